@@ -51,8 +51,9 @@ void ExpectValidRB(ZRBTree& tree, const std::multiset<int>& model)
     ASSERT_GE(CheckRB(tree, tree.Root(), keys), 0);
     ASSERT_EQ(keys, std::vector<int>(model.begin(), model.end()));
     tree.CheckLinks();
-    if (!model.empty())
+    if (!model.empty()) {
         ASSERT_LE(tree.Depth(), static_cast<int>(2 * std::log2(model.size() + 1)) + 1);
+    }
 }
 
 TEST(FoundationTrees, BalancedAgainstPlainOnAscendingKeys)
