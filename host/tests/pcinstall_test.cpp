@@ -77,10 +77,12 @@ TEST_F(HostPcInstall, CandidateFolders)
         SettingsResetAll();
         const std::string folder = m_dir / c.m_pszFolder;
         ASSERT_TRUE(MakeDirs(folder));
-        if (c.m_pszScenes)
+        if (c.m_pszScenes) {
             MakeInstall(folder, c.m_pszScenes);
-        if (c.m_bConsole)
+        }
+        if (c.m_bConsole) {
             ASSERT_TRUE(WriteFile(folder + "/TESKER3.ELF", "ELF"));
+        }
         LogCapture log;
         EXPECT_EQ(TryPcInstallCandidate((folder + "//").c_str()), c.m_bAccepted) << c.m_pszFolder;
         EXPECT_EQ(std::string(Settings()->m_szPcInstall), c.m_bAccepted ? folder : "") << c.m_pszFolder;
@@ -90,7 +92,7 @@ TEST_F(HostPcInstall, CandidateFolders)
     EXPECT_FALSE(TryPcInstallCandidate((m_dir / "a/Scenes/TeskerAshenTally.ZIP").c_str()));   // a file
     EXPECT_FALSE(TryPcInstallCandidate(""));
     EXPECT_FALSE(TryPcInstallCandidate(nullptr));
-    EXPECT_FALSE(TryPcInstallCandidate(("/" + std::string(1100, 'x')).c_str()));
+    EXPECT_FALSE(TryPcInstallCandidate(hosttest::Rooted(1100, 'x').c_str()));
 }
 
 TEST_F(HostPcInstall, SteamLibraryFromAFakeHome)

@@ -97,7 +97,7 @@ TEST(HostSettingPath, PathForms)
     // A window too small is reset; a path text too long is refused, not cut.
     ASSERT_TRUE(SettingsSetByPath("display.window_width", "200", false));
     EXPECT_EQ(s->m_lWindowWidth, 1920);
-    EXPECT_FALSE(SettingsSetByPath("game.pc_install", ("/" + std::string(1100, 'p')).c_str(), false));
+    EXPECT_FALSE(SettingsSetByPath("game.pc_install", hosttest::Rooted(1100, 'p').c_str(), false));
     EXPECT_STREQ(s->m_szPcInstall, "");
 }
 

@@ -183,15 +183,15 @@ TEST_F(HostUserDir, PathsUnderTheRoot)
     EXPECT_EQ(std::string(out), root + "saves/");
     ASSERT_TRUE(UserResolveDirectory("/abs/dir/", out));
     EXPECT_EQ(std::string(out), "/abs/dir/");
-    EXPECT_FALSE(UserResolveDirectory(("/" + std::string(1021, 'd')).c_str(), out));
-    EXPECT_TRUE(UserResolveDirectory(("/" + std::string(1020, 'd')).c_str(), out));
+    EXPECT_FALSE(UserResolveDirectory(hosttest::Rooted(1021, 'd').c_str(), out));
+    EXPECT_TRUE(UserResolveDirectory(hosttest::Rooted(1020, 'd').c_str(), out));
 
     UserSaveRootDir(out);
     EXPECT_EQ(std::string(out), root);
     SDL_strlcpy(Settings()->m_szSaveDirectory, "my saves", kSettingsTextMax);
     ASSERT_TRUE(UserSavePath("host0:game.sav", out));
     EXPECT_EQ(std::string(out), root + "my saves/game.sav");
-    SDL_strlcpy(Settings()->m_szSaveDirectory, ("/" + std::string(1022, 's')).c_str(), kSettingsTextMax);
+    SDL_strlcpy(Settings()->m_szSaveDirectory, hosttest::Rooted(1022, 's').c_str(), kSettingsTextMax);
     UserSaveRootDir(out);
     EXPECT_EQ(std::string(out), root);
 
@@ -243,19 +243,19 @@ TEST_F(HostUserDir, ConfigurationLocationPrecedence)
     ASSERT_TRUE(UserConfigPath(out));
     EXPECT_EQ(std::string(out), "/given/kvn.json");
     // A path too long to hold is not cut onto another file.
-    UserSetConfigPath(("/" + std::string(1100, 'c')).c_str());
+    UserSetConfigPath(hosttest::Rooted(1100, 'c').c_str());
     EXPECT_TRUE(UserConfigPathOverridden());
     EXPECT_FALSE(UserConfigPath(out));
     EXPECT_STREQ(out, "");
     UserSetConfigPath(nullptr);
-    SetEnv("KELVANE_CONFIG", ("/" + std::string(1100, 'c')).c_str());
+    SetEnv("KELVANE_CONFIG", hosttest::Rooted(1100, 'c').c_str());
     EXPECT_FALSE(UserConfigPath(out));
 
     EXPECT_TRUE(UserConfigDirectoryPath("", out));
     EXPECT_EQ(std::string(out), root + "kvn.config.json");
     EXPECT_TRUE(UserConfigDirectoryPath("/x/", out));
     EXPECT_EQ(std::string(out), "/x/kvn.config.json");
-    EXPECT_FALSE(UserConfigDirectoryPath(("/" + std::string(1010, 'd')).c_str(), out));
+    EXPECT_FALSE(UserConfigDirectoryPath(hosttest::Rooted(1010, 'd').c_str(), out));
 }
 
 TEST_F(HostUserDir, WritesReplaceAndKeepTheBackup)
@@ -280,7 +280,7 @@ TEST_F(HostUserDir, WritesReplaceAndKeepTheBackup)
     EXPECT_FALSE(UserWriteFileBackup((dir / "blocked/file.json").c_str(), "x", 1));
     EXPECT_FALSE(UserWriteFile((dir / "blocked/file.json").c_str(), "x", 1));
     EXPECT_EQ(ListDir(dir / "blocked"), (std::vector<std::string>{"file.json"}));
-    EXPECT_FALSE(UserWriteFile((dir.path() + "/" + std::string(1020, 'p')).c_str(), "x", 1));
+    EXPECT_FALSE(UserWriteFile((dir.path() + hosttest::Rooted(1020, 'p')).c_str(), "x", 1));
     EXPECT_FALSE(UserWriteFile("", "x", 1));
 }
 
