@@ -24,10 +24,10 @@ inline bool MakeZips(const ZipSpecs& specs)
                                      "        for n in args[2:2 + count]:\n"
                                      "            z.writestr(n, 'x')\n"
                                      "    args = args[2 + count:]\n"};
-    for (const auto& spec : specs) {
-        args.push_back(spec.first);
-        args.push_back(std::to_string(spec.second.size()));
-        args.insert(args.end(), spec.second.begin(), spec.second.end());
+    for (const auto& archive : specs) {
+        args.push_back(archive.first);
+        args.push_back(std::to_string(archive.second.size()));
+        args.insert(args.end(), archive.second.begin(), archive.second.end());
     }
     kvntest::SProcessResult r = kvntest::RunPython(args);
     return r.exitCode == 0;
