@@ -1,6 +1,7 @@
 #include "engine/foundation/fasttrig.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -32,7 +33,9 @@ float AsinSeries(float x)
 float FastTrigReduce(float x)
 {
     float u = std::fabs(x) * kInvTwoPi;
-    float f = u - std::floor(u);
+    // u is not negative: below 2^23 truncation is the floor; above, u has no fraction left (and
+    // infinities and NaN keep the C library's floor).
+    float f = (u < 8388608.0f) ? u - float(int32_t(u)) : u - std::floor(u);
     return std::fabs(f - 0.5f) - 0.25f;
 }
 

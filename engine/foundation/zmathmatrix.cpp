@@ -38,9 +38,14 @@ void mcpy(float* dst, const float* src) { std::memmove(dst, src, 9 * sizeof(floa
 void mmmul(float* out, const float* a, const float* b)
 {
     float r[9];
-    for (int i = 0; i < 9; i += 3)
-        vmmul(r + i, a + i, b);
-    mcpy(out, r);
+    for (int i = 0; i < 9; i += 3) {
+        const float x = a[i], y = a[i + 1], z = a[i + 2];
+        r[i] = x * b[6] + y * b[3] + z * b[0];
+        r[i + 1] = x * b[7] + y * b[4] + z * b[1];
+        r[i + 2] = x * b[8] + y * b[5] + z * b[2];
+    }
+    for (int i = 0; i < 9; ++i)
+        out[i] = r[i];
 }
 
 void mmmul(float* a, const float* b) { mmmul(a, a, b); }
@@ -48,9 +53,14 @@ void mmmul(float* a, const float* b) { mmmul(a, a, b); }
 void mmtmul(float* out, const float* a, const float* b)
 {
     float r[9];
-    for (int i = 0; i < 9; i += 3)
-        vmtmul(r + i, a + i, b);
-    mcpy(out, r);
+    for (int i = 0; i < 9; i += 3) {
+        const float x = a[i], y = a[i + 1], z = a[i + 2];
+        r[i] = x * b[6] + y * b[7] + z * b[8];
+        r[i + 1] = x * b[3] + y * b[4] + z * b[5];
+        r[i + 2] = x * b[0] + y * b[1] + z * b[2];
+    }
+    for (int i = 0; i < 9; ++i)
+        out[i] = r[i];
 }
 
 void mmtmul(float* a, const float* b) { mmtmul(a, a, b); }
