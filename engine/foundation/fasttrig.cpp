@@ -28,8 +28,7 @@ float AsinSeries(float x)
     return base + s * a * (1.0f + e * (0.16666667f + e * (0.075f + e * (0.04464286f + e * 0.030381944f))));
 }
 
-}  // namespace
-
+// The turn-reduced argument: cos x = sin 2pi·y with y = |frac(|x|/2pi) - 0.5| - 0.25.
 float FastTrigReduce(float x)
 {
     float u = std::fabs(x) * kInvTwoPi;
@@ -39,12 +38,14 @@ float FastTrigReduce(float x)
     return std::fabs(f - 0.5f) - 0.25f;
 }
 
+// sin 2pi·y, nested form.
 float FastTrigPoly(float y)
 {
     float y2 = y * y;
     return y * (kC1 + y2 * (kC3 + y2 * (kC5 + y2 * (kC7 + y2 * kC9))));
 }
 
+// The same polynomial expanded, as the multi-lane forms evaluate it.
 float FastTrigPolyExpanded(float y)
 {
     float y2 = y * y;
@@ -54,6 +55,8 @@ float FastTrigPolyExpanded(float y)
     float y9 = y7 * y2;
     return y * kC1 + y3 * kC3 + y5 * kC5 + y7 * kC7 + y9 * kC9;
 }
+
+}  // namespace
 
 float fast_cos(float x) { return FastTrigPoly(FastTrigReduce(x)); }
 

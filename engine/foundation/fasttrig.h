@@ -14,8 +14,3 @@ float fast_mod(float a, float b);  // a - trunc(a / b)·b, the sign follows a
 float GetAngle(float x, float y);  // direction of (x, y) in [0, 2pi)
 float vangle(const float* a, const float* b);  // angle between two 3-vectors in [0, pi]
 
-// Shared by the functions that evaluate the cosine inline: the turn-reduced argument
-// y = |frac(|x|/2pi) - 0.5| - 0.25 and the polynomial with cos x = FastTrigPoly(y).
-float FastTrigReduce(float x);
-float FastTrigPoly(float y);          // nested evaluation
-float FastTrigPolyExpanded(float y);  // y·c1 + y³·c3 + ... + y⁹·c9

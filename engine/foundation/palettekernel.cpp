@@ -1,7 +1,5 @@
 #include "engine/foundation/palettekernel.h"
 
-#include <cstring>
-
 void MergePalette(const uint8_t* records, uint32_t* out)
 {
     for (int j = 0; j < 256; ++j) {
@@ -10,7 +8,11 @@ void MergePalette(const uint8_t* records, uint32_t* out)
     }
 }
 
-void CopyPalette(uint8_t* out, const uint8_t* in) { std::memmove(out, in, 256); }
+void CopyPalette(uint8_t* out, const uint8_t* in)
+{
+    for (int j = 0; j < 256; ++j)
+        out[j] = in[j];
+}
 
 void BlendZPaletteAsm(uint16_t* out, const uint8_t* in, uint32_t factor)
 {
