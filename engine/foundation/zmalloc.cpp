@@ -115,14 +115,12 @@ void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h)
     ZFatalTrap("heap: free chunk %p is in no list", static_cast<void*>(h));
 }
 
-SMallocFreeHeader* ZMalloc::TakeFromOverflow(uint32_t chunkBytes)
+SMallocFreeHeader* ZMalloc::BestInOverflow(uint32_t chunkBytes)
 {
     SMallocFreeHeader* best = nullptr;
     for (SMallocFreeHeader* h = m_pOverflow; h; h = Links(h).m_pNext)
         if (static_cast<uint32_t>(h->m_lSize) + kHeader >= chunkBytes && (!best || h->m_lSize < best->m_lSize))
             best = h;
-    if (best)
-        RemoveFreeHeaderFromBins(best);
     return best;
 }
 
@@ -184,15 +182,16 @@ void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
     if (size == 0 || size > kMaxRequest)
         return nullptr;
     uint32_t n = size < 32 ? 32u : static_cast<uint32_t>((size + 15) & ~size_t(15));
-    SMallocFreeHeader* h = nullptr;
-    if (SMallocBin* bin = GetFreeBin(n)) {
-        h = bin->m_pHead;
-        RemoveFreeHeaderFromBins(h);
-    } else if (m_pOverflow) {
-        h = TakeFromOverflow(n + kHeader);
+    SMallocBin* bin = GetFreeBin(n);
+    SMallocFreeHeader* h = bin ? bin->m_pHead : nullptr;
+    if (m_pOverflow) {
+        SMallocFreeHeader* other = BestInOverflow(n + kHeader);
+        if (other && (!h || other->m_lSize < h->m_lSize))
+            h = other;
     }
     if (!h)
         return nullptr;
+    RemoveFreeHeaderFromBins(h);
 
     int32_t leftover = h->m_lSize - static_cast<int32_t>(n);
     SMallocFreeHeader* used = h;

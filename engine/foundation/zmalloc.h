@@ -88,7 +88,7 @@ private:
     void RemoveFreeHeaderFromBins(SMallocFreeHeader* h);
     SMallocBin* TakeBin();
     void RetireBin(SMallocBin* bin);
-    SMallocFreeHeader* TakeFromOverflow(uint32_t chunkBytes);
+    SMallocFreeHeader* BestInOverflow(uint32_t chunkBytes);
 
     int32_t m_lBytesInUse = 0;
     SMallocBin* m_pCachedBins[kBinCache];
@@ -99,7 +99,7 @@ private:
     SMallocBin m_BinStore[kBinStore];
     SMallocBin* m_pUnusedBins[kBinStore];
     int m_nUnusedBins = 0;
-    // Free chunks whose size found no bin record (all 768 in use); searched only when the tree
-    // has nothing that fits.
+    // Free chunks whose size found no bin record (all 768 in use); searched beside the tree
+    // while it is not empty, so that the best fit still wins.
     SMallocFreeHeader* m_pOverflow = nullptr;
 };
