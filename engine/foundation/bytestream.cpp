@@ -11,6 +11,33 @@ void ByteStreamCheckMask(unsigned n, unsigned mask)
     }
 }
 
+char* ByteStreamReadBlock(ZInputStreamBase& in, unsigned n)
+{
+    constexpr unsigned kFirstChunk = 65536;
+    unsigned capacity = n < kFirstChunk ? n : kFirstChunk;
+    char* block = new char[capacity + 1];
+    unsigned done = 0;
+    for (;;) {
+        unsigned got = in.ReadRaw(block + done, capacity - done);
+        done += got;
+        if (done != capacity) {
+            delete[] block;
+            return nullptr;
+        }
+        if (done == n) {
+            break;
+        }
+        unsigned grown = capacity > n / 2 ? n : capacity * 2;
+        char* bigger = new char[grown + 1];
+        std::memcpy(bigger, block, done);
+        delete[] block;
+        block = bigger;
+        capacity = grown;
+    }
+    block[n] = '\0';
+    return block;
+}
+
 bool ZInputStreamBase::ReadNumber(void* dst, unsigned size)
 {
     char* bytes = static_cast<char*>(dst);

@@ -48,6 +48,11 @@ public:
     unsigned char m_bReverse = 0;
 };
 
+// Reads n bytes into a new[] block of n + 1 bytes (the extra byte is 0), growing the block
+// only as the bytes arrive, so that a damaged size cannot make a large allocation by itself.
+// Null (nothing kept) when the stream ends first.
+char* ByteStreamReadBlock(ZInputStreamBase& in, unsigned n);
+
 // Traps when a reversal mask does not fit the length (a caller's error, never data's).
 void ByteStreamCheckMask(unsigned n, unsigned mask);
 

@@ -84,7 +84,7 @@ bool SimpleXML::ReadName(char*& p, char*& name)
             return false;
         }
         *p++ = '\0';
-        return true;
+        return p < m_pEnd;
     }
     name = p++;
     while (p < m_pEnd && IsNameChar(*p)) {

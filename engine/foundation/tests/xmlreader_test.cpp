@@ -63,6 +63,7 @@ TEST(FoundationXmlReader, Documents)
         {"white space only", " \n\t\r ", true, {}},
         {"declaration", "<?xml version=\"1.0\"?><a/>", false, {}},
         {"cut start tag", "<abc", false, {}},
+        {"cut after quoted name", "<\" \"", false, {}},
         {"cut attribute", "<a x=\"1", false, {}},
         {"cut end tag", "<a></a", false, {"+a"}},
         {"open comment", "<a><!-- never closed", false, {"+a"}},
