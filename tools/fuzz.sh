@@ -12,6 +12,8 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 1
 fi
 status=0
+mkdir -p "$build/fuzz/artifacts"
+cd "$build/fuzz/artifacts"   # crash reproducers land here
 for target in "${targets[@]}"; do
   [ -x "$target" ] || continue
   name=${target##*/kvn_fuzz_}

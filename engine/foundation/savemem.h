@@ -59,3 +59,21 @@ public:
     template <class U>
     bool operator==(const PrivateAllocator<U>&) const { return true; }
 };
+
+// While one exists, save memory is borrowed from the draw database's pool (flushed when the
+// manager is made). Each block carries a 16-byte header whose last four bytes hold the block's
+// total size. Managers nest: the destructor makes the previous one current again.
+class ZSaveMemoryManager final : public ISaveMemoryManager {
+public:
+    ZSaveMemoryManager();
+    ~ZSaveMemoryManager();
+    ZSaveMemoryManager(const ZSaveMemoryManager&) = delete;
+    ZSaveMemoryManager& operator=(const ZSaveMemoryManager&) = delete;
+
+    // Null when the draw memory has no room (the draw database then asks to be flushed).
+    void* AllocMemory(int size) override;
+    void FreeMemory(void* block) override;
+
+private:
+    ISaveMemoryManager* m_pNext;
+};
