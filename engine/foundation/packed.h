@@ -65,6 +65,7 @@ public:
     void End() override;
     void ExchangeContainer(ZToken token, unsigned& count) override;
     void ExchangeRaw(ZToken token, void* data, unsigned size) override;
+    using ISerializerStream::GetToken;
     ZToken GetToken(const char* name) override;
     void BeginArray(ZToken token, unsigned count) override;
     void EndArray() override;
@@ -111,6 +112,7 @@ public:
     void End() override;
     void ExchangeContainer(ZToken token, unsigned& count) override;
     void ExchangeRaw(ZToken token, void* data, unsigned size) override;
+    using ISerializerStream::GetToken;
     ZToken GetToken(const char* name) override;
     void BeginArray(ZToken token, unsigned count) override;
     void EndArray() override;
