@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -256,6 +257,57 @@ TEST_F(HostSysFile, WrittenFilesAndSaves)
     EXPECT_TRUE(m_Files.DeleteSaveGame(0, 0, "GAME/data"));
     EXPECT_FALSE(m_Files.McFileExists(0, 0, "GAME/data"));
     EXPECT_EQ(m_Files.CreateSaveGame(0, 0, "../GAME", "card", 4, nullptr), -1);
+}
+
+// Writing archives is limited to their two end records, which read back as an empty archive.
+TEST_F(HostSysFile, WrittenArchiveHoldsTheEndRecords)
+{
+    FsZip_t* zip = m_Files.CreateZipFile("host0:zips/made.zip");
+    ASSERT_NE(zip, nullptr);
+    EXPECT_TRUE(zip->IsOpen());
+    m_Files.CloseZipFile(zip);
+    std::string bytes;
+    ASSERT_TRUE(kvntest::ReadFile(m_sandbox.root() + "zips/made.zip", &bytes));
+    ASSERT_EQ(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("PK\x05\x06", 4));
+    EXPECT_EQ(bytes.substr(22, 4), "enuR");  // 0x52756E65, little-endian
+    kvntest::FileAccessLayer layer;
+    FsZip_t back;
+    back.SetAccessLayer(&layer);
+    ASSERT_TRUE(back.initFS((m_sandbox.root() + "zips/made.zip").c_str(), IOFS_PHYSICAL));
+    EXPECT_FALSE(back.Exists("*"));
+}
+
+TEST_F(HostSysFile, SyncCloseKeepsTheArchiveName)
+{
+    FsZip_t* zip = m_Files.AddBig("host0:\\Scenes\\TeskerAshenTally.gms", false);
+    ASSERT_NE(zip, nullptr);
+    m_Files.SyncCloseBig("cdrom0:\\scenes\\teskerashentally.zip;1");
+    EXPECT_FALSE(zip->IsOpen());
+    EXPECT_FALSE(zip->Exists("Scenes/Shared.txt"));
+    EXPECT_TRUE(m_Files.BigLoaded("cdrom0:/SCENES/TESKERASHENTALLY.ZIP;1"));
+    m_Files.SyncOpenBig("cdrom0:/SCENES/TESKERASHENTALLY.ZIP;1");
+    EXPECT_TRUE(zip->IsOpen());
+    EXPECT_EQ(LoadText("host0:\\Scenes\\Shared.txt"), "from the scene archive");
+}
+
+// A path of three components: the second and third levels are made, never the first.
+TEST(HostSysFileNested, MakeDirNested)
+{
+    struct Recorder : ZSysFileSDL {
+        using ZSysFileSDL::MakeDir;
+        bool MakeDir(const char* directory) override
+        {
+            m_Made.push_back(directory);
+            return true;
+        }
+        std::vector<std::string> m_Made;
+    } files;
+    files.MakeDirNested("host0:\\a\\b/");
+    EXPECT_EQ(files.m_Made, (std::vector<std::string>{"host0:/a", "host0:/a/b"}));
+    files.m_Made.clear();
+    files.MakeDirNested("one");
+    EXPECT_EQ(files.m_Made, (std::vector<std::string>{"one"}));
 }
 
 TEST_F(HostSysFile, PackedFileTimes)
