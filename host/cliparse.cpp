@@ -32,7 +32,7 @@ bool CopyPath(char (&field)[kCliPathSize], const char* option, const char* text)
     return true;
 }
 
-bool AddSetOp(const char* path, size_t pathLength, const char* value)
+bool AddSetOp(const char* path, size_t pathLength, const char* value, const char* option)
 {
     if (pathLength >= size_t(kCliSetPathSize)) {
         CliError("--set path too long");
@@ -43,7 +43,7 @@ bool AddSetOp(const char* path, size_t pathLength, const char* value)
         return false;
     }
     SCliSetOp& op = s_Cli.m_aSetOps[s_Cli.m_iSetOpCount];
-    if (!CopyPath(op.m_szValue, "--set value", value))
+    if (!CopyPath(op.m_szValue, option, value))
         return false;
     SDL_memcpy(op.m_szPath, path, pathLength);
     op.m_szPath[pathLength] = '\0';
@@ -58,7 +58,7 @@ bool AddSetArgument(const char* argument)
         CliError("--set requires <path>=<value>, got \"%s\"", argument);
         return false;
     }
-    return AddSetOp(argument, size_t(equals - argument), equals + 1);
+    return AddSetOp(argument, size_t(equals - argument), equals + 1, "--set");
 }
 
 // Enables or disables each id of a comma list; an empty piece (two commas in a row, or a comma
@@ -132,7 +132,7 @@ bool ApplyOption(ECliAction action, const char* value)
     case CLI_CREATE_PROFILE: c.m_bCreateProfile = true; break;
     case CLI_NO_MODS: c.m_bNoMods = true; break;
     case CLI_ONLY_MODS: ModManagerSetCliOnlyMods(true); break;
-    case CLI_SKIP_INTROS: return AddSetOp("game.skip_intros", SDL_strlen("game.skip_intros"), "true");
+    case CLI_SKIP_INTROS: return AddSetOp("game.skip_intros", SDL_strlen("game.skip_intros"), "true", "--skip-intros");
     case CLI_NO_MOVIES: SetEnvironment("KELVANE_NO_MOVIES", "1"); break;
     case CLI_DETERMINISTIC: SetEnvironment("KELVANE_DETERMINISTIC", "1"); break;
     case CLI_LAUNCHER_SCREEN:
@@ -240,7 +240,7 @@ int ParseOption(int* index, int argc, char** argv)
         if (m < 0)
             return -1;
         const char* path = g_aCliSettingShortcuts[i].m_pszTarget;
-        return AddSetOp(path, SDL_strlen(path), value) ? 1 : -1;
+        return AddSetOp(path, SDL_strlen(path), value, g_aCliSettingShortcuts[i].m_pszOption) ? 1 : -1;
     }
     for (int i = 0; i < kCliEnvShortcutCount; ++i) {
         const char* value = nullptr;
