@@ -1,0 +1,42 @@
+// CFastLookup2: maps texts to 64-bit values through a cheap checksum of the text. A ZValTree maps
+// each checksum to a chain (a LINKREFTAB of 4 entries per block with two extra words); a chain
+// entry holds the text pointer, the text length and the value. Texts are copied on Set and
+// freed on removal unless m_bKeepsNoText is set. Main thread only.
+#pragma once
+
+#include "engine/foundation/linkreftab.h"
+#include "engine/foundation/reftypes.h"
+#include "engine/foundation/valtree.h"
+
+class CFastLookup2 {
+public:
+    explicit CFastLookup2(int n);
+    ~CFastLookup2();
+    CFastLookup2(const CFastLookup2&) = delete;
+    CFastLookup2& operator=(const CFastLookup2&) = delete;
+
+    // Stores a copy of the text with the value; returns the chain entry.
+    REF* Set(const char* text, REF value);
+    REF* SetLowerCase(const char* text, REF value);
+    // The value stored for exactly this text, or 0.
+    REF Get(const char* text) const;
+    REF GetLowerCase(const char* text) const;
+    void Remove(const char* text, unsigned length);
+    void RemoveLowerCase(const char* text);
+    void Clear();
+    void Reset() { Clear(); }
+
+    static unsigned CalcChkSum(const char* text, unsigned length);
+    REF* PrepareFastLink(const char* text, unsigned length);
+    static REF* FindFastLink(LINKREFTAB* chain, const char* text, unsigned length);
+
+    LINKREFTAB* Chain(unsigned checksum) const;
+    const ZValTree* Tree() const { return m_pTree; }
+
+    ZValTree* m_pTree;
+    bool m_bKeepsNoText;
+    bool m_bChanged;
+
+private:
+    void FreeText(REF* entry);
+};

@@ -1,0 +1,252 @@
+// ZHash: an open-addressing hash table with double hashing over a power-of-two slot array (at
+// least 32 slots), a bitmap of occupied slots and a pair of hash words per key. Entries are
+// never removed singly; the longest probe any insertion needed bounds every search. The key
+// families: ZPStrHash (C-text keys, stored as given), ZStrHash (MYSTR keys) and ZIntHash
+// (32-bit integer keys). Main thread only.
+#pragma once
+
+#include "engine/foundation/mystr.h"
+
+#include <cstring>
+#include <new>
+
+// The two hash words of a text.
+void StrToI64(const char* text, unsigned& h1, unsigned& h2);
+
+class ZHashBase {
+public:
+    explicit ZHashBase(unsigned n);
+    virtual void SetSize(unsigned n) = 0;
+    virtual ~ZHashBase();
+    virtual void* GetArray() = 0;
+    virtual unsigned NodeSize() = 0;
+
+    ZHashBase(const ZHashBase&) = delete;
+    ZHashBase& operator=(const ZHashBase&) = delete;
+
+    void Grow() { SetSize(2 * m_uSlots); }
+    unsigned hf1(unsigned h1) const
+    {
+        unsigned scrambled = h1 * 0x9E3779B9u;
+        return static_cast<unsigned>((static_cast<unsigned long long>(scrambled) * m_uSlots) >> 32);
+    }
+    static unsigned hf2(unsigned h2) { return h2 | 1u; }
+
+    unsigned Slots() const { return m_uSlots; }
+    unsigned InitialSlots() const { return m_uInitSlots; }
+    unsigned Count() const { return m_uEntries; }
+    unsigned LongestProbe() const { return m_uLongestProbe; }
+    bool IsOccupied(unsigned slot) const { return (m_pBitmap[slot >> 5] >> (slot & 31)) & 1u; }
+
+protected:
+    void SetOccupied(unsigned slot) { m_pBitmap[slot >> 5] |= 1u << (slot & 31); }
+    static unsigned BitmapWords(unsigned slots) { return (slots + 31) / 32; }
+
+    unsigned* m_pBitmap = nullptr;
+    unsigned m_uSlots = 0;
+    unsigned m_uInitSlots;
+    unsigned m_uEntries = 0;
+    unsigned m_uLongestProbe = 0;
+};
+
+template <class K, class V>
+class ZHash : public ZHashBase {
+public:
+    struct SNode {
+        K m_Key;
+        V m_Value;
+    };
+
+    explicit ZHash(unsigned n)
+        : ZHashBase(n)
+    {
+        Clear();
+    }
+
+    ~ZHash() override
+    {
+        DestroyNodes(m_pNodes, m_pBitmap, m_uSlots);
+        delete[] reinterpret_cast<char*>(m_pNodes);  // the base frees the bitmap
+    }
+
+    virtual void IntValue(const K& key, unsigned& h1, unsigned& h2) const = 0;
+    virtual bool Equals(const K& a, const K& b) const { return a == b; }
+
+    void* GetArray() override { return m_pNodes; }
+    unsigned NodeSize() override { return sizeof(SNode); }
+
+    // Empties the table; a grown table goes back to its initial slot count.
+    void Clear()
+    {
+        if (m_uSlots != m_uInitSlots || !m_pNodes) {
+            FreeArrays(m_pNodes, m_pBitmap, m_uSlots);
+            m_uSlots = m_uInitSlots;
+            AllocArrays(m_uSlots, m_pNodes, m_pBitmap);
+        } else {
+            DestroyNodes(m_pNodes, m_pBitmap, m_uSlots);
+            std::memset(static_cast<void*>(m_pNodes), 0, sizeof(SNode) * m_uSlots);
+            std::memset(m_pBitmap, 0, sizeof(unsigned) * BitmapWords(m_uSlots));
+        }
+        m_uEntries = 0;
+        m_uLongestProbe = 0;
+    }
+
+    // Stores the value under the key (an existing key gets the new value). Without mayGrow a
+    // full table stores nothing and gives false.
+    bool Put(const K& key, const V& value, bool mayGrow)
+    {
+        if (mayGrow && m_uEntries >= m_uSlots)
+            Grow();
+        unsigned h1, h2;
+        IntValue(key, h1, h2);
+        unsigned slot = hf1(h1);
+        unsigned step = hf2(h2);
+        if (SNode* node = Find(key)) {
+            node->m_Value = value;
+            return true;
+        }
+        unsigned j = 0;
+        while (IsOccupied(slot) && !Equals(m_pNodes[slot].m_Key, key)) {
+            if (++j > m_uSlots)
+                return false;
+            slot = (slot + step) & (m_uSlots - 1);
+        }
+        if (j > m_uLongestProbe)
+            m_uLongestProbe = j;
+        m_fAvgProbe = 0.1f * static_cast<float>(j) + 0.9f * m_fAvgProbe;
+        SNode* node = &m_pNodes[slot];
+        if (!IsOccupied(slot)) {
+            new (&node->m_Key) K(key);
+            new (&node->m_Value) V(value);
+            SetOccupied(slot);
+            ++m_uEntries;
+        } else {
+            node->m_Key = key;
+            node->m_Value = value;
+        }
+        return true;
+    }
+
+    SNode* Find(const K& key) const
+    {
+        unsigned h1, h2;
+        IntValue(key, h1, h2);
+        unsigned slot = hf1(h1);
+        unsigned step = hf2(h2);
+        for (unsigned j = 0;; ++j) {
+            if (IsOccupied(slot) && Equals(m_pNodes[slot].m_Key, key)) {
+                m_fAvgProbe = 0.1f * static_cast<float>(j) + 0.9f * m_fAvgProbe;
+                return &m_pNodes[slot];
+            }
+            if (j >= m_uLongestProbe)
+                return nullptr;
+            slot = (slot + step) & (m_uSlots - 1);
+        }
+    }
+
+    V* Get(const K& key) const
+    {
+        SNode* node = Find(key);
+        return node ? &node->m_Value : nullptr;
+    }
+
+    void SetSize(unsigned n) override
+    {
+        if (n < m_uEntries)
+            return;
+        SNode* oldNodes = m_pNodes;
+        unsigned* oldBitmap = m_pBitmap;
+        unsigned oldSlots = m_uSlots;
+        AllocArrays(n, m_pNodes, m_pBitmap);
+        m_uSlots = n;
+        m_fAvgProbe = 0.0f;
+        m_uEntries = 0;
+        m_uLongestProbe = 0;
+        for (unsigned slot = 0; slot < oldSlots; ++slot) {
+            if ((oldBitmap[slot >> 5] >> (slot & 31)) & 1u)
+                Put(oldNodes[slot].m_Key, oldNodes[slot].m_Value, false);
+        }
+        FreeArrays(oldNodes, oldBitmap, oldSlots);
+    }
+
+    // Iteration in slot order. Positions are slot + 1; 0 means the end.
+    unsigned First(K** key, V** value) const { return Next(0, key, value); }
+    unsigned Next(unsigned position, K** key, V** value) const
+    {
+        for (unsigned slot = position; slot < m_uSlots; ++slot) {
+            if (IsOccupied(slot)) {
+                *key = &m_pNodes[slot].m_Key;
+                *value = &m_pNodes[slot].m_Value;
+                return slot + 1;
+            }
+        }
+        return 0;
+    }
+    SNode* Next(unsigned* position) const
+    {
+        for (unsigned slot = *position; slot < m_uSlots; ++slot) {
+            if (IsOccupied(slot)) {
+                *position = slot + 1;
+                return &m_pNodes[slot];
+            }
+        }
+        *position = m_uSlots;
+        return nullptr;
+    }
+
+    float AverageProbe() const { return m_fAvgProbe; }
+
+private:
+    static void AllocArrays(unsigned slots, SNode*& nodes, unsigned*& bitmap)
+    {
+        char* memory = new char[sizeof(SNode) * slots];
+        std::memset(memory, 0, sizeof(SNode) * slots);
+        nodes = reinterpret_cast<SNode*>(memory);
+        bitmap = new unsigned[BitmapWords(slots)]();
+    }
+
+    static void DestroyNodes(SNode* nodes, const unsigned* bitmap, unsigned slots)
+    {
+        for (unsigned slot = 0; nodes && slot < slots; ++slot) {
+            if ((bitmap[slot >> 5] >> (slot & 31)) & 1u) {
+                nodes[slot].m_Key.~K();
+                nodes[slot].m_Value.~V();
+            }
+        }
+    }
+
+    static void FreeArrays(SNode* nodes, unsigned* bitmap, unsigned slots)
+    {
+        DestroyNodes(nodes, bitmap, slots);
+        delete[] reinterpret_cast<char*>(nodes);
+        delete[] bitmap;
+    }
+
+    SNode* m_pNodes = nullptr;
+    mutable float m_fAvgProbe = 0.0f;
+};
+
+// C-text keys; the table keeps the text pointer, so the text must outlive its entry.
+template <class V>
+class ZPStrHash : public ZHash<const char*, V> {
+public:
+    explicit ZPStrHash(unsigned n) : ZHash<const char*, V>(n) {}
+    void IntValue(const char* const& key, unsigned& h1, unsigned& h2) const override { StrToI64(key, h1, h2); }
+    bool Equals(const char* const& a, const char* const& b) const override { return std::strcmp(a, b) == 0; }
+};
+
+template <class V>
+class ZStrHash : public ZHash<MYSTR, V> {
+public:
+    explicit ZStrHash(unsigned n) : ZHash<MYSTR, V>(n) {}
+    void IntValue(const MYSTR& key, unsigned& h1, unsigned& h2) const override { StrToI64(key.GetText(), h1, h2); }
+    bool Equals(const MYSTR& a, const MYSTR& b) const override { return std::strcmp(a.GetText(), b.GetText()) == 0; }
+};
+
+template <class V>
+class ZIntHash : public ZHash<unsigned, V> {
+public:
+    explicit ZIntHash(unsigned n) : ZHash<unsigned, V>(n) {}
+    void IntValue(const unsigned& key, unsigned& h1, unsigned& h2) const override { h1 = h2 = key; }
+    bool Equals(const unsigned& a, const unsigned& b) const override { return a == b; }
+};
