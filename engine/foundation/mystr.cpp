@@ -173,3 +173,8 @@ void MYSTR::ToUpper()
     for (char* p = m_pText; *p; ++p)
         *p = static_cast<char>(AsciiToUpper(static_cast<unsigned char>(*p)));
 }
+
+bool MYSTR::operator==(const MYSTR& other) const
+{
+    return std::strcmp(m_pText, other.m_pText) == 0;
+}

@@ -21,6 +21,7 @@ public:
     MYSTR operator+(const MYSTR& other) const;
     MYSTR operator+(const char* text) const;
     bool operator==(const char* text) const;
+    bool operator==(const MYSTR& other) const;
 
     int Length() const;
     operator char*() const { return m_pText; }

@@ -166,8 +166,9 @@ TEST(FoundationLinkRefTab, ClearAndRandomOperationsAgreeWithList)
             model.erase(it);
         }
         ASSERT_EQ(tab.Count(), static_cast<int>(model.size()));
-        if (step % 100 == 0)
+        if (step % 100 == 0) {
             ASSERT_EQ(LinkOrder(tab), std::vector<REF>(model.begin(), model.end()));
+        }
     }
     tab.Clear();
     EXPECT_EQ(tab.Count(), 0);
@@ -256,11 +257,13 @@ TEST(FoundationLinkSortRefTab, RandomKeysStayAscendingAndHintIsCleared)
             bool hinted = e == tab.Hint();
             model.erase(model.find(tab.GetSort(e)));
             tab.DelRefPtr(e);
-            if (hinted)
+            if (hinted) {
                 EXPECT_EQ(tab.Hint(), nullptr);
+            }
         }
-        if (step % 50 == 0)
+        if (step % 50 == 0) {
             ASSERT_EQ(Keys(tab), std::vector<float>(model.begin(), model.end()));
+        }
     }
     tab.Clear();
     EXPECT_EQ(tab.Hint(), nullptr);

@@ -92,8 +92,9 @@ TEST_F(FoundationRTString, EqualTextsShareOneCountedObject)
     *b = "third";
     // The freed block now lies inside a free block.
     for (const SBlock& block : Blocks()) {
-        if (offset >= block.offset && offset < block.offset + block.size)
+        if (offset >= block.offset && offset < block.offset + block.size) {
             EXPECT_TRUE(block.free);
+        }
     }
     // Copies take a reference; assigning a string its own text changes nothing.
     ZRTString c(*a);
@@ -243,7 +244,9 @@ TEST_F(FoundationRTString, RandomHoldersKeepPoolConsistent)
     for (int step = 0; step < 20000; ++step) {
         size_t i = rng() % holders.size();
         int op = static_cast<int>(rng() % 4);
-        std::string text = "t" + std::to_string(rng() % 120) + std::string(rng() % 40, 'p');
+        std::string text("t");
+        text += std::to_string(rng() % 120);
+        text.append(rng() % 40, 'p');
         if (op == 0) {
             holders[i].reset();
             texts[i].clear();

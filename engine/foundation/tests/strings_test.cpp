@@ -116,8 +116,9 @@ TEST(FoundationStrUtil, CaseInsensitiveHelpers)
     for (const auto& c : ends) {
         int r = stricmpend(c.text, c.suffix);
         EXPECT_EQ(r == 0, c.result == 0) << c.text;
-        if (c.result == 1 && std::strlen(c.suffix) > std::strlen(c.text))
+        if (c.result == 1 && std::strlen(c.suffix) > std::strlen(c.text)) {
             EXPECT_EQ(r, 1);
+        }
     }
     EXPECT_EQ(AsciiStrICmp("ABC", "abc"), 0);
     EXPECT_LT(AsciiStrICmp("abc", "ABD"), 0);

@@ -1,0 +1,326 @@
+#include "engine/foundation/fastlookup.h"
+#include "engine/foundation/zhash.h"
+
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(FoundationZHash, InitialSizesGrowthAndClear)
+{
+    struct { unsigned asked; unsigned slots; } sizes[] = {
+        {0, 32}, {20, 32}, {32, 32}, {33, 64}, {63, 64}, {64, 64}, {65, 128}, {100, 128}, {128, 128}, {1024, 1024},
+    };
+    for (const auto& c : sizes) {
+        ZIntHash<unsigned> hash(c.asked);
+        EXPECT_EQ(hash.Slots(), c.slots) << c.asked;
+        EXPECT_EQ(hash.InitialSlots(), c.slots);
+    }
+
+    ZIntHash<unsigned> hash(32);
+    EXPECT_EQ(hash.NodeSize(), 8u);
+    for (unsigned k = 0; k < 32; ++k)
+        EXPECT_TRUE(hash.Put(k * 7, k, true));
+    EXPECT_EQ(hash.Slots(), 32u);
+    EXPECT_EQ(hash.Count(), 32u);
+    // A full table without growth stores nothing new, but still replaces.
+    EXPECT_FALSE(hash.Put(1000, 1, false));
+    EXPECT_TRUE(hash.Put(7, 70, false));
+    EXPECT_EQ(*hash.Get(7), 70u);
+    EXPECT_EQ(hash.Count(), 32u);
+    // The 33rd distinct key doubles the table first.
+    EXPECT_TRUE(hash.Put(1000, 1, true));
+    EXPECT_EQ(hash.Slots(), 64u);
+    EXPECT_EQ(hash.Count(), 33u);
+    for (unsigned k = 1; k < 32; ++k)
+        EXPECT_EQ(*hash.Get(k * 7), k == 1 ? 70u : k);
+    EXPECT_EQ(hash.Get(5), nullptr);
+    hash.Clear();
+    EXPECT_EQ(hash.Slots(), 32u);
+    EXPECT_EQ(hash.Count(), 0u);
+    EXPECT_EQ(hash.LongestProbe(), 0u);
+    EXPECT_EQ(hash.Get(7), nullptr);
+}
+
+TEST(FoundationZHash, HashWordsAndFirstSlots)
+{
+    unsigned h1 = 1, h2 = 1;
+    StrToI64("", h1, h2);
+    EXPECT_EQ(h1, 0u);
+    EXPECT_EQ(h2, 0u);
+    StrToI64("A", h1, h2);
+    EXPECT_EQ(h1, 0x4100u);
+    EXPECT_EQ(h2, 0x8200u);
+    StrToI64("\xFF", h1, h2);  // bytes are signed: 0xFFFFFFFF rotated
+    EXPECT_EQ(h1, 0xFFFFFFFFu);
+    EXPECT_EQ(h2, 0xFFFFFFFFu);
+
+    ZIntHash<unsigned> hash(32);
+    EXPECT_EQ(hash.hf1(0), 0u);
+    EXPECT_EQ(hash.hf1(1), 19u);
+    EXPECT_EQ(hash.hf1(32), 24u);
+    EXPECT_EQ(ZHashBase::hf2(4), 5u);
+    EXPECT_EQ(ZHashBase::hf2(7), 7u);
+    // The first key stored lands in its first slot.
+    hash.Put(32, 5, true);
+    EXPECT_TRUE(hash.IsOccupied(24));
+    unsigned key = 0;
+    unsigned* k = nullptr;
+    unsigned* v = nullptr;
+    unsigned pos = hash.First(&k, &v);
+    EXPECT_EQ(pos, 25u);
+    EXPECT_EQ(*k, 32u);
+    EXPECT_EQ(*v, 5u);
+    EXPECT_EQ(hash.Next(pos, &k, &v), 0u);
+    (void)key;
+}
+
+TEST(FoundationZHash, StringKeysAndIteration)
+{
+    ZPStrHash<int> byPointer(0);
+    EXPECT_EQ(byPointer.NodeSize(), 16u);
+    std::string a = "alpha";
+    std::string a2 = "alpha";
+    EXPECT_TRUE(byPointer.Put(a.c_str(), 1, true));
+    EXPECT_TRUE(byPointer.Put(a2.c_str(), 2, true));  // equal text: the same key
+    EXPECT_EQ(byPointer.Count(), 1u);
+    EXPECT_EQ(*byPointer.Get("alpha"), 2);
+    EXPECT_EQ(byPointer.Get("ALPHA"), nullptr);  // exact comparison
+
+    ZStrHash<int> byValue(32);
+    for (int i = 0; i < 200; ++i) {
+        std::string text = "name" + std::to_string(i) + std::string(static_cast<size_t>(i % 130), 'x');
+        byValue.Put(MYSTR(text.c_str()), i, true);
+    }
+    EXPECT_EQ(byValue.Count(), 200u);
+    EXPECT_EQ(byValue.Slots(), 256u);
+    // Walk in slot order: every entry once.
+    std::set<int> seen;
+    unsigned position = 0;
+    while (auto* node = byValue.Next(&position))
+        EXPECT_TRUE(seen.insert(node->m_Value).second);
+    EXPECT_EQ(seen.size(), 200u);
+    MYSTR* key = nullptr;
+    int* value = nullptr;
+    int visited = 0;
+    for (unsigned pos = byValue.First(&key, &value); pos; pos = byValue.Next(pos, &key, &value)) {
+        EXPECT_EQ(*byValue.Get(*key), *value);
+        ++visited;
+    }
+    EXPECT_EQ(visited, 200);
+    byValue.Clear();
+    EXPECT_EQ(byValue.Slots(), 32u);
+    EXPECT_EQ(byValue.First(&key, &value), 0u);
+}
+
+struct SDictCase {
+    std::vector<std::pair<std::string, unsigned long>> puts;     // in order, with repeats
+    std::vector<std::pair<std::string, unsigned long>> final;    // Python's dictionary
+    std::vector<std::string> absent;
+    std::vector<std::pair<unsigned, unsigned>> intPuts;
+    std::vector<std::pair<unsigned, unsigned>> intFinal;
+    std::vector<unsigned> intAbsent;
+};
+
+// Python makes 100,000 random puts (text keys with repeats, anagrams and bytes from 0x80;
+// 32-bit integer keys) and writes them with its dictionaries' final contents as records: a
+// kind byte, the key's length (2 bytes) and bytes, the value (8 bytes), little-endian.
+const SDictCase& DictCase()
+{
+    static SDictCase s_Case;
+    static bool s_bLoaded = false;
+    if (s_bLoaded)
+        return s_Case;
+    s_bLoaded = true;
+    kvntest::TempDir dir;
+    std::string path = dir / "dict.bin";
+    kvntest::SProcessResult r = kvntest::RunPython(
+        {"-c",
+         "import random, struct, sys\n"
+         "rnd = random.Random(4242)\n"
+         "puts, keys, d = [], [], {}\n"
+         "for i in range(100000):\n"
+         "    x = rnd.random()\n"
+         "    if keys and x < 0.2:\n"
+         "        k = rnd.choice(keys)\n"
+         "    elif keys and x < 0.3:\n"
+         "        k = bytearray(rnd.choice(keys)); rnd.shuffle(k); k = bytes(k)\n"
+         "    else:\n"
+         "        k = rnd.randbytes(rnd.choice([1, 2, 3, 4, 5, 8, 12, 20, 40])).replace(b'\\0', b'\\1')\n"
+         "    v = rnd.getrandbits(40) + 1\n"
+         "    keys.append(k); d[k] = v; puts.append((k, v))\n"
+         "absent = []\n"
+         "while len(absent) < 20000:\n"
+         "    k = rnd.randbytes(rnd.choice([1, 2, 3, 6, 9])).replace(b'\\0', b'\\1')\n"
+         "    if k not in d: absent.append(k)\n"
+         "ints, di = [], {}\n"
+         "for i in range(100000):\n"
+         "    k = rnd.getrandbits(32) if rnd.random() < 0.7 or not ints else rnd.choice(ints)[0]\n"
+         "    v = rnd.getrandbits(32); ints.append((k, v)); di[k] = v\n"
+         "iabsent = [k for k in (rnd.getrandbits(32) for _ in range(20000)) if k not in di]\n"
+         "out = bytearray()\n"
+         "def rec(kind, key, value=0):\n"
+         "    out.extend(kind + struct.pack('<H', len(key)) + key + struct.pack('<Q', value))\n"
+         "for k, v in puts: rec(b'P', k, v)\n"
+         "for k, v in d.items(): rec(b'F', k, v)\n"
+         "for k in absent: rec(b'A', k)\n"
+         "for k, v in ints: rec(b'p', struct.pack('<I', k), v)\n"
+         "for k, v in di.items(): rec(b'f', struct.pack('<I', k), v)\n"
+         "for k in iabsent: rec(b'a', struct.pack('<I', k))\n"
+         "open(sys.argv[1], 'wb').write(out)\n",
+         path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string data;
+    EXPECT_TRUE(kvntest::ReadFile(path, &data));
+    size_t pos = 0;
+    while (pos + 3 <= data.size()) {
+        char kind = data[pos];
+        unsigned len = static_cast<unsigned char>(data[pos + 1]) | (static_cast<unsigned char>(data[pos + 2]) << 8);
+        if (pos + 3 + len + 8 > data.size())
+            break;
+        std::string key = data.substr(pos + 3, len);
+        unsigned long value = 0;
+        std::memcpy(&value, data.data() + pos + 3 + len, 8);
+        pos += 3 + len + 8;
+        unsigned intKey = 0;
+        if (len == 4)
+            std::memcpy(&intKey, key.data(), 4);
+        switch (kind) {
+        case 'P': s_Case.puts.push_back({key, value}); break;
+        case 'F': s_Case.final.push_back({key, value}); break;
+        case 'A': s_Case.absent.push_back(key); break;
+        case 'p': s_Case.intPuts.push_back({intKey, static_cast<unsigned>(value)}); break;
+        case 'f': s_Case.intFinal.push_back({intKey, static_cast<unsigned>(value)}); break;
+        default: s_Case.intAbsent.push_back(intKey); break;
+        }
+    }
+    EXPECT_EQ(pos, data.size());
+    return s_Case;
+}
+
+TEST(FoundationZHash, AgreesWithPythonDictionary)
+{
+    const SDictCase& c = DictCase();
+    ASSERT_EQ(c.puts.size(), 100000u);
+    ASSERT_FALSE(c.final.empty());
+
+    // Text keys by pointer: the texts live in c.puts for the table's lifetime.
+    ZPStrHash<unsigned long> texts(0);
+    for (const auto& [key, value] : c.puts)
+        ASSERT_TRUE(texts.Put(key.c_str(), value, true));
+    EXPECT_EQ(texts.Count(), c.final.size());
+    size_t wrong = 0;
+    for (const auto& [key, value] : c.final) {
+        unsigned long* got = texts.Get(key.c_str());
+        wrong += !got || *got != value;
+    }
+    EXPECT_EQ(wrong, 0u);
+    size_t found = 0;
+    for (const auto& key : c.absent)
+        found += texts.Get(key.c_str()) != nullptr;
+    EXPECT_EQ(found, 0u);
+    size_t walked = 0;
+    unsigned position = 0;
+    while (texts.Next(&position))
+        ++walked;
+    EXPECT_EQ(walked, c.final.size());
+
+    ZIntHash<unsigned> ints(128);
+    for (const auto& [key, value] : c.intPuts)
+        ASSERT_TRUE(ints.Put(key, value, true));
+    EXPECT_EQ(ints.Count(), c.intFinal.size());
+    wrong = 0;
+    for (const auto& [key, value] : c.intFinal) {
+        unsigned* got = ints.Get(key);
+        wrong += !got || *got != value;
+    }
+    EXPECT_EQ(wrong, 0u);
+    found = 0;
+    for (unsigned key : c.intAbsent)
+        found += ints.Get(key) != nullptr;
+    EXPECT_EQ(found, 0u);
+}
+
+TEST(FoundationFastLookup, AgreesWithPythonDictionary)
+{
+    const SDictCase& c = DictCase();
+    CFastLookup2 lookup(64);
+    for (const auto& [key, value] : c.puts)
+        ASSERT_NE(lookup.Set(key.c_str(), value), nullptr);
+    size_t wrong = 0;
+    for (const auto& [key, value] : c.final)
+        wrong += lookup.Get(key.c_str()) != value;
+    EXPECT_EQ(wrong, 0u);
+    size_t found = 0;
+    for (const auto& key : c.absent)
+        found += lookup.Get(key.c_str()) != 0;
+    EXPECT_EQ(found, 0u);
+    // Remove half of the keys; the others stay.
+    for (size_t i = 0; i < c.final.size(); i += 2)
+        lookup.Remove(c.final[i].first.c_str(), static_cast<unsigned>(c.final[i].first.size()));
+    wrong = 0;
+    for (size_t i = 0; i < c.final.size(); ++i)
+        wrong += lookup.Get(c.final[i].first.c_str()) != (i % 2 ? c.final[i].second : 0);
+    EXPECT_EQ(wrong, 0u);
+    lookup.Clear();
+    EXPECT_TRUE(lookup.Tree()->IsEmpty());
+}
+
+TEST(FoundationFastLookup, ChainsAndCase)
+{
+    CFastLookup2 lookup(8);
+    EXPECT_FALSE(lookup.m_bKeepsNoText);
+    EXPECT_FALSE(lookup.m_bChanged);
+    EXPECT_EQ(lookup.Get("never"), 0u);
+
+    EXPECT_EQ(CFastLookup2::CalcChkSum("ab", 2), 2u + 'a' + 'b');
+    EXPECT_EQ(CFastLookup2::CalcChkSum("ba", 2), 2u + 'a' + 'b');
+    EXPECT_EQ(CFastLookup2::CalcChkSum("abcd", 4), 4u + 0x64636261u);
+    EXPECT_EQ(CFastLookup2::CalcChkSum("abcd\xFF", 5), 5u + 0x64636261u - 1u);
+    EXPECT_EQ(CFastLookup2::CalcChkSum("", 0), 0u);
+
+    lookup.Set("ab", 1);
+    EXPECT_TRUE(lookup.m_bChanged);
+    lookup.Set("ba", 2);
+    LINKREFTAB* chain = lookup.Chain(CFastLookup2::CalcChkSum("ab", 2));
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->Count(), 2);
+    EXPECT_EQ(lookup.Get("ab"), 1u);
+    EXPECT_EQ(lookup.Get("ba"), 2u);
+    // Setting a text again replaces its value and keeps one entry.
+    lookup.Set("ab", 3);
+    EXPECT_EQ(chain->Count(), 2);
+    EXPECT_EQ(lookup.Get("ab"), 3u);
+    // Removing the last entry of a chain deletes the chain and its tree node.
+    lookup.Remove("ab", 2);
+    EXPECT_EQ(lookup.Get("ab"), 0u);
+    EXPECT_EQ(lookup.Get("ba"), 2u);
+    lookup.Remove("ba", 2);
+    EXPECT_EQ(lookup.Chain(CFastLookup2::CalcChkSum("ab", 2)), nullptr);
+    EXPECT_TRUE(lookup.Tree()->IsEmpty());
+    lookup.Remove("ba", 2);  // absent: nothing happens
+
+    lookup.SetLowerCase("Data/File.TXT", 77);
+    EXPECT_EQ(lookup.GetLowerCase("DATA/file.txt"), 77u);
+    EXPECT_EQ(lookup.Get("data/file.txt"), 77u);
+    EXPECT_EQ(lookup.Get("Data/File.TXT"), 0u);
+    std::string longName(400, 'Q');
+    lookup.SetLowerCase(longName.c_str(), 5);
+    EXPECT_EQ(lookup.GetLowerCase(std::string(400, 'q').c_str()), 5u);
+    lookup.RemoveLowerCase("DATA/FILE.txt");
+    EXPECT_EQ(lookup.GetLowerCase("data/file.txt"), 0u);
+    // Only ASCII letters fold.
+    lookup.SetLowerCase("\xC3\x89T\xC3\x89", 9);
+    EXPECT_EQ(lookup.Get("\xC3\x89t\xC3\x89"), 9u);
+    lookup.Reset();
+    EXPECT_FALSE(lookup.m_bChanged);
+    EXPECT_TRUE(lookup.Tree()->IsEmpty());
+}
+
+}  // namespace
