@@ -212,7 +212,21 @@ int ZPoolAllocator::BlockHeaderSort(const void* a, const void* b)
 
 void ZPoolAllocator::SortBlockHeaders()
 {
-    std::qsort(m_pTableBottom, BlockCount(), kEntry, &BlockHeaderSort);
+    // Insertion sort: the table is sorted but for the entry just written at its bottom, so this
+    // takes one pass.
+    uint32_t count = BlockCount();
+    uint8_t* base = reinterpret_cast<uint8_t*>(m_pTableBottom);
+    for (uint32_t i = 1; i < count; ++i) {
+        uint8_t item[kEntry];
+        std::memcpy(item, base + i * kEntry, kEntry);
+        uint32_t j = i;
+        while (j > 0 && BlockHeaderSort(base + (j - 1) * kEntry, item) > 0)
+            --j;
+        if (j != i) {
+            std::memmove(base + (j + 1) * kEntry, base + j * kEntry, (i - j) * kEntry);
+            std::memcpy(base + j * kEntry, item, kEntry);
+        }
+    }
 }
 
 void ZPoolAllocator::ResetAll()

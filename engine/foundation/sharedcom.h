@@ -111,6 +111,9 @@ public:
     virtual void SetVal(const char* name, int value);
     virtual void SetVal(const char* name, float value);
 
+    // Stores a 32-bit word holding the byte length (4 + 4 per ref), then each ref as a 32-bit
+    // value in the table's walk order.
+    virtual void SetVal(const char* name, const REFTAB* table, CCOMType type);
     virtual void SetVal(const char* name, const char* text, CCOMType type);
     virtual void SetVal(const char* name, const int* values, CCOMType type);
     virtual void SetVal(const char* name, const char* text, uint32_t length, CCOMType type);

@@ -90,7 +90,7 @@ void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
     *head = h;
 }
 
-void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h)
+void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin)
 {
     SMallocFreeHeader* prev = Links(h).m_pPrev;
     SMallocFreeHeader* next = Links(h).m_pNext;
@@ -101,7 +101,7 @@ void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h)
         return;
     }
     // The chunk heads its list: the list of its size's bin, or the overflow list.
-    SBinTreeNode* node = m_Tree.Search(h->m_lSize + static_cast<int>(kHeader));
+    SBinTreeNode* node = bin ? &bin->m_Node : m_Tree.Search(h->m_lSize + static_cast<int>(kHeader));
     if (node && BinOf(node)->m_pHead == h) {
         BinOf(node)->m_pHead = next;
         if (!next)
@@ -186,12 +186,14 @@ void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
     SMallocFreeHeader* h = bin ? bin->m_pHead : nullptr;
     if (m_pOverflow) {
         SMallocFreeHeader* other = BestInOverflow(n + kHeader);
-        if (other && (!h || other->m_lSize < h->m_lSize))
+        if (other && (!h || other->m_lSize < h->m_lSize)) {
             h = other;
+            bin = nullptr;
+        }
     }
     if (!h)
         return nullptr;
-    RemoveFreeHeaderFromBins(h);
+    RemoveFreeHeaderFromBins(h, bin);
 
     int32_t leftover = h->m_lSize - static_cast<int32_t>(n);
     SMallocFreeHeader* used = h;

@@ -85,7 +85,8 @@ private:
     static SMallocBin* BinOf(SBinTreeNode* node) { return reinterpret_cast<SMallocBin*>(node); }
 
     void AddHeaderToBin(SMallocFreeHeader* h);
-    void RemoveFreeHeaderFromBins(SMallocFreeHeader* h);
+    // `bin`, when known, is the bin of the chunk's size.
+    void RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin = nullptr);
     SMallocBin* TakeBin();
     void RetireBin(SMallocBin* bin);
     SMallocFreeHeader* BestInOverflow(uint32_t chunkBytes);

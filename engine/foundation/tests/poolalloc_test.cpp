@@ -33,7 +33,7 @@ Blocks FreeBlocks(const ZPoolAllocator& pool)
 {
     Blocks blocks;
     for (ZPoolAllocator::ZBlockHeader* e = pool.TableEnd(); e-- > pool.m_pTableBottom;)
-        blocks.emplace_back(static_cast<uint32_t>(e->m_pAddress - pool.m_pStart), e->m_lSize);
+        blocks.emplace_back(static_cast<uint32_t>(e->m_pAddress - pool.m_pStart), uint32_t{e->m_lSize});
     return blocks;
 }
 
@@ -156,8 +156,9 @@ TEST(FoundationPool, RandomTrafficKeepsTheTableConsistent)
             uint32_t off = Off(pool, p);
             uint32_t len = ((size + 7) & ~7u) + 8;
             auto next = live.lower_bound(off);
-            if (next != live.end())
+            if (next != live.end()) {
                 ASSERT_LE(off - 8 + len, next->first - 8);
+            }
             if (next != live.begin()) {
                 auto prev = std::prev(next);
                 ASSERT_LE(prev->first - 8 + prev->second.first, off - 8);
@@ -182,8 +183,9 @@ TEST(FoundationPool, RandomTrafficKeepsTheTableConsistent)
         uint64_t freeBytes = 0;
         for (size_t k = 0; k < blocks.size(); ++k) {
             freeBytes += blocks[k].second;
-            if (k > 0)
+            if (k > 0) {
                 ASSERT_LT(blocks[k - 1].first + blocks[k - 1].second, blocks[k].first) << "step " << step;
+            }
         }
         ASSERT_EQ(freeBytes + pool.m_lUsed + 12 * blocks.size(), kPoolSize) << "step " << step;
     }

@@ -34,6 +34,12 @@ void EndSession()
     ZComponentGlobalList::Instance().DestroyComponents(1);
 }
 
+// Keeps the optimiser from dropping an allocation or assuming its contents stay unchanged.
+void Escape(void* p)
+{
+    asm volatile("" : : "g"(p) : "memory");
+}
+
 bool InHeap(const void* p)
 {
     return p >= g_Heap && p < g_Heap + kHeapSize;
@@ -82,6 +88,9 @@ TEST(FoundationSysMemChild, DISABLED_GameHeap)
     r.typedInHeap = InHeap(typed0) && InHeap(typed5);
     char* zero1 = new char[0];
     char* zero2 = new char[0];
+    for (void* q : {static_cast<void*>(plain), static_cast<void*>(typed0), static_cast<void*>(typed5),
+                    static_cast<void*>(zero1), static_cast<void*>(zero2)})
+        Escape(q);
     r.zeroByteDistinct = zero1 && zero2 && zero1 != zero2 && InHeap(zero1);
     r.freeWhileUsed = main->GetFreeTotal();
     delete[] plain;
@@ -94,7 +103,9 @@ TEST(FoundationSysMemChild, DISABLED_GameHeap)
 
     char* kept = new char[1000];
     std::memset(kept, 0x77, 1000);
+    Escape(kept);
     mem->Reset();
+    Escape(kept);
     r.resetFreesAll = main->GetFreeTotal() == kHeapSize && main->GetLargestBlock() == kHeapSize - 48;
     r.resetZeroes = kept[0] == 0 && kept[999] == 0;
     r.largest = main->GetLargestBlock();
@@ -136,8 +147,7 @@ TEST(FoundationSysMemChild, DISABLED_OutOfMemory)
         GTEST_SKIP();
     StartSession(65536);
     std::fflush(stdout);
-    char* p = new (eAllocType0) char[100000];  // type 0 has no allocator: served by type 2
-    p[0] = 1;
+    Escape(new (eAllocType0) char[100000]);  // type 0 has no allocator: served by type 2
     std::printf("not reached\n");
 }
 
@@ -158,8 +168,7 @@ TEST(FoundationSysMemChild, DISABLED_LargestRequestIsPassedOn)
         GTEST_SKIP();
     StartSession(65536);
     std::fflush(stdout);
-    char* p = static_cast<char*>(::operator new(0x40000000));
-    p[0] = 1;
+    Escape(::operator new(0x40000000));
 }
 
 TEST(FoundationSysMemChild, DISABLED_LargerRequestTraps)
@@ -167,8 +176,7 @@ TEST(FoundationSysMemChild, DISABLED_LargerRequestTraps)
     if (!kvntest::InChildTest())
         GTEST_SKIP();
     std::fflush(stdout);
-    char* p = static_cast<char*>(::operator new(0x40000001));
-    p[0] = 1;
+    Escape(::operator new(0x40000001));
 }
 
 TEST(FoundationSysMem, RequestsAbove1GiBTrap)

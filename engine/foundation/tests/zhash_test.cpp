@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,14 +119,6 @@ TEST(FoundationZHash, StringKeysAndIteration)
     EXPECT_EQ(byValue.First(&key, &value), 0u);
 }
 
-std::string FromHex(const std::string& hex)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<char>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
-    return out;
-}
-
 struct SDictCase {
     std::vector<std::pair<std::string, unsigned long>> puts;     // in order, with repeats
     std::vector<std::pair<std::string, unsigned long>> final;    // Python's dictionary
@@ -138,7 +129,8 @@ struct SDictCase {
 };
 
 // Python makes 100,000 random puts (text keys with repeats, anagrams and bytes from 0x80;
-// 32-bit integer keys) and its dictionaries' final contents.
+// 32-bit integer keys) and writes them with its dictionaries' final contents as records: a
+// kind byte, the key's length (2 bytes) and bytes, the value (8 bytes), little-endian.
 const SDictCase& DictCase()
 {
     static SDictCase s_Case;
@@ -147,10 +139,10 @@ const SDictCase& DictCase()
         return s_Case;
     s_bLoaded = true;
     kvntest::TempDir dir;
-    std::string path = dir / "dict.txt";
+    std::string path = dir / "dict.bin";
     kvntest::SProcessResult r = kvntest::RunPython(
         {"-c",
-         "import random, sys\n"
+         "import random, struct, sys\n"
          "rnd = random.Random(4242)\n"
          "puts, keys, d = [], [], {}\n"
          "for i in range(100000):\n"
@@ -172,32 +164,43 @@ const SDictCase& DictCase()
          "    k = rnd.getrandbits(32) if rnd.random() < 0.7 or not ints else rnd.choice(ints)[0]\n"
          "    v = rnd.getrandbits(32); ints.append((k, v)); di[k] = v\n"
          "iabsent = [k for k in (rnd.getrandbits(32) for _ in range(20000)) if k not in di]\n"
-         "with open(sys.argv[1], 'w') as f:\n"
-         "    for k, v in puts: f.write('P %s %d\\n' % (k.hex(), v))\n"
-         "    for k, v in d.items(): f.write('F %s %d\\n' % (k.hex(), v))\n"
-         "    for k in absent: f.write('A %s\\n' % k.hex())\n"
-         "    for k, v in ints: f.write('p %d %d\\n' % (k, v))\n"
-         "    for k, v in di.items(): f.write('f %d %d\\n' % (k, v))\n"
-         "    for k in iabsent: f.write('a %d\\n' % k)\n",
+         "out = bytearray()\n"
+         "def rec(kind, key, value=0):\n"
+         "    out.extend(kind + struct.pack('<H', len(key)) + key + struct.pack('<Q', value))\n"
+         "for k, v in puts: rec(b'P', k, v)\n"
+         "for k, v in d.items(): rec(b'F', k, v)\n"
+         "for k in absent: rec(b'A', k)\n"
+         "for k, v in ints: rec(b'p', struct.pack('<I', k), v)\n"
+         "for k, v in di.items(): rec(b'f', struct.pack('<I', k), v)\n"
+         "for k in iabsent: rec(b'a', struct.pack('<I', k))\n"
+         "open(sys.argv[1], 'wb').write(out)\n",
          path});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::string text;
-    EXPECT_TRUE(kvntest::ReadFile(path, &text));
-    std::istringstream in(text);
-    std::string kind, a, b;
-    while (in >> kind >> a) {
-        if (kind == "P" || kind == "F") {
-            in >> b;
-            (kind == "P" ? s_Case.puts : s_Case.final).push_back({FromHex(a), std::stoul(b)});
-        } else if (kind == "A") {
-            s_Case.absent.push_back(FromHex(a));
-        } else if (kind == "p" || kind == "f") {
-            in >> b;
-            (kind == "p" ? s_Case.intPuts : s_Case.intFinal).push_back({static_cast<unsigned>(std::stoul(a)), static_cast<unsigned>(std::stoul(b))});
-        } else {
-            s_Case.intAbsent.push_back(static_cast<unsigned>(std::stoul(a)));
+    std::string data;
+    EXPECT_TRUE(kvntest::ReadFile(path, &data));
+    size_t pos = 0;
+    while (pos + 3 <= data.size()) {
+        char kind = data[pos];
+        unsigned len = static_cast<unsigned char>(data[pos + 1]) | (static_cast<unsigned char>(data[pos + 2]) << 8);
+        if (pos + 3 + len + 8 > data.size())
+            break;
+        std::string key = data.substr(pos + 3, len);
+        unsigned long value = 0;
+        std::memcpy(&value, data.data() + pos + 3 + len, 8);
+        pos += 3 + len + 8;
+        unsigned intKey = 0;
+        if (len == 4)
+            std::memcpy(&intKey, key.data(), 4);
+        switch (kind) {
+        case 'P': s_Case.puts.push_back({key, value}); break;
+        case 'F': s_Case.final.push_back({key, value}); break;
+        case 'A': s_Case.absent.push_back(key); break;
+        case 'p': s_Case.intPuts.push_back({intKey, static_cast<unsigned>(value)}); break;
+        case 'f': s_Case.intFinal.push_back({intKey, static_cast<unsigned>(value)}); break;
+        default: s_Case.intAbsent.push_back(intKey); break;
         }
     }
+    EXPECT_EQ(pos, data.size());
     return s_Case;
 }
 
