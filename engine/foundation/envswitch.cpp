@@ -1,6 +1,7 @@
 #include "engine/foundation/envswitch.h"
 
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@ namespace {
 struct SEnvEntry {
     char m_szName[64];
     char m_szValue[1024];
+    char* m_pszLong;   // a value too long for m_szValue, on SDL's heap (never cut)
     bool m_bSet;
 };
 
@@ -24,8 +26,11 @@ int s_iCount = 0;
 const char* EnvSwitchValue(const char* name)
 {
     for (int i = 0; i < s_iCount; ++i) {
-        if (std::strcmp(s_Entries[i].m_szName, name) == 0)
-            return s_Entries[i].m_bSet ? s_Entries[i].m_szValue : nullptr;
+        if (std::strcmp(s_Entries[i].m_szName, name) == 0) {
+            if (!s_Entries[i].m_bSet)
+                return nullptr;
+            return s_Entries[i].m_pszLong ? s_Entries[i].m_pszLong : s_Entries[i].m_szValue;
+        }
     }
     const char* value = std::getenv(name);
     if (s_iCount == kMaxEntries || std::strlen(name) >= sizeof s_Entries[0].m_szName) {
@@ -35,8 +40,18 @@ const char* EnvSwitchValue(const char* name)
     SEnvEntry& e = s_Entries[s_iCount++];
     std::snprintf(e.m_szName, sizeof e.m_szName, "%s", name);
     e.m_bSet = value != nullptr;
+    e.m_pszLong = nullptr;
     std::snprintf(e.m_szValue, sizeof e.m_szValue, "%s", value ? value : "");
-    return e.m_bSet ? e.m_szValue : nullptr;
+    if (value && std::strlen(value) >= sizeof e.m_szValue) {
+        e.m_pszLong = SDL_strdup(value);
+        if (!e.m_pszLong) {
+            --s_iCount;   // not cached: the next call tries again
+            return value;
+        }
+    }
+    if (!e.m_bSet)
+        return nullptr;
+    return e.m_pszLong ? e.m_pszLong : e.m_szValue;
 }
 
 bool EnvSwitchOn(const char* name)
@@ -60,5 +75,7 @@ long EnvSwitchInt(const char* name, long fallback)
 
 void EnvSwitchForget()
 {
+    for (int i = 0; i < s_iCount; ++i)
+        SDL_free(s_Entries[i].m_pszLong);
     s_iCount = 0;
 }

@@ -1,0 +1,55 @@
+// Helpers for the host tests: capturing SDL's log, and a sandbox with a temporary user
+// directory, a clean environment and fresh settings.
+#pragma once
+
+#include "tests/support/testsupport.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+// Collects every log line while it exists.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    const std::vector<std::string>& lines() const { return m_lines; }
+    bool Has(const std::string& line) const;
+    // Lines that contain `part`.
+    int Count(const std::string& part) const;
+    std::string All() const;
+    void Clear() { m_lines.clear(); }
+
+private:
+    static void SDLCALL Output(void* user, int category, SDL_LogPriority priority, const char* message);
+    std::vector<std::string> m_lines;
+    SDL_LogOutputFunction m_fnPrevious = nullptr;
+    void* m_pPreviousUser = nullptr;
+};
+
+// Sets (or, with null, removes) an environment variable for SDL and the C library, and forgets
+// the cached environment switches.
+void SetEnv(const char* name, const char* value);
+
+// A temporary user root, no KELVANE_USER_DIR/KELVANE_CONFIG/KELVANE_SETTINGS, default settings.
+class SettingsSandbox {
+public:
+    SettingsSandbox();
+    ~SettingsSandbox();
+    SettingsSandbox(const SettingsSandbox&) = delete;
+    SettingsSandbox& operator=(const SettingsSandbox&) = delete;
+    const std::string& root() const { return m_root; }   // ends with a slash
+    std::string ConfigPath() const { return m_root + "kvn.config.json"; }
+    const kvntest::TempDir& dir() const { return m_dir; }
+
+private:
+    kvntest::TempDir m_dir;
+    std::string m_root;
+};
+
+}  // namespace hosttest
