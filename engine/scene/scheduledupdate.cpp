@@ -1,0 +1,3 @@
+#include "engine/scene/scheduledupdate.h"
+
+int32_t ZScheduledUpdate::m_lMaxCyclesToRun = 1000000;

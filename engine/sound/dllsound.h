@@ -1,0 +1,15 @@
+// The engine's sound module bases, held by the system object (null without audio).
+#pragma once
+
+#include "engine/foundation/enginemodule.h"
+
+// The sound modules keep no sounds yet: they are only their module bases.
+class ZSoundDllBase : public ZDllBase {
+public:
+    ~ZSoundDllBase() override = default;
+};
+
+class ZDllSound : public ZSoundDllBase {
+public:
+    ~ZDllSound() override = default;
+};
