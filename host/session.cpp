@@ -9,6 +9,7 @@
 #include "engine/foundation/sysmem.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/sound/dllsound.h"
 #include "game/campaign/saveprofile.h"
 #include "game/campaign/savesystemfile.h"
 #include "host/cli.h"
