@@ -10,6 +10,7 @@
 #include "engine/scene/skipsavegroup.h"
 
 #include <cstddef>
+#include <cstring>
 
 int ZEventBase::m_DefaultStatus = 0;
 int ZEventBase::m_DirectRef = 0;
@@ -66,18 +67,27 @@ ZEventBase::~ZEventBase()
     m_Link.Unlink();
 }
 
-ZEventBase* ZEventBase::FromLink(ZListNodeBase* link)
-{
-    // The node is a member of the event; its offset is fixed for the class.
+// Member offsets of the event: fixed for the class (single inheritance from its bases).
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #endif
-    constexpr size_t offset = offsetof(ZEventBase, m_Link);
+namespace {
+constexpr size_t kLinkOffset = offsetof(ZEventBase, m_Link);
+constexpr size_t kRamWordsOffset = offsetof(ZEventBase, m_nRamWords);
+}  // namespace
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
-    return reinterpret_cast<ZEventBase*>(reinterpret_cast<char*>(link) - offset);
+
+ZEventBase* ZEventBase::FromLink(ZListNodeBase* link)
+{
+    return reinterpret_cast<ZEventBase*>(reinterpret_cast<char*>(link) - kLinkOffset);
+}
+
+void ZEventBase::StoreRamWords(void* memory, uint16_t words)
+{
+    std::memcpy(static_cast<char*>(memory) + kRamWordsOffset, &words, sizeof words);
 }
 
 void ZEventBase::Destroy(ZEventBase* event)

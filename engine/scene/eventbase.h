@@ -100,6 +100,8 @@ public:
 
     // The event that owns a list node of the event lists.
     static ZEventBase* FromLink(ZListNodeBase* link);
+    // Writes the word count into event memory that holds no event yet.
+    static void StoreRamWords(void* memory, uint16_t words);
 
     ZListNodeBase m_Link;
     uint32_t m_rEvent = 0;

@@ -76,8 +76,7 @@ void* ZEventBuffer::AllocEventRam(unsigned size)
     }
     m_nUsed += static_cast<int>(words * 4u);
     uint8_t* memory = m_pMemory + offset;
-    // The word count is the event's own member; the constructors that follow leave it alone.
-    reinterpret_cast<ZEventBase*>(memory)->m_nRamWords = static_cast<uint16_t>(words);
+    ZEventBase::StoreRamWords(memory, static_cast<uint16_t>(words));
     return memory;
 }
 
