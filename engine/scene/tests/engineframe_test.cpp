@@ -11,6 +11,7 @@
 #include "tests/support/testsupport.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <string>
 
@@ -121,6 +122,28 @@ TEST_F(SceneEngineFrame, StartUpLoadsTheSceneNamedBeforeASemicolon)
     m_pDb = new ZEngineDataBase("plain.gms");
     m_pDb->StartUp();
     EXPECT_STREQ(m_pDb->GetSceneName(), "plain.gms");
+}
+
+TEST(SceneRequests, TheSceneObjectTellsWhatIsPending)
+{
+    ZScene scene;
+    EXPECT_EQ(scene.GetToDo(), ZScene::eNothing);
+    scene.Unload();  // nothing loaded: nothing to do
+    EXPECT_EQ(scene.GetToDo(), ZScene::eNothing);
+    scene.Load("a/b.gms");
+    EXPECT_EQ(scene.GetToDo(), ZScene::eLoad);
+    EXPECT_STREQ(scene.Name(), "a\\b.gms");
+    scene.LoadDoneNotify(new char[4]);
+    EXPECT_EQ(scene.GetToDo(), ZScene::eNothing);
+    scene.Load("next.gms");
+    EXPECT_EQ(scene.GetToDo(), ZScene::eChange);
+    scene.Unload();
+    EXPECT_EQ(scene.GetToDo(), ZScene::eUnload);
+    scene.UnloadDoneNotify();
+    EXPECT_EQ(scene.GetToDo(), ZScene::eNothing);
+    std::string longName(400, 'x');
+    scene.Load(longName.c_str());
+    EXPECT_EQ(std::strlen(scene.Name()), ZScene::kNameSize - 1u);
 }
 
 TEST_F(SceneEngineFrame, SmallServices)
