@@ -37,7 +37,8 @@ SModJson* ConfigNewModsJson();
 // Forgets every override and the kept `mods` objects.
 void ConfigClearState();
 
-// One-off override bookkeeping, around a change of the live record from `before`.
-void SettingsNoteChange(const SSettingsSDL* before, bool oneOff);
+// One-off override bookkeeping, around a change of the live record from `before`. `addressed`
+// is the live field (or entry) the path named, or null.
+void SettingsNoteChange(const SSettingsSDL* before, bool oneOff, const void* addressed);
 // Puts the fields changed only by one-off overrides back to their earlier values.
 void SettingsRestoreOverridden(SSettingsSDL* copy);

@@ -68,7 +68,7 @@ void CopyEntry(SSettingsSDL* to, const SSettingsSDL* from, const STracked& t, in
 
 }  // namespace
 
-void SettingsNoteChange(const SSettingsSDL* before, bool oneOff)
+void SettingsNoteChange(const SSettingsSDL* before, bool oneOff, const void* addressed)
 {
     SConfigState* c = ConfigState();
     const SSettingsSDL* live = Settings();
@@ -81,7 +81,10 @@ void SettingsNoteChange(const SSettingsSDL* before, bool oneOff)
         return;
     for (const STracked& t : s_aTracked) {
         for (int i = 0; i < t.m_iCount; ++i) {
-            if (Same(live, before, t, i))
+            // A persistent change also keeps the field it named when that already held the
+            // value (from an earlier one-off override), so that the value is saved.
+            const bool named = !oneOff && addressed == At(live, t, i);
+            if (Same(live, before, t, i) && !named)
                 continue;
             CopyEntry(&c->m_PostOverrideSettings, live, t, i);
             if (!oneOff)

@@ -45,7 +45,7 @@ void Trim(char* text)
     text[n] = '\0';
 }
 
-bool SetKeys(const char* rest, const char* value)
+bool SetKeys(const char* rest, const char* value, const void** addressed)
 {
     const char* dot = SDL_strchr(rest, '.');
     char name[32];
@@ -67,6 +67,7 @@ bool SetKeys(const char* rest, const char* value)
     if (action < 0)
         return false;
     int32_t* keys = Settings()->m_alKeys[action];
+    *addressed = keys;
     if (index < 0 && SDL_strchr(value, ',')) {
         char text[128];
         SDL_strlcpy(text, value, sizeof text);
@@ -86,23 +87,25 @@ bool SetKeys(const char* rest, const char* value)
     return true;
 }
 
-bool SetPad(const char* rest, const char* value)
+bool SetPad(const char* rest, const char* value, const void** addressed)
 {
     const int action = SettingsFindAction(rest);
     if (action < 0 || SettingsActionIsAxis(action))
         return false;
     int32_t* pad = &Settings()->m_alPad[action];
+    *addressed = pad;
     *pad = SettingsParseGamepadBind(value, *pad);
     return true;
 }
 
-bool SetLoadout(const char* rest, const char* value)
+bool SetLoadout(const char* rest, const char* value, const void** addressed)
 {
     const long n = ParseIndex(rest);
     if (n < 0 || n > 3)
         return false;
     const int slot = n == 0 ? 0 : int(n - 1);
     SDL_strlcpy(Settings()->m_aszLoadouts[slot], value, kLoadoutTextMax);
+    *addressed = Settings()->m_aszLoadouts[slot];
     return true;
 }
 
@@ -115,7 +118,7 @@ void CheckWindow()
     }
 }
 
-bool SetKey(const char* path, const char* value, bool oneOff)
+bool SetKey(const char* path, const char* value, bool oneOff, const void** addressed)
 {
     const char* key = path;
     for (const char* section : {"game.", "display.", "graphics.", "launcher.", "controls.", "overrides."}) {
@@ -124,6 +127,7 @@ bool SetKey(const char* path, const char* value, bool oneOff)
             break;
         }
     }
+    *addressed = SettingsLeafField(key);
     if (const char* versionKey = FindVersionKey(key)) {
         if (SVersionOverride* o = ConfigVersionOverride(versionKey, true)) {
             SDL_strlcpy(o->m_szValue, value, sizeof o->m_szValue);
@@ -285,16 +289,17 @@ bool SettingsSetByPath(const char* path, const char* value, bool oneOff)
         return false;
     *before = *Settings();
     bool ok;
+    const void* addressed = nullptr;
     if (const char* rest = After(path, "controls.keys."))
-        ok = SetKeys(rest, value);
+        ok = SetKeys(rest, value, &addressed);
     else if (const char* rest = After(path, "controls.pad."))
-        ok = SetPad(rest, value);
+        ok = SetPad(rest, value, &addressed);
     else if (const char* rest = After(path, "launcher.loadouts."))
-        ok = SetLoadout(rest, value);
+        ok = SetLoadout(rest, value, &addressed);
     else
-        ok = SetKey(path, value, oneOff);
+        ok = SetKey(path, value, oneOff, &addressed);
     if (ok)
-        SettingsNoteChange(before, oneOff);
+        SettingsNoteChange(before, oneOff, addressed);
     SDL_free(before);
     return ok;
 }

@@ -165,5 +165,7 @@ void TouchPresetResetLayout(STouchPresetSDL* preset, const char* name);
 void SettingsDefaultKeys(SSettingsSDL* settings);
 // The text of a named choice ("fullscreen" for window_mode 2), or null.
 const char* SettingsEnumText(const char* key, int32_t value);
+// The live record's field that a key sets, or null.
+void* SettingsLeafField(const char* key);
 // True for the keys whose value is a path text (save_directory, pc_install, texture_pack).
 bool SettingsIsTextKey(const char* key);

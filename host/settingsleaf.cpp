@@ -275,6 +275,14 @@ const char* SettingsEnumText(const char* key, int32_t value)
     return nullptr;
 }
 
+void* SettingsLeafField(const char* key)
+{
+    const SLeaf* leaf = FindLeaf(key);
+    if (!leaf || SDL_strcmp(leaf->m_pszKey, "disc") == 0)
+        return nullptr;
+    return Field<char>(Settings(), leaf);
+}
+
 bool SettingsIsTextKey(const char* key)
 {
     const SLeaf* leaf = FindLeaf(key);

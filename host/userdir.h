@@ -45,6 +45,8 @@ bool UserRenameDamagedFile(const char* path, char* out, size_t outSize);
 // Shared by the user-directory files: copies `text` into a kUserPathMax buffer with
 // backslashes turned into slashes; false when it does not fit.
 bool UserCopyPath(char* out, const char* text);
+// Shared by the user-directory files: forgets the remembered configuration directory.
+void UserForgetConfigDirectory();
 
 // For tests: a function called with the number of each step a safe write has just completed,
 // so that a test can end the process there and look at what a crash would leave.

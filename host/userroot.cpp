@@ -142,9 +142,6 @@ void ResolveRoot()
 
 }  // namespace
 
-// Declared here, defined with the configuration location: forgets the remembered directory.
-void UserForgetConfigDirectory();
-
 bool UserCopyPath(char* out, const char* text)
 {
     const size_t n = SDL_strlen(text);

@@ -32,6 +32,14 @@ private:
     void* m_pPreviousUser = nullptr;
 };
 
+// "/" followed by `n` copies of `fill`: an absolute path of n + 1 characters.
+inline std::string Rooted(size_t n, char fill)
+{
+    std::string s(n + 1, fill);
+    s[0] = '/';
+    return s;
+}
+
 // Sets (or, with null, removes) an environment variable for SDL and the C library, and forgets
 // the cached environment switches.
 void SetEnv(const char* name, const char* value);

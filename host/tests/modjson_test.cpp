@@ -260,16 +260,22 @@ std::string Nested(int levels)
 std::string ObjectOf(int members, bool repeatKey)
 {
     std::string s = "{";
-    for (int i = 0; i < members; ++i)
-        s += (i ? "," : "") + std::string("\"") + (repeatKey ? "k" : "k" + std::to_string(i)) + "\":" + std::to_string(i);
-    return s + "}";
+    for (int i = 0; i < members; ++i) {
+        s.append(i ? ",\"k" : "\"k");
+        if (!repeatKey)
+            s.append(std::to_string(i));
+        s.append("\":");
+        s.append(std::to_string(i));
+    }
+    s.append("}");
+    return s;
 }
 
 TEST(HostJson, LimitsOfDepthMembersAndValues)
 {
     EXPECT_NE(Reprint(Nested(64)), "<error>");
     EXPECT_EQ(Reprint(Nested(65)), "<error>");
-    EXPECT_EQ(Reprint("[" + Nested(64) + "]"), "<error>");
+    EXPECT_EQ(Reprint(Nested(64).insert(0, 1, '[').append(1, ']')), "<error>");
     EXPECT_NE(Reprint(ObjectOf(1024, false)), "<error>");
     EXPECT_EQ(Reprint(ObjectOf(1025, false)), "<error>");
     EXPECT_EQ(Reprint(ObjectOf(1025, true)), "<error>");   // repeated keys count

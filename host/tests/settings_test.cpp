@@ -215,7 +215,7 @@ TEST(HostSettings, VersionSwitchesAndLinkedFields)
     // A path text too long to hold keeps the old value.
     hosttest::LogCapture log;
     ApplyLeafKey("pc_install", "/ok", false);
-    EXPECT_TRUE(ApplyLeafKey("pc_install", ("/" + std::string(1100, 'p')).c_str(), false));
+    EXPECT_TRUE(ApplyLeafKey("pc_install", hosttest::Rooted(1100, 'p').c_str(), false));
     EXPECT_STREQ(s->m_szPcInstall, "/ok");
     EXPECT_EQ(log.Count("pc_install is too long"), 1);
 

@@ -124,37 +124,40 @@ TEST(HostUserDirChild, ReportsRootWhenRunAsChild)
 TEST_F(HostUserDir, PortableProgramFolder)
 {
     // The program is linked (not copied) into folders beside the build tree, where
-    // SDL_GetBasePath finds it.
+    // SDL_GetBasePath finds it, and the four copies run side by side.
     const std::string programDir = SDL_GetBasePath();
     const std::string base = programDir + "userdir-child-" + std::to_string(getpid());
     const std::string plain = base + "/plain/";
+    const std::string portable = base + "/portable/";
+    const std::string config = base + "/config/";
     const std::string bundle = base + "/Kelvane.APP/Contents/MacOS/";
-    ASSERT_TRUE(kvntest::MakeDirs(plain) && kvntest::MakeDirs(bundle));
     const std::string self = programDir + "kvn_tests";
-    ASSERT_EQ(link(self.c_str(), (plain + "kvn_tests").c_str()), 0);
-    ASSERT_EQ(link(self.c_str(), (bundle + "kvn_tests").c_str()), 0);
+    for (const std::string& dir : {plain, portable, config, bundle}) {
+        ASSERT_TRUE(kvntest::MakeDirs(dir));
+        ASSERT_EQ(link(self.c_str(), (dir + "kvn_tests").c_str()), 0) << dir;
+    }
+    ASSERT_TRUE(WriteFile(portable + "portable.txt", ""));
+    ASSERT_TRUE(WriteFile(config + "kvn.config.json", "{}"));
+    ASSERT_TRUE(WriteFile(bundle + "portable.txt", ""));   // ignored inside an application bundle
     kvntest::SProcessOptions options;
     options.env = {{"KVN_USERDIR_CHILD", "1"}, {"XDG_DATA_HOME", m_prefs.path()}};
     options.unsetEnv = {"KELVANE_USER_DIR"};
-    auto run = [&](const std::string& dir) {
-        kvntest::SProcessResult r = kvntest::RunProcess(
-            {dir + "kvn_tests", "--gtest_filter=HostUserDirChild.ReportsRootWhenRunAsChild"}, options);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return r.out;
+    kvntest::SProcessResult r = kvntest::RunProcess(
+        {"sh", "-c",
+         "for d; do \"$d/kvn_tests\" --gtest_filter=HostUserDirChild.ReportsRootWhenRunAsChild >\"$d/out.txt\" 2>&1 & "
+         "done; wait",
+         "sh", plain, portable, config, bundle},
+        options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto report = [](const std::string& dir) {
+        std::string out;
+        EXPECT_TRUE(ReadFile(dir + "out.txt", &out));
+        return out;
     };
-    // No marker: the platform directory.
-    EXPECT_NE(run(plain).find("ROOT=" + PlatformDir() + "\nMODE=platform\n"), std::string::npos);
-    // "portable.txt" or a configuration file beside the program: the program folder.
-    ASSERT_TRUE(WriteFile(plain + "portable.txt", ""));
-    EXPECT_NE(run(plain).find("ROOT=" + plain + "\nMODE=portable\n"), std::string::npos);
-    ASSERT_EQ(std::remove((plain + "portable.txt").c_str()), 0);
-    ASSERT_TRUE(WriteFile(plain + "kvn.config.json", "{}"));
-    EXPECT_NE(run(plain).find("ROOT=" + plain + "\nMODE=portable\n"), std::string::npos);
-    // Inside an application bundle the marker is ignored.
-    ASSERT_TRUE(WriteFile(bundle + "portable.txt", ""));
-    EXPECT_NE(run(bundle).find("ROOT=" + PlatformDir() + "\nMODE=platform\n"), std::string::npos);
-    SDL_RemovePath((plain + "kvn_tests").c_str());
-    SDL_RemovePath((bundle + "kvn_tests").c_str());
+    EXPECT_NE(report(plain).find("ROOT=" + PlatformDir() + "\nMODE=platform\n"), std::string::npos) << report(plain);
+    EXPECT_NE(report(portable).find("ROOT=" + portable + "\nMODE=portable\n"), std::string::npos) << report(portable);
+    EXPECT_NE(report(config).find("ROOT=" + config + "\nMODE=portable\n"), std::string::npos) << report(config);
+    EXPECT_NE(report(bundle).find("ROOT=" + PlatformDir() + "\nMODE=platform\n"), std::string::npos) << report(bundle);
     kvntest::RunProcess({"rm", "-rf", base});
 }
 
@@ -180,15 +183,15 @@ TEST_F(HostUserDir, PathsUnderTheRoot)
     EXPECT_EQ(std::string(out), root + "saves/");
     ASSERT_TRUE(UserResolveDirectory("/abs/dir/", out));
     EXPECT_EQ(std::string(out), "/abs/dir/");
-    EXPECT_FALSE(UserResolveDirectory(("/" + std::string(1021, 'd')).c_str(), out));
-    EXPECT_TRUE(UserResolveDirectory(("/" + std::string(1020, 'd')).c_str(), out));
+    EXPECT_FALSE(UserResolveDirectory(hosttest::Rooted(1021, 'd').c_str(), out));
+    EXPECT_TRUE(UserResolveDirectory(hosttest::Rooted(1020, 'd').c_str(), out));
 
     UserSaveRootDir(out);
     EXPECT_EQ(std::string(out), root);
     SDL_strlcpy(Settings()->m_szSaveDirectory, "my saves", kSettingsTextMax);
     ASSERT_TRUE(UserSavePath("host0:game.sav", out));
     EXPECT_EQ(std::string(out), root + "my saves/game.sav");
-    SDL_strlcpy(Settings()->m_szSaveDirectory, ("/" + std::string(1022, 's')).c_str(), kSettingsTextMax);
+    SDL_strlcpy(Settings()->m_szSaveDirectory, hosttest::Rooted(1022, 's').c_str(), kSettingsTextMax);
     UserSaveRootDir(out);
     EXPECT_EQ(std::string(out), root);
 
@@ -240,19 +243,19 @@ TEST_F(HostUserDir, ConfigurationLocationPrecedence)
     ASSERT_TRUE(UserConfigPath(out));
     EXPECT_EQ(std::string(out), "/given/kvn.json");
     // A path too long to hold is not cut onto another file.
-    UserSetConfigPath(("/" + std::string(1100, 'c')).c_str());
+    UserSetConfigPath(hosttest::Rooted(1100, 'c').c_str());
     EXPECT_TRUE(UserConfigPathOverridden());
     EXPECT_FALSE(UserConfigPath(out));
     EXPECT_STREQ(out, "");
     UserSetConfigPath(nullptr);
-    SetEnv("KELVANE_CONFIG", ("/" + std::string(1100, 'c')).c_str());
+    SetEnv("KELVANE_CONFIG", hosttest::Rooted(1100, 'c').c_str());
     EXPECT_FALSE(UserConfigPath(out));
 
     EXPECT_TRUE(UserConfigDirectoryPath("", out));
     EXPECT_EQ(std::string(out), root + "kvn.config.json");
     EXPECT_TRUE(UserConfigDirectoryPath("/x/", out));
     EXPECT_EQ(std::string(out), "/x/kvn.config.json");
-    EXPECT_FALSE(UserConfigDirectoryPath(("/" + std::string(1010, 'd')).c_str(), out));
+    EXPECT_FALSE(UserConfigDirectoryPath(hosttest::Rooted(1010, 'd').c_str(), out));
 }
 
 TEST_F(HostUserDir, WritesReplaceAndKeepTheBackup)
@@ -277,7 +280,7 @@ TEST_F(HostUserDir, WritesReplaceAndKeepTheBackup)
     EXPECT_FALSE(UserWriteFileBackup((dir / "blocked/file.json").c_str(), "x", 1));
     EXPECT_FALSE(UserWriteFile((dir / "blocked/file.json").c_str(), "x", 1));
     EXPECT_EQ(ListDir(dir / "blocked"), (std::vector<std::string>{"file.json"}));
-    EXPECT_FALSE(UserWriteFile((dir.path() + "/" + std::string(1020, 'p')).c_str(), "x", 1));
+    EXPECT_FALSE(UserWriteFile((dir.path() + hosttest::Rooted(1020, 'p')).c_str(), "x", 1));
     EXPECT_FALSE(UserWriteFile("", "x", 1));
 }
 

@@ -8,7 +8,7 @@
 #include "engine/scene/eventbase.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduler.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/foundation/tests/systestobject.h"
 
 #include <gtest/gtest.h>
 
