@@ -1,5 +1,6 @@
-// The render module base, ZRenderBaseDll, reached through g_pRenderDll: an engine module (its
-// life-cycle hooks come from the module base). The module's own operations are not here yet.
+// The render module base, ZRenderBaseDll, reached through g_pRenderDll: an engine module
+// (ZDllBase) with its life-cycle hooks. So far only the hooks of the module base; the render
+// module's own operations are not here yet.
 #pragma once
 
 #include "engine/foundation/enginemodule.h"
