@@ -32,7 +32,6 @@ constexpr int kThreadsPerScript = 10;
 constexpr int kThreads = kScriptEvents * kThreadsPerScript;
 constexpr int kTicksPerFrame = 34;
 
-
 class SBenchEvent : public ZBaseConRout {
 public:
     explicit SBenchEvent(int priority) : m_iPriority(priority) {}

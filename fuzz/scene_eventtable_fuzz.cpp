@@ -20,7 +20,6 @@
 
 namespace {
 
-
 class SFuzzRoutine : public ZBaseConRout {};
 ZRoutineRegistration<SFuzzRoutine> s_Routine("ZGEOM_FuzzRoutine", "FuzzRoutine", "ZGEOM", 0);
 
