@@ -1,6 +1,7 @@
 #include "engine/foundation/fszip.h"
 #include "engine/foundation/iofsaccess.h"
 #include "engine/foundation/reftab.h"
+#include "engine/foundation/sysfile.h"
 #include "host/cdinterface.h"
 #include "host/pcdata/pcdata.h"
 #include "host/sysfilesdl.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -256,6 +258,128 @@ TEST_F(HostSysFile, WrittenFilesAndSaves)
     EXPECT_TRUE(m_Files.DeleteSaveGame(0, 0, "GAME/data"));
     EXPECT_FALSE(m_Files.McFileExists(0, 0, "GAME/data"));
     EXPECT_EQ(m_Files.CreateSaveGame(0, 0, "../GAME", "card", 4, nullptr), -1);
+}
+
+// Writing archives is limited to their two end records, which read back as an empty archive.
+TEST_F(HostSysFile, WrittenArchiveHoldsTheEndRecords)
+{
+    FsZip_t* zip = m_Files.CreateZipFile("host0:zips/made.zip");
+    ASSERT_NE(zip, nullptr);
+    EXPECT_TRUE(zip->IsOpen());
+    m_Files.CloseZipFile(zip);
+    std::string bytes;
+    ASSERT_TRUE(kvntest::ReadFile(m_sandbox.root() + "zips/made.zip", &bytes));
+    ASSERT_EQ(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("PK\x05\x06", 4));
+    EXPECT_EQ(bytes.substr(22, 4), "enuR");  // 0x52756E65, little-endian
+    kvntest::FileAccessLayer layer;
+    FsZip_t back;
+    back.SetAccessLayer(&layer);
+    ASSERT_TRUE(back.initFS((m_sandbox.root() + "zips/made.zip").c_str(), IOFS_PHYSICAL));
+    EXPECT_FALSE(back.Exists("*"));
+}
+
+TEST_F(HostSysFile, SyncCloseKeepsTheArchiveName)
+{
+    FsZip_t* zip = m_Files.AddBig("host0:\\Scenes\\TeskerAshenTally.gms", false);
+    ASSERT_NE(zip, nullptr);
+    m_Files.SyncCloseBig("cdrom0:\\scenes\\teskerashentally.zip;1");
+    EXPECT_FALSE(zip->IsOpen());
+    EXPECT_FALSE(zip->Exists("Scenes/Shared.txt"));
+    EXPECT_TRUE(m_Files.BigLoaded("cdrom0:/SCENES/TESKERASHENTALLY.ZIP;1"));
+    m_Files.SyncOpenBig("cdrom0:/SCENES/TESKERASHENTALLY.ZIP;1");
+    EXPECT_TRUE(zip->IsOpen());
+    EXPECT_EQ(LoadText("host0:\\Scenes\\Shared.txt"), "from the scene archive");
+}
+
+// A path of three components: the second and third levels are made, never the first.
+TEST(HostSysFileNested, MakeDirNested)
+{
+    struct Recorder : ZSysFileSDL {
+        using ZSysFileSDL::MakeDir;
+        bool MakeDir(const char* directory) override
+        {
+            m_Made.push_back(directory);
+            return true;
+        }
+        std::vector<std::string> m_Made;
+    } files;
+    files.MakeDirNested("host0:\\a\\b/");
+    EXPECT_EQ(files.m_Made, (std::vector<std::string>{"host0:/a", "host0:/a/b"}));
+    files.m_Made.clear();
+    files.MakeDirNested("one");
+    EXPECT_EQ(files.m_Made, (std::vector<std::string>{"one"}));
+}
+
+TEST_F(HostSysFile, ExclusiveFilesOfAllArchives)
+{
+    struct Sink : IChunkFileSink {
+        void AddFile(const char* name, const void* data, int32_t size) override
+        {
+            m_Files.push_back(std::string(name) + "=" + std::string(static_cast<const char*>(data), size));
+        }
+        std::vector<std::string> m_Files;
+    } sink;
+    ASSERT_NE(m_Files.AddBig("host0:\\Scenes\\TeskerAshenTally.gms", false), nullptr);
+    m_Files.AddExclusiveAllFiles(&sink, "sup,prp,tex");
+    EXPECT_EQ(sink.m_Files, (std::vector<std::string>{"Scenes\\Shared.txt=from the scene archive",
+                                                      "Scenes\\OnlyInZip.txt=only in the archive"}));
+}
+
+// Property streams of a PC installation go through one of eight wrappers; a ninth archive
+// whose wrapper cannot be had is read directly.
+TEST_F(HostSysFile, PropertyStreamWrappers)
+{
+    const std::string make = "import zipfile\n"
+                             "for i in range(9):\n"
+                             "    with zipfile.ZipFile('%s/Scenes/P%d.ZIP' % (DIR, i), 'w') as z:\n"
+                             "        z.writestr('Scenes/P%d.prp' % i, b'props %d' % i)\n";
+    ASSERT_EQ(kvntest::RunPython({"-c", "DIR = '" + m_install + "'\n" + make}).exitCode, 0);
+    std::vector<FsZip_t*> zips;
+    for (int i = 0; i < 9; ++i) {
+        zips.push_back(m_Files.AddBig(("host0:\\Scenes\\P" + std::to_string(i) + ".gms").c_str(), false));
+        ASSERT_NE(zips.back(), nullptr);
+    }
+    std::vector<IOFilesystem_t*> seen;
+    for (int i = 0; i < 9; ++i) {
+        IOFilesystem_t* found = m_Files.GetZipFile(("Scenes/P" + std::to_string(i) + ".prp").c_str());
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found->GetName(), zips[i]->GetName());
+        seen.push_back(found);
+    }
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NE(seen[i], zips[i]) << i;  // a wrapper
+    EXPECT_EQ(seen[8], zips[8]);           // all eight wrappers are bound to registered archives
+    EXPECT_EQ(m_Files.GetZipFile("Scenes/P3.prp"), seen[3]);  // the same wrapper again
+    EXPECT_EQ(m_Files.GetZipFile("Scenes/OnlyInZip.txt"), nullptr);
+    IOFSHandle_t* handle = seen[2]->open("Scenes/P2.prp", IOFS_STREAM);
+    ASSERT_NE(handle, nullptr);
+    char text[16] = {};
+    EXPECT_EQ(seen[2]->read(handle, text, sizeof text), 7);
+    EXPECT_STREQ(text, "props 2");
+    EXPECT_TRUE(seen[2]->eof(handle));
+    seen[2]->close(handle);
+    // A wrapper whose archive is gone serves the next archive that needs one.
+    EXPECT_TRUE(m_Files.RemoveBig("cdrom0:\\SCENES\\P0.ZIP;1"));
+    IOFilesystem_t* rebound = m_Files.GetZipFile("Scenes/P8.prp");
+    EXPECT_NE(rebound, zips[8]);
+    EXPECT_STREQ(rebound->GetName(), zips[8]->GetName());
+}
+
+TEST_F(HostSysFile, MemoryAccessLayer)
+{
+    IOFSMemoryAccess_t layer;
+    ImpNativeFd_t handle = layer.nativeOpen("cdrom0:\\DATA\\ODD.BIN;1", 1);
+    ASSERT_TRUE(layer.nativeFdValid(handle));
+    EXPECT_EQ(layer.nativeSeek(handle, 0, 2), 5000);
+    EXPECT_TRUE(layer.nativeEof(handle));
+    EXPECT_EQ(layer.nativeSeek(handle, -100, 0), 0);   // clamped to the file
+    EXPECT_EQ(layer.nativeSeek(handle, 4990, 0), 4990);
+    char buffer[32];
+    EXPECT_EQ(layer.nativeReadTo(buffer, sizeof buffer, handle), 10);
+    EXPECT_EQ(std::string(buffer, 10), Source("Data/Odd.bin").substr(4990));
+    EXPECT_EQ(layer.nativeWrite(buffer, 1, handle), 0);
+    layer.nativeClose(handle);
 }
 
 TEST_F(HostSysFile, PackedFileTimes)
