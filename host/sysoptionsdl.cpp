@@ -4,7 +4,7 @@
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysfile.h"
-#include "engine/scene/scheduledupdate.h"
+#include "engine/scene/scheduler.h"
 #include "host/cli.h"
 #include "host/frametiming.h"
 #include "host/launcher/launcher.h"

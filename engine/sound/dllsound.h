@@ -12,4 +12,11 @@ public:
 class ZDllSound : public ZSoundDllBase {
 public:
     ~ZDllSound() override = default;
+
+    // What the scene database calls at start-up and every frame; there are no sounds to
+    // prepare, dispatch or mix yet.
+    virtual void Initialize() {}
+    virtual void InitFrame() {}
+    virtual void DispatchSoundEvents() {}
+    virtual void RenderFrame() {}
 };

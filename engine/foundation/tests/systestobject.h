@@ -1,7 +1,12 @@
-// A system object for tests: the pure operations of ZSysInterface filled with nothing.
+// A system object for tests: the pure operations of ZSysInterface filled with nothing, a clock
+// stepped by a fixed count of ticks, and a time-stamp counter that advances by a fixed count of
+// cycles on every read (as the deterministic clock does), so that tests can set the clocks and
+// count the reads.
 #pragma once
 
 #include "engine/foundation/sysinterface.h"
+
+#include <cstdint>
 
 namespace kvntest {
 
@@ -29,9 +34,19 @@ public:
     void ResetTime() override {}
     void CalcCycSec() override { m_fCycSec = 294912000.0f; }
     void Sleep(float) override {}
-    uint64_t TimeStampCounter(const char*, int) override { return 0; }
+    uint64_t TimeStampCounter(const char*, int) override { return m_lCycles += m_lCyclesPerRead; }
+
+    // Sets the system, actual and frame times (1/1024 s).
+    void SetTime(int32_t ticks)
+    {
+        m_SystemTime.secs = ticks;
+        m_ActualTime.secs = ticks;
+        m_FrameTime.secs = ticks;
+    }
 
     int32_t m_lStep = 34;
+    uint64_t m_lCycles = 0;
+    uint64_t m_lCyclesPerRead = 100;
 };
 
 }  // namespace kvntest
