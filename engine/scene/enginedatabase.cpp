@@ -10,3 +10,13 @@ float ZEngineDataBase::SetAllocSequencePercent(int status, const char*, float fr
         m_fLoadProgress = fraction > 1.0f ? 1.0f : fraction;
     return m_fLoadProgress;
 }
+
+void ZEngineDataBase::DeleteCheck(void* p)
+{
+    if (!p)
+        return;
+    uint8_t* bytes = static_cast<uint8_t*>(p);
+    if (m_pStaticBuffer && bytes >= m_pStaticBuffer && bytes < m_pStaticBuffer + m_lStaticSize)
+        return;
+    delete[] bytes;
+}
