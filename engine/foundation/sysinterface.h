@@ -112,12 +112,13 @@ public:
     void InitActionMap();
     void FreeActionMap();
     void LoadSave(ISerializerStream& stream);
+    // Refs may not be made or freed while they are locked (between frames).
+    bool RefsLocked() const { return m_bRefsLocked; }
 
     // Class ids and masks of geom classes, over the given factories (the constructor uses the
     // program's own). An object of class C is of class D when (C id & D mask) == D id.
     static void CreateGeomClassInfoData(ZFactory<ZGEOM>& geoms);
     static void CalcClassInfoNrs(ZFactory<ZGEOM>& geoms, ZFactory<ZBaseConRout>& routines);
-    bool RefsLocked() const { return m_bRefsLocked; }
 
     static void CalcDeriveIds(ZFactory<ZGEOM>& geoms);
     static void ResetClassInstanceCount(ZFactory<ZGEOM>& geoms, ZFactory<ZBaseConRout>& routines);

@@ -1,15 +1,15 @@
-// The render module base, ZRenderBaseDll, reached through g_pRenderDll. So far only the class,
-// its global pointer and the prim control it owns; the module's operations are not here yet.
+// The render module base, ZRenderBaseDll, reached through g_pRenderDll: an engine module (its
+// life-cycle hooks come from the module base) that owns the primitive store. The module's own
+// operations are not here yet.
 #pragma once
+
+#include "engine/foundation/enginemodule.h"
 
 class ZPrimControlBase;
 
-class ZRenderBaseDll {
+class ZRenderBaseDll : public ZDllBase {
 public:
-    ZRenderBaseDll() = default;
-    virtual ~ZRenderBaseDll();
-    ZRenderBaseDll(const ZRenderBaseDll&) = delete;
-    ZRenderBaseDll& operator=(const ZRenderBaseDll&) = delete;
+    ~ZRenderBaseDll() override;
 
     ZPrimControlBase* m_pPrimControl = nullptr;  // the primitive store, owned
 };

@@ -11,6 +11,8 @@
 #include "engine/scene/zstdobj.h"
 #include "engine/scene/ztreegroup.h"
 
+#include <initializer_list>
+
 namespace {
 
 // Bits whose change has side effects; any other change is a plain write.

@@ -8,6 +8,7 @@
 #include "engine/scene/geombuffer.h"
 
 #include <new>
+#include <type_traits>
 
 // Constructs a class in given storage with the name and data record set aside for it.
 template <class T>
@@ -20,7 +21,7 @@ T* znew_placement(void* storage, const char* name, ZBaseGeom* record)
 // the geom buffer (null when there is none), constructed with the name and record the buffer
 // has set aside for the object being created.
 template <class T>
-struct ZFactoryProducer {
+struct ZFactoryProducer<T, std::enable_if_t<std::is_base_of_v<ZGEOM, T>>> {
     static ZGEOM* Create(ZGEOMCLASSINFO& info)
     {
         void* storage = ZGEOM::AllocExtraGeomHelper(info.m_lInstanceSize);

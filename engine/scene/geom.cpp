@@ -284,11 +284,3 @@ bool ZGEOM::CheckPointInsideBound(const float* point)
     }
     return true;
 }
-
-void ZGEOM::PreSaveGame()
-{
-    ZEventBase* events[256];
-    unsigned n = CollectEvents(events, 256);
-    for (unsigned i = 0; i < n; ++i)
-        PreSaveEvent(events[i]);
-}

@@ -3,6 +3,7 @@
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/fixedsizemem.h"
 #include "engine/foundation/offsetalloc.h"
+#include "engine/scene/eventbuffer.h"
 #include "engine/scene/eventidlist.h"
 #include "engine/scene/geom.h"
 
@@ -90,7 +91,7 @@ void ZGeomBuffer::Initialize(unsigned elemsBytes, unsigned listBytes, unsigned e
     InitRoomListBuffer();
     m_pElems = new ZQElemsBuffer(elemsBytes);
     m_pGeomLists = new ZBaseGeomLists(listBytes);
-    (void)eventBytes;
+    m_pEventBuffer = new ZEventBuffer(eventBytes);
     m_Instance = this;
 }
 
@@ -105,6 +106,7 @@ ZGeomBuffer::~ZGeomBuffer()
     delete[] m_pResourceMap;
     delete[] m_pRoomLists;
     delete[] m_pFreeRoomLists;
+    delete m_pEventBuffer;
     ZGeomEventList::Destroy_Geom_Event_Buffer_Lists();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/foundation/allocref.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/sysinterface.h"
+#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -86,25 +87,7 @@ TEST(FoundationAllocRefDeathTest, ExhaustionAndLockedRefsTrap)
                 a.NewRef();
         },
         "all 512 slots in use");
-    struct SSys : ZSysInterface {
-        SSys() : ZSysInterface(0) {}
-        void Init() override {}
-        void PrintStatus(bool) override {}
-        void InitConfiguration() override {}
-        void SetGameName(const char*) override {}
-        void SetEngineData(ZEngineDataBase*) override {}
-        MYSTR ConvertFileName(const char* name) override { return MYSTR(name); }
-        void RunMain(const char*) override {}
-        bool RunMainOnce(bool) override { return false; }
-        void DumpAutoShots() override {}
-        TIMETYPE StepTime() override { return m_SystemTime; }
-        void StillFrame() override {}
-        void ClearTime() override {}
-        void ResetTime() override {}
-        void CalcCycSec() override {}
-        void Sleep(float) override {}
-        uint64_t TimeStampCounter(const char*, int) override { return 0; }
-    } sys;
+    kvntest::TestSysInterface sys;
     g_pSysInterface = &sys;
     ALLOCREF a(9, 512);
     uint32_t r = a.NewRef();
