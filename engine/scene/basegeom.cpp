@@ -19,7 +19,7 @@ ZGEOM* SceneRoot()
     return g_pEngineData ? reinterpret_cast<ZGEOM*>(static_cast<ZGROUP*>(g_pEngineData->m_pRoot)) : nullptr;
 }
 
-void* ZBaseGeom::operator new(size_t size)
+void* ZBaseGeom::operator new(size_t size) noexcept
 {
     (void)size;
     ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
@@ -28,7 +28,7 @@ void* ZBaseGeom::operator new(size_t size)
     return buffer->AllocBaseGeom();
 }
 
-void* ZBaseGeom::operator new(size_t size, unsigned slot)
+void* ZBaseGeom::operator new(size_t size, unsigned slot) noexcept
 {
     (void)size;
     ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;

@@ -68,8 +68,8 @@ public:
 
     // A free slot of the geom buffer, or the slot of a saved index. Deleting does nothing: the
     // destructor gives the slot back.
-    static void* operator new(size_t size);
-    static void* operator new(size_t size, unsigned slot);
+    static void* operator new(size_t size) noexcept;
+    static void* operator new(size_t size, unsigned slot) noexcept;
     static void operator delete(void*) {}
     static void operator delete(void*, unsigned) {}
 
