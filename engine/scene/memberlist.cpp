@@ -532,8 +532,13 @@ void CListUser::AnalyzeCatch(unsigned count, ZBaseGeom* record)
         count = kWorkEntries;
     }
     const std::less<ZBaseGeom*> before;
-    // The catch, sorted, without repeats and without null entries.
+    // The catch, sorted, without repeats, without null entries and without the record itself
+    // (which is never its own member).
     ZBaseGeom** catchBuffer = m_pCatch;
+    for (unsigned i = 0; i < count; ++i) {
+        if (catchBuffer[i] == record)
+            catchBuffer[i] = nullptr;
+    }
     std::sort(catchBuffer, catchBuffer + count, before);
     count = static_cast<unsigned>(std::unique(catchBuffer, catchBuffer + count) - catchBuffer);
     if (count && !catchBuffer[0]) {
