@@ -55,21 +55,35 @@ void ZGROUP::LoadSave(ISerializerStream& stream, bool save)
     refs.RunInitNxtRef(run);
     while (REF* entry = refs.RunNxtRefPtr(run))
         listed.push_back(*entry);
+    // Records that are not children yet are attached first: groups in reverse order (each goes
+    // to the head of the child list) and the others in order, so that the saved child order
+    // comes back. Then every listed child's object reads its data, in the saved order.
+    std::vector<ZBaseGeom*> records(listed.size(), nullptr);
+    for (size_t i = 0; i < listed.size(); ++i)
+        records[i] = buffer ? buffer->GeomRefToBasePtr(listed[i]) : nullptr;
+    auto attach = [&](ZBaseGeom* record) {
+        if (m_pBaseGeom->m_lControl & (ZBaseGeom::kControlDynamic | ZBaseGeom::kControlDynamicParent))
+            record->SetControl(0, ZBaseGeom::kControlDynamic);
+        AttachGeom(record, true);
+    };
+    for (size_t i = records.size(); i-- > 0;) {
+        if (records[i] && records[i]->m_pParent != m_pBaseGeom && IsGroupChild(records[i]))
+            attach(records[i]);
+    }
+    for (ZBaseGeom* record : records) {
+        if (record && record->m_pParent != m_pBaseGeom && !IsGroupChild(record))
+            attach(record);
+    }
     const unsigned long self = GetRef();
-    for (unsigned long ref : listed) {
+    for (size_t i = 0; i < records.size(); ++i) {
         if (input.IsFailed())
             return;
-        ZBaseGeom* record = buffer ? buffer->GeomRefToBasePtr(ref) : nullptr;
-        if (!record) {
+        ZBaseGeom* record = records[i];
+        if (!record || !buffer->GeomRefToBasePtr(listed[i])) {
             SDL_Log("save: group %s lists child %lu that names no record; it is skipped", m_pBaseGeom->DisplayName(),
-                    ref);
+                    listed[i]);
             input.SkipObject();
             continue;
-        }
-        if (record->m_pParent != m_pBaseGeom) {
-            if (m_pBaseGeom->m_lControl & (ZBaseGeom::kControlDynamic | ZBaseGeom::kControlDynamicParent))
-                record->SetControl(0, ZBaseGeom::kControlDynamic);
-            AttachGeom(record, true);
         }
         if (record->m_pGeom) {
             stream.Exchange(record->DisplayName(), *record->m_pGeom);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/objects/zlight.h"
+#include "engine/scene/baseconrout.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -83,6 +84,20 @@ public:
     static unsigned m_Mask;
     static ZGEOMCLASSINFO m_OldClassInfo;
     static constexpr unsigned kClass = 0x808007F2;
+};
+
+// A routine ("GeomTestRoutine", commands) with one saved value.
+class STestRoutine : public ZBaseConRout {
+public:
+    int Command(unsigned short id, void*) override
+    {
+        STestGeom::Log().push_back("routine" + std::to_string(m_iValue) + ":Command(" + std::to_string(id) + ")");
+        return 0;
+    }
+    void CopyData(ZEventBase* source) override { m_iValue = static_cast<STestRoutine*>(source)->m_iValue; }
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    int m_iValue = 0;
+    static const RTP::ZPropertyInfo Info;
 };
 
 class GeomTest : public ::testing::Test {
