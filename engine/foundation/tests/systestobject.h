@@ -1,0 +1,4 @@
+// The system object for tests lives with the shared test helpers.
+#pragma once
+
+#include "tests/support/testsysinterface.h"
