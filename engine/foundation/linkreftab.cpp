@@ -112,7 +112,8 @@ void LINKREFTAB::Unlink(REF* entry)
 {
     CreateFreeStack();
     REF* link = LinkOf(entry);
-    m_pFreeStack->Add(Word(link));
+    if (m_pFreeStack)  // a pooled table may get none: the entry is then dropped
+        m_pFreeStack->Add(Word(link));
     REF* prev = Link(link[0]);
     REF* next = Link(link[1]);
     if (prev)

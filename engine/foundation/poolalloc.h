@@ -1,0 +1,71 @@
+// Pools: small, short-lived engine objects served from fixed static buffers instead of the game
+// heap, all emptied at once when a scene is unloaded.
+//
+// A pool keeps its free-block table inside its own buffer, at the top end: the topmost entry
+// (the last 12 bytes) describes the lowest free block, and the table grows downward into the
+// free block that ends at the table bottom. An allocation is an 8-byte header (the payload
+// size) followed by the payload. Every pool registers itself in a table of at most 32 pools.
+#pragma once
+
+#include <cstdint>
+
+class ZPoolAllocator {
+public:
+    static constexpr int kMaxPools = 32;
+
+    struct __attribute__((packed)) ZBlockHeader {
+        uint32_t m_lSize;
+        uint8_t* m_pAddress;
+    };
+    static_assert(sizeof(ZBlockHeader) == 12);
+
+    ZPoolAllocator(void* buffer, uint32_t size, const char* name, int flag = 0);
+    ~ZPoolAllocator();
+    ZPoolAllocator(const ZPoolAllocator&) = delete;
+    ZPoolAllocator& operator=(const ZPoolAllocator&) = delete;
+
+    // A payload of at least `size` bytes, 8-byte aligned when the buffer is; null (and one line
+    // on the standard error stream) when no free block fits.
+    void* Alloc(uint32_t size);
+    void Free(void* p);
+    // Empties the pool (a null buffer or zero size keeps the current one).
+    void Reset(void* buffer, uint32_t size, int flag = 0);
+
+    static void ResetAll();
+    static void CheckAllPools();
+    void CheckPool() {}
+    void ReportHighWaterMark() const;
+    static void ReportHighWaterMarks();
+
+    // Table operations.
+    ZBlockHeader* FindBestBlock(uint32_t size);
+    void ShrinkBlock(ZBlockHeader* header, uint32_t size);
+    void AddBlock(uint8_t* start, uint32_t size);
+    void ExpandBlockRight(ZBlockHeader* header, uint32_t size);
+    void ExpandBlockLeft(ZBlockHeader* header, uint32_t size);
+    void RemoveBlock(ZBlockHeader* header);
+    void SortBlockHeaders();
+    static int BlockHeaderSort(const void* a, const void* b);
+
+    // Inspection.
+    bool Contains(const void* p) const { return p >= m_pStart && p < m_pStart + m_lSize; }
+    uint32_t BlockCount() const;
+    ZBlockHeader* Topmost() const;
+    ZBlockHeader* TableEnd() const { return reinterpret_cast<ZBlockHeader*>(m_pStart + m_lSize); }
+    const char* Name() const { return m_pName ? m_pName : "?"; }
+
+    static ZPoolAllocator* s_PoolAllocators[kMaxPools];
+    static uint8_t s_iNumPoolAllocators;
+
+    uint32_t m_lUsed = 0;
+    uint32_t m_lPeak = 0;
+    const char* m_pName;
+    uint8_t* m_pStart = nullptr;
+    uint32_t m_lSize = 0;
+    ZBlockHeader* m_pTableBottom = nullptr;
+
+private:
+    void Empty();
+    // The free block that ends at the table bottom, or null.
+    ZBlockHeader* BlockTouchingTable() const;
+};

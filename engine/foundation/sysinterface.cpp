@@ -1,0 +1,3 @@
+#include "engine/foundation/sysinterface.h"
+
+ZSysInterface* g_pSysInterface = nullptr;
