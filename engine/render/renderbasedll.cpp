@@ -1,0 +1,3 @@
+#include "engine/render/renderbasedll.h"
+
+ZRenderBaseDll* g_pRenderDll = nullptr;
