@@ -1,10 +1,12 @@
-// The render module base, ZRenderBaseDll, reached through g_pRenderDll. So far only the class
-// and its global pointer; the module's operations are not here yet.
+// The render module base, ZRenderBaseDll, reached through g_pRenderDll: an engine module (its
+// life-cycle hooks come from the module base). The module's own operations are not here yet.
 #pragma once
 
-class ZRenderBaseDll {
+#include "engine/foundation/enginemodule.h"
+
+class ZRenderBaseDll : public ZDllBase {
 public:
-    virtual ~ZRenderBaseDll() = default;
+    ~ZRenderBaseDll() override = default;
 };
 
 extern ZRenderBaseDll* g_pRenderDll;

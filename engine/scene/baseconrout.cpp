@@ -54,3 +54,26 @@ ZFactory<ZBaseConRout>& ZBaseConRout::GetFactory()
     static ZFactory<ZBaseConRout> s_Factory;
     return s_Factory;
 }
+
+const char* ZBaseConRout::EventName()
+{
+    return m_pClassInfo ? m_pClassInfo->m_pShortName : nullptr;
+}
+
+int ZBaseConRout::DoEvent(int kind, int arg, void* data)
+{
+    switch (kind) {
+    case kTimeUpdate: TimeUpdate(); break;
+    case kFrameUpdate: FrameUpdate(); break;
+    case kCommand: Command(static_cast<unsigned short>(arg & 0xFFFF), data); break;
+    case kSchedUpdate: SchedUpdate(); break;
+    default: break;
+    }
+    return 0;
+}
+
+void ZBaseConRout::InitBaseConRout(ZROUTCLASSINFO* info)
+{
+    m_pClassInfo = info;
+    m_lEventFlags = info ? info->m_lUpdateFlags : 0;
+}

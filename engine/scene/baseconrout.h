@@ -1,7 +1,10 @@
-// Routine classes (behaviour objects created by name) as far as their registration goes: the
-// routine factory and its records. The event base, statuses and updates are not here yet.
+// Routine classes: the events ("routines") that scene objects create by name. ZBaseConRout adds
+// the class-info record to the event base; the routine factory finds records by full name
+// ("ZGEOM_MsgForward") or short name ("MsgForward") and creates the class in event memory.
 #pragma once
 
+#include "engine/scene/eventbase.h"
+#include "engine/scene/eventbuffer.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/geomclassinfo.h"
 
@@ -28,16 +31,61 @@ struct ZROUTCLASSINFO : ZNonResourceClassInfo {
     ZROUTCLASSINFO* m_pNext = nullptr;
 };
 
-class ZBaseConRout {
+class ZBaseConRout : public ZEventBase {
 public:
     using ClassInfo = ZROUTCLASSINFO;
 
-    virtual ~ZBaseConRout() = default;
+    ZBaseConRout() = default;
+    ~ZBaseConRout() override = default;
+
+    // The class info's short name, or null without class info.
+    const char* EventName() override;
+    // Kind 8 TimeUpdate, 16 FrameUpdate, 32 Command(arg & 0xffff, data), 4096 SchedUpdate;
+    // always 0.
+    int DoEvent(int kind, int arg, void* data) override;
+    // Stores the class info and takes its update flags (the event is filed when attached).
+    virtual void InitBaseConRout(ZROUTCLASSINFO* info);
+    // For command ids a routine does not handle.
+    virtual int UnknownCommand(unsigned short /*id*/, void* /*data*/) { return 0; }
+
     // The routine factory: a function-local static of sixteen bucket heads.
     static ZFactory<ZBaseConRout>& GetFactory();
+
+    ZROUTCLASSINFO* m_pClassInfo = nullptr;
+};
+
+// The create function of routine class T: the class's memory from the event buffer, the class
+// constructed there and given its record. Null when the event memory has no room.
+template <class T>
+struct ZFactoryProducer {
+    static ZBaseConRout* Create(ZROUTCLASSINFO& info)
+    {
+        if (!ZEventBuffer::m_Instance)
+            return nullptr;
+        T* routine = ZEventBuffer::m_Instance->NewEvent<T>();
+        if (routine)
+            routine->InitBaseConRout(&info);
+        return routine;
+    }
 };
 
 template <>
 ZROUTCLASSINFO* ZFactory<ZBaseConRout>::Find(const char* name) const;
 template <>
 bool ZFactory<ZBaseConRout>::Register(ZROUTCLASSINFO* record);
+
+// The static registration of routine class T: two records with the same data, one under the
+// full name and one under the short name.
+template <class T>
+struct ZRoutineRegistration {
+    ZRoutineRegistration(const char* fullName, const char* shortName, const char* hostClass, unsigned updateFlags)
+        : m_Full(fullName, sizeof(T), shortName, hostClass, updateFlags, fullName, &ZFactoryProducer<T>::Create),
+          m_Short(fullName, sizeof(T), shortName, hostClass, updateFlags, shortName, &ZFactoryProducer<T>::Create)
+    {
+        m_Full.Register(ZBaseConRout::GetFactory());
+        m_Short.Register(ZBaseConRout::GetFactory());
+    }
+
+    ZROUTCLASSINFO m_Full;
+    ZROUTCLASSINFO m_Short;
+};

@@ -33,3 +33,26 @@ void Action::Free()
 {
     ActionLife::Destroy();
 }
+
+namespace {
+
+const char* s_apStaticBinds[Action::ZStaticBinds::kMaxTexts];
+int s_nStaticBinds = 0;
+
+}  // namespace
+
+Action::ZStaticBinds::ZStaticBinds(const char* text)
+{
+    if (s_nStaticBinds < kMaxTexts)
+        s_apStaticBinds[s_nStaticBinds++] = text;
+}
+
+int Action::ZStaticBinds::Count()
+{
+    return s_nStaticBinds;
+}
+
+const char* Action::ZStaticBinds::Text(int index)
+{
+    return index >= 0 && index < s_nStaticBinds ? s_apStaticBinds[index] : nullptr;
+}

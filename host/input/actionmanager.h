@@ -19,4 +19,28 @@ private:
 namespace Action {
 void Initialize();  // creates the action manager (once)
 void Free();        // frees it
+
+// A named action as code reads it. No control is bound to an action yet, so none fires.
+class ZHandle {
+public:
+    explicit ZHandle(const char* action) : m_pAction(action) {}
+    // True in the frame the bound control fires.
+    bool Digital() const { return false; }
+    const char* Name() const { return m_pAction; }
+
+private:
+    const char* m_pAction;
+};
+
+// Registers a default binding text at program start (kept for the action manager, which does
+// not read it yet).
+class ZStaticBinds {
+public:
+    static constexpr int kMaxTexts = 16;
+
+    explicit ZStaticBinds(const char* text);
+
+    static int Count();
+    static const char* Text(int index);
+};
 }  // namespace Action
