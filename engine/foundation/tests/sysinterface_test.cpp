@@ -283,7 +283,7 @@ TEST(FoundationSysInterface, TimeMultiplierAndFrameClock)
     system.Set_TimeMultiplier(2.0f);
     EXPECT_FLOAT_EQ(system.Get_TimeMultiplier(), 2.0f);
 
-    ZEngineDataBase database;
+    ZEngineDataBase database("");
     system.SetEngineData(&database);
     EXPECT_FLOAT_EQ(system.StepFrameTime(), 34 / 1024.0f);
     EXPECT_EQ(system.m_FrameTime.secs, 34);
