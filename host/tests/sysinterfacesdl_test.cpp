@@ -3,7 +3,7 @@
 #include "host/sysinterfacesdl.h"
 
 #include "engine/foundation/globalcom.h"
-#include "engine/scene/scheduledupdate.h"
+#include "engine/scene/scheduler.h"
 #include "host/cli.h"
 #include "host/frametiming.h"
 #include "host/sessionhooks.h"

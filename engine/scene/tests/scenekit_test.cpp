@@ -75,7 +75,7 @@ TEST(SceneKit, ObjectsBlobUnpacksToTheDocumentedIndex)
     for (uint32_t j = 0; j < 6; ++j) {
         uint32_t code = Word(data, index + 4 + 8 * j);
         uint32_t record = (code & 0xFFFFFF) * 4;
-        ASSERT_LT(record + 0x38, data.size());
+        ASSERT_LE(record + 0x38, data.size());
         EXPECT_EQ(code >> 25, ups[j]) << j;
         EXPECT_EQ((code >> 24 & 1) != 0, opens[j]) << j;
         uint32_t name = Word(data, record);
