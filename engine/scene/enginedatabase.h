@@ -64,10 +64,13 @@ public:
     void SetToDefault() override {}
     int GetTypeID() override;
 
-    // Load progress of the scene being loaded (0 to 1); never moves backwards. Status 6
-    // changes nothing and gives 0. The text is not used. (The phases' ranges are not applied
-    // yet: the fraction is shown as it is.)
+    // Load progress of the scene being loaded (0 to 1): the fraction of the status's phase
+    // mapped into the phase's part of the bar; never moves backwards. Status 6 changes nothing
+    // and gives 0. The text is not used.
     virtual float SetAllocSequencePercent(int status, const char* text, float fraction);
+    // Shown progress (and the phase target) back to 0 at the start, shown progress at the end.
+    void InitAllocSequencePercent();
+    void EndAllocSequencePercent();
     virtual void SoundUpdate();
     // One engine frame (engineframe.cpp).
     virtual void MainLoop(bool draw);
@@ -222,3 +225,5 @@ public:
 };
 
 extern ZEngineDataBase* g_pEngineData;
+// The upper end of the current load phase's part of the progress bar.
+extern float g_fDisplayPercentTarget;
