@@ -28,6 +28,7 @@ class ZScheduledUpdate;
 struct ZGEOMCLASSINFO;
 class CListUser;
 class ResourceCollection;
+class IInputStream;
 struct CHUNKFILE;
 namespace PF4 {
 class ZInterface;
@@ -63,10 +64,13 @@ public:
     void SetToDefault() override {}
     int GetTypeID() override;
 
-    // Load progress of the scene being loaded (0 to 1); never moves backwards. Status 6
-    // changes nothing and gives 0. The text is not used. (The phases' ranges are not applied
-    // yet: the fraction is shown as it is.)
+    // Load progress of the scene being loaded (0 to 1): the fraction of the status's phase
+    // mapped into the phase's part of the bar; never moves backwards. Status 6 changes nothing
+    // and gives 0. The text is not used.
     virtual float SetAllocSequencePercent(int status, const char* text, float fraction);
+    // Shown progress (and the phase target) back to 0 at the start, shown progress at the end.
+    void InitAllocSequencePercent();
+    void EndAllocSequencePercent();
     virtual void SoundUpdate();
     // One engine frame (engineframe.cpp).
     virtual void MainLoop(bool draw);
@@ -87,6 +91,49 @@ public:
     virtual ZGROUP* CorrectEditorDestGroup(SCompiledGeom*, ZGROUP* group) { return group; }
     virtual void PackHookMissingOnlyInitialize() {}
     virtual void CreatePackedStaticGameLevelData() {}
+
+    // Scene files (scenefile.cpp): every sibling of the scene is read through a size and a
+    // data accessor; a missing file has a negative size and a read that fills nothing.
+    static MYSTR CalcCacheFileName(const MYSTR& name, const char* ext);
+    MYSTR CalcCacheFileName(const char* ext) const;
+    virtual int32_t GetPrimsSize();
+    virtual int32_t GetPrimsData(void* buffer, int32_t size);
+    virtual int32_t GetGeomsSize();
+    virtual int32_t GetGeomsData(void* buffer, int32_t size);
+    // The .prp stream from the registered archive that holds it; null when none does. The
+    // caller deletes the stream.
+    virtual IInputStream* CreatePropertyInputStream();
+    virtual void CleanupPropertyData() {}
+    virtual int32_t GetStaticSize();
+    virtual int32_t GetStaticData(void* buffer, int32_t size);
+    virtual int32_t GetTextureSize();
+    virtual int32_t GetTextureData(void* buffer, int32_t size);
+    virtual int32_t GetMaterialsSize();
+    virtual int32_t GetMaterialsData(void* buffer, int32_t size);
+    virtual int32_t GetSoundDataSize();
+    virtual int32_t GetSoundData(void* buffer, int32_t size);
+    virtual int32_t GetWaveDataSize();
+    virtual int32_t GetWaveData(void* buffer, int32_t size);
+    virtual int32_t GetWaveHeaderDataSize();
+    virtual int32_t GetWaveHeaderData(void* buffer, int32_t size);
+    virtual int32_t GetAnimsSize();
+    virtual int32_t GetAnimsData(void* buffer, int32_t size);
+    virtual int32_t GetGeomFilesSize();
+    virtual int32_t GetGeomFilesData(void* buffer, int32_t size);
+    virtual int32_t GetRoomColiTreeSize();
+    virtual int32_t GetRoomColiTreeData(void* buffer, int32_t size);
+    virtual int32_t GetRoomInsideTreeSize();
+    virtual int32_t GetRoomInsideTreeData(void* buffer, int32_t size);
+    virtual int32_t GetGlobalColiTreeSize();
+    virtual int32_t GetGlobalColiTreeData(void* buffer, int32_t size);
+    virtual int32_t GetGlobalStripColiTreeSize();
+    virtual int32_t GetGlobalStripColiTreeData(void* buffer, int32_t size);
+    int32_t GetTreesSize();
+    int32_t GetTreesData(void* buffer, int32_t size);
+    int32_t GetSoundGraphSize();
+    int32_t GetSoundGraphData(void* buffer, int32_t size);
+    int32_t GetStaticGameLevelDataSize();
+    int32_t GetStaticGameLevelData(void* buffer, int32_t size);
 
     // Buffers and stores.
     uint8_t* GetStaticBuffer() const { return m_pStaticBuffer; }
@@ -178,3 +225,5 @@ public:
 };
 
 extern ZEngineDataBase* g_pEngineData;
+// The upper end of the current load phase's part of the progress bar.
+extern float g_fDisplayPercentTarget;

@@ -61,12 +61,39 @@ void DoLoadScene(ZEngineDataBase& database)
 
 }  // namespace
 
+float g_fDisplayPercentTarget = 0.0f;
+
+namespace {
+
+// The part of the progress bar each phase of the load covers (status 0 to 5).
+constexpr float kPhaseRange[6][2] = {{0.0f, 0.1f},  {0.1f, 0.2f},   {0.2f, 0.45f},
+                                     {0.45f, 0.99f}, {0.99f, 0.995f}, {0.995f, 1.0f}};
+
+}  // namespace
+
+void ZEngineDataBase::InitAllocSequencePercent()
+{
+    m_fLoadProgress = 0.0f;
+    g_fDisplayPercentTarget = 0.0f;
+}
+
+void ZEngineDataBase::EndAllocSequencePercent()
+{
+    m_fLoadProgress = 0.0f;
+}
+
+// The shown progress never moves backwards: a value is taken only when it exceeds the shown one
+// by more than 0.002. Status 6 (and any status outside the table) shows nothing.
 float ZEngineDataBase::SetAllocSequencePercent(int status, const char*, float fraction)
 {
-    if (status == 6)
+    if (status < 0 || status > 5)
         return 0.0f;
-    if (fraction > m_fLoadProgress + 0.002f)
-        m_fLoadProgress = fraction > 1.0f ? 1.0f : fraction;
+    float lo = kPhaseRange[status][0];
+    float hi = kPhaseRange[status][1];
+    g_fDisplayPercentTarget = hi;
+    float value = lo + (hi - lo) * fraction;
+    if (value > m_fLoadProgress + 0.002f)
+        m_fLoadProgress = value;
     return m_fLoadProgress;
 }
 

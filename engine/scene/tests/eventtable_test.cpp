@@ -9,6 +9,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/skipsavegroup.h"
+#include "engine/scene/zgroup.h"
 
 #include <map>
 #include <string>
@@ -24,13 +25,16 @@ public:
 };
 ZRoutineRegistration<STableRoutine> s_TableRoutine("ZGEOM_TableRoutine", "TableRoutine", "ZGEOM", 0);
 
-class SSkipGroup : public ZGEOM {
+class SSkipGroup : public ZGROUP {
 public:
-    unsigned GetObjectId() override { return 0x5; }
+    SSkipGroup() : ZGROUP("group", nullptr) {}
+    unsigned GetObjectId() const override { return 0x5; }
 };
 class SChild : public ZGEOM {
 public:
-    unsigned GetObjectId() override { return 0x2; }
+    SChild() : ZGEOM("child", nullptr) {}
+    unsigned GetObjectId() const override { return 0x2; }
+    void CalcCenSize() override {}
 };
 
 class SceneEventTable : public SceneTest {
@@ -128,7 +132,7 @@ TEST_F(SceneEventTable, ALoadBringsTheScenesEventsInLineWithTheSave)
     groupRecord.m_pGeom = &group;
     child.m_pBaseGeom = &childRecord;
     childRecord.m_pGeom = &child;
-    childRecord.m_pParent = &groupRecord;
+    childRecord.SetParent(&groupRecord);
     skipped->m_pGeom = &child;
     EXPECT_TRUE(skipped->SkipSave());
     EXPECT_FALSE(routine->SkipSave());
@@ -161,6 +165,12 @@ TEST_F(SceneEventTable, ALoadBringsTheScenesEventsInLineWithTheSave)
     EXPECT_EQ(after[3], before[3]);                          // recreated with its generation
     EXPECT_EQ(after[5].first, 5u);                           // after the last saved slot: left alone
     EXPECT_NE(saved.find('@'), std::string::npos);
+    // The records on the stack are unlinked before they go, so that neither deletes an object.
+    childRecord.SetParent(nullptr);
+    groupRecord.m_pGeom = nullptr;
+    childRecord.m_pGeom = nullptr;
+    group.m_pBaseGeom = nullptr;
+    child.m_pBaseGeom = nullptr;
 }
 
 TEST_F(SceneEventTable, TypeNamesAreSavedAsTheEventsShortNames)

@@ -1,0 +1,120 @@
+#include "engine/scene/scenefile.h"
+
+#include "engine/foundation/iofilesystem.h"
+#include "engine/foundation/sysfile.h"
+#include "engine/scene/enginedatabase.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstring>
+
+namespace {
+
+bool EndsWithNoCase(const char* text, const char* tail)
+{
+    size_t n = std::strlen(text);
+    size_t m = std::strlen(tail);
+    return n >= m && SDL_strcasecmp(text + n - m, tail) == 0;
+}
+
+int32_t SiblingSize(const ZEngineDataBase& database, const char* ext)
+{
+    MYSTR name = database.CalcCacheFileName(ext);
+    if (!g_pSysFile || !*name.GetText())
+        return -1;
+    return g_pSysFile->GetSize(name.GetText(), false);
+}
+
+int32_t SiblingData(const ZEngineDataBase& database, const char* ext, void* buffer, int32_t size)
+{
+    MYSTR name = database.CalcCacheFileName(ext);
+    if (!g_pSysFile || !*name.GetText() || !buffer || size < 1)
+        return -1;
+    return g_pSysFile->Load(name.GetText(), buffer, size, 0, false);
+}
+
+}  // namespace
+
+ZIOInputStream::~ZIOInputStream()
+{
+    if (m_pFs && m_pHandle)
+        m_pFs->close(m_pHandle);
+}
+
+long ZIOInputStream::Read(void* dst, unsigned long n)
+{
+    if (!m_pFs || !m_pHandle || n > 0x7FFFFFFF)
+        return 0;
+    int32_t got = m_pFs->read(m_pHandle, dst, static_cast<int32_t>(n));
+    return got > 0 ? got : 0;
+}
+
+// SCENES\M05\M05_main.gms with "prm" gives SCENES\M05\M05_main.prm; a name without an extension
+// in its last part gets ".gms" first; any other extension than .gms (or .zip with a folder)
+// gives the empty name.
+MYSTR ZEngineDataBase::CalcCacheFileName(const MYSTR& name, const char* ext)
+{
+    char path[1024];
+    SDL_strlcpy(path, name.GetText() ? name.GetText() : "", sizeof(path) - 4);
+    if (path[0]) {
+        const char* last = std::strrchr(path, '\\');
+        if (!std::strchr(last ? last : path, '.'))
+            SDL_strlcat(path, ".gms", sizeof(path));
+    }
+    if (!EndsWithNoCase(path, ".gms") && !(EndsWithNoCase(path, ".zip") && std::strchr(path, '\\')))
+        return MYSTR("");
+    if (ext) {
+        char* dot = std::strrchr(path, '.');
+        for (int i = 0; i < 3 && ext[i] && dot[1 + i]; ++i)
+            dot[1 + i] = ext[i];
+    }
+    return MYSTR(path);
+}
+
+MYSTR ZEngineDataBase::CalcCacheFileName(const char* ext) const
+{
+    return CalcCacheFileName(m_SceneName, ext);
+}
+
+IInputStream* ZEngineDataBase::CreatePropertyInputStream()
+{
+    if (!g_pSysFile)
+        return nullptr;
+    MYSTR name = CalcCacheFileName("prp");
+    const char* member = g_pSysFile->RemoveSysPath(name.GetText());
+    IOFilesystem_t* archive = g_pSysFile->GetZipFile(member);
+    if (!archive) {
+        SDL_Log("scene: %s is in no registered archive", member);
+        return nullptr;
+    }
+    IOFSHandle_t* handle = archive->open(member, IOFS_STREAM);
+    if (!handle) {
+        SDL_Log("scene: cannot open %s", member);
+        return nullptr;
+    }
+    return new ZIOInputStream(archive, handle);
+}
+
+#define KVN_SCENE_ACCESSORS(Size, Data, ext)                                                            \
+    int32_t ZEngineDataBase::Size() { return SiblingSize(*this, ext); }                                  \
+    int32_t ZEngineDataBase::Data(void* buffer, int32_t size) { return SiblingData(*this, ext, buffer, size); }
+
+KVN_SCENE_ACCESSORS(GetPrimsSize, GetPrimsData, "prm")
+KVN_SCENE_ACCESSORS(GetGeomsSize, GetGeomsData, "gms")
+KVN_SCENE_ACCESSORS(GetStaticSize, GetStaticData, "buf")
+KVN_SCENE_ACCESSORS(GetTextureSize, GetTextureData, "tex")
+KVN_SCENE_ACCESSORS(GetMaterialsSize, GetMaterialsData, "mat")
+KVN_SCENE_ACCESSORS(GetSoundDataSize, GetSoundData, "snd")
+KVN_SCENE_ACCESSORS(GetWaveDataSize, GetWaveData, "wav")
+KVN_SCENE_ACCESSORS(GetWaveHeaderDataSize, GetWaveHeaderData, "whd")
+KVN_SCENE_ACCESSORS(GetAnimsSize, GetAnimsData, "anm")
+KVN_SCENE_ACCESSORS(GetGeomFilesSize, GetGeomFilesData, "zgf")
+KVN_SCENE_ACCESSORS(GetRoomColiTreeSize, GetRoomColiTreeData, "rmc")
+KVN_SCENE_ACCESSORS(GetRoomInsideTreeSize, GetRoomInsideTreeData, "rmi")
+KVN_SCENE_ACCESSORS(GetGlobalColiTreeSize, GetGlobalColiTreeData, "col")
+KVN_SCENE_ACCESSORS(GetGlobalStripColiTreeSize, GetGlobalStripColiTreeData, "gst")
+KVN_SCENE_ACCESSORS(GetTreesSize, GetTreesData, "oct")
+KVN_SCENE_ACCESSORS(GetSoundGraphSize, GetSoundGraphData, "sgp")
+KVN_SCENE_ACCESSORS(GetStaticGameLevelDataSize, GetStaticGameLevelData, "sgd")
+
+#undef KVN_SCENE_ACCESSORS
