@@ -123,7 +123,7 @@ float ZRunParamAnim::Run(TIMETYPE time)
         if (keyFrame == prevFrame)
             channel.m_fValue = curValue;
         else
-            channel.m_fValue = prevValue + (curValue - prevValue) * (frame - float(prevFrame)) / float(keyFrame - prevFrame);
+            channel.m_fValue = prevValue + (curValue - prevValue) * (frame - float(prevFrame)) / float(int64_t(keyFrame) - prevFrame);
     }
     return m_fFrameNr;
 }
