@@ -119,6 +119,7 @@ public:
     // program's own). An object of class C is of class D when (C id & D mask) == D id.
     static void CreateGeomClassInfoData(ZFactory<ZGEOM>& geoms);
     static void CalcClassInfoNrs(ZFactory<ZGEOM>& geoms, ZFactory<ZBaseConRout>& routines);
+
     static void CalcDeriveIds(ZFactory<ZGEOM>& geoms);
     static void ResetClassInstanceCount(ZFactory<ZGEOM>& geoms, ZFactory<ZBaseConRout>& routines);
     void ResetClassInstanceCount();

@@ -8,6 +8,8 @@
 #include "engine/scene/factory.h"
 #include "engine/scene/geomclassinfo.h"
 
+#include <type_traits>
+
 class ZBaseConRout;
 struct ZROUTCLASSINFO;
 using FnRoutCreate = ZBaseConRout* (*)(ZROUTCLASSINFO& record);
@@ -57,7 +59,7 @@ public:
 // The create function of routine class T: the class's memory from the event buffer, the class
 // constructed there and given its record. Null when the event memory has no room.
 template <class T>
-struct ZFactoryProducer {
+struct ZFactoryProducer<T, std::enable_if_t<std::is_base_of_v<ZBaseConRout, T>>> {
     static ZBaseConRout* Create(ZROUTCLASSINFO& info)
     {
         if (!ZEventBuffer::m_Instance)

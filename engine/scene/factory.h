@@ -4,6 +4,11 @@
 // registered name. Iteration visits buckets 0 to 15 in order and each chain in link order.
 #pragma once
 
+// The create function of a registered class; routine and scene-object classes each give their
+// own form (baseconrout.h, classregistry.h).
+template <class T, class Enable = void>
+struct ZFactoryProducer;
+
 template <class T>
 class ZFactory {
 public:

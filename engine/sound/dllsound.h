@@ -3,6 +3,8 @@
 
 #include "engine/foundation/enginemodule.h"
 
+class ZGEOM;
+
 // The sound modules keep no sounds yet: they are only their module bases.
 class ZSoundDllBase : public ZDllBase {
 public:
@@ -19,4 +21,15 @@ public:
     virtual void InitFrame() {}
     virtual void DispatchSoundEvents() {}
     virtual void RenderFrame() {}
+
+    // Sounds asked for by scene objects; no sound is played yet, so 3-D sounds answer 0.
+    virtual void AddSound2d(int /*id*/) {}
+    virtual unsigned AddSound3d(ZGEOM* /*object*/, int /*soundId*/, const float* /*position*/, const float* /*point*/)
+    {
+        return 0;
+    }
+    virtual void AddEvent(ZGEOM* /*group*/, const float* /*point*/, int /*eventId*/, int /*soundId*/, int /*a*/,
+                          int /*b*/)
+    {
+    }
 };

@@ -166,6 +166,8 @@ TEST_F(SceneEventList, EventsFiledDuringTheWalkWaitForTheNextFrame)
 TEST_F(SceneEventList, ClassCallEventsRunTheirObjectsHooks)
 {
     struct SGeom : ZGEOM {
+        SGeom() : ZGEOM(nullptr, nullptr) {}
+        void CalcCenSize() override {}
         void ClassFrameUpdate() override { SceneTrace().push_back("geom:Frame"); }
         void ClassTimeUpdate() override { SceneTrace().push_back("geom:Time"); }
     } geom;
@@ -182,6 +184,7 @@ TEST_F(SceneEventList, ClassCallEventsRunTheirObjectsHooks)
     Frame();
     EXPECT_EQ(SceneTrace(), (Trace{"geom:Frame", "geom:Time"}));
     call->m_pGeom = nullptr;
+    geom.m_pBaseGeom = nullptr;
 }
 
 TEST_F(SceneEventList, DoInitRaisesEveryEventWhileHooksMakeAndDeleteEvents)

@@ -143,7 +143,11 @@ TEST_F(SceneEvents, ActivateTimeUpdateKeepsOrReplacesTheIntervalAndFilesOnce)
     EXPECT_EQ(m_pDb->m_EventList.IdleList().Count(), 1);
 }
 
-class SInactiveGeom : public ZGEOM {};
+class SInactiveGeom : public ZGEOM {
+public:
+    SInactiveGeom() : ZGEOM(nullptr, nullptr) {}
+    void CalcCenSize() override {}
+};
 
 TEST_F(SceneEvents, EventsOfAnInactiveObjectAreFiledAsWantingNothing)
 {
@@ -167,6 +171,9 @@ TEST_F(SceneEvents, EventsOfAnInactiveObjectAreFiledAsWantingNothing)
     event->ChangeEventActivity();
     EXPECT_EQ(m_pDb->m_EventList.PriorityList(3).Count(), 1);
     event->m_pGeom = nullptr;
+    // The record and the object live on the stack here: unlink them before they go.
+    geom.m_pBaseGeom = nullptr;
+    record.m_pGeom = nullptr;
 }
 
 TEST_F(SceneEvents, OnlyUpdateMeSetsAndClearsItsOwnClaim)

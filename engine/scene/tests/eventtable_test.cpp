@@ -26,11 +26,15 @@ ZRoutineRegistration<STableRoutine> s_TableRoutine("ZGEOM_TableRoutine", "TableR
 
 class SSkipGroup : public ZGEOM {
 public:
-    unsigned GetObjectId() override { return 0x5; }
+    SSkipGroup() : ZGEOM(nullptr, nullptr) {}
+    unsigned GetObjectId() const override { return 0x5; }
+    void CalcCenSize() override {}
 };
 class SChild : public ZGEOM {
 public:
-    unsigned GetObjectId() override { return 0x2; }
+    SChild() : ZGEOM(nullptr, nullptr) {}
+    unsigned GetObjectId() const override { return 0x2; }
+    void CalcCenSize() override {}
 };
 
 class SceneEventTable : public SceneTest {
@@ -161,6 +165,10 @@ TEST_F(SceneEventTable, ALoadBringsTheScenesEventsInLineWithTheSave)
     EXPECT_EQ(after[3], before[3]);                          // recreated with its generation
     EXPECT_EQ(after[5].first, 5u);                           // after the last saved slot: left alone
     EXPECT_NE(saved.find('@'), std::string::npos);
+    // The records and objects live on the stack here: unlink them before they go.
+    group.m_pBaseGeom = child.m_pBaseGeom = nullptr;
+    groupRecord.m_pGeom = childRecord.m_pGeom = nullptr;
+    childRecord.m_pParent = nullptr;
 }
 
 TEST_F(SceneEventTable, TypeNamesAreSavedAsTheEventsShortNames)

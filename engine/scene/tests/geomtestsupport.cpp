@@ -1,0 +1,34 @@
+#include "engine/scene/tests/geomtestsupport.h"
+
+namespace kvntest {
+
+unsigned STestGeom::m_Id = 0;
+unsigned STestGeom::m_Mask = 0;
+ZGEOMCLASSINFO STestGeom::m_OldClassInfo("STestGeom", sizeof(STestGeom), STestGeom::kClass, "ZSTDOBJ",
+                                         &STestGeom::m_Id, &STestGeom::m_Mask, &ZFactoryProducer<STestGeom>::Create);
+unsigned STestLight::m_Id = 0;
+unsigned STestLight::m_Mask = 0;
+ZGEOMCLASSINFO STestLight::m_OldClassInfo("STestLight", sizeof(STestLight), STestLight::kClass, "ZLIGHT",
+                                          &STestLight::m_Id, &STestLight::m_Mask,
+                                          &ZFactoryProducer<STestLight>::Create);
+
+namespace {
+
+void ExchangeValue(const RTP::ZPropertyBase& node, ISerializerStream& stream, ZSerializableBase& object)
+{
+    stream.Exchange(stream.GetToken(node.m_pName), reinterpret_cast<STestRoutine&>(object).m_iValue);
+}
+const RTP::ZPropertyOps s_ValueOps = {&ExchangeValue, &ExchangeValue};
+const RTP::ZPropertyBase s_Value = {nullptr, nullptr, 3, &s_ValueOps};
+ZRoutineRegistration<STestRoutine> s_RoutineRegistration("ZGEOM_GeomTestRoutine", "GeomTestRoutine", "ZGEOM", 0x20);
+
+}  // namespace
+
+const RTP::ZPropertyInfo STestRoutine::Info = {&s_Value, &ZEventBase::Info, "STestRoutine"};
+
+namespace {
+const bool s_bGeomRegistered = ZRegisterGeomClass<STestGeom>();
+const bool s_bLightRegistered = ZRegisterGeomClass<STestLight>();
+}  // namespace
+
+}  // namespace kvntest
