@@ -1,5 +1,7 @@
 #include "engine/foundation/proptemplate.h"
 
+#include "engine/scene/enginedatabase.h"
+
 #include <SDL3/SDL_log.h>
 
 namespace RTP {
@@ -17,11 +19,10 @@ bool SavedGame(ISerializerStream& stream)
     return stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME;
 }
 
-// The geom ref a scene property names. Names are not resolved yet: every name gives 0 until
-// the scene database can look objects up by path.
-REF RefByName(const char* /*name*/)
+// The geom ref a scene property names (0 without a scene).
+REF RefByName(const char* name)
 {
-    return 0;
+    return g_pEngineData ? g_pEngineData->GetREFByName(name) : 0;
 }
 
 // Each entry whole, ref word and extra words (Add answers the extra words).

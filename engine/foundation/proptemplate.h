@@ -13,6 +13,9 @@
 //   ref tables         embedded or by pointer; raw entries in saved games, geom names otherwise
 //   raw data           a container count and one raw block; load only
 //   variation handles  an unsigned 16-bit field; saved games only
+//   geom refs          saved games: the number; scene properties: the object's path
+//   pointers to scene objects, their records and events: the ref, converted (null when stale)
+//   message ids        saved games: the number; scene properties: the message's name
 // A value type outside these does not compile. Counts read from a stream are followed only
 // while the stream is sound, and never written past a fixed capacity.
 #pragma once
@@ -25,6 +28,11 @@
 #include "engine/foundation/serializer.h"
 #include "engine/foundation/timetype.h"
 #include "engine/scene/animvariation.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/eventbase.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/zgeomref.h"
+#include "engine/scene/zmsg.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -62,6 +70,16 @@ inline constexpr bool kIsPooledString = std::is_base_of_v<ZRTString, T>;
 bool StreamSound(ISerializerStream& stream);
 // One line, once per kind of damage.
 void ReportCapacity(const char* what, unsigned count, unsigned capacity);
+
+// Refs of scene objects, records and events (proptemplategeom.cpp). A ref is exchanged as an
+// unsigned 32-bit field; LoadGeomRef reads a saved game's number or a scene property's path.
+unsigned long LoadGeomRef(ISerializerStream& stream, const char* name);
+unsigned long LoadRef(ISerializerStream& stream, const char* name);
+void SaveRef(ISerializerStream& stream, const char* name, unsigned long ref);
+ZGEOM* GeomFromRef(unsigned long ref);
+ZBaseGeom* RecordFromRef(unsigned long ref);
+unsigned long RefOfRecord(const ZBaseGeom* record);
+ZEventBase* EventFromRef(unsigned long ref);
 
 template <class T>
 struct Exchanger;
@@ -110,10 +128,17 @@ private:
         Element* elements = reinterpret_cast<Element*>(&value);
         stream.BeginArray(stream.GetToken(name), kCount);
         for (unsigned i = 0; i < kCount; ++i) {
-            if (saving)
+            if constexpr (std::is_same_v<Element, ZGEOMREF>) {
+                // Geom refs in arrays are numbers in every kind of stream.
+                if (saving)
+                    SaveRef(stream, name, elements[i]);
+                else
+                    elements[i] = LoadRef(stream, name);
+            } else if (saving) {
                 Exchanger<Element>::Save(stream, name, elements[i]);
-            else
+            } else {
                 Exchanger<Element>::Load(stream, name, elements[i]);
+            }
         }
         stream.EndArray();
     }
@@ -246,6 +271,48 @@ template <>
 struct Exchanger<ZAnimVariationHandle> {
     static void Load(ISerializerStream& stream, const char* name, ZAnimVariationHandle& value);
     static void Save(ISerializerStream& stream, const char* name, ZAnimVariationHandle& value);
+};
+
+template <>
+struct Exchanger<ZGEOMREF> {
+    static void Load(ISerializerStream& stream, const char* name, ZGEOMREF& value) { value = LoadGeomRef(stream, name); }
+    static void Save(ISerializerStream& stream, const char* name, ZGEOMREF& value);
+};
+
+template <>
+struct Exchanger<ZMsg> {
+    static void Load(ISerializerStream& stream, const char* name, ZMsg& value);
+    static void Save(ISerializerStream& stream, const char* name, ZMsg& value);
+};
+
+// Pointers to scene objects (no class check), to their records and to events: the ref.
+template <class T>
+struct Exchanger<T*> {
+    static void Load(ISerializerStream& stream, const char* name, T*& value)
+    {
+        const unsigned long ref = LoadGeomRef(stream, name);
+        if constexpr (std::is_same_v<T, ZBaseGeom>)
+            value = RecordFromRef(ref);
+        else if constexpr (std::is_base_of_v<ZGEOM, T>)
+            value = static_cast<T*>(GeomFromRef(ref));
+        else if constexpr (std::is_base_of_v<ZEventBase, T>)
+            value = static_cast<T*>(EventFromRef(ref));
+        else
+            static_assert(sizeof(T) == 0, "no property rule for pointers to this type");
+    }
+    static void Save(ISerializerStream& stream, const char* name, T*& value)
+    {
+        unsigned long ref = 0;
+        if constexpr (std::is_same_v<T, ZBaseGeom>)
+            ref = RefOfRecord(value);
+        else if constexpr (std::is_base_of_v<ZGEOM, T>)
+            ref = value ? value->GetRef() : 0;
+        else if constexpr (std::is_base_of_v<ZEventBase, T>)
+            ref = value ? value->m_rEvent : 0;
+        else
+            static_assert(sizeof(T) == 0, "no property rule for pointers to this type");
+        SaveRef(stream, name, ref);
+    }
 };
 
 // The object of a virtual property: the owning class within the whole object. Polymorphic
