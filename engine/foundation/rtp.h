@@ -27,10 +27,15 @@ struct ZPropertyBase {
     const ZPropertyOps* m_pOps;
 };
 
-// A member read and written in place, `m_lOffset` bytes into the object.
+// A member read and written in place, `m_lOffset` bytes into the object. The operations of
+// each value type are in proptemplate.h.
 template <class T>
 struct ZDataProperty : ZPropertyBase {
     unsigned long long m_lOffset;
+
+    static void Load(const ZPropertyBase& node, ISerializerStream& stream, ZSerializableBase& object);
+    static void Save(const ZPropertyBase& node, ISerializerStream& stream, ZSerializableBase& object);
+    static const ZPropertyOps s_Ops;
 };
 
 // An enumeration member.
@@ -48,6 +53,10 @@ template <class C, class T>
 struct ZVirtualProperty : ZPropertyBase {
     void (C::*m_pGetter)(T& value);
     void (C::*m_pSetter)(const T& value);
+
+    static void Load(const ZPropertyBase& node, ISerializerStream& stream, ZSerializableBase& object);
+    static void Save(const ZPropertyBase& node, ISerializerStream& stream, ZSerializableBase& object);
+    static const ZPropertyOps s_Ops;
 };
 
 template <class C, class E>
@@ -55,6 +64,10 @@ struct ZVirtualEnumProperty : ZPropertyBase {
     void (C::*m_pGetter)(E& value);
     void (C::*m_pSetter)(const E& value);
     const ZEnumInfo* m_pEnumInfo;
+
+    static void Load(const ZPropertyBase& node, ISerializerStream& stream, ZSerializableBase& object);
+    static void Save(const ZPropertyBase& node, ISerializerStream& stream, ZSerializableBase& object);
+    static const ZPropertyOps s_Ops;
 };
 
 // One described class or record.

@@ -81,6 +81,9 @@ public:
     // The id of a message name, registering it when new (messages.cpp).
     virtual unsigned short RegisterZMsg(const char* name, unsigned id, char*, int);
     virtual const char* GetZMsgName(unsigned short id);
+    // The ref of the object at `path` below the root (enginedatabasenames.cpp); 0 for an empty
+    // path, a missing root or no such object.
+    unsigned long GetREFByName(const char* path);
     virtual void CreateObjectFactories() {}
     virtual void StartUp();
     virtual void CloseDown();

@@ -17,15 +17,21 @@ int32_t Load32(const unsigned char* at)
     return value;
 }
 
-// A table at `offset`: a count word and `count` rows of `rowWords` words, all inside the block.
-// A negative count is an empty table.
-bool TableFits(int32_t offset, uint32_t rowWords, const unsigned char* block, uint32_t size)
+// A table at `offset`: a count word and `count` rows of `rowWords` words, all inside the block;
+// `end` is set past its last row. A negative count is an empty table.
+bool TableFits(int32_t offset, uint32_t rowWords, const unsigned char* block, uint32_t size, uint64_t& end)
 {
     if (offset < 0 || uint64_t(offset) + 4 > size)
         return false;
     const int32_t count = Load32(block + offset);
     const uint64_t rows = count > 0 ? uint64_t(count) : 0;
-    return uint64_t(offset) + 4 + rows * rowWords * 4 <= size;
+    end = uint64_t(offset) + 4 + rows * rowWords * 4;
+    return end <= size;
+}
+
+bool Overlap(uint64_t start, uint64_t end, uint64_t otherStart, uint64_t otherEnd)
+{
+    return start < otherEnd && otherStart < end;
 }
 
 bool Fail(const char* what)
@@ -59,8 +65,11 @@ bool ZMaterialDescriptionDB::Init(unsigned char* block, uint32_t size)
     int32_t header[6];
     std::memcpy(header, block, sizeof header);
     const uint32_t recordSize = static_cast<uint32_t>(header[3]);
-    if (!TableFits(header[0], 2, block, size) || !TableFits(header[1], 4, block, size) ||
-        !TableFits(header[2], 2, block, size) || !TableFits(header[4], 1, block, size))
+    // Where the header and the tables end: the records (which the remap rewrites) must not
+    // reach into any of them.
+    uint64_t tableEnds[4];
+    if (!TableFits(header[0], 2, block, size, tableEnds[0]) || !TableFits(header[1], 4, block, size, tableEnds[1]) ||
+        !TableFits(header[2], 2, block, size, tableEnds[2]) || !TableFits(header[4], 1, block, size, tableEnds[3]))
         return Fail("a table lies outside the block");
     if (header[5] < 0 || uint32_t(header[5]) > size)
         return Fail("records outside the block");
@@ -88,17 +97,30 @@ bool ZMaterialDescriptionDB::Init(unsigned char* block, uint32_t size)
     }
 
     const int32_t descriptionCount = Word(descriptions, 0);
+    uint64_t recordsEnd = uint64_t(header[5]);
     for (int32_t i = 0; i < descriptionCount; ++i) {
         const int32_t id = Word(descriptions, 2 + 2 * uint64_t(i));
-        if (id < 1 || uint64_t(header[5]) + uint64_t(recordSize) * uint32_t(id) > size)
+        const uint64_t end = uint64_t(header[5]) + uint64_t(recordSize) * uint32_t(id);
+        if (id < 1 || end > size)
             return Fail("a description's record lies outside the block");
+        if (end > recordsEnd)
+            recordsEnd = end;
     }
+    const int32_t tableStarts[4] = {header[0], header[1], header[2], header[4]};
+    bool overlap = Overlap(header[5], recordsEnd, 0, 24);
+    for (int t = 0; t < 4; ++t)
+        overlap = overlap || Overlap(header[5], recordsEnd, uint64_t(tableStarts[t]), tableEnds[t]);
 
     const int32_t enumCount = Word(enums, 0);
     for (int32_t i = 0; i < enumCount; ++i) {
-        if (!TableFits(Word(enums, 2 + 2 * uint64_t(i)), 2, block, size))
+        const int32_t list = Word(enums, 2 + 2 * uint64_t(i));
+        uint64_t listEnd;
+        if (!TableFits(list, 2, block, size, listEnd))
             return Fail("a value list lies outside the block");
+        overlap = overlap || Overlap(header[5], recordsEnd, uint64_t(list), listEnd);
     }
+    if (overlap)
+        return Fail("the records overlap the tables");
 
     const int32_t propertyCount = Word(properties, 0);
     for (int32_t i = 0; i < propertyCount; ++i) {
@@ -123,8 +145,18 @@ bool ZMaterialDescriptionDB::Init(unsigned char* block, uint32_t size)
 
 bool ZMaterialDescriptionDB::NameIs(int32_t id, const char* name) const
 {
+    // The texts were checked when the block was taken, but the remap may since have written
+    // over one that shares bytes with a record: compare within the block only.
     const char* text = ZString(id).GetCStr(m_pData, m_pStrings);
-    return text && std::strcmp(text, name) == 0;
+    const char* end = reinterpret_cast<const char*>(m_pData) + m_lSize;
+    if (!text || text < reinterpret_cast<const char*>(m_pData) || text >= end)
+        return false;
+    for (;; ++text, ++name) {
+        if (text == end || *text != *name)
+            return false;
+        if (*name == '\0')
+            return true;
+    }
 }
 
 unsigned ZMaterialDescriptionDB::GetMaterialDescriptionId(const char* name) const

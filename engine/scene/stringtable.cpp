@@ -4,9 +4,9 @@
 
 namespace BS_Runtime {
 
-uint32_t ZStringDB::Count() const
+int32_t ZStringDB::Count() const
 {
-    uint32_t count;
+    int32_t count;
     std::memcpy(&count, m_aCount, 4);
     return count;
 }
@@ -20,7 +20,7 @@ int32_t ZStringDB::Offset(uint32_t id) const
 
 const char* ZString::GetCStr(const unsigned char* data, const ZStringDB* db) const
 {
-    if (!data || !db || m_lId < 0 || static_cast<uint32_t>(m_lId) >= db->Count())
+    if (!data || !db || m_lId < 0 || m_lId >= db->Count())
         return nullptr;
     return reinterpret_cast<const char*>(data + db->Offset(static_cast<uint32_t>(m_lId)));
 }

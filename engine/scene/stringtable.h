@@ -10,9 +10,9 @@ namespace BS_Runtime {
 
 // The table as it lies in the block (words little-endian, read unaligned).
 struct ZStringDB {
-    unsigned char m_aCount[4];     // number of ids; the offset words follow
+    unsigned char m_aCount[4];     // number of ids (a negative count: none); the offset words follow
 
-    uint32_t Count() const;
+    int32_t Count() const;
     int32_t Offset(uint32_t id) const;
 };
 

@@ -147,6 +147,24 @@ TEST_F(SceneMatDesc, DamagedBlocksAreRefused)
             db.RemapGeoms(nullptr, 0);
         }
     }
+    // A negative string count: the block is taken, but no name is found.
+    {
+        std::vector<unsigned char> bad = m_block;
+        int32_t strings;
+        std::memcpy(&strings, bad.data() + 16, 4);
+        Put(bad, static_cast<size_t>(strings), -1);
+        ASSERT_TRUE(db.Init(bad.data(), static_cast<uint32_t>(bad.size())));
+        EXPECT_EQ(db.GetMaterialDescriptionId("Water"), ~0u);
+        EXPECT_EQ(db.GetPropertyId("Hits"), -1);
+    }
+    // Records that would let the remap write over a table are refused.
+    {
+        std::vector<unsigned char> bad = m_block;
+        int32_t descriptions;
+        std::memcpy(&descriptions, bad.data(), 4);
+        Put(bad, 20, descriptions);
+        EXPECT_FALSE(db.Init(bad.data(), static_cast<uint32_t>(bad.size())));
+    }
     const int32_t wild[] = {-4, -1, 0x7FFFFFFF, 0x40000000, 3, 1000000};
     for (size_t word = 0; word < 6; ++word) {
         for (int32_t value : wild) {
