@@ -184,7 +184,7 @@ TEST(SceneAutoExitChild, DISABLED_CountFrames)
     if (!kvntest::InChildTest())
         GTEST_SKIP();
     kvntest::TestSysInterface sys;
-    sys.m_lStep = 17;
+    sys.m_lStepTicks = 17;
     sys.m_fAutoExit = 1.0f;
     ZEngineDataBase db("autoexit");
     for (int frame = 1; frame <= 100; ++frame) {
