@@ -1,6 +1,7 @@
 #include "engine/foundation/allocref.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/sysinterface.h"
+#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(FoundationAllocRefDeathTest, ExhaustionAndLockedRefsTrap)
                 a.NewRef();
         },
         "all 512 slots in use");
-    ZSysInterface sys;
+    kvntest::TestSysInterface sys;
     g_pSysInterface = &sys;
     ALLOCREF a(9, 512);
     uint32_t r = a.NewRef();

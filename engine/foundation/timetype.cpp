@@ -1,0 +1,8 @@
+#include "engine/foundation/timetype.h"
+
+#include "engine/foundation/serializer.h"
+
+void TIMETYPE::LoadSave(ISerializerStream& stream)
+{
+    stream.Exchange("secs", secs);
+}

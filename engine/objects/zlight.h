@@ -1,0 +1,24 @@
+// ZLIGHT: the base of the light classes. So far only its class identity (the class cannot be
+// created by itself: its producer answers null); the light record, flags and lists are not here
+// yet.
+#pragma once
+
+#include "engine/scene/geom.h"
+
+class ZLIGHT : public ZGEOM {
+public:
+    using ZGEOM::ZGEOM;
+
+    unsigned GetObjectId() const override { return m_Id; }
+    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
+    {
+        id = m_Id;
+        mask = m_Mask;
+    }
+    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    void CalcCenSize() override { m_pBaseGeom->CalcCenSize(true); }
+
+    static unsigned m_Id;
+    static unsigned m_Mask;
+    static ZGEOMCLASSINFO m_OldClassInfo;
+};

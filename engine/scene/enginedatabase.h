@@ -1,0 +1,180 @@
+// ZEngineDataBase: the scene database. The one object that owns the loaded scene, loads a
+// scene's files, creates its objects and events, drives every engine frame and keeps the
+// registry of message names. Exactly one exists while the engine runs (g_pEngineData); the host
+// creates it with the name of the start scene, calls StartUp once and MainLoop once per frame.
+// A scene change restarts the whole engine run, so every instance loads one scene in its life.
+#pragma once
+
+#include "engine/foundation/ccom.h"
+#include "engine/foundation/mystr.h"
+#include "engine/foundation/rtstring.h"
+#include "engine/foundation/serializer.h"
+#include "engine/scene/eventlist.h"
+
+#include <cstdint>
+
+template <class V>
+class ZPStrHash;
+class ZEventBase;
+class ZGEOM;
+class ZROOM;
+class ZGROUP;
+struct SCompiledGeom;
+class ZScene;
+class ZSaveClass;
+class ZGeomBuffer;
+class ZEntityTracker;
+class ZScheduledUpdate;
+struct ZGEOMCLASSINFO;
+class CListUser;
+class ResourceCollection;
+struct CHUNKFILE;
+namespace PF4 {
+class ZInterface;
+}
+namespace Animation {
+class Manager;
+}
+
+// A deferred call: its one operation runs at the end of the next frame.
+class ZEndOfFrameCall {
+public:
+    virtual ~ZEndOfFrameCall() = default;
+    virtual void Call() = 0;
+};
+
+class ZEngineDataBase : public ZSerializable {
+public:
+    static constexpr int kMaxMessages = 1024;
+
+    explicit ZEngineDataBase(const char* name);
+    ~ZEngineDataBase() override;
+    ZEngineDataBase(const ZEngineDataBase&) = delete;
+    ZEngineDataBase& operator=(const ZEngineDataBase&) = delete;
+
+    void Initialize(const char* name);
+
+    // ZSerializable.
+    void PreSave(ISerializerStream&) override {}
+    void PostSave(ISerializerStream&) override {}
+    void PreLoad(ISerializerStream&) override;
+    bool PostLoad(ISerializerStream&) override { return true; }
+    bool PostProcess(unsigned, unsigned) override { return true; }
+    void SetToDefault() override {}
+    int GetTypeID() override;
+
+    // Load progress of the scene being loaded (0 to 1); never moves backwards. Status 6
+    // changes nothing and gives 0. The text is not used. (The phases' ranges are not applied
+    // yet: the fraction is shown as it is.)
+    virtual float SetAllocSequencePercent(int status, const char* text, float fraction);
+    virtual void SoundUpdate();
+    // One engine frame (engineframe.cpp).
+    virtual void MainLoop(bool draw);
+    virtual const char* GetSceneName();
+    virtual bool ForceExtraGeom() { return true; }
+    virtual void CreateRoomTrees() {}
+    virtual void RegisterZDefine(const char*, char*, int) {}
+    // The id of a message name, registering it when new (messages.cpp).
+    virtual unsigned short RegisterZMsg(const char* name, unsigned id, char*, int);
+    virtual const char* GetZMsgName(unsigned short id);
+    virtual void CreateObjectFactories() {}
+    virtual void StartUp();
+    virtual void CloseDown();
+    virtual void ControlSceneChange();
+    virtual void UnloadScene();
+    virtual void LoadScene(const char* name);
+    virtual void CheckAndMakeStaticContainer() {}
+    virtual ZGROUP* CorrectEditorDestGroup(SCompiledGeom*, ZGROUP* group) { return group; }
+    virtual void PackHookMissingOnlyInitialize() {}
+    virtual void CreatePackedStaticGameLevelData() {}
+
+    // Buffers and stores.
+    uint8_t* GetStaticBuffer() const { return m_pStaticBuffer; }
+    CHUNKFILE* GetAnimBuffer() const { return m_pAnimBuffer; }
+    CSharedCom* GetSceneCom() { return &m_SceneCom; }
+    static CSharedCom* GetGlobalCom();
+    ZGEOMCLASSINFO* GetGeomClassInfo(unsigned id);
+
+    // Events.
+    void NewEventClass(ZEventBase*) { ++m_iEventCount; }
+    void DeleteEventClass(ZEventBase*) { --m_iEventCount; }
+    // A class-call event for the object, due at the frame time; null when the event memory has
+    // no room.
+    ZEventBase* AllocGeomCallEvent(ZGEOM* geom);
+    ZScheduledUpdate* GetEventScheduler();
+    void ScheduledUpdate();
+    void FreeScheduledUpdate();
+    void FreeRoutsLists();
+    // The update block of the frame: game data, pool check, events, game data.
+    void FrameUpdate();
+    // Initialisation stages 1-2, 4 and 5 of events and game data.
+    void Init();
+    void PostInit();
+    void PostInit2();
+
+    void SetSaveObject(ZSaveClass* object) { m_pSaveObject = object; }
+    void LockMinMax() { ++m_iMinMaxLock; }
+    void UnlockMinMax() { --m_iMinMaxLock; }
+    bool MinMaxLocked() const { return m_iMinMaxLock > 0; }
+    bool RunTime() const { return m_bRunTime; }
+    void MarkRunTime() { m_bRunTime = true; }
+    void MarkNonRunTime() { m_bRunTime = false; }
+    void EnableResources()
+    {
+        if (m_iResourcesDisabled > 0)
+            --m_iResourcesDisabled;
+    }
+    void DisableResources() { ++m_iResourcesDisabled; }
+    bool ResourcesDisabled() const { return m_iResourcesDisabled != 0; }
+    // Ids 1 to 4,294,967,295, then 1 again; never 0.
+    uint32_t GetNextAnimId();
+    // Frees p unless it is null or lies inside the static buffer.
+    void DeleteCheck(void* p);
+    void DeleteBoundTrees();
+    void DumpUsedResources() {}
+    bool LoadGame();
+
+    // Messages (messages.cpp).
+    void FreeMsgValues();
+
+    bool m_bSaving = false;
+    bool m_bRestoringGame = false;
+    ZEndOfFrameCall* m_pEndOfFrameCall = nullptr;
+    ZSaveClass* m_pSaveObject = nullptr;
+    ZGeomBuffer* m_pGeomBuffer = nullptr;
+    PF4::ZInterface* m_pPathFinder = nullptr;
+    Animation::Manager* m_pAnimManager = nullptr;
+    ZEntityTracker* m_pEntityTracker = nullptr;
+    ZScene* m_pScene = nullptr;
+    CHUNKFILE* m_pAnimBuffer = nullptr;
+    uint32_t m_lAnimBufferSize = 0;
+    ZEventList m_EventList;
+    ZScheduledUpdate* m_pScheduler = nullptr;
+    ZROOM* m_pRoot = nullptr;
+    float m_fTimeUpdatePhase = 0.0f;
+    ResourceCollection* m_pResources = nullptr;
+    uint32_t m_lBoundTreesSize = 0;
+    uint8_t* m_pBoundTrees = nullptr;
+    int m_iNoDrawFrames = 3;
+    bool m_bPaused = false;
+    bool m_bFreezeUpdates = false;
+    uint8_t* m_pRoomColiTree = nullptr;
+    uint8_t* m_pRoomInsideTree = nullptr;
+    bool m_bRunTime = false;
+    float m_fLoadProgress = 0.0f;
+    int m_iMinMaxLock = 0;
+    MYSTR m_SceneName;
+    ZRTString m_aMsgNames[kMaxMessages];
+    ZPStrHash<unsigned int>* m_pMsgIds = nullptr;
+    int m_iMsgCount = 0;
+    uint8_t* m_pStaticBuffer = nullptr;
+    uint32_t m_lStaticSize = 0;
+    CCom m_SceneCom;
+    int m_iEventCount = 0;
+    CListUser* m_pLightTable = nullptr;
+    int m_iResourcesDisabled = 0;
+    uint32_t m_lNextAnimId = 1;
+    ZEventBase* m_pOnlyUpdateEvent = nullptr;
+};
+
+extern ZEngineDataBase* g_pEngineData;

@@ -1,0 +1,153 @@
+#include "engine/scene/gamedata.h"
+
+#include "engine/foundation/fataltrap.h"
+#include "engine/foundation/reftab.h"
+#include "engine/foundation/serializer.h"
+#include "engine/foundation/utf8.h"
+#include "engine/foundation/zstring.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/gamestats.h"
+
+#include <cstring>
+
+ZGameData* g_pGameData = nullptr;
+SStripDB* g_pSTRIPDB = nullptr;
+
+namespace {
+
+void FreeStripDB()
+{
+    if (!g_pSTRIPDB)
+        return;
+    for (int i = 0; i < g_pSTRIPDB->m_nCount; ++i) {
+        if (SStripEntry* entry = g_pSTRIPDB->m_ppEntries[i]) {
+            delete[] entry->m_pBuffer;
+            delete entry;
+        }
+    }
+    delete[] g_pSTRIPDB->m_ppEntries;
+    delete g_pSTRIPDB;
+    g_pSTRIPDB = nullptr;
+}
+
+}  // namespace
+
+// The boid system, menu elements and audio on-screen display belong to subsystems that are not
+// attached yet; their pointers stay null until those subsystems set them.
+ZGameData::ZGameData()
+{
+    m_pRefs = new REFTAB(16, 0);
+    FreeStripDB();
+    g_pSTRIPDB = new SStripDB();
+}
+
+ZGameData::~ZGameData()
+{
+    delete m_pRefs;
+    m_pRefs = nullptr;
+    delete m_pStats;
+    m_pStats = nullptr;
+    FreeStripDB();
+}
+
+void ZGameData::LoadSave(ISerializerStream& stream, bool)
+{
+    m_bLoading = !stream.IsSaving();
+}
+
+// The menu elements, the input controller selection, the linked objects' static state and the
+// animation models' static resources join here once their subsystems exist.
+void ZGameData::Init() {}
+
+// The menu XML and the input tables join here once their subsystems exist.
+void ZGameData::OnLevelChangeBegin() {}
+
+// The boid system's frame update joins here once the boid system exists.
+void ZGameData::PreFrameUpdate() {}
+
+ZGameStats* ZGameData::GetStats()
+{
+    if (!m_pStats)
+        m_pStats = new ZGameStats();
+    return m_pStats;
+}
+
+void ZGameData::InitExcludedAnimNames(unsigned*)
+{
+    ZFatalTrap("game data: InitExcludedAnimNames must be provided by the game");
+}
+
+unsigned* ZGameData::GetAnimExclude()
+{
+    ZFatalTrap("game data: GetAnimExclude must be provided by the game");
+}
+
+void ZGameData::InitWeaponHandles(unsigned*)
+{
+    ZFatalTrap("game data: InitWeaponHandles must be provided by the game");
+}
+
+void ZGameData::GetSuitcaseWeaponPrims(int&, unsigned*) const
+{
+    ZFatalTrap("game data: GetSuitcaseWeaponPrims must be provided by the game");
+}
+
+const char* ZGameData::LoadGameFailureScene()
+{
+    return g_pEngineData ? g_pEngineData->GetSceneName() : "";
+}
+
+void ZGameData::SetPlayer(ZPlayer* player, int index)
+{
+    if (index < 0 || index >= kPlayers || m_apPlayers[index])
+        return;
+    m_apPlayers[index] = player;
+}
+
+ZPlayer* ZGameData::GetPlayer(int index) const
+{
+    return index >= 0 && index < kPlayers ? m_apPlayers[index] : nullptr;
+}
+
+void ZGameData::SetAudioOSDInterface(ZSDOwner* owner)
+{
+    m_pAudioOSD = owner;
+}
+
+const char* ZGameData::GetIcon(const char*, bool)
+{
+    // No button icons are known yet.
+    return nullptr;
+}
+
+void ZGameData::AddIconToText(zstring& out, const char* name, bool flag)
+{
+    if (const char* icon = GetIcon(name, flag))
+        out.append(icon);
+}
+
+void ZGameData::InsertIconsInText(zstring& out, const char* source, bool flag)
+{
+    out.clear();
+    if (!source)
+        return;
+    const char* p = source;
+    for (;;) {
+        const char* start = p;
+        unsigned c = GetNextUTC4Char(p);
+        if (c == 0)
+            return;
+        if (c != '{') {
+            out.append(start, static_cast<size_t>(p - start));
+            continue;
+        }
+        const char* close = std::strchr(p, '}');
+        if (!close) {
+            AddIconToText(out, p, flag);
+            return;
+        }
+        zstring name(p, static_cast<size_t>(close - p));
+        AddIconToText(out, name.c_str(), flag);
+        p = close + 1;
+    }
+}

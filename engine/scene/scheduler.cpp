@@ -1,0 +1,247 @@
+#include "engine/scene/scheduler.h"
+
+#include "engine/foundation/fataltrap.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbase.h"
+#include "engine/scene/eventbuffer.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstring>
+
+ZScheduledUpdate* ZScheduledUpdate::s_pScheduler = nullptr;
+unsigned long ZScheduledUpdate::m_lMaxCyclesToRun = 1000000;
+bool ZScheduledUpdate::s_bSleeperChanged = false;
+bool ZScheduledUpdate::s_bPriorityChange[kPriorities] = {};
+bool ZScheduledUpdate::s_bReported = false;
+
+namespace {
+
+int32_t FrameTimeNow()
+{
+    return g_pSysInterface->m_FrameTime.secs;
+}
+
+uint64_t CycleCounter()
+{
+    return g_pSysInterface->TimeStampCounter(__FILE__, __LINE__);
+}
+
+}  // namespace
+
+ZScheduledUpdate::ZScheduledUpdate()
+{
+    s_pScheduler = this;
+}
+
+ZScheduledUpdate::~ZScheduledUpdate()
+{
+    while (!m_Sleepers.IsEmpty())
+        Reap(m_Sleepers.RemoveFront());
+    for (ZScheduledEventList& list : m_RunLists) {
+        while (!list.IsEmpty())
+            Reap(list.RemoveFront());
+    }
+    if (s_pScheduler == this)
+        s_pScheduler = nullptr;
+}
+
+void ZScheduledUpdate::AddEvent(ZEventBase* event)
+{
+    if (event->m_pScheduled)
+        ZFatalTrap("scheduler: event %u is scheduled twice", event->m_rEvent);
+    const char* name = event->EventName();
+    ZScheduledEvent* entry = name && std::strcmp(name, "ScriptC") == 0
+                                 ? static_cast<ZScheduledEvent*>(new ZScheduledScript(event->m_rEvent))
+                                 : new ZScheduledEvent(event->m_rEvent);
+    event->m_pScheduled = entry;
+    m_RunLists[0].Insert(entry);
+}
+
+void ZScheduledUpdate::RemoveEvent(ZEventBase* event)
+{
+    ZScheduledEvent* entry = event->m_pScheduled;
+    if (!entry)
+        ZFatalTrap("scheduler: event %u has no thread to remove", event->m_rEvent);
+    entry->m_tSleep = ZScheduledEvent::kTerminated;
+    if (!entry->IsRunning())
+        entry->m_lFlags |= ZScheduledEvent::kPending;
+    event->m_pScheduled = nullptr;
+}
+
+void ZScheduledUpdate::SetEvent(ZEventBase* event, ZScheduledEvent* entry)
+{
+    if (event) {
+        event->m_pScheduled = entry;
+    } else if (!s_bReported) {
+        s_bReported = true;
+        SDL_Log("scheduledevent: a reaped fork outlived its event");
+    }
+}
+
+void ZScheduledUpdate::Reap(ZScheduledEvent* entry)
+{
+    if (ZEventBuffer::m_Instance) {
+        ZScheduledEvent* predecessor = nullptr;
+        if (entry->m_pNextThread) {
+            predecessor = entry->m_pNextThread;
+            while (predecessor->m_pNextThread != entry)
+                predecessor = predecessor->m_pNextThread;
+            predecessor->m_pNextThread = entry->m_pNextThread == predecessor ? nullptr : entry->m_pNextThread;
+        }
+        ZEventBase* event = ZEventBuffer::m_Instance->ConvEventRefToPtr(entry->m_rEvent);
+        // The event keeps pointing at a live thread: the reaped one hands it on only when the
+        // event pointed at it (an event may have been given a new thread meanwhile).
+        if (!event || event->m_pScheduled == entry)
+            SetEvent(event, predecessor);
+    }
+    delete entry;
+}
+
+void ZScheduledUpdate::AttachEvent(ZScheduledEvent* entry)
+{
+    if (!entry->IsPending())
+        return;
+    entry->m_lFlags &= ~ZScheduledEvent::kPending;
+    if (entry->m_tSleep == 0)
+        m_RunLists[entry->GetPriority()].Insert(entry);
+    else if (entry->m_tSleep > 0)
+        m_Sleepers.InsertSorted(entry, FrameTimeNow());
+    else if (entry->m_tSleep == ZScheduledEvent::kTerminated)
+        Reap(entry);
+    // Stopped: in no list until Sleep files it again.
+}
+
+void ZScheduledUpdate::FilePending(ZScheduledEventList& list, bool onlyChangedPriority, int listPriority)
+{
+    if (list.IsEmpty())
+        return;
+    // One round over the entries present now; filed entries may come back at the tail.
+    int count = list.Count();
+    ZScheduledEvent* previous = list.Last();
+    for (int i = 0; i < count; ++i) {
+        ZScheduledEvent* entry = previous->m_pNext;
+        if (!entry->IsPending()) {
+            previous = entry;
+            continue;
+        }
+        if (onlyChangedPriority && static_cast<int>(entry->GetPriority()) == listPriority) {
+            entry->m_lFlags &= ~ZScheduledEvent::kPending;
+            previous = entry;
+            continue;
+        }
+        bool last = entry == list.Last();
+        list.RemoveEntry(previous);
+        AttachEvent(entry);
+        if (list.IsEmpty())
+            return;
+        if (last)
+            break;
+    }
+}
+
+void ZScheduledUpdate::WakeSleepingThreads(int32_t now)
+{
+    while (!m_Sleepers.IsEmpty()) {
+        ZScheduledEvent* first = m_Sleepers.Front();
+        if (first->IsPending()) {
+            AttachEvent(m_Sleepers.RemoveFront());
+            continue;
+        }
+        if (first->m_tSleep <= now) {
+            m_Sleepers.RemoveFront();
+            first->m_tSleep = 0;
+            m_RunLists[first->GetPriority()].Insert(first);
+            continue;
+        }
+        if (s_bSleeperChanged) {
+            s_bSleeperChanged = false;
+            FilePending(m_Sleepers, false, -1);
+            for (int p = 0; p < kPriorities; ++p) {
+                if (s_bPriorityChange[p]) {
+                    s_bPriorityChange[p] = false;
+                    FilePending(m_RunLists[p], true, p);
+                }
+            }
+        }
+        return;
+    }
+}
+
+void ZScheduledUpdate::AdvancePriority()
+{
+    if (++m_iPriority >= kPriorities) {
+        m_iPriority = 0;
+        m_iCredit = kFullCredit;
+    }
+}
+
+bool ZScheduledUpdate::DoesPriorityRun()
+{
+    int p = m_iPriority;
+    unsigned credit = m_Credits[p] + static_cast<unsigned>(m_iCredit);
+    m_iCredit >>= 1;
+    bool run = credit >= kFullCredit;
+    if (run)
+        credit -= kFullCredit;
+    m_Credits[p] = static_cast<uint16_t>(credit);
+    AdvancePriority();
+    return run;
+}
+
+void ZScheduledUpdate::AfterRun(ZScheduledEvent* entry, int listPriority, int32_t now)
+{
+    ZScheduledEventList& list = m_RunLists[listPriority];
+    int32_t sleep = entry->m_tSleep;
+    if (sleep == 0 && static_cast<int>(entry->GetPriority()) == listPriority)
+        return;
+    // The entry leaves the list (it is still the front unless its run reordered the list) and
+    // is filed by its state now.
+    ZScheduledEvent* previous = list.Last();
+    while (previous->m_pNext != entry) {
+        previous = previous->m_pNext;
+        if (previous == list.Last())
+            ZFatalTrap("scheduler: a thread left its run list while it ran");
+    }
+    list.RemoveEntry(previous);
+    entry->m_lFlags &= ~ZScheduledEvent::kPending;
+    if (sleep == 0)
+        m_RunLists[entry->GetPriority()].Insert(entry);
+    else if (sleep > 0)
+        m_Sleepers.InsertSorted(entry, now);
+    else if (sleep == ZScheduledEvent::kTerminated)
+        Reap(entry);
+}
+
+void ZScheduledUpdate::ScheduleEvents()
+{
+    if (g_pEngineData && g_pEngineData->m_bPaused)
+        return;
+    int32_t now = FrameTimeNow();
+    uint64_t start = CycleCounter();
+    WakeSleepingThreads(now);
+    if (CycleCounter() - start >= m_lMaxCyclesToRun)
+        return;
+    int emptyInRow = 0;
+    for (;;) {
+        int p = m_iPriority;
+        ZScheduledEventList& list = m_RunLists[p];
+        ZScheduledEvent* entry = list.First();
+        if (!entry) {
+            AdvancePriority();
+            if (++emptyInRow >= kPriorities)
+                return;
+        } else if (!DoesPriorityRun()) {
+            emptyInRow = 0;
+        } else {
+            entry->Run();
+            AfterRun(entry, p, now);
+            list.First();
+            list.Rotate();
+            emptyInRow = 0;
+        }
+        if (CycleCounter() - start >= m_lMaxCyclesToRun)
+            return;
+    }
+}

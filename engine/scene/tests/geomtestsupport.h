@@ -1,0 +1,156 @@
+// Test scene for scene-object tests: a system object, a scene database, a geom buffer with its
+// event buffer and a root room named "ROOT", plus small test classes registered in the geom
+// factory (a plain object that counts its hooks, and a light).
+#pragma once
+
+#include "engine/objects/zlight.h"
+#include "engine/scene/classregistry.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbase.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/geombuffer.h"
+#include "engine/scene/zgroup.h"
+#include "engine/scene/zroom.h"
+#include "engine/scene/zstdobj.h"
+#include "tests/support/testsysinterface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvntest {
+
+// A standard object that records its hooks.
+class STestGeom : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+    unsigned GetObjectId() const override { return m_Id; }
+    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
+    {
+        id = m_Id;
+        mask = m_Mask;
+    }
+    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    void ClassInit() override { Note("ClassInit"); }
+    void ClassInit2() override { Note("ClassInit2"); }
+    void PostClassInit() override { Note("PostClassInit"); }
+    void PostClassInit2() override { Note("PostClassInit2"); }
+    void Activate(bool on) override
+    {
+        Note(on ? "Activate(1)" : "Activate(0)");
+        ZSTDOBJ::Activate(on);
+    }
+    int ClassCommand(unsigned short id, void*) override
+    {
+        Note("ClassCommand(" + std::to_string(id) + ")");
+        return 0;
+    }
+    void Note(const std::string& what)
+    {
+        if (m_bDeleteIn == what) {
+            Delete();
+            return;
+        }
+        Log().push_back(std::string(GetName() ? GetName() : "<NONAME>") + ":" + what);
+    }
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> s_Log;
+        return s_Log;
+    }
+    std::string m_bDeleteIn;
+
+    static unsigned m_Id;
+    static unsigned m_Mask;
+    static ZGEOMCLASSINFO m_OldClassInfo;
+    static constexpr unsigned kClass = 0x2007F1;
+};
+
+// A light that can be created (the light base class cannot).
+class STestLight : public ZLIGHT {
+public:
+    using ZLIGHT::ZLIGHT;
+    unsigned GetObjectId() const override { return m_Id; }
+    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
+    {
+        id = m_Id;
+        mask = m_Mask;
+    }
+    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+
+    static unsigned m_Id;
+    static unsigned m_Mask;
+    static ZGEOMCLASSINFO m_OldClassInfo;
+    static constexpr unsigned kClass = 0x808007F2;
+};
+
+class GeomTest : public ::testing::Test {
+protected:
+    static constexpr unsigned kSlots = 600;
+
+    void SetUp() override
+    {
+        STestGeom::Log().clear();
+        m_pSys = new TestSysInterface();
+        m_pDb = new ZEngineDataBase("test");
+        m_pBuffer = new ZGeomBuffer(kSlots * ZGeomBuffer::kDirectSlotBytes, 1u << 21, 0x28000, 1u << 20);
+        m_pDb->m_pGeomBuffer = m_pBuffer;
+        ZEventBase::m_DefaultStatus = 5;
+        ZGEOM::m_PreferedStatus = 5;
+        EngineGeomControl.Clear();
+        EngineGeomControl.m_bEnabled = false;
+        ZBaseGeom* rootRecord = m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
+        m_pRoot = static_cast<ZROOM*>(rootRecord->m_pGeom);
+        m_pDb->m_pRoot = m_pRoot;
+    }
+
+    void TearDown() override
+    {
+        EngineGeomControl.Clear();
+        EngineGeomControl.m_bEnabled = false;
+        m_pDb->m_pRoot = nullptr;
+        if (m_pRoot)
+            m_pRoot->Delete();
+        for (unsigned slot = 0; slot < kSlots; ++slot) {
+            if (m_pBuffer->SlotUsed(slot)) {
+                ZBaseGeom* record = m_pBuffer->Record(slot);
+                record->m_pGeom ? record->m_pGeom->Delete() : delete record;
+            }
+        }
+        m_pDb->m_pGeomBuffer = nullptr;
+        delete m_pBuffer;
+        delete m_pDb;
+        delete m_pSys;
+        ZEventBase::m_DefaultStatus = 0;
+        ZGEOM::m_PreferedStatus = 0;
+    }
+
+    ZGROUP* Group(ZGROUP* parent, const char* name)
+    {
+        return static_cast<ZGROUP*>(parent->CreateGeom(name, ZGROUP::m_OldClassInfo.m_lKey, false));
+    }
+    STestGeom* Object(ZGROUP* parent, const char* name)
+    {
+        return static_cast<STestGeom*>(parent->CreateGeom(name, STestGeom::kClass, false));
+    }
+    STestLight* Light(ZGROUP* parent, const char* name)
+    {
+        return static_cast<STestLight*>(parent->CreateGeom(name, STestLight::kClass, false));
+    }
+    // The names of a group's children in child order.
+    static std::vector<std::string> Children(const ZGROUP* group)
+    {
+        std::vector<std::string> names;
+        for (ZBaseGeom* r = group->m_pFirstChild; r; r = r->Next())
+            names.push_back(r->DisplayName());
+        return names;
+    }
+
+    TestSysInterface* m_pSys = nullptr;
+    ZEngineDataBase* m_pDb = nullptr;
+    ZGeomBuffer* m_pBuffer = nullptr;
+    ZROOM* m_pRoot = nullptr;
+};
+
+}  // namespace kvntest

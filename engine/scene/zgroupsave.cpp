@@ -1,0 +1,117 @@
+// Groups in saved games: the refs of the children, the base object's part, then each child's
+// object under the child's name; on loading, children the save does not list are detached and
+// the listed ones attached in order. Also the group's initialisation and data copy.
+#include "engine/foundation/reftab.h"
+#include "engine/foundation/serializer.h"
+#include "engine/scene/geombuffer.h"
+#include "engine/scene/zgroup.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <vector>
+
+namespace {
+
+// What a child without a scene object exchanges in place of its object, so that the stream
+// stays in step whatever the records of the loading scene are.
+class SNoObject : public ZSerializable {
+public:
+    void LoadObject(IInputSerializerStream&) override {}
+    void SaveObject(IOutputSerializerStream&) override {}
+};
+
+}  // namespace
+
+void ZGROUP::LoadSave(ISerializerStream& stream, bool save)
+{
+    REFTAB32 refs;
+    if (save) {
+        for (ZBaseGeom* child = m_pFirstChild; child; child = child->Next())
+            refs.Add(ZGeomBuffer::m_Instance ? ZGeomBuffer::m_Instance->GeomPtrToRef(child) : 0);
+        stream.ExchangeReftab(stream.GetToken("REFs"), refs);
+        ZGEOM::LoadSave(stream, true);
+        SNoObject none;
+        for (ZBaseGeom* child = m_pFirstChild; child; child = child->Next()) {
+            if (child->m_pGeom)
+                stream.Exchange(child->DisplayName(), *child->m_pGeom);
+            else
+                stream.Exchange(child->DisplayName(), none);
+        }
+        return;
+    }
+
+    stream.ExchangeReftab(stream.GetToken("REFs"), refs);
+    ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
+    for (ZBaseGeom* child = m_pFirstChild; child;) {
+        ZBaseGeom* next = child->Next();
+        if (!buffer || !refs.Exists(buffer->GeomPtrToRef(child)))
+            DetachGeom(child, false);
+        child = next;
+    }
+    ZGEOM::LoadSave(stream, false);
+    auto& input = static_cast<IInputSerializerStream&>(stream);
+    std::vector<unsigned long> listed;
+    RefRun run;
+    refs.RunInitNxtRef(run);
+    while (REF* entry = refs.RunNxtRefPtr(run))
+        listed.push_back(*entry);
+    const unsigned long self = GetRef();
+    for (unsigned long ref : listed) {
+        if (input.IsFailed())
+            return;
+        ZBaseGeom* record = buffer ? buffer->GeomRefToBasePtr(ref) : nullptr;
+        if (!record) {
+            SDL_Log("save: group %s lists child %lu that names no record; it is skipped", m_pBaseGeom->DisplayName(),
+                    ref);
+            input.SkipObject();
+            continue;
+        }
+        if (record->m_pParent != m_pBaseGeom) {
+            if (m_pBaseGeom->m_lControl & (ZBaseGeom::kControlDynamic | ZBaseGeom::kControlDynamicParent))
+                record->SetControl(0, ZBaseGeom::kControlDynamic);
+            AttachGeom(record, true);
+        }
+        if (record->m_pGeom) {
+            stream.Exchange(record->DisplayName(), *record->m_pGeom);
+        } else {
+            SNoObject none;
+            stream.Exchange(record->DisplayName(), none);
+        }
+        if (RefToPtr(self) != this)
+            return;
+    }
+}
+
+void ZGROUP::PreSaveGame()
+{
+    ZGEOM::PreSaveGame();
+    for (ZBaseGeom* child = m_pFirstChild; child; child = child->Next()) {
+        if (child->m_pGeom)
+            child->m_pGeom->PreSaveGame();
+    }
+}
+
+bool ZGROUP::DoInit()
+{
+    if (!ZGEOM::DoInit())
+        return false;
+    std::vector<unsigned long> refs;
+    for (ZBaseGeom* child = m_pFirstChild; child; child = child->Next())
+        refs.push_back(ZGeomBuffer::m_Instance ? ZGeomBuffer::m_Instance->GeomPtrToRef(child) : 0);
+    for (size_t i = refs.size(); i-- > 0;) {
+        if (ZBaseGeom* record = ZGeomBuffer::m_Instance ? ZGeomBuffer::m_Instance->GeomRefToBasePtr(refs[i]) : nullptr)
+            record->DoInit();
+    }
+    return true;
+}
+
+void ZGROUP::CopyData(const ZGEOM* source)
+{
+    if (source->IsA<ZGROUP>()) {
+        const ZGROUP* from = static_cast<const ZGROUP*>(source);
+        m_fNearOverride = from->m_fNearOverride;
+        m_fFarOverride = from->m_fFarOverride;
+        m_lGroupControl = (from->m_lGroupControl & ~kLoadWorldGroup) | (m_lGroupControl & kLoadWorldGroup);
+    }
+    ZGEOM::CopyData(source);
+}

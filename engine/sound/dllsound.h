@@ -1,0 +1,35 @@
+// The engine's sound module bases, held by the system object (null without audio).
+#pragma once
+
+#include "engine/foundation/enginemodule.h"
+
+class ZGEOM;
+
+// The sound modules keep no sounds yet: they are only their module bases.
+class ZSoundDllBase : public ZDllBase {
+public:
+    ~ZSoundDllBase() override = default;
+};
+
+class ZDllSound : public ZSoundDllBase {
+public:
+    ~ZDllSound() override = default;
+
+    // What the scene database calls at start-up and every frame; there are no sounds to
+    // prepare, dispatch or mix yet.
+    virtual void Initialize() {}
+    virtual void InitFrame() {}
+    virtual void DispatchSoundEvents() {}
+    virtual void RenderFrame() {}
+
+    // Sounds asked for by scene objects; no sound is played yet, so 3-D sounds answer 0.
+    virtual void AddSound2d(int /*id*/) {}
+    virtual unsigned AddSound3d(ZGEOM* /*object*/, int /*soundId*/, const float* /*position*/, const float* /*point*/)
+    {
+        return 0;
+    }
+    virtual void AddEvent(ZGEOM* /*group*/, const float* /*point*/, int /*eventId*/, int /*soundId*/, int /*a*/,
+                          int /*b*/)
+    {
+    }
+};

@@ -1,0 +1,3 @@
+#include "game/campaign/gamenotify.h"
+
+void EngineNotifyGameFirstFrameUpdate() {}

@@ -1,0 +1,30 @@
+// Save profiles as start-up and the command line see them: listing the profiles of the save
+// root, activating one, and the per-frame save hooks.
+#pragma once
+
+#include <cstdint>
+
+struct SKvnProfileSummary {
+    char m_szName[64];
+    char m_szFile[1024];
+    int32_t m_iDifficulty;
+    int32_t m_iLevelIndex;
+    uint32_t m_uMoney;
+    int32_t m_iUsedSlots;
+    bool m_bQuickSave;
+    bool m_bDamaged;
+};
+
+// Fills at most `max` summaries; returns how many profiles were found.
+int SaveProfileList(SKvnProfileSummary* summaries, int max);
+
+// Per-frame hooks of the main loop; true from the first two ends the frame.
+bool SaveTestFrame();
+bool QuickSaveFrame();
+void SaveProfileFrame();
+
+// Resets the game's statics between sessions and before a restart.
+void GameStaticNukes();
+
+// Makes the next level add the default weapons.
+extern bool g_bAddDefaultWeapons;

@@ -1,0 +1,125 @@
+#include "host/enginerestart.h"
+
+#include "engine/foundation/componentlist.h"
+#include "engine/foundation/globalcom.h"
+#include "engine/foundation/rtstring.h"
+#include "engine/foundation/sysfile.h"
+#include "engine/foundation/sysmem.h"
+#include "engine/script/scriptmodules.h"
+#include "game/campaign/saveprofile.h"
+#include "host/input/sysinputsdl.h"
+#include "host/sysfilesdl.h"
+#include "host/sysinterfacesdl.h"
+
+#include <SDL3/SDL_stdinc.h>
+
+bool g_bInNukeAndRestart = false;
+char AfterNukeStartScene[64];
+char RemProjectPath[64];
+char RemConfigFile[64];
+char RemLocaleFile[64];
+char RemStreamFile[64];
+float RemProgressBar[4];
+int iRemHeroControlMode = 0;
+
+namespace {
+
+// The next scene between NukeAndRestart and BackupValues.
+char s_szNextScene[64];
+
+void Keep(char (&out)[64], const char* text)
+{
+    SDL_strlcpy(out, text ? text : "", sizeof out);
+}
+
+}  // namespace
+
+void NukeAndRestart(const char* nextScene)
+{
+    g_bInNukeAndRestart = true;
+    DestroyScriptInterfaces();
+    // No tree groups exist yet, so there is no list of child tree groups to clear.
+    Keep(s_szNextScene, nextScene);
+}
+
+bool EngineRestartPending()
+{
+    return g_bInNukeAndRestart;
+}
+
+const char* EngineRestartScene()
+{
+    return s_szNextScene;
+}
+
+void BackupValues(const char* nextScene)
+{
+    ZSysInterface* system = g_pSysInterface;
+    char scene[64];
+    Keep(scene, nextScene);
+    if (system) {
+        iRemHeroControlMode = system->m_iHeroControlMode;
+        Keep(RemProjectPath, system->m_ProjectPath.GetText());
+        Keep(RemConfigFile, system->m_ConfigFile.GetText());
+        Keep(RemLocaleFile, system->m_LocaleFile.GetText());
+    }
+    SysInput::ShutDown();
+    // There is no static game-level data yet to destroy.
+    if (system) {
+        for (int i = 0; i < 4; ++i)
+            RemProgressBar[i] = system->m_afProgressBarRect[i];
+        Keep(RemStreamFile, system->m_StreamFile.GetText());
+    }
+    Keep(AfterNukeStartScene, scene);
+    EngineStaticNukes();
+    GameStaticNukes();
+    delete system;
+}
+
+void RestoreAndRestart(const char* nextScene)
+{
+    ZComponentGlobalList::Instance().DestroyComponents(0);
+    if (ZSysMem* memory = ZSysMem::Instance())
+        memory->Reset();
+    // The memory reset has released these.
+    g_pSysInterface = nullptr;
+    g_pSysFile = nullptr;
+
+    new ZSysFileSDL();
+    ZSysInterfaceSDL* system = new ZSysInterfaceSDL(0);
+    ZComponentGlobalList::Instance().CreateComponents(0);
+    g_pGlobalCom = &g_GlobalCom;
+
+    system->m_iHeroControlMode = iRemHeroControlMode;
+    system->m_bRestart = true;
+    system->m_ProjectPath = RemProjectPath;
+    system->m_ConfigFile = RemConfigFile;
+    system->m_LocaleFile = RemLocaleFile;
+    system->m_StreamFile = RemStreamFile;
+    ResetGameStringPool();
+    system->SetProgressBarRect(RemProgressBar[0], RemProgressBar[1], RemProgressBar[2], RemProgressBar[3]);
+    system->Init();
+    SysInput::StartUp();
+    SysInput::Initialize();
+    system->InitActionMap();
+    g_bInNukeAndRestart = false;
+    system->RunMain(nextScene);
+}
+
+void DestroyScriptInterfaces()
+{
+    if (g_pScriptDll) {
+        g_pScriptDll->End();
+        delete g_pScriptDll;
+        g_pScriptDll = nullptr;
+    }
+    if (g_pScriptIfDll) {
+        g_pScriptIfDll->End();
+        delete g_pScriptIfDll;
+        g_pScriptIfDll = nullptr;
+    }
+}
+
+// The water manager, human states, shatter, post filters and items do not exist yet, so
+// there are no statics of theirs to clear.
+void EngineStaticNukes() {}

@@ -1,0 +1,3 @@
+#include "host/input/sysinput.h"
+
+unsigned ZSysInput::m_lFlags = 0;

@@ -1,0 +1,46 @@
+// The desktop input system as the host's start-up, main loop and system object see it: its life
+// around an engine run, the routing of SDL's events, the input frame, the inactivity callback and
+// the gamepad ports.
+#pragma once
+
+#include "host/input/sysinput.h"
+
+#include <SDL3/SDL_events.h>
+
+#include <cstdint>
+
+class ZSysInputSDL : public ZSysInput {
+public:
+    using FnTimeout = void (*)();
+
+    // The input system of the current engine run, or null.
+    static ZSysInputSDL* Instance() { return s_pInstance; }
+
+    // Starts the input frame (once per game frame, before the engine frame).
+    void BeginFrame();
+    // Arms one callback that fires after `milliseconds` without input; disarms it; restarts the
+    // count of time without input.
+    void SetTimeoutCallback(FnTimeout callback, int32_t milliseconds);
+    void UnSetTimeoutCallback();
+    void ClearInactiveTime();
+    // Whether a gamepad is connected for the port.
+    bool IsControllerConnected(uint8_t port);
+
+    static ZSysInputSDL* s_pInstance;
+
+    FnTimeout m_fnTimeout = nullptr;
+    int32_t m_lTimeoutMS = 0;
+    uint64_t m_lLastInputNS = 0;
+};
+
+namespace SysInput {
+// Before an engine run; always succeeds.
+void StartUp();
+// Creates the input system for an engine run (after the group-0 components exist).
+void Initialize();
+// Releases it at the end of an engine run or before a restart.
+void ShutDown();
+}  // namespace SysInput
+
+// Routes one polled SDL event to the input devices.
+void InputHandleEvent(const SDL_Event* event);

@@ -1,0 +1,12 @@
+// The launcher as start-up and the session loop see it: showing it, the game source it chose,
+// and the quick start named on the command line.
+#pragma once
+
+// Shows the launcher until the user starts the game (true) or quits (false).
+bool LauncherRun();
+// The PC installation chosen in the launcher or configured, or null.
+const char* LauncherGameSource();
+// Records a quick start from the command line (mission index or -1, difficulty or -1).
+void LauncherSetCliQuickStart(int mission, int difficulty, const char* loadout, const char* contract);
+// The scene the quick start names, or null.
+const char* LauncherQuickStartScene();

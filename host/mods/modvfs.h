@@ -1,0 +1,15 @@
+// The enabled mods' raw files as the file layer sees them, and the mods' save folder. So far
+// no mod packages are found or enabled: every lookup answers that no mod holds the file.
+#pragma once
+
+#include <cstdint>
+
+bool ModVfsExists(const char* path);
+bool ModVfsSize(const char* path, uint32_t* size);
+// Copies the file's bytes from `offset` on, at most `size`; the count, or -1 when no enabled
+// package holds the file.
+int64_t ModVfsReadRange(const char* path, uint64_t offset, void* buffer, uint64_t size);
+const char* ModManagerSaveFolder();
+
+// For tests: one in-memory raw file that stands for an enabled mod's "raw/" file (null clears).
+void ModVfsSetTestFile(const char* path, const void* data, uint32_t size);

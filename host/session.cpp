@@ -1,0 +1,194 @@
+#include "host/session.h"
+
+#include "engine/foundation/componentlist.h"
+#include "engine/foundation/configuration.h"
+#include "engine/foundation/globalcom.h"
+#include "engine/foundation/inifile.h"
+#include "engine/foundation/rtstring.h"
+#include "engine/foundation/sysfile.h"
+#include "engine/foundation/sysmem.h"
+#include "engine/render/renderbasedll.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/sound/dllsound.h"
+#include "game/campaign/saveprofile.h"
+#include "game/campaign/savesystemfile.h"
+#include "host/cli.h"
+#include "host/disc.h"
+#include "host/enginerestart.h"
+#include "host/gpu/renderdllsdl.h"
+#include "host/input/sysinputsdl.h"
+#include "host/launcher/launcher.h"
+#include "host/mods/modmanager.h"
+#include "host/mods/modruntime.h"
+#include "host/pcdata/pcdata.h"
+#include "host/sysfilesdl.h"
+#include "host/sysinterfacesdl.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+bool g_bSLUSBuild = false;
+
+namespace {
+
+constexpr uint32_t kGameHeapPcData = 536870912;   // 512 MiB
+constexpr uint32_t kGameHeapConsole = 268435456;  // 256 MiB
+
+bool s_bReturnToLauncher = false;
+const char s_szStartCommandLine[] = "@host0:main.ini";
+
+// The end of an engine run, for automated runs that read the debug log.
+void LogRunEnd()
+{
+    if (g_pSysInterface)
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "main loop: engine run ended after %u frames, game time %d",
+                     MainLoopFramesRun(), int(g_pSysInterface->m_SystemTime.secs));
+}
+
+bool AllocateGameHeap()
+{
+    uint32_t size = PcDataActive() ? kGameHeapPcData : kGameHeapConsole;
+    uint8_t* heap = static_cast<uint8_t*>(std::malloc(size));
+    if (!heap) {
+        SDL_Log("cannot allocate the %u byte game heap", size);
+        return false;
+    }
+    std::memset(heap, 0x5A, size);
+    g_pPelmarkMem = heap;
+    g_lPelmarkMemSize = size;
+    return true;
+}
+
+}  // namespace
+
+void LauncherRequestReturn()
+{
+    s_bReturnToLauncher = true;
+}
+
+int ReadPS2SystemFile()
+{
+    int code = ZTK3SavePS2::ReadProductCode(nullptr);
+    g_bSLUSBuild = false;
+    return code;
+}
+
+void Run()
+{
+    ZComponentGlobalList::Instance().CreateComponents(1);
+    new ZSysFileSDL();
+    ZSysInterfaceSDL* system = new ZSysInterfaceSDL(0);
+    ZComponentGlobalList::Instance().CreateComponents(0);
+    SysInput::Initialize();
+    system->Init();
+    system->SetProgressBarRect(0.1f, 0.221f, 0.8f, 0.004f);
+    system->RunMain(s_szStartCommandLine);
+    LogRunEnd();
+}
+
+void RunGame()
+{
+    Run();
+    while (EngineRestartPending()) {
+        BackupValues(EngineRestartScene());
+        RestoreAndRestart(AfterNukeStartScene);
+        LogRunEnd();
+    }
+}
+
+void EndGameSession()
+{
+    ZSysInterface* system = g_pSysInterface;
+    if (g_pRenderDll && g_pEngineData)
+        g_pRenderDll->PopScene();
+    ModRuntimeShutdown();
+    if (g_pEngineData) {
+        // Disc streaming, the sound module's scene and the scene memory are not kept yet.
+        if (system && system->m_pSoundModule)
+            system->m_pSoundModule->PopScene();
+    }
+    DestroyScriptInterfaces();
+    if (system) {
+        delete system->m_pSoundModule;
+        system->m_pSoundModule = nullptr;
+    }
+    delete g_pRenderDll;
+    g_pRenderDll = nullptr;
+    if (system) {
+        system->SetEngineData(nullptr);
+        delete system->m_pConfiguration;
+        system->m_pConfiguration = nullptr;
+    }
+    SysInput::ShutDown();
+    EngineStaticNukes();
+    GameStaticNukes();
+    delete system;
+    delete g_pSysFile;
+    g_pSysFile = nullptr;
+    RenderShutdownSDL();
+    ZComponentGlobalList::Instance().DestroyComponents(0);
+    ResetGameStringPool();
+    ZComponentGlobalList::Instance().DestroyComponents(1);
+    std::free(g_pPelmarkMem);
+    g_pPelmarkMem = nullptr;
+    g_lPelmarkMemSize = 0;
+    g_GlobalCom.Clear();
+    g_bAddDefaultWeapons = true;
+    ResetIniFiles();
+}
+
+int SessionLoop(bool skipLauncher)
+{
+    const SCliOptions* cli = CliOptions();
+    bool firstSession = true;
+    int exitCode = 0;
+    for (;;) {
+        s_bReturnToLauncher = false;
+        if (!skipLauncher && !LauncherRun()) {
+            exitCode = 0;
+            break;
+        }
+        const char* source = firstSession && cli->m_szPcInstall[0] ? cli->m_szPcInstall : LauncherGameSource();
+        if (!source || !*source) {
+            SDL_Log("no PC installation configured; set game.pc_install in kvn.config.json or pass --pc-install");
+            exitCode = 1;
+            break;
+        }
+        if (!DiscOpen(source)) {
+            SDL_Log("cannot open the Ashen Tally PC installation at %s", source);
+            exitCode = 1;
+            break;
+        }
+        PcDataStart(source);
+        ReadPS2SystemFile();
+        if (!AllocateGameHeap()) {
+            exitCode = 1;
+            break;
+        }
+        g_pGlobalCom = &g_GlobalCom;
+        ModRuntimeInit();
+        SysInput::StartUp();
+        RunGame();
+        if (s_bReturnToLauncher) {
+            EndGameSession();
+        } else {
+            ModRuntimeShutdown();
+            RenderShutdownSDL();
+        }
+        DiscClose();
+        PcZipClose();
+        skipLauncher = false;
+        firstSession = false;
+        if (!s_bReturnToLauncher) {
+            exitCode = 0;
+            break;
+        }
+    }
+    ModManagerShutdown();
+    DiscClose();
+    PcZipClose();
+    SDL_Quit();
+    return exitCode;
+}

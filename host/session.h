@@ -1,0 +1,19 @@
+// The launcher-and-game session loop, the engine run with its restart point, and the teardown
+// of a game session.
+#pragma once
+
+// Runs sessions until the user quits (0) or an error was logged (1); always ends with SDL_Quit.
+// With `skipLauncher` the first session starts without showing the launcher.
+int SessionLoop(bool skipLauncher);
+// One engine run from scratch: components, file and system objects, then the main loop.
+void Run();
+// Runs the engine, and again after every restart, until a run ends without one.
+void RunGame();
+// Tears a finished game session down completely.
+void EndGameSession();
+// The next quit ends the session and shows the launcher again.
+void LauncherRequestReturn();
+// Reads the console system file's product code and clears g_bSLUSBuild.
+int ReadPS2SystemFile();
+
+extern bool g_bSLUSBuild;

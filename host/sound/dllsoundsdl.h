@@ -1,0 +1,13 @@
+// The desktop sound module, created by the main loop's start-up pass unless the engine option
+// DisableAudio is present or deterministic mode is on.
+#pragma once
+
+#include "engine/sound/dllsound.h"
+
+// Opens no audio stream yet and holds no sounds.
+class ZDllSoundSDL : public ZDllSound {
+public:
+    ZDllSoundSDL() = default;
+    ~ZDllSoundSDL() override = default;
+    void PopScene() override {}
+};

@@ -1,0 +1,177 @@
+// The kelvane program run as a child process: help, command-line errors, the user directory,
+// one-off and saved settings, listings and the start-up errors.
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kvntest::RunKelvane;
+using kvntest::SProcessOptions;
+using kvntest::SProcessResult;
+
+class HostProgram : public ::testing::Test {
+protected:
+    // A private user directory and HOME, no environment overrides and no display needed.
+    SProcessResult Run(const std::vector<std::string>& args, std::vector<std::pair<std::string, std::string>> env = {})
+    {
+        SProcessOptions options;
+        options.env = {{"HOME", m_Home.path()}, {"SDL_VIDEO_DRIVER", "dummy"}};
+        for (auto& kv : env)
+            options.env.push_back(kv);
+        options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
+                            "KELVANE_DETERMINISTIC"};
+        options.workDir = m_Home.path();
+        options.timeoutSeconds = 30;
+        return RunKelvane(args, options);
+    }
+    std::string User() const { return m_User.path(); }
+    std::string ConfigPath() const { return m_User / "kvn.config.json"; }
+
+    kvntest::TempDir m_Home;
+    kvntest::TempDir m_User;
+};
+
+std::string FirstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+TEST_F(HostProgram, HelpPrintsUsageAndExitsZero)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        SProcessResult r = Run({flag});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out.rfind("Kelvane - Tesker: Ashen Tally (SDL3 Port)\n\nUsage:\n"
+                              "  kelvane [options] [pc_install_path] [EngineOption=Value ...]\n\n"
+                              "Configuration (kvn.config.json in the user directory):\n"
+                              "  --config <path>              Use an alternate kvn.config.json file\n",
+                              0),
+                  0u)
+            << r.out;
+        EXPECT_NE(r.out.find("\n  -h, --help                   Show this help message\n"), std::string::npos);
+        EXPECT_NE(r.out.find("\nConfig Shortcuts (also editable via --set):\n"
+                             "  --pc-install <path>          --texture-pack <path>      --width <px>\n"),
+                  std::string::npos);
+        EXPECT_EQ(r.out.find("--reverb"), std::string::npos);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(HostProgram, CommandLineErrorsExitOne)
+{
+    struct {
+        std::vector<std::string> args;
+        const char* error;
+    } const cases[] = {
+        {{"--bogus"}, "kelvane: unknown option: --bogus (run with --help for usage)"},
+        {{"--help", "--bogus"}, "kelvane: unknown option: --bogus (run with --help for usage)"},
+    };
+    for (const auto& c : cases) {
+        SProcessResult r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args[0];
+        EXPECT_EQ(r.err, std::string(c.error) + "\n") << c.args[0];
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(HostProgram, PrintUserDirHonoursUserDirAnywhere)
+{
+    for (auto args : {std::vector<std::string>{"--print-user-dir", "--user-dir", User()},
+                      std::vector<std::string>{"--user-dir=" + User(), "--print-user-dir"}}) {
+        SProcessResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, User() + "/\n");
+    }
+}
+
+TEST_F(HostProgram, OneOffOverridesAreListedButNotSaved)
+{
+    SProcessResult saved = Run({"--user-dir", User(), "--save-config", "--no-run"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    std::string before;
+    ASSERT_TRUE(kvntest::ReadFile(ConfigPath(), &before));
+    EXPECT_EQ(before.find("\"window_width\": 1280"), std::string::npos);
+
+    SProcessResult listed = Run({"--user-dir", User(), "--set", "display.window_width=1280", "--list-config"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\"window_width\": 1280"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.err, "");
+    std::string after;
+    ASSERT_TRUE(kvntest::ReadFile(ConfigPath(), &after));
+    EXPECT_EQ(after, before);
+    // The listing is the JSON document itself.
+    SProcessResult check = kvntest::RunPython(
+        {"-c", "import json,sys; d=json.loads(sys.stdin.read()); print(d['display']['window_width'])"},
+        [&] {
+            SProcessOptions o;
+            o.input = listed.out;
+            return o;
+        }());
+    EXPECT_EQ(check.out, "1280\n") << check.err;
+
+    SProcessResult kept = Run({"--user-dir", User(), "--width", "1280", "--save-config"});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err;
+    SProcessResult read = kvntest::RunPython(
+        {"-c", "import json,sys; print(json.load(open(sys.argv[1]))['display']['window_width'])", ConfigPath()});
+    EXPECT_EQ(read.out, "1280\n") << read.err;
+}
+
+TEST_F(HostProgram, UnknownSettingPathExitsOneAfterApplyingTheOthers)
+{
+    SProcessResult r = Run({"--user-dir", User(), "--set", "display.bogus=1", "--set", "display.vsync=0",
+                            "--list-config"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "kelvane: unknown setting \"display.bogus\"\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(HostProgram, Listings)
+{
+    SProcessResult missions = Run({"--user-dir", User(), "--list-missions"});
+    EXPECT_EQ(missions.exitCode, 0);
+    EXPECT_EQ(FirstLine(missions.out), "Quick Play missions (start the tutorial through Play):");
+    EXPECT_NE(missions.out.find("\n   1  M01   "), std::string::npos) << missions.out;
+    EXPECT_NE(missions.out.find("\n   6  M02   "), std::string::npos);
+    EXPECT_NE(missions.out.find("\n  12  M13   "), std::string::npos);
+    EXPECT_EQ(missions.out.find("M00"), std::string::npos);
+    EXPECT_EQ(missions.err, "");
+
+    SProcessResult mods = Run({"--user-dir", User(), "--list-mods", "--no-run"});
+    EXPECT_EQ(mods.exitCode, 0);
+    EXPECT_EQ(mods.out, "Discovered mods (0 user, 0 active, 0 built-in):\n");
+
+    SProcessResult profiles = Run({"--user-dir", User(), "--list-profiles"});
+    EXPECT_EQ(profiles.exitCode, 0);
+    EXPECT_EQ(profiles.out, "No *.kvnprofile.json profiles found.\n");
+    EXPECT_EQ(profiles.err, "");
+}
+
+TEST_F(HostProgram, QuickStartAndGameSourceErrors)
+{
+    SProcessResult tutorial = Run({"--user-dir", User(), "--mission", "M00"});
+    EXPECT_EQ(tutorial.exitCode, 1);
+    EXPECT_NE(tutorial.err.find("cli: Final Rehearsal is the campaign tutorial. Choose Play to start it.\n"),
+              std::string::npos)
+        << tutorial.err;
+
+    SProcessResult unknown = Run({"--user-dir", User(), "--mission", "13"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("cli: unknown mission \"13\" (use --list-missions)\n"), std::string::npos);
+
+    SProcessResult noSource = Run({"--user-dir", User(), "--play"});
+    EXPECT_EQ(noSource.exitCode, 1);
+    EXPECT_NE(noSource.err.find("no PC installation configured; set game.pc_install in kvn.config.json or pass "
+                                "--pc-install\n"),
+              std::string::npos)
+        << noSource.err;
+
+    // Without --play the launcher runs; it returns as the user quitting.
+    SProcessResult launcher = Run({"--user-dir", User()});
+    EXPECT_EQ(launcher.exitCode, 0) << launcher.err;
+}
+
+}  // namespace
