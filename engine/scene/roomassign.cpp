@@ -56,14 +56,15 @@ void ZBaseGeom::AutoAssignToRooms()
 
 void ZBaseGeom::AdjustRoomList(ZROOM* const* rooms, unsigned count)
 {
-    const unsigned wantedCount = count < ZBaseGeomRoomList::kMaxRooms ? count : ZBaseGeomRoomList::kMaxRooms;
+    const unsigned maxRooms = ZBaseGeomRoomList::kMaxRooms;
+    const unsigned wantedCount = count < maxRooms ? count : maxRooms;
     ZROOM* wanted[ZBaseGeomRoomList::kMaxRooms] = {};
     for (unsigned i = 0; i < wantedCount; ++i)
         wanted[i] = rooms[i];
     if (ZBaseGeomRoomList* list = (m_lControl & kControlDynamicParent) ? nullptr : GetRoomListPtr()) {
         // Rooms kept stay; others leave. Walk a copy: leaving reorders the list.
         ZROOM* current[ZBaseGeomRoomList::kMaxRooms];
-        const unsigned currentCount = list->m_nCount < ZBaseGeomRoomList::kMaxRooms ? list->m_nCount : 0;
+        const unsigned currentCount = list->m_nCount < maxRooms ? list->m_nCount : maxRooms;
         for (unsigned i = 0; i < currentCount; ++i)
             current[i] = list->m_apRooms[i];
         for (unsigned i = 0; i < currentCount; ++i) {

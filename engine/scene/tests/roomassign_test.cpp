@@ -128,6 +128,11 @@ TEST_F(SceneRoomAssign, AdjustKeepsSixAndRewritesOrder)
     r->AddToRoomList(many[7]);  // a seventh room is refused
     EXPECT_EQ(Rooms(r).size(), 6u);
     EXPECT_FALSE(InDrawList(many[7], r));
+    // A full list gives way to a new set.
+    r->AdjustRoomList(&many[3], 6);
+    EXPECT_EQ(Rooms(r), std::vector<ZROOM*>(many.begin() + 3, many.end()));
+    EXPECT_FALSE(InDrawList(many[0], r));
+    EXPECT_TRUE(InDrawList(many[8], r));
 }
 
 TEST_F(SceneRoomAssign, SetMainRoomOnlyForAutomaticDynamicRecords)
