@@ -1,9 +1,11 @@
 // ZLIGHT: the base of the light classes. So far only its class identity (the class cannot be
-// created by itself: its producer answers null); the light record, flags and lists are not here
-// yet.
+// created by itself: its producer answers null) and its exclusion list; the light record and
+// flags are not here yet.
 #pragma once
 
 #include "engine/scene/geom.h"
+
+class REFTAB;
 
 class ZLIGHT : public ZGEOM {
 public:
@@ -17,6 +19,12 @@ public:
     }
     ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
     void CalcCenSize() override { m_pBaseGeom->CalcCenSize(true); }
+    ~ZLIGHT() override;
+    // Objects this light never shines on.
+    bool IsGeomExcluded(unsigned long ref) const;
+    void ExcludeGeom(unsigned long ref);
+
+    REFTAB* m_pExcluded = nullptr;
 
     static unsigned m_Id;
     static unsigned m_Mask;

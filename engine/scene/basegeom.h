@@ -202,6 +202,10 @@ public:
     void FreeRoomList();
     void AssignToRooms();
     void AutoAssignToRooms();
+    // Keeps the first six of rooms as the record's rooms, in the given order (roomassign.cpp).
+    void AdjustRoomList(ZROOM* const* rooms, unsigned count);
+    // Makes room the only room of an active, visible, automatically assigned dynamic record.
+    void SetMainRoom(ZROOM* room);
     void AttachToRoomsDrawLists(ZROOM* room);
     void DetachFromRoomsDrawLists(ZROOM* room);
 

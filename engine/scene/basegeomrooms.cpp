@@ -1,6 +1,5 @@
 // Dynamic parents, dynamic containers, room lists and room draw lists of scene object records.
-// Automatic room assignment does not ask the collision module for the rooms around a record
-// yet: it keeps the rooms the record has.
+// Automatic room assignment lives in roomassign.cpp.
 #include "engine/objects/zbound.h"
 #include "engine/objects/zlight.h"
 #include "engine/scene/basegeom.h"
@@ -160,11 +159,6 @@ void ZBaseGeom::AssignToRooms()
     }
 }
 
-void ZBaseGeom::AutoAssignToRooms()
-{
-    if (m_lControl & kOffScreenRoomBits)
-        FreeRoomList();
-}
 
 // Room draw lists.
 

@@ -1,6 +1,6 @@
-// ZSTDOBJ: the standard scene object, under every object that has a primitive of its own. So
-// far only its class identity, its bound tree and its bounds from the primitive; selection,
-// custom draw, collision and containment tests are not here yet.
+// ZSTDOBJ: the standard scene object, under every object that has a primitive of its own. It
+// lives in global bound tree 0 and its bounds come from its primitive. Line collision and the
+// containment tests through the primitive store are not here yet.
 #pragma once
 
 #include "engine/scene/geom.h"
@@ -19,6 +19,15 @@ public:
     int GetBoundTreeType() override { return 0; }
     // The record's bounds from its primitive alone.
     void CalcCenSize() override { m_pBaseGeom->CalcCenSize(true); }
+    // Derived classes mark themselves custom-drawn when asked.
+    bool RequestCustomDraw() override;
+    void Select(bool on) override;
+    // Shows bounds the way selection does.
+    void DispBound(bool on) override;
+    void ClassInit() override;
+    // The Invisible property: neither accessor does anything.
+    void SetInvisible(bool) {}
+    void GetInvisible(bool&) const {}
 
     static unsigned m_Id;
     static unsigned m_Mask;

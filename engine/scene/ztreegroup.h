@@ -7,13 +7,13 @@
 #include "engine/scene/zgroup.h"
 
 class CQuadtreeObj;
+class ZOctreeCompiled;
 
 class ZTreeGroup : public ZGROUP {
 public:
     enum : uint32_t { kStaticContainer = 0x1, kDynamicContainer = 0x2, kPrivate = 0x4 };
 
     using ZGROUP::ZGROUP;
-    ~ZTreeGroup() override { DeleteChildren(); }
 
     unsigned GetObjectId() const override { return m_Id; }
     void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
@@ -23,9 +23,14 @@ public:
     }
     ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
 
-    void MakeStaticContainer(bool on) { on ? m_lTreeFlags |= kStaticContainer : m_lTreeFlags &= ~kStaticContainer; }
-    void MakeDynamicContainer(bool on) { on ? m_lTreeFlags |= kDynamicContainer : m_lTreeFlags &= ~kDynamicContainer; }
-    void MakePrivate(bool on) { on ? m_lTreeFlags |= kPrivate : m_lTreeFlags &= ~kPrivate; }
+    // Container kinds and privacy; each change registers the group with its ancestors' child
+    // lists (treegroupchildren.cpp).
+    void MakeStaticContainer(bool on);
+    void MakeDynamicContainer(bool on);
+    void MakePrivate(bool on);
+    void SetStaticContainer(bool on) { MakeStaticContainer(on); }
+    void SetDynamicContainer(bool on) { MakeDynamicContainer(on); }
+    void SetPrivate(bool on) { MakePrivate(on); }
     bool IsStaticContainer() const { return (m_lTreeFlags & kStaticContainer) != 0; }
     bool IsDynamicContainer() const { return (m_lTreeFlags & kDynamicContainer) != 0; }
     bool IsPrivate() const { return (m_lTreeFlags & kPrivate) != 0; }
@@ -33,12 +38,45 @@ public:
     virtual CQuadtreeObj* AddDynamicGeom(ZBaseGeom*) { return nullptr; }
     virtual void RemoveDynamicGeom(ZBaseGeom*) {}
     virtual void MoveDynamicGeom(ZBaseGeom*) {}
-    virtual void AttachTreeGroupChilds(ZBaseGeom*) {}
-    virtual void DetachTreeGroupChilds(ZBaseGeom*) {}
+    // Registers (or unregisters) the tree groups of a newly attached (or detached) subtree.
+    virtual void AttachTreeGroupChilds(ZBaseGeom* record);
+    virtual void DetachTreeGroupChilds(ZBaseGeom* record);
     virtual void AttachDynamicGeoms(ZBaseGeom*) {}
     virtual void DetachDynamicGeoms(ZBaseGeom*) {}
 
+    // Global bound trees by global tree type (treegroupbounds.cpp).
+    enum { kGlobalTrees = 5 };
+    ~ZTreeGroup() override;
+    // Reads the bound-tree block at data (size bytes available). Returns the bytes read, or 0
+    // (logged, no trees kept) when the block does not fit its data.
+    size_t LoadBoundTrees(const uint8_t* data, size_t size);
+    // Appends the block to out (grown as needed); returns the bytes written.
+    size_t SaveBoundTrees(uint8_t* out, size_t capacity) const;
+    void FreeGlobalBounds();
+    ZOctreeCompiled* GetGlobalTreePtr(int type) const
+    {
+        return type >= 0 && type < kGlobalTrees ? m_apGlobalTrees[type] : nullptr;
+    }
+
+    // Child tree groups: the static and dynamic containers found below, up to the first private
+    // group or container of the same kind.
+    enum { kMaxStaticChildren = 384, kMaxDynamicChildren = 32 };
+    struct ZChildLists {
+        uint32_t m_nStatic = 0;
+        uint32_t m_nDynamic = 0;
+        ZTreeGroup* m_apStatic[kMaxStaticChildren];
+        ZTreeGroup* m_apDynamic[kMaxDynamicChildren];
+    };
+    void AddChildTreeGroup(ZTreeGroup* child);
+    void RemoveChildTreeGroup(ZTreeGroup* child);
+    unsigned GetStaticChildTreeGroupList(ZTreeGroup* const** out) const;
+    unsigned GetDynamicChildTreeGroupList(ZTreeGroup* const** out) const;
+    // The tree group of the nearest ancestor that is one; null at the top.
+    ZTreeGroup* ParentTreeGroup() const;
+
     uint32_t m_lTreeFlags = 0;
+    ZChildLists* m_pChildLists = nullptr;
+    ZOctreeCompiled* m_apGlobalTrees[kGlobalTrees] = {};
 
     static unsigned m_Id;
     static unsigned m_Mask;

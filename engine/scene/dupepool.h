@@ -1,0 +1,59 @@
+// ZAllocMany: a pool of pre-made duplicates. The pool names a template group whose children are
+// the members (themselves ZAllocMany objects marked as members); duplicating the pool hands out
+// the next member instead of creating an object, and freeing a member returns it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/foundation/reftypes.h"
+#include "engine/scene/zgroup.h"
+
+class ZAllocMany : public ZGROUP {
+public:
+    ZAllocMany(const char* name, ZBaseGeom* record) : ZGROUP(name, record) {}
+    ~ZAllocMany() override;
+
+    unsigned GetObjectId() const override { return m_Id; }
+    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
+    {
+        id = m_Id;
+        mask = m_Mask;
+    }
+    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+
+    void ClassInit2() override;
+    void PostClassInit() override;
+    void Activate(bool on) override;
+    void CopyData(const ZGEOM* source) override;
+    ZGEOM* Duplicate(ZGROUP* group, const char* name, bool recursive) override;
+    ZGEOM* DuplicateInit(ZGROUP* group, const float* matrix, const float* position, const char* name,
+                         bool recursive) override;
+
+    // The next free member; null when none is free and force is false. With force the next
+    // index wraps to 0 at the end of the pool.
+    ZAllocMany* AllocOne(ZGROUP* group, bool force);
+    // Returns a member to this pool; with reorder the member moves to the end of the pool order.
+    void FreeOne(ZAllocMany* member, bool reorder);
+    // Returns this member to its owner pool; fatal on an object that is not a member.
+    void Free(bool reorder);
+    bool IsMember() const { return m_bMember; }
+
+    int16_t m_nPoolSize = 0;
+    int16_t m_nFreeCount = 0;
+    int16_t m_nNextIndex = 0;
+    bool m_bSaved = false;
+    ZAllocMany* m_pOwner = nullptr;
+    uint16_t m_nMessage = 0;
+    bool m_bMember = false;
+    REF m_Template = 0;
+    bool m_bFillPending = true;
+    ZAllocMany** m_ppPool = nullptr;
+
+    static unsigned m_Id;
+    static unsigned m_Mask;
+    static ZGEOMCLASSINFO m_OldClassInfo;
+
+private:
+    // Takes the member at the next index, advancing (and wrapping) it; null for an empty slot.
+    ZAllocMany* TakeNext();
+};

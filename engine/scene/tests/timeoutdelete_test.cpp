@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "engine/foundation/sysinterface.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/dupepool.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/timeoutdelete.h"
+
+using namespace kvntest;
+
+namespace {
+
+class SceneTimeOutDelete : public GeomTest {
+protected:
+    CTimeOutDelete* TimeOut(ZGEOM* geom, float seconds, int operation)
+    {
+        auto* event = static_cast<CTimeOutDelete*>(geom->AddEvent("TimeOutDelete"));
+        EXPECT_NE(event, nullptr);
+        if (event) {
+            event->m_fTimeOut = seconds;
+            event->m_eOperation = operation;
+            event->m_nRestartMessage = 9;
+        }
+        return event;
+    }
+    static void At(int32_t ticks) { g_pSysInterface->m_FrameTime.secs = ticks; }
+};
+
+}  // namespace
+
+TEST_F(SceneTimeOutDelete, DeactivatesAtTheDeadlineTick)
+{
+    STestGeom* obj = Object(m_pRoot, "X");
+    CTimeOutDelete* event = TimeOut(obj, 2.5f, CTimeOutDelete::TO_DEACTIVATE);
+    ASSERT_NE(event, nullptr);
+    At(1000);
+    event->StartCountdown();
+    EXPECT_EQ(event->m_tDeadline.secs, 3560);
+    At(3559);
+    event->FrameUpdate();
+    EXPECT_FALSE(obj->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    At(2000);
+    event->Command(9, nullptr);  // restart: the deadline moves on
+    EXPECT_EQ(event->m_tDeadline.secs, 4560);
+    At(4560);
+    event->FrameUpdate();
+    EXPECT_TRUE(obj->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+}
+
+TEST_F(SceneTimeOutDelete, DeactivatingAPoolMemberFreesItAndDeleteDeletes)
+{
+    ZGROUP* templ = Group(m_pRoot, "T");
+    auto* member = static_cast<ZAllocMany*>(templ->CreateGeom("M", ZAllocMany::m_OldClassInfo.m_lKey, false));
+    member->m_bMember = true;
+    auto* pool = static_cast<ZAllocMany*>(m_pRoot->CreateGeom("P", ZAllocMany::m_OldClassInfo.m_lKey, false));
+    pool->m_nPoolSize = 1;
+    pool->m_Template = templ->GetRef();
+    pool->ClassInit2();
+    pool->PostClassInit();
+    ASSERT_EQ(pool->Duplicate(m_pRoot, nullptr, false), member);
+    EXPECT_EQ(pool->m_nFreeCount, 0);
+    CTimeOutDelete* event = TimeOut(member, 0.0f, CTimeOutDelete::TO_DEACTIVATE);
+    At(0);
+    event->StartCountdown();
+    event->FrameUpdate();
+    EXPECT_EQ(pool->m_nFreeCount, 1);
+
+    STestGeom* doomed = Object(m_pRoot, "D");
+    const unsigned long ref = doomed->GetRef();
+    CTimeOutDelete* kill = TimeOut(doomed, 1.0f, CTimeOutDelete::TO_DELETE);
+    At(0);
+    kill->StartCountdown();
+    At(1023);
+    kill->FrameUpdate();
+    EXPECT_NE(ZGEOM::RefToPtr(ref), nullptr);
+    At(1024);
+    kill->FrameUpdate();
+    EXPECT_EQ(ZGEOM::RefToPtr(ref), nullptr);
+}
