@@ -42,11 +42,17 @@ TEST_F(SceneGeom, DisplayFlags)
     x->Select(false);
     x->Display(false);
     EXPECT_EQ(x->m_GeomControl, 0x00);
-    x->DispBound(true);
+    x->ZGEOM::DispBound(true);
     EXPECT_EQ(x->m_GeomControl, 0x05);
-    x->DispBound(false);
+    x->ZGEOM::DispBound(false);
     x->Freeze(true);
     EXPECT_EQ(x->m_GeomControl, 0x11);
+    // A standard object shows its bound by selecting itself.
+    x->Freeze(false);
+    x->DispBound(true);
+    EXPECT_EQ(x->m_GeomControl, 0x09);
+    x->DispBound(false);
+    EXPECT_EQ(x->m_GeomControl, 0x00);
 }
 
 TEST_F(SceneGeom, EventsByName)
