@@ -124,8 +124,9 @@ TEST_F(SceneRoomExits, RecordsOutsideTheBufferAreRefused)
         room->RemapRefs(nullptr, 0, buffer, sizeof(buffer));
         EXPECT_EQ(room->m_pExits != nullptr, c.exitsKept) << c.exits << " at " << c.exitOffset;
         EXPECT_EQ(room->m_pNeighbors != nullptr, c.neighborsKept) << int(c.neighbors) << " " << c.listOffset;
-        if (room->m_pExits)  // numbers without an object leave the exit leading nowhere
+        if (room->m_pExits) {  // numbers without an object leave the exit leading nowhere
             EXPECT_EQ(room->m_pExits[0].m_pNeighbor, nullptr);
+        }
         room->Delete();
     }
 }
