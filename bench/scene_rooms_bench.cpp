@@ -3,6 +3,7 @@
 // The reported time is the full reassignment (room query, portal test, room lists, the rooms'
 // dynamic tables and draw lists); the reference is the bare room query for the same positions,
 // and ratio_vs_query tells how much the bookkeeping adds. Costs are per object.
+#include "tests/support/testsysinterface.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,26 +21,7 @@
 
 namespace {
 
-class BenchSysInterface : public ZSysInterface {
-public:
-    BenchSysInterface() : ZSysInterface(0) {}
-    void Init() override {}
-    void PrintStatus(bool) override {}
-    void InitConfiguration() override {}
-    void SetGameName(const char*) override {}
-    void SetEngineData(ZEngineDataBase* database) override { m_pEngineData = database; }
-    MYSTR ConvertFileName(const char* name) override { return MYSTR(name); }
-    void RunMain(const char*) override {}
-    bool RunMainOnce(bool) override { return false; }
-    void DumpAutoShots() override {}
-    TIMETYPE StepTime() override { return m_FrameTime; }
-    void StillFrame() override {}
-    void ClearTime() override {}
-    void ResetTime() override {}
-    void CalcCycSec() override { m_fCycSec = 1e9f; }
-    void Sleep(float) override {}
-    uint64_t TimeStampCounter(const char*, int) override { return 0; }
-};
+using BenchSysInterface = kvntest::TestSysInterface;
 
 constexpr int kGrid = 8;
 constexpr float kRoomSize = 10.0f;

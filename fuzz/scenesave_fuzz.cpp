@@ -3,6 +3,7 @@
 // group); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
+#include "tests/support/testsysinterface.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zstream.h"
@@ -22,27 +23,7 @@
 
 namespace {
 
-class SSys : public ZSysInterface {
-public:
-    SSys() : ZSysInterface(0) {}
-    void Init() override {}
-    void PrintStatus(bool) override {}
-    void InitConfiguration() override {}
-    void SetGameName(const char*) override {}
-    void SetEngineData(ZEngineDataBase* database) override { m_pEngineData = database; }
-    MYSTR ConvertFileName(const char* name) override { return MYSTR(name); }
-    void RunMain(const char*) override {}
-    bool RunMainOnce(bool) override { return false; }
-    void DumpAutoShots() override {}
-    TIMETYPE StepTime() override { return m_SystemTime; }
-    void StillFrame() override {}
-    void ClearTime() override {}
-    void ResetTime() override {}
-    void CalcCycSec() override {}
-    void Sleep(float) override {}
-    uint64_t TimeStampCounter(const char*, int) override { return ++m_lCycles; }
-    uint64_t m_lCycles = 0;
-};
+using SSys = kvntest::TestSysInterface;
 
 class SRoutine : public ZBaseConRout {};
 ZRoutineRegistration<SRoutine> s_Routine("ZGEOM_FuzzRoutine", "FuzzRoutine", "ZGEOM", 0x20);
