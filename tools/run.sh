@@ -3,6 +3,8 @@
 # arguments: bash tools/run.sh [kelvane arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Compiler cache entries are shared between checkouts in different folders.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 bash "$root/tools/bootstrap.sh" >&2
 build="$root/build/run"
 if [ ! -f "$build/build.ninja" ]; then

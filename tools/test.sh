@@ -4,6 +4,8 @@
 # virtual X server with Mesa's software Vulkan: bash tools/test.sh [ctest arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Compiler cache entries are shared between checkouts in different folders.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 bash "$root/tools/bootstrap.sh"
 build="$root/build/test"
 if [ ! -f "$build/build.ninja" ]; then
