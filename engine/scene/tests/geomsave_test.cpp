@@ -47,7 +47,7 @@ protected:
             r->m_lPrim = rng();
             r->m_lLightWord = (rng() & 0x7F) << 24;
             if (rng() % 5 == 0)
-                r->SetControl(0x10000 | (rng() % 4 == 0 ? ZBaseGeom::kControlHidden : 0), 0);
+                r->SetControl(0x10000u | (rng() % 4 == 0 ? uint32_t(ZBaseGeom::kControlHidden) : 0u), 0);
             object->m_GeomControl = uint16_t(rng() & 0x1D);
             for (int e = int(rng() % 4); e > 0; --e) {
                 auto* routine = static_cast<STestRoutine*>(object->AddEvent("GeomTestRoutine"));
