@@ -82,8 +82,8 @@ public:
     void SetFileLine(const char* file, int line) override;
     void GetFileLine(const char*& file, int& line) override;
 
-    // Memory of the given type. Out of memory prints one line and aborts unless the
-    // allocator lets a failure return null.
+    // Memory of the given type (null for 0 bytes). Out of memory prints one line and aborts
+    // unless the allocator lets a failure return null.
     void* New(EAllocType type, size_t size);
     void Delete(void* p);
     void Shrink(void* p, size_t newSize);

@@ -86,10 +86,10 @@ void vangularpul(float* out, const float* a, const float* b, float tAngle, float
             h[1] = 0.0f;
         }
         vcross(fy, h, nb);
-        // nb along (0, 1, 0) itself leaves that reference parallel to it; the other axis then
-        // gives the turning plane instead of a zero frame.
+        // nb along the chosen reference itself would leave a zero frame (and the vector would
+        // shrink through zero); the other axis then gives the turning plane.
         if (vlen(fy) < 0.001f) {
-            float h2[3] = {1.0f, 0.0f, 0.0f};
+            float h2[3] = {h[1], h[0], 0.0f};
             vcross(fy, h2, nb);
         }
     }

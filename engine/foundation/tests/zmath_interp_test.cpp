@@ -71,6 +71,10 @@ TEST(FoundationZmathInterp, AngularVectorInterpolation)
     EXPECT_NEAR(o[1], 0.0f, 1e-4f);
     vangularpul(o, down, upv, 1.0f, 1.0f);
     EXPECT_TRUE(NearN(o, upv, 3, 1e-4f));
+    const float left[3] = {-2, 0, 0}, right[3] = {1, 0, 0};  // the same along x
+    vangularpul(o, left, right, 0.5f, 0.5f);
+    EXPECT_NEAR(vlen(o), 1.5f, 1e-4f);
+    EXPECT_NEAR(o[0], 0.0f, 1e-4f);
 }
 
 TEST(FoundationZmathInterp, LimitedTurn)
