@@ -1,5 +1,7 @@
-// A system object for tests: the engine's ZSysInterface with its host operations answered by
-// plain members, so tests can set the clocks and read the time-stamp counter deterministically.
+// A system object for tests: the pure operations of ZSysInterface filled with nothing, a clock
+// stepped by a fixed count of ticks, and a time-stamp counter that advances by a fixed count of
+// cycles on every read (as the deterministic clock does), so that tests can set the clocks and
+// count the reads.
 #pragma once
 
 #include "engine/foundation/sysinterface.h"
@@ -11,8 +13,6 @@ namespace kvntest {
 class TestSysInterface : public ZSysInterface {
 public:
     TestSysInterface() : ZSysInterface(0) {}
-    ~TestSysInterface() override = default;
-
     void Init() override {}
     void PrintStatus(bool) override {}
     void InitConfiguration() override {}
@@ -22,22 +22,31 @@ public:
     void RunMain(const char*) override {}
     bool RunMainOnce(bool) override { return false; }
     void DumpAutoShots() override {}
-    // Advances every clock by m_lStepTicks.
-    TIMETYPE StepTime() override;
+    // Each step advances the clock by m_lStep ticks.
+    TIMETYPE StepTime() override
+    {
+        m_ActualTime.secs += m_lStep;
+        m_SystemTime = m_ActualTime;
+        return m_SystemTime;
+    }
     void StillFrame() override {}
     void ClearTime() override {}
     void ResetTime() override {}
     void CalcCycSec() override { m_fCycSec = 294912000.0f; }
     void Sleep(float) override {}
-    // Grows by m_lCyclesPerRead on every read.
     uint64_t TimeStampCounter(const char*, int) override { return m_lCycles += m_lCyclesPerRead; }
 
-    // Sets the frame time (and the system and actual times with it) in 1/1024 s.
-    void SetTime(int32_t ticks);
+    // Sets the system, actual and frame times (1/1024 s).
+    void SetTime(int32_t ticks)
+    {
+        m_SystemTime.secs = ticks;
+        m_ActualTime.secs = ticks;
+        m_FrameTime.secs = ticks;
+    }
 
+    int32_t m_lStep = 34;
     uint64_t m_lCycles = 0;
     uint64_t m_lCyclesPerRead = 100;
-    int32_t m_lStepTicks = 34;
 };
 
 }  // namespace kvntest

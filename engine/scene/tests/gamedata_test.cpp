@@ -1,0 +1,146 @@
+// Game data: the engine's hook defaults, players, icon substitution and the game statistics.
+#include "engine/scene/tests/scenetestsupport.h"
+
+#include "engine/foundation/zstring.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/gamestats.h"
+#include "game/campaign/tk3gamedata.h"
+
+namespace {
+
+using kvntest::SceneTest;
+
+// Game data whose icons are the names in capitals between brackets; it records every name
+// asked for.
+class SIconGameData : public ZTK3GameData {
+public:
+    void AddIconToText(zstring& out, const char* name, bool flag) override
+    {
+        m_Names.push_back(name);
+        m_Flags.push_back(flag);
+        std::string icon = std::string("[").append(name).append("]");
+        for (char& c : icon)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out.append(icon.c_str());
+    }
+    std::vector<std::string> m_Names;
+    std::vector<bool> m_Flags;
+};
+
+class SceneGameData : public SceneTest {};
+
+TEST_F(SceneGameData, IconNamesInBracesAreReplaced)
+{
+    SIconGameData data;
+    zstring out("old");
+    struct {
+        const char* source;
+        const char* expected;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"no braces at all", "no braces at all", {}},
+        {"press {cross} to {jump}!", "press [CROSS] to [JUMP]!", {"cross", "jump"}},
+        {"empty {} pair", "empty [] pair", {""}},
+        {"open {brace to the end", "open [BRACE TO THE END]", {"brace to the end"}},
+        {"caf\xc3\xa9 {x}", "caf\xc3\xa9 [X]", {"x"}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        data.m_Names.clear();
+        data.InsertIconsInText(out, c.source, true);
+        EXPECT_STREQ(out.c_str(), c.expected) << c.source;
+        EXPECT_EQ(data.m_Names, c.names) << c.source;
+    }
+    EXPECT_EQ(data.m_Flags.back(), true);
+
+    // The engine's own lookup knows no icons: the names vanish.
+    ZTK3GameData plain;
+    plain.InsertIconsInText(out, "a{b}c", false);
+    EXPECT_STREQ(out.c_str(), "ac");
+}
+
+TEST_F(SceneGameData, PlayersKeepTheFirstRegistrationOfASlot)
+{
+    ZTK3GameData data;
+    ZPlayer* first = reinterpret_cast<ZPlayer*>(&data);
+    ZPlayer* second = reinterpret_cast<ZPlayer*>(m_pDb);
+    data.SetPlayer(first, 0);
+    data.SetPlayer(second, 0);
+    data.SetPlayer(second, 3);
+    data.SetPlayer(second, 4);  // no such slot
+    data.SetPlayer(second, -1);
+    EXPECT_EQ(data.GetPlayer(0), first);
+    EXPECT_EQ(data.GetPlayer(3), second);
+    EXPECT_EQ(data.GetPlayer(1), nullptr);
+}
+
+TEST_F(SceneGameData, TheEngineDefaultsAndTheGamesAnswers)
+{
+    ZTK3GameData data;
+    EXPECT_TRUE(data.IsFrontEnd());
+    EXPECT_FALSE(data.IsInCutsequence());
+    EXPECT_STREQ(data.LoadGameFailureScene(), "test");
+    EXPECT_EQ(data.GetTotalWeaponPrimsCount(), 0);
+    EXPECT_EQ(data.GetTotalWeaponPrims(), nullptr);
+    ASSERT_NE(data.m_pRefs, nullptr);
+    ASSERT_NE(g_pSTRIPDB, nullptr);
+    EXPECT_EQ(g_pSTRIPDB->m_nCount, 0);
+    EXPECT_EQ(data.GetStats(), data.GetStats());
+    // The hooks the engine leaves to the game answer without trapping.
+    unsigned handles[4] = {};
+    data.InitExcludedAnimNames(handles);
+    data.InitWeaponHandles(handles);
+    EXPECT_EQ(data.GetAnimExclude(), nullptr);
+    int count = 7;
+    data.GetSuitcaseWeaponPrims(count, handles);
+    EXPECT_EQ(count, 0);
+    data.Init();
+    data.OnLevelChangeBegin();
+    data.PreFrameUpdate();
+}
+
+// Game data that leaves every game hook to the engine.
+class SEngineOnlyGameData : public ZGameData {
+public:
+    int GetAmmoEnumId(const char*) override { return 0; }
+};
+
+TEST_F(SceneGameData, TheEnginesVersionsOfTheGameHooksAreFatal)
+{
+    SEngineOnlyGameData data;
+    unsigned handles[4] = {};
+    int count = 0;
+    EXPECT_DEATH(data.InitExcludedAnimNames(handles), "must be provided by the game");
+    EXPECT_DEATH(data.GetAnimExclude(), "must be provided by the game");
+    EXPECT_DEATH(data.InitWeaponHandles(handles), "must be provided by the game");
+    EXPECT_DEATH(data.GetSuitcaseWeaponPrims(count, handles), "must be provided by the game");
+}
+
+TEST_F(SceneGameData, IntensityFallsOverFiftyFiveSecondsFromTheLastShot)
+{
+    ZGameStats stats;
+    m_pSys->SetTime(10 * 1024);
+    EXPECT_EQ(stats.GetIntensity(), 0);  // no shot yet
+    stats.IncreaseCurrentShotCount();
+    EXPECT_EQ(stats.m_nCurrentShots, 1);
+    EXPECT_FLOAT_EQ(stats.m_fLastShotTime, 10.0f);
+    struct {
+        int32_t secondsAfter;
+        int intensity;
+    } cases[] = {{0, 100}, {10, 81}, {27, 50}, {40, 50}, {55, 50}, {500, 50}};
+    for (const auto& c : cases) {
+        m_pSys->m_FrameTime.secs = (10 + c.secondsAfter) * 1024;
+        EXPECT_EQ(stats.GetIntensity(), c.intensity) << c.secondsAfter;
+    }
+    stats.DecreaseCurrentShotCount();
+    EXPECT_EQ(stats.m_nCurrentShots, 0);
+
+    const struct {
+        unsigned char percent;
+        int level;
+    } levels[] = {{0, 0}, {34, 0}, {35, 1}, {74, 1}, {75, 2}, {255, 2}};
+    for (const auto& l : levels)
+        EXPECT_EQ(ZGameStats::Intensity::GetFromPercent(l.percent), l.level) << int(l.percent);
+}
+
+}  // namespace
