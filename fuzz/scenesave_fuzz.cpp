@@ -4,7 +4,7 @@
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "engine/foundation/packed.h"
-#include "engine/foundation/sysinterface.h"
+#include "engine/foundation/tests/systestobject.h"
 #include "engine/foundation/zstream.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/classregistry.h"
@@ -21,28 +21,6 @@
 #include <string>
 
 namespace {
-
-class SSys : public ZSysInterface {
-public:
-    SSys() : ZSysInterface(0) {}
-    void Init() override {}
-    void PrintStatus(bool) override {}
-    void InitConfiguration() override {}
-    void SetGameName(const char*) override {}
-    void SetEngineData(ZEngineDataBase* database) override { m_pEngineData = database; }
-    MYSTR ConvertFileName(const char* name) override { return MYSTR(name); }
-    void RunMain(const char*) override {}
-    bool RunMainOnce(bool) override { return false; }
-    void DumpAutoShots() override {}
-    TIMETYPE StepTime() override { return m_SystemTime; }
-    void StillFrame() override {}
-    void ClearTime() override {}
-    void ResetTime() override {}
-    void CalcCycSec() override {}
-    void Sleep(float) override {}
-    uint64_t TimeStampCounter(const char*, int) override { return ++m_lCycles; }
-    uint64_t m_lCycles = 0;
-};
 
 class SRoutine : public ZBaseConRout {};
 ZRoutineRegistration<SRoutine> s_Routine("ZGEOM_FuzzRoutine", "FuzzRoutine", "ZGEOM", 0x20);
@@ -173,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static SSys* s_pSys = new SSys();
+    static kvntest::TestSysInterface* s_pSys = new kvntest::TestSysInterface;
     (void)s_pSys;
     const uint8_t mode = data[0] & 3;
     ++data;
