@@ -5,8 +5,8 @@ ZGeomEventListBuffer::ZGeomEventListBuffer(uint8_t number) : m_nNumber(number), 
 {
     for (unsigned i = 0; i < kEntries; ++i) {
         SGeomEventListBufferEntity& e = m_aEntries[i];
-        e.FreePrev() = i == 0 ? kNone : static_cast<uint8_t>(i - 1);
-        e.FreeNext() = i + 1 == kEntries ? kNone : static_cast<uint8_t>(i + 1);
+        e.FreePrev() = i == 0 ? uint8_t(kNone) : static_cast<uint8_t>(i - 1);
+        e.FreeNext() = i + 1 == kEntries ? uint8_t(kNone) : static_cast<uint8_t>(i + 1);
         e.m_Value.m_aBytes[2] = 0;
         e.SetNextId(kGeomEventNullId);
     }

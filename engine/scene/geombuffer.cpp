@@ -232,7 +232,12 @@ ZBaseGeom* ZGeomBuffer::GeomRefToBasePtr(unsigned long ref) const
     if (value & kDirectRefBit) {
         unsigned slot = (value & 0x3FFFFFFF) / kDirectSlotBytes;
         if (slot >= m_nSlots) {
-            SDL_Log("scene: direct geom ref %08x names slot %u of %u", value, slot, m_nSlots);
+            static bool s_bReported = false;
+            if (!s_bReported) {
+                s_bReported = true;
+                SDL_Log("scene: direct geom ref %08x names slot %u of %u; such refs name nothing", value, slot,
+                        m_nSlots);
+            }
             return nullptr;
         }
         return Record(slot);

@@ -28,7 +28,7 @@ void ZGeomBuffer::SaveObject(IOutputSerializerStream& stream)
             unsigned index = static_cast<unsigned>(reinterpret_cast<const uint8_t*>(record->m_pName) - staticBuffer);
             stream.Exchange("NameIndex", index);
         } else {
-            const char* name = record->DisplayName();
+            zstring name = record->DisplayName();
             stream.Exchange("Name", name);
         }
         unsigned long ref = GeomPtrToRef(record) - 1;
@@ -57,6 +57,7 @@ void ZGeomBuffer::LoadObject(IInputSerializerStream& stream)
     stream.ExchangeContainer(stream.GetToken("NumberOfGeoms"), count);
     const uint8_t* staticBuffer = g_pEngineData ? g_pEngineData->GetStaticBuffer() : nullptr;
     const uint32_t staticSize = g_pEngineData ? g_pEngineData->m_lStaticSize : 0;
+    const ZBaseGeom* root = g_pEngineData && g_pEngineData->m_pRoot ? SceneRoot()->m_pBaseGeom : nullptr;
     unsigned cursor = 0;
     unsigned refused = 0;
     for (unsigned i = 0; i < count && !stream.IsFailed(); ++i) {
@@ -88,7 +89,7 @@ void ZGeomBuffer::LoadObject(IInputSerializerStream& stream)
             continue;
         }
         for (; cursor < slot; ++cursor) {
-            if (!SlotUsed(cursor))
+            if (!SlotUsed(cursor) || Record(cursor) == root)
                 continue;
             ZBaseGeom* stranger = Record(cursor);
             if (stranger->m_pGeom)
@@ -97,8 +98,13 @@ void ZGeomBuffer::LoadObject(IInputSerializerStream& stream)
                 delete stranger;
         }
         ZBaseGeom* record = nullptr;
-        if (SlotUsed(slot) && GeomPtrToRef(Record(slot)) - 1 == index) {
+        ZBaseGeom* present = SlotUsed(slot) ? Record(slot) : nullptr;
+        const unsigned presentType = present && present->m_pGeom ? present->m_pGeom->GetGeomType() : 0;
+        if (present && GeomPtrToRef(present) - 1 == index && presentType == type) {
             record = Record(slot);
+        } else if (present && present == root) {
+            // The scene's root stays whatever the save says of its slot.
+            ++refused;
         } else {
             if (SlotUsed(slot)) {
                 ZBaseGeom* old = Record(slot);
@@ -114,7 +120,7 @@ void ZGeomBuffer::LoadObject(IInputSerializerStream& stream)
         cursor = slot + 1;
     }
     if (refused)
-        SDL_Log("save: %u saved object entries name no slot in order; they were skipped", refused);
+        SDL_Log("save: %u saved object entries name no slot in order or the root's slot; they were skipped", refused);
     if (m_pEventBuffer && !stream.IsFailed())
         stream.Exchange("EventBuffer", *m_pEventBuffer);
 }

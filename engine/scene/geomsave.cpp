@@ -49,7 +49,9 @@ void ZGEOM::LoadObject(IInputSerializerStream& stream)
     record->LoadSave(stream, false);
     unsigned control = record->m_lControl;
     stream.Exchange("Control", control);
-    control &= ~(ZBaseGeom::kControlQueued | ZBaseGeom::kControlBoneDecals);
+    // The queued and bone-decal marks do not carry over; nor does the being-deleted mark, which
+    // no saved object can have and which would keep record and object from deleting each other.
+    control &= ~(ZBaseGeom::kControlQueued | ZBaseGeom::kControlBoneDecals | ZBaseGeom::kControlDeleting);
     const uint32_t current = record->m_lControl;
     record->SetControl(control & ~current, current & ~control);
     if (record->m_lControl & ZBaseGeom::kControlDynamicParent)

@@ -90,13 +90,18 @@ ZGROUP::ZGROUP(const char* name, ZBaseGeom* record)
 
 ZGROUP::~ZGROUP()
 {
+    DeleteChildren();
+    delete m_pBoundTable;
+    m_pBoundTable = nullptr;
+}
+
+void ZGROUP::DeleteChildren()
+{
     while (ZBaseGeom* child = m_pFirstChild) {
         delete child;
         if (m_pFirstChild == child)
             Unlink(child);  // a child already on its way out elsewhere
     }
-    delete m_pBoundTable;
-    m_pBoundTable = nullptr;
 }
 
 bool ZGROUP::IsGroupChild(const ZBaseGeom* record) const

@@ -129,6 +129,11 @@ public:
     static const RTP::ZPropertyInfo Info;
     static ZGEOMCLASSINFO m_OldClassInfo;
 
+protected:
+    // Destroys every child. Classes derived from groups call it from their own destructors, so
+    // that the children leave while the whole object still exists.
+    void DeleteChildren();
+
 private:
     bool IsGroupChild(const ZBaseGeom* record) const;
     void Unlink(ZBaseGeom* record);

@@ -59,8 +59,18 @@ void ZGROUP::LoadSave(ISerializerStream& stream, bool save)
     // to the head of the child list) and the others in order, so that the saved child order
     // comes back. Then every listed child's object reads its data, in the saved order.
     std::vector<ZBaseGeom*> records(listed.size(), nullptr);
-    for (size_t i = 0; i < listed.size(); ++i)
-        records[i] = buffer ? buffer->GeomRefToBasePtr(listed[i]) : nullptr;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        ZBaseGeom* record = buffer ? buffer->GeomRefToBasePtr(listed[i]) : nullptr;
+        // A group cannot hold itself or one of its ancestors.
+        for (const ZBaseGeom* a = m_pBaseGeom; record && a; a = a->m_pParent) {
+            if (a == record) {
+                SDL_Log("save: group %s lists its own ancestor %s as a child; it is skipped",
+                        m_pBaseGeom->DisplayName(), record->DisplayName());
+                record = nullptr;
+            }
+        }
+        records[i] = record;
+    }
     auto attach = [&](ZBaseGeom* record) {
         if (m_pBaseGeom->m_lControl & (ZBaseGeom::kControlDynamic | ZBaseGeom::kControlDynamicParent))
             record->SetControl(0, ZBaseGeom::kControlDynamic);
@@ -79,9 +89,9 @@ void ZGROUP::LoadSave(ISerializerStream& stream, bool save)
         if (input.IsFailed())
             return;
         ZBaseGeom* record = records[i];
-        if (!record || !buffer->GeomRefToBasePtr(listed[i])) {
-            SDL_Log("save: group %s lists child %lu that names no record; it is skipped", m_pBaseGeom->DisplayName(),
-                    listed[i]);
+        if (!record) {
+            SDL_Log("save: group %s lists child %lu that names no record it can hold; it is skipped",
+                    m_pBaseGeom->DisplayName(), listed[i]);
             input.SkipObject();
             continue;
         }

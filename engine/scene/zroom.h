@@ -11,6 +11,7 @@ public:
     enum : uint32_t { kNotInRoomTree = 0x4, kAudioEventsOff = 0x8 };
 
     using ZTreeGroup::ZTreeGroup;
+    ~ZROOM() override { DeleteChildren(); }
 
     unsigned GetObjectId() const override { return m_Id; }
     void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override

@@ -13,6 +13,7 @@ public:
     enum : uint32_t { kStaticContainer = 0x1, kDynamicContainer = 0x2, kPrivate = 0x4 };
 
     using ZGROUP::ZGROUP;
+    ~ZTreeGroup() override { DeleteChildren(); }
 
     unsigned GetObjectId() const override { return m_Id; }
     void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override

@@ -68,8 +68,9 @@ TEST_F(SceneBaseGeom, SetControlTable)
         x->m_pBaseGeom->SetControl(c.set, c.clear);
         EXPECT_EQ(x->m_pBaseGeom->m_lControl & ~kLoading, c.want);
         EXPECT_EQ(cr->m_lControl & (kInactive | kOwnerDraw | kDynParent), c.childWant);
-        if (c.childWant & kDynParent)
+        if (c.childWant & kDynParent) {
             EXPECT_EQ(cr->GetDynamicParent(), x->m_pBaseGeom);
+        }
         std::string log;
         for (const std::string& line : STestGeom::Log())
             log += (log.empty() ? "" : " ") + line;

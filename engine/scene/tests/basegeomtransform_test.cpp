@@ -4,6 +4,8 @@
 #include "tests/support/testsupport.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <array>
@@ -44,12 +46,18 @@ TEST_F(SceneBaseGeomTransform, RootTransformsAgreeWithNumpy)
 
     constexpr int kChains = 200;
     std::string input;
+    auto print = [&input](float value) {
+        char text[32];
+        std::snprintf(text, sizeof(text), " %.6f", double(value));
+        input += text;
+        return std::strtof(text, nullptr);
+    };
     std::vector<ZBaseGeom*> leaves;
     std::vector<std::array<float, 3>> points;
     for (int c = 0; c < kChains; ++c) {
         int levels = depth(rng);
         ZGROUP* parent = m_pRoot;
-        input += std::to_string(levels);
+        input += char('0' + levels);
         for (int k = 0; k < levels; ++k) {
             ZGROUP* g = Group(parent, "g");
             float m[9];
@@ -57,22 +65,16 @@ TEST_F(SceneBaseGeomTransform, RootTransformsAgreeWithNumpy)
             RandomRotation(rng, m);
             // The values as printed, so that both sides start from the same numbers.
             for (float& v : m)
-                v = std::stof(std::to_string(v));
+                v = print(v);
             for (float& v : p)
-                v = std::stof(std::to_string(v));
+                v = print(v);
             g->m_pBaseGeom->SetMatPos(m, p);
-            for (float v : m)
-                input += " " + std::to_string(v);
-            for (float v : p)
-                input += " " + std::to_string(v);
             parent = g;
         }
         std::array<float, 3> point = {pos(rng), pos(rng), pos(rng)};
         for (float& v : point)
-            v = std::stof(std::to_string(v));
-        for (float v : point)
-            input += " " + std::to_string(v);
-        input += "\n";
+            v = print(v);
+        input += '\n';
         leaves.push_back(parent->m_pBaseGeom);
         points.push_back(point);
     }

@@ -8,6 +8,7 @@
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
+#include "engine/scene/eventbuffer.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/zgroup.h"
@@ -124,21 +125,38 @@ protected:
     {
         EngineGeomControl.Clear();
         EngineGeomControl.m_bEnabled = false;
-        m_pDb->m_pRoot = nullptr;
-        if (m_pRoot)
-            m_pRoot->Delete();
-        for (unsigned slot = 0; slot < kSlots; ++slot) {
-            if (m_pBuffer->SlotUsed(slot)) {
-                ZBaseGeom* record = m_pBuffer->Record(slot);
-                record->m_pGeom ? record->m_pGeom->Delete() : delete record;
-            }
-        }
+        DeleteScene();
         m_pDb->m_pGeomBuffer = nullptr;
         delete m_pBuffer;
         delete m_pDb;
         delete m_pSys;
         ZEventBase::m_DefaultStatus = 0;
         ZGEOM::m_PreferedStatus = 0;
+    }
+
+    // The root with its tree, then whatever records are left outside it and their events.
+    void DeleteScene()
+    {
+        m_pDb->m_pRoot = nullptr;
+        if (m_pRoot)
+            m_pRoot->Delete();
+        m_pRoot = nullptr;
+        for (unsigned slot = 0; slot < kSlots; ++slot) {
+            if (m_pBuffer->SlotUsed(slot)) {
+                ZBaseGeom* record = m_pBuffer->Record(slot);
+                record->m_pGeom ? record->m_pGeom->Delete() : delete record;
+            }
+        }
+        DeleteLeftEvents();
+    }
+
+    // Events no object holds any more (as a scene unload leaves them) go before their memory.
+    void DeleteLeftEvents()
+    {
+        if (ZEventBuffer* events = ZEventBuffer::m_Instance) {
+            for (uint32_t slot = 0; slot < ZEventBuffer::kSlots; ++slot)
+                ZEventBase::Delete(events->SlotEvent(slot));
+        }
     }
 
     ZGROUP* Group(ZGROUP* parent, const char* name)
