@@ -10,6 +10,7 @@
 // 10,000. The counters give nanoseconds per event and per thread run; "ratio" is ours over the
 // reference.
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbuffer.h"
@@ -30,29 +31,6 @@ constexpr int kScriptEvents = 50;
 constexpr int kThreadsPerScript = 10;
 constexpr int kThreads = kScriptEvents * kThreadsPerScript;
 constexpr int kTicksPerFrame = 34;
-
-class SBenchSystem : public ZSysInterface {
-public:
-    SBenchSystem() : ZSysInterface(0) {}
-    void Init() override {}
-    void PrintStatus(bool) override {}
-    void InitConfiguration() override {}
-    void SetGameName(const char*) override {}
-    void SetEngineData(ZEngineDataBase*) override {}
-    MYSTR ConvertFileName(const char* name) override { return MYSTR(name); }
-    void RunMain(const char*) override {}
-    bool RunMainOnce(bool) override { return false; }
-    void DumpAutoShots() override {}
-    TIMETYPE StepTime() override { return m_SystemTime; }
-    void StillFrame() override {}
-    void ClearTime() override {}
-    void ResetTime() override {}
-    void CalcCycSec() override {}
-    void Sleep(float) override {}
-    // The deterministic counter: every read is 100 cycles.
-    uint64_t TimeStampCounter(const char*, int) override { return m_lCycles += 100; }
-    uint64_t m_lCycles = 0;
-};
 
 class SBenchEvent : public ZBaseConRout {
 public:
@@ -92,7 +70,7 @@ public:
 struct SScene {
     SScene()
     {
-        m_pSystem = new SBenchSystem();
+        m_pSystem = new kvntest::TestSysInterface();
         m_pDb = new ZEngineDataBase("bench");
         m_pBuffer = new ZEventBuffer(4u << 20);
         ZEventBase::m_DefaultStatus = 5;
@@ -148,7 +126,7 @@ struct SScene {
         benchmark::DoNotOptimize(m_pRefThread);
     }
 
-    SBenchSystem* m_pSystem;
+    kvntest::TestSysInterface* m_pSystem;
     ZEngineDataBase* m_pDb;
     ZEventBuffer* m_pBuffer;
     std::vector<SRefObject> m_RefObjects;

@@ -5,6 +5,7 @@
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/tests/systestobject.h"
 #include "engine/foundation/zstring.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
@@ -19,35 +20,13 @@
 
 namespace {
 
-class SFuzzSystem : public ZSysInterface {
-public:
-    SFuzzSystem() : ZSysInterface(0) {}
-    void Init() override {}
-    void PrintStatus(bool) override {}
-    void InitConfiguration() override {}
-    void SetGameName(const char*) override {}
-    void SetEngineData(ZEngineDataBase*) override {}
-    MYSTR ConvertFileName(const char* name) override { return MYSTR(name); }
-    void RunMain(const char*) override {}
-    bool RunMainOnce(bool) override { return false; }
-    void DumpAutoShots() override {}
-    TIMETYPE StepTime() override { return m_SystemTime; }
-    void StillFrame() override {}
-    void ClearTime() override {}
-    void ResetTime() override {}
-    void CalcCycSec() override {}
-    void Sleep(float) override {}
-    uint64_t TimeStampCounter(const char*, int) override { return m_lCycles += 100; }
-    uint64_t m_lCycles = 0;
-};
-
 class SFuzzRoutine : public ZBaseConRout {};
 ZRoutineRegistration<SFuzzRoutine> s_Routine("ZGEOM_FuzzRoutine", "FuzzRoutine", "ZGEOM", 0);
 
 struct SScene {
     SScene()
     {
-        new SFuzzSystem();
+        new kvntest::TestSysInterface();
         new ZEngineDataBase("fuzz");
         ZEventBase::m_DefaultStatus = 5;
     }

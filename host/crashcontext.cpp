@@ -44,10 +44,11 @@ void CrashContextSetFrame(uint32_t frame, double gameSeconds)
     if (frame == s_lContextFrame)
         return;
     s_lContextFrame = frame;
-    std::snprintf(s_Context.m_szFrameLine, sizeof s_Context.m_szFrameLine,
-                  "context: scene \"%s\", frame %u, game time %.2f s\n", s_Context.m_szScene, frame,
-                  gameSeconds);
-    s_bFrameLineValid = true;
+    // A long scene name cuts the line at 159 characters.
+    int length = std::snprintf(s_Context.m_szFrameLine, sizeof s_Context.m_szFrameLine,
+                               "context: scene \"%s\", frame %u, game time %.2f s\n", s_Context.m_szScene, frame,
+                               gameSeconds);
+    s_bFrameLineValid = length > 0;
 }
 
 void CrashContextAdd(const char* fmt, ...)

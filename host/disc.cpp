@@ -123,7 +123,10 @@ bool HostOpen(const char* root, bool isZip)
     }
     if (!isZip) {
         char path[kUserPathMax];
-        if (!HostResolvePath("Scenes/TeskerAshenTally.ZIP", path) || HostResolvePath("TESKER3.ELF", path)) {
+        SDL_PathInfo info;
+        const bool scenes = HostResolvePath("Scenes/TeskerAshenTally.ZIP", path) && SDL_GetPathInfo(path, &info) &&
+                            info.type == SDL_PATHTYPE_FILE;
+        if (!scenes || HostResolvePath("TESKER3.ELF", path)) {
             DiscClose();
             return false;
         }

@@ -107,7 +107,8 @@ bool McExists(int port, const char* name)
 bool McDelete(int port, const char* name)
 {
     char path[kUserPathMax];
-    return McPath(port, name, path) && SDL_RemovePath(path);
+    SDL_PathInfo info;
+    return McPath(port, name, path) && SDL_GetPathInfo(path, &info) && SDL_RemovePath(path);
 }
 
 bool McMakeDir(int port, const char* name)
@@ -154,6 +155,6 @@ int sceMcGetInfo(int, int, int* type, int* freeClusters, int* format)
 
 int sceMcDelete(int port, int, const char* name)
 {
-    s_iLastResult = (McExists(port, name) && McDelete(port, name)) ? 0 : -4;
+    s_iLastResult = McDelete(port, name) ? 0 : -4;
     return 0;
 }

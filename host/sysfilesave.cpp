@@ -58,8 +58,11 @@ bool ZSysFileSDL::LoadGame(void* buffer, int32_t capacity, int port, int slot)
 
 void ZSysFileSDL::RemoveSaveGame(int port)
 {
+    // SDL reports removing a missing file as success, so the walk asks for the file first.
     char path[kUserPathMax];
-    for (int slot = 0; SysFileSlotPath(port, slot, path) && SDL_RemovePath(path); ++slot) {
+    SDL_PathInfo info;
+    for (int slot = 0; SysFileSlotPath(port, slot, path) && SDL_GetPathInfo(path, &info) && SDL_RemovePath(path);
+         ++slot) {
     }
 }
 

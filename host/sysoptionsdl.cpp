@@ -36,6 +36,15 @@ void SetHostOption(ZSysInterface* system, const char* argument)
     system->SetOption(name, equals + 1);
 }
 
+bool IsInteger(const char* text)
+{
+    if (!text || !*text)
+        return false;
+    char* end = nullptr;
+    SDL_strtol(text, &end, 10);
+    return end && end != text && *end == '\0';
+}
+
 }  // namespace
 
 void ZSysInterfaceSDL::ParseOptions()
@@ -69,8 +78,9 @@ void ZSysInterfaceSDL::ParseOptions()
     if (GetOption("LoadFilter", &value) && g_pSysFile)
         g_pSysFile->SetLoadFilter(value);
 
+    // A FrameRate that is not a number (nor "display") falls back to the display setting too.
     uint32_t rate = 0;
-    if (GetOption("FrameRate", &value)) {
+    if (GetOption("FrameRate", &value) && IsInteger(value)) {
         int32_t wanted = SettingsParseFrameRate(value);
         if (wanted != 0)
             rate = FrameRateFromValue(wanted);

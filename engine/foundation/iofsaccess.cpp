@@ -3,6 +3,7 @@
 
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/sysfile.h"
+#include "engine/foundation/sysmem.h"
 #include "host/cdinterface.h"
 #include "host/consolesdk.h"
 
@@ -90,8 +91,12 @@ ImpNativeFd_t IOFSMemoryAccess_t::nativeOpen(const char* name, int)
     if (!ZCDGetFileSize(name, &size) || size > 0x7FFFFFFFu)
         ZFatalTrap("memory access: %s is missing", name);
     delete[] m_Record.m_pBuffer;
-    // Taken from the top of the heap on the console; the game heap here has no direction yet.
+    ZSysMem* memory = ZSysMem::Instance();
+    if (memory)
+        memory->SetAllocDirection(ISysMem::eAllocHigh);
     m_Record.m_pBuffer = new uint8_t[size ? size : 1];
+    if (memory)
+        memory->SetAllocDirection(ISysMem::eAllocLow);
     if (size && ZCDReadFile(name, m_Record.m_pBuffer, size, 0) != static_cast<int32_t>(size))
         ZFatalTrap("memory access: %s cannot be read", name);
     m_Record.m_lPosition = 0;

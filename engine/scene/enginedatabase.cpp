@@ -11,6 +11,7 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
+#include "engine/sound/dllsound.h"
 
 #include <cstring>
 
@@ -87,7 +88,7 @@ const char* ZEngineDataBase::GetSceneName()
     return m_SceneName.GetText();
 }
 
-// The render module's window and the sound module join the start-up once those modules exist.
+// The render module gets no window yet: the system object has none to hand over.
 void ZEngineDataBase::StartUp()
 {
     // "scene;path": the scene to load, then the name the database goes by.
@@ -98,6 +99,8 @@ void ZEngineDataBase::StartUp()
         scene = before.c_str();
         m_SceneName = semicolon + 1;
     }
+    if (ZDllSound* sound = g_pSysInterface->m_pSoundModule)
+        sound->Initialize();
     LoadScene(scene.GetText());
     ControlSceneChange();
 }

@@ -6,19 +6,26 @@
 // the game data's load hooks (when game data exists) and marks the scene loaded.
 #include "engine/foundation/poolalloc.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/scene.h"
+#include "engine/sound/dllsound.h"
 #include "host/enginerestart.h"
 #include "host/sysinterfacesdl.h"
 
 namespace {
 
+// The render objects' last flip and the muting of the sounds join here once they exist.
 void DoUnloadScene(ZEngineDataBase& database)
 {
+    if (g_pRenderDll)
+        g_pRenderDll->PopScene();
+    if (ZDllSound* sound = g_pSysInterface->m_pSoundModule)
+        sound->PopScene();
     EngineGeomControl.Clear();
     database.m_pScene->UnloadDoneNotify();
     g_pSysInterface->LockRefs();

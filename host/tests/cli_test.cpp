@@ -127,6 +127,14 @@ TEST_F(HostCliParse, EngineOptionsKeepTheFirst64)
     EXPECT_STREQ(C().m_apEngineOptions[63], "Opt63=63");
 }
 
+// An absolute path of `length` characters.
+std::string AbsolutePath(size_t length)
+{
+    std::string path(length, 'd');
+    path[0] = '/';
+    return path;
+}
+
 // Parses and returns what the parser wrote to the standard error stream, or "ok".
 std::string ParseError(std::vector<std::string> args)
 {
@@ -175,7 +183,7 @@ TEST_F(HostCliParse, ErrorsAndLimits)
         {full, "ok"},
         {tooMany, "kelvane: too many --set options (max 64)\n"},
         // Paths are refused rather than cut onto another path.
-        {{"--user-dir", "/" + std::string(1022, 'd')}, "ok"},
+        {{"--user-dir", AbsolutePath(1023)}, "ok"},
         {{"--user-dir", std::string(1024, 'd')}, "kelvane: --user-dir is too long (at most 1023 bytes)\n"},
         {{"--pc-install", std::string(1024, 'd')}, "kelvane: --pc-install is too long (at most 1023 bytes)\n"},
     };

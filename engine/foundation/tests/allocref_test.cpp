@@ -1,7 +1,7 @@
 #include "engine/foundation/allocref.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/sysinterface.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/foundation/tests/systestobject.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "engine/scene/geom.h"
 #include "host/input/sysinput.h"
 
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/tests/systestobject.h"
 
 #include <gtest/gtest.h>
@@ -283,7 +285,7 @@ TEST(FoundationSysInterface, TimeMultiplierAndFrameClock)
     system.Set_TimeMultiplier(2.0f);
     EXPECT_FLOAT_EQ(system.Get_TimeMultiplier(), 2.0f);
 
-    ZEngineDataBase database("");
+    ZEngineDataBase database("test");
     system.SetEngineData(&database);
     EXPECT_FLOAT_EQ(system.StepFrameTime(), 34 / 1024.0f);
     EXPECT_EQ(system.m_FrameTime.secs, 34);
@@ -296,6 +298,65 @@ TEST(FoundationSysInterface, TimeMultiplierAndFrameClock)
     EXPECT_EQ(system.m_FrameTime.secs, 68);
     EXPECT_EQ(system.m_ActualTime.secs, 136);
     system.SetEngineData(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The system object's clocks and random state go through the serializer as saved games do.
+class SClockRecord : public ZSerializable {
+public:
+    explicit SClockRecord(ZSysInterface& system) : m_rSystem(system) {}
+    void ExchangeObject(ISerializerStream& stream) override { m_rSystem.LoadSave(stream); }
+    ZSysInterface& m_rSystem;
+};
+
+TEST(FoundationSysInterface, ClocksRoundTripThroughThePackedFormat)
+{
+    using S = ISerializerStream;
+    kvntest::StringOutput control;
+    TestSysInterface saved;
+    saved.m_SystemTime.secs = 1024 * 60;
+    saved.m_fRealTimeDelta = 1.0f / 60;
+    saved.m_PrevActualTime.secs = 100;
+    saved.m_ActualTime.secs = 117;
+    saved.m_FurtherTime.secs = 90;
+    saved.m_lFrameCount = 777;
+    saved.m_FrameTime.secs = 80;
+    saved.m_PrevFrameTime.secs = 63;
+    saved.m_fDeltaFrameTime = 0.5f;
+    saved.m_FrameTimeOffset.secs = -37;
+    saved.m_fCycSec = 294912000.0f;
+    saved.SRand(4242, __FILE__, __LINE__);
+    {
+        SClockRecord record(saved);
+        ZPackedOutput out(control, nullptr, S::EType(3), S::EContent(1), false);
+        out.Exchange("system", record);
+        out.End();
+    }
+    kvntest::StringInput source(control.data, 100);
+    ZInputStream input(source);
+    TestSysInterface loaded;
+    SClockRecord record(loaded);
+    ZPackedInput in(input, nullptr);
+    in.Exchange("system", record);
+    in.End();
+    EXPECT_FALSE(in.IsFailed());
+    EXPECT_EQ(loaded.m_SystemTime.secs, 1024 * 60);
+    EXPECT_FLOAT_EQ(loaded.m_fRealTimeDelta, 1.0f / 60);
+    EXPECT_EQ(loaded.m_PrevActualTime.secs, 100);
+    EXPECT_EQ(loaded.m_ActualTime.secs, 117);
+    EXPECT_EQ(loaded.m_FurtherTime.secs, 90);
+    EXPECT_EQ(loaded.m_lFrameCount, 777u);
+    EXPECT_EQ(loaded.m_FrameTime.secs, 80);
+    EXPECT_EQ(loaded.m_PrevFrameTime.secs, 63);
+    EXPECT_FLOAT_EQ(loaded.m_fDeltaFrameTime, 0.5f);
+    EXPECT_EQ(loaded.m_FrameTimeOffset.secs, -37);
+    EXPECT_FLOAT_EQ(loaded.m_fCycSec, 294912000.0f);
+    EXPECT_EQ(loaded.m_lRandSeed, 4242u);
+    EXPECT_TRUE(loaded.m_bSRandDone);
+    EXPECT_EQ(loaded.Rand(__FILE__, __LINE__), saved.Rand(__FILE__, __LINE__));
 }
 
 }  // namespace

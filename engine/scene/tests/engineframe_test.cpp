@@ -11,6 +11,7 @@
 #include "tests/support/testsupport.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <string>
 
@@ -123,6 +124,28 @@ TEST_F(SceneEngineFrame, StartUpLoadsTheSceneNamedBeforeASemicolon)
     EXPECT_STREQ(m_pDb->GetSceneName(), "plain.gms");
 }
 
+TEST(SceneRequests, TheSceneObjectTellsWhatIsPending)
+{
+    ZScene scene;
+    EXPECT_EQ(scene.GetToDo(), ZScene::eNothing);
+    scene.Unload();  // nothing loaded: nothing to do
+    EXPECT_EQ(scene.GetToDo(), ZScene::eNothing);
+    scene.Load("a/b.gms");
+    EXPECT_EQ(scene.GetToDo(), ZScene::eLoad);
+    EXPECT_STREQ(scene.Name(), "a\\b.gms");
+    scene.LoadDoneNotify(new char[4]);
+    EXPECT_EQ(scene.GetToDo(), ZScene::eNothing);
+    scene.Load("next.gms");
+    EXPECT_EQ(scene.GetToDo(), ZScene::eChange);
+    scene.Unload();
+    EXPECT_EQ(scene.GetToDo(), ZScene::eUnload);
+    scene.UnloadDoneNotify();
+    EXPECT_EQ(scene.GetToDo(), ZScene::eNothing);
+    std::string longName(400, 'x');
+    scene.Load(longName.c_str());
+    EXPECT_EQ(std::strlen(scene.Name()), ZScene::kNameSize - 1u);
+}
+
 TEST_F(SceneEngineFrame, SmallServices)
 {
     m_pDb->m_lNextAnimId = 0xFFFFFFFFu;
@@ -161,7 +184,7 @@ TEST(SceneAutoExitChild, DISABLED_CountFrames)
     if (!kvntest::InChildTest())
         GTEST_SKIP();
     kvntest::TestSysInterface sys;
-    sys.m_lStepTicks = 17;
+    sys.m_lStep = 17;
     sys.m_fAutoExit = 1.0f;
     ZEngineDataBase db("autoexit");
     for (int frame = 1; frame <= 100; ++frame) {

@@ -25,11 +25,11 @@ TEST_F(SceneEventList, PrioritiesRunFromEightDownToZeroEveryFrame)
 {
     // Made from 0 up, so that creation order is the opposite of the update order.
     for (int p = 0; p <= 8; ++p)
-        Raise(ZEventBase::kFrameUpdate, "p" + std::to_string(p), p);
+        Raise(ZEventBase::kFrameUpdate, std::string("p").append(std::to_string(p)), p);
     SceneTrace().clear();
     Trace expected;
     for (int p = 8; p >= 0; --p)
-        expected.push_back("p" + std::to_string(p) + ":Frame");
+        expected.push_back(std::string("p").append(std::to_string(p)).append(":Frame"));
     for (int frame = 0; frame < 3; ++frame) {
         SceneTrace().clear();
         Frame();

@@ -18,7 +18,7 @@ public:
     {
         m_Names.push_back(name);
         m_Flags.push_back(flag);
-        std::string icon = "[" + std::string(name) + "]";
+        std::string icon = std::string("[").append(name).append("]");
         for (char& c : icon)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         out.append(icon.c_str());

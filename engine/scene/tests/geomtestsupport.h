@@ -14,7 +14,7 @@
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 #include "engine/scene/zstdobj.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/foundation/tests/systestobject.h"
 
 #include <gtest/gtest.h>
 

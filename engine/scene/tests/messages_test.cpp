@@ -35,7 +35,7 @@ TEST_F(SceneMessages, NamesRegisterOnceWhateverTheirCase)
 TEST_F(SceneMessages, TheTableHoldsIds1To1023AndRefusesMore)
 {
     for (int i = 1; i <= 1023; ++i)
-        ASSERT_EQ(m_pDb->RegisterZMsg(("msg" + std::to_string(i)).c_str(), 0, nullptr, 0), i);
+        ASSERT_EQ(m_pDb->RegisterZMsg(std::string("msg").append(std::to_string(i)).c_str(), 0, nullptr, 0), i);
     // The 1,024th name has no slot: it is refused (id 0) and logged, and nothing is overrun.
     EXPECT_EQ(m_pDb->RegisterZMsg("one too many", 0, nullptr, 0), 0);
     EXPECT_EQ(m_pDb->RegisterZMsg("one too many", 0, nullptr, 0), 0);

@@ -8,7 +8,7 @@
 #include "engine/scene/eventbase.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduler.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/foundation/tests/systestobject.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ public:
     void TimeUpdate() override { Hook("Time", m_OnTime); }
     int Command(unsigned short id, void*) override
     {
-        Hook("Command" + std::to_string(id), m_OnCommand);
+        Hook(std::string("Command").append(std::to_string(id)), m_OnCommand);
         return 0;
     }
     void SchedUpdate() override { Hook("Sched", m_OnSched); }
@@ -54,7 +54,7 @@ public:
 private:
     void Hook(const std::string& hook, const Action& action)
     {
-        SceneTrace().push_back(m_Name + ":" + hook);
+        SceneTrace().push_back(std::string(m_Name).append(":").append(hook));
         if (action)
             action(*this);
     }
