@@ -6,7 +6,7 @@
 #include "engine/scene/rtanimparam.h"
 
 #include "engine/scene/tests/scenefixture.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/foundation/tests/systestobject.h"
 
 #include <gtest/gtest.h>
 
