@@ -46,11 +46,13 @@ public:
         }
         m_pItems[m_nCount++] = value;
     }
-    const T* Items() const { return m_pItems; }
+    // Never null, so that an empty list still names memory.
+    const T* Items() const { return m_pItems ? m_pItems : &m_Empty; }
     unsigned Count() const { return m_nCount; }
 
 private:
     T* m_pItems = nullptr;
+    T m_Empty = T();
     unsigned m_nCount = 0;
     unsigned m_nCapacity = 0;
 };
@@ -123,6 +125,8 @@ bool ZEngineDataBase::LoadZDefines(IInputSerializerStream& stream)
             break;
         }
         default:
+            if (stream.IsFailed())
+                return false;  // the reader has logged why
             SDL_Log("scene: define \"%s\" has the unknown type %u; the scene cannot be created", name, type);
             return false;
         }
