@@ -27,6 +27,7 @@ public:
     ~ZLIST() override;
     KVN_GEOM_CLASS_IDENTITY()
 
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     void Setup();
     void Cleanup();
     bool PostLoad(ISerializerStream& stream) override;
@@ -51,6 +52,7 @@ public:
 
     REFTAB* m_pMembers = nullptr;
     static ZLIST* m_TrackLinkObjectsInstance;
+    static const RTP::ZPropertyInfo Info;
 
 private:
     bool NamedTrackLinkObjects() const;
