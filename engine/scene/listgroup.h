@@ -9,18 +9,6 @@
 
 class REFTAB;
 
-#define KVN_GEOM_CLASS_IDENTITY()                                                  \
-    unsigned GetObjectId() const override { return m_Id; }                         \
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override           \
-    {                                                                              \
-        id = m_Id;                                                                 \
-        mask = m_Mask;                                                             \
-    }                                                                              \
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; } \
-    static unsigned m_Id;                                                          \
-    static unsigned m_Mask;                                                        \
-    static ZGEOMCLASSINFO m_OldClassInfo;
-
 class ZLIST : public ZGEOM {
 public:
     ZLIST(const char* name, ZBaseGeom* record);

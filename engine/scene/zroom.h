@@ -187,14 +187,7 @@ class ZBackdrop : public ZROOM {
 public:
     enum { kMaxGroups = 64 };
     using ZROOM::ZROOM;
-
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     void ClassInit() override;
     void SetStaticContainer(bool) override { MakeStaticContainer(true); }
@@ -205,8 +198,5 @@ public:
     uint32_t m_nGroups = 0;
     ZGROUP* m_apGroups[kMaxGroups] = {};
 
-    static unsigned m_Id;
-    static unsigned m_Mask;
     static const RTP::ZPropertyInfo Info;
-    static ZGEOMCLASSINFO m_OldClassInfo;
 };

@@ -14,16 +14,7 @@ namespace {
 class STestCigs : public ZAllocMany {
 public:
     using ZAllocMany::ZAllocMany;
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
-    static unsigned m_Id;
-    static unsigned m_Mask;
-    static ZGEOMCLASSINFO m_OldClassInfo;
+    KVN_GEOM_CLASS_IDENTITY()
 };
 unsigned STestCigs::m_Id = 0;
 unsigned STestCigs::m_Mask = 0;
