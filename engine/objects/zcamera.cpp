@@ -3,6 +3,8 @@
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/classregistry.h"
 
+#include <cstring>
+
 unsigned ZCAMERA::m_Id = 0;
 unsigned ZCAMERA::m_Mask = 0;
 ZGEOMCLASSINFO ZCAMERA::m_OldClassInfo("ZCAMERA", sizeof(ZCAMERA), ZCAMERA::kClass, "ZGEOM", &ZCAMERA::m_Id,
@@ -18,3 +20,8 @@ const bool s_bRegistered = ZRegisterGeomClass<ZCAMERA>();
 const ZRoutineRegistration<ZCameraPreviewCamera> s_Preview("ZCAMERA_PreviewCamera", "PreviewCamera", "ZCAMERA", 0);
 
 }  // namespace
+
+void ZCAMERA::GetViewport(float* out) const
+{
+    std::memcpy(out, m_aViewport, sizeof(m_aViewport));
+}

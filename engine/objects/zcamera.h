@@ -3,6 +3,7 @@
 // camera's updates are not here yet.
 #pragma once
 
+#include "engine/scene/cameraspace.h"
 #include "engine/scene/geom.h"
 
 #include <cstdint>
@@ -22,9 +23,37 @@ public:
     ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
     void CalcCenSize() override { m_pBaseGeom->CalcCenSize(true); }
 
+    // Flag bits of the first flag word.
+    enum : uint32_t {
+        kFlag1 = 0x1,
+        kDisableGates = 0x10000,
+        kFogDisabled = 0x80000,
+        kFlag200000 = 0x200000,
+        kWholePicture = 0x800000,
+        kMainCamera = 0x4000000,
+    };
+
+    // The viewport (left, top, width, height as fractions of the picture) and its aspect; the
+    // camera does not fit them to a render target yet.
+    void GetViewport(float* out) const;
+    float GetViewAspect() const { return m_fViewAspect; }
+
     uint32_t m_lFlags = 0;
-    uint32_t m_lColor = 0;
+    uint32_t m_lColor = 0;  // background colour, 0x00RRGGBB
     uint32_t m_lFlags2 = 0;
+    float m_fFov = 0.0f;
+    float m_fFpFov = 0.0f;
+    float m_fProjFactor = 1.0f;
+    float m_fXScale = 1.0f;
+    float m_fYScale = 1.0f;
+    float m_fNear = 5.0f;
+    float m_fFar = 20000.0f;
+    float m_fFogStart = 0.0f;  // fractions of the far distance
+    float m_fFogEnd = 0.0f;
+    CCLIPPLANES m_ClipPlanes;
+    unsigned long m_rCameraRoot = 0;
+    float m_aViewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    float m_fViewAspect = 1.0f;
 
     static unsigned m_Id;
     static unsigned m_Mask;

@@ -8,6 +8,7 @@
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/zcamera.h"
 
 namespace {
 
@@ -77,6 +78,45 @@ void ZCameraSpace::SetClipPlanes(const CCLIPPLANES& planes)
         ClipPlaneNormalize(m_aClipPlanes[i], reversed);
     }
     m_nClipPlanes = n;
+}
+
+ZCameraSpace& ZCameraSpace::operator=(const ZCAMERA& camera)
+{
+    camera.GetRootTM(m_Mat, m_Pos);
+    std::memcpy(m_Pos2, m_Pos, sizeof(m_Pos));
+    m_fFov = camera.m_fFov;
+    m_fFpFov = camera.m_fFpFov;
+    m_fProjFactor = camera.m_fProjFactor;
+    m_fNear = camera.m_fNear;
+    m_fFar = camera.m_fFar;
+    m_fXScale = camera.m_fXScale;
+    m_fYScale = camera.m_fYScale;
+    SetClipPlanes(camera.m_ClipPlanes);
+    const uint32_t flags = camera.m_lFlags;
+    if (flags & ZCAMERA::kWholePicture) {
+        const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        std::memcpy(m_aViewport, whole, sizeof(whole));
+        m_fViewAspect = 1.0f;
+    } else {
+        camera.GetViewport(m_aViewport);
+        m_fViewAspect = camera.GetViewAspect();
+    }
+    m_lBackColor = camera.m_lColor;
+    if (flags & ZCAMERA::kFogDisabled) {
+        m_fFogStart = m_fFar;
+        m_fFogEnd = 2.0f * m_fFar;
+    } else {
+        m_fFogStart = m_fFar * camera.m_fFogStart;
+        m_fFogEnd = m_fFar * camera.m_fFogEnd;
+        if (m_fFogEnd == 0.0f)
+            m_fFogEnd = m_fFar;
+    }
+    m_bFlag1 = (flags & ZCAMERA::kFlag1) ? 1 : 0;
+    m_bMain = (flags & ZCAMERA::kMainCamera) ? 1 : 0;
+    m_bGatesEnabled = (flags & ZCAMERA::kDisableGates) ? 0 : 1;
+    m_bNoFlag200000 = (flags & ZCAMERA::kFlag200000) ? 0 : 1;
+    m_CameraRoot = camera.m_rCameraRoot;
+    return *this;
 }
 
 bool ZCameraSpace::IsMirror() const

@@ -26,9 +26,15 @@ public:
 // Divides normal and distance term by the normal's length; a zero normal stays zero.
 void ClipPlaneNormalize(float* out, const float* plane);
 
+class ZCAMERA;
+
 class ZCameraSpace {
 public:
     enum { kMaxPlanes = CCLIPPLANES::kMaxPlanes };
+
+    // Takes the camera's snapshot: world transform, projection values, clip planes (each
+    // reversed), viewport, background, fog distances and flags.
+    ZCameraSpace& operator=(const ZCAMERA& camera);
 
     bool IsMain() const { return m_bMain != 0; }
     bool IsMirror() const;

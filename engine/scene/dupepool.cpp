@@ -5,8 +5,10 @@
 #include <new>
 
 #include "engine/foundation/fataltrap.h"
+#include "engine/foundation/strutil.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/geomproperty.h"
 
 unsigned ZAllocMany::m_Id = 0;
 unsigned ZAllocMany::m_Mask = 0;
@@ -14,8 +16,41 @@ ZGEOMCLASSINFO ZAllocMany::m_OldClassInfo("ZAllocMany", sizeof(ZAllocMany), 0x10
                                           &ZAllocMany::m_Mask, &ZFactoryProducer<ZAllocMany>::Create);
 
 namespace {
+
 const bool s_bRegistered = ZRegisterGeomClass<ZAllocMany>();
+
+using RTP::kMember;
+using RTP::kSaveStream;
+using RTP::kSceneStream;
+
+void ExchangeOrder(const RTP::ZPropertyBase&, ISerializerStream& stream, ZSerializableBase& object)
+{
+    RTP::PropertyOwner<ZAllocMany>(object).ExchangePoolOrder(stream);
+}
+const RTP::ZPropertyOps s_PoolOrderOps = {&ExchangeOrder, &ExchangeOrder};
+
+// In order: pool size, free count, next index, a saved flag, owner, message, member, template,
+// fill pending; then, in saved games, the pool order.
+const RTP::ZPropertyBase s_PoolOrder = {nullptr, nullptr, kSaveStream, &s_PoolOrderOps};
+const RTP::ZPropertyBase s_FillPending = {&s_PoolOrder, nullptr, kSaveStream, kMember<&ZAllocMany::m_bFillPending>};
+const RTP::ZPropertyBase s_Template = {&s_FillPending, nullptr, kSceneStream, kMember<&ZAllocMany::m_Template>};
+const RTP::ZPropertyBase s_Member = {&s_Template, nullptr, kSceneStream, kMember<&ZAllocMany::m_bMember>};
+const RTP::ZPropertyBase s_Message = {&s_Member, nullptr, kSceneStream, kMember<&ZAllocMany::m_nMessage>};
+const RTP::ZPropertyBase s_Owner = {&s_Message, nullptr, kSaveStream, kMember<&ZAllocMany::m_pOwner>};
+const RTP::ZPropertyBase s_Saved = {&s_Owner, nullptr, kSaveStream, kMember<&ZAllocMany::m_bSaved>};
+const RTP::ZPropertyBase s_NextIndex = {&s_Saved, nullptr, kSaveStream, kMember<&ZAllocMany::m_nNextIndex>};
+const RTP::ZPropertyBase s_FreeCount = {&s_NextIndex, nullptr, kSaveStream, kMember<&ZAllocMany::m_nFreeCount>};
+const RTP::ZPropertyBase s_PoolSize = {&s_FreeCount, nullptr, kSceneStream, kMember<&ZAllocMany::m_nPoolSize>};
+
+bool IsCigs(const ZGEOM* object)
+{
+    const char* name = object ? object->GetOldClassInfo()->m_pName : nullptr;
+    return name && AsciiStrICmp(name, "ZCigs") == 0;
+}
+
 }  // namespace
+
+const RTP::ZPropertyInfo ZAllocMany::Info = {&s_PoolSize, &ZGROUP::Info, "ZAllocMany"};
 
 ZAllocMany::~ZAllocMany()
 {
@@ -26,8 +61,20 @@ ZAllocMany::~ZAllocMany()
 void ZAllocMany::ClassInit2()
 {
     ZGROUP::ClassInit2();
+    const bool cigs = IsCigs(this);
+    if (cigs) {
+        // Particle emitters do not exist yet; they are to keep showing, with flag 0x08 of
+        // their flag byte cleared, instead of being hidden.
+        const ZBaseGeom* cursor = m_pBaseGeom;
+        while (ZBaseGeom* r = RecurGetNext(&cursor)) {
+            if (IsCigs(r->m_pGeom))
+                continue;
+            r->m_pGeom ? r->m_pGeom->Hide(true) : r->Hide(true);
+        }
+    }
     if (m_bMember) {
-        MakeInactive();
+        if (!cigs)
+            MakeInactive();
         m_pBaseGeom->MakeInactive();
         const ZBaseGeom* cursor = m_pBaseGeom;
         while (ZBaseGeom* r = RecurGetNext(&cursor))
@@ -133,6 +180,46 @@ ZGEOM* ZAllocMany::DuplicateInit(ZGROUP* group, const float* matrix, const float
     member->MakeActiveRecursive();
     member->SendCommandRecursive(m_nMessage, nullptr, nullptr);
     return member;
+}
+
+ZGEOM* ZAllocMany::DuplicateInitAsOriginal(ZGROUP* group, const float* matrix, const float* position,
+                                           const char* name, bool recursive)
+{
+    ZGEOM* copy = DuplicateInit(group, matrix, position, name, recursive);
+    auto* member = static_cast<ZAllocMany*>(copy);
+    ZAllocMany* pool = member ? member->m_pOwner : nullptr;
+    if (!pool)
+        return copy;
+    const ZBaseGeom* mine = member->m_pBaseGeom;
+    const ZBaseGeom* theirs = pool->m_pBaseGeom;
+    for (;;) {
+        ZBaseGeom* part = member->RecurGetNext(&mine);
+        const ZBaseGeom* original = pool->RecurGetNext(&theirs);
+        if (!part || !original)
+            break;
+        part->SetMatPos(original->m_Mat, original->m_Pos);
+    }
+    return copy;
+}
+
+void ZAllocMany::ExchangePoolOrder(ISerializerStream& stream)
+{
+    if (m_bMember)
+        return;
+    for (int i = 0; i < m_nPoolSize; ++i) {
+        ZAllocMany* entry = m_ppPool ? m_ppPool[i] : nullptr;
+        unsigned ref = entry ? static_cast<unsigned>(entry->GetRef()) : 0;
+        stream.Exchange("FreeRef", ref);
+        if (stream.IsSaving() || !m_ppPool)
+            continue;
+        // Only this pool's own members can come back into its order.
+        ZGEOM* object = RefToPtr(ref);
+        auto* member = object && object->IsA<ZAllocMany>() ? static_cast<ZAllocMany*>(object) : nullptr;
+        if (member && member->m_bMember && member->m_pOwner == this)
+            m_ppPool[i] = member;
+        else if (ref)
+            SDL_Log("save: pool '%s' entry %d names no member of it; the entry is kept", m_pBaseGeom->DisplayName(), i);
+    }
 }
 
 void ZAllocMany::FreeOne(ZAllocMany* member, bool reorder)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/foundation/reftypes.h"
+#include "engine/scene/zgeomref.h"
 #include "engine/scene/zgroup.h"
 
 class ZAllocMany : public ZGROUP {
@@ -20,7 +21,10 @@ public:
         mask = m_Mask;
     }
     ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
 
+    // Members make themselves and their subtrees inactive; a pool makes its array. A pool of
+    // the cigarette class hides every part of its subtree that is not of that class.
     void ClassInit2() override;
     void PostClassInit() override;
     void Activate(bool on) override;
@@ -28,6 +32,10 @@ public:
     ZGEOM* Duplicate(ZGROUP* group, const char* name, bool recursive) override;
     ZGEOM* DuplicateInit(ZGROUP* group, const float* matrix, const float* position, const char* name,
                          bool recursive) override;
+    // DuplicateInit, then every part below the member takes the local transform of the
+    // matching part below its pool.
+    ZGEOM* DuplicateInitAsOriginal(ZGROUP* group, const float* matrix, const float* position, const char* name,
+                                   bool recursive);
 
     // The next free member; null when none is free and force is false. With force the next
     // index wraps to 0 at the end of the pool.
@@ -37,6 +45,8 @@ public:
     // Returns this member to its owner pool; fatal on an object that is not a member.
     void Free(bool reorder);
     bool IsMember() const { return m_bMember; }
+    // The pool order of saved games: each entry's ref, for pools only.
+    void ExchangePoolOrder(ISerializerStream& stream);
 
     int16_t m_nPoolSize = 0;
     int16_t m_nFreeCount = 0;
@@ -45,12 +55,13 @@ public:
     ZAllocMany* m_pOwner = nullptr;
     uint16_t m_nMessage = 0;
     bool m_bMember = false;
-    REF m_Template = 0;
+    ZGEOMREF m_Template;
     bool m_bFillPending = true;
     ZAllocMany** m_ppPool = nullptr;
 
     static unsigned m_Id;
     static unsigned m_Mask;
+    static const RTP::ZPropertyInfo Info;
     static ZGEOMCLASSINFO m_OldClassInfo;
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/foundation/strutil.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/geomproperty.h"
 
 unsigned ZLIST::m_Id = 0;
 unsigned ZLIST::m_Mask = 0;
@@ -25,7 +26,14 @@ namespace {
 const bool s_bRegistered =
     ZRegisterGeomClass<ZLIST>() && ZRegisterGeomClass<ZTemplate>() && ZRegisterGeomClass<ZInstance>();
 constexpr int kBlockEntries = 32;
+
+void GetGeomList(ZLIST& list, REFTAB32& out) { list.GetGeomList(out); }
+void SetGeomList(ZLIST& list, const REFTAB32& in) { list.SetGeomList(&in); }
+const RTP::ZPropertyBase s_GeomList = {nullptr, nullptr, RTP::kSceneStream | RTP::kSaveStream,
+                                       RTP::kAccessor<GetGeomList, SetGeomList>};
 }  // namespace
+
+const RTP::ZPropertyInfo ZLIST::Info = {&s_GeomList, &ZGEOM::Info, "ZLIST"};
 
 ZLIST::ZLIST(const char* name, ZBaseGeom* record) : ZGEOM(name, record) { Setup(); }
 

@@ -9,24 +9,13 @@
 
 class REFTAB;
 
-#define KVN_GEOM_CLASS_IDENTITY()                                                  \
-    unsigned GetObjectId() const override { return m_Id; }                         \
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override           \
-    {                                                                              \
-        id = m_Id;                                                                 \
-        mask = m_Mask;                                                             \
-    }                                                                              \
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; } \
-    static unsigned m_Id;                                                          \
-    static unsigned m_Mask;                                                        \
-    static ZGEOMCLASSINFO m_OldClassInfo;
-
 class ZLIST : public ZGEOM {
 public:
     ZLIST(const char* name, ZBaseGeom* record);
     ~ZLIST() override;
     KVN_GEOM_CLASS_IDENTITY()
 
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     void Setup();
     void Cleanup();
     bool PostLoad(ISerializerStream& stream) override;
@@ -51,6 +40,7 @@ public:
 
     REFTAB* m_pMembers = nullptr;
     static ZLIST* m_TrackLinkObjectsInstance;
+    static const RTP::ZPropertyInfo Info;
 
 private:
     bool NamedTrackLinkObjects() const;

@@ -113,7 +113,11 @@ REF NumberToRef(const REF* refTable, uint32_t count, uintptr_t n)
 ZROOM::~ZROOM()
 {
     DeleteChildren();  // the children go first
-    FreeDynamicGeomList();
+    FreeGeomsLists();
+    delete m_pActorsAwareOfBrokenLight;
+    m_pActorsAwareOfBrokenLight = nullptr;
+    delete[] m_StaticShadowSamples.m_pData;
+    m_StaticShadowSamples = {};
     FreeExitsAndNeighbors();
 }
 
@@ -125,6 +129,25 @@ void ZROOM::FreeExitsAndNeighbors()
     if (m_iNeighborsOffset < 0)
         FreeNeighbors(m_pNeighbors, m_nNeighbors);
     m_pNeighbors = nullptr;
+}
+
+void ZROOM::CopyExits(const ZROOM& from)
+{
+    // Each room owns its exit array, so a copy outliving its source keeps valid exits.
+    if (m_iExitsOffset < 0)
+        delete[] m_pExits;
+    m_pExits = nullptr;
+    m_nExits = 0;
+    m_iExitsOffset = -1;
+    if (!from.m_nExits || !from.m_pExits)
+        return;
+    m_pExits = new (std::nothrow) ZExit[from.m_nExits];
+    if (!m_pExits) {
+        SDL_Log("scene: no memory for %u room exits", from.m_nExits);
+        return;
+    }
+    std::memcpy(m_pExits, from.m_pExits, sizeof(ZExit) * from.m_nExits);
+    m_nExits = from.m_nExits;
 }
 
 void ZROOM::WidenFileRecords()

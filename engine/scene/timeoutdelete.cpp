@@ -5,10 +5,31 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/dupepool.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/geomproperty.h"
 
 namespace {
+
 const ZRoutineRegistration<CTimeOutDelete> s_Registration("ZGEOM_TimeOutDelete", "TimeOutDelete", "ZGEOM", 1);
+
+using RTP::kMember;
+using RTP::kSaveStream;
+using RTP::kSceneStream;
+
+const ZEnumItem kOperation[] = {{nullptr, 0, "TO_DEACTIVATE"}, {&kOperation[0], 1, "TO_DELETE"}};
+const ZEnumInfo s_OperationInfo = {&kOperation[1], "EOperation", 4};
+
+// In order: time-out, restart message, start at init, operation, deadline.
+const RTP::ZPropertyBase s_Deadline = {nullptr, nullptr, kSaveStream, kMember<&CTimeOutDelete::m_tDeadline>};
+const RTP::ZPropertyBase s_Operation = {&s_Deadline, nullptr, kSceneStream,
+                                        RTP::kEnum<&CTimeOutDelete::m_eOperation, s_OperationInfo>};
+const RTP::ZPropertyBase s_StartAtInit = {&s_Operation, nullptr, kSceneStream | kSaveStream,
+                                          kMember<&CTimeOutDelete::m_bStartAtInit>};
+const RTP::ZPropertyBase s_Restart = {&s_StartAtInit, nullptr, kSceneStream, kMember<&CTimeOutDelete::m_nRestartMessage>};
+const RTP::ZPropertyBase s_TimeOut = {&s_Restart, nullptr, kSceneStream, kMember<&CTimeOutDelete::m_fTimeOut>};
+
 }  // namespace
+
+const RTP::ZPropertyInfo CTimeOutDelete::Info = {&s_TimeOut, &ZEventBase::Info, "CTimeOutDelete"};
 
 void CTimeOutDelete::Init()
 {

@@ -4,11 +4,13 @@
 
 #include "engine/foundation/timetype.h"
 #include "engine/scene/baseconrout.h"
+#include "engine/scene/zmsg.h"
 
 class CTimeOutDelete : public ZBaseConRout {
 public:
     enum EOperation : int32_t { TO_DEACTIVATE = 0, TO_DELETE = 1 };
 
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     int GetEventPriority() override { return 4; }
     void Init() override;
     void StartCountdown();
@@ -17,8 +19,10 @@ public:
     bool PostLoad(ISerializerStream& stream) override;
 
     float m_fTimeOut = 0.0f;
-    uint16_t m_nRestartMessage = 0;
+    ZMsg m_nRestartMessage;
     bool m_bStartAtInit = false;
     int32_t m_eOperation = TO_DEACTIVATE;
     TIMETYPE m_tDeadline;
+
+    static const RTP::ZPropertyInfo Info;
 };

@@ -1,15 +1,17 @@
 // ZROOM: a room of the scene's space partition, a tree group with exits into neighbour rooms,
-// three draw lists and a table of the dynamic objects inside it. Exits and neighbour records
-// arrive as file records in the scene's static buffer and are widened into heap records.
-// Backdrops and the room bounds are not here yet.
+// three draw lists and a table of the dynamic objects inside it, plus the per-room settings the
+// rest of the engine reads (fog colour, audio, location, noise, light state, attached backdrops).
+// Exits and neighbour records arrive as file records in the scene's static buffer and are
+// widened into heap records. ZBackdrop: a room that attaches itself to the rooms of its groups.
 #pragma once
 
 #include <cstddef>
 
+#include "engine/foundation/proptypes.h"
+#include "engine/foundation/reftab.h"
 #include "engine/foundation/reftypes.h"
 #include "engine/scene/ztreegroup.h"
 
-class REFTAB;
 class ZPoolAllocator;
 
 class ZROOM : public ZTreeGroup {
@@ -42,6 +44,10 @@ public:
         REF* m_pGeoms;  // max(count, 1) entries
     };
 
+    enum ENoiseLevel : int32_t { eSuperQuiet = 0, eQuiet = 1, eNormal = 2, eNoisy = 3, eVeryNoisy = 4, eNoEvents = 5 };
+    enum ELocation : int32_t { eUNDEFINED = 0, eOUTSIDE = 1, eINSIDE = 2, eBOTH = 3 };
+    enum : uint32_t { kLightOn = 1, kLightBroken = 2 };
+
     // Light neither shines into nor out of a room.
     ZROOM(const char* name, ZBaseGeom* record) : ZTreeGroup(name, record) { ClearLightBits(); }
     ~ZROOM() override;
@@ -52,6 +58,17 @@ public:
         ClearLightBits();
         return true;
     }
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    // The group's part, then the attached backdrops and each exit's flags (doors' states).
+    void LoadSave(ISerializerStream& stream, bool save) override;
+    // Sets the location from the parent group's name while it is undefined.
+    void ClassInit() override;
+    void ClassInit2() override {}
+    // Looks up the audio object of the audio environment.
+    void PostClassInit2() override;
+    void CopyData(const ZGEOM* source) override;
+    // A room is always a static container.
+    void SetStaticContainer(bool) override { MakeStaticContainer(true); }
 
     // Scene properties: where the file records lie in the static buffer.
     void SetExitsOffset(int32_t offset) { m_iExitsOffset = offset; }
@@ -65,6 +82,8 @@ public:
     void RemapRefs(const REF* refTable, uint32_t count);
     void RemapRefs(const REF* refTable, uint32_t count, const uint8_t* buffer, size_t size);
     void FreeExitsAndNeighbors();
+    // Takes a copy of another room's exits in place of its own.
+    void CopyExits(const ZROOM& from);
 
     static void CalcExitNormal(const ZExit& exit, float* normal);
     static void CalcBoundFromExit(const ZExit& exit, float* matrix, float* centre, float* halfSize);
@@ -75,10 +94,36 @@ public:
     // Dynamic objects in the room (roomdynamic.cpp).
     void FreeDynamicGeomList();
     REFTAB* GetDynamicGeoms() const { return m_pDynamicGeoms; }
-    void SetRoomControl(uint32_t set, uint32_t clear) { m_lRoomControl = (m_lRoomControl & ~clear) | set; }
-    uint32_t RoomControl() const { return m_lRoomControl; }
-    bool NotInRoomTree() const { return (m_lRoomControl & kNotInRoomTree) != 0; }
+    virtual void SetRoomControl(uint32_t set, uint32_t clear) { m_lRoomControl = (m_lRoomControl & ~clear) | set; }
+    virtual uint32_t RoomControl() const { return m_lRoomControl; }
+    virtual bool NotInRoomTree() const { return (m_lRoomControl & kNotInRoomTree) != 0; }
     static ZPoolAllocator& DynamicGeomsAllocator();
+
+    // Draw-list and light queries (roomlists.cpp): each fills out up to end and returns the new
+    // end. The static lists give ranges as (first, last) pairs; the others single records.
+    ZBaseGeom** GetDynamicDrawGeomsLists(ZBaseGeom** out, ZBaseGeom** end) const;
+    virtual ZBaseGeom** GetStaticPrimDrawGeomsListsRecur(ZBaseGeom** out, ZBaseGeom** end) const;
+    virtual ZBaseGeom** GetStaticCustomDrawGeomsListsRecur(ZBaseGeom** out, ZBaseGeom** end) const;
+    virtual ZBaseGeom** GetStaticLightsRecur(ZBaseGeom** out, ZBaseGeom** end);
+    virtual ZBaseGeom** GetDynamicLightsInRoom(ZBaseGeom** out, ZBaseGeom** end) const;
+    // Empties the dynamic table and takes every record of the three draw lists off them.
+    void FreeGeomsLists();
+
+    // Room settings (roomsettings.cpp).
+    virtual void CalcBestRoom(unsigned long, void*) {}
+    // Attaches a geom in the first free of the two attached slots; with both taken, nothing.
+    void SetAttachedDrawBaseGeom(ZBaseGeom* record);
+    void AddActorAwareOfBrokenLight(unsigned long actor);
+    bool GetIsActorAwareOfBrokenLight(unsigned long actor) const;
+    // Takes the scene value "CameraBackgroundColor" with red and blue exchanged; the argument
+    // is not used.
+    void SetFogColor(uint32_t colour);
+    void SetEnvironmentLight(unsigned long ref);
+    ZBaseGeom* GetEnvironmentLight() const { return m_pEnvironmentLight; }
+    void GetNotInRoomTree(bool& out) const { out = (m_lRoomControl & kNotInRoomTree) != 0; }
+    void SetNotInRoomTree(bool on) { on ? m_lRoomControl |= kNotInRoomTree : m_lRoomControl &= ~kNotInRoomTree; }
+    void GetDisableAudiEvt(bool& out) const { out = (m_lRoomControl & kAudioEventsOff) != 0; }
+    void SetDisableAudiEvt(bool on) { on ? m_lRoomControl |= kAudioEventsOff : m_lRoomControl &= ~kAudioEventsOff; }
 
     uint32_t m_nExits = 0;
     ZExit* m_pExits = nullptr;
@@ -99,15 +144,59 @@ public:
     virtual int AddDynamicGeomToRoom(ZBaseGeom* record);
     virtual void RemoveDynamicGeomFromRoom(ZBaseGeom* record);
     using ZGROUP::CalcRoomCenSizeRecur;
-    // Recomputes the rooms' centres and sizes below the room.
-    virtual void CalcRoomCenSizeRecur() {}
+    // The centre and half size of the room's contents, in room space; rooms below compute
+    // their own.
+    virtual void CalcRoomCenSizeRecur();
 
+    unsigned long m_rAttached1 = 0;
+    unsigned long m_rAttached2 = 0;
+    unsigned long m_rTriangleList = 0;  // written by the room's triangle-list object
+    uint32_t m_lFogColor = 0;           // 0xAABBGGRR
+    uint8_t m_nWalkMark = 0;
+    void* m_pWalkEntry = nullptr;
+    int32_t m_iSoundGraphNode = -1;
+    uint32_t m_lAudioEnvironment = 0;
+    void* m_pAudioObject = nullptr;
+    uint32_t m_lSavedValue1 = 0;
+    uint32_t m_lLightState = kLightOn;
+    REFTAB m_LightSwitches{2, 0};
+    REFTAB m_SavedTable{1, 0};
+    REFTAB* m_pActorsAwareOfBrokenLight = nullptr;
     uint32_t m_lRoomControl = 0;
+    ZBaseGeom* m_pEnvironmentLight = nullptr;
     unsigned long m_lCustomDrawList = 0;
     unsigned long m_lPrimDrawList = 0;
     unsigned long m_lDynamicDrawList = 0;
+    uint32_t m_lSavedValue2 = 0;
+    float m_vRoomCen[3] = {};
+    float m_vRoomHalfSize[3] = {};
+    int32_t m_eNoiseLevel = eNormal;
+    int32_t m_eLocation = eUNDEFINED;
+    ZRawData m_StaticShadowSamples;
+    float m_vSceneValue[3] = {};
 
     static unsigned m_Id;
     static unsigned m_Mask;
+    static const RTP::ZPropertyInfo Info;
     static ZGEOMCLASSINFO m_OldClassInfo;
+};
+
+// A room that names up to 64 groups; at class-init every room in them takes the backdrop as
+// one of its attached draw geoms.
+class ZBackdrop : public ZROOM {
+public:
+    enum { kMaxGroups = 64 };
+    using ZROOM::ZROOM;
+    KVN_GEOM_CLASS_IDENTITY()
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    void ClassInit() override;
+    void SetStaticContainer(bool) override { MakeStaticContainer(true); }
+    void SetDynamicContainer(bool) override { MakeDynamicContainer(false); }
+    // Appends the groups the list names (others are skipped); a 65th group is fatal.
+    void SetGeomList(const REFTAB* list);
+
+    uint32_t m_nGroups = 0;
+    ZGROUP* m_apGroups[kMaxGroups] = {};
+
+    static const RTP::ZPropertyInfo Info;
 };

@@ -28,9 +28,10 @@ public:
     void MakeStaticContainer(bool on);
     void MakeDynamicContainer(bool on);
     void MakePrivate(bool on);
-    void SetStaticContainer(bool on) { MakeStaticContainer(on); }
-    void SetDynamicContainer(bool on) { MakeDynamicContainer(on); }
+    virtual void SetStaticContainer(bool on) { MakeStaticContainer(on); }
+    virtual void SetDynamicContainer(bool on) { MakeDynamicContainer(on); }
     void SetPrivate(bool on) { MakePrivate(on); }
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     bool IsStaticContainer() const { return (m_lTreeFlags & kStaticContainer) != 0; }
     bool IsDynamicContainer() const { return (m_lTreeFlags & kDynamicContainer) != 0; }
     bool IsPrivate() const { return (m_lTreeFlags & kPrivate) != 0; }
@@ -80,5 +81,6 @@ public:
 
     static unsigned m_Id;
     static unsigned m_Mask;
+    static const RTP::ZPropertyInfo Info;
     static ZGEOMCLASSINFO m_OldClassInfo;
 };

@@ -32,4 +32,6 @@ public:
                           int /*b*/)
     {
     }
+    // The packed audio object with that number; there are none loaded yet.
+    virtual void* GetPackedObject(unsigned /*number*/) { return nullptr; }
 };

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/objects/zcamera.h"
 #include "engine/scene/cameraspace.h"
+#include "engine/scene/tests/geomtestsupport.h"
 
 TEST(SceneCameraSpace, ClipPlanesNormaliseAndKeepOrder)
 {
@@ -108,4 +110,51 @@ TEST(SceneCameraSpace, ProjectionsRoundTripAndGuardDepth)
     float zero[3] = {7, 7, 0};
     space.Proj3D(zero, out);
     EXPECT_TRUE(std::isfinite(zero[0]) && std::isfinite(zero[1]));
+}
+
+namespace {
+using SceneCameraSpaceFromCamera = kvntest::GeomTest;
+}  // namespace
+
+TEST_F(SceneCameraSpaceFromCamera, TakesTransformPlanesViewportFogAndFlags)
+{
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Cam", ZCAMERA::kClass, false));
+    ASSERT_NE(camera, nullptr);
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {1, 2, 3};
+    camera->SetMatPos(m, p);
+    camera->m_fFar = 100.0f;
+    camera->m_fFogStart = 0.25f;
+    camera->m_lColor = 0x00123456;
+    camera->m_lFlags = ZCAMERA::kFlag1 | ZCAMERA::kMainCamera | ZCAMERA::kDisableGates;
+    camera->m_aViewport[2] = 0.5f;
+    camera->m_fViewAspect = 1.5f;
+    const float plane[4] = {0, 3, 4, 10};
+    camera->m_ClipPlanes.Add(plane, 0);
+
+    ZCameraSpace space;
+    space = *camera;
+    EXPECT_EQ(space.m_Pos[2], 3.0f);
+    EXPECT_EQ(space.m_Pos2[1], 2.0f);
+    EXPECT_EQ(space.m_fNear, 5.0f);
+    ASSERT_EQ(space.m_nClipPlanes, 1u);
+    EXPECT_FLOAT_EQ(space.m_aClipPlanes[0][1], -0.6f);  // reversed and normalised
+    EXPECT_FLOAT_EQ(space.m_aClipPlanes[0][3], -2.0f);
+    EXPECT_EQ(space.m_aViewport[2], 0.5f);
+    EXPECT_EQ(space.m_fViewAspect, 1.5f);
+    EXPECT_EQ(space.m_lBackColor, 0x00123456u);
+    EXPECT_EQ(space.m_fFogStart, 25.0f);
+    EXPECT_EQ(space.m_fFogEnd, 100.0f);  // an end fraction of 0 means the far distance
+    EXPECT_TRUE(space.IsMain());
+    EXPECT_EQ(space.m_bFlag1, 1);
+    EXPECT_EQ(space.m_bGatesEnabled, 0);
+    EXPECT_EQ(space.m_bNoFlag200000, 1);
+
+    camera->m_lFlags = ZCAMERA::kFogDisabled | ZCAMERA::kWholePicture;
+    space = *camera;
+    EXPECT_EQ(space.m_fFogStart, 100.0f);
+    EXPECT_EQ(space.m_fFogEnd, 200.0f);
+    EXPECT_EQ(space.m_aViewport[2], 1.0f);
+    EXPECT_EQ(space.m_fViewAspect, 1.0f);
+    EXPECT_FALSE(space.IsMain());
+    EXPECT_EQ(space.m_bGatesEnabled, 1);
 }

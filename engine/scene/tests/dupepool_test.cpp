@@ -2,11 +2,25 @@
 
 #include "engine/scene/basegeom.h"
 #include "engine/scene/dupepool.h"
+#include "engine/scene/classregistry.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/tests/propstreamsupport.h"
 
 using namespace kvntest;
 
 namespace {
+
+// A pool class of the cigarette kind.
+class STestCigs : public ZAllocMany {
+public:
+    using ZAllocMany::ZAllocMany;
+    KVN_GEOM_CLASS_IDENTITY()
+};
+unsigned STestCigs::m_Id = 0;
+unsigned STestCigs::m_Mask = 0;
+ZGEOMCLASSINFO STestCigs::m_OldClassInfo("zcigs", sizeof(STestCigs), 0x1007F3, "ZAllocMany", &STestCigs::m_Id,
+                                         &STestCigs::m_Mask, &ZFactoryProducer<STestCigs>::Create);
+const bool s_bCigsRegistered = ZRegisterGeomClass<STestCigs>();
 
 class SceneDupePool : public GeomTest {
 protected:
@@ -100,4 +114,65 @@ TEST_F(SceneDupePool, FreeingAtIndexZeroNeverHandsOutMinusOne)
 TEST_F(SceneDupePool, FreeOnANonMemberIsFatal)
 {
     EXPECT_DEATH(m_pPool->Free(false), "not a pool member");
+}
+
+TEST_F(SceneDupePool, CopiesPlacedAsTheOriginalTakeThePoolsPartLayout)
+{
+    ZAllocMany* a = m_apMembers[0];
+    for (const char* name : {"x", "y"}) {
+        Object(a, name);
+        Object(m_pPool, name);
+    }
+    const float px[3] = {1, 2, 3}, py[3] = {4, 5, 6};
+    ZBaseGeom* poolX = m_pPool->m_pFirstChild;
+    poolX->SetPos(px);
+    poolX->Next()->SetPos(py);
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {50, 0, 0};
+    ASSERT_EQ(m_pPool->DuplicateInitAsOriginal(m_pTarget, m, at, nullptr, false), a);
+    float got[3];
+    a->m_pBaseGeom->GetPos(got);
+    EXPECT_EQ(got[0], 50.0f);
+    a->m_pFirstChild->GetPos(got);
+    EXPECT_EQ(got[2], 3.0f);
+    a->m_pFirstChild->Next()->GetPos(got);
+    EXPECT_EQ(got[0], 4.0f);
+}
+
+TEST_F(SceneDupePool, SavedGamesCarryCountsAndThePoolOrder)
+{
+    for (int i = 0; i < 3; ++i)
+        m_pPool->AllocOne(m_pTarget, false);
+    m_apMembers[0]->Free(true);
+    ASSERT_EQ(Order(), "BCA");
+    const std::string bytes =
+        WritePropertyStream(ISerializerStream::CONTENT_SAVEGAME, [&](ISerializerStream& out) { SaveProperties(*m_pPool, out); });
+
+    m_pPool->m_nFreeCount = 3;
+    m_pPool->m_nNextIndex = 0;
+    std::swap(m_pPool->m_ppPool[0], m_pPool->m_ppPool[2]);
+    ASSERT_TRUE(ReadPropertyStream(bytes, [&](ZPackedInput& in) { LoadProperties(*m_pPool, in); }));
+    EXPECT_EQ(Order(), "BCA");
+    EXPECT_EQ(m_pPool->m_nFreeCount, 1);
+    EXPECT_EQ(m_pPool->m_nNextIndex, 2);
+
+    // A saved entry naming something that is not a member of this pool leaves the entry.
+    ZAllocMany* stranger = static_cast<ZAllocMany*>(m_pRoot->CreateGeom("S", ZAllocMany::m_OldClassInfo.m_lKey, false));
+    stranger->m_bMember = true;
+    m_pPool->m_ppPool[1] = stranger;
+    const std::string forged =
+        WritePropertyStream(ISerializerStream::CONTENT_SAVEGAME, [&](ISerializerStream& out) { SaveProperties(*m_pPool, out); });
+    m_pPool->m_ppPool[1] = m_apMembers[2];
+    ASSERT_TRUE(ReadPropertyStream(forged, [&](ZPackedInput& in) { LoadProperties(*m_pPool, in); }));
+    EXPECT_EQ(Order(), "BCA");
+}
+
+TEST_F(SceneDupePool, CigarettePoolsHideEverythingButTheirOwnKind)
+{
+    auto* cigs = static_cast<ZAllocMany*>(m_pRoot->CreateGeom("Cigs", STestCigs::m_OldClassInfo.m_lKey, false));
+    auto* inner = static_cast<ZAllocMany*>(cigs->CreateGeom("Inner", STestCigs::m_OldClassInfo.m_lKey, false));
+    STestGeom* smoke = Object(inner, "Smoke");
+    cigs->ClassInit2();
+    EXPECT_TRUE(smoke->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden);
+    EXPECT_FALSE(inner->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden);
+    EXPECT_FALSE(m_apMembers[0]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden);  // other pools untouched
 }

@@ -4,6 +4,7 @@
 #include "engine/scene/listgroup.h"
 #include "engine/scene/skipsavegroup.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/tests/propstreamsupport.h"
 
 using namespace kvntest;
 
@@ -82,4 +83,29 @@ TEST_F(SceneListGroup, GroupClassesAreRegisteredUnderTheirParents)
     static_cast<ZInstance*>(inst)->m_pInstanceData = &marker;
     copy->CopyData(inst);
     EXPECT_EQ(copy->m_pInstanceData, &marker);
+}
+
+TEST_F(SceneListGroup, GeomListPropertyNamesMembersInScenesAndNumbersThemInSaves)
+{
+    using S = ISerializerStream;
+    STestGeom* a = Object(m_pRoot, "A");
+    STestGeom* b = Object(m_pRoot, "B");
+    const std::string scene = WritePropertyStream(S::CONTENT_SCENEPROPERTIES, [](S& out) {
+        unsigned count = 3;
+        out.ExchangeContainer(out.GetToken(nullptr), count);
+        for (const char* name : {"B", "Missing", "A"})
+            out.Exchange(ZToken(ZToken::Void), name);
+    }, S::TYPE_TAGS | S::TYPE_NAMES | S::TYPE_STRINGTABLE);
+    ZLIST* list = List("L");
+    ASSERT_TRUE(ReadPropertyStream(scene, [&](ZPackedInput& in) { LoadProperties(*list, in); }));
+    ASSERT_EQ(list->Script_GetCount(), 2);
+    EXPECT_EQ(list->Script_GetRefNr(0), b->GetRef());
+    EXPECT_EQ(list->Script_GetRefNr(1), a->GetRef());
+
+    const std::string save = WritePropertyStream(S::CONTENT_SAVEGAME, [&](S& out) { SaveProperties(*list, out); });
+    ZLIST* copy = List("C");
+    ASSERT_TRUE(ReadPropertyStream(save, [&](ZPackedInput& in) { LoadProperties(*copy, in); }));
+    ASSERT_EQ(copy->Script_GetCount(), 2);
+    EXPECT_EQ(copy->Script_GetRefNr(0), b->GetRef());
+    EXPECT_EQ(copy->Script_GetRefNr(1), a->GetRef());
 }

@@ -4,6 +4,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/dupepool.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/tests/propstreamsupport.h"
 #include "engine/scene/timeoutdelete.h"
 
 using namespace kvntest;
@@ -76,4 +77,29 @@ TEST_F(SceneTimeOutDelete, DeactivatingAPoolMemberFreesItAndDeleteDeletes)
     At(1024);
     kill->FrameUpdate();
     EXPECT_EQ(ZGEOM::RefToPtr(ref), nullptr);
+}
+
+TEST_F(SceneTimeOutDelete, SceneStreamSetsTheRoutineInPropertyOrder)
+{
+    using S = ISerializerStream;
+    static const ZEnumItem kNames[] = {{nullptr, 1, "TO_DELETE"}};
+    static const ZEnumInfo kOperation = {&kNames[0], "EOperation", 4};
+    const std::string bytes = WritePropertyStream(S::CONTENT_SCENEPROPERTIES, [](S& out) {
+        float seconds = 2.5f;
+        const char* message = "RestartTimer";
+        bool start = true;
+        int operation = 1;
+        out.Exchange(static_cast<const char*>(nullptr), seconds);
+        out.Exchange(static_cast<const char*>(nullptr), message);
+        out.Exchange(static_cast<const char*>(nullptr), start);
+        out.ExchangeEnum(out.GetToken(nullptr), &operation, 1, kOperation);
+    }, S::TYPE_TAGS | S::TYPE_NAMES | S::TYPE_STRINGTABLE | S::TYPE_ENUMNAMES);
+    STestGeom* obj = Object(m_pRoot, "X");
+    auto* event = static_cast<CTimeOutDelete*>(obj->AddEvent("TimeOutDelete"));
+    ASSERT_NE(event, nullptr);
+    ASSERT_TRUE(ReadPropertyStream(bytes, [&](ZPackedInput& in) { LoadProperties(*event, in); }));
+    EXPECT_EQ(event->m_fTimeOut, 2.5f);
+    EXPECT_EQ(event->m_nRestartMessage, m_pDb->RegisterZMsg("RestartTimer", 0, nullptr, 0));
+    EXPECT_TRUE(event->m_bStartAtInit);
+    EXPECT_EQ(event->m_eOperation, CTimeOutDelete::TO_DELETE);
 }
