@@ -255,5 +255,26 @@ TEST_F(SceneEngineSave, WithoutAProviderOrItsControlBlockNothingIsRestored)
     EXPECT_STREQ(provider.m_szDataName, "data");
 }
 
+// After a restore every record brings its parent's bounds up to date, except the one named
+// "MOVETOCREATION".
+TEST_F(SceneEngineSave, TheCreationMarkerIsNotUpdatedAfterARestore)
+{
+    for (const char* name : {"MOVETOCREATION", "marker"}) {
+        FreshScene();
+        ZGROUP* group = Group(m_pRoot, "group");
+        ZBaseGeom* record = Object(group, name)->m_pBaseGeom;
+        const float far[3] = {1000, 0, 0};
+        std::memcpy(record->m_Pos, far, sizeof far);   // moved without telling its group
+        const float size[3] = {1, 1, 1};
+        std::memcpy(record->m_Size, size, sizeof size);
+        record->m_fRadius = 2;
+        const SImage image = SaveImage();
+        const float before = group->m_pBaseGeom->m_Cen[0];
+        ASSERT_TRUE(Restore(image)) << name;
+        const bool grown = group->m_pBaseGeom->m_Cen[0] != before;
+        EXPECT_EQ(grown, std::strcmp(name, "marker") == 0) << name;
+    }
+}
+
 }  // namespace
 }  // namespace kvntest
