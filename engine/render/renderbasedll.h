@@ -6,10 +6,14 @@
 #include "engine/foundation/enginemodule.h"
 
 class ZPrimControlBase;
+class ISerializerStream;
 
 class ZRenderBaseDll : public ZDllBase {
 public:
     ~ZRenderBaseDll() override;
+
+    // The module's part of the engine save image; it keeps no saved state yet.
+    virtual void ExchangeObject(ISerializerStream&) {}
 
     ZPrimControlBase* m_pPrimControl = nullptr;  // the primitive store, owned
 };

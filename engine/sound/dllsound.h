@@ -4,6 +4,7 @@
 #include "engine/foundation/enginemodule.h"
 
 class ZGEOM;
+class ISerializerStream;
 
 // The sound modules keep no sounds yet: they are only their module bases.
 class ZSoundDllBase : public ZDllBase {
@@ -21,6 +22,9 @@ public:
     virtual void InitFrame() {}
     virtual void DispatchSoundEvents() {}
     virtual void RenderFrame() {}
+    // The module's part of the engine save image ("Sound"); there are no sound objects to
+    // save yet.
+    virtual void ExchangeObject(ISerializerStream&) {}
 
     // Sounds asked for by scene objects; no sound is played yet, so 3-D sounds answer 0.
     virtual void AddSound2d(int /*id*/) {}
