@@ -158,6 +158,7 @@ void ZTreeGroup::MakeDynamicContainer(bool on)
         m_lTreeFlags |= kDynamicContainer;
         ChangeContainer(this, true, kDynamic);
     } else {
+        FreeDynamicTrees();
         m_lTreeFlags &= ~kDynamicContainer;
         ChangeContainer(this, false, kDynamic);
     }

@@ -24,6 +24,8 @@ public:
         mask = m_Mask;
     }
     ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    // DynamicContainer, Private, StaticContainer (scene stream only).
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
 
     // Container kinds and privacy; each change registers the group with its ancestors' child
     // lists (treegroupchildren.cpp).
@@ -129,5 +131,6 @@ public:
 
     static unsigned m_Id;
     static unsigned m_Mask;
+    static const RTP::ZPropertyInfo Info;
     static ZGEOMCLASSINFO m_OldClassInfo;
 };
