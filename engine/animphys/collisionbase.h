@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/foundation/octreekernel.h"
+
 class ZBaseGeom;
 class ZTreeGroup;
 struct SExtendedImpactInfo;
@@ -87,3 +89,19 @@ void GetRootBoundFrame(const ZBaseGeom* record, float* matrix, float* centre);
 // by the last record); answers the new count.
 unsigned KeepOverlapping(ZBaseGeom** list, unsigned count, const float* matrix, const float* centre,
                          const float* halfSize);
+// The axis-aligned box around an oriented box (matrix, centre, half-sizes).
+void AxisAlignedBounds(const float* matrix, const float* centre, const float* halfSize, float* min, float* max);
+
+// The record of a box query whose callback writes the records it accepts from m_ppOut up to
+// m_ppEnd.
+struct SRecordListQuery : SRecurseInfoCompiled {
+    SRecordListQuery(OctreeItemCallback callback, ZBaseGeom** first, ZBaseGeom** last, unsigned mask)
+        : SRecurseInfoCompiled{1.0f, callback, nullptr, nullptr, 0, 0}, m_ppOut(first), m_ppEnd(last), m_lMask(mask)
+    {
+    }
+    unsigned Count(ZBaseGeom** first) const { return static_cast<unsigned>(m_ppOut - first); }
+
+    ZBaseGeom** m_ppOut;
+    ZBaseGeom** m_ppEnd;
+    unsigned m_lMask;
+};

@@ -38,12 +38,10 @@ bool TouchedRoom(ZROOM* room, void* context)
 }
 
 // The dynamic box query's record: the output list and the marks it set.
-struct SDynamicBox : SRecurseInfoCompiled {
-    ZBaseGeom** m_ppOut;
-    ZBaseGeom** m_ppEnd;
-    int m_iType;
-    unsigned m_lMask;
-    unsigned m_nListed;
+struct SDynamicBox : SRecordListQuery {
+    using SRecordListQuery::SRecordListQuery;
+    int m_iType = 0;
+    unsigned m_nListed = 0;
     ZBaseGeom* m_apListed[ZCollisionBase::kMaxListed];
 };
 
@@ -76,6 +74,16 @@ int DynamicInBox(uint32_t id, SRecurseInfoCompiled* info)
 }
 
 }  // namespace
+
+void AxisAlignedBounds(const float* matrix, const float* centre, const float* halfSize, float* min, float* max)
+{
+    float extent[3] = {halfSize[0], halfSize[1], halfSize[2]};
+    TransformBox(matrix, extent);
+    for (int k = 0; k < 3; ++k) {
+        min[k] = centre[k] - extent[k];
+        max[k] = centre[k] + extent[k];
+    }
+}
 
 void GetRootBoundFrame(const ZBaseGeom* record, float* matrix, float* centre)
 {
@@ -128,21 +136,14 @@ unsigned ZCollisionBase::GetDynamicGeomsInBox(ZBaseGeom** first, ZBaseGeom** las
     CQuadtree* tree = root ? root->GetDynamicTreePtr() : nullptr;
     if (!tree || first >= last)
         return 0;
-    float extent[3] = {halfSize[0], halfSize[1], halfSize[2]};
-    TransformBox(matrix, extent);
-    const float min[3] = {centre[0] - extent[0], centre[1] - extent[1], centre[2] - extent[2]};
-    const float max[3] = {centre[0] + extent[0], centre[1] + extent[1], centre[2] + extent[2]};
-    SDynamicBox q{};
-    q.m_fBestFraction = 1.0f;
-    q.m_pCallback = DynamicInBox;
-    q.m_ppOut = first;
-    q.m_ppEnd = last;
+    float min[3], max[3];
+    AxisAlignedBounds(matrix, centre, halfSize, min, max);
+    SDynamicBox q(DynamicInBox, first, last, mask);
     q.m_iType = treeType;
-    q.m_lMask = mask;
     tree->CheckCube(&q, min, max);
     for (unsigned i = 0; i < q.m_nListed; ++i)
         q.m_apListed[i]->m_lControl &= ~kListedBit;
-    unsigned count = static_cast<unsigned>(q.m_ppOut - first);
+    unsigned count = q.Count(first);
     if (exact)
         count = KeepOverlapping(first, count, matrix, centre, halfSize);
     return count;

@@ -43,15 +43,9 @@ int TakeLineCandidate(uint32_t id, SRecurseInfoCompiled* info)
 }
 
 // The static records a box reaches in a global tree.
-struct SBoundCandidates : SRecurseInfoCompiled {
-    ZBaseGeom** m_ppOut;
-    ZBaseGeom** m_ppEnd;
-    unsigned m_lMask;
-};
-
 int TakeBoundCandidate(uint32_t id, SRecurseInfoCompiled* info)
 {
-    auto* q = static_cast<SBoundCandidates*>(info);
+    auto* q = static_cast<SRecordListQuery*>(info);
     ZBaseGeom* record = RecordOf(id);
     constexpr uint32_t kRefused = ZBaseGeom::kControlDynamicParent | ZBaseGeom::kControlDynamic | kSkipped;
     if (!record || (record->m_lControl & kRefused) || !(record->m_lControl & q->m_lMask))
@@ -131,18 +125,11 @@ unsigned ZTreeGroup::GetStaticGeomsInBound(ZBaseGeom** first, ZBaseGeom** last, 
     const ZOctreeCompiled* tree = GetGlobalTreePtr(type);
     if (!tree || first >= last)
         return 0;
-    float extent[3] = {halfSize[0], halfSize[1], halfSize[2]};
-    TransformBox(matrix, extent);
-    const float min[3] = {centre[0] - extent[0], centre[1] - extent[1], centre[2] - extent[2]};
-    const float max[3] = {centre[0] + extent[0], centre[1] + extent[1], centre[2] + extent[2]};
-    SBoundCandidates q{};
-    q.m_fBestFraction = 1.0f;
-    q.m_pCallback = TakeBoundCandidate;
-    q.m_ppOut = first;
-    q.m_ppEnd = last;
-    q.m_lMask = mask;
+    float min[3], max[3];
+    AxisAlignedBounds(matrix, centre, halfSize, min, max);
+    SRecordListQuery q(TakeBoundCandidate, first, last, mask);
     tree->CheckCube(&q, min, max);
-    unsigned count = static_cast<unsigned>(q.m_ppOut - first);
+    unsigned count = q.Count(first);
     if (exact && count) {
         float m[9], c[3] = {centre[0], centre[1], centre[2]};
         std::memcpy(m, matrix, sizeof(m));
