@@ -26,6 +26,7 @@ public:
     ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
     // DynamicContainer, Private, StaticContainer (scene stream only).
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    int GetBoundTreeType() override { return 4; }
 
     // Container kinds and privacy; each change registers the group with its ancestors' child
     // lists (treegroupchildren.cpp).

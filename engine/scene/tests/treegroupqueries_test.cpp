@@ -381,6 +381,16 @@ TEST_F(SceneTreeGroupQueries, EqualFractionsKeepTheFirstHitAndTreeMembershipFoll
     ASSERT_NE(tree, nullptr);
     EXPECT_FLOAT_EQ(tree->GetScale(), 32000.0f / 5000.0f);  // the root's smallest extent
     ASSERT_NE(g->m_pBaseGeom->m_pDynamicEntry, nullptr);
+    // Lights widen the extent, each by its box.
+    STestLight* light = Light(m_pRoot, "L");
+    const float far[3] = {20000, 0, 0}, reach[3] = {50, 50, 50};
+    light->m_pBaseGeom->SetMatPos(m, far);
+    light->m_pBaseGeom->SetSize(reach);
+    float centre[3];
+    EXPECT_NEAR(m_pRoot->GetOriginAndSize(centre), (20050.1f + 700.1f) / 2, 0.01f);
+    EXPECT_NEAR(centre[0], (20050.1f - 700.1f) / 2, 0.01f);
+    EXPECT_EQ(light->GetBoundTreeType(), 1);
+    EXPECT_EQ(m_pRoot->GetBoundTreeType(), 4);
 
     const float start[3] = {-5, 0, 0}, dir[3] = {10, 0, 0};
     SExtendedImpactInfo hit;
