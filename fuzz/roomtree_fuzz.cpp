@@ -1,5 +1,6 @@
 // Scene data readers over arbitrary bytes, as a damaged scene would supply them: room exit and
-// neighbour file records in a static buffer, and a tree group's bound-tree block. Layout of the
+// neighbour file records in a static buffer, and a tree group's bound-tree block with box queries
+// over its trees' object tables. Layout of the
 // input: exit count (u32), neighbour count (u8), exits offset (i32), neighbours offset (i32), then
 // the static buffer, which is also read as a bound-tree block.
 #include <cstddef>
@@ -38,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<uint8_t> out(read);
         if (group.SaveBoundTrees(out.data(), out.size()) != read)
             __builtin_trap();  // what was read must fit where it came from
+        const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, centre[3] = {0, 0, 0};
+        const float boxes[2][3] = {{1, 1, 1}, {1e30f, 1e30f, 1e30f}};
+        ZBaseGeom* found[8];
+        for (int type = 0; type < ZTreeGroup::kGlobalTrees; ++type)
+            for (const float* half : boxes)
+                group.GetStaticGeomsInBound(found, found + 8, type, m, centre, half, ~0u, false);
     }
     return 0;
 }

@@ -1,11 +1,17 @@
-// The collision module's base, ZCollisionBase, reached through s_pCollisionBase. So far only
-// the strip query of the box face collector; the collision trees and the rest of the module
-// are not here yet.
+// The collision module's base, ZCollisionBase, reached through s_pCollisionBase. So far the
+// strip query of the box face collector and the line and box queries of tree groups and
+// standard objects. The queries test every candidate instead of walking the trees of rooms and
+// meshes, and a record's geometry is its bound box (centre ± size) until meshes are read.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/foundation/octreekernel.h"
+
 class ZBaseGeom;
+class ZTreeGroup;
+struct SExtendedImpactInfo;
+struct ZGEOMCLASSINFO;
 
 enum eGlobalTreeType { GLOBALTREE_DEFAULT = 0 };
 
@@ -42,5 +48,60 @@ public:
                                     const float* centre, const float* halfSize, unsigned mask, bool all,
                                     bool dynamic, eGlobalTreeType tree);
 
+    // Any bound tree type (no test of the type).
+    enum { kAnyTreeType = -2 };
+    // Geoms listed during a dynamic box query carry this control bit; at most this many are.
+    static constexpr uint32_t kListedBit = 0x10000000u;
+    static constexpr unsigned kMaxListed = 1024;
+    static constexpr unsigned kMaxBoxRooms = 256;
+
+    // Segment start..start+dir in the record's own space against its geometry. Needs a prim and
+    // a collision bit in mask; a hit nearer than hit's fraction is stored (point in the
+    // record's space) and answers 1.
+    virtual int CalcLineCollision(SExtendedImpactInfo& hit, ZBaseGeom* record, const float* start, const float* dir,
+                                  bool twoSided, unsigned mask);
+    // A record and, for a group, its visible active children with collision bits, by a
+    // root-space segment: the bound box first, then records meeting mask, the tree type and the
+    // class filter (null: none) go to CalcLineCollision. 1 on a nearer hit.
+    virtual int CalcColiLort(SExtendedImpactInfo& hit, ZBaseGeom* record, int treeType, const float* start,
+                             const float* dir, unsigned mask, bool twoSided, const ZGEOMCLASSINFO* classFilter);
+    // The dynamic objects of a tree group by a root-space segment.
+    virtual int CalcDynamicLineCollision(SExtendedImpactInfo& hit, ZTreeGroup* group, int treeType,
+                                         const float* start, const float* dir, bool twoSided, unsigned mask);
+    // Nearest hit of a root-space segment over the rooms' bound trees (staticRooms) and the
+    // scene root's dynamic tree (dynamic); the hit point is answered in root space.
+    virtual int CalcLineColi(SExtendedImpactInfo& hit, int treeType, const float* start, const float* dir,
+                             bool twoSided, unsigned mask, bool staticRooms, bool dynamic);
+    // Records of a tree type in a root-space oriented box, written from first up to last: the
+    // static ones of the rooms the box touches and the dynamic ones of the scene root's tree.
+    virtual unsigned GetGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int treeType, const float* matrix,
+                                   const float* centre, const float* halfSize, unsigned mask, bool staticRooms,
+                                   bool dynamic, bool exact);
+    virtual unsigned GetDynamicGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int treeType, const float* matrix,
+                                          const float* centre, const float* halfSize, unsigned mask, bool exact);
+
     static ZCollisionBase* s_pCollisionBase;
+};
+
+// The record's bound box in root space: its root rotation and its centre carried to root space.
+void GetRootBoundFrame(const ZBaseGeom* record, float* matrix, float* centre);
+// Keeps the records whose oriented bound boxes overlap the root-space box (a miss is replaced
+// by the last record); answers the new count.
+unsigned KeepOverlapping(ZBaseGeom** list, unsigned count, const float* matrix, const float* centre,
+                         const float* halfSize);
+// The axis-aligned box around an oriented box (matrix, centre, half-sizes).
+void AxisAlignedBounds(const float* matrix, const float* centre, const float* halfSize, float* min, float* max);
+
+// The record of a box query whose callback writes the records it accepts from m_ppOut up to
+// m_ppEnd.
+struct SRecordListQuery : SRecurseInfoCompiled {
+    SRecordListQuery(OctreeItemCallback callback, ZBaseGeom** first, ZBaseGeom** last, unsigned mask)
+        : SRecurseInfoCompiled{1.0f, callback, nullptr, nullptr, 0, 0}, m_ppOut(first), m_ppEnd(last), m_lMask(mask)
+    {
+    }
+    unsigned Count(ZBaseGeom** first) const { return static_cast<unsigned>(m_ppOut - first); }
+
+    ZBaseGeom** m_ppOut;
+    ZBaseGeom** m_ppEnd;
+    unsigned m_lMask;
 };

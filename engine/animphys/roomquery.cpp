@@ -23,24 +23,46 @@ bool Holds(const ZBaseGeom* room, const float* point)
     return true;
 }
 
-void Collect(const ZBaseGeom* group, const float* point, ZROOM** rooms, unsigned maximum, unsigned& count)
+bool Walk(const ZBaseGeom* group, bool (*visit)(ZROOM*, void*), void* context)
 {
-    for (ZBaseGeom* child = static_cast<ZGROUP*>(group->m_pGeom)->m_pFirstChild; child && count < maximum;
-         child = child->Next()) {
+    for (ZBaseGeom* child = static_cast<ZGROUP*>(group->m_pGeom)->m_pFirstChild; child; child = child->Next()) {
         if (!child->m_pGeom || !child->m_pGeom->IsA<ZGROUP>())
             continue;
-        if (child->m_pGeom->IsA<ZROOM>() && Holds(child, point))
-            rooms[count++] = static_cast<ZROOM*>(child->m_pGeom);
-        Collect(child, point, rooms, maximum, count);
+        if (child->m_pGeom->IsA<ZROOM>() && !visit(static_cast<ZROOM*>(child->m_pGeom), context))
+            return false;
+        if (!Walk(child, visit, context))
+            return false;
     }
+    return true;
 }
+
+struct SInner {
+    const float* m_pPoint;
+    ZROOM** m_ppRooms;
+    unsigned m_nMax;
+    unsigned m_nCount;
+};
 
 }  // namespace
 
+void ForEachSceneRoom(bool (*visit)(ZROOM* room, void* context), void* context)
+{
+    if (g_pEngineData && g_pEngineData->m_pRoot)
+        Walk(g_pEngineData->m_pRoot->m_pBaseGeom, visit, context);
+}
+
 unsigned GetInnerRoomsLst(const float*, const float* centre, const float*, ZROOM** rooms, unsigned maximum)
 {
-    unsigned count = 0;
-    if (g_pEngineData && g_pEngineData->m_pRoot)
-        Collect(g_pEngineData->m_pRoot->m_pBaseGeom, centre, rooms, maximum, count);
-    return count;
+    SInner inner{centre, rooms, maximum, 0};
+    if (maximum == 0)
+        return 0;
+    ForEachSceneRoom(
+        [](ZROOM* room, void* context) {
+            auto* in = static_cast<SInner*>(context);
+            if (Holds(room->m_pBaseGeom, in->m_pPoint))
+                in->m_ppRooms[in->m_nCount++] = room;
+            return in->m_nCount < in->m_nMax;
+        },
+        &inner);
+    return inner.m_nCount;
 }

@@ -8,3 +8,7 @@ class ZROOM;
 // space); at most `maximum` are written, in scene-walk order. Returns how many.
 unsigned GetInnerRoomsLst(const float* matrix, const float* centre, const float* halfSize, ZROOM** rooms,
                           unsigned maximum);
+
+// Calls visit(room, context) for every room below the scene root, in scene-walk order, until it
+// answers false.
+void ForEachSceneRoom(bool (*visit)(ZROOM* room, void* context), void* context);

@@ -19,6 +19,7 @@ public:
     }
     ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
     void CalcCenSize() override { m_pBaseGeom->CalcCenSize(true); }
+    int GetBoundTreeType() override { return 1; }
     ~ZLIGHT() override;
     // Objects this light never shines on.
     bool IsGeomExcluded(unsigned long ref) const;

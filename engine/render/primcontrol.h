@@ -20,6 +20,13 @@ public:
     virtual bool IsPrimUnique(uint32_t /*prim*/) { return true; }
     // A copy of the prim; 0 when none can be made.
     virtual uint32_t CopyPrim(uint32_t /*prim*/, int /*flags*/) { return 0; }
+    // Whether a point (with a radius) or an oriented box lies inside the prim's shape.
+    virtual bool CheckPointInsidePrim(uint32_t /*prim*/, const float* /*point*/, float /*radius*/) { return false; }
+    virtual bool CheckBoxInsidePrim(uint32_t /*prim*/, const float* /*matrix*/, const float* /*centre*/,
+                                    const float* /*halfSize*/)
+    {
+        return false;
+    }
 
     // The render module's prim control, or null.
     static ZPrimControlBase* Instance();

@@ -42,6 +42,7 @@ ZTreeGroup::~ZTreeGroup()
     delete m_pChildLists;
     m_pChildLists = nullptr;
     FreeGlobalBounds();
+    FreeDynamicTrees();
 }
 
 void ZTreeGroup::FreeGlobalBounds()

@@ -158,6 +158,7 @@ void ZTreeGroup::MakeDynamicContainer(bool on)
         m_lTreeFlags |= kDynamicContainer;
         ChangeContainer(this, true, kDynamic);
     } else {
+        FreeDynamicTrees();
         m_lTreeFlags &= ~kDynamicContainer;
         ChangeContainer(this, false, kDynamic);
     }
@@ -167,23 +168,28 @@ void ZTreeGroup::MakePrivate(bool on)
 {
     if (on == IsPrivate())
         return;
-    ZTreeGroup* parent = ParentTreeGroup();
-    if (parent) {
+    // A private group is closed to the dynamic container above: its objects leave while it is
+    // still open and come back once it is.
+    if (!on)
+        m_lTreeFlags &= ~kPrivate;
+    ZBaseGeom* parentRecord = m_pBaseGeom ? m_pBaseGeom->m_pParent : nullptr;
+    if (ZTreeGroup* container = parentRecord ? parentRecord->GetDynamicTreeGroup() : nullptr)
+        on ? container->DetachDynamicGeoms(m_pBaseGeom) : container->AttachDynamicGeoms(m_pBaseGeom);
+    if (ZTreeGroup* parent = ParentTreeGroup()) {
         ZTreeGroup* own[kMaxStaticChildren];
         const unsigned n = Snapshot(this, kStatic, own);
         if (on) {
-            parent->DetachDynamicGeoms(m_pBaseGeom);
             parent->RemoveChildTreeGroup(this);
             for (unsigned i = 0; i < n; ++i)
                 RemoveClimbing(parent, own[i], kStatic);
         } else {
-            parent->AttachDynamicGeoms(m_pBaseGeom);
             parent->AddChildTreeGroup(this);
             for (unsigned i = 0; i < n; ++i)
                 AddClimbing(parent, own[i], kStatic);
         }
     }
-    on ? m_lTreeFlags |= kPrivate : m_lTreeFlags &= ~kPrivate;
+    if (on)
+        m_lTreeFlags |= kPrivate;
 }
 
 namespace {

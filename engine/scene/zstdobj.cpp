@@ -1,5 +1,9 @@
 #include "engine/scene/zstdobj.h"
 
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
+#include "engine/foundation/collide.h"
+#include "engine/render/primcontrol.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
 
@@ -32,4 +36,30 @@ void ZSTDOBJ::ClassInit()
 {
     if (m_pBaseGeom && (m_pBaseGeom->m_lControl & ZBaseGeom::kControlDynamicParent))
         m_pBaseGeom->SetControl(0x2000000, 0);
+}
+
+bool ZSTDOBJ::ChkLineColi(void* query, bool)
+{
+    auto* coli = static_cast<COLI*>(query);
+    ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
+    if (!coli || !collision)
+        return false;
+    SExtendedImpactInfo hit;
+    if (!collision->CalcLineCollision(hit, m_pBaseGeom, coli->m_vStart, coli->m_vSegment,
+                                      coli->m_bAcceptBackFaces != 0, ~0u))
+        return false;
+    CopyImpactToColi(coli, hit);
+    return true;
+}
+
+bool ZSTDOBJ::CheckPointInside(const float* point, float radius)
+{
+    ZPrimControlBase* prims = ZPrimControlBase::Instance();
+    return prims && prims->CheckPointInsidePrim(m_pBaseGeom->m_lPrim, point, radius);
+}
+
+bool ZSTDOBJ::CheckBoxInside(const float* matrix, const float* centre, const float* halfSize)
+{
+    ZPrimControlBase* prims = ZPrimControlBase::Instance();
+    return prims && prims->CheckBoxInsidePrim(m_pBaseGeom->m_lPrim, matrix, centre, halfSize);
 }

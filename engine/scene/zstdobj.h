@@ -1,6 +1,6 @@
 // ZSTDOBJ: the standard scene object, under every object that has a primitive of its own. It
-// lives in global bound tree 0 and its bounds come from its primitive. Line collision and the
-// containment tests through the primitive store are not here yet.
+// lives in global bound tree 0, its bounds come from its primitive, and its line and
+// containment tests go to its primitive (through the collision module and the prim store).
 #pragma once
 
 #include "engine/scene/geom.h"
@@ -25,6 +25,10 @@ public:
     // Shows bounds the way selection does.
     void DispBound(bool on) override;
     void ClassInit() override;
+    // query is a COLI: its segment, in the object's space, against the object's geometry.
+    bool ChkLineColi(void* query, bool flag) override;
+    bool CheckPointInside(const float* point, float radius) override;
+    bool CheckBoxInside(const float* matrix, const float* centre, const float* halfSize) override;
     // The Invisible property: neither accessor does anything.
     void SetInvisible(bool) {}
     void GetInvisible(bool&) const {}

@@ -1,5 +1,6 @@
 #include "engine/scene/ztreegroup.h"
 
+#include "engine/foundation/serializer.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 

@@ -1,13 +1,15 @@
 // ZTreeGroup: the group that keeps bound trees of its subtree and, as a dynamic container, a
-// quadtree of the moving objects below it. So far only its class identity and container kind;
-// the bound trees and the quadtree are not here yet, so a dynamic container hands out no
-// entries and the tree notices do nothing.
+// quadtree of the moving objects below it, and answers line and box queries over them.
 #pragma once
 
 #include "engine/scene/zgroup.h"
 
+class CQuadtree;
 class CQuadtreeObj;
+class REFTAB;
 class ZOctreeCompiled;
+struct COLI;
+struct SExtendedImpactInfo;
 
 class ZTreeGroup : public ZGROUP {
 public:
@@ -22,6 +24,9 @@ public:
         mask = m_Mask;
     }
     ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    // DynamicContainer, Private, StaticContainer (scene stream only).
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    int GetBoundTreeType() override { return 4; }
 
     // Container kinds and privacy; each change registers the group with its ancestors' child
     // lists (treegroupchildren.cpp).
@@ -36,14 +41,60 @@ public:
     bool IsDynamicContainer() const { return (m_lTreeFlags & kDynamicContainer) != 0; }
     bool IsPrivate() const { return (m_lTreeFlags & kPrivate) != 0; }
 
-    virtual CQuadtreeObj* AddDynamicGeom(ZBaseGeom*) { return nullptr; }
-    virtual void RemoveDynamicGeom(ZBaseGeom*) {}
-    virtual void MoveDynamicGeom(ZBaseGeom*) {}
     // Registers (or unregisters) the tree groups of a newly attached (or detached) subtree.
     virtual void AttachTreeGroupChilds(ZBaseGeom* record);
     virtual void DetachTreeGroupChilds(ZBaseGeom* record);
-    virtual void AttachDynamicGeoms(ZBaseGeom*) {}
-    virtual void DetachDynamicGeoms(ZBaseGeom*) {}
+
+    // The dynamic tree (treegroupdynamic.cpp): a quadtree over the group's extent, in the
+    // group's space, holding the dynamic records with collision bits below it.
+    enum { kDynamicTreeCapacity = 10240 };
+    virtual void CreateDynamicTrees();
+    // Takes every record out of the tree, then frees it.
+    virtual void FreeDynamicTrees();
+    CQuadtree* GetDynamicTreePtr() const { return m_pDynamicTree; }
+    // The centre of the tree's extent; answers its largest half-size.
+    float GetOriginAndSize(float* centre) const;
+    // The record's entry in the tree (null without a tree). A record already in the tree keeps
+    // its entry, moved to its box.
+    virtual CQuadtreeObj* AddDynamicGeom(ZBaseGeom* record);
+    virtual void MoveDynamicGeom(ZBaseGeom* record);
+    virtual void RemoveDynamicGeom(ZBaseGeom* record);
+    // Enters (or takes out) the dynamic records of a subtree, skipping private tree groups and
+    // other dynamic containers with their subtrees.
+    virtual void AttachDynamicGeoms(ZBaseGeom* record);
+    virtual void DetachDynamicGeoms(ZBaseGeom* record);
+    // Puts every record of the tree back into its proper container.
+    void ClassInit() override;
+    void RemoveGlobalBound(int type, ZBaseGeom* record, void* entry);
+    void MoveGlobalBound(int type, ZBaseGeom* record, void* entry, const float* min, const float* max);
+
+    // Queries (treegroupqueries.cpp); nothing is found in an inactive group. Segments are a
+    // start and the vector to the end; boxes a matrix, a centre and half-sizes.
+    using ZGEOM::ChkLineColi;
+    // The scene's line query for the query's segment (root space), its length as the limit;
+    // on a hit the query gets the point, fraction, object, part and surface.
+    virtual bool ChkLineColi(COLI* query, int type, unsigned mask, int spare, bool staticRooms, bool dynamic);
+    // The dynamic objects whose tree boxes the segment crosses (segment in the tree's space,
+    // object tests in root space); the nearest hit wins, the first of equal ones stays.
+    virtual bool CalcDynamicLineColi(SExtendedImpactInfo& hit, int type, const float* start, const float* dir,
+                                     bool twoSided, unsigned mask, const ZGEOMCLASSINFO* classFilter);
+    // The same with a root-space segment, then over every dynamic child tree group.
+    virtual bool CalcDynamicLineColiRecur(SExtendedImpactInfo& hit, int type, const float* start, const float* dir,
+                                          bool twoSided, unsigned mask, const ZGEOMCLASSINFO* classFilter);
+    virtual bool CheckDynamicLineColi(SExtendedImpactInfo&, int, const float*, const float*, bool, unsigned,
+                                      const ZGEOMCLASSINFO*)
+    {
+        return false;
+    }
+    // The static records of a global tree in a box in the group's space, written from first up
+    // to last; exact drops those whose oriented bounds miss the box. Answers the count written.
+    virtual unsigned GetStaticGeomsInBound(ZBaseGeom** first, ZBaseGeom** last, int type, const float* matrix,
+                                           const float* centre, const float* halfSize, unsigned mask, bool exact);
+    // Adds the refs of the scene's records of a tree type in a box in the group's space to
+    // table (repeats kept).
+    enum { kBoxQueryCapacity = 2048 };
+    virtual void AddZGEOMBoxLst(int type, REFTAB* table, const float* matrix, const float* centre,
+                                const float* halfSize, unsigned mask, bool staticRooms, bool dynamic);
 
     // Global bound trees by global tree type (treegroupbounds.cpp).
     enum { kGlobalTrees = 5 };
@@ -78,6 +129,7 @@ public:
     uint32_t m_lTreeFlags = 0;
     ZChildLists* m_pChildLists = nullptr;
     ZOctreeCompiled* m_apGlobalTrees[kGlobalTrees] = {};
+    CQuadtree* m_pDynamicTree = nullptr;
 
     static unsigned m_Id;
     static unsigned m_Mask;
