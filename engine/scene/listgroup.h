@@ -5,21 +5,10 @@
 
 #include "engine/foundation/reftypes.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/geomclassidentity.h"
 #include "engine/scene/zgroup.h"
 
 class REFTAB;
-
-#define KVN_GEOM_CLASS_IDENTITY()                                                  \
-    unsigned GetObjectId() const override { return m_Id; }                         \
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override           \
-    {                                                                              \
-        id = m_Id;                                                                 \
-        mask = m_Mask;                                                             \
-    }                                                                              \
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; } \
-    static unsigned m_Id;                                                          \
-    static unsigned m_Mask;                                                        \
-    static ZGEOMCLASSINFO m_OldClassInfo;
 
 class ZLIST : public ZGEOM {
 public:
