@@ -15,3 +15,11 @@
     static unsigned m_Id;                                                          \
     static unsigned m_Mask;                                                        \
     static ZGEOMCLASSINFO m_OldClassInfo;
+
+// Defines the identity statics of a class made by the geom buffer's producer (needs
+// engine/scene/classregistry.h).
+#define KVN_GEOM_CLASS_DEFINE(Class, key, parent)                                                             \
+    unsigned Class::m_Id = 0;                                                                                 \
+    unsigned Class::m_Mask = 0;                                                                               \
+    ZGEOMCLASSINFO Class::m_OldClassInfo(#Class, sizeof(Class), key, parent, &Class::m_Id, &Class::m_Mask, \
+                                         &ZFactoryProducer<Class>::Create);
