@@ -78,7 +78,7 @@ void ReportFull()
 
 // The store's catch buffer, filled in order; what does not fit is refused.
 struct SCatch {
-    explicit SCatch(CListUser* store) : m_pOut(store->GetCatchBuffer(&m_nCapacity)) {}
+    explicit SCatch(CListUser* store) { m_pOut = store->GetCatchBuffer(&m_nCapacity); }
     void Add(ZBaseGeom* record)
     {
         if (m_nCount < m_nCapacity)
@@ -86,7 +86,7 @@ struct SCatch {
         else
             ReportFull();
     }
-    ZBaseGeom** m_pOut;
+    ZBaseGeom** m_pOut = nullptr;
     unsigned m_nCapacity = 0;
     unsigned m_nCount = 0;
 };
