@@ -68,8 +68,8 @@ public:
         else
             *m_pOut++ = record;
     }
-    // The records below group, not entering dynamic records nor (when keepOut is true) tree
-    // groups with bound trees of their own.
+    // The records below group, not entering dynamic records nor (when keepOut is true) rooms
+    // and other tree groups with bound trees of their own.
     void Walk(ZBaseGeom* group, bool keepOut)
     {
         for (ZBaseGeom* child = static_cast<ZGROUP*>(group->m_pGeom)->m_pFirstChild; child; child = child->Next()) {
@@ -78,7 +78,7 @@ public:
             ZGEOM* object = child->m_pGeom;
             if (keepOut && object && object->IsA<ZTreeGroup>()) {
                 const ZTreeGroup* tree = static_cast<const ZTreeGroup*>(object);
-                if (tree->IsStaticContainer() || tree->IsPrivate())
+                if (tree->IsA<ZROOM>() || tree->IsStaticContainer() || tree->IsPrivate())
                     continue;
             }
             if (Wanted(child))

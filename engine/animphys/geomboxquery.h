@@ -11,7 +11,7 @@ class ZTreeGroup;
 
 // The records of a tree group's bound tree of the given type (0 standard objects, 1 lights, as
 // the objects' GetBoundTreeType answers) that overlap a box given in the tree group's space.
-// The tree holds the static records below the tree group, apart from those below another
+// The tree holds the static records below the tree group, apart from those below a room, another
 // static container, a private tree group or a dynamic record; the light tree of a room also
 // holds the lights and light-holding groups in the room's table of dynamic objects. At most
 // last - first are written; returns how many.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "engine/objects/zgatelight.h"
@@ -111,9 +111,9 @@ TEST_F(SceneLightList, AnObjectKeepsTheFirstTwelveLightsFound)
 {
     std::vector<std::string> order;
     for (int i = 0; i < 20; ++i) {
-        const std::string name = "L" + std::to_string(i);
-        STestLight* light = Lit(Light(m_pRoot, "L"), 5, float(i % 3));
-        light->m_pBaseGeom->SetName(name.c_str());
+        char name[8];
+        std::snprintf(name, sizeof(name), "L%d", i);
+        Lit(Light(m_pRoot, "L"), 5, float(i % 3))->m_pBaseGeom->SetName(name);
         order.push_back(name);
     }
     Lit(Light(m_pRoot, "far"), 1, 100);
