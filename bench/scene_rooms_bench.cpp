@@ -8,6 +8,7 @@
 // the reassignment recomputes each object's list of the lights that reach it (light query,
 // reach test through the groups, and the store's list update); its reference is the bare light
 // query of the object's main room for the same boxes.
+#include "tests/support/testlightstore.h"
 #include "tests/support/testsysinterface.h"
 #include <benchmark/benchmark.h>
 
@@ -51,8 +52,11 @@ struct SLevel {
         EngineGeomControl.m_bEnabled = false;
         m_pBuffer = new ZGeomBuffer(2300 * ZGeomBuffer::kDirectSlotBytes, 1u << 22, 0x28000, 1u << 21);
         m_pDb->m_pGeomBuffer = m_pBuffer;
-        if (lights)
-            MakeLightStore();
+        if (lights) {
+            // Run-time lists for every light and object.
+            m_pStore = kvntest::NewRunTimeLightStore(kObjects + kGrid * kGrid + 16, 16 * 1024);
+            m_pDb->m_pLightTable = m_pStore;
+        }
         ZBaseGeom* rootRecord = m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
         m_pRoot = static_cast<ZROOM*>(rootRecord->m_pGeom);
         m_pDb->m_pRoot = m_pRoot;
@@ -129,17 +133,6 @@ struct SLevel {
         m_Objects[k]->SetPos(pos);
     }
 
-    // An empty static part, then run-time lists for every light and object and chain nodes.
-    void MakeLightStore()
-    {
-        const unsigned lists = kObjects + kGrid * kGrid + 16, nodes = 16 * 1024, words = 5 + 4 * nodes + 2 * lists;
-        uint32_t* block = reinterpret_cast<uint32_t*>(new uint8_t[4 * words]());
-        block[0] = 5;
-        block[1] = 4 * nodes;
-        block[2] = 2 * lists;
-        m_pStore = new CListUser(block, 4 * words);
-        m_pDb->m_pLightTable = m_pStore;
-    }
     void GiveLightList(ZBaseGeom* r)
     {
         r->m_lLightWord |= m_pStore->AddRuntimeMember(r);

@@ -6,6 +6,7 @@
 #include "engine/objects/zgatelight.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "tests/support/testlightstore.h"
 
 using namespace kvntest;
 
@@ -16,13 +17,7 @@ protected:
     void SetUp() override
     {
         GeomTest::SetUp();
-        // An empty static part, then room for 600 run-time lists and 1,200 chain nodes.
-        const unsigned lists = 600, nodes = 1200, words = 5 + 4 * nodes + 2 * lists;
-        uint32_t* block = reinterpret_cast<uint32_t*>(new uint8_t[4 * words]());
-        block[0] = 5;
-        block[1] = 4 * nodes;
-        block[2] = 2 * lists;
-        m_pStore = new CListUser(block, 4 * words);
+        m_pStore = NewRunTimeLightStore(600, 1200);
         m_pDb->m_pLightTable = m_pStore;
     }
     void TearDown() override
@@ -32,7 +27,7 @@ protected:
         delete m_pStore;
         GeomTest::TearDown();
     }
-    // Gives an object a light list, a prim and a box of half-size `size` at `pos`.
+    // Gives an object a light list, a prim and a box of half-size `size` at (x, 0, 0).
     template <class T>
     T* Lit(T* geom, float size = 1, float x = 0)
     {
