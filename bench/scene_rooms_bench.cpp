@@ -7,7 +7,9 @@
 // The light-list benchmark gives every room a light and every object a light list, and after
 // the reassignment recomputes each object's list of the lights that reach it (light query,
 // reach test through the groups, and the store's list update); its reference is the bare light
-// query of the object's main room for the same boxes.
+// query of the object's main room for the same boxes. The geom buffer's pool holds 510 room
+// lists, so only 510 of the 2,000 objects ever get rooms (and a light); the others take the
+// path of an object outside every room, which lights_per_object shows.
 #include "tests/support/testlightstore.h"
 #include "tests/support/testsysinterface.h"
 #include <benchmark/benchmark.h>

@@ -110,6 +110,18 @@ REFTAB* DynamicTable(ZTreeGroup* group)
     return group && group->IsA<ZROOM>() ? static_cast<ZROOM*>(group)->GetDynamicGeoms() : nullptr;
 }
 
+// Whether a record in the table of rooms[index] was met in an earlier room's table already.
+bool InEarlierRoom(const ZBaseGeom* record, ZTreeGroup* const* rooms, unsigned index)
+{
+    const ZBaseGeomRoomList* list =
+        (record->m_lControl & ZBaseGeom::kControlDynamicParent) ? nullptr : record->GetRoomListPtr();
+    for (unsigned q = 0; list && q < index; ++q) {
+        if (rooms[q] && rooms[q]->IsA<ZROOM>() && list->Exists(static_cast<ZROOM*>(rooms[q])))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 unsigned GetGeomsInBoxLocal(ZBaseGeom** first, ZBaseGeom** last, ZTreeGroup* treeGroup, int treeType,
@@ -140,20 +152,12 @@ unsigned GetDynamicGeomsInBoxInRooms(ZBaseGeom** first, ZBaseGeom** last, int tr
         REFTAB* dynamics = DynamicTable(rooms[r]);
         for (int i = 0; dynamics && i < dynamics->Count(); ++i) {
             ZBaseGeom* record = reinterpret_cast<ZBaseGeom*>(dynamics->GetRefNr(i));
-            if (!record || (record->m_lControl & ZBaseGeom::kControlCollected))
+            if (!record || InEarlierRoom(record, rooms, r))
                 continue;
-            record->m_lControl |= ZBaseGeom::kControlCollected;  // a record in several rooms counts once
             if (collector.Wanted(record))
                 collector.Add(record);
             if (record->m_pGeom && record->m_pGeom->IsA<ZGROUP>())
                 collector.Walk(record, false);
-        }
-    }
-    for (unsigned r = 0; r < roomCount; ++r) {
-        REFTAB* dynamics = DynamicTable(rooms[r]);
-        for (int i = 0; dynamics && i < dynamics->Count(); ++i) {
-            if (ZBaseGeom* record = reinterpret_cast<ZBaseGeom*>(dynamics->GetRefNr(i)))
-                record->m_lControl &= ~ZBaseGeom::kControlCollected;
         }
     }
     return collector.Count();
