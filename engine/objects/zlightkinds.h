@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/objects/zlight.h"
-#include "engine/scene/geomclassidentity.h"
 
 class ZOMNILIGHT : public ZLIGHT {
 public:

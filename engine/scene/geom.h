@@ -279,6 +279,20 @@ private:
     bool InStaticBuffer(const void* p) const;
 };
 
+// The class identity every registered scene-object class declares: its id and mask cells and
+// its registration record.
+#define KVN_GEOM_CLASS_IDENTITY()                                                  \
+    unsigned GetObjectId() const override { return m_Id; }                         \
+    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override           \
+    {                                                                              \
+        id = m_Id;                                                                 \
+        mask = m_Mask;                                                             \
+    }                                                                              \
+    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; } \
+    static unsigned m_Id;                                                          \
+    static unsigned m_Mask;                                                        \
+    static ZGEOMCLASSINFO m_OldClassInfo;
+
 template <>
 ZGEOMCLASSINFO* ZFactory<ZGEOM>::FindById(unsigned classNumber) const;
 template <>

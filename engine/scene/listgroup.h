@@ -5,7 +5,6 @@
 
 #include "engine/foundation/reftypes.h"
 #include "engine/scene/geom.h"
-#include "engine/scene/geomclassidentity.h"
 #include "engine/scene/zgroup.h"
 
 class REFTAB;
