@@ -19,8 +19,8 @@ namespace {
 constexpr unsigned kMaxObjectLights = 12;
 constexpr unsigned kMaxTopGroups = 128;
 constexpr unsigned kWork = CListUser::kWorkEntries;
-constexpr uint32_t kLightTreeType = 1;
-constexpr uint32_t kObjectTreeType = 0;
+constexpr int kLightTreeType = 1;
+constexpr int kObjectTreeType = 0;
 
 uint32_t Counter(uint32_t word)
 {
