@@ -3,6 +3,14 @@
 // The reported time is the full reassignment (room query, portal test, room lists, the rooms'
 // dynamic tables and draw lists); the reference is the bare room query for the same positions,
 // and ratio_vs_query tells how much the bookkeeping adds. Costs are per object.
+//
+// The light-list benchmark gives every room a light and every object a light list, and after
+// the reassignment recomputes each object's list of the lights that reach it (light query,
+// reach test through the groups, and the store's list update); its reference is the bare light
+// query of the object's main room for the same boxes. The geom buffer's pool holds 510 room
+// lists, so only 510 of the 2,000 objects ever get rooms (and a light); the others take the
+// path of an object outside every room, which lights_per_object shows.
+#include "tests/support/testlightstore.h"
 #include "tests/support/testsysinterface.h"
 #include <benchmark/benchmark.h>
 
@@ -10,12 +18,15 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/animphys/geomboxquery.h"
 #include "engine/animphys/roomquery.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/geomcontrol.h"
+#include "engine/scene/memberlist.h"
+#include "engine/objects/zlightkinds.h"
 #include "engine/scene/zroom.h"
 #include "engine/scene/zstdobj.h"
 
@@ -38,11 +49,16 @@ void Portal(ZROOM::ZExit& e, ZROOM* to, float x0, float z0, float x1, float z1)
 }
 
 struct SLevel {
-    SLevel()
+    explicit SLevel(bool lights = false)
     {
         EngineGeomControl.m_bEnabled = false;
         m_pBuffer = new ZGeomBuffer(2300 * ZGeomBuffer::kDirectSlotBytes, 1u << 22, 0x28000, 1u << 21);
         m_pDb->m_pGeomBuffer = m_pBuffer;
+        if (lights) {
+            // Run-time lists for every light and object.
+            m_pStore = kvntest::NewRunTimeLightStore(kObjects + kGrid * kGrid + 16, 16 * 1024);
+            m_pDb->m_pLightTable = m_pStore;
+        }
         ZBaseGeom* rootRecord = m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
         m_pRoot = static_cast<ZROOM*>(rootRecord->m_pGeom);
         m_pDb->m_pRoot = m_pRoot;
@@ -56,6 +72,13 @@ struct SLevel {
                 std::memcpy(r->m_Cen, cen, sizeof(cen));
                 std::memcpy(r->m_Size, size, sizeof(size));
                 rooms[i][j] = room;
+                if (lights) {
+                    // One light filling the room, at its centre.
+                    ZGEOM* light = room->CreateGeom("L", ZOMNILIGHT::m_OldClassInfo.m_lKey, false);
+                    light->m_pBaseGeom->SetPos(cen);
+                    light->m_pBaseGeom->SetSize(size);
+                    GiveLightList(light->m_pBaseGeom);
+                }
             }
         }
         for (int i = 0; i < kGrid; ++i) {
@@ -82,6 +105,8 @@ struct SLevel {
             const float size[3] = {0.5f, 0.5f, 0.5f};
             std::memcpy(r->m_Size, size, sizeof(size));
             r->m_fRadius = 1;
+            if (lights)
+                GiveLightList(r);
             m_Objects.push_back(r);
             Place(k, 0);
             r->SetControl(ZBaseGeom::kControlAutoRoom, 0);
@@ -94,6 +119,8 @@ struct SLevel {
         m_pRoot->Delete();
         m_pDb->m_pGeomBuffer = nullptr;
         delete m_pBuffer;
+        m_pDb->m_pLightTable = nullptr;
+        delete m_pStore;
         delete m_pDb;
         delete m_pSys;
     }
@@ -108,9 +135,16 @@ struct SLevel {
         m_Objects[k]->SetPos(pos);
     }
 
+    void GiveLightList(ZBaseGeom* r)
+    {
+        r->m_lLightWord |= m_pStore->AddRuntimeMember(r);
+        r->m_lPrim = 1;
+    }
+
     BenchSysInterface* m_pSys = new BenchSysInterface();
     ZEngineDataBase* m_pDb = new ZEngineDataBase("bench");
     ZGeomBuffer* m_pBuffer = nullptr;
+    CListUser* m_pStore = nullptr;
     ZROOM* m_pRoot = nullptr;
     std::vector<ZBaseGeom*> m_Objects;
 };
@@ -146,5 +180,48 @@ void BM_RoomReassignPerFrame(benchmark::State& state)
     state.counters["ratio_vs_query"] = queryNs > 0 ? oursNs / queryNs : 0;
 }
 BENCHMARK(BM_RoomReassignPerFrame)->Unit(benchmark::kMillisecond);
+
+void BM_LightListUpdatePerFrame(benchmark::State& state)
+{
+    SLevel level(true);
+    int frame = 0;
+    double oursNs = 0, queryNs = 0;
+    unsigned listed = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int k = 0; k < kObjects; ++k) {
+            level.Place(k, frame);
+            level.m_Objects[k]->AutoAssignToRooms();
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        for (ZBaseGeom* r : level.m_Objects)
+            r->UpdateLightListForGeom();
+        auto t1 = std::chrono::steady_clock::now();
+        for (ZBaseGeom* r : level.m_Objects) {
+            ZBaseGeomRoomList* rooms = r->GetRoomListPtr();
+            ZTreeGroup* room = rooms && rooms->m_nCount ? rooms->m_apRooms[0] : level.m_pRoot;
+            float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+            float c[3] = {r->m_Cen[0], r->m_Cen[1], r->m_Cen[2]};
+            r->GetRootMatPos(m, c);
+            room->m_pBaseGeom->GetLocalMatPos(m, c);
+            ZBaseGeom* found[CListUser::kWorkEntries];
+            benchmark::DoNotOptimize(GetGeomsInBoxLocal(found, found + CListUser::kWorkEntries, room, 1, m, c, r->m_Size));
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        queryNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    for (ZBaseGeom* r : level.m_Objects) {
+        unsigned count = 0;
+        level.m_pStore->UnfoldList(&count, r->ListId());
+        listed += count;
+    }
+    const double n = double(state.iterations()) * kObjects;
+    state.counters["ns_per_object"] = oursNs / n;
+    state.counters["query_ns_per_object"] = queryNs / n;
+    state.counters["ratio_vs_query"] = queryNs > 0 ? oursNs / queryNs : 0;
+    state.counters["lights_per_object"] = double(listed) / kObjects;
+}
+BENCHMARK(BM_LightListUpdatePerFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // ZLIGHT: the base of the light classes. So far only its class identity (the class cannot be
-// created by itself: its producer answers null) and its exclusion list; the light record and
-// flags are not here yet.
+// created by itself: its producer answers null), its place in the light tree, its exclusion
+// list and the gate light it is a clone of; the light record and flags are not here yet.
 #pragma once
 
 #include "engine/scene/geom.h"
@@ -19,6 +19,7 @@ public:
     }
     ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
     void CalcCenSize() override { m_pBaseGeom->CalcCenSize(true); }
+    // Lights live in global bound tree 1.
     int GetBoundTreeType() override { return 1; }
     ~ZLIGHT() override;
     // Objects this light never shines on.
@@ -26,6 +27,8 @@ public:
     void ExcludeGeom(unsigned long ref);
 
     REFTAB* m_pExcluded = nullptr;
+    // The gate light this light is a clone of (a geom ref), 0 for none.
+    unsigned long m_rGateLight = 0;
 
     static unsigned m_Id;
     static unsigned m_Mask;

@@ -211,6 +211,16 @@ public:
 
     // Light lists (basegeomlights.cpp).
     void LightNotifyPotentialDetachment(bool potential);
+    // Recomputes the record's list of the lights that reach it (at most 12 entries).
+    void UpdateLightListForGeom();
+    // Recomputes a light's list of the objects it reaches.
+    void UpdateLightListForLight();
+    // Recomputes the lights of the record's list whose update is pending.
+    void FixLightList();
+    // Writes the lights below record (itself included) that reach object from out[index] on,
+    // at most up to out[capacity]; returns the index after the last one written.
+    static unsigned GetLightsRecur(unsigned index, ZBaseGeom** out, unsigned capacity, const ZBaseGeom* object,
+                                   ZBaseGeom* record);
 
     // Fields, in the record's order.
     float m_Mat[9];            // local rotation, rows stored z, y, x

@@ -49,3 +49,10 @@ bool ZRegisterGeomClass()
     T::m_OldClassInfo.m_pfnValidator = &ZGeomValidator<T>::SetTypeIDAndMask;
     return T::m_OldClassInfo.Register(ZGEOM::GetFactory());
 }
+
+// Defines the identity statics of a class made by the geom buffer's producer.
+#define KVN_GEOM_CLASS_DEFINE(Class, key, parent)                                                             \
+    unsigned Class::m_Id = 0;                                                                                 \
+    unsigned Class::m_Mask = 0;                                                                               \
+    ZGEOMCLASSINFO Class::m_OldClassInfo(#Class, sizeof(Class), key, parent, &Class::m_Id, &Class::m_Mask, \
+                                         &ZFactoryProducer<Class>::Create);
