@@ -36,7 +36,6 @@ public:
     virtual void SetStaticContainer(bool on) { MakeStaticContainer(on); }
     virtual void SetDynamicContainer(bool on) { MakeDynamicContainer(on); }
     void SetPrivate(bool on) { MakePrivate(on); }
-    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     bool IsStaticContainer() const { return (m_lTreeFlags & kStaticContainer) != 0; }
     bool IsDynamicContainer() const { return (m_lTreeFlags & kDynamicContainer) != 0; }
     bool IsPrivate() const { return (m_lTreeFlags & kPrivate) != 0; }
