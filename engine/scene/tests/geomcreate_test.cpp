@@ -289,6 +289,86 @@ TEST_F(SceneGeomCreate, FlatIndexPlacesEveryObjectUnderTheRoot)
     EXPECT_EQ(camera->m_lFlags, 0x4410000u);
 }
 
+// Room, tree-group and backdrop properties set by a description, and the exit and neighbour
+// records the kit placed in the static buffer, resolved to the objects they name.
+TEST_F(SceneGeomCreate, RoomsTakeTheirSettingsExitsAndNeighbours)
+{
+    SKitFiles files;
+    ASSERT_TRUE(BuildKitScene(R"({"scene": "Kit", "stored": true, "root_settings": {"NoiseLevel": "eQuiet"},
+      "objects": [
+        {"name": "Inside", "class": "ZROOM",
+         "settings": {"NoiseLevel": "eNoisy", "Location": "eINSIDE", "AudioEnvironment": 9, "NotInRoomTree": true,
+                      "DisableAudiEvt": true, "EnvironmentLight": "Inside\\Lamp", "StaticShadowSamples": "0a0b0c",
+                      "SceneValue": [1.5, 2.5, 3.5]},
+         "exits": [{"corners": [[0, 0, 0], [0, 1, 0], [0, 1, 1], [0, 0, 1]], "to": "Outside", "twin": 1, "gate": 3},
+                   {"corners": [[1, 0, 0], [1, 1, 0], [1, 1, 1], [1, 0, 1]], "closed": true}],
+         "neighbours": [{"room": "Outside", "geoms": ["Post", "Outside"]}],
+         "children": [{"name": "Lamp", "class": "ZSTDOBJ"}]},
+        {"name": "Outside", "class": "ZROOM", "settings": {"Location": 1},
+         "exits": [{"corners": [[0, 0, 0], [0, 1, 0], [0, 1, 1], [0, 0, 1]], "to": "Inside"}],
+         "children": [{"name": "Post", "class": "ZSTDOBJ"}]},
+        {"name": "Tree", "class": "ZTreeGroup", "settings": {"Private": true}},
+        {"name": "Far", "class": "ZBackdrop",
+         "settings": {"GeomList": ["Tree", "Nowhere", "Outside\\Post", "Inside"]}}]})",
+                              files));
+    CSceneRun run;
+    ASSERT_TRUE(run.Create(files));
+    ZEngineDataBase& db = *run.m_pDb;
+    EXPECT_EQ(db.m_pRoot->m_eNoiseLevel, ZROOM::eQuiet);
+    EXPECT_TRUE(db.m_pRoot->IsDynamicContainer());
+
+    auto* inside = static_cast<ZROOM*>(run.Find("Inside"));
+    auto* outside = static_cast<ZROOM*>(run.Find("Outside"));
+    ASSERT_TRUE(inside && inside->IsA<ZROOM>() && outside && outside->IsA<ZROOM>());
+    EXPECT_EQ(inside->m_eNoiseLevel, ZROOM::eNoisy);
+    EXPECT_EQ(inside->m_eLocation, ZROOM::eINSIDE);
+    EXPECT_EQ(outside->m_eNoiseLevel, ZROOM::eNormal);
+    EXPECT_EQ(outside->m_eLocation, ZROOM::eOUTSIDE);
+    EXPECT_EQ(inside->m_lAudioEnvironment, 9u);
+    EXPECT_EQ(inside->RoomControl(), ZROOM::kNotInRoomTree | ZROOM::kAudioEventsOff);
+    EXPECT_EQ(outside->RoomControl(), 0u);
+    EXPECT_EQ(inside->GetEnvironmentLight(), run.Find("Inside\\Lamp")->m_pBaseGeom);
+    EXPECT_EQ(outside->GetEnvironmentLight(), nullptr);
+    ASSERT_EQ(inside->m_StaticShadowSamples.m_lSize, 3u);
+    EXPECT_EQ(std::memcmp(inside->m_StaticShadowSamples.m_pData, "\x0a\x0b\x0c", 3), 0);
+    EXPECT_EQ(inside->m_vSceneValue[2], 3.5f);
+    EXPECT_TRUE(inside->IsStaticContainer());  // rooms always are
+
+    // Exits: widened out of the static buffer and resolved.
+    ASSERT_EQ(inside->m_nExits, 2u);
+    const ZROOM::ZExit& door = inside->m_pExits[0];
+    EXPECT_EQ(door.m_pNeighbor, outside);
+    EXPECT_EQ(door.m_nTwin, 1u);
+    EXPECT_EQ(door.m_nGate, 3u);
+    EXPECT_EQ(door.m_nFlags, ZROOM::kExitToNeighbor | ZROOM::kExitsResolved);
+    EXPECT_EQ(door.m_Corners[2][1], 1.0f);
+    EXPECT_EQ(door.m_Corners[2][2], 1.0f);
+    EXPECT_EQ(inside->m_pExits[1].m_nFlags, ZROOM::kExitClosed);
+    EXPECT_EQ(inside->m_pExits[1].m_pNeighbor, nullptr);
+    EXPECT_EQ(inside->m_pExits[1].m_Corners[3][0], 1.0f);
+    ASSERT_EQ(outside->m_nExits, 1u);
+    EXPECT_EQ(outside->m_pExits[0].m_pNeighbor, inside);
+
+    // Neighbours: the neighbour room and its geoms drawn with this room.
+    ASSERT_EQ(inside->m_nNeighbors, 1u);
+    EXPECT_EQ(inside->m_pNeighbors[0].m_pNeighbor, outside);
+    ASSERT_EQ(inside->m_pNeighbors[0].m_nCount, 2u);
+    EXPECT_EQ(inside->m_pNeighbors[0].m_pGeoms[0], db.GetREFByName("Outside\\Post"));
+    EXPECT_EQ(inside->m_pNeighbors[0].m_pGeoms[1], db.GetREFByName("Outside"));
+    EXPECT_EQ(outside->m_nNeighbors, 0u);
+
+    // Tree-group flags and the backdrop's groups (the missing one and the plain object skipped).
+    auto* tree = static_cast<ZTreeGroup*>(run.Find("Tree"));
+    EXPECT_TRUE(tree->IsPrivate());
+    EXPECT_FALSE(tree->IsStaticContainer());
+    EXPECT_FALSE(tree->IsDynamicContainer());
+    auto* far = static_cast<ZBackdrop*>(run.Find("Far"));
+    ASSERT_TRUE(far->IsA<ZBackdrop>());
+    ASSERT_EQ(far->m_nGroups, 2u);
+    EXPECT_EQ(far->m_apGroups[0], tree);
+    EXPECT_EQ(far->m_apGroups[1], inside);
+}
+
 uint32_t Word(const std::string& data, uint32_t at)
 {
     uint32_t v = 0;

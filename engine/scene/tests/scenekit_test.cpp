@@ -101,8 +101,14 @@ TEST(SceneKit, PropertyStreamReadsBackThroughThePackedReader)
     const std::vector<std::string> expected = {
         "container 3", "text KitSpeeds", "int 2", "int 3", "array 3", "int 1", "int 2", "int 3",
         "text KitTitle", "int 12", "text Kit", "text KitTarget", "int 16", "text Hall\\Lamp",
-        // Groups carry their class's default properties (a float, not recorded here, and two flags).
-        "object " + std::to_string(static_cast<int>(in.GetToken("ROOT"))), "bool 0", "bool 0", "end", "container 0",
+        // Objects carry their class's default properties, bases first. The root is a room: the
+        // group's float (not recorded here) and two flags, the tree group's three flags (it is the
+        // dynamic container), then the room's exit count, neighbour count (a byte, not recorded),
+        // audio environment, noise level, location, empty shadow samples, two flags, both record
+        // offsets, environment light and the three-float scene value (elements not recorded).
+        "object " + std::to_string(static_cast<int>(in.GetToken("ROOT"))), "bool 0", "bool 0", "bool 1", "bool 0",
+        "bool 0", "int 0", "int 0", "int 2", "int 0", "container 0", "bool 0", "bool 0", "int -1", "int -1", "text ",
+        "array 3", "end", "container 0",
         "container 2", "object " + std::to_string(static_cast<int>(in.GetToken("Hall"))), "bool 0", "bool 0", "end",
         "container 0", "container 2",
         "object " + std::to_string(static_cast<int>(in.GetToken("Lamp"))), "end", "container 0", "container 0",
