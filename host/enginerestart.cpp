@@ -5,6 +5,7 @@
 #include "engine/foundation/rtstring.h"
 #include "engine/foundation/sysfile.h"
 #include "engine/foundation/sysmem.h"
+#include "engine/events/staticgameleveldata.h"
 #include "engine/script/scriptmodules.h"
 #include "game/campaign/saveprofile.h"
 #include "host/input/sysinputsdl.h"
@@ -64,7 +65,7 @@ void BackupValues(const char* nextScene)
         Keep(RemLocaleFile, system->m_LocaleFile.GetText());
     }
     SysInput::ShutDown();
-    // There is no static game-level data yet to destroy.
+    ZStaticGameLevelData::Destroy();
     if (system) {
         for (int i = 0; i < 4; ++i)
             RemProgressBar[i] = system->m_afProgressBarRect[i];

@@ -1,6 +1,6 @@
 // The collision module's base, ZCollisionBase, reached through s_pCollisionBase. So far only
-// the strip query of the box face collector; the collision trees and the rest of the module
-// are not here yet.
+// the strip query of the box face collector and the scene load's hand-over calls, which keep
+// nothing; the collision trees and the rest of the module are not here yet.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,15 @@ public:
     static constexpr unsigned kStripReserve = 635;
 
     virtual ~ZCollisionBase();
+
+    virtual void InitCollision(bool /*flag*/) {}
+    virtual void InstallCollisionBuffer(char* /*data*/, int /*size*/) {}
+    virtual void InstallInsideBuffer(char* /*data*/, int /*size*/) {}
+    // Takes one collision tree at `data` (at most `size` bytes) and returns the position after
+    // it; null when the tree cannot be read (none can yet).
+    virtual char* LoadInternColiTree(char* /*data*/, unsigned /*size*/) { return nullptr; }
+    virtual void LoadUniqueSubStripInfo(char* /*data*/, unsigned /*size*/) {}
+    virtual void FreeSceneMemory() {}
 
     // Writes the raw strips that meet the oriented box (vertices in the box's frame) into the
     // buffer, one after the other, and sets count to their number. Without collision trees
