@@ -29,7 +29,15 @@ struct ZGEOMCLASSINFO;
 class CListUser;
 class ResourceCollection;
 class IInputStream;
+class IInputSerializerStream;
+class REFTAB;
+class ZBaseGeom;
+class ZCAMERA;
 struct CHUNKFILE;
+struct SGeomTypeCount;
+struct SMakeGeomDynamic;
+template <int N, class T>
+struct ZStackArray;
 namespace PF4 {
 class ZInterface;
 }
@@ -93,6 +101,25 @@ public:
     virtual void CheckAndMakeStaticContainer() {}
     virtual ZGROUP* CorrectEditorDestGroup(SCompiledGeom*, ZGROUP* group) { return group; }
     virtual void PackHookMissingOnlyInitialize() {}
+
+    // Scene objects from the packed objects data (objectsSize bytes, starting with the packed
+    // objects header) and the property stream (geomcreate*.cpp). Created records go into
+    // `created`, objects asking to become dynamic into `dynamic` (may be null). False with one
+    // log line when the data is faulty; nothing of the scene is usable then.
+    bool CreateGeoms(REFTAB* created, ZStackArray<1000, SMakeGeomDynamic>* dynamic, const char* objectsData,
+                     uint32_t objectsSize, const char* staticBuffer, uint32_t staticSize, IInputStream& properties);
+    // Records and object bytes the geom buffer needs for n class counts.
+    void CountNrGeoms(unsigned& records, unsigned& objectBytes, const SGeomTypeCount* counts, unsigned n);
+    // The root room "ROOT"; null when it cannot be made.
+    ZROOM* AllocRootGroup();
+    // The scene's defines into the scene store; false on an unknown define type.
+    bool LoadZDefines(IInputSerializerStream& stream);
+    // The properties and events of the record's object and, recursively, of its children; the
+    // cursor walks the created records in file order and never passes `end`.
+    bool LoadPropertiesRecursive(IInputSerializerStream& stream, ZBaseGeom**& cursor, ZBaseGeom** end,
+                                 ZBaseGeom& record);
+    // The camera, or a new "DefaultCam" under the root when camera is null.
+    ZCAMERA* CreateDefaultCam(ZCAMERA* camera);
     virtual void CreatePackedStaticGameLevelData() {}
 
     // Scene files (scenefile.cpp): every sibling of the scene is read through a size and a
