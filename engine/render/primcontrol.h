@@ -20,6 +20,8 @@ public:
     virtual bool IsPrimUnique(uint32_t /*prim*/) { return true; }
     // A copy of the prim; 0 when none can be made.
     virtual uint32_t CopyPrim(uint32_t /*prim*/, int /*flags*/) { return 0; }
+    // Frees the prim of the handle (there are no prim records to free yet).
+    virtual void FreePrimData(uint32_t /*handle*/) {}
 
     // The render module's prim control, or null.
     static ZPrimControlBase* Instance();
