@@ -37,6 +37,7 @@
 #include <SDL3/SDL.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -112,16 +113,16 @@ struct SDrawBlock {
     uint32_t m_lUnpacked = 0;   // the bytes of data
 };
 
-// Reads the packed blob of `size` bytes (a file that must exist) and unpacks it into draw
-// memory, at the high end when asked. False when the blob does not unpack.
-bool UnpackBlob(const uint8_t* blob, uint32_t size, bool high, SDrawBlock& out, bool checkLargest)
+// Unpacks the packed blob of `size` bytes into draw memory, at the high end when asked. Null on
+// success, else what went wrong.
+const char* UnpackBlob(const uint8_t* blob, uint32_t size, bool high, SDrawBlock& out, bool checkLargest)
 {
     ZPackedDataChunk chunk;
     if (!chunk.Set(blob, size, false) || chunk.m_lUncompressedSize == 0 || chunk.m_lUncompressedSize > 0x7FFFFFF0u)
-        return false;
+        return "is cut short or damaged";
     const uint32_t rounded = RoundUp16(chunk.m_lUncompressedSize);
     if (checkLargest && static_cast<int64_t>(rounded) >= DrawLargestFreeBlock())
-        return false;
+        return "does not fit the draw memory";
     ZSysMem* memory = high ? ZSysMem::Instance() : nullptr;
     if (memory)
         memory->SetAllocDirection(ISysMem::eAllocHigh);
@@ -129,13 +130,13 @@ bool UnpackBlob(const uint8_t* blob, uint32_t size, bool high, SDrawBlock& out, 
     if (memory)
         memory->SetAllocDirection(ISysMem::eAllocLow);
     if (!out.m_pData)
-        return false;
+        return "does not fit the draw memory";
     out.m_lSize = rounded;
     out.m_lUnpacked = chunk.m_lUncompressedSize;
     std::memset(out.m_pData, 0, rounded);
     const bool ok = chunk.unzip(out.m_pData, chunk.m_lUncompressedSize);
     chunk.cleanup();
-    return ok;
+    return ok ? nullptr : "does not unpack";
 }
 
 }  // namespace
@@ -170,22 +171,22 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
         return LoadFails("the prims file is too large");
     SetupMemoryBuffers(m_SceneName.GetText());
 
-    uint8_t* prims = new uint8_t[static_cast<uint32_t>(primsSize) + kPrimReserve]();
+    std::unique_ptr<uint8_t[]> prims(new uint8_t[static_cast<uint32_t>(primsSize) + kPrimReserve]());
     m_pStaticBuffer = new uint8_t[static_cast<uint32_t>(staticSize) + 1]();
     m_lStaticSize = static_cast<uint32_t>(staticSize);
     if (staticSize > 0)
         GetStaticData(m_pStaticBuffer, staticSize);
     if (primsSize > 0)
-        GetPrimsData(prims, primsSize);
+        GetPrimsData(prims.get(), primsSize);
 
     if (m_pResources)
         m_pResources->LoadFile(CalcCacheFileName("loc").GetText());
-    uint8_t* soundData = nullptr;
+    std::unique_ptr<uint8_t[]> soundData;
     int32_t soundSize = -1;
     if (sound) {
         soundSize = GetSoundDataSize();
         if (soundSize != -1)
-            soundData = ReadSceneSibling(*this, soundSize, &ZEngineDataBase::GetSoundData);
+            soundData.reset(ReadSceneSibling(*this, soundSize, &ZEngineDataBase::GetSoundData));
     }
     const int32_t animsSize = GetAnimsSize();
     if (animsSize > 0) {
@@ -198,12 +199,9 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     LoadPackedStaticGameLevelData();
 
     const int32_t geomsSize = GetGeomsSize();
-    if (geomsSize < 9) {
-        delete[] prims;
-        delete[] soundData;
+    if (geomsSize < 9)
         return LoadFails("the objects file is %s", geomsSize < 0 ? "missing" : "too short");
-    }
-    uint8_t* packedGeoms = ReadSceneSibling(*this, geomsSize, &ZEngineDataBase::GetGeomsData, 16);
+    std::unique_ptr<uint8_t[]> packedGeoms(ReadSceneSibling(*this, geomsSize, &ZEngineDataBase::GetGeomsData, 16));
 
     // Geometry files become the big file "GeomFiles" for as long as the objects are created.
     // Without them the scene archive stays registered: the property stream is read from it.
@@ -212,14 +210,10 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     if (geomFilesSize >= 1) {
         uint8_t* packed = ReadSceneSibling(*this, geomFilesSize, &ZEngineDataBase::GetGeomFilesData, 16);
         DrawInitAllocation();
-        const bool unpacked = UnpackBlob(packed, static_cast<uint32_t>(geomFilesSize), false, geomFiles, false);
+        const bool unpacked = !UnpackBlob(packed, static_cast<uint32_t>(geomFilesSize), false, geomFiles, false);
         delete[] packed;
-        if (!unpacked || !CHUNKFILE::Bounded(geomFiles.m_pData, geomFiles.m_lUnpacked)) {
-            delete[] prims;
-            delete[] soundData;
-            delete[] packedGeoms;
+        if (!unpacked || !CHUNKFILE::Bounded(geomFiles.m_pData, geomFiles.m_lUnpacked))
             return LoadFails("the geometry files do not unpack into a chunk file");
-        }
         if (g_pSysFile)
             g_pSysFile->UseBig(reinterpret_cast<CHUNKFILE*>(geomFiles.m_pData), "GeomFiles");
     } else {
@@ -228,37 +222,33 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
 
     if (sound) {
         if (soundData)
-            sound->InstallSounds(reinterpret_cast<char*>(soundData), static_cast<unsigned>(soundSize));
+            sound->InstallSounds(reinterpret_cast<char*>(soundData.get()), static_cast<unsigned>(soundSize));
         zstring stream;
         sound->GetStreamFilename(stream);
         sound->InstallStreamWaves(0, stream.c_str());
         sound->InstallWaveHeaders(GetWaveHeaderDataSize(), CalcCacheFileName("whd").GetText());
         sound->InstallWaves(GetWaveDataSize(), CalcCacheFileName("wav").GetText());
     }
-    delete[] soundData;
+    soundData.reset();
 
     SDrawBlock objects;
-    const bool objectsOk = UnpackBlob(packedGeoms, static_cast<uint32_t>(geomsSize), true, objects, true);
-    delete[] packedGeoms;
-    if (!objectsOk || objects.m_lUnpacked < kObjectsHeaderSize) {
-        delete[] prims;
-        return LoadFails("the objects file is damaged or does not fit the draw memory");
-    }
+    const char* fault = UnpackBlob(packedGeoms.get(), static_cast<uint32_t>(geomsSize), true, objects, true);
+    packedGeoms.reset();
+    if (!fault && objects.m_lUnpacked < kObjectsHeaderSize)
+        fault = "is shorter than its header";
+    if (fault)
+        return LoadFails("the objects file %s", fault);
     const uint8_t* header = objects.m_pData;
     const uint32_t weaponHandles = Word(header, kHeaderWeaponHandles);
     const uint32_t materials = Word(header, kHeaderMaterials);
     const uint32_t navigation = Word(header, kHeaderNavigation);
     const uint32_t dynamics = Word(header, kHeaderDynamics);
     if (weaponHandles >= m_lStaticSize || materials >= m_lStaticSize ||
-        (dynamics != 0xFFFFFFFFu && dynamics >= m_lStaticSize)) {
-        delete[] prims;
+        (dynamics != 0xFFFFFFFFu && dynamics >= m_lStaticSize))
         return LoadFails("a header offset lies outside the static buffer");
-    }
     if (navigation != 0 && (navigation > objects.m_lUnpacked - 4 ||
-                            Word(header, navigation) > objects.m_lUnpacked - 4 - navigation)) {
-        delete[] prims;
+                            Word(header, navigation) > objects.m_lUnpacked - 4 - navigation))
         return LoadFails("the navigation block lies outside the objects data");
-    }
     auto initWeaponHandles = [&] {
         if (weaponHandles != 0 && g_pGameData)
             g_pGameData->InitWeaponHandles(reinterpret_cast<unsigned*>(m_pStaticBuffer + weaponHandles));
@@ -269,15 +259,14 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
         g_pRenderDll->CreatePrimControl();
         if (weaponHandles != 0 && ContainsNoCase(system->m_DefaultScene.GetText(), "_main"))
             PurgePrimBuffer();
-        const unsigned used = g_pRenderDll->CompactPrimBuffer(prims, static_cast<unsigned>(primsSize));
+        const unsigned used = g_pRenderDll->CompactPrimBuffer(prims.get(), static_cast<unsigned>(primsSize));
         const unsigned kept = used < static_cast<unsigned>(primsSize) ? used + kPrimReserve
                                                                      : static_cast<unsigned>(primsSize) + kPrimReserve;
         if (ZSysMem* memory = ZSysMem::Instance())
-            memory->Shrink(prims, kept);
-        g_pRenderDll->InstallPrimBuffer(prims, kept);
-    } else {
-        delete[] prims;
+            memory->Shrink(prims.get(), kept);
+        g_pRenderDll->InstallPrimBuffer(prims.release(), kept);
     }
+    prims.reset();
     InstallTextureBuffer();
 
     delete BS_Runtime::ZMaterialDescriptionDB::m_Instance;

@@ -14,6 +14,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/geomclassinfo.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/scene.h"
@@ -62,7 +63,7 @@ char* ReadSupportFile(ZEngineDataBase& database)
 }
 
 // KELVANE_DUMP_OBJECTS: one line per object of the loaded scene, in tree order, indented by
-// depth, with its class id and local position.
+// depth, with its class name and local position.
 void DumpObjects(ZEngineDataBase& database)
 {
     if (!EnvSwitchOn("KELVANE_DUMP_OBJECTS") || !database.m_pRoot)
@@ -75,8 +76,9 @@ void DumpObjects(ZEngineDataBase& database)
             ++depth;
         float position[3] = {};
         record->GetPos(position);
-        SDL_Log("objects: %*s%s 0x%x (%g, %g, %g)", 2 * depth, "", record->DisplayName(),
-                record->m_pGeom ? record->m_pGeom->GetObjectId() : 0u, double(position[0]), double(position[1]),
+        const ZGEOMCLASSINFO* info = record->m_pGeom ? record->m_pGeom->GetOldClassInfo() : nullptr;
+        SDL_Log("objects: %*s%s %s (%g, %g, %g)", 2 * depth, "", record->DisplayName(),
+                info && info->m_pName ? info->m_pName : "-", double(position[0]), double(position[1]),
                 double(position[2]));
     }
 }

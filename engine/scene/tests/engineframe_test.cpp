@@ -212,8 +212,9 @@ TEST(SceneAutoExit, TheFrameThatPassesTheTimeEndsTheProcess)
 TEST(SceneAutoExit, TheProgramExitsBeforeItsFrameCountdownEnds)
 {
     kvntest::TempDir dir;
-    ASSERT_TRUE(kvntest::MakeDirs(dir / "pc/Scenes"));
-    ASSERT_TRUE(kvntest::WriteFile(dir / "pc/Scenes/TeskerAshenTally.ZIP", ""));
+    kvntest::SProcessResult install =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "install", dir / "pc"});
+    ASSERT_EQ(install.exitCode, 0) << install.err;
     kvntest::SProcessOptions options;
     options.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}};
     kvntest::SProcessResult r =
