@@ -101,8 +101,10 @@ TEST(SceneKit, PropertyStreamReadsBackThroughThePackedReader)
     const std::vector<std::string> expected = {
         "container 3", "text KitSpeeds", "int 2", "int 3", "array 3", "int 1", "int 2", "int 3",
         "text KitTitle", "int 12", "text Kit", "text KitTarget", "int 16", "text Hall\\Lamp",
-        "object " + std::to_string(static_cast<int>(in.GetToken("ROOT"))), "end", "container 0", "container 2",
-        "object " + std::to_string(static_cast<int>(in.GetToken("Hall"))), "end", "container 0", "container 2",
+        // Groups carry their class's default properties (a float, not recorded here, and two flags).
+        "object " + std::to_string(static_cast<int>(in.GetToken("ROOT"))), "bool 0", "bool 0", "end", "container 0",
+        "container 2", "object " + std::to_string(static_cast<int>(in.GetToken("Hall"))), "bool 0", "bool 0", "end",
+        "container 0", "container 2",
         "object " + std::to_string(static_cast<int>(in.GetToken("Lamp"))), "end", "container 0", "container 0",
         "object " + std::to_string(static_cast<int>(in.GetToken("Crate"))), "end", "container 1",
         "text KitUnknownEvent", "object -1", "end", "container 0",

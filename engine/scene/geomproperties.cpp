@@ -1,0 +1,189 @@
+// The property stream of a scene being loaded: the scene's defines into the scene store, then
+// every object's properties and events ("controllers"), created by name, in file order.
+// Counts read from the stream never size anything up front, and every loop over them stops
+// once the reader has found its stream damaged.
+#include "engine/scene/geomcreate.h"
+
+#include "engine/foundation/reftab.h"
+#include "engine/foundation/serializer.h"
+#include "engine/scene/baseconrout.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbase.h"
+#include "engine/scene/geom.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstring>
+
+namespace {
+
+// Deeper nesting than this in the property stream is not a scene.
+constexpr int kMaxPropertyDepth = 1024;
+int s_iPropertyDepth = 0;
+
+ZTokenCache s_Controllers("Controllers");
+ZTokenCache s_ControllerName("ControllerName");
+ZTokenCache s_Children("Children");
+
+// Values appended one at a time; the block doubles as it fills.
+template <class T>
+class CGrowList {
+public:
+    CGrowList() = default;
+    ~CGrowList() { delete[] m_pItems; }
+    CGrowList(const CGrowList&) = delete;
+    CGrowList& operator=(const CGrowList&) = delete;
+
+    void Append(T value)
+    {
+        if (m_nCount == m_nCapacity) {
+            m_nCapacity = m_nCapacity ? m_nCapacity * 2 : 16;
+            T* items = new T[m_nCapacity];
+            if (m_nCount)
+                std::memcpy(items, m_pItems, sizeof(T) * m_nCount);
+            delete[] m_pItems;
+            m_pItems = items;
+        }
+        m_pItems[m_nCount++] = value;
+    }
+    // Never null, so that an empty list still names memory.
+    const T* Items() const { return m_pItems ? m_pItems : &m_Empty; }
+    unsigned Count() const { return m_nCount; }
+
+private:
+    T* m_pItems = nullptr;
+    T m_Empty = T();
+    unsigned m_nCount = 0;
+    unsigned m_nCapacity = 0;
+};
+
+// The array "Data" of `size` elements of T.
+template <class T>
+void ReadDataArray(IInputSerializerStream& stream, unsigned size, CGrowList<T>& out)
+{
+    const ZToken token = stream.GetToken("Data");
+    stream.BeginArray(token, size);
+    for (unsigned i = 0; i < size && !stream.IsFailed(); ++i) {
+        T value = 0;
+        stream.Exchange(token, value);
+        out.Append(value);
+    }
+    stream.EndArray();
+}
+
+}  // namespace
+
+bool ZEngineDataBase::LoadZDefines(IInputSerializerStream& stream)
+{
+    unsigned count = 0;
+    stream.ExchangeContainer(stream.GetToken("ZDefines"), count);
+    for (unsigned i = 0; i < count && !stream.IsFailed(); ++i) {
+        const char* name = "";
+        unsigned type = 0;
+        stream.Exchange("Name", name);
+        stream.Exchange("Type", type);
+        switch (type) {
+        case eCOMTypeLong: {
+            unsigned size = 0;
+            stream.Exchange("Size", size);
+            CGrowList<int> values;
+            ReadDataArray(stream, size, values);
+            m_SceneCom.SetVal(name, values.Items(), values.Count(), eCOMTypeLong);
+            break;
+        }
+        case eCOMTypeFloat: {
+            unsigned size = 0;
+            stream.Exchange("Size", size);
+            CGrowList<float> values;
+            ReadDataArray(stream, size, values);
+            m_SceneCom.SetVal(name, values.Items(), values.Count(), eCOMTypeFloat);
+            break;
+        }
+        case eCOMTypeString:
+        case eCOMTypeFile: {
+            const char* text = "";
+            stream.Exchange("Data", text);
+            m_SceneCom.SetVal(name, text, static_cast<CCOMType>(type));
+            break;
+        }
+        case eCOMTypeGRef: {
+            const char* path = "";
+            stream.Exchange("Data", path);
+            m_SceneCom.SetVal(name, static_cast<unsigned>(GetREFByName(path)), eCOMTypeGRef);
+            break;
+        }
+        case eCOMTypeGRefTab: {
+            unsigned paths = 0;
+            stream.ExchangeContainer(stream.GetToken(name), paths);
+            REFTAB32 table;
+            for (unsigned k = 0; k < paths && !stream.IsFailed(); ++k) {
+                const char* path = "";
+                stream.Exchange(ZToken(ZToken::Void), path);
+                table.Add(GetREFByName(path));
+            }
+            m_SceneCom.SetVal(name, &table, eCOMTypeGRefTab);
+            break;
+        }
+        default:
+            if (stream.IsFailed())
+                return false;  // the reader has logged why
+            SDL_Log("scene: define \"%s\" has the unknown type %u; the scene cannot be created", name, type);
+            return false;
+        }
+    }
+    return !stream.IsFailed();
+}
+
+bool ZEngineDataBase::LoadPropertiesRecursive(IInputSerializerStream& stream, ZBaseGeom**& cursor, ZBaseGeom** end,
+                                              ZBaseGeom& record)
+{
+    const int progress = ++g_iLoadPropertiesProgress;
+    if (progress % 32 == 0 && g_iLoadPropertiesTotal >= 1) {
+        float value = static_cast<float>(progress) * 0.7f / static_cast<float>(g_iLoadPropertiesTotal) + 0.2f;
+        SetAllocSequencePercent(3, nullptr, value < 1.0f ? value : 1.0f);
+    }
+    if (s_iPropertyDepth >= kMaxPropertyDepth) {
+        SDL_Log("scene: property stream nests objects deeper than %d levels", kMaxPropertyDepth);
+        return false;
+    }
+
+    // The object's own properties; a record without object skips its field.
+    ZGEOM* object = record.m_pGeom;
+    if (object)
+        stream.Exchange(record.DisplayName(), *object);
+    else
+        stream.SkipObject();
+
+    // Its events, created by name; an unknown name skips the event's data.
+    unsigned events = 0;
+    stream.ExchangeContainer(stream.GetToken(s_Controllers), events);
+    for (unsigned i = 0; i < events && !stream.IsFailed(); ++i) {
+        const char* name = "";
+        stream.Exchange(s_ControllerName, name);
+        ZEventBase* event = object ? object->AddEvent(name) : nullptr;
+        if (!event) {
+            stream.SkipObject();
+            continue;
+        }
+        stream.Exchange(ZToken(ZToken::Void), *event);
+        if (ZROUTCLASSINFO* info = ZBaseConRout::GetFactory().Find(name))
+            event->RegisterInstance(info->m_lInstanceCount++);
+    }
+
+    // Its children: the next created records in file order.
+    unsigned children = 0;
+    stream.ExchangeContainer(stream.GetToken(s_Children), children);
+    ++s_iPropertyDepth;
+    bool ok = true;
+    for (unsigned i = 0; ok && i < children && !stream.IsFailed(); ++i) {
+        if (cursor >= end) {
+            SDL_Log("scene: property stream names more objects than the objects data holds");
+            ok = false;
+            break;
+        }
+        ZBaseGeom* child = *cursor++;
+        ok = LoadPropertiesRecursive(stream, cursor, end, *child);
+    }
+    --s_iPropertyDepth;
+    return ok && !stream.IsFailed();
+}

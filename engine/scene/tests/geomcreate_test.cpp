@@ -1,0 +1,399 @@
+// Scene objects created from scenes the synthetic scene kit writes: the tree, classes, control
+// words, properties, events, defines and light lists come out as described, and damaged data
+// (cut blocks, offsets and indices out of range, an unknown define type) fails cleanly.
+#include "engine/foundation/reftab.h"
+#include "engine/objects/zcamera.h"
+#include "engine/scene/geomcreate.h"
+#include "engine/scene/memberlist.h"
+#include "engine/scene/tests/geomtestsupport.h"
+
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A standard object with two scene properties.
+class SKitGeom : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+    unsigned GetObjectId() const override { return m_Id; }
+    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
+    {
+        id = m_Id;
+        mask = m_Mask;
+    }
+    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+
+    int m_iCount = 0;
+    float m_fSpeed = 0.0f;
+
+    static unsigned m_Id;
+    static unsigned m_Mask;
+    static ZGEOMCLASSINFO m_OldClassInfo;
+    static const RTP::ZPropertyInfo Info;
+    static constexpr unsigned kClass = 0x2007F5;
+};
+
+unsigned SKitGeom::m_Id = 0;
+unsigned SKitGeom::m_Mask = 0;
+ZGEOMCLASSINFO SKitGeom::m_OldClassInfo("SKitGeom", sizeof(SKitGeom), SKitGeom::kClass, "ZSTDOBJ", &SKitGeom::m_Id,
+                                        &SKitGeom::m_Mask, &ZFactoryProducer<SKitGeom>::Create);
+
+void ExchangeCount(const RTP::ZPropertyBase& node, ISerializerStream& stream, ZSerializableBase& object)
+{
+    stream.Exchange(stream.GetToken(node.m_pName), reinterpret_cast<SKitGeom&>(object).m_iCount);
+}
+void ExchangeSpeed(const RTP::ZPropertyBase& node, ISerializerStream& stream, ZSerializableBase& object)
+{
+    stream.Exchange(stream.GetToken(node.m_pName), reinterpret_cast<SKitGeom&>(object).m_fSpeed);
+}
+const RTP::ZPropertyOps s_CountOps = {&ExchangeCount, &ExchangeCount};
+const RTP::ZPropertyOps s_SpeedOps = {&ExchangeSpeed, &ExchangeSpeed};
+const RTP::ZPropertyBase s_Speed = {nullptr, nullptr, 1, &s_SpeedOps};
+const RTP::ZPropertyBase s_Count = {&s_Speed, nullptr, 1, &s_CountOps};
+const bool s_bKitGeomRegistered = ZRegisterGeomClass<SKitGeom>();
+
+}  // namespace
+
+const RTP::ZPropertyInfo SKitGeom::Info = {&s_Count, &ZSTDOBJ::Info, "SKitGeom"};
+
+namespace {
+
+// One scene written by the kit: the unpacked objects data, the static buffer, the .prp.
+struct SKitFiles {
+    std::string objects, statics, properties;
+};
+
+bool BuildKitScene(const std::string& description, SKitFiles& files)
+{
+    kvntest::TempDir dir;
+    if (!kvntest::WriteFile(dir / "scene.json", description))
+        return false;
+    kvntest::SProcessResult r = kvntest::RunPython(
+        {kvntest::FixturePath("scenekit/scenekit.py"), "build", dir / "scene.json", dir.path()});
+    if (r.exitCode != 0) {
+        ADD_FAILURE() << r.err;
+        return false;
+    }
+    std::string base = dir / "SCENES/KIT/Kit.";
+    std::string blob;
+    if (!kvntest::ReadFile(base + "gms", &blob) || blob.size() < 9 || blob[8] != 1)
+        return false;
+    files.objects = blob.substr(9);  // a stored blob: unpacked size, packed size, flag, data
+    return kvntest::ReadFile(base + "buf", &files.statics) && kvntest::ReadFile(base + "prp", &files.properties);
+}
+
+// A scene database without geom buffer or root, the state CreateGeoms starts from; the scene
+// it made is torn down afterwards.
+class CSceneRun {
+public:
+    CSceneRun()
+    {
+        m_pSys = new kvntest::TestSysInterface();
+        m_pDb = new ZEngineDataBase("test");
+        ZEventBase::m_DefaultStatus = 0;
+        ZGEOM::m_PreferedStatus = 0;
+        EngineGeomControl.Clear();
+        EngineGeomControl.m_bEnabled = false;
+    }
+    ~CSceneRun()
+    {
+        delete m_pDb->m_pLightTable;
+        m_pDb->m_pLightTable = nullptr;
+        if (ZGeomBuffer* buffer = m_pDb->m_pGeomBuffer) {
+            if (m_pDb->m_pRoot)
+                m_pDb->m_pRoot->Delete();
+            for (unsigned slot = 0; slot < buffer->m_nSlots; ++slot) {
+                if (buffer->SlotUsed(slot)) {
+                    ZBaseGeom* record = buffer->Record(slot);
+                    record->m_pGeom ? record->m_pGeom->Delete() : delete record;
+                }
+            }
+            for (uint32_t slot = 0; slot < ZEventBuffer::kSlots; ++slot)
+                ZEventBase::Delete(ZEventBuffer::m_Instance->SlotEvent(slot));
+            delete buffer;
+        }
+        m_pDb->m_pRoot = nullptr;
+        m_pDb->m_pGeomBuffer = nullptr;
+        m_pDb->m_pStaticBuffer = nullptr;
+        m_pDb->m_lStaticSize = 0;
+        delete m_pDb;
+        delete m_pSys;
+        EngineGeomControl.Clear();
+    }
+    CSceneRun(const CSceneRun&) = delete;
+    CSceneRun& operator=(const CSceneRun&) = delete;
+
+    // The static buffer is the engine's own, as in a scene load.
+    bool Create(const SKitFiles& files)
+    {
+        m_Static = files.statics;
+        m_pDb->m_pStaticBuffer = reinterpret_cast<uint8_t*>(m_Static.data());
+        m_pDb->m_lStaticSize = static_cast<uint32_t>(m_Static.size());
+        kvntest::StringInput prp(files.properties);
+        return m_pDb->CreateGeoms(&m_Created, &m_Dynamic, files.objects.data(),
+                                  static_cast<uint32_t>(files.objects.size()), m_Static.data(),
+                                  static_cast<uint32_t>(m_Static.size()), prp);
+    }
+    ZGEOM* Find(const char* path) { return m_pDb->m_pRoot->FindGeom(path); }
+
+    kvntest::TestSysInterface* m_pSys;
+    ZEngineDataBase* m_pDb;
+    std::string m_Static;
+    REFTAB32 m_Created;
+    ZMakeGeomDynamicList m_Dynamic;
+};
+
+std::vector<std::string> ChildNames(const ZGROUP* group)
+{
+    std::vector<std::string> names;
+    for (ZBaseGeom* r = group->m_pFirstChild; r; r = r->Next())
+        names.push_back(r->DisplayName());
+    return names;
+}
+
+const char* const kScene = R"({
+  "scene": "Kit", "stored": true,
+  "objects": [
+    {"name": "Hall", "class": "ZGROUP", "group_control": 4, "children": [
+      {"name": "Lamp", "class": 2099189, "list_type": 1, "light_list": ["Crate"],
+       "properties": [{"name": "Count", "type": "int32", "value": 42},
+                      {"name": "Speed", "type": "float", "value": 2.5}],
+       "events": [{"name": "KitNoSuchRoutine", "properties": [{"name": "X", "type": "int32", "value": 1}]},
+                  {"name": "GeomTestRoutine", "properties": [{"name": "Value", "type": "int32", "value": 7}]}]},
+      {"name": "Side", "class": "ZROOM", "children": [
+        {"name": "Crate", "class": "ZSTDOBJ", "control": 16384, "extra": {"id": 77, "data": "01020304"}}]},
+      {"name": "Empty", "class": "ZGROUP"},
+      {"name": "Mover", "class": "ZSTDOBJ", "control": 278528}]},
+    {"name": "Odd", "class": 5369, "list_type": 1},
+    {"name": "Yard", "class": "ZSTDOBJ"}],
+  "defines": [{"name": "KitInts", "type": 2, "data": [4, -5, 6]},
+              {"name": "KitFloats", "type": 3, "data": [0.5]},
+              {"name": "KitText", "type": 12, "data": "hello"},
+              {"name": "KitFile", "type": 14, "data": "a.txt"},
+              {"name": "KitTarget", "type": 16, "data": "Hall\\Side\\Crate"},
+              {"name": "KitNobody", "type": 16, "data": ""},
+              {"name": "KitList", "type": 17, "data": ["Yard", "Nowhere", "Hall"]}]
+})";
+
+class SceneGeomCreate : public ::testing::Test {};
+
+TEST_F(SceneGeomCreate, ObjectsComeOutAsDescribed)
+{
+    SKitFiles files;
+    ASSERT_TRUE(BuildKitScene(kScene, files));
+    CSceneRun run;
+    ASSERT_TRUE(run.Create(files));
+    ZEngineDataBase& db = *run.m_pDb;
+
+    // Names, parents and order; rooms, groups and a bare record for a class the program lacks.
+    // A record without object keeps no name.
+    EXPECT_EQ(ChildNames(db.m_pRoot), (std::vector<std::string>{"Hall", "<NONAME>", "Yard"}));
+    auto* hall = static_cast<ZGROUP*>(run.Find("Hall"));
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(ChildNames(hall), (std::vector<std::string>{"Empty", "Side", "Lamp", "Mover"}));
+    EXPECT_TRUE(run.Find("Hall\\Side")->IsA<ZROOM>());
+    EXPECT_TRUE(run.Find("Hall\\Empty")->IsA<ZGROUP>());
+    EXPECT_EQ(db.m_pRoot->m_pFirstChild->Next()->m_pGeom, nullptr);
+    EXPECT_EQ(hall->GroupControl() >> 24, 4u);
+    EXPECT_EQ(run.m_Created.Count(), 8);
+    EXPECT_EQ(g_iLoadPropertiesTotal, 8);
+    EXPECT_EQ(g_iLoadPropertiesProgress, 9);  // the root as well
+
+    // Properties and events by name; the unknown routine's data was skipped.
+    auto* lamp = static_cast<SKitGeom*>(run.Find("Hall\\Lamp"));
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_TRUE(lamp->IsA<SKitGeom>());
+    EXPECT_EQ(lamp->m_iCount, 42);
+    EXPECT_EQ(lamp->m_fSpeed, 2.5f);
+    EXPECT_EQ(lamp->FindEvent("KitNoSuchRoutine"), nullptr);
+    auto* routine = static_cast<kvntest::STestRoutine*>(lamp->FindEvent("GeomTestRoutine"));
+    ASSERT_NE(routine, nullptr);
+    EXPECT_EQ(routine->m_iValue, 7);
+
+    // Control words: the dynamic object waits in the list without its dynamic and room bits.
+    ZBaseGeom* mover = run.Find("Hall\\Mover")->m_pBaseGeom;
+    ASSERT_EQ(run.m_Dynamic.Count(), 1);
+    EXPECT_EQ(run.m_Dynamic[0].m_rGeom, db.m_pGeomBuffer->GeomPtrToRef(mover));
+    EXPECT_EQ(run.m_Dynamic[0].m_lControl & 0x44000u, 0x44000u);
+    EXPECT_EQ(mover->m_lControl & 0x44000u, 0u);
+    ZBaseGeom* crate = run.Find("Hall\\Side\\Crate")->m_pBaseGeom;
+    EXPECT_TRUE(crate->m_lControl & ZBaseGeom::kControlAutoRoom);
+
+    // Extra data in place in the static buffer.
+    const ZGeomExData* ex = crate->m_pGeom->m_pExData;
+    ASSERT_NE(ex, nullptr);
+    ASSERT_NE(ex->m_pExtraInitData, nullptr);
+    EXPECT_GE(reinterpret_cast<const char*>(ex->m_pExtraInitData), run.m_Static.data());
+    uint32_t chunk[3];
+    std::memcpy(chunk, ex->m_pExtraInitData, sizeof chunk);
+    EXPECT_EQ(chunk[0], 77u);
+    EXPECT_EQ(chunk[1], 12u);
+    EXPECT_EQ(chunk[2], 0x04030201u);
+
+    // The light lists connect the two records both ways; list members get both light bits.
+    ASSERT_NE(db.m_pLightTable, nullptr);
+    ZBaseGeom* lampRecord = lamp->m_pBaseGeom;
+    EXPECT_EQ(lampRecord->m_lControl & 0x8080u, 0x8080u);
+    EXPECT_TRUE(db.m_pLightTable->IsNodeInList(lampRecord->ListId(), crate));
+    EXPECT_TRUE(db.m_pLightTable->IsNodeInList(crate->ListId(), lampRecord));
+    EXPECT_FALSE(db.m_pLightTable->IsNodeInList(crate->ListId(), mover));
+    EXPECT_EQ(mover->ListId(), 0u);
+
+    // Defines.
+    CSharedCom& com = *db.GetSceneCom();
+    int ints[3] = {};
+    EXPECT_NE(com.GetVal("KitInts", ints, sizeof ints), 0);
+    EXPECT_EQ(ints[0], 4);
+    EXPECT_EQ(ints[1], -5);
+    EXPECT_EQ(ints[2], 6);
+    float half = 0.0f;
+    EXPECT_NE(com.GetVal("KitFloats", &half), 0);
+    EXPECT_EQ(half, 0.5f);
+    EXPECT_STREQ(com.GetVal("KitText"), "hello");
+    EXPECT_STREQ(com.GetVal("KitFile"), "a.txt");
+    int target = -1, nobody = -1;
+    EXPECT_NE(com.GetVal("KitTarget", &target), 0);
+    EXPECT_EQ(static_cast<unsigned long>(target), db.m_pGeomBuffer->GeomPtrToRef(crate));
+    EXPECT_NE(com.GetVal("KitNobody", &nobody), 0);
+    EXPECT_EQ(nobody, 0);
+    uint32_t list[4] = {};
+    EXPECT_NE(com.GetVal("KitList", reinterpret_cast<int*>(list), sizeof list), 0);
+    EXPECT_EQ(list[0], 16u);  // 4 + 4 per ref
+    EXPECT_EQ(list[1], db.GetREFByName("Yard"));
+    EXPECT_EQ(list[2], 0u);
+    EXPECT_EQ(list[3], db.GetREFByName("Hall"));
+
+    // The default camera: the scene has two rooms.
+    ZCAMERA* camera = db.CreateDefaultCam(nullptr);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(run.Find("DefaultCam"), camera);
+    float position[3];
+    camera->GetPos(position);
+    EXPECT_EQ(position[0], 0.0f);
+    EXPECT_EQ(position[1], 50.0f);
+    EXPECT_EQ(position[2], -200.0f);
+    EXPECT_EQ(camera->m_lFlags, 0x4400000u);
+    EXPECT_EQ(camera->m_lColor, 0x404040u);
+    EXPECT_EQ(camera->m_lFlags2, 0x40000000u);
+    EXPECT_NE(camera->FindEvent("PreviewCamera"), nullptr);
+}
+
+TEST_F(SceneGeomCreate, FlatIndexPlacesEveryObjectUnderTheRoot)
+{
+    SKitFiles files;
+    ASSERT_TRUE(BuildKitScene(R"({"scene": "Kit", "stored": true, "objects": [
+        {"name": "A", "class": "ZSTDOBJ"}, {"name": "B", "class": "ZGROUP"},
+        {"name": "C", "class": "ZSTDOBJ"}]})",
+                              files));
+    CSceneRun run;
+    ASSERT_TRUE(run.Create(files));
+    EXPECT_EQ(ChildNames(run.m_pDb->m_pRoot), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(run.m_pDb->m_pLightTable, nullptr);
+    // A single room: the default camera gets the single-room flag too.
+    ZCAMERA* camera = run.m_pDb->CreateDefaultCam(nullptr);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->m_lFlags, 0x4410000u);
+}
+
+uint32_t Word(const std::string& data, uint32_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, data.data() + at, 4);
+    return v;
+}
+
+void SetWord(std::string& data, uint32_t at, uint32_t value)
+{
+    std::memcpy(&data[at], &value, 4);
+}
+
+TEST_F(SceneGeomCreate, DamagedDataFailsCleanly)
+{
+    SKitFiles good;
+    ASSERT_TRUE(BuildKitScene(kScene, good));
+    const std::string& o = good.objects;
+    const uint32_t index = Word(o, kGeomHeaderIndex);
+    const uint32_t groups = Word(o, kGeomHeaderGroupCounts);
+    const uint32_t firstRecord = (Word(o, index + 4) & 0xFFFFFF) * 4;
+    const uint32_t lights = Word(o, kGeomHeaderLightTable);
+    ASSERT_NE(lights, 0u);
+    using Damage = std::function<void(SKitFiles&)>;
+    const struct {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"no header", [](SKitFiles& f) { f.objects.resize(kGeomHeaderBytes - 1); }},
+        {"index past the end", [](SKitFiles& f) { SetWord(f.objects, kGeomHeaderIndex, 0xFFFFFFF0); }},
+        {"index count too large", [&](SKitFiles& f) { SetWord(f.objects, index, 0x10000000); }},
+        {"class counts too many", [](SKitFiles& f) { SetWord(f.objects, Word(f.objects, 0x10), 0x7FFFFFFF); }},
+        {"record-count table cut", [&](SKitFiles& f) { SetWord(f.objects, groups, 1); }},
+        {"a level larger than the table", [&](SKitFiles& f) { SetWord(f.objects, groups + 4, 0xFFFFFFFF); }},
+        {"a level without the object's slot", [&](SKitFiles& f) { SetWord(f.objects, groups + 4, 0); }},
+        {"record past the end", [&](SKitFiles& f) { SetWord(f.objects, index + 4, 0xFFFFFF); }},
+        {"going up past the top", [&](SKitFiles& f) { SetWord(f.objects, index + 4, (firstRecord / 4) | 3u << 25); }},
+        {"name outside the static buffer", [&](SKitFiles& f) { SetWord(f.objects, firstRecord, 0x7FFFFFFF); }},
+        {"extra data outside", [&](SKitFiles& f) { SetWord(f.objects, firstRecord + 0x20, 0xFFFFFFF8); }},
+        {"list-type group 3", [&](SKitFiles& f) { f.objects[firstRecord + 0x35] = 3; }},
+        {"old number 0", [&](SKitFiles& f) { SetWord(f.objects, firstRecord + 0x30, 0); }},
+        {"old number above the highest", [&](SKitFiles& f) { SetWord(f.objects, firstRecord + 0x30, 99); }},
+        {"highest number beyond the data", [](SKitFiles& f) { SetWord(f.objects, 0x3c, 0xFFFFFFFF); }},
+        {"light table past the end", [&](SKitFiles& f) { SetWord(f.objects, lights, 0x7FFFFFFF); }},
+        {"event memory beyond bounds", [](SKitFiles& f) { SetWord(f.objects, 0x1c, 0xFFFFFFFF); }},
+        {"property stream not packed", [](SKitFiles& f) { f.properties[0] = 'X'; }},
+        {"property stream cut", [](SKitFiles& f) { f.properties.resize(f.properties.size() / 2); }},
+    };
+    for (const auto& c : cases) {
+        SKitFiles files = good;
+        c.damage(files);
+        CSceneRun run;
+        EXPECT_FALSE(run.Create(files)) << c.what;
+    }
+    // Every cut of either block, in steps.
+    for (size_t n = 0; n < good.objects.size(); n += 37) {
+        SKitFiles files = good;
+        files.objects.resize(n);
+        CSceneRun run;
+        EXPECT_FALSE(run.Create(files)) << "objects cut at " << n;
+    }
+    for (size_t n = 0; n + 1 < good.properties.size(); n += 29) {
+        SKitFiles files = good;
+        files.properties.resize(n);
+        CSceneRun run;
+        EXPECT_FALSE(run.Create(files)) << "properties cut at " << n;
+    }
+}
+
+TEST_F(SceneGeomCreate, UnknownDefineTypeFails)
+{
+    SKitFiles files;
+    ASSERT_TRUE(BuildKitScene(R"({"scene": "Kit", "stored": true, "objects": [{"name": "A", "class": "ZSTDOBJ"}],
+        "defines": [{"name": "Odd", "type": 99}]})",
+                              files));
+    {
+        CSceneRun run;
+        EXPECT_FALSE(run.Create(files));
+    }
+    // The property stream names more objects than the objects data holds.
+    SKitFiles more = files;
+    ASSERT_TRUE(BuildKitScene(R"({"scene": "Kit", "stored": true, "objects": [{"name": "A", "class": "ZSTDOBJ"},
+        {"name": "B", "class": "ZSTDOBJ"}]})",
+                              more));
+    SKitFiles fewer;
+    ASSERT_TRUE(BuildKitScene(R"({"scene": "Kit", "stored": true, "objects": [{"name": "A", "class": "ZSTDOBJ"}]})",
+                              fewer));
+    more.objects = fewer.objects;
+    more.statics = fewer.statics;
+    CSceneRun second;
+    EXPECT_FALSE(second.Create(more));
+}
+
+}  // namespace
