@@ -6,6 +6,7 @@
 #include "engine/foundation/sysfile.h"
 #include "engine/foundation/sysmem.h"
 #include "engine/events/staticgameleveldata.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/script/scriptmodules.h"
 #include "game/campaign/saveprofile.h"
 #include "host/input/sysinputsdl.h"
@@ -122,5 +123,8 @@ void DestroyScriptInterfaces()
 }
 
 // The water manager, human states, shatter, post filters and items do not exist yet, so
-// there are no statics of theirs to clear.
-void EngineStaticNukes() {}
+// there are no statics of theirs to clear; the scene's own instances are forgotten too.
+void EngineStaticNukes()
+{
+    ZEngineDataBase::NukeSceneStatics();
+}

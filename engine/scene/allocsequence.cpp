@@ -269,7 +269,8 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     prims.reset();
     InstallTextureBuffer();
 
-    delete BS_Runtime::ZMaterialDescriptionDB::m_Instance;
+    // The instance of an earlier engine run went with that run's memory: it is replaced, not
+    // deleted.
     BS_Runtime::ZMaterialDescriptionDB::m_Instance = new BS_Runtime::ZMaterialDescriptionDB();
     BS_Runtime::ZMaterialDescriptionDB::m_Instance->Init(m_pStaticBuffer + materials, m_lStaticSize - materials);
     CHUNKFILE* anims = m_pAnimBuffer ? CHUNKFILE::Bounded(m_pAnimBuffer, m_lAnimBufferSize) : nullptr;

@@ -116,6 +116,10 @@ public:
     void PurgePrimBuffer();
     // Deletes the root object (and with it the tree), then the geom buffer.
     void DeleteAllGeoms();
+    // Forgets the scene's class-wide instances (geom and event buffers, shared event-list
+    // buffers, material descriptions, the tracking list), which live in an engine run's memory:
+    // a restart resets that memory without freeing the scene.
+    static void NukeSceneStatics();
     bool SceneLoadFailed() const { return m_bLoadFailed; }
     // Logs "scene: cannot load <scene>: <reason>" and marks the load failed; returns false.
     bool LoadFails(const char* format, ...) __attribute__((format(printf, 2, 3)));

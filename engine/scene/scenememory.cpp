@@ -9,10 +9,13 @@
 #include "engine/render/primcontrol.h"
 #include "engine/render/render.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbuffer.h"
+#include "engine/scene/eventidlist.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/geomcontrol.h"
+#include "engine/scene/listgroup.h"
 #include "engine/scene/matdesc.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/zroom.h"
@@ -48,6 +51,15 @@ void ClearMatching(unsigned* records, int count, const unsigned* handles, int ha
 }
 
 }  // namespace
+
+void ZEngineDataBase::NukeSceneStatics()
+{
+    ZGeomBuffer::m_Instance = nullptr;
+    ZEventBuffer::m_Instance = nullptr;
+    ZGeomEventList::m_pGeomEventListBuffers = nullptr;
+    BS_Runtime::ZMaterialDescriptionDB::m_Instance = nullptr;
+    ZLIST::m_TrackLinkObjectsInstance = nullptr;
+}
 
 void ZEngineDataBase::DeleteAllGeoms()
 {

@@ -27,7 +27,8 @@ class HostMainLoop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SProcessResult r = kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "install", Install()});
+        SProcessResult r =
+            kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "install", Install(), "0", "Game"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
     std::string Install() const { return m_Dir / "install"; }
