@@ -7,6 +7,11 @@
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/geombuffer.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/zroom.h"
+#include "engine/scene/tests/memoryscene.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +127,40 @@ TEST_F(ScenePurgePrims, CarriedUsedAndRepeatedWeaponsStay)
     }
     g_GlobalCom.Clear();
     g_pGlobalCom = previous;
+}
+
+// The load sequence in process over the kit's sample scene, then the release of its memory.
+TEST(SceneLoadSequence, LoadsTheSceneAndFreesItAgain)
+{
+    kvntest::SMemorySceneFiles files;
+    ASSERT_TRUE(files.MakeSample(2));
+    kvntest::TestSysInterface system;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    {
+        kvntest::CMemorySceneDatabase db(files);
+        ASSERT_TRUE(db.AllocSequence(nullptr));
+        ASSERT_NE(db.m_pRoot, nullptr);
+        EXPECT_NE(db.m_pRoot->FindGeom("Hall\\Lamp"), nullptr);
+        EXPECT_NE(db.m_pRoot->FindGeom("Box00001"), nullptr);
+        EXPECT_NE(db.m_pRoot->FindGeom("DefaultCam"), nullptr);
+        EXPECT_EQ(ZGEOM::m_PreferedStatus, 5);
+        EXPECT_TRUE(db.RunTime());
+        EXPECT_TRUE(db.MinMaxLocked());   // held for the life of the scene
+        EXPECT_NEAR(db.m_fLoadProgress, 0.99f, 1e-6);
+        EXPECT_TRUE(system.RefsLocked());
+        db.FreeSceneMemory();
+        EXPECT_EQ(db.m_pRoot, nullptr);
+        EXPECT_EQ(db.m_pGeomBuffer, nullptr);
+        EXPECT_EQ(ZGeomBuffer::m_Instance, nullptr);
+        EXPECT_EQ(db.m_pStaticBuffer, nullptr);
+        EXPECT_FALSE(db.MinMaxLocked());
+    }
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
 }
 
 }  // namespace
