@@ -19,6 +19,8 @@ public:
     ZCompressedOutputStream& operator=(const ZCompressedOutputStream&) = delete;
 
     void Write(const void* src, unsigned long n) override;
+    // False when zlib could not be set up (no working memory): nothing reaches the target.
+    bool IsOpen() const { return m_bOpen; }
 
 private:
     IOutputStream* m_pTarget;

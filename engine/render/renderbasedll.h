@@ -8,6 +8,7 @@
 
 class ZPrimControlBase;
 class ZOldDrawBase;
+class ISerializerStream;
 
 class ZRenderBaseDll : public ZDllBase {
 public:
@@ -25,6 +26,8 @@ public:
     virtual void InstallPrimBuffer(void* buffer, unsigned size);
     virtual unsigned CompactTextureBuffer(void* /*buffer*/, unsigned size) { return size; }
     virtual void InstallTextureBuffer(void* buffer, unsigned size);
+    // The module's part of the engine save image; it keeps no saved state yet.
+    virtual void ExchangeObject(ISerializerStream&) {}
 
     ZPrimControlBase* m_pPrimControl = nullptr;  // the primitive store, owned
     ZOldDrawBase* m_pDrawBase = nullptr;         // the draw module's memory, owned

@@ -65,6 +65,7 @@ ZEngineDataBase::~ZEngineDataBase()
     m_pScene = nullptr;
     FreeScheduledUpdate();
     FreeMsgValues();
+    FreeSavedGameBlocks();
     if (g_pEngineData == this)
         g_pEngineData = nullptr;
 }

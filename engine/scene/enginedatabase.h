@@ -31,6 +31,7 @@ class CListUser;
 class ResourceCollection;
 class IInputStream;
 class IInputSerializerStream;
+class IOutputStream;
 class REFTAB;
 class ZBaseGeom;
 class ZCAMERA;
@@ -72,6 +73,8 @@ public:
     bool PostProcess(unsigned, unsigned) override { return true; }
     void SetToDefault() override {}
     int GetTypeID() override;
+    // The content of the engine save image (enginesave.cpp).
+    void ExchangeObject(ISerializerStream& stream) override;
 
     // Load progress of the scene being loaded (0 to 1): the fraction of the status's phase
     // mapped into the phase's part of the bar; never moves backwards. Status 6 changes nothing
@@ -246,6 +249,19 @@ public:
     void DumpUsedResources() {}
     bool LoadGame();
 
+    // The engine save image (enginesave.h). SaveGame writes the control block and the data
+    // block of the loaded scene to the two targets; always true.
+    bool SaveGame(IOutputStream& control, IOutputStream& data);
+    // Load sequence, early: with a registered provider that opens its control block, reads
+    // both blocks and sets m_bRestoringGame; a damaged block sets "bLoadGameFailed" in the
+    // global store instead and nothing is restored. True when a saved game is to be applied.
+    bool ReadSavedGameBlocks();
+    // Load sequence, after stage 2 when m_bRestoringGame: applies the blocks read to the scene
+    // and frees them. False (with "bLoadGameFailed" set) when the image turned out damaged.
+    bool ApplySavedGame();
+    // Frees the blocks read, if any.
+    void FreeSavedGameBlocks();
+
     // Messages (messages.cpp).
     void FreeMsgValues();
 
@@ -288,6 +304,11 @@ public:
     int m_iResourcesDisabled = 0;
     uint32_t m_lNextAnimId = 1;
     ZEventBase* m_pOnlyUpdateEvent = nullptr;
+    // The saved game's blocks between their read and their application.
+    uint8_t* m_pSavedControl = nullptr;
+    uint32_t m_lSavedControlSize = 0;
+    uint8_t* m_pSavedData = nullptr;
+    uint32_t m_lSavedDataSize = 0;
 };
 
 extern ZEngineDataBase* g_pEngineData;

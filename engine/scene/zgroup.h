@@ -137,6 +137,8 @@ protected:
 private:
     bool IsGroupChild(const ZBaseGeom* record) const;
     void Unlink(ZBaseGeom* record);
+    // Relinks the children in the order of a loaded saved game's list (zgroupsave.cpp).
+    void OrderChildrenAsSaved(ZBaseGeom* const* records, unsigned count);
     ZGEOM* FinishDuplicate(ZGEOM* copy, bool recursive, bool toResource, unsigned resourceId);
 };
 

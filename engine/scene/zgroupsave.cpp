@@ -8,6 +8,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -84,6 +85,7 @@ void ZGROUP::LoadSave(ISerializerStream& stream, bool save)
         if (record && record->m_pParent != m_pBaseGeom && !IsGroupChild(record))
             attach(record);
     }
+    OrderChildrenAsSaved(records.data(), static_cast<unsigned>(records.size()));
     const unsigned long self = GetRef();
     for (size_t i = 0; i < records.size(); ++i) {
         if (input.IsFailed())
@@ -104,6 +106,35 @@ void ZGROUP::LoadSave(ISerializerStream& stream, bool save)
         if (RefToPtr(self) != this)
             return;
     }
+}
+
+// Children that were children before the load kept their places when the others were attached;
+// the child list is relinked in the saved order. A list that does not name every child exactly
+// once (a damaged save) leaves the order as it is.
+void ZGROUP::OrderChildrenAsSaved(ZBaseGeom* const* records, unsigned count)
+{
+    std::vector<ZBaseGeom*> order;
+    order.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        ZBaseGeom* record = records[i];
+        if (record && record->m_pParent == m_pBaseGeom)
+            order.push_back(record);
+    }
+    std::vector<ZBaseGeom*> sorted(order);
+    std::sort(sorted.begin(), sorted.end());
+    if (order.size() != m_nChildCount || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        return;
+    ZBaseGeom* previous = nullptr;
+    for (ZBaseGeom* record : order) {
+        record->SetPrev(previous);
+        if (previous)
+            previous->SetNext(record);
+        previous = record;
+    }
+    if (previous)
+        previous->SetNext(nullptr);
+    m_pFirstChild = order.empty() ? nullptr : order.front();
+    m_pLastChild = previous;
 }
 
 void ZGROUP::PreSaveGame()

@@ -4,6 +4,7 @@
 #include "engine/foundation/enginemodule.h"
 
 class ZGEOM;
+class ISerializerStream;
 class zstring;
 
 // The sound modules keep no sounds yet: they are only their module bases.
@@ -22,6 +23,9 @@ public:
     virtual void InitFrame() {}
     virtual void DispatchSoundEvents() {}
     virtual void RenderFrame() {}
+    // The module's part of the engine save image ("Sound"); there are no sound objects to
+    // save yet.
+    virtual void ExchangeObject(ISerializerStream&) {}
 
     // What the scene load hands the module; nothing is installed or played yet, and there is
     // no stream file (the name is left as it is).

@@ -1,0 +1,280 @@
+#include "engine/foundation/crcframe.h"
+#include "engine/foundation/globalcom.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/render/drawbase.h"
+#include "engine/scene/enginesave.h"
+#include "engine/scene/tests/savedscenetest.h"
+#include "tests/support/testsupport.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace kvntest {
+namespace {
+
+struct SImage {
+    std::string control;
+    std::string data;
+};
+
+// Opens the blocks "control" and "data" from strings; any other name (or a missing block)
+// cannot be opened.
+class SProvider : public ZLoadGameInfoBase {
+public:
+    explicit SProvider(const SImage& image) : m_Image(image) {}
+    IInputStream* CreateStream(const char* name) override
+    {
+        if (std::strcmp(name, "control") == 0)
+            return new StringInput(m_Image.control);
+        if (std::strcmp(name, "data") == 0 && !m_Image.data.empty())
+            return new StringInput(m_Image.data);
+        return nullptr;
+    }
+    SImage m_Image;
+};
+
+// The engine save image of a scene built in the test, restored as the scene load does it.
+class SceneEngineSave : public SavedSceneTest {
+protected:
+    void SetUp() override
+    {
+        SavedSceneTest::SetUp();
+        m_Draw.InitAllocation();   // the save memory comes from draw memory
+        m_pOldStore = g_pGlobalCom;
+        g_pGlobalCom = &g_GlobalCom;
+        ClearLoadFailed();
+    }
+
+    void TearDown() override
+    {
+        ZLoadGameInfoBase::DestroyInstance();
+        ClearLoadFailed();
+        g_pGlobalCom = m_pOldStore;
+        SavedSceneTest::TearDown();
+    }
+
+    static void ClearLoadFailed() { g_GlobalCom.RemoveVal("bLoadGameFailed", 0); }
+    static bool LoadFailed()
+    {
+        bool failed = false;
+        return g_GlobalCom.GetVal("bLoadGameFailed", &failed) && failed;
+    }
+
+    SImage SaveImage()
+    {
+        StringOutput control, data;
+        EXPECT_TRUE(m_pDb->SaveGame(control, data));
+        return {control.data, data.data};
+    }
+
+    // What the scene load does with a registered provider: read the blocks early, apply them
+    // after stage 2, end the provider. The provider's storage is the test's; the load runs its
+    // destructor.
+    bool Restore(const SImage& image, const char* controlName = "control")
+    {
+        auto* provider = ::new (m_ProviderStorage) SProvider(image);
+        provider->SetFilenames(controlName, "data");
+        bool applied = false;
+        if (m_pDb->ReadSavedGameBlocks()) {
+            EXPECT_TRUE(m_pDb->m_bRestoringGame);
+            applied = m_pDb->ApplySavedGame();
+        }
+        ZLoadGameInfoBase::DestroyInstance();
+        EXPECT_EQ(ZLoadGameInfoBase::m_Instance, nullptr);
+        const bool restoring = m_pDb->m_bRestoringGame;
+        m_pDb->m_bRestoringGame = false;
+        return applied && restoring;
+    }
+
+    // Content bytes in CRC frames, as a damaged or over-long block is made.
+    static std::string Framed(const std::string& content)
+    {
+        StringOutput out;
+        {
+            ZCRCOutputStream frames(out);
+            frames.Write(content.data(), content.size());
+        }
+        return out.data;
+    }
+
+    // Bounds as a loaded scene has them, settled under the moved-object updates that follow a
+    // restore.
+    void SettleBounds()
+    {
+        m_pRoot->CalcCenSizeRecur();
+        for (int pass = 0; pass < 2; ++pass) {
+            const ZBaseGeom* cursor = m_pRoot->m_pBaseGeom;
+            for (ZBaseGeom* r = m_pRoot->m_pBaseGeom; r; r = m_pRoot->RecurGetNext(&cursor))
+                r->UpdateMovedGeom();
+        }
+    }
+
+    // Moves and deletes objects, changes event values, flags and the clocks. (Objects made now
+    // would lie past the saved table, which a restore leaves as they are.)
+    void ChangeScene()
+    {
+        unsigned deleted = 0;
+        for (unsigned slot = 1; slot < kSlots; ++slot) {
+            if (!m_pBuffer->SlotUsed(slot))
+                continue;
+            ZBaseGeom* r = m_pBuffer->Record(slot);
+            const float p[3] = {float(slot), -1.0f, 2.0f};
+            r->SetPos(p);
+            r->SetControl(0x400, 0);
+            if (ZGEOM* o = r->m_pGeom) {
+                if (!o->IsA<ZGROUP>() && slot % 7 == 3 && deleted < 6) {
+                    o->Delete();
+                    ++deleted;
+                    continue;
+                }
+                if (o->m_pExData && o->m_pExData->m_EventList.Count()) {
+                    auto* e = static_cast<STestRoutine*>(
+                        ZEventBuffer::m_Instance->ConvEventRefToPtr(o->m_pExData->m_EventList.GetValueNr(0)));
+                    if (e)
+                        e->m_iValue = -5;
+                }
+            }
+        }
+        m_pSys->SetTime(99999);
+        m_pSys->m_lFrameCount = 4321;
+    }
+
+    ZOldDrawBase m_Draw;
+    CGlobalCom* m_pOldStore = nullptr;
+    alignas(SProvider) unsigned char m_ProviderStorage[sizeof(SProvider)];
+};
+
+TEST_F(SceneEngineSave, ChangedOrFreshSceneComesBackToTheSavedDump)
+{
+    BuildTree(200);
+    SettleBounds();
+    m_pSys->SetTime(5000);
+    m_pSys->m_lFrameCount = 77;
+    const std::string before = Dump();
+    const SImage image = SaveImage();
+    EXPECT_FALSE(m_pDb->m_bSaving);
+
+    ChangeScene();
+    ASSERT_NE(Dump(), before);
+    ASSERT_TRUE(Restore(image));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(m_pSys->m_FrameTime.secs, 5000);
+    EXPECT_EQ(m_pSys->m_lFrameCount, 77u);
+    EXPECT_FALSE(LoadFailed());
+    const SImage again = SaveImage();
+    EXPECT_TRUE(again.control == image.control && again.data == image.data)
+        << "saving the restored scene writes the same blocks";
+
+    FreshScene();
+    ASSERT_TRUE(Restore(image));
+    EXPECT_EQ(Dump(), before);
+}
+
+// Python's zlib checks every CRC frame of both blocks and inflates the data block; the control
+// block is the packed stream's header for a saved game (string table, content kind 1).
+TEST_F(SceneEngineSave, PythonChecksTheFramesAndInflatesTheData)
+{
+    BuildTree(120);
+    const SImage image = SaveImage();
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir / "control", image.control));
+    ASSERT_TRUE(WriteFile(dir / "data", image.data));
+    const std::string script = FixturePath("crcframes.py");
+    for (const char* block : {"control", "data"}) {
+        SProcessResult r = RunPython({script, "check", dir / block, dir / (std::string(block) + ".content")});
+        ASSERT_EQ(r.exitCode, 0) << block << ": " << r.err;
+    }
+    SProcessResult r = RunPython({script, "inflate", dir / "data.content", dir / "data.inflated"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "header 78da\n") << "zlib stream at level 9";
+
+    std::string control, inflated;
+    ASSERT_TRUE(ReadFile(dir / "control.content", &control));
+    ASSERT_TRUE(ReadFile(dir / "data.inflated", &inflated));
+    ASSERT_GE(control.size(), 23u);
+    EXPECT_EQ(control.substr(0, 14), std::string("IOPacked v0.1", 14));
+    uint32_t type = 0, content = 0;
+    std::memcpy(&type, control.data() + 15, 4);
+    std::memcpy(&content, control.data() + 19, 4);
+    EXPECT_EQ(type, 8u);
+    EXPECT_EQ(content, 1u);
+    EXPECT_GT(inflated.size(), 120u * 8) << "the values of 120 objects";
+}
+
+TEST_F(SceneEngineSave, DamagedImagesSetTheFailureFlagAndLeaveTheSceneAlone)
+{
+    BuildTree(60);
+    const SImage image = SaveImage();
+    const std::string before = Dump();
+    auto flipped = [](std::string bytes, size_t at) {
+        bytes[at] = char(bytes[at] ^ 0x01);
+        return bytes;
+    };
+    const std::string controlLimit(kSaveControlLimit + 1, 'x');
+    const std::string dataLimit(kSaveDataLimit + 1, 'x');
+    const struct {
+        const char* what;
+        SImage image;
+    } cases[] = {
+        {"control CRC field", {flipped(image.control, 0), image.data}},
+        {"control content", {flipped(image.control, 10), image.data}},
+        {"control padding", {flipped(image.control, image.control.size() - 6), image.data}},
+        {"control length field", {flipped(image.control, image.control.size() - 2), image.data}},
+        {"data CRC field", {image.control, flipped(image.data, 1)}},
+        {"data content", {image.control, flipped(image.data, 300)}},
+        {"data length field", {image.control, flipped(image.data, image.data.size() - 4)}},
+        {"data cut short", {image.control, image.data.substr(0, image.data.size() - 100)}},
+        {"no data block", {image.control, ""}},
+        {"control over its limit", {Framed(controlLimit), image.data}},
+        {"data over its limit", {image.control, Framed(dataLimit)}},
+        {"control not a saved game", {Framed("IOPacked v0.0 and more"), image.data}},
+    };
+    for (const auto& c : cases) {
+        ClearLoadFailed();
+        EXPECT_FALSE(Restore(c.image)) << c.what;
+        EXPECT_TRUE(LoadFailed()) << c.what;
+        EXPECT_EQ(Dump(), before) << c.what;
+        EXPECT_EQ(m_pDb->m_pSavedControl, nullptr) << c.what;
+    }
+}
+
+TEST_F(SceneEngineSave, WithoutAProviderOrItsControlBlockNothingIsRestored)
+{
+    BuildTree(10);
+    const SImage image = SaveImage();
+    EXPECT_FALSE(m_pDb->ReadSavedGameBlocks());
+    EXPECT_FALSE(Restore(image, "unknown"));
+    EXPECT_FALSE(m_pDb->m_bRestoringGame);
+    EXPECT_FALSE(LoadFailed());
+
+    SProvider provider(image);
+    const std::string longName(256, 'n');
+    provider.SetFilenames(longName.c_str(), "data");
+    EXPECT_STREQ(provider.m_szControlName, "") << "a name of more than 255 characters is refused";
+    EXPECT_STREQ(provider.m_szDataName, "data");
+}
+
+// After a restore every record brings its parent's bounds up to date, except the one named
+// "MOVETOCREATION".
+TEST_F(SceneEngineSave, TheCreationMarkerIsNotUpdatedAfterARestore)
+{
+    for (const char* name : {"MOVETOCREATION", "marker"}) {
+        FreshScene();
+        ZGROUP* group = Group(m_pRoot, "group");
+        ZBaseGeom* record = Object(group, name)->m_pBaseGeom;
+        const float far[3] = {1000, 0, 0};
+        std::memcpy(record->m_Pos, far, sizeof far);   // moved without telling its group
+        const float size[3] = {1, 1, 1};
+        std::memcpy(record->m_Size, size, sizeof size);
+        record->m_fRadius = 2;
+        const SImage image = SaveImage();
+        const float before = group->m_pBaseGeom->m_Cen[0];
+        ASSERT_TRUE(Restore(image)) << name;
+        const bool grown = group->m_pBaseGeom->m_Cen[0] != before;
+        EXPECT_EQ(grown, std::strcmp(name, "marker") == 0) << name;
+    }
+}
+
+}  // namespace
+}  // namespace kvntest

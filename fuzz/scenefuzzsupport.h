@@ -1,0 +1,88 @@
+// Shared by the scene fuzz targets: plain byte streams over memory and a small scene (a root
+// room with groups, objects and events "FuzzRoutine").
+#pragma once
+
+#include "engine/foundation/bytestream.h"
+#include "engine/scene/baseconrout.h"
+#include "engine/scene/classregistry.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbuffer.h"
+#include "engine/scene/geombuffer.h"
+#include "engine/scene/zroom.h"
+#include "engine/scene/zstdobj.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace kvnfuzz {
+
+class SRoutine : public ZBaseConRout {};
+inline ZRoutineRegistration<SRoutine> s_Routine("ZGEOM_FuzzRoutine", "FuzzRoutine", "ZGEOM", 0x20);
+
+class SStringOut : public IOutputStream {
+public:
+    void Write(const void* src, unsigned long n) override { m_Data.append(static_cast<const char*>(src), n); }
+    std::string m_Data;
+};
+
+class SBytesIn : public IInputStream {
+public:
+    SBytesIn(const uint8_t* data, size_t size) : m_pData(data), m_lSize(size) {}
+    long Read(void* dst, unsigned long n) override
+    {
+        size_t take = n < m_lSize - m_lAt ? n : m_lSize - m_lAt;
+        std::memcpy(dst, m_pData + m_lAt, take);
+        m_lAt += take;
+        return static_cast<long>(take);
+    }
+
+private:
+    const uint8_t* m_pData;
+    size_t m_lSize;
+    size_t m_lAt = 0;
+};
+
+constexpr unsigned kFuzzSlots = 48;
+
+// A small scene: a root room with groups, objects and events.
+struct SFuzzScene {
+    SFuzzScene()
+    {
+        m_pDb = new ZEngineDataBase("fuzz");
+        m_pBuffer = new ZGeomBuffer(kFuzzSlots * ZGeomBuffer::kDirectSlotBytes, 1u << 16, 1u << 14, 1u << 16);
+        m_pDb->m_pGeomBuffer = m_pBuffer;
+        m_pRoot = static_cast<ZROOM*>(m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr)->m_pGeom);
+        m_pDb->m_pRoot = m_pRoot;
+        ZGROUP* parent = m_pRoot;
+        for (int i = 0; i < 12; ++i) {
+            ZGEOM* o = parent->CreateGeom(i % 3 ? "obj" : "grp", i % 3 ? 0x200002u : 0x100001u, false);
+            if (o && i % 2)
+                o->AddEvent("FuzzRoutine");
+            if (o && i % 3 == 0)
+                parent = static_cast<ZGROUP*>(o);
+        }
+    }
+    ~SFuzzScene()
+    {
+        m_pDb->m_pRoot = nullptr;
+        m_pRoot->Delete();
+        for (unsigned slot = 0; slot < kFuzzSlots; ++slot) {
+            if (m_pBuffer->SlotUsed(slot)) {
+                ZBaseGeom* r = m_pBuffer->Record(slot);
+                r->m_pGeom ? r->m_pGeom->Delete() : delete r;
+            }
+        }
+        for (uint32_t slot = 0; slot < ZEventBuffer::kSlots; ++slot)
+            ZEventBase::Delete(m_pBuffer->m_pEventBuffer->SlotEvent(slot));
+        m_pDb->m_pGeomBuffer = nullptr;
+        delete m_pBuffer;
+        delete m_pDb;
+    }
+    ZEngineDataBase* m_pDb;
+    ZGeomBuffer* m_pBuffer;
+    ZROOM* m_pRoot;
+};
+
+}  // namespace kvnfuzz
