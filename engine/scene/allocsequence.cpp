@@ -19,6 +19,7 @@
 #include "engine/render/render.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/chunkfile.h"
+#include "engine/scene/enginesave.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/gamedata.h"
@@ -152,7 +153,7 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     system->Set_TimeMultiplier(1.0f);
     if (g_pGameData)
         g_pGameData->OnLevelChangeBegin();
-    // The saved game to restore (engine save image) is read here once its reader exists.
+    ReadSavedGameBlocks();
     m_bPaused = false;
     system->InitActionMap();
     if (CConfiguration* configuration = system->GetConfiguration())
@@ -355,7 +356,9 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
 
     Init();
     SetAllocSequencePercent(3, nullptr, 0.95f);
-    // A saved game read at the start is applied here once the engine save image exists.
+    if (m_bRestoringGame)
+        ApplySavedGame();
+    ZLoadGameInfoBase::DestroyInstance();
     for (ZRender* r = render; r; r = r->m_pNext)
         r->AllocateDrawBuffers();
     SetAllocSequencePercent(3, nullptr, 0.99999994f);

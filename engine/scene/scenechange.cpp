@@ -187,10 +187,13 @@ void ZEngineDataBase::DoLoadScene()
     }
     if (g_pSysFile)
         g_pSysFile->RemoveAllBigs();
-    if (loaded)
+    if (loaded) {
         m_pScene->LoadDoneNotify(support);
-    else
+    } else {
         delete[] support;
+        FreeSavedGameBlocks();
+        m_bRestoringGame = false;
+    }
     system->UnlockRefs();
     ZLoader_Sequence_Player::End();
     system->ResetTime();
