@@ -12,6 +12,7 @@
 #include "engine/foundation/fszip.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/sysfile.h"
+#include "engine/foundation/strutil.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/sysmem.h"
 #include "engine/foundation/zstring.h"
@@ -63,16 +64,6 @@ uint32_t Word(const uint8_t* data, uint32_t at)
     uint32_t value;
     std::memcpy(&value, data + at, 4);
     return value;
-}
-
-bool ContainsNoCase(const char* text, const char* part)
-{
-    const size_t n = std::strlen(part);
-    for (const char* p = text; p && *p; ++p) {
-        if (SDL_strncasecmp(p, part, n) == 0)
-            return true;
-    }
-    return false;
 }
 
 // Draw memory for unpacked blobs: from the draw module when there is one (the render module
@@ -258,7 +249,7 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
 
     if (g_pRenderDll) {
         g_pRenderDll->CreatePrimControl();
-        if (weaponHandles != 0 && ContainsNoCase(system->m_DefaultScene.GetText(), "_main"))
+        if (weaponHandles != 0 && stristr(system->m_DefaultScene.GetText(), "_main"))
             PurgePrimBuffer();
         const unsigned used = g_pRenderDll->CompactPrimBuffer(prims.get(), static_cast<unsigned>(primsSize));
         const unsigned kept = used < static_cast<unsigned>(primsSize) ? used + kPrimReserve
@@ -372,8 +363,8 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     system->LockRefs();
     if (ZSysInputSDL* input = ZSysInputSDL::Instance()) {
         const char* scene = system->m_DefaultScene.GetText();
-        if (!restored && (ContainsNoCase(scene, "M00_main") || ContainsNoCase(scene, "M01_main") ||
-                          ContainsNoCase(scene, "M06_main") || ContainsNoCase(scene, "M11_main")))
+        if (!restored && (stristr(scene, "M00_main") || stristr(scene, "M01_main") ||
+                          stristr(scene, "M06_main") || stristr(scene, "M11_main")))
             input->IsDialogAllowed(false);
         input->ResetTables(true);
     }

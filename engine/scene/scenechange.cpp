@@ -30,13 +30,6 @@
 
 namespace {
 
-bool EndsWithNoCase(const char* text, const char* tail)
-{
-    size_t n = std::strlen(text);
-    size_t m = std::strlen(tail);
-    return n >= m && SDL_strcasecmp(text + n - m, tail) == 0;
-}
-
 // The .sup file read whole into a buffer at the high end of memory; null (logged) when it is
 // missing or reads short. Its contents are not interpreted.
 char* ReadSupportFile(ZEngineDataBase& database)
@@ -137,11 +130,11 @@ MYSTR ZEngineDataBase::ResolveScenePath(const char* name, const char* scenesPath
     SDL_strlcpy(path, name ? name : "", sizeof(path) - 8);
     const char* scenes = scenesPath ? scenesPath : "";
     if (!std::strchr(path, '.'))
-        SDL_strlcat(path, EndsWithNoCase(currentScene ? currentScene : "", ".zip") ? ".zip" : ".gms", sizeof path);
+        SDL_strlcat(path, stricmpend(currentScene ? currentScene : "", ".zip") == 0 ? ".zip" : ".gms", sizeof path);
     const size_t scenesLength = std::strlen(scenes);
     char result[1024];
     const char* separator = scenesLength && scenes[scenesLength - 1] == ':' ? "" : "\\";
-    if (EndsWithNoCase(path, ".gms")) {
+    if (stricmpend(path, ".gms") == 0) {
         if (!std::strchr(path, ':') && scenesLength && SDL_strncasecmp(path, scenes, scenesLength) != 0)
             SDL_snprintf(result, sizeof result, "%s%s%s", scenes, separator, path);
         else

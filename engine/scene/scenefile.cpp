@@ -1,6 +1,7 @@
 #include "engine/scene/scenefile.h"
 
 #include "engine/foundation/iofilesystem.h"
+#include "engine/foundation/strutil.h"
 #include "engine/foundation/sysfile.h"
 #include "engine/scene/enginedatabase.h"
 
@@ -9,13 +10,6 @@
 #include <cstring>
 
 namespace {
-
-bool EndsWithNoCase(const char* text, const char* tail)
-{
-    size_t n = std::strlen(text);
-    size_t m = std::strlen(tail);
-    return n >= m && SDL_strcasecmp(text + n - m, tail) == 0;
-}
 
 int32_t SiblingSize(const ZEngineDataBase& database, const char* ext)
 {
@@ -76,7 +70,7 @@ MYSTR ZEngineDataBase::CalcCacheFileName(const MYSTR& name, const char* ext)
         if (!std::strchr(last ? last : path, '.'))
             SDL_strlcat(path, ".gms", sizeof(path));
     }
-    if (!EndsWithNoCase(path, ".gms") && !(EndsWithNoCase(path, ".zip") && std::strchr(path, '\\')))
+    if (stricmpend(path, ".gms") != 0 && !(stricmpend(path, ".zip") == 0 && std::strchr(path, '\\')))
         return MYSTR("");
     if (ext) {
         char* dot = std::strrchr(path, '.');

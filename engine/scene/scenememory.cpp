@@ -4,6 +4,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/events/staticgameleveldata.h"
 #include "engine/foundation/sharedcom.h"
+#include "engine/foundation/strutil.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/primcontrol.h"
@@ -26,16 +27,6 @@ namespace {
 
 constexpr int kKeepEntries = 256;
 constexpr int kHashWords = 256;   // "WeaponHashes" is read into 1,024 bytes
-
-bool ContainsNoCase(const char* text, const char* part)
-{
-    const size_t n = SDL_strlen(part);
-    for (const char* p = text; p && *p; ++p) {
-        if (SDL_strncasecmp(p, part, n) == 0)
-            return true;
-    }
-    return false;
-}
 
 // Weapon-prim records: prim handle, hash A, hash B.
 void ClearMatching(unsigned* records, int count, const unsigned* handles, int handleCount, int stride)
@@ -133,7 +124,7 @@ void ZEngineDataBase::PurgePrimBuffer()
 
     unsigned keep[kKeepEntries] = {};
     int n = 0;
-    if (!ContainsNoCase(g_pSysInterface->m_DefaultScene.GetText(), "m00_main"))
+    if (!stristr(g_pSysInterface->m_DefaultScene.GetText(), "m00_main"))
         store->GetVal("WeaponHashesCount", &n);
     int kept = 0;
     if (n >= 2 && total && totalCount > 0) {
