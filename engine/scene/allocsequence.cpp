@@ -66,13 +66,17 @@ uint32_t Word(const uint8_t* data, uint32_t at)
     return value;
 }
 
+// Without a draw module, blobs take heap memory up to the size of the draw module's default
+// memory with PC data.
+constexpr uint32_t kHeapDrawLimit = ZOldDrawBase::kDefaultPoolSize << 2;
+
 // Draw memory for unpacked blobs: from the draw module when there is one (the render module
-// makes it), otherwise from the heap.
+// makes it), otherwise from the heap; null when it does not fit.
 void* DrawAlloc(uint32_t size, const char* tag)
 {
     if (IDraw* draw = IDraw::Instance())
         return draw->Alloc(static_cast<int>(size), tag, 0);
-    return new uint8_t[size];
+    return size <= kHeapDrawLimit ? new uint8_t[size] : nullptr;
 }
 
 void DrawFree(void* block, uint32_t size)
@@ -94,7 +98,7 @@ void DrawInitAllocation()
 int DrawLargestFreeBlock()
 {
     IDraw* draw = IDraw::Instance();
-    return draw ? draw->GetLargestFreeBlock() : 0x7FFFFFFF;
+    return draw ? draw->GetLargestFreeBlock() : static_cast<int>(kHeapDrawLimit) + 1;
 }
 
 // An unpacked blob in draw memory, freed when the holder goes.
