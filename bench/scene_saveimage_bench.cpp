@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -22,11 +22,11 @@
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
-#include "engine/scene/enginesave.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/zroom.h"
+#include "engine/scene/tests/saveimagesupport.h"
 #include "engine/scene/zstdobj.h"
 
 namespace {
@@ -38,44 +38,6 @@ constexpr unsigned kSlots = 5200;
 
 class SBenchRoutine : public ZBaseConRout {};
 ZRoutineRegistration<SBenchRoutine> s_Routine("ZGEOM_SaveBenchRoutine", "SaveBenchRoutine", "ZGEOM", 0x20);
-
-class SOut : public IOutputStream {
-public:
-    void Write(const void* src, unsigned long n) override { m_Data.append(static_cast<const char*>(src), n); }
-    std::string m_Data;
-};
-
-class SIn : public IInputStream {
-public:
-    explicit SIn(const std::string& data) : m_rData(data) {}
-    long Read(void* dst, unsigned long n) override
-    {
-        const size_t take = n < m_rData.size() - m_lAt ? n : m_rData.size() - m_lAt;
-        std::memcpy(dst, m_rData.data() + m_lAt, take);
-        m_lAt += take;
-        return static_cast<long>(take);
-    }
-
-private:
-    const std::string& m_rData;
-    size_t m_lAt = 0;
-};
-
-class SProvider : public ZLoadGameInfoBase {
-public:
-    SProvider(const std::string& control, const std::string& data) : m_rControl(control), m_rData(data)
-    {
-        SetFilenames("control", "data");
-    }
-    IInputStream* CreateStream(const char* name) override
-    {
-        return new SIn(name[0] == 'c' ? m_rControl : m_rData);
-    }
-
-private:
-    const std::string& m_rControl;
-    const std::string& m_rData;
-};
 
 struct SScene {
     SScene()
@@ -136,11 +98,11 @@ std::string Content(const std::string& control, const std::string& data)
 {
     std::string content;
     char buffer[4096];
-    SIn controlSource(control);
+    kvntest::StringInput controlSource(control);
     ZCRCInputStream controlFrames(controlSource);
     for (long n; (n = controlFrames.Read(buffer, sizeof buffer)) > 0;)
         content.append(buffer, size_t(n));
-    SIn dataSource(data);
+    kvntest::StringInput dataSource(data);
     ZCRCInputStream dataFrames(dataSource);
     ZCompressedInputStream inflated(dataFrames);
     for (long n; (n = inflated.Read(buffer, sizeof buffer)) > 0;)
@@ -151,27 +113,24 @@ std::string Content(const std::string& control, const std::string& data)
 void BM_SaveImageAndRestore5000Objects(benchmark::State& state)
 {
     SScene scene;
-    alignas(SProvider) static unsigned char s_Storage[sizeof(SProvider)];
-    SOut first, firstData;
+    kvntest::StringOutput first, firstData;
     scene.m_pDb->SaveGame(first, firstData);
-    const std::string content = Content(first.m_Data, firstData.m_Data);
-    std::vector<char> copy(first.m_Data.size() + firstData.m_Data.size());
+    const std::string content = Content(first.data, firstData.data);
+    std::vector<char> copy(first.data.size() + firstData.data.size());
     std::vector<Bytef> packed(compressBound(uLong(content.size())));
     std::vector<Bytef> unpacked(content.size());
     double saveNs = 0, restoreNs = 0, memcpyNs = 0, zlibNs = 0;
     bool restored = true;
     for (auto _ : state) {
-        SOut control, data;
+        kvntest::StringOutput control, data;
         auto t0 = std::chrono::steady_clock::now();
         scene.m_pDb->SaveGame(control, data);
         auto t1 = std::chrono::steady_clock::now();
-        ::new (s_Storage) SProvider(control.m_Data, data.m_Data);
-        restored = scene.m_pDb->ReadSavedGameBlocks() && scene.m_pDb->ApplySavedGame() && restored;
-        ZLoadGameInfoBase::DestroyInstance();
-        scene.m_pDb->m_bRestoringGame = false;
+        const kvntest::SImage image{std::move(control.data), std::move(data.data)};
+        restored = kvntest::RestoreImage(*scene.m_pDb, image) && restored;
         auto t2 = std::chrono::steady_clock::now();
-        std::memcpy(copy.data(), control.m_Data.data(), control.m_Data.size());
-        std::memcpy(copy.data() + control.m_Data.size(), data.m_Data.data(), data.m_Data.size());
+        std::memcpy(copy.data(), image.control.data(), image.control.size());
+        std::memcpy(copy.data() + image.control.size(), image.data.data(), image.data.size());
         benchmark::ClobberMemory();
         auto t3 = std::chrono::steady_clock::now();
         uLongf packedSize = uLongf(packed.size());
@@ -194,7 +153,7 @@ void BM_SaveImageAndRestore5000Objects(benchmark::State& state)
     state.counters["zlib_ns_per_object"] = zlibNs / n;
     state.counters["ratio_vs_memcpy"] = memcpyNs > 0 ? (saveNs + restoreNs) / memcpyNs : 0;
     state.counters["ratio_vs_zlib"] = zlibNs > 0 ? (saveNs + restoreNs) / zlibNs : 0;
-    state.counters["image_bytes"] = double(first.m_Data.size() + firstData.m_Data.size());
+    state.counters["image_bytes"] = double(first.data.size() + firstData.data.size());
     state.counters["content_bytes"] = double(content.size());
 }
 BENCHMARK(BM_SaveImageAndRestore5000Objects)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // two blocks, then the property stream. The geom buffer is made up front and small, so that
 // sizes asked for by the data do not slow every run down.
 #include "tests/support/testsysinterface.h"
+#include "engine/scene/tests/scenetakedown.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbuffer.h"
@@ -86,21 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         db->CreateDefaultCam(nullptr);
     }
 
-    delete db->m_pLightTable;
-    db->m_pLightTable = nullptr;
-    if (db->m_pRoot)
-        db->m_pRoot->Delete();
-    db->m_pRoot = nullptr;
-    for (unsigned slot = 0; slot < buffer->m_nSlots; ++slot) {
-        if (buffer->SlotUsed(slot)) {
-            ZBaseGeom* record = buffer->Record(slot);
-            record->m_pGeom ? record->m_pGeom->Delete() : delete record;
-        }
-    }
-    for (uint32_t slot = 0; slot < ZEventBuffer::kSlots; ++slot)
-        ZEventBase::Delete(ZEventBuffer::m_Instance->SlotEvent(slot));
-    delete buffer;
-    db->m_pGeomBuffer = nullptr;
+    kvntest::DeleteLoadedScene(*db);
     db->m_pStaticBuffer = nullptr;
     delete db;
     EngineGeomControl.Clear();

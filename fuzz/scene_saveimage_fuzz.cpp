@@ -4,46 +4,18 @@
 // the compressed data content, framed here; 2 the rest is the control content and the
 // uncompressed data content, compressed and framed here; 3 the rest patches a valid image's
 // control content and uncompressed data content (pairs of offset and value).
-#include "engine/foundation/crcframe.h"
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/zstream.h"
-#include "engine/scene/enginesave.h"
+#include "engine/scene/tests/saveimagesupport.h"
 #include "fuzz/scenefuzzsupport.h"
 #include "tests/support/testsysinterface.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 
 namespace {
-
-struct SImage {
-    std::string control;
-    std::string data;
-};
-
-class SProvider : public ZLoadGameInfoBase {
-public:
-    explicit SProvider(const SImage& image) : m_Image(image) { SetFilenames("control", "data"); }
-    IInputStream* CreateStream(const char* name) override
-    {
-        const std::string& block = name[0] == 'c' ? m_Image.control : m_Image.data;
-        return new kvnfuzz::SBytesIn(reinterpret_cast<const uint8_t*>(block.data()), block.size());
-    }
-    SImage m_Image;
-};
-
-std::string Framed(const std::string& content)
-{
-    kvnfuzz::SStringOut out;
-    {
-        ZCRCOutputStream frames(out);
-        frames.Write(content.data(), content.size());
-    }
-    return out.m_Data;
-}
 
 std::string Compressed(const std::string& content)
 {
@@ -56,7 +28,7 @@ std::string Compressed(const std::string& content)
 }
 
 // The content of both blocks of the small scene's image (the data block inflated).
-SImage ValidContent()
+kvntest::SImage ValidContent()
 {
     kvnfuzz::SFuzzScene scene;
     kvnfuzz::SStringOut control, data;
@@ -67,17 +39,6 @@ SImage ValidContent()
         stream.End();
     }
     return {control.m_Data, data.m_Data};
-}
-
-void Restore(const SImage& image)
-{
-    alignas(SProvider) static unsigned char s_Storage[sizeof(SProvider)];
-    kvnfuzz::SFuzzScene scene;
-    ::new (s_Storage) SProvider(image);
-    if (scene.m_pDb->ReadSavedGameBlocks())
-        scene.m_pDb->ApplySavedGame();
-    ZLoadGameInfoBase::DestroyInstance();
-    scene.m_pDb->m_bRestoringGame = false;
 }
 
 }  // namespace
@@ -93,19 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t split = (size - 2) * data[1] / 255;
     const std::string first(reinterpret_cast<const char*>(data + 2), split);
     const std::string second(reinterpret_cast<const char*>(data + 2 + split), size - 2 - split);
-    SImage image;
+    kvntest::SImage image;
     switch (mode) {
     case 0:
         image = {first, second};
         break;
     case 1:
-        image = {Framed(first), Framed(second)};
+        image = {kvntest::FramedBlock(first), kvntest::FramedBlock(second)};
         break;
     case 2:
-        image = {Framed(first), Framed(Compressed(second))};
+        image = {kvntest::FramedBlock(first), kvntest::FramedBlock(Compressed(second))};
         break;
     default: {
-        static const SImage s_Valid = ValidContent();
+        static const kvntest::SImage s_Valid = ValidContent();
         image = s_Valid;
         const std::string patches(reinterpret_cast<const char*>(data + 1), size - 1);
         for (size_t i = 0; i + 3 <= patches.size(); i += 3) {
@@ -115,10 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const size_t at = ((size_t(uint8_t(patches[i]) & 0x7F) << 8) | uint8_t(patches[i + 1])) % block.size();
             block[at] = patches[i + 2];
         }
-        image = {Framed(image.control), Framed(Compressed(image.data))};
+        image = {kvntest::FramedBlock(image.control), kvntest::FramedBlock(Compressed(image.data))};
         break;
     }
     }
-    Restore(image);
+    kvnfuzz::SFuzzScene scene;
+    kvntest::RestoreImage(*scene.m_pDb, image);
     return 0;
 }

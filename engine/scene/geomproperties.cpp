@@ -57,18 +57,22 @@ private:
     unsigned m_nCapacity = 0;
 };
 
-// The array "Data" of `size` elements of T.
+// A define of numbers: "Size", then the array "Data" of that many elements of T.
 template <class T>
-void ReadDataArray(IInputSerializerStream& stream, unsigned size, CGrowList<T>& out)
+void LoadArrayDefine(IInputSerializerStream& stream, CSharedCom& store, const char* name, CCOMType type)
 {
+    unsigned size = 0;
+    stream.Exchange("Size", size);
     const ZToken token = stream.GetToken("Data");
+    CGrowList<T> values;
     stream.BeginArray(token, size);
     for (unsigned i = 0; i < size && !stream.IsFailed(); ++i) {
         T value = 0;
         stream.Exchange(token, value);
-        out.Append(value);
+        values.Append(value);
     }
     stream.EndArray();
+    store.SetVal(name, values.Items(), values.Count(), type);
 }
 
 }  // namespace
@@ -83,22 +87,12 @@ bool ZEngineDataBase::LoadZDefines(IInputSerializerStream& stream)
         stream.Exchange("Name", name);
         stream.Exchange("Type", type);
         switch (type) {
-        case eCOMTypeLong: {
-            unsigned size = 0;
-            stream.Exchange("Size", size);
-            CGrowList<int> values;
-            ReadDataArray(stream, size, values);
-            m_SceneCom.SetVal(name, values.Items(), values.Count(), eCOMTypeLong);
+        case eCOMTypeLong:
+            LoadArrayDefine<int>(stream, m_SceneCom, name, eCOMTypeLong);
             break;
-        }
-        case eCOMTypeFloat: {
-            unsigned size = 0;
-            stream.Exchange("Size", size);
-            CGrowList<float> values;
-            ReadDataArray(stream, size, values);
-            m_SceneCom.SetVal(name, values.Items(), values.Count(), eCOMTypeFloat);
+        case eCOMTypeFloat:
+            LoadArrayDefine<float>(stream, m_SceneCom, name, eCOMTypeFloat);
             break;
-        }
         case eCOMTypeString:
         case eCOMTypeFile: {
             const char* text = "";

@@ -1,38 +1,14 @@
-#include "engine/foundation/crcframe.h"
 #include "engine/foundation/globalcom.h"
-#include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/render/drawbase.h"
-#include "engine/scene/enginesave.h"
+#include "engine/scene/tests/saveimagesupport.h"
 #include "engine/scene/tests/savedscenetest.h"
 #include "tests/support/testsupport.h"
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace kvntest {
 namespace {
-
-struct SImage {
-    std::string control;
-    std::string data;
-};
-
-// Opens the blocks "control" and "data" from strings; any other name (or a missing block)
-// cannot be opened.
-class SProvider : public ZLoadGameInfoBase {
-public:
-    explicit SProvider(const SImage& image) : m_Image(image) {}
-    IInputStream* CreateStream(const char* name) override
-    {
-        if (std::strcmp(name, "control") == 0)
-            return new StringInput(m_Image.control);
-        if (std::strcmp(name, "data") == 0 && !m_Image.data.empty())
-            return new StringInput(m_Image.data);
-        return nullptr;
-    }
-    SImage m_Image;
-};
 
 // The engine save image of a scene built in the test, restored as the scene load does it.
 class SceneEngineSave : public SavedSceneTest {
@@ -66,36 +42,6 @@ protected:
         StringOutput control, data;
         EXPECT_TRUE(m_pDb->SaveGame(control, data));
         return {control.data, data.data};
-    }
-
-    // What the scene load does with a registered provider: read the blocks early, apply them
-    // after stage 2, end the provider. The provider's storage is the test's; the load runs its
-    // destructor.
-    bool Restore(const SImage& image, const char* controlName = "control")
-    {
-        auto* provider = ::new (m_ProviderStorage) SProvider(image);
-        provider->SetFilenames(controlName, "data");
-        bool applied = false;
-        if (m_pDb->ReadSavedGameBlocks()) {
-            EXPECT_TRUE(m_pDb->m_bRestoringGame);
-            applied = m_pDb->ApplySavedGame();
-        }
-        ZLoadGameInfoBase::DestroyInstance();
-        EXPECT_EQ(ZLoadGameInfoBase::m_Instance, nullptr);
-        const bool restoring = m_pDb->m_bRestoringGame;
-        m_pDb->m_bRestoringGame = false;
-        return applied && restoring;
-    }
-
-    // Content bytes in CRC frames, as a damaged or over-long block is made.
-    static std::string Framed(const std::string& content)
-    {
-        StringOutput out;
-        {
-            ZCRCOutputStream frames(out);
-            frames.Write(content.data(), content.size());
-        }
-        return out.data;
     }
 
     // Bounds as a loaded scene has them, settled under the moved-object updates that follow a
@@ -142,7 +88,6 @@ protected:
 
     ZOldDrawBase m_Draw;
     CGlobalCom* m_pOldStore = nullptr;
-    alignas(SProvider) unsigned char m_ProviderStorage[sizeof(SProvider)];
 };
 
 TEST_F(SceneEngineSave, ChangedOrFreshSceneComesBackToTheSavedDump)
@@ -157,7 +102,7 @@ TEST_F(SceneEngineSave, ChangedOrFreshSceneComesBackToTheSavedDump)
 
     ChangeScene();
     ASSERT_NE(Dump(), before);
-    ASSERT_TRUE(Restore(image));
+    ASSERT_TRUE(RestoreImage(*m_pDb, image));
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(m_pSys->m_FrameTime.secs, 5000);
     EXPECT_EQ(m_pSys->m_lFrameCount, 77u);
@@ -167,7 +112,7 @@ TEST_F(SceneEngineSave, ChangedOrFreshSceneComesBackToTheSavedDump)
         << "saving the restored scene writes the same blocks";
 
     FreshScene();
-    ASSERT_TRUE(Restore(image));
+    ASSERT_TRUE(RestoreImage(*m_pDb, image));
     EXPECT_EQ(Dump(), before);
 }
 
@@ -226,13 +171,13 @@ TEST_F(SceneEngineSave, DamagedImagesSetTheFailureFlagAndLeaveTheSceneAlone)
         {"data length field", {image.control, flipped(image.data, image.data.size() - 4)}},
         {"data cut short", {image.control, image.data.substr(0, image.data.size() - 100)}},
         {"no data block", {image.control, ""}},
-        {"control over its limit", {Framed(controlLimit), image.data}},
-        {"data over its limit", {image.control, Framed(dataLimit)}},
-        {"control not a saved game", {Framed("IOPacked v0.0 and more"), image.data}},
+        {"control over its limit", {FramedBlock(controlLimit), image.data}},
+        {"data over its limit", {image.control, FramedBlock(dataLimit)}},
+        {"control not a saved game", {FramedBlock("IOPacked v0.0 and more"), image.data}},
     };
     for (const auto& c : cases) {
         ClearLoadFailed();
-        EXPECT_FALSE(Restore(c.image)) << c.what;
+        EXPECT_FALSE(RestoreImage(*m_pDb, c.image)) << c.what;
         EXPECT_TRUE(LoadFailed()) << c.what;
         EXPECT_EQ(Dump(), before) << c.what;
         EXPECT_EQ(m_pDb->m_pSavedControl, nullptr) << c.what;
@@ -244,11 +189,11 @@ TEST_F(SceneEngineSave, WithoutAProviderOrItsControlBlockNothingIsRestored)
     BuildTree(10);
     const SImage image = SaveImage();
     EXPECT_FALSE(m_pDb->ReadSavedGameBlocks());
-    EXPECT_FALSE(Restore(image, "unknown"));
+    EXPECT_FALSE(RestoreImage(*m_pDb, image, "unknown"));
     EXPECT_FALSE(m_pDb->m_bRestoringGame);
     EXPECT_FALSE(LoadFailed());
 
-    SProvider provider(image);
+    SImageProvider provider(image);
     const std::string longName(256, 'n');
     provider.SetFilenames(longName.c_str(), "data");
     EXPECT_STREQ(provider.m_szControlName, "") << "a name of more than 255 characters is refused";
@@ -270,7 +215,7 @@ TEST_F(SceneEngineSave, TheCreationMarkerIsNotUpdatedAfterARestore)
         record->m_fRadius = 2;
         const SImage image = SaveImage();
         const float before = group->m_pBaseGeom->m_Cen[0];
-        ASSERT_TRUE(Restore(image)) << name;
+        ASSERT_TRUE(RestoreImage(*m_pDb, image)) << name;
         const bool grown = group->m_pBaseGeom->m_Cen[0] != before;
         EXPECT_EQ(grown, std::strcmp(name, "marker") == 0) << name;
     }

@@ -6,6 +6,7 @@
 #include "engine/scene/geomcreate.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/tests/scenetakedown.h"
 
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "tests/support/testsupport.h"
@@ -106,23 +107,7 @@ public:
     }
     ~CSceneRun()
     {
-        delete m_pDb->m_pLightTable;
-        m_pDb->m_pLightTable = nullptr;
-        if (ZGeomBuffer* buffer = m_pDb->m_pGeomBuffer) {
-            if (m_pDb->m_pRoot)
-                m_pDb->m_pRoot->Delete();
-            for (unsigned slot = 0; slot < buffer->m_nSlots; ++slot) {
-                if (buffer->SlotUsed(slot)) {
-                    ZBaseGeom* record = buffer->Record(slot);
-                    record->m_pGeom ? record->m_pGeom->Delete() : delete record;
-                }
-            }
-            for (uint32_t slot = 0; slot < ZEventBuffer::kSlots; ++slot)
-                ZEventBase::Delete(ZEventBuffer::m_Instance->SlotEvent(slot));
-            delete buffer;
-        }
-        m_pDb->m_pRoot = nullptr;
-        m_pDb->m_pGeomBuffer = nullptr;
+        kvntest::DeleteLoadedScene(*m_pDb);
         m_pDb->m_pStaticBuffer = nullptr;
         m_pDb->m_lStaticSize = 0;
         delete m_pDb;
