@@ -5,6 +5,8 @@
 #include "engine/foundation/rtstring.h"
 #include "engine/foundation/sysfile.h"
 #include "engine/foundation/sysmem.h"
+#include "engine/events/staticgameleveldata.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/script/scriptmodules.h"
 #include "game/campaign/saveprofile.h"
 #include "host/input/sysinputsdl.h"
@@ -64,7 +66,7 @@ void BackupValues(const char* nextScene)
         Keep(RemLocaleFile, system->m_LocaleFile.GetText());
     }
     SysInput::ShutDown();
-    // There is no static game-level data yet to destroy.
+    ZStaticGameLevelData::Destroy();
     if (system) {
         for (int i = 0; i < 4; ++i)
             RemProgressBar[i] = system->m_afProgressBarRect[i];
@@ -121,5 +123,8 @@ void DestroyScriptInterfaces()
 }
 
 // The water manager, human states, shatter, post filters and items do not exist yet, so
-// there are no statics of theirs to clear.
-void EngineStaticNukes() {}
+// there are no statics of theirs to clear; the scene's own instances are forgotten too.
+void EngineStaticNukes()
+{
+    ZEngineDataBase::NukeSceneStatics();
+}

@@ -9,6 +9,7 @@
 #include "engine/foundation/sysmem.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/scene.h"
 #include "engine/sound/dllsound.h"
 #include "game/campaign/saveprofile.h"
 #include "game/campaign/savesystemfile.h"
@@ -37,6 +38,7 @@ constexpr uint32_t kGameHeapPcData = 536870912;   // 512 MiB
 constexpr uint32_t kGameHeapConsole = 268435456;  // 256 MiB
 
 bool s_bReturnToLauncher = false;
+bool s_bSceneLoadFailed = false;
 const char s_szStartCommandLine[] = "@host0:main.ini";
 
 // The end of an engine run, for automated runs that read the debug log.
@@ -66,6 +68,11 @@ bool AllocateGameHeap()
 void LauncherRequestReturn()
 {
     s_bReturnToLauncher = true;
+}
+
+void SessionSceneLoadFailed()
+{
+    s_bSceneLoadFailed = true;
 }
 
 int ReadPS2SystemFile()
@@ -105,9 +112,11 @@ void EndGameSession()
         g_pRenderDll->PopScene();
     ModRuntimeShutdown();
     if (g_pEngineData) {
-        // Disc streaming, the sound module's scene and the scene memory are not kept yet.
+        // There is no disc streaming to reset yet.
         if (system && system->m_pSoundModule)
             system->m_pSoundModule->PopScene();
+        g_pEngineData->FreeSceneMemory();
+        g_pEngineData->m_pScene->UnloadDoneNotify();
     }
     DestroyScriptInterfaces();
     if (system) {
@@ -146,6 +155,7 @@ int SessionLoop(bool skipLauncher)
     int exitCode = 0;
     for (;;) {
         s_bReturnToLauncher = false;
+        s_bSceneLoadFailed = false;
         if (!skipLauncher && !LauncherRun()) {
             exitCode = 0;
             break;
@@ -171,6 +181,9 @@ int SessionLoop(bool skipLauncher)
         ModRuntimeInit();
         SysInput::StartUp();
         RunGame();
+        const bool playOnly = skipLauncher && s_bSceneLoadFailed;
+        if (s_bSceneLoadFailed && !playOnly)
+            s_bReturnToLauncher = true;
         if (s_bReturnToLauncher) {
             EndGameSession();
         } else {
@@ -182,7 +195,7 @@ int SessionLoop(bool skipLauncher)
         skipLauncher = false;
         firstSession = false;
         if (!s_bReturnToLauncher) {
-            exitCode = 0;
+            exitCode = playOnly ? 1 : 0;
             break;
         }
     }

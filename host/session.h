@@ -13,6 +13,10 @@ void RunGame();
 void EndGameSession();
 // The next quit ends the session and shows the launcher again.
 void LauncherRequestReturn();
+// The scene of the engine run could not be loaded (the scene database has logged why): the run
+// ends, and the session returns to the launcher, or ends the program with exit code 1 when it
+// was started without the launcher.
+void SessionSceneLoadFailed();
 // Reads the console system file's product code and clears g_bSLUSBuild.
 int ReadPS2SystemFile();
 

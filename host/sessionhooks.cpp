@@ -2,6 +2,7 @@
 
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/render/drawbase.h"
 #include "host/mods/modmanager.h"
 #include "host/pcdata/pcdata.h"
 
@@ -66,10 +67,10 @@ uint32_t DrawBufferSize(const char* sceneName, bool pcData)
     return size << (pcData ? 2 : 1);
 }
 
-// The draw module does not exist yet, so the size is worked out but not handed on.
 void SetupMemoryBuffers(const char* sceneName)
 {
-    (void)DrawBufferSize(sceneName, PcDataActive());
+    if (IDraw* draw = IDraw::Instance())
+        draw->SetMemorySize(DrawBufferSize(sceneName, PcDataActive()));
 }
 
 uint32_t GetLevelScriptExtraSize(const char* moduleFileName)

@@ -11,6 +11,7 @@
 #include "host/gpu/renderdllsdl.h"
 #include "host/input/sysinputsdl.h"
 #include "host/mods/modruntime.h"
+#include "host/session.h"
 #include "host/settings.h"
 #include "host/sound/dllsoundsdl.h"
 
@@ -165,6 +166,10 @@ bool ZSysInterfaceSDL::StartUpMain()
         m_pSoundModule = new ZDllSoundSDL();
 
     database->StartUp();
+    if (database->SceneLoadFailed()) {
+        SessionSceneLoadFailed();
+        return false;
+    }
     ResetTime();
     SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION,
                  "main loop: start scene \"%s\", project path \"%s\", hero control mode %d%s", startScene.GetText(),

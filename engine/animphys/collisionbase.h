@@ -1,7 +1,8 @@
 // The collision module's base, ZCollisionBase, reached through s_pCollisionBase. So far the
-// strip query of the box face collector and the line and box queries of tree groups and
-// standard objects. The queries test every candidate instead of walking the trees of rooms and
-// meshes, and a record's geometry is its bound box (centre ± size) until meshes are read.
+// strip query of the box face collector, the line and box queries of tree groups and standard
+// objects, and the scene load's hand-over calls (which keep nothing yet). The queries test every
+// candidate instead of walking the trees of rooms and meshes, and a record's geometry is its
+// bound box (centre ± size) until meshes are read.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,15 @@ public:
     static constexpr unsigned kStripReserve = 635;
 
     virtual ~ZCollisionBase();
+
+    virtual void InitCollision(bool /*flag*/) {}
+    virtual void InstallCollisionBuffer(char* /*data*/, int /*size*/) {}
+    virtual void InstallInsideBuffer(char* /*data*/, int /*size*/) {}
+    // Takes one collision tree at `data` (at most `size` bytes) and returns the position after
+    // it; null when the tree cannot be read (none can yet).
+    virtual char* LoadInternColiTree(char* /*data*/, unsigned /*size*/) { return nullptr; }
+    virtual void LoadUniqueSubStripInfo(char* /*data*/, unsigned /*size*/) {}
+    virtual void FreeSceneMemory() {}
 
     // Writes the raw strips that meet the oriented box (vertices in the box's frame) into the
     // buffer, one after the other, and sets count to their number. Without collision trees

@@ -25,6 +25,8 @@ public:
     virtual void End() = 0;
     virtual void Flush() = 0;
     virtual void Invalidate() = 0;
+    // The size of the memory the next InitAllocation makes (only the draw database has one).
+    virtual void SetMemorySize(unsigned /*bytes*/) {}
 };
 
 // The scene-side draw database interface: the valid flag; draw memory requests reaching it are
@@ -67,7 +69,7 @@ public:
     void* Alloc(int size, const char* tag, unsigned flags) override;
     void Free(void* block, int size) override;
     void End() override;
-    void SetMemorySize(unsigned bytes) { m_lPoolSize = bytes; }
+    void SetMemorySize(unsigned bytes) override { m_lPoolSize = bytes; }
 
 private:
     unsigned m_lPoolSize = kDefaultPoolSize;

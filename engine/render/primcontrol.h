@@ -27,6 +27,8 @@ public:
     {
         return false;
     }
+    // Frees the prim of the handle (there are no prim records to free yet).
+    virtual void FreePrimData(uint32_t /*handle*/) {}
 
     // The render module's prim control, or null.
     static ZPrimControlBase* Instance();

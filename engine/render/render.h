@@ -1,11 +1,13 @@
 // ZRender: a render object (render target) of the system object's render list (newest first,
-// each linked to the next). So far only the list link, the per-frame update and the notices
-// scene object records send it; views and drawing are not here yet.
+// each linked to the next). So far only the list link, the per-frame update, the notices scene
+// object records send it and the scene load's calls; views, cameras and drawing are not here
+// yet, so a render object holds no camera.
 #pragma once
 
 #include <cstdint>
 
 class ZBaseGeom;
+class ZCAMERA;
 
 class ZRender {
 public:
@@ -18,6 +20,13 @@ public:
     virtual void RemoveBaseGeom(ZBaseGeom* /*record*/) {}
     // A room record's draw lists changed.
     virtual void UpdateBaseGeom(ZBaseGeom* /*record*/) {}
+    virtual void AllocateDrawBuffers() {}
+    virtual void FreeDrawBuffers() {}
+    virtual void InvalidateDraw() {}
+    virtual void Flip() {}
+    virtual ZCAMERA* GetCamera(int /*n*/) { return nullptr; }
+    virtual void AddCamera(ZCAMERA* /*camera*/, unsigned /*index*/, float /*priority*/) {}
+    virtual void RemoveCameras() {}
 
     ZRender* m_pNext = nullptr;
 };

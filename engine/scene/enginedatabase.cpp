@@ -11,6 +11,7 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
+#include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
 
 #include <cstring>
@@ -152,29 +153,38 @@ void ZEngineDataBase::FreeRoutsLists()
     m_EventList.Clear();
 }
 
-// Scene objects join the stages once the scene's object tree exists.
+namespace {
+
+// One initialisation stage: the objects (from the root), then the events.
+void RaiseToStage(ZEngineDataBase& database, int stage)
+{
+    ZGEOM::m_PreferedStatus = stage;
+    if (database.m_pRoot)
+        static_cast<ZGEOM*>(database.m_pRoot)->DoInit();
+    ZEventBase::m_DefaultStatus = stage;
+    database.m_EventList.DoInit();
+}
+
+}  // namespace
+
 void ZEngineDataBase::Init()
 {
-    ZEventBase::m_DefaultStatus = 1;
-    m_EventList.DoInit();
+    RaiseToStage(*this, 1);
     if (g_pGameData)
         g_pGameData->Init();
-    ZEventBase::m_DefaultStatus = 2;
-    m_EventList.DoInit();
+    RaiseToStage(*this, 2);
     if (g_pGameData)
         g_pGameData->Init2();
 }
 
 void ZEngineDataBase::PostInit()
 {
-    ZEventBase::m_DefaultStatus = 4;
-    m_EventList.DoInit();
+    RaiseToStage(*this, 4);
 }
 
 void ZEngineDataBase::PostInit2()
 {
-    ZEventBase::m_DefaultStatus = 5;
-    m_EventList.DoInit();
+    RaiseToStage(*this, 5);
 }
 
 uint32_t ZEngineDataBase::GetNextAnimId()

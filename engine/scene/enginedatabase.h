@@ -21,6 +21,7 @@ class ZROOM;
 class ZGROUP;
 struct SCompiledGeom;
 class ZScene;
+class ZSWScene;
 class ZSaveClass;
 class ZGeomBuffer;
 class ZEntityTracker;
@@ -101,6 +102,40 @@ public:
     virtual void ControlSceneChange();
     virtual void UnloadScene();
     virtual void LoadScene(const char* name);
+
+    // Scene change and load (scenechange.cpp, allocsequence.cpp, scenememory.cpp). A load that
+    // meets faulty scene data stops with one log line and leaves SceneLoadFailed() true; the
+    // host then ends the engine run (nothing of the scene is usable).
+    void DoUnloadScene();
+    void DoLoadScene();
+    void PushValues(ZScene* scene);
+    // The scene file of a requested name: an extension added when it has none (".zip" when the
+    // current scene file is a .zip, else ".gms") and the scenes path put in front of a name
+    // that has no device and does not start with it.
+    static MYSTR ResolveScenePath(const char* name, const char* scenesPath, const char* currentScene);
+    // The load sequence; false (logged) when the scene cannot be loaded.
+    bool AllocSequence(ZSWScene* unused);
+    void FreeSceneMemory();
+    void PurgePrimBuffer();
+    // Deletes the root object (and with it the tree), then the geom buffer.
+    void DeleteAllGeoms();
+    // Forgets the scene's class-wide instances (geom and event buffers, shared event-list
+    // buffers, material descriptions, the tracking list), which live in an engine run's memory:
+    // a restart resets that memory without freeing the scene.
+    static void NukeSceneStatics();
+    bool SceneLoadFailed() const { return m_bLoadFailed; }
+    // Logs "scene: cannot load <scene>: <reason>" and marks the load failed; returns false.
+    bool LoadFails(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Loaders of the optional sibling files (sceneloaders.cpp). CreateBoundTrees is false
+    // (logged) when the .oct data does not hold together.
+    virtual void LoadRoomTrees();
+    virtual void LoadBoundTrees();
+    virtual bool CreateBoundTrees();
+    virtual void LoadSoundGraph();
+    virtual void CreateSoundGraph();
+    virtual void LoadPackedStaticGameLevelData();
+    virtual void InstallTextureBuffer();
     virtual void CheckAndMakeStaticContainer() {}
     virtual ZGROUP* CorrectEditorDestGroup(SCompiledGeom*, ZGROUP* group) { return group; }
     virtual void PackHookMissingOnlyInitialize() {}
@@ -231,6 +266,7 @@ public:
     void FreeMsgValues();
 
     bool m_bSaving = false;
+    bool m_bLoadFailed = false;
     bool m_bRestoringGame = false;
     ZEndOfFrameCall* m_pEndOfFrameCall = nullptr;
     ZSaveClass* m_pSaveObject = nullptr;

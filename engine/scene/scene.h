@@ -26,4 +26,5 @@ public:
     bool m_bLoaded = false;
     char m_szName[kNameSize] = {};
     char* m_pLoadData = nullptr;
+    int m_iMinMaxLock = 0;   // the bounds-lock count taken over from the database (PushValues)
 };

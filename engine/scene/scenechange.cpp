@@ -1,65 +1,201 @@
 // Scene change: the request placed by LoadScene and UnloadScene and carried out by
-// ControlSceneChange at the end of a frame. A load runs at once; leaving a loaded scene ends the
-// engine run through the engine restart, and the next run loads the next scene.
-//
-// The load does not read a scene's files yet: it raises the events through their statuses with
-// the game data's load hooks (when game data exists) and marks the scene loaded.
+// ControlSceneChange at the end of a frame (or at once at start-up). A load runs at once;
+// leaving a loaded scene ends the engine run through the engine restart, and the next run loads
+// the next scene into a fresh engine.
+#include "engine/foundation/envswitch.h"
 #include "engine/foundation/poolalloc.h"
+#include "engine/foundation/strutil.h"
+#include "engine/foundation/sysfile.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/sysmem.h"
+#include "engine/render/loaderplayer.h"
+#include "engine/render/render.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
-#include "engine/scene/gamedata.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/geomclassinfo.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
 #include "host/enginerestart.h"
 #include "host/sysinterfacesdl.h"
 
+#include <SDL3/SDL.h>
+
+#include <cstdarg>
+#include <cstring>
+
 namespace {
 
-// The render objects' last flip and the muting of the sounds join here once they exist.
-void DoUnloadScene(ZEngineDataBase& database)
+// The .sup file read whole into a buffer at the high end of memory; null (logged) when it is
+// missing or reads short. Its contents are not interpreted.
+char* ReadSupportFile(ZEngineDataBase& database)
 {
-    if (g_pRenderDll)
-        g_pRenderDll->PopScene();
-    if (ZDllSound* sound = g_pSysInterface->m_pSoundModule)
-        sound->PopScene();
-    EngineGeomControl.Clear();
-    database.m_pScene->UnloadDoneNotify();
-    g_pSysInterface->LockRefs();
-    ZPoolAllocator::ReportHighWaterMarks();
-    ZPoolAllocator::ResetAll();
-    ZEventBase::m_DefaultStatus = 0;
+    MYSTR name = database.CalcCacheFileName("sup");
+    int32_t size = g_pSysFile && *name.GetText() ? g_pSysFile->GetSize(name.GetText(), false) : -1;
+    if (size < 0) {
+        database.LoadFails("the support file %s is missing", name.GetText());
+        return nullptr;
+    }
+    ZSysMem* memory = ZSysMem::Instance();
+    if (memory)
+        memory->SetAllocDirection(ISysMem::eAllocHigh);
+    char* data = new char[static_cast<size_t>(size) + 1]();
+    if (memory)
+        memory->SetAllocDirection(ISysMem::eAllocLow);
+    // A read of 0 bytes would mean "the whole file": an empty file needs no read.
+    if (size > 0 && g_pSysFile->Load(name.GetText(), data, size, 0, false) != size) {
+        delete[] data;
+        database.LoadFails("the support file %s reads short", name.GetText());
+        return nullptr;
+    }
+    return data;
 }
 
-void DoLoadScene(ZEngineDataBase& database)
+// KELVANE_DUMP_OBJECTS: one line per object of the loaded scene, in tree order, indented by
+// depth, with its class name and local position.
+void DumpObjects(ZEngineDataBase& database)
 {
-    ZMessageResolver::GetResolvers()->ClearAll();
-    database.m_SceneName = database.m_pScene->Name();
-    if (g_pGameData)
-        g_pGameData->OnLevelChangeBegin();
-    database.m_bPaused = false;
-    EngineGeomControl.m_bEnabled = false;
-    ZMessageResolver::GetResolvers()->ResolveAll();
-    database.MarkRunTime();
-    EngineGeomControl.m_bEnabled = true;
-    if (g_pGameData)
-        g_pGameData->OnLevelChangeLoadDone();
-    database.Init();
-    database.PostInit();
-    database.LockMinMax();
-    database.PostInit2();
-    g_pSysInterface->LockRefs();
-    if (g_pGameData)
-        g_pGameData->OnLevelChangeFinish();
-    database.m_pScene->LoadDoneNotify(nullptr);
-    g_pSysInterface->UnlockRefs();
-    g_pSysInterface->ResetTime();
+    if (!EnvSwitchOn("KELVANE_DUMP_OBJECTS") || !database.m_pRoot)
+        return;
+    ZGEOM* root = database.m_pRoot;
+    const ZBaseGeom* cursor = root->m_pBaseGeom;
+    for (const ZBaseGeom* record = cursor; record; record = root->RecurGetNext(&cursor)) {
+        int depth = 0;
+        for (const ZBaseGeom* p = record->m_pParent; p && depth < 64; p = p->m_pParent)
+            ++depth;
+        float position[3] = {};
+        record->GetPos(position);
+        const ZGEOMCLASSINFO* info = record->m_pGeom ? record->m_pGeom->GetOldClassInfo() : nullptr;
+        SDL_Log("objects: %*s%s %s (%g, %g, %g)", 2 * depth, "", record->DisplayName(),
+                info && info->m_pName ? info->m_pName : "-", double(position[0]), double(position[1]),
+                double(position[2]));
+    }
 }
 
 }  // namespace
+
+bool ZEngineDataBase::LoadFails(const char* format, ...)
+{
+    char reason[512];
+    va_list arguments;
+    va_start(arguments, format);
+    SDL_vsnprintf(reason, sizeof reason, format, arguments);
+    va_end(arguments);
+    SDL_Log("scene: cannot load %s: %s", m_SceneName.GetText(), reason);
+    m_bLoadFailed = true;
+    return false;
+}
+
+// The render objects' last flip, the muting of the sounds and the module pops; scene memory is
+// not freed here: the restart that follows resets the engine memory as a whole.
+void ZEngineDataBase::DoUnloadScene()
+{
+    ZSysInterface* system = g_pSysInterface;
+    if (ZRender* render = system->m_pRenderList) {
+        render->Flip();
+        render->InvalidateDraw();
+    }
+    ZDllSound* sound = system->m_pSoundModule;
+    if (sound)
+        sound->MuteAllWaves(1.0f);
+    if (g_pRenderDll)
+        g_pRenderDll->PopScene();
+    if (sound)
+        sound->PopScene();
+    EngineGeomControl.Clear();
+    m_pScene->UnloadDoneNotify();
+    system->LockRefs();
+    ZPoolAllocator::ReportHighWaterMarks();
+    ZPoolAllocator::ResetAll();
+    ZGEOM::m_PreferedStatus = 0;
+    ZEventBase::m_DefaultStatus = 0;
+}
+
+void ZEngineDataBase::PushValues(ZScene* scene)
+{
+    scene->m_iMinMaxLock = m_iMinMaxLock;
+    m_iMinMaxLock = 0;
+    ZMessageResolver::GetResolvers()->ClearAll();
+    if (g_pRenderDll)
+        g_pRenderDll->PushScene("");
+}
+
+MYSTR ZEngineDataBase::ResolveScenePath(const char* name, const char* scenesPath, const char* currentScene)
+{
+    char path[1024];
+    SDL_strlcpy(path, name ? name : "", sizeof(path) - 8);
+    const char* scenes = scenesPath ? scenesPath : "";
+    if (!std::strchr(path, '.'))
+        SDL_strlcat(path, stricmpend(currentScene ? currentScene : "", ".zip") == 0 ? ".zip" : ".gms", sizeof path);
+    const size_t scenesLength = std::strlen(scenes);
+    char result[1024];
+    const char* separator = scenesLength && scenes[scenesLength - 1] == ':' ? "" : "\\";
+    if (stricmpend(path, ".gms") == 0) {
+        if (!std::strchr(path, ':') && scenesLength && SDL_strncasecmp(path, scenes, scenesLength) != 0)
+            SDL_snprintf(result, sizeof result, "%s%s%s", scenes, separator, path);
+        else
+            SDL_strlcpy(result, path, sizeof result);
+    } else {
+        if (!std::strchr(path, ':'))
+            SDL_snprintf(result, sizeof result, "%s\\%s", scenes, path);
+        else
+            SDL_strlcpy(result, path, sizeof result);
+        if (!std::strchr(result, '.'))
+            SDL_strlcat(result, ".gms", sizeof result);
+    }
+    return MYSTR(result);
+}
+
+// There is no game-data factory yet: game data, when a test or the game makes it, exists before
+// the load.
+void ZEngineDataBase::DoLoadScene()
+{
+    ZSysInterface* system = g_pSysInterface;
+    m_bLoadFailed = false;
+    PushValues(m_pScene);
+    MYSTR scenes = system->ScenesPath();
+    MYSTR current = system->DefaultScene();
+    m_SceneName = ResolveScenePath(m_pScene->Name(), scenes.GetText(), current.GetText());
+    system->m_DefaultScene = g_pSysFile ? g_pSysFile->ConvertFilename(m_SceneName.GetText()) : m_SceneName;
+    if (ZDllSound* sound = system->m_pSoundModule)
+        sound->PushScene(m_SceneName.GetText());
+    if (g_pSysFile)
+        g_pSysFile->RemoveAllBigs();
+    ZLoader_Sequence_Player::Begin();
+    InitAllocSequencePercent();
+    SetAllocSequencePercent(0, nullptr, 0.0f);
+    if (g_pSysFile)
+        g_pSysFile->LoadWholeSceneZip(CalcCacheFileName("zip").GetText());
+    SetAllocSequencePercent(0, nullptr, 1.0f);
+
+    char* support = ReadSupportFile(*this);
+    bool loaded = false;
+    if (support) {
+        SetAllocSequencePercent(6, nullptr, 0.0f);
+        loaded = AllocSequence(nullptr);
+    }
+    if (g_pSysFile)
+        g_pSysFile->RemoveAllBigs();
+    if (loaded) {
+        m_pScene->LoadDoneNotify(support);
+    } else {
+        delete[] support;
+        FreeSavedGameBlocks();
+        m_bRestoringGame = false;
+    }
+    system->UnlockRefs();
+    ZLoader_Sequence_Player::End();
+    system->ResetTime();
+    g_lDemoTimeOutMS = 0;
+    g_lDemoGameplayTimeOutMS = 0;
+    g_lDemoFinalTimeOutMS = 0;
+    if (loaded)
+        DumpObjects(*this);
+}
 
 float g_fDisplayPercentTarget = 0.0f;
 
@@ -92,8 +228,10 @@ float ZEngineDataBase::SetAllocSequencePercent(int status, const char*, float fr
     float hi = kPhaseRange[status][1];
     g_fDisplayPercentTarget = hi;
     float value = lo + (hi - lo) * fraction;
-    if (value > m_fLoadProgress + 0.002f)
+    if (value > m_fLoadProgress + 0.002f) {
         m_fLoadProgress = value;
+        ZLoader_Sequence_Player::Set_Progress(value);
+    }
     return m_fLoadProgress;
 }
 
@@ -114,17 +252,13 @@ void ZEngineDataBase::ControlSceneChange()
     case ZScene::eNothing:
         return;
     case ZScene::eLoad:
-        DoLoadScene(*this);
+        DoLoadScene();
         return;
     case ZScene::eUnload:
     case ZScene::eChange: {
         char next[ZScene::kNameSize];
-        const char* name = m_pScene->Name();
-        int i = 0;
-        for (; name[i] && i < ZScene::kNameSize - 1; ++i)
-            next[i] = name[i];
-        next[i] = '\0';
-        DoUnloadScene(*this);
+        SDL_strlcpy(next, m_pScene->Name(), sizeof next);
+        DoUnloadScene();
         g_lDemoTimeOutMS = 0;
         NukeAndRestart(next);
         return;

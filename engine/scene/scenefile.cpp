@@ -1,6 +1,7 @@
 #include "engine/scene/scenefile.h"
 
 #include "engine/foundation/iofilesystem.h"
+#include "engine/foundation/strutil.h"
 #include "engine/foundation/sysfile.h"
 #include "engine/scene/enginedatabase.h"
 
@@ -10,13 +11,6 @@
 
 namespace {
 
-bool EndsWithNoCase(const char* text, const char* tail)
-{
-    size_t n = std::strlen(text);
-    size_t m = std::strlen(tail);
-    return n >= m && SDL_strcasecmp(text + n - m, tail) == 0;
-}
-
 int32_t SiblingSize(const ZEngineDataBase& database, const char* ext)
 {
     MYSTR name = database.CalcCacheFileName(ext);
@@ -25,15 +19,30 @@ int32_t SiblingSize(const ZEngineDataBase& database, const char* ext)
     return g_pSysFile->GetSize(name.GetText(), false);
 }
 
-int32_t SiblingData(const ZEngineDataBase& database, const char* ext, void* buffer, int32_t size)
+// Reads the sibling; a progress fraction of 0 or more is reported for status 2 after the read.
+int32_t SiblingData(ZEngineDataBase& database, const char* ext, void* buffer, int32_t size, float progress)
 {
     MYSTR name = database.CalcCacheFileName(ext);
     if (!g_pSysFile || !*name.GetText() || !buffer || size < 1)
         return -1;
-    return g_pSysFile->Load(name.GetText(), buffer, size, 0, false);
+    int32_t got = g_pSysFile->Load(name.GetText(), buffer, size, 0, false);
+    if (progress >= 0.0f)
+        database.SetAllocSequencePercent(2, nullptr, progress);
+    return got;
 }
 
 }  // namespace
+
+uint8_t* ReadSceneSibling(ZEngineDataBase& database, int32_t size, int32_t (ZEngineDataBase::*data)(void*, int32_t),
+                          uint32_t round)
+{
+    if (size < 1 || round == 0)
+        return nullptr;
+    const uint64_t bytes = (static_cast<uint64_t>(size) + round - 1) / round * round;
+    uint8_t* buffer = new uint8_t[bytes]();
+    (database.*data)(buffer, size);
+    return buffer;
+}
 
 ZIOInputStream::~ZIOInputStream()
 {
@@ -61,7 +70,7 @@ MYSTR ZEngineDataBase::CalcCacheFileName(const MYSTR& name, const char* ext)
         if (!std::strchr(last ? last : path, '.'))
             SDL_strlcat(path, ".gms", sizeof(path));
     }
-    if (!EndsWithNoCase(path, ".gms") && !(EndsWithNoCase(path, ".zip") && std::strchr(path, '\\')))
+    if (stricmpend(path, ".gms") != 0 && !(stricmpend(path, ".zip") == 0 && std::strchr(path, '\\')))
         return MYSTR("");
     if (ext) {
         char* dot = std::strrchr(path, '.');
@@ -95,26 +104,38 @@ IInputStream* ZEngineDataBase::CreatePropertyInputStream()
     return new ZIOInputStream(archive, handle);
 }
 
-#define KVN_SCENE_ACCESSORS(Size, Data, ext)                                                            \
+// The fraction is the load progress (status 2) reported after the read; -1 reports nothing.
+#define KVN_SCENE_ACCESSORS(Size, Data, ext, progress)                                                   \
     int32_t ZEngineDataBase::Size() { return SiblingSize(*this, ext); }                                  \
-    int32_t ZEngineDataBase::Data(void* buffer, int32_t size) { return SiblingData(*this, ext, buffer, size); }
+    int32_t ZEngineDataBase::Data(void* buffer, int32_t size) { return SiblingData(*this, ext, buffer, size, progress); }
 
-KVN_SCENE_ACCESSORS(GetPrimsSize, GetPrimsData, "prm")
-KVN_SCENE_ACCESSORS(GetGeomsSize, GetGeomsData, "gms")
-KVN_SCENE_ACCESSORS(GetStaticSize, GetStaticData, "buf")
-KVN_SCENE_ACCESSORS(GetTextureSize, GetTextureData, "tex")
-KVN_SCENE_ACCESSORS(GetMaterialsSize, GetMaterialsData, "mat")
-KVN_SCENE_ACCESSORS(GetSoundDataSize, GetSoundData, "snd")
-KVN_SCENE_ACCESSORS(GetWaveDataSize, GetWaveData, "wav")
-KVN_SCENE_ACCESSORS(GetWaveHeaderDataSize, GetWaveHeaderData, "whd")
-KVN_SCENE_ACCESSORS(GetAnimsSize, GetAnimsData, "anm")
-KVN_SCENE_ACCESSORS(GetGeomFilesSize, GetGeomFilesData, "zgf")
-KVN_SCENE_ACCESSORS(GetRoomColiTreeSize, GetRoomColiTreeData, "rmc")
-KVN_SCENE_ACCESSORS(GetRoomInsideTreeSize, GetRoomInsideTreeData, "rmi")
-KVN_SCENE_ACCESSORS(GetGlobalColiTreeSize, GetGlobalColiTreeData, "col")
-KVN_SCENE_ACCESSORS(GetGlobalStripColiTreeSize, GetGlobalStripColiTreeData, "gst")
-KVN_SCENE_ACCESSORS(GetTreesSize, GetTreesData, "oct")
-KVN_SCENE_ACCESSORS(GetSoundGraphSize, GetSoundGraphData, "sgp")
-KVN_SCENE_ACCESSORS(GetStaticGameLevelDataSize, GetStaticGameLevelData, "sgd")
+KVN_SCENE_ACCESSORS(GetPrimsSize, GetPrimsData, "prm", 0.14f)
+KVN_SCENE_ACCESSORS(GetGeomsSize, GetGeomsData, "gms", 0.56f)
+KVN_SCENE_ACCESSORS(GetStaticSize, GetStaticData, "buf", 0.0f)
+KVN_SCENE_ACCESSORS(GetMaterialsSize, GetMaterialsData, "mat", 0.25f)
+KVN_SCENE_ACCESSORS(GetSoundDataSize, GetSoundData, "snd", 0.28f)
+KVN_SCENE_ACCESSORS(GetWaveDataSize, GetWaveData, "wav", -1.0f)
+KVN_SCENE_ACCESSORS(GetWaveHeaderDataSize, GetWaveHeaderData, "whd", -1.0f)
+KVN_SCENE_ACCESSORS(GetAnimsSize, GetAnimsData, "anm", 0.42f)
+KVN_SCENE_ACCESSORS(GetGeomFilesSize, GetGeomFilesData, "zgf", 0.70f)
+KVN_SCENE_ACCESSORS(GetRoomColiTreeSize, GetRoomColiTreeData, "rmc", -1.0f)
+KVN_SCENE_ACCESSORS(GetRoomInsideTreeSize, GetRoomInsideTreeData, "rmi", -1.0f)
+KVN_SCENE_ACCESSORS(GetGlobalColiTreeSize, GetGlobalColiTreeData, "col", -1.0f)
+KVN_SCENE_ACCESSORS(GetGlobalStripColiTreeSize, GetGlobalStripColiTreeData, "gst", -1.0f)
+KVN_SCENE_ACCESSORS(GetTreesSize, GetTreesData, "oct", -1.0f)
+KVN_SCENE_ACCESSORS(GetSoundGraphSize, GetSoundGraphData, "sgp", -1.0f)
+KVN_SCENE_ACCESSORS(GetStaticGameLevelDataSize, GetStaticGameLevelData, "sgd", -1.0f)
+
+int32_t ZEngineDataBase::GetTextureSize()
+{
+    return SiblingSize(*this, "tex");
+}
+
+// The texture read reports its progress before and after.
+int32_t ZEngineDataBase::GetTextureData(void* buffer, int32_t size)
+{
+    SetAllocSequencePercent(2, nullptr, 0.84f);
+    return SiblingData(*this, "tex", buffer, size, 1.0f);
+}
 
 #undef KVN_SCENE_ACCESSORS

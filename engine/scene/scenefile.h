@@ -5,8 +5,17 @@
 
 #include "engine/foundation/bytestream.h"
 
+#include <cstdint>
+
 class IOFilesystem_t;
 struct IOFSHandle_t;
+class ZEngineDataBase;
+
+// A sibling file of `size` bytes read whole through the database's data accessor into a new[]
+// buffer of that size rounded up to `round` (zero-filled beyond what was read); null for a
+// size below 1.
+uint8_t* ReadSceneSibling(ZEngineDataBase& database, int32_t size, int32_t (ZEngineDataBase::*data)(void*, int32_t),
+                          uint32_t round = 1);
 
 class ZIOInputStream : public IInputStream {
 public:

@@ -5,6 +5,7 @@
 
 class ZGEOM;
 class ISerializerStream;
+class zstring;
 
 // The sound modules keep no sounds yet: they are only their module bases.
 class ZSoundDllBase : public ZDllBase {
@@ -25,6 +26,18 @@ public:
     // The module's part of the engine save image ("Sound"); there are no sound objects to
     // save yet.
     virtual void ExchangeObject(ISerializerStream&) {}
+
+    // What the scene load hands the module; nothing is installed or played yet, and there is
+    // no stream file (the name is left as it is).
+    virtual void Init2() {}
+    virtual void MuteAllWaves(float /*volume*/) {}
+    virtual void InstallSounds(char* /*data*/, unsigned /*size*/) {}
+    virtual void GetStreamFilename(zstring& /*name*/) {}
+    virtual void InstallStreamWaves(int /*index*/, const char* /*name*/) {}
+    virtual void InstallWaveHeaders(int /*size*/, const char* /*name*/) {}
+    virtual void InstallWaves(int /*size*/, const char* /*name*/) {}
+    virtual void InstallSoundGraph(char* /*data*/, int /*size*/) {}
+    virtual void InitializeSoundGraph() {}
 
     // Sounds asked for by scene objects; no sound is played yet, so 3-D sounds answer 0.
     virtual void AddSound2d(int /*id*/) {}

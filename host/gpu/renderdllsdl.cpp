@@ -7,7 +7,10 @@ void ZRenderDllSDL::Init() {}
 
 void ZRenderDllSDL::PushScene(const char* /*name*/) {}
 
-void ZRenderDllSDL::PopScene() {}
+void ZRenderDllSDL::PopScene()
+{
+    ZRenderBaseDll::PopScene();
+}
 
 void RenderShutdownSDL() {}
 

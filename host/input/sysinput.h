@@ -9,6 +9,8 @@ public:
     virtual ~ZSysInput() = default;
     // Reads the input devices for this frame (there are none yet).
     virtual void Update() {}
+    // Resets the devices' tables (there are no devices yet).
+    virtual void ResetTables(bool /*all*/) {}
 
     static unsigned m_lFlags;
 };

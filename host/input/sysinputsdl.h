@@ -25,12 +25,15 @@ public:
     void ClearInactiveTime();
     // Whether a gamepad is connected for the port.
     bool IsControllerConnected(uint8_t port);
+    // Whether the controller-missing dialog may open (there is no dialog yet; only kept).
+    void IsDialogAllowed(bool allowed) { m_bDialogAllowed = allowed; }
 
     static ZSysInputSDL* s_pInstance;
 
     FnTimeout m_fnTimeout = nullptr;
     int32_t m_lTimeoutMS = 0;
     uint64_t m_lLastInputNS = 0;
+    bool m_bDialogAllowed = true;
 };
 
 namespace SysInput {

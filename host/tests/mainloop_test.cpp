@@ -1,6 +1,6 @@
-// The engine run as a child process on a synthetic PC installation: deterministic frame timing
-// with the frame countdown, restarts that keep the carried values and reset the clocks, and the
-// crash report of a killed program.
+// The engine run as a child process on a synthetic PC installation of kit scenes: deterministic
+// frame timing with the frame countdown, restarts that keep the carried values and reset the
+// clocks, and the crash report of a killed program.
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,8 @@ class HostMainLoop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SProcessResult r = kvntest::RunPython({kvntest::FixturePath("pc_install.py"), Install()});
+        SProcessResult r =
+            kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "install", Install(), "0", "Game"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
     std::string Install() const { return m_Dir / "install"; }

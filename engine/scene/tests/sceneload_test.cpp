@@ -1,9 +1,21 @@
 // Load progress: phases map into their part of the bar, and the shown value never falls back.
+// Scene path resolution, and the purge of the weapon models a scene does not need.
 #include "engine/scene/tests/scenetestsupport.h"
 
+#include "engine/foundation/globalcom.h"
+#include "engine/render/primcontrol.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/geombuffer.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/zroom.h"
+#include "engine/scene/tests/memoryscene.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -39,4 +51,117 @@ TEST_F(SceneLoadProgress, PhasesMapIntoTheirRangesAndNeverGoBack)
     EXPECT_EQ(m_pDb->m_fLoadProgress, 0.0f);
 }
 
+TEST(SceneLoadPath, NamesBecomeSceneFiles)
+{
+    struct {
+        const char* name;
+        const char* scenes;
+        const char* current;
+        const char* path;
+    } cases[] = {
+        {"M05\\M05_main.gms", "SCENES", "", "SCENES\\M05\\M05_main.gms"},
+        {"scenes\\M05\\M05_main.gms", "SCENES", "", "scenes\\M05\\M05_main.gms"},   // already there
+        {"M05\\M05_main.gms", "host0:", "", "host0:M05\\M05_main.gms"},              // no backslash
+        {"M05\\M05_main", "host0:SCENES", "x.gms", "host0:SCENES\\M05\\M05_main.gms"},
+        {"M05\\M05_main", "SCENES", "SCENES\\X\\X.ZIP", "SCENES\\M05\\M05_main.zip"},
+        {"cdrom0:\\A\\B.gms", "SCENES", "", "cdrom0:\\A\\B.gms"},
+        {"A\\B.txt", "SCENES", "", "SCENES\\A\\B.txt"},
+        {"M05\\M05_main.gms", "", "", "M05\\M05_main.gms"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(ZEngineDataBase::ResolveScenePath(c.name, c.scenes, c.current).GetText(), c.path) << c.name;
+}
+
+// Weapon-prim records (handle, hash A, hash B): handle 10 twice, 11 in use, 12 carried.
+class SWeaponGameData : public ZGameData {
+public:
+    int GetAmmoEnumId(const char*) override { return 0; }
+    int GetTotalWeaponPrimsCount() override { return 4; }
+    unsigned* GetTotalWeaponPrims() override { return m_aTotal; }
+    int GetUsedWeaponPrimsCount() override { return 1; }
+    unsigned* GetUsedWeaponPrims() override { return m_aUsed; }
+    unsigned m_aTotal[12] = {10, 1, 2, 11, 3, 4, 12, 5, 6, 10, 7, 8};
+    unsigned m_aUsed[3] = {11, 0, 0};
+};
+
+class SFreedPrims : public ZPrimControlBase {
+public:
+    explicit SFreedPrims(std::vector<unsigned>& freed) : m_Freed(freed) {}
+    void FreePrimData(uint32_t handle) override { m_Freed.push_back(handle); }
+    std::vector<unsigned>& m_Freed;
+};
+
+class ScenePurgePrims : public SceneTest {};
+
+TEST_F(ScenePurgePrims, CarriedUsedAndRepeatedWeaponsStay)
+{
+    struct {
+        const char* scene;
+        bool counted;
+        std::vector<unsigned> freed;
+    } cases[] = {
+        {"cdrom0:\\SCENES\\M03\\M03_MAIN.GMS;1", true, {10, 0, 0, 0}},
+        {"cdrom0:\\SCENES\\M00\\M00_MAIN.GMS;1", true, {10, 0, 12, 0}},   // carried weapons ignored
+        {"cdrom0:\\SCENES\\M03\\M03_MAIN.GMS;1", false, {}},              // nothing at all
+    };
+    CGlobalCom* previous = g_pGlobalCom;
+    g_pGlobalCom = &g_GlobalCom;
+    for (const auto& c : cases) {
+        g_GlobalCom.Clear();
+        if (c.counted) {
+            const int hashes[2] = {5, 6};
+            g_GlobalCom.SetVal("WeaponHashesCount", 2, eCOMTypeLong);
+            g_GlobalCom.SetVal("WeaponHashes", hashes, 2u, eCOMTypeLong);
+        }
+        m_pSys->m_DefaultScene = c.scene;
+        SWeaponGameData data;
+        g_pGameData = &data;
+        std::vector<unsigned> freed;
+        ZRenderBaseDll render;
+        render.m_pPrimControl = new SFreedPrims(freed);
+        g_pRenderDll = &render;
+        m_pDb->PurgePrimBuffer();
+        g_pRenderDll = nullptr;
+        g_pGameData = nullptr;
+        EXPECT_EQ(freed, c.freed) << c.scene << " " << c.counted;
+    }
+    g_GlobalCom.Clear();
+    g_pGlobalCom = previous;
+}
+
+// The load sequence in process over the kit's sample scene, then the release of its memory.
+TEST(SceneLoadSequence, LoadsTheSceneAndFreesItAgain)
+{
+    kvntest::SMemorySceneFiles files;
+    ASSERT_TRUE(files.MakeSample(2));
+    kvntest::TestSysInterface system;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    {
+        kvntest::CMemorySceneDatabase db(files);
+        ASSERT_TRUE(db.AllocSequence(nullptr));
+        ASSERT_NE(db.m_pRoot, nullptr);
+        EXPECT_NE(db.m_pRoot->FindGeom("Hall\\Lamp"), nullptr);
+        EXPECT_NE(db.m_pRoot->FindGeom("Box00001"), nullptr);
+        EXPECT_NE(db.m_pRoot->FindGeom("DefaultCam"), nullptr);
+        EXPECT_EQ(ZGEOM::m_PreferedStatus, 5);
+        EXPECT_TRUE(db.RunTime());
+        EXPECT_TRUE(db.MinMaxLocked());   // held for the life of the scene
+        EXPECT_NEAR(db.m_fLoadProgress, 0.99f, 1e-6);
+        EXPECT_TRUE(system.RefsLocked());
+        db.FreeSceneMemory();
+        EXPECT_EQ(db.m_pRoot, nullptr);
+        EXPECT_EQ(db.m_pGeomBuffer, nullptr);
+        EXPECT_EQ(ZGeomBuffer::m_Instance, nullptr);
+        EXPECT_EQ(db.m_pStaticBuffer, nullptr);
+        EXPECT_FALSE(db.MinMaxLocked());
+    }
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+}
+
 }  // namespace
+
