@@ -133,13 +133,7 @@ public:
     int32_t m_iNeighborsOffset = -1;
     REFTAB* m_pDynamicGeoms = nullptr;
 
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
 
     virtual int AddDynamicGeomToRoom(ZBaseGeom* record);
     virtual void RemoveDynamicGeomFromRoom(ZBaseGeom* record);
@@ -175,10 +169,7 @@ public:
     ZRawData m_StaticShadowSamples;
     float m_vSceneValue[3] = {};
 
-    static unsigned m_Id;
-    static unsigned m_Mask;
     static const RTP::ZPropertyInfo Info;
-    static ZGEOMCLASSINFO m_OldClassInfo;
 };
 
 // A room that names up to 64 groups; at class-init every room in them takes the backdrop as
