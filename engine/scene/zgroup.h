@@ -98,6 +98,8 @@ public:
     ZBaseGeom* RecurGetNextGroup(const ZBaseGeom** cursor);
     static bool ForGroupsCheck(const ZBaseGeom* record);
     static bool ForNotGroupsCheck(const ZBaseGeom* record);
+    // A group record marked as holding lights.
+    static bool ForLightGroupsCheck(const ZBaseGeom* record);
     void CreateParentsRecur(ZGROUP* source, ZGROUP*& group, bool flag);
     void MakeActiveRecursive();
     void ResetGroupPosition(bool reset);

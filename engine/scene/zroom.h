@@ -106,6 +106,9 @@ public:
     virtual ZBaseGeom** GetStaticCustomDrawGeomsListsRecur(ZBaseGeom** out, ZBaseGeom** end) const;
     virtual ZBaseGeom** GetStaticLightsRecur(ZBaseGeom** out, ZBaseGeom** end);
     virtual ZBaseGeom** GetDynamicLightsInRoom(ZBaseGeom** out, ZBaseGeom** end) const;
+    // Calls visit on each record of the dynamic table that is a light or a group holding
+    // lights, in table order, while visit answers true.
+    void ForEachDynamicLightSource(bool (*visit)(ZBaseGeom* record, void* context), void* context) const;
     // Empties the dynamic table and takes every record of the three draw lists off them.
     void FreeGeomsLists();
 
