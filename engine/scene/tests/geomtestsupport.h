@@ -153,6 +153,10 @@ protected:
     {
         return static_cast<STestLight*>(parent->CreateGeom(name, STestLight::kClass, false));
     }
+    ZROOM* Room(ZGROUP* parent, const char* name)
+    {
+        return static_cast<ZROOM*>(parent->CreateGeom(name, ZROOM::m_OldClassInfo.m_lKey, false));
+    }
     // The names of a group's children in child order.
     static std::vector<std::string> Children(const ZGROUP* group)
     {
