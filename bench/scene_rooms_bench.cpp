@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/animphys/collisionbase.h"
 #include "engine/animphys/geomboxquery.h"
 #include "engine/animphys/roomquery.h"
 #include "engine/foundation/sysinterface.h"
@@ -200,9 +201,8 @@ void BM_LightListUpdatePerFrame(benchmark::State& state)
         for (ZBaseGeom* r : level.m_Objects) {
             ZBaseGeomRoomList* rooms = r->GetRoomListPtr();
             ZTreeGroup* room = rooms && rooms->m_nCount ? rooms->m_apRooms[0] : level.m_pRoot;
-            float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-            float c[3] = {r->m_Cen[0], r->m_Cen[1], r->m_Cen[2]};
-            r->GetRootMatPos(m, c);
+            float m[9], c[3];
+            GetRootBoundFrame(r, m, c);
             room->m_pBaseGeom->GetLocalMatPos(m, c);
             ZBaseGeom* found[CListUser::kWorkEntries];
             benchmark::DoNotOptimize(GetGeomsInBoxLocal(found, found + CListUser::kWorkEntries, room, 1, m, c, r->m_Size));

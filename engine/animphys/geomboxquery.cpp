@@ -97,13 +97,6 @@ public:
     bool m_bFull = false;
 };
 
-bool HoldsLights(const ZBaseGeom* record)
-{
-    const ZGEOM* object = record->m_pGeom;
-    return object && object->IsA<ZGROUP>() &&
-           (static_cast<const ZGROUP*>(object)->GroupControl() & ZGROUP::kContainsLight);
-}
-
 // A room's table of dynamic objects; null for any other tree group.
 REFTAB* DynamicTable(ZTreeGroup* group)
 {
@@ -132,11 +125,15 @@ unsigned GetGeomsInBoxLocal(ZBaseGeom** first, ZBaseGeom** last, ZTreeGroup* tre
     ZBaseGeom* own = treeGroup->m_pBaseGeom;
     SCollector collector(first, last, treeType, RootBox(own, matrix, centre, halfSize));
     collector.Walk(own, true);
-    REFTAB* dynamics = treeType == 1 ? DynamicTable(treeGroup) : nullptr;
-    for (int i = 0; dynamics && i < dynamics->Count(); ++i) {
-        ZBaseGeom* record = reinterpret_cast<ZBaseGeom*>(dynamics->GetRefNr(i));
-        if (record && (collector.Wanted(record) || (HoldsLights(record) && collector.m_Box.Overlaps(record))))
-            collector.Add(record);
+    if (treeType == 1 && treeGroup->IsA<ZROOM>()) {
+        static_cast<ZROOM*>(treeGroup)->ForEachDynamicLightSource(
+            [](ZBaseGeom* record, void* context) {
+                auto* collector = static_cast<SCollector*>(context);
+                if (collector->m_Box.Overlaps(record))
+                    collector->Add(record);
+                return true;
+            },
+            &collector);
     }
     return collector.Count();
 }

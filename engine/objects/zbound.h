@@ -8,15 +8,5 @@ class ZBOUND : public ZSTDOBJ {
 public:
     using ZSTDOBJ::ZSTDOBJ;
 
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
-
-    static unsigned m_Id;
-    static unsigned m_Mask;
-    static ZGEOMCLASSINFO m_OldClassInfo;
+    KVN_GEOM_CLASS_IDENTITY()
 };

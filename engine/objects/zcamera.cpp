@@ -5,10 +5,7 @@
 
 #include <cstring>
 
-unsigned ZCAMERA::m_Id = 0;
-unsigned ZCAMERA::m_Mask = 0;
-ZGEOMCLASSINFO ZCAMERA::m_OldClassInfo("ZCAMERA", sizeof(ZCAMERA), ZCAMERA::kClass, "ZGEOM", &ZCAMERA::m_Id,
-                                       &ZCAMERA::m_Mask, &ZFactoryProducer<ZCAMERA>::Create);
+KVN_GEOM_CLASS_DEFINE(ZCAMERA, ZCAMERA::kClass, "ZGEOM")
 
 namespace {
 

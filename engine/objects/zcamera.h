@@ -14,13 +14,7 @@ public:
 
     using ZGEOM::ZGEOM;
 
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
     void CalcCenSize() override { m_pBaseGeom->CalcCenSize(true); }
 
     // Flag bits of the first flag word.
@@ -54,8 +48,4 @@ public:
     unsigned long m_rCameraRoot = 0;
     float m_aViewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     float m_fViewAspect = 1.0f;
-
-    static unsigned m_Id;
-    static unsigned m_Mask;
-    static ZGEOMCLASSINFO m_OldClassInfo;
 };

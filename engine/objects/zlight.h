@@ -11,13 +11,7 @@ class ZLIGHT : public ZGEOM {
 public:
     using ZGEOM::ZGEOM;
 
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
     void CalcCenSize() override { m_pBaseGeom->CalcCenSize(true); }
     // Lights live in global bound tree 1.
     int GetBoundTreeType() override { return 1; }
@@ -29,8 +23,4 @@ public:
     REFTAB* m_pExcluded = nullptr;
     // The gate light this light is a clone of (a geom ref), 0 for none.
     unsigned long m_rGateLight = 0;
-
-    static unsigned m_Id;
-    static unsigned m_Mask;
-    static ZGEOMCLASSINFO m_OldClassInfo;
 };

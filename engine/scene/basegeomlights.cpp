@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "engine/animphys/collisionbase.h"
 #include "engine/animphys/geomboxquery.h"
 #include "engine/objects/zgatelight.h"
 #include "engine/scene/basegeom.h"
@@ -91,20 +92,11 @@ struct SCatch {
     unsigned m_nCount = 0;
 };
 
-// The box of a record's bounds in root space: rotation and centre.
-void RootFrame(const ZBaseGeom* record, float* matrix, float* centre)
-{
-    static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-    std::memcpy(matrix, kIdentity, sizeof(kIdentity));
-    std::memcpy(centre, record->m_Cen, sizeof(record->m_Cen));
-    record->GetRootMatPos(matrix, centre);
-}
-
 // The records of a room's bound tree of one type that meet a record's box.
 unsigned FindInRoom(ZBaseGeom** found, ZTreeGroup* room, int type, const ZBaseGeom* record)
 {
     float matrix[9], centre[3];
-    RootFrame(record, matrix, centre);
+    GetRootBoundFrame(record, matrix, centre);
     room->m_pBaseGeom->GetLocalMatPos(matrix, centre);
     return GetGeomsInBoxLocal(found, found + kWork, room, type, matrix, centre, record->m_Size);
 }
@@ -222,9 +214,7 @@ void ZBaseGeom::UpdateLightListForGeom()
         if ((r->m_lControl & kControlInactive) || (object && object->IsA<ZENVIRONMENT>()))
             continue;
         if (!IsLight(r)) {
-            const bool holdsLights = object && object->IsA<ZGROUP>() &&
-                                     (static_cast<ZGROUP*>(object)->GroupControl() & ZGROUP::kContainsLight);
-            if (r->IsDynamic() && holdsLights)
+            if (r->IsDynamic() && ZGROUP::ForLightGroupsCheck(r))
                 lights.m_nCount = GetLightsRecur(lights.m_nCount, lights.m_pOut, lights.m_nCapacity, this, r);
             continue;
         }
@@ -283,7 +273,7 @@ void ZBaseGeom::UpdateLightListForLight()
             objects.Add(r);
     };
     float matrix[9], centre[3];
-    RootFrame(this, matrix, centre);
+    GetRootBoundFrame(this, matrix, centre);
     unsigned n = GetDynamicGeomsInBoxInRooms(found, found + kWork, kObjectTreeType, rooms, roomCount, matrix, centre,
                                              m_Size);
     for (unsigned i = 0; i < n; ++i)

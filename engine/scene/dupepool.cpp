@@ -10,10 +10,7 @@
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 
-unsigned ZAllocMany::m_Id = 0;
-unsigned ZAllocMany::m_Mask = 0;
-ZGEOMCLASSINFO ZAllocMany::m_OldClassInfo("ZAllocMany", sizeof(ZAllocMany), 0x1000CA, "ZGROUP", &ZAllocMany::m_Id,
-                                          &ZAllocMany::m_Mask, &ZFactoryProducer<ZAllocMany>::Create);
+KVN_GEOM_CLASS_DEFINE(ZAllocMany, 0x1000CA, "ZGROUP")
 
 namespace {
 

@@ -14,13 +14,7 @@ public:
     ZAllocMany(const char* name, ZBaseGeom* record) : ZGROUP(name, record) {}
     ~ZAllocMany() override;
 
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
 
     // Members make themselves and their subtrees inactive; a pool makes its array. A pool of
@@ -59,10 +53,7 @@ public:
     bool m_bFillPending = true;
     ZAllocMany** m_ppPool = nullptr;
 
-    static unsigned m_Id;
-    static unsigned m_Mask;
     static const RTP::ZPropertyInfo Info;
-    static ZGEOMCLASSINFO m_OldClassInfo;
 
 private:
     // Takes the member at the next index, advancing (and wrapping) it; null for an empty slot.

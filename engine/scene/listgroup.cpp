@@ -8,18 +8,9 @@
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 
-unsigned ZLIST::m_Id = 0;
-unsigned ZLIST::m_Mask = 0;
-ZGEOMCLASSINFO ZLIST::m_OldClassInfo("ZLIST", sizeof(ZLIST), 0x800001A, "ZGEOM", &ZLIST::m_Id, &ZLIST::m_Mask,
-                                     &ZFactoryProducer<ZLIST>::Create);
-unsigned ZTemplate::m_Id = 0;
-unsigned ZTemplate::m_Mask = 0;
-ZGEOMCLASSINFO ZTemplate::m_OldClassInfo("ZTemplate", sizeof(ZTemplate), 0x1000E9, "ZGROUP", &ZTemplate::m_Id,
-                                         &ZTemplate::m_Mask, &ZFactoryProducer<ZTemplate>::Create);
-unsigned ZInstance::m_Id = 0;
-unsigned ZInstance::m_Mask = 0;
-ZGEOMCLASSINFO ZInstance::m_OldClassInfo("ZInstance", sizeof(ZInstance), 0x1000EA, "ZGROUP", &ZInstance::m_Id,
-                                         &ZInstance::m_Mask, &ZFactoryProducer<ZInstance>::Create);
+KVN_GEOM_CLASS_DEFINE(ZLIST, 0x800001A, "ZGEOM")
+KVN_GEOM_CLASS_DEFINE(ZTemplate, 0x1000E9, "ZGROUP")
+KVN_GEOM_CLASS_DEFINE(ZInstance, 0x1000EA, "ZGROUP")
 ZLIST* ZLIST::m_TrackLinkObjectsInstance = nullptr;
 
 namespace {

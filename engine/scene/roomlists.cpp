@@ -76,31 +76,44 @@ ZBaseGeom** ZROOM::GetStaticLightsRecur(ZBaseGeom** out, ZBaseGeom** end)
     return GetStaticLights(out, end);
 }
 
+void ZROOM::ForEachDynamicLightSource(bool (*visit)(ZBaseGeom* record, void* context), void* context) const
+{
+    for (int i = 0; m_pDynamicGeoms && i < m_pDynamicGeoms->Count(); ++i) {
+        ZBaseGeom* record = reinterpret_cast<ZBaseGeom*>(m_pDynamicGeoms->GetRefNr(i));
+        if (record && (IsLight(record) || ZGROUP::ForLightGroupsCheck(record)) && !visit(record, context))
+            return;
+    }
+}
+
 ZBaseGeom** ZROOM::GetDynamicLightsInRoom(ZBaseGeom** out, ZBaseGeom** end) const
 {
-    for (int i = 0; m_pDynamicGeoms && i < m_pDynamicGeoms->Count() && out < end; ++i) {
-        ZBaseGeom* record = reinterpret_cast<ZBaseGeom*>(m_pDynamicGeoms->GetRefNr(i));
-        if (!record)
-            continue;
-        if (IsLight(record)) {
-            *out++ = record;
-            continue;
-        }
-        if (!ZGROUP::ForGroupsCheck(record))
-            continue;
-        auto* group = static_cast<ZGROUP*>(record->m_pGeom);
-        if (!(group->m_lGroupControl & ZGROUP::kContainsLight))
-            continue;
-        const ZBaseGeom* cursor = record;
-        while (out < end) {
-            ZBaseGeom* below = group->RecurGetNext(&cursor);
-            if (!below)
-                break;
-            if (IsLight(below))
-                *out++ = below;
-        }
-    }
-    return out;
+    struct SOut {
+        ZBaseGeom** m_ppOut;
+        ZBaseGeom** m_ppEnd;
+    } list{out, end};
+    if (out >= end)
+        return out;
+    // A group gives the lights below it.
+    ForEachDynamicLightSource(
+        [](ZBaseGeom* record, void* context) {
+            auto* list = static_cast<SOut*>(context);
+            if (IsLight(record)) {
+                *list->m_ppOut++ = record;
+            } else {
+                auto* group = static_cast<ZGROUP*>(record->m_pGeom);
+                const ZBaseGeom* cursor = record;
+                while (list->m_ppOut < list->m_ppEnd) {
+                    ZBaseGeom* below = group->RecurGetNext(&cursor);
+                    if (!below)
+                        break;
+                    if (IsLight(below))
+                        *list->m_ppOut++ = below;
+                }
+            }
+            return list->m_ppOut < list->m_ppEnd;
+        },
+        &list);
+    return list.m_ppOut;
 }
 
 void ZROOM::FreeGeomsLists()

@@ -13,16 +13,8 @@
 
 #include <cstring>
 
-unsigned ZGROUP::m_Id = 0;
-unsigned ZGROUP::m_Mask = 0;
-unsigned ZEditorGroup::m_Id = 0;
-unsigned ZEditorGroup::m_Mask = 0;
-
-ZGEOMCLASSINFO ZGROUP::m_OldClassInfo("ZGROUP", sizeof(ZGROUP), 0x100001, "ZGEOM", &ZGROUP::m_Id, &ZGROUP::m_Mask,
-                                      &ZFactoryProducer<ZGROUP>::Create);
-ZGEOMCLASSINFO ZEditorGroup::m_OldClassInfo("ZEditorGroup", sizeof(ZEditorGroup), 0x10002B, "ZGROUP",
-                                            &ZEditorGroup::m_Id, &ZEditorGroup::m_Mask,
-                                            &ZFactoryProducer<ZEditorGroup>::Create);
+KVN_GEOM_CLASS_DEFINE(ZGROUP, 0x100001, "ZGEOM")
+KVN_GEOM_CLASS_DEFINE(ZEditorGroup, 0x10002B, "ZGROUP")
 
 namespace {
 

@@ -31,13 +31,7 @@ public:
     ~ZGROUP() override;
 
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
     bool DoInit() override;
     void CalcCenSize() override;
     void PreSaveGame() override;
@@ -104,6 +98,8 @@ public:
     ZBaseGeom* RecurGetNextGroup(const ZBaseGeom** cursor);
     static bool ForGroupsCheck(const ZBaseGeom* record);
     static bool ForNotGroupsCheck(const ZBaseGeom* record);
+    // A group record marked as holding lights.
+    static bool ForLightGroupsCheck(const ZBaseGeom* record);
     void CreateParentsRecur(ZGROUP* source, ZGROUP*& group, bool flag);
     void MakeActiveRecursive();
     void ResetGroupPosition(bool reset);
@@ -124,10 +120,7 @@ public:
     float m_fPFResMultiplier;
     uint16_t m_nChildCount;
 
-    static unsigned m_Id;
-    static unsigned m_Mask;
     static const RTP::ZPropertyInfo Info;
-    static ZGEOMCLASSINFO m_OldClassInfo;
 
 protected:
     // Destroys every child. Classes derived from groups call it from their own destructors, so
@@ -145,17 +138,8 @@ private:
 class ZEditorGroup : public ZGROUP {
 public:
     using ZGROUP::ZGROUP;
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
 
-    static unsigned m_Id;
-    static unsigned m_Mask;
     static const RTP::ZPropertyInfo Info;
-    static ZGEOMCLASSINFO m_OldClassInfo;
 };

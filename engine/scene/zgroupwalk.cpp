@@ -84,6 +84,11 @@ bool ZGROUP::ForNotGroupsCheck(const ZBaseGeom* record)
     return record && !IsGroupRecord(record);
 }
 
+bool ZGROUP::ForLightGroupsCheck(const ZBaseGeom* record)
+{
+    return ForGroupsCheck(record) && (static_cast<const ZGROUP*>(record->m_pGeom)->m_lGroupControl & kContainsLight);
+}
+
 // Duplication.
 
 ZGEOM* ZGROUP::FinishDuplicate(ZGEOM* copy, bool recursive, bool toResource, unsigned resourceId)

@@ -4,14 +4,8 @@
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 
-unsigned ZROOM::m_Id = 0;
-unsigned ZROOM::m_Mask = 0;
-ZGEOMCLASSINFO ZROOM::m_OldClassInfo("ZROOM", sizeof(ZROOM), 0x100021, "ZTreeGroup", &ZROOM::m_Id, &ZROOM::m_Mask,
-                                     &ZFactoryProducer<ZROOM>::Create);
-unsigned ZBackdrop::m_Id = 0;
-unsigned ZBackdrop::m_Mask = 0;
-ZGEOMCLASSINFO ZBackdrop::m_OldClassInfo("ZBackdrop", sizeof(ZBackdrop), 0x10003F, "ZROOM", &ZBackdrop::m_Id,
-                                         &ZBackdrop::m_Mask, &ZFactoryProducer<ZBackdrop>::Create);
+KVN_GEOM_CLASS_DEFINE(ZROOM, 0x100021, "ZTreeGroup")
+KVN_GEOM_CLASS_DEFINE(ZBackdrop, 0x10003F, "ZROOM")
 
 namespace {
 

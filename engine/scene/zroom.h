@@ -106,6 +106,9 @@ public:
     virtual ZBaseGeom** GetStaticCustomDrawGeomsListsRecur(ZBaseGeom** out, ZBaseGeom** end) const;
     virtual ZBaseGeom** GetStaticLightsRecur(ZBaseGeom** out, ZBaseGeom** end);
     virtual ZBaseGeom** GetDynamicLightsInRoom(ZBaseGeom** out, ZBaseGeom** end) const;
+    // Calls visit on each record of the dynamic table that is a light or a group holding
+    // lights, in table order, while visit answers true.
+    void ForEachDynamicLightSource(bool (*visit)(ZBaseGeom* record, void* context), void* context) const;
     // Empties the dynamic table and takes every record of the three draw lists off them.
     void FreeGeomsLists();
 
@@ -133,13 +136,7 @@ public:
     int32_t m_iNeighborsOffset = -1;
     REFTAB* m_pDynamicGeoms = nullptr;
 
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
 
     virtual int AddDynamicGeomToRoom(ZBaseGeom* record);
     virtual void RemoveDynamicGeomFromRoom(ZBaseGeom* record);
@@ -175,10 +172,7 @@ public:
     ZRawData m_StaticShadowSamples;
     float m_vSceneValue[3] = {};
 
-    static unsigned m_Id;
-    static unsigned m_Mask;
     static const RTP::ZPropertyInfo Info;
-    static ZGEOMCLASSINFO m_OldClassInfo;
 };
 
 // A room that names up to 64 groups; at class-init every room in them takes the backdrop as

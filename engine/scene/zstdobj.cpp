@@ -7,10 +7,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
 
-unsigned ZSTDOBJ::m_Id = 0;
-unsigned ZSTDOBJ::m_Mask = 0;
-ZGEOMCLASSINFO ZSTDOBJ::m_OldClassInfo("ZSTDOBJ", sizeof(ZSTDOBJ), 0x200002, "ZGEOM", &ZSTDOBJ::m_Id, &ZSTDOBJ::m_Mask,
-                                       &ZFactoryProducer<ZSTDOBJ>::Create);
+KVN_GEOM_CLASS_DEFINE(ZSTDOBJ, 0x200002, "ZGEOM")
 
 namespace {
 const bool s_bRegistered = ZRegisterGeomClass<ZSTDOBJ>();

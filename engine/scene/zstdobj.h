@@ -9,13 +9,7 @@ class ZSTDOBJ : public ZGEOM {
 public:
     using ZGEOM::ZGEOM;
 
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
     int GetBoundTreeType() override { return 0; }
     // The record's bounds from its primitive alone.
     void CalcCenSize() override { m_pBaseGeom->CalcCenSize(true); }
@@ -32,8 +26,4 @@ public:
     // The Invisible property: neither accessor does anything.
     void SetInvisible(bool) {}
     void GetInvisible(bool&) const {}
-
-    static unsigned m_Id;
-    static unsigned m_Mask;
-    static ZGEOMCLASSINFO m_OldClassInfo;
 };

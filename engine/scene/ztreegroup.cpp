@@ -4,10 +4,7 @@
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 
-unsigned ZTreeGroup::m_Id = 0;
-unsigned ZTreeGroup::m_Mask = 0;
-ZGEOMCLASSINFO ZTreeGroup::m_OldClassInfo("ZTreeGroup", sizeof(ZTreeGroup), 0x100020, "ZGROUP", &ZTreeGroup::m_Id,
-                                          &ZTreeGroup::m_Mask, &ZFactoryProducer<ZTreeGroup>::Create);
+KVN_GEOM_CLASS_DEFINE(ZTreeGroup, 0x100020, "ZGROUP")
 
 namespace {
 

@@ -17,13 +17,7 @@ public:
 
     using ZGROUP::ZGROUP;
 
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
     // DynamicContainer, Private, StaticContainer (scene stream only).
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     int GetBoundTreeType() override { return 4; }
@@ -130,8 +124,5 @@ public:
     ZOctreeCompiled* m_apGlobalTrees[kGlobalTrees] = {};
     CQuadtree* m_pDynamicTree = nullptr;
 
-    static unsigned m_Id;
-    static unsigned m_Mask;
     static const RTP::ZPropertyInfo Info;
-    static ZGEOMCLASSINFO m_OldClassInfo;
 };

@@ -11,10 +11,6 @@ namespace {
 
 class AnimphysGeomBoxQuery : public GeomTest {
 protected:
-    ZROOM* Room(const char* name)
-    {
-        return static_cast<ZROOM*>(m_pRoot->CreateGeom(name, ZROOM::m_OldClassInfo.m_lKey, false));
-    }
     static std::set<std::string> Names(ZBaseGeom* const* found, unsigned n)
     {
         std::set<std::string> names;
@@ -29,12 +25,12 @@ protected:
 
 TEST_F(AnimphysGeomBoxQuery, TreesByTypeRoomAndMovingObjects)
 {
-    ZROOM* r1 = Room("R1");
-    ZROOM* r2 = Room("R2");
+    ZROOM* r1 = Room(m_pRoot, "R1");
+    ZROOM* r2 = Room(m_pRoot, "R2");
     Light(r1, "Lamp");
     Object(r1, "Chair");
     Light(Group(r1, "G"), "Lamp2");
-    ZROOM* inner = static_cast<ZROOM*>(r1->CreateGeom("Inner", ZROOM::m_OldClassInfo.m_lKey, false));
+    ZROOM* inner = Room(r1, "Inner");
     Light(inner, "Hidden");
     const float far[3] = {100, 0, 0};
     Light(r1, "Far")->m_pBaseGeom->SetPos(far);

@@ -27,13 +27,7 @@ namespace kvntest {
 class STestGeom : public ZSTDOBJ {
 public:
     using ZSTDOBJ::ZSTDOBJ;
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
     void ClassInit() override { Note("ClassInit"); }
     void ClassInit2() override { Note("ClassInit2"); }
     void PostClassInit() override { Note("PostClassInit"); }
@@ -63,9 +57,6 @@ public:
     }
     std::string m_bDeleteIn;
 
-    static unsigned m_Id;
-    static unsigned m_Mask;
-    static ZGEOMCLASSINFO m_OldClassInfo;
     static constexpr unsigned kClass = 0x2007F1;
 };
 
@@ -73,17 +64,8 @@ public:
 class STestLight : public ZLIGHT {
 public:
     using ZLIGHT::ZLIGHT;
-    unsigned GetObjectId() const override { return m_Id; }
-    void GetObjectIdAndMask(unsigned& id, unsigned& mask) const override
-    {
-        id = m_Id;
-        mask = m_Mask;
-    }
-    ZGEOMCLASSINFO* GetOldClassInfo() const override { return &m_OldClassInfo; }
+    KVN_GEOM_CLASS_IDENTITY()
 
-    static unsigned m_Id;
-    static unsigned m_Mask;
-    static ZGEOMCLASSINFO m_OldClassInfo;
     static constexpr unsigned kClass = 0x808007F2;
 };
 
@@ -170,6 +152,10 @@ protected:
     STestLight* Light(ZGROUP* parent, const char* name)
     {
         return static_cast<STestLight*>(parent->CreateGeom(name, STestLight::kClass, false));
+    }
+    ZROOM* Room(ZGROUP* parent, const char* name)
+    {
+        return static_cast<ZROOM*>(parent->CreateGeom(name, ZROOM::m_OldClassInfo.m_lKey, false));
     }
     // The names of a group's children in child order.
     static std::vector<std::string> Children(const ZGROUP* group)

@@ -39,10 +39,6 @@ protected:
         r->SetPos(pos);
         return geom;
     }
-    ZROOM* Room(ZGROUP* parent, const char* name)
-    {
-        return static_cast<ZROOM*>(parent->CreateGeom(name, ZROOM::m_OldClassInfo.m_lKey, false));
-    }
     // The names in a record's list, sorted.
     std::set<std::string> Members(ZGEOM* geom)
     {

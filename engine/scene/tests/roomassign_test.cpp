@@ -24,7 +24,7 @@ protected:
     }
     ZROOM* MakeRoom(const char* name, float cx)
     {
-        auto* room = static_cast<ZROOM*>(m_pRoot->CreateGeom(name, ZROOM::m_OldClassInfo.m_lKey, false));
+        ZROOM* room = Room(m_pRoot, name);
         ZBaseGeom* r = room->m_pBaseGeom;
         const float cen[3] = {cx, 5, 0};
         const float size[3] = {5, 5, 10};

@@ -13,13 +13,7 @@ using namespace kvntest;
 
 namespace {
 
-class SceneRoomExits : public GeomTest {
-protected:
-    ZROOM* Room(const char* name)
-    {
-        return static_cast<ZROOM*>(m_pRoot->CreateGeom(name, ZROOM::m_OldClassInfo.m_lKey, false));
-    }
-};
+class SceneRoomExits : public GeomTest {};
 
 }  // namespace
 
@@ -35,8 +29,8 @@ TEST_F(SceneRoomExits, PythonBuiltRecordsLoadAndResolve)
     ASSERT_TRUE(ReadFile(dir / "static.bin", &data));
     const auto* buffer = reinterpret_cast<const uint8_t*>(data.data());
 
-    ZROOM* a = Room("A");
-    ZROOM* b = Room("B");
+    ZROOM* a = Room(m_pRoot, "A");
+    ZROOM* b = Room(m_pRoot, "B");
     STestGeom* x = Object(a, "X");
     const REF refs[3] = {a->GetRef(), b->GetRef(), x->GetRef()};
     a->m_nExits = 2;
