@@ -322,7 +322,8 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     }
     CreateRoomTrees();
     const bool treesOk = CreateBoundTrees();
-    // The root's dynamic trees are built once the dynamic quadtree exists.
+    if (treesOk && m_pRoot)
+        m_pRoot->CreateDynamicTrees();
     for (int i = 0; treesOk && buffer && i < dynamic->Count(); ++i) {
         if (!((*dynamic)[i].m_lControl & 0x4000))
             continue;
