@@ -3,19 +3,11 @@
 #include "host/cdinterface.h"
 #include "host/disc.h"
 
+#include "engine/foundation/lebytes.h"
+
 #include <SDL3/SDL_stdinc.h>
 
 namespace {
-
-uint16_t Le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 // `length` bytes of the file from `offset` (both within the file); null when unreadable. The
 // caller frees the result with SDL_free.
@@ -52,12 +44,12 @@ bool DiscArchiveSceneName(const char* zipName, char* out, uint32_t outSize)
         return false;
     bool result = false;
     for (int64_t p = int64_t(tailSize) - 22; p >= 0; --p) {
-        if (Le32(tail + p) != 0x06054B50u)
+        if (ReadLE32(tail + p) != 0x06054B50u)
             continue;
         const uint8_t* record = tail + p;
-        const uint16_t entries = Le16(record + 10);
-        const uint32_t size = Le32(record + 12);
-        const uint32_t offset = Le32(record + 16);
+        const uint16_t entries = ReadLE16(record + 10);
+        const uint32_t size = ReadLE32(record + 12);
+        const uint32_t offset = ReadLE32(record + 16);
         if (entries == 0 || entries >= 0xFFFF || size == 0 || size == 0xFFFFFFFFu || offset == 0xFFFFFFFFu ||
             offset >= file.m_lSize || size > file.m_lSize - offset)
             break;
@@ -67,10 +59,10 @@ bool DiscArchiveSceneName(const char* zipName, char* out, uint32_t outSize)
         uint32_t at = 0;
         for (uint32_t i = 0; i < entries && uint64_t(at) + 46 <= size; ++i) {
             const uint8_t* h = directory + at;
-            if (Le32(h) != 0x02014B50u)
+            if (ReadLE32(h) != 0x02014B50u)
                 break;
-            const uint32_t nameLength = Le16(h + 28);
-            const uint64_t next = uint64_t(at) + 46 + nameLength + Le16(h + 30) + Le16(h + 32);
+            const uint32_t nameLength = ReadLE16(h + 28);
+            const uint64_t next = uint64_t(at) + 46 + nameLength + ReadLE16(h + 30) + ReadLE16(h + 32);
             if (uint64_t(at) + 46 + nameLength > size)
                 break;
             const char* name = reinterpret_cast<const char*>(h + 46);

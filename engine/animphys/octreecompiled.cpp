@@ -1,12 +1,9 @@
 #include "engine/animphys/octreecompiled.h"
 
-
+#include "engine/foundation/lebytes.h"
 #include "engine/foundation/octreekernel.h"
 
 namespace {
-
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // A world coordinate in the tree's quantised space, truncated; far values are held at ±2^30.
 long Quantise(float w, float origin, float scale)
@@ -25,7 +22,7 @@ ZOctreeCompiled::ZOctreeCompiled(const uint8_t* data, uint32_t size) : m_pData(d
 {
     if (!data || size < kNodesAt)
         return;
-    const uint32_t table = U32(data);
+    const uint32_t table = ReadLE32(data);
     if (table < kNodesAt || table > size)
         return;
     m_pObjects = data + table;
@@ -34,7 +31,7 @@ ZOctreeCompiled::ZOctreeCompiled(const uint8_t* data, uint32_t size) : m_pData(d
 
 uint32_t ZOctreeCompiled::ObjectId(uint32_t index) const
 {
-    return index < m_nObjects ? U32(m_pObjects + index * kObjectBytes) : 0;
+    return index < m_nObjects ? ReadLE32(m_pObjects + index * kObjectBytes) : 0;
 }
 
 void ZOctreeCompiled::CheckCube(SRecurseInfoCompiled* info, const float* min, const float* max) const
@@ -54,8 +51,8 @@ void ZOctreeCompiled::CheckCube(SRecurseInfoCompiled* info, const float* min, co
         const uint8_t* object = m_pObjects + i * kObjectBytes;
         bool overlap = true;
         for (int k = 0; k < 3 && overlap; ++k)
-            overlap = U16(object + 4 + 2 * k) <= hi[k] && lo[k] < U16(object + 10 + 2 * k);
+            overlap = ReadLE16(object + 4 + 2 * k) <= hi[k] && lo[k] < ReadLE16(object + 10 + 2 * k);
         if (overlap)
-            info->m_pCallback(U32(object), info);
+            info->m_pCallback(ReadLE32(object), info);
     }
 }

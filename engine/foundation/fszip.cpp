@@ -4,6 +4,7 @@
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/fszipcache.h"
 #include "engine/foundation/iofsaccess.h"
+#include "engine/foundation/lebytes.h"
 #include "engine/foundation/strreftab.h"
 #include "engine/foundation/strutil.h"
 
@@ -18,25 +19,15 @@ constexpr uint32_t kZip64EndSignature = 0x06064B50u;
 // The end record search looks at most this far back: the longest comment plus both records.
 constexpr uint32_t kEndSearchWindow = 65535 + 22 + 22;
 
-uint16_t Le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 void ReadEndBody(const uint8_t* p, IOZip_EndRecord_t& record)
 {
-    record.m_nDisk = Le16(p);
-    record.m_nDirectoryDisk = Le16(p + 2);
-    record.m_nEntriesOnDisk = Le16(p + 4);
-    record.m_nEntries = Le16(p + 6);
-    record.m_lDirectorySize = Le32(p + 8);
-    record.m_lDirectoryOffset = Le32(p + 12);
-    record.m_nCommentLength = Le16(p + 16);
+    record.m_nDisk = ReadLE16(p);
+    record.m_nDirectoryDisk = ReadLE16(p + 2);
+    record.m_nEntriesOnDisk = ReadLE16(p + 4);
+    record.m_nEntries = ReadLE16(p + 6);
+    record.m_lDirectorySize = ReadLE32(p + 8);
+    record.m_lDirectoryOffset = ReadLE32(p + 12);
+    record.m_nCommentLength = ReadLE16(p + 16);
 }
 
 bool IsEndSignature(uint32_t signature)
@@ -90,7 +81,7 @@ bool FsZip_t::ReadAt(uint32_t offset, void* buffer, uint32_t length)
 uint32_t FsZip_t::ReadSignature(uint32_t offset)
 {
     uint8_t bytes[4];
-    return ReadAt(offset, bytes, 4) ? Le32(bytes) : 0;
+    return ReadAt(offset, bytes, 4) ? ReadLE32(bytes) : 0;
 }
 
 int FsZip_t::initFS(const char* name, IOFSAccess_t mode)
@@ -155,7 +146,7 @@ bool FsZip_t::FindEndRecords()
     bool found = false;
     if (ReadAt(start, tail, window)) {
         for (int64_t p = int64_t(window) - 22; p >= 0; --p) {
-            const uint32_t signature = Le32(tail + p);
+            const uint32_t signature = ReadLE32(tail + p);
             if (signature == kZipEngineEndSignature) {
                 ReadEndBody(tail + p + 4, m_EngineEndRecord);
             } else if (signature == kZipEndSignature) {
@@ -207,21 +198,21 @@ void FsZip_t::AddInvalidated(uint32_t directoryPosition)
 uint32_t FsZip_t::ReadCentralEntry(uint32_t offset, SZipMember& member, char* name)
 {
     uint8_t h[46];
-    if (!ReadAt(offset, h, sizeof h) || Le32(h) != kZipCentralSignature)
+    if (!ReadAt(offset, h, sizeof h) || ReadLE32(h) != kZipCentralSignature)
         return 0;
     IOZip_LocalFileHeader_t& header = member.m_Header;
-    header.m_nVersionNeeded = Le16(h + 6);
-    header.m_nFlags = Le16(h + 8);
-    header.m_nMethod = Le16(h + 10);
-    header.m_nTime = Le16(h + 12);
-    header.m_nDate = Le16(h + 14);
-    header.m_lCrc32 = Le32(h + 16);
-    header.m_lCompressedSize = Le32(h + 20);
-    header.m_lUncompressedSize = Le32(h + 24);
-    header.m_nNameLength = Le16(h + 28);
-    header.m_nExtraLength = Le16(h + 30);
-    const uint16_t commentLength = Le16(h + 32);
-    member.m_lLocalOffset = Le32(h + 42);
+    header.m_nVersionNeeded = ReadLE16(h + 6);
+    header.m_nFlags = ReadLE16(h + 8);
+    header.m_nMethod = ReadLE16(h + 10);
+    header.m_nTime = ReadLE16(h + 12);
+    header.m_nDate = ReadLE16(h + 14);
+    header.m_lCrc32 = ReadLE32(h + 16);
+    header.m_lCompressedSize = ReadLE32(h + 20);
+    header.m_lUncompressedSize = ReadLE32(h + 24);
+    header.m_nNameLength = ReadLE16(h + 28);
+    header.m_nExtraLength = ReadLE16(h + 30);
+    const uint16_t commentLength = ReadLE16(h + 32);
+    member.m_lLocalOffset = ReadLE32(h + 42);
     member.m_lDataPosition = 0;
     member.m_lDirectoryPosition = offset + 4;
     const uint64_t next = uint64_t(offset) + 46 + header.m_nNameLength + header.m_nExtraLength + commentLength;
@@ -257,10 +248,10 @@ bool FsZip_t::ResolveData(SZipMember& member)
     if (member.m_lDataPosition)
         return true;
     uint8_t h[30];
-    if (!ReadAt(member.m_lLocalOffset, h, sizeof h) || Le32(h) != kZipLocalSignature)
+    if (!ReadAt(member.m_lLocalOffset, h, sizeof h) || ReadLE32(h) != kZipLocalSignature)
         return false;
     // The data follows the local header's own name and extra field.
-    const uint64_t data = uint64_t(member.m_lLocalOffset) + 30 + Le16(h + 26) + Le16(h + 28);
+    const uint64_t data = uint64_t(member.m_lLocalOffset) + 30 + ReadLE16(h + 26) + ReadLE16(h + 28);
     if (data + member.m_Header.m_lCompressedSize > m_lArchiveSize)
         return false;
     member.m_lDataPosition = static_cast<uint32_t>(data);

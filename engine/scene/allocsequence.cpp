@@ -10,6 +10,7 @@
 #include "engine/animphys/dynamicsextend.h"
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/fszip.h"
+#include "engine/foundation/lebytes.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/sysfile.h"
 #include "engine/foundation/strutil.h"
@@ -57,13 +58,6 @@ enum : uint32_t {
 uint32_t RoundUp16(uint32_t size)
 {
     return (size + 15u) & ~15u;
-}
-
-uint32_t Word(const uint8_t* data, uint32_t at)
-{
-    uint32_t value;
-    std::memcpy(&value, data + at, 4);
-    return value;
 }
 
 // Without a draw module, blobs take heap memory up to the size of the draw module's default
@@ -235,15 +229,15 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     if (fault)
         return LoadFails("the objects file %s", fault);
     const uint8_t* header = objects.m_pData;
-    const uint32_t weaponHandles = Word(header, kHeaderWeaponHandles);
-    const uint32_t materials = Word(header, kHeaderMaterials);
-    const uint32_t navigation = Word(header, kHeaderNavigation);
-    const uint32_t dynamics = Word(header, kHeaderDynamics);
+    const uint32_t weaponHandles = ReadLE32(header + kHeaderWeaponHandles);
+    const uint32_t materials = ReadLE32(header + kHeaderMaterials);
+    const uint32_t navigation = ReadLE32(header + kHeaderNavigation);
+    const uint32_t dynamics = ReadLE32(header + kHeaderDynamics);
     if (weaponHandles >= m_lStaticSize || materials >= m_lStaticSize ||
         (dynamics != 0xFFFFFFFFu && dynamics >= m_lStaticSize))
         return LoadFails("a header offset lies outside the static buffer");
     if (navigation != 0 && (navigation > objects.m_lUnpacked - 4 ||
-                            Word(header, navigation) > objects.m_lUnpacked - 4 - navigation))
+                            ReadLE32(header + navigation) > objects.m_lUnpacked - 4 - navigation))
         return LoadFails("the navigation block lies outside the objects data");
     auto initWeaponHandles = [&] {
         if (weaponHandles != 0 && g_pGameData)

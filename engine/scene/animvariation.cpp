@@ -1,5 +1,6 @@
 #include "engine/scene/animvariation.h"
 
+#include "engine/foundation/lebytes.h"
 #include "engine/scene/chunkfile.h"
 #include "engine/scene/enginedatabase.h"
 
@@ -10,13 +11,6 @@
 namespace {
 
 constexpr int kTemplateNamesChild = 7;
-
-uint32_t Load32(const unsigned char* at)
-{
-    uint32_t value;
-    std::memcpy(&value, at, 4);
-    return value;
-}
 
 }  // namespace
 
@@ -38,13 +32,13 @@ uint32_t ZAnimVariation::GetAnimOffset(uint32_t conditions, float random) const
     uint32_t acceptedBits = 0;
     float total = 0.0f;
     for (const unsigned char* entry = m_pList; entry && m_pEnd - entry >= 8; entry += 8) {
-        const uint32_t word = Load32(entry);
+        const uint32_t word = ReadLE32(entry);
         const uint32_t bits = word & ~uint32_t(kWeightFlags);
         if ((bits & conditions) == bits && (accepted == 0 || bits == acceptedBits)) {
             if (accepted < kMaxChoices) {
                 total += AnimWeight(word);
                 sums[accepted] = total;
-                offsets[accepted] = Load32(entry + 4);
+                offsets[accepted] = ReadLE32(entry + 4);
                 acceptedBits = bits;
                 ++accepted;
             }
@@ -71,17 +65,17 @@ bool ZAnimVariationBuffer::FindAnimListStart()
         return false;
     // Past the count, as many lists as it says (each ended by a zero condition word), then 4
     // bytes; there the handle table begins.
-    const uint32_t lists = Load32(m_pBuffer);
+    const uint32_t lists = ReadLE32(m_pBuffer);
     uint64_t at = 4;
     for (uint32_t ended = 0; ended < lists;) {
         if (at + 8 > m_lSize)
             return false;
-        if (Load32(m_pBuffer + at) == 0)
+        if (ReadLE32(m_pBuffer + at) == 0)
             ++ended;
         at += 8;
     }
     at += 4;
-    if (at + 4 > m_lSize || (m_lSize - at - 4) / 4 < Load32(m_pBuffer + at))
+    if (at + 4 > m_lSize || (m_lSize - at - 4) / 4 < ReadLE32(m_pBuffer + at))
         return false;
     m_pHandles = m_pBuffer + at;
     return true;
@@ -108,9 +102,9 @@ bool ZAnimVariationBuffer::GetAnimVariation(ZAnimVariation& variation, ZAnimVari
     if (!m_pBuffer || !m_pHandles || handle.m_iHandle < 0)
         return false;
     const uint32_t index = static_cast<uint32_t>(handle.m_iHandle);
-    if (index >= Load32(m_pHandles))
+    if (index >= ReadLE32(m_pHandles))
         return false;
-    const int32_t offset = static_cast<int32_t>(Load32(m_pHandles + 4 + 4 * index));
+    const int32_t offset = static_cast<int32_t>(ReadLE32(m_pHandles + 4 + 4 * index));
     if (offset < 0 || uint64_t(offset) + 8 > m_lSize)
         return false;
     variation.m_pList = m_pBuffer + offset;
@@ -130,11 +124,11 @@ bool ZAnimTemplatesNames::Init()
         return false;
     // The pairs and every name must lie in the child's data, each name ended there.
     const uint32_t size = child->DataSize();
-    if (size < 4 || (size - 4) / 8 < Load32(data)) {
+    if (size < 4 || (size - 4) / 8 < ReadLE32(data)) {
         SDL_Log("scene: animation template names refused: table cut short");
         return false;
     }
-    const uint32_t count = Load32(data);
+    const uint32_t count = ReadLE32(data);
     const uint64_t names = 4 + uint64_t(count) * 8;
     uint64_t lastZero = size;
     for (uint64_t i = size; i-- > names;) {
@@ -144,7 +138,7 @@ bool ZAnimTemplatesNames::Init()
         }
     }
     for (uint32_t i = 0; i < count; ++i) {
-        const int32_t offset = static_cast<int32_t>(Load32(data + 4 + 8 * uint64_t(i)));
+        const int32_t offset = static_cast<int32_t>(ReadLE32(data + 4 + 8 * uint64_t(i)));
         if (offset < 0 || lastZero == size || names + uint64_t(offset) > lastZero) {
             SDL_Log("scene: animation template names refused: a name lies outside the table");
             return false;
@@ -158,19 +152,19 @@ bool ZAnimTemplatesNames::FindAnimVariationHandle(ZAnimVariationHandle& handle, 
 {
     if (!m_pNames || !name)
         return false;
-    const uint32_t count = Load32(m_pNames);
+    const uint32_t count = ReadLE32(m_pNames);
     const char* names = reinterpret_cast<const char*>(m_pNames + 4 + 8 * uint64_t(count));
     uint32_t lo = 0, hi = count;
     while (lo < hi) {
         const uint32_t mid = lo + (hi - lo) / 2;
         const unsigned char* pair = m_pNames + 4 + 8 * uint64_t(mid);
-        const int order = std::strcmp(name, names + static_cast<int32_t>(Load32(pair)));
+        const int order = std::strcmp(name, names + static_cast<int32_t>(ReadLE32(pair)));
         if (order > 0) {
             lo = mid + 1;
         } else if (order < 0) {
             hi = mid;
         } else {
-            handle.m_iHandle = static_cast<int16_t>(Load32(pair + 4));
+            handle.m_iHandle = static_cast<int16_t>(ReadLE32(pair + 4));
             return true;
         }
     }
@@ -179,8 +173,8 @@ bool ZAnimTemplatesNames::FindAnimVariationHandle(ZAnimVariationHandle& handle, 
 
 bool ZAnimTemplatesNames::GetAnim(int index, ZAnimVariationHandle& handle) const
 {
-    if (!m_pNames || index < 0 || static_cast<uint32_t>(index) >= Load32(m_pNames))
+    if (!m_pNames || index < 0 || static_cast<uint32_t>(index) >= ReadLE32(m_pNames))
         return false;
-    handle.m_iHandle = static_cast<int16_t>(Load32(m_pNames + 4 + 8 * uint64_t(index) + 4));
+    handle.m_iHandle = static_cast<int16_t>(ReadLE32(m_pNames + 4 + 8 * uint64_t(index) + 4));
     return true;
 }

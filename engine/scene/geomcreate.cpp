@@ -6,6 +6,7 @@
 
 #include "engine/actors/pathfinder.h"
 #include "engine/foundation/bytestream.h"
+#include "engine/foundation/lebytes.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/strutil.h"
@@ -47,13 +48,6 @@ constexpr unsigned kCodeUpShift = 25;
 constexpr uint32_t kCompiledControlBits = 0xFFFFF;
 constexpr uint32_t kLightMemberBits = 0x80 | ZBaseGeom::kControlLightMember;
 
-uint32_t ReadWord(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 uint64_t RoundUp16(uint64_t n)
 {
     return (n + 15) & ~uint64_t(15);
@@ -86,7 +80,7 @@ struct SGeomData {
     uint32_t m_lSize;
 
     bool Fits(uint64_t at, uint64_t bytes) const { return at <= m_lSize && bytes <= m_lSize - at; }
-    uint32_t Word(uint64_t at) const { return ReadWord(m_pData + at); }
+    uint32_t Word(uint64_t at) const { return ReadLE32(m_pData + at); }
     // A table at `at`: a 32-bit count, then `count` entries of `entryBytes` inside the data.
     bool Table(uint32_t at, unsigned entryBytes, uint32_t& count) const
     {
@@ -122,14 +116,14 @@ bool ClassIs(const ZGEOMCLASSINFO* info)
 SCompiledGeom SCompiledGeom::Read(const uint8_t* record)
 {
     SCompiledGeom g;
-    g.m_lNameOffset = ReadWord(record + 0x00);
-    g.m_lClassId = ReadWord(record + 0x14);
-    g.m_lAskObject = ReadWord(record + 0x18);
-    g.m_lControl = ReadWord(record + 0x1c);
+    g.m_lNameOffset = ReadLE32(record + 0x00);
+    g.m_lClassId = ReadLE32(record + 0x14);
+    g.m_lAskObject = ReadLE32(record + 0x18);
+    g.m_lControl = ReadLE32(record + 0x1c);
     g.m_nGroupControl = record[0x1f];
-    g.m_lExtraOffset = ReadWord(record + 0x20);
-    g.m_lAskObject2 = ReadWord(record + 0x2c);
-    g.m_lOldNumber = ReadWord(record + 0x30);
+    g.m_lExtraOffset = ReadLE32(record + 0x20);
+    g.m_lAskObject2 = ReadLE32(record + 0x2c);
+    g.m_lOldNumber = ReadLE32(record + 0x30);
     g.m_nListGroup = record[0x35];
     return g;
 }
@@ -322,7 +316,7 @@ bool CGeomCreator::AttachExtraData(ZGEOM* object, uint32_t offset)
 {
     if (offset % 4 || uint64_t(offset) + 8 > m_lStaticSize)
         return Fault("extra data at %u outside the static buffer of %u bytes", offset, m_lStaticSize);
-    const uint32_t length = ReadWord(m_pStatic + offset + 4) & 0x3FFFFFFF;
+    const uint32_t length = ReadLE32(m_pStatic + offset + 4) & 0x3FFFFFFF;
     if (length < 8 || uint64_t(offset) + length > m_lStaticSize)
         return Fault("extra data of %u bytes at %u outside the static buffer of %u bytes", length, offset,
                      m_lStaticSize);

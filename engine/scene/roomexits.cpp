@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/foundation/collide.h"
+#include "engine/foundation/lebytes.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
@@ -14,11 +15,9 @@
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 float ReadF32(const uint8_t* p)
 {
-    const uint32_t bits = ReadU32(p);
+    const uint32_t bits = ReadLE32(p);
     float f;
     std::memcpy(&f, &bits, sizeof(f));
     return f;
@@ -47,8 +46,8 @@ ZROOM::ZExit* ReadExits(const uint8_t* buffer, size_t size, int32_t offset, uint
         for (int c = 0; c < 4; ++c)
             for (int k = 0; k < 3; ++k)
                 exit.m_Corners[c][k] = ReadF32(p + 12 * c + 4 * k);
-        exit.m_lNeighborNumber = ReadU32(p + 48);
-        exit.m_nTwin = ReadU16(p + 52);
+        exit.m_lNeighborNumber = ReadLE32(p + 48);
+        exit.m_nTwin = ReadLE16(p + 52);
         exit.m_nFlags = p[54];
         exit.m_nGate = p[55];
     }
@@ -77,9 +76,9 @@ ZROOM::ZNeighbor* ReadNeighbors(const uint8_t* buffer, size_t size, int32_t offs
     for (unsigned i = 0; i < count; ++i) {
         const uint8_t* p = buffer + offset + size_t(i) * ZROOM::kNeighborFileSize;
         ZROOM::ZNeighbor& neighbor = neighbors[i];
-        neighbor.m_lNeighborNumber = ReadU32(p);
-        const uint32_t geoms = ReadU32(p + 4);
-        const int64_t listOffset = int64_t(offset) + ReadU32(p + 8);
+        neighbor.m_lNeighborNumber = ReadLE32(p);
+        const uint32_t geoms = ReadLE32(p + 4);
+        const int64_t listOffset = int64_t(offset) + ReadLE32(p + 8);
         if (!Inside(listOffset, uint64_t(geoms) * 4, size)) {
             SDL_Log("scene: room neighbour list of %u geoms at offset %lld lies outside the static buffer", geoms,
                     static_cast<long long>(listOffset));
@@ -93,7 +92,7 @@ ZROOM::ZNeighbor* ReadNeighbors(const uint8_t* buffer, size_t size, int32_t offs
             return nullptr;
         }
         for (uint32_t g = 0; g < geoms; ++g)
-            neighbor.m_pGeoms[g] = ReadU32(buffer + listOffset + 4 * g);
+            neighbor.m_pGeoms[g] = ReadLE32(buffer + listOffset + 4 * g);
     }
     return neighbors;
 }

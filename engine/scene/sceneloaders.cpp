@@ -3,6 +3,7 @@
 // buffer. Missing files are skipped.
 #include "engine/animphys/collisionbase.h"
 #include "engine/events/staticgameleveldata.h"
+#include "engine/foundation/lebytes.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/sysmem.h"
 #include "engine/render/renderbasedll.h"
@@ -12,19 +13,11 @@
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
 
-#include <cstring>
 
 namespace {
 
 constexpr uint32_t kTreesHeaderSize = 16;
 constexpr uint32_t kTreesEnd = 0xFFFFFFFFu;
-
-uint32_t Word(const uint8_t* data, uint32_t at)
-{
-    uint32_t value;
-    std::memcpy(&value, data + at, 4);
-    return value;
-}
 
 }  // namespace
 
@@ -69,7 +62,7 @@ bool ZEngineDataBase::CreateBoundTrees()
     const uint32_t size = m_lBoundTreesSize;
     if (size < kTreesHeaderSize)
         return LoadFails("the bound trees are shorter than their header");
-    if (Word(data, 0) != 0)
+    if (ReadLE32(data) != 0)
         m_pRoot->MakeStaticContainer(true);
     uint32_t at = kTreesHeaderSize;
     const ZBaseGeom* cursor = m_pRoot->m_pBaseGeom;
@@ -87,7 +80,7 @@ bool ZEngineDataBase::CreateBoundTrees()
     ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
     if (!collision)
         return true;
-    while (size - at >= 4 && Word(data, at) != kTreesEnd) {
+    while (size - at >= 4 && ReadLE32(data + at) != kTreesEnd) {
         char* position = reinterpret_cast<char*>(m_pBoundTrees + at);
         char* next = collision->LoadInternColiTree(position, size - at);
         if (!next || next <= position || next > reinterpret_cast<char*>(m_pBoundTrees + size))

@@ -1,5 +1,6 @@
 #include "engine/scene/textres.h"
 
+#include "engine/foundation/lebytes.h"
 #include "engine/foundation/sysfile.h"
 
 #include <SDL3/SDL.h>
@@ -47,12 +48,6 @@ int CompareOver(const char* name, const char* part, unsigned length)
     return 0;
 }
 
-uint32_t ReadU32(const char* p)
-{
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
-
 }  // namespace
 
 // Resource
@@ -81,7 +76,7 @@ uint32_t Resource::GetSoundResourceId() const
         p += std::strlen(p) + 1;
     if (m_pData[0] & kFlagText2)
         p += std::strlen(p) + 1;
-    return ReadU32(p);
+    return ReadLE32(p);
 }
 
 // ResourceCollection
@@ -140,7 +135,7 @@ bool ResourceCollection::EntryAt(uint32_t node, unsigned n, uint32_t* name) cons
     uint64_t names = static_cast<uint64_t>(node) + 1 + 4ull * (count ? count - 1 : 0);
     if (n >= count || names > m_lSize)
         return false;
-    uint64_t offset = n == 0 ? 0 : ReadU32(m_pTable + node + 1 + 4 * (n - 1));
+    uint64_t offset = n == 0 ? 0 : ReadLE32(m_pTable + node + 1 + 4 * (n - 1));
     if (names + offset >= m_lSize)
         return false;
     *name = static_cast<uint32_t>(names + offset);

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "engine/animphys/octreecompiled.h"
+#include "engine/foundation/lebytes.h"
 #include "engine/scene/ztreegroup.h"
 
 namespace {
@@ -17,10 +18,9 @@ namespace {
 constexpr size_t kAbsentEntry = 16;
 constexpr size_t kHeader = 32;
 
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 float ReadF32(const uint8_t* p)
 {
-    const uint32_t bits = ReadU32(p);
+    const uint32_t bits = ReadLE32(p);
     float f;
     std::memcpy(&f, &bits, sizeof(f));
     return f;
@@ -63,7 +63,7 @@ size_t ZTreeGroup::LoadBoundTrees(const uint8_t* data, size_t size)
             FreeGlobalBounds();
             return 0;
         }
-        const uint32_t treeSize = ReadU32(data + at);
+        const uint32_t treeSize = ReadLE32(data + at);
         if (treeSize == 0) {
             at += kAbsentEntry;
             continue;
