@@ -91,12 +91,10 @@ ImpNativeFd_t IOFSMemoryAccess_t::nativeOpen(const char* name, int)
     if (!ZCDGetFileSize(name, &size) || size > 0x7FFFFFFFu)
         ZFatalTrap("memory access: %s is missing", name);
     delete[] m_Record.m_pBuffer;
-    ZSysMem* memory = ZSysMem::Instance();
-    if (memory)
-        memory->SetAllocDirection(ISysMem::eAllocHigh);
-    m_Record.m_pBuffer = new uint8_t[size ? size : 1];
-    if (memory)
-        memory->SetAllocDirection(ISysMem::eAllocLow);
+    {
+        ZAllocHighScope high;
+        m_Record.m_pBuffer = new uint8_t[size ? size : 1];
+    }
     if (size && ZCDReadFile(name, m_Record.m_pBuffer, size, 0) != static_cast<int32_t>(size))
         ZFatalTrap("memory access: %s cannot be read", name);
     m_Record.m_lPosition = 0;

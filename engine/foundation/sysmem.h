@@ -99,6 +99,24 @@ public:
     int32_t m_lLine = 0;
 };
 
+// While one lives, allocations come from the high end of memory (when the memory component
+// exists); the low end again afterwards. For large blocks that stay until the next reset.
+class ZAllocHighScope {
+public:
+    ZAllocHighScope()
+    {
+        if (ZSysMem* memory = ZSysMem::Instance())
+            memory->SetAllocDirection(ISysMem::eAllocHigh);
+    }
+    ~ZAllocHighScope()
+    {
+        if (ZSysMem* memory = ZSysMem::Instance())
+            memory->SetAllocDirection(ISysMem::eAllocLow);
+    }
+    ZAllocHighScope(const ZAllocHighScope&) = delete;
+    ZAllocHighScope& operator=(const ZAllocHighScope&) = delete;
+};
+
 // Typed allocation: memory of the given type (served by type 2 when the type has no allocator).
 void* operator new(size_t size, EAllocType type);
 void* operator new[](size_t size, EAllocType type);

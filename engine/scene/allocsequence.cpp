@@ -113,12 +113,12 @@ const char* UnpackBlob(const uint8_t* blob, uint32_t size, bool high, SDrawBlock
     const uint32_t rounded = RoundUp16(chunk.m_lUncompressedSize);
     if (checkLargest && static_cast<int64_t>(rounded) >= DrawLargestFreeBlock())
         return "does not fit the draw memory";
-    ZSysMem* memory = high ? ZSysMem::Instance() : nullptr;
-    if (memory)
-        memory->SetAllocDirection(ISysMem::eAllocHigh);
-    out.m_pData = static_cast<uint8_t*>(DrawAlloc(rounded, "scene blob"));
-    if (memory)
-        memory->SetAllocDirection(ISysMem::eAllocLow);
+    if (high) {
+        ZAllocHighScope highEnd;
+        out.m_pData = static_cast<uint8_t*>(DrawAlloc(rounded, "scene blob"));
+    } else {
+        out.m_pData = static_cast<uint8_t*>(DrawAlloc(rounded, "scene blob"));
+    }
     if (!out.m_pData)
         return "does not fit the draw memory";
     out.m_lSize = rounded;

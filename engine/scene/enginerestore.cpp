@@ -45,18 +45,6 @@ void MarkLoadGameFailed()
         store->SetVal("bLoadGameFailed", true, eCOMTypeBool);
 }
 
-// new[] from the high end of the main allocator's memory.
-uint8_t* AllocHigh(unsigned size)
-{
-    ZAllocatorBase* main = ZSysMem::Instance() ? ZSysMem::Instance()->GetAllocator(eAllocTypeMain) : nullptr;
-    if (main)
-        main->SetAllocDirection(ISysMem::eAllocHigh);
-    uint8_t* block = new uint8_t[size];
-    if (main)
-        main->SetAllocDirection(ISysMem::eAllocLow);
-    return block;
-}
-
 }  // namespace
 
 bool ZEngineDataBase::ReadSavedGameBlocks()
@@ -72,8 +60,11 @@ bool ZEngineDataBase::ReadSavedGameBlocks()
     }
     FreeSavedGameBlocks();
     m_bRestoringGame = true;
-    m_pSavedControl = AllocHigh(kSaveControlLimit);
-    m_pSavedData = AllocHigh(kSaveDataLimit);
+    {
+        ZAllocHighScope high;
+        m_pSavedControl = new uint8_t[kSaveControlLimit];
+        m_pSavedData = new uint8_t[kSaveDataLimit];
+    }
     const long controlSize = ReadSavedBlock(*control, m_pSavedControl, kSaveControlLimit, "control");
     long dataSize = -1;
     if (data)

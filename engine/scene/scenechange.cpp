@@ -40,12 +40,11 @@ char* ReadSupportFile(ZEngineDataBase& database)
         database.LoadFails("the support file %s is missing", name.GetText());
         return nullptr;
     }
-    ZSysMem* memory = ZSysMem::Instance();
-    if (memory)
-        memory->SetAllocDirection(ISysMem::eAllocHigh);
-    char* data = new char[static_cast<size_t>(size) + 1]();
-    if (memory)
-        memory->SetAllocDirection(ISysMem::eAllocLow);
+    char* data;
+    {
+        ZAllocHighScope high;
+        data = new char[static_cast<size_t>(size) + 1]();
+    }
     // A read of 0 bytes would mean "the whole file": an empty file needs no read.
     if (size > 0 && g_pSysFile->Load(name.GetText(), data, size, 0, false) != size) {
         delete[] data;
