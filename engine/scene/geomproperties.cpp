@@ -14,6 +14,7 @@
 #include <SDL3/SDL_log.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -25,38 +26,6 @@ ZTokenCache s_Controllers("Controllers");
 ZTokenCache s_ControllerName("ControllerName");
 ZTokenCache s_Children("Children");
 
-// Values appended one at a time; the block doubles as it fills.
-template <class T>
-class CGrowList {
-public:
-    CGrowList() = default;
-    ~CGrowList() { delete[] m_pItems; }
-    CGrowList(const CGrowList&) = delete;
-    CGrowList& operator=(const CGrowList&) = delete;
-
-    void Append(T value)
-    {
-        if (m_nCount == m_nCapacity) {
-            m_nCapacity = m_nCapacity ? m_nCapacity * 2 : 16;
-            T* items = new T[m_nCapacity];
-            if (m_nCount)
-                std::memcpy(items, m_pItems, sizeof(T) * m_nCount);
-            delete[] m_pItems;
-            m_pItems = items;
-        }
-        m_pItems[m_nCount++] = value;
-    }
-    // Never null, so that an empty list still names memory.
-    const T* Items() const { return m_pItems ? m_pItems : &m_Empty; }
-    unsigned Count() const { return m_nCount; }
-
-private:
-    T* m_pItems = nullptr;
-    T m_Empty = T();
-    unsigned m_nCount = 0;
-    unsigned m_nCapacity = 0;
-};
-
 // A define of numbers: "Size", then the array "Data" of that many elements of T.
 template <class T>
 void LoadArrayDefine(IInputSerializerStream& stream, CSharedCom& store, const char* name, CCOMType type)
@@ -64,15 +33,17 @@ void LoadArrayDefine(IInputSerializerStream& stream, CSharedCom& store, const ch
     unsigned size = 0;
     stream.Exchange("Size", size);
     const ZToken token = stream.GetToken("Data");
-    CGrowList<T> values;
+    // Grown as elements arrive: the count read from the stream sizes nothing up front.
+    std::vector<T> values;
     stream.BeginArray(token, size);
     for (unsigned i = 0; i < size && !stream.IsFailed(); ++i) {
         T value = 0;
         stream.Exchange(token, value);
-        values.Append(value);
+        values.push_back(value);
     }
     stream.EndArray();
-    store.SetVal(name, values.Items(), values.Count(), type);
+    const T none{};   // an empty define still names memory
+    store.SetVal(name, values.empty() ? &none : values.data(), static_cast<unsigned>(values.size()), type);
 }
 
 }  // namespace
