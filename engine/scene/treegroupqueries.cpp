@@ -24,11 +24,19 @@ ZBaseGeom* RecordOf(uint32_t ref)
     return buffer ? buffer->GeomRefToBasePtr(ref) : nullptr;
 }
 
-// The dynamic records a segment reaches in the tree: active, visible, meeting the mask.
+// The dynamic records a segment reaches in the tree (active, visible, meeting the mask), each
+// tested in turn with the caller's root-space segment; at most kMaxLineCandidates of them.
 struct SLineCandidates : SRecurseInfoCompiled {
     unsigned m_lMask;
     unsigned m_nCount;
-    ZBaseGeom* m_apRecords[kMaxLineCandidates];
+    ZCollisionBase* m_pCollision;
+    SExtendedImpactInfo* m_pHit;
+    int m_iType;
+    const float* m_pStart;
+    const float* m_pDir;
+    bool m_bTwoSided;
+    const ZGEOMCLASSINFO* m_pClassFilter;
+    int m_iResult;
 };
 
 int TakeLineCandidate(uint32_t id, SRecurseInfoCompiled* info)
@@ -37,8 +45,11 @@ int TakeLineCandidate(uint32_t id, SRecurseInfoCompiled* info)
     ZBaseGeom* record = RecordOf(id);
     if (!record || (record->m_lControl & kSkipped) || !(record->m_lControl & q->m_lMask))
         return 0;
-    if (q->m_nCount < kMaxLineCandidates)
-        q->m_apRecords[q->m_nCount++] = record;
+    if (q->m_nCount < kMaxLineCandidates) {
+        ++q->m_nCount;
+        q->m_iResult |= q->m_pCollision->CalcColiLort(*q->m_pHit, record, q->m_iType, q->m_pStart, q->m_pDir,
+                                                      q->m_lMask, q->m_bTwoSided, q->m_pClassFilter);
+    }
     return 1;
 }
 
@@ -85,17 +96,20 @@ bool DynamicLine(const ZTreeGroup* group, SExtendedImpactInfo& hit, int type, co
     ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
     if (!tree || !collision || (group->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive))
         return false;
-    auto* q = new SLineCandidates();
-    q->m_fBestFraction = 1.0f;
-    q->m_pCallback = TakeLineCandidate;
-    q->m_lMask = mask;
+    SLineCandidates q{};
+    q.m_fBestFraction = 1.0f;
+    q.m_pCallback = TakeLineCandidate;
+    q.m_lMask = mask;
+    q.m_pCollision = collision;
+    q.m_pHit = &hit;
+    q.m_iType = type;
+    q.m_pStart = start;
+    q.m_pDir = dir;
+    q.m_bTwoSided = twoSided;
+    q.m_pClassFilter = classFilter;
     const float end[3] = {treeStart[0] + treeDir[0], treeStart[1] + treeDir[1], treeStart[2] + treeDir[2]};
-    tree->CheckLinesegment(q, treeStart, end);
-    int result = 0;
-    for (unsigned i = 0; i < q->m_nCount; ++i)
-        result |= collision->CalcColiLort(hit, q->m_apRecords[i], type, start, dir, mask, twoSided, classFilter);
-    delete q;
-    return result != 0;
+    tree->CheckLinesegment(&q, treeStart, end);
+    return q.m_iResult != 0;
 }
 
 }  // namespace
