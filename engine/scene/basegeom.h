@@ -112,6 +112,10 @@ public:
     bool CheckPointInside(const float* /*point*/, float /*margin*/) const { return false; }
     void Freeze(bool freeze);
     bool IsDynamic() const { return (m_lControl & kControlDynamic) != 0; }
+    // Dynamic itself or below a dynamic record.
+    bool IsUnderDynamic() const { return (m_lControl & (kControlDynamic | kControlDynamicParent)) != 0; }
+    // Whether the scene object is a light.
+    bool IsLightRecord() const;
     uint32_t ListId() const { return m_lLightWord & kLightListId; }
 
     // Forwards to the scene object; neutral answers for a bare record.
@@ -246,7 +250,6 @@ private:
     // Whether the scene object is of the class (is-a by id and mask); false for a bare record.
     bool ObjectIs(unsigned id, unsigned mask) const;
     bool IsGroupRecord() const;
-    bool IsLightRecord() const;
     bool MayHaveRuntimeLightList() const;
     void RegisterRuntimeLightList();
     void ReleaseName();

@@ -33,15 +33,7 @@ uint32_t WithCounter(uint32_t word, uint32_t counter)
     return (word & ~ZBaseGeom::kLightCounter) | ((counter & 0x7F) << 24);
 }
 
-bool UnderDynamic(const ZBaseGeom* record)
-{
-    return (record->m_lControl & (ZBaseGeom::kControlDynamic | ZBaseGeom::kControlDynamicParent)) != 0;
-}
 
-bool IsLight(const ZBaseGeom* record)
-{
-    return record->m_pGeom && record->m_pGeom->IsA<ZLIGHT>();
-}
 
 // The rooms that count for a record (its own list or its dynamic parent's); null when it has
 // none or they are empty.
@@ -62,7 +54,7 @@ ZTreeGroup* AsTreeGroup(ZGEOM* object)
 // root without one; for any other, its owner room.
 ZTreeGroup* OwnerRoom(const ZBaseGeom* record)
 {
-    if (!UnderDynamic(record))
+    if (!record->IsUnderDynamic())
         return AsTreeGroup(record->GetOwner(false));
     ZBaseGeomRoomList* rooms = RoomsOf(record);
     return rooms ? rooms->m_apRooms[0] : AsTreeGroup(SceneRoot());
@@ -181,7 +173,7 @@ unsigned ZBaseGeom::GetLightsRecur(unsigned index, ZBaseGeom** out, unsigned cap
         }
         return index;
     }
-    if (!IsLight(record) || !record->ListId() || !Reaches(record, object))
+    if (!record->IsLightRecord() || !record->ListId() || !Reaches(record, object))
         return index;
     if (index >= capacity) {
         ReportFull();
@@ -202,7 +194,7 @@ void ZBaseGeom::UpdateLightListForGeom()
         m_lControl = (m_lControl | kControlLightChanged) & ~kControlLightPending;
         return;
     }
-    const ZBaseGeomRoomList* rooms = UnderDynamic(this) ? RoomsOf(this) : nullptr;
+    const ZBaseGeomRoomList* rooms = IsUnderDynamic() ? RoomsOf(this) : nullptr;
     ZTreeGroup* owner = OwnerRoom(this);
     SCatch lights(store);
     ZBaseGeom* found[kWork];
@@ -213,7 +205,7 @@ void ZBaseGeom::UpdateLightListForGeom()
         ZGEOM* object = r->m_pGeom;
         if ((r->m_lControl & kControlInactive) || (object && object->IsA<ZENVIRONMENT>()))
             continue;
-        if (!IsLight(r)) {
+        if (!r->IsLightRecord()) {
             if (r->IsDynamic() && ZGROUP::ForLightGroupsCheck(r))
                 lights.m_nCount = GetLightsRecur(lights.m_nCount, lights.m_pOut, lights.m_nCapacity, this, r);
             continue;
@@ -243,7 +235,7 @@ void ZBaseGeom::UpdateLightListForLight()
         return;
 
     // The rooms searched, and the groups the light reaches.
-    const bool moving = UnderDynamic(this);
+    const bool moving = IsUnderDynamic();
     const ZBaseGeomRoomList* list = moving ? RoomsOf(this) : nullptr;
     ZTreeGroup* rooms[ZBaseGeomRoomList::kMaxRooms];
     unsigned roomCount = 0;
@@ -269,7 +261,7 @@ void ZBaseGeom::UpdateLightListForLight()
     SCatch objects(store);
     ZBaseGeom* found[kWork];
     auto take = [&](ZBaseGeom* r, unsigned count, ZGROUP* const* groups) {
-        if (!IsLight(r) && r->ListId() && r->m_lPrim && IsObjectAffectedByLight(r, this, count, groups))
+        if (!r->IsLightRecord() && r->ListId() && r->m_lPrim && IsObjectAffectedByLight(r, this, count, groups))
             objects.Add(r);
     };
     float matrix[9], centre[3];

@@ -1,6 +1,5 @@
 #include "engine/scene/geomcontrol.h"
 
-#include "engine/objects/zlight.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/basegeomscene.h"
 #include "engine/scene/geom.h"
@@ -15,10 +14,6 @@ namespace {
 
 constexpr uint32_t kLightExcluded = ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden;
 
-bool IsLight(const ZBaseGeom* record)
-{
-    return record->m_pGeom && record->m_pGeom->IsA<ZLIGHT>();
-}
 
 }  // namespace
 
@@ -70,7 +65,7 @@ void ZEngineGeomControl::OrmsLights()
         ZBaseGeom* record = reinterpret_cast<ZBaseGeom*>(m_aQueue[i]);
         if (record->m_lControl & kLightExcluded)
             continue;
-        if (IsLight(record)) {
+        if (record->IsLightRecord()) {
             if (record->ListId())
                 gather(record);
             continue;
@@ -85,7 +80,7 @@ void ZEngineGeomControl::OrmsLights()
             const uint32_t marks = ZBaseGeom::kControlLightChanged | ZBaseGeom::kControlLightPending;
             if ((d->m_lControl & marks) != marks)
                 d->m_lControl |= marks;
-            if (IsLight(d))
+            if (d->IsLightRecord())
                 gather(d);
         }
     }

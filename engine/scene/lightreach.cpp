@@ -23,10 +23,6 @@ bool Listed(ZGROUP* const* groups, unsigned count, const ZGEOM* group)
     return false;
 }
 
-bool UnderDynamic(const ZBaseGeom* record)
-{
-    return (record->m_lControl & (ZBaseGeom::kControlDynamic | ZBaseGeom::kControlDynamicParent)) != 0;
-}
 
 ZROOM* MainRoom(const ZBaseGeom* record)
 {
@@ -47,7 +43,7 @@ unsigned FindLightTopGroups(const ZBaseGeom* light, ZGROUP** groups, unsigned ca
         groups[count++] = group;
         return true;
     };
-    const bool moving = UnderDynamic(light);
+    const bool moving = light->IsUnderDynamic();
     for (const ZBaseGeom* r = moving ? light : light->m_pParent; r; r = r->m_pParent) {
         if (moving && r->IsDynamic()) {
             if (ZROOM* room = MainRoom(r))
@@ -76,7 +72,7 @@ bool IsObjectAffectedByLight(const ZBaseGeom* object, const ZBaseGeom* light, un
         return false;
     if (count == 0)
         return false;
-    const bool moving = UnderDynamic(object);
+    const bool moving = object->IsUnderDynamic();
     for (const ZBaseGeom* r = moving ? object : object->m_pParent; r; r = r->m_pParent) {
         if (moving && r->IsDynamic()) {
             const ZROOM* room = MainRoom(r);

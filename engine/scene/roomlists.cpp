@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/foundation/reftab.h"
-#include "engine/objects/zlight.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/zroom.h"
@@ -11,7 +10,6 @@
 namespace {
 
 // A record without a scene object counts as a standard object, never as a light.
-bool IsLight(const ZBaseGeom* record) { return record->m_pGeom && record->m_pGeom->IsA<ZLIGHT>(); }
 
 ZBaseGeom* Untag(uint64_t word) { return reinterpret_cast<ZBaseGeom*>(word & ~uint64_t(7)); }
 
@@ -80,7 +78,7 @@ void ZROOM::ForEachDynamicLightSource(bool (*visit)(ZBaseGeom* record, void* con
 {
     for (int i = 0; m_pDynamicGeoms && i < m_pDynamicGeoms->Count(); ++i) {
         ZBaseGeom* record = reinterpret_cast<ZBaseGeom*>(m_pDynamicGeoms->GetRefNr(i));
-        if (record && (IsLight(record) || ZGROUP::ForLightGroupsCheck(record)) && !visit(record, context))
+        if (record && (record->IsLightRecord() || ZGROUP::ForLightGroupsCheck(record)) && !visit(record, context))
             return;
     }
 }
@@ -97,7 +95,7 @@ ZBaseGeom** ZROOM::GetDynamicLightsInRoom(ZBaseGeom** out, ZBaseGeom** end) cons
     ForEachDynamicLightSource(
         [](ZBaseGeom* record, void* context) {
             auto* list = static_cast<SOut*>(context);
-            if (IsLight(record)) {
+            if (record->IsLightRecord()) {
                 *list->m_ppOut++ = record;
             } else {
                 auto* group = static_cast<ZGROUP*>(record->m_pGeom);
@@ -106,7 +104,7 @@ ZBaseGeom** ZROOM::GetDynamicLightsInRoom(ZBaseGeom** out, ZBaseGeom** end) cons
                     ZBaseGeom* below = group->RecurGetNext(&cursor);
                     if (!below)
                         break;
-                    if (IsLight(below))
+                    if (below->IsLightRecord())
                         *list->m_ppOut++ = below;
                 }
             }

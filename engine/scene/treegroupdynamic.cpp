@@ -3,16 +3,17 @@
 #include <cstring>
 #include <new>
 
+#include "engine/animphys/collisionbase.h"
 #include "engine/animphys/octreecompiled.h"
 #include "engine/animphys/quadtree.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/basegeomscene.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/zroom.h"
 #include "engine/scene/ztreegroup.h"
-#include "engine/objects/zlight.h"
 
 namespace {
 
@@ -27,22 +28,18 @@ constexpr float kQuantisedHalf = 32000.0f;
 void BoxInGroup(const ZBaseGeom* group, const ZBaseGeom* record, const float* centre, const float* half,
                 float* min, float* max)
 {
-    float matrix[9], c[3] = {centre[0], centre[1], centre[2]}, h[3] = {half[0], half[1], half[2]};
+    float matrix[9], c[3] = {centre[0], centre[1], centre[2]};
     mreset(matrix);
     record->GetRootMatPos(matrix, c);
     group->GetLocalMatPos(matrix, c);
-    TransformBox(matrix, h);
-    for (int k = 0; k < 3; ++k) {
-        min[k] = c[k] - h[k];
-        max[k] = c[k] + h[k];
-    }
+    AxisAlignedBounds(matrix, c, half, min, max);
 }
 
 // Lights and records that widen their bounds, anywhere below the group.
 void Widen(const ZBaseGeom* group, const ZBaseGeom* parent, float* min, float* max)
 {
     for (ZBaseGeom* r = static_cast<ZGROUP*>(parent->m_pGeom)->m_pFirstChild; r; r = r->Next()) {
-        const bool light = r->m_pGeom && r->m_pGeom->IsA<ZLIGHT>();
+        const bool light = r->IsLightRecord();
         if (light || (r->m_lControl & kExpandsBounds)) {
             float lo[3], hi[3];
             for (int k = 0; k < 3; ++k) {
@@ -102,11 +99,6 @@ ZBaseGeom** TreeRecords(CQuadtree* tree, unsigned* count)
     return records;
 }
 
-bool IsSceneRoot(const ZTreeGroup* group)
-{
-    return g_pEngineData && static_cast<const ZGEOM*>(g_pEngineData->m_pRoot) == group;
-}
-
 }  // namespace
 
 float ZTreeGroup::GetOriginAndSize(float* centre) const
@@ -138,7 +130,7 @@ void ZTreeGroup::CreateDynamicTrees()
         return;
     float centre[3];
     const float half = GetOriginAndSize(centre);
-    const float minimum = IsSceneRoot(this) ? kRootMinimum : kMinimum;
+    const float minimum = SceneRoot() == this ? kRootMinimum : kMinimum;
     m_pDynamicTree->SetOrigin(centre);
     m_pDynamicTree->SetScale(kQuantisedHalf / (half > minimum ? half : minimum));
     AttachDynamicGeoms(m_pBaseGeom);
