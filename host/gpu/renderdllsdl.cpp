@@ -7,11 +7,6 @@ void ZRenderDllSDL::Init() {}
 
 void ZRenderDllSDL::PushScene(const char* /*name*/) {}
 
-void ZRenderDllSDL::PopScene()
-{
-    ZRenderBaseDll::PopScene();
-}
-
 void RenderShutdownSDL() {}
 
 void LoaderSequenceRegisterSDL() {}

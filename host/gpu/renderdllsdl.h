@@ -11,7 +11,6 @@ public:
 
     void Init() override;
     void PushScene(const char* name) override;
-    void PopScene() override;
 };
 
 // Releases the renderer's GPU resources (at the end of a session and when the program quits).
