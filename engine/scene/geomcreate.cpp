@@ -495,6 +495,8 @@ void CGeomCreator::RemapAll()
     REF* refs = new REF[uint64_t(m_lHighest) + 1];
     for (uint64_t i = 0; i <= m_lHighest; ++i)
         refs[i] = m_pRemap[i];
+    // The root is a room like any other: its exits and neighbours come from its properties.
+    m_Db.m_pRoot->RemapRefs(refs, m_lHighest + 1);
     for (uint32_t j = 0; j < m_nEntries; ++j) {
         ZGEOM* object = m_apStored[j]->m_pGeom;
         if (object && object->IsA<ZROOM>())

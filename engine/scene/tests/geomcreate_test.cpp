@@ -461,4 +461,65 @@ TEST_F(SceneGeomCreate, UnknownDefineTypeFails)
     EXPECT_FALSE(second.Create(more));
 }
 
+// The root is a room like any other: given the same exit and neighbour records as an ordinary
+// room, it ends with the same resolved exits and neighbours.
+TEST_F(SceneGeomCreate, RootExitsAndNeighboursResolveLikeAnyRoom)
+{
+    const std::string exits = R"([
+        {"corners": [[0, 0, 0], [0, 1, 0], [0, 1, 1], [0, 0, 1]], "to": "Beyond", "twin": 1, "gate": 3},
+        {"corners": [[1, 0, 0], [1, 1, 0], [1, 1, 1], [1, 0, 1]], "closed": true},
+        {"corners": [[2, 0, 0], [2, 1, 0], [2, 1, 1], [2, 0, 1]], "to": "Post"}])";
+    const std::string neighbours = R"([{"room": "Beyond", "geoms": ["Post", "Beyond"]},
+                                       {"room": "Post", "geoms": []}])";
+    SKitFiles files;
+    ASSERT_TRUE(BuildKitScene(R"({"scene": "Kit", "stored": true, "root_exits": )" + exits +
+                                  R"(, "root_neighbours": )" + neighbours + R"(, "objects": [
+        {"name": "Plain", "class": "ZROOM", "exits": )" + exits + R"(, "neighbours": )" + neighbours + R"(},
+        {"name": "Beyond", "class": "ZROOM", "children": [{"name": "Post", "class": "ZSTDOBJ"}]}]})",
+                              files));
+    CSceneRun run;
+    ASSERT_TRUE(run.Create(files));
+    ZROOM* root = run.m_pDb->m_pRoot;
+    auto* plain = static_cast<ZROOM*>(run.Find("Plain"));
+    auto* beyond = static_cast<ZROOM*>(run.Find("Beyond"));
+    ASSERT_TRUE(plain && plain->IsA<ZROOM>() && beyond && beyond->IsA<ZROOM>());
+
+    // The ordinary room as the reference: the door to Beyond, a closed exit, and an exit whose
+    // neighbour is no room and so leads nowhere.
+    ASSERT_EQ(plain->m_nExits, 3u);
+    ASSERT_NE(plain->m_pExits, nullptr);
+    EXPECT_EQ(plain->m_pExits[0].m_pNeighbor, beyond);
+    EXPECT_EQ(plain->m_pExits[0].m_nFlags, ZROOM::kExitToNeighbor | ZROOM::kExitsResolved);
+    EXPECT_EQ(plain->m_pExits[2].m_nFlags, 0u);
+    EXPECT_EQ(plain->m_pExits[2].m_pNeighbor, nullptr);
+
+    ASSERT_EQ(root->m_nExits, plain->m_nExits);
+    ASSERT_NE(root->m_pExits, nullptr);
+    EXPECT_EQ(root->m_iExitsOffset, -1);
+    EXPECT_EQ(root->m_iNeighborsOffset, -1);
+    for (uint32_t i = 0; i < plain->m_nExits; ++i) {
+        const ZROOM::ZExit& a = root->m_pExits[i];
+        const ZROOM::ZExit& b = plain->m_pExits[i];
+        EXPECT_EQ(std::memcmp(a.m_Corners, b.m_Corners, sizeof a.m_Corners), 0) << i;
+        EXPECT_EQ(a.m_pNeighbor, b.m_pNeighbor) << i;
+        EXPECT_EQ(a.m_nTwin, b.m_nTwin) << i;
+        EXPECT_EQ(a.m_nFlags, b.m_nFlags) << i;
+        EXPECT_EQ(a.m_nGate, b.m_nGate) << i;
+    }
+    ASSERT_EQ(root->m_nNeighbors, 2u);
+    ASSERT_EQ(plain->m_nNeighbors, 2u);
+    ASSERT_TRUE(root->m_pNeighbors && plain->m_pNeighbors);
+    EXPECT_EQ(plain->m_pNeighbors[0].m_pNeighbor, beyond);
+    for (unsigned i = 0; i < 2; ++i) {
+        const ZROOM::ZNeighbor& a = root->m_pNeighbors[i];
+        const ZROOM::ZNeighbor& b = plain->m_pNeighbors[i];
+        EXPECT_EQ(a.m_pNeighbor, b.m_pNeighbor) << i;
+        ASSERT_EQ(a.m_nCount, b.m_nCount) << i;
+        for (uint32_t g = 0; g < a.m_nCount; ++g)
+            EXPECT_EQ(a.m_pGeoms[g], b.m_pGeoms[g]) << i << " " << g;
+    }
+    EXPECT_EQ(root->m_pNeighbors[0].m_pGeoms[0], run.m_pDb->GetREFByName("Beyond\\Post"));
+    EXPECT_EQ(root->m_pNeighbors[1].m_nCount, 0u);
+}
+
 }  // namespace
