@@ -314,7 +314,8 @@ bool CGeomCreator::FillLevel(SLevel& level)
 
 bool CGeomCreator::AttachExtraData(ZGEOM* object, uint32_t offset)
 {
-    if (offset % 4 || uint64_t(offset) + 8 > m_lStaticSize)
+    // A chunk may start at any byte; its words are read byte by byte.
+    if (uint64_t(offset) + 8 > m_lStaticSize)
         return Fault("extra data at %u outside the static buffer of %u bytes", offset, m_lStaticSize);
     const uint32_t length = ReadLE32(m_pStatic + offset + 4) & 0x3FFFFFFF;
     if (length < 8 || uint64_t(offset) + length > m_lStaticSize)

@@ -3,6 +3,7 @@
 // (cut blocks, offsets and indices out of range, an unknown define type) fails cleanly.
 #include "engine/foundation/reftab.h"
 #include "engine/objects/zcamera.h"
+#include "engine/scene/chunkfile.h"
 #include "engine/scene/geomcreate.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -459,6 +460,40 @@ TEST_F(SceneGeomCreate, UnknownDefineTypeFails)
     more.statics = fewer.statics;
     CSceneRun second;
     EXPECT_FALSE(second.Create(more));
+}
+
+// Extra data may start at any byte of the static buffer: an 8-byte chunk ending exactly at the
+// buffer's end is put in place whatever its alignment; one byte further it lies outside.
+TEST_F(SceneGeomCreate, ExtraDataAtAnyOffsetInsideTheStaticBuffer)
+{
+    SKitFiles good;
+    ASSERT_TRUE(BuildKitScene(R"({"scene": "Kit", "stored": true, "objects": [
+        {"name": "A", "class": "ZSTDOBJ", "extra": {"id": 1, "data": ""}}]})",
+                              good));
+    const uint32_t record = (Word(good.objects, Word(good.objects, kGeomHeaderIndex) + 4) & 0xFFFFFF) * 4;
+    const struct {
+        uint32_t offset;
+        bool loads;
+    } cases[] = {{82, true}, {81, true}, {83, false}};
+    for (const auto& c : cases) {
+        SKitFiles files = good;
+        ASSERT_LE(Word(files.objects, record + 0x20) + 8, 81u);  // the kit's own chunk lies before
+        files.statics.resize(90, '\0');
+        SetWord(files.statics, c.offset, 0x11223344);
+        if (c.offset + 8 <= 90)
+            SetWord(files.statics, c.offset + 4, 8);
+        SetWord(files.objects, record + 0x20, c.offset);
+        CSceneRun run;
+        ASSERT_EQ(run.Create(files), c.loads) << c.offset;
+        if (!c.loads)
+            continue;
+        const ZGeomExData* ex = run.Find("A")->m_pExData;
+        ASSERT_TRUE(ex && ex->m_pExtraInitData) << c.offset;
+        EXPECT_EQ(reinterpret_cast<const char*>(ex->m_pExtraInitData), run.m_Static.data() + c.offset);
+        EXPECT_EQ(ex->m_pExtraInitData->Id(), 0x11223344u);
+        EXPECT_EQ(ex->m_pExtraInitData->Length(), 8u);
+        EXPECT_EQ(ex->m_pExtraInitData->CountData(), 0u);
+    }
 }
 
 // The root is a room like any other: given the same exit and neighbour records as an ordinary
