@@ -232,7 +232,7 @@ private:
     uint32_t m_nGroupRecords = 0;
     uint32_t m_lHighest = 0;
     unsigned* m_pRemap = nullptr;       // m_lHighest + 1 entries
-    ZBaseGeom** m_apStored = nullptr;   // the created records in file order
+    ZBaseGeom** m_apStored = nullptr;   // the created records in file order, then null
     ZBaseGeom** m_apAllocated = nullptr;  // every record allocated for a level; null once taken
     unsigned m_nAllocated = 0;
     unsigned m_nAllocatedCapacity = 0;
@@ -441,7 +441,7 @@ bool CGeomCreator::CreateRecords(REFTAB* created, ZMakeGeomDynamicList* dynamic)
         return Fault("highest object number %u for %u bytes of data", m_lHighest, m_Data.m_lSize);
 
     m_pRemap = new unsigned[uint64_t(m_lHighest) + 1]();
-    m_apStored = new ZBaseGeom*[m_nEntries ? m_nEntries : 1]();
+    m_apStored = new ZBaseGeom*[uint64_t(m_nEntries) + 1]();  // ends with a null entry
     m_nAllocatedCapacity = m_Db.m_pGeomBuffer->m_nSlots;
     m_apAllocated = new ZBaseGeom*[m_nAllocatedCapacity]();
     m_pLevels = new SLevel[uint64_t(m_nEntries) + 1];
@@ -480,8 +480,7 @@ bool CGeomCreator::LoadProperties(IInputStream& properties)
     g_iLoadPropertiesProgress = 0;
     g_iLoadPropertiesTotal = static_cast<int>(m_nEntries);
     if (m_nEntries) {
-        ZBaseGeom** cursor = m_apStored;
-        if (!m_Db.LoadPropertiesRecursive(stream, cursor, m_apStored + m_nEntries, *m_Db.m_pRoot->m_pBaseGeom))
+        if (!m_Db.LoadProperties(true, m_apStored, stream))
             return false;
         bool simpleRepack = false;
         stream.Exchange("SimpleRepack", simpleRepack);
