@@ -3,12 +3,19 @@
 
 #include "host/pcdata/pczip.h"
 
+#include "engine/foundation/zstring.h"
+
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_stdinc.h>
 
 namespace {
 
 SSettingsSDL s_Settings;
+
+bool PcFixesOn()
+{
+    return s_Settings.m_bPcFixes;
+}
 
 const char* const s_apszVersionKeys[kVersionKeyCount] = {
     "pc_physics", "menu_mouse", "pc_mouse", "weapon_hotkeys", "pc_fixes", "pc_shading",
@@ -25,6 +32,10 @@ SSettingsSDL* Settings()
 
 void SettingsDefaults(SSettingsSDL* s)
 {
+    // Once the live record holds values, the engine's strings follow its pc_fixes switch;
+    // until then they keep the switch's default (on).
+    if (s == &s_Settings)
+        zstring::s_pfnPcFixes = &PcFixesOn;
     SDL_zerop(s);
     s->m_lVersion = 0;
     s->m_eWindowMode = WINDOW_WINDOWED;

@@ -126,10 +126,18 @@ public:
     }
 };
 
-// The static instance pointer of a component reached through its interface.
+// The static instance pointer of a component reached through its interface (a component class
+// itself, or the interface it implements): the component derives from this, which derives from
+// the interface. Constructing one makes it the instance; destroying the instance clears it.
 template <class Interface, class GroupBase>
-class ZComponentSingleton {
+class ZComponentSingleton : public Interface {
 public:
+    ZComponentSingleton() { m_pInstance = this; }
+    ~ZComponentSingleton() override
+    {
+        if (m_pInstance == this)
+            m_pInstance = nullptr;
+    }
     static void SetInstancePtr(Interface* instance) { m_pInstance = instance; }
 
     static inline Interface* m_pInstance = nullptr;

@@ -45,7 +45,6 @@ bool SysMemIsGameHeapPointer(const void* p)
 
 ZSysMem::ZSysMem()
 {
-    m_pInstance = this;
     InitializeCriticalSection();
     CreateAllocators();
 }
@@ -55,8 +54,6 @@ ZSysMem::~ZSysMem()
     EnterCriticalSection();
     DestroyAllocators();
     LeaveCriticalSection();
-    if (m_pInstance == this)
-        m_pInstance = nullptr;
 }
 
 void ZSysMem::CreateAllocators()

@@ -60,7 +60,7 @@ public:
     virtual void GetFileLine(const char*& file, int& line) = 0;
 };
 
-class ZSysMem : public ISysMem, public ZComponentSingleton<ISysMem, ZGlobalComponentBase> {
+class ZSysMem : public ZComponentSingleton<ISysMem, ZGlobalComponentBase> {
 public:
     static constexpr int kMaxDebugHandlers = 8;
 
@@ -69,7 +69,6 @@ public:
 
     // The component, or null while none exists.
     static ZSysMem* Instance() { return static_cast<ZSysMem*>(m_pInstance); }
-    static void SetInstancePtr(ZSysMem* instance) { m_pInstance = instance; }
 
     void CreateAllocators() override;
     void DestroyAllocators() override;

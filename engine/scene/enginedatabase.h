@@ -156,6 +156,9 @@ public:
     // cursor walks the created records in file order and never passes `end`.
     bool LoadPropertiesRecursive(IInputSerializerStream& stream, ZBaseGeom**& cursor, ZBaseGeom** end,
                                  ZBaseGeom& record);
+    // When run: the properties of the root and, in file order, of the records in `cursor`, a
+    // list ended by a null entry that the stream never reads past. True when not run.
+    bool LoadProperties(bool run, ZBaseGeom** cursor, IInputSerializerStream& stream);
     // The camera, or a new "DefaultCam" under the root when camera is null.
     ZCAMERA* CreateDefaultCam(ZCAMERA* camera);
     virtual void CreatePackedStaticGameLevelData() {}

@@ -232,7 +232,7 @@ private:
     uint32_t m_nGroupRecords = 0;
     uint32_t m_lHighest = 0;
     unsigned* m_pRemap = nullptr;       // m_lHighest + 1 entries
-    ZBaseGeom** m_apStored = nullptr;   // the created records in file order
+    ZBaseGeom** m_apStored = nullptr;   // the created records in file order, then null
     ZBaseGeom** m_apAllocated = nullptr;  // every record allocated for a level; null once taken
     unsigned m_nAllocated = 0;
     unsigned m_nAllocatedCapacity = 0;
@@ -314,7 +314,8 @@ bool CGeomCreator::FillLevel(SLevel& level)
 
 bool CGeomCreator::AttachExtraData(ZGEOM* object, uint32_t offset)
 {
-    if (offset % 4 || uint64_t(offset) + 8 > m_lStaticSize)
+    // A chunk may start at any byte; its words are read byte by byte.
+    if (uint64_t(offset) + 8 > m_lStaticSize)
         return Fault("extra data at %u outside the static buffer of %u bytes", offset, m_lStaticSize);
     const uint32_t length = ReadLE32(m_pStatic + offset + 4) & 0x3FFFFFFF;
     if (length < 8 || uint64_t(offset) + length > m_lStaticSize)
@@ -440,7 +441,7 @@ bool CGeomCreator::CreateRecords(REFTAB* created, ZMakeGeomDynamicList* dynamic)
         return Fault("highest object number %u for %u bytes of data", m_lHighest, m_Data.m_lSize);
 
     m_pRemap = new unsigned[uint64_t(m_lHighest) + 1]();
-    m_apStored = new ZBaseGeom*[m_nEntries ? m_nEntries : 1]();
+    m_apStored = new ZBaseGeom*[uint64_t(m_nEntries) + 1]();  // ends with a null entry
     m_nAllocatedCapacity = m_Db.m_pGeomBuffer->m_nSlots;
     m_apAllocated = new ZBaseGeom*[m_nAllocatedCapacity]();
     m_pLevels = new SLevel[uint64_t(m_nEntries) + 1];
@@ -479,8 +480,7 @@ bool CGeomCreator::LoadProperties(IInputStream& properties)
     g_iLoadPropertiesProgress = 0;
     g_iLoadPropertiesTotal = static_cast<int>(m_nEntries);
     if (m_nEntries) {
-        ZBaseGeom** cursor = m_apStored;
-        if (!m_Db.LoadPropertiesRecursive(stream, cursor, m_apStored + m_nEntries, *m_Db.m_pRoot->m_pBaseGeom))
+        if (!m_Db.LoadProperties(true, m_apStored, stream))
             return false;
         bool simpleRepack = false;
         stream.Exchange("SimpleRepack", simpleRepack);
@@ -495,6 +495,8 @@ void CGeomCreator::RemapAll()
     REF* refs = new REF[uint64_t(m_lHighest) + 1];
     for (uint64_t i = 0; i <= m_lHighest; ++i)
         refs[i] = m_pRemap[i];
+    // The root is a room like any other: its exits and neighbours come from its properties.
+    m_Db.m_pRoot->RemapRefs(refs, m_lHighest + 1);
     for (uint32_t j = 0; j < m_nEntries; ++j) {
         ZGEOM* object = m_apStored[j]->m_pGeom;
         if (object && object->IsA<ZROOM>())

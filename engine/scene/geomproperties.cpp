@@ -10,6 +10,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/zroom.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -151,4 +152,18 @@ bool ZEngineDataBase::LoadPropertiesRecursive(IInputSerializerStream& stream, ZB
     }
     --s_iPropertyDepth;
     return ok && !stream.IsFailed();
+}
+
+bool ZEngineDataBase::LoadProperties(bool run, ZBaseGeom** cursor, IInputSerializerStream& stream)
+{
+    if (!run)
+        return true;
+    if (!m_pRoot || !cursor) {
+        SDL_Log("scene: properties read without a root or a list of records");
+        return false;
+    }
+    ZBaseGeom** end = cursor;
+    while (*end)
+        ++end;
+    return LoadPropertiesRecursive(stream, cursor, end, *m_pRoot->m_pBaseGeom);
 }

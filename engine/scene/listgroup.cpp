@@ -49,7 +49,9 @@ void ZLIST::Setup()
 
 void ZLIST::Cleanup()
 {
-    if (NamedTrackLinkObjects() && m_TrackLinkObjectsInstance == this)
+    // Only this list lets go of the global: another list of that name may be the live one, and
+    // a list renamed since it became the global must not leave it pointing at a dead object.
+    if (m_TrackLinkObjectsInstance == this)
         m_TrackLinkObjectsInstance = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "host/settings.h"
 
 #include "host/configfile.h"
+#include "engine/foundation/zstring.h"
 #include "host/tests/hosttestsupport.h"
 
 #include <SDL3/SDL_gamepad.h>
@@ -348,6 +349,33 @@ TEST(HostSettings, DefaultControlsKeepValidPresets)
     EXPECT_EQ(s.m_afTouchPos[3][0], 0.0f);
     EXPECT_EQ(s.m_fDeadZone, 0.3f);
     EXPECT_EQ(s.m_alKeys[6][0], int32_t(SDL_SCANCODE_E));
+}
+
+// The engine's strings follow the live record's pc_fixes switch; before the record is made, and
+// for scratch records, the switch reads as on.
+TEST(HostSettings, PcFixesReachesEngineStrings)
+{
+    auto upper = [] {
+        zstring text("\xC3\xA9");
+        text.to_upper();
+        return std::string(text.c_str(), text.length());
+    };
+    const std::string mapped = "\xC3\x89", kept = "\xC3\xA9";
+    zstring::s_pfnPcFixes = nullptr;
+    EXPECT_EQ(upper(), mapped);
+    SSettingsSDL scratch;
+    SettingsDefaults(&scratch);
+    EXPECT_EQ(zstring::s_pfnPcFixes, nullptr);
+
+    SettingsDefaults(Settings());
+    EXPECT_EQ(upper(), mapped);
+    ASSERT_TRUE(ApplyLeafKey("pc_fixes", "false", false));
+    EXPECT_EQ(upper(), kept);
+    scratch.m_bPcFixes = true;
+    EXPECT_EQ(upper(), kept);
+    ASSERT_TRUE(ApplyLeafKey("pc_fixes", "on", false));
+    EXPECT_EQ(upper(), mapped);
+    SettingsDefaults(Settings());
 }
 
 }  // namespace

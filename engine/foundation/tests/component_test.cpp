@@ -239,6 +239,51 @@ TEST(FoundationComponent, ProgramListHoldsTheMemoryComponentAndManagers)
     EXPECT_STREQ(sysMem->GetDependency(0), "ZGlobalComponentBase");
 }
 
+// A component reached through an interface it implements, and one that is its own interface.
+class IKitService : public ZComponent<ZRuntimeComponentBase, RD> {
+public:
+    virtual int Value() const = 0;
+};
+class KitService : public ZComponentSingleton<IKitService, ZRuntimeComponentBase> {
+public:
+    int Value() const override { return 7; }
+};
+class KitPool : public ZComponent<ZRuntimeComponentBase, RD> {
+public:
+    int m_iValue = 9;
+};
+using KitPoolSingleton = ZComponentSingleton<KitPool, ZRuntimeComponentBase>;
+
+TEST(FoundationComponent, SingletonsSetTheirInstanceWhenMadeAndClearItWhenDestroyed)
+{
+    ZComponentGlobalList list;
+    ZComponentRegistration<FakeManager<TagRuntime, ZRuntimeComponentBase>, ZRuntimeComponentBase, RD> runtime{
+        "ZRuntimeComponentBase", "", true, &list};
+    ZComponentRegistration<KitService, ZRuntimeComponentBase, RD> service{"KitService", "", false, &list};
+    ZComponentRegistration<KitPoolSingleton, ZRuntimeComponentBase, RD> pool{"KitPool", "", false, &list};
+    EXPECT_EQ(KitService::m_pInstance, nullptr);
+    EXPECT_EQ(KitPoolSingleton::m_pInstance, nullptr);
+    list.CreateComponents(0);
+    ASSERT_NE(KitService::m_pInstance, nullptr);
+    EXPECT_EQ(KitService::m_pInstance, static_cast<IKitService*>(static_cast<KitService*>(service.m_Data.m_pComponent)));
+    EXPECT_EQ(KitService::m_pInstance->Value(), 7);
+    ASSERT_NE(KitPoolSingleton::m_pInstance, nullptr);
+    EXPECT_EQ(KitPoolSingleton::m_pInstance, static_cast<KitPool*>(pool.m_Data.m_pComponent));
+    EXPECT_EQ(KitPoolSingleton::m_pInstance->m_iValue, 9);
+    list.DestroyComponents(0);
+    EXPECT_EQ(KitService::m_pInstance, nullptr);
+    EXPECT_EQ(KitPoolSingleton::m_pInstance, nullptr);
+
+    // Destroying an object that is no longer the instance leaves the instance alone.
+    auto* first = new KitService;
+    auto* second = new KitService;
+    EXPECT_EQ(KitService::m_pInstance, second);
+    delete first;
+    EXPECT_EQ(KitService::m_pInstance, second);
+    delete second;
+    EXPECT_EQ(KitService::m_pInstance, nullptr);
+}
+
 void RegisterSixDependencies()
 {
     ZComponentGlobalList list;

@@ -3,6 +3,7 @@
 // (cut blocks, offsets and indices out of range, an unknown define type) fails cleanly.
 #include "engine/foundation/reftab.h"
 #include "engine/objects/zcamera.h"
+#include "engine/scene/chunkfile.h"
 #include "engine/scene/geomcreate.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -459,6 +460,101 @@ TEST_F(SceneGeomCreate, UnknownDefineTypeFails)
     more.statics = fewer.statics;
     CSceneRun second;
     EXPECT_FALSE(second.Create(more));
+}
+
+// Extra data may start at any byte of the static buffer: an 8-byte chunk ending exactly at the
+// buffer's end is put in place whatever its alignment; one byte further it lies outside.
+TEST_F(SceneGeomCreate, ExtraDataAtAnyOffsetInsideTheStaticBuffer)
+{
+    SKitFiles good;
+    ASSERT_TRUE(BuildKitScene(R"({"scene": "Kit", "stored": true, "objects": [
+        {"name": "A", "class": "ZSTDOBJ", "extra": {"id": 1, "data": ""}}]})",
+                              good));
+    const uint32_t record = (Word(good.objects, Word(good.objects, kGeomHeaderIndex) + 4) & 0xFFFFFF) * 4;
+    const struct {
+        uint32_t offset;
+        bool loads;
+    } cases[] = {{82, true}, {81, true}, {83, false}};
+    for (const auto& c : cases) {
+        SKitFiles files = good;
+        ASSERT_LE(Word(files.objects, record + 0x20) + 8, 81u);  // the kit's own chunk lies before
+        files.statics.resize(90, '\0');
+        SetWord(files.statics, c.offset, 0x11223344);
+        if (c.offset + 8 <= 90)
+            SetWord(files.statics, c.offset + 4, 8);
+        SetWord(files.objects, record + 0x20, c.offset);
+        CSceneRun run;
+        ASSERT_EQ(run.Create(files), c.loads) << c.offset;
+        if (!c.loads)
+            continue;
+        const ZGeomExData* ex = run.Find("A")->m_pExData;
+        ASSERT_TRUE(ex && ex->m_pExtraInitData) << c.offset;
+        EXPECT_EQ(reinterpret_cast<const char*>(ex->m_pExtraInitData), run.m_Static.data() + c.offset);
+        EXPECT_EQ(ex->m_pExtraInitData->Id(), 0x11223344u);
+        EXPECT_EQ(ex->m_pExtraInitData->Length(), 8u);
+        EXPECT_EQ(ex->m_pExtraInitData->CountData(), 0u);
+    }
+}
+
+// The root is a room like any other: given the same exit and neighbour records as an ordinary
+// room, it ends with the same resolved exits and neighbours.
+TEST_F(SceneGeomCreate, RootExitsAndNeighboursResolveLikeAnyRoom)
+{
+    const std::string exits = R"([
+        {"corners": [[0, 0, 0], [0, 1, 0], [0, 1, 1], [0, 0, 1]], "to": "Beyond", "twin": 1, "gate": 3},
+        {"corners": [[1, 0, 0], [1, 1, 0], [1, 1, 1], [1, 0, 1]], "closed": true},
+        {"corners": [[2, 0, 0], [2, 1, 0], [2, 1, 1], [2, 0, 1]], "to": "Post"}])";
+    const std::string neighbours = R"([{"room": "Beyond", "geoms": ["Post", "Beyond"]},
+                                       {"room": "Post", "geoms": []}])";
+    SKitFiles files;
+    ASSERT_TRUE(BuildKitScene(R"({"scene": "Kit", "stored": true, "root_exits": )" + exits +
+                                  R"(, "root_neighbours": )" + neighbours + R"(, "objects": [
+        {"name": "Plain", "class": "ZROOM", "exits": )" + exits + R"(, "neighbours": )" + neighbours + R"(},
+        {"name": "Beyond", "class": "ZROOM", "children": [{"name": "Post", "class": "ZSTDOBJ"}]}]})",
+                              files));
+    CSceneRun run;
+    ASSERT_TRUE(run.Create(files));
+    ZROOM* root = run.m_pDb->m_pRoot;
+    auto* plain = static_cast<ZROOM*>(run.Find("Plain"));
+    auto* beyond = static_cast<ZROOM*>(run.Find("Beyond"));
+    ASSERT_TRUE(plain && plain->IsA<ZROOM>() && beyond && beyond->IsA<ZROOM>());
+
+    // The ordinary room as the reference: the door to Beyond, a closed exit, and an exit whose
+    // neighbour is no room and so leads nowhere.
+    ASSERT_EQ(plain->m_nExits, 3u);
+    ASSERT_NE(plain->m_pExits, nullptr);
+    EXPECT_EQ(plain->m_pExits[0].m_pNeighbor, beyond);
+    EXPECT_EQ(plain->m_pExits[0].m_nFlags, ZROOM::kExitToNeighbor | ZROOM::kExitsResolved);
+    EXPECT_EQ(plain->m_pExits[2].m_nFlags, 0u);
+    EXPECT_EQ(plain->m_pExits[2].m_pNeighbor, nullptr);
+
+    ASSERT_EQ(root->m_nExits, plain->m_nExits);
+    ASSERT_NE(root->m_pExits, nullptr);
+    EXPECT_EQ(root->m_iExitsOffset, -1);
+    EXPECT_EQ(root->m_iNeighborsOffset, -1);
+    for (uint32_t i = 0; i < plain->m_nExits; ++i) {
+        const ZROOM::ZExit& a = root->m_pExits[i];
+        const ZROOM::ZExit& b = plain->m_pExits[i];
+        EXPECT_EQ(std::memcmp(a.m_Corners, b.m_Corners, sizeof a.m_Corners), 0) << i;
+        EXPECT_EQ(a.m_pNeighbor, b.m_pNeighbor) << i;
+        EXPECT_EQ(a.m_nTwin, b.m_nTwin) << i;
+        EXPECT_EQ(a.m_nFlags, b.m_nFlags) << i;
+        EXPECT_EQ(a.m_nGate, b.m_nGate) << i;
+    }
+    ASSERT_EQ(root->m_nNeighbors, 2u);
+    ASSERT_EQ(plain->m_nNeighbors, 2u);
+    ASSERT_TRUE(root->m_pNeighbors && plain->m_pNeighbors);
+    EXPECT_EQ(plain->m_pNeighbors[0].m_pNeighbor, beyond);
+    for (unsigned i = 0; i < 2; ++i) {
+        const ZROOM::ZNeighbor& a = root->m_pNeighbors[i];
+        const ZROOM::ZNeighbor& b = plain->m_pNeighbors[i];
+        EXPECT_EQ(a.m_pNeighbor, b.m_pNeighbor) << i;
+        ASSERT_EQ(a.m_nCount, b.m_nCount) << i;
+        for (uint32_t g = 0; g < a.m_nCount; ++g)
+            EXPECT_EQ(a.m_pGeoms[g], b.m_pGeoms[g]) << i << " " << g;
+    }
+    EXPECT_EQ(root->m_pNeighbors[0].m_pGeoms[0], run.m_pDb->GetREFByName("Beyond\\Post"));
+    EXPECT_EQ(root->m_pNeighbors[1].m_nCount, 0u);
 }
 
 }  // namespace

@@ -60,8 +60,7 @@ TEST_F(SceneListGroup, TrackedListIsTheLastOneMadeWithThatName)
     EXPECT_EQ(ZLIST::m_TrackLinkObjectsInstance, second);
     second->SetName("Renamed");
     second->Delete();
-    EXPECT_EQ(ZLIST::m_TrackLinkObjectsInstance, second);  // no longer named so: kept
-    ZLIST::m_TrackLinkObjectsInstance = nullptr;
+    EXPECT_EQ(ZLIST::m_TrackLinkObjectsInstance, nullptr);  // renamed, but the global was this one
     ZLIST* third = List("TrackLinkObjects");
     third->Delete();
     EXPECT_EQ(ZLIST::m_TrackLinkObjectsInstance, nullptr);
