@@ -131,8 +131,35 @@ const char* UnpackBlob(const uint8_t* blob, uint32_t size, bool high, SDrawBlock
 
 }  // namespace
 
+namespace {
+
+// A registered provider is consumed by the load that uses it, whichever way the load ends; a
+// load that ends early also drops the blocks it read, so that nothing of them is applied later.
+class SLoadGameExit {
+public:
+    explicit SLoadGameExit(ZEngineDataBase& database) : m_rDatabase(database) {}
+    SLoadGameExit(const SLoadGameExit&) = delete;
+    SLoadGameExit& operator=(const SLoadGameExit&) = delete;
+    ~SLoadGameExit()
+    {
+        ZLoadGameInfoBase::DestroyInstance();
+        if (!m_bLoaded) {
+            m_rDatabase.FreeSavedGameBlocks();
+            m_rDatabase.m_bRestoringGame = false;
+        }
+    }
+    void Loaded() { m_bLoaded = true; }
+
+private:
+    ZEngineDataBase& m_rDatabase;
+    bool m_bLoaded = false;
+};
+
+}  // namespace
+
 bool ZEngineDataBase::AllocSequence(ZSWScene*)
 {
+    SLoadGameExit loadGameExit(*this);
     ZSysInterface* system = g_pSysInterface;
     ZDllSound* sound = system->m_pSoundModule;
     ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
@@ -369,5 +396,6 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     }
     if (g_pGameData)
         g_pGameData->OnLevelChangeFinish();
+    loadGameExit.Loaded();
     return true;
 }
