@@ -26,15 +26,17 @@ void ReadLayoutEntry(const SModJson* entry, int control, int maxElements, uint8_
     if (!entry || entry->m_uKind != MODJSON_ARRAY || entry->m_uCount < 2 || int(entry->m_uCount) > maxElements)
         return;
     const SModJson* const* e = entry->m_ppItems;
-    if (e[0]->m_uKind == MODJSON_NUMBER)
+    // Numbers that are not finite are ignored: the value stays as it was.
+    auto number = [&](uint32_t i) { return e[i]->m_uKind == MODJSON_NUMBER && std::isfinite(e[i]->m_dNumber); };
+    if (number(0))
         pos[0] = ClampFloat(e[0]->m_dNumber, -1.0, 1.0);
-    if (e[1]->m_uKind == MODJSON_NUMBER)
+    if (number(1))
         pos[1] = ClampFloat(e[1]->m_dNumber, -1.0, 1.0);
     if (entry->m_uCount > 2 && e[2]->m_uKind == MODJSON_BOOL)
         *hidden = (e[2]->m_bValue && control != kTouchControlCount - 1) ? 1 : 0;
-    if (entry->m_uCount > 3 && e[3]->m_uKind == MODJSON_NUMBER && scale)
+    if (entry->m_uCount > 3 && number(3) && scale)
         *scale = ClampFloat(e[3]->m_dNumber, 0.5, 2.0);
-    if (entry->m_uCount > 4 && e[4]->m_uKind == MODJSON_NUMBER && opacity)
+    if (entry->m_uCount > 4 && number(4) && opacity)
         *opacity = ClampFloat(e[4]->m_dNumber, 0.1, 1.0);
 }
 

@@ -95,12 +95,32 @@ int DrawLargestFreeBlock()
     return draw ? draw->GetLargestFreeBlock() : static_cast<int>(kHeapDrawLimit) + 1;
 }
 
-// An unpacked blob in draw memory, freed when the holder goes.
+// An unpacked blob in draw memory, freed by Release or when the holder goes.
 struct SDrawBlock {
-    ~SDrawBlock() { DrawFree(m_pData, m_lSize); }
+    ~SDrawBlock() { Release(); }
+    void Release()
+    {
+        DrawFree(m_pData, m_lSize);
+        m_pData = nullptr;
+        m_lSize = m_lUnpacked = 0;
+    }
     uint8_t* m_pData = nullptr;
     uint32_t m_lSize = 0;       // the allocation (unpacked size rounded up to 16)
     uint32_t m_lUnpacked = 0;   // the bytes of data
+};
+
+// The geometry files: registered as the big file "GeomFiles" while the objects are created.
+// The big file never outlives its memory, however the load ends.
+struct SGeomFiles : SDrawBlock {
+    ~SGeomFiles() { Release(); }
+    void Release()
+    {
+        if (m_bRegistered && g_pSysFile)
+            g_pSysFile->RemoveBig("GeomFiles");
+        m_bRegistered = false;
+        SDrawBlock::Release();
+    }
+    bool m_bRegistered = false;
 };
 
 // Unpacks the packed blob of `size` bytes into draw memory, at the high end when asked. Null on
@@ -131,8 +151,35 @@ const char* UnpackBlob(const uint8_t* blob, uint32_t size, bool high, SDrawBlock
 
 }  // namespace
 
+namespace {
+
+// A registered provider is consumed by the load that uses it, whichever way the load ends; a
+// load that ends early also drops the blocks it read, so that nothing of them is applied later.
+class SLoadGameExit {
+public:
+    explicit SLoadGameExit(ZEngineDataBase& database) : m_rDatabase(database) {}
+    SLoadGameExit(const SLoadGameExit&) = delete;
+    SLoadGameExit& operator=(const SLoadGameExit&) = delete;
+    ~SLoadGameExit()
+    {
+        ZLoadGameInfoBase::DestroyInstance();
+        if (!m_bLoaded) {
+            m_rDatabase.FreeSavedGameBlocks();
+            m_rDatabase.m_bRestoringGame = false;
+        }
+    }
+    void Loaded() { m_bLoaded = true; }
+
+private:
+    ZEngineDataBase& m_rDatabase;
+    bool m_bLoaded = false;
+};
+
+}  // namespace
+
 bool ZEngineDataBase::AllocSequence(ZSWScene*)
 {
+    SLoadGameExit loadGameExit(*this);
     ZSysInterface* system = g_pSysInterface;
     ZDllSound* sound = system->m_pSoundModule;
     ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
@@ -194,8 +241,9 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     std::unique_ptr<uint8_t[]> packedGeoms(ReadSceneSibling(*this, geomsSize, &ZEngineDataBase::GetGeomsData, 16));
 
     // Geometry files become the big file "GeomFiles" for as long as the objects are created.
-    // Without them the scene archive stays registered: the property stream is read from it.
-    SDrawBlock geomFiles;
+    // Without them the scene archive stays registered all the same: the property stream is
+    // read from it when the objects are created.
+    SGeomFiles geomFiles;
     const int32_t geomFilesSize = GetGeomFilesSize();
     if (geomFilesSize >= 1) {
         uint8_t* packed = ReadSceneSibling(*this, geomFilesSize, &ZEngineDataBase::GetGeomFilesData, 16);
@@ -205,7 +253,7 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
         if (!unpacked || !CHUNKFILE::Bounded(geomFiles.m_pData, geomFiles.m_lUnpacked))
             return LoadFails("the geometry files do not unpack into a chunk file");
         if (g_pSysFile)
-            g_pSysFile->UseBig(reinterpret_cast<CHUNKFILE*>(geomFiles.m_pData), "GeomFiles");
+            geomFiles.m_bRegistered = g_pSysFile->UseBig(reinterpret_cast<CHUNKFILE*>(geomFiles.m_pData), "GeomFiles");
     } else {
         DrawInitAllocation();
     }
@@ -292,8 +340,12 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
         m_bLoadFailed = true;   // the reader has logged the reason
         return false;
     }
-    if (g_pSysFile && geomFilesSize < 1)
+    // The objects exist: the scene archive and "GeomFiles" go, so that the initialisation
+    // stages find files on the disc (and in the mods) only, and the objects data is freed.
+    if (g_pSysFile)
         g_pSysFile->RemoveAllBigs();
+    geomFiles.m_bRegistered = false;
+    objects.Release();
 
     ZRender* render = system->m_pRenderList;
     if (!render || !render->GetCamera(0)) {
@@ -341,8 +393,8 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     if (g_pGameData)
         g_pGameData->OnLevelChangeLoadDone();
     CreateSoundGraph();
-    if (geomFiles.m_pData && g_pSysFile)
-        g_pSysFile->RemoveBig("GeomFiles");
+    // The geometry files' draw memory is given back before the initialisation stages.
+    geomFiles.Release();
 
     Init();
     SetAllocSequencePercent(3, nullptr, 0.95f);
@@ -369,5 +421,6 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     }
     if (g_pGameData)
         g_pGameData->OnLevelChangeFinish();
+    loadGameExit.Loaded();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "engine/render/render.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/enginesave.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomclassinfo.h"
@@ -186,6 +187,9 @@ void ZEngineDataBase::DoLoadScene()
         FreeSavedGameBlocks();
         m_bRestoringGame = false;
     }
+    // The provider is consumed by this load however it ended (a missing .sup ends it before the
+    // load sequence runs).
+    ZLoadGameInfoBase::DestroyInstance();
     system->UnlockRefs();
     ZLoader_Sequence_Player::End();
     system->ResetTime();

@@ -130,16 +130,21 @@ void ZScheduledEventList::Insert(ZScheduledEvent* entry)
 void ZScheduledEventList::InsertSorted(ZScheduledEvent* entry, int32_t time)
 {
     entry->m_tSleep += time;
-    if (!m_pLast || m_pLast->m_tSleep <= entry->m_tSleep) {
-        Insert(entry);
-        return;
-    }
-    // Some entry wakes later than this one: insert before the first such entry.
+    // Pending entries hold a relative time or a mark, not a wake time: they are passed over, so
+    // an entry removed or re-slept at the tail cannot hold a new sleeper behind later ones.
     ZScheduledEvent* previous = m_pLast;
-    while (previous->m_pNext->m_tSleep <= entry->m_tSleep)
-        previous = previous->m_pNext;
-    entry->m_pNext = previous->m_pNext;
-    previous->m_pNext = entry;
+    if (previous) {
+        do {
+            ZScheduledEvent* next = previous->m_pNext;
+            if (!next->IsPending() && next->m_tSleep > entry->m_tSleep) {
+                entry->m_pNext = next;
+                previous->m_pNext = entry;
+                return;
+            }
+            previous = next;
+        } while (previous != m_pLast);
+    }
+    Insert(entry);
 }
 
 ZScheduledEvent* ZScheduledEventList::RemoveEntry(ZScheduledEvent* previous)

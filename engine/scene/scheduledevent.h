@@ -79,7 +79,7 @@ public:
     // Appends: the new entry becomes the last.
     void Insert(ZScheduledEvent* entry);
     // Adds `time` to the entry's m_tSleep and inserts it before the first entry with a larger
-    // value (after equal ones).
+    // value (after equal ones); pending entries, whose value is no wake time, are passed over.
     void InsertSorted(ZScheduledEvent* entry, int32_t time);
     // The first entry that is not pending, filing pending ones met at the front.
     ZScheduledEvent* First();

@@ -20,7 +20,7 @@ namespace {
 
 int32_t FrameTimeNow()
 {
-    return g_pSysInterface->m_FrameTime.secs;
+    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
 }
 
 uint64_t CycleCounter()
@@ -37,6 +37,11 @@ ZScheduledUpdate::ZScheduledUpdate()
 
 ZScheduledUpdate::~ZScheduledUpdate()
 {
+    // Pending entries are filed first: a thread stopped meanwhile leaves the lists, one that
+    // changed its list is reaped from the new one.
+    FilePending(m_Sleepers, false, -1);
+    for (ZScheduledEventList& list : m_RunLists)
+        FilePending(list, false, -1);
     while (!m_Sleepers.IsEmpty())
         Reap(m_Sleepers.RemoveFront());
     for (ZScheduledEventList& list : m_RunLists) {
@@ -117,27 +122,33 @@ void ZScheduledUpdate::FilePending(ZScheduledEventList& list, bool onlyChangedPr
 {
     if (list.IsEmpty())
         return;
-    // One round over the entries present now; filed entries may come back at the tail.
-    int count = list.Count();
+    // The entries to file are taken out first and filed after the walk: a filed entry may come
+    // back into this very list (a changed sleep goes back into the sleep list), and the walk
+    // must meet every entry once.
+    ZScheduledEvent* taken = nullptr;
+    ZScheduledEvent** tail = &taken;
     ZScheduledEvent* previous = list.Last();
-    for (int i = 0; i < count; ++i) {
+    while (!list.IsEmpty()) {
         ZScheduledEvent* entry = previous->m_pNext;
+        const bool last = entry == list.Last();
         if (!entry->IsPending()) {
             previous = entry;
-            continue;
-        }
-        if (onlyChangedPriority && static_cast<int>(entry->GetPriority()) == listPriority) {
+        } else if (onlyChangedPriority && static_cast<int>(entry->GetPriority()) == listPriority) {
             entry->m_lFlags &= ~ZScheduledEvent::kPending;
             previous = entry;
-            continue;
+        } else {
+            list.RemoveEntry(previous);
+            *tail = entry;
+            tail = &entry->m_pNext;
         }
-        bool last = entry == list.Last();
-        list.RemoveEntry(previous);
-        AttachEvent(entry);
-        if (list.IsEmpty())
-            return;
         if (last)
             break;
+    }
+    while (taken) {
+        ZScheduledEvent* entry = taken;
+        taken = entry->m_pNext;
+        entry->m_pNext = nullptr;
+        AttachEvent(entry);
     }
 }
 

@@ -367,6 +367,42 @@ TEST(HostConfig, TouchPresetsFromTheFile)
     EXPECT_STREQ(s->m_aTouchPresets[2].m_szName, "Custom 2");
 }
 
+// Touch numbers that are not finite (1e999 reads as infinity) are ignored: the entry keeps what
+// it held (the defaults a load starts from, a preset's starting values), where clamping would
+// have moved it to an edge.
+TEST(HostConfig, TouchNumbersThatAreNotFiniteAreIgnored)
+{
+    SettingsSandbox sandbox;
+    const SSettingsSDL* s = Settings();
+    ASSERT_TRUE(WriteFile(sandbox.ConfigPath(),
+                          "{\"controls\": {\"touch_layout\": [[1e999, -1e999], [0.5, -1e999], [1e999, 0.125, true],"
+                          " [-1e999, 1e999, true]]}}"));
+    ASSERT_TRUE(SettingsLoad());
+    EXPECT_FLOAT_EQ(s->m_afTouchPos[0][0], 0.0f);   // the defaults SettingsLoad starts from
+    EXPECT_FLOAT_EQ(s->m_afTouchPos[0][1], 0.0f);
+    EXPECT_FLOAT_EQ(s->m_afTouchPos[1][0], 0.5f);
+    EXPECT_FLOAT_EQ(s->m_afTouchPos[1][1], 0.0f);
+    EXPECT_FLOAT_EQ(s->m_afTouchPos[2][0], 0.0f);
+    EXPECT_FLOAT_EQ(s->m_afTouchPos[2][1], 0.125f);
+    EXPECT_EQ(s->m_abTouchHidden[2], 1);
+    EXPECT_FLOAT_EQ(s->m_afTouchPos[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(s->m_afTouchPos[3][1], 0.0f);
+    EXPECT_EQ(s->m_abTouchHidden[3], 1);
+
+    ASSERT_TRUE(WriteFile(sandbox.ConfigPath(), "{\"controls\": {\"touch_presets\": [{\"layout\": "
+                                                "[[1e999, 0.5, false, 1e999, -1e999], [0.25, -1e999, false, 0.75, 0.5]]}]}}"));
+    ASSERT_TRUE(SettingsLoad());
+    const STouchPresetSDL& p = s->m_aTouchPresets[0];
+    EXPECT_FLOAT_EQ(p.m_afPos[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(p.m_afPos[0][1], 0.5f);
+    EXPECT_FLOAT_EQ(p.m_afScale[0], 1.0f);
+    EXPECT_FLOAT_EQ(p.m_afOpacity[0], 1.0f);
+    EXPECT_FLOAT_EQ(p.m_afPos[1][0], 0.25f);
+    EXPECT_FLOAT_EQ(p.m_afPos[1][1], 0.0f);
+    EXPECT_FLOAT_EQ(p.m_afScale[1], 0.75f);
+    EXPECT_FLOAT_EQ(p.m_afOpacity[1], 0.5f);
+}
+
 TEST(HostConfig, MovingTheConfiguration)
 {
     SettingsSandbox sandbox;

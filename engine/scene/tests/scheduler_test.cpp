@@ -5,7 +5,11 @@
 
 #include "engine/script/scriptc.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -250,6 +254,156 @@ TEST_F(SceneScheduler, SleepTimeLeftCountsFromTheWakeTime)
     EXPECT_FLOAT_EQ(thread->GetSleepTimeLeft(), 0.5f);
     m_pSys->m_FrameTime.secs = 5000;
     EXPECT_FLOAT_EQ(thread->GetSleepTimeLeft(), 0.0f);
+}
+
+// A removed thread at the tail of the sleep list holds its mark (-2048), not a wake time: a new
+// sleeper still goes before the first later wake time.
+TEST_F(SceneScheduler, ARemovedSleeperAtTheTailDoesNotHoldBackANewSleeper)
+{
+    std::map<std::string, int32_t> dueAt = {{"s1", 5000}, {"s3", 7000}, {"s4", 9000}};
+    std::vector<int32_t> woke;
+    std::vector<SScript*> sleepers;
+    for (const char* name : {"s1", "s3", "s4"}) {
+        SScript* s = Script(name);
+        s->m_OnRun = [&, name = std::string(name)](SScript& self, ZScheduledEvent* thread) {
+            if (self.m_nRuns == 1)
+                thread->m_tSleep = dueAt[name] - m_pSys->m_FrameTime.secs;
+        };
+        sleepers.push_back(s);
+    }
+    StepsPerFrame(16 * 8);
+    m_pSys->SetTime(100);
+    m_pDb->ScheduledUpdate();   // all three run once and go to sleep
+    ASSERT_EQ(Scheduler().m_Sleepers.Count(), 3);
+    sleepers[2]->DeactivateScheduleUpdate();   // s4: pending, -2048, at the tail
+    ASSERT_TRUE(Scheduler().m_Sleepers.Last()->IsPending());
+
+    SScript* s2 = Script("s2");
+    s2->m_OnRun = [&](SScript& self, ZScheduledEvent* thread) {
+        if (self.m_nRuns == 1)
+            thread->m_tSleep = 512;
+        else if (woke.empty())
+            woke.push_back(m_pSys->m_FrameTime.secs);
+    };
+    for (int32_t t = 1000; t <= 2000 && woke.empty(); t += 100) {
+        m_pSys->m_FrameTime.secs = t;
+        m_pDb->ScheduledUpdate();
+    }
+    ASSERT_EQ(woke, std::vector<int32_t>{1600});   // due at 1512
+
+    // A sleep changed from outside while in the sleep list is filed by the sweep in order.
+    ZScheduledEvent* s3 = sleepers[1]->m_pScheduled;
+    s3->Sleep(0.25f);   // pending, relative 256
+    m_pSys->m_FrameTime.secs = 2100;
+    m_pDb->ScheduledUpdate();
+    ASSERT_EQ(Scheduler().m_Sleepers.Count(), 2);
+    EXPECT_EQ(Scheduler().m_Sleepers.Front(), s3);
+    EXPECT_EQ(s3->m_tSleep, 2100 + 256);
+    EXPECT_EQ(Scheduler().m_Sleepers.Last(), sleepers[0]->m_pScheduled);
+}
+
+// Sleeps (from the thread's run and from outside), stops, priority changes, removals and forks
+// in random order over thousands of frames. After every frame the sleep list is ascending by
+// wake time (its pending entries hold no wake time), and every thread that slept from its own
+// run has left the sleep list in the first frame at or past its due time.
+TEST_F(SceneScheduler, RandomWorkKeepsTheSleepListOrderedAndWakesOnTime)
+{
+    std::mt19937 rng(73);
+    std::map<ZScheduledEvent*, int32_t> due;   // threads that slept from their run
+    std::vector<SScript*> live;
+    int made = 0;
+    auto onRun = [&](SScript&, ZScheduledEvent* thread) {
+        switch (rng() % 10) {
+        case 0:
+        case 1:
+        case 2: {
+            const int32_t sleep = 1 + int32_t(rng() % 700);
+            thread->m_tSleep = sleep;
+            due[thread] = m_pSys->m_FrameTime.secs + sleep;
+            break;
+        }
+        case 3:
+            thread->SetPriority(rng() % 16);
+            break;
+        case 4:
+            if (ZScheduledEvent* fork = thread->Fork())
+                due.erase(fork);
+            break;
+        case 5:
+            if (thread->GetNextThread()) {   // never the last thread of an event
+                due.erase(thread);
+                thread->m_tSleep = ZScheduledEvent::kTerminated;
+            }
+            break;
+        default:
+            break;
+        }
+    };
+    auto add = [&] {
+        SScript* s = Script(("t" + std::to_string(made++)).c_str());
+        s->m_OnRun = onRun;
+        live.push_back(s);
+    };
+    for (int i = 0; i < 40; ++i)
+        add();
+    StepsPerFrame(48);
+    m_pSys->SetTime(0);
+    for (int frame = 0; frame < 3000; ++frame) {
+        // Work from outside the runs.
+        for (int k = int(rng() % 3); k > 0 && !live.empty(); --k) {
+            SScript* s = live[rng() % live.size()];
+            ZScheduledEvent* thread = s->m_pScheduled;
+            if (!thread)
+                continue;
+            switch (rng() % 6) {
+            case 0:
+                due.erase(thread);
+                thread->Sleep(float(rng() % 600) / 1024.0f);
+                break;
+            case 1:
+                due.erase(thread);
+                thread->Sleep(-1.0f);
+                break;
+            case 2:
+                due.erase(thread);
+                thread->Sleep(0.0f);
+                break;
+            case 3:
+                thread->SetPriority(rng() % 16);
+                break;
+            case 4:
+                due.erase(thread);
+                s->DeactivateScheduleUpdate();
+                live.erase(std::find(live.begin(), live.end(), s));
+                add();
+                break;
+            default:
+                break;
+            }
+        }
+        m_pSys->m_FrameTime.secs += 10 + int32_t(rng() % 60);
+        m_pDb->ScheduledUpdate();
+        const int32_t now = m_pSys->m_FrameTime.secs;
+
+        std::set<ZScheduledEvent*> asleep;
+        const ZScheduledEventList& sleepers = Scheduler().m_Sleepers;
+        int32_t previous = INT32_MIN;
+        for (ZScheduledEvent* e = sleepers.Front(); e; e = e == sleepers.Last() ? nullptr : e->m_pNext) {
+            asleep.insert(e);
+            if (e->IsPending())
+                continue;
+            ASSERT_GE(e->m_tSleep, previous) << "frame " << frame;
+            previous = e->m_tSleep;
+        }
+        for (auto it = due.begin(); it != due.end();) {
+            if (it->second <= now) {
+                ASSERT_EQ(asleep.count(it->first), 0u) << "frame " << frame << " due " << it->second << " now " << now;
+                it = due.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
 }
 
 TEST_F(SceneScheduler, SchedulingAnEventTwiceIsFatal)

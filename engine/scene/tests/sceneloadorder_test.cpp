@@ -1,0 +1,143 @@
+// The archives of a scene load: the scene archive and the geometry files ("GeomFiles") are
+// registered while the objects are created and released before the initialisation stages, so
+// that a file asked for afterwards comes from the disc. The kit scene with a geometry file is
+// loaded whole through the file object from a fixture installation opened as the disc.
+#include "engine/foundation/sysfile.h"
+#include "engine/render/drawbase.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbase.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/scene.h"
+#include "host/disc.h"
+#include "host/sysfilesdl.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/testsysinterface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvntest {
+namespace {
+
+std::vector<std::string>& Steps()
+{
+    static std::vector<std::string> s_Steps;
+    return s_Steps;
+}
+
+// A file's contents through the file object, or "<absent>".
+std::string Contents(const char* name)
+{
+    const int32_t size = g_pSysFile->GetSize(name, false);
+    if (size < 0)
+        return "<absent>";
+    std::string data(static_cast<size_t>(size), '\0');
+    if (size > 0 && g_pSysFile->Load(name, data.data(), size, 0, false) != size)
+        return "<short>";
+    return data;
+}
+
+// Records every archive registered or removed; a geometry big file is read back at once.
+class SRecordingFiles : public ZSysFileSDL {
+public:
+    void LoadWholeSceneZip(const char* name) override
+    {
+        ZSysFileSDL::LoadWholeSceneZip(name);
+        Steps().push_back("scene archive, " + std::to_string(ArchiveCount()) + " registered");
+    }
+    bool UseBig(CHUNKFILE* chunk, const char* name) override
+    {
+        const bool used = ZSysFileSDL::UseBig(chunk, name);
+        Steps().push_back(std::string("big file ") + name + ": " + Contents("KitGeometry.bin").substr(0, 17) + ", " +
+                          std::to_string(ArchiveCount()) + " registered");
+        return used;
+    }
+    using ZSysFileSDL::UseBig;
+    void RemoveAllBigs() override
+    {
+        ZSysFileSDL::RemoveAllBigs();
+        Steps().push_back("all removed");
+    }
+};
+
+// After the objects are created (step 37 of the sequence): what the disc and the archives hold.
+class SProbeGameData : public ZGameData {
+public:
+    int GetAmmoEnumId(const char*) override { return 0; }
+    void OnLevelChangeLoadDone() const override
+    {
+        const MYSTR support = g_pEngineData->CalcCacheFileName("sup");
+        Steps().push_back("objects made: " + std::to_string(g_pSysFile->ArchiveCount()) + " registered, support \"" +
+                          Contents(support.GetText()) + "\", geometry " + Contents("KitGeometry.bin"));
+        m_iFreeAtLoadDone = IDraw::Instance()->GetLargestFreeBlock();
+    }
+    void Init() override
+    {
+        ZGameData::Init();
+        m_iFreeAtInit = IDraw::Instance()->GetLargestFreeBlock();
+    }
+    mutable int m_iFreeAtLoadDone = 0;
+    int m_iFreeAtInit = 0;
+};
+
+TEST(SceneLoadOrder, ArchivesAreReleasedOnceTheObjectsExist)
+{
+    TempDir dir;
+    const std::string install = dir / "pc";
+    SProcessResult r = RunPython({FixturePath("scenekit/kitinstall.py"), "geomfiles", install});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The loose support file differs from the archive's copy.
+    ASSERT_TRUE(WriteFile(install + "/Scenes/KITSCENE/KitScene.sup", "the disc's support file"));
+    ASSERT_TRUE(DiscOpen(install.c_str()));
+
+    TestSysInterface system;
+    system.SetOption("ProjectPath", "host0:");   // as the program's options set both
+    system.m_ProjectPath = "host0:";
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    Steps().clear();
+    {
+        SRecordingFiles files;
+        ZOldDrawBase draw;
+        SProbeGameData gameData;
+        g_pGameData = &gameData;
+        {
+            ZEngineDataBase db("KitScene");
+            db.m_pScene->Load("KitScene/KitScene");
+            db.DoLoadScene();
+            EXPECT_FALSE(db.SceneLoadFailed());
+            EXPECT_TRUE(db.m_pScene->m_bLoaded);
+            EXPECT_NE(db.m_pRoot, nullptr);
+            EXPECT_EQ(std::string(db.m_pScene->m_pLoadData), "synthetic scene support file\n")
+                << "the support file is read from the scene archive";
+            // The geometry files' draw memory is given back before the initialisation stages, the
+            // objects data's earlier: nothing is left to free when the load returns.
+            EXPECT_GT(gameData.m_iFreeAtInit, gameData.m_iFreeAtLoadDone);
+            EXPECT_EQ(draw.GetLargestFreeBlock(), gameData.m_iFreeAtInit);
+            db.FreeSceneMemory();
+        }
+        g_pGameData = nullptr;
+        const std::vector<std::string> expected = {
+            "all removed",
+            "scene archive, 1 registered",
+            "big file GeomFiles: kit geometry file, 2 registered",
+            "all removed",
+            "objects made: 0 registered, support \"the disc's support file\", geometry <absent>",
+            "all removed",
+        };
+        EXPECT_EQ(Steps(), expected);
+    }
+    DiscClose();
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+}
+
+}  // namespace
+}  // namespace kvntest
