@@ -124,12 +124,10 @@ int FsZip_t::initFS(const char* name, IOFSAccess_t mode)
     m_bWriteError = 0;
     if (mode == IOFS_WRITE)
         return 1;
-    if (!found) {
+    if (!found)
         Log("no end of central directory record");
-        unloadFS();
-        return 0;
-    }
-    if (!FillCache()) {
+    if (!found || !FillCache()) {
+        m_bOpen = false;   // an archive that did not open gets no end records written (mode 4)
         unloadFS();
         return 0;
     }

@@ -270,7 +270,8 @@ TEST_F(FoundationZipAnswers, EndRecordsFarFromTheEnd)
 }
 
 // Mode 4 fills the name cache like the reading modes; mode 1 fills none, so plain names are
-// not found while patterns and the directory still scan.
+// not found while patterns and the directory still scan. Both write the two end records when
+// closed; a file that does not open as an archive gets nothing written.
 TEST_F(FoundationZipAnswers, TheWritingModesAndTheNameCache)
 {
     const std::string path = m_dir / "a.zip";
@@ -289,7 +290,17 @@ TEST_F(FoundationZipAnswers, TheWritingModesAndTheNameCache)
         EXPECT_TRUE(zip.Exists("one.*"));
         EXPECT_EQ(Loaded(zip, "one.t*"), Hex("x"));
         EXPECT_EQ(Directory(zip).size(), 7u);
+        m_Layer.m_lWrites = 0;
+        zip.unloadFS();
+        EXPECT_EQ(m_Layer.m_lWrites, c.mode == IOFS_PHYSICAL ? 0 : 2);
     }
+    const std::string text = m_dir / "text";
+    ASSERT_TRUE(kvntest::WriteFile(text, std::string(5000, 'z')));
+    m_Layer.m_lWrites = 0;
+    FsZip_t zip;
+    EXPECT_FALSE(Open(zip, text, IOFS_WRITE_APPEND));
+    zip.unloadFS();
+    EXPECT_EQ(m_Layer.m_lWrites, 0);
 }
 
 }  // namespace
