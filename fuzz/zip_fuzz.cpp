@@ -1,6 +1,7 @@
 // The ZIP reader on arbitrary bytes, read through an access layer over an exact copy of the
 // input (so any read past the archive shows up under AddressSanitizer), with and without the
-// overlaid path. Members claiming more than 1 MiB are only sized, not extracted.
+// overlaid path, and once more opened for writing. Members claiming more than 1 MiB are only
+// sized, not extracted.
 #include "engine/foundation/fszip.h"
 #include "engine/foundation/iofsaccess.h"
 #include "engine/foundation/strreftab.h"
@@ -103,5 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (other.initFS("other.zip", IOFS_PHYSICAL))
             zip.invalidateRedundantFiles(other);
     }
+    // Opened for writing: no name cache, so every lookup that finds something scans.
+    BytesLayer layer(bytes, false);
+    FsZip_t writer;
+    writer.SetAccessLayer(&layer);
+    if (writer.initFS("fuzz.zip", IOFS_WRITE))
+        Exercise(writer);
     return 0;
 }

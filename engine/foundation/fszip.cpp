@@ -16,8 +16,8 @@ namespace {
 
 constexpr uint32_t kNameBufferSize = 65537;
 constexpr uint32_t kZip64EndSignature = 0x06064B50u;
-// The end record search looks at most this far back: the longest comment plus both records.
-constexpr uint32_t kEndSearchWindow = 65535 + 22 + 22;
+// The end record search reads the tail in windows of this many positions.
+constexpr uint32_t kEndSearchWindow = 65536;
 
 void ReadEndBody(const uint8_t* p, IOZip_EndRecord_t& record)
 {
@@ -122,14 +122,12 @@ int FsZip_t::initFS(const char* name, IOFSAccess_t mode)
     const bool found = FindEndRecords();
     m_pCache = new CFastLookupFileCache_t;
     m_bWriteError = 0;
-    if (mode == IOFS_WRITE || mode == IOFS_WRITE_APPEND)
+    if (mode == IOFS_WRITE)
         return 1;
-    if (!found) {
+    if (!found)
         Log("no end of central directory record");
-        unloadFS();
-        return 0;
-    }
-    if (!FillCache()) {
+    if (!found || !FillCache()) {
+        m_bOpen = false;   // an archive that did not open gets no end records written (mode 4)
         unloadFS();
         return 0;
     }
@@ -140,22 +138,29 @@ bool FsZip_t::FindEndRecords()
 {
     if (m_lArchiveSize < 22)
         return false;
-    const uint32_t window = m_lArchiveSize < kEndSearchWindow ? m_lArchiveSize : kEndSearchWindow;
-    const uint32_t start = m_lArchiveSize - window;
-    uint8_t* tail = new uint8_t[window];
+    // Backwards from the last possible record to the start of the file, one window of the
+    // tail at a time; each window also holds the record after its highest position.
+    uint8_t* tail = new uint8_t[kEndSearchWindow + 22];
     bool found = false;
-    if (ReadAt(start, tail, window)) {
-        for (int64_t p = int64_t(window) - 22; p >= 0; --p) {
+    uint32_t top = m_lArchiveSize - 22;   // the highest position still to look at
+    for (;;) {
+        const uint32_t low = top >= kEndSearchWindow ? top - kEndSearchWindow + 1 : 0;
+        if (!ReadAt(low, tail, top - low + 22))
+            break;
+        for (int64_t p = int64_t(top - low); p >= 0; --p) {
             const uint32_t signature = ReadLE32(tail + p);
             if (signature == kZipEngineEndSignature) {
                 ReadEndBody(tail + p + 4, m_EngineEndRecord);
             } else if (signature == kZipEndSignature) {
                 ReadEndBody(tail + p + 4, m_EndRecord);
-                m_lEndRecordPosition = start + static_cast<uint32_t>(p) + 4;
+                m_lEndRecordPosition = low + static_cast<uint32_t>(p) + 4;
                 found = true;
                 break;
             }
         }
+        if (found || low == 0)
+            break;
+        top = low - 1;
     }
     delete[] tail;
     return found;
@@ -270,9 +275,11 @@ bool FsZip_t::findFile(const char* name, SZipMember& member, bool wantDirectoryP
     bool found = false;
     if (NormalizedName(name, wanted, nameLength + 1)) {
         const bool pattern = std::strchr(wanted, '*') != nullptr;
-        (void)wantDirectoryPosition;  // the cache keeps every member's directory position
-        if (!pattern && m_pCache && m_eMode != IOFS_WRITE) {
-            SZipMember* record = m_pCache->lookup(wanted);
+        // Plain names are answered by the cache alone (an archive opened for writing fills
+        // none); patterns, and callers that need the member's place in the directory, scan it,
+        // and the scan meets the first copy of a name held twice.
+        if (!pattern && !wantDirectoryPosition) {
+            SZipMember* record = m_pCache ? m_pCache->lookup(wanted) : nullptr;
             if (record && !IsInvalidated(record->m_lDirectoryPosition) && ResolveData(*record)) {
                 member = *record;
                 found = true;

@@ -115,7 +115,8 @@ public:
     void writeEOCD();
 
     bool IsOpen() const { return m_bOpen; }
-    // Finds a member by name ('\\' as '/', any case; '*' patterns scan the directory).
+    // Finds a member by name ('\\' as '/', any case). Plain names come from the name cache;
+    // '*' patterns, and a wanted directory position, scan the directory (first copy first).
     bool findFile(const char* name, SZipMember& member, bool wantDirectoryPosition);
     // Reads the local header when needed; false when it does not lie inside the archive.
     bool ResolveData(SZipMember& member);

@@ -13,10 +13,13 @@ CFastLookupFileCache_t::~CFastLookupFileCache_t()
     delete[] m_ppRecords;
 }
 
-bool CFastLookupFileCache_t::add(const char* name, const SZipMember& member)
+void CFastLookupFileCache_t::add(const char* name, const SZipMember& member)
 {
-    if (m_pMap->GetLowerCase(name))
-        return false;
+    // A name held again (in any case) takes the later member; its record is reused.
+    if (SZipMember* present = lookup(name)) {
+        *present = member;
+        return;
+    }
     if (m_lCount == m_lCapacity) {
         unsigned capacity = m_lCapacity ? m_lCapacity * 2 : 256;
         SZipMember** records = new SZipMember*[capacity];
@@ -29,7 +32,6 @@ bool CFastLookupFileCache_t::add(const char* name, const SZipMember& member)
     SZipMember* record = new SZipMember(member);
     m_ppRecords[m_lCount++] = record;
     m_pMap->SetLowerCase(name, reinterpret_cast<REF>(record));
-    return true;
 }
 
 SZipMember* CFastLookupFileCache_t::lookup(const char* name)

@@ -13,8 +13,8 @@ public:
     CFastLookupFileCache_t(const CFastLookupFileCache_t&) = delete;
     CFastLookupFileCache_t& operator=(const CFastLookupFileCache_t&) = delete;
 
-    // Adds the member under the name unless the name is present; false when it was.
-    bool add(const char* name, const SZipMember& member);
+    // Sets the member of the name; a name already present (in any case) now gives this member.
+    void add(const char* name, const SZipMember& member);
     // The record of the name, or null. The record may be updated in place.
     SZipMember* lookup(const char* name);
     // Removes the name; the record stays until flush.

@@ -162,11 +162,14 @@ int32_t FsZip_t::read(IOFSHandle_t* h, void* buffer, int32_t length)
     }
     if (handle->m_lStatus == Z_STREAM_END)
         return 0;
-    if (handle->m_lStatus < 0 && handle->m_lStatus != Z_BUF_ERROR)
-        return -1;
+    if (handle->m_lStatus != Z_OK && handle->m_lStatus != Z_BUF_ERROR)
+        return -1;   // the stream failed at an earlier call
+    // Until the output is full or the stream ends or fails; bytes produced before a failure
+    // are delivered, and the failure is reported by the next call.
     z_stream* stream = handle->m_pStream;
     stream->next_out = static_cast<Bytef*>(buffer);
     stream->avail_out = static_cast<uInt>(length);
+    bool failed = false;
     while (stream->avail_out > 0) {
         const uint32_t free = sizeof handle->m_aInput - handle->m_lInputUsed;
         uint32_t n = end - handle->m_lPosition;
@@ -175,7 +178,8 @@ int32_t FsZip_t::read(IOFSHandle_t* h, void* buffer, int32_t length)
         if (n) {
             if (!ReadAt(handle->m_lPosition, handle->m_aInput + handle->m_lInputUsed, n)) {
                 handle->m_lStatus = Z_DATA_ERROR;
-                return -1;
+                failed = true;
+                break;
             }
             handle->m_lPosition += n;
             handle->m_lInputUsed += n;
@@ -196,10 +200,14 @@ int32_t FsZip_t::read(IOFSHandle_t* h, void* buffer, int32_t length)
                 break;  // no input left for more output
             continue;
         }
-        if (handle->m_lStatus != Z_OK)
-            return -1;
+        if (handle->m_lStatus != Z_OK) {
+            failed = true;
+            break;
+        }
     }
-    return length - static_cast<int32_t>(stream->avail_out);
+    const int32_t produced = length - static_cast<int32_t>(stream->avail_out);
+    // A failure before any byte came out is reported at once: 0 would read as the end.
+    return failed && produced == 0 ? -1 : produced;
 }
 
 bool FsZip_t::eof(IOFSHandle_t* h)

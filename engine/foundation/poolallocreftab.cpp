@@ -63,7 +63,13 @@ ZPoolAllocLinkSortRefTab::ZPoolAllocLinkSortRefTab(ZPoolAllocator* pool, int ent
 
 ZPoolAllocLinkSortRefTab::~ZPoolAllocLinkSortRefTab()
 {
-    RemoveFreeStack();
+    // The free stack goes back to the pool without lowering the live counter: the overlay's
+    // figure counts only the stacks that RemoveFreeStack took down.
+    if (m_pFreeStack) {
+        m_pFreeStack->~REFTAB();
+        m_pPool->Free(m_pFreeStack);
+        m_pFreeStack = nullptr;
+    }
     ReleaseBlocks();
 }
 

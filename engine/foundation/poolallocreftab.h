@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <new>
 
-// Live free stacks of pooled link-sort tables (shown by the debug overlay).
+// Free stacks made for pooled link-sort tables and not taken down by RemoveFreeStack (shown by
+// the debug overlay; a table destroyed with its free stack leaves it counted).
 extern int32_t g_DebugLiveFreeStacks;
 
 class ZPoolAllocRefTab : public REFTAB {

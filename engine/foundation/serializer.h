@@ -326,7 +326,9 @@ void ISerializerStream::ExchangeElement(ZToken token, T& value)
         ExchangeHeader(token, PROPERTY_UINT32);
         ExchangeData(low);
         ExchangeFooter(PROPERTY_UINT32);
-        value = low;
+        if (!IsSaving()) {
+            value = low;
+        }
     } else {
         constexpr EPropertyType type = ZSerializerFieldType<T>::value;
         ExchangeHeader(token, type);

@@ -134,12 +134,11 @@ ZEventBase* ZEventBase::ChangeStatus(ZEventBase* event, EStatus target, bool fre
     // A hook that destroyed its own event leaves nothing to touch.
     if (Buffer().ConvEventRefToPtr(ref) != event)
         return nullptr;
-    if (event->m_eStatus == eStatusDeleted) {
-        if (free)
-            Destroy(event);
+    if (event->m_eStatus == eStatusDeleted && free) {
+        Destroy(event);
         return nullptr;
     }
-    return event;
+    return event;   // without the free flag a deleted event stays the caller's to free
 }
 
 ZEventBase* ZEventBase::DoInit(ZEventBase* event)

@@ -79,7 +79,8 @@ public:
     // Raises the event to m_DefaultStatus; null when it ended up deleted (it is then destroyed
     // and its memory freed).
     static ZEventBase* DoInit(ZEventBase* event);
-    // The same walk to an explicit target; a deleted event is freed only when `free` is set.
+    // The same walk to an explicit target; a deleted event is freed (and null returned) only
+    // when `free` is set, otherwise it is returned with status 7 for the caller to free.
     static ZEventBase* ChangeStatus(ZEventBase* event, EStatus target, bool free);
     // Ends and destroys the event now; null is ignored.
     static void Delete(ZEventBase* event);

@@ -188,3 +188,24 @@ extern bool bAllocGeomLock;
 // The name and record of the object under construction, for its class's create function.
 extern const char* g_pGeomName;
 extern ZBaseGeom* g_pBaseGeom;
+
+// Refs of plain records go through the loaded scene's geom buffer: without one a record has
+// ref 0 and every ref binds null.
+template <>
+class ISerializerStream::ZREFConverter<ZBaseGeom> : public ISerializerStream::IREFConverter {
+public:
+    explicit ZREFConverter(ZBaseGeom*& pointer) : m_rPointer(pointer) {}
+    unsigned GetRef() const override
+    {
+        ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
+        return buffer ? static_cast<unsigned>(buffer->GeomPtrToRef(m_rPointer)) : 0;
+    }
+    void SetRef(unsigned ref) const override
+    {
+        ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
+        m_rPointer = buffer ? buffer->GeomRefToBasePtr(ref) : nullptr;
+    }
+
+private:
+    ZBaseGeom*& m_rPointer;
+};

@@ -32,7 +32,11 @@ public:
         ++m_lReads;
         return static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(length), F(handle)));
     }
-    int32_t nativeWrite(const void*, int32_t, ImpNativeFd_t) override { return 0; }
+    int32_t nativeWrite(const void*, int32_t, ImpNativeFd_t) override
+    {
+        ++m_lWrites;   // counted, never written
+        return 0;
+    }
     bool nativeEof(ImpNativeFd_t handle) override { return std::feof(F(handle)) != 0; }
     bool CanReadOverlayed() override { return m_bOverlayed; }
     int32_t nativeReadOL(const uint8_t*& data, int32_t length, ImpNativeFd_t handle) override
@@ -44,6 +48,7 @@ public:
         return n;
     }
     int m_lReads = 0;
+    int m_lWrites = 0;
 
 private:
     static FILE* F(ImpNativeFd_t handle) { return static_cast<FILE*>(handle); }

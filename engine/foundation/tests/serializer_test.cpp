@@ -108,6 +108,7 @@ TEST(FoundationSerializer, UnsignedLongAndRefTables)
         out.ExchangeReftab(out.GetToken("empty"), empty);
         out.ExchangeReftab(out.GetToken("two"), two);
     });
+    EXPECT_EQ(big, 0x1234567800000009UL);   // saving leaves the live value whole
     // Tagged: Int32 9, container 0 and nothing else, container 2 with two Int32 refs.
     EXPECT_EQ(bytes.substr(27), std::string("\x09\x09\0\0\0\x04\0\0\0\0\x04\x02\0\0\0\x09\x01\0\0\0\x09\x07\0\0\0\x7F", 26));
     Read(bytes, [](ZPackedInput& in) {

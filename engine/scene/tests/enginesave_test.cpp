@@ -99,6 +99,7 @@ TEST_F(SceneEngineSave, ChangedOrFreshSceneComesBackToTheSavedDump)
     const std::string before = Dump();
     const SImage image = SaveImage();
     EXPECT_FALSE(m_pDb->m_bSaving);
+    ASSERT_EQ(Dump(), before) << "saving changes nothing in the scene";
 
     ChangeScene();
     ASSERT_NE(Dump(), before);

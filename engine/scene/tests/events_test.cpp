@@ -52,11 +52,40 @@ TEST_F(SceneEvents, RemoveBeforeRunningDeletesWithoutEnd)
         EXPECT_TRUE(SceneTrace().empty());
     }
 
-    // ChangeStatus without the free flag leaves a deleted event in place.
-    STraceEvent* kept = Make("kept");
-    EXPECT_EQ(ZEventBase::ChangeStatus(kept, ZEventBase::eStatusDeleted, false), nullptr);
-    EXPECT_EQ(kept->m_eStatus, ZEventBase::eStatusDeleted);
-    EXPECT_TRUE(Alive(kept->m_rEvent));
+    // ChangeStatus frees a deleted event only with the free flag; without it the caller gets
+    // the event back, deleted but alive. (Running events end through End on the way to 7.)
+    struct {
+        int start, target;
+        bool free;
+        bool kept;
+        int status;   // of a kept event
+        Trace hooks;
+    } cases[] = {
+        {0, 7, false, true, 7, {}},
+        {0, 7, true, false, 0, {}},
+        {2, 6, false, true, 7, {}},   // below running, a target of 6 deletes at once
+        {5, 7, false, true, 7, {"c:End"}},
+        {5, 7, true, false, 0, {"c:End"}},
+        {5, 6, false, true, 6, {}},   // ending, not yet deleted
+        {0, 2, true, true, 2, {"c:Init", "c:Init2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " -> " << c.target << (c.free ? " free" : ""));
+        STraceEvent* event = Make("c");
+        ZEventBase::m_DefaultStatus = c.start;
+        ZEventBase::DoInit(event);
+        SceneTrace().clear();
+        const uint32_t cref = event->m_rEvent;
+        ZEventBase* result = ZEventBase::ChangeStatus(event, ZEventBase::EStatus(c.target), c.free);
+        EXPECT_EQ(result, c.kept ? event : nullptr);
+        EXPECT_EQ(Alive(cref), c.kept);
+        EXPECT_EQ(SceneTrace(), c.hooks);
+        if (c.kept) {
+            EXPECT_EQ(event->m_eStatus, c.status);
+            ZEventBase::Delete(event);   // the caller's handle frees it
+            EXPECT_FALSE(Alive(cref));
+        }
+    }
 }
 
 TEST_F(SceneEvents, RemoveWhileRunningEndsOnceAfterTheCall)

@@ -1,3 +1,6 @@
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/zstream.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/tests/geomtestsupport.h"
 
@@ -41,6 +44,66 @@ TEST_F(SceneGeomBuffer, RefsTurnNullWhenStaleAndDirectRefsNameSlots)
     EXPECT_EQ(m_pBuffer->GeomRefToBasePtr(0x40000000ul + 112 * 5 + 111), m_pBuffer->Record(5));
     EXPECT_EQ(m_pBuffer->GeomRefToBasePtr(0x40000000ul + 112 * kSlots), nullptr);
     EXPECT_EQ(m_pBuffer->GeomRefToBasePtr(0x7FFFFFFFul), nullptr);
+}
+
+// Refs of objects and of plain records saved and loaded through the ref converters.
+TEST_F(SceneGeomBuffer, RefConvertersSaveAndBindThroughTheBuffer)
+{
+    using S = ISerializerStream;
+    STestGeom* x = Object(m_pRoot, "X");
+    ZBaseGeom* record = Object(m_pRoot, "Y")->m_pBaseGeom;
+    ZGEOM* object = x;
+    ZBaseGeom* none = nullptr;
+    StringOutput sink;
+    {
+        ZPackedOutput out(sink, nullptr, S::EType(3), S::CONTENT_SAVEGAME, false);
+        S::ZREFConverter<ZGEOM> a(object);
+        S::ZREFConverter<ZBaseGeom> b(record);
+        S::ZREFConverter<ZBaseGeom> c(none);
+        EXPECT_EQ(a.GetRef(), x->GetRef());
+        EXPECT_EQ(b.GetRef(), m_pBuffer->GeomPtrToRef(record));
+        EXPECT_NE(b.GetRef(), 0u);
+        EXPECT_EQ(c.GetRef(), 0u);
+        out.ExchangeREF(out.GetToken("a"), a);
+        out.ExchangeREF(out.GetToken("b"), b);
+        out.ExchangeREF(out.GetToken("c"), c);
+        out.End();
+    }
+    EXPECT_EQ(object, x) << "saving leaves the pointers alone";
+    EXPECT_NE(record, nullptr);
+
+    ZGEOM* objectIn = nullptr;
+    ZBaseGeom* recordIn = nullptr;
+    ZBaseGeom* noneIn = record;
+    {
+        StringInput source(sink.data);
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        S::ZREFConverter<ZGEOM> a(objectIn);
+        S::ZREFConverter<ZBaseGeom> b(recordIn);
+        S::ZREFConverter<ZBaseGeom> c(noneIn);
+        stream.ExchangeREF(stream.GetToken("a"), a);
+        stream.ExchangeREF(stream.GetToken("b"), b);
+        stream.ExchangeREF(stream.GetToken("c"), c);
+        EXPECT_FALSE(stream.IsFailed());
+    }
+    EXPECT_EQ(objectIn, x);
+    EXPECT_EQ(recordIn, record);
+    EXPECT_EQ(noneIn, nullptr);
+
+    // A stale ref binds null; a direct ref names its slot; without a buffer nothing binds.
+    const unsigned ref = static_cast<unsigned>(m_pBuffer->GeomPtrToRef(record));
+    record->m_pGeom->Delete();
+    S::ZREFConverter<ZBaseGeom> bind(recordIn);
+    bind.SetRef(ref);
+    EXPECT_EQ(recordIn, nullptr);
+    bind.SetRef(0x40000000u + 112 * 3);
+    EXPECT_EQ(recordIn, m_pBuffer->Record(3));
+    ZGeomBuffer::m_Instance = nullptr;
+    EXPECT_EQ(bind.GetRef(), 0u);
+    bind.SetRef(0x40000000u + 112 * 3);
+    EXPECT_EQ(recordIn, nullptr);
+    ZGeomBuffer::m_Instance = m_pBuffer;
 }
 
 TEST_F(SceneGeomBuffer, ATableWithoutFreeSlotsCreatesNothing)
