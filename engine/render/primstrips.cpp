@@ -81,15 +81,6 @@ struct SPacket {
         return v;
     }
     void SetBase(int k, int32_t v) const { std::memcpy(m_pAt + 4 * k, &v, 4); }
-    int32_t Delta(uint32_t i, int k) const
-    {
-        const unsigned char* d = m_pAt + kPacketHeader + (4u * m_iWidth) * i + m_iWidth * k;
-        if (m_iWidth == 1)
-            return static_cast<int8_t>(*d);
-        int16_t v;
-        std::memcpy(&v, d, 2);
-        return v;
-    }
     // Stores the low bits of `v` (cut to the delta width).
     void SetDelta(uint32_t i, int k, int32_t v) const
     {
@@ -136,15 +127,33 @@ int DecodeStream(uint32_t stream, const SChunks& chunks, bool keyData, float* ou
             uint32_t acc[4];
             for (int k = 0; k < 4; ++k)
                 acc[k] = static_cast<uint32_t>(packet.Base(k));
-            for (uint32_t i = 0; i < n && written < max; ++i) {
-                for (int k = 0; k < 4; ++k)
-                    acc[k] += static_cast<uint32_t>(packet.Delta(i, k));
-                float* v = out + 4 * written++;
-                v[0] = float(static_cast<int32_t>(acc[0])) * s;
-                v[1] = float(static_cast<int32_t>(acc[1])) * s;
-                v[2] = float(static_cast<int32_t>(acc[2])) * s;
-                v[3] = float(static_cast<int32_t>(acc[3])) / 63.0f;
+            const int room = max - written;
+            const uint32_t count = room <= 0 ? 0u : n < uint32_t(room) ? n : uint32_t(room);
+            const unsigned char* d = packet.m_pAt + kPacketHeader;
+            float* v = out + 4 * written;
+            // Sums wrap in 32 bits as the vector unit's do.
+            if (packet.m_iWidth == 1) {
+                for (uint32_t i = 0; i < count; ++i, d += 4, v += 4) {
+                    for (int k = 0; k < 4; ++k)
+                        acc[k] += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(d[k])));
+                    v[0] = float(static_cast<int32_t>(acc[0])) * s;
+                    v[1] = float(static_cast<int32_t>(acc[1])) * s;
+                    v[2] = float(static_cast<int32_t>(acc[2])) * s;
+                    v[3] = float(static_cast<int32_t>(acc[3])) / 63.0f;
+                }
+            } else {
+                for (uint32_t i = 0; i < count; ++i, d += 8, v += 4) {
+                    int16_t delta[4];
+                    std::memcpy(delta, d, 8);
+                    for (int k = 0; k < 4; ++k)
+                        acc[k] += static_cast<uint32_t>(static_cast<int32_t>(delta[k]));
+                    v[0] = float(static_cast<int32_t>(acc[0])) * s;
+                    v[1] = float(static_cast<int32_t>(acc[1])) * s;
+                    v[2] = float(static_cast<int32_t>(acc[2])) * s;
+                    v[3] = float(static_cast<int32_t>(acc[3])) / 63.0f;
+                }
             }
+            written += static_cast<int>(count);
         }
         at += chunks.PositionLength(c);
     }
