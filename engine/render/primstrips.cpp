@@ -129,17 +129,20 @@ int DecodeStream(uint32_t stream, const SChunks& chunks, bool keyData, float* ou
                 acc[k] = static_cast<uint32_t>(packet.Base(k));
             const int room = max - written;
             const uint32_t count = room <= 0 ? 0u : n < uint32_t(room) ? n : uint32_t(room);
-            const unsigned char* d = packet.m_pAt + kPacketHeader;
-            float* v = out + 4 * written;
+            const unsigned char* __restrict d = packet.m_pAt + kPacketHeader;
+            float* __restrict v = out + 4 * written;
             // Sums wrap in 32 bits as the vector unit's do.
             if (packet.m_iWidth == 1) {
-                for (uint32_t i = 0; i < count; ++i, d += 4, v += 4) {
-                    for (int k = 0; k < 4; ++k)
-                        acc[k] += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(d[k])));
-                    v[0] = float(static_cast<int32_t>(acc[0])) * s;
-                    v[1] = float(static_cast<int32_t>(acc[1])) * s;
-                    v[2] = float(static_cast<int32_t>(acc[2])) * s;
-                    v[3] = float(static_cast<int32_t>(acc[3])) / 63.0f;
+                uint32_t x = acc[0], y = acc[1], z = acc[2], w = acc[3];
+                for (uint32_t i = 0; i < count; ++i) {
+                    x += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(d[4 * i])));
+                    y += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(d[4 * i + 1])));
+                    z += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(d[4 * i + 2])));
+                    w += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(d[4 * i + 3])));
+                    v[4 * i] = float(static_cast<int32_t>(x)) * s;
+                    v[4 * i + 1] = float(static_cast<int32_t>(y)) * s;
+                    v[4 * i + 2] = float(static_cast<int32_t>(z)) * s;
+                    v[4 * i + 3] = float(static_cast<int32_t>(w)) / 63.0f;
                 }
             } else {
                 for (uint32_t i = 0; i < count; ++i, d += 8, v += 4) {
