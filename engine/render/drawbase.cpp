@@ -43,6 +43,16 @@ void ZRenderDrawBase::Free(void*, int size)
     ZFatalTrap("draw memory returned to the draw interface (%d bytes)", size);
 }
 
+void* ZRenderDrawBase::AllocSprites(int size)
+{
+    ZFatalTrap("sprite memory requested from the draw interface (%d bytes)", size);
+}
+
+void ZRenderDrawBase::FreeSprites(void*, int size)
+{
+    ZFatalTrap("sprite memory returned to the draw interface (%d bytes)", size);
+}
+
 ZOldDrawBase::~ZOldDrawBase()
 {
     End();
@@ -91,6 +101,30 @@ void ZOldDrawBase::Free(void* block, int size)
         ZFatalTrap("draw memory freed outside the pool (%d bytes)", size);
     }
     m_pPoolAllocator->Free(static_cast<uint32_t>(bytes - m_pPoolBase), RoundUp16(size));
+}
+
+void* ZOldDrawBase::AllocSprites(int size)
+{
+    if (!m_pPoolAllocator || size <= 0 || size > 0x7FFFFFF0)
+        return nullptr;
+    const uint32_t offset = m_pPoolAllocator->AllocHi(RoundUp16(size));
+    if (offset == ZOffsetAlloc::kNoRoom)
+        return nullptr;
+    void* block = m_pPoolBase + offset;
+    if (reinterpret_cast<uintptr_t>(block) & 3)
+        ZFatalTrap("sprite memory is not 4-byte aligned");
+    ++m_lSpriteBlocks;
+    m_lSpriteBytes += RoundUp16(size);
+    return block;
+}
+
+void ZOldDrawBase::FreeSprites(void* block, int size)
+{
+    if (!block || size <= 0)
+        return;
+    --m_lSpriteBlocks;
+    m_lSpriteBytes -= RoundUp16(size);
+    Free(block, size);
 }
 
 void ZOldDrawBase::End()

@@ -22,6 +22,9 @@ public:
     virtual int GetLargestFreeBlock() = 0;
     virtual void* Alloc(int size, const char* tag, unsigned flags) = 0;
     virtual void Free(void* block, int size) = 0;
+    // Sprite memory (from the high end of the draw database's pool); null when nothing fits.
+    virtual void* AllocSprites(int size) = 0;
+    virtual void FreeSprites(void* block, int size) = 0;
     virtual void End() = 0;
     virtual void Flush() = 0;
     virtual void Invalidate() = 0;
@@ -44,6 +47,8 @@ public:
     int GetLargestFreeBlock() override { return 0; }
     void* Alloc(int size, const char* tag, unsigned flags) override;
     void Free(void* block, int size) override;
+    void* AllocSprites(int size) override;
+    void FreeSprites(void* block, int size) override;
     void End() override { m_bInitialised = 0; }
     void Flush() override { m_bValid = 1; }
     void Invalidate() override { m_bValid = 0; }
@@ -68,6 +73,10 @@ public:
     // From the low end of the pool; null (and the valid flag cleared) when nothing fits.
     void* Alloc(int size, const char* tag, unsigned flags) override;
     void Free(void* block, int size) override;
+    // Rounded up to 16 from the high end of the pool, counted; null (the valid flag kept) when
+    // nothing fits.
+    void* AllocSprites(int size) override;
+    void FreeSprites(void* block, int size) override;
     void End() override;
     void SetMemorySize(unsigned bytes) override { m_lPoolSize = bytes; }
 
@@ -77,4 +86,8 @@ private:
     unsigned char* m_pPoolRaw = nullptr;
     unsigned char* m_pPoolBase = nullptr;   // the raw pool rounded up to 128 bytes
     void** m_ppDrawIds = nullptr;           // the draw-id table, 4,096 entries from the pool
+
+public:
+    unsigned m_lSpriteBlocks = 0;
+    unsigned m_lSpriteBytes = 0;
 };

@@ -27,6 +27,16 @@ public:
     virtual ZCAMERA* GetCamera(int /*n*/) { return nullptr; }
     virtual void AddCamera(ZCAMERA* /*camera*/, unsigned /*index*/, float /*priority*/) {}
     virtual void RemoveCameras() {}
+    // Fades the screen to a colour over a time (the desktop render object shows it).
+    virtual void FadeScreen(float /*time*/, unsigned /*colour*/) {}
+    // Stores the longest frame interval counted; answers the previous one.
+    unsigned SetMaxFrameInterval(unsigned frames)
+    {
+        const unsigned previous = m_lMaxFrameInterval;
+        m_lMaxFrameInterval = frames;
+        return previous;
+    }
 
     ZRender* m_pNext = nullptr;
+    unsigned m_lMaxFrameInterval = 1;
 };

@@ -20,6 +20,7 @@
 #include "engine/render/drawbase.h"
 #include "engine/render/render.h"
 #include "engine/render/renderbasedll.h"
+#include "engine/render/watermanager.h"
 #include "engine/scene/chunkfile.h"
 #include "engine/scene/enginesave.h"
 #include "engine/scene/enginedatabase.h"
@@ -294,6 +295,8 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     initWeaponHandles();
 
     if (g_pRenderDll) {
+        if (!ZRenderBaseDll::PrimFileBounded(prims.get(), static_cast<unsigned>(primsSize)))
+            return LoadFails("the prims file is not a prim file");
         g_pRenderDll->CreatePrimControl();
         if (weaponHandles != 0 && stristr(system->m_DefaultScene.GetText(), "_main"))
             PurgePrimBuffer();
@@ -302,7 +305,9 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
                                                                      : static_cast<unsigned>(primsSize) + kPrimReserve;
         if (ZSysMem* memory = ZSysMem::Instance())
             memory->Shrink(prims.get(), kept);
-        g_pRenderDll->InstallPrimBuffer(prims.release(), kept);
+        if (!g_pRenderDll->InstallPrimBuffer(prims.get(), kept))
+            return LoadFails("the prims file does not install");
+        prims.release();
     }
     prims.reset();
     InstallTextureBuffer();
@@ -387,7 +392,7 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
         for (ZBaseGeom* record = m_pRoot->m_pBaseGeom; record; record = m_pRoot->RecurGetNext(&cursor))
             record->SetControl(0, 0x100000);
     }
-    // Water patches are counted from the prims' types once the prim store reads its records.
+    WaterManagerCreateForScene(m_pRoot);
     MarkRunTime();
     EngineGeomControl.m_bEnabled = true;
     if (g_pGameData)

@@ -6,11 +6,18 @@
 
 class ZRenderDllSDL : public ZRenderBaseDll {
 public:
-    ZRenderDllSDL() = default;
+    ZRenderDllSDL();
     ~ZRenderDllSDL() override = default;
 
     void Init() override;
     void PushScene(const char* name) override;
+    void PopScene() override;
+    // Packs are installed only through the install operations.
+    void InitPrimPack() override;
+    void InitTexturePack() override;
+    // The desktop prim store, made once.
+    void CreatePrimControl() override;
+    bool InstallPrimBuffer(void* buffer, unsigned length) override;
 };
 
 // Releases the renderer's GPU resources (at the end of a session and when the program quits).

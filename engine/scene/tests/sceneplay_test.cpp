@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      "lies outside the static buffer"},
         SBrokenScene{"bad-static", "scene: cannot load host0:SCENES\\KitScene\\KitScene.gms: a header offset "
                                    "lies outside the static buffer"},
+        SBrokenScene{"bad-prims", "scene: cannot load host0:SCENES\\KitScene\\KitScene.gms: the prims file is not "
+                                  "a prim file"},
         SBrokenScene{"bad-index", "scene: objects data unusable: record of object 0 at 67108860 outside"},
         SBrokenScene{"bad-define", "scene: define \"KitOdd\" has the unknown type 99"}),
     [](const ::testing::TestParamInfo<SBrokenScene>& info) {
