@@ -3,7 +3,7 @@
 # pinned to two cores with the compiler cache disabled (the bootstrap's dependency cache stays
 # warm), and prints the minutes spent in each step and the ten slowest tests.
 #   bash tools/ci-cost.sh [cores for taskset, default 0,1]
-# The clone is removed afterwards unless the run fails (its log is kept then).
+# The clone is removed afterwards; the run's log and CTest's log stay in build/ci-cost/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cores=${1:-0,1}
@@ -28,8 +28,11 @@ echo "ten slowest tests (seconds):"
 sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$work/log" \
   | sort -rn | head -n 10 | awk '{ printf "%8.2f  %s\n", $1, $2 }'
 grep -E '^[0-9]+% tests passed' "$work/log" || true
+mkdir -p "$root/build/ci-cost"
+cp "$work/log" "$work/steps" "$root/build/ci-cost/"
+cp "$work/src/build/test/Testing/Temporary/LastTest.log" "$root/build/ci-cost/" 2>/dev/null || true
+rm -rf "$work"
 if [ "$rc" -ne 0 ]; then
-  echo "ci-cost: the run failed ($rc); see $work/log"
+  echo "ci-cost: the run failed ($rc); see build/ci-cost/log"
   exit "$rc"
 fi
-rm -rf "$work"
