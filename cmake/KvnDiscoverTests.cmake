@@ -12,6 +12,7 @@
 #     (setenv, unsetenv, putenv and SDL's versions), or says KVN_OWN_PROCESS (write it in a
 #     comment in a test that changes other process-wide state and does not restore it).
 #   A marker above the file's first TEST line applies to every test of that file.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${EXE} --kvn-list-tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
