@@ -34,7 +34,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   glslang-tools spirv-tools
   python3 python3-numpy zip unzip
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm lld
   libvulkan-dev mesa-vulkan-drivers vulkan-tools
   xvfb xauth
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev libxss-dev libxtst-dev
