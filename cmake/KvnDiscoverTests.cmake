@@ -1,11 +1,51 @@
 # cmake -DEXE=<kvn_tests> -DOUT=<list.cmake> -DROOT=<source dir> -DENV=<a=b;c=d> -P KvnDiscoverTests.cmake
+#
+# Registers the GoogleTest tests with CTest: one CTest test per test suite, run in one process
+# (named "<Suite>.*"; the sanitizers start and check for leaks once per suite), labelled with
+# the folder of its source files, plus "gpu" when a file's name says so.
+#
+# A test runs in its own process instead (a CTest test named "<Suite>.<Test>") when it must not
+# share one with other tests. The rule, checked in the test's source file:
+#   - its suite's name ends in "DeathTest" (GoogleTest's own convention), or
+#   - its body (from its TEST line to the next TEST line) contains a death or exit assertion
+#     (EXPECT_DEATH, ASSERT_DEATH, EXPECT_EXIT, ASSERT_EXIT ...), changes the environment
+#     (setenv, unsetenv, putenv and SDL's versions), or says KVN_OWN_PROCESS (write it in a
+#     comment in a test that changes other process-wide state and does not restore it).
+#   A marker above the file's first TEST line applies to every test of that file.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${EXE} --kvn-list-tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "listing the tests failed (${rc}): ${err}")
 endif()
-set(env_escaped "${ENV}")
-set(script "")
+
+set(kvn_own_process_regex
+  "(EXPECT|ASSERT)_(DEBUG_)?(DEATH|EXIT)(_IF_SUPPORTED)?\\(|(^|[^A-Za-z0-9_])(SDL_)?(setenv|unsetenv|putenv)(_unsafe)?\\(|KVN_OWN_PROCESS")
+set(kvn_test_head_regex
+  "\n[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([ \t\r\n]*[A-Za-z0-9_]+[ \t\r\n]*,[ \t\r\n]*[A-Za-z0-9_]+")
+
+# The "<Suite>.<Test>" keys of the tests of one source file that need their own process.
+function(kvn_own_process_tests path out)
+  set(keys "")
+  if(EXISTS "${path}")
+    file(READ "${path}" text)
+    if(text MATCHES "${kvn_own_process_regex}")
+      string(REGEX MATCHALL "${kvn_test_head_regex}|${kvn_own_process_regex}" tokens "\n${text}")
+      set(current "*")
+      foreach(token IN LISTS tokens)
+        if(token MATCHES "^\n[ \t]*[A-Z_]+\\([ \t\r\n]*([A-Za-z0-9_]+)[ \t\r\n]*,[ \t\r\n]*([A-Za-z0-9_]+)$")
+          set(current "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}")
+        else()
+          list(APPEND keys "${current}")
+        endif()
+      endforeach()
+      list(REMOVE_DUPLICATES keys)
+    endif()
+  endif()
+  set(${out} "${keys}" PARENT_SCOPE)
+endfunction()
+
+set(suites "")
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
   if(NOT line MATCHES "^([^\t]+)\t([^\t]+)$")
@@ -29,9 +69,64 @@ foreach(line IN LISTS lines)
   if(base MATCHES "gpu")
     set(label "${label};gpu")
   endif()
-  string(APPEND script
-    "add_test([==[${name}]==] \"${EXE}\" [==[--gtest_filter=${name}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${label}\" TIMEOUT 300 ENVIRONMENT \"${env_escaped}\")\n")
+
+  # "Inst/Suite.Test/3" and "Suite/0.Test" (parameterised and typed tests) have the source key
+  # "Suite.Test".
+  string(FIND "${name}" "." dot)
+  string(SUBSTRING "${name}" 0 ${dot} suite)
+  math(EXPR after "${dot} + 1")
+  string(SUBSTRING "${name}" ${after} -1 test)
+  string(REGEX REPLACE "/[0-9]+$" "" key_suite "${suite}")
+  string(REGEX REPLACE "^.*/" "" key_suite "${key_suite}")
+  string(REGEX REPLACE "/.*$" "" key_test "${test}")
+  string(MAKE_C_IDENTIFIER "${rel}" file_id)
+  if(NOT DEFINED own_${file_id})
+    kvn_own_process_tests("${ROOT}/${rel}" own_${file_id})
+  endif()
+  set(own OFF)
+  if(key_suite MATCHES "DeathTest$" OR "*" IN_LIST own_${file_id} OR "${key_suite}.${key_test}" IN_LIST own_${file_id})
+    set(own ON)
+  endif()
+
+  string(MAKE_C_IDENTIFIER "${suite}" suite_id)
+  if(NOT DEFINED suite_${suite_id})
+    set(suite_${suite_id} "${suite}")
+    set(suite_${suite_id}_labels "")
+    set(suite_${suite_id}_shared 0)
+    set(suite_${suite_id}_own "")
+    list(APPEND suites ${suite_id})
+  endif()
+  if(own)
+    list(APPEND suite_${suite_id}_own "${name}")
+    set(own_${suite_id}_${test}_labels "${label}")
+  else()
+    math(EXPR suite_${suite_id}_shared "${suite_${suite_id}_shared} + 1")
+    list(APPEND suite_${suite_id}_labels ${label})
+  endif()
+endforeach()
+
+set(env_escaped "${ENV}")
+set(script "")
+foreach(suite_id IN LISTS suites)
+  set(suite "${suite_${suite_id}}")
+  if(suite_${suite_id}_shared GREATER 0)
+    set(filter "${suite}.*")
+    if(suite_${suite_id}_own)
+      list(JOIN suite_${suite_id}_own ":" own_names)
+      string(APPEND filter "-${own_names}")
+    endif()
+    list(REMOVE_DUPLICATES suite_${suite_id}_labels)
+    string(APPEND script
+      "add_test([==[${suite}.*]==] \"${EXE}\" [==[--gtest_filter=${filter}]==])\n"
+      "set_tests_properties([==[${suite}.*]==] PROPERTIES LABELS \"${suite_${suite_id}_labels}\" TIMEOUT 600 ENVIRONMENT \"${env_escaped}\")\n")
+  endif()
+  foreach(name IN LISTS suite_${suite_id}_own)
+    string(LENGTH "${suite}." skip)
+    string(SUBSTRING "${name}" ${skip} -1 test)
+    string(APPEND script
+      "add_test([==[${name}]==] \"${EXE}\" [==[--gtest_filter=${name}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES LABELS \"${own_${suite_id}_${test}_labels}\" TIMEOUT 300 ENVIRONMENT \"${env_escaped}\")\n")
+  endforeach()
 endforeach()
 file(WRITE "${OUT}.new" "${script}")
 file(COPY_FILE "${OUT}.new" "${OUT}")

@@ -2,7 +2,12 @@
 # IEEE sign bits.
 add_compile_options(-fno-fast-math)
 if(KVN_SANITIZE)
-  set(KVN_SANITIZERS -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Line tables are all the sanitizers' reports need; full debug information would make the
+  # objects several times larger and the links slower.
+  set(KVN_SANITIZE_DEBUG_INFO -g1 CACHE STRING "Debug information flag of the sanitizer build")
+  set(CMAKE_C_FLAGS_DEBUG "")
+  set(CMAKE_CXX_FLAGS_DEBUG "")
+  set(KVN_SANITIZERS -O1 ${KVN_SANITIZE_DEBUG_INFO} -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${KVN_SANITIZERS})
   add_link_options(-fsanitize=address,undefined)
   if(KVN_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -11,3 +16,10 @@ if(KVN_SANITIZE)
   endif()
 endif()
 set(KVN_WARNINGS -Wall -Wextra)
+
+# LLVM's linker where it is installed: every executable links all objects of the program, and
+# lld does that several times faster than the default linker.
+find_program(KVN_LLD ld.lld)
+if(KVN_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()

@@ -34,7 +34,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   glslang-tools spirv-tools
   python3 python3-numpy zip unzip
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm lld
   libvulkan-dev mesa-vulkan-drivers vulkan-tools
   xvfb xauth
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev libxss-dev libxtst-dev
@@ -76,8 +76,11 @@ fi
 
 # 2. Binary packages.
 missing=()
+# One query for all packages: dpkg-query costs a noticeable fraction of a second per call.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null \
+  | awk '$2 == "install" && $3 == "ok" && $4 == "installed" { printf "%s ", $1 }')"
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  case "$installed" in *" $p "*) ;; *) missing+=("$p");; esac
 done
 if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" = 1 ]; then
   say "apt-get update"
@@ -124,9 +127,23 @@ fetch_source() { # package series name -> prints the unpacked directory
   die "no version $series.x of source package $pkg can be downloaded"
 }
 
-SDL3_SRC=$(fetch_source libsdl3 "$SDL3_SERIES" sdl3)
-IMGUI_DIR=$(fetch_source imgui "$IMGUI_SERIES" imgui)
-LUA_DIR=$(fetch_source lua5.5 "$LUA_SERIES" lua)
+# The choice only changes when the archive's source lists or the wanted series do, so it is
+# kept, keyed by both, to spare the slow apt-cache queries on every run.
+RESOLVED="$KVN_CACHE/sources.resolved"
+key="$SDL3_SERIES $IMGUI_SERIES $LUA_SERIES $( (stat -c '%n %s %Y' /var/lib/apt/lists/*Sources* 2>/dev/null || true) | md5sum | cut -d' ' -f1)"
+SDL3_SRC= IMGUI_DIR= LUA_DIR=
+if [ -f "$RESOLVED" ] && [ "$(sed -n 1p "$RESOLVED")" = "$key" ]; then
+  SDL3_SRC=$(sed -n 2p "$RESOLVED"); IMGUI_DIR=$(sed -n 3p "$RESOLVED"); LUA_DIR=$(sed -n 4p "$RESOLVED")
+  for d in "$SDL3_SRC" "$IMGUI_DIR" "$LUA_DIR"; do
+    [ -n "$d" ] && [ -f "$d/.kvn-unpacked" ] || { SDL3_SRC=; break; }
+  done
+fi
+if [ -z "$SDL3_SRC" ]; then
+  SDL3_SRC=$(fetch_source libsdl3 "$SDL3_SERIES" sdl3)
+  IMGUI_DIR=$(fetch_source imgui "$IMGUI_SERIES" imgui)
+  LUA_DIR=$(fetch_source lua5.5 "$LUA_SERIES" lua)
+  printf '%s\n' "$key" "$SDL3_SRC" "$IMGUI_DIR" "$LUA_DIR" >"$RESOLVED"
+fi
 [ -f "$IMGUI_DIR/backends/imgui_impl_sdlgpu3.cpp" ] || die "Dear ImGui in $IMGUI_DIR lacks the SDL GPU backend"
 [ -f "$LUA_DIR/src/lapi.c" ] || die "Lua source in $LUA_DIR is incomplete"
 
@@ -166,7 +183,7 @@ done
 
 # 6. What the CMake project reads.
 PY=/usr/bin/python3
-"$PY" -c 'import numpy, zlib, json, zipfile' 2>/dev/null || die "$PY lacks numpy"
+"$PY" -c 'import importlib.util as u, sys; sys.exit(not all(map(u.find_spec, ("numpy", "zlib", "json", "zipfile"))))' 2>/dev/null || die "$PY lacks numpy"
 DEPS="$KVN_CACHE/deps.cmake"
 new=$(cat <<CMAKE
 set(KVN_SDL3_PREFIX "$SDL3_PREFIX")

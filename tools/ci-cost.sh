@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# What one CI run costs: clones the current commit into a temporary folder, runs .ci/run there
+# pinned to two cores with the compiler cache disabled (the bootstrap's dependency cache stays
+# warm), and prints the minutes spent in each step and the ten slowest tests.
+#   bash tools/ci-cost.sh [cores for taskset, default 0,1]
+# The clone is removed afterwards; the run's log and CTest's log stay in build/ci-cost/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cores=${1:-0,1}
+commit=$(git -C "$root" rev-parse HEAD)
+work=$(mktemp -d "${TMPDIR:-/tmp}/kvn-ci-cost.XXXXXX")
+git clone -q --no-checkout "$root" "$work/src"
+git -C "$work/src" checkout -q --detach "$commit"
+[ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] \
+  || echo "ci-cost: the work tree has uncommitted changes; measuring commit $commit without them"
+
+export KVN_STEP_LOG="$work/steps" CCACHE_DISABLE=1
+unset CMAKE_BUILD_PARALLEL_LEVEL
+echo "ci-cost: running .ci/run of $commit on cores $cores (log: $work/log)"
+TIMEFORMAT="total %R %U %S"
+rc=0
+{ time taskset -c "$cores" bash "$work/src/.ci/run" >"$work/log" 2>&1; } 2>>"$work/steps" || rc=$?
+
+printf '\n%-10s %9s %9s\n' step "wall min" "cpu min"
+awk '{ printf "%-10s %9.2f %9.2f\n", $1, $2 / 60, ($3 + $4) / 60 }' "$work/steps"
+echo
+echo "ten slowest tests (seconds):"
+sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$work/log" \
+  | sort -rn | head -n 10 | awk '{ printf "%8.2f  %s\n", $1, $2 }'
+grep -E '^[0-9]+% tests passed' "$work/log" || true
+mkdir -p "$root/build/ci-cost"
+cp "$work/log" "$work/steps" "$root/build/ci-cost/"
+cp "$work/src/build/test/Testing/Temporary/LastTest.log" "$root/build/ci-cost/" 2>/dev/null || true
+rm -rf "$work"
+if [ "$rc" -ne 0 ]; then
+  echo "ci-cost: the run failed ($rc); see build/ci-cost/log"
+  exit "$rc"
+fi
