@@ -11,6 +11,10 @@ std::string DumpTree(const ZActionMapTree* node, int depth)
                   node->m_szName[0] ? node->m_szName : "-", node->m_nKind, node->m_iDevice, node->m_iControl,
                   node->m_nFlags);
     std::string out = line;
+    if (node->m_nKind == ZActionMapTree::eGet) {
+        out.pop_back();
+        out += std::string(" ref=") + node->m_szReference + "\n";
+    }
     for (const ZActionMapTree* c = node->m_pFirstChild; c; c = c->m_pNext)
         out += DumpTree(c, depth + 1);
     return out;

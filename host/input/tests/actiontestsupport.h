@@ -55,7 +55,7 @@ protected:
 };
 
 // The tree as text: one line per node, indented by depth: name, kind, device, control and
-// flags.
+// flags (and the name a reference reads).
 std::string DumpTree(const ZActionMapTree* node, int depth = 0);
 
 }  // namespace inputtest
