@@ -369,11 +369,12 @@ void ZActionManager::ResetTimers()
 
 bool Action::Initialize()
 {
-    Free();
-    ZActionManager* manager = HostNew<ZActionManager>();
-    if (manager)
-        manager->m_lDisableInputTime = 0;
-    instance = manager;
+    // The restart path makes the manager before the configuration loads the pad bindings into
+    // it, and the scene allocation asks again: an existing manager is kept.
+    if (!instance)
+        instance = HostNew<ZActionManager>();
+    if (instance)
+        instance->m_lDisableInputTime = 0;
     return true;
 }
 

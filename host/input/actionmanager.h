@@ -84,8 +84,8 @@ namespace Action {
 // The manager of the current scene, or null.
 extern ZActionManager* instance;
 
-// Makes the manager (parsing every default text) and stores it in `instance`; a previous one
-// is freed first. Always true.
+// Makes the manager (parsing every default text) and stores it in `instance`, unless one
+// exists; clears the disable-input time. Always true.
 bool Initialize();
 void Free();
 

@@ -192,6 +192,13 @@ TEST_F(InputActionMap, HandlesWithoutManagerAndAfterChanges)
     EXPECT_FALSE(h.CheckMap());
     ASSERT_TRUE(Manager()->AddBindings("H=hold(gc,cross);"));
     EXPECT_TRUE(h.Digital());
+    // Asking again keeps the manager and what was added to it.
+    ZActionManager* before = Manager();
+    Manager()->DisableInputTimer(1.0f);
+    Action::Initialize();
+    EXPECT_EQ(Manager(), before);
+    EXPECT_EQ(Manager()->GetDisableInputTimers(), 0);
+    EXPECT_TRUE(h.Digital());
 }
 
 TEST_F(InputActionMap, JoinedControllers)

@@ -143,6 +143,7 @@ TEST_F(InputDefaultBindings, EveryTextParses)
 {
     for (const auto& d : kDefaultTexts) {
         NoStaticTexts none;
+        Action::Free();
         Action::Initialize();
         EXPECT_TRUE(Action::instance->AddBindings(d.text)) << d.text;
     }
@@ -152,6 +153,7 @@ TEST_F(InputDefaultBindings, TreeMatchesTheCheckedInOne)
 {
     Action::Initialize();
     ExpectGoldenTree("registered");
+    Action::Free();
 
     // The same texts registered in either order make the same tree.
     std::vector<std::pair<Action::EStaticBinds, const char*>> texts;
