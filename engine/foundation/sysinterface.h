@@ -138,6 +138,10 @@ public:
     TIMETYPE m_FrameTimeOffset;        // frame time minus actual time
     int32_t m_lResetCount = 0;
     float m_fCycSec = 0.0f;
+    // Input: the system time at the last use of a button or key, and whether the player is on
+    // a gamepad (or the touch controls) rather than keyboard and mouse.
+    TIMETYPE m_LastInputTime;
+    uint8_t m_bGamepadActive = 0;
 
     float m_fAutoExit = 0.0f;
     bool m_bDebugAnimPack = false;

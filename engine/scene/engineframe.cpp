@@ -18,7 +18,7 @@
 namespace {
 
 // The default binding of the pause key, registered at program start.
-Action::ZStaticBinds EngineDBBinding("DebugKeys={Pause= tap(kb,pause);};");
+Action::ZStaticBinds EngineDBBinding(Action::eBindsEngineDatabase, "DebugKeys={Pause= tap(kb,pause);};");
 
 void InputUpdate()
 {

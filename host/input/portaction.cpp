@@ -1,4 +1,9 @@
 #include "host/input/portaction.h"
 
-// There is no action tree yet, so no node has a timer to reset.
-void PortActionResetTimers() {}
+#include "host/input/actionmanager.h"
+
+void PortActionResetTimers()
+{
+    if (ZActionManager* manager = Action::instance)
+        manager->ResetTimers();
+}

@@ -1,33 +1,34 @@
 #include "host/input/sysinputsdl.h"
 
+#include "host/hostalloc.h"
+
 #include <SDL3/SDL_gamepad.h>
 #include <SDL3/SDL_timer.h>
 
-ZSysInputSDL* ZSysInputSDL::s_pInstance = nullptr;
-
 void SysInput::StartUp() {}
 
-// The input system has no devices yet: it only keeps the inactivity callback.
+// The desktop input system registers no devices yet: it only keeps the inactivity callback.
 void SysInput::Initialize()
 {
-    if (!ZSysInputSDL::s_pInstance)
-        ZSysInputSDL::s_pInstance = new ZSysInputSDL();
+    if (!SysInput::instance)
+        SysInput::instance = HostNew<ZSysInputSDL>();
 }
 
 void SysInput::ShutDown()
 {
-    delete ZSysInputSDL::s_pInstance;
-    ZSysInputSDL::s_pInstance = nullptr;
+    HostDelete(SysInput::instance);
+    SysInput::instance = nullptr;
 }
 
 // Input frames do nothing yet, and the inactivity callback never fires.
 void ZSysInputSDL::BeginFrame() {}
 
-void ZSysInputSDL::SetTimeoutCallback(FnTimeout callback, int32_t milliseconds)
+bool ZSysInputSDL::SetTimeoutCallback(FnTimeout callback, int32_t milliseconds)
 {
     m_fnTimeout = callback;
     m_lTimeoutMS = milliseconds;
     ClearInactiveTime();
+    return true;
 }
 
 void ZSysInputSDL::UnSetTimeoutCallback()

@@ -14,21 +14,22 @@ public:
     using FnTimeout = void (*)();
 
     // The input system of the current engine run, or null.
-    static ZSysInputSDL* Instance() { return s_pInstance; }
+    static ZSysInputSDL* Instance() { return static_cast<ZSysInputSDL*>(SysInput::instance); }
 
     // Starts the input frame (once per game frame, before the engine frame).
     void BeginFrame();
-    // Arms one callback that fires after `milliseconds` without input; disarms it; restarts the
-    // count of time without input.
-    void SetTimeoutCallback(FnTimeout callback, int32_t milliseconds);
-    void UnSetTimeoutCallback();
+    // Arms one callback that fires after `milliseconds` without input (always true); disarms
+    // it; restarts the count of time without input.
+    bool SetTimeoutCallback(FnTimeout callback, int32_t milliseconds) override;
+    void UnSetTimeoutCallback() override;
     void ClearInactiveTime();
+    // Does nothing: the desktop has one controller.
+    void SetActiveController(int) override {}
     // Whether a gamepad is connected for the port.
-    bool IsControllerConnected(uint8_t port);
+    bool IsControllerConnected(uint8_t port) override;
     // Whether the controller-missing dialog may open (there is no dialog yet; only kept).
-    void IsDialogAllowed(bool allowed) { m_bDialogAllowed = allowed; }
-
-    static ZSysInputSDL* s_pInstance;
+    void IsDialogAllowed(bool allowed) override { m_bDialogAllowed = allowed; }
+    bool IsDialogAllowed() override { return m_bDialogAllowed; }
 
     FnTimeout m_fnTimeout = nullptr;
     int32_t m_lTimeoutMS = 0;

@@ -1,0 +1,11 @@
+// The weapon-details screen's sticks and zoom. The screen that reads them is not here yet.
+#include "host/input/actionmanager.h"
+
+namespace {
+
+Action::ZStaticBinds WeaponDetailsBinding(Action::eBindsWeaponDetails,
+    "WEAPONDETAILS_1={WeaponDetailsPanX=ana(gc,leftx);WeaponDetailsPanY=ana(gc,lefty);"
+    "WeaponDetailsRotateX=ana(gc,rightx);WeaponDetailsRotateY=ana(gc,righty);"
+    "WeaponDetailsZoomIn=hold(gc,up);WeaponDetailsZoomOut=hold(gc,down);};");
+
+}  // namespace
