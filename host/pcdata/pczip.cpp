@@ -257,6 +257,12 @@ const char* PcZipRoot(const char* path)
     return s_PcZip.szRoot;
 }
 
+bool PcZipIsRoot(const char* path)
+{
+    SLock lock;
+    return path && s_PcZip.pZip && s_PcZip.szRoot[0] && SDL_strcmp(path, s_PcZip.szRoot) == 0;
+}
+
 void PcZipClose()
 {
     SLock lock;

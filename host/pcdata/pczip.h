@@ -10,6 +10,8 @@ bool PcZipSource(const char* path);
 // Opens (or keeps open) the zipped installation and returns the folder under the user cache
 // that stands for its root ("pc-zip-cache/%08lx"), or "" with nothing open.
 const char* PcZipRoot(const char* path);
+// True when `path` is the root of the open zipped installation (the disc opens it as a ZIP).
+bool PcZipIsRoot(const char* path);
 // Closes the ZIP and forgets its index, root and source.
 void PcZipClose();
 // The direct children of a folder at or below the root, each reported once.
