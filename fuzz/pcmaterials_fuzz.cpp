@@ -2,9 +2,18 @@
 // the member shows up under AddressSanitizer; every present record is looked up.
 #include "host/pcdata/pcmaterials.h"
 
+#include <SDL3/SDL_log.h>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+static void SDLCALL Quiet(void*, int, SDL_LogPriority, const char*) {}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SDL_SetLogOutputFunction(Quiet, nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

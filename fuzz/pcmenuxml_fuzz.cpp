@@ -2,10 +2,19 @@
 // elements or restored entries must come out unchanged.
 #include "host/pcdata/pcmenuxml.h"
 
+#include <SDL3/SDL_log.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+static void SDLCALL Quiet(void*, int, SDL_LogPriority, const char*) {}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SDL_SetLogOutputFunction(Quiet, nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,9 +2,18 @@
 // become the mesh member's handle count; the rest is the stream, read from an exact-size copy.
 #include "host/pcdata/pcproperties.h"
 
+#include <SDL3/SDL_log.h>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+static void SDLCALL Quiet(void*, int, SDL_LogPriority, const char*) {}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SDL_SetLogOutputFunction(Quiet, nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,6 +8,7 @@
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <SDL3/SDL_log.h>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,14 @@ void Collect(void* user, const char* name, bool)
 }
 
 }  // namespace
+
+static void SDLCALL Quiet(void*, int, SDL_LogPriority, const char*) {}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SDL_SetLogOutputFunction(Quiet, nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -175,12 +175,13 @@ bool ConvertStaticBuffer(const uint8_t* member, size_t size, FnPcReadSibling, vo
 {
     if (out)
         *out = nullptr;
-    if (!member || !out || !outSize)
+    if ((!member && size) || !out || !outSize)
         return false;
     uint8_t* copy = static_cast<uint8_t*>(std::malloc(size ? size : 1));
     if (!copy)
         return false;
-    SDL_memcpy(copy, member, size);
+    if (size)
+        SDL_memcpy(copy, member, size);
     uint32_t blocks = 0, rotations = 0, tables = 0;
     size_t at = 0;
     while (size >= kMinScan && at <= size - kMinScan) {

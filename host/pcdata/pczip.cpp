@@ -64,6 +64,17 @@ int ZCALLBACK StreamError(voidpf, voidpf stream)
     return SDL_GetIOStatus(static_cast<SDL_IOStream*>(stream)) == SDL_IO_STATUS_ERROR ? 1 : 0;
 }
 
+void FileFunctions(zlib_filefunc64_def* functions)
+{
+    SDL_zerop(functions);
+    functions->zopen64_file = StreamOpen;
+    functions->zread_file = StreamRead;
+    functions->ztell64_file = StreamTell;
+    functions->zseek64_file = StreamSeek;
+    functions->zclose_file = StreamClose;
+    functions->zerror_file = StreamError;
+}
+
 void FreeIndex()
 {
     if (s_PcZip.pEntries) {
@@ -210,6 +221,15 @@ bool PcZipSource(const char* path)
     return n >= 4 && SDL_strcasecmp(path + n - 4, ".zip") == 0;
 }
 
+void* PcZipOpenFile(const char* path)
+{
+    if (!path)
+        return nullptr;
+    zlib_filefunc64_def functions;
+    FileFunctions(&functions);
+    return unzOpen2_64(path, &functions);
+}
+
 const char* PcZipRoot(const char* path)
 {
     static char s_szEmpty[1] = "";
@@ -225,15 +245,7 @@ const char* PcZipRoot(const char* path)
     CloseAll();
     if (SDL_strlen(source) >= kUserPathMax)
         return s_szEmpty;
-    zlib_filefunc64_def functions;
-    SDL_zero(functions);
-    functions.zopen64_file = StreamOpen;
-    functions.zread_file = StreamRead;
-    functions.ztell64_file = StreamTell;
-    functions.zseek64_file = StreamSeek;
-    functions.zclose_file = StreamClose;
-    functions.zerror_file = StreamError;
-    unzFile zip = unzOpen2_64(source, &functions);
+    unzFile zip = PcZipOpenFile(source);
     if (!zip)
         return s_szEmpty;
     unz_global_info64 global;

@@ -12,6 +12,8 @@ bool PcZipSource(const char* path);
 const char* PcZipRoot(const char* path);
 // True when `path` is the root of the open zipped installation (the disc opens it as a ZIP).
 bool PcZipIsRoot(const char* path);
+// Opens any ZIP on the host with minizip over SDL streams (the caller closes it), or null.
+void* PcZipOpenFile(const char* path);
 // Closes the ZIP and forgets its index, root and source.
 void PcZipClose();
 // The direct children of a folder at or below the root, each reported once.
