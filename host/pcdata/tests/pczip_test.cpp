@@ -204,6 +204,32 @@ TEST(PcDataZip, LooksUpListsAndExtracts)
     EXPECT_FALSE(PcZipList(root.c_str(), collect, &listed));
 }
 
+// A damaged entry leaves nothing behind in the cache, not even a partial file.
+TEST(PcDataZip, FailedExtractionLeavesNothing)
+{
+    hosttest::SettingsSandbox sandbox;
+    SClose close;
+    hosttest::LogCapture log;
+    const std::string zip = sandbox.dir() / "bad.zip";
+    ASSERT_EQ(RunPython({"-c",
+                         "import sys, zipfile\n"
+                         "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                         "    z.writestr('Scenes/TeskerAshenTally.zip', 'x')\n"
+                         "    z.writestr('data.bin', b'A' * 4000)\n"
+                         "raw = bytearray(open(sys.argv[1], 'rb').read())\n"
+                         "at = raw.index(b'A' * 4000)\n"
+                         "raw[at + 100] = ord('B')\n"
+                         "open(sys.argv[1], 'wb').write(raw)\n",
+                         zip})
+                  .exitCode,
+              0);
+    const std::string root = PcZipRoot(zip.c_str());
+    ASSERT_NE(root, "");
+    EXPECT_EQ(Find(root, "data.bin"), "-");
+    EXPECT_TRUE(log.Has("pc zip: cannot read or cache " + root + "/data.bin")) << log.All();
+    EXPECT_EQ(kvntest::ListDir(root), std::vector<std::string>{});
+}
+
 // An unchanged ZIP is not indexed again; a touched one is.
 TEST(PcDataZip, ReindexesWhenTouched)
 {
