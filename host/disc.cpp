@@ -141,6 +141,9 @@ bool DiscOpen(const char* source)
     char resolved[kUserPathMax];
     if (!UserResolveContainerPath(source, resolved))
         return false;
+    // The settings hand over a zipped installation by its root in the cache.
+    if (PcZipIsRoot(resolved))
+        return HostOpen(resolved, true);
     SDL_PathInfo info;
     if (SDL_GetPathInfo(resolved, &info) && info.type == SDL_PATHTYPE_DIRECTORY)
         return HostOpen(resolved, false);

@@ -1,54 +1,215 @@
-// Recognising a zipped PC installation. For now the archive is opened, checked and closed on
-// every call; the open archive and its member list are not kept for the conversion yet.
+// Opening a zipped PC installation: minizip over SDL streams, the sorted index of accepted
+// entries, the installation root inside the ZIP and the cache folder that stands for it.
 #include "host/pcdata/pczip.h"
 
-#include "host/userdir.h"
+#include "host/mods/modpackagepath.h"
+#include "host/pcdata/pczipstate.h"
 
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
-#include <unzip.h>
 #include <zlib.h>
+
+SPcZipState s_PcZip;
 
 namespace {
 
-constexpr unsigned long kMaxMembers = 16000;
-constexpr const char* kScenesZip = "scenes/teskerashentally.zip";
-constexpr const char* kConsoleExe = "tesker3.elf";
+constexpr unsigned long kMaxEntries = 16000;
+constexpr size_t kNameMax = 1023;
+constexpr const char kScenesTail[] = "Scenes/TeskerAshenTally.zip";
+constexpr size_t kScenesTailLength = sizeof kScenesTail - 1;   // 27
+constexpr const char kConsoleExe[] = "TESKER3.ELF";
 
-char s_szRoot[kUserPathMax];
+SDL_InitState s_LockInit;
+SDL_Mutex* s_pLock = nullptr;
 
-// Lower case with '/' for '\\', in place.
-void FoldName(char* name)
+struct SLock {
+    SLock() { SDL_LockMutex(PcZipLock()); }
+    ~SLock() { SDL_UnlockMutex(PcZipLock()); }
+};
+
+voidpf ZCALLBACK StreamOpen(voidpf, const void* path, int)
 {
-    for (char* c = name; *c; ++c)
-        *c = *c == '\\' ? '/' : char(SDL_tolower(static_cast<unsigned char>(*c)));
+    return path ? SDL_IOFromFile(static_cast<const char*>(path), "rb") : nullptr;
 }
 
-// The folder (with its slash; "" at the top) that holds "Scenes/TeskerAshenTally.zip" when the
-// member is that file at the top or one folder down.
-bool ScenesFolder(const char* folded, char* folder, size_t size)
+uLong ZCALLBACK StreamRead(voidpf, voidpf stream, void* buffer, uLong length)
 {
-    const size_t n = SDL_strlen(folded);
-    const size_t tail = SDL_strlen(kScenesZip);
-    if (n < tail || SDL_strcmp(folded + n - tail, kScenesZip) != 0)
+    return static_cast<uLong>(SDL_ReadIO(static_cast<SDL_IOStream*>(stream), buffer, length));
+}
+
+ZPOS64_T ZCALLBACK StreamTell(voidpf, voidpf stream)
+{
+    const Sint64 at = SDL_TellIO(static_cast<SDL_IOStream*>(stream));
+    return at < 0 ? ZPOS64_T(-1) : static_cast<ZPOS64_T>(at);
+}
+
+long ZCALLBACK StreamSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    SDL_IOWhence whence = SDL_IO_SEEK_SET;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        whence = SDL_IO_SEEK_CUR;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        whence = SDL_IO_SEEK_END;
+    return SDL_SeekIO(static_cast<SDL_IOStream*>(stream), static_cast<Sint64>(offset), whence) < 0 ? -1 : 0;
+}
+
+int ZCALLBACK StreamClose(voidpf, voidpf stream)
+{
+    return SDL_CloseIO(static_cast<SDL_IOStream*>(stream)) ? 0 : -1;
+}
+
+int ZCALLBACK StreamError(voidpf, voidpf stream)
+{
+    return SDL_GetIOStatus(static_cast<SDL_IOStream*>(stream)) == SDL_IO_STATUS_ERROR ? 1 : 0;
+}
+
+void FileFunctions(zlib_filefunc64_def* functions)
+{
+    SDL_zerop(functions);
+    functions->zopen64_file = StreamOpen;
+    functions->zread_file = StreamRead;
+    functions->ztell64_file = StreamTell;
+    functions->zseek64_file = StreamSeek;
+    functions->zclose_file = StreamClose;
+    functions->zerror_file = StreamError;
+}
+
+void FreeIndex()
+{
+    if (s_PcZip.pEntries) {
+        for (unsigned long i = 0; i < s_PcZip.lCount; ++i)
+            SDL_free(s_PcZip.pEntries[i].pszName);
+        SDL_free(s_PcZip.pEntries);
+    }
+    s_PcZip.pEntries = nullptr;
+    s_PcZip.lCount = 0;
+}
+
+void CloseAll()
+{
+    if (s_PcZip.pZip)
+        unzClose(s_PcZip.pZip);
+    FreeIndex();
+    SDL_zero(s_PcZip);
+}
+
+uLong Crc64(uLong crc, uint64_t value)
+{
+    Bytef bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<Bytef>(value >> (8 * i));
+    return crc32(crc, bytes, 8);
+}
+
+// The prefix ("" or "Folder/") before a trailing "Scenes/TeskerAshenTally.zip", when that
+// prefix is empty or one top-level folder.
+bool CandidatePrefix(const char* name, size_t* prefix)
+{
+    const size_t n = SDL_strlen(name);
+    if (n < kScenesTailLength || SDL_strcasecmp(name + n - kScenesTailLength, kScenesTail) != 0)
         return false;
-    const size_t prefix = n - tail;
-    if (prefix > 0) {
-        // One folder: "name/" with no other slash.
-        if (folded[prefix - 1] != '/' || prefix < 2)
+    const size_t p = n - kScenesTailLength;
+    if (p > 0) {
+        const char* first = SDL_strchr(name, '/');
+        if (name[p - 1] != '/' || first != name + p - 1)
             return false;
-        for (size_t i = 0; i + 1 < prefix; ++i) {
-            if (folded[i] == '/')
-                return false;
+    }
+    *prefix = p;
+    return true;
+}
+
+int CompareEntries(const void* a, const void* b)
+{
+    return SDL_strcasecmp(static_cast<const SPcZipEntry*>(a)->pszName, static_cast<const SPcZipEntry*>(b)->pszName);
+}
+
+bool SameSource(const char* source, bool described, const SDL_PathInfo& info)
+{
+    if (!s_PcZip.pZip || SDL_strcmp(s_PcZip.szSource, source) != 0 || described != s_PcZip.bSourceInfo)
+        return false;
+    return !described ||
+           (info.size == s_PcZip.SourceInfo.size && info.modify_time == s_PcZip.SourceInfo.modify_time);
+}
+
+// Walks the entries into the index; false fails the whole open.
+bool Index(unzFile zip, unsigned long total, const char* source, char* root, size_t rootSize)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(source), static_cast<uInt>(SDL_strlen(source)));
+    bool found = false;
+    size_t prefix = 0;
+    char prefixText[kUserPathMax] = "";
+    char name[kNameMax + 1];
+    char normal[kNameMax + 1];
+    unsigned long walked = 0;
+    for (int rc = unzGoToFirstFile(zip); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zip)) {
+        if (rc != UNZ_OK || walked++ >= total)
+            return false;
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        unz64_file_pos position;
+        if (unzGetFilePos64(zip, &position) != UNZ_OK)
+            return false;
+        const size_t length = info.size_filename;
+        if (length == 0 || length > kNameMax || SDL_strlen(name) != length)
+            continue;
+        if (name[0] == '/' || name[0] == '\\' || name[length - 1] == '/' || name[length - 1] == '\\')
+            continue;
+        if ((info.flag & 1) != 0 || (info.compression_method != 0 && info.compression_method != Z_DEFLATED))
+            continue;
+        if (!ModPackageNormalizePath(name, normal, sizeof normal))
+            continue;
+        SPcZipEntry& entry = s_PcZip.pEntries[s_PcZip.lCount];
+        entry.pszName = SDL_strdup(normal);
+        if (!entry.pszName)
+            return false;
+        entry.FilePos = position;
+        entry.lSize = info.uncompressed_size;
+        ++s_PcZip.lCount;
+        const size_t n = SDL_strlen(normal);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(normal), static_cast<uInt>(n + 1));
+        crc = Crc64(crc, info.crc);
+        crc = Crc64(crc, info.uncompressed_size);
+        size_t candidate = 0;
+        if (CandidatePrefix(normal, &candidate) && (!found || candidate < prefix)) {
+            found = true;
+            prefix = candidate;
+            SDL_memcpy(prefixText, normal, candidate);
+            prefixText[candidate] = '\0';
         }
     }
-    if (prefix + 1 > size)
+    if (!found)
         return false;
-    SDL_memcpy(folder, folded, prefix);
-    folder[prefix] = '\0';
+    char exe[kUserPathMax];
+    SDL_snprintf(exe, sizeof exe, "%s%s", prefixText, kConsoleExe);
+    for (unsigned long i = 0; i < s_PcZip.lCount; ++i) {
+        if (SDL_strcasecmp(s_PcZip.pEntries[i].pszName, exe) == 0)
+            return false;
+    }
+    SDL_qsort(s_PcZip.pEntries, s_PcZip.lCount, sizeof(SPcZipEntry), CompareEntries);
+    char cache[kUserPathMax];
+    if (!UserCachePath("pc-zip-cache", cache))
+        return false;
+    const int n = SDL_snprintf(root, rootSize, "%s/%08lx", cache, static_cast<unsigned long>(crc & 0xFFFFFFFFul));
+    if (n <= 0 || static_cast<size_t>(n) >= rootSize)
+        return false;
+    s_PcZip.lPrefix = prefix;
+    SDL_strlcpy(s_PcZip.szPrefix, prefixText, sizeof s_PcZip.szPrefix);
     return true;
 }
 
 }  // namespace
+
+SDL_Mutex* PcZipLock()
+{
+    if (SDL_ShouldInit(&s_LockInit)) {
+        s_pLock = SDL_CreateMutex();
+        SDL_SetInitialized(&s_LockInit, true);
+    }
+    return s_pLock;
+}
 
 bool PcZipSource(const char* path)
 {
@@ -60,55 +221,62 @@ bool PcZipSource(const char* path)
     return n >= 4 && SDL_strcasecmp(path + n - 4, ".zip") == 0;
 }
 
+void* PcZipOpenFile(const char* path)
+{
+    if (!path)
+        return nullptr;
+    zlib_filefunc64_def functions;
+    FileFunctions(&functions);
+    return unzOpen2_64(path, &functions);
+}
+
 const char* PcZipRoot(const char* path)
 {
-    s_szRoot[0] = '\0';
+    static char s_szEmpty[1] = "";
+    SLock lock;
     char source[kUserPathMax];
     if (!UserResolveContainerPath(path, source))
-        return s_szRoot;
-    unzFile zip = unzOpen64(source);
+        return s_szEmpty;
+    SDL_PathInfo info;
+    SDL_zero(info);
+    const bool described = SDL_GetPathInfo(source, &info);
+    if (SameSource(source, described, info))
+        return s_PcZip.szRoot;
+    CloseAll();
+    if (SDL_strlen(source) >= kUserPathMax)
+        return s_szEmpty;
+    unzFile zip = PcZipOpenFile(source);
     if (!zip)
-        return s_szRoot;
+        return s_szEmpty;
     unz_global_info64 global;
-    char folder[512] = "";
-    bool found = false;
-    bool console = false;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(source), uInt(SDL_strlen(source)));
-    if (unzGetGlobalInfo64(zip, &global) == UNZ_OK && global.number_entry >= 1 &&
-        global.number_entry <= kMaxMembers) {
-        char name[1024];
-        // First pass: the folder that holds the scenes archive, and the name list's checksum.
-        for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-            unz_file_info64 info;
-            if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-                break;
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(name), uInt(SDL_strlen(name) + 1));
-            FoldName(name);
-            if (!found)
-                found = ScenesFolder(name, folder, sizeof folder);
-        }
-        // Second pass: a console executable beside that folder marks a disc image.
-        if (found) {
-            char exe[600];
-            SDL_snprintf(exe, sizeof exe, "%s%s", folder, kConsoleExe);
-            for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-                unz_file_info64 info;
-                if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-                    break;
-                FoldName(name);
-                if (SDL_strcmp(name, exe) == 0) {
-                    console = true;
-                    break;
-                }
-            }
-        }
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry < 1 || global.number_entry > kMaxEntries) {
+        unzClose(zip);
+        return s_szEmpty;
     }
-    unzClose(zip);
-    if (found && !console) {
-        char name[64];
-        SDL_snprintf(name, sizeof name, "pc-zip-cache/%08lx", static_cast<unsigned long>(crc & 0xFFFFFFFFul));
-        UserCachePath(name, s_szRoot);
+    const unsigned long total = static_cast<unsigned long>(global.number_entry);
+    s_PcZip.pEntries = static_cast<SPcZipEntry*>(SDL_calloc(total, sizeof(SPcZipEntry)));
+    char root[kUserPathMax];
+    if (!s_PcZip.pEntries || !Index(zip, total, source, root, sizeof root)) {
+        unzClose(zip);
+        CloseAll();
+        return s_szEmpty;
     }
-    return s_szRoot;
+    s_PcZip.pZip = zip;
+    SDL_strlcpy(s_PcZip.szRoot, root, sizeof s_PcZip.szRoot);
+    SDL_strlcpy(s_PcZip.szSource, source, sizeof s_PcZip.szSource);
+    s_PcZip.bSourceInfo = described;
+    s_PcZip.SourceInfo = info;
+    return s_PcZip.szRoot;
+}
+
+bool PcZipIsRoot(const char* path)
+{
+    SLock lock;
+    return path && s_PcZip.pZip && s_PcZip.szRoot[0] && SDL_strcmp(path, s_PcZip.szRoot) == 0;
+}
+
+void PcZipClose()
+{
+    SLock lock;
+    CloseAll();
 }
