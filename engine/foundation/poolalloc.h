@@ -5,6 +5,11 @@
 // (the last 12 bytes) describes the lowest free block, and the table grows downward into the
 // free block that ends at the table bottom. An allocation is an 8-byte header (the payload
 // size) followed by the payload. Every pool registers itself in a table of at most 32 pools.
+//
+// Allocation is first fit by address. Beside the table, the pool keeps the largest free block
+// of every address span (the range cut into at most 1,024 equal spans) and of every 64 spans,
+// so that finding the first fitting block, and the neighbours of a freed chunk (a binary search
+// of the sorted table), take no scan of the whole table.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +17,7 @@
 class ZPoolAllocator {
 public:
     static constexpr int kMaxPools = 32;
+    static constexpr uint32_t kSpans = 1024;
 
     struct __attribute__((packed)) ZBlockHeader {
         uint32_t m_lSize;
@@ -44,6 +50,7 @@ public:
     void ExpandBlockRight(ZBlockHeader* header, uint32_t size);
     void ExpandBlockLeft(ZBlockHeader* header, uint32_t size);
     void RemoveBlock(ZBlockHeader* header);
+    // Moves the entry at the table bottom to its place; the rest of the table is sorted.
     void SortBlockHeaders();
     static int BlockHeaderSort(const void* a, const void* b);
 
@@ -68,4 +75,14 @@ private:
     void Empty();
     // The free block that ends at the table bottom, or null.
     ZBlockHeader* BlockTouchingTable() const;
+    // The first entry from the table bottom whose block starts below `address` (TableEnd() when
+    // none does): the entries before it start at or above the address.
+    ZBlockHeader* FirstBelow(const uint8_t* address) const;
+    // Brings the span of the address up to date after its entries changed.
+    void Touch(const uint8_t* address);
+    uint32_t SpanOf(const uint8_t* address) const { return static_cast<uint32_t>(address - m_pStart) >> m_lSpanShift; }
+
+    uint32_t m_lSpanShift = 0;
+    uint32_t m_lSpanMax[kSpans] = {};
+    uint32_t m_lGroupMax[kSpans / 64] = {};
 };
