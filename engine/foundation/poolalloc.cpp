@@ -58,48 +58,21 @@ void ZPoolAllocator::Reset(void* buffer, uint32_t size, int /*flag*/)
 void ZPoolAllocator::Empty()
 {
     m_pTableBottom = TableEnd();
-    m_lSpanShift = 8;
-    while ((m_lSize >> m_lSpanShift) >= kSpans)
-        ++m_lSpanShift;
-    std::memset(m_lSpanMax, 0, sizeof m_lSpanMax);
-    std::memset(m_lGroupMax, 0, sizeof m_lGroupMax);
 }
 
 ZPoolAllocator::ZBlockHeader* ZPoolAllocator::FirstBelow(const uint8_t* address) const
 {
-    // Addresses fall from the table bottom to its top.
-    ZBlockHeader* lo = m_pTableBottom;
-    ZBlockHeader* hi = TableEnd();
-    while (lo < hi) {
-        ZBlockHeader* mid = lo + (hi - lo) / 2;
-        if (mid->m_pAddress >= address)
-            lo = mid + 1;
-        else
-            hi = mid;
+    // Addresses fall from the table bottom to its top; a binary search without branches.
+    ZBlockHeader* first = m_pTableBottom;
+    size_t count = BlockCount();
+    if (!count)
+        return first;
+    while (count > 1) {
+        size_t half = count / 2;
+        first = first[half].m_pAddress >= address ? first + half : first;
+        count -= half;
     }
-    return lo;
-}
-
-void ZPoolAllocator::Touch(const uint8_t* address)
-{
-    uint32_t span = SpanOf(address);
-    const uint8_t* low = m_pStart + (size_t(span) << m_lSpanShift);
-    const uint8_t* high = low + (size_t(1) << m_lSpanShift);
-    uint32_t largest = 0;
-    ZBlockHeader* end = TableEnd();
-    for (ZBlockHeader* e = FirstBelow(high); e < end && e->m_pAddress >= low; ++e)
-        largest = e->m_lSize > largest ? e->m_lSize : largest;
-    uint32_t old = m_lSpanMax[span];
-    m_lSpanMax[span] = largest;
-    uint32_t& group = m_lGroupMax[span / 64];
-    if (largest >= group) {
-        group = largest;
-    } else if (old == group) {
-        uint32_t g = 0;
-        for (uint32_t i = span & ~63u; i < (span & ~63u) + 64; ++i)
-            g = m_lSpanMax[i] > g ? m_lSpanMax[i] : g;
-        group = g;
-    }
+    return first + (first->m_pAddress >= address ? 1 : 0);
 }
 
 uint32_t ZPoolAllocator::BlockCount() const
@@ -145,29 +118,14 @@ void ZPoolAllocator::Free(void* p)
 
 ZPoolAllocator::ZBlockHeader* ZPoolAllocator::FindBestBlock(uint32_t size)
 {
-    if (size == 0)
-        return Topmost();
-    // The first span, by address, whose largest block fits; then its first block that fits.
-    for (uint32_t g = 0; g < kSpans / 64; ++g) {
-        if (m_lGroupMax[g] < size)
-            continue;
-        for (uint32_t span = g * 64;; ++span) {
-            if (m_lSpanMax[span] < size)
-                continue;
-            const uint8_t* low = m_pStart + (size_t(span) << m_lSpanShift);
-            ZBlockHeader* first = FirstBelow(low);
-            for (ZBlockHeader* e = first; e-- > m_pTableBottom;)
-                if (e->m_lSize >= size)
-                    return e;
-            ZFatalTrap("pool %s: the free-block index is out of date", Name());
-        }
-    }
+    for (ZBlockHeader* e = TableEnd(); e-- > m_pTableBottom;)
+        if (e->m_lSize >= size)
+            return e;
     return nullptr;
 }
 
 void ZPoolAllocator::ShrinkBlock(ZBlockHeader* header, uint32_t size)
 {
-    uint8_t* old = header->m_pAddress;
     if (header->m_lSize != size) {
         header->m_lSize -= size;
         header->m_pAddress += size;
@@ -177,25 +135,17 @@ void ZPoolAllocator::ShrinkBlock(ZBlockHeader* header, uint32_t size)
         header->m_pAddress += size;
     } else {
         RemoveBlock(header);
-        return;
     }
-    Touch(old);
-    if (SpanOf(header->m_pAddress) != SpanOf(old))
-        Touch(header->m_pAddress);
 }
 
 void ZPoolAllocator::RemoveBlock(ZBlockHeader* header)
 {
     uint8_t* oldBottom = reinterpret_cast<uint8_t*>(m_pTableBottom);
-    uint8_t* removed = header->m_pAddress;
     std::memmove(m_pTableBottom + 1, m_pTableBottom, static_cast<size_t>(header - m_pTableBottom) * kEntry);
     ++m_pTableBottom;
-    Touch(removed);
     // The table gives up 12 bytes; they belong to the block that ends at the old bottom.
-    if (m_pTableBottom < TableEnd() && m_pTableBottom->m_pAddress + m_pTableBottom->m_lSize == oldBottom) {
+    if (m_pTableBottom < TableEnd() && m_pTableBottom->m_pAddress + m_pTableBottom->m_lSize == oldBottom)
         m_pTableBottom->m_lSize += kEntry;
-        Touch(m_pTableBottom->m_pAddress);
-    }
 }
 
 void ZPoolAllocator::ExpandBlockRight(ZBlockHeader* header, uint32_t size)
@@ -206,17 +156,12 @@ void ZPoolAllocator::ExpandBlockRight(ZBlockHeader* header, uint32_t size)
         header->m_lSize += higher->m_lSize;
         RemoveBlock(higher);
     }
-    Touch(header->m_pAddress);
 }
 
 void ZPoolAllocator::ExpandBlockLeft(ZBlockHeader* header, uint32_t size)
 {
-    uint8_t* old = header->m_pAddress;
     header->m_pAddress -= size;
     header->m_lSize += size;
-    Touch(header->m_pAddress);
-    if (SpanOf(header->m_pAddress) != SpanOf(old))
-        Touch(old);
 }
 
 ZPoolAllocator::ZBlockHeader* ZPoolAllocator::BlockTouchingTable() const
@@ -265,14 +210,11 @@ void ZPoolAllocator::AddBlock(uint8_t* start, uint32_t size)
         m_pTableBottom->m_lSize = size;
         m_pTableBottom->m_pAddress = start;
         SortBlockHeaders();
-        Touch(start);
     }
     ZBlockHeader* b = m_pTableBottom;
     uint8_t* tableBottom = reinterpret_cast<uint8_t*>(m_pTableBottom);
-    if (b < TableEnd() && b->m_pAddress + b->m_lSize > tableBottom) {
+    if (b < TableEnd() && b->m_pAddress + b->m_lSize > tableBottom)
         b->m_lSize = static_cast<uint32_t>(tableBottom - b->m_pAddress);
-        Touch(b->m_pAddress);
-    }
 }
 
 int ZPoolAllocator::BlockHeaderSort(const void* a, const void* b)
@@ -289,21 +231,22 @@ int ZPoolAllocator::BlockHeaderSort(const void* a, const void* b)
 
 void ZPoolAllocator::SortBlockHeaders()
 {
-    // The new entry goes below every entry of a higher address, by binary search.
-    if (BlockCount() < 2)
+    // The new entry goes below every entry of a higher address (BlockHeaderSort's order), found
+    // by a binary search without branches.
+    size_t count = BlockCount();
+    if (count < 2)
         return;
     ZBlockHeader item = *m_pTableBottom;
-    ZBlockHeader* lo = m_pTableBottom + 1;
-    ZBlockHeader* hi = TableEnd();
-    while (lo < hi) {
-        ZBlockHeader* mid = lo + (hi - lo) / 2;
-        if (BlockHeaderSort(mid, &item) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
+    ZBlockHeader* first = m_pTableBottom + 1;
+    count -= 1;
+    while (count > 1) {
+        size_t half = count / 2;
+        first = first[half].m_pAddress > item.m_pAddress ? first + half : first;
+        count -= half;
     }
-    // lo is the first entry that does not belong before the new one.
-    size_t before = static_cast<size_t>(lo - (m_pTableBottom + 1));
+    first += first->m_pAddress > item.m_pAddress ? 1 : 0;
+    // `first` is the first entry that does not belong before the new one.
+    size_t before = static_cast<size_t>(first - (m_pTableBottom + 1));
     if (before) {
         std::memmove(m_pTableBottom, m_pTableBottom + 1, before * kEntry);
         m_pTableBottom[before] = item;

@@ -6,10 +6,8 @@
 // free block that ends at the table bottom. An allocation is an 8-byte header (the payload
 // size) followed by the payload. Every pool registers itself in a table of at most 32 pools.
 //
-// Allocation is first fit by address. Beside the table, the pool keeps the largest free block
-// of every address span (the range cut into at most 1,024 equal spans) and of every 64 spans,
-// so that finding the first fitting block, and the neighbours of a freed chunk (a binary search
-// of the sorted table), take no scan of the whole table.
+// Allocation is first fit by address (a scan of the table from its top). The neighbours of a
+// freed chunk and the place of a new entry are found by binary search of the sorted table.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +15,6 @@
 class ZPoolAllocator {
 public:
     static constexpr int kMaxPools = 32;
-    static constexpr uint32_t kSpans = 1024;
 
     struct __attribute__((packed)) ZBlockHeader {
         uint32_t m_lSize;
@@ -78,11 +75,4 @@ private:
     // The first entry from the table bottom whose block starts below `address` (TableEnd() when
     // none does): the entries before it start at or above the address.
     ZBlockHeader* FirstBelow(const uint8_t* address) const;
-    // Brings the span of the address up to date after its entries changed.
-    void Touch(const uint8_t* address);
-    uint32_t SpanOf(const uint8_t* address) const { return static_cast<uint32_t>(address - m_pStart) >> m_lSpanShift; }
-
-    uint32_t m_lSpanShift = 0;
-    uint32_t m_lSpanMax[kSpans] = {};
-    uint32_t m_lGroupMax[kSpans / 64] = {};
 };
