@@ -45,7 +45,7 @@ void ZMalloc::Reset()
     s_pInstance = this;
 }
 
-int ZMalloc::FindExact(uint32_t from) const
+inline int ZMalloc::FindExact(uint32_t from) const
 {
     if (from >= kExactSizes)
         return -1;
@@ -61,13 +61,13 @@ int ZMalloc::FindExact(uint32_t from) const
     return static_cast<int>((w << 6) + static_cast<uint32_t>(__builtin_ctzll(bits)));
 }
 
-void ZMalloc::SetExact(uint32_t index)
+inline void ZMalloc::SetExact(uint32_t index)
 {
     m_lExactWords[index >> 6] |= uint64_t(1) << (index & 63);
     m_lExactSummary |= uint64_t(1) << (index >> 6);
 }
 
-void ZMalloc::ClearExact(uint32_t index)
+inline void ZMalloc::ClearExact(uint32_t index)
 {
     uint64_t& word = m_lExactWords[index >> 6];
     word &= ~(uint64_t(1) << (index & 63));
@@ -75,7 +75,7 @@ void ZMalloc::ClearExact(uint32_t index)
         m_lExactSummary &= ~(uint64_t(1) << (index >> 6));
 }
 
-SMallocFreeHeader* ZMalloc::NextChunk(SMallocFreeHeader* h)
+inline SMallocFreeHeader* ZMalloc::NextChunk(SMallocFreeHeader* h)
 {
     int32_t size = h->m_lSize < 0 ? -h->m_lSize : h->m_lSize;
     return reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + size);
@@ -98,7 +98,7 @@ void ZMalloc::RetireBin(SMallocBin* bin)
         m_pUnusedBins[m_nUnusedBins++] = bin;
 }
 
-void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
+inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
 {
     uint32_t size = static_cast<uint32_t>(h->m_lSize);
     SMallocFreeHeader** head = nullptr;
@@ -141,7 +141,7 @@ void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
     *head = h;
 }
 
-void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin)
+inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin)
 {
     SMallocFreeHeader* prev = Links(h).m_pPrev;
     SMallocFreeHeader* next = Links(h).m_pNext;
@@ -189,7 +189,7 @@ SMallocFreeHeader* ZMalloc::BestInOverflow(uint32_t chunkBytes)
     return best;
 }
 
-SMallocFreeHeader* ZMalloc::BestInBins(uint32_t data, SMallocBin*& bin)
+inline SMallocFreeHeader* ZMalloc::BestInBins(uint32_t data, SMallocBin*& bin)
 {
     bin = nullptr;
     SMallocFreeHeader* best = nullptr;
