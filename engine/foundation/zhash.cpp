@@ -1,7 +1,5 @@
 #include "engine/foundation/zhash.h"
 
-#include <cstring>
-
 namespace {
 
 unsigned RotateLeft(unsigned x, unsigned n)
@@ -17,23 +15,43 @@ void StrToI64(const char* text, unsigned& h1, unsigned& h2)
     // unrolled: h1 ^ c0 ^ rotl(c1, 24) ^ rotl(c2, 16) ^ rotl(c3, 8) and rotl(h2 ^ c0, 4) ^
     // rotl(c1, 27) ^ rotl(c2, 18) ^ rotl(c3, 9) (rotl by 32 and 36 being rotl by 0 and 4), so
     // the chain from one step to the next is one rotation per four bytes.
-    const size_t n = std::strlen(text);
     const signed char* p = reinterpret_cast<const signed char*>(text);
     unsigned a = 0;
     unsigned b = 0;
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        unsigned c0 = static_cast<unsigned>(static_cast<int>(p[i]));
-        unsigned c1 = static_cast<unsigned>(static_cast<int>(p[i + 1]));
-        unsigned c2 = static_cast<unsigned>(static_cast<int>(p[i + 2]));
-        unsigned c3 = static_cast<unsigned>(static_cast<int>(p[i + 3]));
-        a = a ^ c0 ^ RotateLeft(c1, 24) ^ RotateLeft(c2, 16) ^ RotateLeft(c3, 8);
-        b = RotateLeft(b ^ c0, 4) ^ RotateLeft(c1, 27) ^ RotateLeft(c2, 18) ^ RotateLeft(c3, 9);
-    }
-    for (; i < n; ++i) {
-        unsigned c = static_cast<unsigned>(static_cast<int>(p[i]));
+    auto step = [&a, &b](int value) {
+        unsigned c = static_cast<unsigned>(value);
         a = RotateLeft(a ^ c, 8);
         b = RotateLeft(b ^ c, 9);
+    };
+    // Each byte is read only after the one before it was not the terminator.
+    for (;; p += 4) {
+        int c0 = p[0];
+        if (!c0)
+            break;
+        int c1 = p[1];
+        if (!c1) {
+            step(c0);
+            break;
+        }
+        int c2 = p[2];
+        if (!c2) {
+            step(c0);
+            step(c1);
+            break;
+        }
+        int c3 = p[3];
+        if (!c3) {
+            step(c0);
+            step(c1);
+            step(c2);
+            break;
+        }
+        unsigned u0 = static_cast<unsigned>(c0);
+        unsigned u1 = static_cast<unsigned>(c1);
+        unsigned u2 = static_cast<unsigned>(c2);
+        unsigned u3 = static_cast<unsigned>(c3);
+        a = a ^ u0 ^ RotateLeft(u1, 24) ^ RotateLeft(u2, 16) ^ RotateLeft(u3, 8);
+        b = RotateLeft(b ^ u0, 4) ^ RotateLeft(u1, 27) ^ RotateLeft(u2, 18) ^ RotateLeft(u3, 9);
     }
     h1 = a;
     h2 = b;
