@@ -6,6 +6,7 @@
 #include "engine/foundation/inifile.h"
 #include "engine/foundation/rtstring.h"
 #include "engine/foundation/sysfile.h"
+#include "engine/foundation/syspages.h"
 #include "engine/foundation/sysmem.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
@@ -26,9 +27,6 @@
 #include "host/sysinterfacesdl.h"
 
 #include <SDL3/SDL.h>
-
-#include <cstdlib>
-#include <cstring>
 
 bool g_bSLUSBuild = false;
 
@@ -52,12 +50,12 @@ void LogRunEnd()
 bool AllocateGameHeap()
 {
     uint32_t size = PcDataActive() ? kGameHeapPcData : kGameHeapConsole;
-    uint8_t* heap = static_cast<uint8_t*>(std::malloc(size));
+    // Zero pages from the system: they cost nothing until the heap first uses them.
+    uint8_t* heap = SysPagesMap(size);
     if (!heap) {
         SDL_Log("cannot allocate the %u byte game heap", size);
         return false;
     }
-    std::memset(heap, 0x5A, size);
     g_pPelmarkMem = heap;
     g_lPelmarkMemSize = size;
     return true;
@@ -140,7 +138,7 @@ void EndGameSession()
     ZComponentGlobalList::Instance().DestroyComponents(0);
     ResetGameStringPool();
     ZComponentGlobalList::Instance().DestroyComponents(1);
-    std::free(g_pPelmarkMem);
+    SysPagesUnmap(g_pPelmarkMem, g_lPelmarkMemSize);
     g_pPelmarkMem = nullptr;
     g_lPelmarkMemSize = 0;
     g_GlobalCom.Clear();

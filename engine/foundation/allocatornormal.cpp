@@ -1,5 +1,6 @@
 #include "engine/foundation/allocatornormal.h"
 
+#include "engine/foundation/syspages.h"
 #include "engine/foundation/zmalloc.h"
 
 #include <new>
@@ -13,7 +14,7 @@ ZAllocatorNormal::ZAllocatorNormal(void* start, uint32_t size)
         reinterpret_cast<ZMalloc*>(s_Allocator)->~ZMalloc();
     m_pHeap = ::new (s_Allocator) ZMalloc();
     s_bBuilt = true;
-    m_pHeap->AddBlock(m_pStart, m_lSize);
+    ClearAndAdd();
 }
 
 int ZAllocatorNormal::SetAllocDirection(int direction)
@@ -44,9 +45,17 @@ bool ZAllocatorNormal::Shrink(void* p, size_t newSize)
 
 void ZAllocatorNormal::Reset()
 {
-    // Giving the block to the heap again zero-fills it.
     m_pHeap->Reset();
-    m_pHeap->AddBlock(m_pStart, m_lSize);
+    ClearAndAdd();
+}
+
+void ZAllocatorNormal::ClearAndAdd()
+{
+    // Pages of the system's heap mapping are given back rather than written: they read as zero
+    // and cost nothing until the heap uses them again.
+    if (m_pStart && m_lSize >= ZMalloc::kBlockOverhead + 32 && m_lSize <= 0x7FFFFFF0u)
+        SysPagesZero(m_pStart, m_lSize);
+    m_pHeap->AddClearedBlock(m_pStart, m_lSize);
 }
 
 uint32_t ZAllocatorNormal::GetFreeTotal()

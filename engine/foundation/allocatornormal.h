@@ -36,4 +36,8 @@ public:
     uint8_t* m_pStart;
     uint32_t m_lSize;
     ZMalloc* m_pHeap;
+
+private:
+    // Zero-fills the block and gives it to the heap as one free chunk.
+    void ClearAndAdd();
 };

@@ -45,7 +45,77 @@ CFastLookup2::CFastLookup2(int n)
 CFastLookup2::~CFastLookup2()
 {
     Clear();
+    IndexFree();
     delete m_pTree;
+}
+
+namespace {
+
+unsigned IndexHome(unsigned checksum, unsigned size)
+{
+    return (checksum * 0x9E3779B9u) >> (32 - static_cast<unsigned>(__builtin_ctz(size)));
+}
+
+}  // namespace
+
+CFastLookup2::SIndexPlace* CFastLookup2::IndexPlace(unsigned checksum) const
+{
+    // The place holding the checksum, or the free place where it would go.
+    unsigned mask = m_uIndexSize - 1;
+    unsigned i = IndexHome(checksum, m_uIndexSize);
+    while (m_pIndex[i].m_pChain && m_pIndex[i].m_uChecksum != checksum)
+        i = (i + 1) & mask;
+    return &m_pIndex[i];
+}
+
+void CFastLookup2::IndexInsert(unsigned checksum, LINKREFTAB* chain)
+{
+    if (2 * (m_uIndexCount + 1) > m_uIndexSize) {
+        SIndexPlace* old = m_pIndex;
+        unsigned oldSize = m_uIndexSize;
+        m_uIndexSize = oldSize ? 2 * oldSize : 64;
+        m_pIndex = new SIndexPlace[m_uIndexSize]();
+        for (unsigned i = 0; i < oldSize; ++i)
+            if (old[i].m_pChain)
+                *IndexPlace(old[i].m_uChecksum) = old[i];
+        delete[] old;
+    }
+    SIndexPlace* place = IndexPlace(checksum);
+    if (!place->m_pChain)
+        ++m_uIndexCount;
+    *place = {checksum, chain};
+}
+
+void CFastLookup2::IndexErase(unsigned checksum)
+{
+    if (!m_uIndexSize)
+        return;
+    SIndexPlace* place = IndexPlace(checksum);
+    if (!place->m_pChain)
+        return;
+    // Backward shift: later members of the run move up into the hole when their home allows.
+    unsigned mask = m_uIndexSize - 1;
+    unsigned hole = static_cast<unsigned>(place - m_pIndex);
+    m_pIndex[hole].m_pChain = nullptr;
+    --m_uIndexCount;
+    for (unsigned i = (hole + 1) & mask; m_pIndex[i].m_pChain; i = (i + 1) & mask) {
+        unsigned home = IndexHome(m_pIndex[i].m_uChecksum, m_uIndexSize);
+        // The entry may fill the hole when its home is not in the cyclic range (hole, i].
+        bool stays = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+        if (!stays) {
+            m_pIndex[hole] = m_pIndex[i];
+            m_pIndex[i].m_pChain = nullptr;
+            hole = i;
+        }
+    }
+}
+
+void CFastLookup2::IndexFree()
+{
+    delete[] m_pIndex;
+    m_pIndex = nullptr;
+    m_uIndexSize = 0;
+    m_uIndexCount = 0;
 }
 
 unsigned CFastLookup2::CalcChkSum(const char* text, unsigned length)
@@ -62,7 +132,7 @@ unsigned CFastLookup2::CalcChkSum(const char* text, unsigned length)
 
 LINKREFTAB* CFastLookup2::Chain(unsigned checksum) const
 {
-    return reinterpret_cast<LINKREFTAB*>(m_pTree->GetKeyVal(static_cast<int>(checksum)));
+    return m_uIndexSize ? IndexPlace(checksum)->m_pChain : nullptr;
 }
 
 void CFastLookup2::FreeText(REF* entry)
@@ -98,6 +168,7 @@ REF* CFastLookup2::PrepareFastLink(const char* text, unsigned length)
     } else {
         chain = new LINKREFTAB(4, 2);
         m_pTree->InsertKey(static_cast<int>(checksum), reinterpret_cast<REF>(chain));
+        IndexInsert(checksum, chain);
     }
     REF* extra = chain->Add(0);
     return extra ? extra - 1 : nullptr;
@@ -151,6 +222,7 @@ void CFastLookup2::Remove(const char* text, unsigned length)
     if (chain->Count() == 0) {
         delete chain;
         m_pTree->DeleteKey(static_cast<int>(checksum));
+        IndexErase(checksum);
     }
 }
 
@@ -173,6 +245,11 @@ void CFastLookup2::Clear()
             delete chain;
         }
         m_pTree->Delete(node);
+    }
+    if (m_uIndexCount) {
+        for (unsigned i = 0; i < m_uIndexSize; ++i)
+            m_pIndex[i].m_pChain = nullptr;
+        m_uIndexCount = 0;
     }
     m_bChanged = false;
     m_bKeepsNoText = false;

@@ -1,7 +1,9 @@
 // CFastLookup2: maps texts to 64-bit values through a cheap checksum of the text. A ZValTree maps
 // each checksum to a chain (a LINKREFTAB of 4 entries per block with two extra words); a chain
 // entry holds the text pointer, the text length and the value. Texts are copied on Set and
-// freed on removal unless m_bKeepsNoText is set. Main thread only.
+// freed on removal unless m_bKeepsNoText is set. Beside the tree, an open-addressing index
+// (linear probing, at most half full) maps each checksum to its chain, so that a look-up does
+// not walk the tree; the tree stays the record of the chains. Main thread only.
 #pragma once
 
 #include "engine/foundation/linkreftab.h"
@@ -39,4 +41,19 @@ public:
 
 private:
     void FreeText(REF* entry);
+
+    // The index: checksums and their chains (a null chain marks a free place), m_uIndexSize
+    // places (a power of two, or 0 before the first chain).
+    struct SIndexPlace {
+        unsigned m_uChecksum;
+        LINKREFTAB* m_pChain;
+    };
+    SIndexPlace* IndexPlace(unsigned checksum) const;
+    void IndexInsert(unsigned checksum, LINKREFTAB* chain);
+    void IndexErase(unsigned checksum);
+    void IndexFree();
+
+    SIndexPlace* m_pIndex = nullptr;
+    unsigned m_uIndexSize = 0;
+    unsigned m_uIndexCount = 0;
 };

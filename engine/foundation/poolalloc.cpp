@@ -60,6 +60,21 @@ void ZPoolAllocator::Empty()
     m_pTableBottom = TableEnd();
 }
 
+ZPoolAllocator::ZBlockHeader* ZPoolAllocator::FirstBelow(const uint8_t* address) const
+{
+    // Addresses fall from the table bottom to its top; a binary search without branches.
+    ZBlockHeader* first = m_pTableBottom;
+    size_t count = BlockCount();
+    if (!count)
+        return first;
+    while (count > 1) {
+        size_t half = count / 2;
+        first = first[half].m_pAddress >= address ? first + half : first;
+        count -= half;
+    }
+    return first + (first->m_pAddress >= address ? 1 : 0);
+}
+
 uint32_t ZPoolAllocator::BlockCount() const
 {
     return static_cast<uint32_t>(TableEnd() - m_pTableBottom);
@@ -159,17 +174,21 @@ ZPoolAllocator::ZBlockHeader* ZPoolAllocator::BlockTouchingTable() const
 
 void ZPoolAllocator::AddBlock(uint8_t* start, uint32_t size)
 {
+    // The first entry, by address, whose block ends at the chunk or starts right after it: the
+    // block just below the chunk, or one at or above it and not beyond its end.
     bool merged = false;
-    for (ZBlockHeader* e = TableEnd(); e-- > m_pTableBottom;) {
+    ZBlockHeader* below = FirstBelow(start);
+    if (below < TableEnd() && below->m_pAddress + below->m_lSize == start) {
+        ExpandBlockRight(below, size);
+        merged = true;
+    }
+    for (ZBlockHeader* e = below; !merged && e-- > m_pTableBottom && e->m_pAddress <= start + size;) {
         if (e->m_pAddress + e->m_lSize == start) {
             ExpandBlockRight(e, size);
             merged = true;
-            break;
-        }
-        if (e->m_pAddress == start + size) {
+        } else if (e->m_pAddress == start + size) {
             ExpandBlockLeft(e, size);
             merged = true;
-            break;
         }
     }
     if (!merged) {
@@ -212,20 +231,25 @@ int ZPoolAllocator::BlockHeaderSort(const void* a, const void* b)
 
 void ZPoolAllocator::SortBlockHeaders()
 {
-    // Insertion sort: the table is sorted but for the entry just written at its bottom, so this
-    // takes one pass.
-    uint32_t count = BlockCount();
-    uint8_t* base = reinterpret_cast<uint8_t*>(m_pTableBottom);
-    for (uint32_t i = 1; i < count; ++i) {
-        uint8_t item[kEntry];
-        std::memcpy(item, base + i * kEntry, kEntry);
-        uint32_t j = i;
-        while (j > 0 && BlockHeaderSort(base + (j - 1) * kEntry, item) > 0)
-            --j;
-        if (j != i) {
-            std::memmove(base + (j + 1) * kEntry, base + j * kEntry, (i - j) * kEntry);
-            std::memcpy(base + j * kEntry, item, kEntry);
-        }
+    // The new entry goes below every entry of a higher address (BlockHeaderSort's order), found
+    // by a binary search without branches.
+    size_t count = BlockCount();
+    if (count < 2)
+        return;
+    ZBlockHeader item = *m_pTableBottom;
+    ZBlockHeader* first = m_pTableBottom + 1;
+    count -= 1;
+    while (count > 1) {
+        size_t half = count / 2;
+        first = first[half].m_pAddress > item.m_pAddress ? first + half : first;
+        count -= half;
+    }
+    first += first->m_pAddress > item.m_pAddress ? 1 : 0;
+    // `first` is the first entry that does not belong before the new one.
+    size_t before = static_cast<size_t>(first - (m_pTableBottom + 1));
+    if (before) {
+        std::memmove(m_pTableBottom, m_pTableBottom + 1, before * kEntry);
+        m_pTableBottom[before] = item;
     }
 }
 

@@ -5,6 +5,9 @@
 // (the last 12 bytes) describes the lowest free block, and the table grows downward into the
 // free block that ends at the table bottom. An allocation is an 8-byte header (the payload
 // size) followed by the payload. Every pool registers itself in a table of at most 32 pools.
+//
+// Allocation is first fit by address (a scan of the table from its top). The neighbours of a
+// freed chunk and the place of a new entry are found by binary search of the sorted table.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +47,7 @@ public:
     void ExpandBlockRight(ZBlockHeader* header, uint32_t size);
     void ExpandBlockLeft(ZBlockHeader* header, uint32_t size);
     void RemoveBlock(ZBlockHeader* header);
+    // Moves the entry at the table bottom to its place; the rest of the table is sorted.
     void SortBlockHeaders();
     static int BlockHeaderSort(const void* a, const void* b);
 
@@ -68,4 +72,7 @@ private:
     void Empty();
     // The free block that ends at the table bottom, or null.
     ZBlockHeader* BlockTouchingTable() const;
+    // The first entry from the table bottom whose block starts below `address` (TableEnd() when
+    // none does): the entries before it start at or above the address.
+    ZBlockHeader* FirstBelow(const uint8_t* address) const;
 };

@@ -1,8 +1,10 @@
 // ZHash: an open-addressing hash table with double hashing over a power-of-two slot array (at
 // least 32 slots), a bitmap of occupied slots and a pair of hash words per key. Entries are
-// never removed singly; the longest probe any insertion needed bounds every search. The key
-// families: ZPStrHash (C-text keys, stored as given), ZStrHash (MYSTR keys) and ZIntHash
-// (32-bit integer keys). Main thread only.
+// never removed singly; the longest probe any insertion needed bounds every search, and since
+// an insertion takes the first free slot of its key's probe sequence, a free slot ends a search
+// too (the answer is the same, found sooner). The key families: ZPStrHash (C-text keys, stored
+// as given), ZStrHash (MYSTR keys) and ZIntHash (32-bit integer keys) look keys up without
+// virtual calls. Main thread only.
 #pragma once
 
 #include "engine/foundation/mystr.h"
@@ -131,16 +133,26 @@ public:
     {
         unsigned h1, h2;
         IntValue(key, h1, h2);
+        return Probe(h1, h2, [this, &key](const K& stored) { return Equals(stored, key); });
+    }
+
+    // The node whose key `equals` accepts, along the probe sequence of the hash words.
+    template <class Eq>
+    SNode* Probe(unsigned h1, unsigned h2, Eq equals) const
+    {
         unsigned slot = hf1(h1);
         unsigned step = hf2(h2);
+        unsigned mask = m_uSlots - 1;
         for (unsigned j = 0;; ++j) {
-            if (IsOccupied(slot) && Equals(m_pNodes[slot].m_Key, key)) {
+            if (!IsOccupied(slot))
+                return nullptr;
+            if (equals(m_pNodes[slot].m_Key)) {
                 m_fAvgProbe = 0.1f * static_cast<float>(j) + 0.9f * m_fAvgProbe;
                 return &m_pNodes[slot];
             }
             if (j >= m_uLongestProbe)
                 return nullptr;
-            slot = (slot + step) & (m_uSlots - 1);
+            slot = (slot + step) & mask;
         }
     }
 
@@ -227,26 +239,70 @@ private:
 };
 
 // C-text keys; the table keeps the text pointer, so the text must outlive its entry.
+// Text equality with the first byte compared in line: most probes meet other keys.
+inline bool ZHashTextEqual(const char* a, const char* b)
+{
+    return a[0] == b[0] && std::strcmp(a, b) == 0;
+}
+
 template <class V>
-class ZPStrHash : public ZHash<const char*, V> {
+class ZPStrHash final : public ZHash<const char*, V> {
 public:
+    using SNode = typename ZHash<const char*, V>::SNode;
     explicit ZPStrHash(unsigned n) : ZHash<const char*, V>(n) {}
     void IntValue(const char* const& key, unsigned& h1, unsigned& h2) const override { StrToI64(key, h1, h2); }
     bool Equals(const char* const& a, const char* const& b) const override { return std::strcmp(a, b) == 0; }
+
+    SNode* Find(const char* const& key) const
+    {
+        unsigned h1, h2;
+        StrToI64(key, h1, h2);
+        return this->Probe(h1, h2, [key](const char* stored) { return ZHashTextEqual(stored, key); });
+    }
+    V* Get(const char* const& key) const
+    {
+        SNode* node = Find(key);
+        return node ? &node->m_Value : nullptr;
+    }
 };
 
 template <class V>
-class ZStrHash : public ZHash<MYSTR, V> {
+class ZStrHash final : public ZHash<MYSTR, V> {
 public:
+    using SNode = typename ZHash<MYSTR, V>::SNode;
     explicit ZStrHash(unsigned n) : ZHash<MYSTR, V>(n) {}
     void IntValue(const MYSTR& key, unsigned& h1, unsigned& h2) const override { StrToI64(key.GetText(), h1, h2); }
     bool Equals(const MYSTR& a, const MYSTR& b) const override { return std::strcmp(a.GetText(), b.GetText()) == 0; }
+
+    SNode* Find(const MYSTR& key) const
+    {
+        unsigned h1, h2;
+        const char* text = key.GetText();
+        StrToI64(text, h1, h2);
+        return this->Probe(h1, h2, [text](const MYSTR& stored) { return ZHashTextEqual(stored.GetText(), text); });
+    }
+    V* Get(const MYSTR& key) const
+    {
+        SNode* node = Find(key);
+        return node ? &node->m_Value : nullptr;
+    }
 };
 
 template <class V>
-class ZIntHash : public ZHash<unsigned, V> {
+class ZIntHash final : public ZHash<unsigned, V> {
 public:
+    using SNode = typename ZHash<unsigned, V>::SNode;
     explicit ZIntHash(unsigned n) : ZHash<unsigned, V>(n) {}
     void IntValue(const unsigned& key, unsigned& h1, unsigned& h2) const override { h1 = h2 = key; }
     bool Equals(const unsigned& a, const unsigned& b) const override { return a == b; }
+
+    SNode* Find(const unsigned& key) const
+    {
+        return this->Probe(key, key, [key](unsigned stored) { return stored == key; });
+    }
+    V* Get(const unsigned& key) const
+    {
+        SNode* node = Find(key);
+        return node ? &node->m_Value : nullptr;
+    }
 };

@@ -38,10 +38,44 @@ void ZMalloc::Reset()
         m_pUnusedBins[i] = &m_BinStore[kBinStore - 1 - i];
     m_nUnusedBins = kBinStore;
     m_pOverflow = nullptr;
+    m_nBins = 0;
+    m_lExactSummary = 0;
+    std::memset(m_lExactWords, 0, sizeof m_lExactWords);
+    std::memset(m_pExactHeads, 0, sizeof m_pExactHeads);
     s_pInstance = this;
 }
 
-SMallocFreeHeader* ZMalloc::NextChunk(SMallocFreeHeader* h)
+inline int ZMalloc::FindExact(uint32_t from) const
+{
+    if (from >= kExactSizes)
+        return -1;
+    uint32_t w = from >> 6;
+    uint64_t bits = m_lExactWords[w] & (~uint64_t(0) << (from & 63));
+    if (!bits) {
+        uint64_t words = w + 1 < 64 ? m_lExactSummary & (~uint64_t(0) << (w + 1)) : 0;
+        if (!words)
+            return -1;
+        w = static_cast<uint32_t>(__builtin_ctzll(words));
+        bits = m_lExactWords[w];
+    }
+    return static_cast<int>((w << 6) + static_cast<uint32_t>(__builtin_ctzll(bits)));
+}
+
+inline void ZMalloc::SetExact(uint32_t index)
+{
+    m_lExactWords[index >> 6] |= uint64_t(1) << (index & 63);
+    m_lExactSummary |= uint64_t(1) << (index >> 6);
+}
+
+inline void ZMalloc::ClearExact(uint32_t index)
+{
+    uint64_t& word = m_lExactWords[index >> 6];
+    word &= ~(uint64_t(1) << (index & 63));
+    if (!word)
+        m_lExactSummary &= ~(uint64_t(1) << (index >> 6));
+}
+
+inline SMallocFreeHeader* ZMalloc::NextChunk(SMallocFreeHeader* h)
 {
     int32_t size = h->m_lSize < 0 ? -h->m_lSize : h->m_lSize;
     return reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + size);
@@ -64,19 +98,36 @@ void ZMalloc::RetireBin(SMallocBin* bin)
         m_pUnusedBins[m_nUnusedBins++] = bin;
 }
 
-void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
+inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
 {
-    int key = h->m_lSize + static_cast<int>(kHeader);
-    SMallocFreeHeader** head;
-    SBinTreeNode* node = m_Tree.Search(key);
-    if (node) {
-        head = &BinOf(node)->m_pHead;
-    } else if (SMallocBin* bin = TakeBin()) {
-        bin->m_Node.m_iKey = key;
-        bin->m_pHead = nullptr;
-        m_Tree.Insert(&bin->m_Node);
-        head = &bin->m_pHead;
+    uint32_t size = static_cast<uint32_t>(h->m_lSize);
+    SMallocFreeHeader** head = nullptr;
+    if (IsExact(size)) {
+        SMallocFreeHeader** exact = &m_pExactHeads[size >> 4];
+        if (*exact) {
+            head = exact;
+        } else if (m_nBins < kBinStore) {
+            ++m_nBins;
+            SetExact(size >> 4);
+            head = exact;
+        }
     } else {
+        int key = h->m_lSize + static_cast<int>(kHeader);
+        SBinTreeNode* node = m_Tree.Search(key);
+        if (node) {
+            head = &BinOf(node)->m_pHead;
+        } else if (m_nBins < kBinStore) {
+            SMallocBin* bin = TakeBin();
+            if (!bin)
+                ZFatalTrap("heap: no bin record for %d bins", m_nBins);
+            ++m_nBins;
+            bin->m_Node.m_iKey = key;
+            bin->m_pHead = nullptr;
+            m_Tree.Insert(&bin->m_Node);
+            head = &bin->m_pHead;
+        }
+    }
+    if (!head) {
         if (!s_bWarnedOverflow) {
             s_bWarnedOverflow = true;
             std::fprintf(stderr, "heap: more than %d free chunk sizes, the rest are kept on a slower list\n", kBinStore);
@@ -90,7 +141,7 @@ void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
     *head = h;
 }
 
-void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin)
+inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin)
 {
     SMallocFreeHeader* prev = Links(h).m_pPrev;
     SMallocFreeHeader* next = Links(h).m_pNext;
@@ -101,12 +152,26 @@ void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin)
         return;
     }
     // The chunk heads its list: the list of its size's bin, or the overflow list.
-    SBinTreeNode* node = bin ? &bin->m_Node : m_Tree.Search(h->m_lSize + static_cast<int>(kHeader));
-    if (node && BinOf(node)->m_pHead == h) {
-        BinOf(node)->m_pHead = next;
-        if (!next)
-            RetireBin(BinOf(m_Tree.Delete(node)));
-        return;
+    uint32_t size = static_cast<uint32_t>(h->m_lSize);
+    if (IsExact(size)) {
+        if (m_pExactHeads[size >> 4] == h) {
+            m_pExactHeads[size >> 4] = next;
+            if (!next) {
+                ClearExact(size >> 4);
+                --m_nBins;
+            }
+            return;
+        }
+    } else {
+        SBinTreeNode* node = bin ? &bin->m_Node : m_Tree.Search(h->m_lSize + static_cast<int>(kHeader));
+        if (node && BinOf(node)->m_pHead == h) {
+            BinOf(node)->m_pHead = next;
+            if (!next) {
+                RetireBin(BinOf(m_Tree.Delete(node)));
+                --m_nBins;
+            }
+            return;
+        }
     }
     if (m_pOverflow == h) {
         m_pOverflow = next;
@@ -124,12 +189,34 @@ SMallocFreeHeader* ZMalloc::BestInOverflow(uint32_t chunkBytes)
     return best;
 }
 
+inline SMallocFreeHeader* ZMalloc::BestInBins(uint32_t data, SMallocBin*& bin)
+{
+    bin = nullptr;
+    SMallocFreeHeader* best = nullptr;
+    int exact = FindExact((data + 15) >> 4);
+    if (exact >= 0)
+        best = m_pExactHeads[exact];
+    if (!m_Tree.IsEmpty() && data <= static_cast<uint32_t>(INT32_MAX) - kHeader) {
+        SBinTreeNode* node = m_Tree.SearchLargerOrSame(static_cast<int>(data + kHeader));
+        if (node && (!best || node->m_iKey - static_cast<int>(kHeader) < best->m_lSize)) {
+            bin = BinOf(node);
+            best = bin->m_pHead;
+        }
+    }
+    return best;
+}
+
 SMallocBin* ZMalloc::GetFreeBin(uint32_t size)
 {
     if (size > static_cast<uint32_t>(INT32_MAX) - kHeader)
         return nullptr;
-    SBinTreeNode* node = m_Tree.SearchLargerOrSame(static_cast<int>(size + kHeader));
-    return node ? BinOf(node) : nullptr;
+    SMallocBin* bin;
+    SMallocFreeHeader* h = BestInBins(size, bin);
+    if (!h || bin)
+        return bin;
+    m_ExactAnswer.m_Node.m_iKey = h->m_lSize + static_cast<int>(kHeader);
+    m_ExactAnswer.m_pHead = h;
+    return &m_ExactAnswer;
 }
 
 uint32_t ZMalloc::GetLargestFreeBlockSize()
@@ -137,6 +224,12 @@ uint32_t ZMalloc::GetLargestFreeBlockSize()
     uint32_t largest = 0;
     if (!m_Tree.IsEmpty())
         largest = static_cast<uint32_t>(m_Tree.Maximum(m_Tree.Root())->m_iKey);
+    if (m_lExactSummary) {
+        uint32_t w = 63 - static_cast<uint32_t>(__builtin_clzll(m_lExactSummary));
+        uint32_t index = (w << 6) + 63 - static_cast<uint32_t>(__builtin_clzll(m_lExactWords[w]));
+        if (index * 16 + kHeader > largest)
+            largest = index * 16 + kHeader;
+    }
     for (SMallocFreeHeader* h = m_pOverflow; h; h = Links(h).m_pNext)
         if (static_cast<uint32_t>(h->m_lSize) + kHeader > largest)
             largest = static_cast<uint32_t>(h->m_lSize) + kHeader;
@@ -152,11 +245,17 @@ int ZMalloc::SetAllocDirection(int direction)
 
 void ZMalloc::AddBlock(void* start, uint32_t length)
 {
+    if (start && length >= kBlockOverhead + 32 && length <= 0x7FFFFFF0u)
+        std::memset(start, 0, length);
+    AddClearedBlock(start, length);
+}
+
+void ZMalloc::AddClearedBlock(void* start, uint32_t length)
+{
     uint8_t* b = static_cast<uint8_t*>(start);
     if (!b || length < kBlockOverhead + 32 || length > 0x7FFFFFF0u)
         ZFatalTrap("heap: cannot manage a block of %u bytes at %p", length, start);
     m_lTotalBlockBytes += length;
-    std::memset(b, 0, length);
     std::memcpy(b + 16, &length, sizeof length);
     auto* first = reinterpret_cast<SMallocFreeHeader*>(b + 32);
     first->m_lSize = static_cast<int32_t>(length - kBlockOverhead);
@@ -182,8 +281,8 @@ void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
     if (size == 0 || size > kMaxRequest)
         return nullptr;
     uint32_t n = size < 32 ? 32u : static_cast<uint32_t>((size + 15) & ~size_t(15));
-    SMallocBin* bin = GetFreeBin(n);
-    SMallocFreeHeader* h = bin ? bin->m_pHead : nullptr;
+    SMallocBin* bin;
+    SMallocFreeHeader* h = BestInBins(n, bin);
     if (m_pOverflow) {
         SMallocFreeHeader* other = BestInOverflow(n + kHeader);
         if (other && (!h || other->m_lSize < h->m_lSize)) {

@@ -3,9 +3,11 @@
 // Boundary-tagged chunks over blocks that the owner gives it: every chunk has a 16-byte header
 // with its data length (positive when free, negative when in use, 0 for a block's end marker)
 // and the length of the chunk before it, so that a freed chunk merges with free neighbours at
-// once. Free chunks are grouped by exact size in bins, and the bins sit in a red-black tree
-// keyed by size + 16, which gives best fit in logarithmic time. All bookkeeping lives inside the
-// object: it allocates nothing.
+// once. Free chunks are grouped by exact size in bins (at most 768 sizes at a time), which gives
+// best fit: the smallest size that is large enough, the chunk freed last among equals. Sizes
+// that are multiples of 16 below 64 KiB have their bins in a table indexed by size with a bitmap
+// of the sizes present; the other bins sit in a red-black tree keyed by size + 16. All
+// bookkeeping lives inside the object: it allocates nothing.
 //
 // Block layout: 32 bytes of block header (zero but for the block length at byte 16), the first
 // chunk, and a 16-byte end marker at the block's end.
@@ -47,6 +49,8 @@ public:
     static constexpr int kBinCache = 100;
     static constexpr int kBinStore = 768;
     static constexpr uint32_t kBlockOverhead = 64;  // block header, first chunk header, end marker
+    // Free sizes 16 * i for 0 < i < kExactSizes have their bins in the size table.
+    static constexpr uint32_t kExactSizes = 4096;
 
     ZMalloc();
     virtual ~ZMalloc() = default;
@@ -57,6 +61,8 @@ public:
     void Reset();
     // Zero-fills the block and makes it one free chunk of length - 64 bytes.
     virtual void AddBlock(void* start, uint32_t length);
+    // AddBlock for a block that already reads as zero (it is not written again).
+    void AddClearedBlock(void* start, uint32_t length);
     // The block must be entirely free.
     virtual void RemoveBlock(void* start);
 
@@ -72,10 +78,11 @@ public:
     int32_t GetBytesInUse() const { return m_lBytesInUse; }
     // The largest free chunk with its 16-byte header; 0 when there is none.
     uint32_t GetLargestFreeBlockSize();
-    // The bin with the smallest key not below size + 16, or null.
+    // The bin with the smallest key not below size + 16, or null. A bin of the size table is
+    // answered by a copy (key and list head) that stays valid until the next call.
     SMallocBin* GetFreeBin(uint32_t size);
-    // Number of bin records in use (distinct free sizes held in the tree).
-    int BinsInUse() const { return kBinStore - m_nUnusedBins - m_nCachedBins; }
+    // Number of bins in use (distinct free sizes that have one).
+    int BinsInUse() const { return m_nBins; }
 
     static ZMalloc* s_pInstance;
 
@@ -83,6 +90,14 @@ private:
     static SMallocFreeLinks& Links(SMallocFreeHeader* h) { return *reinterpret_cast<SMallocFreeLinks*>(h + 1); }
     static SMallocFreeHeader* NextChunk(SMallocFreeHeader* h);
     static SMallocBin* BinOf(SBinTreeNode* node) { return reinterpret_cast<SMallocBin*>(node); }
+    static bool IsExact(uint32_t size) { return (size & 15) == 0 && size < 16 * kExactSizes; }
+    // The smallest index at or above `from` whose size has a bin in the size table, or -1.
+    int FindExact(uint32_t from) const;
+    void SetExact(uint32_t index);
+    void ClearExact(uint32_t index);
+    // The smallest free chunk in a bin with at least `data` bytes; `bin` gets its tree bin (null
+    // for the size table).
+    SMallocFreeHeader* BestInBins(uint32_t data, SMallocBin*& bin);
 
     void AddHeaderToBin(SMallocFreeHeader* h);
     // `bin`, when known, is the bin of the chunk's size.
@@ -100,7 +115,14 @@ private:
     SMallocBin m_BinStore[kBinStore];
     SMallocBin* m_pUnusedBins[kBinStore];
     int m_nUnusedBins = 0;
-    // Free chunks whose size found no bin record (all 768 in use); searched beside the tree
-    // while it is not empty, so that the best fit still wins.
+    // Free chunks whose size found no bin (768 sizes had one); searched beside the bins while it
+    // is not empty, so that the best fit still wins.
     SMallocFreeHeader* m_pOverflow = nullptr;
+    int m_nBins = 0;
+    // The size table: list heads by size / 16, and a bit per size whose list is not empty
+    // (m_lExactSummary has a bit per word of m_lExactWords that is not zero).
+    uint64_t m_lExactSummary = 0;
+    uint64_t m_lExactWords[kExactSizes / 64];
+    SMallocFreeHeader* m_pExactHeads[kExactSizes];
+    SMallocBin m_ExactAnswer;
 };

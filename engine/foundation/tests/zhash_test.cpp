@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +48,30 @@ TEST(FoundationZHash, InitialSizesGrowthAndClear)
     EXPECT_EQ(hash.Count(), 0u);
     EXPECT_EQ(hash.LongestProbe(), 0u);
     EXPECT_EQ(hash.Get(7), nullptr);
+}
+
+// The hash words of longer texts against the per-byte rule written out plainly: every length
+// up to 40 (so every remainder of the four-byte steps), with bytes above 0x7F among them.
+TEST(FoundationZHash, HashWordsOfLongTextsFollowThePerByteRule)
+{
+    auto rotl = [](unsigned x, unsigned n) { return (x << n) | (x >> (32 - n)); };
+    std::mt19937 rng(124);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        size_t length = static_cast<size_t>(round % 41);
+        for (size_t i = 0; i < length; ++i)
+            text.push_back(static_cast<char>(1 + rng() % (round % 3 == 0 ? 255 : 127)));
+        unsigned w1 = 0, w2 = 0;
+        for (char ch : text) {
+            unsigned c = static_cast<unsigned>(static_cast<int>(static_cast<signed char>(ch)));
+            w1 = rotl(w1 ^ c, 8);
+            w2 = rotl(w2 ^ c, 9);
+        }
+        unsigned h1 = 1, h2 = 1;
+        StrToI64(text.c_str(), h1, h2);
+        ASSERT_EQ(h1, w1) << round;
+        ASSERT_EQ(h2, w2) << round;
+    }
 }
 
 TEST(FoundationZHash, HashWordsAndFirstSlots)
@@ -270,6 +296,47 @@ TEST(FoundationFastLookup, AgreesWithPythonDictionary)
     EXPECT_EQ(wrong, 0u);
     lookup.Clear();
     EXPECT_TRUE(lookup.Tree()->IsEmpty());
+}
+
+// Interleaved sets and removals of texts that share checksums in clusters: after every step the
+// chain found for each checksum is the one the tree holds, and every text has its model value.
+TEST(FoundationFastLookup, ChainIndexFollowsTheTreeThroughRemovals)
+{
+    std::mt19937 rng(1124);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = "k" + std::to_string(rng() % 400);
+        if (i % 3 == 0)
+            std::swap(t[0], t[t.size() - 1]);  // same checksum as another text, often
+        texts.push_back(t);
+    }
+    CFastLookup2 lookup(16);
+    std::map<std::string, REF> model;
+    for (int round = 0; round < 2; ++round) {
+        for (int step = 0; step < 20000; ++step) {
+            const std::string& t = texts[rng() % texts.size()];
+            if (rng() % 3) {
+                REF value = 1 + rng() % 1000;
+                lookup.Set(t.c_str(), value);
+                model[t] = value;
+            } else {
+                lookup.Remove(t.c_str(), static_cast<unsigned>(t.size()));
+                model.erase(t);
+            }
+            if (step % 500 == 0) {
+                for (const std::string& u : texts) {
+                    unsigned sum = CFastLookup2::CalcChkSum(u.c_str(), static_cast<unsigned>(u.size()));
+                    ASSERT_EQ(reinterpret_cast<REF>(lookup.Chain(sum)), lookup.Tree()->GetKeyVal(static_cast<int>(sum)));
+                    auto it = model.find(u);
+                    ASSERT_EQ(lookup.Get(u.c_str()), it == model.end() ? 0 : it->second) << u;
+                }
+            }
+        }
+        lookup.Clear();
+        model.clear();
+        for (const std::string& u : texts)
+            ASSERT_EQ(lookup.Get(u.c_str()), 0u);
+    }
 }
 
 TEST(FoundationFastLookup, ChainsAndCase)

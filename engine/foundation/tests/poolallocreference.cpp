@@ -1,0 +1,268 @@
+#include "engine/foundation/tests/poolallocreference.h"
+
+#include "engine/foundation/envswitch.h"
+#include "engine/foundation/fataltrap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+ZPoolAllocatorReference* ZPoolAllocatorReference::s_PoolAllocators[kMaxPools];
+uint8_t ZPoolAllocatorReference::s_iNumPoolAllocators;
+
+namespace {
+
+constexpr uint32_t kEntry = sizeof(ZPoolAllocatorReference::ZBlockHeader);
+uint32_t s_lStatsCalls = 0;
+bool s_bWarnedTooManyPools = false;
+bool s_bWarnedLostChunk = false;
+
+bool StatsOn()
+{
+    return EnvSwitchOn("KELVANE_POOL_STATS");
+}
+
+}  // namespace
+
+ZPoolAllocatorReference::ZPoolAllocatorReference(void* buffer, uint32_t size, const char* name, int flag) : m_pName(name)
+{
+    if (s_iNumPoolAllocators < kMaxPools) {
+        s_PoolAllocators[s_iNumPoolAllocators++] = this;
+    } else if (!s_bWarnedTooManyPools) {
+        s_bWarnedTooManyPools = true;
+        std::fprintf(stderr, "pool %s: more than %d pools, this one is not reset or reported\n", Name(), kMaxPools);
+    }
+    Reset(buffer, size, flag);
+}
+
+ZPoolAllocatorReference::~ZPoolAllocatorReference()
+{
+    for (int i = 0; i < s_iNumPoolAllocators; ++i)
+        if (s_PoolAllocators[i] == this)
+            s_PoolAllocators[i] = nullptr;
+}
+
+void ZPoolAllocatorReference::Reset(void* buffer, uint32_t size, int /*flag*/)
+{
+    m_lUsed = 0;
+    m_lPeak = 0;
+    if (buffer && size) {
+        m_pStart = static_cast<uint8_t*>(buffer);
+        m_lSize = size;
+    }
+    Empty();
+    if (m_pStart && m_lSize > kEntry)
+        AddBlock(m_pStart, m_lSize);
+}
+
+void ZPoolAllocatorReference::Empty()
+{
+    m_pTableBottom = TableEnd();
+}
+
+uint32_t ZPoolAllocatorReference::BlockCount() const
+{
+    return static_cast<uint32_t>(TableEnd() - m_pTableBottom);
+}
+
+ZPoolAllocatorReference::ZBlockHeader* ZPoolAllocatorReference::Topmost() const
+{
+    return BlockCount() ? TableEnd() - 1 : nullptr;
+}
+
+void* ZPoolAllocatorReference::Alloc(uint32_t size)
+{
+    uint32_t n = size <= 0xFFFFFFE0u ? (size + 7u) & ~7u : 0xFFFFFFE8u;
+    ZBlockHeader* block = FindBestBlock(n + 8);
+    if (!block) {
+        std::fprintf(stderr, "pool allocation failed: %s, %u bytes of %u allocated (high %u), requested %u\n", Name(),
+                     m_lUsed, m_lSize, m_lPeak, n);
+        return nullptr;
+    }
+    m_lUsed += n + 8;
+    if (m_lUsed > m_lPeak)
+        m_lPeak = m_lUsed;
+    uint8_t* chunk = block->m_pAddress;
+    std::memcpy(chunk, &n, sizeof n);
+    ShrinkBlock(block, n + 8);
+    return chunk + 8;
+}
+
+void ZPoolAllocatorReference::Free(void* p)
+{
+    if (!p)
+        return;
+    if (!Contains(p))
+        ZFatalTrap("pool %s: %p is not in the pool", Name(), p);
+    uint8_t* chunk = static_cast<uint8_t*>(p) - 8;
+    uint32_t n;
+    std::memcpy(&n, chunk, sizeof n);
+    m_lUsed -= n + 8;
+    AddBlock(chunk, n + 8);
+}
+
+ZPoolAllocatorReference::ZBlockHeader* ZPoolAllocatorReference::FindBestBlock(uint32_t size)
+{
+    for (ZBlockHeader* e = TableEnd(); e-- > m_pTableBottom;)
+        if (e->m_lSize >= size)
+            return e;
+    return nullptr;
+}
+
+void ZPoolAllocatorReference::ShrinkBlock(ZBlockHeader* header, uint32_t size)
+{
+    if (header->m_lSize != size) {
+        header->m_lSize -= size;
+        header->m_pAddress += size;
+    } else if (header == Topmost()) {
+        // The lowest entry stays, empty, so that a chunk freed next to it revives it.
+        header->m_lSize = 0;
+        header->m_pAddress += size;
+    } else {
+        RemoveBlock(header);
+    }
+}
+
+void ZPoolAllocatorReference::RemoveBlock(ZBlockHeader* header)
+{
+    uint8_t* oldBottom = reinterpret_cast<uint8_t*>(m_pTableBottom);
+    std::memmove(m_pTableBottom + 1, m_pTableBottom, static_cast<size_t>(header - m_pTableBottom) * kEntry);
+    ++m_pTableBottom;
+    // The table gives up 12 bytes; they belong to the block that ends at the old bottom.
+    if (m_pTableBottom < TableEnd() && m_pTableBottom->m_pAddress + m_pTableBottom->m_lSize == oldBottom)
+        m_pTableBottom->m_lSize += kEntry;
+}
+
+void ZPoolAllocatorReference::ExpandBlockRight(ZBlockHeader* header, uint32_t size)
+{
+    header->m_lSize += size;
+    ZBlockHeader* higher = header - 1;
+    if (higher >= m_pTableBottom && higher->m_pAddress == header->m_pAddress + header->m_lSize) {
+        header->m_lSize += higher->m_lSize;
+        RemoveBlock(higher);
+    }
+}
+
+void ZPoolAllocatorReference::ExpandBlockLeft(ZBlockHeader* header, uint32_t size)
+{
+    header->m_pAddress -= size;
+    header->m_lSize += size;
+}
+
+ZPoolAllocatorReference::ZBlockHeader* ZPoolAllocatorReference::BlockTouchingTable() const
+{
+    if (!BlockCount())
+        return nullptr;
+    ZBlockHeader* b = m_pTableBottom;
+    return b->m_pAddress + b->m_lSize == reinterpret_cast<uint8_t*>(m_pTableBottom) ? b : nullptr;
+}
+
+void ZPoolAllocatorReference::AddBlock(uint8_t* start, uint32_t size)
+{
+    bool merged = false;
+    for (ZBlockHeader* e = TableEnd(); e-- > m_pTableBottom;) {
+        if (e->m_pAddress + e->m_lSize == start) {
+            ExpandBlockRight(e, size);
+            merged = true;
+            break;
+        }
+        if (e->m_pAddress == start + size) {
+            ExpandBlockLeft(e, size);
+            merged = true;
+            break;
+        }
+    }
+    if (!merged) {
+        ZBlockHeader* touching = BlockTouchingTable();
+        if (!BlockCount()) {
+            m_pTableBottom = TableEnd() - 1;
+        } else if (touching && touching->m_lSize >= kEntry) {
+            // The table grows down into the block that touches it.
+            --m_pTableBottom;
+        } else {
+            // No room for one more entry: the chunk stays unusable until the pool is reset.
+            if (!s_bWarnedLostChunk) {
+                s_bWarnedLostChunk = true;
+                std::fprintf(stderr, "pool %s: no room for a free-block entry, %u bytes are unusable until reset\n",
+                             Name(), size);
+            }
+            return;
+        }
+        m_pTableBottom->m_lSize = size;
+        m_pTableBottom->m_pAddress = start;
+        SortBlockHeaders();
+    }
+    ZBlockHeader* b = m_pTableBottom;
+    uint8_t* tableBottom = reinterpret_cast<uint8_t*>(m_pTableBottom);
+    if (b < TableEnd() && b->m_pAddress + b->m_lSize > tableBottom)
+        b->m_lSize = static_cast<uint32_t>(tableBottom - b->m_pAddress);
+}
+
+int ZPoolAllocatorReference::BlockHeaderSort(const void* a, const void* b)
+{
+    ZBlockHeader ha;
+    ZBlockHeader hb;
+    std::memcpy(&ha, a, sizeof ha);
+    std::memcpy(&hb, b, sizeof hb);
+    // Highest address first: the table bottom describes the highest block.
+    if (ha.m_pAddress > hb.m_pAddress)
+        return -1;
+    return ha.m_pAddress < hb.m_pAddress ? 1 : 0;
+}
+
+void ZPoolAllocatorReference::SortBlockHeaders()
+{
+    // Insertion sort: the table is sorted but for the entry just written at its bottom, so this
+    // takes one pass.
+    uint32_t count = BlockCount();
+    uint8_t* base = reinterpret_cast<uint8_t*>(m_pTableBottom);
+    for (uint32_t i = 1; i < count; ++i) {
+        uint8_t item[kEntry];
+        std::memcpy(item, base + i * kEntry, kEntry);
+        uint32_t j = i;
+        while (j > 0 && BlockHeaderSort(base + (j - 1) * kEntry, item) > 0)
+            --j;
+        if (j != i) {
+            std::memmove(base + (j + 1) * kEntry, base + j * kEntry, (i - j) * kEntry);
+            std::memcpy(base + j * kEntry, item, kEntry);
+        }
+    }
+}
+
+void ZPoolAllocatorReference::ResetAll()
+{
+    for (int i = 0; i < s_iNumPoolAllocators; ++i)
+        if (s_PoolAllocators[i])
+            s_PoolAllocators[i]->Reset(nullptr, 0);
+}
+
+void ZPoolAllocatorReference::ReportHighWaterMark() const
+{
+    if (!StatsOn())
+        return;
+    unsigned percent = m_lSize ? static_cast<unsigned>(uint64_t(m_lUsed) * 100 / m_lSize) : 0;
+    std::fprintf(stderr, "pool %-48s %7u of %7u bytes (%3u%%), %u peak\n", Name(), m_lUsed, m_lSize, percent, m_lPeak);
+}
+
+void ZPoolAllocatorReference::ReportHighWaterMarks()
+{
+    if (!StatsOn())
+        return;
+    for (int i = 0; i < s_iNumPoolAllocators; ++i)
+        if (s_PoolAllocators[i])
+            s_PoolAllocators[i]->ReportHighWaterMark();
+}
+
+void ZPoolAllocatorReference::CheckAllPools()
+{
+    if (StatsOn()) {
+        ++s_lStatsCalls;
+        if (s_lStatsCalls % 300 == 0) {
+            std::fprintf(stderr, "pool stats at frame %u:\n", s_lStatsCalls);
+            ReportHighWaterMarks();
+        }
+    }
+    for (int i = 0; i < s_iNumPoolAllocators; ++i)
+        if (s_PoolAllocators[i])
+            s_PoolAllocators[i]->CheckPool();
+}
