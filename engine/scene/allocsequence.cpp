@@ -156,6 +156,8 @@ namespace {
 
 // A registered provider is consumed by the load that uses it, whichever way the load ends; a
 // load that ends early also drops the blocks it read, so that nothing of them is applied later.
+// A load that completes has consumed it before the later stages, so a provider registered
+// during those stages is left for the next load.
 class SLoadGameExit {
 public:
     explicit SLoadGameExit(ZEngineDataBase& database) : m_rDatabase(database) {}
@@ -163,8 +165,8 @@ public:
     SLoadGameExit& operator=(const SLoadGameExit&) = delete;
     ~SLoadGameExit()
     {
-        ZLoadGameInfoBase::DestroyInstance();
         if (!m_bLoaded) {
+            ZLoadGameInfoBase::DestroyInstance();
             m_rDatabase.FreeSavedGameBlocks();
             m_rDatabase.m_bRestoringGame = false;
         }

@@ -186,10 +186,10 @@ void ZEngineDataBase::DoLoadScene()
         delete[] support;
         FreeSavedGameBlocks();
         m_bRestoringGame = false;
+        // The provider is consumed by a failed load too (a missing .sup ends it before the load
+        // sequence runs); a completed load consumed it before its later stages.
+        ZLoadGameInfoBase::DestroyInstance();
     }
-    // The provider is consumed by this load however it ended (a missing .sup ends it before the
-    // load sequence runs).
-    ZLoadGameInfoBase::DestroyInstance();
     system->UnlockRefs();
     ZLoader_Sequence_Player::End();
     system->ResetTime();

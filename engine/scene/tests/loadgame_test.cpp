@@ -5,6 +5,7 @@
 #include "engine/foundation/sysfile.h"
 #include "engine/render/drawbase.h"
 #include "engine/scene/eventbase.h"
+#include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/tests/memoryscene.h"
@@ -178,6 +179,39 @@ TEST_F(SceneLoadGame, AnIntactImageIsRestoredByTheLoad)
     EXPECT_FALSE(LoadFailed());
     EXPECT_EQ(Places(db), m_Changed);
     db.FreeSceneMemory();
+}
+
+// Game data that asks for a restore while the load finishes (after the load used its own
+// provider): that provider is the next load's.
+class SLateRestore : public ZGameData {
+public:
+    explicit SLateRestore(const SImage& image) : m_rImage(image) {}
+    int GetAmmoEnumId(const char*) override { return 0; }
+    void OnLevelChangeFinish() const override { Register(m_rImage); }
+
+private:
+    const SImage& m_rImage;
+};
+
+TEST_F(SceneLoadGame, AProviderRegisteredLateInTheLoadIsKeptForTheNextLoad)
+{
+    Reference();
+    for (const bool restoring : {false, true}) {
+        SCOPED_TRACE(restoring ? "restoring a saved game" : "a fresh load");
+        if (restoring)
+            Register(m_ChangedImage);
+        SLateRestore gameData(m_ChangedImage);
+        g_pGameData = &gameData;
+        SameSeed();
+        CMemorySceneDatabase db(m_Files);
+        const bool loaded = db.AllocSequence(nullptr);
+        g_pGameData = nullptr;
+        ASSERT_TRUE(loaded);
+        EXPECT_NE(ZLoadGameInfoBase::m_Instance, nullptr);
+        ZLoadGameInfoBase::DestroyInstance();
+        db.FreeSceneMemory();
+        Reset();
+    }
 }
 
 // Whichever way a load fails, its provider is gone and the blocks it read are dropped: the next

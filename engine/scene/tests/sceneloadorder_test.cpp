@@ -5,6 +5,7 @@
 #include "engine/foundation/sysfile.h"
 #include "engine/render/drawbase.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/enginesave.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
@@ -80,8 +81,16 @@ public:
         ZGameData::Init();
         m_iFreeAtInit = IDraw::Instance()->GetLargestFreeBlock();
     }
+    // Asks for a restore as the load finishes: that provider is for the next load.
+    void OnLevelChangeFinish() const override { ::new (s_Provider) SNextProvider(); }
     mutable int m_iFreeAtLoadDone = 0;
     int m_iFreeAtInit = 0;
+
+    class SNextProvider : public ZLoadGameInfoBase {
+    public:
+        IInputStream* CreateStream(const char*) override { return nullptr; }
+    };
+    alignas(SNextProvider) static inline unsigned char s_Provider[sizeof(SNextProvider)];
 };
 
 TEST(SceneLoadOrder, ArchivesAreReleasedOnceTheObjectsExist)
@@ -119,6 +128,9 @@ TEST(SceneLoadOrder, ArchivesAreReleasedOnceTheObjectsExist)
             // objects data's earlier: nothing is left to free when the load returns.
             EXPECT_GT(gameData.m_iFreeAtInit, gameData.m_iFreeAtLoadDone);
             EXPECT_EQ(draw.GetLargestFreeBlock(), gameData.m_iFreeAtInit);
+            EXPECT_EQ(static_cast<void*>(ZLoadGameInfoBase::m_Instance), static_cast<void*>(SProbeGameData::s_Provider))
+                << "a provider registered as the load finishes is left for the next load";
+            ZLoadGameInfoBase::DestroyInstance();
             db.FreeSceneMemory();
         }
         g_pGameData = nullptr;
