@@ -196,8 +196,15 @@ int32_t FsZip_t::read(IOFSHandle_t* h, void* buffer, int32_t length)
         if (handle->m_lStatus == Z_STREAM_END)
             break;
         if (handle->m_lStatus == Z_BUF_ERROR) {
-            if (stream->avail_out == outBefore && n == 0)
-                break;  // no input left for more output
+            if (stream->avail_out == outBefore && n == 0) {
+                // No input left for more output: with every compressed byte read and no end
+                // of stream, the member is cut short.
+                if (handle->m_lPosition == end) {
+                    handle->m_lStatus = Z_DATA_ERROR;
+                    failed = true;
+                }
+                break;
+            }
             continue;
         }
         if (handle->m_lStatus != Z_OK) {

@@ -234,6 +234,42 @@ TEST_F(FoundationZipAnswers, AFailingInflateDeliversTheBytesBeforeIt)
     }
 }
 
+// A member whose deflate stream stops after 64,000 good bytes, its compressed bytes all read
+// and no end in sight, fails as zipfile's read does: a stream delivers the good bytes and then
+// reports -1, never the 0 of a member that ended.
+TEST_F(FoundationZipAnswers, AStreamCutShortFails)
+{
+    const std::string path = m_dir / "cut.zip";
+    const std::string goodPath = m_dir / "good.bin";
+    ASSERT_TRUE(kvntest::ZipFixture({"badblock", path, goodPath, "cut"}));
+    std::string good;
+    ASSERT_TRUE(kvntest::ReadFile(goodPath, &good));
+    Answers python;
+    ASSERT_TRUE(PythonAnswers(path, &python));
+    ASSERT_EQ(python.size(), 3u);
+    EXPECT_EQ(python[1], (std::pair<std::string, std::string>{"bad.bin", "failed"}));
+
+    FsZip_t zip;
+    ASSERT_TRUE(Open(zip, path));
+    for (const auto& entry : python)
+        EXPECT_EQ(Loaded(zip, entry.first), entry.second) << entry.first;
+    for (int32_t piece : {100000, 64000, 4096}) {
+        SCOPED_TRACE(piece);
+        IOFSHandle_t* handle = zip.open("bad.bin", IOFS_STREAM);
+        ASSERT_NE(handle, nullptr);
+        std::string out;
+        std::string buffer(static_cast<size_t>(piece), '\0');
+        int32_t n;
+        while ((n = zip.read(handle, buffer.data(), piece)) > 0)
+            out.append(buffer.data(), static_cast<size_t>(n));
+        EXPECT_EQ(n, -1);
+        EXPECT_EQ(zip.read(handle, buffer.data(), piece), -1);
+        EXPECT_FALSE(zip.eof(handle));
+        EXPECT_EQ(out, good);
+        zip.close(handle);
+    }
+}
+
 // The end record is found however far back it lies (zipfile gives up after 64 KiB and a
 // record's length); the members are zipfile's answers for the archive without the tail.
 TEST_F(FoundationZipAnswers, EndRecordsFarFromTheEnd)
