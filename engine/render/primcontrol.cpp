@@ -91,11 +91,11 @@ uint32_t ZPrimControlBase::GetBasePrim(uint32_t)
     ZFatalTrap("prims: GetBasePrim has no answer in this store");
 }
 
-uint32_t ZPrimControlBase::GetPrimPropertyBones(uint32_t prim)
+void* ZPrimControlBase::GetPrimPropertyBones(uint32_t prim)
 {
-    if (GetPrimType(prim) != 7 || !(PrimField<uint8_t>(prim, 12) & 1))
-        return 0;
-    return PrimField<uint32_t>(PrimField<uint32_t>(prim, 16), 4);
+    if (!PrimBlock(prim) || GetPrimType(prim) != 7 || !(PrimField<uint8_t>(prim, 12) & 1))
+        return nullptr;
+    return PrimBlock(PrimField<uint32_t>(PrimField<uint32_t>(prim, 16), 4));
 }
 
 uint8_t ZPrimControlBase::GetPrimColiBits(uint32_t prim)

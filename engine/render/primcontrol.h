@@ -196,7 +196,8 @@ public:
     static void FreePrimList(uint32_t* block, unsigned count);
     static void FreeSpriteArrays(SSpriteArray* block, unsigned count);
 
-    uint32_t GetPrimPropertyBones(uint32_t prim);
+    // The property-bones data of a material mesh (kind 7), or null.
+    void* GetPrimPropertyBones(uint32_t prim);
     uint8_t GetPrimColiBits(uint32_t prim);
 
 protected:

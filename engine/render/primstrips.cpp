@@ -175,9 +175,10 @@ int32_t Trunc(float v)
     return static_cast<int32_t>(v);
 }
 
+// Rounding half away from zero (adding 0.5 first would carry values just below one half up).
 int32_t RoundAway(float v)
 {
-    return Trunc(v < 0 ? v - 0.5f : v + 0.5f);
+    return Trunc(std::round(v));
 }
 
 }  // namespace
@@ -321,8 +322,11 @@ void ZPrimControlPS2::SetPrimExtraData(uint32_t prim, int what, const void* valu
         }
         uint32_t size = 0;
         unsigned char* block = PrimBlock(stream, &size);
-        const uint32_t fit = block ? size / 4 : 0;
-        const uint32_t n = static_cast<uint32_t>(count) < fit ? static_cast<uint32_t>(count) : fit;
+        // One value per vertex of the chunks, and no more than the stream holds.
+        const uint32_t vertices = static_cast<uint32_t>(StripVertexCount(prim));
+        uint32_t n = block ? size / 4 : 0;
+        n = vertices < n ? vertices : n;
+        n = static_cast<uint32_t>(count) < n ? static_cast<uint32_t>(count) : n;
         if (n)
             std::memcpy(block, values, 4u * n);
         return;

@@ -86,7 +86,10 @@ void ZRenderBaseDll::ExchangeObject(ISerializerStream& stream)
         stream.ExchangeRaw(stream.GetToken("RunTimePrims"), bytes.data(), length);
     unsigned first = 0;
     stream.Exchange("firstHandle", first);
-    first = g_lPrimHandleToPointerCount;
+    // The first run-time handle follows the file's handles: another value belongs to another
+    // prim file.
+    if (first != g_lPrimHandleToPointerCount)
+        return MarkSavedPrimsDamaged("firstHandle");
     unsigned count = 0;
     stream.Exchange("handleCount", count);
     if (count > kPrimHandleLast + 1 - first || first + count > g_lPrimHandleToPointerFreeBack + 1 ||

@@ -146,6 +146,28 @@ TEST_F(PrimStore, TexturesCopiesAndVariants)
     EXPECT_EQ(static_cast<float*>(m_pStore->GetGlobalPrimBones(Kit("boned")))[0], 2.0f);
 }
 
+TEST_F(PrimStore, MaterialMeshesNameTheirMaterialsAndPropertyBones)
+{
+    // A kind-7 prim: property bones through the record at byte 16, materials 0 to 1.
+    Install(PyPrims(
+        "bones = p.add(P.struct.pack('<4f', 1, 2, 3, 4))\n"
+        "holder = p.add(P.struct.pack('<II', 0, bones))\n"
+        "mats = [p.add(bytes(18) + P.struct.pack('<H', 40 + k)) for k in range(2)]\n"
+        "table = p.add(P.struct.pack('<2I', *mats))\n"
+        "r = bytearray(P.header(7) + bytes(36))\n"
+        "r[12] = 1\n"
+        "P.struct.pack_into('<III', r, 16, holder, 1, table)\n"
+        "p.add(r)\n"));
+    const uint32_t mesh = 6, bones = 1;
+    EXPECT_EQ(m_pStore->GetMaterialIdFromPrim(mesh, 0), 40);
+    EXPECT_EQ(m_pStore->GetMaterialIdFromPrim(mesh, 1), 41) << "up to the bound at byte 20";
+    EXPECT_EQ(m_pStore->GetMaterialIdFromPrim(mesh, 2), 0);
+    EXPECT_EQ(m_pStore->GetPrimPropertyBones(mesh), m_pStore->GetPrimData(bones)) << "the data, as the bone tables";
+    const uint8_t none = 0;
+    PrimWrite(mesh, 12, &none, 1);
+    EXPECT_EQ(m_pStore->GetPrimPropertyBones(mesh), nullptr);
+}
+
 TEST_F(PrimStore, ColoursPackAlphaRedGreenBlue)
 {
     uint32_t packed = 0;

@@ -146,6 +146,29 @@ TEST_F(PrimStrips, TextureCoordinatesNormalsAndValues)
     EXPECT_EQ(m_pStore->GetPrimType(kCollisionPrim), 6);
 }
 
+TEST_F(PrimStrips, RoundingIsHalfAwayFromZeroAndValuesStopAtTheLastVertex)
+{
+    // Two vertices; the value stream has room for four words.
+    InstallPy(
+        "ct, pos, tex = P.strip_streams(p, [(1.0, (0, 0, 0, 0), [(0, 0, 0, 0), (0, 0, 0, 0)], 1)])\n"
+        "values = p.add(bytes(16))\n"
+        "p.add(P.strip_record(0, pos=pos, uv=tex, chunks=ct, chunk_count=1, values=values, uv_scale=1.0))\n");
+    const uint32_t prim = 5, textures = 3, values = 4;
+    // Just below one half rounds to 0 (adding 0.5 in floats would give 1).
+    const float uv[4] = {0.49999997f, -0.49999997f, 2.5f, -2.5f};
+    m_pStore->SetPrimExtraData(prim, 8, uv, 2);
+    EXPECT_EQ(PrimField<int32_t>(textures, 0), 0);
+    EXPECT_EQ(PrimField<int32_t>(textures, 4), 0);
+    EXPECT_EQ(int8_t(PrimField<uint8_t>(textures, 32 + 4)), 3);
+    EXPECT_EQ(int8_t(PrimField<uint8_t>(textures, 32 + 5)), -3);
+
+    const uint32_t words[4] = {1, 2, 3, 4};
+    m_pStore->SetPrimExtraData(prim, 2, words, 4);
+    EXPECT_EQ(PrimField<uint32_t>(values, 4), 2u);
+    EXPECT_EQ(PrimField<uint32_t>(values, 8), 0u) << "input past the last vertex changes nothing";
+    EXPECT_EQ(PrimField<uint32_t>(values, 12), 0u);
+}
+
 TEST_F(PrimStrips, EntriesKeysAndCopiesWithPositions)
 {
     InstallPy(kThreeChunks);

@@ -133,17 +133,20 @@ TEST_F(RuntimePrims, ValuesOutsideTheRunTimeAreaMarkTheSavedGameDamaged)
         unsigned length;
         unsigned count;
         unsigned long offset;
+        unsigned first = 0;
     } cases[] = {
         {"length past the area", kPrimRunTimeArea + 1, 0, 0},
         {"count past the temporary handles", 16, 0x9FFF, dataEnd},
         {"offset below the data end", 16, 1, dataEnd - 1},
         {"offset past the saved prims", 16, 1, dataEnd + 16},
+        {"first handle of another prim file", 16, 1, dataEnd, n + 1},
+        {"first handle inside the file's handles", 16, 1, dataEnd, n - 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
         const SSaved saved = Save([&](ISerializerStream& s) {
-            unsigned length = c.length, first = n, count = c.count;
+            unsigned length = c.length, first = c.first ? c.first : n, count = c.count;
             s.Exchange("lRunTimePrimsLength", length);
             std::string bytes(length <= kPrimRunTimeArea ? length : 0, 'x');
             if (!bytes.empty())
