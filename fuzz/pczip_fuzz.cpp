@@ -1,7 +1,9 @@
 // The zipped-installation index on arbitrary bytes: the input is written to a file that is
 // opened as an installation; when it indexes, its root is listed and every top-level child
-// looked up (files are extracted into a scratch user folder).
+// looked up (files are extracted into a scratch user folder). The same bytes are read as a PC
+// scene archive, one member picked by its name's ending.
 #include "host/pcdata/pczip.h"
+#include "host/sound/pcscenezip.h"
 #include "host/userdir.h"
 
 #include <SDL3/SDL_filesystem.h>
@@ -64,5 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SDL_RemovePath(out);
     }
     PcZipClose();
+    unsigned length = 0;
+    SDL_free(PcSceneZipMember(zip.c_str(), ".anm", &length));
     return 0;
 }

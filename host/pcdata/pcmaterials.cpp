@@ -126,6 +126,22 @@ struct SReader {
         SEntry child;
         return Child(parent, tag, &child) && Floats(child, values);
     }
+
+    // The first float of a float child: inline, or the first word at its offset.
+    bool ChildFirstFloat(const SEntry& parent, uint32_t tag, float* value) const
+    {
+        SEntry child;
+        if (!Child(parent, tag, &child) || child.type != kFloats || child.count == 0)
+            return false;
+        uint32_t bits = child.data;
+        if (child.count > 1) {
+            if (!Inside(child.data, 4))
+                return false;
+            bits = Word(child.data);
+        }
+        SDL_memcpy(value, &bits, 4);
+        return true;
+    }
 };
 
 #define FIELD(name) {#name, offsetof(SPcMaterial, name)}
@@ -304,9 +320,9 @@ void RenderStates(const SReader& reader, const SEntry& binding, SPcMaterial* m)
         char text[32];
         reader.ChildString(binding, Tag("BMOD"), text, sizeof text);
         m->blendMode = BlendMode(text);
-        float opacity[4];
-        if (reader.ChildFloats(binding, Tag("OPAC"), opacity))
-            m->opacity = opacity[0];
+        float opacity;
+        if (reader.ChildFirstFloat(binding, Tag("OPAC"), &opacity))
+            m->opacity = opacity;
     }
     if (reader.ChildInt(binding, Tag("ATST"), &value))
         m->alphaTest = value ? 1 : 0;
@@ -316,9 +332,9 @@ void RenderStates(const SReader& reader, const SEntry& binding, SPcMaterial* m)
         m->fogEnable = value ? 1 : 0;
     if (reader.ChildInt(binding, Tag("ZBIA"), &value))
         m->zBias = Clamp255(value);
-    float offset[4];
-    if (reader.ChildFloats(binding, Tag("ZOFF"), offset))
-        m->zOffset = offset[0];
+    float offset;
+    if (reader.ChildFirstFloat(binding, Tag("ZOFF"), &offset))
+        m->zOffset = offset;
     SEntry cull;
     if (reader.Child(binding, Tag("CULL"), &cull)) {
         char text[32];

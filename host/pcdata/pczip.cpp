@@ -235,8 +235,10 @@ const char* PcZipRoot(const char* path)
     static char s_szEmpty[1] = "";
     SLock lock;
     char source[kUserPathMax];
-    if (!UserResolveContainerPath(path, source))
+    if (!UserResolveContainerPath(path, source)) {
+        CloseAll();
         return s_szEmpty;
+    }
     SDL_PathInfo info;
     SDL_zero(info);
     const bool described = SDL_GetPathInfo(source, &info);

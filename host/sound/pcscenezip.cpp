@@ -81,7 +81,8 @@ uint8_t* PcSceneZipMember(const char* archivePath, const char* suffix, unsigned*
         unz_file_info64 info;
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
-        if (!EndsWith(name, suffix))
+        // A name that does not fit the buffer is not terminated in it, and is no member we read.
+        if (info.size_filename >= sizeof name || !EndsWith(name, suffix))
             continue;
         if ((info.flag & 1) || (info.compression_method != 0 && info.compression_method != Z_DEFLATED) ||
             info.uncompressed_size > kMaxMember || unzOpenCurrentFile(zip) != UNZ_OK)

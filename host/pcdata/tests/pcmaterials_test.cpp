@@ -154,6 +154,21 @@ TEST_F(PcDataMaterials, ReadsInstancesAndBindings)
     EXPECT_EQ(PcFindMaterial(&table, 0), nullptr);
 }
 
+// Opacity and depth offset need only their first float: the rest of a longer array may lie
+// past the member's end.
+TEST_F(PcDataMaterials, RenderStatesReadOnlyTheFirstFloat)
+{
+    SPcMaterials table;
+    ASSERT_TRUE(Parse(R"({"instances": [{"bind": [["RSTA", {"BENA": 1, "OPAC": {"type": 0, "count": 3, "tail": [0.25]}}]]},
+                                        {"bind": [["RSTA", {"ZOFF": {"type": 0, "count": 4, "tail": [0.5]}}]]}]})",
+                      &table));
+    ASSERT_NE(PcFindMaterial(&table, 0), nullptr);
+    ASSERT_NE(PcFindMaterial(&table, 1), nullptr);
+    EXPECT_EQ(PcFindMaterial(&table, 0)->opacity, 0.25f);
+    EXPECT_EQ(PcFindMaterial(&table, 1)->zOffset, 0.5f);
+    PcFreeMaterials(&table);
+}
+
 TEST_F(PcDataMaterials, KeepsTheFirst2048Instances)
 {
     SPcMaterials table;

@@ -117,6 +117,23 @@ TEST(PcDataZip, FindsTheInstallationInside)
     EXPECT_STREQ(PcZipRoot(nullptr), "");
 }
 
+// Any failed open leaves nothing open, also when the path cannot even be resolved.
+TEST(PcDataZip, FailedOpenClosesThePreviousOne)
+{
+    hosttest::SettingsSandbox sandbox;
+    SClose close;
+    const std::string zip = sandbox.dir() / "top.zip";
+    ASSERT_TRUE(hosttest::MakeZips({{zip, {"Scenes/TeskerAshenTally.zip"}}}));
+    for (const char* failing : {"", static_cast<const char*>(nullptr)}) {
+        const std::string root = PcZipRoot(zip.c_str());
+        ASSERT_EQ(root, ExpectedRoot(sandbox, zip));
+        ASSERT_TRUE(PcZipIsRoot(root.c_str()));
+        EXPECT_STREQ(PcZipRoot(failing), "");
+        EXPECT_FALSE(PcZipIsRoot(root.c_str()));
+        EXPECT_FALSE(PcZipList(root.c_str(), [](void*, const char*, bool) {}, nullptr));
+    }
+}
+
 TEST(PcDataZip, EntryCountLimit)
 {
     hosttest::SettingsSandbox sandbox;

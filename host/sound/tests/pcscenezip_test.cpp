@@ -45,4 +45,19 @@ TEST(SoundPcSceneZip, FindsTheSceneArchiveAndReadsAMember)
     EXPECT_EQ(PcSceneZipMember((scenes + "/none.zip").c_str(), ".anm", &length), nullptr);
 }
 
+// An entry name longer than the name buffer is passed over, never read as text past its end.
+TEST(SoundPcSceneZip, PassesOverOverlongNames)
+{
+    kvntest::TempDir dir;
+    const std::string zip = dir / "long.zip";
+    kvntest::SProcessResult r = kvntest::RunPython(
+        {kvntest::FixturePath("pczip.py"), "make", zip, std::string(1500, 'a') + ".anm=long", "b.anm=@300"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    unsigned length = 0;
+    uint8_t* data = PcSceneZipMember(zip.c_str(), ".anm", &length);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(length, 300u);
+    SDL_free(data);
+}
+
 }  // namespace
