@@ -377,30 +377,27 @@ float ZActionMapTree::EvaluateAnalog()
     }
 }
 
-const char* ZActionMapTree::GetKeyName() const
+// The device's name of this node's control: its system name for digital controls when asked.
+static const char* ControlName(const ZActionMapTree& node, bool system)
 {
     ZSysInput* input = SysInput::instance;
-    ZInputDevice* device = input ? input->GetDevice(m_iDevice) : nullptr;
-    if (!device || m_iControl < 0)
+    ZInputDevice* device = input ? input->GetDevice(node.m_iDevice) : nullptr;
+    if (!device || node.m_iControl < 0)
         return "";
     const char* name = nullptr;
-    if (IsDigitalControl())
-        name = device->DigitalName(m_iControl);
-    else if (m_nKind == eAna || m_nKind == eRel)
-        name = device->AnalogName(m_iControl);
+    if (node.IsDigitalControl())
+        name = system ? device->DigitalSystemName(node.m_iControl) : device->DigitalName(node.m_iControl);
+    else if (node.m_nKind == ZActionMapTree::eAna || node.m_nKind == ZActionMapTree::eRel)
+        name = device->AnalogName(node.m_iControl);
     return name ? name : "";
+}
+
+const char* ZActionMapTree::GetKeyName() const
+{
+    return ControlName(*this, false);
 }
 
 const char* ZActionMapTree::GetSystemKeyName(bool) const
 {
-    ZSysInput* input = SysInput::instance;
-    ZInputDevice* device = input ? input->GetDevice(m_iDevice) : nullptr;
-    if (!device || m_iControl < 0)
-        return "";
-    const char* name = nullptr;
-    if (IsDigitalControl())
-        name = device->DigitalSystemName(m_iControl);
-    else if (m_nKind == eAna || m_nKind == eRel)
-        name = device->AnalogName(m_iControl);
-    return name ? name : "";
+    return ControlName(*this, true);
 }

@@ -2,7 +2,9 @@
 // out pointers into its own buffer, as the sector reader does), and the fixture generator.
 #pragma once
 
+#include "engine/foundation/fszip.h"
 #include "engine/foundation/iofsaccess.h"
+#include "engine/foundation/strreftab.h"
 #include "tests/support/testsupport.h"
 
 #include <cstdio>
@@ -88,6 +90,17 @@ inline std::string Md5Tree(const std::string& directory)
     options.workDir = directory;
     SProcessResult r = RunProcess({"sh", "-c", "find . -type f | LC_ALL=C sort | xargs -d '\\n' md5sum"}, options);
     return r.out;
+}
+
+// The member names of an archive's directory, in directory order.
+inline std::vector<std::string> ZipDirectory(FsZip_t& zip)
+{
+    STRREFTAB table(256, 0);
+    zip.GetDirectory(&table);
+    std::vector<std::string> names;
+    for (int i = 0; i < table.Count(); ++i)
+        names.push_back(STRREFTAB::Text(table.GetRefPtrNr(i)));
+    return names;
 }
 
 }  // namespace kvntest

@@ -12,18 +12,10 @@
 
 namespace {
 
+using kvntest::ZipDirectory;
+
 using kvntest::FileAccessLayer;
 using kvntest::TempDir;
-
-std::vector<std::string> Directory(FsZip_t& zip)
-{
-    STRREFTAB table(256, 0);
-    zip.GetDirectory(&table);
-    std::vector<std::string> names;
-    for (int i = 0; i < table.Count(); ++i)
-        names.push_back(STRREFTAB::Text(table.GetRefPtrNr(i)));
-    return names;
-}
 
 std::string LoadAll(FsZip_t& zip, const std::string& name)
 {
@@ -82,7 +74,7 @@ TEST_F(FoundationZipReader, MembersMatchTheirSources)
             const std::string out = m_dir / ("out-" + std::to_string(overlayed) + "-" +
                                              archive.path.substr(archive.path.rfind('/') + 1));
             int files = 0;
-            for (const std::string& name : Directory(zip)) {
+            for (const std::string& name : ZipDirectory(zip)) {
                 if (name.back() == '/')
                     continue;  // folder entries of the zip tool
                 ASSERT_TRUE(kvntest::MakeDirs(out + "/" + name.substr(0, name.rfind('/') + 1)));
@@ -185,7 +177,7 @@ TEST_F(FoundationZipReader, InvalidatedMembersAreHidden)
     EXPECT_FALSE(zip.Exists("*.gms"));
     EXPECT_EQ(zip.GetSize("Scenes/M00/Level.GMS"), -1);
     EXPECT_FALSE(zip.InvalidateFile("Scenes/M00/Level.GMS"));
-    std::vector<std::string> names = Directory(zip);
+    std::vector<std::string> names = ZipDirectory(zip);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Scenes/M00/Level.GMS"), 0);
     EXPECT_EQ(names.size(), 6u);
 }
@@ -235,7 +227,7 @@ TEST_F(FoundationZipReader, EngineEndRecordChoosesTheDirectory)
         FsZip_t zip;
         zip.SetAccessLayer(&layer);
         ASSERT_TRUE(zip.initFS(path.c_str(), IOFS_PHYSICAL));
-        EXPECT_EQ(Directory(zip).size(), 7u);
+        EXPECT_EQ(ZipDirectory(zip).size(), 7u);
         EXPECT_EQ(LoadAll(zip, "one.txt"), "x");
     }
 }

@@ -17,6 +17,8 @@
 
 namespace {
 
+using kvntest::ZipDirectory;
+
 using kvntest::FileAccessLayer;
 using kvntest::TempDir;
 
@@ -51,16 +53,6 @@ std::string Hex(const std::string& bytes)
         out += digits[c & 15];
     }
     return out;
-}
-
-std::vector<std::string> Directory(FsZip_t& zip)
-{
-    STRREFTAB table(256, 0);
-    zip.GetDirectory(&table);
-    std::vector<std::string> names;
-    for (int i = 0; i < table.Count(); ++i)
-        names.push_back(STRREFTAB::Text(table.GetRefPtrNr(i)));
-    return names;
 }
 
 // The member through Load, as hex, or "failed".
@@ -142,7 +134,7 @@ TEST_F(FoundationZipAnswers, NamesHeldTwiceGiveTheLaterCopy)
         ASSERT_EQ(python.size(), 5u);
         FsZip_t zip;
         ASSERT_TRUE(Open(zip, path));
-        EXPECT_EQ(Directory(zip), Names(python));
+        EXPECT_EQ(ZipDirectory(zip), Names(python));
         for (const auto& entry : python) {
             // zipfile's answer for the last entry of this name in any case.
             std::string expected;
@@ -159,12 +151,12 @@ TEST_F(FoundationZipAnswers, NamesHeldTwiceGiveTheLaterCopy)
         // Hiding: the directory scan meets the first copy; the name leaves the cache.
         EXPECT_TRUE(zip.InvalidateFile("Scenes/dup.txt"));
         EXPECT_FALSE(zip.Exists("Scenes/dup.txt"));
-        EXPECT_EQ(Directory(zip), (std::vector<std::string>{"one.txt", "Scenes/dup.txt", "Case.txt", "CASE.TXT"}));
+        EXPECT_EQ(ZipDirectory(zip), (std::vector<std::string>{"one.txt", "Scenes/dup.txt", "Case.txt", "CASE.TXT"}));
         EXPECT_EQ(Loaded(zip, "scenes/dup*"), Hex("second copy, longer"));
         EXPECT_TRUE(zip.InvalidateFile("Scenes\\DUP.txt"));
         EXPECT_FALSE(zip.Exists("Scenes/dup*"));
         EXPECT_FALSE(zip.InvalidateFile("Scenes/dup.txt"));
-        EXPECT_EQ(Directory(zip).size(), 3u);
+        EXPECT_EQ(ZipDirectory(zip).size(), 3u);
         EXPECT_EQ(Loaded(zip, "one.txt"), Hex("x"));
     }
 }
@@ -294,7 +286,7 @@ TEST_F(FoundationZipAnswers, EndRecordsFarFromTheEnd)
             EXPECT_EQ(exitCode, 3) << "zipfile refuses the archive";
             FsZip_t zip;
             ASSERT_TRUE(Open(zip, path));
-            EXPECT_EQ(Directory(zip), Names(expected));
+            EXPECT_EQ(ZipDirectory(zip), Names(expected));
             for (const auto& entry : expected)
                 EXPECT_EQ(Loaded(zip, entry.first), entry.second) << entry.first;
         }
@@ -325,7 +317,7 @@ TEST_F(FoundationZipAnswers, TheWritingModesAndTheNameCache)
         EXPECT_EQ(zip.Exists("Scenes\\M00\\level.gms"), c.plainFound);
         EXPECT_TRUE(zip.Exists("one.*"));
         EXPECT_EQ(Loaded(zip, "one.t*"), Hex("x"));
-        EXPECT_EQ(Directory(zip).size(), 7u);
+        EXPECT_EQ(ZipDirectory(zip).size(), 7u);
         m_Layer.m_lWrites = 0;
         zip.unloadFS();
         EXPECT_EQ(m_Layer.m_lWrites, c.mode == IOFS_PHYSICAL ? 0 : 2);
