@@ -175,6 +175,13 @@ int32_t Trunc(float v)
     return static_cast<int32_t>(v);
 }
 
+// The difference a - b in 32-bit wrap-around arithmetic: only its low bits are stored as a
+// delta, and those equal the low bits of the exact difference even when that overflows 32 bits.
+int32_t WrapSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 // Rounding half away from zero (adding 0.5 first would carry values just below one half up).
 int32_t RoundAway(float v)
 {
@@ -377,9 +384,9 @@ void ZPrimControlPS2::SetPrimExtraData(uint32_t prim, int what, const void* valu
                         uv.SetBase(3, ny);
                         pos.SetBase(3, nz);
                     } else {
-                        uv.SetDelta(i, 2, nx - run[0]);
-                        uv.SetDelta(i, 3, ny - run[1]);
-                        pos.SetDelta(i, 3, nz - run[2]);
+                        uv.SetDelta(i, 2, WrapSub(nx, run[0]));
+                        uv.SetDelta(i, 3, WrapSub(ny, run[1]));
+                        pos.SetDelta(i, 3, WrapSub(nz, run[2]));
                     }
                     run[0] = nx, run[1] = ny, run[2] = nz;
                 } else {
@@ -390,7 +397,7 @@ void ZPrimControlPS2::SetPrimExtraData(uint32_t prim, int what, const void* valu
                         if (i == 0)
                             uv.SetBase(k, t[k]);
                         else
-                            uv.SetDelta(i, k, t[k] - run[k]);
+                            uv.SetDelta(i, k, WrapSub(t[k], run[k]));
                         run[k] = t[k];
                     }
                 }
