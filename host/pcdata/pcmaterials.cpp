@@ -2,6 +2,7 @@
 // and trees of 16-byte entries whose tags are stored as little-endian words. Every offset is
 // checked against the member; what cannot be read is skipped, entry by entry.
 #include "host/pcdata/pcmaterials.h"
+#include "engine/foundation/lebytes.h"
 
 #include <SDL3/SDL_stdinc.h>
 #include <cstddef>
@@ -33,11 +34,7 @@ struct SReader {
 
     bool Inside(uint64_t offset, uint64_t length) const { return offset <= lSize && length <= lSize - offset; }
 
-    uint32_t Word(size_t offset) const
-    {
-        const uint8_t* p = pData + offset;
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    }
+    uint32_t Word(size_t offset) const { return ReadLE32(pData + offset); }
 
     bool Entry(uint64_t offset, SEntry* entry) const
     {

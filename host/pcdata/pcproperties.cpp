@@ -1,6 +1,7 @@
 // The walk over a packed property stream. It knows no class but the decal system's shape:
 // every other value is only stepped over, with each payload checked against the stream's end.
 #include "host/pcdata/pcproperties.h"
+#include "engine/foundation/lebytes.h"
 
 #include <SDL3/SDL_stdinc.h>
 
@@ -11,11 +12,6 @@ constexpr unsigned kMaxDepth = 64;
 constexpr unsigned kNoted = 13;
 constexpr uint8_t kList = 1, kObject = 2, kListEnd = 0x7C, kNoPayload = 0x7D, kObjectEnd = 0x7E, kStreamEnd = 0x7F;
 constexpr uint32_t kFlagDictionary = 2, kFlagCountedBits = 4, kFlagStrings = 8;
-
-uint32_t U32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 struct SNode {
     uint8_t tag;
@@ -110,15 +106,15 @@ struct SWalker {
         case 13:
             if (!Skip(4))
                 return false;
-            return Skip(U32(pData + lAt - 4));
+            return Skip(ReadLE32(pData + lAt - 4));
         case 15:
             if (!(lFlags & kFlagCountedBits))
                 return Skip(4);
             if (!Skip(4))
                 return false;
-            if (uint64_t(U32(pData + lAt - 4)) * 4 > lSize - lAt)
+            if (uint64_t(ReadLE32(pData + lAt - 4)) * 4 > lSize - lAt)
                 return Fail("the stream ends inside a bitfield");
-            return Skip(uint64_t(U32(pData + lAt - 4)) * 4);
+            return Skip(uint64_t(ReadLE32(pData + lAt - 4)) * 4);
         case kListEnd:
         case kNoPayload:
         case kObjectEnd:
@@ -161,7 +157,7 @@ struct SWalker {
             return Fail("more decal systems than ZGeometryDecal holds");
         SPcDecalSystem& system = pSystems->aSystems[pSystems->lCount++];
         system.lCountOffset = static_cast<uint32_t>(v[6].position + 1);
-        system.lPcCount = U32(pData + v[6].position + 1);
+        system.lPcCount = ReadLE32(pData + v[6].position + 1);
         system.lListPosition = static_cast<uint32_t>(list->first);
         system.lListLength = list->count;
         const int32_t pcCount = static_cast<int32_t>(system.lPcCount);
@@ -186,14 +182,14 @@ struct SWalker {
     {
         if (!pData || lSize < kHeader || SDL_memcmp(pData, "IOPacked", 8) != 0)
             return Fail("not an IOPacked stream");
-        lFlags = U32(pData + 15);
+        lFlags = ReadLE32(pData + 15);
         if (pData[14] != 0 || (lFlags & kFlagDictionary))
             return Fail("big-endian and dictionary streams are not supported");
         lAt = kHeader;
         if (lFlags & kFlagStrings) {
             if (!Skip(8))
                 return false;
-            if (!Skip(U32(pData + lAt - 4)))
+            if (!Skip(ReadLE32(pData + lAt - 4)))
                 return false;
         }
         if (!Skip(4))

@@ -1,6 +1,7 @@
 // Converting a ".PRP" member: each decal system's count and decal list name the decal prims
 // that the prim conversion appends after the scene's own handles.
 #include "host/pcdata/pcconverter.h"
+#include "engine/foundation/lebytes.h"
 #include "host/pcdata/pcproperties.h"
 
 #include <SDL3/SDL_log.h>
@@ -46,7 +47,7 @@ bool PcConvertProperties(const uint8_t* stream, size_t size, const uint8_t* prm,
     if (!copy)
         return Reject(report, "out of memory");
     SDL_memcpy(copy, stream, size);
-    const uint32_t handles = uint32_t(prm[4]) | uint32_t(prm[5]) << 8 | uint32_t(prm[6]) << 16 | uint32_t(prm[7]) << 24;
+    const uint32_t handles = ReadLE32(prm + 4);
     for (uint32_t s = 0; s < systems.lCount; ++s) {
         const SPcDecalSystem& system = systems.aSystems[s];
         PutU32(copy + system.lCountOffset, system.lDecals);

@@ -1,6 +1,7 @@
 // Crowd static buffers: raw bone blocks get the console's rotation sign, flow light tables the
 // console's colour range. The member has no directory; blocks are found by their layouts.
 #include "host/pcdata/pcconverter.h"
+#include "engine/foundation/lebytes.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -18,14 +19,9 @@ constexpr size_t kLightRecord = 112;
 constexpr size_t kLights = kLightRecords * kLightRecord;   // 0x7000
 constexpr size_t kFlowMin = 0x7010;
 
-uint32_t U32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 float F32(const uint8_t* p)
 {
-    const uint32_t bits = U32(p);
+    const uint32_t bits = ReadLE32(p);
     float value;
     SDL_memcpy(&value, &bits, 4);
     return value;
@@ -62,7 +58,7 @@ size_t BoneBlockEnd(const uint8_t* data, size_t size, size_t at, uint32_t* rotat
     size_t expected = kBoneHead + 4 * size_t(tracks);
     uint32_t count = 0;
     for (unsigned t = 0; t < tracks; ++t) {
-        if (U32(head + kBoneHead + 4 * t) != expected || size - at < expected || size - at - expected < kTrackHead)
+        if (ReadLE32(head + kBoneHead + 4 * t) != expected || size - at < expected || size - at - expected < kTrackHead)
             return 0;
         const uint8_t* track = head + expected;
         const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(track, 0, 16));
@@ -91,7 +87,7 @@ void FlipRotations(uint8_t* block)
 {
     const unsigned tracks = block[0];
     for (unsigned t = 0; t < tracks; ++t) {
-        uint8_t* track = block + U32(block + kBoneHead + 4 * t);
+        uint8_t* track = block + ReadLE32(block + kBoneHead + 4 * t);
         const unsigned keys = unsigned(track[16]) | unsigned(track[17]) << 8;
         const size_t n = size_t(keys) * track[18];
         for (size_t k = 0; k < n; ++k) {
@@ -117,11 +113,11 @@ size_t FlowTableEnd(const uint8_t* data, size_t size, size_t at, size_t* lights)
     if (size - at < kFlowMin)
         return 0;
     const uint8_t* head = data + at;
-    const uint32_t length = U32(head + 4);
-    if (U32(head) != 1 || length < 0x7000 || U32(head + 8) || U32(head + 12) || length > size - at)
+    const uint32_t length = ReadLE32(head + 4);
+    if (ReadLE32(head) != 1 || length < 0x7000 || ReadLE32(head + 8) || ReadLE32(head + 12) || length > size - at)
         return 0;
-    const uint32_t a = U32(head + 16);
-    const uint32_t b = U32(head + 20);
+    const uint32_t a = ReadLE32(head + 16);
+    const uint32_t b = ReadLE32(head + 20);
     if (!InRange(a, 4, 512) || !InRange(b, 4, 512))
         return 0;
     // All sizes below stay far under 2^32 per part; sums are checked against the stated length.
@@ -129,8 +125,8 @@ size_t FlowTableEnd(const uint8_t* data, size_t size, size_t at, size_t* lights)
     auto pair = [&](uint32_t* x, uint32_t* y) {
         if (offset + 8 > length)
             return false;
-        *x = U32(head + offset);
-        *y = U32(head + offset + 4);
+        *x = ReadLE32(head + offset);
+        *y = ReadLE32(head + offset + 4);
         offset += 8;
         return true;
     };
@@ -148,7 +144,7 @@ size_t FlowTableEnd(const uint8_t* data, size_t size, size_t at, size_t* lights)
     offset += kLights;
     if (offset + 4 > length)
         return 0;
-    const uint32_t extra = U32(head + offset);
+    const uint32_t extra = ReadLE32(head + offset);
     if (extra > 4096)
         return 0;
     offset += 4 + uint64_t(extra) * 52;
