@@ -32,7 +32,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev libpng-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  glslang-tools spirv-tools
+  glslang-tools spirv-tools spirv-cross pngcheck xdotool sox ffmpeg python3-pil
   python3 python3-numpy zip unzip
   clang libclang-rt-14-dev llvm lld
   libvulkan-dev mesa-vulkan-drivers vulkan-tools

@@ -1,5 +1,11 @@
-// The developer tools as the program's entry and main loop see them.
+// The developer tools as the program's entry, main loop, renderer and input see them.
 #pragma once
+
+#include <cstdint>
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_gpu.h>
+#include <SDL3/SDL_video.h>
 
 // Profiler start hook.
 void ProfilerStart();
@@ -7,3 +13,25 @@ void ProfilerStart();
 void DebugUiApplyPending();
 // Adds the frame's main-loop time to the frame statistics.
 void DebugStatsAddMainLoop(float milliseconds);
+
+// The debug overlay: start and end with the renderer's device, building a frame, drawing it
+// onto a texture (a null texture draws nothing), and what it takes of input.
+void DebugUiInitialize(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUTextureFormat swapchainFormat);
+void DebugUiShutdown();
+void DebugUiBeginFrame();
+void DebugUiRender(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* texture);
+bool DebugUiIsOpen();
+bool DebugUiWantsKeyboard();
+void DebugUiProcessEvent(const SDL_Event& event);
+
+// The renderer's per-frame statistics.
+void DebugStatsBeginGameFrame(uint32_t drawRecords, uint32_t vertices, uint32_t indices,
+                              uint32_t uniformBlocks, uint32_t passes, bool overflow);
+void DebugStatsAddOverlay(float milliseconds);
+void DebugStatsAddRender(float milliseconds);
+void DebugStatsAddWait(float milliseconds);
+void DebugStatsAddSwapchainWait(float milliseconds);
+void DebugStatsEndFlip();
+
+// Set by the test driver to capture the next frames; the renderer lowers it by one each frame.
+extern int32_t g_lCaptureBurst;
