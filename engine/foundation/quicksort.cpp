@@ -13,10 +13,14 @@ unsigned NextPivotOffset(int first, int last)
     return (uSeed & 0xFFFFFF) % static_cast<unsigned>(last - first + 1);
 }
 
+// Every range handed in takes one partition step, a range of one key too (its pivot draw
+// advances the shared seed); an empty range has no pivot to draw.
 template <class K, class Swap>
 void Sort(K* keys, int first, int last, Swap swapValues)
 {
-    while (first < last) {
+    if (first > last)
+        return;
+    do {
         K pivot = keys[first + static_cast<int>(NextPivotOffset(first, last))];
         int i = first;
         int j = last;
@@ -37,7 +41,7 @@ void Sort(K* keys, int first, int last, Swap swapValues)
         if (first < j)
             Sort(keys, first, j, swapValues);
         first = i;
-    }
+    } while (first < last);
 }
 
 }  // namespace

@@ -250,16 +250,26 @@ void ZMalloc::AddBlock(void* start, uint32_t length)
     AddClearedBlock(start, length);
 }
 
+// Chunks are laid out over the block's length rounded down to 16 bytes; the last 1-15 bytes of
+// an uneven block stay unused. A chunk reaching into them would have an uneven size: cutting it
+// could leave a free chunk of 9-15 bytes, too short for its two list links (they would overwrite
+// the header behind it), and chunks cut from its end would not be 16-byte aligned.
+static uint32_t ChunkedLength(uint32_t length)
+{
+    return length & ~15u;
+}
+
 void ZMalloc::AddClearedBlock(void* start, uint32_t length)
 {
     uint8_t* b = static_cast<uint8_t*>(start);
-    if (!b || length < kBlockOverhead + 32 || length > 0x7FFFFFF0u)
+    uint32_t chunked = ChunkedLength(length);
+    if (!b || chunked < kBlockOverhead + 32 || length > 0x7FFFFFF0u)
         ZFatalTrap("heap: cannot manage a block of %u bytes at %p", length, start);
     m_lTotalBlockBytes += length;
     std::memcpy(b + 16, &length, sizeof length);
     auto* first = reinterpret_cast<SMallocFreeHeader*>(b + 32);
-    first->m_lSize = static_cast<int32_t>(length - kBlockOverhead);
-    auto* end = reinterpret_cast<SMallocFreeHeader*>(b + length - kHeader);
+    first->m_lSize = static_cast<int32_t>(chunked - kBlockOverhead);
+    auto* end = reinterpret_cast<SMallocFreeHeader*>(b + chunked - kHeader);
     end->m_lPrevSize = first->m_lSize;
     AddHeaderToBin(first);
 }
@@ -270,7 +280,7 @@ void ZMalloc::RemoveBlock(void* start)
     uint32_t length;
     std::memcpy(&length, b + 16, sizeof length);
     auto* first = reinterpret_cast<SMallocFreeHeader*>(b + 32);
-    if (first->m_lSize != static_cast<int32_t>(length - kBlockOverhead))
+    if (first->m_lSize != static_cast<int32_t>(ChunkedLength(length) - kBlockOverhead))
         ZFatalTrap("heap: block %p is still in use", start);
     m_lTotalBlockBytes -= length;
     RemoveFreeHeaderFromBins(first);

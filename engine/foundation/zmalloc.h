@@ -59,7 +59,8 @@ public:
 
     // Forgets everything; block memory is not touched.
     void Reset();
-    // Zero-fills the block and makes it one free chunk of length - 64 bytes.
+    // Zero-fills the block and makes it one free chunk of length - 64 bytes (the length taken
+    // down to a multiple of 16 first; an uneven block's last bytes stay unused).
     virtual void AddBlock(void* start, uint32_t length);
     // AddBlock for a block that already reads as zero (it is not written again).
     void AddClearedBlock(void* start, uint32_t length);

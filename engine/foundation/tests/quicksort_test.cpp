@@ -9,6 +9,35 @@
 
 namespace {
 
+// One advance of the shared pivot seed.
+unsigned NextSeed(unsigned seed)
+{
+    unsigned s = seed & 31;
+    unsigned t = seed << s;
+    unsigned r = seed >> ((0u - t) & 31);
+    return seed + (t | r) + 3;
+}
+
+// A range of one key is still a partition step: it takes a pivot and so advances the seed that
+// every later sort continues from. An empty range takes none.
+TEST(FoundationQuickSort, OneKeyRangeAdvancesTheSeedOnce)
+{
+    std::uint64_t key = 7;
+    unsigned k32 = 3;
+    unsigned v32 = 9;
+    uSeed = 0x026065CAu;
+    QuickSort(&key, 0, 0);
+    EXPECT_EQ(uSeed, NextSeed(0x026065CAu));
+    unsigned before = uSeed;
+    QuickSort(&k32, &v32, 0, 0);
+    EXPECT_EQ(uSeed, NextSeed(before));
+    EXPECT_EQ(key, 7u);
+    EXPECT_EQ(v32, 9u);
+    before = uSeed;
+    QuickSort(&key, 0, -1);
+    EXPECT_EQ(uSeed, before);
+}
+
 TEST(FoundationQuickSort, KeysWithValues)
 {
     unsigned keys[] = {5, 1, 4, 1};

@@ -154,6 +154,71 @@ TEST(FoundationMalloc, MoreThan768FreeSizes)
     EXPECT_EQ(t.heap->GetLargestFreeBlockSize(), t.size - 48);
 }
 
+// Blocks whose length is not a multiple of 16: the chunks still cover the block from its first
+// chunk to an intact end marker, every pointer is 16-byte aligned in both directions, and a free
+// chunk is never too short for the two list links it keeps (two blocks give a bin two chunks, so
+// a link holds a real address).
+TEST(FoundationMalloc, BlockLengthNotAMultipleOf16)
+{
+    constexpr uint32_t kLength = 1036;  // 12 bytes past a multiple of 16
+    uint8_t* blocks[2];
+    auto owned = std::make_unique<ZMalloc>();
+    ZMalloc& heap = *owned;
+    for (uint8_t*& b : blocks) {
+        b = static_cast<uint8_t*>(std::aligned_alloc(16, 1040));
+        heap.AddBlock(b, kLength);
+    }
+    EXPECT_EQ(heap.GetBlockSize(), 2 * kLength);
+    // Walks a block's chunks: each must end inside the block and name its predecessor.
+    auto walk = [&](uint8_t* b) {
+        auto* h = reinterpret_cast<SMallocFreeHeader*>(b + 32);
+        int32_t prev = 0;
+        for (int guard = 0; guard < 100; ++guard) {
+            EXPECT_EQ(h->m_lPrevSize, prev);
+            if (h->m_lSize == 0)
+                return reinterpret_cast<uint8_t*>(h) + 16 <= b + kLength;
+            int32_t data = h->m_lSize < 0 ? -h->m_lSize : h->m_lSize;
+            if (data < 16 || data % 16 != 0)
+                return false;
+            prev = h->m_lSize;
+            h = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + 16 + data);
+            if (reinterpret_cast<uint8_t*>(h) + 16 > b + kLength)
+                return false;
+        }
+        return false;
+    };
+    uint8_t* bs;
+    uint8_t* be;
+    // Leaves 12 to 28 bytes at the end of each block's chunk.
+    void* low[2] = {heap.Alloc(944, bs, be), heap.Alloc(944, bs, be)};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(low[i], nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(low[i]) % 16, 0u);
+        EXPECT_TRUE(walk(blocks[i])) << "block " << i;
+    }
+    for (void* p : low)
+        heap.Free(p);
+    EXPECT_EQ(heap.GetBytesInUse(), 0);
+    heap.SetAllocDirection(1);
+    void* high[2] = {heap.Alloc(100, bs, be), heap.Alloc(100, bs, be)};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(high[i], nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(high[i]) % 16, 0u);
+    }
+    for (uint8_t* b : blocks)
+        EXPECT_TRUE(walk(b));
+    for (void* p : high)
+        heap.Free(p);
+    EXPECT_EQ(heap.GetBytesInUse(), 0);
+    EXPECT_EQ(heap.BinsInUse(), 1);
+    for (uint8_t* b : blocks) {
+        EXPECT_TRUE(walk(b));
+        heap.RemoveBlock(b);
+        std::free(b);
+    }
+    EXPECT_EQ(heap.GetBlockSize(), 0u);
+}
+
 // One million operations checked against a model: every chunk handed out lies inside the block,
 // is 16-byte aligned and overlaps no live chunk; the heap's bytes in use always equal the
 // model's; contents survive; in the end one free chunk of the block's length minus 64 remains.

@@ -150,14 +150,16 @@ int ZMallocReference::SetAllocDirection(int direction)
 void ZMallocReference::AddBlock(void* start, uint32_t length)
 {
     uint8_t* b = static_cast<uint8_t*>(start);
-    if (!b || length < kBlockOverhead + 32 || length > 0x7FFFFFF0u)
+    // Chunks cover the length taken down to a multiple of 16, as in the heap.
+    uint32_t chunked = length & ~15u;
+    if (!b || chunked < kBlockOverhead + 32 || length > 0x7FFFFFF0u)
         ZFatalTrap("heap: cannot manage a block of %u bytes at %p", length, start);
     m_lTotalBlockBytes += length;
     std::memset(b, 0, length);
     std::memcpy(b + 16, &length, sizeof length);
     auto* first = reinterpret_cast<SMallocFreeHeader*>(b + 32);
-    first->m_lSize = static_cast<int32_t>(length - kBlockOverhead);
-    auto* end = reinterpret_cast<SMallocFreeHeader*>(b + length - kHeader);
+    first->m_lSize = static_cast<int32_t>(chunked - kBlockOverhead);
+    auto* end = reinterpret_cast<SMallocFreeHeader*>(b + chunked - kHeader);
     end->m_lPrevSize = first->m_lSize;
     AddHeaderToBin(first);
 }
@@ -168,7 +170,7 @@ void ZMallocReference::RemoveBlock(void* start)
     uint32_t length;
     std::memcpy(&length, b + 16, sizeof length);
     auto* first = reinterpret_cast<SMallocFreeHeader*>(b + 32);
-    if (first->m_lSize != static_cast<int32_t>(length - kBlockOverhead))
+    if (first->m_lSize != static_cast<int32_t>((length & ~15u) - kBlockOverhead))
         ZFatalTrap("heap: block %p is still in use", start);
     m_lTotalBlockBytes -= length;
     RemoveFreeHeaderFromBins(first);

@@ -1,6 +1,6 @@
 // The binned heap as it was before its free sizes were indexed by bitmaps: the tree of bins
-// alone, kept unchanged so that replay tests can check that the heap still hands out the same
-// chunks for the same calls.
+// alone, kept unchanged but for the block layout (which follows the heap's) so that replay
+// tests can check that the heap still hands out the same chunks for the same calls.
 #pragma once
 
 #include "engine/foundation/zmalloc.h"

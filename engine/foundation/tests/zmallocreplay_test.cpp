@@ -14,7 +14,7 @@
 namespace {
 
 constexpr uint32_t kMain = 12u << 20;
-constexpr uint32_t kSecond = (1u << 20) + 40;  // not a multiple of 16: its chunks get odd sizes
+constexpr uint32_t kSecond = (1u << 20) + 40;  // not a multiple of 16: its last 8 bytes stay unused
 constexpr uint32_t kBuffer = kMain + kSecond + 56;  // a multiple of 16
 
 // One heap of each kind over its own buffer with the same two blocks.
@@ -50,7 +50,7 @@ struct SPair {
                 (ha->m_lSize < 0 && ha->m_lRequested != hb->m_lRequested))
                 return "chunk header differs at " + std::to_string(at);
             if (ha->m_lSize == 0)
-                return at == start + length - 16 ? "" : "early end marker at " + std::to_string(at);
+                return at == start + (length & ~15u) - 16 ? "" : "early end marker at " + std::to_string(at);
             if (ha->m_lSize > 0) {
                 auto* la = reinterpret_cast<SMallocFreeLinks*>(ha + 1);
                 auto* lb = reinterpret_cast<SMallocFreeLinks*>(hb + 1);
@@ -58,7 +58,7 @@ struct SPair {
                     return "free links differ at " + std::to_string(at);
             }
             at += 16 + static_cast<uint32_t>(ha->m_lSize < 0 ? -ha->m_lSize : ha->m_lSize);
-            if (at > start + length - 16)
+            if (at > start + (length & ~15u) - 16)
                 return "chunk runs past the block at " + std::to_string(at);
         }
     }
