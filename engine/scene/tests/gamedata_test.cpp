@@ -59,6 +59,24 @@ TEST_F(SceneGameData, IconNamesInBracesAreReplaced)
     EXPECT_STREQ(out.c_str(), "ac");
 }
 
+// Upper-casing appends; with pc_fixes on the Latin-1 small letters U+00E0-U+00FE (not U+00F7)
+// become capitals as well, otherwise only ASCII letters change.
+TEST(GameDataText, ZStringToUpperAppendsTheUpperCasedText)
+{
+    bool (*previous)() = zstring::s_pfnPcFixes;
+    static bool s_bFixes = true;
+    zstring::s_pfnPcFixes = [] { return s_bFixes; };
+    const char* text = "ab\xC3\xA9\xC3\xB7\xC3\xBE\xC3\xBF\xC3\xA0\xC4\x81z!";
+    zstring out("x");
+    ZGameData::ZStringToUpper(out, text);
+    EXPECT_STREQ(out.c_str(), "xAB\xC3\x89\xC3\xB7\xC3\x9E\xC3\xBF\xC3\x80\xC4\x81Z!");
+    s_bFixes = false;
+    zstring plain;
+    ZGameData::ZStringToUpper(plain, text);
+    EXPECT_STREQ(plain.c_str(), "AB\xC3\xA9\xC3\xB7\xC3\xBE\xC3\xBF\xC3\xA0\xC4\x81Z!");
+    zstring::s_pfnPcFixes = previous;
+}
+
 TEST_F(SceneGameData, PlayersKeepTheFirstRegistrationOfASlot)
 {
     ZTK3GameData data;
