@@ -324,7 +324,7 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
         m_pAnimManager->LoadDataBlock(chunk->Data(), static_cast<int>(chunk->DataSize()));
     }
     // The navigation block (checked above) waits for the navigation runtime.
-    if (dynamics != 0xFFFFFFFFu && !ZDynamicsExtendRuntime::ReadDataBuffer(m_pStaticBuffer + dynamics))
+    if (dynamics != 0xFFFFFFFFu && !InitPhysicsData(m_pStaticBuffer + dynamics))
         return LoadFails("the dynamics data does not read");
 
     system->UnlockRefs();
@@ -368,32 +368,20 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
             m_pRoot->CalcCenSizeRecur();
         m_pRoot->CalcRoomCenSizeRecur();
     }
-    ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
-    for (int i = 0; buffer && i < dynamic->Count(); ++i) {
-        if (ZBaseGeom* record = buffer->GeomRefToBasePtr((*dynamic)[i].m_rGeom))
-            record->MakeDynamic(true);
-    }
+    MakeDynamicGeomsDynamic(dynamic);
     CreateRoomTrees();
     const bool treesOk = CreateBoundTrees();
     if (treesOk && m_pRoot)
         m_pRoot->CreateDynamicTrees();
-    for (int i = 0; treesOk && buffer && i < dynamic->Count(); ++i) {
-        if (!((*dynamic)[i].m_lControl & 0x4000))
-            continue;
-        if (ZBaseGeom* record = buffer->GeomRefToBasePtr((*dynamic)[i].m_rGeom))
-            record->SetAutoRoomAssign(true);
-    }
+    if (treesOk)
+        MakeAutoAssignGeomsAutoAssign(dynamic);
     delete dynamic;
     if (!treesOk) {
         m_bLoadFailed = true;
         return false;
     }
     PackHookMissingOnlyInitialize();
-    if (m_pRoot) {
-        const ZBaseGeom* cursor = m_pRoot->m_pBaseGeom;
-        for (ZBaseGeom* record = m_pRoot->m_pBaseGeom; record; record = m_pRoot->RecurGetNext(&cursor))
-            record->SetControl(0, 0x100000);
-    }
+    ClearSaveLoadFlags();
     WaterManagerCreateForScene(m_pRoot);
     MarkRunTime();
     EngineGeomControl.m_bEnabled = true;

@@ -11,6 +11,7 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
+#include "engine/scene/textres.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
 
@@ -24,7 +25,6 @@ ZEngineDataBase::ZEngineDataBase(const char* name)
     Initialize(name);
 }
 
-// The scene's texts and sound resources are not kept yet: m_pResources stays null.
 void ZEngineDataBase::Initialize(const char* name)
 {
     g_pSysInterface->SRand(static_cast<unsigned>(g_pSysInterface->TimeStampCounter(__FILE__, __LINE__)), __FILE__,
@@ -55,7 +55,7 @@ void ZEngineDataBase::Initialize(const char* name)
     m_fTimeUpdatePhase = 0.0f;
     m_lNextAnimId = 1;
     m_SceneName = name ? name : "";
-    m_pResources = nullptr;
+    m_pResources = new ResourceCollection();
     m_pScene = new ZScene();
 }
 
@@ -63,6 +63,8 @@ ZEngineDataBase::~ZEngineDataBase()
 {
     delete m_pScene;
     m_pScene = nullptr;
+    delete m_pResources;
+    m_pResources = nullptr;
     FreeScheduledUpdate();
     FreeMsgValues();
     FreeSavedGameBlocks();

@@ -206,6 +206,21 @@ public:
     int32_t GetStaticGameLevelDataSize();
     int32_t GetStaticGameLevelData(void* buffer, int32_t size);
 
+    // Geom refs of the loaded scene (forwarded to the geom buffer); 0 or null without one.
+    unsigned long GeomPtrToRef(const ZGEOM* geom);
+    ZGEOM* GeomRefToPtr(unsigned long ref);
+    // Unless the bounds are locked, the bounds of the whole tree from the root.
+    void CalcAllMinMax();
+    // Clears control bit 0x100000 of every record, from the root's own on.
+    void ClearSaveLoadFlags();
+    // The two passes over the objects that asked to become dynamic at load: dynamic first, then
+    // automatic room assignment for those created with it.
+    void MakeDynamicGeomsDynamic(ZStackArray<1000, SMakeGeomDynamic>* list);
+    void MakeAutoAssignGeomsAutoAssign(ZStackArray<1000, SMakeGeomDynamic>* list);
+    void FreeLightTable();
+    // The scene's dynamics data; false when it does not read.
+    bool InitPhysicsData(const unsigned char* data);
+
     // Buffers and stores.
     uint8_t* GetStaticBuffer() const { return m_pStaticBuffer; }
     CHUNKFILE* GetAnimBuffer() const { return m_pAnimBuffer; }

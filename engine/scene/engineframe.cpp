@@ -13,6 +13,7 @@
 #include "host/input/actionmanager.h"
 #include "host/input/sysinputsdl.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -24,6 +25,16 @@ void InputUpdate()
 {
     if (ZSysInput* input = ZSysInputSDL::Instance())
         input->Update();
+}
+
+// The actual time is past AutoExit x 1,024 ticks, truncated. A tick count no clock reaches (or
+// an option that is no number) never ends the run; the comparison is made in double so that no
+// conversion overflows.
+bool AutoExitDue(float seconds, int32_t ticks)
+{
+    if (seconds == 0.0f || std::isnan(seconds))
+        return false;
+    return static_cast<double>(ticks) > std::trunc(static_cast<double>(seconds) * 1024.0);
 }
 
 bool PausePressed()
@@ -96,8 +107,7 @@ void ZEngineDataBase::MainLoop(bool draw)
     if (EngineRestartPending())
         return;
     InputUpdate();
-    if (sys->m_fAutoExit != 0.0f &&
-        sys->m_ActualTime.secs > static_cast<int32_t>(sys->m_fAutoExit * 1024.0f)) {
+    if (AutoExitDue(sys->m_fAutoExit, sys->m_ActualTime.secs)) {
         sys->m_fAutoExit = 0.0f;
         std::_Exit(0);
     }

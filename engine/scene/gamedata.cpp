@@ -7,6 +7,7 @@
 #include "engine/foundation/zstring.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamestats.h"
+#include "host/input/sysinput.h"
 
 #include <cstring>
 
@@ -55,12 +56,20 @@ void ZGameData::LoadSave(ISerializerStream& stream, bool)
     m_bLoading = !stream.IsSaving();
 }
 
-// The menu elements, the input controller selection, the linked objects' static state and the
-// animation models' static resources join here once their subsystems exist.
-void ZGameData::Init() {}
+// The menu elements, the linked objects' static state and the animation models' static
+// resources join here once their subsystems exist.
+void ZGameData::Init()
+{
+    if (ZSysInput* input = SysInput::instance)
+        input->SetActiveController(IsFrontEnd() ? -1 : input->m_iActiveController);
+}
 
-// The menu XML and the input tables join here once their subsystems exist.
-void ZGameData::OnLevelChangeBegin() {}
+// The menu XML joins here once the menu elements exist.
+void ZGameData::OnLevelChangeBegin()
+{
+    if (ZSysInput* input = SysInput::instance)
+        input->ResetTables(true);
+}
 
 // The boid system's frame update joins here once the boid system exists.
 void ZGameData::PreFrameUpdate() {}

@@ -83,6 +83,9 @@ public:
     void InsertIconsInText(zstring& out, const char* source, bool flag);
     // The icon text of a name, or null when it has none.
     static const char* GetIcon(const char* name, bool flag);
+    // Appends the UTF-8 text upper-cased: ASCII letters always, and with the pc_fixes setting
+    // on the small letters U+00E0-U+00FE except U+00F7 as well.
+    static void ZStringToUpper(zstring& out, const char* text);
 
     ZBoidSystem* m_pBoidSystem = nullptr;
     ZMenuElements* m_pMenuElements = nullptr;

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr uint32_t kUnset = 0xFFFFFFFFu;
+// The current key time while no key frame is current.
+constexpr float kNoKeyFrame = -1.0f;
 // A script makes at most this many settings records (key frames times pictures).
 constexpr uint64_t kMaxRecords = 1u << 20;
 
@@ -137,7 +139,7 @@ void ZLoader_Sequence_Script_Reader::startElement(const char* name, const char**
     if (SDL_strcmp(name, "Key_Frame") == 0) {
         const char* time = GetAttr(attributes, "Time");
         if (!time) {
-            m_fCurrentKeyTime = -1.0f;
+            m_fCurrentKeyTime = kNoKeyFrame;
             return;
         }
         float t = Number(time);
@@ -155,7 +157,7 @@ void ZLoader_Sequence_Script_Reader::startElement(const char* name, const char**
         return;
     }
     if (SDL_strcmp(name, "Picture_Settings") == 0) {
-        if (m_fCurrentKeyTime < 0.0f)
+        if (m_fCurrentKeyTime == kNoKeyFrame)
             return;
         const char* picture = GetAttr(attributes, "Picture");
         if (m_iPass == 1) {

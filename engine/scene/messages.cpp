@@ -21,11 +21,15 @@ unsigned short ZEngineDataBase::RegisterZMsg(const char* name, unsigned id, char
     if (unsigned int* known = m_pMsgIds->Get(lower.GetText()))
         return static_cast<unsigned short>(*known);
     if (id == 0) {
-        if (m_iMsgCount >= kMaxMessages - 1) {
-            SDL_Log("scene: message table full (%d names), \"%s\" gets no id", kMaxMessages - 1, lower.GetText());
-            return 0;
-        }
-        id = static_cast<unsigned>(++m_iMsgCount);
+        // The counter passes over ids that were given explicitly: no two names share a slot.
+        do {
+            if (m_iMsgCount >= kMaxMessages - 1) {
+                SDL_Log("scene: message table full (%d names), \"%s\" gets no id", kMaxMessages - 1,
+                        lower.GetText());
+                return 0;
+            }
+            id = static_cast<unsigned>(++m_iMsgCount);
+        } while (m_aMsgNames[id].GetText());
     } else if (id >= kMaxMessages || m_aMsgNames[id].GetText()) {
         SDL_Log("scene: message id %u of \"%s\" is outside the table or taken", id, lower.GetText());
         return 0;

@@ -91,8 +91,7 @@ void ZEngineDataBase::FreeSceneMemory()
     FreeScheduledUpdate();
     ZStaticGameLevelData::Destroy();
     EngineGeomControl.Clear();
-    delete m_pLightTable;
-    m_pLightTable = nullptr;
+    FreeLightTable();
     m_SceneCom.Clear();
     delete[] m_pStaticBuffer;
     m_pStaticBuffer = nullptr;

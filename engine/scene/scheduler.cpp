@@ -133,7 +133,10 @@ void ZScheduledUpdate::FilePending(ZScheduledEventList& list, bool onlyChangedPr
         const bool last = entry == list.Last();
         if (!entry->IsPending()) {
             previous = entry;
-        } else if (onlyChangedPriority && static_cast<int>(entry->GetPriority()) == listPriority) {
+        } else if (onlyChangedPriority && entry->m_tSleep == 0 &&
+                   static_cast<int>(entry->GetPriority()) == listPriority) {
+            // Only its priority changed, back to this list: it stays where it is. An entry
+            // removed or told to sleep meanwhile is filed by its new state below.
             entry->m_lFlags &= ~ZScheduledEvent::kPending;
             previous = entry;
         } else {

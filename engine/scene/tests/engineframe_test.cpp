@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <string>
 
@@ -205,6 +206,33 @@ TEST(SceneAutoExit, TheFrameThatPassesTheTimeEndsTheProcess)
     size_t last = r.out.rfind("frame ");
     ASSERT_NE(last, std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(last, 9), "frame 61\n") << r.out;
+}
+
+// An AutoExit whose tick count no time can reach (or that is no number at all, as atof gives
+// for "nan") never ends the run.
+TEST(SceneAutoExitChild, DISABLED_UnreachableTimes)
+{
+    if (!kvntest::InChildTest())
+        GTEST_SKIP();
+    for (float limit : {1e10f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+        kvntest::TestSysInterface sys;
+        sys.m_lStepTicks = 1 << 24;
+        sys.m_fAutoExit = limit;
+        ZEngineDataBase db("autoexit");
+        for (int frame = 1; frame <= 100; ++frame) {
+            sys.StepFrameTime();
+            db.MainLoop(false);
+        }
+    }
+    std::printf("no exit\n");
+}
+
+TEST(SceneAutoExit, TimesNoClockReachesNeverEndTheProcess)
+{
+    kvntest::SProcessResult r = kvntest::RunChildTest("SceneAutoExitChild.DISABLED_UnreachableTimes");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("no exit"), std::string::npos) << r.out << r.err;
 }
 
 // The same in a whole program run: deterministic at 60 frames per second with a frame

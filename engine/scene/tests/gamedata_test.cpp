@@ -5,6 +5,7 @@
 #include "engine/scene/gamedata.h"
 #include "engine/scene/gamestats.h"
 #include "game/campaign/tk3gamedata.h"
+#include "host/input/tests/inputtestdevices.h"
 
 namespace {
 
@@ -57,6 +58,66 @@ TEST_F(SceneGameData, IconNamesInBracesAreReplaced)
     ZTK3GameData plain;
     plain.InsertIconsInText(out, "a{b}c", false);
     EXPECT_STREQ(out.c_str(), "ac");
+}
+
+// Upper-casing appends; with pc_fixes on the Latin-1 small letters U+00E0-U+00FE (not U+00F7)
+// become capitals as well, otherwise only ASCII letters change.
+TEST(GameDataText, ZStringToUpperAppendsTheUpperCasedText)
+{
+    bool (*previous)() = zstring::s_pfnPcFixes;
+    static bool s_bFixes = true;
+    zstring::s_pfnPcFixes = [] { return s_bFixes; };
+    const char* text = "ab\xC3\xA9\xC3\xB7\xC3\xBE\xC3\xBF\xC3\xA0\xC4\x81z!";
+    zstring out("x");
+    ZGameData::ZStringToUpper(out, text);
+    EXPECT_STREQ(out.c_str(), "xAB\xC3\x89\xC3\xB7\xC3\x9E\xC3\xBF\xC3\x80\xC4\x81Z!");
+    s_bFixes = false;
+    zstring plain;
+    ZGameData::ZStringToUpper(plain, text);
+    EXPECT_STREQ(plain.c_str(), "AB\xC3\xA9\xC3\xB7\xC3\xBE\xC3\xBF\xC3\xA0\xC4\x81Z!");
+    zstring::s_pfnPcFixes = previous;
+}
+
+// The level-change and initialisation hooks reach the input system: the start of a load resets
+// the devices' tables (a key held is released), Init selects the active controller (none in the
+// front end, else the current one).
+TEST_F(SceneGameData, LoadHooksResetTheInputTablesAndSelectTheController)
+{
+    class SRecordingInput : public inputtest::TestSysInput {
+    public:
+        void SetActiveController(int controller) override { m_Selected.push_back(controller); }
+        std::vector<int> m_Selected;
+    };
+    class SInGame : public ZTK3GameData {
+    public:
+        bool IsFrontEnd() const override { return false; }
+    };
+
+    {
+        inputtest::StandardInput input;
+        inputtest::Press(input.m_pKeyboard, 30, true, 100);
+        ASSERT_EQ(input.m_pInput->Digital(2, 30), 1);
+        ZTK3GameData frontEnd;
+        frontEnd.OnLevelChangeBegin();
+        EXPECT_EQ(input.m_pInput->Digital(2, 30), 0);
+    }
+
+    ZSysInput* previous = SysInput::instance;
+    SRecordingInput recording;
+    recording.m_iActiveController = 2;
+    SysInput::instance = &recording;
+    ZTK3GameData frontEnd;
+    frontEnd.Init();
+    SInGame inGame;
+    inGame.Init();
+    SysInput::instance = previous;
+    EXPECT_EQ(recording.m_Selected, (std::vector<int>{-1, 2}));
+
+    // Without an input system the hooks do nothing.
+    SysInput::instance = nullptr;
+    frontEnd.Init();
+    frontEnd.OnLevelChangeBegin();
+    SysInput::instance = previous;
 }
 
 TEST_F(SceneGameData, PlayersKeepTheFirstRegistrationOfASlot)

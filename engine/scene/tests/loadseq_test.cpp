@@ -106,3 +106,23 @@ TEST(SceneLoadSeq, PairsEmptyAndMalformedScripts)
     EXPECT_EQ(info.m_nKeys, 2u);
     EXPECT_EQ(info.m_nPictures, 1u);
 }
+
+// A key frame is current whatever its time, except the mark -1 (and none without "Time"):
+// settings after a key frame at a negative time belong to it.
+TEST(SceneLoadSeq, OnlyTheMarkMinusOneLeavesNoKeyFrameCurrent)
+{
+    ZLoader_Sequence_Script_Reader reader;
+    Info info;
+    ASSERT_TRUE(Load(reader, info,
+                     "<Loader_Sequence_Script><Key_Frame Time=\"-0.5\">"
+                     "<Picture_Settings Picture=\"Early\" Position=\"3,4\"/></Key_Frame>"
+                     "<Key_Frame Time=\"-1\"><Picture_Settings Picture=\"Lost\"/></Key_Frame>"
+                     "<Key_Frame><Picture_Settings Picture=\"Lost\"/></Key_Frame>"
+                     "</Loader_Sequence_Script>"));
+    ASSERT_EQ(info.m_nPictures, 1u);
+    EXPECT_STREQ(info.PictureName(0), "Early");
+    ASSERT_EQ(info.m_nKeys, 3u);
+    EXPECT_EQ(info.m_pKeyTimes[1], -0.5f);
+    EXPECT_EQ(info.At(1, 0).m_fX, 3.0f);
+    EXPECT_EQ(info.At(1, 0).m_fY, 4.0f);
+}

@@ -44,6 +44,27 @@ TEST_F(SceneMessages, TheTableHoldsIds1To1023AndRefusesMore)
     EXPECT_EQ(m_pDb->RegisterZMsg("MSG77", 0, nullptr, 0), 77);  // known names still resolve
 }
 
+// A name given its id explicitly keeps it: the engine's own counter passes over taken slots, so
+// no two names share an id and no name loses its slot.
+TEST_F(SceneMessages, CountedIdsPassOverIdsTakenExplicitly)
+{
+    EXPECT_EQ(m_pDb->RegisterZMsg("Fixed2", 2, nullptr, 0), 2);
+    EXPECT_EQ(m_pDb->RegisterZMsg("Fixed3", 3, nullptr, 0), 3);
+    EXPECT_EQ(m_pDb->RegisterZMsg("first", 0, nullptr, 0), 1);
+    EXPECT_EQ(m_pDb->RegisterZMsg("second", 0, nullptr, 0), 4);
+    EXPECT_EQ(m_pDb->RegisterZMsg("fixed2", 0, nullptr, 0), 2);
+    EXPECT_STREQ(m_pDb->GetZMsgName(2), "fixed2");
+    EXPECT_STREQ(m_pDb->GetZMsgName(3), "fixed3");
+    EXPECT_STREQ(m_pDb->GetZMsgName(4), "second");
+
+    // The last free slot is found past the taken ones; after it the table is full.
+    EXPECT_EQ(m_pDb->RegisterZMsg("top", 1023, nullptr, 0), 1023);
+    for (int i = 5; i <= 1022; ++i)
+        ASSERT_EQ(m_pDb->RegisterZMsg(std::string("msg").append(std::to_string(i)).c_str(), 0, nullptr, 0), i);
+    EXPECT_EQ(m_pDb->RegisterZMsg("one too many", 0, nullptr, 0), 0);
+    EXPECT_STREQ(m_pDb->GetZMsgName(1023), "top");
+}
+
 TEST_F(SceneMessages, ResolversFollowTheSceneAndAreClearedWithIt)
 {
     m_pDb->RegisterZMsg("first", 0, nullptr, 0);

@@ -163,5 +163,43 @@ TEST(SceneLoadSequence, LoadsTheSceneAndFreesItAgain)
     EngineGeomControl.m_bEnabled = false;
 }
 
+// The database's services over a loaded scene: geom refs both ways, the save/load marks of
+// every record, the light table's release.
+TEST(SceneDatabaseServices, RefsMarksAndTheLightTableOfTheLoadedScene)
+{
+    kvntest::SMemorySceneFiles files;
+    ASSERT_TRUE(files.MakeSample(2));
+    kvntest::TestSysInterface system;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    {
+        kvntest::CMemorySceneDatabase db(files);
+        ASSERT_TRUE(db.AllocSequence(nullptr));
+        ZGEOM* lamp = db.m_pRoot->FindGeom("Hall\\Lamp");
+        ASSERT_NE(lamp, nullptr);
+        const unsigned long ref = db.GeomPtrToRef(lamp);
+        EXPECT_NE(ref, 0ul);
+        EXPECT_EQ(ref, lamp->GetRef());
+        EXPECT_EQ(db.GeomRefToPtr(ref), lamp);
+        EXPECT_EQ(db.GeomPtrToRef(nullptr), 0ul);
+
+        db.m_pRoot->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlChanged;
+        lamp->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlChanged;
+        db.ClearSaveLoadFlags();
+        EXPECT_EQ(db.m_pRoot->m_pBaseGeom->m_lControl & ZBaseGeom::kControlChanged, 0u);
+        EXPECT_EQ(lamp->m_pBaseGeom->m_lControl & ZBaseGeom::kControlChanged, 0u);
+
+        db.FreeLightTable();
+        EXPECT_EQ(db.m_pLightTable, nullptr);
+        db.FreeSceneMemory();
+        EXPECT_EQ(db.GeomRefToPtr(ref), nullptr);
+    }
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+}
+
 }  // namespace
 

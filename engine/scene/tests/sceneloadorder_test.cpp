@@ -11,6 +11,7 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/textres.h"
 #include "host/disc.h"
 #include "host/sysfilesdl.h"
 #include "tests/support/testsupport.h"
@@ -131,6 +132,11 @@ TEST(SceneLoadOrder, ArchivesAreReleasedOnceTheObjectsExist)
             EXPECT_EQ(static_cast<void*>(ZLoadGameInfoBase::m_Instance), static_cast<void*>(SProbeGameData::s_Provider))
                 << "a provider registered as the load finishes is left for the next load";
             ZLoadGameInfoBase::DestroyInstance();
+            // The scene's texts come with it: the database holds a resource collection from its
+            // construction on, and the load fills it from the scene's .loc.
+            ASSERT_NE(db.m_pResources, nullptr);
+            const char* title = db.m_pResources->GetResourceText("Menu/Title");
+            EXPECT_STREQ(title ? title : "<none>", "Synthetic");
             db.FreeSceneMemory();
         }
         g_pGameData = nullptr;

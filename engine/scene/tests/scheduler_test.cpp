@@ -194,6 +194,32 @@ TEST_F(SceneScheduler, RemovingARunningScriptReapsItsThreadAfterTheRun)
     EXPECT_EQ(Scheduler().m_RunLists[0].Count(), 1);
 }
 
+// The sweep that follows a priority change keeps same-priority entries in place only when they
+// changed their priority and nothing else: a thread removed or told to sleep while it waited in
+// that list is filed by its new state and does not run again.
+TEST_F(SceneScheduler, APrioritySweepFilesRemovedAndSleepingThreadsOfThatList)
+{
+    SScript* sleeper = Script("sleeper");
+    SScript* a = Script("a");
+    SScript* b = Script("b");
+    SScript* c = Script("c");
+    sleeper->m_OnRun = [](SScript&, ZScheduledEvent* thread) { thread->Sleep(100.0f); };
+    StepsPerFrame(16 * 4);
+    Frame();
+    ASSERT_EQ(Scheduler().m_Sleepers.Count(), 1);
+    SceneTrace().clear();
+
+    a->m_pScheduled->SetPriority(0);   // same list: the sweep only clears its mark
+    b->DeactivateScheduleUpdate();     // removed while waiting
+    c->m_pScheduled->Sleep(50.0f);     // told to sleep while waiting
+    Frame();
+    EXPECT_EQ(SceneTrace(), (Trace{"a", "a", "a", "a"}));
+    EXPECT_EQ(Scheduler().m_RunLists[0].Count(), 1);
+    EXPECT_EQ(Scheduler().m_Sleepers.Count(), 2);
+    EXPECT_EQ(b->m_nRuns, 1);
+    EXPECT_EQ(c->m_nRuns, 1);
+}
+
 TEST_F(SceneScheduler, ForksShareTheEventAndReapingHandsTheEventOn)
 {
     SScript* a = Script("a");
