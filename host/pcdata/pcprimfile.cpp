@@ -256,7 +256,10 @@ void SetWeights(SVertex* vertex, const uint8_t bones[4], const float weights[4])
             total += pairWeights[i];
         uint32_t given = 0;
         for (int i = 0; i + 1 < pairs; ++i) {
-            uint32_t q = uint32_t(pairWeights[i] / total * 255.0f + 0.5f);
+            // Weights that are not finite numbers in the member give no byte of their own.
+            float f = pairWeights[i] / total * 255.0f + 0.5f;
+            f = f >= 0.0f ? (f < 255.0f ? f : 255.0f) : 0.0f;
+            uint32_t q = uint32_t(f);
             if (given + q > 255)
                 q = 255 - given;
             vertex->m_aWeights[i] = uint8_t(q);

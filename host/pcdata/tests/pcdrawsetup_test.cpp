@@ -2,6 +2,7 @@
 #include "host/pcdata/pcdrawsetup.h"
 
 #include "host/pcdata/pcmaterials.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,50 @@ TEST(PcDrawSetup, ExtensionRecordFields)
     MakePcMaterialFx(glass, false, &r);
     EXPECT_EQ(r.m_uKind, kPmfxKindGlass);
     EXPECT_EQ(r.m_lAddressModes, 0x5u << 16);
+}
+
+// Materials written by the scene kit's material writer, parsed and set up.
+TEST(PcDrawSetup, FromAKitMaterialMember)
+{
+    kvntest::TempDir dir;
+    kvntest::SProcessOptions options;
+    options.input = R"([
+        {"name": "Sparks", "blend": "ADD", "opacity": 0.5, "textures": {"mapDiffuse": 4}},
+        {"name": "Hall_Mirror", "class": "Mirror", "textures": {"mapDiffuse": [7, "MIRRORED", "CLAMP"]}},
+        {"name": "Brick", "bools": {"BumpEnabled": 1}, "textures": {"mapNormal": 5, "mapDiffuse": 2},
+         "alpha_test": 1, "alpha_ref": 255, "fog": 0, "cull": "OneSided"}
+    ])";
+    kvntest::SProcessResult r =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/pcmaterialmember.py"), dir / "kit.mat"}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string member;
+    kvntest::ReadFile(dir / "kit.mat", &member);
+    SPcMaterials table;
+    char error[128];
+    ASSERT_TRUE(PcParseMaterials(reinterpret_cast<const uint8_t*>(member.data()), member.size(), &table, error,
+                                 sizeof error))
+        << error;
+    const SPcMaterial* sparks = PcFindMaterial(&table, 0);
+    const SPcMaterial* mirror = PcFindMaterial(&table, 1);
+    const SPcMaterial* brick = PcFindMaterial(&table, 2);
+    ASSERT_TRUE(sparks && mirror && brick);
+    SDrawSetup s = DrawSetupOf(sparks, 0, 0, false);
+    EXPECT_EQ(s.m_lMode, 0x40013u);
+    EXPECT_EQ(s.m_lBaseColor, 0x7FFFFFFFu);
+    EXPECT_EQ(s.m_uTexture, 4);
+    s = DrawSetupOf(mirror, 0, 0, true);
+    EXPECT_EQ(s.m_lMode, 0x1C010u);   // U mirrored and V clamped: both not tiled
+    EXPECT_EQ(s.m_bMirror, 1);
+    EXPECT_EQ(s.m_Extension.m_uKind, kPmfxKindMirror);
+    EXPECT_EQ(s.m_Extension.m_lAddressModes, 0x6u);
+    s = DrawSetupOf(brick, 0, 0, true);
+    EXPECT_EQ(s.m_lMode, 0x04100010u);
+    EXPECT_EQ(s.m_uAlphaRef, 127);
+    EXPECT_EQ(s.m_bDot3, 1);
+    EXPECT_EQ(s.m_bDot3Extension, 1);
+    EXPECT_EQ(s.m_Extension.m_lFeatures, kPmfxNormalMap);
+    PcFreeMaterials(&table);
+    PcPrimsSetPcShading(false);
 }
 
 TEST(PcDrawSetup, TraceLine)
