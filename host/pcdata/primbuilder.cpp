@@ -71,7 +71,7 @@ bool SBuilder::Store(SBuilderEntry& entry, const void* data, uint32_t length, ui
         m_bFailed = 1;
         return false;
     }
-    if (length)
+    if (length && data)
         std::memcpy(copy, data, length);
     std::free(entry.m_pOwned);
     entry.m_pOwned = copy;

@@ -61,6 +61,8 @@ struct SBuilder {
     // Starts as the PC member's handle table (blocks borrowed); an empty builder holds only
     // handle 0.
     bool Init(const SPcBuffer* pc);
+    // A new block (a freed handle first): an owned copy of `data` (zeros when it is null),
+    // zero-padded to a multiple of 16 (16 when empty), one user. 0 on failure.
     uint32_t Add(const void* data, uint32_t length);
     bool Set(uint32_t handle, const void* data, uint32_t length, uint32_t users);
     void Release(uint32_t handle);

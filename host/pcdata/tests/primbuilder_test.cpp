@@ -3,6 +3,7 @@
 #include "host/pcdata/primbuilder.h"
 
 #include "host/pcdata/pcprimfile.h"
+#include "engine/render/tests/primtestsupport.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,37 @@ TEST_F(SBuilderTest, APcMemberIsBorrowedUntilReplaced)
         EXPECT_EQ(0, std::memcmp(p1, p2, n1)) << h;
     }
     std::free(out);
+}
+
+using BuiltPrimBuffer = PrimTest;
+
+// The prim store installs what the builder writes: the word at 8 ends the blocks and the table
+// follows them; empty handles stay unresolved.
+TEST_F(BuiltPrimBuffer, InstallsIntoTheHandleTable)
+{
+    SBuilder b;
+    ASSERT_TRUE(b.Init(nullptr));
+    const uint32_t one = b.Add("first block", 11);
+    const uint32_t two = b.Add("second", 6);
+    const uint32_t three = b.Add(nullptr, 40);
+    b.Release(two);
+    uint8_t* out = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(b.Write(&out, &length));
+    b.Free();
+    const std::string buffer(reinterpret_cast<char*>(out), length);
+    std::free(out);
+    EXPECT_TRUE(ZRenderBaseDll::PrimFileBounded(reinterpret_cast<const unsigned char*>(buffer.data()), length));
+    EXPECT_EQ(Install(buffer), length);
+    EXPECT_EQ(g_lPrimHandleToPointerCount, 4u);
+    uint32_t size = 0;
+    ASSERT_NE(PrimBlock(one, &size), nullptr);
+    EXPECT_EQ(size, 16u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(PrimBlock(one)), 11), "first block");
+    EXPECT_EQ(PrimBlock(two), nullptr);
+    ASSERT_NE(PrimBlock(three, &size), nullptr);
+    EXPECT_EQ(size, 48u);
+    EXPECT_EQ(m_pModule->m_pRunTimeFront, m_pModule->m_pPrimBuffer + length);
 }
 
 }  // namespace
