@@ -1,5 +1,6 @@
 // The report of a prim conversion: counters of what was read and converted, and the first
-// failure's message.
+// failure's message. Only the member reader fills it so far (the message, triangles read,
+// unsupported and refused objects); there is no prim conversion driver yet.
 #pragma once
 
 #include <cstdint>

@@ -158,15 +158,24 @@ names['sixteen'] = m.add(M.object_block(M.geometry(m, b''.join(M.v16((i, 0, 0), 
 )");
     SPcBuffer buffer;
     ASSERT_TRUE(buffer.Open(Bytes(m.data), uint32_t(m.data.size()), nullptr));
-    SOneMaterial old;
-    old.record.kind = 6;
+    // A material of type "Old" (kind 6), written by the kit's material writer.
+    TempDir dir;
+    SProcessOptions options;
+    options.input = R"([{"name": "Crate", "type": "Old"}])";
+    SProcessResult r = RunPython({FixturePath("scenekit/pcmaterialmember.py"), dir / "old.mat"}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string member;
+    ReadFile(dir / "old.mat", &member);
+    SPcMaterials old = {};
+    ASSERT_TRUE(PcParseMaterials(Bytes(member), member.size(), &old, nullptr, 0));
+    ASSERT_EQ(PcFindMaterial(&old, 0)->kind, 6);
     SObject object;
     ASSERT_TRUE(ReadObject(buffer, nullptr, m.names.at("ten36"), &object, nullptr, nullptr));
     EXPECT_EQ(object.m_lStride, 36u);   // 360 bytes: 36 x 10, not 40 x 10 rounded up
     // 48 bytes for one vertex fit both layouts: 40 unless the material is of kind 6 ("Old").
     ASSERT_TRUE(ReadObject(buffer, nullptr, m.names.at("one"), &object, nullptr, nullptr));
     EXPECT_EQ(object.m_lStride, 40u);
-    ASSERT_TRUE(ReadObject(buffer, &old.table, m.names.at("one"), &object, nullptr, nullptr));
+    ASSERT_TRUE(ReadObject(buffer, &old, m.names.at("one"), &object, nullptr, nullptr));
     EXPECT_EQ(object.m_lStride, 36u);
     EXPECT_FLOAT_EQ(object.m_Vertices[0].m_vPosition[2], 3.0f);
     EXPECT_FALSE(ReadObject(buffer, nullptr, m.names.at("short"), &object, nullptr, nullptr));
@@ -178,6 +187,7 @@ names['sixteen'] = m.add(M.object_block(M.geometry(m, b''.join(M.v16((i, 0, 0), 
     EXPECT_EQ(object.m_ShadowBytes[3], 21);
     EXPECT_EQ(object.m_Vertices[3].m_aColor[3], 128);
     PcFreeObject(&object);
+    PcFreeMaterials(&old);
 }
 
 TEST(PcPrimFile, SkinWeightsNormalsAndColours)
