@@ -4,6 +4,7 @@
 
 #include "engine/render/tests/primtestsupport.h"
 #include "host/gpu/primdecode.h"
+#include "host/pcdata/pcprimfile.h"
 #include "host/pcdata/primbuilder.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,65 @@ TEST_F(PcStripsRoundTrip, RandomMeshesComeBackWithTheirWinding)
         std::sort(decoded.begin(), decoded.end());
         ASSERT_EQ(decoded, expected);
     }
+}
+
+// A PC member's triangles through the reader, the strip maker, the builder and the decoder come
+// back with the winding reversed, as the console draws the PC edition's front faces.
+TEST_F(PcStripsRoundTrip, PcMemberTrianglesComeBackReversed)
+{
+    // A 3 x 2 grid of squares, two triangles each, wound (a, b, c) in the member.
+    std::vector<uint32_t> pc;
+    for (uint32_t r = 0; r < 2; ++r) {
+        for (uint32_t c = 0; c < 3; ++c) {
+            const uint32_t a = r * 4 + c, b = a + 1, d = a + 4, e = d + 1;
+            pc.insert(pc.end(), {a, b, d, b, e, d});
+        }
+    }
+    std::string list;
+    for (uint32_t v : pc)
+        list += std::to_string(v) + ",";
+    TempDir dir;
+    const std::string program = "import sys\nsys.path.insert(0, sys.argv[1])\nimport pcprimmember as M\n"
+                                "m = M.PcPrimMember()\n"
+                                "verts = b''.join(M.v36((i, 0, 0)) for i in range(12))\n"
+                                "m.add(M.object_block(M.geometry(m, verts, 12, [" + list + "])))\n"
+                                "open(sys.argv[2], 'wb').write(m.build())\n";
+    SProcessResult r = RunPython({"-c", program, FixturePath("scenekit"), dir / "grid.prm"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string member;
+    ReadFile(dir / "grid.prm", &member);
+    SPcBuffer buffer;
+    ASSERT_TRUE(buffer.Open(reinterpret_cast<const uint8_t*>(member.data()), uint32_t(member.size()), nullptr));
+    SObject object;
+    ASSERT_TRUE(ReadObject(buffer, nullptr, buffer.m_lCount - 1, &object, nullptr, nullptr));
+    SStrips strips;
+    ASSERT_TRUE(MakeStrips(object.m_Triangles.m_pData, object.m_Triangles.m_lCount, &strips));
+    ASSERT_TRUE(SortStrips(&strips));
+    EXPECT_LT(strips.m_Lengths.m_lCount, 12u);   // neighbours share strips
+    uint32_t record = 0;
+    Install(ConsoleBuffer(strips, &record));
+    strips.Free();
+    PcFreeObject(&object);
+
+    SPrimDecodeSizes sizes;
+    ASSERT_TRUE(PrimDecodeQuery(record, &sizes));
+    std::vector<SPrimDecodeSubMesh> sub(sizes.m_lSubMeshes);
+    std::vector<SPrimDecodeVertex> verts(sizes.m_lVertices);
+    std::vector<uint16_t> indices(sizes.m_lIndices);
+    SPrimDecodeVertex variant;
+    SPrimDecodeMesh m = {sub.data(), verts.data(), indices.data(), &variant, sizes.m_lSubMeshes,
+                         sizes.m_lVertices, sizes.m_lIndices, 1, 0, 0, 0, 0};
+    ASSERT_TRUE(PrimDecode(record, &m));
+    std::vector<Triangle> decoded, expected;
+    for (uint32_t i = 0; i < m.m_lIndexCount; i += 3) {
+        auto x = [&](uint32_t k) { return uint32_t(verts[indices[i + k]].m_vPosition[0]); };
+        decoded.push_back(Canonical(x(0), x(1), x(2)));
+    }
+    for (size_t t = 0; t < pc.size(); t += 3)
+        expected.push_back(Canonical(pc[t], pc[t + 2], pc[t + 1]));
+    std::sort(decoded.begin(), decoded.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(decoded, expected);
 }
 
 }  // namespace
