@@ -248,6 +248,14 @@ names['lit'] = m.add(M.object_block(M.geometry(m, M.pad16(lit), 1, []), material
 
     PcFreeObject(&object);
     used.Free();
+
+    // Weights that are not finite numbers give defined bytes that still sum to 255.
+    SVertex odd = {};
+    const uint8_t bones[4] = {1, 2, 3, 4};
+    const float infinite[4] = {INFINITY, 0.5f, NAN, 0.0f};
+    SetWeights(&odd, bones, infinite);
+    EXPECT_EQ(odd.m_uWeightCount, 2);
+    EXPECT_EQ(odd.m_aWeights[0] + odd.m_aWeights[1], 255);
 }
 
 }  // namespace
