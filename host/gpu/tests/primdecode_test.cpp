@@ -93,6 +93,9 @@ TEST_F(PrimDecodeTest, CountsOfTheWorkedCases)
         {"kind5_of_0", false, 0, 0, 0, 0},  // an instance of a kind-0 record
         {"chain", true, 2, 6, 6, 0},        // the second record's next handle is 40960
         {"variants", true, 1, 3, 3, 3},
+        {"passed", true, 1, 4, 6, 0},        // a kind-7 record is passed over
+        {"loop", false, 0, 0, 0, 0},         // 40,960 steps and no end
+        {"ends", false, 0, 0, 0, 0},         // kind 8 ends the chain at its first record
         {"short_stream1", false, 0, 0, 0, 0},
         {"short_lengths", false, 0, 0, 0, 0},
         {"short_table", false, 0, 0, 0, 0},
