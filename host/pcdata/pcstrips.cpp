@@ -197,7 +197,8 @@ bool SortStrips(SStrips* strips)
     std::qsort(order, count, sizeof(SStripOrder), CompareStrips);
     uint32_t at = 0;
     for (uint32_t s = 0; s < count; ++s) {
-        std::memcpy(indices + at, strips->m_Indices.m_pData + order[s].m_lPosition, sizeof(uint32_t) * order[s].m_lLength);
+        std::memcpy(indices + at, strips->m_Indices.m_pData + order[s].m_lPosition,
+                    sizeof(uint32_t) * order[s].m_lLength);
         at += order[s].m_lLength;
         strips->m_Lengths[s] = order[s].m_lLength;
     }

@@ -153,7 +153,8 @@ names['ten36'] = m.add(M.object_block(M.geometry(m, b''.join(M.v36((0, 0, i)) fo
 one = M.pad16(M.v36((1, 2, 3)))
 names['one'] = m.add(M.object_block(M.geometry(m, one, 1, [])))
 names['short'] = m.add(M.object_block(M.geometry(m, bytes(35), 1, [])))
-names['sixteen'] = m.add(M.object_block(M.geometry(m, b''.join(M.v16((i, 0, 0), 7 * i) for i in range(8)), 8, [0, 1, 2]),
+shadowed = b''.join(M.v16((i, 0, 0), 7 * i) for i in range(8))
+names['sixteen'] = m.add(M.object_block(M.geometry(m, shadowed, 8, [0, 1, 2]),
                          length=128, shadow_values=[float(k) for k in range(16)], shadow_colour=0x11223344))
 )");
     SPcBuffer buffer;
