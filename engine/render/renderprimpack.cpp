@@ -22,7 +22,13 @@ struct SPrimFileHeader {
 
 SPrimFileHeader ReadHeader(const unsigned char* buffer)
 {
-    return {ReadLE32(buffer), ReadLE32(buffer + 4), ReadLE32(buffer + 8)};
+    SPrimFileHeader header = {ReadLE32(buffer), ReadLE32(buffer + 4), ReadLE32(buffer + 8)};
+    // Buffers written by the PC prim converter give the end of their blocks, where the handle
+    // table begins; the data then ends with the table.
+    const uint64_t tableEnd = header.m_lTableOffset + uint64_t(sizeof(SHandleTableEntry)) * header.m_lCount;
+    if (header.m_lDataEnd == header.m_lTableOffset && tableEnd <= UINT32_MAX)
+        header.m_lDataEnd = static_cast<uint32_t>(tableEnd);
+    return header;
 }
 
 std::vector<SHandleTableEntry> ReadTable(const unsigned char* buffer, const SPrimFileHeader& header)

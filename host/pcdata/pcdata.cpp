@@ -3,6 +3,7 @@
 // the archive holds it).
 #include "host/pcdata/pcdata.h"
 #include "host/pcdata/pcdatalock.h"
+#include "host/pcdata/pcdrawsetup.h"
 
 #include "host/disc.h"
 #include "host/settings.h"
@@ -45,6 +46,7 @@ void PcDataStart(const char* path)
         SDL_strlcpy(settings->m_szPcInstall, path, sizeof settings->m_szPcInstall);
     settings->m_lVersion = 0;
     settings->m_bPcAudio = true;
+    PcPrimsSetPcShading(settings->m_bPcShading);
     SDL_Log("pc data: playing from the PC installation at %s", path ? path : "");
 }
 

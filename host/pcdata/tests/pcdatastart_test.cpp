@@ -1,5 +1,6 @@
 // Start-up on a PC installation opened as the disc, and the hub's own converter table there.
 #include "host/pcdata/pcdata.h"
+#include "host/pcdata/pcdrawsetup.h"
 
 #include "host/settings.h"
 #include "host/tests/disctestsupport.h"
@@ -42,12 +43,17 @@ TEST_F(PcDataStartUp, ForcesSettingsAndConvertsByTheTable)
     SSettingsSDL* settings = Settings();
     settings->m_lVersion = 2;
     settings->m_bPcAudio = false;
+    settings->m_bPcShading = true;
+    PcPrimsSetPcShading(false);
     PcDataStart(m_install.c_str());
+    EXPECT_TRUE(PcPrimsPcShading());   // the shading setting reaches the prim conversion
     EXPECT_TRUE(PcDataActive());
     EXPECT_EQ(std::string(settings->m_szPcInstall), m_install);
     EXPECT_EQ(settings->m_lVersion, 0);
     EXPECT_TRUE(settings->m_bPcAudio);
+    settings->m_bPcShading = false;
     PcDataStart(settings->m_szPcInstall);   // its own field: left as it is
+    EXPECT_FALSE(PcPrimsPcShading());
     EXPECT_EQ(std::string(settings->m_szPcInstall), m_install);
 
     OneArchive archive;
