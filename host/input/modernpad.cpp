@@ -67,22 +67,34 @@ void SModernPadSDL::ClearPulses()
     std::memset(m_alPulseStart, 0, sizeof m_alPulseStart);
     std::memset(m_alPulseEnd, 0, sizeof m_alPulseEnd);
     std::memset(m_abPulseActive, 0, sizeof m_abPulseActive);
+    std::memset(m_alQueuedStart, 0, sizeof m_alQueuedStart);
+    std::memset(m_alQueuedEnd, 0, sizeof m_alQueuedEnd);
 }
 
 // A pulse starts now or, while one of the same button runs or waits, one millisecond after the
-// later of its end and now; "left2" and "right2" never overlap.
+// later of its end and now; "left2" and "right2" never overlap. A pulse that must wait for a
+// running one is queued, so that both keep their full length.
 void SModernPadSDL::Pulse(int b, uint64_t now, uint64_t length)
 {
     if (b < 0 || b >= 16)
         return;
+    auto lastEnd = [&](int k) { return m_alQueuedEnd[k] ? m_alQueuedEnd[k] : m_alPulseEnd[k]; };
     uint64_t start = now;
-    if (m_abPulseActive[b] || m_alPulseEnd[b] > now)
-        start = std::max(m_alPulseEnd[b], now) + 1;
+    if (m_abPulseActive[b] || lastEnd(b) > now)
+        start = std::max(lastEnd(b), now) + 1;
     const int other = b == kLeft2 ? kRight2 : b == kRight2 ? kLeft2 : -1;
-    if (other >= 0 && m_alPulseEnd[other] > start)
-        start = m_alPulseEnd[other];
-    m_alPulseStart[b] = start;
-    m_alPulseEnd[b] = start + length;
+    if (other >= 0 && lastEnd(other) > start)
+        start = lastEnd(other);
+    const bool running = m_alPulseStart[b] <= now && now < m_alPulseEnd[b];
+    if (running) {
+        m_alQueuedStart[b] = start;
+        m_alQueuedEnd[b] = start + length;
+    } else {
+        m_alPulseStart[b] = start;
+        m_alPulseEnd[b] = start + length;
+        m_alQueuedStart[b] = 0;
+        m_alQueuedEnd[b] = 0;
+    }
 }
 
 void SModernPadSDL::Press(int i, const C& c, uint64_t now, SModernPadOutputSDL* out)
@@ -286,6 +298,12 @@ void SModernPadSDL::Step(const bool* physical, const C& c, uint64_t now, SModern
             out->m_abButtons[s.m_iOutput] = 1;
     }
     for (int k = 0; k < 16; ++k) {
+        if (m_alQueuedEnd[k] && now >= m_alPulseEnd[k]) {
+            m_alPulseStart[k] = m_alQueuedStart[k];
+            m_alPulseEnd[k] = m_alQueuedEnd[k];
+            m_alQueuedStart[k] = 0;
+            m_alQueuedEnd[k] = 0;
+        }
         m_abPulseActive[k] = (m_alPulseEnd[k] != 0 && m_alPulseStart[k] <= now && now < m_alPulseEnd[k]) ? 1 : 0;
         if (m_abPulseActive[k])
             out->m_abButtons[k] = 1;

@@ -73,6 +73,9 @@ struct SModernPadSDL {
     uint64_t m_alPulseStart[16];
     uint64_t m_alPulseEnd[16];
     uint8_t m_abPulseActive[16];
+    // A pulse asked for while one of the same button runs waits here until that one ends.
+    uint64_t m_alQueuedStart[16];
+    uint64_t m_alQueuedEnd[16];
     uint8_t m_nAimHold;         // 0 off, 1 armed, 2 held while the inventory menu is open
     uint64_t m_lAimStart;
     uint8_t m_nRepeat;          // 0 off, 1 inventory, 2 pickup, action or container menu
