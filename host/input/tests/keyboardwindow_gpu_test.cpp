@@ -111,3 +111,27 @@ TEST_F(KeyboardWindow, AKeyPressedOnTheServerReachesTheKeyboardDevice)
 }
 
 }  // namespace
+
+namespace {
+
+// Without a window manager the X server never confirms full screen, so this checks only that the
+// toggle key is taken before anything else sees it.
+TEST_F(KeyboardWindow, TheFullscreenKeyGoesNoFurther)
+{
+    m_pInput = HostNew<ZSysInputSDL>();
+    SysInput::instance = m_pInput;
+    m_System.m_bGamepadActive = 1;
+    SDL_ShowWindow(m_pWindow);
+    SDL_Event key{};
+    key.type = SDL_EVENT_KEY_DOWN;
+    key.key.scancode = SDL_SCANCODE_F11;  // the default key of "fullscreen"
+    key.key.down = true;
+    key.key.windowID = SDL_GetWindowID(m_pWindow);
+    InputHandleEvent(key);
+    EXPECT_EQ(m_System.m_bGamepadActive, 1);
+    key.key.scancode = SDL_SCANCODE_F10;
+    InputHandleEvent(key);
+    EXPECT_EQ(m_System.m_bGamepadActive, 0);
+}
+
+}  // namespace
