@@ -1,8 +1,11 @@
 // The modern pad layout stepped as a pure state machine over tables of timed steps, and the
 // requests, movement limit and gamepad-mode toggle around it.
+#include "host/input/inputprompts.h"
 #include "host/input/moderninput.h"
 #include "host/input/modernpad.h"
 #include "host/input/tests/sdlinputsupport.h"
+
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +256,54 @@ TEST_F(ModernPadGlue, TheToggleClearsWhenTheGamepadIsNoLongerInUse)
     EXPECT_EQ(InputPadBindingSlot(6), 6);
     FakeWorld().m_bModern = false;
     EXPECT_EQ(InputPadBindingSlot(1), 1);
+}
+
+TEST_F(ModernPadGlue, PromptsShowThePhysicalButtonThatDoesTheJob)
+{
+    FakeWorld().m_bModern = true;
+    FakeWorld().m_bGame = true;
+    SGameInputStateSDL& g = FakeWorld().m_Game;
+    g.m_bPlayer = true;
+    g.m_bMenusClosed = true;
+    const struct {
+        int button;
+        const char* action;
+        int slot;
+    } play[] = {{0, nullptr, 8}, {8, nullptr, 8}, {1, nullptr, 3}, {2, nullptr, 10}, {3, nullptr, 1},
+                {4, "DropItem", 14}, {4, "UseItem", 5}, {5, nullptr, 6}, {6, nullptr, 6},
+                {7, "InventoryMenuOpen", 15}, {7, "InventoryMenuClose", 15}, {7, nullptr, 12},
+                {9, nullptr, 9}, {15, nullptr, 15}, {16, nullptr, -1}, {-1, nullptr, -1}};
+    for (const auto& p : play)
+        EXPECT_EQ(InputModernPromptSlot(p.button, p.action), p.slot) << p.button;
+    g.m_bDragsBody = true;
+    EXPECT_EQ(InputModernPromptSlot(4, "DropItem"), 5);
+    g.m_bDragsBody = false;
+
+    g.m_bMenusClosed = false;
+    g.m_wMenuState = 0x8;  // the map
+    EXPECT_EQ(InputModernPromptSlot(4, nullptr), 5);
+    EXPECT_EQ(InputModernPromptSlot(0, nullptr), 8);
+    EXPECT_EQ(InputModernPromptSlot(6, nullptr), 6);
+    g.m_wMenuState = 0;    // some other window open
+    EXPECT_EQ(InputModernPromptSlot(6, nullptr), -1);
+    g.m_wMenuState = 0x40; // the action menu
+    EXPECT_EQ(InputModernPromptSlot(1, nullptr), 3);
+
+    g.m_wMenuState = 0;
+    g.m_bMenusClosed = true;
+    Settings()->m_eButtonIcons = ICONS_XBOX;
+    EXPECT_STREQ(InputPromptPadLabel("select"), "[VIEW]");
+    EXPECT_STREQ(InputPromptPadLabel("left2"), "[VIEW]");
+    EXPECT_STREQ(InputPromptPadLabel("right2"), "[RB]");
+    Settings()->m_eButtonIcons = ICONS_PLAYSTATION;
+    EXPECT_STREQ(InputPromptPadLabel("left2"), "[SELECT]");
+    EXPECT_EQ(InputPromptPadLabel("select"), nullptr);
+
+    g.m_bDead = true;
+    EXPECT_EQ(InputModernPromptSlot(6, nullptr), -1);
+    g.m_bDead = false;
+    FakeWorld().m_bModern = false;
+    EXPECT_EQ(InputModernPromptSlot(6, nullptr), -1);
 }
 
 }  // namespace
