@@ -130,7 +130,7 @@ void ZSysInterfaceSDL::PumpEvents()
             if (SettingsActionMatchesGamepad(reload, int32_t(event.gbutton.button)))
                 ModRuntimeReload();
         }
-        InputHandleEvent(&event);
+        InputHandleEvent(event);
     }
 }
 

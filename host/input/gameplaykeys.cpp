@@ -1,21 +1,42 @@
 #include "host/input/gameplaykeys.h"
 
+#include "host/settings.h"
+
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
-constexpr int kScancodes = 512;
-uint8_t s_aGameplayKeys[kScancodes];
+uint8_t s_aGameplayKeys[kInputScancodes];
+uint8_t s_aRemappedKeys[kInputScancodes];
 
 }  // namespace
 
 void InputRegisterGameplayKey(int scancode)
 {
-    if (scancode >= 0 && scancode < kScancodes)
+    if (scancode >= 0 && scancode < kInputScancodes)
         s_aGameplayKeys[scancode] = 1;
 }
 
 bool InputIsNativeGameplayKey(int scancode)
 {
-    return scancode >= 1 && scancode < kScancodes && s_aGameplayKeys[scancode];
+    return scancode >= 1 && scancode < kInputScancodes && s_aGameplayKeys[scancode] && !s_aRemappedKeys[scancode];
+}
+
+void InputRebuildRemappedKeys()
+{
+    std::memset(s_aRemappedKeys, 0, sizeof s_aRemappedKeys);
+    const SSettingsSDL* settings = Settings();
+    for (int action = 0; action < 24; ++action) {
+        for (int k = 0; k < 2; ++k) {
+            const int32_t key = settings->m_alKeys[action][k];
+            if (key > 0 && key < kInputScancodes && !SettingsIsDefaultKey(action, key))
+                s_aRemappedKeys[key] = 1;
+        }
+    }
+}
+
+bool InputIsRemappedKey(int scancode)
+{
+    return scancode >= 0 && scancode < kInputScancodes && s_aRemappedKeys[scancode];
 }

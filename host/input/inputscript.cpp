@@ -1,0 +1,215 @@
+#include "host/input/inputscript.h"
+
+#include "engine/foundation/envswitch.h"
+#include "engine/foundation/sysinterface.h"
+#include "host/input/padnames.h"
+
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+SInputScriptSDL s_Script;
+
+struct SNamedField {
+    const char* m_pszName;
+    int m_iField;   // 0 device mode, 1 mouse buttons, 2 position axis, 3 wheel, 4 motion axis
+    int m_iValue;
+};
+
+const SNamedField kNames[] = {
+    {"keyboard", 0, 1},    {"pad", 0, 2},         {"mouseleft", 1, 1},  {"mouseright", 1, 4},
+    {"mousemiddle", 1, 2}, {"mouseposx", 2, 1},   {"mouseposy", 2, 2},  {"mousewheel", 3, 1},
+    {"mousex", 4, 1},      {"mousey", 4, 2},
+};
+
+// Resolves a control name into the entry; false when it names nothing.
+bool Resolve(const char* name, SInputScriptEntrySDL* e)
+{
+    e->m_iPadButton = PadButtonFromName(name);
+    if (e->m_iPadButton >= 0)
+        return true;
+    e->m_iPadAxis = PadAxisFromName(name);
+    if (e->m_iPadAxis >= 0)
+        return true;
+    for (const SNamedField& n : kNames) {
+        if (SDL_strcasecmp(name, n.m_pszName) != 0)
+            continue;
+        switch (n.m_iField) {
+        case 0: e->m_iDeviceMode = n.m_iValue; break;
+        case 1: e->m_iMouseButtons = n.m_iValue; break;
+        case 2: e->m_iMousePositionAxis = n.m_iValue; break;
+        case 3: e->m_bWheel = 1; break;
+        default: e->m_iMouseMotionAxis = n.m_iValue; break;
+        }
+        return true;
+    }
+    const SDL_Scancode key = SDL_GetScancodeFromName(name);
+    if (key > SDL_SCANCODE_UNKNOWN && key < SInputScriptSDL::kScancodes) {
+        e->m_iKey = key;
+        return true;
+    }
+    return false;
+}
+
+// One line (terminated) into an entry; false when the line is skipped.
+bool ParseLine(const char* line, SInputScriptEntrySDL* e)
+{
+    if (line[0] == '#')
+        return false;
+    unsigned start = 0;
+    unsigned end = 0;
+    char name[32] = {};
+    float value = 1.0f;
+    unsigned period = 0;
+    unsigned duty = 0;
+    const int fields = std::sscanf(line, "%u %u %31s %f %u %u", &start, &end, name, &value, &period, &duty);
+    if (fields < 3)
+        return false;
+    // A value that is not a finite number would make the wheel and mouse arithmetic meaningless.
+    if (!std::isfinite(value))
+        return false;
+    std::memset(e, 0, sizeof *e);
+    e->m_lStart = start;
+    e->m_lEnd = end;
+    e->m_iPadButton = -1;
+    e->m_iPadAxis = -1;
+    e->m_fValue = fields >= 4 ? value : 1.0f;
+    e->m_lPeriod = fields >= 5 ? period : 0;
+    e->m_lDuty = fields >= 6 ? duty : 0;
+    return Resolve(name, e);
+}
+
+bool TraceOn()
+{
+    return EnvSwitchValue("KELVANE_TRACE_INPUT_SCRIPT") != nullptr;
+}
+
+}  // namespace
+
+SInputScriptSDL& InputScript()
+{
+    return s_Script;
+}
+
+int InputScriptParse(const char* text, size_t length, SInputScriptEntrySDL* entries, int capacity)
+{
+    if (!text || !entries || capacity <= 0)
+        return 0;
+    // A terminated copy, split at line feeds in place.
+    char* copy = static_cast<char*>(SDL_malloc(length + 1));
+    if (!copy) {
+        SDL_Log("input script: out of memory for %zu bytes", length);
+        return 0;
+    }
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    int count = 0;
+    char* line = copy;
+    char* const stop = copy + length;
+    while (line <= stop && count < capacity) {
+        char* feed = static_cast<char*>(std::memchr(line, '\n', size_t(stop - line)));
+        if (feed)
+            *feed = '\0';
+        if (ParseLine(line, &entries[count]))
+            ++count;
+        if (!feed)
+            break;
+        line = feed + 1;
+    }
+    SDL_free(copy);
+    return count;
+}
+
+void InputScriptLoadOnce()
+{
+    SInputScriptSDL& s = s_Script;
+    if (s.m_bLoaded)
+        return;
+    s.m_bLoaded = 1;
+    const char* path = EnvSwitchValue("KELVANE_INPUT_SCRIPT");
+    if (!path || !*path)
+        return;
+    size_t size = 0;
+    void* data = SDL_LoadFile(path, &size);
+    if (!data) {
+        SDL_Log("input script %s: %s", path, SDL_GetError());
+        return;
+    }
+    s.m_iCount = InputScriptParse(static_cast<const char*>(data), size, s.m_aEntries, SInputScriptSDL::kMaxEntries);
+    SDL_free(data);
+    SDL_Log("input script %s: %d lines", path, s.m_iCount);
+}
+
+void InputScriptPlayTick(SInputScriptSDL& s, const SInputScriptPadSDL& pad)
+{
+    std::memset(s.m_abKeys, 0, sizeof s.m_abKeys);
+    s.m_iMouseButtons = 0;
+    s.m_afMouseMotion[0] = 0.0f;
+    s.m_afMouseMotion[1] = 0.0f;
+    const uint32_t t = s.m_lTick;
+    const bool trace = TraceOn();
+    for (int i = 0; i < s.m_iCount && i < SInputScriptSDL::kMaxEntries; ++i) {
+        const SInputScriptEntrySDL& e = s.m_aEntries[i];
+        if (t < e.m_lStart || t >= e.m_lEnd)
+            continue;
+        if (e.m_lPeriod != 0 && (t - e.m_lStart) % e.m_lPeriod >= e.m_lDuty)
+            continue;
+        if (t == e.m_lStart && trace)
+            SDL_Log("input script: tick %u, line %d starts", t, i + 1);
+        if (e.m_iMouseButtons) {
+            s.m_iMouseButtons |= e.m_iMouseButtons;
+        } else if (e.m_iMousePositionAxis >= 1 && e.m_iMousePositionAxis <= 2) {
+            s.m_afMousePosition[e.m_iMousePositionAxis - 1] = e.m_fValue;
+            s.m_bPositionSet = 1;
+        } else if (e.m_bWheel) {
+            s.m_fWheel += e.m_fValue;
+        } else if (e.m_iMouseMotionAxis >= 1 && e.m_iMouseMotionAxis <= 2) {
+            s.m_afMouseMotion[e.m_iMouseMotionAxis - 1] = e.m_fValue;
+        } else if (e.m_iDeviceMode) {
+            if (g_pSysInterface)
+                g_pSysInterface->m_bGamepadActive = e.m_iDeviceMode == 2 ? 1 : 0;
+        } else if (e.m_iKey > 0 && e.m_iKey < SInputScriptSDL::kScancodes) {
+            s.m_abKeys[e.m_iKey] = 1;
+        } else if (e.m_iPadButton >= 0 && e.m_iPadButton < 16) {
+            if (pad.m_pButtons)
+                pad.m_pButtons[e.m_iPadButton] = 1;
+        } else if (e.m_iPadAxis >= 0 && e.m_iPadAxis < 4) {
+            if (pad.m_pAxes)
+                pad.m_pAxes[e.m_iPadAxis] = e.m_fValue;
+        }
+    }
+    ++s.m_lTick;
+}
+
+uint32_t InputScriptTick()
+{
+    return s_Script.m_lTick;
+}
+
+bool InputScriptKeyDown(int scancode)
+{
+    return scancode >= 1 && scancode < SInputScriptSDL::kScancodes && s_Script.m_abKeys[scancode];
+}
+
+int InputScriptMouseButtons()
+{
+    return s_Script.m_iMouseButtons;
+}
+
+bool InputScriptMousePosition(float* x, float* y)
+{
+    if (!s_Script.m_bPositionSet)
+        return false;
+    if (x)
+        *x = s_Script.m_afMousePosition[0];
+    if (y)
+        *y = s_Script.m_afMousePosition[1];
+    return true;
+}

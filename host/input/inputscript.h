@@ -1,0 +1,67 @@
+// Input-script replay: a text file of timed inputs (named by KELVANE_INPUT_SCRIPT) that the game
+// controller plays, one tick per controller update, for automated runs. Each line is
+// "start end name [value [period duty]]"; the entry is active on ticks start <= t < end (with a
+// period, only for the first `duty` ticks of every `period`).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct SInputScriptEntrySDL {
+    uint32_t m_lStart;
+    uint32_t m_lEnd;
+    int32_t m_iPadButton;         // 0..15, -1
+    int32_t m_iPadAxis;           // 0..3, -1
+    int32_t m_iDeviceMode;        // 1 "keyboard", 2 "pad", 0 none
+    int32_t m_iKey;               // SDL scancode 1..511, 0 none
+    int32_t m_iMouseButtons;      // 1 left, 2 middle, 4 right
+    int32_t m_iMouseMotionAxis;   // 1 x, 2 y, 0 none
+    int32_t m_iMousePositionAxis; // 1 x, 2 y, 0 none
+    uint8_t m_bWheel;
+    float m_fValue;               // 1.0 when the line gives none
+    uint32_t m_lPeriod;
+    uint32_t m_lDuty;
+};
+
+struct SInputScriptSDL {
+    static constexpr int kMaxEntries = 128;
+    static constexpr int kScancodes = 512;
+
+    uint8_t m_bLoaded = 0;        // loading was tried (once per program run)
+    int32_t m_iCount = 0;
+    SInputScriptEntrySDL m_aEntries[kMaxEntries] = {};
+    uint32_t m_lTick = 0;         // the next tick; never reset
+    // What the entries of the current tick hold.
+    uint8_t m_abKeys[kScancodes] = {};
+    int32_t m_iMouseButtons = 0;
+    float m_afMouseMotion[2] = {};
+    float m_afMousePosition[2] = {};
+    uint8_t m_bPositionSet = 0;
+    float m_fWheel = 0.0f;        // taken by the next input frame
+};
+
+// The program's script player.
+SInputScriptSDL& InputScript();
+
+// Parses a script text into at most `capacity` entries (lines that resolve to nothing, comments
+// and lines of fewer than three fields are skipped); the number kept.
+int InputScriptParse(const char* text, size_t length, SInputScriptEntrySDL* entries, int capacity);
+// Loads KELVANE_INPUT_SCRIPT the first time it is called; later calls do nothing.
+void InputScriptLoadOnce();
+
+// What one tick of the script does to the pad it is building.
+struct SInputScriptPadSDL {
+    uint8_t* m_pButtons;    // 16
+    float* m_pAxes;         // 4
+};
+// Plays the current tick into the pad and the shared script state, then advances the tick.
+void InputScriptPlayTick(SInputScriptSDL& script, const SInputScriptPadSDL& pad);
+
+// The number of the next tick.
+uint32_t InputScriptTick();
+// True when the script holds the key (scancodes 1 to 511).
+bool InputScriptKeyDown(int scancode);
+// The mouse buttons the script holds this tick (1 left, 2 middle, 4 right).
+int InputScriptMouseButtons();
+// False until an entry has set a position; then the last position set.
+bool InputScriptMousePosition(float* x, float* y);

@@ -1,0 +1,45 @@
+#include "host/input/inputseam.h"
+
+#include "game/campaign/gamedatainput.h"
+#include "game/gui/menuinput.h"
+#include "host/launcher/devtools.h"
+#include "host/mods/modmanager.h"
+
+#include <SDL3/SDL_keyboard.h>
+
+namespace {
+
+const bool* SdlKeyboardState(int* count)
+{
+    return SDL_GetKeyboardState(count);
+}
+
+bool SdlSetRelativeMode(SDL_Window* window, bool on)
+{
+    return SDL_SetWindowRelativeMouseMode(window, on);
+}
+
+bool AimOption(const char* key)
+{
+    return BuiltinModOption("kelvane.vesprin_aim", key);
+}
+
+constexpr SInputSeamSDL kDefaults = {
+    SdlKeyboardState, SDL_GetRelativeMouseState, SDL_GetGlobalMouseState, SDL_GetKeyboardFocus,
+    SdlSetRelativeMode, DebugUiIsOpen, DebugUiWantsKeyboard, MenuTextInputActive, MenuMouseWanted,
+    AimOption, GameDataInputState,
+};
+
+SInputSeamSDL s_Seam = kDefaults;
+
+}  // namespace
+
+SInputSeamSDL& InputSeam()
+{
+    return s_Seam;
+}
+
+void InputSeamReset()
+{
+    s_Seam = kDefaults;
+}

@@ -1,0 +1,209 @@
+// Input scripts: parsing and bounds, replay tick by tick through the game controller, and a
+// whole program run that replays a script file.
+#include "host/input/gamecontroldevicesdl.h"
+#include "host/input/inputprompts.h"
+#include "host/input/inputscript.h"
+#include "host/input/keyboarddevicesdl.h"
+#include "host/input/mousedevicesdl.h"
+#include "host/input/tests/sdlinputsupport.h"
+#include "tests/support/testsupport.h"
+
+#include <SDL3/SDL_scancode.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace inputtest;
+
+namespace {
+
+std::vector<SInputScriptEntrySDL> Parse(const std::string& text)
+{
+    std::vector<SInputScriptEntrySDL> entries(SInputScriptSDL::kMaxEntries);
+    entries.resize(size_t(InputScriptParse(text.data(), text.size(), entries.data(), int(entries.size()))));
+    return entries;
+}
+
+TEST(InputScriptParse, LinesResolveToTheirFields)
+{
+    const struct {
+        const char* line;
+        int kept;
+        int padButton, padAxis, mode, key, mouseButtons, motion, position, wheel;
+        float value;
+        unsigned start, end, period, duty;
+    } cases[] = {
+        {"100 160 cross", 1, 6, -1, 0, 0, 0, 0, 0, 0, 1.0f, 100, 160, 0, 0},
+        {"0 1000 CROSS 1 30 5", 1, 6, -1, 0, 0, 0, 0, 0, 0, 1.0f, 0, 1000, 30, 5},
+        {"50 80 leftx -1", 1, -1, 0, 0, 0, 0, 0, 0, 0, -1.0f, 50, 80, 0, 0},
+        {"0 1 RightY 0.25", 1, -1, 3, 0, 0, 0, 0, 0, 0, 0.25f, 0, 1, 0, 0},
+        {"0 1 pad", 1, -1, -1, 2, 0, 0, 0, 0, 0, 1.0f, 0, 1, 0, 0},
+        {"0 1 keyboard", 1, -1, -1, 1, 0, 0, 0, 0, 0, 1.0f, 0, 1, 0, 0},
+        {"0 1 left", 1, 15, -1, 0, 0, 0, 0, 0, 0, 1.0f, 0, 1, 0, 0},
+        {"0 1 a", 1, -1, -1, 0, SDL_SCANCODE_A, 0, 0, 0, 0, 1.0f, 0, 1, 0, 0},
+        {"0 1 Escape", 1, -1, -1, 0, SDL_SCANCODE_ESCAPE, 0, 0, 0, 0, 1.0f, 0, 1, 0, 0},
+        {"0 1 mouseleft", 1, -1, -1, 0, 0, 1, 0, 0, 0, 1.0f, 0, 1, 0, 0},
+        {"0 1 mouseright", 1, -1, -1, 0, 0, 4, 0, 0, 0, 1.0f, 0, 1, 0, 0},
+        {"0 1 mousemiddle", 1, -1, -1, 0, 0, 2, 0, 0, 0, 1.0f, 0, 1, 0, 0},
+        {"0 1 mousex 5", 1, -1, -1, 0, 0, 0, 1, 0, 0, 5.0f, 0, 1, 0, 0},
+        {"0 1 mousey -5", 1, -1, -1, 0, 0, 0, 2, 0, 0, -5.0f, 0, 1, 0, 0},
+        {"0 1 mouseposx 320", 1, -1, -1, 0, 0, 0, 0, 1, 0, 320.0f, 0, 1, 0, 0},
+        {"0 1 mouseposy 200", 1, -1, -1, 0, 0, 0, 0, 2, 0, 200.0f, 0, 1, 0, 0},
+        {"0 1 mousewheel 3", 1, -1, -1, 0, 0, 0, 0, 0, 1, 3.0f, 0, 1, 0, 0},
+    };
+    // Comments, short lines, unknown names and values that are not finite numbers are dropped.
+    for (const char* dropped : {"# 0 1 cross", "0 1", "0 1 nosuchcontrol", "x 1 cross", "0 1 cross nan",
+                                "0 1 leftx inf", "", "\n\n"})
+        EXPECT_EQ(Parse(dropped).size(), 0u) << dropped;
+    for (const auto& c : cases) {
+        const std::vector<SInputScriptEntrySDL> e = Parse(c.line);
+        ASSERT_EQ(int(e.size()), c.kept) << c.line;
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(e[0].m_iPadButton, c.padButton) << c.line;
+        EXPECT_EQ(e[0].m_iPadAxis, c.padAxis) << c.line;
+        EXPECT_EQ(e[0].m_iDeviceMode, c.mode) << c.line;
+        EXPECT_EQ(e[0].m_iKey, c.key) << c.line;
+        EXPECT_EQ(e[0].m_iMouseButtons, c.mouseButtons) << c.line;
+        EXPECT_EQ(e[0].m_iMouseMotionAxis, c.motion) << c.line;
+        EXPECT_EQ(e[0].m_iMousePositionAxis, c.position) << c.line;
+        EXPECT_EQ(e[0].m_bWheel, c.wheel) << c.line;
+        EXPECT_EQ(e[0].m_fValue, c.value) << c.line;
+        EXPECT_EQ(e[0].m_lStart, c.start) << c.line;
+        EXPECT_EQ(e[0].m_lEnd, c.end) << c.line;
+        EXPECT_EQ(e[0].m_lPeriod, c.period) << c.line;
+        EXPECT_EQ(e[0].m_lDuty, c.duty) << c.line;
+    }
+}
+
+TEST(InputScriptParse, KeepsAtMost128EntriesAndCutsNamesAt31Characters)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += std::to_string(i) + " " + std::to_string(i + 1) + (i % 2 ? " cross\r\n" : " bogus\n");
+    EXPECT_EQ(Parse(text).size(), 100u);
+    text.clear();
+    for (int i = 0; i < 200; ++i)
+        text += "0 1 square\n";
+    const std::vector<SInputScriptEntrySDL> full = Parse(text);
+    EXPECT_EQ(full.size(), 128u);
+    // A name of 40 characters is read as its first 31, and the rest of the line as the value.
+    const std::string longName = "0 1 " + std::string(31, 'q') + "cross";
+    EXPECT_EQ(Parse(longName).size(), 0u);
+    // No terminator needed; a line may hold bytes that are not text.
+    const char raw[] = {'0', ' ', '3', ' ', 'u', 'p', '\0', 'x', '\n', '1', ' ', '2', ' ', 'd', 'o', 'w', 'n'};
+    std::vector<SInputScriptEntrySDL> two(4);
+    EXPECT_EQ(InputScriptParse(raw, sizeof raw, two.data(), 4), 2);
+    EXPECT_EQ(two[0].m_iPadButton, 12);
+    EXPECT_EQ(two[1].m_iPadButton, 14);
+}
+
+class InputScriptReplay : public DesktopInputTest {
+protected:
+    // Control `control` of the game controller over ticks 0 .. n-1, one update per tick.
+    std::string Run(int n, int control)
+    {
+        std::string s;
+        for (int t = 0; t < n; ++t) {
+            UpdateAt(m_lNow + 34);
+            s += char('0' + m_pInput->m_pGameControl->DigitalState(control));
+        }
+        return s;
+    }
+};
+
+TEST_F(InputScriptReplay, EntriesFireOnTheirTicksExactly)
+{
+    MakeInput();
+    Script("100 160 cross\n");
+    const std::string cross = Run(200, 6);
+    EXPECT_EQ(cross, std::string(100, '0') + std::string(60, '1') + std::string(40, '0'));
+    EXPECT_EQ(InputScriptTick(), 200u);
+
+    Script("0 1000 cross 1 30 5\n");
+    std::string expected;
+    for (int t = 0; t < 95; ++t)
+        expected += t % 30 < 5 ? '1' : '0';
+    EXPECT_EQ(Run(95, 22), expected);
+
+    Script("0 1000 cross 1 30\n");
+    EXPECT_EQ(Run(60, 6), std::string(60, '0'));
+}
+
+TEST_F(InputScriptReplay, KeysPadButtonsAxesAndDeviceModes)
+{
+    MakeInput();
+    Script("0 2 a\n0 2 left\n0 1 pad\n1 2 keyboard\n0 2 lefty -0.75\n");
+    UpdateAt(10034);
+    EXPECT_EQ(m_pInput->m_pKeyboard->DigitalState(SDL_SCANCODE_A), 1);
+    EXPECT_TRUE(InputScriptKeyDown(SDL_SCANCODE_A));
+    EXPECT_EQ(m_pInput->m_pGameControl->DigitalState(15), 1);   // the d-pad's left
+    EXPECT_EQ(m_pInput->m_pKeyboard->DigitalState(SDL_SCANCODE_LEFT), 0);
+    EXPECT_EQ(m_System.m_bGamepadActive, 1);
+    EXPECT_FALSE(InputKeyboardPrompts());
+    EXPECT_LT(m_pInput->m_pGameControl->AnalogState(1), -0.6f);
+    UpdateAt(10068);
+    EXPECT_EQ(m_System.m_bGamepadActive, 0);
+    EXPECT_TRUE(InputKeyboardPrompts());
+    UpdateAt(10102);
+    EXPECT_EQ(m_pInput->m_pKeyboard->DigitalState(SDL_SCANCODE_A), 0);
+    EXPECT_EQ(m_pInput->m_pGameControl->DigitalState(15), 0);
+}
+
+TEST_F(InputScriptReplay, MouseButtonsMotionPositionAndWheel)
+{
+    FakeWorld().m_pFocus = FakeWindow();
+    MakeInput();
+    m_pInput->BeginFrame();  // captures the window
+    Script("0 1 mouseleft\n0 1 mousex 7\n0 1 mouseposx 320\n0 1 mouseposy 200\n0 1 mousewheel 2\n");
+    UpdateAt(10034);
+    EXPECT_EQ(InputScriptMouseButtons(), 1);
+    float x = 0.0f;
+    float y = 0.0f;
+    EXPECT_TRUE(InputScriptMousePosition(&x, &y));
+    EXPECT_EQ(x, 320.0f);
+    EXPECT_EQ(y, 200.0f);
+    m_pInput->BeginFrame();
+    EXPECT_EQ(m_pInput->m_pMouse->DigitalState(0), 1);
+    EXPECT_EQ(m_pInput->m_pMouse->AnalogMotion(0), 7.0f);
+    EXPECT_EQ(m_pInput->m_pMouse->DigitalState(5), 1);  // the first of two wheel steps
+    UpdateAt(10068);
+    EXPECT_EQ(InputScriptMouseButtons(), 0);
+    EXPECT_TRUE(InputScriptMousePosition(&x, &y));  // the position stays
+}
+
+// A whole run: the program replays the file named by --input-script.
+TEST(InputScriptProgram, APlayRunReplaysTheScriptFile)
+{
+    kvntest::TempDir dir;
+    kvntest::SProcessResult install =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "install", dir / "pc"});
+    ASSERT_EQ(install.exitCode, 0) << install.err;
+    const std::string script = dir / "input.txt";
+    std::ofstream(script) << "# cross held for a minute of ticks\n100 160 cross\n";
+    kvntest::SProcessOptions options;
+    options.env = {{"HOME", dir.path()}, {"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_TRACE_INPUT_SCRIPT", "1"}};
+    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
+                        "KELVANE_INPUT_SCRIPT", "KELVANE_PROMPTS"};
+    options.timeoutSeconds = 120;
+    kvntest::SProcessResult r = kvntest::RunKelvane(
+        {"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc", "--scene", "KitScene/KitScene",
+         "--deterministic", "--frames", "200", "--input-script", script},
+        options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("input script " + script + ": 1 lines"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("input script: tick 100, line 1 starts"), std::string::npos) << r.err;
+
+    // A missing file: one line with SDL's reason, and the run goes on.
+    r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc", "--scene",
+                             "KitScene/KitScene", "--deterministic", "--frames", "5", "--input-script",
+                             dir / "missing.txt"},
+                            options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("input script " + (dir / "missing.txt") + ": .+")))
+        << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// Real SDL gamepads, made as SDL's virtual joysticks: opening and switching through the event
+// router, buttons through the pad bindings, rumble to the gamepad's motors, the gyroscope while
+// aiming, the script over the stick, and the button style of the gamepad's type.
+#include "engine/foundation/configuration.h"
+#include "host/input/gamecontroldevicesdl.h"
+#include "host/input/inputprompts.h"
+#include "host/input/tests/sdlinputsupport.h"
+#include "host/settings.h"
+
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_hints.h>
+#include <SDL3/SDL_init.h>
+#include <SDL3/SDL_joystick.h>
+#include <SDL3/SDL_timer.h>
+
+#include <string>
+#include <vector>
+
+using namespace inputtest;
+
+namespace {
+
+// What a virtual gamepad was told.
+struct SPadRecord {
+    std::vector<std::pair<Uint16, Uint16>> rumble;
+    int sensorsEnabled = -1;
+};
+
+bool SDLCALL RecordRumble(void* userdata, Uint16 low, Uint16 high)
+{
+    static_cast<SPadRecord*>(userdata)->rumble.emplace_back(low, high);
+    return true;
+}
+
+bool SDLCALL RecordSensors(void* userdata, bool enabled)
+{
+    static_cast<SPadRecord*>(userdata)->sensorsEnabled = enabled ? 1 : 0;
+    return true;
+}
+
+class VirtualGamepad : public DesktopInputTest {
+protected:
+    void SetUp() override
+    {
+        // A made-up USB id that SDL's controller-type hint declares a PS4 pad.
+        SDL_SetHint(SDL_HINT_GAMECONTROLLERTYPE, "0x1234/0x5678=PS4");
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD)) << SDL_GetError();
+        DesktopInputTest::SetUp();
+        m_System.m_pConfiguration = new CConfiguration;
+    }
+    void TearDown() override
+    {
+        DesktopInputTest::TearDown();
+        for (SDL_Joystick* j : m_Joysticks)
+            SDL_CloseJoystick(j);
+        for (SDL_JoystickID id : m_Attached)
+            SDL_DetachVirtualJoystick(id);
+        SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+        SDL_ResetHint(SDL_HINT_GAMECONTROLLERTYPE);
+        delete m_System.m_pConfiguration;
+        m_System.m_pConfiguration = nullptr;
+    }
+
+    // Attaches a virtual gamepad with every button and axis and a gyroscope.
+    SDL_JoystickID Attach(Uint16 product, SPadRecord* record)
+    {
+        static const SDL_VirtualJoystickSensorDesc kGyro = {SDL_SENSOR_GYRO, 200.0f};
+        SDL_VirtualJoystickDesc desc;
+        SDL_INIT_INTERFACE(&desc);
+        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.vendor_id = 0x1234;
+        desc.product_id = product;
+        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+        desc.nsensors = 1;
+        desc.sensors = &kGyro;
+        desc.name = "kelvane test pad";
+        desc.userdata = record;
+        desc.Rumble = RecordRumble;
+        desc.SetSensorsEnabled = RecordSensors;
+        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+        EXPECT_NE(id, 0u) << SDL_GetError();
+        m_Attached.push_back(id);
+        SDL_Joystick* joystick = SDL_OpenJoystick(id);
+        EXPECT_NE(joystick, nullptr) << SDL_GetError();
+        m_Joysticks.push_back(joystick);
+        return id;
+    }
+    SDL_Joystick* Joystick(size_t i) { return m_Joysticks[i]; }
+    // Pumps SDL's events through the input router.
+    void Pump()
+    {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            InputHandleEvent(e);
+    }
+    SDL_JoystickID OpenId()
+    {
+        SDL_Gamepad* pad = m_pInput->m_pGameControl->m_pGamepad;
+        return pad ? SDL_GetGamepadID(pad) : 0;
+    }
+    void Frame(int32_t ticks = 34)
+    {
+        m_System.m_fActualTimeDelta = float(ticks) / 1024.0f;
+        m_System.m_fDeltaFrameTime = float(ticks) / 1024.0f;
+        m_System.m_ActualTime.secs = m_lNow + ticks;
+        Pump();
+        UpdateAt(m_lNow + ticks);
+    }
+
+    std::vector<SDL_JoystickID> m_Attached;
+    std::vector<SDL_Joystick*> m_Joysticks;
+    // Outlive the pads: closing a pad stops its rumble through the callback.
+    SPadRecord m_aRecord[2];
+};
+
+TEST_F(VirtualGamepad, AnAddedPadOpensItsCrossPressesBothSetsAndRemovalSwitches)
+{
+    MakeInput();
+    EXPECT_EQ(m_pInput->m_pGameControl->m_pGamepad, nullptr);
+    const SDL_JoystickID a = Attach(0x5678, &m_aRecord[0]);
+    Pump();
+    EXPECT_EQ(OpenId(), a);
+    const SDL_JoystickID b = Attach(0x9999, &m_aRecord[1]);
+    Pump();
+    EXPECT_EQ(OpenId(), a);  // one gamepad at a time
+
+    EXPECT_EQ(m_System.m_bGamepadActive, 0);
+    SDL_SetJoystickVirtualButton(Joystick(0), SDL_GAMEPAD_BUTTON_SOUTH, true);
+    Frame();
+    EXPECT_EQ(m_pInput->m_pGameControl->DigitalState(6), 1);
+    EXPECT_EQ(m_pInput->m_pGameControl->DigitalState(22), 1);
+    EXPECT_EQ(m_System.m_bGamepadActive, 1);
+    EXPECT_EQ(m_pInput->m_pGameControl->m_iInactiveTime, 0);
+    // The right trigger beyond half travel is "right2"; the stick is read as it is.
+    SDL_SetJoystickVirtualButton(Joystick(0), SDL_GAMEPAD_BUTTON_SOUTH, false);
+    SDL_SetJoystickVirtualAxis(Joystick(0), SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 20000);
+    SDL_SetJoystickVirtualAxis(Joystick(0), SDL_GAMEPAD_AXIS_LEFTX, 32767);
+    Frame();
+    EXPECT_EQ(m_pInput->m_pGameControl->DigitalState(6), 0);
+    EXPECT_EQ(m_pInput->m_pGameControl->DigitalState(1), 1);
+    EXPECT_NEAR(m_pInput->m_pGameControl->AnalogState(0), 1.0f, 1e-3f);
+    // The script's axis replaces the real stick on its ticks.
+    Script("0 1 leftx -1\n");
+    Frame();
+    EXPECT_FLOAT_EQ(m_pInput->m_pGameControl->AnalogState(0), -1.0f);
+    Frame();
+    EXPECT_NEAR(m_pInput->m_pGameControl->AnalogState(0), 1.0f, 1e-3f);
+
+    SDL_CloseJoystick(Joystick(0));
+    m_Joysticks[0] = nullptr;
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(a));
+    m_Attached.erase(m_Attached.begin());
+    Pump();
+    EXPECT_EQ(OpenId(), b);
+    EXPECT_EQ(m_System.m_bGamepadActive, 1);
+}
+
+TEST_F(VirtualGamepad, RumbleReachesTheMotorsAsSixteenBitStrengths)
+{
+    m_System.m_pConfiguration->SetGenericOption("VibrationMode", "1");
+    SPadRecord& record = m_aRecord[0];
+    Attach(0x5678, &record);
+    MakeInput();  // opens the listed gamepad
+    ASSERT_NE(m_pInput->m_pGameControl->m_pGamepad, nullptr);
+    ASSERT_TRUE(m_pInput->m_pGameControl->StartHaptic(4, 0.0f, 1.0f, false));
+    // SDL calls the motors only when a strength changes: every call carries the device's values.
+    bool sawLow = false;
+    int calls = 0;
+    for (int i = 0; i < 8; ++i) {
+        record.rumble.clear();
+        Frame();
+        const float low = m_pInput->m_pGameControl->m_fRumbleLow;
+        const float high = m_pInput->m_pGameControl->m_fRumbleHigh;
+        if (!record.rumble.empty()) {
+            ++calls;
+            EXPECT_EQ(record.rumble.back().first, Uint16(low * 65535.0f)) << i;
+            EXPECT_EQ(record.rumble.back().second, Uint16(high * 65535.0f)) << i;
+            sawLow = sawLow || (low > 0.0f && low < 1.0f);
+        }
+    }
+    EXPECT_GE(calls, 3);
+    EXPECT_TRUE(sawLow);
+    // The motor pitches as the effect player sets them.
+    m_pInput->m_pGameControl->RumbleSetPitch(0, 1.7f);
+    m_pInput->m_pGameControl->RumbleSetPitch(1, 0.0001f);
+    EXPECT_EQ(m_pInput->m_pGameControl->m_fRumbleLow, 1.0f);
+    EXPECT_EQ(m_pInput->m_pGameControl->m_fRumbleHigh, 0.0f);
+    m_pInput->m_pGameControl->RumbleSetPitch(1, 0.0002f);
+    EXPECT_EQ(m_pInput->m_pGameControl->m_fRumbleHigh, 1.0f);
+    record.rumble.clear();
+    m_pInput->m_pGameControl->SendRumble();
+    ASSERT_EQ(record.rumble.size(), 1u);
+    EXPECT_EQ(record.rumble[0], (std::pair<Uint16, Uint16>(65535, 65535)));
+}
+
+TEST_F(VirtualGamepad, TheGyroTurnsTheRightStickOnlyWhileAiming)
+{
+    Settings()->m_fDeadZone = 0.0f;
+    FakeWorld().m_bGyro = true;
+    FakeWorld().m_bGame = true;
+    SGameInputStateSDL& g = FakeWorld().m_Game;
+    g.m_bPlayer = g.m_bHud = g.m_bXmlGui = g.m_bMenusClosed = true;
+    SPadRecord& record = m_aRecord[0];
+    Attach(0x5678, &record);
+    MakeInput();
+    Frame();
+    EXPECT_EQ(record.sensorsEnabled, 1);
+    const float rates[3] = {0.2f, 0.4f, 0.0f};
+    auto gyroFrame = [&] {
+        SDL_SendJoystickVirtualSensorData(Joystick(0), SDL_SENSOR_GYRO, SDL_GetTicksNS(), rates, 3);
+        Frame();
+        return std::pair<float, float>(m_pInput->m_pGameControl->AnalogState(2), m_pInput->m_pGameControl->AnalogState(3));
+    };
+    EXPECT_EQ(gyroFrame(), (std::pair<float, float>(0.0f, 0.0f)));  // not aiming
+    g.m_bAiming = true;
+    std::pair<float, float> r = gyroFrame();
+    EXPECT_FLOAT_EQ(r.first, -0.55f * 0.4f);
+    EXPECT_FLOAT_EQ(r.second, -0.55f * 0.2f);
+    Settings()->m_bInvertLookY = true;
+    r = gyroFrame();
+    EXPECT_FLOAT_EQ(r.second, 0.55f * 0.2f);
+    g.m_bMenusClosed = false;  // a menu open: no gyro
+    EXPECT_EQ(gyroFrame(), (std::pair<float, float>(0.0f, 0.0f)));
+    FakeWorld().m_bGyro = false;
+    Frame();
+    EXPECT_EQ(record.sensorsEnabled, 0);
+}
+
+TEST_F(VirtualGamepad, TheGamepadTypeChoosesTheButtonStyle)
+{
+    const SDL_JoystickID ps4 = Attach(0x5678, &m_aRecord[0]);
+    MakeInput();
+    ASSERT_NE(m_pInput->m_pGameControl->m_pGamepad, nullptr);
+    ASSERT_EQ(SDL_GetGamepadType(m_pInput->m_pGameControl->m_pGamepad), SDL_GAMEPAD_TYPE_PS4);
+    m_System.m_bGamepadActive = 1;
+    Settings()->m_eButtonIcons = ICONS_AUTO;
+    EXPECT_TRUE(InputPromptsPlayStation());
+    EXPECT_EQ(InputPromptPadLabel("cross"), nullptr);
+    EXPECT_STREQ(InputModernActionButton(17), "TRIANGLE");
+    Settings()->m_eButtonIcons = ICONS_XBOX;
+    EXPECT_EQ(InputPromptPadLabel("cross"), nullptr);  // SDL labels a PS4 pad's south button CROSS
+    EXPECT_STREQ(InputPromptPadLabel("triangle"), nullptr);
+
+    // Another pad: Xbox style under "auto", cross on the south button reads A.
+    Attach(0x9999, &m_aRecord[1]);
+    SDL_CloseJoystick(Joystick(0));
+    m_Joysticks[0] = nullptr;
+    SDL_DetachVirtualJoystick(ps4);
+    m_Attached.erase(m_Attached.begin());
+    Pump();
+    ASSERT_NE(m_pInput->m_pGameControl->m_pGamepad, nullptr);
+    Settings()->m_eButtonIcons = ICONS_AUTO;
+    EXPECT_FALSE(InputPromptsPlayStation());
+    EXPECT_STREQ(InputPromptPadLabel("cross"), "[A]");
+    EXPECT_STREQ(InputPromptPadLabel("triangle"), "[Y]");
+}
+
+}  // namespace
