@@ -189,9 +189,9 @@ bool ZData::CheckBlock(const uint8_t* block, unsigned length)
         const bool treeOk = g.m_iTreeRoot < C[0] && (g.m_iTreeRoot >= -1 || -g.m_iTreeRoot - 2 < C[3]);
         if (G < 0 || g.m_iPoints < G || !range(g.m_iFirstGate, G, C[5]) ||
             !range(g.m_iFirstCorner, g.m_iPoints - G, C[6]) || !range(g.m_iFirstComponent, g.m_iComponents, C[3]) ||
-            (G > 0 && (g.m_iTable < 0 || g.m_iTable + 2 * G * G > C[8])) || !treeOk)
+            (G > 0 && g.m_iTable >= 0 && g.m_iTable + 2 * G * G > C[8]) || (g.m_iTable < -1) || !treeOk)
             return Refuse("graph", i);
-        for (int e = 0; e < G * G; ++e) {
+        for (int e = 0; e < G * G && g.m_iTable >= 0; ++e) {
             const int hop = m_pTables[g.m_iTable + 2 * e + 1];
             if (hop >= C[10] || (hop < -1 && -hop - 2 >= C[7]))
                 return Refuse("graph distance table of graph", i);
@@ -239,6 +239,8 @@ const ZEdge& ZData::Edge(int component, int k) const
 int16_t ZData::Table(int graph, int from, int to, int which) const
 {
     const ZGraph& g = m_pGraphs[graph];
+    if (g.m_iTable < 0)
+        return -1;   // a graph without a table: its gates reach nothing through it
     return m_pTables[g.m_iTable + (from * g.m_iGates + to) * 2 + which];
 }
 
