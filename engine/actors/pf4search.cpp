@@ -128,16 +128,18 @@ int ZOpenNodeList::ExtractMin()
 {
     if (m_iOpen == 0)
         return -1;
-    const int closed = kNodes - 1 - m_iClosed++;
-    m_aNodes[closed] = m_aNodes[0];
-    m_aNodes[closed].m_bClosed = 1;
-    m_pGateToNode[m_aNodes[closed].m_iGate] = static_cast<int16_t>(closed);
+    // The heap shrinks first, so that the closed area never takes its last slot.
+    const ZOpenNode minimum = m_aNodes[0];
     if (--m_iOpen > 0) {
         m_aNodes[0] = m_aNodes[m_iOpen];
         m_alOrder[0] = m_alOrder[m_iOpen];
         m_pGateToNode[m_aNodes[0].m_iGate] = 0;
         SiftDown(0);
     }
+    const int closed = kNodes - 1 - m_iClosed++;
+    m_aNodes[closed] = minimum;
+    m_aNodes[closed].m_bClosed = 1;
+    m_pGateToNode[minimum.m_iGate] = static_cast<int16_t>(closed);
     return closed;
 }
 

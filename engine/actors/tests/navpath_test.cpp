@@ -371,3 +371,44 @@ TEST(ActorsNavPath, SavedPathsLoadAndSaveAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// One request on one state gives one path, bit for bit, however many searches ran before.
+TEST(ActorsNavPath, SearchesRepeatOnALargeBlock)
+{
+    auto data = NavRuntimeOf("bench2000");   // 20 x 100 cells
+    std::vector<std::string> first;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 40; ++i) {
+            const float sx = 30 + (i * 733) % 4000, sz = 30 + (i * 1931) % 20000;
+            const float gx = 30 + (i * 1277) % 4000, gz = 30 + (i * 389) % 20000;
+            PF4::ZPath path;
+            const bool found = Find(*data, path, sx, sz, gx, gz, 0xFFFF);
+            std::string bytes(1, found ? '1' : '0');
+            bytes.append(reinterpret_cast<const char*>(path.m_pBuffer), sizeof(PF4::ZDataRef) * path.Size());
+            if (round == 0)
+                first.push_back(bytes);
+            else
+                EXPECT_EQ(bytes, first[i]) << i;
+            data->FreePath(&path);
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// The search holds 1,000 nodes: a route across the whole 2,000-cell block runs out of them and
+// fails (though the cells are all connected), a shorter one fits.
+TEST(ActorsNavPath, TheNodeTableEndsLongSearches)
+{
+    auto data = NavRuntimeOf("bench2000");
+    PF4::ZPath path;
+    EXPECT_FALSE(Find(*data, path, 30, 30, 3970, 19970, 0xFFFF));
+    EXPECT_EQ(path.Size(), 0);
+    EXPECT_TRUE(Find(*data, path, 30, 30, 3970, 1970, 0xFFFF));
+    data->FreePath(&path);
+}
+
+}  // namespace
