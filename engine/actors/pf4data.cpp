@@ -44,7 +44,11 @@ void ZData::Empty()
     delete[] m_pVisited;
     delete[] m_Open.m_pGateToNode;
     delete[] m_pStartConnection;
+    delete[] m_pEstimate;
+    delete[] m_pMetric;
+    m_pMetric = nullptr;
     m_pStartConnection = nullptr;
+    m_pEstimate = nullptr;
     m_pBlock = nullptr;
     m_pComponents = nullptr;
     m_ppObstacles = nullptr;
@@ -95,9 +99,43 @@ bool ZData::LoadDataBlock(const void* block, unsigned length)
         m_Open.m_pGateToNode = new int16_t[m_aCount[5]];
         std::memset(m_Open.m_pGateToNode, 0xFF, sizeof(int16_t) * m_aCount[5]);
         m_pStartConnection = new int16_t[m_aCount[5]]();
+        m_pEstimate = new float[m_aCount[5]]();
     }
     m_Open.m_iOpen = m_Open.m_iClosed = 0;
+    MarkMetricTables();
     return true;
+}
+
+// A graph whose table keeps the triangle inequality (every way through a third gate is at least
+// as long as the direct entry, and connected whenever both parts are): a gate reached through the
+// table of such a graph cannot shorten any entry of the same table, so the search skips its row.
+void ZData::MarkMetricTables()
+{
+    if (m_aCount[4] == 0)
+        return;
+    m_pMetric = new bool[m_aCount[4]]();
+    for (int graph = 0; graph < m_aCount[4]; ++graph) {
+        const ZGraph& g = m_pGraphs[graph];
+        if (g.m_iTable < 0)
+            continue;
+        const int n = g.m_iGates;
+        const int16_t* t = m_pTables + g.m_iTable;
+        bool metric = true;
+        for (int i = 0; i < n && metric; ++i)
+            for (int k = 0; k < n && metric; ++k) {
+                const int ik = t[(i * n + k) * 2];
+                if (ik == -1)
+                    continue;
+                for (int m = 0; m < n; ++m) {
+                    const int km = t[(k * n + m) * 2], im = t[(i * n + m) * 2];
+                    if (km != -1 && (im == -1 || im > ik + km)) {
+                        metric = false;
+                        break;
+                    }
+                }
+            }
+        m_pMetric[graph] = metric;
+    }
 }
 
 bool ZData::CheckTree(const ZTreeNode* nodes, int count, int leafLimit, bool height, const char* what)

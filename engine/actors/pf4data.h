@@ -83,8 +83,8 @@ private:
     int m_iFree = 0;
 };
 
-// The A* state: a gate-to-node table and 1000 node records; open nodes form a min-heap on f from
-// slot 0, closed nodes grow down from slot 999.
+// The A* state: a gate-to-node table and 1000 node records (open and closed together). The open
+// nodes are a binary min-heap of (f, insertion) keys; the records stay where they were made.
 struct ZOpenNode {
     uint8_t m_bClosed;
     float m_fF;
@@ -98,23 +98,32 @@ public:
 
     // False when the table is full (the search ends).
     bool SetNodeData(int gate, int parent, int via, int kind, int aux, float g, float f);
-    void DecreaseKey(int slot);
-    int ExtractMin();   // the closed slot of the minimum, -1 when none are open
+    void DecreaseKey(int position);
+    int ExtractMin();   // the record of the minimum, now closed; -1 when none are open
     void ResetUsedNodeData();
     const ZOpenNode* NodeOfGate(int gate) const;
 
     int16_t* m_pGateToNode = nullptr;
     int m_iOpen = 0;
     int m_iClosed = 0;
+    int m_iUsed = 0;
     uint32_t m_lStamp = 0;   // insertion order, for ties
-    uint32_t m_alOrder[kNodes] = {};
     ZOpenNode m_aNodes[kNodes] = {};
 
 private:
-    bool Less(int a, int b) const;
-    void Swap(int a, int b);
-    void SiftUp(int slot);
-    void SiftDown(int slot);
+    struct SKey {
+        float m_fF;
+        uint32_t m_lOrder;
+        int m_iNode;
+    };
+    // f first, then the later insertion: a strict order, so the extraction order does not
+    // depend on how the heap is laid out.
+    static bool Before(const SKey& a, const SKey& b) { return a.m_fF < b.m_fF || (a.m_fF == b.m_fF && a.m_lOrder > b.m_lOrder); }
+    void Place(int position, const SKey& key);
+    void SiftDown(int position);
+
+    SKey m_aHeap[kNodes] = {};
+    int16_t m_aPosition[kNodes] = {};
 };
 
 class ZData : public PF4::ZInterface {
@@ -213,6 +222,7 @@ private:
     bool CheckBlock(const uint8_t* block, unsigned length);
     bool CheckTree(const ZTreeNode* nodes, int count, int leafLimit, bool height, const char* what);
     void Empty();
+    void MarkMetricTables();
     void LinkNode(PF4::ZMetaNode* node, int component);
     void UnlinkNode(PF4::ZMetaNode* node);
     void RegisterObstacle(PF4::ZDynamicObstacle* obstacle, const PF4::ZLocation& location);
@@ -247,6 +257,8 @@ private:
     unsigned m_lMetaId = 0;
     ZOpenNodeList m_Open;
     int16_t* m_pStartConnection = nullptr;   // per gate number: the start connection that seeded it
+    float* m_pEstimate = nullptr;            // per gate with a node: its distance to the goal
+    bool* m_pMetric = nullptr;   // per graph: its table keeps the triangle inequality (see MarkMetricTables)
     ZBlockAlocator m_aPools[3];
 };
 

@@ -51,46 +51,40 @@ float Cross(const float* u, const float* v)
 
 // ZOpenNodeList
 
-bool ZOpenNodeList::Less(int a, int b) const
+void ZOpenNodeList::Place(int position, const SKey& key)
 {
-    const ZOpenNode& x = m_aNodes[a];
-    const ZOpenNode& y = m_aNodes[b];
-    return x.m_fF < y.m_fF || (x.m_fF == y.m_fF && m_alOrder[a] > m_alOrder[b]);
+    m_aHeap[position] = key;
+    m_aPosition[key.m_iNode] = static_cast<int16_t>(position);
 }
 
-void ZOpenNodeList::Swap(int a, int b)
+void ZOpenNodeList::DecreaseKey(int position)
 {
-    std::swap(m_aNodes[a], m_aNodes[b]);
-    std::swap(m_alOrder[a], m_alOrder[b]);
-    m_pGateToNode[m_aNodes[a].m_iGate] = static_cast<int16_t>(a);
-    m_pGateToNode[m_aNodes[b].m_iGate] = static_cast<int16_t>(b);
-}
-
-void ZOpenNodeList::SiftUp(int slot)
-{
-    while (slot > 0) {
-        const int parent = (slot - 1) / 2;
-        if (!Less(slot, parent))
+    const SKey key = m_aHeap[position];
+    while (position > 0) {
+        const int parent = (position - 1) / 2;
+        if (!Before(key, m_aHeap[parent]))
             break;
-        Swap(slot, parent);
-        slot = parent;
+        Place(position, m_aHeap[parent]);
+        position = parent;
     }
+    Place(position, key);
 }
 
-void ZOpenNodeList::SiftDown(int slot)
+void ZOpenNodeList::SiftDown(int position)
 {
+    const SKey key = m_aHeap[position];
     for (;;) {
-        const int l = 2 * slot + 1, r = l + 1;
-        int best = slot;
-        if (l < m_iOpen && Less(l, best))
-            best = l;
-        if (r < m_iOpen && Less(r, best))
-            best = r;
-        if (best == slot)
-            return;
-        Swap(slot, best);
-        slot = best;
+        int child = 2 * position + 1;
+        if (child >= m_iOpen)
+            break;
+        if (child + 1 < m_iOpen && Before(m_aHeap[child + 1], m_aHeap[child]))
+            ++child;
+        if (!Before(m_aHeap[child], key))
+            break;
+        Place(position, m_aHeap[child]);
+        position = child;
     }
+    Place(position, key);
 }
 
 const ZOpenNode* ZOpenNodeList::NodeOfGate(int gate) const
@@ -102,54 +96,45 @@ const ZOpenNode* ZOpenNodeList::NodeOfGate(int gate) const
 bool ZOpenNodeList::SetNodeData(int gate, int parent, int via, int kind, int aux, float g, float f)
 {
     int slot = m_pGateToNode[gate];
+    int position;
     if (slot >= 0) {
-        ZOpenNode& n = m_aNodes[slot];
+        const ZOpenNode& n = m_aNodes[slot];
         if (n.m_bClosed || !(f < n.m_fF))
             return true;
+        position = m_aPosition[slot];
     } else {
-        if (m_iOpen + m_iClosed >= kNodes)
+        if (m_iUsed >= kNodes)
             return false;
-        slot = m_iOpen++;
+        slot = m_iUsed++;
         m_pGateToNode[gate] = static_cast<int16_t>(slot);
+        position = m_iOpen++;
     }
     m_aNodes[slot] = {0, f, static_cast<int16_t>(gate), static_cast<int16_t>(parent), static_cast<int16_t>(via),
                       static_cast<int16_t>(kind), static_cast<int16_t>(aux), g};
-    m_alOrder[slot] = ++m_lStamp;
-    DecreaseKey(slot);
+    m_aHeap[position] = {f, ++m_lStamp, slot};
+    DecreaseKey(position);
     return true;
-}
-
-void ZOpenNodeList::DecreaseKey(int slot)
-{
-    SiftUp(slot);
 }
 
 int ZOpenNodeList::ExtractMin()
 {
     if (m_iOpen == 0)
         return -1;
-    // The heap shrinks first, so that the closed area never takes its last slot.
-    const ZOpenNode minimum = m_aNodes[0];
+    const int slot = m_aHeap[0].m_iNode;
     if (--m_iOpen > 0) {
-        m_aNodes[0] = m_aNodes[m_iOpen];
-        m_alOrder[0] = m_alOrder[m_iOpen];
-        m_pGateToNode[m_aNodes[0].m_iGate] = 0;
+        m_aHeap[0] = m_aHeap[m_iOpen];
         SiftDown(0);
     }
-    const int closed = kNodes - 1 - m_iClosed++;
-    m_aNodes[closed] = minimum;
-    m_aNodes[closed].m_bClosed = 1;
-    m_pGateToNode[minimum.m_iGate] = static_cast<int16_t>(closed);
-    return closed;
+    m_aNodes[slot].m_bClosed = 1;
+    ++m_iClosed;
+    return slot;
 }
 
 void ZOpenNodeList::ResetUsedNodeData()
 {
-    for (int i = 0; i < m_iOpen; ++i)
+    for (int i = 0; i < m_iUsed; ++i)
         m_pGateToNode[m_aNodes[i].m_iGate] = -1;
-    for (int i = 0; i < m_iClosed; ++i)
-        m_pGateToNode[m_aNodes[kNodes - 1 - i].m_iGate] = -1;
-    m_iOpen = m_iClosed = 0;
+    m_iOpen = m_iClosed = m_iUsed = 0;
     m_lStamp = 0;
 }
 
@@ -207,6 +192,19 @@ int ZData::FindComponentPathAStar(const PF4::ZLocation& start, const PF4::ZLocat
     }
     auto toGoal = [&](int gate) { return Flat(m_pGates[gate].m_fX, m_pGates[gate].m_fZ, t[0], t[2]); };
     auto fromStart = [&](int gate) { return Flat(m_pGates[gate].m_fX, m_pGates[gate].m_fZ, s[0], s[2]); };
+    // Offers a gate: ignored when closed or not strictly better; the estimate of a gate is
+    // computed once per search.
+    auto offer = [&](int gate, int parent, int via, int kind, int aux, float g) {
+        const int slot = m_Open.m_pGateToNode[gate];
+        if (slot >= 0) {
+            const ZOpenNode& n = m_Open.m_aNodes[slot];
+            if (n.m_bClosed || !(g + m_pEstimate[gate] < n.m_fF))
+                return true;
+        } else {
+            m_pEstimate[gate] = toGoal(gate);
+        }
+        return m_Open.SetNodeData(gate, parent, via, kind, aux, g, g + m_pEstimate[gate]);
+    };
     const ZComponent& startComp = m_pComponents[sc];
     const int goalGraph = goal.m_iGraph;
     const int startGraph = start.m_iGraph;
@@ -219,8 +217,7 @@ int ZData::FindComponentPathAStar(const PF4::ZLocation& start, const PF4::ZLocat
             const ZConnection& c = m_pConnections[ci];
             const float g = fromStart(c.m_iGate);
             const bool out = c.m_iOther == -1;
-            room = m_Open.SetNodeData(c.m_iGate, -1, c.m_iOther, out ? -4 : sc, out ? c.m_iGate : ci, g,
-                                      g + toGoal(c.m_iGate));
+            room = offer(c.m_iGate, -1, c.m_iOther, out ? -4 : sc, out ? c.m_iGate : ci, g);
         }
     } else {
         const ZGraph& sg = m_pGraphs[startGraph];
@@ -245,7 +242,7 @@ int ZData::FindComponentPathAStar(const PF4::ZLocation& start, const PF4::ZLocat
                 continue;
             m_pStartConnection[j] = static_cast<int16_t>(bestConnection);
             const int gate = sg.m_iFirstGate + j;
-            room = m_Open.SetNodeData(gate, -1, -1, -5, j, best, best + toGoal(gate));
+            room = offer(gate, -1, -1, -5, j, best);
         }
     }
 
@@ -265,19 +262,19 @@ int ZData::FindComponentPathAStar(const PF4::ZLocation& start, const PF4::ZLocat
             break;
         }
         const int graph = m_pGates[gate].m_iGraph;
-        if (graph != goalGraph) {
+        // In a graph whose table keeps the triangle inequality, a gate reached through the table
+        // (or seeded from it) offers nothing its parent's row did not offer already.
+        const bool rowDone = m_pMetric[graph] && (node.m_iKind == -2 || node.m_iKind == -5);
+        if (graph != goalGraph && !rowDone) {
             const ZGraph& gr = m_pGraphs[graph];
             const int from = gate - gr.m_iFirstGate;
-            for (int j = 0; j < gr.m_iGates && room; ++j) {
-                const int d = Table(graph, from, j, 0);
-                const int other = gr.m_iFirstGate + j;
-                const ZOpenNode* n = m_Open.NodeOfGate(other);
-                if (d == -1 || (n && n->m_bClosed))
-                    continue;
-                const float g = node.m_fG + d;
-                room = m_Open.SetNodeData(other, gate, -1, -2, other, g, g + toGoal(other));
+            const int16_t* row = gr.m_iTable >= 0 ? m_pTables + gr.m_iTable + from * gr.m_iGates * 2 : nullptr;
+            for (int j = 0; row && j < gr.m_iGates && room; ++j) {
+                const int d = row[2 * j];
+                if (d != -1)
+                    room = offer(gr.m_iFirstGate + j, gate, -1, -2, gr.m_iFirstGate + j, node.m_fG + d);
             }
-        } else if (node.m_iVia != -1) {
+        } else if (graph == goalGraph && node.m_iVia != -1) {
             const ZComponent& via = m_pComponents[node.m_iVia];
             for (int i = 0; i < via.m_bConnections && room; ++i) {
                 const int ci = via.m_iFirstConnection + i;
@@ -288,8 +285,7 @@ int ZData::FindComponentPathAStar(const PF4::ZLocation& start, const PF4::ZLocat
                 const float g = node.m_fG + Flat(m_pGates[gate].m_fX, m_pGates[gate].m_fZ, m_pGates[c.m_iGate].m_fX,
                                                  m_pGates[c.m_iGate].m_fZ);
                 const bool out = c.m_iOther == -1;
-                room = m_Open.SetNodeData(c.m_iGate, gate, c.m_iOther, out ? -4 : node.m_iVia, out ? c.m_iGate : ci,
-                                          g, g + toGoal(c.m_iGate));
+                room = offer(c.m_iGate, gate, c.m_iOther, out ? -4 : node.m_iVia, out ? c.m_iGate : ci, g);
             }
         }
         if (node.m_iVia == -1) {
@@ -304,13 +300,9 @@ int ZData::FindComponentPathAStar(const PF4::ZLocation& start, const PF4::ZLocat
                     break;
                 }
                 const int target = m_pGraphs[link.m_iTargetGraph].m_iFirstGate + link.m_iTargetGate;
-                const ZOpenNode* n = m_Open.NodeOfGate(target);
-                if (n && n->m_bClosed)
-                    continue;
-                const float g = node.m_fG + link.m_iCost;
                 const bool special = link.m_bState == 2;
-                room = m_Open.SetNodeData(target, gate, m_pGates[target].m_iComponent, special ? -3 : -1,
-                                          special ? l : gate, g, g + toGoal(target));
+                room = offer(target, gate, m_pGates[target].m_iComponent, special ? -3 : -1, special ? l : gate,
+                             node.m_fG + link.m_iCost);
             }
             if (badState)
                 break;

@@ -412,3 +412,41 @@ TEST(ActorsNavPath, TheNodeTableEndsLongSearches)
 }
 
 }  // namespace
+
+namespace {
+
+// A portal of 100 narrows by 0.4 k from its first corner and 0.9 k from its second (k = 95): the
+// ends pass each other and are used as they are, so the path bends at the second corner's end.
+TEST(ActorsNavPath, CrossedPortalEndsStayUnswapped)
+{
+    auto data = NavRuntimeOf("narrow");
+    PF4::ZPath path;
+    ASSERT_TRUE(Find(*data, path, 100, 50, 300, 50, 0xFFFF));
+    ASSERT_EQ(path.Size(), 3);
+    EXPECT_EQ(path.GetRef(1).Type(), PF4::ZDataRef::CORNER);
+    float v[3];
+    path.GetPosition(1, v);
+    EXPECT_FLOAT_EQ(v[0], 200);
+    EXPECT_FLOAT_EQ(v[2], 85.5f);
+    EXPECT_NEAR(path.Length(), 2 * std::hypot(100.0f, 35.5f), 0.01);
+    data->FreePath(&path);
+
+    // A location saves its named fields and reads them back.
+    PF4::ZLocation where = NavAt(*data, 120, 0, 40), back;
+    kvntest::StringOutput control;
+    {
+        ZPackedOutput out(control, nullptr, ISerializerStream::EType(3), ISerializerStream::EContent(1), false);
+        where.LoadSave(out);
+        out.End();
+    }
+    kvntest::StringInput source(control.data);
+    ZInputStream in(source);
+    ZPackedInput reader(in, nullptr);
+    back.LoadSave(reader);
+    EXPECT_EQ(back.m_iComponent, where.m_iComponent);
+    EXPECT_EQ(back.m_iGraph, where.m_iGraph);
+    EXPECT_EQ(back.m_bInside, 1);
+    EXPECT_EQ(std::memcmp(back.m_vPos, where.m_vPos, sizeof where.m_vPos), 0);
+}
+
+}  // namespace
