@@ -125,7 +125,6 @@ public:
     ZDynamicObstacle(const float (&halfSize)[3], int kindMask);
 
     void CreateHullFromBox(const float (&half)[2]);
-    void SetTurn(float angle);
     bool IsInside(const float* xz) const;
     float ClosestPoint(const float* xz, float* out) const;
     float Intersect(const float* from, const float* to, float unused, float maxDist, float (*out)[2], int& posIndex,

@@ -49,12 +49,6 @@ void ZDynamicObstacle::CreateHullFromBox(const float (&half)[2])
     m_fRadius = 1.5f * Len2(hx, hz);
 }
 
-void ZDynamicObstacle::SetTurn(float angle)
-{
-    m_fCos = std::cos(angle);
-    m_fSin = std::sin(angle);
-}
-
 void ZDynamicObstacle::ToLocal(const float* p, float* local) const
 {
     const float dx = p[0] - m_Location.m_vPos[0], dz = p[2] - m_Location.m_vPos[2];

@@ -78,6 +78,24 @@ TEST(ActorsNavObstacle, WallRays)
     d = data->FindWallIntersection(from, east, 30, wall, detour, hitWall, &end, false, true);
     EXPECT_EQ(d, -1);
     EXPECT_NEAR(end.m_vPos[0], 20 - 0.1f + 30, 0.01f);
+    // A dynamic obstacle: its near side, its silhouette corners and a detour 20 beyond one of them.
+    const float half[3] = {50, 0, 20};   // 40 wide in x, 100 in z, at (300, 100)
+    PF4::ZDynamicObstacle box(half, 1);
+    const float centre[3] = {300, 0, 100};
+    data->AddObstacle(&box, centre);
+    PF4::ZLocation west = NavAt(*data, 220, 0, 100);
+    d = data->FindWallIntersection(west, east, 1000, wall, detour, hitWall, &end, false, false);
+    EXPECT_NEAR(d, 60.1f, 0.01f);
+    EXPECT_FALSE(hitWall);
+    EXPECT_NEAR(end.m_vPos[0], 280, 0.01f);
+    EXPECT_EQ(end.m_iComponent, 1);
+    EXPECT_FLOAT_EQ(wall[0][0], 280);
+    EXPECT_FLOAT_EQ(wall[1][0], 280);
+    EXPECT_FLOAT_EQ(std::fabs(wall[0][2] - wall[1][2]), 100);
+    EXPECT_LT(detour[0], 280);
+    EXPECT_GT(std::fabs(detour[2] - 100), 50 + 10);
+    data->RemoveObstacle(&box);
+
     // No move: -1.
     const float here[2] = {20, 100};
     EXPECT_EQ(data->FindWallIntersection(from, here, 100, wall, detour, hitWall, nullptr, false, false), -1);

@@ -409,6 +409,17 @@ TEST(ActorsNavPath, TheNodeTableEndsLongSearches)
     EXPECT_EQ(path.Size(), 0);
     EXPECT_TRUE(Find(*data, path, 30, 30, 3970, 1970, 0xFFFF));
     data->FreePath(&path);
+
+    // 249 gates in a row: the chain is taken back 200 pairs only, and the path stays in its
+    // buffer (a straight corridor needs no bends).
+    auto corridor = NavRuntimeOf("corridor");
+    ASSERT_TRUE(Find(*corridor, path, 50, 100, 49950, 100, 0xFFFF));
+    EXPECT_GE(path.Size(), 2);
+    EXPECT_LE(path.Size(), 200);
+    float end[3];
+    path.GetEndPosition(end);
+    EXPECT_FLOAT_EQ(end[0], 49950);
+    corridor->FreePath(&path);
 }
 
 }  // namespace
