@@ -140,6 +140,14 @@ TEST(ActorsNavPath, SameComponentAndRepeatable)
     data->FreePath(&one);
     data->FreePath(&two);
 
+    // FindPathLength: the length of a found path, its buffer given back.
+    PF4::ZLocation a = NavAt(*data, 20, 0, 20), b = NavAt(*data, 150, 0, 170);
+    PF4::ZPathRequest lengthRequest;
+    lengthRequest.m_pStart = &a;
+    lengthRequest.m_pGoal = &b;
+    EXPECT_FLOAT_EQ(data->FindPathLength(&lengthRequest), std::hypot(130.0f, 150.0f));
+    EXPECT_EQ(lengthRequest.m_pResult, nullptr);
+
     // An unmapped start fails without vertices.
     PF4::ZLocation nowhere, goal = NavAt(*data, 100, 0, 100);
     PF4::ZPathRequest request;
