@@ -323,7 +323,8 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
         m_pAnimManager = new Animation::Manager();
         m_pAnimManager->LoadDataBlock(chunk->Data(), static_cast<int>(chunk->DataSize()));
     }
-    // The navigation block (checked above) waits for the navigation runtime.
+    if (navigation != 0)
+        InitPathfinder4Data(header + navigation);
     if (dynamics != 0xFFFFFFFFu && !InitPhysicsData(m_pStaticBuffer + dynamics))
         return LoadFails("the dynamics data does not read");
 

@@ -116,6 +116,10 @@ public:
     // The load sequence; false (logged) when the scene cannot be loaded.
     bool AllocSequence(ZSWScene* unused);
     void FreeSceneMemory();
+    // Load sequence: `data` holds a 32-bit length and that many bytes of navigation block (its
+    // bounds checked by the caller). Makes the navigation runtime over a copy and the entity
+    // tracker on it; FreeSceneMemory deletes both.
+    void InitPathfinder4Data(const uint8_t* data);
     void PurgePrimBuffer();
     // Deletes the root object (and with it the tree), then the geom buffer.
     void DeleteAllGeoms();

@@ -1,5 +1,6 @@
 // The release of a loaded scene's memory, and the purge of the weapon models a scene does not
 // need.
+#include "engine/actors/entitytracker.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/events/staticgameleveldata.h"
@@ -62,7 +63,6 @@ void ZEngineDataBase::DeleteAllGeoms()
     m_pGeomBuffer = nullptr;
 }
 
-// The entity tracker and the path finder are never made yet (no navigation runtime).
 void ZEngineDataBase::FreeSceneMemory()
 {
     ZSysInterface* system = g_pSysInterface;
@@ -79,7 +79,9 @@ void ZEngineDataBase::FreeSceneMemory()
     delete[] m_pRoomInsideTree;
     m_pRoomColiTree = nullptr;
     m_pRoomInsideTree = nullptr;
+    delete m_pEntityTracker;
     m_pEntityTracker = nullptr;
+    delete m_pPathFinder;
     m_pPathFinder = nullptr;
     if (m_pAnimManager)
         m_pAnimManager->Clear();
