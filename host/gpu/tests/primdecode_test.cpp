@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -203,6 +204,28 @@ TEST_F(PrimDecodeTest, SkinWeightsInstancesTangentsAndVariants)
     EXPECT_FLOAT_EQ(variants.variants[0].m_vPosition[0], 0.5f * 11);
     EXPECT_FLOAT_EQ(variants.variants[0].m_vTexture[0], variants.vertices[0].m_vTexture[0]);
     EXPECT_EQ(variants.variants[2].m_aColor[3], 4);
+}
+
+TEST_F(PrimDecodeTest, EveryKindOfSkinEntry)
+{
+    const SDecoded d = Decode(H("skin_all"));
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.vertices.size(), 5u);
+    struct SExpected {
+        uint8_t bones[4], weights[4];
+    };
+    const SExpected expected[5] = {
+        {{8, 0, 0, 0}, {255, 0, 0, 0}},      // one bone
+        {{7, 9, 0, 0}, {100, 200, 0, 0}},    // three bones, weights past 255
+        {{7, 8, 9, 0}, {50, 60, 70, 75}},    // four bones
+        {{7, 9, 0, 0}, {100, 200, 0, 0}},    // shared from vertex 1
+        {{8, 0, 0, 0}, {255, 0, 0, 0}},      // shared from vertex 0
+    };
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0, std::memcmp(d.vertices[i].m_aBones, expected[i].bones, 4));
+        EXPECT_EQ(0, std::memcmp(d.vertices[i].m_aWeights, expected[i].weights, 4));
+    }
 }
 
 TEST_F(PrimDecodeTest, RefusedRecordsLeaveTheCountsAndBit31IsAFlag)
