@@ -153,6 +153,8 @@ TEST_F(PrimDecodeTest, StripRecordFieldsVerticesAndWinding)
     // The second strip of "strip2" starts at vertex 2.
     EXPECT_EQ(Decode(H("strip2")).indices, (std::vector<uint16_t>{2, 4, 3}));
     EXPECT_EQ(Decode(H("line2")).indices, (std::vector<uint16_t>{0, 1}));
+    // Kind 3 draws lines too; a strip of one vertex gives nothing.
+    EXPECT_EQ(Decode(H("line3")).indices, (std::vector<uint16_t>{0, 1, 1, 2}));
 }
 
 TEST_F(PrimDecodeTest, ColourStreams)
@@ -196,6 +198,11 @@ TEST_F(PrimDecodeTest, SkinWeightsInstancesTangentsAndVariants)
     EXPECT_FLOAT_EQ(dot3.vertices[2].m_vTangent[0], 1.0f);
     EXPECT_FLOAT_EQ(dot3.vertices[2].m_vTangent[2], -1.0f);
     EXPECT_FLOAT_EQ(dot3.vertices[2].m_vTangent2[1], 1.0f);
+    EXPECT_EQ(dot3.subMeshes[0].m_lDot3Word, 0xdeadbeefu);
+    EXPECT_FLOAT_EQ(dot3.subMeshes[0].m_aDot3Floats[0], 1.5f);
+    EXPECT_FLOAT_EQ(dot3.subMeshes[0].m_aDot3Floats[1], -2.25f);
+    EXPECT_EQ(dot3.subMeshes[0].m_aDot3Words[0], 0x1234);
+    EXPECT_EQ(dot3.subMeshes[0].m_aDot3Words[1], 0xfedc);
 
     const SDecoded variants = Decode(H("variants"));
     ASSERT_TRUE(variants.ok);
