@@ -463,7 +463,8 @@ bool ReadObject(const SPcBuffer& buffer, const SPcMaterials* materials, uint32_t
     o.m_uVariant = block[15];
     o.m_uMaterial = ReadLE16(block + 18);
     o.m_lWord20 = ReadLE32(block + 20);
-    o.m_lMode = ReadLE32(block + 28);
+    // Bits 0-1 of byte 13 are the mode word's bits 28-29.
+    o.m_lMode = ReadLE32(block + 28) | uint32_t(block[13] & 3u) << 28;
     o.m_lFrames = 1;
     o.m_lFirstFrame = 0;
     o.m_lFrameStep = 1;

@@ -80,7 +80,7 @@ struct SObject {
     uint8_t m_uVariant;
     uint16_t m_uMaterial;
     uint32_t m_lWord20;
-    uint32_t m_lMode;
+    uint32_t m_lMode;                   // the word at 28 with byte 13's bits 0-1 as bits 28-29
     uint32_t m_lFrames;
     uint32_t m_lFirstFrame;
     uint32_t m_lFrameStep;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -152,6 +153,8 @@ TEST_F(PrimDecodeTest, StripRecordFieldsVerticesAndWinding)
     // The second strip of "strip2" starts at vertex 2.
     EXPECT_EQ(Decode(H("strip2")).indices, (std::vector<uint16_t>{2, 4, 3}));
     EXPECT_EQ(Decode(H("line2")).indices, (std::vector<uint16_t>{0, 1}));
+    // Kind 3 draws lines too; a strip of one vertex gives nothing.
+    EXPECT_EQ(Decode(H("line3")).indices, (std::vector<uint16_t>{0, 1, 1, 2}));
 }
 
 TEST_F(PrimDecodeTest, ColourStreams)
@@ -195,6 +198,11 @@ TEST_F(PrimDecodeTest, SkinWeightsInstancesTangentsAndVariants)
     EXPECT_FLOAT_EQ(dot3.vertices[2].m_vTangent[0], 1.0f);
     EXPECT_FLOAT_EQ(dot3.vertices[2].m_vTangent[2], -1.0f);
     EXPECT_FLOAT_EQ(dot3.vertices[2].m_vTangent2[1], 1.0f);
+    EXPECT_EQ(dot3.subMeshes[0].m_lDot3Word, 0xdeadbeefu);
+    EXPECT_FLOAT_EQ(dot3.subMeshes[0].m_aDot3Floats[0], 1.5f);
+    EXPECT_FLOAT_EQ(dot3.subMeshes[0].m_aDot3Floats[1], -2.25f);
+    EXPECT_EQ(dot3.subMeshes[0].m_aDot3Words[0], 0x1234);
+    EXPECT_EQ(dot3.subMeshes[0].m_aDot3Words[1], 0xfedc);
 
     const SDecoded variants = Decode(H("variants"));
     ASSERT_TRUE(variants.ok);
@@ -203,6 +211,28 @@ TEST_F(PrimDecodeTest, SkinWeightsInstancesTangentsAndVariants)
     EXPECT_FLOAT_EQ(variants.variants[0].m_vPosition[0], 0.5f * 11);
     EXPECT_FLOAT_EQ(variants.variants[0].m_vTexture[0], variants.vertices[0].m_vTexture[0]);
     EXPECT_EQ(variants.variants[2].m_aColor[3], 4);
+}
+
+TEST_F(PrimDecodeTest, EveryKindOfSkinEntry)
+{
+    const SDecoded d = Decode(H("skin_all"));
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.vertices.size(), 5u);
+    struct SExpected {
+        uint8_t bones[4], weights[4];
+    };
+    const SExpected expected[5] = {
+        {{8, 0, 0, 0}, {255, 0, 0, 0}},      // one bone
+        {{7, 9, 0, 0}, {100, 200, 0, 0}},    // three bones, weights past 255
+        {{7, 8, 9, 0}, {50, 60, 70, 75}},    // four bones
+        {{7, 9, 0, 0}, {100, 200, 0, 0}},    // shared from vertex 1
+        {{8, 0, 0, 0}, {255, 0, 0, 0}},      // shared from vertex 0
+    };
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(0, std::memcmp(d.vertices[i].m_aBones, expected[i].bones, 4));
+        EXPECT_EQ(0, std::memcmp(d.vertices[i].m_aWeights, expected[i].weights, 4));
+    }
 }
 
 TEST_F(PrimDecodeTest, RefusedRecordsLeaveTheCountsAndBit31IsAFlag)

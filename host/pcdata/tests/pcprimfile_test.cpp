@@ -146,6 +146,41 @@ names['a'], names['b'], names['bad'], names['odd'] = a, b, bad, odd
     used.Free();
 }
 
+TEST(PcPrimFile, ObjectFieldsAndFrames)
+{
+    const SMember m = PcMember(R"(
+verts = b''.join(M.v36((i, 0, 0)) for i in range(6))
+names['plain'] = m.add(M.object_block(M.geometry(m, verts, 6, [0, 1, 2]), destination=0x19, style=4,
+                       byte13=0xfd, byte14=0x44, variant=3, material=0x1234, word20=0xa1b2c3d4, mode=0x00800001))
+names['morph'] = m.add(M.object_block(M.geometry(m, verts, 3, [0, 1, 2]), obj_type=1, frames=2, first_frame=5,
+                       frame_step=7))
+names['rigid'] = m.add(M.object_block(M.geometry(m, verts, 6, [0, 1, 2]), obj_type=2, bone_index=9))
+)");
+    SPcBuffer buffer;
+    ASSERT_TRUE(buffer.Open(Bytes(m.data), uint32_t(m.data.size()), nullptr));
+    SObject object;
+    ASSERT_TRUE(ReadObject(buffer, nullptr, m.names.at("plain"), &object, nullptr, nullptr));
+    EXPECT_EQ(object.m_uDestination, 0x19);
+    EXPECT_EQ(object.m_uStyle, 4);
+    EXPECT_EQ(object.m_uByte14, 0x44);
+    EXPECT_EQ(object.m_uVariant, 3);
+    EXPECT_EQ(object.m_uMaterial, 0x1234);
+    EXPECT_EQ(object.m_lWord20, 0xa1b2c3d4u);
+    // Bits 0-1 of byte 13 join the mode word as bits 28-29; its other bits do not.
+    EXPECT_EQ(object.m_lMode, 0x10800001u);
+    EXPECT_EQ(object.m_lFrames, 1u);
+    EXPECT_EQ(object.m_lFrameStep, 1u);
+    ASSERT_TRUE(ReadObject(buffer, nullptr, m.names.at("morph"), &object, nullptr, nullptr));
+    EXPECT_EQ(object.m_lFrames, 2u);
+    EXPECT_EQ(object.m_lFirstFrame, 5u);
+    EXPECT_EQ(object.m_lFrameStep, 7u);
+    EXPECT_EQ(object.m_Vertices.m_lCount, 6u);
+    EXPECT_FLOAT_EQ(object.m_Vertices[4].m_vPosition[0], 4.0f);
+    ASSERT_TRUE(ReadObject(buffer, nullptr, m.names.at("rigid"), &object, nullptr, nullptr));
+    EXPECT_EQ(object.m_uBoneIndex, 9);
+    PcFreeObject(&object);
+}
+
 TEST(PcPrimFile, StridesByLengthAndMaterial)
 {
     const SMember m = PcMember(R"(
