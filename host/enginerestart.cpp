@@ -7,6 +7,7 @@
 #include "engine/foundation/sysmem.h"
 #include "engine/events/staticgameleveldata.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/gamedata.h"
 #include "engine/script/scriptmodules.h"
 #include "game/campaign/saveprofile.h"
 #include "host/input/sysinputsdl.h"
@@ -40,7 +41,7 @@ void NukeAndRestart(const char* nextScene)
 {
     g_bInNukeAndRestart = true;
     DestroyScriptInterfaces();
-    // No tree groups exist yet, so there is no list of child tree groups to clear.
+    // Child tree groups are listed in their groups, in the old run's memory: no global list to clear.
     Keep(s_szNextScene, nextScene);
 }
 
@@ -86,6 +87,7 @@ void RestoreAndRestart(const char* nextScene)
     // The memory reset has released these.
     g_pSysInterface = nullptr;
     g_pSysFile = nullptr;
+    g_pGameData = nullptr;
 
     new ZSysFileSDL();
     ZSysInterfaceSDL* system = new ZSysInterfaceSDL(0);

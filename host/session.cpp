@@ -4,12 +4,15 @@
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/inifile.h"
+#include "engine/foundation/poolalloc.h"
 #include "engine/foundation/rtstring.h"
 #include "engine/foundation/sysfile.h"
 #include "engine/foundation/syspages.h"
 #include "engine/foundation/sysmem.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbase.h"
+#include "engine/scene/geom.h"
 #include "engine/scene/scene.h"
 #include "engine/sound/dllsound.h"
 #include "game/campaign/saveprofile.h"
@@ -131,6 +134,9 @@ void EndGameSession()
     SysInput::ShutDown();
     EngineStaticNukes();
     GameStaticNukes();
+    ZPoolAllocator::ResetAll();
+    ZGEOM::m_PreferedStatus = 0;
+    ZEventBase::m_DefaultStatus = 0;
     delete system;
     delete g_pSysFile;
     g_pSysFile = nullptr;

@@ -1,0 +1,48 @@
+// A game session's teardown and an engine restart, each run in a child process: they take the
+// session objects down.
+#include "engine/scene/eventbase.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/gamedata.h"
+#include "host/enginerestart.h"
+#include "host/session.h"
+
+#include <SDL3/SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(HostSession, TeardownClearsTheLoadStages)
+{
+    EXPECT_EXIT(
+        {
+            ZGEOM::m_PreferedStatus = 3;
+            ZEventBase::m_DefaultStatus = 2;
+            EndGameSession();
+            std::_Exit(ZGEOM::m_PreferedStatus == 0 && ZEventBase::m_DefaultStatus == 0 ? 0 : 7);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The game data of the old run lives in the memory the restart resets: the new run must not
+// see it. A quit event ends the new run on its first pass.
+TEST(HostSession, RestartForgetsTheOldGameData)
+{
+    EXPECT_EXIT(
+        {
+            if (!SDL_Init(SDL_INIT_EVENTS))
+                std::_Exit(3);
+            SDL_Event quit = {};
+            quit.type = SDL_EVENT_QUIT;
+            SDL_PushEvent(&quit);
+            static char s_aOldRun[64];
+            g_pGameData = reinterpret_cast<ZGameData*>(s_aOldRun);
+            RestoreAndRestart("next.gms");
+            std::_Exit(g_pGameData == nullptr ? 0 : 7);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
