@@ -337,8 +337,11 @@ void CConfiguration::FromString(const char* text)
             SetGenericOption(name, value.GetText());
             if (g_pSysInterface)
                 g_pSysInterface->SetOption(name, value.GetText());
-        } else if (std::strncmp(p, kRemovedPrefix, 5) == 0 && p[5]) {
-            RemoveOption(p + 5);
+        } else if (std::strncmp(p, kRemovedPrefix, 5) == 0) {
+            if (firstEquals)
+                *firstEquals = '\0';
+            if (p[5])
+                RemoveOption(p + 5);
         }
         p = next;
     }

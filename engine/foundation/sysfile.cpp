@@ -393,28 +393,51 @@ int ZSysFile::PrepareSaveGame(const char*, const char*, char*, int, bool)
     return 0;
 }
 
+namespace {
+
+// The save folder and name are kept in the global store as blocks under their 8-byte names
+// (no terminator), the text with its terminating zero as the data.
+constexpr uint32_t kSaveKeyLength = 8;
+
+void PublishSaveText(const char* key, const char* text)
+{
+    if (!text)
+        text = "";
+    g_GlobalCom.SetVal(key, kSaveKeyLength, text, static_cast<uint32_t>(std::strlen(text) + 1));
+}
+
+void RestoreSaveText(const char* key, MYSTR& field)
+{
+    const ComValueInfo* record = g_GlobalCom.GetpVal(key, kSaveKeyLength);
+    if (!record)
+        return;
+    const char* text = reinterpret_cast<const char*>(record->Data());
+    if (std::memchr(text, '\0', record->m_lDataLength))
+        field = text;
+}
+
+}  // namespace
+
 void ZSysFile::SetSaveGamePath(const char* path)
 {
     m_SaveGamePath = path;
-    g_GlobalCom.SetVal("SavePath", path ? path : "", eCOMTypeString);
+    PublishSaveText("SavePath", path);
 }
 
 void ZSysFile::SetSaveGameName(const char* name)
 {
     m_SaveGameName = name;
-    g_GlobalCom.SetVal("SaveName", name ? name : "", eCOMTypeString);
+    PublishSaveText("SaveName", name);
 }
 
 void ZSysFile::RestoreSaveGamePath()
 {
-    if (const char* path = g_GlobalCom.GetVal("SavePath"))
-        m_SaveGamePath = path;
+    RestoreSaveText("SavePath", m_SaveGamePath);
 }
 
 void ZSysFile::RestoreSaveGameName()
 {
-    if (const char* name = g_GlobalCom.GetVal("SaveName"))
-        m_SaveGameName = name;
+    RestoreSaveText("SaveName", m_SaveGameName);
 }
 
 void ZSysFile::GetFilesInDir(STRREFTAB*, const char*) {}

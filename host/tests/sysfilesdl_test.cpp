@@ -1,4 +1,5 @@
 #include "engine/foundation/fszip.h"
+#include "engine/foundation/globalcom.h"
 #include "engine/foundation/iofsaccess.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/sysfile.h"
@@ -309,6 +310,30 @@ TEST(HostSysFileNested, MakeDirNested)
     files.m_Made.clear();
     files.MakeDirNested("one");
     EXPECT_EQ(files.m_Made, (std::vector<std::string>{"one"}));
+}
+
+// The save folder and name travel in the global store as blocks under 8-byte names (no
+// terminator), so a lookup of the terminated name does not see them.
+TEST(HostSysFileSaveGame, PathAndNameLiveInTheGlobalStore)
+{
+    g_GlobalCom.Clear();
+    {
+        ZSysFileSDL files;
+        files.SetSaveGamePath("host0:\\Save");
+        files.SetSaveGameName("slot7");
+        for (const char* key : {"SavePath", "SaveName"}) {
+            const ComValueInfo* record = g_GlobalCom.GetpVal(key, 8);
+            ASSERT_NE(record, nullptr) << key;
+            EXPECT_EQ(record->m_pTypeCast->m_eType, eCOMTypeBlock) << key;
+            EXPECT_EQ(g_GlobalCom.GetVal(key), nullptr) << key;
+        }
+    }
+    ZSysFileSDL next;
+    next.RestoreSaveGamePath();
+    next.RestoreSaveGameName();
+    EXPECT_STREQ(next.m_SaveGamePath, "host0:\\Save");
+    EXPECT_STREQ(next.m_SaveGameName, "slot7");
+    g_GlobalCom.Clear();
 }
 
 TEST_F(HostSysFile, ExclusiveFilesOfAllArchives)

@@ -214,6 +214,13 @@ TEST_F(FoundationConfiguration, ConfigurationString)
     EXPECT_EQ(config.GetGenericInt("zz", -1), -1);
     EXPECT_TRUE(config.GetGenericBool("a", false));
 
+    // A removal entry's name also ends at its first '='.
+    m_System.SetOption("e", "4");
+    config.SetGenericOption("e", "4");
+    config.FromString("strCre=1");
+    EXPECT_EQ(config.GetGenericOption("e"), nullptr);
+    EXPECT_EQ(Option("e"), "<absent>");
+
     CConfiguration fresh;
     fresh.SetGenericOption("X", true);
     fresh.RemoveOption("Y");
