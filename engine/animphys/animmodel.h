@@ -114,7 +114,7 @@ public:
     void PostAnim(float dt);
     void BlendOutPoseWeights(float dt);
     void PoseRotationAndTranslation();
-    void ResolveStaticResourceRefs(Manager* m);
+    static void ResolveStaticResourceRefs(Manager* m);
 
     // Human state (animstate.cpp, statefit.cpp, animlook.cpp).
     void AnimateState(Manager* m, float dt);
