@@ -134,7 +134,7 @@ TEST_F(AnimDatabase, EntryDecoders)
     const float c = 1040.0f * 1.42f / 4096.0f - 0.71f;
     EXPECT_NEAR(bones[2], c, 1e-6f);
     EXPECT_NEAR(bones[3], std::sqrt(1.0f - c * c), 1e-6f);
-    EXPECT_NEAR(bones[12 + 4], -10.0f, 1e-5f);
+    EXPECT_NEAR(bones[12 + 4], -10.0f + 20.0f / 255 * 40, 1e-5f);
     EXPECT_NEAR(bones[12 + 5], -10.0f + 20.0f / 255 * 128, 1e-5f);
     EXPECT_NEAR(bones[12 + 11], 10.0f, 1e-5f);  // the second copy of the position
     float before = bones[0];
