@@ -242,7 +242,8 @@ bool Manager::CheckEntry(int index)
             h.m_lFlags &= ~uint32_t(Header::kUncompressed | Header::kQuatStream | Header::kStateStream);
             dropped[nDropped++] = "uncompressed keys";
         }
-    } else {
+    }
+    if (!(h.m_lFlags & Header::kUncompressed)) {
         if ((h.m_lFlags & Header::kQuatStream) && !stream(h.m_lQuatOffset)) {
             h.m_lFlags &= ~uint32_t(Header::kQuatStream);
             dropped[nDropped++] = "quaternion stream";

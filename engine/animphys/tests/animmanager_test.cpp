@@ -256,6 +256,17 @@ TEST_F(AnimDatabase, DamagedBlocks)
              PutWord(b, list, 1 << 20);
          },
          3, [](const Animation::Manager& m) { EXPECT_EQ(m.m_pEntries[1].m_lFlags & Header::kUncompressed, 0u); }},
+        {"dropped uncompressed keys leave a checked ground stream",
+         [=](std::string& b, size_t at) {
+             size_t list = at + 52 + 3 * 64 + size_t(GetWord(b, entry1 + 16));
+             PutWord(b, list, 1 << 20);
+             PutWord(b, entry1 + 24, dataSize - 3);
+         },
+         3,
+         [](const Animation::Manager& m) {
+             EXPECT_EQ(m.m_pEntries[1].m_lFlags & Header::kUncompressed, 0u);
+             EXPECT_EQ(m.m_pEntries[1].m_lGroundOffset, -1);
+         }},
         {"uncompressed bone id past 1022",
          [=](std::string& b, size_t at) {
              size_t list = at + 52 + 3 * 64 + size_t(GetWord(b, entry1 + 16));
