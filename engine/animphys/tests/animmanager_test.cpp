@@ -260,7 +260,7 @@ TEST_F(AnimDatabase, DamagedBlocks)
          [=](std::string& b, size_t at) {
              size_t list = at + 52 + 3 * 64 + size_t(GetWord(b, entry1 + 16));
              PutWord(b, list, 1 << 20);
-             PutWord(b, entry1 + 24, dataSize - 3);
+             PutWord(b, entry1 + 24, dataSize + 50);
          },
          3,
          [](const Animation::Manager& m) {
