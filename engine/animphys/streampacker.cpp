@@ -41,6 +41,19 @@ inline uint32_t Bits(const uint8_t* s, uint32_t p, unsigned w)
     return (v >> shift) & ((1u << w) - 1u);
 }
 
+// The same field read through one 8-byte load while the load stays before `end` (the last byte
+// of the stream), else byte by byte.
+inline uint32_t Bits(const uint8_t* s, uint32_t p, unsigned w, const uint8_t* end)
+{
+    const uint8_t* b = s + (p >> 3);
+    if (b + 8 <= end) {
+        uint64_t v;
+        std::memcpy(&v, b, 8);
+        return uint32_t(v >> (p & 7)) & ((1u << w) - 1u);
+    }
+    return Bits(s, p, w);
+}
+
 inline uint32_t SignedDelta(uint32_t v, unsigned w)
 {
     return w ? uint32_t(int32_t(v << (32 - w)) >> (32 - w)) : 0u;
@@ -108,6 +121,7 @@ struct SCursor {
     const uint8_t* m_pKey;
     const uint8_t* m_pDelta;
     const uint8_t* m_pNext;
+    const uint8_t* m_pEnd;  // one past the stream's last byte
     uint32_t m_lHeader = 0;
     uint32_t m_lKey = 0;
     uint32_t m_lDelta = 0;
@@ -123,36 +137,78 @@ SCursor BlockCursor(const SLayout& l, int block)
     c.m_pKey = l.m_pData + 2 * first;
     c.m_pDelta = c.m_pKey + l.m_lKeyBytes;
     c.m_pNext = l.m_pData + 2 * next;
+    c.m_pEnd = l.m_pData + 2 * U16(l.m_pTable + 2 * l.m_nBlocks);
     return c;
+}
+
+// At least 57 bits from bit p on (bits past `end` read as 0): one 8-byte load while it stays
+// before `end`, else the remaining bytes one by one.
+inline uint64_t Window(const uint8_t* s, uint32_t p, const uint8_t* end)
+{
+    const uint8_t* b = s + (p >> 3);
+    uint64_t v = 0;
+    if (b + 8 <= end) {
+        std::memcpy(&v, b, 8);
+    } else {
+        for (unsigned i = 0; b + i < end; ++i)
+            v |= uint64_t(b[i]) << (8 * i);
+    }
+    return v >> (p & 7);
+}
+
+inline uint32_t Low(uint64_t v, unsigned w)
+{
+    return uint32_t(v) & ((1u << w) - 1u);
 }
 
 // One component's integer values at frames j and j + 1 of the block.
 inline void Component(SCursor& c, unsigned width, unsigned j, unsigned o, uint32_t& v0, uint32_t& v1)
 {
-    uint32_t head = Bits(c.m_pHeader, c.m_lHeader, width + 1);
-    c.m_lHeader += width + 1;
-    uint32_t minimum = head >> 1;
+    const uint8_t* end = c.m_pEnd;
+    const uint64_t head = Window(c.m_pHeader, c.m_lHeader, end);
+    const uint32_t minimum = Low(head >> 1, width);
     if (head & 1) {
+        c.m_lHeader += width + 1;
         v0 = v1 = minimum;
         return;
     }
-    unsigned kw = Bits(c.m_pHeader, c.m_lHeader, 4) + 1;
-    c.m_lHeader += 4;
-    uint32_t key = Bits(c.m_pKey, c.m_lKey, kw);
+    const unsigned kw = Low(head >> (width + 1), 4) + 1;
+    c.m_lHeader += width + 5;
+    const uint32_t key = Low(Window(c.m_pKey, c.m_lKey, end), kw);
     c.m_lKey += kw;
-    uint32_t nextKey = Bits(c.m_pNext, c.m_lNext, kw);
+    const uint32_t nextKey = Low(Window(c.m_pNext, c.m_lNext, end), kw);
     c.m_lNext += kw;
-    unsigned dw = Bits(c.m_pDelta, c.m_lDelta, 4);
-    c.m_lDelta += 4;
+    uint64_t d = Window(c.m_pDelta, c.m_lDelta, end);
+    const unsigned dw = Low(d, 4);
     uint32_t acc = minimum + key;
-    uint32_t p = c.m_lDelta;
     if (dw) {
-        for (unsigned i = 0; i < j; ++i, p += dw)
-            acc += SignedDelta(Bits(c.m_pDelta, p, dw), dw);
+        // Deltas 1..j (and j + 1) from the window, reloaded when it runs short.
+        d >>= 4;
+        unsigned left = 53;
+        uint32_t p = c.m_lDelta + 4;
+        const unsigned count = j + 1 < o ? j + 1 : j;
+        for (unsigned i = 0; i < count; ++i) {
+            if (left < dw) {
+                d = Window(c.m_pDelta, p, end);
+                left = 57;
+            }
+            uint32_t delta = SignedDelta(Low(d, dw), dw);
+            d >>= dw;
+            left -= dw;
+            p += dw;
+            if (i < j)
+                acc += delta;
+            else
+                v1 = acc + delta;
+        }
+        v0 = acc;
+        if (count == j)
+            v1 = minimum + nextKey;
+    } else {
+        v0 = acc;
+        v1 = j + 1 < o ? acc : minimum + nextKey;
     }
-    v0 = acc;
-    v1 = j + 1 < o ? acc + SignedDelta(dw ? Bits(c.m_pDelta, p, dw) : 0u, dw) : minimum + nextKey;
-    c.m_lDelta += (o - 1) * dw;
+    c.m_lDelta += 4 + (o - 1) * dw;
 }
 
 // All o + 1 values (frames 0..o) of one component.
@@ -186,7 +242,7 @@ inline void ComponentBlock(SCursor& c, unsigned width, unsigned o, uint32_t* v)
 // The quaternion codes of frames j and j + 1 (or of every frame 0..o into `all`).
 inline void Codes(SCursor& c, unsigned j, unsigned o, unsigned& c0, unsigned& c1, unsigned* all)
 {
-    uint32_t head = Bits(c.m_pHeader, c.m_lHeader, 4);
+    uint32_t head = Bits(c.m_pHeader, c.m_lHeader, 4, c.m_pEnd);
     c.m_lHeader += 4;
     if (head & 1) {
         c0 = c1 = head >> 1;
@@ -245,6 +301,17 @@ inline unsigned SlotSize(const SKind& kind)
 }
 
 float s_Scratch[12];
+
+// 1.42 with the width taken from its exponent, per quaternion width.
+const struct SQuatScales {
+    float m_af[16];
+    SQuatScales()
+    {
+        for (int w = 0; w < 16; ++w)
+            m_af[w] = std::ldexp(1.42f, -w);
+    }
+    float operator[](unsigned w) const { return m_af[w]; }
+} s_QuatScale;
 
 }  // namespace
 
@@ -417,7 +484,7 @@ void DePackVector(const uint8_t* stream, int frames, float frame, const int16_t*
             uint32_t a[3], b[3];
             for (int k = 0; k < 3; ++k)
                 Component(c, wq, j, o, a[k], b[k]);
-            float scale = std::ldexp(1.42f, -int(wq));
+            const float scale = s_QuatScale[wq];
             float q0[4], q1[4];
             BuildQuat(q0, code0, a, scale);
             BuildQuat(q1, code1, b, scale);

@@ -7,6 +7,7 @@
 #include "engine/animphys/activeanimation.h"
 #include "engine/animphys/animcallbackids.h"
 #include "engine/animphys/animmanager.h"
+#include "engine/animphys/tests/animtestsupport.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/poolallocpools.h"
 #include "engine/foundation/poolallocreftab.h"
@@ -280,6 +281,21 @@ TEST_F(AnimCallBacks, SaveAndLoad)
     }
     EXPECT_NE(control2.data.find("Mode"), std::string::npos);
     EXPECT_EQ(control2.data.find("Frame"), std::string::npos);
+}
+
+// Callbacks at the entry's meta keys: by key id, or by the text of string keys.
+TEST_F(AnimCallBacks, MetaKeyCallBacks)
+{
+    kvntest::TempDir dir;
+    kvntest::MakeAnmFixture({"database", dir.path()});
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(dir / "db.anm"));
+    Fresh();
+    m_Anim.header = &anm.m_Manager.m_pEntries[0];
+    m_Anim.AddMetaKeyCallBack(7u, kStep, 1, 0, 0);
+    m_Anim.AddMetaKeyCallBack("step", kShell, 2, 0);
+    m_Anim.AddMetaKeyCallBack("Step", kShell, 3, 0);  // texts compare with case
+    EXPECT_EQ(Pending(), (std::vector<std::pair<float, unsigned long>>{{3.0f, 1}, {5.0f, 2}, {6.0f, 1}, {9.0f, 2}}));
 }
 
 }  // namespace
