@@ -57,13 +57,13 @@ Model::Model()
         layer.lnk = nullptr;
         layer.callbacks = nullptr;
     }
-    std::memset(m_aChannelMap, 0xFF, sizeof m_aChannelMap);
 }
 
 unsigned Model::DynamicSize(int poseCount, bool withState, int boneCount)
 {
     unsigned bytes = unsigned(boneCount > 0 ? boneCount : 0) * sizeof(ZBoneQuat);
     bytes += unsigned(poseCount > 0 ? poseCount : 0) * sizeof(float);
+    bytes += unsigned(kBoneIdCount) * sizeof(int16_t);
     bytes = (bytes + 15) & ~15u;
     if (withState)
         bytes += sizeof(ZHumanState);
@@ -98,11 +98,6 @@ bool Model::Init(ZLNKOBJ* lnk, ZBoneQuat* bones, const SSkeleton& skeleton, cons
     m_pParents = skeleton.m_pParents;
     m_nBones = skeleton.m_nBones;
     m_pBones = bones;
-    // Quaternion-stream channels are bone ids: each goes to its bone's record.
-    std::memset(m_aChannelMap, 0xFF, sizeof m_aChannelMap);
-    for (unsigned id = 0; id < m_nBoneMap; ++id)
-        if (BoneIndex(int(id)) >= 0)
-            m_aChannelMap[id] = int16_t(12 * BoneIndex(int(id)));
 
     uint8_t* block = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(storage) + kAlign - 1) & ~(kAlign - 1));
     m_pPrevBones = reinterpret_cast<ZBoneQuat*>(block);
@@ -126,6 +121,13 @@ bool Model::Init(ZLNKOBJ* lnk, ZBoneQuat* bones, const SSkeleton& skeleton, cons
         std::memset(m_pPoseWeights, 0, sizeof(float) * size_t(poses->m_nPoses));
         block += sizeof(float) * size_t(poses->m_nPoses);
     }
+    // Quaternion-stream channels are bone ids: each goes to its bone's record.
+    m_pChannelMap = reinterpret_cast<int16_t*>(block);
+    std::memset(m_pChannelMap, 0xFF, sizeof(int16_t) * kBoneIdCount);
+    for (unsigned id = 0; id < m_nBoneMap; ++id)
+        if (BoneIndex(int(id)) >= 0)
+            m_pChannelMap[id] = int16_t(12 * BoneIndex(int(id)));
+    block += sizeof(int16_t) * kBoneIdCount;
     block = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + 15) & ~uintptr_t(15));
 
     bool layerPinsPose = false;
@@ -167,7 +169,7 @@ bool Model::Init(ZLNKOBJ* lnk, ZBoneQuat* bones, const SSkeleton& skeleton, cons
                 std::memcpy(bones[b].m_Quat, m_pPrevBones[b].m_Quat, 4 * sizeof(float));
                 std::memcpy(bones[b].m_Pos, m_pPrevBones[b].m_Pos, 3 * sizeof(float));
             }
-            h->DePackQuats(m_aChannelMap, kBoneIdCount, &bones[0].m_Quat[0], unsigned(12 * m_nBones),
+            h->DePackQuats(m_pChannelMap, kBoneIdCount, &bones[0].m_Quat[0], unsigned(12 * m_nBones),
                            float(h->m_sFrames - 1), m);
             for (int b = 1; b < m_nBones; ++b) {
                 std::memcpy(m_pPrevBones[b].m_Quat, bones[b].m_Quat, 4 * sizeof(float));
@@ -213,7 +215,7 @@ int Model::DepackOrder(int* list) const
 
 void Model::AnimateQuats(Manager* m)
 {
-    if (!m_pBones || m_nBones <= 0)
+    if (!m_pBones || !m_pChannelMap || m_nBones <= 0)
         return;
     const int a = BoneIndex(kBoneMirrorA), b = BoneIndex(kBoneMirrorB);
     bool drivenA = false, drivenB = false;
@@ -232,7 +234,7 @@ void Model::AnimateQuats(Manager* m)
             const int key = LayerKey(m_aiOrder[i]);
             if (mirrored)
                 SwapMirrored(m_pBones, a, b);
-            h->DePackQuats(m_aChannelMap, kBoneIdCount, out, outFloats, layer.Frame, m);
+            h->DePackQuats(m_pChannelMap, kBoneIdCount, out, outFloats, layer.Frame, m);
             if (mirrored)
                 SwapMirrored(m_pBones, a, b);
             int count = 0;

@@ -128,7 +128,7 @@ public:
     const uint8_t* m_pBoneMap = nullptr;
     unsigned m_nBoneMap = 0;
     const uint8_t* m_pParents = nullptr;
-    int16_t m_aChannelMap[kBoneIdCount];
+    int16_t* m_pChannelMap = nullptr;  // per channel id: float position of its bone record, -1 none (in the storage)
     int m_nBones = 0;
     ZPoseCollection m_Poses;
     // Lengths of the bind pose.
