@@ -181,7 +181,20 @@ inline void Component(SCursor& c, unsigned width, unsigned j, unsigned o, uint32
     uint64_t d = Window(c.m_pDelta, c.m_lDelta, end);
     const unsigned dw = Low(d, 4);
     uint32_t acc = minimum + key;
-    if (dw) {
+    if (dw && dw <= 8) {
+        // The hot path: seven deltas (frames 1-7) from one window, summed up to frame j without
+        // branches; the delta of frame j + 1 picked out alongside. Deltas past the block's last
+        // frame are read but count for nothing.
+        const uint64_t bits = Window(c.m_pDelta, c.m_lDelta + 4, end);
+        uint32_t sum = 0, next = 0;
+        for (unsigned i = 0; i < 7; ++i) {
+            const uint32_t delta = SignedDelta(Low(bits >> (i * dw), dw), dw);
+            sum += i < j ? delta : 0u;
+            next += i == j ? delta : 0u;
+        }
+        v0 = acc + sum;
+        v1 = j + 1 < o ? v0 + next : minimum + nextKey;
+    } else if (dw) {
         // Deltas 1..j (and j + 1) from the window, reloaded when it runs short.
         d >>= 4;
         unsigned left = 53;
