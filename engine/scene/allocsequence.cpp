@@ -321,7 +321,7 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     CHUNKFILE* anims = m_pAnimBuffer ? CHUNKFILE::Bounded(m_pAnimBuffer, m_lAnimBufferSize) : nullptr;
     if (CHUNKFILE* chunk = anims ? anims->FindChild(4) : nullptr) {
         m_pAnimManager = new Animation::Manager();
-        m_pAnimManager->LoadDataBlock(chunk->Data(), static_cast<int>(chunk->DataSize()));
+        m_pAnimManager->LoadDataBlock(chunk->Data(), static_cast<int>(chunk->DataSize()), anims);
     }
     if (navigation != 0)
         InitPathfinder4Data(header + navigation);

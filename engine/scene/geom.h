@@ -20,6 +20,14 @@ class ZEventBase;
 class ZCheckPointBuffer;
 class ZTreeGroup;
 struct CHUNKFILE;
+class ZGEOM;
+namespace Animation {
+class ActiveAnimation;
+}
+
+// A member of a geom called when an animation reaches a frame: (animation, the callback's
+// frame, the current frame, argument). Saved games name it by its class's callback id.
+using ZAnimCallBack = bool (ZGEOM::*)(Animation::ActiveAnimation*, float, float, unsigned long);
 
 // The extra data of an object, made on demand.
 struct ZGeomExData {
@@ -77,8 +85,9 @@ public:
     virtual void MakeInactive();
     virtual void MakeActive();
     virtual int GetBoundTreeType() { return -1; }
-    virtual int AnimCallBackToId(void*) { return -1; }
-    virtual void* AnimCallBackFromId(int) { return nullptr; }
+    // Callback ids of this class and its bases (animcallbackids.h); -1 / null when unknown.
+    virtual int AnimCallBackToId(ZAnimCallBack) { return -1; }
+    virtual ZAnimCallBack AnimCallBackFromId(int) { return nullptr; }
     virtual void CameraMessages(bool on);
     virtual void CreateExData();
     virtual void FreeExData();

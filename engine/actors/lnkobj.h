@@ -1,0 +1,18 @@
+// ZLNKOBJ: the link object, a boned body that plays animations. For now it holds its animation
+// model and is the default target of its animations' callbacks; it does not yet advance its
+// layers, follow the ground track, read its skeleton prim or solve hands and inverse kinematics.
+#pragma once
+
+#include "engine/animphys/animmodel.h"
+#include "engine/scene/zstdobj.h"
+
+class ZLNKOBJ : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+
+    KVN_GEOM_CLASS_IDENTITY()
+    int AnimCallBackToId(ZAnimCallBack callback) override;
+    ZAnimCallBack AnimCallBackFromId(int id) override;
+
+    Animation::Model m_AnimModel;
+};

@@ -1,0 +1,168 @@
+// Playing the state layers of a human body: decode, mirror and cross-fade each layer's state,
+// aim layers, and ease the body's state toward the result group by group.
+//
+// Axes of the state: scalars x, y, z of the pelvis and feet are model space (y up, z forward);
+// hands are (x, forward, up) in the chest's frame. The aim point is in the root's frame: its yaw
+// is measured about the up axis with pi straight ahead, its pitch from the up axis (pi/2 level).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/animphys/animmanager.h"
+#include "engine/animphys/animmodel.h"
+#include "engine/foundation/quat.h"
+
+namespace Animation {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+float PullToward(float value, float target, float rate)
+{
+    if (value < target)
+        return std::min(value + rate, target);
+    return std::max(value - rate, target);
+}
+
+// q := rotation(axis, angle) * q
+void TurnBy(float* q, const float* axis, float angle)
+{
+    float r[4] = {axis[0] * std::sin(angle / 2), axis[1] * std::sin(angle / 2), axis[2] * std::sin(angle / 2),
+                  std::cos(angle / 2)};
+    float out[4];
+    qmul(out, r, q);
+    std::memcpy(q, out, sizeof out);
+}
+
+}  // namespace
+
+void Model::GetAimFrames(float yaw, float pitch, int* frames, float* weight)
+{
+    const float yawFrame = std::clamp(yaw, 0.0f, 2.0f * kPi) * 10.185916f;
+    int rows[2];
+    float w;
+    if (pitch < 0.0f) {
+        rows[0] = 130, rows[1] = 195, w = 0.0f;
+    } else if (pitch <= kPi / 4) {
+        rows[0] = 130, rows[1] = 195, w = (std::max(pitch, kPi / 12) - kPi / 12) * 6.0f / kPi;
+    } else if (pitch <= kPi / 2) {
+        rows[0] = 0, rows[1] = 130, w = (pitch - kPi / 4) * 4.0f / kPi;
+    } else if (pitch <= 3 * kPi / 4) {
+        rows[0] = 0, rows[1] = 65, w = 1.0f - (pitch - kPi / 2) * 4.0f / kPi;
+    } else {
+        rows[0] = 65, rows[1] = 260, w = 1.0f - (std::min(pitch, 11 * kPi / 12) - 3 * kPi / 4) * 6.0f / kPi;
+    }
+    frames[0] = int(yawFrame) + rows[0];
+    frames[1] = int(yawFrame) + rows[1];
+    *weight = std::clamp(w, 0.0f, 1.0f);
+}
+
+void Model::AnimateState(Manager* m, float dt)
+{
+    if (!m_pState || !m)
+        return;
+    ZHumanState scratch = *m_pState;
+    const int limit = m_nBones < 50 ? ZHumanState::kLimitNoFingers : ZHumanState::kLimitAll;
+    // This body's wanted easing, starting from what it has (a layer that decodes nothing leaves
+    // its groups as they were).
+    ZStateBlending wanted[ZHumanState::kGroups];
+    std::memcpy(wanted, m_aBlending, sizeof wanted);
+    unsigned mask = 0;
+    bool aimed = false;
+    for (int i = 0; i < m_nOrder; ++i) {
+        const int number = m_aiOrder[i];
+        ActiveAnimation& layer = m_aLayers[number];
+        const Header* h = layer.header;
+        if ((layer.Mode & 7) == 0 || !h || !(h->m_lFlags & Header::kStateStream))
+            continue;
+        for (int k = 0; k < 4; ++k)
+            if (layer.Mode & (0x10 << k))
+                m_afAimWeight[k] = std::min(layer.Frame, 1.0f);
+        const int key = LayerKey(number);
+        unsigned groups = unsigned(uint16_t(h->m_sStateMask)) & 0x1FF;
+        if (layer.Mode & 0x800) {
+            aimed = true;
+            mask |= groups;
+            // Aim (torso-relative entries ease the torso first).
+            if ((h->m_lFlags & Header::kTorsoAim) && (mask & 1)) {
+                m_pState->Blend(1, scratch, m_aBlending, wanted, dt);
+                mask &= ~1u;
+            }
+            const float* p = m_vAimPoint;
+            float distance = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            float yaw = std::atan2(p[0], p[2]) + kPi;
+            float pitch = distance > 0.0f ? std::acos(std::clamp(p[1] / distance, -1.0f, 1.0f)) : kPi / 2;
+            if (m_bAimStarted) {
+                m_fAimYaw = PullToward(m_fAimYaw, yaw, 400.0f * dt);
+                m_fAimPitch = PullToward(m_fAimPitch, pitch, 400.0f * dt);
+                m_fAimDistance = PullToward(m_fAimDistance, distance, 5000.1f * dt);
+            } else {
+                m_fAimYaw = yaw;
+                m_fAimPitch = pitch;
+                m_fAimDistance = distance;
+                m_bAimStarted = true;
+            }
+            float aimYaw = std::clamp(m_fAimYaw + m_fAimYawOffset, 0.0f, 2.0f * kPi);
+            float aimPitch = std::clamp(m_fAimPitch + m_fAimPitchOffset, 0.0f, kPi);
+            if (aimYaw < kPi / 2 || aimYaw > 3 * kPi / 2)
+                continue;  // out of range: nothing played
+            h->DePackState(&scratch, layer.Frame, m, limit);
+            const float pitchTerm = aimPitch < 0.62831855f ? -0.9424778f : std::min(aimPitch, 2.8274333f) - kPi / 2;
+            const float up[3] = {0.0f, 1.0f, 0.0f}, across[3] = {1.0f, 0.0f, 0.0f};
+            TurnBy(scratch.Quat(0), across, 0.5f * pitchTerm * g_AimIkFac);
+            TurnBy(scratch.Quat(0), up, (aimYaw - kPi) / 2);
+            const float turn = aimYaw - kPi;
+            const struct {
+                unsigned m_lGroup;
+                uint32_t m_lKeepBit;
+                int m_iFirst;
+                float m_fOffset;
+            } arms[2] = {{0x20, 0x800000, 16, -0.2f}, {0x40, 0x1000000, 20, 0.05f}};
+            for (const auto& arm : arms) {
+                if (!(groups & arm.m_lGroup) || (uint32_t(layer.Mode) & arm.m_lKeepBit))
+                    continue;
+                // The hand (x, forward) turned about the up axis around its shoulder offset.
+                float x = scratch.Scalar(arm.m_iFirst) - arm.m_fOffset, y = scratch.Scalar(arm.m_iFirst + 1);
+                scratch.Scalar(arm.m_iFirst) = arm.m_fOffset + x * std::cos(turn) - y * std::sin(turn);
+                scratch.Scalar(arm.m_iFirst + 1) = x * std::sin(turn) + y * std::cos(turn);
+                scratch.Scalar(arm.m_iFirst + 3) -= pitchTerm * g_AimArmFac;
+            }
+            for (int k = 0; k < ZHumanState::kGroups; ++k)
+                if (groups & (1u << k))
+                    wanted[k] = {key, layer.Blend};
+            continue;
+        }
+        h->DePackState(&scratch, layer.Frame, m, limit);
+        if (m_nBones > 49 && (h->m_lFlags & Header::kPoseStream) && m_pPoseWeights && m_Poses.m_pIdToPos) {
+            h->DePackPose(m_Poses.m_pIdToPos, m_Poses.m_nIdToPos, m_pPoseWeights, unsigned(m_Poses.m_nPoses),
+                          layer.Frame, m);
+            m_bPoseDecoded = true;
+        }
+        if (layer.Mode & 0x100)
+            groups = scratch.Mirror(groups);
+        for (int k = 0; k < ZHumanState::kGroups; ++k)
+            if (groups & (1u << k))
+                wanted[k] = {key, layer.Blend};
+        mask |= groups;
+        if ((layer.Mode & 0x8) && number + 1 < kLayers) {
+            const ActiveAnimation& next = m_aLayers[number + 1];
+            const Header* nh = next.header;
+            if (nh && (nh->m_lFlags & Header::kStateStream)) {
+                ZHumanState other = scratch;
+                nh->DePackState(&other, next.Frame, m, limit);
+                unsigned nextGroups = unsigned(uint16_t(nh->m_sStateMask)) & 0x1FF;
+                scratch.Blend(other, 1.0f - next.Blend, nextGroups);
+                for (int k = 0; k < ZHumanState::kGroups; ++k)
+                    if (nextGroups & (1u << k))
+                        wanted[k] = {key + 4999 * ToIndex(nh), layer.Blend};
+                mask |= nextGroups;
+            }
+        }
+    }
+    if (!aimed)
+        m_bAimStarted = false;
+    m_pState->Blend(mask, scratch, m_aBlending, wanted, dt);
+}
+
+}  // namespace Animation

@@ -1,0 +1,53 @@
+// StreamPacker: the packed key streams of animation entries. A stream holds n channels (ids
+// ascending, a kind 0-8 and a width each) over the entry's F frames in blocks of 8 frames; every
+// component is stored as a minimum, a key value per block and per-frame deltas, each with its
+// own bit width, in a little-endian bit string:
+//   0        n (u8), n channel ids (u16), n kind bytes (low nibble kind, high nibble width)
+//   H        (1 + 3n rounded up to even) reserved u16, A (u16, header size in u16 units),
+//            K (u16, key-area bytes per block), the channel-header bit fields (2A bytes),
+//            Q + 1 u16 block offsets (u16 units from the table's end), then the blocks: each
+//            its key area (K bytes) followed by its delta area.
+// Decoding reads only the one block a frame needs and never a byte past the last one a field
+// occupies. Check() proves once that a stream's every field lies inside its bytes; the decoders
+// trust a checked stream.
+#pragma once
+
+#include <cstdint>
+
+namespace StreamPacker {
+
+constexpr unsigned kNoLimit = 0xFFFF;
+constexpr unsigned kMaxFrames = 8;  // frames per block
+
+// One cached block: the dequantised values of frames 0-8 of every channel of a stream (per
+// channel nine quaternions when the kind has one, then nine values per scalar component).
+struct BlockCache {
+    int16_t m_sBlock;
+    int16_t m_sChannels;
+    const uint8_t* m_pIds;
+    const uint8_t* m_pKinds;
+    float* m_pValues;
+    int m_iUseCount;
+    BlockCache* m_pNext;
+};
+
+// True when the stream at `stream` (at most `available` bytes) is whole for F frames; its length
+// in `length`.
+bool Check(const uint8_t* stream, uint32_t available, int frames, uint32_t* length);
+// Floats a block entry of this (checked) stream needs.
+unsigned BlockFloats(const uint8_t* stream);
+
+// Channel count and the address of the channel ids (u16 each, possibly unaligned).
+const uint8_t* GetVectorIds(const uint8_t* stream, int& count);
+int GetBlock(int frames, float frame);
+
+// Uncached decode at `frame` (clamped to 0..F-1) of every channel below `limit`, through `map`
+// (channel id to float position in `out`, -1 = not wanted; ids at or past mapCount are not
+// wanted). Slots that would pass `outFloats` are not written.
+void DePackVector(const uint8_t* stream, int frames, float frame, const int16_t* map, unsigned mapCount, float* out,
+                  unsigned outFloats, unsigned limit);
+void DePackBlock(const uint8_t* stream, int frames, int block, BlockCache* entry);
+void DePackBlockVector(const BlockCache* entry, int frames, float frame, const int16_t* map, unsigned mapCount,
+                       float* out, unsigned outFloats, unsigned limit);
+
+}  // namespace StreamPacker

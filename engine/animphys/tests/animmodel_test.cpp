@@ -1,0 +1,414 @@
+// The animation model and the human state: layer order, easing, mirroring, aim and the fit of
+// feet and hands on a generated skeleton.
+#include <cmath>
+#include <random>
+
+#include "engine/animphys/animmodel.h"
+#include "engine/animphys/tests/animtestsupport.h"
+#include "engine/foundation/quat.h"
+
+namespace {
+
+using Animation::Model;
+
+constexpr float kPi = 3.14159265358979f;
+
+// A human skeleton: root, spine 1-3, neck and head, legs, arms in a T pose, twist bones.
+struct SSkeletonFixture {
+    static constexpr int kBones = 24;
+    float m_afBind[8 * kBones] = {};
+    uint8_t m_abMap[Animation::kBoneIdCount];
+    uint8_t m_abParents[kBones];
+    std::vector<uint8_t> m_Storage;
+    ZBoneQuat m_aBones[kBones] = {};
+    Model m_Model;
+
+    SSkeletonFixture()
+    {
+        std::memset(m_abMap, 255, sizeof m_abMap);
+        // id, parent id, bind position
+        const struct {
+            int m_iId, m_iParent;
+            float m_afPos[3];
+        } bones[] = {
+            {0, -1, {0, 0, 0}},      {1, 0, {0, 12, 0}},     {2, 1, {0, 12, 0}},     {3, 2, {0, 12, 0}},
+            {4, 3, {0, 10, 0}},      {5, 4, {0, 8, 0}},      {6, 0, {10, -5, 0}},    {7, 6, {0, -44, 1}},
+            {8, 7, {0, -42, -1}},    {9, 8, {0, -5, 10}},    {10, 0, {-10, -5, 0}},  {11, 10, {0, -44, 1}},
+            {12, 11, {0, -42, -1}},  {13, 12, {0, -5, 10}},  {14, 3, {8, 6, 0}},     {15, 14, {10, 0, 0}},
+            {16, 15, {28, 0, 0}},    {17, 16, {25, 0, 0}},   {20, 3, {-8, 6, 0}},    {21, 20, {-10, 0, 0}},
+            {22, 21, {-28, 0, 0}},   {23, 22, {-25, 0, 0}},  {58, 0, {3, 0, 0}},     {59, 0, {-3, 0, 0}},
+        };
+        int index = 0;
+        for (const auto& b : bones) {
+            m_abMap[b.m_iId] = uint8_t(index);
+            float* bind = m_afBind + 8 * index;
+            bind[3] = 1.0f;
+            std::memcpy(bind + 4, b.m_afPos, sizeof b.m_afPos);
+            m_abParents[index] = b.m_iParent < 0 ? 255 : m_abMap[b.m_iParent];
+            ++index;
+        }
+        ResetBones();
+    }
+    void ResetBones()
+    {
+        for (int i = 0; i < kBones; ++i) {
+            std::memset(&m_aBones[i], 0, sizeof m_aBones[i]);
+            std::memcpy(m_aBones[i].m_Quat, m_afBind + 8 * i, 4 * sizeof(float));
+            std::memcpy(m_aBones[i].m_Pos, m_afBind + 8 * i + 4, 3 * sizeof(float));
+        }
+    }
+    bool Init(bool withState, Animation::Manager* m)
+    {
+        Animation::SSkeleton s;
+        s.m_pBind = m_afBind;
+        s.m_pBoneMap = m_abMap;
+        s.m_nBoneMap = Animation::kBoneIdCount;
+        s.m_pParents = m_abParents;
+        s.m_nBones = kBones;
+        m_Storage.assign(Model::DynamicSize(0, withState, kBones), 0);
+        return m_Model.Init(nullptr, m_aBones, s, nullptr, withState, m_Storage.data(), unsigned(m_Storage.size()), m);
+    }
+    // Model-space position of a bone, from the records (parent * local).
+    void World(int id, float* rot, float* pos) const
+    {
+        int i = m_abMap[id];
+        float r[4] = {0, 0, 0, 1}, p[3] = {0, 0, 0};
+        std::vector<int> chain;
+        for (int b = i; b != 255; b = m_abParents[b])
+            chain.insert(chain.begin(), b);
+        for (int b : chain) {
+            float t[3], nr[4];
+            qtran(t, r, m_aBones[b].m_Pos);
+            for (int k = 0; k < 3; ++k)
+                p[k] += t[k];
+            qmul(nr, r, m_aBones[b].m_Quat);
+            std::memcpy(r, nr, sizeof r);
+        }
+        std::memcpy(rot, r, sizeof r);
+        std::memcpy(pos, p, sizeof p);
+    }
+};
+
+class AnimModel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pDir = new kvntest::TempDir();
+        kvntest::MakeAnmFixture({"database", s_pDir->path()});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pDir;
+        s_pDir = nullptr;
+    }
+    static kvntest::TempDir* s_pDir;
+};
+
+kvntest::TempDir* AnimModel::s_pDir = nullptr;
+
+TEST_F(AnimModel, LayerOrderPriorityAndMirror)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "db.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    SSkeletonFixture sk;
+    ASSERT_TRUE(sk.Init(false, &m));
+    Model& model = sk.m_Model;
+    Animation::Header* walk = &m.m_pEntries[0];
+    const int b58 = sk.m_abMap[58], b59 = sk.m_abMap[59];
+
+    // Priority 0x10000 is applied after priority 0, so it wins.
+    model.m_aLayers[0].header = walk;
+    model.m_aLayers[0].Mode = 1 | 0x8000 | 0x10000;
+    model.m_aLayers[0].Frame = 2.0f;
+    model.m_aLayers[1].header = walk;
+    model.m_aLayers[1].Mode = 1 | 0x8000;
+    model.m_aLayers[1].Frame = 7.0f;
+    model.PrepareAnim();
+    ASSERT_EQ(model.m_nOrder, 2);
+    EXPECT_EQ(model.m_aiOrder[0], 1);
+    EXPECT_EQ(model.m_aiOrder[1], 0);
+    model.AnimateQuats(&m);
+    EXPECT_NEAR(sk.m_aBones[b58].m_Pos[0], -10.0f + 20.0f / 255 * 20, 1e-5f);
+    // Bit 15 clear sorts as priority + 4; a cross-faded layer hides the next one.
+    model.m_aLayers[1].Mode = 1;
+    model.m_aLayers[0].Mode = 1 | 0x8000;
+    model.PrepareAnim();
+    EXPECT_EQ(model.m_aiOrder[0], 0);
+    model.m_aLayers[0].Mode = 1 | 0x8;
+    model.m_aLayers[2].Mode = 1;
+    model.PrepareAnim();
+    ASSERT_EQ(model.m_nOrder, 2);
+    EXPECT_EQ(model.m_aiOrder[0], 0);
+    EXPECT_EQ(model.m_aiOrder[1], 2);
+
+    // A mirrored layer drives bone 59 with the channel of bone 58.
+    model.m_aLayers[1].Mode = 0;
+    model.m_aLayers[2].Mode = 0;
+    model.m_aLayers[0].Mode = 1;
+    model.m_aLayers[0].Frame = 3.0f;
+    sk.ResetBones();
+    model.PrepareAnim();
+    model.AnimateQuats(&m);
+    ZBoneQuat plain = sk.m_aBones[b58];
+    sk.ResetBones();
+    model.m_aLayers[0].Mode = 1 | 0x100;
+    model.AnimateQuats(&m);
+    const ZBoneQuat& mirrored = sk.m_aBones[b59];
+    float expect[4] = {plain.m_Quat[0], -plain.m_Quat[1], plain.m_Quat[2], -plain.m_Quat[3]};
+    const float halfTurn[4] = {1, 0, 0, 0};
+    qmul(expect, halfTurn);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(mirrored.m_Quat[k], expect[k], 1e-6f);
+    EXPECT_NEAR(mirrored.m_Pos[0], plain.m_Pos[0], 1e-6f);
+    EXPECT_NEAR(mirrored.m_Pos[1], -plain.m_Pos[1], 1e-6f);
+    EXPECT_EQ(mirrored.m_iKey, model.LayerKey(0));
+
+    // A one-frame layer stops at the end of the frame.
+    model.m_aLayers[0].Mode = 2;
+    model.PostAnim(0.04f);
+    EXPECT_EQ(model.m_aLayers[0].Mode & 7, 0);
+}
+
+TEST_F(AnimModel, BlendArrivesAfterItsLength)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "db.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    SSkeletonFixture sk;
+    ASSERT_TRUE(sk.Init(false, &m));
+    Model& model = sk.m_Model;
+    const int b58 = sk.m_abMap[58];
+    Animation::ActiveAnimation& layer = model.m_aLayers[0];
+    layer.header = &m.m_pEntries[0];
+    layer.Mode = 1;
+    layer.SequenceId = 1;
+    layer.Blend = 0.0f;
+    layer.Frame = 0.0f;
+    model.PrepareAnim();
+    auto frame = [&] {
+        model.AnimateQuats(&m);
+        model.BlendQuats(0.04f);
+        return sk.m_aBones[b58].m_Pos[0];
+    };
+    const float a = frame();  // first play: set at once
+    EXPECT_NEAR(a, -10.0f, 1e-6f);
+    EXPECT_EQ(frame(), a);
+    // A new play (new key) with Blend 10 at 25 frames per second: a tenth per frame, there at 10.
+    layer.SequenceId = 2;
+    layer.Blend = 10.0f;
+    layer.Frame = 9.0f;
+    const float b = -10.0f + 20.0f / 255 * 90;
+    for (int k = 1; k <= 10; ++k) {
+        float got = frame();
+        EXPECT_NEAR(got, a + (b - a) * float(k) / 10.0f, 2e-5f) << "frame " << k;
+        if (k < 10)
+            EXPECT_NE(got, b);
+    }
+    EXPECT_NEAR(frame(), b, 1e-6f);
+    // A Blend of 0 sets the bones at once.
+    layer.SequenceId = 3;
+    layer.Blend = 0.0f;
+    layer.Frame = 0.0f;
+    EXPECT_NEAR(frame(), a, 1e-6f);
+    // Fewer than two bones: nothing to ease.
+    Model tiny;
+    tiny.BlendQuats(0.04f);
+}
+
+TEST(AnimHumanState, MirrorTwiceRestores)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int round = 0; round < 20; ++round) {
+        ZHumanState s;
+        for (float& f : s.m_afData)
+            f = u(rng);
+        for (int q = 0; q < ZHumanState::kQuats; ++q) {
+            float* p = s.Quat(q);
+            qnorm(p);
+        }
+        ZHumanState t = s;
+        EXPECT_EQ(t.Mirror(0x1FF), 0x1FFu);
+        EXPECT_EQ(t.Mirror(0x1FF), 0x1FFu);
+        for (int k = 0; k < ZHumanState::kFloats; ++k) {
+            if (k < 4)
+                EXPECT_NEAR(std::fabs(t.m_afData[k]), std::fabs(s.m_afData[k]), 1e-6f);
+            else
+                EXPECT_NEAR(t.m_afData[k], s.m_afData[k], 1e-6f) << k;
+        }
+        float dot = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            dot += t.Quat(0)[k] * s.Quat(0)[k];
+        EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f);
+    }
+    ZHumanState s;
+    EXPECT_EQ(s.Mirror(0x08), 0x10u);
+    EXPECT_EQ(s.Mirror(0x18), 0x18u);
+    EXPECT_EQ(s.Mirror(0x21), 0x41u);
+    // Left foot x moves to the right foot with its sign changed.
+    s.Reset();
+    s.Scalar(6) = 12.0f;
+    s.Scalar(7) = 3.0f;
+    s.Mirror(0x08);
+    EXPECT_EQ(s.Scalar(11), -12.0f);
+    EXPECT_EQ(s.Scalar(12), 3.0f);
+    int ids[16];
+    EXPECT_EQ(ZHumanState::BoneIds(2, ids), 2);
+    EXPECT_EQ(ids[0], 5);
+    EXPECT_EQ(ZHumanState::BoneIds(8, ids), 15);
+    EXPECT_EQ(ids[14], 55);
+    EXPECT_EQ(ZHumanState::BoneIds(9, ids), 0);
+}
+
+TEST(AnimHumanState, BlendingGroups)
+{
+    ZHumanState own, target;
+    // An angle from 3.0 to -3.0 at one half passes through pi.
+    own.Scalar(9) = 3.0f;
+    target.Scalar(9) = -3.0f;
+    ZHumanState half = own;
+    half.Blend(target, 0.5f, 1u << 3);
+    EXPECT_NEAR(std::fabs(half.Scalar(9)), kPi, 1e-5f);
+    // A new key starts a blend of the layer's length; Blend 0 copies at once.
+    Animation::ZStateBlending current[9], wanted[9];
+    for (int k = 0; k < 9; ++k) {
+        current[k] = {1, 0.0f};
+        wanted[k] = {2, 4.0f};
+    }
+    target.Scalar(1) = 5.0f;  // Pelvis y from 1
+    ZHumanState s = own;
+    s.Blend(1, target, current, wanted, 0.04f);
+    EXPECT_NEAR(s.Scalar(1), 1.0f + 4.0f * 0.25f, 1e-6f);
+    EXPECT_EQ(current[0].m_iKey, 2);
+    EXPECT_NEAR(current[0].m_fTime, 3.0f, 1e-6f);
+    s.Blend(1, target, current, wanted, 0.04f);
+    EXPECT_NEAR(s.Scalar(1), 1.0f + 4.0f * 0.5f, 1e-5f);
+    wanted[0] = {3, 0.0f};
+    s.Blend(1, target, current, wanted, 0.04f);
+    EXPECT_EQ(s.Scalar(1), 5.0f);
+    // Without blending every group copies its target.
+    g_AnimNoBlend = true;
+    wanted[0] = {4, 8.0f};
+    ZHumanState c = own;
+    c.Blend(1, target, current, wanted, 0.04f);
+    g_AnimNoBlend = false;
+    EXPECT_EQ(c.Scalar(1), 5.0f);
+    // A hand keeps a blended length.
+    ZHumanState h1, h2;
+    h1.Scalar(16) = 0.3f, h1.Scalar(17) = 0.0f, h1.Scalar(18) = 0.0f;
+    h2.Scalar(16) = 0.0f, h2.Scalar(17) = 0.5f, h2.Scalar(18) = 0.0f;
+    h1.Blend(h2, 0.5f, 1u << 5);
+    EXPECT_NEAR(std::hypot(h1.Scalar(16), h1.Scalar(17)), 0.4f, 1e-6f);
+}
+
+TEST_F(AnimModel, AimOutOfRangePlaysNothing)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "db.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    SSkeletonFixture sk;
+    ASSERT_TRUE(sk.Init(true, &m));
+    Model& model = sk.m_Model;
+    ASSERT_NE(model.m_pState, nullptr);
+    Animation::ActiveAnimation& layer = model.m_aLayers[0];
+    layer.header = &m.m_pEntries[2];  // state stream: pelvis y 1 -> ...
+    layer.Mode = 1 | 0x800;
+    layer.Frame = 5.0f;
+    model.PrepareAnim();
+    const ZHumanState before = *model.m_pState;
+    // Aim point at yaw pi/4 (behind and to the side).
+    model.m_vAimPoint[0] = -1.0f;
+    model.m_vAimPoint[1] = 0.0f;
+    model.m_vAimPoint[2] = -1.0f;
+    model.AnimateState(&m, 0.04f);
+    EXPECT_NEAR(model.m_fAimYaw, kPi / 4, 1e-6f);
+    for (int k = 0; k < ZHumanState::kFloats; ++k)
+        EXPECT_NEAR(model.m_pState->m_afData[k], before.m_afData[k], 1e-6f) << k;
+    // Straight ahead it plays.
+    model.m_vAimPoint[0] = 0.0f;
+    model.m_vAimPoint[2] = 1.0f;
+    model.m_bAimStarted = false;
+    model.AnimateState(&m, 0.04f);
+    EXPECT_NEAR(model.m_pState->Scalar(1), -1.0f + 2.0f / 1023 * 100, 1e-5f);
+
+    // Without an aim bit the layer decodes its state; a mirrored layer mirrors it.
+    layer.Mode = 1;
+    model.AnimateState(&m, 0.04f);
+    EXPECT_NEAR(model.m_pState->Scalar(1), -1.0f + 2.0f / 1023 * 100, 1e-5f);
+    int frames[2];
+    float weight;
+    Model::GetAimFrames(1.0f, kPi / 2, frames, &weight);
+    EXPECT_EQ(frames[0], 10);
+    EXPECT_EQ(frames[1], 140);
+    EXPECT_NEAR(weight, 1.0f, 1e-6f);
+}
+
+TEST_F(AnimModel, FeetAndHandsReachTheirTargets)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int round = 0; round < 25; ++round) {
+        SSkeletonFixture sk;
+        ASSERT_TRUE(sk.Init(true, nullptr));
+        Model& model = sk.m_Model;
+        ZHumanState& s = *model.m_pState;
+        EXPECT_NEAR(model.m_fLegLength, std::sqrt(44.0f * 44 + 1) + std::sqrt(42.0f * 42 + 1), 1e-4f);
+        // A random body turn, pelvis and spine.
+        float q0[4] = {0.2f * u(rng), 0.2f * u(rng), 0.2f * u(rng), 1.0f};
+        qnorm(q0);
+        std::memcpy(s.Quat(0), q0, sizeof q0);
+        s.Scalar(0) = 0.1f * u(rng), s.Scalar(1) = 1.0f + 0.05f * u(rng), s.Scalar(2) = 0.1f * u(rng);
+        s.Scalar(3) = 2.0f * u(rng), s.Scalar(4) = 36.0f, s.Scalar(5) = 2.0f * u(rng);
+        float q1[4] = {0.2f * u(rng), 0.2f * u(rng), 0.2f * u(rng), 1.0f};
+        qnorm(q1);
+        std::memcpy(s.Quat(1), q1, sizeof q1);
+        s.Scalar(9) = u(rng), s.Scalar(14) = u(rng), s.Scalar(19) = u(rng), s.Scalar(23) = u(rng);
+        model.StateFit(sk.m_aBones);
+        // Feet: targets around each hip within 30-95 % of the leg.
+        float targets[2][3];
+        for (int side = 0; side < 2; ++side) {
+            float r[4], hip[3];
+            sk.World(side ? 10 : 6, r, hip);
+            float d[3] = {u(rng), -1.0f - std::fabs(u(rng)), u(rng)};
+            float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            float reach = 86.0f * (0.3f + 0.65f * std::fabs(u(rng)));
+            for (int k = 0; k < 3; ++k) {
+                targets[side][k] = hip[k] + d[k] / len * reach;
+                s.Scalar((side ? 11 : 6) + k) = targets[side][k];
+            }
+        }
+        // Hands: targets around each upper-arm joint, given in the chest's frame.
+        float chestRot[4], chestPos[3], hands[2][3];
+        sk.World(3, chestRot, chestPos);
+        for (int side = 0; side < 2; ++side) {
+            float r[4], joint[3];
+            sk.World(side ? 21 : 15, r, joint);
+            float d[3] = {u(rng), u(rng), u(rng)};
+            float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            float reach = 53.0f * (0.3f + 0.65f * std::fabs(u(rng)));
+            float inChest[3], rel[3], inv[4] = {-chestRot[0], -chestRot[1], -chestRot[2], chestRot[3]};
+            for (int k = 0; k < 3; ++k) {
+                hands[side][k] = joint[k] + d[k] / len * reach;
+                rel[k] = hands[side][k] - chestPos[k];
+            }
+            qtran(inChest, inv, rel);
+            const int first = side ? 20 : 16;
+            s.Scalar(first) = inChest[0] / 100.0f;
+            s.Scalar(first + 2) = inChest[1] / 100.0f;
+            s.Scalar(first + 1) = inChest[2] / 100.0f;
+        }
+        model.StateFit(sk.m_aBones);
+        for (int side = 0; side < 2; ++side) {
+            float r[4], foot[3], hand[3];
+            sk.World(side ? 12 : 8, r, foot);
+            sk.World(side ? 23 : 17, r, hand);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(foot[k], targets[side][k], 86.0f * 1e-3f) << "round " << round << " side " << side;
+                EXPECT_NEAR(hand[k], hands[side][k], 53.0f * 1e-3f) << "round " << round << " side " << side;
+            }
+        }
+    }
+}
+
+}  // namespace

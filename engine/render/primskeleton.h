@@ -1,0 +1,32 @@
+// The skeleton records a boned prim gives through the prim control, and the animation model's
+// skeleton read from them:
+//   GetNrBones              the bone count
+//   GetLocalPrimBonesQuats  per bone eight floats: bind rotation (x, y, z, w), bind position
+//                           relative to the parent, one spare
+//   GetBoneDefinitions      per bone a 64-byte definition: parent index (int32, -1 none) at
+//                           offset 12, the spine half-width (float) at offset 20
+//   GetBoneIdToIndexLookup  one byte per bone id (Animation::kBoneIdCount ids), 255 = none
+#pragma once
+
+#include <cstdint>
+
+#include "engine/animphys/animmodel.h"
+
+class ZPrimControlBase;
+
+struct SPrimBoneDefinition {
+    uint8_t m_abHead[12];
+    int32_t m_iParent;
+    uint8_t m_abMiddle[4];
+    float m_fHalfWidth;
+    uint8_t m_abTail[40];
+};
+static_assert(sizeof(SPrimBoneDefinition) == 64);
+
+// Fills `skeleton` from the prim's records; `parents` (at least `maxBones` bytes) receives the
+// parent table. False when the prim has no bones, lacks a record or has more than maxBones.
+bool PrimSkeletonGet(ZPrimControlBase& control, uint32_t prim, Animation::SSkeleton& skeleton, uint8_t* parents,
+                     int maxBones);
+
+// Once per rendered frame: the animation manager's state cache lets go of blocks not used.
+void RenderUpdateAnimationCache();
