@@ -6,12 +6,23 @@
 #include "engine/render/primcontrol.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/geomproperty.h"
 
 KVN_GEOM_CLASS_DEFINE(ZSTDOBJ, 0x200002, "ZGEOM")
 
 namespace {
+
 const bool s_bRegistered = ZRegisterGeomClass<ZSTDOBJ>();
+
+// Invisible: read from scenes and kept in saved games, but the object ignores it.
+void GetInvisible(ZSTDOBJ& o, bool& v) { o.GetInvisible(v); }
+void SetInvisible(ZSTDOBJ& o, const bool& v) { o.SetInvisible(v); }
+const RTP::ZPropertyBase s_Invisible = {nullptr, nullptr, RTP::kSceneStream | RTP::kSaveStream,
+                                        RTP::kAccessor<GetInvisible, SetInvisible>};
+
 }  // namespace
+
+const RTP::ZPropertyInfo ZSTDOBJ::Info = {&s_Invisible, &ZGEOM::Info, "ZSTDOBJ"};
 
 bool ZSTDOBJ::RequestCustomDraw()
 {

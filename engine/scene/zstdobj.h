@@ -23,7 +23,10 @@ public:
     bool ChkLineColi(void* query, bool flag) override;
     bool CheckPointInside(const float* point, float radius) override;
     bool CheckBoxInside(const float* matrix, const float* centre, const float* halfSize) override;
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     // The Invisible property: neither accessor does anything.
     void SetInvisible(bool) {}
     void GetInvisible(bool&) const {}
+
+    static const RTP::ZPropertyInfo Info;
 };

@@ -151,7 +151,8 @@ const char* const kScene = R"({
   "objects": [
     {"name": "Hall", "class": "ZGROUP", "group_control": 4, "children": [
       {"name": "Lamp", "class": 2099189, "list_type": 1, "light_list": ["Crate"],
-       "properties": [{"name": "Count", "type": "int32", "value": 42},
+       "properties": [{"name": "Invisible", "type": "bool", "value": true},
+                      {"name": "Count", "type": "int32", "value": 42},
                       {"name": "Speed", "type": "float", "value": 2.5}],
        "events": [{"name": "KitNoSuchRoutine", "properties": [{"name": "X", "type": "int32", "value": 1}]},
                   {"name": "GeomTestRoutine", "properties": [{"name": "Value", "type": "int32", "value": 7}]}]},

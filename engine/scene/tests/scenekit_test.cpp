@@ -106,15 +106,16 @@ TEST(SceneKit, PropertyStreamReadsBackThroughThePackedReader)
         // dynamic container), then the room's exit count, neighbour count (a byte, not recorded),
         // audio environment, noise level, location, empty shadow samples, two flags, both record
         // offsets, environment light and the three-float scene value (elements not recorded).
+        // Standard objects carry their invisible flag.
         "object " + std::to_string(static_cast<int>(in.GetToken("ROOT"))), "bool 0", "bool 0", "bool 1", "bool 0",
         "bool 0", "int 0", "int 0", "int 2", "int 0", "container 0", "bool 0", "bool 0", "int -1", "int -1", "text ",
         "array 3", "end", "container 0",
         "container 2", "object " + std::to_string(static_cast<int>(in.GetToken("Hall"))), "bool 0", "bool 0", "end",
         "container 0", "container 2",
-        "object " + std::to_string(static_cast<int>(in.GetToken("Lamp"))), "end", "container 0", "container 0",
-        "object " + std::to_string(static_cast<int>(in.GetToken("Crate"))), "end", "container 1",
+        "object " + std::to_string(static_cast<int>(in.GetToken("Lamp"))), "bool 0", "end", "container 0", "container 0",
+        "object " + std::to_string(static_cast<int>(in.GetToken("Crate"))), "bool 0", "end", "container 1",
         "text KitUnknownEvent", "object -1", "end", "container 0",
-        "object " + std::to_string(static_cast<int>(in.GetToken("Yard"))), "end", "container 0", "container 0",
+        "object " + std::to_string(static_cast<int>(in.GetToken("Yard"))), "bool 0", "end", "container 0", "container 0",
         "bool 0"};
     EXPECT_EQ(rec.m_Lines, expected);
     EXPECT_GE(static_cast<int>(in.GetToken("Controllers")), 0);
