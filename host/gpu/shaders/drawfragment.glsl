@@ -6,7 +6,7 @@ layout(std140, set = 3, binding = 0) uniform FragmentUniforms {
     vec4 BoneDirection[3];
     vec4 BoneColor[3];
     vec4 BoneAmbient;
-    vec4 MoreRows[14];
+    vec4 MoreRows[16];
 } f;
 
 layout(location = 0) in vec2 vTexCoord;
