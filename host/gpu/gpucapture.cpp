@@ -6,6 +6,8 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdlib>
+
 namespace {
 
 SDL_GPUTexture* s_pOverlayTexture = nullptr;
@@ -15,7 +17,7 @@ uint32_t s_lOverlayHeight = 0;
 // A decimal setting; unset or empty takes the default.
 uint32_t CaptureNumber(const char* name, uint32_t fallback)
 {
-    const char* text = SDL_getenv(name);
+    const char* text = std::getenv(name);
     if (!text || !*text)
         return fallback;
     return uint32_t(SDL_strtoul(text, nullptr, 10));
@@ -31,7 +33,7 @@ void GpuCaptureOpen(SGpuSDL* gpu)
     gpu->m_lCaptureLimit = CaptureNumber("KELVANE_CAPTURE_LIMIT", 20);
     gpu->m_lCaptureRing = CaptureNumber("KELVANE_CAPTURE_RING", 0);
     gpu->m_lCaptureWritten = 0;
-    const char* dir = SDL_getenv("KELVANE_CAPTURE_DIR");
+    const char* dir = std::getenv("KELVANE_CAPTURE_DIR");
     if (!dir || !*dir)
         return;
     gpu->m_pCaptureDir = SDL_strdup(dir);
@@ -53,7 +55,7 @@ bool GpuCaptureOverlay()
 {
     static int s_iOverlay = -1;
     if (s_iOverlay < 0) {
-        const char* text = SDL_getenv("KELVANE_CAPTURE_OVERLAY");
+        const char* text = std::getenv("KELVANE_CAPTURE_OVERLAY");
         s_iOverlay = text && *text && SDL_strcmp(text, "0") != 0 ? 1 : 0;
     }
     return s_iOverlay == 1;
