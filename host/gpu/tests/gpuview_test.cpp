@@ -9,7 +9,7 @@
 
 namespace {
 
-class GpuView : public ::testing::Test {
+class GpuViewGeometry : public ::testing::Test {
 protected:
     void SetUp() override { m_Saved = *Settings(); }
     void TearDown() override
@@ -20,7 +20,7 @@ protected:
     SSettingsSDL m_Saved;
 };
 
-TEST_F(GpuView, PictureGeometryFollowsTheWindow)
+TEST_F(GpuViewGeometry, PictureGeometryFollowsTheWindow)
 {
     struct SCase {
         int w, h, cw, ch, scale;
@@ -47,7 +47,7 @@ TEST_F(GpuView, PictureGeometryFollowsTheWindow)
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " configured " << c.cw << "x" << c.ch << " scale "
                                         << c.scale);
         GpuViewCompute(c.w, c.h, c.cw, c.ch, c.scale);
-        const SGpuViewSDL& v = ::GpuView();
+        const SGpuViewSDL& v = GpuView();
         EXPECT_NEAR(v.m_fAspect, c.aspect, 1e-5);
         EXPECT_EQ(v.m_bWidescreen, c.wide);
         EXPECT_NEAR(v.m_fWidth, c.width, 1e-3);
@@ -59,7 +59,7 @@ TEST_F(GpuView, PictureGeometryFollowsTheWindow)
     }
 }
 
-TEST_F(GpuView, ScissorsWidenToThePictureEdgesUnlessExact)
+TEST_F(GpuViewGeometry, ScissorsWidenToThePictureEdgesUnlessExact)
 {
     GpuViewCompute(1920, 1080, 0, 0, 1);
     struct SCase {
@@ -104,7 +104,7 @@ TEST_F(GpuView, ScissorsWidenToThePictureEdgesUnlessExact)
     EXPECT_EQ(GetRenderRightEdge(), 598);
 }
 
-TEST_F(GpuView, WindowPointsMapIntoThePictureAndNotTheBars)
+TEST_F(GpuViewGeometry, WindowPointsMapIntoThePictureAndNotTheBars)
 {
     GpuViewCompute(1920, 1080, 0, 0, 1);
     struct SCase {
@@ -141,10 +141,10 @@ TEST_F(GpuView, WindowPointsMapIntoThePictureAndNotTheBars)
     EXPECT_FALSE(GpuLogicalToWindow(nullptr, 1.0f, 1.0f, &lx, &ly));
 }
 
-TEST_F(GpuView, TheHudReachesTheEdgesOfAWidePictureWhenAsked)
+TEST_F(GpuViewGeometry, TheHudReachesTheEdgesOfAWidePictureWhenAsked)
 {
     GpuViewCompute(1920, 1080, 0, 0, 1);
-    const float left = ::GpuView().m_fLeft;
+    const float left = GpuView().m_fLeft;
     struct SCase {
         bool edges;
         float pixelW, pixelH, density;
@@ -177,10 +177,10 @@ TEST_F(GpuView, TheHudReachesTheEdgesOfAWidePictureWhenAsked)
     EXPECT_EQ(PortHudEdgeShift(), 0.0f);
 }
 
-TEST_F(GpuView, ScreenToClipMapsLogicalAndGsCoordinatesOntoClipSpace)
+TEST_F(GpuViewGeometry, ScreenToClipMapsLogicalAndGsCoordinatesOntoClipSpace)
 {
     GpuViewCompute(1920, 1080, 0, 0, 1);
-    const SGpuViewSDL& v = ::GpuView();
+    const SGpuViewSDL& v = GpuView();
     auto apply = [](const float* m, float x, float y, float* cx, float* cy) {
         *cx = m[0] * x + m[4] * y + m[12];
         *cy = m[1] * x + m[5] * y + m[13];
@@ -204,7 +204,7 @@ TEST_F(GpuView, ScreenToClipMapsLogicalAndGsCoordinatesOntoClipSpace)
     EXPECT_NEAR(cy, 0.0f, 1e-4);
 }
 
-TEST_F(GpuView, MovieFramesAndThePictureAreLetterboxedIntoTheirTarget)
+TEST_F(GpuViewGeometry, MovieFramesAndThePictureAreLetterboxedIntoTheirTarget)
 {
     struct SCase {
         float aspect;
@@ -227,7 +227,7 @@ TEST_F(GpuView, MovieFramesAndThePictureAreLetterboxedIntoTheirTarget)
     }
 }
 
-TEST_F(GpuView, TheDesktopWindowFitsTheDisplayAndNeverGrows)
+TEST_F(GpuViewGeometry, TheDesktopWindowFitsTheDisplayAndNeverGrows)
 {
     struct SCase {
         int cw, ch;
