@@ -2,6 +2,7 @@
 #include "host/gpu/drawlist.h"
 
 #include "engine/foundation/envswitch.h"
+#include "engine/foundation/sysmem.h"
 #include "host/gpu/shaderblobs.h"
 
 #include <SDL3/SDL.h>
@@ -148,6 +149,7 @@ bool TraceDraw()
 
 bool DrawListOpen(SDrawListSDL* list, SGpuSDL* gpu)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     SDL_zerop(list);
     list->m_pGpu = gpu;
     if (!gpu || !gpu->m_pDevice)
@@ -191,6 +193,7 @@ bool DrawListOpen(SDrawListSDL* list, SGpuSDL* gpu)
 
 void DrawListClose(SDrawListSDL* list)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (!list->m_pGpu || !list->m_pGpu->m_pDevice) {
         SDL_zerop(list);
         return;
@@ -218,6 +221,7 @@ void DrawListClose(SDrawListSDL* list)
 
 void DrawListReset(SDrawListSDL* list)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     ++list->m_lFrame;
     // There is no GPU mesh cache yet, so no retired mesh buffers wait here.
     if (list->m_bGrow && list->m_lVertexCapacity <= 0x1fffff && list->m_pGpu && list->m_pGpu->m_pDevice) {

@@ -2,6 +2,7 @@
 // first use) and the 18 samplers.
 #include "host/gpu/drawlist.h"
 
+#include "engine/foundation/sysmem.h"
 #include "host/gpu/shaderblobs.h"
 #include "host/settings.h"
 
@@ -166,6 +167,7 @@ void DrawBlendFactors(const SDrawStateSDL& s, SDL_GPUColorTargetBlendState* blen
 
 SDL_GPUGraphicsPipeline* FindPipeline(SDrawListSDL* list, const SDrawStateSDL* state)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     uint32_t slot = DrawStateHash(state) & (kPipelineSlots - 1);
     for (uint32_t probes = 0; probes < kPipelineSlots; ++probes) {
         const uint16_t entry = list->m_aPipelineSlots[slot];
@@ -191,6 +193,7 @@ SDL_GPUGraphicsPipeline* FindPipeline(SDrawListSDL* list, const SDrawStateSDL* s
 
 void DrawPipelinesRelease(SDrawListSDL* list)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     SDL_GPUDevice* device = list->m_pGpu ? list->m_pGpu->m_pDevice : nullptr;
     for (uint32_t i = 0; i < list->m_lPipelineCount; ++i) {
         if (list->m_apPipelines[i] && device)
@@ -203,6 +206,7 @@ void DrawPipelinesRelease(SDrawListSDL* list)
 
 bool DrawSamplersCreate(SDrawListSDL* list)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     static const SDL_GPUSamplerAddressMode kModes[3] = {SDL_GPU_SAMPLERADDRESSMODE_REPEAT,
                                                         SDL_GPU_SAMPLERADDRESSMODE_CLAMP_TO_EDGE,
                                                         SDL_GPU_SAMPLERADDRESSMODE_MIRRORED_REPEAT};
@@ -234,6 +238,7 @@ bool DrawSamplersCreate(SDrawListSDL* list)
 
 void DrawSamplersRelease(SDrawListSDL* list)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     for (SDL_GPUSampler*& sampler : list->m_apSamplers) {
         if (sampler && list->m_pGpu && list->m_pGpu->m_pDevice)
             SDL_ReleaseGPUSampler(list->m_pGpu->m_pDevice, sampler);

@@ -4,6 +4,7 @@
 #include "host/gpu/drawlist.h"
 
 #include "engine/foundation/envswitch.h"
+#include "engine/foundation/sysmem.h"
 #include "host/gpu/shaderblobs.h"
 #include "host/launcher/devtools.h"
 #include "host/mods/modrenderhooks.h"
@@ -329,6 +330,7 @@ void Draw(SSubmitState& st, const SDrawCallSDL& c)
 
 void DrawListSubmit(SDrawListSDL* list, SDL_GPUCommandBuffer* commandBuffer)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (!list->m_pGpu || !list->m_pGpu->m_pDevice || !commandBuffer || !list->m_pCalls)
         return;
     Trace(list);

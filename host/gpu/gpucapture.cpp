@@ -2,6 +2,7 @@
 // for through g_lCaptureBurst.
 #include "host/gpu/gpudevice.h"
 
+#include "engine/foundation/sysmem.h"
 #include "host/launcher/devtools.h"
 
 #include <SDL3/SDL.h>
@@ -80,6 +81,7 @@ void GpuCaptureName(const SGpuSDL* gpu, const uint8_t* pixels, uint32_t count, c
 
 void Capture(SGpuSDL* gpu, SDL_GPUTexture* texture, uint32_t width, uint32_t height, bool bgra)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     SDL_GPUDevice* device = gpu->m_pDevice;
     SDL_GPUCommandBuffer* cmd = gpu->m_pFrame;
     const uint64_t bytes = uint64_t(width) * height * 4;
@@ -135,6 +137,7 @@ void Capture(SGpuSDL* gpu, SDL_GPUTexture* texture, uint32_t width, uint32_t hei
 
 SDL_GPUTexture* GpuOverlayCaptureTexture(SGpuSDL* gpu, uint32_t width, uint32_t height)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (s_pOverlayTexture && (s_lOverlayWidth != width || s_lOverlayHeight != height))
         GpuOverlayCaptureRelease(gpu);
     if (!s_pOverlayTexture) {
@@ -155,6 +158,7 @@ SDL_GPUTexture* GpuOverlayCaptureTexture(SGpuSDL* gpu, uint32_t width, uint32_t 
 
 void GpuOverlayCaptureRelease(SGpuSDL* gpu)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (s_pOverlayTexture && gpu->m_pDevice)
         SDL_ReleaseGPUTexture(gpu->m_pDevice, s_pOverlayTexture);
     s_pOverlayTexture = nullptr;

@@ -1,6 +1,7 @@
 // The SDL GPU device, the game window and the render targets.
 #include "host/gpu/gpudevice.h"
 
+#include "engine/foundation/sysmem.h"
 #include "host/frametiming.h"
 #include "host/gpu/gpuicon.h"
 #include "host/launcher/devtools.h"
@@ -209,6 +210,7 @@ void GpuAdoptWindow(SDL_GPUDevice* device, SDL_Window* window)
 
 bool GpuOpen(SGpuSDL* gpu)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     *gpu = SGpuSDL{};
     GpuPinDriverLibraries();
     if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
@@ -233,6 +235,8 @@ bool GpuOpen(SGpuSDL* gpu)
         gpu->m_pDevice = GpuCreateDevice();
         if (!gpu->m_pDevice) {
             SDL_Log("SDL_CreateGPUDevice: %s", SDL_GetError());
+            s_bVideoStarted = false;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
         gpu->m_pWindow = GpuCreateWindow();
@@ -278,6 +282,7 @@ bool GpuOpen(SGpuSDL* gpu)
 
 void GpuClose(SGpuSDL* gpu)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (!gpu->m_pDevice) {
         SDL_free(gpu->m_pCaptureDir);
         *gpu = SGpuSDL{};
@@ -309,6 +314,7 @@ void GpuClose(SGpuSDL* gpu)
 
 SDL_GPUTexture* GpuReflectTarget(SGpuSDL* gpu)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (!gpu->m_pReflect && gpu->m_pDevice) {
         const SGpuViewSDL& v = GpuView();
         gpu->m_pReflect = CreateTarget(gpu->m_pDevice, gpu->m_eColorFormat, kColorUsage, v.m_lPictureWidth,
@@ -319,6 +325,7 @@ SDL_GPUTexture* GpuReflectTarget(SGpuSDL* gpu)
 
 SDL_GPUTexture* GpuReflectDepthTarget(SGpuSDL* gpu)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (!gpu->m_pReflectDepth && gpu->m_pDevice) {
         const SGpuViewSDL& v = GpuView();
         gpu->m_pReflectDepth = CreateTarget(gpu->m_pDevice, gpu->m_eDepthFormat,

@@ -2,6 +2,7 @@
 // and present.
 #include "host/gpu/gpudevice.h"
 
+#include "engine/foundation/sysmem.h"
 #include "host/launcher/devtools.h"
 #include "host/settings.h"
 
@@ -113,6 +114,7 @@ void GpuMovieStop()
 
 void GpuMovieRelease(SDL_GPUDevice* device)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (s_Movie.m_pTexture && device)
         SDL_ReleaseGPUTexture(device, s_Movie.m_pTexture);
     SDL_free(s_Movie.m_pPixels);
@@ -121,12 +123,14 @@ void GpuMovieRelease(SDL_GPUDevice* device)
 
 SDL_GPUCommandBuffer* GpuBeginFrame(SGpuSDL* gpu)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     gpu->m_pFrame = gpu->m_pDevice ? SDL_AcquireGPUCommandBuffer(gpu->m_pDevice) : nullptr;
     return gpu->m_pFrame;
 }
 
 void BlitPicture(SGpuSDL* gpu, SDL_GPUTexture* destination, uint32_t width, uint32_t height)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (!gpu->m_pFrame || !destination)
         return;
     const bool movie = s_Movie.m_bActive && s_Movie.m_pTexture;
@@ -156,6 +160,7 @@ void BlitPicture(SGpuSDL* gpu, SDL_GPUTexture* destination, uint32_t width, uint
 
 void GpuEndFrame(SGpuSDL* gpu)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     SDL_GPUCommandBuffer* cmd = gpu->m_pFrame;
     if (!cmd)
         return;

@@ -1,5 +1,7 @@
 #include "host/gpu/shaderblobs.h"
 
+#include "engine/foundation/sysmem.h"
+
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
@@ -214,6 +216,7 @@ int32_t ShaderIndexSDL(const char* name)
 
 SDL_GPUShader* ShaderCreateSDL(SDL_GPUDevice* device, const SShaderBlobSDL* row, EShaderStageSDL stage)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (!device || !row)
         return nullptr;
     const SShaderStageSDL& s = stage == eShaderVertex ? row->m_Vertex : row->m_Fragment;
