@@ -187,6 +187,6 @@ void BM_WritePngVsCompress2(benchmark::State& state)
     state.counters["ref_ms"] = refNs / double(state.iterations()) / 1e6;
     state.counters["ratio"] = refNs > 0 ? oursNs / refNs : 0;
 }
-BENCHMARK(BM_WritePngVsCompress2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePngVsCompress2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -167,18 +167,18 @@ void DrawBlendFactors(const SDrawStateSDL& s, SDL_GPUColorTargetBlendState* blen
 
 SDL_GPUGraphicsPipeline* FindPipeline(SDrawListSDL* list, const SDrawStateSDL* state)
 {
-    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
-    uint32_t slot = DrawStateHash(state) & (kPipelineSlots - 1);
+    uint32_t slot = DrawStateHashInline(state) & (kPipelineSlots - 1);
     for (uint32_t probes = 0; probes < kPipelineSlots; ++probes) {
         const uint16_t entry = list->m_aPipelineSlots[slot];
         if (entry == 0)
             break;
-        if (SDL_memcmp(&list->m_aPipelineKeys[entry - 1], state, sizeof *state) == 0)
+        if (DrawStateEqual(&list->m_aPipelineKeys[entry - 1], state))
             return list->m_apPipelines[entry - 1];
         slot = (slot + 1) & (kPipelineSlots - 1);
     }
     if (list->m_lPipelineCount >= kPipelineMax)
         return nullptr;
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     SDL_GPUGraphicsPipeline* pipeline = list->m_pGpu && list->m_pGpu->m_pDevice ? CreatePipeline(list, *state) : nullptr;
     if (!pipeline) {
         const uint32_t program = state->program < kShaderBlobCount ? state->program : 0;

@@ -190,11 +190,5 @@ uint32_t GsRoomFogColor()
 
 uint32_t DrawStateHash(const SDrawStateSDL* state)
 {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(state);
-    uint32_t h = 0x811c9dc5u;
-    for (int i = 0; i < 12; ++i)
-        h = (h ^ bytes[i]) * 16777619u;
-    for (int i = 12; i < 15; ++i)
-        h = (h ^ bytes[i]) * 403u;
-    return h;
+    return DrawStateHashInline(state);
 }

@@ -60,3 +60,25 @@ uint32_t GsRoomFogColor();
 
 // The 32-bit key hash of the pipeline cache (FNV-1a over bytes 0-11, then bytes 12-14 by 403).
 uint32_t DrawStateHash(const SDrawStateSDL* state);
+
+inline uint32_t DrawStateHashInline(const SDrawStateSDL* state)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(state);
+    uint32_t h = 0x811c9dc5u;
+    for (int i = 0; i < 12; ++i)
+        h = (h ^ bytes[i]) * 16777619u;
+    for (int i = 12; i < 15; ++i)
+        h = (h ^ bytes[i]) * 403u;
+    return h;
+}
+
+// Whether two states have the same 15 bytes (two overlapping 8-byte words).
+inline bool DrawStateEqual(const SDrawStateSDL* a, const SDrawStateSDL* b)
+{
+    uint64_t a0, a1, b0, b1;
+    __builtin_memcpy(&a0, a, 8);
+    __builtin_memcpy(&a1, reinterpret_cast<const uint8_t*>(a) + 7, 8);
+    __builtin_memcpy(&b0, b, 8);
+    __builtin_memcpy(&b1, reinterpret_cast<const uint8_t*>(b) + 7, 8);
+    return a0 == b0 && a1 == b1;
+}

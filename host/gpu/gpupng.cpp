@@ -1,4 +1,6 @@
-// GpuWritePNG: RGBA pixels as a PNG file of one IDAT chunk (zlib level 6).
+// GpuWritePNG: RGBA pixels as a PNG file of one IDAT chunk (zlib level 6). The rows are deflated
+// one by one straight into the file, so no buffer of the whole image is needed; the IDAT length
+// is written once the stream has ended.
 #include "host/gpu/gpudevice.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -9,6 +11,8 @@
 
 namespace {
 
+constexpr size_t kOutBytes = 1 << 16;
+
 void PutU32(uint8_t* p, uint32_t v)
 {
     p[0] = uint8_t(v >> 24);
@@ -17,19 +21,74 @@ void PutU32(uint8_t* p, uint32_t v)
     p[3] = uint8_t(v);
 }
 
-// Writes one chunk: length, type, data, CRC-32 of type and data.
+bool WriteU32(FILE* file, uint32_t v)
+{
+    uint8_t b[4];
+    PutU32(b, v);
+    return std::fwrite(b, 1, 4, file) == 4;
+}
+
+// Writes one whole chunk: length, type, data, CRC-32 of type and data.
 bool WriteChunk(FILE* file, const char* type, const uint8_t* data, uint32_t length)
 {
-    uint8_t head[8];
-    PutU32(head, length);
-    SDL_memcpy(head + 4, type, 4);
-    uLong crc = crc32(0L, head + 4, 4);
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type), 4);
     if (length)
         crc = crc32(crc, data, length);
-    uint8_t tail[4];
-    PutU32(tail, uint32_t(crc));
-    return std::fwrite(head, 1, 8, file) == 8 && (length == 0 || std::fwrite(data, 1, length, file) == length) &&
-           std::fwrite(tail, 1, 4, file) == 4;
+    return WriteU32(file, length) && std::fwrite(type, 1, 4, file) == 4 &&
+           (length == 0 || std::fwrite(data, 1, length, file) == length) && WriteU32(file, uint32_t(crc));
+}
+
+// The IDAT chunk: the rows (filter byte 0, then R, G, B, A) deflated into the file.
+bool WriteImageData(FILE* file, const uint8_t* pixels, uint32_t width, uint32_t height, bool keepAlpha,
+                    uint8_t* row, uint8_t* out)
+{
+    const long lengthAt = std::ftell(file);
+    if (lengthAt < 0 || !WriteU32(file, 0) || std::fwrite("IDAT", 1, 4, file) != 4)
+        return false;
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>("IDAT"), 4);
+    z_stream z{};
+    if (deflateInit(&z, 6) != Z_OK)
+        return false;
+    const size_t rowBytes = size_t(width) * 4 + 1;
+    uint64_t total = 0;
+    bool ok = true;
+    for (uint32_t y = 0; y < height && ok; ++y) {
+        const uint8_t* in = pixels + uint64_t(y) * width * 4;
+        row[0] = 0;
+        if (keepAlpha) {
+            SDL_memcpy(row + 1, in, size_t(width) * 4);
+        } else {
+            for (uint32_t x = 0; x < width; ++x) {
+                uint8_t* p = row + 1 + size_t(x) * 4;
+                p[0] = in[x * 4];
+                p[1] = in[x * 4 + 1];
+                p[2] = in[x * 4 + 2];
+                p[3] = 255;
+            }
+        }
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = row;
+        z.avail_in = uInt(rowBytes);
+        int result = Z_OK;
+        do {
+            z.next_out = out;
+            z.avail_out = uInt(kOutBytes);
+            result = deflate(&z, flush);
+            const size_t n = kOutBytes - z.avail_out;
+            if (result == Z_STREAM_ERROR || (n && std::fwrite(out, 1, n, file) != n)) {
+                ok = false;
+                break;
+            }
+            crc = crc32(crc, out, uInt(n));
+            total += n;
+        } while (z.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    if (!ok || total > 0x7fffffffu || !WriteU32(file, uint32_t(crc)))
+        return false;
+    const long end = std::ftell(file);
+    return end >= 0 && std::fseek(file, lengthAt, SEEK_SET) == 0 && WriteU32(file, uint32_t(total)) &&
+           std::fseek(file, end, SEEK_SET) == 0;
 }
 
 }  // namespace
@@ -38,38 +97,17 @@ bool GpuWritePNG(const char* path, const void* pixels, uint32_t width, uint32_t 
 {
     if (!path || !pixels || width == 0 || height == 0 || width > 0x7fffffffu / 4)
         return false;
-    const uint64_t rowBytes = uint64_t(width) * 4 + 1;
-    const uint64_t rawBytes = rowBytes * height;
-    if (rawBytes > 0x7fffffffu)
-        return false;
-    uint8_t* raw = static_cast<uint8_t*>(SDL_malloc(size_t(rawBytes)));
-    const uLong bound = compressBound(uLong(rawBytes));
-    uint8_t* packed = static_cast<uint8_t*>(SDL_malloc(bound));
-    if (!raw || !packed) {
-        SDL_free(raw);
-        SDL_free(packed);
-        return false;
-    }
-    const uint8_t* src = static_cast<const uint8_t*>(pixels);
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* row = raw + y * rowBytes;
-        row[0] = 0;
-        SDL_memcpy(row + 1, src + uint64_t(y) * width * 4, size_t(width) * 4);
-        if (!keepAlpha) {
-            for (uint32_t x = 0; x < width; ++x)
-                row[1 + x * 4 + 3] = 255;
-        }
-    }
-    uLongf packedLength = bound;
-    const bool compressed = compress2(packed, &packedLength, raw, uLong(rawBytes), 6) == Z_OK;
-    SDL_free(raw);
-    if (!compressed) {
-        SDL_free(packed);
+    uint8_t* row = static_cast<uint8_t*>(SDL_malloc(size_t(width) * 4 + 1));
+    uint8_t* out = static_cast<uint8_t*>(SDL_malloc(kOutBytes));
+    if (!row || !out) {
+        SDL_free(row);
+        SDL_free(out);
         return false;
     }
     FILE* file = std::fopen(path, "wb");
     if (!file) {
-        SDL_free(packed);
+        SDL_free(row);
+        SDL_free(out);
         return false;
     }
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -78,14 +116,15 @@ bool GpuWritePNG(const char* path, const void* pixels, uint32_t width, uint32_t 
     PutU32(header + 4, height);
     header[8] = 8;    // bit depth
     header[9] = 6;    // RGBA
-    header[10] = 0;
-    header[11] = 0;
-    header[12] = 0;
+    header[10] = 0;   // deflate
+    header[11] = 0;   // adaptive filtering (every row uses filter 0)
+    header[12] = 0;   // no interlace
     bool ok = std::fwrite(kSignature, 1, 8, file) == 8;
     ok = ok && WriteChunk(file, "IHDR", header, 13);
-    ok = ok && WriteChunk(file, "IDAT", packed, uint32_t(packedLength));
+    ok = ok && WriteImageData(file, static_cast<const uint8_t*>(pixels), width, height, keepAlpha, row, out);
     ok = ok && WriteChunk(file, "IEND", nullptr, 0);
     ok = (std::fclose(file) == 0) && ok;
-    SDL_free(packed);
+    SDL_free(row);
+    SDL_free(out);
     return ok;
 }
