@@ -149,6 +149,7 @@ bool ZSysInterfaceSDL::StartUpMain()
     ResetTime();
     CalcCycSec();
 
+    m_fFramesPerSecond = float(FrameRateSDL());
     ZRenderDllSDL* render = new ZRenderDllSDL();
     g_pRenderDll = render;
     render->Init();

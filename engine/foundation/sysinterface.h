@@ -165,6 +165,8 @@ public:
 
     int32_t m_iHeroControlMode = -1;
     float m_afProgressBarRect[4] = {0.125f, 0.48f, 0.75f, 0.04f};
+    float m_fFramesPerSecond = 30.0f;  // the engine's frame rate (fades step at it)
+    uint32_t m_alScreenSize[2] = {512, 448};
     bool m_bMoviePlaying = false;
     bool m_bRefsLocked = false;
     bool m_bDisableLight = false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 uint8_t* g_pPelmarkMem = nullptr;
 uint32_t g_lPelmarkMemSize = 0;
@@ -17,6 +18,8 @@ namespace {
 ZAllocatorNormal* s_pNormalAllocator = nullptr;
 const uint8_t* s_pLastHeap = nullptr;
 uint32_t s_lLastHeapSize = 0;
+std::thread::id s_HeapThread;          // the thread that made the memory component
+thread_local int t_iHostScopes = 0;
 
 // The C-heap allocator (built on first use, never destroyed) and the storage of the game heap
 // allocator.
@@ -43,8 +46,29 @@ bool SysMemIsGameHeapPointer(const void* p)
     return s_pLastHeap && b >= s_pLastHeap && b < s_pLastHeap + s_lLastHeapSize;
 }
 
+bool SysMemServesThisThread()
+{
+    return t_iHostScopes == 0 && std::this_thread::get_id() == s_HeapThread;
+}
+
+bool SysMemIsForeignPointer(const void* p)
+{
+    return s_pNormalAllocator && !SysMemIsGameHeapPointer(p);
+}
+
+ZSysMemHostScope::ZSysMemHostScope()
+{
+    ++t_iHostScopes;
+}
+
+ZSysMemHostScope::~ZSysMemHostScope()
+{
+    --t_iHostScopes;
+}
+
 ZSysMem::ZSysMem()
 {
+    s_HeapThread = std::this_thread::get_id();
     InitializeCriticalSection();
     CreateAllocators();
 }

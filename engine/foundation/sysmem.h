@@ -31,6 +31,24 @@ extern uint32_t g_lPelmarkMemSize;
 // known after the component is gone, so that late deletes of such blocks are ignored).
 bool SysMemIsGameHeapPointer(const void* p);
 
+// Whether the C++ allocations of the calling thread go to the game heap now (when it exists):
+// only on the thread that made the memory component, and not inside a ZSysMemHostScope.
+bool SysMemServesThisThread();
+// Whether a block given back while the game heap exists belongs to the C library (it lies
+// outside the game heap, which is not the C library's own).
+bool SysMemIsForeignPointer(const void* p);
+
+// While one lives, the calling thread's C++ allocations come from the C library even though the
+// game heap exists: for third-party code whose memory outlives engine runs (the GPU driver's
+// compilers and caches). Scopes nest.
+class ZSysMemHostScope {
+public:
+    ZSysMemHostScope();
+    ~ZSysMemHostScope();
+    ZSysMemHostScope(const ZSysMemHostScope&) = delete;
+    ZSysMemHostScope& operator=(const ZSysMemHostScope&) = delete;
+};
+
 // A tool's view of the memory traffic. Only these operations are called by the component.
 class ZSysmemDebugHandler {
 public:

@@ -1,8 +1,8 @@
 // The program's global operator new and delete.
 //
-// While the memory component (ZSysMem) exists, every C++ allocation goes to the game heap,
-// and the game heap is wiped at every engine restart and released at the end of a game
-// session. Before the component exists and after it is gone, the operators are the C
+// While the memory component (ZSysMem) exists, every C++ allocation of the thread that made it
+// goes to the game heap (except inside a ZSysMemHostScope), and the game heap is wiped at every
+// engine restart and released at the end of a game session. Before the component exists and after it is gone, the operators are the C
 // library's malloc and free, so static initialisation, the launcher, the host's start-up and
 // the tests behave as usual.
 //
@@ -32,7 +32,8 @@ void* OperatorNew(size_t size, EAllocType type)
         size = 1;
     if (size > kMaxRequest)
         ZFatalTrap("memory: request of %zu bytes is larger than 1 GiB", size);
-    if (ZSysMem* mem = ZSysMem::Instance())
+    ZSysMem* mem = ZSysMem::Instance();
+    if (mem && SysMemServesThisThread())
         return mem->New(type, size);
     void* p = std::malloc(size);
     if (!p)
@@ -45,7 +46,12 @@ void OperatorDelete(void* p)
     if (!p)
         return;
     if (ZSysMem* mem = ZSysMem::Instance()) {
-        mem->Delete(p);
+        // Blocks of other threads, of host scopes and of the time before the component are the
+        // C library's.
+        if (SysMemIsForeignPointer(p))
+            std::free(p);
+        else
+            mem->Delete(p);
         return;
     }
     // A block of a game heap that is gone (or was wiped) is not the C library's.

@@ -1,7 +1,8 @@
 // ZRender: a render object (render target) of the system object's render list (newest first,
-// each linked to the next). So far only the list link, the per-frame update, the notices scene
-// object records send it and the scene load's calls; views, cameras and drawing are not here
-// yet, so a render object holds no camera.
+// each linked to the next): the per-frame update (scene begin and end, then the flip), the logical
+// screen size, the progress bar, fades, the notices scene object records send it and the scene
+// load's calls. Views, cameras and drawing are not here yet, so a render object holds no camera
+// and a frame draws no view.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,41 @@
 class ZBaseGeom;
 class ZCAMERA;
 
+class ZOldDrawBase;
+
 class ZRender {
 public:
+    ZRender() = default;
     virtual ~ZRender() = default;
-    // Updates and draws the object's views.
-    virtual void Update() {}
+    ZRender(const ZRender&) = delete;
+    ZRender& operator=(const ZRender&) = delete;
+    // One frame: the scene is begun and ended (no view is drawn yet), then the frame is flipped.
+    virtual void Update();
+    // Begins a scene frame; true when one was begun.
+    virtual bool BeginScene() { return true; }
+    // Ends it; true when a scene was open.
+    virtual bool EndScene() { return true; }
+    virtual void ToggleMode(int /*mode*/) {}
+    // The pixel aspect of the logical screen.
+    virtual void PixelAspectXY(float* x, float* y);
+    virtual void DrawMouse(int /*mode*/) {}
+    // Shows the loading progress (0..1) in a colour; the third argument is not read.
+    virtual void ProgressBar(float /*progress*/, unsigned /*colour*/, int /*third*/) {}
+    virtual unsigned GetSizeX() { return m_lSizeX; }
+    virtual unsigned GetSizeY() { return m_lSizeY; }
+    virtual void SetSize(unsigned x, unsigned y)
+    {
+        m_lSizeX = x;
+        m_lSizeY = y;
+    }
+    virtual void SetWideScreen(bool wide) { m_bWideScreen = wide; }
+    virtual void SetFontSize(const float* size)
+    {
+        m_afFontSize[0] = size[0];
+        m_afFontSize[1] = size[1];
+    }
+    // Releases what the object holds before it goes.
+    void Close() {}
     // A drawn record's prim was replaced (the old handle is given).
     virtual void ChangePrim(ZBaseGeom* /*record*/, uint32_t /*oldPrim*/) {}
     // A record is being destroyed.
@@ -39,4 +70,11 @@ public:
 
     ZRender* m_pNext = nullptr;
     unsigned m_lMaxFrameInterval = 1;
+    unsigned m_lSizeX = 512;
+    unsigned m_lSizeY = 448;
+    bool m_bWideScreen = false;
+    float m_afFontSize[2] = {1.0f, 1.0f};
+    bool m_bProgressBarEnabled = false;
+    float m_fFrameRate = 30.0f;             // the frame rate the flip paces to
+    ZOldDrawBase* m_pDrawBase = nullptr;    // the object's draw database (none yet)
 };

@@ -1,6 +1,7 @@
-// ZTextureBase: a texture of the installed texture pack as the prim store sees it (name, size,
-// memory and animation record). Only these fields exist: the textures themselves are decoded
-// and kept by the desktop renderer, which has none yet.
+// ZTextureBase: a texture of the installed texture file as the prim store sees it: the fields of
+// its console texture record (size, name, texture number, format word, data references, level
+// count) and its animation record. The textures themselves are decoded and kept by the desktop
+// renderer.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,21 @@ public:
     int m_iWidth = 0;
     int m_iHeight = 0;
     int m_iMemorySize = 0;
-    const uint32_t* m_pAnimation = nullptr;   // the animation record, or null
+    const uint32_t* m_pAnimation = nullptr;   // the frame list (count, then texture ids), or null
+
+    // The record's fields, in record order.
+    uint32_t m_alRecordWords[4] = {};         // bytes 4, 8, 12, 16
+    char m_szName[24] = {};
+    const uint8_t* m_pImage = nullptr;        // byte 44: the image data (or PC texture block)
+    uint32_t m_lPcFormat = 0;                 // byte 52
+    uint32_t m_lBlockLength = 0;              // byte 56
+    uint32_t m_lRecordWord60 = 0;
+    uint16_t m_nTextureNumber = 0;            // byte 64
+    uint16_t m_nRecordWord66 = 0;
+    uint32_t m_lFormat = 0;                   // byte 68 (bit 13: normal map)
+    uint32_t m_lPalette = 0;                  // byte 72
+    uint32_t m_lPixels = 0;                   // byte 76
+    uint32_t m_lSurface = 0;                  // byte 80
+    uint8_t m_bLevels = 0;                    // byte 84
+    uint32_t m_lFlags = 0;
 };

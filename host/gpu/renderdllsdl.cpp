@@ -1,29 +1,72 @@
 #include "host/gpu/renderdllsdl.h"
 
 #include "engine/foundation/fataltrap.h"
+#include "engine/foundation/sysinterface.h"
+#include "game/gui/menumousescene.h"
 #include "host/gpu/primcontrolsdl.h"
+#include "host/gpu/rendersdl.h"
+#include "host/gpu/texturesdl.h"
+#include "host/input/touchsceneunload.h"
+#include "host/mods/modrenderhooks.h"
 
-// The render module opens no window and draws nothing yet: it makes no render object, keeps no
-// GPU meshes or textures, and there is no loading screen to register.
+#include <SDL3/SDL_log.h>
+
+// The module keeps no GPU meshes yet and registers no loading screen.
 
 ZRenderDllSDL::ZRenderDllSDL()
 {
-    SetPopSceneFade(0.0f, 0);
+    SetPopSceneFade(1.0f, 0);
+}
+
+ZRenderDllSDL::~ZRenderDllSDL()
+{
+    ReleaseInstalledTextures();
+    if (m_pRender) {
+        ZSysInterface* system = g_pSysInterface;
+        if (system) {
+            for (ZRender** link = &system->m_pRenderList; *link; link = &(*link)->m_pNext) {
+                if (*link == m_pRender) {
+                    *link = m_pRender->m_pNext;
+                    break;
+                }
+            }
+        }
+        delete m_pRender;
+        m_pRender = nullptr;
+    }
 }
 
 void ZRenderDllSDL::Init()
 {
     ZRenderBaseDll::Init();
+    if (m_pRender)
+        return;
+    m_pRender = new ZRenderSDL();
+    if (ZSysInterface* system = g_pSysInterface) {
+        m_pRender->m_pNext = system->m_pRenderList;
+        system->m_pRenderList = m_pRender;
+    }
+    m_pRender->Init();
 }
 
 void ZRenderDllSDL::PushScene(const char* name)
 {
+    MenuMouseSceneUnload();
+    TouchControlsSceneUnload();
     ZRenderBaseDll::PushScene(name);
 }
 
 void ZRenderDllSDL::PopScene()
 {
+    MenuMouseSceneUnload();
+    TouchControlsSceneUnload();
+    ModRuntimeSceneUnload();
     ZRenderBaseDll::PopScene();
+}
+
+void* ZRenderDllSDL::SetupWindow()
+{
+    return m_pRender;
 }
 
 void ZRenderDllSDL::InitPrimPack()
@@ -45,9 +88,57 @@ void ZRenderDllSDL::CreatePrimControl()
 bool ZRenderDllSDL::InstallPrimBuffer(void* buffer, unsigned length)
 {
     CreatePrimControl();
+    // There are no GPU mesh caches yet to clear.
     return ZRenderBaseDll::InstallPrimBuffer(buffer, length);
 }
 
-void RenderShutdownSDL() {}
+void ZRenderDllSDL::FreeTextureData(unsigned textureId)
+{
+    if (textureId == 0)
+        return;
+    if (textureId >= kTextureIdLimit) {
+        SDL_Log("render: texture id %u cannot be freed (ids end at %u)", textureId, kTextureIdLimit - 1);
+        return;
+    }
+    if (m_lFreedTextureCount >= kFreedTextureMax) {
+        SDL_Log("render: texture %u not freed: %u textures are waiting already", textureId, kFreedTextureMax);
+        return;
+    }
+    m_alFreedTextures[m_lFreedTextureCount++] = textureId;
+}
+
+ZTextureBase* ZRenderDllSDL::GetTexture(unsigned id)
+{
+    if (!m_pTextureBuffer || id == 0 || id >= kTextureIdLimit)
+        return nullptr;
+    return m_apTextureSlots[id % kTextureSlotCount];
+}
+
+void ZRenderDllSDL::SetTexture(ZTextureBase* texture, unsigned id)
+{
+    if (id >= kTextureIdLimit) {
+        SDL_Log("render: texture id %u has no slot (ids end at %u)", id, kTextureIdLimit - 1);
+        return;
+    }
+    m_apTextureSlots[id % kTextureSlotCount] = texture;
+}
+
+void ZRenderDllSDL::ReleaseInstalledTextures()
+{
+    if (!m_pInstalledTextures)
+        return;
+    // No installed texture has a GPU texture yet (nothing uploads them), so there is none to
+    // release; the slots that point into the array are cleared.
+    const uintptr_t first = reinterpret_cast<uintptr_t>(m_pInstalledTextures);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(m_pInstalledTextures + m_lInstalledTextureCount);
+    for (ZTextureBase*& slot : m_apTextureSlots) {
+        const uintptr_t t = reinterpret_cast<uintptr_t>(slot);
+        if (slot && t >= first && t < end)
+            slot = nullptr;
+    }
+    delete[] m_pInstalledTextures;
+    m_pInstalledTextures = nullptr;
+    m_lInstalledTextureCount = 0;
+}
 
 void LoaderSequenceRegisterSDL() {}

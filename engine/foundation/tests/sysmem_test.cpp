@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(FoundationSysMemChild, DISABLED_GameHeap)
     delete[] typed5;
     delete[] zero1;
     delete[] zero2;
-    delete[] beforeNew;  // not the game heap's: ignored
+    delete[] beforeNew;  // not the game heap's: the C library's
     r.freeAfterDelete = main->GetFreeTotal();
 
     char* kept = new char[1000];
@@ -135,6 +136,50 @@ TEST(FoundationSysMemChild, DISABLED_GameHeap)
 TEST(FoundationSysMem, GameHeapServesEveryNewWhileTheComponentExists)
 {
     kvntest::SProcessResult r = kvntest::RunChildTest("FoundationSysMemChild.DISABLED_GameHeap", {kNoLeakCheck});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
+// ---- host scopes and other threads ---------------------------------------------------------
+
+TEST(FoundationSysMemChild, DISABLED_HostScopesAndOtherThreads)
+{
+    if (!kvntest::InChildTest())
+        GTEST_SKIP();
+    StartSession(kHeapSize);
+    char* engine = new char[64];
+    Escape(engine);
+    EXPECT_TRUE(InHeap(engine));
+    EXPECT_TRUE(SysMemServesThisThread());
+    char* host = nullptr;
+    {
+        ZSysMemHostScope scope;
+        ZSysMemHostScope nested;
+        EXPECT_FALSE(SysMemServesThisThread());
+        host = new char[64];
+        Escape(host);
+    }
+    EXPECT_TRUE(SysMemServesThisThread());
+    EXPECT_FALSE(InHeap(host));
+    EXPECT_TRUE(SysMemIsForeignPointer(host));
+    EXPECT_FALSE(SysMemIsForeignPointer(engine));
+    char* worker = nullptr;
+    std::thread([&worker] {
+        worker = new char[64];
+        Escape(worker);
+    }).join();
+    EXPECT_FALSE(InHeap(worker));
+    // The C library's blocks go back to it while the game heap exists (the sanitizer would
+    // report a wrong or missing free).
+    delete[] host;
+    delete[] worker;
+    delete[] engine;
+    EndSession();
+}
+
+TEST(FoundationSysMem, HostScopesAndOtherThreadsAllocateFromTheCLibrary)
+{
+    kvntest::SProcessResult r = kvntest::RunChildTest("FoundationSysMemChild.DISABLED_HostScopesAndOtherThreads");
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
 }
