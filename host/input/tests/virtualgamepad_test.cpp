@@ -157,6 +157,38 @@ TEST_F(VirtualGamepad, AnAddedPadOpensItsCrossPressesBothSetsAndRemovalSwitches)
     EXPECT_EQ(m_System.m_bGamepadActive, 1);
 }
 
+TEST_F(VirtualGamepad, StickEventsOfTheOpenPadSwitchToItBeyondTheDeadZoneInEitherDirection)
+{
+    Settings()->m_fDeadZone = 0.1f;  // the switch needs more than 0.15 of travel
+    Attach(0x9999, &m_aRecord[0]);
+    MakeInput();
+    const SDL_JoystickID id = OpenId();
+    ASSERT_NE(id, 0u);
+    SDL_Event axis{};
+    axis.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
+    axis.gaxis.which = id;
+    axis.gaxis.axis = SDL_GAMEPAD_AXIS_LEFTX;
+    const struct {
+        SDL_JoystickID which;
+        Sint16 value;
+        int active;
+    } cases[] = {
+        {id, 4000, 0},       // 0.12: inside
+        {id, -4000, 0},
+        {id, 6000, 1},       // 0.18
+        {id, -6000, 1},      // left and up count as much as right and down
+        {id, -32768, 1},
+        {id + 1000, -32768, 0},  // another pad's stick
+    };
+    for (const auto& c : cases) {
+        m_System.m_bGamepadActive = 0;
+        axis.gaxis.which = c.which;
+        axis.gaxis.value = c.value;
+        InputHandleEvent(axis);
+        EXPECT_EQ(m_System.m_bGamepadActive, c.active) << c.value;
+    }
+}
+
 TEST_F(VirtualGamepad, RumbleReachesTheMotorsAsSixteenBitStrengths)
 {
     m_System.m_pConfiguration->SetGenericOption("VibrationMode", "1");
