@@ -14,6 +14,8 @@
 #include <SDL3/SDL_scancode.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,45 @@ TEST_F(DesktopInputTest, WheelNotchesBecomePressReleasePairsOfAtMostEightSteps)
     Wheel(1.0f);
     FakeWorld().m_pFocus = nullptr;
     EXPECT_EQ(samples(3), "000");
+}
+
+TEST_F(DesktopInputTest, HugeScriptWheelAmountsAndOutOfRangeValuesStayInBounds)
+{
+    FakeWorld().m_pFocus = FakeWindow();
+    MakeInput();
+    m_pInput->BeginFrame();  // captures the window
+    ZMouseDeviceSDL* mouse = m_pInput->m_pMouse;
+    const struct {
+        float amount;
+        int up, down;
+    } wheel[] = {{1e30f, 8, 0}, {-3e38f, 0, 8}, {2.5f, 2, 0}, {-2.5f, 0, 2},
+                 {INFINITY, 0, 0}, {-INFINITY, 0, 0}, {NAN, 0, 0}};
+    for (const auto& w : wheel) {
+        mouse->m_fWheelAccum = 0.0f;
+        mouse->m_iWheelUpPending = mouse->m_iWheelDownPending = 0;
+        mouse->AddWheel(w.amount);
+        EXPECT_EQ(mouse->m_iWheelUpPending, w.up) << w.amount;
+        EXPECT_EQ(mouse->m_iWheelDownPending, w.down) << w.amount;
+        EXPECT_TRUE(std::fabs(mouse->m_fWheelAccum) < 1.0f) << w.amount;
+    }
+
+    ZGameControlDeviceSDL* pad = m_pInput->m_pGameControl;
+    const struct {
+        int motor;
+        float amount, low, high;
+    } rumble[] = {{0, NAN, 0.0f, 0.0f}, {0, -1.0f, 0.0f, 0.0f}, {0, 2.0f, 1.0f, 0.0f}, {0, 0.25f, 0.25f, 0.0f},
+                  {1, NAN, 0.25f, 0.0f}, {1, 1.0f, 0.25f, 1.0f}, {2, 0.75f, 0.25f, 1.0f}};
+    for (const auto& r : rumble) {
+        pad->RumbleSetPitch(r.motor, r.amount);
+        EXPECT_EQ(pad->m_fRumbleLow, r.low) << r.motor << " " << r.amount;
+        EXPECT_EQ(pad->m_fRumbleHigh, r.high) << r.motor << " " << r.amount;
+    }
+
+    // A pad left alone for longer than the counter holds stays at its largest value.
+    UpdateAt(m_lNow + 34);
+    pad->m_iInactiveTime = INT32_MAX - 10;
+    UpdateAt(m_lNow + 34);
+    EXPECT_EQ(pad->m_iInactiveTime, INT32_MAX);
 }
 
 TEST_F(DesktopInputTest, MouseMotionIsScaledAndCaptureRefusalIsReported)
