@@ -257,6 +257,44 @@ TEST_F(DesktopInputTest, MouseMotionIsScaledAndCaptureRefusalIsReported)
     EXPECT_EQ(m_pInput->m_pMouse->AnalogMotion(0), 0.0f);
 }
 
+TEST_F(DesktopInputTest, MenusWantingTheMouseGetItsMotionWhileNothingIsCaptured)
+{
+    FakeWorld().m_pFocus = FakeWindow();
+    MakeInput();
+    m_pInput->BeginFrame();
+    ASSERT_NE(m_pInput->m_pMouse->m_pCaptured, nullptr);
+    FakeWorld().m_bMenuMouse = true;
+    FakeWorld().m_afMouseMotion[0] = 3.0f;
+    FakeWorld().m_afMouseMotion[1] = -4.0f;
+    FakeWorld().m_lMouseButtons = SDL_BUTTON_LMASK;
+    float x = 1.0f;
+    float y = 1.0f;
+    // The frame that releases the capture gives the menus nothing yet.
+    m_pInput->BeginFrame();
+    EXPECT_EQ(m_pInput->m_pMouse->m_pCaptured, nullptr);
+    InputMenuMouseMotion(&x, &y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
+    // Then the menus get the motion (and the script's), the game none of it.
+    Script("0 1 mousex 2\n");
+    UpdateAt(m_lNow + 34);
+    FakeWorld().m_afMouseMotion[0] = 3.0f;
+    FakeWorld().m_afMouseMotion[1] = -4.0f;
+    m_pInput->BeginFrame();
+    InputMenuMouseMotion(&x, &y);
+    EXPECT_EQ(x, 5.0f);
+    EXPECT_EQ(y, -4.0f);
+    EXPECT_EQ(m_pInput->m_pMouse->AnalogMotion(0), 2.0f);  // only the script's motion reaches the game
+    EXPECT_EQ(m_pInput->m_pMouse->DigitalState(0), 0);     // only the right button counts uncaptured
+    // The overlay open: the menus get nothing either.
+    FakeWorld().m_bOverlayOpen = true;
+    FakeWorld().m_afMouseMotion[0] = 3.0f;
+    m_pInput->BeginFrame();
+    InputMenuMouseMotion(&x, &y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
+}
+
 TEST_F(DesktopInputTest, EachAxisTakesTheLargerOfKeysAndStick)
 {
     Settings()->m_fDeadZone = 0.0f;
