@@ -155,6 +155,15 @@ TEST_F(VirtualGamepad, AnAddedPadOpensItsCrossPressesBothSetsAndRemovalSwitches)
     Pump();
     EXPECT_EQ(OpenId(), b);
     EXPECT_EQ(m_System.m_bGamepadActive, 1);
+
+    // The last pad gone: no pad open and, without touch controls, keyboard prompts.
+    SDL_CloseJoystick(Joystick(1));
+    m_Joysticks[1] = nullptr;
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(b));
+    m_Attached.clear();
+    Pump();
+    EXPECT_EQ(OpenId(), 0u);
+    EXPECT_EQ(m_System.m_bGamepadActive, 0);
 }
 
 TEST_F(VirtualGamepad, StickEventsOfTheOpenPadSwitchToItBeyondTheDeadZoneInEitherDirection)
