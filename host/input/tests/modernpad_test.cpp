@@ -182,6 +182,65 @@ TEST(ModernPadStep, APassedThroughButtonHeldWhileAMenuClosesStaysReleased)
     EXPECT_EQ(Mask(out), 1u << kCross);  // taken in play: cross as its own output
 }
 
+TEST(ModernPadStep, TheAimHoldCarriesIntoTheInventoryAndCircleTurnsItIntoARepeat)
+{
+    SModernPadSDL pad;
+    pad.Clear();
+    const C play = Context({C::eInPlay});
+    const C inventory = Context({C::eInventory});
+    const struct {
+        uint64_t ms;
+        const C* context;
+        std::vector<int> held;
+        uint32_t pressed;
+        uint32_t requests;
+        int aimHold;
+    } steps[] = {
+        {0, &play, {kRight}, 1u << kSquare, 0, 1},
+        {10, &inventory, {}, 1u << kSquare, 0, 2},         // armed, then the inventory opened
+        {900, &inventory, {}, 1u << kSquare, 0, 2},        // no time limit while it is open
+        {910, &inventory, {kCircle}, 1u << kSquare, kModernRequestCloseMenu, 0},  // now a repeat on square
+        {1109, &inventory, {kCircle}, 1u << kSquare, 0, 0},
+        {1110, &inventory, {kCircle}, 1u << kSquare, kModernRequestCloseMenu, 0},
+        {1120, &play, {kCircle}, 0, 0, 0},                 // the inventory closed: the repeat ends
+    };
+    for (const auto& st : steps) {
+        bool physical[16] = {};
+        for (int b : st.held)
+            physical[b] = true;
+        SModernPadOutputSDL out;
+        pad.Step(physical, *st.context, st.ms, &out);
+        EXPECT_EQ(Mask(out), st.pressed) << st.ms;
+        EXPECT_EQ(out.m_lRequests, st.requests) << st.ms;
+        EXPECT_EQ(pad.m_nAimHold, st.aimHold) << st.ms;
+    }
+    // Outside the inventory an armed hold lapses after 750 ms.
+    bool none[16] = {};
+    bool right[16] = {};
+    right[kRight] = true;
+    SModernPadOutputSDL out;
+    pad.Step(right, play, 2000, &out);
+    pad.Step(none, play, 2749, &out);
+    EXPECT_EQ(pad.m_nAimHold, 1);
+    pad.Step(none, play, 2750, &out);
+    EXPECT_EQ(pad.m_nAimHold, 0);
+}
+
+TEST(ModernPadLayout, AResetWhileTheInventoryHoldsTheAimAsksToCloseIt)
+{
+    SModernSharedSDL& m = ModernShared();
+    ModernPadReset();
+    m.m_lRequests = 0;
+    m.m_Pad.m_nAimHold = 2;
+    ModernPadReset();
+    EXPECT_EQ(m.m_lRequests, uint32_t(kModernRequestCloseMenu));
+    EXPECT_EQ(m.m_Pad.m_nAimHold, 0);
+    m.m_lRequests = 0;
+    m.m_Pad.m_nAimHold = 1;
+    ModernPadReset();
+    EXPECT_EQ(m.m_lRequests, 0u);
+}
+
 TEST(ModernPadStep, LeavingPlayCancelsWhatTheLayoutHolds)
 {
     SModernPadSDL pad;
