@@ -10,6 +10,7 @@
 #include "host/input/mousedevicesdl.h"
 #include "host/input/tests/sdlinputsupport.h"
 #include "host/settings.h"
+#include "host/tests/hosttestsupport.h"
 
 #include <SDL3/SDL_scancode.h>
 
@@ -255,6 +256,27 @@ TEST_F(DesktopInputTest, MouseMotionIsScaledAndCaptureRefusalIsReported)
     EXPECT_EQ(m_pInput->m_pMouse->DigitalState(0), 0);
     EXPECT_EQ(m_pInput->m_pMouse->DigitalState(1), 1);
     EXPECT_EQ(m_pInput->m_pMouse->AnalogMotion(0), 0.0f);
+}
+
+TEST_F(DesktopInputTest, ARefusedRelativeModeIsLoggedOncePerWindowNotEveryFrame)
+{
+    FakeWorld().m_pFocus = FakeWindow();
+    FakeWorld().m_bRelativeRefused = true;
+    MakeInput();
+    hosttest::LogCapture log;
+    for (int i = 0; i < 5; ++i)
+        m_pInput->BeginFrame();
+    EXPECT_EQ(m_pInput->m_pMouse->m_pCaptured, nullptr);
+    EXPECT_EQ(log.Count("mouse: relative mode unavailable: "), 1) << log.All();
+    // Once a capture has worked, a later refusal is news again.
+    FakeWorld().m_bRelativeRefused = false;
+    m_pInput->BeginFrame();
+    EXPECT_EQ(m_pInput->m_pMouse->m_pCaptured, FakeWindow());
+    m_pInput->m_pMouse->SetCaptured(nullptr);
+    FakeWorld().m_bRelativeRefused = true;
+    m_pInput->BeginFrame();
+    m_pInput->BeginFrame();
+    EXPECT_EQ(log.Count("mouse: relative mode unavailable: "), 2) << log.All();
 }
 
 TEST_F(DesktopInputTest, MenusWantingTheMouseGetItsMotionWhileNothingIsCaptured)
