@@ -198,6 +198,44 @@ TEST_F(VirtualGamepad, StickEventsOfTheOpenPadSwitchToItBeyondTheDeadZoneInEithe
     }
 }
 
+TEST_F(VirtualGamepad, BindingsHeldOnAnOpenPadCountTriggersBeyondHalfTravel)
+{
+    Attach(0x9999, &m_aRecord[0]);
+    MakeInput();
+    SDL_Gamepad* pad = m_pInput->m_pGameControl->m_pGamepad;
+    ASSERT_NE(pad, nullptr);
+    SDL_Joystick* j = Joystick(0);
+    // SDL spreads a trigger's whole joystick range over 0 .. 32767: joystick 0 is half travel.
+    const struct {
+        SDL_GamepadAxis axis;
+        Sint16 value;
+        int binding;
+        bool held;
+    } triggers[] = {
+        {SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, -600, 27, false},
+        {SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 600, 27, true},
+        {SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767, 26, false},
+        {SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 32767, 26, true},
+    };
+    for (const auto& t : triggers) {
+        SDL_SetJoystickVirtualAxis(j, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, -32768);
+        SDL_SetJoystickVirtualAxis(j, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, -32768);
+        SDL_SetJoystickVirtualAxis(j, t.axis, t.value);
+        Pump();
+        const float travel = float(SDL_GetGamepadAxis(pad, t.axis)) / 32768.0f;
+        ASSERT_NEAR(travel, (float(t.value) + 32768.0f) / 65536.0f, 1e-3f);
+        EXPECT_EQ(InputBindingHeld(nullptr, 0, t.binding), t.held) << t.value << " " << t.binding;
+    }
+    SDL_SetJoystickVirtualAxis(j, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, -32768);
+    SDL_SetJoystickVirtualButton(j, SDL_GAMEPAD_BUTTON_SOUTH, true);
+    Pump();
+    EXPECT_TRUE(InputBindingHeld(nullptr, 0, SDL_GAMEPAD_BUTTON_SOUTH));
+    EXPECT_FALSE(InputBindingHeld(nullptr, 0, SDL_GAMEPAD_BUTTON_EAST));
+    EXPECT_FALSE(InputBindingHeld(nullptr, 0, -1));
+    EXPECT_TRUE(InputActionHeld(6));    // cross is on the south button
+    EXPECT_FALSE(InputActionHeld(16));  // movement actions ask no pad binding
+}
+
 TEST_F(VirtualGamepad, RumbleReachesTheMotorsAsSixteenBitStrengths)
 {
     m_System.m_pConfiguration->SetGenericOption("VibrationMode", "1");
