@@ -46,9 +46,15 @@ void ZMouseDeviceSDL::SetCaptured(SDL_Window* window)
     if (m_pCaptured)
         seam.m_pfnSetRelativeMode(m_pCaptured, false);
     m_pCaptured = window;
-    if (window && !seam.m_pfnSetRelativeMode(window, true)) {
-        SDL_Log("mouse: relative mode unavailable: %s", SDL_GetError());
+    if (!window)
+        return;
+    if (!seam.m_pfnSetRelativeMode(window, true)) {
+        if (window != m_pRefused)
+            SDL_Log("mouse: relative mode unavailable: %s", SDL_GetError());
+        m_pRefused = window;
         m_pCaptured = nullptr;
+    } else {
+        m_pRefused = nullptr;
     }
 }
 

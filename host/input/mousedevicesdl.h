@@ -18,6 +18,7 @@ public:
     // Samples motion, buttons and wheel; `capture` asks for the focused window in relative mode.
     void SampleFrame(bool capture);
     // Captures the window in relative mode (null releases it); nothing when already captured.
+    // A refusal is logged once per window until a capture works again (it is retried each frame).
     void SetCaptured(SDL_Window* window);
     // Adds a wheel amount: each whole notch becomes one pending step (at most 8 each way).
     void AddWheel(float amount);
@@ -31,6 +32,8 @@ public:
     uint8_t m_bWheelUpPulse = 0;
     uint8_t m_bWheelDownPulse = 0;
     uint8_t m_bActivity = 0;
+    // The window whose relative mode was refused last (its refusal already logged), or null.
+    SDL_Window* m_pRefused = nullptr;
 
 private:
     void AxisMove(int axis, float delta);

@@ -1,5 +1,6 @@
 // Input scripts: parsing and bounds, replay tick by tick through the game controller, and a
 // whole program run that replays a script file.
+#include "host/hostalloc.h"
 #include "host/input/gamecontroldevicesdl.h"
 #include "host/input/inputprompts.h"
 #include "host/input/inputscript.h"
@@ -130,6 +131,21 @@ TEST_F(InputScriptReplay, EntriesFireOnTheirTicksExactly)
 
     Script("0 1000 cross 1 30\n");
     EXPECT_EQ(Run(60, 6), std::string(60, '0'));
+}
+
+TEST_F(InputScriptReplay, AnEngineRestartContinuesTheSameTimeline)
+{
+    MakeInput();
+    Script("3 5 cross\n");
+    EXPECT_EQ(Run(3, 6), "000");
+    // The input system of the next engine run: the script neither reloads nor starts over.
+    SysInput::instance = nullptr;
+    HostDelete(m_pInput);
+    MakeInput();
+    EXPECT_EQ(InputScriptTick(), 3u);
+    EXPECT_EQ(InputScript().m_iCount, 1);
+    EXPECT_EQ(Run(4, 6), "1100");
+    EXPECT_EQ(InputScriptTick(), 7u);
 }
 
 TEST_F(InputScriptReplay, KeysPadButtonsAxesAndDeviceModes)

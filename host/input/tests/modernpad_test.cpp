@@ -120,6 +120,23 @@ TEST(ModernPadStep, ScenariosOfTimedSteps)
           {200, {kCircle}, {}, kModernRequestCloseMenu},
           {300, {}, {}, 0},
           {400, {}, {}, kModernRequestCloseMenu}}},
+        {"a left2 pulse waits for the end of a pending right2 pulse",
+         play,
+         {{0, {kRight1}, {}},
+          {10, {}, {kRight2}},
+          {20, {kSelect}, {kRight2}},
+          {30, {}, {kRight2}},
+          {59, {}, {kRight2}},
+          {60, {}, {kLeft2}},
+          {109, {}, {kLeft2}},
+          {110, {}, {}}}},
+        {"on the map a held right2 is let go while a left2 pulse runs",
+         Context({C::eMap}),
+         {{0, {kRight1}, {kRight2}},
+          {10, {kRight1, kSelect}, {kRight2}},
+          {20, {kRight1}, {kLeft2}},
+          {69, {kRight1}, {kLeft2}},
+          {70, {kRight1}, {kRight2}}}},
         {"d-pad right arms the aim hold: square for at most 750 ms",
          play,
          {{0, {kRight}, {kSquare}}, {100, {}, {kSquare}}, {749, {}, {kSquare}}, {750, {}, {}}}},
@@ -165,6 +182,65 @@ TEST(ModernPadStep, APassedThroughButtonHeldWhileAMenuClosesStaysReleased)
     EXPECT_EQ(Mask(out), 1u << kCross);  // taken in play: cross as its own output
 }
 
+TEST(ModernPadStep, TheAimHoldCarriesIntoTheInventoryAndCircleTurnsItIntoARepeat)
+{
+    SModernPadSDL pad;
+    pad.Clear();
+    const C play = Context({C::eInPlay});
+    const C inventory = Context({C::eInventory});
+    const struct {
+        uint64_t ms;
+        const C* context;
+        std::vector<int> held;
+        uint32_t pressed;
+        uint32_t requests;
+        int aimHold;
+    } steps[] = {
+        {0, &play, {kRight}, 1u << kSquare, 0, 1},
+        {10, &inventory, {}, 1u << kSquare, 0, 2},         // armed, then the inventory opened
+        {900, &inventory, {}, 1u << kSquare, 0, 2},        // no time limit while it is open
+        {910, &inventory, {kCircle}, 1u << kSquare, kModernRequestCloseMenu, 0},  // now a repeat on square
+        {1109, &inventory, {kCircle}, 1u << kSquare, 0, 0},
+        {1110, &inventory, {kCircle}, 1u << kSquare, kModernRequestCloseMenu, 0},
+        {1120, &play, {kCircle}, 0, 0, 0},                 // the inventory closed: the repeat ends
+    };
+    for (const auto& st : steps) {
+        bool physical[16] = {};
+        for (int b : st.held)
+            physical[b] = true;
+        SModernPadOutputSDL out;
+        pad.Step(physical, *st.context, st.ms, &out);
+        EXPECT_EQ(Mask(out), st.pressed) << st.ms;
+        EXPECT_EQ(out.m_lRequests, st.requests) << st.ms;
+        EXPECT_EQ(pad.m_nAimHold, st.aimHold) << st.ms;
+    }
+    // Outside the inventory an armed hold lapses after 750 ms.
+    bool none[16] = {};
+    bool right[16] = {};
+    right[kRight] = true;
+    SModernPadOutputSDL out;
+    pad.Step(right, play, 2000, &out);
+    pad.Step(none, play, 2749, &out);
+    EXPECT_EQ(pad.m_nAimHold, 1);
+    pad.Step(none, play, 2750, &out);
+    EXPECT_EQ(pad.m_nAimHold, 0);
+}
+
+TEST(ModernPadLayout, AResetWhileTheInventoryHoldsTheAimAsksToCloseIt)
+{
+    SModernSharedSDL& m = ModernShared();
+    ModernPadReset();
+    m.m_lRequests = 0;
+    m.m_Pad.m_nAimHold = 2;
+    ModernPadReset();
+    EXPECT_EQ(m.m_lRequests, uint32_t(kModernRequestCloseMenu));
+    EXPECT_EQ(m.m_Pad.m_nAimHold, 0);
+    m.m_lRequests = 0;
+    m.m_Pad.m_nAimHold = 1;
+    ModernPadReset();
+    EXPECT_EQ(m.m_lRequests, 0u);
+}
+
 TEST(ModernPadStep, LeavingPlayCancelsWhatTheLayoutHolds)
 {
     SModernPadSDL pad;
@@ -178,6 +254,87 @@ TEST(ModernPadStep, LeavingPlayCancelsWhatTheLayoutHolds)
     pad.Step(physical, C{}, 10, &out);  // outside play: toggle and pulses cleared
     EXPECT_EQ(Mask(out), 0u);
     EXPECT_EQ(pad.m_aSlots[kUp].m_nPhase, SModernPadSDL::ePhaseCancelled);
+}
+
+TEST(ModernPadLayout, TheGameStateGivesTheContextFlagsAndRequestBits)
+{
+    // The request bits the GUI takes are fixed numbers.
+    const uint32_t bits[] = {kModernRequestCloseMenu, kModernRequestDragBody,  kModernRequestChangeClothes,
+                             kModernRequestAttack,    kModernRequestPlaceRetrieve, kModernRequestScope,
+                             kModernRequestLeaveScope};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(bits[i], 1u << i) << i;
+
+    // A player in play with nothing special: only flag 0.
+    SGameInputStateSDL base{};
+    base.m_bPlayer = base.m_bHud = base.m_bXmlGui = base.m_bMenusClosed = true;
+    base.m_iCameraMode = 1;
+    const struct {
+        const char* what;
+        void (*change)(SGameInputStateSDL&);
+        std::vector<int> flags;
+    } rows[] = {
+        {"in play", [](SGameInputStateSDL&) {}, {C::eInPlay}},
+        {"inventory", [](SGameInputStateSDL& g) { g.m_bMenusClosed = false; g.m_wMenuState = 0x1; }, {C::eInventory}},
+        {"pickup menu", [](SGameInputStateSDL& g) { g.m_bMenusClosed = false; g.m_wMenuState = 0x2; },
+         {C::ePickupOrAction}},
+        {"action menu", [](SGameInputStateSDL& g) { g.m_bMenusClosed = false; g.m_wMenuState = 0x40; },
+         {C::ePickupOrAction}},
+        {"container", [](SGameInputStateSDL& g) { g.m_bMenusClosed = false; g.m_wMenuState = 0x80; }, {C::eContainer}},
+        {"map", [](SGameInputStateSDL& g) { g.m_bMenusClosed = false; g.m_wMenuState = 0x8; }, {C::eMap}},
+        {"other menu bits", [](SGameInputStateSDL& g) { g.m_bMenusClosed = false; g.m_wMenuState = 0x134; }, {}},
+        {"keyhole", [](SGameInputStateSDL& g) { g.m_bKeyhole = true; }, {C::eInPlay, C::eKeyhole}},
+        {"scope", [](SGameInputStateSDL& g) { g.m_iCameraMode = 3; }, {C::eInPlay, C::eScope}},
+        {"binoculars", [](SGameInputStateSDL& g) { g.m_iCameraMode = 9; }, {C::eInPlay, C::eBinoculars}},
+        {"sniper weapon", [](SGameInputStateSDL& g) { g.m_bSniperMode = true; }, {C::eInPlay, C::eSniperWeapon}},
+        {"projectiles", [](SGameInputStateSDL& g) { g.m_bFiresProjectiles = true; },
+         {C::eInPlay, C::eFiresProjectiles}},
+        {"dragging", [](SGameInputStateSDL& g) { g.m_bDragsBody = true; }, {C::eInPlay, C::eDragOrShield}},
+        {"shield", [](SGameInputStateSDL& g) { g.m_bHumanShield = true; }, {C::eInPlay, C::eDragOrShield}},
+        {"two actions", [](SGameInputStateSDL& g) { g.m_iActionCount = 2; g.m_aiActionKinds[0] = g.m_aiActionKinds[1] = 3; },
+         {C::eInPlay, C::eSeveralActions}},
+        {"one action", [](SGameInputStateSDL& g) { g.m_iActionCount = 1; g.m_aiActionKinds[0] = 3; }, {C::eInPlay}},
+        {"two pickups", [](SGameInputStateSDL& g) { g.m_iPickupCount = 2; g.m_iPickupFirstKind = 3; },
+         {C::eInPlay, C::ePickupChoice}},
+        {"two pickups, clothes first", [](SGameInputStateSDL& g) { g.m_iPickupCount = 2; g.m_iPickupFirstKind = 17; },
+         {C::eInPlay}},
+        {"one pickup", [](SGameInputStateSDL& g) { g.m_iPickupCount = 1; g.m_iPickupFirstKind = 3; }, {C::eInPlay}},
+        {"strangle", [](SGameInputStateSDL& g) { g.m_iActionCount = 1; g.m_aiActionKinds[0] = 7; },
+         {C::eInPlay, C::eAttackAction}},
+        {"push", [](SGameInputStateSDL& g) { g.m_iActionCount = 1; g.m_aiActionKinds[0] = 9; },
+         {C::eInPlay, C::eAttackAction}},
+        {"human shield second", [](SGameInputStateSDL& g) { g.m_iActionCount = 2; g.m_aiActionKinds[1] = 19; },
+         {C::eInPlay, C::eSeveralActions, C::eAttackAction}},
+        {"release", [](SGameInputStateSDL& g) { g.m_iActionCount = 1; g.m_aiActionKinds[0] = 20; },
+         {C::eInPlay, C::eAttackAction}},
+        {"drag body is no attack", [](SGameInputStateSDL& g) { g.m_iActionCount = 1; g.m_aiActionKinds[0] = 21; },
+         {C::eInPlay}},
+        {"dead", [](SGameInputStateSDL& g) { g.m_bDead = true; g.m_iCameraMode = 3; }, {}},
+        {"death sequence", [](SGameInputStateSDL& g) { g.m_bDeathSequence = true; }, {}},
+        {"cut sequence", [](SGameInputStateSDL& g) { g.m_bCutSequence = true; }, {}},
+        {"no player", [](SGameInputStateSDL& g) { g.m_bPlayer = false; }, {}},
+        {"no display", [](SGameInputStateSDL& g) { g.m_bHud = false; }, {}},
+        {"no menu system", [](SGameInputStateSDL& g) { g.m_bXmlGui = false; }, {}},
+    };
+    for (const auto& r : rows) {
+        SGameInputStateSDL g = base;
+        r.change(g);
+        const C c = ModernPadContext(g, true);
+        uint32_t got = 0;
+        for (int f = 0; f < C::eCount; ++f)
+            got |= c.m_abFlag[f] ? 1u << f : 0u;
+        uint32_t expected = 0;
+        for (int f : r.flags)
+            expected |= 1u << f;
+        EXPECT_EQ(got, expected) << r.what;
+    }
+    const C none = ModernPadContext(base, false);  // no game data
+    for (int f = 0; f < C::eCount; ++f)
+        EXPECT_FALSE(none.m_abFlag[f]) << f;
+    // The flag numbers are fixed.
+    EXPECT_EQ(int(C::eMap), 4);
+    EXPECT_EQ(int(C::eScope), 6);
+    EXPECT_EQ(int(C::eAttackAction), 13);
 }
 
 TEST(ModernPadLayout, RequestsOlderThan250MsReadZero)

@@ -10,10 +10,13 @@
 #include "host/input/mousedevicesdl.h"
 #include "host/input/tests/sdlinputsupport.h"
 #include "host/settings.h"
+#include "host/tests/hosttestsupport.h"
 
 #include <SDL3/SDL_scancode.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -187,6 +190,45 @@ TEST_F(DesktopInputTest, WheelNotchesBecomePressReleasePairsOfAtMostEightSteps)
     EXPECT_EQ(samples(3), "000");
 }
 
+TEST_F(DesktopInputTest, HugeScriptWheelAmountsAndOutOfRangeValuesStayInBounds)
+{
+    FakeWorld().m_pFocus = FakeWindow();
+    MakeInput();
+    m_pInput->BeginFrame();  // captures the window
+    ZMouseDeviceSDL* mouse = m_pInput->m_pMouse;
+    const struct {
+        float amount;
+        int up, down;
+    } wheel[] = {{1e30f, 8, 0}, {-3e38f, 0, 8}, {2.5f, 2, 0}, {-2.5f, 0, 2},
+                 {INFINITY, 0, 0}, {-INFINITY, 0, 0}, {NAN, 0, 0}};
+    for (const auto& w : wheel) {
+        mouse->m_fWheelAccum = 0.0f;
+        mouse->m_iWheelUpPending = mouse->m_iWheelDownPending = 0;
+        mouse->AddWheel(w.amount);
+        EXPECT_EQ(mouse->m_iWheelUpPending, w.up) << w.amount;
+        EXPECT_EQ(mouse->m_iWheelDownPending, w.down) << w.amount;
+        EXPECT_TRUE(std::fabs(mouse->m_fWheelAccum) < 1.0f) << w.amount;
+    }
+
+    ZGameControlDeviceSDL* pad = m_pInput->m_pGameControl;
+    const struct {
+        int motor;
+        float amount, low, high;
+    } rumble[] = {{0, NAN, 0.0f, 0.0f}, {0, -1.0f, 0.0f, 0.0f}, {0, 2.0f, 1.0f, 0.0f}, {0, 0.25f, 0.25f, 0.0f},
+                  {1, NAN, 0.25f, 0.0f}, {1, 1.0f, 0.25f, 1.0f}, {2, 0.75f, 0.25f, 1.0f}};
+    for (const auto& r : rumble) {
+        pad->RumbleSetPitch(r.motor, r.amount);
+        EXPECT_EQ(pad->m_fRumbleLow, r.low) << r.motor << " " << r.amount;
+        EXPECT_EQ(pad->m_fRumbleHigh, r.high) << r.motor << " " << r.amount;
+    }
+
+    // A pad left alone for longer than the counter holds stays at its largest value.
+    UpdateAt(m_lNow + 34);
+    pad->m_iInactiveTime = INT32_MAX - 10;
+    UpdateAt(m_lNow + 34);
+    EXPECT_EQ(pad->m_iInactiveTime, INT32_MAX);
+}
+
 TEST_F(DesktopInputTest, MouseMotionIsScaledAndCaptureRefusalIsReported)
 {
     FakeWorld().m_pFocus = FakeWindow();
@@ -214,6 +256,65 @@ TEST_F(DesktopInputTest, MouseMotionIsScaledAndCaptureRefusalIsReported)
     EXPECT_EQ(m_pInput->m_pMouse->DigitalState(0), 0);
     EXPECT_EQ(m_pInput->m_pMouse->DigitalState(1), 1);
     EXPECT_EQ(m_pInput->m_pMouse->AnalogMotion(0), 0.0f);
+}
+
+TEST_F(DesktopInputTest, ARefusedRelativeModeIsLoggedOncePerWindowNotEveryFrame)
+{
+    FakeWorld().m_pFocus = FakeWindow();
+    FakeWorld().m_bRelativeRefused = true;
+    MakeInput();
+    hosttest::LogCapture log;
+    for (int i = 0; i < 5; ++i)
+        m_pInput->BeginFrame();
+    EXPECT_EQ(m_pInput->m_pMouse->m_pCaptured, nullptr);
+    EXPECT_EQ(log.Count("mouse: relative mode unavailable: "), 1) << log.All();
+    // Once a capture has worked, a later refusal is news again.
+    FakeWorld().m_bRelativeRefused = false;
+    m_pInput->BeginFrame();
+    EXPECT_EQ(m_pInput->m_pMouse->m_pCaptured, FakeWindow());
+    m_pInput->m_pMouse->SetCaptured(nullptr);
+    FakeWorld().m_bRelativeRefused = true;
+    m_pInput->BeginFrame();
+    m_pInput->BeginFrame();
+    EXPECT_EQ(log.Count("mouse: relative mode unavailable: "), 2) << log.All();
+}
+
+TEST_F(DesktopInputTest, MenusWantingTheMouseGetItsMotionWhileNothingIsCaptured)
+{
+    FakeWorld().m_pFocus = FakeWindow();
+    MakeInput();
+    m_pInput->BeginFrame();
+    ASSERT_NE(m_pInput->m_pMouse->m_pCaptured, nullptr);
+    FakeWorld().m_bMenuMouse = true;
+    FakeWorld().m_afMouseMotion[0] = 3.0f;
+    FakeWorld().m_afMouseMotion[1] = -4.0f;
+    FakeWorld().m_lMouseButtons = SDL_BUTTON_LMASK;
+    float x = 1.0f;
+    float y = 1.0f;
+    // The frame that releases the capture gives the menus nothing yet.
+    m_pInput->BeginFrame();
+    EXPECT_EQ(m_pInput->m_pMouse->m_pCaptured, nullptr);
+    InputMenuMouseMotion(&x, &y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
+    // Then the menus get the motion (and the script's), the game none of it.
+    Script("0 1 mousex 2\n");
+    UpdateAt(m_lNow + 34);
+    FakeWorld().m_afMouseMotion[0] = 3.0f;
+    FakeWorld().m_afMouseMotion[1] = -4.0f;
+    m_pInput->BeginFrame();
+    InputMenuMouseMotion(&x, &y);
+    EXPECT_EQ(x, 5.0f);
+    EXPECT_EQ(y, -4.0f);
+    EXPECT_EQ(m_pInput->m_pMouse->AnalogMotion(0), 2.0f);  // only the script's motion reaches the game
+    EXPECT_EQ(m_pInput->m_pMouse->DigitalState(0), 0);     // only the right button counts uncaptured
+    // The overlay open: the menus get nothing either.
+    FakeWorld().m_bOverlayOpen = true;
+    FakeWorld().m_afMouseMotion[0] = 3.0f;
+    m_pInput->BeginFrame();
+    InputMenuMouseMotion(&x, &y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
 }
 
 TEST_F(DesktopInputTest, EachAxisTakesTheLargerOfKeysAndStick)

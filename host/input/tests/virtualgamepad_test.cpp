@@ -155,6 +155,85 @@ TEST_F(VirtualGamepad, AnAddedPadOpensItsCrossPressesBothSetsAndRemovalSwitches)
     Pump();
     EXPECT_EQ(OpenId(), b);
     EXPECT_EQ(m_System.m_bGamepadActive, 1);
+
+    // The last pad gone: no pad open and, without touch controls, keyboard prompts.
+    SDL_CloseJoystick(Joystick(1));
+    m_Joysticks[1] = nullptr;
+    ASSERT_TRUE(SDL_DetachVirtualJoystick(b));
+    m_Attached.clear();
+    Pump();
+    EXPECT_EQ(OpenId(), 0u);
+    EXPECT_EQ(m_System.m_bGamepadActive, 0);
+}
+
+TEST_F(VirtualGamepad, StickEventsOfTheOpenPadSwitchToItBeyondTheDeadZoneInEitherDirection)
+{
+    Settings()->m_fDeadZone = 0.1f;  // the switch needs more than 0.15 of travel
+    Attach(0x9999, &m_aRecord[0]);
+    MakeInput();
+    const SDL_JoystickID id = OpenId();
+    ASSERT_NE(id, 0u);
+    SDL_Event axis{};
+    axis.type = SDL_EVENT_GAMEPAD_AXIS_MOTION;
+    axis.gaxis.which = id;
+    axis.gaxis.axis = SDL_GAMEPAD_AXIS_LEFTX;
+    const struct {
+        SDL_JoystickID which;
+        Sint16 value;
+        int active;
+    } cases[] = {
+        {id, 4000, 0},       // 0.12: inside
+        {id, -4000, 0},
+        {id, 6000, 1},       // 0.18
+        {id, -6000, 1},      // left and up count as much as right and down
+        {id, -32768, 1},
+        {id + 1000, -32768, 0},  // another pad's stick
+    };
+    for (const auto& c : cases) {
+        m_System.m_bGamepadActive = 0;
+        axis.gaxis.which = c.which;
+        axis.gaxis.value = c.value;
+        InputHandleEvent(axis);
+        EXPECT_EQ(m_System.m_bGamepadActive, c.active) << c.value;
+    }
+}
+
+TEST_F(VirtualGamepad, BindingsHeldOnAnOpenPadCountTriggersBeyondHalfTravel)
+{
+    Attach(0x9999, &m_aRecord[0]);
+    MakeInput();
+    SDL_Gamepad* pad = m_pInput->m_pGameControl->m_pGamepad;
+    ASSERT_NE(pad, nullptr);
+    SDL_Joystick* j = Joystick(0);
+    // SDL spreads a trigger's whole joystick range over 0 .. 32767: joystick 0 is half travel.
+    const struct {
+        SDL_GamepadAxis axis;
+        Sint16 value;
+        int binding;
+        bool held;
+    } triggers[] = {
+        {SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, -600, 27, false},
+        {SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 600, 27, true},
+        {SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767, 26, false},
+        {SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 32767, 26, true},
+    };
+    for (const auto& t : triggers) {
+        SDL_SetJoystickVirtualAxis(j, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, -32768);
+        SDL_SetJoystickVirtualAxis(j, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, -32768);
+        SDL_SetJoystickVirtualAxis(j, t.axis, t.value);
+        Pump();
+        const float travel = float(SDL_GetGamepadAxis(pad, t.axis)) / 32768.0f;
+        ASSERT_NEAR(travel, (float(t.value) + 32768.0f) / 65536.0f, 1e-3f);
+        EXPECT_EQ(InputBindingHeld(nullptr, 0, t.binding), t.held) << t.value << " " << t.binding;
+    }
+    SDL_SetJoystickVirtualAxis(j, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, -32768);
+    SDL_SetJoystickVirtualButton(j, SDL_GAMEPAD_BUTTON_SOUTH, true);
+    Pump();
+    EXPECT_TRUE(InputBindingHeld(nullptr, 0, SDL_GAMEPAD_BUTTON_SOUTH));
+    EXPECT_FALSE(InputBindingHeld(nullptr, 0, SDL_GAMEPAD_BUTTON_EAST));
+    EXPECT_FALSE(InputBindingHeld(nullptr, 0, -1));
+    EXPECT_TRUE(InputActionHeld(6));    // cross is on the south button
+    EXPECT_FALSE(InputActionHeld(16));  // movement actions ask no pad binding
 }
 
 TEST_F(VirtualGamepad, RumbleReachesTheMotorsAsSixteenBitStrengths)
