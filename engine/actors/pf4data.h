@@ -20,11 +20,18 @@ struct ZFileComponent {   // array 4
     uint8_t m_aUnused[4];
     int16_t m_iGraph, m_iFirstEdge, m_iFirstConnection, m_iFirstStatic, m_iHeightRoot, m_iUnused;
 };
+class ZData;
 struct ZGraph {   // array 5
     int16_t m_iUnused0, m_iPoints, m_iComponents, m_iGates, m_iUnused1;
     int16_t m_iFirstGate, m_iFirstCorner, m_iFirstComponent, m_iTable, m_iTreeRoot;
     uint8_t m_aUnused[4];
     float m_vMin[3], m_vMax[3];
+
+    // The component under (x, z) by the graph's component tree; -1 without a tree or component.
+    int GetComponent(const ZData& data, float x, float z) const;
+    // The component under pos, or else the nearest point on an edge without a neighbour over all
+    // the graph's components (out, with the distance); -1 and infinity when there is none.
+    int GetClosestComponent(const ZData& data, const float* pos, float& dist, float* out) const;
 };
 struct ZGate {   // array 6
     float m_fX, m_fZ, m_fY;
@@ -182,8 +189,6 @@ public:
     // Location queries.
     bool GetGraphAndComponent(const float* pos, int& graph, int& component) const;
     bool GetClosestGraphAndComponent(const float* pos, float* out, int& graph, int& component, bool strict) const;
-    int GraphComponent(int graph, float x, float z) const;
-    int GetClosestComponent(int graph, const float* pos, float& dist, float* out) const;
     void AssignGraph(PF4::ZLocation& location) const;
 
     // Path search.
@@ -209,6 +214,8 @@ public:
     int16_t Table(int graph, int from, int to, int which) const;
     // Walk of a tree from `root`: the final negative value (-1 when the root is negative).
     int WalkTree(const ZTreeNode* nodes, int root, float x, float z) const;
+    const ZTreeNode* ComponentTree() const { return m_pComponentTree; }
+    float Height(int component, float x, float z) const;
     bool PointInsideComponent(int component, float x, float z) const;
     // The flood of the components around a location: from its component, through every edge
     // with a neighbour whose segment comes within `radius` (measured in 3-D with `height3d`), at
