@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/actors/pathfinder.h"
+#include "engine/foundation/zmathtypes.h"
 
 #include <cstdint>
 
@@ -53,8 +54,10 @@ struct ZConnection {   // array 11
 };
 struct ZStaticObstacle {   // array 13
     int16_t m_iFirstCorner, m_iCorners;
-    static float Intersect(const class ZData* data, const ZStaticObstacle& obstacle, const float* from,
-                           const float* dir, float maxDist, float (*out)[3]);
+    // The crossing distance of the ray from `from` along `dir` (x, z) with the first edge it
+    // enters, and that edge's corners in out, when 0 < distance < maxDist; else maxDist.
+    float Intersect(const ZData* data, ZVector2<float> from, ZVector2<float> dir, float unused, float maxDist,
+                    float (*out)[3]) const;
 };
 static_assert(sizeof(ZTreeNode) == 16 && sizeof(ZPlane) == 12 && sizeof(ZFileComponent) == 20);
 static_assert(sizeof(ZGraph) == 48 && sizeof(ZGate) == 20 && sizeof(ZCorner) == 20 && sizeof(ZLink) == 16);
