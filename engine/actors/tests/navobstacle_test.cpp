@@ -4,6 +4,7 @@
 #include "engine/actors/tests/navtestsupport.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -205,6 +206,37 @@ TEST(ActorsNavObstacle, PlaneSidesAndTurnedBoxes)
         EXPECT_EQ(CheckPointInsideBox(s.p, turned, centre, half), s.turned) << s.p[0] << "," << s.p[2];
         EXPECT_EQ(CheckPointInsideBox(s.p, identity, centre, half), s.straight) << s.p[0] << "," << s.p[2];
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A hub with 150 open edges: a component flood holds 100 pending components, a node query 299.
+TEST(ActorsNavObstacle, FloodStacksHold100And299Pending)
+{
+    auto data = NavRuntimeOf("star");
+    ASSERT_EQ(data->GraphCount(), 1);
+    ASSERT_EQ(data->Count(3), 151);
+    PF4::ZLocation hub;
+    hub.m_iComponent = 0;
+    hub.m_iGraph = 0;
+    hub.m_bInside = 1;
+    std::vector<int> found(300, -1);
+    EXPECT_EQ(data->FindComponents(hub, found.data(), 300, 1e6f), 101);
+    EXPECT_EQ(found[101], -1);
+
+    std::vector<PF4::ZMetaNode> nodes(150);
+    for (int i = 0; i < 150; ++i) {
+        PF4::ZLocation spoke = hub;
+        spoke.m_iComponent = static_cast<int16_t>(i + 1);
+        data->AddNode(&nodes[i], spoke);
+        ASSERT_EQ(nodes[i].m_Location.m_iComponent, i + 1);
+    }
+    std::vector<PF4::ZInterface::ZResult> results(300);
+    EXPECT_EQ(data->FindNodes(hub, results.data(), 300, 1e6f, -1), 150);
+    for (auto& node : nodes)
+        data->RemoveNode(&node);
 }
 
 }  // namespace
