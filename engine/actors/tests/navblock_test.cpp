@@ -214,3 +214,21 @@ TEST(ActorsNavBlock, WallRaysEndAfter512Components)
 }
 
 }  // namespace
+
+namespace {
+
+// A graph without gates reads no table, wherever its table offset points.
+TEST(ActorsNavBlock, AGraphWithoutGatesReadsNoTable)
+{
+    std::string b = NavBlock("star");
+    Put16(b, ArrayAt(b, 4) + 16, 299);
+    auto data = NavRuntime(b);
+    EXPECT_EQ(data->GraphCount(), 1);
+    PF4::ZLocation hub;
+    hub.m_iComponent = 0;
+    hub.m_iGraph = 0;
+    int found[4];
+    EXPECT_EQ(data->FindComponents(hub, found, 4, 1e6f), 4);
+}
+
+}  // namespace
