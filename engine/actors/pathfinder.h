@@ -125,14 +125,15 @@ public:
     ZDynamicObstacle(const float (&halfSize)[3], int kindMask);
 
     void CreateHullFromBox(const float (&half)[2]);
-    bool IsInside(const float* xz) const;
-    float ClosestPoint(const float* xz, float* out) const;
+    // World points are (x, y, z) triples of which x and z count; local points are pairs.
+    bool IsInside(const float* pos) const;
+    float ClosestPoint(const float* pos, float* out) const;
     float Intersect(const float* from, const float* to, float unused, float maxDist, float (*out)[2], int& posIndex,
                     int& offIndex) const;
     void FindShortestRouteToTarget(const float* from, const float* to, int posIndex, int offIndex, float* out) const;
 
-    void ToLocal(const float* xz, float* local) const;
-    void ToWorld(const float* local, float* xz) const;
+    void ToLocal(const float* pos, float* local) const;
+    void ToWorld(const float* local, float* pos) const;   // y 0
 
     float m_vHull[kMaxPoints][2] = {};
     int m_iPoints = 0;

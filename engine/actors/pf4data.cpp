@@ -116,8 +116,8 @@ void ZData::MarkMetricTables()
     m_pMetric = new bool[m_aCount[4]]();
     for (int graph = 0; graph < m_aCount[4]; ++graph) {
         const ZGraph& g = m_pGraphs[graph];
-        if (g.m_iTable < 0)
-            continue;
+        if (g.m_iTable < 0 || g.m_iGates <= 0)
+            continue;   // a graph without gates has no table to read, wherever its offset points
         const int n = g.m_iGates;
         const int16_t* t = m_pTables + g.m_iTable;
         bool metric = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/actors/pathfinder.h"
+#include "engine/foundation/zmathtypes.h"
 
 #include <cstdint>
 
@@ -20,11 +21,18 @@ struct ZFileComponent {   // array 4
     uint8_t m_aUnused[4];
     int16_t m_iGraph, m_iFirstEdge, m_iFirstConnection, m_iFirstStatic, m_iHeightRoot, m_iUnused;
 };
+class ZData;
 struct ZGraph {   // array 5
     int16_t m_iUnused0, m_iPoints, m_iComponents, m_iGates, m_iUnused1;
     int16_t m_iFirstGate, m_iFirstCorner, m_iFirstComponent, m_iTable, m_iTreeRoot;
     uint8_t m_aUnused[4];
     float m_vMin[3], m_vMax[3];
+
+    // The component under (x, z) by the graph's component tree; -1 without a tree or component.
+    int GetComponent(const ZData& data, float x, float z) const;
+    // The component under pos, or else the nearest point on an edge without a neighbour over all
+    // the graph's components (out, with the distance); -1 and infinity when there is none.
+    int GetClosestComponent(const ZData& data, const float* pos, float& dist, float* out) const;
 };
 struct ZGate {   // array 6
     float m_fX, m_fZ, m_fY;
@@ -46,8 +54,10 @@ struct ZConnection {   // array 11
 };
 struct ZStaticObstacle {   // array 13
     int16_t m_iFirstCorner, m_iCorners;
-    static float Intersect(const class ZData* data, const ZStaticObstacle& obstacle, const float* from,
-                           const float* dir, float maxDist, float (*out)[3]);
+    // The crossing distance of the ray from `from` along `dir` (x, z) with the first edge it
+    // enters, and that edge's corners in out, when 0 < distance < maxDist; else maxDist.
+    float Intersect(const ZData* data, ZVector2<float> from, ZVector2<float> dir, float unused, float maxDist,
+                    float (*out)[3]) const;
 };
 static_assert(sizeof(ZTreeNode) == 16 && sizeof(ZPlane) == 12 && sizeof(ZFileComponent) == 20);
 static_assert(sizeof(ZGraph) == 48 && sizeof(ZGate) == 20 && sizeof(ZCorner) == 20 && sizeof(ZLink) == 16);
@@ -182,8 +192,6 @@ public:
     // Location queries.
     bool GetGraphAndComponent(const float* pos, int& graph, int& component) const;
     bool GetClosestGraphAndComponent(const float* pos, float* out, int& graph, int& component, bool strict) const;
-    int GraphComponent(int graph, float x, float z) const;
-    int GetClosestComponent(int graph, const float* pos, float& dist, float* out) const;
     void AssignGraph(PF4::ZLocation& location) const;
 
     // Path search.
@@ -209,6 +217,8 @@ public:
     int16_t Table(int graph, int from, int to, int which) const;
     // Walk of a tree from `root`: the final negative value (-1 when the root is negative).
     int WalkTree(const ZTreeNode* nodes, int root, float x, float z) const;
+    const ZTreeNode* ComponentTree() const { return m_pComponentTree; }
+    float Height(int component, float x, float z) const;
     bool PointInsideComponent(int component, float x, float z) const;
     // The flood of the components around a location: from its component, through every edge
     // with a neighbour whose segment comes within `radius` (measured in 3-D with `height3d`), at

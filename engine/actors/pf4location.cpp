@@ -29,16 +29,20 @@ int ZData::WalkTree(const ZTreeNode* nodes, int root, float x, float z) const
     return i;
 }
 
-int ZData::GraphComponent(int graph, float x, float z) const
+int ZGraph::GetComponent(const ZData& data, float x, float z) const
 {
-    const int root = m_pGraphs[graph].m_iTreeRoot;
-    if (root == -1)
+    if (m_iTreeRoot == -1)
         return -1;
-    const int v = WalkTree(m_pComponentTree, root, x, z);
+    const int v = data.WalkTree(data.ComponentTree(), m_iTreeRoot, x, z);
     return v == -1 ? -1 : -v - 2;
 }
 
 float ZData::ComponentHeight(int component, float x, float z)
+{
+    return Height(component, x, z);
+}
+
+float ZData::Height(int component, float x, float z) const
 {
     if (component < 0 || component >= m_aCount[3])
         return 0;
@@ -56,7 +60,7 @@ bool ZData::GetGraphAndComponent(const float* pos, int& graph, int& component) c
         if (pos[0] < r.m_vMin[0] || pos[0] > r.m_vMax[0] || pos[1] < r.m_vMin[1] || pos[1] > r.m_vMax[1] ||
             pos[2] < r.m_vMin[2] || pos[2] > r.m_vMax[2])
             continue;
-        const int c = GraphComponent(g, pos[0], pos[2]);
+        const int c = r.GetComponent(*this, pos[0], pos[2]);
         if (c >= 0) {
             graph = g;
             component = c;
@@ -67,26 +71,25 @@ bool ZData::GetGraphAndComponent(const float* pos, int& graph, int& component) c
     return false;
 }
 
-int ZData::GetClosestComponent(int graph, const float* pos, float& dist, float* out) const
+int ZGraph::GetClosestComponent(const ZData& data, const float* pos, float& dist, float* out) const
 {
-    const int tree = GraphComponent(graph, pos[0], pos[2]);
+    const int tree = GetComponent(data, pos[0], pos[2]);
     if (tree >= 0) {
         out[0] = pos[0];
-        out[1] = const_cast<ZData*>(this)->ComponentHeight(tree, pos[0], pos[2]);
+        out[1] = data.Height(tree, pos[0], pos[2]);
         out[2] = pos[2];
         dist = Dist3(pos, out);
         return tree;
     }
-    const ZGraph& g = m_pGraphs[graph];
     int best = -1;
     dist = kInfinity;
-    for (int c = g.m_iFirstComponent; c < g.m_iFirstComponent + g.m_iComponents; ++c) {
-        const int n = m_pComponents[c].m_bEdges;
+    for (int c = m_iFirstComponent; c < m_iFirstComponent + m_iComponents; ++c) {
+        const int n = data.Component(c).m_bEdges;
         for (int k = 0; k < n; ++k) {
-            if (Edge(c, k).m_iNeighbour >= 0)
+            if (data.Edge(c, k).m_iNeighbour >= 0)
                 continue;
-            const ZCorner& a = EdgeCorner(c, k);
-            const ZCorner& b = EdgeCorner(c, (k + 1) % n);
+            const ZCorner& a = data.EdgeCorner(c, k);
+            const ZCorner& b = data.EdgeCorner(c, (k + 1) % n);
             const float ex = b.m_fX - a.m_fX, ez = b.m_fZ - a.m_fZ;
             const float len2 = ex * ex + ez * ez;
             float t = len2 > 0 ? ((pos[0] - a.m_fX) * ex + (pos[2] - a.m_fZ) * ez) / len2 : 0;
@@ -111,10 +114,10 @@ bool ZData::GetClosestGraphAndComponent(const float* pos, float* out, int& graph
         const ZGraph& r = m_pGraphs[g];
         if (!(pos[0] > r.m_vMin[0] && pos[0] < r.m_vMax[0] && pos[2] > r.m_vMin[2] && pos[2] < r.m_vMax[2]))
             continue;
-        const int c = GraphComponent(g, pos[0], pos[2]);
+        const int c = r.GetComponent(*this, pos[0], pos[2]);
         if (c < 0)
             continue;
-        const float diff = std::fabs(const_cast<ZData*>(this)->ComponentHeight(c, pos[0], pos[2]) - pos[1]);
+        const float diff = std::fabs(Height(c, pos[0], pos[2]) - pos[1]);
         if (diff < bestDiff) {
             bestDiff = diff;
             graph = g;
@@ -135,7 +138,7 @@ bool ZData::GetClosestGraphAndComponent(const float* pos, float* out, int& graph
         if (!near)
             continue;
         float dist, point[3];
-        const int c = GetClosestComponent(g, pos, dist, point);
+        const int c = r.GetClosestComponent(*this, pos, dist, point);
         if (c >= 0 && dist < best) {
             best = dist;
             graph = g;

@@ -63,10 +63,10 @@ void ZDynamicObstacle::ToWorld(const float* l, float* p) const
     p[2] = m_Location.m_vPos[2] + l[0] * m_fSin + l[1] * m_fCos;
 }
 
-bool ZDynamicObstacle::IsInside(const float* xz) const
+bool ZDynamicObstacle::IsInside(const float* pos) const
 {
     float L[2];
-    ToLocal(xz, L);
+    ToLocal(pos, L);
     for (int k = 0; k < m_iPoints; ++k) {
         const float* p = m_vHull[k];
         const float* q = m_vHull[(k + 1) % m_iPoints];
@@ -76,12 +76,12 @@ bool ZDynamicObstacle::IsInside(const float* xz) const
     return true;
 }
 
-float ZDynamicObstacle::ClosestPoint(const float* xz, float* out) const
+float ZDynamicObstacle::ClosestPoint(const float* pos, float* out) const
 {
     if (m_iPoints == 0)
         return -1;
     float L[2];
-    ToLocal(xz, L);
+    ToLocal(pos, L);
     float best = 1000000.0f, point[2] = {0, 0};
     bool found = false;
     for (int k = 0; k < m_iPoints; ++k) {

@@ -28,13 +28,14 @@ float Crossing(const float* F, const float* d, float ax, float az, float bx, flo
 
 }  // namespace
 
-float ZStaticObstacle::Intersect(const ZData* data, const ZStaticObstacle& obstacle, const float* from,
-                                 const float* dir, float maxDist, float (*out)[3])
+float ZStaticObstacle::Intersect(const ZData* data, ZVector2<float> rayFrom, ZVector2<float> rayDir, float /*unused*/,
+                                 float maxDist, float (*out)[3]) const
 {
-    const int n = obstacle.m_iCorners;
+    const float from[2] = {rayFrom.x, rayFrom.y}, dir[2] = {rayDir.x, rayDir.y};
+    const int n = m_iCorners;
     for (int k = 0; k < n; ++k) {
-        const ZCorner& p = data->Corner(obstacle.m_iFirstCorner + k);
-        const ZCorner& q = data->Corner(obstacle.m_iFirstCorner + (k + 1) % n);
+        const ZCorner& p = data->Corner(m_iFirstCorner + k);
+        const ZCorner& q = data->Corner(m_iFirstCorner + (k + 1) % n);
         if (Side(from, dir, p.m_fX, p.m_fZ) <= 0 && Side(from, dir, q.m_fX, q.m_fZ) > 0) {
             const float d = Crossing(from, dir, p.m_fX, p.m_fZ, q.m_fX, q.m_fZ);
             if (d > 0 && d < maxDist) {
@@ -123,7 +124,7 @@ float ZData::FindWallIntersection(const PF4::ZLocation& from, const float* to, f
             for (int s = 0; s < comp.m_bStatics; ++s) {
                 float corners[2][3];
                 const ZStaticObstacle& so = m_pStatics[m_pStaticLists[comp.m_iFirstStatic + s]];
-                const float dist = ZStaticObstacle::Intersect(this, so, F, d, best, corners);
+                const float dist = so.Intersect(this, {F[0], F[1]}, {d[0], d[1]}, 0, best, corners);
                 if (dist < best) {
                     best = dist;
                     hit = true;

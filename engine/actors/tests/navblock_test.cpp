@@ -181,3 +181,54 @@ TEST(ActorsNavBlock, SlopedPlanesHeightTreeAndCorners)
 }
 
 }  // namespace
+
+namespace {
+
+// A wall ray walks at most 512 components: an open edge that leads back into its own component
+// (the block checks cannot see that) ends the walk instead of turning it into an endless loop.
+TEST(ActorsNavBlock, WallRaysEndAfter512Components)
+{
+    std::string b = NavBlock("grid");
+    auto intact = NavRuntime(b);
+    const PF4::ZLocation from = NavAt(*intact, 100, 0, 100);
+    ASSERT_EQ(from.m_iComponent, 0);
+    const float east[2] = {1000, 100};
+    float wall[2][3], detour[3];
+    bool hitWall = false;
+    EXPECT_NEAR(intact->FindWallIntersection(from, east, 5000, wall, detour, hitWall, nullptr, false, true), 700.1f,
+                0.01f);
+    EXPECT_TRUE(hitWall);
+    int edge = -1;
+    for (int k = 0; k < intact->Component(0).m_bEdges; ++k)
+        if (intact->Edge(0, k).m_iNeighbour == 1)
+            edge = intact->Component(0).m_iFirstEdge + k;
+    ASSERT_GE(edge, 0);
+    Put16(b, ArrayAt(b, 9) + 4 * static_cast<size_t>(edge), 0);
+    auto looped = NavRuntime(b);
+    ASSERT_EQ(looped->GraphCount(), 1);
+    PF4::ZLocation end;
+    end.m_iComponent = 77;
+    EXPECT_EQ(looped->FindWallIntersection(from, east, 5000, wall, detour, hitWall, &end, false, true), -1);
+    EXPECT_FALSE(hitWall);
+    EXPECT_EQ(end.m_iComponent, 77);
+}
+
+}  // namespace
+
+namespace {
+
+// A graph without gates reads no table, wherever its table offset points.
+TEST(ActorsNavBlock, AGraphWithoutGatesReadsNoTable)
+{
+    std::string b = NavBlock("star");
+    Put16(b, ArrayAt(b, 4) + 16, 299);
+    auto data = NavRuntime(b);
+    EXPECT_EQ(data->GraphCount(), 1);
+    PF4::ZLocation hub;
+    hub.m_iComponent = 0;
+    hub.m_iGraph = 0;
+    int found[4];
+    EXPECT_EQ(data->FindComponents(hub, found, 4, 1e6f), 4);
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
-// Navigation obstacles, walls, meta nodes and the entity tracker.
+// Navigation obstacles, walls, meta nodes, the entity tracker and the plane side and box tests.
 #include "engine/actors/entitytracker.h"
+#include "engine/actors/planefunctions.h"
 #include "engine/actors/tests/navtestsupport.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -165,6 +167,76 @@ TEST(ActorsNavObstacleDeathTest, NestedFloodTraps)
         return true;
     }),
                  "flood");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ActorsNavObstacle, PlaneSidesAndTurnedBoxes)
+{
+    struct SSide {
+        float p[3];
+        int side;
+    } sides[] = {{{0, 1, 0}, 1}, {{0, -1, 0}, -1}, {{5, 1e-6f, 0}, 0}, {{5, 0, 0}, 0}};
+    const float a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+    for (const SSide& s : sides)
+        EXPECT_EQ(LinePointSide(a, b, s.p, 1e-5f), s.side) << s.p[0] << "," << s.p[1];
+    EXPECT_EQ(LinePointSide(a, b, sides[0].p, 2), 0);   // within a wider tolerance
+    // On x and z: the second coordinate is z.
+    const float up[3] = {0, 50, 1}, down[3] = {0, -50, -1}, level[3] = {3, 9, 0};
+    EXPECT_EQ(LinePointSideXZ(a, b, up), 1);
+    EXPECT_EQ(LinePointSideXZ(a, b, down), -1);
+    EXPECT_EQ(LinePointSideXZ(a, b, level), 0);
+
+    // A box turned a quarter about y: its x axis runs along world z, its z axis along world -x.
+    // Rows in reverse order: z row, y row, x row.
+    const float turned[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    const float centre[3] = {10, 0, 10}, half[3] = {1, 2, 3};
+    struct SBox {
+        float p[3];
+        bool turned, straight;
+    } boxes[] = {{{12.5f, 0, 10.5f}, true, false},
+                 {{10.5f, 0, 12.5f}, false, true},
+                 {{10, 2, 10}, true, true},
+                 {{10, 2.5f, 10}, false, false},
+                 {{7, -2, 11}, true, false}};
+    for (const SBox& s : boxes) {
+        EXPECT_EQ(CheckPointInsideBox(s.p, turned, centre, half), s.turned) << s.p[0] << "," << s.p[2];
+        EXPECT_EQ(CheckPointInsideBox(s.p, identity, centre, half), s.straight) << s.p[0] << "," << s.p[2];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A hub with 150 open edges: a component flood holds 100 pending components, a node query 299.
+TEST(ActorsNavObstacle, FloodStacksHold100And299Pending)
+{
+    auto data = NavRuntimeOf("star");
+    ASSERT_EQ(data->GraphCount(), 1);
+    ASSERT_EQ(data->Count(3), 151);
+    PF4::ZLocation hub;
+    hub.m_iComponent = 0;
+    hub.m_iGraph = 0;
+    hub.m_bInside = 1;
+    std::vector<int> found(300, -1);
+    EXPECT_EQ(data->FindComponents(hub, found.data(), 300, 1e6f), 101);
+    EXPECT_EQ(found[101], -1);
+
+    std::vector<PF4::ZMetaNode> nodes(150);
+    for (int i = 0; i < 150; ++i) {
+        PF4::ZLocation spoke = hub;
+        spoke.m_iComponent = static_cast<int16_t>(i + 1);
+        data->AddNode(&nodes[i], spoke);
+        ASSERT_EQ(nodes[i].m_Location.m_iComponent, i + 1);
+    }
+    std::vector<PF4::ZInterface::ZResult> results(300);
+    EXPECT_EQ(data->FindNodes(hub, results.data(), 300, 1e6f, -1), 150);
+    for (auto& node : nodes)
+        data->RemoveNode(&node);
 }
 
 }  // namespace

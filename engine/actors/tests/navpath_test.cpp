@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -466,6 +467,87 @@ TEST(ActorsNavPath, CrossedPortalEndsStayUnswapped)
     EXPECT_EQ(back.m_iGraph, where.m_iGraph);
     EXPECT_EQ(back.m_bInside, 1);
     EXPECT_EQ(std::memcmp(back.m_vPos, where.m_vPos, sizeof where.m_vPos), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Nodes of equal f leave the open list newest first, and an improved node rises above the nodes
+// that already had its new f; the records stay where they were made.
+TEST(ActorsNavPath, EqualEstimatesLeaveNewestFirst)
+{
+    auto list = std::make_unique<PF4RunTime::ZOpenNodeList>();
+    int16_t gateToNode[8];
+    std::memset(gateToNode, 0xFF, sizeof gateToNode);
+    list->m_pGateToNode = gateToNode;
+    struct SOffer {
+        int gate;
+        float f;
+    } offers[] = {{0, 10}, {1, 10}, {2, 20}, {3, 15}, {2, 15}, {4, 10}, {1, 10}, {5, 12}};
+    for (const SOffer& o : offers)
+        ASSERT_TRUE(list->SetNodeData(o.gate, -1, -1, -2, o.gate, o.f, o.f));
+    const int order[] = {4, 1, 0, 5, 2, 3};   // gate 1 offered again at equal f: unchanged
+    for (int gate : order) {
+        const int slot = list->ExtractMin();
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(list->m_aNodes[slot].m_iGate, gate);
+        EXPECT_EQ(slot, gateToNode[gate]);
+    }
+    EXPECT_EQ(list->ExtractMin(), -1);
+    EXPECT_TRUE(list->SetNodeData(0, -1, -1, -2, 0, 1, 1));   // a closed node is kept as it is
+    EXPECT_EQ(list->NodeOfGate(0)->m_fF, 10);
+    EXPECT_EQ(list->ExtractMin(), -1);
+    list->ResetUsedNodeData();
+    for (int16_t slot : gateToNode)
+        EXPECT_EQ(slot, -1);
+}
+
+// The saved fields of a location and a path, by name and in this order.
+TEST(ActorsNavPath, SavedFieldsComeInTheirOrder)
+{
+    auto data = NavRuntimeOf("twograph");
+    PF4::ZPath found;
+    ASSERT_TRUE(Find(*data, found, 100, 100, 1100, 100, 0x0001));
+    PF4::ZLocation where = NavAt(*data, 120, 0, 40);
+    auto save = [](const std::function<void(ISerializerStream&)>& write) {
+        kvntest::StringOutput control;
+        {
+            ZPackedOutput out(control, nullptr, ISerializerStream::EType(3), ISerializerStream::EContent(1), false);
+            write(out);
+            out.End();
+        }
+        return control.data;
+    };
+    const std::string path = save([&](ISerializerStream& s) { found.LoadSave(s, true); });
+    const std::string expected = save([&](ISerializerStream& s) {
+        const char* names[4] = {"m_Vertices0", "m_Vertices1", "m_Vertices2", "m_Vertices3"};
+        for (int k = 0; k < 4; ++k)
+            s.Exchange(names[k], found.m_vVertices[k]);
+        s.Exchange("m_CustomVertices", found.m_iCustom);
+        s.Exchange("m_Size", found.m_iSize);
+        s.Exchange("m_Cost", found.m_fCost);
+        for (int i = 0; i < found.Size(); ++i) {
+            const PF4::ZDataRef ref = found.GetRef(i);
+            unsigned short id = static_cast<unsigned short>(ref.m_wId & 0x3FFF);
+            unsigned short type = static_cast<unsigned short>(ref.m_wId >> 14);
+            float pos[2] = {ref.m_fX, ref.m_fZ};
+            s.Exchange("m_Id", id);
+            s.Exchange("m_Type", type);
+            s.Exchange("m_Pos", pos);
+        }
+    });
+    EXPECT_EQ(path, expected);
+    const std::string location = save([&](ISerializerStream& s) { where.LoadSave(s); });
+    const std::string expectedLocation = save([&](ISerializerStream& s) {
+        short component = where.m_iComponent, graph = where.m_iGraph, inside = where.m_bInside;
+        s.Exchange("m_Component", component);
+        s.Exchange("m_Graph", graph);
+        s.Exchange("m_Inside", inside);
+        s.Exchange("m_vPos", where.m_vPos);
+    });
+    EXPECT_EQ(location, expectedLocation);
+    data->FreePath(&found);
 }
 
 }  // namespace
