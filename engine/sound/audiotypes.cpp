@@ -240,15 +240,25 @@ ZAudioTypeBase::ZPackedBase* ZAudioType<2>::ZPacked::GetNextEntry()
     } else if (mode == eRandom) {
         index = static_cast<unsigned>(Random01() * float(count));
     } else if (mode == eRandomNoRepeat) {
-        uint32_t mask = State();
+        // The state is the mask of the entries played in this round. With up to 27 entries its
+        // top five bits keep the last entry of the round before (plus one), which the first pick
+        // of a new round leaves out: every round plays each entry once and never opens with the
+        // entry that closed the round before.
+        const bool keepsLast = count <= kLastShift;
+        const uint32_t state = State();
+        const uint32_t all = count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1;
+        uint32_t mask = (keepsLast ? state & ((1u << kLastShift) - 1) : state) & all;
+        const uint32_t last = keepsLast ? state >> kLastShift : 0;
         unsigned free[32];
         unsigned freeCount = 0;
         for (unsigned k = 0; k < count; ++k) {
-            if (!(mask & m_iBitTable[k]))
-                free[freeCount++] = k;
+            if (mask & m_iBitTable[k])
+                continue;
+            if (mask == 0 && last && k == last - 1 && count > 1)
+                continue;
+            free[freeCount++] = k;
         }
         if (freeCount == 0) {
-            // A stored mask that marks every entry starts a new round at the first entry.
             mask = 0;
             index = 0;
         } else {
@@ -256,10 +266,10 @@ ZAudioTypeBase::ZPackedBase* ZAudioType<2>::ZPacked::GetNextEntry()
             if (pick >= freeCount)
                 pick = freeCount - 1;
             index = free[pick];
-            if (freeCount == 1)
-                mask = 0;
         }
         mask |= m_iBitTable[index];
+        if (mask == all)
+            mask = keepsLast ? (index + 1) << kLastShift : m_iBitTable[index];
         SetField32(28, mask);
     } else {
         return nullptr;

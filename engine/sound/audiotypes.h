@@ -152,6 +152,7 @@ template <>
 struct ZAudioType<2> {
     struct ZPacked : ZAudioTypeBase::ZPackedBase {
         enum EMode : uint32_t { eSequential = 0, eRandom = 1, eRandomNoRepeat = 2 };
+        enum { kLastShift = 27 };
         TAudioTypeList<uint32_t, ZAudioTypeBase::ZPackedBase>& Entries() const;
         uint32_t State() const { return Field32(28); }
         uint32_t Mode() const { return Field32(32); }

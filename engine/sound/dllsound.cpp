@@ -57,11 +57,14 @@ ZDllSound::ZDllSound()
 ZDllSound::~ZDllSound()
 {
     m_bClosing = 1;
+    // The records are gone before the module is: nothing reaches it half destroyed.
     m_Pool.Destroy();
     m_PackedData.Free();
     MemStreamDestroy();
     delete[] m_pCmdBuffer;
     m_pCmdBuffer = m_pCmdCursor = nullptr;
+    if (g_pSysInterface && g_pSysInterface->m_pSoundModule == this)
+        g_pSysInterface->m_pSoundModule = nullptr;
 }
 
 int32_t ZDllSound::GameTime() const
@@ -309,8 +312,8 @@ float ZDllSound::GetPitchChange(int cents)
     if (cents == 0)
         return 1.0f;
     if (cents > 0)
-        return 1.0f + float(cents) * 0.00083333f;
-    return 1.0f / (1.0f + float(-cents) * 0.00083333f);
+        return 1.0f + float(cents) * 0.0008333333f;
+    return 1.0f / (1.0f + float(-cents) * 0.0008333333f);
 }
 
 int ZDllSound::CalcVolume(float percent)

@@ -239,32 +239,51 @@ void ZPackedData::_Save(ISerializerStream& stream)
     delete now;
 }
 
+// The saved size gives the saved chunks; they reach the block only when it is the same size
+// (the same scene's block), else they are read past.
 void ZPackedData::_Load(ISerializerStream& stream)
 {
     int id = 0;
-    uint32_t size = 0;
-    stream.Exchange("PackedID", id);
-    stream.Exchange("PackedSize", size);
-    if (!m_pBlock)
-        return;
+    uint32_t saved = 0;
     int chunks = 0;
+    stream.Exchange("PackedID", id);
+    stream.Exchange("PackedSize", saved);
     stream.Exchange("NumChunks", chunks);
+    if (saved == 0)
+        return;
     auto& input = static_cast<IInputSerializerStream&>(stream);
-    if (m_lSize < kWholeBelow) {
-        ExchangeChunk(stream, 0, m_lSize);
+    const bool apply = m_pBlock && saved == m_lSize;
+    if (!apply)
+        SDL_Log("sound: the saved sound data (%u bytes) is not this scene's (%u bytes); it is not restored", saved,
+                m_lSize);
+    if (saved < kWholeBelow) {
+        ReadChunk(stream, 0, saved, apply);
         return;
     }
+    const uint32_t q = saved / (kChunks - 1);
     for (unsigned k = 0; k < kChunks && !input.IsFailed(); ++k) {
         bool changed = false;
         stream.Exchange("SerializeEntry", changed);
         if (!changed)
             continue;
-        uint32_t begin = 0;
-        uint32_t length = 0;
-        Chunk(k, begin, length);
-        if (!ExchangeChunk(stream, begin, length))
+        const uint32_t begin = k * q;
+        const uint32_t length = k < kChunks - 1 ? q : saved % (kChunks - 1);
+        if (!ReadChunk(stream, begin, length, apply))
             return;   // the rest of the stream no longer lines up with the chunks
     }
+}
+
+bool ZPackedData::ReadChunk(ISerializerStream& stream, uint32_t begin, uint32_t length, bool apply)
+{
+    if (apply)
+        return ExchangeChunk(stream, begin, length);
+    // Read past: a chunk is at most a 999th of a 32-bit size.
+    auto& input = static_cast<IInputSerializerStream&>(stream);
+    char* scratch = new char[length ? length : 1];
+    stream.ExchangeRaw(stream.GetToken("PackedData"), scratch, length);
+    delete[] scratch;
+    unsigned stored = length;
+    return !input.IsFailed() && (!input.LastRawSize(stored) || stored == length);
 }
 
 }  // namespace Audio

@@ -81,6 +81,8 @@ private:
     // Exchanges one raw block into [begin, begin + length); on loading a block whose stored
     // length differs is refused (false) and the data is left as it was.
     bool ExchangeChunk(ISerializerStream& stream, uint32_t begin, uint32_t length);
+    // Loads a saved chunk into the block, or reads past it.
+    bool ReadChunk(ISerializerStream& stream, uint32_t begin, uint32_t length, bool apply);
 
     char* m_pBlock = nullptr;
     uint32_t m_lSize = 0;
