@@ -124,8 +124,10 @@ protected:
     }
     void InstallKit()
     {
+        // The writer runs once per test process.
+        static SKitBlock s_Kit = MakeBlock(m_Dir, {"kit"});
         if (m_Kit.data.empty())
-            m_Kit = MakeBlock(m_Dir, {"kit"});
+            m_Kit = s_Kit;
         ASSERT_FALSE(m_Kit.data.empty());
         m_Sound.InstallSounds(CopyBlock(m_Kit.data), static_cast<unsigned>(m_Kit.data.size()));
     }
