@@ -2,6 +2,7 @@
 
 #include "engine/foundation/serializer.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/zsndobj.h"
 #include "engine/scene/geom.h"
 #include "engine/sound/audiocontrollermanager.h"
 #include "engine/sound/controllers.h"
@@ -186,7 +187,13 @@ void ZSoundObject::Finalize()
     ZDllSound* module = Audio::Module();
     if (!module || module->m_bClosing)
         return;
-    // Sound geoms do not exist yet: an owner geom is not told that its record went away.
+    if (ZGEOM* owner = m_rOwnerGeom ? ZGEOM::RefToPtr(m_rOwnerGeom) : nullptr) {
+        m_rOwnerGeom = 0;
+        if (owner->IsA<ZSNDOBJ>()) {
+            static_cast<ZSNDOBJ*>(owner)->m_rSoundObject = 0;
+            owner->Delete();
+        }
+    }
     if (ZSoundObject* master = m_rMasterSound ? module->SRefToPtr(m_rMasterSound) : nullptr) {
         if (master->m_cChildCount)
             --master->m_cChildCount;

@@ -129,7 +129,11 @@ void ZDllSound::PushScene(const char* /*name*/)
 {
     m_RefAlloc.Initialize();
     Audio::Events::Event_FrameUpdate.Clear();
+    // Records a previous scene left are dropped without notifying its objects.
+    const uint8_t closing = m_bClosing;
+    m_bClosing = 1;
     m_Pool.Initialize();
+    m_bClosing = closing;
     if (char* reply = GetSynthCmdArray()) {
         Put32(reply, kCmdEnd);
         Put32(reply + 4, 8);
@@ -138,9 +142,13 @@ void ZDllSound::PushScene(const char* /*name*/)
     WaitSynthReady("scene push");
 }
 
+// The scene's objects are being taken down with it: its records neither notify nor delete them.
 void ZDllSound::PopScene()
 {
+    const uint8_t closing = m_bClosing;
+    m_bClosing = 1;
     m_Pool.PopScene();
+    m_bClosing = closing;
     m_PackedData.Free();
     Reset();
     m_pCameraListener = nullptr;
@@ -577,7 +585,11 @@ void ZDllSound::LoadObject(IInputSerializerStream& stream)
     m_pCameraListener = cam2 ? ZGEOM::RefToPtr(cam2) : nullptr;
     stream.ExchangeReftab(stream.GetToken("Sources"), m_Sources);
     m_RefAlloc.Initialize();
+    // The records replaced by the saved ones neither notify nor delete the loading scene's objects.
+    const uint8_t closing = m_bClosing;
+    m_bClosing = 1;
     m_Pool.Load(stream, m_RefAlloc);
+    m_bClosing = closing;
     m_bPaused = 0;
 }
 
