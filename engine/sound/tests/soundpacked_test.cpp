@@ -71,6 +71,22 @@ TEST_F(SoundTest, RawBlockOfTheWrongLengthIsRefused)
     m_Sound.InstallSounds(kvntest::CopyBlock(small.data), 1000);
     m_Sound.m_PackedData.Block()[999] ^= 1;
     const std::string saved = kvntest::SaveToString([&](ISerializerStream& s) { m_Sound.m_PackedData.Serialize(s); });
+    // The same block with a stored length one short: refused, the block keeps its bytes.
+    std::string shorter = saved;
+    const size_t data = shorter.find(std::string(m_Sound.m_PackedData.Block(), 64));
+    ASSERT_NE(data, std::string::npos);
+    uint32_t stored = 0;
+    std::memcpy(&stored, shorter.data() + data - 4, 4);
+    ASSERT_EQ(stored, 1000u);
+    stored = 999;
+    std::memcpy(&shorter[data - 4], &stored, 4);
+    m_Sound.InstallSounds(kvntest::CopyBlock(small.data), 1000);
+    kvntest::LoadFromString(shorter, [&](IInputSerializerStream& s) { m_Sound.m_PackedData.Serialize(s); });
+    EXPECT_TRUE(std::string(m_Sound.m_PackedData.Block(), 1000) == small.data);
+    // The unchanged stream is taken.
+    kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { m_Sound.m_PackedData.Serialize(s); });
+    EXPECT_NE(m_Sound.m_PackedData.Block()[999], small.data[999]);
+
     kvntest::SKitBlock bigger = kvntest::MakeBlock(m_Dir, {"size", "1500"});
     m_Sound.InstallSounds(kvntest::CopyBlock(bigger.data), 1500);
     kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { m_Sound.m_PackedData.Serialize(s); });
