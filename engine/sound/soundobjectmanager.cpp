@@ -231,11 +231,23 @@ bool ZSoundObjectManager::LoadedStateValid() const
     // its own position.
     if (m_pAllocator->GetNrActiveRefs() != m_iCount)
         return false;
+    // A freed slot is stacked once, and never one a loaded object holds: the allocator would
+    // hand out a live ref again.
+    bool stacked[kObjects] = {};
+    RefRun run;
+    m_pAllocator->GetRefStack()->RunInitNxtRef(run);
+    while (const REF* entry = m_pAllocator->GetRefStack()->RunNxtRefPtr(run)) {
+        const REF slot = *entry - 1;
+        if (slot >= REF(kObjects) || stacked[slot])
+            return false;
+        stacked[slot] = true;
+    }
     bool seen[kObjects] = {};
     for (int j = 0; j < m_iCount; ++j) {
         const uint32_t ref = m_pObjects[j].m_rSelf;
         const uint32_t slot = ref & (kObjects - 1);
-        if (!(ref >> kShift) || !m_pAllocator->CheckRefActive(ref) || seen[slot] || m_pSlotMap[slot] != uint32_t(j))
+        if (!(ref >> kShift) || !m_pAllocator->CheckRefActive(ref) || seen[slot] || stacked[slot] ||
+            m_pSlotMap[slot] != uint32_t(j))
             return false;
         seen[slot] = true;
     }

@@ -1,3 +1,5 @@
+#include "engine/foundation/allocref.h"
+#include "engine/foundation/reftab.h"
 #include "engine/objects/soundobject.h"
 #include "engine/sound/refalloc.h"
 #include "engine/sound/tests/soundtestsupport.h"
@@ -138,6 +140,45 @@ TEST_F(SoundTest, DamagedPoolSectionsLoadAnEmptyPool)
     }
     EXPECT_GT(damaged, 0);
     m_System.m_pSoundModule = &m_Sound;
+}
+
+
+// Saved free stacks that would hand out a ref twice: a slot named twice, or the slot of a loaded
+// object (the extra fresh slot keeps the live count right).
+TEST_F(SoundTest, SavedFreeStacksThatRepeatALiveRefAreRefused)
+{
+    for (int damage = 0; damage < 2; ++damage) {
+        SCOPED_TRACE(damage);
+        m_Sound.PushScene("again");
+        std::vector<uint32_t> live;
+        FillPool(m_Sound, live);
+        ALLOCREF* allocator = m_Sound.m_Pool.Allocator();
+        if (damage == 0) {
+            RefRun run;
+            allocator->GetRefStack()->RunInitNxtRef(run);
+            const REF freed = allocator->GetRefStack()->RunNxtRef(run);
+            allocator->GetRefStack()->Add(freed);
+        } else {
+            allocator->GetRefStack()->Add((live[0] & 511) + 1);
+            ++allocator->m_lNextFresh;
+        }
+        ASSERT_EQ(allocator->GetNrActiveRefs(), static_cast<int>(live.size()));
+        const std::string saved = kvntest::SaveToString([&](ISerializerStream& s) { m_Sound.ExchangeObject(s); });
+
+        kvntest::TestSynthSound other;
+        m_System.m_pSoundModule = &other;
+        other.Initialize();
+        other.PushScene("other");
+        kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { other.ExchangeObject(s); });
+        EXPECT_EQ(other.m_Pool.Count(), 0);
+        std::vector<uint32_t> refs;
+        for (int i = 0; i < 3; ++i)
+            refs.push_back(other.m_Pool.AllocateObject());
+        for (uint32_t ref : refs)
+            EXPECT_EQ(std::count(refs.begin(), refs.end(), ref), 1);
+        other.PopScene();
+        m_System.m_pSoundModule = &m_Sound;
+    }
 }
 
 }  // namespace
