@@ -16,6 +16,7 @@
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -324,11 +325,26 @@ float ZDllSound::GetPitchChange(int cents)
     return 1.0f / (1.0f + float(-cents) * 0.0008333333f);
 }
 
+namespace {
+
+// Truncated toward zero, held inside int (a listener on the sound gives an endless attenuation).
+int TruncToInt(double value)
+{
+    if (!(value > double(INT_MIN)))
+        return INT_MIN;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
 int ZDllSound::CalcVolume(float percent)
 {
-    if (percent == 0.0f)
+    // No level, or less than none, is silence.
+    if (!(percent > 0.0f))
         return -10000;
-    return static_cast<int>(std::log10(percent * 0.01f) * 3000.0f);
+    return TruncToInt(std::log10(percent * 0.01f) * 3000.0f);
 }
 
 int ZDllSound::CalcVolume(float minDist, float dist, float volume)
@@ -336,7 +352,7 @@ int ZDllSound::CalcVolume(float minDist, float dist, float volume)
     if (minDist == 0.0f)
         minDist = 1.0f;
     const float r = dist < minDist ? minDist / dist : 0.0f;
-    return static_cast<int>((volume - 100.0f) * 100.0f - 10.0f * r * r);
+    return TruncToInt((volume - 100.0f) * 100.0f - 10.0f * r * r);
 }
 
 float ZDllSound::CalcDelayTime(float dist)

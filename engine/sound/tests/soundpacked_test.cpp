@@ -5,6 +5,7 @@
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/soundtestsupport.h"
 
+#include <climits>
 #include <cstdio>
 #include <set>
 
@@ -282,6 +283,21 @@ TEST_F(SoundTest, ModuleVolumesPauseAndListeners)
     m_Sound.Pause(false, true);
     EXPECT_EQ(sound->m_lFlags & ZSoundObject::kPaused, 0u);
     EXPECT_EQ(sound->m_tStart.secs, 4096 + 2048);
+}
+
+// Attenuations in hundredths of decibels; a listener on the sound or a volume of no level is
+// still a number.
+TEST(SoundVolumes, AttenuationsStayNumbers)
+{
+    EXPECT_EQ(ZDllSound::CalcVolume(100.0f), 0);
+    EXPECT_EQ(ZDllSound::CalcVolume(10.0f), -3000);
+    EXPECT_EQ(ZDllSound::CalcVolume(0.0f), -10000);
+    EXPECT_EQ(ZDllSound::CalcVolume(-5.0f), -10000);
+    EXPECT_EQ(ZDllSound::CalcVolume(100.0f, 200.0f, 100.0f), 0);
+    EXPECT_EQ(ZDllSound::CalcVolume(0.0f, 0.5f, 50.0f), -5040);
+    EXPECT_EQ(ZDllSound::CalcVolume(200.0f, 100.0f, 100.0f), -40);
+    EXPECT_EQ(ZDllSound::CalcVolume(100.0f, 0.0f, 100.0f), INT_MIN);
+    EXPECT_EQ(ZDllSound::CalcVolume(1.0e6f, 1.0e-6f, 100.0f), INT_MIN);
 }
 
 TEST_F(SoundTest, ReadyWaitsGiveUpOnASilentSynthesizer)
