@@ -7,7 +7,9 @@
 #include "engine/sound/audiocontrollermanager.h"
 #include "engine/sound/controllers.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/soundticks.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -25,7 +27,7 @@ float FrameDelta()
 // Fade start in seconds: (now + offset + delay) in ticks, over 1024.
 float FadeStart(float offset, float delay)
 {
-    return float(Now() + int32_t(offset * 1024.0f) + int32_t(delay * 1024.0f)) / 1024.0f;
+    return float(int64_t(Now()) + Audio::SecondsToTicks(offset) + Audio::SecondsToTicks(delay)) / 1024.0f;
 }
 
 float Clamp01(float v)
@@ -612,8 +614,9 @@ void ZSoundObject::Exchange(ISerializerStream& stream)
         const float duration = wave ? wave->Length() : 0.0f;
         if (m_lFlags & kClockPosition) {
             const int32_t base = (m_lFlags & kPaused) && module ? module->m_iPauseStamp : Now();
-            const float p = m_fPlayPos + float(base - int32_t(m_fStartDelay * 1024.0f) - m_tStart.secs) / 1024.0f;
-            const float wrapped = duration > 0.0f ? p - float(int64_t(p / duration)) * duration : p;
+            const float p =
+                m_fPlayPos + float(int64_t(base) - Audio::SecondsToTicks(m_fStartDelay) - m_tStart.secs) / 1024.0f;
+            const float wrapped = duration > 0.0f ? p - std::trunc(p / duration) * duration : p;
             offset = 0.0f;
             start = Now();
             timeLeft = duration - wrapped;

@@ -4,6 +4,7 @@
 #include "engine/objects/soundobject.h"
 #include "engine/scene/geom.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/soundticks.h"
 
 #include <cstring>
 
@@ -66,7 +67,8 @@ ZSoundObject* ZSDOwner::PlaySound(int value, ZGEOM& geom, ZSoundObject* reuse)
     }
     ZAudioType<4>::ZPacked* wave = sound ? sound->GetWave() : nullptr;
     const int32_t now = NowTicks();
-    m_fBlockedUntil = wave ? float(now + int32_t(wave->Length() * 1024.0f)) / 1024.0f : float(now) / 1024.0f;
+    m_fBlockedUntil =
+        wave ? float(int64_t(now) + Audio::SecondsToTicks(wave->Length())) / 1024.0f : float(now) / 1024.0f;
     return sound;
 }
 

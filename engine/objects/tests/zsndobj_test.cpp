@@ -2,7 +2,10 @@
 #include "engine/objects/zsndobj.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/sound/sdowner.h"
 #include "engine/sound/tests/soundtestsupport.h"
+
+#include <limits>
 
 namespace {
 
@@ -94,6 +97,40 @@ TEST_F(SoundEmitter, WithoutRecordsLeftTheGeomDeletesItself)
     const unsigned long geom = emitter->GetRef();
     emitter->ClassInit();
     EXPECT_EQ(ZGEOM::RefToPtr(geom), nullptr);
+}
+
+
+// Wave lengths from the sound data and times from a saved game become tick counts whatever their
+// value: blocking a sound set, starting a fade and saving a clock-positioned sound.
+TEST_F(SoundEmitter, TimesOfAnySizeStayTickCounts)
+{
+    ZSNDOBJ* emitter = Emitter("sound_a");
+    const uint32_t set = m_Kit.at.at("set");
+    for (float length : {3.0e38f, -3.0e38f, std::numeric_limits<float>::quiet_NaN(), 1.0e-30f}) {
+        SCOPED_TRACE(length);
+        for (uint32_t i = 0; i < m_pSound->GetPackedObjectTypeCount(ZAudioTypes::eWave); ++i) {
+            uint32_t wave = 0;
+            ASSERT_TRUE(m_pSound->m_PackedData.OffsetOf(m_pSound->GetPackedObjectTypeAt(ZAudioTypes::eWave, i), wave));
+            m_pSound->m_PackedData.SetF32(wave + 24, length);
+        }
+        ZSDOwner owner;
+        owner.m_lSet = set;
+        for (int value = 0; value < 3; ++value)
+            owner.PlaySound(value, *emitter, nullptr);
+
+        ZSoundObject* sound = m_pSound->SRefToPtr(m_pSound->AddSound2d(static_cast<int>(m_Kit.at.at("sound_a"))));
+        ASSERT_NE(sound, nullptr);
+        sound->m_fFadeVolume = 0.0f;
+        sound->m_fTimeOffset = length;
+        EXPECT_TRUE(sound->SetFadeIn(1.0f, 3.0e38f, 1.0f));
+        sound->m_lFlags |= ZSoundObject::kClockPosition;
+        sound->m_fStartDelay = length;
+        sound->m_fPlayPos = 1.0e30f;
+        const std::string saved =
+            kvntest::SaveToString([&](ISerializerStream& s) { m_pSound->ExchangeObject(s); });
+        EXPECT_FALSE(saved.empty());
+        ZSoundObject::Destroy(sound);
+    }
 }
 
 }  // namespace
