@@ -9,6 +9,7 @@
 #include "engine/sound/dllsound.h"
 #include "engine/sound/soundticks.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -333,8 +334,16 @@ void ZSoundObject::PlayFrom(ZAudioType<1>::ZPacked& record)
     UpdateExistingSound();
     m_iPitchDelta = 0;
     m_tStart.secs = Now();
-    const int groupPitch = m_pAudioGroup ? int(m_pAudioGroup->PitchOffset()) : 0;
-    const float factor = ZDllSound::GetPitchChange(m_iPitch + groupPitch);
+    // The group's offset is sound data: truncated, and the sum held inside int (no number adds
+    // nothing).
+    double cents = double(m_iPitch);
+    if (m_pAudioGroup) {
+        const double offset = std::trunc(double(m_pAudioGroup->PitchOffset()));
+        if (offset == offset)
+            cents += offset;
+    }
+    const int pitch = cents <= double(INT_MIN) ? INT_MIN : (cents >= double(INT_MAX) ? INT_MAX : int(cents));
+    const float factor = ZDllSound::GetPitchChange(pitch);
     const float repeats = float(m_cRepeatCount > 1 ? m_cRepeatCount : 1);
     const float duration = module ? module->GetWaveDuration(m_iSoundIdx) : 0.0f;
     const float length = duration * repeats / factor;

@@ -322,7 +322,7 @@ float ZDllSound::GetPitchChange(int cents)
         return 1.0f;
     if (cents > 0)
         return 1.0f + float(cents) * 0.0008333333f;
-    return 1.0f / (1.0f + float(-cents) * 0.0008333333f);
+    return 1.0f / (1.0f - float(cents) * 0.0008333333f);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <limits>
 #include <set>
 
 namespace {
@@ -298,6 +299,25 @@ TEST(SoundVolumes, AttenuationsStayNumbers)
     EXPECT_EQ(ZDllSound::CalcVolume(200.0f, 100.0f, 100.0f), -40);
     EXPECT_EQ(ZDllSound::CalcVolume(100.0f, 0.0f, 100.0f), INT_MIN);
     EXPECT_EQ(ZDllSound::CalcVolume(1.0e6f, 1.0e-6f, 100.0f), INT_MIN);
+}
+
+// A group's pitch offset is data: any value of it gives the sound a play time.
+TEST_F(SoundTest, GroupPitchOffsetsOfAnySizeGiveAPlayTime)
+{
+    InstallKit();
+    auto* group = m_Sound.GetPackedObjectAs<ZAudioType<23>::ZPacked>(At("group_root"));
+    auto* record = m_Sound.GetPackedObjectAs<ZAudioType<1>::ZPacked>(At("sound_a"));
+    for (float pitch : {3.0e38f, -3.0e38f, std::numeric_limits<float>::quiet_NaN(), 2.5e9f, 1200.0f}) {
+        SCOPED_TRACE(pitch);
+        group->SetFieldF(52, pitch);
+        ZSoundObject* sound = m_Sound.AllocateObject();
+        ASSERT_NE(sound, nullptr);
+        sound->m_pAudioGroup = group;
+        sound->PlayFrom(*record);
+        EXPECT_GE(sound->m_fTimeLeft, 0.3f);
+        sound->m_pAudioGroup = nullptr;
+        m_Sound.DeleteSoundPtr(sound);
+    }
 }
 
 TEST_F(SoundTest, ReadyWaitsGiveUpOnASilentSynthesizer)
