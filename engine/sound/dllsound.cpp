@@ -489,8 +489,9 @@ ZSoundObject* ZDllSound::RemovePlayBuffer(uint32_t ref)
     return sound;
 }
 
-// The frame. Stand-in for the frame update: stopped sounds leave the source list at once (no
-// synthesizer is told), and the per-frame audio callbacks run.
+// The frame. Stand-in for the frame update: stopped sounds, sounds that no longer play and
+// sounds that are gone leave the source list (no synthesizer is told), and the per-frame audio
+// callbacks run.
 void ZDllSound::RenderFrame()
 {
     m_bInRender = 1;
@@ -504,6 +505,19 @@ void ZDllSound::RenderFrame()
         m_Sources.RemoveIfExists(ref);
     }
     m_PendingStops.Clear();
+    REFTAB32 leaving;
+    m_Sources.RunInitNxtRef(run);
+    while (const REF* entry = m_Sources.RunNxtRefPtr(run)) {
+        ZSoundObject* sound = SRefToPtr(static_cast<uint32_t>(*entry));
+        if (sound && sound->IsPlaying())
+            continue;
+        if (sound)
+            sound->m_lFlags &= ~(ZSoundObject::kPlaying | ZSoundObject::kInSources);
+        leaving.Add(*entry);
+    }
+    leaving.RunInitNxtRef(run);
+    while (const REF* entry = leaving.RunNxtRefPtr(run))
+        m_Sources.RemoveIfExists(*entry);
     if (!m_bPaused)
         Audio::Events::Event_FrameUpdate();
 }

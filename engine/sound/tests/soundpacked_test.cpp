@@ -413,6 +413,32 @@ TEST_F(SoundTest, StopRequestEndsTheFrameUpdateWalk)
     EXPECT_EQ(log, (std::vector<int>{1, 2, 1, 2, 1, 2, 3, 1, 3}));
 }
 
+// Sounds destroyed or stopped between frames leave the source list at the next frame, so it
+// (and the saved "Sources") holds only sounds that play.
+TEST_F(SoundTest, GoneAndStoppedSoundsLeaveTheSourceList)
+{
+    InstallKit();
+    const uint32_t kept = m_Sound.AddSound2d(static_cast<int>(At("sound_b")));
+    for (int i = 0; i < 50; ++i) {
+        ZSoundObject* sound = m_Sound.SRefToPtr(m_Sound.AddSound2d(static_cast<int>(At("sound_b"))));
+        ASSERT_NE(sound, nullptr);
+        if (i % 2)
+            ZSoundObject::Destroy(sound);
+        else
+            sound->m_lFlags &= ~ZSoundObject::kPlaying;
+    }
+    EXPECT_EQ(m_Sound.m_Sources.Count(), 51);
+    m_Sound.RenderFrame();
+    EXPECT_EQ(m_Sound.m_Sources.Count(), 1);
+    EXPECT_TRUE(m_Sound.m_Sources.Exists(kept));
+    EXPECT_EQ(m_Sound.m_Pool.Count(), 26);
+    for (int i = 0; i < ZSoundObjectManager::kObjects; ++i) {
+        ZSoundObject* sound = m_Sound.m_Pool.Object(i);
+        if (sound->m_rSelf && sound->m_rSelf != kept)
+            EXPECT_EQ(sound->m_lFlags & (ZSoundObject::kPlaying | ZSoundObject::kInSources), 0u);
+    }
+}
+
 TEST_F(SoundTest, ModuleSaveAfterLoadIsIdentical)
 {
     InstallKit();
