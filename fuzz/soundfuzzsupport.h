@@ -68,14 +68,20 @@ inline void WalkLookups(ZDllSound& sound)
             case ZAudioTypes::eEnumeratedSet: {
                 ZSDOwner owner;
                 owner.m_lSet = index;
-                for (int v = 0; v < 3; ++v)
+                owner.m_bMode = 1;
+                for (int v = 0; v < 3; ++v) {
                     (void)owner.GetSoundFromEnumIndex(v);
+                    (void)owner.PlaySound(v);
+                    owner.StopCurrentSound();
+                }
                 (void)owner.GetEnumSize();
                 break;
             }
             case ZAudioTypes::eGroup: {
                 auto* group = static_cast<ZAudioType<23>::ZPacked*>(record);
                 group->RecalculateValues();
+                // The sounds played from here on register with it.
+                sound.m_lDefaultGroup = index;
                 (void)group->GetName();
                 (void)group->GetMaster();
                 break;
