@@ -40,7 +40,8 @@ bool ZMemStream::PushData(const void* data, int32_t size)
     m_iWrite += size;
     if (m_iWrite >= m_iCapacity)
         m_iWrite -= m_iCapacity;
-    m_iTotalPushed += size;
+    // The count only decides readiness: it stops at its top rather than wrapping.
+    m_iTotalPushed = m_iTotalPushed > INT32_MAX - size ? INT32_MAX : m_iTotalPushed + size;
     m_iBuffered += size;
     return true;
 }

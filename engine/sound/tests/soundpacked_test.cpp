@@ -351,6 +351,23 @@ TEST(SoundMemStream, NeverHandsOutMoreThanIsBuffered)
     EXPECT_GE(nb, 0);
 }
 
+// A stream fed for hours: the count of bytes pushed stops at its top and the stream stays ready.
+TEST(SoundMemStream, KeepsStreamingPastTwoGibibytes)
+{
+    ZMemStream stream(16, 8);
+    const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(stream.PushData(data, 8));
+    stream.m_iTotalPushed = INT32_MAX - 4;
+    const uint8_t *a, *b;
+    int32_t na, nb;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(stream.PushData(data, 8));
+        ASSERT_TRUE(stream.GetData(8, &a, &na, &b, &nb));
+        EXPECT_EQ(na + nb, 8);
+        EXPECT_EQ(stream.m_iTotalPushed, INT32_MAX);
+    }
+}
+
 TEST_F(SoundTest, SoundSetsPlayByEnumeration)
 {
     InstallKit();
