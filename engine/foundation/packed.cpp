@@ -499,10 +499,19 @@ void ZPackedInput::ExchangeContainer(ZToken token, unsigned& count)
 void ZPackedInput::ExchangeRaw(ZToken token, void* data, unsigned size)
 {
     ExchangeHeader(token, PROPERTY_RAW);
-    if (Has(TYPE_TAGS)) {
-        ReadUnsigned();   // the stored size; the caller's size rules
+    m_bRawSizeKnown = Has(TYPE_TAGS) ? 1 : 0;
+    if (m_bRawSizeKnown) {
+        m_lLastRawSize = ReadUnsigned();   // the stored size; the caller's size rules
     }
     ReadBytes(data, size);
+}
+
+bool ZPackedInput::LastRawSize(unsigned& size) const
+{
+    if (!m_bRawSizeKnown)
+        return false;
+    size = m_lLastRawSize;
+    return true;
 }
 
 void ZPackedInput::ExchangeData(bool& value) { value = ReadByte() != 0; }

@@ -142,6 +142,7 @@ public:
     // True once a fault was found: wrong signature, a stream that ended early, a damaged
     // table, an index outside the string table or more than 32 names in a bit field.
     bool IsFailed() const override { return m_bFailed != 0; }
+    bool LastRawSize(unsigned& size) const override;
     unsigned GetObjectCount() const { return m_lObjectCount; }
 
 private:
@@ -167,6 +168,8 @@ private:
     unsigned char m_bReverse = 0;
     unsigned char m_bReaderEnded = 0;
     unsigned char m_bFailed = 0;
+    unsigned char m_bRawSizeKnown = 0;
+    unsigned m_lLastRawSize = 0;
     unsigned m_lObjectCount = 0;
     char* m_pVisitText = nullptr;   // the text of the last visited item, when not from the table
 };

@@ -255,6 +255,9 @@ public:
     // True once the stream found its data damaged or cut short; loops over counts read from
     // the stream stop then.
     virtual bool IsFailed() const { return false; }
+    // The length the stream stored with the last raw block it read; false when the encoding
+    // stores none (the caller's length is then all there is).
+    virtual bool LastRawSize(unsigned& /*size*/) const { return false; }
 
     // Consumes one item, or an object item through its matching end of object.
     void SkipObject();

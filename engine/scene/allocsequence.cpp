@@ -263,7 +263,7 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
 
     if (sound) {
         if (soundData)
-            sound->InstallSounds(reinterpret_cast<char*>(soundData.get()), static_cast<unsigned>(soundSize));
+            sound->InstallSounds(reinterpret_cast<char*>(soundData.release()), static_cast<unsigned>(soundSize));
         zstring stream;
         sound->GetStreamFilename(stream);
         sound->InstallStreamWaves(0, stream.c_str());

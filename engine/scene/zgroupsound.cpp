@@ -9,11 +9,9 @@ unsigned ZGROUP::AddSound2d(int id)
     ZDllSound* sound = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
     if (!sound)
         return 0;
-    sound->AddSound2d(id);
-    return 0;
+    return sound->AddSound2d(id);
 }
 
-// The range values of the sound object made here are not set yet: the module plays no sounds.
 unsigned ZGROUP::AddSound3d(const float* position, float* point, int soundId, int eventId, int a, int b)
 {
     ZDllSound* sound = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;

@@ -1,54 +1,233 @@
-// The engine's sound module bases, held by the system object (null without audio).
+// The engine's sound module: one per engine run, held by the system object (null without
+// audio). It owns the scene's sound objects and refs, the packed sound data, the listeners, the
+// list of playing sources and the command-frame protocol to a synthesizer; it never mixes audio
+// itself (a subclass is the synthesizer).
 #pragma once
 
 #include "engine/foundation/enginemodule.h"
+#include "engine/foundation/reftab.h"
+#include "engine/foundation/serializer.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/sound/audiotypes.h"
+#include "engine/sound/locationcontroller.h"
+#include "engine/sound/packeddata.h"
+#include "engine/sound/refalloc.h"
+#include "engine/sound/soundobjectmanager.h"
+
+#include <cstdint>
 
 class ZGEOM;
-class ISerializerStream;
 class zstring;
+class ZMemStream;
 
-// The sound modules keep no sounds yet: they are only their module bases.
 class ZSoundDllBase : public ZDllBase {
 public:
     ~ZSoundDllBase() override = default;
 };
 
-class ZDllSound : public ZSoundDllBase {
+// {sound index, sound ref}, sent to notify-started targets.
+struct SSourceStarted {
+    uint32_t m_lSoundIdx;
+    uint32_t m_lSoundRef;
+};
+
+// {sound ref, sound index, interrupted}, sent to notify targets when a sound stops.
+struct SSndMsg {
+    uint32_t m_lSoundRef;
+    uint32_t m_lSoundIdx;
+    uint32_t m_lInterrupted;
+};
+
+class ZDllSound : public ZSoundDllBase, public ZSerializable {
 public:
-    ~ZDllSound() override = default;
+    enum { kListeners = 4, kCmdBufferSize = 16384, kReplyBufferSize = 4096 * 9, kMetaBuffers = 8 };
+    enum : uint32_t { kCmdEnd = 0x10000, kCmdPushScene = 0x80, kCmdPopScene = 0x81 };
+    // How often a ready wait asks the synthesizer before it gives up.
+    enum { kReadyPolls = 100000 };
 
-    // What the scene database calls at start-up and every frame; there are no sounds to
-    // prepare, dispatch or mix yet.
-    virtual void Initialize() {}
-    virtual void InitFrame() {}
-    virtual void DispatchSoundEvents() {}
-    virtual void RenderFrame() {}
-    // The module's part of the engine save image ("Sound"); there are no sound objects to
-    // save yet.
-    virtual void ExchangeObject(ISerializerStream&) {}
+    ZDllSound();
+    ~ZDllSound() override;
 
-    // What the scene load hands the module; nothing is installed or played yet, and there is
-    // no stream file (the name is left as it is).
+    // Life cycle.
+    void Init() override;
+    void End() override;
+    void PushScene(const char* name) override;
+    void PopScene() override;
+    void AllocSequenceStart() override { Reset(); }
+    [[noreturn]] void InsertStart() override;
+    virtual void Initialize();
     virtual void Init2() {}
+    void InitListeners();
+
+    // Sound objects and refs.
+    virtual ZSoundObject* AllocateObject();
+    virtual bool AddNewPlayBuffer(ZSoundObject* sound);
+    virtual bool AddNewPlayBuffer(uint32_t ref);
+    virtual ZSoundObject* RemovePlayBuffer(uint32_t ref);
+    // Stands in for the frame update's priority score: the score is left as it is.
+    virtual void CalcPriority(ZSoundObject& /*sound*/) {}
+    virtual void DeleteSnd(uint32_t ref) { m_Pool.FreeObject(ref); }
+    virtual void DeleteSoundPtr(ZSoundObject* sound);
+    virtual ZSoundObject* SRefToPtr(uint32_t ref) const { return m_Pool.ConvRefToPtr(ref); }
+    virtual uint32_t SPtrToRef(const ZSoundObject* sound) const;
+    virtual ZSoundObject* AddSound(int soundIndex, ZGEOM* geom, const float* dir, const float* pos);
+    virtual uint32_t AddSound3d(ZGEOM* geom, int soundIndex, const float* dir, const float* pos);
+    virtual uint32_t AddSound2d(int soundIndex);
+
+    // Packed data (the "snd" block) and its lookups.
+    virtual bool InstallSounds(char* block, unsigned size);
+    virtual void GetStreamFilename(zstring& name) { m_PackedData.GetStreamFilename(name); }
+    char* GetPackedDataFromIndex(uint32_t index) const;
+    virtual ZAudioTypeBase::ZPackedBase* GetPackedObject(uint32_t index) const;
+    IAudioControllerType::ZPacked* GetPackedController(uint32_t index) const;
+    template <class T>
+    T* GetPackedObjectAs(uint32_t index) const;
+    uint32_t GetPackedObjectTypeCount(uint32_t type) const { return m_PackedData.TypeCount(type); }
+    ZAudioTypeBase::ZPackedBase* GetPackedObjectTypeAt(uint32_t type, uint32_t i) const;
+    virtual uint32_t GetMapping(uint32_t a, uint32_t b) const;
+    virtual ZAudioType<4>::ZPacked* GetWave(ZAudioTypeBase::ZPackedBase* record) const;
+    virtual float GetWaveDuration(ZAudioType<4>::ZPacked* wave) const;
+    virtual float GetWaveDuration(int index) const;
+    ZAudioTypeBase::ZPackedBase* GetPlayableSound(int index, ZSoundObject* sound) const;
+    virtual bool IsPlayingMono(uint32_t index) const;
+
+    // Scene files this module does not read yet: wave banks, the room sound graph, audio events.
     virtual void MuteAllWaves(float /*volume*/) {}
-    virtual void InstallSounds(char* /*data*/, unsigned /*size*/) {}
-    virtual void GetStreamFilename(zstring& /*name*/) {}
-    virtual void InstallStreamWaves(int /*index*/, const char* /*name*/) {}
-    virtual void InstallWaveHeaders(int /*size*/, const char* /*name*/) {}
-    virtual void InstallWaves(int /*size*/, const char* /*name*/) {}
+    virtual bool InstallStreamWaves(int id, const char* name);
+    virtual bool InstallWaveHeaders(int id, const char* name);
+    virtual bool InstallWaves(int id, const char* name);
     virtual void InstallSoundGraph(char* /*data*/, int /*size*/) {}
     virtual void InitializeSoundGraph() {}
-
-    // Sounds asked for by scene objects; no sound is played yet, so 3-D sounds answer 0.
-    virtual void AddSound2d(int /*id*/) {}
-    virtual unsigned AddSound3d(ZGEOM* /*object*/, int /*soundId*/, const float* /*position*/, const float* /*point*/)
-    {
-        return 0;
-    }
     virtual void AddEvent(ZGEOM* /*group*/, const float* /*point*/, int /*eventId*/, int /*soundId*/, int /*a*/,
                           int /*b*/)
     {
     }
-    // The packed audio object with that number; there are none loaded yet.
-    virtual void* GetPackedObject(unsigned /*number*/) { return nullptr; }
+
+    // The frame: the sound update runs the frame-update callbacks; audibility, priorities and
+    // command frames are not built yet.
+    virtual void InitFrame() {}
+    virtual void DispatchSoundEvents() {}
+    virtual void RenderFrame();
+
+    // Listeners.
+    virtual void SetPlayerListener(ZGEOM& geom) { m_pPlayerListener = &geom; }
+    virtual ZGEOM* GetPlayerListener() const { return m_pPlayerListener; }
+    virtual void SetCameraListener(ZGEOM& geom) { m_pCameraListener = &geom; }
+    virtual void SetDefaultCameraListener();
+    virtual ZGEOM* GetCameraListener() const { return m_pCameraListener; }
+    virtual int GetListenerMode() const;
+    virtual void EnableMultiListeners(bool on) { m_bMultiListener = on ? 1 : 0; }
+    virtual bool ListenerEnable(int slot, uint64_t value, uint64_t geomRef);
+    virtual bool ListenerDisable(int slot);
+
+    // Volumes, pause and music.
+    virtual void SetMasterVolume(int percent) { m_fMasterVolume = float(percent) * 0.01f; }
+    virtual void SetFmvVolume(int volume) { m_lFmvVolume = static_cast<uint32_t>(volume); }
+    virtual void SetAllVolumes(float volume);
+    virtual void Pause(bool pause, bool apply);
+    virtual bool IsPaused() const { return m_bPaused != 0; }
+    virtual void SetMusicController(ZMusicControllerBase* controller) { m_pMusicController = controller; }
+    virtual ZMusicControllerBase* GetMusicController() const { return m_pMusicController; }
+    static float GetPitchChange(int cents);
+    static int CalcVolume(float percent);
+    static int CalcVolume(float minDist, float dist, float volume);
+    static float CalcDelayTime(float dist);
+
+    // Ref chains and notifications.
+    virtual uint32_t AddToRefChain(uint32_t chain, uint64_t value) { return m_RefAlloc.AddToChain(chain, value); }
+    virtual void FreeRefChain(uint32_t chain);
+    virtual void NotifyStopped(uint32_t chain, SSndMsg* message);
+    virtual void NotifyStarted(uint32_t chain, SSourceStarted* message);
+    virtual void DeleteRefChain(uint32_t chain);
+    virtual void GetRefChainObjects(uint32_t chain, REFTAB32* table);
+
+    // Memory stream.
+    virtual ZMemStream* MemStreamCreate() { return nullptr; }
+    virtual void MemStreamDestroy();
+    virtual bool MemStreamPushData(const void* data, int size);
+
+    // Synthesizer protocol. Without a synthesizer nothing is sent and nothing is waited for.
+    virtual bool InstallSynthesizer() { return false; }
+    virtual void FreeSynth() {}
+    virtual bool SynthModuleReady() { return true; }
+    virtual void ResetSynthReady() {}
+    virtual char* GetSynthCmdArray() { return nullptr; }
+    virtual bool SendCmdFrameBuffer();
+    virtual void SendSynthCmd(uint32_t opcode);
+    virtual void Reset();
+    char* GetCmdFrameBuffer() { return m_pCmdBuffer; }
+    char* GetMetaDataBuffer(uint32_t i);
+    // Waits (bounded) until the synthesizer reports ready; false, with one log line, when it
+    // never does.
+    bool WaitSynthReady(const char* what);
+
+    // Saved games.
+    void SaveObject(IOutputSerializerStream& stream) override;
+    void LoadObject(IInputSerializerStream& stream) override;
+    void ExchangeObject(ISerializerStream& stream) override;
+
+    uint8_t m_bClosing = 0;
+    ZSoundObjectManager m_Pool;
+    ZLocationController m_LocationController;
+    struct SListener {
+        uint8_t m_bEnabled = 0;
+        uint64_t m_rGeom = 0;
+    } m_aListeners[kListeners];
+    ZRefAlloc m_RefAlloc;
+    uint8_t m_bMultiListener = 0;
+    float m_mListener[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float m_vListener[3] = {};
+    ZGEOM* m_pPlayerListener = nullptr;
+    ZGEOM* m_pCameraListener = nullptr;
+    ZMemStream* m_pMemStream = nullptr;
+    int32_t m_iCmdBufferSize = kCmdBufferSize;
+    uint32_t m_lFmvVolume = 100;
+    float m_vListenerCopy[3] = {};
+    uint8_t m_bPaused = 0;
+    int32_t m_iPauseStamp = 0;
+    uint8_t m_bSynthInstalled = 0;
+    char* m_pCmdBuffer = nullptr;
+    char* m_pCmdCursor = nullptr;
+    float m_fMasterVolume = 1.0f;
+    ZMusicControllerBase* m_pMusicController = nullptr;
+    REFTAB32 m_PendingStops;
+    REFTAB32 m_Sources;
+    Audio::ZPackedData m_PackedData;
+    uint8_t m_bInRender = 0;
+
+    static char* lStartMetaData;
+    static char* lEndMetaData;
+    // The sound offset of the group that sounds without one of their own register with.
+    uint32_t m_lDefaultGroup = 0;
+
+    static ZMessageResolver m_msgNotifyStopped;
+    static ZMessageResolver m_msgNotifyStarted;
+    static ZMessageResolver m_msgNotifyMetaStreamReady;
+    static ZMessageResolver m_msgActivateSoundEvents;
+
+private:
+    int32_t GameTime() const;
+    // Writes {opcode, size} and the body at the cursor; false when it does not fit.
+    bool AppendRecord(uint32_t opcode, int id, const char* name);
 };
+
+extern int g_iListenerMode;
+
+template <class T>
+T* ZDllSound::GetPackedObjectAs(uint32_t index) const
+{
+    return static_cast<T*>(GetPackedObject(index));
+}
+
+template <>
+inline ZAudioType<5>::ZPacked* ZDllSound::GetPackedObjectAs<ZAudioType<5>::ZPacked>(uint32_t index) const
+{
+    ZAudioTypeBase::ZPackedBase* record = GetPackedObject(index);
+    return record && record->GetType() == ZAudioTypes::eEnumeratedSet ? static_cast<ZAudioType<5>::ZPacked*>(record)
+                                                                      : nullptr;
+}
+
+namespace Audio {
+// The system object's sound module, or null.
+ZDllSound* Module();
+}  // namespace Audio

@@ -4,10 +4,10 @@
 
 #include "engine/sound/dllsound.h"
 
-// Opens no audio stream yet and holds no sounds.
+// Opens no audio stream yet: it holds no voices or waves of its own, so a scene pop is the
+// module's own.
 class ZDllSoundSDL : public ZDllSound {
 public:
     ZDllSoundSDL() = default;
     ~ZDllSoundSDL() override = default;
-    void PopScene() override {}
 };
