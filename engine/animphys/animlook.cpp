@@ -108,11 +108,16 @@ void Model::Bank(float)
 {
     if (!m_pState)
         return;
-    // The turn vector in the body's frame (the torso's turn about the up axis).
-    const float* q = m_pState->Quat(0);
-    float inv[4] = {-q[0], -q[1], -q[2], q[3]}, turn[3] = {m_vTurn[0], 0.0f, m_vTurn[2]}, local[3];
-    qtran(local, inv, turn);
-    float x = local[0], z = local[2];
+    // The turn vector in the body's heading: the torso's turn about the up axis away from its
+    // rest rotation (the rest rotation itself is not a heading).
+    const float restInv[4] = {-0.7071068f, -0.7071068f, 0.0f, 0.0f};  // of the initial state's torso
+    const float ahead[3] = {0.0f, 0.0f, 1.0f};
+    float heading[4], forward[3];
+    qmul(heading, m_pState->Quat(0), restInv);
+    qtran(forward, heading, ahead);
+    const float yaw = std::atan2(forward[0], forward[2]);
+    const float c = std::cos(yaw), sn = std::sin(yaw);
+    float x = m_vTurn[0] * c - m_vTurn[2] * sn, z = m_vTurn[0] * sn + m_vTurn[2] * c;
     float length = std::sqrt(x * x + z * z);
     if (length < 0.1f)
         return;

@@ -1,5 +1,6 @@
 // The animation model and the human state: layer order, easing, mirroring, aim and the fit of
 // feet and hands on a generated skeleton.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -409,6 +410,112 @@ TEST_F(AnimModel, FeetAndHandsReachTheirTargets)
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Leaning reads the turn in the body's own heading: the torso's rest rotation does not count,
+// a torso turned about the up axis does.
+TEST(AnimHumanBank, TurnIsTakenInTheBodysHeading)
+{
+    SSkeletonFixture sk;
+    ASSERT_TRUE(sk.Init(true, nullptr));
+    Model& model = sk.m_Model;
+    ASSERT_NE(model.m_pState, nullptr);
+    const float legs = model.m_fLegLength;
+    ASSERT_GT(legs, 0.0f);
+    const float half = 0.5f * kPi / 2;  // a quarter turn about the up axis, as a half angle
+    const struct {
+        float m_afTurn[3];
+        bool m_bTurned;       // torso turned a quarter about the up axis
+        float m_fLocalX, m_fLocalZ;  // the turn in the body's heading
+    } cases[] = {
+        {{10, 0, 0}, false, 10, 0},
+        {{0, 0, 10}, false, 0, 10},
+        {{-6, 0, 8}, false, -6, 8},
+        {{10, 0, 0}, true, 0, 10},
+        {{0, 0, 10}, true, -10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_afTurn[0]) + " " + std::to_string(c.m_afTurn[2]) +
+                     (c.m_bTurned ? " turned" : ""));
+        model.m_pState->Reset();
+        if (c.m_bTurned) {
+            const float up[4] = {0.0f, std::sin(half), 0.0f, std::cos(half)};
+            float q[4];
+            qmul(q, up, model.m_pState->Quat(0));
+            std::memcpy(model.m_pState->Quat(0), q, sizeof q);
+        }
+        const ZHumanState before = *model.m_pState;
+        std::memcpy(model.m_vTurn, c.m_afTurn, sizeof c.m_afTurn);
+        model.Bank(0.04f);
+        const ZHumanState& s = *model.m_pState;
+        EXPECT_NEAR(s.Scalar(0), -c.m_fLocalX / legs, 1e-5f);
+        EXPECT_NEAR(s.Scalar(2), -c.m_fLocalZ / legs, 1e-5f);
+        EXPECT_NEAR(s.Scalar(1), 1.0f - 0.0003f * 10.0f, 1e-6f);
+        // Feet on the ground shift against the turn.
+        EXPECT_NEAR(s.Scalar(6), -1.5f * c.m_fLocalX, 1e-4f);
+        EXPECT_NEAR(s.Scalar(8), -1.5f * c.m_fLocalZ, 1e-4f);
+        // The torso leans by twice 0.004 x the length.
+        const float* q0 = before.Quat(0);
+        const float* q1 = s.Quat(0);
+        const float dot = std::fabs(q0[0] * q1[0] + q0[1] * q1[1] + q0[2] * q1[2] + q0[3] * q1[3]);
+        EXPECT_NEAR(2.0f * std::acos(std::min(dot, 1.0f)), 2.0f * 0.004f * 10.0f, 1e-3f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Looking: the yaw's share between head and spine, the limit ellipse, and a weight of 0.
+TEST(AnimHumanLook, HeadAndSpineShareTheTurn)
+{
+    SSkeletonFixture sk;
+    ASSERT_TRUE(sk.Init(true, nullptr));
+    Model& model = sk.m_Model;
+    ASSERT_NE(model.m_pState, nullptr);
+    auto share = [](float yaw, float* head, float* spine) {
+        const float eased = 0.864f * (yaw / 2);  // pulled toward 0 by |0.136 half|
+        float h = std::clamp(eased, -0.2967f, 0.2967f);
+        h += 0.272f * (eased - h);
+        *head = h;
+        *spine = eased - h;
+    };
+    const struct {
+        float m_fYaw;       // of the look-at point, about the up axis
+        float m_fLimited;   // after the ellipse
+    } cases[] = {{0.3f, 0.3f}, {1.2f, 1.2f}, {-1.2f, -1.2f}, {2.8f, 125.0f * kPi / 180.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_fYaw);
+        model.m_pState->Reset();
+        model.m_fLookYaw = model.m_fLookPitch = 0.0f;
+        model.m_fLookWeight = 1.0f;
+        model.m_fLookSpeed = 1000.0f;
+        model.m_lLookFlags = 0;
+        model.m_vLookAt[0] = 100.0f * std::sin(c.m_fYaw);
+        model.m_vLookAt[1] = 0.0f;
+        model.m_vLookAt[2] = 100.0f * std::cos(c.m_fYaw);
+        model.LookAt(sk.m_aBones, nullptr, 0.04f);
+        EXPECT_NEAR(model.m_fLookYaw, c.m_fLimited, 1e-5f);
+        float head, spine;
+        share(c.m_fLimited, &head, &spine);
+        const float* q3 = model.m_pState->Quat(3);
+        const float* q1 = model.m_pState->Quat(1);
+        EXPECT_NEAR(q3[1], std::sin(head), 1e-5f);
+        EXPECT_NEAR(q3[3], std::cos(head), 1e-5f);
+        EXPECT_NEAR(q1[1], std::sin(spine), 1e-5f);
+        EXPECT_NEAR(q1[3], std::cos(spine), 1e-5f);
+    }
+    // A weight of 0 leaves the state and resets the look angles.
+    model.m_pState->Reset();
+    const ZHumanState before = *model.m_pState;
+    model.m_fLookWeight = 0.0f;
+    model.LookAt(sk.m_aBones, nullptr, 0.04f);
+    EXPECT_EQ(model.m_fLookYaw, 0.0f);
+    EXPECT_EQ(std::memcmp(before.m_afData, model.m_pState->m_afData, sizeof before.m_afData), 0);
 }
 
 }  // namespace
