@@ -88,6 +88,7 @@ void ClearColourTargets(SGpuSDL* gpu)
 
 SDL_GPUDevice* GpuCreateDevice()
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     return SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL, false, nullptr);
 }
 
@@ -151,6 +152,7 @@ SDL_Window* GpuCreateWindow()
 
 void GpuApplyDisplaySettings(SDL_GPUDevice* device, SDL_Window* window)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     if (!window)
         return;
     const SSettingsSDL* s = Settings();
@@ -196,6 +198,7 @@ void GpuApplyDisplaySettings(SDL_GPUDevice* device, SDL_Window* window)
 
 bool GpuCanDisableVSync(SDL_GPUDevice* device, SDL_Window* window)
 {
+    ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     return device && window &&
            (SDL_WindowSupportsGPUPresentMode(device, window, SDL_GPU_PRESENTMODE_MAILBOX) ||
             SDL_WindowSupportsGPUPresentMode(device, window, SDL_GPU_PRESENTMODE_IMMEDIATE));

@@ -244,14 +244,16 @@ void ZRenderSDL::ProgressBar(float progress, unsigned colour, int)
 
 void ZRenderSDL::UpdateFlipCallBacks()
 {
-    const uint32_t count = m_lFlipCallBackCount;
-    m_lFlipCallBackCount = 0;
-    if (g_bInNukeAndRestart)
-        return;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (m_aFlipCallBacks[i].m_pFunction)
-            m_aFlipCallBacks[i].m_pFunction(m_aFlipCallBacks[i].m_pData);
+    // The callbacks queued before the run run once; what they queue lands behind them and is
+    // emptied with the list.
+    if (!g_bInNukeAndRestart) {
+        const uint32_t count = m_lFlipCallBackCount;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (m_aFlipCallBacks[i].m_pFunction)
+                m_aFlipCallBacks[i].m_pFunction(m_aFlipCallBacks[i].m_pData);
+        }
     }
+    m_lFlipCallBackCount = 0;
 }
 
 bool ZRenderSDL::AddFlipCallBack(FnFlipCallBackSDL function, void* data)

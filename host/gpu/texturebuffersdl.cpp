@@ -102,6 +102,12 @@ unsigned ZRenderDllSDL::CompactTextureBuffer(void* buffer, unsigned length)
         SDL_Log("render: texture file's header or texture list is not a kept part");
         return 0;
     }
+    // The list's count is what installation reads later: it must fit the list's part.
+    if (Get(t.Part(listHandle, 4), 0) > (t.Length(listHandle) - 4) / 4) {
+        SDL_Log("render: texture list counts %u entries; its part holds %u", Get(t.Part(listHandle, 4), 0),
+                (t.Length(listHandle) - 4) / 4);
+        return 0;
+    }
     uint64_t previousEnd = 0;
     for (uint32_t h = 0; h < t.m_lCount; ++h) {
         if (t.Refs(h) == 0)

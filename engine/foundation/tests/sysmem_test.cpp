@@ -169,11 +169,24 @@ TEST(FoundationSysMemChild, DISABLED_HostScopesAndOtherThreads)
         Escape(worker);
     }).join();
     EXPECT_FALSE(InHeap(worker));
+    // An engine restart empties the game heap; what the scopes and other threads were given
+    // lives on.
+    std::memset(host, 0x3C, 64);
+    std::memset(worker, 0x3D, 64);
+    delete[] engine;
+    ZSysMem::Instance()->Reset();
+    char* reused = new char[64];
+    Escape(reused);
+    std::memset(reused, 0x11, 64);
+    EXPECT_EQ(host[0], 0x3C);
+    EXPECT_EQ(host[63], 0x3C);
+    EXPECT_EQ(worker[0], 0x3D);
+    EXPECT_EQ(worker[63], 0x3D);
+    delete[] reused;
     // The C library's blocks go back to it while the game heap exists (the sanitizer would
     // report a wrong or missing free).
     delete[] host;
     delete[] worker;
-    delete[] engine;
     EndSession();
 }
 

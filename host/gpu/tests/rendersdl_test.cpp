@@ -81,4 +81,37 @@ TEST(RenderSDL, EightFlipCallbacksRunOnceAndANinthIsRefused)
     EXPECT_EQ(y, 0.75f);
 }
 
+// A callback that queues further callbacks while the list runs: every callback queued before
+// the run runs exactly once, and the list is empty afterwards.
+ZRenderSDL* s_pRender = nullptr;
+int s_aRuns[3] = {};
+void Mark(void* data)
+{
+    ++s_aRuns[*static_cast<int*>(data)];
+}
+void QueueTwo(void* data)
+{
+    Mark(data);
+    static int s_iTwo = 2;
+    s_pRender->AddFlipCallBack(Mark, &s_iTwo);
+    s_pRender->AddFlipCallBack(Mark, &s_iTwo);
+}
+
+TEST(RenderSDL, CallbacksQueuedWhileTheListRunsDoNotDisplaceQueuedOnes)
+{
+    ZRenderSDL render;
+    s_pRender = &render;
+    int zero = 0, one = 1;
+    render.AddFlipCallBack(QueueTwo, &zero);
+    render.AddFlipCallBack(Mark, &one);
+    render.UpdateFlipCallBacks();
+    EXPECT_EQ(s_aRuns[0], 1);
+    EXPECT_EQ(s_aRuns[1], 1) << "the second queued callback was overwritten";
+    EXPECT_EQ(s_aRuns[2], 0) << "callbacks queued during the run do not run in it";
+    render.UpdateFlipCallBacks();
+    EXPECT_EQ(s_aRuns[1], 1);
+    EXPECT_EQ(s_aRuns[2], 0) << "the list is emptied after the run";
+    s_pRender = nullptr;
+}
+
 }  // namespace

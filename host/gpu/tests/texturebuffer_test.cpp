@@ -165,6 +165,22 @@ TEST_F(TextureBuffer, DamagedFilesAreRefusedUnchanged)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), bytes.size()), bytes);
         delete[] buffer;
     }
+    {
+        // A texture list that counts more entries than its part holds.
+        SCOPED_TRACE("list longer than its part");
+        std::string bytes = sample;
+        uint32_t listHandle, table, listOffset;
+        std::memcpy(&listHandle, &bytes[0], 4);
+        std::memcpy(&table, &bytes[4], 4);
+        std::memcpy(&listOffset, &bytes[table + 16 * listHandle], 4);
+        const uint32_t count = 0x10000;
+        std::memcpy(&bytes[listOffset], &count, 4);
+        ZRenderDllSDL module;
+        uint8_t* buffer = Owned(bytes);
+        EXPECT_EQ(module.CompactTextureBuffer(buffer, unsigned(bytes.size())), 0u);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), bytes.size()), bytes);
+        delete[] buffer;
+    }
     // A file without handles holds nothing and is kept as it is.
     ZRenderDllSDL module;
     uint8_t* empty = new uint8_t[16]();
