@@ -230,7 +230,7 @@ int ZOctreeCompiled::CheckLinesegment(SRecurseInfoCompiled* info, const float* s
         s[k] = QuantiseFloat(start[k], k);
         e[k] = QuantiseFloat(end[k], k);
         d[k] = e[k] - s[k];
-        if (!std::isfinite(s[k]) || !std::isfinite(e[k]))
+        if (!std::isfinite(s[k]) || !std::isfinite(e[k]) || !std::isfinite(d[k]))
             return 0;
     }
     // The part of the segment inside the tree's cube: its bounding box limits the walk. The
@@ -258,8 +258,8 @@ int ZOctreeCompiled::CheckLinesegment(SRecurseInfoCompiled* info, const float* s
     for (int k = 0; k < 3; ++k) {
         const float lo = std::floor(cs[k] < ce[k] ? cs[k] : ce[k]);
         const float hi = std::ceil(cs[k] < ce[k] ? ce[k] : cs[k]);
-        bounds[k] = static_cast<int>(lo < 0.0f ? 0.0f : (lo > kTop ? kTop : lo)) - 32768;
-        bounds[3 + k] = static_cast<int>(hi < 0.0f ? 0.0f : (hi > kTop ? kTop : hi)) - 32768;
+        bounds[k] = static_cast<int>(!(lo > 0.0f) ? 0.0f : (lo > kTop ? kTop : lo)) - 32768;
+        bounds[3 + k] = static_cast<int>(!(hi > 0.0f) ? 0.0f : (hi > kTop ? kTop : hi)) - 32768;
     }
     Bind(info);
     return CheckLineOct(info, s, e, bounds);

@@ -70,6 +70,8 @@ public:
     static bool Validate(const uint8_t* data, uint32_t size, EOctreeIds ids, const char** why);
 
     bool IsValid() const { return m_bValid; }
+    // From now on the tree answers nothing (its ids failed a later check).
+    void Disable() { m_bValid = false; }
     const uint8_t* GetTreeDataPtr() const { return m_pData; }
     const ZNodeCompiled* GetBasePtrNodes() const;
     const ZItemCompiled* GetBasePtrObjects() const;
