@@ -4,6 +4,7 @@ ZCollisionBase* ZCollisionBase::s_pCollisionBase = nullptr;
 
 ZCollisionBase::~ZCollisionBase()
 {
+    FreeSceneMemory();
     if (s_pCollisionBase == this)
         s_pCollisionBase = nullptr;
 }

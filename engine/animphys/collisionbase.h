@@ -10,6 +10,7 @@
 #include "engine/foundation/octreekernel.h"
 
 class ZBaseGeom;
+class ZOctreeCompiled;
 class ZTreeGroup;
 struct SExtendedImpactInfo;
 struct ZGEOMCLASSINFO;
@@ -43,13 +44,31 @@ public:
     virtual ~ZCollisionBase();
 
     virtual void InitCollision(bool /*flag*/) {}
-    virtual void InstallCollisionBuffer(char* /*data*/, int /*size*/) {}
-    virtual void InstallInsideBuffer(char* /*data*/, int /*size*/) {}
-    // Takes one collision tree at `data` (at most `size` bytes) and returns the position after
-    // it; null when the tree cannot be read (none can yet).
-    virtual char* LoadInternColiTree(char* /*data*/, unsigned /*size*/) { return nullptr; }
-    virtual void LoadUniqueSubStripInfo(char* /*data*/, unsigned /*size*/) {}
-    virtual void FreeSceneMemory() {}
+    // The trees of collision rooms (rmc) and inside rooms (rmi), used in place; size -1 = no
+    // file. A tree that fails its check is kept but answers nothing.
+    virtual void InstallCollisionBuffer(char* data, int size);
+    virtual void InstallInsideBuffer(char* data, int size);
+    // Takes one mesh tree record at `data` (at most `size` bytes: u32 record size, 28 reserved
+    // bytes, the tree data) and returns the position after it; null when the record's size
+    // does not fit. The tree object lives in a side table keyed by the record's address, not
+    // inside the scene data.
+    virtual char* LoadInternColiTree(char* data, unsigned size);
+    // The unique sub-strip table (8-byte entries), used in place. Mesh trees whose object ids
+    // do not name entries of it are dropped (one log line each).
+    virtual void LoadUniqueSubStripInfo(char* data, unsigned size);
+    // Deletes the room trees and the mesh trees (not their data).
+    virtual void FreeSceneMemory();
+
+    const ZOctreeCompiled* GetColiRoomTree() const { return m_pColiRooms; }
+    const ZOctreeCompiled* GetInsideRoomTree() const { return m_pInsideRooms; }
+    // The mesh tree whose record starts at `record`, or null.
+    const ZOctreeCompiled* FindInternColiTree(const void* record) const;
+    unsigned InternColiTreeCount() const { return m_nMeshTrees; }
+    const uint32_t* GetUniqueSubStrips(unsigned* count) const
+    {
+        *count = m_nSubStrips;
+        return m_pSubStrips;
+    }
 
     // Writes the raw strips that meet the oriented box (vertices in the box's frame) into the
     // buffer, one after the other, and sets count to their number. Without collision trees
@@ -91,6 +110,21 @@ public:
                                           const float* centre, const float* halfSize, unsigned mask, bool exact);
 
     static ZCollisionBase* s_pCollisionBase;
+
+private:
+    struct SMeshTree {
+        const char* m_pRecord;
+        ZOctreeCompiled* m_pTree;
+    };
+
+    ZOctreeCompiled* m_pColiRooms = nullptr;
+    ZOctreeCompiled* m_pInsideRooms = nullptr;
+    SMeshTree* m_pMeshTrees = nullptr;
+    unsigned m_nMeshTrees = 0;
+    unsigned m_nMeshTreeRoom = 0;
+    const uint32_t* m_pSubStrips = nullptr;
+    unsigned m_nSubStrips = 0;
+    bool m_bSubStripsLoaded = false;
 };
 
 // The record's bound box in root space: its root rotation and its centre carried to root space.
