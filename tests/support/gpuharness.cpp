@@ -1,33 +1,15 @@
 #include "tests/support/gpuharness.h"
 
-#include <dlfcn.h>
+#include "host/gpu/gpudevice.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace kvntest {
 
-namespace {
-
-// SDL and the Vulkan loader unload the driver libraries on shutdown; keeping them mapped lets
-// the leak checker name the module of their process-lifetime allocations (suppressed there).
-void PinDriverLibraries()
-{
-    static bool s_bPinned = false;
-    if (s_bPinned)
-        return;
-    s_bPinned = true;
-    for (const char* lib : {"libvulkan.so.1", "libvulkan_lvp.so", "libX11.so.6", "libX11-xcb.so.1", "libxcb.so.1",
-                            "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXrandr.so.2", "libXss.so.1",
-                            "libxkbcommon.so.0", "libdbus-1.so.3"})
-        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-}
-
-}  // namespace
-
 SGpuHarness GpuHarnessOpen(int width, int height)
 {
-    PinDriverLibraries();
+    GpuPinDriverLibraries();
     SGpuHarness h;
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         std::snprintf(h.error, sizeof h.error, "SDL_Init: %s", SDL_GetError());
