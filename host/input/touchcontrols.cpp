@@ -1,23 +1,39 @@
 #include "host/input/touchcontrols.h"
 
-// The touch controls are not built yet: they are never active, take no event and press nothing.
+#include "host/input/touchcore.h"
 
+// Not shown yet: the controls stay inactive until finger events and the frame step reach the core.
 bool TouchControlsActive()
 {
     return false;
 }
 
+// Takes no event yet.
 bool TouchControlsHandleEvent(const SDL_Event& /*event*/, SDL_Window* /*window*/)
 {
     return false;
 }
 
+// Does not step the core yet.
 void TouchControlsBeginFrame(SDL_Window* /*window*/) {}
 
-void TouchControlsApply(bool /*buttons*/[16], float /*axes*/[4]) {}
+void TouchControlsApply(bool buttons[16], float axes[4])
+{
+    if (TouchControlsActive())
+        TouchControlsCoreSample(buttons, axes, nullptr, nullptr);
+}
 
-void TouchControlsNotifyGamepadConnected(bool /*connected*/) {}
+void TouchControlsNotifyGamepadConnected(bool connected)
+{
+    TouchControlsCoreSetGamepadConnected(connected);
+}
 
-void TouchControlsNotifyExternalInput() {}
+void TouchControlsNotifyExternalInput()
+{
+    TouchControlsCoreSetExternalInput(true);
+}
 
-void TouchControlsReset() {}
+void TouchControlsReset()
+{
+    TouchControlsCoreReset();
+}
