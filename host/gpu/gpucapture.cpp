@@ -2,6 +2,7 @@
 // for through g_lCaptureBurst.
 #include "host/gpu/gpudevice.h"
 
+#include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysmem.h"
 #include "host/launcher/devtools.h"
 
@@ -54,12 +55,8 @@ bool GpuCaptureDue(const SGpuSDL* gpu)
 
 bool GpuCaptureOverlay()
 {
-    static int s_iOverlay = -1;
-    if (s_iOverlay < 0) {
-        const char* text = std::getenv("KELVANE_CAPTURE_OVERLAY");
-        s_iOverlay = text && *text && SDL_strcmp(text, "0") != 0 ? 1 : 0;
-    }
-    return s_iOverlay == 1;
+    const char* text = EnvSwitchValue("KELVANE_CAPTURE_OVERLAY");
+    return text && *text && SDL_strcmp(text, "0") != 0;
 }
 
 void GpuCaptureName(const SGpuSDL* gpu, const uint8_t* pixels, uint32_t count, char* out, size_t size)

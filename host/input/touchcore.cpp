@@ -2,6 +2,8 @@
 
 #include "host/settings.h"
 
+#include "engine/foundation/envswitch.h"
+
 #include <SDL3/SDL_stdinc.h>
 
 #include <cmath>
@@ -33,7 +35,7 @@ bool TouchControlsCoreSupported()
 {
     if (s_Touch.m_lForceSupported >= 0)
         return s_Touch.m_lForceSupported != 0;
-    const char* value = SDL_getenv("KELVANE_TOUCH_CONTROLS");
+    const char* value = EnvSwitchValue("KELVANE_TOUCH_CONTROLS");
     return value && value[0] && SDL_strcmp(value, "0") != 0;
 }
 

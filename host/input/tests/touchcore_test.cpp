@@ -2,6 +2,7 @@
 // clamps and mode changes, pad pulses, the stick, the sample, hand-over and the back key.
 #include "host/input/touchcorestate.h"
 #include "host/settings.h"
+#include "engine/foundation/envswitch.h"
 
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
@@ -273,12 +274,14 @@ TEST_F(TouchCore, SupportFollowsTheSwitch)
             SDL_setenv_unsafe("KELVANE_TOUCH_CONTROLS", c.value, 1);
         else
             SDL_unsetenv_unsafe("KELVANE_TOUCH_CONTROLS");
+        EnvSwitchForget();
         EXPECT_EQ(TouchControlsCoreSupported(), c.supported) << (c.value ? c.value : "(unset)");
         TouchControlsCoreSetForceSupported(c.supported ? 0 : 1);
         EXPECT_EQ(TouchControlsCoreSupported(), !c.supported);
         TouchControlsCoreSetForceSupported(-1);
     }
     SDL_unsetenv_unsafe("KELVANE_TOUCH_CONTROLS");
+    EnvSwitchForget();
 }
 
 TEST_F(TouchCore, MapZoomAndPan)
