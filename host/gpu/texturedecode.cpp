@@ -300,10 +300,11 @@ uint32_t TextureDecodedSize(const STextureRecordPS2* record)
 {
     if (!record->nWidth || !record->nHeight || !record->lPixels || record->bLevels > 12)
         return 0;
-    uint32_t bytes = 0;
+    // Sides of up to 65,535 can need more than a u32 holds: such a texture has no size.
+    uint64_t bytes = 0;
     for (uint32_t i = 0; i < LevelCount(record); ++i)
-        bytes += Side(record->nWidth, i) * Side(record->nHeight, i) * 4;
-    return bytes;
+        bytes += uint64_t(Side(record->nWidth, i)) * Side(record->nHeight, i) * 4;
+    return bytes > UINT32_MAX ? 0 : uint32_t(bytes);
 }
 
 bool DecodeTexture(const STextureRecordPS2* record, const char* fileData, size_t fileSize, STextureDecoded* decoded,
