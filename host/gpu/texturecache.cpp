@@ -220,12 +220,12 @@ void TextureRelease(SDL_GPUDevice* device, ZTextureSDL* texture)
 {
     if (!texture)
         return;
-    if (texture->m_pGpuTexture) {
+    // Without a device only the fields are reset: the GPU texture stays in the live list, so
+    // TextureReleaseAll still frees it.
+    if (texture->m_pGpuTexture && device) {
         LiveRemove(texture->m_pGpuTexture);
-        if (device) {
-            DropQueued(device, texture->m_pGpuTexture);
-            SDL_ReleaseGPUTexture(device, texture->m_pGpuTexture);
-        }
+        DropQueued(device, texture->m_pGpuTexture);
+        SDL_ReleaseGPUTexture(device, texture->m_pGpuTexture);
     }
     texture->m_pGpuTexture = nullptr;
     texture->m_bUploadState = 0;

@@ -131,6 +131,25 @@ TEST_F(TextureCacheGpu, The513thNewTextureOfAFrameUploadsAFrameLater)
     EXPECT_EQ(TextureLiveCount(), 0u);
 }
 
+TEST_F(TextureCacheGpu, ReleasedWithoutADeviceTheTextureStaysLiveForReleaseAll)
+{
+    std::vector<uint8_t> buffer = TextureBuffer(4, 4, 1, 5);
+    ZTextureSDL texture;
+    texture.Load(buffer.data(), buffer.data(), uint32_t(buffer.size()));
+    bool linear = false;
+    ASSERT_NE(TextureForDraw(&s_DrawList, &texture, &linear), nullptr);
+    ASSERT_EQ(TextureLiveCount(), 1u);
+    // Only the texture's fields are reset; the GPU texture is still listed, so releasing
+    // everything later frees it.
+    TextureRelease(nullptr, &texture);
+    EXPECT_EQ(texture.m_pGpuTexture, nullptr);
+    EXPECT_EQ(texture.m_bUploadState, 0);
+    EXPECT_EQ(TextureLiveCount(), 1u);
+    TextureReleaseAll(s_Gpu.m_pDevice);
+    EXPECT_EQ(TextureLiveCount(), 0u);
+    EXPECT_FALSE(TextureUploadsQueued(&s_DrawList));
+}
+
 TEST_F(TextureCacheGpu, AFailedTextureIsNeverTriedAgain)
 {
     std::vector<uint8_t> buffer = TextureBuffer(4, 4, 1, 3);
