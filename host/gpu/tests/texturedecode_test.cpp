@@ -56,7 +56,7 @@ TEST(TextureDecode, ConsoleLevelsMatchTheTranscription)
         // A buffer one byte short of the last level is refused.
         EXPECT_FALSE(DecodeTexture(&rec, buffer.data(), buffer.size() - 1, &d, out.data())) << name;
     }
-    EXPECT_EQ(cases, 13);
+    EXPECT_EQ(cases, 14);
 }
 
 TEST(TextureDecode, SamplerFieldsSizesAndRefusals)
