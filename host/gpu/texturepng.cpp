@@ -38,6 +38,9 @@ uint8_t* TexturePngDecode(const uint8_t* data, size_t size, uint32_t* width, uin
         return nullptr;
     }
     image.format = PNG_FORMAT_RGBA;
+    // A 16-bit file without gamma information holds texel values like an 8-bit one (its high
+    // bytes), not linear light to be re-encoded.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     const size_t bytes = size_t(image.width) * image.height * 4;
     uint8_t* pixels = static_cast<uint8_t*>(SDL_malloc(bytes));
     if (!pixels) {

@@ -56,12 +56,13 @@ std::vector<uint8_t> Decode(STestTexture& t, STextureImageSDL* image)
     return out;
 }
 
-// Writes raw RGBA as a PNG through the Python fixture.
-void WritePng(const std::string& path, const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h)
+// Writes raw RGBA as a PNG through the Python fixture (`mode` "write16": 16 bits a sample).
+void WritePng(const std::string& path, const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h,
+              const char* mode = "write")
 {
     TempDir scratch;
     ASSERT_TRUE(kvntest::WriteFile(scratch / "in.rgba", std::string(rgba.begin(), rgba.end())));
-    kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("pngfile.py"), "write", scratch / "in.rgba",
+    kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("pngfile.py"), mode, scratch / "in.rgba",
                                                     std::to_string(w), std::to_string(h), path});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 }
@@ -235,6 +236,25 @@ TEST_F(TexturePack, OversizedOrBrokenReplacementsFallBackToTheDecodedTexture)
     EXPECT_EQ(Decode(broken, &image), broken.rgba);
     EXPECT_EQ(log.Count("texture pack: " + pack.path() + "/scene/2.png: "), 1) << log.All();
     EXPECT_EQ(TexturePackInfo().lUsedCount, 0u);
+}
+
+TEST_F(TexturePack, SixteenBitReplacementsKeepTheirSampleValues)
+{
+    // A 16-bit file carries the texel values in its high bytes; they are taken as they are, not
+    // read as linear light.
+    TempDir pack;
+    ASSERT_TRUE(kvntest::MakeDirs(pack / "scene"));
+    std::vector<uint8_t> values = Solid(2, 2, 64, 128, 192, 100);
+    values[4] = 0;
+    values[9] = 255;
+    WritePng(pack / "scene/1.png", values, 2, 2, "write16");
+    SDL_strlcpy(Settings()->m_szTexturePack, pack.path().c_str(), sizeof Settings()->m_szTexturePack);
+    TexturePackBeginScene("scene.gms");
+    STestTexture t(2, 2, 1, 5, 100);
+    STextureImageSDL image;
+    const std::vector<uint8_t> pixels = Decode(t, &image);
+    ASSERT_EQ(TexturePackInfo().lUsedCount, 1u);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 16), values);
 }
 
 TEST_F(TexturePack, ModFilesComeBeforeThePackAndAFailedOneFallsBack)
