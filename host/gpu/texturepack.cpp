@@ -169,15 +169,50 @@ uint8_t* LoadReplacementSurface(const char* path, const uint8_t* data, size_t si
     return pixels;
 }
 
-// A replacement from a pack file, or null.
-uint8_t* LoadPackFile(const char* path, const uint8_t* decoded, const STextureImageSDL* decodedImage,
-                      STextureImageSDL* image)
+// The name in a pack folder that the listing counted for `value` (hash folder: `hashes`).
+struct SCountedName {
+    bool bHashes;
+    uint32_t lValue;
+    char szName[256];
+};
+
+SDL_EnumerationResult SDLCALL FindCountedFile(void* context, const char*, const char* name)
 {
+    SCountedName* wanted = static_cast<SCountedName*>(context);
+    uint32_t value;
+    const bool counted = wanted->bHashes ? SDL_strlen(name) == 12 && NumberedPng(name, 16, 0xffffffffu, &value)
+                                         : NumberedPng(name, 10, 65535, &value);
+    if (!counted || value != wanted->lValue)
+        return SDL_ENUM_CONTINUE;
+    SDL_strlcpy(wanted->szName, name, sizeof wanted->szName);
+    return SDL_ENUM_SUCCESS;
+}
+
+// A replacement from the pack file `file` of `folder`, or null. The listing counts names in any
+// case and decimal numbers with leading zeros, so when the file is not there under its own
+// name, the file counted for the same value is read.
+uint8_t* LoadPackFile(const char* folder, const char* file, bool hashes, uint32_t value, const uint8_t* decoded,
+                      const STextureImageSDL* decodedImage, STextureImageSDL* image)
+{
+    char path[kPathMax];
+    SDL_snprintf(path, sizeof path, "%s/%s", folder, file);
     size_t size = 0;
     void* data = SDL_LoadFile(path, &size);
     if (!data) {
-        SDL_Log("texture pack: %s: %s", path, SDL_GetError());
-        return nullptr;
+        char error[256];
+        SDL_strlcpy(error, SDL_GetError(), sizeof error);
+        SCountedName counted{hashes, value, {}};
+        if (SDL_EnumerateDirectory(folder, FindCountedFile, &counted) && counted.szName[0] &&
+            SDL_strcmp(counted.szName, file) != 0) {
+            char other[kPathMax];
+            SDL_snprintf(other, sizeof other, "%s/%s", folder, counted.szName);
+            if ((data = SDL_LoadFile(other, &size)) != nullptr)
+                SDL_strlcpy(path, other, sizeof path);
+        }
+        if (!data) {
+            SDL_Log("texture pack: %s: %s", path, error);
+            return nullptr;
+        }
     }
     uint8_t* pixels = LoadReplacementSurface(path, static_cast<uint8_t*>(data), size, decoded, decodedImage, image);
     SDL_free(data);
@@ -310,11 +345,13 @@ uint8_t* TexturePackReplace(uint8_t* pixels, STextureImageSDL* image, uint16_t t
     }
     if (!replacement && pack[0]) {
         if (IdListed(textureNumber)) {
-            SDL_snprintf(path, sizeof path, "%s/%s/%u.png", pack, s_szSceneName, unsigned(textureNumber));
-            replacement = LoadPackFile(path, pixels, image, &replaced);
+            SDL_snprintf(folder, sizeof folder, "%s/%s", pack, s_szSceneName);
+            SDL_snprintf(file, sizeof file, "%u.png", unsigned(textureNumber));
+            replacement = LoadPackFile(folder, file, false, textureNumber, pixels, image, &replaced);
         } else if (HashListed(hash)) {
-            SDL_snprintf(path, sizeof path, "%s/hash/%08x.png", pack, hash);
-            replacement = LoadPackFile(path, pixels, image, &replaced);
+            SDL_snprintf(folder, sizeof folder, "%s/hash", pack);
+            SDL_snprintf(file, sizeof file, "%08x.png", hash);
+            replacement = LoadPackFile(folder, file, true, hash, pixels, image, &replaced);
         }
     }
     if (!replacement)

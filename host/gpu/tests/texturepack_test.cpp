@@ -218,6 +218,33 @@ TEST_F(TexturePack, ReplacesByNumberThenByHashAndCountsOnlyWellNamedFiles)
     EXPECT_EQ(log.Count("by hash"), 0);   // the hash folder is listed once a run
 }
 
+TEST_F(TexturePack, FilesCountedUnderOtherSpellingsAreTheOnesLoaded)
+{
+    // The listing counts "0012.PNG" as texture 12 and an upper-case hash name as that hash; on a
+    // file system that tells cases apart these are the files to load.
+    TempDir pack;
+    ASSERT_TRUE(kvntest::MakeDirs(pack / "scene"));
+    ASSERT_TRUE(kvntest::MakeDirs(pack / "hash"));
+    STestTexture byNumber(2, 2, 12, 1);
+    STestTexture byHash(2, 2, 13, 2);
+    const std::vector<uint8_t> twelve = Solid(1, 1, 1, 2, 3, 255);
+    const std::vector<uint8_t> thirteen = Solid(1, 1, 4, 5, 6, 255);
+    WritePng(pack / "scene/0012.PNG", twelve, 1, 1);
+    char hashName[32];
+    std::snprintf(hashName, sizeof hashName, "hash/%08X.PNG", TextureHash(byHash.rgba.data(), 2, 2));
+    WritePng(pack / hashName, thirteen, 1, 1);
+    SDL_strlcpy(Settings()->m_szTexturePack, pack.path().c_str(), sizeof Settings()->m_szTexturePack);
+    hosttest::LogCapture log;
+    TexturePackBeginScene("scene.gms");
+    ASSERT_EQ(TexturePackInfo().lIdCount, 1u);
+    ASSERT_EQ(TexturePackInfo().lHashCount, 1u);
+    STextureImageSDL image;
+    EXPECT_EQ(Decode(byNumber, &image), twelve);
+    EXPECT_EQ(Decode(byHash, &image), thirteen);
+    EXPECT_EQ(TexturePackInfo().lUsedCount, 2u);
+    EXPECT_EQ(log.Count("texture pack: " + pack.path() + "/"), 0) << log.All();
+}
+
 TEST_F(TexturePack, OversizedOrBrokenReplacementsFallBackToTheDecodedTexture)
 {
     TempDir pack;
