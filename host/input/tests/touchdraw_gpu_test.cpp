@@ -1,5 +1,6 @@
 // The touch controls painted through Dear ImGui and its SDL GPU backend, read back under Xvfb,
 // and the painters' geometry on ImGui draw lists.
+#include "game/gui/hudprimitives.h"
 #include "host/input/touchdraw.h"
 #include "host/settings.h"
 #include "tests/support/gpuharness.h"
@@ -213,6 +214,68 @@ TEST_F(TouchDraw, PolygonsAndNothingToDraw)
     m_Snap.m_eMode = TOUCH_MODE_MAP;
     Bounds([&](ImDrawList* l) { TouchDrawSnapshot(l, m_Snap, 1); }, &added);
     EXPECT_GT(added, 0);
+    ImGui::EndFrame();
+}
+
+// True when some vertex the painter added has the RGB colour.
+template <class F>
+bool PaintsColour(F paint, uint32_t rgb, int* maxAlpha = nullptr)
+{
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const int before = list->VtxBuffer.Size;
+    paint(list);
+    const ImU32 want = IM_COL32((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 0);
+    bool found = false;
+    int alpha = 0;
+    for (int i = before; i < list->VtxBuffer.Size; ++i) {
+        const ImU32 col = list->VtxBuffer[i].col;
+        if ((col & ~IM_COL32_A_MASK) == want) {
+            found = true;
+            alpha = SDL_max(alpha, int((col >> IM_COL32_A_SHIFT) & 0xFF));
+        }
+    }
+    if (maxAlpha)
+        *maxAlpha = alpha;
+    return found;
+}
+
+TEST_F(TouchDraw, ThrowRingRipplesAndHudColours)
+{
+    EXPECT_EQ(HudColor(0xC81822, 0.5f), IM_COL32(0xC8, 0x18, 0x22, 128));
+    EXPECT_EQ(HudColor(0xF2EEE6, 2.0f), IM_COL32(0xF2, 0xEE, 0xE6, 255));
+    EXPECT_EQ(HudColor(0x060607, -1.0f), IM_COL32(6, 6, 7, 0));
+    NewFrame();
+    // The THROW ring is red below a charge of 0.98 and gold from it.
+    STouchButtonRectSDL b = Round(TOUCH_THROW, 64, 48, 20);
+    m_Snap.m_fThrowCharge = 0.97f;
+    EXPECT_FALSE(PaintsColour([&](ImDrawList* l) { DrawCircleTouchButton(l, b, 0, 1, m_Snap); }, kTouchGold));
+    m_Snap.m_fThrowCharge = 0.98f;
+    EXPECT_TRUE(PaintsColour([&](ImDrawList* l) { DrawCircleTouchButton(l, b, 0, 1, m_Snap); }, kTouchGold));
+    m_Snap.m_fThrowCharge = 0;
+    m_Snap.m_aButtons[TOUCH_THROW].m_bVisible = 0;
+    // A ripple starts brightest at radius 8 and grows towards 34 as it fades.
+    m_Snap.m_aRipples[0] = {1, 64, 48, 0};
+    int alpha = 0;
+    ImVec4 start;
+    ASSERT_TRUE(PaintsColour(
+        [&](ImDrawList* l) {
+            const int before = l->VtxBuffer.Size;
+            TouchDrawSnapshot(l, m_Snap, 1);
+            start = ImVec4(1e9f, 0, -1e9f, 0);
+            for (int i = before; i < l->VtxBuffer.Size; ++i) {
+                start.x = SDL_min(start.x, l->VtxBuffer[i].pos.x);
+                start.z = SDL_max(start.z, l->VtxBuffer[i].pos.x);
+            }
+        },
+        kTouchRed, &alpha));
+    EXPECT_NEAR(alpha, 0.75f * 255, 1.5f);
+    EXPECT_NEAR((start.z - start.x) / 2, 8 + 1, 1.01f);  // radius 8 and half its 2-pixel line
+    m_Snap.m_aRipples[0].m_fAge = 0.3f;
+    ImVec4 late = Bounds([&](ImDrawList* l) { TouchDrawSnapshot(l, m_Snap, 1); });
+    EXPECT_NEAR((late.z - late.x) / 2, 8 + 26 * (0.3f / 0.35f) + 1, 1.01f);
+    m_Snap.m_aRipples[0].m_fAge = 0.35f;
+    PaintsColour([&](ImDrawList* l) { TouchDrawSnapshot(l, m_Snap, 1); }, kTouchRed, &alpha);
+    EXPECT_EQ(alpha, 0);
     ImGui::EndFrame();
 }
 

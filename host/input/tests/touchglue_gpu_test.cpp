@@ -283,4 +283,31 @@ TEST_F(TouchGlue, MenuTapClicksAControl)
     CWinEvent<ZWINDOW>::SetSystem(nullptr);
 }
 
+TEST_F(TouchGlue, DirectLookAndTheInstinctBinding)
+{
+    Settings()->m_eTouchControls = TOUCH_ON;
+    s_View.m_bInstinctMod = true;
+    TouchControlsBeginFrame(m_pWindow);
+    const STouchButtonRectSDL instinct = s_Touch.m_aButtons[TOUCH_INSTINCT];
+    ASSERT_TRUE(instinct.m_bVisible);
+    EXPECT_TRUE(Finger(SDL_EVENT_FINGER_DOWN, 1, instinct.m_fX, instinct.m_fY));
+    EXPECT_TRUE(Finger(SDL_EVENT_FINGER_DOWN, 2, 700, 150));
+    EXPECT_TRUE(Finger(SDL_EVENT_FINGER_MOTION, 2, 730, 150, 30, 0));
+    TouchControlsBeginFrame(m_pWindow);
+    bool buttons[16] = {};
+    float axes[4] = {};
+    TouchControlsApply(buttons, axes);
+    EXPECT_GT(axes[2], 0.0f);
+    EXPECT_TRUE(TouchControlsDirectLookActive());
+    EXPECT_TRUE(TouchControlsModBindingHeld("kelvane.instinct", "instinct"));
+    EXPECT_FALSE(TouchControlsModBindingHeld("kelvane.instinct", "Instinct"));
+    EXPECT_FALSE(TouchControlsModBindingHeld("other.mod", "instinct"));
+    EXPECT_FALSE(TouchControlsModBindingHeld(nullptr, "instinct"));
+    // The stick-look setting makes the look a stick, not a direct look.
+    Settings()->m_bTouchStickLook = true;
+    TouchControlsBeginFrame(m_pWindow);
+    TouchControlsApply(buttons, axes);
+    EXPECT_FALSE(TouchControlsDirectLookActive());
+}
+
 } // namespace
