@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -434,6 +436,124 @@ TEST_F(TouchGestures, WeaponPanelAndWheelSpin)
     EXPECT_EQ(Queued(PAD_LEFT), 2);
     TouchControlsCoreFingerUp(2, 0, 600, false, 1400);
     EXPECT_EQ(Queued(PAD_SQUARE), 1);
+}
+
+// The touch table: what a touch on each control queues, holds and sends as haptics.
+TEST_F(TouchGestures, TouchEffectOfEveryControl)
+{
+    static int s_iHaptic;
+    struct SRow {
+        int id;
+        int mode;
+        std::vector<int> pulses;
+        int haptic;
+        std::vector<int> held; // pad controls on while the finger stays down
+    };
+    const SRow rows[] = {
+        {0, 1, {}, 2, {PAD_RIGHT1}},
+        {1, 1, {}, 2, {PAD_RIGHT1}},
+        {2, 1, {}, 1, {PAD_CROSS}},
+        {3, 1, {}, 1, {PAD_CIRCLE}},
+        {4, 1, {}, 1, {PAD_SQUARE}},
+        {5, 1, {}, 1, {PAD_SQUARE}},
+        {6, 1, {PAD_RIGHT2}, 1, {}},
+        {7, 1, {PAD_TRIANGLE}, 1, {}},
+        {8, 1, {}, 1, {PAD_LEFTSTICK}},
+        {9, 1, {}, 1, {PAD_LEFT1}},
+        {10, 1, {}, 1, {}},
+        {11, 1, {PAD_RIGHTSTICK}, 1, {}},
+        {12, 1, {PAD_UP}, 0, {}},
+        {13, 1, {PAD_DOWN}, 0, {}},
+        {14, 1, {PAD_LEFT2}, 1, {}},
+        {15, 1, {PAD_SELECT}, 1, {}},
+        {16, 1, {PAD_START}, 1, {}},
+        {17, 2, {PAD_LEFT}, 0, {}},
+        {18, 2, {PAD_RIGHT}, 0, {}},
+        {19, 2, {}, 2, {}},
+        {20, 3, {PAD_UP}, 0, {}},
+        {21, 3, {PAD_DOWN}, 0, {}},
+        {22, 3, {}, 2, {}},
+        {24, 4, {PAD_LEFT2}, 1, {}},
+        {25, 4, {PAD_SQUARE}, 1, {}},
+        {26, 4, {PAD_CROSS}, 1, {}},
+        {27, 4, {PAD_LEFT}, 0, {}},
+        {28, 4, {PAD_RIGHT}, 0, {}},
+        {29, 4, {}, 0, {}},
+        {30, 4, {}, 0, {}},
+        {31, 5, {PAD_UP}, 0, {}},
+        {32, 5, {PAD_DOWN}, 0, {}},
+        {33, 5, {PAD_LEFT}, 0, {}},
+        {34, 5, {PAD_RIGHT}, 0, {}},
+        {35, 5, {PAD_CROSS}, 1, {}},
+        {36, 5, {PAD_TRIANGLE}, 1, {}},
+        {37, 5, {PAD_LEFT1}, 0, {}},
+        {38, 5, {PAD_RIGHT1}, 0, {}},
+        {39, 6, {PAD_UP}, 0, {}},
+        {40, 6, {PAD_DOWN}, 0, {}},
+        {41, 6, {PAD_CROSS}, 1, {}},
+        {42, 7, {PAD_CROSS, PAD_START}, 1, {}},
+        {43, 8, {PAD_START}, 1, {}},
+    };
+    TouchControlsSetHapticCallback([](int level) { s_iHaptic = level; });
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "control " << row.id);
+        TouchControlsCoreReset();
+        Step(row.mode);
+        ClearButtons();
+        SetRound(row.id, 600, 400, 30);
+        s_iHaptic = -1;
+        ASSERT_TRUE(TouchControlsCoreFingerDown(1, 600, 400, 0));
+        EXPECT_EQ(Finger(1)->m_eRole, FINGER_BUTTON);
+        EXPECT_EQ(Finger(1)->m_lButton, row.id);
+        EXPECT_EQ(s_iHaptic, row.haptic);
+        for (int pad = 0; pad < kTouchPadControls; ++pad) {
+            const bool pulsed = std::find(row.pulses.begin(), row.pulses.end(), pad) != row.pulses.end();
+            EXPECT_EQ(Queued(pad), pulsed ? 1 : 0) << "pad " << pad;
+        }
+        bool buttons[16] = {};
+        float axes[4] = {};
+        TouchControlsCoreSample(buttons, axes, nullptr, nullptr);
+        for (int pad = 0; pad < kTouchPadControls; ++pad) {
+            const bool held = std::find(row.held.begin(), row.held.end(), pad) != row.held.end();
+            EXPECT_EQ(buttons[pad], held) << "pad " << pad;
+        }
+    }
+    TouchControlsSetHapticCallback(nullptr);
+
+    // The effects that are not pad controls: instinct held, the items hold ended by EQUIP / CLOSE,
+    // the reported cross cleared by SELECT, and the map's zoom axis while "+" or "-" is held.
+    TouchControlsCoreReset();
+    Step(TOUCH_MODE_GAMEPLAY);
+    ClearButtons();
+    SetRound(TOUCH_INSTINCT, 600, 400, 30);
+    TouchControlsCoreFingerDown(1, 600, 400, 0);
+    EXPECT_TRUE(s_Touch.m_bInstinctHeld);
+    TouchControlsCoreReset();
+    s_Touch.m_bItemsHold = s_Touch.m_bItemsReleaseDue = 1;
+    Step(TOUCH_MODE_WHEEL);
+    ClearButtons();
+    SetRound(TOUCH_WHEEL_CLOSE, 600, 400, 30);
+    TouchControlsCoreFingerDown(1, 600, 400, 0);
+    EXPECT_FALSE(s_Touch.m_bItemsHold);
+    EXPECT_FALSE(s_Touch.m_bItemsReleaseDue);
+    TouchControlsCoreReset();
+    m_Context.m_bMenuBit7 = 1;
+    Step(TOUCH_MODE_LIST);
+    m_Context.m_bMenuBit7 = 0;
+    EXPECT_TRUE(s_Touch.m_bCrossReported);
+    ClearButtons();
+    SetRound(TOUCH_LIST_SELECT, 600, 400, 30);
+    TouchControlsCoreFingerDown(1, 600, 400, 0);
+    EXPECT_FALSE(s_Touch.m_bCrossReported);
+    for (const auto& zoom : {std::pair{TOUCH_MAP_ZOOM_IN, 1.0f}, std::pair{TOUCH_MAP_ZOOM_OUT, -1.0f}}) {
+        TouchControlsCoreReset();
+        Step(TOUCH_MODE_MAP);
+        ClearButtons();
+        SetRound(zoom.first, 600, 400, 30);
+        TouchControlsCoreFingerDown(1, 600, 400, 0);
+        Step(TOUCH_MODE_MAP);
+        EXPECT_FLOAT_EQ(s_Touch.m_fZoomAxis, zoom.second);
+    }
 }
 
 TEST_F(TouchGestures, SlotsAndModes)
