@@ -217,6 +217,56 @@ TEST_F(TouchDraw, PolygonsAndNothingToDraw)
     ImGui::EndFrame();
 }
 
+TEST_F(TouchDraw, VesprinTopRowShowsIconsAndMapWaitsForTheCompass)
+{
+    NewFrame();
+    // Text is the only thing drawn with texture coordinates other than the atlas's white pixel
+    // once lines are not drawn from the atlas.
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    const auto paint = [&](auto painter, int* glyphs) {
+        ImDrawList* list = ImGui::GetForegroundDrawList();
+        list->Flags &= ~ImDrawListFlags_AntiAliasedLinesUseTex;
+        const int before = list->VtxBuffer.Size;
+        painter(list);
+        *glyphs = 0;
+        for (int i = before; i < list->VtxBuffer.Size; ++i)
+            if (list->VtxBuffer[i].uv.x != white.x || list->VtxBuffer[i].uv.y != white.y)
+                ++*glyphs;
+        return list->VtxBuffer.Size - before;
+    };
+    const struct {
+        int id;
+        const char* label;
+    } top[] = {{TOUCH_PAUSE, "PAUSE"}, {TOUCH_BRIEF, "BRIEF"}, {TOUCH_MAP, "MAP"}, {TOUCH_CAMERA, "1ST"}};
+    for (const auto& t : top) {
+        const STouchButtonRectSDL pill = {uint32_t(t.id), 1, 0, 1, 0, 0, 20, 20, 40, 26, 1, t.label};
+        int glyphs = -1;
+        EXPECT_GT(paint([&](ImDrawList* l) { DrawPillTouchButton(l, pill, 0, 1, true); }, &glyphs), 0) << t.label;
+        EXPECT_EQ(glyphs, 0) << t.label;
+        paint([&](ImDrawList* l) { DrawPillTouchButton(l, pill, 0, 1, false); }, &glyphs);
+        if (t.id == TOUCH_PAUSE)
+            EXPECT_EQ(glyphs, 0) << "the classic PAUSE shows the pause sign";
+        else
+            EXPECT_GT(glyphs, 0) << t.label;
+    }
+
+    // In Vesprin play the MAP control paints only once the compass shows or the player moved it.
+    Round(TOUCH_MAP, 100, 20, 12);
+    m_Snap.m_Context.m_bVesprinHud = 1;
+    int glyphs = 0;
+    const auto map = [&] { return paint([&](ImDrawList* l) { TouchDrawSnapshot(l, m_Snap, 1); }, &glyphs); };
+    EXPECT_EQ(map(), 0);
+    m_Snap.m_Context.m_bCompassShown = 1;
+    EXPECT_GT(map(), 0);
+    m_Snap.m_Context.m_bCompassShown = 0;
+    Settings()->m_afTouchPos[TOUCH_MAP][1] = 0.05f;
+    EXPECT_GT(map(), 0);
+    Settings()->m_afTouchPos[TOUCH_MAP][1] = 0;
+    m_Snap.m_Context.m_bVesprinHud = 0;
+    EXPECT_GT(map(), 0);
+    ImGui::EndFrame();
+}
+
 // True when some vertex the painter added has the RGB colour.
 template <class F>
 bool PaintsColour(F paint, uint32_t rgb, int* maxAlpha = nullptr)
