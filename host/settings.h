@@ -33,6 +33,11 @@ struct STouchPresetSDL {
     float m_afScale[kTouchControlCount];
     float m_afOpacity[kTouchControlCount];
 };
+static_assert(sizeof(STouchPresetSDL) == 324);
+static_assert(offsetof(STouchPresetSDL, m_abHidden) == 32);
+static_assert(offsetof(STouchPresetSDL, m_afPos) == 52);
+static_assert(offsetof(STouchPresetSDL, m_afScale) == 188);
+static_assert(offsetof(STouchPresetSDL, m_afOpacity) == 256);
 
 struct SSettingsSDL {
     int32_t m_lVersion;                              // 0: the PC version

@@ -3,6 +3,7 @@
 #include "game/campaign/gamedatainput.h"
 #include "game/gui/menuinput.h"
 #include "host/launcher/devtools.h"
+#include "host/input/touchglue.h"
 #include "host/mods/modmanager.h"
 
 #include <SDL3/SDL_keyboard.h>
@@ -19,6 +20,11 @@ bool SdlSetRelativeMode(SDL_Window* window, bool on)
     return SDL_SetWindowRelativeMouseMode(window, on);
 }
 
+bool TouchVesprin()
+{
+    return TouchIsVesprinChoice(ModManagerFindSetting("kelvane.hud_style", "style"));
+}
+
 bool AimOption(const char* key)
 {
     return BuiltinModOption("kelvane.vesprin_aim", key);
@@ -27,7 +33,8 @@ bool AimOption(const char* key)
 constexpr SInputSeamSDL kDefaults = {
     SdlKeyboardState, SDL_GetRelativeMouseState, SDL_GetGlobalMouseState, SDL_GetKeyboardFocus,
     SdlSetRelativeMode, DebugUiIsOpen, DebugUiWantsKeyboard, MenuTextInputActive, MenuMouseWanted,
-    AimOption, GameDataInputState,
+    AimOption, GameDataInputState, TouchGatherGameView,
+    TouchVesprin,
 };
 
 SInputSeamSDL s_Seam = kDefaults;

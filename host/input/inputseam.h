@@ -8,6 +8,7 @@
 #include <SDL3/SDL_video.h>
 
 struct SGameInputStateSDL;
+struct STouchGameViewSDL;
 
 struct SInputSeamSDL {
     // SDL's keyboard state array and its length.
@@ -28,6 +29,10 @@ struct SInputSeamSDL {
     bool (*m_pfnAimOption)(const char* key);
     // The game's state this frame; false when there is no game data.
     bool (*m_pfnGameState)(SGameInputStateSDL* state);
+    // What the touch controls' context is built from this frame.
+    void (*m_pfnTouchGameView)(STouchGameViewSDL* view);
+    // True when the HUD style mod's "style" setting chooses "Vesprin".
+    bool (*m_pfnTouchVesprin)();
 };
 
 // The live table.

@@ -1,4 +1,8 @@
 #include "host/input/touchsceneunload.h"
 
-// The touch controls keep no menu taps or windows yet: nothing to forget.
-void TouchControlsSceneUnload() {}
+#include "host/input/touchglue.h"
+
+void TouchControlsSceneUnload()
+{
+    TouchMenuClickForget();
+}

@@ -1,5 +1,5 @@
-// The touch controls' per-scene state as the renderer's scene pop sees it.
+// The touch controls' per-scene state as the renderer's scene push and pop see it.
 #pragma once
 
-// Forgets the touch controls' pressed menu tap and their window list.
+// Forgets a pending menu click without releasing it.
 void TouchControlsSceneUnload();

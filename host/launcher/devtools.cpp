@@ -1,5 +1,7 @@
 #include "host/launcher/devtools.h"
 
+#include "host/input/touchdraw.h"
+
 int32_t g_lCaptureBurst = 0;
 
 void ProfilerStart() {}
@@ -12,7 +14,11 @@ void DebugStatsAddMainLoop(float /*milliseconds*/) {}
 
 void DebugUiInitialize(SDL_GPUDevice* /*device*/, SDL_Window* /*window*/, SDL_GPUTextureFormat /*swapchainFormat*/) {}
 void DebugUiShutdown() {}
-void DebugUiBeginFrame() {}
+// Builds no overlay window yet; the touch controls paint only when an ImGui frame is open.
+void DebugUiBeginFrame()
+{
+    TouchControlsDraw();
+}
 void DebugUiRender(SDL_GPUCommandBuffer* /*commandBuffer*/, SDL_GPUTexture* /*texture*/) {}
 bool DebugUiIsOpen() { return false; }
 bool DebugUiWantsKeyboard() { return false; }

@@ -57,3 +57,17 @@ bool BuiltinModOption(const char* modId, const char* key)
     const SModSetting* setting = ModManagerFindSetting(modId, key);
     return setting && setting->m_iKind == 0 && setting->m_bValue;
 }
+
+const char* ModSettingChoiceText(const SModSetting* setting)
+{
+    if (!setting || setting->m_iKind != kModSettingChoice || setting->m_iChoice < 0 ||
+        setting->m_iChoice >= setting->m_iChoiceCount || setting->m_iChoice >= SModSetting::kMaxChoices)
+        return nullptr;
+    return setting->m_aszChoices[setting->m_iChoice];
+}
+
+// No mod runs yet, so none hides a HUD element.
+bool PortModHudElementHidden(int /*element*/)
+{
+    return false;
+}

@@ -29,12 +29,20 @@ struct SModLevel {
     int32_t m_iMissionSlot;
 };
 
-// One setting of a mod; kind 0 is a yes/no setting whose value is m_bValue.
+// One setting of a mod; kind 0 is a yes/no setting whose value is m_bValue, kind 3 a choice
+// among m_iChoiceCount texts of which m_iChoice is current.
 struct SModSetting {
+    static constexpr int kMaxChoices = 8;
+
     char m_szKey[64];
     int32_t m_iKind;
     bool m_bValue;
+    int32_t m_iChoiceCount;
+    int32_t m_iChoice;
+    char m_aszChoices[kMaxChoices][32];
 };
+
+constexpr int32_t kModSettingChoice = 3;
 
 // Initialises the manager and scans the mod folders; safe mode keeps user mods off.
 void ModManagerInit(bool safeMode);
@@ -64,3 +72,7 @@ const SModLevel* ModManagerLevelGet(int index);
 const SModSetting* ModManagerFindSetting(const char* modId, const char* key);
 // The yes/no value of a built-in mod's setting; false when absent.
 bool BuiltinModOption(const char* modId, const char* key);
+// The text of a choice setting's current choice; null for another kind or an index out of range.
+const char* ModSettingChoiceText(const SModSetting* setting);
+// Whether mods hide one of the seven built-in HUD elements (2 is the compass).
+bool PortModHudElementHidden(int element);

@@ -119,6 +119,143 @@ TEST_F(TouchLayout, ControlsOfEachMode)
     EXPECT_FLOAT_EQ(Button(TOUCH_MOVIE_SKIP).m_fAlpha, 0.6f);
 }
 
+// Every placed control of every mode against the placement tables, on a window with safe insets
+// so that the margins count.
+TEST_F(TouchLayout, PlacementTables)
+{
+    struct SRow {
+        int id;
+        bool round;
+        float x, y, w, h, alpha;
+        bool highlighted, active;
+        const char* label;
+    };
+    const float W = 1600, H = 800, V = 1.45f;
+    const float L = 4 * V + 40, T = 4 * V + 20, R = W - (4 * V + 30), B = H - (4 * V + 16);
+    const float M = (T + B) / 2;
+    const auto place = [&](int mode) {
+        m_Context.m_eMode = mode;
+        s_Touch.m_Viewport = {W, H, 40, 20, 30, 16};
+        s_Touch.m_Context = m_Context;
+        ComputeLayout();
+    };
+    const auto check = [&](const char* what, std::initializer_list<SRow> rows) {
+        std::set<int> expected;
+        for (const SRow& r : rows) {
+            expected.insert(r.id);
+            const STouchButtonRectSDL& b = Button(r.id);
+            SCOPED_TRACE(testing::Message() << what << ", control " << r.id);
+            EXPECT_EQ(b.m_uId, uint32_t(r.id));
+            EXPECT_TRUE(b.m_bVisible);
+            EXPECT_TRUE(b.m_bTouchable);
+            EXPECT_EQ(b.m_bRound, r.round);
+            EXPECT_NEAR(b.m_fX, r.x, 1e-3f);
+            EXPECT_NEAR(b.m_fY, r.y, 1e-3f);
+            EXPECT_NEAR(b.m_fWidth, r.w, 1e-3f);
+            EXPECT_NEAR(b.m_fHeight, r.h, 1e-3f);
+            EXPECT_FLOAT_EQ(b.m_fAlpha, r.alpha);
+            EXPECT_EQ(b.m_bHighlighted, r.highlighted);
+            EXPECT_EQ(b.m_bActive, r.active);
+            ASSERT_TRUE(b.m_pszLabel);
+            EXPECT_STREQ(b.m_pszLabel, r.label);
+        }
+        EXPECT_EQ(Visible(), expected) << what;
+    };
+
+    // Gameplay with everything offered, in first person, extra fire on.
+    Settings()->m_bTouchLeftFire = true;
+    m_Context.m_bFirstPerson = m_Context.m_bFirstPersonAllowed = 1;
+    m_Context.m_bWeaponInHands = m_Context.m_bFirearm = m_Context.m_bItemInHand = 1;
+    m_Context.m_bDropAllowed = m_Context.m_bCanDrop = m_Context.m_bInstinctMod = 1;
+    m_Context.m_bActionOffered = m_Context.m_bPickupOffered = 1;
+    SDL_strlcpy(m_Context.m_szActionPrompt, "OPEN DOOR", kTouchPromptMax);
+    SDL_strlcpy(m_Context.m_szPickupPrompt, "TAKE CASE", kTouchPromptMax);
+    place(TOUCH_MODE_GAMEPLAY);
+    const float r = 50 * V;
+    EXPECT_FLOAT_EQ(s_Touch.m_MoveStick.m_fRadius, r);
+    EXPECT_NEAR(s_Touch.m_MoveStick.m_fBaseX, L + r + 148 * V, 1e-3f);
+    EXPECT_NEAR(s_Touch.m_MoveStick.m_fBaseY, B - r - 18 * V, 1e-3f);
+    const float y0 = B - r - 18 * V - r - 56 * V;
+    const float a = R - 46 * V, b = B - 148 * V;
+    check("gameplay", {
+        {16, false, R - 34 * V, T + 2 * V, 34 * V, 26 * V, 0.85f, false, false, "PAUSE"},
+        {11, false, R - 84 * V, T + 2 * V, 44 * V, 26 * V, 0.85f, true, true, "3RD"},
+        {15, false, R - 136 * V, T + 2 * V, 46 * V, 26 * V, 0.82f, false, false, "BRIEF"},
+        {14, false, R - 184 * V, T + 2 * V, 42 * V, 26 * V, 0.85f, false, false, "MAP"},
+        {9, true, L + 26 * V, y0, 23 * V, 23 * V, 0.85f, false, false, "SNEAK"},
+        {10, true, L + 80 * V, y0, 22 * V, 22 * V, 0.85f, false, false, "INSTINCT"},
+        {1, true, L + 30 * V, y0 - 58 * V, 27 * V, 27 * V, 0.92f, true, false, "FIRE"},
+        {12, true, L + 26 * V, (T + y0) / 2 - 26 * V, 21 * V, 21 * V, 0.92f, false, false, "ZOOM +"},
+        {13, true, L + 26 * V, (T + y0) / 2 + 26 * V, 21 * V, 21 * V, 0.92f, false, false, "ZOOM -"},
+        {0, true, a, b, 32 * V, 32 * V, 1, true, false, "FIRE"},
+        {6, true, a - 52 * V, b - 52 * V, 21 * V, 21 * V, 0.88f, false, false, "RELOAD"},
+        {2, true, a - 72 * V, b + 14 * V, 27 * V, 27 * V, 1, true, false, "OPEN DOOR"},
+        {3, true, a - 134 * V, b + 46 * V, 24 * V, 24 * V, 1, true, false, "TAKE CASE"},
+        {4, true, a - 122 * V, B - 36 * V, 21 * V, 21 * V, 0.92f, false, false, "HOLSTER"},
+        {5, true, a - 178 * V, B - 36 * V, 21 * V, 21 * V, 0.88f, false, false, "ITEMS"},
+        {7, true, a + 2 * V, b - 66 * V, 21 * V, 21 * V, 0.96f, true, false, "DROP"},
+        {8, true, a - 110 * V, b - 34 * V, 21 * V, 21 * V, 0.94f, false, false, "THROW"},
+    });
+
+    m_Context = {};
+    place(TOUCH_MODE_WHEEL);
+    check("inventory wheel", {
+        {17, false, L + 6 * V, M - 34 * V, 44 * V, 68 * V, 0.92f, false, false, "<"},
+        {18, false, R - 50 * V, M - 34 * V, 44 * V, 68 * V, 0.92f, false, false, ">"},
+        {19, false, (W - 148 * V) / 2, B - 50 * V, 148 * V, 38 * V, 1, true, false, "EQUIP / CLOSE"},
+    });
+    place(TOUCH_MODE_LIST);
+    check("list menu", {
+        {20, true, R - 39 * V, M - 58 * V, 25 * V, 25 * V, 0.95f, false, false, "UP"},
+        {21, true, R - 39 * V, M + 4 * V, 25 * V, 25 * V, 0.95f, false, false, "DOWN"},
+        {22, false, R - 114 * V, B - 48 * V, 104 * V, 36 * V, 1, true, false, "SELECT"},
+    });
+    m_Context.m_bCompassShown = 1;
+    place(TOUCH_MODE_MAP);
+    const float y4 = T + 38 * V;
+    check("map", {
+        {24, false, R - 72 * V, y4, 72 * V, 28 * V, 0.96f, true, false, "CLOSE"},
+        {25, false, R - 72 * V, y4 + 35 * V, 72 * V, 28 * V, 0.9f, false, false, "LEGEND"},
+        {26, false, R - 72 * V, y4 + 70 * V, 72 * V, 28 * V, 0.9f, false, false, "AREAS"},
+        {27, false, L + 6 * V, M - 35.5f * V, 74 * V, 32 * V, 0.9f, false, false, "FLOOR +"},
+        {28, false, L + 6 * V, M + 3.5f * V, 74 * V, 32 * V, 0.9f, false, false, "FLOOR -"},
+        {29, true, R - 33 * V, B - 87.6f * V, 23 * V, 23 * V, 0.92f, false, false, "+"},
+        {30, true, R - 33 * V, B - 31 * V, 23 * V, 23 * V, 0.92f, false, false, "-"},
+    });
+    m_Context = {};
+    m_Context.m_bShoulderScreen = 1;
+    place(TOUCH_MODE_MENU);
+    check("menu", {
+        {35, false, R - 90 * V, B - 38 * V, 86 * V, 32 * V, 0.94f, true, false, "SELECT"},
+        {36, false, R - 172 * V, B - 38 * V, 74 * V, 32 * V, 0.88f, false, false, "BACK"},
+        {37, false, L + 4 * V, T + 4 * V, 42 * V, 26 * V, 0.85f, false, false, "L1"},
+        {38, false, R - 46 * V, T + 4 * V, 42 * V, 26 * V, 0.85f, false, false, "R1"},
+        {31, false, L + 38 * V, B - 70 * V, 30 * V, 30 * V, 0.72f, false, false, "^"},
+        {33, false, L + 4 * V, B - 36 * V, 30 * V, 30 * V, 0.72f, false, false, "<"},
+        {32, false, L + 38 * V, B - 36 * V, 30 * V, 30 * V, 0.72f, false, false, "v"},
+        {34, false, L + 72 * V, B - 36 * V, 30 * V, 30 * V, 0.72f, false, false, ">"},
+    });
+    m_Context = {};
+    place(TOUCH_MODE_NEWS);
+    check("newspaper", {
+        {41, false, R - 120 * V, B - 42 * V, 114 * V, 34 * V, 0.96f, true, false, "CONTINUE"},
+        {39, true, L + 30 * V, B - 84.4f * V, 22 * V, 22 * V, 0.9f, false, false, "+"},
+        {40, true, L + 30 * V, B - 30 * V, 22 * V, 22 * V, 0.9f, false, false, "-"},
+    });
+    s_Touch.m_fSkipHint = 0.3f;
+    place(TOUCH_MODE_MOVIE);
+    check("movie", {{42, false, R - 112 * V, B - 44 * V, 104 * V, 34 * V, 0.6f, true, false, "SKIP"}});
+    m_Context.m_bDeathSequence = 1;
+    place(TOUCH_MODE_DEATH);
+    check("death sequence", {
+        {0, true, R - 56 * V, B - 110 * V, 34 * V, 34 * V, 1, true, false, "FIRE"},
+        {16, false, R - 64 * V, T + 4 * V, 60 * V, 28 * V, 0.88f, false, false, "SKIP"},
+    });
+    m_Context.m_bDeathSequence = 0;
+    place(TOUCH_MODE_DEATH);
+    check("dead", {{43, false, R - 128 * V, B - 46 * V, 120 * V, 36 * V, 0.96f, true, false, "CONTINUE"}});
+}
+
 TEST_F(TouchLayout, LabelsFollowTheContext)
 {
     const struct {
