@@ -115,7 +115,8 @@ SFramePair FramePair(int frames, float frame, unsigned blocks)
     return p;
 }
 
-// The three read positions of one block walk (header, key area, delta area, next key area).
+// The read positions of one block walk: header, key area, delta area; the next block's key area
+// is read at the key area's position.
 struct SCursor {
     const uint8_t* m_pHeader;
     const uint8_t* m_pKey;
@@ -125,7 +126,6 @@ struct SCursor {
     uint32_t m_lHeader = 0;
     uint32_t m_lKey = 0;
     uint32_t m_lDelta = 0;
-    uint32_t m_lNext = 0;
 };
 
 SCursor BlockCursor(const SLayout& l, int block)
@@ -161,8 +161,11 @@ inline uint32_t Low(uint64_t v, unsigned w)
     return uint32_t(v) & ((1u << w) - 1u);
 }
 
-// One component's integer values at frames j and j + 1 of the block.
-inline void Component(SCursor& c, unsigned width, unsigned j, unsigned o, uint32_t& v0, uint32_t& v1)
+// One component's integer values at frames j and j + 1 of the block. The next block's key sits
+// at the same bit of its key area as this block's, so only the one position is kept; it is read
+// only when frame j + 1 is the next block's first frame.
+[[gnu::always_inline]] inline void Component(SCursor& c, unsigned width, unsigned j, unsigned o, uint32_t& v0,
+                                             uint32_t& v1)
 {
     const uint8_t* end = c.m_pEnd;
     const uint64_t head = Window(c.m_pHeader, c.m_lHeader, end);
@@ -175,53 +178,49 @@ inline void Component(SCursor& c, unsigned width, unsigned j, unsigned o, uint32
     const unsigned kw = Low(head >> (width + 1), 4) + 1;
     c.m_lHeader += width + 5;
     const uint32_t key = Low(Window(c.m_pKey, c.m_lKey, end), kw);
+    const uint32_t keyAt = c.m_lKey;
     c.m_lKey += kw;
-    const uint32_t nextKey = Low(Window(c.m_pNext, c.m_lNext, end), kw);
-    c.m_lNext += kw;
-    uint64_t d = Window(c.m_pDelta, c.m_lDelta, end);
+    const uint32_t at = c.m_lDelta;
+    uint64_t d = Window(c.m_pDelta, at, end);
     const unsigned dw = Low(d, 4);
+    c.m_lDelta = at + 4 + (o - 1) * dw;
     uint32_t acc = minimum + key;
-    if (dw && dw <= 8) {
-        // The hot path: seven deltas (frames 1-7) from one window, summed up to frame j without
-        // branches; the delta of frame j + 1 picked out alongside. Deltas past the block's last
-        // frame are read but count for nothing.
-        const uint64_t bits = Window(c.m_pDelta, c.m_lDelta + 4, end);
-        uint32_t sum = 0, next = 0;
-        for (unsigned i = 0; i < 7; ++i) {
-            const uint32_t delta = SignedDelta(Low(bits >> (i * dw), dw), dw);
-            sum += i < j ? delta : 0u;
-            next += i == j ? delta : 0u;
-        }
-        v0 = acc + sum;
-        v1 = j + 1 < o ? v0 + next : minimum + nextKey;
-    } else if (dw) {
-        // Deltas 1..j (and j + 1) from the window, reloaded when it runs short.
+    const bool inBlock = j + 1 < o;
+    if (dw) {
+        // Deltas 1..j, and j + 1 inside the block, from one window while it lasts.
+        const unsigned count = inBlock ? j + 1 : j;
         d >>= 4;
-        unsigned left = 53;
-        uint32_t p = c.m_lDelta + 4;
-        const unsigned count = j + 1 < o ? j + 1 : j;
-        for (unsigned i = 0; i < count; ++i) {
-            if (left < dw) {
-                d = Window(c.m_pDelta, p, end);
-                left = 57;
+        const uint32_t mask = (1u << dw) - 1u;
+        const unsigned shift = 32 - dw;
+        if (4 + count * dw <= 57) {
+            for (unsigned i = 0; i < j; ++i, d >>= dw)
+                acc += uint32_t(int32_t((uint32_t(d) & mask) << shift) >> shift);
+            v0 = acc;
+            v1 = inBlock ? acc + uint32_t(int32_t((uint32_t(d) & mask) << shift) >> shift) : 0u;
+        } else {
+            unsigned left = 53;
+            uint32_t p = at + 4;
+            for (unsigned i = 0; i < count; ++i) {
+                if (left < dw) {
+                    d = Window(c.m_pDelta, p, end);
+                    left = 57;
+                }
+                const uint32_t delta = uint32_t(int32_t((uint32_t(d) & mask) << shift) >> shift);
+                d >>= dw;
+                left -= dw;
+                p += dw;
+                if (i < j)
+                    acc += delta;
+                else
+                    v1 = acc + delta;
             }
-            uint32_t delta = SignedDelta(Low(d, dw), dw);
-            d >>= dw;
-            left -= dw;
-            p += dw;
-            if (i < j)
-                acc += delta;
-            else
-                v1 = acc + delta;
+            v0 = acc;
         }
-        v0 = acc;
-        if (count == j)
-            v1 = minimum + nextKey;
     } else {
-        v0 = acc;
-        v1 = j + 1 < o ? acc : minimum + nextKey;
+        v0 = v1 = acc;
     }
-    c.m_lDelta += 4 + (o - 1) * dw;
+    if (!inBlock)
+        v1 = minimum + Low(Window(c.m_pNext, keyAt, end), kw);
 }
 
 // All o + 1 values (frames 0..o) of one component.
@@ -239,8 +238,7 @@ inline void ComponentBlock(SCursor& c, unsigned width, unsigned o, uint32_t* v)
     c.m_lHeader += 4;
     uint32_t acc = minimum + Bits(c.m_pKey, c.m_lKey, kw);
     c.m_lKey += kw;
-    uint32_t nextKey = Bits(c.m_pNext, c.m_lNext, kw);
-    c.m_lNext += kw;
+    uint32_t nextKey = Bits(c.m_pNext, c.m_lKey - kw, kw);
     unsigned dw = Bits(c.m_pDelta, c.m_lDelta, 4);
     c.m_lDelta += 4;
     v[0] = acc;
@@ -266,8 +264,7 @@ inline void Codes(SCursor& c, unsigned j, unsigned o, unsigned& c0, unsigned& c1
     }
     unsigned first = Bits(c.m_pKey, c.m_lKey, 3);
     c.m_lKey += 3;
-    unsigned next = Bits(c.m_pNext, c.m_lNext, 3);
-    c.m_lNext += 3;
+    unsigned next = Bits(c.m_pNext, c.m_lKey - 3, 3);
     if (all) {
         all[0] = first;
         for (unsigned k = 1; k < o; ++k)
