@@ -189,15 +189,17 @@ inline uint32_t Low(uint64_t v, unsigned w)
     if (dw) {
         // Deltas 1..j, and j + 1 inside the block, from one window while it lasts.
         const unsigned count = inBlock ? j + 1 : j;
-        d >>= 4;
         const uint32_t mask = (1u << dw) - 1u;
         const unsigned shift = 32 - dw;
-        if (4 + count * dw <= 57) {
+        if (count * dw <= 57) {
+            // The deltas fit one window: the first one's, or one of their own past the width.
+            d = 4 + count * dw <= 57 ? d >> 4 : Window(c.m_pDelta, at + 4, end);
             for (unsigned i = 0; i < j; ++i, d >>= dw)
                 acc += uint32_t(int32_t((uint32_t(d) & mask) << shift) >> shift);
             v0 = acc;
             v1 = inBlock ? acc + uint32_t(int32_t((uint32_t(d) & mask) << shift) >> shift) : 0u;
         } else {
+            d >>= 4;
             unsigned left = 53;
             uint32_t p = at + 4;
             for (unsigned i = 0; i < count; ++i) {
