@@ -306,8 +306,9 @@ void Model::StateFit(ZBoneQuat* bones)
             qtran(aimModel, chestRot, aim);
             for (int k = 0; k < 3; ++k)
                 target[k] += (chestPos[k] + aimModel[k] - target[k]) * std::min(weight, 1.0f);
+            // The chest looks along its -z (its x runs up the spine, y to the left, z to the back).
             float toward[4];
-            const float forward[3] = {0, 0, 1};
+            const float forward[3] = {0, 0, -1};
             Arc(toward, forward, aim);
             qpul(handQuat, handQuat, toward, 0.5f * std::min(weight, 1.0f));
         }

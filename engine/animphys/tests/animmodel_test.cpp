@@ -676,3 +676,37 @@ TEST_F(AnimAim, TorsoRelativeAimReadsTheEasedTorso)
 }
 
 }  // namespace
+
+namespace {
+
+// An arm aiming with full weight half-turns its hand from the chest's forward (its -z) toward
+// the aim point (chest frame: x up, y left, z back): straight ahead leaves the hand as it is,
+// a point to the side turns it a quarter of the way round about the chest's up axis.
+TEST(AnimArmAim, HandHalfTurnsFromTheChestsForward)
+{
+    const float s8 = std::sin(kPi / 8), c8 = std::cos(kPi / 8);
+    const struct {
+        bool m_bRight;
+        float m_afAim[3];
+        float m_afHand[4];
+    } cases[] = {
+        {false, {0.0f, 0.0f, -50.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {true, {0.0f, 0.0f, -50.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {false, {0.0f, 50.0f, 0.0f}, {s8, 0.0f, 0.0f, c8}},
+        {true, {0.0f, -50.0f, 0.0f}, {-s8, 0.0f, 0.0f, c8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_bRight ? "right" : "left") + " aim " + std::to_string(c.m_afAim[1]));
+        SSkeletonFixture sk;
+        ASSERT_TRUE(sk.Init(true, nullptr));
+        Model& model = sk.m_Model;
+        model.m_afAimWeight[c.m_bRight ? 1 : 0] = 1.0f;
+        std::memcpy(model.m_avArmAim[c.m_bRight ? 0 : 1], c.m_afAim, sizeof c.m_afAim);
+        model.StateFit(sk.m_aBones);
+        const float* q = sk.m_aBones[sk.m_abMap[c.m_bRight ? 23 : 17]].m_Quat;
+        const float dot = q[0] * c.m_afHand[0] + q[1] * c.m_afHand[1] + q[2] * c.m_afHand[2] + q[3] * c.m_afHand[3];
+        EXPECT_GT(std::fabs(dot), 0.99999f) << q[0] << " " << q[1] << " " << q[2] << " " << q[3];
+    }
+}
+
+}  // namespace
