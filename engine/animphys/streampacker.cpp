@@ -385,37 +385,56 @@ struct SPick {
     uint8_t m_bRefetch; // the masks start at the first delta, fetched on its own
 };
 
+// The masks of each width for deltas that start at bit 4 (after the width) or at bit 0 (fetched
+// on their own); Picks adds what depends on the frame pair.
+const struct SPickMasks {
+    SPick m_a[2][16];
+    SPickMasks()
+    {
+        for (unsigned at = 0; at < 2; ++at) {
+            const unsigned first = at ? 0 : 4;
+            for (unsigned dw = 0; dw < 16; ++dw) {
+                SPick& p = m_a[at][dw];
+                p = SPick();
+                p.m_bWidth = uint8_t(dw);
+                p.m_bTop = 4;
+                p.m_bPick = 4;
+                if (dw == 0)
+                    continue;
+                if (dw < 3 || dw > 8) {
+                    p.m_bLoop = 1;
+                    continue;
+                }
+                p.m_bRefetch = uint8_t(at);
+                for (unsigned i = 0; i < 7; ++i) {
+                    p.m_lSigns |= uint64_t(1) << (first + i * dw + dw - 1);
+                    if (i % 2 == 0)
+                        p.m_lEven |= ((uint64_t(1) << dw) - 1) << (first + i * dw);
+                }
+                for (unsigned k = 0; k < 4; ++k)
+                    p.m_lLanes |= uint64_t(1) << (2 * k * dw);
+                p.m_bTop = uint8_t(first + 6 * dw);
+                p.m_lLane = (1u << (dw + 3)) - 1u;
+                p.m_lH = 1u << (dw - 1);
+                p.m_lMask = (1u << dw) - 1u;
+            }
+        }
+    }
+} s_PickMasks;
+
 void Picks(SPick* picks, unsigned j, unsigned o)
 {
     for (unsigned dw = 0; dw < 16; ++dw) {
-        SPick& p = picks[dw];
-        p = SPick();
-        p.m_bWidth = uint8_t(dw);
-        p.m_lSpan = 4 + (o - 1) * dw;
-        p.m_bTop = 4;
-        p.m_bPick = 4;
-        if (dw == 0)
-            continue;
-        if (dw < 3 || dw > 8) {
-            p.m_bLoop = 1;
-            continue;
-        }
         // Deltas 1..j + 1 past the first 57 bits are fetched again from the first delta on.
-        const unsigned first = 4 + (j + 1) * dw <= 57 ? 4 : 0;
-        p.m_bRefetch = first == 0;
-        for (unsigned i = 0; i < 7; ++i) {
-            p.m_lSigns |= uint64_t(1) << (first + i * dw + dw - 1);
-            if (i % 2 == 0)
-                p.m_lEven |= ((uint64_t(1) << dw) - 1) << (first + i * dw);
-        }
+        const unsigned at = 4 + (j + 1) * dw <= 57 ? 0 : 1;
+        SPick& p = picks[dw];
+        p = s_PickMasks.m_a[at][dw];
+        p.m_lSpan = 4 + (o - 1) * dw;
+        if (p.m_bLoop || dw == 0)
+            continue;
+        const unsigned first = at ? 0 : 4;
         p.m_lLow = ((uint64_t(1) << (j * dw)) - 1) << first;
-        for (unsigned k = 0; k < 4; ++k)
-            p.m_lLanes |= uint64_t(1) << (2 * k * dw);
-        p.m_bTop = uint8_t(first + 6 * dw);
-        p.m_lLane = (1u << (dw + 3)) - 1u;
-        p.m_lH = 1u << (dw - 1);
         p.m_lBias = j * p.m_lH;
-        p.m_lMask = (1u << dw) - 1u;
         p.m_bPick = uint8_t(first + j * dw);
     }
 }
