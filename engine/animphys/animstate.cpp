@@ -153,7 +153,9 @@ void Model::AnimateState(Manager* m, float dt)
             // Pitching about the left axis tips the front down for a point below (pitch > pi/2).
             TurnBy(scratch.Quat(0), left, 0.5f * pitchTerm * g_AimIkFac);
             TurnBy(scratch.Quat(0), up, (aimYaw - kPi) / 2);
-            const float handTurn = (groups & 1) ? (aimYaw - kPi) / 2 : aimYaw - kPi;
+            // The torso's half is kept when the torso group is eased this frame (this entry or an
+            // earlier layer drives it); the hands take what the torso does not.
+            const float handTurn = (mask & 1) ? (aimYaw - kPi) / 2 : aimYaw - kPi;
             const struct {
                 unsigned m_lGroup;
                 uint32_t m_lKeepBit;

@@ -572,21 +572,30 @@ TEST_F(AnimAim, HandsFollowTheWholeYawAboutTheRightShoulder)
     kvntest::SLoadedAnm anm;
     ASSERT_TRUE(anm.Load(*s_pDir / "aim.anm"));
     Animation::Manager& m = anm.m_Manager;
-    ASSERT_EQ(m.m_iCount, 3);
+    // m_bUnder: an earlier layer drives the torso (entry 2); an aim in model axes then keeps
+    // its torso turn, so the hands take only the other half.
     const struct {
         int m_iEntry;
         float m_fTurn;
         uint32_t m_lKeep;
+        bool m_bUnder;
     } cases[] = {
-        {0, 0.3f, 0}, {0, -0.3f, 0}, {1, 0.3f, 0}, {1, -0.3f, 0}, {0, 0.3f, 0x800000}, {0, -0.3f, 0x1000000},
+        {0, 0.3f, 0, false},        {0, -0.3f, 0, false}, {1, 0.3f, 0, false}, {1, -0.3f, 0, false},
+        {0, 0.3f, 0x800000, false}, {0, -0.3f, 0x1000000, false}, {3, 0.3f, 0, true}, {3, -0.3f, 0, true},
+        {3, 0.3f, 0, false},
     };
+    ASSERT_EQ(m.m_iCount, 4);
     for (const auto& c : cases) {
         SCOPED_TRACE("entry " + std::to_string(c.m_iEntry) + " turn " + std::to_string(c.m_fTurn) + " keep " +
-                     std::to_string(c.m_lKeep));
+                     std::to_string(c.m_lKeep) + (c.m_bUnder ? " under a torso layer" : ""));
         SSkeletonFixture sk;
         ASSERT_TRUE(sk.Init(true, &m));
         Model& model = sk.m_Model;
-        Animation::ActiveAnimation& layer = model.m_aLayers[0];
+        if (c.m_bUnder) {
+            model.m_aLayers[0].header = &m.m_pEntries[2];
+            model.m_aLayers[0].Mode = 1;
+        }
+        Animation::ActiveAnimation& layer = model.m_aLayers[1];
         layer.header = &m.m_pEntries[c.m_iEntry];
         layer.Frame = 0.0f;
         layer.Blend = 0.0f;
@@ -604,7 +613,7 @@ TEST_F(AnimAim, HandsFollowTheWholeYawAboutTheRightShoulder)
         model.StateFit(sk.m_aBones);
         EXPECT_NEAR(model.m_fAimYaw, kPi + c.m_fTurn, 1e-5f);
         const ZHumanState& s = *model.m_pState;
-        const float half = c.m_iEntry == 1 ? c.m_fTurn / 2 : 0.0f;
+        const float half = c.m_iEntry == 1 || c.m_bUnder ? c.m_fTurn / 2 : 0.0f;
         const float up[4] = {0.0f, std::sin(half / 2), 0.0f, std::cos(half / 2)};
         float torso[4];
         qmul(torso, up, plain.Quat(0));
@@ -639,7 +648,7 @@ TEST_F(AnimAim, TorsoRelativeAimReadsTheEasedTorso)
     kvntest::SLoadedAnm anm;
     ASSERT_TRUE(anm.Load(*s_pDir / "aim.anm"));
     Animation::Manager& m = anm.m_Manager;
-    ASSERT_EQ(m.m_iCount, 3);
+    ASSERT_EQ(m.m_iCount, 4);
     for (int entry = 0; entry < 2; ++entry) {
         SCOPED_TRACE("entry " + std::to_string(entry));
         SSkeletonFixture sk;
