@@ -689,8 +689,9 @@ TEST_F(AnimAim, TorsoRelativeAimReadsTheEasedTorso)
 namespace {
 
 // An arm aiming with full weight half-turns its hand from the chest's forward (its -z) toward
-// the aim point (chest frame: x up, y left, z back): straight ahead leaves the hand as it is,
-// a point to the side turns it a quarter of the way round about the chest's up axis.
+// the aim point (given in model space; chest frame: x up, y left, z back): straight ahead leaves
+// the hand as it is, a point to the side turns it a quarter of the way round about the chest's
+// up axis. The chest is turned and moved away from the model's axes.
 TEST(AnimArmAim, HandHalfTurnsFromTheChestsForward)
 {
     const float s8 = std::sin(kPi / 8), c8 = std::cos(kPi / 8);
@@ -709,8 +710,17 @@ TEST(AnimArmAim, HandHalfTurnsFromTheChestsForward)
         SSkeletonFixture sk;
         ASSERT_TRUE(sk.Init(true, nullptr));
         Model& model = sk.m_Model;
+        const float spine[4] = {0.1f, 0.3f, -0.2f, 0.927362f};
+        std::memcpy(model.m_pState->Quat(1), spine, sizeof spine);
+        model.m_pState->Scalar(3) = 5.0f;
+        model.StateFit(sk.m_aBones);
+        float chestRot[4], chestPos[3], aim[3];
+        sk.World(3, chestRot, chestPos);
+        qtran(aim, chestRot, c.m_afAim);
+        for (int k = 0; k < 3; ++k)
+            aim[k] += chestPos[k];
         model.m_afAimWeight[c.m_bRight ? 1 : 0] = 1.0f;
-        std::memcpy(model.m_avArmAim[c.m_bRight ? 0 : 1], c.m_afAim, sizeof c.m_afAim);
+        std::memcpy(model.m_avArmAim[c.m_bRight ? 0 : 1], aim, sizeof aim);
         model.StateFit(sk.m_aBones);
         const float* q = sk.m_aBones[sk.m_abMap[c.m_bRight ? 23 : 17]].m_Quat;
         const float dot = q[0] * c.m_afHand[0] + q[1] * c.m_afHand[1] + q[2] * c.m_afHand[2] + q[3] * c.m_afHand[3];
