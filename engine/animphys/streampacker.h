@@ -7,9 +7,10 @@
 //            K (u16, key-area bytes per block), the channel-header bit fields (2A bytes),
 //            Q + 1 u16 block offsets (u16 units from the table's end), then the blocks: each
 //            its key area (K bytes) followed by its delta area.
-// Decoding reads only the one block a frame needs and never a byte past the last one a field
-// occupies. Check() proves once that a stream's every field lies inside its bytes; the decoders
-// trust a checked stream.
+// Decoding reads only the one block a frame needs, fetching fields 8 bytes at a time where that
+// stays inside the stream (through a table: inside the memory the table was built for) and byte
+// by byte near its end. Check() proves once that a stream's every field lies inside its bytes;
+// the decoders trust a checked stream.
 #pragma once
 
 #include <cstdint>
