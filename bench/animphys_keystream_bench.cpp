@@ -117,6 +117,10 @@ struct SQuatStream {
     std::vector<int16_t> m_Map;
     std::vector<float> m_Keys;  // every frame decoded: [frame][bone][12]
     float m_afFrames[kBodies];
+    // The channel table, built once as the database load does for quaternion streams.
+    std::vector<StreamPacker::ChannelInfo> m_Channels;
+    std::vector<StreamPacker::ComponentInfo> m_Components;
+    StreamPacker::Table m_Table;
     SQuatStream()
     {
         std::vector<std::pair<int, int>> channels;
@@ -134,6 +138,12 @@ struct SQuatStream {
                                        &m_Keys[size_t(f) * kBones * 12], kBones * 12, StreamPacker::kNoLimit);
         for (int i = 0; i < kBodies; ++i)
             m_afFrames[i] = std::fmod(0.37f * float(i) * 7.0f, float(kFrames - 1));
+        unsigned tableChannels, tableComponents;
+        StreamPacker::TableSize(m_Stream.data(), tableChannels, tableComponents);
+        m_Channels.resize(tableChannels);
+        m_Components.resize(tableComponents);
+        StreamPacker::BuildTable(m_Stream.data(), kFrames, m_Stream.data() + m_Stream.size(), m_Channels.data(),
+                                 m_Components.data(), m_Table);
     }
 };
 
@@ -143,7 +153,24 @@ const SQuatStream& QuatStream()
     return s;
 }
 
+// The run-time path: through the stream's channel table.
 void BM_QuatStreamDecode(benchmark::State& state)
+{
+    const SQuatStream& s = QuatStream();
+    std::vector<float> bones(kBones * 12);
+    for (auto _ : state) {
+        for (int i = 0; i < kBodies; ++i)
+            StreamPacker::DePackVector(s.m_Table, s.m_afFrames[i], s.m_Map.data(), kBones, bones.data(), kBones * 12,
+                                       StreamPacker::kNoLimit);
+        benchmark::DoNotOptimize(bones.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBodies);
+}
+BENCHMARK(BM_QuatStreamDecode);
+
+// Without a table: the channel headers read on every decode.
+void BM_QuatStreamDecodeReadingHeaders(benchmark::State& state)
 {
     const SQuatStream& s = QuatStream();
     std::vector<float> bones(kBones * 12);
@@ -156,7 +183,7 @@ void BM_QuatStreamDecode(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBodies);
 }
-BENCHMARK(BM_QuatStreamDecode);
+BENCHMARK(BM_QuatStreamDecodeReadingHeaders);
 
 void BM_QuatStreamPredecodedReference(benchmark::State& state)
 {

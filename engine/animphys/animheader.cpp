@@ -1,6 +1,7 @@
 // The decoders of one animation entry: which stream serves which use, frame scaling and range,
 // the uncompressed keys and the ground (root) track.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/animphys/animmanager.h"
@@ -66,6 +67,14 @@ void Header::DePackQuats(const int16_t* map, unsigned mapCount, float* quats, un
     frame = ScaledFrame(frame);
     if (!InRange(*this, frame))
         return;
+    // The entry's table when it is one of this manager's entries.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(this), first = reinterpret_cast<uintptr_t>(m->m_pEntries);
+    if (m->m_pQuatTables && at >= first && at < first + sizeof(Header) * uintptr_t(m->m_iCount)) {
+        const StreamPacker::Table& table = m->m_pQuatTables[(at - first) / sizeof(Header)];
+        if (table.m_pStream)
+            StreamPacker::DePackVector(table, frame, map, mapCount, quats, outFloats, StreamPacker::kNoLimit);
+        return;
+    }
     StreamPacker::DePackVector(m->DataAt(m_lQuatOffset), m_sFrames, frame, map, mapCount, quats, outFloats,
                                StreamPacker::kNoLimit);
 }

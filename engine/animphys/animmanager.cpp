@@ -99,6 +99,12 @@ void Manager::Clear()
     if (m_bOwnsData)
         delete[] m_pData;
     delete m_pStateCache;
+    delete[] m_pQuatTables;
+    delete[] m_pTableChannels;
+    delete[] m_pTableComponents;
+    m_pQuatTables = nullptr;
+    m_pTableChannels = nullptr;
+    m_pTableComponents = nullptr;
     m_pEntries = nullptr;
     m_iCount = 0;
     m_pData = nullptr;
@@ -192,7 +198,56 @@ int Manager::LoadDataBlock(void* data, int size, const CHUNKFILE* file)
         p += std::strlen(p) + 1;
         CheckEntry(k);
     }
+    BuildQuatTables();
     return 0;
+}
+
+// The quaternion streams are decoded for every animated skeleton every frame: their channel
+// headers are read once here. Without the memory the decoders read the headers as they go.
+void Manager::BuildQuatTables()
+{
+    uint64_t channels = 0, components = 0;
+    auto stream = [&](const Header& h) -> const uint8_t* {
+        if (!(h.m_lFlags & Header::kQuatStream) || (h.m_lFlags & Header::kUncompressed) || h.m_lQuatOffset < 0)
+            return nullptr;
+        return DataAvailable(h.m_lQuatOffset) ? DataAt(h.m_lQuatOffset) : nullptr;
+    };
+    for (int k = 0; k < m_iCount; ++k) {
+        if (const uint8_t* s = stream(m_pEntries[k])) {
+            unsigned n, c;
+            StreamPacker::TableSize(s, n, c);
+            channels += n;
+            components += c;
+        }
+    }
+    if (m_iCount <= 0 || channels == 0)
+        return;
+    m_pQuatTables = new (std::nothrow) StreamPacker::Table[size_t(m_iCount)];
+    m_pTableChannels = new (std::nothrow) StreamPacker::ChannelInfo[size_t(channels)];
+    m_pTableComponents = new (std::nothrow) StreamPacker::ComponentInfo[size_t(components ? components : 1)];
+    if (!m_pQuatTables || !m_pTableChannels || !m_pTableComponents) {
+        SDL_Log("animation: no memory for the quaternion stream tables; decoding reads their headers");
+        delete[] m_pQuatTables;
+        delete[] m_pTableChannels;
+        delete[] m_pTableComponents;
+        m_pQuatTables = nullptr;
+        m_pTableChannels = nullptr;
+        m_pTableComponents = nullptr;
+        return;
+    }
+    StreamPacker::ChannelInfo* nextChannel = m_pTableChannels;
+    StreamPacker::ComponentInfo* nextComponent = m_pTableComponents;
+    for (int k = 0; k < m_iCount; ++k) {
+        const uint8_t* s = stream(m_pEntries[k]);
+        if (!s)
+            continue;
+        unsigned n, c;
+        StreamPacker::TableSize(s, n, c);
+        StreamPacker::BuildTable(s, m_pEntries[k].m_sFrames, m_pData + m_lDataSize, nextChannel, nextComponent,
+                                 m_pQuatTables[k]);
+        nextChannel += n;
+        nextComponent += c;
+    }
 }
 
 bool Manager::CheckMetaList(int32_t offset) const

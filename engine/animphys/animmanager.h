@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "engine/animphys/streampacker.h"
+
 struct CHUNKFILE;
 class ZHumanState;
 
@@ -140,6 +142,10 @@ public:
     ZNameList m_AnimNames;
     ZNameList m_PoseNames;
     StateCache* m_pStateCache = nullptr;
+    // Per entry the channel table of its quaternion stream (no channels: none), built at load.
+    StreamPacker::Table* m_pQuatTables = nullptr;
+    StreamPacker::ChannelInfo* m_pTableChannels = nullptr;
+    StreamPacker::ComponentInfo* m_pTableComponents = nullptr;
     uint32_t m_lKept32 = 0;
     const uint8_t* m_pMetaKeys = nullptr;    // child 8
     const char* m_pMetaStrings = nullptr;    // child 9
@@ -148,6 +154,7 @@ public:
 
 private:
     bool CheckEntry(int index);
+    void BuildQuatTables();
     bool CheckMetaList(int32_t offset) const;
 };
 

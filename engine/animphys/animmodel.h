@@ -149,8 +149,8 @@ public:
     ZHumanState* m_pState = nullptr;
     ZStateBlending m_aBlending[ZHumanState::kGroups];
     float m_afAimWeight[4] = {};
-    float m_vAimPoint[3] = {};
-    float m_avArmAim[2][3] = {};   // aim points of the right and left arm, body space
+    float m_vAimPoint[3] = {};     // relative to the root bone, model axes (x left, y up, z forward)
+    float m_avArmAim[2][3] = {};   // aim points of the right and left arm, model space
     float m_fAimYaw = 0.0f, m_fAimPitch = 0.0f, m_fAimDistance = 0.0f;
     float m_fAimYawOffset = 0.0f, m_fAimPitchOffset = 0.0f;
     bool m_bAimStarted = false;

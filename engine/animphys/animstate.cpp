@@ -1,9 +1,19 @@
 // Playing the state layers of a human body: decode, mirror and cross-fade each layer's state,
 // aim layers, and ease the body's state toward the result group by group.
 //
-// Axes of the state: scalars x, y, z of the pelvis and feet are model space (y up, z forward);
-// hands are (x, forward, up) in the chest's frame. The aim point is in the root's frame: its yaw
-// is measured about the up axis with pi straight ahead, its pitch from the up axis (pi/2 level).
+// Axes. Model space is x left, y up, z forward. The torso (root) and chest frames run along the
+// spine: x up, y left, z back; the torso's rest rotation (quaternion 0 of a reset state, the
+// half-turn about (1, 1, 0)) carries them onto model space. Pelvis and feet are model space.
+// Hands are chest-frame positions stored as (Hand x, Hand y, Hand z) = (up, back, left), the
+// fitted target being (Hand x, Hand z, Hand y) in the chest's (x, y, z).
+//
+// Aim. The aim point is given relative to the root bone in model axes; an entry flagged as
+// torso-relative takes it into the (eased) torso's frame instead, by undoing the torso's turn
+// away from its rest rotation. Its yaw is measured about the up axis from behind (pi straight
+// ahead, 3 pi / 2 to the left), its pitch from the up axis (pi / 2 level). The torso turns by
+// half the yaw about the model's up axis; the hands turn about a vertical axis through the right
+// shoulder, (Hand z, Hand y) = (-0.2, 0.05), by the part of the yaw the torso does not take, so
+// that they follow the whole aim.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -33,6 +43,32 @@ void TurnBy(float* q, const float* axis, float angle)
     float out[4];
     qmul(out, r, q);
     std::memcpy(q, out, sizeof out);
+}
+
+// The point (model axes) as seen from a torso turned by `torso` instead of its rest rotation.
+void UndoTorsoTurn(float* p, const float* torso)
+{
+    // The torso's rest rotation is its own inverse up to sign: (a, a, 0, 0) with a = 1/sqrt 2.
+    const float restInv[4] = {-0.7071068f, -0.7071068f, 0.0f, 0.0f};
+    float turn[4], undo[4], out[3];
+    qmul(turn, torso, restInv);
+    float l = std::sqrt(turn[0] * turn[0] + turn[1] * turn[1] + turn[2] * turn[2] + turn[3] * turn[3]);
+    if (!(l > 0.0f))
+        return;
+    undo[0] = -turn[0] / l, undo[1] = -turn[1] / l, undo[2] = -turn[2] / l, undo[3] = turn[3] / l;
+    qtran(out, undo, p);
+    std::memcpy(p, out, sizeof out);
+}
+
+// A hand (chest frame) turned about the up axis through the right shoulder; a positive angle
+// swings the front toward the left.
+void TurnHand(ZHumanState& s, int first, float angle)
+{
+    constexpr float kPivotLeft = -0.2f, kPivotBack = 0.05f;
+    const float l = s.Scalar(first + 2) - kPivotLeft, b = s.Scalar(first + 1) - kPivotBack;
+    const float c = std::cos(angle), sn = std::sin(angle);
+    s.Scalar(first + 2) = kPivotLeft + l * c - b * sn;
+    s.Scalar(first + 1) = kPivotBack + l * sn + b * c;
 }
 
 }  // namespace
@@ -83,13 +119,17 @@ void Model::AnimateState(Manager* m, float dt)
         unsigned groups = unsigned(uint16_t(h->m_sStateMask)) & 0x1FF;
         if (layer.Mode & 0x800) {
             aimed = true;
-            mask |= groups;
-            // Aim (torso-relative entries ease the torso first).
-            if ((h->m_lFlags & Header::kTorsoAim) && (mask & 1)) {
+            // A torso-relative entry aims from the torso the earlier layers give this frame:
+            // that group is eased now and left out of the final easing.
+            const bool torsoRelative = (h->m_lFlags & Header::kTorsoAim) != 0;
+            if (torsoRelative && (mask & 1)) {
                 m_pState->Blend(1, scratch, m_aBlending, wanted, dt);
                 mask &= ~1u;
             }
-            const float* p = m_vAimPoint;
+            mask |= groups;
+            float p[3] = {m_vAimPoint[0], m_vAimPoint[1], m_vAimPoint[2]};
+            if (torsoRelative)
+                UndoTorsoTurn(p, m_pState->Quat(0));
             float distance = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
             float yaw = std::atan2(p[0], p[2]) + kPi;
             float pitch = distance > 0.0f ? std::acos(std::clamp(p[1] / distance, -1.0f, 1.0f)) : kPi / 2;
@@ -109,23 +149,22 @@ void Model::AnimateState(Manager* m, float dt)
                 continue;  // out of range: nothing played
             h->DePackState(&scratch, layer.Frame, m, limit);
             const float pitchTerm = aimPitch < 0.62831855f ? -0.9424778f : std::min(aimPitch, 2.8274333f) - kPi / 2;
-            const float up[3] = {0.0f, 1.0f, 0.0f}, across[3] = {1.0f, 0.0f, 0.0f};
-            TurnBy(scratch.Quat(0), across, 0.5f * pitchTerm * g_AimIkFac);
+            const float up[3] = {0.0f, 1.0f, 0.0f}, left[3] = {1.0f, 0.0f, 0.0f};
+            // Pitching about the left axis tips the front down for a point below (pitch > pi/2).
+            TurnBy(scratch.Quat(0), left, 0.5f * pitchTerm * g_AimIkFac);
             TurnBy(scratch.Quat(0), up, (aimYaw - kPi) / 2);
-            const float turn = aimYaw - kPi;
+            // The torso's half is kept when the torso group is eased this frame (this entry or an
+            // earlier layer drives it); the hands take what the torso does not.
+            const float handTurn = (mask & 1) ? (aimYaw - kPi) / 2 : aimYaw - kPi;
             const struct {
                 unsigned m_lGroup;
                 uint32_t m_lKeepBit;
                 int m_iFirst;
-                float m_fOffset;
-            } arms[2] = {{0x20, 0x800000, 16, -0.2f}, {0x40, 0x1000000, 20, 0.05f}};
+            } arms[2] = {{0x20, 0x800000, 16}, {0x40, 0x1000000, 20}};
             for (const auto& arm : arms) {
                 if (!(groups & arm.m_lGroup) || (uint32_t(layer.Mode) & arm.m_lKeepBit))
                     continue;
-                // The hand (x, forward) turned about the up axis around its shoulder offset.
-                float x = scratch.Scalar(arm.m_iFirst) - arm.m_fOffset, y = scratch.Scalar(arm.m_iFirst + 1);
-                scratch.Scalar(arm.m_iFirst) = arm.m_fOffset + x * std::cos(turn) - y * std::sin(turn);
-                scratch.Scalar(arm.m_iFirst + 1) = x * std::sin(turn) + y * std::cos(turn);
+                TurnHand(scratch, arm.m_iFirst, handTurn);
                 scratch.Scalar(arm.m_iFirst + 3) -= pitchTerm * g_AimArmFac;
             }
             for (int k = 0; k < ZHumanState::kGroups; ++k)

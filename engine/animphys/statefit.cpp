@@ -299,15 +299,20 @@ void Model::StateFit(ZBoneQuat* bones)
         std::memcpy(handQuat, s.Quat(right ? 9 : 7), sizeof handQuat);
         const float weight = m_afAimWeight[right ? 1 : 0];
         if (weight > 0.0f) {
-            float aim[3];
-            std::memcpy(aim, m_avArmAim[right ? 0 : 1], sizeof aim);
+            // The aim point (model space) taken into the chest's frame, kept on the arm's side.
+            float rel[3], aim[3], chestInv[4];
+            for (int k = 0; k < 3; ++k)
+                rel[k] = m_avArmAim[right ? 0 : 1][k] - chestPos[k];
+            Conj(chestInv, chestRot);
+            qtran(aim, chestInv, rel);
             aim[1] = right ? std::min(aim[1], 0.0f) : std::max(aim[1], 0.0f);
             float aimModel[3];
             qtran(aimModel, chestRot, aim);
             for (int k = 0; k < 3; ++k)
                 target[k] += (chestPos[k] + aimModel[k] - target[k]) * std::min(weight, 1.0f);
+            // The chest looks along its -z (its x runs up the spine, y to the left, z to the back).
             float toward[4];
-            const float forward[3] = {0, 0, 1};
+            const float forward[3] = {0, 0, -1};
             Arc(toward, forward, aim);
             qpul(handQuat, handQuat, toward, 0.5f * std::min(weight, 1.0f));
         }

@@ -1,5 +1,6 @@
 #include "engine/animphys/streampacker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -115,7 +116,8 @@ SFramePair FramePair(int frames, float frame, unsigned blocks)
     return p;
 }
 
-// The three read positions of one block walk (header, key area, delta area, next key area).
+// The read positions of one block walk: header, key area, delta area; the next block's key area
+// is read at the key area's position.
 struct SCursor {
     const uint8_t* m_pHeader;
     const uint8_t* m_pKey;
@@ -125,7 +127,6 @@ struct SCursor {
     uint32_t m_lHeader = 0;
     uint32_t m_lKey = 0;
     uint32_t m_lDelta = 0;
-    uint32_t m_lNext = 0;
 };
 
 SCursor BlockCursor(const SLayout& l, int block)
@@ -161,69 +162,6 @@ inline uint32_t Low(uint64_t v, unsigned w)
     return uint32_t(v) & ((1u << w) - 1u);
 }
 
-// One component's integer values at frames j and j + 1 of the block.
-inline void Component(SCursor& c, unsigned width, unsigned j, unsigned o, uint32_t& v0, uint32_t& v1)
-{
-    const uint8_t* end = c.m_pEnd;
-    const uint64_t head = Window(c.m_pHeader, c.m_lHeader, end);
-    const uint32_t minimum = Low(head >> 1, width);
-    if (head & 1) {
-        c.m_lHeader += width + 1;
-        v0 = v1 = minimum;
-        return;
-    }
-    const unsigned kw = Low(head >> (width + 1), 4) + 1;
-    c.m_lHeader += width + 5;
-    const uint32_t key = Low(Window(c.m_pKey, c.m_lKey, end), kw);
-    c.m_lKey += kw;
-    const uint32_t nextKey = Low(Window(c.m_pNext, c.m_lNext, end), kw);
-    c.m_lNext += kw;
-    uint64_t d = Window(c.m_pDelta, c.m_lDelta, end);
-    const unsigned dw = Low(d, 4);
-    uint32_t acc = minimum + key;
-    if (dw && dw <= 8) {
-        // The hot path: seven deltas (frames 1-7) from one window, summed up to frame j without
-        // branches; the delta of frame j + 1 picked out alongside. Deltas past the block's last
-        // frame are read but count for nothing.
-        const uint64_t bits = Window(c.m_pDelta, c.m_lDelta + 4, end);
-        uint32_t sum = 0, next = 0;
-        for (unsigned i = 0; i < 7; ++i) {
-            const uint32_t delta = SignedDelta(Low(bits >> (i * dw), dw), dw);
-            sum += i < j ? delta : 0u;
-            next += i == j ? delta : 0u;
-        }
-        v0 = acc + sum;
-        v1 = j + 1 < o ? v0 + next : minimum + nextKey;
-    } else if (dw) {
-        // Deltas 1..j (and j + 1) from the window, reloaded when it runs short.
-        d >>= 4;
-        unsigned left = 53;
-        uint32_t p = c.m_lDelta + 4;
-        const unsigned count = j + 1 < o ? j + 1 : j;
-        for (unsigned i = 0; i < count; ++i) {
-            if (left < dw) {
-                d = Window(c.m_pDelta, p, end);
-                left = 57;
-            }
-            uint32_t delta = SignedDelta(Low(d, dw), dw);
-            d >>= dw;
-            left -= dw;
-            p += dw;
-            if (i < j)
-                acc += delta;
-            else
-                v1 = acc + delta;
-        }
-        v0 = acc;
-        if (count == j)
-            v1 = minimum + nextKey;
-    } else {
-        v0 = acc;
-        v1 = j + 1 < o ? acc : minimum + nextKey;
-    }
-    c.m_lDelta += 4 + (o - 1) * dw;
-}
-
 // All o + 1 values (frames 0..o) of one component.
 inline void ComponentBlock(SCursor& c, unsigned width, unsigned o, uint32_t* v)
 {
@@ -239,8 +177,7 @@ inline void ComponentBlock(SCursor& c, unsigned width, unsigned o, uint32_t* v)
     c.m_lHeader += 4;
     uint32_t acc = minimum + Bits(c.m_pKey, c.m_lKey, kw);
     c.m_lKey += kw;
-    uint32_t nextKey = Bits(c.m_pNext, c.m_lNext, kw);
-    c.m_lNext += kw;
+    uint32_t nextKey = Bits(c.m_pNext, c.m_lKey - kw, kw);
     unsigned dw = Bits(c.m_pDelta, c.m_lDelta, 4);
     c.m_lDelta += 4;
     v[0] = acc;
@@ -266,8 +203,7 @@ inline void Codes(SCursor& c, unsigned j, unsigned o, unsigned& c0, unsigned& c1
     }
     unsigned first = Bits(c.m_pKey, c.m_lKey, 3);
     c.m_lKey += 3;
-    unsigned next = Bits(c.m_pNext, c.m_lNext, 3);
-    c.m_lNext += 3;
+    unsigned next = Bits(c.m_pNext, c.m_lKey - 3, 3);
     if (all) {
         all[0] = first;
         for (unsigned k = 1; k < o; ++k)
@@ -299,21 +235,10 @@ inline void BuildQuat(float* q, unsigned code, const uint32_t* v, float scale)
         q[i] = i == omitted ? r : c[k++];
 }
 
-inline float* Slot(const int16_t* map, unsigned mapCount, unsigned id, float* out, unsigned outFloats, unsigned need,
-                   float* scratch)
-{
-    int p = id < mapCount ? map[id] : -1;
-    if (p < 0 || unsigned(p) + need > outFloats)
-        return scratch;
-    return out + p;
-}
-
 inline unsigned SlotSize(const SKind& kind)
 {
     return kind.m_bQuat ? (kind.m_nScalars ? 12u : 4u) : 1u;
 }
-
-float s_Scratch[12];
 
 // 1.42 with the width taken from its exponent, per quaternion width.
 const struct SQuatScales {
@@ -325,6 +250,408 @@ const struct SQuatScales {
     }
     float operator[](unsigned w) const { return m_af[w]; }
 } s_QuatScale;
+
+using StreamPacker::ChannelInfo;
+using StreamPacker::ComponentInfo;
+using StreamPacker::kCodeVaries;
+
+// One channel's headers at bit `hp` of the header area; its keys follow bit `keyBit` of the key
+// area. Both positions move past the channel.
+void ReadChannel(const uint8_t* header, uint32_t& hp, uint32_t& keyBit, unsigned id, unsigned kindByte,
+                 ChannelInfo& ch, ComponentInfo* comps)
+{
+    const unsigned kindNo = kindByte & 15, w = kindByte >> 4;
+    const SKind& kind = s_Kinds[kindNo];
+    ch.m_sId = uint16_t(id);
+    ch.m_bKind = uint8_t(kindNo);
+    ch.m_bWidth = uint8_t(w);
+    ch.m_bQuatWidth = uint8_t(kindNo == 3 ? w : 12);
+    ch.m_bCode = 0;
+    ch.m_nSlot = uint8_t(SlotSize(kind));
+    ch.m_lCodeKeyBit = 0;
+    ch.m_fBase = kind.m_fBase;
+    ch.m_fRange = kind.m_fRange;
+    if (kindNo == 2) {
+        const int b = int16_t(Bits(header, hp, 16));
+        const int top = int16_t(Bits(header, hp + 16, 16));
+        hp += 32;
+        ch.m_fBase = float(b);
+        ch.m_fRange = float(top - b);
+    }
+    unsigned n = 0;
+    auto component = [&](unsigned width) {
+        ComponentInfo& c = comps[n++];
+        const uint32_t head = Bits(header, hp, width + 1);
+        hp += width + 1;
+        c.m_sMinimum = uint16_t(head >> 1);
+        c.m_sKeyMask = 0;
+        c.m_lKeyBit = 0;
+        if (head & 1)
+            return;
+        const unsigned kw = Bits(header, hp, 4) + 1;
+        hp += 4;
+        c.m_sKeyMask = uint16_t((1u << kw) - 1u);
+        c.m_lKeyBit = keyBit;
+        keyBit += kw;
+    };
+    if (kind.m_bQuat) {
+        const unsigned flags = Bits(header, hp, 4);
+        hp += 4;
+        if (flags & 1) {
+            ch.m_bCode = uint8_t(flags >> 1);
+        } else {
+            ch.m_bCode = kCodeVaries;
+            ch.m_lCodeKeyBit = keyBit;
+            keyBit += 3;
+        }
+        for (int k = 0; k < 3; ++k)
+            component(ch.m_bQuatWidth);
+    }
+    for (unsigned k = 0; k < kind.m_nScalars; ++k)
+        component(w);
+    ch.m_nComponents = uint8_t(n);
+    ch.m_fScale = ch.m_fRange * Scale(w);
+}
+
+struct SPick;
+
+// The block a frame pair needs: its key and delta areas, the next block's key area, and whether
+// every field of them can be fetched with a plain 8-byte load inside the readable memory.
+struct SBlockView {
+    const uint8_t* m_pKey;
+    const uint8_t* m_pDelta;
+    const uint8_t* m_pNext;
+    const uint8_t* m_pReadable;
+    unsigned m_iFrame;   // j
+    unsigned m_nFrames;  // o
+    float m_fT;
+    bool m_bFast;
+    const SPick* m_pPicks;
+};
+
+SBlockView View(const uint8_t* offsets, const uint8_t* data, unsigned blocks, unsigned keyBytes,
+                const uint8_t* readable, const SFramePair& pair)
+{
+    const unsigned block = unsigned(pair.m_iBlock);
+    const unsigned first = U16(offsets + 2 * block), end = U16(offsets + 2 * (block + 1));
+    const unsigned next = block + 1 < blocks ? end : first;
+    SBlockView v;
+    v.m_pKey = data + 2 * first;
+    v.m_pDelta = v.m_pKey + keyBytes;
+    v.m_pNext = data + 2 * next;
+    v.m_pReadable = readable;
+    v.m_iFrame = pair.m_iFrame;
+    v.m_nFrames = pair.m_nFrames;
+    v.m_fT = pair.m_fT;
+    // Every field starts before the later of this block's end and the next key area's end.
+    const uint8_t* last = std::max(data + 2 * end, v.m_pNext + keyBytes);
+    v.m_bFast = readable - last >= 8;
+    return v;
+}
+
+// At least 57 bits from bit p on.
+template <bool kFast>
+[[gnu::always_inline]] inline uint64_t Load(const uint8_t* s, uint32_t p, const uint8_t* readable)
+{
+    if constexpr (kFast) {
+        uint64_t v;
+        std::memcpy(&v, s + (p >> 3), 8);
+        return v >> (p & 7);
+    } else {
+        return Window(s, p, readable);
+    }
+}
+
+// Summing a component's deltas 1..j without a loop, for the frame pair of one decode: per delta
+// width, masks laid over the 64 bits fetched at the component's delta field (its 4-bit width
+// first). Each delta is biased by its sign bit (x ^ h is the delta + h), odd deltas are folded
+// onto even ones into lanes of twice the width, and one multiplication adds the four lanes into
+// the top one; seven deltas of 3-8 bits never overflow a lane. Width 0 gives 0 through the same
+// masks; other widths, and deltas past the fetched bits, take the loop.
+struct SPick {
+    uint64_t m_lSigns;  // h of every delta
+    uint64_t m_lLow;    // deltas 1..j
+    uint64_t m_lEven;   // the even deltas' bits
+    uint64_t m_lLanes;  // 1 at the start of each lane
+    uint32_t m_lLane;   // the top lane's bits
+    uint32_t m_lBias;   // j * h
+    uint32_t m_lMask;   // one delta's bits
+    uint32_t m_lH;      // a delta's sign bit
+    uint32_t m_lSpan;   // bits of the component's delta field
+    uint8_t m_bWidth;
+    uint8_t m_bTop;     // the top lane's first bit
+    uint8_t m_bPick;    // the first bit of delta j + 1
+    uint8_t m_bLoop;    // the loop decodes this width
+    uint8_t m_bRefetch; // the masks start at the first delta, fetched on its own
+};
+
+// The masks of each width for deltas that start at bit 4 (after the width) or at bit 0 (fetched
+// on their own); Picks adds what depends on the frame pair.
+const struct SPickMasks {
+    SPick m_a[2][16];
+    SPickMasks()
+    {
+        for (unsigned at = 0; at < 2; ++at) {
+            const unsigned first = at ? 0 : 4;
+            for (unsigned dw = 0; dw < 16; ++dw) {
+                SPick& p = m_a[at][dw];
+                p = SPick();
+                p.m_bWidth = uint8_t(dw);
+                p.m_bTop = 4;
+                p.m_bPick = 4;
+                if (dw == 0)
+                    continue;
+                if (dw < 3 || dw > 8) {
+                    p.m_bLoop = 1;
+                    continue;
+                }
+                p.m_bRefetch = uint8_t(at);
+                for (unsigned i = 0; i < 7; ++i) {
+                    p.m_lSigns |= uint64_t(1) << (first + i * dw + dw - 1);
+                    if (i % 2 == 0)
+                        p.m_lEven |= ((uint64_t(1) << dw) - 1) << (first + i * dw);
+                }
+                for (unsigned k = 0; k < 4; ++k)
+                    p.m_lLanes |= uint64_t(1) << (2 * k * dw);
+                p.m_bTop = uint8_t(first + 6 * dw);
+                p.m_lLane = (1u << (dw + 3)) - 1u;
+                p.m_lH = 1u << (dw - 1);
+                p.m_lMask = (1u << dw) - 1u;
+            }
+        }
+    }
+} s_PickMasks;
+
+void Picks(SPick* picks, unsigned j, unsigned o)
+{
+    for (unsigned dw = 0; dw < 16; ++dw) {
+        // Deltas 1..j + 1 past the first 57 bits are fetched again from the first delta on.
+        const unsigned at = 4 + (j + 1) * dw <= 57 ? 0 : 1;
+        SPick& p = picks[dw];
+        p = s_PickMasks.m_a[at][dw];
+        p.m_lSpan = 4 + (o - 1) * dw;
+        if (p.m_bLoop || dw == 0)
+            continue;
+        const unsigned first = at ? 0 : 4;
+        p.m_lLow = ((uint64_t(1) << (j * dw)) - 1) << first;
+        p.m_lBias = j * p.m_lH;
+        p.m_bPick = uint8_t(first + j * dw);
+    }
+}
+
+// One component's integer values at frames j and j + 1; `dpos` is its place in the delta area
+// and moves past it. The next block's key sits at the same bit of its key area as this block's
+// and is read only when frame j + 1 is the next block's first frame.
+template <bool kFast>
+[[gnu::always_inline]] inline void Values(const ComponentInfo& ci, const SBlockView& b, uint32_t& dpos, uint32_t& v0,
+                                          uint32_t& v1)
+{
+    const uint32_t minimum = ci.m_sMinimum, keyMask = ci.m_sKeyMask;
+    if (!keyMask) {
+        v0 = v1 = minimum;
+        return;
+    }
+    uint32_t acc = minimum + (uint32_t(Load<kFast>(b.m_pKey, ci.m_lKeyBit, b.m_pReadable)) & keyMask);
+    const unsigned j = b.m_iFrame, o = b.m_nFrames;
+    const uint32_t at = dpos;
+    uint64_t d = Load<kFast>(b.m_pDelta, at, b.m_pReadable);
+    const SPick& pick = b.m_pPicks[d & 15u];
+    dpos = at + pick.m_lSpan;
+    const bool inBlock = j + 1 < o;
+    const unsigned dw = pick.m_bWidth;
+    if (!pick.m_bLoop) {
+        if (pick.m_bRefetch)
+            d = Load<kFast>(b.m_pDelta, at + 4, b.m_pReadable);
+        const uint64_t y = (d ^ pick.m_lSigns) & pick.m_lLow;
+        const uint64_t lanes = (y & pick.m_lEven) + ((y >> dw) & pick.m_lEven);
+        v0 = acc + ((uint32_t((lanes * pick.m_lLanes) >> pick.m_bTop) & pick.m_lLane) - pick.m_lBias);
+        v1 = v0 + (((uint32_t(d >> pick.m_bPick) & pick.m_lMask) ^ pick.m_lH) - pick.m_lH);
+    } else {
+        // Deltas 1..j, and j + 1 inside the block, from one window while it lasts.
+        const unsigned count = inBlock ? j + 1 : j;
+        const uint32_t mask = (1u << dw) - 1u;
+        const unsigned shift = 32 - dw;
+        if (count * dw <= 57) {
+            // The deltas fit one window: the first one's, or one of their own past the width.
+            d = 4 + count * dw <= 57 ? d >> 4 : Load<kFast>(b.m_pDelta, at + 4, b.m_pReadable);
+            for (unsigned i = 0; i < j; ++i, d >>= dw)
+                acc += uint32_t(int32_t((uint32_t(d) & mask) << shift) >> shift);
+            v0 = acc;
+            v1 = acc + uint32_t(int32_t((uint32_t(d) & mask) << shift) >> shift);
+        } else {
+            d >>= 4;
+            unsigned left = 53;
+            uint32_t p = at + 4;
+            for (unsigned i = 0; i < count; ++i) {
+                if (left < dw) {
+                    d = Load<kFast>(b.m_pDelta, p, b.m_pReadable);
+                    left = 57;
+                }
+                const uint32_t delta = uint32_t(int32_t((uint32_t(d) & mask) << shift) >> shift);
+                d >>= dw;
+                left -= dw;
+                p += dw;
+                if (i < j)
+                    acc += delta;
+                else
+                    v1 = acc + delta;
+            }
+            v0 = acc;
+        }
+    }
+    if (!inBlock)
+        v1 = minimum + (uint32_t(Load<kFast>(b.m_pNext, ci.m_lKeyBit, b.m_pReadable)) & keyMask);
+}
+
+// Moves `dpos` past a channel that is not wanted.
+template <bool kFast>
+inline void Skip(const ChannelInfo& ch, const ComponentInfo* comps, const SBlockView& b, uint32_t& dpos)
+{
+    const unsigned o = b.m_nFrames;
+    if (ch.m_bCode == kCodeVaries)
+        dpos += 3 * (o - 1);
+    for (unsigned k = 0; k < ch.m_nComponents; ++k)
+        if (comps[k].m_sKeyMask)
+            dpos += 4 + (o - 1) * (unsigned(Load<kFast>(b.m_pDelta, dpos, b.m_pReadable)) & 15u);
+}
+
+// The omitted component's index, then the indices the three stored ones fill, per code / 2.
+const uint8_t s_QuatPlaces[4][4] = {{0, 1, 2, 3}, {1, 0, 2, 3}, {2, 0, 1, 3}, {3, 0, 1, 2}};
+
+inline void MakeQuat(float* q, unsigned code, const uint32_t* v, float scale)
+{
+    float c[3];
+    for (int i = 0; i < 3; ++i)
+        c[i] = float(uint16_t(v[i])) * scale - 0.71f;
+    const float s = 1.0f - c[0] * c[0] - c[1] * c[1] - c[2] * c[2];
+    if (!(s > 0.0f)) {
+        q[0] = q[1] = q[2] = 0.0f;
+        q[3] = 1.0f;
+        return;
+    }
+    const float r = std::sqrt(s);
+    const uint8_t* place = s_QuatPlaces[code >> 1];
+    q[place[0]] = (code & 1) ? r : -r;
+    q[place[1]] = c[0];
+    q[place[2]] = c[1];
+    q[place[3]] = c[2];
+}
+
+// Decodes one wanted channel into its slot.
+template <bool kFast>
+[[gnu::always_inline]] inline void Channel(const ChannelInfo& ch, const ComponentInfo* ci, const SBlockView& b, uint32_t& dpos, float* slot)
+{
+    const SKind& kind = s_Kinds[ch.m_bKind];
+    const unsigned j = b.m_iFrame, o = b.m_nFrames;
+    const float t = b.m_fT, u = 1.0f - t;
+    if (kind.m_bQuat) {
+        unsigned code0 = ch.m_bCode, code1 = ch.m_bCode;
+        if (code0 == kCodeVaries) {
+            code0 = j == 0 ? unsigned(Load<kFast>(b.m_pKey, ch.m_lCodeKeyBit, b.m_pReadable)) & 7u
+                           : unsigned(Load<kFast>(b.m_pDelta, dpos + 3 * (j - 1), b.m_pReadable)) & 7u;
+            code1 = j + 1 < o ? unsigned(Load<kFast>(b.m_pDelta, dpos + 3 * j, b.m_pReadable)) & 7u
+                              : unsigned(Load<kFast>(b.m_pNext, ch.m_lCodeKeyBit, b.m_pReadable)) & 7u;
+            dpos += 3 * (o - 1);
+        }
+        uint32_t a[3], c[3];
+        for (int k = 0; k < 3; ++k)
+            Values<kFast>(ci[k], b, dpos, a[k], c[k]);
+        ci += 3;
+        const float scale = s_QuatScale[ch.m_bQuatWidth];
+        float q0[4], q1[4];
+        MakeQuat(q0, code0, a, scale);
+        MakeQuat(q1, code1, c, scale);
+        qpul(slot, q0, q1, t);
+    }
+    const float base = ch.m_fBase, range = ch.m_fRange, s = ch.m_fScale;
+    if (kind.m_nScalars == 3) {
+        // A position: never an angle.
+        for (unsigned k = 0; k < 3; ++k) {
+            uint32_t a, c;
+            Values<kFast>(ci[k], b, dpos, a, c);
+            const float value = a == c ? base + s * float(int32_t(a))
+                                       : base + s * (u * float(int32_t(a)) + t * float(int32_t(c)));
+            slot[4 + k] = value;
+            slot[9 + k] = value;
+        }
+        return;
+    }
+    for (unsigned k = 0; k < kind.m_nScalars; ++k) {
+        uint32_t a, c;
+        Values<kFast>(ci[k], b, dpos, a, c);
+        float value;
+        if (ch.m_bKind == 0 && a != c) {
+            float x = s * float(int32_t(a)), y = s * float(int32_t(c));
+            if (std::fabs(x - y) > range * 0.5f) {
+                if (x < range * 0.5f)
+                    x += range;
+                else
+                    y += range;
+            }
+            float r = u * x + t * y;
+            if (r > range)
+                r -= range;
+            value = base + r;
+        } else if (a == c) {
+            value = base + s * float(int32_t(a));
+        } else {
+            value = base + s * (u * float(int32_t(a)) + t * float(int32_t(c)));
+        }
+        if (kind.m_bQuat) {
+            slot[4 + k] = value;
+            slot[9 + k] = value;
+        } else {
+            slot[0] = value;
+        }
+    }
+}
+
+// Where a channel goes: null when it is not wanted or its slot would pass the output.
+inline float* Wanted(const int16_t* map, unsigned mapCount, const ChannelInfo& ch, float* out, unsigned outFloats)
+{
+    const int p = ch.m_sId < mapCount ? map[ch.m_sId] : -1;
+    if (p < 0 || unsigned(p) + ch.m_nSlot > outFloats)
+        return nullptr;
+    return out + p;
+}
+
+template <bool kFast>
+void DecodeTable(const StreamPacker::Table& tb, const SBlockView& b, const int16_t* map, unsigned mapCount,
+                 float* out, unsigned outFloats, unsigned limit)
+{
+    uint32_t dpos = 0;
+    const ComponentInfo* comps = tb.m_pComponents;
+    for (unsigned i = 0; i < tb.m_nChannels; ++i) {
+        const ChannelInfo& ch = tb.m_pChannels[i];
+        if (ch.m_sId >= limit)
+            return;
+        if (float* slot = Wanted(map, mapCount, ch, out, outFloats))
+            Channel<kFast>(ch, comps, b, dpos, slot);
+        else
+            Skip<kFast>(ch, comps, b, dpos);
+        comps += ch.m_nComponents;
+    }
+}
+
+// The same walk reading each channel's headers as it goes.
+template <bool kFast>
+void DecodeStream(const SLayout& l, const SBlockView& b, const int16_t* map, unsigned mapCount, float* out,
+                  unsigned outFloats, unsigned limit)
+{
+    uint32_t dpos = 0, hp = 0, keyBit = 0;
+    for (unsigned i = 0; i < l.m_nChannels; ++i) {
+        const unsigned id = U16(l.m_pIds + 2 * i);
+        if (id >= limit)
+            return;
+        ChannelInfo ch;
+        ComponentInfo comps[6];
+        ReadChannel(l.m_pHeader, hp, keyBit, id, l.m_pKinds[i], ch, comps);
+        if (float* slot = Wanted(map, mapCount, ch, out, outFloats))
+            Channel<kFast>(ch, comps, b, dpos, slot);
+        else
+            Skip<kFast>(ch, comps, b, dpos);
+    }
+}
 
 }  // namespace
 
@@ -469,70 +796,68 @@ void DePackVector(const uint8_t* stream, int frames, float frame, const int16_t*
     if (stream[0] == 0 || frames < 1)
         return;
     Layout(stream, frames, l);
-    SFramePair pair = FramePair(frames, frame, l.m_nBlocks);
-    SCursor c = BlockCursor(l, pair.m_iBlock);
-    const unsigned j = pair.m_iFrame, o = pair.m_nFrames;
-    const float t = pair.m_fT, u = 1.0f - t;
-    for (unsigned i = 0; i < l.m_nChannels; ++i) {
-        unsigned id = U16(l.m_pIds + 2 * i);
-        if (id >= limit)
-            return;
-        unsigned kindByte = l.m_pKinds[i];
-        unsigned kindNo = kindByte & 15;
-        const SKind& kind = s_Kinds[kindNo];
-        unsigned w = kindByte >> 4;
-        float* slot = Slot(map, mapCount, id, out, outFloats, SlotSize(kind), s_Scratch);
-        float base = kind.m_fBase, range = kind.m_fRange;
-        if (kindNo == 2) {
-            int b = int16_t(Bits(c.m_pHeader, c.m_lHeader, 16));
-            int top = int16_t(Bits(c.m_pHeader, c.m_lHeader + 16, 16));
-            c.m_lHeader += 32;
-            base = float(b);
-            range = float(top - b);
-        }
-        if (kind.m_bQuat) {
-            unsigned code0, code1;
-            Codes(c, j, o, code0, code1, nullptr);
-            unsigned wq = kindNo == 3 ? w : 12;
-            uint32_t a[3], b[3];
-            for (int k = 0; k < 3; ++k)
-                Component(c, wq, j, o, a[k], b[k]);
-            const float scale = s_QuatScale[wq];
-            float q0[4], q1[4];
-            BuildQuat(q0, code0, a, scale);
-            BuildQuat(q1, code1, b, scale);
-            qpul(slot, q0, q1, t);
-        }
-        float s = range * Scale(w);
-        for (unsigned k = 0; k < kind.m_nScalars; ++k) {
-            uint32_t a, b;
-            Component(c, w, j, o, a, b);
-            float value;
-            if (kindNo == 0 && a != b) {
-                float x = s * float(int32_t(a)), y = s * float(int32_t(b));
-                if (std::fabs(x - y) > range * 0.5f) {
-                    if (x < range * 0.5f)
-                        x += range;
-                    else
-                        y += range;
-                }
-                float r = u * x + t * y;
-                if (r > range)
-                    r -= range;
-                value = base + r;
-            } else if (a == b) {
-                value = base + s * float(int32_t(a));
-            } else {
-                value = base + s * (u * float(int32_t(a)) + t * float(int32_t(b)));
-            }
-            if (kind.m_bQuat) {
-                slot[4 + k] = value;
-                slot[9 + k] = value;
-            } else {
-                slot[0] = value;
-            }
-        }
+    const SFramePair pair = FramePair(frames, frame, l.m_nBlocks);
+    const uint8_t* end = l.m_pData + 2 * U16(l.m_pTable + 2 * l.m_nBlocks);
+    SBlockView b = View(l.m_pTable, l.m_pData, l.m_nBlocks, l.m_lKeyBytes, end, pair);
+    SPick picks[16];
+    Picks(picks, b.m_iFrame, b.m_nFrames);
+    b.m_pPicks = picks;
+    if (b.m_bFast)
+        DecodeStream<true>(l, b, map, mapCount, out, outFloats, limit);
+    else
+        DecodeStream<false>(l, b, map, mapCount, out, outFloats, limit);
+}
+
+void TableSize(const uint8_t* stream, unsigned& channels, unsigned& components)
+{
+    const unsigned n = stream[0];
+    channels = n;
+    components = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        const SKind& kind = s_Kinds[stream[1 + 2 * n + i] & 15];
+        components += (kind.m_bQuat ? 3 : 0) + kind.m_nScalars;
     }
+}
+
+void BuildTable(const uint8_t* stream, int frames, const uint8_t* readable, ChannelInfo* channels,
+                ComponentInfo* components, Table& table)
+{
+    table = Table();
+    if (stream[0] == 0 || frames < 1)
+        return;
+    SLayout l;
+    Layout(stream, frames, l);
+    table.m_pStream = stream;
+    table.m_pOffsets = l.m_pTable;
+    table.m_pData = l.m_pData;
+    table.m_pReadable = readable;
+    table.m_iFrames = frames;
+    table.m_nBlocks = l.m_nBlocks;
+    table.m_lKeyBytes = l.m_lKeyBytes;
+    table.m_nChannels = l.m_nChannels;
+    table.m_pChannels = channels;
+    table.m_pComponents = components;
+    uint32_t hp = 0, keyBit = 0;
+    for (unsigned i = 0; i < l.m_nChannels; ++i) {
+        ReadChannel(l.m_pHeader, hp, keyBit, U16(l.m_pIds + 2 * i), l.m_pKinds[i], channels[i], components);
+        components += channels[i].m_nComponents;
+    }
+}
+
+void DePackVector(const Table& table, float frame, const int16_t* map, unsigned mapCount, float* out,
+                  unsigned outFloats, unsigned limit)
+{
+    if (table.m_nChannels == 0)
+        return;
+    const SFramePair pair = FramePair(table.m_iFrames, frame, table.m_nBlocks);
+    SBlockView b = View(table.m_pOffsets, table.m_pData, table.m_nBlocks, table.m_lKeyBytes, table.m_pReadable, pair);
+    SPick picks[16];
+    Picks(picks, b.m_iFrame, b.m_nFrames);
+    b.m_pPicks = picks;
+    if (b.m_bFast)
+        DecodeTable<true>(table, b, map, mapCount, out, outFloats, limit);
+    else
+        DecodeTable<false>(table, b, map, mapCount, out, outFloats, limit);
 }
 
 void DePackBlock(const uint8_t* stream, int frames, int block, BlockCache* entry)

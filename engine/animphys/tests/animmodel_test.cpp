@@ -519,3 +519,213 @@ TEST(AnimHumanLook, HeadAndSpineShareTheTurn)
 }
 
 }  // namespace
+
+namespace {
+
+// Aim entries (aim.anm): 0 aims relative to the torso and drives the arms, 1 also drives the
+// torso group, 2 turns the torso 0.5 about the up axis.
+class AnimAim : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pDir = new kvntest::TempDir();
+        kvntest::MakeAnmFixture({"aim", s_pDir->path()});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pDir;
+        s_pDir = nullptr;
+    }
+    static kvntest::TempDir* s_pDir;
+};
+
+kvntest::TempDir* AnimAim::s_pDir = nullptr;
+
+// Model-space hands and the right-shoulder pivot: the chest-frame point 20 to the right and 5
+// behind the chest (its x runs up the spine, y to the left, z to the back).
+void MeasureHands(const SSkeletonFixture& sk, float (*hands)[3], float* pivot)
+{
+    float chestRot[4], chestPos[3], r[4];
+    sk.World(3, chestRot, chestPos);
+    const float local[3] = {0.0f, -20.0f, 5.0f};
+    qtran(pivot, chestRot, local);
+    for (int k = 0; k < 3; ++k)
+        pivot[k] += chestPos[k];
+    sk.World(17, r, hands[0]);
+    sk.World(23, r, hands[1]);
+}
+
+// A level aim point turned by `turn` from straight ahead about the up axis (left when positive).
+void AimAt(Model& model, float turn)
+{
+    model.m_vAimPoint[0] = 100.0f * std::sin(turn);
+    model.m_vAimPoint[1] = 0.0f;
+    model.m_vAimPoint[2] = 100.0f * std::cos(turn);
+    model.m_bAimStarted = false;
+}
+
+// The torso takes half the yaw about the model's up axis when the entry drives it; the hands
+// turn about the right shoulder by the rest, so that in model space each hand swings about the
+// up axis by the whole yaw, toward the aim point's side. A hand whose keep bit is set stays.
+TEST_F(AnimAim, HandsFollowTheWholeYawAboutTheRightShoulder)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "aim.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    // m_bUnder: an earlier layer drives the torso (entry 2); an aim in model axes then keeps
+    // its torso turn, so the hands take only the other half.
+    const struct {
+        int m_iEntry;
+        float m_fTurn;
+        uint32_t m_lKeep;
+        bool m_bUnder;
+    } cases[] = {
+        {0, 0.3f, 0, false},        {0, -0.3f, 0, false}, {1, 0.3f, 0, false}, {1, -0.3f, 0, false},
+        {0, 0.3f, 0x800000, false}, {0, -0.3f, 0x1000000, false}, {3, 0.3f, 0, true}, {3, -0.3f, 0, true},
+        {3, 0.3f, 0, false},
+    };
+    ASSERT_EQ(m.m_iCount, 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("entry " + std::to_string(c.m_iEntry) + " turn " + std::to_string(c.m_fTurn) + " keep " +
+                     std::to_string(c.m_lKeep) + (c.m_bUnder ? " under a torso layer" : ""));
+        SSkeletonFixture sk;
+        ASSERT_TRUE(sk.Init(true, &m));
+        Model& model = sk.m_Model;
+        if (c.m_bUnder) {
+            model.m_aLayers[0].header = &m.m_pEntries[2];
+            model.m_aLayers[0].Mode = 1;
+        }
+        Animation::ActiveAnimation& layer = model.m_aLayers[1];
+        layer.header = &m.m_pEntries[c.m_iEntry];
+        layer.Frame = 0.0f;
+        layer.Blend = 0.0f;
+        layer.Mode = 1;
+        model.PrepareAnim();
+        model.AnimateState(&m, 0.04f);
+        model.StateFit(sk.m_aBones);
+        const ZHumanState plain = *model.m_pState;
+        float before[2][3], pivotBefore[3];
+        MeasureHands(sk, before, pivotBefore);
+
+        layer.Mode = 1 | 0x800 | c.m_lKeep;
+        AimAt(model, c.m_fTurn);
+        model.AnimateState(&m, 0.04f);
+        model.StateFit(sk.m_aBones);
+        EXPECT_NEAR(model.m_fAimYaw, kPi + c.m_fTurn, 1e-5f);
+        const ZHumanState& s = *model.m_pState;
+        const float half = c.m_iEntry == 1 || c.m_bUnder ? c.m_fTurn / 2 : 0.0f;
+        const float up[4] = {0.0f, std::sin(half / 2), 0.0f, std::cos(half / 2)};
+        float torso[4];
+        qmul(torso, up, plain.Quat(0));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(s.Quat(0)[k], torso[k], 1e-5f);
+        float after[2][3], pivotAfter[3];
+        MeasureHands(sk, after, pivotAfter);
+        for (int side = 0; side < 2; ++side) {
+            const int first = side ? 20 : 16;
+            // Level: the height and the arm's turn are the animation's.
+            EXPECT_NEAR(s.Scalar(first), plain.Scalar(first), 1e-6f) << side;
+            EXPECT_NEAR(s.Scalar(first + 3), plain.Scalar(first + 3), 1e-6f) << side;
+            const bool kept = c.m_lKeep == (side ? 0x1000000u : 0x800000u);
+            const float turn = kept ? 0.0f : c.m_fTurn;
+            const float v[3] = {before[side][0] - pivotBefore[0], before[side][1] - pivotBefore[1],
+                                before[side][2] - pivotBefore[2]};
+            const float want[3] = {v[0] * std::cos(turn) + v[2] * std::sin(turn), v[1],
+                                   -v[0] * std::sin(turn) + v[2] * std::cos(turn)};
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(after[side][k] - pivotAfter[k], want[k], 0.06f) << "side " << side << " axis " << k;
+        }
+        // Toward the aim point's side: model x is the body's left.
+        if (!c.m_lKeep)
+            EXPECT_GT((after[1][0] - pivotAfter[0]) * c.m_fTurn, (before[1][0] - pivotBefore[0]) * c.m_fTurn);
+    }
+}
+
+// A torso-relative entry takes the aim point in the torso's frame, with the torso the earlier
+// layers give this very frame (eased first); an entry in model axes does not.
+TEST_F(AnimAim, TorsoRelativeAimReadsTheEasedTorso)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "aim.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    ASSERT_EQ(m.m_iCount, 4);
+    for (int entry = 0; entry < 2; ++entry) {
+        SCOPED_TRACE("entry " + std::to_string(entry));
+        SSkeletonFixture sk;
+        ASSERT_TRUE(sk.Init(true, &m));
+        Model& model = sk.m_Model;
+        // Layer 0 turns the torso 0.5 to the left; layer 1 aims straight ahead of that torso.
+        model.m_aLayers[0].header = &m.m_pEntries[2];
+        model.m_aLayers[0].Mode = 1;
+        model.m_aLayers[1].header = &m.m_pEntries[entry];
+        model.m_aLayers[1].Mode = 1 | 0x800;
+        model.PrepareAnim();
+        ASSERT_EQ(model.m_nOrder, 2);
+        ASSERT_EQ(model.m_aiOrder[0], 0);
+        AimAt(model, 0.5f);
+        model.AnimateState(&m, 0.04f);
+        // The torso carries the turn (to within its 12-bit storage).
+        const float* q = model.m_pState->Quat(0);
+        const float a = 0.7071068f, sn = std::sin(0.25f), cs = std::cos(0.25f);
+        const float turned[4] = {cs * a, cs * a, -sn * a, -sn * a};
+        float want[4];
+        if (entry == 0) {
+            // Straight ahead of the torso: nothing to turn.
+            EXPECT_NEAR(model.m_fAimYaw, kPi, 5e-3f);
+            std::memcpy(want, turned, sizeof want);
+        } else {
+            // Model axes: the point lies 0.5 to the left, and the torso turns by half of it more.
+            EXPECT_NEAR(model.m_fAimYaw, kPi + 0.5f, 1e-5f);
+            const float up[4] = {0.0f, std::sin(0.125f), 0.0f, std::cos(0.125f)};
+            qmul(want, up, turned);
+        }
+        const float dot = q[0] * want[0] + q[1] * want[1] + q[2] * want[2] + q[3] * want[3];
+        EXPECT_GT(std::fabs(dot), 0.99999f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An arm aiming with full weight half-turns its hand from the chest's forward (its -z) toward
+// the aim point (given in model space; chest frame: x up, y left, z back): straight ahead leaves
+// the hand as it is, a point to the side turns it a quarter of the way round about the chest's
+// up axis. The chest is turned and moved away from the model's axes.
+TEST(AnimArmAim, HandHalfTurnsFromTheChestsForward)
+{
+    const float s8 = std::sin(kPi / 8), c8 = std::cos(kPi / 8);
+    const struct {
+        bool m_bRight;
+        float m_afAim[3];
+        float m_afHand[4];
+    } cases[] = {
+        {false, {0.0f, 0.0f, -50.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {true, {0.0f, 0.0f, -50.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {false, {0.0f, 50.0f, 0.0f}, {s8, 0.0f, 0.0f, c8}},
+        {true, {0.0f, -50.0f, 0.0f}, {-s8, 0.0f, 0.0f, c8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_bRight ? "right" : "left") + " aim " + std::to_string(c.m_afAim[1]));
+        SSkeletonFixture sk;
+        ASSERT_TRUE(sk.Init(true, nullptr));
+        Model& model = sk.m_Model;
+        const float spine[4] = {0.1f, 0.3f, -0.2f, 0.927362f};
+        std::memcpy(model.m_pState->Quat(1), spine, sizeof spine);
+        model.m_pState->Scalar(3) = 5.0f;
+        model.StateFit(sk.m_aBones);
+        float chestRot[4], chestPos[3], aim[3];
+        sk.World(3, chestRot, chestPos);
+        qtran(aim, chestRot, c.m_afAim);
+        for (int k = 0; k < 3; ++k)
+            aim[k] += chestPos[k];
+        model.m_afAimWeight[c.m_bRight ? 1 : 0] = 1.0f;
+        std::memcpy(model.m_avArmAim[c.m_bRight ? 0 : 1], aim, sizeof aim);
+        model.StateFit(sk.m_aBones);
+        const float* q = sk.m_aBones[sk.m_abMap[c.m_bRight ? 23 : 17]].m_Quat;
+        const float dot = q[0] * c.m_afHand[0] + q[1] * c.m_afHand[1] + q[2] * c.m_afHand[2] + q[3] * c.m_afHand[3];
+        EXPECT_GT(std::fabs(dot), 0.99999f) << q[0] << " " << q[1] << " " << q[2] << " " << q[3];
+    }
+}
+
+}  // namespace

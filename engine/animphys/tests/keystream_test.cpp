@@ -3,6 +3,7 @@
 // the format's edge cases as one table.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/animphys/streampacker.h"
@@ -79,6 +80,28 @@ TEST_F(AnimKeyStream, RandomChannelsDecodeToTheEncodersModel)
             std::vector<float> out(outFloats, kSentinel), cached(outFloats, kSentinel);
             StreamPacker::DePackVector(stream, h.m_sFrames, frame, map.data(), unsigned(map.size()), out.data(),
                                        outFloats, StreamPacker::kNoLimit);
+            // The channel table the load built gives the same bits; so does it with every other
+            // channel unwanted (they are skipped) and an id limit.
+            ASSERT_NE(m.m_pQuatTables, nullptr);
+            const StreamPacker::Table& table = m.m_pQuatTables[e];
+            std::vector<float> fromTable(outFloats, kSentinel), some(outFloats, kSentinel);
+            StreamPacker::DePackVector(table, frame, map.data(), unsigned(map.size()), fromTable.data(), outFloats,
+                                       StreamPacker::kNoLimit);
+            EXPECT_EQ(std::memcmp(fromTable.data(), out.data(), outFloats * sizeof(float)), 0) << "frame " << frame;
+            std::vector<int16_t> alternate = map;
+            for (unsigned c = 0; c < JsonCount(list); c += 2)
+                alternate[unsigned(ModJsonNumber(JsonItem(list, c), "id", 0))] = -1;
+            const unsigned limit = unsigned(ModJsonNumber(JsonItem(list, JsonCount(list) - 1), "id", 0));
+            StreamPacker::DePackVector(table, frame, alternate.data(), unsigned(alternate.size()), some.data(),
+                                       outFloats, limit);
+            for (unsigned c = 0; c < JsonCount(list); ++c) {
+                const bool wanted = c % 2 == 1 && c + 1 < JsonCount(list);
+                for (unsigned k = 0; k < 12; ++k) {
+                    const float want = wanted ? out[12 * c + k] : kSentinel;
+                    EXPECT_TRUE(some[12 * c + k] == want || (std::isnan(want) && std::isnan(some[12 * c + k])))
+                        << "entry " << e << " channel " << c << " float " << k;
+                }
+            }
             StreamPacker::DePackBlock(stream, h.m_sFrames, StreamPacker::GetBlock(h.m_sFrames, frame), &block);
             StreamPacker::DePackBlockVector(&block, h.m_sFrames, frame, map.data(), unsigned(map.size()),
                                             cached.data(), outFloats, StreamPacker::kNoLimit);
@@ -154,6 +177,17 @@ TEST_F(AnimKeyStream, EdgeCases)
         StreamPacker::DePackVector(stream.data(), frames, float(ModJsonNumber(c, "frame", 0)), map.data(),
                                    unsigned(map.size()), out.data(), unsigned(out.size()),
                                    unsigned(ModJsonNumber(c, "limit", 0xFFFF)));
+        // Through a channel table: the same bits.
+        std::vector<StreamPacker::ChannelInfo> channelInfo(256);
+        std::vector<StreamPacker::ComponentInfo> componentInfo(6 * 256);
+        StreamPacker::Table table;
+        StreamPacker::BuildTable(stream.data(), frames, stream.data() + stream.size(), channelInfo.data(),
+                                 componentInfo.data(), table);
+        std::vector<float> fromTable(48, kSentinel);
+        StreamPacker::DePackVector(table, float(ModJsonNumber(c, "frame", 0)), map.data(), unsigned(map.size()),
+                                   fromTable.data(), unsigned(fromTable.size()),
+                                   unsigned(ModJsonNumber(c, "limit", 0xFFFF)));
+        EXPECT_EQ(std::memcmp(fromTable.data(), out.data(), out.size() * sizeof(float)), 0);
         std::vector<float> want(48, kSentinel);
         const SModJson* expected = ModJsonGet(c, "expected");
         for (unsigned k = 0; k < JsonCount(expected); ++k) {
