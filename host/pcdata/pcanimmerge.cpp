@@ -25,6 +25,8 @@ constexpr size_t kRecord = 64;
 constexpr uint32_t kUncompressed = 0x10;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
+// New template indexes from here on are not given: the slot table would grow without bound.
+constexpr uint32_t kMaxTemplateSlots = 0x10000;
 const size_t s_alStreamFields[kStreamKinds] = {16, 20, 24, 32};
 
 int32_t S32(const uint8_t* p)
@@ -673,17 +675,18 @@ bool BuildTemplates(SWork& w, SPcAnimMergeReport& report)
               w.variations.Resize(con.aChildren.m_lCount);
     for (uint32_t c = 0; ok && c < w.variations.m_lCount; ++c)
         w.variations[c] = SBuffer{};
-    uint32_t next = 0;
+    uint64_t next = 0;
     for (uint32_t i = 0; ok && i < conT.m_lCount; ++i) {
-        if (conT[i].lIndex + 1 > next)
-            next = conT[i].lIndex + 1;
+        if (uint64_t(conT[i].lIndex) + 1 > next)
+            next = uint64_t(conT[i].lIndex) + 1;
     }
     for (uint32_t i = 0; ok && i < pcT.m_lCount; ++i) {
         bool known = false;
         for (uint32_t k = 0; k < conT.m_lCount && !known; ++k)
             known = CompareNames(conT[k].name, pcT[i].name) == 0;
         if (!known)
-            ok = candidates.Push(i) && newIndex.Push(next++) && used.Push(0);
+            ok = candidates.Push(i) && newIndex.Push(next < kMaxTemplateSlots ? uint32_t(next++) : kMaxTemplateSlots) &&
+                 used.Push(0);
     }
     for (uint32_t c = 0; ok && c < con.aChildren.m_lCount; ++c) {
         if (con.aChildren[c].lId != 6)
@@ -708,7 +711,7 @@ bool BuildTemplates(SWork& w, SPcAnimMergeReport& report)
         for (uint32_t k = 0; ok && k < candidates.m_lCount; ++k) {
             taken[k] = kNone;
             const uint32_t index = pcT[candidates[k]].lIndex;
-            if (index >= theirs->lSlots)
+            if (index >= theirs->lSlots || newIndex[k] >= kMaxTemplateSlots)
                 continue;
             const uint32_t slot = ReadLE32(theirs->pSlots + 4 * size_t(index));
             if (slot == kNone)
