@@ -2,9 +2,11 @@
 
 #include "engine/foundation/lebytes.h"
 #include "engine/foundation/sysfile.h"
+#include "host/pcdata/pcloc.h"
 
 #include <SDL3/SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -111,6 +113,18 @@ bool ResourceCollection::LoadFile(const char* name)
         SDL_Log("texts: %s read short (%d of %d bytes)", name, read, size);
         delete[] table;
         return false;
+    }
+    // On the console disc with a PC installation set, the PC edition's texts are merged in.
+    size_t mergedSize = 0;
+    if (uint8_t* merged = PcLocSceneTable(name, reinterpret_cast<const uint8_t*>(table), static_cast<size_t>(size),
+                                          &mergedSize)) {
+        if (mergedSize > 0 && mergedSize <= 0x7FFFFFFF) {
+            delete[] table;
+            table = new char[mergedSize + kPadding]();
+            std::memcpy(table, merged, mergedSize);
+            size = static_cast<int32_t>(mergedSize);
+        }
+        std::free(merged);
     }
     delete[] m_pTable;
     m_pTable = table;

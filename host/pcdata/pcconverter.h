@@ -19,6 +19,9 @@ struct SPcConverter {
     FnPcConvert pfnConvert;     // null: the member's converter does not exist yet, and it is declined
 };
 
+// The name of the member being converted, from the context the hub hands a converter.
+const char* PcSiblingMemberName(void* context);
+
 // The row of the PC installation's table that converts this member, or null.
 const SPcConverter* PcDataFindConverter(const char* name);
 // The cache in front of a conversion: the converted bytes, or null when nothing was converted.
@@ -32,5 +35,9 @@ bool ConvertProperties(const uint8_t* data, size_t size, FnPcReadSibling readSib
                        size_t* outSize);
 bool ConvertMenus(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
                   size_t* outSize);
+bool ConvertAnimations(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
+                       size_t* outSize);
+bool MergePcAnimations(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
+                       size_t* outSize);
 bool ConvertStaticBuffer(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
                          size_t* outSize);

@@ -1,6 +1,5 @@
-// PC-data support of a session: start-up (the built-in option file, the forced settings), the
-// save prefix, and the character-model members (not merged yet: every such member is read as
-// the archive holds it).
+// PC-data support of a session: start-up (the built-in option file, the forced settings) and
+// the save prefix.
 #include "host/pcdata/pcdata.h"
 #include "host/pcdata/pcdatalock.h"
 #include "host/pcdata/pcdrawsetup.h"
@@ -63,10 +62,3 @@ const char* PcDataSaveFolder()
 {
     return DiscIsPcInstall() ? "pc/" : "";
 }
-
-const uint8_t* PcModelsMember(IOLegacyFilesystem_t*, const char*, size_t*)
-{
-    return nullptr;
-}
-
-void PcModelsReleaseMember(IOLegacyFilesystem_t*, const char*) {}

@@ -56,15 +56,15 @@ thread_local SHandout t_Handout;
 const SPcConverter s_aConverters[] = {
     {"PRM", nullptr},   // console prims: not converted yet
     {"TEX", ConvertTextures},
-    {"ANM", nullptr},   // animations: not converted yet
+    {"ANM", ConvertAnimations},
     {"OCT", nullptr},   // collision trees: not converted yet
     {"PRP", ConvertProperties},
     {"XML", ConvertMenus},
     {"BUF", ConvertStaticBuffer},
 };
-// The console disc's table: PC animations merged into console scenes, not done yet.
+// The console disc's table: PC animations merged into console scenes.
 const SPcConverter s_aDiscConverters[] = {
-    {"ANM", nullptr},
+    {"ANM", MergePcAnimations},
 };
 
 struct SLock {
@@ -145,6 +145,11 @@ uint8_t* ReadSibling(void* context, const char* extension, size_t* size)
 }
 
 }  // namespace
+
+const char* PcSiblingMemberName(void* context)
+{
+    return context ? static_cast<const SPcSiblingContext*>(context)->pszName : nullptr;
+}
 
 const SPcConverter* PcDataFindConverter(const char* name)
 {

@@ -78,15 +78,18 @@ TEST_F(PcDataStartUp, ForcesSettingsAndConvertsByTheTable)
     EXPECT_EQ(archive.m_lLoads, loads);
     PcDataReleaseArchive(&archive);
 
-    // A console disc converts nothing while the PC animations have no merge.
+    // A console disc hands only ANM members to the animation merge, which keeps the console's
+    // member when the PC installation has no scene for it.
     DiscClose();
     EXPECT_FALSE(PcDataActive());
     EXPECT_STREQ(PcDataSaveFolder(), "");
     settings->m_bPcAnimations = true;
     archive.m_Members["S\\A.anm"] = "anim";
+    hosttest::LogCapture log;
     EXPECT_EQ(PcDataMember(&archive, "S\\A.anm", &size), nullptr);
+    EXPECT_TRUE(log.Has("pc animations: no PC scene for S\\A.anm")) << log.All();
     EXPECT_EQ(PcDataMember(&archive, "S\\Crowd.BUF", &size), nullptr);
-    EXPECT_EQ(archive.m_lLoads, loads);
+    EXPECT_EQ(archive.m_lLoads, loads + 1);
 }
 
 }  // namespace
