@@ -60,6 +60,29 @@ int64_t ModVfsReadRange(const char* path, uint64_t offset, void* buffer, uint64_
     return static_cast<int64_t>(n);
 }
 
+bool ModVfsHasPrefix(const char* folder)
+{
+    if (!folder || !s_pTestData)
+        return false;
+    const size_t n = SDL_strlen(folder);
+    return SDL_strncasecmp(s_szTestPath, folder, n) == 0;
+}
+
+void* ModVfsReadFile(const char* path, size_t* size)
+{
+    if (size)
+        *size = 0;
+    if (!IsTestFile(path))
+        return nullptr;
+    void* copy = SDL_malloc(s_lTestSize ? s_lTestSize : 1);
+    if (!copy)
+        return nullptr;
+    SDL_memcpy(copy, s_pTestData, s_lTestSize);
+    if (size)
+        *size = s_lTestSize;
+    return copy;
+}
+
 const char* ModManagerSaveFolder()
 {
     return "";

@@ -2,6 +2,7 @@
 // no mod packages are found or enabled: every lookup answers that no mod holds the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 bool ModVfsExists(const char* path);
@@ -10,6 +11,10 @@ bool ModVfsSize(const char* path, uint32_t* size);
 // package holds the file.
 int64_t ModVfsReadRange(const char* path, uint64_t offset, void* buffer, uint64_t size);
 const char* ModManagerSaveFolder();
+// True when an enabled mod has files under the folder prefix.
+bool ModVfsHasPrefix(const char* folder);
+// A newly allocated copy of an enabled mod's file (SDL_free) and its size, or null.
+void* ModVfsReadFile(const char* path, size_t* size);
 
 // For tests: one in-memory raw file that stands for an enabled mod's "raw/" file (null clears).
 void ModVfsSetTestFile(const char* path, const void* data, uint32_t size);
