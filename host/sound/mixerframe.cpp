@@ -141,14 +141,14 @@ void ZDllSoundSDL::ApplyStart(const uint8_t* record)
     float v = float(volume) / 16383.0f;
     if (!(v >= 0.0f && v <= 1.0f))
         v = 0.0f;
-    const float pan = -std::sin(float(direction) * 3.14159265358979f / 180.0f);
+    const double pan = -std::sin(double(direction) * 3.14159265358979323846 / 180.0);
     double step = pitch > 0 ? double(wave->m_lRate) / kMixerRate * double(pitch) / 4096.0 : 0.0;
     if (step >= 64.0)
         step = 1.0;
     float left = v, right = v;
     if (kind == 0 || kind == 10) {
-        left = pan > 0 ? v * (1 - pan) : v;
-        right = pan < 0 ? v * (1 + pan) : v;
+        left = pan > 0 ? float(double(v) * (1 - pan)) : v;
+        right = pan < 0 ? float(double(v) * (1 + pan)) : v;
     }
     const uint8_t wet = kind == 0 && wave->m_lChannels == 1;
     if (same) {

@@ -113,13 +113,26 @@ SDecodedWave* StartStreamedWave(uint32_t id, const SWaveHeaderRecord& record)
 
 uint32_t PumpStreamedWave(SDecodedWave* wave, uint32_t budget, uint32_t sampleLimit)
 {
-    const uint32_t size = wave->m_lRemaining <= budget ? wave->m_lRemaining : budget / kStreamChunk * kStreamChunk;
+    const uint32_t whole = budget / kStreamChunk * kStreamChunk;
+    uint32_t size = wave->m_lRemaining <= budget ? wave->m_lRemaining : whole;
+    // The audio size leaves out the lip blocks: a read that ended inside a chunk would cut a lip
+    // block short and take the rest of the file out of step with its chunks, so interleaved
+    // waves read whole chunks (the last one may end with the file).
+    if (wave->m_bLipInterleave && size % kStreamChunk) {
+        const uint64_t rounded = (uint64_t(size) + kStreamChunk - 1) / kStreamChunk * kStreamChunk;
+        size = rounded <= budget ? uint32_t(rounded) : whole;
+    }
     if (size == 0)
         return 0;
     if (!s_pStreamScratch)
         s_pStreamScratch = static_cast<uint8_t*>(SDL_malloc(kStreamPumpBytes));
-    if (size > kStreamPumpBytes || !s_pStreamScratch ||
-        StreamFileRead(wave->m_lFilePosition, s_pStreamScratch, size) != int32_t(size)) {
+    int32_t got = size > kStreamPumpBytes || !s_pStreamScratch
+                      ? -1
+                      : StreamFileRead(wave->m_lFilePosition, s_pStreamScratch, size);
+    if (got >= 0 && uint32_t(got) < size && wave->m_bLipInterleave && uint32_t(got) >= wave->m_lRemaining &&
+        size - uint32_t(got) < kStreamChunk)
+        size = uint32_t(got);  // the last chunk ends with the file
+    if (got < 0 || uint32_t(got) != size) {
         SDL_Log("sound: wave %06x read failed at %u (%u bytes)", wave->m_lId, wave->m_lFilePosition, size);
         FinishStreamedWave(wave, sampleLimit);
         return 0;
@@ -148,7 +161,8 @@ uint32_t PumpStreamedWave(SDecodedWave* wave, uint32_t budget, uint32_t sampleLi
         wave->m_lReady += frames;
     }
     wave->m_lFilePosition += size;
-    wave->m_lRemaining = wave->m_lRemaining - size + kStreamChunk * lipBlocks;
+    const uint64_t left = uint64_t(wave->m_lRemaining) + uint64_t(kStreamChunk) * lipBlocks;
+    wave->m_lRemaining = left > size ? uint32_t(left - size) : 0;
     if (wave->m_lRemaining == 0 || wave->m_lReady >= wave->m_lTotal)
         FinishStreamedWave(wave, sampleLimit);
     return size;
