@@ -92,8 +92,8 @@ TEST_F(SoundMixer, EveryWaveFormatDecodesExactlyAndPlaysItsTone)
 
 TEST_F(SoundMixer, PitchDoublesTheToneAndPanSilencesTheRightChannel)
 {
-    MakeTones();
-    auto waves = InstallKit(kTone);
+    Sox("t48.wav", {"-r", "48000", "-c", "1", "-b", "16", "OUTPUT", "synth", "1.0", "sine", "1000", "vol", "0.5"});
+    auto waves = InstallKit(R"({"waves": [{"name": "pcm16", "wav": "t48.wav", "format": "pcm16"}]})");
     FrameWriter frame(*m_pSound);
     FrameWriter::SStart start;
     start.wave = waves["pcm16"].id;

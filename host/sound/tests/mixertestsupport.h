@@ -174,11 +174,11 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r.out;
     }
-    // Runs "sox -n ARGS", with "OUTPUT" standing for the new file's path.
+    // Runs "sox -D -n ARGS" (no dither), with "OUTPUT" standing for the new file's path.
     std::string Sox(const std::string& name, const std::vector<std::string>& args)
     {
         const std::string path = m_dir / name;
-        std::vector<std::string> argv{"sox", "-n"};
+        std::vector<std::string> argv{"sox", "-D", "-n"};
         for (const std::string& a : args)
             argv.push_back(a == "OUTPUT" ? path : a);
         kvntest::SProcessResult r = kvntest::RunProcess(argv);
