@@ -70,8 +70,8 @@ void Load()
         return;
     }
     const uint64_t started = SDL_GetTicksNS();
-    unsigned size = 0;
-    uint8_t* member = PcSceneZipMember(zip, ".snd", &size);
+    uint32_t size = 0;
+    uint8_t* member = ReadZipMember(zip, ".snd", &size);
     if (member)
         RoomEffectsParse(member, size);
     SDL_free(member);
