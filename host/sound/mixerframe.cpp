@@ -207,6 +207,5 @@ void ZDllSoundSDL::ApplyStart(const uint8_t* record)
 
 void ZDllSoundSDL::ChooseReverbTarget()
 {
-    // The rooms of a scene are not known to the sound module yet: no listener room, no target.
-    ReverbSetTarget(nullptr, nullptr, 0.0f);
+    ReverbChooseTarget(m_vListener);
 }

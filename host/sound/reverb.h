@@ -61,3 +61,15 @@ const SRoomEffectSDL* RoomEffectsAt(uint32_t i, const char** name);
 void RoomEffectsParse(const uint8_t* member, uint32_t size);
 // Empties the room-reverb table (rebuilt on next use).
 void RoomReverbClear();
+
+class ZROOM;
+
+// The room effect of a room (none: dry). The first call after the table was emptied walks the
+// scene's rooms from the root through their exits and assigns the PC room effects by name or,
+// where the names do not match, by the order of the table.
+const SRoomEffectSDL* RoomReverb(const ZROOM* room);
+// The room that holds a point (the second of two or more when the first is a backdrop), or null.
+ZROOM* SoundRoomAt(const float position[3]);
+// Chooses the reverb target for a listener at `position`: its room, blended near a doorway
+// with the neighbouring room.
+void ReverbChooseTarget(const float position[3]);

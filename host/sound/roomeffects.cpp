@@ -162,9 +162,3 @@ const SRoomEffectSDL* RoomEffectsAt(uint32_t i, const char** name)
         *name = s_pEntries[i].m_szName;
     return &s_pEntries[i].m_Effect;
 }
-
-void RoomReverbClear()
-{
-    // The room-reverb table is built from the scene's rooms, which the sound module does not
-    // know yet: there is nothing to empty.
-}
