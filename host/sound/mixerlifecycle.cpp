@@ -3,6 +3,7 @@
 #include "host/sound/dllsoundsdl.h"
 
 #include "engine/foundation/sysfile.h"
+#include "host/pcdata/pcsoundwaves.h"
 #include "host/settings.h"
 #include "host/sound/mixervoices.h"
 #include "host/sound/modsound.h"
@@ -69,6 +70,24 @@ bool ZDllSoundSDL::InstallWaveHeaders(int size, const char* path)
     s_lWaveHeaderDataSize = uint32_t(size);
     SDL_strlcpy(s_szWaveHeaderFile, path, sizeof s_szWaveHeaderFile);
     SDL_Log("sound: wave header table %s, %d bytes", path, size);
+    if (PcStreamsActive()) {
+        // How many of the streamed records the PC stream container serves.
+        struct SCount {
+            uint32_t m_lStreamed = 0;
+            uint32_t m_lFound = 0;
+        } count;
+        WaveTableWalk(
+            [](uint32_t id, const SWaveHeaderRecord& record, void* context) {
+                if (!record.Streamed())
+                    return;
+                auto* c = static_cast<SCount*>(context);
+                ++c->m_lStreamed;
+                const char* name = PcSoundWaveHeaderName(s_pWaveHeaderData, s_lWaveHeaderDataSize, id);
+                c->m_lFound += PcStreamsFind(record.m_lOffset, record.m_lChannels, record.m_lRate, name) != nullptr;
+            },
+            &count);
+        SDL_Log("pc audio: %u of %u streams of %s from pc_eng.str", count.m_lFound, count.m_lStreamed, path);
+    }
     RoomReverbClear();
     if (Settings() && Settings()->m_lReverb == 1) {
         RoomEffectsSetScene(path);

@@ -81,6 +81,23 @@ bool WaveRecordRead(uint32_t id, SWaveHeaderRecord* out)
     return true;
 }
 
+void WaveTableWalk(void (*visit)(uint32_t id, const SWaveHeaderRecord& record, void* context), void* context)
+{
+    if (!s_pWaveHeaderData || s_lWaveHeaderDataSize < 80)
+        return;
+    const uint32_t end = Le32(s_pWaveHeaderData);
+    if (end < 72)
+        return;
+    const uint64_t limit = end < s_lWaveHeaderDataSize ? end : s_lWaveHeaderDataSize;
+    for (uint64_t at = 16; at + 56 <= limit && at + 64 <= s_lWaveHeaderDataSize;) {
+        SWaveHeaderRecord record;
+        WaveRecordRead(uint32_t(at), &record);
+        visit(uint32_t(at), record, context);
+        const bool longRecord = (Le32(s_pWaveHeaderData + at + 8) & 0x80000000u) != 0;
+        at = (at + (longRecord ? 120 : 64)) / 16 * 16;
+    }
+}
+
 SDecodedWave* WaveCacheFind(uint32_t id)
 {
     for (SDecodedWave* w = s_pWaveCache; w; w = w->m_pNext) {

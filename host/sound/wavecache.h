@@ -82,6 +82,10 @@ void WaveCacheClear();
 // Frees the header table, the bank and the stream-file path.
 void WaveTablesFree();
 
+// Visits the header table's records in walk order (from byte 16, stepping over long records);
+// tables shorter than 80 bytes, or whose first word is below 72, have none.
+void WaveTableWalk(void (*visit)(uint32_t id, const SWaveHeaderRecord& record, void* context), void* context);
+
 // The wave lookup of the frame interpretation: a cached or newly decoded wave, or null.
 SDecodedWave* WaveLookup(uint32_t id);
 

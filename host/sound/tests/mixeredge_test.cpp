@@ -289,3 +289,31 @@ TEST_F(SoundMixerEdges, VolumesAndMovieHolds)
 }
 
 }  // namespace
+
+namespace {
+
+// KELVANE_WAVE_DUMP_DIR: every decoded wave becomes a WAV file that Python's wave module reads
+// back with the decoded samples.
+TEST_F(SoundMixerEdges, DecodedWavesAreDumpedAsWavFiles)
+{
+    const std::string dumps = m_dir / "dumps";
+    ASSERT_TRUE(kvntest::MakeDirs(dumps));
+    setenv("KELVANE_WAVE_DUMP_DIR", dumps.c_str(), 1);
+    SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "KELVANE_WAVE_DUMP_DIR", dumps.c_str(), true);
+    Sox("st.wav", {"-r", "22050", "-c", "2", "-b", "16", "OUTPUT", "synth", "0.05", "sine", "300"});
+    auto waves = InstallKit(R"({"waves": [{"name": "st", "wav": "st.wav", "format": "pcm16"}]})");
+    ASSERT_NE(WaveLookup(waves["st"].id), nullptr);
+    char name[64];
+    SDL_snprintf(name, sizeof name, "/wave_%06x.wav", waves["st"].id);
+    kvntest::SProcessResult r = kvntest::RunPython(
+        {"-c", "import sys, wave\nw = wave.open(sys.argv[1])\n"
+               "sys.stdout.write('%d %d %d ' % (w.getnchannels(), w.getframerate(), w.getnframes()))\n"
+               "sys.stdout.buffer.write(w.readframes(w.getnframes()) == open(sys.argv[2], 'rb').read() and b'same' or b'differ')",
+         dumps + name, m_dir / "st.expect.raw"});
+    SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "KELVANE_WAVE_DUMP_DIR");
+    unsetenv("KELVANE_WAVE_DUMP_DIR");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "2 22050 " + std::to_string(waves["st"].frames) + " same");
+}
+
+}  // namespace
