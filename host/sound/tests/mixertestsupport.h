@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,12 +137,12 @@ protected:
         const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, 48000};
         m_pStream = SDL_CreateAudioStream(&spec, &spec);
         ASSERT_NE(m_pStream, nullptr) << SDL_GetError();
-        m_pSound = new ZDllSoundSDL();
+        m_pSound = &m_Sound.emplace();
         MixerUseAudioStream(m_pStream);
     }
     void TearDown() override
     {
-        delete m_pSound;  // destroys the stream
+        m_Sound.reset();  // destroys the stream
         m_pSound = nullptr;
     }
     // Sends the frame and drains what it rendered.
@@ -229,6 +230,7 @@ protected:
     kvntest::TempDir m_dir;
     HostPathFiles m_Files;
     SDL_AudioStream* m_pStream = nullptr;
+    std::optional<ZDllSoundSDL> m_Sound;
     ZDllSoundSDL* m_pSound = nullptr;
 };
 

@@ -64,13 +64,19 @@ TEST(SoundDump, TheDumpIsOneRunOfTheDiskDriversOutput)
         start.volume = 9000;
         ASSERT_TRUE(frame.Start(start).Send());
         ASSERT_NE(s_pAudioStream, nullptr) << "the disk device did not open";
-        // Well past the dump's 480,000 frames; each frame waits until the device took the block.
-        for (int i = 0; i < 260; ++i) {
+        // Frames until the dump's 480,000 frames are written and it closes (it is flushed then),
+        // and a few more; each frame waits until the device has taken what was queued.
+        int after = 0;
+        for (int i = 0; i < 3000 && after < 20; ++i) {
             const uint64_t until = SDL_GetTicksNS() + 2000000000ull;
-            while (SDL_GetAudioStreamQueued(s_pAudioStream) >= 11520 && SDL_GetTicksNS() < until)
+            while (SDL_GetAudioStreamQueued(s_pAudioStream) > 0 && SDL_GetTicksNS() < until)
                 SDL_Delay(1);
             ASSERT_TRUE(frame.Send());
+            std::string sofar;
+            if (after > 0 || (kvntest::ReadFile(dump, &sofar) && sofar.size() >= 1920000u))
+                ++after;
         }
+        EXPECT_EQ(after, 20);
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::string dumped, played;
