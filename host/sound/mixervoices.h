@@ -59,3 +59,5 @@ void MixerShutdown();
 // Appends a rendered block to the sound dump (KELVANE_SOUND_DUMP).
 void SoundDumpBlock(const int16_t* samples, uint32_t frames);
 void SoundDumpClose();
+// True once a dump was completed (at most one is taken per run).
+bool SoundDumpDone();

@@ -69,3 +69,8 @@ void SoundDumpClose()
     s_pDump = nullptr;
     s_bDumpDone = true;
 }
+
+bool SoundDumpDone()
+{
+    return s_bDumpDone;
+}

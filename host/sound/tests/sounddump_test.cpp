@@ -8,18 +8,25 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <utility>
 
 namespace {
 
-std::vector<uint32_t> NonSilentFrames(const std::string& data)
+// The frames of a raw stereo 16-bit file that are not all zero, read in pieces (the device
+// writes silence whenever the stream runs dry).
+std::vector<uint32_t> NonSilentFrames(const std::string& path)
 {
     std::vector<uint32_t> frames;
-    for (size_t i = 0; i + 4 <= data.size(); i += 4) {
-        uint32_t f;
-        std::memcpy(&f, data.data() + i, 4);
-        if (f != 0)
-            frames.push_back(f);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint32_t> piece(16384);
+    while (in) {
+        in.read(reinterpret_cast<char*>(piece.data()), std::streamsize(piece.size() * 4));
+        const size_t got = size_t(in.gcount()) / 4;
+        for (size_t i = 0; i < got; ++i) {
+            if (piece[i] != 0)
+                frames.push_back(piece[i]);
+        }
     }
     return frames;
 }
@@ -31,7 +38,7 @@ TEST(SoundDump, TheDumpIsOneRunOfTheDiskDriversOutput)
     const std::string disk = dir / "disk.raw", dump = dir / "dump.raw", tone = dir / "tone.wav";
     // SDL reads its own copy of the environment: set both.
     const std::pair<const char*, std::string> variables[] = {
-        {"SDL_AUDIO_DRIVER", "disk"},      {"SDL_AUDIO_DISK_OUTPUT_FILE", disk}, {"SDL_AUDIO_DISK_TIMESCALE", "0"},
+        {"SDL_AUDIO_DRIVER", "disk"},      {"SDL_AUDIO_DISK_OUTPUT_FILE", disk}, {"SDL_AUDIO_DISK_TIMESCALE", "0.05"},
         {"SDL_AUDIO_FORMAT", "S16LE"},     {"SDL_AUDIO_FREQUENCY", "48000"},     {"SDL_AUDIO_CHANNELS", "2"},
         {"KELVANE_SOUND_DUMP", dump}};
     for (const auto& [name, value] : variables) {
@@ -64,27 +71,24 @@ TEST(SoundDump, TheDumpIsOneRunOfTheDiskDriversOutput)
         start.volume = 9000;
         ASSERT_TRUE(frame.Start(start).Send());
         ASSERT_NE(s_pAudioStream, nullptr) << "the disk device did not open";
-        // Frames until the dump's 480,000 frames are written and it closes (it is flushed then),
-        // and a few more; each frame waits until the device has taken what was queued.
+        // Frames until the dump's 480,000 frames are written and it closes, and a few more;
+        // each frame waits until the device has taken what was queued.
         int after = 0;
         for (int i = 0; i < 3000 && after < 20; ++i) {
             const uint64_t until = SDL_GetTicksNS() + 2000000000ull;
             while (SDL_GetAudioStreamQueued(s_pAudioStream) > 0 && SDL_GetTicksNS() < until)
                 SDL_Delay(1);
             ASSERT_TRUE(frame.Send());
-            std::string sofar;
-            if (after > 0 || (kvntest::ReadFile(dump, &sofar) && sofar.size() >= 1920000u))
-                ++after;
+            after += SoundDumpDone() ? 1 : 0;
         }
         EXPECT_EQ(after, 20);
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::string dumped, played;
+    std::string dumped;
     ASSERT_TRUE(kvntest::ReadFile(dump, &dumped));
-    ASSERT_TRUE(kvntest::ReadFile(disk, &played));
     EXPECT_GE(dumped.size(), 1920000u);
     EXPECT_LT(dumped.size(), 1920000u + 11520u);
-    const std::vector<uint32_t> a = NonSilentFrames(dumped), b = NonSilentFrames(played);
+    const std::vector<uint32_t> a = NonSilentFrames(dump), b = NonSilentFrames(disk);
     ASSERT_GT(a.size(), 400000u);
     EXPECT_NE(std::search(b.begin(), b.end(), a.begin(), a.end()), b.end());
 }
