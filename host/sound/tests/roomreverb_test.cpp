@@ -3,7 +3,9 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/scene/zroom.h"
+#include "host/settings.h"
 #include "host/sound/reverb.h"
+#include "host/sound/tests/mixertestsupport.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +157,59 @@ TEST_F(SoundRoomReverb, TheTargetFollowsTheListenerThroughADoorway)
     const float nowhere[3] = {-5000, 50, 0};
     ReverbChooseTarget(nowhere);
     EXPECT_EQ(ReverbTarget().m_af[0], 0.0f);
+}
+
+// With the reverb setting on and the listener in an indoor room, positional mono voices feed
+// the reverb: after the voice has stopped, its tail goes on; a non-positional voice leaves none.
+TEST_F(SoundRoomReverb, PositionalMonoVoicesFeedTheRoomsReverb)
+{
+    hosttest::SettingsSandbox sandbox;
+    MakeRoom("Alpha", 0, 1, true);
+    ASSERT_EQ(kvntest::RunProcess({"sox", "-D", "-n", "-r", "48000", "-c", "1", "-b", "16", m_dir / "t.wav", "synth",
+                                   "0.2", "sine", "400", "vol", "0.5"})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(kvntest::WriteFile(m_dir / "spec.json", R"({"waves": [{"name": "t", "wav": "t.wav", "format": "pcm16"}]})"));
+    ASSERT_EQ(kvntest::RunPython({kvntest::FixturePath("scenekit/wavetables.py"), "build", m_dir / "spec.json",
+                                  m_dir.path()})
+                  .exitCode,
+              0);
+    Settings()->m_lReverb = 1;
+    for (uint32_t kind : {1u, 0u}) {
+        SCOPED_TRACE(kind);
+        soundtest::HostPathFiles files;
+        const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, 48000};
+        SDL_AudioStream* stream = SDL_CreateAudioStream(&spec, &spec);
+        ASSERT_NE(stream, nullptr);
+        ZDllSoundSDL sound;
+        MixerUseAudioStream(stream);
+        std::string whd, bank;
+        kvntest::ReadFile(m_dir / "scene.whd", &whd);
+        kvntest::ReadFile(m_dir / "scene.wav", &bank);
+        ASSERT_TRUE(sound.InstallWaveHeaders(int(whd.size()), (m_dir / "scene.whd").c_str()));
+        ASSERT_TRUE(sound.InstallWaves(int(bank.size()), (m_dir / "scene.wav").c_str()));
+        const float listener[3] = {500, 50, 0};
+        std::memcpy(sound.m_vListener, listener, sizeof listener);
+        soundtest::FrameWriter frame(sound);
+        soundtest::FrameWriter::SStart start;
+        start.wave = 16;
+        start.kind = kind;
+        ASSERT_TRUE(frame.Start(start).Send());
+        std::vector<int16_t> block(2 * 2880);
+        int64_t tail = 0;
+        for (int i = 0; i < 12; ++i) {  // 0.2 s of tone, then the tail
+            SDL_GetAudioStreamData(stream, block.data(), int(block.size() * 2));
+            if (i >= 6)
+                for (int16_t v : block)
+                    tail += std::abs(v);
+            ASSERT_TRUE(frame.Send());
+        }
+        EXPECT_FALSE(ReverbIsIdle());
+        if (kind == 0)
+            EXPECT_GT(tail, 1000);
+        else
+            EXPECT_EQ(tail, 0);
+    }
 }
 
 }  // namespace
