@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SDL_RemovePath(out);
     }
     PcZipClose();
-    unsigned length = 0;
+    uint32_t length = 0;
     SDL_free(PcSceneZipMember(zip.c_str(), ".anm", &length));
     return 0;
 }

@@ -70,6 +70,8 @@ bool ModVfsHasPrefix(const char* prefix)
 
 uint8_t* ModVfsReadFile(const char* path, size_t* size)
 {
+    if (size)
+        *size = 0;
     if (!IsTestFile(path))
         return nullptr;
     uint8_t* copy = static_cast<uint8_t*>(SDL_malloc(s_lTestSize ? s_lTestSize : 1));

@@ -18,19 +18,33 @@ bool EndsWith(const char* text, const char* suffix)
     return n >= m && SDL_strcasecmp(text + n - m, suffix) == 0;
 }
 
+bool Copy(const char* from, char* out, size_t outSize)
+{
+    return SDL_strlcpy(out, from, outSize) < outSize;
+}
+
 }  // namespace
 
-bool PcSceneZipPath(const char* member, char* out, unsigned long capacity)
+bool PcSceneZipPath(const char* scenePath, char* out, size_t outSize)
 {
-    if (!member || !out || capacity == 0)
+    if (out && outSize)
+        out[0] = '\0';
+    const char* install = SettingsPcInstall();
+    return scenePath && install && install[0] && FindPcSceneZip(scenePath, out, outSize);
+}
+
+bool FindPcSceneZip(const char* scenePath, char* out, size_t outSize)
+{
+    if (!scenePath || !out || outSize == 0)
         return false;
     out[0] = '\0';
     const char* install = SettingsPcInstall();
     if (!install || !install[0])
         return false;
-    char path[kUserPathMax];
-    const char* colon = SDL_strchr(member, ':');
-    if (SDL_strlcpy(path, colon ? colon + 1 : member, sizeof path) >= sizeof path)
+    const char* colon = SDL_strrchr(scenePath, ':');
+    char path[260];
+    // A longer path is refused rather than cut: a cut path would name another scene.
+    if (SDL_strlcpy(path, colon ? colon + 1 : scenePath, sizeof path) >= sizeof path)
         return false;
     for (char* c = path; *c; ++c) {
         if (*c == '\\')
@@ -41,38 +55,74 @@ bool PcSceneZipPath(const char* member, char* out, unsigned long capacity)
         ++p;
     if (SDL_strncasecmp(p, "scenes/", 7) != 0)
         return false;
-    char* base = SDL_strrchr(p, '/') + 1;
-    if (char* dot = SDL_strrchr(base, '.'))
-        *dot = '\0';
-    if (!base[0] || SDL_strpbrk(base, "*?"))
-        return false;
-    char folder[kUserPathMax];
-    char next[kUserPathMax];
-    if (SDL_strlcpy(folder, install, sizeof folder) >= sizeof folder)
-        return false;
-    // "Scenes", then each sub-folder, then the archive.
-    char* component = p;
-    while (component < base) {
-        char* slash = SDL_strchr(component, '/');
+    p += 7;
+    char* folder = nullptr;
+    char* name = p;
+    if (char* slash = SDL_strrchr(p, '/')) {
         *slash = '\0';
-        if (component[0] && !PcInstallFind(folder, component, next, sizeof next))
-            return false;
-        if (component[0])
-            SDL_strlcpy(folder, next, sizeof folder);
-        component = slash + 1;
+        folder = p;
+        name = slash + 1;
     }
-    char name[kUserPathMax];
-    if (SDL_snprintf(name, sizeof name, "%s.zip", base) >= static_cast<int>(sizeof name) ||
-        !PcInstallFind(folder, name, next, sizeof next))
+    if (char* dot = SDL_strrchr(name, '.'))
+        *dot = '\0';
+    if (!name[0] || SDL_strpbrk(name, "*?") || (folder && (!folder[0] || SDL_strpbrk(folder, "*?/"))))
         return false;
-    return SDL_strlcpy(out, next, capacity) < capacity;
+    char root[kUserPathMax], next[kUserPathMax];
+    if (!PcInstallFind(install, "Scenes", root, sizeof root))
+        return false;
+    if (folder) {
+        if (!PcInstallFind(root, folder, next, sizeof next))
+            return false;
+        SDL_strlcpy(root, next, sizeof root);
+    }
+    char pattern[kUserPathMax];
+    SDL_snprintf(pattern, sizeof pattern, "%s.zip", name);
+    if (PcInstallFind(root, pattern, next, sizeof next))
+        return Copy(next, out, outSize);
+    if (SDL_strlen(name) != 8)
+        return false;
+    SDL_snprintf(pattern, sizeof pattern, "%s*.zip", name);
+    return PcInstallFind(root, pattern, next, sizeof next) && Copy(next, out, outSize);
 }
 
-uint8_t* PcSceneZipMember(const char* archivePath, const char* suffix, unsigned* length)
+bool PcSceneSiblingPath(const char* path, const char* newExtension, char* out, size_t outSize)
 {
-    if (!archivePath || !suffix || !length)
+    if (!path || !newExtension || !out || outSize == 0)
+        return false;
+    out[0] = '\0';
+    const char* slash = nullptr;
+    for (const char* c = path; *c; ++c) {
+        if (*c == '/' || *c == '\\')
+            slash = c;
+    }
+    if (!slash)
+        return false;
+    const char* name = slash + 1;
+    const char* dot = SDL_strrchr(name, '.');
+    if (!dot || SDL_strpbrk(name, "*?"))
+        return false;
+    char folder[kUserPathMax], sibling[kUserPathMax], found[kUserPathMax];
+    const size_t folderLength = size_t(slash - path);
+    if (folderLength >= sizeof folder ||
+        SDL_snprintf(sibling, sizeof sibling, "%.*s%s", int(dot - name), name, newExtension) >= int(sizeof sibling))
+        return false;
+    SDL_memcpy(folder, path, folderLength);
+    folder[folderLength] = '\0';
+    return PcInstallFind(folder, sibling, found, sizeof found) && Copy(found, out, outSize);
+}
+
+uint8_t* PcSceneZipMember(const char* zipPath, const char* nameSuffix, uint32_t* size)
+{
+    if (size)
+        *size = 0;
+    return ReadZipMember(zipPath, nameSuffix, size);
+}
+
+uint8_t* ReadZipMember(const char* zipPath, const char* nameSuffix, uint32_t* size)
+{
+    if (!zipPath || !nameSuffix || !size)
         return nullptr;
-    unzFile zip = PcZipOpenFile(archivePath);
+    unzFile zip = PcZipOpenFile(zipPath);
     if (!zip)
         return nullptr;
     uint8_t* data = nullptr;
@@ -82,22 +132,25 @@ uint8_t* PcSceneZipMember(const char* archivePath, const char* suffix, unsigned*
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
         // A name that does not fit the buffer is not terminated in it, and is no member we read.
-        if (info.size_filename >= sizeof name || !EndsWith(name, suffix))
+        if (info.size_filename >= sizeof name || !EndsWith(name, nameSuffix))
             continue;
-        if ((info.flag & 1) || (info.compression_method != 0 && info.compression_method != Z_DEFLATED) ||
-            info.uncompressed_size > kMaxMember || unzOpenCurrentFile(zip) != UNZ_OK)
+        // The first member that matches is the one: later ones are not tried when it fails.
+        if (info.uncompressed_size > kMaxMember || info.compressed_size > kMaxMember)
             break;
-        const unsigned size = static_cast<unsigned>(info.uncompressed_size);
-        data = static_cast<uint8_t*>(SDL_malloc(size ? size : 1));
-        const int got = data ? unzReadCurrentFile(zip, data, size) : -1;
+        *size = uint32_t(info.uncompressed_size);
+        if ((info.flag & 1) || (info.compression_method != 0 && info.compression_method != Z_DEFLATED) ||
+            (info.compression_method == 0 && info.compressed_size != info.uncompressed_size) ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            break;
+        const unsigned length = unsigned(info.uncompressed_size);
+        data = static_cast<uint8_t*>(SDL_malloc(length ? length : 1));
+        const int got = data ? unzReadCurrentFile(zip, data, length) : -1;
         // Reading one byte more must find the end: the member is exactly as long as it says.
         uint8_t probe;
-        const bool whole = got == static_cast<int>(size) && unzReadCurrentFile(zip, &probe, 1) == 0;
+        const bool whole = got == int(length) && unzReadCurrentFile(zip, &probe, 1) == 0;
         if (unzCloseCurrentFile(zip) != UNZ_OK || !whole) {
             SDL_free(data);
             data = nullptr;
-        } else {
-            *length = size;
         }
         break;
     }
