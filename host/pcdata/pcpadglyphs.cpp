@@ -57,7 +57,7 @@ bool InsideTriangle(SVec p, const SVec* c)
     return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
 }
 
-uint8_t Byte(float v)
+uint8_t UnitToByte(float v)
 {
     const float scaled = v * 255.0f + 0.5f;
     return uint8_t(SDL_clamp(scaled, 0.0f, 255.0f));
@@ -171,11 +171,11 @@ void PcPadDrawIcons(uint8_t* texels)
                     }
                 }
                 uint8_t* out = texels + (size_t(r) * kPcPadIconsWidth + 64 * icon + c) * 4;
-                out[3] = Byte(covered / 16.0f);
+                out[3] = UnitToByte(covered / 16.0f);
                 if (covered > 0.0f) {
-                    out[0] = Byte(sum.r / covered);
-                    out[1] = Byte(sum.g / covered);
-                    out[2] = Byte(sum.b / covered);
+                    out[0] = UnitToByte(sum.r / covered);
+                    out[1] = UnitToByte(sum.g / covered);
+                    out[2] = UnitToByte(sum.b / covered);
                 }
             }
         }
