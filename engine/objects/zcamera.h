@@ -48,4 +48,5 @@ public:
     unsigned long m_rCameraRoot = 0;
     float m_aViewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     float m_fViewAspect = 1.0f;
+    int32_t m_iPriority = 0;   // the camera list priority the render gave it
 };
