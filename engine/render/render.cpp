@@ -12,6 +12,7 @@
 #include "engine/render/staticshadow.h"
 #include "engine/scene/enginedatabase.h"
 
+#include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
 #include <cstdlib>
@@ -199,8 +200,13 @@ void ZRender::AllocateDrawBuffers()
                 if (!camera)
                     continue;
                 ZRenderViewBase* view = FindView(0);
-                if (!view)
+                if (!view) {
                     view = MakeView0();
+                    // For automated runs that read the debug log.
+                    if (view)
+                        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "render: view 0 made for camera \"%s\"",
+                                     camera->GetName() ? camera->GetName() : "<NONAME>");
+                }
                 if (view)
                     view->AddCamera(camera);
             }
@@ -298,6 +304,7 @@ void ZRender::Update()
         return;
     if (BeginScene()) {
         UpdateCameras();
+        ++m_lFramesRendered;
         RenderUpdateAnimationCache();
         m_lPrevTextLine = m_lTextLine;
         m_lTextLine = 10;

@@ -149,6 +149,7 @@ public:
     uint32_t m_lCutSequenceCount = 0;
     uint8_t m_bVideo = 0;
     bool m_bProgressBarEnabled = false;
+    uint32_t m_lFramesRendered = 0;         // frames whose views were updated and drawn
 
 private:
     // View 0 (target 1, post filter on, the system render's full size), made when missing.
