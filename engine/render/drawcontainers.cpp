@@ -16,31 +16,6 @@ uint16_t& FreeLink(void* entry)
 
 // ---- arrays -------------------------------------------------------------------------------
 
-void ZOldDrawArrayBase::Unlink(ZArrayBlock* block)
-{
-    if (block->m_pNext == block) {
-        block->m_pNext = block->m_pPrev = nullptr;
-        return;
-    }
-    block->m_pPrev->m_pNext = block->m_pNext;
-    block->m_pNext->m_pPrev = block->m_pPrev;
-    block->m_pNext = block->m_pPrev = nullptr;
-}
-
-void ZOldDrawArrayBase::InsertBeforeCurrent(ZArrayBlock* block)
-{
-    ZArrayBlock* current = m_pCurrent;
-    if (!current) {
-        block->m_pNext = block->m_pPrev = block;
-    } else {
-        block->m_pNext = current;
-        block->m_pPrev = current->m_pPrev;
-        current->m_pPrev->m_pNext = block;
-        current->m_pPrev = block;
-    }
-    m_pCurrent = block;
-}
-
 void* ZOldDrawArrayBase::Add()
 {
     ZArrayBlock* block = nullptr;
@@ -87,14 +62,11 @@ void ZOldDrawArrayBase::Remove(void* entry)
     --block->m_nUsed;
     FreeLink(entry) = block->m_nFreeHead;
     block->m_nFreeHead = uint16_t(offset / EntrySize());
-    if (block->m_nUsed != 0) {
-        // The next Add fills this block first.
-        if (block != m_pCurrent) {
-            Unlink(block);
-            InsertBeforeCurrent(block);
-        }
-        return;
-    }
+    AfterRemove(block);
+}
+
+void ZOldDrawArrayBase::ReleaseEmptyBlock(ZArrayBlock* block)
+{
     if (block == m_pCurrent)
         m_pCurrent = block->m_pNext != block ? block->m_pNext : nullptr;
     Unlink(block);

@@ -75,14 +75,48 @@ protected:
     // Whether entries begin with the resource header (Remove clears their allocated flag).
     virtual bool HasResourceHeader() const { return false; }
 
+    // The block of an entry just freed: made current while it still holds entries (so the next
+    // Add fills it first), otherwise given back.
+    void AfterRemove(ZArrayBlock* block)
+    {
+        if (block->m_nUsed != 0) {
+            if (block != m_pCurrent) {
+                Unlink(block);
+                InsertBeforeCurrent(block);
+            }
+            return;
+        }
+        ReleaseEmptyBlock(block);
+    }
+    void ReleaseEmptyBlock(ZArrayBlock* block);
+    void Unlink(ZArrayBlock* block)
+    {
+        if (block->m_pNext == block) {
+            block->m_pNext = block->m_pPrev = nullptr;
+            return;
+        }
+        block->m_pPrev->m_pNext = block->m_pNext;
+        block->m_pNext->m_pPrev = block->m_pPrev;
+        block->m_pNext = block->m_pPrev = nullptr;
+    }
+    void InsertBeforeCurrent(ZArrayBlock* block)
+    {
+        ZArrayBlock* current = m_pCurrent;
+        if (!current) {
+            block->m_pNext = block->m_pPrev = block;
+        } else {
+            block->m_pNext = current;
+            block->m_pPrev = current->m_pPrev;
+            current->m_pPrev->m_pNext = block;
+            current->m_pPrev = block;
+        }
+        m_pCurrent = block;
+    }
+
     int32_t m_iCount = 0;
     ZOldDrawArrayBlocks* m_pSource;
     ZArrayBlock* m_pCurrent = nullptr;
     uint8_t m_nOwner;
-
-private:
-    void Unlink(ZArrayBlock* block);
-    void InsertBeforeCurrent(ZArrayBlock* block);
 };
 
 // Typed entries. Entries with the resource header are constructed afresh when handed out
@@ -99,15 +133,39 @@ public:
     ~ZOldDrawArray() override { ClearThis(); }
 
     uint32_t EntrySize() const override { return kEntrySize; }
-    T* AddEntry() { return static_cast<T*>(Add()); }
-    void RemoveEntry(T* entry) { Remove(entry); }
+    // Add and Remove for this type, without the virtual calls on their common path.
+    T* AddEntry()
+    {
+        ZArrayBlock* block = m_pCurrent;
+        if (!block || block->m_nFreeHead == kDrawNoFreeEntry)
+            return static_cast<T*>(Add());
+        unsigned char* entry = block->Entries() + uint32_t(block->m_nFreeHead) * kEntrySize;
+        block->m_nFreeHead = *reinterpret_cast<uint16_t*>(entry);
+        ++block->m_nUsed;
+        ++m_iCount;
+        Initialise(entry);
+        return reinterpret_cast<T*>(entry);
+    }
+    void RemoveEntry(T* entry)
+    {
+        ZArrayBlock* block = DrawPageOf(entry);
+        --m_iCount;
+        if constexpr (std::is_base_of_v<ZOldDrawResource, T>)
+            entry->m_nFlags &= uint8_t(~kDrawFlagAllocated);
+        const uint32_t index = uint32_t(reinterpret_cast<unsigned char*>(entry) - block->Entries()) / kEntrySize;
+        --block->m_nUsed;
+        *reinterpret_cast<uint16_t*>(entry) = block->m_nFreeHead;
+        block->m_nFreeHead = uint16_t(index);
+        AfterRemove(block);
+    }
 
 protected:
-    void InitEntry(void* entry) override
+    static void Initialise(void* entry)
     {
         if constexpr (std::is_base_of_v<ZOldDrawResource, T>)
             ::new (entry) T();
     }
+    void InitEntry(void* entry) override { Initialise(entry); }
     bool HasResourceHeader() const override { return std::is_base_of_v<ZOldDrawResource, T>; }
 };
 

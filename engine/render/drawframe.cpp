@@ -12,6 +12,8 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cstring>
+
 namespace {
 
 int32_t FrameNumber()
@@ -142,8 +144,15 @@ void ZOldDrawBase::Flush()
                    first ? DrawKindName(first->m_nKind) : "cleared");
     }
     for (const SArrayCheck& c : checks) {
-        if (c.array && c.array->Count() != 0)
-            ZFatalTrap("render: flush leaves %d %s entries", c.array->Count(), c.name);
+        if (!c.array || c.array->Count() == 0)
+            continue;
+        // Name one of them by its draw id when the table has one.
+        uint32_t id = 0;
+        for (uint32_t i = 1; m_ppDrawIds && i < kDrawIds && !id; ++i) {
+            if (m_ppDrawIds[i] && std::strcmp(DrawKindName(m_ppDrawIds[i]->m_nKind), c.name) == 0)
+                id = i;
+        }
+        ZFatalTrap("render: flush leaves %d %s entries (id %u first)", c.array->Count(), c.name, id);
     }
     m_ScrollingTextures.m_lCount = 0;
     m_MovingEntries.Clear();

@@ -68,10 +68,11 @@ void ZRender::Initialize()
     }
     int row = 1;
     const char* text = nullptr;
-    if (g_pSysInterface && g_pSysInterface->GetOption("LevelOfDetail", &text) && text) {
-        const int value = std::atoi(text);
-        if (value >= 0 && value <= 2)
-            row = value;
+    if (g_pSysInterface && g_pSysInterface->GetOption("LevelOfDetail", &text) && text && *text) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && value >= 0 && value <= 2)
+            row = int(value);
     }
     SetLOD(m_anGeomLOD, row, 7);
     SetLOD(m_anCharacterLOD, 4, 6);

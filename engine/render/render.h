@@ -116,6 +116,36 @@ public:
         return previous;
     }
     virtual void UpdateShortCuts() {}
+    virtual void SetCopyToFrontAlpha(unsigned /*alpha*/) {}
+    virtual void CopyFrontToBack() {}
+    virtual void SetKeepInside(bool /*on*/) {}
+    virtual bool GetKeepInside() { return false; }
+    virtual float GetLetterSizeX() { return 1.0f; }
+    virtual float GetLetterSizeY() { return 1.0f; }
+    // The output size in letters, truncated.
+    virtual int GetTextSizeX() { return int(float(GetSizeX()) / GetLetterSizeX()); }
+    virtual int GetTextSizeY() { return int(float(GetSizeY()) / GetLetterSizeY()); }
+    virtual void GetMouse(float* xy)
+    {
+        xy[0] = float(m_aiMouse[0]);
+        xy[1] = float(m_aiMouse[1]);
+    }
+    virtual void GetMouse3D(float* xyz)
+    {
+        for (int i = 0; i < 3; ++i)
+            xyz[i] = float(m_aiMouse[i]);
+    }
+    virtual void GetMouseButtons(bool& left, bool& middle, bool& right)
+    {
+        left = m_abMouseButtons[0] != 0;
+        middle = m_abMouseButtons[1] != 0;
+        right = m_abMouseButtons[2] != 0;
+    }
+    // A text at a position and line (the desktop render shows none).
+    virtual void UPlotF(float /*x*/, unsigned /*line*/, const char* /*text*/) {}
+    // The text on the next line.
+    virtual void UPlotFNxt(const char* text) { UPlotF(0.0f, m_lTextLine++, text); }
+    virtual const char* GetRenderName() { return nullptr; }
 
     // The values of a new render, its place in the system's list and its LOD tables.
     void Initialize();

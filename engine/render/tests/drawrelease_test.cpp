@@ -245,7 +245,7 @@ TEST_F(DrawReleaseDeathTest, AFullRingIsFatal)
 TEST_F(DrawReleaseDeathTest, AFlushThatLeavesAnEntryInUseIsFatal)
 {
     ZGeomDrawEntry* e = NewGeom();
-    EXPECT_DEATH(m_pDraw->Flush(), "flush leaves 1 geom entries");
+    EXPECT_DEATH(m_pDraw->Flush(), "flush leaves 1 geom entries \\(id [0-9]+ first\\)");
     m_pDraw->Leave(e);
 }
 
