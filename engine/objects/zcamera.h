@@ -48,5 +48,6 @@ public:
     unsigned long m_rCameraRoot = 0;
     float m_aViewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     float m_fViewAspect = 1.0f;
-    int32_t m_iPriority = 0;   // the camera list priority the render gave it
+    int32_t m_iPriority = 0;         // the priority the render's AddCamera gave it
+    int32_t m_lCameraListPrio = 0;   // the camera's place among a view's cameras (ascending)
 };

@@ -42,7 +42,7 @@ void ZOldViewBase::AddCamera(ZCAMERA* camera)
 {
     if (m_iViewCameras >= kMaxCameras)
         ZFatalTrap("render view %u: a 17th camera (%s)", m_lIndex, camera ? camera->GetName() : "none");
-    RestoreCamera(camera, camera ? -camera->m_iPriority : 0);
+    RestoreCamera(camera, camera ? -camera->m_lCameraListPrio : 0);
 }
 
 void ZOldViewBase::RestoreCamera(ZCAMERA* camera, int32_t key)

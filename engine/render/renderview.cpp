@@ -56,7 +56,7 @@ void ZRenderViewBase::AddCamera(ZCAMERA* camera)
 {
     if (m_iCameraCount >= kMaxCameras)
         ZFatalTrap("render view %u: a 17th camera (%s)", m_lIndex, camera ? camera->GetName() : "none");
-    const int32_t key = camera ? -camera->m_iPriority : 0;
+    const int32_t key = camera ? -camera->m_lCameraListPrio : 0;
     int at = 0;
     while (at < m_iCameraCount && m_aiCameraKeys[at] >= key)
         ++at;

@@ -238,7 +238,7 @@ TEST_F(RenderCameras, ListedOnceByPriorityAndView0MadeFromTheList)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Id(), 0u);
     EXPECT_EQ(view->ViewCameraCount(), 2);
-    EXPECT_EQ(view->ViewCamera(0), a) << "ascending list priority";
+    EXPECT_EQ(view->ViewCamera(0), a) << "added in the camera list's order";
     EXPECT_EQ(view->ViewCamera(1), b);
     EXPECT_NE(view->GetPostfilter(), nullptr) << "view 0 has its post filter";
     EXPECT_EQ(view->Viewport()[2], 512u);
@@ -251,7 +251,7 @@ TEST_F(RenderCameras, ListedOnceByPriorityAndView0MadeFromTheList)
     // A camera added now goes to the view straight away; removal takes it out of both.
     ZCAMERA* c = Camera("C");
     render.AddCamera(c, 0, 4.0f);
-    EXPECT_EQ(render.View(0)->ViewCamera(1), c);
+    EXPECT_EQ(render.View(0)->ViewCamera(2), c) << "equal list priority: after those already there";
     render.RemoveCamera(c, 0);
     EXPECT_FALSE(render.ChkCamera(c));
     EXPECT_EQ(render.View(0)->ViewCameraCount(), 2);
@@ -263,6 +263,41 @@ TEST_F(RenderCameras, ListedOnceByPriorityAndView0MadeFromTheList)
     render.RemoveCameras();
     EXPECT_EQ(render.GetCameraList()->Count(), 0);
     render.View(0)->RemoveCameras();
+    render.FreeDrawBuffers();
+}
+
+// A view orders its cameras by their own list priority (ascending, equal ones in the order
+// they came), not by the priority the render's camera list sorts them with.
+TEST_F(RenderCameras, ViewsOrderCamerasByTheirListPriority)
+{
+    SCountingRender render;
+    render.AllocateDrawBuffers();
+    ZCAMERA* first = Camera("First");
+    ZCAMERA* second = Camera("Second");
+    ZCAMERA* third = Camera("Third");
+    first->m_lCameraListPrio = 2;
+    second->m_lCameraListPrio = 1;
+    third->m_lCameraListPrio = 2;
+    render.AddCamera(first, 0, 1.0f);
+    render.AddCamera(second, 0, 9.0f);
+    render.AddCamera(third, 0, 0.0f);
+    SCountingView* view = render.View(0);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->ViewCameraCount(), 3);
+    EXPECT_EQ(view->ViewCamera(0), second);
+    EXPECT_EQ(view->ViewCamera(1), first);
+    EXPECT_EQ(view->ViewCamera(2), third) << "equal list priority: the order they came in";
+    EXPECT_EQ(render.GetCamera(0), third) << "the render's list sorts by the priority it was given";
+
+    // The base view keeps plain cameras by the same key.
+    ZRenderViewBase plain(&render, render.GetDrawBase(), 31, 31);
+    plain.AddCamera(first);
+    plain.AddCamera(second);
+    EXPECT_EQ(plain.GetCamera(0), second);
+    EXPECT_EQ(plain.GetCamera(1), first);
+    plain.RemoveCamera(first);
+    plain.RemoveCamera(second);
+    view->RemoveCameras();
     render.FreeDrawBuffers();
 }
 
