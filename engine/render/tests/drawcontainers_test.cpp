@@ -117,6 +117,20 @@ TEST_F(DrawContainers, PagesComeFromSuperBlocksThatGoBackOnlyWhenEmpty)
     ExpectPoolIdle();
 }
 
+// An array of more than 255 blocks counts them all (and its allocated size with them).
+TEST(DrawContainerBlocks, CountedPast255)
+{
+    kvntest::TestDrawBase draw;
+    draw.InitAllocation();
+    ZOldDrawArray<ZRoomDrawEntry> rooms(&draw.m_Pages, 0);
+    for (uint32_t i = 0; i < 300 * ZOldDrawArray<ZRoomDrawEntry>::kPerBlock; ++i)
+        ASSERT_NE(rooms.AddEntry(), nullptr);
+    EXPECT_EQ(rooms.CountNrBlocks(), 300u);
+    EXPECT_EQ(rooms.AllocatedSize(), 300u * 4096u);
+    rooms.Clear();
+    EXPECT_EQ(draw.m_Pages.m_iSuperBlocks, 0);
+}
+
 TEST_F(DrawContainers, ArraysGiveUpWhenThePoolIsFull)
 {
     kvntest::TestDrawBase small;

@@ -288,6 +288,11 @@ TEST_F(RenderCameras, ViewsOrderCamerasByTheirListPriority)
     EXPECT_EQ(view->ViewCamera(1), first);
     EXPECT_EQ(view->ViewCamera(2), third) << "equal list priority: the order they came in";
     EXPECT_EQ(render.GetCamera(0), third) << "the render's list sorts by the priority it was given";
+    render.SetCameraPrio(third, 5.0f);
+    EXPECT_EQ(render.GetCamera(0), first);
+    EXPECT_EQ(render.GetCamera(1), third) << "a new priority re-sorts the list";
+    EXPECT_EQ(render.GetCamera(2), second);
+    EXPECT_EQ(view->ViewCamera(2), third) << "the view keeps its order";
 
     // The base view keeps plain cameras by the same key.
     ZRenderViewBase plain(&render, render.GetDrawBase(), 31, 31);
