@@ -246,6 +246,12 @@ void ZRender::AddCameraToView(ZCAMERA* camera, unsigned viewId)
         view->AddCamera(camera);
 }
 
+void ZRender::InitCamera(ZCAMERA* camera)
+{
+    if (camera)
+        camera->Init(this);
+}
+
 ZCAMERA* ZRender::GetCamera(int i)
 {
     for (REF* entry = m_pCameraList->FirstEntry(); entry;) {

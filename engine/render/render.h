@@ -63,7 +63,8 @@ public:
     // when missing). A camera named "mousecamera" is never added.
     virtual void AddCamera(ZCAMERA* camera, unsigned viewId, float priority);
     void AddCameraToView(ZCAMERA* camera, unsigned viewId);
-    virtual void InitCamera(ZCAMERA* /*camera*/) {}
+    // Attaches the camera to this render.
+    virtual void InitCamera(ZCAMERA* camera);
     // Drops the stale refs of the list first; null past the end.
     virtual ZCAMERA* GetCamera(int i);
     virtual void RemoveCamera(ZCAMERA* camera, unsigned viewId);

@@ -224,6 +224,9 @@ TEST_F(RenderCameras, ListedOnceByPriorityAndView0MadeFromTheList)
     render.AddCamera(a, 0, 3.0f);
     render.AddCamera(mouse, 0, 1.0f);
     EXPECT_EQ(a->m_iPriority, 3) << "the priority field is set both times";
+    EXPECT_EQ(a->m_afScreenSize[0], 512.0f) << "a listed camera is attached to the render";
+    EXPECT_EQ(a->m_afScreenSize[1], 448.0f);
+    EXPECT_EQ(mouse->m_afScreenSize[0], 0.0f);
     EXPECT_EQ(render.GetCameraList()->Count(), 2) << "listed once, the mouse camera never";
     EXPECT_EQ(render.GetCamera(0), a);
     EXPECT_EQ(render.GetCamera(1), b);
