@@ -9,6 +9,7 @@
 #include "engine/foundation/sysfile.h"
 #include "engine/foundation/syspages.h"
 #include "engine/foundation/sysmem.h"
+#include "engine/render/render.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -45,9 +46,12 @@ const char s_szStartCommandLine[] = "@host0:main.ini";
 // The end of an engine run, for automated runs that read the debug log.
 void LogRunEnd()
 {
-    if (g_pSysInterface)
+    if (g_pSysInterface) {
         SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "main loop: engine run ended after %u frames, game time %d",
                      MainLoopFramesRun(), int(g_pSysInterface->m_SystemTime.secs));
+        if (const ZRender* render = g_pSysInterface->m_pRenderList)
+            SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "render: %u frames rendered", render->m_lFramesRendered);
+    }
 }
 
 bool AllocateGameHeap()

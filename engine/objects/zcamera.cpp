@@ -1,5 +1,6 @@
 #include "engine/objects/zcamera.h"
 
+#include "engine/render/render.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/classregistry.h"
 
@@ -21,4 +22,12 @@ const ZRoutineRegistration<ZCameraPreviewCamera> s_Preview("ZCAMERA_PreviewCamer
 void ZCAMERA::GetViewport(float* out) const
 {
     std::memcpy(out, m_aViewport, sizeof(m_aViewport));
+}
+
+void ZCAMERA::Init(ZRender* render)
+{
+    if (!render)
+        return;
+    m_afScreenSize[0] = float(render->GetSizeX());
+    m_afScreenSize[1] = float(render->GetSizeY());
 }

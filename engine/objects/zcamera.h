@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class ZRender;
+
 class ZCAMERA : public ZGEOM {
 public:
     static constexpr unsigned kClass = 0x400003;
@@ -26,6 +28,9 @@ public:
         kWholePicture = 0x800000,
         kMainCamera = 0x4000000,
     };
+
+    // Attaches the camera to a render target: the target's size in pixels.
+    virtual void Init(ZRender* render);
 
     // The viewport (left, top, width, height as fractions of the picture) and its aspect; the
     // camera does not fit them to a render target yet.
@@ -48,4 +53,7 @@ public:
     unsigned long m_rCameraRoot = 0;
     float m_aViewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     float m_fViewAspect = 1.0f;
+    int32_t m_iPriority = 0;         // the priority the render's AddCamera gave it
+    int32_t m_lCameraListPrio = 0;   // the camera's place among a view's cameras (ascending)
+    float m_afScreenSize[2] = {0.0f, 0.0f};   // the target's width and height in pixels
 };

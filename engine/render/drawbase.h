@@ -1,15 +1,32 @@
-// The draw database's memory: one pool that the draw database takes its entries from, lent to
-// other users (the save memory manager) while drawing is flushed. IDraw::Instance() reaches the
-// draw database of the system's render.
+// The draw database of a render target.
 //
-// So far only the memory, the valid flag and flushing exist: no views, draw entries, draw ids,
-// marks or frame passes yet, and IDraw::Instance() answers the newest draw base still alive
-// instead of asking the system object's first render.
+// IDraw is the draw interface the engine reaches through IDraw::Instance(): the draw database of
+// the system's render (the first of the system object's render list). ZRenderDrawBase keeps the
+// render's views (at most 32, by index and in drawing order) and the valid flag. ZOldDrawBase
+// owns one pool from which every draw entry, list, bone block and room array is taken in
+// 4,096-byte pages, names entries by 12-bit draw ids and frees an entry only once it has been
+// out of use for 8 frames, through a release ring.
+//
+// The registration of geoms, prims, rooms, textures, cameras and lights, the moving-matrix and
+// light passes, marks (decals) and shadows are not here yet: their operations are empty.
 #pragma once
+
+#include "engine/render/drawcontainers.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/geometrydecal.h"
+#include "engine/foundation/zmathmatrix.h"
 
 #include <cstdint>
 
 class ZOffsetAlloc;
+class ZAllocIndex;
+class ZRender;
+class ZRenderViewBase;
+class ZOldViewBase;
+class ZPostFilter;
+class ZBaseGeom;
+class ZGEOM;
+struct ZOldDrawInfo;
 
 class IDraw {
 public:
@@ -30,14 +47,18 @@ public:
     virtual void Invalidate() = 0;
     // The size of the memory the next InitAllocation makes (only the draw database has one).
     virtual void SetMemorySize(unsigned /*bytes*/) {}
+    // The entry a draw id names, null when none.
+    virtual ZOldDrawResource* GetDrawIdEntry(uint32_t /*id*/) { return nullptr; }
 };
 
-// The scene-side draw database interface: the valid flag; draw memory requests reaching it are
-// fatal (the draw database provides the memory).
+// The draw interface of a render: its views and the valid flag. Draw memory requests reaching
+// it are fatal (the draw database provides the memory).
 class ZRenderDrawBase : public IDraw {
 public:
-    ZRenderDrawBase();
-    ~ZRenderDrawBase() override;
+    static constexpr uint32_t kMaxViews = 32;
+
+    ZRenderDrawBase() = default;
+    ~ZRenderDrawBase() override = default;
     ZRenderDrawBase(const ZRenderDrawBase&) = delete;
     ZRenderDrawBase& operator=(const ZRenderDrawBase&) = delete;
 
@@ -49,25 +70,81 @@ public:
     void Free(void* block, int size) override;
     void* AllocSprites(int size) override;
     void FreeSprites(void* block, int size) override;
-    void End() override { m_bInitialised = 0; }
+
+    // A new view in the lowest free index slot, ordered by its target (1 − target as a byte,
+    // higher keys first, equal keys in creation order); a 33rd view is fatal.
+    virtual ZRenderViewBase* CreateView(ZRender* render, uint32_t id, uint32_t target);
+    // Id 0: the first ordered view, whatever its id; otherwise the first with that id.
+    virtual ZRenderViewBase* FindView(uint32_t id);
+    virtual ZRenderViewBase* GetViewByIndex(int i);
+    virtual bool RemoveView(ZRenderViewBase* view);
+    virtual void RemoveViewsUsingRender(ZRender* render);
+    virtual void Init();
+    void End() override;
     void Flush() override { m_bValid = 1; }
+    virtual void Update(ZRender* /*render*/) {}
+    virtual void BeginFrame() {}
+    virtual void EndFrame() {}
     void Invalidate() override { m_bValid = 0; }
+    virtual void RemoveBaseGeom(ZBaseGeom* /*geom*/, bool /*flag*/) {}
+    virtual void UpdateBaseGeom(ZBaseGeom* /*geom*/) {}
+    virtual void ChangePrim(ZBaseGeom* /*geom*/, uint32_t /*prim*/) {}
+    virtual bool ValidateCaster(ZGEOM* /*geom*/) { return true; }
+    virtual bool ValidateReceiver(ZGEOM* /*geom*/) { return true; }
+    virtual void GetDrawInfo(ZOldDrawInfo* info);
+    virtual ZPostFilter* FindPostFilterForCamera(ZGEOM* camera);
+    virtual int AddPrimArray(const uint32_t* /*ids*/, int /*count*/) { return 0; }
+    virtual void UpdateRenderSize(ZRender* render, uint32_t width, uint32_t height);
+    virtual void FreeDeviceBuffers() {}
+    virtual void AllocateDeviceBuffers() {}
+    // The view count followed by the ordered views.
+    const uint32_t* GetViewList() const { return &m_lViewCount; }
+    // Makes the view object (the draw database's subclass knows which).
+    virtual ZRenderViewBase* NewView(ZRender* render, uint32_t index, uint32_t id) = 0;
+
+    bool IsInitialised() const { return m_bInitialised != 0; }
+    uint32_t ViewCount() const { return m_lViewCount; }
 
 protected:
-    unsigned char m_bValid = 0;
-    unsigned char m_bInitialised = 0;
+    // Takes the view out of the ordered list and the index table; false when it is not there.
+    bool TakeOutView(ZRenderViewBase* view);
+    static void DestroyView(ZRenderViewBase* view);
+
+    uint8_t m_bValid = 0;
+    uint8_t m_bInitialised = 0;
+    ZRenderViewBase* m_apViewsByIndex[kMaxViews] = {};
+    uint32_t m_lViewCount = 0;
+    ZRenderViewBase* m_apOrdered[kMaxViews] = {};
+    uint8_t m_anOrderKeys[kMaxViews] = {};
 };
 
-// The draw database: its pool of draw memory (3,211,264 bytes unless SetMemorySize says
-// otherwise before the pool is made), handed out in multiples of 16 bytes.
+// A ZStackArray of 16 texture entries: adding a 17th is fatal.
+struct STextureStack16 {
+    int Find(const ZTextureDrawEntry* entry) const;
+    void Add(ZTextureDrawEntry* entry);
+    void RemoveAt(int i);   // the last element moves into its place
+
+    uint32_t m_lCount = 0;
+    ZTextureDrawEntry* m_apItems[16] = {};
+};
+
 class ZOldDrawBase : public ZRenderDrawBase {
 public:
     static constexpr unsigned kDefaultPoolSize = 0x310000;
     static constexpr unsigned kDrawIdTableBytes = 0x8000;
+    static constexpr uint32_t kDrawIds = 4096;
+    static constexpr uint32_t kRingSize = 8192;
+    static constexpr uint32_t kCleanupThreshold = 2048;
+    static constexpr uint32_t kPagesPerSuperBlock = 16;
+    static constexpr uint32_t kSuperBlockBytes = kPagesPerSuperBlock * kDrawPageSize + 0x1020;
+    static constexpr uint64_t kFrameCleanupBudget = 400000;
+    static constexpr uint32_t kReleaseDelay = 8;
+    static constexpr uint32_t kDrawPassesMax = 16;
 
-    ZOldDrawBase() = default;
+    ZOldDrawBase();
     ~ZOldDrawBase() override;
 
+    // ---- memory ----
     void InitAllocation() override;
     int GetLargestFreeBlock() override;
     // From the low end of the pool; null (and the valid flag cleared) when nothing fits.
@@ -77,17 +154,105 @@ public:
     // nothing fits.
     void* AllocSprites(int size) override;
     void FreeSprites(void* block, int size) override;
-    void End() override;
     void SetMemorySize(unsigned bytes) override { m_lPoolSize = bytes; }
+    virtual void SetRainLevel(uint32_t level) { m_lRainLevel = level; }
+    [[noreturn]] virtual void OutOfMemory();
 
-private:
+    // ---- views and state ----
+    bool ShouldFlush() override;
+    void Init() override;
+    void End() override;
+    void Flush() override;
+    bool RemoveView(ZRenderViewBase* view) override;
+    void RemoveViewsUsingRender(ZRender* render) override;
+    void GetDrawInfo(ZOldDrawInfo* info) override;
+    int AddPrimArray(const uint32_t* ids, int count) override;
+    void FreeDeviceBuffers() override;
+    void AllocateDeviceBuffers() override;
+    ZRenderViewBase* NewView(ZRender* /*render*/, uint32_t /*index*/, uint32_t /*id*/) override { return nullptr; }
+    virtual void CreateTables();
+    virtual void InitializeGlobalResources();
+    virtual void* FindDrawBufferForCamera(ZGEOM* camera);
+
+    // ---- frame ----
+    void BeginFrame() override;
+    void EndFrame() override;
+    void Update(ZRender* render) override;
+    // Steps 5 to 7 of Update and the views' EndDraw, for the given views.
+    void Draw(ZOldViewBase** views, uint32_t count);
+    virtual void UpdateDynamic();
+    // The shadow pass (the desktop renderer draws the shadows).
+    virtual void HandleShadows() {}
+    virtual void UpdateBoneModifiers() {}
+    virtual void UpdateLightList() {}
+    virtual void UpdateLight() {}
+    virtual void UpdateAnimatedTextures() {}
+    virtual void UpdateMovingMatrices() {}
+    virtual void UpdateGeomWithKeys() {}
+
+    // ---- draw ids and the entry life cycle ----
+    // The next draw id (1..4,095) for the entry; the 4,096th is fatal.
+    uint32_t NewDrawId(ZOldDrawResource* entry);
+    void FreeDrawId(uint32_t id);
+    // Every view drops its view entry of the id, then as FreeDrawId.
+    void InvalidateId(uint32_t id);
+    ZOldDrawResource* GetDrawIdEntry(uint32_t id) override;
+    void Enter(ZOldDrawResource* entry);
+    void Leave(ZOldDrawResource* entry);
+    // Frees the entry through its kind (the owner's draw id field is cleared).
+    void Free(ZOldDrawResource* entry);
+    // Releases queued entries not in use that left at or before oldestFrame; with a budget, stops
+    // once the time-stamp counter moved that far while at most 2,048 slots are queued.
+    void Cleanup(uint64_t budget, int32_t oldestFrame);
+    uint32_t QueuedCount() const;
+
+    // The per-kind frees (registration of the later kinds is not here yet).
+    virtual void RoomFree(ZRoomDrawEntry* /*entry*/) {}
+    virtual void GeomFree(ZGeomDrawEntry* /*entry*/) {}
+    virtual void PrimFree(ZPrimDrawEntry* /*entry*/) {}
+    virtual void PrimInstanceFree(ZPrimInstDrawEntry* /*entry*/) {}
+    virtual void TextureFree(ZTextureDrawEntry* /*entry*/) {}
+
+    // ---- data ----
+    uint8_t m_bUpdating = 0;
+    uint8_t m_bCutSequence = 0;
+    uint32_t m_lRainLevel = 0;
+    uint32_t m_alFrameStats[4] = {};
+    uint32_t m_lSpriteBlocks = 0;
+    uint32_t m_lSpriteBytes = 0;
     unsigned m_lPoolSize = kDefaultPoolSize;
+    ZRoomDrawEntry m_GlobalRoom;
     ZOffsetAlloc* m_pPoolAllocator = nullptr;
     unsigned char* m_pPoolRaw = nullptr;
     unsigned char* m_pPoolBase = nullptr;   // the raw pool rounded up to 128 bytes
-    void** m_ppDrawIds = nullptr;           // the draw-id table, 4,096 entries from the pool
+    ZOldDrawResource** m_ppDrawIds = nullptr;   // 4,096 entries from the pool
+    STextureStack16 m_ScrollingTextures;
+    STextureStack16 m_AnimatedTextures;
+    ZOldDrawBaseAllocator m_PageSource;
+    ZOldDrawArrayBlocks m_Pages;
+    ZOldDrawList<struct ZOldDrawEntryMatrixPosition*> m_MovingEntries;
+    ZOldDrawList<ZGeomDrawEntry*> m_BonedGeoms;
+    ZOldDrawList<ZGeomDrawEntry*> m_KeyedGeoms;
+    ZOldDrawList<ZGeomDrawEntry*> m_VisibleGeoms;
+    ZOldDrawList<ZLightDrawEntry*> m_VisibleLights;
+    ZOldDrawArray<ZCameraDrawEntry>* m_pCameras = nullptr;
+    ZOldDrawArray<ZRoomDrawEntry>* m_pRooms = nullptr;
+    ZOldDrawArray<ZGeomDrawEntry>* m_pGeoms = nullptr;
+    ZOldDrawArray<ZPrimInstDrawEntry>* m_pPrimInstances = nullptr;
+    ZOldDrawArray<ZPrimDrawEntry>* m_pPrims = nullptr;
+    ZOldDrawArray<ZTextureDrawEntry>* m_pTextures = nullptr;
+    ZOldDrawArray<ZLightDrawEntry>* m_pLights = nullptr;
+    ZOldDrawArray<ZMatrix>* m_pMatrices = nullptr;
+    uint32_t m_lRingWrite = 0;
+    uint32_t m_lRingRead = 0;
+    ZOldDrawResource* m_apRing[kRingSize] = {};
+    ZGeomDrawEntry m_GlobalGeom;
+    ZAllocIndex* m_pDrawIdAlloc;
+    ZGeometryDecal m_Decals;
 
-public:
-    unsigned m_lSpriteBlocks = 0;
-    unsigned m_lSpriteBytes = 0;
+private:
+    void DeleteTables();
+    void FreePool();
+    // The owner's 16-bit draw-id field of an entry, null when it has none.
+    static uint16_t* OwnerDrawIdField(ZOldDrawResource* entry);
 };

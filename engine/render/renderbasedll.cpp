@@ -13,7 +13,7 @@
 
 ZRenderBaseDll* g_pRenderDll = nullptr;
 
-ZRenderBaseDll::ZRenderBaseDll() : m_pDrawBase(new ZOldDrawBase())
+ZRenderBaseDll::ZRenderBaseDll()
 {
     SetTextureLevel(0);
 }
@@ -24,7 +24,6 @@ ZRenderBaseDll::~ZRenderBaseDll()
     m_pRagdollContainer = nullptr;
     Cleanup();
     SetTextureLevel(-1);
-    delete m_pDrawBase;
 }
 
 void ZRenderBaseDll::Init()

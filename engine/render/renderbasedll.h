@@ -1,6 +1,5 @@
 // The render module base, ZRenderBaseDll, reached through g_pRenderDll: the engine module that
-// owns the primitive store, the draw module's memory (IDraw::Instance() answers it), the loaded
-// scene's prim buffer (with its run-time area) and texture buffer, the ragdoll container of
+// owns the primitive store, the loaded scene's prim buffer (with its run-time area) and texture buffer, the ragdoll container of
 // the pushed scene and the renderer's option record. Texture decoding, GPU meshes and drawing
 // belong to the desktop subclass.
 #pragma once
@@ -109,7 +108,6 @@ public:
 
     unsigned m_lActiveAxis = 0;
     ZPrimControlBase* m_pPrimControl = nullptr;  // the primitive store, owned
-    ZOldDrawBase* m_pDrawBase = nullptr;         // the draw module's memory, owned
     unsigned char* m_pPrimBuffer = nullptr;
     unsigned char* m_pPrimBufferEnd = nullptr;
     unsigned char* m_pRunTimeFront = nullptr;

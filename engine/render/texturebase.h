@@ -32,4 +32,5 @@ public:
     uint32_t m_lSurface = 0;                  // byte 80
     uint8_t m_bLevels = 0;                    // byte 84
     uint32_t m_lFlags = 0;
+    uint16_t m_nDrawId = 0;                   // the texture's draw entry, 0 none
 };

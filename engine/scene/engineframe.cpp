@@ -2,7 +2,6 @@
 // it stepped the frame time.
 #include "engine/foundation/poolalloc.h"
 #include "engine/foundation/sysinterface.h"
-#include "engine/render/primskeleton.h"
 #include "engine/render/render.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
@@ -93,7 +92,6 @@ void ZEngineDataBase::MainLoop(bool draw)
         EngineNotifyGameFirstFrameUpdate();
     }
     if (drawThisFrame) {
-        RenderUpdateAnimationCache();
         for (ZRender* render = sys->m_pRenderList; render; render = render->m_pNext)
             render->Update();
     }

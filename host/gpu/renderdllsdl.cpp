@@ -22,19 +22,9 @@ ZRenderDllSDL::ZRenderDllSDL()
 ZRenderDllSDL::~ZRenderDllSDL()
 {
     ReleaseInstalledTextures();
-    if (m_pRender) {
-        ZSysInterface* system = g_pSysInterface;
-        if (system) {
-            for (ZRender** link = &system->m_pRenderList; *link; link = &(*link)->m_pNext) {
-                if (*link == m_pRender) {
-                    *link = m_pRender->m_pNext;
-                    break;
-                }
-            }
-        }
-        delete m_pRender;
-        m_pRender = nullptr;
-    }
+    // The render unlinks itself from the system's render list.
+    delete m_pRender;
+    m_pRender = nullptr;
 }
 
 void ZRenderDllSDL::Init()
@@ -42,11 +32,8 @@ void ZRenderDllSDL::Init()
     ZRenderBaseDll::Init();
     if (m_pRender)
         return;
+    // The render links itself into the system's render list.
     m_pRender = new ZRenderSDL();
-    if (ZSysInterface* system = g_pSysInterface) {
-        m_pRender->m_pNext = system->m_pRenderList;
-        system->m_pRenderList = m_pRender;
-    }
     m_pRender->Init();
 }
 

@@ -6,6 +6,7 @@
 #include "host/frametiming.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/gpudevice.h"
+#include "host/gpu/olddrawsdl.h"
 #include "host/input/sysinputsdl.h"
 #include "host/launcher/devtools.h"
 #include "host/settings.h"
@@ -61,7 +62,7 @@ uint8_t FadeScreenAlpha(uint32_t step, uint32_t steps)
 ZRenderSDL::ZRenderSDL() : m_pGpu(&s_Gpu), m_pDrawList(&s_DrawList)
 {
     g_fPortDrawDistanceScale = float(Settings()->m_lDrawDistance);
-    // The draw database of the render object does not exist yet.
+    m_pDrawBase = new ZOldDrawSDL();
 }
 
 ZRenderSDL::~ZRenderSDL()
@@ -97,6 +98,7 @@ void ZRenderSDL::Init()
     m_bProgressBarEnabled = true;
     const float font[2] = {1.0f, 2.0f};
     SetFontSize(font);
+    m_bOpen = 1;
 }
 
 bool ZRenderSDL::BeginScene()
@@ -207,7 +209,6 @@ void ZRenderSDL::Flip()
         GpuEndFrame(m_pGpu);
     }
     DebugStatsAddRender(Milliseconds(SDL_GetPerformanceCounter() - start));
-    // The draw database has no dynamic update yet.
     start = SDL_GetPerformanceCounter();
     WaitForNextFrame();
     DebugStatsAddWait(Milliseconds(SDL_GetPerformanceCounter() - start));

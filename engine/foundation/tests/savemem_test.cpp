@@ -1,6 +1,8 @@
 #include "engine/foundation/savemem.h"
 #include "engine/foundation/zstream.h"
 #include "engine/render/drawbase.h"
+#include "tests/support/testrender.h"
+#include "tests/support/testsysinterface.h"
 
 #include "engine/foundation/tests/streamtestsupport.h"
 
@@ -16,7 +18,9 @@ using Current = IDynamicSingleton<ISaveMemoryManager>;
 
 TEST(FoundationSaveMem, NestedManagersAndBlockHeader)
 {
-    ZOldDrawBase draw;
+    kvntest::TestSysInterface system;
+    kvntest::TestRender render;
+    ZOldDrawBase& draw = *render.Draw();
     draw.InitAllocation();
     draw.Invalidate();
     EXPECT_EQ(Current::m_Instance, nullptr);
@@ -50,7 +54,9 @@ TEST(FoundationSaveMem, NestedManagersAndBlockHeader)
 // back when the streams are gone.
 TEST(FoundationSaveMem, ZlibMemoryFromDrawMemory)
 {
-    ZOldDrawBase draw;
+    kvntest::TestSysInterface system;
+    kvntest::TestRender render;
+    ZOldDrawBase& draw = *render.Draw();
     draw.InitAllocation();
     std::string content(200000, '\0');
     std::mt19937 rng(7);
@@ -77,7 +83,8 @@ TEST(FoundationSaveMem, ZlibMemoryFromDrawMemory)
     EXPECT_EQ(draw.GetLargestFreeBlock(), idle);
 
     // Too little draw memory: deflate cannot start; the stream writes nothing and does not crash.
-    ZOldDrawBase small;
+    kvntest::TestRender smallRender;
+    ZOldDrawBase& small = *smallRender.Draw();
     small.SetMemorySize(0x9000);
     small.InitAllocation();
     kvntest::StringOutput nothing;

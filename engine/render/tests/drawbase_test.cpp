@@ -1,4 +1,6 @@
 #include "engine/render/drawbase.h"
+#include "tests/support/testrender.h"
+#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +8,9 @@ namespace {
 
 TEST(RenderDrawBase, PoolAllocation)
 {
-    ZOldDrawBase draw;
+    kvntest::TestSysInterface system;
+    kvntest::TestRender render;
+    ZOldDrawBase& draw = *render.Draw();
     EXPECT_EQ(IDraw::Instance(), &draw);
     EXPECT_EQ(draw.Alloc(16, "t", 0), nullptr);   // no pool before InitAllocation
     draw.SetMemorySize(0x10000);
@@ -37,14 +41,19 @@ TEST(RenderDrawBase, PoolAllocation)
     EXPECT_FALSE(draw.ShouldFlush());
 }
 
-TEST(RenderDrawBase, InstanceIsTheNewestLiveDrawBase)
+TEST(RenderDrawBase, InstanceIsTheFirstRendersDrawBase)
 {
-    ZOldDrawBase outer;
+    EXPECT_EQ(IDraw::Instance(), nullptr) << "no system object";
+    kvntest::TestSysInterface system;
+    EXPECT_EQ(IDraw::Instance(), nullptr) << "no render";
+    kvntest::TestRender first;
     {
-        ZOldDrawBase inner;
-        EXPECT_EQ(IDraw::Instance(), &inner);
+        kvntest::TestRender second;
+        EXPECT_EQ(system.m_pRenderList, &second) << "newest first";
+        EXPECT_EQ(IDraw::Instance(), second.Draw());
     }
-    EXPECT_EQ(IDraw::Instance(), nullptr);
+    EXPECT_EQ(system.m_pRenderList, &first) << "unlinked when destroyed";
+    EXPECT_EQ(IDraw::Instance(), first.Draw());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "engine/render/drawbase.h"
 #include "engine/render/tests/primtestsupport.h"
 #include "engine/render/texturebase.h"
+#include "tests/support/testrender.h"
+#include "tests/support/testsysinterface.h"
 
 #include <cmath>
 
@@ -184,8 +186,12 @@ TEST_F(PrimStore, ColoursPackAlphaRedGreenBlue)
 
 TEST_F(PrimStore, SpriteMemoryComesInWholeElementsFromTheHighEnd)
 {
-    m_pModule->m_pDrawBase->SetMemorySize(0x10000);
-    m_pModule->m_pDrawBase->InitAllocation();
+    kvntest::TestSysInterface system;   // its draw memory is the system render's
+    g_pRenderDll = m_pModule;
+    kvntest::TestRender render;
+    ZOldDrawBase* draw = render.Draw();
+    draw->SetMemorySize(0x10000);
+    draw->InitAllocation();
     EXPECT_EQ(ZPrimControlBase::AllocSpriteArray(0), nullptr);
     SSpriteArray* arrays = ZPrimControlBase::AllocSpriteArrays(3);
     ASSERT_NE(arrays, nullptr);
@@ -194,7 +200,7 @@ TEST_F(PrimStore, SpriteMemoryComesInWholeElementsFromTheHighEnd)
     SSpriteArrayElementRaw* raw = ZPrimControlBase::AllocSpriteArrayRaw(2);
     ASSERT_NE(raw, nullptr);
     EXPECT_GT(static_cast<void*>(arrays), static_cast<void*>(raw)) << "taken downward from the top";
-    EXPECT_EQ(m_pModule->m_pDrawBase->m_lSpriteBlocks, 2u);
+    EXPECT_EQ(draw->m_lSpriteBlocks, 2u);
     raw[0].ResetVerticies();
     raw[0].ResetTextureCoordinates();
     EXPECT_FLOAT_EQ(raw[0].m_aCorner[2][0], 0.5f);
@@ -203,8 +209,8 @@ TEST_F(PrimStore, SpriteMemoryComesInWholeElementsFromTheHighEnd)
     EXPECT_FLOAT_EQ(raw[1].m_aCorner[3][1], 1.0f);
     ZPrimControlBase::FreeSpriteArrayRaw(raw, 2);
     ZPrimControlBase::FreeSpriteArrays(arrays, 3);
-    EXPECT_EQ(m_pModule->m_pDrawBase->m_lSpriteBlocks, 0u);
-    EXPECT_EQ(m_pModule->m_pDrawBase->m_lSpriteBytes, 0u);
+    EXPECT_EQ(draw->m_lSpriteBlocks, 0u);
+    EXPECT_EQ(draw->m_lSpriteBytes, 0u);
     EXPECT_EQ(ZPrimControlBase::AllocPrimList(1u << 20), nullptr) << "more than the pool";
 
     const uint32_t sprites = m_pStore->CreateSpriteArray(9, 0xABCD, 3, true);

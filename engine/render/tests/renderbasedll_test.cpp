@@ -16,6 +16,8 @@ namespace {
 class SFadeRender : public ZRender {
 public:
     void FadeScreen(float time, unsigned colour) override { m_Fades.push_back({time, colour}); }
+    void Flip() override {}
+    void DrawMouse(int) override {}
     struct SFade {
         float time;
         unsigned colour;

@@ -1,6 +1,7 @@
 // Run-time prims through the whole engine save image: saved with a scene and restored into it.
 #include "engine/foundation/globalcom.h"
 #include "engine/render/drawbase.h"
+#include "tests/support/testrender.h"
 #include "engine/render/tests/primtestsupport.h"
 #include "engine/scene/tests/saveimagesupport.h"
 #include "engine/scene/tests/savedscenetest.h"
@@ -19,7 +20,9 @@ protected:
         m_pModule = new ZRenderBaseDll();
         m_pModule->m_pPrimControl = new ZPrimControlSDL();
         g_pRenderDll = m_pModule;
-        m_pModule->m_pDrawBase->InitAllocation();   // the save memory comes from draw memory
+        m_pRender = new TestRender();
+        m_pRender->Attach();
+        m_pRender->Draw()->InitAllocation();   // the save memory comes from draw memory
         const std::string& file = KitSamplePrims().data;
         auto* block = new unsigned char[file.size() + kPrimRunTimeArea]();
         std::memcpy(block, file.data(), file.size());
@@ -29,6 +32,7 @@ protected:
     {
         g_pRenderDll = nullptr;
         delete m_pModule;
+        delete m_pRender;
         ZLoadGameInfoBase::DestroyInstance();
         g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
         g_pGlobalCom = m_pOldStore;
@@ -36,6 +40,7 @@ protected:
     }
 
     ZRenderBaseDll* m_pModule = nullptr;
+    TestRender* m_pRender = nullptr;
     CGlobalCom* m_pOldStore = nullptr;
 };
 

@@ -25,6 +25,8 @@ using Trace = std::vector<std::string>;
 class SRender : public ZRender {
 public:
     void Update() override { SceneTrace().push_back("draw"); }
+    void Flip() override {}
+    void DrawMouse(int) override {}
 };
 
 class SGameData : public ZGameData {

@@ -1,5 +1,6 @@
 #include "engine/foundation/globalcom.h"
 #include "engine/render/drawbase.h"
+#include "tests/support/testrender.h"
 #include "engine/scene/tests/saveimagesupport.h"
 #include "engine/scene/tests/savedscenetest.h"
 #include "tests/support/testsupport.h"
@@ -16,7 +17,8 @@ protected:
     void SetUp() override
     {
         SavedSceneTest::SetUp();
-        m_Draw.InitAllocation();   // the save memory comes from draw memory
+        m_Render.Attach();
+        m_Render.Draw()->InitAllocation();   // the save memory comes from draw memory
         m_pOldStore = g_pGlobalCom;
         g_pGlobalCom = &g_GlobalCom;
         ClearLoadFailed();
@@ -86,7 +88,7 @@ protected:
         m_pSys->m_lFrameCount = 4321;
     }
 
-    ZOldDrawBase m_Draw;
+    TestRender m_Render;
     CGlobalCom* m_pOldStore = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/sysfile.h"
 #include "engine/render/drawbase.h"
+#include "tests/support/testrender.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
@@ -52,7 +53,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Files.MakeSample(20));
-        m_Draw.InitAllocation();   // the save memory comes from draw memory
+        m_Render.Attach();
+        m_Render.Draw()->InitAllocation();   // the save memory comes from draw memory
         m_pOldStore = g_pGlobalCom;
         g_pGlobalCom = &g_GlobalCom;
         g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
@@ -150,7 +152,7 @@ protected:
     }
 
     SMemorySceneFiles m_Files;
-    ZOldDrawBase m_Draw;
+    kvntest::TestRender m_Render;
     TestSysInterface m_System;
     CGlobalCom* m_pOldStore = nullptr;
     std::string m_Fresh, m_Changed;

@@ -4,6 +4,7 @@
 // loaded whole through the file object from a fixture installation opened as the disc.
 #include "engine/foundation/sysfile.h"
 #include "engine/render/drawbase.h"
+#include "tests/support/testrender.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/enginesave.h"
 #include "engine/scene/eventbase.h"
@@ -113,7 +114,7 @@ TEST(SceneLoadOrder, ArchivesAreReleasedOnceTheObjectsExist)
     Steps().clear();
     {
         SRecordingFiles files;
-        ZOldDrawBase draw;
+        TestRender draw;
         SProbeGameData gameData;
         g_pGameData = &gameData;
         {
@@ -128,7 +129,7 @@ TEST(SceneLoadOrder, ArchivesAreReleasedOnceTheObjectsExist)
             // The geometry files' draw memory is given back before the initialisation stages, the
             // objects data's earlier: nothing is left to free when the load returns.
             EXPECT_GT(gameData.m_iFreeAtInit, gameData.m_iFreeAtLoadDone);
-            EXPECT_EQ(draw.GetLargestFreeBlock(), gameData.m_iFreeAtInit);
+            EXPECT_EQ(draw.Draw()->GetLargestFreeBlock(), gameData.m_iFreeAtInit);
             EXPECT_EQ(static_cast<void*>(ZLoadGameInfoBase::m_Instance), static_cast<void*>(SProbeGameData::s_Provider))
                 << "a provider registered as the load finishes is left for the next load";
             ZLoadGameInfoBase::DestroyInstance();

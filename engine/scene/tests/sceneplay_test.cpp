@@ -1,6 +1,6 @@
-// Whole program runs on fixture installations of kit scenes: a scene loads from its files, a
-// scene change restarts the run with the next scene, and scenes that cannot load end the
-// program with exit code 1 and one line saying why.
+// Whole program runs on fixture installations of kit scenes: a scene loads from its files (and
+// its default camera feeds the render's view 0), a scene change restarts the run with the next
+// scene, and scenes that cannot load end the program with exit code 1 and one line saying why.
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +71,11 @@ TEST_F(ScenePlay, TheKitSceneLoadsWithItsObjectsAndTheDefaultCamera)
     };
     EXPECT_EQ(Lines(r.err, "objects: "), expected) << r.err;
     EXPECT_EQ(Lines(r.err, "scene: cannot load"), std::vector<std::string>{}) << r.err;
+    // View 0 comes from the default camera, and every frame after the three undrawn ones runs
+    // the render's frame.
+    const std::vector<std::string> render = {"render: view 0 made for camera \"DefaultCam\"",
+                                             "render: 8 frames rendered"};
+    EXPECT_EQ(Lines(r.err, "render: "), render) << r.err;
 }
 
 TEST_F(ScenePlay, ASceneChangeRestartsTheRunWithTheNextSceneAndTheCarriedValues)

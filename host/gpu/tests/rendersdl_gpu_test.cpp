@@ -1,5 +1,6 @@
 // The render object on the GPU: it opens the context, begins scenes once, fades with the engine's
 // frame rate, draws the progress bar over the last picture, flips and shuts the GPU down.
+#include "engine/render/drawbase.h"
 #include "host/gpu/rendersdl.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "tests/support/testsysinterface.h"
@@ -22,8 +23,10 @@ TEST(RenderSDLGpu, ScenesFadesProgressBarFlipAndShutdown)
     kvntest::TestSysInterface system;
     system.m_fFramesPerSecond = 30.0f;
     ZRenderSDL* render = new ZRenderSDL();
-    system.m_pRenderList = render;
+    EXPECT_EQ(system.m_pRenderList, render) << "a render links itself in";
     render->Init();
+    EXPECT_TRUE(render->IsOpen());
+    EXPECT_EQ(IDraw::Instance(), render->GetDrawBase());
     ASSERT_TRUE(render->m_bGpuAvailable);
     EXPECT_TRUE(RenderGpuOpenSDL());
     EXPECT_EQ(RenderDeviceSDL(), s_Gpu.m_pDevice);
@@ -62,6 +65,8 @@ TEST(RenderSDLGpu, ScenesFadesProgressBarFlipAndShutdown)
     EXPECT_TRUE(AddRenderFlipCallBack([](void*) { ++s_iFlips; }, nullptr));
     const uint32_t before = s_Gpu.m_lFrameCounter;
     render->Update();
+    EXPECT_EQ(s_Gpu.m_lFrameCounter, before) << "before start-up has finished a frame does nothing";
+    render->Flip();
     EXPECT_EQ(s_Gpu.m_lFrameCounter, before + 1);
     EXPECT_EQ(s_iFlips, 1);
     EXPECT_GE(render->m_fFrameRate, 30.0f);
@@ -71,9 +76,10 @@ TEST(RenderSDLGpu, ScenesFadesProgressBarFlipAndShutdown)
     second->Init();
     EXPECT_TRUE(second->m_bGpuAvailable);
     delete second;
+    EXPECT_EQ(system.m_pRenderList, render);
 
-    system.m_pRenderList = nullptr;
     delete render;
+    EXPECT_EQ(system.m_pRenderList, nullptr);
     RenderShutdownSDL();
     EXPECT_FALSE(RenderGpuOpenSDL());
     EXPECT_EQ(RenderDeviceSDL(), nullptr);

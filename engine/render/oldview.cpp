@@ -1,0 +1,107 @@
+#include "engine/render/oldview.h"
+
+#include "engine/foundation/fataltrap.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/drawbase.h"
+#include "engine/render/drawcontainers.h"
+#include "engine/render/viewentries.h"
+
+ZOldViewBase::ZOldViewBase(ZRender* render, ZRenderDrawBase* draw, uint32_t index, uint32_t flags)
+    : ZRenderViewBase(render, draw, index, flags)
+{
+}
+
+void ZOldViewBase::Init()
+{
+    m_bInitialised = 1;
+    if (m_bPostfilterEnabled && !m_pPostfilter)
+        CreatePostfilter();
+}
+
+void ZOldViewBase::End()
+{
+    m_bInitialised = 0;
+}
+
+void ZOldViewBase::EnablePostfilter()
+{
+    m_bPostfilterEnabled = 1;
+    if (m_bInitialised)
+        CreatePostfilter();
+}
+
+void ZOldViewBase::RemoveCameras()
+{
+    while (m_iViewCameras > 0)
+        RemoveCamera(m_apViewCameras[0]);
+    if (IDraw* draw = IDraw::Instance())
+        draw->Flush();
+}
+
+void ZOldViewBase::AddCamera(ZCAMERA* camera)
+{
+    if (m_iViewCameras >= kMaxCameras)
+        ZFatalTrap("render view %u: a 17th camera (%s)", m_lIndex, camera ? camera->GetName() : "none");
+    RestoreCamera(camera, camera ? -camera->m_lCameraListPrio : 0);
+}
+
+void ZOldViewBase::RestoreCamera(ZCAMERA* camera, int32_t key)
+{
+    if (m_iViewCameras >= kMaxCameras)
+        ZFatalTrap("render view %u: a 17th camera", m_lIndex);
+    int at = 0;
+    while (at < m_iViewCameras && m_aiViewCameraKeys[at] >= key)
+        ++at;
+    for (int i = m_iViewCameras; i > at; --i) {
+        m_apViewCameras[i] = m_apViewCameras[i - 1];
+        m_aiViewCameraKeys[i] = m_aiViewCameraKeys[i - 1];
+    }
+    m_apViewCameras[at] = camera;
+    m_aiViewCameraKeys[at] = key;
+    ++m_iViewCameras;
+}
+
+void ZOldViewBase::RemoveCamera(ZCAMERA* camera)
+{
+    if (IDraw* draw = IDraw::Instance())
+        draw->Invalidate();
+    for (int i = 0; i < m_iViewCameras; ++i) {
+        if (m_apViewCameras[i] != camera)
+            continue;
+        for (int j = i + 1; j < m_iViewCameras; ++j) {
+            m_apViewCameras[j - 1] = m_apViewCameras[j];
+            m_aiViewCameraKeys[j - 1] = m_aiViewCameraKeys[j];
+        }
+        m_apViewCameras[--m_iViewCameras] = nullptr;
+        return;
+    }
+}
+
+void ZOldViewBase::GetDrawInfo(ZOldDrawInfo* info)
+{
+    ZRenderViewBase::GetDrawInfo(info);
+}
+
+bool ZOldViewBase::IsCameraInView(ZGEOM* camera)
+{
+    for (int i = 0; i < m_iViewCameras; ++i) {
+        if (static_cast<ZGEOM*>(m_apViewCameras[i]) == camera)
+            return true;
+    }
+    return false;
+}
+
+void ZOldViewBase::Flush()
+{
+    while (m_iViewCameras > 0)
+        m_apViewCameras[--m_iViewCameras] = nullptr;
+}
+
+void ZOldViewBase::GetEnterEntry(SDrawSortEntry* out, ZPrimInstViewEntry* instance, uint32_t list)
+{
+    if (!instance->InUse())
+        ZFatalTrap("render view %u: sort entry for a prim instance that is not entered", m_lIndex);
+    instance->m_nListMask |= uint16_t(1u << (list & 15));
+    out->m_pEntry = instance;
+    out->m_lKey = (list == 15 ? 0u : list) << 24;
+}

@@ -1,0 +1,63 @@
+// ZOldViewBase: the draw database's view. It keeps its cameras apart from the base's camera
+// slots (GetCamera answers null for it) and is driven by the draw database every frame.
+//
+// The walk from the camera's rooms, the view entries, the draw id lists and the sorted draw
+// list are not here yet: a view keeps its cameras in a plain ordered list, and its per-frame
+// hooks (GetVisible, Update, BeginDraw, Draw, EndDraw) do nothing.
+#pragma once
+
+#include "engine/render/renderview.h"
+
+#include <cstdint>
+
+struct SDrawSortEntry;
+struct ZPrimInstViewEntry;
+struct ZOldDrawResource;
+class ZOldDrawSortListBase;
+
+class ZOldViewBase : public ZRenderViewBase {
+public:
+    ZOldViewBase(ZRender* render, ZRenderDrawBase* draw, uint32_t index, uint32_t flags);
+    ~ZOldViewBase() override = default;
+
+    void Init() override;
+    void End() override;
+    void EnablePostfilter() override;
+    void RemoveCameras() override;
+    void AddCamera(ZCAMERA* camera) override;
+    void RemoveCamera(ZCAMERA* camera) override;
+    void GetDrawInfo(ZOldDrawInfo* info) override;
+    bool IsCameraInView(ZGEOM* camera) override;
+
+    // The frame, in the draw database's order.
+    virtual void GetVisible() {}
+    virtual void Update() {}
+    virtual void BeginDraw(ZOldDrawSortListBase* /*sortList*/) {}
+    // Bit 0 of the answer asks for another pass.
+    virtual int Draw() { return 0; }
+    virtual void EndDraw() {}
+    virtual void UpdateDynamic() {}
+    virtual void InitializeGlobalResources() {}
+    // Releases everything the view holds; its cameras go with it.
+    virtual void Flush();
+    // Frees a view entry the release queue handed back.
+    virtual void Free(ZOldDrawResource* /*entry*/) {}
+    virtual void InvalidateId(uint32_t /*id*/) {}
+    virtual void* FindDrawBufferForCamera(ZGEOM* /*camera*/) { return nullptr; }
+    // A sort entry for an entered instance of a draw id list: the instance, its list bit set and
+    // its key (so far only the list index of the key).
+    virtual void GetEnterEntry(SDrawSortEntry* out, ZPrimInstViewEntry* instance, uint32_t list);
+
+    // Puts a camera back with the key it had (the camera itself is not read: it may be gone).
+    void RestoreCamera(ZCAMERA* camera, int32_t key);
+    int32_t ViewCameraKey(int i) const { return i >= 0 && i < m_iViewCameras ? m_aiViewCameraKeys[i] : 0; }
+    int ViewCameraCount() const { return m_iViewCameras; }
+    ZCAMERA* ViewCamera(int i) const { return i >= 0 && i < m_iViewCameras ? m_apViewCameras[i] : nullptr; }
+    bool IsInitialised() const { return m_bInitialised != 0; }
+
+protected:
+    ZCAMERA* m_apViewCameras[kMaxCameras] = {};
+    int32_t m_aiViewCameraKeys[kMaxCameras] = {};
+    int32_t m_iViewCameras = 0;
+    uint8_t m_bInitialised = 0;
+};
