@@ -463,3 +463,86 @@ TEST(AnimphysCollisionModule, TheModuleIsMadeAnewAndLendsItsBoxOnce)
     ZCollisionBase::DeleteCollision();
     EXPECT_EQ(ZCollisionBase::s_pCollisionBase, nullptr);
 }
+
+namespace {
+
+struct SMeshLine : SRecurseInfoCompiled {
+    ZCollisionPS2* m_pModule;
+    SExtendedImpactInfo* m_pHit;
+    const float* m_pStart;
+    const float* m_pDir;
+};
+
+int MeshLine(uint32_t offset, SRecurseInfoCompiled* info)
+{
+    auto* q = static_cast<SMeshLine*>(info);
+    const STempStripsUniqueId* id = q->m_pModule->SubStripAt(offset);
+    if (!id || !q->m_pModule->CalcLineCollision(*q->m_pHit, *id, q->m_pStart, q->m_pDir, true, 1))
+        return 0;
+    q->m_fBestFraction = q->m_pHit->m_fFraction;
+    return 1;
+}
+
+}  // namespace
+
+TEST(AnimphysCollisionModule, AMeshTreeWalkFindsTheNearestSubStripHitOfTheFullScan)
+{
+    std::mt19937 rng(11);
+    CPrims prims;
+    std::vector<SGroup> groups;
+    for (int g = 0; g < 20; ++g) {
+        SGroup group{{}, g % 2 == 0, 1.0f};
+        const int x0 = static_cast<int>(rng() % 2000) - 1000, z0 = static_cast<int>(rng() % 2000) - 1000;
+        for (int i = 0; i < 40; ++i)
+            group.m_Vertices.push_back({x0 + 20 * i, static_cast<int>(rng() % 60) - 30, z0 + (i % 2) * 50});
+        groups.push_back(group);
+    }
+    std::vector<octreeoracle::SBox> boxes;
+    std::vector<STempStripsUniqueId> ids;
+    for (unsigned g = 0; g < groups.size(); ++g) {
+        for (unsigned first = 0; first + 10 <= 40; first += 8) {
+            std::vector<std::array<float, 3>> corners;
+            for (unsigned i = first; i < first + 10; ++i)
+                corners.push_back({float(groups[g].m_Vertices[i][0]), float(groups[g].m_Vertices[i][1]),
+                                   float(groups[g].m_Vertices[i][2])});
+            boxes.push_back(BoxOf(8 * static_cast<uint32_t>(ids.size()), corners));
+            ids.push_back({{10u | first << 16 | g << 24 | (first % 16 ? 0x80000000u : 0u), 0}});
+        }
+    }
+    const uint32_t prim = prims.StripPrim(groups, 1);
+    for (STempStripsUniqueId& id : ids)
+        id.m_lWord[1] = prim;
+    std::vector<uint8_t> record = MeshRecord(boxes);
+    std::vector<uint32_t> oct(record.size() / 4 + 2 * ids.size(), 0);
+    std::memcpy(oct.data(), record.data(), record.size());
+    std::memcpy(&oct[record.size() / 4], ids.data(), 8 * ids.size());
+    ZCollisionPS2 module;
+    char* data = reinterpret_cast<char*>(oct.data());
+    ASSERT_EQ(module.LoadInternColiTree(data, static_cast<unsigned>(record.size())), data + record.size());
+    module.LoadUniqueSubStripInfo(data + record.size(), static_cast<unsigned>(8 * ids.size()));
+    const ZOctreeCompiled* tree = module.FindInternColiTree(data);
+    ASSERT_NE(tree, nullptr);
+    std::uniform_real_distribution<float> span(-1200.0f, 1200.0f), height(-60.0f, 60.0f), reach(-600.0f, 600.0f);
+    int hits = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const float s[3] = {span(rng), height(rng), span(rng)};
+        const float d[3] = {reach(rng), height(rng), reach(rng)};
+        SExtendedImpactInfo scan;
+        for (const STempStripsUniqueId& id : ids)
+            module.CalcLineCollision(scan, id, s, d, true, 1);
+        SExtendedImpactInfo walked;
+        SMeshLine q{};
+        q.m_fBestFraction = 1.0f;
+        q.m_pCallback = MeshLine;
+        q.m_pModule = &module;
+        q.m_pHit = &walked;
+        q.m_pStart = s;
+        q.m_pDir = d;
+        const float end[3] = {s[0] + d[0], s[1] + d[1], s[2] + d[2]};
+        const int result = tree->CheckLinesegment(&q, s, end);
+        ASSERT_EQ(result != 0, scan.m_fFraction < 1.0f) << i;
+        EXPECT_EQ(walked.m_fFraction, scan.m_fFraction) << i;
+        hits += result;
+    }
+    EXPECT_GT(hits, 300);
+}
