@@ -14,8 +14,11 @@
 #include "engine/animphys/roomquery.h"
 #include "engine/animphys/tests/meshsupport.h"
 #include "engine/foundation/collide.h"
+#include "engine/render/renderbasedll.h"
+#include "engine/render/texturebase.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/scene/zroom.h"
+#include "host/pcdata/pcprimmaterial.h"
 
 using namespace meshsupport;
 
@@ -545,4 +548,41 @@ TEST(AnimphysCollisionModule, AMeshTreeWalkFindsTheNearestSubStripHitOfTheFullSc
         hits += result;
     }
     EXPECT_GT(hits, 300);
+}
+
+namespace {
+
+// A render module whose texture 6 carries surface descriptor 23.
+class SSurfaceModule : public ZRenderBaseDll {
+public:
+    SSurfaceModule() { m_Texture.m_lSurface = 23; }
+    ZTextureBase* GetTexture(unsigned id) override { return id == 6 ? &m_Texture : nullptr; }
+    ZTextureBase m_Texture;
+};
+
+}  // namespace
+
+TEST(AnimphysCollisionModule, MaterialDescriptorsComeFromThePrimsTexture)
+{
+    SSurfaceModule render;
+    ZRenderBaseDll* previous = g_pRenderDll;
+    g_pRenderDll = &render;
+    CPrims prims;
+    SGroup g{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, false, 1.0f};
+    const uint32_t textured = prims.StripPrim({g}, 1, 0, 6), other = prims.StripPrim({g}, 1, 0, 7),
+                   plain = prims.StripPrim({g}, 1, 0, 0);
+    ZCollisionPS2 module;
+    struct Case {
+        uint32_t prim;
+        uint32_t descriptor;
+    } cases[] = {{0, 1}, {textured, 23}, {other, 1}, {plain, 1}, {12345, 1}, {0x80000010u, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(module.FindMaterialDescriptor(c.prim), c.descriptor) << c.prim;
+    g_pRenderDll = previous;
+    // The PC table answers what was recorded for a handle and nothing for an address ref.
+    PcPrimMaterialSet(textured, 41);
+    EXPECT_EQ(PcPrimMaterialDescription(textured), 41u);
+    EXPECT_EQ(PcPrimMaterialDescription(textured | 0x80000000u), 0u);
+    PcPrimMaterialClear();
+    EXPECT_EQ(PcPrimMaterialDescription(textured), 0u);
 }
