@@ -10,6 +10,9 @@ if(KVN_SANITIZE)
   set(KVN_SANITIZERS -O1 ${KVN_SANITIZE_DEBUG_INFO} -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${KVN_SANITIZERS})
   add_link_options(-fsanitize=address,undefined)
+  # The test tree's executables start hundreds of times per test run. Linked at a fixed address
+  # they skip the million or so relocations a position-independent one applies at each start.
+  add_link_options(-no-pie)
   if(KVN_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # Coverage for the fuzz targets; the other executables link without the fuzzer runtime.
     add_compile_options(-fsanitize=fuzzer-no-link)

@@ -4,6 +4,7 @@
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysmem.h"
 #include "host/gpu/shaderblobs.h"
+#include "host/gpu/texturecache.h"
 
 #include <SDL3/SDL.h>
 
@@ -200,6 +201,7 @@ void DrawListClose(SDrawListSDL* list)
     }
     SDL_GPUDevice* device = list->m_pGpu->m_pDevice;
     SDL_WaitForGPUIdle(device);
+    TextureReleaseAll(device);
     DrawPipelinesRelease(list);
     for (uint32_t i = 0; i < kDrawShaderSlots; ++i) {
         if (list->m_apVertexShaders[i])

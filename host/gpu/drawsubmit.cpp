@@ -6,6 +6,7 @@
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysmem.h"
 #include "host/gpu/shaderblobs.h"
+#include "host/gpu/texturecache.h"
 #include "host/launcher/devtools.h"
 #include "host/mods/modrenderhooks.h"
 
@@ -99,32 +100,42 @@ void EndOrFlush(SSubmitState& st)
     st.clearDepth = false;
 }
 
+// The frame's copy pass: queued texture uploads, then the list's vertices and indices. False
+// when the geometry could not be mapped (the textures are uploaded all the same).
 bool Upload(SDrawListSDL* list, SDL_GPUCommandBuffer* cmd)
 {
-    if (list->m_lVertexCount == 0 && list->m_lIndexCount == 0)
+    const bool textures = TextureUploadsQueued(list);
+    if (list->m_lVertexCount == 0 && list->m_lIndexCount == 0 && !textures)
         return true;
     SDL_GPUDevice* device = list->m_pGpu->m_pDevice;
     const uint32_t vertexBytes = list->m_lVertexCount * uint32_t(sizeof(SDrawVertexSDL));
     const uint32_t indexBytes = list->m_lIndexCount * 4;
-    uint8_t* mapped = static_cast<uint8_t*>(SDL_MapGPUTransferBuffer(device, list->m_pTransfer, true));
-    if (!mapped)
+    bool mapped = false;
+    if (vertexBytes || indexBytes) {
+        if (uint8_t* p = static_cast<uint8_t*>(SDL_MapGPUTransferBuffer(device, list->m_pTransfer, true))) {
+            SDL_memcpy(p, list->m_pVertices, vertexBytes);
+            SDL_memcpy(p + vertexBytes, list->m_pIndices, indexBytes);
+            SDL_UnmapGPUTransferBuffer(device, list->m_pTransfer);
+            mapped = true;
+        }
+    }
+    if (!mapped && !textures)
         return false;
-    SDL_memcpy(mapped, list->m_pVertices, vertexBytes);
-    SDL_memcpy(mapped + vertexBytes, list->m_pIndices, indexBytes);
-    SDL_UnmapGPUTransferBuffer(device, list->m_pTransfer);
     SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(cmd);
-    if (vertexBytes) {
+    if (textures)
+        TextureUploadPending(list, copy);
+    if (mapped && vertexBytes) {
         SDL_GPUTransferBufferLocation source{list->m_pTransfer, 0};
         SDL_GPUBufferRegion region{list->m_pVertexBuffer, 0, vertexBytes};
         SDL_UploadToGPUBuffer(copy, &source, &region, true);
     }
-    if (indexBytes) {
+    if (mapped && indexBytes) {
         SDL_GPUTransferBufferLocation source{list->m_pTransfer, vertexBytes};
         SDL_GPUBufferRegion region{list->m_pIndexBuffer, 0, indexBytes};
         SDL_UploadToGPUBuffer(copy, &source, &region, true);
     }
     SDL_EndGPUCopyPass(copy);
-    return true;
+    return mapped || (vertexBytes == 0 && indexBytes == 0);
 }
 
 void Trace(const SDrawListSDL* list)

@@ -5,6 +5,7 @@
 #include "game/gui/menumousescene.h"
 #include "host/gpu/primcontrolsdl.h"
 #include "host/gpu/rendersdl.h"
+#include "host/gpu/texturecache.h"
 #include "host/gpu/texturesdl.h"
 #include "host/input/touchsceneunload.h"
 #include "host/mods/modrenderhooks.h"
@@ -127,8 +128,9 @@ void ZRenderDllSDL::ReleaseInstalledTextures()
 {
     if (!m_pInstalledTextures)
         return;
-    // No installed texture has a GPU texture yet (nothing uploads them), so there is none to
-    // release; the slots that point into the array are cleared.
+    // Their GPU textures go first; then the slots that point into the array are cleared.
+    for (uint32_t i = 0; i < m_lInstalledTextureCount; ++i)
+        TextureRelease(RenderDeviceSDL(), &m_pInstalledTextures[i]);
     const uintptr_t first = reinterpret_cast<uintptr_t>(m_pInstalledTextures);
     const uintptr_t end = reinterpret_cast<uintptr_t>(m_pInstalledTextures + m_lInstalledTextureCount);
     for (ZTextureBase*& slot : m_apTextureSlots) {

@@ -75,7 +75,9 @@ ZRenderSDL::~ZRenderSDL()
 void ZRenderSDL::Init()
 {
     if (s_bGpuOpen) {
-        // Textures and meshes are not cached on the GPU yet: only the draw list starts afresh.
+        // GPU textures belong to the installed texture records, which release them when the
+        // renderer module lets its textures go; meshes are not cached on the GPU yet. Only the
+        // draw list starts afresh.
         DrawListReset(m_pDrawList);
     } else if (GpuOpen(m_pGpu)) {
         if (DrawListOpen(m_pDrawList, m_pGpu))
@@ -292,8 +294,8 @@ void RenderShutdownSDL()
 {
     if (!s_bGpuOpen)
         return;
-    // Materials, textures, meshes, enhancements, shadow maps, projections and highlights hold no
-    // GPU objects yet; the draw list and the context are all there is to close.
+    // Materials, meshes, enhancements, shadow maps, projections and highlights hold no GPU
+    // objects yet; closing the draw list also releases every live texture, then the context.
     DrawListClose(&s_DrawList);
     GpuClose(&s_Gpu);
     s_bGpuOpen = false;

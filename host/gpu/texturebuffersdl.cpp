@@ -10,6 +10,8 @@
 #include "host/gpu/renderdllsdl.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/scene/enginedatabase.h"
+#include "host/gpu/texturecache.h"
 #include "host/gpu/texturesdl.h"
 
 #include <SDL3/SDL.h>
@@ -230,7 +232,7 @@ void ZRenderDllSDL::InstallTextureBuffer(void* buffer, unsigned length)
 {
     ZRenderBaseDll::InstallTextureBuffer(buffer, length);
     ReleaseInstalledTextures();
-    // Texture packs are not read yet: there is no scene to begin for them.
+    TexturePackBeginScene(g_pEngineData ? g_pEngineData->GetSceneName() : "");
     const uint8_t* b = m_pTextureBuffer;
     if (!b || length < 4)
         return;

@@ -141,6 +141,110 @@ uint32_t ChipIndex(const uint8_t* data, uint32_t bits, uint32_t w, uint32_t h, u
     return (part & 1) ? word[part / 2] >> 4 : word[part / 2] & 15;
 }
 
+// Texels of one row and page: their indices at the nibble offsets `xo` (from `base`), through
+// the palette.
+template <uint32_t kBits>
+void ExpandRun(const uint8_t* data, const uint32_t* xo, const uint32_t* colours, uint8_t* out, uint32_t count,
+               size_t base = 0)
+{
+    uint32_t* texels = reinterpret_cast<uint32_t*>(out);
+    for (uint32_t i = 0; i < count; ++i) {
+        if constexpr (kBits == 8) {
+            texels[i] = colours[data[xo[i] / 2]];
+        } else {
+            const size_t nibble = base + xo[i];
+            texels[i] = colours[(data[nibble / 2] >> (4 * (nibble & 1))) & 15];
+        }
+    }
+}
+
+// A chip-order level decoded row by row. The chip position splits into parts of x alone, of y
+// alone and of the page (x >> 7 with the row's page row), so each texel costs a few table
+// reads; the result equals ChipIndex for every texel. False when the tables cannot be had.
+bool DecodeChipLevel(const uint8_t* data, uint32_t bits, uint32_t w, uint32_t h, const uint8_t* palette, uint8_t* dst)
+{
+    const uint32_t C = bits == 8 ? w / 2 : h / 2, R = bits == 8 ? h / 2 : w / 4;
+    const uint32_t P = (w + 127) / 128, E = (C + 63) / 64;
+    uint32_t* tables = static_cast<uint32_t*>(SDL_malloc((size_t(w) * 5 + size_t(P) * 2) * 4));
+    if (!tables)
+        return false;
+    uint32_t* ax = tables;        // chip x of x alone
+    uint32_t* bx = ax + w;        // chip y of x alone
+    uint32_t* px = bx + w;        // byte or nibble of x alone
+    uint32_t* offset[2] = {px + w, px + 2 * w};   // nibble offset of x alone, bit 2 of chip x as is / flipped
+    uint32_t* pageCx = px + 3 * w;
+    uint32_t* pageCy = pageCx + P;
+    const uint32_t unit = bits == 8 ? 2 : 1;       // offsets count nibbles
+    uint32_t axMax = 0;
+    uint32_t bxMax = 0;
+    for (uint32_t x = 0; x < w; ++x) {
+        const uint32_t low = Bit(x, 0) + 2 * Bit(x, 1) + 4 * Bit(x, 2);
+        if (bits == 8) {
+            ax[x] = (Bit(x, 4) + 2 * Bit(x, 5) + 4 * Bit(x, 6)) * 8 + low;
+            bx[x] = 0;
+            px[x] = 2 * Bit(x, 3);
+        } else {
+            ax[x] = low;
+            bx[x] = (Bit(x, 5) + 2 * Bit(x, 6)) * 8;
+            px[x] = 2 * Bit(x, 3) + 4 * Bit(x, 4);
+        }
+        axMax = SDL_max(axMax, ax[x] | 4);
+        bxMax = SDL_max(bxMax, bx[x]);
+        offset[0][x] = 8 * (bx[x] * C + ax[x]) + unit * px[x];
+        offset[1][x] = 8 * (bx[x] * C + (ax[x] ^ 4)) + unit * px[x];
+    }
+    uint32_t colours[256];
+    SDL_memcpy(colours, palette, (bits == 8 ? 256 : 16) * 4);
+    const uint32_t pageRowShift = bits == 8 ? 6 : 7;
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint32_t pageRow = y >> pageRowShift;
+        uint32_t pageCxMax = 0;
+        uint32_t pageCyMax = 0;
+        for (uint32_t p = 0; p < P; ++p) {
+            const uint32_t page = p + pageRow * P;
+            pageCx[p] = (page % E) * 64;
+            pageCy[p] = (page / E) * 32;
+            pageCxMax = SDL_max(pageCxMax, pageCx[p]);
+            pageCyMax = SDL_max(pageCyMax, pageCy[p]);
+        }
+        // The column term adds 2 x ((y1 ^ y2) & 1) to x >> 1: it flips bit 2 of the chip x.
+        const uint32_t flip = (Bit(y, 1) ^ Bit(y, 2)) & 1;
+        const uint32_t rowLow = Bit(y, 0) + 2 * Bit(y, 2) + 4 * Bit(y, 3);
+        const uint32_t ay = bits == 8 ? 0 : (Bit(y, 4) + 2 * Bit(y, 5) + 4 * Bit(y, 6)) * 8;
+        const uint32_t by = bits == 8 ? (Bit(y, 4) + 2 * Bit(y, 5)) * 8 + rowLow : rowLow;
+        const uint32_t py = Bit(y, 1);
+        uint8_t* row = dst + size_t(y) * w * 4;
+        if (uint64_t(pageCxMax) + axMax + ay < C && uint64_t(pageCyMax) + bxMax + by < R) {
+            // Every texel of the row lies inside the chip image: no checks.
+            const uint32_t* xo = offset[flip];
+            const uint32_t rowOffset = 8 * (by * C + ay) + unit * py;
+            for (uint32_t p = 0; p < P; ++p) {
+                const size_t pageOffset = 8 * (size_t(pageCy[p]) * C + pageCx[p]) + rowOffset;
+                const uint32_t first = 128 * p;
+                const uint32_t count = SDL_min(w, first + 128) - first;
+                if (bits == 8)
+                    ExpandRun<8>(data + pageOffset / 2, xo + first, colours, row + size_t(first) * 4, count);
+                else
+                    ExpandRun<4>(data, xo + first, colours, row + size_t(first) * 4, count, pageOffset);
+            }
+            continue;
+        }
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t cx = (pageCx[x >> 7] + ax[x] + ay) ^ (4 * flip);
+            const uint32_t cy = pageCy[x >> 7] + bx[x] + by;
+            uint32_t index = 0;
+            if (cx < C && cy < R) {
+                const uint8_t* word = data + 4 * (size_t(cy) * C + cx);
+                const uint32_t part = px[x] + py;
+                index = bits == 8 ? word[part] : ((part & 1) ? word[part / 2] >> 4 : word[part / 2] & 15);
+            }
+            SDL_memcpy(row + size_t(x) * 4, palette + 4 * index, 4);
+        }
+    }
+    SDL_free(tables);
+    return true;
+}
+
 bool DecodeConsole(const STextureRecordPS2* r, const uint8_t* file, size_t size, STextureDecoded* d, uint8_t* out)
 {
     const bool channels = Bit(r->lFormat, 13) != 0;
@@ -163,6 +267,10 @@ bool DecodeConsole(const STextureRecordPS2* r, const uint8_t* file, size_t size,
             return false;
         const uint8_t* data = file + source;
         uint8_t* dst = out + d->aLevels[i].lOffset;
+        if (chip && DecodeChipLevel(data, bits, w, h, palette, dst)) {
+            source += 16 * (((w0 * h0) >> shift) >> (2 * i));
+            continue;
+        }
         for (uint32_t y = 0; y < h; ++y) {
             for (uint32_t x = 0; x < w; ++x) {
                 uint8_t* p = dst + (size_t(y) * w + x) * 4;
@@ -192,10 +300,11 @@ uint32_t TextureDecodedSize(const STextureRecordPS2* record)
 {
     if (!record->nWidth || !record->nHeight || !record->lPixels || record->bLevels > 12)
         return 0;
-    uint32_t bytes = 0;
+    // Sides of up to 65,535 can need more than a u32 holds: such a texture has no size.
+    uint64_t bytes = 0;
     for (uint32_t i = 0; i < LevelCount(record); ++i)
-        bytes += Side(record->nWidth, i) * Side(record->nHeight, i) * 4;
-    return bytes;
+        bytes += uint64_t(Side(record->nWidth, i)) * Side(record->nHeight, i) * 4;
+    return bytes > UINT32_MAX ? 0 : uint32_t(bytes);
 }
 
 bool DecodeTexture(const STextureRecordPS2* record, const char* fileData, size_t fileSize, STextureDecoded* decoded,

@@ -42,4 +42,5 @@ void ZTextureSDL::Load(const uint8_t* record, const uint8_t* buffer, uint32_t si
     m_bLevels = record[84];
     m_pRecord = record;
     m_pBuffer = buffer;
+    m_lBufferSize = size;
 }

@@ -18,6 +18,7 @@ public:
 
     const uint8_t* m_pRecord = nullptr;
     const uint8_t* m_pBuffer = nullptr;
+    uint32_t m_lBufferSize = 0;
     SDL_GPUTexture* m_pGpuTexture = nullptr;   // null until uploaded
     uint8_t m_bUploadState = 0;                // 0 not uploaded, 1 uploaded, 2 failed
     uint8_t m_bFilter = 1;

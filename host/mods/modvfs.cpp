@@ -60,6 +60,27 @@ int64_t ModVfsReadRange(const char* path, uint64_t offset, void* buffer, uint64_
     return static_cast<int64_t>(n);
 }
 
+bool ModVfsHasPrefix(const char* prefix)
+{
+    if (!prefix || !s_pTestData)
+        return false;
+    const size_t n = SDL_strlen(prefix);
+    return SDL_strncasecmp(s_szTestPath, prefix, n) == 0 && s_szTestPath[n] != '\0';
+}
+
+uint8_t* ModVfsReadFile(const char* path, size_t* size)
+{
+    if (!IsTestFile(path))
+        return nullptr;
+    uint8_t* copy = static_cast<uint8_t*>(SDL_malloc(s_lTestSize ? s_lTestSize : 1));
+    if (!copy)
+        return nullptr;
+    SDL_memcpy(copy, s_pTestData, s_lTestSize);
+    if (size)
+        *size = s_lTestSize;
+    return copy;
+}
+
 const char* ModManagerSaveFolder()
 {
     return "";

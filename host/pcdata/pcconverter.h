@@ -26,6 +26,8 @@ const uint8_t* PcDataConvertedMember(IOLegacyFilesystem_t* archive, const char* 
                                      size_t* size);
 
 // The converter wrappers of the hub.
+bool ConvertTextures(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
+                     size_t* outSize);
 bool ConvertProperties(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
                        size_t* outSize);
 bool ConvertMenus(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,

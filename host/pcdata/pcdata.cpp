@@ -4,6 +4,7 @@
 #include "host/pcdata/pcdata.h"
 #include "host/pcdata/pcdatalock.h"
 #include "host/pcdata/pcdrawsetup.h"
+#include "host/pcdata/pcpad.h"
 
 #include "host/disc.h"
 #include "host/settings.h"
@@ -41,6 +42,9 @@ void PcDataStart(const char* path)
     if (!DiscIsPcInstall())
         return;
     DiscAddMemoryFile("MAIN.INI", s_szPcMainIni, kPcMainIniSize);
+    size_t padLength = 0;
+    const char* pad = PcPadBindingsText(&padLength);
+    DiscAddMemoryFile("TK3GPAD.CFG", pad, unsigned(padLength));
     SSettingsSDL* settings = Settings();
     if (path && path != settings->m_szPcInstall)
         SDL_strlcpy(settings->m_szPcInstall, path, sizeof settings->m_szPcInstall);

@@ -55,7 +55,7 @@ thread_local SHandout t_Handout;
 
 const SPcConverter s_aConverters[] = {
     {"PRM", nullptr},   // console prims: not converted yet
-    {"TEX", nullptr},   // texture files: not converted yet
+    {"TEX", ConvertTextures},
     {"ANM", nullptr},   // animations: not converted yet
     {"OCT", nullptr},   // collision trees: not converted yet
     {"PRP", ConvertProperties},

@@ -56,7 +56,7 @@ TEST(TextureDecode, ConsoleLevelsMatchTheTranscription)
         // A buffer one byte short of the last level is refused.
         EXPECT_FALSE(DecodeTexture(&rec, buffer.data(), buffer.size() - 1, &d, out.data())) << name;
     }
-    EXPECT_EQ(cases, 9);
+    EXPECT_EQ(cases, 14);
 }
 
 TEST(TextureDecode, SamplerFieldsSizesAndRefusals)
@@ -97,6 +97,13 @@ TEST(TextureDecode, SamplerFieldsSizesAndRefusals)
     EXPECT_EQ(TextureDecodedSize(&rec), 0u);
     rec = Record(8, 8, 1, 0, 0, 0);
     EXPECT_EQ(TextureDecodedSize(&rec), 0u);
+    // Sides whose levels need 4 GiB or more have no size (the count would wrap).
+    rec = Record(65535, 65535, 1, 0, 0, 16);
+    EXPECT_EQ(TextureDecodedSize(&rec), 0u);
+    rec = Record(65535, 16384, 2, 0, 0, 16);
+    EXPECT_EQ(TextureDecodedSize(&rec), 0u);
+    rec = Record(32768, 16384, 1, 0, 0, 16);
+    EXPECT_EQ(TextureDecodedSize(&rec), 2147483648u);
     rec = Record(4, 2, 1, 0, 0, 16);
     std::vector<uint8_t> out(32);
     STextureDecoded d;
