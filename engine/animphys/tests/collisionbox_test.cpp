@@ -195,3 +195,54 @@ TEST(AnimphysCollisionBox, InACreaseTheVelocityRunsAlongIt)
     EXPECT_EQ(full.m_nContacts, 3u);
     EXPECT_EQ(full.m_aContacts[0].m_lTriangle, 3u);
 }
+
+TEST(AnimphysCollisionBox, RawStripRecordsCountAndTurnTheirTriangles)
+{
+    struct {
+        uint32_t m_lCount;
+        bool m_bStrips;
+        uint32_t m_lTriangles, m_lVertices, m_lFloats;
+    } const cases[] = {
+        {0x80000000u, false, 0, 0, 9},  // an empty triangle list
+        {0x80000002u, false, 2, 6, 9},
+        {4, true, 2, 4, 3},
+        {2, true, 0, 2, 3},
+        {0, true, 0, 0, 3},
+    };
+    for (const auto& c : cases) {
+        ZRawStrip head{};
+        head.m_iCount = static_cast<int32_t>(c.m_lCount);
+        EXPECT_EQ(head.IsStrips(), c.m_bStrips) << std::hex << c.m_lCount;
+        EXPECT_EQ(head.NumTriangles(), c.m_lTriangles) << std::hex << c.m_lCount;
+        EXPECT_EQ(head.NumVertices(), c.m_lVertices) << std::hex << c.m_lCount;
+        EXPECT_EQ(head.FloatsPerTriangle(), c.m_lFloats) << std::hex << c.m_lCount;
+        EXPECT_EQ(reinterpret_cast<const char*>(head.Next()),
+                  reinterpret_cast<const char*>(&head) + sizeof(ZRawStrip) + 12 * c.m_lVertices);
+        EXPECT_EQ(head.Verts(), reinterpret_cast<const float*>(reinterpret_cast<const char*>(&head) + 24));
+    }
+    // A strip of four vertices (a square in the plane x = 10): its odd triangle is turned, so a
+    // one-sided line meets both halves from the same side only.
+    const float quad[12] = {10, -50, -50, 10, 50, -50, 10, -50, 50, 10, 50, 50};
+    CBox box({});
+    ZRawStrip head{};
+    head.m_iCount = 4;
+    box.m_Buffer.resize(sizeof(head) + sizeof(quad));
+    std::memcpy(box.m_Buffer.data(), &head, sizeof(head));
+    std::memcpy(box.m_Buffer.data() + sizeof(head), quad, sizeof(quad));
+    box.m_Box.SetMemBuffer(box.m_Buffer.data(), static_cast<unsigned>(box.m_Buffer.size()));
+    box.m_Box.SetStripCount(1);
+    int sides[2][2];
+    for (int half = 0; half < 2; ++half) {
+        const float yz = half ? 40.0f : -40.0f;
+        for (int way = 0; way < 2; ++way) {
+            const float s[3] = {way ? 20.0f : 0.0f, yz, yz}, d[3] = {way ? -20.0f : 20.0f, 0, 0};
+            SExtendedImpactInfo hit;
+            sides[half][way] = box.m_Box.CalcLineCollision(hit, s, d, false);
+            if (sides[half][way])
+                EXPECT_FLOAT_EQ(hit.m_fFraction, 0.5f);
+        }
+    }
+    EXPECT_EQ(sides[0][0] + sides[0][1], 1);
+    EXPECT_EQ(sides[0][0], sides[1][0]);
+    EXPECT_EQ(sides[0][1], sides[1][1]);
+}
