@@ -681,10 +681,11 @@ int ZCollisionBox::MovingSphereCollision(ZSphereImpact& contacts, const float* s
         const float lo = m_vPosition[k] - room, hi = m_vPosition[k] + room;
         clamped[k] = target[k] < lo ? lo : target[k] > hi ? hi : target[k];
     }
-    float s[3], p[3], r[3];
+    float s[3], p[3], r[3], v[3];
     GetLocalPoint(s, start);
     GetLocalPoint(p, clamped);
     GetLocalVect(r, radii);
+    GetLocalVect(v, velocity);
     // A turned radii vector may have negative parts: the ellipsoid's size is their magnitude.
     for (int k = 0; k < 3; ++k)
         r[k] = std::fabs(r[k]);
@@ -695,7 +696,7 @@ int ZCollisionBox::MovingSphereCollision(ZSphereImpact& contacts, const float* s
     if (!(contacts.m_bKeepContacts & 1))
         contacts.m_nContacts = 0;
     const bool groundBefore = contacts.m_bGround != 0;
-    if (velocity[1] != 0.0f)
+    if (v[1] != 0.0f)
         contacts.m_bGround = 0;
 
     float position[3] = {p[0], p[1], p[2]};

@@ -246,3 +246,25 @@ TEST(AnimphysCollisionBox, RawStripRecordsCountAndTurnTheirTriangles)
     EXPECT_EQ(sides[0][0], sides[1][0]);
     EXPECT_EQ(sides[0][1], sides[1][1]);
 }
+
+TEST(AnimphysCollisionBox, TheSweepReadsTheVelocityInTheBoxFrame)
+{
+    // The box turned so that its y axis is the world's z axis: a world velocity straight up has
+    // no y in the box and keeps the ground flag; one along the world's z clears it.
+    CBox box({});
+    const float m[9] = {0, -1, 0, 0, 0, 1, 1, 0, 0}, p[3] = {0, 0, 0}, h[3] = {1000, 1000, 1000};
+    box.m_Box.SetBox(m, p, h);
+    const float radii[3] = {10, 10, 10}, start[3] = {0, 0, 0};
+    struct {
+        float m_vVelocity[3];
+        int m_iGround;
+    } const cases[] = {{{0, 5, 0}, 1}, {{0, 0, 5}, 0}, {{5, 0, 0}, 1}};
+    for (const auto& c : cases) {
+        ZSphereImpact contacts;
+        contacts.m_bGround = 1;
+        float target[3] = {1, 2, 3}, v[3] = {c.m_vVelocity[0], c.m_vVelocity[1], c.m_vVelocity[2]};
+        EXPECT_EQ(box.m_Box.MovingSphereCollision(contacts, start, target, radii, v), c.m_iGround)
+            << c.m_vVelocity[0] << " " << c.m_vVelocity[1] << " " << c.m_vVelocity[2];
+        EXPECT_EQ(contacts.m_bGround, c.m_iGround);
+    }
+}
