@@ -268,3 +268,38 @@ TEST(AnimphysCollisionBox, TheSweepReadsTheVelocityInTheBoxFrame)
         EXPECT_EQ(contacts.m_bGround, c.m_iGround);
     }
 }
+
+TEST(AnimphysCollisionBox, EllipsoidsAndBoxesAreMovedIntoTheTurnedBoxFrame)
+{
+    // The box at (100, 0, 0) turned so that its x axis is the world's z: a wall at x = 50 in the
+    // box is the world's plane z = 50.
+    CBox box(Wall(50, 50));
+    const float turned[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1}, at[3] = {100, 0, 0}, h[3] = {500, 500, 500};
+    box.m_Box.SetBox(turned, at, h);
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    const float alongX[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};  // the ellipsoid's z axis along the world's x
+    struct {
+        const float* m_pAxes;
+        float m_vRadii[3];
+        int m_iTouch;
+    } const cases[] = {
+        {identity, {5, 5, 5}, 0},
+        {identity, {5, 5, 15}, 1},  // long along the world's z: reaches the wall 10 away
+        {identity, {15, 5, 5}, 0},
+        {alongX, {5, 5, 15}, 0},
+        {alongX, {15, 5, 5}, 1},
+    };
+    const float centre[3] = {100, 0, 40};
+    for (const auto& c : cases) {
+        EXPECT_EQ(box.m_Box.CheckSphereCollision(c.m_pAxes, centre, c.m_vRadii), c.m_iTouch)
+            << c.m_vRadii[0] << " " << c.m_vRadii[2];
+        EXPECT_EQ(box.m_Box.CheckBoxCollision(c.m_pAxes, centre, c.m_vRadii), c.m_iTouch);
+    }
+    // A world line along z meets the wall at z = 50, answered in world space.
+    SExtendedImpactInfo hit;
+    const float s[3] = {110, 5, 0}, d[3] = {0, 0, 100};
+    ASSERT_EQ(box.m_Box.CalcLineCollision(hit, s, d, true), 1);
+    EXPECT_NEAR(hit.m_fFraction, 0.5f, 1e-6f);
+    EXPECT_NEAR(hit.m_vHit[2], 50.0f, 1e-4f);
+    EXPECT_NEAR(hit.m_vHit[0], 110.0f, 1e-4f);
+}
