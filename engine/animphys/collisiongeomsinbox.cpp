@@ -69,7 +69,8 @@ int DynamicInBox(uint32_t id, SRecurseInfoCompiled* info)
     ZBaseGeom* record = buffer ? buffer->GeomRefToBasePtr(id) : nullptr;
     if (!record || (record->m_lControl & ZCollisionBase::kListedBit))
         return 0;
-    if (q->m_pRoomGeoms && !q->m_pRoomGeoms->Exists(static_cast<REF>(id)))
+    // A room's table of dynamic objects holds their records, not their refs.
+    if (q->m_pRoomGeoms && !q->m_pRoomGeoms->Exists(reinterpret_cast<REF>(record)))
         return 0;
     if (q->m_nListed < ZCollisionBase::kMaxListed) {
         record->m_lControl |= ZCollisionBase::kListedBit;
