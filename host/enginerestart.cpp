@@ -1,5 +1,6 @@
 #include "host/enginerestart.h"
 
+#include "engine/animphys/collisionbase.h"
 #include "engine/foundation/componentlist.h"
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/rtstring.h"
@@ -129,4 +130,5 @@ void DestroyScriptInterfaces()
 void EngineStaticNukes()
 {
     ZEngineDataBase::NukeSceneStatics();
+    ZCollisionBase::DeleteCollision();
 }

@@ -6,6 +6,8 @@
 #include "engine/animphys/animmodel.h"
 #include "engine/scene/zstdobj.h"
 
+struct SExtendedImpactInfo;
+
 class ZLNKOBJ : public ZSTDOBJ {
 public:
     using ZSTDOBJ::ZSTDOBJ;
@@ -13,6 +15,10 @@ public:
     KVN_GEOM_CLASS_IDENTITY()
     int AnimCallBackToId(ZAnimCallBack callback) override;
     ZAnimCallBack AnimCallBackFromId(int id) override;
+
+    // Bone hit test of a segment in the body's own space: non-zero (the bone hit, counted from
+    // 1) for a hit nearer than the impact's fraction, whose fraction it then lowers.
+    virtual int CheckLineCollision(SExtendedImpactInfo& impact, const float* start, const float* delta);
 
     Animation::Model m_AnimModel;
 };

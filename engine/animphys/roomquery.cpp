@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/animphys/collisionbase.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
@@ -51,8 +52,12 @@ void ForEachSceneRoom(bool (*visit)(ZROOM* room, void* context), void* context)
         Walk(g_pEngineData->m_pRoot->m_pBaseGeom, visit, context);
 }
 
-unsigned GetInnerRoomsLst(const float*, const float* centre, const float*, ZROOM** rooms, unsigned maximum)
+unsigned GetInnerRoomsLst(const float* matrix, const float* centre, const float* halfSize, ZROOM** rooms,
+                          unsigned maximum)
 {
+    ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
+    if (collision && collision->GetInsideRoomTree())
+        return collision->GetInnerRoomsLst(rooms, rooms + maximum, matrix, centre, halfSize, false);
     SInner inner{centre, rooms, maximum, 0};
     if (maximum == 0)
         return 0;

@@ -1,11 +1,13 @@
-// Which rooms hold a point: a brute-force walk over the scene's rooms, with the interface the
-// collision module's room tree answers through.
+// Which rooms hold a point: the collision module's tree of inside rooms, or a walk over the
+// scene's rooms when the scene has none.
 #pragma once
 
 class ZROOM;
 
-// The rooms (not the scene root) whose bounding box holds the centre of the given box (root
-// space); at most `maximum` are written, in scene-walk order. Returns how many.
+// The innermost inside rooms of the given box (root space), backdrops left out, from the
+// collision module's tree of inside rooms. A scene without that tree gives the rooms (not the
+// scene root) whose bounding box holds the box's centre, in scene-walk order. At most
+// `maximum` are written. Returns how many.
 unsigned GetInnerRoomsLst(const float* matrix, const float* centre, const float* halfSize, ZROOM** rooms,
                           unsigned maximum);
 

@@ -70,6 +70,28 @@ public:
     int UnpackKeyVertices(float* out, uint32_t prim) override;
     int UnpackKeyVertices(float* out, uint32_t prim, int max);
 
+    // Strip groups as collision reads them (primsubstrips.cpp). A strip group is one chunk of
+    // the table: its vertices, its strip count (byte 2) and its strip-length list (byte 4, one
+    // byte per strip; without a list the group is one strip of all its vertices).
+    struct SStripGroup {
+        uint32_t m_lVertices = 0;
+        uint32_t m_lStrips = 0;
+        const uint8_t* m_pLengths = nullptr;
+    };
+    // Groups of a strip prim (kinds 0 and 6), 0 for any other prim or a short chunk table.
+    static unsigned StripGroupCount(uint32_t prim);
+    // False when the group or its length list lies outside the prim's data, or the lengths do
+    // not add up to the group's vertices.
+    static bool GetStripGroup(uint32_t prim, unsigned group, SStripGroup& out);
+    // Vertices first .. first + count - 1 of a group (four floats each, the fourth left alone):
+    // the group's packet is found by adding up the earlier groups' data sizes; 8-bit when its
+    // check word is (n | n << 16) + 0x6E008003, 16-bit when it is the 0x6D form. The number
+    // written: 0 when the range or the packet does not fit or the word is neither form.
+    static int UnpackSubStrip(float* out, uint32_t prim, unsigned group, unsigned first, unsigned count);
+    // The mesh-tree field of a prim: byte 48 of kinds 0 and 6, byte 56 of kind 7; 0 for other
+    // kinds. Bit 0 set: an offset into the scene's oct data (tree at data + value - 1 - 4).
+    static uint32_t GetMeshTreeField(uint32_t prim);
+
     // The vertex sum of the prim's chunks (0 when its chunk table is missing or short).
     static int StripVertexCount(uint32_t prim);
     // The number of keys of the prim's key table (1 without one).

@@ -185,7 +185,6 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     SLoadGameExit loadGameExit(*this);
     ZSysInterface* system = g_pSysInterface;
     ZDllSound* sound = system->m_pSoundModule;
-    ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
 
     system->ResetClassInstanceCount();
     system->Reset_TimeMultiplier_Lock();
@@ -198,8 +197,7 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     if (CConfiguration* configuration = system->GetConfiguration())
         configuration->Apply();
     EngineGeomControl.m_bEnabled = false;
-    if (collision)
-        collision->InitCollision(false);
+    ZCollisionBase::InitCollision(false);
 
     const int32_t primsSize = GetPrimsSize();
     const int32_t textureSize = GetTextureSize();

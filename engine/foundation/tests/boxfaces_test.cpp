@@ -29,15 +29,16 @@ public:
         ++m_nStrips;
     }
 
-    void GetStripsInsideBox(unsigned* count, char* buffer, unsigned size, const float*, const float*, const float*,
+    bool GetStripsInsideBox(unsigned* count, char* buffer, unsigned size, const float*, const float*, const float*,
                             unsigned mask, bool, bool, eGlobalTreeType) override
     {
         ++m_nQueries;
         m_lMask = mask;
-        ASSERT_LE(m_Data.size(), size);
-        if (!m_Data.empty())
+        EXPECT_LE(m_Data.size(), size);
+        if (!m_Data.empty() && m_Data.size() <= size)
             std::memcpy(buffer, m_Data.data(), m_Data.size());
         *count = m_nStrips;
+        return true;
     }
 
     std::vector<char> m_Data;

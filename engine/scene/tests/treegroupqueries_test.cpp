@@ -321,6 +321,48 @@ TEST_F(SceneTreeGroupQueries, DynamicQueriesMatchAnExhaustiveScanAndFollowMovedO
     EXPECT_FALSE(m_pRoot->CheckDynamicLineColi(c, 0, start, dir, false, 0xFF, nullptr));
 }
 
+TEST_F(SceneTreeGroupQueries, DynamicBoxQueriesInRoomsKeepToTheRoomsTables)
+{
+    BuildScene(7);
+    // Record i joins the dynamic table of room i % 4; those of room 0 join room 1's as well.
+    for (size_t i = 0; i < m_Dynamics.size(); ++i) {
+        ASSERT_EQ(m_Rooms[i % 4]->AddDynamicGeomToRoom(m_Dynamics[i]), 1);
+        if (i % 4 == 0)
+            ASSERT_EQ(m_Rooms[1]->AddDynamicGeomToRoom(m_Dynamics[i]), 1);
+    }
+    const std::vector<std::vector<int>> choices = {{0}, {2}, {0, 1}, {1, 3}, {0, 1, 2, 3}};
+    std::mt19937 rng(11);
+    unsigned found = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::vector<int>& choice = choices[i % choices.size()];
+        ZROOM* rooms[4];
+        std::vector<ZBaseGeom*> members;
+        for (size_t r = 0; r < choice.size(); ++r)
+            rooms[r] = m_Rooms[choice[r]];
+        for (size_t j = 0; j < m_Dynamics.size(); ++j) {
+            const int home = static_cast<int>(j % 4);
+            if (std::find(choice.begin(), choice.end(), home) != choice.end() ||
+                (home == 0 && std::find(choice.begin(), choice.end(), 1) != choice.end()))
+                members.push_back(m_Dynamics[j]);
+        }
+        const unsigned mask = i % 3 ? 0x3 : 0x4;
+        const SQuery q = RandomBox(rng, 600, 200);
+        const unsigned n = m_Collision.GetDynamicGeomsInBoxInRooms(m_apOut, m_apOut + 512, 0, rooms,
+                                                                   static_cast<unsigned>(choice.size()), q.m, q.c,
+                                                                   q.h, mask, true);
+        // Each record once, however many of the rooms list it.
+        ASSERT_EQ(Sorted(m_apOut, n), Expected(members, q.m, q.c, q.h, mask)) << i;
+        found += n;
+    }
+    EXPECT_GT(found, 50u);
+    for (ZBaseGeom* r : m_Dynamics)
+        EXPECT_EQ(r->m_lControl & ZCollisionBase::kListedBit, 0u);
+    const SQuery q = RandomBox(rng, 0, 600);
+    ZROOM* none[1] = {m_Rooms[0]};
+    EXPECT_EQ(m_Collision.GetDynamicGeomsInBoxInRooms(m_apOut, m_apOut + 512, 0, none, 0, q.m, q.c, q.h, 0xFF, false),
+              0u);
+}
+
 TEST_F(SceneTreeGroupQueries, SceneQueriesJoinStaticAndDynamicRecords)
 {
     BuildScene(19);
