@@ -430,8 +430,8 @@ TEST_F(SoundTest, StopRequestEndsTheFrameUpdateWalk)
     EXPECT_EQ(log, (std::vector<int>{1, 2, 1, 2, 1, 2, 3, 1, 3}));
 }
 
-// Sounds destroyed or stopped between frames leave the source list at the next frame, so it
-// (and the saved "Sources") holds only sounds that play.
+// Sounds destroyed or stopped between frames leave the source list at the next frame's update,
+// so it (and the saved "Sources") holds only sounds that play; the gone ones are stopped.
 TEST_F(SoundTest, GoneAndStoppedSoundsLeaveTheSourceList)
 {
     InstallKit();
@@ -445,8 +445,10 @@ TEST_F(SoundTest, GoneAndStoppedSoundsLeaveTheSourceList)
             sound->m_lFlags &= ~ZSoundObject::kPlaying;
     }
     EXPECT_EQ(m_Sound.m_Sources.Count(), 51);
-    m_Sound.RenderFrame();
+    REFTAB32 stops;
+    m_Sound.GetDeletedSounds(m_Sound.m_Sources, stops);
     EXPECT_EQ(m_Sound.m_Sources.Count(), 1);
+    EXPECT_EQ(stops.Count(), 25);
     EXPECT_TRUE(m_Sound.m_Sources.Exists(kept));
     EXPECT_EQ(m_Sound.m_Pool.Count(), 26);
     for (int i = 0; i < ZSoundObjectManager::kObjects; ++i) {
