@@ -255,7 +255,7 @@ public:
     } m_aListeners[kListeners];
     ZRefAlloc m_RefAlloc;
     uint8_t m_bMultiListener = 0;
-    float m_mListener[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float m_mListener[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};  // rows reversed: x at 6-8, z at 0-2
     float m_vListener[3] = {};
     ZGEOM* m_pPlayerListener = nullptr;
     ZGEOM* m_pCameraListener = nullptr;

@@ -4,7 +4,6 @@
 #include "host/sound/dllsoundsdl.h"
 
 #include "engine/foundation/envswitch.h"
-#include "engine/foundation/fasttrig.h"
 #include "engine/foundation/linkreftab.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathvector.h"
@@ -138,7 +137,12 @@ void ZDllSoundSDL::AddSourceCommand(ZSoundObject* sound, SStartSoundBase* record
         if (offset[0] != 0.0f || offset[1] != 0.0f || offset[2] != 0.0f) {
             float local[3];
             vmtmul(local, offset, m_mListener);
-            record->m_iDirection = StartTrunc(GetAngle(local[2], local[0]) * 57.295776f);
+            // The angle in [0, 2 pi) exactly: the fast table angle puts a source on the x axis
+            // at 89 degrees.
+            float angle = std::atan2(local[0], local[2]);
+            if (angle < 0.0f)
+                angle += 6.2831855f;
+            record->m_iDirection = StartTrunc(angle * 57.295776f);
         }
     }
 

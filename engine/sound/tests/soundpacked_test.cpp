@@ -118,8 +118,8 @@ TEST_F(SoundTest, LookupsStayInsideTheBlockAndRefuseOtherTypes)
     EXPECT_EQ(m_Sound.GetMapping(At("map_b"), At("map_a")), At("sound_b"));
     EXPECT_EQ(m_Sound.GetMapping(At("map_c"), At("map_c")), At("container1"));
     EXPECT_EQ(m_Sound.GetMapping(At("map_a"), At("sound_a")), 0u);
-    EXPECT_EQ(m_Sound.GetPackedObjectTypeCount(ZAudioTypes::eSound), 4u);
-    EXPECT_EQ(m_Sound.GetPackedObjectTypeAt(ZAudioTypes::eSound, 4), nullptr);
+    EXPECT_EQ(m_Sound.GetPackedObjectTypeCount(ZAudioTypes::eSound), 7u);
+    EXPECT_EQ(m_Sound.GetPackedObjectTypeAt(ZAudioTypes::eSound, 7), nullptr);
     // Playable sounds through containers; a container naming itself ends with none.
     EXPECT_EQ(m_Sound.GetPlayableSound(static_cast<int>(At("sequence")), nullptr),
               m_Sound.GetPackedObject(At("sequence")));
