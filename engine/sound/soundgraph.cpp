@@ -91,6 +91,7 @@ void ZSoundGraph::Initialize()
     const uint64_t size = m_pData && m_iDataSize > 0 ? uint64_t(m_iDataSize) : 0;
     m_pData = nullptr;
     m_iDataSize = 0;
+    CleanUp();
     struct SFree {
         char* m_p;
         ~SFree() { delete[] m_p; }
@@ -123,7 +124,6 @@ void ZSoundGraph::Initialize()
             return;
         }
     }
-    CleanUp();
     m_lExitCount = exits;
     m_lPairCount = pairs;
     m_lRoomCount = rooms;
