@@ -424,3 +424,46 @@ TEST_F(SoundGraph, ConesAndPriorities)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoundGraphWriter, SelfTest)
+{
+    kvntest::SProcessResult result = kvntest::RunPython({kvntest::FixturePath("scenekit/soundgraph.py"), "selftest"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+// The scene kit's graph of its own rooms: ROOT, then the rooms in file order, one exit per
+// portal between two rooms (a closed portal closed), a direct connection for each.
+TEST_F(SoundGraph, SceneKitGraphFollowsTheKitsRoomsAndExits)
+{
+    const std::string desc = m_Dir / "scene.json";
+    FILE* f = std::fopen(desc.c_str(), "wb");
+    const char* json = R"({"scene": "GraphScene", "sound_graph": "rooms", "objects": [
+        {"name": "A", "class": "ZROOM", "exits": [
+            {"corners": [[100, 50, -50], [100, 50, 50], [100, 150, 50], [100, 150, -50]], "to": "B"},
+            {"corners": [[0, 50, 100], [50, 50, 100], [50, 150, 100], [0, 150, 100]], "to": "C", "closed": true}]},
+        {"name": "B", "class": "ZROOM", "exits": [
+            {"corners": [[100, 50, -50], [100, 50, 50], [100, 150, 50], [100, 150, -50]], "to": "A"}]},
+        {"name": "C", "class": "ZROOM"}]})";
+    std::fwrite(json, 1, std::strlen(json), f);
+    std::fclose(f);
+    const std::string out = m_Dir / "kit";
+    kvntest::SProcessResult result =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/scenekit.py"), "build", desc, out});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    Install(kvntest::Slurp(out + "/SCENES/GRAPHSCENE/GraphScene.sgp"));
+    EXPECT_EQ(Graph()->m_lRoomCount, 4u);
+    EXPECT_EQ(Graph()->m_lExitCount, 2u);   // A-B once, A-C
+    EXPECT_EQ(m_pRoot->m_iSoundGraphNode, 0);
+    EXPECT_EQ(m_pA->m_iSoundGraphNode, 1);
+    EXPECT_EQ(m_pB->m_iSoundGraphNode, 2);
+    EXPECT_EQ(m_pC->m_iSoundGraphNode, 3);
+    EXPECT_TRUE(Graph()->TestRooms(1, 2, false));
+    EXPECT_FALSE(Graph()->TestRooms(1, 3, false));
+    EXPECT_TRUE(Graph()->TestRooms(1, 3, true));
+    m_Sound.AdjustExit(m_pA, 1, 1.0f);
+    EXPECT_TRUE(Graph()->TestRooms(3, 1, false));
+}
+
+}  // namespace
