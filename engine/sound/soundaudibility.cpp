@@ -164,11 +164,11 @@ void ZDllSound::GetListenerLocation(float (&pos)[3], float (&mat)[9])
     switch (g_iListenerMode) {
     case 3:
         if (m_pCameraListener)
-            m_pCameraListener->m_pBaseGeom->GetRootMatPos(mat, pos);
+            m_pCameraListener->m_pBaseGeom->GetRootTM(mat, pos);
         break;
     case 2:
         if (m_pPlayerListener) {
-            m_pPlayerListener->m_pBaseGeom->GetRootMatPos(mat, pos);
+            m_pPlayerListener->m_pBaseGeom->GetRootTM(mat, pos);
             for (int k : {0, 1, 2, 6, 7, 8})
                 mat[k] = -mat[k];
             std::memcpy(m_vListenerCopy, pos, sizeof m_vListenerCopy);
@@ -178,11 +178,11 @@ void ZDllSound::GetListenerLocation(float (&pos)[3], float (&mat)[9])
         float m[9];
         float p[3];
         if (m_pPlayerListener) {
-            m_pPlayerListener->m_pBaseGeom->GetRootMatPos(m, p);
+            m_pPlayerListener->m_pBaseGeom->GetRootTM(m, p);
             std::memcpy(pos, p, sizeof p);
         }
         if (m_pCameraListener) {
-            m_pCameraListener->m_pBaseGeom->GetRootMatPos(m, p);
+            m_pCameraListener->m_pBaseGeom->GetRootTM(m, p);
             std::memcpy(mat, m, sizeof m);
         }
         break;
@@ -210,7 +210,7 @@ bool ZDllSound::RenderFrame(REFTAB32& sources)
         float matrix[9];
         float position[3];
         float size[3];
-        cam->m_pBaseGeom->GetRootMatPos(matrix, position);
+        cam->m_pBaseGeom->GetRootTM(matrix, position);
         cam->GetSize(size);
         ZROOM* found[16];
         const unsigned n = GetInnerRoomsLst(matrix, position, size, found, 16);
@@ -521,7 +521,7 @@ void ZDllSound::RenderFrameMulti(REFTAB32& sources, LINKSORTREFTAB& priority)
         ZGEOM* geom = ZGEOM::RefToPtr(static_cast<unsigned long>(m_aListeners[l].m_rGeom));
         if (!geom)
             continue;
-        geom->m_pBaseGeom->GetRootMatPos(mats[l], poss[l]);
+        geom->m_pBaseGeom->GetRootTM(mats[l], poss[l]);
         live[l] = true;
     }
     LINKSORTREFTAB tables[kListeners] = {{32, 0}, {32, 0}, {32, 0}, {32, 0}};

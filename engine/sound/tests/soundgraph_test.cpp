@@ -3,6 +3,7 @@
 // distance and fade bands, delays.
 #include "engine/foundation/linkreftab.h"
 #include "engine/objects/soundobject.h"
+#include "engine/objects/zcamera.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/sound/soundgraph.h"
 #include "engine/sound/tests/soundtestsupport.h"
@@ -389,6 +390,67 @@ TEST_F(SoundGraph, DistanceFadeBandAndDelay)
         m_Sound.GetAudiable(sources, candidates, audible, stops);
         EXPECT_EQ(sound->m_lState, uint32_t(t == start + 511 ? ZSoundObject::eStateWaiting : ZSoundObject::eStateAudible));
     }
+}
+
+TEST_F(SoundGraph, RoomLimitedSoundSwitchesItsOwnersEvents)
+{
+    kvntest::STestGeom* owner = Object(m_pA, "Owner");
+    ZEventBase* event = owner->AddEvent("GeomTestRoutine");
+    ASSERT_NE(event, nullptr);
+    event->ActivateFrameUpdate(false);
+    ZSoundObject* sound = SoundIn(m_pA);
+    sound->m_iSourceValue = 3;   // not positional
+    sound->m_rOwnerGeom = owner->GetRef();
+    sound->AddCanPlayIn(m_pA->GetRef());
+    kvntest::STestGeom* elsewhere = Object(m_pB, "Elsewhere");
+    struct SStep {
+        kvntest::STestGeom* m_pListener;
+        bool m_bOn;
+    } steps[] = {{m_pCamera, true}, {elsewhere, false}, {elsewhere, false}, {m_pCamera, true}};
+    for (const SStep& step : steps) {
+        m_Sound.SetCameraListener(*step.m_pListener);
+        Frame();
+        EXPECT_EQ((event->m_lEventFlags & ZEventBase::kFrameUpdate) != 0, step.m_bOn);
+        EXPECT_EQ((sound->m_lFlags & ZSoundObject::kEventsOff) == 0, step.m_bOn);
+    }
+}
+
+TEST_F(SoundGraph, MultiListenerPutsSoundsInTheNearestListenersFrame)
+{
+    kvntest::STestGeom* second = Object(m_pRoot, "Second");
+    const float at[3] = {900.0f, 0.0f, 0.0f};
+    second->m_pBaseGeom->SetPos(at);
+    m_Sound.EnableMultiListeners(true);
+    ASSERT_TRUE(m_Sound.ListenerEnable(0, 0, m_pCamera->GetRef()));
+    ASSERT_TRUE(m_Sound.ListenerEnable(1, 0, second->GetRef()));
+    ZSoundObject* sound = SoundIn(m_pA, 1000.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(sound->m_vWorldPos[0], 100.0f);
+    EXPECT_EQ(sound->m_lState, uint32_t(ZSoundObject::eStatePlaying));
+    EXPECT_EQ(m_Sound.m_vListener[0], 0.0f);
+}
+
+TEST_F(SoundGraph, ACameraListenerFindsItsRoomEachFrame)
+{
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Cam", ZCAMERA::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(camera, nullptr);
+    const float cen[3] = {150.0f, 0.0f, 0.0f};
+    const float size[3] = {50.0f, 50.0f, 50.0f};
+    std::memcpy(m_pB->m_pBaseGeom->m_Cen, cen, sizeof cen);
+    std::memcpy(m_pB->m_pBaseGeom->m_Size, size, sizeof size);
+    camera->m_pBaseGeom->SetPos(cen);
+    camera->m_lFlags |= ZCAMERA::kFreeCamera;
+    m_Sound.SetCameraListener(*camera);
+    EXPECT_EQ(camera->CurrentRoom(), m_pRoot);
+    Frame();
+    EXPECT_EQ(camera->CurrentRoom(), m_pB);
+    EXPECT_TRUE(m_Sound.IsListenerFreeCam(camera));
+    EXPECT_EQ(m_Sound.GetListenerRoom(), reinterpret_cast<ZGEOM*>(m_pB));
+    // Outside every room the camera keeps the room it had.
+    const float away[3] = {5000.0f, 0.0f, 0.0f};
+    camera->m_pBaseGeom->SetPos(away);
+    Frame();
+    EXPECT_EQ(camera->CurrentRoom(), m_pB);
 }
 
 TEST_F(SoundGraph, ConesAndPriorities)

@@ -148,6 +148,7 @@ TEST_F(SoundFrame, EmptyHoldAndStopFrames)
     const uint32_t heldRef = held->m_rSelf;
     const uint32_t stoppedRef = stopped->m_rSelf;
     held->m_lFlags |= ZSoundObject::kPaused;
+    const float heldLeft = held->m_fTimeLeft;
     stopped->m_cVoice = 5;
     stopped->Stop();
     Tick();
@@ -160,6 +161,8 @@ TEST_F(SoundFrame, EmptyHoldAndStopFrames)
     Tick();
     EXPECT_EQ(Render(), Golden(Frames({{"{\"hold\": " + std::to_string(heldRef) + "}",
                                         "{\"stop\": [" + std::to_string(stoppedRef) + ", -1]}"}})));
+    // A paused sound does not age.
+    EXPECT_EQ(held->m_fTimeLeft, heldLeft);
 }
 
 TEST_F(SoundFrame, StartsThenUpdatesWithDirectionAndPitch)
@@ -189,8 +192,9 @@ TEST_F(SoundFrame, StartsThenUpdatesWithDirectionAndPitch)
     // The next frame updates (start mode 0); a second build at the same game time starts nothing.
     Tick();
     EXPECT_EQ(Word(Render(), 12), 0u);
+    high->Stop();
     m_pSound->RenderFrame();
-    EXPECT_EQ(Opcodes(Frame()), (std::vector<uint32_t>{0x46, 0x10000}));
+    EXPECT_EQ(Opcodes(Frame()), (std::vector<uint32_t>{4, 0x46, 0x10000}));
 }
 
 TEST_F(SoundFrame, FiftySourcesGiveFortyNineStarts)
