@@ -158,8 +158,11 @@ TEST_F(SoundFrame, EmptyHoldAndStopFrames)
     // Stopped again while its stop is pending: the record carries voice -1.
     stopped->m_lFlags |= ZSoundObject::kPlaying;
     stopped->Stop();
+    held->m_lFlags |= ZSoundObject::kMixLevel;   // the music's level goes with every frame
+    held->m_cMixLevel = 100;
     Tick();
     EXPECT_EQ(Render(), Golden(Frames({{"{\"hold\": " + std::to_string(heldRef) + "}",
+                                        "{\"level\": [" + std::to_string(heldRef) + ", 100]}",
                                         "{\"stop\": [" + std::to_string(stoppedRef) + ", -1]}"}})));
     // A paused sound does not age.
     EXPECT_EQ(held->m_fTimeLeft, heldLeft);
@@ -310,6 +313,10 @@ TEST_F(SoundFrame, BackwardsSequenceFiresMirroredEntryAfterHalfASecond)
     m_iTime = begin + 512;
     m_pSys->SetTime(m_iTime);
     EXPECT_TRUE(started());
+    const std::string bytes = Frame();
+    EXPECT_EQ(bytes, Golden(Frames({{"{\"start\": {\"ref\": " + std::to_string(Word(bytes, 32)) +
+                                     ", \"mode\": 1, \"wave\": 4656, \"kind\": 0, \"listener\": [0, 0, 0], "
+                                     "\"pos\": [0, 0, 0], \"dir\": [0, 0, 1], \"min\": 1000, \"max\": 512006.5}}"}})));
 }
 
 TEST_F(SoundFrame, FiveHundredElevenStopsStayInsideTheBuffer)
