@@ -176,6 +176,12 @@ public:
     uint8_t m_cSentMark;
     uint8_t m_cStartMark;
     int8_t m_cMixLevel;
+    // The sound module reads m_iSourceValue as the sound kind (0 and 10 positional; 3, 4, 6, 7
+    // and 11 not), m_cRolloff as the fade distance in metres, m_cDefParam as the directional
+    // attenuation in decibels, m_fVolumeScale as the distance fade factor, m_fPlayPos as the
+    // start offset, m_fTimeOffset as the start latency, m_fStartDelay as the delay, m_lGroup as
+    // the group chain, m_cChildCount as a sequence's outstanding slaves and m_pSourceLink as the
+    // meta-data (lip) block.
     // Kept for the sound module: priority score, synthesizer voice (255 none), sequence entry,
     // the sound-graph paths it is heard along this frame.
     float m_fPriority;
