@@ -344,8 +344,10 @@ bool ZSoundGraph::TestRooms(unsigned roomA, unsigned roomB, bool any)
     unsigned pending = 1;
     unsigned next = 0;
     bool result = false;
-    // Routes through third rooms come from the data: a walk takes at most one step per room.
-    for (uint32_t step = 0; next < pending && step <= m_lRoomCount; ++step) {
+    // Routes through third rooms come from the data: a walk goes through at most as many third
+    // rooms as the graph has rooms, so a route that leads round in a circle ends.
+    uint32_t hops = 0;
+    while (next < pending) {
         const SPair pair = work[next++];
         if (pair.a == 0xFFFFFFFFu || pair.b == 0xFFFFFFFFu)
             continue;
@@ -370,6 +372,8 @@ bool ZSoundGraph::TestRooms(unsigned roomA, unsigned roomB, bool any)
                 result = result || (Openness(m_pPairs[low].m_lFirst) != 0.0f &&
                                     Openness(m_pPairs[low].m_lSecond) != 0.0f);
         } else {
+            if (++hops > m_lRoomCount)
+                break;
             const unsigned lo = pair.a < pair.b ? pair.a : pair.b;
             const unsigned hi = pair.a < pair.b ? pair.b : pair.a;
             work[0] = {low, lo};

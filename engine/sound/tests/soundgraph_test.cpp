@@ -322,6 +322,25 @@ TEST_F(SoundGraph, DamagedGraphsAreBoundedAndRouteWalksEnd)
     EXPECT_TRUE(m_Sound.TestGraph(0, 1));
 }
 
+TEST_F(SoundGraph, RoutesThroughSeveralThirdRoomsReachTheLastExit)
+{
+    // Five rooms in a row: A reaches E through B, B through C, C through D; only the exit
+    // between D and E is open, so the walk must go all three rooms deep to hear E.
+    const char* corners = R"("corners": [[100, 50, -50], [100, 50, 50], [100, 150, 50], [100, 150, -50]])";
+    std::string json = R"({"rooms": ["A", "B", "C", "D", "E"], "exits": [)";
+    for (int e = 0; e < 4; ++e)
+        json += std::string(e ? ", " : "") + "{\"open\": " + (e == 3 ? "1.0" : "0.0") + ", \"rooms\": [" +
+                std::to_string(e) + ", " + std::to_string(e + 1) + "], " + corners + "}";
+    json += R"(], "connections": [[0, 1, {"exit": 0}], [0, 4, {"via": 1}], [1, 2, {"exit": 1}], [1, 4, {"via": 2}],
+        [2, 3, {"exit": 2}], [2, 4, {"via": 3}], [3, 4, {"exit": 3}]]})";
+    Install(Build(json));
+    ASSERT_EQ(Graph()->m_lRoomCount, 5u);
+    EXPECT_TRUE(Graph()->TestRooms(3, 4, false));
+    EXPECT_TRUE(Graph()->TestRooms(2, 4, false));
+    EXPECT_TRUE(Graph()->TestRooms(0, 4, false));
+    EXPECT_FALSE(Graph()->TestRooms(0, 1, false));
+}
+
 TEST_F(SoundGraph, AThirtyThirdDistinctPathSharesTheLast)
 {
     // 40 rooms, each joined to room 0 by its own open exit.
