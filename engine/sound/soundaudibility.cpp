@@ -349,7 +349,7 @@ void ZDllSound::GetDeletedSounds(REFTAB32& sources, REFTAB32& stopList)
             if (ZGEOM* owner = sound->m_rOwnerGeom ? ZGEOM::RefToPtr(sound->m_rOwnerGeom) : nullptr) {
                 float matrix[9];
                 owner->m_pBaseGeom->GetMatPos(matrix, sound->m_vLocalPos);
-                std::memcpy(sound->m_vLocalDir, matrix + 6, sizeof sound->m_vLocalDir);
+                std::memcpy(sound->m_vLocalDir, matrix, sizeof sound->m_vLocalDir);   // the z row
             }
             std::memcpy(sound->m_vWorldPos, sound->m_vLocalPos, sizeof sound->m_vWorldPos);
             std::memcpy(sound->m_vWorldDir, sound->m_vLocalDir, sizeof sound->m_vWorldDir);

@@ -411,6 +411,28 @@ TEST_F(SoundGraph, DistanceFadeBandAndDelay)
     }
 }
 
+TEST_F(SoundGraph, AnOwnedSoundFacesAlongItsOwnersZAxis)
+{
+    // The owner is turned a quarter round the y axis: its z axis points along world x. Stored
+    // rows are z, y, x.
+    kvntest::STestGeom* owner = Object(m_pA, "Owner");
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    const float at[3] = {10.0f, 20.0f, 30.0f};
+    owner->m_pBaseGeom->SetMatPos(turned, at);
+    ZSoundObject* sound = m_Sound.SRefToPtr(m_Sound.AddSound2d(static_cast<int>(m_Kit.at.at("sound_frame"))));
+    ASSERT_NE(sound, nullptr);
+    sound->m_rOwnerGeom = owner->GetRef();
+    sound->m_lFlags |= ZSoundObject::kLooping;
+    REFTAB32 sources, stops;
+    sources.Add(sound->m_rSelf);
+    m_Sound.GetDeletedSounds(sources, stops);
+    const std::array<float, 3> dir{sound->m_vLocalDir[0], sound->m_vLocalDir[1], sound->m_vLocalDir[2]};
+    EXPECT_EQ(dir, (std::array<float, 3>{1.0f, 0.0f, 0.0f}));
+    const std::array<float, 3> pos{sound->m_vWorldPos[0], sound->m_vWorldPos[1], sound->m_vWorldPos[2]};
+    EXPECT_EQ(pos, (std::array<float, 3>{10.0f, 20.0f, 30.0f}));
+    ZSoundObject::Destroy(sound);
+}
+
 TEST_F(SoundGraph, RoomLimitedSoundSwitchesItsOwnersEvents)
 {
     kvntest::STestGeom* owner = Object(m_pA, "Owner");
