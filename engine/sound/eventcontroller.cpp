@@ -150,8 +150,11 @@ void CEVENTCONTROLLER::NotifyReceivers()
     m_pSecondClass = GetNextActor(m_pSecondClass, false);
     NotifyActors(m_pSecondClass);
     NotifyActors(m_pFirstClass);
+    // Without a sound graph nobody hears: the events are dropped every frame instead of
+    // waiting for turns that never deliver them.
+    ZDllSound* module = Audio::Module();
     const int32_t oldest = GetOldestNotifyTime();
-    if (oldest == Clock()) {
+    if (oldest == Clock() || !module || !module->GetGraph()) {
         m_Events.Clear();
         return;
     }

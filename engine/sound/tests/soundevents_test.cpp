@@ -160,4 +160,23 @@ TEST_F(SoundEvents, HelpRequestsKeepTheirRadiusInQuietRooms)
     EXPECT_FLOAT_EQ(radii[1], 500.0f);
 }
 
+TEST_F(SoundEvents, WithoutAGraphNobodyHearsAndEventsArePrunedEveryFrame)
+{
+    SHearer* hearer = Hearer("Hearer", 10.0f);
+    kvntest::STestGeom* source = Object(m_pRoom, "Source");
+    m_Sound.InstallSoundGraph(nullptr, 0);
+    m_Sound.PopScene();
+    m_Sound.PushScene("events");
+    ASSERT_EQ(m_Sound.GetGraph(), nullptr);
+    m_Sound.ActorRegister(hearer);
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    for (int frame = 0; frame < 4; ++frame) {
+        Clock(400 + frame);
+        EXPECT_TRUE(m_Sound.AddEvent(source, at, 1, 0, uint64_t(1000 + frame), 0));
+        m_Sound.DispatchSoundEvents();
+        EXPECT_EQ(Controller()->EventCount(), 0) << frame;
+    }
+    EXPECT_TRUE(hearer->m_Heard.empty());
+}
+
 }  // namespace
