@@ -319,6 +319,16 @@ TEST_F(SoundFrame, BackwardsSequenceFiresMirroredEntryAfterHalfASecond)
                                      "\"pos\": [0, 0, 0], \"dir\": [0, 0, 1], \"min\": 1000, \"max\": 512006.5}}"}})));
 }
 
+TEST_F(SoundFrame, ASequencePlayingItselfStopsAtAFixedDepth)
+{
+    const uint32_t ref = m_pSound->AddSound2d(static_cast<int>(At("sequence_self")));
+    ASSERT_NE(m_pSound->SRefToPtr(ref), nullptr);
+    Tick();
+    Render();
+    // The sequence and one slave per level, eight levels deep, each itself a sequence.
+    EXPECT_EQ(m_pSound->m_Sources.Count(), 1 + 9);
+}
+
 TEST_F(SoundFrame, FiveHundredElevenStopsStayInsideTheBuffer)
 {
     std::vector<uint32_t> refs;
