@@ -661,6 +661,7 @@ int32_t ZSoundGraph::GetPathOcclusion(int path) const
         if (p.m_aSteps[i].m_lKind == eStepExit && p.m_aSteps[i].m_lId < m_lExitCount)
             sum += 50.0f * (1.0f - m_pExits[p.m_aSteps[i].m_lId].m_fOpen);
     }
-    sum = sum < 0.0f ? 0.0f : (sum > 100.0f ? 100.0f : sum);
+    // An openness read from the file may be any float: a sum that is not a number counts as open.
+    sum = !(sum > 0.0f) ? 0.0f : (sum > 100.0f ? 100.0f : sum);
     return int32_t(sum * 163.83f);
 }

@@ -341,6 +341,24 @@ TEST_F(SoundGraph, RoutesThroughSeveralThirdRoomsReachTheLastExit)
     EXPECT_FALSE(Graph()->TestRooms(0, 1, false));
 }
 
+TEST_F(SoundGraph, OcclusionStaysInRangeForAnyStoredOpenness)
+{
+    // Openness is a float from the file: whatever it holds, the occlusion is 0..16,383.
+    ZSoundGraph graph;
+    graph.m_lExitCount = 1;
+    graph.m_pExits = new SExit[1]{};
+    graph.m_iPathCount = 1;
+    graph.m_aPaths[0].AddStep(0, 0, ZSoundGraph::eStepExit, 0.0f);
+    const struct {
+        float m_fOpen;
+        int32_t m_iOcclusion;
+    } cases[] = {{std::nanf(""), 0}, {-INFINITY, 16383}, {INFINITY, 0}, {-1.0f, 16383}, {0.5f, int(25.0f * 163.83f)}};
+    for (const auto& c : cases) {
+        graph.m_pExits[0].m_fOpen = c.m_fOpen;
+        EXPECT_EQ(graph.GetPathOcclusion(0), c.m_iOcclusion) << c.m_fOpen;
+    }
+}
+
 TEST_F(SoundGraph, AThirtyThirdDistinctPathSharesTheLast)
 {
     // 40 rooms, each joined to room 0 by its own open exit.
