@@ -35,18 +35,40 @@ public:
         kPaused = 0x40,
         kSequenceStarted = 0x80,
         kClockPosition = 0x100,
+        kListenerRelative = 0x200,
+        kSlave = 0x400,
         kSequence = 0x800,
         kByGeom = 0x2000,
+        kActivateRequest = 0x2000,
         kPlaying = 0x4000,
         kInSources = 0x8000,
         kStopQueued = 0x10000,
+        kSequenceTrigger = 0x20000,
+        kStreamStarting = 0x40000,
         kFadingIn = 0x80000,
         kFadingOut = 0x100000,
         kMixLevel = 0x200000,
         kRepeats = 0x400000,
+        kGrouped = 0x800000,
+        kGroupStartPending = 0x1000000,
+        kEventsOff = 0x2000000,
+        kBackwards = 0x4000000,
+        kMetaReady = 0x10000000,
+        kNotifyStartedOnce = 0x20000000,
         kStoppedByGeom = 0x40000000,
+        kGroupHeld = 0x80000000,
     };
-    enum : uint32_t { eStatePlaying = 1, eStateReady = 3, eStateStarting = 10, eStateFinished = 11, eStateDeleted = 12 };
+    enum : uint32_t {
+        eStatePlaying = 1,
+        eStateWaiting = 2,
+        eStateReady = 3,
+        eStateAudible = 5,
+        eStateHeld = 7,
+        eStateStarting = 10,
+        eStateFinished = 11,
+        eStateDeleted = 12,
+    };
+    enum { kMaxPaths = 8 };
     enum { kMaxHooks = 8 };
 
     // Clears the record but leaves its controller set.
@@ -154,10 +176,19 @@ public:
     uint8_t m_cSentMark;
     uint8_t m_cStartMark;
     int8_t m_cMixLevel;
-    // Kept for the sound module: priority score, synthesizer voice (255 none), sequence entry.
+    // The sound module reads m_iSourceValue as the sound kind (0 and 10 positional; 3, 4, 6, 7
+    // and 11 not), m_cRolloff as the fade distance in metres, m_cDefParam as the directional
+    // attenuation in decibels, m_fVolumeScale as the distance fade factor, m_fPlayPos as the
+    // start offset, m_fTimeOffset as the start latency, m_fStartDelay as the delay, m_lGroup as
+    // the group chain, m_cChildCount as a sequence's outstanding slaves and m_pSourceLink as the
+    // meta-data (lip) block.
+    // Kept for the sound module: priority score, synthesizer voice (255 none), sequence entry,
+    // the sound-graph paths it is heard along this frame.
     float m_fPriority;
     uint8_t m_cVoice;
     uint8_t m_cSequencePos;
+    int32_t m_aiPaths[kMaxPaths] = {};
+    int8_t m_cPathCount = 0;
     // Set while the destructor runs, so that chains that name the record again leave it be.
     uint8_t m_bDestroying = 0;
 };

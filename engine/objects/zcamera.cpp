@@ -3,6 +3,8 @@
 #include "engine/render/render.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zroom.h"
 
 #include <cstring>
 
@@ -30,4 +32,32 @@ void ZCAMERA::Init(ZRender* render)
         return;
     m_afScreenSize[0] = float(render->GetSizeX());
     m_afScreenSize[1] = float(render->GetSizeY());
+}
+
+ZROOM* ZCAMERA::CurrentRoom() const
+{
+    if (m_pCurrentRoom)
+        return m_pCurrentRoom;
+    return g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+}
+
+void ZCAMERA::FindCurrentRoom(ZROOM** rooms, unsigned count)
+{
+    if (!rooms || count == 0)
+        return;
+    if (count == 1) {
+        m_pCurrentRoom = rooms[0];
+        return;
+    }
+    auto among = [&](const ZROOM* room) {
+        for (unsigned i = 0; room && i < count; ++i) {
+            if (rooms[i] == room)
+                return true;
+        }
+        return false;
+    };
+    if (among(m_pCurrentRoomHint))
+        m_pCurrentRoom = m_pCurrentRoomHint;
+    else if (!among(m_pCurrentRoom))
+        m_pCurrentRoom = rooms[0];
 }

@@ -1,6 +1,6 @@
 // ZCAMERA: the camera object. So far only its class identity, the flag and colour words a
-// scene's default camera sets, and its preview routine's name; projection, views and the
-// camera's updates are not here yet.
+// scene's default camera sets, its preview routine's name and its current room; projection,
+// views and the camera's updates are not here yet.
 #pragma once
 
 #include "engine/scene/cameraspace.h"
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class ZRender;
+class ZROOM;
 
 class ZCAMERA : public ZGEOM {
 public:
@@ -26,6 +27,7 @@ public:
         kFogDisabled = 0x80000,
         kFlag200000 = 0x200000,
         kWholePicture = 0x800000,
+        kFreeCamera = 0x2000000,
         kMainCamera = 0x4000000,
     };
 
@@ -36,6 +38,15 @@ public:
     // camera does not fit them to a render target yet.
     void GetViewport(float* out) const;
     float GetViewAspect() const { return m_fViewAspect; }
+
+    // The room the camera is in: the one last found, or the scene root.
+    ZROOM* CurrentRoom() const;
+    void SetCurrentRoomHint(ZROOM* room) { m_pCurrentRoomHint = room; }
+    ZROOM* GetCurrentRoomHint() const { return m_pCurrentRoomHint; }
+    // Picks the current room from candidate rooms: the only one; else the hint, else the current
+    // room when among them; else the first. No candidate changes nothing.
+    virtual void FindCurrentRoom(ZROOM** rooms, unsigned count);
+    bool IsFreeCamera() const { return (m_lFlags & kFreeCamera) != 0; }
 
     uint32_t m_lFlags = 0;
     uint32_t m_lColor = 0;  // background colour, 0x00RRGGBB
@@ -56,4 +67,6 @@ public:
     int32_t m_iPriority = 0;         // the priority the render's AddCamera gave it
     int32_t m_lCameraListPrio = 0;   // the camera's place among a view's cameras (ascending)
     float m_afScreenSize[2] = {0.0f, 0.0f};   // the target's width and height in pixels
+    ZROOM* m_pCurrentRoom = nullptr;
+    ZROOM* m_pCurrentRoomHint = nullptr;
 };

@@ -279,9 +279,10 @@ public:
     static const RTP::ZPropertyInfo Info;
     static ZGEOMCLASSINFO m_OldClassInfo;
 
-private:
     // The live events of the list in order; stale refs are removed on the way.
     unsigned CollectEvents(ZEventBase** out, unsigned capacity);
+
+private:
     ZEventBase* EventOf(unsigned ref) const;
     ZEventBase* FindClassCallEvent();
     void CopyEvent(ZEventBase& event);

@@ -22,7 +22,8 @@ unsigned ZGROUP::AddSound3d(const float* position, float* point, int soundId, in
         eventId != 0) {
         float rootPoint[3] = {point[0], point[1], point[2]};
         m_pBaseGeom->GetRootPoint(rootPoint);
-        sound->AddEvent(this, rootPoint, eventId, soundId, a, b);
+        sound->AddEvent(this, rootPoint, eventId, static_cast<uint64_t>(soundId), static_cast<uint64_t>(a),
+                        static_cast<uint64_t>(b));
     }
     if (soundId == 0)
         return 0;

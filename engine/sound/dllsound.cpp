@@ -10,7 +10,9 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/zroom.h"
+#include "engine/sound/eventcontroller.h"
 #include "engine/sound/frameupdate.h"
+#include "engine/sound/soundgraph.h"
 #include "engine/sound/memstream.h"
 
 #include <SDL3/SDL_log.h>
@@ -50,9 +52,9 @@ void Put32(char* at, uint32_t value)
 ZDllSound::ZDllSound()
 {
     ZAudioType<2>::ZPacked::BuildBitTable();
-    m_pCmdBuffer = new char[kCmdBufferSize];
-    std::memset(m_pCmdBuffer, 0, kCmdBufferSize);
-    m_pCmdCursor = m_pCmdBuffer;
+    m_pOwnedCmdBuffer = new char[kCmdBufferSize];
+    std::memset(m_pOwnedCmdBuffer, 0, kCmdBufferSize);
+    m_pCmdBuffer = m_pCmdCursor = m_pOwnedCmdBuffer;
 }
 
 ZDllSound::~ZDllSound()
@@ -62,8 +64,12 @@ ZDllSound::~ZDllSound()
     m_Pool.Destroy();
     m_PackedData.Free();
     MemStreamDestroy();
-    delete[] m_pCmdBuffer;
-    m_pCmdBuffer = m_pCmdCursor = nullptr;
+    delete m_pSoundGraph;
+    m_pSoundGraph = nullptr;
+    delete m_pEventController;
+    m_pEventController = nullptr;
+    delete[] m_pOwnedCmdBuffer;
+    m_pOwnedCmdBuffer = m_pCmdBuffer = m_pCmdCursor = nullptr;
     if (g_pSysInterface && g_pSysInterface->m_pSoundModule == this)
         g_pSysInterface->m_pSoundModule = nullptr;
 }
@@ -135,6 +141,8 @@ void ZDllSound::PushScene(const char* /*name*/)
     m_bClosing = 1;
     m_Pool.Initialize();
     m_bClosing = closing;
+    delete m_pEventController;
+    m_pEventController = new CEVENTCONTROLLER;
     if (char* reply = GetSynthCmdArray()) {
         Put32(reply, kCmdEnd);
         Put32(reply + 4, 8);
@@ -150,7 +158,11 @@ void ZDllSound::PopScene()
     m_bClosing = 1;
     m_Pool.PopScene();
     m_bClosing = closing;
+    delete m_pSoundGraph;
+    m_pSoundGraph = nullptr;
     m_PackedData.Free();
+    delete m_pEventController;
+    m_pEventController = nullptr;
     Reset();
     m_pCameraListener = nullptr;
     SendSynthCmd(kCmdPopScene);
@@ -489,39 +501,6 @@ ZSoundObject* ZDllSound::RemovePlayBuffer(uint32_t ref)
     return sound;
 }
 
-// The frame. Stand-in for the frame update: stopped sounds, sounds that no longer play and
-// sounds that are gone leave the source list (no synthesizer is told), and the per-frame audio
-// callbacks run.
-void ZDllSound::RenderFrame()
-{
-    m_bInRender = 1;
-    std::memcpy(m_vListenerCopy, m_vListener, sizeof m_vListenerCopy);
-    RefRun run;
-    m_PendingStops.RunInitNxtRef(run);
-    while (const REF* entry = m_PendingStops.RunNxtRefPtr(run)) {
-        const uint32_t ref = static_cast<uint32_t>(*entry);
-        if (ZSoundObject* sound = SRefToPtr(ref))
-            sound->m_lFlags &= ~(ZSoundObject::kStopQueued | ZSoundObject::kInSources);
-        m_Sources.RemoveIfExists(ref);
-    }
-    m_PendingStops.Clear();
-    REFTAB32 leaving;
-    m_Sources.RunInitNxtRef(run);
-    while (const REF* entry = m_Sources.RunNxtRefPtr(run)) {
-        ZSoundObject* sound = SRefToPtr(static_cast<uint32_t>(*entry));
-        if (sound && sound->IsPlaying())
-            continue;
-        if (sound)
-            sound->m_lFlags &= ~(ZSoundObject::kPlaying | ZSoundObject::kInSources);
-        leaving.Add(*entry);
-    }
-    leaving.RunInitNxtRef(run);
-    while (const REF* entry = leaving.RunNxtRefPtr(run))
-        m_Sources.RemoveIfExists(*entry);
-    if (!m_bPaused)
-        Audio::Events::Event_FrameUpdate();
-}
-
 // Ref chains.
 
 void ZDllSound::FreeRefChain(uint32_t chain)
@@ -600,6 +579,8 @@ void ZDllSound::SaveObject(IOutputSerializerStream& stream)
     stream.Exchange("Cam1", cam1);
     stream.Exchange("Cam2", cam2);
     stream.ExchangeReftab(stream.GetToken("Sources"), m_Sources);
+    if (m_pEventController)
+        m_pEventController->Save(stream);
     m_Pool.Save(stream, m_RefAlloc);
 }
 
@@ -614,6 +595,8 @@ void ZDllSound::LoadObject(IInputSerializerStream& stream)
     m_pPlayerListener = cam1 ? ZGEOM::RefToPtr(cam1) : nullptr;
     m_pCameraListener = cam2 ? ZGEOM::RefToPtr(cam2) : nullptr;
     stream.ExchangeReftab(stream.GetToken("Sources"), m_Sources);
+    if (m_pEventController)
+        m_pEventController->Load(stream);
     m_RefAlloc.Initialize();
     // The records replaced by the saved ones neither notify nor delete the loading scene's objects.
     const uint8_t closing = m_bClosing;

@@ -16,9 +16,30 @@
 
 #include <cstdint>
 
+class CEVENTCONTROLLER;
+class LINKSORTREFTAB;
 class ZGEOM;
+class ZROOM;
+class ZSoundGraph;
 class zstring;
 class ZMemStream;
+struct SExit;
+struct SStartSoundBase;
+
+// An audio-event kind registered by the game (indexed by kind number).
+struct SAudioEvent {
+    uint64_t m_lUnused;
+    const char* m_pName;
+    float m_fLoudness;      // hearing radius in hundreds of world units
+    uint32_t m_lTraceFlags;
+    uint32_t m_lValue;
+};
+
+// A room noise level's loudness factor (indexed by the room's noise level).
+struct SAudioEventNoiseLevel {
+    uint32_t m_lUnused;
+    float m_fFactor;
+};
 
 class ZSoundDllBase : public ZDllBase {
 public:
@@ -64,8 +85,8 @@ public:
     virtual bool AddNewPlayBuffer(ZSoundObject* sound);
     virtual bool AddNewPlayBuffer(uint32_t ref);
     virtual ZSoundObject* RemovePlayBuffer(uint32_t ref);
-    // Stands in for the frame update's priority score: the score is left as it is.
-    virtual void CalcPriority(ZSoundObject& /*sound*/) {}
+    // The sound's priority score for the synthesizer (stored in the sound).
+    virtual void CalcPriority(ZSoundObject& sound);
     virtual void DeleteSnd(uint32_t ref) { m_Pool.FreeObject(ref); }
     virtual void DeleteSoundPtr(ZSoundObject* sound);
     virtual ZSoundObject* SRefToPtr(uint32_t ref) const { return m_Pool.ConvRefToPtr(ref); }
@@ -91,23 +112,82 @@ public:
     ZAudioTypeBase::ZPackedBase* GetPlayableSound(int index, ZSoundObject* sound) const;
     virtual bool IsPlayingMono(uint32_t index) const;
 
-    // Scene files this module does not read yet: wave banks, the room sound graph, audio events.
+    // Wave banks: the default writes install records for a synthesizer.
     virtual void MuteAllWaves(float /*volume*/) {}
     virtual bool InstallStreamWaves(int id, const char* name);
     virtual bool InstallWaveHeaders(int id, const char* name);
     virtual bool InstallWaves(int id, const char* name);
-    virtual void InstallSoundGraph(char* /*data*/, int /*size*/) {}
-    virtual void InitializeSoundGraph() {}
-    virtual void AddEvent(ZGEOM* /*group*/, const float* /*point*/, int /*eventId*/, int /*soundId*/, int /*a*/,
-                          int /*b*/)
-    {
-    }
 
-    // The frame: the sound update runs the frame-update callbacks; audibility, priorities and
-    // command frames are not built yet.
-    virtual void InitFrame() {}
-    virtual void DispatchSoundEvents() {}
-    virtual void RenderFrame();
+    // The room sound graph (the scene's "sgp" file).
+    virtual void InstallSoundGraph(char* data, int size);
+    virtual void InitializeSoundGraph();
+    virtual ZSoundGraph* GetGraph() const { return m_pSoundGraph; }
+    // Without a graph nothing changes.
+    virtual void SetMaxGraphReflections(uint8_t n);
+    virtual void AdjustExit(ZROOM* room, int i, float openness);
+    virtual SExit* GetExit(ZROOM* room, int i);
+    bool TestGraph(uint32_t roomA, uint32_t roomB);
+
+    // Sound events heard by actors.
+    virtual void RegisterAudioEvents(const SAudioEvent* events, uint32_t eventCount,
+                                     const SAudioEventNoiseLevel* levels, uint32_t levelCount);
+    virtual bool AddEvent(ZGEOM* source, const float* position, int kind, uint64_t ignored, uint64_t firstRef,
+                          uint64_t secondRef);
+    virtual void ActorRegister(ZGEOM* geom);
+    virtual void ActorRemove(ZGEOM* geom);
+    CEVENTCONTROLLER* GetEventController() const { return m_pEventController; }
+
+    // The frame: replies of the last frame, then audibility, priorities and the command frame.
+    virtual void InitFrame();
+    virtual void DispatchSoundEvents();
+    virtual bool RenderFrame();
+    virtual bool RenderFrame(REFTAB32& sources);
+    virtual void RenderFrameMulti(REFTAB32& sources, LINKSORTREFTAB& priority);
+    void GetListenerLocation(float (&pos)[3], float (&mat)[9]);
+    virtual void GetDeletedSounds(REFTAB32& sources, REFTAB32& stopList);
+    virtual void GetAudiable(REFTAB32& sources, REFTAB32& candidates, REFTAB32& audible, REFTAB32& stopList);
+    virtual void CalcPrioTab(REFTAB32& audible, LINKSORTREFTAB& priority);
+    float GetSndVolume(const float* point, const ZSoundObject* sound) const;
+    bool CanPlayInRoom(const ZSoundObject* sound, const ZGEOM* room) const;
+    // The volume term: volume multiplier x fade multiplier x group volume x volume byte.
+    static float VolumeTerm(const ZSoundObject& sound);
+    virtual bool IsListenerFreeCam(ZGEOM* geom) const;
+    virtual ZGEOM* GetCurrentRoom(ZGEOM* geom) const;
+    virtual ZGEOM* ParentRoom(ZGEOM* geom) const;
+    ZGEOM* GetListener() const;
+    virtual ZGEOM* GetListenerRoom() const { return GetCurrentRoom(GetListener()); }
+    // Switches the owner geom's frame updates and the sound's controllers with its audibility.
+    void SetOwnerEventsActive(ZSoundObject& sound, bool on);
+    bool ChainHolds(uint32_t chain, uint64_t value);
+
+    // Frame building.
+    virtual void BuildFrame(LINKSORTREFTAB& priority, REFTAB32& leftCandidates, REFTAB32& stopList);
+    virtual void AddFilterChainCommands() {}
+    virtual void AddSourceCommands(LINKSORTREFTAB& priority);
+    // False when the record was dropped (fill pattern) or did not fit.
+    bool AddSourceCommandGeneric(ZSoundObject* sound, SStartSoundBase* record, uint32_t ref,
+                                 ZAudioType<4>::ZPacked* wave);
+    // Completes a start record (the synthesizer's part); the default writes only the header.
+    virtual void AddSourceCommand(ZSoundObject* sound, SStartSoundBase* record);
+    virtual void AddListenerCommands() {}
+    void GroupSources(REFTAB32& sources);
+    virtual void ProcessSynthCmdArray();
+    virtual bool ProcessSynthCmd(const char* /*record*/) { return true; }
+    virtual bool FrameReady() { return true; }
+    virtual void SignalSoundEngineReady() {}
+    // Starts a frame: the end mark at the buffer start, the cursor on it.
+    void ResetCmdFrame();
+    // The cursor, when `size` more bytes fit with room kept for the movie-volume record and the
+    // end mark; null otherwise.
+    char* CmdReserve(uint32_t size);
+    // Writes a record of words at the cursor; false when it does not fit.
+    bool CmdWrite(const uint32_t* words, uint32_t count);
+    // Replaces the command-frame buffer (a synthesizer's own; not freed by the module).
+    void SetCmdFrameBuffer(char* buffer, int32_t size);
+
+    // Sequences.
+    void AddSoundSequenceObjects();
+    void AddSequenceObjects(REFTAB32& spawned, uint32_t ref, int depth = 0);
 
     // Listeners.
     virtual void SetPlayerListener(ZGEOM& geom) { m_pPlayerListener = &geom; }
@@ -175,11 +255,15 @@ public:
     } m_aListeners[kListeners];
     ZRefAlloc m_RefAlloc;
     uint8_t m_bMultiListener = 0;
-    float m_mListener[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float m_mListener[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};  // rows reversed: x at 6-8, z at 0-2
     float m_vListener[3] = {};
     ZGEOM* m_pPlayerListener = nullptr;
     ZGEOM* m_pCameraListener = nullptr;
     ZMemStream* m_pMemStream = nullptr;
+    const SAudioEvent* m_pAudioEvents = nullptr;
+    const SAudioEventNoiseLevel* m_pNoiseLevels = nullptr;
+    uint32_t m_lAudioEventCount = 0;
+    uint32_t m_lNoiseLevelCount = 0;
     int32_t m_iCmdBufferSize = kCmdBufferSize;
     uint32_t m_lFmvVolume = 100;
     float m_vListenerCopy[3] = {};
@@ -189,11 +273,16 @@ public:
     char* m_pCmdBuffer = nullptr;
     char* m_pCmdCursor = nullptr;
     float m_fMasterVolume = 1.0f;
+    CEVENTCONTROLLER* m_pEventController = nullptr;
+    ZSoundGraph* m_pSoundGraph = nullptr;
     ZMusicControllerBase* m_pMusicController = nullptr;
     REFTAB32 m_PendingStops;
     REFTAB32 m_Sources;
     Audio::ZPackedData m_PackedData;
     uint8_t m_bInRender = 0;
+    // Whether this frame's camera listener is a free camera.
+    uint8_t m_bFreeCamera = 0;
+    char* m_pOwnedCmdBuffer = nullptr;
 
     static char* lStartMetaData;
     static char* lEndMetaData;
@@ -207,6 +296,11 @@ public:
 
 private:
     int32_t GameTime() const;
+    // Stops that did not fit the frame wait for the next one.
+    void QueueStop(uint32_t ref);
+    bool WriteStop(uint32_t ref, ZSoundObject* sound);
+    // Fills the engine's words of a start record; false when it was dropped.
+    bool FillStartRecord(ZSoundObject* sound, SStartSoundBase* record, uint32_t ref, uint32_t waveWord);
     // Writes {opcode, size} and the body at the cursor; false when it does not fit.
     bool AppendRecord(uint32_t opcode, int id, const char* name);
 };

@@ -61,7 +61,8 @@ TEST_F(SoundEmitter, StartsStopsAndFollowsItsMessages)
     EXPECT_FALSE(emitter->m_bActivated);
     EXPECT_FALSE(sound->IsPlaying());
     EXPECT_FALSE(emitter->Start(0.0f));
-    m_pSound->RenderFrame();   // the stopped sound leaves the source list
+    REFTAB32 stops;
+    m_pSound->GetDeletedSounds(m_pSound->m_Sources, stops);   // the stopped sound leaves the source list
     emitter->SendCommand(Msg("ActivateSound"), nullptr, nullptr);
     EXPECT_TRUE(emitter->m_bPlaying);
 

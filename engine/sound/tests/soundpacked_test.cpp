@@ -118,8 +118,8 @@ TEST_F(SoundTest, LookupsStayInsideTheBlockAndRefuseOtherTypes)
     EXPECT_EQ(m_Sound.GetMapping(At("map_b"), At("map_a")), At("sound_b"));
     EXPECT_EQ(m_Sound.GetMapping(At("map_c"), At("map_c")), At("container1"));
     EXPECT_EQ(m_Sound.GetMapping(At("map_a"), At("sound_a")), 0u);
-    EXPECT_EQ(m_Sound.GetPackedObjectTypeCount(ZAudioTypes::eSound), 4u);
-    EXPECT_EQ(m_Sound.GetPackedObjectTypeAt(ZAudioTypes::eSound, 4), nullptr);
+    EXPECT_EQ(m_Sound.GetPackedObjectTypeCount(ZAudioTypes::eSound), 7u);
+    EXPECT_EQ(m_Sound.GetPackedObjectTypeAt(ZAudioTypes::eSound, 7), nullptr);
     // Playable sounds through containers; a container naming itself ends with none.
     EXPECT_EQ(m_Sound.GetPlayableSound(static_cast<int>(At("sequence")), nullptr),
               m_Sound.GetPackedObject(At("sequence")));
@@ -430,8 +430,8 @@ TEST_F(SoundTest, StopRequestEndsTheFrameUpdateWalk)
     EXPECT_EQ(log, (std::vector<int>{1, 2, 1, 2, 1, 2, 3, 1, 3}));
 }
 
-// Sounds destroyed or stopped between frames leave the source list at the next frame, so it
-// (and the saved "Sources") holds only sounds that play.
+// Sounds destroyed or stopped between frames leave the source list at the next frame's update,
+// so it (and the saved "Sources") holds only sounds that play; the gone ones are stopped.
 TEST_F(SoundTest, GoneAndStoppedSoundsLeaveTheSourceList)
 {
     InstallKit();
@@ -445,8 +445,10 @@ TEST_F(SoundTest, GoneAndStoppedSoundsLeaveTheSourceList)
             sound->m_lFlags &= ~ZSoundObject::kPlaying;
     }
     EXPECT_EQ(m_Sound.m_Sources.Count(), 51);
-    m_Sound.RenderFrame();
+    REFTAB32 stops;
+    m_Sound.GetDeletedSounds(m_Sound.m_Sources, stops);
     EXPECT_EQ(m_Sound.m_Sources.Count(), 1);
+    EXPECT_EQ(stops.Count(), 25);
     EXPECT_TRUE(m_Sound.m_Sources.Exists(kept));
     EXPECT_EQ(m_Sound.m_Pool.Count(), 26);
     for (int i = 0; i < ZSoundObjectManager::kObjects; ++i) {
