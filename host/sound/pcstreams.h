@@ -2,19 +2,9 @@
 // stream record, and readers that decode an entry into 16-bit samples.
 #pragma once
 
-#include <cstdint>
+#include "host/sound/pcstream.h"
 
-struct SPcStreamEntry {
-    uint32_t m_lOffset;
-    uint32_t m_lSize;
-    uint32_t m_lCodec;
-    uint32_t m_lChannels;
-    uint32_t m_lRate;
-    uint32_t m_lFrames;
-    uint8_t m_bLip;          // the entry carries lip blocks
-    uint32_t m_lLipSpacing;
-    char m_szName[1025];
-};
+#include <cstdint>
 
 struct SPcStreamReader;
 
