@@ -1,0 +1,67 @@
+// Wave decoding beyond the tone formats: stereo SPU ADPCM in the bank and in the stream file,
+// stereo 8-bit and u-law, sample-count limits, and streamed chunks of near silence that only
+// look like lip blocks.
+#include "host/sound/tests/mixertestsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using soundtest::MixerTest;
+
+class SoundWaveDecode : public MixerTest {};
+
+TEST_F(SoundWaveDecode, StereoFormatsAndSampleLimitsDecodeAsTheKitWrites)
+{
+    Sox("s.wav", {"-r", "22050", "-c", "2", "-b", "16", "OUTPUT", "synth", "0.3", "sine", "500", "sine", "700",
+                  "vol", "0.6"});
+    Sox("m.wav", {"-r", "16000", "-c", "1", "-b", "16", "OUTPUT", "synth", "0.3", "sine", "900", "vol", "0.6"});
+    auto waves = InstallKit(R"({"waves": [
+      {"name": "spu2", "wav": "s.wav", "format": "spu"},
+      {"name": "spu2strm", "wav": "s.wav", "format": "spu", "streamed": true, "lip": 1000},
+      {"name": "pcm8s", "wav": "s.wav", "format": "pcm8"},
+      {"name": "ulaw2", "wav": "s.wav", "format": "ulaw"},
+      {"name": "ulaw2strm", "wav": "s.wav", "format": "ulaw", "streamed": true, "lip": 2},
+      {"name": "spulimit", "wav": "m.wav", "format": "spu", "samples": 1000},
+      {"name": "pcm8limit", "wav": "m.wav", "format": "pcm8", "samples": 1001},
+      {"name": "pcm16odd", "wav": "m.wav", "format": "pcm16", "samples": 77}]})");
+    ASSERT_EQ(waves.size(), 8u);
+    for (const auto& [name, wave] : waves) {
+        SCOPED_TRACE(name);
+        SDecodedWave* decoded = WaveLookup(wave.id);
+        ASSERT_NE(decoded, nullptr);
+        while (!decoded->m_bComplete)
+            MixerPumpStreams();
+        const std::vector<int16_t> expect = Expected(name);
+        ASSERT_EQ(decoded->m_lChannels, wave.channels);
+        ASSERT_EQ(decoded->m_lReady, wave.frames);
+        ASSERT_EQ(size_t(decoded->m_lReady) * decoded->m_lChannels, expect.size());
+        EXPECT_EQ(std::memcmp(decoded->m_pSamples, expect.data(), expect.size() * 2), 0);
+    }
+    // The limits as written: SPU ADPCM and 8-bit waves stop at the sample count, 16-bit ones not.
+    EXPECT_EQ(waves["spulimit"].frames, 1000u);
+    EXPECT_EQ(waves["pcm8limit"].frames, 1001u);
+    EXPECT_EQ(waves["pcm16odd"].frames, 4800u);
+}
+
+// A streamed 16-bit wave that begins with a tenth of a second of digital silence: its chunks have
+// far more than 2,048 zero bytes and are lip candidates while the interval is not yet known, but
+// no half-word of magnitude 4,096 or more, so they are audio.
+TEST_F(SoundWaveDecode, NearSilentChunksAtLipPositionsAreAudio)
+{
+    Sox("quiet.wav", {"-r", "48000", "-c", "1", "-b", "16", "OUTPUT", "synth", "0.5", "sine", "1000", "vol",
+                      "0.05", "pad", "0.1", "0"});
+    auto waves = InstallKit(R"({"waves": [
+      {"name": "quiet", "wav": "quiet.wav", "format": "pcm16", "streamed": true, "lip": 3}]})");
+    SDecodedWave* decoded = WaveLookup(waves["quiet"].id);
+    ASSERT_NE(decoded, nullptr);
+    while (!decoded->m_bComplete)
+        MixerPumpStreams();
+    const std::vector<int16_t> expect = Expected("quiet");
+    ASSERT_EQ(decoded->m_lReady, 28800u);
+    ASSERT_EQ(expect.size(), 28800u);
+    EXPECT_EQ(decoded->m_lLipInterval, 3u);
+    EXPECT_EQ(std::memcmp(decoded->m_pSamples, expect.data(), expect.size() * 2), 0);
+}
+
+}  // namespace
