@@ -24,8 +24,9 @@ TEST_F(SoundWaveDecode, StereoFormatsAndSampleLimitsDecodeAsTheKitWrites)
       {"name": "ulaw2strm", "wav": "s.wav", "format": "ulaw", "streamed": true, "lip": 2},
       {"name": "spulimit", "wav": "m.wav", "format": "spu", "samples": 1000},
       {"name": "pcm8limit", "wav": "m.wav", "format": "pcm8", "samples": 1001},
-      {"name": "pcm16odd", "wav": "m.wav", "format": "pcm16", "samples": 77}]})");
-    ASSERT_EQ(waves.size(), 8u);
+      {"name": "pcm16odd", "wav": "m.wav", "format": "pcm16", "samples": 77},
+      {"name": "ulawstrmlimit", "wav": "m.wav", "format": "ulaw", "streamed": true, "samples": 500}]})");
+    ASSERT_EQ(waves.size(), 9u);
     for (const auto& [name, wave] : waves) {
         SCOPED_TRACE(name);
         SDecodedWave* decoded = WaveLookup(wave.id);
@@ -38,8 +39,10 @@ TEST_F(SoundWaveDecode, StereoFormatsAndSampleLimitsDecodeAsTheKitWrites)
         ASSERT_EQ(size_t(decoded->m_lReady) * decoded->m_lChannels, expect.size());
         EXPECT_EQ(std::memcmp(decoded->m_pSamples, expect.data(), expect.size() * 2), 0);
     }
-    // The limits as written: SPU ADPCM and 8-bit waves stop at the sample count, 16-bit ones not.
+    // The limits as written: SPU ADPCM and 8-bit waves stop at the sample count (streamed ones
+    // when they have no lip blocks), 16-bit ones not.
     EXPECT_EQ(waves["spulimit"].frames, 1000u);
+    EXPECT_EQ(waves["ulawstrmlimit"].frames, 500u);
     EXPECT_EQ(waves["pcm8limit"].frames, 1001u);
     EXPECT_EQ(waves["pcm16odd"].frames, 4800u);
 }
