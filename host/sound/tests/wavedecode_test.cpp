@@ -67,4 +67,39 @@ TEST_F(SoundWaveDecode, NearSilentChunksAtLipPositionsAreAudio)
     EXPECT_EQ(std::memcmp(decoded->m_pSamples, expect.data(), expect.size() * 2), 0);
 }
 
+// The walk over the header table's records: from byte 16, stepping 64 bytes (120 for a long
+// record) rounded down to 16, within the first word's end and the table.
+TEST(SoundWaveTable, TheWalkStepsOverLongRecordsAndStopsAtBothEnds)
+{
+    struct {
+        uint32_t size;
+        uint32_t end;                    // the first word
+        std::vector<uint32_t> longAt;    // records whose flags mark them long
+        std::vector<uint32_t> visited;
+    } const cases[] = {
+        {80, 80, {}, {16}},
+        {79, 79, {}, {}},
+        {80, 71, {}, {}},
+        {80, 72, {}, {16}},
+        {400, 400, {16}, {16, 128, 192, 256, 320}},
+        {400, 200, {16}, {16, 128}},
+        {400, 1000, {16, 128}, {16, 128, 240, 304}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " end " << c.end);
+        auto* table = static_cast<uint8_t*>(SDL_calloc(c.size, 1));
+        std::memcpy(table, &c.end, 4);
+        for (uint32_t at : c.longAt)
+            table[at + 11] = 0x80;
+        s_pWaveHeaderData = table;
+        s_lWaveHeaderDataSize = c.size;
+        std::vector<uint32_t> visited;
+        WaveTableWalk([](uint32_t id, const SWaveHeaderRecord&, void* context) {
+            static_cast<std::vector<uint32_t>*>(context)->push_back(id);
+        }, &visited);
+        WaveTablesFree();
+        EXPECT_EQ(visited, c.visited);
+    }
+}
+
 }  // namespace
