@@ -1,7 +1,9 @@
 // The mixer's frame and wave edge cases: queue limits, stops, holds, steals, offsets, pitch 0,
 // lagging streams, table bounds, the cache limit, mod replacements, volumes and movie holds.
+#include "engine/scene/enginedatabase.h"
 #include "host/mods/modvfs.h"
 #include "host/sound/tests/mixertestsupport.h"
+#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,38 @@ TEST_F(SoundMixerEdges, AModFileReplacesTheWave)
     EXPECT_EQ(wave->m_lRate, 22050u);
     EXPECT_EQ(wave->m_lChannels, 2u);
     EXPECT_EQ(wave->m_lReady, 2205u);
+
+    // The scene's own folder, named by the scene path's last part, lower-cased, up to its first
+    // '.' or ';'.
+    kvntest::TestSysInterface system;
+    struct {
+        const char* scene;
+        const char* key;
+    } const keys[] = {{"Scenes\\Harbour\\Harbour-1_Main.GMS;renamed.gms", "harbour-1_main"},
+                      {"kit/Depot_main.gms", "depot_main"},
+                      {"disc:Intro", "intro"},
+                      {"", ""}};
+    for (const auto& k : keys) {
+        ZEngineDataBase database(k.scene);
+        char key[64];
+        ModSoundSceneKey(key, sizeof key);
+        EXPECT_STREQ(key, k.key) << k.scene;
+    }
+    {
+        const std::string longName = "Scenes/" + std::string(70, 'Q') + ".gms";
+        ZEngineDataBase database(longName.c_str());
+        char key[64];
+        ModSoundSceneKey(key, sizeof key);
+        EXPECT_EQ(std::string(key), std::string(63, 'q'));
+    }
+    ZEngineDataBase database("Scenes/Yard/Yard.gms");
+    m_pSound->PopScene();  // a fresh cache
+    SDL_snprintf(path, sizeof path, "assets/sounds/yard/%06x.wav", waves["a"].id);
+    ModVfsSetTestFile(path, wav.data(), uint32_t(wav.size()));
+    wave = WaveLookup(waves["a"].id);
+    ModVfsSetTestFile(nullptr, nullptr, 0);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->m_lRate, 22050u);
 }
 
 TEST_F(SoundMixerEdges, VolumesAndMovieHolds)
