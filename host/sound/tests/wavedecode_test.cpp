@@ -67,6 +67,28 @@ TEST_F(SoundWaveDecode, NearSilentChunksAtLipPositionsAreAudio)
     EXPECT_EQ(std::memcmp(decoded->m_pSamples, expect.data(), expect.size() * 2), 0);
 }
 
+// One console budget of 524,288 bytes a frame for all streams, newest first; a new stream reads its
+// first budget at once.
+TEST_F(SoundWaveDecode, StreamsShareOneReadBudgetPerFrame)
+{
+    Sox("long.wav", {"-r", "48000", "-c", "1", "-b", "16", "OUTPUT", "synth", "12.0", "sine", "440", "vol", "0.5"});
+    auto waves = InstallKit(R"({"waves": [{"name": "a", "wav": "long.wav", "format": "pcm16", "streamed": true},
+                                          {"name": "b", "wav": "long.wav", "format": "pcm16", "streamed": true}]})");
+    SDecodedWave* a = WaveLookup(waves["a"].id);
+    SDecodedWave* b = WaveLookup(waves["b"].id);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->m_lReady, 262144u);
+    EXPECT_EQ(b->m_lReady, 262144u);
+    MixerPumpStreams();  // the newest takes the whole budget
+    EXPECT_EQ(b->m_lReady, 524288u);
+    EXPECT_EQ(a->m_lReady, 262144u);
+    MixerPumpStreams();  // b's last 103,424 bytes, then the rest of the budget in whole chunks to a
+    EXPECT_TRUE(b->m_bComplete);
+    EXPECT_EQ(b->m_lReady, 576000u);
+    EXPECT_EQ(a->m_lReady, 262144u + 417792u / 2);
+    EXPECT_FALSE(a->m_bComplete);
+}
+
 // The walk over the header table's records: from byte 16, stepping 64 bytes (120 for a long
 // record) rounded down to 16, within the first word's end and the table.
 TEST(SoundWaveTable, TheWalkStepsOverLongRecordsAndStopsAtBothEnds)
