@@ -351,3 +351,48 @@ TEST_F(SoundMixerEdges, DecodedWavesAreDumpedAsWavFiles)
 }
 
 }  // namespace
+
+namespace {
+
+// Every install clears the voices and the cache; a short read or no size leaves the table absent.
+TEST_F(SoundMixerEdges, InstallsClearAndFailedReadsLeaveTablesAbsent)
+{
+    auto waves = InstallKit(R"({"waves": [{"name": "dc", "wav": "dc.wav", "format": "pcm16"}]})");
+    const std::string whd = m_dir / "scene.whd", bank = m_dir / "scene.wav";
+    const int whdSize = int(Slurp(whd).size()), bankSize = int(Slurp(bank).size());
+    FrameWriter frame(*m_pSound);
+    Frame(frame.Start(Start(1, waves["dc"].id)));
+    ASSERT_NE(MixerVoiceOf(1), nullptr);
+    EXPECT_TRUE(m_pSound->InstallWaves(bankSize, bank.c_str()));
+    EXPECT_EQ(MixerVoiceOf(1), nullptr);
+    EXPECT_EQ(s_lWaveCacheCount, 0u);
+
+    EXPECT_FALSE(m_pSound->InstallWaves(bankSize + 1, bank.c_str()));  // the file is shorter
+    EXPECT_EQ(s_pWaveData, nullptr);
+    EXPECT_EQ(WaveLookup(waves["dc"].id), nullptr);
+    EXPECT_TRUE(m_pSound->InstallWaves(bankSize, bank.c_str()));
+    ASSERT_NE(WaveLookup(waves["dc"].id), nullptr);
+
+    const struct {
+        int size;
+        const char* path;
+    } bad[] = {{whdSize + 1, whd.c_str()}, {0, whd.c_str()}, {-1, whd.c_str()}, {whdSize, nullptr},
+               {whdSize, "/nonexistent/scene.whd"}};
+    for (const auto& b : bad) {
+        EXPECT_FALSE(m_pSound->InstallWaveHeaders(b.size, b.path)) << b.size;
+        EXPECT_EQ(s_pWaveHeaderData, nullptr);
+        EXPECT_STREQ(s_szWaveHeaderFile, "");
+        EXPECT_EQ(s_lWaveCacheCount, 0u);
+        EXPECT_EQ(WaveLookup(waves["dc"].id), nullptr);
+    }
+    EXPECT_TRUE(m_pSound->InstallWaveHeaders(whdSize, whd.c_str()));
+    EXPECT_STREQ(s_szWaveHeaderFile, whd.c_str());
+    EXPECT_NE(WaveLookup(waves["dc"].id), nullptr);
+
+    // No stream path: true and nothing else.
+    const std::string stream = s_szStreamFile;
+    EXPECT_TRUE(m_pSound->InstallStreamWaves(0, nullptr));
+    EXPECT_EQ(std::string(s_szStreamFile), stream);
+}
+
+}  // namespace
