@@ -1,5 +1,6 @@
 // The software mixer through an unbound SDL audio stream: sox tones from every wave format,
 // pitch and pan, the voice loop against an independent model, and the frame's edge cases.
+#include "host/mods/modvfs.h"
 #include "host/sound/tests/mixertestsupport.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,32 @@ TEST_F(SoundMixer, EveryWaveFormatDecodesExactlyAndPlaysItsTone)
             EXPECT_NEAR(t.freq[c], 1000.0, 1.0);
             EXPECT_NEAR(t.db[c], level, 0.1);
         }
+    }
+}
+
+// A mod's replacement WAV (24-bit stereo at 32 kHz, decoded through SDL) plays its tone at the
+// volume's level in place of the table's wave.
+TEST_F(SoundMixer, AModReplacementWavePlaysItsTone)
+{
+    Sox("t48.wav", {"-r", "48000", "-c", "1", "-b", "16", "OUTPUT", "synth", "1.0", "sine", "300", "vol", "0.5"});
+    Sox("mod.wav", {"-r", "32000", "-c", "2", "-b", "24", "OUTPUT", "synth", "1.0", "sine", "1000", "vol", "0.5"});
+    auto waves = InstallKit(R"({"waves": [{"name": "pcm16", "wav": "t48.wav", "format": "pcm16"}]})");
+    const std::string wav = Slurp(m_dir / "mod.wav");
+    char path[64];
+    SDL_snprintf(path, sizeof path, "assets/sounds/global/%06x.wav", waves["pcm16"].id);
+    ModVfsSetTestFile(path, wav.data(), uint32_t(wav.size()));
+    FrameWriter frame(*m_pSound);
+    FrameWriter::SStart start;
+    start.ref = 5;
+    start.wave = waves["pcm16"].id;
+    start.volume = 8192;
+    start.kind = 1;
+    const STone t = Measure(PlayMiddle(frame, start));
+    ModVfsSetTestFile(nullptr, nullptr, 0);
+    const double level = 20 * std::log10(0.5 / std::sqrt(2.0) * 8192.0 / 16383.0);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_NEAR(t.freq[c], 1000.0, 1.0);
+        EXPECT_NEAR(t.db[c], level, 0.1);
     }
 }
 

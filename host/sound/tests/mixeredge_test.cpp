@@ -1,7 +1,9 @@
 // The mixer's frame and wave edge cases: queue limits, stops, holds, steals, offsets, pitch 0,
 // lagging streams, table bounds, the cache limit, mod replacements, volumes and movie holds.
+#include "engine/scene/enginedatabase.h"
 #include "host/mods/modvfs.h"
 #include "host/sound/tests/mixertestsupport.h"
+#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,38 @@ TEST_F(SoundMixerEdges, AModFileReplacesTheWave)
     EXPECT_EQ(wave->m_lRate, 22050u);
     EXPECT_EQ(wave->m_lChannels, 2u);
     EXPECT_EQ(wave->m_lReady, 2205u);
+
+    // The scene's own folder, named by the scene path's last part, lower-cased, up to its first
+    // '.' or ';'.
+    kvntest::TestSysInterface system;
+    struct {
+        const char* scene;
+        const char* key;
+    } const keys[] = {{"Scenes\\Harbour\\Harbour-1_Main.GMS;renamed.gms", "harbour-1_main"},
+                      {"kit/Depot_main.gms", "depot_main"},
+                      {"disc:Intro", "intro"},
+                      {"", ""}};
+    for (const auto& k : keys) {
+        ZEngineDataBase database(k.scene);
+        char key[64];
+        ModSoundSceneKey(key, sizeof key);
+        EXPECT_STREQ(key, k.key) << k.scene;
+    }
+    {
+        const std::string longName = "Scenes/" + std::string(70, 'Q') + ".gms";
+        ZEngineDataBase database(longName.c_str());
+        char key[64];
+        ModSoundSceneKey(key, sizeof key);
+        EXPECT_EQ(std::string(key), std::string(63, 'q'));
+    }
+    ZEngineDataBase database("Scenes/Yard/Yard.gms");
+    m_pSound->PopScene();  // a fresh cache
+    SDL_snprintf(path, sizeof path, "assets/sounds/yard/%06x.wav", waves["a"].id);
+    ModVfsSetTestFile(path, wav.data(), uint32_t(wav.size()));
+    wave = WaveLookup(waves["a"].id);
+    ModVfsSetTestFile(nullptr, nullptr, 0);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->m_lRate, 22050u);
 }
 
 TEST_F(SoundMixerEdges, VolumesAndMovieHolds)
@@ -314,6 +348,51 @@ TEST_F(SoundMixerEdges, DecodedWavesAreDumpedAsWavFiles)
     unsetenv("KELVANE_WAVE_DUMP_DIR");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "2 22050 " + std::to_string(waves["st"].frames) + " same");
+}
+
+}  // namespace
+
+namespace {
+
+// Every install clears the voices and the cache; a short read or no size leaves the table absent.
+TEST_F(SoundMixerEdges, InstallsClearAndFailedReadsLeaveTablesAbsent)
+{
+    auto waves = InstallKit(R"({"waves": [{"name": "dc", "wav": "dc.wav", "format": "pcm16"}]})");
+    const std::string whd = m_dir / "scene.whd", bank = m_dir / "scene.wav";
+    const int whdSize = int(Slurp(whd).size()), bankSize = int(Slurp(bank).size());
+    FrameWriter frame(*m_pSound);
+    Frame(frame.Start(Start(1, waves["dc"].id)));
+    ASSERT_NE(MixerVoiceOf(1), nullptr);
+    EXPECT_TRUE(m_pSound->InstallWaves(bankSize, bank.c_str()));
+    EXPECT_EQ(MixerVoiceOf(1), nullptr);
+    EXPECT_EQ(s_lWaveCacheCount, 0u);
+
+    EXPECT_FALSE(m_pSound->InstallWaves(bankSize + 1, bank.c_str()));  // the file is shorter
+    EXPECT_EQ(s_pWaveData, nullptr);
+    EXPECT_EQ(WaveLookup(waves["dc"].id), nullptr);
+    EXPECT_TRUE(m_pSound->InstallWaves(bankSize, bank.c_str()));
+    ASSERT_NE(WaveLookup(waves["dc"].id), nullptr);
+
+    const struct {
+        int size;
+        const char* path;
+    } bad[] = {{whdSize + 1, whd.c_str()}, {0, whd.c_str()}, {-1, whd.c_str()}, {whdSize, nullptr},
+               {whdSize, "/nonexistent/scene.whd"}};
+    for (const auto& b : bad) {
+        EXPECT_FALSE(m_pSound->InstallWaveHeaders(b.size, b.path)) << b.size;
+        EXPECT_EQ(s_pWaveHeaderData, nullptr);
+        EXPECT_STREQ(s_szWaveHeaderFile, "");
+        EXPECT_EQ(s_lWaveCacheCount, 0u);
+        EXPECT_EQ(WaveLookup(waves["dc"].id), nullptr);
+    }
+    EXPECT_TRUE(m_pSound->InstallWaveHeaders(whdSize, whd.c_str()));
+    EXPECT_STREQ(s_szWaveHeaderFile, whd.c_str());
+    EXPECT_NE(WaveLookup(waves["dc"].id), nullptr);
+
+    // No stream path: true and nothing else.
+    const std::string stream = s_szStreamFile;
+    EXPECT_TRUE(m_pSound->InstallStreamWaves(0, nullptr));
+    EXPECT_EQ(std::string(s_szStreamFile), stream);
 }
 
 }  // namespace
