@@ -7,7 +7,11 @@
 
 #include <cstring>
 
-static void SDLCALL Quiet(void*, int, SDL_LogPriority, const char*) {}
+namespace {
+
+void SDLCALL Quiet(void*, int, SDL_LogPriority, const char*) {}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

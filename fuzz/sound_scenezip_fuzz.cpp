@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-static void SDLCALL Quiet(void*, int, SDL_LogPriority, const char*) {}
+namespace {
+
+void SDLCALL Quiet(void*, int, SDL_LogPriority, const char*) {}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

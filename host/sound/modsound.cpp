@@ -15,9 +15,12 @@ float s_mModListener[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 namespace {
 
+// Clamps, sending a value that is no number (a mod's 0/0) to the lower bound.
 float Clamp(float v, float lo, float hi)
 {
-    return v < lo ? lo : (v > hi ? hi : v);
+    if (!(v >= lo))
+        return lo;
+    return v > hi ? hi : v;
 }
 
 void FreeModVoice(SModVoice& voice)

@@ -228,8 +228,12 @@ void ReverbProcess(const float* wet, int32_t* accumulator, unsigned frames)
             const float lateR = a[0] + a[1] - a[2] - a[3] + a[4] + a[5] - a[6] - a[7];
             const float outL = (earlyL * reflGain + lateL * revGain) * roomGain;
             const float outR = (earlyR * reflGain + lateR * revGain) * roomGain;
-            if (std::isnan(outL) || std::isnan(outR))
+            if (std::isnan(outL) || std::isnan(outR)) {
+                // A sample that is no number adds nothing, and would go round the loops for good:
+                // the network starts afresh.
+                ClearState();
                 continue;
+            }
             accumulator[2 * at] += int32_t(Clamp(outL, -65536.0f, 65536.0f));
             accumulator[2 * at + 1] += int32_t(Clamp(outR, -65536.0f, 65536.0f));
         }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using soundtest::FrameWriter;
@@ -147,6 +149,32 @@ TEST_F(SoundMods, PositionalGainsFadesLayersAndPitch)
     EXPECT_DOUBLE_EQ(s_aModVoices[0].m_dPosition, 2880.0);
     SoundModStopAll();
     EXPECT_EQ(s_fModPitchScale, 1.0f);
+}
+
+// A mod's numbers that are none (Lua's 0/0) take the lower bound: the pitch scale 0.25, volumes,
+// gains and music levels 0; a positional voice at no position is silent. Nothing is mixed from
+// a gain or position that is none.
+TEST_F(SoundMods, NumbersThatAreNoneTakeTheLowerBound)
+{
+    FrameWriter frame(*m_pSound);
+    const float none = std::nanf("");
+    SoundModSetPitchScale(none);
+    EXPECT_EQ(s_fModPitchScale, 0.25f);
+    ASSERT_TRUE(Play(m_dc, "quiet", true, none));
+    EXPECT_EQ(s_aModVoices[0].m_fGain, 0.0f);
+    EXPECT_EQ(s_aModVoices[0].m_fTarget, 0.0f);
+    ASSERT_TRUE(Play(m_dc, "loud", true));
+    ASSERT_TRUE(SoundModEmitterGain("loud", none, 0, false));
+    EXPECT_EQ(s_aModVoices[1].m_fGain, 0.0f);
+    ASSERT_TRUE(SoundModSetMusicLayer("Drums", m_dc.data(), m_dc.size(), none, 0));
+    EXPECT_EQ(s_aModVoices[2].m_fTarget, 0.0f);
+    ASSERT_TRUE(SoundModPlayWav3D(m_dc.data(), m_dc.size(), none, 0, 0, 500, 1.0f, true, "nowhere"));
+    std::vector<int16_t> out = Frame(frame);
+    ASSERT_FALSE(out.empty());
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0) << i;
+    EXPECT_DOUBLE_EQ(s_aModVoices[0].m_dPosition, 2880 * 0.25);
+    SoundModStopAll();
 }
 
 }  // namespace

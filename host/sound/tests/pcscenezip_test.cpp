@@ -45,19 +45,57 @@ TEST(SoundPcSceneZip, FindsTheSceneArchiveAndReadsAMember)
     EXPECT_EQ(PcSceneZipMember((scenes + "/none.zip").c_str(), ".anm", &length), nullptr);
 }
 
-// An entry name longer than the name buffer is passed over, never read as text past its end.
-TEST(SoundPcSceneZip, PassesOverOverlongNames)
+// Entry names of any length the format allows are compared by their ending: a long first
+// match is the member, ahead of a short one after it.
+TEST(SoundPcSceneZip, MatchesLongNames)
 {
     kvntest::TempDir dir;
-    const std::string zip = dir / "long.zip";
-    kvntest::SProcessResult r = kvntest::RunPython(
-        {kvntest::FixturePath("pczip.py"), "make", zip, std::string(1500, 'a') + ".anm=long", "b.anm=@300"});
+    for (const size_t length : {1500u, 65000u}) {
+        const std::string zip = dir / "long.zip";
+        kvntest::SProcessResult r = kvntest::RunPython(
+            {kvntest::FixturePath("pczip.py"), "make", zip, std::string(length, 'a') + ".anm=long", "b.anm=@300"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        uint32_t size = 0;
+        uint8_t* data = PcSceneZipMember(zip.c_str(), ".anm", &size);
+        ASSERT_NE(data, nullptr) << length;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), "long") << length;
+        SDL_free(data);
+    }
+}
+
+// The end record is found behind any comment the format allows (up to 65,535 bytes); a member
+// over 64 MiB is not read but its size is still reported; a central directory smaller than one
+// header is refused.
+TEST(SoundPcSceneZip, CommentsOfAnyLengthOversizedMembersAndDirectoryBounds)
+{
+    kvntest::TempDir dir;
+    const char* writer = R"(
+import sys, zipfile
+folder = sys.argv[1]
+for length in (0, 65513, 65514, 65534, 65535):
+    with zipfile.ZipFile('%s/c%d.zip' % (folder, length), 'w', zipfile.ZIP_DEFLATED) as z:
+        z.writestr('a/Room.snd', b'effects')
+        z.comment = b'#' * length
+with zipfile.ZipFile(folder + '/big.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('big.snd', bytes(64 * 1024 * 1024 + 1))
+raw = bytearray(open(folder + '/c0.zip', 'rb').read())
+raw[-22 + 12:-22 + 16] = (45).to_bytes(4, 'little')
+open(folder + '/short.zip', 'wb').write(raw)
+)";
+    kvntest::SProcessResult r = kvntest::RunPython({"-c", writer, dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    uint32_t length = 0;
-    uint8_t* data = PcSceneZipMember(zip.c_str(), ".anm", &length);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(length, 300u);
-    SDL_free(data);
+    for (const int length : {0, 65513, 65514, 65534, 65535}) {
+        const std::string zip = dir / ("c" + std::to_string(length) + ".zip");
+        uint32_t size = 0;
+        uint8_t* data = PcSceneZipMember(zip.c_str(), ".snd", &size);
+        ASSERT_NE(data, nullptr) << length;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), "effects") << length;
+        SDL_free(data);
+    }
+    uint32_t size = 0;
+    EXPECT_EQ(PcSceneZipMember((dir / "big.zip").c_str(), ".snd", &size), nullptr);
+    EXPECT_EQ(size, 64u * 1024 * 1024 + 1);
+    EXPECT_EQ(PcSceneZipMember((dir / "short.zip").c_str(), ".snd", &size), nullptr);
 }
 
 // Archives that Python's zipfile writes: stored, deflated, with a trailing comment, with two

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -103,8 +105,14 @@ TEST(SoundReverb, LevelsBlendsNumbersAndIdling)
     std::fill(out.begin(), out.end(), 7);
     ReverbProcess(wet.data(), out.data(), 2880);
     EXPECT_NE(out[2 * 50], 7);  // the reverb of what came before
-    for (int i = 2 * 2000; i < 2 * 2880; ++i)  // once the pre-delay has passed it on
-        ASSERT_EQ(out[i], 7) << i;
+    // Where it comes out after the pre-delay, that sample adds nothing; the network then starts
+    // afresh instead of carrying it round its loops for good, and the reverb is heard again.
+    EXPECT_NE(std::find(out.begin() + 2 * 101, out.end(), 7), out.end());
+    wet[2 * 100] = 100.0f;
+    ReverbProcess(wet.data(), out.data(), 2880);
+    std::fill(out.begin(), out.end(), 7);
+    ReverbProcess(wet.data(), out.data(), 2880);
+    EXPECT_GT(std::count_if(out.begin(), out.end(), [](int32_t v) { return v != 7; }), 2880);
 
     // A zero target fades the wet level out and goes idle.
     ReverbReset();
