@@ -1,5 +1,5 @@
 // PC banked-wave decoding against zlib: a ten-minute stereo IMA ADPCM wave (22,050 Hz, sox's
-// encoding of two tones under a slow tremolo, 1024-byte blocks) decoded whole, and zlib
+// encoding of two tones under a slow tremolo, in its 512-byte blocks) decoded whole, and zlib
 // inflating the decoded samples' own compressed image, the same number of output bytes. Both
 // write into a buffer newly allocated for the call, as the decoder must return one: fresh pages
 // cost as much as the decoding itself on some machines. "ratio" is our time over zlib's.

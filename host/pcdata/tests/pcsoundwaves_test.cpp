@@ -73,6 +73,70 @@ TEST(PcSoundWaves, ImaAdpcmDecodesAsSoxDecodesIt)
     }
 }
 
+// sox writes 256 bytes a channel; for other block sizes it decodes a WAV file we write around
+// pseudo-random IMA ADPCM blocks (valid step indices), and our decoding must match its output.
+TEST(PcSoundWaves, ImaAdpcmBlockSizesDecodeAsSoxDecodesThem)
+{
+    kvntest::TempDir dir;
+    uint32_t seed = 99;
+    for (const auto& [channels, block] : {std::pair{1u, 1024u}, {1u, 36u}, {2u, 1024u}, {2u, 2048u}, {2u, 72u}}) {
+        const uint32_t blocks = 5, perBlock = PcSoundImaFramesPerBlock(block, channels);
+        std::string data(size_t(blocks) * block, '\0');
+        for (size_t i = 0; i < data.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            data[i] = char(seed >> 24);
+        }
+        for (uint32_t b = 0; b < blocks; ++b)
+            for (uint32_t c = 0; c < channels; ++c) {
+                data[b * block + 4 * c + 2] = char(uint8_t(data[b * block + 4 * c + 2]) % 89);
+                data[b * block + 4 * c + 3] = 0;
+            }
+        std::string wav = "RIFF....WAVEfmt ";
+        auto put = [&wav](uint32_t v, int bytes) {
+            for (int k = 0; k < bytes; ++k)
+                wav += char(v >> (8 * k));
+        };
+        put(20, 4);
+        put(0x11, 2);
+        put(channels, 2);
+        put(22050, 4);
+        put(22050 * block / perBlock, 4);
+        put(block, 2);
+        put(4, 2);
+        put(2, 2);
+        put(perBlock, 2);
+        wav += "fact";
+        put(4, 4);
+        put(blocks * perBlock, 4);
+        wav += "data";
+        put(uint32_t(data.size()), 4);
+        wav += data;
+        const uint32_t riff = uint32_t(wav.size() - 8);
+        std::memcpy(&wav[4], &riff, 4);
+        const std::string ima = dir / "blocks.wav", pcm = dir / "blocks.raw";
+        ASSERT_TRUE(kvntest::WriteFile(ima, wav));
+        const kvntest::SProcessResult sox =
+            kvntest::RunProcess({"sox", "-D", ima, "-e", "signed-integer", "-b", "16", "-t", "raw", pcm});
+        ASSERT_EQ(sox.exitCode, 0) << sox.err;
+        std::string expect;
+        ASSERT_TRUE(kvntest::ReadFile(pcm, &expect));
+        ASSERT_EQ(expect.size(), size_t(blocks) * perBlock * channels * 2) << channels << " " << block;
+        SWaveHeaderFields header{};
+        header.m_nFormat = 17;
+        header.m_lRate = 22050;
+        header.m_lChannels = channels;
+        header.m_lDataSize = uint32_t(data.size());
+        header.m_lBlockSize = block;
+        short* samples = nullptr;
+        uint32_t frames = 0;
+        ASSERT_TRUE(PcSoundDecodeBankedWave(reinterpret_cast<const uint8_t*>(data.data()), data.size(), header,
+                                            &samples, &frames));
+        ASSERT_EQ(size_t(frames) * channels * 2, expect.size());
+        EXPECT_EQ(std::memcmp(samples, expect.data(), expect.size()), 0) << channels << " " << block;
+        std::free(samples);
+    }
+}
+
 TEST(PcSoundWaves, BlocksNamesAndRefusals)
 {
     short out[64];
