@@ -4,6 +4,9 @@
 set -eu
 fuzzer=$1 seconds=$2 corpus=$3 seeds=${4:-}
 mkdir -p "$corpus"
+# System libraries' process-lifetime allocations (SDL's D-Bus connection, drivers) are not leaks of
+# ours: the tests' suppression list applies here too.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/support/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 dirs=("$corpus")
 [ -n "$seeds" ] && [ -d "$seeds" ] && dirs+=("$seeds")
 exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dirs[@]}"
