@@ -83,7 +83,20 @@ void CFastLookup2::IndexInsert(unsigned checksum, LINKREFTAB* chain)
     SIndexPlace* place = IndexPlace(checksum);
     if (!place->m_pChain)
         ++m_uIndexCount;
-    *place = {checksum, chain};
+    *place = {checksum, chain, nullptr};
+    IndexRefreshFirst(checksum);
+}
+
+void CFastLookup2::IndexRefreshFirst(unsigned checksum)
+{
+    if (!m_uIndexSize)
+        return;
+    SIndexPlace* place = IndexPlace(checksum);
+    if (!place->m_pChain)
+        return;
+    RefRun run;
+    place->m_pChain->RunInitNxtRef(run);
+    place->m_pFirst = place->m_pChain->RunNxtRefPtr(run);
 }
 
 void CFastLookup2::IndexErase(unsigned checksum)
@@ -171,6 +184,7 @@ REF* CFastLookup2::PrepareFastLink(const char* text, unsigned length)
         IndexInsert(checksum, chain);
     }
     REF* extra = chain->Add(0);
+    IndexRefreshFirst(checksum);
     return extra ? extra - 1 : nullptr;
 }
 
@@ -200,7 +214,18 @@ REF* CFastLookup2::SetLowerCase(const char* text, REF value)
 REF CFastLookup2::Get(const char* text) const
 {
     unsigned length = static_cast<unsigned>(std::strlen(text));
-    REF* entry = FindFastLink(Chain(CalcChkSum(text, length)), text, length);
+    if (!m_uIndexSize)
+        return 0;
+    const SIndexPlace* place = IndexPlace(CalcChkSum(text, length));
+    if (!place->m_pChain)
+        return 0;
+    // The chain's first entry is the usual answer; the chain is walked only when it is not.
+    if (const REF* first = place->m_pFirst) {
+        const char* stored = reinterpret_cast<const char*>(first[ENTRY_TEXT]);
+        if (first[ENTRY_LENGTH] == length && stored && std::memcmp(stored, text, length) == 0)
+            return first[ENTRY_VALUE];
+    }
+    REF* entry = FindFastLink(place->m_pChain, text, length);
     return entry ? entry[ENTRY_VALUE] : 0;
 }
 
@@ -223,6 +248,8 @@ void CFastLookup2::Remove(const char* text, unsigned length)
         delete chain;
         m_pTree->DeleteKey(static_cast<int>(checksum));
         IndexErase(checksum);
+    } else {
+        IndexRefreshFirst(checksum);
     }
 }
 

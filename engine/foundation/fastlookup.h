@@ -3,7 +3,8 @@
 // entry holds the text pointer, the text length and the value. Texts are copied on Set and
 // freed on removal unless m_bKeepsNoText is set. Beside the tree, an open-addressing index
 // (linear probing, at most half full) maps each checksum to its chain, so that a look-up does
-// not walk the tree; the tree stays the record of the chains. Main thread only.
+// not walk the tree; the tree stays the record of the chains. Each index place also keeps its
+// chain's first entry, which a look-up compares before it walks the chain. Main thread only.
 #pragma once
 
 #include "engine/foundation/linkreftab.h"
@@ -42,14 +43,17 @@ public:
 private:
     void FreeText(REF* entry);
 
-    // The index: checksums and their chains (a null chain marks a free place), m_uIndexSize
-    // places (a power of two, or 0 before the first chain).
+    // The index: checksums, their chains (a null chain marks a free place) and the chains' first
+    // entries, m_uIndexSize places (a power of two, or 0 before the first chain).
     struct SIndexPlace {
         unsigned m_uChecksum;
         LINKREFTAB* m_pChain;
+        REF* m_pFirst;
     };
     SIndexPlace* IndexPlace(unsigned checksum) const;
     void IndexInsert(unsigned checksum, LINKREFTAB* chain);
+    // Notes the chain's first entry again after the chain changed.
+    void IndexRefreshFirst(unsigned checksum);
     void IndexErase(unsigned checksum);
     void IndexFree();
 

@@ -4,7 +4,9 @@
 // an insertion takes the first free slot of its key's probe sequence, a free slot ends a search
 // too (the answer is the same, found sooner). The key families: ZPStrHash (C-text keys, stored
 // as given), ZStrHash (MYSTR keys) and ZIntHash (32-bit integer keys) look keys up without
-// virtual calls. Main thread only.
+// virtual calls. Beside the bitmap, a byte per slot holds a tag of the key's hash words (0 for a
+// free slot), so that a probe reads one byte and meets a stored key only when the tags agree.
+// Main thread only.
 #pragma once
 
 #include "engine/foundation/mystr.h"
@@ -33,6 +35,11 @@ public:
         return static_cast<unsigned>((static_cast<unsigned long long>(scrambled) * m_uSlots) >> 32);
     }
     static unsigned hf2(unsigned h2) { return h2 | 1u; }
+    // The slot tag of a key: never 0, which marks a free slot.
+    static unsigned char Tag(unsigned h1, unsigned h2)
+    {
+        return static_cast<unsigned char>((((h1 ^ h2) * 0x85EBCA6Bu) >> 25) | 0x80u);
+    }
 
     unsigned Slots() const { return m_uSlots; }
     unsigned InitialSlots() const { return m_uInitSlots; }
@@ -86,7 +93,7 @@ public:
             AllocArrays(m_uSlots, m_pNodes, m_pBitmap);
         } else {
             DestroyNodes(m_pNodes, m_pBitmap, m_uSlots);
-            std::memset(static_cast<void*>(m_pNodes), 0, sizeof(SNode) * m_uSlots);
+            std::memset(static_cast<void*>(m_pNodes), 0, sizeof(SNode) * m_uSlots + m_uSlots);
             std::memset(m_pBitmap, 0, sizeof(unsigned) * BitmapWords(m_uSlots));
         }
         m_uEntries = 0;
@@ -107,8 +114,10 @@ public:
             node->m_Value = value;
             return true;
         }
+        const unsigned char tag = Tag(h1, h2);
+        unsigned char* tags = Tags();
         unsigned j = 0;
-        while (IsOccupied(slot) && !Equals(m_pNodes[slot].m_Key, key)) {
+        while (tags[slot] && !(tags[slot] == tag && Equals(m_pNodes[slot].m_Key, key))) {
             if (++j > m_uSlots)
                 return false;
             slot = (slot + step) & (m_uSlots - 1);
@@ -121,6 +130,7 @@ public:
             new (&node->m_Key) K(key);
             new (&node->m_Value) V(value);
             SetOccupied(slot);
+            tags[slot] = tag;
             ++m_uEntries;
         } else {
             node->m_Key = key;
@@ -143,10 +153,13 @@ public:
         unsigned slot = hf1(h1);
         unsigned step = hf2(h2);
         unsigned mask = m_uSlots - 1;
+        const unsigned char tag = Tag(h1, h2);
+        const unsigned char* tags = Tags();
         for (unsigned j = 0;; ++j) {
-            if (!IsOccupied(slot))
+            unsigned char stored = tags[slot];
+            if (!stored)
                 return nullptr;
-            if (equals(m_pNodes[slot].m_Key)) {
+            if (stored == tag && equals(m_pNodes[slot].m_Key)) {
                 m_fAvgProbe = 0.1f * static_cast<float>(j) + 0.9f * m_fAvgProbe;
                 return &m_pNodes[slot];
             }
@@ -209,10 +222,12 @@ public:
     float AverageProbe() const { return m_fAvgProbe; }
 
 private:
+    // The slot tags follow the nodes in the node array's allocation.
+    unsigned char* Tags() const { return reinterpret_cast<unsigned char*>(m_pNodes + m_uSlots); }
     static void AllocArrays(unsigned slots, SNode*& nodes, unsigned*& bitmap)
     {
-        char* memory = new char[sizeof(SNode) * slots];
-        std::memset(memory, 0, sizeof(SNode) * slots);
+        char* memory = new char[sizeof(SNode) * slots + slots];
+        std::memset(memory, 0, sizeof(SNode) * slots + slots);
         nodes = reinterpret_cast<SNode*>(memory);
         bitmap = new unsigned[BitmapWords(slots)]();
     }
@@ -239,10 +254,11 @@ private:
 };
 
 // C-text keys; the table keeps the text pointer, so the text must outlive its entry.
-// Text equality with the first byte compared in line: most probes meet other keys.
+// Text equality: the same pointer is the same text; otherwise the first byte is compared in line
+// before the rest.
 inline bool ZHashTextEqual(const char* a, const char* b)
 {
-    return a[0] == b[0] && std::strcmp(a, b) == 0;
+    return a == b || (a[0] == b[0] && std::strcmp(a, b) == 0);
 }
 
 template <class V>

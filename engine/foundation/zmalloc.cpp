@@ -39,6 +39,7 @@ void ZMalloc::Reset()
     m_nUnusedBins = kBinStore;
     m_pOverflow = nullptr;
     m_nBins = 0;
+    m_nSmallTreeBins = 0;
     m_lExactSummary = 0;
     std::memset(m_lExactWords, 0, sizeof m_lExactWords);
     std::memset(m_pExactHeads, 0, sizeof m_pExactHeads);
@@ -121,6 +122,8 @@ inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
             if (!bin)
                 ZFatalTrap("heap: no bin record for %d bins", m_nBins);
             ++m_nBins;
+            if (size < 16 * kExactSizes)
+                ++m_nSmallTreeBins;
             bin->m_Node.m_iKey = key;
             bin->m_pHead = nullptr;
             m_Tree.Insert(&bin->m_Node);
@@ -169,6 +172,8 @@ inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* 
             if (!next) {
                 RetireBin(BinOf(m_Tree.Delete(node)));
                 --m_nBins;
+                if (size < 16 * kExactSizes)
+                    --m_nSmallTreeBins;
             }
             return;
         }
@@ -194,8 +199,12 @@ inline SMallocFreeHeader* ZMalloc::BestInBins(uint32_t data, SMallocBin*& bin)
     bin = nullptr;
     SMallocFreeHeader* best = nullptr;
     int exact = FindExact((data + 15) >> 4);
-    if (exact >= 0)
+    if (exact >= 0) {
         best = m_pExactHeads[exact];
+        // Every tree bin is larger than any size of the table.
+        if (!m_nSmallTreeBins)
+            return best;
+    }
     if (!m_Tree.IsEmpty() && data <= static_cast<uint32_t>(INT32_MAX) - kHeader) {
         SBinTreeNode* node = m_Tree.SearchLargerOrSame(static_cast<int>(data + kHeader));
         if (node && (!best || node->m_iKey - static_cast<int>(kHeader) < best->m_lSize)) {

@@ -120,6 +120,9 @@ private:
     // is not empty, so that the best fit still wins.
     SMallocFreeHeader* m_pOverflow = nullptr;
     int m_nBins = 0;
+    // Tree bins of sizes below the size table's end (sizes that are not multiples of 16): while
+    // there are none, a size found in the table needs no look at the tree.
+    int m_nSmallTreeBins = 0;
     // The size table: list heads by size / 16, and a bit per size whose list is not empty
     // (m_lExactSummary has a bit per word of m_lExactWords that is not zero).
     uint64_t m_lExactSummary = 0;
