@@ -35,10 +35,11 @@ public:
         return static_cast<unsigned>((static_cast<unsigned long long>(scrambled) * m_uSlots) >> 32);
     }
     static unsigned hf2(unsigned h2) { return h2 | 1u; }
-    // The slot tag of a key: never 0, which marks a free slot.
-    static unsigned char Tag(unsigned h1, unsigned h2)
+    // The slot tag of a key: never 0, which marks a free slot. It is taken from h2 by another
+    // multiplier than hf1's, so that keys whose two words are equal (integers) still differ.
+    static unsigned char Tag(unsigned /*h1*/, unsigned h2)
     {
-        return static_cast<unsigned char>((((h1 ^ h2) * 0x85EBCA6Bu) >> 25) | 0x80u);
+        return static_cast<unsigned char>(((h2 * 0x85EBCA6Bu) >> 25) | 0x80u);
     }
 
     unsigned Slots() const { return m_uSlots; }
