@@ -207,9 +207,12 @@ void ZPoolAllocator::AddBlock(uint8_t* start, uint32_t size)
             }
             return;
         }
-        m_pTableBottom->m_lSize = size;
-        m_pTableBottom->m_pAddress = start;
-        SortBlockHeaders();
+        // The entries between the new table bottom and `below` describe higher blocks: the new
+        // entry goes right after them (BlockHeaderSort's order), which the search above found.
+        size_t before = static_cast<size_t>(below - (m_pTableBottom + 1));
+        std::memmove(m_pTableBottom, m_pTableBottom + 1, before * kEntry);
+        m_pTableBottom[before].m_lSize = size;
+        m_pTableBottom[before].m_pAddress = start;
     }
     ZBlockHeader* b = m_pTableBottom;
     uint8_t* tableBottom = reinterpret_cast<uint8_t*>(m_pTableBottom);
