@@ -75,9 +75,14 @@ void ZOldDrawBase::InitAllocation()
     if (m_pPoolRaw)
         return;
     m_pPoolAllocator = new ZOffsetAlloc(0, m_lPoolSize, 1024);
-    m_pPoolRaw = new unsigned char[m_lPoolSize + 127];
+    // The page words table follows the pool in the same allocation: one entry per 4,096 bytes
+    // of the pool, and one more for a page that straddles its start.
+    const uint32_t wordPages = m_lPoolSize / kDrawPageSize + 1;
+    const size_t wordsAt = (size_t(m_lPoolSize) + 127 + alignof(SDrawPageWords) - 1) & ~(alignof(SDrawPageWords) - 1);
+    m_pPoolRaw = new unsigned char[wordsAt + wordPages * sizeof(SDrawPageWords)];
     m_pPoolBase = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(m_pPoolRaw) + 127) & ~uintptr_t(127));
     std::memset(m_pPoolBase, 0xAA, m_lPoolSize);
+    m_Pages.SetWordTable(m_pPoolBase, wordPages, reinterpret_cast<SDrawPageWords*>(m_pPoolRaw + wordsAt));
     m_PageSource.Set(this, kSuperBlockBytes, 1);
     m_ppDrawIds = static_cast<ZOldDrawResource**>(Alloc(kDrawIdTableBytes, "draw ids", 0));
     if (m_ppDrawIds)
@@ -189,6 +194,7 @@ void ZOldDrawBase::FreePool()
 {
     // Every page has gone back by now; what the page allocator still counts lies in the pool.
     m_Pages.ClearThis();
+    m_Pages.SetWordTable(nullptr, 0, nullptr);
     m_ScrollingTextures = STextureStack16();
     m_AnimatedTextures = STextureStack16();
     delete m_pPoolAllocator;

@@ -23,11 +23,11 @@ void* ZOldDrawArrayBase::Add()
         ZArrayBlock* b = start;
         do {
             m_pCurrent = b;
-            if (b->m_nFreeHead != kDrawNoFreeEntry) {
+            if (HasFreeEntry(b)) {
                 block = b;
                 break;
             }
-            b = b->m_pNext;
+            b = NextOf(b);
         } while (b != start);
     }
     const uint32_t size = EntrySize();
@@ -42,12 +42,11 @@ void* ZOldDrawArrayBase::Add()
         for (uint32_t i = 0; i < n; ++i)
             FreeLink(entries + i * size) = i + 1 < n ? uint16_t(i + 1) : kDrawNoFreeEntry;
         block->m_nFreeHead = 0;
+        if (SDrawPageWords* w = Words(block))
+            *w = SDrawPageWords{block->m_pNext, block->m_pPrev, 0, 0};
         InsertBeforeCurrent(block);
     }
-    void* entry = block->Entries() + uint32_t(block->m_nFreeHead) * size;
-    block->m_nFreeHead = FreeLink(entry);
-    ++block->m_nUsed;
-    ++m_iCount;
+    unsigned char* entry = TakeEntry(block, size);
     InitEntry(entry);
     return entry;
 }
@@ -55,20 +54,19 @@ void* ZOldDrawArrayBase::Add()
 void ZOldDrawArrayBase::Remove(void* entry)
 {
     ZArrayBlock* block = GetBlock(entry);
-    --m_iCount;
     if (HasResourceHeader())
         static_cast<ZOldDrawResource*>(entry)->m_nFlags &= uint8_t(~kDrawFlagAllocated);
-    const uint32_t offset = uint32_t(static_cast<unsigned char*>(entry) - block->Entries());
-    --block->m_nUsed;
-    FreeLink(entry) = block->m_nFreeHead;
-    block->m_nFreeHead = uint16_t(offset / EntrySize());
-    AfterRemove(block);
+    auto* bytes = static_cast<unsigned char*>(entry);
+    const uint32_t offset = uint32_t(bytes - block->Entries());
+    AfterRemove(block, PutEntry(block, bytes, offset / EntrySize()));
 }
 
 void ZOldDrawArrayBase::ReleaseEmptyBlock(ZArrayBlock* block)
 {
-    if (block == m_pCurrent)
-        m_pCurrent = block->m_pNext != block ? block->m_pNext : nullptr;
+    if (block == m_pCurrent) {
+        ZArrayBlock* next = NextOf(block);
+        m_pCurrent = next != block ? next : nullptr;
+    }
     Unlink(block);
     FreeBlock(block);
 }
@@ -80,7 +78,7 @@ uint32_t ZOldDrawArrayBase::CountNrBlocks()
         ZArrayBlock* b = start;
         do {
             ++n;
-            b = b->m_pNext;
+            b = NextOf(b);
         } while (b != start);
     }
     return n;
@@ -99,7 +97,8 @@ void ZOldDrawArrayBase::FreeBlock(ZArrayBlock* block)
 void ZOldDrawArrayBase::ClearThis()
 {
     while (ZArrayBlock* block = m_pCurrent) {
-        m_pCurrent = block->m_pNext != block ? block->m_pNext : nullptr;
+        ZArrayBlock* next = NextOf(block);
+        m_pCurrent = next != block ? next : nullptr;
         Unlink(block);
         FreeBlock(block);
     }
@@ -128,6 +127,8 @@ ZArrayBlock* ZOldDrawArrayBlocks::AllocBlock()
         return nullptr;
     const uintptr_t first = (reinterpret_cast<uintptr_t>(raw) + kDrawPageHeader + kDrawPageSize - 1) &
                             ~uintptr_t(kDrawPageSize - 1);
+    if (m_pWords && (first - m_lWordBase) / kDrawPageSize + m_lPagesPerBlock > m_lWordPages)
+        ZFatalTrap("draw pages: a super block outside the page word table");
     auto* header = reinterpret_cast<ZArrayBlock*>(first - kDrawPageHeader);
     std::memset(header, 0, sizeof *header);
     header->m_pSuper = static_cast<ZArrayBlock*>(raw);

@@ -40,6 +40,18 @@ inline ZArrayBlock* DrawPageOf(const void* entry)
     return reinterpret_cast<ZArrayBlock*>(reinterpret_cast<uintptr_t>(entry) & ~uintptr_t(kDrawPageSize - 1));
 }
 
+// A page's array words (ring links, free-list head, use count) kept again in a dense table of the
+// page allocator: every page header sits on a 4,096-byte boundary, so the headers share a few
+// cache sets and evict each other when entries come and go at random across many pages. Adding
+// and removing read the words from the table; every change is written to the header as well,
+// so the header stays exact.
+struct SDrawPageWords {
+    ZArrayBlock* m_pNext;
+    ZArrayBlock* m_pPrev;
+    uint16_t m_nFreeHead;
+    uint8_t m_nUsed;
+};
+
 class ZOldDrawArrayBlocks;
 
 // The untyped core of ZOldDrawArray: blocks in a ring, entries of one size.
@@ -75,11 +87,78 @@ protected:
     // Whether entries begin with the resource header (Remove clears their allocated flag).
     virtual bool HasResourceHeader() const { return false; }
 
+    // The table words of an array page (null outside the table, and for the page allocator's
+    // own super blocks).
+    inline SDrawPageWords* Words(const ZArrayBlock* block) const;
+    // The page allocator's table when it has one: then every page it hands out has words in it.
+    inline SDrawPageWords* WordTable() const;
+    inline uintptr_t WordIndex(const ZArrayBlock* block) const;
+    inline uintptr_t WordBase() const;
+    ZArrayBlock* NextOf(const ZArrayBlock* block) const
+    {
+        const SDrawPageWords* w = Words(block);
+        return w ? w->m_pNext : block->m_pNext;
+    }
+    ZArrayBlock* PrevOf(const ZArrayBlock* block) const
+    {
+        const SDrawPageWords* w = Words(block);
+        return w ? w->m_pPrev : block->m_pPrev;
+    }
+    void SetNext(ZArrayBlock* block, ZArrayBlock* next)
+    {
+        block->m_pNext = next;
+        if (SDrawPageWords* w = Words(block))
+            w->m_pNext = next;
+    }
+    void SetPrev(ZArrayBlock* block, ZArrayBlock* prev)
+    {
+        block->m_pPrev = prev;
+        if (SDrawPageWords* w = Words(block))
+            w->m_pPrev = prev;
+    }
+    bool HasFreeEntry(const ZArrayBlock* block) const
+    {
+        const SDrawPageWords* w = Words(block);
+        return (w ? w->m_nFreeHead : block->m_nFreeHead) != kDrawNoFreeEntry;
+    }
+    // Takes the entry at the head of a block's free list (the block has one).
+    unsigned char* TakeEntry(ZArrayBlock* block, uint32_t size)
+    {
+        SDrawPageWords* w = Words(block);
+        const uint16_t head = w ? w->m_nFreeHead : block->m_nFreeHead;
+        unsigned char* entry = block->Entries() + uint32_t(head) * size;
+        const uint16_t next = *reinterpret_cast<uint16_t*>(entry);
+        const uint8_t used = uint8_t((w ? w->m_nUsed : block->m_nUsed) + 1);
+        block->m_nFreeHead = next;
+        block->m_nUsed = used;
+        if (w) {
+            w->m_nFreeHead = next;
+            w->m_nUsed = used;
+        }
+        ++m_iCount;
+        return entry;
+    }
+    // Puts entry `index` at the head of its block's free list; answers the block's use count.
+    uint8_t PutEntry(ZArrayBlock* block, unsigned char* entry, uint32_t index)
+    {
+        SDrawPageWords* w = Words(block);
+        const uint8_t used = uint8_t((w ? w->m_nUsed : block->m_nUsed) - 1);
+        *reinterpret_cast<uint16_t*>(entry) = w ? w->m_nFreeHead : block->m_nFreeHead;
+        block->m_nUsed = used;
+        block->m_nFreeHead = uint16_t(index);
+        if (w) {
+            w->m_nUsed = used;
+            w->m_nFreeHead = uint16_t(index);
+        }
+        --m_iCount;
+        return used;
+    }
+
     // The block of an entry just freed: made current while it still holds entries (so the next
     // Add fills it first), otherwise given back.
-    void AfterRemove(ZArrayBlock* block)
+    void AfterRemove(ZArrayBlock* block, uint8_t used)
     {
-        if (block->m_nUsed != 0) {
+        if (used != 0) {
             if (block != m_pCurrent) {
                 Unlink(block);
                 InsertBeforeCurrent(block);
@@ -91,24 +170,30 @@ protected:
     void ReleaseEmptyBlock(ZArrayBlock* block);
     void Unlink(ZArrayBlock* block)
     {
-        if (block->m_pNext == block) {
-            block->m_pNext = block->m_pPrev = nullptr;
+        ZArrayBlock* next = NextOf(block);
+        if (next == block) {
+            SetNext(block, nullptr);
+            SetPrev(block, nullptr);
             return;
         }
-        block->m_pPrev->m_pNext = block->m_pNext;
-        block->m_pNext->m_pPrev = block->m_pPrev;
-        block->m_pNext = block->m_pPrev = nullptr;
+        ZArrayBlock* prev = PrevOf(block);
+        SetNext(prev, next);
+        SetPrev(next, prev);
+        SetNext(block, nullptr);
+        SetPrev(block, nullptr);
     }
     void InsertBeforeCurrent(ZArrayBlock* block)
     {
         ZArrayBlock* current = m_pCurrent;
         if (!current) {
-            block->m_pNext = block->m_pPrev = block;
+            SetNext(block, block);
+            SetPrev(block, block);
         } else {
-            block->m_pNext = current;
-            block->m_pPrev = current->m_pPrev;
-            current->m_pPrev->m_pNext = block;
-            current->m_pPrev = block;
+            ZArrayBlock* last = PrevOf(current);
+            SetNext(block, current);
+            SetPrev(block, last);
+            SetNext(last, block);
+            SetPrev(current, block);
         }
         m_pCurrent = block;
     }
@@ -137,26 +222,92 @@ public:
     T* AddEntry()
     {
         ZArrayBlock* block = m_pCurrent;
-        if (!block || block->m_nFreeHead == kDrawNoFreeEntry)
+        if (SDrawPageWords* table = WordTable(); table && block) {
+            SDrawPageWords& w = table[WordIndex(block)];
+            const uint16_t head = w.m_nFreeHead;
+            if (head != kDrawNoFreeEntry) {
+                unsigned char* entry = block->Entries() + uint32_t(head) * kEntrySize;
+                const uint16_t next = *reinterpret_cast<uint16_t*>(entry);
+                const uint8_t used = uint8_t(w.m_nUsed + 1);
+                ++m_iCount;
+                w.m_nFreeHead = next;
+                w.m_nUsed = used;
+                block->m_nFreeHead = next;
+                block->m_nUsed = used;
+                Initialise(entry);
+                return reinterpret_cast<T*>(entry);
+            }
+        }
+        if (!block || !HasFreeEntry(block))
             return static_cast<T*>(Add());
-        unsigned char* entry = block->Entries() + uint32_t(block->m_nFreeHead) * kEntrySize;
-        block->m_nFreeHead = *reinterpret_cast<uint16_t*>(entry);
-        ++block->m_nUsed;
-        ++m_iCount;
+        unsigned char* entry = TakeEntry(block, kEntrySize);
         Initialise(entry);
         return reinterpret_cast<T*>(entry);
     }
     void RemoveEntry(T* entry)
     {
         ZArrayBlock* block = DrawPageOf(entry);
+        auto* bytes = reinterpret_cast<unsigned char*>(entry);
+        const uint32_t index = uint32_t(bytes - block->Entries()) / kEntrySize;
+        SDrawPageWords* table = WordTable();
+        if (!table) {
+            if constexpr (std::is_base_of_v<ZOldDrawResource, T>)
+                entry->m_nFlags &= uint8_t(~kDrawFlagAllocated);
+            AfterRemove(block, PutEntry(block, bytes, index));
+            return;
+        }
+        // The same steps as PutEntry and AfterRemove with the words read from the table: the
+        // reads first, as byte stores may alias anything.
+        const uintptr_t base = WordBase();
+        auto words = [table, base](const ZArrayBlock* b) -> SDrawPageWords& {
+            return table[(reinterpret_cast<uintptr_t>(b) - base) >> 12];
+        };
+        SDrawPageWords& w = words(block);
+        const uint8_t used = uint8_t(w.m_nUsed - 1);
+        const uint16_t head = w.m_nFreeHead;
+        ZArrayBlock* const current = m_pCurrent;
+        // The headers written below are fetched together rather than one store after another.
+        __builtin_prefetch(block, 1);
+        if (used != 0 && block != current) {
+            __builtin_prefetch(w.m_pNext, 1);
+            __builtin_prefetch(w.m_pPrev, 1);
+        }
         --m_iCount;
         if constexpr (std::is_base_of_v<ZOldDrawResource, T>)
             entry->m_nFlags &= uint8_t(~kDrawFlagAllocated);
-        const uint32_t index = uint32_t(reinterpret_cast<unsigned char*>(entry) - block->Entries()) / kEntrySize;
-        --block->m_nUsed;
-        *reinterpret_cast<uint16_t*>(entry) = block->m_nFreeHead;
+        *reinterpret_cast<uint16_t*>(bytes) = head;
+        w.m_nUsed = used;
+        w.m_nFreeHead = uint16_t(index);
+        block->m_nUsed = used;
         block->m_nFreeHead = uint16_t(index);
-        AfterRemove(block);
+        if (used == 0) {
+            ReleaseEmptyBlock(block);
+            return;
+        }
+        if (block == current)
+            return;
+        // Unlinked (the ring holds the current block as well, so the block has neighbours) ...
+        ZArrayBlock* const next = w.m_pNext;
+        ZArrayBlock* const prev = w.m_pPrev;
+        SDrawPageWords& wc = words(current);
+        SDrawPageWords& wn = words(next);
+        SDrawPageWords& wp = words(prev);
+        wp.m_pNext = next;
+        wn.m_pPrev = prev;
+        prev->m_pNext = next;
+        next->m_pPrev = prev;
+        // ... and inserted just before the current block, which it becomes.
+        ZArrayBlock* const last = wc.m_pPrev;
+        SDrawPageWords& wl = words(last);
+        w.m_pNext = current;
+        w.m_pPrev = last;
+        wl.m_pNext = block;
+        wc.m_pPrev = block;
+        block->m_pNext = current;
+        block->m_pPrev = last;
+        last->m_pNext = block;
+        current->m_pPrev = block;
+        m_pCurrent = block;
     }
 
 protected:
@@ -210,10 +361,48 @@ public:
     ZArrayBlock* AddPage() { return static_cast<ZArrayBlock*>(Add()); }
     void RemovePage(ZArrayBlock* page) { Remove(page); }
 
+    // Array pages in the `pages` × 4,096 bytes from `base` keep their words in `table` too (one
+    // entry per 4,096 bytes from base); a null table leaves every page to its header alone. Set
+    // only while no array holds a page; super blocks outside the range are a fatal error.
+    void SetWordTable(const void* base, uint32_t pages, SDrawPageWords* table)
+    {
+        m_lWordBase = reinterpret_cast<uintptr_t>(base);
+        m_lWordPages = table ? pages : 0;
+        m_pWords = table;
+    }
+    SDrawPageWords* WordsOf(const ZArrayBlock* page) const
+    {
+        const uintptr_t i = (reinterpret_cast<uintptr_t>(page) - m_lWordBase) >> 12;
+        return i < m_lWordPages ? m_pWords + i : nullptr;
+    }
+
     ZOldDrawBaseAllocator* m_pAllocator;
     int32_t m_iSuperBlocks = 0;
     uint32_t m_lPagesPerBlock;
+    uintptr_t m_lWordBase = 0;
+    uintptr_t m_lWordPages = 0;
+    SDrawPageWords* m_pWords = nullptr;
 };
+
+inline SDrawPageWords* ZOldDrawArrayBase::Words(const ZArrayBlock* block) const
+{
+    return m_pSource ? m_pSource->WordsOf(block) : nullptr;
+}
+
+inline SDrawPageWords* ZOldDrawArrayBase::WordTable() const
+{
+    return m_pSource ? m_pSource->m_pWords : nullptr;
+}
+
+inline uintptr_t ZOldDrawArrayBase::WordBase() const
+{
+    return m_pSource->m_lWordBase;
+}
+
+inline uintptr_t ZOldDrawArrayBase::WordIndex(const ZArrayBlock* block) const
+{
+    return (reinterpret_cast<uintptr_t>(block) - m_pSource->m_lWordBase) >> 12;
+}
 
 // Pointers in pages: 508 a page after the header, order not kept on removal.
 class ZOldDrawListBase {

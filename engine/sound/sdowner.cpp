@@ -50,7 +50,7 @@ ZSoundObject* ZSDOwner::PlaySound(int value, ZGEOM& geom, ZSoundObject* reuse)
     float matrix[9];
     float position[3];
     geom.m_pBaseGeom->GetMatPos(matrix, position);
-    const float* zRow = matrix + 6;
+    const float* zRow = matrix;   // rows are stored z, y, x
     ZSoundObject* sound = nullptr;
     if (reuse) {
         std::memcpy(reuse->m_vLocalPos, position, sizeof position);

@@ -59,10 +59,11 @@ public:
     void SetFmvVolume(int volume) override;
     // The movie player holds the mixer while a movie plays its own audio (nested holds count).
     void SoundMoviePause(bool hold);
+    // Logs the listener and every sound of the source list (the KELVANE_SOUND_LOG dump).
+    void LogSources();
 
 private:
     void InterpretFrame();
     void ApplyStart(const uint8_t* record);
-    void LogSources();
     void ChooseReverbTarget();
 };

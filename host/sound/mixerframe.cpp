@@ -1,5 +1,6 @@
-// The desktop synthesizer's frame: validation, stream pumping, the interpretation of the stop,
-// hold and start/update records into voice changes, the reverb target, and rendering.
+// The desktop synthesizer's frame: the listener and source dump, validation, stream pumping, the
+// interpretation of the stop, hold and start/update records into voice changes, the reverb target
+// and rendering.
 #include "host/sound/dllsoundsdl.h"
 
 #include "engine/foundation/sysinterface.h"
@@ -39,12 +40,17 @@ double SecondsSince(uint64_t ns)
 }
 
 uint64_t s_lLastClockLog = 0;
+uint64_t s_lLastSourceLog = 0;
 uint32_t s_lClockCalls = 0;
 
 }  // namespace
 
 bool ZDllSoundSDL::SendCmdFrameBuffer()
 {
+    if (SoundTrace() && SDL_GetTicksNS() - s_lLastSourceLog > 2000000000ull) {
+        LogSources();
+        s_lLastSourceLog = SDL_GetTicksNS();
+    }
     if (!ZDllSound::SendCmdFrameBuffer())
         return false;
     MixerPumpStreams();

@@ -117,6 +117,73 @@ TEST_F(DrawContainers, PagesComeFromSuperBlocksThatGoBackOnlyWhenEmpty)
     ExpectPoolIdle();
 }
 
+// Entries churned at random through the pool's page word table and, in a second pool, through
+// the page headers alone (its table removed) take the same places and leave the same headers:
+// use count, free-list head and ring links, in ring order from the current block.
+TEST(DrawContainerBlocks, ThePageWordTableChangesNoAddressOrHeader)
+{
+    kvntest::TestDrawBase tabled, plain;
+    for (kvntest::TestDrawBase* d : {&tabled, &plain}) {
+        d->SetMemorySize(0x100000);
+        d->InitAllocation();
+    }
+    plain.m_Pages.SetWordTable(nullptr, 0, nullptr);
+    ZOldDrawArray<ZGeomDrawEntry> a(&tabled.m_Pages, 0), b(&plain.m_Pages, 0);
+    std::vector<ZGeomDrawEntry*> liveA, liveB;
+    const unsigned char* originA = nullptr;
+    const unsigned char* originB = nullptr;
+    auto offset = [](const void* p, const unsigned char* origin) {
+        return p ? reinterpret_cast<const unsigned char*>(p) - origin : -1;
+    };
+    std::mt19937 rng(5);
+    for (int step = 0; step < 20000; ++step) {
+        const bool add = liveA.empty() || (liveA.size() < 400 && rng() % 2);
+        if (add) {
+            // Every fourth one through the virtual Add, as the draw database's kinds do.
+            const bool virt = step % 4 == 0;
+            auto* ea = static_cast<ZGeomDrawEntry*>(virt ? a.Add() : a.AddEntry());
+            auto* eb = static_cast<ZGeomDrawEntry*>(virt ? b.Add() : b.AddEntry());
+            ASSERT_NE(ea, nullptr);
+            ASSERT_NE(eb, nullptr);
+            if (!originA) {
+                originA = reinterpret_cast<const unsigned char*>(DrawPageOf(ea));
+                originB = reinterpret_cast<const unsigned char*>(DrawPageOf(eb));
+            }
+            ASSERT_EQ(offset(ea, originA), offset(eb, originB)) << step;
+            liveA.push_back(ea);
+            liveB.push_back(eb);
+        } else {
+            const size_t victim = rng() % liveA.size();
+            if (step % 3 == 0) {
+                a.Remove(liveA[victim]);
+                b.Remove(liveB[victim]);
+            } else {
+                a.RemoveEntry(liveA[victim]);
+                b.RemoveEntry(liveB[victim]);
+            }
+            liveA[victim] = liveA.back();
+            liveA.pop_back();
+            liveB[victim] = liveB.back();
+            liveB.pop_back();
+        }
+        if (step % 97 != 0 && step != 19999)
+            continue;
+        ASSERT_EQ(a.CountNrBlocks(), b.CountNrBlocks()) << step;
+        ASSERT_EQ(offset(a.CurrentBlock(), originA), offset(b.CurrentBlock(), originB)) << step;
+        const ZArrayBlock* pa = a.CurrentBlock();
+        const ZArrayBlock* pb = b.CurrentBlock();
+        for (uint32_t n = 0; pa && n < a.CountNrBlocks(); ++n, pa = pa->m_pNext, pb = pb->m_pNext) {
+            ASSERT_EQ(offset(pa, originA), offset(pb, originB)) << step;
+            EXPECT_EQ(pa->m_nUsed, pb->m_nUsed) << step;
+            EXPECT_EQ(pa->m_nFreeHead, pb->m_nFreeHead) << step;
+            EXPECT_EQ(offset(pa->m_pPrev, originA), offset(pb->m_pPrev, originB)) << step;
+        }
+    }
+    a.Clear();
+    b.Clear();
+    EXPECT_EQ(tabled.m_Pages.m_iSuperBlocks, 0);
+}
+
 // An array of more than 255 blocks counts them all (and its allocated size with them).
 TEST(DrawContainerBlocks, CountedPast255)
 {

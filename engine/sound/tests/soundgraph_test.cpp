@@ -5,6 +5,7 @@
 #include "engine/objects/soundobject.h"
 #include "engine/objects/zcamera.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/sound/sdowner.h"
 #include "engine/sound/soundgraph.h"
 #include "engine/sound/tests/soundtestsupport.h"
 
@@ -449,6 +450,28 @@ TEST_F(SoundGraph, AnOwnedSoundFacesAlongItsOwnersZAxis)
     const std::array<float, 3> pos{sound->m_vWorldPos[0], sound->m_vWorldPos[1], sound->m_vWorldPos[2]};
     EXPECT_EQ(pos, (std::array<float, 3>{10.0f, 20.0f, 30.0f}));
     ZSoundObject::Destroy(sound);
+}
+
+TEST_F(SoundGraph, ASoundSetPlaysAlongTheGeomsZAxis)
+{
+    // Turned a quarter round the y axis as above: the sound faces world x, with or without a
+    // sound object to reuse.
+    kvntest::STestGeom* owner = Object(m_pA, "Owner");
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    const float at[3] = {10.0f, 20.0f, 30.0f};
+    owner->m_pBaseGeom->SetMatPos(turned, at);
+    ZSDOwner set;
+    set.m_lSet = m_Kit.at.at("set");
+    ZSoundObject* sound = set.PlaySound(0, *owner, nullptr);
+    ASSERT_NE(sound, nullptr);
+    using V = std::array<float, 3>;
+    EXPECT_EQ((V{sound->m_vLocalDir[0], sound->m_vLocalDir[1], sound->m_vLocalDir[2]}), (V{1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ((V{sound->m_vLocalPos[0], sound->m_vLocalPos[1], sound->m_vLocalPos[2]}), (V{10.0f, 20.0f, 30.0f}));
+    sound->m_vLocalDir[0] = 0.0f;
+    ZSoundObject* again = set.PlaySound(1, *owner, sound);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ((V{again->m_vLocalDir[0], again->m_vLocalDir[1], again->m_vLocalDir[2]}), (V{1.0f, 0.0f, 0.0f}));
+    ZSoundObject::Destroy(again);
 }
 
 TEST_F(SoundGraph, RoomLimitedSoundSwitchesItsOwnersEvents)

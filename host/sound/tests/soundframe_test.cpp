@@ -8,7 +8,9 @@
 #include "engine/sound/soundgraph.h"
 #include "engine/sound/startrecord.h"
 #include "engine/sound/tests/soundtestsupport.h"
+#include "host/tests/hosttestsupport.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -369,6 +371,31 @@ TEST_F(SoundFrame, FiveHundredElevenStopsStayInsideTheBuffer)
     std::sort(stopped.begin(), stopped.end());
     stopped.erase(std::unique(stopped.begin(), stopped.end()), stopped.end());
     EXPECT_EQ(stopped.size(), refs.size());
+}
+
+TEST_F(SoundFrame, LogDumpsTheListenerAndEverySource)
+{
+    const float at[3] = {0, 0, -200};
+    m_pCamera->m_pBaseGeom->SetPos(at);
+    ZSoundObject* sound = Play("sound_frame", 300, 0, 200);
+    Render();
+    ASSERT_TRUE(sound->m_lFlags & ZSoundObject::kInSources);
+    sound->m_fVolume = 0.5f;
+    sound->m_fTimeLeft = 1.25f;
+    sound->m_lCanPlayIn = 0x2a;
+    sound->m_iSourceValue = 10;
+    sound->m_lState = ZSoundObject::eStateHeld;
+    hosttest::LogCapture log;
+    m_pSound->LogSources();
+    char listener[160];
+    SDL_snprintf(listener, sizeof listener, "sound: listener room=%p root=%p pos=0,0,-200",
+                 static_cast<void*>(m_pRoot), static_cast<void*>(m_pRoot));
+    char source[200];
+    SDL_snprintf(source, sizeof source,
+                 "sound: src ref=%x state=7 wave=001230 type=10 vol=50.0 len=1.25 con=2a dist=500 "
+                 "pos=300,0,200 max=5000 min=100",
+                 sound->m_rSelf);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{listener, source}));
 }
 
 }  // namespace
