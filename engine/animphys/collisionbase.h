@@ -10,6 +10,7 @@
 // the mesh forms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/animphys/collisionbox.h"
@@ -123,6 +124,9 @@ public:
     // Nearest hit within one room (root-space segment and answer).
     virtual int CalcLineColi(SExtendedImpactInfo& hit, ZROOM* room, int treeType, const float* start,
                              const float* dir, bool twoSided, unsigned mask);
+    // Writes the unique sub-strip table (count x 8 bytes) the scene's collision tail carries;
+    // answers the bytes written, 0 when it does not fit in `capacity` (nothing written).
+    virtual size_t SaveUniqueSubStripInfo(uint8_t* out, size_t capacity) const;
     // Takes the table (8-byte entries) in place. Mesh trees whose object ids do not name
     // entries of it are dropped (one log line each).
     virtual void LoadUniqueSubStripInfo(char* data, unsigned size);

@@ -87,6 +87,18 @@ const ZOctreeCompiled* ZCollisionBase::FindInternColiTree(const void* record) co
     return nullptr;
 }
 
+size_t ZCollisionBase::SaveUniqueSubStripInfo(uint8_t* out, size_t capacity) const
+{
+    const size_t bytes = size_t(m_nSubStrips) * kSubStripBytes;
+    if (bytes > capacity || (bytes && !out)) {
+        SDL_Log("collision: unique sub-strip table (%zu bytes) does not fit in %zu", bytes, capacity);
+        return 0;
+    }
+    if (bytes)
+        std::memcpy(out, m_pSubStrips, bytes);
+    return bytes;
+}
+
 void ZCollisionBase::LoadUniqueSubStripInfo(char* data, unsigned size)
 {
     if (!data || reinterpret_cast<uintptr_t>(data) % 4) {

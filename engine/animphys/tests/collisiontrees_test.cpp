@@ -46,10 +46,19 @@ TEST(AnimphysCollisionTrees, MeshTreesAndTheSubStripTableInstallFromTheOctTail)
     ASSERT_EQ(next, at + first.size());
     next = module.LoadInternColiTree(next, total - static_cast<unsigned>(first.size()));
     ASSERT_EQ(next, at + end);
+    for (int i = 0; i < 24; ++i)
+        oct[end + 4 + i] = uint8_t(i * 7 + 1);
     module.LoadUniqueSubStripInfo(at + end + 4, 24);
     unsigned count = 0;
     EXPECT_NE(module.GetUniqueSubStrips(&count), nullptr);
     EXPECT_EQ(count, 3u);
+    // Saved back, the table is the same 24 bytes; a smaller buffer takes nothing.
+    std::vector<uint8_t> saved(32, 0xEE);
+    EXPECT_EQ(module.SaveUniqueSubStripInfo(saved.data(), 23), 0u);
+    EXPECT_EQ(saved[0], 0xEE);
+    ASSERT_EQ(module.SaveUniqueSubStripInfo(saved.data(), saved.size()), 24u);
+    EXPECT_EQ(std::memcmp(saved.data(), at + end + 4, 24), 0);
+    EXPECT_EQ(saved[24], 0xEE);
     EXPECT_NE(module.FindInternColiTree(at), nullptr);
     // The second names offset 24 of a 24-byte table: it answers nothing.
     EXPECT_EQ(module.FindInternColiTree(at + first.size()), nullptr);
