@@ -1,0 +1,320 @@
+// Registration in the draw database: geom entries, their sub-prim tables and bone blocks, prim
+// instances, rooms and their splash words, textures and removal.
+#include "engine/objects/ztrianglelist.h"
+#include "engine/render/splashstrips.h"
+#include "engine/render/tests/drawscenesupport.h"
+#include "engine/render/texturebase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace kvntest;
+
+namespace {
+
+class DrawRegister : public DrawSceneTest {};
+
+TEST_F(DrawRegister, AGeomNotifiedTwiceEntersOnceAndKeepsItsEntryUntilReleased)
+{
+    STestGeom* g = Plain("G", Prim(0));
+    ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(g->m_pBaseGeom);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(m_pDraw->OnGeomNotify(g->m_pBaseGeom), e);
+    EXPECT_EQ(m_pDraw->m_iGeomCreates, 1);
+    EXPECT_EQ(m_pDraw->m_VisibleGeoms.Count(), 1);
+    EXPECT_TRUE(g->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInView);
+    EXPECT_EQ(m_pDraw->GetDrawIdEntry(g->m_pBaseGeom->m_nDrawId), e);
+
+    m_pDraw->GeomLeave(e);
+    EXPECT_FALSE(g->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInView);
+    for (int i = 0; i < 3; ++i)
+        NextFrame();
+    EXPECT_EQ(m_pDraw->OnGeomNotify(g->m_pBaseGeom), e) << "re-entered before its release";
+    EXPECT_EQ(m_pDraw->m_iGeomCreates, 1) << "without a second GeomCreate";
+    EXPECT_EQ(e->m_nQueueSlot, 0xFFFF);
+
+    // Left for 8 frames: released, its draw id cleared; the next notify makes a new entry.
+    m_pDraw->GeomLeave(e);
+    for (int i = 0; i < 9; ++i)
+        NextFrame();
+    EXPECT_EQ(g->m_pBaseGeom->m_nDrawId, 0);
+    EXPECT_NE(m_pDraw->OnGeomNotify(g->m_pBaseGeom), nullptr);
+    EXPECT_EQ(m_pDraw->m_iGeomCreates, 2);
+}
+
+TEST_F(DrawRegister, SubPrimTablesFollowTheDrawablePrimsOfTheChain)
+{
+    STestGeom* none = Plain("None", 0);
+    ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(none->m_pBaseGeom);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_nSubPrims, 0);
+    EXPECT_EQ(e->m_pSubPrims, nullptr);
+
+    // 0: a kind-0 prim with keys and a texture byte; then a sprite array (skipped), a prim with
+    // flag bit 23 (skipped), a kind-6 prim with flag bit 30, a box (kind 10), a kind-7 mesh
+    // (skipped).
+    const uint32_t mesh = Prim(7);
+    const uint32_t box = Prim(10, 96, mesh);
+    const uint32_t six = Prim(6, 96, box);
+    SetField<uint32_t>(six, 16, 0x40000000);
+    const uint32_t hidden = Prim(0, 96, six);
+    SetField<uint32_t>(hidden, 16, 1u << 23);
+    const uint32_t sprites = Prim(2, 96, hidden);
+    const uint32_t keyed = Prim(0, 96, sprites);
+    SetField<uint32_t>(keyed, 40, 77);
+    SetField<uint8_t>(keyed, 12, 3);
+    STestGeom* g = Plain("G", keyed);
+    e = m_pDraw->OnGeomNotify(g->m_pBaseGeom);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->m_nSubPrims, 3);
+    EXPECT_EQ(e->m_pSubPrims[0].m_pPrim, reinterpret_cast<SPrims*>(PrimBlock(keyed)));
+    EXPECT_EQ(e->m_pSubPrims[1].m_pPrim, reinterpret_cast<SPrims*>(PrimBlock(six)));
+    EXPECT_EQ(e->m_pSubPrims[2].m_pPrim, reinterpret_cast<SPrims*>(PrimBlock(box)));
+    EXPECT_EQ(e->m_nFlags16, kGeomDrawKeys | kGeomDrawSubPrimTexture | kGeomDrawHideRequests | kGeomDrawKind6);
+    EXPECT_EQ(m_pDraw->m_KeyedGeoms.Count(), 1);
+
+    // AttachPrim adds a row; DetachPrim takes it out again and leaves a single row alone.
+    const uint32_t decal = Prim(0);
+    m_pDraw->AttachPrim(g->m_pBaseGeom, decal);
+    ASSERT_EQ(e->m_nSubPrims, 4);
+    EXPECT_EQ(e->m_pSubPrims[3].m_pPrim, reinterpret_cast<SPrims*>(PrimBlock(decal)));
+    m_pDraw->DetachPrim(g->m_pBaseGeom, keyed);
+    ASSERT_EQ(e->m_nSubPrims, 3);
+    EXPECT_EQ(e->m_pSubPrims[0].m_pPrim, reinterpret_cast<SPrims*>(PrimBlock(decal))) << "the last row moved in";
+
+    STestGeom* single = Plain("Single", Prim(0));
+    ZGeomDrawEntry* s = m_pDraw->OnGeomNotify(single->m_pBaseGeom);
+    m_pDraw->DetachPrim(single->m_pBaseGeom, single->m_pBaseGeom->m_lPrim);
+    EXPECT_EQ(s->m_nSubPrims, 1);
+}
+
+TEST_F(DrawRegister, AChainOfMoreThan256DrawablePrimsKeepsTheFirst256)
+{
+    const uint32_t head = Chain(0, 300);
+    STestGeom* g = Plain("G", head);
+    ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(g->m_pBaseGeom);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->m_nSubPrims, 256);
+    EXPECT_EQ(e->m_pSubPrims[0].m_pPrim, reinterpret_cast<SPrims*>(PrimBlock(head)));
+    m_pDraw->AttachPrim(g->m_pBaseGeom, Prim(0));
+    EXPECT_EQ(e->m_nSubPrims, 256) << "a full table takes no more";
+}
+
+TEST_F(DrawRegister, BoneBlocksDoubleForThePlayerAndGrowForHighQualityLights)
+{
+    g_pGameData = &m_GameData;
+    struct Case {
+        bool player;
+        uint8_t hq;
+        uint32_t sets;
+        uint32_t extra;
+    };
+    for (const Case& c : {Case{false, 0, 5, 0}, Case{true, 0, 10, 0}, Case{false, 1, 5, 0x2E0}, Case{true, 1, 10, 0x2E0}}) {
+        const std::string name = std::string("L") + (c.player ? "p" : "") + std::to_string(c.hq);
+        ZLNKOBJ* link = Link(name.c_str(), 5);
+        LnkObjRender(link)->m_bHighQualityLights = c.hq;
+        m_GameData.m_apPlayers[0] = c.player ? reinterpret_cast<ZPlayer*>(link) : nullptr;
+        ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(link->m_pBaseGeom);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->m_nBones, 5);
+        EXPECT_EQ(e->BoneSets(), c.sets) << name;
+        EXPECT_EQ(e->HQLightsMaxByteSize(), c.extra) << name;
+        uint32_t stored = 0;
+        std::memcpy(&stored, e->m_pBoneBlock - 16, 4);
+        EXPECT_EQ(stored, e->BonesSize(int(Animation::Model::DynamicSize(0, false, 5)))) << name;
+        EXPECT_EQ(stored - e->BonesSize(0), Animation::Model::DynamicSize(0, false, 5));
+        EXPECT_EQ(LnkObjNumActiveBones(link), 5);
+        EXPECT_EQ(m_pDraw->GetBaseGeomBones(link->m_pBaseGeom), e->Bones());
+        // The default pose: identity bones.
+        const auto* bones = static_cast<const ZBone*>(e->Bones());
+        EXPECT_EQ(bones[4].m_Mat[2], 1.0f);
+        EXPECT_EQ(bones[4].m_Mat[6], 1.0f);
+    }
+    EXPECT_EQ(m_pDraw->m_BonedGeoms.Count(), 4);
+}
+
+TEST_F(DrawRegister, ASharedPrimEntryIsEnteredOnceAndLeavesWithItsLastInstance)
+{
+    const uint32_t shared = Prim(1);
+    g_apPrimHandleToPointerTable[shared][65] = 0x40;
+    ZLNKOBJ* a = Link("A", 3, shared);
+    ZLNKOBJ* b = Link("B", 3, shared);
+    for (ZLNKOBJ* o : {a, b})
+        o->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlCastShadow;
+    ZGeomDrawEntry* ea = m_pDraw->OnGeomNotify(a->m_pBaseGeom);
+    ZGeomDrawEntry* eb = m_pDraw->OnGeomNotify(b->m_pBaseGeom);
+    m_pDraw->AllocatePrimInstances(ea);
+    m_pDraw->AllocatePrimInstances(eb);
+    ZPrimInstDrawEntry* ia = ea->m_pSubPrims[0].m_pInstance;
+    ZPrimInstDrawEntry* ib = eb->m_pSubPrims[0].m_pInstance;
+    ASSERT_NE(ia, nullptr);
+    ASSERT_NE(ib, nullptr);
+    ZPrimDrawEntry* p = ia->m_pPrimEntry;
+    ASSERT_EQ(p, ib->m_pPrimEntry) << "one prim entry for both";
+    EXPECT_EQ(m_pDraw->m_pPrims->Count(), 1);
+    EXPECT_EQ(p->m_nUsers, 2);
+    EXPECT_TRUE(p->InUse());
+
+    m_pDraw->FreePrimInstances(ea);
+    EXPECT_TRUE(p->InUse()) << "b still uses it";
+    EXPECT_EQ(p->m_nUsers, 1);
+    m_pDraw->FreePrimInstances(eb);
+    EXPECT_FALSE(p->InUse());
+    EXPECT_NE(p->m_nQueueSlot, 0xFFFF) << "queued for release";
+
+    // A geom without bones gets no instances here (its views make them).
+    STestGeom* plain = Plain("P", Prim(0));
+    plain->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlCastShadow;
+    ZGeomDrawEntry* ep = m_pDraw->OnGeomNotify(plain->m_pBaseGeom);
+    m_pDraw->AllocatePrimInstances(ep);
+    EXPECT_EQ(ep->m_pSubPrims[0].m_pInstance, nullptr);
+}
+
+TEST_F(DrawRegister, RoomsCullTheirRecordsWithLightsLast)
+{
+    ZROOM* empty = Room(m_pRoot, "Empty");
+    ZRoomDrawEntry* re = m_pDraw->OnRoomNotify(empty);
+    ASSERT_NE(re, nullptr);
+    EXPECT_EQ(re->m_pCullBlock, nullptr);
+    EXPECT_EQ(re->m_nTotal, 0);
+    EXPECT_EQ(re->m_bRebuild & 1, 0) << "an empty room is not rebuilt until marked";
+    EXPECT_EQ(m_pDraw->OnRoomNotify(empty), re);
+
+    ZROOM* room = Room(m_pRoot, "R");
+    const float at[3] = {100, 0, 0};
+    room->m_pBaseGeom->SetPos(at);
+    STestGeom* a = Object(room, "A");
+    STestLight* l = Light(room, "L");
+    STestGeom* b = Object(room, "B");
+    const float pos[3] = {10, 20, 30};
+    const float cen[3] = {1, 2, 3};
+    b->m_pBaseGeom->SetPos(pos);
+    b->m_pBaseGeom->SetCenSimple(cen);
+    // The room's static lists name its children.
+    ZRoomDrawEntry* e = m_pDraw->OnRoomNotify(room);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->m_nTotal, 3);
+    EXPECT_EQ(e->m_nLights, 1);
+    EXPECT_EQ(e->m_ppRecords[0], a->m_pBaseGeom);
+    EXPECT_EQ(e->m_ppRecords[1], b->m_pBaseGeom);
+    EXPECT_EQ(e->m_ppRecords[2], l->m_pBaseGeom) << "lights last, in order";
+    const auto* elements =
+        reinterpret_cast<const SRoomCullElement*>((reinterpret_cast<uintptr_t>(e->m_pCullBlock) + 63) & ~uintptr_t(63));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(elements) % 64, 0u);
+    // B's centre in the room's frame: its position plus its bound centre.
+    EXPECT_FLOAT_EQ(elements[1].m_Cen[0], 11);
+    EXPECT_FLOAT_EQ(elements[1].m_Cen[1], 22);
+    EXPECT_FLOAT_EQ(elements[1].m_Cen[2], 33);
+
+    // A change to the room marks it; the next notify rebuilds it.
+    m_pDraw->UpdateBaseGeom(room->m_pBaseGeom);
+    EXPECT_EQ(e->m_bRebuild & 1, 1);
+    m_pDraw->OnRoomNotify(room);
+    EXPECT_EQ(e->m_bRebuild & 1, 0);
+    EXPECT_EQ(e->m_nTotal, 3);
+}
+
+TEST_F(DrawRegister, SplashWordsFollowTheSharedSequenceAcrossRooms)
+{
+    const std::string input = R"({"rooms": [{"strips": [[3, 1, 0], [5, 0, 1], [1, 2, 0]], "declared": 3},
+                                            {"strips": [[7, 1, 2], [2, 2, 2]], "declared": 5},
+                                            {"strips": [[4, 0, 0], [9, 9, 1]], "declared": 2, "cut": 20}]})";
+    SProcessOptions options;
+    options.input = input;
+    SProcessResult r = RunPython({FixturePath("rendershadow.py"), "splash"}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The output names each room's data in hex and its words.
+    std::vector<std::string> data;
+    std::vector<std::vector<uint32_t>> words;
+    size_t at = 0;
+    while ((at = r.out.find("\"data\": \"", at)) != std::string::npos) {
+        at += 9;
+        const size_t end = r.out.find('"', at);
+        data.push_back(r.out.substr(at, end - at));
+        const size_t open = r.out.find('[', end);
+        const size_t close = r.out.find(']', open);
+        std::vector<uint32_t> list;
+        std::string numbers = r.out.substr(open + 1, close - open - 1);
+        for (size_t p = 0; p < numbers.size();) {
+            size_t q = numbers.find(',', p);
+            if (q == std::string::npos)
+                q = numbers.size();
+            if (q > p)
+                list.push_back(uint32_t(std::stoul(numbers.substr(p, q - p))));
+            p = q + 1;
+        }
+        words.push_back(list);
+        at = close;
+    }
+    ASSERT_EQ(data.size(), 3u);
+
+    std::vector<std::vector<uint8_t>> bytes(3);
+    for (int k = 0; k < 3; ++k) {
+        for (size_t i = 0; i + 1 < data[k].size(); i += 2)
+            bytes[k].push_back(uint8_t(std::stoul(data[k].substr(i, 2), nullptr, 16)));
+        ZROOM* room = Room(m_pRoot, ("R" + std::to_string(k)).c_str());
+        auto* splash =
+            static_cast<ZTriangleList*>(room->CreateGeom("Splash", ZTriangleList::m_OldClassInfo.m_lKey, false));
+        splash->m_pSplashData = bytes[k].data();
+        splash->m_lSplashDataBytes = uint32_t(bytes[k].size());
+        splash->m_lSplashCount = 1;
+        room->m_rTriangleList = splash->GetRef();
+        room->AddDynamicGeomToRoom(Object(room, "O")->m_pBaseGeom);
+        ZRoomDrawEntry* e = m_pDraw->OnRoomNotify(room);
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(e->m_lSplashRandomBytes, 4 * words[k].size()) << "room " << k;
+        EXPECT_EQ(std::memcmp(e->m_pSplashRandom, words[k].data(), e->m_lSplashRandomBytes), 0) << "room " << k;
+        EXPECT_EQ(e->m_pSplashData, bytes[k].data());
+        // Freed with the room's entry.
+        m_pDraw->RoomFree(e);
+        EXPECT_EQ(e->m_pSplashRandom, nullptr);
+    }
+    EXPECT_EQ(words[2].size(), 12u) << "the cut strip adds no words";
+}
+
+TEST_F(DrawRegister, TexturesJoinTheScrollingAndAnimatedArraysUpTo16)
+{
+    std::vector<ZTextureBase> textures(18);
+    const uint32_t frames[3] = {2, 1, 2};
+    for (size_t i = 0; i < textures.size(); ++i) {
+        textures[i].m_fScrollU = 0.5f;
+        textures[i].m_pAnimation = frames;
+        ZTextureDrawEntry* e = m_pDraw->OnTextureNotify(&textures[i]);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->m_pTexture, &textures[i]);
+        EXPECT_FALSE(e->InUse()) << "the view enters it";
+        EXPECT_EQ(m_pDraw->OnTextureNotify(&textures[i]), e);
+    }
+    EXPECT_EQ(m_pDraw->m_ScrollingTextures.m_lCount, 16u) << "the 17th and 18th stay still";
+    EXPECT_EQ(m_pDraw->m_AnimatedTextures.m_lCount, 16u);
+    // Released before the textures go.
+    LeaveAll();
+    m_pDraw->Cleanup(0, int32_t(m_pSys->m_lFrameCount));
+    EXPECT_EQ(m_pDraw->m_pTextures->Count(), 0);
+    EXPECT_EQ(m_pDraw->m_ScrollingTextures.m_lCount, 0u);
+}
+
+TEST_F(DrawRegister, RemovingAGeomFreesItsIdAndMarksItsRoom)
+{
+    ZROOM* room = Room(m_pRoot, "R");
+    STestGeom* g = Object(room, "G");
+    g->m_pBaseGeom->m_lPrim = Prim(0);
+    room->AddDynamicGeomToRoom(g->m_pBaseGeom);
+    ZRoomDrawEntry* re = m_pDraw->OnRoomNotify(room);
+    ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(g->m_pBaseGeom);
+    const uint32_t id = g->m_pBaseGeom->m_nDrawId;
+    m_pDraw->RemoveBaseGeom(g->m_pBaseGeom, true);
+    EXPECT_EQ(g->m_pBaseGeom->m_nDrawId, 0);
+    EXPECT_EQ(m_pDraw->GetDrawIdEntry(id), nullptr);
+    EXPECT_FALSE(g->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInView);
+    EXPECT_EQ(e->m_pGeom, nullptr);
+    EXPECT_TRUE(e->InUse()) << "the entry itself goes the normal way";
+    EXPECT_EQ(re->m_bRebuild & 1, 1);
+    m_pDraw->GeomLeave(e);
+    for (int i = 0; i < 9; ++i)
+        NextFrame();
+    EXPECT_EQ(m_pDraw->m_pGeoms->Count(), 0);
+}
+
+}  // namespace
