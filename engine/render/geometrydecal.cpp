@@ -377,23 +377,34 @@ void ZGeometryDecal::Create(ZDecalMark* mark)
     collision->GetStripsInsideBox(&count, s_Strips, kStripBufferBytes, kIdentity, mark->m_vPos, half, 6, true, true,
                                   GLOBALTREE_DEFAULT);
     ZPrimControlBase* store = ZPrimControlBase::Instance();
+    // The records follow each other without padding: their headers are copied out.
     const char* const end = s_Strips + kStripBufferBytes;
-    auto fits = [end](const ZRawStrip* s) {
-        const char* p = reinterpret_cast<const char*>(s);
-        return p + ZRawStrip::kVerticesAt <= end &&
-               uint64_t(end - p - ZRawStrip::kVerticesAt) >= 12ull * uint64_t(s->Vertices());
+    struct SStrip {
+        ZRawStrip head;
+        const char* at;
+        bool valid;
     };
+    auto read = [end](const char* p) {
+        SStrip s{};
+        s.at = p;
+        if (p > end || size_t(end - p) < ZRawStrip::kVerticesAt)
+            return s;
+        std::memcpy(&s.head, p, sizeof s.head);
+        s.valid = uint64_t(end - p - ZRawStrip::kVerticesAt) >= 12ull * uint64_t(s.head.Vertices());
+        return s;
+    };
+    auto next = [](const SStrip& s) { return s.at + ZRawStrip::kVerticesAt + 12 * size_t(s.head.Vertices()); };
     static float s_aUV[ZDecalMark::kTargetsMax * kTrianglesMax * 6];
     uint32_t uvFloats = 0;
-    const auto* strip = reinterpret_cast<const ZRawStrip*>(s_Strips);
+    SStrip strip = read(s_Strips);
     unsigned i = 0;
-    while (i < count && fits(strip) && mark->m_lTargets < ZDecalMark::kTargetsMax) {
-        ZBaseGeom* record = strip->m_pRecord;
+    while (i < count && strip.valid && mark->m_lTargets < ZDecalMark::kTargetsMax) {
+        ZBaseGeom* record = strip.head.m_pRecord;
         // The strips of one object follow each other.
-        const ZRawStrip* first = strip;
+        const SStrip first = strip;
         unsigned strips = 0;
-        while (i < count && fits(strip) && strip->m_pRecord == record) {
-            strip = strip->Next();
+        while (i < count && strip.valid && strip.head.m_pRecord == record) {
+            strip = read(next(strip));
             ++i;
             ++strips;
         }
@@ -414,19 +425,20 @@ void ZGeometryDecal::Create(ZDecalMark* mark)
         static float s_aPos[kTrianglesMax * 9];
         static float s_aNormal[kTrianglesMax * 9];
         uint32_t triangles = 0;
-        const ZRawStrip* s = first;
-        for (unsigned k = 0; k < strips && triangles < kTrianglesMax; ++k, s = s->Next()) {
-            const uint32_t prim = ZCollisionBase::GetPrimFromStripUniqueId(
-                *reinterpret_cast<const STempStripsUniqueId*>(s->m_lHeader));
+        SStrip s = first;
+        for (unsigned k = 0; k < strips && triangles < kTrianglesMax; ++k, s = read(next(s))) {
+            STempStripsUniqueId id;
+            std::memcpy(id.m_lWord, s.head.m_lHeader, sizeof id.m_lWord);
+            const uint32_t prim = ZCollisionBase::GetPrimFromStripUniqueId(id);
             const uint16_t kind = PrimField<uint16_t>(prim, 2, 0xFFFF);
-            if ((kind != 0 && kind != 6) || s->Vertices() < 3)
+            if ((kind != 0 && kind != 6) || s.head.Vertices() < 3)
                 continue;
             if ((PrimField<uint8_t>(prim, 52) & 0x02) && (PrimField<uint8_t>(prim, 18) & 0x40))
                 continue;
-            const float* v = s->Verts();
-            const uint32_t n = s->NumTriangles();
+            const auto* v = reinterpret_cast<const float*>(s.at + ZRawStrip::kVerticesAt);
+            const uint32_t n = s.head.NumTriangles();
             for (uint32_t t = 0; t < n && triangles < kTrianglesMax; ++t) {
-                const float* corner = v + (s->IsList() ? 9 * t : 3 * t);
+                const float* corner = v + (s.head.IsList() ? 9 * t : 3 * t);
                 float tri[9];
                 for (int c = 0; c < 3; ++c) {
                     float p[3] = {corner[3 * c] + mark->m_vPos[0], corner[3 * c + 1] + mark->m_vPos[1],
