@@ -273,6 +273,48 @@ TEST_F(DrawRegister, SplashWordsFollowTheSharedSequenceAcrossRooms)
     EXPECT_EQ(words[2].size(), 12u) << "the cut strip adds no words";
 }
 
+TEST_F(DrawRegister, ATriangleListJoinsItsRoomAndPassesTheSceneRainLevel)
+{
+    // Packed data of three strips (count in the second word); the list's strip states 0..2 are
+    // reset, the fourth keeps its value.
+    std::vector<uint8_t> data(0x210 + 3 * 48, 0);
+    const uint32_t strips = 3;
+    std::memcpy(data.data() + 4, &strips, 4);
+    ZROOM* room = Room(m_pRoot, "Wet");
+    auto* wet = static_cast<ZTriangleList*>(room->CreateGeom("Splash", ZTriangleList::m_OldClassInfo.m_lKey, false));
+    wet->m_pSplashData = data.data();
+    wet->m_lSplashDataBytes = uint32_t(data.size());
+    wet->m_lSplashCount = 1;
+    for (int32_t& state : wet->m_aiStripState)
+        state = 5;
+    m_pDraw->SetRainLevel(9);
+    wet->ClassInit();
+    EXPECT_TRUE(wet->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden);
+    EXPECT_EQ(room->m_rTriangleList, wet->GetRef());
+    EXPECT_EQ(wet->m_aiStripState[0], -1);
+    EXPECT_EQ(wet->m_aiStripState[2], -1);
+    EXPECT_EQ(wet->m_aiStripState[3], 5);
+    EXPECT_EQ(m_pDraw->m_lRainLevel, 0u) << "a scene without the value passes 0";
+
+    // Without splash triangles: hidden, not its room's list, and the rain level still passes.
+    m_pDb->GetSceneCom()->SetVal("RainLevel", 3, eCOMTypeLong);
+    ZROOM* dry = Room(m_pRoot, "Dry");
+    auto* none = static_cast<ZTriangleList*>(dry->CreateGeom("Splash", ZTriangleList::m_OldClassInfo.m_lKey, false));
+    none->ClassInit();
+    EXPECT_TRUE(none->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden);
+    EXPECT_EQ(dry->m_rTriangleList, 0u);
+    EXPECT_EQ(m_pDraw->m_lRainLevel, 3u);
+
+    // A strip count beyond the states resets the sixteen there are.
+    const uint32_t many = 0xFFFFFFFFu;
+    std::memcpy(data.data() + 4, &many, 4);
+    for (int32_t& state : wet->m_aiStripState)
+        state = 5;
+    wet->ClassInit();
+    for (int32_t state : wet->m_aiStripState)
+        EXPECT_EQ(state, -1);
+}
+
 TEST_F(DrawRegister, TexturesJoinTheScrollingAndAnimatedArraysUpTo16)
 {
     std::vector<ZTextureBase> textures(18);
