@@ -5,6 +5,7 @@
 
 #include "engine/actors/lnkobj.h"
 #include "engine/actors/lnkobjrender.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/animphys/animmodel.h"
 #include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/fataltrap.h"
@@ -13,6 +14,7 @@
 #include "engine/render/oldview.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/primhandles.h"
+#include "engine/render/primskeleton.h"
 #include "engine/render/texturebase.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/gamedata.h"
@@ -26,14 +28,46 @@
 
 namespace {
 
-int32_t FrameNumber()
-{
-    return g_pSysInterface ? int32_t(g_pSysInterface->m_lFrameCount) : 0;
-}
-
 ZLNKOBJ* LinkObjectOf(const ZBaseGeom* geom)
 {
     return geom && geom->m_pGeom && geom->m_pGeom->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(geom->m_pGeom) : nullptr;
+}
+
+// The animation model's share of a bone block: the model's own storage, then the skeleton's
+// parent table (one byte a bone, rounded up to 16) that the model reads from.
+uint32_t ModelBytes(int bones)
+{
+    return Animation::Model::DynamicSize(0, false, bones) + ((uint32_t(bones) + 15u) & ~15u);
+}
+
+// Sets the link object's animation model up over the entry's bone records and model buffer.
+// A prim without skeleton records leaves the model as it is.
+void InitModelOverBlock(ZLNKOBJ* link, ZGeomDrawEntry* entry, ZPrimControlBase* store, uint32_t prim)
+{
+    auto* buffer = static_cast<uint8_t*>(entry->GetModelBuffer());
+    const uint32_t storage = Animation::Model::DynamicSize(0, false, entry->m_nBones);
+    Animation::SSkeleton skeleton;
+    if (!store || !buffer || !PrimSkeletonGet(*store, prim, skeleton, buffer + storage, entry->m_nBones))
+        return;
+    link->m_AnimModel.Init(link, static_cast<ZBoneQuat*>(entry->Bones()), skeleton, nullptr, false, buffer, storage,
+                           Animation::manager);
+}
+
+// The animation model lets go of everything it kept in the entry's bone block.
+void ModelLetGoOfBlock(ZLNKOBJ* link, const ZGeomDrawEntry* entry)
+{
+    if (!link || !entry->m_pBoneBlock)
+        return;
+    Animation::Model& model = link->m_AnimModel;
+    if (model.m_pBones != entry->Bones())
+        return;
+    model.m_pBones = nullptr;
+    model.m_pPrevBones = nullptr;
+    model.m_pChannelMap = nullptr;
+    model.m_pPoseWeights = nullptr;
+    model.m_pState = nullptr;
+    model.m_pParents = nullptr;
+    model.m_bInitialised = false;
 }
 
 bool IsPlayer(const ZGEOM* object)
@@ -200,7 +234,7 @@ bool ZOldDrawBase::GeomCreate(ZGeomDrawEntry* entry)
         entry->m_nFlags16 |= kGeomDrawHQLights;
     if (IsPlayer(link))
         entry->m_nFlags16 |= kGeomDrawSecondBones;
-    const uint32_t size = entry->BonesSize(int(Animation::Model::DynamicSize(0, false, entry->m_nBones)));
+    const uint32_t size = entry->BonesSize(int(ModelBytes(entry->m_nBones)));
     auto* block = static_cast<unsigned char*>(Alloc(int(size + 16), "bones", 0));
     if (!block) {
         entry->m_nBones = 0;
@@ -215,6 +249,7 @@ bool ZOldDrawBase::GeomCreate(ZGeomDrawEntry* entry)
     if (SLnkObjRender* data = LnkObjRender(link))
         data->m_iActiveBones = entry->m_nBones;
     CreateDefaultBones(entry, true, 0);
+    InitModelOverBlock(link, entry, store, head);
     return true;
 }
 
@@ -232,6 +267,7 @@ void ZOldDrawBase::GeomFree(ZGeomDrawEntry* entry)
     }
     if (entry->m_pBoneBlock) {
         RemoveAttachedGeoms(entry);
+        ModelLetGoOfBlock(LinkObjectOf(entry->m_pGeom), entry);
         uint32_t size = 0;
         std::memcpy(&size, entry->m_pBoneBlock - 16, 4);
         Free(entry->m_pBoneBlock - 16, int(size + 16));
@@ -469,6 +505,7 @@ void ZOldDrawBase::RemoveBaseGeom(ZBaseGeom* geom, bool /*flag*/)
         RemoveAttachedGeoms(g);
         if (g->Owner())
             g->SetOwner(nullptr);
+        ModelLetGoOfBlock(LinkObjectOf(geom), g);
         g->m_pGeom = nullptr;
         break;
     }

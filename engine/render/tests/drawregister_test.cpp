@@ -122,8 +122,11 @@ TEST_F(DrawRegister, BoneBlocksDoubleForThePlayerAndGrowForHighQualityLights)
         EXPECT_EQ(e->HQLightsMaxByteSize(), c.extra) << name;
         uint32_t stored = 0;
         std::memcpy(&stored, e->m_pBoneBlock - 16, 4);
-        EXPECT_EQ(stored, e->BonesSize(int(Animation::Model::DynamicSize(0, false, 5)))) << name;
-        EXPECT_EQ(stored - e->BonesSize(0), Animation::Model::DynamicSize(0, false, 5));
+        // The model's storage and its skeleton's parent table (5 bytes, rounded up to 16).
+        const uint32_t model = Animation::Model::DynamicSize(0, false, 5) + 16;
+        EXPECT_EQ(stored, e->BonesSize(int(model))) << name;
+        EXPECT_EQ(stored - e->BonesSize(0), model);
+        EXPECT_EQ(static_cast<unsigned char*>(e->GetModelBuffer()) + model, e->m_pBoneBlock + stored) << name;
         EXPECT_EQ(LnkObjNumActiveBones(link), 5);
         EXPECT_EQ(m_pDraw->GetBaseGeomBones(link->m_pBaseGeom), e->Bones());
         // The default pose: identity bones.
@@ -132,6 +135,52 @@ TEST_F(DrawRegister, BoneBlocksDoubleForThePlayerAndGrowForHighQualityLights)
         EXPECT_EQ(bones[4].m_Mat[6], 1.0f);
     }
     EXPECT_EQ(m_pDraw->m_BonedGeoms.Count(), 4);
+}
+
+TEST_F(DrawRegister, TheAnimationModelRunsOverTheBoneBlockUntilTheGeomIsRemoved)
+{
+    // Skeleton records of three bones in a line: bind positions (0, 0, 1 + b), parents -1, 0, 1,
+    // bone ids 0..2.
+    const uint32_t prim = Prim(1);
+    float bind[3 * 8] = {};
+    SPrimBoneDefinition definitions[3] = {};
+    std::vector<uint8_t> lookup(Animation::kBoneIdCount, 255);
+    for (int b = 0; b < 3; ++b) {
+        bind[8 * b + 3] = 1.0f;
+        bind[8 * b + 6] = 1.0f + float(b);
+        definitions[b].m_iParent = b - 1;
+        lookup[size_t(b)] = uint8_t(b);
+    }
+    m_pStore->m_Skeletons[prim] = {bind, definitions, lookup.data()};
+    ZLNKOBJ* link = Link("Walker", 3, prim);
+    ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(link->m_pBaseGeom);
+    ASSERT_NE(e, nullptr);
+    const Animation::Model& model = link->m_AnimModel;
+    ASSERT_TRUE(model.m_bInitialised);
+    EXPECT_EQ(model.m_pBones, e->Bones());
+    EXPECT_EQ(model.m_nBones, 3);
+    const auto* buffer = static_cast<const uint8_t*>(e->GetModelBuffer());
+    const uint32_t storage = Animation::Model::DynamicSize(0, false, 3);
+    const auto* prev = reinterpret_cast<const uint8_t*>(model.m_pPrevBones);
+    EXPECT_GE(prev, buffer);
+    EXPECT_LT(prev, buffer + storage);
+    EXPECT_EQ(model.m_pParents, buffer + storage) << "the parent table follows the model's storage";
+    EXPECT_EQ(model.m_pParents[0], 255);
+    EXPECT_EQ(model.m_pParents[2], 1);
+    EXPECT_EQ(model.m_pPrevBones[2].m_Pos[2], 3.0f) << "the last pose starts at the bind pose";
+    EXPECT_EQ(model.BoneIndex(2), 2);
+
+    m_pDraw->RemoveBaseGeom(link->m_pBaseGeom, true);
+    EXPECT_FALSE(model.m_bInitialised);
+    EXPECT_EQ(model.m_pBones, nullptr);
+    EXPECT_EQ(model.m_pPrevBones, nullptr);
+    EXPECT_EQ(model.m_pChannelMap, nullptr);
+    EXPECT_EQ(model.m_pParents, nullptr);
+
+    // A prim without skeleton records leaves the model alone.
+    ZLNKOBJ* plain = Link("Plain", 3);
+    ASSERT_NE(m_pDraw->OnGeomNotify(plain->m_pBaseGeom), nullptr);
+    EXPECT_FALSE(plain->m_AnimModel.m_bInitialised);
 }
 
 TEST_F(DrawRegister, ASharedPrimEntryIsEnteredOnceAndLeavesWithItsLastInstance)

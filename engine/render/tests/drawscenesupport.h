@@ -12,6 +12,7 @@
 #include "engine/render/drawbase.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/primhandles.h"
+#include "engine/render/primskeleton.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/memberlist.h"
@@ -39,6 +40,22 @@ public:
         m_ExtraData.push_back({prim, uint32_t(what), uint32_t(count)});
     }
     void SetActiveNrTriangles(uint32_t prim, int n) override { m_Triangles[prim] = n; }
+    void* GetLocalPrimBonesQuats(uint32_t prim) override { return Skeleton(prim).m_pBind; }
+    void* GetBoneDefinitions(uint32_t prim) override { return Skeleton(prim).m_pDefinitions; }
+    void* GetBoneIdToIndexLookup(uint32_t prim) override { return Skeleton(prim).m_pLookup; }
+
+    // Skeleton records of a prim (none unless given).
+    struct SSkeletonRecords {
+        void* m_pBind = nullptr;
+        void* m_pDefinitions = nullptr;
+        void* m_pLookup = nullptr;
+    };
+    SSkeletonRecords Skeleton(uint32_t prim) const
+    {
+        auto it = m_Skeletons.find(prim);
+        return it == m_Skeletons.end() ? SSkeletonRecords{} : it->second;
+    }
+    std::map<uint32_t, SSkeletonRecords> m_Skeletons;
 
     struct SExtra {
         uint32_t prim, what, count;
