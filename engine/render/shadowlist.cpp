@@ -272,7 +272,8 @@ void ZShadowListBuild::ProcessEnvironment()
         ZBaseGeom* shadowLight = shadowObject ? shadowObject->m_pBaseGeom : nullptr;
         if (!shadowLight || !(shadowLight->m_lControl & ZBaseGeom::kControlCastShadow))
             continue;
-        float centre[3] = {0, 0, 0};
+        // The body's bound centre in root space, as the light sets take their casters' centres.
+        float centre[3] = {geom->m_Cen[0], geom->m_Cen[1], geom->m_Cen[2]};
         geom->GetRootPoint(centre);
         const float* size = geom->m_Size;
         if (!NewSetBegin(shadowLight))

@@ -1,6 +1,7 @@
 // Shadow lists and static shadow sampling: the packed list read back as written, the sets a
 // light makes in a small scene, and baked shadow blocks built by Python's struct against a
 // numpy model.
+#include "engine/animphys/collisionbase.h"
 #include "engine/foundation/scratchpad.h"
 #include "engine/render/shadowlist.h"
 #include "engine/render/staticshadow.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -233,6 +236,147 @@ TEST_F(ShadowScene, APyramidLightDropsCastersOutsideItAndListlessLightsWriteNoth
     m_pDraw->OnLightNotify(bare->m_pBaseGeom);
     build.ProcessLight(m_pLights, bare->m_pBaseGeom);
     EXPECT_EQ(build.SetCount(), 1u) << "no member list: no set";
+}
+
+// A collision module that answers every box query with its records and keeps what was asked.
+class SBoxCollision : public ZCollisionBase {
+public:
+    unsigned GetGeomsInBoxLocal(ZBaseGeom** first, ZBaseGeom** last, ZTreeGroup* group, int treeType,
+                                const float* matrix, const float* centre, const float* halfSize, unsigned, bool,
+                                bool, bool) override
+    {
+        SQuery q{group, treeType, {}, {}, {}};
+        std::memcpy(q.m_afMat, matrix, sizeof q.m_afMat);
+        std::memcpy(q.m_afCentre, centre, sizeof q.m_afCentre);
+        std::memcpy(q.m_afHalf, halfSize, sizeof q.m_afHalf);
+        m_Queries.push_back(q);
+        unsigned n = 0;
+        for (ZBaseGeom* record : m_Records)
+            if (first + n < last)
+                first[n++] = record;
+        return n;
+    }
+    struct SQuery {
+        ZTreeGroup* m_pGroup;
+        int m_iTreeType;
+        float m_afMat[9];
+        float m_afCentre[3];
+        float m_afHalf[3];
+    };
+    std::vector<ZBaseGeom*> m_Records;
+    std::vector<SQuery> m_Queries;
+};
+
+TEST_F(ShadowScene, EnvironmentSetsCastBonedBodiesOntoTheirRoomsUnderTheCharacterShadowLight)
+{
+    SBoxCollision collision;
+    ZCollisionBase::s_pCollisionBase = &collision;
+    // Room R at (0, 0, 1000) with its environment light, which names a character-shadow light
+    // looking straight down (its z axis along -y).
+    ZROOM* room = Room(m_pRoot, "R");
+    const float roomAt[3] = {0, 0, 1000};
+    room->m_pBaseGeom->SetPos(roomAt);
+    auto* env = static_cast<ZENVIRONMENT*>(room->CreateGeom("R_env", ZENVIRONMENT::m_OldClassInfo.m_lKey, false));
+    auto* shadow =
+        static_cast<ZENVIRONMENT*>(room->CreateGeom("R_env_character", ZENVIRONMENT::m_OldClassInfo.m_lKey, false));
+    env->m_pBaseGeom->m_lPrim = LightPrim(3, 0, 0);
+    shadow->m_pBaseGeom->m_lPrim = LightPrim(3, 0, 0);
+    room->SetEnvironmentLight(env->GetRef());
+    const float down[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+    const float above[3] = {0, 800, 0};
+    SetMatPos(shadow, down, above);
+
+    // A boned body under a dynamic group of the room; its bound centre 50 above its origin.
+    ZGROUP* carrier = Group(room, "Carrier");
+    ZLNKOBJ* body = static_cast<ZLNKOBJ*>(carrier->CreateGeom("Body", ZLNKOBJ::m_OldClassInfo.m_lKey, false));
+    ZBaseGeom* b = body->m_pBaseGeom;
+    b->m_lPrim = Prim(1);
+    m_pStore->m_Bones[b->m_lPrim] = 2;
+    m_Modifiers.emplace_back(new ZBoneModifyBase(2));
+    LnkObjRender(body)->m_pBoneModifier = m_Modifiers.back().get();
+    LnkObjRender(body)->m_pBoneModifier->m_fCameraDistance = 100;
+    m_Links.push_back(body);
+    carrier->m_pBaseGeom->MakeDynamic(true);
+    ASSERT_EQ(b->GetDynamicParent(), carrier->m_pBaseGeom);
+    const float bodyAt[3] = {0, 100, 0};
+    const float size[3] = {10, 50, 10};
+    const float cen[3] = {0, 50, 0};
+    b->SetPos(bodyAt);
+    b->SetSize(size);
+    b->SetCenSimple(cen);
+    b->m_lControl |= ZBaseGeom::kControlCastShadow;
+    ASSERT_NE(m_pDraw->OnGeomNotify(b), nullptr);
+
+    // Found in the box: a receiver in view, one that does not receive shadows, one disabled.
+    const float floorSize[3] = {500, 1, 500};
+    const float origin[3] = {0, 0, 0};
+    STestGeom* floor = Receiver("Floor", origin, floorSize);
+    STestGeom* plain = Plain("Plain", Prim(0));
+    m_pDraw->OnGeomNotify(plain->m_pBaseGeom);
+    STestGeom* off = Receiver("Off", origin, floorSize);
+    off->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlDisabled;
+    collision.m_Records = {floor->m_pBaseGeom, plain->m_pBaseGeom, off->m_pBaseGeom};
+
+    ZShadowListBuild build(m_pDraw);
+    build.Init(g_Scratchpad, ZShadowListBuild::kArea);
+    build.ProcessEnvironment();
+    EXPECT_EQ(build.SetCount(), 0u) << "the environment light names no character-shadow light yet";
+    EXPECT_TRUE(collision.m_Queries.empty());
+
+    env->m_rCharacterShadow = shadow->GetRef();
+    build.ProcessEnvironment();
+    EXPECT_EQ(build.SetCount(), 0u) << "the character-shadow light does not cast shadows";
+    shadow->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlCastShadow;
+    build.ProcessEnvironment();
+    build.Compile();
+    ZShadowListUser user;
+    user.Init(g_Scratchpad);
+    ASSERT_EQ(user.GetNumSets(), 1u);
+    const SShadowSetHeader* set = user.GetSetHeader();
+    EXPECT_EQ(Get(set->m_pLight), shadow->m_pBaseGeom);
+    ASSERT_EQ(Get(set->m_lCasters), 1u);
+    const SShadowCasterHeader* c = user.GetCasterHeader();
+    EXPECT_EQ(Get(c->m_pCaster), b);
+    ASSERT_EQ(Get(c->m_lReceivers), 1u);
+    EXPECT_EQ(Get(user.GetReceiverBase(1)[0].m_pGeom), floor->m_pBaseGeom);
+
+    // The box asked of the room: half sizes (10, 50, 10 × 1.6 / |axis y|), centred on the body's
+    // centre (0, 150, 1000) moved along the light's axis by the z half size − 50, in the room's
+    // space and turned like the light.
+    ASSERT_EQ(collision.m_Queries.size(), 1u);
+    const SBoxCollision::SQuery& q = collision.m_Queries[0];
+    EXPECT_EQ(q.m_pGroup, static_cast<ZTreeGroup*>(room));
+    EXPECT_EQ(q.m_iTreeType, 0);
+    EXPECT_FLOAT_EQ(q.m_afHalf[0], 10.0f);
+    EXPECT_FLOAT_EQ(q.m_afHalf[1], 50.0f);
+    EXPECT_FLOAT_EQ(q.m_afHalf[2], 16.0f);
+    EXPECT_NEAR(q.m_afCentre[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(q.m_afCentre[1], 150.0f + 34.0f, 1e-4f);
+    EXPECT_NEAR(q.m_afCentre[2], 0.0f, 1e-4f);
+    EXPECT_NEAR(q.m_afMat[1], -1.0f, 1e-6f) << "the light's axis (its first stored row) in room space";
+
+    // No receiver found: the caster and its set are taken back.
+    collision.m_Records.clear();
+    build.Init(g_Scratchpad, ZShadowListBuild::kArea);
+    build.ProcessEnvironment();
+    EXPECT_EQ(build.SetCount(), 0u);
+
+    // A light axis level with the ground (y = 0) gives a flat box, not a division by zero.
+    const float level[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    SetMatPos(shadow, level, above);
+    collision.m_Queries.clear();
+    build.Init(g_Scratchpad, ZShadowListBuild::kArea);
+    build.ProcessEnvironment();
+    ASSERT_EQ(collision.m_Queries.size(), 1u);
+    EXPECT_TRUE(std::isfinite(collision.m_Queries[0].m_afHalf[2]));
+    EXPECT_TRUE(std::isfinite(collision.m_Queries[0].m_afCentre[0]));
+
+    // Out of view, the body casts nothing.
+    collision.m_Queries.clear();
+    b->m_lControl &= ~ZBaseGeom::kControlInView;
+    build.ProcessEnvironment();
+    EXPECT_TRUE(collision.m_Queries.empty());
+    ZCollisionBase::s_pCollisionBase = nullptr;
 }
 
 // ---- static shadows ------------------------------------------------------------------------
