@@ -198,7 +198,8 @@ bool ZOldDrawBase::GeomCreate(ZGeomDrawEntry* entry)
         const uint32_t mode = PrimField<uint32_t>(h, kPrimDrawMode);
         if (rigid && linkData && (linkData->m_lHiddenBones >> (PrimField<uint8_t>(h, kPrimRigidBone) & 31)) & 1)
             continue;
-        if ((mode & (1u << 23)) || kind == 2 || (kind > 4 && kind != 6 && kind != 10))
+        // Beyond kind 4 only kind-6 strips, boxes (10), kind-9 prims and water (11) are drawn.
+        if ((mode & (1u << 23)) || kind == 2 || (kind > 4 && kind != 6 && kind != 9 && kind != 10 && kind != 11))
             continue;
         if (IsStripKind(kind) && size < kPrimStripBytes)
             continue;   // too short for the fields read below

@@ -74,6 +74,20 @@ TEST_F(DrawRegister, SubPrimTablesFollowTheDrawablePrimsOfTheChain)
     EXPECT_EQ(e->m_nFlags16, kGeomDrawKeys | kGeomDrawSubPrimTexture | kGeomDrawHideRequests | kGeomDrawKind6);
     EXPECT_EQ(m_pDraw->m_KeyedGeoms.Count(), 1);
 
+    // Kind-9 prims and water (kind 11) become rows, without flags of their own.
+    const uint32_t water = Prim(11);
+    SetField<uint32_t>(water, 16, 0xC0010000u);
+    SetField<uint8_t>(water, 12, 4);
+    const uint32_t nine = Prim(9, 96, water);
+    SetField<uint8_t>(nine, 12, 4);
+    STestGeom* pool = Plain("Pool", nine);
+    ZGeomDrawEntry* pe = m_pDraw->OnGeomNotify(pool->m_pBaseGeom);
+    ASSERT_NE(pe, nullptr);
+    ASSERT_EQ(pe->m_nSubPrims, 2);
+    EXPECT_EQ(pe->m_pSubPrims[0].m_pPrim, reinterpret_cast<SPrims*>(PrimBlock(nine)));
+    EXPECT_EQ(pe->m_pSubPrims[1].m_pPrim, reinterpret_cast<SPrims*>(PrimBlock(water)));
+    EXPECT_EQ(pe->m_nFlags16, 0);
+
     // AttachPrim adds a row; DetachPrim takes it out again and leaves a single row alone.
     const uint32_t decal = Prim(0);
     m_pDraw->AttachPrim(g->m_pBaseGeom, decal);
