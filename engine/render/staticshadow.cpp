@@ -130,12 +130,13 @@ float StaticShadowSampleBlock(const uint8_t* block, uint32_t size, const float* 
         return 0.0f;
     if (!(y >= box[1] - kHeightMargin && y <= box[4] + kHeightMargin))
         return 0.0f;
-    uint32_t col = uint32_t(std::floor((x - box[0]) / (box[3] - box[0]) * nx));
-    uint32_t row = uint32_t(std::floor((z - box[2]) / (box[5] - box[2]) * nz));
-    if (col >= nx)
-        col = nx - 1u;
-    if (row >= nz)
-        row = nz - 1u;
+    const float fc = std::floor((x - box[0]) / (box[3] - box[0]) * nx);
+    const float fr = std::floor((z - box[2]) / (box[5] - box[2]) * nz);
+    // An unbounded range places the point in no cell.
+    if (!(fc >= 0.0f) || !(fr >= 0.0f))
+        return 0.0f;
+    const uint32_t col = fc < float(nx) ? uint32_t(fc) : nx - 1u;
+    const uint32_t row = fr < float(nz) ? uint32_t(fr) : nz - 1u;
     uint16_t cell = 0;
     if (!Read(block, size, uint64_t(gridAt) + kGridCellsAt + 2ull * (uint64_t(row) * nx + col), cell) || cell == 0)
         return 0.0f;

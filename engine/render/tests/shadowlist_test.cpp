@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -511,6 +512,34 @@ TEST(StaticShadow, GridCellsNameTheirRecordsAndEmptyCellsGiveNothing)
             EXPECT_TRUE(v >= 0.0f && v <= 1.0f);
         }
     }
+}
+
+TEST(StaticShadow, AGridSpanningInfinityPlacesNoPoint)
+{
+    // One full-shadow record around the origin, and a grid whose x and z range is unbounded: the
+    // point's cell cannot be found, so no record is sampled.
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<uint8_t> block(76, 0);
+    auto put = [&block](size_t at, const auto& v) { std::memcpy(block.data() + at, &v, sizeof v); };
+    put(0, uint32_t(1));
+    put(4, uint32_t(40));
+    const float box[6] = {-100, -100, -100, 100, 100, 100};
+    put(8, box);
+    block[8 + 30] = 0x04;
+    block[8 + 31] = 255;
+    const float grid[6] = {-inf, -100, -inf, inf, 100, inf};
+    put(40, grid);
+    block[40 + 24] = 1;
+    block[40 + 25] = 1;
+    put(40 + 28, uint16_t(4));
+    block[72] = 0;
+    block[73] = 255;
+    const float p[3] = {0, 0, 0};
+    EXPECT_EQ(StaticShadowSampleBlock(block.data(), uint32_t(block.size()), p), 0.0f);
+    // Bounded, the same grid finds the record.
+    const float bounded[6] = {-200, -100, -200, 200, 100, 200};
+    put(40, bounded);
+    EXPECT_FLOAT_EQ(StaticShadowSampleBlock(block.data(), uint32_t(block.size()), p), 1.0f);
 }
 
 TEST(StaticShadow, ARoomWithoutDataGivesNoShadow)
