@@ -1,8 +1,10 @@
 // A room's rain-splash triangle data on arbitrary bytes: the strips are walked for their
-// materials and the splash textures collected, within the data and within the output's room.
+// materials and the splash textures collected, within the data and within the output's room,
+// and for the random words a room's entry keeps (their count, then the words themselves).
 // The input's first byte is the maximum of textures asked for; the rest is the splash data.
 #include "engine/render/drawentries.h"
 #include "engine/render/renderbasedll.h"
+#include "engine/render/splashstrips.h"
 #include "engine/render/texturebase.h"
 
 #include <SDL3/SDL_log.h>
@@ -47,5 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (count > max)
         __builtin_trap();
     g_pRenderDll = nullptr;
+
+    // Every strip that counts lies in the data: at most 3 × 65,535 + 3 words a strip, and no
+    // more strips than 32-byte steps fit behind 0x210.
+    const uint32_t words = SplashRandomWordCount(splash.empty() ? nullptr : splash.data(), uint32_t(splash.size()));
+    const uint64_t strips = splash.size() > kSplashStripsAt ? (splash.size() - kSplashStripsAt) / 32 : 0;
+    if (words > strips * (3ull * 65535 + 3))
+        __builtin_trap();
+    if (words && words <= 4096) {
+        std::vector<uint32_t> out(words);
+        uint32_t seed = kSplashSeedStart;
+        SplashRandomFill(out.data(), words, seed);
+    }
     return 0;
 }

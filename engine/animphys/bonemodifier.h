@@ -1,7 +1,7 @@
 // ZBoneModifyBase, the bone modifier of one boned object (made by the render module's
 // CreateBoneModifier), and ZRagdollContainer, the ragdoll store of a pushed scene (made and
-// deleted with the scene by the render module). Only their life cycle and the fields callers
-// read exist: no bones are modified and no ragdolls are simulated yet.
+// deleted with the scene by the render module). Only their life cycle, the attachment lists and
+// the fields callers read exist: no bones are modified and no ragdolls are simulated yet.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,35 @@ public:
     ZBoneModifyBase(const ZBoneModifyBase&) = delete;
     ZBoneModifyBase& operator=(const ZBoneModifyBase&) = delete;
 
+    // A geom carried by one bone: its ref, the bone number, and its offset in the bone's frame.
+    struct SAttachment {
+        unsigned long m_rGeom;
+        uint32_t m_lBone;
+        float m_Mat[9];
+        float m_Pos[3];
+    };
+    static constexpr int kAttachmentsMax = 12;
+    static constexpr int kConnectedMax = 12;
+
+    // A bone's rotation and position in the object's space. Stand-in: the bone records of the
+    // animation are not read yet, every bone answers the identity at the origin.
+    virtual void GetIKBone(const void* bones, const void* convBones, int boneIndex, float* rotation, float* position);
+    // Stand-in: connected physics bodies do not follow the bones yet.
+    virtual void UpdateConnectedPhysics(void* /*bones*/) {}
+    // Adds an attachment; false when the list is full.
+    bool AddAttachment(unsigned long geom, uint32_t bone, const float* matrix, const float* position);
+    // Takes attachment i out, the last one moving into its place.
+    void RemoveAttachment(int i);
+
     uint8_t m_bMode = 0;       // the first byte: 0 at construction
     uint8_t m_bSlot = 0;       // indexes per-object tables
     uint8_t m_bIndex = 0;
     float m_fCameraDistance = 0.0f;
     int m_iBoneCount;
+    int m_iAttachments = 0;
+    SAttachment m_aAttachments[kAttachmentsMax] = {};
+    int m_iConnected = 0;
+    uint32_t m_alConnected[kConnectedMax] = {};
 };
 
 class ZRagdollContainer {

@@ -1,6 +1,6 @@
 // ZLIGHT: the base of the light classes. So far only its class identity (the class cannot be
 // created by itself: its producer answers null), its place in the light tree, its exclusion
-// list and the gate light it is a clone of; the light record and flags are not here yet.
+// list, the gate light it is a clone of and its own flags; its light record is its prim.
 #pragma once
 
 #include "engine/scene/geom.h"
@@ -23,4 +23,8 @@ public:
     REFTAB* m_pExcluded = nullptr;
     // The gate light this light is a clone of (a geom ref), 0 for none.
     unsigned long m_rGateLight = 0;
+    // The light's own flags: 0x01 disabled, 0x02 casts no shadow, 0x08 changed (set whenever the
+    // light is enabled, disabled or activated; the draw database clears it).
+    enum : uint32_t { kLightDisabled = 0x01, kLightNoShadow = 0x02, kLightChanged = 0x08 };
+    uint32_t m_lLightFlags = 0;
 };

@@ -27,4 +27,8 @@ class ZENVIRONMENT : public ZLIGHT {
 public:
     using ZLIGHT::ZLIGHT;
     KVN_GEOM_CLASS_IDENTITY()
+
+    // The sibling environment light ("*_env_character*") whose character-shadow setting is on,
+    // a geom ref (0 none). Stand-in: set by its owner; the class-init choice is not made yet.
+    unsigned long m_rCharacterShadow = 0;
 };

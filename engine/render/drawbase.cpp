@@ -34,6 +34,14 @@ void STextureStack16::Add(ZTextureDrawEntry* entry)
     m_apItems[m_lCount++] = entry;
 }
 
+bool STextureStack16::TryAdd(ZTextureDrawEntry* entry)
+{
+    if (m_lCount >= 16)
+        return false;
+    m_apItems[m_lCount++] = entry;
+    return true;
+}
+
 void STextureStack16::RemoveAt(int i)
 {
     if (i < 0 || uint32_t(i) >= m_lCount)
@@ -52,6 +60,7 @@ ZOldDrawBase::ZOldDrawBase()
       m_pDrawIdAlloc(new ZAllocIndex(12))
 {
     m_PageSource.Set(this, kSuperBlockBytes, 1);
+    m_Decals.SetDraw(this);
 }
 
 ZOldDrawBase::~ZOldDrawBase()
@@ -260,7 +269,8 @@ void ZOldDrawBase::GetDrawInfo(ZOldDrawInfo* info)
 
 int ZOldDrawBase::AddPrimArray(const uint32_t* ids, int count)
 {
-    return m_Decals.AddPrimArray(ids, count);
+    const uint32_t index = m_Decals.AddPrimArray(ids, count < 0 ? 0u : uint32_t(count));
+    return index == 0xFFFFFFFFu ? -1 : int(index);
 }
 
 void ZOldDrawBase::FreeDeviceBuffers()

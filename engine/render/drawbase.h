@@ -7,8 +7,6 @@
 // 4,096-byte pages, names entries by 12-bit draw ids and frees an entry only once it has been
 // out of use for 8 frames, through a release ring.
 //
-// The registration of geoms, prims, rooms, textures, cameras and lights, the moving-matrix and
-// light passes, marks (decals) and shadows are not here yet: their operations are empty.
 #pragma once
 
 #include "engine/render/drawcontainers.h"
@@ -26,6 +24,11 @@ class ZOldViewBase;
 class ZPostFilter;
 class ZBaseGeom;
 class ZGEOM;
+class ZROOM;
+class ZLNKOBJ;
+class ZBoneModifyBase;
+class ZTextureBase;
+struct ZBone;
 struct ZOldDrawInfo;
 
 class IDraw {
@@ -122,6 +125,8 @@ protected:
 struct STextureStack16 {
     int Find(const ZTextureDrawEntry* entry) const;
     void Add(ZTextureDrawEntry* entry);
+    // False (nothing added) when 16 are held.
+    bool TryAdd(ZTextureDrawEntry* entry);
     void RemoveAt(int i);   // the last element moves into its place
 
     uint32_t m_lCount = 0;
@@ -167,6 +172,15 @@ public:
     void RemoveViewsUsingRender(ZRender* render) override;
     void GetDrawInfo(ZOldDrawInfo* info) override;
     int AddPrimArray(const uint32_t* ids, int count) override;
+    // ---- marks (drawmarks.cpp) ----
+    // A new mark waiting for projection (the decal store's Add); null when all 128 are in use.
+    ZDecalMark* AddMark(const float* position, const float* normal, float angle, uint32_t allocator,
+                        uint32_t templatePrim, float half1, float half2, const float* rect, bool keep);
+    void RemoveMark(ZDecalMark* mark);
+    void ModifyMark(ZDecalMark* mark, float opacity);
+    void SetMarkCallBack(ZDecalMark* mark, ZDecalCallBack function, void* user, uint32_t value);
+    ZBonesDecal* AddBoneMark(ZGEOM* geom, const float* position, const float* direction, float size, uint32_t bone,
+                             uint32_t flags);
     void FreeDeviceBuffers() override;
     void AllocateDeviceBuffers() override;
     ZRenderViewBase* NewView(ZRender* /*render*/, uint32_t /*index*/, uint32_t /*id*/) override { return nullptr; }
@@ -184,11 +198,14 @@ public:
     // The shadow pass (the desktop renderer draws the shadows).
     virtual void HandleShadows() {}
     virtual void UpdateBoneModifiers() {}
-    virtual void UpdateLightList() {}
-    virtual void UpdateLight() {}
+    virtual void UpdateLightList();
+    virtual void UpdateLight();
     virtual void UpdateAnimatedTextures() {}
-    virtual void UpdateMovingMatrices() {}
-    virtual void UpdateGeomWithKeys() {}
+    virtual void UpdateMovingMatrices();
+    // The geoms the modifier's bones carry follow the entry's bones; attachments whose geom is
+    // gone are dropped.
+    void UpdateBoneAttachments(ZGeomDrawEntry* entry, ZBoneModifyBase* modifier);
+    virtual void UpdateGeomWithKeys();
 
     // ---- draw ids and the entry life cycle ----
     // The next draw id (1..4,095) for the entry; the 4,096th is fatal.
@@ -206,12 +223,79 @@ public:
     void Cleanup(uint64_t budget, int32_t oldestFrame);
     uint32_t QueuedCount() const;
 
-    // The per-kind frees (registration of the later kinds is not here yet).
-    virtual void RoomFree(ZRoomDrawEntry* /*entry*/) {}
-    virtual void GeomFree(ZGeomDrawEntry* /*entry*/) {}
+    // ---- registration (drawregister.cpp, drawrooms.cpp) ----
+    static constexpr uint32_t kSubPrimsMax = 256;
+    static constexpr uint32_t kRoomRecordsMax = 2048;
+    // The entry of a geom a view found visible: entered (made on first sight); null when it
+    // cannot be made.
+    ZGeomDrawEntry* OnGeomNotify(ZBaseGeom* geom);
+    ZRoomDrawEntry* OnRoomNotify(ZROOM* room);
+    ZTextureDrawEntry* OnTextureNotify(ZTextureBase* texture);
+    void CameraEnter(ZCameraDrawEntry* entry) { Enter(entry); }
+    void CameraLeave(ZCameraDrawEntry* entry) { Leave(entry); }
+    void GeomEnter(ZGeomDrawEntry* entry);
+    void GeomLeave(ZGeomDrawEntry* entry);
+    virtual void PrimInstanceEnter(ZPrimInstDrawEntry* entry) { Enter(entry); }
+    virtual void PrimInstanceLeave(ZPrimInstDrawEntry* entry) { Leave(entry); }
+    virtual bool GeomCreate(ZGeomDrawEntry* entry);
+    virtual void GeomFree(ZGeomDrawEntry* entry);
+    virtual void AllocatePrimInstances(ZGeomDrawEntry* entry);
+    virtual void FreePrimInstances(ZGeomDrawEntry* entry);
+    virtual bool PrimInstanceCreate(ZPrimInstDrawEntry* instance, SPrims* prim, ZGeomDrawEntry* geomEntry);
+    virtual void PrimInstanceFree(ZPrimInstDrawEntry* instance);
+    virtual bool PrimCreate(ZPrimDrawEntry* /*entry*/) { return true; }
     virtual void PrimFree(ZPrimDrawEntry* /*entry*/) {}
-    virtual void PrimInstanceFree(ZPrimInstDrawEntry* /*entry*/) {}
+    virtual void TextureCreate(ZTextureDrawEntry* /*entry*/) {}
     virtual void TextureFree(ZTextureDrawEntry* /*entry*/) {}
+    virtual void NotifyGeomDrawEntryTransformUpdated(ZGeomDrawEntry* /*entry*/) {}
+    virtual void RoomCreate(ZRoomDrawEntry* entry);
+    virtual void RoomFree(ZRoomDrawEntry* entry);
+    void UpdateRoomGeomsArray(ZRoomDrawEntry* entry);
+    // The records a room's entry culls: moving ones first, lights last; more than 2,048 keep
+    // the first 2,048 (one log line).
+    void GetGeomsInRoom(uint32_t& total, uint32_t& moving, uint32_t& lights, ZBaseGeom** geoms, ZROOM* room);
+    void DepackRoomSplashTriangles(ZRoomDrawEntry* entry);
+    void ReallocRoomAndNeighbors(ZROOM* room);
+    void AttachPrim(ZBaseGeom* geom, uint32_t prim);
+    void DetachPrim(ZBaseGeom* geom, uint32_t prim);
+    void ChangePrim(ZBaseGeom* geom, uint32_t prim) override;
+    void UpdateBaseGeom(ZBaseGeom* geom) override;
+    void RemoveBaseGeom(ZBaseGeom* geom, bool flag) override;
+    void RemoveAttachedGeoms(ZGeomDrawEntry* entry);
+    virtual void EnableOwnerDraw(ZBaseGeom* geom);
+    virtual void DisableOwnerDraw(ZBaseGeom* geom);
+    // The seed of the splash random words shared by every room (0x12FFA58A at start).
+    static uint32_t s_lSplashSeed;
+    // The environment light of the default room (the scene root), null when none.
+    static ZBaseGeom* DefaultRoomEnvironment();
+
+    // ---- lights, moving transforms and bones (drawlights.cpp, drawmoving.cpp, drawbonelights.cpp) ----
+    ZLightDrawEntry* OnLightNotify(ZBaseGeom* light);
+    void LightCreate(ZLightDrawEntry* entry);
+    void LightEnter(ZLightDrawEntry* entry);
+    void LightLeave(ZLightDrawEntry* entry);
+    void UpdateEnvLightChoice(ZGeomDrawEntry* entry);
+    virtual void GeomDrawEntryUpdate(ZGeomDrawEntry* entry);
+    // The light record of the environment light boned lighting uses, null when none.
+    ZBaseGeom* CalcBoneEnvironment(ZBaseGeom* geom);
+    virtual void CalcBoneLightSources(ZGeomDrawEntry* entry);
+    virtual void CreatePrettyLightsBuffer(ZGeomDrawEntry* /*entry*/, ZBaseGeom** /*lights*/, uint32_t /*count*/) {}
+    // Writes the entry's static shadow byte (0-255); the desktop renderer samples the baked
+    // shadow.
+    virtual void ComputeStaticShadowMultiplier(ZGeomDrawEntry* entry);
+    void* GetBaseGeomBones(ZBaseGeom* geom);
+    void* GetBaseGeomBones2(ZBaseGeom* geom);
+    void CreateDefaultBones(ZBone* bones, ZLNKOBJ* object, unsigned firstBone);
+    virtual void CreateDefaultBones(ZGeomDrawEntry* entry, bool reset, unsigned firstBone);
+    uint32_t GetVisibleBoneObjects(ZBaseGeom** out, uint32_t max);
+    uint8_t GetShadowLODLevel(uint32_t id);
+    float GetNearestVisibleDistance(uint32_t id);
+    bool ValidateCaster(ZGEOM* geom) override;
+    bool ValidateReceiver(ZGEOM* geom) override;
+    float CalculateShadowIntensity(ZBaseGeom* light, ZBaseGeom* caster);
+    virtual void BeginShadows();
+    virtual void EndShadows();
+    virtual void DrawShadow() {}
 
     // ---- data ----
     uint8_t m_bUpdating = 0;

@@ -13,6 +13,8 @@
 struct SDrawSortEntry;
 struct ZPrimInstViewEntry;
 struct ZOldDrawResource;
+struct ZPrimInstDrawEntry;
+class ZBaseGeom;
 class ZOldDrawSortListBase;
 
 class ZOldViewBase : public ZRenderViewBase {
@@ -43,6 +45,17 @@ public:
     // Frees a view entry the release queue handed back.
     virtual void Free(ZOldDrawResource* /*entry*/) {}
     virtual void InvalidateId(uint32_t /*id*/) {}
+    // The view's part of a geom's removal from the render core (its view entries of the geom).
+    virtual void RemoveBaseGeom(ZBaseGeom* /*geom*/) {}
+    // The view entry of the draw id re-evaluates its prim instances (its level of detail).
+    virtual void ReevaluateGeom(uint32_t /*id*/) {}
+    // Takes the prim instance's view entry out of the geom view entry of the draw id.
+    virtual void UnlinkPrimInstance(uint32_t /*id*/, ZPrimInstDrawEntry* /*instance*/) {}
+    // Of the view entries the view holds for the draw id: false when it holds none; else the
+    // smallest level-of-detail byte and the smallest squared distance to its camera.
+    virtual bool GetViewEntryFigures(uint32_t /*id*/, uint8_t* /*lod*/, float* /*distance2*/) { return false; }
+    virtual void BeginShadows() {}
+    virtual void EndShadows() {}
     virtual void* FindDrawBufferForCamera(ZGEOM* /*camera*/) { return nullptr; }
     // A sort entry for an entered instance of a draw id list: the instance, its list bit set and
     // its key (so far only the list index of the key).

@@ -33,4 +33,6 @@ public:
     uint8_t m_bLevels = 0;                    // byte 84
     uint32_t m_lFlags = 0;
     uint16_t m_nDrawId = 0;                   // the texture's draw entry, 0 none
+    float m_fScrollU = 0.0f;                  // scroll speeds (texture units a second)
+    float m_fScrollV = 0.0f;
 };

@@ -1,5 +1,15 @@
 #include "host/gpu/olddrawsdl.h"
 
+#include "engine/foundation/scratchpad.h"
+#include "engine/render/shadowlist.h"
+#include "engine/render/staticshadow.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/zroom.h"
+
+#include <cstring>
+
 void ZOldViewSDL::Init()
 {
     ZOldViewBase::Init();
@@ -9,4 +19,56 @@ ZRenderViewBase* ZOldDrawSDL::NewView(ZRender* render, uint32_t index, uint32_t 
 {
     // An engine object of the render, on the game heap like the render itself.
     return new ZOldViewSDL(render, this, index, id);
+}
+
+void ZOldDrawSDL::UpdateDynamic()
+{
+    ZOldDrawBase::UpdateDynamic();
+    for (auto it = m_BonedGeoms.begin(); it; ++it) {
+        ZGeomDrawEntry* entry = ZOldDrawList<ZGeomDrawEntry*>::Item(it);
+        if (entry && entry->InUse() && entry->m_pGeom && entry->m_pBoneBlock)
+            CalcBoneLightSources(entry);
+    }
+}
+
+void ZOldDrawSDL::HandleShadows()
+{
+    std::memset(m_alShadowFigures, 0, sizeof m_alShadowFigures);
+    CListUser* lists = g_pEngineData ? g_pEngineData->m_pLightTable : nullptr;
+    if (m_lShadowSetting == 0 || !lists)
+        return;
+    ZShadowListBuild build(this);
+    build.Init(g_Scratchpad, ZShadowListBuild::kArea);
+    for (auto it = m_VisibleLights.begin(); it; ++it) {
+        ZLightDrawEntry* light = ZOldDrawList<ZLightDrawEntry*>::Item(it);
+        if (light && light->InUse() && light->m_pLight)
+            build.ProcessLight(lists, light->m_pLight);
+    }
+    build.ProcessEnvironment();
+    build.Compile();
+
+    ZShadowListUser user;
+    user.Init(g_Scratchpad);
+    const uint32_t sets = user.GetNumSets();
+    m_alShadowFigures[0] = sets;
+    for (uint32_t s = 0; s < sets; ++s) {
+        const SShadowSetHeader* set = user.GetSetHeader();
+        for (uint32_t c = 0; c < set->m_lCasters; ++c) {
+            const SShadowCasterHeader* caster = user.GetCasterHeader();
+            user.GetReceiverBase(caster->m_lReceivers);
+            ++m_alShadowFigures[1];
+            m_alShadowFigures[2] += caster->m_lReceivers;
+        }
+    }
+}
+
+void ZOldDrawSDL::ComputeStaticShadowMultiplier(ZGeomDrawEntry* entry)
+{
+    ZBaseGeom* geom = entry->m_pGeom;
+    ZGEOM* room = geom ? geom->GetOwnerRoom() : nullptr;
+    float position[3] = {entry->m_Pos[0], entry->m_Pos[1], entry->m_Pos[2]};
+    const float shadow = room && room->IsA<ZROOM>()
+                             ? GetStaticShadowSampleIntensity(nullptr, static_cast<ZROOM*>(room), position)
+                             : 0.0f;
+    entry->m_nStaticShadow = uint8_t(255.0f * (1.0f - shadow) + 0.5f);
 }

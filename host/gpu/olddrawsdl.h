@@ -1,6 +1,7 @@
 // ZOldDrawSDL: the desktop draw database of the render, and ZOldViewSDL, the desktop view it
-// makes. So far the view draws nothing and has no post filter; the dynamic update, lights,
-// bones and shadows of the desktop draw database are not here yet.
+// makes. So far the view draws nothing and has no post filter. The draw database's shadow pass
+// builds and reads back the frame's shadow list but draws no shadows yet; its dynamic update
+// lights the boned objects.
 #pragma once
 
 #include "engine/render/drawbase.h"
@@ -19,4 +20,16 @@ public:
     ~ZOldDrawSDL() override = default;
 
     ZRenderViewBase* NewView(ZRender* render, uint32_t index, uint32_t id) override;
+    // The draw database's own, then the bounds and lighting of every boned geom.
+    void UpdateDynamic() override;
+    // The frame's shadow list in g_Scratchpad: a set per visible light, then the character
+    // shadows; read back set by set (the pictures are not drawn yet).
+    void HandleShadows() override;
+    // 255 × (1 - the baked shadow at the entry's position in its owner room).
+    void ComputeStaticShadowMultiplier(ZGeomDrawEntry* entry) override;
+
+    // The shadow setting: 0 no shadows, 1 no shadows of controlled characters, 2 all.
+    uint32_t m_lShadowSetting = 2;
+    // What the last shadow pass read back: sets, casters and receivers.
+    uint32_t m_alShadowFigures[3] = {};
 };

@@ -1,0 +1,194 @@
+// The draw database's moving-transform pass: the transform copies of moving geoms and lights,
+// and the geoms carried by the bones of link objects.
+#include "engine/render/drawbase.h"
+
+#include "engine/actors/lnkobj.h"
+#include "engine/actors/lnkobjrender.h"
+#include "engine/animphys/bonemodifier.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/render/primcontrol.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/zgroup.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kHiddenOrOff = ZBaseGeom::kControlDisabled | ZBaseGeom::kControlHidden;
+
+ZBaseGeom* MovingRecord(ZOldDrawResource* e)
+{
+    if (e->m_nKind == eDrawKindGeom)
+        return static_cast<ZGeomDrawEntry*>(e)->m_pGeom;
+    if (e->m_nKind == eDrawKindLight)
+        return static_cast<ZLightDrawEntry*>(e)->m_pLight;
+    return nullptr;
+}
+
+}  // namespace
+
+void ZOldDrawBase::UpdateMovingMatrices()
+{
+    if (m_bCutSequence) {
+        for (auto it = m_VisibleGeoms.begin(); it;) {
+            ZGeomDrawEntry* e = ZOldDrawList<ZGeomDrawEntry*>::Item(it);
+            if (!e || !e->InUse() || !e->m_pGeom) {
+                m_VisibleGeoms.Remove(it);
+                continue;
+            }
+            e->m_pGeom->GetRootTM(e->m_Mat, e->m_Pos);
+            NotifyGeomDrawEntryTransformUpdated(e);
+            ++it;
+        }
+        for (auto it = m_VisibleLights.begin(); it; ++it) {
+            ZLightDrawEntry* e = ZOldDrawList<ZLightDrawEntry*>::Item(it);
+            if (e && e->InUse() && e->m_pLight)
+                e->m_pLight->GetRootTM(e->m_Mat, e->m_Pos);
+        }
+    }
+    for (auto it = m_MovingEntries.begin(); it;) {
+        auto* e = reinterpret_cast<ZOldDrawResource*>(ZOldDrawList<ZOldDrawEntryMatrixPosition*>::Item(it));
+        ZBaseGeom* record = e ? MovingRecord(e) : nullptr;
+        if (!e || !e->InUse() || !record) {
+            m_MovingEntries.Remove(it);
+            continue;
+        }
+        if (e->m_nKind == eDrawKindGeom) {
+            auto* g = static_cast<ZGeomDrawEntry*>(e);
+            record->GetRootTM(g->m_Mat, g->m_Pos);
+            NotifyGeomDrawEntryTransformUpdated(g);
+        } else {
+            auto* l = static_cast<ZLightDrawEntry*>(e);
+            record->GetRootTM(l->m_Mat, l->m_Pos);
+        }
+        ++it;
+    }
+    for (auto it = m_BonedGeoms.begin(); it;) {
+        ZGeomDrawEntry* e = ZOldDrawList<ZGeomDrawEntry*>::Item(it);
+        if (!e || !e->InUse() || !e->m_pGeom) {
+            m_BonedGeoms.Remove(it);
+            continue;
+        }
+        ZGEOM* object = e->m_pGeom->m_pGeom;
+        const SLnkObjRender* data =
+            object && object->IsA<ZLNKOBJ>() ? LnkObjRenderFind(static_cast<ZLNKOBJ*>(object)) : nullptr;
+        if (data && data->m_pBoneModifier)
+            UpdateBoneAttachments(e, data->m_pBoneModifier);
+        ++it;
+    }
+}
+
+void ZOldDrawBase::UpdateBoneAttachments(ZGeomDrawEntry* e, ZBoneModifyBase* modifier)
+{
+    ZPrimControlBase* store = ZPrimControlBase::Instance();
+    const uint32_t prim = e->m_pGeom->m_lPrim;
+    const void* convBones = store ? store->GetConvBones(prim) : nullptr;
+    const auto* lookup = static_cast<const uint8_t*>(store ? store->GetBoneIdToIndexLookup(prim) : nullptr);
+    for (int i = 0; i < modifier->m_iAttachments;) {
+        ZBoneModifyBase::SAttachment& a = modifier->m_aAttachments[i];
+        ZGEOM* attached = ZGEOM::RefToPtr(a.m_rGeom);
+        if (!attached || !attached->m_pBaseGeom) {
+            modifier->RemoveAttachment(i);
+            continue;   // the moved record is looked at in the same slot
+        }
+        const int index = lookup && a.m_lBone < 256 ? lookup[a.m_lBone] : int(a.m_lBone);
+        float boneMat[9];
+        float bonePos[3];
+        modifier->GetIKBone(e->Bones(), convBones, index, boneMat, bonePos);
+        float pos[3];
+        vmmul(pos, bonePos, e->m_Mat);
+        for (int k = 0; k < 3; ++k)
+            pos[k] += e->m_Pos[k];
+        float mat[9];
+        mmmul(mat, boneMat, e->m_Mat);
+        float offset[3];
+        vmmul(offset, a.m_Pos, mat);
+        for (int k = 0; k < 3; ++k)
+            pos[k] += offset[k];
+        float attachMat[9];
+        mmmul(attachMat, a.m_Mat, mat);
+        attached->CorrectOwnerDrawMatrix(attachMat, pos, e->m_pGeom->m_pGeom, int(a.m_lBone));
+
+        auto place = [this](ZBaseGeom* record, const float* m, const float* p) {
+            ZOldDrawResource* entry = GetDrawIdEntry(record->m_nDrawId);
+            if (!entry || entry->m_nKind != eDrawKindGeom)
+                return;
+            auto* g = static_cast<ZGeomDrawEntry*>(entry);
+            std::memcpy(g->m_Mat, m, sizeof g->m_Mat);
+            std::memcpy(g->m_Pos, p, sizeof g->m_Pos);
+            NotifyGeomDrawEntryTransformUpdated(g);
+        };
+        if (attached->IsA<ZGROUP>()) {
+            for (ZBaseGeom* r = static_cast<ZGROUP*>(attached)->m_pFirstChild; r; r = r->Next()) {
+                if ((r->m_pGeom && r->m_pGeom->IsA<ZGROUP>()) || !r->m_lPrim || !r->m_nDrawId ||
+                    (r->m_lControl & (kHiddenOrOff | ZBaseGeom::kControlInactive)))
+                    continue;
+                float m[9];
+                float p[3];
+                vmmul(p, r->m_Pos, attachMat);
+                for (int k = 0; k < 3; ++k)
+                    p[k] += pos[k];
+                mmmul(m, r->m_Mat, attachMat);
+                place(r, m, p);
+            }
+        } else {
+            ZBaseGeom* r = attached->m_pBaseGeom;
+            if (r->m_lPrim && r->m_nDrawId && !(r->m_lControl & kHiddenOrOff))
+                place(r, attachMat, pos);
+        }
+        ++i;
+    }
+    modifier->UpdateConnectedPhysics(e->Bones());
+    for (int i = 0; i < modifier->m_iConnected; ++i) {
+        ZGEOM* connected = ZGEOM::RefToPtr(modifier->m_alConnected[i]);
+        if (!connected || !connected->m_pBaseGeom)
+            continue;
+        auto follow = [this](ZBaseGeom* r, const float* m, const float* p) {
+            ZOldDrawResource* entry = GetDrawIdEntry(r->m_nDrawId);
+            if (!entry || entry->m_nKind != eDrawKindGeom)
+                return;
+            auto* g = static_cast<ZGeomDrawEntry*>(entry);
+            std::memcpy(g->m_Mat, m, sizeof g->m_Mat);
+            std::memcpy(g->m_Pos, p, sizeof g->m_Pos);
+            if (r->m_pGeom)
+                r->m_pGeom->DrawUpdate();
+            if (r->m_nDrawId) {
+                NotifyGeomDrawEntryTransformUpdated(g);
+                UpdateEnvLightChoice(g);
+            }
+        };
+        if (connected->IsA<ZGROUP>()) {
+            float m[9];
+            float p[3];
+            connected->m_pBaseGeom->GetRootTM(m, p);
+            for (ZBaseGeom* r = static_cast<ZGROUP*>(connected)->m_pFirstChild; r; r = r->Next()) {
+                if ((r->m_pGeom && r->m_pGeom->IsA<ZGROUP>()) || !r->m_lPrim || !r->m_nDrawId ||
+                    (r->m_lControl & (kHiddenOrOff | ZBaseGeom::kControlInactive)))
+                    continue;
+                follow(r, m, p);
+            }
+        } else {
+            ZBaseGeom* r = connected->m_pBaseGeom;
+            if (r->m_lPrim && r->m_nDrawId && !(r->m_lControl & kHiddenOrOff)) {
+                float m[9];
+                float p[3];
+                r->GetRootTM(m, p);
+                follow(r, m, p);
+            }
+        }
+    }
+}
+
+void ZOldDrawBase::UpdateGeomWithKeys()
+{
+    for (auto it = m_KeyedGeoms.begin(); it;) {
+        ZGeomDrawEntry* e = ZOldDrawList<ZGeomDrawEntry*>::Item(it);
+        if (!e || !e->InUse()) {
+            m_KeyedGeoms.Remove(it);
+            continue;
+        }
+        ++it;
+    }
+}

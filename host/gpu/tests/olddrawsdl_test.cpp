@@ -1,0 +1,110 @@
+// The desktop draw database: its shadow pass builds the frame's list in the scratch area and
+// reads it back, its dynamic update lights the boned objects, and the static shadow byte comes
+// from the owner room's baked shadow.
+#include "engine/render/tests/drawscenesupport.h"
+#include "host/gpu/olddrawsdl.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace kvntest;
+
+namespace {
+
+class DesktopDraw : public DrawSceneTest {
+protected:
+    void SetUp() override
+    {
+        DrawSceneTest::SetUp();
+        m_pSdl = new ZOldDrawSDL();
+        m_pSdl->Init();
+        m_pSdl->Flush();
+        m_pCounting = m_pRender->m_pDrawBase;
+        m_pRender->m_pDrawBase = m_pSdl;
+    }
+    void TearDown() override
+    {
+        for (uint32_t id = 1; id < ZOldDrawBase::kDrawIds; ++id) {
+            ZOldDrawResource* e = m_pSdl->GetDrawIdEntry(id);
+            if (e && e->InUse())
+                m_pSdl->Leave(e);
+        }
+        m_pSdl->End();
+        m_pRender->m_pDrawBase = m_pCounting;
+        delete m_pSdl;
+        DrawSceneTest::TearDown();
+    }
+
+    ZOldDrawSDL* m_pSdl = nullptr;
+    ZRenderDrawBase* m_pCounting = nullptr;
+};
+
+TEST_F(DesktopDraw, TheShadowPassListsEachLightsCastersAndReceivers)
+{
+    STestLight* light = Light(m_pRoot, "L");
+    light->m_pBaseGeom->m_lPrim = LightPrim(1, 0, 2000);
+    const float lightAt[3] = {0, 500, 0};
+    light->m_pBaseGeom->SetPos(lightAt);
+    light->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlCastShadow;
+    ZLNKOBJ* caster = Link("Body", 2);
+    const float casterAt[3] = {0, 100, 0};
+    const float casterSize[3] = {10, 50, 10};
+    caster->m_pBaseGeom->SetPos(casterAt);
+    caster->m_pBaseGeom->SetSize(casterSize);
+    caster->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlCastShadow;
+    LnkObjRender(caster)->m_pBoneModifier->m_fCameraDistance = 50;
+    STestGeom* floor = Plain("Floor", Prim(0));
+    const float floorSize[3] = {500, 1, 500};
+    floor->m_pBaseGeom->SetSize(floorSize);
+    floor->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlReceiveShadow;
+    Reach(light, caster);
+    Reach(light, floor);
+    ASSERT_NE(m_pSdl->OnLightNotify(light->m_pBaseGeom), nullptr);
+    ZGeomDrawEntry* body = m_pSdl->OnGeomNotify(caster->m_pBaseGeom);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(m_pSdl->OnGeomNotify(floor->m_pBaseGeom), nullptr);
+
+    m_pSdl->HandleShadows();
+    EXPECT_EQ(m_pSdl->m_alShadowFigures[0], 1u) << "sets";
+    EXPECT_EQ(m_pSdl->m_alShadowFigures[1], 1u) << "casters";
+    EXPECT_EQ(m_pSdl->m_alShadowFigures[2], 1u) << "receivers";
+    m_pSdl->m_lShadowSetting = 0;
+    m_pSdl->HandleShadows();
+    EXPECT_EQ(m_pSdl->m_alShadowFigures[0], 0u) << "shadows off";
+
+    // The dynamic update lights the body.
+    m_pSdl->UpdateDynamic();
+    int32_t marker;
+    std::memcpy(&marker, body->m_pBoneBlock + 32 + 12, 4);
+    EXPECT_EQ(marker, 0);
+    EXPECT_GT(reinterpret_cast<const float*>(body->m_pBoneBlock + 32 + 16)[0], 0.0f) << "the light's colour";
+}
+
+TEST_F(DesktopDraw, TheStaticShadowByteDarkensByTheRoomsBakedShadow)
+{
+    ZROOM* room = Room(m_pRoot, "R");
+    // One record over the room: full shadow of intensity 128 (flags 0x04).
+    std::vector<uint8_t> block(8 + 32, 0);
+    block[0] = 1;
+    const float box[6] = {-100, -100, -100, 100, 100, 100};
+    std::memcpy(block.data() + 8, box, sizeof box);
+    block[8 + 30] = 0x04;
+    block[8 + 31] = 128;
+    room->m_StaticShadowSamples.m_pData = new unsigned char[block.size()];
+    std::memcpy(room->m_StaticShadowSamples.m_pData, block.data(), block.size());
+    room->m_StaticShadowSamples.m_lSize = uint32_t(block.size());
+    STestGeom* inside = Object(room, "In");
+    inside->m_pBaseGeom->m_lPrim = Prim(0);
+    ZGeomDrawEntry* e = m_pSdl->OnGeomNotify(inside->m_pBaseGeom);
+    ASSERT_NE(e, nullptr);
+    m_pSdl->ComputeStaticShadowMultiplier(e);
+    EXPECT_EQ(e->m_nStaticShadow, 127);
+    const float far[3] = {500, 0, 0};
+    inside->m_pBaseGeom->SetPos(far);
+    e->m_Pos[0] = 500;
+    m_pSdl->ComputeStaticShadowMultiplier(e);
+    EXPECT_EQ(e->m_nStaticShadow, 255) << "outside the record";
+}
+
+}  // namespace
