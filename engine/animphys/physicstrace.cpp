@@ -1,5 +1,6 @@
 #include "engine/animphys/physicstrace.h"
 
+#include "engine/foundation/envswitch.h"
 #include "host/frametiming.h"
 #include "host/settings.h"
 
@@ -32,7 +33,7 @@ SPhysicsTrace s_Trace;
 bool TraceOn()
 {
     if (s_Trace.m_iSwitch < 0) {
-        const char* value = SDL_getenv("KELVANE_TRACE_FRAMERATE");
+        const char* value = EnvSwitchValue("KELVANE_TRACE_FRAMERATE");
         s_Trace.m_iSwitch = (value && value[0] && SDL_strcmp(value, "0") != 0) ? 1 : 0;
     }
     return s_Trace.m_iSwitch == 1;
@@ -141,5 +142,6 @@ void FrameRateTraceMapPan(float pan)
 
 void PhysicsTraceResetForTests()
 {
+    EnvSwitchForget();
     s_Trace = SPhysicsTrace();
 }
