@@ -3,6 +3,7 @@
 // settled and stepped, so that every index it holds is used.
 #include "engine/animphys/clothrecord.h"
 #include "engine/animphys/clothsim.h"
+#include "tests/support/testsysinterface.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::vector<uint32_t> words((size - 1 + 3) / 4 + 1);
     std::memcpy(words.data(), data + 1, size - 1);
+    // The engine's random numbers come from its system object.
+    static kvntest::TestSysInterface s_System;
     ZClothSimulation cloth;
     if (!cloth.SetRecord(reinterpret_cast<uint8_t*>(words.data()), size - 1, 1u + data[0] % 4))
         return 0;

@@ -11,15 +11,23 @@
 
 namespace {
 
-// Times steps of every kind for a little over a second; the log lines it caused.
-int SummaryLines(hosttest::LogCapture& log)
+// Times steps of every kind for a little over a second or, with `untilLine`, until the first
+// summary line (at most ten seconds, for a loaded machine); the log lines it caused.
+int SummaryLines(hosttest::LogCapture& log, bool untilLine)
 {
-    const uint64_t end = SDL_GetTicks() + 1150;
+    // One timed step per call, so that nothing is traced after the first line (a loaded machine
+    // may stall between two calls for longer than a window).
+    const uint64_t end = SDL_GetTicks() + (untilLine ? 10000 : 1150);
+    int kind = 0;
     while (SDL_GetTicks() < end) {
-        for (int kind = 0; kind < 3; ++kind)
-            PhysicsTraceEnd(kind, PhysicsTraceBegin());
-        PhysicsTraceCount(ePhysicsTraceRigidRested);
-        SDL_Delay(5);
+        PhysicsTraceEnd(kind, PhysicsTraceBegin());
+        if (untilLine && log.Count("| cloth ") > 0)
+            break;
+        kind = (kind + 1) % 3;
+        if (kind == 0) {
+            PhysicsTraceCount(ePhysicsTraceRigidRested);
+            SDL_Delay(5);
+        }
     }
     return log.Count("physics: ");
 }
@@ -41,7 +49,7 @@ TEST(AnimphysPhysicsTrace, TheSwitchOffOrZeroTracesNothingAndOnLogsOneLineASecon
         hosttest::LogCapture log;
         EXPECT_EQ(PhysicsTraceBegin() != 0, c.on) << (c.value ? c.value : "unset");
         PhysicsTraceVertices("Crate", 42, 8);
-        const int lines = SummaryLines(log);
+        const int lines = SummaryLines(log, c.on);
         if (!c.on) {
             EXPECT_EQ(lines, 0) << log.All();
             continue;

@@ -83,7 +83,7 @@ public:
         return 0;
     }
     float m_fDeltaY = 0.0f;
-    static constexpr unsigned kClass = 0x2007F5;
+    static constexpr unsigned kClass = 0x2007C3;  // a class number no other test uses
 };
 
 }  // namespace
