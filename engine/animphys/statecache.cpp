@@ -1,5 +1,6 @@
 #include "engine/animphys/statecache.h"
 
+#include <cstddef>
 #include <new>
 
 namespace Animation {

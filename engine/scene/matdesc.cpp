@@ -255,4 +255,17 @@ void ZMaterialDescriptionDB::RemapGeoms(const unsigned* remap, unsigned count)
         SDL_Log("scene: material descriptions: reference lists that do not fit their records were left alone");
 }
 
+bool ZMaterialDescriptionDB::GetPropertyValue(unsigned id, int property, int32_t* value) const
+{
+    if (!m_pData || !m_pRecords || !m_pProperties || property < 0 || property >= Word(m_pProperties, 0))
+        return false;
+    const int32_t offset = Word(m_pProperties, 3 + 4 * uint64_t(property));
+    const uint64_t row = id > 0 ? uint64_t(id) - 1 : 0;
+    const uint64_t at = uint64_t(m_pRecords - m_pData) + row * m_lRecordSize + uint64_t(offset);
+    if (offset < 0 || at + 4 > m_lSize)
+        return false;
+    *value = Load32(m_pData + at);
+    return true;
+}
+
 }  // namespace BS_Runtime

@@ -41,6 +41,9 @@ public:
     // Exact, case-sensitive names; the all-ones value (-1) when there is none.
     unsigned GetMaterialDescriptionId(const char* name) const;
     int GetPropertyId(const char* name) const;
+    // The 32-bit value of property `property` in the record of description `id` (1-based; 0
+    // reads the first record too); false when either lies outside the block.
+    bool GetPropertyValue(unsigned id, int property, int32_t* value) const;
     unsigned GetEnumId(const char* enumeration, const char* value) const;
 
     // Turns the object numbers of every type 4 property of every description into refs:

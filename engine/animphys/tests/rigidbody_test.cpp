@@ -1,0 +1,356 @@
+// Rigid bodies: the fitted tetrahedron, falling and resting on a generated floor at several
+// frame rates, the life limit and the fall out of the world, impact sounds, elevators, and the
+// pools that hand bodies out.
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/collisionbox.h"
+#include "engine/animphys/impactinfo.h"
+#include "engine/animphys/rigidbody.h"
+#include "engine/animphys/rigidbodypool.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/sound/dllsound.h"
+#include "host/frametiming.h"
+#include "host/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A collision module whose only strips are a square floor at height 0 (x and z in ±5000).
+class FloorCollision : public ZCollisionBase {
+public:
+    bool GetStripsInsideBox(unsigned* count, char* buffer, unsigned bufferSize, const float* matrix,
+                            const float* centre, const float*, unsigned, bool, bool, eGlobalTreeType) override
+    {
+        *count = 0;
+        if (!m_bOn || bufferSize < sizeof(ZRawStrip) + 6 * 12)
+            return true;
+        ZRawStrip strip = {};
+        strip.m_iCount = static_cast<int32_t>(ZRawStrip::kListBit | 2u);
+        strip.m_pRecord = m_pRecord;
+        std::memcpy(buffer, &strip, sizeof(strip));
+        const float world[6][3] = {{-5000, 0, -5000}, {-5000, 0, 5000}, {5000, 0, -5000},
+                                   {5000, 0, -5000}, {-5000, 0, 5000}, {5000, 0, 5000}};
+        float* out = reinterpret_cast<float*>(buffer + sizeof(strip));
+        for (int v = 0; v < 6; ++v) {
+            const float d[3] = {world[v][0] - centre[0], world[v][1] - centre[1], world[v][2] - centre[2]};
+            // Into the box's frame (rows of the matrix are its axes).
+            for (int k = 0; k < 3; ++k)
+                out[3 * v + k] = d[0] * matrix[3 * k] + d[1] * matrix[3 * k + 1] + d[2] * matrix[3 * k + 2];
+        }
+        *count = 1;
+        return true;
+    }
+    uint32_t FindMaterialDescriptor(uint32_t) override { return 7; }
+
+    bool m_bOn = true;
+    ZBaseGeom* m_pRecord = nullptr;
+};
+
+// A sound module that only counts the impact sounds and events it is given.
+class CountingSound : public ZDllSound {
+public:
+    uint32_t AddSound3d(ZGEOM*, int soundIndex, const float*, const float*) override
+    {
+        m_Sounds.push_back(soundIndex);
+        return 0;
+    }
+    bool AddEvent(ZGEOM*, const float*, int kind, uint64_t, uint64_t, uint64_t) override
+    {
+        m_Events.push_back(kind);
+        return true;
+    }
+    uint32_t GetMapping(uint32_t a, uint32_t b) const override { return a * 100 + b; }
+    std::vector<int> m_Sounds;
+    std::vector<int> m_Events;
+};
+
+ZMessageResolver s_msgRequestDeltaY("RequestDeltaY");
+
+// A car that answers "RequestDeltaY" with its vertical movement.
+class SElevatorCar : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        if (id == s_msgRequestDeltaY.Id() && data)
+            *static_cast<float*>(data) = m_fDeltaY;
+        return 0;
+    }
+    float m_fDeltaY = 0.0f;
+    static constexpr unsigned kClass = 0x2007C3;  // a class number no other test uses
+};
+
+}  // namespace
+
+KVN_GEOM_CLASS_DEFINE(SElevatorCar, SElevatorCar::kClass, "ZSTDOBJ")
+namespace {
+const bool s_bElevatorCarRegistered = ZRegisterGeomClass<SElevatorCar>();
+
+class AnimphysRigidBody : public kvntest::GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        m_bPcPhysics = Settings()->m_bPcPhysics;
+        Settings()->m_bPcPhysics = false;
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pFloor = Object(m_pRoot, "Floor");
+        m_Collision.m_pRecord = m_pFloor->m_pBaseGeom;
+        ZCollisionBase::s_pCollisionBase = &m_Collision;
+        FrameTimingResetForTests();
+    }
+    void TearDown() override
+    {
+        ZCollisionBase::s_pCollisionBase = nullptr;
+        m_pSys->m_pSoundModule = nullptr;
+        Settings()->m_bPcPhysics = m_bPcPhysics;
+        FrameTimingResetForTests();
+        GeomTest::TearDown();
+        ZMessageResolver::GetResolvers()->ClearAll();
+    }
+
+    // A box object of the given half size at a height, with a rigid body that stays.
+    CRigidBody* Crate(const char* name, const float* half, float height)
+    {
+        kvntest::STestGeom* crate = Object(m_pRoot, name);
+        const float zero[3] = {0, 0, 0};
+        crate->m_pBaseGeom->SetCen(zero);
+        crate->m_pBaseGeom->SetSize(half);
+        const float pos[3] = {0, height, 0};
+        crate->SetPos(pos);
+        auto* body = static_cast<CRigidBody*>(crate->AddEvent("ZGEOM_QRigidBody"));
+        if (body)
+            body->SetRemoveAfterUse(false);
+        return body;
+    }
+
+    // One frame at fps: the clocks, the console-rate helpers, then the body.
+    void Frame(CRigidBody* body, int fps)
+    {
+        m_dTime += 1.0 / fps;
+        m_pSys->m_fDeltaFrameTime = 1.0f / static_cast<float>(fps);
+        m_pSys->m_FrameTime.secs = static_cast<int32_t>(m_dTime * 1024.0);
+        FrameRecord(kCyclesPerSecond / static_cast<uint64_t>(fps));
+        body->FrameUpdate();
+    }
+
+    bool Moving(const CRigidBody* body) const { return (body->m_nFlags & CRigidBody::kFlagMoving) != 0; }
+
+    FloorCollision m_Collision;
+    kvntest::STestGeom* m_pFloor = nullptr;
+    double m_dTime = 0.0;
+    bool m_bPcPhysics = false;
+};
+
+}  // namespace
+
+TEST(AnimphysRigidBodyShape, TheTetrahedronIsScaledToTheSizeAndWidenedWhenThin)
+{
+    struct Case {
+        float size[3];
+        float scale[3];
+    } cases[] = {
+        {{100, 100, 100}, {1, 1, 1}},
+        {{10, 10, 200}, {0.375f, 0.375f, 2.0f}},
+        {{300, 100, 200}, {3, 1, 2}},
+    };
+    const float unit[4][3] = {{50.0f, -20.412412f, -28.867512f}, {-50.0f, -20.412412f, -28.867512f},
+                              {0.0f, -20.412412f, 57.735023f}, {0.0f, 61.237244f, 0.0f}};
+    for (const Case& c : cases) {
+        float corners[4][3];
+        CRigidBody::TetrahedronForSize(c.size, corners);
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(corners[i][k], unit[i][k] * c.scale[k], 1e-3f) << c.size[2] << " " << i << " " << k;
+    }
+}
+
+// The step projects hull vertices that went through the floor back onto it in a few passes,
+// then restores the tetrahedron's shape; each frame's gravity step is not wholly undone, so a
+// resting body sits a little into the floor: about 1.5 times the gravity displacement of one
+// step (2000·h² units), 3.4 units at 30 frames per second and under 0.1 at 240.
+TEST_F(AnimphysRigidBody, ACrateDroppedOntoTheFloorComesToRestUprightOnItAtEveryRate)
+{
+    Settings()->m_bPcPhysics = true;
+    const float half[3] = {50, 50, 50};
+    const int rates[4] = {30, 60, 144, 240};
+    for (int r = 0; r < 4; ++r) {
+        FrameTimingResetForTests();
+        FrameRateSet(static_cast<uint32_t>(rates[r]));
+        const std::string name = "Crate" + std::to_string(rates[r]);
+        CRigidBody* body = Crate(name.c_str(), half, 350.0f);
+        ASSERT_NE(body, nullptr);
+        ASSERT_TRUE(body->m_nFlags & CRigidBody::kFlagSetUp);
+        EXPECT_EQ(body->m_lVertexCount, 8u);
+        // The unscaled tetrahedron gives the identity.
+        EXPECT_NEAR(body->m_mMatrix[4], 1.0f, 1e-5f);
+        body->Enable();
+        int frames = 0;
+        while (Moving(body) && frames < rates[r] * 30) {
+            Frame(body, rates[r]);
+            ++frames;
+        }
+        EXPECT_FALSE(Moving(body)) << rates[r];
+        // It fell for about 0.55 s and settled within a few seconds.
+        EXPECT_GT(frames, rates[r] / 2) << rates[r];
+        EXPECT_LT(frames, rates[r] * 5) << rates[r];
+        float m[9];
+        float p[3];
+        body->m_pGeom->GetRootTM(m, p);
+        // The up axis (y row) within 1° of vertical.
+        EXPECT_GT(m[4], std::cos(1.0f * 3.14159265f / 180.0f)) << rates[r];
+        const float h = 1.0f / static_cast<float>(rates[r]);
+        const float sink = 2000.0f * h * h;
+        EXPECT_LE(p[1], 50.0f + 0.01f) << rates[r];
+        EXPECT_GE(p[1], 50.0f - 2.0f * sink - 0.05f) << rates[r];
+        EXPECT_EQ(body->m_pImpactGeom, m_pFloor->m_pBaseGeom);
+    }
+}
+
+TEST_F(AnimphysRigidBody, MotionStopsAfterTheLifeCountdownOrBelowTheWorld)
+{
+    FrameRateSet(30);
+    const float half[3] = {20, 20, 20};
+    m_Collision.m_bOn = false;
+    CRigidBody* body = Crate("Faller", half, 0.0f);
+    ASSERT_NE(body, nullptr);
+    body->Enable();
+    int frames = 0;
+    while (Moving(body) && frames < 3000) {
+        Frame(body, 30);
+        ++frames;
+    }
+    EXPECT_FALSE(Moving(body));
+    EXPECT_LT(body->m_Particles.particles[1].x[1], -10000.0f);
+    EXPECT_LT(frames, 1000);
+
+    // A body that keeps moving stops when its 1000 ticks are over.
+    CRigidBody* spinner = Crate("Spinner", half, 0.0f);
+    ASSERT_NE(spinner, nullptr);
+    spinner->Enable();
+    spinner->m_nLifeCountdown = 3;
+    for (int i = 0; i < 2; ++i) {
+        Frame(spinner, 30);
+        EXPECT_TRUE(Moving(spinner)) << i;
+    }
+    Frame(spinner, 30);
+    EXPECT_FALSE(Moving(spinner));
+}
+
+TEST_F(AnimphysRigidBody, ImpactSoundsNeedAQuietGapAndOnlyThreePlayPerActivation)
+{
+    CountingSound sound;
+    m_pSys->m_pSoundModule = &sound;
+    const float half[3] = {20, 20, 20};
+    CRigidBody* body = Crate("Clatter", half, 100.0f);
+    ASSERT_NE(body, nullptr);
+    body->Enable();
+    body->m_lSoundMaterial = 3;
+    body->m_pImpactGeom = m_pFloor->m_pBaseGeom;
+    struct Step {
+        int32_t time;
+        int left;
+    } steps[] = {{1000, 2}, {1102, 2}, {1400, 1}, {1700, 0}, {2000, 0}};
+    for (const Step& step : steps) {
+        m_pSys->m_FrameTime.secs = step.time;
+        body->PlaySound();
+        EXPECT_EQ(body->m_nImpactSoundsLeft, step.left) << step.time;
+    }
+    // 1102 is 100 ms after 1000: silent; 1400 and 1700 play; 2000 finds none left. Without a
+    // material database the mapped sound is 0, which the room passes on as its event only.
+    EXPECT_EQ(body->m_nImpactSoundsLeft, 0);
+    EXPECT_TRUE(sound.m_Sounds.empty());
+    EXPECT_EQ(body->m_tLastContact.secs, 2000);
+    // The first impact sound of the activation carries the impact event.
+    ASSERT_FALSE(sound.m_Events.empty());
+    EXPECT_EQ(sound.m_Events.front(), 17);
+    EXPECT_EQ(sound.m_Events.size(), 1u);
+    m_pSys->m_pSoundModule = nullptr;
+}
+
+TEST_F(AnimphysRigidBody, ARisingElevatorLiftsTheBodyAndItsLastCentre)
+{
+    FrameRateSet(30);
+    auto* car = static_cast<SElevatorCar*>(m_pRoot->CreateGeom("Car", SElevatorCar::kClass, false));
+    ASSERT_NE(car, nullptr);
+    const float half[3] = {20, 20, 20};
+    m_Collision.m_bOn = false;
+    CRigidBody* body = Crate("Rider", half, 100.0f);
+    ASSERT_NE(body, nullptr);
+    body->Enable();
+    body->m_rElevator = car->GetRef();
+    car->m_fDeltaY = 10.0f;
+    const float centreBefore = body->m_vLastCentre[1];
+    const float oldBefore = body->m_Particles.particles[2].oldx[1];
+    body->Move(1.0f / 30);
+    // Lifted by 10 before gravity acts; the last centre follows only upward moves.
+    EXPECT_NEAR(body->m_Particles.particles[2].oldx[1], oldBefore + 10.0f, 1e-3f);
+    EXPECT_GT(body->m_vLastCentre[1], centreBefore + 5.0f);
+    car->m_fDeltaY = -10.0f;
+    const float centreNow = body->m_vLastCentre[1];
+    body->Move(1.0f / 30);
+    EXPECT_LE(body->m_vLastCentre[1], centreNow + 1e-3f);
+}
+
+TEST_F(AnimphysRigidBody, PoolsHandOutTheirCapacityAndForcedRemovalStartsAtTheLastSlot)
+{
+    ZRigidBodyPoolManagerSingleton manager;
+    ZRigidBodyPool* pool = manager.Add("ShardPool");
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(manager.Add("ShardPool"), pool);
+    EXPECT_EQ(manager.Find("ShardPool"), pool);
+    EXPECT_NE(manager.Add("Two"), nullptr);
+    EXPECT_NE(manager.Add("Three"), nullptr);
+    EXPECT_EQ(manager.Add("Four"), nullptr);  // three pools at most
+    const std::string longName(64, 'x');
+    EXPECT_EQ(manager.Find(longName.c_str()), nullptr);
+    EXPECT_EQ(manager.Add(longName.c_str()), nullptr);
+
+    ASSERT_TRUE(pool->Create(40));
+    EXPECT_FALSE(pool->Create(10));  // only once
+    std::vector<kvntest::STestGeom*> shards;
+    for (int i = 0; i < 41; ++i)
+        shards.push_back(Object(m_pRoot, ("Shard" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(pool->Assign(shards[i])) << i;
+    EXPECT_FALSE(pool->Assign(shards[40]));
+    EXPECT_EQ(pool->FreeCount(), 0u);
+    // A body that removes itself frees its slot.
+    auto* body = static_cast<CRigidBody*>(shards[7]->FindEvent("QRigidBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->m_nPoolId, ZRigidBodyPoolManager::CreateID(0, 7));
+    EXPECT_TRUE(manager.Remove(body->m_nPoolId));
+    EXPECT_FALSE(manager.Remove(ZRigidBodyPoolManager::CreateID(5, 0)));
+    EXPECT_TRUE(pool->Assign(shards[40]));
+    EXPECT_EQ(pool->m_nCursor, 7);
+
+    // A group of five candidates, one free slot, forced: two bodies go, from the last slot on.
+    ZRigidBodyPool* small = manager.Find("Two");
+    ASSERT_TRUE(small->Create(3));
+    ZGROUP* panes = Group(m_pRoot, "Panes");
+    std::vector<kvntest::STestGeom*> flying;
+    for (int i = 0; i < 2; ++i) {
+        flying.push_back(Object(m_pRoot, ("Flying" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(small->Assign(flying[i]));
+    }
+    for (int i = 0; i < 5; ++i)
+        Object(panes, ("Pane" + std::to_string(i)).c_str());
+    ZArray<ZGEOM*> chosen;
+    ZArray<ZGEOM*> left;
+    EXPECT_FALSE(small->Assign(panes, 3, &chosen, &left, false));
+    ASSERT_TRUE(small->Assign(panes, 3, &chosen, &left, true));
+    EXPECT_EQ(chosen.Count(), 3u);
+    EXPECT_EQ(left.Count(), 2u);
+    // The cursor stood at slot 1 (Flying1): it went first, then Flying0 after the wrap.
+    EXPECT_EQ(flying[1]->FindEvent("QRigidBody"), nullptr);
+    EXPECT_EQ(flying[0]->FindEvent("QRigidBody"), nullptr);
+    EXPECT_TRUE(flying[0]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    EXPECT_FALSE(small->ForceRemoval(4));
+    EXPECT_TRUE(small->ForceRemoval(0));
+}

@@ -1,0 +1,167 @@
+// Breakable glass: the shared shard pool sized from the panes' shard counts, breaking with too
+// few bodies (plain and vital panes), the collision threshold, explosions at the glass, and the
+// room's list of breakable objects.
+#include "engine/animphys/rigidbodypool.h"
+#include "engine/animphys/shatter.h"
+#include "engine/foundation/collide.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class AnimphysShatter : public kvntest::GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        ZShatter::NukeIt();
+        m_pManager = new ZRigidBodyPoolManagerSingleton();
+    }
+    void TearDown() override
+    {
+        DeleteScene();
+        ZShatter::NukeIt();
+        delete m_pManager;
+        GeomTest::TearDown();
+        ZMessageResolver::GetResolvers()->ClearAll();
+    }
+
+    // A pane in a room with a separate shard group of `shards` children; its event raised only
+    // to Init (all panes are initialised before any reaches Init2, as in a scene load).
+    ZShatter* Pane(const std::string& name, int shards, uint8_t flags = 0, float threshold = 0.0f)
+    {
+        ZROOM* room = Room(m_pRoot, (name + "Room").c_str());
+        kvntest::STestGeom* pane = Object(room, name.c_str());
+        ZGROUP* group = Group(room, (name + "Shards").c_str());
+        for (int i = 0; i < shards; ++i)
+            Object(group, (name + "Shard" + std::to_string(i)).c_str());
+        ZEventBase::m_DefaultStatus = 0;
+        auto* glass = static_cast<ZShatter*>(pane->AddEvent("ZGEOM_Shatter"));
+        ZEventBase::m_DefaultStatus = 5;
+        if (!glass)
+            return nullptr;
+        glass->m_rShardGroup = group->GetRef();
+        glass->m_nFlags = flags;
+        glass->m_fCollisionThreshold = threshold;
+        ZEventBase::ChangeStatus(glass, ZEventBase::eStatusInit, false);
+        m_Panes.push_back(glass);
+        return glass;
+    }
+    void RaiseAll()
+    {
+        for (ZShatter* glass : m_Panes)
+            ZEventBase::DoInit(glass);
+    }
+    static int Flying(const ZShatter* glass)
+    {
+        int n = 0;
+        const ZGEOM* group = ZGEOM::RefToPtr(glass->m_rShardGroup);
+        for (ZBaseGeom* c = static_cast<const ZGROUP*>(group)->m_pFirstChild; c; c = c->Next())
+            n += c->m_pGeom->FindEvent("QRigidBody") ? 1 : 0;
+        return n;
+    }
+
+    ZRigidBodyPoolManagerSingleton* m_pManager = nullptr;
+    std::vector<ZShatter*> m_Panes;
+};
+
+}  // namespace
+
+TEST_F(AnimphysShatter, ThePoolIsSizedFromTheShardCountsAndShortPoolsBreakPanesIntoFewerShards)
+{
+    ZShatter* a = Pane("A", 10);
+    ZShatter* b = Pane("B", 20, ZShatter::kVital);
+    ZShatter* c = Pane("C", 30);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(ZShatter::m_lAllShards, 60u);
+    EXPECT_EQ(ZShatter::m_lMaxShards, 30u);
+    EXPECT_EQ(ZShatter::m_lNumShatter, 3u);
+    RaiseAll();
+    ZRigidBodyPool* pool = ZShatter::m_pShardPool;
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->Capacity(), 40u);  // max(30, min(2 × 60 / 3, 60))
+    // The shard group is hidden until the pane breaks; the pane is listed by its room.
+    EXPECT_TRUE(ZGEOM::RefToPtr(a->m_rShardGroup)->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden);
+    ZGEOM* roomA = ZGEOM::RefToPtr(a->m_pGeom->m_pBaseGeom->m_pParent->m_pGeom->GetRef());
+    auto* list = static_cast<ZRoomShatterList*>(roomA->FindEvent("RoomShatterList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->m_List.Exists(static_cast<REF>(a->m_pGeom->GetRef())));
+
+    // 35 bodies fly elsewhere.
+    std::vector<kvntest::STestGeom*> others;
+    for (int i = 0; i < 35; ++i) {
+        others.push_back(Object(m_pRoot, ("Other" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(pool->Assign(others.back()));
+    }
+    // A plain pane of 10 breaks into the 5 bodies left; its other shards vanish.
+    ZGEOM* paneA = a->m_pGeom;
+    a->HandleActivation();
+    EXPECT_EQ(Flying(a), 5);
+    EXPECT_EQ(pool->FreeCount(), 0u);
+    EXPECT_GE(a->m_eStatus, ZEventBase::eStatusEnding);  // broken once: the event removed itself
+    EXPECT_TRUE(paneA->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    // Those five come to rest and give their bodies back: 35 in use again. A vital pane of 20
+    // takes 15 bodies from shards flying elsewhere.
+    ZGEOM* groupA = ZGEOM::RefToPtr(a->m_rShardGroup);
+    for (ZBaseGeom* s = static_cast<ZGROUP*>(groupA)->m_pFirstChild; s; s = s->Next())
+        if (auto* body = static_cast<CRigidBody*>(s->m_pGeom->FindEvent("QRigidBody")))
+            body->DisableRemove(true);
+    EXPECT_EQ(pool->FreeCount(), 5u);
+    b->HandleActivation();
+    EXPECT_EQ(Flying(b), 20);
+    int stillFlying = 0;
+    for (auto* o : others)
+        stillFlying += o->FindEvent("QRigidBody") ? 1 : 0;
+    EXPECT_EQ(stillFlying, 35 - 15);
+    EXPECT_EQ(pool->FreeCount(), 0u);
+    // A plain pane finds no free body: it stays whole.
+    c->HandleActivation();
+    EXPECT_EQ(Flying(c), 0);
+    EXPECT_NE(c->m_pGeom->FindEvent("Shatter"), nullptr);
+}
+
+TEST_F(AnimphysShatter, CollisionsBelowTheThresholdAndFrozenPanesLeaveTheGlassWhole)
+{
+    ZShatter* pane = Pane("P", 4, 0, 100.0f);
+    ZShatter* frozen = Pane("F", 4, ZShatter::kFrozen);
+    ASSERT_TRUE(pane && frozen);
+    RaiseAll();
+    ASSERT_EQ(ZShatter::m_pShardPool->Capacity(), 8u);  // max(4, min(2 × 8 / 2, 8))
+    COLI hit;
+    hit.m_fFraction = 80.0f;  // the colliding body's kinetic energy
+    pane->HandleCollision(&hit);
+    EXPECT_EQ(Flying(pane), 0);
+    SExplosion bomb = {{0, 0, 0}, 1.0f};
+    frozen->HandleExplosion(&bomb);
+    EXPECT_EQ(Flying(frozen), 0);
+    hit.m_fFraction = 120.0f;
+    pane->HandleCollision(&hit);
+    EXPECT_EQ(Flying(pane), 4);
+}
+
+TEST_F(AnimphysShatter, AnExplosionRightAtThePaneThrowsShardsWithFiniteSpin)
+{
+    ZShatter* pane = Pane("E", 3);
+    ASSERT_NE(pane, nullptr);
+    RaiseAll();
+    float root[3] = {0, 0, 0};
+    pane->m_pGeom->GetRootPoint(root);
+    SExplosion bomb = {{root[0], root[1], root[2]}, 1.0f};
+    ZGEOM* group = ZGEOM::RefToPtr(pane->m_rShardGroup);
+    pane->HandleExplosion(&bomb);
+    ASSERT_EQ(Flying(pane), 3);
+    for (ZBaseGeom* c = static_cast<ZGROUP*>(group)->m_pFirstChild; c; c = c->Next()) {
+        auto* body = static_cast<CRigidBody*>(c->m_pGeom->FindEvent("QRigidBody"));
+        ASSERT_NE(body, nullptr);
+        for (int i = 1; i <= 4; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(std::isfinite(body->m_Particles.particles[i].oldx[k]));
+    }
+}
