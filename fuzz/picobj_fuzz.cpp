@@ -5,6 +5,7 @@
 // (16-bit) and bytes, then pictures as a 16-bit length and that many bytes each.
 #include "engine/objects/zpicobj.h"
 #include "fuzz/scenefuzzsupport.h"
+#include "tests/support/testsysinterface.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 18)
         return 0;
+    static kvntest::TestSysInterface* s_pSys = new kvntest::TestSysInterface();
+    (void)s_pSys;
     static kvnfuzz::SFuzzScene s_Scene;
     static ZPICOBJ* s_pPicture =
         static_cast<ZPICOBJ*>(s_Scene.m_pRoot->CreateGeom("Pic", ZPICOBJ::m_OldClassInfo.m_lKey, false));
