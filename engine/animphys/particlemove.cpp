@@ -7,7 +7,8 @@
 #include "engine/foundation/fasttrig.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
-#include "engine/objects/zwaterbox.h"
+#include "engine/objects/waterboxmanager.h"
+#include "engine/objects/zboxprimwater.h"
 
 #include <cmath>
 #include <cstring>

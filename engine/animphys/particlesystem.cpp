@@ -2,7 +2,8 @@
 
 #include "engine/foundation/boxfaces.h"
 #include "engine/foundation/sysinterface.h"
-#include "engine/objects/zwaterbox.h"
+#include "engine/objects/waterboxmanager.h"
+#include "engine/objects/zboxprimwater.h"
 
 #include <cmath>
 #include <cstring>

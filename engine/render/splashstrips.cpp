@@ -2,14 +2,18 @@
 
 #include <cstring>
 
-uint32_t SplashRandomWordCount(const uint8_t* data, uint32_t size)
+namespace {
+
+// Walks the strips that lie wholly inside the data: their number and the random words they need.
+void WalkStrips(const uint8_t* data, uint32_t size, uint32_t& stripsInside, uint64_t& words)
 {
+    stripsInside = 0;
+    words = 0;
     if (!data || size < 8)
-        return 0;
+        return;
     uint32_t strips;
     std::memcpy(&strips, data + 4, 4);
     uint64_t at = kSplashStripsAt;
-    uint64_t words = 0;
     for (uint32_t s = 0; s < strips; ++s) {
         if (at + 4 > size)
             break;
@@ -20,8 +24,26 @@ uint32_t SplashRandomWordCount(const uint8_t* data, uint32_t size)
         if (at + bytes > size)
             break;   // a strip cut by the end of the data is not used
         words += (3ull * n + 3) & ~uint64_t(3);
+        ++stripsInside;
         at += bytes;
     }
+}
+
+}  // namespace
+
+uint32_t SplashStripCount(const uint8_t* data, uint32_t size)
+{
+    uint32_t strips;
+    uint64_t words;
+    WalkStrips(data, size, strips, words);
+    return strips;
+}
+
+uint32_t SplashRandomWordCount(const uint8_t* data, uint32_t size)
+{
+    uint32_t strips;
+    uint64_t words;
+    WalkStrips(data, size, strips, words);
     return words > 0x3FFFFFFF ? 0 : uint32_t(words);
 }
 

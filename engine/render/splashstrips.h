@@ -9,6 +9,8 @@
 constexpr uint32_t kSplashStripsAt = 0x210;
 constexpr uint32_t kSplashSeedStart = 0x12FFA58A;
 
+// The strips that lie wholly inside the data.
+uint32_t SplashStripCount(const uint8_t* data, uint32_t size);
 // The random words the strips need: (3n + 3) rounded down to 4, summed over the strips.
 uint32_t SplashRandomWordCount(const uint8_t* data, uint32_t size);
 // Fills words from the shared seed, which goes on from call to call.

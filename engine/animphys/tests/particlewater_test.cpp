@@ -1,7 +1,8 @@
 // Particles in water boxes: buoyancy below the surface, reduced gravity just above it, drift
 // along a current, and the near-water test of the triangle-cache box.
 #include "engine/animphys/particlesystem.h"
-#include "engine/objects/zwaterbox.h"
+#include "engine/objects/waterboxmanager.h"
+#include "engine/objects/zboxprimwater.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "host/settings.h"
 

@@ -1,0 +1,40 @@
+// The whole program plays the kit's ObjScene for ten deterministic frames: every small
+// scene-object class is created and listed by the object dump.
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ObjScenePlay, EveryClassIsCreatedAndTheRunEnds)
+{
+    kvntest::TempDir dir;
+    kvntest::SProcessResult made =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "objects", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    kvntest::SProcessOptions options;
+    options.env = {{"HOME", dir.path()}, {"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_DUMP_OBJECTS", "1"}};
+    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES"};
+    options.timeoutSeconds = 60;
+    kvntest::SProcessResult r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc",
+                                                     "--scene", "ObjScene/ObjScene", "--deterministic", "--frames", "10"},
+                                                    options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string classes;
+    std::regex line("objects: +([^ ]+) ([^ ]+) ");
+    for (auto it = std::sregex_iterator(r.err.begin(), r.err.end(), line); it != std::sregex_iterator(); ++it)
+        classes += (*it)[1].str() + ":" + (*it)[2].str() + " ";
+    for (const char* expected :
+         {"Splash:ZTriangleList", "Water:ZWaterBox", "Loading:ZLoader_Sequence_Setup", "Marker:ZDummy",
+          "Arrow:ZDummyArrow", "Pillar:ZDummyCylinder", "Bound:ZBOUND", "Flat:Z2DOBJ", "Grass:ZScatterObj",
+          "Shade:ZShadowMesh", "ShadeLink:ZSHADOWMESHOBJ", "Crate:ZBoxPrimitive", "Route:ZPATHGROUP",
+          "Picture:ZPICOBJ"})
+        EXPECT_NE(classes.find(std::string(expected) + " "), std::string::npos) << expected << "\n" << r.err;
+    EXPECT_EQ(r.err.find("scene: cannot load"), std::string::npos) << r.err;
+}
+
+}  // namespace
