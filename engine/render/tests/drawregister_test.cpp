@@ -368,9 +368,12 @@ TEST_F(DrawRegister, ATriangleListJoinsItsRoomAndPassesTheSceneRainLevel)
     EXPECT_EQ(dry->m_rTriangleList, 0u);
     EXPECT_EQ(m_pDraw->m_lRainLevel, 3u);
 
-    // A strip count beyond the states resets the sixteen there are.
-    const uint32_t many = 0xFFFFFFFFu;
+    // Twenty strips reset the sixteen states there are.
+    data.assign(0x210 + 20 * 48, 0);
+    const uint32_t many = 20;
     std::memcpy(data.data() + 4, &many, 4);
+    wet->m_pSplashData = data.data();
+    wet->m_lSplashDataBytes = uint32_t(data.size());
     for (int32_t& state : wet->m_aiStripState)
         state = 5;
     wet->ClassInit();
