@@ -37,14 +37,14 @@ float ColF32(const uint8_t* p)
     return v;
 }
 
-struct SItem {
+struct SColItem {
     uint32_t m_lEntry;          // byte offset of its run-table entry
     uint16_t m_auMin[3];
     uint16_t m_auMax[3];        // stored values (maximum + 1)
     int32_t m_iNext;            // the next item of its node (most recent first)
 };
 
-struct SNode {
+struct SColNode {
     int32_t m_aiChildren[8];
     int32_t m_iFirstItem;
     uint32_t m_lItems;
@@ -57,8 +57,8 @@ struct SNode {
 
 // The octree of one tree record: nodes, their items, the layout order and the item order.
 struct STreeBuilder {
-    TArray<SNode> m_Nodes;
-    TArray<SItem> m_Items;
+    TArray<SColNode> m_Nodes;
+    TArray<SColItem> m_Items;
     TArray<uint32_t> m_LayoutOrder;     // node index by layout index
     TArray<uint32_t> m_ItemOrder;       // item index by output position
     TArray<uint32_t> m_FirstItem;       // per node: output position of its first item
@@ -66,7 +66,7 @@ struct STreeBuilder {
 
     int32_t NewNode(uint8_t octant)
     {
-        SNode node = {};
+        SColNode node = {};
         for (int32_t& c : node.m_aiChildren)
             c = -1;
         node.m_iFirstItem = -1;
@@ -79,7 +79,7 @@ struct STreeBuilder {
     }
     bool Insert(uint32_t item)
     {
-        SItem& it = m_Items[item];
+        SColItem& it = m_Items[item];
         uint32_t extent = 0;
         for (int a = 0; a < 3; ++a) {
             const uint32_t e = uint32_t(int32_t(it.m_auMax[a]) - int32_t(it.m_auMin[a]) + 1);
@@ -301,7 +301,7 @@ void ColRecordRuns(SRebuild& rb, uint32_t handle, const double origin[3], double
                 const uint32_t entryOffset = rb.m_Table.m_lLength;
                 PutWord(&rb.m_Table, count | (base + start) << 16 | s << 24);
                 PutWord(&rb.m_Table, handle);
-                SItem item = {};
+                SColItem item = {};
                 item.m_lEntry = entryOffset;
                 for (int c = 0; c < 3; ++c) {
                     float lo = positions[base + start][c], hi = lo;
@@ -421,7 +421,7 @@ bool ColRebuildTree(SRebuild& rb, const uint8_t* record, uint32_t size, const ui
     out->Put(record + 36, 16);
     for (uint32_t k = 0; k < nodes; ++k) {
         const uint32_t index = tree.m_LayoutOrder[k];
-        const SNode& node = tree.m_Nodes[index];
+        const SColNode& node = tree.m_Nodes[index];
         const bool last = k > 0 && node.m_bLast;
         uint16_t firstChild = 0;
         for (int o = 0; o < 8 && !firstChild; ++o) {
@@ -442,7 +442,7 @@ bool ColRebuildTree(SRebuild& rb, const uint8_t* record, uint32_t size, const ui
         pad -= n;
     }
     for (uint32_t k = 0; k < tree.m_ItemOrder.m_lCount; ++k) {
-        const SItem& it = tree.m_Items[tree.m_ItemOrder[k]];
+        const SColItem& it = tree.m_Items[tree.m_ItemOrder[k]];
         uint8_t bytes[16];
         std::memcpy(bytes, &it.m_lEntry, 4);
         std::memcpy(bytes + 4, it.m_auMin, 6);

@@ -19,7 +19,7 @@ constexpr uint32_t kBatchSegments = 16;
 constexpr uint32_t kRecordBatches = 127;
 constexpr uint32_t kSkinBudget = 352;
 
-struct SBatch {
+struct SObjBatch {
     uint32_t m_lFirst;          // into the batch vertex list
     uint32_t m_lCount;
     uint32_t m_lFirstSegment;   // into the segment length list
@@ -31,7 +31,7 @@ struct SObjectWork {
     SStrips m_Strips;
     TArray<uint32_t> m_Vertices;    // batch vertex indices, batch after batch
     TArray<uint8_t> m_Segments;     // segment lengths
-    TArray<SBatch> m_Batches;
+    TArray<SObjBatch> m_Batches;
     TArray<float> m_Planes;         // nx, ny, nz, w per plane
     SBytes m_aFrames[256];          // position packets per frame (frame 0 is stream 1)
     SBytes m_Texture, m_Colors, m_Skin, m_Tangents, m_Binormals, m_Descriptors;
@@ -117,13 +117,13 @@ uint32_t ObjWeightClass(const SVertex& v)
 // Cuts the sorted strips into segments and packs the segments into batches.
 bool ObjPackBatches(const SObject& o, bool skinned, SObjectWork* w)
 {
-    SBatch open = {};
+    SObjBatch open = {};
     uint32_t classes[3] = {};
     auto close = [&]() {
         if (open.m_lSegments == 0)
             return true;
         const bool ok = w->m_Batches.Push(open);
-        open = SBatch{w->m_Vertices.m_lCount, 0, w->m_Segments.m_lCount, 0};
+        open = SObjBatch{w->m_Vertices.m_lCount, 0, w->m_Segments.m_lCount, 0};
         classes[0] = classes[1] = classes[2] = 0;
         return ok;
     };
@@ -172,7 +172,7 @@ double ObjPositionScale(const SObject& o, const SObjectWork& w)
 {
     double e = 1.0;
     for (uint32_t b = 0; b < w.m_Batches.m_lCount; ++b) {
-        const SBatch& batch = w.m_Batches[b];
+        const SObjBatch& batch = w.m_Batches[b];
         for (uint32_t f = 0; f < o.m_lFrames; ++f) {
             for (uint32_t k = 0; k < batch.m_lCount; ++k) {
                 const SVertex& v = ObjVertex(o, f, w.m_Vertices[batch.m_lFirst + k]);
@@ -239,7 +239,7 @@ bool ObjTextureShiftFits(const SObject& o, const SObjectWork& w, uint32_t first,
 {
     const double scale = std::ldexp(1.0, t);
     for (uint32_t b = first; b < last; ++b) {
-        const SBatch& batch = w.m_Batches[b];
+        const SObjBatch& batch = w.m_Batches[b];
         for (uint32_t f = 0; f < o.m_lFrames; ++f) {
             int64_t previous[2] = {};
             for (uint32_t k = 0; k < batch.m_lCount; ++k) {
@@ -260,7 +260,7 @@ bool ObjTextureShiftFits(const SObject& o, const SObjectWork& w, uint32_t first,
 }
 
 // The skin block of one batch appended to the skin-weight buffer.
-bool ObjSkinBlock(const SObject& o, const SObjectWork& w, const SBatch& batch, uint32_t* offset, uint32_t* size)
+bool ObjSkinBlock(const SObject& o, const SObjectWork& w, const SObjBatch& batch, uint32_t* offset, uint32_t* size)
 {
     SBytes& out = const_cast<SObjectWork&>(w).m_Skin;
     const uint32_t start = out.m_lLength;
@@ -350,7 +350,7 @@ bool ObjRecord(SBuilder* builder, SObjectWork& w, const SRecordSetup& rs, uint32
     float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     bool anyColor = false;
     for (uint32_t b = first; b < last; ++b) {
-        const SBatch& batch = w.m_Batches[b];
+        const SObjBatch& batch = w.m_Batches[b];
         for (uint32_t k = 0; k < batch.m_lCount; ++k) {
             const uint32_t index = w.m_Vertices[batch.m_lFirst + k];
             for (uint32_t f = 0; f < frames; ++f) {
@@ -383,7 +383,7 @@ bool ObjRecord(SBuilder* builder, SObjectWork& w, const SRecordSetup& rs, uint32
     bool ok = true;
     uint32_t strips = 0, vertices = 0;
     for (uint32_t b = first; b < last && ok; ++b) {
-        const SBatch& batch = w.m_Batches[b];
+        const SObjBatch& batch = w.m_Batches[b];
         // Centre and radius over all frames.
         float blo[3] = {INFINITY, INFINITY, INFINITY}, bhi[3] = {-INFINITY, -INFINITY, -INFINITY};
         for (uint32_t k = 0; k < batch.m_lCount; ++k) {

@@ -560,6 +560,8 @@ bool DrvLooseObjects(SAttempt& a)
             PcEmptyRecord(empty, b);
             if (!b || !builder.Set(handle, empty, kEmptyRecordSize, users))
                 return false;
+            o.m_bPlaced = 1;
+            continue;
         }
         a.Describe(handle, i);
         o.m_bPlaced = 1;

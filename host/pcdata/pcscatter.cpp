@@ -47,7 +47,7 @@ int ScatterFade()
     return s_iFade;
 }
 
-struct SGrid {
+struct SScatterGrid {
     const uint8_t* m_pPoints;
     uint32_t m_lColumns;    // X + 1 points per row
     const uint8_t* Point(uint32_t x, uint32_t z) const { return m_pPoints + kPointSize * (z * m_lColumns + x); }
@@ -105,7 +105,7 @@ bool EncodeScatter(SBuilder* builder, const SPcBuffer& buffer, const SPcMaterial
     }
 
     // Offsets and steps from the differences of every point to its predecessor.
-    const SGrid g = {grid, cellsX + 1};
+    const SScatterGrid g = {grid, cellsX + 1};
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     bool valid = true;
     ScWalkTiles(cellsX, cellsZ,

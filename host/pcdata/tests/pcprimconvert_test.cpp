@@ -3,6 +3,7 @@
 #include "host/pcdata/pccollision.h"
 #include "host/pcdata/pcprimconvert.h"
 #include "host/pcdata/pcprimmaterial.h"
+#include "host/pcdata/pcproperties.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,51 @@ TEST(PcPrimConvert, SceneDecodesToItsInput)
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("ok"), std::string::npos) << r.out;
     std::free(out);
+}
+
+TEST(PcPrimConvert, DecalHandlesOfThePropertyStreamLandOnDecalRecords)
+{
+    SScene scene;
+    TempDir dir;
+    SProcessResult r = RunPython({FixturePath("iopacked.py"), "cases", dir.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string prp;
+    ASSERT_TRUE(ReadFile(dir / "four_and_two.prp", &prp));
+    SOut out(scene.prm, Bytes(prp), prp.size());
+    ASSERT_TRUE(out.ok) << out.report.m_szMessage;
+    // The property conversion points the decal lists at the appended decal records.
+    uint8_t* stream = nullptr;
+    size_t streamSize = 0;
+    SPcPropertiesReport properties = {};
+    ASSERT_TRUE(PcConvertProperties(Bytes(prp), prp.size(), Bytes(scene.prm), scene.prm.size(), &stream, &streamSize,
+                                    &properties));
+    SPcDecalSystems systems = {};   // positions and kept decals, from the PC stream
+    ASSERT_TRUE(PcFindDecalSystems(Bytes(prp), prp.size(), &systems, nullptr, 0));
+    ASSERT_EQ(systems.lTotal, 6u);
+    ASSERT_EQ(streamSize, prp.size());
+    uint32_t named = 0;
+    for (uint32_t s = 0; s < systems.lCount; ++s) {
+        const SPcDecalSystem& system = systems.aSystems[s];
+        for (uint32_t k = 0; k < system.lListLength; ++k) {
+            const uint32_t handle = W32(stream + system.lListPosition + 5 * k + 1);
+            if (k >= system.lDecals) {
+                EXPECT_EQ(handle, 0u);
+                continue;
+            }
+            ++named;
+            ASSERT_LT(handle, out.Count());
+            const uint8_t* record = out.Block(handle);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(out.Length(handle), 80u);
+            EXPECT_EQ(record[0], 1);
+            EXPECT_EQ(record[2], 0);
+            EXPECT_EQ(record[4], 1);
+            EXPECT_EQ(record[13], k + 12);
+            EXPECT_EQ(record[67], 2);
+        }
+    }
+    EXPECT_EQ(named, 6u);
+    std::free(stream);
 }
 
 TEST(PcPrimConvert, LooseObjectsAndSharedData)
