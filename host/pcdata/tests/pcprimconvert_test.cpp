@@ -308,7 +308,10 @@ TEST(PcPrimConvert, ScatterFields)
         const char* code;
         bool converted;
         uint32_t length;
+        uint8_t alphaReference = 100;   // alphaRef 200 / 2
     } const cases[] = {
+        {"m = S.scatter_member((1, 1), material=0)", true, 160 + 16 + 32, 0},   // no alpha test
+        {"m = S.scatter_member((1, 1), material=99)", true, 160 + 16 + 32, 63}, // no material
         {"m = S.scatter_member((4, 3))", true, 160 + 16 + 160},
         {"m = S.scatter_member((2, 2))", true, 160 + 16 + 72 + 8},
         {"m = S.scatter_member((20, 3))", true, 160 + 3 * 16 + 2 * 9 * 4 * 8 + 5 * 4 * 8},
@@ -328,7 +331,7 @@ TEST(PcPrimConvert, ScatterFields)
             continue;
         }
         EXPECT_EQ(r[2], 9);
-        EXPECT_EQ(r[156], 100);   // alpha reference 200 / 2
+        EXPECT_EQ(r[156], k.alphaReference) << k.code;
         if (std::string(k.code).find("flat") != std::string::npos) {
             float steps[3], offsets[3];
             std::memcpy(offsets, r + 96, 12);
