@@ -70,6 +70,36 @@ TEST_F(PcKitMeshes, ConvertedPrimsInstallAndEveryMeshDecodes)
         EXPECT_GT(sizes.m_lIndices, 0u) << name;
     }
     EXPECT_EQ(count, 5);
+
+    // The scene's decal system: the converted property stream names, in its decal list, the
+    // decal prim records that the prim conversion appended to the installed buffer.
+    std::string prp;
+    ASSERT_TRUE(ReadFile(kit.folder + "/KitScene.prp", &prp));
+    const SPcConverter* properties = PcDataFindConverter("KitScene.prp");
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->pfnConvert(reinterpret_cast<const uint8_t*>(prp.data()), prp.size(), ReadSiblingFile, &kit,
+                                       &out, &size));
+    const std::string stream(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    std::ifstream decals(dir / "decals.txt");
+    std::vector<uint32_t> expected;
+    for (uint32_t h = 0; decals >> h;)
+        expected.push_back(h);
+    ASSERT_EQ(expected.size(), 4u);
+    // The decal list closes the decal system's object: four int32 values, then the list's end.
+    std::string tail = "\x01" + std::string("\x04\0\0\0", 4);
+    for (uint32_t v : {11u, 12u, 13u, 14u})
+        tail += "\x09" + std::string(reinterpret_cast<const char*>(&v), 4);
+    const size_t list = prp.find(tail);
+    ASSERT_NE(list, std::string::npos);
+    ASSERT_EQ(prp.find(tail, list + 1), std::string::npos);
+    for (size_t k = 0; k < expected.size(); ++k) {
+        uint32_t h = 0;
+        std::memcpy(&h, stream.data() + list + 5 + 5 * k + 1, 4);
+        EXPECT_EQ(h, expected[k]) << k;
+        if (h)
+            EXPECT_NE(m_pStore->GetPrimData(h), nullptr) << "decal " << k;
+    }
 }
 
 TEST(PcKitMeshesPlay, MembersConvertWhilePlaying)
