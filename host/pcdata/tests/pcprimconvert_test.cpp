@@ -300,6 +300,14 @@ TEST(PcPrimConvert, RetriesWithHigherDot3Minimums)
     EXPECT_EQ(failed.report.m_lDot3Records, 0u);
     EXPECT_STREQ(failed.report.m_szMessage,
                  "the converted prims need more handles than the engine's table holds");
+    // Dot3 objects of 40 triangles keep their tangent blocks at the minimum 32 and still run out
+    // of handles; the next minimum, 128, drops them and keeps the strip of 130 triangles.
+    SMember mid("for k in range(6200):\n    S.zigzag(m, 42, x0=k, stride=40, material=2)\n"
+                "names['big'] = S.zigzag(m, 132, x0=-100, stride=40, material=2)\n");
+    SOut third(mid.data);
+    ASSERT_TRUE(third.ok) << third.report.m_szMessage;
+    EXPECT_EQ(third.report.m_lDot3Records, 1u);
+    EXPECT_EQ(third.Block(mid.names["big"])[2], 6);
 }
 
 TEST(PcPrimConvert, ScatterFields)
