@@ -39,9 +39,9 @@ bool ConvertAnimations(const uint8_t* data, size_t size, FnPcReadSibling readSib
                        size_t* outSize);
 bool MergePcAnimations(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
                        size_t* outSize);
-bool ConvertPrimsMember(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
+bool ConvertPrims(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
                         size_t* outSize);
-bool ConvertCollisionMember(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context,
+bool ConvertCollision(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context,
                             uint8_t** out, size_t* outSize);
 bool ConvertStaticBuffer(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
                          size_t* outSize);

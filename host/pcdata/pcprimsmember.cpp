@@ -8,13 +8,20 @@
 
 #include <cstdlib>
 
-bool ConvertPrimsMember(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
+bool ConvertPrims(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
                         size_t* outSize)
 {
     size_t matSize = 0, octSize = 0, prpSize = 0;
     uint8_t* mat = readSibling ? readSibling(context, "MAT", &matSize) : nullptr;
     uint8_t* oct = readSibling ? readSibling(context, "OCT", &octSize) : nullptr;
     uint8_t* prp = readSibling ? readSibling(context, "PRP", &prpSize) : nullptr;
+    if (!mat || !oct) {
+        SDL_Log("pc data: prims rejected: the scene has no %s", !mat ? ".MAT" : ".OCT");
+        std::free(mat);
+        std::free(oct);
+        std::free(prp);
+        return false;
+    }
     SPcPrimsReport report;
     SDL_zero(report);
     const bool ok = PcConvertPrims(data, size, mat, matSize, oct, octSize, prp, prpSize, out, outSize, &report);
@@ -26,13 +33,20 @@ bool ConvertPrimsMember(const uint8_t* data, size_t size, FnPcReadSibling readSi
     return ok;
 }
 
-bool ConvertCollisionMember(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context,
+bool ConvertCollision(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context,
                             uint8_t** out, size_t* outSize)
 {
     size_t prmSize = 0, matSize = 0, prpSize = 0;
     uint8_t* prm = readSibling ? readSibling(context, "PRM", &prmSize) : nullptr;
     uint8_t* mat = readSibling ? readSibling(context, "MAT", &matSize) : nullptr;
     uint8_t* prp = readSibling ? readSibling(context, "PRP", &prpSize) : nullptr;
+    if (!prm || !mat) {
+        SDL_Log("pc data: collision rejected: the scene has no %s", !prm ? ".PRM" : ".MAT");
+        std::free(prm);
+        std::free(mat);
+        std::free(prp);
+        return false;
+    }
     SPcCollisionReport report;
     SDL_zero(report);
     const bool ok = PcConvertCollision(data, size, prm, prmSize, mat, matSize, prp, prpSize, out, outSize, &report);

@@ -37,6 +37,54 @@ uint8_t* ReadSiblingFile(void* context, const char* extension, size_t* size)
     return out;
 }
 
+// The kit folder with one sibling missing.
+struct SKitWithout {
+    SKitFolder kit;
+    std::string missing;
+};
+
+uint8_t* ReadSiblingWithout(void* context, const char* extension, size_t* size)
+{
+    auto* k = static_cast<SKitWithout*>(context);
+    if (k->missing == extension)
+        return nullptr;
+    return ReadSiblingFile(&k->kit, extension, size);
+}
+
+TEST(PcKitMeshesSiblings, RequiredSiblingMissingRejectsTheMember)
+{
+    TempDir dir;
+    SProcessResult r = RunPython({FixturePath("scenekit/kitinstall.py"), "pcmeshes", dir.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string folder = dir / "Scenes/KITSCENE";
+    const struct {
+        const char* member;
+        const char* missing;
+        const char* line;
+    } cases[] = {
+        {"KitScene.prm", "MAT", "pc data: prims rejected: the scene has no .MAT"},
+        {"KitScene.prm", "OCT", "pc data: prims rejected: the scene has no .OCT"},
+        {"KitScene.oct", "PRM", "pc data: collision rejected: the scene has no .PRM"},
+        {"KitScene.oct", "MAT", "pc data: collision rejected: the scene has no .MAT"},
+    };
+    for (const auto& c : cases) {
+        std::string data;
+        ASSERT_TRUE(ReadFile(folder + "/" + c.member, &data));
+        const SPcConverter* row = PcDataFindConverter(c.member);
+        ASSERT_NE(row, nullptr);
+        SKitWithout kit{{folder}, c.missing};
+        uint8_t* out = nullptr;
+        size_t size = 0;
+        hosttest::LogCapture log;
+        EXPECT_FALSE(row->pfnConvert(reinterpret_cast<const uint8_t*>(data.data()), data.size(), ReadSiblingWithout,
+                                     &kit, &out, &size))
+            << c.member << " without " << c.missing;
+        EXPECT_EQ(out, nullptr);
+        EXPECT_TRUE(log.Has(c.line)) << log.All();
+        std::free(out);
+    }
+}
+
 using PcKitMeshes = PrimTest;
 
 TEST_F(PcKitMeshes, ConvertedPrimsInstallAndEveryMeshDecodes)
