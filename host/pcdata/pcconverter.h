@@ -39,5 +39,9 @@ bool ConvertAnimations(const uint8_t* data, size_t size, FnPcReadSibling readSib
                        size_t* outSize);
 bool MergePcAnimations(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
                        size_t* outSize);
+bool ConvertPrims(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
+                        size_t* outSize);
+bool ConvertCollision(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context,
+                            uint8_t** out, size_t* outSize);
 bool ConvertStaticBuffer(const uint8_t* data, size_t size, FnPcReadSibling readSibling, void* context, uint8_t** out,
                          size_t* outSize);

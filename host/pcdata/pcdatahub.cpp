@@ -54,10 +54,10 @@ uint32_t s_lCacheAge = 0;
 thread_local SHandout t_Handout;
 
 const SPcConverter s_aConverters[] = {
-    {"PRM", nullptr},   // console prims: not converted yet
+    {"PRM", ConvertPrims},
     {"TEX", ConvertTextures},
     {"ANM", ConvertAnimations},
-    {"OCT", nullptr},   // collision trees: not converted yet
+    {"OCT", ConvertCollision},
     {"PRP", ConvertProperties},
     {"XML", ConvertMenus},
     {"BUF", ConvertStaticBuffer},

@@ -98,7 +98,7 @@ struct SObject {
     TArray<uint8_t> m_ShadowBytes;
     uint8_t m_bWater;
     uint8_t m_bWaterLink;
-    uint32_t m_alWaterLink[2];
+    uint32_t m_alWaterLink[3];
 };
 
 // Frees an object's arrays (the record itself stays).

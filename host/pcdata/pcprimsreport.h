@@ -1,6 +1,5 @@
 // The report of a prim conversion: counters of what was read and converted, and the first
-// failure's message. Only the member reader fills it so far (the message, triangles read,
-// unsupported and refused objects); there is no prim conversion driver yet.
+// failure's message.
 #pragma once
 
 #include <cstdint>

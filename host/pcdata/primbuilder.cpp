@@ -137,9 +137,11 @@ bool SBuilder::Write(uint8_t** out, uint32_t* outLength) const
     *out = nullptr;
     *outLength = 0;
     const uint32_t count = m_Entries.m_lCount;
+    // Every block starts on a 16-byte boundary: a borrowed block keeps its PC length in the
+    // table, and zero bytes pad it to the next block.
     uint64_t table = 16;
     for (uint32_t h = 1; h < count; ++h)
-        table += m_Entries[h].m_lLength;
+        table += (uint64_t(m_Entries[h].m_lLength) + 15) & ~uint64_t(15);
     const uint64_t total = table + 16ull * count;
     if (count == 0 || total > 0x7ffffffeu)
         return false;
@@ -159,7 +161,7 @@ bool SBuilder::Write(uint8_t** out, uint32_t* outLength) const
             std::memcpy(buffer + at, from, e.m_lLength);
         const uint32_t entry[4] = {at, e.m_lLength, e.m_lUsers, e.m_lExtra};
         std::memcpy(buffer + t + 16 * h, entry, 16);
-        at += e.m_lLength;
+        at += (e.m_lLength + 15) & ~15u;
     }
     *out = buffer;
     *outLength = uint32_t(total);

@@ -3,7 +3,7 @@
 // writes the console prim buffer the engine's prim store installs:
 //
 //   0   u32 table offset T       4  u32 handle count      8  u32 T again     12  u32 0
-//   16  the blocks of handles 1, 2, ... in handle order, back to back
+//   16  the blocks of handles 1, 2, ... in handle order, each starting on a 16-byte boundary
 //   T   per handle {u32 offset, u32 length, u32 user count, u32 extra word}; handle 0 is
 //       {0, 16, 1, 0} (the header), an empty handle {where its block would start, 0, 0, 0}
 #pragma once

@@ -100,7 +100,7 @@ TEST_F(PcDataHub, PicksConvertersByExtension)
     for (const char* name : {"noextension", "a.xyz", "a.prm.bak", "dir.prm/file", "a.", "", "a.prmx"})
         EXPECT_EQ(PcDataFindConverter(name), nullptr) << name;
     EXPECT_EQ(PcDataFindConverter(nullptr), nullptr);
-    // Rows whose converters are not there yet decline without reading the member.
+    // A member its converter rejects is declined: the archive's own member is used.
     m_A.m_Members["s.prm"] = "raw";
     EXPECT_EQ(PcDataConvertedMember(&m_A, "s.prm", *prm, nullptr), nullptr);
     size_t size = 0;

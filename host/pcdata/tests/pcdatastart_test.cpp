@@ -73,9 +73,10 @@ TEST_F(PcDataStartUp, ForcesSettingsAndConvertsByTheTable)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "<Gui/>");
     const int loads = archive.m_lLoads;
-    EXPECT_EQ(PcDataMember(&archive, "S\\Mesh.prm", &size), nullptr);   // no mesh converter yet: untouched
+    // A mesh member the prim conversion rejects is read, logged and used as it is.
+    EXPECT_EQ(PcDataMember(&archive, "S\\Mesh.prm", &size), nullptr);
     EXPECT_EQ(PcDataMember(&archive, "S\\Mesh", &size), nullptr);
-    EXPECT_EQ(archive.m_lLoads, loads);
+    EXPECT_EQ(archive.m_lLoads, loads + 1);
     PcDataReleaseArchive(&archive);
 
     // A console disc hands only ANM members to the animation merge, which keeps the console's
@@ -89,7 +90,7 @@ TEST_F(PcDataStartUp, ForcesSettingsAndConvertsByTheTable)
     EXPECT_EQ(PcDataMember(&archive, "S\\A.anm", &size), nullptr);
     EXPECT_TRUE(log.Has("pc animations: no PC scene for S\\A.anm")) << log.All();
     EXPECT_EQ(PcDataMember(&archive, "S\\Crowd.BUF", &size), nullptr);
-    EXPECT_EQ(archive.m_lLoads, loads + 1);
+    EXPECT_EQ(archive.m_lLoads, loads + 2);
 }
 
 }  // namespace
