@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -70,9 +72,11 @@ const SImaWave& Wave()
         const std::string command = "sox -D -n -r 22050 -c 2 -e ima-adpcm '" + path +
                                     "' synth 600 sine 440 sine 660 tremolo 0.5 60 vol 0.6 2>/dev/null";
         std::vector<uint8_t> wav;
-        if (std::system(command.c_str()) != 0 || !ReadWhole(path, &wav))
-            return w;
+        const bool made = std::system(command.c_str()) == 0 && ReadWhole(path, &wav);
         std::remove(path.c_str());
+        rmdir(dir);
+        if (!made)
+            return w;
         for (size_t at = 12; at + 8 <= wav.size();) {
             const uint32_t size = WavU32(wav, at + 4);
             if (std::memcmp(&wav[at], "fmt ", 4) == 0 && at + 22 <= wav.size())

@@ -168,17 +168,18 @@ SLocNode* ParseNode(SLocMerge& m, size_t pos, size_t end, unsigned depth)
     for (unsigned i = 0; i < n; ++i) {
         const size_t at = offset(i);
         SLocEntry& e = node->pEntries[i];
-        if (i > 0 && at < offset(i - 1)) {
-            Fail(m, "node at %#x: element %u lies before element %u", unsigned(pos), i, i - 1);
-            return nullptr;
-        }
-        unsigned first = i;
-        while (first > 0 && offset(first - 1) == at)
-            --first;
+        // An offset an earlier element has makes this one its alias, wherever that element lies.
+        unsigned first = 0;
+        while (first < i && offset(first) != at)
+            ++first;
         if (first < i) {
             e = node->pEntries[first];
             e.iAlias = int32_t(first);
             continue;
+        }
+        if (i > 0 && at < offset(i - 1)) {
+            Fail(m, "node at %#x: element %u lies before element %u", unsigned(pos), i, i - 1);
+            return nullptr;
         }
         size_t elementEnd = end;
         for (unsigned k = i + 1; k < n; ++k) {

@@ -9,15 +9,16 @@
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_timer.h>
 
 namespace {
 
 EPcLocTemplate TextTemplate()
 {
     const char* value = EnvSwitchValue("KELVANE_PC_TEXT_TEMPLATE");
-    if (value && SDL_strcmp(value, "logic") == 0)
+    if (value && SDL_strcasecmp(value, "logic") == 0)
         return kPcLocTemplateLogic;
-    if (value && SDL_strcmp(value, "disc") == 0)
+    if (value && SDL_strcasecmp(value, "disc") == 0)
         return kPcLocTemplateDisc;
     return kPcLocTemplatePc;
 }
@@ -29,26 +30,32 @@ uint8_t* PcLocSceneTable(const char* member, const uint8_t* table, size_t size, 
     if (!member || !table || !outSize || PcDataActive() || !SettingsPcInstall()[0])
         return nullptr;
     char path[1284];
-    if (!PcSceneZipPath(member, path, sizeof path))
+    if (!PcSceneZipPath(member, path, sizeof path)) {
+        SDL_Log("pc text: no PC scene for %s", member);
         return nullptr;
+    }
     unsigned length = 0;
     uint8_t* pc = PcSceneZipMember(path, ".loc", &length);
-    if (!pc)
+    if (!pc) {
+        SDL_Log("pc text: %s has no .LOC", path);
         return nullptr;
+    }
     const unsigned flags = (Settings()->m_bPcText ? kPcLocCorrections : 0u) | kPcLocAdditions;
+    const Uint64 start = SDL_GetTicksNS();
     uint8_t* out = nullptr;
     SPcLocReport report;
     const bool ok = PcLocMerge(table, size, pc, length, flags, TextTemplate(), &out, outSize, &report);
     SDL_free(pc);
     if (!ok) {
-        SDL_Log("pc data: %s keeps its texts: %s", member, report.szError);
+        SDL_Log("pc text: %s kept the disc's text: %s", member, report.szError);
         return nullptr;
     }
-    for (unsigned i = 0; i < 6; ++i) {
+    SDL_Log("pc text: %s: %u strings take the PC text, %u PC-only strings added, %d to %u bytes (%.0f ms)", member,
+            unsigned(report.lTexts), unsigned(report.lAdded), int(size), unsigned(*outSize),
+            static_cast<double>(SDL_GetTicksNS() - start) / 1000000.0);
+    for (unsigned i = 0; PcLocCorrectionKey(i); ++i) {
         if (report.lMask & (1u << i))
-            SDL_Log("pc data: %s: took the PC text of %s", member, PcLocCorrectionKey(i));
+            SDL_Log("pc text:   %s", PcLocCorrectionKey(i));
     }
-    if (report.lAdded)
-        SDL_Log("pc data: %s: %u PC texts added", member, unsigned(report.lAdded));
     return out;
 }

@@ -112,13 +112,45 @@ TEST(PcDataDisc, MergesAnimationsAndTextsWithThePcScene)
               std::string(reinterpret_cast<const char*>(expected), expectedSize));
     std::free(table);
     std::free(expected);
-    EXPECT_TRUE(log.Has("pc data: cdrom0:\\SCENES\\M01\\M01_Main.loc: took the PC text of "
-                        "NewsPaper/Texts/NewsPaperTextStats_Murder"))
+    EXPECT_EQ(log.Count("pc text: cdrom0:\\SCENES\\M01\\M01_Main.loc: 1 strings take the PC text, 3 PC-only "
+                        "strings added, " +
+                        std::to_string(consoleLoc.size()) + " to " + std::to_string(expectedSize) + " bytes ("),
+              1)
         << log.All();
-    EXPECT_TRUE(log.Has("pc data: cdrom0:\\SCENES\\M01\\M01_Main.loc: 3 PC texts added")) << log.All();
+    EXPECT_TRUE(log.Has("pc text:   NewsPaper/Texts/NewsPaperTextStats_Murder")) << log.All();
+    EXPECT_EQ(log.Count("pc text:   "), 1) << log.All();
     // A broken console table stays the console's, with the reason logged.
     EXPECT_EQ(PcLocSceneTable("cdrom0:\\SCENES\\M01\\M01_Main.loc", Bytes(pcAnm), 3, &size), nullptr);
-    EXPECT_EQ(log.Count("M01_Main.loc keeps its texts: "), 1) << log.All();
+    EXPECT_EQ(log.Count("pc text: cdrom0:\\SCENES\\M01\\M01_Main.loc kept the disc's text: "), 1) << log.All();
+    // A scene without a PC archive, and an archive without a string table.
+    EXPECT_EQ(PcLocSceneTable("cdrom0:\\SCENES\\M02\\M02_Main.loc", Bytes(consoleLoc), consoleLoc.size(), &size),
+              nullptr);
+    EXPECT_TRUE(log.Has("pc text: no PC scene for cdrom0:\\SCENES\\M02\\M02_Main.loc")) << log.All();
+    ASSERT_EQ(kvntest::RunPython({"-c",
+                                  "import sys, zipfile\n"
+                                  "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                  "    z.writestr('SCENES/M03/M03_Main.ANM', b'x')\n",
+                                  sandbox.dir() / "install/Scenes/M03_Main.zip"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(PcLocSceneTable("cdrom0:\\SCENES\\M03_Main.loc", Bytes(consoleLoc), consoleLoc.size(), &size), nullptr);
+    EXPECT_EQ(log.Count(" has no .LOC"), 1) << log.All();
+    EXPECT_EQ(log.Count("pc text: " + (sandbox.dir() / "install/Scenes/M03_Main.zip") + " has no .LOC"), 1)
+        << log.All();
+
+    // The template's name is taken in any case.
+    ASSERT_TRUE(PcLocMerge(Bytes(consoleLoc), consoleLoc.size(), Bytes(pcLoc), pcLoc.size(), 3, kPcLocTemplateLogic,
+                           &expected, &expectedSize, nullptr));
+    const std::string logic(reinterpret_cast<const char*>(expected), expectedSize);
+    std::free(expected);
+    for (const char* value : {"logic", "LOGIC", "Logic"}) {
+        hosttest::SetEnv("KELVANE_PC_TEXT_TEMPLATE", value);
+        table = PcLocSceneTable("cdrom0:\\SCENES\\M01\\M01_Main.loc", Bytes(consoleLoc), consoleLoc.size(), &size);
+        ASSERT_NE(table, nullptr) << log.All();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(table), size), logic) << value;
+        std::free(table);
+    }
+    hosttest::SetEnv("KELVANE_PC_TEXT_TEMPLATE", nullptr);
 }
 
 }  // namespace

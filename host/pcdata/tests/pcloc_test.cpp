@@ -141,3 +141,23 @@ TEST(PcLocParse, ReportsTheFirstFault)
 }
 
 }  // namespace
+
+namespace {
+
+// An element whose offset an earlier element has is that element's alias, even when an element
+// with a larger offset lies between them; the table is written back as it was.
+TEST(PcLocParse, AnAliasMayFollowALargerOffset)
+{
+    const std::string table("\x03\x05\x00\x00\x00\x00\x00\x00\x00" "a\0\x01x\0" "b\0\x01y\0", 19);
+    const std::string pc("\x00", 1);
+    SPcLocReport report;
+    uint8_t* out = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(PcLocMerge(Bytes(table), table.size(), Bytes(pc), pc.size(), 3, kPcLocTemplatePc, &out, &size,
+                           &report))
+        << report.szError;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), size), table);
+    std::free(out);
+}
+
+}  // namespace

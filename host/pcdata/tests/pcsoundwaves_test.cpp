@@ -486,3 +486,35 @@ TEST(PcSoundWaves, EnvelopeCorrelationOfSoxWavesMatchesNumpy)
 }
 
 }  // namespace
+
+namespace {
+
+// Name rules at their edges: the offset 16 and up, printable bytes 0x20-0x7E, 1 to 512 of them.
+TEST(PcSoundWaves, WaveNameEdges)
+{
+    struct {
+        uint32_t nameOffset;
+        std::string name;
+        bool ok;
+    } const cases[] = {
+        {16, "a~ z", true},   {12, "abc", false},  {16, "ab\x7F", false}, {16, "ab\x1F", false},
+        {16, "", false},       {16, std::string(512, 'n'), true},         {16, std::string(513, 'n'), false},
+    };
+    for (const auto& c : cases) {
+        const uint32_t at = 16 + 520;
+        std::vector<uint8_t> table(at + 48, 0);
+        std::memcpy(&table[16], c.name.data(), c.name.size());
+        table[at + 4] = uint8_t(c.nameOffset);
+        if (c.nameOffset == 12)
+            std::memcpy(&table[12], c.name.data(), c.name.size());
+        const char* name = PcSoundWaveHeaderName(table.data(), table.size(), at);
+        if (c.ok) {
+            ASSERT_NE(name, nullptr) << c.name.size();
+            EXPECT_EQ(std::string(name), c.name);
+        } else {
+            EXPECT_EQ(name, nullptr) << c.nameOffset << " " << c.name.size();
+        }
+    }
+}
+
+}  // namespace
