@@ -7,6 +7,56 @@
 
 int g_numControllers = 0;
 
+namespace {
+
+using ZUpdaterCall = ZStructEventCall<IAudioControllerType::ZUpdater, void>;
+
+// The slot of the updater's Update receiver in the frame-update event, or -1.
+int FindCall(const IAudioControllerType::ZUpdater* updater)
+{
+    Audio::Events::Container& event = Audio::Events::Event_FrameUpdate;
+    for (uint32_t i = 0; i < event.m_lCount; ++i) {
+        auto* call = dynamic_cast<ZUpdaterCall*>(event.m_apCalls[i]);
+        if (call && call->_HasClass(updater) && call->_HasClassFunction(&IAudioControllerType::ZUpdater::Update))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+IAudioControllerType::ZUpdater::~ZUpdater()
+{
+    if (m_pGone)
+        *m_pGone = true;
+    _RemoveEvents();
+}
+
+void IAudioControllerType::ZUpdater::SetEnabled(bool enabled)
+{
+    if (enabled == m_bEnabled)
+        return;
+    m_bEnabled = enabled;
+    if (enabled)
+        _RegisterEvents();
+    else
+        _RemoveEvents();
+}
+
+bool IAudioControllerType::ZUpdater::_RegisterEvents()
+{
+    if (FindCall(this) >= 0)
+        return true;
+    return Audio::Events::Event_FrameUpdate.Add(new ZUpdaterCall(this, &ZUpdater::Update));
+}
+
+void IAudioControllerType::ZUpdater::_RemoveEvents()
+{
+    const int slot = FindCall(this);
+    if (slot >= 0)
+        Audio::Events::Event_FrameUpdate.Remove(Audio::Events::Event_FrameUpdate.m_apCalls[slot]);
+}
+
 void ZAudioControllerUpdaterList::Add(IAudioControllerType::ZUpdater* updater)
 {
     if (updater && updater->m_lType != 0)
