@@ -130,7 +130,9 @@ public:
     void Clear();
     unsigned Size() const { return m_Items.Size(); }
     IAudioControllerType::ZUpdater* At(unsigned i) { return m_Items[i]; }
-    void Exchange(ISerializerStream& stream);
+    // Loading with an owner sound makes updaters only for that sound; without one, for any live
+    // sound the saved ref names.
+    void Exchange(ISerializerStream& stream, ZSoundObject* owner = nullptr);
 
 private:
     ZGrowArray<IAudioControllerType::ZUpdater> m_Items;
@@ -141,7 +143,7 @@ namespace SoundObject {
 class ZControllerOwner {
 public:
     explicit ZControllerOwner(ZAudioTypeBase::ZPackedBase* record = nullptr) : m_pRecord(record) {}
-    void Exchange(ISerializerStream& stream);
+    void Exchange(ISerializerStream& stream, ZSoundObject* sound = nullptr);
 
     ZAudioTypeBase::ZPackedBase* m_pRecord;
     ZAudioControllerUpdaterList m_List;

@@ -6,6 +6,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/sound/dllsound.h"
 #include "engine/sound/sdowner.h"
+#include "engine/sound/soundticks.h"
 
 #include <cstring>
 
@@ -457,7 +458,8 @@ void ZMusicController::SetLocationStall(float seconds)
     if (!(seconds > 0.0f))
         return;
     m_bDeferredSwitch = true;
-    m_DeferredSwitchDue.secs = static_cast<int32_t>(int64_t(NowTicks()) + int64_t(seconds * 1024.0f));
+    const int64_t due = int64_t(NowTicks()) + Audio::SecondsToTicks(seconds);
+    m_DeferredSwitchDue.secs = static_cast<int32_t>(due > INT32_MAX ? INT32_MAX : due);
 }
 
 bool ZMusicController::GeneralLocationMusicHandler(eLocationCallBack& result)

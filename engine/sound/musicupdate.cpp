@@ -35,9 +35,10 @@ float OrOne(float seconds)
     return seconds == 0.0f ? 1.0f : seconds;
 }
 
+// A value that is no number counts as 0.
 float Clamp01(float v)
 {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ void ZRoomSideAmbience::Update()
     }
     sound.SetFadeTo(0.3f, 0.0f, volume);
     if (looping)
-        SetDrop(static_cast<int16_t>((0.93f - volume) * -800.0f));
+        SetDrop(static_cast<int16_t>(ToInt((0.93f - volume) * -800.0f, INT16_MIN, INT16_MAX)));
 }
 
 }  // namespace AudioUpdaters

@@ -46,6 +46,18 @@ float AmbienceExitVolume(float squaredDistance, float gain)
     return v * gain;
 }
 
+int32_t ToInt(float value, int32_t low, int32_t high)
+{
+    const double v = double(value);
+    if (v != v)
+        return 0;
+    if (v <= double(low))
+        return low;
+    if (v >= double(high))
+        return high;
+    return static_cast<int32_t>(v);
+}
+
 uint8_t CategoryPriorityClass(uint32_t category)
 {
     static const uint8_t kClasses[10] = {0, 0, 2, 6, 9, 3, 4, 7, 7, 8};

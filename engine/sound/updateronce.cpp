@@ -23,7 +23,7 @@ float WrapInWave(float value, float length)
 
 void SetPitch(ZSoundObject& sound, int32_t pitch)
 {
-    sound.m_iPitchDelta = pitch - sound.m_iPitch;
+    sound.m_iPitchDelta = static_cast<int32_t>(static_cast<uint32_t>(pitch) - static_cast<uint32_t>(sound.m_iPitch));
     sound.m_iPitch = pitch;
 }
 
@@ -42,7 +42,8 @@ float WrapStart(float value, float length)
 
 void AddPitch(ZSoundObject& sound, int32_t change)
 {
-    SetPitch(sound, sound.m_iPitch + change);
+    const int64_t pitch = int64_t(sound.m_iPitch) + change;
+    SetPitch(sound, static_cast<int32_t>(pitch < INT32_MIN ? INT32_MIN : (pitch > INT32_MAX ? INT32_MAX : pitch)));
 }
 
 void ZStartDelay::Init()
@@ -61,9 +62,8 @@ void ZRandomPitch::Init()
     const int32_t highest = static_cast<int32_t>(m_pController->Field32(8));
     const float r = Rand();
     const float span = float(int64_t(highest) - lowest);
-    const int32_t change = lowest < 0 ? lowest + static_cast<int32_t>(span * r)
-                                      : static_cast<int32_t>(float(lowest) + span * r);
-    AddPitch(*m_pSound, change);
+    const int64_t change = lowest < 0 ? int64_t(lowest) + ToInt(span * r) : int64_t(ToInt(float(lowest) + span * r));
+    AddPitch(*m_pSound, static_cast<int32_t>(change < INT32_MIN ? INT32_MIN : (change > INT32_MAX ? INT32_MAX : change)));
 }
 
 void ZRandomVolume::Init()

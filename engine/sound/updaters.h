@@ -33,6 +33,8 @@ uint32_t Category(const ZSoundObject& sound);
 float WaveLength(const ZSoundObject& sound);
 // A start position: the value modulo the wave length, at or above 0 (0 without a length).
 float WrapStart(float value, float length);
+// A float as an int, held inside the range given (a value that is no number counts as 0).
+int32_t ToInt(float value, int32_t low = INT32_MIN, int32_t high = INT32_MAX);
 // Adds to the pitch offset, noting the change.
 void AddPitch(ZSoundObject& sound, int32_t change);
 

@@ -44,8 +44,7 @@ void ZPitchWobble::Update()
     const float r = Rand();
     m_fCountdown = Between(m_pController->FieldF(12), m_pController->FieldF(16), r);
     const float pitch = float(m_iBasePitch) + Between(m_pController->FieldF(4), m_pController->FieldF(8), r);
-    const double clamped = pitch < -2147483648.0f ? -2147483648.0 : (pitch > 2147483520.0f ? 2147483520.0 : pitch);
-    AddPitch(*m_pSound, static_cast<int32_t>(clamped) - m_pSound->m_iPitch);
+    AddPitch(*m_pSound, ToInt(pitch) - m_pSound->m_iPitch);
 }
 
 template <int N>
@@ -82,7 +81,7 @@ void ZRamp<N>::Update()
     }
     m_fCurrent = Toward(m_fCurrent, m_fRate * Step(), target);
     if constexpr (N == 6)
-        AddPitch(sound, static_cast<int32_t>(m_fCurrent) - sound.m_iPitch);
+        AddPitch(sound, ToInt(m_fCurrent) - sound.m_iPitch);
     else
         sound.m_fFadeVolume = Clamp01(m_fCurrent);
 }
@@ -167,7 +166,7 @@ void ZRandomRepeat::Update()
     const float fewest = float(m_pController->Field8(4));
     const float most = float(m_pController->Field8(5));
     const float n = fewest + Rand() * (most - fewest) * 0.99999994f;
-    const uint8_t count = static_cast<uint8_t>(n < 0.0f ? 0.0f : (n > 255.0f ? 255.0f : n));
+    const uint8_t count = static_cast<uint8_t>(ToInt(n, 0, 255));
     bool gone = false;
     m_pGone = &gone;
     sound->Stop();

@@ -87,6 +87,24 @@ protected:
     std::unique_ptr<ZTK3LevelControl> m_pLevel;
 };
 
+// The level control steers the mode by threat and ducks while speech plays.
+TEST_F(MusicTest, TheLevelControlSteersModeAndDialog)
+{
+    Music& c = Controller();
+    EXPECT_EQ(Audio::GetLevelMusicController(), &c);
+    m_pLevel->MusicFrameUpdate(95, false);
+    EXPECT_EQ(c.GetMode(), Music::eAction);
+    m_pLevel->MusicFrameUpdate(90, true);
+    EXPECT_TRUE(c.m_bActionExitRequested);
+    EXPECT_TRUE(c.m_bInDialog);
+    EXPECT_EQ(c.m_iDialogState, 3);
+    m_pLevel->MusicFrameUpdate(90, false);
+    EXPECT_FALSE(c.m_bInDialog);
+    m_pLevel.reset();
+    EXPECT_EQ(Audio::GetLevelMusicController(), nullptr);
+    m_pLevel = std::make_unique<ZTK3LevelControl>();
+}
+
 TEST_F(MusicTest, ListsHoldTwelveEntriesAndTheThirteenthLandsInTheSpare)
 {
     Music& c = Controller();

@@ -5,6 +5,7 @@
 #include "engine/sound/frameupdate.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "engine/sound/updaters.h"
+#include "game/campaign/tk3levelcontrol.h"
 
 #include <cmath>
 #include <set>
@@ -246,6 +247,23 @@ TEST_F(UpdaterTest, UpdaterCases)
              ASSERT_NE(s, nullptr);
              EXPECT_EQ(s->m_cPriorityClass, 9);
              ZSoundObject::Destroy(s);
+         }},
+        {"music-mode gate: plays without a level control and in its modes, not in action mode",
+         [this]() {
+             ZSoundObject* free = Play("s_mode");
+             ASSERT_NE(free, nullptr);
+             EXPECT_TRUE(free->IsPlaying());
+             EXPECT_GE(free->m_fPlayPos, 0.0f);
+             EXPECT_LT(free->m_fPlayPos, 2.5f);
+             ZSoundObject::Destroy(free);
+             ZTK3LevelControl level;
+             ZSoundObject* calm = Play("s_mode");
+             ASSERT_NE(calm, nullptr);
+             level.GetMusicController().EnterActionMode();
+             Frame(1, 30);
+             EXPECT_NE(calm->m_lFlags & ZSoundObject::kFadingOut, 0u);
+             ZSoundObject::Destroy(calm);
+             EXPECT_EQ(m_Sound.AddSound2d(static_cast<int>(At("s_mode"))), 0u);
          }},
         {"types 10 to 12 make no updater",
          [this]() {
