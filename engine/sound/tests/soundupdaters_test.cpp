@@ -265,6 +265,49 @@ TEST_F(UpdaterTest, UpdaterCases)
              ZSoundObject::Destroy(calm);
              EXPECT_EQ(m_Sound.AddSound2d(static_cast<int>(At("s_mode"))), 0u);
          }},
+        {"one-time types: delay, offset, priority, group, skip, start offset",
+         [this]() {
+             ZSoundObject* s = Play("s_delay");
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->m_fStartDelay, 1.5f);
+             ZSoundObject::Destroy(s);
+             s = Play("s_offx");
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->m_vLocalPos[0], 2.0f);
+             ZSoundObject::Destroy(s);
+             s = Play("s_prio7");
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->m_cPriorityClass, 7);
+             ZSoundObject::Destroy(s);
+             s = Play("s_group18");
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->m_pAudioGroup, Group());
+             ZSoundObject::Destroy(s);
+             EXPECT_EQ(m_Sound.AddSound2d(static_cast<int>(At("s_skip26"))), 0u);
+             s = Play("s_start28");
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(s->m_fPlayPos, 1.0f);
+             EXPECT_NEAR(s->m_fTimeLeft, 1.5f, 1e-5f);
+             ZSoundObject::Destroy(s);
+         }},
+        {"ramps reach their targets at their end; a timed fade-out starts at its deadline",
+         [this]() {
+             ZSoundObject* volume = Play("s_ramp7");
+             ZSoundObject* pitch = Play("s_ramp6");
+             ZSoundObject* fade = Play("s_fade14");
+             ASSERT_TRUE(volume && pitch && fade);
+             for (int k = 1; k <= 15; ++k)
+                 Frame(k, 30);
+             EXPECT_NEAR(volume->m_fFadeVolume, 1.0f - 0.75f * 15.0f / 30.0f, 1e-4f);
+             EXPECT_NEAR(pitch->m_iPitch, 300 * 15 / 30, 1);
+             EXPECT_NE(fade->m_lFlags & ZSoundObject::kFadingOut, 0u);
+             for (int k = 16; k <= 31; ++k)
+                 Frame(k, 30);
+             EXPECT_EQ(volume->m_fFadeVolume, 0.25f);
+             EXPECT_EQ(pitch->m_iPitch, 300);
+             for (ZSoundObject* s : {volume, pitch, fade})
+                 ZSoundObject::Destroy(s);
+         }},
         {"types 10 to 12 make no updater",
          [this]() {
              ZSoundObject* s = Play("s_none");
