@@ -192,6 +192,8 @@ void ZMusicController::Exchange(ISerializerStream& stream)
         SDL_Log("sound: saved music fade direction %d out of range", static_cast<int>(m_eFade));
         m_eFade = eNoFade;
     }
-    if (m_iPrevMusic < 0 || m_iPrevMusic > Audio::Definitions::Project::Music::eNoPrevious)
+    if (m_iPrevMusic < 0 || m_iPrevMusic > Audio::Definitions::Project::Music::eNoPrevious) {
+        SDL_Log("sound: saved music previous id %d out of range", static_cast<int>(m_iPrevMusic));
         m_iPrevMusic = Audio::Definitions::Project::Music::eNoPrevious;
+    }
 }

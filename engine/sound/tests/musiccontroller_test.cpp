@@ -6,6 +6,7 @@
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "host/tests/hosttestsupport.h"
 
 #include <cstring>
 
@@ -355,6 +356,35 @@ TEST_F(MusicTest, SavedStateMatchesItsFormat)
     const std::string other = saved.substr(0, saved.size() - expected.size()) + kvntest::Slurp(expectedPath);
     ASSERT_TRUE(kvntest::LoadFromString(other, [&](IInputSerializerStream& s) { loaded.Exchange(s); }));
     EXPECT_FALSE(loaded.m_bEventPending);
+}
+
+// Loaded counts, indexes, ids, modes and states are kept in range, each with one log line.
+TEST_F(MusicTest, LoadedValuesOutOfRangeAreBoundedAndLogged)
+{
+    Music& c = Controller();
+    c.m_iActionCount = 40;
+    c.m_iLocationIndex = -3;
+    c.m_eMode = static_cast<Music::EMode>(7);
+    c.m_eState = static_cast<Music::eControllerState>(9);
+    c.m_eFade = static_cast<Music::EFade>(5);
+    c.m_iPrevMusic = 200;
+    c.m_aIdleList[2].m_iMusic = 70;
+    const std::string saved = kvntest::SaveToString([&](ISerializerStream& s) { c.Exchange(s); });
+    Music loaded;
+    hosttest::LogCapture log;
+    ASSERT_TRUE(kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { loaded.Exchange(s); }));
+    EXPECT_EQ(loaded.m_iActionCount, Music::kListSize);
+    EXPECT_EQ(loaded.m_iLocationIndex, 0);
+    EXPECT_EQ(loaded.m_eMode, Music::eLocation);
+    EXPECT_EQ(loaded.m_eState, Music::eReady);
+    EXPECT_EQ(loaded.m_eFade, Music::eNoFade);
+    EXPECT_EQ(loaded.m_iPrevMusic, 63);
+    EXPECT_EQ(loaded.m_aIdleList[2].m_iMusic, 0);
+    for (const char* line : {"saved music action count 40 out of range", "saved music location index -3 out of range",
+                             "saved music mode 7 out of range", "saved music state 9 out of range",
+                             "saved music fade direction 5 out of range", "saved music previous id 200 out of range",
+                             "saved music entry id 70 out of range"})
+        EXPECT_EQ(log.Count(line), 1) << line << "\n" << log.All();
 }
 
 TEST_F(MusicTest, ASaveMadeMidFadeContinuesTheFade)
