@@ -54,7 +54,7 @@ protected:
         m_System.SetTime(0);
         s_pCalls = &m_Calls;
         m_pLevel = std::make_unique<ZTK3LevelControl>();
-        Setup(Controller());
+        Prepare(Controller());
     }
     void TearDown() override
     {
@@ -64,7 +64,7 @@ protected:
     }
     Music& Controller() { return m_pLevel->GetMusicController(); }
     // The level's music initialisation: ids 1-3 are the three pieces.
-    void Setup(Music& c)
+    void Prepare(Music& c)
     {
         c.Initialize(m_Owner, &m_Geom);
         for (int id = 1; id <= 3; ++id) {
@@ -402,7 +402,7 @@ TEST_F(MusicTest, ASaveMadeMidFadeContinuesTheFade)
         went.push_back(c.m_fVolume);
     }
     Music loaded;
-    Setup(loaded);
+    Prepare(loaded);
     ASSERT_TRUE(kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { loaded.Exchange(s); }));
     for (int k = 31; k <= 90; ++k) {
         Frame(k, 60, &loaded);
