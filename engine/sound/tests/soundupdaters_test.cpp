@@ -360,6 +360,37 @@ TEST_F(UpdaterTest, UpdaterListsSaveAsTheirFormatAndLoadBack)
     ZSoundObject::Destroy(s);
 }
 
+// Entries whose type has no type object (0, 20, above 32) are their type byte alone; the walk
+// goes on with the next entry.
+TEST_F(UpdaterTest, SavedEntriesOfTypesWithoutObjectsAreTheirTypeByteAlone)
+{
+    ZSoundObject* s = Play("s_wobble");
+    ASSERT_NE(s, nullptr);
+    const std::string stream = kvntest::SaveToString([&](ISerializerStream& out) {
+        int count = 4;
+        out.Exchange(ZToken::Void, count);
+        for (unsigned char type : {20, 0, 40}) {
+            unsigned char t = type;
+            out.Exchange(ZToken::Void, t);
+        }
+        unsigned char type = 5;
+        int values[3] = {static_cast<int>(s->m_rSelf), static_cast<int>(At("s_list")),
+                         static_cast<int>(At("c_wobble"))};
+        out.Exchange(ZToken::Void, type);
+        for (int& v : values)
+            out.Exchange(ZToken::Void, v);
+        char none[1];
+        out.ExchangeRaw(ZToken::Void, none, 0);
+    });
+    ZAudioControllerUpdaterList loaded;
+    ASSERT_TRUE(kvntest::LoadFromString(stream, [&](IInputSerializerStream& in) { loaded.Exchange(in); }));
+    ASSERT_EQ(loaded.Size(), 1u);
+    EXPECT_EQ(loaded.At(0)->m_lType, 5u);
+    EXPECT_EQ(loaded.At(0)->m_pSound, s);
+    loaded.Clear();
+    ZSoundObject::Destroy(s);
+}
+
 // Unsubscribing: a disabled updater leaves the frame-update event and a destroyed one too.
 TEST_F(UpdaterTest, UpdatersSubscribeWhileEnabled)
 {
