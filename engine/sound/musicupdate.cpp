@@ -441,7 +441,9 @@ void ZMusicController::Update()
             m_bSwitchRequested = true;
             m_eMode = eLocation;
         }
-    } else if (m_eMode == eLocation) {
+    }
+    // A frame that has just left action mode goes on as a location frame.
+    if (m_eMode == eLocation) {
         if (m_bDeferredSwitch && NowTicks() >= m_DeferredSwitchDue.secs) {
             m_bSwitchRequested = true;
             m_bDeferredSwitch = false;

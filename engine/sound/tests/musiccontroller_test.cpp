@@ -276,6 +276,20 @@ TEST_F(MusicTest, ActionModeStartsAtThePhraseStartAtOrAfterTheResumePosition)
     EXPECT_EQ(c.TimesPlayed(Id(2)), 2);
 }
 
+// The frame that leaves action mode goes on as a location frame: a location change noted while
+// in action is taken by the switch that this frame requests, not by a second one a frame later.
+TEST_F(MusicTest, TheFrameThatLeavesActionModeGoesOnInLocationMode)
+{
+    Music& c = Controller();
+    c.EnterActionMode();
+    ASSERT_EQ(c.GetMode(), Music::eAction);
+    c.m_bLocationChanged = true;
+    ASSERT_TRUE(c.ExitActionModeAtOnce());
+    Frame(1);
+    EXPECT_EQ(c.GetMode(), Music::eLocation);
+    EXPECT_FALSE(c.m_bLocationChanged);
+}
+
 TEST_F(MusicTest, StopCurrentMusicAtZeroWaitsForTheNextFall)
 {
     Music& c = Controller();
