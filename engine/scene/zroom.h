@@ -152,6 +152,7 @@ public:
     uint8_t m_nWalkMark = 0;
     void* m_pWalkEntry = nullptr;
     int32_t m_iSoundGraphNode = -1;
+    uint32_t m_lMusicLocation = 0;      // written by the level's music locations
     uint32_t m_lAudioEnvironment = 0;
     void* m_pAudioObject = nullptr;
     uint32_t m_lSavedValue1 = 0;

@@ -5,7 +5,59 @@
 #include "engine/sound/audiocontrollermanager.h"
 #include "engine/sound/dllsound.h"
 
+#include <SDL3/SDL_log.h>
+
 int g_numControllers = 0;
+
+namespace {
+
+using ZUpdaterCall = ZStructEventCall<IAudioControllerType::ZUpdater, void>;
+
+// The slot of the updater's Update receiver in the frame-update event, or -1.
+int FindCall(const IAudioControllerType::ZUpdater* updater)
+{
+    Audio::Events::Container& event = Audio::Events::Event_FrameUpdate;
+    for (uint32_t i = 0; i < event.m_lCount; ++i) {
+        auto* call = dynamic_cast<ZUpdaterCall*>(event.m_apCalls[i]);
+        if (call && call->_HasClass(updater) && call->_HasClassFunction(&IAudioControllerType::ZUpdater::Update))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+IAudioControllerType::ZUpdater::~ZUpdater()
+{
+    if (m_pGone)
+        *m_pGone = true;
+    _RemoveEvents();
+}
+
+void IAudioControllerType::ZUpdater::SetEnabled(bool enabled)
+{
+    if (enabled == m_bEnabled)
+        return;
+    m_bEnabled = enabled;
+    if (enabled)
+        _RegisterEvents();
+    else
+        _RemoveEvents();
+}
+
+bool IAudioControllerType::ZUpdater::_RegisterEvents()
+{
+    if (FindCall(this) >= 0)
+        return true;
+    return Audio::Events::Event_FrameUpdate.Add(new ZUpdaterCall(this, &ZUpdater::Update));
+}
+
+void IAudioControllerType::ZUpdater::_RemoveEvents()
+{
+    const int slot = FindCall(this);
+    if (slot >= 0)
+        Audio::Events::Event_FrameUpdate.Remove(Audio::Events::Event_FrameUpdate.m_apCalls[slot]);
+}
 
 void ZAudioControllerUpdaterList::Add(IAudioControllerType::ZUpdater* updater)
 {
@@ -20,8 +72,9 @@ void ZAudioControllerUpdaterList::Clear()
     m_Items.Free();
 }
 
-void ZAudioControllerUpdaterList::Exchange(ISerializerStream& stream)
+void ZAudioControllerUpdaterList::Exchange(ISerializerStream& stream, ZSoundObject* owner)
 {
+    bool refused = false;
     int count = static_cast<int>(m_Items.Size());
     stream.Exchange(ZToken::Void, count);
     const bool saving = stream.IsSaving();
@@ -48,10 +101,22 @@ void ZAudioControllerUpdaterList::Exchange(ISerializerStream& stream)
         stream.Exchange(ZToken::Void, soundRef);
         stream.Exchange(ZToken::Void, record);
         stream.Exchange(ZToken::Void, controller);
-        if (!saving && module) {
-            kind->SetContext(module->GetPackedObject(static_cast<uint32_t>(record)),
-                             module->GetPackedController(static_cast<uint32_t>(controller)),
-                             module->SRefToPtr(static_cast<uint32_t>(soundRef)));
+        // An updater is made only over a live sound, an audio record and a controller record of
+        // the entry's type: updaters read their record and act on their sound from birth.
+        ZAudioTypeBase::ZPackedBase* audio =
+            !saving && module ? module->GetPackedObject(static_cast<uint32_t>(record)) : nullptr;
+        IAudioControllerType::ZPacked* packed =
+            !saving && module ? module->GetPackedController(static_cast<uint32_t>(controller)) : nullptr;
+        ZSoundObject* sound = !saving && module ? module->SRefToPtr(static_cast<uint32_t>(soundRef)) : nullptr;
+        if (sound && owner && sound != owner) {
+            if (!refused)
+                SDL_Log("sound: saved controller of sound %d in the set of sound %u refused", soundRef,
+                        static_cast<unsigned>(owner->m_rSelf));
+            refused = true;
+            sound = nullptr;
+        }
+        if (audio && packed && sound && packed->GetType() == type) {
+            kind->SetContext(audio, packed, sound);
             updater = kind->GetNewUpdater();
             if (updater && updater->m_lType == type)
                 Add(updater);
@@ -68,7 +133,7 @@ void ZAudioControllerUpdaterList::Exchange(ISerializerStream& stream)
 
 namespace SoundObject {
 
-void ZControllerOwner::Exchange(ISerializerStream& stream)
+void ZControllerOwner::Exchange(ISerializerStream& stream, ZSoundObject* sound)
 {
     int index = m_pRecord ? static_cast<int>(m_pRecord->AsIndex()) : 0;
     stream.Exchange("Packed", index);
@@ -76,7 +141,7 @@ void ZControllerOwner::Exchange(ISerializerStream& stream)
         ZDllSound* module = Audio::Module();
         m_pRecord = module ? module->GetPackedObject(static_cast<uint32_t>(index)) : nullptr;
     }
-    m_List.Exchange(stream);
+    m_List.Exchange(stream, sound);
 }
 
 ZControllers::~ZControllers()
@@ -179,6 +244,15 @@ void ZControllers::Exchange(ISerializerStream& stream)
         _CleanUp();
     unsigned count = m_Owners.Size();
     stream.Exchange("Count", count);
+    // The sound whose set this is: loaded updaters act on it alone.
+    ZSoundObject* self = nullptr;
+    if (ZDllSound* module = !stream.IsSaving() ? Audio::Module() : nullptr) {
+        for (int i = 0; i < ZSoundObjectManager::kObjects && !self; ++i) {
+            ZSoundObject* object = module->m_Pool.Object(i);
+            if (object && object->m_pControllers == this)
+                self = object;
+        }
+    }
     if (!stream.IsSaving()) {
         Clear();
         // One owner is at least its record index: a count beyond what a stream can hold is
@@ -195,7 +269,7 @@ void ZControllers::Exchange(ISerializerStream& stream)
                 break;
             m_Owners[i] = new ZControllerOwner;
         }
-        m_Owners[i]->Exchange(stream);
+        m_Owners[i]->Exchange(stream, self);
     }
     if (!stream.IsSaving())
         m_Owners.Compact();

@@ -5,28 +5,63 @@
 #pragma once
 
 #include "engine/sound/audiotypes.h"
+#include "engine/sound/frameupdate.h"
 
 #include <cstdint>
 
 class ISerializerStream;
 
-// The base of every controller updater. Updaters of the controller types do not exist yet: no
-// type makes one, and an enabled updater is not subscribed to the frame-update event.
+// The base of every controller updater: the creation context (owner record, controller record,
+// sound object), its type and whether its Update is subscribed to the frame-update event.
 class IAudioControllerType::ZUpdater {
 public:
-    virtual ~ZUpdater() = default;
+    ZUpdater() = default;
+    // Unsubscribes the updater.
+    virtual ~ZUpdater();
+    ZUpdater(const ZUpdater&) = delete;
+    ZUpdater& operator=(const ZUpdater&) = delete;
     virtual void PreInit() {}
     virtual void Init() {}
     virtual void Update() {}
     virtual void End() {}
 
-    void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    // When the value changes: stores it and subscribes (true) or unsubscribes (false) Update.
+    void SetEnabled(bool enabled);
+    // Subscribes Update unless it is subscribed already; false when the event is full.
+    bool _RegisterEvents();
+    void _RemoveEvents();
 
     ZAudioTypeBase::ZPackedBase* m_pRecord = nullptr;
     IAudioControllerType::ZPacked* m_pController = nullptr;
     ZSoundObject* m_pSound = nullptr;
     uint32_t m_lType = 0;
     bool m_bEnabled = true;
+    // Set to true by the destructor, for an updater whose call may destroy it.
+    bool* m_pGone = nullptr;
+};
+
+// The frame-update event's receiver for one updater: calls its member operation.
+template <class T, class R>
+class ZStructEventCall;
+
+template <>
+class ZStructEventCall<IAudioControllerType::ZUpdater, void> : public IStructEventCall {
+public:
+    using Operation = void (IAudioControllerType::ZUpdater::*)();
+    ZStructEventCall(IAudioControllerType::ZUpdater* object, Operation operation)
+        : m_pObject(object), m_pOperation(operation)
+    {
+        m_bRemoveAfterCall = 0;
+    }
+    // The updater may destroy itself (and this receiver) in the call: nothing follows it.
+    void operator()(const StructEvent::empty&) override { (m_pObject->*m_pOperation)(); }
+    IStructEventCall* GetClone() const { return new ZStructEventCall(m_pObject, m_pOperation); }
+    bool _HasClass(const IAudioControllerType::ZUpdater* object) const { return object == m_pObject; }
+    bool _HasClassFunction(Operation operation) const { return operation == m_pOperation; }
+
+private:
+    IAudioControllerType::ZUpdater* m_pObject;
+    Operation m_pOperation;
 };
 
 // A growable array of owned pointers (grows to size + max(size, 1)).
@@ -95,7 +130,9 @@ public:
     void Clear();
     unsigned Size() const { return m_Items.Size(); }
     IAudioControllerType::ZUpdater* At(unsigned i) { return m_Items[i]; }
-    void Exchange(ISerializerStream& stream);
+    // Loading with an owner sound makes updaters only for that sound; without one, for any live
+    // sound the saved ref names.
+    void Exchange(ISerializerStream& stream, ZSoundObject* owner = nullptr);
 
 private:
     ZGrowArray<IAudioControllerType::ZUpdater> m_Items;
@@ -106,7 +143,7 @@ namespace SoundObject {
 class ZControllerOwner {
 public:
     explicit ZControllerOwner(ZAudioTypeBase::ZPackedBase* record = nullptr) : m_pRecord(record) {}
-    void Exchange(ISerializerStream& stream);
+    void Exchange(ISerializerStream& stream, ZSoundObject* sound = nullptr);
 
     ZAudioTypeBase::ZPackedBase* m_pRecord;
     ZAudioControllerUpdaterList m_List;

@@ -18,3 +18,10 @@ ZMusicControllerBase::ZMusicControllerBase()
     if (ZDllSound* module = Audio::Module())
         module->SetMusicController(this);
 }
+
+ZMusicControllerBase::~ZMusicControllerBase()
+{
+    ZDllSound* module = Audio::Module();
+    if (module && module->GetMusicController() == this)
+        module->SetMusicController(nullptr);
+}

@@ -21,6 +21,7 @@ public:
 class ZMusicControllerBase {
 public:
     ZMusicControllerBase();
-    virtual ~ZMusicControllerBase() = default;
+    // Unregisters the controller from the module it registered with.
+    virtual ~ZMusicControllerBase();
     virtual void SetLocation(unsigned /*location*/, bool /*inside*/) {}
 };

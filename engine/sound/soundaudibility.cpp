@@ -18,6 +18,7 @@
 #include "engine/sound/soundgraph.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 
 namespace {
