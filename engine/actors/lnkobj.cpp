@@ -183,7 +183,7 @@ const unsigned char* ZLNKOBJ::LoadAnimVariationsBuffer(const char* name, uint32_
     if (size)
         *size = 0;
     const CHUNKFILE* file = g_pEngineData ? g_pEngineData->GetAnimBuffer() : nullptr;
-    if (!name || !*name || !file || !file->IsContainer())
+    if (!name || !*name || !file)
         return nullptr;
     char expanded[512];
     if (g_pSysInterface) {
@@ -192,6 +192,17 @@ const unsigned char* ZLNKOBJ::LoadAnimVariationsBuffer(const char* name, uint32_
     } else {
         SDL_strlcpy(expanded, name, sizeof expanded);
     }
+    return FindAnimVariations(file, expanded, size);
+}
+
+const unsigned char* ZLNKOBJ::FindAnimVariations(const CHUNKFILE* file, const char* expandedName, uint32_t* size)
+{
+    if (size)
+        *size = 0;
+    if (!file || !expandedName || !file->IsContainer())
+        return nullptr;
+    char expanded[512];
+    SDL_strlcpy(expanded, expandedName, sizeof expanded);
     for (char* c = expanded; *c; ++c)
         if (*c == '\\')
             *c = '/';

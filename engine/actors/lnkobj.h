@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+struct CHUNKFILE;
 struct SExtendedImpactInfo;
 struct SBoneDefinition;
 struct ZBone;
@@ -212,6 +213,8 @@ public:
 
     // Variation data of a collection name in the scene's animation chunk file (null when none).
     static const unsigned char* LoadAnimVariationsBuffer(const char* name, uint32_t* size);
+    // The same search in a given chunk file, for a name already expanded.
+    static const unsigned char* FindAnimVariations(const CHUNKFILE* file, const char* expandedName, uint32_t* size);
     // The slot of an animation's sound: 0 for headers with flag byte 0x08, else 1.
     static int SoundSlotOf(const Animation::Header* header);
     static bool IsUpperBody(const Animation::Header* header);

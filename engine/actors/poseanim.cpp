@@ -217,8 +217,10 @@ ZPoseAnim* ZPoseAnim::Create(const uint8_t* data)
     if (!(anim->m_fStepInterval >= 0.0f && anim->m_fStepInterval < 1.0e9f))
         anim->m_fStepInterval = 0.0f;   // no number, or no sensible interval: no speech steps
     anim->m_iExpressionId = ReadU16(data + 14);
-    // The track array holds at least the tracks read, whatever the allocation byte says.
+    // The array is as long as the header's allocation count says, but no track past the 255th
+    // can ever be read: the count byte bounds the tracks.
     int count = data[9] * 256 + data[8];
+    count = count < 255 ? count : 255;
     anim->m_nTracks = count;
     anim->m_pTracks = count > 0 ? new (std::nothrow) ZPoseModel[size_t(count)] : nullptr;
     if (count > 0 && !anim->m_pTracks) {

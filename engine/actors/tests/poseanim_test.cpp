@@ -4,6 +4,7 @@
 
 #include "tests/support/testsupport.h"
 
+
 #include <sstream>
 
 namespace {
