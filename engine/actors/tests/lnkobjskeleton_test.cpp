@@ -4,6 +4,8 @@
 
 #include "engine/animphys/animcallbackids.h"
 #include "engine/animphys/bonemodifier.h"
+#include "engine/scene/chunkfile.h"
+#include "engine/scene/geomproperty.h"
 #include "tests/support/testsupport.h"
 
 #include <cmath>
@@ -163,6 +165,75 @@ TEST_F(LinkSkeleton, CopyGeometryFromKeepsSharedBoneIds)
     EXPECT_EQ(body->m_pBaseGeom->GetPrim(), 8u);
     EXPECT_FALSE(body->ChangeMesh(nullptr));
     EXPECT_FALSE(body->ChangeMesh(ground));
+}
+
+}  // namespace
+
+namespace {
+
+// The property list: nine entries after the standard object's, in the streams the format names.
+TEST(LinkProperties, NineEntriesWithTheirStreams)
+{
+    const unsigned save = RTP::kSaveStream, scene = RTP::kSceneStream;
+    const unsigned masks[9] = {save, scene | save, scene, save, save, save, save, save, scene};
+    EXPECT_EQ(ZLNKOBJ::Info.m_pBase, &ZSTDOBJ::Info);
+    int n = 0;
+    for (const RTP::ZPropertyBase* p = ZLNKOBJ::Info.m_pFirst; p; p = p->m_pNext, ++n) {
+        ASSERT_LT(n, 9);
+        EXPECT_EQ(p->m_lMask, masks[n]) << n;
+    }
+    EXPECT_EQ(n, 9);
+}
+
+// Kind-6 children of the animation chunk file: the chunk whose name ends the expanded collection
+// name wins (without regard to case, back-slashes as slashes); a name that does not end inside
+// its chunk, or data that would start past it, is passed over.
+TEST(LinkVariations, ChunksWhoseNameAndDataLieInside)
+{
+    auto plain = [](uint32_t id, const std::string& data) {
+        std::string chunk(8, '\0');
+        const uint32_t words[2] = {id, uint32_t(8 + data.size())};
+        std::memcpy(chunk.data(), words, 8);
+        return chunk + data;
+    };
+    const std::string good = plain(6, std::string("Body\0\0\0\0", 8) + "DATA");
+    const std::string unended = plain(6, "anims/BodyXXX");                 // no NUL inside
+    const std::string empty = plain(6, std::string("Body\0\0\0\0", 8));     // data would start at its end
+    struct { std::string children; const char* name; int expectFound; } cases[] = {
+        {good, "scenes\\Anims\\BODY", 1},
+        {good, "Legs", 0},
+        {unended + good, "x/body", 1},
+        {empty, "body", 0},
+        {plain(7, std::string("Body\0\0\0\0", 8) + "DATA"), "body", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file(16, '\0');
+        int count = 0;
+        for (size_t at = 0; at < c.children.size();) {
+            uint32_t length;
+            std::memcpy(&length, c.children.data() + at + 4, 4);
+            at += length;
+            ++count;
+        }
+        const uint32_t head[4] = {1, uint32_t(0x80000000u | (16 + c.children.size())), 16, uint32_t(count)};
+        std::memcpy(file.data(), head, 16);
+        file += c.children;
+        std::vector<uint32_t> words(file.size() / 4 + 1, 0);
+        std::memcpy(words.data(), file.data(), file.size());
+        const CHUNKFILE* root = CHUNKFILE::Bounded(words.data(), file.size());
+        ASSERT_NE(root, nullptr);
+        uint32_t size = 99;
+        const unsigned char* data = ZLNKOBJ::FindAnimVariations(root, c.name, &size);
+        if (c.expectFound) {
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(size, 4u);
+            EXPECT_EQ(std::memcmp(data, "DATA", 4), 0);
+        } else {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_EQ(size, 0u);
+        }
+    }
 }
 
 }  // namespace
