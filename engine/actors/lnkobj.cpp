@@ -126,8 +126,8 @@ void ZLNKOBJ::ClassInit()
     }
     ZGEOM* parent = ParentGroup();
     if (GetObjectId() != m_Id && parent && parent->m_pBaseGeom) {
-        const uint32_t control = parent->m_pBaseGeom->GetControl();
-        if ((control & ZBaseGeom::kControlDynamic) && !(control & ZBaseGeom::kControlAutoRoom))
+        const uint32_t flags = parent->m_pBaseGeom->GetControl();
+        if ((flags & ZBaseGeom::kControlDynamic) && !(flags & ZBaseGeom::kControlAutoRoom))
             parent->SetAutoRoomAssign(true);
     }
     EnableClassCall(16);
