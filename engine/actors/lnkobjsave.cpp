@@ -33,14 +33,17 @@ void ZLNKOBJ::LoadSave(ISerializerStream& stream, bool save)
     stream.Exchange("isNull", isNull);
     unsigned int bones = save ? unsigned(primBones > 0 ? primBones : 0) : 0u;
     stream.Exchange("NumberOfBones", bones);
+    // A saved count other than the skeleton's is reported whether or not a pose follows; a pose
+    // that belongs to another skeleton is read past and the object keeps its mesh's pose.
+    const bool otherSkeleton = !save && !Failed(stream) && bones != unsigned(primBones > 0 ? primBones : 0);
+    if (otherSkeleton) {
+        const char* parent = ParentGroup() && ParentGroup()->GetName() ? ParentGroup()->GetName() : "<NONAME>";
+        SDL_Log("link object: Number of bones were different when this object was saved. Number of bones was %u. "
+                "Now it's %d. The name of the object is %s/%s",
+                bones, primBones, parent, GetName() ? GetName() : "<NONAME>");
+    }
     if (!isNull) {
-        if (!save && bones != unsigned(primBones > 0 ? primBones : 0)) {
-            // The saved pose belongs to another skeleton: its bytes are read past and the
-            // object keeps its mesh's pose.
-            const char* parent = ParentGroup() && ParentGroup()->GetName() ? ParentGroup()->GetName() : "<NONAME>";
-            SDL_Log("link object: Number of bones were different when this object was saved. Number of bones was %u. "
-                    "Now it's %d. The name of the object is %s/%s",
-                    bones, primBones, parent, GetName() ? GetName() : "<NONAME>");
+        if (otherSkeleton) {
             stream.BeginArray(stream.GetToken("Bones"), bones * 4u);
             for (uint64_t i = 0; i < uint64_t(bones) * 4u && !Failed(stream); ++i) {
                 unsigned char dropped = 0;

@@ -6,6 +6,7 @@
 #include "engine/animphys/animcallbackids.h"
 #include "engine/objects/soundobject.h"
 #include "engine/sound/tests/soundtestsupport.h"
+#include "host/tests/hosttestsupport.h"
 
 namespace {
 
@@ -108,11 +109,35 @@ TEST_F(LinkSave, ASavedPoseOfAnotherSkeletonIsReadPast)
     kvntest::STestLink* other = Body(8, "five");
     ASSERT_NE(other, nullptr);
     std::vector<uint8_t> before(other->m_pPackedBones, other->m_pPackedBones + 20);
+    hosttest::LogCapture log;
     ASSERT_TRUE(kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { other->LoadSave(s, false); }));
+    ASSERT_EQ(log.lines().size(), 1u) << log.All();
+    for (const char* text : {"Number of bones were different when this object was saved", " Number of bones was 4",
+                             " Now it's 5", " The name of the object is "})
+        EXPECT_NE(log.lines()[0].find(text), std::string::npos) << log.All();
     EXPECT_EQ(std::vector<uint8_t>(other->m_pPackedBones, other->m_pPackedBones + 20), before);
     EXPECT_EQ(other->m_iAnimVariationFlags, 0x30);
     EXPECT_EQ(other->m_fPelvisBoneOffset, 1.25f);
     EXPECT_EQ(other->m_aAnimSounds[1].m_rSound, 99u);
+}
+
+// A body saved without a packed pose, loaded into another skeleton: the count still differs, so
+// the one line is written, and nothing of the stream is skipped.
+TEST_F(LinkSave, ACountOfAnotherSkeletonWithoutAPoseIsReported)
+{
+    kvntest::STestLink* body = Body(7, "four");
+    ASSERT_NE(body, nullptr);
+    delete[] body->m_pPackedBones;
+    body->m_pPackedBones = nullptr;
+    body->m_fPelvisBoneOffset = 2.5f;
+    const std::string saved = Save(body);
+    kvntest::STestLink* other = Body(8, "five");
+    ASSERT_NE(other, nullptr);
+    hosttest::LogCapture log;
+    ASSERT_TRUE(kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { other->LoadSave(s, false); }));
+    ASSERT_EQ(log.Count("Number of bones were different when this object was saved"), 1) << log.All();
+    EXPECT_EQ(log.Count(" Now it's 5"), 1);
+    EXPECT_EQ(other->m_fPelvisBoneOffset, 2.5f);
 }
 
 }  // namespace
