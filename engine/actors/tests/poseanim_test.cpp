@@ -50,24 +50,24 @@ TEST_F(PoseAnim, WeightsFollowThePlainModel)
         {{3, 30}, {3, 90}, {12, 120}, {12, 5}, {25, 250}, {26, 0}, {50, 128}},
     };
     std::vector<std::pair<int, std::vector<std::pair<int, int>>>> data;
-    std::ostringstream spec;
-    spec << "{\"tracks\": [";
+    std::ostringstream request;
+    request << "{\"tracks\": [";
     for (size_t t = 0; t < tracks.size(); ++t) {
         data.push_back({int(t) + 1, tracks[t]});
-        spec << (t ? ", [" : "[");
+        request << (t ? ", [" : "[");
         for (size_t k = 0; k < tracks[t].size(); ++k)
-            spec << (k ? ", " : "") << "[" << tracks[t][k].first << ", " << tracks[t][k].second << "]";
-        spec << "]";
+            request << (k ? ", " : "") << "[" << tracks[t][k].first << ", " << tracks[t][k].second << "]";
+        request << "]";
     }
     std::vector<float> times;
     for (int i = 0; i <= 90; ++i)
         times.push_back(float(i) * 0.0237f);
-    spec << "], \"times\": [";
+    request << "], \"times\": [";
     for (size_t i = 0; i < times.size(); ++i)
-        spec << (i ? ", " : "") << double(times[i]);
-    spec << "]}";
+        request << (i ? ", " : "") << double(times[i]);
+    request << "]}";
     kvntest::SProcessOptions options;
-    options.input = spec.str();
+    options.input = request.str();
     kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("lnkpose.py"), "weights"}, options);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<uint8_t> bytes = PoseData(data);
