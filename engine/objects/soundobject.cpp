@@ -1,9 +1,12 @@
 #include "engine/objects/soundobject.h"
 
+#include "engine/animphys/roomquery.h"
 #include "engine/foundation/serializer.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zsndobj.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/zroom.h"
 #include "engine/sound/audiocontrollermanager.h"
 #include "engine/sound/controllers.h"
 #include "engine/sound/dllsound.h"
@@ -541,6 +544,20 @@ bool ZSoundObject::IsStreamed() const
     return wave && wave->IsStreamed();
 }
 
+ZROOM* ZSoundObject::GetCurrentRoom() const
+{
+    float matrix[9];
+    createmat(matrix, m_vWorldDir, nullptr);
+    const float size[3] = {1.0f, 1.0f, 1.0f};
+    ZROOM* rooms[4];
+    const unsigned found = GetInnerRoomsLst(matrix, m_vWorldPos, size, rooms, 4);
+    if (found == 0)
+        return nullptr;
+    if (found >= 2 && rooms[0]->IsA<ZBackdrop>())
+        return rooms[1];
+    return rooms[0];
+}
+
 bool ZSoundObject::AddStartHook(SSoundStartHook* hook)
 {
     if (!hook || m_lHookCount >= kMaxHooks)
@@ -625,7 +642,8 @@ void ZSoundObject::Exchange(ISerializerStream& stream)
             const int32_t base = (m_lFlags & kPaused) && module ? module->m_iPauseStamp : Now();
             const float p =
                 m_fPlayPos + float(int64_t(base) - Audio::SecondsToTicks(m_fStartDelay) - m_tStart.secs) / 1024.0f;
-            const float wrapped = duration > 0.0f ? p - std::trunc(p / duration) * duration : p;
+            // A wave without length has no position to wrap into: it restarts from its beginning.
+            const float wrapped = duration > 0.0f ? p - std::trunc(p / duration) * duration : 0.0f;
             offset = 0.0f;
             start = Now();
             timeLeft = duration - wrapped;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class ISerializerStream;
+class ZROOM;
 namespace SoundObject {
 class ZControllers;
 }
@@ -112,6 +113,9 @@ public:
     ZAudioType<1>::ZPacked* GetPackedSound(int kind) const;
     ZAudioType<4>::ZPacked* GetWave() const;
     bool IsStreamed() const;
+    // The innermost room holding a unit box at the world position (turned to the world
+    // direction); past a backdrop found first, the room after it. Null when none holds it.
+    ZROOM* GetCurrentRoom() const;
     // Adds a start hook; false when eight are waiting.
     bool AddStartHook(SSoundStartHook* hook);
     void FreeHooks();

@@ -128,7 +128,7 @@ bool ZSNDOBJ::Start(float fadeIn)
         float position[3];
         m_pBaseGeom->GetMatPos(matrix, position);
         std::memcpy(sound->m_vLocalPos, position, sizeof position);
-        std::memcpy(sound->m_vLocalDir, matrix + 6, sizeof sound->m_vLocalDir);
+        std::memcpy(sound->m_vLocalDir, matrix, sizeof sound->m_vLocalDir);   // the z row
         const uint32_t ref = sound->m_rSelf;
         const unsigned long self = GetRef();
         const bool started = sound->Start();
@@ -250,15 +250,17 @@ void ZSNDOBJ::SetNewParent(unsigned long ref)
     float localPos[3];
     m_pBaseGeom->GetMatPos(local, localPos);
     std::memcpy(sound->m_vLocalPos, localPos, sizeof localPos);
-    std::memcpy(sound->m_vLocalDir, local + 6, sizeof sound->m_vLocalDir);
+    std::memcpy(sound->m_vLocalDir, local, sizeof sound->m_vLocalDir);   // the z row
     sound->m_rParentGeom = ref;
 }
 
+// Copies of an emitter name its record too (CopyData); only the geom the record names as its
+// owner gives it back, a copy just lets go of it.
 void ZSNDOBJ::Free()
 {
     ZDllSound* module = Module();
     ZSoundObject* sound = GetSoundObject();
-    if (module && sound) {
+    if (module && sound && sound->m_rOwnerGeom == GetRef()) {
         sound->m_rOwnerGeom = 0;
         if (sound->m_rSelf)
             ZSoundObject::Destroy(sound);

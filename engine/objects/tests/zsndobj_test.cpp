@@ -4,6 +4,7 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/soundtestsupport.h"
+#include "engine/foundation/zmathmatrix.h"
 
 #include <limits>
 
@@ -132,6 +133,165 @@ TEST_F(SoundEmitter, TimesOfAnySizeStayTickCounts)
         EXPECT_FALSE(saved.empty());
         ZSoundObject::Destroy(sound);
     }
+}
+
+// The record's fades: an immediate stop, refused fade-ins, the 0.02 dead band of SetFadeTo and a
+// fade whose start lies ahead.
+TEST_F(SoundEmitter, FadesOfTheRecord)
+{
+    ZSoundObject* sound = m_pSound->SRefToPtr(m_pSound->AddSound2d(static_cast<int>(m_Kit.at.at("sound_a"))));
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->IsPlaying());   // added sounds start at once
+    sound->m_fFadeVolume = 0.5f;
+    EXPECT_FALSE(sound->SetFadeIn(1.0f, 0.0f, 0.4f));    // towards a lower volume
+    EXPECT_FALSE(sound->SetFadeTo(1.0f, 0.0f, 0.515f));  // within 0.02
+    EXPECT_FALSE(sound->SetFadeTo(1.0f, 0.0f, 0.485f));
+    EXPECT_EQ(sound->m_lFlags & (ZSoundObject::kFadingIn | ZSoundObject::kFadingOut), 0u);
+
+    // A fade-in one second ahead leaves the volume alone until then.
+    m_pSys->SetTime(10 * 1024);
+    m_pSys->m_fDeltaFrameTime = 0.1f;
+    ASSERT_TRUE(sound->SetFadeTo(1.0f, 1.0f, 1.0f));
+    EXPECT_NE(sound->m_lFlags & ZSoundObject::kFadingIn, 0u);
+    sound->UpdateFade();
+    m_pSys->SetTime(11 * 1024);   // equal to the start is not yet past it
+    sound->UpdateFade();
+    EXPECT_EQ(sound->m_fFadeVolume, 0.5f);
+    m_pSys->SetTime(11 * 1024 + 1);
+    sound->UpdateFade();
+    EXPECT_NEAR(sound->m_fFadeVolume, 0.55f, 1e-6f);
+
+    // SetFadeOut(0, 0, 0) stops at once.
+    sound->m_lFlags &= ~ZSoundObject::kFreeWhenStopped;
+    EXPECT_TRUE(sound->SetFadeOut(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(sound->m_lState, uint32_t(ZSoundObject::eStateFinished));
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_FALSE(sound->SetFadeIn(1.0f, 0.0f, 1.0f));    // not playing
+    ZSoundObject::Destroy(sound);
+}
+
+TEST_F(SoundEmitter, DeleteSoundFadesInStatesOneAndEight)
+{
+    for (uint32_t state : {1u, 8u, 10u}) {
+        SCOPED_TRACE(state);
+        ZSNDOBJ* emitter = Emitter("sound_b");
+        emitter->ClassInit2();
+        ZSoundObject* sound = emitter->GetSoundObject();
+        ASSERT_NE(sound, nullptr);
+        sound->m_lState = state;
+        sound->m_fFadeVolume = 1.0f;
+        const unsigned long geom = emitter->GetRef();
+        emitter->SendCommand(Msg("DeleteSound"), nullptr, nullptr);
+        if (state != 10) {
+            EXPECT_NE(sound->m_lFlags & ZSoundObject::kFadingOut, 0u);
+            EXPECT_FLOAT_EQ(sound->m_fFadeRate, 0.5f);   // the whole volume over 2 seconds
+            emitter->Delete();
+        } else {
+            EXPECT_EQ(sound->m_lState, uint32_t(ZSoundObject::eStateDeleted));
+            if (ZGEOM::RefToPtr(geom))
+                emitter->Delete();
+        }
+    }
+}
+
+// PlayFrom never plays less than 0.3 s (the kit's short wave lasts 0.1 s).
+TEST_F(SoundEmitter, PlayFromPlaysAtLeastAThirdOfASecond)
+{
+    ZSoundObject* sound = m_pSound->SRefToPtr(m_pSound->AddSound2d(static_cast<int>(m_Kit.at.at("sound_a"))));
+    ASSERT_NE(sound, nullptr);
+    auto* shortSound = static_cast<ZAudioType<1>::ZPacked*>(m_pSound->GetPackedObject(m_Kit.at.at("sound_b")));
+    sound->PlayFrom(*shortSound);
+    EXPECT_FLOAT_EQ(sound->m_fTimeLeft, 0.3f);
+    auto* longSound = static_cast<ZAudioType<1>::ZPacked*>(m_pSound->GetPackedObject(m_Kit.at.at("sound_a")));
+    sound->PlayFrom(*longSound);
+    EXPECT_FLOAT_EQ(sound->m_fTimeLeft, 2.5f);
+    ZSoundObject::Destroy(sound);
+}
+
+// A clock-positioned sound saves its wrapped position and the time left, and reloads in state 10
+// with the save time as its start; a wave without length wraps to position 0.
+TEST_F(SoundEmitter, AClockPositionedSoundSavesItsWrappedPosition)
+{
+    for (float length : {2.5f, 0.0f}) {
+        SCOPED_TRACE(length);
+        for (uint32_t i = 0; i < m_pSound->GetPackedObjectTypeCount(ZAudioTypes::eWave); ++i) {
+            uint32_t wave = 0;
+            ASSERT_TRUE(m_pSound->m_PackedData.OffsetOf(m_pSound->GetPackedObjectTypeAt(ZAudioTypes::eWave, i), wave));
+            if (i == 0)
+                m_pSound->m_PackedData.SetF32(wave + 24, length);
+        }
+        m_pSys->SetTime(20 * 1024);
+        ZSoundObject* sound = m_pSound->SRefToPtr(m_pSound->AddSound2d(static_cast<int>(m_Kit.at.at("sound_a"))));
+        ASSERT_NE(sound, nullptr);
+        sound->m_lFlags |= ZSoundObject::kClockPosition;
+        sound->m_tStart.secs = 20 * 1024 - 3584;   // 3.5 s ago
+        sound->m_fPlayPos = 0.0f;
+        sound->m_fStartDelay = 0.0f;
+        const std::string saved = kvntest::SaveToString([&](ISerializerStream& s) { sound->Exchange(s); });
+        ZSoundObject* copy = m_pSound->SRefToPtr(m_pSound->AddSound2d(static_cast<int>(m_Kit.at.at("sound_a"))));
+        ASSERT_NE(copy, nullptr);
+        m_pSys->SetTime(30 * 1024);
+        ASSERT_TRUE(kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { copy->Exchange(s); }));
+        EXPECT_EQ(copy->m_lState, uint32_t(ZSoundObject::eStateStarting));
+        EXPECT_EQ(copy->m_tStart.secs, 20 * 1024);
+        EXPECT_FLOAT_EQ(copy->m_fPlayPos, length > 0.0f ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(copy->m_fTimeLeft, length > 0.0f ? 1.5f : 0.0f);
+        ZSoundObject::Destroy(copy);
+        ZSoundObject::Destroy(sound);
+    }
+}
+
+// A copy of an emitter names the same record; deleting the copy leaves the record with its
+// owner, deleting the owner gives it back.
+TEST_F(SoundEmitter, OnlyTheOwningEmitterGivesItsRecordBack)
+{
+    ZSNDOBJ* emitter = Emitter("sound_b");
+    emitter->ClassInit2();
+    auto* copy = static_cast<ZSNDOBJ*>(m_pRoot->CreateGeom("copy", ZSNDOBJ::m_OldClassInfo.m_lKey, false));
+    copy->CopyData(emitter);
+    ZSoundObject* sound = emitter->GetSoundObject();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(copy->GetSoundObject(), sound);
+    const uint32_t ref = sound->m_rSelf;
+    copy->Delete();
+    EXPECT_EQ(m_pSound->SRefToPtr(ref), sound);
+    EXPECT_TRUE(sound->IsPlaying());
+    emitter->Delete();
+    EXPECT_EQ(m_pSound->SRefToPtr(ref), nullptr);
+}
+
+// The record's direction is the emitter's z axis (rows are stored z, y, x).
+TEST_F(SoundEmitter, DirectionIsTheZAxis)
+{
+    ZSNDOBJ* emitter = Emitter("sound_b");
+    float matrix[9];
+    const float forward[3] = {1.0f, 0.0f, 0.0f};
+    createmat(matrix, forward, nullptr);
+    const float position[3] = {1.0f, 2.0f, 3.0f};
+    emitter->SetMatPos(matrix, position);
+    emitter->ClassInit2();
+    ZSoundObject* sound = emitter->GetSoundObject();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_NEAR(sound->m_vLocalDir[0], 1.0f, 1e-6f);
+    EXPECT_NEAR(sound->m_vLocalDir[1], 0.0f, 1e-6f);
+    EXPECT_NEAR(sound->m_vLocalDir[2], 0.0f, 1e-6f);
+    EXPECT_EQ(sound->m_vLocalPos[2], 3.0f);
+}
+
+// The current room of a record: the innermost room holding its world position, none outside.
+TEST_F(SoundEmitter, CurrentRoomHoldsTheWorldPosition)
+{
+    ZROOM* hall = Room(m_pRoot, "Hall");
+    const float centre[3] = {0.0f, 0.0f, 0.0f}, size[3] = {10.0f, 10.0f, 10.0f};
+    hall->m_pBaseGeom->SetCenSimple(centre);
+    hall->m_pBaseGeom->SetSizeSimple(size);
+    ZSoundObject* sound = m_pSound->SRefToPtr(m_pSound->AddSound2d(static_cast<int>(m_Kit.at.at("sound_a"))));
+    ASSERT_NE(sound, nullptr);
+    sound->m_vWorldPos[0] = 3.0f;
+    EXPECT_EQ(sound->GetCurrentRoom(), hall);
+    sound->m_vWorldPos[0] = 30.0f;
+    EXPECT_EQ(sound->GetCurrentRoom(), nullptr);
+    ZSoundObject::Destroy(sound);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// Whole program runs of a kit scene with a link object and a sound emitter: the scene loads and
+// runs its frames; the link object without a prim deletes itself at class initialisation and the
+// emitter stays in the scene.
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(LinkObjectPlay, AKitSceneWithABodyAndAnEmitterRuns)
+{
+    kvntest::TempDir dir;
+    kvntest::SProcessResult made =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "bodies", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    kvntest::SProcessOptions options;
+    options.env = {{"HOME", dir.path()},
+                   {"SDL_VIDEO_DRIVER", "dummy"},
+                   {"SDL_LOGGING", "app=debug"},
+                   {"KELVANE_DUMP_OBJECTS", "1"}};
+    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES"};
+    options.timeoutSeconds = 60;
+    kvntest::SProcessResult r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc",
+                                                     "--scene", "KitScene/KitScene", "--deterministic", "--frames",
+                                                     "10"},
+                                                    options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> objects;
+    std::regex line("objects: [^\n]*");
+    for (auto it = std::sregex_iterator(r.err.begin(), r.err.end(), line); it != std::sregex_iterator(); ++it)
+        objects.push_back(it->str());
+    const std::vector<std::string> expected = {
+        "objects: ROOT ZROOM (0, 0, 0)",
+        "objects:   Hall ZGROUP (0, 0, 0)",
+        "objects:     Lamp ZSTDOBJ (0, 0, 0)",
+        "objects:     Crate ZSTDOBJ (0, 0, 0)",
+        "objects:   Yard ZSTDOBJ (0, 0, 0)",
+        "objects:   Hum ZSNDOBJ (0, 0, 0)",
+        "objects:   DefaultCam ZCAMERA (0, 50, -200)",
+    };
+    EXPECT_EQ(objects, expected) << r.err;
+}
+
+}  // namespace
