@@ -4,6 +4,7 @@
 #include "host/input/touchgestures.h"
 #include "host/settings.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
