@@ -3,4 +3,5 @@
 #pragma once
 
 #include "engine/script/natives/debugfunctions.h"
+#include "engine/script/natives/math.h"
 #include "engine/script/natives/scriptoutput.h"
