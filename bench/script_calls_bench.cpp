@@ -1,6 +1,6 @@
 // The native call path and the script message lookup against references in the same run:
 // a call of Math__Vdist through its import slot (adapter, dispatcher, thunk) against a direct
-// call of the native, and the message-name trie against std::unordered_map over the same 831
+// call of the native, and the message-name table against std::unordered_map over the same 831
 // names. Each reports ours and the reference per operation and their ratio (ours / reference).
 #include "engine/script/natives/math.h"
 #include "engine/script/scriptcall.h"
@@ -71,27 +71,9 @@ BENCHMARK(BM_VdistImportSlotVsDirectCall);
 
 std::vector<std::string> ReadNames()
 {
-    // The names straight from the built-in trie: every id from 2048 upwards has one name, so
-    // walking the trie gives all 831.
     std::vector<std::string> names;
-    struct Walk {
-        std::vector<std::string>& out;
-        void operator()(uint32_t node, const std::string& prefix)
-        {
-            const ScriptMsgNode& n = ZScriptC_ZMessages[node];
-            for (uint32_t k = 0; k < n.m_lCount; ++k) {
-                const ScriptMsgEntry& e = n.m_pEntries[k];
-                std::string name = prefix + n.m_pChars[k];
-                if (e.m_nSuffix)
-                    name += Uniques[e.m_nSuffix - 1];
-                if (e.m_nId)
-                    out.push_back(name);
-                if (e.m_nChild)
-                    (*this)(e.m_nChild, name);
-            }
-        }
-    };
-    Walk{names}(0, "");
+    for (uint32_t i = 0; i < g_lScriptMessageCount; ++i)
+        names.emplace_back(Uniques[i]);
     return names;
 }
 
@@ -100,7 +82,7 @@ void BM_MessageLookupVsUnorderedMap(benchmark::State& state)
     std::vector<std::string> names = ReadNames();
     std::unordered_map<std::string_view, unsigned short> ref;
     for (const std::string& n : names)
-        ref.emplace(n, ScriptMessageLookup(ZScriptC_ZMessages, ZScriptC_ZMessageCount, Uniques, UniqueCount, n.c_str()));
+        ref.emplace(n, ScriptMessageLookup(&ZScriptC_ZMessages, Uniques, n.c_str()));
     std::mt19937 rng(11);
     std::vector<unsigned> order(100000);
     for (unsigned& i : order)
@@ -110,8 +92,7 @@ void BM_MessageLookupVsUnorderedMap(benchmark::State& state)
         unsigned sumOurs = 0, sumRef = 0;
         oursNs += TimeNs([&] {
             for (unsigned i : order)
-                sumOurs += ScriptMessageLookup(ZScriptC_ZMessages, ZScriptC_ZMessageCount, Uniques, UniqueCount,
-                                               names[i].c_str());
+                sumOurs += ScriptMessageLookup(&ZScriptC_ZMessages, Uniques, names[i].c_str());
         });
         refNs += TimeNs([&] {
             for (unsigned i : order) {
@@ -120,7 +101,7 @@ void BM_MessageLookupVsUnorderedMap(benchmark::State& state)
             }
         });
         if (sumOurs != sumRef)
-            state.SkipWithError("the trie and the map disagree");
+            state.SkipWithError("the table and the map disagree");
         benchmark::DoNotOptimize(sumOurs);
         ops += static_cast<double>(order.size());
     }

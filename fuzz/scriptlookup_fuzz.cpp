@@ -1,4 +1,4 @@
-// Name lookups of the script host from arbitrary text: the built-in message-name trie and the
+// Name lookups of the script host from arbitrary text: the built-in message-name table and the
 // native interface table's lookup by name. The name is copied into storage of exactly its own
 // length, so any read past its end is caught.
 #include "engine/script/scriptcall.h"
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(name, data, size);
     name[size] = '\0';
 
-    unsigned short id = ScriptMessageLookup(ZScriptC_ZMessages, ZScriptC_ZMessageCount, Uniques, UniqueCount, name);
+    unsigned short id = ScriptMessageLookup(&ZScriptC_ZMessages, Uniques, name);
     if (id != 0) {
         // Only exact list names have ids: lower case, within the script range, with a size.
         if (id < kScriptMsgFirst || GetMessageBodySize(id) < 0)

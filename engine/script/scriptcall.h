@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // One call's arguments and results, built zeroed on the adapter's stack.
-struct ScriptCall {
+struct alignas(16) ScriptCall {
     enum { kWordSlots = 16, kFloatSlots = 8 };
     // The non-float arguments in argument order: 32-bit signed integers and REFs sign-extended,
     // unsigned 8- and 16-bit values zero-extended, pointers as they are.
@@ -22,6 +22,21 @@ struct ScriptCall {
     uint64_t m_lWordResult;
     float m_fFloatResult;
 };
+
+// Zeroes a whole record with plain 16-byte stores: a string instruction's start-up, which
+// compilers choose for a block of this size, would cost more than the rest of a call.
+inline void ScriptCallClear(ScriptCall& call)
+{
+#if defined(__GNUC__)
+    typedef unsigned long long Block __attribute__((vector_size(16), may_alias));
+    Block* blocks = reinterpret_cast<Block*>(&call);
+#pragma GCC unroll 32
+    for (unsigned i = 0; i < sizeof(ScriptCall) / sizeof(Block); ++i)
+        blocks[i] = Block{};
+#else
+    call = ScriptCall{};
+#endif
+}
 
 // An event argument as a script passes it: a message id and the message's payload.
 struct _ZSC_EVENT {

@@ -6,7 +6,7 @@
 
 ZScriptCComponent::ZScriptCComponent()
 {
-    ScriptEngine::InstallScriptMessages(ZScriptC_ZMessages, ZScriptC_ZMessageCount, Uniques, UniqueCount);
+    ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
 }
 
 ZScriptCComponent::~ZScriptCComponent()

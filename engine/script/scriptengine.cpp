@@ -4,28 +4,23 @@
 
 namespace {
 
-const ScriptMsgNode* s_pMessages = nullptr;
-unsigned s_lMessageCount = 0;
+const ScriptMsgTable* s_pMessages = nullptr;
 const char* const* s_pUniques = nullptr;
-unsigned s_lUniqueCount = 0;
 
 }  // namespace
 
 unsigned short ScriptEngine::GetRegisterZMessageID(const char* lowerName)
 {
-    return ScriptMessageLookup(s_pMessages, s_lMessageCount, s_pUniques, s_lUniqueCount, lowerName);
+    return ScriptMessageLookup(s_pMessages, s_pUniques, lowerName);
 }
 
-void ScriptEngine::InstallScriptMessages(const ScriptMsgNode* messages, unsigned messageCount,
-                                         const char* const* uniques, unsigned uniqueCount)
+void ScriptEngine::InstallScriptMessages(const ScriptMsgTable* messages, const char* const* uniques)
 {
     s_pMessages = messages;
-    s_lMessageCount = messages ? messageCount : 0;
     s_pUniques = uniques;
-    s_lUniqueCount = uniques ? uniqueCount : 0;
 }
 
 void ScriptEngine::DestroyScriptMessages()
 {
-    InstallScriptMessages(nullptr, 0, nullptr, 0);
+    InstallScriptMessages(nullptr, nullptr);
 }

@@ -12,7 +12,7 @@ Writes, into the output folder:
   scriptfailuresgen.cpp   every row's failure value (g_aScriptFailures)
   scriptimports.h         typed import accessors for compiled scripts
   scriptmsgids.h          the script message ids as constants for compiled scripts
-  scriptmsgtablegen.cpp   the built-in message-name tables and the body sizes
+  scriptmsgtablegen.cpp   the built-in message-name table and the body sizes
 Python standard library only. A file is rewritten only when its text changes.
 """
 import os
@@ -231,75 +231,44 @@ def adapter_decl(r):
     return "%s ScriptAdapter_%s(%s)" % (adapter_result(r), r.name, ", ".join(params))
 
 
-# ---- message-name trie -------------------------------------------------------------------------
+# ---- message-name table ------------------------------------------------------------------------
+
+SLOT_BITS = 12  # 4,096 slots for 831 names: short probe runs
 
 
-def build_trie(msgs):
-    # A plain character trie first: node = {char: child}, plus the id of a name ending there.
-    tree = [{"next": {}, "id": 0}]
-    for mid, name, _ in msgs:
-        n = 0
-        for c in name:
-            if c not in tree[n]["next"]:
-                tree.append({"next": {}, "id": 0})
-                tree[n]["next"][c] = len(tree) - 1
-            n = tree[n]["next"][c]
-        tree[n]["id"] = mid
-    # Then each entry swallows the run of single-child nodes without an id below it as a suffix.
-    nodes = []
-    suffixes = []
-    suffix_index = {}
-    index_of = {}
-
-    def emit(t):
-        if t in index_of:
-            return index_of[t]
-        index_of[t] = len(nodes)
-        record = {"chars": "", "entries": []}
-        nodes.append(record)
-        for c in sorted(tree[t]["next"]):
-            m = tree[t]["next"][c]
-            tail = ""
-            while tree[m]["id"] == 0 and len(tree[m]["next"]) == 1:
-                (d, m2), = tree[m]["next"].items()
-                tail += d
-                m = m2
-            sid = 0
-            if tail:
-                if tail not in suffix_index:
-                    suffixes.append(tail)
-                    suffix_index[tail] = len(suffixes)
-                sid = suffix_index[tail]
-            record["chars"] += c
-            record["entries"].append([m if tree[m]["next"] else None, sid, tree[m]["id"]])
-        for e in record["entries"]:
-            e[0] = emit(e[0]) if e[0] is not None else 0
-        return index_of[t]
-
-    emit(0)
-    return nodes, suffixes
+def name_hash(name):
+    """The hash the engine's lookup computes (scriptmessages.cpp): h = h * 31 + byte, 32 bits."""
+    h = 0
+    for c in name.encode("ascii"):
+        h = (h * 31 + c) & 0xFFFFFFFF
+    return h
 
 
-def trie_lookup(nodes, suffixes, name):
-    """The same walk as the engine's lookup, to check the tables made here."""
-    n, p = 0, 0
-    while p < len(name):
-        chars = nodes[n]["chars"]
-        k = chars.find(name[p])
-        if k < 0:
-            return 0
-        p += 1
-        child, sid, mid = nodes[n]["entries"][k]
-        if sid:
-            s = suffixes[sid - 1]
-            if name[p:p + len(s)] != s:
-                return 0
-            p += len(s)
-        if mid and p == len(name):
+def slot_of(h):
+    return (h ^ (h >> 15)) & ((1 << SLOT_BITS) - 1)
+
+
+def build_slots(msgs):
+    """Open addressing with linear probing: slot = index of the name + 1, 0 empty."""
+    slots = [0] * (1 << SLOT_BITS)
+    longest = 0
+    for index, (_, name, _) in enumerate(msgs):
+        s, run = slot_of(name_hash(name)), 1
+        while slots[s]:
+            s, run = (s + 1) & ((1 << SLOT_BITS) - 1), run + 1
+        slots[s] = index + 1
+        longest = max(longest, run)
+    return slots, longest
+
+
+def table_lookup(slots, msgs, name):
+    """The same walk as the engine's lookup, to check the table made here."""
+    s = slot_of(name_hash(name))
+    while slots[s]:
+        mid, known, _ = msgs[slots[s] - 1]
+        if known == name:
             return mid
-        if not child:
-            return 0
-        n = child
+        s = (s + 1) & ((1 << SLOT_BITS) - 1)
     return 0
 
 
@@ -366,7 +335,7 @@ def main():
             text.append("void ScriptThunk_%s(ScriptCall* call)\n{\n    ScriptThunkRun<%d, %s, &%s>(call, %s);\n}\n\n" % (
                 r.name, r.index, shape(r), r.name, cxx_string(r.name)))
             params, stores, fmt = adapter_params(r)
-            body = ["    ScriptCall call{};\n"]
+            body = ["    ScriptCall call;\n    ScriptCallClear(call);\n"]
             if fmt:
                 body.append("    char text[kScriptTextBuffer];\n    va_list list;\n    va_start(list, %s);\n"
                             "    std::vsnprintf(text, sizeof text, %s ? %s : \"\", list);\n    va_end(list);\n" % (fmt, fmt, fmt))
@@ -424,26 +393,26 @@ def main():
         text.append("inline constexpr unsigned short kScriptMsg_%s = %d;\n" % (name, mid))
     write(out, "scriptmsgids.h", "".join(text))
 
-    nodes, suffixes = build_trie(msgs)
+    slots, longest = build_slots(msgs)
+    names = {n for _, n, _ in msgs}
     for mid, name, _ in msgs:
-        if trie_lookup(nodes, suffixes, name) != mid:
-            fail("the message trie does not find %s" % name)
-        if trie_lookup(nodes, suffixes, name[:-1]) not in (0,) and name[:-1] not in {n for _, n, _ in msgs}:
-            fail("the message trie finds a prefix of %s" % name)
-    text = [HEAD, '#include "engine/script/scriptmessages.h"\n\nnamespace {\n\n']
-    for i, node in enumerate(nodes):
-        text.append("const ScriptMsgEntry kEntries%d[] = {%s};\n" % (
-            i, ", ".join("{%d, %d, %d}" % tuple(e) for e in node["entries"])))
-    text.append("\n}  // namespace\n\nconst ScriptMsgNode ZScriptC_ZMessages[] = {\n")
-    for i, node in enumerate(nodes):
-        text.append("    {%s, kEntries%d, %d},\n" % (cxx_string(node["chars"]), i, len(node["entries"])))
-    text.append("};\nconst uint32_t ZScriptC_ZMessageCount = %d;\n\nconst char* const Uniques[] = {\n" % len(nodes))
-    for s in suffixes:
-        text.append("    %s,\n" % cxx_string(s))
-    text.append("};\nconst uint32_t UniqueCount = %d;\n\n" % len(suffixes))
+        if table_lookup(slots, msgs, name) != mid:
+            fail("the message table does not find %s" % name)
+        if table_lookup(slots, msgs, name[:-1]) and name[:-1] not in names:
+            fail("the message table finds a prefix of %s" % name)
+    text = [HEAD, "// The script message names: a hash table of their indexes (%d slots, probe runs of at\n"
+            "// most %d) and the names in id order from %d.\n" % (len(slots), longest, FIRST_MSG),
+            '#include "engine/script/scriptmessages.h"\n\nnamespace {\n\nconst uint16_t kSlots[] = {\n']
+    for k in range(0, len(slots), 16):
+        text.append("    %s,\n" % ", ".join(str(v) for v in slots[k:k + 16]))
+    text.append("};\n\n}  // namespace\n\nconst char* const Uniques[] = {\n")
+    for _, name, _ in msgs:
+        text.append("    %s,\n" % cxx_string(name))
+    text.append("};\n\nconst ScriptMsgTable ZScriptC_ZMessages = {kSlots, %d, %d, %d};\n\n" % (
+        len(slots) - 1, FIRST_MSG, len(msgs)))
     text.append("const uint16_t g_aScriptMessageSizes[] = {\n")
     for k in range(0, len(msgs), 16):
-        text.append("    %s,\n" % ", ".join(str(s) for _, _, s in msgs[k:k + 16]))
+        text.append("    %s,\n" % ", ".join(str(sz) for _, _, sz in msgs[k:k + 16]))
     text.append("};\nconst uint32_t g_lScriptMessageCount = %d;\n" % len(msgs))
     write(out, "scriptmsgtablegen.cpp", "".join(text))
 

@@ -2,38 +2,24 @@
 
 #include <cstring>
 
-unsigned short ScriptMessageLookup(const ScriptMsgNode* nodes, uint32_t nodeCount, const char* const* suffixes,
-                                   uint32_t suffixCount, const char* name)
+unsigned short ScriptMessageLookup(const ScriptMsgTable* messages, const char* const* uniques, const char* name)
 {
-    if (!nodes || nodeCount == 0 || !name)
+    if (!messages || !messages->m_pSlots || !uniques || !name || !*name)
         return 0;
-    const char* p = name;
-    uint32_t node = 0;
-    for (;;) {
-        char c = *p;
-        if (c == '\0')
+    // The build computes the same hash (scriptgen.py): h = h * 31 + byte, in 32 bits.
+    uint32_t h = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        h = h * 31u + *p;
+    const uint32_t mask = messages->m_lSlotMask;
+    for (uint32_t slot = (h ^ (h >> 15)) & mask, probes = 0; probes <= mask; slot = (slot + 1) & mask, ++probes) {
+        const uint32_t entry = messages->m_pSlots[slot];
+        if (entry == 0 || entry > messages->m_lNameCount)
             return 0;
-        const ScriptMsgNode& n = nodes[node];
-        const char* at = static_cast<const char*>(std::memchr(n.m_pChars, c, n.m_lCount));
-        if (!at)
-            return 0;
-        const ScriptMsgEntry& e = n.m_pEntries[at - n.m_pChars];
-        ++p;
-        if (e.m_nSuffix) {
-            if (e.m_nSuffix > suffixCount)
-                return 0;
-            // Stops at the first difference, the name's end included: nothing past it is read.
-            for (const char* s = suffixes[e.m_nSuffix - 1]; *s; ++s, ++p) {
-                if (*p != *s)
-                    return 0;
-            }
-        }
-        if (e.m_nId && *p == '\0')
-            return e.m_nId;
-        if (e.m_nChild == 0 || e.m_nChild >= nodeCount)
-            return 0;
-        node = e.m_nChild;
+        // strcmp stops at the first difference or at the end of either text.
+        if (std::strcmp(uniques[entry - 1], name) == 0)
+            return static_cast<unsigned short>(messages->m_nFirstId + entry - 1);
     }
+    return 0;
 }
 
 int GetMessageBodySize(unsigned short id)

@@ -252,6 +252,12 @@ inline void StoreWordResult(ScriptCall* call, const char* name, R value)
     call->m_lWordResult = static_cast<uint32_t>(value);
 }
 
+template <ScriptRowShape S, class Params, size_t... I>
+constexpr bool AllFit(std::index_sequence<I...>)
+{
+    return (Fits<std::tuple_element_t<I, Params>, LayoutOf(S).m_aKind[I]>() && ...);
+}
+
 }  // namespace ScriptThunkDetail
 
 // True when the native's parameters and result fit the row's shape (what a thunk asserts).
@@ -267,9 +273,8 @@ constexpr bool ScriptNativeFits()
     else if constexpr (std::tuple_size_v<Params> != static_cast<size_t>(L.m_nNativeParams))
         return false;
     else
-        return ResultFits<typename Types::Result>(S.m_aSig[0]) && []<size_t... I>(std::index_sequence<I...>) {
-            return (Fits<std::tuple_element_t<I, Params>, L.m_aKind[I]>() && ...);
-        }(std::make_index_sequence<L.m_nNativeParams>{});
+        return ResultFits<typename Types::Result>(S.m_aSig[0]) &&
+               ScriptThunkDetail::AllFit<S, Params>(std::make_index_sequence<L.m_nNativeParams>{});
 }
 
 // The thunk of row `Row` with shape S over the native `Native`.
@@ -280,7 +285,7 @@ void ScriptThunkRun(ScriptCall* call, const char* name)
     using Types = NativeTypes<decltype(Native)>;
     using R = typename Types::Result;
     using Params = typename Types::Params;
-    constexpr Layout L = LayoutOf(S);
+    static constexpr Layout L = LayoutOf(S);
     constexpr bool kVariadicRow = S.m_nConv == kScriptConvVariadic;
     static_assert(ScriptNativeFits<S, Native>(),
                   "the native's parameters or result do not match the row's signature letters or conversion");

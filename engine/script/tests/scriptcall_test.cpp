@@ -5,6 +5,7 @@
 #include "engine/script/scriptthunk.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "script/scriptadaptersgen.h"
+#include "script/scriptimports.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -113,8 +114,25 @@ TEST(ScriptTable, RowsMatchTheirData)
     EXPECT_EQ(ScriptFindInterface(""), nullptr);
     EXPECT_EQ(ScriptFindInterface(nullptr), nullptr);
     EXPECT_EQ(ScriptFindInterface("Zcar__Movet"), nullptr);
-    // Import slot i holds row i's adapter.
-    EXPECT_EQ(g_aScriptInterfaces[694].m_pAdapter, reinterpret_cast<void*>(&ScriptAdapter_Math__Vdist));
+}
+
+TEST_F(ScriptCallPath, ImportSlotReachesTheNativeOfItsRow)
+{
+    // A module's import table: slot i holds row i's adapter.
+    void* slots[716];
+    for (uint32_t i = 0; i < g_lScriptInterfaces; ++i)
+        slots[i] = g_aScriptInterfaces[i].m_pAdapter;
+    EXPECT_EQ(slots[694], reinterpret_cast<void*>(&ScriptAdapter_Math__Vdist));
+    const float a[3] = {1, 2, 3};
+    const float b[3] = {4, 6, 3};
+    uint64_t before = g_ScriptCallCount;
+    EXPECT_EQ(ScriptImport::Math__Vdist(slots)(a, b), 5.0f);
+    EXPECT_EQ(ScriptImport::Debugfunctions__Addpermanentscripttext(slots)(0, 1, 12, "%d", 3), 12);
+    EXPECT_EQ(g_ScriptCallCount, before + 2);
+    // The hook sees the row of the slot called.
+    g_pScriptCallHook = &ScriptCallPath::Record;
+    ScriptImport::Zcar__Moveto(slots)(1, nullptr, 2);
+    EXPECT_EQ(s_pRow, &g_aScriptInterfaces[0]);
 }
 
 TEST_F(ScriptCallPath, AdaptersFillTheRecordAsTheOracleSays)

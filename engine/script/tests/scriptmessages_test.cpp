@@ -1,9 +1,10 @@
-// Script message names and ids: the checked-in list, the built-in trie over it, the body sizes,
+// Script message names and ids: the checked-in list, the built-in table over it, the body sizes,
 // and the scene database asking the script engine first.
 #include "engine/scene/tests/scenetestsupport.h"
 #include "engine/script/scriptccomponent.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
+#include "script/scriptmsgids.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ std::vector<SMessage> ReadMessageList()
 
 unsigned short Builtin(const char* name)
 {
-    return ScriptMessageLookup(ZScriptC_ZMessages, ZScriptC_ZMessageCount, Uniques, UniqueCount, name);
+    return ScriptMessageLookup(&ZScriptC_ZMessages, Uniques, name);
 }
 
 TEST(ScriptMessages, ListHas831NamesOnFixedIdsWithoutGaps)
@@ -88,6 +89,8 @@ TEST(ScriptMessages, KnownIdsAndSizes)
     for (const char* none : {"decal", "", "DecalVisible", "msg_soundevent", "decalvisiblex", "zzz"})
         EXPECT_EQ(Builtin(none), 0) << none;
     EXPECT_EQ(Builtin(nullptr), 0);
+    // The constants compiled scripts test messages against.
+    static_assert(kScriptMsg_decalvisible == 2061 && kScriptMsg_globalalarm == 2048 && kScriptMsg_ho_happyfunness == 2878);
     EXPECT_EQ(GetMessageBodySize(0), -1);
     EXPECT_EQ(GetMessageBodySize(2047), -1);
     EXPECT_EQ(GetMessageBodySize(2879), -1);
@@ -95,8 +98,8 @@ TEST(ScriptMessages, KnownIdsAndSizes)
 
 TEST(ScriptMessages, LookupReadsNothingPastTheName)
 {
-    // A name cut inside a shared suffix ends exactly at the end of its own storage: ASan reports
-    // any read past it.
+    // A name that is a prefix of a known name ends exactly at the end of its own storage: ASan
+    // reports any read past it.
     std::vector<char> exact = {'o', 'b', 'j', 'e', 'c', 't', 'v', 'i', 's', 'i', '\0'};
     EXPECT_EQ(Builtin(exact.data()), 0);
     std::vector<char> whole = {'o', 'b', 'j', 'e', 'c', 't', 'v', 'i', 's', 'i', 'b', 'l', 'e', '\0'};
