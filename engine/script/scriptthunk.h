@@ -167,16 +167,18 @@ inline T WordAs(uint64_t slot)
         return static_cast<T>(slot);
 }
 
-// The locals a thunk keeps for REF conversions.
-struct Locals {
+// The locals a thunk keeps for REF conversions; the array only in thunks of REF-array rows.
+struct RefOutLocals {
     REF m_lRefOut = 0;
     uint32_t* m_pRefOut = nullptr;
+};
+struct RefArrayLocals : RefOutLocals {
     REF m_aRefs[kScriptRefArrayLimit];
     uint32_t* m_pRefArray = nullptr;
     int m_iRefCount = 0;
 };
 
-template <class T, Kind K>
+template <class T, Kind K, class Locals>
 inline decltype(auto) Arg(ScriptCall* call, int slot, Locals& locals)
 {
     if constexpr (K == kWord)
@@ -290,7 +292,7 @@ void ScriptThunkRun(ScriptCall* call, const char* name)
     static_assert(ScriptNativeFits<S, Native>(),
                   "the native's parameters or result do not match the row's signature letters or conversion");
 
-    Locals locals;
+    std::conditional_t<S.m_nConv == kScriptConvRefArray, RefArrayLocals, RefOutLocals> locals;
     if constexpr (S.m_nConv == kScriptConvRefOut) {
         constexpr int slot = L.m_aSlot[ParamOfKind(L, kRefOut)];
         locals.m_pRefOut = reinterpret_cast<uint32_t*>(static_cast<uintptr_t>(call->m_aWords[slot]));
