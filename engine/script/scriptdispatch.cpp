@@ -75,7 +75,7 @@ void TraceCall(const ScriptInterface* row, const ScriptCall* call)
 bool ScriptTracingCalls()
 {
     if (s_iTraceCalls < 0)
-        s_iTraceCalls = EnvSwitchOn("KELVANE_TRACE_SCRIPT_CALLS") ? 1 : 0;
+        s_iTraceCalls = EnvSwitchValue("KELVANE_TRACE_SCRIPT_CALLS") ? 1 : 0;
     return s_iTraceCalls != 0;
 }
 

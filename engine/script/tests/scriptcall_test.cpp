@@ -262,6 +262,18 @@ TEST(ScriptTrace, TracedCallLogsRowArgumentsAndScript)
     EXPECT_EQ(log.m_Lines[2].second, "script call 0 Zcar__Moveto ffffffff p 7 -");
 }
 
+// The switch counts as set whatever its value, "0" included.
+TEST(ScriptTraceSwitch, AnyValueTurnsTracingOn)
+{
+    setenv("KELVANE_TRACE_SCRIPT_CALLS", "0", 1);
+    kvntest::ScriptLogCapture log;
+    float a[3] = {0, 0, 0};
+    ScriptAdapter_Math__Vdist(a, a);
+    EXPECT_TRUE(ScriptTracingCalls());
+    ASSERT_EQ(log.m_Lines.size(), 1u);
+    EXPECT_EQ(log.m_Lines[0].second, "script call 0 Math__Vdist p p -");
+}
+
 // Natives of test rows with REF conversions.
 REF s_lWideRef = 0x100000000ul;
 REF WideRefResult(int)
