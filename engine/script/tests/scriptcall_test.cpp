@@ -238,6 +238,16 @@ TEST_F(ScriptCallPath, OutputRowsLogTheFormattedText)
     EXPECT_EQ(log.m_Lines.size(), 4u);
 }
 
+// Rows whose failure value is not 0: without a game the fight controller is missing, and it
+// then says an attack should go ahead.
+TEST_F(ScriptCallPath, UnresolvedRowsAnswerTheirOwnFailureValue)
+{
+    EXPECT_EQ(ScriptAdapter_Fightcontroller__Queryshouldattack(1, 2), 1);
+    EXPECT_EQ(ScriptAdapter_Fightcontroller__Querytarget(1, -999), 0u);
+    EXPECT_EQ(ScriptAdapter_Scene__Getnoiselevel(0), -1);
+    EXPECT_EQ(ScriptAdapter_Ztk3Boid__Getdistancefrombonetoobject(0, 1, 2), -1.0f);
+}
+
 TEST_F(ScriptCallPath, HookAnswerSuppressesTheOutputLine)
 {
     kvntest::ScriptLogCapture log;
