@@ -119,4 +119,8 @@ function(kvn_link_modules target)
   endforeach()
   target_link_libraries(${target} PRIVATE kvn_deps)
   target_compile_options(${target} PRIVATE ${KVN_WARNINGS})
+  # Headers made at build time (the native interface table's) come before any of its sources.
+  if(TARGET kvn_scriptgen)
+    add_dependencies(${target} kvn_scriptgen)
+  endif()
 endfunction()

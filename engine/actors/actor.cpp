@@ -2,7 +2,7 @@
 
 #include "engine/scene/classregistry.h"
 
-KVN_GEOM_CLASS_DEFINE(ZActor, 0x2007D0, "ZLNKOBJ")
+KVN_GEOM_CLASS_DEFINE(ZActor, 0x2007D0, "ZLNKWHANDS")
 
 namespace {
 

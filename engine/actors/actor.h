@@ -1,16 +1,16 @@
 // ZActor: the engine's generic non-player character. For now only what sound events need: its
 // audible-room list, its state and flag word, its hearing point and the delivery of what it
-// heard; it does not walk, steer or animate yet and derives straight from the link object.
+// heard; it does not walk, steer or animate yet.
 #pragma once
 
-#include "engine/actors/lnkobj.h"
+#include "engine/actors/lnkwhands.h"
 #include "engine/foundation/reftab.h"
 
 #include <cstdint>
 
-class ZActor : public ZLNKOBJ {
+class ZActor : public ZLNKWHANDS {
 public:
-    using ZLNKOBJ::ZLNKOBJ;
+    using ZLNKWHANDS::ZLNKWHANDS;
 
     KVN_GEOM_CLASS_IDENTITY()
 

@@ -13,3 +13,10 @@ uint32_t ScriptRunningObject()
 {
     return 0;
 }
+
+uint32_t ScriptRunningVariables(const uint8_t** block)
+{
+    if (block)
+        *block = nullptr;
+    return 0;
+}

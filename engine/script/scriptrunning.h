@@ -11,3 +11,6 @@ uint32_t ScriptRunningObject();
 
 extern uint32_t g_lLastScriptMessage;
 extern uint32_t g_ScriptMessageCounts[65536];
+
+// The running script's variable block and its size in bytes; null and 0 when none runs.
+uint32_t ScriptRunningVariables(const uint8_t** block);

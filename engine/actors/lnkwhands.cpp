@@ -1,0 +1,11 @@
+#include "engine/actors/lnkwhands.h"
+
+#include "engine/scene/classregistry.h"
+
+KVN_GEOM_CLASS_DEFINE(ZLNKWHANDS, ZLNKWHANDS::kClass, "ZLNKOBJ")
+
+namespace {
+
+const bool s_bBodyWithHandsRegistered = ZRegisterGeomClass<ZLNKWHANDS>();
+
+}  // namespace

@@ -1,0 +1,7 @@
+// The natives written so far, one header per script class; every other row of the interface
+// table gets a body from the build that returns the row's failure value.
+#pragma once
+
+#include "engine/script/natives/debugfunctions.h"
+#include "engine/script/natives/math.h"
+#include "engine/script/natives/scriptoutput.h"

@@ -1,0 +1,16 @@
+// What each row of the native interface table answers when its REF does not resolve: the
+// result a native returns then (a word, a float, three floats, or one of its own arguments).
+// Made by the build from scriptinterfaces.tsv; the tests hold every native to it.
+#pragma once
+
+#include <cstdint>
+
+struct ScriptFailure {
+    char m_cResult;       // the signature's result letter: 'v', 'w', 'f' or 'm'
+    int8_t m_nArg;        // >= 0: the result is that script argument, unchanged
+    int64_t m_lWord;      // 'w'
+    float m_fFloat;       // 'f'
+    float m_afVector[3];  // 'm'
+};
+
+extern const ScriptFailure g_aScriptFailures[];

@@ -1,0 +1,421 @@
+#!/usr/bin/env python3
+"""Makes the native interface table and the script message tables from the checked-in data.
+
+    scriptgen.py <scriptinterfaces.tsv> <scriptmessages.tsv> <output folder> <row chunks>
+
+Writes, into the output folder:
+  scriptnativesgen.h      the natives of every row: the written ones' headers, and a declaration
+                          of a body for each row not written yet
+  scriptadaptersgen.h     the adapter and thunk declarations
+  scriptrows<N>.cpp       the bodies, thunks and adapters of one chunk of rows
+  scripttablegen.cpp      g_aScriptInterfaces with the argument codes and signatures
+  scriptfailuresgen.cpp   every row's failure value (g_aScriptFailures)
+  scriptimports.h         typed import accessors for compiled scripts
+  scriptmsgids.h          the script message ids as constants for compiled scripts
+  scriptmsgtablegen.cpp   the built-in message-name table and the body sizes
+Python standard library only. A file is rewritten only when its text changes.
+"""
+import os
+import re
+import sys
+
+ROWS = 716
+FIRST_MSG = 2048
+LOG_PRIORITY = {"Print": "SDL_LOG_PRIORITY_INFO", "Warning": "SDL_LOG_PRIORITY_WARN", "Error": "SDL_LOG_PRIORITY_ERROR"}
+NATIVE_HEADER = "engine/script/natives/natives.h"
+
+
+def fail(text):
+    sys.stderr.write("scriptgen: " + text + "\n")
+    sys.exit(1)
+
+
+def read_tsv(path, columns):
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            cells = line.split("\t")
+            if len(cells) != columns:
+                fail("%s:%d: %d columns, expected %d" % (path, number, len(cells), columns))
+            rows.append(cells)
+    return rows
+
+
+class Row:
+    pass
+
+
+def parse_rows(path):
+    rows = []
+    for cells in read_tsv(path, 7):
+        r = Row()
+        r.index = int(cells[0])
+        r.name, r.sig = cells[1], cells[2]
+        r.codes = [] if cells[3] == "-" else [int(c) for c in cells[3].split()]
+        r.conv, r.special = "none", -1
+        if cells[4] != "-":
+            kind, _, arg = cells[4].partition(":")
+            r.conv = kind
+            r.special = int(arg) if arg else -1
+        r.failure = cells[5]
+        r.written = cells[6] == "1"
+        if r.index != len(rows):
+            fail("row %d out of order" % r.index)
+        if not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]*", r.name):
+            fail("row %d: bad name %r" % (r.index, r.name))
+        if not re.fullmatch(r"[vwfm][wfps]*v?", r.sig):
+            fail("row %d: bad signature %r" % (r.index, r.sig))
+        r.variadic = r.conv == "variadic"
+        if r.variadic != (len(r.sig) > 1 and r.sig.endswith("v")):
+            fail("row %d: variadic conversion and signature differ" % r.index)
+        r.args = r.sig[1:-1] if r.variadic else r.sig[1:]
+        expect = [3] if r.sig[0] == "m" else []
+        for j, letter in enumerate(r.args):
+            if letter == "f":
+                expect.append(2)
+            elif letter == "w":
+                expect.append(0)
+            elif r.conv in ("event", "task") and j == r.special:
+                expect.append(1)
+            else:
+                expect.append(3)
+        if expect != r.codes:
+            fail("row %d: argument codes %s do not follow the signature %s" % (r.index, r.codes, r.sig))
+        if r.conv in ("refout", "refarray", "event", "task") and (
+                r.special >= len(r.args) or r.args[r.special] != "p"):
+            fail("row %d: the %s argument must be a pointer" % (r.index, r.conv))
+        if r.conv == "refarray" and (r.special + 1 >= len(r.args) or r.args[r.special + 1] != "w"):
+            fail("row %d: a REF array is followed by its capacity" % r.index)
+        if len(r.codes) > 10:
+            fail("row %d: more than 10 arguments" % r.index)
+        rows.append(r)
+    if len(rows) != ROWS:
+        fail("%d rows, expected %d" % (len(rows), ROWS))
+    lower = set()
+    for r in rows:
+        if r.name.lower() in lower:
+            fail("row %d: name %s twice (ignoring case)" % (r.index, r.name))
+        lower.add(r.name.lower())
+    return rows
+
+
+def parse_messages(path):
+    msgs = []
+    for cells in read_tsv(path, 3):
+        mid, name, size = int(cells[0]), cells[1], int(cells[2])
+        if mid != FIRST_MSG + len(msgs):
+            fail("message %s: id %d leaves a gap" % (name, mid))
+        if not re.fullmatch(r"[a-z0-9_]+", name):
+            fail("message %r: not a lower-case name" % name)
+        if not 0 <= size <= 256:
+            fail("message %s: body size %d" % (name, size))
+        msgs.append((mid, name, size))
+    if len({n for _, n, _ in msgs}) != len(msgs):
+        fail("a message name stands twice")
+    return msgs
+
+
+# ---- natives ---------------------------------------------------------------------------------
+
+
+def stub_params(r):
+    """The C++ parameter types of a body written for a row that has no native yet."""
+    out = []
+    for j, letter in enumerate(r.args):
+        special = j == r.special
+        if special and r.conv == "event":
+            out += ["unsigned short", "void*"]
+        elif special and r.conv == "task":
+            out.append("ScriptTask")
+        elif special and r.conv == "refout":
+            out.append("REF&")
+        elif special and r.conv == "refarray":
+            out.append("REF*")
+        elif letter == "w":
+            out.append("int")
+        elif letter == "f":
+            out.append("float")
+        elif letter == "s":
+            out.append("const char*")
+        else:
+            out.append("void*")
+    return out
+
+
+RESULT_TYPE = {"v": "void", "w": "int", "f": "float", "m": "ZVector3<float>"}
+
+
+def failure_expr(r):
+    res = r.sig[0]
+    if res == "v":
+        return None
+    if res == "m":
+        x, y, z = (float(v) for v in r.failure.split())
+        return "ZVector3<float>{%sf, %sf, %sf}" % (repr(x), repr(y), repr(z))
+    if r.failure.startswith("arg"):
+        fail("row %d: a failure value taken from an argument needs a written native" % r.index)
+    if res == "f":
+        v = float(r.failure)
+        return "%sf" % repr(v) if v != int(v) or abs(v) > 1e9 else "%d.0f" % int(v)
+    return str(int(r.failure))
+
+
+def native_index_of(r, j):
+    """The native parameter index of script argument j."""
+    n = 0
+    for k in range(j):
+        n += 2 if (r.conv == "event" and k == r.special) else 1
+    return n
+
+
+def adapter_params(r):
+    """(declaration list, store statements, format parameter name or None)."""
+    params = []
+    stores = []
+    word = 0
+    real = 0
+    fmt = None
+    if r.sig[0] == "m":
+        params.append("float* out")
+        stores.append("call.m_aWords[0] = ScriptStoreWord(out);")
+        word = 1
+    for j, letter in enumerate(r.args):
+        name = "a%d" % j
+        special = j == r.special
+        if letter == "f":
+            params.append("float " + name)
+            stores.append("call.m_afFloats[%d] = %s;" % (real, name))
+            real += 1
+            continue
+        if special and r.conv == "event":
+            params.append("_ZSC_EVENT " + name)
+            stores.append("ScriptStoreEvent(&call, %d, %s);" % (word, name))
+        elif special and r.conv == "task":
+            params.append("ScriptTask " + name)
+            stores.append("call.m_aWords[%d] = ScriptStoreTask(%s);" % (word, name))
+        elif r.variadic and j == len(r.args) - 1:
+            params.append("const char* " + name)
+            fmt = name
+            stores.append("call.m_aWords[%d] = ScriptStoreWord(static_cast<const char*>(text));" % word)
+        else:
+            params.append("ScriptArg<&%s, %d> %s" % (r.name, native_index_of(r, j), name))
+            stores.append("call.m_aWords[%d] = ScriptStoreWord(%s);" % (word, name))
+        word += 1
+    if word > 16 or real > 8:
+        fail("row %d: too many slots" % r.index)
+    if r.variadic:
+        params.append("...")
+    return params, stores, fmt
+
+
+def adapter_result(r):
+    res = r.sig[0]
+    if res == "w":
+        return "ScriptResult<&%s>" % r.name
+    if res == "f":
+        return "float"
+    return "void"
+
+
+def shape(r):
+    conv = {"none": 0, "refout": 1, "refarray": 2, "event": 3, "task": 4, "variadic": 5}[r.conv]
+    sig = r.sig[:-1] if r.variadic else r.sig
+    return 'ScriptRowShape{"%s", %d, %d, %s}' % (sig, conv, r.special, LOG_PRIORITY.get(r.name, "0"))
+
+
+def adapter_decl(r):
+    params, _, _ = adapter_params(r)
+    return "%s ScriptAdapter_%s(%s)" % (adapter_result(r), r.name, ", ".join(params))
+
+
+# ---- message-name table ------------------------------------------------------------------------
+
+SLOT_BITS = 12  # 4,096 slots for 831 names: short probe runs
+
+
+def name_hash(name):
+    """The hash the engine's lookup computes (scriptmessages.cpp): h = h * 31 + byte, 32 bits."""
+    h = 0
+    for c in name.encode("ascii"):
+        h = (h * 31 + c) & 0xFFFFFFFF
+    return h
+
+
+def slot_of(h):
+    return (h ^ (h >> 15)) & ((1 << SLOT_BITS) - 1)
+
+
+def build_slots(msgs):
+    """Open addressing with linear probing: slot = index of the name + 1, 0 empty."""
+    slots = [0] * (1 << SLOT_BITS)
+    longest = 0
+    for index, (_, name, _) in enumerate(msgs):
+        s, run = slot_of(name_hash(name)), 1
+        while slots[s]:
+            s, run = (s + 1) & ((1 << SLOT_BITS) - 1), run + 1
+        slots[s] = index + 1
+        longest = max(longest, run)
+    return slots, longest
+
+
+def table_lookup(slots, msgs, name):
+    """The same walk as the engine's lookup, to check the table made here."""
+    s = slot_of(name_hash(name))
+    while slots[s]:
+        mid, known, _ = msgs[slots[s] - 1]
+        if known == name:
+            return mid
+        s = (s + 1) & ((1 << SLOT_BITS) - 1)
+    return 0
+
+
+# ---- output ------------------------------------------------------------------------------------
+
+HEAD = "// Made by engine/script/scriptgen.py from the data beside it; do not edit.\n"
+
+
+def write(folder, name, text):
+    path = os.path.join(folder, name)
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def cxx_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def main():
+    if len(sys.argv) != 5:
+        fail("usage: scriptgen.py <interfaces.tsv> <messages.tsv> <output folder> <chunks>")
+    rows = parse_rows(sys.argv[1])
+    msgs = parse_messages(sys.argv[2])
+    out = sys.argv[3]
+    chunks = int(sys.argv[4])
+    os.makedirs(out, exist_ok=True)
+
+    # Natives: written rows come from the natives' headers, the others get a body here.
+    text = [HEAD, "// The native of every row of the interface table.\n#pragma once\n\n",
+            '#include "engine/foundation/reftypes.h"\n#include "engine/foundation/zmathtypes.h"\n',
+            '#include "engine/script/scriptcall.h"\n#include "%s"\n\n' % NATIVE_HEADER,
+            "// Rows whose natives are not written yet: each returns the row's failure value and\n"
+            "// writes nothing.\n"]
+    for r in rows:
+        if not r.written:
+            text.append("%s %s(%s);\n" % (RESULT_TYPE[r.sig[0]], r.name, ", ".join(stub_params(r))))
+    write(out, "scriptnativesgen.h", "".join(text))
+
+    text = [HEAD, "// Adapters (import slots) and thunks of the native interface table.\n#pragma once\n\n",
+            '#include "script/scriptnativesgen.h"\n#include "engine/script/scriptthunk.h"\n\n']
+    for r in rows:
+        text.append("%s;\nvoid ScriptThunk_%s(ScriptCall* call);\n" % (adapter_decl(r), r.name))
+    write(out, "scriptadaptersgen.h", "".join(text))
+
+    per = (ROWS + chunks - 1) // chunks
+    for c in range(chunks):
+        text = [HEAD, "// Rows %d to %d of the native interface table.\n" % (c * per, min(ROWS, (c + 1) * per) - 1),
+                '#include "script/scriptadaptersgen.h"\n\n#include <SDL3/SDL_log.h>\n\n#include <cstdarg>\n#include <cstdio>\n\n']
+        for r in rows[c * per:(c + 1) * per]:
+            if not r.written:
+                params = stub_params(r)
+                value = failure_expr(r)
+                text.append("%s %s(%s)\n{\n%s}\n\n" % (
+                    RESULT_TYPE[r.sig[0]], r.name, ", ".join(params),
+                    "    return %s;\n" % value if value else ""))
+            text.append("void ScriptThunk_%s(ScriptCall* call)\n{\n    ScriptThunkRun<%d, %s, &%s>(call, %s);\n}\n\n" % (
+                r.name, r.index, shape(r), r.name, cxx_string(r.name)))
+            params, stores, fmt = adapter_params(r)
+            body = ["    ScriptCall call;\n    ScriptCallClear(call);\n"]
+            if fmt:
+                body.append("    char text[kScriptTextBuffer];\n    va_list list;\n    va_start(list, %s);\n"
+                            "    std::vsnprintf(text, sizeof text, %s ? %s : \"\", list);\n    va_end(list);\n" % (fmt, fmt, fmt))
+            body += ["    %s\n" % s for s in stores]
+            body.append("    ScriptDispatch(&g_aScriptInterfaces[%d], &call);\n" % r.index)
+            if r.sig[0] == "w":
+                body.append("    return ScriptReadResult<%s>(call.m_lWordResult);\n" % adapter_result(r))
+            elif r.sig[0] == "f":
+                body.append("    return call.m_fFloatResult;\n")
+            text.append("%s\n{\n%s}\n\n" % (adapter_decl(r), "".join(body)))
+        write(out, "scriptrows%d.cpp" % c, "".join(text))
+
+    text = [HEAD, "// The native interface table: row i's adapter is what import slot i of every compiled\n"
+            "// module holds.\n", '#include "script/scriptadaptersgen.h"\n\nnamespace {\n\n']
+    for r in rows:
+        if r.codes:
+            text.append("const uint8_t kCodes%d[] = {%s};\n" % (r.index, ", ".join(map(str, r.codes))))
+    text.append("\n}  // namespace\n\nconst ScriptInterface g_aScriptInterfaces[] = {\n")
+    for r in rows:
+        text.append("    {%s, &ScriptThunk_%s, reinterpret_cast<void*>(&ScriptAdapter_%s), %s, %d, %d, {}, %s},\n" % (
+            cxx_string(r.name), r.name, r.name, "kCodes%d" % r.index if r.codes else "nullptr",
+            len(r.codes), 1 if r.sig[0] in "wf" else 0, cxx_string(r.sig)))
+    text.append("};\n\nconst uint32_t g_lScriptInterfaces = %d;\n" % ROWS)
+    write(out, "scripttablegen.cpp", "".join(text))
+
+    text = [HEAD, '#include "engine/script/scriptfailures.h"\n\n',
+            "const ScriptFailure g_aScriptFailures[] = {\n"]
+    for r in rows:
+        res = r.sig[0]
+        arg, word, real, vec = -1, 0, 0.0, (0.0, 0.0, 0.0)
+        if res == "m":
+            vec = tuple(float(v) for v in r.failure.split())
+        elif res in "wf" and r.failure.startswith("arg"):
+            arg = int(r.failure[3:])
+        elif res == "w":
+            word = int(r.failure)
+        elif res == "f":
+            real = float(r.failure)
+        text.append("    {'%s', %d, %d, %sf, {%sf, %sf, %sf}},\n" % (
+            res, arg, word, repr(real), repr(vec[0]), repr(vec[1]), repr(vec[2])))
+    text.append("};\n")
+    write(out, "scriptfailuresgen.cpp", "".join(text))
+
+    text = [HEAD, "// Typed import accessors for compiled scripts: slot i of a module's import table holds\n"
+            "// row i's adapter.\n#pragma once\n\n", '#include "script/scriptadaptersgen.h"\n\n',
+            "namespace ScriptImport {\n\n"]
+    for r in rows:
+        text.append("inline auto %s(void* const* slots)\n{\n    return reinterpret_cast<decltype(&ScriptAdapter_%s)>(slots[%d]);\n}\n"
+                    % (r.name, r.name, r.index))
+    text.append("\n}  // namespace ScriptImport\n")
+    write(out, "scriptimports.h", "".join(text))
+
+    text = [HEAD, "// The fixed ids of the messages compiled scripts define.\n#pragma once\n\n"]
+    for mid, name, _ in msgs:
+        text.append("inline constexpr unsigned short kScriptMsg_%s = %d;\n" % (name, mid))
+    write(out, "scriptmsgids.h", "".join(text))
+
+    slots, longest = build_slots(msgs)
+    names = {n for _, n, _ in msgs}
+    for mid, name, _ in msgs:
+        if table_lookup(slots, msgs, name) != mid:
+            fail("the message table does not find %s" % name)
+        if table_lookup(slots, msgs, name[:-1]) and name[:-1] not in names:
+            fail("the message table finds a prefix of %s" % name)
+    text = [HEAD, "// The script message names: a hash table of their indexes (%d slots, probe runs of at\n"
+            "// most %d) and the names in id order from %d.\n" % (len(slots), longest, FIRST_MSG),
+            '#include "engine/script/scriptmessages.h"\n\nnamespace {\n\nconst uint16_t kSlots[] = {\n']
+    for k in range(0, len(slots), 16):
+        text.append("    %s,\n" % ", ".join(str(v) for v in slots[k:k + 16]))
+    text.append("};\n\n}  // namespace\n\nconst char* const Uniques[] = {\n")
+    for _, name, _ in msgs:
+        text.append("    %s,\n" % cxx_string(name))
+    text.append("};\n\nconst ScriptMsgTable ZScriptC_ZMessages = {kSlots, %d, %d, %d};\n\n" % (
+        len(slots) - 1, FIRST_MSG, len(msgs)))
+    text.append("const uint16_t g_aScriptMessageSizes[] = {\n")
+    for k in range(0, len(msgs), 16):
+        text.append("    %s,\n" % ", ".join(str(sz) for _, _, sz in msgs[k:k + 16]))
+    text.append("};\nconst uint32_t g_lScriptMessageCount = %d;\n" % len(msgs))
+    write(out, "scriptmsgtablegen.cpp", "".join(text))
+
+
+if __name__ == "__main__":
+    main()

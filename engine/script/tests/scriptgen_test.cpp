@@ -1,0 +1,56 @@
+// The build step that makes the interface table refuses data that would break the modules' ABI:
+// rows out of order, codes that do not follow the signature, a name twice, a gap in the ids.
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(ScriptGen, RefusesDataThatBreaksTheTable)
+{
+    const std::string src = kvntest::SourceDir() + "/engine/script/";
+    std::string rows, messages;
+    ASSERT_TRUE(kvntest::ReadFile(src + "scriptinterfaces.tsv", &rows));
+    ASSERT_TRUE(kvntest::ReadFile(src + "scriptmessages.tsv", &messages));
+    struct {
+        const char* what;
+        std::string rows, messages, error;
+    } const cases[] = {
+        {"as checked in", rows, messages, ""},
+        {"swapped rows", Replace(Replace(rows, "0\tZcar__Moveto\t", "1\tZcar__Moveto\t"), "1\tZcar__Setspeedmultiplier\t",
+                                 "0\tZcar__Setspeedmultiplier\t"),
+         messages, "row 1 out of order"},
+        {"codes", Replace(rows, "0\tZcar__Moveto\tvwpw\t0 3 0\t", "0\tZcar__Moveto\tvwpw\t0 0 0\t"), messages,
+         "do not follow the signature"},
+        {"name twice", Replace(rows, "\tZcar__Setspeedmultiplier\t", "\tZCAR__MOVETO\t"), messages, "twice"},
+        {"id gap", rows, Replace(messages, "2049\tgqcoffertask", "2050\tgqcoffertask"), "leaves a gap"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvntest::TempDir dir;
+        ASSERT_TRUE(kvntest::WriteFile(dir / "rows.tsv", c.rows));
+        ASSERT_TRUE(kvntest::WriteFile(dir / "messages.tsv", c.messages));
+        kvntest::SProcessResult r = kvntest::RunPython(
+            {src + "scriptgen.py", dir / "rows.tsv", dir / "messages.tsv", dir / "out", "2"});
+        if (c.error.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_TRUE(kvntest::FileExists(dir / "out/scriptrows1.cpp"));
+        } else {
+            EXPECT_NE(r.exitCode, 0);
+            EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// A kit scene whose routine names a script-defined message: with the script host's component
+// present the scene's message registration gives it the fixed id.
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/foundation/reftab.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/scene/geomcreate.h"
+#include "engine/scene/tests/scenetakedown.h"
+#include "engine/scene/timeoutdelete.h"
+#include "engine/script/scriptccomponent.h"
+#include "engine/foundation/tests/systestobject.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* const kGuardScene = R"({
+  "scene": "Kit", "stored": true,
+  "objects": [
+    {"name": "Guard", "class": "ZSTDOBJ",
+     "events": [{"name": "TimeOutDelete", "properties": [
+       {"name": "TimeOut", "type": "float", "value": 2.0},
+       {"name": "RestartMessage", "type": "text", "value": "ObjectVisible"},
+       {"name": "StartAtInit", "type": "bool", "value": false},
+       {"name": "Operation", "type": "enum", "value": 0}]}]},
+    {"name": "Door", "class": "ZSTDOBJ",
+     "events": [{"name": "TimeOutDelete", "properties": [
+       {"name": "TimeOut", "type": "float", "value": 1.0},
+       {"name": "RestartMessage", "type": "text", "value": "KitOwnMessage"},
+       {"name": "StartAtInit", "type": "bool", "value": false},
+       {"name": "Operation", "type": "enum", "value": 0}]}]}]
+})";
+
+TEST(ScriptKitScene, ScriptMessageNamedByASceneGetsItsFixedId)
+{
+    kvntest::TempDir dir;
+    ASSERT_TRUE(kvntest::WriteFile(dir / "scene.json", kGuardScene));
+    kvntest::SProcessResult r = kvntest::RunPython(
+        {kvntest::FixturePath("scenekit/scenekit.py"), "build", dir / "scene.json", dir.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string blob, statics, properties;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "SCENES/KIT/Kit.gms", &blob));
+    ASSERT_TRUE(blob.size() > 9 && blob[8] == 1);
+    std::string objects = blob.substr(9);
+    ASSERT_TRUE(kvntest::ReadFile(dir / "SCENES/KIT/Kit.buf", &statics));
+    ASSERT_TRUE(kvntest::ReadFile(dir / "SCENES/KIT/Kit.prp", &properties));
+
+    kvntest::TestSysInterface sys;
+    ZEngineDataBase db("test");
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+    {
+        ZScriptCComponent component;
+        db.m_pStaticBuffer = reinterpret_cast<uint8_t*>(statics.data());
+        db.m_lStaticSize = static_cast<uint32_t>(statics.size());
+        kvntest::StringInput prp(properties);
+        REFTAB32 created;
+        ZMakeGeomDynamicList dynamic;
+        ASSERT_TRUE(db.CreateGeoms(&created, &dynamic, objects.data(), static_cast<uint32_t>(objects.size()),
+                                   statics.data(), static_cast<uint32_t>(statics.size()), prp));
+        auto* guard = static_cast<CTimeOutDelete*>(db.m_pRoot->FindGeom("Guard")->FindEvent("TimeOutDelete"));
+        auto* door = static_cast<CTimeOutDelete*>(db.m_pRoot->FindGeom("Door")->FindEvent("TimeOutDelete"));
+        ASSERT_NE(guard, nullptr);
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(static_cast<unsigned short>(guard->m_nRestartMessage), 2056);
+        EXPECT_GT(static_cast<unsigned short>(door->m_nRestartMessage), 0);
+        EXPECT_LT(static_cast<unsigned short>(door->m_nRestartMessage), 2048);
+        EXPECT_STREQ(db.GetZMsgName(door->m_nRestartMessage), "kitownmessage");
+        kvntest::DeleteLoadedScene(db);
+    }
+    db.m_pStaticBuffer = nullptr;
+    db.m_lStaticSize = 0;
+    EngineGeomControl.Clear();
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// ZTK3Actor: the game's character, on the engine's actor. For now only its class registration
+// (scene data names the class by its id), so the natives' and the physics' class tests know it;
+// it keeps none of the character's state, perception or behaviour yet.
+#pragma once
+
+#include "engine/actors/actor.h"
+
+class ZTK3Actor : public ZActor {
+public:
+    using ZActor::ZActor;
+
+    KVN_GEOM_CLASS_IDENTITY()
+
+    static constexpr unsigned kClass = 0x2003E9;
+};
