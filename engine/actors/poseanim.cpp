@@ -19,11 +19,6 @@ int32_t NowTicks()
     return g_pSysInterface ? g_pSysInterface->m_SystemTime.secs : 0;
 }
 
-float NowSeconds()
-{
-    return float(NowTicks()) / 1024.0f;
-}
-
 uint16_t ReadU16(const uint8_t* p)
 {
     return uint16_t(p[0] | p[1] << 8);

@@ -99,11 +99,6 @@ uint32_t* CountedCopy(const REFTAB32& table)
     return out;
 }
 
-bool HasRigidBody(ZGEOM* geom)
-{
-    return geom->FindEvent("QRigidBody") || geom->FindEvent("ZGEOM_QRigidBody");
-}
-
 ZGEOM* GroupOf(const ZGEOM* geom)
 {
     ZBaseGeom* parent = geom->m_pBaseGeom->m_pParent;

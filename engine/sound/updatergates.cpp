@@ -20,11 +20,6 @@ ZGEOM* SoundRoom(const ZSoundObject& sound)
     return module->GetCurrentRoom(sound.m_rParentGeom ? ZGEOM::RefToPtr(sound.m_rParentGeom) : nullptr);
 }
 
-bool Sounding(const ZSoundObject& sound)
-{
-    return sound.IsPlaying() && sound.m_lState == ZSoundObject::eStatePlaying;
-}
-
 // The container entry's sound index, 0 when the owner is no container or the entry is missing.
 uint32_t ContainerEntry(ZAudioTypeBase::ZPackedBase* owner, unsigned entry)
 {
