@@ -8,7 +8,25 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <climits>
 #include <cmath>
+
+namespace {
+
+// The maximum distance comes from the scene's sound records: truncate it towards zero, held to
+// the range of int (NaN gives 0), since converting a float outside that range is undefined.
+int TruncatedInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace
 
 void ZDllSoundSDL::LogSources()
 {
@@ -28,6 +46,6 @@ void ZDllSoundSDL::LogSources()
                 sound->m_rSelf, int(sound->m_lState), wave ? wave->WaveWord() & ~1u : 0u, sound->m_iSourceValue,
                 double(VolumeTerm(*sound)), double(sound->m_fTimeLeft), sound->m_lCanPlayIn,
                 double(std::sqrt(vdist2(at, m_vListener))), double(at[0]), double(at[1]), double(at[2]),
-                int(sound->m_fMaxDist), double(sound->m_fMinDist));
+                TruncatedInt(sound->m_fMaxDist), double(sound->m_fMinDist));
     }
 }

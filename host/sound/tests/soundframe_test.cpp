@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -396,6 +397,27 @@ TEST_F(SoundFrame, LogDumpsTheListenerAndEverySource)
                  "pos=300,0,200 max=5000 min=100",
                  sound->m_rSelf);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{listener, source}));
+}
+
+TEST_F(SoundFrame, LogTruncatesTheMaximumDistanceWithinInt)
+{
+    // The maximum distance is scaled from the scene's record: any float prints as an int.
+    ZSoundObject* sound = Play("sound_frame", 300, 0, 200);
+    Render();
+    ASSERT_TRUE(sound->m_lFlags & ZSoundObject::kInSources);
+    const struct {
+        float max;
+        const char* text;
+    } cases[] = {{5000.9f, " max=5000 "},          {-7.5f, " max=-7 "},
+                 {1e20f, " max=2147483647 "},      {-1e20f, " max=-2147483648 "},
+                 {INFINITY, " max=2147483647 "},   {NAN, " max=0 "}};
+    for (const auto& c : cases) {
+        sound->m_fMaxDist = c.max;
+        hosttest::LogCapture log;
+        m_pSound->LogSources();
+        ASSERT_EQ(log.lines().size(), 2u);
+        EXPECT_NE(log.lines()[1].find(c.text), std::string::npos) << log.lines()[1];
+    }
 }
 
 }  // namespace
