@@ -95,7 +95,8 @@ public:
     // Reads the bound-tree block at data (size bytes available). Returns the bytes read, or 0
     // (logged, no trees kept) when the block does not fit its data.
     size_t LoadBoundTrees(const uint8_t* data, size_t size);
-    // Appends the block to out (grown as needed); returns the bytes written.
+    // Writes the block into out (at most capacity bytes); returns the bytes written, 0 when it
+    // does not fit.
     size_t SaveBoundTrees(uint8_t* out, size_t capacity) const;
     void FreeGlobalBounds();
     ZOctreeCompiled* GetGlobalTreePtr(int type) const
