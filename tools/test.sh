@@ -23,5 +23,7 @@ fi
 step build cmake --build "$build"
 jobs=$(nproc)
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-step tests xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+# -noreset: the server must not reset whenever its last client leaves; a test connecting
+# during such a reset finds no display ("x11 not available").
+step tests xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@"
