@@ -1,6 +1,7 @@
 #include "engine/actors/poseanim.h"
 
 #include "engine/animphys/animmanager.h"
+#include "engine/foundation/lebytes.h"
 #include "engine/foundation/serializer.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/soundobject.h"
@@ -17,18 +18,6 @@ const uint8_t* s_pBlockEnd = nullptr;
 int32_t NowTicks()
 {
     return g_pSysInterface ? g_pSysInterface->m_SystemTime.secs : 0;
-}
-
-uint16_t ReadU16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
 }
 
 bool Inside(const uint8_t* p, size_t bytes, const uint8_t* begin, const uint8_t* end)
@@ -51,7 +40,7 @@ uint16_t ZPoseModel::KeyFrame(int k) const
 {
     if (m_bOwnsKeys)
         return reinterpret_cast<const SPoseKey*>(m_pKeys)[k].m_iFrame;
-    return ReadU16(m_pKeys + 3 * k);
+    return ReadLE16(m_pKeys + 3 * k);
 }
 
 uint8_t ZPoseModel::KeyValue(int k) const
@@ -203,15 +192,15 @@ ZPoseAnim* ZPoseAnim::Create(const uint8_t* data)
     auto* anim = new (std::nothrow) ZPoseAnim;
     if (!anim)
         return nullptr;
-    anim->m_lSource = ReadU32(data);
-    anim->m_lDataOffset = ReadU32(data + 4) + kHeaderSize;
+    anim->m_lSource = ReadLE32(data);
+    anim->m_lDataOffset = ReadLE32(data + 4) + kHeaderSize;
     anim->m_cTrackCount = data[8];
     anim->m_cTrackCountCopy = data[8];
     anim->m_cFirstTrack = 0;
     std::memcpy(&anim->m_fStepInterval, data + 10, 4);
     if (!(anim->m_fStepInterval >= 0.0f && anim->m_fStepInterval < 1.0e9f))
         anim->m_fStepInterval = 0.0f;   // no number, or no sensible interval: no speech steps
-    anim->m_iExpressionId = ReadU16(data + 14);
+    anim->m_iExpressionId = ReadLE16(data + 14);
     // The array is as long as the header's allocation count says, but no track past the 255th
     // can ever be read: the count byte bounds the tracks.
     int count = data[9] * 256 + data[8];
@@ -244,7 +233,7 @@ bool ZPoseAnim::UpdateData(const uint8_t* p)
         ZPoseModel& track = m_pTracks[j];
         track.DeleteKeys();
         track.m_cPoseId = p[0];
-        const uint16_t keys = ReadU16(p + 2);
+        const uint16_t keys = ReadLE16(p + 2);
         if (keys > 0 && p[0] >= 1 && p[0] < kPoseIdLimit) {
             track.m_pKeys = p + 4;
             track.m_iKeyCount = keys;

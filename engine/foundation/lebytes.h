@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 inline uint16_t ReadLE16(const void* p)
 {
@@ -13,4 +14,12 @@ inline uint32_t ReadLE32(const void* p)
 {
     const uint8_t* b = static_cast<const uint8_t*>(p);
     return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+inline float ReadLEF32(const void* p)
+{
+    const uint32_t bits = ReadLE32(p);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
 }

@@ -30,13 +30,6 @@ bool ColFail(SPcCollisionReport* report, const char* format, ...)
     return false;
 }
 
-float ColF32(const uint8_t* p)
-{
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 struct SColItem {
     uint32_t m_lEntry;          // byte offset of its run-table entry
     uint16_t m_auMin[3];
@@ -281,7 +274,7 @@ void ColRecordRuns(SRebuild& rb, uint32_t handle, const double origin[3], double
         const bool bytes8 = block[31] == 0x6E;
         if (blockLength < 32 + uint64_t(vertices) * (bytes8 ? 4 : 8))
             return;
-        const float positionScale = ColF32(d + 8);
+        const float positionScale = ReadLEF32(d + 8);
         int32_t sum[3] = {int32_t(ReadLE32(block)), int32_t(ReadLE32(block + 4)), int32_t(ReadLE32(block + 8))};
         for (uint32_t v = 0; v < vertices; ++v) {
             for (int c = 0; c < 3; ++c) {
@@ -335,8 +328,8 @@ bool ColRebuildTree(SRebuild& rb, const uint8_t* record, uint32_t size, const ui
     const uint32_t l = size - 32, m = ReadLE32(record + 32);
     if (l < 26 || m > l || (l - m) % 16)
         return ColFail(report, "collision tree malformed");
-    const double origin[3] = {ColF32(record + 36), ColF32(record + 40), ColF32(record + 44)};
-    const double scale = ColF32(record + 48);
+    const double origin[3] = {ReadLEF32(record + 36), ReadLEF32(record + 40), ReadLEF32(record + 44)};
+    const double scale = ReadLEF32(record + 48);
     const uint32_t items = (l - m) / 16;
     TArray<uint32_t> offsets, objects;
     for (uint32_t i = 0; i < items; ++i)

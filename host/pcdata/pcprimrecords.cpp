@@ -27,13 +27,6 @@ void RecPutF(uint8_t* p, float v)
     std::memcpy(p, &v, 4);
 }
 
-float RecF32(const uint8_t* p)
-{
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 // 1 / d, or 0 when the two values are equal (a light whose range or cone has no width).
 float RecInverse(float d)
 {
@@ -160,24 +153,24 @@ bool PcConvertLight(SBuilder* builder, uint32_t handle)
         return false;
     uint8_t r[96] = {};
     std::memcpy(r, b, type.m_lPcBytes);
-    if (t <= 2 && RecF32(r + 20) < 0)
+    if (t <= 2 && ReadLEF32(r + 20) < 0)
         RecPutF(r + 20, 0.0f);
     const uint32_t c1 = ReadLE32(r + 16), c2 = ReadLE32(r + 32);
     const uint32_t red = (c1 >> 16) & 255, green = (c1 >> 8) & 255, blue = c1 & 255;
-    const float f32 = RecF32(r + 32), f36 = RecF32(r + 36);
+    const float f32 = ReadLEF32(r + 32), f36 = ReadLEF32(r + 36);
     const float k = RecInverse(f36 - f32);
     switch (t) {
     case 0: {
-        const float cone = (RecF32(r + 52) - 0.5f) * 255.0f;
+        const float cone = (ReadLEF32(r + 52) - 0.5f) * 255.0f;
         const int32_t byte = std::isnan(cone) ? 0 : cone < -2e9f ? INT32_MIN : cone > 2e9f ? INT32_MAX : int32_t(cone);
         RecPut32(r + 64, uint32_t(byte) << 24 | (blue >> 1) << 16 | (green >> 1) << 8 | (red >> 1));
         RecPutF(r + 68, k);
         RecPutF(r + 72, f36 * k);
-        RecPutF(r + 76, RecInverse(RecF32(r + 56) - RecF32(r + 52)));
+        RecPutF(r + 76, RecInverse(ReadLEF32(r + 56) - ReadLEF32(r + 52)));
         break;
     }
     case 1:
-        RecPutF(r + 44, f36 * RecF32(r + 40));
+        RecPutF(r + 44, f36 * ReadLEF32(r + 40));
         RecPutF(r + 48, float(red) / 2);
         RecPutF(r + 52, float(green) / 2);
         RecPutF(r + 56, float(blue) / 2);

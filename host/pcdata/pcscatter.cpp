@@ -20,13 +20,6 @@ namespace {
 constexpr uint32_t kTileCells = 8;
 constexpr uint32_t kPointSize = 20;
 
-float ScF32(const uint8_t* p)
-{
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 void ScPut32(uint8_t* p, uint32_t v)
 {
     std::memcpy(p, &v, 4);
@@ -51,7 +44,7 @@ struct SScatterGrid {
     const uint8_t* m_pPoints;
     uint32_t m_lColumns;    // X + 1 points per row
     const uint8_t* Point(uint32_t x, uint32_t z) const { return m_pPoints + kPointSize * (z * m_lColumns + x); }
-    float Value(uint32_t x, uint32_t z, int c) const { return ScF32(Point(x, z) + 8 + 4 * c); }
+    float Value(uint32_t x, uint32_t z, int c) const { return ReadLEF32(Point(x, z) + 8 + 4 * c); }
 };
 
 // Calls `visit(x, z, px, pz)` for every point of every tile with its predecessor, in coding order.
@@ -176,8 +169,8 @@ bool EncodeScatter(SBuilder* builder, const SPcBuffer& buffer, const SPcMaterial
     ok = ok && data.Put(instances, 128);
     for (uint32_t k = 0; k < n && ok; ++k) {
         const uint8_t* blade = instances + 128 + 16 * k;
-        const uint8_t bytes[3] = {PcColorByte(ScF32(blade) * 255), PcColorByte(ScF32(blade + 4) * 255),
-                                  PcColorByte(ScF32(blade + 12) * 255)};
+        const uint8_t bytes[3] = {PcColorByte(ReadLEF32(blade) * 255), PcColorByte(ReadLEF32(blade + 4) * 255),
+                                  PcColorByte(ReadLEF32(blade + 12) * 255)};
         ok = data.Put(bytes, 3);
     }
     const uint32_t dataHandle = ok ? builder->Add(data.m_pData, data.m_lLength) : 0;
@@ -213,10 +206,10 @@ bool EncodeScatter(SBuilder* builder, const SPcBuffer& buffer, const SPcMaterial
         ScPutF(head + 108 + 4 * k, step[k]);
     }
     std::memcpy(head + 120, b + 64, 24);
-    ScPutF(head + 144, ScatterFade() != 0 ? ScF32(b + 88) : 1e38f);
+    ScPutF(head + 144, ScatterFade() != 0 ? ReadLEF32(b + 88) : 1e38f);
     for (int k = 0; k < 3; ++k) {
-        head[148 + k] = PcColorByte(ScF32(b + 92 + 4 * k) * 255);
-        head[152 + k] = PcColorByte(ScF32(b + 104 + 4 * k) * 255);
+        head[148 + k] = PcColorByte(ReadLEF32(b + 92 + 4 * k) * 255);
+        head[152 + k] = PcColorByte(ReadLEF32(b + 104 + 4 * k) * 255);
     }
     head[156] = m ? (m->alphaTest == 1 ? uint8_t(m->alphaRef / 2) : 0) : 63;
     if (SDL_getenv("KELVANE_TRACE_SCATTER")) {
@@ -233,8 +226,8 @@ bool EncodeScatter(SBuilder* builder, const SPcBuffer& buffer, const SPcMaterial
                      "scatter convert: material %s, alpha test %d above %u, colour A %.3f %.3f %.3f, B %.3f %.3f %.3f, "
                      "vertex mean size %u colour %u %u %u\n",
                      m ? m->name : "?", m ? int(m->alphaTest) : -1, m ? unsigned(m->alphaRef) : 0u,
-                     double(ScF32(b + 92)), double(ScF32(b + 96)), double(ScF32(b + 100)), double(ScF32(b + 104)),
-                     double(ScF32(b + 108)), double(ScF32(b + 112)), unsigned(sums[0] / points),
+                     double(ReadLEF32(b + 92)), double(ReadLEF32(b + 96)), double(ReadLEF32(b + 100)), double(ReadLEF32(b + 104)),
+                     double(ReadLEF32(b + 108)), double(ReadLEF32(b + 112)), unsigned(sums[0] / points),
                      unsigned(sums[1] / points), unsigned(sums[2] / points), unsigned(sums[3] / points));
     }
     SBytes record;

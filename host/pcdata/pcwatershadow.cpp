@@ -22,13 +22,6 @@ constexpr uint32_t kChunkVertices = 126;
 constexpr uint32_t kChunkStripBytes = 380;
 constexpr uint32_t kPieceVertices = 64;
 
-float WsF32(const uint8_t* p)
-{
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 void WsPutF(uint8_t* p, float v)
 {
     std::memcpy(p, &v, 4);
@@ -219,11 +212,11 @@ bool PcWaterBlockValid(const uint8_t* b, uint32_t length)
     const uint32_t a = ReadLE32(b + 40), c = ReadLE32(b + 44);
     if (a < 1 || a > 255 || c < 1 || c > 255)
         return false;
-    const float width = WsF32(b + 48), depth = WsF32(b + 52);
+    const float width = ReadLEF32(b + 48), depth = ReadLEF32(b + 52);
     if (!(width > 0 && width < 1e7f) || !(depth > 0 && depth < 1e7f))
         return false;
     for (uint32_t at : {84u, 104u, 124u, 144u}) {
-        const float v = WsF32(b + at);
+        const float v = ReadLEF32(b + at);
         if (std::isnan(v) || v == 0)
             return false;
     }
@@ -309,12 +302,12 @@ bool ConvertWaterObject(SBuilder* builder, const SPcMaterials* materials, const 
     WsPut32(s + 52, ReadLE32(b + 20));
     s[66] = 0x80;
     sp.m_lLength = 80;
-    const float x = WsF32(b + 56), y = WsF32(b + 60), z = WsF32(b + 64);
+    const float x = ReadLEF32(b + 56), y = ReadLEF32(b + 60), z = ReadLEF32(b + 64);
     sp.m_vMin[0] = x;
-    sp.m_vMax[0] = x + WsF32(b + 48);
+    sp.m_vMax[0] = x + ReadLEF32(b + 48);
     sp.m_vMin[1] = sp.m_vMax[1] = y;
     sp.m_vMin[2] = z;
-    sp.m_vMax[2] = z + WsF32(b + 52);
+    sp.m_vMax[2] = z + ReadLEF32(b + 52);
     sp.m_bBoxValid = 1;
     sp.m_lObject = objectIndex;
     return staging->Push(sp);
