@@ -184,6 +184,18 @@ TEST_F(Markers, BoxPrimitiveMarginsClosestPointAndRandomPoints)
     box->CalcPositionInBox(v);
     Expect3(v, first[0], first[1], first[2], "repeatable");
 
+    // The three draws are x, y and z in that order: (2r - 1) times each half extent.
+    ZBoxPrimitive* plain = Make<ZBoxPrimitive>("Plain");
+    plain->Setscale(2, 3, 4);
+    m_pSys->SRand(11, __FILE__, __LINE__);
+    float r[3];
+    for (float& each : r)
+        each = m_pSys->FRand(__FILE__, __LINE__);
+    ASSERT_FALSE(r[0] == r[1] && r[1] == r[2]);
+    m_pSys->SRand(11, __FILE__, __LINE__);
+    plain->CalcPositionInBox(v);
+    Expect3(v, (2 * r[0] - 1) * 2, (2 * r[1] - 1) * 3, (2 * r[2] - 1) * 4, "x, y, z in draw order");
+
     ZBoxPrimitive* copy = Make<ZBoxPrimitive>("Copy");
     copy->CopyData(box);
     copy->Getscale(v);
