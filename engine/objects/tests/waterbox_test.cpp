@@ -92,6 +92,26 @@ TEST_F(WaterBoxes, DeletedObjectsLeaveSilentlyAndCopiesTakeTheList)
     EXPECT_EQ(copy->m_vCurrent[2], 3.0f);
 }
 
+// Through the engine's frame walk: an entry turns the box's frame update on, the frame drops a
+// deleted object, and the first frame with an empty list turns the update off again.
+TEST_F(WaterBoxes, FrameUpdatesRunOnlyWhileObjectsAreInside)
+{
+    ZWaterBox* box = Box("Pool");
+    STestGeom* a = Object(m_pRoot, "A");
+    ASSERT_TRUE(box->Add(a->GetRef()));
+    const unsigned long gone = a->GetRef();
+    a->Delete();
+    m_pDb->m_EventList.FrameUpdate();
+    EXPECT_EQ(box->m_GeomsInside.Count(), 0) << "the frame dropped the deleted object";
+    m_pDb->m_EventList.FrameUpdate();   // empty: the update turns itself off
+
+    // With the update off, a stale entry put straight into the list stays there.
+    box->m_GeomsInside.Add(static_cast<REF>(gone));
+    m_pDb->m_EventList.FrameUpdate();
+    m_pDb->m_EventList.FrameUpdate();
+    EXPECT_EQ(box->m_GeomsInside.Count(), 1) << "no frame update while nothing entered";
+}
+
 TEST_F(WaterBoxes, ManagerListsBoxesUntilTheyGo)
 {
     ZWaterBox* first = Box("First");
