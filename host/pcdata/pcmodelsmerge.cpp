@@ -295,7 +295,8 @@ EPcModelsTry CollectVariants(const SContext& c, STry* t)
                 const uint32_t record = ReadLE32(entry + 28);
                 const int32_t piece = IsBoneStrips(ConsoleBlock(m, record, kRecordMinimum)) ? Ps2Piece(&m, record) : -1;
                 if (piece < 0)
-                    return Fail(c, "variant %u: record %u names no bone strips", v, record);
+                    return m.bOutOfMemory ? OutOfMemory(c)
+                                          : Fail(c, "variant %u: record %u names no bone strips", v, record);
                 const SEntry ce = {record, list, e, entry[12], piece, -1, 0};
                 if (!t->Entries.Push(ce))
                     return OutOfMemory(c);
@@ -320,7 +321,7 @@ EPcModelsTry CollectVariants(const SContext& c, STry* t)
         const uint32_t record = ch.Chain[i];
         const int32_t piece = Ps2Piece(&m, record);
         if (piece < 0)
-            return Fail(c, "sub-prim %u does not decode", record);
+            return m.bOutOfMemory ? OutOfMemory(c) : Fail(c, "sub-prim %u does not decode", record);
         const SEntry ce = {record, 0, i, ConsoleBlock(m, record, kRecordMinimum)[12], piece, -1, 0};
         if (!t->Entries.Push(ce))
             return OutOfMemory(c);
@@ -412,7 +413,8 @@ EPcModelsTry MatchLevel1(const SContext& c, STry* t, SItem& item, SVariantWork* 
         w->Query.Clear();
         for (uint32_t e = item.lFirstEntry; e < item.lFirstEntry + item.lEntries; ++e) {
             const SEntry& ce = t->Entries[e];
-            if ((ce.uLod & kLod1) && WordF(m, ce) == w->ConsoleSlots[s].uWordF && !AddPiecePoints(m, ce.iPiece, &w->Query))
+            if ((ce.uLod & kLod1) && WordF(m, ce) == w->ConsoleSlots[s].uWordF &&
+                !AddPiecePoints(m, ce.iPiece, &w->Query))
                 return OutOfMemory(c);
         }
         SPcModelsSlot& vote = w->Votes[s];
@@ -766,7 +768,7 @@ bool Convert(const SContext& c, STry* t, SPcModelsReport* report)
         if (!table)
             return false;
         for (uint32_t v = 0; v < variants; ++v) {
-            if (ReadLE32(table + 8 * v + 4) == item.lList && ReadLE32(table + 8 * v) != 0)
+            if (ReadLE32(table + 8 * v + 4) == item.lList)
                 WriteLE32(table + 8 * v, count);
         }
         report->entriesAdded += appended;

@@ -31,6 +31,7 @@ struct SMerge {
     TArray<int32_t> PieceOf;            // per console handle: -2 not decoded yet, -1 failed, else the piece
     TArray<SPcModelsPiece> Pieces;
     TArray<float> Points;               // x, y, z per point
+    uint8_t bOutOfMemory = 0;           // a piece failed for want of memory
 
     // The builder holds every console block; false when memory ran out.
     bool Init(const SPcBuffer* console, const SPcBuffer* pc, const SPcMaterials* materials);

@@ -25,8 +25,8 @@ bool DecodePiece(SMerge* merge, uint32_t handle, SPcModelsPiece* piece)
         return false;
     const uint32_t count = record[67];
     uint32_t tableLength = 0;
-    const uint8_t* table = console.Block(ReadLE32(record + 60), &tableLength);
-    if (!table || tableLength < count * kDescriptorSize)
+    const uint8_t* table = count ? console.Block(ReadLE32(record + 60), &tableLength) : nullptr;
+    if (count && (!table || tableLength < count * kDescriptorSize))
         return false;
     uint32_t streamLength = 0;
     const uint8_t* stream = count ? console.Block(ReadLE32(record + 32), &streamLength) : nullptr;
@@ -60,8 +60,10 @@ bool DecodePiece(SMerge* merge, uint32_t handle, SPcModelsPiece* piece)
                 position[c] = float(double(sum[c]) * double(scale));
             }
             if (!merge->Points.Push(position[0]) || !merge->Points.Push(position[1]) ||
-                !merge->Points.Push(position[2]))
+                !merge->Points.Push(position[2])) {
+                merge->bOutOfMemory = 1;
                 return false;
+            }
         }
         for (uint32_t s = 0; s < strips; ++s)
             piece->lTriangles += list[s] >= 3 ? list[s] - 2u : 0u;
@@ -102,7 +104,12 @@ int32_t Ps2Piece(SMerge* merge, uint32_t handle)
     merge->PieceOf[handle] = kFailed;   // in progress
     const uint32_t firstPoint = merge->Points.m_lCount;
     SPcModelsPiece piece = {};
-    if (!DecodePiece(merge, handle, &piece) || !merge->Pieces.Push(piece)) {
+    bool ok = DecodePiece(merge, handle, &piece);
+    if (ok && !merge->Pieces.Push(piece)) {
+        merge->bOutOfMemory = 1;
+        ok = false;
+    }
+    if (!ok) {
         merge->Points.m_lCount = firstPoint;
         return kFailed;
     }

@@ -245,6 +245,57 @@ TEST(PcModelsMerge, CharactersThatStayTheConsoles)
     }
 }
 
+// Level-0 objects placed by material number, diffuse map, name and geometry, and the layers left
+// out (a glass material, an object without texture); one whose geometry lies on nothing fails.
+TEST(PcModelsMerge, PlacesLevel0ObjectsOnConsoleRecords)
+{
+    const std::string strip = kStrip, stripTris = kStripTris, fine = kFine, fineTris = kFineTris;
+    const std::string apart = "[[5,5,5],[6,5,5],[5,6,5],[6,6,5],[7,6,5]]";
+    auto object = [&](int material, const std::string& verts, const std::string& tris, int mode = 0) {
+        return "{\"lod\":1,\"material\":" + std::to_string(material) + ",\"mode\":" + std::to_string(mode) +
+               ",\"verts\":" + verts + ",\"tris\":" + tris + "}";
+    };
+    const std::string materials =
+        ",\"materials\":[{\"name\":\"Skin\",\"textures\":{\"mapDiffuse\":5}},"
+        "{\"name\":\"Copy\",\"textures\":{\"mapDiffuse\":5}},{\"name\":\"Skin\",\"textures\":{\"mapDiffuse\":6}},"
+        "{\"name\":\"Other\",\"textures\":{\"mapDiffuse\":9}},"
+        "{\"name\":\"Pane\",\"class\":\"Glass\",\"textures\":{\"mapDiffuse\":10}}]";
+    const std::string head = "{\"records\":[{\"lod\":3,\"f\":2,\"verts\":" + strip +
+                             "}],\"objects\":[{\"lod\":2,\"material\":0,\"verts\":" + strip + ",\"tris\":" + stripTris +
+                             "},";
+    {
+        kvntest::TempDir dir;
+        SFixture f;
+        ASSERT_TRUE(Build(dir,
+                          head + object(0, fine, fineTris) + "," + object(1, fine, fineTris) + "," +
+                              object(2, fine, fineTris) + "," + object(3, strip, stripTris) + "," +
+                              object(4, fine, fineTris) + "," + object(0, fine, fineTris, 1 << 23) + "," +
+                              object(7, strip, stripTris) + "]" + materials + "}",
+                          &f));
+        const SResult r = Merge(f);
+        ASSERT_TRUE(r.m_bOk) << Log(r);
+        EXPECT_EQ(r.m_Report.objectsConverted, 5u);
+        EXPECT_EQ(r.m_Report.pcOnlyLayers, 2u);
+        EXPECT_EQ(r.m_Report.lod0TrianglesPc, 24u);
+        ASSERT_EQ(r.m_Log.size(), 1u);
+        EXPECT_NE(r.m_Log[0].find("objects placed by material 2, diffuse map 1, name 1, geometry 1, 2 PC-only layers "
+                                  "left out; variants 0:3>24"),
+                  std::string::npos)
+            << r.m_Log[0];
+    }
+    {
+        kvntest::TempDir dir;
+        SFixture f;
+        ASSERT_TRUE(Build(dir, head + object(3, apart, stripTris) + "]" + materials + "}", &f));
+        const SResult r = Merge(f);
+        EXPECT_FALSE(r.m_bOk);
+        ASSERT_EQ(r.m_Log.size(), 1u);
+        EXPECT_NE(r.m_Log[0].find(": variant 0: no PS2 texture for LOD 0 material 3 (Other, 3 triangles)"),
+                  std::string::npos)
+            << r.m_Log[0];
+    }
+}
+
 class PrimArchive : public IOLegacyFilesystem_t {
 public:
     std::map<std::string, std::string> m_Members;
@@ -273,8 +324,9 @@ TEST(PcModelsMerge, HookServesTheMergedMemberFromItsCache)
     ASSERT_TRUE(kvntest::MakeDirs(scenes));
     SFixture f;
     ASSERT_TRUE(Build(sandbox.dir(), Scene(""), &f));
-    kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("pcmodels.py"), "zip", scenes + "/M02_Hall.zip",
-                                                    sandbox.dir() / "fixture", "SCENES/M02/M02_Hall"});
+    kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("pcmodels.py"), "zip",
+                                                    scenes + "/M02_Hall.zip", sandbox.dir() / "fixture",
+                                                    "SCENES/M02/M02_Hall"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     PrimArchive archive;
     const char* member = "SCENES\\M02\\M02_Hall.prm";
