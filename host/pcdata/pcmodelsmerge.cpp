@@ -131,7 +131,6 @@ struct SContext {
     SMerge* pMerge;
     const SPcModelsCharacter* pCharacter;
     const uint8_t* pHead;
-    uint32_t lPcHeader;
     char* pszReason;
     size_t lReasonSize;
 };
@@ -782,8 +781,7 @@ EPcModelsTry PcModelsTryCharacter(SMerge* merge, const SPcModelsCharacter& chara
                                   SPcModelsReport* report, char* reason, size_t reasonSize,
                                   void (*log)(void*, const char*), void* logContext)
 {
-    SContext c = {merge, &character, ConsoleBlock(*merge, character.lHead, kRecordMinimum), pcHeader, reason,
-                  reasonSize};
+    SContext c = {merge, &character, ConsoleBlock(*merge, character.lHead, kRecordMinimum), reason, reasonSize};
     reason[0] = '\0';
     SHeader header;
     SBoneData bones;

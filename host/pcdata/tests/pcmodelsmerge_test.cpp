@@ -296,6 +296,63 @@ TEST(PcModelsMerge, PlacesLevel0ObjectsOnConsoleRecords)
     }
 }
 
+// Three console slots: two lie on one PC material drawn at level 1 only (their records are
+// demoted), the third on a material drawn at both levels (its record keeps level 0).
+TEST(PcModelsMerge, MatchesSeveralSlotsAndDemotesOnlyReplacedRecords)
+{
+    auto strip = [](int z) {
+        std::string s = "[";
+        const int xy[5][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 1}};
+        for (int i = 0; i < 5; ++i)
+            s += (i ? ",[" : "[") + std::to_string(xy[i][0]) + "," + std::to_string(xy[i][1]) + "," +
+                 std::to_string(z) + "]";
+        return s + "]";
+    };
+    const std::string a = strip(0), b = strip(1), c = strip(2);
+    const std::string ab = a.substr(0, a.size() - 1) + "," + b.substr(1);
+    const std::string tris = kStripTris;
+    const std::string tris2 = "[[0,1,2],[1,3,2],[2,3,4],[5,6,7],[6,8,7],[7,8,9]]";
+    const std::string json =
+        "{\"records\":[{\"lod\":3,\"f\":1,\"verts\":" + a + "},{\"lod\":3,\"f\":2,\"verts\":" + b +
+        "},{\"lod\":3,\"f\":3,\"verts\":" + c + "}],\"objects\":[{\"lod\":2,\"material\":0,\"verts\":" + ab +
+        ",\"tris\":" + tris2 + "},{\"lod\":3,\"material\":1,\"verts\":" + c + ",\"tris\":" + tris +
+        "},{\"lod\":1,\"material\":0,\"verts\":" + kFine + ",\"tris\":" + kFineTris +
+        "},{\"lod\":1,\"material\":0,\"verts\":" + ab + ",\"tris\":" + tris2 +
+        "}],\"materials\":[{\"name\":\"Skin\",\"textures\":{\"mapDiffuse\":5}},"
+        "{\"name\":\"Cloth\",\"textures\":{\"mapDiffuse\":6}}]}";
+    kvntest::TempDir dir;
+    SFixture f;
+    ASSERT_TRUE(Build(dir, json, &f));
+    const SResult r = Merge(f);
+    ASSERT_TRUE(r.m_bOk) << Log(r);
+    EXPECT_EQ(r.m_Report.lodBitsCleared, 2u);
+    EXPECT_EQ(r.m_Report.lod0TrianglesPs2, 9u);
+    EXPECT_EQ(r.m_Report.lod0TrianglesPc, 15u);
+    ASSERT_EQ(r.m_Log.size(), 1u);
+    EXPECT_NE(r.m_Log[0].find("objects placed by material 2, diffuse map 0, name 0, geometry 0"), std::string::npos)
+        << r.m_Log[0];
+    SPcBuffer out;
+    SPcPrimsReport reader{};
+    ASSERT_TRUE(out.Open(r.m_Out.data(), uint32_t(r.m_Out.size()), &reader)) << reader.m_szMessage;
+    const uint32_t head = f.m_Names["head"];
+    const uint8_t lods[3] = {2, 2, 3};
+    uint32_t at = head;
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t* record = Block(out, at);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record[12], lods[i]) << i;
+        at = ReadLE32(record + 8);
+    }
+    // The new records take the settings of the slot's first record with the most triangles.
+    for (uint32_t added = 0; at; ++added) {
+        const uint8_t* record = Block(out, at);
+        ASSERT_NE(record, nullptr);
+        ASSERT_LT(added, r.m_Report.subPrimsAdded);
+        EXPECT_EQ(ReadLE16(record + 14), 1);
+        at = ReadLE32(record + 8);
+    }
+}
+
 class PrimArchive : public IOLegacyFilesystem_t {
 public:
     std::map<std::string, std::string> m_Members;
