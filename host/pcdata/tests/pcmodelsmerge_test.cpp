@@ -219,6 +219,8 @@ TEST(PcModelsMerge, CharactersThatStayTheConsoles)
         {"level 1 totals differ",
          Scene("", "[{\"lod\":3,\"f\":2,\"verts\":" + strip + "},{\"lod\":2,\"f\":3,\"verts\":" + apart + "}]"), false,
          "variant 0: LOD 1 has 6 PS2 and 3 PC triangles"},
+        {"8-bit console components", Scene("", "[{\"lod\":3,\"f\":2,\"narrow\":true,\"verts\":" + strip + "}]"), true,
+         nullptr},
         {"level 1 on no PC material", Scene("", "[{\"lod\":3,\"f\":2,\"verts\":" + apart + "}]"), false,
          "variant 0: a LOD 1 slot (3 triangles) lies on no PC material (0.00)"},
     };
