@@ -133,7 +133,8 @@ bool PcModelsMapBones(const SPcModelsSkeleton& console, uint32_t cut, const SPcM
             if (!SameBoneName(name, console.pTable + kBoneEntry * k + kNameAt))
                 continue;
             for (size_t f = 0; f < 12; ++f) {
-                const float d = ReadLEF32(pc.pRest + kRestEntry * i + 4 * f) - ReadLEF32(console.pRest + kRestEntry * k + 4 * f);
+                const float d = ReadLEF32(pc.pRest + kRestEntry * i + 4 * f) -
+                                ReadLEF32(console.pRest + kRestEntry * k + 4 * f);
                 if (!(std::fabs(d) <= kRestTolerance))
                     return false;
             }

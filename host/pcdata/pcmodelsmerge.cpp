@@ -1,11 +1,11 @@
 // One console character against one PC character: the skeleton and bone map, the PC objects,
-// the console variants, the level-1 match of console slots to PC materials, the placing of the
-// PC level-0 objects, and their conversion into console records linked into the character.
+// the console variants, the level-1 match of console slots to PC materials and the placing of
+// the PC level-0 objects; the new records are then written by the insert step.
 #include "host/pcdata/pcmodelsmerge.h"
+#include "host/pcdata/pcmodelswork.h"
 #include "host/pcdata/pcmaterials.h"
 #include "host/pcdata/pcmodels.h"
 #include "host/pcdata/pcmodelsmatch.h"
-#include "host/pcdata/pcobjectconvert.h"
 #include "host/pcdata/pcprimsreport.h"
 
 #include "engine/foundation/lebytes.h"
@@ -18,50 +18,10 @@ namespace {
 
 constexpr uint32_t kRecordMinimum = 144;
 constexpr uint32_t kVertexSize = 52;
-constexpr uint32_t kListEntry = 32;
-constexpr uint32_t kMaxEntries = 255;
-constexpr uint8_t kLod0 = 1;
-constexpr uint8_t kLod1 = 2;
 constexpr uint32_t kNoTexture = 1u << 23;
 constexpr uint8_t kGlass = 4;
 constexpr float kGeometryVote = 0.75f;
 constexpr uint32_t kSummaryLimit = 199;
-
-// A skinned PC object of the character.
-struct SPcObj {
-    uint32_t lHandle;
-    uint8_t uLod;
-    uint8_t uVariant;
-    uint16_t uMaterial;
-    uint32_t lMode;
-    uint32_t lTriangles;
-    uint32_t lData;
-    uint32_t lIndex;
-    uint32_t lFirstPoint;
-    uint32_t lPoints;
-};
-
-// A console variant-list entry (or chain record).
-struct SEntry {
-    uint32_t lRecord;
-    uint32_t lList;                 // 0 for the chain's own records
-    uint32_t lIndex;
-    uint8_t uLod;
-    int32_t iPiece;
-    int32_t iSlot;                  // material slot of its variant, or -1
-    uint8_t bSlotLod0;              // that material slot is drawn at level 0 on the PC
-};
-
-struct SItem {
-    uint32_t lVariant;
-    uint32_t lList;
-    uint32_t lFirstEntry;
-    uint32_t lEntries;
-    uint32_t lPs2Lod0;
-    uint32_t lPcLod0;
-    uint8_t bPlaced;
-    uint32_t lPlacements;
-};
 
 struct SMaterialSlot {
     uint16_t uMaterial;
@@ -72,41 +32,10 @@ struct SMaterialSlot {
     uint32_t lEntryTriangles;
 };
 
-struct SPlacement {
-    uint32_t lObject;
-    uint32_t lEntry;
-    uint32_t lItem;
-    uint32_t lFirstRecord;          // in the new records
-    uint32_t lRecords;
-};
-
 // A console level-1 slot: the entries with one header word F.
 struct SConsoleSlot {
     uint16_t uWordF;
     uint32_t lTriangles;
-};
-
-struct STry {
-    TArray<uint16_t> Map;
-    TArray<SPcObj> Objects;
-    TArray<float> PcPoints;
-    TArray<SEntry> Entries;
-    TArray<SItem> Items;
-    TArray<SPlacement> Placements;
-    TArray<uint32_t> NewRecords;
-    uint32_t alCounters[4] = {};    // placed by material, diffuse map, name, geometry
-    uint32_t lPcOnly = 0;
-
-    void Free()
-    {
-        Map.Free();
-        Objects.Free();
-        PcPoints.Free();
-        Entries.Free();
-        Items.Free();
-        Placements.Free();
-        NewRecords.Free();
-    }
 };
 
 // Per-variant scratch, kept across the variants to spare allocations.
@@ -134,12 +63,6 @@ struct SContext {
     char* pszReason;
     size_t lReasonSize;
 };
-
-void WriteLE32(uint8_t* p, uint32_t v)
-{
-    const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    std::memcpy(p, bytes, 4);
-}
 
 EPcModelsTry Fail(const SContext& c, const char* format, ...) SDL_PRINTF_VARARG_FUNC(2);
 EPcModelsTry Fail(const SContext& c, const char* format, ...)
@@ -178,8 +101,8 @@ bool IsBoneStrips(const uint8_t* b)
     return b && ReadLE16(b + 2) == 1 && b[1] == 7;
 }
 
-// Steps 4-5: the skeletons agree and every PC bone maps to a console bone below the cut.
-bool MapSkeleton(const SContext& c, const SBoneData& bones, STry* t)
+// The skeletons agree and every PC bone maps to a console bone below the cut.
+bool MapSkeleton(const SContext& c, const SBoneData& bones, SPcModelsTry* t)
 {
     const SMerge& m = *c.pMerge;
     const uint32_t n = c.pCharacter->lBones;
@@ -192,16 +115,18 @@ bool MapSkeleton(const SContext& c, const SBoneData& bones, STry* t)
     const uint8_t* pcRest = PcBlock(m, bones.m_lRest, uint64_t(b) * 48);
     if (!consoleRest || !consoleTable || !pcTable || !pcRest || b < n || 10 * uint64_t(n) < 9 * uint64_t(b))
         return false;
-    if (!t->Map.Resize(b))
+    if (!t->Map.Resize(b)) {
+        c.pMerge->bOutOfMemory = 1;
         return false;
+    }
     const SPcModelsSkeleton console{consoleTable, consoleRest, n};
     const SPcModelsSkeleton pc{pcTable, pcRest, b};
     return PcModelsMapBones(console, c.pCharacter->lCut, pc, t->Map.m_pData);
 }
 
-// Step 6: the skinned objects of the PC character and their positions. 1 accepted, 0 rejected,
+// The skinned objects of the PC character and their positions. 1 accepted, 0 rejected,
 // -1 out of memory.
-int CollectObjects(const SContext& c, const SHeader& header, STry* t)
+int CollectObjects(const SContext& c, const SHeader& header, SPcModelsTry* t)
 {
     const SMerge& m = *c.pMerge;
     const uint8_t* list = header.m_lObjectCount ? PcBlock(m, header.m_lObjectList, 4 * uint64_t(header.m_lObjectCount))
@@ -223,7 +148,7 @@ int CollectObjects(const SContext& c, const SHeader& header, STry* t)
         if (vertices < 1 || vertices > 65536 || !data || !indices ||
             dataLength != ((uint64_t(kVertexSize) * vertices + 15) & ~uint64_t(15)))
             return 0;
-        SPcObj obj = {};
+        SPcModelsObject obj = {};
         obj.lHandle = handle;
         obj.uLod = o[14];
         obj.uVariant = o[15];
@@ -242,12 +167,12 @@ int CollectObjects(const SContext& c, const SHeader& header, STry* t)
         }
         if (!t->Objects.Push(obj))
             return -1;
-        level0 = level0 || (obj.uLod & (kLod0 | kLod1)) == kLod0;
+        level0 = level0 || (obj.uLod & (kPcModelsLod0 | kPcModelsLod1)) == kPcModelsLod0;
     }
     return level0 ? 1 : 0;
 }
 
-bool PcHasVariant(const STry& t, uint32_t variant)
+bool PcHasVariant(const SPcModelsTry& t, uint32_t variant)
 {
     for (uint32_t i = 0; i < t.Objects.m_lCount; ++i) {
         if (t.Objects[i].uVariant == variant)
@@ -256,7 +181,7 @@ bool PcHasVariant(const STry& t, uint32_t variant)
     return false;
 }
 
-uint32_t PcVariantCount(const STry& t)
+uint32_t PcVariantCount(const SPcModelsTry& t)
 {
     uint8_t seen[256] = {};
     uint32_t count = 0;
@@ -267,8 +192,9 @@ uint32_t PcVariantCount(const STry& t)
     return count;
 }
 
-// Step 7: the console variants (or the chain itself) as items of console entries.
-EPcModelsTry CollectVariants(const SContext& c, STry* t)
+// The console variants (or the chain itself) as items of console entries. The checks below
+// answer Merged when the character may go on to the next one.
+EPcModelsTry CollectVariants(const SContext& c, SPcModelsTry* t)
 {
     SMerge& m = *c.pMerge;
     const uint32_t variants = c.pHead[76];
@@ -279,24 +205,25 @@ EPcModelsTry CollectVariants(const SContext& c, STry* t)
             const uint32_t count = ReadLE32(table + 8 * v), list = ReadLE32(table + 8 * v + 4);
             if (count == 0)
                 continue;
-            const uint8_t* entries = count <= kMaxEntries ? ConsoleBlock(m, list, kListEntry * count) : nullptr;
+            const uint8_t* entries =
+                count <= kPcModelsMaxEntries ? ConsoleBlock(m, list, kPcModelsListEntry * count) : nullptr;
             if (!entries)
                 return Fail(c, "variant %u: list %u out of range", v, list);
             if (!PcHasVariant(*t, v))
                 return Fail(c, "PS2 variant %u is not on the PC", v);
-            SItem item = {};
+            SPcModelsItem item = {};
             item.lVariant = v;
             item.lList = list;
             item.lFirstEntry = t->Entries.m_lCount;
             item.lEntries = count;
             for (uint32_t e = 0; e < count; ++e) {
-                const uint8_t* entry = entries + kListEntry * e;
+                const uint8_t* entry = entries + kPcModelsListEntry * e;
                 const uint32_t record = ReadLE32(entry + 28);
                 const int32_t piece = IsBoneStrips(ConsoleBlock(m, record, kRecordMinimum)) ? Ps2Piece(&m, record) : -1;
                 if (piece < 0)
                     return m.bOutOfMemory ? OutOfMemory(c)
                                           : Fail(c, "variant %u: record %u names no bone strips", v, record);
-                const SEntry ce = {record, list, e, entry[12], piece, -1, 0};
+                const SPcModelsEntry ce = {record, list, e, entry[12], piece, -1, 0};
                 if (!t->Entries.Push(ce))
                     return OutOfMemory(c);
             }
@@ -313,7 +240,7 @@ EPcModelsTry CollectVariants(const SContext& c, STry* t)
     if (pcVariants != 1)
         return Fail(c, "no PS2 variants, %u on the PC", pcVariants);
     const SPcModelsCharacter& ch = *c.pCharacter;
-    SItem item = {};
+    SPcModelsItem item = {};
     item.lVariant = t->Objects[0].uVariant;
     item.lEntries = ch.Chain.m_lCount;
     for (uint32_t i = 0; i < ch.Chain.m_lCount; ++i) {
@@ -321,14 +248,14 @@ EPcModelsTry CollectVariants(const SContext& c, STry* t)
         const int32_t piece = Ps2Piece(&m, record);
         if (piece < 0)
             return m.bOutOfMemory ? OutOfMemory(c) : Fail(c, "sub-prim %u does not decode", record);
-        const SEntry ce = {record, 0, i, ConsoleBlock(m, record, kRecordMinimum)[12], piece, -1, 0};
+        const SPcModelsEntry ce = {record, 0, i, ConsoleBlock(m, record, kRecordMinimum)[12], piece, -1, 0};
         if (!t->Entries.Push(ce))
             return OutOfMemory(c);
     }
     return t->Items.Push(item) ? EPcModelsTry::Merged : OutOfMemory(c);
 }
 
-uint16_t WordF(const SMerge& m, const SEntry& e)
+uint16_t WordF(const SMerge& m, const SPcModelsEntry& e)
 {
     return ReadLE16(ConsoleBlock(m, e.lRecord, kRecordMinimum) + 14);
 }
@@ -344,8 +271,8 @@ bool AddPiecePoints(const SMerge& m, int32_t piece, TArray<float>* query)
     return true;
 }
 
-// Steps 8-10 for one variant: material slots, the level-1 match and its checks.
-EPcModelsTry MatchLevel1(const SContext& c, STry* t, SItem& item, SVariantWork* w)
+// One variant's material slots, the level-1 match and its checks.
+EPcModelsTry MatchLevel1(const SContext& c, SPcModelsTry* t, SPcModelsItem& item, SVariantWork* w)
 {
     const SMerge& m = *c.pMerge;
     const uint32_t v = item.lVariant;
@@ -356,8 +283,8 @@ EPcModelsTry MatchLevel1(const SContext& c, STry* t, SItem& item, SVariantWork* 
     uint64_t pcLevel1 = 0, ps2Level1 = 0;
     bool tooMany = false;
     for (uint32_t i = 0; i < t->Objects.m_lCount; ++i) {
-        const SPcObj& o = t->Objects[i];
-        if (o.uVariant != v || !(o.uLod & kLod1))
+        const SPcModelsObject& o = t->Objects[i];
+        if (o.uVariant != v || !(o.uLod & kPcModelsLod1))
             continue;
         pcLevel1 += o.lTriangles;
         uint32_t s = 0;
@@ -368,12 +295,12 @@ EPcModelsTry MatchLevel1(const SContext& c, STry* t, SItem& item, SVariantWork* 
                 tooMany = true;
                 continue;
             }
-            w->aSlots[s] = {o.uMaterial, 0, uint8_t(o.uLod & kLod0), 0, -1, 0};
+            w->aSlots[s] = {o.uMaterial, 0, uint8_t(o.uLod & kPcModelsLod0), 0, -1, 0};
             ++w->lSlots;
         }
         SMaterialSlot& slot = w->aSlots[s];
         slot.lTriangles += o.lTriangles;
-        if (uint8_t(o.uLod & kLod0) != slot.bLod0)
+        if (uint8_t(o.uLod & kPcModelsLod0) != slot.bLod0)
             slot.bMixed = 1;
         for (uint32_t p = 0; p < o.lPoints; ++p) {
             if (!w->Points.Add(&t->PcPoints[3 * (o.lFirstPoint + p)], uint8_t(s)))
@@ -381,11 +308,11 @@ EPcModelsTry MatchLevel1(const SContext& c, STry* t, SItem& item, SVariantWork* 
         }
     }
     for (uint32_t e = item.lFirstEntry; e < item.lFirstEntry + item.lEntries; ++e) {
-        const SEntry& ce = t->Entries[e];
+        const SPcModelsEntry& ce = t->Entries[e];
         const uint32_t triangles = m.Pieces[uint32_t(ce.iPiece)].lTriangles;
-        if (ce.uLod & kLod1)
+        if (ce.uLod & kPcModelsLod1)
             ps2Level1 += triangles;
-        if (ce.uLod & kLod0)
+        if (ce.uLod & kPcModelsLod0)
             item.lPs2Lod0 += triangles;
     }
     if (ps2Level1 != pcLevel1 || tooMany)
@@ -395,8 +322,8 @@ EPcModelsTry MatchLevel1(const SContext& c, STry* t, SItem& item, SVariantWork* 
 
     // Console slots by header word F, in order of first appearance.
     for (uint32_t e = item.lFirstEntry; e < item.lFirstEntry + item.lEntries; ++e) {
-        const SEntry& ce = t->Entries[e];
-        if (!(ce.uLod & kLod1))
+        const SPcModelsEntry& ce = t->Entries[e];
+        if (!(ce.uLod & kPcModelsLod1))
             continue;
         const uint16_t f = WordF(m, ce);
         uint32_t s = 0;
@@ -411,8 +338,8 @@ EPcModelsTry MatchLevel1(const SContext& c, STry* t, SItem& item, SVariantWork* 
     for (uint32_t s = 0; s < w->ConsoleSlots.m_lCount; ++s) {
         w->Query.Clear();
         for (uint32_t e = item.lFirstEntry; e < item.lFirstEntry + item.lEntries; ++e) {
-            const SEntry& ce = t->Entries[e];
-            if ((ce.uLod & kLod1) && WordF(m, ce) == w->ConsoleSlots[s].uWordF &&
+            const SPcModelsEntry& ce = t->Entries[e];
+            if ((ce.uLod & kPcModelsLod1) && WordF(m, ce) == w->ConsoleSlots[s].uWordF &&
                 !AddPiecePoints(m, ce.iPiece, &w->Query))
                 return OutOfMemory(c);
         }
@@ -428,8 +355,8 @@ EPcModelsTry MatchLevel1(const SContext& c, STry* t, SItem& item, SVariantWork* 
                              c.lReasonSize))
         return EPcModelsTry::Failed;
     for (uint32_t e = item.lFirstEntry; e < item.lFirstEntry + item.lEntries; ++e) {
-        SEntry& ce = t->Entries[e];
-        if (!(ce.uLod & kLod1))
+        SPcModelsEntry& ce = t->Entries[e];
+        if (!(ce.uLod & kPcModelsLod1))
             continue;
         const uint16_t f = WordF(m, ce);
         uint32_t s = 0;
@@ -451,18 +378,18 @@ EPcModelsTry MatchLevel1(const SContext& c, STry* t, SItem& item, SVariantWork* 
                         unsigned(w->aSlots[s].uMaterial));
     }
     for (uint32_t e = item.lFirstEntry; e < item.lFirstEntry + item.lEntries; ++e) {
-        if ((t->Entries[e].uLod & (kLod0 | kLod1)) == kLod0)
+        if ((t->Entries[e].uLod & (kPcModelsLod0 | kPcModelsLod1)) == kPcModelsLod0)
             return Fail(c, "variant %u: the disc has a level 0 of its own", v);
     }
     return EPcModelsTry::Merged;
 }
 
-// Step 11 for one variant: each PC level-0 object finds the material slot whose console record
+// One variant's level 0: each PC level-0 object finds the material slot whose console record
 // it borrows, or is left out as a PC-only layer.
-EPcModelsTry PlaceLevel0(const SContext& c, STry* t, uint32_t itemIndex, SVariantWork* w)
+EPcModelsTry PlaceLevel0(const SContext& c, SPcModelsTry* t, uint32_t itemIndex, SVariantWork* w)
 {
     const SMerge& m = *c.pMerge;
-    SItem& item = t->Items[itemIndex];
+    SPcModelsItem& item = t->Items[itemIndex];
     const uint32_t v = item.lVariant;
     item.lPcLod0 = 0;
     for (uint32_t s = 0; s < w->lSlots; ++s) {
@@ -471,8 +398,8 @@ EPcModelsTry PlaceLevel0(const SContext& c, STry* t, uint32_t itemIndex, SVarian
     }
     enum { kByMaterial, kByDiffuse, kByName, kByGeometry };
     for (uint32_t i = 0; i < t->Objects.m_lCount; ++i) {
-        const SPcObj& o = t->Objects[i];
-        if (o.uVariant != v || (o.uLod & (kLod0 | kLod1)) != kLod0)
+        const SPcModelsObject& o = t->Objects[i];
+        if (o.uVariant != v || (o.uLod & (kPcModelsLod0 | kPcModelsLod1)) != kPcModelsLod0)
             continue;
         if (o.lMode & kNoTexture) {
             ++t->lPcOnly;
@@ -529,7 +456,7 @@ EPcModelsTry PlaceLevel0(const SContext& c, STry* t, uint32_t itemIndex, SVarian
         if (slot < 0 || w->aSlots[slot].iEntry < 0)
             return Fail(c, "variant %u: no PS2 texture for LOD 0 material %u (%s, %u triangles)", v,
                         unsigned(o.uMaterial), material && material->name[0] ? material->name : "?", o.lTriangles);
-        const SPlacement placement = {i, uint32_t(w->aSlots[slot].iEntry), itemIndex, 0, 0};
+        const SPcModelsPlacement placement = {i, uint32_t(w->aSlots[slot].iEntry), itemIndex, 0, 0};
         if (!t->Placements.Push(placement))
             return OutOfMemory(c);
         item.bPlaced = 1;
@@ -541,12 +468,12 @@ EPcModelsTry PlaceLevel0(const SContext& c, STry* t, uint32_t itemIndex, SVarian
     return EPcModelsTry::Merged;
 }
 
-// Step 12's limits before anything is written.
-EPcModelsTry CheckPlacements(const SContext& c, const STry& t)
+// The limits on the new records, checked before anything is written.
+EPcModelsTry CheckPlacements(const SContext& c, const SPcModelsTry& t)
 {
     bool placed = false, finer = false;
     for (uint32_t i = 0; i < t.Items.m_lCount; ++i) {
-        const SItem& item = t.Items[i];
+        const SPcModelsItem& item = t.Items[i];
         placed = placed || item.bPlaced;
         finer = finer || (item.bPlaced && item.lPcLod0 > item.lPs2Lod0);
     }
@@ -556,223 +483,18 @@ EPcModelsTry CheckPlacements(const SContext& c, const STry& t)
         return Fail(c, "the PC LOD 0 meshes are no finer than the PS2 ones");
     uint32_t geometries = 0;
     for (uint32_t p = 0; p < t.Placements.m_lCount; ++p) {
-        const SPcObj& o = t.Objects[t.Placements[p].lObject];
+        const SPcModelsObject& o = t.Objects[t.Placements[p].lObject];
         bool earlier = false;
         for (uint32_t q = 0; q < p && !earlier; ++q) {
-            const SPcObj& other = t.Objects[t.Placements[q].lObject];
+            const SPcModelsObject& other = t.Objects[t.Placements[q].lObject];
             earlier = other.lData == o.lData && other.lIndex == o.lIndex;
         }
         geometries += earlier ? 0 : 1;
     }
-    bool fits = 2 * uint64_t(geometries) + c.pCharacter->Chain.m_lCount <= kMaxEntries;
+    bool fits = 2 * uint64_t(geometries) + c.pCharacter->Chain.m_lCount <= kPcModelsMaxEntries;
     for (uint32_t i = 0; i < t.Items.m_lCount && fits; ++i)
-        fits = 2 * uint64_t(t.Items[i].lPlacements) + t.Items[i].lEntries <= kMaxEntries;
+        fits = 2 * uint64_t(t.Items[i].lPlacements) + t.Items[i].lEntries <= kPcModelsMaxEntries;
     return fits ? EPcModelsTry::Merged : Fail(c, "too many sub-prims");
-}
-
-void AddUser(SBuilder* builder, uint32_t handle)
-{
-    if (handle && handle < builder->Count() && builder->m_Entries[handle].m_lUsers)
-        ++builder->m_Entries[handle].m_lUsers;
-}
-
-// The console record's settings carried into a converted record.
-void TakeConsoleFields(SBuilder* builder, const uint8_t* console, uint8_t* r)
-{
-    r[0] = console[0];
-    std::memcpy(r + 4, console + 4, 2);
-    r[13] = console[13];
-    std::memcpy(r + 14, console + 14, 2);
-    std::memcpy(r + 16, console + 16, 12);    // flags, base colour, word G
-    std::memcpy(r + 52, console + 52, 4);     // word H
-    r[65] = console[65];
-    r[66] = console[66];
-    std::memcpy(r + 72, console + 72, 2);     // bone count
-    std::memcpy(r + 77, console + 77, 3);
-    static const uint32_t kWords[] = {80, 84, 88, 92, 96, 100, 112, 116, 124, 128, 132, 136, 140};
-    for (uint32_t at : kWords)
-        std::memcpy(r + at, console + at, 4);
-    std::memset(r + 48, 0, 4);
-    r[76] = 0;
-    std::memset(r + 120, 0, 4);
-    AddUser(builder, ReadLE32(r + 24));
-    for (uint32_t at : kWords)
-        AddUser(builder, ReadLE32(r + at));
-}
-
-// Rewrites a skinned object's palette to one console bone per pair; false when a pair reaches
-// beyond the PC skeleton.
-bool RemapPalette(SObject* object, const STry& t)
-{
-    TArray<uint32_t> palette;
-    const uint32_t words = object->m_Palette.m_lCount;
-    bool ok = true;
-    for (uint32_t k = 0; words >= 2 && k + 1 < words && ok; k += 2) {
-        const uint32_t first = object->m_Palette[k], bone = object->m_Palette[k + 1] / 16;
-        if (first <= 3)
-            continue;
-        const uint32_t n = first / 4;
-        if (uint64_t(bone) + n > t.Map.m_lCount) {
-            ok = false;
-            break;
-        }
-        for (uint32_t b = 0; b < n && ok; ++b)
-            ok = palette.Push(4) && palette.Push(uint32_t(t.Map[bone + b]) * 16);
-    }
-    object->m_Palette.Free();
-    object->m_Palette = palette;
-    return ok;
-}
-
-// Step 12's conversion, demotion, link and list updates; false fails the whole merge.
-bool Convert(const SContext& c, STry* t, SPcModelsReport* report)
-{
-    SMerge& m = *c.pMerge;
-    SBuilder* builder = &m.Builder;
-    const SPcModelsCharacter& ch = *c.pCharacter;
-    TArray<SSubPrim> staging;
-    SObject object = {};
-    SPcPrimsReport scratch = {};
-    bool ok = true;
-    for (uint32_t p = 0; p < t->Placements.m_lCount && ok; ++p) {
-        SPlacement& placement = t->Placements[p];
-        const SPcObj& o = t->Objects[placement.lObject];
-        bool reused = false;
-        for (uint32_t q = 0; q < p && !reused; ++q) {
-            const SPcObj& other = t->Objects[t->Placements[q].lObject];
-            if (other.lData == o.lData && other.lIndex == o.lIndex) {
-                placement.lFirstRecord = t->Placements[q].lFirstRecord;
-                placement.lRecords = t->Placements[q].lRecords;
-                reused = true;
-            }
-        }
-        if (reused)
-            continue;
-        staging.Clear();
-        ok = ReadObject(*m.pPc, m.pMaterials, o.lHandle, &object, &scratch, nullptr) && RemapPalette(&object, *t) &&
-             ConvertObject(builder, m.pMaterials, object, 0, &staging, 0xFFFFFFFFu, &scratch) && staging.m_lCount > 0;
-        PcFreeObject(&object);
-        if (!ok)
-            break;
-        ++report->objectsConverted;
-        // The console record whose settings the new records take (copied: blocks may move).
-        uint8_t console[kRecordMinimum];
-        const uint8_t* source = builder->Block(t->Entries[placement.lEntry].lRecord, nullptr);
-        if (!source) {
-            ok = false;
-            break;
-        }
-        std::memcpy(console, source, kRecordMinimum);
-        placement.lFirstRecord = t->NewRecords.m_lCount;
-        for (uint32_t s = 0; s < staging.m_lCount && ok; ++s) {
-            SSubPrim& sp = staging[s];
-            if (sp.m_lLength >= kRecordMinimum && ReadLE16(sp.m_aRecord + 2) == 1)
-                TakeConsoleFields(builder, console, sp.m_aRecord);
-            const uint32_t handle = builder->Add(sp.m_aRecord, sp.m_lLength);
-            ok = handle != 0 && t->NewRecords.Push(handle);
-            if (ok)
-                ++report->subPrimsAdded;
-        }
-        placement.lRecords = t->NewRecords.m_lCount - placement.lFirstRecord;
-    }
-    staging.Free();
-    if (!ok)
-        return false;
-
-    // Demote the console records that the PC level-0 meshes replace.
-    for (uint32_t e = 0; e < t->Entries.m_lCount; ++e) {
-        const SEntry& ce = t->Entries[e];
-        bool placedItem = false;
-        for (uint32_t i = 0; i < t->Items.m_lCount; ++i) {
-            const SItem& item = t->Items[i];
-            placedItem = placedItem || (item.bPlaced && e >= item.lFirstEntry && e < item.lFirstEntry + item.lEntries);
-        }
-        if (!placedItem || !(ce.uLod & kLod0) || ce.iSlot < 0 || ce.bSlotLod0)
-            continue;
-        uint8_t* record = OwnBlock(builder, ce.lRecord);
-        if (!record)
-            return false;
-        if (record[12] & kLod0)
-            ++report->lodBitsCleared;
-        record[12] &= uint8_t(~kLod0);
-        if (ce.lList) {
-            uint8_t* list = OwnBlock(builder, ce.lList);
-            if (!list)
-                return false;
-            list[kListEntry * ce.lIndex + 12] &= uint8_t(~kLod0);
-        }
-    }
-
-    // Link the new records after the chain's last record.
-    const uint32_t added = t->NewRecords.m_lCount;
-    if (uint64_t(ch.Chain.m_lCount) + added > kMaxEntries)
-        return false;
-    uint8_t* last = OwnBlock(builder, ch.Chain[ch.Chain.m_lCount - 1]);
-    if (!last)
-        return false;
-    const uint32_t successor = ReadLE32(last + 8);
-    WriteLE32(last + 8, t->NewRecords[0]);
-    for (uint32_t i = 0; i < added; ++i) {
-        uint8_t* record = OwnBlock(builder, t->NewRecords[i]);
-        if (!record)
-            return false;
-        WriteLE32(record + 8, i + 1 < added ? t->NewRecords[i + 1] : successor);
-    }
-
-    // Append the new records to each placed variant's list.
-    const uint32_t variants = c.pHead[76];
-    const uint32_t tableHandle = ReadLE32(c.pHead + 120);
-    for (uint32_t i = 0; i < t->Items.m_lCount; ++i) {
-        const SItem& item = t->Items[i];
-        bool earlier = false;
-        for (uint32_t k = 0; k < i && !earlier; ++k)
-            earlier = t->Items[k].bPlaced && t->Items[k].lList == item.lList;
-        if (!item.bPlaced || item.lList == 0 || earlier)
-            continue;
-        uint32_t appended = 0;
-        for (uint32_t p = 0; p < t->Placements.m_lCount; ++p) {
-            if (t->Items[t->Placements[p].lItem].lList == item.lList)
-                appended += t->Placements[p].lRecords;
-        }
-        const uint32_t count = item.lEntries + appended;
-        if (count > kMaxEntries)
-            return false;
-        const uint8_t* current = builder->Block(item.lList, nullptr);
-        uint8_t copy[kListEntry * kMaxEntries];
-        std::memset(copy, 0, sizeof copy);
-        if (!current)
-            return false;
-        std::memcpy(copy, current, kListEntry * item.lEntries);
-        uint32_t at = item.lEntries;
-        for (uint32_t p = 0; p < t->Placements.m_lCount; ++p) {
-            const SPlacement& placement = t->Placements[p];
-            if (t->Items[placement.lItem].lList != item.lList)
-                continue;
-            const SEntry& ce = t->Entries[placement.lEntry];
-            for (uint32_t r = 0; r < placement.lRecords; ++r, ++at) {
-                uint8_t* entry = copy + kListEntry * at;
-                std::memcpy(entry, copy + kListEntry * ce.lIndex, kListEntry);
-                std::memset(entry + 8, 0, 4);
-                entry[12] = t->Objects[placement.lObject].uLod;
-                const uint32_t record = t->NewRecords[placement.lFirstRecord + r];
-                WriteLE32(entry + 28, record);
-                AddUser(builder, record);
-            }
-        }
-        const SBuilderEntry old = builder->m_Entries[item.lList];
-        if (!builder->Set(item.lList, copy, kListEntry * count, old.m_lUsers))
-            return false;
-        builder->m_Entries[item.lList].m_lExtra = old.m_lExtra;
-        uint8_t* table = OwnBlock(builder, tableHandle);
-        if (!table)
-            return false;
-        for (uint32_t v = 0; v < variants; ++v) {
-            if (ReadLE32(table + 8 * v + 4) == item.lList)
-                WriteLE32(table + 8 * v, count);
-        }
-        report->entriesAdded += appended;
-    }
-    return !builder->m_bFailed;
 }
 
 }  // namespace
@@ -788,7 +510,7 @@ EPcModelsTry PcModelsTryCharacter(SMerge* merge, const SPcModelsCharacter& chara
     if (!c.pHead || !ReadHeader(*merge->pPc, pcHeader, &header) ||
         !ReadBoneData(*merge->pPc, header.m_lBoneOrWater, &bones))
         return EPcModelsTry::Rejected;
-    STry t;
+    SPcModelsTry t;
     SVariantWork w;
     EPcModelsTry result = EPcModelsTry::Rejected;
     int objects = 0;
@@ -801,12 +523,12 @@ EPcModelsTry PcModelsTryCharacter(SMerge* merge, const SPcModelsCharacter& chara
         }
         if (result == EPcModelsTry::Merged)
             result = CheckPlacements(c, t);
-    } else if (objects < 0) {
+    } else if (objects < 0 || merge->bOutOfMemory) {
         result = OutOfMemory(c);
     }
     if (result == EPcModelsTry::Merged) {
         SPcModelsReport before = *report;
-        if (!Convert(c, &t, report)) {
+        if (!PcModelsInsert(merge, character, &t, report)) {
             *report = before;
             SDL_snprintf(reason, reasonSize, "character %u: the new sub-prims do not fit", character.lHead);
             result = EPcModelsTry::Fatal;
@@ -817,7 +539,7 @@ EPcModelsTry PcModelsTryCharacter(SMerge* merge, const SPcModelsCharacter& chara
         char summary[kSummaryLimit + 1] = "";
         size_t used = 0;
         for (uint32_t i = 0; i < t.Items.m_lCount; ++i) {
-            const SItem& item = t.Items[i];
+            const SPcModelsItem& item = t.Items[i];
             ps2 = item.lPs2Lod0 > ps2 ? item.lPs2Lod0 : ps2;
             pc = item.lPcLod0 > pc ? item.lPcLod0 : pc;
             if (used + 24 <= kSummaryLimit) {
