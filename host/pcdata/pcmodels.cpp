@@ -2,6 +2,7 @@
 // member, merges it with the PC edition's scene and keeps the result (or the failure) in one
 // cache entry under a mutex until the file layer has read it.
 #include "host/pcdata/pcmodels.h"
+#include "host/pcdata/pcmodelsmerge.h"
 #include "host/pcdata/pcdata.h"
 #include "host/pcdata/pcmaterials.h"
 #include "host/pcdata/pcprimfile.h"
@@ -67,11 +68,6 @@ bool IsPrimMember(const char* name)
     return dot && SDL_strcasecmp(dot, ".prm") == 0;
 }
 
-void ModelsLog(void*, const char* text)
-{
-    SDL_Log("pc models: %s", text);
-}
-
 uint8_t* ReadConsole(IOLegacyFilesystem_t* archive, const char* name, size_t* size)
 {
     const int32_t length = archive->GetSize(name);
@@ -106,7 +102,7 @@ uint8_t* MergeMember(IOLegacyFilesystem_t* archive, const char* name, size_t* si
         const Uint64 start = SDL_GetTicksNS();
         SPcModelsReport report;
         if (PcMergeCharacterModels(console, consoleSize, pc, pcSize, materials, materialsSize, &merged, size, &report,
-                                   ModelsLog, nullptr)) {
+                                   LogLine, nullptr)) {
             SDL_Log("pc models: %s: %u of %u characters with the PC LOD 0 meshes (%u stay PS2), LOD 0 %u -> %u "
                     "triangles, %u sub-prims, %u PC-only layers left out, handles %u -> %u, %u to %u bytes, %.0f ms",
                     name, unsigned(report.merged), unsigned(report.characters), unsigned(report.stayPs2),
@@ -169,8 +165,6 @@ bool PcMergeCharacterModels(const uint8_t* consolePrims, size_t consoleSize, con
                             const uint8_t* pcMaterials, size_t materialsSize, uint8_t** out, size_t* outSize,
                             SPcModelsReport* report, FnPcModelsLog log, void* logContext)
 {
-    (void)log;
-    (void)logContext;
     SPcModelsReport local;
     SPcModelsReport& r = report ? *report : local;
     SDL_zero(r);
@@ -193,15 +187,13 @@ bool PcMergeCharacterModels(const uint8_t* consolePrims, size_t consoleSize, con
     }
     r.handlesBefore = console.m_lCount;
 
-    // Records that another record names as its next one: they head no chain.
     const uint32_t count = console.m_lCount;
-    uint8_t* named = static_cast<uint8_t*>(std::calloc(count, 1));
-    if (!named) {
-        PcFreeMaterials(&materials);
-        SDL_strlcpy(r.message, "out of memory", sizeof r.message);
-        return false;
-    }
-    for (uint32_t h = 1; h < count; ++h) {
+    SMerge merge;
+    TArray<uint8_t> named;          // records that another record names as its next one
+    TArray<uint32_t> pcCharacters;  // PC scene headers with bone data
+    SPcModelsCharacter character = {};
+    bool ok = named.Resize(count) && merge.Init(&console, &pc, &materials);
+    for (uint32_t h = 1; h < count && ok; ++h) {
         uint32_t length = 0;
         const uint8_t* b = console.Block(h, &length);
         if (!b)
@@ -213,16 +205,109 @@ bool PcMergeCharacterModels(const uint8_t* consolePrims, size_t consoleSize, con
         if (shaped && ReadLE32(b + 24) < count && ReadLE32(b + 60) < count && next >= 1 && next < count)
             named[next] = 1;
     }
-    for (uint32_t h = 1; h < count; ++h) {
+    for (uint32_t h = 1; h < pc.m_lCount && ok; ++h) {
+        uint32_t length = 0;
+        const uint8_t* b = pc.Block(h, &length);
+        SHeader header;
+        if (b && length == 64 && ReadLE16(b + 2) == 7 && ReadHeader(pc, h, &header) && (header.m_lFlags & 9u) == 9u)
+            ok = pcCharacters.Push(h);
+    }
+    if (!ok) {
+        SDL_strlcpy(r.message, "out of memory", sizeof r.message);
+    }
+    for (uint32_t h = 1; h < count && ok; ++h) {
         uint32_t length = 0;
         const uint8_t* b = console.Block(h, &length);
-        if (b && length >= kChainHeadMinimum && ReadLE16(b + 2) == 1 && b[1] == 7 && !named[h])
-            ++r.characters;
+        if (!(b && length >= kChainHeadMinimum && ReadLE16(b + 2) == 1 && b[1] == 7 && !named[h]))
+            continue;
+        ++r.characters;
+        character.lHead = h;
+        character.Chain.Clear();
+        for (uint32_t at = h; at && character.Chain.m_lCount < kPcModelsChainMaximum;) {
+            uint32_t n = 0;
+            const uint8_t* record = console.Block(at, &n);
+            if (!record || n < kChainHeadMinimum || ReadLE16(record + 2) != 1 || record[1] != 7)
+                break;
+            if (!character.Chain.Push(at)) {
+                ok = false;
+                break;
+            }
+            at = ReadLE32(record + 8);
+        }
+        character.lBones = ReadLE16(b + 72);
+        uint32_t boundsLength = 0;
+        const uint8_t* bounds = console.Block(ReadLE32(b + 24), &boundsLength);
+        const uint32_t cut = bounds && boundsLength >= 72 ? ReadLE16(bounds + 70) : 0;
+        character.lCut = cut >= 1 && cut <= character.lBones ? cut : character.lBones;
+        if (!ok) {
+            SDL_strlcpy(r.message, "out of memory", sizeof r.message);
+            break;
+        }
+        char reason[sizeof r.message] = "";
+        bool reached = false, merged = false;
+        for (uint32_t i = 0; i < pcCharacters.m_lCount && !merged && ok; ++i) {
+            char text[sizeof r.message];
+            switch (PcModelsTryCharacter(&merge, character, pcCharacters[i], &r, text, sizeof text, log,
+                                         logContext)) {
+            case EPcModelsTry::Merged:
+                merged = true;
+                break;
+            case EPcModelsTry::Fatal:
+                SDL_strlcpy(r.message, text, sizeof r.message);
+                ok = false;
+                break;
+            case EPcModelsTry::Failed:
+                reached = true;
+                if (!reason[0])
+                    SDL_snprintf(reason, sizeof reason, "PC %u: %s", pcCharacters[i],
+                                 text[0] ? text : "too many sub-prims");
+                break;
+            case EPcModelsTry::Rejected:
+                break;
+            }
+        }
+        if (!ok)
+            break;
+        if (merged) {
+            ++r.candidates;
+        } else if (reached) {
+            ++r.candidates;
+            ++r.stayPs2;
+            if (log) {
+                char line[sizeof r.message + 64];
+                SDL_snprintf(line, sizeof line, "character %u (%u bones) stays the PS2's: %s", h, character.lBones,
+                             reason);
+                log(logContext, line);
+            }
+        }
     }
-    // Stand-in: finds the console characters; matching them to PC characters and converting
-    // the PC meshes (which needs the object conversion) is not done yet, so none is merged.
-    std::free(named);
+    if (ok && merge.Builder.m_bFailed) {
+        SDL_strlcpy(r.message, "the merged prims need more handles than the engine's table holds", sizeof r.message);
+        ok = false;
+    } else if (ok && r.merged == 0) {
+        SDL_strlcpy(r.message, "no character was merged", sizeof r.message);
+        ok = false;
+    }
+    if (ok) {
+        r.handlesAfter = merge.Builder.Count();
+        uint8_t* buffer = nullptr;
+        uint32_t length = 0;
+        if (merge.Builder.Write(&buffer, &length)) {
+            if (out)
+                *out = buffer;
+            else
+                std::free(buffer);
+            if (outSize)
+                *outSize = length;
+        } else {
+            SDL_strlcpy(r.message, "out of memory writing the prim buffer", sizeof r.message);
+            ok = false;
+        }
+    }
+    character.Chain.Free();
+    named.Free();
+    pcCharacters.Free();
+    merge.Free();
     PcFreeMaterials(&materials);
-    SDL_strlcpy(r.message, "no character was merged", sizeof r.message);
-    return false;
+    return ok;
 }

@@ -36,14 +36,6 @@ uint32_t Bucket(int32_t cx, int32_t cy, int32_t cz, uint32_t mask)
     return (uint32_t(cx) * 0x9E3779B1u ^ uint32_t(cy) * 0x85EBCA77u ^ uint32_t(cz) * 0xC2B2AE3Du) & mask;
 }
 
-float F32(const uint8_t* p)
-{
-    const uint32_t bits = ReadLE32(p);
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
 bool SameBoneName(const uint8_t* a, const uint8_t* b)
 {
     for (size_t i = 0; i < kNameBytes; ++i) {
@@ -141,7 +133,8 @@ bool PcModelsMapBones(const SPcModelsSkeleton& console, uint32_t cut, const SPcM
             if (!SameBoneName(name, console.pTable + kBoneEntry * k + kNameAt))
                 continue;
             for (size_t f = 0; f < 12; ++f) {
-                const float d = F32(pc.pRest + kRestEntry * i + 4 * f) - F32(console.pRest + kRestEntry * k + 4 * f);
+                const float d = ReadLEF32(pc.pRest + kRestEntry * i + 4 * f) -
+                                ReadLEF32(console.pRest + kRestEntry * k + 4 * f);
                 if (!(std::fabs(d) <= kRestTolerance))
                     return false;
             }
