@@ -3,14 +3,18 @@
 // attached with their properties set before they initialise, and game frames.
 #pragma once
 
+#include "engine/foundation/proptypes.h"
 #include "engine/objects/soundobject.h"
+#include "engine/objects/zspline.h"
 #include "engine/objects/zsndobj.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/sound/tests/soundtestsupport.h"
 
+#include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace kvntest {
@@ -34,6 +38,40 @@ public:
     bool m_bReplies = false;
     alignas(4) char m_aReplies[4096] = {};
 };
+
+// Editor-spline point data: header, 24-byte records, one text per point, then the explicit
+// tangents.
+inline std::vector<unsigned char> SplineData(const std::vector<std::array<float, 3>>& points, uint32_t type,
+                                             const std::vector<std::array<float, 3>>& tangents = {})
+{
+    std::vector<unsigned char> out;
+    auto put = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    const uint32_t header[3] = {7, static_cast<uint32_t>(points.size()), type};
+    put(header, sizeof header);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const uint32_t extra[3] = {static_cast<uint32_t>(i), 0x55, 0};
+        put(points[i].data(), 12);
+        put(extra, sizeof extra);
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        const std::string text = "P" + std::to_string(i);
+        put(text.c_str(), text.size() + 1);
+    }
+    for (const auto& t : tangents)
+        put(t.data(), 12);
+    return out;
+}
+
+inline bool SetSplineData(ZEditorSpline& spline, const std::vector<unsigned char>& bytes)
+{
+    ZRawData raw;
+    raw.m_pData = const_cast<unsigned char*>(bytes.data());
+    raw.m_lSize = static_cast<uint32_t>(bytes.size());
+    return spline.SetPointData(raw);
+}
 
 class AudioEventGameData : public ZGameData {
 public:
@@ -103,6 +141,13 @@ protected:
     {
         m_pSys->m_fDeltaFrameTime = seconds;
         m_pSys->m_FrameTime.secs += static_cast<int32_t>(seconds * 1024.0f + 0.5f);
+    }
+    ZEditorSpline* Spline(const char* name, const std::vector<std::array<float, 3>>& points, uint32_t type = 1)
+    {
+        auto* spline =
+            static_cast<ZEditorSpline*>(m_pRoot->CreateGeom(name, ZEditorSpline::m_OldClassInfo.m_lKey, false));
+        SetSplineData(*spline, SplineData(points, type));
+        return spline;
     }
     unsigned short Msg(const char* name) { return m_pDb->RegisterZMsg(name, 0, nullptr, 0); }
     void Place(ZGEOM* geom, float x, float y, float z)
