@@ -95,8 +95,9 @@ float ParametricCurve::ToSplineTimeFrom(float targetFraction, float currentFract
     float v[3];
     GetSplineVelocity(v, t);
     float s = Length3(v);
-    // A curve of zero length has nowhere to go: the walk would never reach its target.
-    for (int guard = 0; guard < 1000000; ++guard) {
+    // Each step moves the parameter by at least minStep; the bound only stops walks whose
+    // numbers are not finite.
+    for (int guard = 0; guard < 100000; ++guard) {
         float a[3];
         GetSplineAccel(a, t);
         float h = m / (Length3(a) + 1.0f / 8192.0f);

@@ -323,7 +323,9 @@ float ZEditorSpline::MoveForward(SSplineMover& mover, float distance) const
         return 0.0f;
     float c = distance / mover.curve.m_fLen;
     bool ranOff = false;
-    while (sign * c > 1.0f / 8192.0f) {
+    // Every pass finishes the move or changes the curve; the bound only stops walks over
+    // curves whose numbers are not finite.
+    for (int guard = 0; sign * c > 1.0f / 8192.0f && guard < 4096; ++guard) {
         const float before = mover.fLen;
         mover.t = mover.curve.ToSplineTimeFrom(mover.fDone + c, mover.fDone, mover.t, mover.fLen, 0.01f);
         mover.fDone += c;

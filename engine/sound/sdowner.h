@@ -37,7 +37,7 @@ void DeleteSound(unsigned int& ref);
 }  // namespace Audio
 
 // A sound set held by an event as a property: absent (null) or an owned set, exchanged as its
-// set offset (u32) and its mode (u8); a set offset of 0 leaves no set.
+// set offset (u32); a set offset of 0 leaves no set.
 namespace RTP {
 template <>
 struct Exchanger<ZSDOwner*> {

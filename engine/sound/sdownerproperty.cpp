@@ -5,24 +5,19 @@ namespace RTP {
 void Exchanger<ZSDOwner*>::Load(ISerializerStream& stream, const char* name, ZSDOwner*& owner)
 {
     unsigned set = 0;
-    unsigned char mode = 0;
     stream.Exchange(stream.GetToken(name), set);
-    stream.Exchange(ZToken::Void, mode);
     delete owner;
     owner = nullptr;
     if (!StreamSound(stream) || set == 0)
         return;
     owner = new ZSDOwner;
     owner->m_lSet = set;
-    owner->m_bMode = mode;
 }
 
 void Exchanger<ZSDOwner*>::Save(ISerializerStream& stream, const char* name, ZSDOwner*& owner)
 {
     unsigned set = owner ? owner->m_lSet : 0;
-    unsigned char mode = owner ? owner->m_bMode : 0;
     stream.Exchange(stream.GetToken(name), set);
-    stream.Exchange(ZToken::Void, mode);
 }
 
 }  // namespace RTP
