@@ -562,6 +562,10 @@ bool ZSoundObject::AddStartHook(SSoundStartHook* hook)
 {
     if (!hook || m_lHookCount >= kMaxHooks)
         return false;
+    for (uint32_t i = 0; i < m_lHookCount; ++i) {
+        if (m_apHooks[i] == hook)
+            return false;
+    }
     m_apHooks[m_lHookCount++] = hook;
     return true;
 }
@@ -625,6 +629,7 @@ void ZSoundObject::Exchange(ISerializerStream& stream)
     char mix = static_cast<char>(m_cMixLevel);
     stream.Exchange(v, mix);
     m_cMixLevel = static_cast<int8_t>(mix);
+    stream.Exchange(v, m_iPan);
 
     ZDllSound* module = Audio::Module();
     int group = m_pAudioGroup ? static_cast<int>(m_pAudioGroup->AsIndex()) : 0;

@@ -116,7 +116,7 @@ public:
     // The innermost room holding a unit box at the world position (turned to the world
     // direction); past a backdrop found first, the room after it. Null when none holds it.
     ZROOM* GetCurrentRoom() const;
-    // Adds a start hook; false when eight are waiting.
+    // Adds a start hook; false when it is already waiting or eight are (the caller keeps it).
     bool AddStartHook(SSoundStartHook* hook);
     void FreeHooks();
     void Exchange(ISerializerStream& stream);
@@ -180,6 +180,9 @@ public:
     uint8_t m_cSentMark;
     uint8_t m_cStartMark;
     int8_t m_cMixLevel;
+    // The stereo pan that sound splines and volumetric sources compute (saved; the sound module
+    // does not read it).
+    int32_t m_iPan = 0;
     // The sound module reads m_iSourceValue as the sound kind (0 and 10 positional; 3, 4, 6, 7
     // and 11 not), m_cRolloff as the fade distance in metres, m_cDefParam as the directional
     // attenuation in decibels, m_fVolumeScale as the distance fade factor, m_fPlayPos as the

@@ -11,6 +11,7 @@
 #include "engine/scene/zroom.h"
 #include "engine/sound/controllers.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/soundlimiter.h"
 
 #include <cstring>
 
@@ -122,6 +123,8 @@ bool ZSNDOBJ::Start(float fadeIn)
         Delete();
         return false;
     }
+    if (!LimitersAllowStart())
+        return false;
     ZSoundObject* sound = GetSoundObject();
     if (sound && !sound->IsPlaying() && sound->m_iOrigSoundIdx) {
         float matrix[9];
@@ -141,6 +144,21 @@ bool ZSNDOBJ::Start(float fadeIn)
     m_bPlaying = true;
     if (ZSoundObject* playing = GetSoundObject())
         playing->m_lFlags |= ZSoundObject::kByGeom;
+    return true;
+}
+
+// Every frame-updating "SoundLimiterFade" of the geom must allow the listener's place.
+bool ZSNDOBJ::LimitersAllowStart()
+{
+    ZEventBase* events[32];
+    const unsigned count = CollectEvents(events, 32);
+    for (unsigned i = 0; i < count; ++i) {
+        const char* name = events[i]->EventName();
+        if (!name || std::strcmp(name, "SoundLimiterFade") != 0 || !(events[i]->m_lEventFlags & ZEventBase::kFrameUpdate))
+            continue;
+        if (!static_cast<ZSoundLimiterFade*>(events[i])->CanPlayInRoom_Quick())
+            return false;
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 // ZSNDOBJ: a sound placed in a level. The geom owns one sound record of the sound module, starts
 // it when the scene starts or when it is activated, stops it with an optional fade, answers the
 // sound messages of scripts and events, and keeps the record's position in step with its own.
-// Sound limiter events do not exist yet: nothing can keep an emitter from starting in a room.
+// A start is refused while one of its "SoundLimiterFade" events does not allow the listener's
+// place.
 #pragma once
 
 #include "engine/scene/zstdobj.h"
@@ -31,6 +32,7 @@ public:
     bool Start(float fadeIn);
     bool Stop(float fadeOut);
     bool AttachToDefaultRoom(bool force);
+    bool LimitersAllowStart();
     void SetNewParent(unsigned long ref);
     ZSoundObject* GetSoundObject() const;
     void Free();

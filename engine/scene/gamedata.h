@@ -93,6 +93,8 @@ public:
     ZPlayer* m_apPlayers[kPlayers] = {};
     ZGameStats* m_pStats = nullptr;
     ZSDOwner* m_pAudioOSD = nullptr;
+    // The scene's general sound-definition set (filled by the first "Audio_Definitions").
+    ZSDOwner* m_pSoundDefinitions = nullptr;
     bool m_bLoading = false;
 };
 

@@ -3,6 +3,8 @@
 // functions that stop or delete a sound by ref and clear the ref.
 #pragma once
 
+#include "engine/foundation/proptemplate.h"
+
 #include <cstdint>
 
 class ZGEOM;
@@ -33,3 +35,13 @@ namespace Audio {
 void StopSound(unsigned int& ref);
 void DeleteSound(unsigned int& ref);
 }  // namespace Audio
+
+// A sound set held by an event as a property: absent (null) or an owned set, exchanged as its
+// set offset (u32); a set offset of 0 leaves no set.
+namespace RTP {
+template <>
+struct Exchanger<ZSDOwner*> {
+    static void Load(ISerializerStream& stream, const char* name, ZSDOwner*& owner);
+    static void Save(ISerializerStream& stream, const char* name, ZSDOwner*& owner);
+};
+}  // namespace RTP
