@@ -86,6 +86,8 @@ bool MoviePssParseAudio(const uint8_t* data, size_t size, SMoviePssAudio* out)
         if (code == 0xB9)
             break;
         if (code == 0xBA) {
+            if (size - at < 14)
+                break;  // a pack header cut short
             at += 14;
             continue;
         }

@@ -98,6 +98,7 @@ TEST(MoviePss, DamagedStreamsStayInsideTheirData)
          false, 0},
         {"an SSbd then data", pes(std::string("SSbd\0\0\0\0", 8) + "wxyz", true), true, 4},
         {"a sub-stream header cut short", pes("\xff\xa0", true), false, 0},
+        {"a pack header cut short", std::string("\0\0\1\xba\x44\0\4\4\0\1\x86\x66\xdc", 13), false, 0},
         {"the end code stops the scan", std::string("\0\0\1\xb9", 4) + pes("abcd1234", false), false, 0},
     };
     for (const SCase& c : cases) {
