@@ -17,3 +17,5 @@ SPcStreamReader* PcStreamOpen(const SPcStreamEntry* entry);
 // Decodes up to `wanted` frames into `out`; frames delivered, `ended` set at the entry's end.
 uint32_t PcStreamRead(SPcStreamReader* reader, short* out, uint32_t wanted, bool* ended);
 void PcStreamClose(SPcStreamReader* reader);
+// Reads container bytes (host file, or the engine's file object); the bytes read.
+uint64_t PcStreamsReadData(uint64_t offset, void* buffer, uint32_t size);

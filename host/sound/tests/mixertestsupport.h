@@ -45,6 +45,16 @@ public:
         std::fclose(f);
         return int32_t(got);
     }
+    int32_t GetSize(const char* name, bool /*discOnly*/) override
+    {
+        FILE* f = std::fopen(name, "rb");
+        if (!f)
+            return -1;
+        std::fseek(f, 0, SEEK_END);
+        const long length = std::ftell(f);
+        std::fclose(f);
+        return length > 0x7FFFFFFF ? -1 : int32_t(length);
+    }
 };
 
 // Writes records into the module's command-frame buffer; End() adds the end mark.
