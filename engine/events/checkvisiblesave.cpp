@@ -16,12 +16,32 @@ bool VisibilityStreamFailed(ISerializerStream& stream)
     return !stream.IsSaving() && static_cast<IInputSerializerStream&>(stream).IsFailed();
 }
 
+// A geom ref that remembers the number it read, so that a stale ref can be told from none.
+class SVisibilityRef : public ISerializerStream::IREFConverter {
+public:
+    explicit SVisibilityRef(ZGEOM*& pointer) : m_rPointer(pointer) {}
+    unsigned GetRef() const override { return m_rPointer ? static_cast<unsigned>(m_rPointer->GetRef()) : 0u; }
+    void SetRef(unsigned ref) const override
+    {
+        m_lRead = ref;
+        m_rPointer = ZGEOM::RefToPtr(ref);
+    }
+    bool Stale() const { return m_lRead != 0 && !m_rPointer; }
+
+private:
+    ZGEOM*& m_rPointer;
+    mutable unsigned m_lRead = 0;
+};
+
+unsigned s_nStaleRefs = 0;
+
 }  // namespace
 
 void ZCheckVisible::SSeer::LoadSave(ISerializerStream& stream)
 {
-    ISerializerStream::ZREFConverter<ZGEOM> ref(pSeer);
+    SVisibilityRef ref(pSeer);
     stream.ExchangeREF(stream.GetToken("pSeer"), ref);
+    s_nStaleRefs += ref.Stale();
     stream.Exchange("bDisabled", bDisabled);
     stream.Exchange("lVisibleTypes", lVisibleTypes);
     stream.Exchange("fVisionRange", fVisionRange);
@@ -40,8 +60,9 @@ void ZSeeable::LoadSave(ISerializerStream& stream)
         stream.Exchange("wTime", decal.wTime);
         stream.Exchange("wDecalType", decal.wDecalType);
     } else {
-        ISerializerStream::ZREFConverter<ZGEOM> ref(pSeeable);
+        SVisibilityRef ref(pSeeable);
         stream.ExchangeREF(stream.GetToken("pSeeable"), ref);
+        s_nStaleRefs += ref.Stale();
     }
     stream.ExchangeArray("pos", pos, 3);
 }
@@ -80,7 +101,8 @@ bool ZCheckVisible::PostLoad(ISerializerStream& stream)
 
     // Seers: a seer whose object is gone is dropped and the later ones close up.
     const unsigned seers = m_nSeers;
-    unsigned kept = 0, dropped = 0;
+    unsigned kept = 0;
+    s_nStaleRefs = 0;
     std::memset(m_aSeers, 0, sizeof(m_aSeers));
     for (unsigned i = 0; i < seers && !VisibilityStreamFailed(stream); ++i) {
         SSeer& s = m_aSeers[kept];
@@ -89,9 +111,8 @@ bool ZCheckVisible::PostLoad(ISerializerStream& stream)
         s.LoadSave(stream);
         if (s.pSeer)
             ++kept;
-        else
-            ++dropped;
     }
+    const unsigned staleSeers = s_nStaleRefs;
     std::memset(&m_aSeers[kept], 0, sizeof(SSeer) * (kMaxSeers - kept));
     m_nSeers = kept;
 
@@ -99,12 +120,9 @@ bool ZCheckVisible::PostLoad(ISerializerStream& stream)
     for (ZSpaceCell& cell : m_Space.m_aCells)
         cell.m_nCount = 0;
     std::memset(static_cast<void*>(m_aSeeables), 0, sizeof(m_aSeeables));
-    unsigned lost = 0;
     for (unsigned id = 0; id < m_nSeeables && !VisibilityStreamFailed(stream); ++id) {
         ZSeeable& s = m_aSeeables[id];
         s.LoadSave(stream);
-        if (!s.IsDecal() && !s.pSeeable && s.type != 0)
-            ++lost;
         if (s.IsFree()) {
             s.type = 0;
             s.m_Locator = Locator::Invalid();
@@ -112,8 +130,9 @@ bool ZCheckVisible::PostLoad(ISerializerStream& stream)
         }
         s.m_Locator = m_Space.Insert(static_cast<uint8_t>(id), s.pos, false, *this);
     }
-    if (dropped || lost)
-        SDL_Log("visibility: %u seers and %u seeables of the save name objects that no longer exist", dropped, lost);
+    if (s_nStaleRefs)
+        SDL_Log("visibility: %u seers and %u seeables of the save name objects that no longer exist", staleSeers,
+                s_nStaleRefs - staleSeers);
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/events/checkvisible.h"
+#include "engine/foundation/collide.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/listgroup.h"
@@ -62,7 +63,7 @@ public:
     float m_vDir[3] = {1.0f, 0.0f, 0.0f};
     bool m_bAcceptPlayer = true;
 
-    static constexpr unsigned kClass = 0x2007F5;
+    static constexpr unsigned kClass = 0x2007B7;  // a class number no other test uses
 };
 
 // Walls: planes x = m_Walls[i] between y -1000 and 1000; counts the line tests.
