@@ -20,7 +20,7 @@ ZCheckVisible* ZCheckVisible::m_pCheckVisible = nullptr;
 namespace {
 
 const ZRoutineRegistration<ZCheckVisible> s_CheckVisibleRegistration("ZLIST_CheckVisible", "CheckVisible", "ZLIST",
-                                                                     0);
+                                                                     ZEventBase::kFrameUpdate);
 
 using RTP::kMember;
 using RTP::kSaveStream;
@@ -174,6 +174,7 @@ void ZCheckVisible::RemoveSeeable(uint8_t id)
     if (id + 1u == m_nSeeables)
         m_nSeeables = id;
     s.lRaw = 0;
+    s.type = 0;
 }
 
 void ZCheckVisible::RemoveSeeableItem(ZItem* item)

@@ -31,7 +31,9 @@ struct ZSeeable {
     float pos[3];
     uint16_t type;
 
-    bool IsFree() const { return lRaw == 0; }
+    // A decal whose life and kind are both 0 still holds its slot (and its cell place); a slot
+    // is free when its first 8 bytes are zero and it is not a decal.
+    bool IsFree() const { return lRaw == 0 && !(type & 0x30); }
     bool IsDecal() const { return (type & 0x30) != 0; }
     void LoadSave(ISerializerStream& stream);
 };

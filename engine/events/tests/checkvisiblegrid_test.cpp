@@ -68,6 +68,7 @@ TEST_F(CheckVisibleGrid, TheTableOf200SeeablesRefusesMore)
 TEST_F(CheckVisibleGrid, SeersKeepTheirIndexLimitsAndOrder)
 {
     ZCheckVisible& v = *m_pService;
+    EXPECT_EQ(m_pService->m_lEventFlags & ZEventBase::kFrameUpdate, ZEventBase::kFrameUpdate);
     STestSeer* first = Seer("first", 0, 0, 1, 0);
     STestSeer* second = Seer("second", 0, 0, 1, 0);
     STestSeer* third = Seer("third", 0, 0, 1, 0);

@@ -240,6 +240,29 @@ TEST_F(CheckVisibleUpdate, DecalsAreReportedOnceAndAgeOnlyWithSeers)
     EXPECT_EQ(STestSeer::Log().size(), 1u) << "no message reports a decal's loss";
 }
 
+TEST_F(CheckVisibleUpdate, ADecalOfKindZeroAndNoLifeKeepsItsSlotUntilItIsPruned)
+{
+    Seer("guard", -500.0f, 0.0f, 1.0f, 0.0f);
+    COLI hit;
+    const float tri[9] = {300, 0, -100, 300, 100, 100, 300, -100, 100};
+    std::memcpy(hit.m_Triangle, tri, sizeof tri);
+    hit.m_vHit[0] = 300.0f;
+    m_pService->AddSeeableDecalIfNecessary(hit, 0.0f, 0, -1.0f);
+    const ZSeeable& d = m_pService->m_aSeeables[0];
+    EXPECT_FALSE(d.IsFree());
+    uint8_t next;
+    Thing("next", 300.0f, 0.0f, ZCheckVisible::kActor, &next);
+    EXPECT_EQ(next, 1) << "the decal's slot is not handed out again";
+    EXPECT_EQ(m_pService->m_Space.Cell(8, 8).m_nCount, 2);
+    g_pSysInterface->m_fDeltaFrameTime = 0.1f;
+    g_pSysInterface->m_lFrameCount = 10;
+    Frame(k15Ticks);
+    EXPECT_TRUE(d.IsFree());
+    EXPECT_EQ(m_pService->m_Space.Cell(8, 8).m_nCount, 1);
+    EXPECT_EQ(m_pService->m_Space.Cell(8, 8).m_aIds[0], next);
+    EXPECT_EQ(m_pService->m_aSeeables[next].m_Locator.pos, 0);
+}
+
 TEST_F(CheckVisibleUpdate, AFarMoveOutOfTheBoxIsLostAtOnceANearOneIsNot)
 {
     STestSeer* seer = Seer("guard", 500.0f, 500.0f, 1.0f, 0.0f);
