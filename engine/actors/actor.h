@@ -27,6 +27,8 @@ public:
     virtual int HeadBoneIndex() const { return -1; }
     // A bone's matrix and position in the actor's space; false without bones.
     virtual bool GetIKBoneMatPos(int /*bone*/, float* /*matrix*/, float* /*position*/) const { return false; }
+    // Whether this actor accepts seeing the player now.
+    virtual bool VerifyPlayerVisible() { return true; }
     bool SkipsSoundEvents() const { return (m_Mask1 & kSkipSoundEvents) != 0; }
 
     REFTAB* m_pAudibleRoomList = nullptr;

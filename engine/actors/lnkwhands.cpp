@@ -2,7 +2,7 @@
 
 #include "engine/scene/classregistry.h"
 
-KVN_GEOM_CLASS_DEFINE(ZLNKWHANDS, ZLNKWHANDS::kClass, "ZLNKOBJ")
+KVN_GEOM_CLASS_DEFINE(ZLNKWHANDS, ZLNKWHANDS::kClass, "ZCTRLIKLNKOBJ")
 
 namespace {
 

@@ -1,0 +1,108 @@
+// The visibility update in the kit's collision scene: the line of sight goes through the loaded
+// rooms' trees and strip prims, and the walls decide what a seer sees.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "engine/animphys/collisionps2.h"
+#include "engine/events/tests/checkvisiblesupport.h"
+#include "engine/render/primcontrolps2.h"
+#include "engine/render/renderbasedll.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/tests/memoryscene.h"
+#include "tests/support/testsysinterface.h"
+
+using namespace kvntest;
+
+namespace {
+
+class CheckVisibleKit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Files.Make("colitrees.py' scene", "", "ColiScene", "meshes.txt"));
+        ZEventBase::m_DefaultStatus = 0;
+        ZGEOM::m_PreferedStatus = 0;
+        EngineGeomControl.Clear();
+        m_Render.m_pPrimControl = new ZPrimControlPS2;
+        g_pRenderDll = &m_Render;
+        STestSeer::Log().clear();
+        m_pDb = new CMemorySceneDatabase(m_Files, "ColiScene");
+        ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
+        std::istringstream lines(m_Files.extra);
+        std::string name;
+        uint32_t handle;
+        while (lines >> name >> handle) {
+            for (const char* room : {"West\\", "East\\"}) {
+                if (ZGEOM* mesh = m_pDb->m_pRoot->FindGeom((room + name).c_str())) {
+                    mesh->m_pBaseGeom->SetPrim(handle);
+                    mesh->m_pBaseGeom->CalcCenSize(true);
+                }
+            }
+        }
+        ZCheckVisible::s_PassStart.secs = 1000;
+        ZCheckVisible::s_LastPassLength.secs = 0;
+        m_System.m_FrameTime.secs = 1000;
+        m_System.m_lFrameCount = 1;
+        ZGEOM* list = m_pDb->m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false);
+        m_pService = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
+        ASSERT_NE(m_pService, nullptr);
+        m_pService->Init();
+    }
+    void TearDown() override
+    {
+        if (m_pDb) {
+            m_pDb->FreeSceneMemory();
+            delete m_pDb;
+        }
+        ZCollisionBase::DeleteCollision();
+        g_pRenderDll = nullptr;
+        ZEventBase::m_DefaultStatus = 0;
+        ZGEOM::m_PreferedStatus = 0;
+        EngineGeomControl.Clear();
+        EngineGeomControl.m_bEnabled = false;
+    }
+    uint8_t Thing(const char* name, float x, float y)
+    {
+        ZGEOM* geom = m_pDb->m_pRoot->CreateGeom(name, STestGeom::kClass, false);
+        const float pos[3] = {x, y, 0.0f};
+        return m_pService->AddSeeable(geom, pos, ZCheckVisible::kActor);
+    }
+
+    SMemorySceneFiles m_Files;
+    TestSysInterface m_System;
+    ZRenderBaseDll m_Render;
+    CMemorySceneDatabase* m_pDb = nullptr;
+    ZCheckVisible* m_pService = nullptr;
+};
+
+}  // namespace
+
+// Walls of one quad at x = -100 and x = 100, 100 units high and wide around the origin.
+TEST_F(CheckVisibleKit, TheWallsOfTheLoadedSceneDecideWhatIsSeen)
+{
+    // The space comes from the rooms West and East (the backdrop is skipped); set it explicitly
+    // when the rooms' own bounds give no room to move in.
+    const float lo[3] = {-400.0f, -200.0f, -400.0f}, hi[3] = {400.0f, 200.0f, 400.0f};
+    m_pService->m_Space.SetBox(lo, hi);
+    auto* seer = static_cast<STestSeer*>(m_pDb->m_pRoot->CreateGeom("Guard", STestSeer::kClass, false));
+    seer->m_vEye[0] = -190.0f;
+    m_pService->AddSeer(seer, 0xffff);
+    const uint8_t open = Thing("Open", -150.0f, 0.0f);
+    const uint8_t behind = Thing("Behind", -50.0f, 0.0f);
+    const uint8_t low = Thing("Low", -50.0f, 70.0f);
+    const uint8_t over = Thing("Over", -50.0f, 90.0f);
+    const uint8_t east = Thing("East", 150.0f, 10.0f);
+    m_System.m_FrameTime.secs += 256;
+    m_pService->FrameUpdate();
+    std::vector<std::string> seen;
+    for (const SSeenMessage& m : STestSeer::Log())
+        seen.push_back(std::to_string(m.id) + " " + ZGEOM::RefToPtr(m.first)->GetName());
+    EXPECT_EQ(seen, (std::vector<std::string>{"2056 Open", "2056 Over"}));
+    const unsigned char countdown[] = {0x80 | 60, 4, 4, 0x80 | 60, 10};  // trunc(distance × 0.03)
+    const uint8_t ids[] = {open, behind, low, over, east};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m_pService->m_aSeers[0].m_aState[ids[i]], countdown[i]) << i;
+}

@@ -1,0 +1,3 @@
+#include "host/mods/modcheats.h"
+
+int32_t g_lInvisible = 0;
