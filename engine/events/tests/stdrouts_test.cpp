@@ -84,8 +84,8 @@ TEST_F(EventsStdRouts, ASpinStaysOrthonormalOverALongRun)
             EXPECT_NEAR(dot, a == b ? 1.0f : 0.0f, 1e-5) << a << b;
         }
     }
-    // Each row stays close to its circle about the axis (the rebuild from two rows lets the
-    // third wander by about 1e-3 over this run; without the correction it goes far off).
+    // Each row stays close to its circle about the axis (the rebuild from two rows lets them
+    // wander by about 1e-3 over this run).
     for (int row = 0; row < 3; ++row) {
         const float* r = m + 3 * row;
         EXPECT_NEAR(r[0] * spin->m_vAxis[0] + r[1] * spin->m_vAxis[1] + r[2] * spin->m_vAxis[2],
