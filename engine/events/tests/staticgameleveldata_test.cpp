@@ -2,6 +2,7 @@
 // Under the sanitizer build a second Create or Load that dropped its predecessor shows as a leak.
 #include "engine/events/staticgameleveldata.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/enginesave.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
