@@ -89,7 +89,7 @@ void ZDiscoMove::FrameUpdate()
         const float toward[3] = {centre[0] - p[0], centre[1] - p[1], centre[2] - p[2]};
         float m[9], rootMat[9], rootPos[3];
         createmat(m, toward, nullptr);
-        m_pGeom->m_pBaseGeom->GetRootMatPos(rootMat, rootPos);
+        m_pGeom->m_pBaseGeom->GetRootTM(rootMat, rootPos);
         m_pGeom->SetRootTM(m, rootPos);
     } else if (m_bFaceMotion) {
         const float motion[3] = {p[0] - m_vPrevious[0], p[1] - m_vPrevious[1], p[2] - m_vPrevious[2]};

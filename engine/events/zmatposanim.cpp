@@ -2,6 +2,7 @@
 
 #include "engine/events/eventgeomdelete.h"
 #include "engine/events/eventphase.h"
+#include "engine/events/eventticks.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
@@ -208,7 +209,7 @@ void ZMatPosAnim::Init()
 
 void ZMatPosAnim::FrameUpdate()
 {
-    const int32_t ticks = Now() - static_cast<int32_t>(RtAnimTrunc(m_fTimeOffset * 1024.0f));
+    const int32_t ticks = EventTicks(int64_t(Now()) - RtAnimTrunc(m_fTimeOffset * 1024.0f));
     if (ApplyAt(ticks) < 0.0f)
         Ended();
 }

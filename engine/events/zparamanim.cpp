@@ -1,6 +1,7 @@
 #include "engine/events/zparamanim.h"
 
 #include "engine/events/eventphase.h"
+#include "engine/events/eventticks.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
 #include "engine/scene/basegeom.h"
@@ -154,7 +155,7 @@ int32_t ZParamAnim::PhasedStartTicks()
     const float r = EventPhaseDraw(m_pGeom, m_ePhase);
     const float fps = m_Anim.m_fFps != 0.0f ? m_Anim.m_fFps : 25.0f;
     const float span = static_cast<float>(m_Anim.m_lEndFrameNo - m_Anim.m_lStartFrameNo) / fps;
-    return Now() - Ticks(r * span);
+    return EventTicks(int64_t(Now()) - Ticks(r * span));
 }
 
 float ZParamAnim::PhasedFrameTime()
@@ -195,7 +196,7 @@ void ZParamAnim::FrameUpdate()
 {
     if (m_tStartTime.secs == 0)
         m_tStartTime.secs = PhasedStartTicks();
-    const int32_t t = Now() - m_tStartTime.secs + Ticks(m_fStartOffset);
+    const int32_t t = EventTicks(int64_t(Now()) - m_tStartTime.secs + Ticks(m_fStartOffset));
     const float r = m_Anim.Run(TIMETYPE(t));
     if (r < 0.0f || (m_fEndTime > 0.0f && Ticks(m_fEndTime) < t)) {
         Finish();
@@ -234,7 +235,7 @@ int ZParamAnim::Command(unsigned short id, void* data)
     } else if (id == m_msgPause && id != 0) {
         m_tPauseTime.secs = Now();
     } else if (id == m_msgUnPause && id != 0) {
-        m_tStartTime.secs += Now() - m_tPauseTime.secs;
+        m_tStartTime.secs = EventTicks(int64_t(m_tStartTime.secs) + Now() - m_tPauseTime.secs);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/events/eventgeomdelete.h"
 #include "engine/events/eventphase.h"
+#include "engine/events/eventticks.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/renderbasedll.h"
@@ -94,7 +95,7 @@ void ZVertAnim::Init()
     const float u = EventPhaseDraw(m_pGeom, m_ePhase);
     if (m_fSpeed != 0.0f) {
         const float seconds = u * static_cast<float>(keys - 1) * static_cast<float>(step) / m_fSpeed;
-        m_tStartTime.secs -= static_cast<int32_t>(RtAnimTrunc(seconds * 1024.0f));
+        m_tStartTime.secs = EventTicks(int64_t(m_tStartTime.secs) - RtAnimTrunc(seconds * 1024.0f));
     }
 }
 
@@ -127,7 +128,7 @@ bool ZVertAnim::PostLoad(ISerializerStream& stream)
     const int64_t speed = RtAnimTrunc(m_fSpeed);
     if (stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME && speed > 0 && Frames(first, step, keys)) {
         const int64_t into = RtAnimTrunc((m_fFrame - static_cast<float>(first)) * 1024.0f) - int64_t(m_nFrameOffset) * 1024;
-        m_tStartTime.secs = Now() - static_cast<int32_t>(into / speed);
+        m_tStartTime.secs = EventTicks(int64_t(Now()) - into / speed);
     }
     return ok;
 }
@@ -148,12 +149,12 @@ void ZVertAnim::FrameUpdate()
     if (keys == 1)
         return;
     const int64_t elapsed = int64_t(Now()) - m_tStartTime.secs;
-    const int64_t run = elapsed * RtAnimTrunc(m_fSpeed);
-    if (!m_bLoop && run + int64_t(first) * 1024 > (int64_t(first) + int64_t(step) * (keys - 1)) * 1024) {
+    const int64_t run = EventMul(elapsed, RtAnimTrunc(m_fSpeed));
+    if (!m_bLoop && run > EventMul(int64_t(step) * (keys - 1), 1024)) {
         Ended();
         return;
     }
-    const int64_t t = step != 0 ? (run + int64_t(m_nFrameOffset) * 1024) / step : 0;
+    const int64_t t = step != 0 ? EventAdd(run, int64_t(m_nFrameOffset) * 1024) / step : 0;
     const int64_t span = int64_t(keys - 1) * 1024;
     const int64_t r = span != 0 ? t % span : 0;
     m_fFrame = static_cast<float>(r) / 1024.0f * static_cast<float>(step) + static_cast<float>(first);
