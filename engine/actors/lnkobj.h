@@ -170,6 +170,11 @@ public:
     virtual bool CalcShadowProjectPlane(float* plane);
     virtual int GetBoneControl(int);
     virtual float GetBoneVolume(int bone) const;
+    // Scene records hung on bones (by bone id), at most kBoneAttachments; false when full or,
+    // for a detach, when the pair is not attached. The records are only remembered: they do
+    // not follow their bones yet.
+    virtual bool AttachBaseGeomToBone(ZBaseGeom* record, int bone, const float* offset, const float* orientation);
+    virtual bool DetachBaseGeomFromBone(ZBaseGeom* record, int bone);
     virtual const float* GetBoneSize(int bone) const;
     virtual const float* GetBoneCenter(int bone) const;
     virtual void AnimEnd(Animation::ActiveAnimation*, uint32_t) {}
@@ -247,6 +252,13 @@ public:
     bool m_bUseLODMASK = false;
     bool m_FramesReset = false;
     bool m_bMetaKeyCallBacks = false;
+    enum : int { kBoneAttachments = 8 };
+    struct SBoneAttachment {
+        ZBaseGeom* m_pRecord;
+        int32_t m_iBone;
+    };
+    SBoneAttachment m_aBoneAttachments[kBoneAttachments] = {};
+    int32_t m_nBoneAttachments = 0;
 
     static const RTP::ZPropertyInfo Info;
 

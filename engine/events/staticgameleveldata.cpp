@@ -1,16 +1,24 @@
 #include "engine/events/staticgameleveldata.h"
 
-ZStaticGameLevelData* ZStaticGameLevelData::s_pInstance = nullptr;
+ZStaticGameLevelData* ZStaticGameLevelData::m_Instance = nullptr;
 
 ZStaticGameLevelData* ZStaticGameLevelData::Create()
 {
-    if (!s_pInstance)
-        s_pInstance = new ZStaticGameLevelData();
-    return s_pInstance;
+    delete m_Instance;
+    m_Instance = new ZStaticGameLevelData();
+    return m_Instance;
 }
 
 void ZStaticGameLevelData::Destroy()
 {
-    delete s_pInstance;
-    s_pInstance = nullptr;
+    delete m_Instance;
+    m_Instance = nullptr;
+}
+
+void ZStaticGameLevelData::Load(unsigned char* data)
+{
+    if (data == m_pData)
+        return;
+    delete[] m_pData;
+    m_pData = data;
 }

@@ -1,0 +1,68 @@
+// Test scene for the standard events: the scene-object test scene with the message resolvers
+// resolved, a game clock to set, and events added with their properties set before Init.
+#pragma once
+
+#include "engine/foundation/sysinterface.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace kvntest {
+
+class EventsTest : public GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        At(0);
+    }
+    void TearDown() override
+    {
+        ZMessageResolver::GetResolvers()->ClearAll();
+        if (m_pDb)
+            m_pDb->m_pStaticBuffer = nullptr;
+        GeomTest::TearDown();
+    }
+    // Game time and frame step.
+    static void At(int32_t ticks, float step = 1.0f / 30.0f)
+    {
+        g_pSysInterface->m_FrameTime.secs = ticks;
+        g_pSysInterface->m_fDeltaFrameTime = step;
+    }
+    // The event made by name on `geom`, its properties set by `setup` before it is raised;
+    // null when it removed itself.
+    template <class T>
+    T* Add(ZGEOM* geom, const char* name, const std::function<void(T&)>& setup = {})
+    {
+        ZEventBase::m_DefaultStatus = 0;
+        ZEventBase* made = geom->AddEvent(name);
+        ZEventBase::m_DefaultStatus = 5;
+        EXPECT_NE(made, nullptr) << name;
+        if (!made)
+            return nullptr;
+        if (setup)
+            setup(*static_cast<T*>(made));
+        return static_cast<T*>(ZEventBase::DoInit(made));
+    }
+    // The geom's extra data becomes its own copy of `bytes` (the geom frees it).
+    static void GiveExtraData(ZGEOM* geom, const std::string& bytes)
+    {
+        geom->CreateExData();
+        auto* copy = new uint8_t[bytes.size()];
+        std::memcpy(copy, bytes.data(), bytes.size());
+        geom->m_pExData->m_pExtraInitData = reinterpret_cast<CHUNKFILE*>(copy);
+    }
+    static bool Updating(const ZEventBase* event) { return (event->m_lEventFlags & ZEventBase::kFrameUpdate) != 0; }
+    static unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
+    static bool Inactive(const ZGEOM* geom)
+    {
+        return (geom->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive) != 0;
+    }
+};
+
+}  // namespace kvntest

@@ -1,0 +1,47 @@
+// A whole program run of the kit scene with a keyed object: the matrix-position animation
+// finds its keys in the scene's static buffer and places the object at its first key plus its
+// offset at Init, where numpy's pose puts it (the object dump is written when the scene has
+// loaded).
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+TEST(EventsMatPosPlay, TheKeyedObjectStandsAtTheOraclesPlace)
+{
+    kvntest::TempDir dir;
+    kvntest::SProcessResult made =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "matpos", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string pose;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "pc/pose.txt", &pose));
+    std::istringstream want(pose);
+    double expected[3] = {};
+    want >> expected[0] >> expected[1] >> expected[2];
+
+    kvntest::SProcessOptions options;
+    options.env = {{"HOME", dir.path()},
+                   {"SDL_VIDEO_DRIVER", "dummy"},
+                   {"SDL_LOGGING", "app=debug"},
+                   {"KELVANE_DUMP_OBJECTS", "1"}};
+    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES"};
+    options.timeoutSeconds = 60;
+    kvntest::SProcessResult r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc",
+                                                     "--scene", "KitScene/KitScene", "--deterministic", "--frames",
+                                                     "60"},
+                                                    options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("main loop: engine run ended after 61 frames"), std::string::npos) << r.err;
+    std::smatch match;
+    const std::regex line("objects:   Keyed ZSTDOBJ \\(([^,]+), ([^,]+), ([^)]+)\\)");
+    ASSERT_TRUE(std::regex_search(r.err, match, line)) << r.err;
+    for (int i = 0; i < 3; ++i)   // the dump prints six digits
+        EXPECT_NEAR(std::stod(match[1 + i].str()), expected[i], 1e-3) << i;
+}
+
+}  // namespace
