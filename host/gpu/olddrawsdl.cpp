@@ -1,6 +1,11 @@
 #include "host/gpu/olddrawsdl.h"
 
 #include "engine/foundation/scratchpad.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/drawentries.h"
+#include "engine/scene/cameraspace.h"
+#include "host/gpu/texturepriority.h"
+#include "host/pcdata/pcdata.h"
 #include "engine/render/shadowlist.h"
 #include "engine/render/staticshadow.h"
 #include "engine/scene/basegeom.h"
@@ -13,6 +18,23 @@
 void ZOldViewSDL::Init()
 {
     ZOldViewBase::Init();
+}
+
+int ZOldViewSDL::CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance)
+{
+    const bool extended = instance && (instance->m_nFlags & kViewFlagExtended);
+    return CalcTexturePriority(reinterpret_cast<const uint8_t*>(prim), primBytes, extended, PcDataActive());
+}
+
+void ZCameraViewEntrySDL::Update(ZOldViewBase* view)
+{
+    ZCameraViewEntry::Update(view);
+    ZCAMERA* camera = m_pDrawEntry ? m_pDrawEntry->m_pCamera : nullptr;
+    if (!camera || !view)
+        return;
+    ZCameraSpace space;
+    space = *camera;
+    CalcCameraToView(m_CameraToView, view->Viewport(), space, 512, 448, 512, 448, uint64_t(1) << 32);
 }
 
 ZRenderViewBase* ZOldDrawSDL::NewView(ZRender* render, uint32_t index, uint32_t id)

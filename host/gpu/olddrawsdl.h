@@ -6,12 +6,27 @@
 
 #include "engine/render/drawbase.h"
 #include "engine/render/oldview.h"
+#include "engine/render/viewentries.h"
+
+#include <cstdint>
+
+struct SPrims;
 
 class ZOldViewSDL : public ZOldViewBase {
 public:
     using ZOldViewBase::ZOldViewBase;
     // Calls the base first.
     void Init() override;
+    // The texture priority of an instance's sort key, 0 to 22 (texturepriority.h).
+    int CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance);
+};
+
+// The desktop camera entry: the base's update, then the view-to-screen matrix of a 512 × 448
+// picture over the view's viewport with the depth range 0 to 1.
+struct ZCameraViewEntrySDL : ZCameraViewEntry {
+    void Update(ZOldViewBase* view) override;
+
+    float m_CameraToView[16] = {};
 };
 
 class ZOldDrawSDL : public ZOldDrawBase {
