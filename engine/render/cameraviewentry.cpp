@@ -17,7 +17,7 @@ void ZCameraViewEntry::Update(ZOldViewBase* /*view*/)
     if (!camera)
         return;
     float matrix[9], position[3];
-    camera->m_pBaseGeom->GetRootMatPos(matrix, position);
+    camera->m_pBaseGeom->GetRootTM(matrix, position);
     std::memcpy(m_Mat, matrix, sizeof(m_Mat));
     std::memcpy(m_Pos, position, sizeof(m_Pos));
     tmat(m_InvMat, m_Mat);

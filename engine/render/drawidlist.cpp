@@ -200,7 +200,8 @@ void ZOldDrawIdListMirror::GetMirrorBound(float* rotation, float* centre, float*
         std::memset(halfSize, 0, 3 * sizeof(float));
         return;
     }
-    record->GetRootMat(rotation);
+    float position[3];
+    record->GetRootTM(rotation, position);
     record->GetCen(centre);
     record->GetRootPoint(centre);
     record->GetSize(halfSize);
@@ -264,8 +265,8 @@ void ZOldDrawIdListMirrorGroup::GetMirrorBound(float* rotation, float* centre, f
         const ZBaseGeom* record = EntryRecord(m_apMembers[i]);
         if (!record)
             continue;
-        float m[9], c[3], h[3];
-        record->GetRootMat(m);
+        float m[9], position[3], c[3], h[3];
+        record->GetRootTM(m, position);
         record->GetCen(c);
         record->GetRootPoint(c);
         record->GetSize(h);
