@@ -4,6 +4,7 @@
 #include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/render/bits2scan.h"
 #include "engine/render/bonematrices.h"
 #include "engine/render/dot3light.h"
 #include "engine/render/drawentries.h"
@@ -414,6 +415,49 @@ TEST(Dot3Lights, LightAtTheSurfaceAddsNothingAndSpotsShapeTheirCone)
     SetDot3Environment(false, up, dark, bright, normal, outDir, outColour);
     EXPECT_FLOAT_EQ(outColour[0], 255);
     EXPECT_NEAR(vlen(outDir), 1.0f, 1e-6f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Bits2Scan, FindsCodesWithBitTwoClearAcrossWordsAndRoomsStartOn16Bytes)
+{
+    // 40 elements through the batch test: every third outside the plane x = 0.
+    float planes[6][4] = {{1, 0, 0, 0}};
+    for (int k = 1; k < 6; ++k) {
+        planes[k][0] = planes[k][1] = planes[k][2] = 0;
+        planes[k][3] = -1e6f;
+    }
+    std::vector<SRoomCullElement> elements(40);
+    std::vector<int> want;
+    for (int i = 0; i < 40; ++i) {
+        SRoomCullElement& e = elements[size_t(i)];
+        std::memset(&e, 0, sizeof(e));
+        std::memcpy(e.m_Mat, kIdentity, sizeof(kIdentity));
+        e.m_fRadius = 1;
+        e.m_Size[0] = e.m_Size[1] = e.m_Size[2] = 0.5f;
+        e.m_Cen[0] = (i % 3 == 0) ? 5.0f : -5.0f;
+        if (i % 3 != 0)
+            want.push_back(i);
+    }
+    uint32_t buffer[kRoomCodeBufferBytes / 4];
+    std::memset(buffer, 0xFF, sizeof(buffer));
+    const float T[3] = {0, 0, 0};
+    doSpeedCheck(elements.data(), 40, planes, nullptr, 0, reinterpret_cast<uint64_t*>(buffer), kIdentity, T, nullptr);
+    InitBits2Scan(buffer, 40);
+    std::vector<int> got;
+    for (int i = FindNextBits2Scan(); i >= 0; i = FindNextBits2Scan())
+        got.push_back(i);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(FindNextBits2Scan(), -1);
+    // Box-out codes (2) count as outside too; the all-ones fill is outside everywhere.
+    InitBits2Scan(buffer + 16, 100);
+    EXPECT_EQ(FindNextBits2Scan(), -1);
+    EXPECT_EQ(RoomCodeBytes(0), 0u);
+    EXPECT_EQ(RoomCodeBytes(1), 16u);
+    EXPECT_EQ(RoomCodeBytes(64), 16u);
+    EXPECT_EQ(RoomCodeBytes(65), 32u);
 }
 
 }  // namespace
