@@ -4,6 +4,9 @@
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
 #include "engine/scene/cameraspace.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/render/render.h"
+#include "host/gpu/cameraexit.h"
 #include "host/gpu/texturepriority.h"
 #include "host/pcdata/pcdata.h"
 #include "engine/render/shadowlist.h"
@@ -24,6 +27,12 @@ int ZOldViewSDL::CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, cons
 {
     const bool extended = instance && (instance->m_nFlags & kViewFlagExtended);
     return CalcTexturePriority(reinterpret_cast<const uint8_t*>(prim), primBytes, extended, PcDataActive());
+}
+
+void ZOldViewSDL::CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace)
+{
+    ZRender* first = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
+    ::CalcCameraExit(outCorners, outExit, cameraSpace, first && first->m_bWideScreen);
 }
 
 void ZCameraViewEntrySDL::Update(ZOldViewBase* view)

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 struct SPrims;
+struct SRenderExit;
+class ZCameraSpace;
 
 class ZOldViewSDL : public ZOldViewBase {
 public:
@@ -19,6 +21,9 @@ public:
     void Init() override;
     // The texture priority of an instance's sort key, 0 to 22 (texturepriority.h).
     int CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance);
+    // The camera's window and far corner points (cameraexit.h), wide when the system's first
+    // render is in wide-screen mode.
+    void CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace);
 };
 
 // The desktop camera entry: the base's update, then the view-to-screen matrix of a 512 × 448
