@@ -2,10 +2,12 @@
 // loop that carries each element into camera space and evaluates every plane in turn; reports
 // ratio_vs_plane_loop (ours / reference; at most 1 is the target). (2) The visibility pass of a
 // room walk plus the batch test of the rooms reached, against testing every element of every
-// room's sphere against the camera planes as a camera without gates does: a 16-room corridor
+// room's sphere against the camera planes as a camera without gates does; both sides collect the
+// elements they find visible (where the views register them): a 16-room corridor
 // with every other door closed (ratio_vs_no_gates, target at most 1) and an 8 × 8 grid of open
 // rooms (reported; target at most 3).
 #include "engine/foundation/zmathvector.h"
+#include "engine/render/bits2scan.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/roomwalk.h"
 #include "engine/render/speedcheck.h"
@@ -191,11 +193,15 @@ void VisibilityPair(benchmark::State& state, SRoomScene& scene, const SWalkCamer
 {
     SBenchWalk walk;
     std::vector<uint64_t> codes(256);
+    // Both sides collect what they find visible, as the views register it.
+    std::vector<const SRoomCullElement*> collected;
+    collected.reserve(1 << 16);
     double ours = 0, reference = 0;
     int sink = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         for (int r = 0; r < 20; ++r) {
+            collected.clear();
             ZROOM* first = scene.rooms[0];
             walk.LocateRoomsAndExits(&first, 1, camera, false);
             for (int i = 0; i < walk.RoomCount(); ++i) {
@@ -208,19 +214,24 @@ void VisibilityPair(benchmark::State& state, SRoomScene& scene, const SWalkCamer
                 const auto& els = scene.elements[index];
                 doSpeedCheck(els.data(), int(els.size()), kPlanes, room.m_pExits, int(room.m_lExits), codes.data(), R, T,
                              nullptr);
+                InitBits2Scan(reinterpret_cast<const uint32_t*>(codes.data()), int32_t(els.size()));
+                for (int32_t j = FindNextBits2Scan(); j >= 0; j = FindNextBits2Scan())
+                    collected.push_back(&els[size_t(j)]);
             }
             sink += walk.RoomCount();
             walk.EndWalk();
         }
         auto t1 = std::chrono::steady_clock::now();
         for (int r = 0; r < 20; ++r) {
+            collected.clear();
             for (const auto& els : scene.elements) {
                 for (const SRoomCullElement& e : els) {
                     float c[3] = {e.m_Cen[0] - camera.m_Pos[0], e.m_Cen[1] - camera.m_Pos[1], e.m_Cen[2] - camera.m_Pos[2]};
                     bool in = true;
                     for (const auto& p : kPlanes)
                         in &= p[0] * c[0] + p[1] * c[1] + p[2] * c[2] + p[3] <= e.m_fRadius;
-                    sink += in;
+                    if (in)
+                        collected.push_back(&e);
                 }
             }
         }
@@ -231,6 +242,7 @@ void VisibilityPair(benchmark::State& state, SRoomScene& scene, const SWalkCamer
         reference += std::chrono::duration<double>(t2 - t1).count();
     }
     benchmark::DoNotOptimize(sink);
+    benchmark::DoNotOptimize(collected.data());
     state.counters["ratio_vs_no_gates"] = ours / reference;
 }
 
