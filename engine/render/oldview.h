@@ -1,9 +1,9 @@
 // ZOldViewBase: the draw database's view. It keeps its cameras apart from the base's camera
 // slots (GetCamera answers null for it) and is driven by the draw database every frame.
 //
-// The walk from the camera's rooms, the view entries, the draw id lists and the sorted draw
-// list are not here yet: a view keeps its cameras in a plain ordered list, and its per-frame
-// hooks (GetVisible, Update, BeginDraw, Draw, EndDraw) do nothing.
+// The room walk (roomwalk.h), the draw id lists (drawidlist.h), the view entry types and the
+// draw buffer exist, but the view does not use them yet: it keeps its cameras in a plain ordered
+// list, and its per-frame hooks (GetVisible, Update, BeginDraw, Draw, EndDraw) do nothing.
 #pragma once
 
 #include "engine/render/drawbuffer.h"

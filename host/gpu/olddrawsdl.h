@@ -1,5 +1,6 @@
 // ZOldDrawSDL: the desktop draw database of the render, and ZOldViewSDL, the desktop view it
-// makes. So far the view draws nothing and has no post filter. The draw database's shadow pass
+// makes, with its camera entry. So far the view draws nothing and has no post filter; of its
+// own operations it has the texture priority and the camera's window. The draw database's shadow pass
 // builds and reads back the frame's shadow list but draws no shadows yet; its dynamic update
 // lights the boned objects.
 #pragma once
