@@ -6,8 +6,10 @@
 #include "engine/render/drawcontainers.h"
 #include "engine/render/viewentries.h"
 
+#include <SDL3/SDL_log.h>
+
 ZOldViewBase::ZOldViewBase(ZRender* render, ZRenderDrawBase* draw, uint32_t index, uint32_t flags)
-    : ZRenderViewBase(render, draw, index, flags)
+    : ZRenderViewBase(render, draw, index, flags), m_DrawBuffer(this, render)
 {
 }
 
@@ -104,4 +106,15 @@ void ZOldViewBase::GetEnterEntry(SDrawSortEntry* out, ZPrimInstViewEntry* instan
     instance->m_nListMask |= uint16_t(1u << (list & 15));
     out->m_pEntry = instance;
     out->m_lKey = (list == 15 ? 0u : list) << 24;
+}
+
+ZPrimInstViewEntry* ZOldViewBase::ExtendPrimInstanceNotify(int32_t id, uint8_t /*sortPriority*/, bool forList)
+{
+    if (forList && m_DrawBuffer.m_nListIndex != 15)
+        return nullptr;
+    if (id < 0) {
+        SDL_Log("render view: an instance id with an address (0x%08x) is refused", uint32_t(id));
+        return nullptr;
+    }
+    return nullptr;
 }

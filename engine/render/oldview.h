@@ -1,11 +1,12 @@
 // ZOldViewBase: the draw database's view. It keeps its cameras apart from the base's camera
 // slots (GetCamera answers null for it) and is driven by the draw database every frame.
 //
-// The walk from the camera's rooms, the view entries, the draw id lists and the sorted draw
-// list are not here yet: a view keeps its cameras in a plain ordered list, and its per-frame
-// hooks (GetVisible, Update, BeginDraw, Draw, EndDraw) do nothing.
+// The room walk (roomwalk.h), the draw id lists (drawidlist.h), the view entry types and the
+// draw buffer exist, but the view does not use them yet: it keeps its cameras in a plain ordered
+// list, and its per-frame hooks (GetVisible, Update, BeginDraw, Draw, EndDraw) do nothing.
 #pragma once
 
+#include "engine/render/drawbuffer.h"
 #include "engine/render/renderview.h"
 
 #include <cstdint>
@@ -61,6 +62,13 @@ public:
     // its key (so far only the list index of the key).
     virtual void GetEnterEntry(SDrawSortEntry* out, ZPrimInstViewEntry* instance, uint32_t list);
 
+    // An extended prim-instance entry for an instance made at draw time (sprites, bone arrays):
+    // null when forList is set and the main list is not being filled, or for a negative id (an
+    // address cannot be carried in 31 bits here). Stand-in: the view keeps no prim-instance
+    // entries yet, so it gives none.
+    virtual ZPrimInstViewEntry* ExtendPrimInstanceNotify(int32_t id, uint8_t sortPriority, bool forList);
+    ZDrawBuffer* GetDrawBuffer() { return &m_DrawBuffer; }
+
     // Puts a camera back with the key it had (the camera itself is not read: it may be gone).
     void RestoreCamera(ZCAMERA* camera, int32_t key);
     int32_t ViewCameraKey(int i) const { return i >= 0 && i < m_iViewCameras ? m_aiViewCameraKeys[i] : 0; }
@@ -73,4 +81,5 @@ protected:
     int32_t m_aiViewCameraKeys[kMaxCameras] = {};
     int32_t m_iViewCameras = 0;
     uint8_t m_bInitialised = 0;
+    ZDrawBuffer m_DrawBuffer;
 };

@@ -1,6 +1,14 @@
 #include "host/gpu/olddrawsdl.h"
 
 #include "engine/foundation/scratchpad.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/drawentries.h"
+#include "engine/scene/cameraspace.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/render/render.h"
+#include "host/gpu/cameraexit.h"
+#include "host/gpu/texturepriority.h"
+#include "host/pcdata/pcdata.h"
 #include "engine/render/shadowlist.h"
 #include "engine/render/staticshadow.h"
 #include "engine/scene/basegeom.h"
@@ -13,6 +21,29 @@
 void ZOldViewSDL::Init()
 {
     ZOldViewBase::Init();
+}
+
+int ZOldViewSDL::CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance)
+{
+    const bool extended = instance && (instance->m_nFlags & kViewFlagExtended);
+    return CalcTexturePriority(reinterpret_cast<const uint8_t*>(prim), primBytes, extended, PcDataActive());
+}
+
+void ZOldViewSDL::CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace)
+{
+    ZRender* first = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
+    ::CalcCameraExit(outCorners, outExit, cameraSpace, first && first->m_bWideScreen);
+}
+
+void ZCameraViewEntrySDL::Update(ZOldViewBase* view)
+{
+    ZCameraViewEntry::Update(view);
+    ZCAMERA* camera = m_pDrawEntry ? m_pDrawEntry->m_pCamera : nullptr;
+    if (!camera || !view)
+        return;
+    ZCameraSpace space;
+    space = *camera;
+    CalcCameraToView(m_CameraToView, view->Viewport(), space, 512, 448, 512, 448, uint64_t(1) << 32);
 }
 
 ZRenderViewBase* ZOldDrawSDL::NewView(ZRender* render, uint32_t index, uint32_t id)

@@ -1,17 +1,38 @@
 // ZOldDrawSDL: the desktop draw database of the render, and ZOldViewSDL, the desktop view it
-// makes. So far the view draws nothing and has no post filter. The draw database's shadow pass
+// makes, with its camera entry. So far the view draws nothing and has no post filter; of its
+// own operations it has the texture priority and the camera's window. The draw database's shadow pass
 // builds and reads back the frame's shadow list but draws no shadows yet; its dynamic update
 // lights the boned objects.
 #pragma once
 
 #include "engine/render/drawbase.h"
 #include "engine/render/oldview.h"
+#include "engine/render/viewentries.h"
+
+#include <cstdint>
+
+struct SPrims;
+struct SRenderExit;
+class ZCameraSpace;
 
 class ZOldViewSDL : public ZOldViewBase {
 public:
     using ZOldViewBase::ZOldViewBase;
     // Calls the base first.
     void Init() override;
+    // The texture priority of an instance's sort key, 0 to 22 (texturepriority.h).
+    int CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance);
+    // The camera's window and far corner points (cameraexit.h), wide when the system's first
+    // render is in wide-screen mode.
+    void CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace);
+};
+
+// The desktop camera entry: the base's update, then the view-to-screen matrix of a 512 × 448
+// picture over the view's viewport with the depth range 0 to 1.
+struct ZCameraViewEntrySDL : ZCameraViewEntry {
+    void Update(ZOldViewBase* view) override;
+
+    float m_CameraToView[16] = {};
 };
 
 class ZOldDrawSDL : public ZOldDrawBase {

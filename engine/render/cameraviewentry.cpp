@@ -1,0 +1,65 @@
+#include "engine/render/render.h"
+#include "engine/render/viewentries.h"
+
+#include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/drawentries.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/cameraspace.h"
+
+#include <cstring>
+
+void ZCameraViewEntry::Update(ZOldViewBase* /*view*/)
+{
+    ZCAMERA* camera = m_pDrawEntry ? m_pDrawEntry->m_pCamera : nullptr;
+    if (!camera)
+        return;
+    float matrix[9], position[3];
+    camera->m_pBaseGeom->GetRootTM(matrix, position);
+    std::memcpy(m_Mat, matrix, sizeof(m_Mat));
+    std::memcpy(m_Pos, position, sizeof(m_Pos));
+    tmat(m_InvMat, m_Mat);
+    vmmul(m_InvPos, m_Pos, m_InvMat);
+    vneg(m_InvPos);
+}
+
+void ZCameraViewEntry::CalcCameraToView(float* out, const uint32_t* viewport, const ZCameraSpace& cameraSpace,
+                                        float width, float height, float screenWidth, float screenHeight,
+                                        uint64_t depthRange)
+{
+    const uint32_t x0 = viewport[0], y0 = viewport[1], x1 = viewport[2], y1 = viewport[3];
+    const float w = float(x1 - x0);
+    const float h = float(y1 - y0);
+    float sub[4];
+    cameraSpace.GetViewport(sub);
+    const float centreX = float(2048 - int32_t(uint32_t(screenWidth) / 2) + int32_t((x0 + x1) / 2)) +
+                          (sub[0] + sub[2] / 2.0f - 0.5f) * w;
+    const float centreY = float(2048 - int32_t(uint32_t(screenHeight) / 2) + int32_t((y0 + y1) / 2)) +
+                          (sub[1] + sub[3] / 2.0f - 0.5f) * h;
+    const float focal = cameraSpace.m_fProjFactor * w;
+    float aspect = 1.0f;
+    if (g_pSysInterface && g_pSysInterface->m_pRenderList) {
+        float ax, ay;
+        g_pSysInterface->m_pRenderList->PixelAspectXY(&ax, &ay);
+        if (ay != 0.0f)
+            aspect = ax / ay;
+    }
+    const float scaleX = width / screenWidth * sub[2];
+    const float scaleY = -(height / screenHeight) * sub[2] / aspect;
+    // The low half is the depth of the first depth argument (the far plane's), the high half
+    // the near plane's.
+    const float depthLow = float(uint32_t(depthRange));
+    const float depthHigh = float(uint32_t(depthRange >> 32));
+    qrxFpuViewScreenMatrix(out, focal, scaleX, scaleY, centreX, centreY, depthLow, depthHigh, cameraSpace.m_fNear,
+                           cameraSpace.m_fFar);
+}
+
+uint32_t MakeSortKey(uint32_t cameraPosition, uint32_t list, uint32_t packType, uint32_t sortPriority,
+                     uint32_t texturePriority, uint32_t textureId, uint32_t kind)
+{
+    const uint32_t keyList = (list == 15 && packType == 4) ? 0u : list;
+    return ((cameraPosition & 0xF) << 28) | ((keyList & 0xF) << 24) | ((sortPriority & 0xF) << 20) |
+           ((texturePriority & 0x1F) << 15) | ((textureId & 0x7FF) << 4) | kind;
+}

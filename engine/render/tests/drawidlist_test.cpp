@@ -1,0 +1,231 @@
+// Draw id lists: the frame swap, enter/leave bookkeeping, the difference walk, mirror
+// visibility from either side, triangle clipping and mirror-group membership.
+#include "engine/render/drawentries.h"
+#include "engine/render/drawidlist.h"
+#include "engine/render/viewentries.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/cameraspace.h"
+#include "tests/support/testsysinterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace {
+
+// Geoms with draw ids and their view entries.
+struct SGeoms {
+    ZGeomViewEntry* Make(uint16_t id)
+    {
+        ZBaseGeom& record = m_Records.emplace_back();
+        record.m_nDrawId = id;
+        ZGeomDrawEntry& draw = m_Draws.emplace_back();
+        draw.m_pGeom = &record;
+        ZGeomViewEntry& view = m_Views.emplace_back();
+        view.m_pDrawEntry = &draw;
+        return &view;
+    }
+    std::deque<ZBaseGeom> m_Records;
+    std::deque<ZGeomDrawEntry> m_Draws;
+    std::deque<ZGeomViewEntry> m_Views;
+};
+
+class DrawIdListTest : public ::testing::Test {
+protected:
+    void NextFrame() { ++m_System.m_lFrameCount; }
+
+    kvntest::TestSysInterface m_System;
+    SGeoms m_Geoms;
+};
+
+std::vector<int> Diffs(ZOldDrawIdList& list)
+{
+    std::vector<int> ids;
+    list.InitDiffFinder();
+    for (int id = list.FindNextDiff(); id >= 0; id = list.FindNextDiff())
+        ids.push_back(id);
+    ids.push_back(list.FindNextDiff());
+    return ids;
+}
+
+TEST_F(DrawIdListTest, FrameSwapStatusesAndTheDifferenceWalk)
+{
+    ZOldDrawIdList list;
+    list.SetListIndex(ZOldDrawIdList::kMainIndex);
+    ZGeomViewEntry* stays = m_Geoms.Make(5);
+    ZGeomViewEntry* leaves = m_Geoms.Make(127);
+    ZGeomViewEntry* enters = m_Geoms.Make(128);
+    ZGeomViewEntry* flicker = m_Geoms.Make(4095);
+    list.FrameUpdate();
+    list.Enter(stays);
+    list.Enter(leaves);
+    EXPECT_EQ(stays->m_nEntryFlags & kGeomViewOtherList, 0);   // the main list marks nothing
+
+    NextFrame();
+    list.FrameUpdate();
+    list.Enter(stays);
+    list.Enter(enters);
+    // A second update in the same frame changes nothing.
+    list.FrameUpdate();
+    list.Enter(flicker);
+    list.Leave(flicker);
+    EXPECT_EQ(list.GetIdStatus(5), ZOldDrawIdList::eStayed);
+    EXPECT_EQ(list.GetIdStatus(127), ZOldDrawIdList::eLeft);
+    EXPECT_EQ(list.GetIdStatus(128), ZOldDrawIdList::eEntered);
+    EXPECT_EQ(list.GetIdStatus(4095), ZOldDrawIdList::eAbsent);
+    // 127 is the last bit of chunk 0: the walk goes on in the next chunk.
+    EXPECT_EQ(Diffs(list), (std::vector<int>{127, 128, -1}));
+
+    // A forced re-entry reports a stayed id as entered; an absent one is left alone.
+    list.ForceReenter(5);
+    list.ForceReenter(9);
+    EXPECT_EQ(list.GetIdStatus(5), ZOldDrawIdList::eEntered);
+    EXPECT_EQ(list.GetIdStatus(9), ZOldDrawIdList::eAbsent);
+    EXPECT_EQ(Diffs(list), (std::vector<int>{5, 127, 128, -1}));
+}
+
+TEST_F(DrawIdListTest, EveryIdIsReportedInOrder)
+{
+    ZOldDrawIdList list;
+    list.FrameUpdate();
+    std::vector<int> want;
+    for (uint16_t id = 0; id < 4096; id += (id < 300 ? 1 : 61)) {
+        list.Enter(m_Geoms.Make(id));
+        want.push_back(id);
+    }
+    want.push_back(-1);
+    EXPECT_EQ(Diffs(list), want);
+    // Another list's entries are marked as entered elsewhere.
+    ZOldDrawIdList other;
+    other.SetListIndex(3);
+    ZGeomViewEntry* entry = m_Geoms.Make(7);
+    other.Enter(entry);
+    EXPECT_NE(entry->m_nEntryFlags & kGeomViewOtherList, 0);
+}
+
+TEST_F(DrawIdListTest, MirrorGroupTakes64MembersAndDisablesThemWhileVisible)
+{
+    ZOldDrawIdListMirrorGroup group;
+    EXPECT_FALSE(group.Valid());
+    EXPECT_TRUE(group.OneSided());
+    std::vector<ZGeomViewEntry*> members;
+    for (int i = 0; i < 64; ++i) {
+        members.push_back(m_Geoms.Make(uint16_t(10 + i)));
+        EXPECT_TRUE(group.AddViewEntry(members.back()));
+    }
+    EXPECT_FALSE(group.AddViewEntry(m_Geoms.Make(200)));
+    EXPECT_TRUE(group.Valid());
+    group.RemoveViewEntry(members[3]);
+    EXPECT_EQ(group.m_lMembers, 63u);
+    EXPECT_EQ(group.m_apMembers[3], members[63]);
+    group.BeginVisible();
+    EXPECT_NE(members[0]->m_pDrawEntry->m_pGeom->m_lControl & 0x2000, 0u);
+    EXPECT_EQ(members[3]->m_pDrawEntry->m_pGeom->m_lControl & 0x2000, 0u);
+    group.EndVisible();
+    EXPECT_EQ(members[0]->m_pDrawEntry->m_pGeom->m_lControl & 0x2000, 0u);
+}
+
+TEST(MirrorClipping, TrianglesAreClippedAndCountOnThePlaneAsInside)
+{
+    const float planes[2][4] = {{1, 0, 0, 0}, {0, 1, 0, -1}};   // inside: x <= 0 and y <= 1
+    float out[9 * 8];
+    // Lying exactly on plane 0 (x = 0): inside.
+    const float onPlane[9] = {0, 0, 0, 0, 0.5f, 1, 0, 0, 2};
+    EXPECT_EQ(ClipAndGetTriangles(out, planes, 2, onPlane), out + 9);
+    EXPECT_EQ(std::memcmp(out, onPlane, sizeof(onPlane)), 0);
+    // Wholly outside one plane: nothing.
+    const float outside[9] = {1, 0, 0, 2, 0, 0, 1, 0.5f, 3};
+    EXPECT_EQ(ClipAndGetTriangles(out, planes, 2, outside), out);
+    // One vertex inside: one triangle; two inside: two, all points within the planes.
+    const float oneIn[9] = {-1, 0, 0, 1, 0, 0, -1, 0, 1};   // vertices 0 and 2 inside
+    float* end = ClipAndGetTriangles(out, planes, 1, oneIn);
+    EXPECT_EQ(end, out + 18);
+    const float twoOut[9] = {-1, 0, 0, 1, 0, 0, 1, 0, 1};
+    end = ClipAndGetTriangles(out, planes, 1, twoOut);
+    ASSERT_EQ(end, out + 9);
+    for (int v = 0; v < 3; ++v)
+        EXPECT_LE(out[3 * v], 0.0f);
+    // An edge almost parallel with the plane drops the triangle.
+    const float flat[9] = {0.00005f, 0, 0, -0.00005f, 5, 0, -1, 0, 1};
+    EXPECT_EQ(ClipAndGetTriangles(out, planes, 1, flat), out);
+}
+
+TEST(MirrorClipping, PlanesArea)
+{
+    // A window of half-angle 45 degrees both ways: a 2 × 2 square at depth 1.
+    const float k = 0.70710678f;
+    const float wide[4][4] = {{-k, 0, -k, 0}, {0, -k, -k, 0}, {k, 0, -k, 0}, {0, k, -k, 0}};
+    EXPECT_NEAR(CalcPlanesAreal(wide), 4.0f, 1e-4f);
+    const float none[4][4] = {{0, 0, 1, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
+    EXPECT_EQ(CalcPlanesAreal(none), 0.0f);
+}
+
+// A mirror list whose bound is given by the test.
+class SFixedMirror : public ZOldDrawIdListMirror {
+public:
+    bool OneSided() override { return m_bOneSided; }
+    void GetMirrorBound(float* rotation, float* centre, float* halfSize) override
+    {
+        const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        std::memcpy(rotation, identity, sizeof(identity));
+        const float c[3] = {0, 0, 0}, h[3] = {2, 1, 0.05f};   // the mirror faces +z
+        std::memcpy(centre, c, sizeof(c));
+        std::memcpy(halfSize, h, sizeof(h));
+    }
+    bool m_bOneSided = true;
+};
+
+ZCameraSpace CameraAt(float z, bool facingMinusZ)
+{
+    ZCameraSpace space;
+    space.m_Pos[2] = z;
+    if (facingMinusZ) {
+        // x row (-1, 0, 0), y row (0, 1, 0), z row (0, 0, -1).
+        const float m[9] = {0, 0, -1, 0, 1, 0, -1, 0, 0};
+        std::memcpy(space.m_Mat, m, sizeof(m));
+    }
+    // A 90-degree frustum in camera space (outside where positive).
+    const float planes[6][4] = {{0, 0, -1, 1}, {0, 0, 1, -1000}, {-0.7071f, 0, -0.7071f, 0},
+                                {0.7071f, 0, -0.7071f, 0}, {0, -0.7071f, -0.7071f, 0}, {0, 0.7071f, -0.7071f, 0}};
+    std::memcpy(space.m_aClipPlanes, planes, sizeof(planes));
+    space.m_nClipPlanes = 6;
+    return space;
+}
+
+TEST(MirrorCamera, OneSidedMirrorSeenFromBehindIsInvisibleTwoSidedReflects)
+{
+    SFixedMirror front;
+    front.UpdateCamera(CameraAt(10, true), nullptr);
+    ASSERT_TRUE(front.IsVisible());
+    // The reflected eye lies behind the mirror plane (z = -0.01) at the same distance.
+    EXPECT_NEAR(front.ReflectedPos()[2], -10.02f, 1e-4f);
+    float plane[4];
+    front.GetMirrorPlane(plane);
+    EXPECT_FLOAT_EQ(plane[2], 1.0f);
+    EXPECT_NEAR(plane[3], 0.01f, 1e-6f);
+    // The window is no larger than the rectangle's own.
+    EXPECT_GT(CalcPlanesAreal(front.ClipPlanes()), 0.0f);
+
+    SFixedMirror behind;
+    behind.UpdateCamera(CameraAt(-10, false), nullptr);
+    EXPECT_FALSE(behind.IsVisible());
+    const float zero[4][4] = {};
+    EXPECT_EQ(std::memcmp(behind.ClipPlanes(), zero, sizeof(zero)), 0);
+
+    SFixedMirror twoSided;
+    twoSided.m_bOneSided = false;
+    twoSided.UpdateCamera(CameraAt(-10, false), nullptr);
+    ASSERT_TRUE(twoSided.IsVisible());
+    EXPECT_NEAR(twoSided.ReflectedPos()[2], 10.02f, 1e-4f);
+    twoSided.GetMirrorPlane(plane);
+    EXPECT_FLOAT_EQ(plane[2], -1.0f);
+
+    // A mirror outside the camera's view is not visible.
+    SFixedMirror aside;
+    aside.UpdateCamera(CameraAt(10, false), nullptr);   // looking away from it
+    EXPECT_FALSE(aside.IsVisible());
+}
+
+}  // namespace
