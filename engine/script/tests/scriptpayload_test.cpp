@@ -6,6 +6,7 @@
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptrunning.h"
+#include "engine/script/scriptthunk.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,16 @@ const SScriptMessageLayout* LayoutNamed(const std::string& name)
     }
     return nullptr;
 }
+
+// A native with an event argument: keeps the engine payload it gets and answers into it.
+std::vector<uint8_t> s_EventPayload;
+void EventNative(int, unsigned short, void* payload)
+{
+    s_EventPayload.assign(static_cast<uint8_t*>(payload), static_cast<uint8_t*>(payload) + 40);
+    uint64_t answer = 0xABCD;
+    std::memcpy(static_cast<uint8_t*>(payload) + 16, &answer, sizeof answer);
+}
+constexpr ScriptRowShape kEventShape{"vwp", kScriptConvEvent, 1, 0};
 
 class ScriptPayloads : public ::testing::Test {
 protected:
@@ -218,6 +229,31 @@ TEST_F(ScriptPayloads, RunningOutOfHostHandlesEndsTheProgram)
         }
     };
     EXPECT_DEATH(fill(), "scripts: out of host handles");
+}
+
+TEST_F(ScriptPayloads, NativesGetEventPayloadsInTheEngineLayout)
+{
+    ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+    // "audioevent" (2052): a word, two REFs and three floats.
+    uint8_t payload[24];
+    for (int i = 0; i < 24; ++i)
+        payload[i] = static_cast<uint8_t>(0x40 + i);
+    ScriptCall call{};
+    ScriptStoreEvent(&call, 1, _ZSC_EVENT{2052, payload});
+    ScriptThunkRun<0, kEventShape, &EventNative>(&call, "EventNative");
+    ASSERT_EQ(s_EventPayload.size(), 40u);
+    uint64_t ref;
+    std::memcpy(&ref, s_EventPayload.data() + 8, sizeof ref);
+    EXPECT_EQ(ref, 0x47464544u);
+    EXPECT_EQ(std::memcmp(s_EventPayload.data() + 24, payload + 12, 12), 0);
+    uint32_t answer;
+    std::memcpy(&answer, payload + 8, sizeof answer);
+    EXPECT_EQ(answer, 0xABCDu);
+    // Without a layout the native gets the script's payload itself.
+    uint8_t plain[40] = {7};
+    ScriptStoreEvent(&call, 1, _ZSC_EVENT{2050, plain});
+    ScriptThunkRun<0, kEventShape, &EventNative>(&call, "EventNative");
+    EXPECT_EQ(plain[16], 0xCD);
 }
 
 TEST_F(ScriptPayloads, DeliveriesAreCountedForTheCrashReport)
