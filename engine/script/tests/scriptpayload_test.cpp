@@ -7,6 +7,7 @@
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptrunning.h"
 #include "engine/script/scriptthunk.h"
+#include "host/settings.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,13 @@ TEST_F(ScriptPayloads, EngineIdsMatchByNameOnly)
     EXPECT_EQ(GetNativeMessageBodySize(2337), 80);
     EXPECT_EQ(GetNativeMessageBodySize(2056), 12);
     EXPECT_EQ(GetNativeMessageBodySize(16), -1);
+    // "decalvisible" keeps 24 bytes for the script patches while pc_scripts is on.
+    const bool pcScripts = Settings()->m_bPcScripts;
+    Settings()->m_bPcScripts = true;
+    EXPECT_EQ(GetNativeMessageBodySize(2061), 24);
+    Settings()->m_bPcScripts = false;
+    EXPECT_EQ(GetNativeMessageBodySize(2061), 20);
+    Settings()->m_bPcScripts = pcScripts;
 }
 
 TEST_F(ScriptPayloads, PointersKeepTheirHandlesUntilTheTableIsEmptied)

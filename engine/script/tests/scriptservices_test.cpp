@@ -175,6 +175,53 @@ TEST_F(ScriptServices, SentPayloadsAreHashedConvertedAndCopiedBack)
     EXPECT_EQ(m_pScript->m_aIds.size(), 1u);
 }
 
+// A function that runs three times, then finishes its frame.
+int s_iNoBreakRuns = 0;
+float RunThrice(_ScriptState* state)
+{
+    if (++s_iNoBreakRuns == 3)
+        std::memset(state->m_pFrame, 0, sizeof(void*));
+    return 5.0f;  // a sleep the service ignores
+}
+
+TEST_F(ScriptServices, SmallServices)
+{
+    // The run's budget is 5000 cycles; the test clock moves 100 a read.
+    m_pSys->m_lCycles = 0;
+    g_lScriptRunStart = 0;
+    EXPECT_FALSE(ScriptSF::CheckTimeout());
+    m_pSys->m_lCycles = 4850;
+    EXPECT_FALSE(ScriptSF::CheckTimeout());  // read as 4950: within the budget
+    EXPECT_TRUE(ScriptSF::CheckTimeout());   // 5050: past it
+
+    _FUNCTIONCONTROLLER thrice{&RunThrice, 32, 0, 0, nullptr};
+    alignas(8) uint8_t frame[32] = {};
+    _FUNCTIONCONTROLLER* descriptor = &thrice;
+    std::memcpy(frame, &descriptor, sizeof descriptor);
+    m_Root.m_pFrame = frame;
+    ScriptSF::RunNoBreak(&m_Root);
+    EXPECT_EQ(s_iNoBreakRuns, 3);
+    ScriptSF::RunNoBreak(&m_Root);  // no function any more
+    ScriptSF::RunNoBreak(nullptr);
+    EXPECT_EQ(s_iNoBreakRuns, 3);
+
+    int controller = 0;
+    ScriptSF::SetForkStateController(&controller);
+    EXPECT_EQ(ScriptSF::GetForkThread(), &controller);
+    g_rScriptRunningEvent = 0x00120034;
+    EXPECT_EQ(ScriptSF::GetRootScriptStateRef(), 0x00120034u);
+    g_rScriptRunningEvent = 0;
+
+    uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    ScriptSF::Pack(bytes, 2);
+    ScriptSF::Unpack(bytes + 2, 1);
+    ScriptSF::GetZDefine("Anything", bytes + 3, 2);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 6}));
+    EXPECT_EQ(ScriptSF::Memset(bytes, 9, 3), bytes);
+    EXPECT_EQ(ScriptSF::Memcpy(bytes + 3, bytes, 3), bytes + 3);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 6), (std::vector<uint8_t>(6, 9)));
+}
+
 TEST_F(ScriptServices, PropertyInputIsBoundedAndRecorded)
 {
     const uint8_t data[6] = {1, 2, 3, 4, 5, 6};
