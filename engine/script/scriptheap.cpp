@@ -167,7 +167,8 @@ ScriptMessageAreaScope::ScriptMessageAreaScope()
         return;
     s_pArea = m_aArea;
     auto* links = reinterpret_cast<ZOffsetAlloc::ZLink*>(m_aArea + sizeof(ZOffsetAlloc));
-    s_pAreaAlloc = new (m_aArea) ZOffsetAlloc(kScriptMessageAreaFirst, kScriptMessageAreaSize, kScriptMessageAreaLinks, links);
+    s_pAreaAlloc =
+        new (m_aArea) ZOffsetAlloc(kScriptMessageAreaFirst, kScriptMessageAreaSize, kScriptMessageAreaLinks, links);
 }
 
 ScriptMessageAreaScope::~ScriptMessageAreaScope()

@@ -61,7 +61,8 @@ bool ScriptLevelAttach(const char* path, ScriptLevel* out)
         return false;
     }
     ScriptLibraryTables* tables = row->m_pfnLibrary();
-    if (!tables || !tables->m_ppImports || !tables->m_ppServices || tables->m_lInterfaceCount != g_lScriptInterfaces || tables->m_lServiceCount != kScriptServiceCount) {
+    if (!tables || !tables->m_ppImports || !tables->m_ppServices ||
+        tables->m_lInterfaceCount != g_lScriptInterfaces || tables->m_lServiceCount != kScriptServiceCount) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s was built against other interface tables", name);
         return false;
     }
@@ -75,8 +76,8 @@ bool ScriptLevelAttach(const char* path, ScriptLevel* out)
     if (!saved) {
         saved = static_cast<uint8_t*>(SDL_malloc(length ? length : 1));
         if (!saved) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s: no memory for a copy of its %ld bytes of data", name,
-                         static_cast<long>(length));
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s: no memory for a copy of its %ld bytes of data",
+                         name, static_cast<long>(length));
             return false;
         }
         std::memcpy(saved, row->m_pStart, length);

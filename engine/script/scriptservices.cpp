@@ -90,7 +90,8 @@ void TraceSend(const char* service, uint32_t ref, unsigned short id, const void*
     if (!g_pScriptServiceCheckHook && !ScriptTracingCalls())
         return;
     int bytes = GetMessageBodySize(id);
-    ScriptServiceTrace(service, (static_cast<uint32_t>(ref) << 16) | id, ScriptPayloadHash(payload, bytes < 0 ? 0 : bytes));
+    uint32_t hash = ScriptPayloadHash(payload, bytes < 0 ? 0 : bytes);
+    ScriptServiceTrace(service, (static_cast<uint32_t>(ref) << 16) | id, hash);
 }
 
 }  // namespace
@@ -133,7 +134,10 @@ void* ScriptSF::GetForkThread()
 
 void ScriptSF::Sleep(float seconds)
 {
-    ScriptServiceTrace("Sleep", static_cast<uint32_t>(static_cast<int64_t>(seconds * 1000.0f)), 0);
+    // Milliseconds as an unsigned word; a time no 64-bit integer holds (or NaN) is traced as 0.
+    float ms = seconds * 1000.0f;
+    uint32_t traced = ms > -9.2e18f && ms < 9.2e18f ? static_cast<uint32_t>(static_cast<int64_t>(ms)) : 0u;
+    ScriptServiceTrace("Sleep", traced, 0);
     if (g_pScriptDeliveringThread)
         g_pScriptDeliveringThread->Sleep(seconds);
 }
@@ -158,7 +162,8 @@ void ScriptSF::ResumeThread(_ScriptState* state)
 
 bool ScriptSF::CheckTimeout()
 {
-    bool out = g_pSysInterface && g_pSysInterface->TimeStampCounter(__FILE__, __LINE__) - g_lScriptRunStart > kRunCycles;
+    bool out = g_pSysInterface &&
+               g_pSysInterface->TimeStampCounter(__FILE__, __LINE__) - g_lScriptRunStart > kRunCycles;
     ScriptServiceTrace("CheckTimeout", out ? 1 : 0, 0);
     return out;
 }

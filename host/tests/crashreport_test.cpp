@@ -96,6 +96,8 @@ TEST_F(HostCrashReport, HandlerWritesTheReportAndDiesByTheSignal)
         CrashContextSetScene("M05/M05_Main.gms");
         CrashContextSetFrame(77, 12.0);
         CrashContextAdd("debug: teleport");
+        for (uint32_t& count : g_ScriptMessageCounts)
+            count = 0;
         g_lLastScriptMessage = 0x123ff;
         g_ScriptMessageCounts[255] = 1234;
         g_ScriptMessageCounts[7] = 5;

@@ -120,7 +120,8 @@ TEST_F(ScriptAttach, AttachFillsTheTablesAndEveryAttachStartsFromTheFirstData)
     EXPECT_TRUE(ScriptEngine::IsScriptCode(&KvTest::g_aStatics[3]));
     EXPECT_FALSE(ScriptEngine::IsScriptCode(&KvTest::g_aInitializeCalls[0]));
     uint32_t offset = ScriptEngine::GetOffsetInScriptCode(&KvTest::g_Derived);
-    EXPECT_EQ(offset, static_cast<uint32_t>(reinterpret_cast<uint8_t*>(&KvTest::g_Derived) - TestRow().m_pStart) | 0x80000000u);
+    auto derivedAt = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(&KvTest::g_Derived) - TestRow().m_pStart);
+    EXPECT_EQ(offset, derivedAt | 0x80000000u);
     EXPECT_EQ(ScriptEngine::GetAddressInScriptCode(offset), &KvTest::g_Derived);
     EXPECT_EQ(ScriptEngine::GetOffsetInScriptCode(nullptr), 0u);
     EXPECT_EQ(ScriptEngine::GetAddressInScriptCode(0), nullptr);

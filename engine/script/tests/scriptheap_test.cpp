@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <vector>
 
 namespace {
@@ -125,10 +126,9 @@ TEST_F(ScriptHeap, RedZonesReportAWrittenGuardAtMost64Times)
     ASSERT_EQ(log.m_Lines.size(), 1u);
     EXPECT_EQ(log.m_Lines[0].first, SDL_LOG_PRIORITY_ERROR);
     const std::string& line = log.m_Lines[0].second;
-    EXPECT_EQ(line.rfind("Scripts: red zone of a 10-byte block written at +0 to +0 (allocated by - at call ", 0), 0u) << line;
-    EXPECT_NE(line.find(", freed by - at call "), std::string::npos) << line;
-    EXPECT_NE(line.find("): fdfdfd41 fdfdfdfd fdfdfdfd fdfdfdfd fdfdfdfd fdfdfdfd fdfdfdfd fdfdfdfd"), std::string::npos)
-        << line;
+    std::regex shape("Scripts: red zone of a 10-byte block written at \\+0 to \\+0 \\(allocated by - at call [0-9]+, "
+                     "freed by - at call [0-9]+\\): fdfdfd41( fdfdfdfd){7}");
+    EXPECT_TRUE(std::regex_match(line, shape)) << line;
 
     // Inside a delivery too; many blocks live at once (probing with entries taken out between).
     std::vector<uint8_t*> blocks;

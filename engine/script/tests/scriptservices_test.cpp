@@ -153,9 +153,9 @@ TEST_F(ScriptServices, SentPayloadsAreHashedConvertedAndCopiedBack)
         std::snprintf(text, sizeof text, "%02x", b);
         hex += text;
     }
-    kvntest::SProcessResult r = kvntest::RunPython(
-        {"-c", "import sys\nh = 0x811c9dc5\nfor b in bytes.fromhex(sys.argv[1]):\n    h = ((h ^ b) * 16777619) & 0xffffffff\nprint(h)\n",
-         hex});
+    const char* fnv = "import sys\nh = 0x811c9dc5\nfor b in bytes.fromhex(sys.argv[1]):\n"
+                      "    h = ((h ^ b) * 16777619) & 0xffffffff\nprint(h)\n";
+    kvntest::SProcessResult r = kvntest::RunPython({"-c", fnv, hex});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(s_ServiceTraces[0].m_lSecond, std::stoull(r.out));
 
