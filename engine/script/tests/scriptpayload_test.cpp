@@ -239,6 +239,18 @@ TEST_F(ScriptPayloads, RunningOutOfHostHandlesEndsTheProgram)
     EXPECT_DEATH(fill(), "scripts: out of host handles");
 }
 
+TEST_F(ScriptPayloads, AReferenceWiderThan32BitsEndsTheProgram)
+{
+    ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+    auto deliver = [] {
+        alignas(8) uint8_t payload[kScriptPayloadMax] = {};
+        uint64_t wide = 0x100000000ull;
+        std::memcpy(payload, &wide, sizeof wide);
+        ScriptDeliverMessage(&KeepPayload, nullptr, 2120, payload);  // "accessdenied"
+    };
+    EXPECT_DEATH(deliver(), "script message accessdenied: REF wider than 32 bits");
+}
+
 TEST_F(ScriptPayloads, NativesGetEventPayloadsInTheEngineLayout)
 {
     ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
