@@ -9,7 +9,7 @@
 #include "engine/events/staticgameleveldata.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
-#include "engine/script/scriptmodules.h"
+#include "engine/script/scriptengine.h"
 #include "game/campaign/saveprofile.h"
 #include "host/input/sysinputsdl.h"
 #include "host/sysfilesdl.h"
@@ -113,16 +113,7 @@ void RestoreAndRestart(const char* nextScene)
 
 void DestroyScriptInterfaces()
 {
-    if (g_pScriptDll) {
-        g_pScriptDll->End();
-        delete g_pScriptDll;
-        g_pScriptDll = nullptr;
-    }
-    if (g_pScriptIfDll) {
-        g_pScriptIfDll->End();
-        delete g_pScriptIfDll;
-        g_pScriptIfDll = nullptr;
-    }
+    ScriptEngine::NukeAndRestart();
 }
 
 // The water manager, human states, shatter, post filters and items do not exist yet, so

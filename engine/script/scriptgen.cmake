@@ -11,7 +11,8 @@ set(kvn_scriptgen_dir ${CMAKE_BINARY_DIR}/generated/script)
 set(kvn_scriptgen_sources
   ${kvn_scriptgen_dir}/scripttablegen.cpp
   ${kvn_scriptgen_dir}/scriptfailuresgen.cpp
-  ${kvn_scriptgen_dir}/scriptmsgtablegen.cpp)
+  ${kvn_scriptgen_dir}/scriptmsgtablegen.cpp
+  ${kvn_scriptgen_dir}/scriptlayoutsgen.cpp)
 math(EXPR kvn_last_chunk "${KVN_SCRIPT_ROW_CHUNKS} - 1")
 foreach(i RANGE ${kvn_last_chunk})
   list(APPEND kvn_scriptgen_sources ${kvn_scriptgen_dir}/scriptrows${i}.cpp)
@@ -26,8 +27,9 @@ add_custom_command(
   OUTPUT ${kvn_scriptgen_sources} ${kvn_scriptgen_headers}
   COMMAND ${kvn_scriptgen_python} ${kvn_scriptgen_src}/scriptgen.py ${kvn_scriptgen_src}/scriptinterfaces.tsv
           ${kvn_scriptgen_src}/scriptmessages.tsv ${kvn_scriptgen_dir} ${KVN_SCRIPT_ROW_CHUNKS}
+          ${kvn_scriptgen_src}/scriptlayouts.tsv
   DEPENDS ${kvn_scriptgen_src}/scriptgen.py ${kvn_scriptgen_src}/scriptinterfaces.tsv
-          ${kvn_scriptgen_src}/scriptmessages.tsv
+          ${kvn_scriptgen_src}/scriptmessages.tsv ${kvn_scriptgen_src}/scriptlayouts.tsv
   COMMENT "Making the native interface table and the script message tables"
   VERBATIM)
 add_custom_target(kvn_scriptgen DEPENDS ${kvn_scriptgen_sources} ${kvn_scriptgen_headers})

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the native interface table and the script message tables from the checked-in data.
 
-    scriptgen.py <scriptinterfaces.tsv> <scriptmessages.tsv> <output folder> <row chunks>
+    scriptgen.py <scriptinterfaces.tsv> <scriptmessages.tsv> <output folder> <row chunks> [<scriptlayouts.tsv>]
 
 Writes, into the output folder:
   scriptnativesgen.h      the natives of every row: the written ones' headers, and a declaration
@@ -13,6 +13,7 @@ Writes, into the output folder:
   scriptimports.h         typed import accessors for compiled scripts
   scriptmsgids.h          the script message ids as constants for compiled scripts
   scriptmsgtablegen.cpp   the built-in message-name table and the body sizes
+  scriptlayoutsgen.cpp    the payload layouts of the two layout tables (with the layouts file)
 Python standard library only. A file is rewritten only when its text changes.
 """
 import os
@@ -116,6 +117,47 @@ def parse_messages(path):
     if len({n for _, n, _ in msgs}) != len(msgs):
         fail("a message name stands twice")
     return msgs
+
+
+FIELD_SIZES = {0: (1, 1), 1: (4, 4), 2: (12, 12), 3: (4, 8), 4: (8, 8), 5: (4, 8), 6: (4, 8)}
+
+
+def parse_layouts(path):
+    tables = {1: [], 2: []}
+    for cells in read_tsv(path, 6):
+        table, name, mid, ssize, esize = int(cells[0]), cells[1], int(cells[2]), int(cells[3]), int(cells[4])
+        if table not in tables:
+            fail("layout %s: table %d" % (name, table))
+        if not re.fullmatch(r"[a-z0-9_]+", name):
+            fail("layout %r: not a lower-case name" % name)
+        if not (0 <= mid < 65536 and 0 < ssize < 65536 and 0 < esize < 65536):
+            fail("layout %s: id or sizes out of range" % name)
+        fields = []
+        for text in cells[5].split():
+            kind, so, eo = (int(v) for v in text.split(":"))
+            if kind not in FIELD_SIZES:
+                fail("layout %s: field kind %d" % (name, kind))
+            if so + FIELD_SIZES[kind][0] > ssize or eo + FIELD_SIZES[kind][1] > esize:
+                fail("layout %s: field %s lies outside its record" % (name, text))
+            fields.append((kind, so, eo))
+        tables[table].append((name, mid, ssize, esize, fields))
+    return tables[1], tables[2]
+
+
+def layouts_source(first, second):
+    text = [HEAD, "// The payload layouts of script messages, in their two tables' search order.\n",
+            '#include "engine/script/scriptpayload.h"\n\nnamespace {\n\n']
+    for t, rows in (("First", first), ("Second", second)):
+        for i, (_, _, _, _, fields) in enumerate(rows):
+            text.append("const SScriptMessageField k%sFields%d[] = {%s};\n" % (
+                t, i, ", ".join("{%d, %d, %d}" % f for f in fields)))
+    text.append("\n}  // namespace\n")
+    for t, rows in (("First", first), ("Second", second)):
+        text.append("\nconst SScriptMessageLayout g_aScriptLayouts%s[] = {\n" % t)
+        for i, (name, mid, ssize, esize, fields) in enumerate(rows):
+            text.append("    {%s, %d, %d, %d, %d, k%sFields%d},\n" % (cxx_string(name), mid, ssize, esize, len(fields), t, i))
+        text.append("};\nconst uint32_t g_lScriptLayouts%s = %d;\n" % (t, len(rows)))
+    return "".join(text)
 
 
 # ---- natives ---------------------------------------------------------------------------------
@@ -296,8 +338,8 @@ def cxx_string(text):
 
 
 def main():
-    if len(sys.argv) != 5:
-        fail("usage: scriptgen.py <interfaces.tsv> <messages.tsv> <output folder> <chunks>")
+    if len(sys.argv) not in (5, 6):
+        fail("usage: scriptgen.py <interfaces.tsv> <messages.tsv> <output folder> <chunks> [<layouts.tsv>]")
     rows = parse_rows(sys.argv[1])
     msgs = parse_messages(sys.argv[2])
     out = sys.argv[3]
@@ -415,6 +457,9 @@ def main():
         text.append("    %s,\n" % ", ".join(str(sz) for _, _, sz in msgs[k:k + 16]))
     text.append("};\nconst uint32_t g_lScriptMessageCount = %d;\n" % len(msgs))
     write(out, "scriptmsgtablegen.cpp", "".join(text))
+
+    if len(sys.argv) == 6:
+        write(out, "scriptlayoutsgen.cpp", layouts_source(*parse_layouts(sys.argv[5])))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,103 @@
 #include "engine/script/scriptmodules.h"
 
-// No script module is attached yet, so both stay null.
-ZDllBase* g_pScriptDll = nullptr;
-ZDllBase* g_pScriptIfDll = nullptr;
+#include "engine/script/scriptcall.h"
+#include "engine/script/scriptpayload.h"
+#include "engine/script/scriptsection.h"
+#include "engine/script/scriptservices.h"
+#include "engine/script/scripttestmodule.h"
+#include "host/mods/modscripts.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cstring>
+
+KVN_SCRIPT_SECTION_BOUNDS(KVTEST);
+
+// The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built.
+const SScriptLevelRow g_aScriptLevels[] = {
+    {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 16384},
+};
+const uint32_t g_lScriptLevels = sizeof g_aScriptLevels / sizeof g_aScriptLevels[0];
+
+namespace {
+
+// Each level's data as it stood before its first attach (SDL's heap, kept for the process).
+uint8_t* s_apSavedData[sizeof g_aScriptLevels / sizeof g_aScriptLevels[0]];
+
+}  // namespace
+
+void ScriptLevelBaseName(const char* path, char (&name)[32])
+{
+    const char* base = path ? path : "";
+    for (const char* p = base; *p; ++p) {
+        if (*p == '/' || *p == ':' || *p == '\\')
+            base = p + 1;
+    }
+    size_t n = 0;
+    for (; n < sizeof name - 1 && base[n] && base[n] != '.' && base[n] != ';'; ++n)
+        name[n] = static_cast<char>(SDL_toupper(static_cast<unsigned char>(base[n])));
+    name[n] = '\0';
+}
+
+const SScriptLevelRow* ScriptLevelFind(const char* path)
+{
+    char name[32];
+    ScriptLevelBaseName(path, name);
+    for (uint32_t i = 0; i < g_lScriptLevels; ++i) {
+        if (std::strcmp(g_aScriptLevels[i].m_pName, name) == 0)
+            return &g_aScriptLevels[i];
+    }
+    return nullptr;
+}
+
+bool ScriptLevelAttach(const char* path, ScriptLevel* out)
+{
+    char name[32];
+    ScriptLevelBaseName(path, name);
+    const SScriptLevelRow* row = ScriptLevelFind(path);
+    if (!row) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s has no scripts in this build", name);
+        return false;
+    }
+    ScriptLibraryTables* tables = row->m_pfnLibrary();
+    if (!tables || !tables->m_ppImports || !tables->m_ppServices ||
+        tables->m_lInterfaceCount != g_lScriptInterfaces || tables->m_lServiceCount != kScriptServiceCount) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s was built against other interface tables", name);
+        return false;
+    }
+    const auto* creators = reinterpret_cast<const uint8_t*>(tables->m_ppCreators);
+    if (creators < row->m_pStart || creators >= row->m_pEnd) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s keeps its creators outside its data", name);
+        return false;
+    }
+    size_t length = static_cast<size_t>(row->m_pEnd - row->m_pStart);
+    uint8_t*& saved = s_apSavedData[row - g_aScriptLevels];
+    if (!saved) {
+        saved = static_cast<uint8_t*>(SDL_malloc(length ? length : 1));
+        if (!saved) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s: no memory for a copy of its %ld bytes of data",
+                         name, static_cast<long>(length));
+            return false;
+        }
+        std::memcpy(saved, row->m_pStart, length);
+    } else {
+        std::memcpy(row->m_pStart, saved, length);
+    }
+    // The script patches are not applied yet: every module runs as it was built.
+    ScriptInstallFunctions(tables->m_ppServices);
+    for (uint32_t i = 0; i < tables->m_lInterfaceCount; ++i)
+        tables->m_ppImports[i] = g_aScriptInterfaces[i].m_pAdapter;
+    out->m_pStart = row->m_pStart;
+    out->m_lLength = length;
+    out->m_ppCreators = tables->m_ppCreators;
+    SDL_Log("Scripts: %s as native code, built into the executable", name);
+    return true;
+}
+
+void ScriptLevelDetach()
+{
+    PortModScriptsUnloaded();
+    // The script checker keeps no list of blocks yet, so there is nothing of its to forget.
+    ScriptResetHostHandles();
+}

@@ -11,6 +11,7 @@
 #include "engine/foundation/reftypes.h"
 #include "engine/foundation/zmathtypes.h"
 #include "engine/script/scriptcall.h"
+#include "engine/script/scriptpayload.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -172,6 +173,11 @@ struct RefOutLocals {
     REF m_lRefOut = 0;
     uint32_t* m_pRefOut = nullptr;
 };
+// An event argument's payload in the engine layout while the native runs.
+struct EventLocals : RefOutLocals {
+    ScriptPayload m_Payload;
+    void* m_pEnginePayload = nullptr;
+};
 struct RefArrayLocals : RefOutLocals {
     REF m_aRefs[kScriptRefArrayLimit];
     uint32_t* m_pRefArray = nullptr;
@@ -204,8 +210,8 @@ inline decltype(auto) Arg(ScriptCall* call, int slot, Locals& locals)
     } else if constexpr (K == kEventId) {
         return static_cast<unsigned short>(call->m_aWords[slot]);
     } else if constexpr (K == kEventPayload) {
-        // Payloads pass in the scripts' layout until the payload converter joins the call path.
-        return static_cast<T>(call->m_apPayloads[slot]);
+        (void)slot;
+        return static_cast<T>(locals.m_pEnginePayload);
     } else {
         ScriptTask task;
         task.m_lFirst = static_cast<uint32_t>(call->m_aWords[slot]);
@@ -292,7 +298,15 @@ void ScriptThunkRun(ScriptCall* call, const char* name)
     static_assert(ScriptNativeFits<S, Native>(),
                   "the native's parameters or result do not match the row's signature letters or conversion");
 
-    std::conditional_t<S.m_nConv == kScriptConvRefArray, RefArrayLocals, RefOutLocals> locals;
+    std::conditional_t<S.m_nConv == kScriptConvRefArray, RefArrayLocals,
+                       std::conditional_t<S.m_nConv == kScriptConvEvent, EventLocals, RefOutLocals>>
+        locals;
+    if constexpr (S.m_nConv == kScriptConvEvent) {
+        // The payload crosses into the engine's layout and its changes come back afterwards.
+        constexpr int slot = L.m_aSlot[ParamOfKind(L, kEventPayload)];
+        locals.m_pEnginePayload = ScriptPayloadFromScript(static_cast<unsigned short>(call->m_aWords[slot]),
+                                                          call->m_apPayloads[slot], &locals.m_Payload);
+    }
     if constexpr (S.m_nConv == kScriptConvRefOut) {
         constexpr int slot = L.m_aSlot[ParamOfKind(L, kRefOut)];
         locals.m_pRefOut = reinterpret_cast<uint32_t*>(static_cast<uintptr_t>(call->m_aWords[slot]));
@@ -339,6 +353,8 @@ void ScriptThunkRun(ScriptCall* call, const char* name)
         StoreWordResult<Row, R>(call, name, value);
     }
 
+    if constexpr (S.m_nConv == kScriptConvEvent)
+        ScriptPayloadBackToScript(&locals.m_Payload);
     if constexpr (S.m_nConv == kScriptConvRefOut) {
         if (locals.m_lRefOut > 0xFFFFFFFFul)
             ScriptThunkRefTooWide(name, locals.m_lRefOut);

@@ -2,7 +2,10 @@
 // that dies by the signal.
 #include "host/crashreport.h"
 
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptpayload.h"
 #include "engine/script/scriptrunning.h"
+#include "engine/script/scripttestmodule.h"
 #include "host/tests/hosttestsupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,8 @@
 #include <unistd.h>
 
 namespace {
+
+void IgnoreScriptMessage(_ScriptState*, unsigned short, void*) {}
 
 // What CrashContextWrite writes, read back through a temporary file.
 std::string ContextText()
@@ -91,6 +96,8 @@ TEST_F(HostCrashReport, HandlerWritesTheReportAndDiesByTheSignal)
         CrashContextSetScene("M05/M05_Main.gms");
         CrashContextSetFrame(77, 12.0);
         CrashContextAdd("debug: teleport");
+        for (uint32_t& count : g_ScriptMessageCounts)
+            count = 0;
         g_lLastScriptMessage = 0x123ff;
         g_ScriptMessageCounts[255] = 1234;
         g_ScriptMessageCounts[7] = 5;
@@ -130,6 +137,34 @@ TEST_F(HostCrashReport, AbortWithoutMessagesEndsTheTopListAtOnce)
     ASSERT_TRUE(kvntest::ReadFile(sandbox.root() + "crash.txt", &report));
     EXPECT_EQ(report.rfind("fatal signal SIGABRT\ncontext: scene \"\"\n", 0), 0u) << report;
     EXPECT_NE(report.find("last script message: 0x0000\ntop script messages:\nbacktrace:\n"), std::string::npos)
+        << report;
+}
+
+
+TEST_F(HostCrashReport, ReportNamesTheRunningScriptAndItsMessages)
+{
+    hosttest::SettingsSandbox sandbox;
+    auto crash = [] {
+        CrashHandlerSetReportPath();
+        for (uint32_t& count : g_ScriptMessageCounts)
+            count = 0;
+        _ScriptState state{};
+        state.m_pClass = &KvTest::g_Derived;
+        state.m_rGeom = 0x1234;
+        ScriptEngine::SetRunningThread(&state);
+        uint8_t decal[kScriptPayloadMax] = {};
+        for (int i = 0; i < 3; ++i)
+            ScriptDeliverMessage(&IgnoreScriptMessage, &state, 2061, decal);
+        InstallCrashHandler();
+        std::raise(SIGSEGV);
+    };
+    EXPECT_EXIT(crash(), ::testing::KilledBySignal(SIGSEGV), "fatal signal SIGSEGV");
+    std::string report;
+    ASSERT_TRUE(kvntest::ReadFile(sandbox.root() + "crash.txt", &report));
+    EXPECT_NE(report.find("script: Kvtest_Derived object=0x0000000000001234\n"
+                          "last script message: 0x080d\n"
+                          "top script messages: 0x080d x3\n"),
+              std::string::npos)
         << report;
 }
 

@@ -1,5 +1,6 @@
 // The build step that makes the interface table refuses data that would break the modules' ABI:
-// rows out of order, codes that do not follow the signature, a name twice, a gap in the ids.
+// rows out of order, codes that do not follow the signature, a name twice, a gap in the ids, and
+// payload layouts whose fields lie outside their records.
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,39 @@ TEST(ScriptGen, RefusesDataThatBreaksTheTable)
         if (c.error.empty()) {
             EXPECT_EQ(r.exitCode, 0) << r.err;
             EXPECT_TRUE(kvntest::FileExists(dir / "out/scriptrows1.cpp"));
+        } else {
+            EXPECT_NE(r.exitCode, 0);
+            EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST(ScriptGen, RefusesLayoutFieldsOutsideTheirRecords)
+{
+    const std::string src = kvntest::SourceDir() + "/engine/script/";
+    std::string layouts;
+    ASSERT_TRUE(kvntest::ReadFile(src + "scriptlayouts.tsv", &layouts));
+    struct {
+        const char* what;
+        std::string layouts, error;
+    } const cases[] = {
+        {"as checked in", layouts, ""},
+        {"script side", Replace(layouts, "\tactorhurt\t2351\t8\t8\t4:0:0", "\tactorhurt\t2351\t8\t8\t4:4:0"),
+         "field 4:4:0 lies outside"},
+        {"engine side", Replace(layouts, "\tlightbroken\t2139\t4\t8\t3:0:0", "\tlightbroken\t2139\t4\t8\t3:0:4"),
+         "field 3:0:4 lies outside"},
+        {"kind", Replace(layouts, "\tdooropen\t0\t4\t8\t3:0:0", "\tdooropen\t0\t4\t8\t7:0:0"), "field kind 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvntest::TempDir dir;
+        ASSERT_TRUE(kvntest::WriteFile(dir / "layouts.tsv", c.layouts));
+        kvntest::SProcessResult r =
+            kvntest::RunPython({src + "scriptgen.py", src + "scriptinterfaces.tsv", src + "scriptmessages.tsv",
+                                dir / "out", "2", dir / "layouts.tsv"});
+        if (c.error.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_TRUE(kvntest::FileExists(dir / "out/scriptlayoutsgen.cpp"));
         } else {
             EXPECT_NE(r.exitCode, 0);
             EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;

@@ -1,0 +1,186 @@
+#include "engine/script/scriptheap.h"
+
+#include "engine/foundation/offsetalloc.h"
+#include "engine/foundation/zmallocsimple.h"
+#include "engine/script/scriptredzone.h"
+#include "engine/script/scriptrunning.h"
+#include "engine/script/scriptservices.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+uint8_t* s_pHeapBlock = nullptr;
+uint32_t s_lHeapBytes = 0;
+// The outermost delivery's area, its allocator (placed in the area's first bytes) and the
+// nesting count of deliveries.
+uint8_t* s_pArea = nullptr;
+ZOffsetAlloc* s_pAreaAlloc = nullptr;
+int s_iAreaDepth = 0;
+
+static_assert(sizeof(ZOffsetAlloc) + kScriptMessageAreaLinks * sizeof(ZOffsetAlloc::ZLink) <= kScriptMessageAreaFirst);
+
+bool InArea(const uint8_t* p)
+{
+    return s_pArea && p >= s_pArea + kScriptMessageAreaFirst && p < s_pArea + kScriptMessageAreaSize;
+}
+
+bool InHeap(const uint8_t* p)
+{
+    return s_pHeapBlock && p > s_pHeapBlock && p < s_pHeapBlock + s_lHeapBytes;
+}
+
+// A zeroed block of `bytes` from the area, or null when it does not fit.
+uint8_t* AreaAlloc(uint32_t bytes)
+{
+    if (bytes > kScriptMessageAreaSize)
+        return nullptr;
+    uint32_t length = (bytes + 4u + 3u) & ~3u;
+    uint32_t offset = s_pAreaAlloc->Alloc(length);
+    if (offset == ZOffsetAlloc::kNoRoom)
+        return nullptr;
+    uint8_t* block = s_pArea + offset;
+    std::memcpy(block, &length, sizeof length);
+    std::memset(block + 4, 0, length - 4);
+    return block + 4;
+}
+
+uint8_t* HeapAlloc(uint32_t bytes)
+{
+    uint8_t* start = nullptr;
+    uint8_t* end = nullptr;
+    auto* block = static_cast<uint8_t*>(g_ScriptAllocator.Alloc(bytes, start, end));
+    if (block)
+        std::memset(block, 0, bytes);
+    return block;
+}
+
+void* AllocBlock(uint32_t size, bool area)
+{
+    bool redZone = ScriptRedZonesOn();
+    if (redZone && size > UINT32_MAX - kScriptRedZoneBytes)
+        return nullptr;
+    uint32_t bytes = redZone ? size + kScriptRedZoneBytes : size;
+    uint8_t* block = nullptr;
+    // A block that does not fit the area comes from the heap: the area is never overrun.
+    if (area && s_pArea)
+        block = AreaAlloc(bytes);
+    if (!block)
+        block = HeapAlloc(bytes);
+    if (block && redZone)
+        ScriptRedZoneAdd(block, size);
+    return block;
+}
+
+void FreeBlock(void* block, bool area)
+{
+    auto* p = static_cast<uint8_t*>(block);
+    if (!p)
+        return;
+    if (ScriptRedZonesOn())
+        ScriptRedZoneCheck(p);
+    if (area && InArea(p)) {
+        uint32_t length;
+        std::memcpy(&length, p - 4, sizeof length);
+        s_pAreaAlloc->Free(static_cast<uint32_t>(p - 4 - s_pArea), length);
+    } else if (InHeap(p)) {
+        g_ScriptAllocator.Free(p);
+    }
+}
+
+void ResetAllocator()
+{
+    g_ScriptAllocator.m_lCount = 0;
+    g_ScriptAllocator.m_lTotal = 0;
+}
+
+}  // namespace
+
+bool ScriptHeapCreate(uint32_t bytes)
+{
+    ScriptHeapDestroy();
+    if (bytes == 0)
+        return true;
+    s_pHeapBlock = static_cast<uint8_t*>(SDL_malloc(bytes));
+    if (!s_pHeapBlock)
+        return false;
+    s_lHeapBytes = bytes;
+    g_ScriptAllocator.AddBlock(s_pHeapBlock, bytes);
+    return true;
+}
+
+void ScriptHeapDestroy()
+{
+    ResetAllocator();
+    SDL_free(s_pHeapBlock);
+    s_pHeapBlock = nullptr;
+    s_lHeapBytes = 0;
+}
+
+void* ScriptAlloc(uint32_t size)
+{
+    ScriptServiceTrace("Alloc", size, 0);
+    void* block = AllocBlock(size, true);
+    if (!block)
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: out of script memory allocating %u bytes (script %s)",
+                     size, ScriptRunningName());
+    return block;
+}
+
+void* ScriptAllocNM(uint32_t size)
+{
+    return AllocBlock(size, false);
+}
+
+void ScriptFree(void* block)
+{
+    ScriptServiceCheckFree(block, "SF.Free");
+    FreeBlock(block, true);
+}
+
+void ScriptFreeNM(void* block)
+{
+    ScriptServiceCheckFree(block, "SF.FreeNM");
+    FreeBlock(block, false);
+}
+
+uint32_t ScriptHeapBlockSize(const void* block)
+{
+    const auto* p = static_cast<const uint8_t*>(block);
+    if (!p)
+        return 0;
+    if (InArea(p)) {
+        uint32_t length;
+        std::memcpy(&length, p - 4, sizeof length);
+        return length - 4;
+    }
+    return InHeap(p) ? g_ScriptAllocator.AllocSize(p) : 0;
+}
+
+ScriptMessageAreaScope::ScriptMessageAreaScope()
+{
+    if (s_iAreaDepth++ > 0)
+        return;
+    s_pArea = m_aArea;
+    auto* links = reinterpret_cast<ZOffsetAlloc::ZLink*>(m_aArea + sizeof(ZOffsetAlloc));
+    s_pAreaAlloc =
+        new (m_aArea) ZOffsetAlloc(kScriptMessageAreaFirst, kScriptMessageAreaSize, kScriptMessageAreaLinks, links);
+}
+
+ScriptMessageAreaScope::~ScriptMessageAreaScope()
+{
+    if (--s_iAreaDepth > 0 || s_pArea != m_aArea)
+        return;
+    s_pAreaAlloc->~ZOffsetAlloc();
+    s_pAreaAlloc = nullptr;
+    s_pArea = nullptr;
+}
+
+const uint8_t* ScriptMessageArea()
+{
+    return s_pArea;
+}

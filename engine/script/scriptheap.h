@@ -1,0 +1,46 @@
+// The script heap: the memory compiled scripts allocate through the runtime services. Between a
+// module's first attach and its last detach one simple block allocator (g_ScriptAllocator) works
+// over one block of twice the level's budget. While a message is delivered to a script, Alloc
+// takes its blocks from a 4096-byte area on the delivering call's stack instead: the first 288
+// bytes hold the area's offset allocator with 32 free-range links, and each block handed out
+// from the rest carries a 32-bit header holding its length plus 4. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint32_t kScriptMessageAreaSize = 4096;
+inline constexpr uint32_t kScriptMessageAreaFirst = 288;
+inline constexpr uint32_t kScriptMessageAreaLinks = 32;
+
+// Makes the heap over a new block of `bytes` (SDL's heap); false when no block could be had.
+bool ScriptHeapCreate(uint32_t bytes);
+// Frees the heap's block; the allocator is then empty.
+void ScriptHeapDestroy();
+
+// The services: Alloc (traced; from the message area during a delivery, else the heap; logs
+// when it fails), AllocNM (always the heap, silent), Free and FreeNM. Blocks come zeroed. Free
+// sends a block inside the message area back to the area and one inside the heap's block back
+// to the heap; other addresses (a block of an area already dropped) are ignored.
+void* ScriptAlloc(uint32_t size);
+void* ScriptAllocNM(uint32_t size);
+void ScriptFree(void* block);
+void ScriptFreeNM(void* block);
+
+// The usable size of a heap or message-area block.
+uint32_t ScriptHeapBlockSize(const void* block);
+
+// The message area of one delivery, on the delivering call's stack. The outermost scope lends
+// its bytes to Alloc until it ends; nested scopes only count.
+class ScriptMessageAreaScope {
+public:
+    ScriptMessageAreaScope();
+    ~ScriptMessageAreaScope();
+    ScriptMessageAreaScope(const ScriptMessageAreaScope&) = delete;
+    ScriptMessageAreaScope& operator=(const ScriptMessageAreaScope&) = delete;
+
+private:
+    alignas(16) uint8_t m_aArea[kScriptMessageAreaSize];
+};
+
+// The area in use now, or null.
+const uint8_t* ScriptMessageArea();

@@ -1,0 +1,121 @@
+// The records compiled script modules share with the host. Compiled code reads and writes them
+// at fixed offsets (64-bit pointers, little-endian), so every offset below is part of the
+// modules' interface and checked at compile time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class ZScheduledScript;
+struct _ScriptState;
+struct _SCRIPTCREATOR;
+
+// A compiled function: takes the running state, returns what the scheduler does next.
+using ScriptFunction = float (*)(_ScriptState* state);
+// A message handler: (running state, message id, payload in the script layout or null).
+using ScriptMessageHandler = void (*)(_ScriptState* state, unsigned short id, void* payload);
+
+// Function descriptor (24 bytes).
+struct _FUNCTIONCONTROLLER {
+    ScriptFunction m_pfnCode;
+    uint16_t m_nFrameSize;
+    uint16_t m_nZeroedBytes;
+    uint32_t m_lReserved;
+    const uint16_t* m_pPointerMap;
+};
+
+// State controller (64 bytes).
+struct _STATECONTROLLER {
+    _FUNCTIONCONTROLLER* m_pRun;
+    _FUNCTIONCONTROLLER* m_pEnter;
+    _FUNCTIONCONTROLLER* m_pExit;
+    ScriptMessageHandler m_pfnHandler;
+    _FUNCTIONCONTROLLER** m_ppFunctions;
+    uint16_t m_nDepth;
+    uint16_t m_nClassLevel;
+    uint32_t m_lReserved;
+    _STATECONTROLLER* m_pParent;
+    const uint16_t* m_pPointerMap;
+};
+
+// Class descriptor (104 bytes; its name text follows it in the module data).
+struct _SCRIPTCREATOR {
+    const char* m_pName;
+    uint32_t m_lInstanceSize;
+    uint32_t m_lStateSize;
+    _STATECONTROLLER* m_pRootState;
+    _SCRIPTCREATOR* m_pBase;
+    _STATECONTROLLER** m_ppStates;
+    ScriptMessageHandler m_pfnProcessMessage;
+    void (*m_pfnInitialize)();
+    void* m_pStatics;
+    void (*m_pfnImports)(_ScriptState* root);
+    void (*m_pfnStaticImports)();
+    void (*m_pfnUnpackResources)(_ScriptState* root);
+    void (*m_pfnUnpackStaticResources)();
+    const uint16_t* m_pProperties;
+};
+
+// A running state of a script instance (128 bytes, on the script heap).
+struct _ScriptState {
+    enum : uint16_t { kTerminate = 0x0080 };
+
+    uint8_t* m_pInstanceVars;
+    _SCRIPTCREATOR* m_pClass;
+    uint32_t m_rGeom;
+    uint32_t m_lReserved;
+    uint8_t* m_pFrame;  // begins with its _FUNCTIONCONTROLLER*, null when the function finished
+    uint8_t* m_pStateVars;
+    _STATECONTROLLER* m_pCurrent;
+    _STATECONTROLLER* m_pPrevious;
+    _STATECONTROLLER* m_pNext;
+    uint16_t m_nReserved;
+    uint16_t m_nFlags;
+    uint32_t m_lPad;
+    void* m_pFirstCall;
+    void* m_pLastCall;
+    _SCRIPTCREATOR* m_pHandlerChain;
+    _ScriptState* m_pAlien;
+    _FUNCTIONCONTROLLER** m_ppFunctions;
+    ZScheduledScript* m_pThread;
+    void* m_pFirstMessage;
+};
+
+// What a script thread's m_pThreadState points to: its script's root and current state.
+struct ScriptThreadInfo {
+    _ScriptState* m_pRoot;
+    _ScriptState* m_pCurrent;
+};
+
+// The tables a module keeps in its data for the host: the counts it was built against, its
+// class list and the three tables the host fills at attach.
+struct ScriptLibraryTables {
+    uint32_t m_lInterfaceCount;
+    uint32_t m_lServiceCount;
+    // One 64-bit word (not read by the host), then the class descriptors, ended by null.
+    _SCRIPTCREATOR** m_ppCreators;
+    void** m_ppImports;
+    void** m_ppServices;
+    void* m_pPatches;
+    uint64_t m_lPatchCount;
+};
+
+// What an attach reports.
+struct ScriptLevel {
+    uint8_t* m_pStart;
+    size_t m_lLength;
+    _SCRIPTCREATOR** m_ppCreators;
+};
+
+static_assert(sizeof(_FUNCTIONCONTROLLER) == 24);
+static_assert(sizeof(_STATECONTROLLER) == 64 && offsetof(_STATECONTROLLER, m_ppFunctions) == 32 &&
+              offsetof(_STATECONTROLLER, m_nDepth) == 40 && offsetof(_STATECONTROLLER, m_pParent) == 48);
+static_assert(sizeof(_SCRIPTCREATOR) == 104 && offsetof(_SCRIPTCREATOR, m_pfnInitialize) == 48 &&
+              offsetof(_SCRIPTCREATOR, m_pProperties) == 96);
+static_assert(sizeof(_ScriptState) == 128 && offsetof(_ScriptState, m_rGeom) == 16 &&
+              offsetof(_ScriptState, m_nFlags) == 66 && offsetof(_ScriptState, m_pFirstCall) == 72 &&
+              offsetof(_ScriptState, m_pHandlerChain) == 88 && offsetof(_ScriptState, m_ppFunctions) == 104 &&
+              offsetof(_ScriptState, m_pThread) == 112);
+static_assert(sizeof(ScriptLibraryTables) == 48);
+
+inline constexpr uint32_t kScriptServiceCount = 27;

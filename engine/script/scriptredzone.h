@@ -1,0 +1,19 @@
+// Red zones of script heap blocks (KELVANE_SCRIPT_REDZONE, read once). Each block then gets 32
+// guard bytes of 0xFD after it and an entry in a table of 65,536 {address, size, call count,
+// allocating script}, open addressing on a 16-bit hash of the address with linear probing. When
+// the block is freed its guard bytes are checked and a written zone is reported (at most 64
+// reports in the process life). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint32_t kScriptRedZoneBytes = 32;
+
+// True when KELVANE_SCRIPT_REDZONE is set.
+bool ScriptRedZonesOn();
+// Fills the guard bytes after a block of `size` bytes and records the block.
+void ScriptRedZoneAdd(uint8_t* block, uint32_t size);
+// Checks and forgets the block's entry; logs one line when its guard bytes were written.
+void ScriptRedZoneCheck(const uint8_t* block);
+// Turns red zones on or off and forgets every entry and the report count (tests).
+void ScriptRedZoneReset(bool on);

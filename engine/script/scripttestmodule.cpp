@@ -1,0 +1,50 @@
+#include "engine/script/scripttestmodule.h"
+
+#include "engine/script/scriptcall.h"
+#include "engine/script/scriptsection.h"
+
+int KvTest::g_aInitializeCalls[2] = {};
+
+namespace {
+
+void InitializeBase()
+{
+    ++KvTest::g_aInitializeCalls[0];
+    KvTest::g_aStatics[0] += 1;
+}
+
+void InitializeDerived()
+{
+    ++KvTest::g_aInitializeCalls[1];
+    KvTest::g_aStatics[1] += 1;
+}
+
+KVN_SCRIPT_DATA(KVTEST) char s_szBaseName[] = "Kvtest_Base";
+KVN_SCRIPT_DATA(KVTEST) char s_szDerivedName[] = "Kvtest_Derived";
+
+// The creator list: a leading word the host does not read, the classes, a null end.
+struct SCreatorList {
+    uint64_t m_lTag;
+    _SCRIPTCREATOR* m_apCreators[3];
+};
+KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948, {&KvTest::g_Base, &KvTest::g_Derived, nullptr}};
+KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
+KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
+KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
+
+}  // namespace
+
+KVN_SCRIPT_DATA(KVTEST) uint32_t KvTest::g_aStatics[8] = {10, 20, 30, 40, 50, 60, 70, 80};
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Base = {
+    s_szBaseName, 16, 0, nullptr, nullptr, nullptr, nullptr, &InitializeBase, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr};
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Derived = {
+    s_szDerivedName, 32, 0, nullptr, &KvTest::g_Base, nullptr, nullptr, &InitializeDerived, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr};
+
+ScriptLibraryTables* KvTest::KelvaneScriptLibrary()
+{
+    if (!s_Tables.m_ppCreators)
+        s_Tables.m_ppCreators = reinterpret_cast<_SCRIPTCREATOR**>(&s_Creators);
+    return &s_Tables;
+}

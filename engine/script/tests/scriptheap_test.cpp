@@ -1,0 +1,151 @@
+// The script heap and the message area of a delivery: zeroed blocks, exhaustion, blocks that
+// stay inside the area or come from the heap when they do not fit, and red zones.
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptheap.h"
+#include "engine/script/scriptredzone.h"
+#include "engine/script/tests/scriptlogcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <vector>
+
+namespace {
+
+using kvntest::ScriptLogCapture;
+
+class ScriptHeap : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(ScriptEngine::AttachSceneScripts("kvtest.ps2")); }
+    void TearDown() override
+    {
+        ScriptRedZoneReset(false);
+        while (ScriptEngine::GetAttachCount() > 0)
+            ScriptEngine::DetachSceneScripts();
+    }
+};
+
+bool InsideArea(const void* block, uint32_t size)
+{
+    const uint8_t* area = ScriptMessageArea();
+    const auto* p = static_cast<const uint8_t*>(block);
+    return area && p >= area + kScriptMessageAreaFirst + 4 && p + size <= area + kScriptMessageAreaSize;
+}
+
+TEST_F(ScriptHeap, BlocksComeZeroedAndExhaustionIsLoggedByAllocOnly)
+{
+    auto* a = static_cast<uint8_t*>(ScriptAlloc(64));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(ScriptEngine::AllocSize(a), 64u);
+    std::memset(a, 0xAB, 64);
+    ScriptFree(a);
+    auto* b = static_cast<uint8_t*>(ScriptAllocNM(64));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(b, b + 64), std::vector<uint8_t>(64, 0));
+    ScriptFreeNM(b);
+    ScriptFree(nullptr);
+
+    ScriptLogCapture log;
+    // The test module's heap is twice its 16 KiB budget.
+    EXPECT_EQ(ScriptAllocNM(40000), nullptr);
+    EXPECT_TRUE(log.m_Lines.empty());
+    EXPECT_EQ(ScriptAlloc(40000), nullptr);
+    ASSERT_EQ(log.m_Lines.size(), 1u);
+    EXPECT_EQ(log.m_Lines[0].first, SDL_LOG_PRIORITY_ERROR);
+    EXPECT_EQ(log.m_Lines[0].second, "Scripts: out of script memory allocating 40000 bytes (script -)");
+    // A whole budget still fits.
+    void* big = ScriptAllocNM(32000);
+    EXPECT_NE(big, nullptr);
+    ScriptFreeNM(big);
+}
+
+TEST_F(ScriptHeap, DeliveriesAllocateInsideTheirAreaAndNeverPastIt)
+{
+    EXPECT_EQ(ScriptMessageArea(), nullptr);
+    {
+        ScriptMessageAreaScope outer;
+        ASSERT_NE(ScriptMessageArea(), nullptr);
+        const uint8_t* area = ScriptMessageArea();
+        {
+            ScriptMessageAreaScope inner;  // a nested delivery uses the outer area
+            EXPECT_EQ(ScriptMessageArea(), area);
+        }
+        EXPECT_EQ(ScriptMessageArea(), area);
+
+        // 3,808 bytes of blocks and headers: 100-byte blocks take 104 each, 36 of them fit.
+        std::vector<uint8_t*> blocks;
+        for (int i = 0; i < 40; ++i) {
+            auto* p = static_cast<uint8_t*>(ScriptAlloc(100));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p[0] | p[99], 0);
+            std::memset(p, 0x5A, 100);  // the sanitizer sees any write past the area
+            blocks.push_back(p);
+        }
+        int inside = 0;
+        for (uint8_t* p : blocks)
+            inside += InsideArea(p, 100) ? 1 : 0;
+        EXPECT_EQ(inside, 36);
+        for (int i = 36; i < 40; ++i)
+            EXPECT_EQ(ScriptEngine::AllocSize(blocks[i]), 100u) << "from the heap";
+        // AllocNM never uses the area; a block bigger than the area comes from the heap.
+        void* kept = ScriptAllocNM(16);
+        EXPECT_FALSE(InsideArea(kept, 16));
+        void* large = ScriptAlloc(5000);
+        ASSERT_NE(large, nullptr);
+        std::memset(large, 1, 5000);
+        ScriptFree(large);
+        ScriptFreeNM(kept);
+
+        // Freed area blocks go back to the area.
+        for (uint8_t* p : blocks)
+            ScriptFree(p);
+        auto* whole = static_cast<uint8_t*>(ScriptAlloc(kScriptMessageAreaSize - kScriptMessageAreaFirst - 4));
+        EXPECT_TRUE(InsideArea(whole, kScriptMessageAreaSize - kScriptMessageAreaFirst - 4));
+        ScriptFree(whole);
+    }
+    EXPECT_EQ(ScriptMessageArea(), nullptr);
+    void* after = ScriptAlloc(8);
+    EXPECT_EQ(ScriptEngine::AllocSize(after), 8u);
+    ScriptFree(after);
+}
+
+TEST_F(ScriptHeap, RedZonesReportAWrittenGuardAtMost64Times)
+{
+    ScriptRedZoneReset(true);
+    ScriptLogCapture log;
+    auto* p = static_cast<uint8_t*>(ScriptAlloc(10));
+    ASSERT_NE(p, nullptr);
+    // An untouched zone frees silently.
+    auto* clean = static_cast<uint8_t*>(ScriptAlloc(24));
+    clean[23] = 1;
+    ScriptFree(clean);
+    EXPECT_TRUE(log.m_Lines.empty());
+    p[10] = 0x41;
+    ScriptFree(p);
+    ASSERT_EQ(log.m_Lines.size(), 1u);
+    EXPECT_EQ(log.m_Lines[0].first, SDL_LOG_PRIORITY_ERROR);
+    const std::string& line = log.m_Lines[0].second;
+    std::regex shape("Scripts: red zone of a 10-byte block written at \\+0 to \\+0 \\(allocated by - at call [0-9]+, "
+                     "freed by - at call [0-9]+\\): fdfdfd41( fdfdfdfd){7}");
+    EXPECT_TRUE(std::regex_match(line, shape)) << line;
+
+    // Inside a delivery too; many blocks live at once (probing with entries taken out between).
+    std::vector<uint8_t*> blocks;
+    {
+        ScriptMessageAreaScope area;
+        for (int i = 0; i < 70; ++i) {
+            auto* q = static_cast<uint8_t*>(ScriptAllocNM(12 + i % 5));
+            ASSERT_NE(q, nullptr);
+            q[12 + i % 5 + 31] = 0;  // the last guard byte
+            blocks.push_back(q);
+        }
+        for (uint8_t* q : blocks)
+            ScriptFree(q);
+    }
+    // 1 + 63 further reports.
+    EXPECT_EQ(log.m_Lines.size(), 64u);
+    EXPECT_NE(log.m_Lines[1].second.find("block written at +31 to +31"), std::string::npos) << log.m_Lines[1].second;
+}
+
+}  // namespace
