@@ -4,6 +4,8 @@
 #include "host/frametimingstate.h"
 #include "host/settings.h"
 
+#include "engine/foundation/sysmem.h"
+
 #include <SDL3/SDL_init.h>
 #include <SDL3/SDL_video.h>
 
@@ -17,14 +19,16 @@ float DisplayRefresh()
     const SSettingsSDL* s = Settings();
     if (s->m_eWindowMode == WINDOW_FULLSCREEN && s->m_lFullscreenWidth >= 1 && s->m_fFullscreenRefresh > 0.0f)
         return s->m_fFullscreenRefresh;
-    float refresh = 0.0f;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-        const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetPrimaryDisplay());
-        if (mode)
-            refresh = mode->refresh_rate;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A video subsystem started here stays up until SDL quits: the GPU module's start then only
+    // counts it, and the video drivers are not probed a second time. Its memory is the host's,
+    // as it outlives engine runs.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        ZSysMemHostScope hostMemory;
+        if (!SDL_InitSubSystem(SDL_INIT_VIDEO))
+            return 0.0f;
     }
-    return refresh;
+    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetPrimaryDisplay());
+    return mode ? mode->refresh_rate : 0.0f;
 }
 
 uint32_t ResolvedRate()

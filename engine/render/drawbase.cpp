@@ -90,7 +90,8 @@ void ZOldDrawBase::InitAllocation()
     const size_t wordsAt = (size_t(m_lPoolSize) + 127 + alignof(SDrawPageWords) - 1) & ~(alignof(SDrawPageWords) - 1);
     m_pPoolRaw = new unsigned char[wordsAt + wordPages * sizeof(SDrawPageWords)];
     m_pPoolBase = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(m_pPoolRaw) + 127) & ~uintptr_t(127));
-    std::memset(m_pPoolBase, 0xAA, m_lPoolSize);
+    // The pool is not pre-filled: every user writes its block before reading it, and leaving
+    // the pages untouched keeps them unmapped until the draw lists first reach them.
     m_Pages.SetWordTable(m_pPoolBase, wordPages, reinterpret_cast<SDrawPageWords*>(m_pPoolRaw + wordsAt));
     m_PageSource.Set(this, kSuperBlockBytes, 1);
     m_ppDrawIds = static_cast<ZOldDrawResource**>(Alloc(kDrawIdTableBytes, "draw ids", 0));
