@@ -296,6 +296,20 @@ TEST(PcModelsMerge, PlacesLevel0ObjectsOnConsoleRecords)
                   std::string::npos)
             << r.m_Log[0];
     }
+    {
+        // The level-1 material's number places an object whose geometry lies elsewhere.
+        const std::string apartFine =
+            "[[5,5,5],[5.5,5,5],[6,5,5],[5,6,5],[5.5,6,5],[6,6,5],[6.5,6,5],[7,6,5]]";
+        kvntest::TempDir dir;
+        SFixture f;
+        ASSERT_TRUE(Build(dir, head + object(0, apartFine, fineTris) + "]" + materials + "}", &f));
+        const SResult r = Merge(f);
+        ASSERT_TRUE(r.m_bOk) << Log(r);
+        ASSERT_EQ(r.m_Log.size(), 1u);
+        EXPECT_NE(r.m_Log[0].find("objects placed by material 1, diffuse map 0, name 0, geometry 0"),
+                  std::string::npos)
+            << r.m_Log[0];
+    }
 }
 
 // Three console slots: two lie on one PC material drawn at level 1 only (their records are
@@ -353,6 +367,66 @@ TEST(PcModelsMerge, MatchesSeveralSlotsAndDemotesOnlyReplacedRecords)
         EXPECT_EQ(ReadLE16(record + 14), 1);
         at = ReadLE32(record + 8);
     }
+}
+
+// A console slot lying half on each of two PC materials (votes 0.51 and 0.50) has two candidates;
+// the first has no triangles left once an unambiguous slot took them, so it goes to the second.
+TEST(PcModelsMerge, ResolvesAHalfAndHalfSlotByTriangles)
+{
+    auto row = [](int from, int to) {   // points 0.25 apart along x
+        std::string s = "[";
+        for (int i = from; i < to; ++i)
+            s += (i > from ? ",[" : "[") + std::to_string(0.25 * i) + ",5,0]";
+        return s + "]";
+    };
+    auto join = [](const std::string& a, const std::string& b) {
+        return a.substr(0, a.size() - 1) + "," + b.substr(1);
+    };
+    auto strip = [](int vertices) {
+        std::string s = "[";
+        for (int i = 0; i + 2 < vertices; ++i)
+            s += (i ? ",[" : "[") + std::to_string(i) + "," + std::to_string(i + 1) + "," + std::to_string(i + 2) + "]";
+        return s + "]";
+    };
+    const std::string high = "[[0,0,10],[1,0,10],[0,1,10],[1,1,10],[2,1,10]]";
+    const std::string highFine =
+        "[[0,0,10],[0.5,0,10],[1,0,10],[0,1,10],[0.5,1,10],[1,1,10],[1.5,1,10],[2,1,10]]";
+    // Material 0 holds the high strip and points 0-50 of the row, material 1 points 50-99: point
+    // 50 lies on both.
+    const std::string json =
+        "{\"records\":[{\"lod\":3,\"f\":1,\"verts\":" + high + "},{\"lod\":3,\"f\":2,\"verts\":" + row(0, 100) +
+        "}],\"objects\":[{\"lod\":2,\"material\":0,\"verts\":" + join(high, row(0, 51)) + ",\"tris\":" + kStripTris +
+        "},{\"lod\":2,\"material\":1,\"verts\":" + row(50, 100) + ",\"tris\":" + strip(100) +
+        "},{\"lod\":1,\"material\":0,\"verts\":" + highFine + ",\"tris\":" + kFineTris +
+        "},{\"lod\":1,\"material\":1,\"verts\":" + row(0, 100) + ",\"tris\":" + strip(100) +
+        "}],\"materials\":[{\"name\":\"Skin\",\"textures\":{\"mapDiffuse\":5}},"
+        "{\"name\":\"Cloth\",\"textures\":{\"mapDiffuse\":6}}]}";
+    kvntest::TempDir dir;
+    SFixture f;
+    ASSERT_TRUE(Build(dir, json, &f));
+    const SResult r = Merge(f);
+    ASSERT_TRUE(r.m_bOk) << Log(r);
+    EXPECT_EQ(r.m_Report.lodBitsCleared, 2u);
+    ASSERT_EQ(r.m_Log.size(), 1u);
+    EXPECT_NE(r.m_Log[0].find("LOD 0 101 -> 104 triangles"), std::string::npos) << r.m_Log[0];
+    EXPECT_NE(r.m_Log[0].find("objects placed by material 2, diffuse map 0, name 0, geometry 0"), std::string::npos)
+        << r.m_Log[0];
+    // The material-1 mesh takes the settings of the half-and-half record (word F 2).
+    SPcBuffer out;
+    SPcPrimsReport reader{};
+    ASSERT_TRUE(out.Open(r.m_Out.data(), uint32_t(r.m_Out.size()), &reader)) << reader.m_szMessage;
+    const uint8_t* second = Block(out, ReadLE32(Block(out, f.m_Names["head"]) + 8));
+    ASSERT_NE(second, nullptr);
+    std::vector<uint16_t> words;
+    for (uint32_t at = ReadLE32(second + 8); at && words.size() <= r.m_Report.subPrimsAdded;) {
+        const uint8_t* record = Block(out, at);
+        ASSERT_NE(record, nullptr);
+        words.push_back(ReadLE16(record + 14));
+        at = ReadLE32(record + 8);
+    }
+    ASSERT_EQ(words.size(), r.m_Report.subPrimsAdded);
+    EXPECT_EQ(words.front(), 1);
+    EXPECT_EQ(words.back(), 2);
 }
 
 class PrimArchive : public IOLegacyFilesystem_t {
