@@ -247,6 +247,57 @@ TEST(PcModelsMerge, CharactersThatStayTheConsoles)
     }
 }
 
+// The reasons of the later steps, each recorded as the character's reason.
+TEST(PcModelsMerge, RecordsTheReasonOfTheFirstFailingStep)
+{
+    const std::string strip = kStrip, stripTris = kStripTris, fine = kFine, fineTris = kFineTris;
+    const std::string apart = "[[5,5,5],[6,5,5],[5,6,5],[6,6,5],[7,6,5]]";
+    auto object = [](int lod, const std::string& verts, const std::string& tris, const std::string& more = "") {
+        return "{\"lod\":" + std::to_string(lod) + ",\"material\":0,\"verts\":" + verts + ",\"tris\":" + tris + more +
+               "}";
+    };
+    auto scene = [&](const std::string& records, const std::string& objects, const std::string& extra = "") {
+        return "{\"records\":" + records + ",\"objects\":[" + objects + "]" + extra + "}";
+    };
+    const std::string one = "[{\"lod\":3,\"f\":2,\"verts\":" + strip + "}]";
+    const std::string level1 = object(2, strip, stripTris);
+    struct SCase {
+        const char* name;
+        std::string json;
+        const char* reason;
+    };
+    const SCase cases[] = {
+        {"level 0 no finer", scene(one, level1 + "," + object(1, strip, stripTris)),
+         "the PC LOD 0 meshes are no finer than the PS2 ones"},
+        {"level 0 without texture only", scene(one, level1 + "," + object(1, fine, fineTris, ",\"mode\":8388608")),
+         "no LOD 0 meshes to add"},
+        {"material drawn at level 0 by one mesh only",
+         scene("[{\"lod\":3,\"f\":2,\"verts\":" + strip + "},{\"lod\":3,\"f\":3,\"verts\":" + apart + "}]",
+               level1 + "," + object(3, apart, stripTris) + "," + object(1, fine, fineTris)),
+         "variant 0: material 0 has LOD 1 meshes with and without LOD bit 0"},
+        {"two PC variants, no console ones",
+         scene(one, level1 + "," + object(1, fine, fineTris) + "," + object(2, strip, stripTris, ",\"variant\":1")),
+         "no PS2 variants, 2 on the PC"},
+        {"console variant 0 not on the PC",
+         scene(one, object(2, strip, stripTris, ",\"variant\":1") + "," + object(1, fine, fineTris, ",\"variant\":1"),
+               ",\"variants\":true"),
+         "PS2 variant 0 is not on the PC"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvntest::TempDir dir;
+        SFixture f;
+        ASSERT_TRUE(Build(dir, c.json, &f));
+        const SResult r = Merge(f);
+        EXPECT_FALSE(r.m_bOk);
+        EXPECT_STREQ(r.m_Report.message, "no character was merged");
+        EXPECT_EQ(r.m_Report.stayPs2, 1u);
+        ASSERT_EQ(r.m_Log.size(), 1u) << Log(r);
+        EXPECT_EQ(r.m_Log[0], "character " + std::to_string(f.m_Names["head"]) + " (4 bones) stays the PS2's: PC " +
+                                  std::to_string(f.m_Names["pc_header"]) + ": " + c.reason);
+    }
+}
+
 // Level-0 objects placed by material number, diffuse map, name and geometry, and the layers left
 // out (a glass material, an object without texture); one whose geometry lies on nothing fails.
 TEST(PcModelsMerge, PlacesLevel0ObjectsOnConsoleRecords)
