@@ -363,6 +363,62 @@ TEST(PcModelsMerge, PlacesLevel0ObjectsOnConsoleRecords)
     }
 }
 
+// Two console variants, each with its own list, matched to the PC's two variant numbers: each
+// list gains its own variant's new records and its table entry the new count.
+TEST(PcModelsMerge, GivesEachVariantItsOwnLevel0Meshes)
+{
+    const std::string high = "[[0,0,3],[1,0,3],[0,1,3],[1,1,3],[2,1,3]]";
+    const std::string highFine =
+        "[[0,0,3],[0.5,0,3],[1,0,3],[0,1,3],[0.5,1,3],[1,1,3],[1.5,1,3],[2,1,3],[2.5,1,3],[3,1,3]]";
+    const std::string highFineTris = "[[0,1,3],[1,4,3],[1,2,4],[2,5,4],[4,5,6],[5,7,6],[6,7,8],[7,9,8]]";
+    const std::string json =
+        "{\"variants\":[[0],[1]],\"records\":[{\"lod\":3,\"f\":2,\"verts\":" + std::string(kStrip) +
+        "},{\"lod\":3,\"f\":2,\"verts\":" + high + "}],\"objects\":[{\"lod\":2,\"material\":0,\"verts\":" + kStrip +
+        ",\"tris\":" + kStripTris + "},{\"lod\":1,\"material\":0,\"verts\":" + kFine + ",\"tris\":" + kFineTris +
+        "},{\"lod\":2,\"material\":0,\"variant\":1,\"verts\":" + high + ",\"tris\":" + kStripTris +
+        "},{\"lod\":1,\"material\":0,\"variant\":1,\"verts\":" + highFine + ",\"tris\":" + highFineTris + "}]}";
+    kvntest::TempDir dir;
+    SFixture f;
+    ASSERT_TRUE(Build(dir, json, &f));
+    const SResult r = Merge(f);
+    ASSERT_TRUE(r.m_bOk) << Log(r);
+    const SPcModelsReport& rep = r.m_Report;
+    EXPECT_EQ(rep.objectsConverted, 2u);
+    EXPECT_EQ(rep.lodBitsCleared, 2u);
+    EXPECT_EQ(rep.lod0TrianglesPs2, 3u);
+    EXPECT_EQ(rep.lod0TrianglesPc, 8u);
+    EXPECT_EQ(rep.entriesAdded, rep.subPrimsAdded);
+    ASSERT_EQ(r.m_Log.size(), 1u);
+    EXPECT_NE(r.m_Log[0].find("LOD 0 3 -> 8 triangles"), std::string::npos) << r.m_Log[0];
+    EXPECT_NE(r.m_Log[0].find("; variants 0:3>6 1:3>8"), std::string::npos) << r.m_Log[0];
+
+    SPcBuffer out;
+    SPcPrimsReport reader{};
+    ASSERT_TRUE(out.Open(r.m_Out.data(), uint32_t(r.m_Out.size()), &reader)) << reader.m_szMessage;
+    const uint8_t* table = Block(out, f.m_Names["variants"]);
+    ASSERT_NE(table, nullptr);
+    uint32_t appended = 0;
+    for (uint32_t v = 0; v < 2; ++v) {
+        SCOPED_TRACE(v);
+        const uint32_t count = ReadLE32(table + 8 * v);
+        ASSERT_GE(count, 2u);
+        appended += count - 1;
+        uint32_t length = 0;
+        const uint8_t* list = Block(out, ReadLE32(table + 8 * v + 4), &length);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(length, 32 * count);
+        EXPECT_EQ(list[12], 2);   // the console record, demoted
+        const uint8_t* own = Block(out, ReadLE32(list + 28));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own[12], 2);
+        for (uint32_t e = 1; e < count; ++e) {
+            EXPECT_EQ(list[32 * e + 12], 1);
+            EXPECT_NE(ReadLE32(list + 32 * e + 28), ReadLE32(list + 28));
+        }
+    }
+    EXPECT_EQ(appended, rep.entriesAdded);
+}
+
 // Three console slots: two lie on one PC material drawn at level 1 only (their records are
 // demoted), the third on a material drawn at both levels (its record keeps level 0).
 TEST(PcModelsMerge, MatchesSeveralSlotsAndDemotesOnlyReplacedRecords)
