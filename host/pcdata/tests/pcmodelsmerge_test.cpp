@@ -298,6 +298,50 @@ TEST(PcModelsMerge, RecordsTheReasonOfTheFirstFailingStep)
     }
 }
 
+// PC characters are tried in order: one that fails leaves the next its chance, and when all
+// fail the first one's reason is the character's.
+TEST(PcModelsMerge, TriesThePcCharactersInTurn)
+{
+    const std::string strip = kStrip, stripTris = kStripTris;
+    const std::string noFiner = ",\"pc_before\":[{\"lod\":2,\"material\":0,\"verts\":" + strip + ",\"tris\":" +
+                                stripTris + "},{\"lod\":1,\"material\":0,\"verts\":" + strip + ",\"tris\":" +
+                                stripTris + "}]";
+    {
+        kvntest::TempDir dir;
+        SFixture f;
+        ASSERT_TRUE(Build(dir, Scene(noFiner), &f));
+        const SResult r = Merge(f);
+        ASSERT_TRUE(r.m_bOk) << Log(r);
+        EXPECT_EQ(r.m_Report.candidates, 1u);
+        EXPECT_EQ(r.m_Report.stayPs2, 0u);
+        ASSERT_EQ(r.m_Log.size(), 1u);
+        EXPECT_EQ(r.m_Log[0].find("character " + std::to_string(f.m_Names["head"]) + " (4 bones) <- PC " +
+                                  std::to_string(f.m_Names["pc_header"]) + " (4 bones)"),
+                  0u)
+            << r.m_Log[0];
+    }
+    {
+        // The second one's level 1 lies elsewhere.
+        const std::string apart = "[[5,5,5],[6,5,5],[5,6,5],[6,6,5],[7,6,5]]";
+        const std::string json = "{\"objects\":[{\"lod\":2,\"material\":0,\"verts\":" + apart + ",\"tris\":" +
+                                 stripTris + "},{\"lod\":1,\"material\":0,\"verts\":" + kFine + ",\"tris\":" +
+                                 kFineTris + "}],\"records\":[{\"lod\":3,\"f\":2,\"verts\":" + strip + "}]" +
+                                 noFiner + "}";
+        kvntest::TempDir dir;
+        SFixture f;
+        ASSERT_TRUE(Build(dir, json, &f));
+        ASSERT_LT(f.m_Names["pc_before"], f.m_Names["pc_header"]);
+        const SResult r = Merge(f);
+        EXPECT_FALSE(r.m_bOk);
+        EXPECT_EQ(r.m_Report.candidates, 1u);
+        EXPECT_EQ(r.m_Report.stayPs2, 1u);
+        ASSERT_EQ(r.m_Log.size(), 1u);
+        EXPECT_EQ(r.m_Log[0], "character " + std::to_string(f.m_Names["head"]) + " (4 bones) stays the PS2's: PC " +
+                                  std::to_string(f.m_Names["pc_before"]) +
+                                  ": the PC LOD 0 meshes are no finer than the PS2 ones");
+    }
+}
+
 // Level-0 objects placed by material number, diffuse map, name and geometry, and the layers left
 // out (a glass material, an object without texture); one whose geometry lies on nothing fails.
 TEST(PcModelsMerge, PlacesLevel0ObjectsOnConsoleRecords)
