@@ -247,6 +247,101 @@ TEST(PcModelsMerge, CharactersThatStayTheConsoles)
     }
 }
 
+// The reasons of the later steps, each recorded as the character's reason.
+TEST(PcModelsMerge, RecordsTheReasonOfTheFirstFailingStep)
+{
+    const std::string strip = kStrip, stripTris = kStripTris, fine = kFine, fineTris = kFineTris;
+    const std::string apart = "[[5,5,5],[6,5,5],[5,6,5],[6,6,5],[7,6,5]]";
+    auto object = [](int lod, const std::string& verts, const std::string& tris, const std::string& more = "") {
+        return "{\"lod\":" + std::to_string(lod) + ",\"material\":0,\"verts\":" + verts + ",\"tris\":" + tris + more +
+               "}";
+    };
+    auto scene = [&](const std::string& records, const std::string& objects, const std::string& extra = "") {
+        return "{\"records\":" + records + ",\"objects\":[" + objects + "]" + extra + "}";
+    };
+    const std::string one = "[{\"lod\":3,\"f\":2,\"verts\":" + strip + "}]";
+    const std::string level1 = object(2, strip, stripTris);
+    struct SCase {
+        const char* name;
+        std::string json;
+        const char* reason;
+    };
+    const SCase cases[] = {
+        {"level 0 no finer", scene(one, level1 + "," + object(1, strip, stripTris)),
+         "the PC LOD 0 meshes are no finer than the PS2 ones"},
+        {"level 0 without texture only", scene(one, level1 + "," + object(1, fine, fineTris, ",\"mode\":8388608")),
+         "no LOD 0 meshes to add"},
+        {"material drawn at level 0 by one mesh only",
+         scene("[{\"lod\":3,\"f\":2,\"verts\":" + strip + "},{\"lod\":3,\"f\":3,\"verts\":" + apart + "}]",
+               level1 + "," + object(3, apart, stripTris) + "," + object(1, fine, fineTris)),
+         "variant 0: material 0 has LOD 1 meshes with and without LOD bit 0"},
+        {"two PC variants, no console ones",
+         scene(one, level1 + "," + object(1, fine, fineTris) + "," + object(2, strip, stripTris, ",\"variant\":1")),
+         "no PS2 variants, 2 on the PC"},
+        {"console variant 0 not on the PC",
+         scene(one, object(2, strip, stripTris, ",\"variant\":1") + "," + object(1, fine, fineTris, ",\"variant\":1"),
+               ",\"variants\":true"),
+         "PS2 variant 0 is not on the PC"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvntest::TempDir dir;
+        SFixture f;
+        ASSERT_TRUE(Build(dir, c.json, &f));
+        const SResult r = Merge(f);
+        EXPECT_FALSE(r.m_bOk);
+        EXPECT_STREQ(r.m_Report.message, "no character was merged");
+        EXPECT_EQ(r.m_Report.stayPs2, 1u);
+        ASSERT_EQ(r.m_Log.size(), 1u) << Log(r);
+        EXPECT_EQ(r.m_Log[0], "character " + std::to_string(f.m_Names["head"]) + " (4 bones) stays the PS2's: PC " +
+                                  std::to_string(f.m_Names["pc_header"]) + ": " + c.reason);
+    }
+}
+
+// PC characters are tried in order: one that fails leaves the next its chance, and when all
+// fail the first one's reason is the character's.
+TEST(PcModelsMerge, TriesThePcCharactersInTurn)
+{
+    const std::string strip = kStrip, stripTris = kStripTris;
+    const std::string noFiner = ",\"pc_before\":[{\"lod\":2,\"material\":0,\"verts\":" + strip + ",\"tris\":" +
+                                stripTris + "},{\"lod\":1,\"material\":0,\"verts\":" + strip + ",\"tris\":" +
+                                stripTris + "}]";
+    {
+        kvntest::TempDir dir;
+        SFixture f;
+        ASSERT_TRUE(Build(dir, Scene(noFiner), &f));
+        const SResult r = Merge(f);
+        ASSERT_TRUE(r.m_bOk) << Log(r);
+        EXPECT_EQ(r.m_Report.candidates, 1u);
+        EXPECT_EQ(r.m_Report.stayPs2, 0u);
+        ASSERT_EQ(r.m_Log.size(), 1u);
+        EXPECT_EQ(r.m_Log[0].find("character " + std::to_string(f.m_Names["head"]) + " (4 bones) <- PC " +
+                                  std::to_string(f.m_Names["pc_header"]) + " (4 bones)"),
+                  0u)
+            << r.m_Log[0];
+    }
+    {
+        // The second one's level 1 lies elsewhere.
+        const std::string apart = "[[5,5,5],[6,5,5],[5,6,5],[6,6,5],[7,6,5]]";
+        const std::string json = "{\"objects\":[{\"lod\":2,\"material\":0,\"verts\":" + apart + ",\"tris\":" +
+                                 stripTris + "},{\"lod\":1,\"material\":0,\"verts\":" + kFine + ",\"tris\":" +
+                                 kFineTris + "}],\"records\":[{\"lod\":3,\"f\":2,\"verts\":" + strip + "}]" +
+                                 noFiner + "}";
+        kvntest::TempDir dir;
+        SFixture f;
+        ASSERT_TRUE(Build(dir, json, &f));
+        ASSERT_LT(f.m_Names["pc_before"], f.m_Names["pc_header"]);
+        const SResult r = Merge(f);
+        EXPECT_FALSE(r.m_bOk);
+        EXPECT_EQ(r.m_Report.candidates, 1u);
+        EXPECT_EQ(r.m_Report.stayPs2, 1u);
+        ASSERT_EQ(r.m_Log.size(), 1u);
+        EXPECT_EQ(r.m_Log[0], "character " + std::to_string(f.m_Names["head"]) + " (4 bones) stays the PS2's: PC " +
+                                  std::to_string(f.m_Names["pc_before"]) +
+                                  ": the PC LOD 0 meshes are no finer than the PS2 ones");
+    }
+}
+
 // Level-0 objects placed by material number, diffuse map, name and geometry, and the layers left
 // out (a glass material, an object without texture); one whose geometry lies on nothing fails.
 TEST(PcModelsMerge, PlacesLevel0ObjectsOnConsoleRecords)
@@ -296,6 +391,76 @@ TEST(PcModelsMerge, PlacesLevel0ObjectsOnConsoleRecords)
                   std::string::npos)
             << r.m_Log[0];
     }
+    {
+        // The level-1 material's number places an object whose geometry lies elsewhere.
+        const std::string apartFine =
+            "[[5,5,5],[5.5,5,5],[6,5,5],[5,6,5],[5.5,6,5],[6,6,5],[6.5,6,5],[7,6,5]]";
+        kvntest::TempDir dir;
+        SFixture f;
+        ASSERT_TRUE(Build(dir, head + object(0, apartFine, fineTris) + "]" + materials + "}", &f));
+        const SResult r = Merge(f);
+        ASSERT_TRUE(r.m_bOk) << Log(r);
+        ASSERT_EQ(r.m_Log.size(), 1u);
+        EXPECT_NE(r.m_Log[0].find("objects placed by material 1, diffuse map 0, name 0, geometry 0"),
+                  std::string::npos)
+            << r.m_Log[0];
+    }
+}
+
+// Two console variants, each with its own list, matched to the PC's two variant numbers: each
+// list gains its own variant's new records and its table entry the new count.
+TEST(PcModelsMerge, GivesEachVariantItsOwnLevel0Meshes)
+{
+    const std::string high = "[[0,0,3],[1,0,3],[0,1,3],[1,1,3],[2,1,3]]";
+    const std::string highFine =
+        "[[0,0,3],[0.5,0,3],[1,0,3],[0,1,3],[0.5,1,3],[1,1,3],[1.5,1,3],[2,1,3],[2.5,1,3],[3,1,3]]";
+    const std::string highFineTris = "[[0,1,3],[1,4,3],[1,2,4],[2,5,4],[4,5,6],[5,7,6],[6,7,8],[7,9,8]]";
+    const std::string json =
+        "{\"variants\":[[0],[1]],\"records\":[{\"lod\":3,\"f\":2,\"verts\":" + std::string(kStrip) +
+        "},{\"lod\":3,\"f\":2,\"verts\":" + high + "}],\"objects\":[{\"lod\":2,\"material\":0,\"verts\":" + kStrip +
+        ",\"tris\":" + kStripTris + "},{\"lod\":1,\"material\":0,\"verts\":" + kFine + ",\"tris\":" + kFineTris +
+        "},{\"lod\":2,\"material\":0,\"variant\":1,\"verts\":" + high + ",\"tris\":" + kStripTris +
+        "},{\"lod\":1,\"material\":0,\"variant\":1,\"verts\":" + highFine + ",\"tris\":" + highFineTris + "}]}";
+    kvntest::TempDir dir;
+    SFixture f;
+    ASSERT_TRUE(Build(dir, json, &f));
+    const SResult r = Merge(f);
+    ASSERT_TRUE(r.m_bOk) << Log(r);
+    const SPcModelsReport& rep = r.m_Report;
+    EXPECT_EQ(rep.objectsConverted, 2u);
+    EXPECT_EQ(rep.lodBitsCleared, 2u);
+    EXPECT_EQ(rep.lod0TrianglesPs2, 3u);
+    EXPECT_EQ(rep.lod0TrianglesPc, 8u);
+    EXPECT_EQ(rep.entriesAdded, rep.subPrimsAdded);
+    ASSERT_EQ(r.m_Log.size(), 1u);
+    EXPECT_NE(r.m_Log[0].find("LOD 0 3 -> 8 triangles"), std::string::npos) << r.m_Log[0];
+    EXPECT_NE(r.m_Log[0].find("; variants 0:3>6 1:3>8"), std::string::npos) << r.m_Log[0];
+
+    SPcBuffer out;
+    SPcPrimsReport reader{};
+    ASSERT_TRUE(out.Open(r.m_Out.data(), uint32_t(r.m_Out.size()), &reader)) << reader.m_szMessage;
+    const uint8_t* table = Block(out, f.m_Names["variants"]);
+    ASSERT_NE(table, nullptr);
+    uint32_t appended = 0;
+    for (uint32_t v = 0; v < 2; ++v) {
+        SCOPED_TRACE(v);
+        const uint32_t count = ReadLE32(table + 8 * v);
+        ASSERT_GE(count, 2u);
+        appended += count - 1;
+        uint32_t length = 0;
+        const uint8_t* list = Block(out, ReadLE32(table + 8 * v + 4), &length);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(length, 32 * count);
+        EXPECT_EQ(list[12], 2);   // the console record, demoted
+        const uint8_t* own = Block(out, ReadLE32(list + 28));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own[12], 2);
+        for (uint32_t e = 1; e < count; ++e) {
+            EXPECT_EQ(list[32 * e + 12], 1);
+            EXPECT_NE(ReadLE32(list + 32 * e + 28), ReadLE32(list + 28));
+        }
+    }
+    EXPECT_EQ(appended, rep.entriesAdded);
 }
 
 // Three console slots: two lie on one PC material drawn at level 1 only (their records are
@@ -353,6 +518,66 @@ TEST(PcModelsMerge, MatchesSeveralSlotsAndDemotesOnlyReplacedRecords)
         EXPECT_EQ(ReadLE16(record + 14), 1);
         at = ReadLE32(record + 8);
     }
+}
+
+// A console slot lying half on each of two PC materials (votes 0.51 and 0.50) has two candidates;
+// the first has no triangles left once an unambiguous slot took them, so it goes to the second.
+TEST(PcModelsMerge, ResolvesAHalfAndHalfSlotByTriangles)
+{
+    auto row = [](int from, int to) {   // points 0.25 apart along x
+        std::string s = "[";
+        for (int i = from; i < to; ++i)
+            s += (i > from ? ",[" : "[") + std::to_string(0.25 * i) + ",5,0]";
+        return s + "]";
+    };
+    auto join = [](const std::string& a, const std::string& b) {
+        return a.substr(0, a.size() - 1) + "," + b.substr(1);
+    };
+    auto strip = [](int vertices) {
+        std::string s = "[";
+        for (int i = 0; i + 2 < vertices; ++i)
+            s += (i ? ",[" : "[") + std::to_string(i) + "," + std::to_string(i + 1) + "," + std::to_string(i + 2) + "]";
+        return s + "]";
+    };
+    const std::string high = "[[0,0,10],[1,0,10],[0,1,10],[1,1,10],[2,1,10]]";
+    const std::string highFine =
+        "[[0,0,10],[0.5,0,10],[1,0,10],[0,1,10],[0.5,1,10],[1,1,10],[1.5,1,10],[2,1,10]]";
+    // Material 0 holds the high strip and points 0-50 of the row, material 1 points 50-99: point
+    // 50 lies on both.
+    const std::string json =
+        "{\"records\":[{\"lod\":3,\"f\":1,\"verts\":" + high + "},{\"lod\":3,\"f\":2,\"verts\":" + row(0, 100) +
+        "}],\"objects\":[{\"lod\":2,\"material\":0,\"verts\":" + join(high, row(0, 51)) + ",\"tris\":" + kStripTris +
+        "},{\"lod\":2,\"material\":1,\"verts\":" + row(50, 100) + ",\"tris\":" + strip(100) +
+        "},{\"lod\":1,\"material\":0,\"verts\":" + highFine + ",\"tris\":" + kFineTris +
+        "},{\"lod\":1,\"material\":1,\"verts\":" + row(0, 100) + ",\"tris\":" + strip(100) +
+        "}],\"materials\":[{\"name\":\"Skin\",\"textures\":{\"mapDiffuse\":5}},"
+        "{\"name\":\"Cloth\",\"textures\":{\"mapDiffuse\":6}}]}";
+    kvntest::TempDir dir;
+    SFixture f;
+    ASSERT_TRUE(Build(dir, json, &f));
+    const SResult r = Merge(f);
+    ASSERT_TRUE(r.m_bOk) << Log(r);
+    EXPECT_EQ(r.m_Report.lodBitsCleared, 2u);
+    ASSERT_EQ(r.m_Log.size(), 1u);
+    EXPECT_NE(r.m_Log[0].find("LOD 0 101 -> 104 triangles"), std::string::npos) << r.m_Log[0];
+    EXPECT_NE(r.m_Log[0].find("objects placed by material 2, diffuse map 0, name 0, geometry 0"), std::string::npos)
+        << r.m_Log[0];
+    // The material-1 mesh takes the settings of the half-and-half record (word F 2).
+    SPcBuffer out;
+    SPcPrimsReport reader{};
+    ASSERT_TRUE(out.Open(r.m_Out.data(), uint32_t(r.m_Out.size()), &reader)) << reader.m_szMessage;
+    const uint8_t* second = Block(out, ReadLE32(Block(out, f.m_Names["head"]) + 8));
+    ASSERT_NE(second, nullptr);
+    std::vector<uint16_t> words;
+    for (uint32_t at = ReadLE32(second + 8); at && words.size() <= r.m_Report.subPrimsAdded;) {
+        const uint8_t* record = Block(out, at);
+        ASSERT_NE(record, nullptr);
+        words.push_back(ReadLE16(record + 14));
+        at = ReadLE32(record + 8);
+    }
+    ASSERT_EQ(words.size(), r.m_Report.subPrimsAdded);
+    EXPECT_EQ(words.front(), 1);
+    EXPECT_EQ(words.back(), 2);
 }
 
 class PrimArchive : public IOLegacyFilesystem_t {
