@@ -239,8 +239,9 @@ bool ZSNDOBJ::AttachToDefaultRoom(bool force)
     ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
     if (!force && parent && parent != reinterpret_cast<ZGEOM*>(root))
         return false;
-    float matrix[9];
-    float position[3];
+    // The geom's own frame (identity, origin; rows stored z, y, x) carried to the root.
+    float matrix[9] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    float position[3] = {0.0f, 0.0f, 0.0f};
     m_pBaseGeom->GetRootMatPos(matrix, position);
     const float size[3] = {0.0f, 0.0f, 0.0f};
     ZROOM* rooms[8];
@@ -258,8 +259,9 @@ void ZSNDOBJ::SetNewParent(unsigned long ref)
     ZGEOM* parent = ZGEOM::RefToPtr(ref);
     if (!sound || !m_pBaseGeom || !parent)
         return;
-    float matrix[9];
-    float position[3];
+    // The geom's own frame (identity, origin; rows stored z, y, x) carried to the root.
+    float matrix[9] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    float position[3] = {0.0f, 0.0f, 0.0f};
     m_pBaseGeom->GetRootMatPos(matrix, position);
     m_pBaseGeom->SetParent(parent->m_pBaseGeom);
     parent->m_pBaseGeom->GetLocalMatPos(matrix, position);

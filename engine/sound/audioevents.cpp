@@ -107,8 +107,9 @@ void ZAudio_AttachToGeom::Init()
     ZGROUP* room = parent ? AsGroup(parent->m_pBaseGeom->GetOwnerRoom()) : nullptr;
     if (!room)
         return;
-    float matrix[9];
-    float position[3];
+    // The geom's own frame (identity, origin; rows stored z, y, x) carried to the root.
+    float matrix[9] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    float position[3] = {0.0f, 0.0f, 0.0f};
     m_pGeom->GetRootMatPos(matrix, position);
     room->AddSound3d(matrix, position, static_cast<int>(m_lSound), 0, 0, 0);
 }

@@ -146,16 +146,27 @@ TEST_F(AudioEvents, OnlyTheFirstDefinitionsFillsEachSlot)
 
 TEST_F(AudioEvents, AttachToGeomPlaysOnceAtTheGeom)
 {
-    STestGeom* owner = Object(m_pRoot, "Bell");
+    // The bell sits in a group moved away from the room's origin: the sound is placed at the
+    // bell's position in the room, given when it starts.
+    ZGROUP* tower = Group(m_pRoot, "Tower");
+    Place(tower, 0.0f, 0.0f, 50.0f);
+    STestGeom* owner = Object(tower, "Bell");
     Place(owner, 100.0f, 0.0f, 0.0f);
     const int before = m_pSound->m_Sources.Count();
-    auto* attach = Attach<ZAudio_AttachToGeom>(owner, "Audio_AttachToGeom",
-                                               [&](ZAudio_AttachToGeom& e) { e.m_lSound = m_Kit.at.at("sound_a"); });
+    auto* attach = Attach<ZAudio_AttachToGeom>(owner, "Audio_AttachToGeom", [&](ZAudio_AttachToGeom& e) {
+        e.m_lSound = m_Kit.at.at("sound_a");
+    });
     ASSERT_NE(attach, nullptr);
     ASSERT_EQ(m_pSound->m_Sources.Count(), before + 1);
     ZSoundObject* sound = m_pSound->SRefToPtr(static_cast<uint32_t>(m_pSound->m_Sources[before]));
     ASSERT_NE(sound, nullptr);
-    EXPECT_FLOAT_EQ(sound->m_vWorldPos[0], 100.0f);
+    EXPECT_FLOAT_EQ(sound->m_vLocalPos[0], 100.0f);
+    EXPECT_FLOAT_EQ(sound->m_vLocalPos[1], 0.0f);
+    EXPECT_FLOAT_EQ(sound->m_vLocalPos[2], 50.0f);
+    // Its direction is the bell's z axis (the first row the engine stores).
+    EXPECT_FLOAT_EQ(sound->m_vLocalDir[0], 0.0f);
+    EXPECT_FLOAT_EQ(sound->m_vLocalDir[1], 0.0f);
+    EXPECT_FLOAT_EQ(sound->m_vLocalDir[2], 1.0f);
     // A sound of 0 plays nothing.
     Attach<ZAudio_AttachToGeom>(owner, "Audio_AttachToGeom");
     EXPECT_EQ(m_pSound->m_Sources.Count(), before + 1);
