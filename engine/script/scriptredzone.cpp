@@ -104,9 +104,10 @@ void ScriptRedZoneCheck(const uint8_t* block)
     }
 }
 
-void ScriptRedZoneReset(bool on)
+void ScriptRedZoneResetForTests()
 {
-    s_iRedZonesOn = on ? 1 : 0;
+    EnvSwitchForget();
+    s_iRedZonesOn = -1;
     s_iRedZoneReports = 0;
     std::memset(s_aRedZones, 0, sizeof s_aRedZones);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <vector>
@@ -20,7 +21,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(ScriptEngine::AttachSceneScripts("kvtest.ps2")); }
     void TearDown() override
     {
-        ScriptRedZoneReset(false);
+        unsetenv("KELVANE_SCRIPT_REDZONE");
+        ScriptRedZoneResetForTests();
         while (ScriptEngine::GetAttachCount() > 0)
             ScriptEngine::DetachSceneScripts();
     }
@@ -112,7 +114,9 @@ TEST_F(ScriptHeap, DeliveriesAllocateInsideTheirAreaAndNeverPastIt)
 
 TEST_F(ScriptHeap, RedZonesReportAWrittenGuardAtMost64Times)
 {
-    ScriptRedZoneReset(true);
+    setenv("KELVANE_SCRIPT_REDZONE", "1", 1);
+    ScriptRedZoneResetForTests();
+    ASSERT_TRUE(ScriptRedZonesOn());
     ScriptLogCapture log;
     auto* p = static_cast<uint8_t*>(ScriptAlloc(10));
     ASSERT_NE(p, nullptr);
