@@ -102,6 +102,14 @@ TEST_F(ScriptHeap, DeliveriesAllocateInsideTheirAreaAndNeverPastIt)
         // Freed area blocks go back to the area.
         for (uint8_t* p : blocks)
             ScriptFree(p);
+        // The header holds the block's own length plus 4, whatever the area rounds it to.
+        auto* odd = static_cast<uint8_t*>(ScriptAlloc(10));
+        ASSERT_TRUE(InsideArea(odd, 10));
+        uint32_t header;
+        std::memcpy(&header, odd - 4, sizeof header);
+        EXPECT_EQ(header, 14u);
+        EXPECT_EQ(ScriptEngine::AllocSize(odd), 10u);
+        ScriptFree(odd);
         auto* whole = static_cast<uint8_t*>(ScriptAlloc(kScriptMessageAreaSize - kScriptMessageAreaFirst - 4));
         EXPECT_TRUE(InsideArea(whole, kScriptMessageAreaSize - kScriptMessageAreaFirst - 4));
         ScriptFree(whole);
