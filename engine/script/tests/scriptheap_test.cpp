@@ -160,4 +160,29 @@ TEST_F(ScriptHeap, RedZonesReportAWrittenGuardAtMost64Times)
     EXPECT_NE(log.m_Lines[1].second.find("block written at +31 to +31"), std::string::npos) << log.m_Lines[1].second;
 }
 
+// A block kept past its delivery leaves its entry behind; a later block at the same address is
+// checked by its own size, not the gone block's.
+TEST_F(ScriptHeap, ARedZoneIsCheckedByTheBlockNowAtItsAddress)
+{
+    setenv("KELVANE_SCRIPT_REDZONE", "1", 1);
+    ScriptRedZoneResetForTests();
+    ScriptLogCapture log;
+    uint8_t* kept = nullptr;
+    uint8_t* later = nullptr;
+    for (int delivery = 0; delivery < 2; ++delivery) {
+        ScriptMessageAreaScope area;
+        auto* p = static_cast<uint8_t*>(ScriptAlloc(delivery == 0 ? 10 : 50));
+        ASSERT_NE(p, nullptr);
+        if (delivery == 0) {
+            kept = p;  // never freed: the area is dropped with it
+            continue;
+        }
+        later = p;
+        std::memset(p, 0x11, 50);
+        ScriptFree(p);
+    }
+    ASSERT_EQ(kept, later) << "both deliveries' areas lie at one stack address";
+    EXPECT_TRUE(log.m_Lines.empty()) << log.m_Lines[0].second;
+}
+
 }  // namespace
