@@ -89,3 +89,5 @@ const ScriptInterface* ScriptFindInterface(const char* name);
 
 // True when KELVANE_TRACE_SCRIPT_CALLS is set (read once).
 bool ScriptTracingCalls();
+// For tests: forgets the cached switch, so the next call reads the environment again.
+void ScriptTracingCallsResetForTests();

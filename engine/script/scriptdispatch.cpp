@@ -79,6 +79,12 @@ bool ScriptTracingCalls()
     return s_iTraceCalls != 0;
 }
 
+void ScriptTracingCallsResetForTests()
+{
+    EnvSwitchForget();
+    s_iTraceCalls = -1;
+}
+
 void ScriptDispatch(const ScriptInterface* row, ScriptCall* call)
 {
     ++g_ScriptCallCount;

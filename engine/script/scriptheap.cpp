@@ -34,18 +34,25 @@ bool InHeap(const uint8_t* p)
     return s_pHeapBlock && p > s_pHeapBlock && p < s_pHeapBlock + s_lHeapBytes;
 }
 
+// The area's bytes behind a block whose header holds `header` (its length plus 4): blocks keep
+// 4-byte alignment.
+uint32_t AreaSpan(uint32_t header)
+{
+    return (header + 3u) & ~3u;
+}
+
 // A zeroed block of `bytes` from the area, or null when it does not fit.
 uint8_t* AreaAlloc(uint32_t bytes)
 {
     if (bytes > kScriptMessageAreaSize)
         return nullptr;
-    uint32_t length = (bytes + 4u + 3u) & ~3u;
-    uint32_t offset = s_pAreaAlloc->Alloc(length);
+    uint32_t header = bytes + 4u;
+    uint32_t offset = s_pAreaAlloc->Alloc(AreaSpan(header));
     if (offset == ZOffsetAlloc::kNoRoom)
         return nullptr;
     uint8_t* block = s_pArea + offset;
-    std::memcpy(block, &length, sizeof length);
-    std::memset(block + 4, 0, length - 4);
+    std::memcpy(block, &header, sizeof header);
+    std::memset(block + 4, 0, bytes);
     return block + 4;
 }
 
@@ -84,9 +91,9 @@ void FreeBlock(void* block, bool area)
     if (ScriptRedZonesOn())
         ScriptRedZoneCheck(p);
     if (area && InArea(p)) {
-        uint32_t length;
-        std::memcpy(&length, p - 4, sizeof length);
-        s_pAreaAlloc->Free(static_cast<uint32_t>(p - 4 - s_pArea), length);
+        uint32_t header;
+        std::memcpy(&header, p - 4, sizeof header);
+        s_pAreaAlloc->Free(static_cast<uint32_t>(p - 4 - s_pArea), AreaSpan(header));
     } else if (InHeap(p)) {
         g_ScriptAllocator.Free(p);
     }

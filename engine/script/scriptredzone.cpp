@@ -31,11 +31,13 @@ uint16_t RedZoneHash(const uint8_t* block)
     return static_cast<uint16_t>((key * 0x9E3779B97F4A7C15ull) >> 48);
 }
 
+// Files a block's entry. An entry left at the same address (a block kept past its delivery's
+// area, or never freed) belongs to a block that is gone: the new one takes its place.
 void RedZoneInsert(const SRedZoneEntry& entry)
 {
     uint16_t slot = RedZoneHash(entry.m_pBlock);
     for (uint32_t probes = 0; probes < kRedZoneEntries; ++probes, ++slot) {
-        if (!s_aRedZones[slot].m_pBlock) {
+        if (!s_aRedZones[slot].m_pBlock || s_aRedZones[slot].m_pBlock == entry.m_pBlock) {
             s_aRedZones[slot] = entry;
             return;
         }
@@ -104,9 +106,10 @@ void ScriptRedZoneCheck(const uint8_t* block)
     }
 }
 
-void ScriptRedZoneReset(bool on)
+void ScriptRedZoneResetForTests()
 {
-    s_iRedZonesOn = on ? 1 : 0;
+    EnvSwitchForget();
+    s_iRedZonesOn = -1;
     s_iRedZoneReports = 0;
     std::memset(s_aRedZones, 0, sizeof s_aRedZones);
 }

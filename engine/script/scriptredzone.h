@@ -15,5 +15,6 @@ bool ScriptRedZonesOn();
 void ScriptRedZoneAdd(uint8_t* block, uint32_t size);
 // Checks and forgets the block's entry; logs one line when its guard bytes were written.
 void ScriptRedZoneCheck(const uint8_t* block);
-// Turns red zones on or off and forgets every entry and the report count (tests).
-void ScriptRedZoneReset(bool on);
+// For tests: forgets the cached switch (the environment is read again), every entry and the
+// report count.
+void ScriptRedZoneResetForTests();

@@ -201,13 +201,13 @@ void ScriptSF::SendScriptCommand(uint32_t ref, unsigned short id, void* payload,
 
 void ScriptSF::DebugPrint(const char* /*format*/, ...) {}
 
-void ScriptSF::Pack(void* data, uint32_t length)
+void ScriptSF::SF_Pack(void* data, uint32_t length)
 {
     if (data)
         std::memset(data, 0, length);
 }
 
-void ScriptSF::Unpack(void* data, uint32_t length)
+void ScriptSF::SF_Unpack(void* data, uint32_t length)
 {
     if (data)
         std::memset(data, 0, length);
@@ -242,7 +242,7 @@ void* ScriptSF::PortScriptInput(void* destination, uint32_t length)
     return destination;
 }
 
-void ScriptSF::GetZDefine(const char* /*name*/, void* destination, uint32_t length)
+void ScriptSF::SF_GetZDefine(const char* /*name*/, void* destination, uint32_t length)
 {
     if (destination)
         std::memset(destination, 0, length);
@@ -356,10 +356,10 @@ void* const g_apScriptServices[27] = {
     reinterpret_cast<void*>(&ScriptSF::SendCommand),
     reinterpret_cast<void*>(&ScriptSF::SendScriptCommand),
     reinterpret_cast<void*>(&ScriptSF::DebugPrint),
-    reinterpret_cast<void*>(&ScriptSF::Pack),
-    reinterpret_cast<void*>(&ScriptSF::Unpack),
+    reinterpret_cast<void*>(&ScriptSF::SF_Pack),
+    reinterpret_cast<void*>(&ScriptSF::SF_Unpack),
     reinterpret_cast<void*>(&ScriptSF::PortScriptInput),
-    reinterpret_cast<void*>(&ScriptSF::GetZDefine),
+    reinterpret_cast<void*>(&ScriptSF::SF_GetZDefine),
     reinterpret_cast<void*>(&ScriptAlloc),
     reinterpret_cast<void*>(&ScriptAllocNM),
     reinterpret_cast<void*>(&ScriptFree),

@@ -256,9 +256,24 @@ TEST_F(ScriptCallPath, HookAnswerSuppressesTheOutputLine)
     EXPECT_TRUE(log.m_Lines.empty());
 }
 
+// Sets KELVANE_TRACE_SCRIPT_CALLS for one test and makes the switch be read again, before and
+// after, so that no test depends on which one read it first.
+struct STraceCallsSwitch {
+    explicit STraceCallsSwitch(const char* value)
+    {
+        setenv("KELVANE_TRACE_SCRIPT_CALLS", value, 1);
+        ScriptTracingCallsResetForTests();
+    }
+    ~STraceCallsSwitch()
+    {
+        unsetenv("KELVANE_TRACE_SCRIPT_CALLS");
+        ScriptTracingCallsResetForTests();
+    }
+};
+
 TEST(ScriptTrace, TracedCallLogsRowArgumentsAndScript)
 {
-    setenv("KELVANE_TRACE_SCRIPT_CALLS", "1", 1);
+    STraceCallsSwitch trace("1");
     kvntest::ScriptLogCapture log;
     float a[3] = {0, 0, 0};
     float b[3] = {3, 4, 0};
@@ -275,7 +290,7 @@ TEST(ScriptTrace, TracedCallLogsRowArgumentsAndScript)
 // The switch counts as set whatever its value, "0" included.
 TEST(ScriptTraceSwitch, AnyValueTurnsTracingOn)
 {
-    setenv("KELVANE_TRACE_SCRIPT_CALLS", "0", 1);
+    STraceCallsSwitch trace("0");
     kvntest::ScriptLogCapture log;
     float a[3] = {0, 0, 0};
     ScriptAdapter_Math__Vdist(a, a);

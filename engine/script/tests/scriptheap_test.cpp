@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <vector>
@@ -20,7 +21,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(ScriptEngine::AttachSceneScripts("kvtest.ps2")); }
     void TearDown() override
     {
-        ScriptRedZoneReset(false);
+        unsetenv("KELVANE_SCRIPT_REDZONE");
+        ScriptRedZoneResetForTests();
         while (ScriptEngine::GetAttachCount() > 0)
             ScriptEngine::DetachSceneScripts();
     }
@@ -100,6 +102,14 @@ TEST_F(ScriptHeap, DeliveriesAllocateInsideTheirAreaAndNeverPastIt)
         // Freed area blocks go back to the area.
         for (uint8_t* p : blocks)
             ScriptFree(p);
+        // The header holds the block's own length plus 4, whatever the area rounds it to.
+        auto* odd = static_cast<uint8_t*>(ScriptAlloc(10));
+        ASSERT_TRUE(InsideArea(odd, 10));
+        uint32_t header;
+        std::memcpy(&header, odd - 4, sizeof header);
+        EXPECT_EQ(header, 14u);
+        EXPECT_EQ(ScriptEngine::AllocSize(odd), 10u);
+        ScriptFree(odd);
         auto* whole = static_cast<uint8_t*>(ScriptAlloc(kScriptMessageAreaSize - kScriptMessageAreaFirst - 4));
         EXPECT_TRUE(InsideArea(whole, kScriptMessageAreaSize - kScriptMessageAreaFirst - 4));
         ScriptFree(whole);
@@ -112,7 +122,9 @@ TEST_F(ScriptHeap, DeliveriesAllocateInsideTheirAreaAndNeverPastIt)
 
 TEST_F(ScriptHeap, RedZonesReportAWrittenGuardAtMost64Times)
 {
-    ScriptRedZoneReset(true);
+    setenv("KELVANE_SCRIPT_REDZONE", "1", 1);
+    ScriptRedZoneResetForTests();
+    ASSERT_TRUE(ScriptRedZonesOn());
     ScriptLogCapture log;
     auto* p = static_cast<uint8_t*>(ScriptAlloc(10));
     ASSERT_NE(p, nullptr);
@@ -146,6 +158,31 @@ TEST_F(ScriptHeap, RedZonesReportAWrittenGuardAtMost64Times)
     // 1 + 63 further reports.
     EXPECT_EQ(log.m_Lines.size(), 64u);
     EXPECT_NE(log.m_Lines[1].second.find("block written at +31 to +31"), std::string::npos) << log.m_Lines[1].second;
+}
+
+// A block kept past its delivery leaves its entry behind; a later block at the same address is
+// checked by its own size, not the gone block's.
+TEST_F(ScriptHeap, ARedZoneIsCheckedByTheBlockNowAtItsAddress)
+{
+    setenv("KELVANE_SCRIPT_REDZONE", "1", 1);
+    ScriptRedZoneResetForTests();
+    ScriptLogCapture log;
+    uint8_t* kept = nullptr;
+    uint8_t* later = nullptr;
+    for (int delivery = 0; delivery < 2; ++delivery) {
+        ScriptMessageAreaScope area;
+        auto* p = static_cast<uint8_t*>(ScriptAlloc(delivery == 0 ? 10 : 50));
+        ASSERT_NE(p, nullptr);
+        if (delivery == 0) {
+            kept = p;  // never freed: the area is dropped with it
+            continue;
+        }
+        later = p;
+        std::memset(p, 0x11, 50);
+        ScriptFree(p);
+    }
+    ASSERT_EQ(kept, later) << "both deliveries' areas lie at one stack address";
+    EXPECT_TRUE(log.m_Lines.empty()) << log.m_Lines[0].second;
 }
 
 }  // namespace

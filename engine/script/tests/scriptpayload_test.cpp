@@ -205,7 +205,7 @@ TEST_F(ScriptPayloads, EngineIdsMatchByNameOnly)
     Settings()->m_bPcScripts = pcScripts;
 }
 
-TEST_F(ScriptPayloads, PointersKeepTheirHandlesUntilTheTableIsEmptied)
+TEST_F(ScriptPayloads, PointersKeepTheirHandlesUntilTheModuleDetaches)
 {
     unsigned short pen = m_Db.RegisterZMsg("canpenetrate", 0, nullptr, 0);
     int a = 0, b = 0;
@@ -220,7 +220,10 @@ TEST_F(ScriptPayloads, PointersKeepTheirHandlesUntilTheTableIsEmptied)
     };
     EXPECT_EQ(deliver(&a, nullptr), (std::vector<uint32_t>{1, 0}));
     EXPECT_EQ(deliver(&b, &a), (std::vector<uint32_t>{2, 1}));
-    ScriptResetHostHandles();
+    // The module's detach empties the table: handles start again at 1.
+    ASSERT_TRUE(ScriptEngine::AttachSceneScripts("kvtest"));
+    EXPECT_EQ(deliver(&b, nullptr), (std::vector<uint32_t>{2, 0})) << "an attach keeps the handles";
+    ScriptEngine::DetachSceneScripts();
     EXPECT_EQ(deliver(&b, &b), (std::vector<uint32_t>{1, 1}));
 }
 

@@ -213,9 +213,9 @@ TEST_F(ScriptServices, SmallServices)
     g_rScriptRunningEvent = 0;
 
     uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
-    ScriptSF::Pack(bytes, 2);
-    ScriptSF::Unpack(bytes + 2, 1);
-    ScriptSF::GetZDefine("Anything", bytes + 3, 2);
+    ScriptSF::SF_Pack(bytes, 2);
+    ScriptSF::SF_Unpack(bytes + 2, 1);
+    ScriptSF::SF_GetZDefine("Anything", bytes + 3, 2);
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 6}));
     EXPECT_EQ(ScriptSF::Memset(bytes, 9, 3), bytes);
     EXPECT_EQ(ScriptSF::Memcpy(bytes + 3, bytes, 3), bytes + 3);
