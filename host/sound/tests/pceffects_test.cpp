@@ -2,10 +2,12 @@
 // tests/fixtures/pceffects.py from sox tones: a PC wave of the same length and a higher rate
 // replaces its console wave (once per wave id), one of a lower rate is kept out, a stereo PC wave
 // paired by position stands on its duration alone.
+#include "host/disc.h"
 #include "host/settings.h"
 #include "host/sound/pceffects.h"
 #include "host/sound/tests/mixertestsupport.h"
 
+#include <SDL3/SDL_filesystem.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -97,6 +99,15 @@ TEST_F(PcEffects, PairsBetterPcWavesOncePerWave)
     // Shut down, nothing is paired.
     PcEffectsShutdown();
     EXPECT_FALSE(PcEffectsDecode(ids["a"], &samples, &frames, &rate, &channels, nullptr));
+
+    // The game running on PC data: its effects are the PC's already, nothing is paired.
+    ASSERT_TRUE(SDL_CreateDirectory((m_dir / "pcgame/Scenes").c_str()));
+    ASSERT_TRUE(kvntest::WriteFile(m_dir / "pcgame/Scenes/TeskerAshenTally.ZIP", "PK"));
+    ASSERT_TRUE(HostOpen((m_dir / "pcgame").c_str(), false));
+    ASSERT_TRUE(DiscIsPcInstall());
+    PcEffectsInstall(m_pSound, scenePath, table, uint32_t(whd.size()), DecodePs2BankedWave);
+    EXPECT_FALSE(PcEffectsDecode(ids["a"], &samples, &frames, &rate, &channels, nullptr));
+    DiscClose();
 }
 
 }  // namespace
