@@ -309,6 +309,7 @@ public:
     int m_iNoDrawFrames = 3;
     bool m_bPaused = false;
     bool m_bFreezeUpdates = false;
+    uint8_t m_bMovie = 0;  // a movie plays: the sound module gets no per-frame update
     uint8_t* m_pRoomColiTree = nullptr;
     uint8_t* m_pRoomInsideTree = nullptr;
     bool m_bRunTime = false;

@@ -58,7 +58,7 @@ void ZEngineDataBase::FrameUpdate()
 void ZEngineDataBase::SoundUpdate()
 {
     ZDllSound* sound = g_pSysInterface->m_pSoundModule;
-    if (!sound)
+    if (!sound || m_bMovie)
         return;
     if (!m_bPaused && !m_pOnlyUpdateEvent)
         sound->DispatchSoundEvents();

@@ -4,7 +4,10 @@
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/render.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/textres.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/moviesubtitles.h"
 
 #include <cstring>
 
@@ -32,13 +35,33 @@ ZBaseVideo::~ZBaseVideo()
         s_lLastMovieEnd = g_pSysInterface->m_SystemTime.secs;
 }
 
-// Subtitles are not read yet: the movie plays without them.
-void ZBaseVideo::SetSubtitleFolder(const char* /*folder*/)
+void ZBaseVideo::SetSubtitleFolder(const char* folder)
 {
+    m_SubtitleFolder = "";
     delete[] m_pSubtitles;
     m_pSubtitles = nullptr;
     m_iSubtitleCount = 0;
     m_iSubtitle = -1;
+    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+    const int count = texts && folder && folder[0] ? texts->GetNumElements(folder) : 0;
+    if (count < 1)
+        return;
+    m_pSubtitles = new SSubtitle[count];
+    for (int k = 0; k < count; ++k) {
+        Resource resource;
+        if (!texts->GetElementResource(folder, k, &resource))
+            continue;
+        const char* key = resource.GetKey();
+        const char* slash = std::strrchr(key, '/');
+        const char* name = slash ? slash + 1 : key;
+        SSubtitle& record = m_pSubtitles[m_iSubtitleCount];
+        if (!MovieSubtitleTimes(name, &record.m_iStart, &record.m_iEnd))
+            continue;
+        std::strncpy(record.m_szKey, name, kSubtitleKeySize - 1);  // at most 32 characters
+        record.m_szKey[kSubtitleKeySize - 1] = '\0';
+        ++m_iSubtitleCount;
+    }
+    m_SubtitleFolder = folder;
 }
 
 void ZBaseVideo::Init()

@@ -3,6 +3,7 @@
 // sounds paused.
 #pragma once
 
+#include "engine/foundation/mystr.h"
 #include "engine/foundation/timetype.h"
 
 #include <cstdint>
@@ -20,6 +21,9 @@ public:
     virtual ~ZBaseVideo();
     virtual bool EndOfFile() { return m_bEndOfFile; }
     virtual void SetFileName(const char* name) { SetFileNameRaw(name); }
+    // Reads the subtitle table from the scene's texts: every element of the folder whose name is
+    // "start-end" (frames at 30 per second) with end not before start; no folder kept when the
+    // folder has no elements.
     virtual void SetSubtitleFolder(const char* folder);
     virtual void Init();
     virtual void OnBeginPlay() {}
@@ -38,6 +42,7 @@ public:
     int32_t m_iSubtitle = -1;
     SSubtitle* m_pSubtitles = nullptr;
     int32_t m_iSubtitleCount = 0;
+    MYSTR m_SubtitleFolder;
     char m_szFileName[kFileNameSize] = {};
     bool m_bStarted = false;
     bool m_bEndOfFile = false;

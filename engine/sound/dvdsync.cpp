@@ -56,6 +56,14 @@ bool ZDVDSync::Ready(const void* player)
     if (player != s_pPlayer)
         return false;
     const int32_t now = SystemClock();
+    // Without a sound module nothing needs to settle: a pending request is answered at once.
+    // Only a pending request is answered, so a playing movie is never started again.
+    if (!SoundModule()) {
+        const bool pending = s_iRequestTime != 0 || s_bReady;
+        s_iRequestTime = 0;
+        s_bReady = 0;
+        return pending;
+    }
     if (s_iRequestTime != 0 && now >= s_iRequestTime) {
         s_iRequestTime = 0;
         if (InAttractScene())
@@ -66,7 +74,7 @@ bool ZDVDSync::Ready(const void* player)
     }
     // The desktop module always reports the disc ready, so the attract scene's 4,000-tick
     // fallback is never needed.
-    if (!SoundModule() || s_bReady) {
+    if (s_bReady) {
         s_iRequestTime = 0;
         s_bReady = 0;
         return true;

@@ -1,9 +1,11 @@
-// The action that skips a movie. The movie event that reads it is not here yet.
+// The action that skips a movie: registered at start-up and added again whenever a movie starts.
+#include "engine/sound/videoplayer.h"
 #include "host/input/actionmanager.h"
+
+const char kVideoPlayerBindings[] = "Video={DropVideo=|hold(gc,cross) hold(gc,start);};";
 
 namespace {
 
-Action::ZStaticBinds MovieBinding(Action::eBindsVideoPlayer,
-    "Video={DropVideo=|hold(gc,cross) hold(gc,start);};");
+Action::ZStaticBinds MovieBinding(Action::eBindsVideoPlayer, kVideoPlayerBindings);
 
 }  // namespace

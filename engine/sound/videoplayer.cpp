@@ -1,11 +1,11 @@
 // The movie event: the gate, the scene held while the movie plays, the skip input and the steps
 // after the movie (cut-sequence answer, end message, next scene).
 //
-// Not done here yet: the scene's cameras are not switched off, the renderer's and the scene
-// database's movie flags do not exist, the "Video" action map is not added to the action manager
-// (the skip key test alone skips), subtitles, the caption and the pc-text test are not shown.
+// Not done here yet: the scene's cameras are not switched off, the renderer's movie flag does not
+// exist, subtitles and the caption are not shown.
 #include "engine/sound/videoplayer.h"
 
+#include "engine/foundation/configuration.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/render.h"
 #include "engine/scene/enginedatabase.h"
@@ -17,11 +17,21 @@
 #include "host/input/actionmanager.h"
 #include "host/input/sysinputsdl.h"
 
+#include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
 bool g_bVideoSkipHeld = false;
 
 namespace {
+
+// The outro text check: its switches are read once per process, its frame count is global.
+struct SPcTextTest {
+    bool m_bRead = false;
+    bool m_bOutro = false;
+    int m_iFrame = 300;
+    int m_iCount = 0;
+};
+SPcTextTest s_PcText;
 
 const ZRoutineRegistration<ZVideoPlayer> s_Registration("ZBOXPRIMITIVE_VideoPlayer", "VideoPlayer", "ZBOXPRIMITIVE",
                                                         ZEventBase::kFrameUpdate | ZEventBase::kCommand);
@@ -60,6 +70,35 @@ const RTP::ZPropertyBase p3 = {&p4, nullptr, kScene, kMember<&ZVideoPlayer::m_bP
 const RTP::ZPropertyBase p2 = {&p3, nullptr, kSceneAndSave, kMember<&ZVideoPlayer::m_bPlayAtInit>};
 const RTP::ZPropertyBase p1 = {&p2, nullptr, kScene, kMember<&ZVideoPlayer::m_MovieName>};
 
+// The skip action, or else the skip key.
+bool SkipInput()
+{
+    static Action::ZHandle s_DropVideo("DropVideo");
+    return (Action::instance && s_DropVideo.Digital()) || InputVideoSkipKey();
+}
+
+// With KELVANE_PCTEXT_TEST=outro, the frame updates of outro movie events are counted; at the
+// count KELVANE_PCTEXT_OUTRO_FRAME (300 when unset) the event starts its movie with subtitles on.
+void PcTextTest(ZVideoPlayer* player)
+{
+    if (!s_PcText.m_bRead) {
+        s_PcText.m_bRead = true;
+        const char* test = SDL_getenv("KELVANE_PCTEXT_TEST");
+        s_PcText.m_bOutro = test && SDL_strcmp(test, "outro") == 0;
+        const char* frame = SDL_getenv("KELVANE_PCTEXT_OUTRO_FRAME");
+        s_PcText.m_iFrame = frame && frame[0] ? SDL_atoi(frame) : 300;
+    }
+    const char* folder = player->m_SubtitleFolder.GetText();
+    if (!s_PcText.m_bOutro || !folder || !SDL_strstr(folder, "Outro"))
+        return;
+    if (++s_PcText.m_iCount != s_PcText.m_iFrame)
+        return;
+    const char* movie = player->m_MovieName.GetText();
+    SDL_Log("pctext test: starting %s with subtitles %s", movie ? movie : "", folder);
+    CConfiguration::m_bSubtitles = true;
+    player->Command(ZVideoPlayer::kCommandPlay, nullptr);
+}
+
 ZRender* Renderer()
 {
     return g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
@@ -82,6 +121,8 @@ ZVideoPlayer::~ZVideoPlayer()
         m_pVideo = nullptr;
         if (ZDVDSync::Player() == this)
             ZDVDSync::Release();
+        if (g_pEngineData)
+            g_pEngineData->m_bMovie = 0;  // the scene's sounds are updated again
     }
 }
 
@@ -129,14 +170,18 @@ void ZVideoPlayer::BeginPlaying()
 {
     if (m_eDisableRender & BEFORE)
         SetNoDrawFrames(0);
+    if (Action::instance)
+        Action::instance->AddBindings(kVideoPlayerBindings);
     m_bPlayAtInit = m_bPlayAtInitAgain;
     if (m_pVideo)
         StopPlaying();
     if (ZRender* render = Renderer())
         render->SetEditCursor(0);
+    if (g_pEngineData)
+        g_pEngineData->m_bMovie = 1;
     OnlyUpdateMe(true);
     // A key already held when the movie starts is not a skip: only a new press is.
-    g_bVideoSkipHeld = InputVideoSkipKey();
+    g_bVideoSkipHeld = SkipInput();
     m_pVideo = MovieCreatePlayer();
     if (!m_pVideo)
         return;
@@ -171,6 +216,8 @@ void ZVideoPlayer::StopPlaying()
     }
     if (ZDVDSync::Player())
         ZDVDSync::Release();
+    if (g_pEngineData)
+        g_pEngineData->m_bMovie = 0;
     if (m_rSender && m_pGeom) {
         m_pGeom->SendCommand(static_cast<unsigned long>(m_rSender), s_msgEnd.Id(),
                              reinterpret_cast<void*>(uintptr_t(m_pGeom->GetRef())));
@@ -194,8 +241,14 @@ void ZVideoPlayer::PushScene()
     }
 }
 
+void VideoPlayerPcTextReset()
+{
+    s_PcText = SPcTextTest{};
+}
+
 void ZVideoPlayer::FrameUpdate()
 {
+    PcTextTest(this);
     if (m_bPushScene) {
         m_bPushScene = false;
         PushScene();
@@ -208,7 +261,7 @@ void ZVideoPlayer::FrameUpdate()
     if (!m_pVideo)
         return;
     SetNoDrawFrames(100);
-    const bool held = InputVideoSkipKey();
+    const bool held = SkipInput();
     const bool skip = held && !g_bVideoSkipHeld;
     g_bVideoSkipHeld = held;
     if (skip) {

@@ -54,5 +54,9 @@ public:
     static const RTP::ZPropertyInfo Info;
 };
 
+// The binding text of the movie's skip action ("DropVideo" of the map "Video").
+extern const char kVideoPlayerBindings[];
+// Forgets the outro text check's switches and count (read again at the next frame update).
+void VideoPlayerPcTextReset();
 // The skip input of the previous frame (a skip counts only on the frame it begins).
 extern bool g_bVideoSkipHeld;

@@ -2,10 +2,12 @@
 // tests/fixtures/pceffects.py from sox tones: a PC wave of the same length and a higher rate
 // replaces its console wave (once per wave id), one of a lower rate is kept out, a stereo PC wave
 // paired by position stands on its duration alone.
+#include "host/disc.h"
 #include "host/settings.h"
 #include "host/sound/pceffects.h"
 #include "host/sound/tests/mixertestsupport.h"
 
+#include <SDL3/SDL_filesystem.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -97,6 +99,53 @@ TEST_F(PcEffects, PairsBetterPcWavesOncePerWave)
     // Shut down, nothing is paired.
     PcEffectsShutdown();
     EXPECT_FALSE(PcEffectsDecode(ids["a"], &samples, &frames, &rate, &channels, nullptr));
+
+    // The game running on PC data: its effects are the PC's already, nothing is paired.
+    ASSERT_TRUE(SDL_CreateDirectory((m_dir / "pcgame/Scenes").c_str()));
+    ASSERT_TRUE(kvntest::WriteFile(m_dir / "pcgame/Scenes/TeskerAshenTally.ZIP", "PK"));
+    ASSERT_TRUE(HostOpen((m_dir / "pcgame").c_str(), false));
+    ASSERT_TRUE(DiscIsPcInstall());
+    PcEffectsInstall(m_pSound, scenePath, table, uint32_t(whd.size()), DecodePs2BankedWave);
+    EXPECT_FALSE(PcEffectsDecode(ids["a"], &samples, &frames, &rate, &channels, nullptr));
+    DiscClose();
+}
+
+TEST_F(PcEffects, APositionPairTakesThePcDuration)
+{
+    // One console wave and one PC wave of a different length: paired by their place in the
+    // tables, checked by their envelopes, and the console's wave object takes the PC's duration.
+    Sox("e.wav", {"-r", "22050", "-c", "1", "-b", "16", "OUTPUT", "synth", "0.4", "sine", "700", "vol", "0.5"});
+    Sox("ef.wav", {"-r", "44100", "-c", "1", "-b", "16", "OUTPUT", "synth", "0.45", "sine", "700", "vol", "0.5"});
+    ASSERT_TRUE(kvntest::WriteFile(m_dir / "effects.json", R"({"scene": "M01/M01_Main",
+      "console": [{"name": "e", "wav": "e.wav", "format": "pcm16"}],
+      "pc": [{"name": "ef", "wav": "ef.wav", "format": "pcm16"}]})"));
+    Python({kvntest::FixturePath("pceffects.py"), "build", m_dir / "effects.json", m_dir.path()});
+    const std::string console = m_dir / "console";
+    auto ids = Ids(console + "/ids.txt");
+    const std::string whd = Slurp(console + "/scene.whd"), snd = Slurp(console + "/scene.snd");
+    ASSERT_TRUE(m_pSound->InstallWaveHeaders(int(whd.size()), (console + "/scene.whd").c_str()));
+    ASSERT_TRUE(m_pSound->InstallWaves(int(Slurp(console + "/scene.wav").size()), (console + "/scene.wav").c_str()));
+    char* block = new char[snd.size()];
+    std::memcpy(block, snd.data(), snd.size());
+    m_pSound->m_PackedData.Install(block, uint32_t(snd.size()));
+    Settings()->m_bPcSoundEffects = true;
+    SDL_strlcpy(Settings()->m_szPcInstall, (m_dir / "install").c_str(), sizeof Settings()->m_szPcInstall);
+    const Audio::ZPackedData& packed = m_pSound->m_PackedData;
+    ASSERT_EQ(packed.TypeCount(4), 1u);
+    EXPECT_NEAR(packed.F32(packed.TypeAt(4, 0) + 24), 0.4f, 0.001f);
+    hosttest::LogCapture log;
+    PcEffectsInstall(m_pSound, "cdrom0:\\SCENES\\M01\\M01_MAIN.WHD", reinterpret_cast<const uint8_t*>(whd.data()),
+                     uint32_t(whd.size()), DecodePs2BankedWave);
+    EXPECT_EQ(log.Count("(0 records of the same length, 1 paired by position and checked, 0 rejected by their "
+                        "sound, 0 kept for their higher PS2 rate, 1 durations from the PC; "),
+              1)
+        << log.All();
+    EXPECT_NEAR(packed.F32(packed.TypeAt(4, 0) + 24), 0.45f, 0.001f);
+    short* samples = nullptr;
+    uint32_t frames = 0, rate = 0, channels = 0;
+    ASSERT_TRUE(PcEffectsDecode(ids["e"], &samples, &frames, &rate, &channels, nullptr));
+    EXPECT_EQ(rate, 44100u);
+    SDL_free(samples);
 }
 
 }  // namespace

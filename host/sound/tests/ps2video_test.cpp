@@ -7,6 +7,8 @@
 #include "host/sound/ps2video.h"
 #include "host/sound/tests/mixertestsupport.h"
 
+#include <SDL3/SDL_audio.h>
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,8 +96,19 @@ TEST_F(Ps2Video, ReplacementMoviePicturesFollowTheClock)
         video.Init();
         ASSERT_FALSE(video.EndOfFile()) << log.All();
         EXPECT_EQ(log.Count("movie Movies/PAL/Briefing.pss: PC movie "), 1) << log.All();
-        // F32 sound at the movie's rate, or SDL's reason when no device opens here.
+        // F32 sound at the movie's rate, or SDL's reason when no device opens here (the suite
+        // runs on SDL's dummy audio driver, which always opens).
         EXPECT_EQ(log.Count("movie audio: "), 1) << log.All();
+        const char* driver = SDL_getenv("SDL_AUDIO_DRIVER");
+        if (driver && SDL_strcmp(driver, "dummy") == 0) {
+            EXPECT_EQ(log.Count("movie audio: 44100 Hz, 2 channels"), 1) << log.All();
+            ASSERT_NE(video.m_pDecoder->m_pAudio, nullptr);
+            SDL_AudioSpec in{};
+            ASSERT_TRUE(SDL_GetAudioStreamFormat(video.m_pDecoder->m_pAudio, &in, nullptr));
+            EXPECT_EQ(in.format, SDL_AUDIO_F32);
+            EXPECT_EQ(in.channels, 2);
+            EXPECT_EQ(in.freq, 44100);
+        }
         for (int frame = 0; frame < 400 && !video.EndOfFile(); ++frame) {
             video.ShowNextFrame();
             pictures.push_back(video.m_pDecoder->m_lPictures);
