@@ -165,6 +165,42 @@ TEST_F(EventsParamAnim, StartMessageWakesTheGeomAndTheCameraRoomSwitchesUpdates)
     EXPECT_FLOAT_EQ(camera->m_fFov, 57.295776f);   // the first key at once
 }
 
+TEST_F(EventsParamAnim, ASaveGameKeepsItsTimesInSeconds)
+{
+    At(0);
+    ZParamAnim* saved = Anim(Camera("Cam"), false, [](ZParamAnim& a) {
+        a.m_bDeleteOnEnd = true;
+        a.m_fStartOffset = 0.5f;
+        a.m_fEndTime = 2.0f;
+    });
+    ASSERT_NE(saved, nullptr);
+    saved->m_tStartTime.secs = 300;
+    saved->m_tPauseTime.secs = 200;
+    saved->m_Anim.m_fFrameNr = 7.5f;
+    const std::string bytes = SaveGame(*saved);
+
+    ZParamAnim* loaded = Anim(Camera("Other"), true);
+    ASSERT_NE(loaded, nullptr);
+    LoadGame(bytes, *loaded);
+    EXPECT_TRUE(loaded->m_bDeleteOnEnd);
+    EXPECT_EQ(loaded->m_tStartTime.secs, 300);
+    EXPECT_EQ(loaded->m_tPauseTime.secs, 200);
+    // Seconds stay seconds: only level data gives frames.
+    EXPECT_EQ(loaded->m_fStartOffset, 0.5f);
+    EXPECT_EQ(loaded->m_fEndTime, 2.0f);
+    EXPECT_EQ(loaded->m_fFPS, 30.0f);
+    EXPECT_FALSE(loaded->m_bLoop);
+    EXPECT_FALSE(loaded->m_Anim.m_bLoop);
+    EXPECT_EQ(loaded->m_Anim.m_fFps, 30.0f);
+    EXPECT_EQ(loaded->m_Anim.m_fFrameNr, 7.5f);
+    EXPECT_EQ(loaded->m_Anim.m_lStartFrameNo, saved->m_Anim.m_lStartFrameNo);
+    EXPECT_EQ(loaded->m_Anim.m_lEndFrameNo, saved->m_Anim.m_lEndFrameNo);
+    // The playback's channels are rebuilt from the camera's keys: it plays as the saved one.
+    At(400);
+    const float want = saved->m_Anim.Run(TIMETYPE(400));
+    EXPECT_EQ(loaded->m_Anim.Run(TIMETYPE(400)), want);
+}
+
 TEST_F(EventsParamAnim, BackColourOfAKey)
 {
     const struct {
