@@ -60,14 +60,16 @@ protected:
         std::memcpy(copy, bytes.data(), bytes.size());
         geom->m_pExData->m_pExtraInitData = reinterpret_cast<CHUNKFILE*>(copy);
     }
-    // `object` written to a save game (a packed stream with names and tags) and read back from it.
-    static std::string SaveGame(ZSerializable& object)
+    // `object` written to a save game (or with `content` another kind of packed stream, with
+    // names and tags) and read back from it.
+    static std::string SaveGame(ZSerializable& object,
+                                ISerializerStream::EContent content = ISerializerStream::CONTENT_SAVEGAME)
     {
         StringOutput out;
         {
             ZPackedOutput writer(out, nullptr,
                                  ISerializerStream::EType(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES),
-                                 ISerializerStream::CONTENT_SAVEGAME, false);
+                                 content, false);
             writer.Exchange("Event", object);
             writer.End();
         }

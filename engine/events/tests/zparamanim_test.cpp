@@ -201,6 +201,30 @@ TEST_F(EventsParamAnim, ASaveGameKeepsItsTimesInSeconds)
     EXPECT_EQ(loaded->m_Anim.Run(TIMETYPE(400)), want);
 }
 
+TEST_F(EventsParamAnim, LevelDataGivesItsTimesInFramesOfItsOwnRate)
+{
+    // A level-data stream (its properties are read by the scene loader; here it carries none).
+    ZSerializable nothing;
+    const std::string level = SaveGame(nothing, ISerializerStream::CONTENT_SCENEPROPERTIES);
+    const struct {
+        float fps, wantFps;
+    } cases[] = {{30.0f, 30.0f}, {0.0f, 25.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fps);
+        ZParamAnim anim;
+        anim.m_fFPS = c.fps;
+        anim.m_fStartOffset = 15.0f;
+        anim.m_fEndTime = 60.0f;
+        ZMemoryInputStream in(level.data(), static_cast<unsigned>(level.size()));
+        ZPackedInput reader(in, nullptr);
+        ASSERT_EQ(reader.GetContent(), ISerializerStream::CONTENT_SCENEPROPERTIES);
+        EXPECT_TRUE(anim.PostLoad(reader));
+        EXPECT_EQ(anim.m_fFPS, c.wantFps);
+        EXPECT_FLOAT_EQ(anim.m_fStartOffset, 15.0f / c.wantFps);
+        EXPECT_FLOAT_EQ(anim.m_fEndTime, 60.0f / c.wantFps);
+    }
+}
+
 TEST_F(EventsParamAnim, BackColourOfAKey)
 {
     const struct {
