@@ -14,6 +14,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/objectdump.h"
 #include "engine/scene/scene.h"
 #include "engine/sound/dllsound.h"
 #include "game/campaign/saveprofile.h"
@@ -52,6 +53,8 @@ void LogRunEnd()
         if (const ZRender* render = g_pSysInterface->m_pRenderList)
             SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "render: %u frames rendered", render->m_lFramesRendered);
     }
+    if (g_pEngineData)
+        DumpSceneObjects(*g_pEngineData, "objects at end: ");
 }
 
 bool AllocateGameHeap()

@@ -2,7 +2,6 @@
 // ControlSceneChange at the end of a frame (or at once at start-up). A load runs at once;
 // leaving a loaded scene ends the engine run through the engine restart, and the next run loads
 // the next scene into a fresh engine.
-#include "engine/foundation/envswitch.h"
 #include "engine/foundation/poolalloc.h"
 #include "engine/foundation/strutil.h"
 #include "engine/foundation/sysfile.h"
@@ -18,6 +17,7 @@
 #include "engine/scene/geomclassinfo.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/objectdump.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
@@ -53,27 +53,6 @@ char* ReadSupportFile(ZEngineDataBase& database)
         return nullptr;
     }
     return data;
-}
-
-// KELVANE_DUMP_OBJECTS: one line per object of the loaded scene, in tree order, indented by
-// depth, with its class name and local position.
-void DumpObjects(ZEngineDataBase& database)
-{
-    if (!EnvSwitchOn("KELVANE_DUMP_OBJECTS") || !database.m_pRoot)
-        return;
-    ZGEOM* root = database.m_pRoot;
-    const ZBaseGeom* cursor = root->m_pBaseGeom;
-    for (const ZBaseGeom* record = cursor; record; record = root->RecurGetNext(&cursor)) {
-        int depth = 0;
-        for (const ZBaseGeom* p = record->m_pParent; p && depth < 64; p = p->m_pParent)
-            ++depth;
-        float position[3] = {};
-        record->GetPos(position);
-        const ZGEOMCLASSINFO* info = record->m_pGeom ? record->m_pGeom->GetOldClassInfo() : nullptr;
-        SDL_Log("objects: %*s%s %s (%g, %g, %g)", 2 * depth, "", record->DisplayName(),
-                info && info->m_pName ? info->m_pName : "-", double(position[0]), double(position[1]),
-                double(position[2]));
-    }
 }
 
 }  // namespace
@@ -197,7 +176,7 @@ void ZEngineDataBase::DoLoadScene()
     g_lDemoGameplayTimeOutMS = 0;
     g_lDemoFinalTimeOutMS = 0;
     if (loaded)
-        DumpObjects(*this);
+        DumpSceneObjects(*this, "objects: ");
 }
 
 float g_fDisplayPercentTarget = 0.0f;

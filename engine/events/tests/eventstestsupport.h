@@ -2,7 +2,10 @@
 // resolved, a game clock to set, and events added with their properties set before Init.
 #pragma once
 
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -56,6 +59,28 @@ protected:
         auto* copy = new uint8_t[bytes.size()];
         std::memcpy(copy, bytes.data(), bytes.size());
         geom->m_pExData->m_pExtraInitData = reinterpret_cast<CHUNKFILE*>(copy);
+    }
+    // `object` written to a save game (or with `content` another kind of packed stream, with
+    // names and tags) and read back from it.
+    static std::string SaveGame(ZSerializable& object,
+                                ISerializerStream::EContent content = ISerializerStream::CONTENT_SAVEGAME)
+    {
+        StringOutput out;
+        {
+            ZPackedOutput writer(out, nullptr,
+                                 ISerializerStream::EType(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES),
+                                 content, false);
+            writer.Exchange("Event", object);
+            writer.End();
+        }
+        return out.data;
+    }
+    static void LoadGame(const std::string& bytes, ZSerializable& object)
+    {
+        ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Event", object);
+        reader.End();
     }
     static bool Updating(const ZEventBase* event) { return (event->m_lEventFlags & ZEventBase::kFrameUpdate) != 0; }
     static unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }

@@ -257,6 +257,54 @@ TEST_F(EventsMatPosAnim, SiblingsShareTheirPhaseAndOwnPhasesDiffer)
     EXPECT_NE(offsets[2], offsets[3]);
 }
 
+TEST_F(EventsMatPosAnim, ASaveGameCarriesTheStateAndClampsThePlaybacksFrames)
+{
+    At(0);
+    ZMatPosAnim* saved = Anim(Keyed(m_pRoot, "Box"), false, [](ZMatPosAnim& a) {
+        a.m_nFrameStart = 4;
+        a.m_nFrameEnd = 20;
+    });
+    ASSERT_NE(saved, nullptr);
+    const float turned[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+    saved->SetRotMat(turned);
+    saved->m_fTimeOffset = 0.25f;
+    saved->m_Anim.SetStartTime(TIMETYPE(100));
+    At(500);
+    saved->Command(Msg("StopAnim"), nullptr);
+    const std::string bytes = SaveGame(*saved);
+
+    At(0);
+    ZMatPosAnim* loaded = Anim(Keyed(m_pRoot, "Other"), true);
+    ASSERT_NE(loaded, nullptr);
+    LoadGame(bytes, *loaded);
+    EXPECT_EQ(loaded->m_tStopTime.secs, 500);
+    EXPECT_FALSE(loaded->m_bRunning);
+    EXPECT_EQ(loaded->m_fTimeOffset, 0.25f);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(loaded->m_mRotation[i], turned[i]) << i;
+    EXPECT_EQ(loaded->m_nFrameStart, 4);
+    EXPECT_EQ(loaded->m_nFrameEnd, 20);
+    EXPECT_EQ(loaded->m_Anim.m_fStTime.secs, 100);
+    EXPECT_FALSE(loaded->m_Anim.m_bLoop);
+    EXPECT_EQ(loaded->m_Anim.m_fFPS, 30.0f);
+    EXPECT_EQ(loaded->m_Anim.m_fFrameStart, 4.0f);
+    EXPECT_EQ(loaded->m_Anim.m_fFrameEnd, 20.0f);
+
+    // Saved frames outside the keys' range 0 .. 30: the first is clamped into it, a last one
+    // above it or below its first frame becomes its last.
+    const struct {
+        float start, end, wantStart, wantEnd;
+    } cases[] = {{-5.0f, 99.0f, 0.0f, 30.0f}, {40.0f, -3.0f, 30.0f, 30.0f}, {7.5f, 12.0f, 7.0f, 12.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        saved->m_Anim.m_fFrameStart = c.start;
+        saved->m_Anim.m_fFrameEnd = c.end;
+        LoadGame(SaveGame(*saved), *loaded);
+        EXPECT_EQ(loaded->m_Anim.m_fFrameStart, c.wantStart);
+        EXPECT_EQ(loaded->m_Anim.m_fFrameEnd, c.wantEnd);
+    }
+}
+
 TEST_F(EventsMatPosAnim, WithoutKeysTheEventRemovesItself)
 {
     STestGeom* geom = Object(m_pRoot, "Bare");

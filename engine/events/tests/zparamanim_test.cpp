@@ -165,6 +165,66 @@ TEST_F(EventsParamAnim, StartMessageWakesTheGeomAndTheCameraRoomSwitchesUpdates)
     EXPECT_FLOAT_EQ(camera->m_fFov, 57.295776f);   // the first key at once
 }
 
+TEST_F(EventsParamAnim, ASaveGameKeepsItsTimesInSeconds)
+{
+    At(0);
+    ZParamAnim* saved = Anim(Camera("Cam"), false, [](ZParamAnim& a) {
+        a.m_bDeleteOnEnd = true;
+        a.m_fStartOffset = 0.5f;
+        a.m_fEndTime = 2.0f;
+    });
+    ASSERT_NE(saved, nullptr);
+    saved->m_tStartTime.secs = 300;
+    saved->m_tPauseTime.secs = 200;
+    saved->m_Anim.m_fFrameNr = 7.5f;
+    const std::string bytes = SaveGame(*saved);
+
+    ZParamAnim* loaded = Anim(Camera("Other"), true);
+    ASSERT_NE(loaded, nullptr);
+    LoadGame(bytes, *loaded);
+    EXPECT_TRUE(loaded->m_bDeleteOnEnd);
+    EXPECT_EQ(loaded->m_tStartTime.secs, 300);
+    EXPECT_EQ(loaded->m_tPauseTime.secs, 200);
+    // Seconds stay seconds: only level data gives frames.
+    EXPECT_EQ(loaded->m_fStartOffset, 0.5f);
+    EXPECT_EQ(loaded->m_fEndTime, 2.0f);
+    EXPECT_EQ(loaded->m_fFPS, 30.0f);
+    EXPECT_FALSE(loaded->m_bLoop);
+    EXPECT_FALSE(loaded->m_Anim.m_bLoop);
+    EXPECT_EQ(loaded->m_Anim.m_fFps, 30.0f);
+    EXPECT_EQ(loaded->m_Anim.m_fFrameNr, 7.5f);
+    EXPECT_EQ(loaded->m_Anim.m_lStartFrameNo, saved->m_Anim.m_lStartFrameNo);
+    EXPECT_EQ(loaded->m_Anim.m_lEndFrameNo, saved->m_Anim.m_lEndFrameNo);
+    // The playback's channels are rebuilt from the camera's keys: it plays as the saved one.
+    At(400);
+    const float want = saved->m_Anim.Run(TIMETYPE(400));
+    EXPECT_EQ(loaded->m_Anim.Run(TIMETYPE(400)), want);
+}
+
+TEST_F(EventsParamAnim, LevelDataGivesItsTimesInFramesOfItsOwnRate)
+{
+    // A level-data stream (its properties are read by the scene loader; here it carries none).
+    ZSerializable nothing;
+    const std::string level = SaveGame(nothing, ISerializerStream::CONTENT_SCENEPROPERTIES);
+    const struct {
+        float fps, wantFps;
+    } cases[] = {{30.0f, 30.0f}, {0.0f, 25.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fps);
+        ZParamAnim anim;
+        anim.m_fFPS = c.fps;
+        anim.m_fStartOffset = 15.0f;
+        anim.m_fEndTime = 60.0f;
+        ZMemoryInputStream in(level.data(), static_cast<unsigned>(level.size()));
+        ZPackedInput reader(in, nullptr);
+        ASSERT_EQ(reader.GetContent(), ISerializerStream::CONTENT_SCENEPROPERTIES);
+        EXPECT_TRUE(anim.PostLoad(reader));
+        EXPECT_EQ(anim.m_fFPS, c.wantFps);
+        EXPECT_FLOAT_EQ(anim.m_fStartOffset, 15.0f / c.wantFps);
+        EXPECT_FLOAT_EQ(anim.m_fEndTime, 60.0f / c.wantFps);
+    }
+}
+
 TEST_F(EventsParamAnim, BackColourOfAKey)
 {
     const struct {

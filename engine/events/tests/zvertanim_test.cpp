@@ -222,6 +222,28 @@ TEST_F(EventsVertAnim, CameraMessagesAndPrimsWithoutAnimation)
     EXPECT_EQ(Vert(Mesh(m_pRoot, "Unknown", 9)), nullptr);   // unknown prim: removed at Init
 }
 
+TEST_F(EventsVertAnim, ALoadedAnimationGoesOnFromItsSavedFrame)
+{
+    At(0);
+    ZVertAnim* saved = Vert(Mesh(m_pRoot, "Saved"));
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(FrameAt(saved, 512), 14.5f);   // 12.5 frames in at 25 per second, wrapped at 18
+    const std::string bytes = SaveGame(*saved);
+
+    At(0);
+    ZVertAnim* loaded = Vert(Mesh(m_pRoot, "Loaded"));
+    ASSERT_NE(loaded, nullptr);
+    At(5000);
+    LoadGame(bytes, *loaded);
+    EXPECT_EQ(loaded->m_fFrame, 14.5f);
+    // The start time is set back so that the next update shows the saved frame again (to a
+    // tick's truncation: 2 frames per 1024 ticks at most) and the run goes on from there.
+    const float tick = 25.0f * 2.0f / 1024.0f;
+    EXPECT_NEAR(FrameAt(loaded, 5000), 14.5f, tick);
+    EXPECT_NEAR(FrameAt(loaded, 5000 + 128), 17.625f, tick);
+    EXPECT_NEAR(FrameAt(loaded, 5000 + 256), 12.75f, tick);
+}
+
 TEST_F(EventsVertAnim, TextureFramesStepWithTheFrameTime)
 {
     STestGeom* mesh = Mesh(m_pRoot, "T");

@@ -1,0 +1,28 @@
+#include "engine/scene/objectdump.h"
+
+#include "engine/foundation/envswitch.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/geomclassinfo.h"
+
+#include <SDL3/SDL.h>
+
+void DumpSceneObjects(const ZEngineDataBase& database, const char* prefix)
+{
+    if (!EnvSwitchOn("KELVANE_DUMP_OBJECTS") || !database.m_pRoot)
+        return;
+    ZGEOM* root = database.m_pRoot;
+    const ZBaseGeom* cursor = root->m_pBaseGeom;
+    for (const ZBaseGeom* record = cursor; record; record = root->RecurGetNext(&cursor)) {
+        int depth = 0;
+        for (const ZBaseGeom* p = record->m_pParent; p && depth < 64; p = p->m_pParent)
+            ++depth;
+        float position[3] = {};
+        record->GetPos(position);
+        const ZGEOMCLASSINFO* info = record->m_pGeom ? record->m_pGeom->GetOldClassInfo() : nullptr;
+        SDL_Log("%s%*s%s %s (%g, %g, %g)", prefix, 2 * depth, "", record->DisplayName(),
+                info && info->m_pName ? info->m_pName : "-", double(position[0]), double(position[1]),
+                double(position[2]));
+    }
+}

@@ -1,0 +1,9 @@
+// KELVANE_DUMP_OBJECTS: a listing of the scene's objects in the debug log, for automated runs.
+#pragma once
+
+class ZEngineDataBase;
+
+// One line per object of the loaded scene, in tree order, indented by depth, with its class
+// name and local position; each line starts with `prefix` ("objects: " after a load, "objects at
+// end: " when an engine run ends). Nothing without the switch or a scene.
+void DumpSceneObjects(const ZEngineDataBase& database, const char* prefix);
