@@ -73,6 +73,15 @@ ZTempRoom* ZRoomWalk::AddRoom(ZROOM* room, bool cameraRoom)
     return &temp;
 }
 
+ZTempRoom* ZRoomWalk::AddRootGroup(ZROOM* root)
+{
+    if (!root)
+        return nullptr;
+    if (ZTempRoom* known = Find(root))
+        return known;
+    return AddRoom(root, false);
+}
+
 void ZRoomWalk::LocateRoomsAndExits(ZROOM* const* cameraRooms, unsigned count, const SWalkCamera& camera,
                                     bool onlyCameraRooms)
 {

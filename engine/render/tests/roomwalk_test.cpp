@@ -3,6 +3,8 @@
 // attached rooms are reached, the 129th room is left out, and on grids of rooms the visible set
 // equals a brute-force walk over every simple path.
 #include "engine/foundation/zmathvector.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/roomcull.h"
 #include "engine/render/roomwalk.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/scene/zroom.h"
@@ -211,6 +213,45 @@ TEST_F(RoomWalkTest, The129thRoomIsLeftOut)
     Walk(rooms[0], Camera());
     EXPECT_EQ(m_Walk.RoomCount(), ZRoomWalk::kMaxRooms);
     EXPECT_EQ(m_Walk.Room(127).m_pRoom, rooms[127]);
+}
+
+// A camera outside every room reaches no room, but the root group joins as a room without
+// exits: its dynamic objects are tested against the camera planes alone. A root already walked
+// is not added twice.
+TEST_F(RoomWalkTest, CameraOutsideAllRoomsStillTestsTheRootGroupsDynamics)
+{
+    ZROOM* a = Room(m_pRoot, "A");
+    Door(a, Room(m_pRoot, "B"), 0, 5);
+    m_Walk.LocateRoomsAndExits(nullptr, 0, Camera(), false);
+    ASSERT_EQ(m_Walk.RoomCount(), 0);
+    ZTempRoom* root = m_Walk.AddRootGroup(m_pRoot);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(m_Walk.RoomCount(), 1);
+    EXPECT_EQ(root->m_pExits, nullptr);
+    EXPECT_EQ(root->m_bCameraRoom, 0);
+    EXPECT_EQ(m_Walk.AddRootGroup(m_pRoot), root) << "once only";
+
+    // In front of the eye (+z), behind it, and in front but beyond the door's window.
+    SRoomCullElement elements[3] = {};
+    const float centres[3][3] = {{0, 0, 50}, {0, 0, -50}, {30, 0, 40}};
+    for (int i = 0; i < 3; ++i) {
+        std::memcpy(elements[i].m_Cen, centres[i], sizeof(centres[i]));
+        elements[i].m_Mat[0] = elements[i].m_Mat[4] = elements[i].m_Mat[8] = 1;
+        elements[i].m_Size[0] = elements[i].m_Size[1] = elements[i].m_Size[2] = 1;
+        elements[i].m_fRadius = 1.8f;
+    }
+    float rotation[9], translation[3];
+    ZRoomWalk::RoomToCamera(m_pRoot, Camera(), rotation, translation);
+    const SRoomCullInput input{elements, 3, rotation, translation, root->m_pExits, int32_t(root->m_lExits)};
+    const float planes[6][4] = {{0, 0, -1, 1}, {0, 0, 1, -1000}, {-0.7071f, 0, -0.7071f, 0},
+                                {0.7071f, 0, -0.7071f, 0}, {0, -0.7071f, -0.7071f, 0}, {0, 0.7071f, -0.7071f, 0}};
+    std::vector<int32_t> seen;
+    CullDynamicsInBatches(input, 0, planes,
+                          [](void* user, int32_t, int32_t element) {
+                              static_cast<std::vector<int32_t>*>(user)->push_back(element);
+                          },
+                          &seen);
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 2})) << "only the camera planes count";
 }
 
 // The reference: every simple path from the camera room, one window at a time.
