@@ -1,5 +1,7 @@
 #include "engine/objects/zcamera.h"
 
+#include "engine/foundation/fataltrap.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/render/render.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/classregistry.h"
@@ -60,4 +62,65 @@ void ZCAMERA::FindCurrentRoom(ZROOM** rooms, unsigned count)
         m_pCurrentRoom = m_pCurrentRoomHint;
     else if (!among(m_pCurrentRoom))
         m_pCurrentRoom = rooms[0];
+}
+
+void ZCAMERA::SetFOV(float degrees)
+{
+    const float radians = degrees * 0.01745329f;
+    if (radians != m_fFov) {
+        m_fFov = radians;
+        m_lFlags |= kChanged;
+    }
+}
+
+float ZCAMERA::GetFOV() const
+{
+    return m_fFov * 57.295784f;
+}
+
+void ZCAMERA::SetActive(bool on)
+{
+    if (IsActive() == on)
+        return;
+    if (g_pSysInterface && g_pSysInterface->m_pRenderList)
+        g_pSysInterface->m_pRenderList->ForceAllLeave();
+    if (on)
+        m_lFlags |= kActive;
+    else
+        m_lFlags &= ~uint32_t(kActive);
+}
+
+void ZCAMERA::ActivateCam()
+{
+    SetActive(true);
+}
+
+void ZCAMERA::DeactivateCam()
+{
+    SetActive(false);
+}
+
+void ZCAMERA::AddAlwaysDrawGeom(ZGEOM* geom)
+{
+    if (!geom)
+        return;
+    for (unsigned i = 0; i < m_nAlwaysDraw; ++i) {
+        if (m_apAlwaysDraw[i] == geom)
+            return;
+    }
+    if (m_nAlwaysDraw >= kMaxAlwaysDraw)
+        ZFatalTrap("camera: a third always-drawn geom");
+    m_apAlwaysDraw[m_nAlwaysDraw++] = geom;
+}
+
+bool ZCAMERA::RemoveAlwaysDrawGeom(ZGEOM* geom)
+{
+    for (unsigned i = 0; i < m_nAlwaysDraw; ++i) {
+        if (m_apAlwaysDraw[i] == geom) {
+            m_apAlwaysDraw[i] = m_apAlwaysDraw[--m_nAlwaysDraw];
+            m_apAlwaysDraw[m_nAlwaysDraw] = nullptr;
+            return true;
+        }
+    }
+    return false;
 }

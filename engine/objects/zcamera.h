@@ -1,6 +1,7 @@
-// ZCAMERA: the camera object. So far only its class identity, the flag and colour words a
-// scene's default camera sets, its preview routine's name and its current room; projection,
-// views and the camera's updates are not here yet.
+// ZCAMERA: the camera object. So far its class identity, the flag and colour words a scene's
+// default camera sets, its preview routine's name, its current room, the active flag, the
+// always-drawn geoms and the field-of-view and background-colour setters; projection setters,
+// property streams and saves are not here yet.
 #pragma once
 
 #include "engine/scene/cameraspace.h"
@@ -23,6 +24,8 @@ public:
     // Flag bits of the first flag word.
     enum : uint32_t {
         kFlag1 = 0x1,
+        kChanged = 0x2,      // a projection value changed since the camera space was built
+        kActive = 0x20,
         kDisableGates = 0x10000,
         kFogDisabled = 0x80000,
         kFlag200000 = 0x200000,
@@ -48,6 +51,27 @@ public:
     virtual void FindCurrentRoom(ZROOM** rooms, unsigned count);
     bool IsFreeCamera() const { return (m_lFlags & kFreeCamera) != 0; }
 
+    // Field of view given in degrees, stored in radians; a change sets kChanged.
+    virtual void SetFOV(float degrees);
+    virtual float GetFOV() const;
+    virtual void SetBackColor(int color) { m_lColor = uint32_t(color); }
+
+    // The views call these around each frame's update of this camera; nothing happens here.
+    virtual void ViewUpdateBegin() {}
+    virtual void ViewUpdateEnd() {}
+
+    // Active flag: a change first makes the first render module's entries leave.
+    virtual void ActivateCam();
+    virtual void DeactivateCam();
+    virtual bool IsActive() const { return (m_lFlags & kActive) != 0; }
+
+    // Geoms drawn even when off screen: at most two; adding a listed geom changes nothing.
+    static constexpr unsigned kMaxAlwaysDraw = 2;
+    virtual void AddAlwaysDrawGeom(ZGEOM* geom);
+    virtual bool RemoveAlwaysDrawGeom(ZGEOM* geom);
+    unsigned AlwaysDrawCount() const { return m_nAlwaysDraw; }
+    ZGEOM* AlwaysDrawGeom(unsigned i) const { return i < m_nAlwaysDraw ? m_apAlwaysDraw[i] : nullptr; }
+
     uint32_t m_lFlags = 0;
     uint32_t m_lColor = 0;  // background colour, 0x00RRGGBB
     uint32_t m_lFlags2 = 0;
@@ -69,4 +93,9 @@ public:
     float m_afScreenSize[2] = {0.0f, 0.0f};   // the target's width and height in pixels
     ZROOM* m_pCurrentRoom = nullptr;
     ZROOM* m_pCurrentRoomHint = nullptr;
+    unsigned m_nAlwaysDraw = 0;
+    ZGEOM* m_apAlwaysDraw[kMaxAlwaysDraw] = {};
+
+private:
+    void SetActive(bool on);
 };

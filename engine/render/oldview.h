@@ -1,9 +1,10 @@
 // ZOldViewBase: the draw database's view. It keeps its cameras apart from the base's camera
 // slots (GetCamera answers null for it) and is driven by the draw database every frame.
 //
-// The room walk (roomwalk.h), the draw id lists (drawidlist.h), the view entry types and the
-// draw buffer exist, but the view does not use them yet: it keeps its cameras in a plain ordered
-// list, and its per-frame hooks (GetVisible, Update, BeginDraw, Draw, EndDraw) do nothing.
+// The room walk (roomwalk.h), its batch culling (roomcull.h), the draw id lists (drawidlist.h),
+// the view entry types and the draw buffer exist, but the view does not use them yet: it keeps
+// its cameras in a plain ordered list, and its per-frame hooks (GetVisible, Update, BeginDraw,
+// Draw, EndDraw) do nothing.
 #pragma once
 
 #include "engine/render/drawbuffer.h"

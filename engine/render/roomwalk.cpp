@@ -8,6 +8,7 @@
 #include <SDL3/SDL_log.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -70,6 +71,15 @@ ZTempRoom* ZRoomWalk::AddRoom(ZROOM* room, bool cameraRoom)
     temp = ZTempRoom{entry, nullptr, nullptr, 0, uint8_t(cameraRoom ? 1 : 0), room};
     room->m_pWalkEntry = &temp;
     return &temp;
+}
+
+ZTempRoom* ZRoomWalk::AddRootGroup(ZROOM* root)
+{
+    if (!root)
+        return nullptr;
+    if (ZTempRoom* known = Find(root))
+        return known;
+    return AddRoom(root, false);
 }
 
 void ZRoomWalk::LocateRoomsAndExits(ZROOM* const* cameraRooms, unsigned count, const SWalkCamera& camera,

@@ -60,6 +60,10 @@ public:
     // Appends a room to the walk (registered first); null when it cannot be registered or the
     // walk holds 128 rooms (one log line).
     ZTempRoom* AddRoom(ZROOM* room, bool cameraRoom);
+    // The camera's root group joins the walk as a room without exits when the walk has not
+    // reached it, so that its dynamic objects are tested against the camera planes alone (a
+    // camera outside every room still sees them). Answers the root's entry, or null.
+    ZTempRoom* AddRootGroup(ZROOM* root);
     // Clears every reached room's walk pointer, mark and attached mark, and forgets the walk.
     void EndWalk();
 

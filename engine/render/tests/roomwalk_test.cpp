@@ -3,16 +3,21 @@
 // attached rooms are reached, the 129th room is left out, and on grids of rooms the visible set
 // equals a brute-force walk over every simple path.
 #include "engine/foundation/zmathvector.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/roomcull.h"
 #include "engine/render/roomwalk.h"
+#include "engine/render/speedcheck.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/scene/zroom.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -213,9 +218,48 @@ TEST_F(RoomWalkTest, The129thRoomIsLeftOut)
     EXPECT_EQ(m_Walk.Room(127).m_pRoom, rooms[127]);
 }
 
+// A camera outside every room reaches no room, but the root group joins as a room without
+// exits: its dynamic objects are tested against the camera planes alone. A root already walked
+// is not added twice.
+TEST_F(RoomWalkTest, CameraOutsideAllRoomsStillTestsTheRootGroupsDynamics)
+{
+    ZROOM* a = Room(m_pRoot, "A");
+    Door(a, Room(m_pRoot, "B"), 0, 5);
+    m_Walk.LocateRoomsAndExits(nullptr, 0, Camera(), false);
+    ASSERT_EQ(m_Walk.RoomCount(), 0);
+    ZTempRoom* root = m_Walk.AddRootGroup(m_pRoot);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(m_Walk.RoomCount(), 1);
+    EXPECT_EQ(root->m_pExits, nullptr);
+    EXPECT_EQ(root->m_bCameraRoom, 0);
+    EXPECT_EQ(m_Walk.AddRootGroup(m_pRoot), root) << "once only";
+
+    // In front of the eye (+z), behind it, and in front but beyond the door's window.
+    SRoomCullElement elements[3] = {};
+    const float centres[3][3] = {{0, 0, 50}, {0, 0, -50}, {30, 0, 40}};
+    for (int i = 0; i < 3; ++i) {
+        std::memcpy(elements[i].m_Cen, centres[i], sizeof(centres[i]));
+        elements[i].m_Mat[0] = elements[i].m_Mat[4] = elements[i].m_Mat[8] = 1;
+        elements[i].m_Size[0] = elements[i].m_Size[1] = elements[i].m_Size[2] = 1;
+        elements[i].m_fRadius = 1.8f;
+    }
+    float rotation[9], translation[3];
+    ZRoomWalk::RoomToCamera(m_pRoot, Camera(), rotation, translation);
+    const SRoomCullInput input{elements, 3, rotation, translation, root->m_pExits, int32_t(root->m_lExits)};
+    const float planes[6][4] = {{0, 0, -1, 1}, {0, 0, 1, -1000}, {-0.7071f, 0, -0.7071f, 0},
+                                {0.7071f, 0, -0.7071f, 0}, {0, -0.7071f, -0.7071f, 0}, {0, 0.7071f, -0.7071f, 0}};
+    std::vector<int32_t> seen;
+    CullDynamicsInBatches(input, 0, planes,
+                          [](void* user, int32_t, int32_t element) {
+                              static_cast<std::vector<int32_t>*>(user)->push_back(element);
+                          },
+                          &seen);
+    EXPECT_EQ(seen, (std::vector<int32_t>{0, 2})) << "only the camera planes count";
+}
+
 // The reference: every simple path from the camera room, one window at a time.
 void BruteForce(ZROOM* room, const SRenderExit& window, const SWalkCamera& camera, std::vector<ZROOM*>& path,
-                std::set<ZROOM*>& reached)
+                std::set<ZROOM*>& reached, std::map<ZROOM*, std::vector<SRenderExit>>& windows)
 {
     float rotation[9], translation[3];
     ZRoomWalk::RoomToCamera(room, camera, rotation, translation);
@@ -233,8 +277,9 @@ void BruteForce(ZROOM* room, const SRenderExit& window, const SWalkCamera& camer
         if (!ClipRenderExit(&clipped, corners, &window))
             continue;
         reached.insert(next);
+        windows[next].push_back(clipped);
         path.push_back(next);
-        BruteForce(next, clipped, camera, path, reached);
+        BruteForce(next, clipped, camera, path, reached, windows);
         path.pop_back();
     }
 }
@@ -245,6 +290,7 @@ TEST_F(RoomWalkTest, GridVisibleSetsEqualBruteForce)
     constexpr float kCell = 10;
     std::mt19937 rng(77);
     int total = 0;
+    int elementsSeen = 0;
     for (int round = 0; round < 12; ++round) {
         DeleteScene();
         ZBaseGeom* rootRecord = m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
@@ -285,15 +331,72 @@ TEST_F(RoomWalkTest, GridVisibleSetsEqualBruteForce)
         for (int r = 1; r < m_Walk.RoomCount(); ++r)
             walked.insert(m_Walk.Room(r).m_pRoom);
         std::set<ZROOM*> reference;
+        std::map<ZROOM*, std::vector<SRenderExit>> windows;
         std::vector<ZROOM*> path{grid[0][0]};
-        BruteForce(grid[0][0], camera.m_Exit, camera, path, reference);
+        BruteForce(grid[0][0], camera.m_Exit, camera, path, reference, windows);
         EXPECT_EQ(walked, reference) << "round " << round;
+
+        // Objects scattered over the grid, listed in every room walked: the batch culling with
+        // the walk's windows sees what some simple path's window sees (the camera room: what
+        // the camera planes alone see).
+        std::uniform_real_distribution<float> where(-5.0f, kSide * kCell + 5.0f);
+        std::vector<SRoomCullElement> scattered(200);
+        for (SRoomCullElement& e : scattered) {
+            e = SRoomCullElement{};
+            e.m_Cen[0] = where(rng);
+            e.m_Cen[1] = where(rng) * 0.1f - 2.0f;
+            e.m_Cen[2] = where(rng);
+            e.m_Mat[0] = e.m_Mat[4] = e.m_Mat[8] = 1;
+            e.m_Size[0] = e.m_Size[1] = e.m_Size[2] = 0.4f;
+            e.m_fRadius = 0.7f;
+        }
+        const float planes[6][4] = {{0, 0, -1, 0.5f}, {0, 0, 1, -1000}, {-0.6402f, 0, -0.7682f, 0},
+                                    {0.6402f, 0, -0.7682f, 0}, {0, -0.6402f, -0.7682f, 0}, {0, 0.6402f, -0.7682f, 0}};
+        std::vector<std::array<float, 12>> transforms(size_t(m_Walk.RoomCount()));
+        std::vector<SRoomCullInput> inputs;
+        for (int r = 0; r < m_Walk.RoomCount(); ++r) {
+            ZTempRoom& temp = m_Walk.Room(r);
+            float* t = transforms[size_t(r)].data();
+            ZRoomWalk::RoomToCamera(temp.m_pRoom, camera, t, t + 9);
+            ASSERT_LE(temp.m_lExits, 24u) << "every window counts";
+            inputs.push_back({scattered.data(), int32_t(scattered.size()), t, t + 9, temp.m_pExits, int32_t(temp.m_lExits)});
+        }
+        std::vector<std::pair<int32_t, int32_t>> culled, expected;
+        CullRoomsInBatches(inputs.data(), int32_t(inputs.size()), planes,
+                           [](void* user, int32_t room, int32_t element) {
+                               static_cast<std::vector<std::pair<int32_t, int32_t>>*>(user)->emplace_back(room, element);
+                           },
+                           &culled);
+        for (int r = 0; r < m_Walk.RoomCount(); ++r) {
+            const SRoomCullInput& in = inputs[size_t(r)];
+            const std::vector<SRenderExit>& seenThrough = windows[m_Walk.Room(r).m_pRoom];
+            for (int32_t j = 0; j < in.m_lCount; ++j) {
+                bool visible = false;
+                auto test = [&](const ZExitViewEntry* chain, int count) {
+                    uint64_t code = ~0ull;
+                    doSpeedCheck(in.m_pElements + j, 1, planes, chain, count, &code, in.m_pRotation, in.m_pTranslation,
+                                 nullptr);
+                    return (SpeedCheckCode(&code, 0) & 2) == 0;
+                };
+                if (r == 0)
+                    visible = test(nullptr, 0);
+                for (const SRenderExit& w : seenThrough) {
+                    const ZExitViewEntry one{w, nullptr};
+                    visible = visible || test(&one, 1);
+                }
+                if (visible)
+                    expected.emplace_back(r, j);
+            }
+        }
+        EXPECT_EQ(culled, expected) << "round " << round;
+        elementsSeen += int(expected.size());
         total += int(walked.size());
         EXPECT_EQ(m_Walk.RoomCount(), int(walked.size()) + 1);
         m_Walk.EndWalk();
     }
     // The grids are seen well into: on average more than three rooms beyond the camera's.
     EXPECT_GT(total, 12 * 3) << total;
+    EXPECT_GT(elementsSeen, 12 * 20) << elementsSeen;
 }
 
 }  // namespace
