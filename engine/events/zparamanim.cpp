@@ -165,12 +165,12 @@ float ZParamAnim::PhasedFrameTime()
 
 void ZParamAnim::SetCameraFOV(ZCAMERA& camera, float degrees)
 {
-    camera.m_fFov = degrees;
+    camera.SetFOV(degrees);
 }
 
 void ZParamAnim::SetCameraBackColor(ZCAMERA& camera, uint32_t colour)
 {
-    camera.m_lColor = colour;
+    camera.SetBackColor(static_cast<int>(colour));
 }
 
 uint32_t ZParamAnim::BackColorOfKey(float value)

@@ -32,8 +32,8 @@ public:
     float PhasedFrameTime();
     void RegisterMessages();
 
-    // The camera's field of view (degrees) and background colour (0x00RRGGBB); the camera has
-    // no setters for them yet, so these write its fields.
+    // The camera's field of view (degrees) and background colour (0x00RRGGBB), through the
+    // camera's setters.
     virtual void SetCameraFOV(ZCAMERA& camera, float degrees);
     virtual void SetCameraBackColor(ZCAMERA& camera, uint32_t colour);
     // The background colour that key 0x100002 stands for: the key's value read as the number

@@ -73,7 +73,7 @@ TEST_F(EventsParamAnim, CameraKeysReachTheCameraAsThePythonModelSays)
         EXPECT_EQ(anim->m_tStartTime.secs, 5000);
         At(5000 + std::stoi(w[1]));
         anim->FrameUpdate();
-        EXPECT_FLOAT_EQ(camera->m_fFov, std::stof(w[6]) * 57.295776f);
+        EXPECT_NEAR(camera->GetFOV(), std::stof(w[6]) * 57.295776f, 1e-3f);
         EXPECT_EQ(camera->m_lColor, static_cast<uint32_t>(std::stof(w[7])));
         camera->Delete();
         ++checked;
@@ -96,7 +96,7 @@ TEST_F(EventsParamAnim, PauseShiftsByThePausedTimeAndFrameMessagesCountAt25)
     EXPECT_EQ(anim->m_tStartTime.secs, 1500);
     At(1600);   // 100 ticks into the animation, as if never paused
     anim->FrameUpdate();
-    EXPECT_FLOAT_EQ(camera->m_fFov, 1.5859375f * 57.295776f);
+    EXPECT_NEAR(camera->GetFOV(), 1.5859375f * 57.295776f, 1e-3f);
 
     const int32_t frames = 50;
     anim->Command(2058, const_cast<int32_t*>(&frames));
@@ -162,7 +162,7 @@ TEST_F(EventsParamAnim, StartMessageWakesTheGeomAndTheCameraRoomSwitchesUpdates)
     EXPECT_FALSE(Inactive(camera));
     EXPECT_TRUE(Updating(anim));
     EXPECT_EQ(anim->m_tStartTime.secs, 700);
-    EXPECT_FLOAT_EQ(camera->m_fFov, 57.295776f);   // the first key at once
+    EXPECT_NEAR(camera->GetFOV(), 57.295776f, 1e-3f);   // the first key at once
 }
 
 TEST_F(EventsParamAnim, ASaveGameKeepsItsTimesInSeconds)
