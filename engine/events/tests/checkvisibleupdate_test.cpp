@@ -204,6 +204,8 @@ TEST_F(CheckVisibleUpdate, DecalsAreReportedOnceAndAgeOnlyWithSeers)
     const float tri[9] = {300, 0, -100, 300, 100, 100, 300, -100, 100};
     std::memcpy(hit.m_Triangle, tri, sizeof tri);
     hit.m_vHit[0] = 300.0f;
+    hit.m_vHit[1] = 0.0f;
+    hit.m_vHit[2] = 0.0f;
     m_pService->AddSeeableDecalIfNecessary(hit, 1.0f, 7, 50.0f);
     m_pService->AddSeeableDecalIfNecessary(hit, 1.0f, 7, 50.0f);
     ASSERT_EQ(m_pService->m_nSeeables, 1u) << "a second decal within the spacing is not registered";
@@ -247,6 +249,8 @@ TEST_F(CheckVisibleUpdate, ADecalOfKindZeroAndNoLifeKeepsItsSlotUntilItIsPruned)
     const float tri[9] = {300, 0, -100, 300, 100, 100, 300, -100, 100};
     std::memcpy(hit.m_Triangle, tri, sizeof tri);
     hit.m_vHit[0] = 300.0f;
+    hit.m_vHit[1] = 0.0f;
+    hit.m_vHit[2] = 0.0f;
     m_pService->AddSeeableDecalIfNecessary(hit, 0.0f, 0, -1.0f);
     const ZSeeable& d = m_pService->m_aSeeables[0];
     EXPECT_FALSE(d.IsFree());
