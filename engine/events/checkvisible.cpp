@@ -263,7 +263,9 @@ void ZCheckVisible::AddSeeableDecalIfNecessary(const COLI& coli, float lifeSecon
     ZSeeable& s = m_aSeeables[id];
     for (int k = 0; k < 3; ++k)
         s.pos[k] = coli.m_vHit[k] + 10.0f * n[k];
-    s.decal.wTime = static_cast<int16_t>(lifeSeconds * 60.0f);
+    // The life counter is 16 bits: a longer life is held at its limit, a negative one is over.
+    const float ticks = lifeSeconds * 60.0f;
+    s.decal.wTime = static_cast<int16_t>(ticks >= 32767.0f ? 32767 : ticks > 0.0f ? static_cast<int>(ticks) : 0);
     s.decal.wDecalType = decalType;
     s.type = std::fabs(n[1]) < 0.3f ? kWallDecal : kFloorDecal;
     s.m_Locator = m_Space.Insert(id, s.pos, false, *this);

@@ -285,3 +285,25 @@ TEST_F(CheckVisibleUpdate, AFarMoveOutOfTheBoxIsLostAtOnceANearOneIsNot)
     EXPECT_EQ(STestSeer::Log()[1].id, 2057);
     EXPECT_EQ(State(seer, id) & 0x80, 0);
 }
+
+TEST_F(CheckVisibleUpdate, ADecalLifeBeyondTheTickCounterIsHeldAtItsLimit)
+{
+    Seer("guard", -500.0f, 0.0f, 1.0f, 0.0f);
+    COLI hit;
+    const float tri[9] = {300, 0, -100, 300, 100, 100, 300, -100, 100};
+    std::memcpy(hit.m_Triangle, tri, sizeof tri);
+    hit.m_vHit[0] = 300.0f;
+    hit.m_vHit[1] = 0.0f;
+    hit.m_vHit[2] = 0.0f;
+    // 1000 s is 60 000 ticks: more than the 16-bit counter holds; a negative life is over at once.
+    m_pService->AddSeeableDecalIfNecessary(hit, 1000.0f, 3, -1.0f);
+    hit.m_vHit[2] = 50.0f;
+    m_pService->AddSeeableDecalIfNecessary(hit, -1000.0f, 3, -1.0f);
+    EXPECT_EQ(m_pService->m_aSeeables[0].decal.wTime, 32767);
+    EXPECT_EQ(m_pService->m_aSeeables[1].decal.wTime, 0) << "a life already over";
+    g_pSysInterface->m_fDeltaFrameTime = 0.1f;
+    g_pSysInterface->m_lFrameCount = 10;
+    Frame(k15Ticks);
+    EXPECT_EQ(m_pService->m_aSeeables[0].decal.wTime, 32761) << "the long-lived decal ages, it is not dropped";
+    EXPECT_TRUE(m_pService->m_aSeeables[1].IsFree());
+}
