@@ -307,3 +307,44 @@ TEST_F(CheckVisibleUpdate, ADecalLifeBeyondTheTickCounterIsHeldAtItsLimit)
     EXPECT_EQ(m_pService->m_aSeeables[0].decal.wTime, 32761) << "the long-lived decal ages, it is not dropped";
     EXPECT_TRUE(m_pService->m_aSeeables[1].IsFree());
 }
+
+TEST_F(CheckVisibleUpdate, UnderLoadSeersAreThinnedByTheRandomDrawsInOrder)
+{
+    // Nine seers that may be thinned and a tenth exempt by its control flag.
+    for (int i = 0; i < 10; ++i) {
+        STestSeer* seer = Seer("s", 0.0f, 0.0f, 1.0f, 0.0f);
+        if (i < 9)
+            seer->m_pBaseGeom->m_lControl &= ~uint32_t(ZBaseGeom::kControlInView);
+    }
+    g_pSysInterface->SRand(4321, __FILE__, __LINE__);
+    bool skipped[9];
+    int nSkipped = 0;
+    for (bool& s : skipped)
+        nSkipped += s = g_pSysInterface->FRand(__FILE__, __LINE__) < 0.7f;
+    const uint32_t afterNine = g_pSysInterface->m_lRandSeed;
+    ASSERT_GT(nSkipped, 0);
+    ASSERT_LT(nSkipped, 9);
+    g_pSysInterface->SRand(4321, __FILE__, __LINE__);
+
+    // The last pass took longer than 614 ticks: one draw for each seer without the flag, in order.
+    g_pSysInterface->m_FrameTime.secs += k15Ticks;
+    const int32_t now = g_pSysInterface->m_FrameTime.secs;
+    ZCheckVisible::s_PassStart.secs = now;
+    ZCheckVisible::s_LastPassLength.secs = 615;
+    Frame();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(m_pService->m_aSeers[i].m_lLastUpdateTime.secs == now, !skipped[i]) << i;
+    EXPECT_EQ(m_pService->m_aSeers[9].m_lLastUpdateTime.secs, now);
+    EXPECT_EQ(g_pSysInterface->m_lRandSeed, afterNine);
+
+    // The current pass has lasted 614 ticks: no thinning, no draw; at 615 the draws begin.
+    for (int32_t lasted : {614, 615}) {
+        g_pSysInterface->m_FrameTime.secs += k15Ticks;
+        m_pService->m_iCurrentSeer = 0;
+        ZCheckVisible::s_PassStart.secs = g_pSysInterface->m_FrameTime.secs - lasted;
+        ZCheckVisible::s_LastPassLength.secs = 0;
+        const uint32_t seed = g_pSysInterface->m_lRandSeed;
+        Frame();
+        EXPECT_EQ(g_pSysInterface->m_lRandSeed != seed, lasted == 615) << lasted;
+    }
+}
