@@ -117,6 +117,9 @@ void ZCheckVisible::UpdateSeeable(uint8_t id, const float* pos)
     if (id >= kMaxSeeables)
         return;
     ZSeeable& s = m_aSeeables[id];
+    // A freed id (a script may remove any id) stays out of the grid until it is handed out again.
+    if (s.IsFree())
+        return;
     s.m_Locator = m_Space.UpdateSeeable(id, s.m_Locator, pos, s.type == kPlayer, *this);
     std::memcpy(s.pos, pos, sizeof(s.pos));
 }
@@ -167,8 +170,11 @@ void ZCheckVisible::RemoveSeeable(uint8_t id)
     // Ids are bytes: a caller passing the low bits of a wider value must not reach past the table.
     if (id >= kMaxSeeables)
         return;
-    SendNotVisibleToSpectators(id);
     ZSeeable& s = m_aSeeables[id];
+    // Removed already: its old locator may now name another id's place.
+    if (s.IsFree())
+        return;
+    SendNotVisibleToSpectators(id);
     if (s.m_Locator.IsValid())
         m_Space.Remove(s.m_Locator, *this);
     if (id + 1u == m_nSeeables)
