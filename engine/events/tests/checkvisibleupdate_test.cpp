@@ -348,3 +348,17 @@ TEST_F(CheckVisibleUpdate, UnderLoadSeersAreThinnedByTheRandomDrawsInOrder)
         EXPECT_EQ(g_pSysInterface->m_lRandSeed != seed, lasted == 615) << lasted;
     }
 }
+
+TEST_F(CheckVisibleUpdate, ASeerThatLeavesOnSightLeavesTheNextSeerUntouched)
+{
+    STestSeer* leaving = Seer("leaving", 0.0f, 0.0f, 1.0f, 0.0f);
+    leaving->m_bLeaveOnSight = true;
+    Seer("next", 0.0f, 0.0f, 1.0f, 0.0f);
+    uint8_t id;
+    Thing("t", 500.0f, 0.0f, ZCheckVisible::kActor, &id);
+    Frame(k15Ticks);
+    // The leaving seer's row is taken by the next seer, which then has its own turn and sees t.
+    ASSERT_EQ(m_pService->m_nSeers, 1u);
+    EXPECT_EQ(STestSeer::Log(), (std::vector<SSeenMessage>{{"leaving", 2056, Ref(m_pRoot->FindGeom("t")), 0},
+                                                           {"next", 2056, Ref(m_pRoot->FindGeom("t")), 0}}));
+}
