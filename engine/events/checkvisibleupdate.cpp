@@ -245,6 +245,7 @@ void ZCheckVisible::NotifyObjectsNotInCheckedCells(unsigned index, const ZCellBi
 {
     if (index >= m_nSeers)
         return;
+    const ZGEOM* const geom = m_aSeers[index].pSeer;
     const ZCellCoordinate boxMin = m_aSeers[index].m_ScanMin, boxMax = m_aSeers[index].m_ScanMax;
     const int x0 = boxMin.x > 0 ? boxMin.x - 1 : 0, x1 = boxMax.x < 15 ? boxMax.x + 1 : 15;
     const int z0 = boxMin.z > 0 ? boxMin.z - 1 : 0, z1 = boxMax.z < 15 ? boxMax.z + 1 : 15;
@@ -255,7 +256,7 @@ void ZCheckVisible::NotifyObjectsNotInCheckedCells(unsigned index, const ZCellBi
                 continue;
             const ZSpaceCell& cell = m_Space.Cell(x, z);
             for (unsigned k = 0; k < cell.m_nCount; ++k) {
-                if (index >= m_nSeers)
+                if (!SeerStays(index, geom))
                     return;
                 UpdateVisible(index, cell.m_aIds[k], false, false);
             }

@@ -362,3 +362,26 @@ TEST_F(CheckVisibleUpdate, ASeerThatLeavesOnSightLeavesTheNextSeerUntouched)
     EXPECT_EQ(STestSeer::Log(), (std::vector<SSeenMessage>{{"leaving", 2056, Ref(m_pRoot->FindGeom("t")), 0},
                                                            {"next", 2056, Ref(m_pRoot->FindGeom("t")), 0}}));
 }
+
+TEST_F(CheckVisibleUpdate, ASeerThatLeavesOnALossPassesNoLossToTheNextSeer)
+{
+    STestSeer* leaving = Seer("leaving", 500.0f, 500.0f, 1.0f, 0.0f);
+    STestSeer* staying = Seer("staying", 500.0f, 500.0f, 1.0f, 0.0f);
+    m_pService->SetVisionRange(leaving, 2000.0f);
+    m_pService->SetVisionRange(staying, 2000.0f);
+    uint8_t t1, t2;
+    Thing("t1", 1500.0f, 500.0f, ZCheckVisible::kActor, &t1);
+    Thing("t2", 1500.0f, 600.0f, ZCheckVisible::kActor, &t2);
+    Frame(k15Ticks);
+    ASSERT_EQ(STestSeer::Log().size(), 4u);
+    STestSeer::Log().clear();
+    // Turned round, the leaving seer's scan no longer covers the cell it saw both in: the first
+    // loss makes it leave, and the seer taking its row keeps what it sees.
+    leaving->m_vDir[0] = -1.0f;
+    leaving->m_bLeaveOnLoss = true;
+    Frame(k15Ticks);
+    ASSERT_EQ(m_pService->m_nSeers, 1u);
+    EXPECT_EQ(STestSeer::Log(), (std::vector<SSeenMessage>{{"leaving", 2057, Ref(m_pRoot->FindGeom("t1")), 0}}));
+    EXPECT_EQ(State(staying, t1) & 0x80, 0x80);
+    EXPECT_EQ(State(staying, t2) & 0x80, 0x80);
+}
