@@ -159,9 +159,13 @@ void ZCheckVisible::SendNotVisibleToSpectators(uint8_t id)
 {
     if (id >= kMaxSeeables)
         return;
-    for (unsigned i = 0; i < m_nSeers; ++i) {
+    for (unsigned i = 0; i < m_nSeers;) {
+        const ZGEOM* const seer = m_aSeers[i].pSeer;
         if (m_aSeers[i].m_aState[id] & kSeen)
             UpdateVisible(i, id, false, false);
+        // A seer that left on the message gave its row to the next one, which is told in turn.
+        if (SeerStays(i, seer))
+            ++i;
     }
 }
 
@@ -372,7 +376,7 @@ void ZCheckVisible::SetSeerBlind(ZGEOM* geom, bool blind)
     m_aSeers[index].bDisabled = blind ? 1 : 0;
     if (!blind)
         return;
-    for (unsigned id = 0; id < m_nSeeables && id < kMaxSeeables; ++id) {
+    for (unsigned id = 0; id < m_nSeeables && id < kMaxSeeables && SeerStays(index, geom); ++id) {
         if (!m_aSeeables[id].IsFree())
             UpdateVisible(index, static_cast<uint8_t>(id), false, false);
     }

@@ -385,3 +385,35 @@ TEST_F(CheckVisibleUpdate, ASeerThatLeavesOnALossPassesNoLossToTheNextSeer)
     EXPECT_EQ(State(staying, t1) & 0x80, 0x80);
     EXPECT_EQ(State(staying, t2) & 0x80, 0x80);
 }
+
+TEST_F(CheckVisibleUpdate, LossesOnRemovalAndBlindingReachTheRightSeersWhenOneLeaves)
+{
+    STestSeer* leaving = Seer("leaving", 500.0f, 500.0f, 1.0f, 0.0f);
+    STestSeer* staying = Seer("staying", 500.0f, 500.0f, 1.0f, 0.0f);
+    uint8_t t1, t2;
+    Thing("t1", 1500.0f, 500.0f, ZCheckVisible::kActor, &t1);
+    Thing("t2", 1500.0f, 600.0f, ZCheckVisible::kActor, &t2);
+    Frame(k15Ticks);
+    ASSERT_EQ(STestSeer::Log().size(), 4u);
+    STestSeer::Log().clear();
+    // Removing t1: the leaving seer is told first and leaves; the staying seer is still told.
+    leaving->m_bLeaveOnLoss = true;
+    m_pService->RemoveSeeable(t1);
+    EXPECT_EQ(STestSeer::Log(), (std::vector<SSeenMessage>{{"leaving", 2057, Ref(m_pRoot->FindGeom("t1")), 0},
+                                                           {"staying", 2057, Ref(m_pRoot->FindGeom("t1")), 0}}));
+    EXPECT_EQ(State(staying, t1) & 0x80, 0);
+    // Blinding a seer that leaves on its first loss passes none of its losses on.
+    uint8_t t3;
+    Thing("t3", 1500.0f, 700.0f, ZCheckVisible::kActor, &t3);
+    m_pService->RemoveSeer(staying);
+    m_pService->AddSeer(leaving, 0xffff);
+    m_pService->AddSeer(staying, 0xffff);
+    for (unsigned i = 0; i < 2; ++i)
+        m_pService->m_aSeers[i].m_aState[t2] = m_pService->m_aSeers[i].m_aState[t3] = 0x80;
+    STestSeer::Log().clear();
+    m_pService->SetSeerBlind(leaving, true);
+    ASSERT_EQ(m_pService->m_nSeers, 1u);
+    EXPECT_EQ(STestSeer::Log().size(), 1u);
+    EXPECT_EQ(State(staying, t2) & 0x80, 0x80);
+    EXPECT_EQ(State(staying, t3) & 0x80, 0x80);
+}
