@@ -117,6 +117,9 @@ void ZCheckVisible::UpdateSeeable(uint8_t id, const float* pos)
     if (id >= kMaxSeeables)
         return;
     ZSeeable& s = m_aSeeables[id];
+    // A freed id (a script may remove any id) stays out of the grid until it is handed out again.
+    if (s.IsFree())
+        return;
     s.m_Locator = m_Space.UpdateSeeable(id, s.m_Locator, pos, s.type == kPlayer, *this);
     std::memcpy(s.pos, pos, sizeof(s.pos));
 }
@@ -156,9 +159,13 @@ void ZCheckVisible::SendNotVisibleToSpectators(uint8_t id)
 {
     if (id >= kMaxSeeables)
         return;
-    for (unsigned i = 0; i < m_nSeers; ++i) {
+    for (unsigned i = 0; i < m_nSeers;) {
+        const ZGEOM* const seer = m_aSeers[i].pSeer;
         if (m_aSeers[i].m_aState[id] & kSeen)
             UpdateVisible(i, id, false, false);
+        // A seer that left on the message gave its row to the next one, which is told in turn.
+        if (SeerStays(i, seer))
+            ++i;
     }
 }
 
@@ -167,8 +174,11 @@ void ZCheckVisible::RemoveSeeable(uint8_t id)
     // Ids are bytes: a caller passing the low bits of a wider value must not reach past the table.
     if (id >= kMaxSeeables)
         return;
-    SendNotVisibleToSpectators(id);
     ZSeeable& s = m_aSeeables[id];
+    // Removed already: its old locator may now name another id's place.
+    if (s.IsFree())
+        return;
+    SendNotVisibleToSpectators(id);
     if (s.m_Locator.IsValid())
         m_Space.Remove(s.m_Locator, *this);
     if (id + 1u == m_nSeeables)
@@ -263,7 +273,9 @@ void ZCheckVisible::AddSeeableDecalIfNecessary(const COLI& coli, float lifeSecon
     ZSeeable& s = m_aSeeables[id];
     for (int k = 0; k < 3; ++k)
         s.pos[k] = coli.m_vHit[k] + 10.0f * n[k];
-    s.decal.wTime = static_cast<int16_t>(lifeSeconds * 60.0f);
+    // The life counter is 16 bits: a longer life is held at its limit, a negative one is over.
+    const float ticks = lifeSeconds * 60.0f;
+    s.decal.wTime = static_cast<int16_t>(ticks >= 32767.0f ? 32767 : ticks > 0.0f ? static_cast<int>(ticks) : 0);
     s.decal.wDecalType = decalType;
     s.type = std::fabs(n[1]) < 0.3f ? kWallDecal : kFloorDecal;
     s.m_Locator = m_Space.Insert(id, s.pos, false, *this);
@@ -364,7 +376,7 @@ void ZCheckVisible::SetSeerBlind(ZGEOM* geom, bool blind)
     m_aSeers[index].bDisabled = blind ? 1 : 0;
     if (!blind)
         return;
-    for (unsigned id = 0; id < m_nSeeables && id < kMaxSeeables; ++id) {
+    for (unsigned id = 0; id < m_nSeeables && id < kMaxSeeables && SeerStays(index, geom); ++id) {
         if (!m_aSeeables[id].IsFree())
             UpdateVisible(index, static_cast<uint8_t>(id), false, false);
     }

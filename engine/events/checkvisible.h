@@ -167,6 +167,8 @@ public:
 private:
     // One seer's turn; false when the line-of-sight budget ran out during it.
     bool UpdateSeer(unsigned index, unsigned ticks, int& lineBudget);
+    // False once a message removed the seer at index (its row now holds the next seer).
+    bool SeerStays(unsigned index, const ZGEOM* geom) const;
     // Counts a clamped save count once, with one log line.
     void ClampLoadedCounts();
 };

@@ -42,6 +42,13 @@ int CarryTicks(float sixtieths, float& remainder)
 
 }  // namespace
 
+// A message may remove the seer it reaches; its row then belongs to the next seer, which this
+// seer's update must not write into.
+bool ZCheckVisible::SeerStays(unsigned index, const ZGEOM* geom) const
+{
+    return index < m_nSeers && m_aSeers[index].pSeer == geom;
+}
+
 void ZCheckVisible::FrameUpdate()
 {
     if (m_nSeers == 0)
@@ -138,8 +145,7 @@ bool ZCheckVisible::UpdateSeer(unsigned index, unsigned ticks, int& lines)
             unchecked.Clear(x, z);
             const ZSpaceCell& cell = m_Space.Cell(x, z);
             for (unsigned k = 0; k < cell.m_nCount && !outOfLines; ++k) {
-                // A message may have removed this seer; its row is then someone else's.
-                if (index >= m_nSeers || m_aSeers[index].pSeer != geom)
+                if (!SeerStays(index, geom))
                     return true;
                 const uint8_t id = cell.m_aIds[k];
                 if (id >= kMaxSeeables)
@@ -187,6 +193,8 @@ bool ZCheckVisible::UpdateSeer(unsigned index, unsigned ticks, int& lines)
                     }
                     if (!seen) {
                         UpdateVisible(index, id, false, false);
+                        if (!SeerStays(index, geom))
+                            return true;
                         state &= kSeen;
                         continue;
                     }
@@ -199,6 +207,8 @@ bool ZCheckVisible::UpdateSeer(unsigned index, unsigned ticks, int& lines)
                 const bool blocked = root && root->ChkLineColi(&coli, 0, 16, -1, true, true);
                 if (blocked) {
                     UpdateVisible(index, id, false, false);
+                    if (!SeerStays(index, geom))
+                        return --lines > 0;
                     int countdown = dist < 1000.0f ? static_cast<int>(dist * 0.0005f * 60.0f) : 60;
                     if (s.type == kPlayer)
                         countdown >>= 2;
@@ -206,6 +216,8 @@ bool ZCheckVisible::UpdateSeer(unsigned index, unsigned ticks, int& lines)
                 } else {
                     seer.m_VisibleCells.Set(x, z);
                     UpdateVisible(index, id, true, false);
+                    if (!SeerStays(index, geom))
+                        return --lines > 0;
                     state = static_cast<uint8_t>((state & kSeen) | (decal ? 127 : 60));
                 }
                 if (--lines == 0)
@@ -213,12 +225,12 @@ bool ZCheckVisible::UpdateSeer(unsigned index, unsigned ticks, int& lines)
             }
         }
     }
-    if (index >= m_nSeers || m_aSeers[index].pSeer != geom)
+    if (!SeerStays(index, geom))
         return !outOfLines;
     seer.lFlag &= ~uint32_t(kFreshPlayer);
     seer.m_lLastUpdateTime.secs = NowTicks();
     NotifyObjectsNotInCheckedCells(index, unchecked);
-    if (!outOfLines && index < m_nSeers && m_aSeers[index].pSeer == geom) {
+    if (!outOfLines && SeerStays(index, geom)) {
         seer.m_ScanMin.x = static_cast<int8_t>(xLo);
         seer.m_ScanMin.y = 0;
         seer.m_ScanMin.z = static_cast<int8_t>(zLo);
@@ -233,6 +245,7 @@ void ZCheckVisible::NotifyObjectsNotInCheckedCells(unsigned index, const ZCellBi
 {
     if (index >= m_nSeers)
         return;
+    const ZGEOM* const geom = m_aSeers[index].pSeer;
     const ZCellCoordinate boxMin = m_aSeers[index].m_ScanMin, boxMax = m_aSeers[index].m_ScanMax;
     const int x0 = boxMin.x > 0 ? boxMin.x - 1 : 0, x1 = boxMax.x < 15 ? boxMax.x + 1 : 15;
     const int z0 = boxMin.z > 0 ? boxMin.z - 1 : 0, z1 = boxMax.z < 15 ? boxMax.z + 1 : 15;
@@ -243,7 +256,7 @@ void ZCheckVisible::NotifyObjectsNotInCheckedCells(unsigned index, const ZCellBi
                 continue;
             const ZSpaceCell& cell = m_Space.Cell(x, z);
             for (unsigned k = 0; k < cell.m_nCount; ++k) {
-                if (index >= m_nSeers)
+                if (!SeerStays(index, geom))
                     return;
                 UpdateVisible(index, cell.m_aIds[k], false, false);
             }

@@ -138,3 +138,38 @@ TEST_F(CheckVisibleGrid, WithoutRoomsNoPointIsInside)
     const float origin[3] = {0.0f, 0.0f, 0.0f};
     EXPECT_FALSE(s.GetCell(origin, c));
 }
+
+// A script may remove any id, also one an actor still keeps; the actor's next move must not put
+// the free slot back into the grid, where the next owner of the id would be listed twice.
+TEST_F(CheckVisibleGrid, MovingAFreedIdLeavesTheGridAlone)
+{
+    ZCheckVisible& v = *m_pService;
+    uint8_t id;
+    Thing("actor", 500.0f, 500.0f, ZCheckVisible::kActor, &id);
+    v.RemoveSeeable(id);
+    const float moved[3] = {1600.0f, 0.0f, 1600.0f};
+    v.UpdateSeeable(id, moved);
+    EXPECT_EQ(v.m_Space.Cell(9, 9).m_nCount, 0);
+    EXPECT_TRUE(v.m_aSeeables[id].IsFree());
+    uint8_t next;
+    Thing("next", 1600.0f, 1600.0f, ZCheckVisible::kActor, &next);
+    EXPECT_EQ(next, id);
+    ASSERT_EQ(v.m_Space.Cell(9, 9).m_nCount, 1);
+    EXPECT_EQ(v.m_aSeeables[next].m_Locator.pos, 0);
+    v.RemoveSeeable(next);
+    EXPECT_EQ(v.m_Space.Cell(9, 9).m_nCount, 0);
+}
+
+// Removing an id twice must not take out whichever id now sits where the first one was.
+TEST_F(CheckVisibleGrid, RemovingAFreedIdAgainKeepsTheOthersListed)
+{
+    ZCheckVisible& v = *m_pService;
+    uint8_t a, b;
+    Thing("a", 500.0f, 500.0f, ZCheckVisible::kActor, &a);
+    Thing("b", 500.0f, 500.0f, ZCheckVisible::kActor, &b);
+    v.RemoveSeeable(a);
+    v.RemoveSeeable(a);
+    ASSERT_EQ(v.m_Space.Cell(8, 8).m_nCount, 1);
+    EXPECT_EQ(v.m_Space.Cell(8, 8).m_aIds[0], b);
+    EXPECT_EQ(v.m_aSeeables[b].m_Locator.pos, 0);
+}

@@ -53,6 +53,8 @@ TEST_F(CheckVisibleSave, AfterALoadEverySeerSeesNothingAndNothingIsSent)
     const float tri[9] = {700, 0, -100, 700, 100, 100, 700, -100, 100};
     std::memcpy(hit.m_Triangle, tri, sizeof tri);
     hit.m_vHit[0] = 700.0f;
+    hit.m_vHit[1] = 0.0f;
+    hit.m_vHit[2] = 0.0f;
     m_pService->AddSeeableDecalIfNecessary(hit, 2.0f, 3, -1.0f);
     Frame(256);
     Frame(256);  // five line tests a frame: the sixth pair comes in the second

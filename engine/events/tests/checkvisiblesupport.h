@@ -50,6 +50,11 @@ public:
             id == ZCheckVisible::kMsgDecalVisible) {
             const auto* words = static_cast<const uint32_t*>(data);
             Log().push_back({GetName(), id, words[0], words[1]});
+            const bool leave = id == ZCheckVisible::kMsgObjectVisible ? m_bLeaveOnSight
+                               : id == ZCheckVisible::kMsgObjectNotVisible ? m_bLeaveOnLoss
+                                                                            : false;
+            if (leave && ZCheckVisible::m_pCheckVisible)
+                ZCheckVisible::m_pCheckVisible->RemoveSeer(this);
         }
         return 0;
     }
@@ -62,6 +67,8 @@ public:
     float m_vEye[3] = {};
     float m_vDir[3] = {1.0f, 0.0f, 0.0f};
     bool m_bAcceptPlayer = true;
+    bool m_bLeaveOnSight = false;  // stops being a seer on its first "objectvisible"
+    bool m_bLeaveOnLoss = false;   // the same on its first "objectnotvisible"
 
     static constexpr unsigned kClass = 0x2007B7;  // a class number no other test uses
 };

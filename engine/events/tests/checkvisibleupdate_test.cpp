@@ -204,6 +204,8 @@ TEST_F(CheckVisibleUpdate, DecalsAreReportedOnceAndAgeOnlyWithSeers)
     const float tri[9] = {300, 0, -100, 300, 100, 100, 300, -100, 100};
     std::memcpy(hit.m_Triangle, tri, sizeof tri);
     hit.m_vHit[0] = 300.0f;
+    hit.m_vHit[1] = 0.0f;
+    hit.m_vHit[2] = 0.0f;
     m_pService->AddSeeableDecalIfNecessary(hit, 1.0f, 7, 50.0f);
     m_pService->AddSeeableDecalIfNecessary(hit, 1.0f, 7, 50.0f);
     ASSERT_EQ(m_pService->m_nSeeables, 1u) << "a second decal within the spacing is not registered";
@@ -247,6 +249,8 @@ TEST_F(CheckVisibleUpdate, ADecalOfKindZeroAndNoLifeKeepsItsSlotUntilItIsPruned)
     const float tri[9] = {300, 0, -100, 300, 100, 100, 300, -100, 100};
     std::memcpy(hit.m_Triangle, tri, sizeof tri);
     hit.m_vHit[0] = 300.0f;
+    hit.m_vHit[1] = 0.0f;
+    hit.m_vHit[2] = 0.0f;
     m_pService->AddSeeableDecalIfNecessary(hit, 0.0f, 0, -1.0f);
     const ZSeeable& d = m_pService->m_aSeeables[0];
     EXPECT_FALSE(d.IsFree());
@@ -280,4 +284,136 @@ TEST_F(CheckVisibleUpdate, AFarMoveOutOfTheBoxIsLostAtOnceANearOneIsNot)
     ASSERT_EQ(STestSeer::Log().size(), 2u);
     EXPECT_EQ(STestSeer::Log()[1].id, 2057);
     EXPECT_EQ(State(seer, id) & 0x80, 0);
+}
+
+TEST_F(CheckVisibleUpdate, ADecalLifeBeyondTheTickCounterIsHeldAtItsLimit)
+{
+    Seer("guard", -500.0f, 0.0f, 1.0f, 0.0f);
+    COLI hit;
+    const float tri[9] = {300, 0, -100, 300, 100, 100, 300, -100, 100};
+    std::memcpy(hit.m_Triangle, tri, sizeof tri);
+    hit.m_vHit[0] = 300.0f;
+    hit.m_vHit[1] = 0.0f;
+    hit.m_vHit[2] = 0.0f;
+    // 1000 s is 60 000 ticks: more than the 16-bit counter holds; a negative life is over at once.
+    m_pService->AddSeeableDecalIfNecessary(hit, 1000.0f, 3, -1.0f);
+    hit.m_vHit[2] = 50.0f;
+    m_pService->AddSeeableDecalIfNecessary(hit, -1000.0f, 3, -1.0f);
+    EXPECT_EQ(m_pService->m_aSeeables[0].decal.wTime, 32767);
+    EXPECT_EQ(m_pService->m_aSeeables[1].decal.wTime, 0) << "a life already over";
+    g_pSysInterface->m_fDeltaFrameTime = 0.1f;
+    g_pSysInterface->m_lFrameCount = 10;
+    Frame(k15Ticks);
+    EXPECT_EQ(m_pService->m_aSeeables[0].decal.wTime, 32761) << "the long-lived decal ages, it is not dropped";
+    EXPECT_TRUE(m_pService->m_aSeeables[1].IsFree());
+}
+
+TEST_F(CheckVisibleUpdate, UnderLoadSeersAreThinnedByTheRandomDrawsInOrder)
+{
+    // Nine seers that may be thinned and a tenth exempt by its control flag.
+    for (int i = 0; i < 10; ++i) {
+        STestSeer* seer = Seer("s", 0.0f, 0.0f, 1.0f, 0.0f);
+        if (i < 9)
+            seer->m_pBaseGeom->m_lControl &= ~uint32_t(ZBaseGeom::kControlInView);
+    }
+    g_pSysInterface->SRand(4321, __FILE__, __LINE__);
+    bool skipped[9];
+    int nSkipped = 0;
+    for (bool& s : skipped)
+        nSkipped += s = g_pSysInterface->FRand(__FILE__, __LINE__) < 0.7f;
+    const uint32_t afterNine = g_pSysInterface->m_lRandSeed;
+    ASSERT_GT(nSkipped, 0);
+    ASSERT_LT(nSkipped, 9);
+    g_pSysInterface->SRand(4321, __FILE__, __LINE__);
+
+    // The last pass took longer than 614 ticks: one draw for each seer without the flag, in order.
+    g_pSysInterface->m_FrameTime.secs += k15Ticks;
+    const int32_t now = g_pSysInterface->m_FrameTime.secs;
+    ZCheckVisible::s_PassStart.secs = now;
+    ZCheckVisible::s_LastPassLength.secs = 615;
+    Frame();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(m_pService->m_aSeers[i].m_lLastUpdateTime.secs == now, !skipped[i]) << i;
+    EXPECT_EQ(m_pService->m_aSeers[9].m_lLastUpdateTime.secs, now);
+    EXPECT_EQ(g_pSysInterface->m_lRandSeed, afterNine);
+
+    // The current pass has lasted 614 ticks: no thinning, no draw; at 615 the draws begin.
+    for (int32_t lasted : {614, 615}) {
+        g_pSysInterface->m_FrameTime.secs += k15Ticks;
+        m_pService->m_iCurrentSeer = 0;
+        ZCheckVisible::s_PassStart.secs = g_pSysInterface->m_FrameTime.secs - lasted;
+        ZCheckVisible::s_LastPassLength.secs = 0;
+        const uint32_t seed = g_pSysInterface->m_lRandSeed;
+        Frame();
+        EXPECT_EQ(g_pSysInterface->m_lRandSeed != seed, lasted == 615) << lasted;
+    }
+}
+
+TEST_F(CheckVisibleUpdate, ASeerThatLeavesOnSightLeavesTheNextSeerUntouched)
+{
+    STestSeer* leaving = Seer("leaving", 0.0f, 0.0f, 1.0f, 0.0f);
+    leaving->m_bLeaveOnSight = true;
+    Seer("next", 0.0f, 0.0f, 1.0f, 0.0f);
+    uint8_t id;
+    Thing("t", 500.0f, 0.0f, ZCheckVisible::kActor, &id);
+    Frame(k15Ticks);
+    // The leaving seer's row is taken by the next seer, which then has its own turn and sees t.
+    ASSERT_EQ(m_pService->m_nSeers, 1u);
+    EXPECT_EQ(STestSeer::Log(), (std::vector<SSeenMessage>{{"leaving", 2056, Ref(m_pRoot->FindGeom("t")), 0},
+                                                           {"next", 2056, Ref(m_pRoot->FindGeom("t")), 0}}));
+}
+
+TEST_F(CheckVisibleUpdate, ASeerThatLeavesOnALossPassesNoLossToTheNextSeer)
+{
+    STestSeer* leaving = Seer("leaving", 500.0f, 500.0f, 1.0f, 0.0f);
+    STestSeer* staying = Seer("staying", 500.0f, 500.0f, 1.0f, 0.0f);
+    m_pService->SetVisionRange(leaving, 2000.0f);
+    m_pService->SetVisionRange(staying, 2000.0f);
+    uint8_t t1, t2;
+    Thing("t1", 1500.0f, 500.0f, ZCheckVisible::kActor, &t1);
+    Thing("t2", 1500.0f, 600.0f, ZCheckVisible::kActor, &t2);
+    Frame(k15Ticks);
+    ASSERT_EQ(STestSeer::Log().size(), 4u);
+    STestSeer::Log().clear();
+    // Turned round, the leaving seer's scan no longer covers the cell it saw both in: the first
+    // loss makes it leave, and the seer taking its row keeps what it sees.
+    leaving->m_vDir[0] = -1.0f;
+    leaving->m_bLeaveOnLoss = true;
+    Frame(k15Ticks);
+    ASSERT_EQ(m_pService->m_nSeers, 1u);
+    EXPECT_EQ(STestSeer::Log(), (std::vector<SSeenMessage>{{"leaving", 2057, Ref(m_pRoot->FindGeom("t1")), 0}}));
+    EXPECT_EQ(State(staying, t1) & 0x80, 0x80);
+    EXPECT_EQ(State(staying, t2) & 0x80, 0x80);
+}
+
+TEST_F(CheckVisibleUpdate, LossesOnRemovalAndBlindingReachTheRightSeersWhenOneLeaves)
+{
+    STestSeer* leaving = Seer("leaving", 500.0f, 500.0f, 1.0f, 0.0f);
+    STestSeer* staying = Seer("staying", 500.0f, 500.0f, 1.0f, 0.0f);
+    uint8_t t1, t2;
+    Thing("t1", 1500.0f, 500.0f, ZCheckVisible::kActor, &t1);
+    Thing("t2", 1500.0f, 600.0f, ZCheckVisible::kActor, &t2);
+    Frame(k15Ticks);
+    ASSERT_EQ(STestSeer::Log().size(), 4u);
+    STestSeer::Log().clear();
+    // Removing t1: the leaving seer is told first and leaves; the staying seer is still told.
+    leaving->m_bLeaveOnLoss = true;
+    m_pService->RemoveSeeable(t1);
+    EXPECT_EQ(STestSeer::Log(), (std::vector<SSeenMessage>{{"leaving", 2057, Ref(m_pRoot->FindGeom("t1")), 0},
+                                                           {"staying", 2057, Ref(m_pRoot->FindGeom("t1")), 0}}));
+    EXPECT_EQ(State(staying, t1) & 0x80, 0);
+    // Blinding a seer that leaves on its first loss passes none of its losses on.
+    uint8_t t3;
+    Thing("t3", 1500.0f, 700.0f, ZCheckVisible::kActor, &t3);
+    m_pService->RemoveSeer(staying);
+    m_pService->AddSeer(leaving, 0xffff);
+    m_pService->AddSeer(staying, 0xffff);
+    for (unsigned i = 0; i < 2; ++i)
+        m_pService->m_aSeers[i].m_aState[t2] = m_pService->m_aSeers[i].m_aState[t3] = 0x80;
+    STestSeer::Log().clear();
+    m_pService->SetSeerBlind(leaving, true);
+    ASSERT_EQ(m_pService->m_nSeers, 1u);
+    EXPECT_EQ(STestSeer::Log().size(), 1u);
+    EXPECT_EQ(State(staying, t2) & 0x80, 0x80);
+    EXPECT_EQ(State(staying, t3) & 0x80, 0x80);
 }
