@@ -2,6 +2,7 @@
 // meshes (records, links, lists and demoted records checked in the merged member), the
 // skeleton and level-0 rules that keep a character the console's, and the hook serving a merged
 // member from its cache.
+#include "host/pcdata/pcdata.h"
 #include "host/pcdata/pcmodels.h"
 #include "host/pcdata/pcprimfile.h"
 #include "host/pcdata/pcprimsreport.h"
