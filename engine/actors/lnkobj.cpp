@@ -85,10 +85,7 @@ ZLNKOBJ::~ZLNKOBJ()
 {
     for (Animation::ActiveAnimation& layer : m_AnimModel.m_aLayers)
         layer.Destroy(false);
-    delete[] m_pPackedBones;
-    m_pPackedBones = nullptr;
-    delete m_pBoneModify;
-    m_pBoneModify = nullptr;
+    CloseObjMatBone();
     delete m_pPoseAnim;
     m_pPoseAnim = nullptr;
 }

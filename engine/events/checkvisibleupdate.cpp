@@ -2,6 +2,7 @@
 // update (range, cone, line of sight), decal ageing and the messages each change sends.
 #include "engine/actors/actor.h"
 #include "engine/events/checkvisible.h"
+#include "engine/events/eventticks.h"
 #include "engine/foundation/collide.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
@@ -22,11 +23,6 @@ namespace {
 constexpr int kSeerTurns = 20;
 constexpr int kLineTests = 5;
 constexpr float kEpsilon = 1.0f / 8192.0f;
-
-int32_t NowTicks()
-{
-    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
-}
 
 // Whole 1/60-second ticks in a span of game time, the fraction carried in `remainder`.
 int CarryTicks(float sixtieths, float& remainder)
@@ -59,7 +55,7 @@ void ZCheckVisible::FrameUpdate()
     int turns = kSeerTurns;
     int lines = kLineTests;
     unsigned started = 0;
-    const int32_t now = NowTicks();
+    const int32_t now = EventNow();
     for (;;) {
         if (m_iCurrentSeer >= m_nSeers) {
             if (now == s_PassStart.secs)
@@ -228,7 +224,7 @@ bool ZCheckVisible::UpdateSeer(unsigned index, unsigned ticks, int& lines)
     if (!SeerStays(index, geom))
         return !outOfLines;
     seer.lFlag &= ~uint32_t(kFreshPlayer);
-    seer.m_lLastUpdateTime.secs = NowTicks();
+    seer.m_lLastUpdateTime.secs = EventNow();
     NotifyObjectsNotInCheckedCells(index, unchecked);
     if (!outOfLines && SeerStays(index, geom)) {
         seer.m_ScanMin.x = static_cast<int8_t>(xLo);
@@ -302,7 +298,7 @@ void ZCheckVisible::UpdateVisible(unsigned index, uint8_t id, bool visible, bool
         msg.m_vPos[1] = s.pos[1];
         msg.m_vPos[2] = s.pos[2];
         if (Settings()->m_bPcScripts)
-            msg.m_fGameTime = static_cast<float>(NowTicks()) * (1.0f / 1024.0f);
+            msg.m_fGameTime = static_cast<float>(EventNow()) * (1.0f / 1024.0f);
         state |= kSeen;
         if (target)
             target->SendCommand(kMsgDecalVisible, &msg, nullptr);

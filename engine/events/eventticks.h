@@ -2,7 +2,15 @@
 // tick range, so that times, offsets and speeds from scene or saved data never overflow.
 #pragma once
 
+#include "engine/foundation/sysinterface.h"
+
 #include <cstdint>
+
+// The game time of the current frame, in ticks (0 before the system interface exists).
+inline int32_t EventNow()
+{
+    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
+}
 
 inline int32_t EventTicks(int64_t ticks)
 {

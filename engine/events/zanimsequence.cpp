@@ -1,5 +1,6 @@
 #include "engine/events/zanimsequence.h"
 
+#include "engine/events/eventticks.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
@@ -23,11 +24,6 @@ const RTP::ZPropertyBase s_Post = {&s_First, nullptr, kSceneStream, kMember<&ZAn
 const RTP::ZPropertyBase s_Run = {&s_Post, nullptr, kSceneStream, kMember<&ZAnimSequence::m_rtRun>};
 const RTP::ZPropertyBase s_Pre = {&s_Run, nullptr, kSceneStream, kMember<&ZAnimSequence::m_rtPre>};
 const RTP::ZPropertyBase s_Start = {&s_Pre, nullptr, kSceneStream, kMember<&ZAnimSequence::m_msgStart>};
-
-int32_t Now()
-{
-    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
-}
 
 void CopyTable(REFTAB& to, const REFTAB& from)
 {
@@ -146,7 +142,7 @@ void ZAnimSequence::StartSequence()
         return;
     PreToRun();
     ActivateFrameUpdate(false);
-    m_tStartTime.secs = Now();
+    m_tStartTime.secs = EventNow();
     m_bRunning = true;
 }
 
@@ -161,7 +157,7 @@ void ZAnimSequence::StopSequence()
 
 void ZAnimSequence::FrameUpdate()
 {
-    if (m_bRunning && m_tStartTime.secs + static_cast<int32_t>(RtAnimTrunc(m_fRunTime * 1024.0f)) < Now())
+    if (m_bRunning && m_tStartTime.secs + static_cast<int32_t>(RtAnimTrunc(m_fRunTime * 1024.0f)) < EventNow())
         StopSequence();
 }
 

@@ -62,11 +62,6 @@ const RTP::ZPropertyBase s_Pivot = {&s_Base, nullptr, kSaveStream, kMember<&ZMat
 const RTP::ZPropertyBase s_Offset = {&s_Pivot, nullptr, kSceneStream, kMember<&ZMatPosAnim::m_vOffset>};
 const RTP::ZPropertyBase s_Start = {&s_Offset, nullptr, kSceneStream, kMember<&ZMatPosAnim::m_msgStart>};
 
-int32_t Now()
-{
-    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
-}
-
 }  // namespace
 
 const RTP::ZPropertyInfo ZMatPosAnim::Info = {&s_Start, &ZEventBase::Info, "ZMatPosAnim"};
@@ -169,7 +164,7 @@ void ZMatPosAnim::Init()
         Remove();
         return;
     }
-    const int32_t now = Now();
+    const int32_t now = EventNow();
     m_Anim.Create(chunk, TIMETYPE(now), m_bLoop, m_fFPS);
     mreset(m_mBase);
     if (m_bRelative)
@@ -209,7 +204,7 @@ void ZMatPosAnim::Init()
 
 void ZMatPosAnim::FrameUpdate()
 {
-    const int32_t ticks = EventTicks(int64_t(Now()) - RtAnimTrunc(m_fTimeOffset * 1024.0f));
+    const int32_t ticks = EventTicks(int64_t(EventNow()) - RtAnimTrunc(m_fTimeOffset * 1024.0f));
     if (ApplyAt(ticks) < 0.0f)
         Ended();
 }
@@ -229,7 +224,7 @@ void ZMatPosAnim::Ended()
 
 int ZMatPosAnim::Command(unsigned short id, void* data)
 {
-    const int32_t now = Now();
+    const int32_t now = EventNow();
     if (id == kCamLeave) {
         if (!m_bRunOffscreen && m_bRunning)
             DeactivateFrameUpdate();

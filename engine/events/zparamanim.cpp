@@ -41,11 +41,6 @@ const RTP::ZPropertyBase s_StartTime = {&s_StartOffset, nullptr, kSaveStream, kM
 const RTP::ZPropertyBase s_PauseTime = {&s_StartTime, nullptr, kSaveStream, kMember<&ZParamAnim::m_tPauseTime>};
 const RTP::ZPropertyBase s_DeleteOnEnd = {&s_PauseTime, nullptr, kBoth, kMember<&ZParamAnim::m_bDeleteOnEnd>};
 
-int32_t Now()
-{
-    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
-}
-
 int32_t Ticks(float seconds)
 {
     return static_cast<int32_t>(RtAnimTrunc(seconds * 1024.0f));
@@ -155,7 +150,7 @@ int32_t ZParamAnim::PhasedStartTicks()
     const float r = EventPhaseDraw(m_pGeom, m_ePhase);
     const float fps = m_Anim.m_fFps != 0.0f ? m_Anim.m_fFps : 25.0f;
     const float span = static_cast<float>(m_Anim.m_lEndFrameNo - m_Anim.m_lStartFrameNo) / fps;
-    return EventTicks(int64_t(Now()) - Ticks(r * span));
+    return EventTicks(int64_t(EventNow()) - Ticks(r * span));
 }
 
 float ZParamAnim::PhasedFrameTime()
@@ -196,7 +191,7 @@ void ZParamAnim::FrameUpdate()
 {
     if (m_tStartTime.secs == 0)
         m_tStartTime.secs = PhasedStartTicks();
-    const int32_t t = EventTicks(int64_t(Now()) - m_tStartTime.secs + Ticks(m_fStartOffset));
+    const int32_t t = EventTicks(int64_t(EventNow()) - m_tStartTime.secs + Ticks(m_fStartOffset));
     const float r = m_Anim.Run(TIMETYPE(t));
     if (r < 0.0f || (m_fEndTime > 0.0f && Ticks(m_fEndTime) < t)) {
         Finish();
@@ -233,9 +228,9 @@ int ZParamAnim::Command(unsigned short id, void* data)
         m_tStartTime.secs = PhasedStartTicks();
         FrameUpdate();
     } else if (id == m_msgPause && id != 0) {
-        m_tPauseTime.secs = Now();
+        m_tPauseTime.secs = EventNow();
     } else if (id == m_msgUnPause && id != 0) {
-        m_tStartTime.secs = EventTicks(int64_t(m_tStartTime.secs) + Now() - m_tPauseTime.secs);
+        m_tStartTime.secs = EventTicks(int64_t(m_tStartTime.secs) + EventNow() - m_tPauseTime.secs);
     }
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "engine/foundation/fasttrig.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/primcontrol.h"
-#include "engine/render/renderbasedll.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
@@ -21,11 +20,6 @@ using RTP::kSceneStream;
 const RTP::ZPropertyBase s_Frame = {nullptr, nullptr, kSaveStream, kMember<&ZTextureAnim::m_fFrame>};
 const RTP::ZPropertyBase s_Speed = {&s_Frame, nullptr, kSceneStream, kMember<&ZTextureAnim::m_fSpeed>};
 
-ZPrimControlBase* Store()
-{
-    return g_pRenderDll ? g_pRenderDll->m_pPrimControl : nullptr;
-}
-
 }  // namespace
 
 const RTP::ZPropertyInfo ZTextureAnim::Info = {&s_Speed, &ZEventBase::Info, "ZTextureAnim"};
@@ -39,13 +33,13 @@ void ZTextureAnim::Init()
 void ZTextureAnim::Apply()
 {
     // The store takes whole texture frames.
-    if (ZPrimControlBase* store = Store())
+    if (ZPrimControlBase* store = ZPrimControlBase::Instance())
         store->SetPrimTextureFrameNr(m_pGeom->m_pBaseGeom->GetPrim(), static_cast<int>(m_fFrame));
 }
 
 void ZTextureAnim::FrameUpdate()
 {
-    ZPrimControlBase* store = Store();
+    ZPrimControlBase* store = ZPrimControlBase::Instance();
     uint32_t count = 0;
     if (!store || !m_pGeom || !store->GetPrimTextureAnimData(m_pGeom->m_pBaseGeom->GetPrim(), &count) || count == 0) {
         Remove();

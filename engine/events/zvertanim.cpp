@@ -5,7 +5,6 @@
 #include "engine/events/eventticks.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/primcontrol.h"
-#include "engine/render/renderbasedll.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
@@ -41,23 +40,13 @@ const RTP::ZPropertyBase s_FrameOffset = {&s_Unused, nullptr, kSceneStream, kMem
 const RTP::ZPropertyBase s_Frame = {&s_FrameOffset, nullptr, kSaveStream, kMember<&ZVertAnim::m_fFrame>};
 const RTP::ZPropertyBase s_Start = {&s_Frame, nullptr, kSceneStream, kMember<&ZVertAnim::m_msgStart>};
 
-ZPrimControlBase* Store()
-{
-    return g_pRenderDll ? g_pRenderDll->m_pPrimControl : nullptr;
-}
-
-int32_t Now()
-{
-    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
-}
-
 }  // namespace
 
 const RTP::ZPropertyInfo ZVertAnim::Info = {&s_Start, &ZEventBase::Info, "ZVertAnim"};
 
 bool ZVertAnim::Frames(int& first, int& step, int& keys) const
 {
-    ZPrimControlBase* store = Store();
+    ZPrimControlBase* store = ZPrimControlBase::Instance();
     first = step = 0;
     keys = 1;
     return store && m_pGeom && store->GetPrimVertAnim(m_pGeom->m_pBaseGeom->GetPrim(), first, step, keys);
@@ -69,7 +58,7 @@ bool ZVertAnim::Prepare()
     m_pGeom->m_pExData->m_nFlags |= ZGeomExData::kMoving;
     if (!m_bStartActive)
         DeactivateFrameUpdate();
-    m_tStartTime.secs = Now();
+    m_tStartTime.secs = EventNow();
     int first, step, keys;
     if (!Frames(first, step, keys)) {
         Remove();
@@ -128,14 +117,14 @@ bool ZVertAnim::PostLoad(ISerializerStream& stream)
     const int64_t speed = RtAnimTrunc(m_fSpeed);
     if (stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME && speed > 0 && Frames(first, step, keys)) {
         const int64_t into = RtAnimTrunc((m_fFrame - static_cast<float>(first)) * 1024.0f) - int64_t(m_nFrameOffset) * 1024;
-        m_tStartTime.secs = EventTicks(int64_t(Now()) - into / speed);
+        m_tStartTime.secs = EventTicks(int64_t(EventNow()) - into / speed);
     }
     return ok;
 }
 
 void ZVertAnim::Apply()
 {
-    if (ZPrimControlBase* store = Store())
+    if (ZPrimControlBase* store = ZPrimControlBase::Instance())
         store->SetPrimFrameNr(m_pGeom->m_pBaseGeom, m_fFrame);
 }
 
@@ -148,7 +137,7 @@ void ZVertAnim::FrameUpdate()
     }
     if (keys == 1)
         return;
-    const int64_t elapsed = int64_t(Now()) - m_tStartTime.secs;
+    const int64_t elapsed = int64_t(EventNow()) - m_tStartTime.secs;
     const int64_t run = EventMul(elapsed, RtAnimTrunc(m_fSpeed));
     if (!m_bLoop && run > EventMul(int64_t(step) * (keys - 1), 1024)) {
         Ended();
@@ -186,7 +175,7 @@ int ZVertAnim::Command(unsigned short id, void*)
     } else if (id == m_msgStart && id != 0) {
         m_pGeom->MakeActive();
         ActivateFrameUpdate(false);
-        m_tStartTime.secs = Now();
+        m_tStartTime.secs = EventNow();
         m_fFrame = 0.0f;
         FrameUpdate();
     }

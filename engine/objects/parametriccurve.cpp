@@ -23,19 +23,6 @@ void ParametricCurve::LoadSave(ISerializerStream& stream)
     stream.Exchange("m_fLen", m_fLen);
 }
 
-void ParametricCurve::DefineBezier(const float* p0, const float* p1, const float* p2, const float* p3, float step)
-{
-    for (int k = 0; k < 3; ++k) {
-        const float t0 = 3.0f * (p1[k] - p0[k]);
-        const float t1 = 3.0f * (p3[k] - p2[k]);
-        m_vA[k] = 2.0f * (p0[k] - p3[k]) + t0 + t1;
-        m_vB[k] = -3.0f * (p0[k] - p3[k]) - 2.0f * t0 - t1;
-        m_vC[k] = t0;
-        m_vD[k] = p0[k];
-    }
-    m_fLen = CalcLen(step);
-}
-
 void ParametricCurve::DefineHermite(const float* p0, const float* p1, const float* t0, const float* t1, float step)
 {
     for (int k = 0; k < 3; ++k) {

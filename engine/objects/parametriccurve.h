@@ -10,7 +10,6 @@ public:
     virtual ~ParametricCurve() = default;
     virtual void LoadSave(ISerializerStream& stream);
 
-    void DefineBezier(const float* p0, const float* p1, const float* p2, const float* p3, float step);
     void DefineHermite(const float* p0, const float* p1, const float* t0, const float* t1, float step);
     void GetSplinePos(float* out, float t) const;
     void GetSplineVelocity(float* out, float t) const;

@@ -1,6 +1,7 @@
 #include "engine/render/drawidlist.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/drawprimfields.h"
 #include "engine/render/primhandles.h"
@@ -194,8 +195,7 @@ void ZOldDrawIdListMirror::GetMirrorBound(float* rotation, float* centre, float*
 {
     const ZBaseGeom* record = EntryRecord(GetGeomViewEntry());
     if (!record) {
-        static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-        std::memcpy(rotation, kIdentity, sizeof(kIdentity));
+        mreset(rotation);
         std::memset(centre, 0, 3 * sizeof(float));
         std::memset(halfSize, 0, 3 * sizeof(float));
         return;
@@ -257,8 +257,7 @@ void ZOldDrawIdListMirrorGroup::EndVisible()
 
 void ZOldDrawIdListMirrorGroup::GetMirrorBound(float* rotation, float* centre, float* halfSize)
 {
-    static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-    std::memcpy(rotation, kIdentity, sizeof(kIdentity));
+    mreset(rotation);
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     bool any = false;
     for (uint32_t i = 0; i < m_lMembers; ++i) {
@@ -270,12 +269,9 @@ void ZOldDrawIdListMirrorGroup::GetMirrorBound(float* rotation, float* centre, f
         record->GetCen(c);
         record->GetRootPoint(c);
         record->GetSize(h);
-        // The half-size box turned through the member's rotation: rows x 6-8, y 3-5, z 0-2.
-        float extent[3];
-        for (int a = 0; a < 3; ++a) {
-            extent[a] = (m[6 + a] < 0 ? -m[6 + a] : m[6 + a]) * h[0] + (m[3 + a] < 0 ? -m[3 + a] : m[3 + a]) * h[1] +
-                        (m[a] < 0 ? -m[a] : m[a]) * h[2];
-        }
+        // The half-size box turned through the member's rotation.
+        TransformBox(m, h);
+        const float* extent = h;
         for (int a = 0; a < 3; ++a) {
             const float l = c[a] - extent[a], u = c[a] + extent[a];
             lo[a] = any && lo[a] < l ? lo[a] : l;

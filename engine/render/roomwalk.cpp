@@ -50,11 +50,7 @@ ZExitViewEntry* ZRoomWalk::NewExitEntry()
 
 ZTempRoom* ZRoomWalk::Find(const ZROOM* room)
 {
-    for (int i = 0; i < m_iRooms; ++i) {
-        if (m_aRooms[i].m_pRoom == room)
-            return &m_aRooms[i];
-    }
-    return nullptr;
+    return WalkEntry(room);
 }
 
 ZTempRoom* ZRoomWalk::AddRoom(ZROOM* room, bool cameraRoom)

@@ -64,7 +64,6 @@ void PlaceAtSplineStart(ZGEOM& emitter, ZEditorSpline& spline)
     float origin[3];
     spline.GetRootTM(matrix, origin);
     SSplineMover mover;
-    mover.curve.m_fLen = -1.0f;
     spline.ResetMover(mover);
     float position[3];
     spline.GetPos(mover, position);
@@ -144,7 +143,6 @@ void ZSoundSpline::CreateSourceList()
             if (!spline)
                 break;
             SSplineMover mover;
-            mover.curve.m_fLen = -1.0f;
             spline->ResetMover(mover);
             if (spline->MoveForward(mover, d * 0.5f) <= 0.0f)
                 break;
@@ -254,7 +252,6 @@ void ZSoundSplineFollow::PostInit()
         return;
     }
     SSplineMover probe;
-    probe.curve.m_fLen = -1.0f;
     spline->ResetMover(probe);
     m_iSteps = 0;
     while (spline->MoveForward(probe, 100.0f) > 0.0f)

@@ -15,11 +15,6 @@ namespace AudioUpdaters {
 
 namespace {
 
-float Clamp01(float v)
-{
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-
 bool Contains(const char* text, const char* word)
 {
     return text && std::strstr(text, word) != nullptr;

@@ -8,11 +8,6 @@ namespace AudioUpdaters {
 
 namespace {
 
-float Clamp01(float v)
-{
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-
 float OrTenth(float seconds)
 {
     return seconds == 0.0f ? 0.1f : seconds;

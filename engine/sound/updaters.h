@@ -17,6 +17,11 @@ int32_t NowTicks();
 float Now();
 float Step();
 float Rand();
+// A volume or fraction held within [0, 1].
+inline float Clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 // Whether the game time has reached / passed a deadline in float seconds (compared in ticks).
 bool Reached(float deadline);
 bool Passed(float deadline);

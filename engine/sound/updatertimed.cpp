@@ -23,11 +23,6 @@ float Toward(float value, float step, float target)
     return next < target ? target : next;
 }
 
-float Clamp01(float v)
-{
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-
 }  // namespace
 
 void ZPitchWobble::Init()
