@@ -17,11 +17,7 @@
 
 #include <initializer_list>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "host/sound/ffmpegload.h"
 
 namespace {
 
