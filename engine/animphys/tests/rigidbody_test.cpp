@@ -12,6 +12,8 @@
 #include "host/frametiming.h"
 #include "host/settings.h"
 
+#include "engine/foundation/zmathvector.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,14 +35,14 @@ public:
         strip.m_iCount = static_cast<int32_t>(ZRawStrip::kListBit | 2u);
         strip.m_pRecord = m_pRecord;
         std::memcpy(buffer, &strip, sizeof(strip));
-        const float world[6][3] = {{-5000, 0, -5000}, {-5000, 0, 5000}, {5000, 0, -5000},
-                                   {5000, 0, -5000}, {-5000, 0, 5000}, {5000, 0, 5000}};
+        // Wound so that (C2 − C0) × (C1 − C0) points up, out of the floor's solid side.
+        const float world[6][3] = {{-5000, 0, -5000}, {5000, 0, -5000}, {-5000, 0, 5000},
+                                   {5000, 0, -5000}, {5000, 0, 5000}, {-5000, 0, 5000}};
         float* out = reinterpret_cast<float*>(buffer + sizeof(strip));
         for (int v = 0; v < 6; ++v) {
             const float d[3] = {world[v][0] - centre[0], world[v][1] - centre[1], world[v][2] - centre[2]};
-            // Into the box's frame (rows of the matrix are its axes).
-            for (int k = 0; k < 3; ++k)
-                out[3 * v + k] = d[0] * matrix[3 * k] + d[1] * matrix[3 * k + 1] + d[2] * matrix[3 * k + 2];
+            // Into the box's frame (dot products with its x, y and z rows).
+            vmtmul(out + 3 * v, d, matrix);
         }
         *count = 1;
         return true;
@@ -171,10 +173,12 @@ TEST(AnimphysRigidBodyShape, TheTetrahedronIsScaledToTheSizeAndWidenedWhenThin)
     }
 }
 
-// The step projects hull vertices that went through the floor back onto it in a few passes,
-// then restores the tetrahedron's shape; each frame's gravity step is not wholly undone, so a
-// resting body sits a little into the floor: about 1.5 times the gravity displacement of one
-// step (2000·h² units), 3.4 units at 30 frames per second and under 0.1 at 240.
+// Each pass puts the hull vertices that went through the floor back onto it, but a vertex's
+// correction is spread over the four particles by its weights, so the tetrahedron is bent and the
+// rigid projection that ends the pass lowers the vertices again; the velocity written before that
+// projection carries the drop into the next step. A resting body therefore sits a little into the
+// floor: 3.4 units at 30 frames per second, 0.86 at 60, 0.15 at 144, 0.05 at 240 (about 1.5 times
+// one step's gravity displacement of 2000·h²).
 TEST_F(AnimphysRigidBody, ACrateDroppedOntoTheFloorComesToRestUprightOnItAtEveryRate)
 {
     Settings()->m_bPcPhysics = true;
