@@ -5,6 +5,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/scene/dupepool.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomproperty.h"
@@ -386,10 +387,38 @@ void ZShatter::HandleActivation()
     ActivateShards(group, nullptr, nullptr, 0.0f, &leftovers);
 }
 
-void ZShatter::HandleHit(SHitInfo*)
+void ZShatter::HandleHit(SHitInfo* hit)
 {
-    // A shot breaks glass by its weapon's damage and impact at the hit's distance; the weapon
-    // classes do not exist yet, so shots leave glass whole.
+    if (!(m_nFlags & kShootable) || (m_nFlags & kFrozen) || !hit || !hit->m_pColi || !m_pGeom)
+        return;
+    ZGEOM* fired = hit->m_rWeapon ? ZGEOM::RefToPtr(hit->m_rWeapon) : nullptr;
+    if (!fired || !fired->IsA<ZItemWeapon>())
+        return;
+    auto* weapon = static_cast<ZItemWeapon*>(fired);
+    ZItemTemplateWeapon* weaponTemplate = weapon->GetWeaponTemplate();
+    if (!weaponTemplate)
+        return;
+    const float damage = weaponTemplate->CalcDamage(weapon, hit->m_fDistance);
+    if (!(damage > 0.0f))
+        return;
+    const float impact = weaponTemplate->CalcImpact(weapon, hit->m_fDistance);
+    ZGROUP* group = nullptr;
+    ZArray<ZGEOM*> leftovers;
+    if (!PrepareShards(&group, m_lShardCount, &leftovers))
+        return;
+    const float h = FrameTime();
+    SRigidBodyVelocity v = {};
+    mreset(v.m_mPrevious);
+    mreset(v.m_mCurrent);
+    float direction[3];
+    vnorm(direction, hit->m_pColi->m_vSegment);
+    vscalar(v.m_vCurrentPos, direction, impact * (980.0f * h - 2.5f));
+    SExplosion e;
+    std::memcpy(e.m_vCentre, hit->m_pColi->m_vHit, 12);
+    e.m_fStrength = impact * (9.0f * h + 0.03f);
+    if (m_lBreakSound)
+        PlayAtObject(m_lBreakSound);
+    ActivateShards(group, &v, &e, 0.0f, &leftovers);
 }
 
 void ZShatter::HandleCollision(const COLI* collision)
