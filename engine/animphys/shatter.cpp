@@ -14,6 +14,7 @@
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
+#include "game/objects/lightswitch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -320,7 +321,22 @@ void ZShatter::ActivateShards(ZGROUP* group, const SRigidBodyVelocity* velocity,
     if (!flicker && parent)
         flicker = parent->FindEvent("LightFlicker");
     ZEventBase::Delete(flicker);
-    // Light switches are told about broken lights once the switch events exist.
+    // A lamp's glass: its switch forgets it; the first switch of the lamp's room checks whether
+    // all its lamps are broken.
+    ZEventBase* affected = object->FindEvent("AffectedByLightSwitch");
+    if (!affected && parent && !parent->IsA<ZROOM>())
+        affected = parent->FindEvent("AffectedByLightSwitch");
+    if (affected) {
+        ZBaseGeom* at = affected->m_pGeom ? affected->m_pGeom->m_pBaseGeom : nullptr;
+        while (at && !(at->m_pGeom && at->m_pGeom->IsA<ZROOM>()))
+            at = at->m_pParent;
+        auto* room = at ? static_cast<ZROOM*>(at->m_pGeom) : nullptr;
+        const unsigned long first = room && room->m_LightSwitches.Count() > 0 ? room->m_LightSwitches.GetRefNr(0) : 0;
+        ZEventBase::Delete(affected);
+        ZGEOM* switchGeom = first ? ZGEOM::RefToPtr(first) : nullptr;
+        if (ZEventBase* light = switchGeom ? switchGeom->FindEvent("LightSwitch") : nullptr)
+            static_cast<ZLightSwitch*>(light)->CheckIfAllBroken();
+    }
     if ((m_nFlags & kAlignPivot) && separate) {
         float m[9];
         float p[3];

@@ -4,6 +4,7 @@
 #include "engine/animphys/rigidbodypool.h"
 #include "engine/animphys/shatter.h"
 #include "engine/objects/itemweapon.h"
+#include "game/objects/lightswitch.h"
 #include "engine/foundation/collide.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -215,4 +216,34 @@ TEST_F(AnimphysShatter, AShotBreaksAShootablePaneOnlyWithDamageAtItsDistance)
     hit.m_rWeapon = weapon->GetRef();
     pane->HandleHit(&hit);
     EXPECT_EQ(Flying(pane), 3);
+}
+
+// A broken lamp's glass takes its "AffectedByLightSwitch" routine along and asks the first switch
+// of its room whether all its lamps are broken: after the first of two lamps it is not, after the
+// second it is, and on main power it goes off.
+TEST_F(AnimphysShatter, BrokenLampsTellTheirRoomsSwitchWhenAllAreBroken)
+{
+    ZShatter* first = Pane("A", 2);
+    ZShatter* second = Pane("B", 2);
+    ASSERT_TRUE(first && second);
+    RaiseAll();
+    kvntest::STestGeom* switchGeom = Object(m_pRoot, "Switch");
+    auto* control = static_cast<ZLightSwitch*>(switchGeom->AddEvent("ZGEOM_LightSwitch"));
+    ASSERT_NE(control, nullptr);
+    control->m_bMainPower = true;
+    for (ZShatter* glass : {first, second}) {
+        ASSERT_NE(glass->m_pGeom->AddEvent("ZGEOM_AffectedByLightSwitch"), nullptr);
+        control->m_Lights.Add(glass->m_pGeom->GetRef());
+        auto* room = static_cast<ZROOM*>(glass->m_pGeom->m_pBaseGeom->m_pParent->m_pGeom);
+        room->m_LightSwitches.Add(switchGeom->GetRef());
+    }
+    first->HandleActivation();
+    EXPECT_EQ(Flying(first), 2);
+    EXPECT_EQ(control->m_Lights.Count(), 1);
+    EXPECT_FALSE(control->m_bAllBroken);
+    EXPECT_TRUE(control->m_bOn);
+    second->HandleActivation();
+    EXPECT_EQ(control->m_Lights.Count(), 0);
+    EXPECT_TRUE(control->m_bAllBroken);
+    EXPECT_FALSE(control->m_bOn);
 }
