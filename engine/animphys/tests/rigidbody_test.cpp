@@ -11,6 +11,8 @@
 #include "engine/sound/dllsound.h"
 #include "host/frametiming.h"
 #include "host/settings.h"
+#include "engine/objects/zitem.h"
+#include "game/campaign/tk3gamedata.h"
 
 #include "engine/foundation/zmathvector.h"
 
@@ -88,11 +90,25 @@ public:
     static constexpr unsigned kClass = 0x2007C3;  // a class number no other test uses
 };
 
+// An item that counts the moving hooks a body calls.
+class STestItem : public ZItem {
+public:
+    using ZItem::ZItem;
+    KVN_GEOM_CLASS_IDENTITY()
+    void OnMoving() override { ++m_iMoving; }
+    void OnMoved() override { ++m_iMoved; }
+    int m_iMoving = 0;
+    int m_iMoved = 0;
+    static constexpr unsigned kClass = 0x2007C5;  // a class number no other test uses
+};
+
 }  // namespace
 
 KVN_GEOM_CLASS_DEFINE(SElevatorCar, SElevatorCar::kClass, "ZSTDOBJ")
+KVN_GEOM_CLASS_DEFINE(STestItem, STestItem::kClass, "ZItem")
 namespace {
-const bool s_bElevatorCarRegistered = ZRegisterGeomClass<SElevatorCar>();
+const bool s_bElevatorCarRegistered = ZRegisterGeomClass<SElevatorCar>() && ZRegisterGeomClass<STestItem>();
+
 
 class AnimphysRigidBody : public kvntest::GeomTest {
 protected:
@@ -357,4 +373,67 @@ TEST_F(AnimphysRigidBody, PoolsHandOutTheirCapacityAndForcedRemovalStartsAtTheLa
     EXPECT_TRUE(flying[0]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
     EXPECT_FALSE(small->ForceRemoval(4));
     EXPECT_TRUE(small->ForceRemoval(0));
+}
+
+// The body looks for the registered elevator it stands in: inside the car's box above it, not
+// beside it, and none once the car is gone from the game data.
+TEST_F(AnimphysRigidBody, TheBodyFindsTheElevatorCarItStandsIn)
+{
+    ZTK3GameData data;
+    g_pGameData = &data;
+    auto* car = static_cast<SElevatorCar*>(m_pRoot->CreateGeom("Car", SElevatorCar::kClass, false));
+    ASSERT_NE(car, nullptr);
+    const float zero[3] = {0, 0, 0};
+    const float carHalf[3] = {100, 100, 100};
+    car->m_pBaseGeom->SetCen(zero);
+    car->m_pBaseGeom->SetSize(carHalf);
+    data.AddElevator(car->GetRef());
+    const float half[3] = {20, 20, 20};
+    CRigidBody* body = Crate("Rider", half, 150.0f);
+    ASSERT_NE(body, nullptr);
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), car->GetRef());
+    const float beside[3] = {500, 150, 0};
+    body->m_pGeom->SetPos(beside);
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), 0u);
+    // A moving car widens its box by 20 for a body that rides it.
+    const float edge[3] = {110, 150, 0};
+    body->m_pGeom->SetPos(edge);
+    body->m_rElevator = car->GetRef();
+    car->m_fDeltaY = 5.0f;
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), car->GetRef());
+    car->m_fDeltaY = 0.0f;
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), 0u);
+    data.RemoveElevator(car->GetRef());
+    const float inside[3] = {0, 150, 0};
+    body->m_pGeom->SetPos(inside);
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), 0u);
+    g_pGameData = nullptr;
+}
+
+// An item carried by a body is told when it starts and stops moving.
+TEST_F(AnimphysRigidBody, AnItemIsToldWhenItsBodyStartsAndStopsMoving)
+{
+    auto* item = static_cast<STestItem*>(m_pRoot->CreateGeom("Item", STestItem::kClass, false));
+    ASSERT_NE(item, nullptr);
+    kvntest::STestGeom* part = Object(item, "Part");
+    const float zero[3] = {0, 0, 0};
+    const float half[3] = {10, 5, 10};
+    part->m_pBaseGeom->SetCen(zero);
+    part->m_pBaseGeom->SetSize(half);
+    const float pos[3] = {0, 200, 0};
+    item->SetPos(pos);
+    auto* body = static_cast<CRigidBody*>(item->AddEvent("ZGEOM_QRigidBody"));
+    ASSERT_NE(body, nullptr);
+    body->SetRemoveAfterUse(false);
+    ASSERT_TRUE(body->m_nFlags & CRigidBody::kFlagSetUp);
+    body->Enable();
+    EXPECT_EQ(item->m_iMoving, 1);
+    EXPECT_EQ(item->m_iMoved, 0);
+    body->Disable();
+    EXPECT_EQ(item->m_iMoved, 1);
 }
