@@ -266,6 +266,21 @@ int CRigidBody::Command(unsigned short id, void* data)
     return 0;
 }
 
+namespace {
+
+// Sets and clears control bits on an object and every object below it.
+void SetSubTreeControl(ZGEOM* geom, uint32_t set, uint32_t clear)
+{
+    if (!geom || !geom->m_pBaseGeom)
+        return;
+    geom->m_pBaseGeom->SetControl(set, clear);
+    if (geom->IsA<ZGROUP>())
+        for (ZBaseGeom* r = static_cast<ZGROUP*>(geom)->m_pFirstChild; r; r = r->Next())
+            SetSubTreeControl(r->m_pGeom, set, clear);
+}
+
+}  // namespace
+
 void CRigidBody::Enable()
 {
     if (!(m_nFlags & kFlagSetUp) || !m_pGeom)
@@ -280,6 +295,8 @@ void CRigidBody::Enable()
     m_pGeom->MakeDynamic(true);
     m_pGeom->SetAutoRoomAssign(true);
     ActivateFrameUpdate(false);
+    if (m_nFlags & kFlagCoin)
+        SetSubTreeControl(m_pGeom, 0, 0x2);
     m_nRestCounter = 0;
     m_fLastKineticEnergy = 0.0f;
 }
@@ -291,6 +308,8 @@ void CRigidBody::Disable()
     m_nFlags &= ~kFlagMoving;
     if (m_pGeom && m_pGeom->IsA<ZItem>())
         static_cast<ZItem*>(m_pGeom)->OnMoved();
+    if (m_nFlags & kFlagCoin)
+        SetSubTreeControl(m_pGeom, 0x2, 0);
     DeactivateFrameUpdate();
 }
 

@@ -436,4 +436,11 @@ TEST_F(AnimphysRigidBody, AnItemIsToldWhenItsBodyStartsAndStopsMoving)
     EXPECT_EQ(item->m_iMoved, 0);
     body->Disable();
     EXPECT_EQ(item->m_iMoved, 1);
+    // A coin's objects leave collision bit 2 while it moves and take it back when it stops.
+    body->m_nFlags |= CRigidBody::kFlagCoin;
+    body->Enable();
+    EXPECT_EQ(part->m_pBaseGeom->GetControl() & 0x2u, 0u);
+    body->Disable();
+    EXPECT_NE(part->m_pBaseGeom->GetControl() & 0x2u, 0u);
+    EXPECT_NE(item->m_pBaseGeom->GetControl() & 0x2u, 0u);
 }
