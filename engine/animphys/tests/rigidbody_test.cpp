@@ -13,6 +13,8 @@
 #include "host/settings.h"
 #include "engine/objects/zitem.h"
 #include "game/campaign/tk3gamedata.h"
+#include "engine/scene/matdesc.h"
+#include "engine/scene/tests/scenefixture.h"
 
 #include "engine/foundation/zmathvector.h"
 
@@ -292,6 +294,43 @@ TEST_F(AnimphysRigidBody, ImpactSoundsNeedAQuietGapAndOnlyThreePlayPerActivation
     EXPECT_EQ(sound.m_Events.front(), 17);
     EXPECT_EQ(sound.m_Events.size(), 1u);
     m_pSys->m_pSoundModule = nullptr;
+}
+
+// With the scene's material database, the impact sound is the body's sound material mapped
+// against the surface's "SoundMaterial" (descriptors 0 and 1 both read the first row).
+TEST_F(AnimphysRigidBody, ImpactSoundsMapTheSurfaceMaterialThroughTheDatabase)
+{
+    kvntest::SceneFixture fixture("matdesc.py");
+    ASSERT_TRUE(fixture.Ok());
+    const std::string file = fixture.File("block.bin");
+    std::vector<unsigned char> block(file.begin(), file.end());
+    BS_Runtime::ZMaterialDescriptionDB db;
+    ASSERT_TRUE(db.Init(block.data(), static_cast<uint32_t>(block.size())));
+    BS_Runtime::ZMaterialDescriptionDB::m_Instance = &db;
+    CountingSound sound;
+    m_pSys->m_pSoundModule = &sound;
+    const float half[3] = {20, 20, 20};
+    CRigidBody* body = Crate("Clatter", half, 100.0f);
+    ASSERT_NE(body, nullptr);
+    body->m_lSoundMaterial = 3;
+    const struct {
+        uint32_t material;
+        int mapped;
+    } rows[] = {{0, 307}, {1, 307}, {2, 308}, {3, 309}};
+    int32_t time = 1000;
+    for (const auto& row : rows) {
+        body->Enable();   // three sounds an activation
+        body->m_pImpactGeom = m_pFloor->m_pBaseGeom;
+        body->m_lImpactMaterial = row.material;
+        time += 200;
+        m_pSys->m_FrameTime.secs = time;
+        sound.m_Sounds.clear();
+        body->PlaySound();
+        ASSERT_EQ(sound.m_Sounds.size(), 1u) << row.material;
+        EXPECT_EQ(sound.m_Sounds[0], row.mapped) << row.material;
+    }
+    m_pSys->m_pSoundModule = nullptr;
+    BS_Runtime::ZMaterialDescriptionDB::m_Instance = nullptr;
 }
 
 TEST_F(AnimphysRigidBody, ARisingElevatorLiftsTheBodyAndItsLastCentre)
