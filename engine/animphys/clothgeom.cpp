@@ -530,37 +530,40 @@ int ZPlant::ClassCommand(unsigned short id, void* data)
     return 0;
 }
 
-void ZPlant::SetTensionConstraints(uint32_t prim)
+bool PlantTensionRecordCheck(const uint8_t* data, size_t size, uint32_t particles,
+                             const PlantTensionConstraint** tensions, uint32_t* count)
 {
-    m_pTensions = nullptr;
-    m_lTensions = 0;
-    if (prim == 0)
-        return;
-    uint32_t size = 0;
-    const uint8_t* data = PrimBlock(prim, &size);
-    if (!data || size < 4)
-        return;
-    uint32_t count;
-    std::memcpy(&count, data, 4);
-    if (count > (size - 4) / sizeof(PlantTensionConstraint)) {
-        SDL_Log("cloth: plant %s: %u tensions do not fit in %u bytes; none used", GetName() ? GetName() : "?", count,
-                size);
-        return;
+    *tensions = nullptr;
+    *count = 0;
+    if (!data || size < 4) {
+        SDL_Log("cloth: a tension record of %zu bytes holds no count", size);
+        return false;
     }
-    m_pTensions = reinterpret_cast<const PlantTensionConstraint*>(data + 4);
-    m_lTensions = count;
+    uint32_t n;
+    std::memcpy(&n, data, 4);
+    if (n > (size - 4) / sizeof(PlantTensionConstraint)) {
+        SDL_Log("cloth: %u tensions do not fit in a record of %zu bytes", n, size);
+        return false;
+    }
+    const auto* records = reinterpret_cast<const PlantTensionConstraint*>(data + 4);
+    for (uint32_t i = 0; i < n; ++i) {
+        const PlantTensionConstraint& t = records[i];
+        if (t.a >= particles || t.b >= particles || t.c >= particles) {
+            SDL_Log("cloth: tension %u names a particle beyond the plant's %u", i, particles);
+            return false;
+        }
+    }
+    *tensions = records;
+    *count = n;
+    return true;
 }
 
-void ZPlant::HandleTensions(float* positions)
+void PlantHandleTensions(float* positions, const float* free, uint32_t particles,
+                         const PlantTensionConstraint* tensions, uint32_t count, float curvature)
 {
-    if (!m_pTensions || !Simulation().HasData())
-        return;
-    const SClothRecordView& view = Simulation().View();
-    const uint32_t n = view.m_lParticles;
-    const float* free = view.m_pFree;
-    for (uint32_t i = 0; i < m_lTensions; ++i) {
-        const PlantTensionConstraint& t = m_pTensions[i];
-        if (t.a >= n || t.b >= n || t.c >= n)
+    for (uint32_t i = 0; i < count; ++i) {
+        const PlantTensionConstraint& t = tensions[i];
+        if (t.a >= particles || t.b >= particles || t.c >= particles)
             continue;
         float* a = positions + 3 * t.a;
         float* b = positions + 3 * t.b;
@@ -569,12 +572,12 @@ void ZPlant::HandleTensions(float* positions)
         for (int k = 0; k < 3; ++k)
             d[k] = t.wa * a[k] + t.wb * b[k] - c[k];
         const float length = vlen(d);
-        if (length <= m_fCurvature)
+        if (!(length > curvature))
             continue;
         const float h = t.wa * t.wa * free[t.a] + t.wb * t.wb * free[t.b] + free[t.c];
         if (h == 0.0f)
             continue;
-        const float k = (length - m_fCurvature) / h;
+        const float k = (length - curvature) / h;
         for (int j = 0; j < 3; ++j) {
             const float unit = d[j] / length;
             a[j] -= unit * k * t.wa * free[t.a];
@@ -582,4 +585,24 @@ void ZPlant::HandleTensions(float* positions)
             c[j] += unit * k * free[t.c];
         }
     }
+}
+
+void ZPlant::SetTensionConstraints(uint32_t prim)
+{
+    m_pTensions = nullptr;
+    m_lTensions = 0;
+    if (prim == 0)
+        return;
+    uint32_t size = 0;
+    const uint8_t* data = PrimBlock(prim, &size);
+    const uint32_t particles = Simulation().HasData() ? Simulation().View().m_lParticles : kClothMaxParticles;
+    PlantTensionRecordCheck(data, size, particles, &m_pTensions, &m_lTensions);
+}
+
+void ZPlant::HandleTensions(float* positions)
+{
+    if (!m_pTensions || !Simulation().HasData())
+        return;
+    const SClothRecordView& view = Simulation().View();
+    PlantHandleTensions(positions, view.m_pFree, view.m_lParticles, m_pTensions, m_lTensions, m_fCurvature);
 }

@@ -23,6 +23,15 @@ struct PlantTensionConstraint {
 };
 static_assert(sizeof(PlantTensionConstraint) == 16, "the record's 16-byte tension");
 
+// Checks a plant's tension record of `size` bytes (u32 count, then the tensions): the count must
+// fit in the record and every particle index be below `particles`. False with one log line.
+bool PlantTensionRecordCheck(const uint8_t* data, size_t size, uint32_t particles,
+                             const PlantTensionConstraint** tensions, uint32_t* count);
+// The bending pass over `count` tensions of a plant with `particles` particles (positions three
+// floats each, free flags one float each); tensions naming particles beyond them are skipped.
+void PlantHandleTensions(float* positions, const float* free, uint32_t particles,
+                         const PlantTensionConstraint* tensions, uint32_t count, float curvature);
+
 class ZCloth : public ZSTDOBJ {
 public:
     enum EActorCollision : uint32_t { eCollideNone = 0, eCollideHero = 1, eCollideAll = 2 };

@@ -235,3 +235,26 @@ TEST_F(AnimphysClothGeom, NoiseIsZeroOnTheLatticeBoundedAndRepeatsWithItsSeeds)
         EXPECT_EQ(noise3d(p), first[static_cast<size_t>(i)]);
     }
 }
+
+TEST(AnimphysPlantTensions, RecordsWithCountsOrIndicesOutsideThemAreRefused)
+{
+    struct SCase {
+        uint32_t count;
+        uint16_t c;      // the third particle of the one tension
+        size_t bytes;    // of the record
+        bool ok;
+    } cases[] = {{1, 2, 20, true}, {0, 0, 4, true}, {2, 2, 20, false}, {1, 3, 20, false}, {1, 2, 19, false},
+                 {0xFFFFFFFFu, 2, 20, false}};
+    for (const SCase& c : cases) {
+        std::vector<uint32_t> words(5, 0);
+        words[0] = c.count;
+        const PlantTensionConstraint tension = {0, 1, c.c, 0, 0.5f, 0.5f};
+        std::memcpy(&words[1], &tension, sizeof tension);
+        const PlantTensionConstraint* out = nullptr;
+        uint32_t count = 7;
+        EXPECT_EQ(PlantTensionRecordCheck(reinterpret_cast<const uint8_t*>(words.data()), c.bytes, 3, &out, &count),
+                  c.ok)
+            << c.count << " " << c.c << " " << c.bytes;
+        EXPECT_EQ(count, c.ok ? c.count : 0u);
+    }
+}
