@@ -10,6 +10,8 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/gamedata.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/matdesc.h"
 #include "engine/scene/messageresolver.h"
@@ -41,6 +43,8 @@ ZMessageResolver s_msgFreeze("Freeze");
 ZMessageResolver s_msgThaw("Thaw");
 ZMessageResolver s_msgRemove("Remove");
 ZMessageResolver s_msgRequestDeltaY("RequestDeltaY");
+ZMessageResolver s_msgGetElevBound("GETELEVBOUND");
+ZMessageResolver s_msgGetHatchGeom("GetHatchGeom");
 
 using RTP::kMember;
 using RTP::kSaveStream;
@@ -262,6 +266,21 @@ int CRigidBody::Command(unsigned short id, void* data)
     return 0;
 }
 
+namespace {
+
+// Sets and clears control bits on an object and every object below it.
+void SetSubTreeControl(ZGEOM* geom, uint32_t set, uint32_t clear)
+{
+    if (!geom || !geom->m_pBaseGeom)
+        return;
+    geom->m_pBaseGeom->SetControl(set, clear);
+    if (geom->IsA<ZGROUP>())
+        for (ZBaseGeom* r = static_cast<ZGROUP*>(geom)->m_pFirstChild; r; r = r->Next())
+            SetSubTreeControl(r->m_pGeom, set, clear);
+}
+
+}  // namespace
+
 void CRigidBody::Enable()
 {
     if (!(m_nFlags & kFlagSetUp) || !m_pGeom)
@@ -271,10 +290,13 @@ void CRigidBody::Enable()
     m_fMotion = 1600.0f;
     m_fRestThreshold = 400.0f;
     m_nImpactSoundsLeft = 3;
-    // Items are told they move once the item classes exist.
+    if (m_pGeom->IsA<ZItem>())
+        static_cast<ZItem*>(m_pGeom)->OnMoving();
     m_pGeom->MakeDynamic(true);
     m_pGeom->SetAutoRoomAssign(true);
     ActivateFrameUpdate(false);
+    if (m_nFlags & kFlagCoin)
+        SetSubTreeControl(m_pGeom, 0, 0x2);
     m_nRestCounter = 0;
     m_fLastKineticEnergy = 0.0f;
 }
@@ -284,6 +306,10 @@ void CRigidBody::Disable()
     if (!(m_nFlags & kFlagSetUp))
         return;
     m_nFlags &= ~kFlagMoving;
+    if (m_pGeom && m_pGeom->IsA<ZItem>())
+        static_cast<ZItem*>(m_pGeom)->OnMoved();
+    if (m_nFlags & kFlagCoin)
+        SetSubTreeControl(m_pGeom, 0x2, 0);
     DeactivateFrameUpdate();
 }
 
@@ -408,8 +434,52 @@ float CRigidBody::GetElevatorDeltaY()
 
 void CRigidBody::UpdateElevatorState()
 {
-    // Finding the nearest elevator needs the game data's elevator list, which does not exist
-    // yet: a body keeps the elevator it was given.
+    if (!m_pGeom)
+        return;
+    const unsigned long ref = g_pGameData ? g_pGameData->FindClosestElevator(m_pGeom->GetRef(), 1000.0f) : 0;
+    ZGEOM* elevator = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    if (!elevator) {
+        m_rElevator = 0;
+        return;
+    }
+    // The car's space: its bound object's box raised by 50, or the car's own box above it.
+    ZGEOM* bound = nullptr;
+    m_pGeom->SendCommand(elevator, s_msgGetElevBound.Id(), &bound);
+    float size[3], frame[9], origin[3], centre[3];
+    if (bound) {
+        bound->GetSize(size);
+        size[1] += 50.0f;
+        bound->GetRootTM(frame, origin);
+        float local[3];
+        bound->GetCen(local);
+        vmmul(centre, local, frame);
+        for (int k = 0; k < 3; ++k)
+            centre[k] += origin[k];
+    } else {
+        elevator->GetSize(size);
+        elevator->GetRootTM(frame, origin);
+        std::memcpy(centre, origin, sizeof centre);
+        centre[1] += size[1];
+    }
+    ZGEOM* hatch = nullptr;
+    m_pGeom->SendCommand(elevator, s_msgGetHatchGeom.Id(), &hatch);
+    if (hatch && !bound)
+        size[1] += 100.0f;
+    if (m_rElevator) {
+        float delta = 0.0f;
+        m_pGeom->SendCommand(elevator, s_msgRequestDeltaY.Id(), &delta);
+        if (delta != 0.0f) {
+            size[0] += 20.0f;
+            size[2] += 20.0f;
+        }
+    }
+    float matrix[9], root[3], rel[3], local[3];
+    m_pGeom->GetRootTM(matrix, root);
+    for (int k = 0; k < 3; ++k)
+        rel[k] = root[k] - centre[k];
+    vmtmul(local, rel, frame);
+    const bool inside = std::fabs(local[0]) <= size[0] && std::fabs(local[1]) <= size[1] && std::fabs(local[2]) <= size[2];
+    m_rElevator = inside ? static_cast<uint32_t>(ref) : 0;
 }
 
 // Set-up.

@@ -11,6 +11,12 @@
 #include "engine/sound/dllsound.h"
 #include "host/frametiming.h"
 #include "host/settings.h"
+#include "engine/objects/zitem.h"
+#include "game/campaign/tk3gamedata.h"
+#include "engine/scene/matdesc.h"
+#include "engine/scene/tests/scenefixture.h"
+
+#include "engine/foundation/zmathvector.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +39,14 @@ public:
         strip.m_iCount = static_cast<int32_t>(ZRawStrip::kListBit | 2u);
         strip.m_pRecord = m_pRecord;
         std::memcpy(buffer, &strip, sizeof(strip));
-        const float world[6][3] = {{-5000, 0, -5000}, {-5000, 0, 5000}, {5000, 0, -5000},
-                                   {5000, 0, -5000}, {-5000, 0, 5000}, {5000, 0, 5000}};
+        // Wound so that (C2 − C0) × (C1 − C0) points up, out of the floor's solid side.
+        const float world[6][3] = {{-5000, 0, -5000}, {5000, 0, -5000}, {-5000, 0, 5000},
+                                   {5000, 0, -5000}, {5000, 0, 5000}, {-5000, 0, 5000}};
         float* out = reinterpret_cast<float*>(buffer + sizeof(strip));
         for (int v = 0; v < 6; ++v) {
             const float d[3] = {world[v][0] - centre[0], world[v][1] - centre[1], world[v][2] - centre[2]};
-            // Into the box's frame (rows of the matrix are its axes).
-            for (int k = 0; k < 3; ++k)
-                out[3 * v + k] = d[0] * matrix[3 * k] + d[1] * matrix[3 * k + 1] + d[2] * matrix[3 * k + 2];
+            // Into the box's frame (dot products with its x, y and z rows).
+            vmtmul(out + 3 * v, d, matrix);
         }
         *count = 1;
         return true;
@@ -86,11 +92,25 @@ public:
     static constexpr unsigned kClass = 0x2007C3;  // a class number no other test uses
 };
 
+// An item that counts the moving hooks a body calls.
+class STestItem : public ZItem {
+public:
+    using ZItem::ZItem;
+    KVN_GEOM_CLASS_IDENTITY()
+    void OnMoving() override { ++m_iMoving; }
+    void OnMoved() override { ++m_iMoved; }
+    int m_iMoving = 0;
+    int m_iMoved = 0;
+    static constexpr unsigned kClass = 0x2007C5;  // a class number no other test uses
+};
+
 }  // namespace
 
 KVN_GEOM_CLASS_DEFINE(SElevatorCar, SElevatorCar::kClass, "ZSTDOBJ")
+KVN_GEOM_CLASS_DEFINE(STestItem, STestItem::kClass, "ZItem")
 namespace {
-const bool s_bElevatorCarRegistered = ZRegisterGeomClass<SElevatorCar>();
+const bool s_bElevatorCarRegistered = ZRegisterGeomClass<SElevatorCar>() && ZRegisterGeomClass<STestItem>();
+
 
 class AnimphysRigidBody : public kvntest::GeomTest {
 protected:
@@ -171,10 +191,12 @@ TEST(AnimphysRigidBodyShape, TheTetrahedronIsScaledToTheSizeAndWidenedWhenThin)
     }
 }
 
-// The step projects hull vertices that went through the floor back onto it in a few passes,
-// then restores the tetrahedron's shape; each frame's gravity step is not wholly undone, so a
-// resting body sits a little into the floor: about 1.5 times the gravity displacement of one
-// step (2000·h² units), 3.4 units at 30 frames per second and under 0.1 at 240.
+// Each pass puts the hull vertices that went through the floor back onto it, but a vertex's
+// correction is spread over the four particles by its weights, so the tetrahedron is bent and the
+// rigid projection that ends the pass lowers the vertices again; the velocity written before that
+// projection carries the drop into the next step. A resting body therefore sits a little into the
+// floor: 3.4 units at 30 frames per second, 0.86 at 60, 0.15 at 144, 0.05 at 240 (about 1.5 times
+// one step's gravity displacement of 2000·h²).
 TEST_F(AnimphysRigidBody, ACrateDroppedOntoTheFloorComesToRestUprightOnItAtEveryRate)
 {
     Settings()->m_bPcPhysics = true;
@@ -274,6 +296,43 @@ TEST_F(AnimphysRigidBody, ImpactSoundsNeedAQuietGapAndOnlyThreePlayPerActivation
     m_pSys->m_pSoundModule = nullptr;
 }
 
+// With the scene's material database, the impact sound is the body's sound material mapped
+// against the surface's "SoundMaterial" (descriptors 0 and 1 both read the first row).
+TEST_F(AnimphysRigidBody, ImpactSoundsMapTheSurfaceMaterialThroughTheDatabase)
+{
+    kvntest::SceneFixture fixture("matdesc.py");
+    ASSERT_TRUE(fixture.Ok());
+    const std::string file = fixture.File("block.bin");
+    std::vector<unsigned char> block(file.begin(), file.end());
+    BS_Runtime::ZMaterialDescriptionDB db;
+    ASSERT_TRUE(db.Init(block.data(), static_cast<uint32_t>(block.size())));
+    BS_Runtime::ZMaterialDescriptionDB::m_Instance = &db;
+    CountingSound sound;
+    m_pSys->m_pSoundModule = &sound;
+    const float half[3] = {20, 20, 20};
+    CRigidBody* body = Crate("Clatter", half, 100.0f);
+    ASSERT_NE(body, nullptr);
+    body->m_lSoundMaterial = 3;
+    const struct {
+        uint32_t material;
+        int mapped;
+    } rows[] = {{0, 307}, {1, 307}, {2, 308}, {3, 309}};
+    int32_t time = 1000;
+    for (const auto& row : rows) {
+        body->Enable();   // three sounds an activation
+        body->m_pImpactGeom = m_pFloor->m_pBaseGeom;
+        body->m_lImpactMaterial = row.material;
+        time += 200;
+        m_pSys->m_FrameTime.secs = time;
+        sound.m_Sounds.clear();
+        body->PlaySound();
+        ASSERT_EQ(sound.m_Sounds.size(), 1u) << row.material;
+        EXPECT_EQ(sound.m_Sounds[0], row.mapped) << row.material;
+    }
+    m_pSys->m_pSoundModule = nullptr;
+    BS_Runtime::ZMaterialDescriptionDB::m_Instance = nullptr;
+}
+
 TEST_F(AnimphysRigidBody, ARisingElevatorLiftsTheBodyAndItsLastCentre)
 {
     FrameRateSet(30);
@@ -353,4 +412,74 @@ TEST_F(AnimphysRigidBody, PoolsHandOutTheirCapacityAndForcedRemovalStartsAtTheLa
     EXPECT_TRUE(flying[0]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
     EXPECT_FALSE(small->ForceRemoval(4));
     EXPECT_TRUE(small->ForceRemoval(0));
+}
+
+// The body looks for the registered elevator it stands in: inside the car's box above it, not
+// beside it, and none once the car is gone from the game data.
+TEST_F(AnimphysRigidBody, TheBodyFindsTheElevatorCarItStandsIn)
+{
+    ZTK3GameData data;
+    g_pGameData = &data;
+    auto* car = static_cast<SElevatorCar*>(m_pRoot->CreateGeom("Car", SElevatorCar::kClass, false));
+    ASSERT_NE(car, nullptr);
+    const float zero[3] = {0, 0, 0};
+    const float carHalf[3] = {100, 100, 100};
+    car->m_pBaseGeom->SetCen(zero);
+    car->m_pBaseGeom->SetSize(carHalf);
+    data.AddElevator(car->GetRef());
+    const float half[3] = {20, 20, 20};
+    CRigidBody* body = Crate("Rider", half, 150.0f);
+    ASSERT_NE(body, nullptr);
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), car->GetRef());
+    const float beside[3] = {500, 150, 0};
+    body->m_pGeom->SetPos(beside);
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), 0u);
+    // A moving car widens its box by 20 for a body that rides it.
+    const float edge[3] = {110, 150, 0};
+    body->m_pGeom->SetPos(edge);
+    body->m_rElevator = car->GetRef();
+    car->m_fDeltaY = 5.0f;
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), car->GetRef());
+    car->m_fDeltaY = 0.0f;
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), 0u);
+    data.RemoveElevator(car->GetRef());
+    const float inside[3] = {0, 150, 0};
+    body->m_pGeom->SetPos(inside);
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), 0u);
+    g_pGameData = nullptr;
+}
+
+// An item carried by a body is told when it starts and stops moving.
+TEST_F(AnimphysRigidBody, AnItemIsToldWhenItsBodyStartsAndStopsMoving)
+{
+    auto* item = static_cast<STestItem*>(m_pRoot->CreateGeom("Item", STestItem::kClass, false));
+    ASSERT_NE(item, nullptr);
+    kvntest::STestGeom* part = Object(item, "Part");
+    const float zero[3] = {0, 0, 0};
+    const float half[3] = {10, 5, 10};
+    part->m_pBaseGeom->SetCen(zero);
+    part->m_pBaseGeom->SetSize(half);
+    const float pos[3] = {0, 200, 0};
+    item->SetPos(pos);
+    auto* body = static_cast<CRigidBody*>(item->AddEvent("ZGEOM_QRigidBody"));
+    ASSERT_NE(body, nullptr);
+    body->SetRemoveAfterUse(false);
+    ASSERT_TRUE(body->m_nFlags & CRigidBody::kFlagSetUp);
+    body->Enable();
+    EXPECT_EQ(item->m_iMoving, 1);
+    EXPECT_EQ(item->m_iMoved, 0);
+    body->Disable();
+    EXPECT_EQ(item->m_iMoved, 1);
+    // A coin's objects leave collision bit 2 while it moves and take it back when it stops.
+    body->m_nFlags |= CRigidBody::kFlagCoin;
+    body->Enable();
+    EXPECT_EQ(part->m_pBaseGeom->GetControl() & 0x2u, 0u);
+    body->Disable();
+    EXPECT_NE(part->m_pBaseGeom->GetControl() & 0x2u, 0u);
+    EXPECT_NE(item->m_pBaseGeom->GetControl() & 0x2u, 0u);
 }
