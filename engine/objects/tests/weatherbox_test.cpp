@@ -7,7 +7,13 @@
 #include "engine/objects/weatherbox.h"
 #include "engine/objects/zcubegridparticles.h"
 #include "engine/render/drawbuffer.h"
+#include "engine/render/primcontrolps2.h"
+#include "engine/render/renderbasedll.h"
+#include "engine/scene/geomcontrol.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/zroom.h"
+#include "tests/support/testsysinterface.h"
 
 #include <cmath>
 #include <cstring>
@@ -241,4 +247,47 @@ TEST_F(Weather, CubeGridRecordsMasksAndBatches)
     ZCubeGridParticles* none = Grid(Row(2), g->GetRef());
     EXPECT_EQ(none->m_rParticleBox, 0u);
     EXPECT_EQ(none->DrawVisible(&buffer, nullptr, 0), 0);
+}
+
+// A kit scene's weather box and cube-grid particles: the positional lists and their class init.
+TEST(WeatherKitScene, ABoxAndAGridLoadAndConnect)
+{
+    SMemorySceneFiles files;
+    ASSERT_TRUE(files.Make("scenekit.py' weather", "", "WeatherScene", nullptr));
+    TestSysInterface system;
+    ZRenderBaseDll render;
+    render.m_pPrimControl = new ZPrimControlPS2;
+    g_pRenderDll = &render;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    auto* db = new CMemorySceneDatabase(files, "WeatherScene");
+    ASSERT_TRUE(db->AllocSequence(nullptr));
+    ZGEOM* rainGeom = db->m_pRoot->FindGeom("Street\\Rain");
+    ZGEOM* gridGeom = db->m_pRoot->FindGeom("Street\\Streets");
+    ASSERT_TRUE(rainGeom && rainGeom->IsA<ZParticleBox>());
+    ASSERT_TRUE(gridGeom && gridGeom->IsA<ZCubeGridParticles>() && gridGeom->IsA<ZCubeGrid>());
+    const auto* rain = static_cast<ZParticleBox*>(rainGeom);
+    EXPECT_EQ(rain->m_fDirectionScale, 3.0f);
+    EXPECT_EQ(rain->m_vBoxSize[1], 80.0f);
+    EXPECT_EQ(rain->m_lParticleCount, 40u);
+    EXPECT_EQ(rain->m_fParticleSize, 1.0f) << "halved";
+    EXPECT_EQ(rain->m_fFarDistance, 300.0f);
+    EXPECT_EQ(rain->m_lPrim, 9u);
+    EXPECT_FLOAT_EQ(rain->m_vVelocity[1], -0.1f) << "in box units";
+    EXPECT_EQ(rain->m_BoxRecord.m_aEdges[0][2], 100.0f);
+    const auto* grid = static_cast<ZCubeGridParticles*>(gridGeom);
+    EXPECT_EQ(grid->m_rParticleBox, rainGeom->GetRef());
+    EXPECT_EQ(grid->m_lColor, 0x40102030u);
+    ASSERT_EQ(grid->m_lNumBoxes, 2u);
+    EXPECT_EQ(grid->m_pBoxRecords[0].m_lCellMask, 0x0FFFFFFFu & ~(1u << 14)) << "+x neighbour flagged";
+    EXPECT_EQ(grid->m_pBoxRecords[1].m_lCellMask, 0x0FFFFFFFu & ~(1u << 12)) << "-x neighbour flagged";
+    EXPECT_EQ(grid->m_vHalfSize[0], 300.0f) << "the flagged sub-box does not widen the bounds";
+    db->FreeSceneMemory();
+    delete db;
+    g_pRenderDll = nullptr;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
 }
