@@ -81,6 +81,7 @@ public:
     int ClassCommand(unsigned short msg, void* data) override;
     bool WantDrawBufferControl() override { return true; }
     void DrawUpdate() override;
+    using ZSTDOBJ::DrawBufferViewUpdate;
     bool DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace) override;
 
     // The 1-based slot holding the ref, else the first empty one now holding it; 0 when full.

@@ -50,6 +50,7 @@ public:
     void CopyData(const ZGEOM* source) override;
     bool WantDrawBufferControl() override { return true; }
     void DrawUpdate() override;
+    using ZSTDOBJ::DrawBufferViewUpdate;
     bool DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace) override;
     virtual bool HasDrawUpdate() { return true; }
 

@@ -29,6 +29,7 @@ public:
     void ClassInit() override;
     bool WantDrawBufferControl() override { return true; }
     virtual bool HasDrawUpdate() { return true; }
+    using ZSTDOBJ::DrawBufferViewUpdate;
     bool DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace) override;
 
     void CreateSpriteArraysFromBoxes();

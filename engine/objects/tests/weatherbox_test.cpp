@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/foundation/proptypes.h"
+#include "engine/foundation/sharedcom.h"
+#include "engine/objects/bloodspray.h"
+#include "engine/objects/motionblur.h"
 #include "engine/objects/weatherbox.h"
 #include "engine/objects/zcubegridparticles.h"
 #include "engine/render/drawbuffer.h"
@@ -249,7 +252,8 @@ TEST_F(Weather, CubeGridRecordsMasksAndBatches)
     EXPECT_EQ(none->DrawVisible(&buffer, nullptr, 0), 0);
 }
 
-// A kit scene's weather box and cube-grid particles: the positional lists and their class init.
+// A kit scene's weather box and cube-grid particles: the positional lists and their class init;
+// the bone effects of the same scene.
 TEST(WeatherKitScene, ABoxAndAGridLoadAndConnect)
 {
     SMemorySceneFiles files;
@@ -283,6 +287,15 @@ TEST(WeatherKitScene, ABoxAndAGridLoadAndConnect)
     EXPECT_EQ(grid->m_pBoxRecords[0].m_lCellMask, 0x0FFFFFFFu & ~(1u << 14)) << "+x neighbour flagged";
     EXPECT_EQ(grid->m_pBoxRecords[1].m_lCellMask, 0x0FFFFFFFu & ~(1u << 12)) << "-x neighbour flagged";
     EXPECT_EQ(grid->m_vHalfSize[0], 300.0f) << "the flagged sub-box does not widen the bounds";
+    // The bone effects of the same scene: the spray publishes itself, the blur draws itself.
+    ZGEOM* spray = db->m_pRoot->FindGeom("Street\\Spray");
+    ZGEOM* blur = db->m_pRoot->FindGeom("Street\\Blur");
+    ASSERT_TRUE(spray && spray->IsA<ZBloodSpray>());
+    ASSERT_TRUE(blur && blur->IsA<ZMotionBlur>());
+    int published = 0;
+    EXPECT_NE(db->GetSceneCom()->GetVal("rBloodSpray", &published), 0);
+    EXPECT_EQ(uint32_t(published), uint32_t(spray->GetRef()));
+    EXPECT_TRUE(blur->m_pBaseGeom->m_lControl & ZBaseGeom::kControlOwnerDraw);
     db->FreeSceneMemory();
     delete db;
     g_pRenderDll = nullptr;
