@@ -30,14 +30,14 @@ TEST_F(CameraObject, FieldOfViewInDegreesMarksAChangeOnlyWhenItChanges)
 {
     ZCAMERA* camera = Camera("Cam");
     camera->SetFOV(90.0f);
-    EXPECT_FLOAT_EQ(camera->m_fFov, 1.5707961f) << "stored in radians";
+    EXPECT_FLOAT_EQ(camera->m_fFOV, 1.5707961f) << "stored in radians";
     EXPECT_NEAR(camera->GetFOV(), 90.0f, 1e-4f);
     EXPECT_TRUE(camera->m_lFlags & ZCAMERA::kChanged);
     camera->m_lFlags &= ~uint32_t(ZCAMERA::kChanged);
     camera->SetFOV(90.0f);
     EXPECT_FALSE(camera->m_lFlags & ZCAMERA::kChanged) << "the same angle is no change";
     camera->SetBackColor(0x00A0B0C0);
-    EXPECT_EQ(camera->m_lColor, 0x00A0B0C0u);
+    EXPECT_EQ(camera->m_lBackColor, 0x00A0B0C0u);
 }
 
 TEST_F(CameraObject, ActivationMakesTheFirstRenderLeaveOnlyOnAChange)
@@ -45,6 +45,9 @@ TEST_F(CameraObject, ActivationMakesTheFirstRenderLeaveOnlyOnAChange)
     SLeaveRender render;
     render.Attach();
     ZCAMERA* camera = Camera("Cam");
+    EXPECT_TRUE(camera->IsActive()) << "a new camera is active";
+    camera->DeactivateCam();
+    render.m_iLeaves = 0;
     EXPECT_FALSE(camera->IsActive());
     camera->ActivateCam();
     EXPECT_TRUE(camera->IsActive());
@@ -53,9 +56,10 @@ TEST_F(CameraObject, ActivationMakesTheFirstRenderLeaveOnlyOnAChange)
     camera->DeactivateCam();
     EXPECT_FALSE(camera->IsActive());
     EXPECT_EQ(render.m_iLeaves, 2);
+    const uint32_t flags = camera->m_lFlags;
     camera->ViewUpdateBegin();
     camera->ViewUpdateEnd();
-    EXPECT_EQ(camera->m_lFlags, 0u) << "the update bracket does nothing at this level";
+    EXPECT_EQ(camera->m_lFlags, flags) << "the update bracket does nothing at this level";
 }
 
 TEST_F(CameraObject, AlwaysDrawnGeomsAreListedOnceAndRemovedByMovingTheLast)
@@ -71,12 +75,10 @@ TEST_F(CameraObject, AlwaysDrawnGeomsAreListedOnceAndRemovedByMovingTheLast)
     EXPECT_FALSE(camera->RemoveAlwaysDrawGeom(a));
     ASSERT_EQ(camera->AlwaysDrawCount(), 1u);
     EXPECT_EQ(camera->AlwaysDrawGeom(0), b) << "the last entry moved into the freed place";
-    EXPECT_DEATH(
-        {
-            camera->AddAlwaysDrawGeom(a);
-            camera->AddAlwaysDrawGeom(camera);
-        },
-        "third always-drawn");
+    camera->AddAlwaysDrawGeom(a);
+    camera->AddAlwaysDrawGeom(camera);
+    EXPECT_EQ(camera->AlwaysDrawCount(), 2u) << "a third geom never enters";
+    EXPECT_EQ(camera->AlwaysDrawGeom(1), a);
 }
 
 }  // namespace
