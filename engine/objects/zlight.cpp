@@ -209,7 +209,7 @@ void ZLIGHT::ClassInit()
 
 bool ZLIGHT::PostLoad(ISerializerStream&)
 {
-    m_pBaseGeom->ForceCalcMaxMin();
+    m_pBaseGeom->CalcMaxMin();
     return true;
 }
 
