@@ -1,0 +1,137 @@
+// The collection of one list fill: the room walk from the camera's rooms, the batch test of
+// each reached room's culling elements against the camera's six planes and the room's windows,
+// and the registration of the static geoms and lights that pass.
+#include "engine/render/oldview.h"
+
+#include "engine/render/drawbase.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/roomcull.h"
+#include "engine/render/roomwalk.h"
+#include "engine/render/viewentries.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/zroom.h"
+
+#include <cstdint>
+
+namespace {
+
+// The walk of a view: every room it reaches is registered with the view.
+class ZViewRoomWalk : public ZRoomWalk {
+public:
+    explicit ZViewRoomWalk(ZOldViewBase* view) : m_pView(view) {}
+    ZRoomViewEntry* OnRoomNotify(ZROOM* room) override { return m_pView->OnRoomNotify(room, m_pCamera); }
+
+    ZOldViewBase* m_pView;
+    ZCameraViewEntry* m_pCamera = nullptr;
+};
+
+// A geom of a room that the view passes on: none of inactive, hidden, disabled, drawing itself
+// or already collected in this pass.
+constexpr uint32_t kGeomSkip = ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled |
+                               ZBaseGeom::kControlOwnerDraw | ZBaseGeom::kControlCollected;
+constexpr uint32_t kLightSkip =
+    ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled | ZBaseGeom::kControlCollected;
+
+const SRoomCullElement* CullElementsOf(const ZRoomDrawEntry* entry)
+{
+    return reinterpret_cast<const SRoomCullElement*>((reinterpret_cast<uintptr_t>(entry->m_pCullBlock) + 63) &
+                                                     ~uintptr_t(63));
+}
+
+struct SCollect {
+    ZOldViewBase* m_pView;
+    ZRoomWalk* m_pWalk;
+    ZCameraViewEntry* m_pCamera;
+    int m_iCollected;
+};
+
+void CollectElement(void* user, int32_t roomIndex, int32_t element)
+{
+    auto* c = static_cast<SCollect*>(user);
+    ZTempRoom& room = c->m_pWalk->Room(roomIndex);
+    const ZRoomDrawEntry* draw = room.m_pRoomEntry->m_pDrawEntry;
+    ZBaseGeom* record = draw->m_ppRecords[element];
+    if (!record)
+        return;
+    const uint32_t control = record->m_lControl;
+    if (element < int32_t(draw->m_nTotal) - int32_t(draw->m_nLights)) {
+        if (control & kGeomSkip)
+            return;
+        ZGeomViewEntry* entry = c->m_pView->OnGeomNotify(c->m_pCamera, record, false);
+        if (!entry)
+            return;
+        record->m_lControl |= ZBaseGeom::kControlCollected;
+        entry->m_pNextInRoom = room.m_pGeoms;
+        room.m_pGeoms = entry;
+        ++c->m_iCollected;
+        return;
+    }
+    // A light switched off is still passed on once, so that what it lit is told.
+    const bool pass = !(control & kLightSkip) ||
+                      (!(control & ZBaseGeom::kControlCollected) && (control & ZBaseGeom::kControlLightPending));
+    if (pass && c->m_pView->OnLightNotify(record)) {
+        record->m_lControl |= ZBaseGeom::kControlCollected;
+        ++c->m_iCollected;
+    }
+}
+
+}  // namespace
+
+int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, const SWalkCamera& camera,
+                                 const float (*planes)[4], ZROOM* root, ZCameraViewEntry* cameraEntry)
+{
+    if (!m_ppViewTable || !m_pDrawBase)
+        return 0;
+    if (!m_pWalk)
+        m_pWalk = new ZViewRoomWalk(this);
+    auto* walk = static_cast<ZViewRoomWalk*>(m_pWalk);
+    walk->m_pCamera = cameraEntry;
+    walk->EndWalk();
+    walk->LocateRoomsAndExits(cameraRooms, count, camera, false);
+
+    int rooms = walk->RoomCount();
+    SRoomCullInput inputs[ZRoomWalk::kMaxRooms];
+    float transforms[ZRoomWalk::kMaxRooms][12];
+    int32_t used = 0;
+    int32_t map[ZRoomWalk::kMaxRooms];
+    for (int i = 0; i < rooms; ++i) {
+        ZTempRoom& temp = walk->Room(i);
+        ZRoomDrawEntry* draw = temp.m_pRoomEntry ? temp.m_pRoomEntry->m_pDrawEntry : nullptr;
+        if (!draw || !draw->m_pCullBlock || !draw->m_nTotal)
+            continue;
+        m_pDrawBase->UpdateRoomGeomsArray(draw);
+        ZRoomWalk::RoomToCamera(temp.m_pRoom, camera, transforms[i], transforms[i] + 9);
+        inputs[used] = {CullElementsOf(draw), int32_t(draw->m_nTotal), transforms[i], transforms[i] + 9, temp.m_pExits,
+                        int32_t(temp.m_lExits)};
+        map[used++] = i;
+    }
+    // The batch test answers by input index; the collection wants the walk's rooms.
+    struct SMapped {
+        SCollect m_Collect;
+        const int32_t* m_pMap;
+    } mapped{{this, walk, cameraEntry, 0}, map};
+    CullRoomsInBatches(
+        inputs, used, planes,
+        [](void* user, int32_t room, int32_t element) {
+            auto* m = static_cast<SMapped*>(user);
+            CollectElement(&m->m_Collect, m->m_pMap[room], element);
+        },
+        &mapped);
+
+    // The root group joins as a room without exits (its static records are not tested).
+    walk->AddRootGroup(root);
+
+    rooms = walk->RoomCount();
+    // The collected marks live only for this pass.
+    for (int i = 0; i < rooms; ++i) {
+        const ZTempRoom& temp = walk->Room(i);
+        const ZRoomDrawEntry* draw = temp.m_pRoomEntry ? temp.m_pRoomEntry->m_pDrawEntry : nullptr;
+        for (uint32_t j = 0; draw && draw->m_ppRecords && j < draw->m_nTotal; ++j) {
+            if (ZBaseGeom* record = draw->m_ppRecords[j])
+                record->m_lControl &= ~uint32_t(ZBaseGeom::kControlCollected);
+        }
+    }
+    m_iWalkedRooms = rooms;
+    walk->EndWalk();
+    return mapped.m_Collect.m_iCollected;
+}
