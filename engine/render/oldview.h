@@ -28,6 +28,7 @@ struct ZLightViewEntry;
 struct ZCameraViewEntry;
 class ZBaseGeom;
 class ZROOM;
+class ZGROUP;
 class ZOldDrawBase;
 class ZRoomWalk;
 struct SWalkCamera;
@@ -121,6 +122,14 @@ public:
     int CollectVisible(ZROOM* const* cameraRooms, unsigned count, const SWalkCamera& camera, const float (*planes)[4],
                        ZROOM* root, ZCameraViewEntry* cameraEntry);
     int WalkedRooms() const { return m_iWalkedRooms; }
+    // The list fill of a camera that disables gates: the group tree from the group down, rooms
+    // registered as they are met, the lights that are not environment lights, and every
+    // standard object with a prim whose bounding sphere is not wholly outside one of the six
+    // camera planes. Children that are inactive, hidden or disabled are left out with their
+    // subtrees; objects that draw themselves are left out.
+    static constexpr int kGroupTreeDepthMax = 64;
+    void CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, const float (*planes)[4],
+                          ZCameraViewEntry* cameraEntry, int depth = 0);
     // The view entry of a draw id (low 12 bits), null when none.
     ZOldDrawResource* GetViewEntry(uint32_t id) const;
     // Registration of what a walk reaches: the view entry (made when the draw id has none),

@@ -3,13 +3,19 @@
 // and the registration of the static geoms and lights that pass.
 #include "engine/render/oldview.h"
 
+#include "engine/foundation/zmathvector.h"
+#include "engine/objects/zlightkinds.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/roomcull.h"
 #include "engine/render/roomwalk.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
+
+#include <SDL3/SDL_log.h>
 
 #include <cstdint>
 
@@ -134,4 +140,54 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
     m_iWalkedRooms = rooms;
     walk->EndWalk();
     return mapped.m_Collect.m_iCollected;
+}
+
+void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, const float (*planes)[4],
+                                    ZCameraViewEntry* cameraEntry, int depth)
+{
+    if (!group || !m_ppViewTable)
+        return;
+    if (depth > kGroupTreeDepthMax) {
+        SDL_Log("render view %u: the group tree is deeper than %d; \"%s\" is not walked", m_lIndex, kGroupTreeDepthMax,
+                group->m_pBaseGeom ? group->m_pBaseGeom->DisplayName() : "?");
+        return;
+    }
+    if (group->IsA<ZROOM>())
+        OnRoomNotify(static_cast<ZROOM*>(group), cameraEntry);
+    constexpr uint32_t kOff = ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled;
+    for (ZBaseGeom* child = group->m_pFirstChild; child; child = child->Next()) {
+        const uint32_t control = child->m_lControl;
+        if (control & kOff)
+            continue;
+        switch (GetBaseGeomListType(child)) {
+        case 0:
+            CollectGroupTree(static_cast<ZGROUP*>(child->m_pGeom), camera, planes, cameraEntry, depth + 1);
+            break;
+        case 2:
+            if (!child->m_pGeom->IsA<ZENVIRONMENT>())
+                OnLightNotify(child);
+            break;
+        case 1: {
+            if ((control & ZBaseGeom::kControlOwnerDraw) || !child->m_lPrim)
+                break;
+            // The bounding sphere in camera space: wholly outside one plane leaves it out.
+            float matrix[9], position[3], centre[3], world[3], offset[3], local[3];
+            child->GetRootTM(matrix, position);
+            child->GetCen(centre);
+            vmmul(world, centre, matrix);
+            for (int i = 0; i < 3; ++i)
+                offset[i] = world[i] + position[i] - camera.m_Pos[i];
+            vmmul(local, offset, camera.m_InvMat);
+            bool inside = true;
+            for (int k = 0; k < 6 && inside; ++k)
+                inside = planes[k][0] * local[0] + planes[k][1] * local[1] + planes[k][2] * local[2] + planes[k][3] <=
+                         child->m_fRadius;
+            if (inside)
+                OnGeomNotify(cameraEntry, child, false);
+            break;
+        }
+        default:
+            break;
+        }
+    }
 }

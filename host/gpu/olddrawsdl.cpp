@@ -70,11 +70,16 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
         count = GetInnerRoomsLst(identity, space.m_Pos, none, rooms, kCameraRoomsMax);
     }
     ZGEOM* root = space.m_CameraRoot ? ZGEOM::RefToPtr(static_cast<unsigned long>(space.m_CameraRoot)) : nullptr;
-    ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
-    if (camera->m_lFlags & ZCAMERA::kDisableGates)
-        rootRoom = nullptr;
     m_DrawBuffer.m_nListIndex = 15;
-    CollectVisible(rooms, count, walk, planes, rootRoom, nullptr);
+    if (camera->m_lFlags & ZCAMERA::kDisableGates) {
+        ZGROUP* tree = root && root->IsA<ZGROUP>() ? static_cast<ZGROUP*>(root) : nullptr;
+        if (!tree && g_pEngineData)
+            tree = g_pEngineData->m_pRoot;
+        CollectGroupTree(tree, walk, planes, nullptr);
+    } else {
+        ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
+        CollectVisible(rooms, count, walk, planes, rootRoom, nullptr);
+    }
     camera->FindCurrentRoom(rooms, count);
     for (unsigned i = 0; i < camera->AlwaysDrawCount(); ++i) {
         if (ZGEOM* geom = camera->AlwaysDrawGeom(i))

@@ -28,9 +28,9 @@ public:
     void CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace);
     // The camera's six planes in camera space: near, far, then the four planes of its window.
     static void CameraPlanes(float (*planes)[4], const SRenderExit& exit, const ZCameraSpace& cameraSpace);
-    // The camera's list fill from the rooms that hold its position (none for a camera with
-    // DisableGates: the group-tree walk is not here yet), its current room and its always-drawn
-    // geoms; the draw buffer's list index is 15 while the list fills, 255 after.
+    // The camera's list fill: from the rooms that hold its position, or for a camera with
+    // DisableGates the group tree from its root group (the scene root without one); then its
+    // current room and its always-drawn geoms; the draw buffer's list index is 15 while the list fills, 255 after.
     void UpdateCamera(ZCAMERA* camera) override;
 };
 

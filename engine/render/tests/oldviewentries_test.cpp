@@ -364,6 +364,25 @@ TEST_F(ViewCollect, RoomsSeenThroughOpenDoorsGiveTheirVisibleGeomsAndLights)
     EXPECT_FALSE(Entered(far));
     EXPECT_EQ(m_pView->EnteredRooms(), 3) << "C left with its geom";
     EXPECT_TRUE(Entered(through));
+
+    // A camera that disables gates walks the group tree: doors do not matter, the camera planes
+    // do; a hidden group hides what it holds.
+    NextFrame();
+    STestGeom* outer = At(c, "Outer", 0, 30);
+    ZROOM* closet = Room(c, "Closet");
+    STestGeom* stored = At(closet, "Stored", 0, 28);
+    closet->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlHidden;
+    const SWalkCamera eye = Eye();
+    m_pView->CollectGroupTree(m_pRoot, eye, kPlanes, nullptr);
+    m_pView->Update();
+    for (ZGEOM* g : {static_cast<ZGEOM*>(front), static_cast<ZGEOM*>(through), static_cast<ZGEOM*>(far),
+                     static_cast<ZGEOM*>(outer), static_cast<ZGEOM*>(lamp)})
+        EXPECT_TRUE(Entered(g)) << g->m_pBaseGeom->DisplayName();
+    for (ZGEOM* g : {static_cast<ZGEOM*>(behind), static_cast<ZGEOM*>(hidden), static_cast<ZGEOM*>(aside),
+                     static_cast<ZGEOM*>(stored)})
+        EXPECT_FALSE(Entered(g)) << g->m_pBaseGeom->DisplayName();
+    for (ZROOM* r : {a, b, c})
+        EXPECT_NE(m_pView->GetViewEntry(r->m_pBaseGeom->m_nDrawId), nullptr) << "rooms are registered as met";
 }
 
 TEST_F(ViewCollect, ACameraOutsideEveryRoomReachesOnlyTheRootGroup)
