@@ -115,10 +115,11 @@ public:
     virtual void UpdateCamera(ZCAMERA* /*camera*/) {}
     virtual void BeginCamera() {}
     virtual void EndCamera() {}
-    // One list fill from rooms: walks from the camera rooms through open exits (the camera's
-    // root group joins as a room without exits), tests every reached room's culling elements
-    // against the six camera planes (camera space) and the room's windows, and registers the
-    // geoms and lights that pass. Answers how many were registered.
+    // One list fill from rooms: walks from the camera rooms through open exits, tests every
+    // reached room's culling elements against the six camera planes (camera space) and the
+    // room's windows; the camera's root group then joins as a room without exits, and every
+    // reached room's dynamic geoms, then its dynamic lights, are tested the same way (up to
+    // 1,024 of each a room). Registers what passes and answers how many were registered.
     int CollectVisible(ZROOM* const* cameraRooms, unsigned count, const SWalkCamera& camera, const float (*planes)[4],
                        ZROOM* root, ZCameraViewEntry* cameraEntry);
     int WalkedRooms() const { return m_iWalkedRooms; }

@@ -18,6 +18,7 @@
 #include <SDL3/SDL_log.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace {
 
@@ -81,6 +82,87 @@ void CollectElement(void* user, int32_t roomIndex, int32_t element)
     }
 }
 
+// The dynamic records marked in this pass (their marks are cleared at its end); a record that
+// cannot be listed is left out of the frame.
+constexpr int kMarkedMax = 4096;
+ZBaseGeom* s_apMarked[kMarkedMax];
+int s_iMarked = 0;
+
+bool MarkDynamic(ZBaseGeom* record)
+{
+    if (s_iMarked >= kMarkedMax)
+        return false;
+    s_apMarked[s_iMarked++] = record;
+    record->m_lControl |= ZBaseGeom::kControlCollected;
+    return true;
+}
+
+constexpr int kDynamicMax = 1024;
+
+struct SDynamicBatch {
+    SCollect* m_pCollect;
+    ZTempRoom* m_pRoom;
+    ZBaseGeom** m_ppRecords;
+    bool m_bLights;
+};
+
+void CollectDynamic(void* user, int32_t /*room*/, int32_t element)
+{
+    auto* b = static_cast<SDynamicBatch*>(user);
+    ZBaseGeom* record = b->m_ppRecords[element];
+    if (record->m_lControl & ZBaseGeom::kControlCollected)
+        return;
+    SCollect* c = b->m_pCollect;
+    if (b->m_bLights) {
+        if (c->m_pView->OnLightNotify(record) && MarkDynamic(record))
+            ++c->m_iCollected;
+        return;
+    }
+    if (!MarkDynamic(record))
+        return;
+    ZGeomViewEntry* entry = c->m_pView->OnGeomNotify(c->m_pCamera, record, false);
+    if (!entry)
+        return;
+    entry->m_pNextInRoom = b->m_pRoom->m_pGeoms;
+    b->m_pRoom->m_pGeoms = entry;
+    ++c->m_iCollected;
+}
+
+void CollectDynamics(ZRoomWalk* walk, const SWalkCamera& camera, const float (*planes)[4],
+                     ZCameraViewEntry* /*cameraEntry*/, SCollect* collect)
+{
+    static SRoomCullElement s_aElements[kDynamicMax];
+    ZBaseGeom* found[kDynamicMax];
+    ZBaseGeom* kept[kDynamicMax];
+    for (int i = 0; i < walk->RoomCount(); ++i) {
+        ZTempRoom& temp = walk->Room(i);
+        const ZRoomDrawEntry* draw = temp.m_pRoomEntry ? temp.m_pRoomEntry->m_pDrawEntry : nullptr;
+        if (!draw)
+            continue;
+        float transform[12];
+        ZRoomWalk::RoomToCamera(temp.m_pRoom, camera, transform, transform + 9);
+        for (bool lights : {false, true}) {
+            ZBaseGeom** end = lights ? temp.m_pRoom->GetDynamicLightsInRoom(found, found + kDynamicMax)
+                                     : temp.m_pRoom->GetDynamicDrawGeomsLists(found, found + kDynamicMax);
+            int count = 0;
+            constexpr uint32_t kSkip = ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden |
+                                       ZBaseGeom::kControlDisabled | ZBaseGeom::kControlCollected;
+            for (ZBaseGeom** r = found; r < end; ++r) {
+                if (*r && !((*r)->m_lControl & kSkip)) {
+                    ZOldDrawBase::CreateBoundElement(s_aElements[count], *r, draw);
+                    kept[count++] = *r;
+                }
+            }
+            if (!count)
+                continue;
+            const SRoomCullInput input{s_aElements, count, transform, transform + 9, temp.m_pExits,
+                                       int32_t(temp.m_lExits)};
+            SDynamicBatch batch{collect, &temp, kept, lights};
+            CullDynamicsInBatches(input, i, planes, CollectDynamic, &batch);
+        }
+    }
+}
+
 }  // namespace
 
 int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, const SWalkCamera& camera,
@@ -128,6 +210,8 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
     walk->AddRootGroup(root);
 
     rooms = walk->RoomCount();
+    CollectDynamics(walk, camera, planes, cameraEntry, &mapped.m_Collect);
+
     // The collected marks live only for this pass.
     for (int i = 0; i < rooms; ++i) {
         const ZTempRoom& temp = walk->Room(i);
@@ -137,6 +221,9 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
                 record->m_lControl &= ~uint32_t(ZBaseGeom::kControlCollected);
         }
     }
+    for (int i = 0; i < s_iMarked; ++i)
+        s_apMarked[i]->m_lControl &= ~uint32_t(ZBaseGeom::kControlCollected);
+    s_iMarked = 0;
     m_iWalkedRooms = rooms;
     walk->EndWalk();
     return mapped.m_Collect.m_iCollected;

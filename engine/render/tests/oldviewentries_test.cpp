@@ -385,14 +385,25 @@ TEST_F(ViewCollect, RoomsSeenThroughOpenDoorsGiveTheirVisibleGeomsAndLights)
         EXPECT_NE(m_pView->GetViewEntry(r->m_pBaseGeom->m_nDrawId), nullptr) << "rooms are registered as met";
 }
 
-TEST_F(ViewCollect, ACameraOutsideEveryRoomReachesOnlyTheRootGroup)
+TEST_F(ViewCollect, ACameraOutsideEveryRoomStillTestsTheRootGroupsDynamics)
 {
     ZROOM* a = Room(m_pRoot, "A");
     STestGeom* inA = At(a, "InA", 0, 5);
-    EXPECT_EQ(Collect(nullptr), 0);
+    STestGeom* still = At(m_pRoot, "Still", 0, 6);
+    STestGeom* ahead = At(m_pRoot, "Ahead", 0, 5);
+    STestGeom* behind = At(m_pRoot, "Behind", 0, -5);
+    for (STestGeom* g : {ahead, behind}) {
+        g->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlDynamic;
+        g->m_pBaseGeom->AttachToRoomsDrawLists(m_pRoot);
+    }
+    EXPECT_EQ(Collect(nullptr), 1);
     EXPECT_EQ(m_pView->WalkedRooms(), 1);
-    EXPECT_FALSE(Entered(inA));
     EXPECT_NE(m_pView->GetViewEntry(m_pRoot->m_pBaseGeom->m_nDrawId), nullptr) << "the root joined as a room";
+    EXPECT_TRUE(Entered(ahead)) << "a dynamic object of the root, against the camera planes alone";
+    EXPECT_FALSE(Entered(behind));
+    EXPECT_FALSE(Entered(inA)) << "no room holds the camera";
+    EXPECT_FALSE(Entered(still)) << "the root's static records are not tested";
+    EXPECT_FALSE(ahead->m_pBaseGeom->m_lControl & ZBaseGeom::kControlCollected);
 }
 
 }  // namespace
