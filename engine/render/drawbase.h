@@ -251,6 +251,8 @@ public:
     virtual void RoomCreate(ZRoomDrawEntry* entry);
     virtual void RoomFree(ZRoomDrawEntry* entry);
     void UpdateRoomGeomsArray(ZRoomDrawEntry* entry);
+    // A record's culling element in the room entry's space.
+    static void CreateBoundElement(SRoomCullElement& out, const ZBaseGeom* record, const ZRoomDrawEntry* entry);
     // The records a room's entry culls: moving ones first, lights last; more than 2,048 keep
     // the first 2,048 (one log line).
     void GetGeomsInRoom(uint32_t& total, uint32_t& moving, uint32_t& lights, ZBaseGeom** geoms, ZROOM* room);

@@ -177,6 +177,11 @@ void ZOldDrawBase::RoomCreate(ZRoomDrawEntry* entry)
         DepackRoomSplashTriangles(entry);
 }
 
+void ZOldDrawBase::CreateBoundElement(SRoomCullElement& out, const ZBaseGeom* record, const ZRoomDrawEntry* entry)
+{
+    BuildElement(out, record, entry);
+}
+
 void ZOldDrawBase::UpdateRoomGeomsArray(ZRoomDrawEntry* entry)
 {
     if (!entry->m_pCullBlock)

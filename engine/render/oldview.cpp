@@ -1,27 +1,54 @@
 #include "engine/render/oldview.h"
 
 #include "engine/foundation/fataltrap.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
+#include "engine/render/drawidlist.h"
+#include "engine/render/roomwalk.h"
 #include "engine/render/viewentries.h"
 
 #include <SDL3/SDL_log.h>
 
-ZOldViewBase::ZOldViewBase(ZRender* render, ZRenderDrawBase* draw, uint32_t index, uint32_t flags)
-    : ZRenderViewBase(render, draw, index, flags), m_DrawBuffer(this, render)
+#include <cstring>
+
+ZOldViewBase::ZOldViewBase(ZRender* render, ZOldDrawBase* draw, uint32_t index, uint32_t flags)
+    : ZRenderViewBase(render, draw, index, flags), m_DrawBuffer(this, render), m_pDrawBase(draw)
 {
+}
+
+ZOldViewBase::~ZOldViewBase()
+{
+    End();
+    RemoveTables();
+    delete m_pWalk;
 }
 
 void ZOldViewBase::Init()
 {
     m_bInitialised = 1;
+    if (!m_ppViewTable && m_pDrawBase) {
+        constexpr int kBytes = int(kViewTableSlots * sizeof(ZOldDrawResource*));
+        m_ppViewTable = static_cast<ZOldDrawResource**>(m_pDrawBase->Alloc(kBytes, "view table", 0));
+        if (m_ppViewTable)
+            std::memset(m_ppViewTable, 0, size_t(kBytes));
+        else
+            SDL_Log("render view %u: no memory for the view table; the view registers nothing", m_lIndex);
+    }
+    CreateTables();
     if (m_bPostfilterEnabled && !m_pPostfilter)
         CreatePostfilter();
 }
 
 void ZOldViewBase::End()
 {
+    if (!m_bInitialised)
+        return;
+    RemoveTables();
+    if (m_ppViewTable && m_pDrawBase)
+        m_pDrawBase->Free(m_ppViewTable, int(kViewTableSlots * sizeof(ZOldDrawResource*)));
+    m_ppViewTable = nullptr;
     m_bInitialised = 0;
 }
 
@@ -95,8 +122,41 @@ bool ZOldViewBase::IsCameraInView(ZGEOM* camera)
 
 void ZOldViewBase::Flush()
 {
+    const int32_t frame = int32_t(g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0);
+    if (m_pEnteredRooms) {
+        for (auto it = m_pEnteredRooms->begin(); it; it = m_pEnteredRooms->begin()) {
+            RoomLeave(ZOldDrawList<ZRoomViewEntry*>::Item(it));
+            m_pEnteredRooms->Remove(it);
+        }
+    }
+    if (m_pEnteredGeoms) {
+        for (auto it = m_pEnteredGeoms->begin(); it; it = m_pEnteredGeoms->begin()) {
+            if (m_pDrawBase && m_pDrawBase->QueuedCount() > ZOldDrawIdList::kIds)
+                m_pDrawBase->Cleanup(0, frame);
+            GeomLeave(ZOldDrawList<ZGeomViewEntry*>::Item(it));
+            m_pEnteredGeoms->Remove(it);
+        }
+    }
     while (m_iViewCameras > 0)
         m_apViewCameras[--m_iViewCameras] = nullptr;
+    if (m_pEnteredLights) {
+        for (auto it = m_pEnteredLights->begin(); it; it = m_pEnteredLights->begin()) {
+            LightLeave(ZOldDrawList<ZLightViewEntry*>::Item(it));
+            m_pEnteredLights->Remove(it);
+        }
+    }
+    if (m_pDrawBase)
+        m_pDrawBase->Cleanup(0, frame);
+    const ZOldDrawArrayBase* arrays[] = {m_pRoomEntries, m_pGeomEntries, m_pLightEntries};
+    const char* names[] = {"room", "geom", "light"};
+    for (int i = 0; i < 3; ++i) {
+        if (arrays[i] && arrays[i]->Count() != 0)
+            ZFatalTrap("render view %u: flush leaves %d %s entries", m_lIndex, arrays[i]->Count(), names[i]);
+    }
+    for (uint32_t id = 0; m_ppViewTable && id < kViewTableSlots; ++id) {
+        if (ZOldDrawResource* e = m_ppViewTable[id])
+            ZFatalTrap("render view %u: flush leaves a %s entry (id %u)", m_lIndex, DrawKindName(e->m_nKind), id);
+    }
 }
 
 void ZOldViewBase::GetEnterEntry(SDrawSortEntry* out, ZPrimInstViewEntry* instance, uint32_t list)

@@ -1,10 +1,16 @@
 // ZOldViewBase: the draw database's view. It keeps its cameras apart from the base's camera
 // slots (GetCamera answers null for it) and is driven by the draw database every frame.
 //
-// The room walk (roomwalk.h), its batch culling (roomcull.h), the draw id lists (drawidlist.h),
-// the view entry types and the draw buffer exist, but the view does not use them yet: it keeps
-// its cameras in a plain ordered list, and its per-frame hooks (GetVisible, Update, BeginDraw,
-// Draw, EndDraw) do nothing.
+// Its view entries of rooms, geoms and lights live in arrays of the draw database's pages (tagged
+// with the view's index + 1, so that the draw database's cleanup frees them through the view's
+// Free) and are found by draw id in the view table; each is counted in once while in use, and its
+// draw entry leaves the draw database when no view uses it any more (oldviewentries.cpp). The
+// frame pass runs UpdateCamera for every active camera and lets the rooms, geoms and lights it
+// did not reach leave (oldviewframe.cpp).
+//
+// Not here yet: camera, prim, prim-instance and texture entries (the view keeps its cameras in a
+// plain ordered list), the draw id lists' use, sort collections, hidden prims and rain splashes;
+// the base UpdateCamera collects nothing.
 #pragma once
 
 #include "engine/render/drawbuffer.h"
@@ -16,13 +22,31 @@ struct SDrawSortEntry;
 struct ZPrimInstViewEntry;
 struct ZOldDrawResource;
 struct ZPrimInstDrawEntry;
+struct ZRoomViewEntry;
+struct ZGeomViewEntry;
+struct ZLightViewEntry;
+struct ZCameraViewEntry;
 class ZBaseGeom;
+class ZROOM;
+class ZGROUP;
+class ZOldDrawBase;
+class ZRoomWalk;
+struct SWalkCamera;
 class ZOldDrawSortListBase;
+class ZOldDrawArrayBase;
+class ZOldDrawListBase;
+template <class T>
+class ZOldDrawArray;
+template <class T>
+class ZOldDrawList;
 
 class ZOldViewBase : public ZRenderViewBase {
 public:
-    ZOldViewBase(ZRender* render, ZRenderDrawBase* draw, uint32_t index, uint32_t flags);
-    ~ZOldViewBase() override = default;
+    static constexpr uint32_t kViewTableSlots = 4096;
+
+    ZOldViewBase(ZRender* render, ZOldDrawBase* draw, uint32_t index, uint32_t flags);
+    // Gives back what End has not.
+    ~ZOldViewBase() override;
 
     void Init() override;
     void End() override;
@@ -34,8 +58,13 @@ public:
     bool IsCameraInView(ZGEOM* camera) override;
 
     // The frame, in the draw database's order.
-    virtual void GetVisible() {}
-    virtual void Update() {}
+    // The visibility pass: UpdateCamera for every active camera in list order, between the
+    // camera's ViewUpdateBegin/End and the view's BeginCamera/EndCamera; then the room entries
+    // not visited this frame leave.
+    virtual void GetVisible();
+    // The geom entries not collected this frame leave, and the light entries not visited this
+    // frame unless their light serves a geom as environment light.
+    virtual void Update();
     virtual void BeginDraw(ZOldDrawSortListBase* /*sortList*/) {}
     // Bit 0 of the answer asks for another pass.
     virtual int Draw() { return 0; }
@@ -45,8 +74,9 @@ public:
     // Releases everything the view holds; its cameras go with it.
     virtual void Flush();
     // Frees a view entry the release queue handed back.
-    virtual void Free(ZOldDrawResource* /*entry*/) {}
-    virtual void InvalidateId(uint32_t /*id*/) {}
+    virtual void Free(ZOldDrawResource* entry);
+    // Clears the view-table slot of the draw id.
+    virtual void InvalidateId(uint32_t id);
     // The view's part of a geom's removal from the render core (its view entries of the geom).
     virtual void RemoveBaseGeom(ZBaseGeom* /*geom*/) {}
     // The view entry of the draw id re-evaluates its prim instances (its level of detail).
@@ -77,10 +107,72 @@ public:
     ZCAMERA* ViewCamera(int i) const { return i >= 0 && i < m_iViewCameras ? m_apViewCameras[i] : nullptr; }
     bool IsInitialised() const { return m_bInitialised != 0; }
 
+    // ---- view entries (oldviewentries.cpp) ----
+    // Makes the entry arrays that do not exist yet; RemoveTables deletes them all.
+    virtual void CreateTables();
+    virtual void RemoveTables();
+    // The per-camera update: the base collects nothing (the desktop view walks the rooms).
+    virtual void UpdateCamera(ZCAMERA* /*camera*/) {}
+    virtual void BeginCamera() {}
+    virtual void EndCamera() {}
+    // One list fill from rooms: walks from the camera rooms through open exits, tests every
+    // reached room's culling elements against the six camera planes (camera space) and the
+    // room's windows; the camera's root group then joins as a room without exits, and every
+    // reached room's dynamic geoms, then its dynamic lights, are tested the same way (up to
+    // 1,024 of each a room). Registers what passes and answers how many were registered.
+    int CollectVisible(ZROOM* const* cameraRooms, unsigned count, const SWalkCamera& camera, const float (*planes)[4],
+                       ZROOM* root, ZCameraViewEntry* cameraEntry);
+    int WalkedRooms() const { return m_iWalkedRooms; }
+    // The list fill of a camera that disables gates: the group tree from the group down, rooms
+    // registered as they are met, the lights that are not environment lights, and every
+    // standard object with a prim whose bounding sphere is not wholly outside one of the six
+    // camera planes. Children that are inactive, hidden or disabled are left out with their
+    // subtrees; objects that draw themselves are left out.
+    static constexpr int kGroupTreeDepthMax = 64;
+    void CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, const float (*planes)[4],
+                          ZCameraViewEntry* cameraEntry, int depth = 0);
+    // The view entry of a draw id (low 12 bits), null when none.
+    ZOldDrawResource* GetViewEntry(uint32_t id) const;
+    // Registration of what a walk reaches: the view entry (made when the draw id has none),
+    // stamped with the frame and entered when not in use; null when no entry can be had.
+    ZRoomViewEntry* OnRoomNotify(ZROOM* room, ZCameraViewEntry* camera);
+    ZGeomViewEntry* OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* geom, bool flag);
+    ZOldDrawResource* OnLightNotify(ZBaseGeom* light);
+    void GeomEnter(ZGeomViewEntry* entry);
+    void GeomLeave(ZGeomViewEntry* entry);
+    void LightEnter(ZLightViewEntry* entry);
+    void LightLeave(ZLightViewEntry* entry);
+    void RoomLeave(ZRoomViewEntry* entry);
+    // The generic leave: not in use, stamped, into the draw database's release queue.
+    void Leave(ZOldDrawResource* entry);
+    ZOldDrawBase* DrawBase() const { return m_pDrawBase; }
+    int32_t EnteredRooms() const;
+    int32_t EnteredGeoms() const;
+    int32_t EnteredLights() const;
+    // Entries held in the view's arrays (in use or waiting for release).
+    int32_t HeldEntries() const;
+
 protected:
+    // Whether another view of the draw database holds an entry in use for the draw id.
+    bool OtherViewUses(uint32_t id) const;
+    // The draw id of a view entry's draw entry (its owner's field, else a search of the table).
+    uint32_t ViewEntryId(const ZOldDrawResource* entry) const;
+
     ZCAMERA* m_apViewCameras[kMaxCameras] = {};
     int32_t m_aiViewCameraKeys[kMaxCameras] = {};
     int32_t m_iViewCameras = 0;
     uint8_t m_bInitialised = 0;
     ZDrawBuffer m_DrawBuffer;
+
+    // View entries.
+    ZOldDrawBase* m_pDrawBase;
+    ZOldDrawResource** m_ppViewTable = nullptr;   // kViewTableSlots, from the draw database's pool
+    ZOldDrawArray<ZRoomViewEntry>* m_pRoomEntries = nullptr;
+    ZOldDrawArray<ZGeomViewEntry>* m_pGeomEntries = nullptr;
+    ZOldDrawArray<ZLightViewEntry>* m_pLightEntries = nullptr;
+    ZOldDrawList<ZRoomViewEntry*>* m_pEnteredRooms = nullptr;
+    ZOldDrawList<ZGeomViewEntry*>* m_pEnteredGeoms = nullptr;
+    ZOldDrawList<ZLightViewEntry*>* m_pEnteredLights = nullptr;
+    ZRoomWalk* m_pWalk = nullptr;   // made at the first collection
+    int m_iWalkedRooms = 0;
 };

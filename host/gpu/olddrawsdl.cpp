@@ -1,6 +1,9 @@
 #include "host/gpu/olddrawsdl.h"
 
+#include "engine/animphys/roomquery.h"
 #include "engine/foundation/scratchpad.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/render/roomwalk.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
 #include "engine/scene/cameraspace.h"
@@ -33,6 +36,56 @@ void ZOldViewSDL::CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, c
 {
     ZRender* first = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
     ::CalcCameraExit(outCorners, outExit, cameraSpace, first && first->m_bWideScreen);
+}
+
+void ZOldViewSDL::CameraPlanes(float (*planes)[4], const SRenderExit& exit, const ZCameraSpace& cameraSpace)
+{
+    const float near[4] = {0, 0, -1, cameraSpace.m_fNear};
+    const float far[4] = {0, 0, 1, -cameraSpace.m_fFar};
+    std::memcpy(planes[0], near, sizeof(near));
+    std::memcpy(planes[1], far, sizeof(far));
+    for (int k = 0; k < 4; ++k) {
+        std::memcpy(planes[2 + k], exit.m_Planes[k], 3 * sizeof(float));
+        planes[2 + k][3] = 0.0f;
+    }
+}
+
+void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
+{
+    ZCameraSpace space;
+    space = *camera;
+    SWalkCamera walk{};
+    tmat(walk.m_InvMat, space.m_Mat);
+    std::memcpy(walk.m_Pos, space.m_Pos, sizeof(walk.m_Pos));
+    CalcCameraExit(walk.m_Corners, &walk.m_Exit, space);
+    float planes[6][4];
+    CameraPlanes(planes, walk.m_Exit, space);
+
+    static constexpr unsigned kCameraRoomsMax = 256;
+    ZROOM* rooms[kCameraRoomsMax];
+    unsigned count = 0;
+    if (!(camera->m_lFlags & ZCAMERA::kDisableGates)) {
+        const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        const float none[3] = {0, 0, 0};
+        count = GetInnerRoomsLst(identity, space.m_Pos, none, rooms, kCameraRoomsMax);
+    }
+    ZGEOM* root = space.m_CameraRoot ? ZGEOM::RefToPtr(static_cast<unsigned long>(space.m_CameraRoot)) : nullptr;
+    m_DrawBuffer.m_nListIndex = 15;
+    if (camera->m_lFlags & ZCAMERA::kDisableGates) {
+        ZGROUP* tree = root && root->IsA<ZGROUP>() ? static_cast<ZGROUP*>(root) : nullptr;
+        if (!tree && g_pEngineData)
+            tree = g_pEngineData->m_pRoot;
+        CollectGroupTree(tree, walk, planes, nullptr);
+    } else {
+        ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
+        CollectVisible(rooms, count, walk, planes, rootRoom, nullptr);
+    }
+    camera->FindCurrentRoom(rooms, count);
+    for (unsigned i = 0; i < camera->AlwaysDrawCount(); ++i) {
+        if (ZGEOM* geom = camera->AlwaysDrawGeom(i))
+            OnGeomNotify(nullptr, geom->m_pBaseGeom, false);
+    }
+    m_DrawBuffer.m_nListIndex = 255;
 }
 
 void ZCameraViewEntrySDL::Update(ZOldViewBase* view)

@@ -1,6 +1,7 @@
 // ZOldDrawSDL: the desktop draw database of the render, and ZOldViewSDL, the desktop view it
 // makes, with its camera entry. So far the view draws nothing and has no post filter; of its
-// own operations it has the texture priority and the camera's window. The draw database's shadow pass
+// own operations it has the texture priority, the camera's window and the camera update that
+// collects through the rooms. The draw database's shadow pass
 // builds and reads back the frame's shadow list but draws no shadows yet; its dynamic update
 // lights the boned objects.
 #pragma once
@@ -25,6 +26,12 @@ public:
     // The camera's window and far corner points (cameraexit.h), wide when the system's first
     // render is in wide-screen mode.
     void CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace);
+    // The camera's six planes in camera space: near, far, then the four planes of its window.
+    static void CameraPlanes(float (*planes)[4], const SRenderExit& exit, const ZCameraSpace& cameraSpace);
+    // The camera's list fill: from the rooms that hold its position, or for a camera with
+    // DisableGates the group tree from its root group (the scene root without one); then its
+    // current room and its always-drawn geoms; the draw buffer's list index is 15 while the list fills, 255 after.
+    void UpdateCamera(ZCAMERA* camera) override;
 };
 
 // The desktop camera entry: the base's update, then the view-to-screen matrix of a 512 × 448

@@ -93,7 +93,7 @@ TEST(RenderViewList, RemovingAViewKeepsTheOthersAndFreesItsIndex)
     EXPECT_EQ(draw->GetViewList()[0], 3u);
 
     // A view that is not in the list: false, the list unchanged, the database flushed.
-    SCountingView stranger(&render, draw, 9, 9);
+    SCountingView stranger(&render, static_cast<ZOldDrawBase*>(draw), 9, 9);
     draw->Invalidate();
     EXPECT_FALSE(render.RemoveView(&stranger));
     EXPECT_TRUE(draw->IsValid());

@@ -1,7 +1,11 @@
 // The desktop draw database: its shadow pass builds the frame's list in the scratch area and
 // reads it back, its dynamic update lights the boned objects, and the static shadow byte comes
-// from the owner room's baked shadow.
+// from the owner room's baked shadow. Its view's camera update collects through the rooms with
+// the camera's six planes and registers the camera's always-drawn geoms.
 #include "engine/render/tests/drawscenesupport.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/roomwalk.h"
+#include "engine/scene/cameraspace.h"
 #include "host/gpu/olddrawsdl.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +109,45 @@ TEST_F(DesktopDraw, TheStaticShadowByteDarkensByTheRoomsBakedShadow)
     e->m_Pos[0] = 500;
     m_pSdl->ComputeStaticShadowMultiplier(e);
     EXPECT_EQ(e->m_nStaticShadow, 255) << "outside the record";
+}
+
+TEST_F(DesktopDraw, TheCameraUpdateFacesItsPlanesOutwardsAndRegistersAlwaysDrawnGeoms)
+{
+    auto* view = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 0));
+    ASSERT_NE(view, nullptr);
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Cam", ZCAMERA::kClass, false));
+    ZCameraSpace space;
+    space = *camera;
+    SWalkCamera walk{};
+    view->CalcCameraExit(walk.m_Corners, &walk.m_Exit, space);
+    float planes[6][4];
+    ZOldViewSDL::CameraPlanes(planes, walk.m_Exit, space);
+    auto inside = [&](float x, float y, float z) {
+        for (const auto& p : planes) {
+            if (p[0] * x + p[1] * y + p[2] * z + p[3] > 0)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(inside(0, 0, 100)) << "straight ahead";
+    EXPECT_TRUE(inside(10, -10, 100));
+    EXPECT_FALSE(inside(0, 0, -100)) << "behind";
+    EXPECT_FALSE(inside(0, 0, 1)) << "before the near plane";
+    EXPECT_FALSE(inside(0, 0, 30000)) << "past the far plane";
+    for (float x : {-1000.0f, 1000.0f})
+        EXPECT_FALSE(inside(x, 0, 100)) << x;
+    for (float y : {-1000.0f, 1000.0f})
+        EXPECT_FALSE(inside(0, y, 100)) << y;
+
+    STestGeom* always = Plain("Always", Prim(0));
+    camera->AddAlwaysDrawGeom(always);
+    camera->m_lFlags |= ZCAMERA::kDisableGates;
+    view->UpdateCamera(camera);
+    const ZOldDrawResource* e = view->GetViewEntry(always->m_pBaseGeom->m_nDrawId);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->InUse());
+    EXPECT_EQ(view->GetDrawBuffer()->m_nListIndex, 255);
+    camera->RemoveAlwaysDrawGeom(always);
 }
 
 }  // namespace

@@ -1,0 +1,409 @@
+// A view's entries of rooms, geoms and lights: registered once per draw id, counted in while in
+// use, leaving when a frame does not reach them, freed through the release queue, shared draw
+// entries kept while another view uses them, and a flush that leaves nothing. Then the view's
+// collection from rooms: the walk from the camera room through open doors, the batch test of each
+// reached room's records against the camera planes and the room's windows, and the registration
+// of what passes; a door closed hides the far room from the next frame on.
+#include "engine/foundation/zmathvector.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/oldview.h"
+#include "engine/render/roomwalk.h"
+#include "engine/render/tests/drawscenesupport.h"
+#include "engine/render/viewentries.h"
+#include "engine/scene/zroom.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace kvntest;
+
+namespace {
+
+// A view whose camera update records the camera and runs the test's registration.
+class SReachingView : public ZOldViewBase {
+public:
+    using ZOldViewBase::ZOldViewBase;
+    void UpdateCamera(ZCAMERA* camera) override
+    {
+        m_Order.push_back(camera);
+        if (m_Reach)
+            m_Reach(this);
+    }
+    std::vector<ZCAMERA*> m_Order;
+    std::function<void(ZOldViewBase*)> m_Reach;
+};
+
+class SReachingDraw : public SCountingDraw {
+public:
+    ZRenderViewBase* NewView(ZRender* render, uint32_t index, uint32_t id) override
+    {
+        return new SReachingView(render, this, index, id);
+    }
+};
+
+class ViewEntries : public DrawSceneTest {
+protected:
+    void SetUp() override
+    {
+        DrawSceneTest::SetUp();
+        m_pDraw->End();
+        m_pRender->m_pDrawBase = nullptr;
+        delete m_pDraw;
+        m_pRender->m_pDrawBase = m_pDraw = new SReachingDraw();
+        m_pDraw->Init();
+        m_pView = static_cast<SReachingView*>(m_pDraw->CreateView(m_pRender, 1, 0));
+        m_pDraw->Flush();
+    }
+    SReachingView* AddView(uint32_t id) { return static_cast<SReachingView*>(m_pDraw->CreateView(m_pRender, id, 0)); }
+    // One frame of the views as the draw database runs them (visibility, update), then its end.
+    void Frame()
+    {
+        for (uint32_t i = 0; i < m_pDraw->ViewCount(); ++i)
+            static_cast<ZOldViewBase*>(m_pDraw->GetViewByIndex(int(i)))->GetVisible();
+        for (uint32_t i = 0; i < m_pDraw->ViewCount(); ++i)
+            static_cast<ZOldViewBase*>(m_pDraw->GetViewByIndex(int(i)))->Update();
+        NextFrame();
+    }
+    ZCAMERA* Camera(const char* name, int32_t listPriority, bool active)
+    {
+        auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom(name, ZCAMERA::kClass, false));
+        camera->m_lCameraListPrio = listPriority;
+        if (active)
+            camera->m_lFlags |= ZCAMERA::kActive;
+        return camera;
+    }
+
+    SReachingView* m_pView = nullptr;
+};
+
+TEST_F(ViewEntries, AGeomEntryEntersOnceLeavesWhenNotReachedAndIsFreedEightFramesLater)
+{
+    STestGeom* g = Plain("G", Prim(0));
+    ZGeomViewEntry* e = m_pView->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    ASSERT_NE(e, nullptr);
+    const uint32_t id = g->m_pBaseGeom->m_nDrawId;
+    EXPECT_EQ(m_pView->OnGeomNotify(nullptr, g->m_pBaseGeom, false), e);
+    EXPECT_EQ(m_pView->GetViewEntry(id), e);
+    EXPECT_EQ(m_pView->EnteredGeoms(), 1) << "entered once";
+    EXPECT_TRUE(e->InUse());
+    EXPECT_TRUE(e->m_pDrawEntry->InUse());
+    EXPECT_EQ(e->m_nSortPriority, 7) << "the geom's sort priority";
+    EXPECT_EQ(e->m_pDrawEntry, m_pDraw->GetDrawIdEntry(id));
+
+    m_pView->Update();
+    EXPECT_TRUE(e->InUse()) << "collected this frame: it stays";
+    NextFrame();
+    m_pView->Update();
+    EXPECT_FALSE(e->InUse()) << "not collected: it leaves";
+    EXPECT_FALSE(e->m_pDrawEntry->InUse()) << "no other view uses its draw entry";
+    EXPECT_EQ(m_pView->EnteredGeoms(), 0);
+
+    NextFrame();
+    EXPECT_EQ(m_pView->OnGeomNotify(nullptr, g->m_pBaseGeom, false), e) << "back before its release";
+    EXPECT_EQ(e->m_nQueueSlot, kDrawNotQueued);
+    EXPECT_TRUE(e->m_pDrawEntry->InUse());
+    EXPECT_EQ(m_pDraw->m_iGeomCreates, 1);
+
+    NextFrame();
+    m_pView->Update();
+    for (int i = 0; i < 9; ++i)
+        NextFrame();
+    EXPECT_EQ(m_pView->GetViewEntry(id), nullptr) << "freed: its slot is cleared";
+    EXPECT_EQ(m_pView->HeldEntries(), 0);
+    EXPECT_EQ(g->m_pBaseGeom->m_nDrawId, 0) << "and its draw entry after it";
+}
+
+TEST_F(ViewEntries, TwoViewsShareDrawEntriesUntilTheLastOneLeaves)
+{
+    SReachingView* other = AddView(2);
+    STestGeom* g = Plain("G", Prim(0));
+    STestLight* l = Light(m_pRoot, "L");
+    ZGeomViewEntry* a = m_pView->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    ZGeomViewEntry* b = other->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->m_pDrawEntry, b->m_pDrawEntry);
+    ASSERT_NE(m_pView->OnLightNotify(l->m_pBaseGeom), nullptr);
+    ASSERT_NE(other->OnLightNotify(l->m_pBaseGeom), nullptr);
+    auto* light = static_cast<ZLightDrawEntry*>(m_pDraw->GetDrawIdEntry(l->m_pBaseGeom->m_nDrawId));
+    EXPECT_EQ(light->m_nViews, 2);
+
+    NextFrame();
+    m_pView->Update();
+    EXPECT_FALSE(a->InUse());
+    EXPECT_TRUE(a->m_pDrawEntry->InUse()) << "the other view still uses the geom";
+    EXPECT_EQ(light->m_nViews, 1);
+    EXPECT_TRUE(light->InUse());
+
+    // A light serving a geom as environment light stays while unvisited.
+    light->m_nUsers = 1;
+    other->Update();
+    EXPECT_FALSE(b->InUse());
+    EXPECT_FALSE(b->m_pDrawEntry->InUse()) << "the last view let go";
+    EXPECT_EQ(other->EnteredLights(), 1);
+    EXPECT_TRUE(light->InUse());
+    light->m_nUsers = 0;
+    other->Update();
+    EXPECT_EQ(other->EnteredLights(), 0);
+    EXPECT_EQ(light->m_nViews, 0);
+    EXPECT_FALSE(light->InUse());
+}
+
+TEST_F(ViewEntries, ActiveCamerasUpdateInListOrderAndUnvisitedRoomsLeave)
+{
+    ZCAMERA* late = Camera("Late", 2, true);
+    ZCAMERA* off = Camera("Off", 0, false);
+    ZCAMERA* first = Camera("First", 1, true);
+    ZCAMERA* same = Camera("Same", 2, true);
+    for (ZCAMERA* c : {late, off, first, same})
+        m_pView->AddCamera(c);
+    ZROOM* near = Room(m_pRoot, "Near");
+    ZROOM* far = Room(m_pRoot, "Far");
+    bool reachFar = true;
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        view->OnRoomNotify(near, nullptr);
+        if (reachFar)
+            view->OnRoomNotify(far, nullptr);
+    };
+    Frame();
+    EXPECT_EQ(m_pView->m_Order, (std::vector<ZCAMERA*>{first, late, same}))
+        << "active cameras only, by list priority, equal priorities in the order added";
+    EXPECT_EQ(m_pView->EnteredRooms(), 2) << "each room entered once though three cameras reached it";
+    auto* farEntry = static_cast<ZRoomViewEntry*>(m_pView->GetViewEntry(far->m_pBaseGeom->m_nDrawId));
+    ASSERT_NE(farEntry, nullptr);
+    EXPECT_TRUE(farEntry->m_pDrawEntry->InUse());
+
+    reachFar = false;
+    Frame();
+    EXPECT_EQ(m_pView->EnteredRooms(), 1);
+    EXPECT_FALSE(farEntry->InUse()) << "not reached this frame: it leaves";
+    EXPECT_FALSE(farEntry->m_pDrawEntry->InUse());
+    m_pView->m_Reach = nullptr;
+    m_pView->RemoveCameras();
+}
+
+TEST_F(ViewEntries, FlushLeavesNothing)
+{
+    SReachingView* other = AddView(2);
+    std::vector<uint32_t> ids;
+    std::vector<STestGeom*> geoms;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "R" + std::to_string(i);
+        ZROOM* room = Room(m_pRoot, name.c_str());
+        STestGeom* g = Plain(("G" + std::to_string(i)).c_str(), Prim(0));
+        STestLight* l = Light(room, ("L" + std::to_string(i)).c_str());
+        geoms.push_back(g);
+        for (ZOldViewBase* view : {static_cast<ZOldViewBase*>(m_pView), static_cast<ZOldViewBase*>(other)}) {
+            ASSERT_NE(view->OnRoomNotify(room, nullptr), nullptr);
+            ASSERT_NE(view->OnGeomNotify(nullptr, g->m_pBaseGeom, false), nullptr);
+            ASSERT_NE(view->OnLightNotify(l->m_pBaseGeom), nullptr);
+        }
+        ids.insert(ids.end(), {room->m_pBaseGeom->m_nDrawId, g->m_pBaseGeom->m_nDrawId, l->m_pBaseGeom->m_nDrawId});
+    }
+    // Half of the geoms left already and wait in the queue.
+    NextFrame();
+    for (int i = 0; i < 20; ++i)
+        m_pView->OnGeomNotify(nullptr, geoms[size_t(i)]->m_pBaseGeom, false);
+    m_pView->Update();
+
+    m_pDraw->Flush();
+    for (ZOldViewBase* view : {static_cast<ZOldViewBase*>(m_pView), static_cast<ZOldViewBase*>(other)}) {
+        EXPECT_EQ(view->HeldEntries(), 0);
+        EXPECT_EQ(view->EnteredRooms() + view->EnteredGeoms() + view->EnteredLights(), 0);
+        for (uint32_t id = 0; id < ZOldViewBase::kViewTableSlots; ++id)
+            ASSERT_EQ(view->GetViewEntry(id), nullptr) << id;
+    }
+    EXPECT_EQ(m_pDraw->QueuedCount(), 0u);
+    for (uint32_t id : ids)
+        EXPECT_EQ(m_pDraw->GetDrawIdEntry(id), nullptr) << id;
+}
+
+// The eye at the origin looking along +z through a 45-degree window, far distance 1000.
+SWalkCamera Eye()
+{
+    SWalkCamera c{};
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    std::memcpy(c.m_InvMat, identity, sizeof(identity));
+    const float corners[4][3] = {{-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}};
+    for (int k = 0; k < 4; ++k) {
+        CreatePlane(c.m_Exit.m_Planes[k], corners[k], corners[(k + 1) & 3]);
+        if (c.m_Exit.m_Planes[k][2] > 0)
+            vneg(c.m_Exit.m_Planes[k]);
+        for (int i = 0; i < 3; ++i)
+            c.m_Corners[k][i] = corners[k][i] * 1000.0f;
+    }
+    return c;
+}
+
+// Near 0.5, far 1000 and the four sides of the same window (inside when n.p + d <= 0).
+const float kPlanes[6][4] = {{0, 0, -1, 0.5f},          {0, 0, 1, -1000},          {-0.7071f, 0, -0.7071f, 0},
+                             {0.7071f, 0, -0.7071f, 0}, {0, -0.7071f, -0.7071f, 0}, {0, 0.7071f, -0.7071f, 0}};
+
+class ViewCollect : public DrawSceneTest {
+protected:
+    void SetUp() override
+    {
+        DrawSceneTest::SetUp();
+        m_pView = static_cast<ZOldViewBase*>(m_pDraw->CreateView(m_pRender, 1, 0));
+        m_pDraw->Flush();
+    }
+    // A door in the plane z = at between two rooms, both ways, half-size 2.
+    void Door(ZROOM* near, ZROOM* far, float at, bool closed = false)
+    {
+        const float centre[3] = {0, 0, at};
+        const float back[3] = {0, 0, -1}, forth[3] = {0, 0, 1};
+        AddExit(near, far, centre, back, closed);
+        AddExit(far, near, centre, forth, closed);
+    }
+    void AddExit(ZROOM* from, ZROOM* to, const float* centre, const float* normal, bool closed)
+    {
+        const float up[3] = {0, 1, 0};
+        float u[3];
+        vcross(u, normal, up);
+        ZROOM::ZExit exit{};
+        const float s[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i)
+                exit.m_Corners[k][i] = centre[i] + s[k][0] * 2 * u[i] + s[k][1] * 2 * up[i];
+        exit.m_pNeighbor = to;
+        exit.m_nFlags = uint8_t(ZROOM::kExitToNeighbor | (closed ? ZROOM::kExitClosed : 0));
+        auto* grown = new ZROOM::ZExit[from->m_nExits + 1];
+        for (uint32_t i = 0; i < from->m_nExits; ++i)
+            grown[i] = from->m_pExits[i];
+        grown[from->m_nExits] = exit;
+        delete[] from->m_pExits;
+        from->m_pExits = grown;
+        ++from->m_nExits;
+        m_Exits.insert(from);
+    }
+    void TearDown() override
+    {
+        for (ZROOM* room : m_Exits) {
+            delete[] room->m_pExits;
+            room->m_pExits = nullptr;
+            room->m_nExits = 0;
+        }
+        DrawSceneTest::TearDown();
+    }
+    STestGeom* At(ZROOM* room, const char* name, float x, float z)
+    {
+        STestGeom* g = Object(room, name);
+        g->m_pBaseGeom->m_lPrim = Prim(0);
+        const float pos[3] = {x, 0, z};
+        g->m_pBaseGeom->SetPos(pos);
+        return g;
+    }
+    bool Entered(ZGEOM* geom) const
+    {
+        const ZOldDrawResource* e = geom->m_pBaseGeom->m_nDrawId ? m_pView->GetViewEntry(geom->m_pBaseGeom->m_nDrawId) : nullptr;
+        return e && e->InUse();
+    }
+    int Collect(ZROOM* cameraRoom)
+    {
+        const SWalkCamera eye = Eye();
+        return m_pView->CollectVisible(&cameraRoom, cameraRoom ? 1 : 0, eye, kPlanes, m_pRoot, nullptr);
+    }
+
+    ZOldViewBase* m_pView = nullptr;
+    std::set<ZROOM*> m_Exits;
+};
+
+TEST_F(ViewCollect, RoomsSeenThroughOpenDoorsGiveTheirVisibleGeomsAndLights)
+{
+    ZROOM* a = Room(m_pRoot, "A");
+    ZROOM* b = Room(m_pRoot, "B");
+    ZROOM* c = Room(m_pRoot, "C");
+    STestGeom* front = At(a, "Front", 0, 5);
+    STestGeom* behind = At(a, "Behind", 0, -5);
+    STestGeom* hidden = At(a, "Hidden", 1, 5);
+    hidden->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlHidden;
+    STestLight* lamp = Light(a, "Lamp");
+    const float lampAt[3] = {0, 1, 6};
+    lamp->m_pBaseGeom->SetPos(lampAt);
+    STestGeom* through = At(b, "Through", 0, 15);
+    STestGeom* aside = At(b, "Aside", 30, 15);   // in the camera window, not in the door's
+    STestGeom* far = At(c, "Far", 0, 25);
+    Door(a, b, 10);
+    Door(b, c, 20, true);
+
+    EXPECT_EQ(Collect(a), 3);
+    EXPECT_EQ(m_pView->WalkedRooms(), 3) << "A, B and the root group";
+    EXPECT_TRUE(Entered(front));
+    EXPECT_TRUE(Entered(through));
+    EXPECT_TRUE(Entered(lamp));
+    EXPECT_FALSE(Entered(behind)) << "behind the near plane";
+    EXPECT_FALSE(Entered(hidden));
+    EXPECT_FALSE(Entered(aside)) << "outside the door's window";
+    EXPECT_FALSE(Entered(far)) << "behind a closed door";
+    EXPECT_EQ(m_pView->EnteredRooms(), 3);
+    for (ZGEOM* g : {static_cast<ZGEOM*>(front), static_cast<ZGEOM*>(through), static_cast<ZGEOM*>(lamp)})
+        EXPECT_FALSE(g->m_pBaseGeom->m_lControl & ZBaseGeom::kControlCollected) << "marks live for one pass";
+    for (ZROOM* r : {a, b, c}) {
+        EXPECT_EQ(r->m_pWalkEntry, nullptr);
+        EXPECT_EQ(r->m_nWalkMark, 0);
+    }
+
+    // The door opens: the far room is seen the next frame; it closes: it leaves the frame after.
+    NextFrame();
+    b->m_pExits[1].m_nFlags &= uint8_t(~ZROOM::kExitClosed);
+    Collect(a);
+    m_pView->GetVisible();
+    m_pView->Update();
+    EXPECT_TRUE(Entered(far));
+    EXPECT_TRUE(Entered(front)) << "collected again this frame";
+    NextFrame();
+    b->m_pExits[1].m_nFlags |= ZROOM::kExitClosed;
+    Collect(a);
+    m_pView->GetVisible();
+    m_pView->Update();
+    EXPECT_FALSE(Entered(far));
+    EXPECT_EQ(m_pView->EnteredRooms(), 3) << "C left with its geom";
+    EXPECT_TRUE(Entered(through));
+
+    // A camera that disables gates walks the group tree: doors do not matter, the camera planes
+    // do; a hidden group hides what it holds.
+    NextFrame();
+    STestGeom* outer = At(c, "Outer", 0, 30);
+    ZROOM* closet = Room(c, "Closet");
+    STestGeom* stored = At(closet, "Stored", 0, 28);
+    closet->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlHidden;
+    const SWalkCamera eye = Eye();
+    m_pView->CollectGroupTree(m_pRoot, eye, kPlanes, nullptr);
+    m_pView->Update();
+    for (ZGEOM* g : {static_cast<ZGEOM*>(front), static_cast<ZGEOM*>(through), static_cast<ZGEOM*>(far),
+                     static_cast<ZGEOM*>(outer), static_cast<ZGEOM*>(lamp)})
+        EXPECT_TRUE(Entered(g)) << g->m_pBaseGeom->DisplayName();
+    for (ZGEOM* g : {static_cast<ZGEOM*>(behind), static_cast<ZGEOM*>(hidden), static_cast<ZGEOM*>(aside),
+                     static_cast<ZGEOM*>(stored)})
+        EXPECT_FALSE(Entered(g)) << g->m_pBaseGeom->DisplayName();
+    for (ZROOM* r : {a, b, c})
+        EXPECT_NE(m_pView->GetViewEntry(r->m_pBaseGeom->m_nDrawId), nullptr) << "rooms are registered as met";
+}
+
+TEST_F(ViewCollect, ACameraOutsideEveryRoomStillTestsTheRootGroupsDynamics)
+{
+    ZROOM* a = Room(m_pRoot, "A");
+    STestGeom* inA = At(a, "InA", 0, 5);
+    STestGeom* still = At(m_pRoot, "Still", 0, 6);
+    STestGeom* ahead = At(m_pRoot, "Ahead", 0, 5);
+    STestGeom* behind = At(m_pRoot, "Behind", 0, -5);
+    for (STestGeom* g : {ahead, behind}) {
+        g->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlDynamic;
+        g->m_pBaseGeom->AttachToRoomsDrawLists(m_pRoot);
+    }
+    EXPECT_EQ(Collect(nullptr), 1);
+    EXPECT_EQ(m_pView->WalkedRooms(), 1);
+    EXPECT_NE(m_pView->GetViewEntry(m_pRoot->m_pBaseGeom->m_nDrawId), nullptr) << "the root joined as a room";
+    EXPECT_TRUE(Entered(ahead)) << "a dynamic object of the root, against the camera planes alone";
+    EXPECT_FALSE(Entered(behind));
+    EXPECT_FALSE(Entered(inA)) << "no room holds the camera";
+    EXPECT_FALSE(Entered(still)) << "the root's static records are not tested";
+    EXPECT_FALSE(ahead->m_pBaseGeom->m_lControl & ZBaseGeom::kControlCollected);
+}
+
+}  // namespace
