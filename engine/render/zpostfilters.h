@@ -6,8 +6,11 @@
 // shared by the scene's camera events.
 #pragma once
 
+#include "engine/foundation/reftab.h"
+#include "engine/foundation/rtstring.h"
 #include "engine/render/postfilterdata.h"
 #include "engine/scene/baseconrout.h"
+#include "engine/scene/zgeomref.h"
 
 #include <cstdint>
 
@@ -85,3 +88,134 @@ unsigned short PostFilterMsgStopAnim();
 int32_t PostFilterSceneValue(const char* name);
 // The render module's post-filter level of detail is 0.
 bool PostFilterLodOff();
+
+// ZPostFilterSetEvent ("ZGEOM_PostFilterSet"): one contribution with fixed values, raised and
+// lowered by messages; it takes itself out of its camera's mix when it ends.
+class ZPostFilterSetEvent : public ZBaseConRout {
+public:
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    bool PostLoad(ISerializerStream& stream) override;
+    void PostSave(ISerializerStream& stream) override;
+    int GetEventPriority() override { return 7; }
+    void Init() override;
+    int Command(unsigned short id, void* data) override;
+    void End() override;
+
+    void SetPriority(uint32_t priority) { m_Contribution.m_ePriority = priority; }
+    // All eight weights, then sends.
+    void SetfBlend(float value);
+    // The blend, then sends.
+    void SetfPriorityBlend(float value);
+    // A non-zero handle takes its record; a handle naming none removes the event.
+    void SetiPrim(int32_t handle);
+    void GetiPrim(int32_t& out) const { out = m_iPrim; }
+    void Send() { PostFilterSend(uint32_t(m_rCamera), &m_Contribution); }
+
+    int32_t m_iPrim = 0;
+    ZPostFilterContribution m_Contribution;
+    ZGEOMREF m_rCamera = 0;
+
+    static const RTP::ZPropertyInfo Info;
+};
+
+// The post-filter record handles of a collection record (a signed 32-bit count, then the
+// handles), read at post-load and chosen by index.
+class ZPostFilterCollectionEvent : public ZBaseConRout {
+public:
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    bool PostLoad(ISerializerStream& stream) override;
+    int GetEventPriority() override { return 8; }
+    // The i-th handle, 0 past the end.
+    uint32_t GetPostfilterIndex(int i) const;
+
+    REFTAB32 m_List;
+    ZGEOMREF m_rGeom = 0;
+    ZRTString m_sText;
+    int32_t m_iPrim = 0;
+
+    static const RTP::ZPropertyInfo Info;
+};
+
+class ZCutSequencePostFilterCollectionEvent : public ZBaseConRout {
+public:
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    bool PostLoad(ISerializerStream& stream) override;
+    uint32_t GetPostfilterIndex(int i) const;
+
+    REFTAB32 m_List;
+    int32_t m_iPrim = 0;
+
+    static const RTP::ZPropertyInfo Info;
+};
+
+// Appends the handles of a collection record to `list`; the count is bounded by the record.
+void PostFilterReadCollection(uint32_t handle, REFTAB32& list);
+
+// The run-time form of one 72-byte box record of the level's box table.
+struct ZPostFilterBoxEntry {
+    uint64_t m_rCamera;
+    uint64_t m_rReference;
+    uint64_t m_rGeom;
+    float m_vSize[3];
+    float m_vInnerSize[3];
+    float m_vOuterSize[3];
+    uint64_t m_lPrim;
+    ZPostFilterData* m_pData;
+    uint8_t m_ePriority;
+    uint8_t m_bLast;
+    uint8_t m_bActive;
+    uint8_t m_bOutside;
+    float m_vLastPos[3];
+};
+
+// ZPostFilterBoxEvent ("ZGEOM_PostFilterBox"): the event with index 0 fades the records of up
+// to four boxes in and out as the viewpoint enters and leaves them; the others only give their
+// box geom's size to their entry of the table.
+class ZPostFilterBoxEvent : public ZBaseConRout {
+public:
+    static constexpr int kSlots = 4;
+    static constexpr uint32_t kRecordSize = 72;
+    static constexpr uint32_t kMaxBoxes = 512;
+
+    ZPostFilterBoxEvent();
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    bool PostLoad(ISerializerStream& stream) override;
+    void PostSave(ISerializerStream& stream) override;
+    int GetEventPriority() override { return 7; }
+    void Init() override;
+    void FrameUpdate() override;
+    void End() override;
+    void Reset() override;
+    void CopyData(ZEventBase* /*other*/) override {}
+
+    void FixBoxes();
+    bool RunBox(ZGEOM* camera, int slot, const float* position, ZPostFilterBoxEntry& entry);
+    void SaveLoadBoxes(ISerializerStream& stream);
+    // The shared table converted from a level array (null when it holds no box); the count
+    // goes to `count`.
+    static ZPostFilterBoxEntry* ConvertBoxes(const uint8_t* records, uint32_t size, uint32_t* count);
+
+    ZPostFilterBoxEntry* m_pBoxes = nullptr;
+    uint32_t m_lBoxCount = 0;
+    ZPostFilterBoxEntry* m_apActive[kSlots] = {};
+    ZPostFilterContribution m_aContributions[kSlots];
+    ZGEOMREF m_rCutSeqViewpoint = 0;
+    ZGEOMREF m_rCamera = 0;
+    ZGEOMREF m_rReference = 0;
+    float m_vProperty[3] = {};
+    ZRTString m_sText;
+    int32_t m_ePriority = 0;
+    uint8_t m_bFlag0 = 0, m_bFlag1 = 0, m_bFlag2 = 0, m_bFlag3 = 0, m_bFlag4 = 0, m_bFlag5 = 0, m_bFlag6 = 0,
+            m_bFlag7 = 0;   // read from the level, not used
+    int32_t m_iIndex = 0;
+
+    static const uint8_t* s_pSharedBoxRecords;
+    static ZPostFilterBoxEntry* s_pSharedBoxes;
+    static uint32_t s_lSharedBoxCount;
+
+    static const RTP::ZPropertyInfo Info;
+
+private:
+    // The viewpoint's origin in the box geom's space, each axis made positive.
+    static void BoxPosition(ZGEOM* viewpoint, ZGEOM* box, float* out);
+};
