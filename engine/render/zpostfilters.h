@@ -8,9 +8,11 @@
 
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/rtstring.h"
+#include "engine/foundation/timetype.h"
 #include "engine/render/postfilterdata.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/zgeomref.h"
+#include "engine/scene/zmsg.h"
 
 #include <cstdint>
 
@@ -218,4 +220,72 @@ public:
 private:
     // The viewpoint's origin in the box geom's space, each axis made positive.
     static void BoxPosition(ZGEOM* viewpoint, ZGEOM* box, float* out);
+};
+
+// ZPostFilterAnimEvent ("ZGEOM_PostFilterAnim"): plays eight keyed tracks, one per channel, at
+// its own frame rate. Every frame each track's current key goes into record A and its previous
+// key into record B, weighted by the place between the two keys, and both are sent as two
+// contributions, so that the camera's mix interpolates between keys.
+class ZPostFilterAnimEvent : public ZBaseConRout {
+public:
+    static constexpr int kTracks = 8;
+    static constexpr uint32_t kEndKey = 0xFFFFFFFFu;
+
+    struct FrameInfo {
+        TIMETYPE m_tStart;
+        uint16_t m_nKey = 0;
+        uint16_t m_nPrevKey = 0xFFFF;
+        float m_fFrame = 0.0f;
+        bool m_bFinished = false;
+    };
+
+    ZPostFilterAnimEvent();
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    bool PostLoad(ISerializerStream& stream) override;
+    void PostSave(ISerializerStream& stream) override;
+    int GetEventPriority() override { return 7; }
+    void Init() override;
+    void FrameUpdate() override;
+    int Command(unsigned short id, void* data) override;
+    void End() override;
+
+    void ActivateAnim();
+    void ActivatePostFilterAnim();
+    void PausePostFilterAnim() { DeactivateFrameUpdate(); }
+    void StopPostFilterAnim();
+    void Seek(float seconds);
+    void SetFramesPerSecond(float fps) { m_fFramesPerSecond = fps; }
+    float FindLength() const;
+    void ForceUpdatePostFilter(unsigned short message);
+
+    // Track t of the table order (see the key types): its keys and the bytes they may fill.
+    void SetTrack(int slot, const uint8_t* keys, uint32_t size);
+    // The frame number of key k of a table slot, the end mark past the track's bytes.
+    uint32_t KeyFrame(int slot, uint32_t key) const;
+
+    ZPostFilterContribution m_ContributionA;
+    ZPostFilterContribution m_ContributionB;
+    ZGEOMREF m_rCamera = 0;
+    const uint8_t* m_apTracks[kTracks] = {};
+    ZRTString m_sText;
+    int32_t m_ePriority = 0;
+    uint8_t m_bAutoStart = 0;
+    uint8_t m_bLoop = 0;
+    uint8_t m_bRemoveWhenDone = 0;
+    float m_fFramesPerSecond = 0.0f;
+    ZMsg m_msgStart;
+    int32_t m_iPrim = 0;
+    int32_t m_ePriorityInUse = 0;
+    FrameInfo m_aFrames[kTracks];
+    ZPostFilterData m_RecordA;
+    ZPostFilterData m_RecordB;
+    uint32_t m_alTrackSizes[kTracks] = {};
+
+    static const RTP::ZPropertyInfo Info;
+
+private:
+    bool MoveForward(FrameInfo& frame, int slot);
+    void CopyKey(int slot, uint32_t key, ZPostFilterData& record) const;
+    void SendBoth();
+    void StartAll();
 };

@@ -23,14 +23,6 @@ using RTP::kAccessor;
 using RTP::kMember;
 using RTP::kSceneStream;
 
-void PFSetGetPriority(ZPostFilterSetEvent&, int&)
-{
-    RTP::WriteOnlyProperty("the set post-filter priority");
-}
-void PFSetSetPriority(ZPostFilterSetEvent& e, const int& v)
-{
-    e.SetPriority(uint32_t(v));
-}
 void PFSetGetFloat(ZPostFilterSetEvent&, float&)
 {
     RTP::WriteOnlyProperty("a set post-filter blend");
