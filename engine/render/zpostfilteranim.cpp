@@ -2,6 +2,7 @@
 #include "engine/render/zpostfilters.h"
 
 #include "engine/events/eventticks.h"
+#include "engine/render/postfilterkeys.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/primhandles.h"
 #include "engine/scene/geom.h"
@@ -39,10 +40,6 @@ const RTP::ZPropertyBase s_PFAnim3 = {&s_PFAnim4, nullptr, kSceneStream,
 const RTP::ZPropertyBase s_PFAnim2 = {&s_PFAnim3, nullptr, kSceneStream, kMember<&ZPostFilterAnimEvent::m_sText>};
 const RTP::ZPropertyBase s_PFAnim1 = {&s_PFAnim2, nullptr, kSceneStream, kMember<&ZPostFilterAnimEvent::m_rCamera>};
 
-// Key sizes and the channel each table slot serves.
-constexpr uint32_t kPFKeySize[ZPostFilterAnimEvent::kTracks] = {24, 24, 12, 52, 36, 28, 28, 12};
-constexpr int kPFSlotOfChannel[ZPostFilterAnimEvent::kTracks] = {0, 1, 3, 4, 2, 5, 6, 7};
-
 // trunc(seconds × 1024); NaN gives 0 and values past the 32-bit range saturate.
 int32_t PFAnimTicks(float seconds)
 {
@@ -56,17 +53,8 @@ int32_t PFAnimTicks(float seconds)
     return static_cast<int32_t>(v);
 }
 
-float PFKeyFloat(const uint8_t* key, uint32_t at)
-{
-    float v;
-    std::memcpy(&v, key + at, 4);
-    return v;
-}
-
-void PFKeyPalettes(const uint8_t* key, uint32_t at, uint16_t* out, int count)
-{
-    std::memcpy(out, key + at, 2 * size_t(count));
-}
+// The channel each table slot serves, by channel.
+constexpr int kPFSlotOfChannel[ZPostFilterAnimEvent::kTracks] = {0, 1, 3, 4, 2, 5, 6, 7};
 
 }  // namespace
 
@@ -87,58 +75,12 @@ void ZPostFilterAnimEvent::SetTrack(int slot, const uint8_t* keys, uint32_t size
 
 uint32_t ZPostFilterAnimEvent::KeyFrame(int slot, uint32_t key) const
 {
-    const uint64_t at = uint64_t(key) * kPFKeySize[slot];
-    if (!m_apTracks[slot] || at + kPFKeySize[slot] > m_alTrackSizes[slot])
-        return kEndKey;
-    uint32_t frame;
-    std::memcpy(&frame, m_apTracks[slot] + at, 4);
-    return frame;
+    return PostFilterKeyFrame(m_apTracks[slot], m_alTrackSizes[slot], slot, key);
 }
 
-void ZPostFilterAnimEvent::CopyKey(int slot, uint32_t key, ZPostFilterData& r) const
+void ZPostFilterAnimEvent::CopyKey(int slot, uint32_t key, ZPostFilterData& record) const
 {
-    if (KeyFrame(slot, key) == kEndKey)
-        return;
-    const uint8_t* k = m_apTracks[slot] + key * kPFKeySize[slot];
-    switch (slot) {
-    case 0:
-    case 1:
-        PFKeyPalettes(k, 0x04, r.m_anPalettes + 9 * slot, 9);
-        break;
-    case 2:
-        r.m_fDepthBlurriness = PFKeyFloat(k, 0x04);
-        PFKeyPalettes(k, 0x08, r.m_anPalettes + 36, 1);
-        break;
-    case 3:
-        r.m_fLastAmount = PFKeyFloat(k, 0x04);
-        r.m_fLastFrame = PFKeyFloat(k, 0x08);
-        r.m_fLastBlur = PFKeyFloat(k, 0x0C);
-        r.m_afAngle[0] = PFKeyFloat(k, 0x10);
-        r.m_afAngle[1] = PFKeyFloat(k, 0x14);
-        r.m_afZoom[0] = PFKeyFloat(k, 0x18);
-        r.m_afZoom[1] = PFKeyFloat(k, 0x1C);
-        PFKeyPalettes(k, 0x20, r.m_anPalettes + 18, 9);
-        break;
-    case 4:
-        r.m_fFinishAmount = PFKeyFloat(k, 0x04);
-        r.m_fFinishBlur = PFKeyFloat(k, 0x08);
-        r.m_fFinishSelect = PFKeyFloat(k, 0x0C);
-        PFKeyPalettes(k, 0x10, r.m_anPalettes + 27, 9);
-        break;
-    case 5:
-        std::memcpy(r.m_afColorOffset, k + 0x04, 24);
-        break;
-    case 6:
-        r.m_fNoiseScale = PFKeyFloat(k, 0x04);
-        r.m_afNoiseRange[0] = PFKeyFloat(k, 0x08);
-        r.m_afNoiseRange[1] = PFKeyFloat(k, 0x0C);
-        std::memcpy(r.m_afNoiseColor, k + 0x10, 12);
-        break;
-    default:
-        r.m_fBloomAmount = PFKeyFloat(k, 0x04);
-        r.m_fBloomBlur = PFKeyFloat(k, 0x08);
-        break;
-    }
+    PostFilterCopyKey(slot, m_apTracks[slot], m_alTrackSizes[slot], key, record);
 }
 
 bool ZPostFilterAnimEvent::PostLoad(ISerializerStream& stream)

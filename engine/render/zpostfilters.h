@@ -152,6 +152,9 @@ public:
 
 // Appends the handles of a collection record to `list`; the count is bounded by the record.
 void PostFilterReadCollection(uint32_t handle, REFTAB32& list);
+// The count of a collection record of `size` bytes: 0 for a negative one, and no more handles
+// than the record holds (logged).
+uint32_t PostFilterCollectionCount(const uint8_t* record, uint32_t size);
 
 // The run-time form of one 72-byte box record of the level's box table.
 struct ZPostFilterBoxEntry {

@@ -156,6 +156,20 @@ void ZPostFilterSetEvent::End()
     }
 }
 
+uint32_t PostFilterCollectionCount(const uint8_t* record, uint32_t size)
+{
+    if (!record || size < 4)
+        return 0;
+    int32_t count;
+    std::memcpy(&count, record, 4);
+    const uint32_t room = (size - 4) / 4;
+    if (count < 0 || uint32_t(count) > room) {
+        SDL_Log("render: a post-filter collection counts %d handles, its record holds %u", int(count), room);
+        return count < 0 ? 0 : room;
+    }
+    return uint32_t(count);
+}
+
 void PostFilterReadCollection(uint32_t handle, REFTAB32& list)
 {
     ZPrimControlBase* prims = ZPrimControlBase::Instance();
@@ -163,16 +177,8 @@ void PostFilterReadCollection(uint32_t handle, REFTAB32& list)
         return;
     uint32_t size = 0;
     const unsigned char* record = PrimBlock(handle, &size);
-    if (!record || size < 4)
-        return;
-    int32_t count;
-    std::memcpy(&count, record, 4);
-    const uint32_t room = (size - 4) / 4;
-    if (count < 0 || uint32_t(count) > room) {
-        SDL_Log("render: post-filter collection %u counts %d handles, its record holds %u", handle, count, room);
-        count = count < 0 ? 0 : int32_t(room);
-    }
-    for (int32_t i = 0; i < count; ++i) {
+    const uint32_t count = PostFilterCollectionCount(record, size);
+    for (uint32_t i = 0; i < count; ++i) {
         uint32_t entry;
         std::memcpy(&entry, record + 4 + 4 * i, 4);
         list.Add(entry);
