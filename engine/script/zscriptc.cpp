@@ -5,13 +5,14 @@
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptrecords.h"
+#include "engine/script/scriptruntime.h"
 #include "host/sessionhooks.h"
 
 #include <SDL3/SDL_log.h>
 
 #include <dlfcn.h>
 
-_FUNCTIONCONTROLLER* g_pForkStateFree = nullptr;
+_FUNCTIONCONTROLLER* g_pForkStateFree = &g_ForkStateFreeDescriptor;
 
 namespace {
 
