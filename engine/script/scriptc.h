@@ -19,6 +19,7 @@ public:
     ~ZScriptC() override;
 
     const char* EventName() override { return "ScriptC"; }
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     void Init2() override;
     void FrameUpdate() override;
     int Command(unsigned short id, void* payload) override;
@@ -26,7 +27,6 @@ public:
 
     // The script name: attaches the scene's module and keeps the class found by name.
     void SetName(const char* name);
-    const char* GetName() const { return ""; }
 
     // The first class of the attached module whose name, with "/" and "\" as "_", equals `name`
     // without regard to case; null when none (or no module is attached).
@@ -49,6 +49,10 @@ public:
     _SCRIPTCREATOR* m_pClass = nullptr;
     // The instance's first thread info, once created.
     ScriptThreadInfo* m_pInfo = nullptr;
+    // True while the event holds one attach of the scene's module.
+    bool m_bAttached = false;
+
+    static const RTP::ZPropertyInfo Info;
 
     static ZMessageResolver s_msgEnterCamera;
 };

@@ -191,8 +191,9 @@ ZScriptC::~ZScriptC()
             t = t->GetNextThread();
         } while (t && t != start);
     }
-    if (m_pInfo || m_pClass)
+    if (m_bAttached)
         ScriptEngine::DetachSceneScripts();
+    m_bAttached = false;
     m_pInfo = nullptr;
     m_pClass = nullptr;
 }

@@ -13,6 +13,8 @@
 #include "engine/script/scriptrecords.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptservices.h"
+#include "engine/script/scripttestmodule.h"
+#include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +356,76 @@ TEST_F(ScriptRuntime, EnteringCameraLowersAPriorityAbove6)
         m_pScript->m_pScheduled->SetPriority(priority);
         m_pScript->Command(1500, nullptr);
         EXPECT_EQ(m_pScript->m_pScheduled->GetPriority(), priority > 6 ? 6u : priority);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptEventName : public kvntest::GeomTest {
+protected:
+    void TearDown() override
+    {
+        if (m_pScript)
+            ZEventBase::Delete(m_pScript);
+        g_pSysInterface->RemoveOption("DisableScripts");
+        while (ScriptEngine::GetAttachCount() > 0)
+            ScriptEngine::DetachSceneScripts();
+        GeomTest::TearDown();
+    }
+    ZScriptC* NamedScript(const char* module, const char* name)
+    {
+        if (module)
+            m_pDb->GetSceneCom()->SetVal("ScriptCModule", module, eCOMTypeString);
+        kvntest::STestGeom* geom = Object(m_pRoot, "Scripted");
+        m_pScript = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+        geom->AttachEvent(*m_pScript);
+        m_pScript->SetName(name);
+        return m_pScript;
+    }
+    ZScriptC* m_pScript = nullptr;
+};
+
+TEST_F(ScriptEventName, TheNameAttachesTheScenesModuleAndFindsTheClass)
+{
+    ZScriptC* script = NamedScript("KVTEST", "Kvtest/Proto");
+    EXPECT_EQ(script->m_pClass, &KvProto::g_Class);
+    EXPECT_EQ(ScriptEngine::GetAttachCount(), 1);
+    EXPECT_EQ(ZScriptC::FindScript("KVTEST\\DERIVED"), &KvTest::g_Derived);
+    EXPECT_EQ(ZScriptC::FindScript("Kvtest_Prot"), nullptr);
+    ZEventBase::Delete(script);
+    m_pScript = nullptr;
+    EXPECT_EQ(ScriptEngine::GetAttachCount(), 0);
+}
+
+TEST_F(ScriptEventName, WithoutAModuleOrWithScriptsDisabledTheEventKeepsNoScript)
+{
+    struct SCase {
+        const char* m_pModule;
+        const char* m_pDisable;
+        const char* m_pLine;
+    };
+    const SCase cases[] = {
+        {"M07", nullptr, "Scripts: M07 has no scripts in this build"},
+        {"KVTEST", "1", nullptr},
+        {nullptr, nullptr, nullptr},
+    };
+    for (const SCase& c : cases) {
+        if (c.m_pDisable)
+            g_pSysInterface->SetOption("DisableScripts", c.m_pDisable);
+        kvntest::ScriptLogCapture log;
+        ZScriptC* script = NamedScript(c.m_pModule, "Kvtest_Proto");
+        EXPECT_EQ(script->m_pClass, nullptr);
+        EXPECT_EQ(ScriptEngine::GetAttachCount(), 0);
+        std::vector<std::string> lines;
+        for (const auto& [priority, text] : log.m_Lines)
+            lines.push_back(text);
+        EXPECT_EQ(lines, c.m_pLine ? std::vector<std::string>{c.m_pLine} : std::vector<std::string>{});
+        ZEventBase::Delete(script);
+        m_pScript = nullptr;
+        g_pSysInterface->RemoveOption("DisableScripts");
+        m_pDb->GetSceneCom()->Clear();
     }
 }
 
