@@ -20,6 +20,8 @@ public:
 
     const char* EventName() override { return "ScriptC"; }
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    // The class's property values from a scene stream: the instance is created and imports them.
+    bool PostLoad(ISerializerStream& stream) override;
     void Init2() override;
     void FrameUpdate() override;
     int Command(unsigned short id, void* payload) override;
@@ -55,6 +57,8 @@ public:
     static const RTP::ZPropertyInfo Info;
 
     static ZMessageResolver s_msgEnterCamera;
+    // Forgets the texts shared by the property reads of a scene (Init2 and the engine restart).
+    static void ForgetImportTexts();
 };
 
 // Messages a geom's script events (every "ScriptC" event of the geom); the last one's answer.

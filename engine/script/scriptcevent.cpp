@@ -191,6 +191,9 @@ ZScriptC::~ZScriptC()
             t = t->GetNextThread();
         } while (t && t != start);
     }
+    // An instance never bound to a thread.
+    if (m_pInfo)
+        FreeThread(m_pInfo);
     if (m_bAttached)
         ScriptEngine::DetachSceneScripts();
     m_bAttached = false;
@@ -401,6 +404,7 @@ _ScriptState* ZScriptC::GetRootScriptState() const
 
 void ZScriptC::Init2()
 {
+    ForgetImportTexts();
     if (!m_pInfo) {
         DeactivateFrameUpdate();
         DeactivateScheduleUpdate();

@@ -95,7 +95,8 @@ KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Deep = {&StopRun_fc, &Enter_fc, &Exit
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Forked = {&ForkedRun_fc, &Enter_fc, &Exit_fc, nullptr,
                                                      g_apFunctions, 2, 1, 0, &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) char s_szName[] = "Kvtest_Proto";
-KVN_SCRIPT_DATA(KVTEST) uint16_t s_aProperties[] = {6};
+// A byte, a 16-bit value, two integers, a float, two texts and a REF: 35 bytes.
+KVN_SCRIPT_DATA(KVTEST) uint16_t s_aProperties[] = {1 * 8 + 0, 1 * 8 + 1, 2 * 8 + 2, 1 * 8 + 3, 2 * 8 + 4, 1 * 8 + 5, 6};
 
 namespace {
 
@@ -122,10 +123,15 @@ void ProcessMessage(_ScriptState* ctx, unsigned short id, void* /*payload*/)
     }
 }
 
+void Imports(_ScriptState* root)
+{
+    ScriptSF::PortScriptInput(root->m_pInstanceVars, kImportBytes);
+}
+
 }  // namespace
 
-KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR g_Class = {s_szName, 16, 8, &g_Root, nullptr, nullptr, &ProcessMessage,
-                                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR g_Class = {s_szName, 48, 8, &g_Root, nullptr, nullptr, &ProcessMessage,
+                                                  nullptr, nullptr, &Imports, nullptr, nullptr, nullptr,
                                                   s_aProperties};
 
 const char* StateName(const _STATECONTROLLER* state)

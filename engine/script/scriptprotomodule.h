@@ -43,6 +43,9 @@ struct SNote {
     int m_iValue;
 };
 
+// The bytes its Imports reads into the start of the instance variables.
+inline constexpr uint32_t kImportBytes = 35;
+
 extern SStep g_aSteps[16];
 extern int g_iSteps;
 extern EHandlerOp g_eHandler;
