@@ -1,6 +1,8 @@
 // ScriptEngine: the module attach, the script heap's life and the running state.
 #include "engine/script/scriptengine.h"
 
+#include "engine/script/scriptc.h"
+
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptpayload.h"
@@ -58,6 +60,7 @@ void ScriptEngine::DetachSceneScripts()
     if (s_iAttachCount <= 0 || --s_iAttachCount > 0)
         return;
     s_ppCreators = nullptr;
+    ZScriptC::ForgetImportTexts();
     ScriptHeapDestroy();
     ScriptLevelDetach();
     s_pDataStart = nullptr;
@@ -69,6 +72,7 @@ void ScriptEngine::NukeAndRestart()
 {
     s_iAttachCount = 0;
     s_ppCreators = nullptr;
+    ZScriptC::ForgetImportTexts();
     s_pDataStart = nullptr;
     s_lDataLength = 0;
     s_pRunning = nullptr;
