@@ -24,19 +24,15 @@
 
 namespace {
 
+// A script event in the kit's shorthand: the class name and its values as [kind, value].
 std::string ScriptEvent(const char* name, int byte, int half, float f, const char* text, const char* ref,
                         bool complete = true)
 {
-    std::string out = R"({"name": "ScriptC", "properties": [{"name": "V", "type": "text", "value": ")" +
-                      std::string(name) + R"("})";
-    out += R"(, {"name": "V", "type": "int32", "value": )" + std::to_string(byte) + "}";
-    out += R"(, {"name": "V", "type": "int32", "value": )" + std::to_string(half) + "}";
-    out += R"(, {"name": "V", "type": "int32", "value": -5}, {"name": "V", "type": "int32", "value": 100000})";
-    out += R"(, {"name": "V", "type": "float", "value": )" + std::to_string(f) + "}";
-    out += R"(, {"name": "V", "type": "text", "value": ")" + std::string(text) + R"("})";
-    out += R"(, {"name": "V", "type": "text", "value": "shared"})";
+    std::string out = R"({"scriptc": ")" + std::string(name) + R"(", "values": [[0, )" + std::to_string(byte) +
+                      "], [1, " + std::to_string(half) + "], [2, -5], [2, 100000], [3, " + std::to_string(f) +
+                      R"(], [4, ")" + text + R"("], [4, "shared"])";
     if (complete)
-        out += R"(, {"name": "V", "type": "text", "value": ")" + std::string(ref) + R"("})";
+        out += R"(, [5, ")" + std::string(ref) + R"("])";
     return out + "]}";
 }
 
