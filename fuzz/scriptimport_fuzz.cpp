@@ -1,6 +1,6 @@
 // A script event's property values as a damaged scene would hold them. The first byte picks the
 // road: even, the rest is a packed scene-property stream read into the event; odd, the rest
-// gives the values (integers, floats, texts, object names; how many of each) of an event that is
+// gives the count and the values (integers, floats, texts, object names) of an event that is
 // written with the packed writer and read back, so the import sees well-formed streams with
 // hostile contents and counts. The event's class is the test module's protocol class.
 #include "engine/foundation/memorystream.h"
@@ -38,7 +38,10 @@ public:
     {
         const char* name = "Kvtest_Proto";
         stream.Exchange("Name", name);
-        for (size_t at = 0; at + 5 <= m_lSize; at += 5) {
+        // The container's count: the first byte, or the values the bytes hold.
+        unsigned count = m_lSize > 0 && m_pData[0] < 200 ? m_pData[0] : static_cast<unsigned>(m_lSize / 5);
+        stream.ExchangeContainer(stream.GetToken("Values"), count);
+        for (size_t at = 1; at + 5 <= m_lSize; at += 5) {
             int value;
             std::memcpy(&value, m_pData + at + 1, 4);
             switch (m_pData[at] % 3) {

@@ -98,8 +98,27 @@ void ZScriptC::ForgetImportTexts()
 bool ZScriptC::PostLoad(ISerializerStream& stream)
 {
     // Script state in saves is read elsewhere.
-    if (stream.GetContent() != ISerializerStream::CONTENT_SCENEPROPERTIES || !m_pClass)
+    if (stream.GetContent() != ISerializerStream::CONTENT_SCENEPROPERTIES || stream.IsSaving())
         return true;
+    auto& input = static_cast<IInputSerializerStream&>(stream);
+    // The values come as one counted container, so that an event without a class (or with
+    // values it cannot take) passes over them.
+    unsigned given = 0;
+    stream.ExchangeContainer(stream.GetToken("Values"), given);
+    if (Failed(stream))
+        return true;
+    unsigned wanted = 0;
+    for (const uint16_t* e = m_pClass ? m_pClass->m_pProperties : nullptr; e && (*e & 7u) < 6 && wanted <= kMaxImportBytes; ++e)
+        wanted += *e >> 3;
+    if (!m_pClass || given < wanted) {
+        if (m_pClass)
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s: the scene gives %u of its %u property values",
+                         m_pClass->m_pName ? m_pClass->m_pName : "-", given, wanted);
+        m_pClass = nullptr;
+        for (unsigned i = 0; i < given && !Failed(stream); ++i)
+            input.SkipObject();
+        return true;
+    }
     _SCRIPTCREATOR* c = m_pClass;
     const char* name = c->m_pName ? c->m_pName : "-";
     bool bad = false;
@@ -107,6 +126,8 @@ bool ZScriptC::PostLoad(ISerializerStream& stream)
     if (bad) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s: its property list cannot be read", name);
         m_pClass = nullptr;
+        for (unsigned i = 0; i < given && !Failed(stream); ++i)
+            input.SkipObject();
         return true;
     }
     auto* block = static_cast<uint8_t*>(SDL_calloc(1, size ? size : 1));
@@ -149,6 +170,9 @@ bool ZScriptC::PostLoad(ISerializerStream& stream)
             ok = ok && !Failed(stream);
         }
     }
+    // Values past the class's own are passed over.
+    for (unsigned i = wanted; ok && i < given && !Failed(stream); ++i)
+        input.SkipObject();
     if (!ok) {
         // A stream cut short has logged that itself.
         if (!Failed(stream))

@@ -1,7 +1,7 @@
 // A kit scene with script events: the scene's ScriptCModule attaches the test module, each
 // event finds its class by name and its property values reach the instance as the class's
 // property list lays them out (checked against Python's struct); texts are shared, REFs found
-// by object name. A class value the stream lacks refuses the event's properties.
+// by object name. A class value the scene lacks refuses the event's properties with one line.
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/tests/systestobject.h"
@@ -137,17 +137,20 @@ TEST(ScriptImport, SceneValuesReachTheInstanceAsThePropertyListLaysThemOut)
         EXPECT_EQ(ScriptEngine::GetAttachCount(), 0);
     }
     {
-        // A class value the stream lacks: the stream is cut short, which it logs once, and the
-        // scene is not made.
+        // A class value the scene lacks: the event's values are passed over with one line and no
+        // instance is made; the scene loads.
         ZScriptCComponent component;
         kvntest::ScriptLogCapture log;
-        EXPECT_FALSE(Create(db, cut));
+        ASSERT_TRUE(Create(db, cut));
         std::vector<std::string> lines;
         for (const auto& [priority, text] : log.m_Lines) {
             if (text.find("as native code") == std::string::npos)
                 lines.push_back(text);
         }
-        EXPECT_EQ(lines, std::vector<std::string>{"serializer: packed stream damaged: data cut short"});
+        EXPECT_EQ(lines, std::vector<std::string>{"Scripts: Kvtest_Proto: the scene gives 7 of its 8 property values"});
+        auto* script = static_cast<ZScriptC*>(db.m_pRoot->FindGeom("Short")->FindEvent("ScriptC"));
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->m_pInfo, nullptr);
         kvntest::DeleteLoadedScene(db);
     }
     db.m_pStaticBuffer = nullptr;
