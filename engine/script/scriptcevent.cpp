@@ -543,7 +543,8 @@ void ZScriptC::SchedUpdate()
                 runner->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kQueuedCall);
                 goto time_check;
             }
-            if (!call || runner->m_pFirstCall == call) {
+            // Not a queued call, or calls remain queued: the returned value says what follows.
+            if (!call || runner->m_pFirstCall) {
                 if (call)
                     runner->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kQueuedCall);
                 int code = static_cast<int>(value);  // truncated toward zero

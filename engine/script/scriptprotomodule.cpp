@@ -203,6 +203,8 @@ float IdleRun(_ScriptState* ctx)
             KVN_ALIEN_CALL(g_aSteps[self->m_Locals.m_iStep].m_lRef,
                            ScriptSF::GetAlienVirtualTableEntry(g_aSteps[self->m_Locals.m_iStep].m_lRef, 0));
             Note("alien-back", ctx);
+        } else if (StepOp(self->m_Locals.m_iStep) == kRepeat) {
+            self->m_Locals.m_iStep = -1;
         } else if (StepOp(self->m_Locals.m_iStep) == kPriority) {
             ScriptSF::SetForkStateController(reinterpret_cast<void*>(uintptr_t{g_aSteps[self->m_Locals.m_iStep].m_lRef}));
             self->m_Header.m_nLabel = KVN_LABEL_; return -6.0f; case 2 * __LINE__:

@@ -19,6 +19,7 @@ enum EOp : uint8_t {
     kFork,        // forks m_pState
     kAlien,       // calls Alien on the instance of event REF m_lRef
     kPriority,    // returns -6 with m_lRef as the priority
+    kRepeat,      // starts the program again
 };
 
 struct SStep {
