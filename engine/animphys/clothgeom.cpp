@@ -319,7 +319,7 @@ bool ZCloth::Acquire()
         m_iInstance = static_cast<int>(i);
         SyncSimulation();
         m_Sim.m_iObstacles = 0;
-        m_Sim.Prepare(i);
+        m_Sim.Prepare(i, m_Sim.m_vGravity);
         if (m_pBaseGeom) {
             m_pBaseGeom->SetControl(ZBaseGeom::kControlLightChanged, 0);
             if (entry.m_lPrim)
