@@ -2,6 +2,7 @@
 
 #include "engine/actors/player.h"
 #include "engine/animphys/clothnoise.h"
+#include "engine/animphys/clothvertexmap.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/physicstrace.h"
 #include "engine/foundation/clothkernel.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/zgroup.h"
 #include "engine/foundation/zmathvector.h"
 #include "host/frametiming.h"
+#include "host/pcdata/pcdata.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -317,7 +319,7 @@ bool ZCloth::Acquire()
         m_iInstance = static_cast<int>(i);
         SyncSimulation();
         m_Sim.m_iObstacles = 0;
-        m_Sim.Prepare(i);
+        m_Sim.Prepare(i, m_Sim.m_vGravity);
         if (m_pBaseGeom) {
             m_pBaseGeom->SetControl(ZBaseGeom::kControlLightChanged, 0);
             if (entry.m_lPrim)
@@ -451,7 +453,9 @@ void ZCloth::UpdateMesh()
     const auto* normals = reinterpret_cast<const float*>(g_Scratchpad + kScratchpadClothNormals);
     ZPrimControlBase* prims = ZPrimControlBase::Instance();
     uint32_t prim = entry.m_lPrim;
-    if (prims && prim) {
+    if (prims && prim && PcDataActive()) {
+        ClothWritePcMesh(prims, prim, view.m_pRest, view.m_lParticles, positions, normals);
+    } else if (prims && prim) {
         for (uint32_t r = 0; r < view.m_lRanges && prim; ++r) {
             const uint32_t first = view.m_pRanges[2 * r];
             const int count = static_cast<int>(view.m_pRanges[2 * r + 1]);

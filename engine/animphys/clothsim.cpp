@@ -76,7 +76,7 @@ void ZClothSimulation::Initialize(bool (*inside)(const float*, void*), void* use
     }
 }
 
-void ZClothSimulation::Prepare(uint32_t instance)
+void ZClothSimulation::Prepare(uint32_t instance, const float* gravity)
 {
     if (!m_bData)
         return;
@@ -87,10 +87,10 @@ void ZClothSimulation::Prepare(uint32_t instance)
     const uint32_t n = m_View.m_lParticles;
     std::memcpy(Current(), m_View.m_pRest, 12 * static_cast<size_t>(n));
     std::memcpy(Previous(), m_View.m_pRest, 12 * static_cast<size_t>(n));
-    const float gravity[3] = {0.0f, -1.0f, 0.0f};
+    const float down[3] = {0.0f, -1.0f, 0.0f};
     const float none[3] = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < 20; ++i)
-        Step(0.016666668f, gravity, none);
+        Step(0.016666668f, gravity ? gravity : down, none);
 }
 
 void ZClothSimulation::Iterate()
@@ -256,6 +256,7 @@ int ZClothSimulation::Frame(float dt, const float* matrix, const float* position
         const float down[3] = {0.0f, -1.0f, 0.0f};
         float gravity[3];
         vmtmul(gravity, down, m_pGravityFrame ? m_pGravityFrame : matrix);
+        std::memcpy(m_vGravity, gravity, sizeof m_vGravity);
         if (!m_pCurrent) {
             PhysicsTraceEnd(ePhysicsTraceClothStep, trace);
             return kNoInstance;

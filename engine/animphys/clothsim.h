@@ -38,8 +38,9 @@ public:
     // Marks anchored particles (those `inside` reports for their rest position), jitters the
     // rest positions by 0.1 and sets the constraint shares; once per record.
     void Initialize(bool (*inside)(const float* restPosition, void* user), void* user);
-    // Settles an instance: rest positions, then 20 steps of 1/60 s.
-    void Prepare(uint32_t instance);
+    // Settles an instance: rest positions, then 20 steps of 1/60 s under the gravity direction
+    // given in the cloth's space (straight down when null).
+    void Prepare(uint32_t instance, const float* gravity = nullptr);
     // One frame of dt seconds with the cloth's root matrix and position and its bounds centre
     // (local); the number of steps run.
     int Frame(float dt, const float* matrix, const float* position, const float* centre);
@@ -78,6 +79,8 @@ public:
     void* m_pTensionsUser = nullptr;
     // While a cut sequence asks for it, gravity comes through this matrix instead of the frame's.
     const float* m_pGravityFrame = nullptr;
+    // The gravity direction in the cloth's space of the last step begun.
+    float m_vGravity[3] = {0.0f, -1.0f, 0.0f};
 
 private:
     void Iterate();

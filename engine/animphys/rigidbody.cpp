@@ -97,56 +97,6 @@ void ToWorld(const ZGEOM* geom, const float* local, float* world)
         world[k] += p[k];
 }
 
-// Offers a point to the hull buffer (limit L): a point within the tolerance of one already there
-// is not added; the count grows past the limit without writing. True while count ≤ L.
-bool AddVertex(float (*buffer)[3], const float* point, int* count, float tolerance, int limit)
-{
-    if (*count < limit) {
-        for (int i = 0; i < *count; ++i) {
-            const float d[3] = {buffer[i][0] - point[0], buffer[i][1] - point[1], buffer[i][2] - point[2]};
-            if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < tolerance)
-                return true;
-        }
-        std::memcpy(buffer[*count], point, 12);
-    }
-    ++*count;
-    return *count <= limit;
-}
-
-// The eight corners of a box, x+ before x−, then y+ before y−, then z+ before z−.
-bool AddBBox(float (*buffer)[3], const float* centre, const float* size, int* count, int limit)
-{
-    for (int sx = 1; sx >= -1; sx -= 2)
-        for (int sy = 1; sy >= -1; sy -= 2)
-            for (int sz = 1; sz >= -1; sz -= 2) {
-                const float corner[3] = {centre[0] + sx * size[0], centre[1] + sy * size[1], centre[2] + sz * size[2]};
-                if (!AddVertex(buffer, corner, count, 0.001f, limit))
-                    return false;
-            }
-    return true;
-}
-
-// A child's box in its parent's space: size turned by its matrix, centre moved by its placement.
-void ChildBox(const ZGEOM* child, float* centre, float* size)
-{
-    float m[9];
-    float p[3];
-    child->m_pBaseGeom->GetMatPos(m, p);
-    float c[3];
-    child->GetCen(c);
-    child->GetSize(size);
-    TransformBox(m, size);
-    vmmul(centre, c, m);
-    for (int k = 0; k < 3; ++k)
-        centre[k] += p[k];
-}
-
-void OwnBox(const ZGEOM* geom, float* centre, float* size)
-{
-    geom->GetCen(centre);
-    geom->GetSize(size);
-}
-
 }  // namespace
 
 const RTP::ZPropertyInfo CRigidBody::Info = {&s_Matrix, &ZEventBase::Info, "CRigidBody"};
@@ -581,35 +531,6 @@ void CRigidBody::SetMatPosFromTetrahedron()
     vmmul(offset, m_vLocalCentroid, m_mMatrix);
     for (int k = 0; k < 3; ++k)
         m_vPosition[k] = mean[k] - offset[k];
-}
-
-int CRigidBody::GetVertices(float (*buffer)[3], bool boxOnly)
-{
-    const int limit = PcPhysics() ? kMaxVerticesPc : kMaxVerticesConsole;
-    ZGEOM* geom = m_pGeom;
-    if (!geom)
-        return 0;
-    (void)boxOnly;  // hull points from decoded meshes are not taken yet: boxes serve every body
-    int count = 0;
-    if (geom->IsA<ZGROUP>()) {
-        for (ZBaseGeom* child = static_cast<ZGROUP*>(geom)->m_pFirstChild; child; child = child->Next()) {
-            ZGEOM* object = child->m_pGeom;
-            if (!object || !(object->IsA<ZLNKOBJ>() || object->IsA<ZSTDOBJ>()))
-                continue;
-            float c[3];
-            float s[3];
-            ChildBox(object, c, s);
-            if (!AddBBox(buffer, c, s, &count, limit))
-                return 0;
-        }
-    } else if (geom->IsA<ZLNKOBJ>() || geom->IsA<ZSTDOBJ>()) {
-        float c[3];
-        float s[3];
-        OwnBox(geom, c, s);
-        if (!AddBBox(buffer, c, s, &count, limit))
-            return 0;
-    }
-    return count <= limit ? count : 0;
 }
 
 void CRigidBody::Setup2()

@@ -174,3 +174,25 @@ TEST_F(AnimphysCloth, RecordsWithIndicesOrArraysOutsideThemAreRefused)
         EXPECT_EQ(cloth.Frame(0.1f, kIdentity, kOrigin, kOrigin), 0);
     }
 }
+
+TEST_F(AnimphysCloth, AnInstanceIsSettledUnderTheGravityOfTheClothsFrame)
+{
+    // A cloth turned on its side: world down is +x in its own space. A frame without an
+    // instance leaves that direction for the settling of the instance it then takes.
+    const float side[9] = {0, 0, 1, 1, 0, 0, 0, -1, 0};  // z row, y row (world −x), x row (world y)
+    SClothFixture record(3, 3, 1);
+    ZClothSimulation cloth;
+    ASSERT_TRUE(cloth.SetRecord(record.data(), record.bytes, 1));
+    cloth.SetInstanceBuffer(nullptr);
+    EXPECT_EQ(cloth.Frame(0.1f, side, kOrigin, kOrigin), ZClothSimulation::kNoInstance);
+    EXPECT_FLOAT_EQ(cloth.m_vGravity[0], 1.0f);
+    EXPECT_FLOAT_EQ(cloth.m_vGravity[1], 0.0f);
+    cloth.Prepare(0, cloth.m_vGravity);
+    const SClothRecordView& view = cloth.View();
+    float moved[3] = {0, 0, 0};
+    for (uint32_t i = 0; i < view.m_lParticles; ++i)
+        for (int k = 0; k < 3; ++k)
+            moved[k] += cloth.Current()[3 * i + k] - view.m_pRest[3 * i + k];
+    EXPECT_GT(moved[0], 0.1f);
+    EXPECT_NEAR(moved[1], 0.0f, 1e-3f);
+}

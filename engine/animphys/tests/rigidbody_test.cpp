@@ -15,13 +15,22 @@
 #include "game/campaign/tk3gamedata.h"
 #include "engine/scene/matdesc.h"
 #include "engine/scene/tests/scenefixture.h"
+#include "engine/animphys/collisionps2.h"
+#include "engine/render/primhandles.h"
+#include "engine/render/renderbasedll.h"
+#include "tests/support/testsupport.h"
 
 #include "engine/foundation/zmathvector.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,6 +61,8 @@ public:
         return true;
     }
     uint32_t FindMaterialDescriptor(uint32_t) override { return 7; }
+    // Prims' strips as the live module reads them.
+    SPrimStripList* GetStripsFromPrim(uint32_t prim) override { return ZCollisionPS2().GetStripsFromPrim(prim); }
 
     bool m_bOn = true;
     ZBaseGeom* m_pRecord = nullptr;
@@ -482,4 +493,110 @@ TEST_F(AnimphysRigidBody, AnItemIsToldWhenItsBodyStartsAndStopsMoving)
     body->Disable();
     EXPECT_NE(part->m_pBaseGeom->GetControl() & 0x2u, 0u);
     EXPECT_NE(item->m_pBaseGeom->GetControl() & 0x2u, 0u);
+}
+
+namespace {
+
+// The scene kit's console prim cases, installed in the prim handle table; names to handles.
+class PrimCases {
+public:
+    PrimCases()
+    {
+        kvntest::TempDir dir;
+        const kvntest::SProcessResult r =
+            kvntest::RunPython({kvntest::FixturePath("scenekit/consoleprims.py"), "cases", dir / "cases.prm"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::string file;
+        kvntest::ReadFile(dir / "cases.prm", &file);
+        std::istringstream lines(r.out);
+        std::string name;
+        uint32_t handle;
+        while (lines >> name >> handle)
+            m_Names[name] = handle;
+        auto* block = new unsigned char[file.size() + kPrimRunTimeArea]();
+        std::memcpy(block, file.data(), file.size());
+        const unsigned used = m_Module.CompactPrimBuffer(block, static_cast<unsigned>(file.size()));
+        EXPECT_TRUE(m_Module.InstallPrimBuffer(block, used + kPrimRunTimeArea));
+    }
+    ~PrimCases() { PrimHandlesClear(); }  // the module frees the installed block
+    uint32_t operator[](const char* name) const { return m_Names.at(name); }
+
+private:
+    ZRenderBaseDll m_Module;
+    std::map<std::string, uint32_t> m_Names;
+};
+
+using Point = std::array<float, 3>;
+
+std::vector<Point> Sorted(const float (*buffer)[3], int count)
+{
+    std::vector<Point> points;
+    for (int i = 0; i < count; ++i)
+        points.push_back({std::round(buffer[i][0] * 1000.0f) / 1000.0f, std::round(buffer[i][1] * 1000.0f) / 1000.0f,
+                          std::round(buffer[i][2] * 1000.0f) / 1000.0f});
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+}  // namespace
+
+TEST_F(AnimphysRigidBody, TheHullComesFromDecodedMeshesAndStripsWithPcPhysicsAndFromBoxesWithout)
+{
+    const PrimCases prims;
+    static float buffer[CRigidBody::kMaxVerticesPc][3];
+    const float half[3] = {1, 2, 3};
+    CRigidBody* body = Crate("Hull", half, 300.0f);
+    ASSERT_NE(body, nullptr);
+    ZGEOM* object = body->m_pGeom;
+    object->m_pBaseGeom->SetPrim(prims["hull"]);
+    const float turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    const float at[3] = {0, 300, 0};
+    object->m_pBaseGeom->SetMatPos(turn, at);
+
+    // The six extreme points of the first record; the records with mode bit 0 clear, a
+    // see-through draw mode or flag bit 23 give none, whatever the object's placement.
+    Settings()->m_bPcPhysics = true;
+    const std::vector<Point> six = {{-10, 0, 0}, {0, -20, 0}, {0, 0, -30}, {0, 0, 30}, {0, 20, 0}, {10, 0, 0}};
+    int count = body->GetVertices(buffer, false);
+    EXPECT_EQ(Sorted(buffer, count), six);
+    // The first direction, (−2, −2, −2), finds the point furthest against it first.
+    EXPECT_EQ(Point({buffer[0][0], buffer[0][1], buffer[0][2]}), Point({0, 0, -30}));
+    body->Setup2();
+    EXPECT_EQ(body->m_lVertexCount, 6u);
+
+    // Box-only bodies and console physics take the eight corners of the box.
+    EXPECT_EQ(body->GetVertices(buffer, true), 8);
+    Settings()->m_bPcPhysics = false;
+    body->Setup2();
+    EXPECT_EQ(body->m_lVertexCount, 8u);
+    Settings()->m_bPcPhysics = true;
+
+    // A strip prim gives its strip vertices through the collision module.
+    object->m_pBaseGeom->SetPrim(prims["quad"]);
+    count = body->GetVertices(buffer, false);
+    EXPECT_EQ(Sorted(buffer, count), (std::vector<Point>{{0.5f, 1, 1.5f}, {1, 2, 3}, {1.5f, 3, 4.5f}, {2, 4, 6}}));
+
+    // A group takes its sub-tree's meshes into its own space; when they give no point at all
+    // the group falls back to its children's boxes.
+    ZGROUP* group = Group(m_pRoot, "HullGroup");
+    kvntest::STestGeom* part = Object(group, "Part");
+    part->m_pBaseGeom->SetPrim(prims["hull"]);
+    const float offset[3] = {5, 0, 0};
+    part->SetPos(offset);
+    const float groupPos[3] = {100, 50, -20};
+    group->SetPos(groupPos);
+    auto* groupBody = static_cast<CRigidBody*>(group->AddEvent("ZGEOM_QRigidBody"));
+    ASSERT_NE(groupBody, nullptr);
+    count = groupBody->GetVertices(buffer, false);
+    std::vector<Point> shifted = six;
+    for (Point& p : shifted)
+        p[0] += 5.0f;
+    std::sort(shifted.begin(), shifted.end());
+    EXPECT_EQ(Sorted(buffer, count), shifted);
+    part->m_pBaseGeom->SetPrim(prims["empty"]);
+    part->m_pBaseGeom->SetSize(half);
+    count = groupBody->GetVertices(buffer, false);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(Point({buffer[0][0], buffer[0][1], buffer[0][2]}), Point({6, 2, 3}));
+    EXPECT_EQ(Point({buffer[7][0], buffer[7][1], buffer[7][2]}), Point({4, -2, -3}));
 }
