@@ -3,7 +3,13 @@
 // the sliding splatter's stretch and the growing pool's texture scale.
 #include "engine/animphys/collisionbase.h"
 #include "engine/objects/bloodmarks.h"
+#include "engine/foundation/sharedcom.h"
+#include "engine/render/primcontrolps2.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/render/tests/drawscenesupport.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/tests/memoryscene.h"
+#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -325,4 +331,60 @@ TEST_F(Marks, ARestoreCastsTheSavedMarksAgainAndKeepsOnlyThoseThatHit)
     EXPECT_EQ(splatters->m_aData[3].m_fSize, 0.0f);
     EXPECT_EQ(pools->m_aData[5].m_fSize, 0.0f);
     EXPECT_EQ(splatters->RingCount() + pools->RingCount(), 0u);
+}
+
+// The kit's mark objects: their positional lists, the ring cut at class init, the scene values.
+TEST(MarksKitScene, TheFourMarkObjectsLoadAndPublishThemselves)
+{
+    SMemorySceneFiles files;
+    ASSERT_TRUE(files.Make("scenekit.py' marks", "", "MarksScene", nullptr));
+    TestSysInterface system;
+    ZRenderBaseDll render;
+    render.m_pPrimControl = new ZPrimControlPS2;
+    g_pRenderDll = &render;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    auto* db = new CMemorySceneDatabase(files, "MarksScene");
+    ASSERT_TRUE(db->AllocSequence(nullptr));
+    ZGEOM* holesGeom = db->m_pRoot->FindGeom("Yard\\Holes");
+    ZGEOM* splattersGeom = db->m_pRoot->FindGeom("Yard\\Splatters");
+    ASSERT_TRUE(holesGeom && holesGeom->IsA<ZBulletMarks>());
+    ASSERT_TRUE(splattersGeom && splattersGeom->IsA<ZBloodSplatters>());
+    const auto* holes = static_cast<ZBulletMarks*>(holesGeom);
+    EXPECT_EQ(holes->m_lMaxMarks, 16u) << "20 cut to a power of two";
+    EXPECT_EQ(holes->m_fFadeStart, 8.0f);
+    EXPECT_EQ(holes->m_fRemoveAge, 10.0f);
+    EXPECT_TRUE(holes->m_bSeeable);
+    EXPECT_EQ(holes->m_fSeeableInterval, 2.0f);
+    EXPECT_EQ(holes->m_fSeeableDistance, 50.0f);
+    EXPECT_EQ(holes->m_aPrims[0], 101u);
+    EXPECT_EQ(holes->m_aPrims[63], 164u);
+    const auto* splatters = static_cast<ZBloodSplatters*>(splattersGeom);
+    EXPECT_EQ(splatters->m_lMaxMarks, 16u);
+    EXPECT_EQ(splatters->m_fFadeStart, 4.0f);
+    EXPECT_EQ(splatters->m_fRemoveAge, 6.0f);
+    EXPECT_EQ(splatters->m_aPrims[0], 201u);
+    EXPECT_EQ(splatters->m_aPrims[31], 232u);
+    EXPECT_TRUE(splatters->m_bSeeable);
+    EXPECT_EQ(splatters->m_fSeeableDistance, -1.0f);
+    const struct {
+        const char* name;
+        const char* path;
+    } published[] = {{"rBulletMarks", "Yard\\Holes"}, {"rBloodSplatters", "Yard\\Splatters"},
+                     {"rBloodStains", "Yard\\Pools"}, {"rBloodTrails", "Yard\\Trails"}};
+    for (const auto& p : published) {
+        int ref = 0;
+        EXPECT_NE(db->GetSceneCom()->GetVal(p.name, &ref), 0) << p.name;
+        ZGEOM* g = db->m_pRoot->FindGeom(p.path);
+        ASSERT_NE(g, nullptr) << p.path;
+        EXPECT_EQ(uint32_t(ref), uint32_t(g->GetRef())) << p.name;
+    }
+    db->FreeSceneMemory();
+    delete db;
+    g_pRenderDll = nullptr;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
 }
