@@ -112,6 +112,23 @@ void ZBloodMarks::ClassFrameUpdate()
         RestoreLoadedMarks();
 }
 
+void ZBloodMarks::LoadSave(ISerializerStream& stream, bool save)
+{
+    ZSTDOBJ::LoadSave(stream, save);
+    SaveRecords(stream);
+    if (!save)
+        EnableClassCall(ZEventBase::kWhilePaused);
+}
+
+// A saved record is cast again only with a finite size and ray.
+bool ZBloodMarks::Finite(const float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
 // ---- splatters ----
 
 void ZBloodSplatters::ClassInit()
@@ -207,6 +224,24 @@ void ZBloodSplatters::CallBack(ZDecalMark* callback, uint32_t index)
     m_aData[index].m_fSlideCount = m_aSlideSpeed[index];
 }
 
+void ZBloodSplatters::SaveRecords(ISerializerStream& stream)
+{
+    for (SBloodSplatterData& d : m_aData) {
+        bool fadeDown = d.m_bFlags & kFadeDown, slide = d.m_bFlags & kSlide;
+        bool overrideVisibility = d.m_bFlags & kOverrideVisibility;
+        stream.Exchange("m_vStartPos", d.m_vStartPos);
+        stream.Exchange("m_vDirAndLength", d.m_vDirAndLength);
+        stream.Exchange("m_lSourcePrim", d.m_lSourcePrim);
+        stream.Exchange("m_fSize", d.m_fSize);
+        stream.Exchange("m_fSlideCount", d.m_fSlideCount);
+        stream.Exchange("m_bFadeDown", fadeDown);
+        stream.Exchange("m_bSlide", slide);
+        stream.Exchange("m_bOverrideVisibility", overrideVisibility);
+        d.m_bFlags = uint8_t((fadeDown ? kFadeDown : 0) | (slide ? kSlide : 0) |
+                             (overrideVisibility ? kOverrideVisibility : 0));
+    }
+}
+
 void ZBloodSplatters::RestoreLoadedMarks()
 {
     SBloodSplatterData saved[kCapacity];
@@ -214,7 +249,9 @@ void ZBloodSplatters::RestoreLoadedMarks()
     std::memset(m_aData, 0, sizeof m_aData);
     for (const SBloodSplatterData& d : saved) {
         COLI coli;
-        if (!(d.m_fSize > 0.0f) || !MakeBloodSplatterColiCheck(d.m_vStartPos, d.m_vDirAndLength, coli))
+        if (!(d.m_fSize > 0.0f) || !Finite(&d.m_fSize, 1) || !Finite(d.m_vStartPos, 3) ||
+            !Finite(d.m_vDirAndLength, 3) || !Finite(&d.m_fSlideCount, 1) ||
+            !MakeBloodSplatterColiCheck(d.m_vStartPos, d.m_vDirAndLength, coli))
             continue;
         const uint32_t mark = CreateBloodSplatter(coli, d.m_lSourcePrim, d.m_fSize, d.m_bFlags & kFadeDown,
                                                   d.m_bFlags & kSlide, true);
@@ -295,6 +332,19 @@ void ZBloodStains::CallBack(ZDecalMark* callback, uint32_t index)
     });
 }
 
+void ZBloodStains::SaveRecords(ISerializerStream& stream)
+{
+    for (SBloodStainData& d : m_aData) {
+        bool overrideVisibility = d.m_bOverrideVisibility;
+        stream.Exchange("m_vPos", d.m_vPos);
+        stream.Exchange("m_lSourcePrim", d.m_lSourcePrim);
+        stream.Exchange("m_fSize", d.m_fSize);
+        stream.Exchange("m_fRunFrameTime", d.m_fRunFrameTime);
+        stream.Exchange("m_bOverrideVisibility", overrideVisibility);
+        d.m_bOverrideVisibility = overrideVisibility ? 1 : 0;
+    }
+}
+
 void ZBloodStains::RestoreLoadedMarks()
 {
     SBloodStainData saved[kCapacity];
@@ -302,7 +352,8 @@ void ZBloodStains::RestoreLoadedMarks()
     std::memset(m_aData, 0, sizeof m_aData);
     for (const SBloodStainData& d : saved) {
         COLI coli;
-        if (!(d.m_fSize > 0.0f) || !MakeBloodStainColiCheck(d.m_vPos, coli))
+        if (!(d.m_fSize > 0.0f) || !Finite(&d.m_fSize, 1) || !Finite(d.m_vPos, 3) ||
+            !Finite(&d.m_fRunFrameTime, 1) || !MakeBloodStainColiCheck(d.m_vPos, coli))
             continue;
         const uint32_t mark = CreateBloodStain(coli, d.m_lSourcePrim, true, d.m_fSize);
         if (mark < kCapacity) {
@@ -364,6 +415,15 @@ void ZBloodTrails::RemoveMark(uint32_t index)
         g_pGameData->OnDecalRemoval(index);
 }
 
+void ZBloodTrails::SaveRecords(ISerializerStream& stream)
+{
+    for (uint32_t i = 0; i < kCapacity; ++i) {
+        stream.Exchange("m_vTrailMarkPosition", m_vTrailMarkPosition[i]);
+        stream.Exchange("m_fTrailMarkAngle", m_fTrailMarkAngle[i]);
+        stream.Exchange("m_fTrailMarkSize", m_fTrailMarkSize[i]);
+    }
+}
+
 void ZBloodTrails::RestoreLoadedMarks()
 {
     float positions[kCapacity][3];
@@ -377,7 +437,8 @@ void ZBloodTrails::RestoreLoadedMarks()
     std::memset(m_fTrailMarkSize, 0, sizeof m_fTrailMarkSize);
     for (uint32_t i = 0; i < kCapacity; ++i) {
         COLI coli;
-        if (sizes[i] > 0.0f && MakeBloodTrailColiCheck(positions[i], coli))
+        if (sizes[i] > 0.0f && Finite(&sizes[i], 1) && Finite(positions[i], 3) && Finite(&angles[i], 1) &&
+            MakeBloodTrailColiCheck(positions[i], coli))
             CreateBloodTrail(coli, sizes[i], angles[i]);
     }
     EnableClassCall(ZEventBase::kFrameUpdate);

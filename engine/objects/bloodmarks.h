@@ -20,6 +20,9 @@ public:
     }
 
     void ClassFrameUpdate() override;
+    // ZGEOM's fields, the per-mark records (SaveRecords), then class calls while paused.
+    void LoadSave(ISerializerStream& stream, bool save) override;
+    virtual void SaveRecords(ISerializerStream& stream) = 0;
     // Casts every saved mark again and makes those that still hit.
     virtual void RestoreLoadedMarks() = 0;
 
@@ -27,6 +30,7 @@ public:
     // the hit crosses a water surface.
     static bool CastMarkRay(const float* start, const float* dirAndLength, int type, COLI& coli);
     static bool BloodWanted();
+    static bool Finite(const float* values, int count);
     static bool EnginePaused();
     static float FrameSeconds();
 
@@ -57,6 +61,7 @@ public:
     void CallBack(ZDecalMark* callback, uint32_t index) override;
     void FadeMark(uint32_t index, float amount) override;
     void RunMark(uint32_t index) override;
+    void SaveRecords(ISerializerStream& stream) override;
     void RestoreLoadedMarks() override;
 
     uint32_t CreateBloodSplatter(const COLI& coli, uint32_t primIndex, float size, bool fadeDown, bool slide,
@@ -90,6 +95,7 @@ public:
     void ClassInit() override;
     void CallBack(ZDecalMark* callback, uint32_t index) override;
     void RunMark(uint32_t index) override;
+    void SaveRecords(ISerializerStream& stream) override;
     void RestoreLoadedMarks() override;
 
     uint32_t CreateBloodStain(const COLI& coli, uint32_t primIndex, bool overrideVisibility, float size);
@@ -112,6 +118,7 @@ public:
     void ClassInit() override;
     void RemoveMark(uint32_t index) override;
     void RunMark(uint32_t index) override;
+    void SaveRecords(ISerializerStream& stream) override;
     void RestoreLoadedMarks() override;
 
     uint32_t CreateBloodTrail(const COLI& coli, float size, float angle);

@@ -7,6 +7,7 @@
 #include "engine/render/primcontrolps2.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/render/tests/drawscenesupport.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/tests/memoryscene.h"
 #include "tests/support/testsysinterface.h"
@@ -15,6 +16,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
 #include <map>
 #include <vector>
 
@@ -318,19 +322,55 @@ TEST_F(Marks, APoolGrowsFromATenthToFullSizeOverFifteenSeconds)
     EXPECT_TRUE(m_pMarkStore->m_UV.empty()) << "no more growth";
 }
 
-TEST_F(Marks, ARestoreCastsTheSavedMarksAgainAndKeepsOnlyThoseThatHit)
+TEST_F(Marks, BloodRecordsSurviveASaveAndARestoreKeepsOnlyRaysThatStillHit)
 {
     auto* splatters = Make<ZBloodSplatters>("Splatters");
     auto* pools = Make<ZBloodStains>("Pools");
-    // Saved records whose rays hit nothing in this scene.
-    splatters->m_aData[3].m_fSize = 20.0f;
-    pools->m_aData[5].m_fSize = 20.0f;
-    splatters->ClassFrameUpdate();
-    pools->ClassFrameUpdate();
-    EXPECT_TRUE(splatters->m_bRestored && pools->m_bRestored);
-    EXPECT_EQ(splatters->m_aData[3].m_fSize, 0.0f);
-    EXPECT_EQ(pools->m_aData[5].m_fSize, 0.0f);
-    EXPECT_EQ(splatters->RingCount() + pools->RingCount(), 0u);
+    auto* trails = Make<ZBloodTrails>("Trails");
+    const uint32_t s = splatters->CreateBloodSplatter(Hit(true), 3, 20.0f, true, true, false);
+    const uint32_t p = pools->CreateBloodStain(Hit(false), 1, true, 30.0f);
+    ASSERT_LT(s, 16u);
+    ASSERT_LT(p, 16u);
+    splatters->m_aData[s].m_fSlideCount = 0.25f;
+    pools->m_aData[p].m_fRunFrameTime = 4.0f;
+    trails->m_fTrailMarkSize[2] = 12.0f;
+    trails->m_fTrailMarkAngle[2] = 45.0f;
+    trails->m_vTrailMarkPosition[2][1] = 7.0f;
+
+    auto* splatters2 = Make<ZBloodSplatters>("Splatters2");
+    auto* pools2 = Make<ZBloodStains>("Pools2");
+    auto* trails2 = Make<ZBloodTrails>("Trails2");
+    const std::pair<ZBloodMarks*, ZBloodMarks*> pairs[] = {{splatters, splatters2}, {pools, pools2}, {trails, trails2}};
+    for (const auto& pair : pairs) {
+        ZBloodMarks* from = pair.first;
+        ZBloodMarks* to = pair.second;
+        const std::string saved = SaveToString([&](ISerializerStream& out) { from->LoadSave(out, true); });
+        ASSERT_TRUE(LoadFromString(saved, [&](IInputSerializerStream& in) { to->LoadSave(in, false); }));
+        EXPECT_EQ(SaveToString([&](ISerializerStream& out) { to->LoadSave(out, true); }), saved);
+    }
+    const auto& d = splatters2->m_aData[s];
+    EXPECT_EQ(d.m_fSize, 20.0f);
+    EXPECT_EQ(d.m_lSourcePrim, 3u);
+    EXPECT_EQ(d.m_vDirAndLength[1], -20.0f);
+    EXPECT_EQ(d.m_fSlideCount, 0.25f);
+    EXPECT_EQ(d.m_bFlags, ZBloodSplatters::kFadeDown | ZBloodSplatters::kSlide);
+    EXPECT_EQ(pools2->m_aData[p].m_fRunFrameTime, 4.0f);
+    EXPECT_EQ(pools2->m_aData[p].m_bOverrideVisibility, 1);
+    EXPECT_EQ(trails2->m_vTrailMarkPosition[2][1], 7.0f);
+    EXPECT_EQ(trails2->m_fTrailMarkAngle[2], 45.0f);
+
+    // The first frame casts the records again; in this scene no ray hits, so none comes back.
+    splatters2->m_aData[5].m_fSize = std::numeric_limits<float>::infinity();
+    for (ZBloodMarks* m : {static_cast<ZBloodMarks*>(splatters2), static_cast<ZBloodMarks*>(pools2),
+                           static_cast<ZBloodMarks*>(trails2)}) {
+        m->ClassFrameUpdate();
+        EXPECT_TRUE(m->m_bRestored);
+        EXPECT_EQ(m->RingCount(), 0u);
+    }
+    EXPECT_EQ(splatters2->m_aData[s].m_fSize, 0.0f);
+    EXPECT_EQ(splatters2->m_aData[5].m_fSize, 0.0f);
+    EXPECT_EQ(pools2->m_aData[p].m_fSize, 0.0f);
+    EXPECT_EQ(trails2->m_fTrailMarkSize[2], 0.0f);
 }
 
 // The kit's mark objects: their positional lists, the ring cut at class init, the scene values.
