@@ -2,6 +2,7 @@
 // kept newest, fading and removal by age), ring sizes, splatter and pool shapes, blood off,
 // the sliding splatter's stretch and the growing pool's texture scale.
 #include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "engine/objects/bloodmarks.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/render/primcontrolps2.h"
@@ -50,8 +51,29 @@ public:
         }
         return true;
     }
+    // The line test: the ground y = 0 within 100 units of the origin along x, when listed.
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned, bool,
+                     bool) override
+    {
+        if (m_Records.empty() || dir[1] >= 0.0f || start[1] < 0.0f)
+            return 0;
+        const float t = -start[1] / dir[1];
+        const float x = start[0] + t * dir[0];
+        if (t > 1.0f || std::fabs(x) > 100.0f)
+            return 0;
+        hit.m_fFraction = t;
+        hit.m_vHit[0] = x;
+        hit.m_vHit[1] = 0.0f;
+        hit.m_vHit[2] = start[2] + t * dir[2];
+        hit.m_pRecord = m_Records[0];
+        const float floor[9] = {0, 0, 0, 0, 0, 1, 1, 0, 0};
+        std::memcpy(hit.m_Triangle, floor, sizeof floor);
+        ++m_iLineTests;
+        return 1;
+    }
     std::vector<ZBaseGeom*> m_Records;
     uint32_t m_lPrim = 0;
+    int m_iLineTests = 0;
 };
 
 // Keeps the triangle counts it is told and the last texture coordinates of each prim.
@@ -371,6 +393,50 @@ TEST_F(Marks, BloodRecordsSurviveASaveAndARestoreKeepsOnlyRaysThatStillHit)
     EXPECT_EQ(splatters2->m_aData[5].m_fSize, 0.0f);
     EXPECT_EQ(pools2->m_aData[p].m_fSize, 0.0f);
     EXPECT_EQ(trails2->m_fTrailMarkSize[2], 0.0f);
+}
+
+TEST_F(Marks, ARestoreCastsAgainAndRemakesTheMarksThatStillHit)
+{
+    Ground();
+    auto* splatters = Make<ZBloodSplatters>("Splatters");
+    auto* pools = Make<ZBloodStains>("Pools");
+    // Loaded records: one of each over the ground, one pool beyond it.
+    auto& sp = splatters->m_aData[6];
+    const float start[3] = {5, 10, 0}, seg[3] = {0, -20, 0};
+    std::memcpy(sp.m_vStartPos, start, sizeof start);
+    std::memcpy(sp.m_vDirAndLength, seg, sizeof seg);
+    sp.m_lSourcePrim = 2;
+    sp.m_fSize = 25.0f;
+    sp.m_fSlideCount = 0.3f;
+    sp.m_bFlags = ZBloodSplatters::kSlide;
+    auto& over = pools->m_aData[2];
+    over.m_vPos[1] = 50.0f;
+    over.m_fSize = 18.0f;
+    over.m_fRunFrameTime = 6.0f;
+    auto& beyond = pools->m_aData[4];
+    beyond.m_vPos[0] = 500.0f;
+    beyond.m_vPos[1] = 50.0f;
+    beyond.m_fSize = 18.0f;
+    splatters->ClassFrameUpdate();
+    pools->ClassFrameUpdate();
+    ASSERT_EQ(splatters->RingCount(), 1u);
+    ASSERT_EQ(pools->RingCount(), 1u) << "the pool beyond the ground misses";
+    const uint32_t s = splatters->m_aRing[splatters->m_lRingTail];
+    const uint32_t p = pools->m_aRing[pools->m_lRingTail];
+    EXPECT_EQ(splatters->m_aData[s].m_fSize, 25.0f);
+    EXPECT_EQ(splatters->m_aData[s].m_fSlideCount, 0.3f) << "the saved slide speed";
+    EXPECT_EQ(splatters->m_aSlideSpeed[s], 0.3f);
+    EXPECT_TRUE(splatters->m_aData[s].m_bFlags & ZBloodSplatters::kOverrideVisibility);
+    EXPECT_EQ(splatters->m_aMarks[s]->m_vPos[0], 5.0f) << "at the new hit";
+    EXPECT_EQ(pools->m_aRunTime[p], 6.0f) << "the saved growth left";
+    EXPECT_EQ(pools->m_aData[p].m_fSize, 18.0f);
+    EXPECT_EQ(pools->m_aData[p].m_vPos[1], 50.0f);
+    for (uint32_t i = 0; i < 16; ++i)
+        if (i != p)
+            EXPECT_EQ(pools->m_aData[i].m_fSize, 0.0f) << i;
+    const int tests = m_Collision.m_iLineTests;
+    splatters->ClassFrameUpdate();
+    EXPECT_EQ(m_Collision.m_iLineTests, tests) << "once only";
 }
 
 // The kit's mark objects: their positional lists, the ring cut at class init, the scene values.
