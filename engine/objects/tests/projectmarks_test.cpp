@@ -4,12 +4,14 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/objects/bloodmarks.h"
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/render/primcontrolps2.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "engine/scene/geomcontrol.h"
+#include "engine/scene/listgroup.h"
 #include "engine/scene/tests/memoryscene.h"
 #include "tests/support/testsysinterface.h"
 
@@ -437,6 +439,66 @@ TEST_F(Marks, ARestoreCastsAgainAndRemakesTheMarksThatStillHit)
     const int tests = m_Collision.m_iLineTests;
     splatters->ClassFrameUpdate();
     EXPECT_EQ(m_Collision.m_iLineTests, tests) << "once only";
+}
+
+TEST_F(Marks, SeeableDecalsKeepTheirIntervalAndKindAndOverriddenPoolsStillCountIt)
+{
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false));
+    auto* service = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
+    ASSERT_NE(service, nullptr);
+    const float lo[3] = {-8000.0f, -1000.0f, -8000.0f}, hi[3] = {8000.0f, 1000.0f, 8000.0f};
+    service->m_Space.SetBox(lo, hi);
+    auto* holes = Make<ZBulletMarks>("Holes");
+    auto* splatters = Make<ZBloodSplatters>("Splatters");
+    auto* pools = Make<ZBloodStains>("Pools");
+    for (ZProjectMarks* m : {static_cast<ZProjectMarks*>(holes), static_cast<ZProjectMarks*>(splatters),
+                             static_cast<ZProjectMarks*>(pools)}) {
+        m->m_bSeeable = true;
+        m->m_fSeeableInterval = 2.0f;
+    }
+    COLI hit = Hit(false);
+    // Far apart each time, so that only the interval decides.
+    auto at = [&](float x) {
+        hit.m_vHit[0] = x;
+        return hit;
+    };
+    const int32_t t0 = 100 * 1024;
+    const uint32_t before = service->m_nSeeables;
+    holes->CreateBulletMark(at(0), 0, 8.0f, 0.0f);
+    ASSERT_EQ(service->m_nSeeables, before + 1);
+    const ZSeeable& first = service->m_aSeeables[service->m_nLastDecalIndex];
+    EXPECT_EQ(first.decal.wDecalType, 4);
+    EXPECT_EQ(first.decal.wTime, 8 * 60) << "seeable while the hole is young";
+    m_pSys->SetTime(t0 + 1024);
+    holes->CreateBulletMark(at(1000), 0, 8.0f, 0.0f);
+    EXPECT_EQ(service->m_nSeeables, before + 1) << "within the interval";
+    m_pSys->SetTime(t0 + 2048);
+    holes->CreateBulletMark(at(2000), 0, 8.0f, 0.0f);
+    EXPECT_EQ(service->m_nSeeables, before + 2);
+
+    splatters->CreateBloodSplatter(at(3000), 0, 20.0f, false, false, true);
+    EXPECT_EQ(service->m_nSeeables, before + 2) << "overridden";
+    splatters->CreateBloodSplatter(at(4000), 0, 20.0f, false, false, false);
+    EXPECT_EQ(service->m_nSeeables, before + 3);
+    EXPECT_EQ(service->m_aSeeables[service->m_nLastDecalIndex].decal.wDecalType, 2);
+
+    pools->CreateBloodStain(at(5000), 0, true, 20.0f);
+    m_pSys->SetTime(t0 + 3072);
+    pools->CreateBloodStain(at(6000), 0, false, 20.0f);
+    EXPECT_EQ(service->m_nSeeables, before + 3) << "the overridden pool started the interval";
+    m_pSys->SetTime(t0 + 4096);
+    pools->CreateBloodStain(at(7000), 0, false, 20.0f);
+    EXPECT_EQ(service->m_nSeeables, before + 4);
+    EXPECT_EQ(service->m_aSeeables[service->m_nLastDecalIndex].decal.wDecalType, 1);
+}
+
+TEST_F(Marks, ATrailOnASurfaceWithoutABloodTrailsGeomMakesNothing)
+{
+    auto* trails = Make<ZBloodTrails>("Trails");
+    const uint32_t before = m_pDraw->m_Decals.MarksInUse();
+    EXPECT_EQ(trails->CreateBloodTrail(Hit(false), 10.0f, 30.0f), 0u);
+    EXPECT_EQ(trails->RingCount(), 0u);
+    EXPECT_EQ(m_pDraw->m_Decals.MarksInUse(), before);
 }
 
 // The kit's mark objects: their positional lists, the ring cut at class init, the scene values.
