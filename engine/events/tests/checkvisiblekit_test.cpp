@@ -107,7 +107,7 @@ TEST_F(CheckVisibleKit, TheWallsOfTheLoadedSceneDecideWhatIsSeen)
         EXPECT_EQ(m_pService->m_aSeers[0].m_aState[ids[i]], countdown[i]) << i;
 }
 
-// Behind the wall at x = -100: a pair 999 units apart is retested after 29 ticks, one at 1000
+// Behind the wall at x = -100: a pair 999 units apart is retested after 29 ticks, one exactly 1000
 // after 60 and the player at 999 after 7; an object moved out in front of the wall is seen when
 // its pair is next due, and lost at the retest a second after it went back behind the wall.
 TEST_F(CheckVisibleKit, PairsBehindAWallOfTheSceneWaitByDistance)
@@ -119,7 +119,7 @@ TEST_F(CheckVisibleKit, PairsBehindAWallOfTheSceneWaitByDistance)
     seer->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInView;  // never thinned
     m_pService->AddSeer(seer, 0xffff);
     const uint8_t near = Thing("Near", -91.0f, 0.0f);
-    const uint8_t far = Thing("Far", -90.0f, 10.0f);
+    const uint8_t far = Thing("Far", -90.0f, 0.0f);  // exactly 1000 away
     ZGEOM* hero = m_pDb->m_pRoot->CreateGeom("Hero", STestGeom::kClass, false);
     const float heroAt[3] = {-91.0f, -10.0f, 0.0f};
     const uint8_t player = m_pService->AddSeeable(hero, heroAt, ZCheckVisible::kPlayer);
