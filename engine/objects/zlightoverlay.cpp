@@ -165,14 +165,18 @@ unsigned ZLightOverlay::CalcTrans(const ZCameraSpace& space, const float* point)
     if (reach <= 0.0f)
         return 0;
     const float d = std::sqrt(point[0] * point[0] + point[1] * point[1]) / reach;
-    if (d > m_fFadeOutDist)
+    // Written so that scene values which are not numbers fall to "not drawn" or "full".
+    if (!(d <= m_fFadeOutDist))
         return 0;
     if (d < m_fFullAlphaDist)
         return 255;
     const float span = m_fFadeOutDist - m_fFullAlphaDist;
-    if (span <= 0.0f)
+    if (!(span > 0.0f))
         return 255;  // equal distances: a hard edge
-    return unsigned((1.0f - (d - m_fFullAlphaDist) / span) * 255.0f);
+    const float alpha = (1.0f - (d - m_fFullAlphaDist) / span) * 255.0f;
+    if (!(alpha > 0.0f))
+        return 0;
+    return alpha >= 255.0f ? 255u : unsigned(alpha);
 }
 
 uint32_t ZLightOverlay::Update(const ZCameraSpace& space, const float* point, unsigned alpha, const float* screen)

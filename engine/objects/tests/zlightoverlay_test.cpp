@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 namespace {
 
 class SCountingBuffer : public ZDrawBuffer {
@@ -93,6 +96,26 @@ TEST_F(LightOverlay, SizeZeroFlaresGetNoSpritesAndEqualFadeDistancesCutHard)
     overlay->m_fFadeOutDist = 2.0f;
     const float p[3] = {90.0f, 0.0f, 100.0f};
     EXPECT_EQ(overlay->CalcTrans(m_Space, p), 127u) << "half way between the fade distances";
+}
+
+// Fade values come from the scene file: one that is not a number must not turn into an alpha.
+TEST_F(LightOverlay, FadeValuesThatAreNotNumbersDrawNothingOrFull)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct {
+        float fadeOut, fullAlpha, halo, x;
+        unsigned alpha;
+    } cases[] = {{nan, 0.0f, 10.0f, 30.0f, 0},  {2.0f, nan, 10.0f, 30.0f, 255}, {2.0f, 1.0f, nan, 30.0f, 0},
+                 {inf, 1.0f, 10.0f, inf, 0},    {inf, 1.0f, 10.0f, 90.0f, 255}};
+    ZLightOverlay* overlay = Overlay(100.0f);
+    for (auto& c : cases) {
+        overlay->m_fFadeOutDist = c.fadeOut;
+        overlay->m_fFullAlphaDist = c.fullAlpha;
+        overlay->m_fHaloSize = c.halo;
+        const float p[3] = {c.x, 0.0f, 100.0f};
+        EXPECT_EQ(overlay->CalcTrans(m_Space, p), c.alpha) << c.fadeOut << " " << c.fullAlpha << " " << c.halo;
+    }
 }
 
 TEST_F(LightOverlay, BlockedOcclusionLinesDimTheColour)
