@@ -10,6 +10,7 @@
 #include "engine/scene/geomcreate.h"
 #include "engine/scene/tests/scenetakedown.h"
 #include "engine/script/scriptc.h"
+#include "engine/script/scriptcall.h"
 #include "engine/script/scriptccomponent.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptmessages.h"
