@@ -8,6 +8,7 @@
 #include "engine/scene/scheduledevent.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
+#include "engine/script/scriptheap.h"
 #include "engine/script/scriptprotomodule.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@ namespace {
 
 using ScriptBenchClock = std::chrono::steady_clock;
 constexpr int kScriptBenchInstances = 500;
+constexpr uint32_t kScriptBenchHeapBytes = 4u << 20;
 
 struct SScriptBenchScene {
     SScriptBenchScene()
@@ -27,6 +29,9 @@ struct SScriptBenchScene {
         new ZEngineDataBase("bench");
         new ZEventBuffer(4u << 20);
         ScriptEngine::AttachSceneScripts("KVTEST");
+        // KVTEST's heap holds a few test instances; a thousand need a larger one (its
+        // Initialize functions keep nothing on the heap, so the heap can be made anew here).
+        ScriptHeapCreate(kScriptBenchHeapBytes);
         KvProto::Reset();
         // The programs are read at each run: the working half calls, the idle half sleeps.
         m_Working = Make(KvProto::kCall);

@@ -308,6 +308,47 @@ TEST_F(ScriptRuntime, AlienCallsRunAnotherInstancesFunctionInThisThread)
     EXPECT_EQ(Root()->m_nFlags & _ScriptState::kAlienChain, 0);
 }
 
+TEST_F(ScriptRuntime, MessagesDuringAnAlienCallReachTheCallerWhoseQueuedWorkRunsFirst)
+{
+    // A queued call from the handler runs on the caller (the first state of the chain with a
+    // queued call), then the alien call resumes and gives its frames back.
+    ZScriptC* other = NewScript("Target");
+    Program({{kSleep, 1.0f, nullptr, 0}});
+    Run(other);
+    Program({{kAlien, 0, nullptr, other->m_rEvent}});
+    EXPECT_EQ(Run(), 0);
+    Notes();
+    ASSERT_NE(Root()->m_pAlien, nullptr);
+    g_eHandler = kHandlerQueue;
+    m_pScript->Command(2050, nullptr);
+    EXPECT_EQ(Notes(), (VS{"message:Idle"}));
+    EXPECT_NE(Root()->m_pFirstCall, nullptr);
+    Run();
+    EXPECT_EQ(Notes(), (VS{"queued:Idle", "alien-woke:-", "alien-back:Idle", "idle-done:Idle"}));
+    EXPECT_EQ(Root()->m_pAlien, nullptr);
+    EXPECT_EQ(Root()->m_pFirstCall, nullptr);
+    EXPECT_EQ(Root()->m_nFlags & (_ScriptState::kAlienChain | _ScriptState::kQueuedCall), 0);
+
+    // A state change asked for by the handler during an alien call waits as a queued change;
+    // it runs once the chain is gone, and the script ends in the target state with nothing
+    // left over.
+    ZScriptC* caller = NewScript("Caller");
+    Program({{kAlien, 0, nullptr, other->m_rEvent}});
+    EXPECT_EQ(Run(caller), 0);
+    Notes();
+    g_eHandler = kHandlerChange;
+    g_pHandlerTarget = &g_Other;
+    caller->Command(2050, nullptr);
+    for (int i = 0; i < 4 && Root(caller)->m_pCurrent != &g_Other; ++i)
+        Run(caller);
+    VS notes = Notes();
+    EXPECT_EQ(Root(caller)->m_pCurrent, &g_Other) << ::testing::PrintToString(notes);
+    EXPECT_EQ(Root(caller)->m_pAlien, nullptr);
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "alien-woke:-"), notes.end()) << ::testing::PrintToString(notes);
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "exit:Idle"), notes.end()) << ::testing::PrintToString(notes);
+    EXPECT_EQ(Root(caller)->m_pFirstCall, nullptr);
+}
+
 TEST_F(ScriptRuntime, QueuedCallsRestoreTheWaitAndATerminateLeaksNothing)
 {
     Program({{kSleep, 1.0f, nullptr, 0}});
