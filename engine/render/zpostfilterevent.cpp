@@ -59,6 +59,18 @@ uint8_t* ZPostFilterEvent::m_pRevLookup = nullptr;
 uint16_t ZPostFilterEvent::m_lLowestPriority = 0;
 ZPostFilterEvent::SPaletteCacheSlot ZPostFilterEvent::m_PaletteCache[kCacheSlots] = {};
 uint8_t ZPostFilterEvent::m_CachedPalettes[kCacheSlots][256] = {};
+uint32_t ZPostFilterEvent::s_lLiveEvents = 0;
+
+ZPostFilterEvent::ZPostFilterEvent()
+{
+    ++s_lLiveEvents;
+}
+
+ZPostFilterEvent::~ZPostFilterEvent()
+{
+    if (--s_lLiveEvents == 0)
+        SetPaletteBlock(nullptr, 0);
+}
 
 unsigned short PostFilterMsgUpdate() { return s_PFMsgUpdate.Id(); }
 unsigned short PostFilterMsgForceUpdate() { return s_PFMsgForceUpdate.Id(); }

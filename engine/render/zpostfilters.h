@@ -29,6 +29,10 @@ public:
         uint16_t m_nPalette;
     };
 
+    ZPostFilterEvent();
+    // The last camera event of the scene to go takes the scene's palette block with it.
+    ~ZPostFilterEvent() override;
+
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     bool PostLoad(ISerializerStream& stream) override;
     int GetEventPriority() override { return 8; }
@@ -74,6 +78,8 @@ public:
 
 private:
     void ClearSlotWeights();
+
+    static uint32_t s_lLiveEvents;
 };
 
 // Sends "UpdatePostFilter" with the contribution's address to the camera geom of `cameraRef`

@@ -1,10 +1,13 @@
 // The post filter's settings record, its clamped setters and the palette write protocol, on the
 // base and on the desktop post filter.
 #include "engine/render/postfilter.h"
+#include "engine/render/postfilterbinds.h"
+#include "host/input/actionmanager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,3 +109,17 @@ TEST(RenderPostFilter, PaletteWritersSkipPalettesTheyDoNotGet)
 }
 
 }  // namespace
+
+TEST(RenderPostFilter, DebugHandlesNameTheEditorsActions)
+{
+    const char* const names[] = {"DDTUp",        "DDTDown",           "DDTLeft",          "DDTRight",
+                                 "DDTSelect",    "DDTExit",           "DDTUpHold",        "DDTDownHold",
+                                 "DDTLeftHold",  "DDTRightHold",      "DDTHideMenu",      "EPFViewFinishAlpha",
+                                 "EPFViewZBufferAlpha", "EPFViewLast", "EPFViewBloom"};
+    static_assert(std::size(names) == kPostFilterDebugHandles);
+    for (int i = 0; i < kPostFilterDebugHandles; ++i) {
+        ASSERT_NE(PostFilterDebugHandle(i), nullptr) << i;
+        EXPECT_STREQ(PostFilterDebugHandle(i)->Name(), names[i]);
+    }
+    EXPECT_EQ(PostFilterDebugHandle(kPostFilterDebugHandles), nullptr);
+}

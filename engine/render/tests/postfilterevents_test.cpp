@@ -186,3 +186,58 @@ TEST_F(RenderPostFilterBox, TablesWithoutALastRecordEndAtTheirBlock)
 }
 
 }  // namespace
+
+TEST_F(RenderPostFilterEvents, SixClassesAnswerToFullAndShortNamesWithTheirFlagsAndPriorities)
+{
+    struct {
+        const char* full;
+        const char* shortName;
+        bool onCamera;
+        unsigned flags;
+        int priority;
+    } const cases[] = {
+        {"ZCAMERA_PostFilter", "PostFilter", true, 0x220, 8},
+        {"ZGEOM_PostFilterSet", "PostFilterSet", false, 0x20, 7},
+        {"ZGEOM_PostFilterBox", "PostFilterBox", false, 0x10, 7},
+        {"ZGEOM_PostFilterAnim", "PostFilterAnim", false, 0x20, 7},
+        {"ZGEOM_PostFilterCollection", "PostFilterCollection", false, 0, 8},
+        {"ZCAMERA_CutSequencePostFilterCollection", "CutSequencePostFilterCollection", true, 0, 0},
+    };
+    ZGEOM* owner = Object(m_pRoot, "Owner");
+    for (const auto& c : cases) {
+        for (const char* name : {c.full, c.shortName}) {
+            SCOPED_TRACE(name);
+            ZEventBase::m_DefaultStatus = 0;
+            ZEventBase* made = (c.onCamera ? static_cast<ZGEOM*>(m_pCamera) : owner)->AddEvent(name);
+            ZEventBase::m_DefaultStatus = 5;
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->m_lEventFlags & 0xFFFFu, c.flags);
+            EXPECT_EQ(made->GetEventPriority(), c.priority);
+            ZEventBase::Delete(made);
+        }
+    }
+}
+
+TEST_F(RenderPostFilterEvents, SetEventWithoutCameraTakesTheScenesDefaultAtPostLoad)
+{
+    m_pDb->GetSceneCom()->SetVal("DefaultPostFilterCamera", int(m_pCamera->GetRef()), eCOMTypeLong);
+    ZGEOM* owner = Object(m_pRoot, "Set");
+    auto* set = Add<ZPostFilterSetEvent>(owner, "PostFilterSet", [&](ZPostFilterSetEvent& e) {
+        e.m_Contribution.m_pData = &m_Record;
+        e.SetfPriorityBlend(1.0f);   // before post-load: no camera, nothing is sent
+    });
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(m_pCameraEvent->m_lContributions, 0u);
+    ZSerializable nothing;
+    const std::string level = SaveGame(nothing, ISerializerStream::CONTENT_SCENEPROPERTIES);
+    ZMemoryInputStream in(level.data(), static_cast<unsigned>(level.size()));
+    ZPackedInput reader(in, nullptr);
+    ASSERT_EQ(reader.GetContent(), ISerializerStream::CONTENT_SCENEPROPERTIES);
+    set->PostLoad(reader);
+    EXPECT_EQ(set->m_rCamera, m_pCamera->GetRef());
+    set->SetfPriorityBlend(1.0f);
+    ASSERT_EQ(m_pCameraEvent->m_lContributions, 1u);
+    EXPECT_EQ(m_pCameraEvent->m_apContributions[0], &set->m_Contribution);
+    ZEventBase::Delete(set);
+    EXPECT_EQ(m_pCameraEvent->m_lContributions, 0u);
+}

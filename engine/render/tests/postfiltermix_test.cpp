@@ -396,3 +396,16 @@ TEST(RenderPostFilterPalettes, DamagedStreamsStayInsideTheBlockAndThePalette)
             ASSERT_EQ(out[i], 0) << i;
     }
 }
+
+TEST_F(RenderPostFilterMix, PaletteBlockStaysWhileACameraEventLivesAndGoesWithTheLast)
+{
+    ZCAMERA* other = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Other", ZCAMERA::kClass, false));
+    ZPostFilterEvent* second = Add<ZPostFilterEvent>(other, "PostFilter");
+    ASSERT_NE(second, nullptr);
+    ZEventBase::Delete(second);
+    EXPECT_EQ(ZPostFilterEvent::m_pPostFilterPalettes, s_Block.data()) << "another camera still mixes with it";
+    ZEventBase::Delete(m_pEvent);
+    m_pEvent = nullptr;
+    EXPECT_EQ(ZPostFilterEvent::m_pPostFilterPalettes, nullptr) << "no camera event is left to read it";
+    EXPECT_EQ(ZPostFilterEvent::m_pRevLookup, nullptr);
+}
