@@ -39,7 +39,10 @@ protected:
     }
     ZCAMERA* Camera(ZGROUP* parent, const char* name)
     {
-        return static_cast<ZCAMERA*>(parent->CreateGeom(name, ZCAMERA::kClass, false));
+        // Cameras start active; these start off so each test chooses which are on.
+        auto* camera = static_cast<ZCAMERA*>(parent->CreateGeom(name, ZCAMERA::kClass, false));
+        camera->m_lFlags &= ~uint32_t(ZCAMERA::kActive);
+        return camera;
     }
     template <class T>
     T* Make(ZGROUP* parent, const char* name)
