@@ -257,6 +257,10 @@ int ZClothSimulation::Frame(float dt, const float* matrix, const float* position
         float gravity[3];
         vmtmul(gravity, down, m_pGravityFrame ? m_pGravityFrame : matrix);
         std::memcpy(m_vGravity, gravity, sizeof m_vGravity);
+        // The frame's matrix and position turn the wind of this step, and of the settling of
+        // an instance taken now.
+        std::memcpy(m_mFrame, matrix, sizeof(m_mFrame));
+        std::memcpy(m_vRootPosition, position, sizeof(m_vRootPosition));
         if (!m_pCurrent) {
             PhysicsTraceEnd(ePhysicsTraceClothStep, trace);
             return kNoInstance;
@@ -291,8 +295,6 @@ int ZClothSimulation::Frame(float dt, const float* matrix, const float* position
             vscalar(m_vWind, offset, 0.125f);
             offset[0] = offset[1] = offset[2] = 0.0f;
         }
-        std::memcpy(m_mFrame, matrix, sizeof(m_mFrame));
-        std::memcpy(m_vRootPosition, position, sizeof(m_vRootPosition));
         Step(step, gravity, offset);
         PhysicsTraceEnd(ePhysicsTraceClothStep, trace);
         ++steps;

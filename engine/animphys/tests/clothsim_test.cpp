@@ -196,3 +196,24 @@ TEST_F(AnimphysCloth, AnInstanceIsSettledUnderTheGravityOfTheClothsFrame)
     EXPECT_GT(moved[0], 0.1f);
     EXPECT_NEAR(moved[1], 0.0f, 1e-3f);
 }
+
+TEST_F(AnimphysCloth, AnInstanceTakenInAFrameIsSettledUnderTheWindOfThatFramesMatrix)
+{
+    // The cloth lies in its x-y plane; this frame's matrix turns world x into its z axis, so a
+    // static wind along world x blows straight through the triangles while the instance settles.
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};  // z row world x, y row world y, x row world −z
+    SClothFixture record(3, 3, 1);
+    ZClothSimulation cloth;
+    ASSERT_TRUE(cloth.SetRecord(record.data(), record.bytes, 1));
+    cloth.m_fGravityScale = 0.0f;
+    cloth.m_eWindType = ZClothSimulation::eWindStatic;
+    cloth.m_vWind[0] = 100.0f;
+    cloth.SetInstanceBuffer(nullptr);
+    ASSERT_EQ(cloth.Frame(0.1f, turned, kOrigin, kOrigin), ZClothSimulation::kNoInstance);
+    cloth.Prepare(0, cloth.m_vGravity);
+    const SClothRecordView& view = cloth.View();
+    float across = 0.0f;
+    for (uint32_t i = 0; i < view.m_lParticles; ++i)
+        across += std::fabs(cloth.Current()[3 * i + 2] - view.m_pRest[3 * i + 2]);
+    EXPECT_GT(across, 1.0f);
+}
