@@ -232,7 +232,7 @@ TEST_F(AnimphysShatter, BrokenLampsTellTheirRoomsSwitchWhenAllAreBroken)
     ASSERT_NE(control, nullptr);
     control->m_bMainPower = true;
     for (ZShatter* glass : {first, second}) {
-        ASSERT_NE(glass->m_pGeom->AddEvent("ZGEOM_AffectedByLightSwitch"), nullptr);
+        ASSERT_NE(glass->m_pGeom->AddEvent("ZGROUP_AffectedByLightSwitch"), nullptr);
         control->m_Lights.Add(glass->m_pGeom->GetRef());
         auto* room = static_cast<ZROOM*>(glass->m_pGeom->m_pBaseGeom->m_pParent->m_pGeom);
         room->m_LightSwitches.Add(switchGeom->GetRef());
