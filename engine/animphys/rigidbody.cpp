@@ -411,7 +411,8 @@ void CRigidBody::UpdateElevatorState()
         std::memcpy(centre, origin, sizeof centre);
         centre[1] += size[1];
     }
-    ZGEOM* hatch = nullptr;
+    // The car writes its hatch's ref into the slot, or leaves it 0.
+    uint64_t hatch = 0;
     m_pGeom->SendCommand(elevator, s_msgGetHatchGeom.Id(), &hatch);
     if (hatch && !bound)
         size[1] += 100.0f;

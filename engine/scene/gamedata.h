@@ -73,6 +73,9 @@ public:
     // The ref of the registered elevator nearest to a geom within a distance, 0 when none (the
     // engine keeps no elevators; the game does).
     virtual unsigned long FindClosestElevator(unsigned long /*geom*/, float /*distance*/) const { return 0; }
+    // Elevator cars register themselves here (the engine keeps none).
+    virtual void AddElevator(unsigned long /*ref*/) {}
+    virtual void RemoveElevator(unsigned long /*ref*/) {}
     // The scene to load when a saved game fails: the scene database's current scene.
     virtual const char* LoadGameFailureScene();
     // Appends the icon text of the name; nothing when it has none.

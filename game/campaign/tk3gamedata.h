@@ -18,8 +18,8 @@ public:
     void GetSuitcaseWeaponPrims(int& count, unsigned* prims) const override;
     unsigned long FindClosestElevator(unsigned long geom, float distance) const override;
     // Elevator cars register themselves here while they exist.
-    void AddElevator(unsigned long ref) { m_Elevators.AddUnique(ref); }
-    void RemoveElevator(unsigned long ref) { m_Elevators.RemoveIfExists(ref); }
+    void AddElevator(unsigned long ref) override { m_Elevators.AddUnique(ref); }
+    void RemoveElevator(unsigned long ref) override { m_Elevators.RemoveIfExists(ref); }
     // 0 (rookie) to 3 (professional).
     int GetDifficulty() const { return m_iDifficulty; }
 

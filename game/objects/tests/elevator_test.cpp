@@ -1,0 +1,63 @@
+// Elevator cars: a car answers its vertical movement, its hatch and its bound.
+#include "game/objects/elevator.h"
+
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "game/campaign/tk3gamedata.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+class ElevatorCars : public kvntest::GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        g_pGameData = &m_Data;
+    }
+    void TearDown() override
+    {
+        DeleteScene();
+        g_pGameData = nullptr;
+        GeomTest::TearDown();
+        ZMessageResolver::GetResolvers()->ClearAll();
+    }
+    // A car group at the origin with a hatch on its roof and its routine raised.
+    ZGROUP* Car(const char* name)
+    {
+        ZGROUP* car = Group(m_pRoot, name);
+        Object(car, "Hatch");
+        m_pHouse = static_cast<CElevatorHouse*>(car->AddEvent("ZGEOM_ElevatorHouse"));
+        return car;
+    }
+    unsigned short Message(const char* name) { return m_pDb->RegisterZMsg(name, 0, nullptr, 0); }
+
+    ZTK3GameData m_Data;
+    CElevatorHouse* m_pHouse = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ElevatorCars, ACarAnswersItsMovementAndItsHatch)
+{
+    ZGROUP* car = Car("Car");
+    ASSERT_NE(m_pHouse, nullptr);
+    m_pHouse->FrameUpdate();
+    const float up[3] = {0, 12, 0};
+    car->SetPos(up);
+    m_pHouse->FrameUpdate();
+    float delta = 0.0f;
+    m_pRoot->SendCommand(car, Message("RequestDeltaY"), &delta);
+    EXPECT_FLOAT_EQ(delta, 12.0f);
+    uint64_t hatch = 0;
+    m_pRoot->SendCommand(car, Message("GetHatchGeom"), &hatch);
+    ASSERT_NE(hatch, 0u);
+    EXPECT_STREQ(ZGEOM::RefToPtr(static_cast<unsigned long>(hatch))->GetName(), "Hatch");
+    ZGEOM* bound = car;
+    m_pRoot->SendCommand(car, Message("GETELEVBOUND"), &bound);
+    EXPECT_EQ(bound, nullptr);
+}
