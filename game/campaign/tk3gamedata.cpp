@@ -1,6 +1,5 @@
 #include "game/campaign/tk3gamedata.h"
 
-#include "engine/foundation/zmathvector.h"
 #include "engine/scene/geom.h"
 
 int ZTK3GameData::GetAmmoEnumId(const char*)
@@ -25,12 +24,14 @@ void ZTK3GameData::GetSuitcaseWeaponPrims(int& count, unsigned*) const
 unsigned long ZTK3GameData::FindClosestElevator(unsigned long geom, float distance) const
 {
     ZGEOM* object = geom ? ZGEOM::RefToPtr(geom) : nullptr;
-    if (!object)
+    if (!object || m_Elevators.Count() == 0)
         return 0;
+    // Cars are found by their horizontal distance, within at least 1000 units.
+    const float radius = distance < 1000.0f ? 1000.0f : distance;
     float m[9], at[3];
     object->GetRootTM(m, at);
     unsigned long best = 0;
-    float bestDistance2 = distance * distance;
+    float bestDistance2 = radius * radius;
     for (int i = 0; i < m_Elevators.Count(); ++i) {
         const unsigned long ref = m_Elevators.GetRefNr(i);
         ZGEOM* elevator = ZGEOM::RefToPtr(ref);
@@ -38,8 +39,10 @@ unsigned long ZTK3GameData::FindClosestElevator(unsigned long geom, float distan
             continue;
         float em[9], p[3];
         elevator->GetRootTM(em, p);
-        const float d2 = vdist2(at, p);
-        if (best == 0 ? d2 <= bestDistance2 : d2 < bestDistance2) {
+        const float dx = p[0] - at[0];
+        const float dz = p[2] - at[2];
+        const float d2 = dx * dx + dz * dz;
+        if (d2 < bestDistance2) {
             bestDistance2 = d2;
             best = ref;
         }

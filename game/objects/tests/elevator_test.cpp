@@ -1,4 +1,5 @@
-// Elevator cars: a car answers its vertical movement, its hatch and its bound.
+// Elevator cars: a car registers with the game data at Init2 and is found by the horizontal
+// distance within at least 1000 units; it answers its vertical movement, its hatch and its bound.
 #include "game/objects/elevator.h"
 
 #include "engine/scene/messageresolver.h"
@@ -41,6 +42,22 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(ElevatorCars, ACarRegistersAndIsFoundByItsHorizontalDistance)
+{
+    ZGROUP* car = Car("Car");
+    ASSERT_NE(m_pHouse, nullptr);
+    EXPECT_EQ(m_pHouse->GetEventPriority(), 2);
+    kvntest::STestGeom* above = Object(m_pRoot, "Above");
+    const float high[3] = {300, 1500, 0};
+    above->SetPos(high);
+    // 1500 higher up but 300 to the side: the car is found, even with a smaller radius.
+    EXPECT_EQ(m_Data.FindClosestElevator(above->GetRef(), 10.0f), car->GetRef());
+    const float far[3] = {1000, 0, 0};
+    above->SetPos(far);
+    EXPECT_EQ(m_Data.FindClosestElevator(above->GetRef(), 1000.0f), 0u);
+    EXPECT_EQ(m_Data.FindClosestElevator(above->GetRef(), 1001.0f), car->GetRef());
+}
 
 TEST_F(ElevatorCars, ACarAnswersItsMovementAndItsHatch)
 {
