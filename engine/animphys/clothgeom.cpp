@@ -434,6 +434,9 @@ void ZCloth::DrawIt(const float* matrix, const float* position)
     CollectObstacles(matrix, position, pc, worldCentre);
     const int steps = m_Sim.Frame(dt, matrix, position, centre);
     std::memcpy(m_vLastWorld, m_Sim.m_vLastWorld, sizeof m_vLastWorld);
+    // A movement-based wind is the movement of the last step: the cloth keeps it as its wind.
+    if (m_eWindType == ZClothSimulation::eWindMovement)
+        std::memcpy(m_vWind, m_Sim.m_vWind, sizeof m_vWind);
     if (steps > 0 && entry)
         entry->m_fStamp = now;
     if (steps == ZClothSimulation::kNoInstance)

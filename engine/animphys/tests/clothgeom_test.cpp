@@ -258,3 +258,28 @@ TEST(AnimphysPlantTensions, RecordsWithCountsOrIndicesOutsideThemAreRefused)
         EXPECT_EQ(count, c.ok ? c.count : 0u);
     }
 }
+
+// A movement-based wind is the cloth's own wind vector: it becomes the step's movement × 0.125
+// (here 10 units along x, scaled by 1/15), so it is what the cloth keeps and saves.
+TEST_F(AnimphysClothGeom, AMovementBasedWindBecomesTheClothsWindVector)
+{
+    SClothFixture record(3, 3, 1);
+    ZCloth* cloth = Make<ZCloth>("flag");
+    ASSERT_TRUE(cloth->SetClothRecord(record.data(), record.bytes));
+    cloth->m_eWindType = ZClothSimulation::eWindMovement;
+    cloth->m_vWind[1] = 7.0f;
+    cloth->Initialize(true);
+    m_pSys->SetTime(1024);
+    NextFrame();
+    Draw(cloth);
+    ASSERT_TRUE(cloth->HasInstance());
+    NextFrame();
+    Draw(cloth);
+    const float moved[3] = {10, 0, 0};
+    cloth->SetPos(moved);
+    NextFrame();
+    Draw(cloth);
+    EXPECT_NEAR(cloth->m_vWind[0], 10.0f / 15.0f * 0.125f, 1e-5f);
+    EXPECT_NEAR(cloth->m_vWind[1], 0.0f, 1e-6f);
+    EXPECT_NEAR(cloth->m_vWind[2], 0.0f, 1e-6f);
+}
