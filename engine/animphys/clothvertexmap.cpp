@@ -38,17 +38,25 @@ SVertexMap* Find(const unsigned char* block, const float* rest, uint32_t particl
     return nullptr;
 }
 
-// The particle nearest each vertex; null (and one log line) when a vertex is off the cloth.
+// The particle nearest each vertex; null (and one log line) when a vertex is off the cloth. An
+// allocation failure sets *failed: the prim is skipped for this frame only.
 uint32_t* Match(uint32_t prim, const unsigned char* block, const float* rest, uint32_t particles,
-                uint32_t* vertices)
+                uint32_t* vertices, bool* failed)
 {
     *vertices = 0;
+    *failed = false;
     const int n = ZPrimControlPS2::StripVertexCount(prim);
     if (n <= 0 || particles == 0 || particles > kMaxParticles)
         return nullptr;
     float* unpacked = new (std::nothrow) float[4 * static_cast<size_t>(n)];
     uint32_t* index = new (std::nothrow) uint32_t[static_cast<size_t>(n)];
-    if (!unpacked || !index || ZPrimControlPS2().UnpackVertices(unpacked, prim, n) != n) {
+    if (!unpacked || !index) {
+        delete[] unpacked;
+        delete[] index;
+        *failed = true;
+        return nullptr;
+    }
+    if (ZPrimControlPS2().UnpackVertices(unpacked, prim, n) != n) {
         delete[] unpacked;
         delete[] index;
         return nullptr;
@@ -77,16 +85,23 @@ uint32_t* Match(uint32_t prim, const unsigned char* block, const float* rest, ui
     return index;
 }
 
-// The prim's map, made on first use; null when the cache cannot grow.
+// The prim's map, made on first use; null (the prim skipped this frame) when memory is short.
 SVertexMap* MapFor(uint32_t prim, const unsigned char* block, const float* rest, uint32_t particles)
 {
     if (SVertexMap* map = Find(block, rest, particles))
         return map;
+    uint32_t vertices = 0;
+    bool failed = false;
+    uint32_t* index = Match(prim, block, rest, particles, &vertices, &failed);
+    if (failed)
+        return nullptr;
     if (s_lMaps == s_lCapacity) {
         const uint32_t capacity = s_lCapacity ? 2 * s_lCapacity : kFirstCapacity;
         auto* grown = new (std::nothrow) SVertexMap[capacity];
-        if (!grown)
+        if (!grown) {
+            delete[] index;
             return nullptr;
+        }
         if (s_lMaps)
             std::memcpy(grown, s_pMaps, sizeof(SVertexMap) * s_lMaps);
         delete[] s_pMaps;
@@ -97,7 +112,8 @@ SVertexMap* MapFor(uint32_t prim, const unsigned char* block, const float* rest,
     map.m_pBlock = block;
     map.m_pRest = rest;
     map.m_lParticles = particles;
-    map.m_pIndex = Match(prim, block, rest, particles, &map.m_lVertices);
+    map.m_pIndex = index;
+    map.m_lVertices = vertices;
     return &map;
 }
 
