@@ -8,14 +8,45 @@
 #include "engine/foundation/collide.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/zstdobj.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+ZMessageResolver s_msgShardVelocity("SetVelocity");
+ZMessageResolver s_msgShardBomb("ExplodeBomb");
+
+// A shard that keeps the velocity and the explosion it is sent.
+class SShard : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        if (id != 0 && id == s_msgShardVelocity.Id() && data)
+            m_Velocities.push_back(*static_cast<const SRigidBodyVelocity*>(data));
+        if (id != 0 && id == s_msgShardBomb.Id() && data)
+            m_Explosions.push_back(*static_cast<const SExplosion*>(data));
+        return 0;
+    }
+    std::vector<SRigidBodyVelocity> m_Velocities;
+    std::vector<SExplosion> m_Explosions;
+    static constexpr unsigned kClass = 0x2007C7;  // a class number no other test uses
+};
+
+}  // namespace
+
+KVN_GEOM_CLASS_DEFINE(SShard, SShard::kClass, "ZSTDOBJ")
+
+namespace {
+
+const bool s_bShardRegistered = ZRegisterGeomClass<SShard>();
 
 class AnimphysShatter : public kvntest::GeomTest {
 protected:
@@ -37,13 +68,19 @@ protected:
 
     // A pane in a room with a separate shard group of `shards` children; its event raised only
     // to Init (all panes are initialised before any reaches Init2, as in a scene load).
-    ZShatter* Pane(const std::string& name, int shards, uint8_t flags = 0, float threshold = 0.0f)
+    ZShatter* Pane(const std::string& name, int shards, uint8_t flags = 0, float threshold = 0.0f,
+                   bool keeping = false)
     {
         ZROOM* room = Room(m_pRoot, (name + "Room").c_str());
         kvntest::STestGeom* pane = Object(room, name.c_str());
         ZGROUP* group = Group(room, (name + "Shards").c_str());
-        for (int i = 0; i < shards; ++i)
-            Object(group, (name + "Shard" + std::to_string(i)).c_str());
+        for (int i = 0; i < shards; ++i) {
+            const std::string shard = name + "Shard" + std::to_string(i);
+            if (keeping)
+                group->CreateGeom(shard.c_str(), SShard::kClass, false);
+            else
+                Object(group, shard.c_str());
+        }
         ZEventBase::m_DefaultStatus = 0;
         auto* glass = static_cast<ZShatter*>(pane->AddEvent("ZGEOM_Shatter"));
         ZEventBase::m_DefaultStatus = 5;
@@ -246,4 +283,76 @@ TEST_F(AnimphysShatter, BrokenLampsTellTheirRoomsSwitchWhenAllAreBroken)
     EXPECT_EQ(control->m_Lights.Count(), 0);
     EXPECT_TRUE(control->m_bAllBroken);
     EXPECT_FALSE(control->m_bOn);
+}
+
+// What the shards are sent: an explosion 100 units away along x throws them along x with a spin
+// of at most ±2 on each diagonal element and a blast of strength × (80h + 0.5) × (5.39 − 0.78);
+// a shot throws them along the shot by impact × (980h − 2.5) with a blast of impact × (9h + 0.03)
+// at the hit point.
+TEST_F(AnimphysShatter, ShardsAreThrownWithTheVelocityAndBlastOfWhatBrokeThePane)
+{
+    m_pSys->m_fDeltaFrameTime = 0.04f;
+    const float h = 0.04f;
+    ZShatter* bombed = Pane("X", 4, 0, 0.0f, true);
+    ZShatter* shot = Pane("Y", 2, ZShatter::kShootable, 0.0f, true);
+    ASSERT_TRUE(bombed && shot);
+    RaiseAll();
+    float root[3] = {0, 0, 0};
+    bombed->m_pGeom->GetRootPoint(root);
+    SExplosion bomb = {{root[0] - 100.0f, root[1], root[2]}, 2.0f};
+    const ZGEOM* bombedShards = ZGEOM::RefToPtr(bombed->m_rShardGroup);
+    bombed->HandleExplosion(&bomb);
+    int seen = 0;
+    for (ZBaseGeom* c = static_cast<const ZGROUP*>(bombedShards)->m_pFirstChild; c; c = c->Next(), ++seen) {
+        const auto* shard = static_cast<const SShard*>(c->m_pGeom);
+        ASSERT_EQ(shard->m_Velocities.size(), 1u);
+        ASSERT_EQ(shard->m_Explosions.size(), 1u);
+        const SRigidBodyVelocity& v = shard->m_Velocities[0];
+        EXPECT_NEAR(v.m_vCurrentPos[0], 1.0f, 1e-6f);
+        EXPECT_NEAR(v.m_vCurrentPos[1], 0.0f, 1e-6f);
+        for (int e = 0; e < 9; ++e) {
+            const bool diagonal = e == 2 || e == 4 || e == 6;
+            if (diagonal) {
+                EXPECT_GE(v.m_mCurrent[e], 1.0f - 2.0f) << e;
+                EXPECT_LT(v.m_mCurrent[e], 1.0f + 2.0f) << e;
+            } else {
+                EXPECT_EQ(v.m_mCurrent[e], 0.0f) << e;
+            }
+            EXPECT_EQ(v.m_mPrevious[e], diagonal ? 1.0f : 0.0f) << e;
+        }
+        EXPECT_NEAR(shard->m_Explosions[0].m_fStrength, 2.0f * (80.0f * h + 0.5f) * (5.39f - 0.0078f * 100.0f), 1e-4f);
+        EXPECT_EQ(shard->m_Explosions[0].m_vCentre[0], bomb.m_vCentre[0]);
+    }
+    EXPECT_EQ(seen, 4);
+
+    auto* weaponTemplate = static_cast<ZItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("Rifle", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+    auto* ammo = static_cast<ZItemTemplateAmmo*>(
+        m_pRoot->CreateGeom("Shells", ZItemTemplateAmmo::m_OldClassInfo.m_lKey, false));
+    auto* weapon = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Long", ZItemWeapon::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(weaponTemplate && ammo && weapon);
+    weaponTemplate->m_fNearRange = 1000.0f;
+    weaponTemplate->m_fFarRange = 3000.0f;
+    weaponTemplate->m_fImpact = 3.0f;
+    ammo->m_fNearDamage = 50.0f;
+    weapon->m_rTemplate = static_cast<uint32_t>(weaponTemplate->GetRef());
+    weapon->m_rAmmoTemplate = static_cast<uint32_t>(ammo->GetRef());
+    COLI line;
+    const float along[3] = {0.0f, 0.0f, -20.0f};
+    const float at[3] = {5.0f, 6.0f, 7.0f};
+    std::memcpy(line.m_vSegment, along, sizeof along);
+    std::memcpy(line.m_vHit, at, sizeof at);
+    SHitInfo hit = {&line, weapon->GetRef(), 100.0f};
+    shot->HandleHit(&hit);
+    const ZGEOM* shotShards = ZGEOM::RefToPtr(shot->m_rShardGroup);
+    for (ZBaseGeom* c = static_cast<const ZGROUP*>(shotShards)->m_pFirstChild; c; c = c->Next()) {
+        const auto* shard = static_cast<const SShard*>(c->m_pGeom);
+        ASSERT_EQ(shard->m_Velocities.size(), 1u);
+        ASSERT_EQ(shard->m_Explosions.size(), 1u);
+        const SRigidBodyVelocity& v = shard->m_Velocities[0];
+        EXPECT_NEAR(v.m_vCurrentPos[2], -3.0f * (980.0f * h - 2.5f), 1e-4f);
+        EXPECT_EQ(v.m_mCurrent[6], 1.0f);   // no spin
+        EXPECT_NEAR(shard->m_Explosions[0].m_fStrength, 3.0f * (9.0f * h + 0.03f), 1e-6f);
+        EXPECT_EQ(shard->m_Explosions[0].m_vCentre[1], 6.0f);
+    }
 }
