@@ -13,6 +13,7 @@
 #include "host/settings.h"
 #include "engine/objects/zitem.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/objects/elevator.h"
 #include "engine/scene/matdesc.h"
 #include "engine/scene/tests/scenefixture.h"
 #include "engine/animphys/collisionps2.h"
@@ -599,4 +600,53 @@ TEST_F(AnimphysRigidBody, TheHullComesFromDecodedMeshesAndStripsWithPcPhysicsAnd
     ASSERT_EQ(count, 8);
     EXPECT_EQ(Point({buffer[0][0], buffer[0][1], buffer[0][2]}), Point({6, 2, 3}));
     EXPECT_EQ(Point({buffer[7][0], buffer[7][1], buffer[7][2]}), Point({4, -2, -3}));
+}
+
+// A car that registers itself and rises 10 units a frame carries a falling body that stands in
+// it 10 units higher each frame than an equal body far from any car.
+TEST_F(AnimphysRigidBody, ABodyInARegisteredRisingCarRisesWithIt)
+{
+    FrameRateSet(30);
+    ZTK3GameData data;
+    g_pGameData = &data;
+    m_Collision.m_bOn = false;
+    ZGROUP* car = Group(m_pRoot, "Car");
+    const float zero[3] = {0, 0, 0};
+    const float carHalf[3] = {100, 100, 100};
+    car->m_pBaseGeom->SetCen(zero);
+    car->m_pBaseGeom->SetSize(carHalf);
+    auto* house = static_cast<CElevatorHouse*>(car->AddEvent("ZGEOM_ElevatorHouse"));
+    ASSERT_NE(house, nullptr);
+    const float half[3] = {20, 20, 20};
+    CRigidBody* rider = Crate("Rider", half, 150.0f);
+    CRigidBody* alone = Crate("Alone", half, 150.0f);
+    ASSERT_TRUE(rider && alone);
+    const float away[3] = {3000, 150, 0};
+    alone->m_pGeom->SetPos(away);
+    alone->SetupTransform();
+    rider->Enable();
+    alone->Enable();
+    house->FrameUpdate();
+    float carHeight = 0.0f;
+    for (int frame = 0; frame < 5; ++frame) {
+        carHeight += 10.0f;
+        const float up[3] = {0, carHeight, 0};
+        car->SetPos(up);
+        house->FrameUpdate();
+        m_dTime += 1.0 / 30;
+        m_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
+        m_pSys->m_FrameTime.secs = static_cast<int32_t>(m_dTime * 1024.0);
+        FrameRecord(kCyclesPerSecond / 30);
+        rider->FrameUpdate();
+        alone->FrameUpdate();
+    }
+    EXPECT_EQ(static_cast<unsigned long>(rider->m_rElevator), car->GetRef());
+    EXPECT_EQ(static_cast<unsigned long>(alone->m_rElevator), 0u);
+    float m[9];
+    float riderAt[3];
+    float aloneAt[3];
+    rider->m_pGeom->GetRootTM(m, riderAt);
+    alone->m_pGeom->GetRootTM(m, aloneAt);
+    EXPECT_NEAR(riderAt[1] - aloneAt[1], 50.0f, 0.5f);
+    g_pGameData = nullptr;
 }
