@@ -1,0 +1,108 @@
+// A library class shared by two test modules: each module keeps its own copy of the class's
+// records and statics, the frames of an instance name the descriptors in the attached module's
+// section, and the class's code is compiled once however many modules carry it.
+#include "engine/scene/scheduledevent.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptmodules.h"
+#include "engine/script/scripttestlibrary.h"
+#include "engine/script/scripttestmodule.h"
+#include "engine/script/scripttestmodule2.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool InSection(const SScriptLevelRow* row, const void* p)
+{
+    auto* b = static_cast<const uint8_t*>(p);
+    return row && b >= row->m_pStart && b < row->m_pEnd;
+}
+
+class ScriptLibraryClass : public kvntest::GeomTest {};
+
+TEST_F(ScriptLibraryClass, TwoModulesKeepTheirOwnRecordsAndStatics)
+{
+    struct SModule {
+        const char* m_pLevel;
+        KvLibRecords* m_pRecords;
+        KvLibRecords* m_pOther;
+    };
+    const SModule modules[] = {{"KVTEST", &KvTest::g_LibCounter, &KvTest2::g_LibCounter},
+                               {"KVTEST2", &KvTest2::g_LibCounter, &KvTest::g_LibCounter}};
+    for (const SModule& m : modules) {
+        SCOPED_TRACE(m.m_pLevel);
+        const SScriptLevelRow* row = ScriptLevelFind(m.m_pLevel);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(ScriptEngine::AttachSceneScripts(m.m_pLevel));
+        EXPECT_EQ(KvLibInUse(), m.m_pRecords);
+        EXPECT_TRUE(InSection(row, m.m_pRecords));
+        const uint32_t otherStatics[2] = {m.m_pOther->m_aStatics[0], m.m_pOther->m_aStatics[1]};
+        _SCRIPTCREATOR* c = ZScriptC::FindScript("kvlib_counter");
+        ASSERT_EQ(c, &m.m_pRecords->m_Class);
+
+        kvntest::STestGeom* geom = Object(m_pRoot, "Counter");
+        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+        geom->AttachEvent(*script);
+        ScriptEngine::AttachSceneScripts(m.m_pLevel);
+        script->m_pClass = c;
+        script->m_pInfo = ZScriptC::CreateScript(c, static_cast<uint32_t>(geom->GetRef()));
+        ASSERT_NE(script->m_pInfo, nullptr);
+        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+        script->Init2();
+        for (int i = 0; i < 3; ++i)
+            script->SchedUpdate();
+        _ScriptState* root = script->m_pInfo->m_pRoot;
+        auto* frame = reinterpret_cast<ScriptFrame*>(root->m_pFrame);
+        ASSERT_NE(frame, nullptr);
+        // The frame names this module's descriptor; the state its controller and class.
+        EXPECT_EQ(frame->m_pFunction, &m.m_pRecords->m_Run);
+        EXPECT_TRUE(InSection(row, frame->m_pFunction));
+        EXPECT_EQ(root->m_pCurrent, &m.m_pRecords->m_Root);
+        EXPECT_EQ(root->m_pClass, c);
+        EXPECT_EQ(*reinterpret_cast<uint32_t*>(root->m_pInstanceVars), 3u);
+        // Initialize ran once at attach, every run counted in this module's statics only.
+        EXPECT_EQ(m.m_pRecords->m_aStatics[0], 1u);
+        EXPECT_EQ(m.m_pRecords->m_aStatics[1], 3u);
+        EXPECT_EQ(m.m_pOther->m_aStatics[0], otherStatics[0]);
+        EXPECT_EQ(m.m_pOther->m_aStatics[1], otherStatics[1]);
+        ZEventBase::Delete(script);
+        while (ScriptEngine::GetAttachCount() > 0)
+            ScriptEngine::DetachSceneScripts();
+    }
+}
+
+// The class's source is compiled by one command of the build (alone or in one batch), however
+// many modules carry the class.
+TEST(ScriptLibraryBuild, TheSharedClassSourceCompilesOnce)
+{
+    kvntest::SProcessResult r = kvntest::RunProcess({"ninja", "-C", KVN_BINARY_DIR, "-t", "commands", "kvn_tests"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string library = "engine/script/scripttestlibrary.cpp";
+    int compiles = 0;
+    int modules = 0;
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t at = line.find(" -c ");
+        if (at == std::string::npos)
+            continue;
+        std::string source = line.substr(at + 4);
+        source = source.substr(0, source.find(' '));
+        std::string text;
+        bool unity = source.size() > 4 && source.compare(source.size() - 4, 4, ".cxx") == 0 &&
+                     kvntest::ReadFile(source[0] == '/' ? source : std::string(KVN_BINARY_DIR) + "/" + source, &text);
+        const std::string& where = unity ? text : source;
+        compiles += where.find(library) != std::string::npos ? 1 : 0;
+        modules += where.find("engine/script/scripttestmodule2.cpp") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(modules, 1) << r.out.substr(0, 2000);
+    EXPECT_EQ(compiles, 1) << r.out.substr(0, 2000);
+}
+
+}  // namespace
