@@ -601,7 +601,11 @@ void ZScriptC::SchedUpdate()
         delay = 0;
     store_delay:
         thread->m_tSleep = delay;
-        if (!(state->m_nFlags & _ScriptState::kKeepRunning))
+        // A state that keeps running (a new instance until its first state entry) goes on only
+        // within the run's budget: one that sleeps before it ever changes state would otherwise
+        // hold the frame for good.
+        if (!(state->m_nFlags & _ScriptState::kKeepRunning) || !g_pSysInterface ||
+            g_pSysInterface->TimeStampCounter(__FILE__, __LINE__) - g_lScriptRunStart >= kRunCycles)
             break;
     }
     ScriptEngine::SetRunningThread(nullptr);

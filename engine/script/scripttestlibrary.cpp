@@ -3,12 +3,18 @@
 namespace {
 
 KvLibRecords* s_pLibRecords = nullptr;
+const _FUNCTIONCONTROLLER* s_pLastRun = nullptr;
 
 }  // namespace
 
 void KvLibUse(KvLibRecords* records)
 {
     s_pLibRecords = records;
+}
+
+const _FUNCTIONCONTROLLER* KvLibLastRunDescriptor()
+{
+    return s_pLastRun;
 }
 
 KvLibRecords* KvLibInUse()
@@ -26,6 +32,7 @@ float KvLibRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvLibLocals, 0);
     ++self->m_Locals.m_iRuns;
+    s_pLastRun = self->m_Header.m_pFunction;
     if (s_pLibRecords)
         ++s_pLibRecords->m_aStatics[1];
     if (ctx->m_pInstanceVars)

@@ -27,6 +27,8 @@ struct KvLibRecords {
 };
 
 float KvLibRun(_ScriptState* ctx);
+// The descriptor the frame of the last run named (kept outside the modules' data).
+const _FUNCTIONCONTROLLER* KvLibLastRunDescriptor();
 void KvLibInitialize();
 // Points the class's code at a module's records (the module's library entry calls it).
 void KvLibUse(KvLibRecords* records);
