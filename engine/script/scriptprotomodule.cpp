@@ -277,7 +277,7 @@ float Inner(_ScriptState* ctx)
 
 float Queued(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, 0);
+    KVN_BEGIN(KvNoLocals, 64);
     Note("queued", ctx);
     if (g_fQueuedSleep != 0.0f) {
         KVN_SLEEP(g_fQueuedSleep);

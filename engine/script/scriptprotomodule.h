@@ -35,7 +35,7 @@ enum EHandlerOp : uint8_t {
     kHandlerChange,     // changes to g_pHandlerTarget
     kHandlerChangeTwice,// changes to g_pHandlerTarget, then to g_pHandlerSecond
     kHandlerCall,       // runs Nested at once
-    kHandlerQueue,      // queues Queued (which sleeps g_fQueuedSleep, then returns g_fQueuedResult)
+    kHandlerQueue,      // queues Queued (which takes a callee buffer, sleeps g_fQueuedSleep, then returns g_fQueuedResult)
 };
 
 struct SNote {
