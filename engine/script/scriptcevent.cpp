@@ -486,11 +486,16 @@ void ZScriptC::SchedUpdate()
                     thread->m_tSleep = ZScheduledEvent::kTerminated;
                     break;
                 }
-                ScriptFree(frame);
-                frame = static_cast<ScriptFrame*>(ScriptAlloc(run->m_nFrameSize < 32 ? 32 : run->m_nFrameSize));
-                runner->m_pFrame = reinterpret_cast<uint8_t*>(frame);
-                if (!frame)
+                // Out of memory: the finished frame stays and the run is tried at the next schedule.
+                auto* fresh =
+                    static_cast<ScriptFrame*>(ScriptAlloc(run->m_nFrameSize < 32 ? 32 : run->m_nFrameSize));
+                if (!fresh) {
+                    thread->m_tSleep = 0;
                     break;
+                }
+                ScriptFree(frame);
+                frame = fresh;
+                runner->m_pFrame = reinterpret_cast<uint8_t*>(frame);
                 frame->m_pFunction = run;
                 frame->m_nInterrupt = 0xFFFF;
             }

@@ -5,6 +5,7 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
+#include "engine/script/scriptheap.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scripttestlibrary.h"
 #include "engine/script/scripttestmodule.h"
@@ -15,6 +16,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,46 @@ TEST_F(ScriptLibraryClass, TwoModulesKeepTheirOwnRecordsAndStatics)
         while (ScriptEngine::GetAttachCount() > 0)
             ScriptEngine::DetachSceneScripts();
     }
+}
+
+// A run function's frame that cannot be had keeps the finished frame: the run is tried again at
+// the next schedule instead of ending the thread.
+TEST_F(ScriptLibraryClass, ARunFrameOutOfMemoryIsRetriedAtTheNextSchedule)
+{
+    ASSERT_TRUE(ScriptEngine::AttachSceneScripts("KVTEST"));
+    kvntest::STestGeom* geom = Object(m_pRoot, "Counter");
+    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+    geom->AttachEvent(*script);
+    ScriptEngine::AttachSceneScripts("KVTEST");
+    script->m_pClass = ZScriptC::FindScript("kvlib_counter");
+    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
+    ASSERT_NE(script->m_pInfo, nullptr);
+    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    script->Init2();
+    _ScriptState* root = script->m_pInfo->m_pRoot;
+    // The run function's frame (40 bytes) is larger than the instance's first frame (32).
+    ASSERT_GT(KvTest::g_LibCounter.m_Run.m_nFrameSize, 32);
+    std::vector<void*> fillers;
+    for (uint32_t size : {4096u, 256u, 32u, 8u}) {
+        while (fillers.size() < 100000) {
+            void* block = ScriptAllocNM(size);
+            if (!block)
+                break;
+            fillers.push_back(block);
+        }
+    }
+    script->SchedUpdate();
+    EXPECT_EQ(*reinterpret_cast<uint32_t*>(root->m_pInstanceVars), 0u);
+    EXPECT_NE(root->m_pFrame, nullptr);
+    EXPECT_EQ(script->m_pScheduled->m_tSleep, 0);
+    for (void* block : fillers)
+        ScriptFreeNM(block);
+    script->SchedUpdate();
+    EXPECT_NE(script->m_pScheduled->m_tSleep, ZScheduledEvent::kTerminated);
+    EXPECT_GE(*reinterpret_cast<uint32_t*>(root->m_pInstanceVars), 1u);
+    ZEventBase::Delete(script);
+    while (ScriptEngine::GetAttachCount() > 0)
+        ScriptEngine::DetachSceneScripts();
 }
 
 // The class's source is compiled by one command of the build (alone or in one batch), however
