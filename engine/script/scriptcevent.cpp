@@ -54,18 +54,19 @@ void SetQueuedMessages(_ScriptState* state, int count)
     state->m_nFlags = static_cast<uint16_t>((state->m_nFlags & 0x0FFF) | (count << 12));
 }
 
-int BodySize(unsigned short id)
-{
-    int size = GetNativeMessageBodySize(id);
-    return size > kScriptPayloadMax ? kScriptPayloadMax : size;
-}
-
 // Queues a message on a busy state; duplicates (same id and body) and a sixteenth are dropped.
+// A body larger than a delivery's payload buffer is not queued (no message has one): a cut copy
+// would be read past its end when delivered.
 void QueueMessage(_ScriptState* state, unsigned short id, const void* payload)
 {
-    int size = BodySize(id);
+    int size = GetNativeMessageBodySize(id);
     if (QueuedMessages(state) >= kMaxQueuedMessages || size < 0)
         return;
+    if (size > kScriptPayloadMax) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: message %u has a body of %d bytes, too large to queue",
+                     static_cast<unsigned>(id), size);
+        return;
+    }
     auto* first = static_cast<SQueuedMessage*>(state->m_pFirstMessage);
     for (SQueuedMessage* m = first; m; m = m->m_pNext) {
         if (m->m_nId != id)
