@@ -638,6 +638,9 @@ int ZScriptC::Command(unsigned short id, void* payload)
         } while (t && t != start);
     }
     ScriptMessageAreaScope area;
+    // A handler may send messages on: the delivery it makes leaves the outer one's thread as it
+    // was, so the outer handler's Sleep still acts on its own thread.
+    ZScheduledEvent* outer = g_pScriptDeliveringThread;
     ZScheduledEvent* t = start;
     do {
         ZScheduledEvent* next = t->GetNextThread();
@@ -682,7 +685,7 @@ int ZScriptC::Command(unsigned short id, void* payload)
             t->SetPriority(6);
         t = next;
     } while (t && t != start);
-    g_pScriptDeliveringThread = nullptr;
+    g_pScriptDeliveringThread = outer;
     return 0;
 }
 
