@@ -54,18 +54,19 @@ void SetQueuedMessages(_ScriptState* state, int count)
     state->m_nFlags = static_cast<uint16_t>((state->m_nFlags & 0x0FFF) | (count << 12));
 }
 
-int BodySize(unsigned short id)
-{
-    int size = GetNativeMessageBodySize(id);
-    return size > kScriptPayloadMax ? kScriptPayloadMax : size;
-}
-
 // Queues a message on a busy state; duplicates (same id and body) and a sixteenth are dropped.
+// A body larger than a delivery's payload buffer is not queued (no message has one): a cut copy
+// would be read past its end when delivered.
 void QueueMessage(_ScriptState* state, unsigned short id, const void* payload)
 {
-    int size = BodySize(id);
+    int size = GetNativeMessageBodySize(id);
     if (QueuedMessages(state) >= kMaxQueuedMessages || size < 0)
         return;
+    if (size > kScriptPayloadMax) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: message %u has a body of %d bytes, too large to queue",
+                     static_cast<unsigned>(id), size);
+        return;
+    }
     auto* first = static_cast<SQueuedMessage*>(state->m_pFirstMessage);
     for (SQueuedMessage* m = first; m; m = m->m_pNext) {
         if (m->m_nId != id)
@@ -486,11 +487,16 @@ void ZScriptC::SchedUpdate()
                     thread->m_tSleep = ZScheduledEvent::kTerminated;
                     break;
                 }
-                ScriptFree(frame);
-                frame = static_cast<ScriptFrame*>(ScriptAlloc(run->m_nFrameSize < 32 ? 32 : run->m_nFrameSize));
-                runner->m_pFrame = reinterpret_cast<uint8_t*>(frame);
-                if (!frame)
+                // Out of memory: the finished frame stays and the run is tried at the next schedule.
+                auto* fresh =
+                    static_cast<ScriptFrame*>(ScriptAlloc(run->m_nFrameSize < 32 ? 32 : run->m_nFrameSize));
+                if (!fresh) {
+                    thread->m_tSleep = 0;
                     break;
+                }
+                ScriptFree(frame);
+                frame = fresh;
+                runner->m_pFrame = reinterpret_cast<uint8_t*>(frame);
                 frame->m_pFunction = run;
                 frame->m_nInterrupt = 0xFFFF;
             }
@@ -601,7 +607,11 @@ void ZScriptC::SchedUpdate()
         delay = 0;
     store_delay:
         thread->m_tSleep = delay;
-        if (!(state->m_nFlags & _ScriptState::kKeepRunning))
+        // A state that keeps running (a new instance until its first state entry) goes on only
+        // within the run's budget: one that sleeps before it ever changes state would otherwise
+        // hold the frame for good.
+        if (!(state->m_nFlags & _ScriptState::kKeepRunning) || !g_pSysInterface ||
+            g_pSysInterface->TimeStampCounter(__FILE__, __LINE__) - g_lScriptRunStart >= kRunCycles)
             break;
     }
     ScriptEngine::SetRunningThread(nullptr);
@@ -628,6 +638,9 @@ int ZScriptC::Command(unsigned short id, void* payload)
         } while (t && t != start);
     }
     ScriptMessageAreaScope area;
+    // A handler may send messages on: the delivery it makes leaves the outer one's thread as it
+    // was, so the outer handler's Sleep still acts on its own thread.
+    ZScheduledEvent* outer = g_pScriptDeliveringThread;
     ZScheduledEvent* t = start;
     do {
         ZScheduledEvent* next = t->GetNextThread();
@@ -672,7 +685,7 @@ int ZScriptC::Command(unsigned short id, void* payload)
             t->SetPriority(6);
         t = next;
     } while (t && t != start);
-    g_pScriptDeliveringThread = nullptr;
+    g_pScriptDeliveringThread = outer;
     return 0;
 }
 

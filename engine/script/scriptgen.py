@@ -430,9 +430,16 @@ def main():
     text.append("\n}  // namespace ScriptImport\n")
     write(out, "scriptimports.h", "".join(text))
 
-    text = [HEAD, "// The fixed ids of the messages compiled scripts define.\n#pragma once\n\n"]
+    layouts = parse_layouts(sys.argv[5]) if len(sys.argv) == 6 else ([], [])
+    text = [HEAD, "// The fixed ids of the messages compiled scripts define, and the script-side sizes of\n"
+            "// the payload layouts (the records compiled scripts declare for them).\n#pragma once\n\n"]
     for mid, name, _ in msgs:
         text.append("inline constexpr unsigned short kScriptMsg_%s = %d;\n" % (name, mid))
+    sized = set()
+    for name, _, ssize, _, _ in layouts[0] + layouts[1]:
+        if name not in sized:
+            sized.add(name)
+            text.append("inline constexpr unsigned short kScriptLayoutSize_%s = %d;\n" % (name, ssize))
     write(out, "scriptmsgids.h", "".join(text))
 
     slots, longest = build_slots(msgs)
@@ -459,7 +466,7 @@ def main():
     write(out, "scriptmsgtablegen.cpp", "".join(text))
 
     if len(sys.argv) == 6:
-        write(out, "scriptlayoutsgen.cpp", layouts_source(*parse_layouts(sys.argv[5])))
+        write(out, "scriptlayoutsgen.cpp", layouts_source(*layouts))
 
 
 if __name__ == "__main__":

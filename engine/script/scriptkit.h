@@ -23,6 +23,7 @@
 #pragma once
 
 #include "engine/script/scriptheap.h"
+#include "engine/script/scriptmsgrecords.h"
 #include "engine/script/scriptrecords.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsection.h"

@@ -5,6 +5,7 @@
 #include "engine/script/scriptsection.h"
 #include "engine/script/scriptservices.h"
 #include "engine/script/scripttestmodule.h"
+#include "engine/script/scripttestmodule2.h"
 #include "host/mods/modscripts.h"
 
 #include <SDL3/SDL_log.h>
@@ -13,10 +14,13 @@
 #include <cstring>
 
 KVN_SCRIPT_SECTION_BOUNDS(KVTEST);
+KVN_SCRIPT_SECTION_BOUNDS(KVTEST2);
 
 // The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built.
 const SScriptLevelRow g_aScriptLevels[] = {
     {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 16384},
+    {"KVTEST2", &KvTest2::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST2), KVN_SCRIPT_SECTION_STOP(KVTEST2),
+     16384},
 };
 const uint32_t g_lScriptLevels = sizeof g_aScriptLevels / sizeof g_aScriptLevels[0];
 

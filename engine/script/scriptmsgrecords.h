@@ -4,6 +4,8 @@
 // conversion between engine and script payloads uses the layout size for them.
 #pragma once
 
+#include "script/scriptmsgids.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,7 +22,8 @@ struct SScriptActorDamage {
     int32_t m_iHitAnimMode;
     int32_t m_iPad;
 };
-static_assert(sizeof(SScriptActorDamage) == 64 && offsetof(SScriptActorDamage, m_rAttacker) == 28 &&
+static_assert(sizeof(SScriptActorDamage) == kScriptLayoutSize_actordamage && sizeof(SScriptActorDamage) == 64 &&
+              offsetof(SScriptActorDamage, m_rAttacker) == 28 &&
               offsetof(SScriptActorDamage, m_pHitAnimName) == 32 && offsetof(SScriptActorDamage, m_rWeapon) == 52 &&
               offsetof(SScriptActorDamage, m_iHitAnimMode) == 56);
 
@@ -28,7 +31,7 @@ static_assert(sizeof(SScriptActorDamage) == 64 && offsetof(SScriptActorDamage, m
 struct SScriptActorHurt {
     const char* m_pHurtAnimName;
 };
-static_assert(sizeof(SScriptActorHurt) == 8);
+static_assert(sizeof(SScriptActorHurt) == kScriptLayoutSize_actorhurt && sizeof(SScriptActorHurt) == 8);
 
 // "m06_playwalkiespeech": a line spoken over the walkies of a list.
 struct SScriptPlayWalkieSpeech {
@@ -38,4 +41,5 @@ struct SScriptPlayWalkieSpeech {
     uint32_t m_lPad;
     const char* m_pSpeechName;
 };
-static_assert(sizeof(SScriptPlayWalkieSpeech) == 24 && offsetof(SScriptPlayWalkieSpeech, m_pSpeechName) == 16);
+static_assert(sizeof(SScriptPlayWalkieSpeech) == kScriptLayoutSize_m06_playwalkiespeech &&
+              sizeof(SScriptPlayWalkieSpeech) == 24 && offsetof(SScriptPlayWalkieSpeech, m_pSpeechName) == 16);

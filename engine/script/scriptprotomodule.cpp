@@ -1,5 +1,6 @@
 #include "engine/script/scriptprotomodule.h"
 
+#include "engine/script/scriptc.h"
 #include "engine/script/scriptkit.h"
 
 namespace KvProto {
@@ -11,6 +12,8 @@ _STATECONTROLLER* g_pHandlerTarget = nullptr;
 _STATECONTROLLER* g_pHandlerSecond = nullptr;
 float g_fQueuedSleep = 0.0f;
 float g_fQueuedResult = 0.0f;
+ZScriptC* g_pForwardTo = nullptr;
+float g_fHandlerSleep = 0.0f;
 _STATECONTROLLER* g_pExitOf = nullptr;
 _STATECONTROLLER* g_pExitTo = nullptr;
 _STATECONTROLLER* g_pEnterOf = nullptr;
@@ -120,6 +123,13 @@ void ProcessMessage(_ScriptState* ctx, unsigned short id, void* /*payload*/)
     case kHandlerQueue:
         KvHandlerCallAny(ctx, &Queued_fc);
         break;
+    case kHandlerForward:
+        if (ZScriptC* to = g_pForwardTo) {
+            g_pForwardTo = nullptr;
+            to->Command(id, nullptr);
+            ScriptSF::Sleep(g_fHandlerSleep);
+        }
+        break;
     }
 }
 
@@ -158,6 +168,8 @@ void Reset()
     g_pHandlerTarget = g_pHandlerSecond = nullptr;
     g_fQueuedSleep = 0.0f;
     g_fQueuedResult = 0.0f;
+    g_pForwardTo = nullptr;
+    g_fHandlerSleep = 0.0f;
     g_pExitOf = g_pExitTo = g_pEnterOf = g_pEnterTo = g_pThirdTo = nullptr;
     g_iNotes = 0;
 }
@@ -277,7 +289,7 @@ float Inner(_ScriptState* ctx)
 
 float Queued(_ScriptState* ctx)
 {
-    KVN_BEGIN(KvNoLocals, 0);
+    KVN_BEGIN(KvNoLocals, 64);
     Note("queued", ctx);
     if (g_fQueuedSleep != 0.0f) {
         KVN_SLEEP(g_fQueuedSleep);

@@ -4,6 +4,8 @@
 // what they do in a log and may redirect a state change, as the tests ask.
 #pragma once
 
+class ZScriptC;
+
 #include "engine/script/scriptrecords.h"
 
 #include <cstdint>
@@ -35,7 +37,8 @@ enum EHandlerOp : uint8_t {
     kHandlerChange,     // changes to g_pHandlerTarget
     kHandlerChangeTwice,// changes to g_pHandlerTarget, then to g_pHandlerSecond
     kHandlerCall,       // runs Nested at once
-    kHandlerQueue,      // queues Queued (which sleeps g_fQueuedSleep, then returns g_fQueuedResult)
+    kHandlerQueue,      // queues Queued (which takes a callee buffer, sleeps g_fQueuedSleep, then returns g_fQueuedResult)
+    kHandlerForward,    // sends the message on to g_pForwardTo's scripts once, then sleeps g_fHandlerSleep
 };
 
 struct SNote {
@@ -54,6 +57,8 @@ extern _STATECONTROLLER* g_pHandlerTarget;
 extern _STATECONTROLLER* g_pHandlerSecond;
 extern float g_fQueuedSleep;
 extern float g_fQueuedResult;
+extern ZScriptC* g_pForwardTo;
+extern float g_fHandlerSleep;
 // Redirects: the exit (enter) function of g_pExitOf (g_pEnterOf) changes to g_pExitTo (g_pEnterTo),
 // then checks the time-out; with g_pThirdTo set the enter function asks for a third change.
 extern _STATECONTROLLER* g_pExitOf;

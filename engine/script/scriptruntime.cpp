@@ -326,10 +326,15 @@ void __kv_rt_free_async(_ScriptState* ctx, ScriptQueuedCall* call)
         (previous ? previous->m_pNext : *reinterpret_cast<ScriptQueuedCall**>(&ctx->m_pFirstCall)) = q->m_pNext;
         if (ctx->m_pLastCall == q)
             ctx->m_pLastCall = previous;
-        ScriptFrame* bottom = q->m_pFrame;
-        while (bottom && bottom->m_pCaller)
-            bottom = bottom->m_pCaller;
-        ScriptFreeNM(bottom);
+        // Every frame above the bottom lives in its caller's callee buffer: each frame's buffer
+        // goes (the current frame's own one too), then the bottom frame.
+        for (ScriptFrame* f = q->m_pFrame; f;) {
+            ScriptFrame* caller = f->m_pCaller;
+            ScriptFree(f->m_pCallee);
+            if (!caller)
+                ScriptFreeNM(f);
+            f = caller;
+        }
         ScriptFreeNM(q);
         return;
     }

@@ -4,6 +4,7 @@
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsection.h"
+#include "engine/script/scripttestlibrary.h"
 
 int KvTest::g_aInitializeCalls[2] = {};
 
@@ -27,9 +28,10 @@ KVN_SCRIPT_DATA(KVTEST) char s_szDerivedName[] = "Kvtest_Derived";
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[4];
+    _SCRIPTCREATOR* m_apCreators[5];
 };
-KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948, {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class, nullptr}};
+KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {
+    948, {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class, &KvTest::g_LibCounter.m_Class, nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
@@ -44,10 +46,13 @@ KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Derived = {
     s_szDerivedName, 32, 0, nullptr, &KvTest::g_Base, nullptr, nullptr, &InitializeDerived, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr};
 
+KVN_TEST_LIBRARY_RECORDS(KVTEST, KvTest::g_LibCounter);
+
 ScriptLibraryTables* KvTest::KelvaneScriptLibrary()
 {
     if (!s_Tables.m_ppCreators)
         s_Tables.m_ppCreators = reinterpret_cast<_SCRIPTCREATOR**>(&s_Creators);
     KvProto::UseRuntime();
+    KvLibUse(&g_LibCounter);
     return &s_Tables;
 }

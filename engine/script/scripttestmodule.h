@@ -1,10 +1,11 @@
 // KVTEST: a small level module built into the program for the tests of the script host (its
 // level name is no level of the game). It has two classes, "Kvtest_Base" and "Kvtest_Derived"
-// (derived from the first), statics in its data section, and counts the Initialize calls of
+// (derived from the first), the shared library class "Kvlib_Counter", statics in its data section, and counts the Initialize calls of
 // each class outside its data.
 #pragma once
 
 #include "engine/script/scriptrecords.h"
+#include "engine/script/scripttestlibrary.h"
 
 #include <cstdint>
 
@@ -15,6 +16,8 @@ ScriptLibraryTables* KelvaneScriptLibrary();
 extern uint32_t g_aStatics[8];
 extern _SCRIPTCREATOR g_Base;
 extern _SCRIPTCREATOR g_Derived;
+// The shared library class "Kvlib_Counter", this module's copy of its records.
+extern KvLibRecords g_LibCounter;
 // Initialize calls since the process started: [0] the base class, [1] the derived class.
 extern int g_aInitializeCalls[2];
 

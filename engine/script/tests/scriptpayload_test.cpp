@@ -290,3 +290,24 @@ TEST_F(ScriptPayloads, DeliveriesAreCountedForTheCrashReport)
 }
 
 }  // namespace
+
+namespace {
+
+// A busy state queues a message's body by value in a block of at most the payload cap, and a
+// delivery converts into a buffer of that cap: every message's body and both sides of every
+// layout fit it.
+TEST(ScriptPayloadCap, EveryBodyAndLayoutFitsTheQueuedBodyCap)
+{
+    for (uint32_t i = 0; i < g_lScriptMessageCount; ++i)
+        EXPECT_LE(GetMessageBodySize(static_cast<unsigned short>(kScriptMsgFirst + i)), kScriptPayloadMax) << i;
+    const SScriptMessageLayout* tables[2] = {g_aScriptLayoutsFirst, g_aScriptLayoutsSecond};
+    const uint32_t counts[2] = {g_lScriptLayoutsFirst, g_lScriptLayoutsSecond};
+    for (int t = 0; t < 2; ++t) {
+        for (uint32_t i = 0; i < counts[t]; ++i) {
+            EXPECT_LE(tables[t][i].m_nScriptSize, kScriptPayloadMax) << tables[t][i].m_pName;
+            EXPECT_LE(tables[t][i].m_nEngineSize, kScriptPayloadMax) << tables[t][i].m_pName;
+        }
+    }
+}
+
+}  // namespace

@@ -390,6 +390,24 @@ TEST_F(ScriptRuntime, MessagesToABusyStateAreQueuedOnceAndAtMost15)
     EXPECT_EQ(Root()->m_pFirstMessage, nullptr);
 }
 
+// A handler that sends a message on to another script's events and then sleeps: the sleep acts
+// on the thread its own message was delivered to, not on nothing once the inner delivery ended.
+TEST_F(ScriptRuntime, AHandlerSleepsItsOwnThreadAfterSendingAMessageOn)
+{
+    ZScriptC* other = NewScript("Listener");
+    Program({{kSleep, 1.0f, nullptr, 0}});
+    EXPECT_EQ(Run(), 1024);
+    EXPECT_EQ(Run(other), 1024);
+    Notes();
+    g_eHandler = kHandlerForward;
+    g_pForwardTo = other;
+    g_fHandlerSleep = 2.0f;
+    m_pScript->Command(2050, nullptr);
+    EXPECT_EQ(Notes(), (VS{"message:Idle", "message:Idle"}));
+    EXPECT_EQ(m_pScript->m_pScheduled->m_tSleep, 2048);
+    EXPECT_EQ(other->m_pScheduled->m_tSleep, 1024);
+}
+
 TEST_F(ScriptRuntime, EnteringCameraLowersAPriorityAbove6)
 {
     ZScriptC::s_msgEnterCamera.m_nId = 1500;
