@@ -88,7 +88,7 @@ const ZFastBoxColi* ZBoneExtend::GetCollisionFaces(uint16_t body, ZGEOM*)
         return nullptr;
     const bool another = m_pCollision->m_nCurrentBody != body;
     if (region->m_bDirty || another) {
-        static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};  // storage order
         float centre[3];
         float matrix[9];
         float half[3];

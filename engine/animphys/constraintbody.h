@@ -40,7 +40,7 @@ struct PP_ {
     };
     struct SBody {
         float m_vPos[3];
-        float m_mAxes[9];  // x, y and z axes: the rows of the body's rotation
+        float m_mAxes[9];  // x, y and z axes (in that order): the logical rows of the body's rotation
     };
 
     float m_vGravity[3] = {};

@@ -152,10 +152,15 @@ bool ZConstraintSystem::Init(const PP_& pp)
         body.m_pSystem = this;
         body.m_nExtraInUse = 0;
         body.m_nFirstSlot = static_cast<uint16_t>(b * SlotsPerBody());
+        // The record's x, y and z axes become the logical rows x, y, z (stored z, y, x).
+        float rotation[9];
+        std::memcpy(rotation, src.m_mAxes + 6, 3 * sizeof(float));
+        std::memcpy(rotation + 3, src.m_mAxes + 3, 3 * sizeof(float));
+        std::memcpy(rotation + 6, src.m_mAxes, 3 * sizeof(float));
         for (int i = 0; i < m_nParticlesPerBody; ++i) {
             SParticleState& s = m_pParticles[body.m_nFirstSlot + i];
             float turned[3];
-            vmmul(turned, pp.m_Particles[i].m_vPos, src.m_mAxes);
+            vmmul(turned, pp.m_Particles[i].m_vPos, rotation);
             for (int k = 0; k < 3; ++k) {
                 s.x[k] = turned[k] + src.m_vPos[k];
                 s.prev[k] = s.x[k];

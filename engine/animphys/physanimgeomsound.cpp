@@ -36,7 +36,7 @@ uint32_t ZPhysicsBasedAnimated::PlaySound(int soundIndex, uint16_t bone, bool fr
     float objectMatrix[9];
     float objectPos[3];
     m_pGeom->GetMatPos(objectMatrix, objectPos);
-    float boneMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float boneMatrix[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};  // the identity in storage order
     float bonePos[3] = {0.0f, 0.0f, 0.0f};
     if (m_pGeom->IsA<ZLNKOBJ>()) {
         if (ZBoneModifyBase* modifier = static_cast<ZLNKOBJ*>(m_pGeom)->m_pBoneModify)
