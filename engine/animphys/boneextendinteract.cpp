@@ -22,12 +22,14 @@ void ZBoneExtend::Hit(uint16_t body, const float* point, const float* impulse)
         return;
     int nearest = 0;
     float best = 0.0f;
+    bool found = false;
     for (int i = 0; i < m_nMapper; ++i) {
         const Fysix::SParticleState* p = EntryParticle(*b, i);
         if (!p)
             continue;
         const float d = BoneExtDistSq(p->x, point);
-        if (i == 0 || d < best) {
+        if (!found || d < best) {
+            found = true;
             best = d;
             nearest = m_pMapper[i].m_nParticle;
         }
