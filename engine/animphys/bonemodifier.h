@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+class ZBoneExtend;
+class ZGEOM;
+struct ZBone;
+
 class ZBoneModifyBase {
 public:
     explicit ZBoneModifyBase(int boneCount) : m_iBoneCount(boneCount) {}
@@ -32,6 +36,10 @@ public:
     bool AddAttachment(unsigned long geom, uint32_t bone, const float* matrix, const float* position);
     // Takes attachment i out, the last one moving into its place.
     void RemoveAttachment(int i);
+    // The dynamics extension that moves the object's bones, and its body; null clears it.
+    void SetDynamicsExtend(ZBoneExtend* extension, uint16_t body);
+    // Moves the dynamics body by dt seconds and lets it write the bones (object space).
+    void UpdateDynamics(ZGEOM* geom, float dt, ZBone* bones, int boneCount);
 
     uint8_t m_bMode = 0;       // the first byte: 0 at construction
     uint8_t m_bSlot = 0;       // indexes per-object tables
@@ -42,6 +50,8 @@ public:
     SAttachment m_aAttachments[kAttachmentsMax] = {};
     int m_iConnected = 0;
     uint32_t m_alConnected[kConnectedMax] = {};
+    ZBoneExtend* m_pDynamicsExtend = nullptr;
+    uint16_t m_nDynamicsBody = 0;
 };
 
 class ZRagdollContainer {

@@ -7,7 +7,7 @@
 // refuses stops the load with one log line (LoadFails) and a false result.
 #include "engine/animphys/animmanager.h"
 #include "engine/animphys/collisionbase.h"
-#include "engine/animphys/dynamicsextend.h"
+#include "engine/animphys/dynamicsextendruntime.h"
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/fszip.h"
 #include "engine/foundation/lebytes.h"
@@ -323,7 +323,7 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
     }
     if (navigation != 0)
         InitPathfinder4Data(header + navigation);
-    if (dynamics != 0xFFFFFFFFu && !InitPhysicsData(m_pStaticBuffer + dynamics))
+    if (dynamics != 0xFFFFFFFFu && !InitPhysicsData(m_pStaticBuffer + dynamics, m_lStaticSize - dynamics))
         return LoadFails("the dynamics data does not read");
 
     system->UnlockRefs();

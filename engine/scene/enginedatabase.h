@@ -223,7 +223,7 @@ public:
     void MakeAutoAssignGeomsAutoAssign(ZStackArray<1000, SMakeGeomDynamic>* list);
     void FreeLightTable();
     // The scene's dynamics data; false when it does not read.
-    bool InitPhysicsData(const unsigned char* data);
+    bool InitPhysicsData(const unsigned char* data, size_t size);
 
     // Buffers and stores.
     uint8_t* GetStaticBuffer() const { return m_pStaticBuffer; }

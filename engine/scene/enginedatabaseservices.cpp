@@ -1,6 +1,6 @@
 // Small services of the scene database over the loaded scene: geom refs, bounds, the save/load
 // marks, the dynamic-object passes of the load, the light table and the physics data.
-#include "engine/animphys/dynamicsextend.h"
+#include "engine/animphys/dynamicsextendruntime.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
@@ -62,7 +62,7 @@ void ZEngineDataBase::FreeLightTable()
     m_pLightTable = nullptr;
 }
 
-bool ZEngineDataBase::InitPhysicsData(const unsigned char* data)
+bool ZEngineDataBase::InitPhysicsData(const unsigned char* data, size_t size)
 {
-    return ZDynamicsExtendRuntime::ReadDataBuffer(data);
+    return ZDynamicsExtendRuntime::ReadDataBuffer(data, size);
 }
