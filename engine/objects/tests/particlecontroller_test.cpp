@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -433,4 +434,30 @@ TEST_F(Particles, TheTemplateTableHolds196)
     EXPECT_EQ(late->m_lControllerIndex, 0u);
     Create(late, kZero, kZero, 0);
     EXPECT_EQ(m_pController->FreeGroups(), 64u);
+}
+
+// Scene times beyond any game (or not numbers) are held at about twelve days of ticks instead
+// of overflowing the game time.
+TEST_F(Particles, HugeLifeTimesAreHeldInTheGameTimeRange)
+{
+    EXPECT_EQ(ParticleTicks(1.0e15), 1 << 30);
+    EXPECT_EQ(ParticleTicks(-1.0e15), -(1 << 30));
+    EXPECT_EQ(ParticleTicks(std::nan("")), 0);
+    EXPECT_EQ(ParticleTicks(-1.75), -1);
+    EXPECT_EQ(ParticleTimeAdd(0x7FFFFF00, 1 << 30), 0x7FFFFFFF);
+    const struct {
+        float life;
+        int32_t birth;
+        double death;
+    } cases[] = {{1.0e12f, 2048, 2048.0 + (1 << 30)},
+                 {std::numeric_limits<float>::infinity(), 0x7FFFFF00, 0x7FFFFFFF},
+                 {1.5f, 1024, 1024.0 + 1536.0}};
+    for (const auto& c : cases) {
+        ZParticleTemplate* t = Template("Forever", [](ZParticleTemplate&) {});
+        t->m_fLifeTime = c.life;
+        Create(t, kZero, kZero, c.birth);
+        SParticleGroup* g = First(t);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->m_aParticles[g->m_lCount - 1].m_fDeath, float(c.death / 1024.0)) << c.life;
+    }
 }

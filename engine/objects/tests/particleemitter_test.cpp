@@ -173,6 +173,28 @@ TEST_F(Emitters, VelocityTracksAndDamagedTracks)
     }
 }
 
+// An emitter with start delay, interval and chain life far beyond any game keeps its times in
+// range: it starts in about twelve days and emits nothing before.
+TEST_F(Emitters, HugeSceneTimesStayInTheGameTimeRange)
+{
+    m_pTemplate->m_fLifeTime = 1.0e30f;
+    At(5000);
+    ZParticleEmitter* e = Emitter([](ZParticleEmitter& s) {
+        s.m_fStartDelay = 1.0e20f;
+        s.m_fInterval = 3.0e38f;
+    });
+    EXPECT_EQ(e->m_StartTime.secs, 5000 + (1 << 30));
+    e->ClassFrameUpdate();
+    EXPECT_EQ(Alive(), 0u);
+    e->m_StartTime.secs = 5000;
+    e->m_NextEmission.secs = 5000;
+    At(6000);
+    e->ClassFrameUpdate();
+    e->ClassFrameUpdate();
+    EXPECT_EQ(Alive(), 1u) << "the first step only";
+    EXPECT_EQ(e->m_NextEmission.secs, 5000 + (1 << 30));
+}
+
 TEST_F(Emitters, EndsRepeatsAndDeactivation)
 {
     At(0);
