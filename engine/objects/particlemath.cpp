@@ -1,8 +1,23 @@
 #include "engine/objects/particlemath.h"
 
+#include "engine/foundation/componentlist.h"
+
 #include <cstdint>
 
 uint32_t g_seed = kParticleDriftSeed;
+
+namespace {
+
+// Made anew with every engine run: each run's drift starts from the same seed.
+class ZParticleDriftRestart : public ZComponent<ZRuntimeComponentBase, ZRuntimeComponentDescription> {
+public:
+    ZParticleDriftRestart() { g_seed = kParticleDriftSeed; }
+};
+using ZParticleDriftRestartSingleton = ZComponentSingleton<ZParticleDriftRestart, ZRuntimeComponentBase>;
+ZComponentRegistration<ZParticleDriftRestartSingleton, ZRuntimeComponentBase, ZRuntimeComponentDescription>
+    s_DriftRegistration("ZParticleDriftRestart");
+
+}  // namespace
 
 float EEXP(float x)
 {

@@ -19,7 +19,7 @@ int32_t ParticleTicks(double ticks);
 int32_t ParticleTimeAdd(int32_t time, int32_t ticks);
 
 // The drift generator: seed <- seed * 69069 + 1, each component ((seed >> 8) & 0x7FFF - 16384)
-// / 16384, x then y then z. It starts at kParticleDriftSeed once per engine run.
+// / 16384, x then y then z. Every engine run starts it at kParticleDriftSeed.
 constexpr uint32_t kParticleDriftSeed = 0x1234256B;
 extern uint32_t g_seed;
 void ParticleDriftVector(float* out);

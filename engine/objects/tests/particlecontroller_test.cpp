@@ -3,6 +3,7 @@
 // groups handed to the draw buffer.
 #include <gtest/gtest.h>
 
+#include "engine/foundation/componentlist.h"
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/particlemath.h"
 #include "engine/objects/particletemplate.h"
@@ -460,4 +461,22 @@ TEST_F(Particles, HugeLifeTimesAreHeldInTheGameTimeRange)
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->m_aParticles[g->m_lCount - 1].m_fDeath, float(c.death / 1024.0)) << c.life;
     }
+}
+
+// Every engine run makes the runtime components anew; the drift generator starts over with it.
+TEST_F(Particles, EachEngineRunRestartsTheDrift)
+{
+    float first[3], again[3];
+    ParticleDriftVector(first);
+    ParticleDriftVector(again);
+    EXPECT_NE(g_seed, kParticleDriftSeed);
+    ZComponentProducerData* record = ZComponentGlobalList::Instance().Find("ZParticleDriftRestart");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_iGroup, 0);
+    ZComponentBase* made = record->Create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(g_seed, kParticleDriftSeed);
+    ParticleDriftVector(again);
+    EXPECT_EQ(std::vector<float>(again, again + 3), std::vector<float>(first, first + 3));
+    record->Destroy(made);
 }
