@@ -122,6 +122,14 @@ ZParticleTemplate* ZParticleController::TemplateAt(uint32_t index) const
     return geom && geom->IsA<ZParticleTemplate>() ? static_cast<ZParticleTemplate*>(geom) : nullptr;
 }
 
+bool ZParticleController::HasRoom(uint32_t index) const
+{
+    if (!TemplateAt(index))
+        return false;
+    const uint32_t first = m_aTemplates[index - 1].m_lFirstGroup;
+    return *m_pFreeCount > 0 || (first && m_pGroups[first - 1].m_lCount < SParticleGroup::kParticles);
+}
+
 void ZParticleController::CreateParticle(uint32_t index, const float* position, const float* velocity, TIMETYPE birth)
 {
     ZParticleTemplate* t = TemplateAt(index);

@@ -418,7 +418,11 @@ void ZParticleEmitter::Emit(int32_t now)
     if (ZGEOM* c = ZGEOM::RefToPtr(m_rController); c && c->IsA<ZParticleController>())
         controller = static_cast<ZParticleController*>(c);
     const float speedBase = vlen(m_vVelocity);
-    for (int j = 0; j < n; ++j) {
+    // Once the controller keeps no more of this template's particles, the rest of this update's
+    // particles would only be dropped: emission stops there (many particles a step times many
+    // steps would otherwise hold the frame for minutes).
+    bool full = !controller || !controller->HasRoom(m_lTemplateIndex);
+    for (int j = 0; j < n && !full; ++j) {
         const float f = float(j) / float(n);
         float p[3];
         for (int k = 0; k < 3; ++k)
@@ -426,7 +430,7 @@ void ZParticleEmitter::Emit(int32_t now)
         int32_t birth = ParticleTimeAdd(m_NextEmission.secs, ParticleTicks(std::floor(double(t * f * 1024.0f))));
         if (birth > now)
             birth = now;
-        for (int i = 0; i < m_nParticlesPerStep; ++i) {
+        for (int i = 0; i < m_nParticlesPerStep && !full; ++i) {
             float m[9];
             mcpy(m, matrix);
             float angles[3];
@@ -466,8 +470,8 @@ void ZParticleEmitter::Emit(int32_t now)
             float v[3];
             for (int k = 0; k < 3; ++k)
                 v[k] = speed * (d[0] * x[k] + d[1] * y[k] + d[2] * z[k]) + u[k];
-            if (controller && m_lTemplateIndex)
-                controller->CreateParticle(m_lTemplateIndex, start, v, TIMETYPE(birth));
+            controller->CreateParticle(m_lTemplateIndex, start, v, TIMETYPE(birth));
+            full = !controller->HasRoom(m_lTemplateIndex);
         }
     }
     m_NextEmission.secs =

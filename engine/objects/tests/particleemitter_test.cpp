@@ -195,6 +195,28 @@ TEST_F(Emitters, HugeSceneTimesStayInTheGameTimeRange)
     EXPECT_EQ(e->m_NextEmission.secs, 5000 + (1 << 30));
 }
 
+// A step of many particles stops once the pool keeps no more of them: the rest would only be
+// dropped. Counted by the system generator's draws (eleven a particle here).
+TEST_F(Emitters, EmissionStopsWhenThePoolIsFull)
+{
+    At(0);
+    ZParticleEmitter* e = Emitter([](ZParticleEmitter& s) { s.m_nParticlesPerStep = 30000; });
+    const uint32_t seed = m_pSys->m_lRandSeed;
+    e->ClassFrameUpdate();
+    EXPECT_EQ(Alive(), 64u * 64u);
+    EXPECT_EQ(m_pController->FreeGroups(), 0u);
+    uint32_t draws = 0;
+    for (uint32_t s = seed; s != m_pSys->m_lRandSeed && draws < 400000; ++draws)
+        s = s * 69069u + 1u;
+    EXPECT_LE(draws, 64u * 64u * 11u + 64u) << "no draws for particles that could not be kept";
+    // Later updates with a full pool draw nothing at all.
+    const uint32_t full = m_pSys->m_lRandSeed;
+    At(1024);
+    e->ClassFrameUpdate();
+    EXPECT_EQ(m_pSys->m_lRandSeed, full);
+    EXPECT_EQ(Alive(), 64u * 64u);
+}
+
 TEST_F(Emitters, EndsRepeatsAndDeactivation)
 {
     At(0);
