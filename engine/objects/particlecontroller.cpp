@@ -122,6 +122,14 @@ ZParticleTemplate* ZParticleController::TemplateAt(uint32_t index) const
     return geom && geom->IsA<ZParticleTemplate>() ? static_cast<ZParticleTemplate*>(geom) : nullptr;
 }
 
+bool ZParticleController::HasRoom(uint32_t index) const
+{
+    if (!TemplateAt(index))
+        return false;
+    const uint32_t first = m_aTemplates[index - 1].m_lFirstGroup;
+    return *m_pFreeCount > 0 || (first && m_pGroups[first - 1].m_lCount < SParticleGroup::kParticles);
+}
+
 void ZParticleController::CreateParticle(uint32_t index, const float* position, const float* velocity, TIMETYPE birth)
 {
     ZParticleTemplate* t = TemplateAt(index);
@@ -164,7 +172,8 @@ void ZParticleController::CreateParticle(uint32_t index, const float* position, 
         p.m_vDamped[a] = (t->m_vTerminalVelocity[a] - velocity[a]) / k;
         p.m_vBase[a] = position[a] - p.m_vDamped[a];
     }
-    const int32_t death = birth.secs + int32_t(t->m_fLifeTime * (1.0f - t->m_fLifeTimeVariation * r1) * 1024.0f);
+    const float life = t->m_fLifeTime * (1.0f - t->m_fLifeTimeVariation * r1);
+    const int32_t death = ParticleTimeAdd(birth.secs, ParticleTicks(double(life) * 1024.0));
     p.m_fBirth = float(birth.secs) / 1024.0f;
     p.m_fDeath = float(death) / 1024.0f;
     p.m_fBirthSize = t->m_fSize * (1.0f - r2 * t->m_fSizeVariation);

@@ -92,6 +92,9 @@ public:
     static ZParticleController* Get();
 
     ZParticleTemplate* TemplateAt(uint32_t index) const;
+    // Whether a particle of the template in slot `index` would be kept now: its first group has
+    // room or a group is free.
+    bool HasRoom(uint32_t index) const;
     SParticleGroup* Group(uint32_t number) { return number ? &m_pGroups[number - 1] : nullptr; }
     uint32_t FreeGroups() const { return *m_pFreeCount; }
 

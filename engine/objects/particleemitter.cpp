@@ -5,6 +5,7 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/particlecontroller.h"
+#include "engine/objects/particlemath.h"
 #include "engine/objects/particletemplate.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
@@ -209,7 +210,7 @@ void ZParticleEmitter::ClassInit2()
 void ZParticleEmitter::Start(bool restart)
 {
     const int32_t now = Now();
-    m_StartTime.secs = now + int32_t(m_fStartDelay * 1024.0f);
+    m_StartTime.secs = ParticleTimeAdd(now, ParticleTicks(double(m_fStartDelay) * 1024.0));
     m_NextEmission = m_StartTime;
     m_fStartSeconds = float(now) / 1024.0f;
     SetFlag(kFirstStep, false);
@@ -371,8 +372,8 @@ void ZParticleEmitter::ClassFrameUpdate()
 void ZParticleEmitter::Emit(int32_t now)
 {
     UpdateAnimatedParameters();
-    const int32_t low = now - int32_t(m_fChainLife * 1024.0f);
-    const int32_t high = now + int32_t(m_fInterval * 1024.0f);
+    const int32_t low = ParticleTimeAdd(now, -ParticleTicks(double(m_fChainLife) * 1024.0));
+    const int32_t high = ParticleTimeAdd(now, ParticleTicks(double(m_fInterval) * 1024.0));
     if (m_NextEmission.secs < low)
         m_NextEmission.secs = low;
     if (m_NextEmission.secs > high)
@@ -417,15 +418,19 @@ void ZParticleEmitter::Emit(int32_t now)
     if (ZGEOM* c = ZGEOM::RefToPtr(m_rController); c && c->IsA<ZParticleController>())
         controller = static_cast<ZParticleController*>(c);
     const float speedBase = vlen(m_vVelocity);
-    for (int j = 0; j < n; ++j) {
+    // Once the controller keeps no more of this template's particles, the rest of this update's
+    // particles would only be dropped: emission stops there (many particles a step times many
+    // steps would otherwise hold the frame for minutes).
+    bool full = !controller || !controller->HasRoom(m_lTemplateIndex);
+    for (int j = 0; j < n && !full; ++j) {
         const float f = float(j) / float(n);
         float p[3];
         for (int k = 0; k < 3; ++k)
             p[k] = m_vLastPosition[k] + (position[k] - m_vLastPosition[k]) * f;
-        int32_t birth = m_NextEmission.secs + int32_t(std::floor(t * f * 1024.0f));
+        int32_t birth = ParticleTimeAdd(m_NextEmission.secs, ParticleTicks(std::floor(double(t * f * 1024.0f))));
         if (birth > now)
             birth = now;
-        for (int i = 0; i < m_nParticlesPerStep; ++i) {
+        for (int i = 0; i < m_nParticlesPerStep && !full; ++i) {
             float m[9];
             mcpy(m, matrix);
             float angles[3];
@@ -465,11 +470,12 @@ void ZParticleEmitter::Emit(int32_t now)
             float v[3];
             for (int k = 0; k < 3; ++k)
                 v[k] = speed * (d[0] * x[k] + d[1] * y[k] + d[2] * z[k]) + u[k];
-            if (controller && m_lTemplateIndex)
-                controller->CreateParticle(m_lTemplateIndex, start, v, TIMETYPE(birth));
+            controller->CreateParticle(m_lTemplateIndex, start, v, TIMETYPE(birth));
+            full = !controller->HasRoom(m_lTemplateIndex);
         }
     }
-    m_NextEmission.secs += int32_t(std::floor(m_fInterval * float(n) * 1024.0f));
+    m_NextEmission.secs =
+        ParticleTimeAdd(m_NextEmission.secs, ParticleTicks(std::floor(double(m_fInterval * float(n) * 1024.0f))));
     std::memset(m_vSplash, 0, sizeof(m_vSplash));
     std::memcpy(m_vLastPosition, position, sizeof(position));
 }

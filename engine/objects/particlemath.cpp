@@ -1,6 +1,23 @@
 #include "engine/objects/particlemath.h"
 
+#include "engine/foundation/componentlist.h"
+
+#include <cstdint>
+
 uint32_t g_seed = kParticleDriftSeed;
+
+namespace {
+
+// Made anew with every engine run: each run's drift starts from the same seed.
+class ZParticleDriftRestart : public ZComponent<ZRuntimeComponentBase, ZRuntimeComponentDescription> {
+public:
+    ZParticleDriftRestart() { g_seed = kParticleDriftSeed; }
+};
+using ZParticleDriftRestartSingleton = ZComponentSingleton<ZParticleDriftRestart, ZRuntimeComponentBase>;
+ZComponentRegistration<ZParticleDriftRestartSingleton, ZRuntimeComponentBase, ZRuntimeComponentDescription>
+    s_DriftRegistration("ZParticleDriftRestart");
+
+}  // namespace
 
 float EEXP(float x)
 {
@@ -28,4 +45,24 @@ void ParticleDriftVector(float* out)
         g_seed = g_seed * 69069u + 1u;
         out[k] = float(int((g_seed >> 8) & 0x7FFF) - 16384) / 16384.0f;
     }
+}
+
+int32_t ParticleTicks(double ticks)
+{
+    constexpr double kLimit = 1073741824.0;
+    if (!(ticks == ticks))
+        return 0;
+    if (ticks > kLimit)
+        return int32_t(kLimit);
+    if (ticks < -kLimit)
+        return -int32_t(kLimit);
+    return int32_t(ticks);
+}
+
+int32_t ParticleTimeAdd(int32_t time, int32_t ticks)
+{
+    const int64_t sum = int64_t(time) + int64_t(ticks);
+    if (sum > INT32_MAX)
+        return INT32_MAX;
+    return sum < INT32_MIN ? INT32_MIN : int32_t(sum);
 }

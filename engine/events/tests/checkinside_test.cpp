@@ -256,19 +256,21 @@ TEST(InsideCheckKitGrid, ACubeGridTestsItsSubBoxes)
         EXPECT_EQ(Heard(), expected) << s.x << " " << s.y;
     }
 
-    // A watched list: far outside the sub-boxes, the answer is the grid's own point test.
+    // A watched list: the answer is the grid's own volume test with its 10-unit margin (this
+    // grid's primitive has no planes, so that test holds everywhere), not the sub-boxes: a member
+    // just outside the first sub-box is inside for the list.
     c->DeactivateTimeUpdate();
     auto* list = static_cast<ZLIST*>(db->m_pRoot->CreateGeom("Crowd", ZLIST::m_OldClassInfo.m_lKey, false));
     list->AddGeom(walker);
-    const float far[3] = {5000, 0, 0};
-    walker->SetPos(far);
-    EXPECT_FALSE(grid->IsLocalPointInside(far));
+    const float edge[3] = {-105, 0, 0};
+    walker->SetPos(edge);
+    ASSERT_FALSE(grid->IsLocalPointInside(edge));
+    ASSERT_TRUE(zone->CheckPointInside(edge, -10.0f));
     Heard().clear();
     CCheckInside* forList = make(list);
     ASSERT_NE(forList, nullptr);
     forList->TimeUpdate();
-    const bool own = zone->CheckPointInside(far, -10.0f);
-    EXPECT_EQ(Heard(), own ? std::vector<SInsideHeard>{in} : std::vector<SInsideHeard>{});
+    EXPECT_EQ(Heard(), std::vector<SInsideHeard>{in});
 
     db->FreeSceneMemory();
     delete db;

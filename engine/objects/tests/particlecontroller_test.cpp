@@ -3,6 +3,7 @@
 // groups handed to the draw buffer.
 #include <gtest/gtest.h>
 
+#include "engine/foundation/componentlist.h"
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/particlemath.h"
 #include "engine/objects/particletemplate.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -433,4 +435,48 @@ TEST_F(Particles, TheTemplateTableHolds196)
     EXPECT_EQ(late->m_lControllerIndex, 0u);
     Create(late, kZero, kZero, 0);
     EXPECT_EQ(m_pController->FreeGroups(), 64u);
+}
+
+// Scene times beyond any game (or not numbers) are held at about twelve days of ticks instead
+// of overflowing the game time.
+TEST_F(Particles, HugeLifeTimesAreHeldInTheGameTimeRange)
+{
+    EXPECT_EQ(ParticleTicks(1.0e15), 1 << 30);
+    EXPECT_EQ(ParticleTicks(-1.0e15), -(1 << 30));
+    EXPECT_EQ(ParticleTicks(std::nan("")), 0);
+    EXPECT_EQ(ParticleTicks(-1.75), -1);
+    EXPECT_EQ(ParticleTimeAdd(0x7FFFFF00, 1 << 30), 0x7FFFFFFF);
+    const struct {
+        float life;
+        int32_t birth;
+        double death;
+    } cases[] = {{1.0e12f, 2048, 2048.0 + (1 << 30)},
+                 {std::numeric_limits<float>::infinity(), 0x7FFFFF00, 0x7FFFFFFF},
+                 {1.5f, 1024, 1024.0 + 1536.0}};
+    for (const auto& c : cases) {
+        ZParticleTemplate* t = Template("Forever", [](ZParticleTemplate&) {});
+        t->m_fLifeTime = c.life;
+        Create(t, kZero, kZero, c.birth);
+        SParticleGroup* g = First(t);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->m_aParticles[g->m_lCount - 1].m_fDeath, float(c.death / 1024.0)) << c.life;
+    }
+}
+
+// Every engine run makes the runtime components anew; the drift generator starts over with it.
+TEST_F(Particles, EachEngineRunRestartsTheDrift)
+{
+    float first[3], again[3];
+    ParticleDriftVector(first);
+    ParticleDriftVector(again);
+    EXPECT_NE(g_seed, kParticleDriftSeed);
+    ZComponentProducerData* record = ZComponentGlobalList::Instance().Find("ZParticleDriftRestart");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_iGroup, 0);
+    ZComponentBase* made = record->Create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(g_seed, kParticleDriftSeed);
+    ParticleDriftVector(again);
+    EXPECT_EQ(std::vector<float>(again, again + 3), std::vector<float>(first, first + 3));
+    record->Destroy(made);
 }

@@ -173,6 +173,50 @@ TEST_F(Emitters, VelocityTracksAndDamagedTracks)
     }
 }
 
+// An emitter with start delay, interval and chain life far beyond any game keeps its times in
+// range: it starts in about twelve days and emits nothing before.
+TEST_F(Emitters, HugeSceneTimesStayInTheGameTimeRange)
+{
+    m_pTemplate->m_fLifeTime = 1.0e30f;
+    At(5000);
+    ZParticleEmitter* e = Emitter([](ZParticleEmitter& s) {
+        s.m_fStartDelay = 1.0e20f;
+        s.m_fInterval = 3.0e38f;
+    });
+    EXPECT_EQ(e->m_StartTime.secs, 5000 + (1 << 30));
+    e->ClassFrameUpdate();
+    EXPECT_EQ(Alive(), 0u);
+    e->m_StartTime.secs = 5000;
+    e->m_NextEmission.secs = 5000;
+    At(6000);
+    e->ClassFrameUpdate();
+    e->ClassFrameUpdate();
+    EXPECT_EQ(Alive(), 1u) << "the first step only";
+    EXPECT_EQ(e->m_NextEmission.secs, 5000 + (1 << 30));
+}
+
+// A step of many particles stops once the pool keeps no more of them: the rest would only be
+// dropped. Counted by the system generator's draws (eleven a particle here).
+TEST_F(Emitters, EmissionStopsWhenThePoolIsFull)
+{
+    At(0);
+    ZParticleEmitter* e = Emitter([](ZParticleEmitter& s) { s.m_nParticlesPerStep = 30000; });
+    const uint32_t seed = m_pSys->m_lRandSeed;
+    e->ClassFrameUpdate();
+    EXPECT_EQ(Alive(), 64u * 64u);
+    EXPECT_EQ(m_pController->FreeGroups(), 0u);
+    uint32_t draws = 0;
+    for (uint32_t s = seed; s != m_pSys->m_lRandSeed && draws < 400000; ++draws)
+        s = s * 69069u + 1u;
+    EXPECT_LE(draws, 64u * 64u * 11u + 64u) << "no draws for particles that could not be kept";
+    // Later updates with a full pool draw nothing at all.
+    const uint32_t full = m_pSys->m_lRandSeed;
+    At(1024);
+    e->ClassFrameUpdate();
+    EXPECT_EQ(m_pSys->m_lRandSeed, full);
+    EXPECT_EQ(Alive(), 64u * 64u);
+}
+
 TEST_F(Emitters, EndsRepeatsAndDeactivation)
 {
     At(0);

@@ -501,7 +501,8 @@ TEST_F(Marks, ATrailOnASurfaceWithoutABloodTrailsGeomMakesNothing)
     EXPECT_EQ(m_pDraw->m_Decals.MarksInUse(), before);
 }
 
-// The kit's mark objects: their positional lists, the ring cut at class init, the scene values.
+// The kit's mark objects: their positional lists, the ring cut at class init, the scene values,
+// and a blood trail made from the scene's material descriptions.
 TEST(MarksKitScene, TheFourMarkObjectsLoadAndPublishThemselves)
 {
     SMemorySceneFiles files;
@@ -548,6 +549,56 @@ TEST(MarksKitScene, TheFourMarkObjectsLoadAndPublishThemselves)
         ASSERT_NE(g, nullptr) << p.path;
         EXPECT_EQ(uint32_t(ref), uint32_t(g->GetRef())) << p.name;
     }
+
+    // A trail on the kit's material descriptions: "Stone" (id 1, and any id below 2) names the
+    // object TrailDrop as its "BloodTrails" geom, whose prim the drop is drawn with; "Grass"
+    // (id 2) names none, and an id past the descriptions reads nothing.
+    ZGEOM* trailsGeom = db->m_pRoot->FindGeom("Yard\\Trails");
+    ZGEOM* drop = db->m_pRoot->FindGeom("Yard\\TrailDrop");
+    ASSERT_TRUE(trailsGeom && trailsGeom->IsA<ZBloodTrails>());
+    ASSERT_NE(drop, nullptr);
+    auto* trails = static_cast<ZBloodTrails*>(trailsGeom);
+    EXPECT_EQ(trails->m_lTrailProperty, 1);
+    drop->m_pBaseGeom->m_lPrim = 77;
+    ZGeometryDecal decals;
+    trails->m_pDecals = &decals;
+    COLI hit;
+    const float start[3] = {4, 30, -2}, seg[3] = {0, -200, 0}, at[3] = {4, 0, -2};
+    std::memcpy(hit.m_vStart, start, sizeof start);
+    std::memcpy(hit.m_vSegment, seg, sizeof seg);
+    std::memcpy(hit.m_vHit, at, sizeof at);
+    const struct {
+        int32_t material;
+        bool made;
+    } surfaces[] = {{1, true}, {0, true}, {-3, true}, {2, false}, {3, false}, {1000, false}};
+    for (const auto& surface : surfaces) {
+        hit.m_iMaterial = surface.material;
+        const uint32_t before = decals.MarksInUse();
+        const uint32_t mark = trails->CreateBloodTrail(hit, 12.0f, 30.0f);
+        if (!surface.made) {
+            EXPECT_EQ(mark, 0u) << surface.material;
+            EXPECT_EQ(decals.MarksInUse(), before) << surface.material;
+            continue;
+        }
+        ASSERT_LT(mark, 16u) << surface.material;
+        EXPECT_EQ(decals.MarksInUse(), before + 1);
+        const ZDecalMark* d = trails->m_aMarks[mark];
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->m_lTemplate, 77u) << "the BloodTrails geom's prim";
+        EXPECT_EQ(d->m_fHalf1, 12.0f);
+        EXPECT_EQ(d->m_fHalf2, 12.0f);
+        EXPECT_EQ(d->m_fAngle, 30.0f + 90.0f);
+        EXPECT_EQ(d->m_afRect[1], -0.5f);
+        EXPECT_EQ(d->m_afRect[2], -0.5f);
+        EXPECT_EQ(d->m_vPos[0], 4.0f);
+        EXPECT_EQ(trails->m_fTrailMarkSize[mark], 12.0f);
+        EXPECT_EQ(trails->m_fTrailMarkAngle[mark], 30.0f);
+        EXPECT_EQ(trails->m_vTrailMarkPosition[mark][1], 30.0f) << "the casting point";
+        EXPECT_EQ(trails->m_aRunTime[mark], 15.0f);
+    }
+    EXPECT_EQ(trails->RingCount(), 3u);
+    trails->m_pDecals = nullptr;
+
     db->FreeSceneMemory();
     delete db;
     g_pRenderDll = nullptr;
