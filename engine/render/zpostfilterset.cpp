@@ -105,6 +105,10 @@ void ZPostFilterSetEvent::SetiPrim(int32_t handle)
         m_Contribution.m_fBlend = 0.0f;
         Send();
         Remove();
+    } else if (m_Contribution.m_fBlend != 0.0f) {
+        // A level raises the blend before it names the record (the property order): the camera
+        // refused the contribution then, and takes it now.
+        Send();
     }
 }
 
