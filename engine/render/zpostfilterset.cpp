@@ -106,8 +106,8 @@ void ZPostFilterSetEvent::SetiPrim(int32_t handle)
         Send();
         Remove();
     } else if (m_Contribution.m_fBlend != 0.0f) {
-        // A level raises the blend before it names the record (the property order): the camera
-        // refused the contribution then, and takes it now.
+        // Raised before it had a record, the contribution was refused by its camera: it is
+        // sent again now that it has one.
         Send();
     }
 }

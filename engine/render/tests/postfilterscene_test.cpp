@@ -171,6 +171,7 @@ TEST_F(PostFilterScene, EventsReadTheirRecordsTablesAndSceneValues)
     EXPECT_EQ(b.m_vInnerSize[2], 5.0f);
     EXPECT_EQ(a.m_rCamera, m_pCamera->GetRef());
     EXPECT_EQ(b.m_rReference, m_pCamera->GetRef()) << "no default reference: the camera";
+    EXPECT_EQ(uint32_t(fog->m_rCutSeqViewpoint), m_pDb->m_pRoot->FindGeom("Mood")->GetRef());
     EXPECT_EQ(a.m_ePriority, 1);
     EXPECT_EQ(b.m_ePriority, 3);
     EXPECT_TRUE(a.m_pData && b.m_pData) << "records resolved at Init";
