@@ -3,6 +3,9 @@
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 
+#include <SDL3/SDL_log.h>
+
+#include <algorithm>
 #include <vector>
 
 KVN_GEOM_CLASS_DEFINE(ZGateLightOmni, 0x8000F5, "ZOMNILIGHT")
@@ -77,6 +80,32 @@ const RTP::ZPropertyInfo ZGateLightOmni::Info = {&s_OmniP0, &ZLIGHT::Info, "ZGat
 const RTP::ZPropertyInfo ZGateLightSpot::Info = {&s_SpotP0, &ZLIGHT::Info, "ZGateLightSpot"};
 const RTP::ZPropertyInfo ZGateLightSpotSquare::Info = {&s_SquareP0, &ZLIGHT::Info, "ZGateLightSpotSquare"};
 
+namespace {
+
+// Whether the clone tables lead from `from` (through gate lights) to `target`; every object is
+// looked at once.
+bool GateLightReaches(ZGEOM* from, const ZGEOM* target)
+{
+    std::vector<ZGEOM*> seen{from};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        LINKSORTREFTAB* clones = GateLightClones(seen[i]);
+        if (!clones)
+            continue;
+        RefRun run;
+        clones->RunInitNxtRef(run);
+        while (REF* entry = clones->RunNxtRefPtr(run)) {
+            ZGEOM* next = ZGEOM::RefToPtr(*entry);
+            if (next == target)
+                return true;
+            if (next && std::find(seen.begin(), seen.end(), next) == seen.end())
+                seen.push_back(next);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 template <class Kind>
 ZGateLight<Kind>::~ZGateLight()
 {
@@ -87,9 +116,11 @@ ZGateLight<Kind>::~ZGateLight()
     while (REF* entry = m_Clones.RunNxtRefPtr(run))
         refs.push_back(*entry);
     m_Clones.Clear();
+    m_bForwarding = true;
     for (REF ref : refs) {
         ZGEOM* clone = ZGEOM::RefToPtr(ref);
-        if (clone && clone != this)
+        // A gate light deleting its clones is being deleted already.
+        if (clone && clone != this && !GateLightForwarding(clone))
             ZGEOM::Delete(clone);
     }
 }
@@ -98,6 +129,20 @@ template <class Kind>
 void ZGateLight<Kind>::ClassInit2()
 {
     Kind::ClassInit2();
+    // A clone whose clone tables lead back here would pass every call round for ever.
+    std::vector<REF> looping;
+    RefRun run;
+    m_Clones.RunInitNxtRef(run);
+    while (REF* entry = m_Clones.RunNxtRefPtr(run)) {
+        ZGEOM* clone = ZGEOM::RefToPtr(*entry);
+        if (clone && clone != this && GateLightReaches(clone, this))
+            looping.push_back(*entry);
+    }
+    for (REF ref : looping) {
+        SDL_Log("light: gate light %s: clone %s leads back to it through its clones; it is not a clone",
+                this->GetName(), ZGEOM::RefToPtr(ref)->GetName());
+        m_Clones.Remove(ref);
+    }
     const unsigned long own = this->GetRef();
     ForEachClone([&](ZLIGHT& clone) {
         if (clone.m_pBaseGeom != this->m_pBaseGeom)
@@ -166,6 +211,25 @@ void ZGateLightOmni::CopyData(const ZGEOM* source)
     if (source && source->IsA<ZGateLightOmni>())
         CopyTable(m_Targets, static_cast<const ZGateLightOmni*>(source)->m_Targets);
     ZGateLight<ZOMNILIGHT>::CopyData(source);
+}
+
+bool GateLightForwarding(ZGEOM* object)
+{
+    if (!object)
+        return false;
+    if (object->IsA<ZGateLightOmni>())
+        return static_cast<ZGateLightOmni*>(object)->m_bForwarding;
+    if (object->IsA<ZGateLightSpot>())
+        return static_cast<ZGateLightSpot*>(object)->m_bForwarding;
+    if (object->IsA<ZGateLightSpotSquare>())
+        return static_cast<ZGateLightSpotSquare*>(object)->m_bForwarding;
+    return false;
+}
+
+void GateLightLoopCut(ZGEOM* gate, ZGEOM* clone)
+{
+    SDL_Log("light: gate light %s: clone %s is passing a call on already; skipped", gate->GetName(),
+            clone->GetName());
 }
 
 LINKSORTREFTAB* GateLightClones(ZGEOM* object)

@@ -11,6 +11,11 @@
 enum EGateLightType : int32_t { CLONES = 0, AIMATGATES = 1 };
 enum EGateLightFilter : int32_t { EXCLUDE = 0, INCLUDE = 1 };
 
+// Whether `object` is a gate light now passing a call on to its clones.
+bool GateLightForwarding(ZGEOM* object);
+// Logs that `gate` skipped its clone `clone`, a gate light already passing a call on.
+void GateLightLoopCut(ZGEOM* gate, ZGEOM* clone);
+
 // The members and forwarding shared by the three gate classes.
 template <class Kind>
 class ZGateLight : public Kind {
@@ -25,23 +30,33 @@ public:
     void SetMultiplier(float multiplier) override;
     void CopyData(const ZGEOM* source) override;
 
-    // Calls f(clone) for each clone that resolves to a light other than the gate light.
+    // Calls f(clone) for each clone that resolves to a light other than the gate light. A clone
+    // that is a gate light already passing a call on (a loop of clone tables that class init 2
+    // has not cut yet) is skipped, so that no call runs round for ever.
     template <class F>
     void ForEachClone(F f)
     {
+        m_bForwarding = true;
         RefRun run;
         m_Clones.RunInitNxtRef(run);
         while (REF* entry = m_Clones.RunNxtRefPtr(run)) {
             ZGEOM* clone = ZGEOM::RefToPtr(*entry);
-            if (clone && clone != this && clone->IsA<ZLIGHT>())
+            if (!clone || clone == this || !clone->IsA<ZLIGHT>())
+                continue;
+            if (GateLightForwarding(clone))
+                GateLightLoopCut(this, clone);
+            else
                 f(*static_cast<ZLIGHT*>(clone));
         }
+        m_bForwarding = false;
     }
 
     EGateLightType m_eType = CLONES;
     REFTAB m_Gates{1, 0};
     EGateLightFilter m_eFilter = EXCLUDE;
     LINKSORTREFTAB m_Clones{4, 0};
+    // Set while the gate light passes a call on to its clones or deletes them.
+    bool m_bForwarding = false;
 };
 
 class ZGateLightOmni : public ZGateLight<ZOMNILIGHT> {

@@ -7,6 +7,8 @@
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -134,6 +136,9 @@ ZLightOverlay::SSpriteBlock* ZLightOverlay::InitFlare(const SFlare& flare)
 
 void ZLightOverlay::InitSprites()
 {
+    if (m_iOcclusionSamples > kMaxOcclusionSamples)
+        SDL_Log("light overlay: %s: %d occlusion lines asked for, %d tested", GetName(), int(m_iOcclusionSamples),
+                int(kMaxOcclusionSamples));
     FreeSprites();
     InitFeedBackSprite();
     const float sizes[kFlares] = {m_fFlareSize1, m_fFlareSize2, m_fFlareSize3,
@@ -204,7 +209,7 @@ uint32_t ZLightOverlay::Update(const ZCameraSpace& space, const float* point, un
     };
     if (blockedBy(source) != 0)
         return colour(0);
-    const int n = m_iOcclusionSamples;
+    const int n = std::min(m_iOcclusionSamples, kMaxOcclusionSamples);
     const float step = 6.2831853f / float(n);
     float offset[3] = {0.0f, 0.1f * m_fHaloSize, 0.0f};
     int blocked = 0;

@@ -31,6 +31,9 @@ public:
     static constexpr unsigned kHaloWords = 29;
     static constexpr unsigned kFlareWords = 6;
     static constexpr float kMinDepth = 6.0f;
+    // Occlusion lines tested at most per drawn view: more than the 256 steps of the alpha cannot
+    // change it, and the count comes from the scene.
+    static constexpr int32_t kMaxOcclusionSamples = 256;
 
     struct SFlare {
         uint32_t m_lPrim = 0;   // sprite prim, 0 none

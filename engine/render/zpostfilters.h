@@ -114,7 +114,8 @@ public:
     void SetfBlend(float value);
     // The blend, then sends.
     void SetfPriorityBlend(float value);
-    // A non-zero handle takes its record; a handle naming none removes the event.
+    // A non-zero handle takes its record (and sends a raised contribution again); a handle
+    // naming none removes the event.
     void SetiPrim(int32_t handle);
     void GetiPrim(int32_t& out) const { out = m_iPrim; }
     void Send() { PostFilterSend(uint32_t(m_rCamera), &m_Contribution); }

@@ -105,6 +105,10 @@ void ZPostFilterSetEvent::SetiPrim(int32_t handle)
         m_Contribution.m_fBlend = 0.0f;
         Send();
         Remove();
+    } else if (m_Contribution.m_fBlend != 0.0f) {
+        // Raised before it had a record, the contribution was refused by its camera: it is
+        // sent again now that it has one.
+        Send();
     }
 }
 

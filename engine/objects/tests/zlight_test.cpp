@@ -7,6 +7,7 @@
 #include "engine/render/primlight.h"
 #include "engine/render/tests/primtestsupport.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,47 @@ TEST_F(LightObject, GateLightsDriveEveryCloneThatStillResolves)
     const unsigned long aRef = a->GetRef();
     gate->Delete();
     EXPECT_EQ(ZGEOM::RefToPtr(aRef), nullptr) << "the clones go with their gate light";
+}
+
+// Clone tables come from the scene: gate lights that list each other would pass every call round
+// for ever and delete each other twice.
+TEST_F(LightObject, GateLightsListingEachOtherAreCut)
+{
+    auto* a = Make<ZGateLightOmni>("GateA", KitLight());
+    auto* b = Make<ZGateLightSpot>("GateB", KitLight());
+    auto* plain = Make<ZOMNILIGHT>("Plain", KitLight());
+    a->m_Clones.Add(b->GetRef());
+    a->m_Clones.Add(plain->GetRef());
+    b->m_Clones.Add(a->GetRef());
+    {
+        kvntest::ScriptLogCapture log;
+        a->ClassInit2();
+        b->ClassInit2();
+        ASSERT_EQ(log.m_Lines.size(), 1u);
+        EXPECT_NE(log.m_Lines[0].second.find("GateB"), std::string::npos) << log.m_Lines[0].second;
+    }
+    EXPECT_FALSE(a->m_Clones.Exists(b->GetRef())) << "the clone that leads back is not a clone";
+    EXPECT_TRUE(a->m_Clones.Exists(plain->GetRef()));
+    EXPECT_EQ(a->m_rGateLight, b->GetRef()) << "B still drives A";
+    b->Disable();
+    for (ZLIGHT* l : {static_cast<ZLIGHT*>(a), static_cast<ZLIGHT*>(b), static_cast<ZLIGHT*>(plain)})
+        EXPECT_TRUE(l->m_lLightFlags & ZLIGHT::kLightDisabled) << l->GetName();
+
+    // A loop that class init 2 has not seen yet: calls and deletion still end.
+    auto* c = Make<ZGateLightOmni>("GateC", KitLight());
+    auto* d = Make<ZGateLightOmni>("GateD", KitLight());
+    c->m_Clones.Add(d->GetRef());
+    d->m_Clones.Add(c->GetRef());
+    {
+        kvntest::ScriptLogCapture log;
+        c->Disable();
+        EXPECT_EQ(log.m_Lines.size(), 1u) << "one line where the loop is cut";
+    }
+    EXPECT_TRUE(d->m_lLightFlags & ZLIGHT::kLightDisabled);
+    EXPECT_TRUE(c->m_lLightFlags & ZLIGHT::kLightDisabled);
+    const unsigned long dRef = d->GetRef();
+    c->Delete();
+    EXPECT_EQ(ZGEOM::RefToPtr(dRef), nullptr) << "deleted once, with its gate light";
 }
 
 TEST_F(LightObject, EnvironmentsKeepTheirSwitchesAndColourPairs)

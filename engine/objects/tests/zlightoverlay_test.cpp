@@ -1,6 +1,7 @@
 // Light overlays: nothing is drawn for a source closer than 6 units or behind the camera, the
 // distance fade has a hard edge for equal fade distances, two of four blocked occlusion lines
-// halve the alpha, and a flare of size 0 has no sprite array.
+// halve the alpha (and a scene's count of lines is bounded), and a flare of size 0 has no sprite
+// array.
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/objects/zlightoverlay.h"
@@ -31,7 +32,8 @@ class SScriptedCollision : public ZCollisionBase {
 public:
     int CalcLineColi(SExtendedImpactInfo&, int, const float*, const float*, bool, unsigned, bool, bool) override
     {
-        return (m_lBlocked >> m_iCalls++) & 1;
+        const int call = m_iCalls++;
+        return call < 32 ? int((m_lBlocked >> call) & 1) : 0;
     }
     uint32_t m_lBlocked = 0;
     int m_iCalls = 0;
@@ -135,6 +137,14 @@ TEST_F(LightOverlay, BlockedOcclusionLinesDimTheColour)
     EXPECT_EQ(overlay->Update(m_Space, p, 255, screen) >> 24, 0u) << "the direct line blocked";
     overlay->m_iOcclusionSamples = 0;
     EXPECT_EQ(overlay->Update(m_Space, p, 200, screen), 0xC8FFFFFFu);
+    // The count comes from the scene: a huge one tests 256 lines a view, not billions.
+    overlay->m_iOcclusionSamples = std::numeric_limits<int32_t>::max();
+    collision.m_iCalls = 0;
+    collision.m_lBlocked = 0b10;   // the direct line clear, one sample line of 256 blocked
+    EXPECT_EQ(overlay->Update(m_Space, p, 255, screen), 0xFEFFFFFFu);
+    EXPECT_EQ(collision.m_iCalls, 1 + ZLightOverlay::kMaxOcclusionSamples);
+    overlay->m_iOcclusionSamples = -5;
+    EXPECT_EQ(overlay->Update(m_Space, p, 255, screen), 0xFFFFFFFFu) << "a negative count tests nothing";
     ZCollisionBase::s_pCollisionBase = old;
 }
 

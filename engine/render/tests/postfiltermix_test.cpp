@@ -3,6 +3,7 @@
 #include "engine/events/tests/eventstestsupport.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/postfilterpalettes.h"
+#include "engine/render/tests/postfilteroracle.h"
 #include "engine/render/zpostfilters.h"
 #include "host/gpu/postfiltersdl.h"
 #include "tests/support/testsupport.h"
@@ -18,51 +19,6 @@ using namespace kvntest;
 namespace {
 
 constexpr int kPalettes = 40;
-
-std::string PFHex(const void* data, size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < size; ++i) {
-        const uint8_t b = static_cast<const uint8_t*>(data)[i];
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
-
-std::vector<uint8_t> PFUnhex(const std::string& text)
-{
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < text.size(); i += 2)
-        out.push_back(uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-// The string value of "key" in a flat JSON answer.
-std::string PFJsonString(const std::string& json, const std::string& key)
-{
-    const size_t at = json.find("\"" + key + "\": \"");
-    if (at == std::string::npos)
-        return {};
-    const size_t b = at + key.size() + 5;
-    return json.substr(b, json.find('"', b) - b);
-}
-
-double PFJsonNumber(const std::string& json, const std::string& key)
-{
-    const size_t at = json.find("\"" + key + "\": ");
-    return at == std::string::npos ? -99.0 : std::stod(json.substr(at + key.size() + 4));
-}
-
-std::string PFOracle(const char* command, const std::string& input)
-{
-    SProcessOptions options;
-    options.input = input;
-    SProcessResult r = RunPython({FixturePath("postfilter.py"), command}, options);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return r.out;
-}
 
 // Palettes of smooth curves with repeats, so the block uses both literals and back-copies.
 std::vector<std::vector<int>> PFMakePalettes()
@@ -99,16 +55,6 @@ struct SPFRecord {
         return *this;
     }
 };
-
-std::string PFRecordJson(const ZPostFilterData& d)
-{
-    std::ostringstream s;
-    s << "\"palettes\": [";
-    for (int i = 0; i < 37; ++i)
-        s << (i ? ", " : "") << d.m_anPalettes[i];
-    s << "], \"depth\": " << d.m_fDepthBlurriness;
-    return s.str();
-}
 
 class RenderPostFilterMix : public EventsTest {
 protected:
