@@ -113,7 +113,7 @@ ZBaseCamera::ZBaseCamera()
             g_pEngineData->RegisterZDefine(define, nullptr, 0);
     }
     if (CSharedCom* store = SceneStore())
-        store->SetVal("CameraControl", static_cast<int>(m_rEvent));
+        store->SetVal("CameraControl", static_cast<unsigned>(m_rEvent), eCOMTypeLong);
 }
 
 ZCAMERA* ZBaseCamera::Camera() const
