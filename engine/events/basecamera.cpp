@@ -116,6 +116,17 @@ ZBaseCamera::ZBaseCamera()
         store->SetVal("CameraControl", static_cast<unsigned>(m_rEvent), eCOMTypeLong);
 }
 
+bool ZBaseCamera::PostLoad(ISerializerStream&)
+{
+    if (!(m_fFreeCamSpeed >= kMinSpeed))
+        m_fFreeCamSpeed = kMinSpeed;
+    if (m_fFreeCamSpeed > kMaxSpeed)
+        m_fFreeCamSpeed = kMaxSpeed;
+    if (!(m_fMouseSensitivity >= -1000.0f && m_fMouseSensitivity <= 1000.0f))
+        m_fMouseSensitivity = 1.0f;
+    return true;
+}
+
 ZCAMERA* ZBaseCamera::Camera() const
 {
     return m_pGeom && m_pGeom->IsA<ZCAMERA>() ? static_cast<ZCAMERA*>(m_pGeom) : nullptr;

@@ -64,6 +64,8 @@ public:
     virtual void ResetCamToBestPos() {}
 
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    // A saved speed or mouse factor outside its range is brought back into it.
+    bool PostLoad(ISerializerStream& stream) override;
     int GetEventPriority() override { return 6; }
     void Init() override;
     void CopyData(ZEventBase*) override {}

@@ -142,7 +142,13 @@ int ZRelayMessageList::Command(unsigned short id, void* data)
 
 void ZRelayMessageList::FrameUpdate()
 {
-    if (Ticks() < static_cast<int32_t>((m_fStartTime + m_fDelay) * 1024.0f))
+    // Times from a saved game are bounded before the conversion (a NaN is due at once).
+    float due = (m_fStartTime + m_fDelay) * 1024.0f;
+    if (!(due >= -2147483648.0f))
+        due = -2147483648.0f;
+    if (due > 2147483520.0f)
+        due = 2147483520.0f;
+    if (Ticks() < static_cast<int32_t>(due))
         return;
     RelayMessage(nullptr);
     DeactivateFrameUpdate();
