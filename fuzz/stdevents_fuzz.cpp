@@ -126,7 +126,8 @@ std::string Saved(ZEventBase& event)
         void Write(const void* src, unsigned long n) override { m_rOut.append(static_cast<const char*>(src), n); }
         std::string& m_rOut;
     } out(bytes);
-    ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+    const auto type = ISerializerStream::EType(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_STRINGTABLE);
+    ZPackedOutput writer(out, nullptr, type, ISerializerStream::CONTENT_SAVEGAME, false);
     writer.Exchange("Event", event);
     writer.End();
     return bytes;

@@ -364,3 +364,35 @@ TEST(ActionKitScene, ActionsOfTheLevelDataFormOneListAndReachThePlayer)
     EngineGeomControl.Clear();
     EngineGeomControl.m_bEnabled = false;
 }
+
+TEST_F(Actions, ASavedActionKeepsItsSavedFields)
+{
+    ZAction* a = ZAction::AddAction(m_pDesk, "Open", "OpenKey", AT_PLACEITEM, Msg("Placed"), m_pRoot->GetRef(), 4,
+                                    m_pDesk->GetRef());
+    a->m_iValue = 9;
+    a->Hide();
+    // Texts go into the stream's string table, as in a save file.
+    StringOutput out;
+    {
+        const auto type = ISerializerStream::EType(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES |
+                                                   ISerializerStream::TYPE_STRINGTABLE);
+        ZPackedOutput writer(out, nullptr, type, ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.Exchange("Event", *a);
+        writer.End();
+    }
+    const std::string saved = out.data;
+    ZAction* b = Act(Object(m_pRoot, "Other"), "Other");
+    LoadGame(saved, *b);
+    EXPECT_EQ(b->m_eType, AT_PLACEITEM);
+    EXPECT_EQ(b->m_msgMessage, Msg("Placed"));
+    EXPECT_EQ(b->m_rTarget, m_pRoot->GetRef());
+    EXPECT_EQ(b->m_iPriority, 4);
+    EXPECT_EQ(b->m_iValue, 9);
+    EXPECT_EQ(b->m_lFlags, a->m_lFlags);
+    EXPECT_TRUE(b->IsHidden());
+    EXPECT_EQ(b->m_msgHide, Msg("ActionHide"));
+    EXPECT_STREQ(b->m_strName, "OpenKey");
+    EXPECT_STREQ(b->m_strText, "Open");
+    EXPECT_EQ(b->m_rActionGeom, m_pDesk->GetRef());
+    EXPECT_FALSE(b->m_bTargetIsPlayer);
+}

@@ -6,6 +6,8 @@
 #include "engine/events/tests/eventstestsupport.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/objects/zcamera.h"
+#include "engine/scene/eventbuffer.h"
+#include "game/player/tk3camera.h"
 #include "tests/support/testsupport.h"
 
 #include <cmath>
@@ -196,4 +198,23 @@ TEST_F(BaseCamera, PadModeFollowsThePythonModel)
         EXPECT_NEAR(matrix[i], expectMatrix[i], 1e-3f) << i;
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(position[i], expectPosition[i], 1e-3f * (1.0f + std::fabs(expectPosition[i]))) << i;
+}
+
+TEST_F(BaseCamera, ThePlayersCameraGivesItsObjectsPosition)
+{
+    const float at[3] = {3.0f, 4.0f, 5.0f};
+    m_pCamera->SetPos(at);
+    ZTK3Camera* camera = ZEventBuffer::m_Instance->NewEvent<ZTK3Camera>();
+    ASSERT_NE(camera, nullptr);
+    m_pCamera->AttachEvent(*camera);
+    float position[3], focal[3], offset[3] = {1, 1, 1};
+    camera->GetCameraPosition(position);
+    camera->GetFocalPos(focal);
+    camera->GetFocalOffset(offset);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(position[i], at[i]);
+        EXPECT_EQ(focal[i], at[i]);
+        EXPECT_EQ(offset[i], 0.0f);
+    }
+    EXPECT_FALSE(camera->Is1stPerson());
 }
