@@ -5,6 +5,8 @@
 
 #include "engine/actors/iklnkobj.h"
 
+class ZAction;
+
 class ZCTRLIKLNKOBJ : public ZIKLNKOBJ {
 public:
     using ZIKLNKOBJ::ZIKLNKOBJ;
@@ -15,6 +17,8 @@ public:
     virtual void GetSeerPosDir(float* pos, float* dir);
     // The point the body sees from: its bound centre in world space.
     virtual void GetVisionPos(float* pos);
+    // Performs an action handed to the body; the generic body does nothing with it.
+    virtual void OperateObject(ZAction*) {}
 
     static constexpr unsigned kClass = 0x200074;
 };

@@ -1,8 +1,54 @@
-// The action type of an action-menu or pickup-menu entry: what the entry does when chosen. Only
-// the types that input's pad layout and prompts test have names here.
+// Action types. EActionType names both the kind of a "ZGEOM_Action" (AT_PICKUP … AT_LAST, the
+// value names of the action's enumerated property) and, under the eAction… names, the kinds of
+// action-menu and pickup-menu entries that input's pad layout and prompts test.
 #pragma once
 
 enum EActionType : int {
+    AT_PICKUP = 0,
+    AT_BUTTON = 1,
+    AT_OPENDOOR = 2,
+    AT_CLOSEDOOR = 3,
+    AT_CLOTHES = 4,
+    AT_DIALOG = 5,
+    AT_GENERIC = 6,
+    AT_PLACEITEM = 7,
+    AT_ALWAYSINRANGE = 8,
+    AT_DRAG = 9,
+    AT_PICKDOOR = 10,
+    AT_PEEKHOLE = 11,
+    AT_DROPBODY = 12,
+    AT_CLIMBWINDOW = 13,
+    AT_CLIMBWALL = 14,
+    AT_HIDECLOSET = 15,
+    AT_GRAB = 16,
+    AT_RELEASE = 17,
+    AT_PUTITEMELEVATOR = 18,
+    AT_JUMPBALCONY = 19,
+    AT_PLACEBOMB = 20,
+    AT_ACTIONKILL = 21,
+    AT_USESWITCH = 22,
+    AT_HIDEBODYTABLE = 23,
+    AT_OPENLID = 24,
+    AT_CLOSELID = 25,
+    AT_RETRIEVEITEM = 26,
+    AT_PLACE_NOINIT = 27,
+    AT_PICKUP_NOINIT = 28,
+    AT_OPERATEDOOR = 29,
+    AT_BODYCONTAINER = 30,
+    AT_USEKEYCARD = 31,
+    AT_CLIMBHATCH = 32,
+    AT_STRANGELINELEVATOR = 33,
+    AT_ELEVATORBUTTON = 34,
+    AT_PLACEITEMTOPOS = 35,
+    AT_TKUSEWEAPONSTORAGE = 36,
+    AT_BREAKUTILBOX = 37,
+    AT_USELIGHTSWITCH = 38,
+    AT_USEFIREALARM = 39,
+    AT_SURRENDWEAPON = 40,
+    AT_STEALTAPE = 41,
+    AT_LAST = 42,
+
+    // Menu entry kinds.
     eActionCancel = 1,
     eActionStrangle = 7,
     eActionPush = 9,

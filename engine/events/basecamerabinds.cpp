@@ -1,5 +1,5 @@
-// The base camera's actions: the debug free camera's sticks and modes. The camera event that
-// reads them is not here yet.
+// The base camera's default actions: the debug free camera's sticks and modes (read in
+// basecamerafree.cpp).
 #include "host/input/actionmanager.h"
 
 namespace {

@@ -20,12 +20,7 @@ float g_fFirstPersonFOV = 67.5f;
 
 namespace {
 
-// The camera's preview routine: attached to a scene's default camera; it does not steer the
-// camera yet.
-class ZCameraPreviewCamera : public ZBaseConRout {};
-
 const bool s_bRegistered = ZRegisterGeomClass<ZCAMERA>();
-const ZRoutineRegistration<ZCameraPreviewCamera> s_Preview("ZCAMERA_PreviewCamera", "PreviewCamera", "ZCAMERA", 0);
 
 constexpr float kCamDegToRad = 0.01745329f;
 constexpr float kCamRadToDeg = 57.295784f;

@@ -1,0 +1,23 @@
+// ZTesker3: the game's player character. For now only what the actions need of it: it joins
+// the scene's action controller as an evaluator at its second class initialisation, finds every
+// action the controller hands it within reach, and keeps the last action handed to it; its
+// input, inventory, weapons and movement are not here yet.
+#pragma once
+
+#include "engine/actors/player.h"
+
+class ZTesker3 : public ZPlayer {
+public:
+    using ZPlayer::ZPlayer;
+
+    KVN_GEOM_CLASS_IDENTITY()
+
+    void ClassInit2() override;
+    // Every action within the controller's nearest section is within reach.
+    bool CanOperateObject(ZAction* action) override;
+    void OperateObject(ZAction* action) override { m_pLastOperated = action; }
+
+    ZAction* m_pLastOperated = nullptr;
+
+    static constexpr unsigned kClass = 0x200401;
+};
