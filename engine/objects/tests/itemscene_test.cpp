@@ -4,6 +4,7 @@
 // and drops its geometry under the clock, and a saved game restores the items without
 // rebuilding them from the template.
 #include "engine/events/zaction.h"
+#include "engine/foundation/ccom.h"
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/poolallocpools.h"
 #include "engine/foundation/poolallocreftab.h"
@@ -139,8 +140,12 @@ TEST_F(ItemScene, ATimedStateShowsAndDropsItsGeometry)
     SetTime(3.5f);
     box->ClassFrameUpdate();
     EXPECT_EQ(Names(box), std::vector<std::string>{"Gun"});
-    ASSERT_TRUE(box->SetState(IS_EXTRA1, nullptr));
+    // The caller's value store comes back with the state's animation name.
+    CCom values;
+    ASSERT_TRUE(box->SetState(IS_EXTRA1, &values));
     EXPECT_EQ(Names(box), (std::vector<std::string>{"Gun", "Model"}));
+    const char* anim = values.GetVal("strAnimName");
+    EXPECT_STREQ(anim ? anim : "", "hold");
 }
 
 TEST_F(ItemScene, ASavedGameRestoresTheItemsWithoutRebuildingThem)
