@@ -1,6 +1,6 @@
 // Readers of saved scene objects and of the scene's light lists on arbitrary bytes. The first
 // byte picks the road: 0 the bytes are a saved game of a small scene (its object table and root
-// group); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// group, with lights, an item template and items whose state tables are saved); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
@@ -8,7 +8,10 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zstream.h"
+#include "engine/objects/itemstate.h"
+#include "engine/objects/itemtemplate.h"
 #include "engine/objects/zcamera.h"
+#include "engine/objects/zitem.h"
 #include "engine/objects/zgatelight.h"
 #include "engine/objects/zlightoverlay.h"
 #include "engine/scene/memberlist.h"
@@ -49,6 +52,36 @@ struct SScene : kvnfuzz::SFuzzScene {
         }
         if (gate)
             gate->ClassInit2();
+        AddItems(room);
+    }
+    // A hidden item template with a reused and a timed state geom, and two items made from it
+    // (one in a later state, so that its timed tables hold entries).
+    void AddItems(ZGROUP* room)
+    {
+        auto* crate = static_cast<ZItemTemplate*>(room->CreateGeom("Crate", ZItemTemplate::kClass, false));
+        if (!crate)
+            return;
+        crate->m_pBaseGeom->MakeInactive();
+        const struct {
+            const char* name;
+            unsigned states;
+            float delay;
+            float duration;
+        } children[] = {{"Model", IS_NORMAL | IS_EXTRA1, 0.0f, 0.0f}, {"Flash", IS_EXTRA1, 0.5f, 2.0f}};
+        for (const auto& c : children) {
+            ZGEOM* child = crate->CreateGeom(c.name, 0x200002u, false);
+            auto* event = child ? static_cast<ZItemState*>(child->AddEvent("ItemState")) : nullptr;
+            if (!event)
+                continue;
+            event->m_States.m_lBits = c.states;
+            event->m_fActivateDelay = c.delay;
+            event->m_fDuration = c.duration;
+            event->m_bReuse = event->m_bRemove = true;
+            event->Init();
+        }
+        crate->CreateItem(room, 'ITEM', true, true);
+        if (ZItem* item = crate->CreateItem(room, 'ITEM', false, false))
+            item->SetState(IS_EXTRA1, nullptr);
     }
     std::string Save()
     {

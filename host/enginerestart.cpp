@@ -7,6 +7,7 @@
 #include "engine/foundation/sysfile.h"
 #include "engine/foundation/sysmem.h"
 #include "engine/events/staticgameleveldata.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/script/scriptengine.h"
@@ -116,10 +117,12 @@ void DestroyScriptInterfaces()
     ScriptEngine::NukeAndRestart();
 }
 
-// The water manager, human states, shatter, post filters and items do not exist yet, so
-// there are no statics of theirs to clear; the scene's own instances are forgotten too.
+// The water manager, human states, shatter and post filters do not exist yet, so there are
+// no statics of theirs to clear; the scene's own instances are forgotten too. The item pool is
+// emptied last, once the scene's items are gone.
 void EngineStaticNukes()
 {
     ZEngineDataBase::NukeSceneStatics();
     ZCollisionBase::DeleteCollision();
+    ZItem::NukeIt();
 }

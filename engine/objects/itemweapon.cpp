@@ -1,16 +1,7 @@
+// The weapon, ammunition and container stand-ins: their item classes and the shot values.
 #include "engine/objects/itemweapon.h"
 
-#include "engine/scene/classregistry.h"
-
-KVN_GEOM_CLASS_DEFINE(ZItemTemplate, ZItemTemplate::kClass, "ZGROUP")
-KVN_GEOM_CLASS_DEFINE(ZItemTemplateWeapon, ZItemTemplateWeapon::kClass, "ZItemTemplate")
-KVN_GEOM_CLASS_DEFINE(ZItemTemplateAmmo, ZItemTemplateAmmo::kClass, "ZItemTemplate")
-KVN_GEOM_CLASS_DEFINE(ZItemWeapon, ZItemWeapon::kClass, "ZItem")
-
 namespace {
-
-const bool s_bRegistered = ZRegisterGeomClass<ZItemTemplate>() && ZRegisterGeomClass<ZItemTemplateWeapon>() &&
-                           ZRegisterGeomClass<ZItemTemplateAmmo>() && ZRegisterGeomClass<ZItemWeapon>();
 
 template <class T>
 T* Resolve(uint32_t ref)
@@ -21,9 +12,29 @@ T* Resolve(uint32_t ref)
 
 }  // namespace
 
+unsigned ZItemTemplateAmmo::GetItemClassId() const
+{
+    return ZItemAmmo::kClass;
+}
+
+unsigned ZItemTemplateWeapon::GetItemClassId() const
+{
+    return ZItemWeapon::kClass;
+}
+
+unsigned ZItemTemplateContainer::GetItemClassId() const
+{
+    return ZItemContainer::kClass;
+}
+
+ZGEOM* ZItemTemplateAmmo::GetProjectile()
+{
+    return m_rProjectile ? ZGEOM::RefToPtr(m_rProjectile) : nullptr;
+}
+
 ZItemTemplateWeapon* ZItemWeapon::GetWeaponTemplate() const
 {
-    return Resolve<ZItemTemplateWeapon>(m_rTemplate);
+    return Resolve<ZItemTemplateWeapon>(static_cast<uint32_t>(m_rTemplate));
 }
 
 ZItemTemplateAmmo* ZItemWeapon::GetAmmoTemplate() const

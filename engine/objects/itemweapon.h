@@ -1,32 +1,33 @@
-// Item templates and weapon items, as far as shots against breakable glass use them: a weapon
-// item names its weapon template and its ammunition template, and the weapon template gives the
-// damage and the impact of a shot at a distance from its ranges and the ammunition's damage.
-// Stand-in: no states, creation from templates, firing, sounds or properties yet.
+// The weapon, ammunition and container templates and items, as far as the item file registers
+// them and shots against breakable glass use them: a weapon item names its ammunition template,
+// and the weapon template gives the damage and the impact of a shot at a distance from its
+// ranges and the ammunition's damage.
+// Stand-in: no firing, sounds, reloading, ammunition counts, containers' contents or
+// properties of their own yet.
 #pragma once
 
+#include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
-#include "engine/scene/zgroup.h"
+#include "engine/scene/baseconrout.h"
 
 #include <cstdint>
 
 class ZItemWeapon;
 
-class ZItemTemplate : public ZGROUP {
-public:
-    using ZGROUP::ZGROUP;
-    KVN_GEOM_CLASS_IDENTITY()
-    static constexpr unsigned kClass = 1050579;
-};
-
 class ZItemTemplateAmmo : public ZItemTemplate {
 public:
     using ZItemTemplate::ZItemTemplate;
     KVN_GEOM_CLASS_IDENTITY()
+    void ClassInit() override {}
+    unsigned GetItemClassId() const override;
     virtual float GetNearDamage() { return m_fNearDamage; }
     virtual float GetFarDamage() { return m_fFarDamage; }
+    // The projectile its shots copy (null when none).
+    virtual ZGEOM* GetProjectile();
 
     float m_fNearDamage = 0.0f;
     float m_fFarDamage = 0.0f;
+    uint32_t m_rProjectile = 0;
 
     static constexpr unsigned kClass = 1050581;
 };
@@ -35,8 +36,11 @@ class ZItemTemplateWeapon : public ZItemTemplate {
 public:
     using ZItemTemplate::ZItemTemplate;
     KVN_GEOM_CLASS_IDENTITY()
+    void ClassInit() override {}
+    unsigned GetItemClassId() const override;
     virtual float GetNearRange() { return m_fNearRange; }
     virtual float GetFarRange() { return m_fFarRange; }
+    virtual int GetWeaponType() { return m_eWeaponType; }
     // The ammunition's near damage inside the near range, its far damage beyond the far range and
     // a straight blend between, times the damage multiplier; 0 without ammunition.
     virtual float CalcDamage(const ZItemWeapon* weapon, float distance);
@@ -48,8 +52,19 @@ public:
     float m_fFarRange = 0.0f;
     float m_fDamageMultiplier = 1.0f;
     float m_fImpact = 0.0f;
+    int32_t m_eWeaponType = 0;
 
     static constexpr unsigned kClass = 1050580;
+};
+
+class ZItemTemplateContainer : public ZItemTemplate {
+public:
+    using ZItemTemplate::ZItemTemplate;
+    KVN_GEOM_CLASS_IDENTITY()
+    void ClassInit() override {}
+    unsigned GetItemClassId() const override;
+
+    static constexpr unsigned kClass = 1050585;
 };
 
 class ZItemWeapon : public ZItem {
@@ -61,8 +76,19 @@ public:
     // The ammunition template loaded (null likewise).
     ZItemTemplateAmmo* GetAmmoTemplate() const;
 
-    uint32_t m_rTemplate = 0;       // stand-in until items keep their template
     uint32_t m_rAmmoTemplate = 0;
 
     static constexpr unsigned kClass = 1050578;
+};
+
+class ZItemAmmo : public ZItem {
+public:
+    using ZItem::ZItem;
+    KVN_GEOM_CLASS_IDENTITY()
+
+    static constexpr unsigned kClass = 1050584;
+};
+
+// The weapon test routine ("ZGROUP_WeaponTest"): registered only; it does nothing yet.
+class ZWeaponTest : public ZBaseConRout {
 };

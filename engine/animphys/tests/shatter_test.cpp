@@ -224,7 +224,7 @@ TEST_F(AnimphysShatter, AShotBreaksAShootablePaneOnlyWithDamageAtItsDistance)
     weaponTemplate->m_fImpact = 2.0f;
     ammo->m_fNearDamage = 50.0f;
     ammo->m_fFarDamage = 0.0f;
-    weapon->m_rTemplate = static_cast<uint32_t>(weaponTemplate->GetRef());
+    weapon->m_rTemplate = weaponTemplate->GetRef();
 
     // Damage and impact along the distance: full inside near, a blend, none beyond far.
     weapon->m_rAmmoTemplate = 0;

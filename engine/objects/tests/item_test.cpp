@@ -1,0 +1,425 @@
+// Item templates and items on a small test scene: the state table and its questions, states and
+// their geometry under a set clock, the remove table, owners with their inventory messages, the
+// pick-up action, the item pool when it is full or torn down, and the saved state tables.
+#include "engine/events/action.h"
+#include "engine/foundation/ccom.h"
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/poolallocpools.h"
+#include "engine/foundation/poolallocreftab.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/objects/itemstate.h"
+#include "engine/objects/itemweapon.h"
+#include "engine/objects/zcamera.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace kvntest;
+
+namespace {
+
+// An owner that records the inventory messages it gets (and may delete the item on receipt).
+class STestOwner : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        if (id == ZItem::m_msgAddItemToInventory.Id() || id == ZItem::m_msgRemoveItemFromInventory.Id()) {
+            Log().push_back(std::string(id == ZItem::m_msgAddItemToInventory.Id() ? "add:" : "remove:") +
+                            std::to_string(*static_cast<unsigned long*>(data)));
+            if (m_bDeleteItem)
+                ZGEOM::Delete(ZGEOM::RefToPtr(*static_cast<unsigned long*>(data)));
+        }
+        return 0;
+    }
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> s_Log;
+        return s_Log;
+    }
+    bool m_bDeleteItem = false;
+    static constexpr unsigned kClass = 0x2007A3;
+};
+
+}  // namespace
+
+KVN_GEOM_CLASS_DEFINE(STestOwner, STestOwner::kClass, "ZSTDOBJ")
+
+namespace {
+
+const bool s_bOwnerRegistered = ZRegisterGeomClass<STestOwner>();
+
+class Items : public GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        STestOwner::Log().clear();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        SetTime(10.0f);
+    }
+    void TearDown() override
+    {
+        DeleteScene();
+        ZMessageResolver::GetResolvers()->ClearAll();
+        GeomTest::TearDown();
+        ZItem::NukeIt();
+    }
+    void SetTime(float seconds) { m_pSys->m_FrameTime = TIMETYPE(static_cast<int32_t>(seconds * 1024.0f)); }
+
+    ZItemTemplate* Template(const char* name, unsigned classKey = ZItemTemplate::m_OldClassInfo.m_lKey)
+    {
+        auto* t = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(name, classKey, false));
+        t->m_pBaseGeom->MakeInactive();
+        return t;
+    }
+    // A child of the template with an item-state event for a set of states.
+    ZItemState* StateChild(ZItemTemplate* t, const char* name, unsigned states, unsigned classKey = STestGeom::kClass)
+    {
+        ZGEOM* child = t->CreateGeom(name, classKey, false);
+        auto* event = static_cast<ZItemState*>(child->AddEvent("ItemState"));
+        event->m_States.m_lBits = states;
+        event->Init();
+        return event;
+    }
+    ZItem* Make(ZItemTemplate* t) { return t->CreateItem(m_pRoot, 'ITEM', false, false); }
+    static std::vector<std::string> Names(const ZGROUP* group) { return Children(group); }
+    static REFTAB* RefsOf(REFTAB* table) { return table; }
+};
+
+TEST_F(Items, TheStateTableAnswersStatesNamesAndPatterns)
+{
+    ZItemTemplate* t = Template("Crate");
+    StateChild(t, "GUN", IS_NORMAL | IS_EXTRA1);
+    StateChild(t, "Other", IS_NORMAL);
+    REFTAB* available = t->GetAvailableStates();
+    ASSERT_EQ(available->Count(), 2);
+    EXPECT_EQ(available->GetRefNr(0), 1u);
+    EXPECT_EQ(available->GetRefNr(1), 32u);
+    delete available;
+    EXPECT_TRUE(t->CheckStateExists(IS_NORMAL, nullptr));
+    EXPECT_FALSE(t->CheckStateExists(IS_HIDE, nullptr));
+    REFTAB all(8, 0);
+    t->FindStateGeoms(&all, IS_NORMAL, nullptr);
+    EXPECT_EQ(all.Count(), 2);
+    EXPECT_TRUE(t->CheckStateExists(IS_NORMAL, "gun"));
+    EXPECT_FALSE(t->CheckStateExists(IS_NORMAL, "g*"));
+    REFTAB matched(8, 0);
+    t->FindStateGeoms(&matched, IS_NORMAL, "g*");
+    ASSERT_EQ(matched.Count(), 1);
+    EXPECT_STREQ(ZGEOM::RefToPtr(matched.GetRefNr(0))->GetName(), "GUN");
+    // An event registering again (after a restored save) adds nothing.
+    ZItemTemplate::StateEventOf(ZGEOM::RefToPtr(matched.GetRefNr(0)))->Init();
+    EXPECT_EQ(t->GetStates()->Count(), 3);
+    // Markers: no camera box gives null, no hand box gives the template.
+    EXPECT_EQ(t->GetCameraPos(), nullptr);
+    EXPECT_EQ(t->GetMainPos(), t);
+    ZGEOM* hand = t->CreateGeom("PosBox_Hand", STestGeom::kClass, false);
+    EXPECT_EQ(t->GetMainPos(), hand);
+}
+
+TEST_F(Items, APlainTemplateLeftActiveGoesAndAWeaponTemplateStays)
+{
+    auto* plain = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Stray", ZItemTemplate::m_OldClassInfo.m_lKey, false));
+    auto* weapon = static_cast<ZItemTemplate*>(
+        m_pRoot->CreateGeom("Rifle", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+    const unsigned long plainRef = plain->GetRef();
+    const unsigned long weaponRef = weapon->GetRef();
+    plain->ClassInit();
+    weapon->ClassInit();
+    EXPECT_EQ(ZGEOM::RefToPtr(plainRef), nullptr);
+    EXPECT_EQ(ZGEOM::RefToPtr(weaponRef), weapon);
+    ZItemTemplate* hidden = Template("Hidden");
+    hidden->ClassInit();
+    EXPECT_EQ(ZGEOM::RefToPtr(hidden->GetRef()), hidden);
+}
+
+TEST_F(Items, AnItemMadeFromATemplateShowsItsNormalGeometry)
+{
+    ZItemTemplate* t = Template("Crate");
+    StateChild(t, "Model", IS_NORMAL)->m_bRemove = true;
+    t->CreateGeom("PosBox_Hand", STestGeom::kClass, false);
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsA<ZItem>());
+    EXPECT_STREQ(item->GetName(), "Crate");
+    EXPECT_EQ(item->GetItemTemplate(), t);
+    EXPECT_EQ(item->GetState(), IS_NORMAL);
+    EXPECT_FALSE(item->GetVisibleToNPCs());
+    EXPECT_FALSE(item->m_bCreateFromTemplate);
+    EXPECT_EQ(Names(item), std::vector<std::string>{"Model"});
+    ASSERT_NE(item->m_pStateRemove, nullptr);
+    EXPECT_EQ(item->m_pStateRemove->Count(), 1);
+    EXPECT_EQ(item->GetMain(), t->FindGeom("PosBox_Hand"));
+    // The copy carries no state event of its own.
+    EXPECT_EQ(ZItemTemplate::StateEventOf(ZGEOM::RefToPtr(item->m_pStateRemove->GetRefNr(0))), nullptr);
+    // The available states reach a script through the value store.
+    CCom values;
+    item->SendCommand(m_pDb->RegisterZMsg("MSG_GETAVAILABLESTATES", 0, nullptr, 0), &values, nullptr);
+    EXPECT_TRUE(values.Exists("grftAvailableStates", 0));
+}
+
+TEST_F(Items, AStateWithoutGeometryIsRefusedAndHideStillHidesTheItem)
+{
+    ZItemTemplate* t = Template("Crate");
+    StateChild(t, "Model", IS_NORMAL);
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->SetState(IS_HIDE, nullptr));
+    EXPECT_NE(item->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive, 0u);
+    EXPECT_EQ(item->GetState(), IS_NORMAL);
+    EXPECT_TRUE(item->SetState(IS_NORMAL, nullptr));   // the same state: nothing to do
+}
+
+TEST_F(Items, TheRemoveTableKeepsNamesakesAndCamerasGoingIntoActivate)
+{
+    ZItemTemplate* t = Template("Crate");
+    StateChild(t, "Model", IS_NORMAL | IS_EXTRA1)->m_bRemove = true;
+    StateChild(t, "Lens", IS_NORMAL, ZCAMERA::kClass)->m_bRemove = true;
+    StateChild(t, "Spark", IS_ACTIVATE);
+    StateChild(t, "Bolt", IS_EXTRA2);
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->m_pStateRemove->Count(), 2);
+    auto has = [&](const char* name) {
+        auto names = Names(item);
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    // Into IS_EXTRA1: Model has a namesake there and stays (without a second copy); the camera
+    // goes.
+    ASSERT_TRUE(item->SetState(IS_EXTRA1, nullptr));
+    EXPECT_TRUE(has("Model"));
+    EXPECT_FALSE(has("Lens"));
+    EXPECT_EQ(item->m_pStateRemove->Count(), 2);   // the old Model and the new one
+    // Back to normal, then into IS_ACTIVATE: the camera survives, Model does not.
+    ASSERT_TRUE(item->SetState(IS_NORMAL, nullptr));
+    ASSERT_TRUE(item->SetState(IS_ACTIVATE, nullptr));
+    EXPECT_TRUE(has("Lens"));
+    EXPECT_FALSE(has("Model"));
+    EXPECT_TRUE(has("Spark"));
+    // Into any other state without its namesake, the camera goes.
+    ASSERT_TRUE(item->SetState(IS_EXTRA2, nullptr));
+    EXPECT_FALSE(has("Lens"));
+}
+
+TEST_F(Items, DelayedGeometryAppearsOnTimeAndGoesAfterItsDuration)
+{
+    ZItemTemplate* t = Template("Crate");
+    StateChild(t, "Model", IS_NORMAL);
+    ZItemState* flash = StateChild(t, "Flash", IS_ACTIVATE);
+    flash->m_fActivateDelay = 0.5f;
+    flash->m_fDuration = 2.0f;
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    auto flashes = [&] {
+        auto names = Names(item);
+        return std::count(names.begin(), names.end(), std::string("Flash"));
+    };
+    ASSERT_TRUE(item->SetState(IS_ACTIVATE, nullptr));   // at 10 s
+    EXPECT_EQ(flashes(), 0);
+    const struct {
+        float time;
+        long expected;
+    } frames[] = {{10.25f, 0}, {10.499f, 0}, {10.5f, 1}, {11.0f, 1}, {12.49f, 1}, {12.5f, 0}, {13.0f, 0}};
+    for (const auto& frame : frames) {
+        SetTime(frame.time);
+        item->ClassFrameUpdate();
+        EXPECT_EQ(flashes(), frame.expected) << frame.time;
+    }
+    EXPECT_EQ(item->m_pActivateStates->Count(), 0);
+    EXPECT_EQ(item->m_pDeactivateStates->Count(), 0);
+}
+
+TEST_F(Items, OwnersGetInventoryMessagesAndThePickupFollowsTheOwner)
+{
+    ZItemTemplate* t = Template("Crate");
+    t->SetItemHands(IH_ONEHANDED);
+    StateChild(t, "Model", IS_NORMAL);
+    auto* owner = static_cast<STestOwner*>(m_pRoot->CreateGeom("Guard", STestOwner::kClass, false));
+    // A fresh item owned before its init announces itself once.
+    ZBaseGeom* record = m_pBuffer->AllocGeom("Fresh", ZItem::m_OldClassInfo.m_lKey, nullptr);
+    m_pRoot->AttachGeom(record, false);
+    auto* fresh = static_cast<ZItem*>(record->m_pGeom);
+    fresh->m_rTemplate = t->GetRef();
+    fresh->m_rOwner = owner->GetRef();
+    fresh->DoInit();
+    const std::string ref = std::to_string(fresh->GetRef());
+    EXPECT_EQ(STestOwner::Log(), std::vector<std::string>{"add:" + ref});
+    EXPECT_EQ(fresh->GetItemOwner(), owner);
+    ZAction* pickup = fresh->GetAction(0);
+    ASSERT_NE(pickup, nullptr);
+    EXPECT_TRUE(pickup->IsHidden());
+    // Dropping shows the pick-up action, picking up hides it again.
+    fresh->SetItemOwner(0, nullptr, true, true);
+    EXPECT_FALSE(pickup->IsHidden());
+    EXPECT_EQ(STestOwner::Log().back(), "remove:" + ref);
+    fresh->SetItemOwner(owner->GetRef(), nullptr, true, true);
+    EXPECT_TRUE(pickup->IsHidden());
+    // A loaded item never announces itself.
+    STestOwner::Log().clear();
+    record = m_pBuffer->AllocGeom("Loaded", ZItem::m_OldClassInfo.m_lKey, nullptr);
+    m_pRoot->AttachGeom(record, false);
+    auto* loaded = static_cast<ZItem*>(record->m_pGeom);
+    loaded->m_rTemplate = t->GetRef();
+    loaded->m_rOwner = owner->GetRef();
+    loaded->m_bCreateFromTemplate = false;
+    loaded->DoInit();
+    EXPECT_TRUE(STestOwner::Log().empty());
+    EXPECT_EQ(loaded->GetItemOwner(), owner);
+    // An owner that deletes the item on receipt: the item is not touched afterwards.
+    owner->m_bDeleteItem = true;
+    const unsigned long loadedRef = loaded->GetRef();
+    loaded->SetItemOwner(0, nullptr, true, true);
+    EXPECT_EQ(ZGEOM::RefToPtr(loadedRef), nullptr);
+}
+
+TEST_F(Items, PickupPrioritiesFollowTheKindHandsAndSize)
+{
+    auto* pistol = static_cast<ZItemTemplateWeapon*>(Template("Pistol", ZItemTemplateWeapon::m_OldClassInfo.m_lKey));
+    auto* rifle = static_cast<ZItemTemplateWeapon*>(Template("Rifle", ZItemTemplateWeapon::m_OldClassInfo.m_lKey));
+    rifle->m_eWeaponType = 4;
+    ZItemTemplate* plain = Template("Key");
+    ZItemTemplate* ammo = Template("Rounds", ZItemTemplateAmmo::m_OldClassInfo.m_lKey);
+    ZItemTemplate* large = Template("Crate");
+    large->SetItemHands(IH_TWOHANDED);
+    large->m_eItemSize = ITEMSIZE_LARGE;
+    const struct {
+        ZItemTemplate* from;
+        int priority;
+    } cases[] = {{pistol, 215}, {rifle, 211}, {plain, 200}, {ammo, 205}, {large, 190}};
+    for (const auto& c : cases) {
+        c.from->SetItemHands(c.from == large ? IH_TWOHANDED : IH_ONEHANDED);
+        StateChild(c.from, "Model", IS_NORMAL);
+        ZItem* item = Make(c.from);
+        ASSERT_NE(item, nullptr) << c.from->GetName();
+        ZAction* action = item->GetAction(0);
+        ASSERT_NE(action, nullptr) << c.from->GetName();
+        EXPECT_EQ(action->m_iPriority, c.priority) << c.from->GetName();
+        EXPECT_FALSE(action->IsHidden()) << c.from->GetName();   // lying on the ground
+    }
+}
+
+TEST_F(Items, ThePickupLabelTakesTheNameOnlyAtItsFirstPlaceholder)
+{
+    const struct {
+        const char* format;
+        const char* expected;
+    } cases[] = {{"Pick up %s", "Pick up Key"},
+                 {"%s %s %d %n %%", "Key %s %d %n %%"},
+                 {"no placeholder", "no placeholder"},
+                 {"100% %s", "100% Key"}};
+    for (const auto& c : cases) {
+        char out[64];
+        ItemFormatPickupLabel(out, sizeof out, c.format, "Key");
+        EXPECT_STREQ(out, c.expected) << c.format;
+    }
+    char tiny[6];
+    ItemFormatPickupLabel(tiny, sizeof tiny, "Take %s now", "Key");
+    EXPECT_STREQ(tiny, "Take ");
+}
+
+TEST_F(Items, WithTheItemPoolFullItemsWorkWithoutTablesAndTheWarningComesOnce)
+{
+    ZItemTemplate* t = Template("Crate");
+    StateChild(t, "Model", IS_NORMAL)->m_bRemove = true;
+    std::vector<void*> blocks;
+    while (void* block = g_ItemMemoryPool.Alloc(64))
+        blocks.push_back(block);
+    while (void* block = g_ItemMemoryPool.Alloc(8))
+        blocks.push_back(block);
+    testing::internal::CaptureStderr();
+    ZItem* first = Make(t);
+    ZItem* second = Make(t);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->m_pStateRemove, nullptr);
+    EXPECT_EQ(second->m_pActivateStates, nullptr);
+    // Without its tables nothing is scheduled, listed or reused: the item has no geometry but
+    // still takes its states.
+    EXPECT_TRUE(Names(first).empty());
+    EXPECT_EQ(first->GetState(), IS_NORMAL);
+    StateChild(t, "Spark", IS_EXTRA1);
+    EXPECT_TRUE(first->SetState(IS_EXTRA1, nullptr));
+    EXPECT_EQ(first->GetState(), IS_EXTRA1);
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_LE(count("item pool: no room for state tables, this item has none\n"), 2u);   // once per kind
+    EXPECT_GE(count("item pool: no room for state tables, this item has none\n"), 1u);
+    EXPECT_GE(count("pool allocation failed: ZItem::s_ItemMemoryAllocator"), 8u);
+    for (void* block : blocks)
+        g_ItemMemoryPool.Free(block);
+}
+
+TEST_F(Items, TearingDownEmptiesThePoolAndTheCounters)
+{
+    ZItemTemplate* t = Template("Crate");
+    StateChild(t, "Model", IS_NORMAL)->m_bRemove = true;
+    const int before = g_DebugLiveItems;
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(g_DebugLiveItems, before + 1);
+    item->Delete();
+    EXPECT_EQ(g_DebugLiveItems, before);
+    Make(t);
+    DeleteScene();
+    ZItem::NukeIt();
+    EXPECT_EQ(g_ItemMemoryPool.m_lUsed, 0u);
+    EXPECT_EQ(g_DebugLiveItems, 0);
+    EXPECT_EQ(g_DebugItemStateRefs, 0);
+}
+
+TEST_F(Items, SavedStateTablesComeBackAndAreCounted)
+{
+    ZItemTemplate* t = Template("Crate");
+    for (const char* name : {"A", "B", "C"})
+        StateChild(t, name, IS_NORMAL)->m_bReuse = true;
+    ZItemState* later = StateChild(t, "Later", IS_EXTRA1);
+    later->m_fActivateDelay = 5.0f;
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->SetState(IS_EXTRA1, nullptr));
+    ASSERT_EQ(item->m_pStateReuse->Count(), 3);
+    ASSERT_EQ(item->m_pActivateStates->Count(), 1);
+    StringOutput sink;
+    {
+        ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        item->PostSave(out);
+        out.End();
+    }
+    ZItem* copy = Make(t);
+    ASSERT_NE(copy, nullptr);
+    copy->m_pStateReuse->Clear();
+    copy->m_pActivateStates->Clear();
+    copy->m_bCreateFromTemplate = true;
+    const int before = g_DebugItemStateRefs;
+    {
+        ZMemoryInputStream in(sink.data.data(), static_cast<unsigned>(sink.data.size()));
+        ZPackedInput reader(in, nullptr);
+        copy->PostLoad(reader);
+    }
+    EXPECT_EQ(copy->m_pStateReuse->Count(), 3);
+    EXPECT_EQ(copy->m_pActivateStates->Count(), 1);
+    EXPECT_EQ(g_DebugItemStateRefs, before + 4);
+    EXPECT_FALSE(copy->m_bCreateFromTemplate);
+    // A count beyond what the stream holds skips the group with one line.
+    std::string cut = sink.data.substr(0, sink.data.size() / 2);
+    ZItem* third = Make(t);
+    ASSERT_NE(third, nullptr);
+    third->m_pStateReuse->Clear();
+    ZMemoryInputStream in(cut.data(), static_cast<unsigned>(cut.size()));
+    ZPackedInput reader(in, nullptr);
+    third->PostLoad(reader);
+    EXPECT_LT(third->m_pStateReuse->Count(), 3);
+}
+
+}  // namespace
