@@ -67,57 +67,9 @@ void ZOldViewBase::RemoveCameras()
         draw->Flush();
 }
 
-void ZOldViewBase::AddCamera(ZCAMERA* camera)
-{
-    if (m_iViewCameras >= kMaxCameras)
-        ZFatalTrap("render view %u: a 17th camera (%s)", m_lIndex, camera ? camera->GetName() : "none");
-    RestoreCamera(camera, camera ? -camera->m_lCameraListPrio : 0);
-}
-
-void ZOldViewBase::RestoreCamera(ZCAMERA* camera, int32_t key)
-{
-    if (m_iViewCameras >= kMaxCameras)
-        ZFatalTrap("render view %u: a 17th camera", m_lIndex);
-    int at = 0;
-    while (at < m_iViewCameras && m_aiViewCameraKeys[at] >= key)
-        ++at;
-    for (int i = m_iViewCameras; i > at; --i) {
-        m_apViewCameras[i] = m_apViewCameras[i - 1];
-        m_aiViewCameraKeys[i] = m_aiViewCameraKeys[i - 1];
-    }
-    m_apViewCameras[at] = camera;
-    m_aiViewCameraKeys[at] = key;
-    ++m_iViewCameras;
-}
-
-void ZOldViewBase::RemoveCamera(ZCAMERA* camera)
-{
-    if (IDraw* draw = IDraw::Instance())
-        draw->Invalidate();
-    for (int i = 0; i < m_iViewCameras; ++i) {
-        if (m_apViewCameras[i] != camera)
-            continue;
-        for (int j = i + 1; j < m_iViewCameras; ++j) {
-            m_apViewCameras[j - 1] = m_apViewCameras[j];
-            m_aiViewCameraKeys[j - 1] = m_aiViewCameraKeys[j];
-        }
-        m_apViewCameras[--m_iViewCameras] = nullptr;
-        return;
-    }
-}
-
 void ZOldViewBase::GetDrawInfo(ZOldDrawInfo* info)
 {
     ZRenderViewBase::GetDrawInfo(info);
-}
-
-bool ZOldViewBase::IsCameraInView(ZGEOM* camera)
-{
-    for (int i = 0; i < m_iViewCameras; ++i) {
-        if (static_cast<ZGEOM*>(m_apViewCameras[i]) == camera)
-            return true;
-    }
-    return false;
 }
 
 void ZOldViewBase::Flush()
@@ -137,8 +89,15 @@ void ZOldViewBase::Flush()
             m_pEnteredGeoms->Remove(it);
         }
     }
-    while (m_iViewCameras > 0)
-        m_apViewCameras[--m_iViewCameras] = nullptr;
+    while (m_iViewCameras > 0) {
+        --m_iViewCameras;
+        if (ZCameraViewEntry* entry = m_apCameraEntries[m_iViewCameras])
+            CameraLeave(entry);
+        m_apViewCameras[m_iViewCameras] = nullptr;
+        m_apCameraEntries[m_iViewCameras] = nullptr;
+    }
+    m_pMainCamera = nullptr;
+    m_pCurrentCamera = nullptr;
     if (m_pEnteredLights) {
         for (auto it = m_pEnteredLights->begin(); it; it = m_pEnteredLights->begin()) {
             LightLeave(ZOldDrawList<ZLightViewEntry*>::Item(it));
@@ -147,9 +106,9 @@ void ZOldViewBase::Flush()
     }
     if (m_pDrawBase)
         m_pDrawBase->Cleanup(0, frame);
-    const ZOldDrawArrayBase* arrays[] = {m_pRoomEntries, m_pGeomEntries, m_pLightEntries};
-    const char* names[] = {"room", "geom", "light"};
-    for (int i = 0; i < 3; ++i) {
+    const ZOldDrawArrayBase* arrays[] = {m_pRoomEntries, m_pGeomEntries, m_pLightEntries, m_pCameraEntries};
+    const char* names[] = {"room", "geom", "light", "camera"};
+    for (int i = 0; i < 4; ++i) {
         if (arrays[i] && arrays[i]->Count() != 0)
             ZFatalTrap("render view %u: flush leaves %d %s entries", m_lIndex, arrays[i]->Count(), names[i]);
     }

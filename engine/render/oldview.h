@@ -8,9 +8,12 @@
 // frame pass runs UpdateCamera for every active camera and lets the rooms, geoms and lights it
 // did not reach leave (oldviewframe.cpp).
 //
-// Not here yet: camera, prim, prim-instance and texture entries (the view keeps its cameras in a
-// plain ordered list), the draw id lists' use, sort collections, hidden prims and rain splashes;
-// the base UpdateCamera collects nothing.
+// Each camera of the view has a camera entry (oldviewcameras.cpp) beside it in the ordered camera
+// list: made through the camera's draw id when the view has its tables, else at the next frame
+// pass; its list position is the camera's 1-based place in the list.
+//
+// Not here yet: prim, prim-instance and texture entries, the draw id lists' use, sort
+// collections, hidden prims and rain splashes; the base UpdateCamera collects nothing.
 #pragma once
 
 #include "engine/render/drawbuffer.h"
@@ -70,7 +73,8 @@ public:
     virtual int Draw() { return 0; }
     virtual void EndDraw() {}
     virtual void UpdateDynamic() {}
-    virtual void InitializeGlobalResources() {}
+    // Finds the main camera entry again.
+    virtual void InitializeGlobalResources();
     // Releases everything the view holds; its cameras go with it.
     virtual void Flush();
     // Frees a view entry the release queue handed back.
@@ -106,6 +110,29 @@ public:
     int ViewCameraCount() const { return m_iViewCameras; }
     ZCAMERA* ViewCamera(int i) const { return i >= 0 && i < m_iViewCameras ? m_apViewCameras[i] : nullptr; }
     bool IsInitialised() const { return m_bInitialised != 0; }
+
+    // ---- camera entries (oldviewcameras.cpp) ----
+    // The camera flag that makes a camera a candidate for the main camera entry.
+    static constexpr uint32_t kMainCameraCandidate = 0x400000;
+    // The camera entry beside the i-th camera of the list (null while it has none).
+    ZCameraViewEntry* CameraEntry(int i) const { return i >= 0 && i < m_iViewCameras ? m_apCameraEntries[i] : nullptr; }
+    // The first camera entry, in list order, whose camera is active, has the main-camera
+    // candidate flag and a list position; null when there is none.
+    ZCameraViewEntry* MainCameraEntry() const { return m_pMainCamera; }
+    ZCameraViewEntry* FindMainCameraEntry();
+    // The entry of the camera being updated by the frame pass (null between camera updates).
+    ZCameraViewEntry* CurrentCameraEntry() const { return m_pCurrentCamera; }
+    // The view's camera entry of the camera: found through the camera's draw id, or made with a
+    // camera draw entry (shared with other views that have the camera); null without tables,
+    // when no entry can be had, or when the camera's draw id names another kind of entry.
+    ZCameraViewEntry* CameraEntryFor(ZCAMERA* camera);
+    // Enters the camera entry (and its draw entry when not in use) and puts the camera with it
+    // into the list by priority: key -(list priority), after every camera of an equal or
+    // greater key; the list positions are renumbered. A camera already listed or a 17th is fatal.
+    void CameraEnter(ZCAMERA* camera, ZCameraViewEntry* entry);
+    // The entry leaves; its draw entry leaves too when no other view uses it.
+    void CameraLeave(ZCameraViewEntry* entry);
+    int32_t HeldCameraEntries() const;
 
     // ---- view entries (oldviewentries.cpp) ----
     // Makes the entry arrays that do not exist yet; RemoveTables deletes them all.
@@ -158,15 +185,27 @@ protected:
     // The draw id of a view entry's draw entry (its owner's field, else a search of the table).
     uint32_t ViewEntryId(const ZOldDrawResource* entry) const;
 
+    // Numbers the camera entries 1, 2, ... in list order (the main camera entry is found again by
+    // the frame pass: a listed camera may be gone by then).
+    void RenumberCameras();
+    // Inserts the camera (with its entry, may be null) at its key's place.
+    void InsertCamera(ZCAMERA* camera, ZCameraViewEntry* entry, int32_t key);
+    // Gives every listed camera without an entry one and enters it.
+    void EnterMissingCameraEntries();
+
     ZCAMERA* m_apViewCameras[kMaxCameras] = {};
+    ZCameraViewEntry* m_apCameraEntries[kMaxCameras] = {};
     int32_t m_aiViewCameraKeys[kMaxCameras] = {};
     int32_t m_iViewCameras = 0;
+    ZCameraViewEntry* m_pMainCamera = nullptr;
+    ZCameraViewEntry* m_pCurrentCamera = nullptr;
     uint8_t m_bInitialised = 0;
     ZDrawBuffer m_DrawBuffer;
 
     // View entries.
     ZOldDrawBase* m_pDrawBase;
     ZOldDrawResource** m_ppViewTable = nullptr;   // kViewTableSlots, from the draw database's pool
+    ZOldDrawArray<ZCameraViewEntry>* m_pCameraEntries = nullptr;
     ZOldDrawArray<ZRoomViewEntry>* m_pRoomEntries = nullptr;
     ZOldDrawArray<ZGeomViewEntry>* m_pGeomEntries = nullptr;
     ZOldDrawArray<ZLightViewEntry>* m_pLightEntries = nullptr;

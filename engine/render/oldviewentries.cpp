@@ -1,9 +1,10 @@
-// The view's entries of rooms, geoms and lights: their arrays, the view table by draw id,
+// The view's entries of rooms, geoms and lights (and the camera entries' arrays and freeing): their arrays, the view table by draw id,
 // registration, enter and leave, and freeing when the draw database's cleanup hands them back.
 #include "engine/render/oldview.h"
 
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/zcamera.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
 #include "engine/render/viewentries.h"
@@ -28,6 +29,8 @@ void ZOldViewBase::CreateTables()
         return;
     ZOldDrawArrayBlocks* pages = &m_pDrawBase->m_Pages;
     const auto tag = uint8_t(m_lIndex + 1);
+    if (!m_pCameraEntries)
+        m_pCameraEntries = new ZOldDrawArray<ZCameraViewEntry>(pages, tag);
     if (!m_pRoomEntries)
         m_pRoomEntries = new ZOldDrawArray<ZRoomViewEntry>(pages, tag);
     if (!m_pGeomEntries)
@@ -47,15 +50,21 @@ void ZOldViewBase::RemoveTables()
     delete m_pEnteredRooms;
     delete m_pEnteredGeoms;
     delete m_pEnteredLights;
+    delete m_pCameraEntries;
     delete m_pRoomEntries;
     delete m_pGeomEntries;
     delete m_pLightEntries;
     m_pEnteredRooms = nullptr;
     m_pEnteredGeoms = nullptr;
     m_pEnteredLights = nullptr;
+    m_pCameraEntries = nullptr;
     m_pRoomEntries = nullptr;
     m_pGeomEntries = nullptr;
     m_pLightEntries = nullptr;
+    for (int i = 0; i < m_iViewCameras; ++i)
+        m_apCameraEntries[i] = nullptr;
+    m_pMainCamera = nullptr;
+    m_pCurrentCamera = nullptr;
 }
 
 ZOldDrawResource* ZOldViewBase::GetViewEntry(uint32_t id) const
@@ -86,7 +95,7 @@ int32_t ZOldViewBase::EnteredLights() const
 
 int32_t ZOldViewBase::HeldEntries() const
 {
-    return (m_pRoomEntries ? m_pRoomEntries->Count() : 0) + (m_pGeomEntries ? m_pGeomEntries->Count() : 0) +
+    return HeldCameraEntries() + (m_pRoomEntries ? m_pRoomEntries->Count() : 0) + (m_pGeomEntries ? m_pGeomEntries->Count() : 0) +
            (m_pLightEntries ? m_pLightEntries->Count() : 0);
 }
 
@@ -111,6 +120,10 @@ uint32_t ZOldViewBase::ViewEntryId(const ZOldDrawResource* entry) const
         return 0;
     const ZBaseGeom* owner = nullptr;
     switch (entry->m_nKind) {
+    case eDrawKindCamera:
+        if (const ZCameraDrawEntry* d = ZCameraViewEntry::FromHeader(const_cast<ZOldDrawResource*>(entry))->m_pDrawEntry)
+            owner = d->m_pCamera ? d->m_pCamera->m_pBaseGeom : nullptr;
+        break;
     case eDrawKindRoom:
         if (const ZRoomDrawEntry* d = static_cast<const ZRoomViewEntry*>(entry)->m_pDrawEntry)
             owner = d->m_pRoom ? d->m_pRoom->m_pBaseGeom : nullptr;
@@ -298,6 +311,16 @@ void ZOldViewBase::Free(ZOldDrawResource* entry)
     if (id)
         m_ppViewTable[id] = nullptr;
     switch (entry->m_nKind) {
+    case eDrawKindCamera: {
+        ZCameraViewEntry* camera = ZCameraViewEntry::FromHeader(entry);
+        for (int i = 0; i < m_iViewCameras; ++i) {
+            if (m_apCameraEntries[i] == camera)
+                ZFatalTrap("render view %u: freeing the camera entry of a listed camera", m_lIndex);
+        }
+        camera->~ZCameraViewEntry();
+        m_pCameraEntries->RemoveEntry(camera);
+        return;
+    }
     case eDrawKindRoom:
         m_pRoomEntries->RemoveEntry(static_cast<ZRoomViewEntry*>(entry));
         return;

@@ -19,13 +19,17 @@ int32_t FrameNumber()
 
 void ZOldViewBase::GetVisible()
 {
+    EnterMissingCameraEntries();
+    FindMainCameraEntry();
     for (int i = 0; i < m_iViewCameras; ++i) {
         ZCAMERA* camera = m_apViewCameras[i];
         if (!camera || !camera->IsActive())
             continue;
         camera->ViewUpdateBegin();
         BeginCamera();
+        m_pCurrentCamera = m_apCameraEntries[i];
         UpdateCamera(camera);
+        m_pCurrentCamera = nullptr;
         EndCamera();
         camera->ViewUpdateEnd();
     }

@@ -52,6 +52,9 @@ void ZOldViewSDL::CameraPlanes(float (*planes)[4], const SRenderExit& exit, cons
 
 void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
 {
+    ZCameraViewEntry* entry = CurrentCameraEntry();
+    if (entry)
+        entry->Update(this);
     ZCameraSpace space;
     space = *camera;
     SWalkCamera walk{};
@@ -75,15 +78,15 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
         ZGROUP* tree = root && root->IsA<ZGROUP>() ? static_cast<ZGROUP*>(root) : nullptr;
         if (!tree && g_pEngineData)
             tree = g_pEngineData->m_pRoot;
-        CollectGroupTree(tree, walk, planes, nullptr);
+        CollectGroupTree(tree, walk, planes, entry);
     } else {
         ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
-        CollectVisible(rooms, count, walk, planes, rootRoom, nullptr);
+        CollectVisible(rooms, count, walk, planes, rootRoom, entry);
     }
     camera->FindCurrentRoom(rooms, count);
     for (unsigned i = 0; i < camera->AlwaysDrawCount(); ++i) {
         if (ZGEOM* geom = camera->AlwaysDrawGeom(i))
-            OnGeomNotify(nullptr, geom->m_pBaseGeom, false);
+            OnGeomNotify(entry, geom->m_pBaseGeom, false);
     }
     m_DrawBuffer.m_nListIndex = 255;
 }

@@ -31,10 +31,12 @@ public:
     void UpdateCamera(ZCAMERA* camera) override
     {
         m_Order.push_back(camera);
+        m_Entries.push_back(CurrentCameraEntry());
         if (m_Reach)
             m_Reach(this);
     }
     std::vector<ZCAMERA*> m_Order;
+    std::vector<ZCameraViewEntry*> m_Entries;
     std::function<void(ZOldViewBase*)> m_Reach;
 };
 
@@ -185,6 +187,78 @@ TEST_F(ViewEntries, ActiveCamerasUpdateInListOrderAndUnvisitedRoomsLeave)
     EXPECT_FALSE(farEntry->m_pDrawEntry->InUse());
     m_pView->m_Reach = nullptr;
     m_pView->RemoveCameras();
+}
+
+TEST_F(ViewEntries, CamerasHaveEntriesNumberedInListOrderSharingOneDrawEntryAcrossViews)
+{
+    ZCAMERA* late = Camera("Late", 2, true);
+    ZCAMERA* off = Camera("Off", 0, false);
+    ZCAMERA* first = Camera("First", 1, true);
+    ZCAMERA* same = Camera("Same", 2, true);
+    off->m_lFlags |= ZOldViewBase::kMainCameraCandidate;    // inactive: never the main camera
+    same->m_lFlags |= ZOldViewBase::kMainCameraCandidate;
+    for (ZCAMERA* c : {late, off, first, same})
+        m_pView->AddCamera(c);
+    const std::vector<ZCAMERA*> order{off, first, late, same};
+    ASSERT_EQ(m_pView->ViewCameraCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        ZCameraViewEntry* e = m_pView->CameraEntry(i);
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(m_pView->ViewCamera(i), order[size_t(i)]) << i;
+        EXPECT_EQ(e->m_nListPosition, i + 1) << "list positions run 1, 2, ... in list order";
+        EXPECT_TRUE(e->m_Header.InUse());
+        ASSERT_NE(e->m_pDrawEntry, nullptr);
+        EXPECT_TRUE(e->m_pDrawEntry->InUse());
+        EXPECT_EQ(e->m_pDrawEntry->m_pCamera, order[size_t(i)]);
+        const uint32_t id = order[size_t(i)]->m_pBaseGeom->m_nDrawId;
+        EXPECT_EQ(m_pView->GetViewEntry(id), &e->m_Header) << "found by the camera's draw id";
+        EXPECT_EQ(m_pDraw->GetDrawIdEntry(id), e->m_pDrawEntry);
+    }
+    EXPECT_EQ(m_pView->FindMainCameraEntry(), m_pView->CameraEntry(3)) << "the first active candidate";
+
+    Frame();
+    EXPECT_EQ(m_pView->m_Entries, (std::vector<ZCameraViewEntry*>{m_pView->CameraEntry(1), m_pView->CameraEntry(2),
+                                                                  m_pView->CameraEntry(3)}))
+        << "each camera update sees its own entry";
+
+    SReachingView* other = AddView(2);
+    other->AddCamera(first);
+    ZCameraViewEntry* mine = m_pView->CameraEntry(1);
+    ZCameraViewEntry* theirs = other->CameraEntry(0);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(theirs->m_pDrawEntry, mine->m_pDrawEntry) << "one camera draw entry for both views";
+    EXPECT_EQ(theirs->m_nListPosition, 1);
+
+    m_pView->RemoveCamera(first);
+    EXPECT_FALSE(mine->m_Header.InUse());
+    EXPECT_TRUE(theirs->m_pDrawEntry->InUse()) << "the other view still has the camera";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_pView->CameraEntry(i)->m_nListPosition, i + 1) << "renumbered";
+    EXPECT_EQ(m_pView->ViewCamera(1), late);
+    other->RemoveCamera(first);
+    EXPECT_FALSE(theirs->m_pDrawEntry->InUse()) << "the last view let go of it";
+    for (int i = 0; i < 10; ++i)
+        NextFrame();
+    EXPECT_EQ(first->m_pBaseGeom->m_nDrawId, 0) << "freed through the release queue";
+    EXPECT_EQ(other->HeldCameraEntries(), 0);
+    EXPECT_EQ(m_pView->HeldCameraEntries(), 3);
+
+    // A flush lets every entry go; the cameras stay listed and get entries at the next frame.
+    m_pDraw->Flush();
+    EXPECT_EQ(m_pView->HeldCameraEntries(), 0);
+    ASSERT_EQ(m_pView->ViewCameraCount(), 3);
+    EXPECT_EQ(m_pView->CameraEntry(0), nullptr);
+    Frame();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(m_pView->CameraEntry(i), nullptr) << i;
+        EXPECT_EQ(m_pView->CameraEntry(i)->m_nListPosition, i + 1);
+    }
+    EXPECT_EQ(m_pView->MainCameraEntry(), m_pView->CameraEntry(2));
+    m_pView->RemoveCameras();
+    EXPECT_EQ(m_pView->HeldCameraEntries(), 0);
+    for (ZCAMERA* c : {late, off, first, same})
+        EXPECT_EQ(c->m_pBaseGeom->m_nDrawId, 0) << c->GetName();
 }
 
 TEST_F(ViewEntries, FlushLeavesNothing)
