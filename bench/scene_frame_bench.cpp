@@ -44,6 +44,8 @@ public:
 
 class SBenchScript : public ZScriptC {
 public:
+    // No compiled script: the event stays (a script event without one removes itself at Init2).
+    void Init2() override {}
     void SchedUpdate() override { ++m_nRuns; }
     int m_nRuns = 0;
 };

@@ -15,7 +15,9 @@ find_package(PNG REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KVN_MINIZIP REQUIRED IMPORTED_TARGET minizip)
-pkg_check_modules(KVN_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+# FFmpeg: headers only. The program opens its libraries when a movie or a Vorbis stream first
+# needs them (host/sound/ffmpegload.cpp), so it does not link them.
+pkg_check_modules(KVN_FFMPEG REQUIRED libavformat libavcodec libswscale libavutil)
 
 # Lua 5.5, C API only, as a static library with its own (quiet) warning settings.
 file(GLOB kvn_lua_sources ${KVN_LUA_DIR}/src/*.c)
@@ -40,6 +42,8 @@ target_link_libraries(kvn_imgui PUBLIC SDL3::SDL3)
 # What every module of ours sees and links.
 add_library(kvn_deps INTERFACE)
 target_include_directories(kvn_deps INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(kvn_deps SYSTEM INTERFACE ${KVN_FFMPEG_INCLUDE_DIRS})
+target_compile_options(kvn_deps INTERFACE ${KVN_FFMPEG_CFLAGS_OTHER})
 target_link_libraries(kvn_deps INTERFACE
-  SDL3::SDL3 kvn_imgui kvn_lua ZLIB::ZLIB PNG::PNG PkgConfig::KVN_MINIZIP PkgConfig::KVN_FFMPEG
+  SDL3::SDL3 kvn_imgui kvn_lua ZLIB::ZLIB PNG::PNG PkgConfig::KVN_MINIZIP
   Threads::Threads ${CMAKE_DL_LIBS} m)

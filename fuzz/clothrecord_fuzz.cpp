@@ -1,6 +1,8 @@
 // Cloth data records as a damaged prim store would supply them: the first byte is the instance
 // count the cloth's property names, the rest the record. A record that passes the check is
-// settled and stepped, so that every index it holds is used.
+// settled and stepped, so that every index it holds is used. The same bytes are also read as a
+// plant's tension record over 16 particles.
+#include "engine/animphys/clothgeom.h"
 #include "engine/animphys/clothrecord.h"
 #include "engine/animphys/clothsim.h"
 #include "tests/support/testsysinterface.h"
@@ -27,6 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(words.data(), data + 1, size - 1);
     // The engine's random numbers come from its system object.
     static kvntest::TestSysInterface s_System;
+    const PlantTensionConstraint* tensions = nullptr;
+    uint32_t count = 0;
+    if (PlantTensionRecordCheck(reinterpret_cast<const uint8_t*>(words.data()), size - 1, 16, &tensions, &count)) {
+        float positions[48] = {};
+        float free[16];
+        for (int i = 0; i < 16; ++i) {
+            free[i] = (i & 1) ? 1.0f : 0.0f;
+            positions[3 * i + 1] = static_cast<float>(i);
+        }
+        PlantHandleTensions(positions, free, 16, tensions, count, 0.5f);
+    }
     ZClothSimulation cloth;
     if (!cloth.SetRecord(reinterpret_cast<uint8_t*>(words.data()), size - 1, 1u + data[0] % 4))
         return 0;

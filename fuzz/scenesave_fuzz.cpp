@@ -8,7 +8,11 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zstream.h"
+#include "engine/objects/zcamera.h"
+#include "engine/objects/zgatelight.h"
+#include "engine/objects/zlightoverlay.h"
 #include "engine/scene/memberlist.h"
+#include "engine/scene/zroom.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +24,32 @@ namespace {
 using SSys = kvntest::TestSysInterface;
 using kvnfuzz::kFuzzSlots;
 
-// The small scene with its saved game as the object table and the root group.
+// The small scene with its saved game as the object table and the root group, with a camera,
+// one light of each class, a gate light with two clones, environments, a sampler and a light
+// overlay added.
 struct SScene : kvnfuzz::SFuzzScene {
+    SScene()
+    {
+        ZGROUP* room = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Hall", ZROOM::m_OldClassInfo.m_lKey, false));
+        if (!room)
+            return;
+        auto* camera = static_cast<ZCAMERA*>(room->CreateGeom("Cam", ZCAMERA::kClass, false));
+        if (camera)
+            camera->SetCam6ClipPlanes(1.2f, 5.0f, 1000.0f, 640, 480, 1.0f);
+        for (unsigned key : {ZOMNILIGHT::m_OldClassInfo.m_lKey, ZSPOTLIGHT::m_OldClassInfo.m_lKey,
+                             ZSPOTLIGHTSQUARE::m_OldClassInfo.m_lKey, ZUSERLIGHT::m_OldClassInfo.m_lKey,
+                             ZENVIRONMENT::m_OldClassInfo.m_lKey, ZEnvSampler::m_OldClassInfo.m_lKey,
+                             ZLightOverlay::m_OldClassInfo.m_lKey, ZGateLightSpot::m_OldClassInfo.m_lKey,
+                             ZGateLightSpotSquare::m_OldClassInfo.m_lKey})
+            room->CreateGeom("Light", key, false);
+        auto* gate = static_cast<ZGateLightOmni*>(room->CreateGeom("Gate", ZGateLightOmni::m_OldClassInfo.m_lKey, false));
+        for (int i = 0; gate && i < 2; ++i) {
+            if (ZGEOM* clone = room->CreateGeom("Clone", ZOMNILIGHT::m_OldClassInfo.m_lKey, false))
+                gate->m_Clones.Add(clone->GetRef());
+        }
+        if (gate)
+            gate->ClassInit2();
+    }
     std::string Save()
     {
         kvnfuzz::SStringOut out;

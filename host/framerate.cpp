@@ -3,6 +3,7 @@
 
 #include "host/frametimingstate.h"
 #include "host/settings.h"
+#include "host/videostart.h"
 
 #include "engine/foundation/sysmem.h"
 
@@ -24,7 +25,7 @@ float DisplayRefresh()
     // as it outlives engine runs.
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         ZSysMemHostScope hostMemory;
-        if (!SDL_InitSubSystem(SDL_INIT_VIDEO))
+        if (!VideoStart())
             return 0.0f;
     }
     const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetPrimaryDisplay());

@@ -189,6 +189,9 @@ public:
     // Non-virtual operations.
     int NumActiveBones() const;
     const ZBone* GetGlobalPrimBones() const;
+    // Centre and half size of the box around bones 1 to n − 1 in model space; the object's own
+    // centre and size when it has fewer than two bones.
+    void GetBonesCenSize(float* centre, float* size) const;
     void SetAnimCollectionProperty(const ZRTString& name);
     uint32_t PlayAnimSegment(int index, unsigned flags, float start, float end, float speed);
     uint32_t PlayAnimSegment(Animation::Header* header, unsigned flags, float start, float end, float speed);

@@ -89,6 +89,22 @@ const ZBone* ZLNKOBJ::CurrentBones() const
     return GetGlobalPrimBones();
 }
 
+void ZLNKOBJ::GetBonesCenSize(float* centre, float* size) const
+{
+    const int count = NumActiveBones();
+    const ZBone* bones = CurrentBones();
+    const SBoneDefinition* defs = GetBoneDefinitions();
+    if (count < 2 || !bones || !defs) {
+        GetCen(centre);
+        GetSize(size);
+        return;
+    }
+    float box[6];
+    ZBoneModifyBase_CalcCenSize(bones + 1, defs + 1, box, count - 1);
+    std::memcpy(size, box, 12);
+    std::memcpy(centre, box + 3, 12);
+}
+
 void ZLNKOBJ::SetDefaultBones(const ZBone* bones, const SBoneDefinition* definitions)
 {
     const int count = NumActiveBones();

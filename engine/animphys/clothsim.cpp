@@ -1,5 +1,6 @@
 #include "engine/animphys/clothsim.h"
 
+#include "engine/animphys/clothnoise.h"
 #include "engine/animphys/physicstrace.h"
 #include "engine/foundation/clothkernel.h"
 #include "engine/foundation/sysinterface.h"
@@ -7,6 +8,7 @@
 #include "engine/foundation/zmathvector.h"
 #include "host/frametiming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +17,17 @@ namespace {
 float Rand()
 {
     return g_pSysInterface ? g_pSysInterface->FRand(nullptr, 0) : 0.0f;
+}
+
+void Sub3(float* out, const float* a, const float* b)
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = a[i] - b[i];
+}
+
+float Dot3(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
 }  // namespace
@@ -63,7 +76,7 @@ void ZClothSimulation::Initialize(bool (*inside)(const float*, void*), void* use
     }
 }
 
-void ZClothSimulation::Prepare(uint32_t instance)
+void ZClothSimulation::Prepare(uint32_t instance, const float* gravity)
 {
     if (!m_bData)
         return;
@@ -74,10 +87,10 @@ void ZClothSimulation::Prepare(uint32_t instance)
     const uint32_t n = m_View.m_lParticles;
     std::memcpy(Current(), m_View.m_pRest, 12 * static_cast<size_t>(n));
     std::memcpy(Previous(), m_View.m_pRest, 12 * static_cast<size_t>(n));
-    const float gravity[3] = {0.0f, -1.0f, 0.0f};
+    const float down[3] = {0.0f, -1.0f, 0.0f};
     const float none[3] = {0.0f, 0.0f, 0.0f};
     for (int i = 0; i < 20; ++i)
-        Step(0.016666668f, gravity, none);
+        Step(0.016666668f, gravity ? gravity : down, none);
 }
 
 void ZClothSimulation::Iterate()
@@ -97,10 +110,47 @@ void ZClothSimulation::Iterate()
             b[i] += d[i] * (k.share - 1.0f) * g;
         }
     }
-    // Plant tensions run here once plants exist. Anchored particles end every iteration at rest.
+    if (m_pfnTensions)
+        m_pfnTensions(x, m_pTensionsUser);
+    // Anchored particles end every iteration at rest.
     for (uint32_t i = 0; i < m_View.m_lParticles; ++i)
         if (m_View.m_pFree[i] == 0.0f)
             std::memcpy(x + 3 * i, m_View.m_pRest + 3 * i, 12);
+    if (m_bObstaclesInIterations)
+        for (int o = 0; o < m_iObstacles; ++o)
+            PushOut(m_aObstacles[o]);
+}
+
+void ZClothSimulation::PushOut(const SClothObstacle& obstacle)
+{
+    float* x = Current();
+    const float r = obstacle.m_fRadius;
+    float axis[3];
+    Sub3(axis, obstacle.m_vTo, obstacle.m_vFrom);
+    const float length2 = vlen2(axis);
+    for (uint32_t i = 0; i < m_View.m_lParticles; ++i) {
+        float* p = x + 3 * i;
+        float t = 0.0f;
+        if (length2 > 0.0f) {
+            float rel[3];
+            Sub3(rel, p, obstacle.m_vFrom);
+            t = std::clamp(Dot3(rel, axis) / length2, 0.0f, 1.0f);
+        }
+        float nearest[3];
+        vaddscalar(nearest, obstacle.m_vFrom, axis, t);
+        float out[3];
+        Sub3(out, p, nearest);
+        const float distance2 = vlen2(out);
+        if (distance2 > r * r)
+            continue;
+        const float distance = std::sqrt(distance2);
+        if (distance < 1e-6f) {
+            vrand(out);
+        } else {
+            vscalar(out, 1.0f / distance);
+        }
+        vaddscalar(p, nearest, out, r);
+    }
 }
 
 void ZClothSimulation::ApplyPlanes()
@@ -154,10 +204,22 @@ void ZClothSimulation::Step(float h, const float* gravity, const float* offset)
     for (int k = 0; k < 3; ++k)
         accel[k] = gravity[k] * m_fGravityScale * h * h - offset[k];
     Cloth_ApplyGravity(Current(), m_View.m_pFree, accel, n | (3 * n) << 16, 1.0f - m_fDamping);
-    if (m_eWindType == eWindStatic || m_eWindType == eWindMovement) {
+    if (m_eWindType != eWindNo) {
         const float r = Rand();
+        float wind[3] = {m_vWind[0], m_vWind[1], m_vWind[2]};
+        if (m_eWindType == eWindPerlin) {
+            // A horizontal wind of the vector's second component as strength, turned about the
+            // vertical axis by the noise at the cloth's place.
+            const float at[3] = {m_vRootPosition[0] * 1e-4f, m_vRootPosition[1] * 1e-4f,
+                                 m_vRootPosition[2] * 1e-4f};
+            const float angle = 4.0f * 3.14159265f * std::fabs(noise3d(at));
+            const float strength = m_vWind[1] * 0.25f;
+            wind[0] = std::cos(angle) * strength;
+            wind[1] = 0.0f;
+            wind[2] = std::sin(angle) * strength;
+        }
         float world[3];
-        vscalar(world, m_vWind, 50.0f * h * (1.0f - r * r));
+        vscalar(world, wind, 50.0f * h * (1.0f - r * r));
         float w[3];
         vmtmul(w, world, m_mFrame);
         const SClothArrays arrays = {m_View.m_pTriangles, Current(), m_View.m_pFree, n};
@@ -165,6 +227,9 @@ void ZClothSimulation::Step(float h, const float* gravity, const float* offset)
     }
     for (uint32_t i = 0; i < m_lIterations; ++i)
         Iterate();
+    if (!m_bObstaclesInIterations)
+        for (int o = 0; o < m_iObstacles; ++o)
+            PushOut(m_aObstacles[o]);
     ApplyPlanes();
     ApplyWelds();
 }
@@ -190,7 +255,12 @@ int ZClothSimulation::Frame(float dt, const float* matrix, const float* position
         // Gravity (0, −1, 0) in the cloth's local space.
         const float down[3] = {0.0f, -1.0f, 0.0f};
         float gravity[3];
-        vmtmul(gravity, down, matrix);
+        vmtmul(gravity, down, m_pGravityFrame ? m_pGravityFrame : matrix);
+        std::memcpy(m_vGravity, gravity, sizeof m_vGravity);
+        if (!m_pCurrent) {
+            PhysicsTraceEnd(ePhysicsTraceClothStep, trace);
+            return kNoInstance;
+        }
         // The movement of the cloth's world centre since the last step, in local space.
         float world[3];
         vmmul(world, centre, matrix);
@@ -222,6 +292,7 @@ int ZClothSimulation::Frame(float dt, const float* matrix, const float* position
             offset[0] = offset[1] = offset[2] = 0.0f;
         }
         std::memcpy(m_mFrame, matrix, sizeof(m_mFrame));
+        std::memcpy(m_vRootPosition, position, sizeof(m_vRootPosition));
         Step(step, gravity, offset);
         PhysicsTraceEnd(ePhysicsTraceClothStep, trace);
         ++steps;

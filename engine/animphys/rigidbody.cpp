@@ -10,6 +10,8 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/gamedata.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/matdesc.h"
 #include "engine/scene/messageresolver.h"
@@ -41,6 +43,8 @@ ZMessageResolver s_msgFreeze("Freeze");
 ZMessageResolver s_msgThaw("Thaw");
 ZMessageResolver s_msgRemove("Remove");
 ZMessageResolver s_msgRequestDeltaY("RequestDeltaY");
+ZMessageResolver s_msgGetElevBound("GETELEVBOUND");
+ZMessageResolver s_msgGetHatchGeom("GetHatchGeom");
 
 using RTP::kMember;
 using RTP::kSaveStream;
@@ -91,56 +95,6 @@ void ToWorld(const ZGEOM* geom, const float* local, float* world)
     vmmul(world, local, m);
     for (int k = 0; k < 3; ++k)
         world[k] += p[k];
-}
-
-// Offers a point to the hull buffer (limit L): a point within the tolerance of one already there
-// is not added; the count grows past the limit without writing. True while count ≤ L.
-bool AddVertex(float (*buffer)[3], const float* point, int* count, float tolerance, int limit)
-{
-    if (*count < limit) {
-        for (int i = 0; i < *count; ++i) {
-            const float d[3] = {buffer[i][0] - point[0], buffer[i][1] - point[1], buffer[i][2] - point[2]};
-            if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < tolerance)
-                return true;
-        }
-        std::memcpy(buffer[*count], point, 12);
-    }
-    ++*count;
-    return *count <= limit;
-}
-
-// The eight corners of a box, x+ before x−, then y+ before y−, then z+ before z−.
-bool AddBBox(float (*buffer)[3], const float* centre, const float* size, int* count, int limit)
-{
-    for (int sx = 1; sx >= -1; sx -= 2)
-        for (int sy = 1; sy >= -1; sy -= 2)
-            for (int sz = 1; sz >= -1; sz -= 2) {
-                const float corner[3] = {centre[0] + sx * size[0], centre[1] + sy * size[1], centre[2] + sz * size[2]};
-                if (!AddVertex(buffer, corner, count, 0.001f, limit))
-                    return false;
-            }
-    return true;
-}
-
-// A child's box in its parent's space: size turned by its matrix, centre moved by its placement.
-void ChildBox(const ZGEOM* child, float* centre, float* size)
-{
-    float m[9];
-    float p[3];
-    child->m_pBaseGeom->GetMatPos(m, p);
-    float c[3];
-    child->GetCen(c);
-    child->GetSize(size);
-    TransformBox(m, size);
-    vmmul(centre, c, m);
-    for (int k = 0; k < 3; ++k)
-        centre[k] += p[k];
-}
-
-void OwnBox(const ZGEOM* geom, float* centre, float* size)
-{
-    geom->GetCen(centre);
-    geom->GetSize(size);
 }
 
 }  // namespace
@@ -262,6 +216,21 @@ int CRigidBody::Command(unsigned short id, void* data)
     return 0;
 }
 
+namespace {
+
+// Sets and clears control bits on an object and every object below it.
+void SetSubTreeControl(ZGEOM* geom, uint32_t set, uint32_t clear)
+{
+    if (!geom || !geom->m_pBaseGeom)
+        return;
+    geom->m_pBaseGeom->SetControl(set, clear);
+    if (geom->IsA<ZGROUP>())
+        for (ZBaseGeom* r = static_cast<ZGROUP*>(geom)->m_pFirstChild; r; r = r->Next())
+            SetSubTreeControl(r->m_pGeom, set, clear);
+}
+
+}  // namespace
+
 void CRigidBody::Enable()
 {
     if (!(m_nFlags & kFlagSetUp) || !m_pGeom)
@@ -271,10 +240,13 @@ void CRigidBody::Enable()
     m_fMotion = 1600.0f;
     m_fRestThreshold = 400.0f;
     m_nImpactSoundsLeft = 3;
-    // Items are told they move once the item classes exist.
+    if (m_pGeom->IsA<ZItem>())
+        static_cast<ZItem*>(m_pGeom)->OnMoving();
     m_pGeom->MakeDynamic(true);
     m_pGeom->SetAutoRoomAssign(true);
     ActivateFrameUpdate(false);
+    if (m_nFlags & kFlagCoin)
+        SetSubTreeControl(m_pGeom, 0, 0x2);
     m_nRestCounter = 0;
     m_fLastKineticEnergy = 0.0f;
 }
@@ -284,6 +256,10 @@ void CRigidBody::Disable()
     if (!(m_nFlags & kFlagSetUp))
         return;
     m_nFlags &= ~kFlagMoving;
+    if (m_pGeom && m_pGeom->IsA<ZItem>())
+        static_cast<ZItem*>(m_pGeom)->OnMoved();
+    if (m_nFlags & kFlagCoin)
+        SetSubTreeControl(m_pGeom, 0x2, 0);
     DeactivateFrameUpdate();
 }
 
@@ -408,8 +384,52 @@ float CRigidBody::GetElevatorDeltaY()
 
 void CRigidBody::UpdateElevatorState()
 {
-    // Finding the nearest elevator needs the game data's elevator list, which does not exist
-    // yet: a body keeps the elevator it was given.
+    if (!m_pGeom)
+        return;
+    const unsigned long ref = g_pGameData ? g_pGameData->FindClosestElevator(m_pGeom->GetRef(), 1000.0f) : 0;
+    ZGEOM* elevator = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    if (!elevator) {
+        m_rElevator = 0;
+        return;
+    }
+    // The car's space: its bound object's box raised by 50, or the car's own box above it.
+    ZGEOM* bound = nullptr;
+    m_pGeom->SendCommand(elevator, s_msgGetElevBound.Id(), &bound);
+    float size[3], frame[9], origin[3], centre[3];
+    if (bound) {
+        bound->GetSize(size);
+        size[1] += 50.0f;
+        bound->GetRootTM(frame, origin);
+        float local[3];
+        bound->GetCen(local);
+        vmmul(centre, local, frame);
+        for (int k = 0; k < 3; ++k)
+            centre[k] += origin[k];
+    } else {
+        elevator->GetSize(size);
+        elevator->GetRootTM(frame, origin);
+        std::memcpy(centre, origin, sizeof centre);
+        centre[1] += size[1];
+    }
+    ZGEOM* hatch = nullptr;
+    m_pGeom->SendCommand(elevator, s_msgGetHatchGeom.Id(), &hatch);
+    if (hatch && !bound)
+        size[1] += 100.0f;
+    if (m_rElevator) {
+        float delta = 0.0f;
+        m_pGeom->SendCommand(elevator, s_msgRequestDeltaY.Id(), &delta);
+        if (delta != 0.0f) {
+            size[0] += 20.0f;
+            size[2] += 20.0f;
+        }
+    }
+    float matrix[9], root[3], rel[3], local[3];
+    m_pGeom->GetRootTM(matrix, root);
+    for (int k = 0; k < 3; ++k)
+        rel[k] = root[k] - centre[k];
+    vmtmul(local, rel, frame);
+    const bool inside = std::fabs(local[0]) <= size[0] && std::fabs(local[1]) <= size[1] && std::fabs(local[2]) <= size[2];
+    m_rElevator = inside ? static_cast<uint32_t>(ref) : 0;
 }
 
 // Set-up.
@@ -511,35 +531,6 @@ void CRigidBody::SetMatPosFromTetrahedron()
     vmmul(offset, m_vLocalCentroid, m_mMatrix);
     for (int k = 0; k < 3; ++k)
         m_vPosition[k] = mean[k] - offset[k];
-}
-
-int CRigidBody::GetVertices(float (*buffer)[3], bool boxOnly)
-{
-    const int limit = PcPhysics() ? kMaxVerticesPc : kMaxVerticesConsole;
-    ZGEOM* geom = m_pGeom;
-    if (!geom)
-        return 0;
-    (void)boxOnly;  // hull points from decoded meshes are not taken yet: boxes serve every body
-    int count = 0;
-    if (geom->IsA<ZGROUP>()) {
-        for (ZBaseGeom* child = static_cast<ZGROUP*>(geom)->m_pFirstChild; child; child = child->Next()) {
-            ZGEOM* object = child->m_pGeom;
-            if (!object || !(object->IsA<ZLNKOBJ>() || object->IsA<ZSTDOBJ>()))
-                continue;
-            float c[3];
-            float s[3];
-            ChildBox(object, c, s);
-            if (!AddBBox(buffer, c, s, &count, limit))
-                return 0;
-        }
-    } else if (geom->IsA<ZLNKOBJ>() || geom->IsA<ZSTDOBJ>()) {
-        float c[3];
-        float s[3];
-        OwnBox(geom, c, s);
-        if (!AddBBox(buffer, c, s, &count, limit))
-            return 0;
-    }
-    return count <= limit ? count : 0;
 }
 
 void CRigidBody::Setup2()

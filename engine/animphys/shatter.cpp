@@ -5,6 +5,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/scene/dupepool.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomproperty.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
+#include "game/objects/lightswitch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,7 +321,22 @@ void ZShatter::ActivateShards(ZGROUP* group, const SRigidBodyVelocity* velocity,
     if (!flicker && parent)
         flicker = parent->FindEvent("LightFlicker");
     ZEventBase::Delete(flicker);
-    // Light switches are told about broken lights once the switch events exist.
+    // A lamp's glass: its switch forgets it; the first switch of the lamp's room checks whether
+    // all its lamps are broken.
+    ZEventBase* affected = object->FindEvent("AffectedByLightSwitch");
+    if (!affected && parent && !parent->IsA<ZROOM>())
+        affected = parent->FindEvent("AffectedByLightSwitch");
+    if (affected) {
+        ZBaseGeom* at = affected->m_pGeom ? affected->m_pGeom->m_pBaseGeom : nullptr;
+        while (at && !(at->m_pGeom && at->m_pGeom->IsA<ZROOM>()))
+            at = at->m_pParent;
+        auto* room = at ? static_cast<ZROOM*>(at->m_pGeom) : nullptr;
+        const unsigned long first = room && room->m_LightSwitches.Count() > 0 ? room->m_LightSwitches.GetRefNr(0) : 0;
+        ZEventBase::Delete(affected);
+        ZGEOM* switchGeom = first ? ZGEOM::RefToPtr(first) : nullptr;
+        if (ZEventBase* light = switchGeom ? switchGeom->FindEvent("LightSwitch") : nullptr)
+            static_cast<ZLightSwitch*>(light)->CheckIfAllBroken();
+    }
     if ((m_nFlags & kAlignPivot) && separate) {
         float m[9];
         float p[3];
@@ -386,10 +403,38 @@ void ZShatter::HandleActivation()
     ActivateShards(group, nullptr, nullptr, 0.0f, &leftovers);
 }
 
-void ZShatter::HandleHit(SHitInfo*)
+void ZShatter::HandleHit(SHitInfo* hit)
 {
-    // A shot breaks glass by its weapon's damage and impact at the hit's distance; the weapon
-    // classes do not exist yet, so shots leave glass whole.
+    if (!(m_nFlags & kShootable) || (m_nFlags & kFrozen) || !hit || !hit->m_pColi || !m_pGeom)
+        return;
+    ZGEOM* fired = hit->m_rWeapon ? ZGEOM::RefToPtr(hit->m_rWeapon) : nullptr;
+    if (!fired || !fired->IsA<ZItemWeapon>())
+        return;
+    auto* weapon = static_cast<ZItemWeapon*>(fired);
+    ZItemTemplateWeapon* weaponTemplate = weapon->GetWeaponTemplate();
+    if (!weaponTemplate)
+        return;
+    const float damage = weaponTemplate->CalcDamage(weapon, hit->m_fDistance);
+    if (!(damage > 0.0f))
+        return;
+    const float impact = weaponTemplate->CalcImpact(weapon, hit->m_fDistance);
+    ZGROUP* group = nullptr;
+    ZArray<ZGEOM*> leftovers;
+    if (!PrepareShards(&group, m_lShardCount, &leftovers))
+        return;
+    const float h = FrameTime();
+    SRigidBodyVelocity v = {};
+    mreset(v.m_mPrevious);
+    mreset(v.m_mCurrent);
+    float direction[3];
+    vnorm(direction, hit->m_pColi->m_vSegment);
+    vscalar(v.m_vCurrentPos, direction, impact * (980.0f * h - 2.5f));
+    SExplosion e;
+    std::memcpy(e.m_vCentre, hit->m_pColi->m_vHit, 12);
+    e.m_fStrength = impact * (9.0f * h + 0.03f);
+    if (m_lBreakSound)
+        PlayAtObject(m_lBreakSound);
+    ActivateShards(group, &v, &e, 0.0f, &leftovers);
 }
 
 void ZShatter::HandleCollision(const COLI* collision)

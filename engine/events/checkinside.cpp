@@ -4,6 +4,7 @@
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
+#include "engine/objects/zcubegrid.h"
 #include "engine/render/render.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
@@ -112,15 +113,30 @@ int CCheckInside::Command(unsigned short id, void*)
     return 0;
 }
 
-bool CCheckInside::IsInside(ZGEOM* geom)
+bool CCheckInside::LocalPoint(ZGEOM* geom, float* point) const
 {
     if (!geom || !m_pGeom)
         return false;
-    float point[3];
     geom->GetCen(point);
     geom->GetRootPoint(point);
     m_pGeom->GetLocalPoint(point);
+    return true;
+}
+
+bool CCheckInside::IsInside(ZGEOM* geom)
+{
+    float point[3];
+    if (!LocalPoint(geom, point))
+        return false;
+    if (m_pGeom->IsA<ZCubeGrid>())
+        return static_cast<ZCubeGrid*>(m_pGeom)->IsLocalPointInside(point);
     return m_pGeom->CheckPointInside(point, -10.0f);
+}
+
+bool CCheckInside::IsInsideVolume(ZGEOM* geom)
+{
+    float point[3];
+    return LocalPoint(geom, point) && m_pGeom->CheckPointInside(point, -10.0f);
 }
 
 void CCheckInside::TimeUpdate()
@@ -167,7 +183,7 @@ void CCheckInside::CheckList(ZGEOM* list)
     auto* members = static_cast<ZLIST*>(list);
     const int n = members->Script_GetCount();
     for (int i = 0; i < n; ++i) {
-        if (!IsInside(ZGEOM::RefToPtr(members->Script_GetRefNr(i))))
+        if (!IsInsideVolume(ZGEOM::RefToPtr(members->Script_GetRefNr(i))))
             continue;
         if (m_bInside && !m_bJustActivated)
             return;

@@ -1,7 +1,8 @@
 // CCheckInside: the trigger volume of the levels. Attached to a geom whose volume stands for a
 // region, it watches one object (the player by default, the geom the main camera follows, or
 // each member of a list) and sends one message when the object enters and another when it
-// leaves. Cube-grid volumes are not tested yet: every volume uses its geom's point test.
+// leaves. A single object is tested against a cube grid's sub-boxes; lists, and any other
+// volume, go through the geom's own point test.
 #pragma once
 
 #include "engine/scene/baseconrout.h"
@@ -30,9 +31,12 @@ public:
     int Command(unsigned short id, void* data) override;
     virtual void SendMessage(unsigned short msg);
 
-    // The inside test of one geom: its bound centre in the own geom's space, within the own
-    // geom's volume by 10 units' margin.
+    // The inside test of one geom: its bound centre in the own geom's space, inside a cube
+    // grid's sub-boxes, or within any other own geom's volume by 10 units' margin.
     bool IsInside(ZGEOM* geom);
+    // The list members' test: the own geom's point test with the margin (a cube grid's too,
+    // not its sub-boxes).
+    bool IsInsideVolume(ZGEOM* geom);
 
     ZGEOMREF m_rTrackObj;
     ZGEOMREF m_rTarget;
@@ -53,6 +57,7 @@ public:
     static const RTP::ZPropertyInfo Info;
 
 private:
+    bool LocalPoint(ZGEOM* geom, float* point) const;
     void CheckSingle(ZGEOM* geom);
     void CheckList(ZGEOM* list);
 };

@@ -94,9 +94,11 @@ void ZCheckVisible::ClampLoadedCounts()
 bool ZCheckVisible::PostLoad(ISerializerStream& stream)
 {
     const bool ok = ZBaseConRout::PostLoad(stream);
+    // The counts are bounded whatever the stream claims to be: a damaged header can name a kind
+    // that is not a save yet still reads the save-only properties.
+    ClampLoadedCounts();
     if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
         return ok;
-    ClampLoadedCounts();
     const TIMETYPE now = g_pSysInterface ? g_pSysInterface->m_FrameTime : TIMETYPE();
 
     // Seers: a seer whose object is gone is dropped and the later ones close up.

@@ -151,12 +151,46 @@ public:
     template <class Eq>
     SNode* Probe(unsigned h1, unsigned h2, Eq equals) const
     {
-        unsigned slot = hf1(h1);
-        unsigned step = hf2(h2);
-        unsigned mask = m_uSlots - 1;
+        const unsigned mask = m_uSlots - 1;
+        const unsigned step = hf2(h2);
         const unsigned char tag = Tag(h1, h2);
         const unsigned char* tags = Tags();
-        for (unsigned j = 0;; ++j) {
+        // The tags of the first four probe slots are read together: the first of those slots
+        // (up to the longest probe) that is free or carries the key's tag is where the search
+        // stops or looks at a key, found without a branch per slot.
+        unsigned slots[4];
+        slots[0] = hf1(h1);
+        slots[1] = (slots[0] + step) & mask;
+        slots[2] = (slots[1] + step) & mask;
+        slots[3] = (slots[2] + step) & mask;
+        unsigned stops = 0;
+        for (unsigned k = 0; k < 4; ++k) {
+            const unsigned char stored = tags[slots[k]];
+            stops |= static_cast<unsigned>(stored == tag || stored == 0) << k;
+        }
+        const unsigned inReach = m_uLongestProbe < 3 ? (2u << m_uLongestProbe) - 1 : 15u;
+        stops &= inReach;
+        unsigned j;
+        unsigned slot;
+        if (stops) {
+            j = static_cast<unsigned>(__builtin_ctz(stops));
+            slot = slots[j];
+            if (!tags[slot])
+                return nullptr;
+            if (equals(m_pNodes[slot].m_Key)) {
+                m_fAvgProbe = 0.1f * static_cast<float>(j) + 0.9f * m_fAvgProbe;
+                return &m_pNodes[slot];
+            }
+        } else {
+            j = 3;
+            slot = slots[3];
+        }
+        // A tag shared with another key, or a sequence longer than four slots: slot by slot.
+        for (;;) {
+            if (j >= m_uLongestProbe)
+                return nullptr;
+            slot = (slot + step) & mask;
+            ++j;
             unsigned char stored = tags[slot];
             if (!stored)
                 return nullptr;
@@ -164,9 +198,6 @@ public:
                 m_fAvgProbe = 0.1f * static_cast<float>(j) + 0.9f * m_fAvgProbe;
                 return &m_pNodes[slot];
             }
-            if (j >= m_uLongestProbe)
-                return nullptr;
-            slot = (slot + step) & mask;
         }
     }
 

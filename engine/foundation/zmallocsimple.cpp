@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-ZMallocSimpleWithTable<2048> g_ScriptAllocator(4);
+ZMallocSimpleWithTable<2048> g_ScriptAllocator(8);
 
 ZMallocSimple::ZMallocSimple(uint32_t capacity, uint32_t headerSize) : m_lHeaderSize(headerSize), m_lCapacity(capacity)
 {

@@ -13,6 +13,10 @@ public:
 
     KVN_GEOM_CLASS_IDENTITY()
 
+    // A physics body starts or stops moving the item (nothing to do yet for a plain item).
+    virtual void OnMoving() {}
+    virtual void OnMoved() {}
+
     static constexpr unsigned kClass = 1050577;
 
     // The item's id in the visibility service; 255 while it is not registered.

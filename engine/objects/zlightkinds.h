@@ -1,6 +1,6 @@
-// The light kinds: ZOMNILIGHT (point light), ZSPOTLIGHT (round cone), ZSPOTLIGHTSQUARE (square
-// cone) and ZENVIRONMENT (a room's ambient and fog light). So far only their class identities;
-// ranges, cone angles, colours and the environment switches are not here yet.
+// The light kinds: ZOMNILIGHT (point light with near and far range), ZSPOTLIGHT (round cone),
+// ZSPOTLIGHTSQUARE (square cone) and ZUSERLIGHT (a light made by code). Colour and multiplier
+// setters read the kind's light record, change it and write it back when the value differs.
 #pragma once
 
 #include "engine/objects/zlight.h"
@@ -9,26 +9,50 @@ class ZOMNILIGHT : public ZLIGHT {
 public:
     using ZLIGHT::ZLIGHT;
     KVN_GEOM_CLASS_IDENTITY()
+
+    void SetMultiplier(float multiplier) override;
+    // A changed colour is written without marking the light changed.
+    void SetDiffuseColor(unsigned colour) override;
+    // Ranges: written when changed, without marking the light changed.
+    virtual void SetNearRange(float range);
+    virtual void SetFarRange(float range);
+    virtual float GetNearRange();
+    virtual float GetFarRange();
 };
 
 class ZSPOTLIGHT : public ZLIGHT {
 public:
     using ZLIGHT::ZLIGHT;
     KVN_GEOM_CLASS_IDENTITY()
+
+    void CalcCenSize() override;
+    void SetMultiplier(float multiplier) override;
+    void SetDiffuseColor(unsigned colour) override;
+    virtual float GetHotSpotAngle();
+    virtual float GetFallOffAngle();
+    virtual float GetNearRange();
+    virtual float GetFarRange();
 };
 
 class ZSPOTLIGHTSQUARE : public ZLIGHT {
 public:
     using ZLIGHT::ZLIGHT;
     KVN_GEOM_CLASS_IDENTITY()
+
+    void CalcCenSize() override;
+    void SetMultiplier(float multiplier) override;
+    void SetDiffuseColor(unsigned colour) override;
 };
 
-class ZENVIRONMENT : public ZLIGHT {
+class ZUSERLIGHT : public ZLIGHT {
 public:
     using ZLIGHT::ZLIGHT;
     KVN_GEOM_CLASS_IDENTITY()
 
-    // The sibling environment light ("*_env_character*") whose character-shadow setting is on,
-    // a geom ref (0 none). Stand-in: set by its owner; the class-init choice is not made yet.
-    unsigned long m_rCharacterShadow = 0;
+    // Bound of a cube of the light's range about its origin.
+    void CalcCenSize() override;
+
+    float m_fRange = 0.0f;
 };
+
+#include "engine/objects/zenvlight.h"

@@ -173,9 +173,10 @@ public:
     void GetDrawInfo(ZOldDrawInfo* info) override;
     int AddPrimArray(const uint32_t* ids, int count) override;
     // ---- marks (drawmarks.cpp) ----
-    // A new mark waiting for projection (the decal store's Add); null when all 128 are in use.
-    ZDecalMark* AddMark(const float* position, const float* normal, float angle, uint32_t allocator,
-                        uint32_t templatePrim, float half1, float half2, const float* rect, bool keep);
+    // A new mark waiting for projection (the decal store's Add, in its order; the angle is stored
+    // plus 90); null when all 128 are in use.
+    ZDecalMark* AddMark(const float* position, const float* direction, uint32_t allocator, uint32_t templatePrim,
+                        float half1, float half2, const float* rect, bool keep, float angle);
     void RemoveMark(ZDecalMark* mark);
     void ModifyMark(ZDecalMark* mark, float opacity);
     void SetMarkCallBack(ZDecalMark* mark, ZDecalCallBack function, void* user, uint32_t value);

@@ -3,10 +3,11 @@
 
 #include "engine/actors/lnkobj.h"
 
-ZDecalMark* ZOldDrawBase::AddMark(const float* position, const float* normal, float angle, uint32_t allocator,
-                                  uint32_t templatePrim, float half1, float half2, const float* rect, bool keep)
+ZDecalMark* ZOldDrawBase::AddMark(const float* position, const float* direction, uint32_t allocator,
+                                  uint32_t templatePrim, float half1, float half2, const float* rect, bool keep,
+                                  float angle)
 {
-    return m_Decals.Add(position, normal, allocator, templatePrim, half1, half2, rect, keep, angle);
+    return m_Decals.Add(position, direction, allocator, templatePrim, half1, half2, rect, keep, angle);
 }
 
 void ZOldDrawBase::RemoveMark(ZDecalMark* mark)

@@ -178,7 +178,8 @@ public:
     float m_afFontSize[2] = {1.0f, 1.0f};
     ZRenderDrawBase* m_pDrawBase = nullptr;  // made by the subclass
     uint32_t m_lCutSequenceCount = 0;
-    uint8_t m_bVideo = 0;
+    uint8_t m_bVideo = 0;                   // a movie player exists
+    uint32_t m_lMoviesPlaying = 0;          // movies between their begin and end of play
     bool m_bProgressBarEnabled = false;
     uint32_t m_lFramesRendered = 0;         // frames whose views were updated and drawn
 

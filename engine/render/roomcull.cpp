@@ -1,5 +1,6 @@
 #include "engine/render/roomcull.h"
 
+#include "engine/render/drawentries.h"
 #include "engine/render/speedcheck.h"
 
 #include <cstring>

@@ -268,7 +268,7 @@ void ZShadowListBuild::ProcessEnvironment()
         ZGEOM* envObject = env ? env->m_pGeom : nullptr;
         if (!envObject || !envObject->IsA<ZENVIRONMENT>())
             continue;
-        ZGEOM* shadowObject = ZGEOM::RefToPtr(static_cast<ZENVIRONMENT*>(envObject)->m_rCharacterShadow);
+        ZGEOM* shadowObject = static_cast<ZENVIRONMENT*>(envObject)->m_pCharacterShadow;
         ZBaseGeom* shadowLight = shadowObject ? shadowObject->m_pBaseGeom : nullptr;
         if (!shadowLight || !(shadowLight->m_lControl & ZBaseGeom::kControlCastShadow))
             continue;

@@ -84,13 +84,13 @@ ZCameraSpace& ZCameraSpace::operator=(const ZCAMERA& camera)
 {
     camera.GetRootTM(m_Mat, m_Pos);
     std::memcpy(m_Pos2, m_Pos, sizeof(m_Pos));
-    m_fFov = camera.m_fFov;
-    m_fFpFov = camera.m_fFpFov;
-    m_fProjFactor = camera.m_fProjFactor;
+    m_fFov = camera.m_fFOV;
+    m_fFpFov = camera.m_fFOVFirstPerson;
+    m_fProjFactor = camera.m_fProjDist;
     m_fNear = camera.m_fNear;
     m_fFar = camera.m_fFar;
-    m_fXScale = camera.m_fXScale;
-    m_fYScale = camera.m_fYScale;
+    m_fXScale = camera.m_afProjScale[0];
+    m_fYScale = camera.m_afProjScale[1];
     SetClipPlanes(camera.m_ClipPlanes);
     const uint32_t flags = camera.m_lFlags;
     if (flags & ZCAMERA::kWholePicture) {
@@ -101,7 +101,7 @@ ZCameraSpace& ZCameraSpace::operator=(const ZCAMERA& camera)
         camera.GetViewport(m_aViewport);
         m_fViewAspect = camera.GetViewAspect();
     }
-    m_lBackColor = camera.m_lColor;
+    m_lBackColor = camera.m_lBackColor;
     if (flags & ZCAMERA::kFogDisabled) {
         m_fFogStart = m_fFar;
         m_fFogEnd = 2.0f * m_fFar;

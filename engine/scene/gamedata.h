@@ -70,6 +70,9 @@ public:
     virtual void OnDecalRemoval(unsigned) const {}
     virtual void GetSuitcaseWeaponPrims(int& count, unsigned* prims) const;
     virtual bool IsInCutsequence() { return false; }
+    // The ref of the registered elevator nearest to a geom within a distance, 0 when none (the
+    // engine keeps no elevators; the game does).
+    virtual unsigned long FindClosestElevator(unsigned long /*geom*/, float /*distance*/) const { return 0; }
     // The scene to load when a saved game fails: the scene database's current scene.
     virtual const char* LoadGameFailureScene();
     // Appends the icon text of the name; nothing when it has none.

@@ -36,7 +36,7 @@ ZCAMERA* ZEngineDataBase::CreateDefaultCam(ZCAMERA* camera)
     camera->m_lFlags |= kDefaultCamFlags;
     if (SceneHasOneRoom(m_pRoot))
         camera->m_lFlags |= kDefaultCamSingleRoom;
-    camera->m_lColor = kDefaultCamColor;
+    camera->m_lBackColor = kDefaultCamColor;
     float matrix[9];
     mreset(matrix);
     const float position[3] = {0.0f, 50.0f, -200.0f};

@@ -3,6 +3,7 @@
 #include "engine/foundation/envswitch.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomclassinfo.h"
 
@@ -24,5 +25,23 @@ void DumpSceneObjects(const ZEngineDataBase& database, const char* prefix)
         SDL_Log("%s%*s%s %s (%g, %g, %g)", prefix, 2 * depth, "", record->DisplayName(),
                 info && info->m_pName ? info->m_pName : "-", double(position[0]), double(position[1]),
                 double(position[2]));
+    }
+    // Then the events of each object that has any, one line an object.
+    const bool atEnd = SDL_strstr(prefix, "at end") != nullptr;
+    cursor = root->m_pBaseGeom;
+    for (const ZBaseGeom* record = cursor; record; record = root->RecurGetNext(&cursor)) {
+        if (!record->m_pGeom)
+            continue;
+        ZEventBase* events[64];
+        unsigned count = record->m_pGeom->CollectEvents(events, 64);
+        if (count == 0)
+            continue;
+        char line[512];
+        int used = SDL_snprintf(line, sizeof line, "object events%s: %s", atEnd ? " at end" : "", record->DisplayName());
+        for (unsigned i = 0; i < count && used > 0 && used < static_cast<int>(sizeof line); ++i) {
+            const char* name = events[i]->EventName();
+            used += SDL_snprintf(line + used, sizeof line - static_cast<size_t>(used), " %s", name ? name : "-");
+        }
+        SDL_Log("%s", line);
     }
 }

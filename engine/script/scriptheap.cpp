@@ -34,11 +34,12 @@ bool InHeap(const uint8_t* p)
     return s_pHeapBlock && p > s_pHeapBlock && p < s_pHeapBlock + s_lHeapBytes;
 }
 
-// The area's bytes behind a block whose header holds `header` (its length plus 4): blocks keep
-// 4-byte alignment.
+// The area's bytes behind a block whose header holds `header` (its length plus 4): spans are
+// multiples of 8 from an 8-byte boundary plus 4, so every block is 8-byte aligned as the
+// 64-bit records that compiled code keeps in its blocks need.
 uint32_t AreaSpan(uint32_t header)
 {
-    return (header + 3u) & ~3u;
+    return (header + 7u) & ~7u;
 }
 
 // A zeroed block of `bytes` from the area, or null when it does not fit.
@@ -175,7 +176,7 @@ ScriptMessageAreaScope::ScriptMessageAreaScope()
     s_pArea = m_aArea;
     auto* links = reinterpret_cast<ZOffsetAlloc::ZLink*>(m_aArea + sizeof(ZOffsetAlloc));
     s_pAreaAlloc =
-        new (m_aArea) ZOffsetAlloc(kScriptMessageAreaFirst, kScriptMessageAreaSize, kScriptMessageAreaLinks, links);
+        new (m_aArea) ZOffsetAlloc(kScriptMessageAreaFirst + 4, kScriptMessageAreaSize - 4, kScriptMessageAreaLinks, links);
 }
 
 ScriptMessageAreaScope::~ScriptMessageAreaScope()

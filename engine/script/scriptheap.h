@@ -3,7 +3,8 @@
 // over one block of twice the level's budget. While a message is delivered to a script, Alloc
 // takes its blocks from a 4096-byte area on the delivering call's stack instead: the first 288
 // bytes hold the area's offset allocator with 32 free-range links, and each block handed out
-// from the rest carries a 32-bit header holding its length plus 4. Main thread only.
+// from bytes 292-4091 carries a 32-bit header holding its length plus 4. Every block, of the
+// heap or of the area, is 8-byte aligned. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -67,17 +67,12 @@ void* PointerOf(uint32_t handle)
     return handle != 0 && handle - 1 < s_lHandleCount ? s_apHandles[handle - 1] : nullptr;
 }
 
-// The bytes of a script payload that conversion may touch: the layout's script size, cut to the
-// message's script body size where the layout's name is a script message.
+// The bytes of a script payload that conversion may touch: the layout's script size, also where
+// it exceeds the message's body size ("actordamage", "actorhurt", "m06_playwalkiespeech": their
+// script records hold 8-byte text pointers).
 uint32_t ScriptSideLimit(const SScriptMessageLayout* layout)
 {
-    uint32_t limit = layout->m_nScriptSize;
-    if (unsigned short id = ScriptEngine::GetRegisterZMessageID(layout->m_pName)) {
-        int body = GetMessageBodySize(id);
-        if (body >= 0 && static_cast<uint32_t>(body) < limit)
-            limit = static_cast<uint32_t>(body);
-    }
-    return limit;
+    return layout->m_nScriptSize;
 }
 
 void EngineToScript(const SScriptMessageLayout* layout, const uint8_t* engine, uint8_t* script, uint32_t limit)

@@ -58,7 +58,21 @@ struct _SCRIPTCREATOR {
 
 // A running state of a script instance (128 bytes, on the script heap).
 struct _ScriptState {
-    enum : uint16_t { kTerminate = 0x0080 };
+    enum : uint16_t {
+        kRunOnce = 0x0001,        // cleared on return
+        kQueuedCall = 0x0002,     // running a queued call
+        kChanging = 0x0004,       // a state change is in progress
+        kHandler = 0x0008,        // a message handler is running
+        kAlienChain = 0x0010,     // the state has an alien-call chain
+        kBusy = 0x0020,           // messages are queued instead of delivered
+        kYield = 0x0040,          // yield at the next time-out check
+        kTerminate = 0x0080,      // terminate requested
+        kNoMessages = 0x0100,     // messages are not delivered
+        kKeepRunning = 0x0600,    // keep running in the same schedule after a sleep
+        kAlienBelowQueued = 0x0800,
+        kQueuedMessages = 0xF000, // count of queued messages, in the top four bits
+        kNewInstance = 0x0224,
+    };
 
     uint8_t* m_pInstanceVars;
     _SCRIPTCREATOR* m_pClass;
@@ -79,6 +93,37 @@ struct _ScriptState {
     _FUNCTIONCONTROLLER** m_ppFunctions;
     ZScheduledScript* m_pThread;
     void* m_pFirstMessage;
+};
+
+// A resumable call frame (a heap block of its descriptor's frame size; the locals follow the
+// 32-byte header).
+struct ScriptFrame {
+    _FUNCTIONCONTROLLER* m_pFunction;  // null: the function has finished
+    uint8_t* m_pCallee;                // callee frame buffer owned by this frame
+    ScriptFrame* m_pCaller;            // null for the bottom frame of a chain
+    uint16_t m_nLabel;                 // low 15 bits; bit 15: keep the label during a handler
+    uint16_t m_nInterrupt;             // the label a state change raises this frame to
+    uint16_t m_nCalleeSize;
+    uint16_t m_nPad;
+};
+
+// The frame of the two runtime functions (the state change and the transition): 64 bytes.
+struct ScriptTransitionFrame {
+    ScriptFrame m_Header;
+    _STATECONTROLLER** m_ppEnter;  // the states to enter, innermost first
+    uint16_t m_nExits;
+    uint16_t m_nEnters;
+    uint32_t m_lPad;
+    _STATECONTROLLER* m_pTarget;
+    _STATECONTROLLER* m_pLeft;
+};
+
+// A call queued to run later on a running state (24 bytes, AllocNM).
+struct ScriptQueuedCall {
+    ScriptQueuedCall* m_pNext;
+    float m_fWait;  // seconds; negative: the thread was stopped
+    uint32_t m_lReserved;
+    ScriptFrame* m_pFrame;  // the call's current frame; its bottom frame has no caller
 };
 
 // What a script thread's m_pThreadState points to: its script's root and current state.
@@ -117,5 +162,27 @@ static_assert(sizeof(_ScriptState) == 128 && offsetof(_ScriptState, m_rGeom) == 
               offsetof(_ScriptState, m_pHandlerChain) == 88 && offsetof(_ScriptState, m_ppFunctions) == 104 &&
               offsetof(_ScriptState, m_pThread) == 112);
 static_assert(sizeof(ScriptLibraryTables) == 48);
+static_assert(sizeof(ScriptFrame) == 32 && offsetof(ScriptFrame, m_pCaller) == 16 &&
+              offsetof(ScriptFrame, m_nLabel) == 24 && offsetof(ScriptFrame, m_nInterrupt) == 26 &&
+              offsetof(ScriptFrame, m_nCalleeSize) == 28);
+static_assert(sizeof(ScriptTransitionFrame) == 64 && offsetof(ScriptTransitionFrame, m_ppEnter) == 32 &&
+              offsetof(ScriptTransitionFrame, m_nExits) == 40 && offsetof(ScriptTransitionFrame, m_nEnters) == 42 &&
+              offsetof(ScriptTransitionFrame, m_pTarget) == 48 && offsetof(ScriptTransitionFrame, m_pLeft) == 56);
+static_assert(sizeof(ScriptQueuedCall) == 24 && offsetof(ScriptQueuedCall, m_fWait) == 8 &&
+              offsetof(ScriptQueuedCall, m_pFrame) == 16);
+static_assert(offsetof(_FUNCTIONCONTROLLER, m_nFrameSize) == 8 && offsetof(_FUNCTIONCONTROLLER, m_nZeroedBytes) == 10 &&
+              offsetof(_FUNCTIONCONTROLLER, m_pPointerMap) == 16);
+static_assert(offsetof(_STATECONTROLLER, m_pEnter) == 8 && offsetof(_STATECONTROLLER, m_pExit) == 16 &&
+              offsetof(_STATECONTROLLER, m_pfnHandler) == 24 && offsetof(_STATECONTROLLER, m_nClassLevel) == 42 &&
+              offsetof(_STATECONTROLLER, m_pPointerMap) == 56);
+static_assert(offsetof(_SCRIPTCREATOR, m_lInstanceSize) == 8 && offsetof(_SCRIPTCREATOR, m_lStateSize) == 12 &&
+              offsetof(_SCRIPTCREATOR, m_pRootState) == 16 && offsetof(_SCRIPTCREATOR, m_pBase) == 24 &&
+              offsetof(_SCRIPTCREATOR, m_ppStates) == 32 && offsetof(_SCRIPTCREATOR, m_pfnProcessMessage) == 40 &&
+              offsetof(_SCRIPTCREATOR, m_pStatics) == 56 && offsetof(_SCRIPTCREATOR, m_pfnImports) == 64 &&
+              offsetof(_SCRIPTCREATOR, m_pfnUnpackResources) == 80);
+static_assert(offsetof(_ScriptState, m_pFrame) == 24 && offsetof(_ScriptState, m_pStateVars) == 32 &&
+              offsetof(_ScriptState, m_pCurrent) == 40 && offsetof(_ScriptState, m_pPrevious) == 48 &&
+              offsetof(_ScriptState, m_pNext) == 56 && offsetof(_ScriptState, m_pLastCall) == 80 &&
+              offsetof(_ScriptState, m_pAlien) == 96 && offsetof(_ScriptState, m_pFirstMessage) == 120);
 
 inline constexpr uint32_t kScriptServiceCount = 27;

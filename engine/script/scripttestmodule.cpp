@@ -1,6 +1,8 @@
 #include "engine/script/scripttestmodule.h"
 
 #include "engine/script/scriptcall.h"
+#include "engine/script/scriptprotomodule.h"
+#include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsection.h"
 
 int KvTest::g_aInitializeCalls[2] = {};
@@ -25,9 +27,9 @@ KVN_SCRIPT_DATA(KVTEST) char s_szDerivedName[] = "Kvtest_Derived";
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[3];
+    _SCRIPTCREATOR* m_apCreators[4];
 };
-KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948, {&KvTest::g_Base, &KvTest::g_Derived, nullptr}};
+KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948, {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class, nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
@@ -46,5 +48,6 @@ ScriptLibraryTables* KvTest::KelvaneScriptLibrary()
 {
     if (!s_Tables.m_ppCreators)
         s_Tables.m_ppCreators = reinterpret_cast<_SCRIPTCREATOR**>(&s_Creators);
+    KvProto::UseRuntime();
     return &s_Tables;
 }

@@ -1,17 +1,20 @@
 // ScriptEngine: the module attach, the script heap's life and the running state.
 #include "engine/script/scriptengine.h"
 
+#include "engine/script/scriptc.h"
+
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptmodules.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptrecords.h"
+#include "engine/script/scriptruntime.h"
 #include "host/sessionhooks.h"
 
 #include <SDL3/SDL_log.h>
 
 #include <dlfcn.h>
 
-_FUNCTIONCONTROLLER* g_pForkStateFree = nullptr;
+_FUNCTIONCONTROLLER* g_pForkStateFree = &g_ForkStateFreeDescriptor;
 
 namespace {
 
@@ -57,6 +60,7 @@ void ScriptEngine::DetachSceneScripts()
     if (s_iAttachCount <= 0 || --s_iAttachCount > 0)
         return;
     s_ppCreators = nullptr;
+    ZScriptC::ForgetImportTexts();
     ScriptHeapDestroy();
     ScriptLevelDetach();
     s_pDataStart = nullptr;
@@ -68,6 +72,7 @@ void ScriptEngine::NukeAndRestart()
 {
     s_iAttachCount = 0;
     s_ppCreators = nullptr;
+    ZScriptC::ForgetImportTexts();
     s_pDataStart = nullptr;
     s_lDataLength = 0;
     s_pRunning = nullptr;

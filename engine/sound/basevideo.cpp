@@ -25,8 +25,10 @@ int64_t MovieLastEndTime()
 ZBaseVideo::~ZBaseVideo()
 {
     ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
-    if (m_bInitialised && render)
+    if (m_bInitialised && render) {
         render->SetMaxFrameInterval(m_lSavedFrameInterval);
+        render->m_bVideo = 0;
+    }
     delete[] m_pSubtitles;
     m_pSubtitles = nullptr;
     if (m_bInitialised && g_pSysInterface && g_pSysInterface->m_pSoundModule)
@@ -62,6 +64,7 @@ void ZBaseVideo::SetSubtitleFolder(const char* folder)
         ++m_iSubtitleCount;
     }
     m_SubtitleFolder = folder;
+    PlaceSubtitleText();
 }
 
 void ZBaseVideo::Init()
@@ -70,6 +73,8 @@ void ZBaseVideo::Init()
     if (!m_bInitialised) {
         m_bInitialised = true;
         m_lSavedFrameInterval = render ? render->SetMaxFrameInterval(2) : 0;
+        if (render)
+            render->m_bVideo = 1;
         if (g_pSysInterface && g_pSysInterface->m_pSoundModule)
             g_pSysInterface->m_pSoundModule->Pause(true, true);
     }

@@ -1,12 +1,17 @@
 // ZBaseVideo: the base of the movie player. It owns the file name and the subtitle table, and
-// while a movie exists it holds the renderer's frame-interval limit at 2 and keeps the scene's
-// sounds paused.
+// while a movie exists it holds the renderer's frame-interval limit at 2, sets the renderer's
+// movie flag and keeps the scene's sounds paused. While it plays, the subtitle camera alone shows
+// the scene's "SubtitleWindow", whose texts show the subtitles and the date caption.
 #pragma once
 
 #include "engine/foundation/mystr.h"
+#include "engine/foundation/reftab.h"
 #include "engine/foundation/timetype.h"
 
 #include <cstdint>
+
+class ZCAMERA;
+class ZCHAROBJ;
 
 class ZBaseVideo {
 public:
@@ -26,22 +31,34 @@ public:
     // folder has no elements.
     virtual void SetSubtitleFolder(const char* folder);
     virtual void Init();
-    virtual void OnBeginPlay() {}
-    virtual void OnEndPlay() {}
+    // Counts the movie on the renderer; with a subtitle camera, every other active camera of
+    // every view is switched off and remembered, and the subtitle camera shows the
+    // "SubtitleWindow" geom, added to view 0 when no view holds it.
+    virtual void OnBeginPlay();
+    // Undoes OnBeginPlay and clears the subtitle and caption texts.
+    virtual void OnEndPlay();
     virtual void ShowNextFrame() {}
     virtual void SetSize(int /*width*/, int /*height*/) {}
     virtual bool IsLastFrame() { return false; }
-    virtual void UpdateSubtitles(const TIMETYPE& /*movieTime*/) {}
+    // At movie time (ticks since the first picture): ends and starts subtitles on the
+    // "FMVSubtitles" text, and shows the movie's date caption, fading, on "FMVTextOverlay"'s texts.
+    virtual void UpdateSubtitles(const TIMETYPE& movieTime);
     virtual void Play() {}
 
     // Copies the name (cut at 259 bytes) with every backslash turned into a slash.
     void SetFileNameRaw(const char* name);
     static void NormalizeFilePath(char* text);
+    // The first camera child of the scene's "SubtitleWindow" geom, or null.
+    ZCAMERA* FindSubtitleCamera();
+    // Places the "FMVSubtitles" text centred above the bottom edge, 96 pixels narrower than the
+    // screen.
+    void PlaceSubtitleText();
     const char* FileName() const { return m_szFileName; }
 
     int32_t m_iSubtitle = -1;
     SSubtitle* m_pSubtitles = nullptr;
     int32_t m_iSubtitleCount = 0;
+    REFTAB32 m_SwitchedOff;   // cameras OnBeginPlay switched off
     MYSTR m_SubtitleFolder;
     char m_szFileName[kFileNameSize] = {};
     bool m_bStarted = false;

@@ -7,6 +7,7 @@
 
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/zcamera.h"
 #include "engine/render/render.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
@@ -99,6 +100,8 @@ void PcTextTest(ZVideoPlayer* player)
     player->Command(ZVideoPlayer::kCommandPlay, nullptr);
 }
 
+constexpr int kMaxListCameras = 1024;
+
 ZRender* Renderer()
 {
     return g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
@@ -175,8 +178,18 @@ void ZVideoPlayer::BeginPlaying()
     m_bPlayAtInit = m_bPlayAtInitAgain;
     if (m_pVideo)
         StopPlaying();
-    if (ZRender* render = Renderer())
+    if (ZRender* render = Renderer()) {
+        for (int i = 0; i < kMaxListCameras; ++i) {
+            ZCAMERA* camera = render->GetCamera(i);
+            if (!camera)
+                break;
+            if (camera->IsActive()) {
+                camera->DeactivateCam();
+                m_SwitchedOff.AddUnique(camera->GetRef());
+            }
+        }
         render->SetEditCursor(0);
+    }
     if (g_pEngineData)
         g_pEngineData->m_bMovie = 1;
     OnlyUpdateMe(true);
@@ -214,6 +227,12 @@ void ZVideoPlayer::StopPlaying()
         MovieDestroyPlayer(m_pVideo);
         m_pVideo = nullptr;
     }
+    for (int i = 0; i < m_SwitchedOff.Count(); ++i) {
+        ZGEOM* geom = ZGEOM::RefToPtr(m_SwitchedOff.GetRefNr(i));
+        if (geom && geom->IsA<ZCAMERA>())
+            static_cast<ZCAMERA*>(geom)->ActivateCam();
+    }
+    m_SwitchedOff.Clear();
     if (ZDVDSync::Player())
         ZDVDSync::Release();
     if (g_pEngineData)
@@ -283,5 +302,6 @@ bool ZVideoPlayer::PostLoad(ISerializerStream& stream)
 {
     m_pVideo = nullptr;
     m_rSender = 0;
+    m_SwitchedOff.Clear();
     return ZEventBase::PostLoad(stream);
 }

@@ -4,6 +4,7 @@
 // the next scene when one is named.
 #pragma once
 
+#include "engine/foundation/reftab.h"
 #include "engine/foundation/rtstring.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/zgeomref.h"
@@ -45,6 +46,7 @@ public:
     int32_t m_eDisableRender = NO;
 
     ZBaseVideo* m_pVideo = nullptr;
+    REFTAB32 m_SwitchedOff;   // cameras of the renderer's list switched off while the movie plays
     uint32_t m_rSender = 0;
     bool m_bPushScene = false;
     bool m_bStopped = false;

@@ -6,6 +6,7 @@
 #include "host/gpu/gpuicon.h"
 #include "host/launcher/devtools.h"
 #include "host/settings.h"
+#include "host/videostart.h"
 
 #include <SDL3/SDL.h>
 
@@ -216,7 +217,7 @@ bool GpuOpen(SGpuSDL* gpu)
     ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     *gpu = SGpuSDL{};
     GpuPinDriverLibraries();
-    if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
+    if (!VideoStart()) {
         SDL_Log("SDL video: %s", SDL_GetError());
         return false;
     }

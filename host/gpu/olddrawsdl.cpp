@@ -18,12 +18,20 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/zroom.h"
+#include "host/gpu/postfiltersdl.h"
 
 #include <cstring>
 
 void ZOldViewSDL::Init()
 {
     ZOldViewBase::Init();
+}
+
+void ZOldViewSDL::CreatePostfilter()
+{
+    // An engine object of the view, deleted with it.
+    if (!m_pPostfilter)
+        m_pPostfilter = new ZPostFilterSDL();
 }
 
 int ZOldViewSDL::CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance)

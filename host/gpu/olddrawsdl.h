@@ -1,5 +1,5 @@
 // ZOldDrawSDL: the desktop draw database of the render, and ZOldViewSDL, the desktop view it
-// makes, with its camera entry. So far the view draws nothing and has no post filter; of its
+// makes, with its camera entry. So far the view draws nothing; it makes its post filter; of its
 // own operations it has the texture priority, the camera's window and the camera update that
 // collects through the rooms. The draw database's shadow pass
 // builds and reads back the frame's shadow list but draws no shadows yet; its dynamic update
@@ -21,6 +21,8 @@ public:
     using ZOldViewBase::ZOldViewBase;
     // Calls the base first.
     void Init() override;
+    // The desktop post filter (postfiltersdl.h), made once.
+    void CreatePostfilter() override;
     // The texture priority of an instance's sort key, 0 to 22 (texturepriority.h).
     int CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance);
     // The camera's window and far corner points (cameraexit.h), wide when the system's first

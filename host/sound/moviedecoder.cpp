@@ -3,6 +3,7 @@
 #include "host/sound/moviedecoder.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "game/gui/textoverlay.h"
 #include "host/gpu/gpudevice.h"
 #include "host/pcdata/pczip.h"
 #include "host/settings.h"
@@ -17,11 +18,7 @@
 
 #include <initializer_list>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "host/sound/ffmpegload.h"
 
 namespace {
 
@@ -428,6 +425,7 @@ bool MovieAdvance(ZPssDecoder* d, double c)
         d->m_dNextPicture = at + d->m_dFrameDuration;
         av_frame_unref(d->m_pFrame);
         if (d->m_pRgba) {
+            GuiTextDrawOnto(d->m_pRgba, d->m_iWidth, d->m_iHeight);  // subtitles and caption
             GpuMovieFrame(d->m_pRgba, d->m_iWidth, d->m_iHeight);
             ++d->m_lPictures;
             d->m_bShown = true;

@@ -5,6 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVN_TEST_PIN_X11 1
+#include <dlfcn.h>
+#endif
+#endif
+
 int main(int argc, char** argv)
 {
     bool list = false;
@@ -27,5 +34,11 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+#if KVN_TEST_PIN_X11
+    // Tests that start SDL's video in-process load Xlib through SDL, which unloads it again when
+    // video stops. Kept mapped, its process-lifetime allocations keep their module's name, which
+    // the leak checker's suppressions list.
+    dlopen("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
+#endif
     return RUN_ALL_TESTS();
 }

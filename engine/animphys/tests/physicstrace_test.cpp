@@ -6,6 +6,7 @@
 #include <SDL3/SDL_timer.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -61,6 +62,58 @@ TEST(AnimphysPhysicsTrace, TheSwitchOffOrZeroTracesNothingAndOnLogsOneLineASecon
         EXPECT_EQ(log.Count("| cloth "), 1) << log.All();
         EXPECT_EQ(log.Count("(1 set up, 8 vertices, max 8)"), 1) << log.All();
     }
+    unsetenv("KELVANE_TRACE_FRAMERATE");
+    PhysicsTraceResetForTests();
+}
+
+// The map's pan trace: a line a second with the pan per measured second, where a frame gap of
+// 0.2 s or more does not count; frames without a pan neither count nor make a line.
+TEST(AnimphysPhysicsTrace, TheMapPanLineCountsPannedFramesAndSkipsLongGaps)
+{
+    setenv("KELVANE_TRACE_FRAMERATE", "1", 1);
+    PhysicsTraceResetForTests();
+    {
+        hosttest::LogCapture log;
+        const uint64_t end = SDL_GetTicks() + 1300;
+        while (SDL_GetTicks() < end) {
+            FrameRateTraceMapPan(0.0f);
+            SDL_Delay(10);
+        }
+        EXPECT_EQ(log.Count("framerate: "), 0) << log.All();
+    }
+    PhysicsTraceResetForTests();
+    hosttest::LogCapture log;
+    const uint64_t start = SDL_GetTicks();
+    bool paused = false;
+    while (SDL_GetTicks() < start + 10000 && log.Count("framerate: map pan") == 0) {
+        FrameRateTraceMapPan(-0.5f);
+        if (!paused && SDL_GetTicks() > start + 100) {
+            SDL_Delay(300);   // one long gap
+            paused = true;
+        } else {
+            SDL_Delay(10);
+        }
+    }
+    const double elapsed = static_cast<double>(SDL_GetTicks() - start) / 1000.0;
+    ASSERT_EQ(log.Count("framerate: map pan"), 1) << log.All();
+    float perSecond = 0.0f, seconds = 0.0f, rate = 0.0f;
+    unsigned frames = 0;
+    std::string line;
+    for (const std::string& l : log.lines())
+        if (l.find("framerate: map pan") != std::string::npos)
+            line = l;
+    const size_t at = line.find("framerate: ");
+    ASSERT_EQ(std::sscanf(line.c_str() + at, "framerate: map pan %f scale/s over %f s, %u frames (%f a second)",
+                          &perSecond, &seconds, &frames, &rate),
+              4)
+        << line;
+    EXPECT_GT(frames, 1u);
+    EXPECT_GT(seconds, 0.0f);
+    // |pan| summed over the frames, per measured second; the frames per measured second.
+    EXPECT_NEAR(perSecond * seconds, 0.5f * static_cast<float>(frames), 0.01f * static_cast<float>(frames));
+    EXPECT_NEAR(rate * seconds, static_cast<float>(frames), 0.1f * static_cast<float>(frames));
+    // The 0.3 s gap is not measured.
+    EXPECT_LE(seconds, elapsed - 0.25);
     unsetenv("KELVANE_TRACE_FRAMERATE");
     PhysicsTraceResetForTests();
 }

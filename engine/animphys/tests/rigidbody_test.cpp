@@ -11,11 +11,26 @@
 #include "engine/sound/dllsound.h"
 #include "host/frametiming.h"
 #include "host/settings.h"
+#include "engine/objects/zitem.h"
+#include "game/campaign/tk3gamedata.h"
+#include "engine/scene/matdesc.h"
+#include "engine/scene/tests/scenefixture.h"
+#include "engine/animphys/collisionps2.h"
+#include "engine/render/primhandles.h"
+#include "engine/render/renderbasedll.h"
+#include "tests/support/testsupport.h"
+
+#include "engine/foundation/zmathvector.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,19 +48,21 @@ public:
         strip.m_iCount = static_cast<int32_t>(ZRawStrip::kListBit | 2u);
         strip.m_pRecord = m_pRecord;
         std::memcpy(buffer, &strip, sizeof(strip));
-        const float world[6][3] = {{-5000, 0, -5000}, {-5000, 0, 5000}, {5000, 0, -5000},
-                                   {5000, 0, -5000}, {-5000, 0, 5000}, {5000, 0, 5000}};
+        // Wound so that (C2 − C0) × (C1 − C0) points up, out of the floor's solid side.
+        const float world[6][3] = {{-5000, 0, -5000}, {5000, 0, -5000}, {-5000, 0, 5000},
+                                   {5000, 0, -5000}, {5000, 0, 5000}, {-5000, 0, 5000}};
         float* out = reinterpret_cast<float*>(buffer + sizeof(strip));
         for (int v = 0; v < 6; ++v) {
             const float d[3] = {world[v][0] - centre[0], world[v][1] - centre[1], world[v][2] - centre[2]};
-            // Into the box's frame (rows of the matrix are its axes).
-            for (int k = 0; k < 3; ++k)
-                out[3 * v + k] = d[0] * matrix[3 * k] + d[1] * matrix[3 * k + 1] + d[2] * matrix[3 * k + 2];
+            // Into the box's frame (dot products with its x, y and z rows).
+            vmtmul(out + 3 * v, d, matrix);
         }
         *count = 1;
         return true;
     }
     uint32_t FindMaterialDescriptor(uint32_t) override { return 7; }
+    // Prims' strips as the live module reads them.
+    SPrimStripList* GetStripsFromPrim(uint32_t prim) override { return ZCollisionPS2().GetStripsFromPrim(prim); }
 
     bool m_bOn = true;
     ZBaseGeom* m_pRecord = nullptr;
@@ -86,11 +103,25 @@ public:
     static constexpr unsigned kClass = 0x2007C3;  // a class number no other test uses
 };
 
+// An item that counts the moving hooks a body calls.
+class STestItem : public ZItem {
+public:
+    using ZItem::ZItem;
+    KVN_GEOM_CLASS_IDENTITY()
+    void OnMoving() override { ++m_iMoving; }
+    void OnMoved() override { ++m_iMoved; }
+    int m_iMoving = 0;
+    int m_iMoved = 0;
+    static constexpr unsigned kClass = 0x2007C5;  // a class number no other test uses
+};
+
 }  // namespace
 
 KVN_GEOM_CLASS_DEFINE(SElevatorCar, SElevatorCar::kClass, "ZSTDOBJ")
+KVN_GEOM_CLASS_DEFINE(STestItem, STestItem::kClass, "ZItem")
 namespace {
-const bool s_bElevatorCarRegistered = ZRegisterGeomClass<SElevatorCar>();
+const bool s_bElevatorCarRegistered = ZRegisterGeomClass<SElevatorCar>() && ZRegisterGeomClass<STestItem>();
+
 
 class AnimphysRigidBody : public kvntest::GeomTest {
 protected:
@@ -171,10 +202,12 @@ TEST(AnimphysRigidBodyShape, TheTetrahedronIsScaledToTheSizeAndWidenedWhenThin)
     }
 }
 
-// The step projects hull vertices that went through the floor back onto it in a few passes,
-// then restores the tetrahedron's shape; each frame's gravity step is not wholly undone, so a
-// resting body sits a little into the floor: about 1.5 times the gravity displacement of one
-// step (2000·h² units), 3.4 units at 30 frames per second and under 0.1 at 240.
+// Each pass puts the hull vertices that went through the floor back onto it, but a vertex's
+// correction is spread over the four particles by its weights, so the tetrahedron is bent and the
+// rigid projection that ends the pass lowers the vertices again; the velocity written before that
+// projection carries the drop into the next step. A resting body therefore sits a little into the
+// floor: 3.4 units at 30 frames per second, 0.86 at 60, 0.15 at 144, 0.05 at 240 (about 1.5 times
+// one step's gravity displacement of 2000·h²).
 TEST_F(AnimphysRigidBody, ACrateDroppedOntoTheFloorComesToRestUprightOnItAtEveryRate)
 {
     Settings()->m_bPcPhysics = true;
@@ -274,6 +307,43 @@ TEST_F(AnimphysRigidBody, ImpactSoundsNeedAQuietGapAndOnlyThreePlayPerActivation
     m_pSys->m_pSoundModule = nullptr;
 }
 
+// With the scene's material database, the impact sound is the body's sound material mapped
+// against the surface's "SoundMaterial" (descriptors 0 and 1 both read the first row).
+TEST_F(AnimphysRigidBody, ImpactSoundsMapTheSurfaceMaterialThroughTheDatabase)
+{
+    kvntest::SceneFixture fixture("matdesc.py");
+    ASSERT_TRUE(fixture.Ok());
+    const std::string file = fixture.File("block.bin");
+    std::vector<unsigned char> block(file.begin(), file.end());
+    BS_Runtime::ZMaterialDescriptionDB db;
+    ASSERT_TRUE(db.Init(block.data(), static_cast<uint32_t>(block.size())));
+    BS_Runtime::ZMaterialDescriptionDB::m_Instance = &db;
+    CountingSound sound;
+    m_pSys->m_pSoundModule = &sound;
+    const float half[3] = {20, 20, 20};
+    CRigidBody* body = Crate("Clatter", half, 100.0f);
+    ASSERT_NE(body, nullptr);
+    body->m_lSoundMaterial = 3;
+    const struct {
+        uint32_t material;
+        int mapped;
+    } rows[] = {{0, 307}, {1, 307}, {2, 308}, {3, 309}};
+    int32_t time = 1000;
+    for (const auto& row : rows) {
+        body->Enable();   // three sounds an activation
+        body->m_pImpactGeom = m_pFloor->m_pBaseGeom;
+        body->m_lImpactMaterial = row.material;
+        time += 200;
+        m_pSys->m_FrameTime.secs = time;
+        sound.m_Sounds.clear();
+        body->PlaySound();
+        ASSERT_EQ(sound.m_Sounds.size(), 1u) << row.material;
+        EXPECT_EQ(sound.m_Sounds[0], row.mapped) << row.material;
+    }
+    m_pSys->m_pSoundModule = nullptr;
+    BS_Runtime::ZMaterialDescriptionDB::m_Instance = nullptr;
+}
+
 TEST_F(AnimphysRigidBody, ARisingElevatorLiftsTheBodyAndItsLastCentre)
 {
     FrameRateSet(30);
@@ -353,4 +423,180 @@ TEST_F(AnimphysRigidBody, PoolsHandOutTheirCapacityAndForcedRemovalStartsAtTheLa
     EXPECT_TRUE(flying[0]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
     EXPECT_FALSE(small->ForceRemoval(4));
     EXPECT_TRUE(small->ForceRemoval(0));
+}
+
+// The body looks for the registered elevator it stands in: inside the car's box above it, not
+// beside it, and none once the car is gone from the game data.
+TEST_F(AnimphysRigidBody, TheBodyFindsTheElevatorCarItStandsIn)
+{
+    ZTK3GameData data;
+    g_pGameData = &data;
+    auto* car = static_cast<SElevatorCar*>(m_pRoot->CreateGeom("Car", SElevatorCar::kClass, false));
+    ASSERT_NE(car, nullptr);
+    const float zero[3] = {0, 0, 0};
+    const float carHalf[3] = {100, 100, 100};
+    car->m_pBaseGeom->SetCen(zero);
+    car->m_pBaseGeom->SetSize(carHalf);
+    data.AddElevator(car->GetRef());
+    const float half[3] = {20, 20, 20};
+    CRigidBody* body = Crate("Rider", half, 150.0f);
+    ASSERT_NE(body, nullptr);
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), car->GetRef());
+    const float beside[3] = {500, 150, 0};
+    body->m_pGeom->SetPos(beside);
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), 0u);
+    // A moving car widens its box by 20 for a body that rides it.
+    const float edge[3] = {110, 150, 0};
+    body->m_pGeom->SetPos(edge);
+    body->m_rElevator = car->GetRef();
+    car->m_fDeltaY = 5.0f;
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), car->GetRef());
+    car->m_fDeltaY = 0.0f;
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), 0u);
+    data.RemoveElevator(car->GetRef());
+    const float inside[3] = {0, 150, 0};
+    body->m_pGeom->SetPos(inside);
+    body->UpdateElevatorState();
+    EXPECT_EQ(static_cast<unsigned long>(body->m_rElevator), 0u);
+    g_pGameData = nullptr;
+}
+
+// An item carried by a body is told when it starts and stops moving.
+TEST_F(AnimphysRigidBody, AnItemIsToldWhenItsBodyStartsAndStopsMoving)
+{
+    auto* item = static_cast<STestItem*>(m_pRoot->CreateGeom("Item", STestItem::kClass, false));
+    ASSERT_NE(item, nullptr);
+    kvntest::STestGeom* part = Object(item, "Part");
+    const float zero[3] = {0, 0, 0};
+    const float half[3] = {10, 5, 10};
+    part->m_pBaseGeom->SetCen(zero);
+    part->m_pBaseGeom->SetSize(half);
+    const float pos[3] = {0, 200, 0};
+    item->SetPos(pos);
+    auto* body = static_cast<CRigidBody*>(item->AddEvent("ZGEOM_QRigidBody"));
+    ASSERT_NE(body, nullptr);
+    body->SetRemoveAfterUse(false);
+    ASSERT_TRUE(body->m_nFlags & CRigidBody::kFlagSetUp);
+    body->Enable();
+    EXPECT_EQ(item->m_iMoving, 1);
+    EXPECT_EQ(item->m_iMoved, 0);
+    body->Disable();
+    EXPECT_EQ(item->m_iMoved, 1);
+    // A coin's objects leave collision bit 2 while it moves and take it back when it stops.
+    body->m_nFlags |= CRigidBody::kFlagCoin;
+    body->Enable();
+    EXPECT_EQ(part->m_pBaseGeom->GetControl() & 0x2u, 0u);
+    body->Disable();
+    EXPECT_NE(part->m_pBaseGeom->GetControl() & 0x2u, 0u);
+    EXPECT_NE(item->m_pBaseGeom->GetControl() & 0x2u, 0u);
+}
+
+namespace {
+
+// The scene kit's console prim cases, installed in the prim handle table; names to handles.
+class PrimCases {
+public:
+    PrimCases()
+    {
+        kvntest::TempDir dir;
+        const kvntest::SProcessResult r =
+            kvntest::RunPython({kvntest::FixturePath("scenekit/consoleprims.py"), "cases", dir / "cases.prm"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::string file;
+        kvntest::ReadFile(dir / "cases.prm", &file);
+        std::istringstream lines(r.out);
+        std::string name;
+        uint32_t handle;
+        while (lines >> name >> handle)
+            m_Names[name] = handle;
+        auto* block = new unsigned char[file.size() + kPrimRunTimeArea]();
+        std::memcpy(block, file.data(), file.size());
+        const unsigned used = m_Module.CompactPrimBuffer(block, static_cast<unsigned>(file.size()));
+        EXPECT_TRUE(m_Module.InstallPrimBuffer(block, used + kPrimRunTimeArea));
+    }
+    ~PrimCases() { PrimHandlesClear(); }  // the module frees the installed block
+    uint32_t operator[](const char* name) const { return m_Names.at(name); }
+
+private:
+    ZRenderBaseDll m_Module;
+    std::map<std::string, uint32_t> m_Names;
+};
+
+using Point = std::array<float, 3>;
+
+std::vector<Point> Sorted(const float (*buffer)[3], int count)
+{
+    std::vector<Point> points;
+    for (int i = 0; i < count; ++i)
+        points.push_back({std::round(buffer[i][0] * 1000.0f) / 1000.0f, std::round(buffer[i][1] * 1000.0f) / 1000.0f,
+                          std::round(buffer[i][2] * 1000.0f) / 1000.0f});
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+}  // namespace
+
+TEST_F(AnimphysRigidBody, TheHullComesFromDecodedMeshesAndStripsWithPcPhysicsAndFromBoxesWithout)
+{
+    const PrimCases prims;
+    static float buffer[CRigidBody::kMaxVerticesPc][3];
+    const float half[3] = {1, 2, 3};
+    CRigidBody* body = Crate("Hull", half, 300.0f);
+    ASSERT_NE(body, nullptr);
+    ZGEOM* object = body->m_pGeom;
+    object->m_pBaseGeom->SetPrim(prims["hull"]);
+    const float turn[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    const float at[3] = {0, 300, 0};
+    object->m_pBaseGeom->SetMatPos(turn, at);
+
+    // The six extreme points of the first record; the records with mode bit 0 clear, a
+    // see-through draw mode or flag bit 23 give none, whatever the object's placement.
+    Settings()->m_bPcPhysics = true;
+    const std::vector<Point> six = {{-10, 0, 0}, {0, -20, 0}, {0, 0, -30}, {0, 0, 30}, {0, 20, 0}, {10, 0, 0}};
+    int count = body->GetVertices(buffer, false);
+    EXPECT_EQ(Sorted(buffer, count), six);
+    // The first direction, (−2, −2, −2), finds the point furthest against it first.
+    EXPECT_EQ(Point({buffer[0][0], buffer[0][1], buffer[0][2]}), Point({0, 0, -30}));
+    body->Setup2();
+    EXPECT_EQ(body->m_lVertexCount, 6u);
+
+    // Box-only bodies and console physics take the eight corners of the box.
+    EXPECT_EQ(body->GetVertices(buffer, true), 8);
+    Settings()->m_bPcPhysics = false;
+    body->Setup2();
+    EXPECT_EQ(body->m_lVertexCount, 8u);
+    Settings()->m_bPcPhysics = true;
+
+    // A strip prim gives its strip vertices through the collision module.
+    object->m_pBaseGeom->SetPrim(prims["quad"]);
+    count = body->GetVertices(buffer, false);
+    EXPECT_EQ(Sorted(buffer, count), (std::vector<Point>{{0.5f, 1, 1.5f}, {1, 2, 3}, {1.5f, 3, 4.5f}, {2, 4, 6}}));
+
+    // A group takes its sub-tree's meshes into its own space; when they give no point at all
+    // the group falls back to its children's boxes.
+    ZGROUP* group = Group(m_pRoot, "HullGroup");
+    kvntest::STestGeom* part = Object(group, "Part");
+    part->m_pBaseGeom->SetPrim(prims["hull"]);
+    const float offset[3] = {5, 0, 0};
+    part->SetPos(offset);
+    const float groupPos[3] = {100, 50, -20};
+    group->SetPos(groupPos);
+    auto* groupBody = static_cast<CRigidBody*>(group->AddEvent("ZGEOM_QRigidBody"));
+    ASSERT_NE(groupBody, nullptr);
+    count = groupBody->GetVertices(buffer, false);
+    std::vector<Point> shifted = six;
+    for (Point& p : shifted)
+        p[0] += 5.0f;
+    std::sort(shifted.begin(), shifted.end());
+    EXPECT_EQ(Sorted(buffer, count), shifted);
+    part->m_pBaseGeom->SetPrim(prims["empty"]);
+    part->m_pBaseGeom->SetSize(half);
+    count = groupBody->GetVertices(buffer, false);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(Point({buffer[0][0], buffer[0][1], buffer[0][2]}), Point({6, 2, 3}));
+    EXPECT_EQ(Point({buffer[7][0], buffer[7][1], buffer[7][2]}), Point({4, -2, -3}));
 }

@@ -3,6 +3,8 @@
 // room's list of breakable objects.
 #include "engine/animphys/rigidbodypool.h"
 #include "engine/animphys/shatter.h"
+#include "engine/objects/itemweapon.h"
+#include "game/objects/lightswitch.h"
 #include "engine/foundation/collide.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -164,4 +166,84 @@ TEST_F(AnimphysShatter, AnExplosionRightAtThePaneThrowsShardsWithFiniteSpin)
             for (int k = 0; k < 3; ++k)
                 EXPECT_TRUE(std::isfinite(body->m_Particles.particles[i].oldx[k]));
     }
+}
+
+// Shots break a shootable pane only with a weapon whose damage at the hit's distance is positive;
+// the shards fly along the shot.
+TEST_F(AnimphysShatter, AShotBreaksAShootablePaneOnlyWithDamageAtItsDistance)
+{
+    ZShatter* pane = Pane("S", 3, ZShatter::kShootable);
+    ZShatter* plain = Pane("N", 3);
+    ASSERT_TRUE(pane && plain);
+    RaiseAll();
+    auto* weaponTemplate = static_cast<ZItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("Pistol", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+    auto* ammo = static_cast<ZItemTemplateAmmo*>(
+        m_pRoot->CreateGeom("Rounds", ZItemTemplateAmmo::m_OldClassInfo.m_lKey, false));
+    auto* weapon = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Gun", ZItemWeapon::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(weaponTemplate && ammo && weapon);
+    weaponTemplate->m_fNearRange = 1000.0f;
+    weaponTemplate->m_fFarRange = 3000.0f;
+    weaponTemplate->m_fImpact = 2.0f;
+    ammo->m_fNearDamage = 50.0f;
+    ammo->m_fFarDamage = 0.0f;
+    weapon->m_rTemplate = static_cast<uint32_t>(weaponTemplate->GetRef());
+
+    // Damage and impact along the distance: full inside near, a blend, none beyond far.
+    weapon->m_rAmmoTemplate = 0;
+    EXPECT_EQ(weaponTemplate->CalcDamage(weapon, 10.0f), 0.0f);   // no ammunition
+    weapon->m_rAmmoTemplate = static_cast<uint32_t>(ammo->GetRef());
+    const struct {
+        float distance, damage, impact;
+    } table[] = {{500, 50, 2}, {1000, 50, 2}, {2000, 25, 1}, {3000, 0, 0}, {4000, 0, 0}};
+    for (const auto& row : table) {
+        EXPECT_FLOAT_EQ(weaponTemplate->CalcDamage(weapon, row.distance), row.damage) << row.distance;
+        EXPECT_FLOAT_EQ(weaponTemplate->CalcImpact(weapon, row.distance), row.impact) << row.distance;
+    }
+
+    COLI line;
+    const float along[3] = {0.0f, 0.0f, 10.0f};
+    std::memcpy(line.m_vSegment, along, sizeof along);
+    SHitInfo hit = {&line, weapon->GetRef(), 3500.0f};
+    pane->HandleHit(&hit);   // beyond the far range: no damage
+    EXPECT_EQ(Flying(pane), 0);
+    hit.m_fDistance = 200.0f;
+    plain->HandleHit(&hit);   // not shootable
+    EXPECT_EQ(Flying(plain), 0);
+    hit.m_rWeapon = ammo->GetRef();   // not a weapon
+    pane->HandleHit(&hit);
+    EXPECT_EQ(Flying(pane), 0);
+    hit.m_rWeapon = weapon->GetRef();
+    pane->HandleHit(&hit);
+    EXPECT_EQ(Flying(pane), 3);
+}
+
+// A broken lamp's glass takes its "AffectedByLightSwitch" routine along and asks the first switch
+// of its room whether all its lamps are broken: after the first of two lamps it is not, after the
+// second it is, and on main power it goes off.
+TEST_F(AnimphysShatter, BrokenLampsTellTheirRoomsSwitchWhenAllAreBroken)
+{
+    ZShatter* first = Pane("A", 2);
+    ZShatter* second = Pane("B", 2);
+    ASSERT_TRUE(first && second);
+    RaiseAll();
+    kvntest::STestGeom* switchGeom = Object(m_pRoot, "Switch");
+    auto* control = static_cast<ZLightSwitch*>(switchGeom->AddEvent("ZGEOM_LightSwitch"));
+    ASSERT_NE(control, nullptr);
+    control->m_bMainPower = true;
+    for (ZShatter* glass : {first, second}) {
+        ASSERT_NE(glass->m_pGeom->AddEvent("ZGEOM_AffectedByLightSwitch"), nullptr);
+        control->m_Lights.Add(glass->m_pGeom->GetRef());
+        auto* room = static_cast<ZROOM*>(glass->m_pGeom->m_pBaseGeom->m_pParent->m_pGeom);
+        room->m_LightSwitches.Add(switchGeom->GetRef());
+    }
+    first->HandleActivation();
+    EXPECT_EQ(Flying(first), 2);
+    EXPECT_EQ(control->m_Lights.Count(), 1);
+    EXPECT_FALSE(control->m_bAllBroken);
+    EXPECT_TRUE(control->m_bOn);
+    second->HandleActivation();
+    EXPECT_EQ(control->m_Lights.Count(), 0);
+    EXPECT_TRUE(control->m_bAllBroken);
+    EXPECT_FALSE(control->m_bOn);
 }

@@ -1,12 +1,17 @@
 // Inside checks on a box volume: enter and leave messages, activation, the once rule, watched
-// lists and receiver lists.
+// lists and receiver lists; and on a kit scene's cube grid.
 #include <gtest/gtest.h>
 
 #include "engine/events/checkinside.h"
 #include "engine/objects/zboxprim.h"
+#include "engine/objects/zcubegrid.h"
+#include "engine/render/primcontrolps2.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/tests/memoryscene.h"
+#include "tests/support/testsysinterface.h"
 
 #include <string>
 #include <vector>
@@ -184,4 +189,92 @@ TEST_F(InsideCheck, AnUnresolvedTrackedObjectRemovesTheEvent)
     EXPECT_EQ(Check(nullptr, m_pReceiver), nullptr);
     EXPECT_EQ(m_pZone->FindEvent("CheckInside"), nullptr);
     EXPECT_TRUE(Heard().empty());
+}
+
+// The kit's cube grid: two 100-unit sub-boxes side by side (origins x = 0 and 200). A single
+// watched object is tested against the sub-boxes themselves, with no margin; the shared face
+// counts as inside. A watched list goes through the grid's own point test (its primitive's),
+// not the sub-boxes.
+TEST(InsideCheckKitGrid, ACubeGridTestsItsSubBoxes)
+{
+    SMemorySceneFiles files;
+    ASSERT_TRUE(files.Make("scenekit.py' grid", "", "GridScene", nullptr));
+    TestSysInterface system;
+    ZRenderBaseDll render;
+    render.m_pPrimControl = new ZPrimControlPS2;
+    g_pRenderDll = &render;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    Heard().clear();
+    auto* db = new CMemorySceneDatabase(files, "GridScene");
+    ASSERT_TRUE(db->AllocSequence(nullptr));
+    ZGEOM* zone = db->m_pRoot->FindGeom("Yard\\Zone");
+    ZGEOM* walker = db->m_pRoot->FindGeom("Yard\\Walker");
+    ASSERT_TRUE(zone && zone->IsA<ZCubeGrid>());
+    ASSERT_NE(walker, nullptr);
+    const auto* grid = static_cast<ZCubeGrid*>(zone);
+    ASSERT_EQ(grid->m_lNumSubBoxes, 2u);
+    EXPECT_EQ(grid->m_vHalfSize[0], 200.0f);
+    EXPECT_EQ(grid->m_vCentre[0], 100.0f);
+    EXPECT_EQ(grid->m_pSubBoxes[1].m_aNeighbours[0], 1);
+
+    ZGEOM* receiver = db->m_pRoot->CreateGeom("Receiver", SInsideReceiver::kClass, false);
+    const unsigned short enter = db->RegisterZMsg("ZoneEnter", 0, nullptr, 0);
+    const unsigned short leave = db->RegisterZMsg("ZoneLeave", 0, nullptr, 0);
+    auto make = [&](ZGEOM* tracked) {
+        ZEventBase::m_DefaultStatus = 0;
+        auto* c = static_cast<CCheckInside*>(zone->AddEvent("CheckInside"));
+        EXPECT_NE(c, nullptr);
+        c->m_rTrackObj = tracked->GetRef();
+        c->m_rTarget = receiver->GetRef();
+        c->m_msgEnter = enter;
+        c->m_msgLeave = leave;
+        ZEventBase::m_DefaultStatus = 5;
+        return static_cast<CCheckInside*>(ZEventBase::DoInit(c));
+    };
+    CCheckInside* c = make(walker);
+    ASSERT_NE(c, nullptr);
+    const SInsideHeard in{"Receiver", enter, zone->GetRef(), 0}, out{"Receiver", leave, zone->GetRef(), 0};
+    struct Step {
+        float x, y;
+        bool inside;
+    } steps[] = {
+        {99, -99, true},  {100, 0, true},   {299, 99, true}, {301, 0, false},
+        {-105, 0, false},  // a box volume's 10-unit margin does not apply
+        {200, 50, true},  {150, 101, false},
+    };
+    std::vector<SInsideHeard> expected;
+    bool wasInside = false;
+    for (const Step& s : steps) {
+        const float at[3] = {s.x, s.y, 0.0f};
+        walker->SetPos(at);
+        c->TimeUpdate();
+        if (s.inside != wasInside)
+            expected.push_back(s.inside ? in : out);
+        wasInside = s.inside;
+        EXPECT_EQ(Heard(), expected) << s.x << " " << s.y;
+    }
+
+    // A watched list: far outside the sub-boxes, the answer is the grid's own point test.
+    c->DeactivateTimeUpdate();
+    auto* list = static_cast<ZLIST*>(db->m_pRoot->CreateGeom("Crowd", ZLIST::m_OldClassInfo.m_lKey, false));
+    list->AddGeom(walker);
+    const float far[3] = {5000, 0, 0};
+    walker->SetPos(far);
+    EXPECT_FALSE(grid->IsLocalPointInside(far));
+    Heard().clear();
+    CCheckInside* forList = make(list);
+    ASSERT_NE(forList, nullptr);
+    forList->TimeUpdate();
+    const bool own = zone->CheckPointInside(far, -10.0f);
+    EXPECT_EQ(Heard(), own ? std::vector<SInsideHeard>{in} : std::vector<SInsideHeard>{});
+
+    db->FreeSceneMemory();
+    delete db;
+    g_pRenderDll = nullptr;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
 }

@@ -106,3 +106,57 @@ TEST_F(CheckVisibleKit, TheWallsOfTheLoadedSceneDecideWhatIsSeen)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(m_pService->m_aSeers[0].m_aState[ids[i]], countdown[i]) << i;
 }
+
+// Behind the wall at x = -100: a pair 999 units apart is retested after 29 ticks, one exactly 1000
+// after 60 and the player at 999 after 7; an object moved out in front of the wall is seen when
+// its pair is next due, and lost at the retest a second after it went back behind the wall.
+TEST_F(CheckVisibleKit, PairsBehindAWallOfTheSceneWaitByDistance)
+{
+    const float lo[3] = {-1500.0f, -200.0f, -1500.0f}, hi[3] = {1500.0f, 200.0f, 1500.0f};
+    m_pService->m_Space.SetBox(lo, hi);
+    auto* seer = static_cast<STestSeer*>(m_pDb->m_pRoot->CreateGeom("Guard", STestSeer::kClass, false));
+    seer->m_vEye[0] = -1090.0f;
+    seer->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInView;  // never thinned
+    m_pService->AddSeer(seer, 0xffff);
+    const uint8_t near = Thing("Near", -91.0f, 0.0f);
+    const uint8_t far = Thing("Far", -90.0f, 0.0f);  // exactly 1000 away
+    ZGEOM* hero = m_pDb->m_pRoot->CreateGeom("Hero", STestGeom::kClass, false);
+    const float heroAt[3] = {-91.0f, -10.0f, 0.0f};
+    const uint8_t player = m_pService->AddSeeable(hero, heroAt, ZCheckVisible::kPlayer);
+    const auto state = [&](uint8_t id) { return m_pService->m_aSeers[0].m_aState[id]; };
+    const auto frame = [&](int32_t ticks) {
+        m_System.m_FrameTime.secs += ticks;
+        m_pService->FrameUpdate();
+    };
+    frame(256);
+    EXPECT_EQ(state(near), 29);
+    EXPECT_EQ(state(far), 60);
+    EXPECT_EQ(state(player), 7);
+    EXPECT_TRUE(STestSeer::Log().empty());
+    frame(256);  // 15 ticks: only the player was due
+    EXPECT_EQ(state(near), 14);
+    EXPECT_EQ(state(far), 45);
+    EXPECT_EQ(state(player), 7);
+
+    // In front of the wall: seen when the pair is due again (15 ticks on), not before.
+    const float front[3] = {-150.0f, 0.0f, 0.0f};
+    m_pService->UpdateSeeable(near, front);
+    frame(128);
+    EXPECT_TRUE(STestSeer::Log().empty());
+    frame(128);
+    ASSERT_EQ(STestSeer::Log().size(), 1u);
+    EXPECT_EQ(STestSeer::Log()[0].id, 2056);
+    EXPECT_EQ(STestSeer::Log()[0].first, static_cast<uint32_t>(m_pDb->m_pRoot->FindGeom("Near")->GetRef()));
+    EXPECT_EQ(state(near), 0x80 | 60);
+    // Back behind the wall: still seen until the retest a second later, then lost once.
+    const float behind[3] = {-91.0f, 0.0f, 0.0f};
+    m_pService->UpdateSeeable(near, behind);
+    frame(512);
+    EXPECT_EQ(STestSeer::Log().size(), 1u);
+    frame(512);
+    ASSERT_EQ(STestSeer::Log().size(), 2u);
+    EXPECT_EQ(STestSeer::Log()[1].id, 2057);
+    EXPECT_EQ(state(near) & 0x80, 0);
+    frame(1024);
+    EXPECT_EQ(STestSeer::Log().size(), 2u) << "no second loss";
+}

@@ -17,12 +17,11 @@ namespace {
 
 class CheckVisibleSave : public VisibilityTest {
 protected:
-    std::string Save()
+    std::string Save(ISerializerStream::EContent content = ISerializerStream::CONTENT_SAVEGAME)
     {
         StringOutput sink;
         {
-            ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME,
-                              false);
+            ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, content, false);
             out.Exchange("Visibility", *m_pService);
             out.End();
         }
@@ -120,6 +119,23 @@ TEST_F(CheckVisibleSave, DamagedSavesLoadClampedWithOneLineEach)
     EXPECT_EQ(m_pService->m_Space.Cell(8, 8).m_nCount, 1);
     Frame(256);
     EXPECT_EQ(STestSeer::Log().size(), 1u);
+}
+
+// A damaged header may name a stream kind that is not a save but still selects the save-only
+// properties (the kind is taken modulo 32 there): the counts it carries are bounded all the same.
+TEST_F(CheckVisibleSave, CountsFromAStreamOfAnotherKindAreClampedToo)
+{
+    Seer("guard", 0.0f, 0.0f, 1.0f, 0.0f);
+    m_pService->m_nSeers = 255;
+    m_pService->m_nSeeables = 201;
+    const std::string bytes = Save(static_cast<ISerializerStream::EContent>(32 + ISerializerStream::CONTENT_SAVEGAME));
+    m_pService->m_nSeers = 1;
+    m_pService->m_nSeeables = 0;
+    ScriptLogCapture log;
+    Load(bytes);
+    EXPECT_LE(m_pService->m_nSeers, ZCheckVisible::kMaxSeers);
+    EXPECT_LE(m_pService->m_nSeeables, ZCheckVisible::kMaxSeeables);
+    Frame(256);
 }
 
 TEST_F(CheckVisibleSave, ACheckPointRestoreForgetsWhatWasSeenWithoutMessages)

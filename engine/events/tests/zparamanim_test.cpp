@@ -74,7 +74,7 @@ TEST_F(EventsParamAnim, CameraKeysReachTheCameraAsThePythonModelSays)
         At(5000 + std::stoi(w[1]));
         anim->FrameUpdate();
         EXPECT_NEAR(camera->GetFOV(), std::stof(w[6]) * 57.295776f, 1e-3f);
-        EXPECT_EQ(camera->m_lColor, static_cast<uint32_t>(std::stof(w[7])));
+        EXPECT_EQ(camera->m_lBackColor, static_cast<uint32_t>(std::stof(w[7])));
         camera->Delete();
         ++checked;
     }

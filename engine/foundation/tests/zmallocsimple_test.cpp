@@ -73,7 +73,8 @@ TEST(FoundationMallocSimple, FreeMergesWithBothNeighbours)
 TEST(FoundationMallocSimple, ScriptAllocatorShape)
 {
     EXPECT_EQ(g_ScriptAllocator.m_lCapacity, 2048u);
-    EXPECT_EQ(g_ScriptAllocator.m_lHeaderSize, 4u);
+    // 8-byte headers keep every script block aligned for the 64-bit records kept in it.
+    EXPECT_EQ(g_ScriptAllocator.m_lHeaderSize, 8u);
 }
 
 }  // namespace

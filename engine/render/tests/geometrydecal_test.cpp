@@ -238,7 +238,7 @@ protected:
         const float pos[3] = {0, 10, 0};
         const float dir[3] = {0, -1, 0};
         const float rect[4] = {0, 0, 0, 0};
-        return m_pDraw->AddMark(pos, dir, 0, pool, m_lTemplate, 8, 8, rect, keep);
+        return m_pDraw->AddMark(pos, dir, pool, m_lTemplate, 8, 8, rect, keep, 0);
     }
     void Frame()
     {
@@ -249,6 +249,37 @@ protected:
     SStripCollision m_Collision;
     uint32_t m_lTemplate = 0;
 };
+
+TEST_F(DecalScene, AddMarkTakesTheDecalStoresOrderAndKeepsEachValueInItsField)
+{
+    const uint32_t pool = Pool(1);
+    const float pos[3] = {1.5f, -2.0f, 3.25f};
+    const float dir[3] = {0.0f, 0.0f, -1.0f};
+    const float rect[4] = {0.125f, 0.25f, 0.5f, 0.75f};
+    // position, direction, allocator, template prim, half sizes, texture rectangle, keep, angle
+    ZDecalMark* mark = m_pDraw->AddMark(pos, dir, pool, 77u, 6.0f, 4.0f, rect, true, 30.0f);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(std::vector<float>(mark->m_vPos, mark->m_vPos + 3), std::vector<float>(pos, pos + 3));
+    EXPECT_EQ(std::vector<float>(mark->m_vDir, mark->m_vDir + 3), std::vector<float>(dir, dir + 3));
+    EXPECT_EQ(mark->m_lAllocator, pool);
+    EXPECT_EQ(mark->m_lTemplate, 77u);
+    EXPECT_EQ(mark->m_fHalf1, 6.0f);
+    EXPECT_EQ(mark->m_fHalf2, 4.0f);
+    EXPECT_EQ(std::vector<float>(mark->m_afRect, mark->m_afRect + 4), std::vector<float>(rect, rect + 4));
+    EXPECT_EQ(mark->m_lFlags, kMarkNew | kMarkKeepUV);
+    EXPECT_EQ(mark->m_fAngle, 120.0f) << "the angle plus 90";
+    EXPECT_EQ(mark->m_fOpacity, 1.0f);
+
+    ZDecalMark* plain = m_pDraw->AddMark(pos, dir, pool, 77u, 6.0f, 4.0f, rect, false, -90.0f);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->m_lFlags, kMarkNew);
+    EXPECT_EQ(plain->m_fAngle, 0.0f);
+    for (int i = 2; i < 128; ++i)
+        ASSERT_NE(m_pDraw->AddMark(pos, dir, pool, 77u, 6.0f, 4.0f, rect, false, float(i)), nullptr) << i;
+    EXPECT_EQ(m_pDraw->AddMark(pos, dir, pool, 77u, 6.0f, 4.0f, rect, false, 0.0f), nullptr)
+        << "the 129th mark is refused, not fatal";
+    EXPECT_EQ(m_pDraw->m_Decals.MarksInUse(), 128u);
+}
 
 TEST_F(DecalScene, The129thMarkIsRefusedUntilOneIsRemovedAndUpdated)
 {

@@ -77,6 +77,8 @@ protected:
         camera->m_lCameraListPrio = listPriority;
         if (active)
             camera->m_lFlags |= ZCAMERA::kActive;
+        else
+            camera->m_lFlags &= ~uint32_t(ZCAMERA::kActive);
         return camera;
     }
 

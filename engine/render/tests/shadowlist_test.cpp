@@ -321,10 +321,10 @@ TEST_F(ShadowScene, EnvironmentSetsCastBonedBodiesOntoTheirRoomsUnderTheCharacte
     ZShadowListBuild build(m_pDraw);
     build.Init(g_Scratchpad, ZShadowListBuild::kArea);
     build.ProcessEnvironment();
-    EXPECT_EQ(build.SetCount(), 0u) << "the environment light names no character-shadow light yet";
+    EXPECT_EQ(build.SetCount(), 0u) << "the environment is its own character-shadow light and casts no shadows";
     EXPECT_TRUE(collision.m_Queries.empty());
 
-    env->m_rCharacterShadow = shadow->GetRef();
+    env->m_pCharacterShadow = shadow;
     build.ProcessEnvironment();
     EXPECT_EQ(build.SetCount(), 0u) << "the character-shadow light does not cast shadows";
     shadow->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlCastShadow;

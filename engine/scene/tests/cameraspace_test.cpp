@@ -124,9 +124,9 @@ TEST_F(SceneCameraSpaceFromCamera, TakesTransformPlanesViewportFogAndFlags)
     camera->SetMatPos(m, p);
     camera->m_fFar = 100.0f;
     camera->m_fFogStart = 0.25f;
-    camera->m_lColor = 0x00123456;
+    camera->m_lBackColor = 0x00123456;
     camera->m_lFlags = ZCAMERA::kFlag1 | ZCAMERA::kMainCamera | ZCAMERA::kDisableGates;
-    camera->m_aViewport[2] = 0.5f;
+    camera->m_afViewport[2] = 0.5f;
     camera->m_fViewAspect = 1.5f;
     const float plane[4] = {0, 3, 4, 10};
     camera->m_ClipPlanes.Add(plane, 0);

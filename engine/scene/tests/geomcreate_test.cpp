@@ -268,8 +268,8 @@ TEST_F(SceneGeomCreate, ObjectsComeOutAsDescribed)
     EXPECT_EQ(position[0], 0.0f);
     EXPECT_EQ(position[1], 50.0f);
     EXPECT_EQ(position[2], -200.0f);
-    EXPECT_EQ(camera->m_lFlags, 0x4400000u);
-    EXPECT_EQ(camera->m_lColor, 0x404040u);
+    EXPECT_EQ(camera->m_lFlags, 0x4400000u | ZCAMERA::kActive) << "a new camera is active";
+    EXPECT_EQ(camera->m_lBackColor, 0x404040u);
     EXPECT_EQ(camera->m_lFlags2, 0x40000000u);
     EXPECT_NE(camera->FindEvent("PreviewCamera"), nullptr);
 }
@@ -288,7 +288,7 @@ TEST_F(SceneGeomCreate, FlatIndexPlacesEveryObjectUnderTheRoot)
     // A single room: the default camera gets the single-room flag too.
     ZCAMERA* camera = run.m_pDb->CreateDefaultCam(nullptr);
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->m_lFlags, 0x4410000u);
+    EXPECT_EQ(camera->m_lFlags, 0x4410000u | ZCAMERA::kActive);
 }
 
 // Room, tree-group and backdrop properties set by a description, and the exit and neighbour

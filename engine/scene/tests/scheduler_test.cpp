@@ -23,6 +23,9 @@ class SScript : public ZScriptC {
 public:
     explicit SScript(std::string name) : m_Name(std::move(name)) {}
 
+    // No compiled script: the event stays (a script event without one removes itself at Init2).
+    void Init2() override {}
+
     void SchedUpdate() override
     {
         SceneTrace().push_back(m_Name);

@@ -75,7 +75,7 @@ TEST_F(ScriptHeap, DeliveriesAllocateInsideTheirAreaAndNeverPastIt)
         }
         EXPECT_EQ(ScriptMessageArea(), area);
 
-        // 3,808 bytes of blocks and headers: 100-byte blocks take 104 each, 36 of them fit.
+        // 3,800 bytes of blocks and headers: 100-byte blocks take 104 each, 36 of them fit.
         std::vector<uint8_t*> blocks;
         for (int i = 0; i < 40; ++i) {
             auto* p = static_cast<uint8_t*>(ScriptAlloc(100));
@@ -89,7 +89,7 @@ TEST_F(ScriptHeap, DeliveriesAllocateInsideTheirAreaAndNeverPastIt)
             inside += InsideArea(p, 100) ? 1 : 0;
         EXPECT_EQ(inside, 36);
         for (int i = 36; i < 40; ++i)
-            EXPECT_EQ(ScriptEngine::AllocSize(blocks[i]), 100u) << "from the heap";
+            EXPECT_EQ(ScriptEngine::AllocSize(blocks[i]), 104u) << "from the heap, in 8-byte steps";
         // AllocNM never uses the area; a block bigger than the area comes from the heap.
         void* kept = ScriptAllocNM(16);
         EXPECT_FALSE(InsideArea(kept, 16));
@@ -110,8 +110,10 @@ TEST_F(ScriptHeap, DeliveriesAllocateInsideTheirAreaAndNeverPastIt)
         EXPECT_EQ(header, 14u);
         EXPECT_EQ(ScriptEngine::AllocSize(odd), 10u);
         ScriptFree(odd);
-        auto* whole = static_cast<uint8_t*>(ScriptAlloc(kScriptMessageAreaSize - kScriptMessageAreaFirst - 4));
-        EXPECT_TRUE(InsideArea(whole, kScriptMessageAreaSize - kScriptMessageAreaFirst - 4));
+        // The largest area block: 3,796 bytes and its header.
+        auto* whole = static_cast<uint8_t*>(ScriptAlloc(kScriptMessageAreaSize - kScriptMessageAreaFirst - 12));
+        EXPECT_TRUE(InsideArea(whole, kScriptMessageAreaSize - kScriptMessageAreaFirst - 12));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(whole) % 8, 0u);
         ScriptFree(whole);
     }
     EXPECT_EQ(ScriptMessageArea(), nullptr);

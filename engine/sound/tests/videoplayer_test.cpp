@@ -13,6 +13,7 @@
 #include "host/hostalloc.h"
 #include "host/input/actionmanager.h"
 #include "host/input/inputseam.h"
+#include "host/input/tests/inputtestdevices.h"
 #include "host/tests/hosttestsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -264,6 +265,32 @@ TEST_F(VideoPlayerSkip, TheGateStartsAPlayingMovieOnlyOnce)
     EXPECT_EQ(player->m_pVideo, video);  // not stopped and started again
     player->StopPlaying();
     EXPECT_EQ(m_pDb->m_bMovie, 0);
+}
+
+TEST_F(VideoPlayerSkip, TheGamepadsDropVideoActionSkipsOnANewPressOfCrossOrStart)
+{
+    enum : int { kCross = 6, kStart = 11 };
+    inputtest::StandardInput input;
+    const int32_t now = m_pSys->m_SystemTime.secs;
+    for (int button : {kCross, kStart}) {
+        SCOPED_TRACE(button);
+        inputtest::Press(input.m_pPad, button, true, now);  // held before the movie starts
+        ZVideoPlayer* player = Playing(false);
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(Action::ZHandle("DropVideo").Digital()) << "the start binds the Video map";
+        player->FrameUpdate();
+        ASSERT_NE(player->m_pVideo, nullptr);
+        EXPECT_EQ(static_cast<SEndlessVideo*>(player->m_pVideo)->m_iFrames, 1);
+        inputtest::Press(input.m_pPad, button, false, now);
+        player->FrameUpdate();
+        ASSERT_NE(player->m_pVideo, nullptr);
+        inputtest::Press(input.m_pPad, button, true, now);  // a new press
+        player->FrameUpdate();
+        EXPECT_EQ(player->m_pVideo, nullptr);
+        EXPECT_EQ(ZDVDSync::Player(), nullptr);
+        inputtest::Press(input.m_pPad, button, false, now);
+        player->FrameUpdate();  // the stopped event's next frame
+    }
 }
 
 }  // namespace

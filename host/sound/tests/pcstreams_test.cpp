@@ -2,7 +2,11 @@
 // ffmpeg sources: Vorbis, PCM with lip blocks and IMA ADPCM entries decode to what ffmpeg and sox
 // give; damaged indexes and lip blocks are refused; the bridged mode finds PC entries by name.
 #include "host/settings.h"
+#include "host/sound/dllsoundsdl.h"
+#include "host/sound/mixervoices.h"
+#include "host/sound/pcstream.h"
 #include "host/sound/pcstreams.h"
+#include "host/sound/wavecache.h"
 #include "host/sound/tests/mixertestsupport.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +227,65 @@ TEST_F(PcStreams, BridgedLookupTakesTheLaterEntryWithLipBlocks)
     EXPECT_EQ(e->m_lRate, 48000u);
     EXPECT_EQ(PcStreamsFind(offsets["plain.wav"], 1, 22050, nullptr), nullptr);
     EXPECT_EQ(Decode(e).size(), 9000u / 2);
+}
+
+TEST_F(PcStreams, SpeechPoseReadsTheNextLipBlockIntoItsOwnersSlot)
+{
+    // 20,000 bytes of PCM are five audio chunks; with spacing 2 lip blocks 1 and 2 follow chunks
+    // 2 and 4.
+    const std::string data = m_dir / "s.raw";
+    ASSERT_TRUE(kvntest::WriteFile(data, std::string(20000, '\x33')));
+    const std::string path = m_dir / "pose.str";
+    auto offsets = Build(R"({"entries": [{"name": "Speech/s.wav", "codec": 2, "data": ")" + data +
+                             R"(", "rate": 22050, "lip": 2, "lip_count": 4}]})",
+                         path);
+    ASSERT_TRUE(PcStreamsInstall(path.c_str()));
+    const SPcStreamEntry* lip = PcStreamsFind(offsets["Speech/s.wav"], 1, 22050, "Speech/s.wav");
+    ASSERT_NE(lip, nullptr);
+    uint8_t expect[kPcStreamChunk];
+    ASSERT_TRUE(PcStreamReadLipBlock(*lip, 2, 4, expect));
+
+    // A voice plays ref 0x455 with the lip entry; lip slot 2 belongs to it.
+    const uint32_t ref = 0x455;
+    SDecodedWave wave{};
+    wave.m_pLipEntry = lip;
+    SMixerVoice& voice = s_aVoices[0];
+    voice = SMixerVoice{};
+    voice.m_bState = 1;
+    voice.m_lRef = ref;
+    voice.m_pWave = &wave;
+    ZDllSoundSDL::s_aPoseOwners[2] = ref;
+    char* own = ZDllSoundSDL::s_SynthReplies + ZDllSoundSDL::kLipSlotSize * 3;
+    char* other = ZDllSoundSDL::s_SynthReplies + ZDllSoundSDL::kLipSlotSize * 2;
+    std::memset(own, 0, kPcStreamChunk);
+
+    EXPECT_TRUE(SoundAdvanceSpeechPose(ref, 2, 4, own));
+    EXPECT_EQ(std::memcmp(own, expect, kPcStreamChunk), 0);
+    struct SCase {
+        const char* what;
+        uint32_t ref;
+        uint32_t block;
+        char* slot;
+    } refused[] = {
+        {"another ref", ref + 0x200, 1, own},
+        {"a slot the ref does not own", ref, 1, other},
+        {"a pointer inside the slot", ref, 1, own + 4},
+        {"no slot", ref, 1, nullptr},
+        {"a block past the entry", ref, 3, own},
+    };
+    for (const SCase& c : refused) {
+        std::memset(own, 0x5a, kPcStreamChunk);
+        EXPECT_FALSE(SoundAdvanceSpeechPose(c.ref, c.block, 0, c.slot)) << c.what;
+        EXPECT_EQ(uint8_t(own[100]), 0x5a) << c.what << ": the slot is left as it was";
+    }
+    // A wave without lip blocks, and a stopping voice, give no pose.
+    wave.m_pLipEntry = nullptr;
+    EXPECT_FALSE(SoundAdvanceSpeechPose(ref, 1, 0, own));
+    wave.m_pLipEntry = lip;
+    voice.m_bStopping = 1;
+    EXPECT_FALSE(SoundAdvanceSpeechPose(ref, 1, 0, own));
+    voice = SMixerVoice{};
+    ZDllSoundSDL::s_aPoseOwners[2] = 0;
 }
 
 }  // namespace

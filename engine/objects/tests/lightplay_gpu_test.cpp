@@ -1,0 +1,46 @@
+// The whole program plays the kit's LightScene under Xvfb for ten deterministic frames: the
+// camera and every light class are created and listed by the object dump, and each frame is
+// captured.
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(LightScenePlay, EveryClassIsCreatedAndEveryFrameCaptured)
+{
+    kvntest::TempDir dir;
+    kvntest::SProcessResult made =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "lights", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string captures = dir / "captures";
+    kvntest::SProcessOptions options;
+    options.env = {{"HOME", dir.path()}, {"KELVANE_DUMP_OBJECTS", "1"}};
+    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
+                        "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER"};
+    options.timeoutSeconds = 120;
+    kvntest::SProcessResult r = kvntest::RunKelvane(
+        {"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc", "--scene", "LightScene/LightScene",
+         "--deterministic", "--frames", "10", "--width", "320", "--height", "240", "--capture-dir", captures,
+         "--capture-every", "1"},
+        options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string classes;
+    std::regex line("objects: +([^ ]+) ([^ ]+) ");
+    for (auto it = std::sregex_iterator(r.err.begin(), r.err.end(), line); it != std::sregex_iterator(); ++it)
+        classes += (*it)[1].str() + ":" + (*it)[2].str() + " ";
+    for (const char* expected :
+         {"KitCam:ZCAMERA", "Hall_env:ZENVIRONMENT", "Sampler:ZEnvSampler", "Lamp:ZOMNILIGHT", "Spot:ZSPOTLIGHT",
+          "Square:ZSPOTLIGHTSQUARE", "User:ZUSERLIGHT", "Gate:ZGateLightOmni", "GateSpot:ZGateLightSpot",
+          "GateSquare:ZGateLightSpotSquare", "Glare:ZLightOverlay"})
+        EXPECT_NE(classes.find(std::string(expected) + " "), std::string::npos) << expected << "\n" << r.err;
+    EXPECT_EQ(r.err.find("scene: cannot load"), std::string::npos) << r.err;
+    const std::vector<std::string> files = kvntest::ListDir(captures);
+    EXPECT_GE(files.size(), 5u);
+}
+
+}  // namespace

@@ -1,0 +1,692 @@
+// ZScriptC: instances, threads, the scheduled run and message delivery.
+#include "engine/foundation/sysinterface.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/scheduledevent.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptcall.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptheap.h"
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scriptpayload.h"
+#include "engine/script/scriptruntime.h"
+#include "engine/script/scriptservices.h"
+#include "host/mods/modscripts.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstring>
+
+ZMessageResolver ZScriptC::s_msgEnterCamera("CAM_ENTERCAMERA");
+
+namespace {
+
+// A run's budget on the cycle clock.
+constexpr uint64_t kRunCycles = 5000;
+constexpr int kMaxQueuedMessages = 15;
+constexpr uint16_t kMessageCountUnit = 0x1000;
+
+// A queued message (AllocNM, 24 bytes and the body).
+struct SQueuedMessage {
+    SQueuedMessage* m_pFirstOrLast;  // the first block: the last one; others: the first
+    SQueuedMessage* m_pNext;
+    uint16_t m_nId;
+    uint16_t m_nPad[3];
+    // the body follows
+    uint8_t* Body() { return reinterpret_cast<uint8_t*>(this + 1); }
+};
+static_assert(sizeof(SQueuedMessage) == 24);
+
+const char* const kRunTrace = "run";
+
+ScriptThreadInfo* InfoOf(ZScheduledEvent* thread)
+{
+    return thread ? static_cast<ScriptThreadInfo*>(thread->m_pThreadState) : nullptr;
+}
+
+int QueuedMessages(const _ScriptState* state)
+{
+    return state->m_nFlags >> 12;
+}
+
+void SetQueuedMessages(_ScriptState* state, int count)
+{
+    state->m_nFlags = static_cast<uint16_t>((state->m_nFlags & 0x0FFF) | (count << 12));
+}
+
+int BodySize(unsigned short id)
+{
+    int size = GetNativeMessageBodySize(id);
+    return size > kScriptPayloadMax ? kScriptPayloadMax : size;
+}
+
+// Queues a message on a busy state; duplicates (same id and body) and a sixteenth are dropped.
+void QueueMessage(_ScriptState* state, unsigned short id, const void* payload)
+{
+    int size = BodySize(id);
+    if (QueuedMessages(state) >= kMaxQueuedMessages || size < 0)
+        return;
+    auto* first = static_cast<SQueuedMessage*>(state->m_pFirstMessage);
+    for (SQueuedMessage* m = first; m; m = m->m_pNext) {
+        if (m->m_nId != id)
+            continue;
+        if (!payload) {
+            bool zero = true;
+            for (int i = 0; i < size && zero; ++i)
+                zero = m->Body()[i] == 0;
+            if (zero)
+                return;
+        } else if (std::memcmp(m->Body(), payload, static_cast<size_t>(size)) == 0) {
+            return;
+        }
+    }
+    auto* block = static_cast<SQueuedMessage*>(ScriptAllocNM(static_cast<uint32_t>(size) + 24u));
+    if (!block)
+        return;
+    block->m_nId = id;
+    block->m_pNext = nullptr;
+    if (payload)
+        std::memcpy(block->Body(), payload, static_cast<size_t>(size));
+    else
+        std::memset(block->Body(), 0, static_cast<size_t>(size));
+    if (!first) {
+        block->m_pFirstOrLast = block;
+        state->m_pFirstMessage = block;
+    } else {
+        SQueuedMessage* last = first->m_pFirstOrLast;
+        last->m_pNext = block;
+        block->m_pFirstOrLast = first;
+        first->m_pFirstOrLast = block;
+    }
+    SetQueuedMessages(state, QueuedMessages(state) + 1);
+}
+
+// Takes the first queued message off the state (the caller frees it).
+SQueuedMessage* TakeMessage(_ScriptState* state)
+{
+    auto* first = static_cast<SQueuedMessage*>(state->m_pFirstMessage);
+    if (!first)
+        return nullptr;
+    SQueuedMessage* next = first->m_pNext;
+    if (next)
+        next->m_pFirstOrLast = first->m_pFirstOrLast == first ? next : first->m_pFirstOrLast;
+    if (next && next->m_pNext)
+        for (SQueuedMessage* m = next->m_pNext; m; m = m->m_pNext)
+            m->m_pFirstOrLast = next;
+    state->m_pFirstMessage = next;
+    int count = QueuedMessages(state);
+    SetQueuedMessages(state, count > 0 ? count - 1 : 0);
+    return first;
+}
+
+// Frees a frame chain: every frame above the bottom lives in its caller's callee buffer (a
+// transition or fork-free frame is that buffer itself), so each frame's buffer goes, then the
+// bottom frame.
+void FreeFrameChain(ScriptFrame* top)
+{
+    ScriptRuntimeRecords* records = ScriptRuntimeRecordsInUse();
+    for (ScriptFrame* f = top; f;) {
+        ScriptFrame* caller = f->m_pCaller;
+        if (records && f->m_pFunction == records->m_pTransition)
+            ScriptFree(reinterpret_cast<ScriptTransitionFrame*>(f)->m_ppEnter);
+        ScriptFree(f->m_pCallee);
+        if (!caller)
+            ScriptFree(f);
+        f = caller;
+    }
+}
+
+void FreeStateParts(_ScriptState* state)
+{
+    while (state->m_pFirstCall) {
+        auto* call = static_cast<ScriptQueuedCall*>(state->m_pFirstCall);
+        __kv_rt_free_async(state, call);
+    }
+    while (SQueuedMessage* m = TakeMessage(state))
+        ScriptFreeNM(m);
+    SetQueuedMessages(state, 0);
+    FreeFrameChain(reinterpret_cast<ScriptFrame*>(state->m_pFrame));
+    state->m_pFrame = nullptr;
+}
+
+_ScriptState* NewState(_ScriptState* like, _STATECONTROLLER* controller, uint32_t frameSize)
+{
+    auto* state = static_cast<_ScriptState*>(ScriptAlloc(sizeof(_ScriptState)));
+    if (!state)
+        return nullptr;
+    const _SCRIPTCREATOR* c = like->m_pClass;
+    if (c && c->m_lStateSize) {
+        state->m_pStateVars = static_cast<uint8_t*>(ScriptAlloc(c->m_lStateSize));
+        if (!state->m_pStateVars) {
+            ScriptFree(state);
+            return nullptr;
+        }
+    }
+    state->m_pFrame = static_cast<uint8_t*>(ScriptAlloc(frameSize < 32 ? 32 : frameSize));
+    if (!state->m_pFrame) {
+        ScriptFree(state->m_pStateVars);
+        ScriptFree(state);
+        return nullptr;
+    }
+    state->m_pInstanceVars = like->m_pInstanceVars;
+    state->m_pClass = like->m_pClass;
+    state->m_rGeom = like->m_rGeom;
+    state->m_pCurrent = controller;
+    state->m_ppFunctions = ScriptFunctionTableFor(state, controller);
+    return state;
+}
+
+}  // namespace
+
+ZScriptC::~ZScriptC()
+{
+    if (m_pScheduled) {
+        ZScheduledEvent* start = m_pScheduled;
+        ZScheduledEvent* t = start;
+        do {
+            ScriptThreadInfo* info = InfoOf(t);
+            t->m_pThreadState = nullptr;
+            if (info)
+                FreeThread(info);
+            t = t->GetNextThread();
+        } while (t && t != start);
+    }
+    // An instance never bound to a thread.
+    if (m_pInfo)
+        FreeThread(m_pInfo);
+    if (m_bAttached)
+        ScriptEngine::DetachSceneScripts();
+    m_bAttached = false;
+    m_pInfo = nullptr;
+    m_pClass = nullptr;
+}
+
+_SCRIPTCREATOR* ZScriptC::FindScript(const char* name)
+{
+    _SCRIPTCREATOR** creators = ScriptEngine::GetSceneCreators();
+    if (!creators || !name)
+        return nullptr;
+    char wanted[256];
+    size_t n = 0;
+    for (; name[n] && n < sizeof wanted - 1; ++n)
+        wanted[n] = name[n] == '/' || name[n] == '\\' ? '_' : name[n];
+    wanted[n] = '\0';
+    if (name[n])
+        return nullptr;
+    for (_SCRIPTCREATOR** c = creators + 1; *c; ++c) {
+        if ((*c)->m_pName && SDL_strcasecmp((*c)->m_pName, wanted) == 0)
+            return *c;
+    }
+    return nullptr;
+}
+
+ScriptThreadInfo* ZScriptC::CreateScript(_SCRIPTCREATOR* descriptor, uint32_t geomRef)
+{
+    if (!descriptor)
+        return nullptr;
+    auto* info = static_cast<ScriptThreadInfo*>(ScriptAlloc(sizeof(ScriptThreadInfo)));
+    auto* root = static_cast<_ScriptState*>(info ? ScriptAlloc(sizeof(_ScriptState)) : nullptr);
+    uint8_t* stateVars = nullptr;
+    uint8_t* instanceVars = nullptr;
+    uint8_t* frame = root ? static_cast<uint8_t*>(ScriptAlloc(32)) : nullptr;
+    bool ok = frame != nullptr;
+    if (ok && descriptor->m_lStateSize)
+        ok = (stateVars = static_cast<uint8_t*>(ScriptAlloc(descriptor->m_lStateSize))) != nullptr;
+    if (ok && descriptor->m_lInstanceSize)
+        ok = (instanceVars = static_cast<uint8_t*>(ScriptAlloc(descriptor->m_lInstanceSize))) != nullptr;
+    if (!ok) {
+        ScriptFree(instanceVars);
+        ScriptFree(stateVars);
+        ScriptFree(frame);
+        ScriptFree(root);
+        ScriptFree(info);
+        return nullptr;
+    }
+    root->m_pInstanceVars = instanceVars;
+    root->m_pClass = descriptor;
+    root->m_rGeom = geomRef;
+    root->m_pStateVars = stateVars;
+    root->m_pCurrent = descriptor->m_pRootState;
+    root->m_ppFunctions = descriptor->m_pRootState ? descriptor->m_pRootState->m_ppFunctions : nullptr;
+    root->m_nFlags = _ScriptState::kNewInstance;
+    root->m_pFrame = frame;
+    info->m_pRoot = info->m_pCurrent = root;
+    return info;
+}
+
+_ScriptState* ZScriptC::ForkState(_STATECONTROLLER* controller)
+{
+    ScriptThreadInfo* running = InfoOf(m_pScheduled);
+    if (!controller || !running || !running->m_pRoot || !m_pScheduled)
+        return nullptr;
+    _ScriptState* like = running->m_pRoot;
+    uint32_t runSize = controller->m_pRun ? controller->m_pRun->m_nFrameSize : 32;
+    _ScriptState* state = NewState(like, controller, runSize);
+    if (!state)
+        return nullptr;
+    auto* run = reinterpret_cast<ScriptFrame*>(state->m_pFrame);
+    run->m_pFunction = controller->m_pRun;
+    run->m_nInterrupt = 0xFFFF;
+    if (controller->m_pEnter) {
+        // run frame, the host's fork-free frame, then the enter function's frame (current).
+        auto* freer = static_cast<ScriptFrame*>(ScriptAlloc(32));
+        uint16_t enterSize = controller->m_pEnter->m_nFrameSize < 32 ? 32 : controller->m_pEnter->m_nFrameSize;
+        auto* enter = static_cast<ScriptFrame*>(freer ? ScriptAlloc(enterSize) : nullptr);
+        if (!enter) {
+            ScriptFree(freer);
+            FreeStateParts(state);
+            ScriptFree(state->m_pStateVars);
+            ScriptFree(state);
+            return nullptr;
+        }
+        run->m_pCallee = reinterpret_cast<uint8_t*>(freer);
+        run->m_nCalleeSize = 32;
+        freer->m_pFunction = g_pForkStateFree;
+        freer->m_pCaller = run;
+        freer->m_pCallee = reinterpret_cast<uint8_t*>(enter);
+        freer->m_nCalleeSize = enterSize;
+        freer->m_nInterrupt = 0xFFFF;
+        enter->m_pFunction = controller->m_pEnter;
+        enter->m_pCaller = freer;
+        enter->m_nInterrupt = 0x7FFF;
+        state->m_pFrame = reinterpret_cast<uint8_t*>(enter);
+    }
+    auto* info = static_cast<ScriptThreadInfo*>(ScriptAlloc(sizeof(ScriptThreadInfo)));
+    ZScheduledEvent* thread = info ? m_pScheduled->Fork() : nullptr;
+    if (!thread) {
+        ScriptFree(info);
+        FreeStateParts(state);
+        ScriptFree(state->m_pStateVars);
+        ScriptFree(state);
+        return nullptr;
+    }
+    // A forked state starts in its controller: it is neither busy nor changing state.
+    state->m_nFlags = 0;
+    info->m_pRoot = info->m_pCurrent = state;
+    state->m_pThread = static_cast<ZScheduledScript*>(thread);
+    thread->m_pThreadState = info;
+    return state;
+}
+
+bool ZScriptC::FreeThread(ScriptThreadInfo* info)
+{
+    if (!info)
+        return false;
+    int others = 0;
+    if (ZScheduledEvent* t = m_pScheduled) {
+        do {
+            if (InfoOf(t) && InfoOf(t) != info)
+                ++others;
+            t = t->GetNextThread();
+        } while (t && t != m_pScheduled);
+    }
+    bool last = others == 0;
+    _ScriptState* root = info->m_pRoot;
+    if (root) {
+        ScriptFree(root->m_pStateVars);
+        if (last)
+            ScriptFree(root->m_pInstanceVars);
+        _ScriptState* s = root;
+        while (s) {
+            _ScriptState* alien = s->m_pAlien;
+            FreeStateParts(s);
+            ScriptFree(s);
+            s = alien;
+        }
+    }
+    if (info == m_pInfo)
+        m_pInfo = nullptr;
+    ScriptFree(info);
+    return last;
+}
+
+bool ZScriptC::TerminateScript()
+{
+    ZScheduledEvent* thread = m_pScheduled;
+    ScriptThreadInfo* info = InfoOf(thread);
+    if (!info)
+        return false;
+    thread->m_pThreadState = nullptr;
+    if (ScriptEngine::GetRunningThread() == info->m_pRoot)
+        ScriptEngine::SetRunningThread(nullptr);
+    bool last = FreeThread(info);
+    if (thread)
+        thread->m_tSleep = ZScheduledEvent::kTerminated;
+    if (!last) {
+        // Another thread's info names the instance from now on.
+        for (ZScheduledEvent* t = thread->GetNextThread(); t && t != thread; t = t->GetNextThread()) {
+            if (InfoOf(t)) {
+                m_pInfo = InfoOf(t);
+                break;
+            }
+        }
+        return false;
+    }
+    m_pInfo = nullptr;
+    DeactivateFrameUpdate();
+    DeactivateScheduleUpdate();
+    Remove();
+    return true;
+}
+
+int ZScriptC::GetNrThreads() const
+{
+    if (!m_pScheduled)
+        return 0;
+    int n = 0;
+    ZScheduledEvent* t = m_pScheduled;
+    do {
+        if (InfoOf(t))
+            ++n;
+        t = t->GetNextThread();
+    } while (t && t != m_pScheduled);
+    return n;
+}
+
+bool ZScriptC::IsValidThread(const _ScriptState* state) const
+{
+    if (!m_pScheduled || !state)
+        return false;
+    ZScheduledEvent* t = m_pScheduled;
+    do {
+        if (ScriptThreadInfo* info = InfoOf(t); info && info->m_pRoot == state)
+            return true;
+        t = t->GetNextThread();
+    } while (t && t != m_pScheduled);
+    return false;
+}
+
+_ScriptState* ZScriptC::GetRootScriptState() const
+{
+    ScriptThreadInfo* info = InfoOf(m_pScheduled);
+    return info ? info->m_pRoot : nullptr;
+}
+
+void ZScriptC::Init2()
+{
+    ForgetImportTexts();
+    if (!m_pInfo) {
+        DeactivateFrameUpdate();
+        DeactivateScheduleUpdate();
+        Remove();
+        return;
+    }
+    if (m_pScheduled) {
+        m_pScheduled->m_pThreadState = m_pInfo;
+        m_pInfo->m_pRoot->m_pThread = static_cast<ZScheduledScript*>(m_pScheduled);
+    }
+}
+
+void ZScriptC::FrameUpdate()
+{
+    SchedUpdate();
+    DeactivateFrameUpdate();
+}
+
+void ZScriptC::SchedUpdate()
+{
+    ZScheduledEvent* thread = m_pScheduled;
+    if (PortModScriptUpdate(this)) {
+        if (thread)
+            thread->m_tSleep = 0;
+        return;
+    }
+    ScriptThreadInfo* info = InfoOf(thread);
+    if (!info) {
+        DeactivateScheduleUpdate();
+        Remove();
+        return;
+    }
+    g_rScriptRunningEvent = m_rEvent;
+    ScriptEngine::SetRunningThread(info->m_pRoot);
+    _ScriptState* state = info->m_pCurrent;
+    g_lScriptRunStart = g_pSysInterface ? g_pSysInterface->TimeStampCounter(__FILE__, __LINE__) : 0;
+    int32_t delay = 0;
+    for (;;) {
+        if (!state || !state->m_pFrame) {
+            thread->m_tSleep = ZScheduledEvent::kTerminated;
+            break;
+        }
+        // What runs: a queued call of the alien chain or of the state, a queued message, or
+        // the state's own frame.
+        _ScriptState* runner = state;
+        ScriptQueuedCall* call = nullptr;
+        if (state->m_nFlags & _ScriptState::kAlienChain) {
+            for (_ScriptState* s = info->m_pRoot; s; s = s->m_pAlien) {
+                if (!(s->m_nFlags & 0x0007) && s->m_pFirstCall) {
+                    runner = s;
+                    call = static_cast<ScriptQueuedCall*>(s->m_pFirstCall);
+                    break;
+                }
+            }
+            if (!call) {
+                runner = info->m_pRoot;
+                while (runner->m_pAlien)
+                    runner = runner->m_pAlien;
+            }
+        } else if (state->m_pFirstCall && !(state->m_nFlags & (_ScriptState::kRunOnce | _ScriptState::kChanging))) {
+            call = static_cast<ScriptQueuedCall*>(state->m_pFirstCall);
+        }
+        float wait = 0.0f;
+        if (call) {
+            runner->m_nFlags |= _ScriptState::kQueuedCall;
+            wait = call->m_fWait;
+        } else {
+            if (!(runner->m_nFlags & _ScriptState::kBusy) && runner->m_pFirstMessage) {
+                SQueuedMessage* m = TakeMessage(runner);
+                if (!(runner->m_nFlags & _ScriptState::kNoMessages))
+                    Command(m->m_nId, m->Body());
+                ScriptFreeNM(m);
+                goto time_check;
+            }
+            auto* frame = reinterpret_cast<ScriptFrame*>(runner->m_pFrame);
+            if (!frame->m_pFunction) {
+                _FUNCTIONCONTROLLER* run = runner->m_pCurrent ? runner->m_pCurrent->m_pRun : nullptr;
+                if (!run) {
+                    thread->m_tSleep = ZScheduledEvent::kTerminated;
+                    break;
+                }
+                ScriptFree(frame);
+                frame = static_cast<ScriptFrame*>(ScriptAlloc(run->m_nFrameSize < 32 ? 32 : run->m_nFrameSize));
+                runner->m_pFrame = reinterpret_cast<uint8_t*>(frame);
+                if (!frame)
+                    break;
+                frame->m_pFunction = run;
+                frame->m_nInterrupt = 0xFFFF;
+            }
+        }
+        {
+            ScriptFrame* frame = __kv_rt_frame(runner);
+            _FUNCTIONCONTROLLER* function = frame ? frame->m_pFunction : nullptr;
+            if (!function || !function->m_pfnCode) {
+                thread->m_tSleep = ZScheduledEvent::kTerminated;
+                break;
+            }
+            if (ScriptTracingCalls())
+                SDL_Log("script %s %x %s %u", kRunTrace, runner->m_rGeom,
+                        runner->m_pClass && runner->m_pClass->m_pName ? runner->m_pClass->m_pName : "-",
+                        static_cast<unsigned>(frame->m_nLabel));
+            float value = function->m_pfnCode(runner);
+            runner->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kYield);
+            // An alien call that has finished gives its frames back to the state that made it.
+            if (info->m_pRoot->m_nFlags & _ScriptState::kAlienChain) {
+                _ScriptState* caller = info->m_pRoot;
+                while (caller->m_pAlien && caller->m_pAlien->m_pAlien)
+                    caller = caller->m_pAlien;
+                _ScriptState* alien = caller->m_pAlien;
+                auto* top = alien ? reinterpret_cast<ScriptFrame*>(alien->m_pFrame) : nullptr;
+                if (alien && (!top || !top->m_pFunction)) {
+                    ScriptFrame* into = (alien->m_nFlags & _ScriptState::kAlienBelowQueued) && caller->m_pFirstCall
+                                            ? static_cast<ScriptQueuedCall*>(caller->m_pFirstCall)->m_pFrame
+                                            : reinterpret_cast<ScriptFrame*>(caller->m_pFrame);
+                    if (into && !into->m_pCallee) {
+                        into->m_pCallee = reinterpret_cast<uint8_t*>(top);
+                    } else {
+                        ScriptFree(top);
+                    }
+                    ScriptFree(alien);
+                    caller->m_pAlien = nullptr;
+                    caller->m_nFlags &= static_cast<uint16_t>(~(_ScriptState::kAlienChain));
+                    for (_ScriptState* s = info->m_pRoot; s; s = s->m_pAlien)
+                        s->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kAlienChain);
+                    info->m_pCurrent = caller;
+                    state = caller;
+                    runner = caller;
+                }
+            }
+            uint16_t flags = runner->m_nFlags;
+            if ((flags & (_ScriptState::kRunOnce | _ScriptState::kQueuedCall)) ==
+                (_ScriptState::kRunOnce | _ScriptState::kQueuedCall))
+                runner->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kRunOnce);
+            if ((flags & (_ScriptState::kChanging | _ScriptState::kQueuedCall)) ==
+                (_ScriptState::kChanging | _ScriptState::kQueuedCall)) {
+                runner->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kQueuedCall);
+                goto time_check;
+            }
+            // Not a queued call, or calls remain queued: the returned value says what follows.
+            if (!call || runner->m_pFirstCall) {
+                if (call)
+                    runner->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kQueuedCall);
+                int code = static_cast<int>(value);  // truncated toward zero
+                if (code == -7) {
+                    thread->m_tSleep = 0;
+                    break;
+                }
+                if (code == -6) {
+                    uintptr_t priority = reinterpret_cast<uintptr_t>(g_pScriptSpecialValue);
+                    thread->SetPriority(priority < 15 ? static_cast<unsigned>(priority) : 15u);
+                    continue;
+                }
+                if (code == -5)
+                    continue;
+                if (code == -4) {
+                    g_pScriptSpecialValue = ForkState(static_cast<_STATECONTROLLER*>(g_pScriptSpecialValue));
+                    m_pScheduled = thread;
+                    continue;
+                }
+                if (code == -3)
+                    goto time_check;
+                if (code == -2) {
+                    thread->m_tSleep = ZScheduledEvent::kTerminated;
+                    TerminateScript();
+                    ScriptEngine::SetRunningThread(nullptr);
+                    return;
+                }
+                if (value != value || value > 2.0e6f || value < -2.0e6f)
+                    delay = value < 0 ? ZScheduledEvent::kStopped : 0x7FFFFFFF;
+                else
+                    delay = static_cast<int32_t>(value * 1024.0f);
+                if (delay < 0)  // every other negative value stops the thread
+                    delay = ZScheduledEvent::kStopped;
+                goto store_delay;
+            }
+            // The last queued call has just finished: its saved wait follows.
+            runner->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kQueuedCall);
+            if (wait < 0.0f) {
+                delay = ZScheduledEvent::kStopped;
+                goto store_delay;
+            }
+            if (wait > 0.0f) {
+                float step = g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime * 1024.0f : 0.0f;
+                int32_t left = static_cast<int32_t>(wait * 1024.0f - step);
+                if (left > 0) {
+                    delay = left;
+                    goto store_delay;
+                }
+            }
+        }
+    time_check:
+        if (g_pSysInterface && g_pSysInterface->TimeStampCounter(__FILE__, __LINE__) - g_lScriptRunStart < kRunCycles)
+            continue;
+        delay = 0;
+    store_delay:
+        thread->m_tSleep = delay;
+        if (!(state->m_nFlags & _ScriptState::kKeepRunning))
+            break;
+    }
+    ScriptEngine::SetRunningThread(nullptr);
+}
+
+int ZScriptC::Command(unsigned short id, void* payload)
+{
+    ZScheduledEvent* start = m_pScheduled;
+    if (!start)
+        return 0;
+    // The mod system may take the message before a thread that would get it.
+    {
+        ZScheduledEvent* t = start;
+        do {
+            ScriptThreadInfo* info = InfoOf(t);
+            _ScriptState* root = info ? info->m_pRoot : nullptr;
+            if (root && !(root->m_nFlags & (_ScriptState::kBusy | _ScriptState::kNoMessages)) && root->m_pCurrent &&
+                root->m_pFrame) {
+                if (!PortModScriptOnMessage(this, id, payload))
+                    return 0;
+                break;
+            }
+            t = t->GetNextThread();
+        } while (t && t != start);
+    }
+    ScriptMessageAreaScope area;
+    ZScheduledEvent* t = start;
+    do {
+        ZScheduledEvent* next = t->GetNextThread();
+        ScriptThreadInfo* info = InfoOf(t);
+        _ScriptState* root = info ? info->m_pRoot : nullptr;
+        g_pScriptDeliveringThread = t;
+        if (root && !(root->m_nFlags & _ScriptState::kNoMessages)) {
+            if (root->m_nFlags & _ScriptState::kBusy) {
+                QueueMessage(root, id, payload);
+            } else {
+                bool idleQueue = root->m_pFirstCall == nullptr;
+                uint16_t saved = root->m_nFlags;
+                _SCRIPTCREATOR* chain = root->m_pHandlerChain;
+                root->m_nFlags |= _ScriptState::kHandler;
+                root->m_pHandlerChain = root->m_pClass;
+                auto* frame = reinterpret_cast<ScriptFrame*>(root->m_pFrame);
+                bool keepBit = frame && (frame->m_nLabel & 0x8000);
+                ScriptMessageHandler handler = nullptr;
+                if (root->m_pCurrent && frame) {
+                    frame->m_nLabel |= 0x8000;
+                    handler = root->m_pCurrent->m_pfnHandler;
+                    for (_SCRIPTCREATOR* c = root->m_pClass; !handler && c; c = c->m_pBase) {
+                        handler = c->m_pfnProcessMessage;
+                        root->m_pHandlerChain = c->m_pBase;
+                    }
+                }
+                if (handler)
+                    ScriptDeliverMessage(handler, root, id, payload);
+                if (frame && !keepBit && root->m_pFrame == reinterpret_cast<uint8_t*>(frame))
+                    frame->m_nLabel &= 0x7FFF;
+                root->m_pHandlerChain = chain;
+                root->m_nFlags = static_cast<uint16_t>((root->m_nFlags & ~_ScriptState::kHandler) |
+                                                       (saved & _ScriptState::kHandler));
+                if (idleQueue && root->m_pFirstCall) {
+                    auto* call = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
+                    call->m_fWait = t->m_tSleep < 0 ? -1.0f : static_cast<float>(t->m_tSleep) / 1024.0f;
+                    t->Sleep(0.0f);
+                }
+            }
+        }
+        if (s_msgEnterCamera.Id() && id == s_msgEnterCamera.Id() && t->GetPriority() > 6)
+            t->SetPriority(6);
+        t = next;
+    } while (t && t != start);
+    g_pScriptDeliveringThread = nullptr;
+    return 0;
+}
+
+int ScriptSendCommand(ZGEOM* geom, unsigned short id, void* payload)
+{
+    if (!geom)
+        return 0;
+    ZEventBase* events[64];
+    unsigned count = geom->CollectEvents(events, 64);
+    int result = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const char* name = events[i]->EventName();
+        if (name && std::strcmp(name, "ScriptC") == 0)
+            result = events[i]->Command(id, payload);
+    }
+    return result;
+}

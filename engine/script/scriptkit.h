@@ -1,0 +1,197 @@
+// The authoring kit of compiled scripts: how a level module (or a library class shared by
+// several modules) writes its records and its resumable functions against the runtime. See
+// engine/script/README.md for the route by which code compiled once reaches the attached
+// module's records.
+//
+// A resumable function is a switch on its frame's resume label. Each wait point (call, sleep,
+// time-out check, state change, fork, alien call) stores a label and returns; the next run
+// jumps back to it through the switch:
+//
+//     KVN_FUNCTION(MyFunction, SMyLocals, 64)
+//     {
+//         KVN_BEGIN(SMyLocals, 64);
+//         self->m_Locals.m_iCount = 0;
+//         KVN_CALL(g_Other);
+//         KVN_SLEEP(0.5f);
+//         KVN_RETURN();
+//         KVN_END();
+//     }
+//
+// Locals that must survive a wait live in the frame (self->m_Locals); plain C++ locals do not.
+// Wait points may not sit inside a nested switch, and a function's source lines stay below
+// 16000 (labels are twice the line number, below the runtime's 0x7FFF).
+#pragma once
+
+#include "engine/script/scriptheap.h"
+#include "engine/script/scriptrecords.h"
+#include "engine/script/scriptruntime.h"
+#include "engine/script/scriptsection.h"
+#include "engine/script/scriptservices.h"
+
+#include <cstdint>
+
+// The frame of a kit function: the runtime's header, then the locals.
+template <class L>
+struct KvFrame {
+    ScriptFrame m_Header;
+    L m_Locals;
+};
+struct KvNoLocals {};
+
+template <class L>
+constexpr uint16_t KvFrameSize()
+{
+    static_assert(sizeof(KvFrame<L>) <= 0x7FFF, "frame too large");
+    return sizeof(KvFrame<L>) < 32 ? 32 : static_cast<uint16_t>(sizeof(KvFrame<L>));
+}
+
+// A callee buffer holds any callee's frame, and the 64-byte state-change record.
+inline constexpr uint16_t kKvMinCallee = 64;
+
+// The runtime records of a module, in its data section: the two runtime descriptors with their
+// pointer map, the terminate state, and the record the module's library entry hands the
+// runtime (ScriptRuntimeUse).
+#define KVN_SCRIPT_RUNTIME(level)                                                                          \
+    KVN_SCRIPT_DATA(level) uint16_t __kv_rt_map[4] = {6, 0, 64, 0};                                       \
+    KVN_SCRIPT_DATA(level) _FUNCTIONCONTROLLER __kv_rt_change_state = {&__kv_rt_change_state_function, 64, \
+                                                                       0, 0, __kv_rt_map};                \
+    KVN_SCRIPT_DATA(level) _FUNCTIONCONTROLLER __kv_rt_transition = {&__kv_rt_transition_function, 64, 0,  \
+                                                                     0, __kv_rt_map};                     \
+    KVN_SCRIPT_DATA(level) _FUNCTIONCONTROLLER __kv_rt_terminate_run = {&__kv_rt_terminate_function, 32,   \
+                                                                        0, 0, nullptr};                   \
+    KVN_SCRIPT_DATA(level) _STATECONTROLLER TerminateState = {&__kv_rt_terminate_run, nullptr, nullptr,    \
+                                                              nullptr, nullptr, 0, 0, 0, nullptr, nullptr}; \
+    KVN_SCRIPT_DATA(level) ScriptRuntimeRecords __kv_rt_records = {&__kv_rt_change_state,                  \
+                                                                   &__kv_rt_transition, &TerminateState}
+
+// A function's declaration with its descriptor (in the module's data section): `name` is the
+// code, `name##_fc` the descriptor; `zeroed` trailing bytes of the frame are cleared per call.
+#define KVN_DECLARE(name) float name(_ScriptState* ctx)
+#define KVN_DESCRIPTOR(level, name, Locals, zeroed) \
+    KVN_SCRIPT_DATA(level) _FUNCTIONCONTROLLER name##_fc = {&name, KvFrameSize<Locals>(), zeroed, 0, nullptr}
+
+// The start of a function's body: its frame, the jump to its resume label, and on the first
+// entry the callee buffer (`callee` bytes, 0 for none; at least kKvMinCallee when it calls).
+#define KVN_BEGIN(Locals, callee)                                                                  \
+    static_assert((callee) == 0 || (callee) >= kKvMinCallee, "a callee buffer holds at least 64 bytes"); \
+    auto* self = reinterpret_cast<KvFrame<Locals>*>(__kv_rt_frame(ctx));                          \
+    switch (self->m_Header.m_nLabel & 0x7FFF) {                                                     \
+    case 0:                                                                                         \
+        if ((callee) && !self->m_Header.m_pCallee) {                                                \
+            self->m_Header.m_pCallee = static_cast<uint8_t*>(ScriptAlloc(callee));                  \
+            if (!self->m_Header.m_pCallee)                                                          \
+                return 0.0f;                                                                        \
+            self->m_Header.m_nCalleeSize = (callee);                                                \
+        }                                                                                           \
+        self->m_Header.m_nInterrupt = 0x7FFF;
+
+#define KVN_LABEL_ (static_cast<uint16_t>(2 * __LINE__))
+
+// Calls a function (its descriptor) and resumes after it has returned.
+#define KVN_CALL(descriptor)                                                  \
+    __kv_rt_call(ctx, &self->m_Header, KVN_LABEL_, &(descriptor));            \
+    return -3.0f;                                                             \
+    case 2 * __LINE__:
+
+// As KVN_CALL; inside a message handler the call is queued instead of run at once.
+#define KVN_CALL_ANY(descriptor)                                              \
+    __kv_rt_call_any(ctx, &self->m_Header, KVN_LABEL_, &(descriptor));        \
+    return -3.0f;                                                             \
+    case 2 * __LINE__:
+
+// Sleeps (seconds; the negative codes of the runtime protocol are allowed) and resumes here.
+#define KVN_SLEEP(seconds)                                                    \
+    self->m_Header.m_nLabel = KVN_LABEL_;                                     \
+    return static_cast<float>(seconds);                                       \
+    case 2 * __LINE__:
+
+// Yields when the run's time is up (or a state change asked for it) and resumes here.
+#define KVN_CHECK_TIMEOUT()                                                   \
+    if (__kv_rt_check_timeout(ctx, KVN_LABEL_))                               \
+        return 0.0f;                                                          \
+    case 2 * __LINE__:
+
+// Asks for a change to a state controller; the running chain unwinds when it goes through.
+#define KVN_CHANGE_STATE(target)                                                               \
+    KvWriteTarget(&self->m_Header, (target));                                                  \
+    __kv_rt_call_state(ctx, &self->m_Header, KVN_LABEL_, ScriptRuntimeRecordsInUse()->m_pChangeState); \
+    return -3.0f;                                                                              \
+    case 2 * __LINE__:
+
+// Forks a new running state for a controller; KvForkedState() then gives it (or null).
+#define KVN_FORK(controller)                                                  \
+    ScriptSF::SetForkStateController(controller);                             \
+    self->m_Header.m_nLabel = KVN_LABEL_;                                     \
+    return -4.0f;                                                             \
+    case 2 * __LINE__:
+
+// Runs a function of another instance's script (its event REF) in this thread; retried at the
+// next schedule when memory runs out.
+#define KVN_ALIEN_CALL(eventRef, descriptor)                                                        \
+    case 2 * __LINE__ - 1:                                                                          \
+        return __kv_rt_alien_call(ctx, (eventRef), &self->m_Header, KVN_LABEL_, (descriptor));     \
+    case 2 * __LINE__:
+
+// Frees the callee buffer and returns to the caller.
+#define KVN_RETURN()                                                          \
+    ScriptFree(self->m_Header.m_pCallee);                                     \
+    self->m_Header.m_pCallee = nullptr;                                       \
+    self->m_Header.m_nCalleeSize = 0;                                         \
+    return __kv_rt_return(ctx, 0.0f)
+
+// The end of a function's body: interrupted by a state change (0x7FFF) or past its last wait
+// point, it frees its callee buffer and finishes.
+#define KVN_END()                                                             \
+    default:                                                                  \
+        KVN_RETURN();                                                         \
+    }
+
+// The end of a state's run function: interrupted, it frees its callee buffer and clears its
+// descriptor, so the scheduler starts the run function anew.
+#define KVN_END_RUN()                                                         \
+    default:                                                                  \
+        ScriptFree(self->m_Header.m_pCallee);                                 \
+        self->m_Header.m_pCallee = nullptr;                                   \
+        self->m_Header.m_nCalleeSize = 0;                                     \
+        self->m_Header.m_pFunction = nullptr;                                 \
+        return 0.0f;                                                          \
+    }
+
+inline void KvWriteTarget(ScriptFrame* frame, _STATECONTROLLER* target)
+{
+    uint8_t* record = frame->m_pCallee ? frame->m_pCallee : reinterpret_cast<uint8_t*>(frame);
+    reinterpret_cast<ScriptTransitionFrame*>(record)->m_pTarget = target;
+}
+
+inline _ScriptState* KvForkedState()
+{
+    return static_cast<_ScriptState*>(ScriptSF::GetForkThread());
+}
+
+// What a message handler calls and changes through: a frame of its own on the stack.
+struct KvHandlerFrame {
+    KvHandlerFrame() { m_Header.m_pCallee = m_aCallee; }
+    ScriptFrame m_Header{};
+    alignas(16) uint8_t m_aCallee[256]{};
+};
+
+// From a message handler: a call run to its end at once, a call queued for the scheduler, a
+// state change (queued; a second before the first ran is dropped).
+inline void KvHandlerCall(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor)
+{
+    KvHandlerFrame frame;
+    if (descriptor->m_nFrameSize <= sizeof frame.m_aCallee)
+        __kv_rt_call(ctx, &frame.m_Header, 0, descriptor);
+}
+inline void KvHandlerCallAny(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor)
+{
+    KvHandlerFrame frame;
+    if (descriptor->m_nFrameSize <= sizeof frame.m_aCallee)
+        __kv_rt_call_any(ctx, &frame.m_Header, 0, descriptor);
+}
+inline void KvHandlerChangeState(_ScriptState* ctx, _STATECONTROLLER* target)
+{
+    KvHandlerFrame frame;
+    KvWriteTarget(&frame.m_Header, target);
+    __kv_rt_call_state(ctx, &frame.m_Header, 0, ScriptRuntimeRecordsInUse()->m_pChangeState);
+}

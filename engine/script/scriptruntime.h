@@ -1,0 +1,55 @@
+// The compiled-script runtime: the functions every compiled function calls to find its frame,
+// call, return, change state, fork work into queued calls and call another instance's
+// functions. It is compiled once into the program; each level module keeps its own runtime
+// records (the state-change and transition descriptors and its terminate state) in its data
+// section, and its library entry points the runtime at them (ScriptRuntimeUse), so the frames a
+// module's functions build name descriptors in that module's section. Main thread only.
+#pragma once
+
+#include "engine/script/scriptrecords.h"
+
+// A module's runtime records: the descriptors of the state change and of the transition (frame
+// size 64, their frame mapped as one embedded transition record) and the terminate state.
+struct ScriptRuntimeRecords {
+    _FUNCTIONCONTROLLER* m_pChangeState;
+    _FUNCTIONCONTROLLER* m_pTransition;
+    _STATECONTROLLER* m_pTerminate;
+};
+
+// Points the runtime at the attached module's records (the module's library entry calls it).
+void ScriptRuntimeUse(ScriptRuntimeRecords* records);
+ScriptRuntimeRecords* ScriptRuntimeRecordsInUse();
+
+// The host's fork-free function (frame size 0): frees its frame and callee buffer and makes its
+// caller current without callee.
+extern _FUNCTIONCONTROLLER g_ForkStateFreeDescriptor;
+
+// The pointer map of the two runtime descriptors: their whole frame is one transition record.
+extern const uint16_t g_aScriptTransitionMap[4];
+
+// The current frame: the first queued call's while the state runs one (outside a handler).
+ScriptFrame* __kv_rt_frame(_ScriptState* ctx);
+void __kv_rt_call(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTIONCONTROLLER* descriptor);
+void __kv_rt_call_any(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTIONCONTROLLER* descriptor);
+void __kv_rt_queue_call(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTIONCONTROLLER* descriptor);
+void __kv_rt_call_state(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _FUNCTIONCONTROLLER* descriptor);
+float __kv_rt_return(_ScriptState* ctx, float value);
+bool __kv_rt_check_timeout(_ScriptState* ctx, uint16_t label);
+bool __kv_rt_copy_async(_ScriptState* ctx, uint16_t* sizeWord, uint16_t newSize);
+void __kv_rt_free_async(_ScriptState* ctx, ScriptQueuedCall* call);
+void __kv_rt_unwind(_ScriptState* ctx);
+void __kv_rt_state_distance(const _STATECONTROLLER* from, const _STATECONTROLLER* to, int* exits, int* enters);
+float __kv_rt_alien_call(_ScriptState* ctx, uint32_t eventRef, ScriptFrame* frame, uint16_t label,
+                         _FUNCTIONCONTROLLER* descriptor);
+// The code of the module's state-change and transition descriptors.
+float __kv_rt_change_state_function(_ScriptState* ctx);
+float __kv_rt_transition_function(_ScriptState* ctx);
+// The run function of a module's terminate state (-2) and of the suspend state (-1).
+float __kv_rt_terminate_function(_ScriptState* ctx);
+float __kv_rt_suspend_function(_ScriptState* ctx);
+
+// The function table a state takes: the controller's or the class root's, whichever has the
+// higher class level (the controller on a tie).
+_FUNCTIONCONTROLLER** ScriptFunctionTableFor(const _ScriptState* ctx, const _STATECONTROLLER* controller);
+// True when the first queued call of the state is a state change.
+bool ScriptChangeQueued(const _ScriptState* ctx);

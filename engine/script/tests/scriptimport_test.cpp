@@ -1,0 +1,161 @@
+// A kit scene with script events: the scene's ScriptCModule attaches the test module, each
+// event finds its class by name and its property values reach the instance as the class's
+// property list lays them out (checked against Python's struct); texts are shared, REFs found
+// by object name. A class value the scene lacks refuses the event's properties with one line.
+#include "engine/foundation/reftab.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/tests/systestobject.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/geomcreate.h"
+#include "engine/scene/tests/scenetakedown.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptccomponent.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptprotomodule.h"
+#include "engine/script/tests/scriptlogcapture.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A script event in the kit's shorthand: the class name and its values as [kind, value].
+std::string ScriptEvent(const char* name, int byte, int half, float f, const char* text, const char* ref,
+                        bool complete = true)
+{
+    std::string out = R"({"scriptc": ")" + std::string(name) + R"(", "values": [[0, )" + std::to_string(byte) +
+                      "], [1, " + std::to_string(half) + "], [2, -5], [2, 100000], [3, " + std::to_string(f) +
+                      R"(], [4, ")" + text + R"("], [4, "shared"])";
+    if (complete)
+        out += R"(, [5, ")" + std::string(ref) + R"("])";
+    return out + "]}";
+}
+
+struct SLoadedKit {
+    std::string m_Objects, m_Statics, m_Properties;
+};
+
+bool BuildKit(const std::string& desc, SLoadedKit* out)
+{
+    kvntest::TempDir dir;
+    if (!kvntest::WriteFile(dir / "scene.json", desc))
+        return false;
+    kvntest::SProcessResult r = kvntest::RunPython(
+        {kvntest::FixturePath("scenekit/scenekit.py"), "build", dir / "scene.json", dir.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string blob;
+    if (r.exitCode != 0 || !kvntest::ReadFile(dir / "SCENES/KIT/Kit.gms", &blob) || blob.size() < 9)
+        return false;
+    out->m_Objects = blob.substr(9);
+    return kvntest::ReadFile(dir / "SCENES/KIT/Kit.buf", &out->m_Statics) &&
+           kvntest::ReadFile(dir / "SCENES/KIT/Kit.prp", &out->m_Properties);
+}
+
+std::string SceneOf(const std::string& objects)
+{
+    return R"({"scene": "Kit", "stored": true,
+      "defines": [{"name": "ScriptCModule", "type": 12, "data": "KVTEST"}], "objects": [)" +
+           objects + "]}";
+}
+
+bool Create(ZEngineDataBase& db, SLoadedKit& kit)
+{
+    db.m_pStaticBuffer = reinterpret_cast<uint8_t*>(kit.m_Statics.data());
+    db.m_lStaticSize = static_cast<uint32_t>(kit.m_Statics.size());
+    kvntest::StringInput prp(kit.m_Properties);
+    REFTAB32 created;
+    ZMakeGeomDynamicList dynamic;
+    return db.CreateGeoms(&created, &dynamic, kit.m_Objects.data(), static_cast<uint32_t>(kit.m_Objects.size()),
+                          kit.m_Statics.data(), static_cast<uint32_t>(kit.m_Statics.size()), prp);
+}
+
+TEST(ScriptImport, SceneValuesReachTheInstanceAsThePropertyListLaysThemOut)
+{
+    std::string desc = SceneOf(R"(
+        {"name": "Guard", "class": "ZSTDOBJ", "events": [)" +
+                       ScriptEvent("Kvtest/Proto", 7, 0x12345, 1.5f, "alpha", "Door") + R"(]},
+        {"name": "Door", "class": "ZSTDOBJ", "events": [)" +
+                       ScriptEvent("KVTEST_PROTO", 255, 2, -0.25f, "shared", "Nobody") + R"(]})");
+    SLoadedKit kit, cut;
+    ASSERT_TRUE(BuildKit(desc, &kit));
+    ASSERT_TRUE(BuildKit(SceneOf(R"({"name": "Short", "class": "ZSTDOBJ", "events": [)" +
+                                 ScriptEvent("Kvtest_Proto", 1, 1, 0.0f, "x", "Door", false) + "]}"),
+                         &cut));
+    // The oracle: the values in the class's order, packed without gaps.
+    kvntest::SProcessResult oracle = kvntest::RunPython(
+        {"-c", "import struct,sys\n"
+               "for v in ((7, 0x12345 & 0xffff, 1.5), (255, 2, -0.25)):\n"
+               "    sys.stdout.write(struct.pack('<BHiif', v[0], v[1], -5, 100000, v[2]).hex() + ' ')\n"});
+    ASSERT_EQ(oracle.exitCode, 0) << oracle.err;
+
+    kvntest::TestSysInterface sys;
+    ZEngineDataBase db("test");
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+    {
+        ZScriptCComponent component;
+        ASSERT_TRUE(Create(db, kit));
+        EXPECT_EQ(ScriptEngine::GetAttachCount(), 2);
+        auto* guard = static_cast<ZScriptC*>(db.m_pRoot->FindGeom("Guard")->FindEvent("ScriptC"));
+        auto* door = static_cast<ZScriptC*>(db.m_pRoot->FindGeom("Door")->FindEvent("ScriptC"));
+        ASSERT_TRUE(guard && door);
+        ASSERT_TRUE(guard->m_pInfo && door->m_pInfo);
+
+        const std::string expected[2] = {oracle.out.substr(0, 30), oracle.out.substr(31, 30)};
+        ZScriptC* scripts[2] = {guard, door};
+        const char* firstTexts[2] = {"alpha", "shared"};
+        const char* shared[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const uint8_t* vars = scripts[i]->m_pInfo->m_pRoot->m_pInstanceVars;
+            std::string hex;
+            char two[3];
+            for (int k = 0; k < 15; ++k) {
+                std::snprintf(two, sizeof two, "%02x", vars[k]);
+                hex += two;
+            }
+            EXPECT_EQ(hex, expected[i]) << i;
+            const char* texts[2];
+            std::memcpy(texts, vars + 15, 16);
+            EXPECT_STREQ(texts[0], firstTexts[i]);
+            EXPECT_STREQ(texts[1], "shared");
+            shared[i] = texts[1];
+            if (i == 1)
+                EXPECT_EQ(texts[0], texts[1]) << "one copy per distinct text";
+            uint32_t ref;
+            std::memcpy(&ref, vars + 31, 4);
+            EXPECT_EQ(ref, i == 0 ? static_cast<uint32_t>(db.m_pRoot->FindGeom("Door")->GetRef()) : 0u);
+        }
+        EXPECT_EQ(shared[0], shared[1]);
+        kvntest::DeleteLoadedScene(db);
+        EXPECT_EQ(ScriptEngine::GetAttachCount(), 0);
+    }
+    {
+        // A class value the scene lacks: the event's values are passed over with one line and no
+        // instance is made; the scene loads.
+        ZScriptCComponent component;
+        kvntest::ScriptLogCapture log;
+        ASSERT_TRUE(Create(db, cut));
+        std::vector<std::string> lines;
+        for (const auto& [priority, text] : log.m_Lines) {
+            if (text.find("as native code") == std::string::npos)
+                lines.push_back(text);
+        }
+        EXPECT_EQ(lines, std::vector<std::string>{"Scripts: Kvtest_Proto: the scene gives 7 of its 8 property values"});
+        auto* script = static_cast<ZScriptC*>(db.m_pRoot->FindGeom("Short")->FindEvent("ScriptC"));
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->m_pInfo, nullptr);
+        kvntest::DeleteLoadedScene(db);
+    }
+    db.m_pStaticBuffer = nullptr;
+    db.m_lStaticSize = 0;
+    EngineGeomControl.Clear();
+}
+
+}  // namespace
