@@ -12,7 +12,10 @@
 // list: made through the camera's draw id when the view has its tables, else at the next frame
 // pass; its list position is the camera's 1-based place in the list.
 //
-// Not here yet: prim, prim-instance and texture entries, the draw id lists' use, sort
+// A collected geom's entry gets a prim-instance entry for each row of its draw entry's sub-prim
+// table; the instances count their prims in, and the prims their textures (oldviewprims.cpp).
+//
+// Not here yet: levels of detail, the draw id lists' use, sort
 // collections, hidden prims and rain splashes; the base UpdateCamera collects nothing.
 #pragma once
 
@@ -29,6 +32,10 @@ struct ZRoomViewEntry;
 struct ZGeomViewEntry;
 struct ZLightViewEntry;
 struct ZCameraViewEntry;
+struct ZPrimViewEntry;
+struct ZTextureViewEntry;
+struct ZTextureDrawEntry;
+class ZTextureBase;
 class ZBaseGeom;
 class ZROOM;
 class ZGROUP;
@@ -134,6 +141,39 @@ public:
     void CameraLeave(ZCameraViewEntry* entry);
     int32_t HeldCameraEntries() const;
 
+    // ---- prim, prim-instance and texture entries (oldviewprims.cpp) ----
+    // The render module's texture of the id (ids from 2,048 up stand for id - 2,048).
+    static ZTextureBase* GetTexture(uint32_t id);
+    // The texture's view entry (with its draw entry), made when missing, and likewise for every
+    // further frame of an animated texture; null when the texture gets no entry.
+    ZTextureViewEntry* TextureCreate(ZTextureBase* texture);
+    // For every frame of the texture: the frame's view entry counts a user in or out; its first
+    // user enters it (and its draw entry), its last lets both go (the draw entry when no other
+    // view uses it).
+    void TextureEnter(ZTextureDrawEntry* texture);
+    void TextureLeave(ZTextureDrawEntry* texture);
+    // The prim's texture (none for a water patch with texture id 0xFFFF): its texture entries,
+    // and the prim draw entry takes the texture draw entry. Always true.
+    bool PrimCreate(ZPrimViewEntry* entry);
+    // Sets the view's bit in the instance's draw entry; the prim gets its view entry when it has
+    // none. False when no prim entry can be had.
+    bool PrimInstanceCreate(ZPrimInstViewEntry* instance);
+    void PrimEnter(ZPrimViewEntry* entry);
+    void PrimLeave(ZPrimViewEntry* entry);
+    // Counts the instance in: the entry, the instance draw entry, the prim draw entry and the
+    // prim's view entry (each entered at its first user); flags an animated texture.
+    void PrimInstanceEnter(ZPrimInstViewEntry* instance);
+    // The reverse, in the order entry, prim view entry, instance draw entry, prim draw entry.
+    void PrimInstanceLeave(ZPrimInstViewEntry* instance);
+    // Gives the geom entry an instance entry for every row of its draw entry's sub-prim table
+    // that this view has none of (making the instance draw entry when the row has none), at the
+    // head of its list, entered when the geom is. Stops at the first row that fails, giving back
+    // what that row took.
+    virtual void AllocatePrimInstances(ZGeomViewEntry* geom);
+    int32_t HeldPrimEntries() const;
+    int32_t HeldPrimInstanceEntries() const;
+    int32_t HeldTextureEntries() const;
+
     // ---- view entries (oldviewentries.cpp) ----
     // Makes the entry arrays that do not exist yet; RemoveTables deletes them all.
     virtual void CreateTables();
@@ -179,7 +219,15 @@ public:
     // Entries held in the view's arrays (in use or waiting for release).
     int32_t HeldEntries() const;
 
+    // This view's bit in the prim instances' view masks.
+    uint32_t ViewBit() const;
+
 protected:
+    ZTextureViewEntry* TextureViewEntryFor(ZTextureBase* texture);
+    // The view entry of the texture's frame, null when none.
+    ZTextureViewEntry* FrameEntry(ZTextureDrawEntry* texture, uint32_t frame) const;
+    ZPrimViewEntry* PrimViewEntryFor(ZPrimInstViewEntry* instance, bool make);
+
     // Whether another view of the draw database holds an entry in use for the draw id.
     bool OtherViewUses(uint32_t id) const;
     // The draw id of a view entry's draw entry (its owner's field, else a search of the table).
@@ -209,6 +257,9 @@ protected:
     ZOldDrawArray<ZRoomViewEntry>* m_pRoomEntries = nullptr;
     ZOldDrawArray<ZGeomViewEntry>* m_pGeomEntries = nullptr;
     ZOldDrawArray<ZLightViewEntry>* m_pLightEntries = nullptr;
+    ZOldDrawArray<ZPrimViewEntry>* m_pPrimEntries = nullptr;
+    ZOldDrawArray<ZPrimInstViewEntry>* m_pPrimInstEntries = nullptr;
+    ZOldDrawArray<ZTextureViewEntry>* m_pTextureEntries = nullptr;
     ZOldDrawList<ZRoomViewEntry*>* m_pEnteredRooms = nullptr;
     ZOldDrawList<ZGeomViewEntry*>* m_pEnteredGeoms = nullptr;
     ZOldDrawList<ZLightViewEntry*>* m_pEnteredLights = nullptr;

@@ -7,6 +7,8 @@
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/texturebase.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
@@ -35,6 +37,12 @@ void ZOldViewBase::CreateTables()
         m_pRoomEntries = new ZOldDrawArray<ZRoomViewEntry>(pages, tag);
     if (!m_pGeomEntries)
         m_pGeomEntries = new ZOldDrawArray<ZGeomViewEntry>(pages, tag);
+    if (!m_pPrimEntries)
+        m_pPrimEntries = new ZOldDrawArray<ZPrimViewEntry>(pages, tag);
+    if (!m_pPrimInstEntries)
+        m_pPrimInstEntries = new ZOldDrawArray<ZPrimInstViewEntry>(pages, tag);
+    if (!m_pTextureEntries)
+        m_pTextureEntries = new ZOldDrawArray<ZTextureViewEntry>(pages, tag);
     if (!m_pLightEntries)
         m_pLightEntries = new ZOldDrawArray<ZLightViewEntry>(pages, tag);
     if (!m_pEnteredRooms)
@@ -54,6 +62,12 @@ void ZOldViewBase::RemoveTables()
     delete m_pRoomEntries;
     delete m_pGeomEntries;
     delete m_pLightEntries;
+    delete m_pPrimEntries;
+    delete m_pPrimInstEntries;
+    delete m_pTextureEntries;
+    m_pPrimEntries = nullptr;
+    m_pPrimInstEntries = nullptr;
+    m_pTextureEntries = nullptr;
     m_pEnteredRooms = nullptr;
     m_pEnteredGeoms = nullptr;
     m_pEnteredLights = nullptr;
@@ -96,7 +110,8 @@ int32_t ZOldViewBase::EnteredLights() const
 int32_t ZOldViewBase::HeldEntries() const
 {
     return HeldCameraEntries() + (m_pRoomEntries ? m_pRoomEntries->Count() : 0) + (m_pGeomEntries ? m_pGeomEntries->Count() : 0) +
-           (m_pLightEntries ? m_pLightEntries->Count() : 0);
+           (m_pLightEntries ? m_pLightEntries->Count() : 0) + HeldPrimEntries() + HeldPrimInstanceEntries() +
+           HeldTextureEntries();
 }
 
 bool ZOldViewBase::OtherViewUses(uint32_t id) const
@@ -135,6 +150,23 @@ uint32_t ZOldViewBase::ViewEntryId(const ZOldDrawResource* entry) const
     case eDrawKindLight:
         if (const ZLightDrawEntry* d = static_cast<const ZLightViewEntry*>(entry)->m_pDrawEntry)
             owner = d->m_pLight;
+        break;
+    case eDrawKindPrimInstance:
+        return 0;   // instances have no draw id
+    case eDrawKindPrim:
+        if (const ZPrimDrawEntry* d = static_cast<const ZPrimViewEntry*>(entry)->m_pDrawEntry; d && d->m_pPrim) {
+            const uint32_t id = PrimDrawIdField(d->m_pPrim) & kIdMask;
+            if (id && m_ppViewTable[id] == entry)
+                return id;
+        }
+        break;
+    case eDrawKindTexture:
+        if (const ZTextureDrawEntry* d = static_cast<const ZTextureViewEntry*>(entry)->m_pDrawEntry;
+            d && d->m_pTexture) {
+            const uint32_t id = d->m_pTexture->m_nDrawId & kIdMask;
+            if (id && m_ppViewTable[id] == entry)
+                return id;
+        }
         break;
     default:
         break;
@@ -228,6 +260,7 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
             entry->m_nFlags |= kViewFlagForList;
         entry->m_nSortPriority = uint8_t(geom->m_pGeom ? geom->m_pGeom->GetSortPriority() : 7);
         m_ppViewTable[geom->m_nDrawId & kIdMask] = entry;
+        AllocatePrimInstances(entry);
     }
     entry->m_iCollectFrame = FrameNumber();
     if (!entry->InUse())
@@ -245,6 +278,10 @@ void ZOldViewBase::GeomEnter(ZGeomViewEntry* entry)
     entry->m_nEntryFlags &= uint8_t(~kGeomViewEntered);
     if (entry->m_pDrawEntry && !entry->m_pDrawEntry->InUse())
         m_pDrawBase->GeomEnter(entry->m_pDrawEntry);
+    for (auto* instance = entry->m_pFirstInstance; instance; instance = static_cast<ZPrimInstViewEntry*>(instance->m_pNext)) {
+        if (!instance->InUse())
+            PrimInstanceEnter(instance);
+    }
 }
 
 void ZOldViewBase::GeomLeave(ZGeomViewEntry* entry)
@@ -254,6 +291,10 @@ void ZOldViewBase::GeomLeave(ZGeomViewEntry* entry)
     ZGeomDrawEntry* draw = entry->m_pDrawEntry;
     if (draw && draw->InUse() && !OtherViewUses(ViewEntryId(entry)))
         m_pDrawBase->GeomLeave(draw);
+    for (auto* instance = entry->m_pFirstInstance; instance; instance = static_cast<ZPrimInstViewEntry*>(instance->m_pNext)) {
+        if (instance->InUse())
+            PrimInstanceLeave(instance);
+    }
 }
 
 ZOldDrawResource* ZOldViewBase::OnLightNotify(ZBaseGeom* light)
@@ -324,8 +365,38 @@ void ZOldViewBase::Free(ZOldDrawResource* entry)
     case eDrawKindRoom:
         m_pRoomEntries->RemoveEntry(static_cast<ZRoomViewEntry*>(entry));
         return;
-    case eDrawKindGeom:
-        m_pGeomEntries->RemoveEntry(static_cast<ZGeomViewEntry*>(entry));
+    case eDrawKindGeom: {
+        auto* geom = static_cast<ZGeomViewEntry*>(entry);
+        for (auto* instance = geom->m_pFirstInstance; instance; instance = static_cast<ZPrimInstViewEntry*>(instance->m_pNext)) {
+            instance->m_pOwner = nullptr;
+            if (instance->m_pDrawEntry)
+                instance->m_pDrawEntry->m_lViewMask &= ~ViewBit();
+        }
+        m_pGeomEntries->RemoveEntry(geom);
+        return;
+    }
+    case eDrawKindPrimInstance: {
+        auto* instance = static_cast<ZPrimInstViewEntry*>(entry);
+        if (ZGeomViewEntry* owner = instance->m_pOwner) {
+            // Still listed by a geom entry that stays: unlinked.
+            for (void** link = reinterpret_cast<void**>(&owner->m_pFirstInstance); *link;
+                 link = &static_cast<ZPrimInstViewEntry*>(*link)->m_pNext) {
+                if (*link == instance) {
+                    *link = instance->m_pNext;
+                    break;
+                }
+            }
+            if (instance->m_pDrawEntry)
+                instance->m_pDrawEntry->m_lViewMask &= ~ViewBit();
+        }
+        m_pPrimInstEntries->RemoveEntry(instance);
+        return;
+    }
+    case eDrawKindPrim:
+        m_pPrimEntries->RemoveEntry(static_cast<ZPrimViewEntry*>(entry));
+        return;
+    case eDrawKindTexture:
+        m_pTextureEntries->RemoveEntry(static_cast<ZTextureViewEntry*>(entry));
         return;
     case eDrawKindLight:
         m_pLightEntries->RemoveEntry(static_cast<ZLightViewEntry*>(entry));

@@ -7,7 +7,9 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/oldview.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/render/roomwalk.h"
+#include "engine/render/texturebase.h"
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/zroom.h"
@@ -261,6 +263,112 @@ TEST_F(ViewEntries, CamerasHaveEntriesNumberedInListOrderSharingOneDrawEntryAcro
     EXPECT_EQ(m_pView->HeldCameraEntries(), 0);
     for (ZCAMERA* c : {late, off, first, same})
         EXPECT_EQ(c->m_pBaseGeom->m_nDrawId, 0) << c->GetName();
+}
+
+// A render module that knows a few textures by id; it stands in for the fixture's module (whose
+// prim store it borrows) while it lives.
+class STextureModule : public ZRenderBaseDll {
+public:
+    explicit STextureModule(ZRenderBaseDll* fixture) : m_pFixture(fixture)
+    {
+        m_pPrimControl = fixture->m_pPrimControl;
+        g_pRenderDll = this;
+    }
+    ~STextureModule() override
+    {
+        m_pPrimControl = nullptr;
+        g_pRenderDll = m_pFixture;
+    }
+    ZTextureBase* GetTexture(unsigned id) override { return id < 32 ? m_apTextures[id] : nullptr; }
+    ZTextureBase* m_apTextures[32] = {};
+    ZRenderBaseDll* m_pFixture;
+};
+
+TEST_F(ViewEntries, AnAnimatedTextureEntersEveryFrameAndLeavesWithItsLastPrim)
+{
+    STextureModule module(m_pModule);
+    ZTextureBase textures[13];
+    for (unsigned id : {10u, 11u, 12u})
+        module.m_apTextures[id] = &textures[id];
+    const uint32_t frames[] = {3, 10, 11, 12};
+    textures[10].m_pAnimation = frames;
+    const uint32_t animatedA = Prim(0), animatedB = Prim(0), plain = Prim(0);
+    SetField(animatedA, 4, uint16_t(10));
+    SetField(animatedB, 4, uint16_t(2048 + 10));   // ids from 2,048 up name id - 2,048
+    SetField(plain, 4, uint16_t(0));
+    STestGeom* a = Plain("A", animatedA);
+    STestGeom* b = Plain("B", animatedB);
+    STestGeom* c = Plain("C", plain);
+    bool reachA = true, reachB = true;
+    m_pView->AddCamera(Camera("Cam", 0, true));
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        if (reachA)
+            view->OnGeomNotify(nullptr, a->m_pBaseGeom, false);
+        if (reachB)
+            view->OnGeomNotify(nullptr, b->m_pBaseGeom, false);
+        view->OnGeomNotify(nullptr, c->m_pBaseGeom, false);
+    };
+    auto frameEntry = [&](unsigned id) {
+        return textures[id].m_nDrawId ? static_cast<ZTextureViewEntry*>(m_pView->GetViewEntry(textures[id].m_nDrawId))
+                                      : nullptr;
+    };
+    Frame();
+    auto* geomA = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(a->m_pBaseGeom->m_nDrawId));
+    ASSERT_NE(geomA, nullptr);
+    auto* instance = geomA->m_pFirstInstance;
+    ASSERT_NE(instance, nullptr) << "one instance for the geom's one prim";
+    EXPECT_EQ(instance->m_pNext, nullptr);
+    EXPECT_EQ(instance->m_pOwner, geomA);
+    EXPECT_TRUE(instance->InUse());
+    EXPECT_TRUE(instance->m_nFlags & kViewFlagMultiFrame);
+    EXPECT_EQ(instance->m_pDrawEntry->m_lViewMask, m_pView->ViewBit()) << "the view's bit";
+    ASSERT_NE(instance->m_pDrawEntry->m_pPrimEntry, nullptr);
+    EXPECT_TRUE(instance->m_pDrawEntry->m_pPrimEntry->InUse());
+    auto* geomC = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(c->m_pBaseGeom->m_nDrawId));
+    ASSERT_NE(geomC, nullptr);
+    ASSERT_NE(geomC->m_pFirstInstance, nullptr);
+    EXPECT_FALSE(geomC->m_pFirstInstance->m_nFlags & kViewFlagMultiFrame) << "no texture";
+    EXPECT_EQ(m_pView->HeldTextureEntries(), 3) << "one entry per frame";
+
+    for (int f = 0; f < 3; ++f) {
+        for (unsigned id : {10u, 11u, 12u}) {
+            ZTextureViewEntry* e = frameEntry(id);
+            ASSERT_NE(e, nullptr) << id;
+            EXPECT_TRUE(e->InUse()) << "frame " << id << " entered while its prims are drawn";
+            EXPECT_TRUE(e->m_pDrawEntry->InUse()) << id;
+            EXPECT_EQ(e->m_lUsers, 2u) << "two prims use it";
+        }
+        Frame();
+    }
+
+    reachA = false;
+    Frame();
+    EXPECT_FALSE(instance->InUse()) << "A's instance left with A";
+    for (unsigned id : {10u, 11u, 12u}) {
+        EXPECT_TRUE(frameEntry(id)->InUse()) << "B still draws " << id;
+        EXPECT_EQ(frameEntry(id)->m_lUsers, 1u);
+    }
+    reachB = false;
+    Frame();
+    std::vector<ZTextureViewEntry*> left;
+    for (unsigned id : {10u, 11u, 12u}) {
+        ZTextureViewEntry* e = frameEntry(id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->InUse()) << "the last prim left: frame " << id << " leaves";
+        EXPECT_FALSE(e->m_pDrawEntry->InUse()) << id;
+        EXPECT_EQ(e->m_lUsers, 0u);
+    }
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    for (unsigned id : {10u, 11u, 12u})
+        EXPECT_EQ(textures[id].m_nDrawId, 0) << "freed " << id;
+    EXPECT_EQ(m_pView->HeldTextureEntries(), 0);
+    EXPECT_EQ(m_pView->HeldPrimInstanceEntries(), 1) << "C's only";
+    EXPECT_EQ(m_pView->HeldPrimEntries(), 1);
+
+    m_pView->m_Reach = nullptr;
+    m_pView->RemoveCameras();
+    EXPECT_EQ(m_pView->HeldEntries(), 0);
 }
 
 TEST_F(ViewEntries, FlushLeavesNothing)

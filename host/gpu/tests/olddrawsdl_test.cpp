@@ -29,6 +29,9 @@ protected:
     }
     void TearDown() override
     {
+        // The views let go of what they hold first.
+        for (uint32_t v = 0; v < m_pSdl->ViewCount(); ++v)
+            static_cast<ZOldViewBase*>(m_pSdl->GetViewByIndex(int(v)))->Flush();
         for (uint32_t id = 1; id < ZOldDrawBase::kDrawIds; ++id) {
             ZOldDrawResource* e = m_pSdl->GetDrawIdEntry(id);
             if (e && e->InUse())
