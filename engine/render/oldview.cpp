@@ -98,6 +98,7 @@ void ZOldViewBase::Flush()
     }
     m_pMainCamera = nullptr;
     m_pCurrentCamera = nullptr;
+    ClearSortList();
     if (m_pEnteredLights) {
         for (auto it = m_pEnteredLights->begin(); it; it = m_pEnteredLights->begin()) {
             LightLeave(ZOldDrawList<ZLightViewEntry*>::Item(it));
@@ -117,15 +118,6 @@ void ZOldViewBase::Flush()
         if (ZOldDrawResource* e = m_ppViewTable[id])
             ZFatalTrap("render view %u: flush leaves a %s entry (id %u)", m_lIndex, DrawKindName(e->m_nKind), id);
     }
-}
-
-void ZOldViewBase::GetEnterEntry(SDrawSortEntry* out, ZPrimInstViewEntry* instance, uint32_t list)
-{
-    if (!instance->InUse())
-        ZFatalTrap("render view %u: sort entry for a prim instance that is not entered", m_lIndex);
-    instance->m_nListMask |= uint16_t(1u << (list & 15));
-    out->m_pEntry = instance;
-    out->m_lKey = (list == 15 ? 0u : list) << 24;
 }
 
 ZPrimInstViewEntry* ZOldViewBase::ExtendPrimInstanceNotify(int32_t id, uint8_t /*sortPriority*/, bool forList)

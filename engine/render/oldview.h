@@ -21,6 +21,7 @@
 
 #include "engine/render/drawbuffer.h"
 #include "engine/render/renderview.h"
+#include "engine/render/sortcollections.h"
 
 #include <cstdint>
 
@@ -100,9 +101,30 @@ public:
     virtual void BeginShadows() {}
     virtual void EndShadows() {}
     virtual void* FindDrawBufferForCamera(ZGEOM* /*camera*/) { return nullptr; }
+    // ---- sort entries (oldviewsort.cpp) ----
+    // The camera flag that sends priority-9 prims of the main list to the special pass.
+    static constexpr uint32_t kCameraSpecialPass = 0x1000000;
     // A sort entry for an entered instance of a draw id list: the instance, its list bit set and
-    // its key (so far only the list index of the key).
+    // its key. An instance that is not entered is fatal.
     virtual void GetEnterEntry(SDrawSortEntry* out, ZPrimInstViewEntry* instance, uint32_t list);
+    // Routes an entered instance without the list's bit into the collections: the special pass
+    // (main list, priority 9, not a sprite array, its camera with kCameraSpecialPass), else by
+    // the prim's sort flags (byte 0): the main collection unless bit 0x80 is set without 0x01;
+    // with 0x80 and the main list also the main camera's 0x02 collection and the 0x04 one.
+    void GetEnterEntry(ZSortEntryControler* controller, ZPrimInstViewEntry* instance, uint32_t list);
+    // The key: camera list position, list (0 for pack type 4 in the main list), sort priority,
+    // texture priority, texture id, prim kind.
+    uint32_t SortKey(ZPrimInstViewEntry* instance, uint32_t list);
+    // The texture priority of the key (0 in the base).
+    virtual uint32_t TexturePriority(const ZPrimInstViewEntry* /*instance*/) { return 0; }
+    // Every instance of the entered geoms goes through GetEnterEntry for the main list.
+    void EnterMainList();
+    // The collections merge into the sort list and, with a post filter, its three lists; then
+    // they are empty.
+    void MergeSortCollections();
+    void ClearSortList();
+    ZOldDrawSortList<4096>& SortList() { return m_SortList; }
+    ZSortEntryControler& Collections() { return m_Collections; }
 
     // An extended prim-instance entry for an instance made at draw time (sprites, bone arrays):
     // null when forList is set and the main list is not being filled, or for a negative id (an
@@ -264,5 +286,7 @@ protected:
     ZOldDrawList<ZGeomViewEntry*>* m_pEnteredGeoms = nullptr;
     ZOldDrawList<ZLightViewEntry*>* m_pEnteredLights = nullptr;
     ZRoomWalk* m_pWalk = nullptr;   // made at the first collection
+    ZOldDrawSortList<4096> m_SortList;
+    ZSortEntryControler m_Collections;
     int m_iWalkedRooms = 0;
 };

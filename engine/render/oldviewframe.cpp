@@ -73,4 +73,6 @@ void ZOldViewBase::Update()
             m_pEnteredLights->Remove(it);
         }
     }
+    EnterMainList();
+    MergeSortCollections();
 }

@@ -202,6 +202,7 @@ void ZOldViewBase::PrimInstanceEnter(ZPrimInstViewEntry* instance)
 void ZOldViewBase::PrimInstanceLeave(ZPrimInstViewEntry* instance)
 {
     Leave(instance);
+    instance->m_nListMask = 0;   // its sort entries go at the next merge
     ZPrimInstDrawEntry* draw = instance->m_pDrawEntry;
     if (!draw)
         return;

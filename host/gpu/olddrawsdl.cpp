@@ -6,6 +6,7 @@
 #include "engine/render/roomwalk.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/drawprimfields.h"
 #include "engine/scene/cameraspace.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/render.h"
@@ -38,6 +39,19 @@ int ZOldViewSDL::CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, cons
 {
     const bool extended = instance && (instance->m_nFlags & kViewFlagExtended);
     return CalcTexturePriority(reinterpret_cast<const uint8_t*>(prim), primBytes, extended, PcDataActive());
+}
+
+uint32_t ZOldViewSDL::TexturePriority(const ZPrimInstViewEntry* instance)
+{
+    const ZPrimInstDrawEntry* draw = instance ? instance->m_pDrawEntry : nullptr;
+    const ZPrimDrawEntry* prim = draw ? draw->m_pPrimEntry : nullptr;
+    if (!prim || !prim->m_pPrim)
+        return 0;
+    uint16_t kind = 0;
+    std::memcpy(&kind, reinterpret_cast<const unsigned char*>(prim->m_pPrim) + kPrimKind, 2);
+    // The registered records hold at least their header, strips their strip fields.
+    const uint32_t bytes = IsStripKind(kind) ? kPrimStripBytes : kPrimHeaderBytes;
+    return uint32_t(CalcTexturePrioity(prim->m_pPrim, bytes, instance));
 }
 
 void ZOldViewSDL::CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace)

@@ -25,6 +25,8 @@ public:
     void CreatePostfilter() override;
     // The texture priority of an instance's sort key, 0 to 22 (texturepriority.h).
     int CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance);
+    // CalcTexturePrioity of the instance's prim (its header and strip fields).
+    uint32_t TexturePriority(const ZPrimInstViewEntry* instance) override;
     // The camera's window and far corner points (cameraexit.h), wide when the system's first
     // render is in wide-screen mode.
     void CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace);

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -368,6 +369,91 @@ TEST_F(ViewEntries, AnAnimatedTextureEntersEveryFrameAndLeavesWithItsLastPrim)
 
     m_pView->m_Reach = nullptr;
     m_pView->RemoveCameras();
+    EXPECT_EQ(m_pView->HeldEntries(), 0);
+}
+
+TEST_F(ViewEntries, SortKeysCarryTheirFieldsCollectionsRouteByFlagsAndTheMergedListAscends)
+{
+    ZCAMERA* first = Camera("First", 1, true);
+    ZCAMERA* second = Camera("Second", 2, true);
+    first->m_lFlags |= ZOldViewBase::kMainCameraCandidate;
+    m_pView->AddCamera(second);
+    m_pView->AddCamera(first);
+    const uint32_t packed = Prim(0), strips = Prim(6), box = Prim(10), hidden = Prim(0), glowing = Prim(0);
+    g_apPrimHandleToPointerTable[packed][1] = 4;     // pack type 4: list 0 in the main list
+    g_apPrimHandleToPointerTable[hidden][0] = 0x80;  // sort flag 0x80 without 0x01: not sorted
+    g_apPrimHandleToPointerTable[glowing][0] = 0x87;
+    STestGeom* a = Plain("A", packed);
+    STestGeom* b = Plain("B", strips);
+    STestGeom* c = Plain("C", box);
+    STestGeom* d = Plain("D", hidden);
+    STestGeom* e = Plain("E", glowing);
+    bool reachC = true;
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        ZCameraViewEntry* camera = view->CurrentCameraEntry();
+        const bool isFirst = camera == view->CameraEntry(0);
+        for (STestGeom* g : isFirst ? std::vector<STestGeom*>{a, b, e} : std::vector<STestGeom*>{c, d}) {
+            if (g != c || reachC)
+                view->OnGeomNotify(camera, g->m_pBaseGeom, false);
+        }
+    };
+    auto instanceOf = [&](STestGeom* g) {
+        auto* entry = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(g->m_pBaseGeom->m_nDrawId));
+        return entry ? entry->m_pFirstInstance : nullptr;
+    };
+    auto keys = [&] {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < m_pView->SortList().m_lCount; ++i)
+            out.push_back(m_pView->SortList().m_aEntries[i].m_lKey);
+        return out;
+    };
+    Frame();
+    const std::vector<uint32_t> expected{
+        MakeSortKey(1, 15, 4, 7, 0, 0, 0),    // A: list bits 0
+        MakeSortKey(1, 15, 0, 7, 0, 0, 0),    // E
+        MakeSortKey(1, 15, 0, 7, 0, 0, 6),    // B
+        MakeSortKey(2, 15, 0, 7, 0, 0, 10),   // C: the second camera's
+    };
+    EXPECT_EQ(keys(), expected) << "D is not sorted; the rest ascend";
+    EXPECT_EQ(expected[0] >> 24, 0x10u);
+    EXPECT_EQ(expected[3] >> 24, 0x2Fu);
+    ASSERT_NE(instanceOf(a), nullptr);
+    EXPECT_EQ(instanceOf(a)->m_nListMask, 1u << 15);
+    EXPECT_EQ(instanceOf(d)->m_nListMask, 0u);
+
+    Frame();
+    EXPECT_EQ(keys(), expected) << "entered once";
+    reachC = false;
+    Frame();
+    EXPECT_EQ(keys(), std::vector<uint32_t>(expected.begin(), expected.begin() + 3)) << "C left with its geom";
+    reachC = true;
+    Frame();
+    EXPECT_EQ(keys(), expected) << "and comes back";
+
+    // The collections: E's prim (flags 0x87) seen through the main camera goes to the main,
+    // 0x02 and 0x04 collections; a priority-9 prim of a special-pass camera to the special pass.
+    auto controller = std::make_unique<ZSortEntryControler>();
+    ZPrimInstViewEntry* glow = instanceOf(e);
+    glow->m_nListMask = 0;
+    m_pView->GetEnterEntry(controller.get(), glow, 15);
+    EXPECT_EQ(controller->m_Main.m_lCount, 1u);
+    EXPECT_EQ(controller->m_MainCameraFlag02.m_lCount, 1u);
+    EXPECT_EQ(controller->m_Flag04.m_lCount, 1u);
+    m_pView->GetEnterEntry(controller.get(), glow, 15);
+    EXPECT_EQ(controller->m_Main.m_lCount, 1u) << "it has the list's bit now";
+    ZPrimInstViewEntry* special = instanceOf(c);
+    special->m_nListMask = 0;
+    special->m_nSortPriority = 9;
+    second->m_lFlags |= ZOldViewBase::kCameraSpecialPass;
+    m_pView->GetEnterEntry(controller.get(), special, 15);
+    EXPECT_EQ(controller->m_SpecialPass.m_lCount, 1u);
+    EXPECT_EQ(controller->m_Main.m_lCount, 1u);
+    EXPECT_TRUE(special->m_pOwner->m_nEntryFlags & kGeomViewSpecialPass);
+    EXPECT_EQ(controller->m_SpecialPass.m_aEntries[0].m_lKey, MakeSortKey(2, 15, 0, 9, 0, 0, 10));
+
+    m_pView->m_Reach = nullptr;
+    m_pView->RemoveCameras();
+    EXPECT_EQ(m_pView->SortList().m_lCount, 0u) << "the flush empties the sort list";
     EXPECT_EQ(m_pView->HeldEntries(), 0);
 }
 
