@@ -99,6 +99,8 @@ void ZOldViewBase::Flush()
     m_pMainCamera = nullptr;
     m_pCurrentCamera = nullptr;
     ClearSortList();
+    if (m_pMainList)
+        m_pMainList->Reset();
     if (m_pEnteredLights) {
         for (auto it = m_pEnteredLights->begin(); it; it = m_pEnteredLights->begin()) {
             LightLeave(ZOldDrawList<ZLightViewEntry*>::Item(it));

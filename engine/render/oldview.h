@@ -37,6 +37,7 @@ struct ZPrimViewEntry;
 struct ZTextureViewEntry;
 struct ZTextureDrawEntry;
 class ZTextureBase;
+class ZCameraSpace;
 class ZBaseGeom;
 class ZROOM;
 class ZGROUP;
@@ -46,6 +47,7 @@ struct SWalkCamera;
 class ZOldDrawSortListBase;
 class ZOldDrawArrayBase;
 class ZOldDrawListBase;
+class ZOldDrawIdList;
 template <class T>
 class ZOldDrawArray;
 template <class T>
@@ -117,8 +119,10 @@ public:
     uint32_t SortKey(ZPrimInstViewEntry* instance, uint32_t list);
     // The texture priority of the key (0 in the base).
     virtual uint32_t TexturePriority(const ZPrimInstViewEntry* /*instance*/) { return 0; }
-    // Every instance of the entered geoms goes through GetEnterEntry for the main list.
+    // The main draw id list's differences since the last frame: the instances of a geom new to
+    // the list go through GetEnterEntry, those of a geom gone from it lose the list's bit.
     void EnterMainList();
+    ZOldDrawIdList* MainList() const { return m_pMainList; }
     // The collections merge into the sort list and, with a post filter, its three lists; then
     // they are empty.
     void MergeSortCollections();
@@ -196,6 +200,12 @@ public:
     int32_t HeldPrimInstanceEntries() const;
     int32_t HeldTextureEntries() const;
 
+    // ---- the draw buffer's per-view hook (oldviewframe.cpp) ----
+    // Every geom entry collected this frame whose draw entry asks for draw-buffer control is
+    // made the draw buffer's current entry and its geom's DrawBufferViewUpdate(draw buffer,
+    // camera space) runs; its answer sets or clears the entry's filled-buffer flag.
+    void DrawBufferViewUpdates(ZCameraSpace* space);
+
     // ---- view entries (oldviewentries.cpp) ----
     // Makes the entry arrays that do not exist yet; RemoveTables deletes them all.
     virtual void CreateTables();
@@ -223,7 +233,8 @@ public:
     // The view entry of a draw id (low 12 bits), null when none.
     ZOldDrawResource* GetViewEntry(uint32_t id) const;
     // Registration of what a walk reaches: the view entry (made when the draw id has none),
-    // stamped with the frame and entered when not in use; null when no entry can be had.
+    // stamped with the frame and entered when not in use; null when no entry can be had. A geom
+    // joins the main draw id list.
     ZRoomViewEntry* OnRoomNotify(ZROOM* room, ZCameraViewEntry* camera);
     ZGeomViewEntry* OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* geom, bool flag);
     ZOldDrawResource* OnLightNotify(ZBaseGeom* light);
@@ -286,6 +297,7 @@ protected:
     ZOldDrawList<ZGeomViewEntry*>* m_pEnteredGeoms = nullptr;
     ZOldDrawList<ZLightViewEntry*>* m_pEnteredLights = nullptr;
     ZRoomWalk* m_pWalk = nullptr;   // made at the first collection
+    ZOldDrawIdList* m_pMainList = nullptr;   // made with the tables
     ZOldDrawSortList<4096> m_SortList;
     ZSortEntryControler m_Collections;
     int m_iWalkedRooms = 0;

@@ -8,6 +8,7 @@
 #include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/drawidlist.h"
 #include "engine/render/texturebase.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
@@ -43,6 +44,10 @@ void ZOldViewBase::CreateTables()
         m_pPrimInstEntries = new ZOldDrawArray<ZPrimInstViewEntry>(pages, tag);
     if (!m_pTextureEntries)
         m_pTextureEntries = new ZOldDrawArray<ZTextureViewEntry>(pages, tag);
+    if (!m_pMainList) {
+        m_pMainList = new ZOldDrawIdList();
+        m_pMainList->SetListIndex(ZOldDrawIdList::kMainIndex);
+    }
     if (!m_pLightEntries)
         m_pLightEntries = new ZOldDrawArray<ZLightViewEntry>(pages, tag);
     if (!m_pEnteredRooms)
@@ -62,6 +67,8 @@ void ZOldViewBase::RemoveTables()
     delete m_pRoomEntries;
     delete m_pGeomEntries;
     delete m_pLightEntries;
+    delete m_pMainList;
+    m_pMainList = nullptr;
     delete m_pPrimEntries;
     delete m_pPrimInstEntries;
     delete m_pTextureEntries;
@@ -265,6 +272,8 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
     entry->m_iCollectFrame = FrameNumber();
     if (!entry->InUse())
         GeomEnter(entry);
+    if (m_pMainList && entry->InUse())
+        m_pMainList->Enter(entry);
     return entry;
 }
 

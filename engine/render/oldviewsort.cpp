@@ -6,6 +6,7 @@
 #include "engine/foundation/fataltrap.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/drawidlist.h"
 #include "engine/render/drawprimfields.h"
 #include "engine/render/postfilter.h"
 #include "engine/render/texturebase.h"
@@ -98,14 +99,22 @@ void ZOldViewBase::GetEnterEntry(ZSortEntryControler* controller, ZPrimInstViewE
 
 void ZOldViewBase::EnterMainList()
 {
-    if (!m_pEnteredGeoms)
+    if (!m_pMainList || !m_ppViewTable)
         return;
-    for (auto it = m_pEnteredGeoms->begin(); it; ++it) {
-        ZGeomViewEntry* geom = ZOldDrawList<ZGeomViewEntry*>::Item(it);
-        if (!geom || !geom->InUse())
+    ZOldDrawIdList& list = *m_pMainList;
+    list.InitDiffFinder();
+    for (int id = list.FindNextDiff(); id >= 0; id = list.FindNextDiff()) {
+        ZOldDrawResource* slot = m_ppViewTable[uint32_t(id) & (kViewTableSlots - 1)];
+        if (!slot || slot->m_nKind != eDrawKindGeom)
             continue;
-        for (auto* i = geom->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
-            GetEnterEntry(&m_Collections, i, 15);
+        auto* geom = static_cast<ZGeomViewEntry*>(slot);
+        const bool entered = list.GetIdStatus(uint32_t(id)) == ZOldDrawIdList::eEntered;
+        for (auto* i = geom->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext)) {
+            if (entered)
+                GetEnterEntry(&m_Collections, i, ZOldDrawIdList::kMainIndex);
+            else
+                i->m_nListMask &= uint16_t(~(1u << ZOldDrawIdList::kMainIndex));
+        }
     }
 }
 

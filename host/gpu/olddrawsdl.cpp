@@ -110,6 +110,9 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
         if (ZGEOM* geom = camera->AlwaysDrawGeom(i))
             OnGeomNotify(entry, geom->m_pBaseGeom, false);
     }
+    // Objects that draw through the draw buffer see this view's camera space (its clip planes
+    // and mirror flag).
+    DrawBufferViewUpdates(&space);
     m_DrawBuffer.m_nListIndex = 255;
 }
 

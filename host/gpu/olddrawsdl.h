@@ -34,7 +34,9 @@ public:
     static void CameraPlanes(float (*planes)[4], const SRenderExit& exit, const ZCameraSpace& cameraSpace);
     // The camera's list fill: from the rooms that hold its position, or for a camera with
     // DisableGates the group tree from its root group (the scene root without one); then its
-    // current room and its always-drawn geoms; the draw buffer's list index is 15 while the list fills, 255 after.
+    // current room and its always-drawn geoms; then the draw buffer's hook of the collected
+    // objects that ask for draw-buffer control, with the camera space; the draw buffer's list
+    // index is 15 while the list fills, 255 after.
     void UpdateCamera(ZCAMERA* camera) override;
 };
 
