@@ -11,6 +11,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cstdint>
 #include <cstring>
 
 ZOldViewBase::ZOldViewBase(ZRender* render, ZOldDrawBase* draw, uint32_t index, uint32_t flags)
@@ -74,7 +75,9 @@ void ZOldViewBase::GetDrawInfo(ZOldDrawInfo* info)
 
 void ZOldViewBase::Flush()
 {
-    const int32_t frame = int32_t(g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0);
+    // A flush releases everything queued whatever its stamp: the frame count may have gone back
+    // (or the system object gone) since an entry left.
+    constexpr int32_t kAnyFrame = INT32_MAX;
     if (m_pEnteredRooms) {
         for (auto it = m_pEnteredRooms->begin(); it; it = m_pEnteredRooms->begin()) {
             RoomLeave(ZOldDrawList<ZRoomViewEntry*>::Item(it));
@@ -84,7 +87,7 @@ void ZOldViewBase::Flush()
     if (m_pEnteredGeoms) {
         for (auto it = m_pEnteredGeoms->begin(); it; it = m_pEnteredGeoms->begin()) {
             if (m_pDrawBase && m_pDrawBase->QueuedCount() > ZOldDrawIdList::kIds)
-                m_pDrawBase->Cleanup(0, frame);
+                m_pDrawBase->Cleanup(0, kAnyFrame);
             GeomLeave(ZOldDrawList<ZGeomViewEntry*>::Item(it));
             m_pEnteredGeoms->Remove(it);
         }
@@ -108,7 +111,7 @@ void ZOldViewBase::Flush()
         }
     }
     if (m_pDrawBase)
-        m_pDrawBase->Cleanup(0, frame);
+        m_pDrawBase->Cleanup(0, kAnyFrame);
     const ZOldDrawArrayBase* arrays[] = {m_pRoomEntries, m_pGeomEntries, m_pLightEntries, m_pCameraEntries,
                                          m_pPrimEntries, m_pPrimInstEntries, m_pTextureEntries};
     const char* names[] = {"room", "geom", "light", "camera", "prim", "prim-instance", "texture"};
