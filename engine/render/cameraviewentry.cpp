@@ -9,7 +9,17 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/cameraspace.h"
 
+#include <cstddef>
 #include <cstring>
+
+ZCameraViewEntry* ZCameraViewEntry::FromHeader(ZOldDrawResource* header)
+{
+    static const ptrdiff_t offset = [] {
+        const ZCameraViewEntry probe;
+        return reinterpret_cast<const char*>(&probe.m_Header) - reinterpret_cast<const char*>(&probe);
+    }();
+    return header ? reinterpret_cast<ZCameraViewEntry*>(reinterpret_cast<char*>(header) - offset) : nullptr;
+}
 
 void ZCameraViewEntry::Update(ZOldViewBase* /*view*/)
 {

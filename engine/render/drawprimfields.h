@@ -6,6 +6,7 @@
 
 enum : uint32_t {
     kPrimKind = 2,            // 16-bit
+    kPrimTextureId = 4,       // 16-bit: the texture id (0 none)
     kPrimNext = 8,            // next prim of the chain
     kPrimTextureByte = 12,    // strip kinds: 0xFF when the prim has no sub-texture of its own
     kPrimDrawMode = 16,       // 32-bit prim flags

@@ -11,6 +11,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cstdint>
 #include <cstring>
 
 ZOldViewBase::ZOldViewBase(ZRender* render, ZOldDrawBase* draw, uint32_t index, uint32_t flags)
@@ -67,62 +68,16 @@ void ZOldViewBase::RemoveCameras()
         draw->Flush();
 }
 
-void ZOldViewBase::AddCamera(ZCAMERA* camera)
-{
-    if (m_iViewCameras >= kMaxCameras)
-        ZFatalTrap("render view %u: a 17th camera (%s)", m_lIndex, camera ? camera->GetName() : "none");
-    RestoreCamera(camera, camera ? -camera->m_lCameraListPrio : 0);
-}
-
-void ZOldViewBase::RestoreCamera(ZCAMERA* camera, int32_t key)
-{
-    if (m_iViewCameras >= kMaxCameras)
-        ZFatalTrap("render view %u: a 17th camera", m_lIndex);
-    int at = 0;
-    while (at < m_iViewCameras && m_aiViewCameraKeys[at] >= key)
-        ++at;
-    for (int i = m_iViewCameras; i > at; --i) {
-        m_apViewCameras[i] = m_apViewCameras[i - 1];
-        m_aiViewCameraKeys[i] = m_aiViewCameraKeys[i - 1];
-    }
-    m_apViewCameras[at] = camera;
-    m_aiViewCameraKeys[at] = key;
-    ++m_iViewCameras;
-}
-
-void ZOldViewBase::RemoveCamera(ZCAMERA* camera)
-{
-    if (IDraw* draw = IDraw::Instance())
-        draw->Invalidate();
-    for (int i = 0; i < m_iViewCameras; ++i) {
-        if (m_apViewCameras[i] != camera)
-            continue;
-        for (int j = i + 1; j < m_iViewCameras; ++j) {
-            m_apViewCameras[j - 1] = m_apViewCameras[j];
-            m_aiViewCameraKeys[j - 1] = m_aiViewCameraKeys[j];
-        }
-        m_apViewCameras[--m_iViewCameras] = nullptr;
-        return;
-    }
-}
-
 void ZOldViewBase::GetDrawInfo(ZOldDrawInfo* info)
 {
     ZRenderViewBase::GetDrawInfo(info);
 }
 
-bool ZOldViewBase::IsCameraInView(ZGEOM* camera)
-{
-    for (int i = 0; i < m_iViewCameras; ++i) {
-        if (static_cast<ZGEOM*>(m_apViewCameras[i]) == camera)
-            return true;
-    }
-    return false;
-}
-
 void ZOldViewBase::Flush()
 {
-    const int32_t frame = int32_t(g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0);
+    // A flush releases everything queued whatever its stamp: the frame count may have gone back
+    // (or the system object gone) since an entry left.
+    constexpr int32_t kAnyFrame = INT32_MAX;
     if (m_pEnteredRooms) {
         for (auto it = m_pEnteredRooms->begin(); it; it = m_pEnteredRooms->begin()) {
             RoomLeave(ZOldDrawList<ZRoomViewEntry*>::Item(it));
@@ -132,13 +87,23 @@ void ZOldViewBase::Flush()
     if (m_pEnteredGeoms) {
         for (auto it = m_pEnteredGeoms->begin(); it; it = m_pEnteredGeoms->begin()) {
             if (m_pDrawBase && m_pDrawBase->QueuedCount() > ZOldDrawIdList::kIds)
-                m_pDrawBase->Cleanup(0, frame);
+                m_pDrawBase->Cleanup(0, kAnyFrame);
             GeomLeave(ZOldDrawList<ZGeomViewEntry*>::Item(it));
             m_pEnteredGeoms->Remove(it);
         }
     }
-    while (m_iViewCameras > 0)
-        m_apViewCameras[--m_iViewCameras] = nullptr;
+    while (m_iViewCameras > 0) {
+        --m_iViewCameras;
+        if (ZCameraViewEntry* entry = m_apCameraEntries[m_iViewCameras])
+            CameraLeave(entry);
+        m_apViewCameras[m_iViewCameras] = nullptr;
+        m_apCameraEntries[m_iViewCameras] = nullptr;
+    }
+    m_pMainCamera = nullptr;
+    m_pCurrentCamera = nullptr;
+    ClearSortList();
+    if (m_pMainList)
+        m_pMainList->Reset();
     if (m_pEnteredLights) {
         for (auto it = m_pEnteredLights->begin(); it; it = m_pEnteredLights->begin()) {
             LightLeave(ZOldDrawList<ZLightViewEntry*>::Item(it));
@@ -146,10 +111,11 @@ void ZOldViewBase::Flush()
         }
     }
     if (m_pDrawBase)
-        m_pDrawBase->Cleanup(0, frame);
-    const ZOldDrawArrayBase* arrays[] = {m_pRoomEntries, m_pGeomEntries, m_pLightEntries};
-    const char* names[] = {"room", "geom", "light"};
-    for (int i = 0; i < 3; ++i) {
+        m_pDrawBase->Cleanup(0, kAnyFrame);
+    const ZOldDrawArrayBase* arrays[] = {m_pRoomEntries, m_pGeomEntries, m_pLightEntries, m_pCameraEntries,
+                                         m_pPrimEntries, m_pPrimInstEntries, m_pTextureEntries};
+    const char* names[] = {"room", "geom", "light", "camera", "prim", "prim-instance", "texture"};
+    for (int i = 0; i < 7; ++i) {
         if (arrays[i] && arrays[i]->Count() != 0)
             ZFatalTrap("render view %u: flush leaves %d %s entries", m_lIndex, arrays[i]->Count(), names[i]);
     }
@@ -157,15 +123,6 @@ void ZOldViewBase::Flush()
         if (ZOldDrawResource* e = m_ppViewTable[id])
             ZFatalTrap("render view %u: flush leaves a %s entry (id %u)", m_lIndex, DrawKindName(e->m_nKind), id);
     }
-}
-
-void ZOldViewBase::GetEnterEntry(SDrawSortEntry* out, ZPrimInstViewEntry* instance, uint32_t list)
-{
-    if (!instance->InUse())
-        ZFatalTrap("render view %u: sort entry for a prim instance that is not entered", m_lIndex);
-    instance->m_nListMask |= uint16_t(1u << (list & 15));
-    out->m_pEntry = instance;
-    out->m_lKey = (list == 15 ? 0u : list) << 24;
 }
 
 ZPrimInstViewEntry* ZOldViewBase::ExtendPrimInstanceNotify(int32_t id, uint8_t /*sortPriority*/, bool forList)

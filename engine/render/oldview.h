@@ -8,13 +8,20 @@
 // frame pass runs UpdateCamera for every active camera and lets the rooms, geoms and lights it
 // did not reach leave (oldviewframe.cpp).
 //
-// Not here yet: camera, prim, prim-instance and texture entries (the view keeps its cameras in a
-// plain ordered list), the draw id lists' use, sort collections, hidden prims and rain splashes;
-// the base UpdateCamera collects nothing.
+// Each camera of the view has a camera entry (oldviewcameras.cpp) beside it in the ordered camera
+// list: made through the camera's draw id when the view has its tables, else at the next frame
+// pass; its list position is the camera's 1-based place in the list.
+//
+// A collected geom's entry gets a prim-instance entry for each row of its draw entry's sub-prim
+// table; the instances count their prims in, and the prims their textures (oldviewprims.cpp).
+//
+// Not here yet: levels of detail, the draw id lists' use, sort
+// collections, hidden prims and rain splashes; the base UpdateCamera collects nothing.
 #pragma once
 
 #include "engine/render/drawbuffer.h"
 #include "engine/render/renderview.h"
+#include "engine/render/sortcollections.h"
 
 #include <cstdint>
 
@@ -26,6 +33,11 @@ struct ZRoomViewEntry;
 struct ZGeomViewEntry;
 struct ZLightViewEntry;
 struct ZCameraViewEntry;
+struct ZPrimViewEntry;
+struct ZTextureViewEntry;
+struct ZTextureDrawEntry;
+class ZTextureBase;
+class ZCameraSpace;
 class ZBaseGeom;
 class ZROOM;
 class ZGROUP;
@@ -35,6 +47,7 @@ struct SWalkCamera;
 class ZOldDrawSortListBase;
 class ZOldDrawArrayBase;
 class ZOldDrawListBase;
+class ZOldDrawIdList;
 template <class T>
 class ZOldDrawArray;
 template <class T>
@@ -70,7 +83,8 @@ public:
     virtual int Draw() { return 0; }
     virtual void EndDraw() {}
     virtual void UpdateDynamic() {}
-    virtual void InitializeGlobalResources() {}
+    // Finds the main camera entry again.
+    virtual void InitializeGlobalResources();
     // Releases everything the view holds; its cameras go with it.
     virtual void Flush();
     // Frees a view entry the release queue handed back.
@@ -89,9 +103,32 @@ public:
     virtual void BeginShadows() {}
     virtual void EndShadows() {}
     virtual void* FindDrawBufferForCamera(ZGEOM* /*camera*/) { return nullptr; }
+    // ---- sort entries (oldviewsort.cpp) ----
+    // The camera flag that sends priority-9 prims of the main list to the special pass.
+    static constexpr uint32_t kCameraSpecialPass = 0x1000000;
     // A sort entry for an entered instance of a draw id list: the instance, its list bit set and
-    // its key (so far only the list index of the key).
+    // its key. An instance that is not entered is fatal.
     virtual void GetEnterEntry(SDrawSortEntry* out, ZPrimInstViewEntry* instance, uint32_t list);
+    // Routes an entered instance without the list's bit into the collections: the special pass
+    // (main list, priority 9, not a sprite array, its camera with kCameraSpecialPass), else by
+    // the prim's sort flags (byte 0): the main collection unless bit 0x80 is set without 0x01;
+    // with 0x80 and the main list also the main camera's 0x02 collection and the 0x04 one.
+    void GetEnterEntry(ZSortEntryControler* controller, ZPrimInstViewEntry* instance, uint32_t list);
+    // The key: camera list position, list (0 for pack type 4 in the main list), sort priority,
+    // texture priority, texture id, prim kind.
+    uint32_t SortKey(ZPrimInstViewEntry* instance, uint32_t list);
+    // The texture priority of the key (0 in the base).
+    virtual uint32_t TexturePriority(const ZPrimInstViewEntry* /*instance*/) { return 0; }
+    // The main draw id list's differences since the last frame: the instances of a geom new to
+    // the list go through GetEnterEntry, those of a geom gone from it lose the list's bit.
+    void EnterMainList();
+    ZOldDrawIdList* MainList() const { return m_pMainList; }
+    // The collections merge into the sort list and, with a post filter, its three lists; then
+    // they are empty.
+    void MergeSortCollections();
+    void ClearSortList();
+    ZOldDrawSortList<4096>& SortList() { return m_SortList; }
+    ZSortEntryControler& Collections() { return m_Collections; }
 
     // An extended prim-instance entry for an instance made at draw time (sprites, bone arrays):
     // null when forList is set and the main list is not being filled, or for a negative id (an
@@ -106,6 +143,68 @@ public:
     int ViewCameraCount() const { return m_iViewCameras; }
     ZCAMERA* ViewCamera(int i) const { return i >= 0 && i < m_iViewCameras ? m_apViewCameras[i] : nullptr; }
     bool IsInitialised() const { return m_bInitialised != 0; }
+
+    // ---- camera entries (oldviewcameras.cpp) ----
+    // The camera flag that makes a camera a candidate for the main camera entry.
+    static constexpr uint32_t kMainCameraCandidate = 0x400000;
+    // The camera entry beside the i-th camera of the list (null while it has none).
+    ZCameraViewEntry* CameraEntry(int i) const { return i >= 0 && i < m_iViewCameras ? m_apCameraEntries[i] : nullptr; }
+    // The first camera entry, in list order, whose camera is active, has the main-camera
+    // candidate flag and a list position; null when there is none.
+    ZCameraViewEntry* MainCameraEntry() const { return m_pMainCamera; }
+    ZCameraViewEntry* FindMainCameraEntry();
+    // The entry of the camera being updated by the frame pass (null between camera updates).
+    ZCameraViewEntry* CurrentCameraEntry() const { return m_pCurrentCamera; }
+    // The view's camera entry of the camera: found through the camera's draw id, or made with a
+    // camera draw entry (shared with other views that have the camera); null without tables,
+    // when no entry can be had, or when the camera's draw id names another kind of entry.
+    ZCameraViewEntry* CameraEntryFor(ZCAMERA* camera);
+    // Enters the camera entry (and its draw entry when not in use) and puts the camera with it
+    // into the list by priority: key -(list priority), after every camera of an equal or
+    // greater key; the list positions are renumbered. A camera already listed or a 17th is fatal.
+    void CameraEnter(ZCAMERA* camera, ZCameraViewEntry* entry);
+    // The entry leaves; its draw entry leaves too when no other view uses it.
+    void CameraLeave(ZCameraViewEntry* entry);
+    int32_t HeldCameraEntries() const;
+
+    // ---- prim, prim-instance and texture entries (oldviewprims.cpp) ----
+    // The render module's texture of the id (ids from 2,048 up stand for id - 2,048).
+    static ZTextureBase* GetTexture(uint32_t id);
+    // The texture's view entry (with its draw entry), made when missing, and likewise for every
+    // further frame of an animated texture; null when the texture gets no entry.
+    ZTextureViewEntry* TextureCreate(ZTextureBase* texture);
+    // For every frame of the texture: the frame's view entry counts a user in or out; its first
+    // user enters it (and its draw entry), its last lets both go (the draw entry when no other
+    // view uses it).
+    void TextureEnter(ZTextureDrawEntry* texture);
+    void TextureLeave(ZTextureDrawEntry* texture);
+    // The prim's texture (none for a water patch with texture id 0xFFFF): its texture entries,
+    // and the prim draw entry takes the texture draw entry. Always true.
+    bool PrimCreate(ZPrimViewEntry* entry);
+    // Sets the view's bit in the instance's draw entry; the prim gets its view entry when it has
+    // none. False when no prim entry can be had.
+    bool PrimInstanceCreate(ZPrimInstViewEntry* instance);
+    void PrimEnter(ZPrimViewEntry* entry);
+    void PrimLeave(ZPrimViewEntry* entry);
+    // Counts the instance in: the entry, the instance draw entry, the prim draw entry and the
+    // prim's view entry (each entered at its first user); flags an animated texture.
+    void PrimInstanceEnter(ZPrimInstViewEntry* instance);
+    // The reverse, in the order entry, prim view entry, instance draw entry, prim draw entry.
+    void PrimInstanceLeave(ZPrimInstViewEntry* instance);
+    // Gives the geom entry an instance entry for every row of its draw entry's sub-prim table
+    // that this view has none of (making the instance draw entry when the row has none), at the
+    // head of its list, entered when the geom is. Stops at the first row that fails, giving back
+    // what that row took.
+    virtual void AllocatePrimInstances(ZGeomViewEntry* geom);
+    int32_t HeldPrimEntries() const;
+    int32_t HeldPrimInstanceEntries() const;
+    int32_t HeldTextureEntries() const;
+
+    // ---- the draw buffer's per-view hook (oldviewframe.cpp) ----
+    // Every geom entry collected this frame whose draw entry asks for draw-buffer control is
+    // made the draw buffer's current entry and its geom's DrawBufferViewUpdate(draw buffer,
+    // camera space) runs; its answer sets or clears the entry's filled-buffer flag.
+    void DrawBufferViewUpdates(ZCameraSpace* space);
 
     // ---- view entries (oldviewentries.cpp) ----
     // Makes the entry arrays that do not exist yet; RemoveTables deletes them all.
@@ -134,7 +233,8 @@ public:
     // The view entry of a draw id (low 12 bits), null when none.
     ZOldDrawResource* GetViewEntry(uint32_t id) const;
     // Registration of what a walk reaches: the view entry (made when the draw id has none),
-    // stamped with the frame and entered when not in use; null when no entry can be had.
+    // stamped with the frame and entered when not in use; null when no entry can be had. A geom
+    // joins the main draw id list.
     ZRoomViewEntry* OnRoomNotify(ZROOM* room, ZCameraViewEntry* camera);
     ZGeomViewEntry* OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* geom, bool flag);
     ZOldDrawResource* OnLightNotify(ZBaseGeom* light);
@@ -152,27 +252,53 @@ public:
     // Entries held in the view's arrays (in use or waiting for release).
     int32_t HeldEntries() const;
 
+    // This view's bit in the prim instances' view masks.
+    uint32_t ViewBit() const;
+
 protected:
+    ZTextureViewEntry* TextureViewEntryFor(ZTextureBase* texture);
+    // The view entry of the texture's frame, null when none.
+    ZTextureViewEntry* FrameEntry(ZTextureDrawEntry* texture, uint32_t frame) const;
+    ZPrimViewEntry* PrimViewEntryFor(ZPrimInstViewEntry* instance, bool make);
+
     // Whether another view of the draw database holds an entry in use for the draw id.
     bool OtherViewUses(uint32_t id) const;
     // The draw id of a view entry's draw entry (its owner's field, else a search of the table).
     uint32_t ViewEntryId(const ZOldDrawResource* entry) const;
 
+    // Numbers the camera entries 1, 2, ... in list order (the main camera entry is found again by
+    // the frame pass: a listed camera may be gone by then).
+    void RenumberCameras();
+    // Inserts the camera (with its entry, may be null) at its key's place.
+    void InsertCamera(ZCAMERA* camera, ZCameraViewEntry* entry, int32_t key);
+    // Gives every listed camera without an entry one and enters it.
+    void EnterMissingCameraEntries();
+
     ZCAMERA* m_apViewCameras[kMaxCameras] = {};
+    ZCameraViewEntry* m_apCameraEntries[kMaxCameras] = {};
     int32_t m_aiViewCameraKeys[kMaxCameras] = {};
     int32_t m_iViewCameras = 0;
+    ZCameraViewEntry* m_pMainCamera = nullptr;
+    ZCameraViewEntry* m_pCurrentCamera = nullptr;
     uint8_t m_bInitialised = 0;
     ZDrawBuffer m_DrawBuffer;
 
     // View entries.
     ZOldDrawBase* m_pDrawBase;
     ZOldDrawResource** m_ppViewTable = nullptr;   // kViewTableSlots, from the draw database's pool
+    ZOldDrawArray<ZCameraViewEntry>* m_pCameraEntries = nullptr;
     ZOldDrawArray<ZRoomViewEntry>* m_pRoomEntries = nullptr;
     ZOldDrawArray<ZGeomViewEntry>* m_pGeomEntries = nullptr;
     ZOldDrawArray<ZLightViewEntry>* m_pLightEntries = nullptr;
+    ZOldDrawArray<ZPrimViewEntry>* m_pPrimEntries = nullptr;
+    ZOldDrawArray<ZPrimInstViewEntry>* m_pPrimInstEntries = nullptr;
+    ZOldDrawArray<ZTextureViewEntry>* m_pTextureEntries = nullptr;
     ZOldDrawList<ZRoomViewEntry*>* m_pEnteredRooms = nullptr;
     ZOldDrawList<ZGeomViewEntry*>* m_pEnteredGeoms = nullptr;
     ZOldDrawList<ZLightViewEntry*>* m_pEnteredLights = nullptr;
     ZRoomWalk* m_pWalk = nullptr;   // made at the first collection
+    ZOldDrawIdList* m_pMainList = nullptr;   // made with the tables
+    ZOldDrawSortList<4096> m_SortList;
+    ZSortEntryControler m_Collections;
     int m_iWalkedRooms = 0;
 };

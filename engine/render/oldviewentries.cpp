@@ -1,11 +1,15 @@
-// The view's entries of rooms, geoms and lights: their arrays, the view table by draw id,
+// The view's entries of rooms, geoms and lights (and the camera entries' arrays and freeing): their arrays, the view table by draw id,
 // registration, enter and leave, and freeing when the draw database's cleanup hands them back.
 #include "engine/render/oldview.h"
 
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/zcamera.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/drawidlist.h"
+#include "engine/render/texturebase.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
@@ -28,10 +32,22 @@ void ZOldViewBase::CreateTables()
         return;
     ZOldDrawArrayBlocks* pages = &m_pDrawBase->m_Pages;
     const auto tag = uint8_t(m_lIndex + 1);
+    if (!m_pCameraEntries)
+        m_pCameraEntries = new ZOldDrawArray<ZCameraViewEntry>(pages, tag);
     if (!m_pRoomEntries)
         m_pRoomEntries = new ZOldDrawArray<ZRoomViewEntry>(pages, tag);
     if (!m_pGeomEntries)
         m_pGeomEntries = new ZOldDrawArray<ZGeomViewEntry>(pages, tag);
+    if (!m_pPrimEntries)
+        m_pPrimEntries = new ZOldDrawArray<ZPrimViewEntry>(pages, tag);
+    if (!m_pPrimInstEntries)
+        m_pPrimInstEntries = new ZOldDrawArray<ZPrimInstViewEntry>(pages, tag);
+    if (!m_pTextureEntries)
+        m_pTextureEntries = new ZOldDrawArray<ZTextureViewEntry>(pages, tag);
+    if (!m_pMainList) {
+        m_pMainList = new ZOldDrawIdList();
+        m_pMainList->SetListIndex(ZOldDrawIdList::kMainIndex);
+    }
     if (!m_pLightEntries)
         m_pLightEntries = new ZOldDrawArray<ZLightViewEntry>(pages, tag);
     if (!m_pEnteredRooms)
@@ -47,15 +63,29 @@ void ZOldViewBase::RemoveTables()
     delete m_pEnteredRooms;
     delete m_pEnteredGeoms;
     delete m_pEnteredLights;
+    delete m_pCameraEntries;
     delete m_pRoomEntries;
     delete m_pGeomEntries;
     delete m_pLightEntries;
+    delete m_pMainList;
+    m_pMainList = nullptr;
+    delete m_pPrimEntries;
+    delete m_pPrimInstEntries;
+    delete m_pTextureEntries;
+    m_pPrimEntries = nullptr;
+    m_pPrimInstEntries = nullptr;
+    m_pTextureEntries = nullptr;
     m_pEnteredRooms = nullptr;
     m_pEnteredGeoms = nullptr;
     m_pEnteredLights = nullptr;
+    m_pCameraEntries = nullptr;
     m_pRoomEntries = nullptr;
     m_pGeomEntries = nullptr;
     m_pLightEntries = nullptr;
+    for (int i = 0; i < m_iViewCameras; ++i)
+        m_apCameraEntries[i] = nullptr;
+    m_pMainCamera = nullptr;
+    m_pCurrentCamera = nullptr;
 }
 
 ZOldDrawResource* ZOldViewBase::GetViewEntry(uint32_t id) const
@@ -86,8 +116,9 @@ int32_t ZOldViewBase::EnteredLights() const
 
 int32_t ZOldViewBase::HeldEntries() const
 {
-    return (m_pRoomEntries ? m_pRoomEntries->Count() : 0) + (m_pGeomEntries ? m_pGeomEntries->Count() : 0) +
-           (m_pLightEntries ? m_pLightEntries->Count() : 0);
+    return HeldCameraEntries() + (m_pRoomEntries ? m_pRoomEntries->Count() : 0) + (m_pGeomEntries ? m_pGeomEntries->Count() : 0) +
+           (m_pLightEntries ? m_pLightEntries->Count() : 0) + HeldPrimEntries() + HeldPrimInstanceEntries() +
+           HeldTextureEntries();
 }
 
 bool ZOldViewBase::OtherViewUses(uint32_t id) const
@@ -111,6 +142,10 @@ uint32_t ZOldViewBase::ViewEntryId(const ZOldDrawResource* entry) const
         return 0;
     const ZBaseGeom* owner = nullptr;
     switch (entry->m_nKind) {
+    case eDrawKindCamera:
+        if (const ZCameraDrawEntry* d = ZCameraViewEntry::FromHeader(const_cast<ZOldDrawResource*>(entry))->m_pDrawEntry)
+            owner = d->m_pCamera ? d->m_pCamera->m_pBaseGeom : nullptr;
+        break;
     case eDrawKindRoom:
         if (const ZRoomDrawEntry* d = static_cast<const ZRoomViewEntry*>(entry)->m_pDrawEntry)
             owner = d->m_pRoom ? d->m_pRoom->m_pBaseGeom : nullptr;
@@ -122,6 +157,23 @@ uint32_t ZOldViewBase::ViewEntryId(const ZOldDrawResource* entry) const
     case eDrawKindLight:
         if (const ZLightDrawEntry* d = static_cast<const ZLightViewEntry*>(entry)->m_pDrawEntry)
             owner = d->m_pLight;
+        break;
+    case eDrawKindPrimInstance:
+        return 0;   // instances have no draw id
+    case eDrawKindPrim:
+        if (const ZPrimDrawEntry* d = static_cast<const ZPrimViewEntry*>(entry)->m_pDrawEntry; d && d->m_pPrim) {
+            const uint32_t id = PrimDrawIdField(d->m_pPrim) & kIdMask;
+            if (id && m_ppViewTable[id] == entry)
+                return id;
+        }
+        break;
+    case eDrawKindTexture:
+        if (const ZTextureDrawEntry* d = static_cast<const ZTextureViewEntry*>(entry)->m_pDrawEntry;
+            d && d->m_pTexture) {
+            const uint32_t id = d->m_pTexture->m_nDrawId & kIdMask;
+            if (id && m_ppViewTable[id] == entry)
+                return id;
+        }
         break;
     default:
         break;
@@ -215,10 +267,13 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
             entry->m_nFlags |= kViewFlagForList;
         entry->m_nSortPriority = uint8_t(geom->m_pGeom ? geom->m_pGeom->GetSortPriority() : 7);
         m_ppViewTable[geom->m_nDrawId & kIdMask] = entry;
+        AllocatePrimInstances(entry);
     }
     entry->m_iCollectFrame = FrameNumber();
     if (!entry->InUse())
         GeomEnter(entry);
+    if (m_pMainList && entry->InUse())
+        m_pMainList->Enter(entry);
     return entry;
 }
 
@@ -232,6 +287,10 @@ void ZOldViewBase::GeomEnter(ZGeomViewEntry* entry)
     entry->m_nEntryFlags &= uint8_t(~kGeomViewEntered);
     if (entry->m_pDrawEntry && !entry->m_pDrawEntry->InUse())
         m_pDrawBase->GeomEnter(entry->m_pDrawEntry);
+    for (auto* instance = entry->m_pFirstInstance; instance; instance = static_cast<ZPrimInstViewEntry*>(instance->m_pNext)) {
+        if (!instance->InUse())
+            PrimInstanceEnter(instance);
+    }
 }
 
 void ZOldViewBase::GeomLeave(ZGeomViewEntry* entry)
@@ -241,6 +300,10 @@ void ZOldViewBase::GeomLeave(ZGeomViewEntry* entry)
     ZGeomDrawEntry* draw = entry->m_pDrawEntry;
     if (draw && draw->InUse() && !OtherViewUses(ViewEntryId(entry)))
         m_pDrawBase->GeomLeave(draw);
+    for (auto* instance = entry->m_pFirstInstance; instance; instance = static_cast<ZPrimInstViewEntry*>(instance->m_pNext)) {
+        if (instance->InUse())
+            PrimInstanceLeave(instance);
+    }
 }
 
 ZOldDrawResource* ZOldViewBase::OnLightNotify(ZBaseGeom* light)
@@ -298,11 +361,51 @@ void ZOldViewBase::Free(ZOldDrawResource* entry)
     if (id)
         m_ppViewTable[id] = nullptr;
     switch (entry->m_nKind) {
+    case eDrawKindCamera: {
+        ZCameraViewEntry* camera = ZCameraViewEntry::FromHeader(entry);
+        for (int i = 0; i < m_iViewCameras; ++i) {
+            if (m_apCameraEntries[i] == camera)
+                ZFatalTrap("render view %u: freeing the camera entry of a listed camera", m_lIndex);
+        }
+        camera->~ZCameraViewEntry();
+        m_pCameraEntries->RemoveEntry(camera);
+        return;
+    }
     case eDrawKindRoom:
         m_pRoomEntries->RemoveEntry(static_cast<ZRoomViewEntry*>(entry));
         return;
-    case eDrawKindGeom:
-        m_pGeomEntries->RemoveEntry(static_cast<ZGeomViewEntry*>(entry));
+    case eDrawKindGeom: {
+        auto* geom = static_cast<ZGeomViewEntry*>(entry);
+        for (auto* instance = geom->m_pFirstInstance; instance; instance = static_cast<ZPrimInstViewEntry*>(instance->m_pNext)) {
+            instance->m_pOwner = nullptr;
+            if (instance->m_pDrawEntry)
+                instance->m_pDrawEntry->m_lViewMask &= ~ViewBit();
+        }
+        m_pGeomEntries->RemoveEntry(geom);
+        return;
+    }
+    case eDrawKindPrimInstance: {
+        auto* instance = static_cast<ZPrimInstViewEntry*>(entry);
+        if (ZGeomViewEntry* owner = instance->m_pOwner) {
+            // Still listed by a geom entry that stays: unlinked.
+            for (void** link = reinterpret_cast<void**>(&owner->m_pFirstInstance); *link;
+                 link = &static_cast<ZPrimInstViewEntry*>(*link)->m_pNext) {
+                if (*link == instance) {
+                    *link = instance->m_pNext;
+                    break;
+                }
+            }
+            if (instance->m_pDrawEntry)
+                instance->m_pDrawEntry->m_lViewMask &= ~ViewBit();
+        }
+        m_pPrimInstEntries->RemoveEntry(instance);
+        return;
+    }
+    case eDrawKindPrim:
+        m_pPrimEntries->RemoveEntry(static_cast<ZPrimViewEntry*>(entry));
+        return;
+    case eDrawKindTexture:
+        m_pTextureEntries->RemoveEntry(static_cast<ZTextureViewEntry*>(entry));
         return;
     case eDrawKindLight:
         m_pLightEntries->RemoveEntry(static_cast<ZLightViewEntry*>(entry));

@@ -6,7 +6,11 @@
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
+#include "engine/render/drawidlist.h"
+#include "engine/render/drawentries.h"
 #include "engine/render/viewentries.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/geom.h"
 
 namespace {
 
@@ -19,13 +23,19 @@ int32_t FrameNumber()
 
 void ZOldViewBase::GetVisible()
 {
+    if (m_pMainList)
+        m_pMainList->FrameUpdate();
+    EnterMissingCameraEntries();
+    FindMainCameraEntry();
     for (int i = 0; i < m_iViewCameras; ++i) {
         ZCAMERA* camera = m_apViewCameras[i];
         if (!camera || !camera->IsActive())
             continue;
         camera->ViewUpdateBegin();
         BeginCamera();
+        m_pCurrentCamera = m_apCameraEntries[i];
         UpdateCamera(camera);
+        m_pCurrentCamera = nullptr;
         EndCamera();
         camera->ViewUpdateEnd();
     }
@@ -41,6 +51,28 @@ void ZOldViewBase::GetVisible()
         RoomLeave(entry);
         m_pEnteredRooms->Remove(it);
     }
+}
+
+void ZOldViewBase::DrawBufferViewUpdates(ZCameraSpace* space)
+{
+    if (!m_pEnteredGeoms)
+        return;
+    const int32_t frame = FrameNumber();
+    for (auto it = m_pEnteredGeoms->begin(); it; ++it) {
+        ZGeomViewEntry* entry = ZOldDrawList<ZGeomViewEntry*>::Item(it);
+        if (!entry || !entry->InUse() || entry->m_iCollectFrame != frame || !(entry->m_nFlags & kViewFlagBufferControl))
+            continue;
+        ZBaseGeom* record = entry->m_pDrawEntry ? entry->m_pDrawEntry->m_pGeom : nullptr;
+        ZGEOM* geom = record ? record->m_pGeom : nullptr;
+        if (!geom)
+            continue;
+        m_DrawBuffer.m_pGeomEntry = entry;
+        if (geom->DrawBufferViewUpdate(&m_DrawBuffer, space))
+            entry->m_nFlags |= kViewFlagFilledBuffer;
+        else
+            entry->m_nFlags &= uint8_t(~kViewFlagFilledBuffer);
+    }
+    m_DrawBuffer.m_pGeomEntry = nullptr;
 }
 
 void ZOldViewBase::Update()
@@ -69,4 +101,6 @@ void ZOldViewBase::Update()
             m_pEnteredLights->Remove(it);
         }
     }
+    EnterMainList();
+    MergeSortCollections();
 }

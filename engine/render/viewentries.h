@@ -115,6 +115,8 @@ struct ZCameraViewEntry {
     static constexpr int kMaxLights = 4;
 
     virtual ~ZCameraViewEntry() = default;
+    // The entry whose header this is (the header follows the entry's virtual table).
+    static ZCameraViewEntry* FromHeader(ZOldDrawResource* header);
     // Takes the camera's root transform and its inverse.
     virtual void Update(ZOldViewBase* view);
 

@@ -6,6 +6,7 @@
 #include "engine/render/roomwalk.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/drawprimfields.h"
 #include "engine/scene/cameraspace.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/render.h"
@@ -40,6 +41,19 @@ int ZOldViewSDL::CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, cons
     return CalcTexturePriority(reinterpret_cast<const uint8_t*>(prim), primBytes, extended, PcDataActive());
 }
 
+uint32_t ZOldViewSDL::TexturePriority(const ZPrimInstViewEntry* instance)
+{
+    const ZPrimInstDrawEntry* draw = instance ? instance->m_pDrawEntry : nullptr;
+    const ZPrimDrawEntry* prim = draw ? draw->m_pPrimEntry : nullptr;
+    if (!prim || !prim->m_pPrim)
+        return 0;
+    uint16_t kind = 0;
+    std::memcpy(&kind, reinterpret_cast<const unsigned char*>(prim->m_pPrim) + kPrimKind, 2);
+    // The registered records hold at least their header, strips their strip fields.
+    const uint32_t bytes = IsStripKind(kind) ? kPrimStripBytes : kPrimHeaderBytes;
+    return uint32_t(CalcTexturePrioity(prim->m_pPrim, bytes, instance));
+}
+
 void ZOldViewSDL::CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace)
 {
     ZRender* first = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
@@ -60,6 +74,9 @@ void ZOldViewSDL::CameraPlanes(float (*planes)[4], const SRenderExit& exit, cons
 
 void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
 {
+    ZCameraViewEntry* entry = CurrentCameraEntry();
+    if (entry)
+        entry->Update(this);
     ZCameraSpace space;
     space = *camera;
     SWalkCamera walk{};
@@ -83,16 +100,19 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
         ZGROUP* tree = root && root->IsA<ZGROUP>() ? static_cast<ZGROUP*>(root) : nullptr;
         if (!tree && g_pEngineData)
             tree = g_pEngineData->m_pRoot;
-        CollectGroupTree(tree, walk, planes, nullptr);
+        CollectGroupTree(tree, walk, planes, entry);
     } else {
         ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
-        CollectVisible(rooms, count, walk, planes, rootRoom, nullptr);
+        CollectVisible(rooms, count, walk, planes, rootRoom, entry);
     }
     camera->FindCurrentRoom(rooms, count);
     for (unsigned i = 0; i < camera->AlwaysDrawCount(); ++i) {
         if (ZGEOM* geom = camera->AlwaysDrawGeom(i))
-            OnGeomNotify(nullptr, geom->m_pBaseGeom, false);
+            OnGeomNotify(entry, geom->m_pBaseGeom, false);
     }
+    // Objects that draw through the draw buffer see this view's camera space (its clip planes
+    // and mirror flag).
+    DrawBufferViewUpdates(&space);
     m_DrawBuffer.m_nListIndex = 255;
 }
 

@@ -25,6 +25,8 @@ public:
     void CreatePostfilter() override;
     // The texture priority of an instance's sort key, 0 to 22 (texturepriority.h).
     int CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance);
+    // CalcTexturePrioity of the instance's prim (its header and strip fields).
+    uint32_t TexturePriority(const ZPrimInstViewEntry* instance) override;
     // The camera's window and far corner points (cameraexit.h), wide when the system's first
     // render is in wide-screen mode.
     void CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace);
@@ -32,7 +34,9 @@ public:
     static void CameraPlanes(float (*planes)[4], const SRenderExit& exit, const ZCameraSpace& cameraSpace);
     // The camera's list fill: from the rooms that hold its position, or for a camera with
     // DisableGates the group tree from its root group (the scene root without one); then its
-    // current room and its always-drawn geoms; the draw buffer's list index is 15 while the list fills, 255 after.
+    // current room and its always-drawn geoms; then the draw buffer's hook of the collected
+    // objects that ask for draw-buffer control, with the camera space; the draw buffer's list
+    // index is 15 while the list fills, 255 after.
     void UpdateCamera(ZCAMERA* camera) override;
 };
 

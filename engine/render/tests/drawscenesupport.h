@@ -10,6 +10,7 @@
 #include "engine/foundation/shadowkernel.h"
 #include "engine/objects/zlightkinds.h"
 #include "engine/render/drawbase.h"
+#include "engine/render/oldview.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/primhandles.h"
 #include "engine/render/primskeleton.h"
@@ -198,6 +199,9 @@ protected:
     // nothing registered.
     void LeaveAll()
     {
+        // The views first: they let go of what they hold as their flush does.
+        for (uint32_t v = 0; v < m_pDraw->ViewCount(); ++v)
+            static_cast<ZOldViewBase*>(m_pDraw->GetViewByIndex(int(v)))->Flush();
         for (uint32_t id = 1; id < ZOldDrawBase::kDrawIds; ++id) {
             ZOldDrawResource* e = m_pDraw->GetDrawIdEntry(id);
             if (e && e->m_nKind == eDrawKindGeom)

@@ -7,7 +7,9 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/oldview.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/render/roomwalk.h"
+#include "engine/render/texturebase.h"
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/zroom.h"
@@ -16,6 +18,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,10 +34,12 @@ public:
     void UpdateCamera(ZCAMERA* camera) override
     {
         m_Order.push_back(camera);
+        m_Entries.push_back(CurrentCameraEntry());
         if (m_Reach)
             m_Reach(this);
     }
     std::vector<ZCAMERA*> m_Order;
+    std::vector<ZCameraViewEntry*> m_Entries;
     std::function<void(ZOldViewBase*)> m_Reach;
 };
 
@@ -187,6 +192,269 @@ TEST_F(ViewEntries, ActiveCamerasUpdateInListOrderAndUnvisitedRoomsLeave)
     EXPECT_FALSE(farEntry->m_pDrawEntry->InUse());
     m_pView->m_Reach = nullptr;
     m_pView->RemoveCameras();
+}
+
+TEST_F(ViewEntries, CamerasHaveEntriesNumberedInListOrderSharingOneDrawEntryAcrossViews)
+{
+    ZCAMERA* late = Camera("Late", 2, true);
+    ZCAMERA* off = Camera("Off", 0, false);
+    ZCAMERA* first = Camera("First", 1, true);
+    ZCAMERA* same = Camera("Same", 2, true);
+    off->m_lFlags |= ZOldViewBase::kMainCameraCandidate;    // inactive: never the main camera
+    same->m_lFlags |= ZOldViewBase::kMainCameraCandidate;
+    for (ZCAMERA* c : {late, off, first, same})
+        m_pView->AddCamera(c);
+    const std::vector<ZCAMERA*> order{off, first, late, same};
+    ASSERT_EQ(m_pView->ViewCameraCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        ZCameraViewEntry* e = m_pView->CameraEntry(i);
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(m_pView->ViewCamera(i), order[size_t(i)]) << i;
+        EXPECT_EQ(e->m_nListPosition, i + 1) << "list positions run 1, 2, ... in list order";
+        EXPECT_TRUE(e->m_Header.InUse());
+        ASSERT_NE(e->m_pDrawEntry, nullptr);
+        EXPECT_TRUE(e->m_pDrawEntry->InUse());
+        EXPECT_EQ(e->m_pDrawEntry->m_pCamera, order[size_t(i)]);
+        const uint32_t id = order[size_t(i)]->m_pBaseGeom->m_nDrawId;
+        EXPECT_EQ(m_pView->GetViewEntry(id), &e->m_Header) << "found by the camera's draw id";
+        EXPECT_EQ(m_pDraw->GetDrawIdEntry(id), e->m_pDrawEntry);
+    }
+    EXPECT_EQ(m_pView->FindMainCameraEntry(), m_pView->CameraEntry(3)) << "the first active candidate";
+
+    Frame();
+    EXPECT_EQ(m_pView->m_Entries, (std::vector<ZCameraViewEntry*>{m_pView->CameraEntry(1), m_pView->CameraEntry(2),
+                                                                  m_pView->CameraEntry(3)}))
+        << "each camera update sees its own entry";
+
+    SReachingView* other = AddView(2);
+    other->AddCamera(first);
+    ZCameraViewEntry* mine = m_pView->CameraEntry(1);
+    ZCameraViewEntry* theirs = other->CameraEntry(0);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(theirs->m_pDrawEntry, mine->m_pDrawEntry) << "one camera draw entry for both views";
+    EXPECT_EQ(theirs->m_nListPosition, 1);
+
+    m_pView->RemoveCamera(first);
+    EXPECT_FALSE(mine->m_Header.InUse());
+    EXPECT_TRUE(theirs->m_pDrawEntry->InUse()) << "the other view still has the camera";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_pView->CameraEntry(i)->m_nListPosition, i + 1) << "renumbered";
+    EXPECT_EQ(m_pView->ViewCamera(1), late);
+    other->RemoveCamera(first);
+    EXPECT_FALSE(theirs->m_pDrawEntry->InUse()) << "the last view let go of it";
+    for (int i = 0; i < 10; ++i)
+        NextFrame();
+    EXPECT_EQ(first->m_pBaseGeom->m_nDrawId, 0) << "freed through the release queue";
+    EXPECT_EQ(other->HeldCameraEntries(), 0);
+    EXPECT_EQ(m_pView->HeldCameraEntries(), 3);
+
+    // A flush lets every entry go; the cameras stay listed and get entries at the next frame.
+    m_pDraw->Flush();
+    EXPECT_EQ(m_pView->HeldCameraEntries(), 0);
+    ASSERT_EQ(m_pView->ViewCameraCount(), 3);
+    EXPECT_EQ(m_pView->CameraEntry(0), nullptr);
+    Frame();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(m_pView->CameraEntry(i), nullptr) << i;
+        EXPECT_EQ(m_pView->CameraEntry(i)->m_nListPosition, i + 1);
+    }
+    EXPECT_EQ(m_pView->MainCameraEntry(), m_pView->CameraEntry(2));
+    m_pView->RemoveCameras();
+    EXPECT_EQ(m_pView->HeldCameraEntries(), 0);
+    for (ZCAMERA* c : {late, off, first, same})
+        EXPECT_EQ(c->m_pBaseGeom->m_nDrawId, 0) << c->GetName();
+}
+
+// A render module that knows a few textures by id; it stands in for the fixture's module (whose
+// prim store it borrows) while it lives.
+class STextureModule : public ZRenderBaseDll {
+public:
+    explicit STextureModule(ZRenderBaseDll* fixture) : m_pFixture(fixture)
+    {
+        m_pPrimControl = fixture->m_pPrimControl;
+        g_pRenderDll = this;
+    }
+    ~STextureModule() override
+    {
+        m_pPrimControl = nullptr;
+        g_pRenderDll = m_pFixture;
+    }
+    ZTextureBase* GetTexture(unsigned id) override { return id < 32 ? m_apTextures[id] : nullptr; }
+    ZTextureBase* m_apTextures[32] = {};
+    ZRenderBaseDll* m_pFixture;
+};
+
+TEST_F(ViewEntries, AnAnimatedTextureEntersEveryFrameAndLeavesWithItsLastPrim)
+{
+    STextureModule module(m_pModule);
+    ZTextureBase textures[13];
+    for (unsigned id : {10u, 11u, 12u})
+        module.m_apTextures[id] = &textures[id];
+    const uint32_t frames[] = {3, 10, 11, 12};
+    textures[10].m_pAnimation = frames;
+    const uint32_t animatedA = Prim(0), animatedB = Prim(0), plain = Prim(0);
+    SetField(animatedA, 4, uint16_t(10));
+    SetField(animatedB, 4, uint16_t(2048 + 10));   // ids from 2,048 up name id - 2,048
+    SetField(plain, 4, uint16_t(0));
+    STestGeom* a = Plain("A", animatedA);
+    STestGeom* b = Plain("B", animatedB);
+    STestGeom* c = Plain("C", plain);
+    bool reachA = true, reachB = true;
+    m_pView->AddCamera(Camera("Cam", 0, true));
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        if (reachA)
+            view->OnGeomNotify(nullptr, a->m_pBaseGeom, false);
+        if (reachB)
+            view->OnGeomNotify(nullptr, b->m_pBaseGeom, false);
+        view->OnGeomNotify(nullptr, c->m_pBaseGeom, false);
+    };
+    auto frameEntry = [&](unsigned id) {
+        return textures[id].m_nDrawId ? static_cast<ZTextureViewEntry*>(m_pView->GetViewEntry(textures[id].m_nDrawId))
+                                      : nullptr;
+    };
+    Frame();
+    auto* geomA = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(a->m_pBaseGeom->m_nDrawId));
+    ASSERT_NE(geomA, nullptr);
+    auto* instance = geomA->m_pFirstInstance;
+    ASSERT_NE(instance, nullptr) << "one instance for the geom's one prim";
+    EXPECT_EQ(instance->m_pNext, nullptr);
+    EXPECT_EQ(instance->m_pOwner, geomA);
+    EXPECT_TRUE(instance->InUse());
+    EXPECT_TRUE(instance->m_nFlags & kViewFlagMultiFrame);
+    EXPECT_EQ(instance->m_pDrawEntry->m_lViewMask, m_pView->ViewBit()) << "the view's bit";
+    ASSERT_NE(instance->m_pDrawEntry->m_pPrimEntry, nullptr);
+    EXPECT_TRUE(instance->m_pDrawEntry->m_pPrimEntry->InUse());
+    auto* geomC = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(c->m_pBaseGeom->m_nDrawId));
+    ASSERT_NE(geomC, nullptr);
+    ASSERT_NE(geomC->m_pFirstInstance, nullptr);
+    EXPECT_FALSE(geomC->m_pFirstInstance->m_nFlags & kViewFlagMultiFrame) << "no texture";
+    EXPECT_EQ(m_pView->HeldTextureEntries(), 3) << "one entry per frame";
+
+    for (int f = 0; f < 3; ++f) {
+        for (unsigned id : {10u, 11u, 12u}) {
+            ZTextureViewEntry* e = frameEntry(id);
+            ASSERT_NE(e, nullptr) << id;
+            EXPECT_TRUE(e->InUse()) << "frame " << id << " entered while its prims are drawn";
+            EXPECT_TRUE(e->m_pDrawEntry->InUse()) << id;
+            EXPECT_EQ(e->m_lUsers, 2u) << "two prims use it";
+        }
+        Frame();
+    }
+
+    reachA = false;
+    Frame();
+    EXPECT_FALSE(instance->InUse()) << "A's instance left with A";
+    for (unsigned id : {10u, 11u, 12u}) {
+        EXPECT_TRUE(frameEntry(id)->InUse()) << "B still draws " << id;
+        EXPECT_EQ(frameEntry(id)->m_lUsers, 1u);
+    }
+    reachB = false;
+    Frame();
+    std::vector<ZTextureViewEntry*> left;
+    for (unsigned id : {10u, 11u, 12u}) {
+        ZTextureViewEntry* e = frameEntry(id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->InUse()) << "the last prim left: frame " << id << " leaves";
+        EXPECT_FALSE(e->m_pDrawEntry->InUse()) << id;
+        EXPECT_EQ(e->m_lUsers, 0u);
+    }
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    for (unsigned id : {10u, 11u, 12u})
+        EXPECT_EQ(textures[id].m_nDrawId, 0) << "freed " << id;
+    EXPECT_EQ(m_pView->HeldTextureEntries(), 0);
+    EXPECT_EQ(m_pView->HeldPrimInstanceEntries(), 1) << "C's only";
+    EXPECT_EQ(m_pView->HeldPrimEntries(), 1);
+
+    m_pView->m_Reach = nullptr;
+    m_pView->RemoveCameras();
+    EXPECT_EQ(m_pView->HeldEntries(), 0);
+}
+
+TEST_F(ViewEntries, SortKeysCarryTheirFieldsCollectionsRouteByFlagsAndTheMergedListAscends)
+{
+    ZCAMERA* first = Camera("First", 1, true);
+    ZCAMERA* second = Camera("Second", 2, true);
+    first->m_lFlags |= ZOldViewBase::kMainCameraCandidate;
+    m_pView->AddCamera(second);
+    m_pView->AddCamera(first);
+    const uint32_t packed = Prim(0), strips = Prim(6), box = Prim(10), hidden = Prim(0), glowing = Prim(0);
+    g_apPrimHandleToPointerTable[packed][1] = 4;     // pack type 4: list 0 in the main list
+    g_apPrimHandleToPointerTable[hidden][0] = 0x80;  // sort flag 0x80 without 0x01: not sorted
+    g_apPrimHandleToPointerTable[glowing][0] = 0x87;
+    STestGeom* a = Plain("A", packed);
+    STestGeom* b = Plain("B", strips);
+    STestGeom* c = Plain("C", box);
+    STestGeom* d = Plain("D", hidden);
+    STestGeom* e = Plain("E", glowing);
+    bool reachC = true;
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        ZCameraViewEntry* camera = view->CurrentCameraEntry();
+        const bool isFirst = camera == view->CameraEntry(0);
+        for (STestGeom* g : isFirst ? std::vector<STestGeom*>{a, b, e} : std::vector<STestGeom*>{c, d}) {
+            if (g != c || reachC)
+                view->OnGeomNotify(camera, g->m_pBaseGeom, false);
+        }
+    };
+    auto instanceOf = [&](STestGeom* g) {
+        auto* entry = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(g->m_pBaseGeom->m_nDrawId));
+        return entry ? entry->m_pFirstInstance : nullptr;
+    };
+    auto keys = [&] {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < m_pView->SortList().m_lCount; ++i)
+            out.push_back(m_pView->SortList().m_aEntries[i].m_lKey);
+        return out;
+    };
+    Frame();
+    const std::vector<uint32_t> expected{
+        MakeSortKey(1, 15, 4, 7, 0, 0, 0),    // A: list bits 0
+        MakeSortKey(1, 15, 0, 7, 0, 0, 0),    // E
+        MakeSortKey(1, 15, 0, 7, 0, 0, 6),    // B
+        MakeSortKey(2, 15, 0, 7, 0, 0, 10),   // C: the second camera's
+    };
+    EXPECT_EQ(keys(), expected) << "D is not sorted; the rest ascend";
+    EXPECT_EQ(expected[0] >> 24, 0x10u);
+    EXPECT_EQ(expected[3] >> 24, 0x2Fu);
+    ASSERT_NE(instanceOf(a), nullptr);
+    EXPECT_EQ(instanceOf(a)->m_nListMask, 1u << 15);
+    EXPECT_EQ(instanceOf(d)->m_nListMask, 0u);
+
+    Frame();
+    EXPECT_EQ(keys(), expected) << "entered once";
+    reachC = false;
+    Frame();
+    EXPECT_EQ(keys(), std::vector<uint32_t>(expected.begin(), expected.begin() + 3)) << "C left with its geom";
+    reachC = true;
+    Frame();
+    EXPECT_EQ(keys(), expected) << "and comes back";
+
+    // The collections: E's prim (flags 0x87) seen through the main camera goes to the main,
+    // 0x02 and 0x04 collections; a priority-9 prim of a special-pass camera to the special pass.
+    auto controller = std::make_unique<ZSortEntryControler>();
+    ZPrimInstViewEntry* glow = instanceOf(e);
+    glow->m_nListMask = 0;
+    m_pView->GetEnterEntry(controller.get(), glow, 15);
+    EXPECT_EQ(controller->m_Main.m_lCount, 1u);
+    EXPECT_EQ(controller->m_MainCameraFlag02.m_lCount, 1u);
+    EXPECT_EQ(controller->m_Flag04.m_lCount, 1u);
+    m_pView->GetEnterEntry(controller.get(), glow, 15);
+    EXPECT_EQ(controller->m_Main.m_lCount, 1u) << "it has the list's bit now";
+    ZPrimInstViewEntry* special = instanceOf(c);
+    special->m_nListMask = 0;
+    special->m_nSortPriority = 9;
+    second->m_lFlags |= ZOldViewBase::kCameraSpecialPass;
+    m_pView->GetEnterEntry(controller.get(), special, 15);
+    EXPECT_EQ(controller->m_SpecialPass.m_lCount, 1u);
+    EXPECT_EQ(controller->m_Main.m_lCount, 1u);
+    EXPECT_TRUE(special->m_pOwner->m_nEntryFlags & kGeomViewSpecialPass);
+    EXPECT_EQ(controller->m_SpecialPass.m_aEntries[0].m_lKey, MakeSortKey(2, 15, 0, 9, 0, 0, 10));
+
+    m_pView->m_Reach = nullptr;
+    m_pView->RemoveCameras();
+    EXPECT_EQ(m_pView->SortList().m_lCount, 0u) << "the flush empties the sort list";
+    EXPECT_EQ(m_pView->HeldEntries(), 0);
 }
 
 TEST_F(ViewEntries, FlushLeavesNothing)

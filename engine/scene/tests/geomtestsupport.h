@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -56,6 +58,18 @@ public:
         return s_Log;
     }
     std::string m_bDeleteIn;
+    // Draw-buffer control for the renderer's tests: each view's hook call is recorded (buffer,
+    // camera space) and answers m_bFillsDrawBuffer.
+    bool WantDrawBufferControl() override { return m_bDrawBufferControl; }
+    using ZSTDOBJ::DrawBufferViewUpdate;
+    bool DrawBufferViewUpdate(void* buffer, void* space) override
+    {
+        m_DrawBufferCalls.emplace_back(buffer, space);
+        return m_bFillsDrawBuffer;
+    }
+    bool m_bDrawBufferControl = false;
+    bool m_bFillsDrawBuffer = false;
+    std::vector<std::pair<void*, void*>> m_DrawBufferCalls;
 
     static constexpr unsigned kClass = 0x2007F1;
 };

@@ -84,10 +84,12 @@ public:
         m_iFreeAtInit = IDraw::Instance()->GetLargestFreeBlock();
         auto* draw = static_cast<ZOldDrawBase*>(IDraw::Instance());
         m_iViewsAtInit = int(draw->ViewCount());
+        m_iPageBlocksAtInit = draw->m_Pages.m_iSuperBlocks;
     }
     // Asks for a restore as the load finishes: that provider is for the next load.
     void OnLevelChangeFinish() const override { ::new (s_Provider) SNextProvider(); }
     mutable int m_iFreeAtLoadDone = 0;
+    int m_iPageBlocksAtInit = 0;
     int m_iFreeAtInit = 0;
     int m_iViewsAtInit = 0;
 
@@ -132,8 +134,11 @@ TEST(SceneLoadOrder, ArchivesAreReleasedOnceTheObjectsExist)
             // The geometry files' draw memory is given back before the initialisation stages, the
             // objects data's earlier: nothing is left to free when the load returns.
             EXPECT_GT(gameData.m_iFreeAtInit, gameData.m_iFreeAtLoadDone);
-            // Views made since then hold their 32 KB view tables.
-            const int viewTables = (int(draw.Draw()->ViewCount()) - gameData.m_iViewsAtInit) * 0x8000;
+            // Views made since then hold their 32 KB view tables, and their camera entries the
+            // draw database's page blocks taken since then.
+            const int viewTables = (int(draw.Draw()->ViewCount()) - gameData.m_iViewsAtInit) * 0x8000 +
+                                   (draw.Draw()->m_Pages.m_iSuperBlocks - gameData.m_iPageBlocksAtInit) *
+                                       int(draw.Draw()->m_Pages.SuperBlockBytes());
             EXPECT_EQ(draw.Draw()->GetLargestFreeBlock() + viewTables, gameData.m_iFreeAtInit);
             EXPECT_EQ(static_cast<void*>(ZLoadGameInfoBase::m_Instance), static_cast<void*>(SProbeGameData::s_Provider))
                 << "a provider registered as the load finishes is left for the next load";

@@ -29,6 +29,9 @@ protected:
     }
     void TearDown() override
     {
+        // The views let go of what they hold first.
+        for (uint32_t v = 0; v < m_pSdl->ViewCount(); ++v)
+            static_cast<ZOldViewBase*>(m_pSdl->GetViewByIndex(int(v)))->Flush();
         for (uint32_t id = 1; id < ZOldDrawBase::kDrawIds; ++id) {
             ZOldDrawResource* e = m_pSdl->GetDrawIdEntry(id);
             if (e && e->InUse())
@@ -148,6 +151,27 @@ TEST_F(DesktopDraw, TheCameraUpdateFacesItsPlanesOutwardsAndRegistersAlwaysDrawn
     EXPECT_TRUE(e->InUse());
     EXPECT_EQ(view->GetDrawBuffer()->m_nListIndex, 255);
     camera->RemoveAlwaysDrawGeom(always);
+
+    // An object that draws through the draw buffer gets the hook once per camera update, with
+    // the view's draw buffer and a camera space; its answer is kept in its entry.
+    STestGeom* drawn = Plain("Drawn", Prim(0));
+    drawn->m_bDrawBufferControl = true;
+    drawn->m_bFillsDrawBuffer = true;
+    camera->AddAlwaysDrawGeom(drawn);
+    view->UpdateCamera(camera);
+    ASSERT_EQ(drawn->m_DrawBufferCalls.size(), 1u);
+    EXPECT_EQ(drawn->m_DrawBufferCalls[0].first, view->GetDrawBuffer());
+    EXPECT_NE(drawn->m_DrawBufferCalls[0].second, nullptr);
+    auto* entry = static_cast<const ZGeomViewEntry*>(view->GetViewEntry(drawn->m_pBaseGeom->m_nDrawId));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->m_nFlags & kViewFlagFilledBuffer);
+    EXPECT_EQ(view->GetDrawBuffer()->m_pGeomEntry, nullptr) << "no current object after the hooks";
+    drawn->m_bFillsDrawBuffer = false;
+    view->UpdateCamera(camera);
+    EXPECT_EQ(drawn->m_DrawBufferCalls.size(), 2u);
+    EXPECT_FALSE(entry->m_nFlags & kViewFlagFilledBuffer);
+    EXPECT_TRUE(always->m_DrawBufferCalls.empty()) << "objects without draw-buffer control are not asked";
+    camera->RemoveAlwaysDrawGeom(drawn);
 }
 
 }  // namespace
