@@ -1,7 +1,11 @@
 // ZMallocSimple: the script heap. A flat table of free ranges over blocks that the owner
 // supplies, best fit with a small-waste shortcut. The table of ranges lies right behind the
-// object, so an instance is made with room for it (ZMallocSimpleWithTable).
+// object, so an instance is made with room for it (ZMallocSimpleWithTable). Behind the table
+// three ordered views of its slots (by length, by start, by end) find the range a scan of the
+// table in order would pick without scanning; records change only through the heap's calls.
 #pragma once
+
+#include "engine/foundation/zmallocsimpleindex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +24,8 @@ public:
 
     // Appends the range when the table has room; otherwise it is dropped.
     void AddBlock(void* start, uint32_t length);
+    // Forgets every range and the total added; block memory is not touched.
+    void Reset();
     // The caller's pointer (block start + header size) or null; blockStart/blockEnd receive the
     // block's bounds.
     void* Alloc(uint32_t size, uint8_t*& blockStart, uint8_t*& blockEnd);
@@ -38,6 +44,19 @@ public:
     uint32_t m_lTotal = 0;
     uint32_t m_lHeaderSize;
     uint32_t m_lCapacity;
+
+protected:
+    enum : uint32_t { kBySize, kByStart, kByEnd, kViews };
+    // Called by the owner of the storage once the views lie behind the table: `nodes` holds
+    // kViews runs of capacity nodes.
+    void InitIndex(ZMallocSimpleIndex::SNode* nodes);
+
+private:
+    ZMallocSimpleIndex* Views() { return reinterpret_cast<ZMallocSimpleIndex*>(Links() + m_lCapacity); }
+    uint32_t AppendRange(uint8_t* start, uint32_t length);
+    void RemoveRange(uint32_t slot);
+    void SetRange(uint32_t slot, uint8_t* start, uint32_t length);
+    uint32_t BestFit(uint32_t length);
 };
 static_assert(sizeof(ZMallocSimple) % alignof(ZMallocSimple::SFreeLink) == 0);
 
@@ -46,11 +65,15 @@ class ZMallocSimpleWithTable : public ZMallocSimple {
 public:
     explicit ZMallocSimpleWithTable(uint32_t headerSize) : ZMallocSimple(Capacity, headerSize)
     {
-        static_assert(sizeof(ZMallocSimpleWithTable) == sizeof(ZMallocSimple) + sizeof m_Table);
+        static_assert(sizeof(ZMallocSimpleWithTable) ==
+                      sizeof(ZMallocSimple) + sizeof m_Table + sizeof m_aViews + sizeof m_aNodes);
+        InitIndex(&m_aNodes[0][0]);
     }
 
 private:
     SFreeLink m_Table[Capacity];
+    ZMallocSimpleIndex m_aViews[kViews];
+    ZMallocSimpleIndex::SNode m_aNodes[kViews][Capacity];
 };
 
 // The script engine's heap for the memory of compiled script modules.
