@@ -21,20 +21,22 @@ ZMallocSimple::ZMallocSimple(uint32_t capacity, uint32_t headerSize) : m_lHeader
         ZFatalTrap("script heap: header size %u is not a power of two of at least 4", headerSize);
 }
 
-void ZMallocSimple::InitIndex(ZMallocSimpleIndex::SNode* nodes)
+void ZMallocSimple::InitIndex(ZMallocSimpleIndex::SNode* nodes, ZMallocSimpleAddresses::SCell* cells, uint32_t cellCount)
 {
-    for (uint32_t v = 0; v < kViews; ++v) {
-        Views()[v].Attach(nodes + static_cast<size_t>(v) * m_lCapacity);
-        Views()[v].Clear();
-    }
+    SViews& v = Views();
+    v.m_BySize.Attach(nodes);
+    v.m_BySize.Clear();
+    v.m_ByStart.Attach(cells, cellCount);
+    v.m_ByEnd.Attach(cells + cellCount, cellCount);
 }
 
 void ZMallocSimple::Reset()
 {
     m_lCount = 0;
     m_lTotal = 0;
-    for (uint32_t v = 0; v < kViews; ++v)
-        Views()[v].Clear();
+    Views().m_BySize.Clear();
+    Views().m_ByStart.Clear();
+    Views().m_ByEnd.Clear();
 }
 
 uint32_t ZMallocSimple::AppendRange(uint8_t* start, uint32_t length)
@@ -43,44 +45,51 @@ uint32_t ZMallocSimple::AppendRange(uint8_t* start, uint32_t length)
     SFreeLink& link = Links()[slot];
     link.m_pStart = start;
     link.m_lLength = length;
-    Views()[kBySize].Insert(slot, length);
-    Views()[kByStart].Insert(slot, Address(start));
-    Views()[kByEnd].Insert(slot, Address(start) + length);
+    SViews& v = Views();
+    v.m_BySize.Insert(slot, length);
+    v.m_ByStart.Insert(Address(start), slot);
+    v.m_ByEnd.Insert(Address(start) + length, slot);
     return slot;
 }
 
 // Removes a record by moving the last record into its slot.
 void ZMallocSimple::RemoveRange(uint32_t slot)
 {
+    SViews& v = Views();
     uint32_t last = --m_lCount;
-    for (uint32_t v = 0; v < kViews; ++v)
-        Views()[v].Erase(slot);
+    SFreeLink& link = Links()[slot];
+    v.m_BySize.Erase(slot);
+    v.m_ByStart.Erase(Address(link.m_pStart), slot);
+    v.m_ByEnd.Erase(Address(link.m_pStart) + link.m_lLength, slot);
     if (slot == last)
         return;
-    for (uint32_t v = 0; v < kViews; ++v)
-        Views()[v].Erase(last);
-    SFreeLink& link = Links()[slot];
-    link = Links()[last];
-    Views()[kBySize].Insert(slot, link.m_lLength);
-    Views()[kByStart].Insert(slot, Address(link.m_pStart));
-    Views()[kByEnd].Insert(slot, Address(link.m_pStart) + link.m_lLength);
+    const SFreeLink& moved = Links()[last];
+    v.m_BySize.Erase(last);
+    v.m_ByStart.Erase(Address(moved.m_pStart), last);
+    v.m_ByEnd.Erase(Address(moved.m_pStart) + moved.m_lLength, last);
+    link = moved;
+    v.m_BySize.Insert(slot, link.m_lLength);
+    v.m_ByStart.Insert(Address(link.m_pStart), slot);
+    v.m_ByEnd.Insert(Address(link.m_pStart) + link.m_lLength, slot);
 }
 
 void ZMallocSimple::SetRange(uint32_t slot, uint8_t* start, uint32_t length)
 {
+    SViews& v = Views();
     SFreeLink& link = Links()[slot];
+    uint64_t oldEnd = Address(link.m_pStart) + link.m_lLength;
     uint64_t end = Address(start) + length;
     if (length != link.m_lLength) {
-        Views()[kBySize].Erase(slot);
-        Views()[kBySize].Insert(slot, length);
+        v.m_BySize.Erase(slot);
+        v.m_BySize.Insert(slot, length);
     }
     if (start != link.m_pStart) {
-        Views()[kByStart].Erase(slot);
-        Views()[kByStart].Insert(slot, Address(start));
+        v.m_ByStart.Erase(Address(link.m_pStart), slot);
+        v.m_ByStart.Insert(Address(start), slot);
     }
-    if (end != Views()[kByEnd].Key(slot)) {
-        Views()[kByEnd].Erase(slot);
-        Views()[kByEnd].Insert(slot, end);
+    if (end != oldEnd) {
+        v.m_ByEnd.Erase(oldEnd, slot);
+        v.m_ByEnd.Insert(end, slot);
     }
     link.m_pStart = start;
     link.m_lLength = length;
@@ -110,7 +119,7 @@ void ZMallocSimple::AddBlock(void* start, uint32_t length)
 // range is long enough.
 uint32_t ZMallocSimple::BestFit(uint32_t length)
 {
-    const ZMallocSimpleIndex& bySize = Views()[kBySize];
+    const ZMallocSimpleIndex& bySize = Views().m_BySize;
     uint32_t first = ZMallocSimpleIndex::kNone;
     uint32_t s = bySize.LowerBound(length, 0);
     while (s != ZMallocSimpleIndex::kNone && bySize.Key(s) < uint64_t{length} + 8) {
@@ -118,9 +127,8 @@ uint32_t ZMallocSimple::BestFit(uint32_t length)
             first = s;  // the lowest slot of this length
         s = bySize.LowerBound(bySize.Key(s) + 1, 0);
     }
-    if (first != ZMallocSimpleIndex::kNone)
-        return first;
-    return bySize.LowerBound(uint64_t{length} + 8, 0);
+    // Without a small-waste range, `s` is already the first slot of the shortest range that fits.
+    return first != ZMallocSimpleIndex::kNone ? first : s;
 }
 
 void* ZMallocSimple::Alloc(uint32_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
@@ -154,9 +162,9 @@ void ZMallocSimple::Free(void* p)
     uint32_t length;
     std::memcpy(&length, block, sizeof length);
     // The first range in table order that starts right after the block or ends right before it.
-    const ZMallocSimpleIndex* views = Views();
-    uint32_t after = views[kByStart].FindAbove(Address(block) + length, ZMallocSimpleIndex::kNone);
-    uint32_t before = views[kByEnd].FindAbove(Address(block), ZMallocSimpleIndex::kNone);
+    const SViews& views = Views();
+    uint32_t after = views.m_ByStart.FindAbove(Address(block) + length, ZMallocSimpleIndex::kNone);
+    uint32_t before = views.m_ByEnd.FindAbove(Address(block), ZMallocSimpleIndex::kNone);
     uint32_t merged = after < before ? after : before;
     if (merged == ZMallocSimpleIndex::kNone) {
         if (m_lCount < m_lCapacity)
@@ -168,8 +176,8 @@ void ZMallocSimple::Free(void* p)
     uint32_t len = length + first.m_lLength;
     SetRange(merged, start, len);
     // A later range that touches the merged one takes the whole union.
-    after = views[kByStart].FindAbove(Address(start) + len, merged);
-    before = views[kByEnd].FindAbove(Address(start), merged);
+    after = views.m_ByStart.FindAbove(Address(start) + len, merged);
+    before = views.m_ByEnd.FindAbove(Address(start), merged);
     uint32_t second = after < before ? after : before;
     if (second == ZMallocSimpleIndex::kNone)
         return;

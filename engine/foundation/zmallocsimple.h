@@ -1,10 +1,12 @@
 // ZMallocSimple: the script heap. A flat table of free ranges over blocks that the owner
 // supplies, best fit with a small-waste shortcut. The table of ranges lies right behind the
 // object, so an instance is made with room for it (ZMallocSimpleWithTable). Behind the table
-// three ordered views of its slots (by length, by start, by end) find the range a scan of the
-// table in order would pick without scanning; records change only through the heap's calls.
+// its slots are indexed by length (ordered) and by start and end address (hashed), so each call
+// finds the range a scan of the table in order would pick without scanning; records change only
+// through the heap's calls.
 #pragma once
 
+#include "engine/foundation/zmallocsimpleaddresses.h"
 #include "engine/foundation/zmallocsimpleindex.h"
 
 #include <cstddef>
@@ -46,13 +48,17 @@ public:
     uint32_t m_lCapacity;
 
 protected:
-    enum : uint32_t { kBySize, kByStart, kByEnd, kViews };
-    // Called by the owner of the storage once the views lie behind the table: `nodes` holds
-    // kViews runs of capacity nodes.
-    void InitIndex(ZMallocSimpleIndex::SNode* nodes);
+    struct SViews {
+        ZMallocSimpleIndex m_BySize;
+        ZMallocSimpleAddresses m_ByStart;
+        ZMallocSimpleAddresses m_ByEnd;
+    };
+    // Called by the owner of the storage, whose SViews lies right behind the table: `nodes`
+    // holds capacity nodes, `cells` two runs of `cellCount` cells.
+    void InitIndex(ZMallocSimpleIndex::SNode* nodes, ZMallocSimpleAddresses::SCell* cells, uint32_t cellCount);
 
 private:
-    ZMallocSimpleIndex* Views() { return reinterpret_cast<ZMallocSimpleIndex*>(Links() + m_lCapacity); }
+    SViews& Views() { return *reinterpret_cast<SViews*>(Links() + m_lCapacity); }
     uint32_t AppendRange(uint8_t* start, uint32_t length);
     void RemoveRange(uint32_t slot);
     void SetRange(uint32_t slot, uint8_t* start, uint32_t length);
@@ -66,14 +72,16 @@ public:
     explicit ZMallocSimpleWithTable(uint32_t headerSize) : ZMallocSimple(Capacity, headerSize)
     {
         static_assert(sizeof(ZMallocSimpleWithTable) ==
-                      sizeof(ZMallocSimple) + sizeof m_Table + sizeof m_aViews + sizeof m_aNodes);
-        InitIndex(&m_aNodes[0][0]);
+                      sizeof(ZMallocSimple) + sizeof m_Table + sizeof m_Views + sizeof m_aNodes + sizeof m_aCells);
+        InitIndex(m_aNodes, &m_aCells[0][0], kCells);
     }
 
 private:
+    static constexpr uint32_t kCells = ZMallocSimpleAddresses::CellsFor(Capacity);
     SFreeLink m_Table[Capacity];
-    ZMallocSimpleIndex m_aViews[kViews];
-    ZMallocSimpleIndex::SNode m_aNodes[kViews][Capacity];
+    SViews m_Views;
+    ZMallocSimpleIndex::SNode m_aNodes[Capacity];
+    ZMallocSimpleAddresses::SCell m_aCells[2][kCells];
 };
 
 // The script engine's heap for the memory of compiled script modules.

@@ -1,4 +1,4 @@
-// Ordered views of the script heap's free-range table: each table slot is one node, ordered by
+// The script heap's free ranges ordered by length: each table slot is one node, ordered by
 // (key, slot). The nodes live in storage the owner supplies (behind the table), so nothing is
 // allocated after construction. A treap whose priorities are a fixed mix of the slot number.
 #pragma once
@@ -22,12 +22,6 @@ public:
     uint64_t Key(uint32_t slot) const { return m_pNodes[slot].m_Key; }
     // The first slot whose (key, slot) is not below (key, slot), or kNone.
     uint32_t LowerBound(uint64_t key, uint32_t slot) const;
-    // The lowest slot above `after` whose key equals `key` (after = kNone: any slot), or kNone.
-    uint32_t FindAbove(uint64_t key, uint32_t after) const
-    {
-        uint32_t s = LowerBound(key, after == kNone ? 0 : after + 1);
-        return s != kNone && m_pNodes[s].m_Key == key ? s : kNone;
-    }
 
 private:
     bool Less(uint32_t a, uint32_t b) const
