@@ -28,6 +28,7 @@ void ZMallocSimple::InitIndex(ZMallocSimpleIndex::SNode* nodes, ZMallocSimpleAdd
     v.m_BySize.Clear();
     v.m_ByStart.Attach(cells, cellCount);
     v.m_ByEnd.Attach(cells + cellCount, cellCount);
+    v.m_lOddLengths = 0;
 }
 
 void ZMallocSimple::Reset()
@@ -37,6 +38,7 @@ void ZMallocSimple::Reset()
     Views().m_BySize.Clear();
     Views().m_ByStart.Clear();
     Views().m_ByEnd.Clear();
+    Views().m_lOddLengths = 0;
 }
 
 uint32_t ZMallocSimple::AppendRange(uint8_t* start, uint32_t length)
@@ -49,6 +51,7 @@ uint32_t ZMallocSimple::AppendRange(uint8_t* start, uint32_t length)
     v.m_BySize.Insert(slot, length);
     v.m_ByStart.Insert(Address(start), slot);
     v.m_ByEnd.Insert(Address(start) + length, slot);
+    v.m_lOddLengths += (length & 7) != 0;
     return slot;
 }
 
@@ -61,6 +64,7 @@ void ZMallocSimple::RemoveRange(uint32_t slot)
     v.m_BySize.Erase(slot);
     v.m_ByStart.Erase(Address(link.m_pStart), slot);
     v.m_ByEnd.Erase(Address(link.m_pStart) + link.m_lLength, slot);
+    v.m_lOddLengths -= (link.m_lLength & 7) != 0;
     if (slot == last)
         return;
     const SFreeLink& moved = Links()[last];
@@ -82,6 +86,7 @@ void ZMallocSimple::SetRange(uint32_t slot, uint8_t* start, uint32_t length)
     if (length != link.m_lLength) {
         v.m_BySize.Erase(slot);
         v.m_BySize.Insert(slot, length);
+        v.m_lOddLengths += ((length & 7) != 0) - ((link.m_lLength & 7) != 0);
     }
     if (start != link.m_pStart) {
         v.m_ByStart.Erase(Address(link.m_pStart), slot);
@@ -120,8 +125,10 @@ void ZMallocSimple::AddBlock(void* start, uint32_t length)
 uint32_t ZMallocSimple::BestFit(uint32_t length)
 {
     const ZMallocSimpleIndex& bySize = Views().m_BySize;
-    uint32_t first = ZMallocSimpleIndex::kNone;
     uint32_t s = bySize.LowerBound(length, 0);
+    if (Views().m_lOddLengths == 0 && (length & 7) == 0)
+        return s;  // no other length lies within 8 bytes above this one
+    uint32_t first = ZMallocSimpleIndex::kNone;
     while (s != ZMallocSimpleIndex::kNone && bySize.Key(s) < uint64_t{length} + 8) {
         if (first == ZMallocSimpleIndex::kNone || s < first)
             first = s;  // the lowest slot of this length

@@ -52,6 +52,10 @@ protected:
         ZMallocSimpleIndex m_BySize;
         ZMallocSimpleAddresses m_ByStart;
         ZMallocSimpleAddresses m_ByEnd;
+        // Ranges whose length is not a multiple of 8: while there are none, a block length that
+        // is a multiple of 8 fits within 8 bytes only a range of exactly its length.
+        uint32_t m_lOddLengths;
+        uint32_t m_lPad;
     };
     // Called by the owner of the storage, whose SViews lies right behind the table: `nodes`
     // holds capacity nodes, `cells` two runs of `cellCount` cells.
