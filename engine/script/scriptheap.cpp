@@ -102,8 +102,7 @@ void FreeBlock(void* block, bool area)
 
 void ResetAllocator()
 {
-    g_ScriptAllocator.m_lCount = 0;
-    g_ScriptAllocator.m_lTotal = 0;
+    g_ScriptAllocator.Reset();
 }
 
 }  // namespace
