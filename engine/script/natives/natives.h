@@ -3,5 +3,10 @@
 #pragma once
 
 #include "engine/script/natives/debugfunctions.h"
+#include "engine/script/natives/engine.h"
+#include "engine/script/natives/istring.h"
 #include "engine/script/natives/math.h"
+#include "engine/script/natives/scene.h"
 #include "engine/script/natives/scriptoutput.h"
+#include "engine/script/natives/zgeom.h"
+#include "engine/script/natives/zlist.h"
