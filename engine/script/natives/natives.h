@@ -6,6 +6,7 @@
 #include "engine/script/natives/engine.h"
 #include "engine/script/natives/istring.h"
 #include "engine/script/natives/math.h"
+#include "engine/script/natives/pathfinder.h"
 #include "engine/script/natives/physics.h"
 #include "engine/script/natives/scene.h"
 #include "engine/script/natives/scriptoutput.h"

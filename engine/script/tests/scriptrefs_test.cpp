@@ -104,10 +104,12 @@ TEST_F(ScriptRefs, EveryRowAnswersItsFailureValue)
             SCOPED_TRACE(row.m_pName);
             ASSERT_EQ(failure.m_cResult, row.m_pSignature[0]);
             // Rows that take no REF have no failure: vector arithmetic always writes its result,
-            // the engine rows answer the generator, the clock and the scene store, and an empty
-            // text is empty. Their own tests check them.
+            // the engine rows answer the generator, the clock and the scene store, an empty text
+            // is empty, and a point around a centre is that centre moved. Their own tests check them.
             if (std::strncmp(row.m_pName, "Math__", 6) == 0 || std::strncmp(row.m_pName, "Engine__", 8) == 0 ||
-                std::strcmp(row.m_pName, "Istring__Isempty") == 0)
+                std::strcmp(row.m_pName, "Istring__Isempty") == 0 ||
+                std::strcmp(row.m_pName, "Pathfinder__Getsearchposaroundpos") == 0 ||
+                std::strcmp(row.m_pName, "Pathfinder__Getposaroundpos") == 0)
                 continue;
             // Every pointer argument points at its own block of a known pattern (and a REF array
             // capacity word, the one after its array, stays small).
