@@ -2,6 +2,7 @@
 // table gets a body from the build that returns the row's failure value.
 #pragma once
 
+#include "engine/script/natives/audio.h"
 #include "engine/script/natives/debugfunctions.h"
 #include "engine/script/natives/engine.h"
 #include "engine/script/natives/istring.h"
