@@ -103,6 +103,14 @@ TEST_F(ScriptRefs, EveryRowAnswersItsFailureValue)
             const ScriptFailure& failure = g_aScriptFailures[i];
             SCOPED_TRACE(row.m_pName);
             ASSERT_EQ(failure.m_cResult, row.m_pSignature[0]);
+            // Rows that take no REF have no failure: vector arithmetic always writes its result,
+            // the engine rows answer the generator, the clock and the scene store, an empty text
+            // is empty, and a point around a centre is that centre moved. Their own tests check them.
+            if (std::strncmp(row.m_pName, "Math__", 6) == 0 || std::strncmp(row.m_pName, "Engine__", 8) == 0 ||
+                std::strcmp(row.m_pName, "Istring__Isempty") == 0 ||
+                std::strcmp(row.m_pName, "Pathfinder__Getsearchposaroundpos") == 0 ||
+                std::strcmp(row.m_pName, "Pathfinder__Getposaroundpos") == 0)
+                continue;
             // Every pointer argument points at its own block of a known pattern (and a REF array
             // capacity word, the one after its array, stays small).
             uint32_t blocks[10][64];
@@ -150,6 +158,15 @@ TEST_F(ScriptRefs, EveryRowAnswersItsFailureValue)
             default:
                 EXPECT_EQ(call.m_lWordResult, 0u);
                 break;
+            }
+            // Zgeom__Getposdir answers a REF that does not resolve with the origin and the
+            // direction (0, 0, 1).
+            if (std::strcmp(row.m_pName, "Zgeom__Getposdir") == 0) {
+                const float origin[3] = {0.0f, 0.0f, 0.0f}, ahead[3] = {0.0f, 0.0f, 1.0f};
+                EXPECT_EQ(std::memcmp(blocks[1], origin, sizeof origin), 0);
+                EXPECT_EQ(std::memcmp(blocks[2], ahead, sizeof ahead), 0);
+                std::memset(blocks[1], 0x5A, sizeof origin);
+                std::memset(blocks[2], 0x5A, sizeof ahead);
             }
             for (int k = failure.m_cResult == 'm' ? 1 : 0; k < 10; ++k) {
                 for (uint32_t v : blocks[k])
