@@ -28,10 +28,10 @@ int Physics__Releasebone(long ref, ZVector3<float> position, float value)
         return 0;
     SBodyGMR record;
     std::memset(&record, 0, sizeof record);
-    record.m_vPosition[0] = position.x;
-    record.m_vPosition[1] = position.y;
-    record.m_vPosition[2] = position.z;
-    record.m_fValue = value;
+    record.m_vPoint[0] = position.x;
+    record.m_vPoint[1] = position.y;
+    record.m_vPoint[2] = position.z;
+    record.m_fRadius = value;
     geom->SendCommand(MessageId("Release"), &record, nullptr);
     return 1;
 }

@@ -2,19 +2,12 @@
 // word sign-extended, so a word with bit 31 set never names an object.
 #pragma once
 
+#include "engine/animphys/physanimgeom.h"
 #include "engine/foundation/zmathtypes.h"
 
 #include <cstdint>
 
-// The "Release" command record (the receiver sets m_nFailed when it could not release).
-struct SBodyGMR {
-    uint32_t m_aUnused[3];
-    float m_vPosition[3];
-    float m_fValue;
-    uint8_t m_nFailed;
-    uint16_t m_nPoint;  // 0: release at the position
-    uint32_t m_lWord;
-};
+// "Release" sends the grab/release record of the physics-animated objects.
 static_assert(sizeof(SBodyGMR) == 36, "the release record is 36 bytes");
 
 // The "SetVelocity" command record: the body moves from the first pose to the second in one step.
