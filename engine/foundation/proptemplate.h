@@ -294,9 +294,9 @@ struct Exchanger<T*> {
         if constexpr (std::is_same_v<T, ZBaseGeom>)
             value = RecordFromRef(ref);
         else if constexpr (std::is_base_of_v<ZGEOM, T>)
-            value = static_cast<T*>(GeomFromRef(ref));
+            value = dynamic_cast<T*>(GeomFromRef(ref));   // a ref to another class reads as none
         else if constexpr (std::is_base_of_v<ZEventBase, T>)
-            value = static_cast<T*>(EventFromRef(ref));
+            value = dynamic_cast<T*>(EventFromRef(ref));
         else
             static_assert(sizeof(T) == 0, "no property rule for pointers to this type");
     }
