@@ -7,6 +7,7 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/poolallocpools.h"
 #include "engine/foundation/poolallocreftab.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
@@ -420,6 +421,94 @@ TEST_F(Items, SavedStateTablesComeBackAndAreCounted)
     ZPackedInput reader(in, nullptr);
     third->PostLoad(reader);
     EXPECT_LT(third->m_pStateReuse->Count(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Items, ReusableGeometryIsTakenOverByNameInsteadOfCopiedAgain)
+{
+    ZItemTemplate* t = Template("Crate");
+    ZItemState* lamp = StateChild(t, "Lamp", IS_NORMAL | IS_SHOW);
+    lamp->m_bReuse = true;
+    lamp->m_bRemove = true;
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(Names(item), std::vector<std::string>{"Lamp"});
+    const unsigned long first = item->m_pStateReuse->GetRefNr(0);
+    ASSERT_TRUE(item->SetState(IS_SHOW, nullptr));
+    // The same object serves the new state: no second copy, listed once in each table.
+    EXPECT_EQ(Names(item), std::vector<std::string>{"Lamp"});
+    ASSERT_EQ(item->m_pStateReuse->Count(), 1);
+    EXPECT_EQ(item->m_pStateReuse->GetRefNr(0), first);
+    ASSERT_EQ(item->m_pStateRemove->Count(), 1);
+    EXPECT_EQ(item->m_pStateRemove->GetRefNr(0), first);
+    // The taken-over object carries no state event of its own either.
+    EXPECT_EQ(ZItemTemplate::StateEventOf(ZGEOM::RefToPtr(first)), nullptr);
+}
+
+TEST_F(Items, GeometryForTheRootIsPlacedThroughTheItemAndCanBecomeItsMain)
+{
+    ZItemTemplate* t = Template("Crate");
+    StateChild(t, "Model", IS_NORMAL);
+    ZItemState* glow = StateChild(t, "Glow", IS_SHOW);
+    glow->m_eDest = ID_ROOT;
+    glow->m_bMain = true;
+    glow->m_bRemove = true;
+    float identity[9];
+    mreset(identity);
+    const float local[3] = {1.0f, 2.0f, 3.0f};
+    glow->m_pGeom->SetMatPos(identity, local);
+    // The root copy's placement is the child's local one taken through the item's transform.
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    const float moved[3] = {10.0f, -4.0f, 0.5f};
+    item->SetMatPos(identity, moved);
+    ASSERT_TRUE(item->SetState(IS_SHOW, nullptr));
+    ASSERT_EQ(item->m_pStateRemove->Count(), 1);
+    ZGEOM* copy = ZGEOM::RefToPtr(item->m_pStateRemove->GetRefNr(0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ParentGroup(), m_pRoot);
+    EXPECT_EQ(item->GetMain(), copy);
+    float m[9];
+    float p[3];
+    copy->GetRootTM(m, p);
+    float im[9];
+    float ip[3];
+    item->GetRootTM(im, ip);
+    EXPECT_FLOAT_EQ(p[0], ip[0] + 1.0f);
+    EXPECT_FLOAT_EQ(p[1], ip[1] + 2.0f);
+    EXPECT_FLOAT_EQ(p[2], ip[2] + 3.0f);
+    // Deleting the item deletes what its remove table lists, wherever it went.
+    const unsigned long copyRef = copy->GetRef();
+    item->Delete();
+    EXPECT_EQ(ZGEOM::RefToPtr(copyRef), nullptr);
+}
+
+TEST_F(Items, PlacingPutsTheMainGeomOnTheGivenTransform)
+{
+    ZItemTemplate* t = Template("Crate");
+    ZItemState* grip = StateChild(t, "Grip", IS_NORMAL);
+    grip->m_bMain = true;
+    const float turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    const float local[3] = {0.5f, -1.0f, 2.0f};
+    grip->m_pGeom->SetMatPos(turned, local);
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    ZGEOM* main = item->GetMain();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->ParentGroup(), item);
+    const float target[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0};
+    const float at[3] = {7.0f, 3.0f, -2.0f};
+    item->Place(target, at);
+    float m[9];
+    float p[3];
+    main->GetRootTM(m, p);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(m[i], target[i], 1e-5f) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(p[i], at[i], 1e-5f) << i;
 }
 
 }  // namespace
