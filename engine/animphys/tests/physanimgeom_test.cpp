@@ -282,4 +282,68 @@ TEST_F(PhysAnim, CarriedChainAgreesAcrossFrameRates)
     }
 }
 
+// A body that breaks while it moves sends "Fracture" to its object, and the event plays the
+// fracture sound; a "Fracture" naming another object plays nothing.
+TEST_F(PhysAnim, BreakingBodyPlaysTheFractureSound)
+{
+    kvntest::SChainDesc d = Chain(3);
+    d.pp.m_Groups[0].m_fBreakStrain = 0.1f;
+    d.pp.m_nExtraSlots = 1;
+    ZBoneExtend* ext = Extension(d);
+    STestGeom* lamp = Object(m_pRoot, "Lamp");
+    STestGeom* other = Object(m_pRoot, "Other");
+    ZPhysicsBasedAnimated* event = Event(lamp, 0, ZPhysicsBasedAnimated::kStartAwake, true);
+    ASSERT_NE(event, nullptr);
+    ASSERT_NE(event->m_pSoundEffects, nullptr);
+    ASSERT_NE(event->m_pSoundEffects->m_bFlags & ZPhysicsBasedAnimated::SSoundEffects::kFractureSound, 0);
+    // The chain's end held far below: the links over-stretch and one splits at a particle with
+    // more constraints than the manifold.
+    Fysix::ZConstraintBody& body = *ext->Body(0);
+    body.LockParticle(3);
+    Put(body, 3, 0.0f, -100.0f);
+    const int start = m_pSound->m_Sources.Count();
+    ext->Move(0, lamp, ZDynamicsExtend::kStep);
+    EXPECT_EQ(body.m_nExtraInUse, 1);
+    EXPECT_TRUE(body.m_nLastFractured == 1 || body.m_nLastFractured == 2) << body.m_nLastFractured;
+    EXPECT_EQ(m_pSound->m_Sources.Count(), start + 1) << "the fracture sound";
+
+    SBodyFracture foreign = {};
+    foreign.m_rGeom = other->GetRef();
+    foreign.m_nBone = 2;
+    event->Command(Msg("Fracture"), &foreign);
+    EXPECT_EQ(m_pSound->m_Sources.Count(), start + 1) << "another object's fracture";
+    EXPECT_FALSE(event->Fracture(&foreign));
+}
+
+// Two events link their bodies both ways at their link bones, once this event has a link bone.
+TEST_F(PhysAnim, LinkageTiesBothBodiesAtTheirBones)
+{
+    ZBoneExtend* ext = Extension(Chain(4, false, 2));
+    STestGeom* first = Object(m_pRoot, "First");
+    STestGeom* second = Object(m_pRoot, "Second");
+    ZPhysicsBasedAnimated* a = Event(first, 0, 0);
+    ZPhysicsBasedAnimated* b = Attach<ZPhysicsBasedAnimated>(second, "PhysicsBasedAnimated", [](ZPhysicsBasedAnimated& e) {
+        e.m_nExtension = 0;
+        e.m_nBody = 1;
+    });
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(a->Linkage(b, 2)) << "no link bone yet";
+    a->m_nLinkBone = 4;
+    EXPECT_FALSE(a->Linkage(b, 0));
+    EXPECT_FALSE(a->Linkage(nullptr, 2));
+    ASSERT_TRUE(a->Linkage(b, 2));
+    const Fysix::SLinkage* mine = ext->Body(0)->m_pLinkage;
+    const Fysix::SLinkage* theirs = ext->Body(1)->m_pLinkage;
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(mine->m_pOther, ext->Body(1));
+    EXPECT_EQ(mine->m_nThis, 4);
+    EXPECT_EQ(mine->m_nOther, 2);
+    EXPECT_EQ(theirs->m_pOther, ext->Body(0));
+    EXPECT_EQ(theirs->m_nThis, 2);
+    EXPECT_EQ(theirs->m_nOther, 4);
+    EXPECT_EQ(mine->m_fState, 0.0f);
+}
+
 }  // namespace
