@@ -368,11 +368,10 @@ int ZAction::Run(unsigned long characterRef)
     if (!character || !InRange(character))
         return 0;
     switch (m_eType) {
-    case AT_PLACEITEM: {
-        uint64_t word = reinterpret_cast<uintptr_t>(this);
-        m_pGeom->SendCommand(character, s_msgPlaceItem2.Id(), &word);
+    case AT_PLACEITEM:
+        // The character gets the action itself to place the item by.
+        m_pGeom->SendCommand(character, s_msgPlaceItem2.Id(), this);
         [[fallthrough]];
-    }
     case AT_GENERIC:
         if (m_rTarget && m_msgMessage) {
             unsigned long ref = characterRef;
