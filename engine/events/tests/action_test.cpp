@@ -414,3 +414,27 @@ TEST_F(Actions, APlaceItemActionHandsItselfToTheCharacterBeforeItsMessage)
     EXPECT_EQ(guard->m_pPlaceItemData, static_cast<void*>(a));  // the action itself is the data
     EXPECT_EQ(STestGeom::Log(), (std::vector<std::string>{"Shelf:ClassCommand(" + std::to_string(placed) + ")"}));
 }
+
+// Leaving the reach is told whether or not the character was counted in it: a character that
+// never got in (two others filled the places) still hears it, and the player's marks are set.
+TEST_F(Actions, LeavingTheReachIsToldAndMarkedEvenForACharacterNotCounted)
+{
+    SActionHero* hero = Hero(5000.0f);
+    auto* guard = static_cast<SActionChar*>(m_pRoot->CreateGeom("Guard", SActionChar::kClass, false));
+    ZAction* open = Act(m_pDesk, "Open");
+    ZAction* search = Act(m_pDesk, "Search");
+    ASSERT_EQ(open->m_aEnabledFor.Count(), 0);
+    open->m_lFlags &= ~ZAction::kOutOfRange;
+    search->m_lFlags &= ~ZAction::kOutOfRange;
+    ActionHeard().clear();
+    open->DisableActions(guard);
+    EXPECT_EQ(ActionHeard(), (std::vector<SHeard>{{"Guard", Leave(), m_pDesk->GetRef()}}));
+    EXPECT_FALSE(open->m_lFlags & ZAction::kOutOfRange);  // only the player's leaving marks them
+    open->DisableActions(hero);
+    ASSERT_EQ(ActionHeard().size(), 2u);
+    EXPECT_EQ(ActionHeard()[1], (SHeard{"Hero", Leave(), m_pDesk->GetRef()}));
+    EXPECT_TRUE(open->m_lFlags & ZAction::kOutOfRange);
+    EXPECT_TRUE(search->m_lFlags & ZAction::kOutOfRange);
+    search->DisableActions(hero);  // not the owner: nothing
+    EXPECT_EQ(ActionHeard().size(), 2u);
+}
