@@ -297,15 +297,15 @@ void ZAction::DisableActions(ZGEOM* character)
     if (!m_bListOwner || !character)
         return;
     const auto ref = static_cast<unsigned int>(character->GetRef());
-    int at = -1;
     for (int i = 0; i < m_aEnabledFor.Count(); ++i) {
-        if (m_aEnabledFor[i] == ref)
-            at = i;
+        if (m_aEnabledFor[i] == ref) {
+            m_aEnabledFor[i] = m_aEnabledFor[--m_aEnabledFor.m_iCount];
+            m_aEnabledFor[m_aEnabledFor.m_iCount] = 0;
+            break;
+        }
     }
-    if (at < 0)
-        return;
-    m_aEnabledFor[at] = m_aEnabledFor[--m_aEnabledFor.m_iCount];
-    m_aEnabledFor[m_aEnabledFor.m_iCount] = 0;
+    // Told and marked even when the character was not counted (no room was left for it), so
+    // that an object leaving never stays shown as within reach.
     if (character->IsA<ZPlayer>() && m_pActionList) {
         for (int i = 0; i < m_pActionList->m_iCount; ++i)
             m_pActionList->m_apActions[i]->m_lFlags |= kOutOfRange;
@@ -368,11 +368,10 @@ int ZAction::Run(unsigned long characterRef)
     if (!character || !InRange(character))
         return 0;
     switch (m_eType) {
-    case AT_PLACEITEM: {
-        uint64_t word = reinterpret_cast<uintptr_t>(this);
-        m_pGeom->SendCommand(character, s_msgPlaceItem2.Id(), &word);
+    case AT_PLACEITEM:
+        // The character gets the action itself to place the item by.
+        m_pGeom->SendCommand(character, s_msgPlaceItem2.Id(), this);
         [[fallthrough]];
-    }
     case AT_GENERIC:
         if (m_rTarget && m_msgMessage) {
             unsigned long ref = characterRef;

@@ -55,11 +55,14 @@ public:
     {
         if (id == ZAction::s_msgCanOperateObject.Id() && m_bReach)
             *static_cast<uint64_t*>(data) = 1;
+        else if (id == g_pEngineData->RegisterZMsg("PlaceItem2", 0, nullptr, 0))
+            m_pPlaceItemData = data;
         else if (data && (id == ZAction::s_msgEnterItemRange.Id() || id == ZAction::s_msgLeaveItemRange.Id()))
             ActionHeard().push_back({GetName(), id, *static_cast<unsigned long*>(data)});
         return 0;
     }
     bool m_bReach = false;
+    void* m_pPlaceItemData = nullptr;
     static constexpr unsigned kClass = 0x2007C4;
 };
 
@@ -395,4 +398,43 @@ TEST_F(Actions, ASavedActionKeepsItsSavedFields)
     EXPECT_STREQ(b->m_strText, "Open");
     EXPECT_EQ(b->m_rActionGeom, m_pDesk->GetRef());
     EXPECT_FALSE(b->m_bTargetIsPlayer);
+}
+
+TEST_F(Actions, APlaceItemActionHandsItselfToTheCharacterBeforeItsMessage)
+{
+    STestGeom* shelf = Object(m_pRoot, "Shelf");
+    auto* guard = static_cast<SActionChar*>(m_pRoot->CreateGeom("Guard", SActionChar::kClass, false));
+    const unsigned short placed = Msg("ItemPlaced");
+    ZAction* a = ZAction::AddAction(m_pDesk, "Place", "Place", AT_PLACEITEM, placed, shelf->GetRef(), 0, 0);
+    STestGeom::Log().clear();
+    EXPECT_EQ(a->Run(guard->GetRef()), 0);  // out of reach: nothing
+    EXPECT_EQ(guard->m_pPlaceItemData, nullptr);
+    guard->m_bReach = true;
+    EXPECT_EQ(a->Run(guard->GetRef()), 1);
+    EXPECT_EQ(guard->m_pPlaceItemData, static_cast<void*>(a));  // the action itself is the data
+    EXPECT_EQ(STestGeom::Log(), (std::vector<std::string>{"Shelf:ClassCommand(" + std::to_string(placed) + ")"}));
+}
+
+// Leaving the reach is told whether or not the character was counted in it: a character that
+// never got in (two others filled the places) still hears it, and the player's marks are set.
+TEST_F(Actions, LeavingTheReachIsToldAndMarkedEvenForACharacterNotCounted)
+{
+    SActionHero* hero = Hero(5000.0f);
+    auto* guard = static_cast<SActionChar*>(m_pRoot->CreateGeom("Guard", SActionChar::kClass, false));
+    ZAction* open = Act(m_pDesk, "Open");
+    ZAction* search = Act(m_pDesk, "Search");
+    ASSERT_EQ(open->m_aEnabledFor.Count(), 0);
+    open->m_lFlags &= ~ZAction::kOutOfRange;
+    search->m_lFlags &= ~ZAction::kOutOfRange;
+    ActionHeard().clear();
+    open->DisableActions(guard);
+    EXPECT_EQ(ActionHeard(), (std::vector<SHeard>{{"Guard", Leave(), m_pDesk->GetRef()}}));
+    EXPECT_FALSE(open->m_lFlags & ZAction::kOutOfRange);  // only the player's leaving marks them
+    open->DisableActions(hero);
+    ASSERT_EQ(ActionHeard().size(), 2u);
+    EXPECT_EQ(ActionHeard()[1], (SHeard{"Hero", Leave(), m_pDesk->GetRef()}));
+    EXPECT_TRUE(open->m_lFlags & ZAction::kOutOfRange);
+    EXPECT_TRUE(search->m_lFlags & ZAction::kOutOfRange);
+    search->DisableActions(hero);  // not the owner: nothing
+    EXPECT_EQ(ActionHeard().size(), 2u);
 }
