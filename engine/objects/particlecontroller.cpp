@@ -5,6 +5,7 @@
 #include "engine/objects/particlemath.h"
 #include "engine/objects/particletemplate.h"
 #include "engine/render/drawbuffer.h"
+#include "engine/scene/cameraspace.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
 
@@ -270,11 +271,12 @@ void ZParticleController::DrawUpdate()
     }
 }
 
-bool ZParticleController::DrawBufferViewUpdate(void* drawBuffer, void*)
+bool ZParticleController::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
 {
-    // Mirror views are not told apart from others yet: every view draws the particles.
+    // Mirror views draw no particles.
     auto* buffer = static_cast<ZDrawBuffer*>(drawBuffer);
-    if (!buffer)
+    const auto* space = static_cast<const ZCameraSpace*>(cameraSpace);
+    if (!buffer || (space && space->IsMirror()))
         return false;
     float matrix[9], position[3];
     GetRootTM(matrix, position);

@@ -7,6 +7,7 @@
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/particlemath.h"
 #include "engine/objects/particletemplate.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
@@ -207,6 +208,15 @@ void ZParticleEmitter::ClassInit2()
     FinishInit();
 }
 
+void ZParticleEmitter::EmitterTM(float* matrix, float* position)
+{
+    ZGEOM* parent = ParentGroup();
+    if ((m_pBaseGeom->GetControl() & ZBaseGeom::kControlOwnerDraw) && parent && parent->IsA<ZItem>())
+        static_cast<ZItem*>(parent)->GetMainItemRootTM(matrix, position);
+    else
+        GetRootTM(matrix, position);
+}
+
 void ZParticleEmitter::Start(bool restart)
 {
     const int32_t now = Now();
@@ -394,7 +404,7 @@ void ZParticleEmitter::Emit(int32_t now)
         n = steps > 65536.0f ? 65536 : int(steps);
     }
     float matrix[9], position[3];
-    GetRootTM(matrix, position);
+    EmitterTM(matrix, position);
     if (m_vLastPosition[0] == 0.0f && m_vLastPosition[1] == 0.0f && m_vLastPosition[2] == 0.0f)
         std::memcpy(m_vLastPosition, position, sizeof(position));
     float u[3];

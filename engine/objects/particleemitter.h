@@ -2,8 +2,8 @@
 // template's particles at a steady or animated rate, spread over a volume, a cone of directions
 // and the path it moved along since the previous frame. It starts by itself or on a message,
 // repeats, ends after a set time (deleting itself unless told to stop instead), updates only
-// while in view unless global, and takes a push from explosion splashes. Emitters attached to
-// items follow their own geom: items are not here yet.
+// while in view unless global, and takes a push from explosion splashes. An emitter drawn by
+// its owner inside an item follows the item's main geom.
 #pragma once
 
 #include "engine/foundation/rtstring.h"
@@ -104,6 +104,9 @@ private:
     // started.
     bool TrackValues(uint32_t offset, int frame, float* out, unsigned floats);
     void Emit(int32_t now);
+    // Where the emitter is: its own world transform or, when it is drawn by its owner and its
+    // parent group is an item, the item's main geom.
+    void EmitterTM(float* matrix, float* position);
 };
 
 // ZActivateOnSpaceDebug: a debug geom event that does nothing.

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/drawbuffer.h"
+#include "engine/scene/cameraspace.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 #include "host/gpu/renderdllsdl.h"
@@ -172,10 +173,13 @@ void ZParticleBox::CopyData(const ZGEOM* source)
     Display(true);
 }
 
-bool ZParticleBox::DrawBufferViewUpdate(void* drawBuffer, void*)
+bool ZParticleBox::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
 {
-    // Mirror views are not told apart from others yet.
+    // Mirror views draw no weather and take no view header.
     auto* buffer = static_cast<ZDrawBuffer*>(drawBuffer);
+    const auto* space = static_cast<const ZCameraSpace*>(cameraSpace);
+    if (space && space->IsMirror())
+        return false;
     SWeatherSpriteArray* h = NextViewHeader();
     if (!buffer || !h || m_lPrim == 0)
         return false;
@@ -185,9 +189,11 @@ bool ZParticleBox::DrawBufferViewUpdate(void* drawBuffer, void*)
     h->m_lNumBoxes = 1;
     h->m_apBoxes[0] = &m_BoxRecord;
     h->m_fDirectionScale = m_fDirectionScale;
-    // The world transform: the view brings it into camera space.
+    // The box relative to the camera, in camera axes (the world transform without a camera).
     float matrix[9], position[3];
     GetRootTM(matrix, position);
+    if (space)
+        space->GetLocalMatPos(matrix, position);
     buffer->DrawSpriteArray(int32_t(m_lPrim), reinterpret_cast<uint32_t*>(h), matrix, position, 9, true, 0);
     return true;
 }

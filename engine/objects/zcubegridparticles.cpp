@@ -1,7 +1,9 @@
 #include "engine/objects/zcubegridparticles.h"
 
 #include "engine/foundation/scratchpad.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/render/drawbuffer.h"
+#include "engine/scene/cameraspace.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 
@@ -118,7 +120,8 @@ void ZCubeGridParticles::CreateSpriteArraysFromBoxes()
     FreeSubBoxes();
 }
 
-int ZCubeGridParticles::DrawVisible(void* drawBuffer, const float (*planes)[4], uint32_t planeCount)
+int ZCubeGridParticles::DrawVisible(void* drawBuffer, const float (*planes)[4], uint32_t planeCount,
+                                    const float* matrixIn, const float* positionIn)
 {
     auto* buffer = static_cast<ZDrawBuffer*>(drawBuffer);
     ZParticleBox* box = Box();
@@ -136,7 +139,12 @@ int ZCubeGridParticles::DrawVisible(void* drawBuffer, const float (*planes)[4], 
     const int visible = ZParticleBox_CalcVisi(m_pCullRecords, &six[0][0], int(m_lNumBoxes));
     const auto* index = reinterpret_cast<const uint32_t*>(g_Scratchpad + kScratchpadVisibleParticles);
     float matrix[9], position[3];
-    GetRootTM(matrix, position);
+    if (matrixIn && positionIn) {
+        std::memcpy(matrix, matrixIn, sizeof(matrix));
+        std::memcpy(position, positionIn, sizeof(position));
+    } else {
+        GetRootTM(matrix, position);
+    }
     int drawn = 0;
     while (drawn < visible) {
         SWeatherSpriteArray* h = box->NextViewHeader();
@@ -155,13 +163,44 @@ int ZCubeGridParticles::DrawVisible(void* drawBuffer, const float (*planes)[4], 
     return drawn;
 }
 
-bool ZCubeGridParticles::DrawBufferViewUpdate(void* drawBuffer, void*)
+uint32_t ZCubeGridParticles::LocalClipPlanes(const ZCameraSpace& space, const float* matrix, const float* position,
+                                             float (*out)[4]) const
+{
+    // Normals this close to the view axis are the near and far planes.
+    constexpr float kAxis = 0.9998779f;
+    const ZParticleBox* box = Box();
+    const uint32_t count = space.m_nClipPlanes < uint32_t(kMaxPlanes) ? space.m_nClipPlanes : uint32_t(kMaxPlanes);
+    for (uint32_t p = 0; p < count; ++p) {
+        const float* plane = space.m_aClipPlanes[p];
+        float d = plane[3];
+        if (box && plane[2] > kAxis)
+            d = -box->m_fFarDistance;
+        else if (plane[2] < -kAxis)
+            d = ZParticleBox::kNear;
+        // n·(p·R + t) + d = (R n)·p + (n·t + d).
+        vmtmul(out[p], plane, matrix);
+        out[p][3] = plane[0] * position[0] + plane[1] * position[1] + plane[2] * position[2] + d;
+    }
+    return count;
+}
+
+bool ZCubeGridParticles::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
 {
     // The box moves with its grid even while it is hidden itself.
     ZParticleBox* box = Box();
     if (!box)
         return false;
     box->DrawUpdate();
-    // The view's own clip planes are not handed to objects yet: nothing is culled.
-    return DrawVisible(drawBuffer, nullptr, 0) > 0;
+    const auto* space = static_cast<const ZCameraSpace*>(cameraSpace);
+    if (!space)
+        return DrawVisible(drawBuffer, nullptr, 0) > 0;
+    // Mirror views draw no weather.
+    if (space->IsMirror())
+        return false;
+    float matrix[9], position[3];
+    GetRootTM(matrix, position);
+    space->GetLocalMatPos(matrix, position);
+    float planes[kMaxPlanes][4];
+    const uint32_t count = LocalClipPlanes(*space, matrix, position, planes);
+    return DrawVisible(drawBuffer, planes, count, matrix, position) > 0;
 }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class ZCameraSpace;
+
 class ZCubeGridParticles : public ZCubeGrid {
 public:
     static constexpr unsigned kClass = 0x2000E8;
@@ -35,9 +37,16 @@ public:
     void CreateSpriteArraysFromBoxes();
     uint32_t CalcSubBoxHistoryMask(const ZSubBox& subBox) const;
     // Sends the sub-boxes visible inside the planes (in the grid's frame; a plane is n, d with
-    // n·p + d > 0 outside) in batches of 32 through the box's view headers. Returns the number
-    // of sub-boxes drawn.
-    int DrawVisible(void* drawBuffer, const float (*planes)[4], uint32_t planeCount);
+    // n·p + d > 0 outside) in batches of 32 through the box's view headers, with the given
+    // transform (the grid's world transform when none is given). Returns the number of
+    // sub-boxes drawn.
+    int DrawVisible(void* drawBuffer, const float (*planes)[4], uint32_t planeCount, const float* matrix = nullptr,
+                    const float* position = nullptr);
+    // A view's clip planes (camera space) in the grid's frame, given the grid's transform
+    // relative to the camera: a plane facing straight ahead is moved to the box's far distance,
+    // one facing straight back to the near distance. Answers the number of planes written.
+    uint32_t LocalClipPlanes(const ZCameraSpace& space, const float* matrix, const float* position,
+                             float (*out)[4]) const;
     ZParticleBox* Box() const;
 
     uint32_t m_lAlpha = 0;

@@ -6,6 +6,8 @@
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/particleemitter.h"
 #include "engine/objects/particletemplate.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/basegeom.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -298,4 +300,52 @@ TEST_F(Emitters, AFlatEmitterPushedByASplashEmitsAlongItsFlatAxis)
     const float vy = -m_pTemplate->m_fDrag * r[0].m_vDamped[1];
     EXPECT_NEAR(vy, -3.0f, 1e-3f);
     EXPECT_EQ(e->m_vSplash[1], 0.0f);
+}
+
+// An emitter drawn by its owner inside an item emits where the item's main geom is: an item in
+// a container answers the container's transform. Without the owner-draw flag the emitter keeps
+// its own place.
+TEST_F(Emitters, AnOwnerDrawnEmitterInAnItemFollowsTheItemsMainGeom)
+{
+    At(0);
+    auto* crate = static_cast<ZItem*>(m_pRoot->CreateGeom("Crate", ZItemContainer::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(crate && crate->IsA<ZItemContainer>());
+    const float crateAt[3] = {500.0f, 0.0f, 0.0f};
+    crate->SetPos(crateAt);
+    auto* torch = static_cast<ZItem*>(crate->CreateGeom("Torch", ZItem::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(torch && torch->IsA<ZItem>());
+    const float torchAt[3] = {0.0f, 40.0f, 0.0f};
+    torch->SetPos(torchAt);
+    struct SCase {
+        bool ownerDraw;
+        float x, y;
+    };
+    size_t made = 0;
+    for (const SCase& c : {SCase{true, 500.0f, 0.0f}, SCase{false, 500.0f, 45.0f}}) {
+        auto* e = static_cast<ZParticleEmitter*>(torch->CreateGeom("Flame", ZParticleEmitter::kClass, false));
+        ASSERT_NE(e, nullptr);
+        const float flameAt[3] = {0.0f, 5.0f, 0.0f};
+        e->SetPos(flameAt);
+        if (c.ownerDraw)
+            e->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlOwnerDraw;
+        e->m_rTemplate = m_pTemplate->GetRef();
+        e->m_nParticlesPerStep = 1;
+        e->m_fInterval = 0.1f;
+        e->SetbAutoStart(true);
+        e->SetbGlobal(true);
+        e->ClassInit();
+        e->ClassInit2();
+        e->ClassFrameUpdate();
+        // The particles of earlier cases live on (two seconds): the new one is found by place.
+        std::vector<SParticleRecord> r = Records();
+        ASSERT_EQ(r.size(), ++made) << c.ownerDraw;
+        int found = 0;
+        for (const SParticleRecord& p : r) {
+            const float x = p.m_vBase[0] + p.m_vDamped[0], y = p.m_vBase[1] + p.m_vDamped[1];
+            found += std::fabs(x - c.x) < 1e-2f && std::fabs(y - c.y) < 1e-2f;
+        }
+        EXPECT_EQ(found, 1) << c.ownerDraw;
+        e->Delete();
+    }
+    crate->Delete();
 }
