@@ -4,13 +4,14 @@
 // the reflected camera and its clip planes; ZOldDrawIdListMirrorGroup a mirror list shared by
 // the mirror geoms of one mirror number.
 //
-// Not here yet: handing a list's prim instances to the view's sort collections
-// (AddActivePrimitiveInstances) and the level-of-detail test of UpdateCameraSpace.
+// Not here yet: the level-of-detail test of UpdateCameraSpace.
 #pragma once
 
 #include <cstdint>
 
 class ZCameraSpace;
+class ZOldViewBase;
+struct ZSortEntryControler;
 struct ZCameraViewEntry;
 struct ZGeomViewEntry;
 struct ZOldDrawResource;
@@ -37,6 +38,11 @@ public:
     virtual void EndVisible();
     virtual void UpdateCamera(const ZCameraSpace& /*cameraSpace*/, ZCameraViewEntry* /*camera*/) {}
     virtual bool UpdateCameraSpace(ZCameraSpace& /*cameraSpace*/) { return false; }
+    // Hands the view's sort collections the geom's prim instances that may be drawn in this
+    // list: without hide requests those whose prim's flag byte lacks 0x40, else those the
+    // geom's object does not hide for the camera the geom was seen by.
+    virtual void AddActivePrimitiveInstances(ZSortEntryControler* controller, ZOldViewBase* view,
+                                             ZGeomViewEntry* geom);
     virtual void SetViewEntry(ZOldDrawResource* entry) { m_pViewEntry = entry; }
     // The stored entry when it is a geom view entry, else null.
     virtual ZGeomViewEntry* GetGeomViewEntry();
@@ -80,6 +86,10 @@ public:
     // Puts the reflected camera, the mirror plane (as its last clip plane) and the four window
     // planes into the camera space; true when the mirror is visible.
     bool UpdateCameraSpace(ZCameraSpace& cameraSpace) override;
+    // Without hide requests the instances whose prim's flag word has bit 31 clear, else those
+    // the geom's object does not hide in mirrors.
+    void AddActivePrimitiveInstances(ZSortEntryControler* controller, ZOldViewBase* view,
+                                     ZGeomViewEntry* geom) override;
     void SetViewEntry(ZOldDrawResource* entry) override;
 
     virtual void GetMirrorPlane(float* out) const;

@@ -48,6 +48,7 @@ class ZOldDrawSortListBase;
 class ZOldDrawArrayBase;
 class ZOldDrawListBase;
 class ZOldDrawIdList;
+class ZOldDrawIdListMirrorGroup;
 template <class T>
 class ZOldDrawArray;
 template <class T>
@@ -91,8 +92,10 @@ public:
     virtual void Free(ZOldDrawResource* entry);
     // Clears the view-table slot of the draw id.
     virtual void InvalidateId(uint32_t id);
-    // The view's part of a geom's removal from the render core (its view entries of the geom).
-    virtual void RemoveBaseGeom(ZBaseGeom* /*geom*/) {}
+    // For a geom this view holds: out of every draw id list and its prim instances' list bits
+    // cleared, so that its next collection enters it afresh (and asks its object again which
+    // prims it hides).
+    virtual void RemoveBaseGeom(ZBaseGeom* geom);
     // The view entry of the draw id re-evaluates its prim instances (its level of detail).
     virtual void ReevaluateGeom(uint32_t /*id*/) {}
     // Takes the prim instance's view entry out of the geom view entry of the draw id.
@@ -119,10 +122,36 @@ public:
     uint32_t SortKey(ZPrimInstViewEntry* instance, uint32_t list);
     // The texture priority of the key (0 in the base).
     virtual uint32_t TexturePriority(const ZPrimInstViewEntry* /*instance*/) { return 0; }
-    // The main draw id list's differences since the last frame: the instances of a geom new to
-    // the list go through GetEnterEntry, those of a geom gone from it lose the list's bit.
-    void EnterMainList();
+    // Every draw id list's differences since the last frame: the instances of a geom new to a
+    // list go through GetEnterEntry (or the list's AddActivePrimitiveInstances when the geom's
+    // draw entry adds them itself), those of a geom gone from it lose the list's bit.
+    void EnterDrawIdLists();
     ZOldDrawIdList* MainList() const { return m_pMainList; }
+
+    // ---- draw id lists (oldviewidlists.cpp) ----
+    // Slot i of the table holds the list of index i; slot 15 the main list, 1-14 mirror lists
+    // and mirror groups, slot 0 none.
+    static constexpr int kDrawIdListSlots = 16;
+    // A new list of that type (2 mirror, 3 mirror group) for the view entry at a free index of
+    // 1-14; null when every index is in use.
+    ZOldDrawIdList* AddDrawIdList(int type, ZOldDrawResource* viewEntry);
+    // Out of the table; every geom the list knows has its instances lose the list's bit; the
+    // index is free again.
+    void RemoveDrawIdList(ZOldDrawIdList* list);
+    // The list of that index, null when none.
+    ZOldDrawIdList* FindDrawIdList(int32_t index);
+    // The first list (by index) made for that view entry, or null.
+    ZOldDrawIdList* FindDrawIdList(const ZOldDrawResource* viewEntry);
+    // The first mirror group of that group id (mirror number + 1), or null.
+    ZOldDrawIdListMirrorGroup* FindDrawIdListMirrorGroup(uint8_t id);
+    // The entry leaves the main list and, when it was entered in another list, every list.
+    void RemoveGeomFromIdLists(ZGeomViewEntry* entry);
+    // A mirror geom without a list gets its own mirror list, or joins the group of its mirror
+    // number; false when no list could be had.
+    bool EnterMirrorList(ZGeomViewEntry* entry);
+    // The list collected geoms are entered into (the main list outside a mirror pass).
+    void SetFillList(ZOldDrawIdList* list) { m_pFillList = list; }
+    ZOldDrawIdList* FillList() const { return m_pFillList ? m_pFillList : m_pMainList; }
     // The collections merge into the sort list and, with a post filter, its three lists; then
     // they are empty.
     void MergeSortCollections();
@@ -298,6 +327,9 @@ protected:
     ZOldDrawList<ZLightViewEntry*>* m_pEnteredLights = nullptr;
     ZRoomWalk* m_pWalk = nullptr;   // made at the first collection
     ZOldDrawIdList* m_pMainList = nullptr;   // made with the tables
+    ZOldDrawIdList* m_apDrawIdLists[kDrawIdListSlots] = {};
+    uint16_t m_nListIndices = 0;   // bit i: index i in use
+    ZOldDrawIdList* m_pFillList = nullptr;
     ZOldDrawSortList<4096> m_SortList;
     ZSortEntryControler m_Collections;
     int m_iWalkedRooms = 0;

@@ -47,6 +47,8 @@ void ZOldViewBase::CreateTables()
     if (!m_pMainList) {
         m_pMainList = new ZOldDrawIdList();
         m_pMainList->SetListIndex(ZOldDrawIdList::kMainIndex);
+        m_apDrawIdLists[ZOldDrawIdList::kMainIndex] = m_pMainList;
+        m_nListIndices |= uint16_t(1u << ZOldDrawIdList::kMainIndex);
     }
     if (!m_pLightEntries)
         m_pLightEntries = new ZOldDrawArray<ZLightViewEntry>(pages, tag);
@@ -67,8 +69,13 @@ void ZOldViewBase::RemoveTables()
     delete m_pRoomEntries;
     delete m_pGeomEntries;
     delete m_pLightEntries;
-    delete m_pMainList;
+    for (ZOldDrawIdList*& list : m_apDrawIdLists) {
+        delete list;
+        list = nullptr;
+    }
     m_pMainList = nullptr;
+    m_pFillList = nullptr;
+    m_nListIndices = 0;
     delete m_pPrimEntries;
     delete m_pPrimInstEntries;
     delete m_pTextureEntries;
@@ -272,8 +279,11 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
     entry->m_iCollectFrame = FrameNumber();
     if (!entry->InUse())
         GeomEnter(entry);
-    if (m_pMainList && entry->InUse())
-        m_pMainList->Enter(entry);
+    if (ZOldDrawIdList* list = FillList(); list && entry->InUse()) {
+        list->Enter(entry);
+        if (list == m_pMainList)
+            EnterMirrorList(entry);
+    }
     return entry;
 }
 
@@ -295,7 +305,19 @@ void ZOldViewBase::GeomEnter(ZGeomViewEntry* entry)
 
 void ZOldViewBase::GeomLeave(ZGeomViewEntry* entry)
 {
-    entry->m_nEntryFlags &= uint8_t(~kGeomViewMirror);
+    if (entry->m_nEntryFlags & kGeomViewMirror) {
+        entry->m_nEntryFlags &= uint8_t(~kGeomViewMirror);
+        const uint8_t mirror = entry->m_pDrawEntry ? entry->m_pDrawEntry->m_nMirror : 0;
+        if (mirror) {
+            if (ZOldDrawIdListMirrorGroup* group = FindDrawIdListMirrorGroup(mirror)) {
+                group->RemoveViewEntry(entry);
+                if (!group->Valid())
+                    RemoveDrawIdList(group);
+            }
+        } else {
+            RemoveDrawIdList(FindDrawIdList(static_cast<const ZOldDrawResource*>(entry)));
+        }
+    }
     Leave(entry);
     ZGeomDrawEntry* draw = entry->m_pDrawEntry;
     if (draw && draw->InUse() && !OtherViewUses(ViewEntryId(entry)))
@@ -376,6 +398,7 @@ void ZOldViewBase::Free(ZOldDrawResource* entry)
         return;
     case eDrawKindGeom: {
         auto* geom = static_cast<ZGeomViewEntry*>(entry);
+        RemoveGeomFromIdLists(geom);
         for (auto* instance = geom->m_pFirstInstance; instance; instance = static_cast<ZPrimInstViewEntry*>(instance->m_pNext)) {
             instance->m_pOwner = nullptr;
             if (instance->m_pDrawEntry)

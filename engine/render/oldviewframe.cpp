@@ -101,6 +101,6 @@ void ZOldViewBase::Update()
             m_pEnteredLights->Remove(it);
         }
     }
-    EnterMainList();
+    EnterDrawIdLists();
     MergeSortCollections();
 }

@@ -97,27 +97,6 @@ void ZOldViewBase::GetEnterEntry(ZSortEntryControler* controller, ZPrimInstViewE
         controller->m_Flag04.Add(entry);
 }
 
-void ZOldViewBase::EnterMainList()
-{
-    if (!m_pMainList || !m_ppViewTable)
-        return;
-    ZOldDrawIdList& list = *m_pMainList;
-    list.InitDiffFinder();
-    for (int id = list.FindNextDiff(); id >= 0; id = list.FindNextDiff()) {
-        ZOldDrawResource* slot = m_ppViewTable[uint32_t(id) & (kViewTableSlots - 1)];
-        if (!slot || slot->m_nKind != eDrawKindGeom)
-            continue;
-        auto* geom = static_cast<ZGeomViewEntry*>(slot);
-        const bool entered = list.GetIdStatus(uint32_t(id)) == ZOldDrawIdList::eEntered;
-        for (auto* i = geom->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext)) {
-            if (entered)
-                GetEnterEntry(&m_Collections, i, ZOldDrawIdList::kMainIndex);
-            else
-                i->m_nListMask &= uint16_t(~(1u << ZOldDrawIdList::kMainIndex));
-        }
-    }
-}
-
 void ZOldViewBase::MergeSortCollections()
 {
     ZSortEntryControler& c = m_Collections;

@@ -6,6 +6,7 @@
 #include "engine/render/roomwalk.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/drawidlist.h"
 #include "engine/render/drawprimfields.h"
 #include "engine/scene/cameraspace.h"
 #include "engine/foundation/sysinterface.h"
@@ -113,7 +114,68 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
     // Objects that draw through the draw buffer see this view's camera space (its clip planes
     // and mirror flag).
     DrawBufferViewUpdates(&space);
+    UpdateMirrorLists(camera, entry, root);
     m_DrawBuffer.m_nListIndex = 255;
+}
+
+void ZOldViewSDL::UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZGEOM* root)
+{
+    ZOldDrawIdList* lists[kDrawIdListSlots] = {};
+    for (int index = 1; index < ZOldDrawIdList::kMainIndex; ++index) {
+        ZOldDrawIdList* list = FindDrawIdList(index);
+        if (list && list->Valid()) {
+            list->BeginVisible();
+            lists[index] = list;
+        }
+    }
+    for (int index = 1; index < ZOldDrawIdList::kMainIndex; ++index) {
+        ZOldDrawIdList* list = lists[index];
+        if (!list)
+            continue;
+        if (list->Type() == ZOldDrawIdList::eMirror) {
+            const ZGeomViewEntry* mirror = list->GetGeomViewEntry();
+            if (!mirror || mirror->m_pCamera != entry)
+                continue;
+        } else if (list->Type() != ZOldDrawIdList::eMirrorGroup) {
+            continue;
+        }
+        m_DrawBuffer.m_nListIndex = uint8_t(index);
+        list->FrameUpdate();
+        ZCameraSpace space;
+        space = *camera;
+        list->UpdateCamera(space, entry);
+        if (!list->UpdateCameraSpace(space))
+            continue;
+        // The scene seen through the mirror: the reflected camera, its window planes.
+        SWalkCamera walk{};
+        tmat(walk.m_InvMat, space.m_Mat);
+        std::memcpy(walk.m_Pos, space.m_Pos, sizeof(walk.m_Pos));
+        CalcCameraExit(walk.m_Corners, &walk.m_Exit, space);
+        float planes[6][4];
+        CameraPlanes(planes, walk.m_Exit, space);
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(planes[2 + k], space.m_aClipPlanes[k], sizeof(planes[2 + k]));
+        SetFillList(list);
+        if (camera->m_lFlags & ZCAMERA::kDisableGates) {
+            ZGROUP* tree = root && root->IsA<ZGROUP>() ? static_cast<ZGROUP*>(root) : nullptr;
+            if (!tree && g_pEngineData)
+                tree = g_pEngineData->m_pRoot;
+            CollectGroupTree(tree, walk, planes, entry);
+        } else {
+            static constexpr unsigned kCameraRoomsMax = 256;
+            ZROOM* rooms[kCameraRoomsMax];
+            const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+            const float none[3] = {0, 0, 0};
+            const unsigned count = GetInnerRoomsLst(identity, space.m_Pos, none, rooms, kCameraRoomsMax);
+            ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
+            CollectVisible(rooms, count, walk, planes, rootRoom, entry);
+        }
+        SetFillList(nullptr);
+    }
+    for (ZOldDrawIdList* list : lists) {
+        if (list)
+            list->EndVisible();
+    }
 }
 
 void ZCameraViewEntrySDL::Update(ZOldViewBase* view)

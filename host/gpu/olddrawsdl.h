@@ -38,6 +38,9 @@ public:
     // objects that ask for draw-buffer control, with the camera space; the draw buffer's list
     // index is 15 while the list fills, 255 after.
     void UpdateCamera(ZCAMERA* camera) override;
+    // The scene once more through every valid mirror group and every mirror list seen by this
+    // camera, each into its own draw id list; the mirror geoms count as disabled meanwhile.
+    void UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZGEOM* root);
 };
 
 // The desktop camera entry: the base's update, then the view-to-screen matrix of a 512 × 448

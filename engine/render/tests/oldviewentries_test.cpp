@@ -6,6 +6,9 @@
 // of what passes; a door closed hides the far room from the next frame on.
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zcamera.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/drawidlist.h"
+#include "engine/render/drawprimfields.h"
 #include "engine/render/oldview.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/render/roomwalk.h"
@@ -455,6 +458,127 @@ TEST_F(ViewEntries, SortKeysCarryTheirFieldsCollectionsRouteByFlagsAndTheMergedL
     m_pView->RemoveCameras();
     EXPECT_EQ(m_pView->SortList().m_lCount, 0u) << "the flush empties the sort list";
     EXPECT_EQ(m_pView->HeldEntries(), 0);
+}
+
+// A mirror geom gets a list of its own at index 1; a geom seen in the main list and through the
+// mirror gets two sort entries differing only in the list bits; a prim its object hides in
+// mirrors (draw mode bit 31) is sorted for the main list only; the list goes with its geom.
+TEST_F(ViewEntries, AMirrorGeomOwnsAListWhoseEntriesDifferFromTheMainListsOnlyInTheListBits)
+{
+    ZCAMERA* camera = Camera("Eye", 1, true);
+    m_pView->AddCamera(camera);
+    const uint32_t mirrorPrim = Prim(0), hiddenPrim = Prim(0);
+    SetField<uint32_t>(mirrorPrim, kPrimDrawMode, 0x10000u);
+    SetField<uint32_t>(hiddenPrim, kPrimDrawMode, 0x80000000u);
+    STestGeom* mirror = Plain("Mirror", mirrorPrim);
+    STestGeom* seen = Plain("Seen", Prim(0));
+    STestGeom* hidden = Plain("Hidden", hiddenPrim);
+    bool withMirror = true;
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        ZCameraViewEntry* eye = view->CurrentCameraEntry();
+        for (STestGeom* g : {seen, hidden})
+            view->OnGeomNotify(eye, g->m_pBaseGeom, false);
+        if (!withMirror)
+            return;
+        ZGeomViewEntry* m = view->OnGeomNotify(eye, mirror->m_pBaseGeom, false);
+        ZOldDrawIdList* list = view->FindDrawIdList(m);
+        ASSERT_NE(list, nullptr);
+        list->FrameUpdate();
+        view->SetFillList(list);
+        for (STestGeom* g : {seen, hidden})
+            view->OnGeomNotify(eye, g->m_pBaseGeom, false);
+        view->SetFillList(nullptr);
+    };
+    auto entryOf = [&](STestGeom* g) {
+        return static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(g->m_pBaseGeom->m_nDrawId));
+    };
+    auto keysOf = [&](STestGeom* g) {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < m_pView->SortList().m_lCount; ++i) {
+            if (m_pView->SortList().m_aEntries[i].m_pEntry == entryOf(g)->m_pFirstInstance)
+                out.push_back(m_pView->SortList().m_aEntries[i].m_lKey);
+        }
+        return out;
+    };
+    Frame();
+    ZOldDrawIdList* list = m_pView->FindDrawIdList(1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Type(), ZOldDrawIdList::eMirror);
+    EXPECT_EQ(list->GetGeomViewEntry(), entryOf(mirror));
+    EXPECT_EQ(m_pView->FindDrawIdList(ZOldDrawIdList::kMainIndex), m_pView->MainList());
+    EXPECT_TRUE(entryOf(mirror)->m_nEntryFlags & kGeomViewMirror);
+    EXPECT_TRUE(entryOf(seen)->m_nEntryFlags & kGeomViewOtherList);
+    const std::vector<uint32_t> keys = keysOf(seen);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], MakeSortKey(1, 1, 0, 7, 0, 0, 0)) << "the mirror's entry sorts first";
+    EXPECT_EQ(keys[0] ^ keys[1], 0x0E000000u) << "list 1 against list 15, all else equal";
+    EXPECT_EQ(entryOf(seen)->m_pFirstInstance->m_nListMask, (1u << 15) | (1u << 1));
+    EXPECT_EQ(keysOf(hidden), std::vector<uint32_t>{MakeSortKey(1, 15, 0, 7, 0, 0, 0)})
+        << "hidden in mirrors, drawn in the main list";
+
+    Frame();
+    EXPECT_EQ(keysOf(seen).size(), 2u) << "nothing changed: nothing entered twice";
+    m_pView->RemoveBaseGeom(seen->m_pBaseGeom);
+    EXPECT_EQ(entryOf(seen)->m_pFirstInstance->m_nListMask, 0u);
+    Frame();
+    EXPECT_EQ(keysOf(seen).size(), 2u) << "taken out of its lists, it enters both again";
+    withMirror = false;
+    Frame();
+    EXPECT_EQ(m_pView->FindDrawIdList(1), nullptr) << "the mirror geom left: its list went with it";
+    EXPECT_EQ(entryOf(seen)->m_pFirstInstance->m_nListMask, 1u << 15);
+    EXPECT_EQ(m_pView->FindDrawIdList(entryOf(mirror)), nullptr);
+
+    m_pView->m_Reach = nullptr;
+    m_pView->RemoveCameras();
+    EXPECT_EQ(m_pView->HeldEntries(), 0);
+}
+
+// Mirror geoms of one mirror number share a group that goes with its last member; indices 1-14
+// run out at the fifteenth list and come back when a list is removed.
+TEST_F(ViewEntries, MirrorGeomsOfOneNumberShareAGroupAndListIndicesRunOut)
+{
+    STestGeom* a = Plain("A", Prim(0));
+    STestGeom* b = Plain("B", Prim(0));
+    ZGeomViewEntry* ea = m_pView->OnGeomNotify(nullptr, a->m_pBaseGeom, false);
+    ZGeomViewEntry* eb = m_pView->OnGeomNotify(nullptr, b->m_pBaseGeom, false);
+    ASSERT_TRUE(ea && eb);
+    for (ZGeomViewEntry* e : {ea, eb}) {
+        e->m_pDrawEntry->m_nFlags16 |= kGeomDrawMirror;
+        e->m_pDrawEntry->m_nMirror = 3;
+    }
+    NextFrame();
+    m_pView->OnGeomNotify(nullptr, a->m_pBaseGeom, false);
+    m_pView->OnGeomNotify(nullptr, b->m_pBaseGeom, false);
+    ZOldDrawIdListMirrorGroup* group = m_pView->FindDrawIdListMirrorGroup(3);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Type(), ZOldDrawIdList::eMirrorGroup);
+    EXPECT_EQ(group->m_lMembers, 2u);
+    EXPECT_EQ(m_pView->FindDrawIdList(2), nullptr) << "one group for both";
+    m_pView->Update();
+    NextFrame();
+    m_pView->OnGeomNotify(nullptr, a->m_pBaseGeom, false);
+    m_pView->Update();
+    EXPECT_EQ(m_pView->FindDrawIdListMirrorGroup(3), group);
+    EXPECT_EQ(group->m_lMembers, 1u) << "B left the group";
+    NextFrame();
+    m_pView->Update();
+    EXPECT_EQ(m_pView->FindDrawIdListMirrorGroup(3), nullptr) << "gone with its last member";
+
+    std::vector<ZOldDrawIdList*> lists;
+    for (int i = 0; i < 14; ++i)
+        lists.push_back(m_pView->AddDrawIdList(ZOldDrawIdList::eMirror, nullptr));
+    for (int i = 0; i < 14; ++i) {
+        ASSERT_NE(lists[size_t(i)], nullptr);
+        EXPECT_EQ(lists[size_t(i)]->ListIndex(), i + 1);
+    }
+    EXPECT_EQ(m_pView->AddDrawIdList(ZOldDrawIdList::eMirror, nullptr), nullptr) << "15 indices in use";
+    m_pView->RemoveDrawIdList(lists[4]);
+    ZOldDrawIdList* again = m_pView->AddDrawIdList(ZOldDrawIdList::eMirrorGroup, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->ListIndex(), 5);
+    EXPECT_EQ(m_pView->FindDrawIdList(5), again);
+    for (int i = 1; i < 15; ++i)
+        m_pView->RemoveDrawIdList(m_pView->FindDrawIdList(i));
 }
 
 TEST_F(ViewEntries, FlushLeavesNothing)

@@ -1,0 +1,186 @@
+// The view's table of draw id lists: the main list at index 15, mirror lists and mirror groups
+// at indices 1-14, and the walk of every list's differences into the sort collections.
+#include "engine/render/oldview.h"
+
+#include "engine/foundation/fataltrap.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/drawidlist.h"
+#include "engine/render/viewentries.h"
+#include "engine/scene/basegeom.h"
+
+#include <SDL3/SDL_log.h>
+
+namespace {
+
+constexpr uint16_t kMirrorIndices = 0x7FFE;   // indices 1-14
+
+}  // namespace
+
+ZOldDrawIdList* ZOldViewBase::AddDrawIdList(int type, ZOldDrawResource* viewEntry)
+{
+    if ((m_nListIndices & kMirrorIndices) == kMirrorIndices)
+        return nullptr;
+    ZOldDrawIdList* list = nullptr;
+    if (type == ZOldDrawIdList::eMirror)
+        list = new ZOldDrawIdListMirror();
+    else if (type == ZOldDrawIdList::eMirrorGroup)
+        list = new ZOldDrawIdListMirrorGroup();
+    else
+        ZFatalTrap("render view %u: a draw id list of type %d cannot be added", m_lIndex, type);
+    int index = 1;
+    while (m_nListIndices & (1u << index))
+        ++index;
+    m_nListIndices |= uint16_t(1u << index);
+    list->SetListIndex(index);
+    list->SetViewEntry(viewEntry);
+    m_apDrawIdLists[index] = list;
+    return list;
+}
+
+void ZOldViewBase::RemoveDrawIdList(ZOldDrawIdList* list)
+{
+    if (!list)
+        return;
+    const int32_t index = list->ListIndex();
+    if (index <= 0 || index >= kDrawIdListSlots || m_apDrawIdLists[index] != list)
+        ZFatalTrap("render view %u: removing draw id list %d that is not in the table", m_lIndex, int(index));
+    m_apDrawIdLists[index] = nullptr;
+    if (m_pFillList == list)
+        m_pFillList = nullptr;
+    const uint16_t bit = uint16_t(1u << index);
+    for (uint32_t id = 1; id < uint32_t(ZOldDrawIdList::kIds); ++id) {
+        if (list->GetIdStatus(id) == ZOldDrawIdList::eAbsent)
+            continue;
+        ZOldDrawResource* slot = m_ppViewTable ? m_ppViewTable[id & (kViewTableSlots - 1)] : nullptr;
+        if (!slot || slot->m_nKind != eDrawKindGeom)
+            ZFatalTrap("render view %u: draw id list %d holds id %u without a geom entry", m_lIndex, int(index), id);
+        for (auto* i = static_cast<ZGeomViewEntry*>(slot)->m_pFirstInstance; i;
+             i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
+            i->m_nListMask &= uint16_t(~bit);
+    }
+    if (list->Type() != ZOldDrawIdList::eMain)
+        m_nListIndices &= uint16_t(~bit);
+    if (list == m_pMainList)
+        m_pMainList = nullptr;
+    delete list;
+}
+
+ZOldDrawIdList* ZOldViewBase::FindDrawIdList(int32_t index)
+{
+    if (index <= 0 || index >= kDrawIdListSlots)
+        return nullptr;
+    ZOldDrawIdList* list = m_apDrawIdLists[index];
+    if (list && list->ListIndex() != index)
+        ZFatalTrap("render view %u: slot %d holds draw id list %d", m_lIndex, int(index), int(list->ListIndex()));
+    return list;
+}
+
+ZOldDrawIdList* ZOldViewBase::FindDrawIdList(const ZOldDrawResource* viewEntry)
+{
+    for (ZOldDrawIdList* list : m_apDrawIdLists) {
+        if (list && list->Type() == ZOldDrawIdList::eMirror && list->GetGeomViewEntry() == viewEntry)
+            return list;
+    }
+    return nullptr;
+}
+
+ZOldDrawIdListMirrorGroup* ZOldViewBase::FindDrawIdListMirrorGroup(uint8_t id)
+{
+    for (ZOldDrawIdList* list : m_apDrawIdLists) {
+        if (list && list->Type() == ZOldDrawIdList::eMirrorGroup) {
+            auto* group = static_cast<ZOldDrawIdListMirrorGroup*>(list);
+            if (group->m_nGroupId == id)
+                return group;
+        }
+    }
+    return nullptr;
+}
+
+void ZOldViewBase::RemoveGeomFromIdLists(ZGeomViewEntry* entry)
+{
+    if (m_pMainList)
+        m_pMainList->Leave(entry);
+    if (!(entry->m_nEntryFlags & kGeomViewOtherList))
+        return;
+    for (ZOldDrawIdList* list : m_apDrawIdLists) {
+        if (list && list != m_pMainList)
+            list->Leave(entry);
+    }
+}
+
+void ZOldViewBase::RemoveBaseGeom(ZBaseGeom* geom)
+{
+    if (!geom || !geom->m_nDrawId || !m_ppViewTable)
+        return;
+    ZOldDrawResource* slot = m_ppViewTable[geom->m_nDrawId & (kViewTableSlots - 1)];
+    if (!slot || slot->m_nKind != eDrawKindGeom)
+        return;
+    auto* entry = static_cast<ZGeomViewEntry*>(slot);
+    RemoveGeomFromIdLists(entry);
+    for (auto* i = entry->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
+        i->m_nListMask = 0;
+    // Its sort entries go now: entered again before the next merge, they would stay twice.
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < m_SortList.m_lCount; ++i) {
+        const ZPrimInstViewEntry* instance = m_SortList.m_aEntries[i].m_pEntry;
+        if (!instance || instance->m_pOwner != entry)
+            m_SortList.m_aEntries[kept++] = m_SortList.m_aEntries[i];
+    }
+    for (uint32_t i = kept; i < m_SortList.m_lCount; ++i)
+        m_SortList.m_aEntries[i] = {};
+    m_SortList.m_lCount = kept;
+}
+
+bool ZOldViewBase::EnterMirrorList(ZGeomViewEntry* entry)
+{
+    const ZGeomDrawEntry* draw = entry->m_pDrawEntry;
+    if (!draw || !(draw->m_nFlags16 & kGeomDrawMirror) || (entry->m_nEntryFlags & kGeomViewMirror))
+        return false;
+    bool joined = false;
+    if (draw->m_nMirror) {
+        ZOldDrawIdListMirrorGroup* group = FindDrawIdListMirrorGroup(draw->m_nMirror);
+        if (!group) {
+            group = static_cast<ZOldDrawIdListMirrorGroup*>(AddDrawIdList(ZOldDrawIdList::eMirrorGroup, nullptr));
+            if (group)
+                group->m_nGroupId = draw->m_nMirror;
+        }
+        joined = group && group->AddViewEntry(entry);
+        if (group && !joined && !group->Valid())
+            RemoveDrawIdList(group);
+    } else {
+        joined = AddDrawIdList(ZOldDrawIdList::eMirror, entry) != nullptr;
+    }
+    if (joined)
+        entry->m_nEntryFlags |= kGeomViewMirror;
+    return joined;
+}
+
+void ZOldViewBase::EnterDrawIdLists()
+{
+    if (!m_ppViewTable)
+        return;
+    for (int index = 1; index < kDrawIdListSlots; ++index) {
+        ZOldDrawIdList* list = m_apDrawIdLists[index];
+        if (!list || !list->Valid())
+            continue;
+        const uint16_t bit = uint16_t(1u << index);
+        list->InitDiffFinder();
+        for (int id = list->FindNextDiff(); id >= 0; id = list->FindNextDiff()) {
+            ZOldDrawResource* slot = m_ppViewTable[uint32_t(id) & (kViewTableSlots - 1)];
+            if (!slot || slot->m_nKind != eDrawKindGeom)
+                continue;
+            auto* geom = static_cast<ZGeomViewEntry*>(slot);
+            if (list->GetIdStatus(uint32_t(id)) == ZOldDrawIdList::eEntered) {
+                if (geom->m_pDrawEntry && (geom->m_pDrawEntry->m_nFlags16 & kGeomDrawHideRequests)) {
+                    list->AddActivePrimitiveInstances(&m_Collections, this, geom);
+                    continue;
+                }
+                for (auto* i = geom->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
+                    GetEnterEntry(&m_Collections, i, uint32_t(index));
+            } else {
+                for (auto* i = geom->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
+                    i->m_nListMask &= uint16_t(~bit);
+            }
+        }
+    }
+}
