@@ -21,10 +21,11 @@ ZMallocSimple::ZMallocSimple(uint32_t capacity, uint32_t headerSize) : m_lHeader
         ZFatalTrap("script heap: header size %u is not a power of two of at least 4", headerSize);
 }
 
-void ZMallocSimple::InitIndex(ZMallocSimpleIndex::SNode* nodes, ZMallocSimpleAddresses::SCell* cells, uint32_t cellCount)
+void ZMallocSimple::InitIndex(ZMallocSimpleIndex::SNode* nodes, uint64_t* bits, ZMallocSimpleAddresses::SCell* cells,
+                             uint32_t cellCount)
 {
     SViews& v = Views();
-    v.m_BySize.Attach(nodes);
+    v.m_BySize.Attach(nodes, bits, m_lCapacity);
     v.m_BySize.Clear();
     v.m_ByStart.Attach(cells, cellCount);
     v.m_ByEnd.Attach(cells + cellCount, cellCount);

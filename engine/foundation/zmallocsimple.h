@@ -58,8 +58,10 @@ protected:
         uint32_t m_lPad;
     };
     // Called by the owner of the storage, whose SViews lies right behind the table: `nodes`
-    // holds capacity nodes, `cells` two runs of `cellCount` cells.
-    void InitIndex(ZMallocSimpleIndex::SNode* nodes, ZMallocSimpleAddresses::SCell* cells, uint32_t cellCount);
+    // holds capacity nodes, `bits` the length buckets' slot bits, `cells` two runs of
+    // `cellCount` cells.
+    void InitIndex(ZMallocSimpleIndex::SNode* nodes, uint64_t* bits, ZMallocSimpleAddresses::SCell* cells,
+                   uint32_t cellCount);
 
 private:
     SViews& Views() { return *reinterpret_cast<SViews*>(Links() + m_lCapacity); }
@@ -76,8 +78,9 @@ public:
     explicit ZMallocSimpleWithTable(uint32_t headerSize) : ZMallocSimple(Capacity, headerSize)
     {
         static_assert(sizeof(ZMallocSimpleWithTable) ==
-                      sizeof(ZMallocSimple) + sizeof m_Table + sizeof m_Views + sizeof m_aNodes + sizeof m_aCells);
-        InitIndex(m_aNodes, &m_aCells[0][0], kCells);
+                      sizeof(ZMallocSimple) + sizeof m_Table + sizeof m_Views + sizeof m_aNodes + sizeof m_aBits +
+                          sizeof m_aCells);
+        InitIndex(m_aNodes, m_aBits, &m_aCells[0][0], kCells);
     }
 
 private:
@@ -85,6 +88,7 @@ private:
     SFreeLink m_Table[Capacity];
     SViews m_Views;
     ZMallocSimpleIndex::SNode m_aNodes[Capacity];
+    uint64_t m_aBits[ZMallocSimpleIndex::kBuckets * ZMallocSimpleIndex::WordsFor(Capacity)];
     ZMallocSimpleAddresses::SCell m_aCells[2][kCells];
 };
 
