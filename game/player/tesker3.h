@@ -16,8 +16,13 @@ public:
     // Every action within the controller's nearest section is within reach.
     bool CanOperateObject(ZAction* action) override;
     void OperateObject(ZAction* action) override { m_pLastOperated = action; }
+    // The player character's death (a car running the player over passes true, false); for now
+    // it only marks the character dead: no death sequence, camera or level failure yet.
+    virtual void Die(bool, bool) { m_bDead = true; }
+    bool IsDead() const { return m_bDead; }
 
     ZAction* m_pLastOperated = nullptr;
+    bool m_bDead = false;
 
     static constexpr unsigned kClass = 0x200401;
 };
