@@ -257,6 +257,8 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
     if (entry) {
         if (entry->m_pDrawEntry && !entry->m_pDrawEntry->InUse())
             m_pDrawBase->GeomEnter(entry->m_pDrawEntry);
+        if (m_bLevelEye)
+            entry->m_nWantedLod = WantedLevelMask(entry, m_LevelEye);
     } else {
         entry = m_pGeomEntries->AddEntry();
         if (!entry)
@@ -274,6 +276,8 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
             entry->m_nFlags |= kViewFlagForList;
         entry->m_nSortPriority = uint8_t(geom->m_pGeom ? geom->m_pGeom->GetSortPriority() : 7);
         m_ppViewTable[geom->m_nDrawId & kIdMask] = entry;
+        entry->m_nWantedLod = m_bLevelEye ? WantedLevelMask(entry, m_LevelEye) : kAllLevels;
+        entry->m_nLod = entry->m_nWantedLod;
         AllocatePrimInstances(entry);
     }
     entry->m_iCollectFrame = FrameNumber();

@@ -78,6 +78,7 @@ void ZOldViewBase::DrawBufferViewUpdates(ZCameraSpace* space)
 void ZOldViewBase::Update()
 {
     const int32_t frame = FrameNumber();
+    UpdateLevels();
     if (m_pEnteredGeoms) {
         for (auto it = m_pEnteredGeoms->begin(); it;) {
             ZGeomViewEntry* entry = ZOldDrawList<ZGeomViewEntry*>::Item(it);
@@ -102,5 +103,6 @@ void ZOldViewBase::Update()
         }
     }
     EnterDrawIdLists();
+    ApplyHiddenPrims();
     MergeSortCollections();
 }
