@@ -78,6 +78,7 @@ void ZOldViewBase::Flush()
     // A flush releases everything queued whatever its stamp: the frame count may have gone back
     // (or the system object gone) since an entry left.
     constexpr int32_t kAnyFrame = INT32_MAX;
+    FlushExtendedInstances();
     if (m_pEnteredRooms) {
         for (auto it = m_pEnteredRooms->begin(); it; it = m_pEnteredRooms->begin()) {
             RoomLeave(ZOldDrawList<ZRoomViewEntry*>::Item(it));
@@ -125,13 +126,3 @@ void ZOldViewBase::Flush()
     }
 }
 
-ZPrimInstViewEntry* ZOldViewBase::ExtendPrimInstanceNotify(int32_t id, uint8_t /*sortPriority*/, bool forList)
-{
-    if (forList && m_DrawBuffer.m_nListIndex != 15)
-        return nullptr;
-    if (id < 0) {
-        SDL_Log("render view: an instance id with an address (0x%08x) is refused", uint32_t(id));
-        return nullptr;
-    }
-    return nullptr;
-}

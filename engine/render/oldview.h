@@ -177,11 +177,34 @@ public:
     ZOldDrawSortList<4096>& SortList() { return m_SortList; }
     ZSortEntryControler& Collections() { return m_Collections; }
 
-    // An extended prim-instance entry for an instance made at draw time (sprites, bone arrays):
-    // null when forList is set and the main list is not being filled, or for a negative id (an
-    // address cannot be carried in 31 bits here). Stand-in: the view keeps no prim-instance
-    // entries yet, so it gives none.
+    // ---- splash textures and rain splashes (oldviewsplash.cpp) ----
+    // A new room entry counts in the textures of its room's splash object (at most 16; the draw
+    // entry keeps them in an array from the draw database's pool); RoomFree counts them out and
+    // gives the array back when no other view holds the room.
+    void RoomCreate(ZRoomViewEntry* entry);
+    void RoomFree(ZRoomViewEntry* entry, uint32_t id);
+
+    // ---- extended prim instances (oldviewextended.cpp) ----
+    // An extended prim-instance entry for an instance made at draw time (sprites, bone arrays) of
+    // the prim handle id: null when forList is set and the main list is not being filled, for a
+    // negative id (an address cannot be carried in 31 bits here), or when none can be had. A
+    // spare instance of the prim is taken when the prim's texture is unchanged; the instance is
+    // bound to the list being filled (the main list between camera updates), owned by the draw
+    // buffer's current geom entry, and waits to be sorted.
     virtual ZPrimInstViewEntry* ExtendPrimInstanceNotify(int32_t id, uint8_t sortPriority, bool forList);
+    // A new extended instance (its own instance draw entry, and a matrix entry for prims of kind
+    // 2 or more), entered and listed; null, giving back what it took, on any failure.
+    ZPrimInstViewEntry* ExtendPrimInstanceCreate(int32_t id, bool forList);
+    // Out of its prim's spare chain and its list, and left.
+    void ExtendPrimInstanceRemove(ZPrimInstViewEntry* entry);
+    // The update's step: instances asked for this frame are sorted for their list (which loses
+    // them when it is gone) and become spares of their prim; the others are removed.
+    void UpdateExtendedInstances();
+    void FlushExtendedInstances();
+    // Gives the instance's matrix entry back.
+    void ReleaseExtendedMatrix(ZPrimInstViewEntry* entry);
+    int32_t ExtendedInstances() const;
+    static SPrims* ExtendedPrim(int32_t id);
     ZDrawBuffer* GetDrawBuffer() { return &m_DrawBuffer; }
 
     // Puts a camera back with the key it had (the camera itself is not read: it may be gone).
@@ -332,6 +355,7 @@ protected:
     ZTextureViewEntry* FrameEntry(ZTextureDrawEntry* texture, uint32_t frame) const;
     ZPrimViewEntry* PrimViewEntryFor(ZPrimInstViewEntry* instance, bool make);
     void ListHideable(ZGeomViewEntry* entry, ZPrimInstStack* out);
+    void UnlinkSpare(ZPrimInstViewEntry* entry);
 
     // Whether another view of the draw database holds an entry in use for the draw id.
     bool OtherViewUses(uint32_t id) const;
@@ -368,6 +392,7 @@ protected:
     ZOldDrawList<ZRoomViewEntry*>* m_pEnteredRooms = nullptr;
     ZOldDrawList<ZGeomViewEntry*>* m_pEnteredGeoms = nullptr;
     ZOldDrawList<ZLightViewEntry*>* m_pEnteredLights = nullptr;
+    ZOldDrawList<ZPrimInstViewEntry*>* m_pExtended = nullptr;
     ZRoomWalk* m_pWalk = nullptr;   // made at the first collection
     ZOldDrawIdList* m_pMainList = nullptr;   // made with the tables
     ZOldDrawIdList* m_apDrawIdLists[kDrawIdListSlots] = {};

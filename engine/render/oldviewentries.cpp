@@ -58,6 +58,8 @@ void ZOldViewBase::CreateTables()
         m_pEnteredGeoms = new ZOldDrawList<ZGeomViewEntry*>(pages);
     if (!m_pEnteredLights)
         m_pEnteredLights = new ZOldDrawList<ZLightViewEntry*>(pages);
+    if (!m_pExtended)
+        m_pExtended = new ZOldDrawList<ZPrimInstViewEntry*>(pages);
 }
 
 void ZOldViewBase::RemoveTables()
@@ -65,6 +67,8 @@ void ZOldViewBase::RemoveTables()
     delete m_pEnteredRooms;
     delete m_pEnteredGeoms;
     delete m_pEnteredLights;
+    delete m_pExtended;
+    m_pExtended = nullptr;
     delete m_pCameraEntries;
     delete m_pRoomEntries;
     delete m_pGeomEntries;
@@ -223,6 +227,7 @@ ZRoomViewEntry* ZOldViewBase::OnRoomNotify(ZROOM* room, ZCameraViewEntry* camera
         entry->m_pDrawEntry = draw;
         entry->m_pCamera = camera;
         m_ppViewTable[id] = entry;
+        RoomCreate(entry);
     }
     if (!entry->InUse()) {
         if (!draw->InUse())
@@ -398,6 +403,7 @@ void ZOldViewBase::Free(ZOldDrawResource* entry)
         return;
     }
     case eDrawKindRoom:
+        RoomFree(static_cast<ZRoomViewEntry*>(entry), id);
         m_pRoomEntries->RemoveEntry(static_cast<ZRoomViewEntry*>(entry));
         return;
     case eDrawKindGeom: {
@@ -425,6 +431,8 @@ void ZOldViewBase::Free(ZOldDrawResource* entry)
             if (instance->m_pDrawEntry)
                 instance->m_pDrawEntry->m_lViewMask &= ~ViewBit();
         }
+        if (instance->m_nFlags & kViewFlagExtended)
+            ReleaseExtendedMatrix(instance);
         m_pPrimInstEntries->RemoveEntry(instance);
         return;
     }

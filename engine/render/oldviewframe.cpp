@@ -102,6 +102,7 @@ void ZOldViewBase::Update()
             m_pEnteredLights->Remove(it);
         }
     }
+    UpdateExtendedInstances();
     EnterDrawIdLists();
     ApplyHiddenPrims();
     MergeSortCollections();

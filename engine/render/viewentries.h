@@ -136,6 +136,8 @@ struct ZCameraViewEntry {
     ZBaseGeom* m_apLights[kMaxLights] = {};
     uint32_t m_lLights = 0;
     uint8_t m_nListPosition = 0;
+    // The point on the plane of the mirror last seen through this camera (world space).
+    float m_MirrorPoint[3] = {};
 };
 
 // The draw id list index of a sort key (bits 24-27; 0 stands for the main list, 15).

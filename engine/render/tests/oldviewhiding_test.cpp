@@ -267,4 +267,59 @@ TEST_F(ViewHiding, AGeomsPrimInstancesFollowTheLevelItsDistanceAsksFor)
     EXPECT_NEAR(ZOldViewBase::LevelScale(1.1763518f), 0.01f, 1e-7f);
 }
 
+// A geom that draws itself hands the view a bone array each frame: one extended instance of the
+// array's prim, sorted with its owner's camera and kept as a spare from frame to frame, goes when
+// the geom stops asking; list-bound requests outside the main list's fill and address ids are
+// refused.
+TEST_F(ViewHiding, ArraysHandedOverAtDrawTimeBecomeSortedInstancesThatGoWhenNoLongerAsked)
+{
+    STestGeom* owner = Plain("Owner", Prim(0));
+    const uint32_t sprites = Prim(2);
+    uint32_t bones[4] = {1, 0, 0, 0};
+    bool asks = true;
+    ZPrimInstViewEntry* given = nullptr;
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        ZGeomViewEntry* entry = view->OnGeomNotify(view->CurrentCameraEntry(), owner->m_pBaseGeom, false);
+        ZDrawBuffer* buffer = view->GetDrawBuffer();
+        buffer->m_pGeomEntry = entry;
+        buffer->m_nListIndex = 15;
+        if (asks)
+            given = buffer->DrawBonesArray(int32_t(sprites), bones);
+        buffer->m_nListIndex = ZDrawBuffer::kNoList;
+        buffer->m_pGeomEntry = nullptr;
+    };
+    auto arrayKeys = [&] {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < m_pView->SortList().m_lCount; ++i) {
+            const SDrawSortEntry& e = m_pView->SortList().m_aEntries[i];
+            if (e.m_pEntry && (e.m_pEntry->m_nFlags & kViewFlagExtended))
+                out.push_back(e.m_lKey);
+        }
+        return out;
+    };
+    Frame();
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->m_pNext, bones);
+    EXPECT_EQ(given->m_pMatrix, nullptr) << "bones carry their own transforms";
+    EXPECT_EQ(given->m_pOwner, EntryOf(owner));
+    EXPECT_EQ(arrayKeys(), std::vector<uint32_t>{MakeSortKey(1, 15, 0, 7, 0, 0, 2)});
+    ZPrimInstViewEntry* first = given;
+    Frame();
+    EXPECT_EQ(given, first) << "the spare is taken again";
+    EXPECT_EQ(arrayKeys().size(), 1u);
+    EXPECT_EQ(m_pView->ExtendedInstances(), 1);
+
+    asks = false;
+    Frame();
+    EXPECT_TRUE(arrayKeys().empty()) << "not asked for: gone";
+    EXPECT_EQ(m_pView->ExtendedInstances(), 0);
+
+    // Outside a camera update the main list is not being filled.
+    EXPECT_EQ(m_pView->ExtendPrimInstanceNotify(int32_t(sprites), 9, true), nullptr);
+    EXPECT_EQ(m_pView->ExtendPrimInstanceNotify(int32_t(0x80001234u), 9, false), nullptr);
+    EXPECT_EQ(m_pView->ExtendPrimInstanceNotify(0, 9, false), nullptr);
+    uint32_t empty[1] = {0};
+    EXPECT_EQ(m_pView->GetDrawBuffer()->DrawBonesArray(int32_t(sprites), empty), nullptr);
+}
+
 }  // namespace
