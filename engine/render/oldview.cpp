@@ -5,9 +5,12 @@
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
+#include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
+#include "engine/render/drawinfo.h"
 #include "engine/render/roomwalk.h"
 #include "engine/render/viewentries.h"
+#include "engine/scene/basegeom.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -71,6 +74,14 @@ void ZOldViewBase::RemoveCameras()
 void ZOldViewBase::GetDrawInfo(ZOldDrawInfo* info)
 {
     ZRenderViewBase::GetDrawInfo(info);
+    const ZCameraDrawEntry* camera = m_pMainCamera ? m_pMainCamera->m_pDrawEntry : nullptr;
+    if (camera && camera->m_pCamera && camera->m_pCamera->m_pBaseGeom) {
+        float matrix[9];
+        camera->m_pCamera->m_pBaseGeom->GetRootTM(matrix, info->m_afPosition);
+    }
+    m_SortList.GetDrawInfo(info);
+    info->m_alRainSplashes[0] += m_alRainSplashStats[0];
+    info->m_alRainSplashes[1] += m_alRainSplashStats[1];
 }
 
 void ZOldViewBase::Flush()

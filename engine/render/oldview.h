@@ -183,6 +183,21 @@ public:
     // gives the array back when no other view holds the room.
     void RoomCreate(ZRoomViewEntry* entry);
     void RoomFree(ZRoomViewEntry* entry, uint32_t id);
+    // The entered rooms whose room has a rain-splash object.
+    int32_t CountRainSplashesRooms() const;
+    // The rain-splash pass (no caller yet): the two statistics cleared, every entered room with
+    // splashes whose bound box the rain kernel finds in the camera's clip planes (at most
+    // kRainDistance outside) goes to DrawRoomRainSplashes; the splash counter advances by one
+    // unless the engine is paused, back to 1 past 2,000. Answers the rooms handed on.
+    static constexpr float kRainDistance = 2000.0f;
+    int32_t DrawRainSplashes(const ZCameraSpace& space, bool paused);
+    virtual void DrawRoomRainSplashes(ZRoomViewEntry* /*entry*/) {}
+    virtual void DrawRoomRainSplashesFinalize() {}
+    float RainSplashCounter() const { return m_fRainSplashCounter; }
+    // The two rain-splash statistics that GetDrawInfo reports.
+    uint32_t m_alRainSplashStats[2] = {};
+    // The rain-splash tuning values.
+    float m_afRainTuning[12] = {0.7f, 0.5f, 0.01f, 0.5f, 1.0f, 1.0f, 0.5f, 0.4f, 0.35f, 0.9f, 0.375f, 0.2f};
 
     // ---- extended prim instances (oldviewextended.cpp) ----
     // An extended prim-instance entry for an instance made at draw time (sprites, bone arrays) of
@@ -401,6 +416,7 @@ protected:
     ZOldDrawSortList<4096> m_SortList;
     ZSortEntryControler m_Collections;
     int m_iWalkedRooms = 0;
+    float m_fRainSplashCounter = 1.0f;
     float m_LevelEye[3] = {};
     uint8_t m_bLevelEye = 0;
     float m_fLevelScale = 0.01f;

@@ -2,10 +2,16 @@
 // the view holds the room and let go with its room entry.
 #include "engine/render/oldview.h"
 
+#include "engine/foundation/spritevisikernel.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/render/drawbase.h"
+#include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/texturebase.h"
 #include "engine/render/viewentries.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/cameraspace.h"
+#include "engine/scene/zroom.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -64,4 +70,51 @@ void ZOldViewBase::RoomFree(ZRoomViewEntry* entry, uint32_t id)
     m_pDrawBase->Free(draw->m_ppSplashTextures, kSplashArrayBytes);
     draw->m_ppSplashTextures = nullptr;
     draw->m_lSplashTextures = 0;
+}
+
+int32_t ZOldViewBase::CountRainSplashesRooms() const
+{
+    int32_t count = 0;
+    if (!m_pEnteredRooms)
+        return 0;
+    for (auto it = m_pEnteredRooms->begin(); it; ++it) {
+        const ZRoomViewEntry* entry = ZOldDrawList<ZRoomViewEntry*>::Item(it);
+        if (entry && entry->m_pDrawEntry && entry->m_pDrawEntry->m_pSplashData)
+            ++count;
+    }
+    return count;
+}
+
+int32_t ZOldViewBase::DrawRainSplashes(const ZCameraSpace& space, bool paused)
+{
+    m_alRainSplashStats[0] = 0;
+    m_alRainSplashStats[1] = 0;
+    int32_t drawn = 0;
+    const int planeCount = int(space.m_nClipPlanes < ZCameraSpace::kMaxPlanes ? space.m_nClipPlanes
+                                                                               : ZCameraSpace::kMaxPlanes);
+    for (auto it = m_pEnteredRooms ? m_pEnteredRooms->begin() : ZOldDrawListBase::iterator{}; it; ++it) {
+        ZRoomViewEntry* entry = ZOldDrawList<ZRoomViewEntry*>::Item(it);
+        const ZRoomDrawEntry* draw = entry ? entry->m_pDrawEntry : nullptr;
+        const ZBaseGeom* record = draw && draw->m_pRoom ? draw->m_pRoom->m_pBaseGeom : nullptr;
+        if (!record || !draw->m_pSplashData)
+            continue;
+        // The room's bound box in camera space: centre and axis rows.
+        float world[3], offset[3], centre[3], rows[9];
+        vmmul(world, record->m_Cen, draw->m_Mat);
+        for (int i = 0; i < 3; ++i)
+            offset[i] = world[i] + draw->m_Pos[i] - space.m_Pos[i];
+        vmtmul(centre, offset, space.m_Mat);
+        for (int r = 0; r < 3; ++r)
+            vmtmul(rows + 3 * r, draw->m_Mat + 3 * r, space.m_Mat);
+        if (!RainRoomVisi(&space.m_aClipPlanes[0][0], centre, rows, record->m_Size, planeCount, kRainDistance))
+            continue;
+        DrawRoomRainSplashes(entry);
+        ++drawn;
+    }
+    if (!paused) {
+        m_fRainSplashCounter += 1.0f;
+        if (m_fRainSplashCounter > 2000.0f)
+            m_fRainSplashCounter = 1.0f;
+    }
+    return drawn;
 }

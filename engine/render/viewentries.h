@@ -88,8 +88,9 @@ struct ZPrimViewEntry : ZOldDrawResource {
 struct ZPrimInstViewEntry : ZOldDrawResource {
     ZPrimInstViewEntry() : ZOldDrawResource(eDrawKindPrimInstance) {}
 
-    // Adds the instance's figures to the record (none so far).
-    void GetDrawInfo(const SDrawSortEntry* /*sortEntry*/, ZOldDrawInfo* /*info*/) const {}
+    // Adds the instance's figures to the record: a sprite array's sprites (a sort entry of kind
+    // 2 whose draw-time data is an array, first word its count).
+    void GetDrawInfo(const SDrawSortEntry* sortEntry, ZOldDrawInfo* info) const;
 
     ZPrimInstDrawEntry* m_pDrawEntry = nullptr;
     uint16_t m_nListMask = 0;     // bit n: the instance has a sort entry from draw id list n

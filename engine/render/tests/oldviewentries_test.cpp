@@ -9,6 +9,7 @@
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
 #include "engine/render/drawprimfields.h"
+#include "engine/scene/cameraspace.h"
 #include "engine/render/oldview.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/render/roomwalk.h"
@@ -425,6 +426,26 @@ TEST_F(ViewEntries, ARoomsSplashTexturesAreCountedInWhileAViewHoldsTheRoom)
         EXPECT_TRUE(v->GetViewEntry(textures[20].m_nDrawId)->InUse());
     }
     EXPECT_TRUE(m_pDraw->GetDrawIdEntry(textures[21].m_nDrawId)->InUse());
+
+    // The rain-splash pass hands on the rooms with splashes the camera's planes let through and
+    // counts its frames up to 2,000 (not while paused).
+    EXPECT_EQ(m_pView->CountRainSplashesRooms(), 1);
+    ZCameraSpace space;
+    EXPECT_EQ(m_pView->DrawRainSplashes(space, false), 1) << "no planes: every room";
+    EXPECT_EQ(m_pView->RainSplashCounter(), 2.0f);
+    EXPECT_EQ(m_pView->DrawRainSplashes(space, true), 1);
+    EXPECT_EQ(m_pView->RainSplashCounter(), 2.0f) << "paused";
+    const float far[4] = {1, 0, 0, 2500};   // the room lies 2,500 outside
+    space.m_nClipPlanes = 1;
+    std::memcpy(space.m_aClipPlanes[0], far, sizeof far);
+    EXPECT_EQ(m_pView->DrawRainSplashes(space, false), 0);
+    const float near[4] = {1, 0, 0, -100};
+    std::memcpy(space.m_aClipPlanes[0], near, sizeof near);
+    EXPECT_EQ(m_pView->DrawRainSplashes(space, false), 1);
+    while (m_pView->RainSplashCounter() < 2000.0f)
+        m_pView->DrawRainSplashes(space, false);
+    m_pView->DrawRainSplashes(space, false);
+    EXPECT_EQ(m_pView->RainSplashCounter(), 1.0f) << "past 2,000 back to 1";
 
     reached = false;
     for (int i = 0; i < 12; ++i)

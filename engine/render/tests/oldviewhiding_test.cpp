@@ -6,6 +6,7 @@
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
+#include "engine/render/drawinfo.h"
 #include "engine/render/drawprimfields.h"
 #include "engine/render/oldview.h"
 #include "engine/render/tests/drawscenesupport.h"
@@ -275,6 +276,9 @@ TEST_F(ViewHiding, ArraysHandedOverAtDrawTimeBecomeSortedInstancesThatGoWhenNoLo
 {
     STestGeom* owner = Plain("Owner", Prim(0));
     const uint32_t sprites = Prim(2);
+    m_pCamera->m_lFlags |= ZOldViewBase::kMainCameraCandidate;
+    const float cameraAt[3] = {1, 2, 3};
+    m_pCamera->m_pBaseGeom->SetPos(cameraAt);
     uint32_t bones[4] = {1, 0, 0, 0};
     bool asks = true;
     ZPrimInstViewEntry* given = nullptr;
@@ -303,6 +307,12 @@ TEST_F(ViewHiding, ArraysHandedOverAtDrawTimeBecomeSortedInstancesThatGoWhenNoLo
     EXPECT_EQ(given->m_pMatrix, nullptr) << "bones carry their own transforms";
     EXPECT_EQ(given->m_pOwner, EntryOf(owner));
     EXPECT_EQ(arrayKeys(), std::vector<uint32_t>{MakeSortKey(1, 15, 0, 7, 0, 0, 2)});
+    // The draw figures: the main camera's position, the sorted entries and the array's sprites.
+    ZOldDrawInfo info;
+    m_pView->GetDrawInfo(&info);
+    EXPECT_EQ(info.m_afPosition[1], 2.0f);
+    EXPECT_EQ(info.m_lDraws, 2u);
+    EXPECT_EQ(info.m_lSprites, 1u);
     ZPrimInstViewEntry* first = given;
     Frame();
     EXPECT_EQ(given, first) << "the spare is taken again";
