@@ -30,6 +30,12 @@ public:
     // A bone's rotation and position in the object's space. Stand-in: the bone records of the
     // animation are not read yet, every bone answers the identity at the origin.
     virtual void GetIKBone(const void* bones, const void* convBones, int boneIndex, float* rotation, float* position);
+    // Whether the point (the object's space) lies inside the body shape the bones give.
+    // Stand-in: the body shape is not modelled yet, no point lies inside.
+    virtual bool CheckPointInside(const float* /*point*/, const void* /*bones*/, const void* /*boneDefinitions*/)
+    {
+        return false;
+    }
     // Stand-in: connected physics bodies do not follow the bones yet.
     virtual void UpdateConnectedPhysics(void* /*bones*/) {}
     // Adds an attachment; false when the list is full.

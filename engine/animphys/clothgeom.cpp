@@ -10,6 +10,8 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/primhandles.h"
+#include "engine/render/render.h"
+#include "engine/scene/basegeomscene.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/gamedata.h"
@@ -518,14 +520,22 @@ ZTie::ZTie(const char* name, ZBaseGeom* record) : ZCloth(name, record)
     m_bTie = true;
 }
 
-// Nothing here asks the views to re-evaluate their hiding yet; they read the flags when they draw.
+// A change has the views ask the tie again which prims it hides.
 void ZTie::HideTie(bool hide)
 {
+    if (hide != m_bHidden) {
+        if (ZRender* render = SceneRenderTarget())
+            render->ReevaluatePrimHiding(m_pBaseGeom);
+    }
     m_bHidden = hide;
 }
 
 void ZTie::HideTieInMirror(bool hide)
 {
+    if (hide != m_bHiddenInMirrors) {
+        if (ZRender* render = SceneRenderTarget())
+            render->ReevaluatePrimHiding(m_pBaseGeom);
+    }
     m_bHiddenInMirrors = hide;
 }
 

@@ -90,6 +90,8 @@ public:
     virtual void EndFrame() {}
     void Invalidate() override { m_bValid = 0; }
     virtual void RemoveBaseGeom(ZBaseGeom* /*geom*/, bool /*flag*/) {}
+    // The views ask the geom's object again which prims it hides (at the geom's next collection).
+    virtual void ReevaluatePrimHiding(ZBaseGeom* /*geom*/) {}
     virtual void UpdateBaseGeom(ZBaseGeom* /*geom*/) {}
     virtual void ChangePrim(ZBaseGeom* /*geom*/, uint32_t /*prim*/) {}
     virtual bool ValidateCaster(ZGEOM* /*geom*/) { return true; }
@@ -264,6 +266,7 @@ public:
     void ChangePrim(ZBaseGeom* geom, uint32_t prim) override;
     void UpdateBaseGeom(ZBaseGeom* geom) override;
     void RemoveBaseGeom(ZBaseGeom* geom, bool flag) override;
+    void ReevaluatePrimHiding(ZBaseGeom* geom) override;
     void RemoveAttachedGeoms(ZGeomDrawEntry* entry);
     virtual void EnableOwnerDraw(ZBaseGeom* geom);
     virtual void DisableOwnerDraw(ZBaseGeom* geom);

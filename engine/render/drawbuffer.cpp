@@ -44,7 +44,7 @@ ZPrimInstViewEntry* ZDrawBuffer::DrawBonesArray(int32_t id, uint32_t* bonesArray
     if (!entry)
         return nullptr;
     entry->m_pNext = bonesArray;
-    entry->m_pMatrix = nullptr;
+    m_pView->ReleaseExtendedMatrix(entry);   // bones carry their own transforms
     return entry;
 }
 

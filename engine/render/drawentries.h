@@ -76,6 +76,7 @@ enum : uint16_t {
     kGeomDrawEnvironment = 0x0008,
     kGeomDrawOwner = 0x0010,
     kGeomDrawMirror = 0x0020,
+    kGeomDrawPrimsHidden = 0x0040,   // its hideable prims are out of the main list
     kGeomDrawSubPrimTexture = 0x0080,
     kGeomDrawKind6 = 0x0100,
     kGeomDrawSecondBones = 0x0200,

@@ -163,6 +163,8 @@ void ZOldDrawIdListMirror::UpdateCamera(const ZCameraSpace& cameraSpace, ZCamera
     m_Plane[1] = n[1];
     m_Plane[2] = n[2];
     m_Plane[3] = -MirrorDot(n, point);
+    if (camera)
+        std::memcpy(camera->m_MirrorPoint, point, sizeof point);
 
     // The reflected camera: the normal component of its position and axes negated.
     const float eyeOff[3] = {eye[0] - point[0], eye[1] - point[1], eye[2] - point[2]};

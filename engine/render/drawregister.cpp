@@ -519,6 +519,14 @@ void ZOldDrawBase::RemoveBaseGeom(ZBaseGeom* geom, bool /*flag*/)
     }
 }
 
+void ZOldDrawBase::ReevaluatePrimHiding(ZBaseGeom* geom)
+{
+    if (!m_bInitialised || !geom || !geom->m_nDrawId)
+        return;
+    for (uint32_t i = 0; i < m_lViewCount; ++i)
+        static_cast<ZOldViewBase*>(m_apOrdered[i])->ReevaluatePrimHiding(geom);
+}
+
 void ZOldDrawBase::RemoveAttachedGeoms(ZGeomDrawEntry* entry)
 {
     ZBaseGeom* geom = entry->m_pGeom;

@@ -5,9 +5,12 @@
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
+#include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
+#include "engine/render/drawinfo.h"
 #include "engine/render/roomwalk.h"
 #include "engine/render/viewentries.h"
+#include "engine/scene/basegeom.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -71,6 +74,14 @@ void ZOldViewBase::RemoveCameras()
 void ZOldViewBase::GetDrawInfo(ZOldDrawInfo* info)
 {
     ZRenderViewBase::GetDrawInfo(info);
+    const ZCameraDrawEntry* camera = m_pMainCamera ? m_pMainCamera->m_pDrawEntry : nullptr;
+    if (camera && camera->m_pCamera && camera->m_pCamera->m_pBaseGeom) {
+        float matrix[9];
+        camera->m_pCamera->m_pBaseGeom->GetRootTM(matrix, info->m_afPosition);
+    }
+    m_SortList.GetDrawInfo(info);
+    info->m_alRainSplashes[0] += m_alRainSplashStats[0];
+    info->m_alRainSplashes[1] += m_alRainSplashStats[1];
 }
 
 void ZOldViewBase::Flush()
@@ -78,6 +89,7 @@ void ZOldViewBase::Flush()
     // A flush releases everything queued whatever its stamp: the frame count may have gone back
     // (or the system object gone) since an entry left.
     constexpr int32_t kAnyFrame = INT32_MAX;
+    FlushExtendedInstances();
     if (m_pEnteredRooms) {
         for (auto it = m_pEnteredRooms->begin(); it; it = m_pEnteredRooms->begin()) {
             RoomLeave(ZOldDrawList<ZRoomViewEntry*>::Item(it));
@@ -125,13 +137,3 @@ void ZOldViewBase::Flush()
     }
 }
 
-ZPrimInstViewEntry* ZOldViewBase::ExtendPrimInstanceNotify(int32_t id, uint8_t /*sortPriority*/, bool forList)
-{
-    if (forList && m_DrawBuffer.m_nListIndex != 15)
-        return nullptr;
-    if (id < 0) {
-        SDL_Log("render view: an instance id with an address (0x%08x) is refused", uint32_t(id));
-        return nullptr;
-    }
-    return nullptr;
-}

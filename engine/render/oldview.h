@@ -15,17 +15,18 @@
 // A collected geom's entry gets a prim-instance entry for each row of its draw entry's sub-prim
 // table; the instances count their prims in, and the prims their textures (oldviewprims.cpp).
 //
-// Not here yet: levels of detail, the draw id lists' use, sort
-// collections, hidden prims and rain splashes; the base UpdateCamera collects nothing.
+// The base UpdateCamera collects nothing (the desktop view walks the rooms).
 #pragma once
 
 #include "engine/render/drawbuffer.h"
 #include "engine/render/renderview.h"
 #include "engine/render/sortcollections.h"
+#include "engine/foundation/proptypes.h"
 
 #include <cstdint>
 
 struct SDrawSortEntry;
+struct SPrims;
 struct ZPrimInstViewEntry;
 struct ZOldDrawResource;
 struct ZPrimInstDrawEntry;
@@ -96,6 +97,8 @@ public:
     // cleared, so that its next collection enters it afresh (and asks its object again which
     // prims it hides).
     virtual void RemoveBaseGeom(ZBaseGeom* geom);
+    // The geom's prims are asked again, at its next collection, whether its object hides them.
+    void ReevaluatePrimHiding(ZBaseGeom* geom) { RemoveBaseGeom(geom); }
     // The view entry of the draw id re-evaluates its prim instances (its level of detail).
     virtual void ReevaluateGeom(uint32_t /*id*/) {}
     // Takes the prim instance's view entry out of the geom view entry of the draw id.
@@ -128,6 +131,21 @@ public:
     void EnterDrawIdLists();
     ZOldDrawIdList* MainList() const { return m_pMainList; }
 
+    // ---- hidden prims (oldviewhidden.cpp) ----
+    using ZPrimInstStack = ZStackArray<4096, ZPrimInstViewEntry*>;
+    // For every entered geom entry whose hidden state changed since it was last asked (the
+    // prims-hidden flag of its draw entry), its hideable prim instances, and those of the
+    // standard objects its bones carry, go to hide or unhide. More than 4,096 in one is fatal.
+    virtual void GetHiddenPrimInstEntries(ZPrimInstStack* hide, ZPrimInstStack* unhide);
+    // Hidden while the camera that saw the geom stands inside its body (the bone modifier's
+    // shape, in the draw entry's space); never from its second level of detail on, for a prim
+    // with rigid bones, or for a first-person body seen by a special-pass camera.
+    virtual bool CheckHideGeomDrawEntry(ZGeomViewEntry* entry);
+    // False for a prim its object keeps as it is (it answers both hide requests and hiding it).
+    static bool PrimHideable(ZGEOM* object, const ZPrimInstViewEntry* instance);
+    // The update's step: hidden instances lose the main list's bit, shown ones are sorted again.
+    void ApplyHiddenPrims();
+
     // ---- draw id lists (oldviewidlists.cpp) ----
     // Slot i of the table holds the list of index i; slot 15 the main list, 1-14 mirror lists
     // and mirror groups, slot 0 none.
@@ -159,11 +177,49 @@ public:
     ZOldDrawSortList<4096>& SortList() { return m_SortList; }
     ZSortEntryControler& Collections() { return m_Collections; }
 
-    // An extended prim-instance entry for an instance made at draw time (sprites, bone arrays):
-    // null when forList is set and the main list is not being filled, or for a negative id (an
-    // address cannot be carried in 31 bits here). Stand-in: the view keeps no prim-instance
-    // entries yet, so it gives none.
+    // ---- splash textures and rain splashes (oldviewsplash.cpp) ----
+    // A new room entry counts in the textures of its room's splash object (at most 16; the draw
+    // entry keeps them in an array from the draw database's pool); RoomFree counts them out and
+    // gives the array back when no other view holds the room.
+    void RoomCreate(ZRoomViewEntry* entry);
+    void RoomFree(ZRoomViewEntry* entry, uint32_t id);
+    // The entered rooms whose room has a rain-splash object.
+    int32_t CountRainSplashesRooms() const;
+    // The rain-splash pass (no caller yet): the two statistics cleared, every entered room with
+    // splashes whose bound box the rain kernel finds in the camera's clip planes (at most
+    // kRainDistance outside) goes to DrawRoomRainSplashes; the splash counter advances by one
+    // unless the engine is paused, back to 1 past 2,000. Answers the rooms handed on.
+    static constexpr float kRainDistance = 2000.0f;
+    int32_t DrawRainSplashes(const ZCameraSpace& space, bool paused);
+    virtual void DrawRoomRainSplashes(ZRoomViewEntry* /*entry*/) {}
+    virtual void DrawRoomRainSplashesFinalize() {}
+    float RainSplashCounter() const { return m_fRainSplashCounter; }
+    // The two rain-splash statistics that GetDrawInfo reports.
+    uint32_t m_alRainSplashStats[2] = {};
+    // The rain-splash tuning values.
+    float m_afRainTuning[12] = {0.7f, 0.5f, 0.01f, 0.5f, 1.0f, 1.0f, 0.5f, 0.4f, 0.35f, 0.9f, 0.375f, 0.2f};
+
+    // ---- extended prim instances (oldviewextended.cpp) ----
+    // An extended prim-instance entry for an instance made at draw time (sprites, bone arrays) of
+    // the prim handle id: null when forList is set and the main list is not being filled, for a
+    // negative id (an address cannot be carried in 31 bits here), or when none can be had. A
+    // spare instance of the prim is taken when the prim's texture is unchanged; the instance is
+    // bound to the list being filled (the main list between camera updates), owned by the draw
+    // buffer's current geom entry, and waits to be sorted.
     virtual ZPrimInstViewEntry* ExtendPrimInstanceNotify(int32_t id, uint8_t sortPriority, bool forList);
+    // A new extended instance (its own instance draw entry, and a matrix entry for prims of kind
+    // 2 or more), entered and listed; null, giving back what it took, on any failure.
+    ZPrimInstViewEntry* ExtendPrimInstanceCreate(int32_t id, bool forList);
+    // Out of its prim's spare chain and its list, and left.
+    void ExtendPrimInstanceRemove(ZPrimInstViewEntry* entry);
+    // The update's step: instances asked for this frame are sorted for their list (which loses
+    // them when it is gone) and become spares of their prim; the others are removed.
+    void UpdateExtendedInstances();
+    void FlushExtendedInstances();
+    // Gives the instance's matrix entry back.
+    void ReleaseExtendedMatrix(ZPrimInstViewEntry* entry);
+    int32_t ExtendedInstances() const;
+    static SPrims* ExtendedPrim(int32_t id);
     ZDrawBuffer* GetDrawBuffer() { return &m_DrawBuffer; }
 
     // Puts a camera back with the key it had (the camera itself is not read: it may be gone).
@@ -220,14 +276,38 @@ public:
     void PrimInstanceEnter(ZPrimInstViewEntry* instance);
     // The reverse, in the order entry, prim view entry, instance draw entry, prim draw entry.
     void PrimInstanceLeave(ZPrimInstViewEntry* instance);
-    // Gives the geom entry an instance entry for every row of its draw entry's sub-prim table
-    // that this view has none of (making the instance draw entry when the row has none), at the
-    // head of its list, entered when the geom is. Stops at the first row that fails, giving back
-    // what that row took.
+    // Gives the geom entry the prim instances of its wanted level mask: instances of prims not
+    // drawn at it leave, and every row of its draw entry's sub-prim table drawn at it that this
+    // view has none of gets an instance entry (making the instance draw entry when the row has
+    // none), at the head of its list, entered when the geom is. Stops at the first row that
+    // fails, giving back what that row took, with the applied mask set so that the next update
+    // tries again. When instances changed, every draw id list enters the geom afresh.
     virtual void AllocatePrimInstances(ZGeomViewEntry* geom);
     int32_t HeldPrimEntries() const;
     int32_t HeldPrimInstanceEntries() const;
     int32_t HeldTextureEntries() const;
+
+    // ---- levels of detail (oldviewlevels.cpp) ----
+    // A geom entry's level masks (bit n: level n) start with every level.
+    static constexpr uint8_t kAllLevels = 0xFF;
+    // Whether a prim is drawn at the level mask: kinds 0, 1, 5 and 6 by their byte 12, kind 8 by
+    // its byte 14, all others at every level.
+    static bool PrimAtLevel(const SPrims* prim, uint8_t mask);
+    // The mask a geom wants seen from the eye: every level for an object that asks for all, the
+    // object's own mask when it has one, else the level of its distance bucket (distance × the
+    // level scale, 0-255) in the render's character table (link objects) or geometry table.
+    uint8_t WantedLevelMask(const ZGeomViewEntry* entry, const float* eye) const;
+    // While an eye is set, every geom entry registered gets its wanted mask from it; null clears.
+    void SetLevelEye(const float* eye, float fieldOfView);
+    // The field of view (radians) the collections count distances with (67.4 degrees until the
+    // camera update sets its own).
+    void SetLevelFieldOfView(float fieldOfView) { m_fLevelFieldOfView = fieldOfView; }
+    static float LevelScale(float fieldOfView);
+    // The update's first step: every geom entry collected this frame whose mask changed takes the
+    // wanted one and its prim instances are made again.
+    void UpdateLevels();
+    // Every draw id list reports the geom as entered at its next walk (its instances changed).
+    void ForceReenterEverywhere(ZGeomViewEntry* entry);
 
     // ---- the draw buffer's per-view hook (oldviewframe.cpp) ----
     // Every geom entry collected this frame whose draw entry asks for draw-buffer control is
@@ -289,6 +369,8 @@ protected:
     // The view entry of the texture's frame, null when none.
     ZTextureViewEntry* FrameEntry(ZTextureDrawEntry* texture, uint32_t frame) const;
     ZPrimViewEntry* PrimViewEntryFor(ZPrimInstViewEntry* instance, bool make);
+    void ListHideable(ZGeomViewEntry* entry, ZPrimInstStack* out);
+    void UnlinkSpare(ZPrimInstViewEntry* entry);
 
     // Whether another view of the draw database holds an entry in use for the draw id.
     bool OtherViewUses(uint32_t id) const;
@@ -325,6 +407,7 @@ protected:
     ZOldDrawList<ZRoomViewEntry*>* m_pEnteredRooms = nullptr;
     ZOldDrawList<ZGeomViewEntry*>* m_pEnteredGeoms = nullptr;
     ZOldDrawList<ZLightViewEntry*>* m_pEnteredLights = nullptr;
+    ZOldDrawList<ZPrimInstViewEntry*>* m_pExtended = nullptr;
     ZRoomWalk* m_pWalk = nullptr;   // made at the first collection
     ZOldDrawIdList* m_pMainList = nullptr;   // made with the tables
     ZOldDrawIdList* m_apDrawIdLists[kDrawIdListSlots] = {};
@@ -333,4 +416,9 @@ protected:
     ZOldDrawSortList<4096> m_SortList;
     ZSortEntryControler m_Collections;
     int m_iWalkedRooms = 0;
+    float m_fRainSplashCounter = 1.0f;
+    float m_LevelEye[3] = {};
+    uint8_t m_bLevelEye = 0;
+    float m_fLevelScale = 0.01f;
+    float m_fLevelFieldOfView = 1.1763518f;
 };

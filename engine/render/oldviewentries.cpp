@@ -58,6 +58,8 @@ void ZOldViewBase::CreateTables()
         m_pEnteredGeoms = new ZOldDrawList<ZGeomViewEntry*>(pages);
     if (!m_pEnteredLights)
         m_pEnteredLights = new ZOldDrawList<ZLightViewEntry*>(pages);
+    if (!m_pExtended)
+        m_pExtended = new ZOldDrawList<ZPrimInstViewEntry*>(pages);
 }
 
 void ZOldViewBase::RemoveTables()
@@ -65,6 +67,8 @@ void ZOldViewBase::RemoveTables()
     delete m_pEnteredRooms;
     delete m_pEnteredGeoms;
     delete m_pEnteredLights;
+    delete m_pExtended;
+    m_pExtended = nullptr;
     delete m_pCameraEntries;
     delete m_pRoomEntries;
     delete m_pGeomEntries;
@@ -223,6 +227,7 @@ ZRoomViewEntry* ZOldViewBase::OnRoomNotify(ZROOM* room, ZCameraViewEntry* camera
         entry->m_pDrawEntry = draw;
         entry->m_pCamera = camera;
         m_ppViewTable[id] = entry;
+        RoomCreate(entry);
     }
     if (!entry->InUse()) {
         if (!draw->InUse())
@@ -257,6 +262,8 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
     if (entry) {
         if (entry->m_pDrawEntry && !entry->m_pDrawEntry->InUse())
             m_pDrawBase->GeomEnter(entry->m_pDrawEntry);
+        if (m_bLevelEye)
+            entry->m_nWantedLod = WantedLevelMask(entry, m_LevelEye);
     } else {
         entry = m_pGeomEntries->AddEntry();
         if (!entry)
@@ -274,6 +281,8 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
             entry->m_nFlags |= kViewFlagForList;
         entry->m_nSortPriority = uint8_t(geom->m_pGeom ? geom->m_pGeom->GetSortPriority() : 7);
         m_ppViewTable[geom->m_nDrawId & kIdMask] = entry;
+        entry->m_nWantedLod = m_bLevelEye ? WantedLevelMask(entry, m_LevelEye) : kAllLevels;
+        entry->m_nLod = entry->m_nWantedLod;
         AllocatePrimInstances(entry);
     }
     entry->m_iCollectFrame = FrameNumber();
@@ -394,6 +403,7 @@ void ZOldViewBase::Free(ZOldDrawResource* entry)
         return;
     }
     case eDrawKindRoom:
+        RoomFree(static_cast<ZRoomViewEntry*>(entry), id);
         m_pRoomEntries->RemoveEntry(static_cast<ZRoomViewEntry*>(entry));
         return;
     case eDrawKindGeom: {
@@ -421,6 +431,8 @@ void ZOldViewBase::Free(ZOldDrawResource* entry)
             if (instance->m_pDrawEntry)
                 instance->m_pDrawEntry->m_lViewMask &= ~ViewBit();
         }
+        if (instance->m_nFlags & kViewFlagExtended)
+            ReleaseExtendedMatrix(instance);
         m_pPrimInstEntries->RemoveEntry(instance);
         return;
     }

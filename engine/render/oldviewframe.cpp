@@ -78,6 +78,7 @@ void ZOldViewBase::DrawBufferViewUpdates(ZCameraSpace* space)
 void ZOldViewBase::Update()
 {
     const int32_t frame = FrameNumber();
+    UpdateLevels();
     if (m_pEnteredGeoms) {
         for (auto it = m_pEnteredGeoms->begin(); it;) {
             ZGeomViewEntry* entry = ZOldDrawList<ZGeomViewEntry*>::Item(it);
@@ -101,6 +102,8 @@ void ZOldViewBase::Update()
             m_pEnteredLights->Remove(it);
         }
     }
+    UpdateExtendedInstances();
     EnterDrawIdLists();
+    ApplyHiddenPrims();
     MergeSortCollections();
 }

@@ -173,10 +173,19 @@ void ZOldViewBase::EnterDrawIdLists()
             if (list->GetIdStatus(uint32_t(id)) == ZOldDrawIdList::eEntered) {
                 if (geom->m_pDrawEntry && (geom->m_pDrawEntry->m_nFlags16 & kGeomDrawHideRequests)) {
                     list->AddActivePrimitiveInstances(&m_Collections, this, geom);
-                    continue;
+                } else {
+                    for (auto* i = geom->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
+                        GetEnterEntry(&m_Collections, i, uint32_t(index));
                 }
-                for (auto* i = geom->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
-                    GetEnterEntry(&m_Collections, i, uint32_t(index));
+                // Back in the main list while its camera is still inside it: it stays hidden.
+                if (list == m_pMainList && geom->m_pDrawEntry &&
+                    (geom->m_pDrawEntry->m_nFlags16 & kGeomDrawPrimsHidden)) {
+                    ZGEOM* object = geom->m_pDrawEntry->m_pGeom ? geom->m_pDrawEntry->m_pGeom->m_pGeom : nullptr;
+                    for (auto* i = geom->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext)) {
+                        if (PrimHideable(object, i))
+                            i->m_nListMask &= uint16_t(~bit);
+                    }
+                }
             } else {
                 for (auto* i = geom->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
                     i->m_nListMask &= uint16_t(~bit);

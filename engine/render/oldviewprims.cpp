@@ -218,26 +218,55 @@ void ZOldViewBase::PrimInstanceLeave(ZPrimInstViewEntry* instance)
 void ZOldViewBase::AllocatePrimInstances(ZGeomViewEntry* geom)
 {
     ZGeomDrawEntry* draw = geom->m_pDrawEntry;
-    if (!draw || !draw->m_pSubPrims || !m_pPrimInstEntries || !m_pDrawBase->m_pPrimInstances)
+    if (!draw || !m_pPrimInstEntries || !m_pDrawBase->m_pPrimInstances)
         return;
-    for (uint32_t i = 0; i < draw->m_nSubPrims; ++i) {
+    const uint8_t mask = geom->m_nWantedLod;
+    bool changed = false;
+    // Instances of prims not drawn at the mask leave; their release does not touch the row's
+    // instance draw entry again, which a later level may take up.
+    for (void** link = reinterpret_cast<void**>(&geom->m_pFirstInstance); *link;) {
+        auto* instance = static_cast<ZPrimInstViewEntry*>(*link);
+        const ZPrimDrawEntry* prim = instance->m_pDrawEntry ? instance->m_pDrawEntry->m_pPrimEntry : nullptr;
+        if (prim && PrimAtLevel(prim->m_pPrim, mask)) {
+            link = &instance->m_pNext;
+            continue;
+        }
+        *link = instance->m_pNext;
+        if (instance->InUse())
+            PrimInstanceLeave(instance);
+        else if (instance->m_nQueueSlot == kDrawNotQueued)
+            Leave(instance);
+        instance->m_nListMask = 0;
+        if (instance->m_pDrawEntry)
+            instance->m_pDrawEntry->m_lViewMask &= ~ViewBit();
+        instance->m_pOwner = nullptr;
+        instance->m_pNext = nullptr;
+        changed = true;
+    }
+    for (uint32_t i = 0; draw->m_pSubPrims && i < draw->m_nSubPrims; ++i) {
         SGeomSubPrim& row = draw->m_pSubPrims[i];
-        if (!row.m_pPrim)
+        if (!row.m_pPrim || !PrimAtLevel(row.m_pPrim, mask))
             continue;
         ZPrimInstDrawEntry* instance = row.m_pInstance;
         const bool made = instance == nullptr;
         if (instance && (instance->m_lViewMask & ViewBit()))
             continue;   // this view has it already
         auto dropMade = [&] {
-            if (!made)
-                return;
-            m_pDrawBase->PrimInstanceFree(instance);
-            m_pDrawBase->m_pPrimInstances->RemoveEntry(instance);
+            if (made) {
+                m_pDrawBase->PrimInstanceFree(instance);
+                m_pDrawBase->m_pPrimInstances->RemoveEntry(instance);
+            }
+            // Not all of the level is there: the next update tries again.
+            geom->m_nLod = geom->m_nWantedLod == 0x80 ? 0x40 : 0x80;
+            if (changed)
+                ForceReenterEverywhere(geom);
         };
         if (made) {
             instance = m_pDrawBase->m_pPrimInstances->AddEntry();
-            if (!instance)
+            if (!instance) {
+                dropMade();
                 return;
+            }
             instance->m_pGeomEntry = draw;
             instance->m_nRow = uint8_t(i);
             row.m_pInstance = instance;
@@ -264,7 +293,10 @@ void ZOldViewBase::AllocatePrimInstances(ZGeomViewEntry* geom)
         geom->m_pFirstInstance = entry;
         if (geom->InUse())
             PrimInstanceEnter(entry);
+        changed = true;
     }
+    if (changed)
+        ForceReenterEverywhere(geom);
 }
 
 int32_t ZOldViewBase::HeldPrimEntries() const

@@ -7,6 +7,7 @@
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
+#include "engine/render/drawinfo.h"
 #include "engine/render/drawprimfields.h"
 #include "engine/render/postfilter.h"
 #include "engine/render/texturebase.h"
@@ -113,6 +114,12 @@ void ZOldViewBase::MergeSortCollections()
     c.m_SpecialPass.m_lCount = 0;
     c.m_MainCameraFlag02.m_lCount = 0;
     c.m_Flag04.m_lCount = 0;
+}
+
+void ZPrimInstViewEntry::GetDrawInfo(const SDrawSortEntry* sortEntry, ZOldDrawInfo* info) const
+{
+    if ((sortEntry->m_lKey & 0xF) == 2 && (m_nFlags & kViewFlagExtended) && m_pNext)
+        info->m_lSprites += *static_cast<const uint32_t*>(m_pNext);
 }
 
 void ZOldViewBase::ClearSortList()

@@ -175,6 +175,7 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
     auto* walk = static_cast<ZViewRoomWalk*>(m_pWalk);
     walk->m_pCamera = cameraEntry;
     walk->EndWalk();
+    SetLevelEye(camera.m_Pos, m_fLevelFieldOfView);
     walk->LocateRoomsAndExits(cameraRooms, count, camera, false);
 
     int rooms = walk->RoomCount();
@@ -226,6 +227,7 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
     s_iMarked = 0;
     m_iWalkedRooms = rooms;
     walk->EndWalk();
+    SetLevelEye(nullptr, 0.0f);
     return mapped.m_Collect.m_iCollected;
 }
 
@@ -239,6 +241,8 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
                 group->m_pBaseGeom ? group->m_pBaseGeom->DisplayName() : "?");
         return;
     }
+    if (depth == 0)
+        SetLevelEye(camera.m_Pos, m_fLevelFieldOfView);
     if (group->IsA<ZROOM>())
         OnRoomNotify(static_cast<ZROOM*>(group), cameraEntry);
     constexpr uint32_t kOff = ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled;
@@ -277,4 +281,6 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
             break;
         }
     }
+    if (depth == 0)
+        SetLevelEye(nullptr, 0.0f);
 }

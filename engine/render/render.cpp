@@ -335,6 +335,12 @@ void ZRender::RemoveBaseGeom(ZBaseGeom* record)
         m_pDrawBase->RemoveBaseGeom(record, true);
 }
 
+void ZRender::ReevaluatePrimHiding(ZBaseGeom* record)
+{
+    if (m_pDrawBase)
+        m_pDrawBase->ReevaluatePrimHiding(record);
+}
+
 void ZRender::UpdateBaseGeom(ZBaseGeom* record)
 {
     if (m_pDrawBase)

@@ -103,6 +103,8 @@ public:
     virtual void ProgressBar(float /*progress*/, unsigned /*colour*/, int /*third*/) {}
     // A record is being destroyed.
     virtual void RemoveBaseGeom(ZBaseGeom* record);
+    // A drawn record's object changed which prims it hides: its views ask it again.
+    virtual void ReevaluatePrimHiding(ZBaseGeom* record);
     // A room record's draw lists changed.
     virtual void UpdateBaseGeom(ZBaseGeom* record);
     // A drawn record's prim was replaced (the old handle is given).

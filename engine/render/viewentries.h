@@ -88,8 +88,9 @@ struct ZPrimViewEntry : ZOldDrawResource {
 struct ZPrimInstViewEntry : ZOldDrawResource {
     ZPrimInstViewEntry() : ZOldDrawResource(eDrawKindPrimInstance) {}
 
-    // Adds the instance's figures to the record (none so far).
-    void GetDrawInfo(const SDrawSortEntry* /*sortEntry*/, ZOldDrawInfo* /*info*/) const {}
+    // Adds the instance's figures to the record: a sprite array's sprites (a sort entry of kind
+    // 2 whose draw-time data is an array, first word its count).
+    void GetDrawInfo(const SDrawSortEntry* sortEntry, ZOldDrawInfo* info) const;
 
     ZPrimInstDrawEntry* m_pDrawEntry = nullptr;
     uint16_t m_nListMask = 0;     // bit n: the instance has a sort entry from draw id list n
@@ -136,6 +137,8 @@ struct ZCameraViewEntry {
     ZBaseGeom* m_apLights[kMaxLights] = {};
     uint32_t m_lLights = 0;
     uint8_t m_nListPosition = 0;
+    // The point on the plane of the mirror last seen through this camera (world space).
+    float m_MirrorPoint[3] = {};
 };
 
 // The draw id list index of a sort key (bits 24-27; 0 stands for the main list, 15).

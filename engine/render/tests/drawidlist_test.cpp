@@ -222,6 +222,17 @@ TEST(MirrorCamera, OneSidedMirrorSeenFromBehindIsInvisibleTwoSidedReflects)
     twoSided.GetMirrorPlane(plane);
     EXPECT_FLOAT_EQ(plane[2], -1.0f);
 
+    // The camera's entry is handed the point on the mirror plane: the centre 0.01 behind it.
+    ZCameraViewEntry entry;
+    const ZCameraSpace at10 = CameraAt(10, true);
+    std::memcpy(entry.m_Pos, at10.m_Pos, sizeof entry.m_Pos);
+    std::memcpy(entry.m_Mat, at10.m_Mat, sizeof entry.m_Mat);
+    SFixedMirror seen;
+    seen.UpdateCamera(at10, &entry);
+    ASSERT_TRUE(seen.IsVisible());
+    EXPECT_NEAR(entry.m_MirrorPoint[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(entry.m_MirrorPoint[2], -0.01f, 1e-6f);
+
     // A mirror outside the camera's view is not visible.
     SFixedMirror aside;
     aside.UpdateCamera(CameraAt(10, false), nullptr);   // looking away from it

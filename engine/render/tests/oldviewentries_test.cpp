@@ -9,6 +9,7 @@
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
 #include "engine/render/drawprimfields.h"
+#include "engine/scene/cameraspace.h"
 #include "engine/render/oldview.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/render/roomwalk.h"
@@ -373,6 +374,95 @@ TEST_F(ViewEntries, AnAnimatedTextureEntersEveryFrameAndLeavesWithItsLastPrim)
     m_pView->m_Reach = nullptr;
     m_pView->RemoveCameras();
     EXPECT_EQ(m_pView->HeldEntries(), 0);
+}
+
+// A room's splash textures are counted in by each view that holds the room and let go when the
+// last of them frees its room entry; the draw entry's array goes with it.
+TEST_F(ViewEntries, ARoomsSplashTexturesAreCountedInWhileAViewHoldsTheRoom)
+{
+    STextureModule module(m_pModule);
+    ZTextureBase textures[22];
+    for (unsigned id : {20u, 21u})
+        module.m_apTextures[id] = &textures[id];
+    const int32_t materialTextures[] = {20, 21};
+    // A splash object of three strips: materials 0, 0, 1 (two changes of material).
+    std::vector<uint8_t> splash(0x210, 0);
+    const uint32_t strips = 3;
+    std::memcpy(splash.data() + 4, &strips, 4);
+    for (uint8_t material : {0, 0, 1}) {
+        const size_t at = splash.size();
+        splash.resize(at + 32 + 16, 0);
+        const uint16_t n = 3;
+        std::memcpy(splash.data() + at, &n, 2);
+        splash[at + 3] = material;
+    }
+    ZROOM* room = Room(m_pRoot, "Wet");
+    ZRoomDrawEntry* draw = m_pDraw->OnRoomNotify(room);
+    ASSERT_NE(draw, nullptr);
+    draw->m_pSplashData = splash.data();
+    draw->m_lSplashDataBytes = uint32_t(splash.size());
+    draw->m_pSplashMaterialTextures = materialTextures;
+    draw->m_lSplashMaterials = 2;
+    SReachingView* second = AddView(2);
+    bool reached = true;
+    for (SReachingView* v : {m_pView, second}) {
+        v->AddCamera(Camera(v == m_pView ? "One" : "Two", 1, true));
+        v->m_Reach = [&](ZOldViewBase* view) {
+            if (reached)
+                view->OnRoomNotify(room, nullptr);
+        };
+    }
+    auto users = [&](SReachingView* v, unsigned id) {
+        auto* e = static_cast<ZTextureViewEntry*>(v->GetViewEntry(textures[id].m_nDrawId));
+        return e ? int(e->m_lUsers) : -1;
+    };
+    Frame();
+    ASSERT_EQ(draw->m_lSplashTextures, 2u);
+    EXPECT_EQ(draw->m_ppSplashTextures[0], &textures[20]);
+    EXPECT_EQ(draw->m_ppSplashTextures[1], &textures[21]);
+    for (SReachingView* v : {m_pView, second}) {
+        EXPECT_EQ(users(v, 20), 1);
+        EXPECT_EQ(users(v, 21), 1);
+        EXPECT_TRUE(v->GetViewEntry(textures[20].m_nDrawId)->InUse());
+    }
+    EXPECT_TRUE(m_pDraw->GetDrawIdEntry(textures[21].m_nDrawId)->InUse());
+
+    // The rain-splash pass hands on the rooms with splashes the camera's planes let through and
+    // counts its frames up to 2,000 (not while paused).
+    EXPECT_EQ(m_pView->CountRainSplashesRooms(), 1);
+    ZCameraSpace space;
+    EXPECT_EQ(m_pView->DrawRainSplashes(space, false), 1) << "no planes: every room";
+    EXPECT_EQ(m_pView->RainSplashCounter(), 2.0f);
+    EXPECT_EQ(m_pView->DrawRainSplashes(space, true), 1);
+    EXPECT_EQ(m_pView->RainSplashCounter(), 2.0f) << "paused";
+    const float far[4] = {1, 0, 0, 2500};   // the room lies 2,500 outside
+    space.m_nClipPlanes = 1;
+    std::memcpy(space.m_aClipPlanes[0], far, sizeof far);
+    EXPECT_EQ(m_pView->DrawRainSplashes(space, false), 0);
+    const float near[4] = {1, 0, 0, -100};
+    std::memcpy(space.m_aClipPlanes[0], near, sizeof near);
+    EXPECT_EQ(m_pView->DrawRainSplashes(space, false), 1);
+    while (m_pView->RainSplashCounter() < 2000.0f)
+        m_pView->DrawRainSplashes(space, false);
+    m_pView->DrawRainSplashes(space, false);
+    EXPECT_EQ(m_pView->RainSplashCounter(), 1.0f) << "past 2,000 back to 1";
+
+    reached = false;
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    EXPECT_EQ(m_pView->GetViewEntry(room->m_pBaseGeom->m_nDrawId), nullptr) << "the room entries were freed";
+    EXPECT_EQ(draw->m_ppSplashTextures, nullptr) << "and the array with the last of them";
+    EXPECT_EQ(users(m_pView, 20), 0) << "the textures' entries left with them";
+    EXPECT_FALSE(m_pView->GetViewEntry(textures[20].m_nDrawId)->InUse());
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(users(m_pView, 20), -1) << "and are freed in their turn";
+    for (SReachingView* v : {m_pView, second}) {
+        v->m_Reach = nullptr;
+        v->RemoveCameras();
+        EXPECT_EQ(v->HeldEntries(), 0);
+        EXPECT_EQ(v->HeldTextureEntries(), 0);
+    }
 }
 
 TEST_F(ViewEntries, SortKeysCarryTheirFieldsCollectionsRouteByFlagsAndTheMergedListAscends)
