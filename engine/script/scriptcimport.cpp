@@ -97,7 +97,8 @@ void ZScriptC::ForgetImportTexts()
 
 bool ZScriptC::PostLoad(ISerializerStream& stream)
 {
-    // Script state in saves is read elsewhere.
+    if (stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME && !stream.IsSaving())
+        return LoadSaveGame(stream);
     if (stream.GetContent() != ISerializerStream::CONTENT_SCENEPROPERTIES || stream.IsSaving())
         return true;
     auto& input = static_cast<IInputSerializerStream&>(stream);

@@ -155,6 +155,11 @@ void ScriptFreeNM(void* block)
     FreeBlock(block, false);
 }
 
+uint32_t ScriptHeapBytes()
+{
+    return s_lHeapBytes;
+}
+
 uint32_t ScriptHeapBlockSize(const void* block)
 {
     const auto* p = static_cast<const uint8_t*>(block);

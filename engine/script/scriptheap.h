@@ -27,6 +27,9 @@ void* ScriptAllocNM(uint32_t size);
 void ScriptFree(void* block);
 void ScriptFreeNM(void* block);
 
+// The bytes of the heap's block (0 without a heap).
+uint32_t ScriptHeapBytes();
+
 // The usable size of a heap or message-area block.
 uint32_t ScriptHeapBlockSize(const void* block);
 

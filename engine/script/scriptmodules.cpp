@@ -2,6 +2,7 @@
 
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptpayload.h"
+#include "engine/script/scriptsave.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/scriptservices.h"
 #include "engine/script/scripttestmodule.h"
@@ -102,6 +103,7 @@ bool ScriptLevelAttach(const char* path, ScriptLevel* out)
 void ScriptLevelDetach()
 {
     PortModScriptsUnloaded();
+    ScriptLoadForget();
     // The script checker keeps no list of blocks yet, so there is nothing of its to forget.
     ScriptResetHostHandles();
 }
