@@ -1,6 +1,7 @@
 #include "engine/script/scriptmodules.h"
 
 #include "engine/script/scriptcall.h"
+#include "engine/script/scriptcheck.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptsave.h"
 #include "engine/script/scriptsection.h"
@@ -104,6 +105,6 @@ void ScriptLevelDetach()
 {
     PortModScriptsUnloaded();
     ScriptLoadForget();
-    // The script checker keeps no list of blocks yet, so there is nothing of its to forget.
+    ScriptCheckForget();
     ScriptResetHostHandles();
 }
