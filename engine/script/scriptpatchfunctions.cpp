@@ -1,8 +1,9 @@
 // The patch functions, written with the authoring kit and compiled once; they reach the attached
 // module's records through ScriptPatchesUse. Natives are called through their rows' adapters, the
 // functions the modules' import slots hold, so every call passes the dispatcher and its hooks.
-// Only the perception converter's patch (all levels) is written; the mission patches of rows 1-4
-// wait for their modules, and their rows name the absent placeholder.
+// The perception converter's patch (all levels) and the M02 target bunny's are written; the
+// mission patches of rows 1, 3 and 4 wait for their modules, and their rows name the absent
+// placeholder.
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptpatchkit.h"
@@ -109,6 +110,16 @@ float PcPerceptionconverter_HandleBloodStainPerception(_ScriptState* ctx)
         ScriptSF::SendScriptCommand(ctx->m_rGeom, kPerception, &r, ctx->m_rGeom);
     }
     KVN_CHECK_TIMEOUT();
+    KVN_RETURN();
+    KVN_END();
+}
+
+float PcTargetbunny_OnKnockedUnconscious(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    if (s_ppImports)
+        ScriptImport::Ztk3Actor__Disabledrag(s_ppImports)(0, static_cast<int>(ctx->m_rGeom));
+    ScriptPatchNote(ctx, "knocked unconscious: her body cannot be dragged");
     KVN_RETURN();
     KVN_END();
 }

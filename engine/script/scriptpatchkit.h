@@ -3,10 +3,12 @@
 // patch functions' code is compiled once (scriptpatchfunctions.cpp) and reaches the attached
 // module's records through ScriptPatchesUse, which the module's library entry calls.
 //
-// KVN_SCRIPT_PATCHES(level, perceptionClass, perceptionHandler) places a module's records: the
-// class of the shared perception converter and the compiled handler row 0 expects there. Rows
-// 1-4 name classes of the mission modules; a module without them names KelvaneScriptAbsent, and
-// those rows never apply to it (their level names differ).
+// KVN_SCRIPT_PATCHES(level, perceptionClass, perceptionHandler, targetbunnyClass, knockedDescriptor)
+// places a module's records: the class of the shared perception converter and the compiled
+// handler row 0 expects there; the M02 target bunny's class and the library descriptor row 2
+// expects at entry 65 of its function table (a module without the class names
+// KelvaneScriptAbsent and null). Rows 1, 3 and 4 name KelvaneScriptAbsent until their modules
+// come; such rows never apply to another module (their level names differ).
 #pragma once
 
 #include "engine/script/scriptpatches.h"
@@ -20,6 +22,7 @@ struct ScriptPatchRecords {
     ScriptMessageHandler m_pLevelcontrolM03Messages;
     ScriptFunction m_pInspectSuitcaseStateRun;
     _FUNCTIONCONTROLLER m_HandleBloodStainPerception;
+    _FUNCTIONCONTROLLER m_TargetbunnyOnKnockedUnconscious;
     // Game time (seconds) when the module last handled a decal.
     float m_fLastDecal;
     uint32_t m_lPad;
@@ -28,13 +31,14 @@ struct ScriptPatchRecords {
 // The patch functions (code compiled once).
 void PcPerceptionconverter_ProcessMessage(_ScriptState* ctx, unsigned short id, void* payload);
 float PcPerceptionconverter_HandleBloodStainPerception(_ScriptState* ctx);
+float PcTargetbunny_OnKnockedUnconscious(_ScriptState* ctx);
 
 // Points the patch functions at a module's records and import slots (its library entry calls
 // it).
 void ScriptPatchesUse(ScriptPatchRecords* records, void* const* imports);
 ScriptPatchRecords* ScriptPatchesInUse();
 
-#define KVN_SCRIPT_PATCHES(level, perceptionClass, perceptionHandler)                                             \
+#define KVN_SCRIPT_PATCHES(level, perceptionClass, perceptionHandler, targetbunnyClass, knockedDescriptor)                                           \
     KVN_SCRIPT_DATA(level) char __kv_patch_m02[] = "M02";                                                         \
     KVN_SCRIPT_DATA(level) char __kv_patch_m03[] = "M03";                                                         \
     KVN_SCRIPT_DATA(level) char __kv_patch_m10[] = "M10";                                                         \
@@ -51,8 +55,9 @@ ScriptPatchRecords* ScriptPatchesInUse();
          {1, 0, __kv_patch_m02, __kv_patch_name1, 1, 0, reinterpret_cast<void*>(&KelvaneScriptAbsent), 0, 0,      \
           nullptr, reinterpret_cast<void*>(&KelvaneScriptAbsent),                                                  \
           reinterpret_cast<void**>(&__kv_patches.m_pGrothobunnyMessages)},                                         \
-         {1, 0, __kv_patch_m02, __kv_patch_name2, 2, 0, reinterpret_cast<void*>(&KelvaneScriptAbsent), 65, 0,     \
-          nullptr, reinterpret_cast<void*>(&KelvaneScriptAbsent), nullptr},                                        \
+         {1, 0, __kv_patch_m02, __kv_patch_name2, 2, 0, reinterpret_cast<void*>(targetbunnyClass), 65, 0,         \
+          reinterpret_cast<void*>(knockedDescriptor),                                                              \
+          reinterpret_cast<void*>(&__kv_patches.m_TargetbunnyOnKnockedUnconscious), nullptr},                      \
          {1, 0, __kv_patch_m03, __kv_patch_name3, 1, 0, reinterpret_cast<void*>(&KelvaneScriptAbsent), 0, 0,      \
           nullptr, reinterpret_cast<void*>(&KelvaneScriptAbsent),                                                  \
           reinterpret_cast<void**>(&__kv_patches.m_pLevelcontrolM03Messages)},                                     \
@@ -64,5 +69,6 @@ ScriptPatchRecords* ScriptPatchesInUse();
         nullptr,                                                                                                   \
         nullptr,                                                                                                   \
         {&PcPerceptionconverter_HandleBloodStainPerception, 96, 0, 0, nullptr},                                    \
+        {&PcTargetbunny_OnKnockedUnconscious, 32, 0, 0, nullptr},                                                  \
         0.0f,                                                                                                      \
         0}

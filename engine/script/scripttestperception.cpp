@@ -9,6 +9,7 @@ namespace KvTest {
 
 SPerceptionNote g_aPerceptionNotes[16];
 int g_iPerceptionNotes = 0;
+int g_iKnockedCalls = 0;
 
 void PerceptionconverterMessages(_ScriptState*, unsigned short id, void* payload)
 {
@@ -56,3 +57,31 @@ float PerceptionconverterIdleRun(_ScriptState* ctx)
 KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Perceptionconverter = {
     s_szPerceptionconverter, 8, 0, &s_PerceptionconverterRoot, nullptr, nullptr, &KvTest::PerceptionconverterMessages,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+namespace {
+
+float OnKnockedUnconsciousLookAlike(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    ++KvTest::g_iKnockedCalls;
+    KVN_RETURN();
+    KVN_END();
+}
+
+KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER* s_apBunnyFunctions[66];
+KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_BunnyRoot = {
+    &PerceptionconverterIdleRun_fc, nullptr, nullptr, nullptr, s_apBunnyFunctions, 1, 1, 0, nullptr, nullptr};
+KVN_SCRIPT_DATA(KVTEST) char s_szTargetbunny[] = "M02_M02_Targetbunny";
+
+}  // namespace
+
+KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER KvTest::g_OnKnockedUnconscious = {&OnKnockedUnconsciousLookAlike, 32, 0, 0,
+                                                                               nullptr};
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Targetbunny = {
+    s_szTargetbunny, 8, 0, &s_BunnyRoot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr};
+
+void KvTest::UseLookAlikes()
+{
+    s_apBunnyFunctions[65] = &g_OnKnockedUnconscious;
+}

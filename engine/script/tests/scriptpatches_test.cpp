@@ -6,6 +6,7 @@
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
+#include "engine/script/scriptkit.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpatchkit.h"
 #include "engine/script/scripttestmodule.h"
@@ -133,8 +134,8 @@ TEST_F(ScriptPatches, AppliedAtEachAttachOnlyWithPcScriptsAndOnlyOverTheExpected
     EXPECT_EQ(Attach(true), patched);
     EXPECT_EQ(c.m_pfnProcessMessage, &PcPerceptionconverter_ProcessMessage);
 
-    // Level rows: another level gets the all-levels row only; M02's rows name classes this
-    // module lacks.
+    // Level rows: another level gets the all-levels row only; of M02's rows the target bunny's
+    // finds its look-alike, the other names a class this module lacks.
     Attach(false);
     Settings()->m_bPcScripts = true;
     EXPECT_EQ(Apply("M05"), (VS{"Scripts: M05: pc_scripts patch: Alllevels_Perceptionconverter_on_decalvisible"}));
@@ -143,8 +144,8 @@ TEST_F(ScriptPatches, AppliedAtEachAttachOnlyWithPcScriptsAndOnlyOverTheExpected
     EXPECT_EQ(Apply("M02"),
               (VS{"Scripts: M02: pc_scripts patch: Alllevels_Perceptionconverter_on_decalvisible",
                   "Scripts: M02: the patch M02_M02_Grothobunny_on_evm02_trygovson names nothing in the level's script data",
-                  "Scripts: M02: the patch M02_M02_Targetbunny OnKnockedUnconscious names nothing in the level's script "
-                  "data"}));
+                  "Scripts: M02: pc_scripts patch: M02_M02_Targetbunny OnKnockedUnconscious"}));
+    EXPECT_EQ(KvTest::g_Targetbunny.m_pRootState->m_ppFunctions[65], &ScriptPatchesInUse()->m_TargetbunnyOnKnockedUnconscious);
 
     // A handler replaced by another hand is kept.
     Attach(false);
@@ -226,6 +227,36 @@ TEST_F(ScriptPatches, ADecalSeenIsHandledAsABloodStainAndSentOnAsPerception)
     script->Command(2050, nullptr);
     ASSERT_EQ(KvTest::g_iPerceptionNotes, 1);
     EXPECT_EQ(KvTest::g_aPerceptionNotes[0].m_nId, 2050);
+}
+
+TEST_F(ScriptPatches, TheKnockedOutTargetBunnysBodyCannotBeDragged)
+{
+    setenv("KELVANE_TRACE_SCRIPT_PATCHES", "1", 1);
+    ScriptPatchNotesResetForTests();
+    Attach(false);
+    Settings()->m_bPcScripts = true;
+    Apply("M02");
+    kvntest::STestGeom* geom = Object(m_pRoot, "Bunny");
+    ScriptThreadInfo* info = ZScriptC::CreateScript(&KvTest::g_Targetbunny, static_cast<uint32_t>(geom->GetRef()));
+    ASSERT_NE(info, nullptr);
+    _ScriptState* root = info->m_pRoot;
+    g_pScriptCallHook = &RecordCall;
+    KvTest::g_iKnockedCalls = 0;
+    kvntest::ScriptLogCapture log;
+    // What a compiled call of entry 65 does from a handler: it runs to its end at once.
+    root->m_nFlags |= _ScriptState::kHandler;
+    KvHandlerCall(root, root->m_ppFunctions[65]);
+    root->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kHandler);
+    EXPECT_EQ(s_aCalls, (VS{"Ztk3Actor__Disabledrag"}));
+    EXPECT_EQ(KvTest::g_iKnockedCalls, 0);
+    char note[96];
+    SDL_snprintf(note, sizeof note, "Scripts: patch in M02_M02_Targetbunny (%x): knocked unconscious: her body cannot "
+                 "be dragged", root->m_rGeom);
+    EXPECT_EQ(Lines(log), (VS{note}));
+    ScriptFree(root->m_pFrame);
+    ScriptFree(root->m_pInstanceVars);
+    ScriptFree(root);
+    ScriptFree(info);
 }
 
 }  // namespace
