@@ -142,6 +142,9 @@ public:
     // True once a fault was found: wrong signature, a stream that ended early, a damaged
     // table, an index outside the string table or more than 32 names in a bit field.
     bool IsFailed() const override { return m_bFailed != 0; }
+    // Marks the stream failed without a line of its own: a reader that refused what it read
+    // (and logged why) makes the whole stream count as damaged.
+    void MarkFailed() { m_bFailed = 1; }
     bool LastRawSize(unsigned& size) const override;
     unsigned GetObjectCount() const { return m_lObjectCount; }
 

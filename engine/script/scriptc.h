@@ -26,6 +26,13 @@ public:
     void FrameUpdate() override;
     int Command(unsigned short id, void* payload) override;
     void SchedUpdate() override;
+    // Saves: collects the blocks of the threads, writes the table (first event of a pass) and the
+    // threads; a saved game's stream rebuilds them (LoadSaveGame); PostInit frees the loader's
+    // table.
+    void PreSaveGame() override;
+    void PostSave(ISerializerStream& stream) override;
+    bool LoadSaveGame(ISerializerStream& stream);
+    void PostInit() override;
 
     // The script name: attaches the scene's module and keeps the class found by name.
     void SetName(const char* name);
@@ -53,6 +60,8 @@ public:
     ScriptThreadInfo* m_pInfo = nullptr;
     // True while the event holds one attach of the scene's module.
     bool m_bAttached = false;
+    // The load pass in which this event last read its script state (0: none).
+    uint32_t m_lLoadPass = 0;
 
     static const RTP::ZPropertyInfo Info;
 

@@ -4,6 +4,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/scheduledevent.h"
 #include "engine/script/scriptc.h"
+#include "engine/script/scriptcheck.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
@@ -426,6 +427,7 @@ void ZScriptC::FrameUpdate()
 
 void ZScriptC::SchedUpdate()
 {
+    ScriptCheckScope check(this, "update");
     ZScheduledEvent* thread = m_pScheduled;
     if (PortModScriptUpdate(this)) {
         if (thread)
@@ -512,7 +514,11 @@ void ZScriptC::SchedUpdate()
                 SDL_Log("script %s %x %s %u", kRunTrace, runner->m_rGeom,
                         runner->m_pClass && runner->m_pClass->m_pName ? runner->m_pClass->m_pName : "-",
                         static_cast<unsigned>(frame->m_nLabel));
+            ScriptCheckFrame(frame, function->m_nFrameSize, ScriptMessageArea());
             float value = function->m_pfnCode(runner);
+            ScriptTraceRun(value);
+            if (ScriptCheckLevel() >= 2)
+                ScriptCheckAll(this, "run", function);
             runner->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kYield);
             // An alien call that has finished gives its frames back to the state that made it.
             if (info->m_pRoot->m_nFlags & _ScriptState::kAlienChain) {
@@ -622,6 +628,7 @@ int ZScriptC::Command(unsigned short id, void* payload)
     ZScheduledEvent* start = m_pScheduled;
     if (!start)
         return 0;
+    ScriptCheckScope check(this, "message");
     // The mod system may take the message before a thread that would get it.
     {
         ZScheduledEvent* t = start;
@@ -667,8 +674,10 @@ int ZScriptC::Command(unsigned short id, void* payload)
                         root->m_pHandlerChain = c->m_pBase;
                     }
                 }
-                if (handler)
+                if (handler) {
                     ScriptDeliverMessage(handler, root, id, payload);
+                    ScriptTraceMessage(id);
+                }
                 if (frame && !keepBit && root->m_pFrame == reinterpret_cast<uint8_t*>(frame))
                     frame->m_nLabel &= 0x7FFF;
                 root->m_pHandlerChain = chain;

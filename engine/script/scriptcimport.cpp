@@ -4,6 +4,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "engine/script/scriptc.h"
+#include "engine/script/scriptcheck.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptservices.h"
 #include "host/mods/modscripts.h"
@@ -97,7 +98,8 @@ void ZScriptC::ForgetImportTexts()
 
 bool ZScriptC::PostLoad(ISerializerStream& stream)
 {
-    // Script state in saves is read elsewhere.
+    if (stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME && !stream.IsSaving())
+        return LoadSaveGame(stream);
     if (stream.GetContent() != ISerializerStream::CONTENT_SCENEPROPERTIES || stream.IsSaving())
         return true;
     auto& input = static_cast<IInputSerializerStream&>(stream);
@@ -185,15 +187,17 @@ bool ZScriptC::PostLoad(ISerializerStream& stream)
     m_pInfo = CreateScript(c, geomRef);
     if (m_pInfo) {
         ScriptInputBegin(block, size, true);
+        ScriptTraceRun();
         if (c->m_pfnImports)
             c->m_pfnImports(m_pInfo->m_pRoot);
         if (c->m_pfnUnpackResources)
             c->m_pfnUnpackResources(m_pInfo->m_pRoot);
         const uint8_t* kept = nullptr;
         uint32_t recorded = ScriptInputRecorded(&kept);
-        if (recorded != size)
-            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Scripts: %s imported %u of its %u property bytes", name,
-                        recorded, size);
+        ScriptCheckImports(name, static_cast<int>(recorded), static_cast<int>(size));
+        ScriptTraceRun();
+        if (ScriptCheckLevel() > 0)
+            ScriptCheckRemember(m_rEvent, name, m_pInfo);
         PortModScriptLoaded(this, name, c->m_pProperties, recorded == size ? kept : nullptr);
         ScriptInputEnd();
     }

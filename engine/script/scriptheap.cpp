@@ -155,6 +155,17 @@ void ScriptFreeNM(void* block)
     FreeBlock(block, false);
 }
 
+bool ScriptHeapHolds(const void* p)
+{
+    const auto* q = static_cast<const uint8_t*>(p);
+    return InHeap(q) || (s_pArea && q >= s_pArea && q < s_pArea + kScriptMessageAreaSize);
+}
+
+uint32_t ScriptHeapBytes()
+{
+    return s_lHeapBytes;
+}
+
 uint32_t ScriptHeapBlockSize(const void* block)
 {
     const auto* p = static_cast<const uint8_t*>(block);

@@ -27,6 +27,12 @@ void* ScriptAllocNM(uint32_t size);
 void ScriptFree(void* block);
 void ScriptFreeNM(void* block);
 
+// The bytes of the heap's block (0 without a heap).
+uint32_t ScriptHeapBytes();
+
+// True when p lies inside the heap's block or the message area in use.
+bool ScriptHeapHolds(const void* p);
+
 // The usable size of a heap or message-area block.
 uint32_t ScriptHeapBlockSize(const void* block);
 

@@ -1,7 +1,10 @@
 #include "engine/script/scriptmodules.h"
 
 #include "engine/script/scriptcall.h"
+#include "engine/script/scriptcheck.h"
+#include "engine/script/scriptpatches.h"
 #include "engine/script/scriptpayload.h"
+#include "engine/script/scriptsave.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/scriptservices.h"
 #include "engine/script/scripttestmodule.h"
@@ -88,7 +91,7 @@ bool ScriptLevelAttach(const char* path, ScriptLevel* out)
     } else {
         std::memcpy(row->m_pStart, saved, length);
     }
-    // The script patches are not applied yet: every module runs as it was built.
+    ScriptPatchesApply(name, tables, row->m_pStart, row->m_pEnd);
     ScriptInstallFunctions(tables->m_ppServices);
     for (uint32_t i = 0; i < tables->m_lInterfaceCount; ++i)
         tables->m_ppImports[i] = g_aScriptInterfaces[i].m_pAdapter;
@@ -102,6 +105,7 @@ bool ScriptLevelAttach(const char* path, ScriptLevel* out)
 void ScriptLevelDetach()
 {
     PortModScriptsUnloaded();
-    // The script checker keeps no list of blocks yet, so there is nothing of its to forget.
+    ScriptLoadForget();
+    ScriptCheckForget();
     ScriptResetHostHandles();
 }

@@ -1,10 +1,12 @@
 #include "engine/script/scripttestmodule.h"
 
 #include "engine/script/scriptcall.h"
+#include "engine/script/scriptpatchkit.h"
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/scripttestlibrary.h"
+#include "engine/script/scripttestperception.h"
 
 int KvTest::g_aInitializeCalls[2] = {};
 
@@ -28,13 +30,18 @@ KVN_SCRIPT_DATA(KVTEST) char s_szDerivedName[] = "Kvtest_Derived";
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[5];
+    _SCRIPTCREATOR* m_apCreators[7];
 };
-KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {
-    948, {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class, &KvTest::g_LibCounter.m_Class, nullptr}};
+KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
+                                                   {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
+                                                    &KvTest::g_LibCounter.m_Class, &KvTest::g_Perceptionconverter,
+                                                    &KvTest::g_Targetbunny, nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
+
+KVN_SCRIPT_PATCHES(KVTEST, &KvTest::g_Perceptionconverter, &KvTest::PerceptionconverterMessages, &KvTest::g_Targetbunny,
+                   &KvTest::g_OnKnockedUnconscious);
 
 }  // namespace
 
@@ -50,9 +57,14 @@ KVN_TEST_LIBRARY_RECORDS(KVTEST, KvTest::g_LibCounter);
 
 ScriptLibraryTables* KvTest::KelvaneScriptLibrary()
 {
-    if (!s_Tables.m_ppCreators)
+    if (!s_Tables.m_ppCreators) {
         s_Tables.m_ppCreators = reinterpret_cast<_SCRIPTCREATOR**>(&s_Creators);
+        s_Tables.m_pPatches = __kv_patches.m_aRows;
+        s_Tables.m_lPatchCount = kScriptPatchRows;
+        KvTest::UseLookAlikes();
+    }
     KvProto::UseRuntime();
+    ScriptPatchesUse(&__kv_patches, s_apImports);
     KvLibUse(&g_LibCounter);
     return &s_Tables;
 }

@@ -1,0 +1,488 @@
+// Script state in saves: scripts saved in the middle of their work (sleeping, forked, inside an
+// alien call, with queued calls and messages) and loaded into the same events run on as if never
+// saved; texts and interior pointers come back; the stream agrees with a Python struct reader;
+// damaged streams are refused whole with one line each.
+#include "engine/foundation/globalcom.h"
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/scheduledevent.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptheap.h"
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scriptprotomodule.h"
+#include "engine/script/scriptsave.h"
+#include "engine/script/scriptsection.h"
+#include "engine/script/tests/scriptlogcapture.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace KvProto;
+
+// A frame layout for the save's pointer maps: a text at 32, a pair at 48 whose second word points
+// into the frame itself.
+float SaveProbeRun(_ScriptState*)
+{
+    return -1.0f;
+}
+KVN_SCRIPT_DATA(KVTEST) uint16_t s_aSaveProbeMap[7] = {1, 32, 40, 4, 48, 64, 0};
+KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER s_SaveProbe = {&SaveProbeRun, 64, 0, 0, s_aSaveProbeMap};
+
+class SStringSink final : public IScriptSaveSink {
+public:
+    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
+    std::string m_Bytes;
+};
+
+class SStringSource final : public IScriptSaveSource {
+public:
+    explicit SStringSource(const std::string& bytes) : m_rBytes(bytes) {}
+    bool Get(void* data, uint32_t size) override
+    {
+        if (size > m_rBytes.size() - m_lAt)
+            return false;
+        std::memcpy(data, m_rBytes.data() + m_lAt, size);
+        m_lAt += size;
+        return true;
+    }
+    size_t m_lAt = 0;
+
+private:
+    const std::string& m_rBytes;
+};
+
+using VS = std::vector<std::string>;
+
+class ScriptSave : public kvntest::GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+        ASSERT_TRUE(ScriptEngine::AttachSceneScripts("KVTEST"));
+        Reset();
+    }
+    void TearDown() override
+    {
+        ClearScripts();
+        while (ScriptEngine::GetAttachCount() > 0)
+            ScriptEngine::DetachSceneScripts();
+        ScriptEngine::DestroyScriptMessages();
+        GeomTest::TearDown();
+    }
+
+    void ClearScripts()
+    {
+        for (ZScriptC* s : m_apScripts)
+            ZEventBase::Delete(s);
+        m_apScripts.clear();
+    }
+
+    ZScriptC* NewScript(const char* name)
+    {
+        kvntest::STestGeom* geom = Object(m_pRoot, name);
+        auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+        geom->AttachEvent(*script);
+        ScriptEngine::AttachSceneScripts("KVTEST");
+        script->m_bAttached = true;
+        script->m_pClass = ZScriptC::FindScript("kvtest_proto");
+        script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
+        script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+        script->Init2();
+        m_apScripts.push_back(script);
+        return script;
+    }
+
+    static _ScriptState* Root(ZScriptC* script) { return script->m_pInfo ? script->m_pInfo->m_pRoot : nullptr; }
+
+    void Program(std::initializer_list<SStep> steps)
+    {
+        g_iSteps = 0;
+        for (const SStep& s : steps)
+            g_aSteps[g_iSteps++] = s;
+    }
+
+    static std::vector<ZScheduledEvent*> Threads(ZScriptC* script)
+    {
+        std::vector<ZScheduledEvent*> out;
+        ZScheduledEvent* t = script->m_pScheduled;
+        do {
+            if (t->m_pThreadState)
+                out.push_back(t);
+            t = t->GetNextThread();
+        } while (t && t != script->m_pScheduled);
+        return out;
+    }
+
+    // Every thread of every script runs once; the notes and delays it leaves.
+    VS Frame()
+    {
+        VS out;
+        for (ZScriptC* s : m_apScripts) {
+            if (!s->m_pScheduled)
+                continue;
+            ZScheduledEvent* first = s->m_pScheduled;
+            for (ZScheduledEvent* t : Threads(s)) {
+                s->m_pScheduled = t;
+                s->SchedUpdate();
+                out.push_back("delay " + std::to_string(t->m_tSleep));
+            }
+            s->m_pScheduled = first;
+        }
+        // Alien notes carry the geom's REF: named by whose it is, the same in every scene.
+        for (int i = 0; i < g_iNotes; ++i) {
+            const bool alien = std::strncmp(g_aNotes[i].m_pWhat, "alien", 5) == 0;
+            const std::string value = !alien ? std::to_string(g_aNotes[i].m_iValue)
+                                      : static_cast<uint32_t>(g_aNotes[i].m_iValue) == m_rTargetGeom ? "target"
+                                                                                                   : "other";
+            out.push_back(std::string(g_aNotes[i].m_pWhat) + ":" + g_aNotes[i].m_pState + ":" + value);
+        }
+        g_iNotes = 0;
+        return out;
+    }
+
+    std::string Save()
+    {
+        for (ZScriptC* s : m_apScripts)
+            s->PreSaveGame();
+        SStringSink sink;
+        for (ZScriptC* s : m_apScripts)
+            ScriptSaveWrite(*s, sink);
+        return sink.m_Bytes;
+    }
+
+    bool Load(const std::string& bytes)
+    {
+        SStringSource source(bytes);
+        if (!ScriptLoadTable(source))
+            return false;
+        for (ZScriptC* s : m_apScripts) {
+            if (!ScriptLoadThreads(*s, source))
+                return false;
+        }
+        ScriptLoadForget();
+        return source.m_lAt == bytes.size();
+    }
+
+    // The bytes of the statics that a save of the attached module holds.
+    static uint32_t StaticsBytes()
+    {
+        uint32_t sum = 0;
+        _SCRIPTCREATOR** creators = ScriptEngine::GetSceneCreators();
+        for (_SCRIPTCREATOR** c = creators + 1; *c; ++c) {
+            for (auto* row = static_cast<const uint8_t*>((*c)->m_pStatics); row; row += 16) {
+                uint32_t word;
+                std::memcpy(&word, row, 4);
+                if ((word & 0xFF) == 5)
+                    break;
+                if ((word & 0xFF) == 0)
+                    sum += word >> 8;
+            }
+        }
+        return sum;
+    }
+
+    // A scene of scripts in the middle of their work: "Target" sleeping; "Guard" forked, inside
+    // an alien call on Target, with a queued call; "Busy" new with two queued messages.
+    void MakeScene()
+    {
+        ZScriptC* target = NewScript("Target");
+        Program({{kSleep, 1.0f, nullptr, 0}});
+        target->SchedUpdate();
+        m_rTargetGeom = Root(target)->m_rGeom;
+        ZScriptC* guard = NewScript("Guard");
+        Program({{kFork, 0, &g_Forked, 0},
+                 {kAlien, 0, nullptr, target->m_rEvent},
+                 {kSleep, 3.5f, nullptr, 0},
+                 {kCall, 0, nullptr, 0},
+                 {kSleep, 0.5f, nullptr, 0},
+                 {kRepeat, 0, nullptr, 0}});
+        guard->SchedUpdate();
+        g_eHandler = kHandlerQueue;
+        g_fQueuedSleep = 0.25f;
+        guard->Command(2050, nullptr);
+        ZScriptC* busy = NewScript("Busy");
+        int32_t frames[2] = {7, 9};
+        busy->Command(2058, &frames[0]);
+        busy->Command(2058, &frames[1]);
+        g_iNotes = 0;
+    }
+
+    std::vector<ZScriptC*> m_apScripts;
+    uint32_t m_rTargetGeom = 0;
+};
+
+TEST_F(ScriptSave, ScriptsLoadedIntoTheirEventsRunOnAsIfNeverSaved)
+{
+    // The same scene run 60 frames without a save, then with a save and load before them.
+    MakeScene();
+    VS unsaved;
+    for (int i = 0; i < 60; ++i) {
+        VS f = Frame();
+        unsaved.insert(unsaved.end(), f.begin(), f.end());
+    }
+    ClearScripts();
+    Reset();
+
+    MakeScene();
+    ZScriptC* guard = m_apScripts[1];
+    ZScriptC* busy = m_apScripts[2];
+    ASSERT_EQ(Threads(guard).size(), 2u);
+    ASSERT_NE(Root(guard)->m_pAlien, nullptr);
+    ASSERT_NE(Root(guard)->m_pFirstCall, nullptr);
+    ASSERT_NE(Root(busy)->m_pFirstMessage, nullptr);
+    _ScriptState* oldRoot = Root(guard);
+    const std::string bytes = Save();
+    ASSERT_TRUE(Load(bytes));
+    // Every part came back at a new address.
+    ASSERT_NE(Root(guard), nullptr);
+    EXPECT_NE(Root(guard), oldRoot);
+    EXPECT_EQ(Threads(guard).size(), 2u);
+    ASSERT_NE(Root(guard)->m_pAlien, nullptr);
+    EXPECT_EQ(Root(guard)->m_pAlien->m_pThread, Root(guard)->m_pThread);
+    EXPECT_NE(Root(guard)->m_pFirstCall, nullptr);
+    EXPECT_EQ(Root(busy)->m_nFlags >> 12, 2);
+    EXPECT_EQ(Root(guard)->m_pThread, guard->m_pScheduled);
+    VS loaded;
+    for (int i = 0; i < 60; ++i) {
+        VS f = Frame();
+        loaded.insert(loaded.end(), f.begin(), f.end());
+    }
+    EXPECT_EQ(loaded, unsaved);
+    EXPECT_GT(unsaved.size(), 200u);
+}
+
+TEST_F(ScriptSave, SleepLeftTextsInteriorPointersAndTheForkFreeDescriptorAsTheReaderSeesThem)
+{
+    ZScriptC* a = NewScript("A");
+    ZScriptC* b = NewScript("B");
+    Program({{kFork, 0, &g_Forked, 0}, {kSleep, 3.5f, nullptr, 0}});
+    a->SchedUpdate();
+    Program({{kSleep, 3.5f, nullptr, 0}});
+    b->SchedUpdate();
+    ZScheduledEvent* sleeper = b->m_pScheduled;
+    ASSERT_EQ(sleeper->m_tSleep, 3584);
+    // 2.3 s have passed of the 3.5.
+    sleeper->m_lFlags &= ~ZScheduledEvent::kPending;
+    sleeper->m_tSleep = m_pSys->m_FrameTime.secs + 1229;
+    EXPECT_NEAR(sleeper->GetSleepTimeLeft(), 1.2f, 0.002f);
+    // Both run frames' callee buffers hold a probe frame: one shared text, an interior pointer.
+    auto* text = static_cast<char*>(ScriptAlloc(6));
+    std::memcpy(text, "hello", 6);
+    uint8_t* probes[2];
+    ZScriptC* scripts[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        auto* run = reinterpret_cast<ScriptFrame*>(Root(scripts[i])->m_pFrame);
+        ASSERT_NE(run->m_pCallee, nullptr);
+        probes[i] = run->m_pCallee;
+        reinterpret_cast<ScriptFrame*>(probes[i])->m_pFunction = &s_SaveProbe;
+        std::memcpy(probes[i] + 32, &text, 8);
+        uint8_t* inside = probes[i] + 40;
+        std::memcpy(probes[i] + 56, &inside, 8);
+    }
+    for (ZScriptC* s : m_apScripts)
+        s->PreSaveGame();
+    const uint32_t entries = ScriptSaveEntryCount();
+    int texts = 0, interiors = 0;
+    for (uint32_t i = 0; i < entries; ++i) {
+        texts += ScriptSaveEntryKind(i) == kSaveText;
+        interiors += ScriptSaveEntryKind(i) == kSaveInterior;
+    }
+    EXPECT_EQ(texts, 1);
+    EXPECT_EQ(interiors, 2);
+    SStringSink sink;
+    for (ZScriptC* s : m_apScripts)
+        ScriptSaveWrite(*s, sink);
+    EXPECT_EQ(ScriptSaveEntryCount(), 0u);  // the pass ended with the last event
+
+    kvntest::TempDir dir;
+    ASSERT_TRUE(kvntest::WriteFile(dir / "script.bin", sink.m_Bytes));
+    kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("scriptsave.py"), "walk", dir / "script.bin",
+                                                    std::to_string(StaticsBytes()), "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string kind;
+    uint32_t rows = 0;
+    int forkFree = 0;
+    VS readTexts, threads;
+    std::string rest;
+    while (lines >> kind) {
+        if (kind == "entry") {
+            uint32_t index, size, k;
+            unsigned long long extra;
+            std::string word;
+            lines >> index >> size >> k >> extra >> word;
+            EXPECT_EQ(index, rows++);
+            forkFree += k == kSaveFrame && word == "ffffffff";
+        } else if (kind == "text") {
+            std::string t;
+            lines >> t;
+            readTexts.push_back(t);
+        } else if (kind == "thread") {
+            std::string e, root, current, priority, sleep;
+            lines >> e >> root >> current >> priority >> sleep;
+            threads.push_back(e + " " + priority + " " + sleep);
+        } else if (kind == "rest") {
+            lines >> rest;
+        }
+    }
+    EXPECT_EQ(rows, entries);
+    EXPECT_EQ(forkFree, 1) << r.out;  // the forked thread's enter still waits behind it
+    EXPECT_EQ(readTexts, (VS{"hello"}));
+    EXPECT_EQ(threads, (VS{"0 0 3.500", "0 0 0.000", "1 0 1.200"})) << r.out;
+    EXPECT_EQ(rest, "0");
+
+    ASSERT_TRUE(Load(sink.m_Bytes));
+    EXPECT_NEAR(b->m_pScheduled->GetSleepTimeLeft(), 1.2f, 0.002f);
+    uint8_t* loadedText[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* run = reinterpret_cast<ScriptFrame*>(Root(scripts[i])->m_pFrame);
+        uint8_t* probe = run->m_pCallee;
+        ASSERT_NE(probe, nullptr);
+        EXPECT_NE(probe, probes[i]);
+        EXPECT_EQ(reinterpret_cast<ScriptFrame*>(probe)->m_pFunction, &s_SaveProbe);
+        std::memcpy(&loadedText[i], probe + 32, 8);
+        uint8_t* inside;
+        std::memcpy(&inside, probe + 56, 8);
+        EXPECT_EQ(inside, probe + 40);
+        reinterpret_cast<ScriptFrame*>(probe)->m_pFunction = nullptr;
+    }
+    EXPECT_EQ(loadedText[0], loadedText[1]);
+    EXPECT_STREQ(reinterpret_cast<char*>(loadedText[0]), "hello");
+    EXPECT_NE(reinterpret_cast<char*>(loadedText[0]), text);
+}
+
+// Damaged streams: each is refused whole with one line, and the events keep what they had.
+TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
+{
+    ZScriptC* a = NewScript("A");
+    Program({{kFork, 0, &g_Forked, 0}, {kSleep, 3.5f, nullptr, 0}});
+    a->SchedUpdate();
+    auto* run = reinterpret_cast<ScriptFrame*>(Root(a)->m_pFrame);
+    reinterpret_cast<ScriptFrame*>(run->m_pCallee)->m_pFunction = &s_SaveProbe;
+    uint8_t* inside = run->m_pCallee + 40;
+    std::memcpy(run->m_pCallee + 56, &inside, 8);
+    const std::string good = Save();
+    reinterpret_cast<ScriptFrame*>(run->m_pCallee)->m_pFunction = nullptr;
+    uint32_t n;
+    std::memcpy(&n, good.data(), 4);
+    // Where the entries are, and the first of each kind.
+    auto row = [&](uint32_t i) { return 4 + 16 * static_cast<size_t>(i); };
+    auto firstOf = [&](uint32_t kind) -> uint32_t {
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t k;
+            std::memcpy(&k, good.data() + row(i) + 4, 4);
+            if (k == kind)
+                return i;
+        }
+        return 0;
+    };
+    auto put32 = [](std::string& s, size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); };
+    auto put64 = [](std::string& s, size_t at, uint64_t v) { std::memcpy(&s[at], &v, 8); };
+    // The bytes of the first block of a kind.
+    auto blockAt = [&](uint32_t index) {
+        size_t at = row(n);
+        for (uint32_t i = 1; i < index; ++i) {
+            uint32_t size, k;
+            std::memcpy(&size, good.data() + row(i), 4);
+            std::memcpy(&k, good.data() + row(i) + 4, 4);
+            if (k != kSaveInterior)
+                at += size;
+        }
+        return at;
+    };
+    const uint32_t interior = firstOf(kSaveInterior), state = firstOf(kSaveState), frame = firstOf(kSaveFrame);
+    ASSERT_NE(interior, 0u);
+    ASSERT_NE(state, 0u);
+    struct SCase {
+        const char* m_pName;
+        std::string m_Bytes;
+    };
+    std::vector<SCase> cases;
+    auto add = [&](const char* name, auto change) {
+        std::string s = good;
+        change(s);
+        cases.push_back({name, s});
+    };
+    add("N huge", [&](std::string& s) { put32(s, 0, 0x7FFFFFFF); });
+    add("size past the heap", [&](std::string& s) { put32(s, row(frame), ScriptHeapBytes() + 8); });
+    add("index past N", [&](std::string& s) { put64(s, blockAt(state) + 24, n); });
+    add("module offset past the section",
+        [&](std::string& s) { put64(s, blockAt(state) + 40, 0x80000000u | static_cast<uint32_t>(ScriptEngine::GetScriptSize())); });
+    add("kind 9 offset past its owner", [&](std::string& s) { put32(s, row(interior), 4096); });
+    add("kind 10", [&](std::string& s) { put32(s, row(state) + 4, 10); });
+    add("cut short", [&](std::string& s) { s.resize(s.size() / 2); });
+    add("cut in the threads", [&](std::string& s) { s.resize(s.size() - 3); });
+    add("a loop of callers", [&](std::string& s) { put64(s, blockAt(frame) + 16, frame); });
+    _ScriptState* before = Root(a);
+    for (const SCase& c : cases) {
+        kvntest::ScriptLogCapture log;
+        EXPECT_FALSE(Load(c.m_Bytes)) << c.m_pName;
+        ScriptLoadForget();
+        ASSERT_EQ(log.m_Lines.size(), 1u) << c.m_pName;
+        EXPECT_NE(log.m_Lines[0].second.find("Scripts: the saved game's script state is refused: "), std::string::npos)
+            << log.m_Lines[0].second;
+        EXPECT_EQ(Root(a), before) << c.m_pName;
+    }
+    EXPECT_TRUE(Load(good));
+}
+
+// Through the event's own stream: a damaged script state fails the packed stream and marks the
+// saved game as failed, so the scene starts fresh.
+TEST_F(ScriptSave, TheEventsStreamRefusesADamagedScriptStateAndMarksTheLoadFailed)
+{
+    ZScriptC* a = NewScript("A");
+    Program({{kSleep, 2.0f, nullptr, 0}});
+    a->SchedUpdate();
+    auto saveStream = [&](bool damage) {
+        kvntest::StringOutput sink;
+        {
+            ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+            a->PreSaveGame();
+            a->PostSave(out);
+            out.End();
+        }
+        std::string bytes = sink.data;
+        if (damage)
+            bytes.resize(bytes.size() - 20);
+        return bytes;
+    };
+    CGlobalCom* oldStore = g_pGlobalCom;
+    g_pGlobalCom = &g_GlobalCom;
+    CSharedCom* store = &g_GlobalCom;
+    store->RemoveVal("bLoadGameFailed", 0);
+    for (bool damage : {false, true}) {
+        std::string bytes = saveStream(damage);
+        kvntest::ScriptLogCapture log;
+        ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+        ZPackedInput reader(in, nullptr);
+        ASSERT_FALSE(reader.IsFailed());
+        a->LoadSaveGame(reader);
+        EXPECT_EQ(reader.IsFailed(), damage);
+        bool failed = false;
+        EXPECT_EQ(store->GetVal("bLoadGameFailed", &failed) && failed, damage);
+        // The cut stream's own line, and the script state's.
+        size_t ours = 0;
+        for (const auto& line : log.m_Lines)
+            ours += line.second.find("Scripts: the saved game's script state is refused") != std::string::npos;
+        EXPECT_EQ(ours, damage ? 1u : 0u);
+        EXPECT_EQ(log.m_Lines.size(), damage ? 2u : 0u);
+        a->PostInit();
+    }
+    EXPECT_NEAR(a->m_pScheduled->GetSleepTimeLeft(), 2.0f, 0.002f);
+    store->RemoveVal("bLoadGameFailed", 0);
+    g_pGlobalCom = oldStore;
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The script state of a saved game, read into two live script events of the KVTEST module. The
+// first byte picks the road: even, the rest is the stream as a save holds it; odd, the next bytes
+// make the scripts work (forks, alien calls, queued calls and messages), their save is written
+// and then changed at the places and to the values the remaining bytes say, so the loader sees
+// well-formed streams with hostile contents. After the load the events are deleted, which frees
+// everything rebuilt.
+#include "engine/foundation/tests/systestobject.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbase.h"
+#include "engine/scene/eventbuffer.h"
+#include "engine/scene/scheduledevent.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scriptprotomodule.h"
+#include "engine/script/scriptsave.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SScriptSaveFuzzScene {
+    SScriptSaveFuzzScene()
+    {
+        new kvntest::TestSysInterface();
+        new ZEngineDataBase("fuzz");
+        new ZEventBuffer(1u << 20);
+        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+        SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
+    }
+};
+
+class SFuzzSink final : public IScriptSaveSink {
+public:
+    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
+    std::string m_Bytes;
+};
+
+class SFuzzSource final : public IScriptSaveSource {
+public:
+    SFuzzSource(const uint8_t* data, size_t size) : m_pData(data), m_lSize(size) {}
+    bool Get(void* data, uint32_t size) override
+    {
+        if (size > m_lSize - m_lAt)
+            return false;
+        std::memcpy(data, m_pData + m_lAt, size);
+        m_lAt += size;
+        return true;
+    }
+
+private:
+    const uint8_t* m_pData;
+    size_t m_lSize;
+    size_t m_lAt = 0;
+};
+
+ZScriptC* NewFuzzScript()
+{
+    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+    if (!script)
+        __builtin_trap();
+    ScriptEngine::AttachSceneScripts("KVTEST");
+    script->m_bAttached = true;
+    script->m_pClass = ZScriptC::FindScript("kvtest_proto");
+    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, 0);
+    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    script->Init2();
+    return script;
+}
+
+// Makes the scripts work by the bytes, saves them and changes the save where the bytes say.
+std::string WorkedSave(ZScriptC* a, ZScriptC* b, const uint8_t* data, size_t size)
+{
+    using namespace KvProto;
+    Reset();
+    const uint8_t plan = size > 0 ? data[0] : 0;
+    g_iSteps = 0;
+    if (plan & 1)
+        g_aSteps[g_iSteps++] = {kFork, 0, &g_Forked, 0};
+    if (plan & 2)
+        g_aSteps[g_iSteps++] = {kAlien, 0, nullptr, b->m_rEvent};
+    g_aSteps[g_iSteps++] = {kSleep, 1.5f, nullptr, 0};
+    g_aSteps[g_iSteps++] = {kCall, 0, nullptr, 0};
+    b->SchedUpdate();
+    a->SchedUpdate();
+    if (plan & 4) {
+        g_eHandler = kHandlerQueue;
+        a->Command(2050, nullptr);
+    }
+    if (plan & 8) {
+        int32_t frame = plan;
+        b->m_pInfo->m_pRoot->m_nFlags |= _ScriptState::kBusy;
+        b->Command(2058, &frame);
+    }
+    a->PreSaveGame();
+    b->PreSaveGame();
+    SFuzzSink sink;
+    ScriptSaveWrite(*a, sink);
+    ScriptSaveWrite(*b, sink);
+    std::string bytes = sink.m_Bytes;
+    // Changes: {u16 position, u8 value} triples.
+    for (size_t at = 1; at + 3 <= size && !bytes.empty(); at += 3) {
+        const size_t position = (data[at] | (data[at + 1] << 8)) % bytes.size();
+        bytes[position] = static_cast<char>(data[at + 2]);
+    }
+    return bytes;
+}
+
+void DeleteScript(ZScriptC* script)
+{
+    std::vector<ZScheduledEvent*> threads;
+    if (ZScheduledEvent* t = script->m_pScheduled) {
+        do {
+            threads.push_back(t);
+            t = t->GetNextThread();
+        } while (t && t != script->m_pScheduled);
+    }
+    ZEventBase::Delete(script);
+    for (ZScheduledEvent* t : threads)
+        delete t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static SScriptSaveFuzzScene s_Scene;
+    if (size < 1 || size > (1u << 16))
+        return 0;
+    if (!ScriptEngine::AttachSceneScripts("KVTEST"))
+        __builtin_trap();
+    ZScriptC* a = NewFuzzScript();
+    ZScriptC* b = NewFuzzScript();
+    const std::string stream = (data[0] & 1) ? WorkedSave(a, b, data + 1, size - 1)
+                                             : std::string(reinterpret_cast<const char*>(data) + 1, size - 1);
+    SFuzzSource source(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+    if (ScriptLoadTable(source) && ScriptLoadThreads(*a, source))
+        ScriptLoadThreads(*b, source);
+    ScriptLoadForget();
+    // The events free their scripts; their threads go back to the scheduler's pool here.
+    DeleteScript(a);
+    DeleteScript(b);
+    ScriptEngine::DetachSceneScripts();
+    if (ScriptEngine::GetAttachCount() != 0)
+        __builtin_trap();
+    return 0;
+}
