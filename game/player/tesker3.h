@@ -18,6 +18,10 @@ public:
     void OperateObject(ZAction* action) override { m_pLastOperated = action; }
 
     ZAction* m_pLastOperated = nullptr;
+    // The death sequence runs (cut sequences do not start meanwhile).
+    bool m_bDeathSequence = false;
+    // The player's camera-mode controller, when it has one.
+    class ZTK3Camera* m_pCameraController = nullptr;
 
     static constexpr unsigned kClass = 0x200401;
 };
