@@ -219,6 +219,8 @@ class ZCutSeqDeleteObj : public ZBaseConRout {
 public:
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     int Command(unsigned short id, void* data) override;
+    // A copy of an object keeps its answer.
+    void CopyData(ZEventBase* source) override { m_bDelete = static_cast<ZCutSeqDeleteObj*>(source)->m_bDelete; }
 
     bool m_bDelete = false;
 

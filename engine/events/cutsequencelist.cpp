@@ -106,10 +106,11 @@ void CCutSequenceList::Queue(REF host, REF requester, unsigned short message)
 {
     if (!m_pQueue || !host || m_pQueue->Find(host))
         return;
-    REF* entry = m_pQueue->Add(host);
-    if (entry) {
-        entry[1] = requester;
-        entry[2] = message;
+    // Add answers the words after the ref.
+    REF* words = m_pQueue->Add(host);
+    if (words) {
+        words[0] = requester;
+        words[1] = message;
     }
 }
 
@@ -279,10 +280,9 @@ void CCutSequenceList::Start(REF requester)
     if (store && m_pGeom) {
         // One entry longer: the host after the last started list.
         const uint32_t bytes = store->GetDataLen("rRunningCutScenes");
-        int* stored = nullptr;
-        std::vector<int> refs;
-        if (bytes >= 4 && store->GetVal("rRunningCutScenes", &stored) && stored)
-            refs.assign(stored, stored + bytes / 4);
+        std::vector<int> refs(bytes / 4);
+        if (!refs.empty() && !store->GetVal("rRunningCutScenes", refs.data(), uint32_t(refs.size() * 4)))
+            refs.clear();
         refs.push_back(int(m_pGeom->GetRef()));
         store->SetVal("rRunningCutScenes", refs.data(), uint32_t(refs.size()));
     }

@@ -53,6 +53,12 @@ ZGEOM* Member(const ZLIST* list, int i)
     return At(list->m_pMembers->GetRefNr(i));
 }
 
+// The entry (ref, then its words) that Add made; Add answers the words after the ref.
+REF* NewEntry(REF* words)
+{
+    return words ? words - 1 : nullptr;
+}
+
 // The entry of `table` for `ref`, or null.
 REF* EntryOf(REFTAB& table, REF ref)
 {
@@ -156,7 +162,7 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
         const bool wasInactive = Inactive(result);
         if (wasInactive)
             result->MakeActive();
-        REF* e = m_Taken.Add(REF(result->GetRef()));
+        REF* e = NewEntry(m_Taken.Add(REF(result->GetRef())));
         if (e) {
             e[kKeepPosition] = info && info->m_bKeepPosition ? 1 : 0;
             e[kUseCount] = 1;
@@ -173,7 +179,7 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
                 if (info && info->m_bKill && m_pGeom)
                     m_pGeom->SendCommand(root, s_msgInstantDeath.Id(), nullptr);
                 rootIk->PushState();
-                REF* e = m_Taken.Add(REF(root->GetRef()));
+                REF* e = NewEntry(m_Taken.Add(REF(root->GetRef())));
                 if (e) {
                     e[kKeepPosition] = info && info->m_bKeepPosition ? 1 : 0;
                     e[kUseCount] = 1;
@@ -220,7 +226,7 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
                 }
                 copy->DoInit();
                 copy->MakeActive();
-                REF* e = m_Copies.Add(REF(copy->GetRef()));
+                REF* e = NewEntry(m_Copies.Add(REF(copy->GetRef())));
                 if (e) {
                     e[kKeepPosition] = 0;
                     e[kUseCount] = 1;
