@@ -8,7 +8,9 @@
 #include "engine/events/cutsequenceplayer.h"
 #include "engine/events/tests/eventstestsupport.h"
 #include "engine/foundation/globalcom.h"
+#include "engine/objects/soundobject.h"
 #include "engine/objects/zcamera.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
 #include "host/input/actionmanager.h"
@@ -396,6 +398,55 @@ TEST_F(CutSequencePlayerEvent, PlayAtStartPlaysAtTheFirstUpdateAndReadyIsAnswere
     EXPECT_FALSE(play->m_bPlayAtStart);
     play->FrameUpdate();
     EXPECT_EQ(Count(8, "CutSequence_Start"), 1);
+}
+
+TEST_F(CutSequencePlayerEvent, ASoundDelaysTheFirstPairToTheUpdateAfterItStarts)
+{
+    kvntest::TempDir dir;
+    const kvntest::SKitBlock kit = kvntest::MakeBlock(dir, {"kit"});
+    ASSERT_FALSE(kit.data.empty());
+    kvntest::TestSynthSound sound;
+    m_pSys->m_pSoundModule = &sound;
+    sound.Initialize();
+    sound.PushScene("test");
+    sound.InstallSounds(kvntest::CopyBlock(kit.data), static_cast<unsigned>(kit.data.size()));
+
+    for (bool playable : {true, false}) {
+        SCOPED_TRACE(playable);
+        ZLIST* cut = List(playable ? "Cut" : "CutMute");
+        static_cast<STestRoutine*>(cut->AddEvent("GeomTestRoutine"))->m_iValue = 10;
+        auto* camera = static_cast<ZCAMERA*>(
+            m_pRoot->CreateGeom(playable ? "Cam" : "CamMute", ZCAMERA::m_OldClassInfo.m_lKey, false));
+        ZLIST* player = List(playable ? "Player" : "PlayerMute");
+        player->AddGeom(cut);
+        player->AddGeom(camera);
+        // An index past the sound table gives no sound object: the pair plays at once.
+        const uint32_t index = playable ? kit.at.at("sound_a") : 0x7FFFFFF0u;
+        auto* play = Add<ZCutSequencePlayer>(player, "CutSequencePlayer",
+                                             [&](ZCutSequencePlayer& p) { p.m_rSound = index; });
+        ASSERT_NE(play, nullptr);
+        STestGeom::Log().clear();
+        play->Command(CutMsg::StartScene.Id(), nullptr);
+        if (!playable) {
+            EXPECT_EQ(Count(10, "CutSequence_Start"), 1);
+            continue;
+        }
+        EXPECT_EQ(Count(10, "CutSequence_Start"), 0) << "waits for the sound";
+        ASSERT_TRUE(play->m_bWaitForSound);
+        ZSoundObject* object = sound.SRefToPtr(play->m_rSoundObject);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->m_cPriorityClass, 9);
+        play->FrameUpdate();
+        EXPECT_EQ(Count(10, "CutSequence_Start"), 0) << "not started yet";
+        object->m_fPlayPos = 0.02f;   // what the module keeps once the sound plays
+        play->FrameUpdate();
+        EXPECT_EQ(Count(10, "CutSequence_Start"), 1);
+        EXPECT_FALSE(play->m_bWaitForSound);
+        play->Command(CutMsg::CutEnd.Id(), nullptr);
+        EXPECT_EQ(play->m_rSoundObject, 0u) << "stopped at the pair's end";
+    }
+    sound.PopScene();
+    m_pSys->m_pSoundModule = nullptr;
 }
 
 }  // namespace
