@@ -377,9 +377,11 @@ void CCutSequenceList::CleanUp()
 {
     ZTK3CameraEventCameraClass::ShowEventCamera();
     while (m_Taken.Count() > 0) {
-        REF* entry = m_Taken.GetRefPtrNr(0);
-        HandBack(entry);
-        m_Taken.DelRefPtr(m_Taken.GetRefPtrNr(0));
+        const REF taken = m_Taken.GetRefNr(0);
+        HandBack(m_Taken.GetRefPtrNr(0));
+        // The hand-back's messages may have changed the table: the entry is found again.
+        if (REF* entry = m_Taken.Find(taken))
+            m_Taken.DelRefPtr(entry);
     }
     for (int i = 0; i < m_Hidden.Count(); ++i)
         if (ZGEOM* g = At(m_Hidden.GetRefNr(i)))

@@ -13,6 +13,7 @@
 #include "engine/sound/tests/soundtestsupport.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
+#include "game/gui/osd.h"
 #include "host/input/actionmanager.h"
 #include "host/input/tests/inputtestdevices.h"
 
@@ -140,6 +141,39 @@ TEST_F(CutSequencePlayback, AFrameZeroEventRunsOnceTheClockPassesZeroAndANegativ
     EXPECT_EQ(Count(2, "Never"), 0);
     EXPECT_EQ(cut->FindEvent("CutSequenceCommand"), atZero);
     EXPECT_EQ(negative->m_eStatus, ZEventBase::eStatusRunning) << "still attached";
+}
+
+TEST_F(CutSequencePlayback, SubtitlesAndShowHideRunOnTheTimeline)
+{
+    ZOSD osd;
+    ZLIST* cut = List("Cut");
+    cut->AddGeom(Sequence("Seq", 0.0f, 50.0f));
+    auto* list = Add<CCutSequenceList>(cut, "CutSequenceList");
+    ASSERT_NE(list, nullptr);
+    STestGeom* door = Object(m_pRoot, "Door");
+    Add<CCutsequenceShowSubtitle>(cut, "CutsequenceShowSubtitle", [](CCutsequenceShowSubtitle& e) {
+        e.m_iFrameNr = 3;
+        e.m_sText = "Sub_Hello";
+        e.m_iFrames = 50;
+    });
+    Add<CCutSequenceShowHide>(cut, "CutSequenceShowHide", [&](CCutSequenceShowHide& e) {
+        e.m_iFrameNr = 5;
+        e.m_rTarget = door->GetRef();
+        e.m_bHide = true;
+    });
+    At(0);
+    Start(list, nullptr);
+    At(Tick(2.0f));
+    list->FrameUpdate();
+    EXPECT_STREQ(osd.Subtitle(), "");
+    At(Tick(4.0f));
+    list->FrameUpdate();
+    EXPECT_STREQ(osd.Subtitle(), "Sub_Hello");
+    EXPECT_FLOAT_EQ(osd.m_fSubtitleSeconds, 2.0f) << "50 frames of 1/25 s";
+    EXPECT_FALSE(door->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+    At(Tick(6.0f));
+    list->FrameUpdate();
+    EXPECT_TRUE(door->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
 }
 
 TEST_F(CutSequencePlayback, RefusedStartsWhileTheTeskerIsDisabledLeaveOneQueueEntry)
@@ -365,7 +399,11 @@ TEST_F(CutSequencePlayerEvent, ThreeMembersPlayOnePairAndABadPairStallsSilently)
         EXPECT_EQ(play->m_iNextPair, 2);
         EXPECT_TRUE(play->m_bPlaying);
         if (good) {
+            ZOSD osd;
+            osd.SetSubtitle("Line", 0.0f);
+            EXPECT_FLOAT_EQ(osd.m_fSubtitleSeconds, 2.2f);
             play->Command(CutMsg::CutEnd.Id(), nullptr);   // the pair's camera ended
+            EXPECT_STREQ(osd.Subtitle(), "") << "the pair's end clears the subtitle";
             EXPECT_EQ(Count(5, "CutEnd"), 1) << "no second pair: the requester hears the end";
             EXPECT_EQ(play->m_iNextPair, 0);
             EXPECT_EQ(Count(6, "CutSequence_Start"), 1);
