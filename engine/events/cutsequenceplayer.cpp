@@ -74,7 +74,8 @@ int ZCutSequencePlayer::Command(unsigned short id, void* data)
             if (m_rRequester) {
                 const uint32_t requester = m_rRequester;
                 m_rRequester = 0;
-                m_pGeom->SendCommand(At(requester), CutMsg::CutEnd.Id(), reinterpret_cast<void*>(uintptr_t(m_pGeom->GetRef())));
+                void* self = reinterpret_cast<void*>(uintptr_t(m_pGeom->GetRef()));
+                m_pGeom->SendCommand(At(requester), CutMsg::CutEnd.Id(), self);
             }
         } else {
             PlayNext();
