@@ -1,5 +1,5 @@
-// The actions that skip a cut sequence. The cut-sequence camera that reads them is not here
-// yet.
+// The actions that skip a cut sequence, read by the cut-sequence camera
+// (cutsequencecamera.cpp).
 #include "host/input/actionmanager.h"
 
 namespace {

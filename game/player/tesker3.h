@@ -23,6 +23,10 @@ public:
 
     ZAction* m_pLastOperated = nullptr;
     bool m_bDead = false;
+    // The death sequence runs (cut sequences do not start meanwhile).
+    bool m_bDeathSequence = false;
+    // The player's camera-mode controller, when it has one.
+    class ZTK3Camera* m_pCameraController = nullptr;
 
     static constexpr unsigned kClass = 0x200401;
 };

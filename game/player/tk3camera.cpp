@@ -18,3 +18,27 @@ void ZTK3Camera::GetCameraPosition(float* out)
     if (m_pGeom)
         m_pGeom->GetWorldPosition(out);
 }
+
+void ZTK3Camera::PushCameraMode(int mode)
+{
+    if (m_nModes < kMaxModes)
+        m_aModes[m_nModes++] = mode;
+}
+
+void ZTK3Camera::PopCameraMode(int mode)
+{
+    if (m_nModes == 0)
+        return;
+    if (mode == 0) {
+        --m_nModes;
+        return;
+    }
+    for (int i = m_nModes - 1; i >= 0; --i) {
+        if (m_aModes[i] == mode) {
+            for (int j = i; j + 1 < m_nModes; ++j)
+                m_aModes[j] = m_aModes[j + 1];
+            --m_nModes;
+            return;
+        }
+    }
+}

@@ -1,0 +1,383 @@
+// How a cut-sequence list brings the objects of a sequence in, stages them and takes them out
+// again. Every object is held by ref in m_Copies and m_Taken, whose entries carry {keep position,
+// use count, source ref, active flag}; objects may go away while the tables are walked.
+//
+// Not done here yet: staged animations (by name through the link object's variations), items
+// put into hands, mesh variants taken over from hidden doubles, private prims of copied
+// lights, the player body's collision switch and aim, and the copies' pose handed to the level
+// objects at a restoring close.
+#include "engine/actors/lnkobj.h"
+#include "engine/events/cutsequencelist.h"
+#include "engine/events/zmatposanim.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/listgroup.h"
+#include "engine/scene/zgroup.h"
+#include "engine/scene/zroom.h"
+
+#include <SDL3/SDL_stdinc.h>
+
+#include <initializer_list>
+
+namespace {
+
+ZMessageResolver s_msgRunOffScreen("RunOffScreen");
+ZMessageResolver s_msgInstantDeath("Msg_InstantDeath");
+
+ZGEOM* At(REF ref)
+{
+    return ref ? ZGEOM::RefToPtr(ref) : nullptr;
+}
+
+bool Inactive(const ZGEOM* geom)
+{
+    return (geom->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive) != 0;
+}
+
+ZLIST* ListAt(REF ref)
+{
+    ZGEOM* g = At(ref);
+    return g && g->IsA<ZLIST>() ? static_cast<ZLIST*>(g) : nullptr;
+}
+
+int Members(const ZLIST* list)
+{
+    return list && list->m_pMembers ? list->m_pMembers->Count() : 0;
+}
+
+ZGEOM* Member(const ZLIST* list, int i)
+{
+    return At(list->m_pMembers->GetRefNr(i));
+}
+
+// The entry (ref, then its words) that Add made; Add answers the words after the ref.
+REF* NewEntry(REF* words)
+{
+    return words ? words - 1 : nullptr;
+}
+
+// The entry of `table` for `ref`, or null.
+REF* EntryOf(REFTAB& table, REF ref)
+{
+    for (int i = 0; i < table.Count(); ++i) {
+        REF* e = table.GetRefPtrNr(i);
+        if (e && e[0] == ref)
+            return e;
+    }
+    return nullptr;
+}
+
+// The object, or its group's IK link object, which keeps the state of a body.
+ZGEOM* StateHolder(ZGEOM* object)
+{
+    ZGEOM* ik = CutIkLinkObject(object);
+    return ik ? ik : object;
+}
+
+template <class F>
+void Subtree(ZGEOM* geom, const F& visit)
+{
+    if (!geom)
+        return;
+    visit(geom);
+    const ZBaseGeom* cursor = nullptr;
+    for (ZBaseGeom* r = geom->RecurGetNext(&cursor); r; r = geom->RecurGetNext(&cursor))
+        if (r->m_pGeom)
+            visit(r->m_pGeom);
+}
+
+}  // namespace
+
+ZGEOM* CCutSequenceList::GetRootGeom(ZGEOM* object)
+{
+    ZLIST* objects = ListAt(m_rObjectsList);
+    if (!objects || !object)
+        return nullptr;
+    const char* name = CutName(object);
+    for (int i = 0; i < Members(objects); ++i) {
+        ZGEOM* m = Member(objects, i);
+        if (m && CutNameEnds(CutName(m), name))
+            return m;
+    }
+    uint32_t ref = uint32_t(object->GetRef());
+    const uint32_t asked = ref;
+    if (m_pGeom)
+        m_pGeom->SendCommand(objects, CCutSequenceObject::s_msgRootGeom.Id(), &ref);
+    return ref != asked ? At(ref) : nullptr;
+}
+
+SSequenceInfo* CCutSequenceList::RequestInfo(ZGEOM* sequence, const char* name)
+{
+    CCutSequenceInfo::SRequest request = {name, nullptr};
+    if (sequence && m_pGeom)
+        m_pGeom->SendCommand(sequence, CCutSequenceInfo::s_msgRequestInfo.Id(), &request);
+    return request.m_pResult;
+}
+
+ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequenceInfo* info)
+{
+    // A copy or a taken object already playing the name is shared.
+    for (REFTAB* table : {&m_Copies, &m_Taken}) {
+        for (int i = 0; i < table->Count(); ++i) {
+            REF* e = table->GetRefPtrNr(i);
+            ZGEOM* g = e ? At(e[0]) : nullptr;
+            if (g && CutNameEnds(CutName(g), name)) {
+                ++e[kUseCount];
+                return g;
+            }
+        }
+    }
+    ZLIST* members = sequence && sequence->IsA<ZLIST>() ? static_cast<ZLIST*>(sequence) : nullptr;
+    ZGEOM* m = nullptr;
+    for (int i = 0; i < Members(members) && !m; ++i) {
+        ZGEOM* g = Member(members, i);
+        if (g && CutNameEnds(CutName(g), name))
+            m = g;
+    }
+    if (!m)
+        return nullptr;
+    if (g_pSysInterface && !g_pSysInterface->m_bWantBlood && m->FindEvent("CutSeqBlood"))
+        return nullptr;
+
+    // Level doubles of the same short name are hidden meanwhile.
+    if (ZLIST* hidden = ListAt(m_rHiddenList)) {
+        const char* shortName = CutShortName(CutName(m));
+        for (int i = 0; i < Members(hidden); ++i) {
+            ZGEOM* d = Member(hidden, i);
+            if (d && CutNameEquals(CutShortName(CutName(d)), shortName)) {
+                d->Hide(true);
+                m_Hidden.AddUnique(REF(d->GetRef()));
+                break;
+            }
+        }
+    }
+
+    ZGEOM* result = nullptr;
+    if (m_bUseLevelObjects || !Inactive(m)) {
+        ZGEOM* root = GetRootGeom(m);
+        result = root ? root : m;
+        const bool wasInactive = Inactive(result);
+        if (wasInactive)
+            result->MakeActive();
+        REF* e = NewEntry(m_Taken.Add(REF(result->GetRef())));
+        if (e) {
+            e[kKeepPosition] = info && info->m_bKeepPosition ? 1 : 0;
+            e[kUseCount] = 1;
+            e[kSource] = REF(m->GetRef());
+            e[kActive] = wasInactive ? 1 : 0;
+        }
+        StateHolder(result)->PushState();
+    } else {
+        ZGEOM* root = GetRootGeom(m);
+        ZGROUP* destination = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+        if (root) {
+            ZGEOM* rootIk = CutIkLinkObject(root);
+            if (CutIkLinkObject(m) && rootIk) {
+                if (info && info->m_bKill && m_pGeom)
+                    m_pGeom->SendCommand(root, s_msgInstantDeath.Id(), nullptr);
+                rootIk->PushState();
+                REF* e = NewEntry(m_Taken.Add(REF(root->GetRef())));
+                if (e) {
+                    e[kKeepPosition] = info && info->m_bKeepPosition ? 1 : 0;
+                    e[kUseCount] = 1;
+                    e[kSource] = REF(m->GetRef());
+                    e[kActive] = 0;
+                }
+                root->Hide(false);
+                result = root;
+            } else {
+                root->Hide(true);
+                if (ZGEOM* parent = root->ParentGroup(); parent && parent->IsA<ZGROUP>())
+                    destination = static_cast<ZGROUP*>(parent);
+            }
+        }
+        if (!result && destination) {
+            if (m_bUseDestGroup) {
+                ZGEOM* group = At(m_rDestGroup);
+                if (group && group->IsA<ZGROUP>())
+                    destination = static_cast<ZGROUP*>(group);
+            }
+            ZGEOM* copy = m->Duplicate(destination, m->GetName(), true);
+            if (copy) {
+                copy->MakeDynamic(true);
+                copy->SetAutoRoomAssign(true);
+                float matrix[9], position[3];
+                m->GetRootTM(matrix, position);
+                if (ZGEOM* place = At(m_rDestPos)) {
+                    float placeMat[9], placePos[3], local[9], localPos[3];
+                    place->GetRootTM(placeMat, placePos);
+                    m->m_pBaseGeom->GetMatPos(local, localPos);
+                    mmmul(matrix, local, placeMat);
+                    for (int i = 0; i < 3; ++i)
+                        position[i] = placePos[i] + localPos[0] * placeMat[6 + i] + localPos[1] * placeMat[3 + i] +
+                                      localPos[2] * placeMat[i];
+                }
+                copy->SetRootTM(matrix, position);
+                if (auto* anim = static_cast<ZMatPosAnim*>(copy->FindEvent("MatPosAnim")); anim && m->ParentGroup()) {
+                    float parentMat[9], parentPos[3];
+                    m->ParentGroup()->GetRootTM(parentMat, parentPos);
+                    if (m_bOffsetAnimations)
+                        anim->SetOffset(parentPos);
+                    anim->SetRotMat(parentMat);
+                    anim->RunOffscreen(true);
+                }
+                copy->DoInit();
+                copy->MakeActive();
+                REF* e = NewEntry(m_Copies.Add(REF(copy->GetRef())));
+                if (e) {
+                    e[kKeepPosition] = 0;
+                    e[kUseCount] = 1;
+                    e[kSource] = REF(m->GetRef());
+                    e[kActive] = 0;
+                }
+                if (ZGEOM* ik = CutIkLinkObject(copy); ik && ik->IsA<ZLNKOBJ>())
+                    static_cast<ZLNKOBJ*>(ik)->SetCutSequence(true);
+                copy->Hide(false);
+                result = copy;
+            }
+        }
+    }
+    if (result && m_pGeom) {
+        const REF self = REF(result->GetRef());
+        Subtree(result, [&](ZGEOM* g) { m_pGeom->SendCommand(g, s_msgRunOffScreen.Id(), reinterpret_cast<void*>(1)); });
+        if (!At(self))
+            return nullptr;
+    }
+    return result;
+}
+
+void CCutSequenceList::ActivateObjects(ZGEOM* sequence)
+{
+    ZLIST* members = sequence && sequence->IsA<ZLIST>() ? static_cast<ZLIST*>(sequence) : nullptr;
+    const REF sequenceRef = sequence ? REF(sequence->GetRef()) : 0;
+    // Refs first: pulling may change the list while it is walked.
+    const int count = Members(members);
+    REFTAB32 refs;
+    for (int i = 0; i < count; ++i)
+        refs.Add(members->m_pMembers->GetRefNr(i));
+    for (int i = 0; i < refs.Count(); ++i) {
+        ZGEOM* member = At(refs.GetRefNr(i));
+        if (!member || SDL_strstr(CutName(member), "Position") || !At(sequenceRef))
+            continue;
+        const char* shortName = CutShortName(CutName(member));
+        SSequenceInfo* info = RequestInfo(sequence, shortName);
+        ZGEOM* object = GetObjectRef(shortName, sequence, info);
+        if (!object || !info)
+            continue;
+        if (info->m_bHasPosition) {
+            if (ZGEOM* place = At(info->m_rPosition)) {
+                float matrix[9], position[3];
+                place->GetRootTM(matrix, position);
+                ZGEOM* ik = CutIkLinkObject(object);
+                if (ik && ik->IsA<ZLNKOBJ>())
+                    static_cast<ZLNKOBJ*>(ik)->MoveToMatPos(matrix, position);
+                else
+                    object->SetRootTM(matrix, position);
+            }
+        }
+        if (info->m_bHasAnimation)
+            info->m_fNextAnimFrame = info->m_bSegment ? info->m_fSegmentEnd : 0.0f;
+        if (info->m_bSegment && m_pGeom) {
+            int32_t first = int32_t(info->m_fSegmentStart);
+            int32_t last = int32_t(info->m_fSegmentEnd);
+            m_pGeom->SendCommand(object, 2058, &first);
+            m_pGeom->SendCommand(object, 2059, &last);
+            m_pGeom->SendCommand(object, CutMsg::Activate.Id(), nullptr);
+        }
+    }
+}
+
+void CCutSequenceList::SecondaryAnimations(ZGEOM*)
+{
+    // The staged animations are not played yet (see the file's head), so there is nothing to
+    // advance.
+}
+
+void CCutSequenceList::DeactivateObjects(ZGEOM* sequence, bool restore)
+{
+    ZLIST* members = sequence && sequence->IsA<ZLIST>() ? static_cast<ZLIST*>(sequence) : nullptr;
+    REFTAB32 refs;
+    for (int i = 0; i < Members(members); ++i)
+        refs.Add(members->m_pMembers->GetRefNr(i));
+    for (int i = 0; i < refs.Count(); ++i) {
+        const REF member = refs.GetRefNr(i);
+        REF* taken = nullptr;
+        for (int k = 0; k < m_Taken.Count() && !taken; ++k) {
+            REF* e = m_Taken.GetRefPtrNr(k);
+            if (e && e[0] == member)
+                taken = e;
+        }
+        if (taken) {
+            if (taken[kUseCount]-- == 1) {
+                if (restore)
+                    HandBack(taken);
+                if (REF* again = EntryOf(m_Taken, member))
+                    m_Taken.DelRefPtr(again);
+                continue;
+            }
+        }
+        for (int k = 0; k < m_Copies.Count(); ++k) {
+            REF* e = m_Copies.GetRefPtrNr(k);
+            if (e && e[kSource] == member) {
+                if (e[kUseCount]-- == 1) {
+                    const REF copy = e[0];
+                    RemoveCopy(copy, restore);
+                    if (REF* again = EntryOf(m_Copies, copy))
+                        m_Copies.DelRefPtr(again);
+                }
+                break;
+            }
+        }
+    }
+}
+
+void CCutSequenceList::HandBack(REF* entry)
+{
+    if (!entry)
+        return;
+    const REF ref = entry[0];
+    const bool keep = entry[kKeepPosition] != 0;
+    const bool wasInactive = entry[kActive] != 0;
+    ZGEOM* object = At(ref);
+    if (!object)
+        return;
+    ZGEOM* ik = CutIkLinkObject(object);
+    if (ik && ik->IsA<ZLNKOBJ>() && keep) {
+        auto* body = static_cast<ZLNKOBJ*>(ik);
+        float matrix[9], position[3];
+        body->GetRootTM(matrix, position);
+        body->PopState();
+        body->SetCutSequence(false);
+        body->MoveToMatPos(matrix, position);
+    } else {
+        StateHolder(object)->PopState();
+    }
+    if (m_pGeom && At(ref))
+        m_pGeom->SendCommand(object, CutMsg::End.Id(), reinterpret_cast<void*>(uintptr_t(m_pGeom->GetRef())));
+    if (wasInactive && At(ref))
+        object->MakeInactive();
+}
+
+void CCutSequenceList::RemoveCopy(REF copyRef, bool restore)
+{
+    ZGEOM* copy = At(copyRef);
+    if (!copy)
+        return;
+    if (restore) {
+        if (ZLIST* objects = ListAt(m_rObjectsList)) {
+            for (int i = 0; i < Members(objects); ++i) {
+                ZGEOM* m = Member(objects, i);
+                if (m && CutNameEquals(CutName(m), CutName(copy)))
+                    m->Hide(false);
+            }
+        }
+    }
+    uint8_t remove = 1;
+    if (m_pGeom)
+        m_pGeom->SendCommand(copy, CutMsg::DeleteObject.Id(), &remove);
+    if (remove == 1 && At(copyRef))
+        ZGEOM::Delete(copy);
+}

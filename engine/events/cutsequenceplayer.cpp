@@ -1,0 +1,136 @@
+// Not done here yet: the running sound's level-offset and change words (the audio controllers'
+// adjustment of -20) are not set, since the sound object keeps no such words.
+#include "engine/events/cutsequenceplayer.h"
+
+#include "engine/events/cutsequence.h"
+#include "engine/events/cutsequencelist.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/objects/soundobject.h"
+#include "engine/objects/zcamera.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/geomproperty.h"
+#include "engine/scene/listgroup.h"
+#include "engine/scene/zgroup.h"
+#include "engine/sound/dllsound.h"
+#include "engine/sound/sdowner.h"
+#include "game/gui/osd.h"
+
+ZMessageResolver ZCutSequencePlayer::s_msgReplyWhenReady("ReplyWhenReady");
+ZMessageResolver ZCutSequencePlayer::s_msgReady("Ready");
+
+namespace {
+
+const ZRoutineRegistration<ZCutSequencePlayer> s_Registration("ZLIST_CutSequencePlayer", "CutSequencePlayer", "ZLIST",
+                                                              ZEventBase::kCommand | ZEventBase::kFrameUpdate);
+
+using RTP::kMember;
+using RTP::kSceneStream;
+
+const RTP::ZPropertyBase s_Sound = {nullptr, nullptr, kSceneStream, kMember<&ZCutSequencePlayer::m_rSound>};
+const RTP::ZPropertyBase s_AtStart = {&s_Sound, nullptr, kSceneStream, kMember<&ZCutSequencePlayer::m_bPlayAtStart>};
+
+ZDllSound* Sound()
+{
+    return g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
+}
+
+ZGEOM* At(uint32_t ref)
+{
+    return ref ? ZGEOM::RefToPtr(ref) : nullptr;
+}
+
+}  // namespace
+
+const RTP::ZPropertyInfo ZCutSequencePlayer::Info = {&s_AtStart, &ZEventBase::Info, "ZCutSequencePlayer"};
+
+void ZCutSequencePlayer::Init()
+{
+    m_iNextPair = 0;
+    m_bPlaying = false;
+}
+
+int ZCutSequencePlayer::Command(unsigned short id, void* data)
+{
+    if (!m_pGeom)
+        return 0;
+    if (id == CutMsg::StartScene.Id()) {
+        if (CutSequenceBlocked() || CutSequenceCameras() >= 1) {
+            CCutSequenceList::Queue(m_pGeom->GetRef(), m_rRequester, CutMsg::StartScene.Id());
+            return 0;
+        }
+        m_rRequester = data ? uint32_t(*static_cast<uint32_t*>(data)) : 0;
+        PlayNext();
+    } else if (id == CutMsg::CutEnd.Id()) {
+        if (m_rSoundObject)
+            Audio::StopSound(m_rSoundObject);
+        m_rSoundObject = 0;
+        if (ZOSD* osd = ZOSD::Instance())
+            osd->ClearSubtitle();
+        m_bPlaying = false;
+        const ZLIST* list = m_pGeom->IsA<ZLIST>() ? static_cast<const ZLIST*>(m_pGeom) : nullptr;
+        const int members = list && list->m_pMembers ? list->m_pMembers->Count() : 0;
+        if (members - 2 < m_iNextPair) {
+            m_iNextPair = 0;
+            if (m_rRequester) {
+                const uint32_t requester = m_rRequester;
+                m_rRequester = 0;
+                void* self = reinterpret_cast<void*>(uintptr_t(m_pGeom->GetRef()));
+                m_pGeom->SendCommand(At(requester), CutMsg::CutEnd.Id(), self);
+            }
+        } else {
+            PlayNext();
+        }
+    } else if (id == s_msgReplyWhenReady.Id() && data) {
+        auto* ref = static_cast<uint32_t*>(data);
+        m_rReadyReceiver = *ref;
+        *ref = 0;
+    }
+    return 0;
+}
+
+void ZCutSequencePlayer::PlayNext()
+{
+    ZDllSound* sound = Sound();
+    if (sound && m_rSound && !m_rSoundObject) {
+        m_rSoundObject = sound->AddSound2d(int(m_rSound));
+        if (ZSoundObject* object = m_rSoundObject ? sound->SRefToPtr(m_rSoundObject) : nullptr) {
+            object->m_cPriorityClass = 9;
+            m_bWaitForSound = true;
+            return;
+        }
+    }
+    if (m_rReadyReceiver) {
+        const uint32_t receiver = m_rReadyReceiver;
+        m_rReadyReceiver = 0;
+        m_pGeom->SendCommand(At(receiver), s_msgReady.Id(), nullptr);
+    }
+    m_bPlaying = true;
+    const ZLIST* list = m_pGeom->IsA<ZLIST>() ? static_cast<const ZLIST*>(m_pGeom) : nullptr;
+    const int members = list && list->m_pMembers ? list->m_pMembers->Count() : 0;
+    if (members - 2 < m_iNextPair)
+        return;
+    ZGEOM* cut = At(uint32_t(list->m_pMembers->GetRefNr(m_iNextPair)));
+    const uint32_t cameraRef = uint32_t(list->m_pMembers->GetRefNr(m_iNextPair + 1));
+    m_iNextPair += 2;
+    if (cut && cut->IsA<ZLIST>() && At(cameraRef) && At(cameraRef)->IsA<ZCAMERA>()) {
+        m_pGeom->SendCommand(cut, CutMsg::Start.Id(), m_pGeom);
+        if (ZGEOM* camera = At(cameraRef))
+            m_pGeom->SendCommand(camera, CutMsg::StartScene.Id(), m_pGeom);
+    }
+}
+
+void ZCutSequencePlayer::FrameUpdate()
+{
+    if (m_bWaitForSound) {
+        ZDllSound* sound = Sound();
+        ZSoundObject* object = sound && m_rSoundObject ? sound->SRefToPtr(m_rSoundObject) : nullptr;
+        if (!object || object->m_fPlayPos != 0.0f) {
+            m_bWaitForSound = false;
+            PlayNext();
+        }
+    }
+    if (m_bPlayAtStart) {
+        m_bPlayAtStart = false;
+        PlayNext();
+    }
+}
