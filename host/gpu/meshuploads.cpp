@@ -202,8 +202,16 @@ void MeshReleaseRetired(SDL_GPUDevice* device, SBufferUploadsSDL* uploads)
     if (!uploads)
         return;
     for (uint32_t i = 0; i < uploads->m_lRetiredCount; ++i) {
+        SDL_GPUBuffer* buffer = uploads->m_ppRetired[i];
+        // Uploads of a frame that was never submitted stay queued; none may outlive its buffer.
+        uint32_t kept = 0;
+        for (uint32_t j = 0; j < uploads->m_lItemCount; ++j) {
+            if (uploads->m_pItems[j].m_pBuffer != buffer)
+                uploads->m_pItems[kept++] = uploads->m_pItems[j];
+        }
+        uploads->m_lItemCount = kept;
         if (device)
-            SDL_ReleaseGPUBuffer(device, uploads->m_ppRetired[i]);
+            SDL_ReleaseGPUBuffer(device, buffer);
     }
     uploads->m_lRetiredCount = 0;
 }
