@@ -108,7 +108,7 @@ void LightsEnvironment(ZGeomDrawEntry* entry, SLightSetSDL* set)
     if (!env || !env->m_pLight)
         return;
     uint32_t size = 0;
-    const unsigned char* r = PrimBlock(env->m_pLight->m_lPrim, &size);
+    const unsigned char* r = PrimBlock(env->m_pLight->m_lPrim & 0x7fffffffu, &size);
     if (!r)
         return;
     const float intensity = RecordFloat(r, size, kLightIntensity);
@@ -125,6 +125,50 @@ void LightsEnvironment(ZGeomDrawEntry* entry, SLightSetSDL* set)
         for (int k = 0; k < 3; ++k)
             set->m_vColourA[k] += set->m_vColourB[k];
     }
+}
+
+bool LightsReadRecord(uint32_t handle, const float mat[9], const float pos[3], bool pcLighting,
+                      SLightSetEntrySDL* out)
+{
+    uint32_t size = 0;
+    const unsigned char* r = PrimBlock(handle & 0x7fffffffu, &size);
+    if (!r || !out)
+        return false;
+    const uint8_t type = BlockField<uint8_t>(r, size, kLightSubType, 0xff);
+    if (type > eLightSquare || size < LightRecordBytes(type))
+        return false;
+    const float intensity = RecordFloat(r, size, kLightIntensity);
+    const uint32_t colour = BlockField<uint32_t>(r, size, kLightColourWord);
+    if (intensity == 0.0f || (intensity < 0.0f && !pcLighting) || (colour & 0xffffff) == 0)
+        return false;
+    SLightSetEntrySDL& e = *out;
+    std::memset(&e, 0, sizeof e);
+    e.m_bType = type;
+    std::memcpy(e.m_vPosition, pos, sizeof e.m_vPosition);
+    std::memcpy(e.m_vAxis1, mat, sizeof e.m_vAxis1);
+    std::memcpy(e.m_vAxis3, mat + 6, sizeof e.m_vAxis3);
+    e.m_vByteColour[0] = float((colour >> 16) & 0xff);
+    e.m_vByteColour[1] = float((colour >> 8) & 0xff);
+    e.m_vByteColour[2] = float(colour & 0xff);
+    e.m_fIntensity = intensity;
+    if (type == eLightOmni) {
+        e.m_fBase = RecordFloat(r, size, 44);
+        e.m_fFalloff = -RecordFloat(r, size, 40);
+        RecordVector(r, size, 48, e.m_vTypeColour);
+    } else {
+        e.m_fBase = RecordFloat(r, size, 72);
+        e.m_fFalloff = -RecordFloat(r, size, 68);
+    }
+    if (type == eLightSpot) {
+        e.m_lSpotWord = BlockField<uint32_t>(r, size, 64);
+        e.m_fSharpness = RecordFloat(r, size, 76);
+    } else if (type == eLightSquare) {
+        e.m_afSquare[0] = RecordFloat(r, size, 44);
+        e.m_afSquare[1] = RecordFloat(r, size, 48);
+        e.m_afSquare[2] = RecordFloat(r, size, 64);
+        RecordVector(r, size, 76, e.m_vTypeColour);
+    }
+    return true;
 }
 
 void LightsGather(ZOldDrawBase* draw, ZGeomDrawEntry* entry, SLightSetSDL* set)
@@ -146,45 +190,13 @@ void LightsGather(ZOldDrawBase* draw, ZGeomDrawEntry* entry, SLightSetSDL* set)
         const ZBaseGeom* light = members[i];
         if (!light || ((light->m_lControl >> 8) & (0x04 | 0x08 | 0x20)) || !light->m_nDrawId)
             continue;
-        uint32_t size = 0;
-        const unsigned char* r = PrimBlock(light->m_lPrim, &size);
         ZOldDrawResource* found = draw ? draw->GetDrawIdEntry(light->m_nDrawId & 0xfff) : nullptr;
-        if (!r || !found || found->m_nKind != eDrawKindLight)
+        if (!found || found->m_nKind != eDrawKindLight)
             continue;
         const auto* lightEntry = static_cast<const ZLightDrawEntry*>(found);
-        const uint8_t type = BlockField<uint8_t>(r, size, kLightSubType, 0xff);
-        if (type > eLightSquare || size < LightRecordBytes(type))
-            continue;
-        const float intensity = RecordFloat(r, size, kLightIntensity);
-        const uint32_t colour = BlockField<uint32_t>(r, size, kLightColourWord);
-        if (intensity == 0.0f || (intensity < 0.0f && !pc) || (colour & 0xffffff) == 0)
-            continue;
-        SLightSetEntrySDL& e = set->m_aLights[set->m_lCount++];
-        e.m_bType = type;
-        std::memcpy(e.m_vPosition, lightEntry->m_Pos, sizeof e.m_vPosition);
-        std::memcpy(e.m_vAxis1, lightEntry->m_Mat, sizeof e.m_vAxis1);
-        std::memcpy(e.m_vAxis3, lightEntry->m_Mat + 6, sizeof e.m_vAxis3);
-        e.m_vByteColour[0] = float((colour >> 16) & 0xff);
-        e.m_vByteColour[1] = float((colour >> 8) & 0xff);
-        e.m_vByteColour[2] = float(colour & 0xff);
-        e.m_fIntensity = intensity;
-        if (type == eLightOmni) {
-            e.m_fBase = RecordFloat(r, size, 44);
-            e.m_fFalloff = -RecordFloat(r, size, 40);
-            RecordVector(r, size, 48, e.m_vTypeColour);
-        } else {
-            e.m_fBase = RecordFloat(r, size, 72);
-            e.m_fFalloff = -RecordFloat(r, size, 68);
-        }
-        if (type == eLightSpot) {
-            e.m_lSpotWord = BlockField<uint32_t>(r, size, 64);
-            e.m_fSharpness = RecordFloat(r, size, 76);
-        } else if (type == eLightSquare) {
-            e.m_afSquare[0] = RecordFloat(r, size, 44);
-            e.m_afSquare[1] = RecordFloat(r, size, 48);
-            e.m_afSquare[2] = RecordFloat(r, size, 64);
-            RecordVector(r, size, 76, e.m_vTypeColour);
-        }
+        if (LightsReadRecord(light->m_lPrim, lightEntry->m_Mat, lightEntry->m_Pos, pc,
+                             &set->m_aLights[set->m_lCount]))
+            ++set->m_lCount;
     }
     LightsEnvironment(entry, set);
 }

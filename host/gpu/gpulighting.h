@@ -77,6 +77,10 @@ SLightSetSDL* LightsStoreForGeom(const ZGeomDrawEntry* entry);
 void LightsForgetGeom(const ZGeomDrawEntry* entry);
 uint32_t LightsCacheCount();
 
+// One light of a set from its light record (kind 12, through the handle table, bounded by its
+// block) and its light entry's matrix; false for a record that gives no usable light.
+bool LightsReadRecord(uint32_t handle, const float mat[9], const float pos[3], bool pcLighting,
+                      SLightSetEntrySDL* out);
 // Fills a set for a geom from its light list and environment.
 void LightsGather(ZOldDrawBase* draw, ZGeomDrawEntry* entry, SLightSetSDL* set);
 void LightsEnvironment(ZGeomDrawEntry* entry, SLightSetSDL* set);

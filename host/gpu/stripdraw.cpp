@@ -184,6 +184,19 @@ float StripsFadeAngleScale(float f56, float f60, float f64)
     return s > 0.0f ? s : 1e-6f;
 }
 
+bool StripsLinkedFade(uint32_t handle, float terms[4], float* angleScale)
+{
+    uint32_t size = 0;
+    const unsigned char* record = PrimBlock(handle & 0x7fffffffu, &size);
+    if (!record || size < 88)
+        return false;
+    const auto f = [&](uint32_t at) { return double(BlockField<float>(record, size, at)); };
+    StripsFadeTerms(f(72), f(76), f(80), f(84), terms);
+    *angleScale = StripsFadeAngleScale(BlockField<float>(record, size, 56), BlockField<float>(record, size, 60),
+                                       BlockField<float>(record, size, 64));
+    return true;
+}
+
 SDL_GPUTexture* EntryTexture(SDrawListSDL* list, const ZPrimInstDrawEntry* instance, const SGsStateSDL* state,
                              uint32_t* sampler)
 {
@@ -238,18 +251,11 @@ bool StripsDraw(SDrawListSDL* list, const SStripEntrySDL* entry)
     // Distance fade from the linked record, reached through the handle table only.
     const uint32_t linked = RecordAt<uint32_t>(prim, 24);
     if ((flags & kPrimFlagFade) && linked && !entry->m_bCameraSpace && kind == 0) {
-        uint32_t size = 0;
-        const unsigned char* record = PrimBlock(linked & 0x7fffffffu, &size);
-        if (record && size >= 88) {
-            const auto f = [&](uint32_t at) { return double(BlockField<float>(record, size, at)); };
-            StripsFadeTerms(f(72), f(76), f(80), f(84), uniforms.Material[0]);
+        if (StripsLinkedFade(linked, uniforms.Material[0], &uniforms.Material[1][3])) {
             const ZMatrix own = GeomModelMatrix(entry->m_pGeom);
             ZMatrix scratch;
             const ZMatrix* model = PlaneAlignedMatrix(&own, flags, entry->m_pCamera, false, &scratch);
             EyeInObject(entry->m_pCamera, model, uniforms.Material[1]);
-            uniforms.Material[1][3] = StripsFadeAngleScale(BlockField<float>(record, size, 56),
-                                                           BlockField<float>(record, size, 60),
-                                                           BlockField<float>(record, size, 64));
         }
     }
     const uint32_t level = lit ? 128 : LitMeshStaticLight(prim, entry->m_pGeom);

@@ -74,6 +74,9 @@ void StripsUniforms(const SStripEntrySDL* entry, ZTextureDrawEntry* texture, SDr
 void StripsFadeTerms(double a, double b, double c, double d, float out[4]);
 // The fade angle scale of a linked record's floats at 56, 60 and 64.
 float StripsFadeAngleScale(float f56, float f60, float f64);
+// The fade terms and angle scale of a prim's linked record (handle at prim offset 24, reached
+// through the handle table and bounded by its block); false without a record of 88 bytes.
+bool StripsLinkedFade(uint32_t handle, float terms[4], float* angleScale);
 // The colour uniform of a prim colour word at a light level (128 = 1.0).
 void StripsColour(uint32_t colour, uint32_t level, float out[4]);
 // The GPU texture of an entry (null unless textured and KELVANE_DEBUG_COLORS is unset), and its
