@@ -6,6 +6,8 @@
 // allows darkening lights.
 #pragma once
 
+#include "engine/render/dot3light.h"
+
 #include <cstdint>
 
 class ZOldDrawBase;
@@ -28,6 +30,7 @@ struct SLightSetEntrySDL {
     float m_fFalloff;          // distance falloff, negative
     uint32_t m_lSpotWord;      // spot: colour bytes and the signed cone byte (byte 3)
     float m_fSharpness;        // spot
+    float m_fSpotCone;         // spot: the record's cone cosine at 52
     float m_afSquare[3];       // square: outer and inner half angle, aspect
 };
 
@@ -70,6 +73,17 @@ struct SStaticLightingSDL {
 // PC lighting in effect: KELVANE_PS2_ENVIRONMENT not set non-zero, PC data and PcLightingActive.
 bool LightsPcEnvironment();
 
+// Dot3 lighting of normal-mapped drawing: the environment and the lights in object space.
+struct SDot3LightingSDL {
+    uint8_t m_bEnvironment;
+    uint8_t m_bEnvironmentType;
+    float m_vEnvironmentDirection[3];   // object space, negated
+    float m_vColourB[3];                // / 128
+    float m_vColourA[3];
+    SDot3Light m_aLights[kLightSetMax];
+    uint32_t m_lCount;
+};
+
 // The geom light-set cache (one mesh-cache generation).
 void LightsCacheClear();
 const SLightSetSDL* LightsForGeom(const ZGeomDrawEntry* entry);
@@ -94,6 +108,10 @@ void LightsStaticVertex(const SStaticLightingSDL* lighting, const float position
 float LightFactor(const SStaticLightSDL* light, const float position[3], const float normal[3], float dirOut[3]);
 void LightsStaticVertexSplit(const SStaticLightingSDL* lighting, const float position[3], const float normal[3],
                              float ambient[3], float direction[3], float diffuse[3]);
+void LightsDot3Setup(const SLightSetSDL* set, const ZMatrix* matrix, SDot3LightingSDL* out);
+// A vertex's dot3 terms: the light direction (weighted by luminance) and the colour.
+void LightsDot3Vertex(const SDot3LightingSDL* lighting, const float position[3], const float normal[3],
+                      float direction[3], float colour[3]);
 // An axis quantised as the console stored it, turned into object space and normalised.
 void PackedAxis(float out[3], const float axis[3], const ZMatrix* matrix);
 // The square spot's tangents, softness and third axis from its angles and aspect. Equal inner

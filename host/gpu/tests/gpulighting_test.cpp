@@ -162,3 +162,58 @@ TEST(GpuLighting, PackedAxisIsQuantisedAsStored)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GpuLighting, Dot3SquareLightFoldsItsFrustumIntoTheMatrix)
+{
+    // A square spot at (0, 0, 10) looking down -z (its first matrix row), second axis x.
+    SLightSetSDL set{};
+    set.m_lCount = 1;
+    SLightSetEntrySDL& e = set.m_aLights[0];
+    e.m_bType = eLightSquare;
+    e.m_vPosition[2] = 10.0f;
+    e.m_vAxis1[2] = -1.0f;
+    e.m_vAxis3[0] = 1.0f;
+    e.m_vByteColour[0] = e.m_vByteColour[1] = e.m_vByteColour[2] = 255.0f;
+    e.m_fIntensity = 1.0f;
+    e.m_fBase = 1.0f;
+    e.m_afSquare[0] = 0.6f;
+    e.m_afSquare[1] = 0.3f;
+    e.m_afSquare[2] = 1.0f;
+    ZMatrix identity;
+    mreset(identity.m_Mat);
+    identity.m_Pos[0] = identity.m_Pos[1] = identity.m_Pos[2] = 0;
+    SDot3LightingSDL dot3;
+    LightsDot3Setup(&set, &identity, &dot3);
+    ASSERT_EQ(dot3.m_lCount, 1u);
+    EXPECT_FLOAT_EQ(dot3.m_aLights[0].m_fDirectionWeight, 255.0f / 255.0f);
+    SStaticLightSDL square{};
+    PackedAxis(square.m_vAxis, e.m_vAxis1, &identity);
+    PackedAxis(square.m_vAxis2, e.m_vAxis3, &identity);
+    SquareFrustum(&square, &e);
+    // Off the axis by 5 units at depth 10: a = (1 - u / tx) w, b = (1 - v / ty) w, then S(a b).
+    const float normal[3] = {0, 0, 1};
+    const float position[3] = {5.0f, 0.0f, 0.0f};
+    float direction[3], colour[3];
+    LightsDot3Vertex(&dot3, position, normal, direction, colour);
+    float l[3] = {-5.0f, 0.0f, 10.0f};
+    const float d = std::sqrt(125.0f);
+    for (float& x : l)
+        x /= d;
+    const float z = -(l[0] * square.m_vAxis[0] + l[1] * square.m_vAxis[1] + l[2] * square.m_vAxis[2]);
+    const float u = std::fabs(l[0] * square.m_vAxis2[0] + l[1] * square.m_vAxis2[1] + l[2] * square.m_vAxis2[2]) / z;
+    const float v = std::fabs(l[0] * square.m_vAxis3[0] + l[1] * square.m_vAxis3[1] + l[2] * square.m_vAxis3[2]) / z;
+    const float a = std::min(1.0f, std::max(0.0f, (1.0f - u / square.m_fTanX) * square.m_fSoftness));
+    const float b = std::min(1.0f, std::max(0.0f, (1.0f - v / square.m_fTanY) * square.m_fSoftness));
+    const float s = a * b * a * b * (3.0f - 2.0f * a * b);
+    EXPECT_GT(s, 0.0f);
+    EXPECT_LT(s, 1.0f);
+    EXPECT_NEAR(colour[0], l[2] * s, 1e-4f);
+    // Behind the light: nothing.
+    const float behind[3] = {0.0f, 0.0f, 20.0f};
+    LightsDot3Vertex(&dot3, behind, normal, direction, colour);
+    EXPECT_EQ(colour[0], 0.0f);
+}
+
+}  // namespace
