@@ -1,15 +1,13 @@
 #include "engine/render/pclighting.h"
 
-namespace {
-bool s_bPcLighting = true;
-}  // namespace
+#include "host/pcdata/pcdata.h"
+#include "host/settings.h"
 
 bool PcLightingActive()
 {
-    return s_bPcLighting;
-}
-
-void PcLightingSetActive(bool on)
-{
-    s_bPcLighting = on;
+    switch (Settings()->m_lPcLighting) {
+    case 1: return true;
+    case 2: return false;
+    default: return PcDataActive();
+    }
 }

@@ -1,6 +1,5 @@
-// Whether PC lighting is used for the scenes. Stand-in: a switch the program sets; the choice
-// from the settings ("auto", "on", "off") is not made here yet.
+// Whether the renderer uses the PC lighting rules: the `pc_lighting` setting, on, off or
+// automatic (on while the game runs on PC data).
 #pragma once
 
 bool PcLightingActive();
-void PcLightingSetActive(bool on);

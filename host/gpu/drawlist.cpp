@@ -3,6 +3,9 @@
 
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysmem.h"
+#include "host/gpu/meshcache.h"
+#include "host/gpu/litmesh.h"
+#include "host/gpu/meshuploads.h"
 #include "host/gpu/shaderblobs.h"
 #include "host/gpu/texturecache.h"
 
@@ -164,7 +167,7 @@ bool DrawListOpen(SDrawListSDL* list, SGpuSDL* gpu)
     list->m_pFragmentUniforms =
         static_cast<SFragmentUniformsSDL*>(SDL_calloc(kDrawUniformMax, sizeof(SFragmentUniformsSDL)));
     list->m_pTextureUploads = SDL_calloc(1, kTextureUploadQueueBytes);
-    list->m_pMeshUploads = SDL_calloc(1, kMeshUploadStateBytes);
+    list->m_pMeshUploads = SDL_calloc(1, sizeof(SBufferUploadsSDL));
     if (!list->m_pCalls || !list->m_pVertexUniforms || !list->m_pFragmentUniforms || !list->m_pTextureUploads ||
         !list->m_pMeshUploads) {
         SDL_Log("draw list: out of memory");
@@ -202,6 +205,9 @@ void DrawListClose(SDrawListSDL* list)
     SDL_GPUDevice* device = list->m_pGpu->m_pDevice;
     SDL_WaitForGPUIdle(device);
     TextureReleaseAll(device);
+    MeshCacheClear(device);
+    LitMeshCacheClear(device);
+    MeshUploadsFree(device, static_cast<SBufferUploadsSDL*>(list->m_pMeshUploads));
     DrawPipelinesRelease(list);
     for (uint32_t i = 0; i < kDrawShaderSlots; ++i) {
         if (list->m_apVertexShaders[i])
@@ -225,7 +231,9 @@ void DrawListReset(SDrawListSDL* list)
 {
     ZSysMemHostScope hostMemory;   // the driver's memory outlives engine runs
     ++list->m_lFrame;
-    // There is no GPU mesh cache yet, so no retired mesh buffers wait here.
+    // The last frame was submitted: the mesh buffers it retired may go.
+    MeshReleaseRetired(list->m_pGpu ? list->m_pGpu->m_pDevice : nullptr,
+                       static_cast<SBufferUploadsSDL*>(list->m_pMeshUploads));
     if (list->m_bGrow && list->m_lVertexCapacity <= 0x1fffff && list->m_pGpu && list->m_pGpu->m_pDevice) {
         SDL_WaitForGPUIdle(list->m_pGpu->m_pDevice);
         ReleaseGeometry(list);

@@ -26,7 +26,6 @@ constexpr uint32_t kDrawShaderSlots = 32;
 constexpr uint32_t kPipelineMax = 256;
 constexpr uint32_t kPipelineSlots = 1024;
 constexpr uint32_t kTextureUploadQueueBytes = 94216;
-constexpr uint32_t kMeshUploadStateBytes = 56;
 
 typedef void (*FnDrawPassSDL)(void* userData, SDL_GPUCommandBuffer* commandBuffer);
 

@@ -5,6 +5,7 @@
 
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysmem.h"
+#include "host/gpu/meshuploads.h"
 #include "host/gpu/shaderblobs.h"
 #include "host/gpu/texturecache.h"
 #include "host/launcher/devtools.h"
@@ -100,12 +101,14 @@ void EndOrFlush(SSubmitState& st)
     st.clearDepth = false;
 }
 
-// The frame's copy pass: queued texture uploads, then the list's vertices and indices. False
-// when the geometry could not be mapped (the textures are uploaded all the same).
+// The frame's copy pass: queued texture uploads, the staged mesh buffers, then the list's
+// vertices and indices. False when the geometry could not be mapped (the textures and meshes
+// are uploaded all the same).
 bool Upload(SDrawListSDL* list, SDL_GPUCommandBuffer* cmd)
 {
     const bool textures = TextureUploadsQueued(list);
-    if (list->m_lVertexCount == 0 && list->m_lIndexCount == 0 && !textures)
+    const bool meshes = MeshPreparePending(list);
+    if (list->m_lVertexCount == 0 && list->m_lIndexCount == 0 && !textures && !meshes)
         return true;
     SDL_GPUDevice* device = list->m_pGpu->m_pDevice;
     const uint32_t vertexBytes = list->m_lVertexCount * uint32_t(sizeof(SDrawVertexSDL));
@@ -119,11 +122,13 @@ bool Upload(SDrawListSDL* list, SDL_GPUCommandBuffer* cmd)
             mapped = true;
         }
     }
-    if (!mapped && !textures)
+    if (!mapped && !textures && !meshes)
         return false;
     SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(cmd);
     if (textures)
         TextureUploadPending(list, copy);
+    if (meshes)
+        MeshUploadPending(list, copy);
     if (mapped && vertexBytes) {
         SDL_GPUTransferBufferLocation source{list->m_pTransfer, 0};
         SDL_GPUBufferRegion region{list->m_pVertexBuffer, 0, vertexBytes};

@@ -41,6 +41,8 @@ public:
     // The scene once more through every valid mirror group and every mirror list seen by this
     // camera, each into its own draw id list; the mirror geoms count as disabled meanwhile.
     void UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZGEOM* root);
+    // Draws one sort entry of a static strip prim from its cached mesh (stripdraw.h).
+    void DrawStrips(const SDrawSortEntry* entry);
 };
 
 // The desktop camera entry: the base's update, then the view-to-screen matrix of a 512 × 448

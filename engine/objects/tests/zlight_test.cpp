@@ -8,6 +8,7 @@
 #include "engine/render/tests/primtestsupport.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/script/tests/scriptlogcapture.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,9 @@ TEST_F(LightObject, EnvironmentsKeepTheirSwitchesAndColourPairs)
 
 TEST_F(LightObject, CharacterEnvironmentsAreFoundInTheGroupAndTheMissionsCopyWord7)
 {
+    // The missions' copy is a rule of PC lighting: switched on here.
+    const int32_t pcLighting = Settings()->m_lPcLighting;
+    Settings()->m_lPcLighting = 1;
     struct {
         const char* scene;
         bool copied;
@@ -293,6 +297,7 @@ TEST_F(LightObject, CharacterEnvironmentsAreFoundInTheGroupAndTheMissionsCopyWor
         EXPECT_EQ(word7, c.copied ? 0x77u : 0u) << c.scene;
         group->Delete();
     }
+    Settings()->m_lPcLighting = pcLighting;
 }
 
 TEST(LightMissionNames, LastPartWithoutExtensionInAnyCase)
