@@ -2,11 +2,11 @@
 // again. Every object is held by ref in m_Copies and m_Taken, whose entries carry {keep position,
 // use count, source ref, active flag}; objects may go away while the tables are walked.
 //
-// Not done here yet: staged animations (by name through the link object's variations), items
-// put into hands, mesh variants taken over from hidden doubles, private prims of copied
+// Not done here yet: items put into hands, mesh variants taken over from hidden doubles, private prims of copied
 // lights, the player body's collision switch and aim, and the copies' pose handed to the level
 // objects at a restoring close.
 #include "engine/actors/lnkobj.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/events/cutsequencelist.h"
 #include "engine/events/zmatposanim.h"
 #include "engine/foundation/sysinterface.h"
@@ -75,6 +75,22 @@ ZGEOM* StateHolder(ZGEOM* object)
 {
     ZGEOM* ik = CutIkLinkObject(object);
     return ik ? ik : object;
+}
+
+// The IK link object of a body, as a link object.
+ZLNKOBJ* IkBody(ZGEOM* object)
+{
+    ZGEOM* ik = CutIkLinkObject(object);
+    return ik && ik->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(ik) : nullptr;
+}
+
+// Starts the animation named by SSequenceInfo::animname on `body`: the frames of the animation
+// it started, or a negative value when none started.
+float StartNamedAnimation(ZLNKOBJ* body, unsigned flags, float start, float end)
+{
+    const ZAnimVariationHandle handle = body->GetAnimVariationHandle(SSequenceInfo::animname);
+    Animation::ActiveAnimation* layer = body->ActivateAnimSegment(handle, flags, start, end, 1.0f);
+    return layer && layer->header ? float(layer->header->m_sFrames) : -1.0f;
 }
 
 template <class F>
@@ -204,18 +220,7 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
             if (copy) {
                 copy->MakeDynamic(true);
                 copy->SetAutoRoomAssign(true);
-                float matrix[9], position[3];
-                m->GetRootTM(matrix, position);
-                if (ZGEOM* place = At(m_rDestPos)) {
-                    float placeMat[9], placePos[3], local[9], localPos[3];
-                    place->GetRootTM(placeMat, placePos);
-                    m->m_pBaseGeom->GetMatPos(local, localPos);
-                    mmmul(matrix, local, placeMat);
-                    for (int i = 0; i < 3; ++i)
-                        position[i] = placePos[i] + localPos[0] * placeMat[6 + i] + localPos[1] * placeMat[3 + i] +
-                                      localPos[2] * placeMat[i];
-                }
-                copy->SetRootTM(matrix, position);
+                SetObjectTM(copy, m);
                 if (auto* anim = static_cast<ZMatPosAnim*>(copy->FindEvent("MatPosAnim")); anim && m->ParentGroup()) {
                     float parentMat[9], parentPos[3];
                     m->ParentGroup()->GetRootTM(parentMat, parentPos);
@@ -267,19 +272,26 @@ void CCutSequenceList::ActivateObjects(ZGEOM* sequence)
         ZGEOM* object = GetObjectRef(shortName, sequence, info);
         if (!object || !info)
             continue;
-        if (info->m_bHasPosition) {
-            if (ZGEOM* place = At(info->m_rPosition)) {
-                float matrix[9], position[3];
-                place->GetRootTM(matrix, position);
-                ZGEOM* ik = CutIkLinkObject(object);
-                if (ik && ik->IsA<ZLNKOBJ>())
-                    static_cast<ZLNKOBJ*>(ik)->MoveToMatPos(matrix, position);
-                else
-                    object->SetRootTM(matrix, position);
+        const REF objectRef = REF(object->GetRef());
+        if (info->m_bHasPosition)
+            SetObjectTM(object, At(info->m_rPosition));
+        ZLNKOBJ* body = IkBody(object);
+        if (info->m_bHasAnimation && body) {
+            // Every run stages the first animation again; the shared name buffer holds whatever
+            // record parsed last, so the name is parsed afresh.
+            info->m_iAnimIndex = 0;
+            if (SSequenceInfo::ParseAnimName(info->m_pAnimations, 0)) {
+                if (info->m_bSegment) {
+                    StartNamedAnimation(body, 17, info->m_fSegmentStart, info->m_fSegmentEnd);
+                    info->m_fNextAnimFrame = info->m_fSegmentEnd;
+                } else {
+                    const float frames = StartNamedAnimation(body, 1, 0.0f, -1.0f);
+                    info->m_fNextAnimFrame = frames > 0.0f ? frames - 1.0f : 0.0f;
+                }
             }
         }
-        if (info->m_bHasAnimation)
-            info->m_fNextAnimFrame = info->m_bSegment ? info->m_fSegmentEnd : 0.0f;
+        if (!At(objectRef))
+            continue;
         if (info->m_bSegment && m_pGeom) {
             int32_t first = int32_t(info->m_fSegmentStart);
             int32_t last = int32_t(info->m_fSegmentEnd);
@@ -290,10 +302,73 @@ void CCutSequenceList::ActivateObjects(ZGEOM* sequence)
     }
 }
 
-void CCutSequenceList::SecondaryAnimations(ZGEOM*)
+ZGEOM* CCutSequenceList::FindPlaying(const char* name)
 {
-    // The staged animations are not played yet (see the file's head), so there is nothing to
-    // advance.
+    for (REFTAB* table : {&m_Copies, &m_Taken}) {
+        for (int i = 0; i < table->Count(); ++i) {
+            REF* e = table->GetRefPtrNr(i);
+            ZGEOM* g = e ? At(e[0]) : nullptr;
+            if (g && CutNameEnds(CutName(g), name))
+                return g;
+        }
+    }
+    return nullptr;
+}
+
+void CCutSequenceList::SetObjectTM(ZGEOM* object, ZGEOM* source)
+{
+    if (!object || !source)
+        return;
+    float matrix[9], position[3];
+    if (ZGEOM* place = At(m_rDestPos)) {
+        float placeMat[9], placePos[3], local[9], localPos[3];
+        place->GetRootTM(placeMat, placePos);
+        source->m_pBaseGeom->GetMatPos(local, localPos);
+        mmmul(matrix, local, placeMat);
+        for (int i = 0; i < 3; ++i)
+            position[i] = placePos[i] + localPos[0] * placeMat[6 + i] + localPos[1] * placeMat[3 + i] +
+                          localPos[2] * placeMat[i];
+    } else {
+        source->GetRootTM(matrix, position);
+    }
+    if (ZLNKOBJ* body = IkBody(object))
+        body->MoveToMatPos(matrix, position);
+    else
+        object->SetRootTM(matrix, position);
+}
+
+void CCutSequenceList::SecondaryAnimations(ZGEOM* sequence)
+{
+    ZLIST* members = sequence && sequence->IsA<ZLIST>() ? static_cast<ZLIST*>(sequence) : nullptr;
+    const REF sequenceRef = sequence ? REF(sequence->GetRef()) : 0;
+    const float c = Frame();
+    REFTAB32 refs;
+    for (int i = 0; i < Members(members); ++i)
+        refs.Add(members->m_pMembers->GetRefNr(i));
+    for (int i = 0; i < refs.Count(); ++i) {
+        ZGEOM* member = At(refs.GetRefNr(i));
+        if (!member || SDL_strstr(CutName(member), "Position") || !At(sequenceRef))
+            continue;
+        // The object already playing the name is looked up, not pulled again: a pull would
+        // raise its use count at every frame.
+        const char* name = CutName(member);
+        SSequenceInfo* info = RequestInfo(sequence, name);
+        ZGEOM* object = info && info->m_bHasAnimation ? FindPlaying(name) : nullptr;
+        ZLNKOBJ* body = IkBody(object);
+        if (!body || !(c > info->m_fNextAnimFrame))
+            continue;
+        const int placements = info->m_pPositions ? info->m_pPositions->Count() : 0;
+        if (info->m_iAnimIndex + 1 >= placements)
+            continue;
+        ++info->m_iAnimIndex;
+        if (!SSequenceInfo::ParseAnimName(info->m_pAnimations, info->m_iAnimIndex))
+            continue;
+        if (info->m_bHasPosition)
+            SetObjectTM(object, At(info->m_pPositions->GetRefNr(info->m_iAnimIndex)));
+        const float frames = StartNamedAnimation(body, 17, 0.0f, -1.0f);
+        if (frames > 0.0f)
+            info->m_fNextAnimFrame += frames - 1.0f;
+    }
 }
 
 void CCutSequenceList::DeactivateObjects(ZGEOM* sequence, bool restore)
