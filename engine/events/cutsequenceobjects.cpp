@@ -2,13 +2,14 @@
 // again. Every object is held by ref in m_Copies and m_Taken, whose entries carry {keep position,
 // use count, source ref, active flag}; objects may go away while the tables are walked.
 //
-// Not done here yet: items put into hands, mesh variants taken over from hidden doubles, private prims of copied
-// lights, the player body's collision switch and aim, and the copies' pose handed to the level
-// objects at a restoring close.
+// Not done here yet: items put into hands and hidden with them (the bodies hold no hands yet),
+// and the player body's collision switch and aim (the player body has neither yet).
 #include "engine/actors/lnkobj.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/events/cutsequencelist.h"
 #include "engine/events/zmatposanim.h"
+#include "engine/objects/zenvlight.h"
+#include "engine/objects/zlight.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/basegeom.h"
@@ -99,7 +100,7 @@ void Subtree(ZGEOM* geom, const F& visit)
     if (!geom)
         return;
     visit(geom);
-    const ZBaseGeom* cursor = nullptr;
+    const ZBaseGeom* cursor = geom->m_pBaseGeom;
     for (ZBaseGeom* r = geom->RecurGetNext(&cursor); r; r = geom->RecurGetNext(&cursor))
         if (r->m_pGeom)
             visit(r->m_pGeom);
@@ -166,6 +167,11 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
             if (d && CutNameEquals(CutShortName(CutName(d)), shortName)) {
                 d->Hide(true);
                 m_Hidden.AddUnique(REF(d->GetRef()));
+                // A body group takes over the mesh variant of the double it stands in for.
+                ZGEOM* own = m->IsA<ZGROUP>() ? CutFirstChild(m) : nullptr;
+                ZGEOM* other = d->IsA<ZGROUP>() ? CutFirstChild(d) : nullptr;
+                if (own && other && own->IsA<ZLNKOBJ>() && other->IsA<ZLNKOBJ>())
+                    static_cast<ZLNKOBJ*>(own)->m_MeshVariant = static_cast<ZLNKOBJ*>(other)->m_MeshVariant;
                 break;
             }
         }
@@ -212,9 +218,16 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
         }
         if (!result && destination) {
             if (m_bUseDestGroup) {
+                // The destination group holds the template's parent chain, made afresh.
                 ZGEOM* group = At(m_rDestGroup);
-                if (group && group->IsA<ZGROUP>())
-                    destination = static_cast<ZGROUP*>(group);
+                ZGEOM* parent = m->ParentGroup();
+                if (group && group->IsA<ZGROUP>()) {
+                    auto* chain = static_cast<ZGROUP*>(group);
+                    if (parent && parent->IsA<ZGROUP>())
+                        chain->CreateParentsRecur(static_cast<ZGROUP*>(parent), chain, false);
+                    chain->MakeActive();
+                    destination = chain;
+                }
             }
             ZGEOM* copy = m->Duplicate(destination, m->GetName(), true);
             if (copy) {
@@ -229,14 +242,33 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
                     anim->SetRotMat(parentMat);
                     anim->RunOffscreen(true);
                 }
+                const REF copyRef = REF(copy->GetRef());
                 copy->DoInit();
+                if (At(copyRef) != copy)
+                    return nullptr;
+                Subtree(copy, [](ZGEOM* g) {
+                    const ZGEOM* parent = g->ParentGroup();
+                    const uint32_t parentControl = parent ? parent->m_pBaseGeom->GetControl() : 0;
+                    if (!(parentControl & (ZBaseGeom::kControlDynamicParent | ZBaseGeom::kControlDynamic)))
+                        g->MakeDynamic(true);
+                    if (g->IsA<ZLIGHT>())
+                        g->m_pBaseGeom->LightNotifyPotentialDetachment(true);
+                    g->m_pBaseGeom->SetControl(0, ZBaseGeom::kControlLightPending);
+                });
                 copy->MakeActive();
-                REF* e = NewEntry(m_Copies.Add(REF(copy->GetRef())));
+                // An environment light's entry remembers whether its template was already
+                // active; the template shines while the copy plays.
+                bool templateActive = false;
+                if (m->IsA<ZENVIRONMENT>()) {
+                    templateActive = !Inactive(m);
+                    m->MakeActive();
+                }
+                REF* e = NewEntry(m_Copies.Add(copyRef));
                 if (e) {
                     e[kKeepPosition] = 0;
                     e[kUseCount] = 1;
                     e[kSource] = REF(m->GetRef());
-                    e[kActive] = 0;
+                    e[kActive] = templateActive ? 1 : 0;
                 }
                 if (ZGEOM* ik = CutIkLinkObject(copy); ik && ik->IsA<ZLNKOBJ>())
                     static_cast<ZLNKOBJ*>(ik)->SetCutSequence(true);
@@ -270,7 +302,14 @@ void CCutSequenceList::ActivateObjects(ZGEOM* sequence)
         const char* shortName = CutShortName(CutName(member));
         SSequenceInfo* info = RequestInfo(sequence, shortName);
         ZGEOM* object = GetObjectRef(shortName, sequence, info);
-        if (!object || !info)
+        if (!object)
+            continue;
+        // Lights sharing their prim get their own copy, so the cut sequence's changes stay theirs.
+        Subtree(object, [](ZGEOM* g) {
+            if (g->IsA<ZLIGHT>())
+                static_cast<ZLIGHT*>(g)->MakeLightUnique();
+        });
+        if (!info)
             continue;
         const REF objectRef = REF(object->GetRef());
         if (info->m_bHasPosition)
@@ -441,14 +480,41 @@ void CCutSequenceList::RemoveCopy(REF copyRef, bool restore)
     ZGEOM* copy = At(copyRef);
     if (!copy)
         return;
+    if (copy->IsA<ZENVIRONMENT>()) {
+        REF* e = EntryOf(m_Copies, copyRef);
+        ZGEOM* source = e ? At(e[kSource]) : nullptr;
+        if (source && !e[kActive])
+            source->MakeInactive();
+    }
     if (restore) {
-        if (ZLIST* objects = ListAt(m_rObjectsList)) {
-            for (int i = 0; i < Members(objects); ++i) {
-                ZGEOM* m = Member(objects, i);
-                if (m && CutNameEquals(CutName(m), CutName(copy)))
-                    m->Hide(false);
+        // The level objects the copy stood for come back in the pose the copy ended in.
+        ZLIST* objects = ListAt(m_rObjectsList);
+        REFTAB32 same;
+        for (int i = 0; i < Members(objects); ++i) {
+            ZGEOM* m = Member(objects, i);
+            if (m && CutNameEquals(CutName(m), CutName(copy)))
+                same.Add(REF(m->GetRef()));
+        }
+        for (int i = 0; i < same.Count() && At(copyRef); ++i) {
+            ZGEOM* m = At(same.GetRefNr(i));
+            if (!m)
+                continue;
+            m->Hide(false);
+            ZLNKOBJ* body = IkBody(m);
+            ZLNKOBJ* copyBody = IkBody(copy);
+            if (body && copyBody) {
+                float matrix[9], position[3];
+                if (ZGEOM* holder = copyBody->ParentGroup())
+                    holder->GetRootTM(matrix, position);
+                else
+                    copyBody->GetRootTM(matrix, position);
+                body->MoveToMatPos(matrix, position);
+                body->CopyPoseFrom(copyBody);
+                body->Hide(false);
             }
         }
+        if (!At(copyRef))
+            return;
     }
     uint8_t remove = 1;
     if (m_pGeom)

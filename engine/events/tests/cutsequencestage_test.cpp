@@ -1,10 +1,15 @@
 // Staged animations of a cut sequence on an IK body with named animations: a segment, a whole
 // animation (also when segment start and end are equal), a name too long to count, and the
-// further animations of a placement table started as each one falls due.
+// further animations of a placement table started as each one falls due. Then the objects'
+// staging: copies made in the destination group's copy of their parent chain, marked dynamic
+// and cleared of pending light updates, environment templates active while their copies play,
+// and a body taking over the mesh variant of the level double it hides.
 #include "engine/actors/iklnkobj.h"
 #include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/events/cutsequence.h"
 #include "engine/events/cutsequencelist.h"
+#include "engine/objects/zenvlight.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
 
@@ -238,6 +243,79 @@ TEST_F(CutSequenceStaging, FurtherAnimationsStartWhenDueAtTheirPlacements)
     EXPECT_EQ(Playing(body), 2);
     EXPECT_EQ(m_pInfo->m_Info.m_iAnimIndex, 0);
     list->Command(CutMsg::End.Id(), nullptr);
+}
+
+TEST_F(CutSequenceStaging, CopiesJoinTheDestinationChainAndEnvironmentTemplatesShineMeanwhile)
+{
+    ZGROUP* room = Group(m_pRoot, "Room");
+    ZGROUP* props = Group(room, "Props");
+    ZGROUP* crate = Group(props, "Crate");
+    STestGeom* lid = Object(crate, "Lid");
+    lid->m_pBaseGeom->SetControl(ZBaseGeom::kControlLightPending, 0);
+    crate->MakeInactive();
+    ZGEOM* env = props->CreateGeom("Lamp_env", ZENVIRONMENT::m_OldClassInfo.m_lKey, false);
+    ASSERT_NE(env, nullptr);
+    env->MakeInactive();
+    ZLIST* seq = List("Seq");
+    Add<CCutSequence>(seq, "CutSequence", [](CCutSequence& s) {
+        s.m_fEndFrame = 5.0f;
+        s.m_bRestoreObjects = true;
+    });
+    seq->AddGeom(crate);
+    seq->AddGeom(env);
+    ZLIST* cut = List("Cut");
+    cut->AddGeom(seq);
+    auto* list = Add<CCutSequenceList>(cut, "CutSequenceList", [](CCutSequenceList& l) { l.m_bUseDestGroup = true; });
+    ASSERT_NE(list, nullptr);
+    At(0.0f);
+    list->Command(CutMsg::Start.Id(), nullptr);
+    list->FrameUpdate();
+    ASSERT_EQ(list->m_Copies.Count(), 2);
+    ZGEOM* copy = ZGEOM::RefToPtr(list->m_Copies.GetRefNr(0));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, crate);
+    // Copy of the chain: CutSeqDestGroup / Room / Props / Crate.
+    std::vector<std::string> chain;
+    for (ZGEOM* g = copy->ParentGroup(); g && g != m_pRoot; g = g->ParentGroup())
+        chain.push_back(CutName(g));
+    EXPECT_EQ(chain, (std::vector<std::string>{"Props", "Room", "CutSeqDestGroup"}));
+    EXPECT_NE(copy->ParentGroup(), props);
+    EXPECT_TRUE(copy->m_pBaseGeom->IsDynamic());
+    ZGEOM* lidCopy = CutFirstChild(copy);
+    ASSERT_NE(lidCopy, nullptr);
+    EXPECT_NE(lidCopy, lid);
+    EXPECT_EQ(lidCopy->m_pBaseGeom->GetControl() & ZBaseGeom::kControlLightPending, 0u);
+    // The environment template shines while its copy plays, and goes dark again after.
+    EXPECT_EQ(env->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive, 0u);
+    EXPECT_EQ(list->m_Copies.GetRefPtrNr(1)[CCutSequenceList::kActive], 0u);
+    At(6.0f);
+    list->FrameUpdate();
+    EXPECT_EQ(list->m_Copies.Count(), 0);
+    EXPECT_NE(env->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive, 0u);
+    list->FrameUpdate();
+    EXPECT_FALSE(list->m_bRunning);
+}
+
+TEST_F(CutSequenceStaging, ABodyTakesOverTheMeshVariantOfTheDoubleItHides)
+{
+    ZGROUP* hero = nullptr;
+    ZIKLNKOBJ* body = Actor("Hero", &hero);
+    ZGROUP* twin = nullptr;
+    ZIKLNKOBJ* twinBody = Actor("Level!Hero", &twin);
+    twinBody->m_MeshVariant = 3;
+    ZLIST* hidden = List("Hidden");
+    hidden->AddGeom(twin);
+    m_pDb->GetSceneCom()->SetVal("HiddenCutsequenceObjects", int(hidden->GetRef()), eCOMTypeRef);
+    At(0.0f);
+    CCutSequenceList* list = Cut(hero, 10.0f, [](CCutSequenceInfo&) {});
+    ASSERT_NE(list, nullptr);
+    list->Command(CutMsg::Start.Id(), nullptr);
+    list->FrameUpdate();
+    EXPECT_EQ(body->m_MeshVariant, 3);
+    EXPECT_NE(twin->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden, 0u);
+    list->Command(CutMsg::End.Id(), nullptr);
+    EXPECT_EQ(twin->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden, 0u);
+    m_pDb->GetSceneCom()->RemoveVal("HiddenCutsequenceObjects", 0);
 }
 
 }  // namespace
