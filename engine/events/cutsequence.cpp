@@ -480,7 +480,7 @@ void CCutSequenceMove::PostInit()
                 list->m_bOffsetAnimations = true;
         };
         visit(object);
-        const ZBaseGeom* cursor = nullptr;
+        const ZBaseGeom* cursor = object->m_pBaseGeom;
         for (ZBaseGeom* r = object->RecurGetNext(&cursor); r; r = object->RecurGetNext(&cursor))
             if (r->m_pGeom)
                 visit(r->m_pGeom);

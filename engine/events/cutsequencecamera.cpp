@@ -60,7 +60,7 @@ void Walk(ZGEOM* geom, const F& visit)
     if (!geom)
         return;
     visit(geom);
-    const ZBaseGeom* cursor = nullptr;
+    const ZBaseGeom* cursor = geom->m_pBaseGeom;
     for (ZBaseGeom* r = geom->RecurGetNext(&cursor); r; r = geom->RecurGetNext(&cursor))
         if (r->m_pGeom)
             visit(r->m_pGeom);

@@ -58,6 +58,10 @@ public:
     void HandBack(REF* entry);
     void RemoveCopy(REF copy, bool restore);
     ZGEOM* GetRootGeom(ZGEOM* object);
+    // Places an object at a geom, carried through the placement geom when there is one.
+    void SetObjectTM(ZGEOM* object, ZGEOM* source);
+    // The copy or taken object whose name ends with `name`, without raising its use count.
+    ZGEOM* FindPlaying(const char* name);
     SSequenceInfo* RequestInfo(ZGEOM* sequence, const char* name);
 
     // Level data.

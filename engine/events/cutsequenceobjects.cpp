@@ -2,13 +2,14 @@
 // again. Every object is held by ref in m_Copies and m_Taken, whose entries carry {keep position,
 // use count, source ref, active flag}; objects may go away while the tables are walked.
 //
-// Not done here yet: staged animations (by name through the link object's variations), items
-// put into hands, mesh variants taken over from hidden doubles, private prims of copied
-// lights, the player body's collision switch and aim, and the copies' pose handed to the level
-// objects at a restoring close.
+// Not done here yet: items put into hands and hidden with them (the bodies hold no hands yet),
+// and the player body's collision switch and aim (the player body has neither yet).
 #include "engine/actors/lnkobj.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/events/cutsequencelist.h"
 #include "engine/events/zmatposanim.h"
+#include "engine/objects/zenvlight.h"
+#include "engine/objects/zlight.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/basegeom.h"
@@ -77,13 +78,29 @@ ZGEOM* StateHolder(ZGEOM* object)
     return ik ? ik : object;
 }
 
+// The IK link object of a body, as a link object.
+ZLNKOBJ* IkBody(ZGEOM* object)
+{
+    ZGEOM* ik = CutIkLinkObject(object);
+    return ik && ik->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(ik) : nullptr;
+}
+
+// Starts the animation named by SSequenceInfo::animname on `body`: the frames of the animation
+// it started, or a negative value when none started.
+float StartNamedAnimation(ZLNKOBJ* body, unsigned flags, float start, float end)
+{
+    const ZAnimVariationHandle handle = body->GetAnimVariationHandle(SSequenceInfo::animname);
+    Animation::ActiveAnimation* layer = body->ActivateAnimSegment(handle, flags, start, end, 1.0f);
+    return layer && layer->header ? float(layer->header->m_sFrames) : -1.0f;
+}
+
 template <class F>
 void Subtree(ZGEOM* geom, const F& visit)
 {
     if (!geom)
         return;
     visit(geom);
-    const ZBaseGeom* cursor = nullptr;
+    const ZBaseGeom* cursor = geom->m_pBaseGeom;
     for (ZBaseGeom* r = geom->RecurGetNext(&cursor); r; r = geom->RecurGetNext(&cursor))
         if (r->m_pGeom)
             visit(r->m_pGeom);
@@ -150,6 +167,11 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
             if (d && CutNameEquals(CutShortName(CutName(d)), shortName)) {
                 d->Hide(true);
                 m_Hidden.AddUnique(REF(d->GetRef()));
+                // A body group takes over the mesh variant of the double it stands in for.
+                ZGEOM* own = m->IsA<ZGROUP>() ? CutFirstChild(m) : nullptr;
+                ZGEOM* other = d->IsA<ZGROUP>() ? CutFirstChild(d) : nullptr;
+                if (own && other && own->IsA<ZLNKOBJ>() && other->IsA<ZLNKOBJ>())
+                    static_cast<ZLNKOBJ*>(own)->m_MeshVariant = static_cast<ZLNKOBJ*>(other)->m_MeshVariant;
                 break;
             }
         }
@@ -196,26 +218,22 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
         }
         if (!result && destination) {
             if (m_bUseDestGroup) {
+                // The destination group holds the template's parent chain, made afresh.
                 ZGEOM* group = At(m_rDestGroup);
-                if (group && group->IsA<ZGROUP>())
-                    destination = static_cast<ZGROUP*>(group);
+                ZGEOM* parent = m->ParentGroup();
+                if (group && group->IsA<ZGROUP>()) {
+                    auto* chain = static_cast<ZGROUP*>(group);
+                    if (parent && parent->IsA<ZGROUP>())
+                        chain->CreateParentsRecur(static_cast<ZGROUP*>(parent), chain, false);
+                    chain->MakeActive();
+                    destination = chain;
+                }
             }
             ZGEOM* copy = m->Duplicate(destination, m->GetName(), true);
             if (copy) {
                 copy->MakeDynamic(true);
                 copy->SetAutoRoomAssign(true);
-                float matrix[9], position[3];
-                m->GetRootTM(matrix, position);
-                if (ZGEOM* place = At(m_rDestPos)) {
-                    float placeMat[9], placePos[3], local[9], localPos[3];
-                    place->GetRootTM(placeMat, placePos);
-                    m->m_pBaseGeom->GetMatPos(local, localPos);
-                    mmmul(matrix, local, placeMat);
-                    for (int i = 0; i < 3; ++i)
-                        position[i] = placePos[i] + localPos[0] * placeMat[6 + i] + localPos[1] * placeMat[3 + i] +
-                                      localPos[2] * placeMat[i];
-                }
-                copy->SetRootTM(matrix, position);
+                SetObjectTM(copy, m);
                 if (auto* anim = static_cast<ZMatPosAnim*>(copy->FindEvent("MatPosAnim")); anim && m->ParentGroup()) {
                     float parentMat[9], parentPos[3];
                     m->ParentGroup()->GetRootTM(parentMat, parentPos);
@@ -224,14 +242,33 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
                     anim->SetRotMat(parentMat);
                     anim->RunOffscreen(true);
                 }
+                const REF copyRef = REF(copy->GetRef());
                 copy->DoInit();
+                if (At(copyRef) != copy)
+                    return nullptr;
+                Subtree(copy, [](ZGEOM* g) {
+                    const ZGEOM* parent = g->ParentGroup();
+                    const uint32_t parentControl = parent ? parent->m_pBaseGeom->GetControl() : 0;
+                    if (!(parentControl & (ZBaseGeom::kControlDynamicParent | ZBaseGeom::kControlDynamic)))
+                        g->MakeDynamic(true);
+                    if (g->IsA<ZLIGHT>())
+                        g->m_pBaseGeom->LightNotifyPotentialDetachment(true);
+                    g->m_pBaseGeom->SetControl(0, ZBaseGeom::kControlLightPending);
+                });
                 copy->MakeActive();
-                REF* e = NewEntry(m_Copies.Add(REF(copy->GetRef())));
+                // An environment light's entry remembers whether its template was already
+                // active; the template shines while the copy plays.
+                bool templateActive = false;
+                if (m->IsA<ZENVIRONMENT>()) {
+                    templateActive = !Inactive(m);
+                    m->MakeActive();
+                }
+                REF* e = NewEntry(m_Copies.Add(copyRef));
                 if (e) {
                     e[kKeepPosition] = 0;
                     e[kUseCount] = 1;
                     e[kSource] = REF(m->GetRef());
-                    e[kActive] = 0;
+                    e[kActive] = templateActive ? 1 : 0;
                 }
                 if (ZGEOM* ik = CutIkLinkObject(copy); ik && ik->IsA<ZLNKOBJ>())
                     static_cast<ZLNKOBJ*>(ik)->SetCutSequence(true);
@@ -265,21 +302,35 @@ void CCutSequenceList::ActivateObjects(ZGEOM* sequence)
         const char* shortName = CutShortName(CutName(member));
         SSequenceInfo* info = RequestInfo(sequence, shortName);
         ZGEOM* object = GetObjectRef(shortName, sequence, info);
-        if (!object || !info)
+        if (!object)
             continue;
-        if (info->m_bHasPosition) {
-            if (ZGEOM* place = At(info->m_rPosition)) {
-                float matrix[9], position[3];
-                place->GetRootTM(matrix, position);
-                ZGEOM* ik = CutIkLinkObject(object);
-                if (ik && ik->IsA<ZLNKOBJ>())
-                    static_cast<ZLNKOBJ*>(ik)->MoveToMatPos(matrix, position);
-                else
-                    object->SetRootTM(matrix, position);
+        // Lights sharing their prim get their own copy, so the cut sequence's changes stay theirs.
+        Subtree(object, [](ZGEOM* g) {
+            if (g->IsA<ZLIGHT>())
+                static_cast<ZLIGHT*>(g)->MakeLightUnique();
+        });
+        if (!info)
+            continue;
+        const REF objectRef = REF(object->GetRef());
+        if (info->m_bHasPosition)
+            SetObjectTM(object, At(info->m_rPosition));
+        ZLNKOBJ* body = IkBody(object);
+        if (info->m_bHasAnimation && body) {
+            // Every run stages the first animation again; the shared name buffer holds whatever
+            // record parsed last, so the name is parsed afresh.
+            info->m_iAnimIndex = 0;
+            if (SSequenceInfo::ParseAnimName(info->m_pAnimations, 0)) {
+                if (info->m_bSegment) {
+                    StartNamedAnimation(body, 17, info->m_fSegmentStart, info->m_fSegmentEnd);
+                    info->m_fNextAnimFrame = info->m_fSegmentEnd;
+                } else {
+                    const float frames = StartNamedAnimation(body, 1, 0.0f, -1.0f);
+                    info->m_fNextAnimFrame = frames > 0.0f ? frames - 1.0f : 0.0f;
+                }
             }
         }
-        if (info->m_bHasAnimation)
-            info->m_fNextAnimFrame = info->m_bSegment ? info->m_fSegmentEnd : 0.0f;
+        if (!At(objectRef))
+            continue;
         if (info->m_bSegment && m_pGeom) {
             int32_t first = int32_t(info->m_fSegmentStart);
             int32_t last = int32_t(info->m_fSegmentEnd);
@@ -290,10 +341,73 @@ void CCutSequenceList::ActivateObjects(ZGEOM* sequence)
     }
 }
 
-void CCutSequenceList::SecondaryAnimations(ZGEOM*)
+ZGEOM* CCutSequenceList::FindPlaying(const char* name)
 {
-    // The staged animations are not played yet (see the file's head), so there is nothing to
-    // advance.
+    for (REFTAB* table : {&m_Copies, &m_Taken}) {
+        for (int i = 0; i < table->Count(); ++i) {
+            REF* e = table->GetRefPtrNr(i);
+            ZGEOM* g = e ? At(e[0]) : nullptr;
+            if (g && CutNameEnds(CutName(g), name))
+                return g;
+        }
+    }
+    return nullptr;
+}
+
+void CCutSequenceList::SetObjectTM(ZGEOM* object, ZGEOM* source)
+{
+    if (!object || !source)
+        return;
+    float matrix[9], position[3];
+    if (ZGEOM* place = At(m_rDestPos)) {
+        float placeMat[9], placePos[3], local[9], localPos[3];
+        place->GetRootTM(placeMat, placePos);
+        source->m_pBaseGeom->GetMatPos(local, localPos);
+        mmmul(matrix, local, placeMat);
+        for (int i = 0; i < 3; ++i)
+            position[i] = placePos[i] + localPos[0] * placeMat[6 + i] + localPos[1] * placeMat[3 + i] +
+                          localPos[2] * placeMat[i];
+    } else {
+        source->GetRootTM(matrix, position);
+    }
+    if (ZLNKOBJ* body = IkBody(object))
+        body->MoveToMatPos(matrix, position);
+    else
+        object->SetRootTM(matrix, position);
+}
+
+void CCutSequenceList::SecondaryAnimations(ZGEOM* sequence)
+{
+    ZLIST* members = sequence && sequence->IsA<ZLIST>() ? static_cast<ZLIST*>(sequence) : nullptr;
+    const REF sequenceRef = sequence ? REF(sequence->GetRef()) : 0;
+    const float c = Frame();
+    REFTAB32 refs;
+    for (int i = 0; i < Members(members); ++i)
+        refs.Add(members->m_pMembers->GetRefNr(i));
+    for (int i = 0; i < refs.Count(); ++i) {
+        ZGEOM* member = At(refs.GetRefNr(i));
+        if (!member || SDL_strstr(CutName(member), "Position") || !At(sequenceRef))
+            continue;
+        // The object already playing the name is looked up, not pulled again: a pull would
+        // raise its use count at every frame.
+        const char* name = CutName(member);
+        SSequenceInfo* info = RequestInfo(sequence, name);
+        ZGEOM* object = info && info->m_bHasAnimation ? FindPlaying(name) : nullptr;
+        ZLNKOBJ* body = IkBody(object);
+        if (!body || !(c > info->m_fNextAnimFrame))
+            continue;
+        const int placements = info->m_pPositions ? info->m_pPositions->Count() : 0;
+        if (info->m_iAnimIndex + 1 >= placements)
+            continue;
+        ++info->m_iAnimIndex;
+        if (!SSequenceInfo::ParseAnimName(info->m_pAnimations, info->m_iAnimIndex))
+            continue;
+        if (info->m_bHasPosition)
+            SetObjectTM(object, At(info->m_pPositions->GetRefNr(info->m_iAnimIndex)));
+        const float frames = StartNamedAnimation(body, 17, 0.0f, -1.0f);
+        if (frames > 0.0f)
+            info->m_fNextAnimFrame += frames - 1.0f;
+    }
 }
 
 void CCutSequenceList::DeactivateObjects(ZGEOM* sequence, bool restore)
@@ -366,14 +480,41 @@ void CCutSequenceList::RemoveCopy(REF copyRef, bool restore)
     ZGEOM* copy = At(copyRef);
     if (!copy)
         return;
+    if (copy->IsA<ZENVIRONMENT>()) {
+        REF* e = EntryOf(m_Copies, copyRef);
+        ZGEOM* source = e ? At(e[kSource]) : nullptr;
+        if (source && !e[kActive])
+            source->MakeInactive();
+    }
     if (restore) {
-        if (ZLIST* objects = ListAt(m_rObjectsList)) {
-            for (int i = 0; i < Members(objects); ++i) {
-                ZGEOM* m = Member(objects, i);
-                if (m && CutNameEquals(CutName(m), CutName(copy)))
-                    m->Hide(false);
+        // The level objects the copy stood for come back in the pose the copy ended in.
+        ZLIST* objects = ListAt(m_rObjectsList);
+        REFTAB32 same;
+        for (int i = 0; i < Members(objects); ++i) {
+            ZGEOM* m = Member(objects, i);
+            if (m && CutNameEquals(CutName(m), CutName(copy)))
+                same.Add(REF(m->GetRef()));
+        }
+        for (int i = 0; i < same.Count() && At(copyRef); ++i) {
+            ZGEOM* m = At(same.GetRefNr(i));
+            if (!m)
+                continue;
+            m->Hide(false);
+            ZLNKOBJ* body = IkBody(m);
+            ZLNKOBJ* copyBody = IkBody(copy);
+            if (body && copyBody) {
+                float matrix[9], position[3];
+                if (ZGEOM* holder = copyBody->ParentGroup())
+                    holder->GetRootTM(matrix, position);
+                else
+                    copyBody->GetRootTM(matrix, position);
+                body->MoveToMatPos(matrix, position);
+                body->CopyPoseFrom(copyBody);
+                body->Hide(false);
             }
         }
+        if (!At(copyRef))
+            return;
     }
     uint8_t remove = 1;
     if (m_pGeom)
