@@ -371,6 +371,21 @@ TEST_F(ScriptPatches, ABusyM02BunnyRetriesHerCallIn20SecondsAndAFreeOneSitsDown)
         EXPECT_EQ(run->m_Locals.m_Message.m_pPayload, nullptr);
         EXPECT_EQ(MissionNotes(), VS{});
     }
+    // The delayed command's thread sleeps 20 s, then sends the call to her own object.
+    auto* forked = reinterpret_cast<_ScriptState*>(static_cast<uintptr_t>(vars->m_lRetryThread));
+    ZScheduledEvent* main = script->m_pScheduled;
+    ZScheduledEvent* delayed = forked->m_pThread;
+    ASSERT_NE(delayed, nullptr);
+    ASSERT_NE(delayed, main);
+    kvntest::STestGeom::Log().clear();
+    script->m_pScheduled = delayed;
+    script->SchedUpdate();
+    EXPECT_EQ(delayed->m_tSleep - m_pSys->m_FrameTime.secs, 20 * 1024);
+    EXPECT_EQ(kvntest::STestGeom::Log(), VS{});
+    m_pSys->m_FrameTime.secs = delayed->m_tSleep;
+    script->SchedUpdate();
+    script->m_pScheduled = main;
+    EXPECT_EQ(kvntest::STestGeom::Log(), VS{"Bunny:ClassCommand(2499)"});
     // Free: she changes to her sit-down state; other messages go to her compiled handler. No
     // native is called on either path.
     vars->m_lHumanFlags = 0;
