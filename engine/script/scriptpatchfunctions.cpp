@@ -1,9 +1,8 @@
 // The patch functions, written with the authoring kit and compiled once; they reach the attached
 // module's records through ScriptPatchesUse. Natives are called through their rows' adapters, the
 // functions the modules' import slots hold, so every call passes the dispatcher and its hooks.
-// The perception converter's patch (all levels) and the M02 target bunny's are written; the
-// mission patches of rows 1, 3 and 4 wait for their modules, and their rows name the absent
-// placeholder.
+// This file holds the perception converter's patch (all levels) and the M02 target bunny's; the
+// mission patches of rows 1, 3 and 4 are in scriptpatchmissions.cpp.
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptpatchkit.h"
@@ -58,6 +57,11 @@ void ScriptPatchesUse(ScriptPatchRecords* records, void* const* imports)
 ScriptPatchRecords* ScriptPatchesInUse()
 {
     return s_pPatchRecords;
+}
+
+void* const* ScriptPatchImportsInUse()
+{
+    return s_ppImports;
 }
 
 void PcPerceptionconverter_ProcessMessage(_ScriptState* ctx, unsigned short id, void* payload)

@@ -6,7 +6,9 @@
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/scripttestlibrary.h"
+#include "engine/script/scripttestmissions.h"
 #include "engine/script/scripttestperception.h"
+#include "scripts/library/basefuncdelayed.h"
 
 int KvTest::g_aInitializeCalls[2] = {};
 
@@ -30,18 +32,24 @@ KVN_SCRIPT_DATA(KVTEST) char s_szDerivedName[] = "Kvtest_Derived";
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[7];
+    _SCRIPTCREATOR* m_apCreators[10];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
                                                     &KvTest::g_LibCounter.m_Class, &KvTest::g_Perceptionconverter,
-                                                    &KvTest::g_Targetbunny, nullptr}};
+                                                    &KvTest::g_Targetbunny, &KvTest::g_Grothobunny,
+                                                    &KvTest::g_LevelcontrolM03, &KvTest::g_Scientist, nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 
+KVN_BASEFUNC_DELAYED_RECORDS(KVTEST, s_BasefuncDelayed);
+
 KVN_SCRIPT_PATCHES(KVTEST, &KvTest::g_Perceptionconverter, &KvTest::PerceptionconverterMessages, &KvTest::g_Targetbunny,
-                   &KvTest::g_OnKnockedUnconscious);
+                   &KvTest::g_OnKnockedUnconscious, &KvTest::g_Grothobunny, &KvTest::GrothobunnyMessages,
+                   &KvTest::g_GrothobunnySitDown, &KvTest::g_LevelcontrolM03, &KvTest::LevelcontrolM03Messages,
+                   &KvTest::g_InspectSuitcaseStateRun, &KvTest::InspectSuitcaseStateRun,
+                   &s_BasefuncDelayed.m_SendDelayedMessageInFork, KvTest::kMissionPatchVars);
 
 }  // namespace
 
@@ -65,6 +73,7 @@ ScriptLibraryTables* KvTest::KelvaneScriptLibrary()
     }
     KvProto::UseRuntime();
     ScriptPatchesUse(&__kv_patches, s_apImports);
+    BasefuncDelayedUse(&s_BasefuncDelayed);
     KvLibUse(&g_LibCounter);
     return &s_Tables;
 }

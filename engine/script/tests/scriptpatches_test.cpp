@@ -9,10 +9,12 @@
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpatchkit.h"
+#include "engine/script/scripttestmissions.h"
 #include "engine/script/scripttestmodule.h"
 #include "engine/script/scripttestperception.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "host/settings.h"
+#include "scripts/library/basefuncdelayed.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,18 @@ uint32_t RecordCall(const ScriptInterface* row, ScriptCall* call)
     return 1;
 }
 
+// Natives with their word arguments, in the test geoms' log so that sends and calls keep their order.
+uint32_t RecordInLog(const ScriptInterface* row, ScriptCall* call)
+{
+    std::string line = row->m_pName;
+    for (unsigned i = 0; i < row->m_nArgCount && i < 4; ++i)
+        line += " " + std::to_string(call->m_aWords[i]);
+    kvntest::STestGeom::Log().push_back(line);
+    if (std::strcmp(row->m_pName, "Zactor__Isdead") == 0)
+        call->m_lWordResult = s_fNow > 0.0f ? 1u : 0u;
+    return 1;
+}
+
 void ForeignHandler(_ScriptState*, unsigned short, void*) {}
 
 std::vector<std::string> Lines(const kvntest::ScriptLogCapture& log)
@@ -57,6 +71,8 @@ protected:
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
         s_aCalls.clear();
         KvTest::g_iPerceptionNotes = 0;
+        KvTest::g_iMissionNotes = 0;
+        s_fNow = 0.0f;
     }
     void TearDown() override
     {
@@ -96,14 +112,16 @@ protected:
         return Lines(log);
     }
 
-    ZScriptC* NewPerception()
+    ZScriptC* NewPerception() { return NewScript("alllevels_perceptionconverter", "Converter"); }
+
+    ZScriptC* NewScript(const char* className, const char* geomName)
     {
-        kvntest::STestGeom* geom = Object(m_pRoot, "Converter");
+        kvntest::STestGeom* geom = Object(m_pRoot, geomName);
         auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
         geom->AttachEvent(*script);
         ScriptEngine::AttachSceneScripts("KVTEST");
         script->m_bAttached = true;
-        script->m_pClass = ZScriptC::FindScript("alllevels_perceptionconverter");
+        script->m_pClass = ZScriptC::FindScript(className);
         script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(geom->GetRef()));
         script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
         script->Init2();
@@ -134,18 +152,50 @@ TEST_F(ScriptPatches, AppliedAtEachAttachOnlyWithPcScriptsAndOnlyOverTheExpected
     EXPECT_EQ(Attach(true), patched);
     EXPECT_EQ(c.m_pfnProcessMessage, &PcPerceptionconverter_ProcessMessage);
 
-    // Level rows: another level gets the all-levels row only; of M02's rows the target bunny's
-    // finds its look-alike, the other names a class this module lacks.
+    // Level rows over the look-alikes: another level gets the all-levels row only, each mission
+    // level its own rows as well.
+    struct SLevel {
+        const char* m_pLevel;
+        VS m_Lines;
+    };
+    const SLevel levels[] = {
+        {"M05", {"Scripts: M05: pc_scripts patch: Alllevels_Perceptionconverter_on_decalvisible"}},
+        {"M02",
+         {"Scripts: M02: pc_scripts patch: Alllevels_Perceptionconverter_on_decalvisible",
+          "Scripts: M02: pc_scripts patch: M02_M02_Grothobunny_on_evm02_trygovson",
+          "Scripts: M02: pc_scripts patch: M02_M02_Targetbunny OnKnockedUnconscious"}},
+        {"M03",
+         {"Scripts: M03: pc_scripts patch: Alllevels_Perceptionconverter_on_decalvisible",
+          "Scripts: M03: pc_scripts patch: M03_M03_Levelcontrol_on_evm03_exitboxenter and _on_evm03_singerdead"}},
+        {"M10",
+         {"Scripts: M10: pc_scripts patch: Alllevels_Perceptionconverter_on_decalvisible",
+          "Scripts: M10: pc_scripts patch: M10_M10_Scientist_InspectSuitcaseState_run"}},
+    };
+    for (const SLevel& l : levels) {
+        Attach(false);
+        Settings()->m_bPcScripts = true;
+        EXPECT_EQ(Apply(l.m_pLevel), l.m_Lines) << l.m_pLevel;
+    }
+    // What the last levels' rows replaced, and where they kept it.
     Attach(false);
     Settings()->m_bPcScripts = true;
-    EXPECT_EQ(Apply("M05"), (VS{"Scripts: M05: pc_scripts patch: Alllevels_Perceptionconverter_on_decalvisible"}));
+    Apply("M02");
+    ScriptPatchRecords* r = ScriptPatchesInUse();
+    EXPECT_EQ(KvTest::g_Targetbunny.m_pRootState->m_ppFunctions[65], &r->m_TargetbunnyOnKnockedUnconscious);
+    EXPECT_EQ(KvTest::g_Grothobunny.m_pfnProcessMessage, &PcGrothobunny_ProcessMessage);
+    EXPECT_EQ(r->m_pGrothobunnyMessages, &KvTest::GrothobunnyMessages);
+    EXPECT_EQ(KvTest::g_LevelcontrolM03.m_pfnProcessMessage, &KvTest::LevelcontrolM03Messages);
     Attach(false);
     Settings()->m_bPcScripts = true;
-    EXPECT_EQ(Apply("M02"),
-              (VS{"Scripts: M02: pc_scripts patch: Alllevels_Perceptionconverter_on_decalvisible",
-                  "Scripts: M02: the patch M02_M02_Grothobunny_on_evm02_trygovson names nothing in the level's script data",
-                  "Scripts: M02: pc_scripts patch: M02_M02_Targetbunny OnKnockedUnconscious"}));
-    EXPECT_EQ(KvTest::g_Targetbunny.m_pRootState->m_ppFunctions[65], &ScriptPatchesInUse()->m_TargetbunnyOnKnockedUnconscious);
+    Apply("M03");
+    EXPECT_EQ(KvTest::g_LevelcontrolM03.m_pfnProcessMessage, &PcLevelcontrolM03_ProcessMessage);
+    EXPECT_EQ(r->m_pLevelcontrolM03Messages, &KvTest::LevelcontrolM03Messages);
+    EXPECT_EQ(KvTest::g_Grothobunny.m_pfnProcessMessage, &KvTest::GrothobunnyMessages);
+    Attach(false);
+    Settings()->m_bPcScripts = true;
+    Apply("M10");
+    EXPECT_EQ(KvTest::g_InspectSuitcaseStateRun.m_pfnCode, &PcScientist_InspectSuitcaseState_run);
+    EXPECT_EQ(r->m_pInspectSuitcaseStateRun, &KvTest::InspectSuitcaseStateRun);
 
     // A handler replaced by another hand is kept.
     Attach(false);
@@ -253,6 +303,188 @@ TEST_F(ScriptPatches, TheKnockedOutTargetBunnysBodyCannotBeDragged)
     SDL_snprintf(note, sizeof note, "Scripts: patch in M02_M02_Targetbunny (%x): knocked unconscious: her body cannot "
                  "be dragged", root->m_rGeom);
     EXPECT_EQ(Lines(log), (VS{note}));
+    ScriptFree(root->m_pFrame);
+    ScriptFree(root->m_pInstanceVars);
+    ScriptFree(root);
+    ScriptFree(info);
+}
+
+// The patch notes of a class in a captured log, without their REF.
+VS Notes(const kvntest::ScriptLogCapture& log, const std::string& className)
+{
+    VS out;
+    const std::string head = "Scripts: patch in " + className + " (";
+    for (const std::string& line : Lines(log)) {
+        if (line.rfind(head, 0) == 0)
+            out.push_back(line.substr(line.find("): ") + 3));
+    }
+    return out;
+}
+
+VS MissionNotes()
+{
+    VS out;
+    for (int i = 0; i < KvTest::g_iMissionNotes; ++i)
+        out.push_back(std::string(KvTest::g_apMissionNotes[i]) + " " + std::to_string(KvTest::g_anMissionNoteIds[i]));
+    return out;
+}
+
+TEST_F(ScriptPatches, ABusyM02BunnyRetriesHerCallIn20SecondsAndAFreeOneSitsDown)
+{
+    setenv("KELVANE_TRACE_SCRIPT_PATCHES", "1", 1);
+    ScriptPatchNotesResetForTests();
+    Attach(false);
+    Settings()->m_bPcScripts = true;
+    Apply("M02");
+    ZScriptC* script = NewScript("m02_m02_grothobunny", "Bunny");
+    auto* vars = reinterpret_cast<KvTest::SGrothobunnyVars*>(script->m_pInfo->m_pRoot->m_pInstanceVars);
+    const uint32_t self = script->m_pInfo->m_pRoot->m_rGeom;
+    g_pScriptCallHook = &RecordCall;
+    struct SCase {
+        uint32_t m_lFlags;
+        int32_t m_iLevel;
+        const char* m_pNote;
+    };
+    const SCase busy[] = {
+        {0x100000, 0, "evm02_trygovson while busy (actor flags 100000, perception level 0)"},
+        {0x1, 3, "evm02_trygovson while busy (actor flags 1, perception level 3)"},
+    };
+    for (const SCase& c : busy) {
+        vars->m_lHumanFlags = c.m_lFlags;
+        vars->m_iPerceptionLevel = c.m_iLevel;
+        vars->m_lRetryThread = 0;
+        KvTest::g_iMissionNotes = 0;
+        kvntest::ScriptLogCapture log;
+        script->Command(2499, nullptr);
+        EXPECT_EQ(Notes(log, "M02_M02_Grothobunny"), VS{c.m_pNote});
+        // The queued retry runs at the next schedule: it forks the library's delayed command,
+        // which holds the message for herself, and keeps the fork's handle.
+        script->SchedUpdate();
+        EXPECT_EQ(Notes(log, "M02_M02_Grothobunny"), (VS{c.m_pNote, "evm02_trygovson again in 20 s"}));
+        ASSERT_NE(vars->m_lRetryThread, 0u);
+        auto* forked = reinterpret_cast<_ScriptState*>(static_cast<uintptr_t>(vars->m_lRetryThread));
+        EXPECT_EQ(forked->m_pCurrent, &BasefuncDelayedInUse()->m_DelayedCommandState);
+        const auto* run = reinterpret_cast<const KvFrame<SBasefuncDelayedCommand>*>(forked->m_pFrame);
+        EXPECT_EQ(run->m_Locals.m_fDelay, 20.0f);
+        EXPECT_EQ(run->m_Locals.m_rTarget, self);
+        EXPECT_EQ(run->m_Locals.m_Message.m_nId, 2499);
+        EXPECT_EQ(run->m_Locals.m_Message.m_pPayload, nullptr);
+        EXPECT_EQ(MissionNotes(), VS{});
+    }
+    // The delayed command's thread sleeps 20 s, then sends the call to her own object.
+    auto* forked = reinterpret_cast<_ScriptState*>(static_cast<uintptr_t>(vars->m_lRetryThread));
+    ZScheduledEvent* main = script->m_pScheduled;
+    ZScheduledEvent* delayed = forked->m_pThread;
+    ASSERT_NE(delayed, nullptr);
+    ASSERT_NE(delayed, main);
+    kvntest::STestGeom::Log().clear();
+    script->m_pScheduled = delayed;
+    script->SchedUpdate();
+    EXPECT_EQ(delayed->m_tSleep - m_pSys->m_FrameTime.secs, 20 * 1024);
+    EXPECT_EQ(kvntest::STestGeom::Log(), VS{});
+    m_pSys->m_FrameTime.secs = delayed->m_tSleep;
+    script->SchedUpdate();
+    script->m_pScheduled = main;
+    EXPECT_EQ(kvntest::STestGeom::Log(), VS{"Bunny:ClassCommand(2499)"});
+    // Free: she changes to her sit-down state; other messages go to her compiled handler. No
+    // native is called on either path.
+    vars->m_lHumanFlags = 0;
+    vars->m_iPerceptionLevel = 0;
+    KvTest::g_iMissionNotes = 0;
+    kvntest::ScriptLogCapture log;
+    script->Command(2499, nullptr);
+    script->Command(2452, nullptr);
+    script->SchedUpdate();
+    EXPECT_EQ(Notes(log, "M02_M02_Grothobunny"), VS{"evm02_trygovson while free: sits down"});
+    EXPECT_EQ(MissionNotes(), (VS{"grothobunny 2452", "sitdown-run 0"}));
+    EXPECT_EQ(s_aCalls, VS{});
+}
+
+TEST_F(ScriptPatches, TheM03LevelControlShowsTheExitAndKillsALivingSingerAtTheExitBox)
+{
+    setenv("KELVANE_TRACE_SCRIPT_PATCHES", "1", 1);
+    ScriptPatchNotesResetForTests();
+    Attach(false);
+    Settings()->m_bPcScripts = true;
+    Apply("M03");
+    ZScriptC* script = NewScript("m03_m03_levelcontrol", "Levelcontrol");
+    const auto singer = static_cast<uint32_t>(Object(m_pRoot, "Singer")->GetRef());
+    const auto exit = static_cast<uint32_t>(Object(m_pRoot, "Exit")->GetRef());
+    const auto cut = static_cast<uint32_t>(Object(m_pRoot, "Cut")->GetRef());
+    auto* vars = reinterpret_cast<KvTest::SLevelcontrolM03Vars*>(script->m_pInfo->m_pRoot->m_pInstanceVars);
+    vars->m_rSingerTarget = singer;
+    vars->m_rExitObject = exit;
+    vars->m_rExitCutSequence = cut;
+    g_pScriptCallHook = &RecordInLog;
+    const std::string s = std::to_string(singer);
+    char showNote[96];
+    char killNote[96];
+    SDL_snprintf(showNote, sizeof showNote, "evm03_singerdead with both objectives done shows the exit (%x)", exit);
+    SDL_snprintf(killNote, sizeof killNote, "evm03_exitboxenter kills the first target %x", singer);
+    struct SCase {
+        unsigned short m_nId;
+        uint32_t m_lDone;   // objective bits before
+        float m_fDead;      // > 0: the singer is dead already
+        VS m_Calls;         // natives and the objects' commands, in order
+        VS m_Notes;
+        uint32_t m_lDoneAfter;
+    };
+    const SCase cases[] = {
+        {2544, 0, 0, {"Ztk3Actor__Changemapiconandcharactertype " + s + " 3 1", "Silevelcontrol__Completeobjective 1"}, {}, 2},
+        {2544, 1, 0,
+         {"Ztk3Actor__Changemapiconandcharactertype " + s + " 3 1", "Silevelcontrol__Completeobjective 1",
+          "Exit:ClassCommand(2127)"},
+         {showNote}, 3},
+        {2535, 3, 0,
+         {"Zactor__Isdead " + s, "Ztk3Actor__Die " + s, "Silevelcontrol__Remove_Existing_Eventcam", "Cut:ClassCommand(2060)"},
+         {killNote}, 3},
+        {2535, 3, 1, {"Zactor__Isdead " + s, "Silevelcontrol__Remove_Existing_Eventcam", "Cut:ClassCommand(2060)"}, {}, 3},
+    };
+    for (const SCase& c : cases) {
+        vars->m_lObjectivesDone = c.m_lDone;
+        s_fNow = c.m_fDead;
+        kvntest::STestGeom::Log().clear();
+        kvntest::ScriptLogCapture log;
+        script->Command(c.m_nId, nullptr);
+        EXPECT_EQ(kvntest::STestGeom::Log(), c.m_Calls) << c.m_nId << " " << c.m_lDone;
+        EXPECT_EQ(Notes(log, "M03_M03_Levelcontrol"), c.m_Notes) << c.m_nId << " " << c.m_lDone;
+        EXPECT_EQ(vars->m_lObjectivesDone, c.m_lDoneAfter);
+    }
+    // Other messages go to the compiled handler.
+    kvntest::STestGeom::Log().clear();
+    script->Command(2084, nullptr);
+    EXPECT_EQ(kvntest::STestGeom::Log(), VS{});
+    EXPECT_EQ(MissionNotes(), VS{"levelcontrol 2084"});
+}
+
+TEST_F(ScriptPatches, TheM10ScientistPutsThePhoneAtTheDropPointAtLabel12ThenRunsHisState)
+{
+    setenv("KELVANE_TRACE_SCRIPT_PATCHES", "1", 1);
+    ScriptPatchNotesResetForTests();
+    Attach(false);
+    Settings()->m_bPcScripts = true;
+    Apply("M10");
+    kvntest::STestGeom* geom = Object(m_pRoot, "Scientist");
+    ScriptThreadInfo* info = ZScriptC::CreateScript(&KvTest::g_Scientist, static_cast<uint32_t>(geom->GetRef()));
+    ASSERT_NE(info, nullptr);
+    _ScriptState* root = info->m_pRoot;
+    auto* vars = reinterpret_cast<KvTest::SScientistVars*>(root->m_pInstanceVars);
+    vars->m_rPhone = 0x1234;
+    vars->m_rPhoneDropPoint = 0x5678;
+    g_pScriptCallHook = &RecordInLog;
+    for (uint16_t label : {uint16_t{12}, uint16_t{10}, uint16_t{0x800C}}) {
+        kvntest::STestGeom::Log().clear();
+        KvTest::g_iMissionNotes = 0;
+        kvntest::ScriptLogCapture log;
+        auto* frame = reinterpret_cast<ScriptFrame*>(root->m_pFrame);
+        frame->m_pFunction = &KvTest::g_InspectSuitcaseStateRun;
+        frame->m_nLabel = label;
+        EXPECT_EQ(KvTest::g_InspectSuitcaseStateRun.m_pfnCode(root), 0.25f);
+        const bool placed = (label & 0x7FFF) == 12;
+        EXPECT_EQ(kvntest::STestGeom::Log(), placed ? VS{"Zgeom__Copyobjectposdir 4660 22136"} : VS{}) << label;
+        EXPECT_EQ(Notes(log, "M10_M10_Scientist"), placed ? VS{"puts the phone 1234 at the drop point 5678"} : VS{});
+        EXPECT_EQ(MissionNotes(), VS{"inspect-run " + std::to_string(label & 0x7FFF)});
+    }
     ScriptFree(root->m_pFrame);
     ScriptFree(root->m_pInstanceVars);
     ScriptFree(root);
