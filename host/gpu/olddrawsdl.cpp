@@ -12,6 +12,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/render.h"
 #include "host/gpu/cameraexit.h"
+#include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/texturepriority.h"
 #include "host/pcdata/pcdata.h"
 #include "engine/render/shadowlist.h"
@@ -178,17 +179,6 @@ void ZOldViewSDL::UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZG
     }
 }
 
-void ZCameraViewEntrySDL::Update(ZOldViewBase* view)
-{
-    ZCameraViewEntry::Update(view);
-    ZCAMERA* camera = m_pDrawEntry ? m_pDrawEntry->m_pCamera : nullptr;
-    if (!camera || !view)
-        return;
-    ZCameraSpace space;
-    space = *camera;
-    CalcCameraToView(m_CameraToView, view->Viewport(), space, 512, 448, 512, 448, uint64_t(1) << 32);
-}
-
 ZRenderViewBase* ZOldDrawSDL::NewView(ZRender* render, uint32_t index, uint32_t id)
 {
     // An engine object of the render, on the game heap like the render itself.
@@ -197,6 +187,11 @@ ZRenderViewBase* ZOldDrawSDL::NewView(ZRender* render, uint32_t index, uint32_t 
 
 void ZOldDrawSDL::UpdateDynamic()
 {
+    if (m_bDynamicUpdated == 1) {
+        m_bDynamicUpdated = 0;
+        return;
+    }
+    ++m_lDynamicUpdates;
     ZOldDrawBase::UpdateDynamic();
     for (auto it = m_BonedGeoms.begin(); it; ++it) {
         ZGeomDrawEntry* entry = ZOldDrawList<ZGeomDrawEntry*>::Item(it);
