@@ -96,9 +96,10 @@ void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace*
     CalcCameraToView(m_Projection, viewport, copy, 512, 448, 512, 448, uint64_t(1) << 32);
 
     std::memset(m_ViewMatrix4, 0, sizeof(m_ViewMatrix4));
+    // 3 x 3 matrices keep their rows in reverse order (row i at 3 x (2 - i)).
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col)
-            m_ViewMatrix4[row * 4 + col] = m_InvMat[row * 3 + col];
+            m_ViewMatrix4[row * 4 + col] = m_InvMat[(2 - row) * 3 + col];
         m_ViewMatrix4[12 + row] = m_InvPos[row];
     }
     m_ViewMatrix4[15] = 1.0f;

@@ -110,7 +110,7 @@ void ZOldViewSDL::DrawStrips(const SDrawSortEntry* entry)
     float model[16] = {};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col)
-            model[row * 4 + col] = geom->m_Mat[row * 3 + col];
+            model[row * 4 + col] = geom->m_Mat[(2 - row) * 3 + col];   // rows stored in reverse
         model[12 + row] = geom->m_Pos[row];
     }
     model[15] = 1.0f;

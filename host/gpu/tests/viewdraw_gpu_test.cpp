@@ -8,11 +8,13 @@
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/tests/gputestsupport.h"
+#include "engine/render/primhandles.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,7 +50,7 @@ protected:
         m_pSdl = new ZOldDrawSDL();
         m_pSdl->Init();
         m_pSdl->Flush();
-        m_pView = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 0));
+        m_pView = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 1));
         ASSERT_NE(m_pView, nullptr);
         m_pView->m_alViewport[2] = 512;
         m_pView->m_alViewport[3] = 448;
@@ -181,6 +183,105 @@ TEST_F(ViewDrawGpu, ABreakEntryGivesTwoPasses)
     // A break as the last entry ends the pass.
     Entries({{left, kPlainKind}, {nullptr, 15}});
     EXPECT_EQ(m_pView->Draw(), 0);
+}
+
+// A square strip prim of four vertices (x, y from -10 to 10, z 0), written from the record
+// layout: the record, its descriptor, strip lengths and two delta streams in the handle table.
+class ViewStripGpu : public ViewDrawGpu {
+protected:
+    uint32_t Block(std::vector<uint8_t> bytes)
+    {
+        const uint32_t h = ++m_lNextHandle;
+        m_Storage.emplace_back(new unsigned char[bytes.size() + 16]());
+        std::memcpy(m_Storage.back().get(), bytes.data(), bytes.size());
+        g_apPrimHandleToPointerTable[h] = m_Storage.back().get();
+        g_alPrimHandleToSizeTable[h] = uint32_t(bytes.size());
+        return h;
+    }
+    static std::vector<uint8_t> Stream(const int8_t (*deltas)[4], int n)
+    {
+        std::vector<uint8_t> b(32 + 4 * n, 0);
+        const uint32_t word = (0x6eu << 24) | (uint32_t(n) << 16) | 0x8000u | uint32_t(n + 3);
+        std::memcpy(b.data() + 28, &word, 4);
+        for (int i = 0; i < n; ++i)
+            std::memcpy(b.data() + 32 + 4 * i, deltas[i], 4);
+        b.resize((b.size() + 15) / 16 * 16, 0);
+        return b;
+    }
+    uint32_t Square()
+    {
+        const int8_t positions[4][4] = {{-10, -10, 0, 0}, {20, 0, 0, 0}, {-20, 20, 0, 0}, {20, 0, 0, 0}};
+        const int8_t uvs[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {-1, 1, 0, 0}, {1, 0, 0, 0}};
+        const std::vector<uint8_t> s1 = Stream(positions, 4), s2 = Stream(uvs, 4);
+        const uint32_t lengths = Block({4});
+        std::vector<uint8_t> table(28, 0);
+        table[0] = uint8_t(s1.size() / 16);
+        table[1] = uint8_t(s2.size() / 16);
+        table[2] = 1;
+        table[3] = 4;
+        const float scale = 1.0f;
+        std::memcpy(table.data() + 4, &lengths, 4);
+        std::memcpy(table.data() + 8, &scale, 4);
+        const uint32_t hs1 = Block(s1), hs2 = Block(s2), ht = Block(table);
+        std::vector<uint8_t> r(72, 0);
+        r[12] = 0xFF;
+        const uint32_t colour = 0x80808080u;
+        const uint16_t strips = 1;
+        std::memcpy(r.data() + 20, &colour, 4);
+        std::memcpy(r.data() + 28, &strips, 2);
+        std::memcpy(r.data() + 32, &hs1, 4);
+        std::memcpy(r.data() + 56, &hs2, 4);
+        std::memcpy(r.data() + 60, &ht, 4);
+        r[67] = 1;
+        std::memcpy(r.data() + 68, &scale, 4);
+        return Block(r);
+    }
+    std::vector<std::unique_ptr<unsigned char[]>> m_Storage;
+};
+
+TEST_F(ViewStripGpu, AStripPrimAheadOfTheCameraFillsItsProjectedSquare)
+{
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    camera->m_lFlags |= ZCAMERA::kDisableGates;
+    camera->m_lBackColor = 0x204060;
+    STestGeom* square = Plain("Square", Square());
+    const float ahead[3] = {0, 0, 100};
+    square->m_pBaseGeom->SetPos(ahead);
+    m_pView->AddCamera(camera);
+    ++m_pSys->m_lFrameCount;
+    m_pSdl->Update(m_pRender);
+    ASSERT_GE(m_pView->SortList().m_lCount, 1u) << "the square's sort entry";
+    EXPECT_GE(s_DrawList.m_lCallCount, 2u) << "the clear and the square";
+    SPicture p = Frame();
+    ASSERT_FALSE(p.pixels.empty());
+
+    // Pinhole projection: the view's focal length is the projection factor (1.0) times the
+    // viewport width (512 console units) at depth 100; x to the right, y upwards on screen.
+    const SGpuViewSDL& v = GpuView();
+    float ax = 1, ay = 1;
+    m_pRender->PixelAspectXY(&ax, &ay);
+    const float halfX = 512.0f * 10.0f / 100.0f, halfY = halfX * ay / ax;
+    const float left = (256.0f - halfX - v.m_fLeft) * v.m_fScaleX, right = (256.0f + halfX - v.m_fLeft) * v.m_fScaleX;
+    const float top = (224.0f - halfY) * v.m_fScaleY, bottom = (224.0f + halfY) * v.m_fScaleY;
+    const uint8_t back[4] = {0x20, 0x40, 0x60, 255};
+    const uint8_t grey[4] = {0x80, 0x80, 0x80, 255};
+    int inside = 0, outside = 0;
+    for (uint32_t y = 0; y < p.height; y += 3) {
+        for (uint32_t x = 0; x < p.width; x += 3) {
+            const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+            const bool in = fx > left + 2 && fx < right - 2 && fy > top + 2 && fy < bottom - 2;
+            const bool out = fx < left - 2 || fx > right + 2 || fy < top - 2 || fy > bottom + 2;
+            if (in) {
+                ++inside;
+                ASSERT_TRUE(PixelNear(p.At(x, y), grey, 3)) << x << "," << y;
+            } else if (out) {
+                ++outside;
+                ASSERT_TRUE(PixelNear(p.At(x, y), back, 2)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(outside, 100);
 }
 
 }  // namespace
