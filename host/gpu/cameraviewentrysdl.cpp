@@ -5,9 +5,8 @@
 #include "engine/render/drawentries.h"
 #include "engine/render/oldview.h"
 #include "engine/scene/cameraspace.h"
-#include "game/campaign/portcamera.h"
+#include "host/gpu/drawstate.h"
 #include "host/gpu/gpudevice.h"
-#include "host/gpu/renderdllsdl.h"
 #include "host/pcdata/pcdata.h"
 
 #include <SDL3/SDL_log.h>
@@ -118,7 +117,7 @@ void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace*
         if (s_lUpdates++ % unsigned(every) == 0)
             SDL_Log("fog: camera near %.0f far %.0f colour %08x, root colour %08x, draw distance x %.2f, eye %.0f %.0f "
                     "%.0f, axis z %.2f %.2f %.2f",
-                    double(space->m_fFogStart), double(space->m_fFogEnd), m_lFogColor, 0u, double(m_fDrawDistance),
+                    double(space->m_fFogStart), double(space->m_fFogEnd), m_lFogColor, GsRoomFogColor(), double(m_fDrawDistance),
                     double(m_Pos[0]), double(m_Pos[1]), double(m_Pos[2]), double(m_Mat[6]), double(m_Mat[7]),
                     double(m_Mat[8]));
     }

@@ -22,18 +22,21 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/zroom.h"
 #include "host/gpu/postfiltersdl.h"
+#include "engine/render/zpostfilters.h"
 
 #include <cstring>
 
 void ZOldViewSDL::Init()
 {
     ZOldViewBase::Init();
+    // 0 without the value or without a scene.
+    m_bDisableStaticShadowAdditive = PostFilterSceneValue("PS2_DisableStaticShadowAdditive") != 0;
 }
 
 void ZOldViewSDL::CreatePostfilter()
 {
-    // An engine object of the view, deleted with it.
-    if (!m_pPostfilter)
+    // An engine object of the view, deleted with it; only while the post filter is enabled.
+    if (m_bPostfilterEnabled == 1 && !m_pPostfilter)
         m_pPostfilter = new ZPostFilterSDL();
 }
 

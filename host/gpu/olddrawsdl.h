@@ -74,6 +74,8 @@ public:
     void DrawStrips(const SDrawSortEntry* entry);
     // Kinds without a drawing routine: the "not drawn yet" line once per kind.
     static void NotDrawnYet(uint32_t kind);
+    // The KELVANE_TRACE_VIEWS line of the view.
+    void TraceView();
     // Sets the cursor back to the first entry (tests).
     void ResetCursor() { m_lCursor = 0; }
 

@@ -251,6 +251,45 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned /*remainin
     }
 }
 
+void ZOldViewSDL::TraceView()
+{
+    const ZOldDrawSortList<4096>& sorted = SortList();
+    const uint32_t from = SDL_min(m_lCursor, sorted.m_lCount);
+    int postEffects = 0;
+    int orders[4] = {};
+    for (uint32_t i = from; i < sorted.m_lCount; ++i) {
+        const uint32_t key = sorted.m_aEntries[i].m_lKey;
+        postEffects += (key & 15) == kKindPostFilter ? 1 : 0;
+        const uint32_t order = key >> 28;
+        if (order >= 1 && order <= 4)
+            ++orders[order - 1];
+    }
+    auto* first = static_cast<ZCameraViewEntrySDL*>(CameraEntry(0));
+    const int32_t none[4] = {-1, -1, -1, -1};
+    const int32_t* s = first ? first->m_alScissor : none;
+    unsigned active = 0;
+    char cameras[129] = "";
+    size_t used = 0;
+    for (int i = 0; i < m_iViewCameras; ++i) {
+        ZCAMERA* camera = m_apViewCameras[i];
+        const bool on = camera && camera->IsActive();
+        active += on ? 1 : 0;
+        if (i >= 3 || used >= sizeof(cameras) - 1)
+            continue;
+        const char* name = camera ? camera->GetName() : nullptr;
+        char one[160];
+        SDL_snprintf(one, sizeof(one), " %s(back %06x%s)", camera ? (name && *name ? name : "<NONAME>") : "?",
+                     camera ? camera->m_lBackColor & 0xffffffu : 0u, on ? ",on" : "");
+        SDL_strlcpy(cameras + used, one, sizeof(cameras) - used);
+        used = SDL_strlen(cameras);
+    }
+    SDL_Log("view %u (number %u): viewport %d,%d..%d,%d, %d draw entries, %u cameras (%u active), scissor "
+            "%d,%d..%d,%d, default %p, %d post effects, prio %d/%d/%d/%d, cameras:%s",
+            Id(), Index(), int(m_alViewport[0]), int(m_alViewport[1]), int(m_alViewport[2]), int(m_alViewport[3]),
+            int(sorted.m_lCount - from), unsigned(m_iViewCameras), active, s[0], s[1], s[2], s[3],
+            static_cast<void*>(MainCameraEntry()), postEffects, orders[0], orders[1], orders[2], orders[3], cameras);
+}
+
 void ZOldViewSDL::BeginDraw(ZOldDrawSortListBase* sortList)
 {
     ZOldViewBase::BeginDraw(sortList);
@@ -263,19 +302,8 @@ int ZOldViewSDL::Draw()
     SDrawListSDL* list = DrawList();
     const uint32_t frame = FrameNumber();
     ZOldDrawSortList<4096>& sorted = SortList();
-    if (TraceViews() && frame % 60 == 0) {
-        ZCameraViewEntrySDL* first = static_cast<ZCameraViewEntrySDL*>(CameraEntry(0));
-        const int32_t none[4] = {-1, -1, -1, -1};
-        const int32_t* s = first ? first->m_alScissor : none;
-        int active = 0;
-        for (int i = 0; i < m_iViewCameras; ++i)
-            active += m_apViewCameras[i] && m_apViewCameras[i]->IsActive() ? 1 : 0;
-        SDL_Log("view %u (number %u): viewport %d,%d..%d,%d, %d draw entries, %u cameras (%u active), scissor "
-                "%d,%d..%d,%d",
-                Id(), Index(), int(m_alViewport[0]), int(m_alViewport[1]), int(m_alViewport[2]), int(m_alViewport[3]),
-                int(sorted.m_lCount - SDL_min(m_lCursor, sorted.m_lCount)), unsigned(m_iViewCameras),
-                unsigned(active), s[0], s[1], s[2], s[3]);
-    }
+    if (TraceViews() && frame % 60 == 0)
+        TraceView();
     const bool tracing = DrawTraceEnabled();
     if (tracing)
         DrawTraceFrame(frame);

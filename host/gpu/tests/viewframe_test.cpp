@@ -228,3 +228,45 @@ TEST_F(DrawDatabaseDynamic, AWalkStopsAtOneHundredAndTwentyEightRooms)
 }
 
 }  // namespace
+
+#include "host/gpu/scenerylod.h"
+
+namespace {
+
+const void* Address(uintptr_t a)
+{
+    return reinterpret_cast<const void*>(a);
+}
+
+TEST(SceneryLod, EntriesThatShareAStartSlotProbeOnAndAFullMemoEmptiesItself)
+{
+    SceneryLodClear();
+    // Addresses 0x80000 apart start at the same slot.
+    const uintptr_t a = 0x10000, b = a + 0x80000, c = b + 0x80000;
+    SSceneryLodSlot* sa = SceneryLodInsert(Address(a));
+    SSceneryLodSlot* sb = SceneryLodInsert(Address(b));
+    ASSERT_NE(sa, nullptr);
+    ASSERT_NE(sb, nullptr);
+    EXPECT_EQ(sb - sa, 1) << "the next slot";
+    sa->m_nOverride = 4;
+    sb->m_nApplied = 8;
+    EXPECT_EQ(SceneryLodFind(Address(a))->m_nOverride, 4);
+    EXPECT_EQ(SceneryLodFind(Address(b))->m_nApplied, 8);
+    EXPECT_EQ(SceneryLodFind(Address(c)), nullptr);
+    EXPECT_EQ(SceneryLodInsert(Address(a)), sa) << "found again, not added";
+    EXPECT_EQ(SceneryLodUsed(), 2u);
+
+    SceneryLodClear();
+    for (uint32_t i = 0; i < kSceneryLodClearAt; ++i)
+        ASSERT_NE(SceneryLodInsert(Address(0x1000 + 16 * uintptr_t(i))), nullptr);
+    EXPECT_EQ(SceneryLodUsed(), 24576u);
+    EXPECT_NE(SceneryLodFind(Address(0x1000)), nullptr);
+    SSceneryLodSlot* next = SceneryLodInsert(Address(0x900000));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(SceneryLodUsed(), 1u) << "cleared, then the current entry";
+    EXPECT_EQ(SceneryLodFind(Address(0x1000)), nullptr);
+    EXPECT_EQ(SceneryLodFind(Address(0x900000)), next);
+    SceneryLodClear();
+}
+
+}  // namespace
