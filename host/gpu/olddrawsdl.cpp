@@ -22,6 +22,7 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/zroom.h"
 #include "host/gpu/postfiltersdl.h"
+#include "game/campaign/portcamera.h"
 #include "engine/render/zpostfilters.h"
 
 #include <cstring>
@@ -79,6 +80,17 @@ void ZOldViewSDL::CameraPlanes(float (*planes)[4], const SRenderExit& exit, cons
 
 void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
 {
+    // The clip planes and projection for this view's viewport; the camera's stored field of
+    // view stays as it was.
+    const float fov = camera->m_fFOV;
+    const uint32_t* viewport = Viewport();
+    float aspectX = 1.0f, aspectY = 1.0f;
+    if (Render())
+        Render()->PixelAspectXY(&aspectX, &aspectY);
+    camera->SetCam6ClipPlanes(PortCameraFieldOfView(camera, fov), camera->m_fNear, camera->m_fFar,
+                              int(viewport[2] - viewport[0]), int(viewport[3] - viewport[1]),
+                              aspectY != 0.0f ? aspectX / aspectY : 1.0f);
+    camera->m_fFOV = fov;
     ZCameraViewEntry* entry = CurrentCameraEntry();
     if (entry)
         entry->Update(this);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -255,12 +256,12 @@ TEST_F(ViewStripGpu, AStripPrimAheadOfTheCameraFillsItsProjectedSquare)
     SPicture p = Frame();
     ASSERT_FALSE(p.pixels.empty());
 
-    // Pinhole projection: the view's focal length is the projection factor (1.0) times the
-    // viewport width (512 console units) at depth 100; x to the right, y upwards on screen.
+    // Pinhole projection: the camera's horizontal field of view spans the viewport's 512
+    // console units; the square is 20 units wide at depth 100; x to the right, y upwards.
     const SGpuViewSDL& v = GpuView();
     float ax = 1, ay = 1;
     m_pRender->PixelAspectXY(&ax, &ay);
-    const float halfX = 512.0f * 10.0f / 100.0f, halfY = halfX * ay / ax;
+    const float halfX = 256.0f * (10.0f / 100.0f) / std::tan(camera->m_fFOV / 2.0f), halfY = halfX * ay / ax;
     const float left = (256.0f - halfX - v.m_fLeft) * v.m_fScaleX, right = (256.0f + halfX - v.m_fLeft) * v.m_fScaleX;
     const float top = (224.0f - halfY) * v.m_fScaleY, bottom = (224.0f + halfY) * v.m_fScaleY;
     const uint8_t back[4] = {0x20, 0x40, 0x60, 255};
