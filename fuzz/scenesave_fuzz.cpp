@@ -1,6 +1,7 @@
 // Readers of saved scene objects and of the scene's light lists on arbitrary bytes. The first
 // byte picks the road: 0 the bytes are a saved game of a small scene (its object table and root
-// group, with lights, an item template and items whose state tables are saved); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// group, with lights, an item template and items whose state tables are saved, a car driving an
+// editor spline, a boat on a shape and the curves they follow); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
@@ -8,12 +9,20 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zstream.h"
+#include "engine/foundation/shadowkernel.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zcamera.h"
 #include "engine/objects/zitem.h"
 #include "engine/objects/zgatelight.h"
+#include "engine/objects/pathfinders.h"
+#include "engine/objects/zcar.h"
 #include "engine/objects/zlightoverlay.h"
+#include "engine/objects/zshape.h"
+#include "engine/objects/zspline.h"
+#include "engine/render/primcontrol.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/zroom.h"
 
@@ -21,11 +30,59 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 using SSys = kvntest::TestSysInterface;
 using kvnfuzz::kFuzzSlots;
+
+// Prim 1: a vehicle skeleton of a root, a body, four wheels and six seats (the car's and the
+// boat's seat names), unturned, with 64-byte definitions naming them.
+class SVehiclePrims : public ZPrimControlBase {
+public:
+    SVehiclePrims()
+    {
+        static const char* const names[] = {"root",          "BODY",           "WHEEL_FRONT_LEFT", "WHEEL_FRONT_RIGHT",
+                                            "WHEEL_BACK_LEFT", "WHEEL_BACK_RIGHT", "SEAT_FRONT_LEFT", "SEAT_FRONT_RIGHT",
+                                            "SEAT_BACK_LEFT", "SEAT_BACK_RIGHT", "SEAT_MID_LEFT",   "SEAT_MID_RIGHT"};
+        const int n = int(sizeof names / sizeof names[0]);
+        m_Global.resize(size_t(n));
+        m_Defs.assign(size_t(n) * 64, 0);
+        m_Lookup.assign(1023, 255);
+        for (int b = 0; b < n; ++b) {
+            ZBone& bone = m_Global[size_t(b)];
+            mreset(bone.m_Mat);
+            const bool wheel = b >= 2 && b <= 5;
+            const float pos[3] = {wheel ? (b % 2 ? 80.0f : -80.0f) : 0.0f, wheel ? 30.0f : 0.0f,
+                                  wheel ? (b < 4 ? 150.0f : -150.0f) : 0.0f};
+            std::memcpy(bone.m_Pos, pos, sizeof pos);
+            m_Local.insert(m_Local.end(), {0.0f, 0.0f, 0.0f, 1.0f, pos[0], pos[1], pos[2], 0.0f});
+            uint8_t* d = &m_Defs[size_t(b) * 64];
+            const int32_t parent = b == 0 ? -1 : b == 1 ? 0 : 1;
+            std::memcpy(d + 12, &parent, 4);
+            const float half[3] = {wheel ? 10.0f : 100.0f, wheel ? 30.0f : 50.0f, wheel ? 30.0f : 200.0f};
+            if (b >= 1 && b <= 5)
+                std::memcpy(d + 16, half, sizeof half);
+            std::memcpy(d + 28, names[b], std::strlen(names[b]));
+            d[62] = uint8_t(b);
+            if (b)
+                m_Lookup[size_t(b)] = uint8_t(b);
+        }
+    }
+    unsigned char* GetPrimData(uint32_t prim) override { return prim == 1 ? m_Data : nullptr; }
+    int GetNrBones(uint32_t prim) override { return prim == 1 ? int(m_Global.size()) : 0; }
+    void* GetLocalPrimBonesQuats(uint32_t prim) override { return prim == 1 ? m_Local.data() : nullptr; }
+    void* GetGlobalPrimBones(uint32_t prim) override { return prim == 1 ? m_Global.data() : nullptr; }
+    void* GetBoneDefinitions(uint32_t prim) override { return prim == 1 ? m_Defs.data() : nullptr; }
+    void* GetBoneIdToIndexLookup(uint32_t prim) override { return prim == 1 ? m_Lookup.data() : nullptr; }
+
+private:
+    std::vector<ZBone> m_Global;
+    std::vector<float> m_Local;
+    std::vector<uint8_t> m_Defs, m_Lookup;
+    unsigned char m_Data[16] = {};
+};
 
 // The small scene with its saved game as the object table and the root group, with a camera,
 // one light of each class, a gate light with two clones, environments, a sampler and a light
@@ -53,6 +110,64 @@ struct SScene : kvnfuzz::SFuzzScene {
         if (gate)
             gate->ClassInit2();
         AddItems(room);
+        AddVehicles(room);
+    }
+    // An editor spline with a car driving it (a few frames in), a shape with no spline prim
+    // and a boat set on it, each vehicle in its own group.
+    void AddVehicles(ZGROUP* room)
+    {
+        // The render module answering prim 1 stays for the whole run: objects ask it up to
+        // their deletion.
+        static ZRenderBaseDll* s_pRender = [] {
+            auto* render = new ZRenderBaseDll;
+            render->m_pPrimControl = new SVehiclePrims;
+            return render;
+        }();
+        g_pRenderDll = s_pRender;
+        auto* spline = static_cast<ZEditorSpline*>(room->CreateGeom("Road", ZEditorSpline::m_OldClassInfo.m_lKey, false));
+        if (spline) {
+            uint32_t words[3] = {0, 3, ZEditorSpline::eOpen};
+            std::string bytes(reinterpret_cast<const char*>(words), sizeof words);
+            const float points[3][3] = {{0, 0, 0}, {0, 0, 500}, {300, 0, 900}};
+            for (int i = 0; i < 3; ++i) {
+                const uint32_t extra[3] = {uint32_t(i), 0, 0};
+                bytes.append(reinterpret_cast<const char*>(points[i]), 12);
+                bytes.append(reinterpret_cast<const char*>(extra), 12);
+            }
+            bytes.append("A\0B\0C\0", 6);
+            ZRawData raw;
+            raw.m_pData = reinterpret_cast<unsigned char*>(bytes.data());
+            raw.m_lSize = uint32_t(bytes.size());
+            spline->SetPointData(raw);
+        }
+        ZGEOM* shape = room->CreateGeom("Shape", ZSHAPE::m_OldClassInfo.m_lKey, false);
+        auto* car = Vehicle<ZCar>(room, "Car");
+        if (car && spline) {
+            car->InitPathFinder(spline);
+            float end[3];
+            car->m_pPathFinder->SplineEnd(end);
+            car->m_PathMover.MoveTo(end, true);
+            for (int i = 0; i < 5; ++i)
+                car->ClassFrameUpdate();
+        }
+        auto* boat = Vehicle<ZBoat>(room, "Boat");
+        if (boat && shape)
+            boat->InitPathFinder(shape);
+    }
+    template <class T>
+    T* Vehicle(ZGROUP* room, const char* name)
+    {
+        auto* group = static_cast<ZGROUP*>(room->CreateGeom("Group", ZGROUP::m_OldClassInfo.m_lKey, false));
+        auto* v = group ? static_cast<T*>(group->CreateGeom(name, T::m_OldClassInfo.m_lKey, false)) : nullptr;
+        if (!v)
+            return nullptr;
+        v->m_pBaseGeom->SetPrim(1);
+        const unsigned long ref = v->GetRef();
+        v->ClassInit();
+        if (ZGEOM::RefToPtr(ref) != v)
+            return nullptr;
+        v->m_nInitStage = 5;
+        return v;
     }
     // A hidden item template with a reused and a timed state geom, and two items made from it
     // (one in a later state, so that its timed tables hold entries).
@@ -94,6 +209,7 @@ struct SScene : kvnfuzz::SFuzzScene {
         }
         return out.m_Data;
     }
+
     void Load(const uint8_t* data, size_t size)
     {
         kvnfuzz::SBytesIn source(data, size);
@@ -148,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     static SSys* s_pSys = new SSys();
-    (void)s_pSys;
+    s_pSys->m_fDeltaFrameTime = 0.04f;
     const uint8_t mode = data[0] & 3;
     ++data;
     --size;

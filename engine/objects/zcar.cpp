@@ -44,7 +44,8 @@ const uint16_t* ZCar::SeatBones()
 
 void ZCar::ClassInit()
 {
-    ClassInitCommon();
+    if (!ClassInitCommon())
+        return;
     m_Bones.Scan(*this);
     m_PathMover.m_pOwner = this;
     m_PathMover.m_Audio.m_pOwner = this;
@@ -85,7 +86,8 @@ const uint16_t* ZBoat::SeatBones()
 
 void ZBoat::ClassInit()
 {
-    ClassInitCommon();
+    if (!ClassInitCommon())
+        return;
     m_Bones.Scan(*this);
     m_PathMover.m_pOwner = this;
     m_PathMover.m_Audio.m_pOwner = this;

@@ -20,7 +20,10 @@ constexpr unsigned kBoneIdOffset = 62;
 
 void ZLinkBase::ClassInit()
 {
+    const unsigned long ref = GetRef();
     ZLNKOBJ::ClassInit();
+    if (RefToPtr(ref) != this)   // left the scene (no prim)
+        return;
     SetBoneDefsPtr(GetBoneDefinitions());
     SetOriginalBonePtr(GetGlobalPrimBones());
     SetNumberOfBones(NumActiveBones());

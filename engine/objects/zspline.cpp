@@ -365,7 +365,6 @@ float ZEditorSpline::MoveForward(SSplineMover& mover, float distance) const
             break;
         c = remaining / mover.curve.m_fLen;
     }
-    if (ranOff)
-        return 0.0f;
+    // Also after running off an end: the distance covered up to it (later moves answer 0).
     return std::fabs(distance - remaining);
 }

@@ -188,9 +188,12 @@ void ZVehicle::OnPathFinished()
         m_pMoveModel->m_bMoveWithPath = false;
 }
 
-void ZVehicle::ClassInitCommon()
+bool ZVehicle::ClassInitCommon()
 {
+    const unsigned long ref = GetRef();
     ZLinkBase::ClassInit();
+    if (RefToPtr(ref) != this)
+        return false;
     GetGroupRootTM(m_mCurRoot, m_vCurRoot);
     std::memcpy(m_mPrevRoot, m_mCurRoot, sizeof m_mPrevRoot);
     std::memcpy(m_vPrevRoot, m_vCurRoot, sizeof m_vPrevRoot);
@@ -198,6 +201,7 @@ void ZVehicle::ClassInitCommon()
     std::memcpy(m_vInitRoot, m_vCurRoot, sizeof m_vInitRoot);
     CameraMessages(true);
     m_pBaseGeom->SetControl(1, 0);
+    return true;
 }
 
 void ZVehicle::ClassInit()

@@ -79,8 +79,9 @@ public:
     static const RTP::ZPropertyInfo Info;
 
 protected:
-    // Class initialisation shared by cars and boats.
-    void ClassInitCommon();
+    // Class initialisation shared by cars and boats; false when the vehicle left the scene
+    // (a link object without a prim does), and then nothing of it may be touched.
+    bool ClassInitCommon();
 };
 
 class ZDriving : public ZVehicle {

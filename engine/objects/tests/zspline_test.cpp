@@ -116,8 +116,9 @@ TEST_F(EditorSpline, MoversWalkByDistanceAndStopPastTheEnds)
     spline->GetPos(mover, p);
     EXPECT_NEAR(p[0], 50.0f, 2.0f);
     EXPECT_EQ(mover.iCurve, 0);
-    // Past the end: off the spline, and every later move does nothing.
-    EXPECT_EQ(spline->MoveForward(mover, 1000.0f), 0.0f);
+    // Past the end: the move answers the 250 it covered up to the end and leaves the mover off
+    // the spline; every later move does nothing.
+    EXPECT_NEAR(spline->MoveForward(mover, 1000.0f), 250.0f, 3.0f);
     EXPECT_EQ(mover.iCurve, 2);
     EXPECT_FLOAT_EQ(mover.t, 1.0f);
     EXPECT_EQ(spline->MoveForward(mover, 10.0f), 0.0f);

@@ -116,7 +116,7 @@ TEST_F(AudioScene, AllFourteenRoutinesArriveWithTheirProperties)
     EXPECT_EQ(follow->m_rSpline.m_rRef, Ref("Creek"));
     EXPECT_EQ(follow->m_eType, ZSoundSplineFollow::RANDOM);
     EXPECT_EQ(follow->m_iSegments, 4);
-    EXPECT_EQ(follow->m_iSteps, 2);   // 100 and 200 of 260 units
+    EXPECT_EQ(follow->m_iSteps, 3);   // 100, 200 and the step that runs off at 260
 
     auto* volume = dynamic_cast<ZSoundVolumetricSource*>(byName["SoundVolumetricSource"]);
     ASSERT_NE(volume, nullptr);

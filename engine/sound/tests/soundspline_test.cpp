@@ -82,29 +82,36 @@ TEST_F(SoundShapes, SplinesGivePointsEveryHundredUnitsTimesTheSpacing)
     ZEditorSpline* short240 = Spline("S240", {{0, 0, 0}, {240, 0, 0}});
     ZEditorSpline* long260 = Spline("S260", {{0, 0, 1000}, {260, 0, 1000}});
     ZEditorSpline* tiny = Spline("S40", {{0, 0, 0}, {40, 0, 0}});
+    ZEditorSpline* point = Spline("S0", {{0, 0, 0}});
     auto* one = Attach<ZSoundSpline>(emitter, "SoundSpline", [&](ZSoundSpline& e) {
         e.m_Splines.Add(short240->GetRef());
         e.m_fSpacing = 1.0f;
     });
     ASSERT_NE(one, nullptr);
-    ASSERT_EQ(one->m_iPointCount, 1);
+    // Every 100 from 50, and the end the last move ran off at.
+    ASSERT_EQ(one->m_iPointCount, 2);
     EXPECT_NEAR(one->m_pPoints[0][0], 150.0f, 2.0f);   // the arc length is a trapezoid sum
+    EXPECT_NEAR(one->m_pPoints[1][0], 240.0f, 1e-3f);
     EXPECT_EQ(emitter->GetSoundObject()->m_iSourceValue, 3);   // set level and pan itself
 
-    // Both splines, then a short one that ends the list before a further spline.
+    // Both splines, a short one whose first half-step already runs off its end (no points), then
+    // a spline without curves that ends the list before a further spline.
     auto* two = Attach<ZSoundSpline>(emitter, "SoundSpline", [&](ZSoundSpline& e) {
         e.m_Splines.Add(long260->GetRef());
         e.m_Splines.Add(short240->GetRef());
         e.m_Splines.Add(tiny->GetRef());
+        e.m_Splines.Add(point->GetRef());
         e.m_Splines.Add(long260->GetRef());
         e.m_fSpacing = -3.0f;   // becomes 1
     });
     ASSERT_NE(two, nullptr);
-    ASSERT_EQ(two->m_iPointCount, 3);
+    ASSERT_EQ(two->m_iPointCount, 5);
     EXPECT_NEAR(two->m_pPoints[0][0], 150.0f, 2.0f);
     EXPECT_NEAR(two->m_pPoints[1][0], 250.0f, 2.0f);
     EXPECT_NEAR(two->m_pPoints[1][2], 1000.0f, 1e-3f);
-    EXPECT_NEAR(two->m_pPoints[2][0], 150.0f, 2.0f);
+    EXPECT_NEAR(two->m_pPoints[2][0], 260.0f, 1e-3f);
+    EXPECT_NEAR(two->m_pPoints[3][0], 150.0f, 2.0f);
+    EXPECT_NEAR(two->m_pPoints[4][0], 240.0f, 1e-3f);
     EXPECT_FLOAT_EQ(two->m_fSpacing, 1.0f);
     // The emitter starts at the first spline's start.
     float p[3];
@@ -266,8 +273,9 @@ TEST_F(SoundShapes, RandomPlacesOnASplineOncePerStop)
         e.m_iSegments = 4;
     });
     ASSERT_NE(ev, nullptr);
-    EXPECT_EQ(ev->m_iSteps, 4);
-    EXPECT_FLOAT_EQ(ev->m_fSegmentLength, 100.0f);
+    // Four steps of 100 and the one that runs off the end: segments of 5 / 4 x 100.
+    EXPECT_EQ(ev->m_iSteps, 5);
+    EXPECT_FLOAT_EQ(ev->m_fSegmentLength, 125.0f);
     EXPECT_FLOAT_EQ(ev->m_fSpeed, 0.001f);
     ZSoundObject* sound = emitter->GetSoundObject();
     std::set<int> seen;
@@ -276,7 +284,7 @@ TEST_F(SoundShapes, RandomPlacesOnASplineOncePerStop)
         ev->FrameUpdate();
         float p[3];
         emitter->GetPos(p);
-        const float place = p[0] / 100.0f;
+        const float place = p[0] / 125.0f;
         EXPECT_NEAR(place, std::round(place), 0.03f);
         seen.insert(static_cast<int>(std::round(place)));
         // Not again until the sound has played.

@@ -1,0 +1,274 @@
+// The kit's VehicleScene loaded by the scene loader: a car with four wheel bones drives the
+// S-shaped road over the floor, rolling its wheels on the straight part, braking for the bends
+// and stopping once at the end; a save image taken mid-drive restores the finder, speed and
+// place; the boat sails the same road level.
+#include "engine/foundation/globalcom.h"
+#include "engine/objects/carcalls.h"
+#include "engine/objects/pathfinders.h"
+#include "engine/objects/zcar.h"
+#include "engine/objects/zshape.h"
+#include "engine/render/primcontrolps2.h"
+#include "engine/render/renderbasedll.h"
+#include "engine/scene/eventbase.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/saveimagesupport.h"
+#include "tests/support/testrender.h"
+#include "tests/support/testsysinterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+class KitVehicles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Files.Make("vehiclescene.py'", "", "VehicleScene", "prims.txt"));
+        Reset();
+        m_Render.Attach();
+        m_Render.Draw()->InitAllocation();
+        m_pOldStore = g_pGlobalCom;
+        g_pGlobalCom = &g_GlobalCom;
+        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
+        m_Module.m_pPrimControl = new ZPrimControlPS2;
+        g_pRenderDll = &m_Module;
+        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "VehicleScene");
+        ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
+        std::istringstream lines(m_Files.extra);
+        std::string name;
+        uint32_t handle = 0;
+        std::map<std::string, uint32_t> prims;
+        while (lines >> name >> handle)
+            prims[name] = handle;
+        ASSERT_EQ(prims.size(), 4u);
+        // Records name no prim: the vehicles left the scene at their class init, and the test
+        // makes them again in their groups with the kit's prims.
+        EXPECT_EQ(m_pDb->m_pRoot->FindGeom("CarGroup\\Car"), nullptr);
+        EXPECT_EQ(m_pDb->m_pRoot->FindGeom("BoatGroup\\Boat"), nullptr);
+        for (const char* object : {"Road", "Floor"}) {
+            ZGEOM* geom = m_pDb->m_pRoot->FindGeom(object);
+            ASSERT_NE(geom, nullptr) << object;
+            geom->m_pBaseGeom->SetPrim(prims[object]);
+        }
+        m_pRoad = Find<ZSHAPE>("Road");
+        ASSERT_NE(m_pRoad, nullptr);
+        m_pRoad->DefineBezierSpline();
+        m_pCar = Vehicle<ZCar>("CarGroup", "Car", prims["Car"]);
+        ASSERT_NE(m_pCar, nullptr);
+        m_pBoat = Vehicle<ZBoat>("BoatGroup", "Boat", prims["Boat"]);
+        ASSERT_NE(m_pBoat, nullptr);
+        m_System.SetTime(m_lTicks);
+        m_System.m_fDeltaFrameTime = 41.0f / 1024.0f;
+    }
+    void TearDown() override
+    {
+        if (m_pDb) {
+            m_pDb->FreeSceneMemory();
+            delete m_pDb;
+        }
+        g_pRenderDll = nullptr;
+        ZLoadGameInfoBase::DestroyInstance();
+        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
+        g_pGlobalCom = m_pOldStore;
+        Reset();
+    }
+    static void Reset()
+    {
+        ZEventBase::m_DefaultStatus = 0;
+        ZGEOM::m_PreferedStatus = 0;
+        EngineGeomControl.Clear();
+        EngineGeomControl.m_bEnabled = false;
+    }
+    template <class T>
+    T* Find(const char* path)
+    {
+        ZGEOM* geom = m_pDb->m_pRoot->FindGeom(path);
+        EXPECT_TRUE(geom && geom->IsA<T>()) << path;
+        return geom && geom->IsA<T>() ? static_cast<T*>(geom) : nullptr;
+    }
+    template <class T>
+    T* Vehicle(const char* group, const char* name, uint32_t prim)
+    {
+        ZGEOM* parent = m_pDb->m_pRoot->FindGeom(group);
+        if (!parent || !parent->IsA<ZGROUP>())
+            return nullptr;
+        auto* v = static_cast<T*>(static_cast<ZGROUP*>(parent)->CreateGeom(name, T::m_OldClassInfo.m_lKey, false));
+        v->m_pBaseGeom->SetPrim(prim);
+        v->ClassInit();
+        v->m_nInitStage = 5;
+        return v;
+    }
+    // One frame of 41/1024 s on the game clock.
+    void Frame(ZVehicle* v)
+    {
+        m_lTicks += 41;
+        m_System.SetTime(m_lTicks);
+        m_System.m_fDeltaFrameTime = 41.0f / 1024.0f;
+        v->ClassFrameUpdate();
+    }
+    // Puts the car on the road's start and sends it to the road's end.
+    void Start(float end[3])
+    {
+        ASSERT_TRUE(CarCalls::Zcar__Setpath(m_pCar->GetRef(), m_pRoad->GetRef(), true));
+        ASSERT_NE(dynamic_cast<SplinePathFinder*>(m_pCar->m_pPathFinder), nullptr);
+        m_pCar->m_pPathFinder->SplineEnd(end);
+        ASSERT_TRUE(CarCalls::Zcar__Moveto(m_pCar->GetRef(), end, true));
+    }
+    kvntest::SImage Save()
+    {
+        kvntest::StringOutput control, data;
+        EXPECT_TRUE(m_pDb->SaveGame(control, data));
+        return {control.data, data.data};
+    }
+
+    kvntest::SMemorySceneFiles m_Files;
+    kvntest::TestRender m_Render;
+    TestSysInterface m_System;
+    ZRenderBaseDll m_Module;
+    CGlobalCom* m_pOldStore = nullptr;
+    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
+    ZSHAPE* m_pRoad = nullptr;
+    ZCar* m_pCar = nullptr;
+    ZBoat* m_pBoat = nullptr;
+    int32_t m_lTicks = 1024;
+};
+
+TEST_F(KitVehicles, TheCarDrivesTheRoadBrakesForTheBendsAndStopsOnce)
+{
+    EXPECT_EQ(m_pCar->m_Bones.m_iWheels, 4);
+    EXPECT_FLOAT_EQ(m_pCar->m_CarModel.m_fLeftRightWheelDistX, 160.0f);
+    EXPECT_EQ(m_pCar->SeatBone(3), 9);
+    m_pCar->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInView;
+    float end[3];
+    Start(end);
+    EXPECT_FLOAT_EQ(end[0], 800.0f);
+    EXPECT_FLOAT_EQ(end[2], 3500.0f);
+
+    std::vector<ZBoneQuat> local(size_t(m_pCar->NumActiveBones()));
+    for (ZBoneQuat& b : local) {
+        b = {};
+        b.m_Quat[3] = 1.0f;
+    }
+    m_pCar->RunLocalBonePass(local.data());
+    const float startAngle = m_pCar->m_CarModel.m_fWheelRotAngle[0];
+    float straight = 0.0f, straightAngle = 0.0f, last[3], top = 0.0f, slowest = 1e9f, after = 0.0f;
+    std::memcpy(last, m_pCar->m_PathMover.Pos(), sizeof last);
+    bool bend = false;
+    int finished = 0, frames = 0;
+    bool moving = m_pCar->m_CarModel.m_bMoveWithPath;
+    for (; frames < 4000 && m_pCar->m_PathMover.m_eMoveState != PathMover::eIdle; ++frames) {
+        Frame(m_pCar);
+        m_pCar->RunLocalBonePass(local.data());
+        const float* pos = m_pCar->m_PathMover.Pos();
+        const float step = std::hypot(pos[0] - last[0], pos[2] - last[2]);
+        // The straight part, well before the first bend is seen ahead.
+        if (pos[2] < 900.0f) {
+            straight += step;
+            straightAngle = m_pCar->m_CarModel.m_fWheelRotAngle[0] - startAngle;
+        }
+        std::memcpy(last, pos, sizeof last);
+        const float speed = m_pCar->m_PathMover.Spd();
+        bend = bend || m_pCar->m_PathMover.m_eTurnState == PathMover::eInBend;
+        if (pos[2] < 1500.0f)
+            top = std::max(top, speed);
+        else if (pos[2] < 2500.0f)
+            slowest = std::min(slowest, speed);
+        else if (speed > 0.0f)
+            after = std::max(after, speed);
+        if (moving && !m_pCar->m_CarModel.m_bMoveWithPath)
+            ++finished;
+        moving = m_pCar->m_CarModel.m_bMoveWithPath;
+    }
+    ASSERT_LT(frames, 4000);
+    // A few more frames: it stays where it stopped and nothing arrives again.
+    for (int i = 0; i < 20; ++i) {
+        Frame(m_pCar);
+        if (moving && !m_pCar->m_CarModel.m_bMoveWithPath)
+            ++finished;
+        moving = m_pCar->m_CarModel.m_bMoveWithPath;
+    }
+    EXPECT_EQ(finished, 1);   // "PATHFINISHED" reached the car once
+    EXPECT_TRUE(m_pCar->m_PathMover.m_bReachedDest);
+    EXPECT_EQ(m_pCar->m_PathMover.Spd(), 0.0f);
+    // Within 15 of the end along the road as the finder measures it (curve lengths are sums of
+    // chords at step 0.1, a little short of the true length).
+    EXPECT_LE(m_pCar->m_PathMover.m_fDistToDest, 15.0f);
+    EXPECT_LE(std::hypot(m_pCar->m_PathMover.Pos()[0] - end[0], m_pCar->m_PathMover.Pos()[2] - end[2]), 16.0f);
+
+    ASSERT_GT(straight, 500.0f);
+    EXPECT_NEAR(straightAngle, straight / 30.0f, straight / 30.0f * 0.01f);   // radius 30
+
+    EXPECT_TRUE(bend);
+    EXPECT_LT(slowest, top);
+    EXPECT_GT(after, slowest);
+    float m[9], p[3];
+    m_pCar->GetGroupRootTM(m, p);
+    EXPECT_TRUE(std::isfinite(p[1]));
+}
+
+TEST_F(KitVehicles, ASaveImageTakenMidDriveRestores)
+{
+    float end[3];
+    Start(end);
+    for (int i = 0; i < 30; ++i)
+        Frame(m_pCar);
+    const float speed = m_pCar->m_PathMover.Spd();
+    ASSERT_GT(speed, 0.0f);
+    float pos[3];
+    std::memcpy(pos, m_pCar->m_PathMover.Pos(), sizeof pos);
+    const kvntest::SImage image = Save();
+    ASSERT_FALSE(image.data.empty());
+    const int32_t savedTicks = m_lTicks;
+
+    for (int i = 0; i < 25; ++i)
+        Frame(m_pCar);
+    ASSERT_GT(m_pCar->m_PathMover.Pos()[2], pos[2] + 1.0f);
+
+    ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, image));
+    ZCar* car = Find<ZCar>("CarGroup\\Car");
+    ASSERT_NE(car, nullptr);
+    EXPECT_NE(dynamic_cast<SplinePathFinder*>(car->m_pPathFinder), nullptr);
+    EXPECT_EQ(car->m_PathMover.PathFinder(), car->m_pPathFinder);
+    EXPECT_EQ(car->m_PathMover.Spd(), speed);
+    EXPECT_EQ(car->m_PathMover.m_eMoveState, PathMover::eMoving);
+    EXPECT_TRUE(car->m_CarModel.m_bMoveWithPath);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(car->m_PathMover.Pos()[i], pos[i]) << i;
+
+    // It drives on from there and arrives.
+    m_lTicks = savedTicks;
+    int frames = 0;
+    for (; frames < 4000 && car->m_PathMover.m_eMoveState != PathMover::eIdle; ++frames)
+        Frame(car);
+    EXPECT_LT(frames, 4000);
+    EXPECT_LE(car->m_PathMover.m_fDistToDest, 15.0f);
+}
+
+TEST_F(KitVehicles, TheBoatSailsTheRoadLevel)
+{
+    ZBoat* boat = m_pBoat;
+    EXPECT_EQ(boat->m_Bones.m_aIndex[ZBoatMoveModelIF::eBody], 1);
+    EXPECT_EQ(boat->SeatBone(5), 7);
+    ASSERT_TRUE(CarCalls::Zcar__Setpath(boat->GetRef(), m_pRoad->GetRef(), true));
+    float end[3];
+    boat->m_pPathFinder->SplineEnd(end);
+    boat->m_PathMover.MoveTo(end, true);
+    for (int i = 0; i < 400 && boat->m_PathMover.m_eMoveState != PathMover::eIdle; ++i) {
+        Frame(boat);
+        float m[9], p[3];
+        boat->GetGroupRootTM(m, p);
+        EXPECT_NEAR(p[0], boat->m_PathMover.Pos()[0], 1e-3f);
+        EXPECT_NEAR(m[1], 0.0f, 1e-5f);   // the forward axis stays level
+        EXPECT_NEAR(m[4], 1.0f, 1e-5f);   // up stays up
+    }
+    EXPECT_GT(boat->m_PathMover.Pos()[2], 1500.0f);
+}
+
+}  // namespace
