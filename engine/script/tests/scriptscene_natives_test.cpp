@@ -183,6 +183,9 @@ TEST_F(ScriptSceneNatives, ControllersDoorsParentsAndNames)
     EXPECT_EQ(ScriptAdapter_Zgeom__Hascontroller(Ref(x), "GEOMTESTROUTINE"), 1);
     EXPECT_EQ(ScriptAdapter_Zgeom__Hascontroller(Ref(x), "Other"), 0);
     EXPECT_EQ(ScriptAdapter_Zgeom__Getcontroller(Ref(x), "geomtestroutine"), e->m_rEvent);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Hascontroller(Ref(x), "geomtest*"), 1);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getcontroller(Ref(x), "*Routine"), e->m_rEvent);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getcontroller(Ref(x), "*Other*"), 0u);
 
     // Nobody answers: the sent values come back.
     EXPECT_EQ(ScriptAdapter_Scene__Getdoorstatus(Ref(x)), -1);
