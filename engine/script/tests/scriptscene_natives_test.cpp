@@ -4,6 +4,7 @@
 #include "engine/actors/actor.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/objects/zboxprim.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "script/scriptadaptersgen.h"
@@ -305,6 +306,29 @@ TEST_F(ScriptSceneNatives, GeomActivityAndView)
     EXPECT_TRUE(child->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
     ScriptAdapter_Zgeom__Hide(Ref(child), 0);
     EXPECT_FALSE(child->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+}
+
+// The distance to an item is taken from the item's main place: an item in a container answers
+// the container's, and anything that is no item gives 0.
+TEST_F(ScriptSceneNatives, DistanceToItemUsesItsMainPlace)
+{
+    STestGeom* seer = Object(m_pRoot, "seer");
+    auto* crate = static_cast<ZItem*>(m_pRoot->CreateGeom("Crate", ZItemContainer::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(crate && crate->IsA<ZItemContainer>());
+    Place(crate, 30, 0, 40);
+    auto* torch = static_cast<ZItem*>(crate->CreateGeom("Torch", ZItem::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(torch && torch->IsA<ZItem>());
+    const float torchAt[3] = {0, 100, 0};
+    torch->SetPos(torchAt);
+    auto* loose = static_cast<ZItem*>(m_pRoot->CreateGeom("Loose", ZItem::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(loose, nullptr);
+    Place(loose, 0, 12, 0);
+
+    EXPECT_FLOAT_EQ(ScriptAdapter_Zgeom__Getdistancetoitem(Ref(seer), Ref(torch)), 50.0f);
+    EXPECT_FLOAT_EQ(ScriptAdapter_Zgeom__Getdistancetoitem(Ref(seer), Ref(crate)), 50.0f);
+    EXPECT_FLOAT_EQ(ScriptAdapter_Zgeom__Getdistancetoitem(Ref(seer), Ref(loose)), 12.0f);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getdistancetoitem(Ref(seer), Ref(seer)), 0.0f);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getdistancetoitem(0, Ref(torch)), 0.0f);
 }
 
 }  // namespace
