@@ -130,7 +130,7 @@ ZEventBase* ZGEOM::FindEvent(const char* name)
     unsigned n = CollectEvents(batch.Data(), batch.Capacity());
     for (unsigned i = 0; i < n; ++i) {
         const char* eventName = batch.Data()[i]->EventName();
-        if (eventName && AsciiStrICmp(eventName, name) == 0)
+        if (eventName && striwcmp(eventName, name) == 0)
             return batch.Data()[i];
     }
     return nullptr;

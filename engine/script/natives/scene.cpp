@@ -13,31 +13,11 @@
 #include "engine/script/scriptrefs.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
 constexpr float kNoDistance = 1.0e38f;
 constexpr int kBoxQueryRecords = 32;
-
-// The first event of the object whose name matches the pattern.
-ZEventBase* MatchEvent(ZGEOM* geom, const char* pattern)
-{
-    if (!geom || !pattern)
-        return nullptr;
-    std::vector<ZEventBase*> events(64);
-    unsigned n = geom->CollectEvents(events.data(), unsigned(events.size()));
-    if (n >= events.size()) {
-        events.resize(n + 1);
-        n = geom->CollectEvents(events.data(), unsigned(events.size()));
-    }
-    for (unsigned i = 0; i < n && i < events.size(); ++i) {
-        const char* name = events[i]->EventName();
-        if (name && striwcmp(name, pattern) == 0)
-            return events[i];
-    }
-    return nullptr;
-}
 
 // The point in the box's local space tested against the box.
 bool InsideBox(ZBoxPrimitive* box, const float* rootPoint)
@@ -143,11 +123,16 @@ void Scene__Setscale(REF box, float x, float y, float z)
         b->Setscale(x, y, z);
 }
 
-int Scene__Objecthascontroller(REF object, const char* name) { return MatchEvent(GetGeom(object), name) ? 1 : 0; }
+int Scene__Objecthascontroller(REF object, const char* name)
+{
+    ZGEOM* geom = GetGeom(object);
+    return geom && geom->FindEvent(name) ? 1 : 0;
+}
 
 REF Scene__Getcontrolleronobject(REF object, const char* name)
 {
-    ZEventBase* event = MatchEvent(GetGeom(object), name);
+    ZGEOM* geom = GetGeom(object);
+    ZEventBase* event = geom ? geom->FindEvent(name) : nullptr;
     return event ? REF(event->m_rEvent) : 0;
 }
 

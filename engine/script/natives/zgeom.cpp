@@ -196,8 +196,8 @@ int Zgeom__Isinview(REF geom)
 
 void Zgeom__Printname(REF) {}
 
-// The item's own world position stands in for its main item position, which items do not
-// keep yet.
+// The item's main place (its container's for an item held in one) taken into the object's
+// space, measured to the centre of the object's bounds.
 float Zgeom__Getdistancetoitem(REF geom, REF item)
 {
     ZGEOM* g = GetGeom(geom);
@@ -205,7 +205,7 @@ float Zgeom__Getdistancetoitem(REF geom, REF item)
     if (!g || !i)
         return 0.0f;
     float matrix[9], position[3], centre[3];
-    i->GetRootTM(matrix, position);
+    i->GetMainItemRootTM(matrix, position);
     g->GetLocalPoint(position);
     g->GetCen(centre);
     return vdist(position, centre);

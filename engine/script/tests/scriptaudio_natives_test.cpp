@@ -123,6 +123,30 @@ TEST_F(ScriptAudioNatives, NotifyStopAndStaleRefs)
     ScriptAdapter_Audio__Setvolume(r, 50.0f);
 }
 
+// A sound left to end by itself (auto-delete set by the row) tells the notify target set by the
+// row when the module finds it run out, and its REF goes stale.
+TEST_F(ScriptAudioNatives, ANotifyTargetHearsTheEnd)
+{
+    STestGeom* listener = Object(m_pRoot, "listener");
+    const uint32_t r = ScriptAdapter_Audio__Playsound2D(Id("sound_a"));
+    ZSoundObject* s = m_pSound->SRefToPtr(r);
+    ASSERT_NE(s, nullptr);
+    ScriptAdapter_Audio__Setsoundobjectautodelete(r, 1);
+    ScriptAdapter_Audio__Setnotifytarget(uint32_t(listener->GetRef()), r);
+    s->m_lFlags &= ~(ZSoundObject::kLooping | ZSoundObject::kRepeats);
+    s->m_fStartDelay = 0.0f;
+    s->m_fTimeLeft = 0.05f;
+    m_pSys->m_FrameTime.secs = s->m_tStart.secs + 1024;
+    m_pSys->m_fDeltaFrameTime = 0.1f;
+    STestGeom::Log().clear();
+    REFTAB32 stops;
+    m_pSound->GetDeletedSounds(m_pSound->m_Sources, stops);
+    ASSERT_EQ(STestGeom::Log().size(), 1u);
+    EXPECT_EQ(STestGeom::Log()[0].rfind("listener:ClassCommand(", 0), 0u);
+    EXPECT_EQ(m_pSound->SRefToPtr(r), nullptr);
+    EXPECT_EQ(ScriptAdapter_Audio__Gettimeleft(r), 0.0f);
+}
+
 TEST_F(ScriptAudioNatives, EmittersAndPositionalSounds)
 {
     auto* emitter = static_cast<ZSNDOBJ*>(m_pRoot->CreateGeom("snd", ZSNDOBJ::m_OldClassInfo.m_lKey, false));

@@ -4,6 +4,7 @@
 #include "engine/actors/actor.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/objects/zboxprim.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "script/scriptadaptersgen.h"
@@ -170,6 +171,50 @@ TEST_F(ScriptSceneNatives, BoxRows)
     Expect3(p, 1, 2, 3);
 }
 
+// The closest place in a box: a geom inside the shrunk box keeps its place with no direction;
+// one outside is brought to the shrunk box's face along the box's own axes, both answers in world
+// space. Failures leave the out vectors alone.
+TEST_F(ScriptSceneNatives, ClosestPlaceInABoxAndPointTests)
+{
+    ZBoxPrimitive* box = Make<ZBoxPrimitive>(m_pRoot, "Box");
+    ASSERT_NE(box, nullptr);
+    ScriptAdapter_Scene__Setscale(Ref(box), 10, 10, 20);
+    const float at[3] = {100, 0, 0}, east[3] = {1, 0, 0};
+    ScriptAdapter_Zgeom__Setposdir(Ref(box), at, east);  // the box's z axis runs along world x
+    STestGeom* g = Object(m_pRoot, "guard");
+    struct SCase {
+        float x, y, z;
+        float px, py, pz;
+        float dx, dy, dz;
+    } cases[] = {
+        {105, 0, 3, 105, 0, 3, 0, 0, 0},     // inside the shrunk box: its own place
+        {150, 0, 3, 119, 0, 3, 1, 0, 0},     // beyond the far face (local z, half 20)
+        {100, -30, 0, 100, -9, 0, 0, -1, 0}, // below
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.x);
+        Place(g, c.x, c.y, c.z);
+        float pos[3] = {7, 7, 7}, dir[3] = {7, 7, 7};
+        EXPECT_EQ(ScriptAdapter_Zgeom__Getclosestposdirinbox(Ref(g), Ref(box), Ref(g), 1.0f, pos, dir), 1);
+        Expect3(pos, c.px, c.py, c.pz);
+        Expect3(dir, c.dx, c.dy, c.dz);
+    }
+    float pos[3] = {7, 7, 7}, dir[3] = {7, 7, 7};
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getclosestposdirinbox(0, Ref(g), Ref(g), 1.0f, pos, dir), 0);  // no box
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getclosestposdirinbox(0, Ref(box), 0, 1.0f, pos, dir), 0);
+    Expect3(pos, 7, 7, 7);
+    Expect3(dir, 7, 7, 7);
+
+    const float inside[3] = {115, 9, -9}, outside[3] = {100, 0, 15};
+    EXPECT_EQ(ScriptAdapter_Zgeom__Checkworldpointinside(Ref(box), inside), 1);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Checkworldpointinside(Ref(box), outside), 0);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Checkworldpointinside(0, inside), 0);
+    // Angles to REF 0 are 0 without asking.
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getangletoobject(Ref(g), 0), 0.0f);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getangletogeomdir(Ref(g), 0), 0.0f);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getdistancetoobject(Ref(g), 0), 0.0f);
+}
+
 TEST_F(ScriptSceneNatives, ControllersDoorsParentsAndNames)
 {
     STestGeom* x = Object(m_pRoot, "BigGround02");
@@ -183,6 +228,9 @@ TEST_F(ScriptSceneNatives, ControllersDoorsParentsAndNames)
     EXPECT_EQ(ScriptAdapter_Zgeom__Hascontroller(Ref(x), "GEOMTESTROUTINE"), 1);
     EXPECT_EQ(ScriptAdapter_Zgeom__Hascontroller(Ref(x), "Other"), 0);
     EXPECT_EQ(ScriptAdapter_Zgeom__Getcontroller(Ref(x), "geomtestroutine"), e->m_rEvent);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Hascontroller(Ref(x), "geomtest*"), 1);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getcontroller(Ref(x), "*Routine"), e->m_rEvent);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getcontroller(Ref(x), "*Other*"), 0u);
 
     // Nobody answers: the sent values come back.
     EXPECT_EQ(ScriptAdapter_Scene__Getdoorstatus(Ref(x)), -1);
@@ -302,6 +350,29 @@ TEST_F(ScriptSceneNatives, GeomActivityAndView)
     EXPECT_TRUE(child->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
     ScriptAdapter_Zgeom__Hide(Ref(child), 0);
     EXPECT_FALSE(child->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+}
+
+// The distance to an item is taken from the item's main place: an item in a container answers
+// the container's, and anything that is no item gives 0.
+TEST_F(ScriptSceneNatives, DistanceToItemUsesItsMainPlace)
+{
+    STestGeom* seer = Object(m_pRoot, "seer");
+    auto* crate = static_cast<ZItem*>(m_pRoot->CreateGeom("Crate", ZItemContainer::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(crate && crate->IsA<ZItemContainer>());
+    Place(crate, 30, 0, 40);
+    auto* torch = static_cast<ZItem*>(crate->CreateGeom("Torch", ZItem::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(torch && torch->IsA<ZItem>());
+    const float torchAt[3] = {0, 100, 0};
+    torch->SetPos(torchAt);
+    auto* loose = static_cast<ZItem*>(m_pRoot->CreateGeom("Loose", ZItem::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(loose, nullptr);
+    Place(loose, 0, 12, 0);
+
+    EXPECT_FLOAT_EQ(ScriptAdapter_Zgeom__Getdistancetoitem(Ref(seer), Ref(torch)), 50.0f);
+    EXPECT_FLOAT_EQ(ScriptAdapter_Zgeom__Getdistancetoitem(Ref(seer), Ref(crate)), 50.0f);
+    EXPECT_FLOAT_EQ(ScriptAdapter_Zgeom__Getdistancetoitem(Ref(seer), Ref(loose)), 12.0f);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getdistancetoitem(Ref(seer), Ref(seer)), 0.0f);
+    EXPECT_EQ(ScriptAdapter_Zgeom__Getdistancetoitem(0, Ref(torch)), 0.0f);
 }
 
 }  // namespace
