@@ -2,7 +2,10 @@
 
 #include "engine/animphys/animcallbackids.h"
 #include "engine/animphys/bonemodifier.h"
+#include "engine/foundation/ccom.h"
 #include "engine/foundation/serializer.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/messageresolver.h"
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/particletemplate.h"
 #include "engine/foundation/shadowkernel.h"
@@ -273,9 +276,20 @@ int ZIKLNKOBJ::GetBoneCollision(const float* point, const float* dir)
 
 float ZIKLNKOBJ::GetOwnerMoveSpeed()
 {
-    // The owner's "MSG_CANMOVE" answer needs the named-value store, which bodies do not carry
-    // yet: no owner reports a speed.
-    return 0.0f;
+    static ZMessageResolver s_msgCanMove("MSG_CANMOVE");
+    ZGEOM* owner = m_pBaseGeom ? m_pBaseGeom->GetOwner(false) : nullptr;
+    if (!owner)
+        return 0.0f;
+    unsigned short id = s_msgCanMove.Id();
+    if (!id && g_pEngineData)
+        id = g_pEngineData->RegisterZMsg("MSG_CANMOVE", 0, nullptr, 0);
+    CCom answer;
+    if (id)
+        SendCommand(owner, id, &answer);
+    float speed = 0.0f;
+    if (!answer.GetVal("fcmpersecond", &speed))
+        speed = 0.0f;
+    return speed;
 }
 
 bool ZIKLNKOBJ::GetIKBoneMatPos(int bone, float* matrix, float* position) const

@@ -11,6 +11,7 @@
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomproperty.h"
+#include "engine/scene/messageresolver.h"
 #include "engine/sound/sdowner.h"
 
 #include <SDL3/SDL_log.h>
@@ -32,6 +33,8 @@ float ZLNKWHANDS::m_fDmgMultDefault, ZLNKWHANDS::m_fDmgMultTorso, ZLNKWHANDS::m_
     ZLNKWHANDS::m_fDmgMultLeftLeg, ZLNKWHANDS::m_fDmgMultRightHand, ZLNKWHANDS::m_fDmgMultRightArm,
     ZLNKWHANDS::m_fDmgMultRightLeg;
 unsigned short ZLNKWHANDS::s_msgCutSequenceEnd = 0;
+ZMessageResolver ZLNKWHANDS::m_msgEnterItemRange("MSG_ENTERITEMRANGE");
+ZMessageResolver ZLNKWHANDS::m_msgLeaveItemRange("MSG_LEAVEITEMRANGE");
 
 namespace {
 
@@ -316,6 +319,11 @@ void ZLNKWHANDS::UpdateTargets()
 
 int ZLNKWHANDS::ClassCommand(unsigned short id, void* data)
 {
+    // The item messages (use, drop, pick up, reload) belong to the bodies' item decisions.
+    if (id != 0 && data && id == m_msgEnterItemRange.Id())
+        AddNearItem(static_cast<unsigned long>(*static_cast<const uint64_t*>(data)));
+    else if (id != 0 && data && id == m_msgLeaveItemRange.Id())
+        RemoveNearItem(static_cast<unsigned long>(*static_cast<const uint64_t*>(data)));
     if (id == s_msgCutSequenceEnd && id != 0 && data == m_pCutSequence && m_pCutSequence) {
         if (ZItem* item = GetLHandItem())
             item->Hide(false);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class REFTAB;
+class ZMessageResolver;
 class ZItem;
 class ZItemWeapon;
 class ZSDOwner;
@@ -168,6 +169,8 @@ public:
     static float m_fDmgMultDefault, m_fDmgMultTorso, m_fDmgMultHead, m_fDmgMultFace, m_fDmgMultLeftHand,
         m_fDmgMultLeftArm, m_fDmgMultLeftLeg, m_fDmgMultRightHand, m_fDmgMultRightArm, m_fDmgMultRightLeg;
     static unsigned short s_msgCutSequenceEnd;
+    static ZMessageResolver m_msgEnterItemRange;
+    static ZMessageResolver m_msgLeaveItemRange;
 
     static const RTP::ZPropertyInfo Info;
     static constexpr unsigned kClass = 0x200073;

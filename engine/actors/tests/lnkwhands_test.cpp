@@ -4,6 +4,7 @@
 #include "engine/actors/lnkwhands.h"
 #include "engine/actors/tests/ikbodytestsupport.h"
 
+#include "engine/foundation/reftab.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/messageresolver.h"
@@ -137,6 +138,27 @@ TEST_F(Hands, ItemBonesTakeTheHandsWithoutTheLeftOffset)
     float p[3];
     MainAt(item, p);
     EXPECT_FLOAT_EQ(p[1], 0.0f);
+}
+
+// Items come into reach and leave it by message; an item whose base geom carries the
+// not-near flag stays out.
+TEST_F(Hands, NearItemsFollowTheRangeMessages)
+{
+    SHandsBody* body = Make<SHandsBody>(3);
+    ZItem* knife = Item("Knife");
+    ZItem* hidden = Item("Hidden");
+    hidden->m_pBaseGeom->SetControl(ZLNKWHANDS::kControlNotNear, 0);
+    EXPECT_EQ(body->GetNearItems(), nullptr);
+    unsigned long ref = knife->GetRef();
+    body->SendCommand(body, ZLNKWHANDS::m_msgEnterItemRange.Id(), &ref);
+    ref = hidden->GetRef();
+    body->SendCommand(body, ZLNKWHANDS::m_msgEnterItemRange.Id(), &ref);
+    ASSERT_NE(body->GetNearItems(), nullptr);
+    ASSERT_EQ(body->GetNearItems()->Count(), 1);
+    EXPECT_EQ(body->GetNearItems()->GetRefNr(0), knife->GetRef());
+    ref = knife->GetRef();
+    body->SendCommand(body, ZLNKWHANDS::m_msgLeaveItemRange.Id(), &ref);
+    EXPECT_EQ(body->GetNearItems()->Count(), 0);
 }
 
 // A one-handed item is put away (hidden) when another is forced in without hurry; immediately,
