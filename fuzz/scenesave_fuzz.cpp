@@ -1,11 +1,13 @@
 // Readers of saved scene objects and of the scene's light lists on arbitrary bytes. The first
 // byte picks the road: 0 the bytes are a saved game of a small scene (its object table and root
 // group, with lights, an item template and items whose state tables are saved, a car driving an
-// editor spline, a boat on a shape and the curves they follow); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// editor spline, a boat on a shape and the curves they follow, and bodies: an IK body with a
+// facing target, a controllable body and a body with hands); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
 #include "tests/support/testsysinterface.h"
+#include "engine/actors/lnkwhands.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zstream.h"
@@ -111,6 +113,7 @@ struct SScene : kvnfuzz::SFuzzScene {
             gate->ClassInit2();
         AddItems(room);
         AddVehicles(room);
+        AddBodies(room);
     }
     // An editor spline with a car driving it (a few frames in), a shape with no spline prim
     // and a boat set on it, each vehicle in its own group.
@@ -169,6 +172,34 @@ struct SScene : kvnfuzz::SFuzzScene {
         v->m_nInitStage = 5;
         return v;
     }
+    // The bodies are made without a model (as a scene's objects are before class
+    // initialisation); their saved records carry targets, a callback id and a held item's ref.
+    void AddBodies(ZGROUP* room)
+    {
+        auto body = [&](const char* name, unsigned key) -> ZGEOM* {
+            ZGEOM* group = room->CreateGeom(name, 0x100001u, false);
+            return group ? static_cast<ZGROUP*>(group)->CreateGeom(name, key, false) : nullptr;
+        };
+        ZGEOM* ik = body("Ik", ZIKLNKOBJ::kClass);
+        ZGEOM* ctrl = body("Ctrl", ZCTRLIKLNKOBJ::kClass);
+        ZGEOM* hands = body("Hands", ZLNKWHANDS::kClass);
+        const float at[3] = {10.0f, 0.0f, -40.0f};
+        if (ik && ik->IsA<ZIKLNKOBJ>()) {
+            auto* b = static_cast<ZIKLNKOBJ*>(ik);
+            b->m_FacingTarget.SetMatPosGeom(nullptr, at, ctrl ? ctrl->GetRef() : 0);
+            b->m_FacingTarget.SetCallBack(b, &ZIKLNKOBJ::CallBackLnkActionTarget);
+            b->m_FacingTarget.Enable(true);
+            b->m_Active |= ZIKLNKOBJ::kActiveFacing;
+        }
+        if (ctrl && ctrl->IsA<ZCTRLIKLNKOBJ>())
+            static_cast<ZCTRLIKLNKOBJ*>(ctrl)->SetContactGeom(ik ? ik->GetRef() : 0);
+        if (hands && hands->IsA<ZLNKWHANDS>()) {
+            auto* b = static_cast<ZLNKWHANDS*>(hands);
+            b->SetRHandIKTarget(nullptr, at, 0.5f, &ZIKLNKOBJ::CallBackLnkActionTarget);
+            b->m_LeftHand.m_rItem = m_rHeldItem;
+            b->m_LeftHand.m_bIKItemEnabled = m_rHeldItem != 0;
+        }
+    }
     // A hidden item template with a reused and a timed state geom, and two items made from it
     // (one in a later state, so that its timed tables hold entries).
     void AddItems(ZGROUP* room)
@@ -195,14 +226,22 @@ struct SScene : kvnfuzz::SFuzzScene {
             event->Init();
         }
         crate->CreateItem(room, 'ITEM', true, true);
-        if (ZItem* item = crate->CreateItem(room, 'ITEM', false, false))
+        if (ZItem* item = crate->CreateItem(room, 'ITEM', false, false)) {
             item->SetState(IS_EXTRA1, nullptr);
+            m_rHeldItem = item->GetRef();
+        }
     }
+    unsigned long m_rHeldItem = 0;
+
     std::string Save()
     {
         kvnfuzz::SStringOut out;
         {
-            ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+            // Texts go to the string table, as in the engine's save image.
+            ZPackedOutput stream(out, nullptr,
+                                 ISerializerStream::EType(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES |
+                                                          ISerializerStream::TYPE_STRINGTABLE),
+                                 ISerializerStream::CONTENT_SAVEGAME, false);
             stream.Exchange("GeomBuffer", *m_pBuffer);
             stream.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
             stream.End();

@@ -1,5 +1,6 @@
 #include "host/enginerestart.h"
 
+#include "engine/actors/lnkwhands.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/foundation/componentlist.h"
 #include "engine/foundation/globalcom.h"
@@ -124,5 +125,6 @@ void EngineStaticNukes()
 {
     ZEngineDataBase::NukeSceneStatics();
     ZCollisionBase::DeleteCollision();
+    ZLNKWHANDS::StaticReset();
     ZItem::NukeIt();
 }

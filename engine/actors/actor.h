@@ -23,10 +23,6 @@ public:
     // Sends itself message 2052 with a copy of each heard-sound record.
     virtual void OnSound(REFTAB* heard);
     virtual int GetActorState() const { return m_ActorState; }
-    // The head bone; -1 while the actor has no skeleton.
-    virtual int HeadBoneIndex() const { return -1; }
-    // A bone's matrix and position in the actor's space; false without bones.
-    virtual bool GetIKBoneMatPos(int /*bone*/, float* /*matrix*/, float* /*position*/) const { return false; }
     // Whether this actor accepts seeing the player now.
     virtual bool VerifyPlayerVisible() { return true; }
     bool SkipsSoundEvents() const { return (m_Mask1 & kSkipSoundEvents) != 0; }

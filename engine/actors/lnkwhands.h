@@ -1,15 +1,177 @@
-// ZLNKWHANDS: a boned body with hands (non-player characters and the player). For now only its
-// class registration, so the natives' class test can tell bodies with hands from other link
-// objects; it holds no hands, items or boid yet.
+// ZLNKWHANDS: a boned body with two hands (non-player characters and the player). Each hand
+// (ZIKHAND) holds one item on a bone and carries the hand's IK target; the body keeps the items
+// in reach, its aim target, its speech sound sets and the gesture animations, and saves the
+// class-wide damage multipliers with every body.
 #pragma once
 
 #include "engine/actors/ctrliklnkobj.h"
+#include "engine/scene/animvariation.h"
+
+#include <cstdint>
+
+class REFTAB;
+class ZMessageResolver;
+class ZItem;
+class ZItemWeapon;
+class ZSDOwner;
+class ZLNKWHANDS;
+
+class ZIKHAND : public ZTARGET {
+public:
+    enum : uint8_t { kDetached = 2 };
+
+    explicit ZIKHAND(uint32_t bone);
+
+    using ZTARGET::LoadSave;
+    void LoadSave(ZIKLNKOBJ* owner, ISerializerStream& stream, bool saving) override;
+    // Attaches a live item (the previous ref is answered) or, with 0 or a dead ref, detaches and
+    // places the held item. The same item again changes nothing.
+    virtual unsigned long AttachItem(ZIKLNKOBJ* owner, unsigned long ref);
+    virtual unsigned long SlipItem(ZIKLNKOBJ* owner) { return AttachItem(owner, 0); }
+    virtual ZItem* GetItem() const;
+    virtual int GetItemType() const;
+    virtual void Reset();
+    virtual void SetTarget(ZIKLNKOBJ* owner, const float* matrix, const float* position, float time,
+                           ZIKCallBack callback);
+    // Puts the item at the bone plus the item offset turned by the bone.
+    void PlaceItem(ZIKLNKOBJ* owner, ZItem* item);
+
+    unsigned long m_rItem = 0;
+    bool m_bIKItemEnabled = false;
+    uint32_t m_lBoneId;
+    float m_vItemOffset[3];
+    unsigned short m_nHandMessage = 0;
+};
 
 class ZLNKWHANDS : public ZCTRLIKLNKOBJ {
 public:
-    using ZCTRLIKLNKOBJ::ZCTRLIKLNKOBJ;
+    enum : uint8_t { kMaskDialog = 1, kMaskAimDisabled = 2, kMaskAimInPosition = 4 };
+    enum : int { kDamageMultipliers = 10 };
+    // Reload animations read from the property stream of saved games, in list order.
+    enum : int {
+        kGetItem,
+        kPickupLeft,
+        kPickupRight,
+        kSwapItems,
+        kReloadRevolverLeft,
+        kReloadRevolverRight,
+        kReloadPistol,
+        kReloadRifle,
+        kReloadSmg,
+        kReloadShotgun,
+        kReloadPumpgun,
+        kReloadRpg,
+        kReloadOneHanded,
+        kAnimHandles
+    };
+
+    ZLNKWHANDS(const char* name, ZBaseGeom* record);
+    ~ZLNKWHANDS() override;
 
     KVN_GEOM_CLASS_IDENTITY()
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    void LoadSave(ISerializerStream& stream, bool save) override;
+    void ClassInit() override;
+    int ClassCommand(unsigned short id, void* data) override;
+    void CalcAnimRemapNames() override;
+    void Reset() override;
+    void UpdateTargets() override;
 
+    virtual void AddNearItem(unsigned long ref);
+    virtual void RemoveNearItem(unsigned long ref);
+    virtual REFTAB* GetNearItems() const { return m_pNearItems; }
+    virtual void OnBoidPushing() {}
+    virtual void OnBoidPushed() {}
+    virtual void LetItemFall(ZItem* item);
+    virtual bool ShowReloadAnim(ZItemWeapon*) { return true; }
+    virtual bool ShowChamberAnim(ZItemWeapon*) { return true; }
+    virtual bool OnlyVerticalAim() { return false; }
+    virtual bool DontAnimateAttachers() { return false; }
+    virtual bool IsFirstPersonCamera() { return false; }
+    virtual int GetCombatStrength() { return 0; }
+    // Left to the bodies that use them: each logs once and answers 0 here.
+    virtual int GetAmmoFor(ZItemWeapon* weapon);
+    virtual void SetAmmoFor(ZItemWeapon* weapon, int count);
+    virtual void UpdateItemActions();
+    virtual bool CallBackItemAction();
+    virtual bool ControlUseTwo();
+    virtual bool ControlUseOneExtra();
+    virtual int GetPickupAction(ZItem* item);
+    virtual void SetDamageMultForBone(int part, float value);
+
+    virtual ZIKHAND* GetRHand() { return &m_RightHand; }
+    virtual ZIKHAND* GetLHand() { return &m_LeftHand; }
+    virtual ZItem* GetLHandItem() { return m_LeftHand.GetItem(); }
+    virtual ZItem* GetRHandItem() { return m_RightHand.GetItem(); }
+    virtual ZItemWeapon* GetLHandWeapon();
+    virtual ZItemWeapon* GetRHandWeapon();
+    virtual int GetRHandItemType() { return m_RightHand.GetItemType(); }
+    virtual int GetLHandItemType() { return m_LeftHand.GetItemType(); }
+    virtual void SetRHandItemState(uint32_t state);
+    virtual void SetLHandItemState(uint32_t state);
+    virtual void AttachItemToHand(ZIKHAND* hand, unsigned long ref);
+    virtual unsigned long AttachRHandItem(unsigned long ref) { return m_RightHand.AttachItem(this, ref); }
+    virtual unsigned long AttachLHandItem(unsigned long ref) { return m_LeftHand.AttachItem(this, ref); }
+    virtual void SetDialog(bool on);
+    virtual bool GetDialog() const { return (m_Mask1 & kMaskDialog) != 0; }
+    virtual void DialogListen(int n);
+    virtual void DialogTalk(int n);
+    virtual void SlipRHandItem();
+    virtual void SlipLHandItem();
+    virtual void ForceLHandItem(ZItem* item, bool immediate);
+    virtual void ForceRHandItem(ZItem* item, bool immediate);
+    virtual void DestroyRHandItem();
+    virtual void DestroyLHandItem();
+    virtual void EmptyHands();
+    virtual void SetLHandIKTarget(const float* matrix, const float* position, float time, ZIKCallBack callback);
+    virtual void SetRHandIKTarget(const float* matrix, const float* position, float time, ZIKCallBack callback);
+    virtual void RemoveLHandIKTarget(float time, ZIKCallBack callback);
+    virtual void RemoveRHandIKTarget(float time, ZIKCallBack callback);
+
+    void OnMoving();
+    void OnMoved();
+    void UpdateVisibilityPosition();
+    // Clears the shared-animation flag and puts the class-wide values back (engine restart).
+    static void StaticReset();
+
+    float m_fLastUpdatedPosition = 0.0f;
+    bool m_bInMotion = false;
+    float m_aLeftAttach[8] = {0, 0, 0, 1, 0, 0, 0, 0};
+    float m_aRightAttach[8] = {0, 0, 0, 1, 0, 0, 0, 0};
+    uint32_t m_rSpeechSound = 0;
+    ZSDOwner* m_pSpeechSet = nullptr;
+    ZSDOwner* m_pSecondSet = nullptr;
+    float m_fSpeechVolumeOffset = 0.0f;
+    bool m_bFootStepSoundsEnabled = false;
+    bool m_bFootStepEventsEnabled = false;
+    uint32_t m_lFootStepEvent = 0;
+    int32_t m_ContactMaterialDescID = 1;
+    uint32_t m_rMaterial = 0;
+    void* m_pCutSequence = nullptr;
+    float m_fRecoil = 0.0f;
+    const char* m_pHitAnimation = nullptr;
+    ZAnimVariationHandle m_HitAnimHandle;
+    ZAnimVariationHandle m_aAnimHandles[kAnimHandles];
+    ZTARGET m_AimTarget;
+    ZIKHAND m_LeftHand;
+    ZIKHAND m_RightHand;
+    REFTAB* m_pNearItems = nullptr;
+    uint8_t m_Mask1 = 0;
+    // Set on an item's base geom: the item stays out of the near-item list.
+    static constexpr uint32_t kControlNotNear = 0x400;
+
+    static bool bInitializedStaticAnimsZLNKWHANDS;
+    static ZAnimVariationHandle m_pPullGunRight, m_pPutItemLeft, m_pPutItemRight, m_pPutGunLeft, m_pPutGunRight,
+        m_pDropItemLeft, m_pDropItemRight, m_pAimRHandGuns, m_pChamberGunLeft, m_pChamberGunRight, m_pChamberRifle,
+        m_pChamberShotgun, m_pChamberPumpgun, m_pChamberRPG, m_pChamberGrenade;
+    static ZAnimVariationHandle m_pListen[2];
+    static ZAnimVariationHandle m_pTalk[2];
+    static float m_fDmgMultDefault, m_fDmgMultTorso, m_fDmgMultHead, m_fDmgMultFace, m_fDmgMultLeftHand,
+        m_fDmgMultLeftArm, m_fDmgMultLeftLeg, m_fDmgMultRightHand, m_fDmgMultRightArm, m_fDmgMultRightLeg;
+    static unsigned short s_msgCutSequenceEnd;
+    static ZMessageResolver m_msgEnterItemRange;
+    static ZMessageResolver m_msgLeaveItemRange;
+
+    static const RTP::ZPropertyInfo Info;
     static constexpr unsigned kClass = 0x200073;
 };

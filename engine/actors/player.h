@@ -13,6 +13,7 @@ public:
 
     KVN_GEOM_CLASS_IDENTITY()
 
+    using ZLNKWHANDS::CanOperateObject;
     // Whether an action is within the player's reach; the generic player reaches none.
     virtual bool CanOperateObject(ZAction*) { return false; }
 

@@ -36,6 +36,9 @@ public:
     {
         return false;
     }
+    // Stand-in: no ragdoll is simulated yet, so the switch never succeeds and hits do nothing.
+    virtual bool ActivateRagdoll(bool /*on*/, int /*a*/, int /*b*/) { return false; }
+    virtual void HitRagdoll(const float* /*point*/, const float* /*dir*/, float /*force*/) {}
     // Stand-in: connected physics bodies do not follow the bones yet.
     virtual void UpdateConnectedPhysics(void* /*bones*/) {}
     // Adds an attachment; false when the list is full.
@@ -51,6 +54,9 @@ public:
     uint8_t m_bSlot = 0;       // indexes per-object tables
     uint8_t m_bIndex = 0;
     float m_fCameraDistance = 0.0f;
+    // The head's look-at weight and target point (object space) handed over by the body.
+    float m_fHeadIKWeight = 0.0f;
+    float m_vHeadIKTarget[3] = {};
     int m_iBoneCount;
     int m_iAttachments = 0;
     SAttachment m_aAttachments[kAttachmentsMax] = {};
