@@ -151,7 +151,7 @@ TEST_F(GpuLightGather, PcLightingAddsColourBAndAllowsDarkeningUnlessConsoleRules
     struct SCase {
         const char* name;
         bool pcData;
-        const char* ps2;
+        const char* consoleRules;   // the switch's value, null unset
         float a0;
         float spotRed;
     };
@@ -169,8 +169,8 @@ TEST_F(GpuLightGather, PcLightingAddsColourBAndAllowsDarkeningUnlessConsoleRules
         SCOPED_TRACE(c.name);
         if (c.pcData)
             ASSERT_TRUE(DiscOpen(install.c_str()));
-        if (c.ps2)
-            setenv("KELVANE_PS2_ENVIRONMENT", c.ps2, 1);
+        if (c.consoleRules)
+            setenv("KELVANE_PS2_ENVIRONMENT", c.consoleRules, 1);
         else
             unsetenv("KELVANE_PS2_ENVIRONMENT");
         EnvSwitchForget();
