@@ -2,8 +2,14 @@
 // and the geom light-set cache across mesh-cache generations.
 #include "host/gpu/gpulighting.h"
 
+#include "engine/foundation/envswitch.h"
+#include "engine/foundation/tests/archivetestsupport.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/render/tests/drawscenesupport.h"
+#include "host/disc.h"
 #include "host/gpu/meshcache.h"
+#include "host/settings.h"
+#include "host/tests/hosttestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +121,75 @@ TEST_F(GpuLightGather, TheSetCacheBelongsToOneMeshGeneration)
     EXPECT_EQ(LightsStoreForGeom(e)->m_lCount, 0u);   // cleared before storing
     EXPECT_EQ(LightsCacheCount(), 1u);
     LightsCacheClear();
+}
+
+TEST_F(GpuLightGather, PcLightingAddsColourBAndAllowsDarkeningUnlessConsoleRulesAreAsked)
+{
+    // Environment record: type 1, colour B (10, 20, 30) at 40, colour A (100, 100, 100) at 52,
+    // intensity 2; its direction is the light entry's first matrix row.
+    STestLight* env = Light(m_pRoot, "Env");
+    const uint32_t h = LightPrim(3, 0, 0, 0x00FFFFFF, 2.0f);
+    SetField(h, 36, uint32_t(1));
+    const float colours[6] = {10, 20, 30, 100, 100, 100};
+    for (int k = 0; k < 6; ++k)
+        SetField(h, uint32_t(k < 3 ? 40 + 4 * k : 52 + 4 * (k - 3)), colours[k]);
+    env->m_pBaseGeom->m_lPrim = h;
+    ZLightDrawEntry light;
+    light.m_pLight = env->m_pBaseGeom;
+    light.m_Mat[1] = -1.0f;
+    ZGeomDrawEntry geom;
+    geom.SetEnvironment(&light);
+    // A spot of intensity -1 (a darkening light) for the static set-up's clamp.
+    SLightSetSDL spot{};
+    spot.m_lCount = 1;
+    spot.m_aLights[0].m_bType = eLightSpot;
+    spot.m_aLights[0].m_lSpotWord = 0x00405060;
+    spot.m_aLights[0].m_fIntensity = -1.0f;
+    ZMatrix identity{};
+    mreset(identity.m_Mat);
+
+    struct SCase {
+        const char* name;
+        bool pcData;
+        const char* consoleRules;   // the switch's value, null unset
+        float a0;
+        float spotRed;
+    };
+    const SCase cases[] = {
+        {"console data", false, nullptr, 200.0f, 0.0f},
+        {"PC data", true, nullptr, 220.0f, -96.0f},
+        {"PC data, console environment", true, "1", 200.0f, 0.0f},
+        {"PC data, switch 0", true, "0", 220.0f, -96.0f},
+    };
+    hosttest::SettingsSandbox sandbox;
+    const std::string install = sandbox.root() + "install";
+    ASSERT_TRUE(ZipFixture({"install", install}));
+    Settings()->m_lPcLighting = 1;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.pcData)
+            ASSERT_TRUE(DiscOpen(install.c_str()));
+        if (c.consoleRules)
+            setenv("KELVANE_PS2_ENVIRONMENT", c.consoleRules, 1);
+        else
+            unsetenv("KELVANE_PS2_ENVIRONMENT");
+        EnvSwitchForget();
+        SLightSetSDL set{};
+        LightsEnvironment(&geom, &set);
+        EXPECT_EQ(set.m_bEnvironment, 1);
+        EXPECT_EQ(set.m_bEnvironmentType, 1);
+        EXPECT_FLOAT_EQ(set.m_vEnvironmentDirection[1], -1.0f);
+        EXPECT_FLOAT_EQ(set.m_vColourA[0], c.a0);
+        EXPECT_FLOAT_EQ(set.m_vColourB[2], 60.0f);
+        SStaticLightingSDL lit;
+        LightsStaticSetup(&spot, &identity, &lit);
+        ASSERT_EQ(lit.m_lCount, 1u);
+        EXPECT_FLOAT_EQ(lit.m_aLights[0].m_vColour[0], c.spotRed);   // byte 0 of the colour word
+        DiscClose();
+    }
+    unsetenv("KELVANE_PS2_ENVIRONMENT");
+    EnvSwitchForget();
+    Settings()->m_lPcLighting = 0;
 }
 
 }  // namespace
