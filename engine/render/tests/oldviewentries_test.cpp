@@ -11,6 +11,7 @@
 #include "engine/render/drawprimfields.h"
 #include "engine/scene/cameraspace.h"
 #include "engine/render/oldview.h"
+#include "engine/render/postfilter.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/render/roomwalk.h"
 #include "engine/render/texturebase.h"
@@ -41,6 +42,11 @@ public:
         m_Entries.push_back(CurrentCameraEntry());
         if (m_Reach)
             m_Reach(this);
+    }
+    void CreatePostfilter() override
+    {
+        if (!m_pPostfilter)
+            m_pPostfilter = new ZPostFilter();
     }
     std::vector<ZCAMERA*> m_Order;
     std::vector<ZCameraViewEntry*> m_Entries;
@@ -694,8 +700,24 @@ TEST_F(ViewEntries, FlushLeavesNothing)
     for (int i = 0; i < 20; ++i)
         m_pView->OnGeomNotify(nullptr, geoms[size_t(i)]->m_pBaseGeom, false);
     m_pView->Update();
+    // The post filter's lists point at the view's prim instances: they are emptied too.
+    m_pView->EnablePostfilter();
+    ZPostFilter* filter = m_pView->GetPostfilter();
+    ASSERT_NE(filter, nullptr);
+    for (ZOldDrawSortListBase* list : {static_cast<ZOldDrawSortListBase*>(&filter->m_BloomList),
+                                       static_cast<ZOldDrawSortListBase*>(&filter->m_DepthBlurList),
+                                       static_cast<ZOldDrawSortListBase*>(&filter->m_FirstPersonList)}) {
+        list->m_lCount = 1;
+        list->Entries()[0].m_lKey = 5;
+    }
 
     m_pDraw->Flush();
+    for (ZOldDrawSortListBase* list : {static_cast<ZOldDrawSortListBase*>(&filter->m_BloomList),
+                                       static_cast<ZOldDrawSortListBase*>(&filter->m_DepthBlurList),
+                                       static_cast<ZOldDrawSortListBase*>(&filter->m_FirstPersonList)}) {
+        EXPECT_EQ(list->m_lCount, 0u);
+        EXPECT_EQ(list->Entries()[0].m_lKey, 0u);
+    }
     for (ZOldViewBase* view : {static_cast<ZOldViewBase*>(m_pView), static_cast<ZOldViewBase*>(other)}) {
         EXPECT_EQ(view->HeldEntries(), 0);
         EXPECT_EQ(view->EnteredRooms() + view->EnteredGeoms() + view->EnteredLights(), 0);
