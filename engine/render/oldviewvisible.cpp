@@ -99,6 +99,9 @@ bool MarkDynamic(ZBaseGeom* record)
 
 constexpr int kDynamicMax = 1024;
 
+// How far an attached room's far plane is moved out for its static records.
+constexpr float kAttachedFarMoveOut = 1000000.0f;
+
 struct SDynamicBatch {
     SCollect* m_pCollect;
     ZTempRoom* m_pRoom;
@@ -183,6 +186,13 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
     float transforms[ZRoomWalk::kMaxRooms][12];
     int32_t used = 0;
     int32_t map[ZRoomWalk::kMaxRooms];
+    // Attached rooms are not cut off by the far plane (the second): it is moved out.
+    float attachedPlanes[6][4];
+    for (int k = 0; k < 6; ++k) {
+        for (int i = 0; i < 4; ++i)
+            attachedPlanes[k][i] = planes[k][i];
+    }
+    attachedPlanes[1][3] -= kAttachedFarMoveOut;
     for (int i = 0; i < rooms; ++i) {
         ZTempRoom& temp = walk->Room(i);
         ZRoomDrawEntry* draw = temp.m_pRoomEntry ? temp.m_pRoomEntry->m_pDrawEntry : nullptr;
@@ -191,7 +201,7 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
         m_pDrawBase->UpdateRoomGeomsArray(draw);
         ZRoomWalk::RoomToCamera(temp.m_pRoom, camera, transforms[i], transforms[i] + 9);
         inputs[used] = {CullElementsOf(draw), int32_t(draw->m_nTotal), transforms[i], transforms[i] + 9, temp.m_pExits,
-                        int32_t(temp.m_lExits)};
+                        int32_t(temp.m_lExits), ZRoomWalk::IsAttached(temp.m_pRoom) ? attachedPlanes : nullptr};
         map[used++] = i;
     }
     // The batch test answers by input index; the collection wants the walk's rooms.

@@ -796,7 +796,7 @@ protected:
         }
         DrawSceneTest::TearDown();
     }
-    STestGeom* At(ZROOM* room, const char* name, float x, float z)
+    STestGeom* At(ZGROUP* room, const char* name, float x, float z)
     {
         STestGeom* g = Object(room, name);
         g->m_pBaseGeom->m_lPrim = Prim(0);
@@ -889,6 +889,23 @@ TEST_F(ViewCollect, RoomsSeenThroughOpenDoorsGiveTheirVisibleGeomsAndLights)
         EXPECT_FALSE(Entered(g)) << g->m_pBaseGeom->DisplayName();
     for (ZROOM* r : {a, b, c})
         EXPECT_NE(m_pView->GetViewEntry(r->m_pBaseGeom->m_nDrawId), nullptr) << "rooms are registered as met";
+}
+
+// An attached room's static records are tested with the far plane moved out, so one beyond the
+// camera's far distance is still collected; the camera room's own are cut off as before.
+TEST_F(ViewCollect, AnAttachedRoomsStaticsAreNotCutOffByTheFarPlane)
+{
+    ZROOM* a = Room(m_pRoot, "A");
+    ZROOM* x = Room(m_pRoot, "X");
+    a->m_rAttached1 = x->GetRef();
+    STestGeom* farInA = At(a, "FarInA", 0, 1500);
+    STestGeom* farInX = At(x, "FarInX", 0, 1500);
+    STestGeom* behindInX = At(x, "BehindInX", 0, -5);
+    Collect(a);
+    EXPECT_FALSE(Entered(farInA)) << "beyond the far plane";
+    EXPECT_TRUE(Entered(farInX)) << "an attached room's far plane is moved out";
+    EXPECT_FALSE(Entered(behindInX)) << "the other planes still hold";
+    EXPECT_EQ(x->m_nWalkMark, 0);
 }
 
 TEST_F(ViewCollect, ACameraOutsideEveryRoomStillTestsTheRootGroupsDynamics)
