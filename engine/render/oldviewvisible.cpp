@@ -3,6 +3,9 @@
 // and the registration of the static geoms and lights that pass.
 #include "engine/render/oldview.h"
 
+#include "engine/actors/lnkobj.h"
+#include "engine/actors/lnkobjrender.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zlightkinds.h"
 #include "engine/render/drawbase.h"
@@ -109,6 +112,81 @@ struct SDynamicBatch {
     bool m_bLights;
 };
 
+constexpr uint32_t kOffFlags =
+    ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled;
+
+// A geom carried on a boned owner's bones: registered, chained into the room, owned by the
+// owner's draw entry with the owner's sort priority, and given a matrix entry when the owner's
+// bone modifier has a type. A geom already collected in this pass is not chained twice.
+void AddAttached(SCollect* c, ZTempRoom* room, ZGeomViewEntry* owner, ZBoneModifyBase* modifier, ZBaseGeom* record)
+{
+    if ((record->m_lControl & ZBaseGeom::kControlCollected) || !MarkDynamic(record))
+        return;
+    ZGeomViewEntry* entry = c->m_pView->OnGeomNotify(c->m_pCamera, record, false);
+    if (!entry || !entry->m_pDrawEntry)
+        return;
+    entry->m_pNextInRoom = room->m_pGeoms;
+    room->m_pGeoms = entry;
+    ++c->m_iCollected;
+    ZGeomDrawEntry* draw = entry->m_pDrawEntry;
+    draw->SetOwner(owner->m_pDrawEntry);
+    if (entry->m_nSortPriority != owner->m_nSortPriority) {
+        entry->m_nSortPriority = owner->m_nSortPriority;
+        for (auto* i = entry->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
+            i->m_nSortPriority = uint8_t(owner->m_nSortPriority & 0xF);
+    }
+    ZOldDrawBase* base = c->m_pView->DrawBase();
+    if (modifier->m_bMode && !draw->m_pMatrixEntry && base && base->m_pMatrices)
+        draw->m_pMatrixEntry = base->m_pMatrices->AddEntry();
+}
+
+// The geoms a boned owner carries on its bones (at most 12) are collected with it: a group's
+// descendants that are not groups, have a prim and are, with their parent, neither inactive,
+// hidden nor disabled; another geom when it has a prim and is neither hidden nor disabled.
+// Attachments whose geom has gone are dropped from the bone modifier.
+void CollectAttached(SCollect* c, ZTempRoom* room, ZGeomViewEntry* owner)
+{
+    const ZGeomDrawEntry* ownerDraw = owner->m_pDrawEntry;
+    ZGEOM* object = ownerDraw && ownerDraw->m_nBones && ownerDraw->m_pGeom ? ownerDraw->m_pGeom->m_pGeom : nullptr;
+    if (!object || !object->IsA<ZLNKOBJ>())
+        return;
+    const SLnkObjRender* data = LnkObjRenderFind(static_cast<ZLNKOBJ*>(object));
+    ZBoneModifyBase* modifier = data ? data->m_pBoneModifier : nullptr;
+    if (!modifier)
+        return;
+    ZGEOM* attached[ZBoneModifyBase::kAttachmentsMax];
+    int count = 0;
+    for (int i = 0; i < modifier->m_iAttachments && count < ZBoneModifyBase::kAttachmentsMax;) {
+        ZGEOM* geom = ZGEOM::RefToPtr(modifier->m_aAttachments[i].m_rGeom);
+        if (!geom) {
+            modifier->RemoveAttachment(i);
+            continue;
+        }
+        if (geom->m_pBaseGeom &&
+            !(geom->m_pBaseGeom->m_lControl & (ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled)))
+            attached[count++] = geom;
+        ++i;
+    }
+    for (int a = 0; a < count; ++a) {
+        ZGEOM* geom = attached[a];
+        ZBaseGeom* record = geom->m_pBaseGeom;
+        if (!geom->IsA<ZGROUP>()) {
+            if (record->m_lPrim)
+                AddAttached(c, room, owner, modifier, record);
+            continue;
+        }
+        if (record->m_lControl & kOffFlags)
+            continue;
+        const ZBaseGeom* cursor = record;
+        for (ZBaseGeom* r = geom->RecurGetNext(&cursor); r; r = geom->RecurGetNext(&cursor)) {
+            if (!r->m_pGeom || r->m_pGeom->IsA<ZGROUP>() || !r->m_lPrim || (r->m_lControl & kOffFlags) ||
+                (r->m_pParent && (r->m_pParent->m_lControl & kOffFlags)))
+                continue;
+            AddAttached(c, room, owner, modifier, r);
+        }
+    }
+}
+
 void CollectDynamic(void* user, int32_t /*room*/, int32_t element)
 {
     auto* b = static_cast<SDynamicBatch*>(user);
@@ -129,6 +207,7 @@ void CollectDynamic(void* user, int32_t /*room*/, int32_t element)
     entry->m_pNextInRoom = b->m_pRoom->m_pGeoms;
     b->m_pRoom->m_pGeoms = entry;
     ++c->m_iCollected;
+    CollectAttached(c, b->m_pRoom, entry);
 }
 
 void CollectDynamics(ZRoomWalk* walk, const SWalkCamera& camera, const float (*planes)[4],

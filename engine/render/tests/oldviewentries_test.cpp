@@ -908,6 +908,49 @@ TEST_F(ViewCollect, AnAttachedRoomsStaticsAreNotCutOffByTheFarPlane)
     EXPECT_EQ(x->m_nWalkMark, 0);
 }
 
+// A boned dynamic object brings the geoms on its bones: a plain one, and a group's drawable
+// descendants; hidden ones, those under a hidden group and a group of its own stay out, and an
+// attachment whose geom has gone is dropped.
+TEST_F(ViewCollect, ABonedObjectsAttachedGeomsAreCollectedWithIt)
+{
+    ZLNKOBJ* body = Link("Body", 4);
+    const float at[3] = {0, 0, 5};
+    body->m_pBaseGeom->SetPos(at);
+    body->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlDynamic;
+    body->m_pBaseGeom->AttachToRoomsDrawLists(m_pRoot);
+    ZBoneModifyBase* modifier = LnkObjRender(body)->m_pBoneModifier;
+    modifier->m_bMode = 2;
+    STestGeom* sword = At(m_pRoot, "Sword", 0, -50);   // behind the camera: carried all the same
+    STestGeom* cloak = At(m_pRoot, "Cloak", 0, 6);
+    cloak->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlHidden;
+    ZGROUP* belt = Group(m_pRoot, "Belt");
+    STestGeom* pouch = At(belt, "Pouch", 0, 6);
+    STestGeom* dark = At(belt, "Dark", 0, 6);
+    dark->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInactive;
+    ZGROUP* bag = Group(m_pRoot, "Bag");
+    bag->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInactive;
+    STestGeom* coin = At(bag, "Coin", 0, 6);
+    STestGeom* gone = At(m_pRoot, "Gone", 0, 6);
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, zero[3] = {};
+    for (ZGEOM* g : {static_cast<ZGEOM*>(sword), static_cast<ZGEOM*>(cloak), static_cast<ZGEOM*>(belt),
+                     static_cast<ZGEOM*>(bag), static_cast<ZGEOM*>(gone)})
+        ASSERT_TRUE(modifier->AddAttachment(g->GetRef(), 1, identity, zero));
+    gone->Delete();
+
+    EXPECT_EQ(Collect(nullptr), 3) << "the body, the sword and the pouch";
+    EXPECT_TRUE(Entered(body));
+    EXPECT_TRUE(Entered(sword));
+    EXPECT_TRUE(Entered(pouch));
+    for (ZGEOM* g : {static_cast<ZGEOM*>(cloak), static_cast<ZGEOM*>(dark), static_cast<ZGEOM*>(coin)})
+        EXPECT_FALSE(Entered(g)) << g->m_pBaseGeom->DisplayName();
+    EXPECT_EQ(modifier->m_iAttachments, 4) << "the attachment whose geom went is dropped";
+    const auto* bodyEntry = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(body->m_pBaseGeom->m_nDrawId));
+    const auto* swordEntry = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(sword->m_pBaseGeom->m_nDrawId));
+    EXPECT_EQ(swordEntry->m_pDrawEntry->Owner(), bodyEntry->m_pDrawEntry);
+    EXPECT_NE(swordEntry->m_pDrawEntry->m_pMatrixEntry, nullptr) << "the modifier has a type";
+    EXPECT_FALSE(sword->m_pBaseGeom->m_lControl & ZBaseGeom::kControlCollected);
+}
+
 TEST_F(ViewCollect, ACameraOutsideEveryRoomStillTestsTheRootGroupsDynamics)
 {
     ZROOM* a = Room(m_pRoot, "A");
