@@ -7,6 +7,7 @@
 #include "engine/actors/lnkobjrender.h"
 #include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/zlight.h"
 #include "engine/objects/zlightkinds.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawentries.h"
@@ -77,8 +78,10 @@ void CollectElement(void* user, int32_t roomIndex, int32_t element)
         return;
     }
     // A light switched off is still passed on once, so that what it lit is told.
-    const bool pass = !(control & kLightSkip) ||
-                      (!(control & ZBaseGeom::kControlCollected) && (control & ZBaseGeom::kControlLightPending));
+    const bool changed = record->m_pGeom && record->m_pGeom->IsA<ZLIGHT>() &&
+                         (static_cast<const ZLIGHT*>(record->m_pGeom)->m_lLightFlags & ZLIGHT::kLightChanged);
+    const bool pass = !(control & kLightSkip) || (!(control & ZBaseGeom::kControlCollected) &&
+                                                  ((control & ZBaseGeom::kControlLightPending) || changed));
     if (pass && c->m_pView->OnLightNotify(record)) {
         record->m_lControl |= ZBaseGeom::kControlCollected;
         ++c->m_iCollected;

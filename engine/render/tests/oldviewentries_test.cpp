@@ -951,6 +951,27 @@ TEST_F(ViewCollect, ABonedObjectsAttachedGeomsAreCollectedWithIt)
     EXPECT_FALSE(sword->m_pBaseGeom->m_lControl & ZBaseGeom::kControlCollected);
 }
 
+// A light of a room that was just switched off or disabled is passed on once (its own changed
+// flag or the light-list control flag), so that what it lit is told; otherwise it stays out.
+TEST_F(ViewCollect, ALightJustSwitchedOffIsPassedOnOnce)
+{
+    ZROOM* a = Room(m_pRoot, "A");
+    const float at[3] = {0, 1, 6};
+    STestLight* changed = Light(a, "Changed");
+    STestLight* pending = Light(a, "Pending");
+    STestLight* quiet = Light(a, "Quiet");
+    for (STestLight* l : {changed, pending, quiet}) {
+        l->m_pBaseGeom->SetPos(at);
+        l->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlDisabled;
+    }
+    changed->m_lLightFlags |= ZLIGHT::kLightChanged;
+    pending->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlLightPending;
+    Collect(a);
+    EXPECT_TRUE(Entered(changed));
+    EXPECT_TRUE(Entered(pending));
+    EXPECT_FALSE(Entered(quiet));
+}
+
 TEST_F(ViewCollect, ACameraOutsideEveryRoomStillTestsTheRootGroupsDynamics)
 {
     ZROOM* a = Room(m_pRoot, "A");
