@@ -2,6 +2,8 @@
 #include "engine/render/drawidlist.h"
 
 #include "engine/foundation/zmathvector.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/oldview.h"
 #include "engine/render/renderexit.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/cameraspace.h"
@@ -261,5 +263,16 @@ bool ZOldDrawIdListMirror::UpdateCameraSpace(ZCameraSpace& cameraSpace)
     user[2] = n[2];
     user[3] = MirrorDot(m_Plane, m_ReflPos) + m_Plane[3];
     cameraSpace.m_nClipPlanes = 5;
-    return m_bVisible != 0;
+    if (!m_bVisible)
+        return false;
+    // Seen through only when the mirror geom draws one of its prims at its current level.
+    const ZGeomViewEntry* entry = GetGeomViewEntry();
+    if (!entry)
+        return true;
+    const ZGeomDrawEntry* draw = entry->m_pDrawEntry;
+    for (uint32_t i = 0; draw && draw->m_pSubPrims && i < draw->m_nSubPrims; ++i) {
+        if (ZOldViewBase::PrimAtLevel(draw->m_pSubPrims[i].m_pPrim, entry->m_nLod))
+            return true;
+    }
+    return false;
 }

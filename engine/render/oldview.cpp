@@ -8,6 +8,7 @@
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
 #include "engine/render/drawinfo.h"
+#include "engine/render/postfilter.h"
 #include "engine/render/roomwalk.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
@@ -89,6 +90,9 @@ void ZOldViewBase::Flush()
     // A flush releases everything queued whatever its stamp: the frame count may have gone back
     // (or the system object gone) since an entry left.
     constexpr int32_t kAnyFrame = INT32_MAX;
+    // Its sort lists point at this view's prim instances, which the flush lets go.
+    if (ZPostFilter* filter = GetPostfilter())
+        filter->Flush();
     FlushExtendedInstances();
     if (m_pEnteredRooms) {
         for (auto it = m_pEnteredRooms->begin(); it; it = m_pEnteredRooms->begin()) {

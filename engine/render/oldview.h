@@ -100,10 +100,12 @@ public:
     virtual void RemoveBaseGeom(ZBaseGeom* geom);
     // The geom's prims are asked again, at its next collection, whether its object hides them.
     void ReevaluatePrimHiding(ZBaseGeom* geom) { RemoveBaseGeom(geom); }
-    // The view entry of the draw id re-evaluates its prim instances (its level of detail).
-    virtual void ReevaluateGeom(uint32_t /*id*/) {}
-    // Takes the prim instance's view entry out of the geom view entry of the draw id.
-    virtual void UnlinkPrimInstance(uint32_t /*id*/, ZPrimInstDrawEntry* /*instance*/) {}
+    // The geom's prim table grew: its view entry's level is marked stale, so that the update
+    // after its next collection gives it the prim instances of its rows afresh.
+    virtual void ReevaluateGeom(uint32_t id);
+    // The geom's prim table lost the instance's row: the instance's view entry leaves the geom
+    // view entry of the draw id (its view bit cleared, left when in use).
+    virtual void UnlinkPrimInstance(uint32_t id, ZPrimInstDrawEntry* instance);
     // Of the view entries the view holds for the draw id: false when it holds none; else the
     // smallest level-of-detail byte and the smallest squared distance to its camera.
     virtual bool GetViewEntryFigures(uint32_t /*id*/, uint8_t* /*lod*/, float* /*distance2*/) { return false; }

@@ -109,3 +109,14 @@ void ZOldViewBase::ForceReenterEverywhere(ZGeomViewEntry* entry)
             list->ForceReenter(id);
     }
 }
+
+void ZOldViewBase::ReevaluateGeom(uint32_t id)
+{
+    ZOldDrawResource* found = GetViewEntry(id);
+    if (!found || found->m_nKind != eDrawKindGeom)
+        return;
+    auto* entry = static_cast<ZGeomViewEntry*>(found);
+    // A level no wanted mask names (it may name 0x80 itself: then 0x40).
+    entry->m_nLod = entry->m_nLod == 0x80 ? 0x40 : 0x80;
+    entry->m_nEntryFlags &= uint8_t(~kGeomViewEntered);
+}

@@ -313,3 +313,27 @@ int32_t ZOldViewBase::HeldTextureEntries() const
 {
     return m_pTextureEntries ? m_pTextureEntries->Count() : 0;
 }
+
+void ZOldViewBase::UnlinkPrimInstance(uint32_t id, ZPrimInstDrawEntry* drawEntry)
+{
+    ZOldDrawResource* found = GetViewEntry(id);
+    if (!found || found->m_nKind != eDrawKindGeom || !drawEntry)
+        return;
+    auto* geom = static_cast<ZGeomViewEntry*>(found);
+    for (void** link = reinterpret_cast<void**>(&geom->m_pFirstInstance); *link;
+         link = &static_cast<ZPrimInstViewEntry*>(*link)->m_pNext) {
+        auto* instance = static_cast<ZPrimInstViewEntry*>(*link);
+        if (instance->m_pDrawEntry != drawEntry)
+            continue;
+        *link = instance->m_pNext;
+        drawEntry->m_lViewMask &= ~ViewBit();
+        if (instance->InUse())
+            PrimInstanceLeave(instance);
+        else if (instance->m_nQueueSlot == kDrawNotQueued)
+            Leave(instance);
+        instance->m_nListMask = 0;
+        instance->m_pOwner = nullptr;
+        instance->m_pNext = nullptr;
+        return;
+    }
+}

@@ -3,7 +3,11 @@
 // and the registration of the static geoms and lights that pass.
 #include "engine/render/oldview.h"
 
+#include "engine/actors/lnkobj.h"
+#include "engine/actors/lnkobjrender.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/zlight.h"
 #include "engine/objects/zlightkinds.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawentries.h"
@@ -74,8 +78,10 @@ void CollectElement(void* user, int32_t roomIndex, int32_t element)
         return;
     }
     // A light switched off is still passed on once, so that what it lit is told.
-    const bool pass = !(control & kLightSkip) ||
-                      (!(control & ZBaseGeom::kControlCollected) && (control & ZBaseGeom::kControlLightPending));
+    const bool changed = record->m_pGeom && record->m_pGeom->IsA<ZLIGHT>() &&
+                         (static_cast<const ZLIGHT*>(record->m_pGeom)->m_lLightFlags & ZLIGHT::kLightChanged);
+    const bool pass = !(control & kLightSkip) || (!(control & ZBaseGeom::kControlCollected) &&
+                                                  ((control & ZBaseGeom::kControlLightPending) || changed));
     if (pass && c->m_pView->OnLightNotify(record)) {
         record->m_lControl |= ZBaseGeom::kControlCollected;
         ++c->m_iCollected;
@@ -99,12 +105,90 @@ bool MarkDynamic(ZBaseGeom* record)
 
 constexpr int kDynamicMax = 1024;
 
+// How far an attached room's far plane is moved out for its static records.
+constexpr float kAttachedFarMoveOut = 1000000.0f;
+
 struct SDynamicBatch {
     SCollect* m_pCollect;
     ZTempRoom* m_pRoom;
     ZBaseGeom** m_ppRecords;
     bool m_bLights;
 };
+
+constexpr uint32_t kOffFlags =
+    ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled;
+
+// A geom carried on a boned owner's bones: registered, chained into the room, owned by the
+// owner's draw entry with the owner's sort priority, and given a matrix entry when the owner's
+// bone modifier has a type. A geom already collected in this pass is not chained twice.
+void AddAttached(SCollect* c, ZTempRoom* room, ZGeomViewEntry* owner, ZBoneModifyBase* modifier, ZBaseGeom* record)
+{
+    if ((record->m_lControl & ZBaseGeom::kControlCollected) || !MarkDynamic(record))
+        return;
+    ZGeomViewEntry* entry = c->m_pView->OnGeomNotify(c->m_pCamera, record, false);
+    if (!entry || !entry->m_pDrawEntry)
+        return;
+    entry->m_pNextInRoom = room->m_pGeoms;
+    room->m_pGeoms = entry;
+    ++c->m_iCollected;
+    ZGeomDrawEntry* draw = entry->m_pDrawEntry;
+    draw->SetOwner(owner->m_pDrawEntry);
+    if (entry->m_nSortPriority != owner->m_nSortPriority) {
+        entry->m_nSortPriority = owner->m_nSortPriority;
+        for (auto* i = entry->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
+            i->m_nSortPriority = uint8_t(owner->m_nSortPriority & 0xF);
+    }
+    ZOldDrawBase* base = c->m_pView->DrawBase();
+    if (modifier->m_bMode && !draw->m_pMatrixEntry && base && base->m_pMatrices)
+        draw->m_pMatrixEntry = base->m_pMatrices->AddEntry();
+}
+
+// The geoms a boned owner carries on its bones (at most 12) are collected with it: a group's
+// descendants that are not groups, have a prim and are, with their parent, neither inactive,
+// hidden nor disabled; another geom when it has a prim and is neither hidden nor disabled.
+// Attachments whose geom has gone are dropped from the bone modifier.
+void CollectAttached(SCollect* c, ZTempRoom* room, ZGeomViewEntry* owner)
+{
+    const ZGeomDrawEntry* ownerDraw = owner->m_pDrawEntry;
+    ZGEOM* object = ownerDraw && ownerDraw->m_nBones && ownerDraw->m_pGeom ? ownerDraw->m_pGeom->m_pGeom : nullptr;
+    if (!object || !object->IsA<ZLNKOBJ>())
+        return;
+    const SLnkObjRender* data = LnkObjRenderFind(static_cast<ZLNKOBJ*>(object));
+    ZBoneModifyBase* modifier = data ? data->m_pBoneModifier : nullptr;
+    if (!modifier)
+        return;
+    ZGEOM* attached[ZBoneModifyBase::kAttachmentsMax];
+    int count = 0;
+    for (int i = 0; i < modifier->m_iAttachments && count < ZBoneModifyBase::kAttachmentsMax;) {
+        ZGEOM* geom = ZGEOM::RefToPtr(modifier->m_aAttachments[i].m_rGeom);
+        if (!geom) {
+            modifier->RemoveAttachment(i);
+            continue;
+        }
+        if (geom->m_pBaseGeom &&
+            !(geom->m_pBaseGeom->m_lControl & (ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled)))
+            attached[count++] = geom;
+        ++i;
+    }
+    for (int a = 0; a < count; ++a) {
+        ZGEOM* geom = attached[a];
+        ZBaseGeom* record = geom->m_pBaseGeom;
+        if (!geom->IsA<ZGROUP>()) {
+            if (record->m_lPrim)
+                AddAttached(c, room, owner, modifier, record);
+            continue;
+        }
+        if (record->m_lControl & kOffFlags)
+            continue;
+        const ZBaseGeom* cursor = record;
+        for (ZBaseGeom* r = geom->RecurGetNext(&cursor); r; r = geom->RecurGetNext(&cursor)) {
+            if (!r->m_pGeom || r->m_pGeom->IsA<ZGROUP>() || !r->m_lPrim || (r->m_lControl & kOffFlags) ||
+                (r->m_pParent && (r->m_pParent->m_lControl & kOffFlags)))
+                continue;
+            AddAttached(c, room, owner, modifier, r);
+        }
+    }
+}
 
 void CollectDynamic(void* user, int32_t /*room*/, int32_t element)
 {
@@ -126,6 +210,7 @@ void CollectDynamic(void* user, int32_t /*room*/, int32_t element)
     entry->m_pNextInRoom = b->m_pRoom->m_pGeoms;
     b->m_pRoom->m_pGeoms = entry;
     ++c->m_iCollected;
+    CollectAttached(c, b->m_pRoom, entry);
 }
 
 void CollectDynamics(ZRoomWalk* walk, const SWalkCamera& camera, const float (*planes)[4],
@@ -183,6 +268,13 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
     float transforms[ZRoomWalk::kMaxRooms][12];
     int32_t used = 0;
     int32_t map[ZRoomWalk::kMaxRooms];
+    // Attached rooms are not cut off by the far plane (the second): it is moved out.
+    float attachedPlanes[6][4];
+    for (int k = 0; k < 6; ++k) {
+        for (int i = 0; i < 4; ++i)
+            attachedPlanes[k][i] = planes[k][i];
+    }
+    attachedPlanes[1][3] -= kAttachedFarMoveOut;
     for (int i = 0; i < rooms; ++i) {
         ZTempRoom& temp = walk->Room(i);
         ZRoomDrawEntry* draw = temp.m_pRoomEntry ? temp.m_pRoomEntry->m_pDrawEntry : nullptr;
@@ -191,7 +283,7 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
         m_pDrawBase->UpdateRoomGeomsArray(draw);
         ZRoomWalk::RoomToCamera(temp.m_pRoom, camera, transforms[i], transforms[i] + 9);
         inputs[used] = {CullElementsOf(draw), int32_t(draw->m_nTotal), transforms[i], transforms[i] + 9, temp.m_pExits,
-                        int32_t(temp.m_lExits)};
+                        int32_t(temp.m_lExits), ZRoomWalk::IsAttached(temp.m_pRoom) ? attachedPlanes : nullptr};
         map[used++] = i;
     }
     // The batch test answers by input index; the collection wants the walk's rooms.

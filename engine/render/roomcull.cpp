@@ -48,8 +48,8 @@ void TestPart(SCodeBuffer& buffer, const SRoomCullInput& room, int32_t roomIndex
     const uint32_t bytes = RoomCodeBytes(count);
     if (buffer.m_lUsed + bytes > kRoomCodeBufferBytes)
         buffer.Read(visible, user);
-    doSpeedCheck(room.m_pElements + first, count, planes, room.m_pExits, room.m_lExits,
-                 reinterpret_cast<uint64_t*>(buffer.m_aBytes + buffer.m_lUsed), room.m_pRotation,
+    doSpeedCheck(room.m_pElements + first, count, room.m_pPlanes ? room.m_pPlanes : planes, room.m_pExits,
+                 room.m_lExits, reinterpret_cast<uint64_t*>(buffer.m_aBytes + buffer.m_lUsed), room.m_pRotation,
                  room.m_pTranslation, nullptr);
     buffer.m_aPending[buffer.m_lPending++] = {roomIndex, first, count, buffer.m_lUsed};
     buffer.m_lUsed += bytes;

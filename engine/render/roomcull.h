@@ -21,6 +21,7 @@ struct SRoomCullInput {
     const float* m_pTranslation;   // 3 floats
     const ZExitViewEntry* m_pExits;
     int32_t m_lExits;
+    const float (*m_pPlanes)[4] = nullptr;   // the room's own six planes, or null: the shared ones
 };
 
 // Called for each element that is not outside, rooms in order and elements ascending.

@@ -43,6 +43,11 @@ void ZRoomWalk::RoomToCamera(const ZROOM* room, const SWalkCamera& camera, float
     vmmul(translation, offset, camera.m_InvMat);
 }
 
+bool ZRoomWalk::IsAttached(const ZROOM* room)
+{
+    return (room->m_nWalkMark & kAttachedMark) != 0;
+}
+
 ZExitViewEntry* ZRoomWalk::NewExitEntry()
 {
     return m_iExitEntries < kMaxExitEntries ? &m_aExitEntries[m_iExitEntries++] : nullptr;

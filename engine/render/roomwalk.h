@@ -71,6 +71,9 @@ public:
     // translation = (room position - camera position) turned by the camera's.
     static void RoomToCamera(const ZROOM* room, const SWalkCamera& camera, float* rotation, float* translation);
 
+    // The room was reached as an attached room in the current walk.
+    static bool IsAttached(const ZROOM* room);
+
     int RoomCount() const { return m_iRooms; }
     ZTempRoom& Room(int i) { return m_aRooms[i]; }
     ZTempRoom* Find(const ZROOM* room);

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -232,6 +233,31 @@ TEST(MirrorCamera, OneSidedMirrorSeenFromBehindIsInvisibleTwoSidedReflects)
     ASSERT_TRUE(seen.IsVisible());
     EXPECT_NEAR(entry.m_MirrorPoint[0], 0.0f, 1e-6f);
     EXPECT_NEAR(entry.m_MirrorPoint[2], -0.01f, 1e-6f);
+
+    // The camera space is worth a pass only while the mirror geom draws one of its prims at
+    // its current level: here a prim of level 2 alone.
+    unsigned char prim[96] = {};
+    prim[12] = 0x04;
+    SGeomSubPrim row{nullptr, reinterpret_cast<SPrims*>(prim)};
+    SGeoms geoms;
+    ZGeomViewEntry* mirror = geoms.Make(7);
+    mirror->m_pDrawEntry->m_pSubPrims = &row;
+    mirror->m_pDrawEntry->m_nSubPrims = 1;
+    SFixedMirror lod;
+    lod.SetViewEntry(mirror);
+    ZCameraSpace space = CameraAt(10, true);
+    lod.UpdateCamera(space, nullptr);
+    ASSERT_TRUE(lod.IsVisible());
+    for (const auto& [level, pass] : {std::pair<uint8_t, bool>{0x01, false}, {0x04, true}, {0x05, true}}) {
+        mirror->m_nLod = level;
+        EXPECT_EQ(lod.UpdateCameraSpace(space), pass) << int(level);
+    }
+    mirror->m_pDrawEntry->m_nSubPrims = 0;
+    mirror->m_pDrawEntry->m_pSubPrims = nullptr;
+    SFixedMirror bare;
+    ZCameraSpace fresh = CameraAt(10, true);
+    bare.UpdateCamera(fresh, nullptr);
+    EXPECT_TRUE(bare.UpdateCameraSpace(fresh)) << "no view entry: no level to ask";
 
     // A mirror outside the camera's view is not visible.
     SFixedMirror aside;

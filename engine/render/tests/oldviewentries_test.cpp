@@ -11,6 +11,7 @@
 #include "engine/render/drawprimfields.h"
 #include "engine/scene/cameraspace.h"
 #include "engine/render/oldview.h"
+#include "engine/render/postfilter.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/render/roomwalk.h"
 #include "engine/render/texturebase.h"
@@ -41,6 +42,11 @@ public:
         m_Entries.push_back(CurrentCameraEntry());
         if (m_Reach)
             m_Reach(this);
+    }
+    void CreatePostfilter() override
+    {
+        if (!m_pPostfilter)
+            m_pPostfilter = new ZPostFilter();
     }
     std::vector<ZCAMERA*> m_Order;
     std::vector<ZCameraViewEntry*> m_Entries;
@@ -694,8 +700,24 @@ TEST_F(ViewEntries, FlushLeavesNothing)
     for (int i = 0; i < 20; ++i)
         m_pView->OnGeomNotify(nullptr, geoms[size_t(i)]->m_pBaseGeom, false);
     m_pView->Update();
+    // The post filter's lists point at the view's prim instances: they are emptied too.
+    m_pView->EnablePostfilter();
+    ZPostFilter* filter = m_pView->GetPostfilter();
+    ASSERT_NE(filter, nullptr);
+    for (ZOldDrawSortListBase* list : {static_cast<ZOldDrawSortListBase*>(&filter->m_BloomList),
+                                       static_cast<ZOldDrawSortListBase*>(&filter->m_DepthBlurList),
+                                       static_cast<ZOldDrawSortListBase*>(&filter->m_FirstPersonList)}) {
+        list->m_lCount = 1;
+        list->Entries()[0].m_lKey = 5;
+    }
 
     m_pDraw->Flush();
+    for (ZOldDrawSortListBase* list : {static_cast<ZOldDrawSortListBase*>(&filter->m_BloomList),
+                                       static_cast<ZOldDrawSortListBase*>(&filter->m_DepthBlurList),
+                                       static_cast<ZOldDrawSortListBase*>(&filter->m_FirstPersonList)}) {
+        EXPECT_EQ(list->m_lCount, 0u);
+        EXPECT_EQ(list->Entries()[0].m_lKey, 0u);
+    }
     for (ZOldViewBase* view : {static_cast<ZOldViewBase*>(m_pView), static_cast<ZOldViewBase*>(other)}) {
         EXPECT_EQ(view->HeldEntries(), 0);
         EXPECT_EQ(view->EnteredRooms() + view->EnteredGeoms() + view->EnteredLights(), 0);
@@ -774,7 +796,7 @@ protected:
         }
         DrawSceneTest::TearDown();
     }
-    STestGeom* At(ZROOM* room, const char* name, float x, float z)
+    STestGeom* At(ZGROUP* room, const char* name, float x, float z)
     {
         STestGeom* g = Object(room, name);
         g->m_pBaseGeom->m_lPrim = Prim(0);
@@ -867,6 +889,87 @@ TEST_F(ViewCollect, RoomsSeenThroughOpenDoorsGiveTheirVisibleGeomsAndLights)
         EXPECT_FALSE(Entered(g)) << g->m_pBaseGeom->DisplayName();
     for (ZROOM* r : {a, b, c})
         EXPECT_NE(m_pView->GetViewEntry(r->m_pBaseGeom->m_nDrawId), nullptr) << "rooms are registered as met";
+}
+
+// An attached room's static records are tested with the far plane moved out, so one beyond the
+// camera's far distance is still collected; the camera room's own are cut off as before.
+TEST_F(ViewCollect, AnAttachedRoomsStaticsAreNotCutOffByTheFarPlane)
+{
+    ZROOM* a = Room(m_pRoot, "A");
+    ZROOM* x = Room(m_pRoot, "X");
+    a->m_rAttached1 = x->GetRef();
+    STestGeom* farInA = At(a, "FarInA", 0, 1500);
+    STestGeom* farInX = At(x, "FarInX", 0, 1500);
+    STestGeom* behindInX = At(x, "BehindInX", 0, -5);
+    Collect(a);
+    EXPECT_FALSE(Entered(farInA)) << "beyond the far plane";
+    EXPECT_TRUE(Entered(farInX)) << "an attached room's far plane is moved out";
+    EXPECT_FALSE(Entered(behindInX)) << "the other planes still hold";
+    EXPECT_EQ(x->m_nWalkMark, 0);
+}
+
+// A boned dynamic object brings the geoms on its bones: a plain one, and a group's drawable
+// descendants; hidden ones, those under a hidden group and a group of its own stay out, and an
+// attachment whose geom has gone is dropped.
+TEST_F(ViewCollect, ABonedObjectsAttachedGeomsAreCollectedWithIt)
+{
+    ZLNKOBJ* body = Link("Body", 4);
+    const float at[3] = {0, 0, 5};
+    body->m_pBaseGeom->SetPos(at);
+    body->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlDynamic;
+    body->m_pBaseGeom->AttachToRoomsDrawLists(m_pRoot);
+    ZBoneModifyBase* modifier = LnkObjRender(body)->m_pBoneModifier;
+    modifier->m_bMode = 2;
+    STestGeom* sword = At(m_pRoot, "Sword", 0, -50);   // behind the camera: carried all the same
+    STestGeom* cloak = At(m_pRoot, "Cloak", 0, 6);
+    cloak->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlHidden;
+    ZGROUP* belt = Group(m_pRoot, "Belt");
+    STestGeom* pouch = At(belt, "Pouch", 0, 6);
+    STestGeom* dark = At(belt, "Dark", 0, 6);
+    dark->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInactive;
+    ZGROUP* bag = Group(m_pRoot, "Bag");
+    bag->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInactive;
+    STestGeom* coin = At(bag, "Coin", 0, 6);
+    STestGeom* gone = At(m_pRoot, "Gone", 0, 6);
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, zero[3] = {};
+    for (ZGEOM* g : {static_cast<ZGEOM*>(sword), static_cast<ZGEOM*>(cloak), static_cast<ZGEOM*>(belt),
+                     static_cast<ZGEOM*>(bag), static_cast<ZGEOM*>(gone)})
+        ASSERT_TRUE(modifier->AddAttachment(g->GetRef(), 1, identity, zero));
+    gone->Delete();
+
+    EXPECT_EQ(Collect(nullptr), 3) << "the body, the sword and the pouch";
+    EXPECT_TRUE(Entered(body));
+    EXPECT_TRUE(Entered(sword));
+    EXPECT_TRUE(Entered(pouch));
+    for (ZGEOM* g : {static_cast<ZGEOM*>(cloak), static_cast<ZGEOM*>(dark), static_cast<ZGEOM*>(coin)})
+        EXPECT_FALSE(Entered(g)) << g->m_pBaseGeom->DisplayName();
+    EXPECT_EQ(modifier->m_iAttachments, 4) << "the attachment whose geom went is dropped";
+    const auto* bodyEntry = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(body->m_pBaseGeom->m_nDrawId));
+    const auto* swordEntry = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(sword->m_pBaseGeom->m_nDrawId));
+    EXPECT_EQ(swordEntry->m_pDrawEntry->Owner(), bodyEntry->m_pDrawEntry);
+    EXPECT_NE(swordEntry->m_pDrawEntry->m_pMatrixEntry, nullptr) << "the modifier has a type";
+    EXPECT_FALSE(sword->m_pBaseGeom->m_lControl & ZBaseGeom::kControlCollected);
+}
+
+// A light of a room that was just switched off or disabled is passed on once (its own changed
+// flag or the light-list control flag), so that what it lit is told; otherwise it stays out.
+TEST_F(ViewCollect, ALightJustSwitchedOffIsPassedOnOnce)
+{
+    ZROOM* a = Room(m_pRoot, "A");
+    const float at[3] = {0, 1, 6};
+    STestLight* changed = Light(a, "Changed");
+    STestLight* pending = Light(a, "Pending");
+    STestLight* quiet = Light(a, "Quiet");
+    for (STestLight* l : {changed, pending, quiet}) {
+        l->m_pBaseGeom->SetPos(at);
+        l->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlDisabled;
+    }
+    changed->m_lLightFlags |= ZLIGHT::kLightChanged;
+    pending->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlLightPending;
+    Collect(a);
+    EXPECT_TRUE(Entered(changed));
+    EXPECT_TRUE(Entered(pending));
+    EXPECT_FALSE(Entered(quiet));
 }
 
 TEST_F(ViewCollect, ACameraOutsideEveryRoomStillTestsTheRootGroupsDynamics)

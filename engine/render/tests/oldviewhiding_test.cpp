@@ -333,3 +333,69 @@ TEST_F(ViewHiding, ArraysHandedOverAtDrawTimeBecomeSortedInstancesThatGoWhenNoLo
 }
 
 }  // namespace
+
+// A prim attached to a seen geom gets its instance and sort entry at the geom's next collection;
+// a detached prim's instance leaves the geom's entry at once (its view bit cleared) and its sort
+// entry goes at the next merge, while the geom keeps the rest.
+TEST_F(ViewHiding, PrimsAttachedToASeenGeomAreDrawnFromItsNextCollectionAndDetachedOnesLeaveAtOnce)
+{
+    const uint32_t first = Prim(0);
+    STestGeom* g = Plain("G", first);
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        view->OnGeomNotify(view->CurrentCameraEntry(), g->m_pBaseGeom, false);
+    };
+    auto instances = [&] {
+        std::vector<const unsigned char*> out;
+        for (auto* i = EntryOf(g)->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext))
+            out.push_back(reinterpret_cast<const unsigned char*>(i->m_pDrawEntry->m_pPrimEntry->m_pPrim));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto sorted = [](std::vector<const unsigned char*> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    Frame();
+    ASSERT_EQ(ListsOf(g).size(), 1u);
+
+    const uint32_t second = Prim(0);
+    m_pDraw->AttachPrim(g->m_pBaseGeom, second);
+    EXPECT_EQ(EntryOf(g)->m_nLod, 0x80) << "marked for another look";
+    Frame();
+    EXPECT_EQ(instances(), sorted({g_apPrimHandleToPointerTable[first], g_apPrimHandleToPointerTable[second]}));
+    EXPECT_EQ(ListsOf(g), (std::vector<uint32_t>{15, 15}));
+    const uint32_t third = Prim(0), fourth = Prim(0);
+    m_pDraw->AttachPrim(g->m_pBaseGeom, third);
+    m_pDraw->AttachPrim(g->m_pBaseGeom, fourth);
+    Frame();
+    EXPECT_EQ(ListsOf(g).size(), 4u) << "a second mark in a row takes the other stale level";
+
+    ZGeomDrawEntry* draw = EntryOf(g)->m_pDrawEntry;
+    ZPrimInstDrawEntry* gone = draw->m_pSubPrims[0].m_pInstance;
+    ASSERT_NE(gone, nullptr);
+    const unsigned char* gonePrim = reinterpret_cast<const unsigned char*>(gone->m_pPrimEntry->m_pPrim);
+    ZPrimInstViewEntry* goneEntry = nullptr;
+    for (auto* i = EntryOf(g)->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext)) {
+        if (i->m_pDrawEntry == gone)
+            goneEntry = i;
+    }
+    ASSERT_NE(goneEntry, nullptr);
+    uint32_t goneHandle = 0;
+    for (uint32_t h : {first, second, third, fourth}) {
+        if (g_apPrimHandleToPointerTable[h] == gonePrim)
+            goneHandle = h;
+    }
+    m_pDraw->DetachPrim(g->m_pBaseGeom, goneHandle);
+    EXPECT_EQ(instances().size(), 3u) << "the detached prim's instance left the geom's entry at once";
+    EXPECT_FALSE(goneEntry->InUse());
+    EXPECT_EQ(goneEntry->m_pOwner, nullptr);
+    EXPECT_EQ(gone->m_lViewMask & m_pView->ViewBit(), 0u);
+    Frame();
+    EXPECT_EQ(ListsOf(g).size(), 3u);
+    for (const SDrawSortEntry* e = m_pView->SortList().m_aEntries;
+         e < m_pView->SortList().m_aEntries + m_pView->SortList().m_lCount; ++e)
+        EXPECT_NE(e->m_pEntry, goneEntry);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(m_pView->HeldPrimInstanceEntries(), 3) << "the detached instance's entry was freed";
+}
