@@ -88,12 +88,6 @@ bool ZOldViewBase::IsCameraInView(ZGEOM* camera)
     return false;
 }
 
-ZCameraViewEntry* ZOldViewBase::NewCameraEntry(SCameraViewEntrySlot* slot)
-{
-    static_assert(sizeof(ZCameraViewEntry) <= sizeof(SCameraViewEntrySlot));
-    return ::new (static_cast<void*>(slot)) ZCameraViewEntry();
-}
-
 ZCameraViewEntry* ZOldViewBase::CameraEntryFor(ZCAMERA* camera)
 {
     if (!camera || !camera->m_pBaseGeom || !m_ppViewTable || !m_pCameraEntries || !m_pDrawBase ||
@@ -115,15 +109,15 @@ ZCameraViewEntry* ZOldViewBase::CameraEntryFor(ZCAMERA* camera)
         }
         draw = static_cast<ZCameraDrawEntry*>(known);
     }
-    SCameraViewEntrySlot* slot = m_pCameraEntries->AddEntry();
-    if (!slot)
+    ZCameraViewEntry* entry = m_pCameraEntries->AddEntry();
+    if (!entry)
         return nullptr;
-    ZCameraViewEntry* entry = NewCameraEntry(slot);
+    entry = ::new (entry) ZCameraViewEntry();
     if (!draw) {
         draw = m_pDrawBase->m_pCameras->AddEntry();
         if (!draw) {
             entry->~ZCameraViewEntry();
-            m_pCameraEntries->RemoveEntry(slot);
+            m_pCameraEntries->RemoveEntry(entry);
             return nullptr;
         }
         draw->m_pCamera = camera;

@@ -32,8 +32,8 @@ void ZOldViewBase::GetVisible()
         if (!camera || !camera->IsActive())
             continue;
         camera->ViewUpdateBegin();
-        m_pCurrentCamera = m_apCameraEntries[i];
         BeginCamera();
+        m_pCurrentCamera = m_apCameraEntries[i];
         UpdateCamera(camera);
         m_pCurrentCamera = nullptr;
         EndCamera();
