@@ -707,7 +707,11 @@ bool ScriptLoadThreads(ZScriptC& event, IScriptSaveSource& source)
         std::memcpy(&r.m_fSleep, row + 20, 4);
         if (fixer.Bad())
             return false;
-        if (!r.m_pRoot || !r.m_pCurrent || r.m_lPriority > 15 || !std::isfinite(r.m_fSleep) || r.m_fSleep > 1.0e6f ||
+        // The current state is the root or a state of its alien chain: the thread frees no other.
+        bool inChain = false;
+        for (const _ScriptState* s = r.m_pRoot; s && !inChain; s = s->m_pAlien)
+            inChain = s == r.m_pCurrent;
+        if (!r.m_pRoot || !inChain || r.m_lPriority > 15 || !std::isfinite(r.m_fSleep) || r.m_fSleep > 1.0e6f ||
             entries[r.m_lRootIndex].m_bBound) {
             Refuse("thread %u of a script event cannot be taken", i);
             return false;

@@ -441,6 +441,12 @@ TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
         put64(s, blockAt(forked) + 24, callee);
         put64(s, blockAt(static_cast<uint32_t>(callee)) + 16, 0);
     });
+    // The first thread's current state is the forked thread's root, outside its own alien chain.
+    uint32_t threads;
+    std::memcpy(&threads, good.data() + good.size() - 4 - 2 * 24, 4);
+    ASSERT_EQ(threads, 2u);
+    add("a current state outside its thread's chain",
+        [&](std::string& s) { put64(s, s.size() - 2 * 24 + 8, forked); });
     _ScriptState* before = Root(a);
     for (const SCase& c : cases) {
         kvntest::ScriptLogCapture log;
