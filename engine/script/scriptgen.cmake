@@ -35,3 +35,9 @@ add_custom_command(
 add_custom_target(kvn_scriptgen DEPENDS ${kvn_scriptgen_sources} ${kvn_scriptgen_headers})
 target_sources(kvn_script PRIVATE ${kvn_scriptgen_sources})
 add_dependencies(kvn_script kvn_scriptgen)
+# Script code outside this folder (the library and the missions) includes the made headers
+# through the authoring kit: every module waits for them.
+get_property(kvn_scriptgen_users GLOBAL PROPERTY KVN_MODULES)
+foreach(m IN LISTS kvn_scriptgen_users)
+  add_dependencies(${m} kvn_scriptgen)
+endforeach()

@@ -468,8 +468,10 @@ bool ChainsEnd(const std::vector<SLoadEntry>& entries)
 
 // False when the lists the runtime appends to and takes from are not as it keeps them: a state's
 // last queued call ends its list of calls, a queued message's first link names the last message
-// (the first block) or the first (the others), and no frame lies in two frame chains.
-bool ListsHold(const std::vector<SLoadEntry>& entries)
+// (the first block) or the first (the others), no frame lies in two frame chains, and no chain's
+// bottom frame is also another frame's callee buffer (a chain frees its bottom frame itself, and
+// every callee buffer goes with the frame that owns it: such a frame would be freed twice).
+bool ListsHold(const std::vector<SLoadEntry>& entries, const SFixer& fixer)
 {
     std::vector<const uint8_t*> frames;
     for (const SLoadEntry& e : entries) {
@@ -495,10 +497,20 @@ bool ListsHold(const std::vector<SLoadEntry>& entries)
             frames.push_back(reinterpret_cast<const uint8_t*>(reinterpret_cast<const ScriptQueuedCall*>(e.m_pBlock)->m_pFrame));
         }
     }
+    std::vector<uint32_t> order;
+    for (uint32_t i = 1; i < entries.size(); ++i) {
+        if (entries[i].m_lKind != kSaveInterior)
+            order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return entries[a].m_pBlock < entries[b].m_pBlock; });
     std::vector<const uint8_t*> seen;
     for (const uint8_t* top : frames) {
-        for (auto* f = reinterpret_cast<const ScriptFrame*>(top); f; f = f->m_pCaller)
+        for (auto* f = reinterpret_cast<const ScriptFrame*>(top); f; f = f->m_pCaller) {
             seen.push_back(reinterpret_cast<const uint8_t*>(f));
+            if (!f->m_pCaller && fixer.Owned(IndexOfBlock(entries, order, f)))
+                return false;
+        }
     }
     std::sort(seen.begin(), seen.end());
     return std::adjacent_find(seen.begin(), seen.end()) == seen.end();
@@ -613,7 +625,7 @@ bool ScriptLoadTable(IScriptSaveSource& source)
         if (ok && !ChainsEnd(entries)) {
             Refuse("its links run in a loop");
             ok = false;
-        } else if (ok && !ListsHold(entries)) {
+        } else if (ok && !ListsHold(entries, fixer)) {
             Refuse("its queued calls, queued messages or frame chains are not linked as kept");
             ok = false;
         }
@@ -695,7 +707,11 @@ bool ScriptLoadThreads(ZScriptC& event, IScriptSaveSource& source)
         std::memcpy(&r.m_fSleep, row + 20, 4);
         if (fixer.Bad())
             return false;
-        if (!r.m_pRoot || !r.m_pCurrent || r.m_lPriority > 15 || !std::isfinite(r.m_fSleep) || r.m_fSleep > 1.0e6f ||
+        // The current state is the root or a state of its alien chain: the thread frees no other.
+        bool inChain = false;
+        for (const _ScriptState* s = r.m_pRoot; s && !inChain; s = s->m_pAlien)
+            inChain = s == r.m_pCurrent;
+        if (!r.m_pRoot || !inChain || r.m_lPriority > 15 || !std::isfinite(r.m_fSleep) || r.m_fSleep > 1.0e6f ||
             entries[r.m_lRootIndex].m_bBound) {
             Refuse("thread %u of a script event cannot be taken", i);
             return false;

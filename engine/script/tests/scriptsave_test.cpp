@@ -425,6 +425,28 @@ TEST_F(ScriptSave, DamagedStreamsAreRefusedWholeWithOneLineEach)
     add("cut short", [&](std::string& s) { s.resize(s.size() / 2); });
     add("cut in the threads", [&](std::string& s) { s.resize(s.size() - 3); });
     add("a loop of callers", [&](std::string& s) { put64(s, blockAt(frame) + 16, frame); });
+    // The forked state's frame chain starts at the run frame's callee buffer: the run frame's
+    // chain and the forked state's would both free it.
+    uint32_t forked = 0;
+    for (uint32_t i = state + 1; i < n && !forked; ++i) {
+        uint32_t k;
+        std::memcpy(&k, good.data() + row(i) + 4, 4);
+        forked = k == kSaveState ? i : 0;
+    }
+    ASSERT_NE(forked, 0u);
+    uint64_t callee;
+    std::memcpy(&callee, good.data() + blockAt(frame) + 8, 8);
+    ASSERT_NE(callee, 0u);
+    add("a callee buffer at the bottom of another chain", [&](std::string& s) {
+        put64(s, blockAt(forked) + 24, callee);
+        put64(s, blockAt(static_cast<uint32_t>(callee)) + 16, 0);
+    });
+    // The first thread's current state is the forked thread's root, outside its own alien chain.
+    uint32_t threads;
+    std::memcpy(&threads, good.data() + good.size() - 4 - 2 * 24, 4);
+    ASSERT_EQ(threads, 2u);
+    add("a current state outside its thread's chain",
+        [&](std::string& s) { put64(s, s.size() - 2 * 24 + 8, forked); });
     _ScriptState* before = Root(a);
     for (const SCase& c : cases) {
         kvntest::ScriptLogCapture log;
