@@ -6,6 +6,7 @@
 #include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/animphys/animmodel.h"
 #include "engine/objects/pathmover.h"
 #include "engine/objects/valueeasing.h"
@@ -44,11 +45,6 @@ float NowSeconds()
     return static_cast<float>(NowTicks()) / 1024.0f;
 }
 
-float Len3(const float* v)
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
 void HeadingMatrix(float* m, const float* heading)
 {
     const float flat[3] = {heading[0], 0.0f, heading[2]};
@@ -64,7 +60,7 @@ void BaseMoveModel::LoadSave(ISerializerStream& stream, bool)
 
 void MeasureTurn(float* oldHeading, const float* heading, float& angle, float& angleSpeed)
 {
-    const float l = Len3(oldHeading) * Len3(heading);
+    const float l = vlen(oldHeading) * vlen(heading);
     float a = 0.0f;
     if (l > kTiny) {
         const float c = (oldHeading[0] * heading[0] + oldHeading[1] * heading[1] + oldHeading[2] * heading[2]) / l;
@@ -397,7 +393,7 @@ void OrgCarMoveModel::TurnWheelsLocal()
         std::memcpy(p, local.m_Pos, 12);
         m_pOwner->GetRootPoint(p);
         float d[3] = {p[0] - m_vOldWheelPos[slot][0], 0.0f, p[2] - m_vOldWheelPos[slot][2]};
-        const float moved = Len3(d);
+        const float moved = vlen(d);
         float steer[9];
         mreset(steer);
         if (m_Bones.IsFrontWheel(bone)) {
@@ -416,7 +412,7 @@ void OrgCarMoveModel::TurnWheelsLocal()
             mrotaxis(-kDegrees * m_fSteerAngle, 0.0f, 1.0f, 0.0f, steer);
         }
         m_bReversing = false;
-        const float headingLen = Len3(m_vHorDir);
+        const float headingLen = vlen(m_vHorDir);
         if (moved * headingLen != 0.0f) {
             const float c = (d[0] * m_vHorDir[0] + d[2] * m_vHorDir[2]) / (moved * headingLen);
             m_bReversing = std::acos(std::clamp(c, -1.0f, 1.0f)) > kPi * 0.5f;
@@ -439,7 +435,7 @@ void OrgCarMoveModel::ReceiveImpact(float force, const float* position)
         if (!WheelWorldPos(p, d))
             continue;
         const float v[3] = {p[0] - position[0], p[1] - position[1], p[2] - position[2]};
-        const float distance = Len3(v);
+        const float distance = vlen(v);
         d.DoBump(std::min(distance > 0.0f ? 100.0f / distance : 1.0f, 1.0f) * force);
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/objects/pathfinders.h"
 
 #include "engine/foundation/serializer.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/objects/zshape.h"
 
 #include <algorithm>
@@ -13,20 +14,6 @@ constexpr float kTurnAngle = 0.01745329f;   // 1 degree
 constexpr float kTurnLookAhead = 50.0f;
 constexpr float kShortest = 1.0f / 8192.0f;
 
-float Len(const float* v)
-{
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
-
-void Normalize(float* v)
-{
-    const float l = Len(v);
-    if (l > 0.0f) {
-        for (int k = 0; k < 3; ++k)
-            v[k] /= l;
-    }
-}
-
 void Copy3(float* out, const float* in)
 {
     std::memcpy(out, in, 12);
@@ -35,7 +22,7 @@ void Copy3(float* out, const float* in)
 // The angle between two directions; 0 when either has no length.
 float AngleBetween(const float* a, const float* b)
 {
-    const float l = Len(a) * Len(b);
+    const float l = vlen(a) * vlen(b);
     if (!(l > 0.0f))
         return 0.0f;
     const float c = std::clamp((a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / l, -1.0f, 1.0f);
@@ -105,7 +92,7 @@ void SplinePathFinder::SplineEnd(float* out)
 void SplinePathFinder::DirAt(float* out, float t) const
 {
     m_pShape->GetSplineVelocityRoot(out, t);
-    Normalize(out);
+    vnorm(out);
     for (int k = 0; k < 3; ++k)
         out[k] *= m_fDirFactor;
 }
@@ -243,7 +230,7 @@ void ZEditorSplinePathFinder::SetSpline(ZEditorSpline* spline)
     spline->GetRootPoint(m_vPos);
     float v[3];
     spline->GetSpeed(m_Mover, v);
-    Normalize(v);
+    vnorm(v);
     Copy3(m_vDir, v);
     Copy3(m_vStartDir, v);
     Copy3(m_vSplineBegin, m_vPos);
@@ -269,7 +256,7 @@ float ZEditorSplinePathFinder::TotalPathLength()
         const float* a = m_pSpline->GetPointPtr(i)->m_vPos;
         const float* b = m_pSpline->GetPointPtr(i + 1)->m_vPos;
         const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        total += Len(d);
+        total += vlen(d);
     }
     m_fTotalLength = total;
     return total;
@@ -297,7 +284,7 @@ void ZEditorSplinePathFinder::NextPos(float distance)
     m_pSpline->GetRootPoint(m_vPos);
     m_pSpline->GetSpeed(m_Mover, m_vDir);
     m_pSpline->GetRootVect(m_vDir);
-    Normalize(m_vDir);
+    vnorm(m_vDir);
     for (float& v : m_vDir)
         v *= m_fDirFactor;
     const uint32_t points = m_pSpline->GetNumPoints();
@@ -332,7 +319,7 @@ void ZEditorSplinePathFinder::GetPathDir(float* out, float distance)
     float v[3];
     m_pSpline->GetSpeed(ahead, v);
     m_pSpline->GetRootVect(v);
-    Normalize(v);
+    vnorm(v);
     for (int k = 0; k < 3; ++k)
         out[k] = v[k] * m_fDirFactor;
 }
@@ -358,7 +345,7 @@ void StraitLinePathFinder::InitNewPath()
 {
     for (int k = 0; k < 3; ++k)
         m_vPathDir[k] = m_vDestPos[k] - m_vStartPos[k];
-    m_fPathLength = Len(m_vPathDir);
+    m_fPathLength = vlen(m_vPathDir);
     if (!(m_fPathLength >= kShortest)) {
         m_vPathDir[0] = 1.0f;
         m_vPathDir[1] = m_vPathDir[2] = 0.0f;
