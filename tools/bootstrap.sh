@@ -77,7 +77,8 @@ fi
 # 2. Binary packages.
 missing=()
 # One query for all packages: dpkg-query costs a noticeable fraction of a second per call.
-installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null \
+# dpkg-query fails when any package is unknown to it: that is what we are asking.
+installed=" $({ dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true; } \
   | awk '$2 == "install" && $3 == "ok" && $4 == "installed" { printf "%s ", $1 }')"
 for p in "${PACKAGES[@]}"; do
   case "$installed" in *" $p "*) ;; *) missing+=("$p");; esac
