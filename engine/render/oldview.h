@@ -34,6 +34,7 @@ struct ZRoomViewEntry;
 struct ZGeomViewEntry;
 struct ZLightViewEntry;
 struct ZCameraViewEntry;
+struct SCameraViewEntrySlot;
 struct ZPrimViewEntry;
 struct ZTextureViewEntry;
 struct ZTextureDrawEntry;
@@ -246,6 +247,8 @@ public:
     // camera draw entry (shared with other views that have the camera); null without tables,
     // when no entry can be had, or when the camera's draw id names another kind of entry.
     ZCameraViewEntry* CameraEntryFor(ZCAMERA* camera);
+    // Constructs the view's camera entry type in a fresh slot of the camera-entry array.
+    virtual ZCameraViewEntry* NewCameraEntry(SCameraViewEntrySlot* slot);
     // Enters the camera entry (and its draw entry when not in use) and puts the camera with it
     // into the list by priority: key -(list priority), after every camera of an equal or
     // greater key; the list positions are renumbered. A camera already listed or a 17th is fatal.
@@ -399,7 +402,7 @@ protected:
     // View entries.
     ZOldDrawBase* m_pDrawBase;
     ZOldDrawResource** m_ppViewTable = nullptr;   // kViewTableSlots, from the draw database's pool
-    ZOldDrawArray<ZCameraViewEntry>* m_pCameraEntries = nullptr;
+    ZOldDrawArray<SCameraViewEntrySlot>* m_pCameraEntries = nullptr;
     ZOldDrawArray<ZRoomViewEntry>* m_pRoomEntries = nullptr;
     ZOldDrawArray<ZGeomViewEntry>* m_pGeomEntries = nullptr;
     ZOldDrawArray<ZLightViewEntry>* m_pLightEntries = nullptr;

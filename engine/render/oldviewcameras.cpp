@@ -88,6 +88,12 @@ bool ZOldViewBase::IsCameraInView(ZGEOM* camera)
     return false;
 }
 
+ZCameraViewEntry* ZOldViewBase::NewCameraEntry(SCameraViewEntrySlot* slot)
+{
+    static_assert(sizeof(ZCameraViewEntry) <= sizeof(SCameraViewEntrySlot));
+    return ::new (static_cast<void*>(slot)) ZCameraViewEntry();
+}
+
 ZCameraViewEntry* ZOldViewBase::CameraEntryFor(ZCAMERA* camera)
 {
     if (!camera || !camera->m_pBaseGeom || !m_ppViewTable || !m_pCameraEntries || !m_pDrawBase ||
@@ -109,15 +115,15 @@ ZCameraViewEntry* ZOldViewBase::CameraEntryFor(ZCAMERA* camera)
         }
         draw = static_cast<ZCameraDrawEntry*>(known);
     }
-    ZCameraViewEntry* entry = m_pCameraEntries->AddEntry();
-    if (!entry)
+    SCameraViewEntrySlot* slot = m_pCameraEntries->AddEntry();
+    if (!slot)
         return nullptr;
-    entry = ::new (entry) ZCameraViewEntry();
+    ZCameraViewEntry* entry = NewCameraEntry(slot);
     if (!draw) {
         draw = m_pDrawBase->m_pCameras->AddEntry();
         if (!draw) {
             entry->~ZCameraViewEntry();
-            m_pCameraEntries->RemoveEntry(entry);
+            m_pCameraEntries->RemoveEntry(slot);
             return nullptr;
         }
         draw->m_pCamera = camera;

@@ -33,7 +33,7 @@ void ZOldViewBase::CreateTables()
     ZOldDrawArrayBlocks* pages = &m_pDrawBase->m_Pages;
     const auto tag = uint8_t(m_lIndex + 1);
     if (!m_pCameraEntries)
-        m_pCameraEntries = new ZOldDrawArray<ZCameraViewEntry>(pages, tag);
+        m_pCameraEntries = new ZOldDrawArray<SCameraViewEntrySlot>(pages, tag);
     if (!m_pRoomEntries)
         m_pRoomEntries = new ZOldDrawArray<ZRoomViewEntry>(pages, tag);
     if (!m_pGeomEntries)
@@ -399,7 +399,7 @@ void ZOldViewBase::Free(ZOldDrawResource* entry)
                 ZFatalTrap("render view %u: freeing the camera entry of a listed camera", m_lIndex);
         }
         camera->~ZCameraViewEntry();
-        m_pCameraEntries->RemoveEntry(camera);
+        m_pCameraEntries->RemoveEntry(reinterpret_cast<SCameraViewEntrySlot*>(camera));
         return;
     }
     case eDrawKindRoom:

@@ -32,8 +32,8 @@ void ZOldViewBase::GetVisible()
         if (!camera || !camera->IsActive())
             continue;
         camera->ViewUpdateBegin();
-        BeginCamera();
         m_pCurrentCamera = m_apCameraEntries[i];
+        BeginCamera();
         UpdateCamera(camera);
         m_pCurrentCamera = nullptr;
         EndCamera();

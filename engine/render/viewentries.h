@@ -141,6 +141,12 @@ struct ZCameraViewEntry {
     float m_MirrorPoint[3] = {};
 };
 
+// The storage of one camera entry in a view's camera-entry array: 8 to a 4096-byte page. A view
+// constructs its own entry type in it (ZOldViewBase::NewCameraEntry).
+struct SCameraViewEntrySlot {
+    alignas(8) unsigned char m_abBytes[504];
+};
+
 // The draw id list index of a sort key (bits 24-27; 0 stands for the main list, 15).
 inline uint32_t SortKeyList(uint32_t key)
 {

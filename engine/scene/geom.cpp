@@ -5,6 +5,7 @@
 #include "engine/scene/chunkfile.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geombuffer.h"
+#include "engine/scene/geomproperty.h"
 #include "engine/scene/zgroup.h"
 
 #include <cstring>
@@ -12,7 +13,54 @@
 unsigned ZGEOM::m_Id = 0;
 unsigned ZGEOM::m_Mask = 0;
 int ZGEOM::m_PreferedStatus = 0;
-const RTP::ZPropertyInfo ZGEOM::Info = {nullptr, &RTP::cBase::Info, "ZGEOM"};
+namespace {
+
+// The base's entries of the scene property stream: where the object stands, its orientation in
+// the record's stored row order and its prim. "Inactive" and "BoundingBox" keep their places in
+// the stream but change nothing; the prim is not read back.
+void GetPositionProperty(ZGEOM& object, float (&position)[3])
+{
+    object.GetPosition(position);
+}
+void SetPositionProperty(ZGEOM& object, const float (&position)[3])
+{
+    object.SetPosition(position);
+}
+void GetMatrixProperty(ZGEOM& object, float (&matrix)[9])
+{
+    object.GetMatrix(matrix);
+}
+void SetMatrixProperty(ZGEOM& object, const float (&matrix)[9])
+{
+    object.SetMatrix(matrix);
+}
+void GetPrimProperty(ZGEOM&, uint32_t&) {}
+void SetPrimProperty(ZGEOM& object, const uint32_t& prim)
+{
+    object.SetPrim(prim);
+}
+void GetInactiveProperty(ZGEOM&, bool&) {}
+void SetInactiveProperty(ZGEOM&, const bool&) {}
+void GetBoundingBoxProperty(ZGEOM&, float (&)[6]) {}
+void SetBoundingBoxProperty(ZGEOM&, const float (&)[6]) {}
+
+using RTP::ZAccessorOps;
+using RTP::kSceneStream;
+const RTP::ZPropertyBase s_BoundingBox = {
+    nullptr, nullptr, kSceneStream,
+    &ZAccessorOps<ZGEOM, float[6], GetBoundingBoxProperty, SetBoundingBoxProperty>::s_Ops};
+const RTP::ZPropertyBase s_Inactive = {&s_BoundingBox, nullptr, kSceneStream,
+                                       &ZAccessorOps<ZGEOM, bool, GetInactiveProperty, SetInactiveProperty>::s_Ops};
+const RTP::ZPropertyBase s_Prim = {&s_Inactive, nullptr, kSceneStream,
+                                   &ZAccessorOps<ZGEOM, uint32_t, GetPrimProperty, SetPrimProperty>::s_Ops};
+const RTP::ZPropertyBase s_Matrix = {&s_Prim, nullptr, kSceneStream,
+                                     &ZAccessorOps<ZGEOM, float[9], GetMatrixProperty, SetMatrixProperty>::s_Ops};
+const RTP::ZPropertyBase s_Position = {
+    &s_Matrix, nullptr, kSceneStream, &ZAccessorOps<ZGEOM, float[3], GetPositionProperty, SetPositionProperty>::s_Ops};
+
+}  // namespace
+
+const RTP::ZPropertyInfo ZGEOM::Info = {&s_Position, &RTP::cBase::Info, "ZGEOM"};
 
 namespace {
 ZGEOM* CreateNothing(ZGEOMCLASSINFO&)

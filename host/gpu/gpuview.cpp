@@ -121,7 +121,9 @@ void GpuScissorRect(float x0, float y0, float x1, float y1, bool widen, int rect
         return int(SDL_clamp(p, 0.0, double(v.m_lPictureWidth)));
     };
     auto py = [&v](float y) {
-        const double p = std::trunc(double(y) * double(v.m_fScaleY));
+        // From the picture height itself: the single-precision scale puts the logical bottom
+        // (448) just below the last row, which then never takes a clear or a draw.
+        const double p = std::trunc(double(y) * double(v.m_lPictureHeight) / double(kLogicalHeight));
         return int(SDL_clamp(p, 0.0, double(v.m_lPictureHeight)));
     };
     const int left = px(x0);

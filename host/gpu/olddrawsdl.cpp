@@ -12,6 +12,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/render.h"
 #include "host/gpu/cameraexit.h"
+#include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/texturepriority.h"
 #include "host/pcdata/pcdata.h"
 #include "engine/render/shadowlist.h"
@@ -21,18 +22,22 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/zroom.h"
 #include "host/gpu/postfiltersdl.h"
+#include "game/campaign/portcamera.h"
+#include "engine/render/zpostfilters.h"
 
 #include <cstring>
 
 void ZOldViewSDL::Init()
 {
     ZOldViewBase::Init();
+    // 0 without the value or without a scene.
+    m_bDisableStaticShadowAdditive = PostFilterSceneValue("PS2_DisableStaticShadowAdditive") != 0;
 }
 
 void ZOldViewSDL::CreatePostfilter()
 {
-    // An engine object of the view, deleted with it.
-    if (!m_pPostfilter)
+    // An engine object of the view, deleted with it; only while the post filter is enabled.
+    if (m_bPostfilterEnabled == 1 && !m_pPostfilter)
         m_pPostfilter = new ZPostFilterSDL();
 }
 
@@ -75,6 +80,17 @@ void ZOldViewSDL::CameraPlanes(float (*planes)[4], const SRenderExit& exit, cons
 
 void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
 {
+    // The clip planes and projection for this view's viewport; the camera's stored field of
+    // view stays as it was.
+    const float fov = camera->m_fFOV;
+    const uint32_t* viewport = Viewport();
+    float aspectX = 1.0f, aspectY = 1.0f;
+    if (Render())
+        Render()->PixelAspectXY(&aspectX, &aspectY);
+    camera->SetCam6ClipPlanes(PortCameraFieldOfView(camera, fov), camera->m_fNear, camera->m_fFar,
+                              int(viewport[2] - viewport[0]), int(viewport[3] - viewport[1]),
+                              aspectY != 0.0f ? aspectX / aspectY : 1.0f);
+    camera->m_fFOV = fov;
     ZCameraViewEntry* entry = CurrentCameraEntry();
     if (entry)
         entry->Update(this);
@@ -178,17 +194,6 @@ void ZOldViewSDL::UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZG
     }
 }
 
-void ZCameraViewEntrySDL::Update(ZOldViewBase* view)
-{
-    ZCameraViewEntry::Update(view);
-    ZCAMERA* camera = m_pDrawEntry ? m_pDrawEntry->m_pCamera : nullptr;
-    if (!camera || !view)
-        return;
-    ZCameraSpace space;
-    space = *camera;
-    CalcCameraToView(m_CameraToView, view->Viewport(), space, 512, 448, 512, 448, uint64_t(1) << 32);
-}
-
 ZRenderViewBase* ZOldDrawSDL::NewView(ZRender* render, uint32_t index, uint32_t id)
 {
     // An engine object of the render, on the game heap like the render itself.
@@ -197,6 +202,11 @@ ZRenderViewBase* ZOldDrawSDL::NewView(ZRender* render, uint32_t index, uint32_t 
 
 void ZOldDrawSDL::UpdateDynamic()
 {
+    if (m_bDynamicUpdated == 1) {
+        m_bDynamicUpdated = 0;
+        return;
+    }
+    ++m_lDynamicUpdates;
     ZOldDrawBase::UpdateDynamic();
     for (auto it = m_BonedGeoms.begin(); it; ++it) {
         ZGeomDrawEntry* entry = ZOldDrawList<ZGeomDrawEntry*>::Item(it);

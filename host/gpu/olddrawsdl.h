@@ -1,7 +1,8 @@
 // ZOldDrawSDL: the desktop draw database of the render, and ZOldViewSDL, the desktop view it
-// makes, with its camera entry. So far the view draws nothing; it makes its post filter; of its
-// own operations it has the texture priority, the camera's window and the camera update that
-// collects through the rooms. The draw database's shadow pass
+// makes (its camera entries: cameraviewentrysdl.h). The view draws its sorted entries camera by
+// camera into the draw list (oldviewdraw.cpp); it makes its post filter; of its own operations
+// it has the texture priority, the camera's window and the camera update that collects through
+// the rooms. The draw database's shadow pass
 // builds and reads back the frame's shadow list but draws no shadows yet; its dynamic update
 // lights the boned objects.
 #pragma once
@@ -12,6 +13,9 @@
 
 #include <cstdint>
 
+struct SDrawListSDL;
+struct SDrawSortEntry;
+struct ZCameraViewEntrySDL;
 struct SPrims;
 struct SRenderExit;
 class ZCameraSpace;
@@ -41,16 +45,45 @@ public:
     // The scene once more through every valid mirror group and every mirror list seen by this
     // camera, each into its own draw id list; the mirror geoms count as disabled meanwhile.
     void UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZGEOM* root);
+
+    // ---- drawing (oldviewdraw.cpp) ----
+    // Camera entries of this view are ZCameraViewEntrySDL.
+    ZCameraViewEntry* NewCameraEntry(SCameraViewEntrySlot* slot) override;
+    // Matrices of every camera entry whose camera is active.
+    void UpdateDynamic() override;
+    // The scissor of the camera about to be updated.
+    void BeginCamera() override;
+    // The cursor goes back to the first sorted entry.
+    void BeginDraw(ZOldDrawSortListBase* sortList) override;
+    // One draw pass from the cursor: bit 0 set when a break entry stopped it with entries left.
+    int Draw() override;
+    // The draw list the view records into: the frame's one list.
+    SDrawListSDL* DrawList() const;
+    // Clears the camera's area once a frame (by its type), then scissors to the camera.
+    void Clear(ZCameraViewEntrySDL* camera);
+    void SetCameraScissor(ZCameraViewEntrySDL* camera);
+    // Draws one entry by its kind; the number of sort entries consumed (at least 1).
+    unsigned DrawEntry(const SDrawSortEntry* entry, unsigned remaining, ZCameraViewEntrySDL* camera);
+    // The post-filter entry that closes a camera's entries.
+    void DrawPostFilter(ZCameraViewEntrySDL* camera);
+    // Black bands round a camera whose viewport is not the whole screen.
+    void FillCameraViewBorder(ZCameraViewEntrySDL* camera);
+    // The camera's rectangle (x0, y0, x1, y1) within the view's viewport.
+    void CameraViewport(const ZCameraViewEntrySDL* camera, unsigned* rect);
     // Draws one sort entry of a static strip prim from its cached mesh (stripdraw.h).
     void DrawStrips(const SDrawSortEntry* entry);
-};
+    // Kinds without a drawing routine: the "not drawn yet" line once per kind.
+    static void NotDrawnYet(uint32_t kind);
+    // The KELVANE_TRACE_VIEWS line of the view.
+    void TraceView();
+    // Sets the cursor back to the first entry (tests).
+    void ResetCursor() { m_lCursor = 0; }
 
-// The desktop camera entry: the base's update, then the view-to-screen matrix of a 512 × 448
-// picture over the view's viewport with the depth range 0 to 1.
-struct ZCameraViewEntrySDL : ZCameraViewEntry {
-    void Update(ZOldViewBase* view) override;
-
-    float m_CameraToView[16] = {};
+    // The sort key of the entry whose camera was last cleared, -1 when none.
+    int64_t m_iCurrentCameraKey = -1;
+    uint32_t m_lCursor = 0;
+    uint32_t m_lDefaultSpriteMask = 0xff000000u;
+    bool m_bDisableStaticShadowAdditive = false;
 };
 
 class ZOldDrawSDL : public ZOldDrawBase {
@@ -59,8 +92,20 @@ public:
     ~ZOldDrawSDL() override = default;
 
     ZRenderViewBase* NewView(ZRender* render, uint32_t index, uint32_t id) override;
-    // The draw database's own, then the bounds and lighting of every boned geom.
+    // The debug camera (KELVANE_CAMERA), then the base update (olddrawsdlframe.cpp).
+    void Update(ZRender* render) override;
+    // The base relighting, then the frame's dynamic update, after which the frame's next
+    // UpdateDynamic call only clears the flag.
+    void UpdateLight() override;
+    // The frame of every animated texture.
+    void UpdateAnimatedTextures() override;
+    // The draw database's own, then the bounds and lighting of every boned geom; nothing but
+    // clearing the flag when UpdateLight ran it this frame.
     void UpdateDynamic() override;
+    // 1 after UpdateLight's dynamic update.
+    uint8_t m_bDynamicUpdated = 0;
+    // How many times the dynamic update ran (tests).
+    uint32_t m_lDynamicUpdates = 0;
     // The frame's shadow list in g_Scratchpad: a set per visible light, then the character
     // shadows; read back set by set (the pictures are not drawn yet).
     void HandleShadows() override;

@@ -90,6 +90,7 @@ TEST_F(SceneListGroup, GeomListPropertyNamesMembersInScenesAndNumbersThemInSaves
     STestGeom* a = Object(m_pRoot, "A");
     STestGeom* b = Object(m_pRoot, "B");
     const std::string scene = WritePropertyStream(S::CONTENT_SCENEPROPERTIES, [](S& out) {
+        PutGeomBase(out);
         unsigned count = 3;
         out.ExchangeContainer(out.GetToken(nullptr), count);
         for (const char* name : {"B", "Missing", "A"})

@@ -23,6 +23,32 @@ inline std::string WritePropertyStream(unsigned content, const std::function<voi
     return control.data;
 }
 
+// The entries every scene object's scene properties start with, as the scene-object base
+// exchanges them: position, matrix (rows stored z, y, x), prim, inactive flag, bounding box.
+// The defaults: the origin, the identity, no prim.
+inline void PutGeomBase(ISerializerStream& out, const float* position = nullptr, const float* matrix = nullptr,
+                        uint32_t prim = 0)
+{
+    static const float kOrigin[3] = {0, 0, 0};
+    static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    static const float kNoBox[6] = {0, 0, 0, 0, 0, 0};
+    const char* unnamed = nullptr;
+    auto floats = [&](const float* values, unsigned count) {
+        out.BeginArray(out.GetToken(unnamed), count);
+        for (unsigned i = 0; i < count; ++i) {
+            float v = values[i];
+            out.Exchange(unnamed, v);
+        }
+        out.EndArray();
+    };
+    floats(position ? position : kOrigin, 3);
+    floats(matrix ? matrix : kIdentity, 9);
+    out.Exchange(unnamed, prim);
+    bool inactive = false;
+    out.Exchange(unnamed, inactive);
+    floats(kNoBox, 6);
+}
+
 // False when the reader failed.
 inline bool ReadPropertyStream(const std::string& bytes, const std::function<void(ZPackedInput&)>& body)
 {

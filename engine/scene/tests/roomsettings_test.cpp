@@ -78,6 +78,7 @@ TEST_F(SceneRoomSettings, SceneStreamFillsTheRoomInPropertyOrder)
     const std::string bytes = WritePropertyStream(S::CONTENT_SCENEPROPERTIES, [&](S& out) {
         auto put = [&](auto value) { out.Exchange(static_cast<const char*>(nullptr), value); };
         auto putEnum = [&](int value) { out.ExchangeEnum(out.GetToken(nullptr), &value, 1, kEnum4); };
+        PutGeomBase(out);                    // the scene-object base's entries
         put(1.0f), put(true), put(true);     // group: multiplier, shines in and out
         put(false), put(false), put(false);  // tree group: dynamic, private, static
         put(3u);                             // exits

@@ -98,25 +98,35 @@ TEST(SceneKit, PropertyStreamReadsBackThroughThePackedReader)
     }
     ASSERT_TRUE(rec.m_bEnded);
     ASSERT_FALSE(in.IsFailed());
-    const std::vector<std::string> expected = {
+    // Every object starts with the scene-object base's entries: position, matrix (float elements
+    // not recorded), prim, inactive flag and bounding box.
+    auto object = [&in](const char* name) {
+        return std::vector<std::string>{"object " + std::to_string(static_cast<int>(in.GetToken(name))), "array 3",
+                                        "array 9", "int 0", "bool 0", "array 6"};
+    };
+    std::vector<std::string> expected = {
         "container 3", "text KitSpeeds", "int 2", "int 3", "array 3", "int 1", "int 2", "int 3",
-        "text KitTitle", "int 12", "text Kit", "text KitTarget", "int 16", "text Hall\\Lamp",
-        // Objects carry their class's default properties, bases first. The root is a room: the
-        // group's float (not recorded here) and two flags, the tree group's three flags (it is the
-        // dynamic container), then the room's exit count, neighbour count (a byte, not recorded),
-        // audio environment, noise level, location, empty shadow samples, two flags, both record
-        // offsets, environment light and the three-float scene value (elements not recorded).
-        // Standard objects carry their invisible flag.
-        "object " + std::to_string(static_cast<int>(in.GetToken("ROOT"))), "bool 0", "bool 0", "bool 1", "bool 0",
-        "bool 0", "int 0", "int 0", "int 2", "int 0", "container 0", "bool 0", "bool 0", "int -1", "int -1", "text ",
-        "array 3", "end", "container 0",
-        "container 2", "object " + std::to_string(static_cast<int>(in.GetToken("Hall"))), "bool 0", "bool 0", "end",
-        "container 0", "container 2",
-        "object " + std::to_string(static_cast<int>(in.GetToken("Lamp"))), "bool 0", "end", "container 0", "container 0",
-        "object " + std::to_string(static_cast<int>(in.GetToken("Crate"))), "bool 0", "end", "container 1",
-        "text KitUnknownEvent", "object -1", "end", "container 0",
-        "object " + std::to_string(static_cast<int>(in.GetToken("Yard"))), "bool 0", "end", "container 0", "container 0",
-        "bool 0"};
+        "text KitTitle", "int 12", "text Kit", "text KitTarget", "int 16", "text Hall\\Lamp"};
+    auto add = [&expected](std::vector<std::string> lines) {
+        expected.insert(expected.end(), lines.begin(), lines.end());
+    };
+    // Then the class's default properties, bases first. The root is a room: the group's float
+    // (not recorded here) and two flags, the tree group's three flags (it is the dynamic
+    // container), then the room's exit count, neighbour count (a byte, not recorded), audio
+    // environment, noise level, location, empty shadow samples, two flags, both record offsets,
+    // environment light and the three-float scene value (elements not recorded). Standard
+    // objects carry their invisible flag.
+    add(object("ROOT"));
+    add({"bool 0", "bool 0", "bool 1", "bool 0", "bool 0", "int 0", "int 0", "int 2", "int 0", "container 0",
+         "bool 0", "bool 0", "int -1", "int -1", "text ", "array 3", "end", "container 0", "container 2"});
+    add(object("Hall"));
+    add({"bool 0", "bool 0", "end", "container 0", "container 2"});
+    add(object("Lamp"));
+    add({"bool 0", "end", "container 0", "container 0"});
+    add(object("Crate"));
+    add({"bool 0", "end", "container 1", "text KitUnknownEvent", "object -1", "end", "container 0"});
+    add(object("Yard"));
+    add({"bool 0", "end", "container 0", "container 0", "bool 0"});
     EXPECT_EQ(rec.m_Lines, expected);
     EXPECT_GE(static_cast<int>(in.GetToken("Controllers")), 0);
     EXPECT_EQ(static_cast<int>(in.GetToken("NotInTheStream")), ZToken::Unknown);

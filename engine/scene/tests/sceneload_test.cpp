@@ -12,9 +12,12 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/zroom.h"
 #include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/saveimagesupport.h"
+#include "tests/support/testrender.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -157,6 +160,74 @@ TEST(SceneLoadSequence, LoadsTheSceneAndFreesItAgain)
         EXPECT_EQ(db.m_pStaticBuffer, nullptr);
         EXPECT_FALSE(db.MinMaxLocked());
     }
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+}
+
+// Objects are placed and given their prims by the base entries of their property stream; the
+// objects left at the defaults stand at the origin unturned without a prim. A saved game of the
+// loaded scene restores and saves again to the same bytes.
+TEST(SceneLoadSequence, PropertyStreamPlacesObjectsAndGivesThemPrims)
+{
+    kvntest::SMemorySceneFiles files;
+    ASSERT_TRUE(files.Make("scenekit.py' placed", "", "PlacedScene", "placed.txt"));
+    std::istringstream expected(files.extra);
+    float position[3], matrix[9];
+    uint32_t prim = 0;
+    for (float& v : position)
+        expected >> v;
+    for (float& v : matrix)
+        expected >> v;
+    expected >> prim;
+    ASSERT_TRUE(expected) << files.extra;
+    ASSERT_NE(prim, 0u);
+    kvntest::TestSysInterface system;
+    TestRender render;
+    render.Attach();
+    render.Draw()->InitAllocation();   // saved games are written in draw memory
+    CGlobalCom* previous = g_pGlobalCom;
+    g_pGlobalCom = &g_GlobalCom;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    {
+        kvntest::CMemorySceneDatabase db(files);
+        ASSERT_TRUE(db.AllocSequence(nullptr));
+        ZGEOM* yard = db.m_pRoot->FindGeom("Yard");
+        ZGEOM* lamp = db.m_pRoot->FindGeom("Hall\\Lamp");
+        ASSERT_NE(yard, nullptr);
+        ASSERT_NE(lamp, nullptr);
+        const ZBaseGeom* r = yard->m_pBaseGeom;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(r->m_Pos[i], position[i]) << i;
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(r->m_Mat[i], matrix[i]) << i;
+        EXPECT_EQ(r->m_lPrim, prim);
+        const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(lamp->m_pBaseGeom->m_Mat[i], identity[i]) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(lamp->m_pBaseGeom->m_Pos[i], 0.0f) << i;
+        EXPECT_EQ(lamp->m_pBaseGeom->m_lPrim, 0u);
+
+        StringOutput control, data;
+        ASSERT_TRUE(db.SaveGame(control, data));
+        const kvntest::SImage image{control.data, data.data};
+        const float moved[3] = {9.0f, 9.0f, 9.0f};
+        yard->SetPos(moved);
+        ASSERT_TRUE(kvntest::RestoreImage(db, image));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(r->m_Pos[i], position[i]) << i;
+        EXPECT_EQ(r->m_lPrim, prim);
+        StringOutput control2, data2;
+        ASSERT_TRUE(db.SaveGame(control2, data2));
+        EXPECT_TRUE(control2.data == image.control && data2.data == image.data) << "the saved game round-trips";
+        db.FreeSceneMemory();
+    }
+    g_GlobalCom.Clear();
+    g_pGlobalCom = previous;
     ZEventBase::m_DefaultStatus = 0;
     ZGEOM::m_PreferedStatus = 0;
     EngineGeomControl.Clear();

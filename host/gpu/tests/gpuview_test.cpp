@@ -91,6 +91,12 @@ TEST_F(GpuViewGeometry, ScissorsWidenToThePictureEdgesUnlessExact)
     GpuScissorRect(0, 0, 512, 448, true, rect);
     EXPECT_EQ(rect[0], 0);
     EXPECT_EQ(rect[2], 1024);
+    // The logical bottom reaches the last row of pictures whose scale is not exact in floats.
+    for (int height : {480, 600, 720}) {
+        GpuViewCompute(height * 4 / 3, height, 0, 0, 1);
+        GpuScissorRect(0, 0, 512, 448, false, rect);
+        EXPECT_EQ(rect[1] + rect[3], height) << height;
+    }
     float x0 = -10.0f, x1 = 600.0f;
     GpuWidenScreenEdges(&x0, &x1);
     EXPECT_EQ(x0, -10.0f);

@@ -1,0 +1,141 @@
+#include "host/gpu/cameraviewentrysdl.h"
+
+#include "engine/foundation/sysinterface.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/oldview.h"
+#include "engine/scene/cameraspace.h"
+#include "host/gpu/drawstate.h"
+#include "host/gpu/gpudevice.h"
+#include "host/pcdata/pcdata.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int TraceFogEvery()
+{
+    static const int every = [] {
+        const char* text = SDL_getenv("KELVANE_TRACE_FOG");
+        return text ? std::atoi(text) : 0;
+    }();
+    return every;
+}
+
+}  // namespace
+
+void CameraMul44(float* out, const float* a, const float* b)
+{
+    float r[16];
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[row * 4 + k] * b[k * 4 + col];
+            r[row * 4 + col] = sum;
+        }
+    }
+    std::memcpy(out, r, sizeof(r));
+}
+
+void CameraFogTerms(float fogNear, float fogFar, float* scale, float* offset)
+{
+    const float span = fogFar - fogNear;
+    if (span > 0.0f) {
+        *scale = 1.0f / span;
+        *offset = -fogNear / span;
+    } else {
+        *scale = 0.0f;
+        *offset = 0.0f;
+    }
+}
+
+void CameraScissorRect(const float* fractions, const int32_t* rect, int32_t* out)
+{
+    const float w = std::trunc(float(rect[2] - rect[0]) - 1.0f);
+    const float h = std::trunc(float(rect[3] - rect[1]) - 1.0f);
+    out[0] = rect[0] + int32_t(std::trunc(fractions[0] * w + 0.5f));
+    out[1] = rect[0] + int32_t(std::trunc((fractions[0] + fractions[2]) * w + 0.5f));
+    out[2] = rect[1] + int32_t(std::trunc(fractions[1] * h + 0.5f));
+    out[3] = rect[1] + int32_t(std::trunc((fractions[1] + fractions[3]) * h + 0.5f));
+}
+
+ZCAMERA* ZCameraViewEntrySDL::Camera() const
+{
+    return m_pDrawEntry ? m_pDrawEntry->m_pCamera : nullptr;
+}
+
+void ZCameraViewEntrySDL::Update(ZOldViewBase* view)
+{
+    ZCameraViewEntry::Update(view);
+    ZCAMERA* camera = Camera();
+    ZCameraSpace space;
+    if (camera)
+        space = *camera;
+    UpdateMatrices(view, &space, true);
+}
+
+void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace* space, bool /*applyOverride*/)
+{
+    // Camera spaces carry no draw-distance byte yet, so the factor stays 1.0 and the far
+    // distance is the space's own; mod camera overrides and HUD or menu picture scaling are not
+    // applied yet.
+    const float g = 1.0f;
+    m_fDrawDistance = g;
+    ZCameraSpace copy = *space;
+    copy.m_fFar *= g;
+
+    static const uint32_t kWholeScreen[4] = {0, 0, 512, 448};
+    const uint32_t* viewport = view ? view->Viewport() : kWholeScreen;
+    CalcCameraToView(m_Projection, viewport, copy, 512, 448, 512, 448, uint64_t(1) << 32);
+
+    std::memset(m_ViewMatrix4, 0, sizeof(m_ViewMatrix4));
+    // 3 x 3 matrices keep their rows in reverse order (row i at 3 x (2 - i)).
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col)
+            m_ViewMatrix4[row * 4 + col] = m_InvMat[(2 - row) * 3 + col];
+        m_ViewMatrix4[12 + row] = m_InvPos[row];
+    }
+    m_ViewMatrix4[15] = 1.0f;
+    CameraMul44(m_ViewProjection, m_ViewMatrix4, m_Projection);
+    float toClip[16];
+    GpuScreenToClip(toClip, 1792.0f, 1824.0f);
+    CameraMul44(m_FullMatrix, m_ViewProjection, toClip);
+
+    const float w = PcDataActive() ? 1.0f : g;
+    CameraFogTerms(w * space->m_fFogStart, w * space->m_fFogEnd, &m_fFogScale, &m_fFogOffset);
+    m_lFogColor = space->m_lBackColor;
+
+    const int every = TraceFogEvery();
+    if (every > 0) {
+        static unsigned s_lUpdates = 0;
+        if (s_lUpdates++ % unsigned(every) == 0)
+            SDL_Log("fog: camera near %.0f far %.0f colour %08x, root colour %08x, draw distance x %.2f, eye %.0f %.0f "
+                    "%.0f, axis z %.2f %.2f %.2f",
+                    double(space->m_fFogStart), double(space->m_fFogEnd), m_lFogColor, GsRoomFogColor(), double(m_fDrawDistance),
+                    double(m_Pos[0]), double(m_Pos[1]), double(m_Pos[2]), double(m_Mat[6]), double(m_Mat[7]),
+                    double(m_Mat[8]));
+    }
+}
+
+void ZCameraViewEntrySDL::CalcScissor(ZOldViewBase* view)
+{
+    float fractions[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    if (ZCAMERA* camera = Camera()) {
+        ZCameraSpace space;
+        space = *camera;
+        space.GetViewport(fractions);
+    }
+    int32_t rect[4] = {0, 0, 512, 448};
+    if (view) {
+        const uint32_t* v = view->Viewport();
+        for (int i = 0; i < 4; ++i)
+            rect[i] = int32_t(v[i]);
+    }
+    CameraScissorRect(fractions, rect, m_alScissor);
+}

@@ -1,0 +1,43 @@
+// ZCameraViewEntrySDL: what a desktop view knows of one of its cameras for a frame: the camera's
+// matrices in the forms the draw routines use, its fog terms, its draw-distance factor and its
+// scissor on the 512 x 448 console screen. Matrices are 4 x 4 floats in row-vector order.
+#pragma once
+
+#include "engine/render/viewentries.h"
+
+#include <cstdint>
+
+class ZCameraSpace;
+class ZCAMERA;
+
+struct ZCameraViewEntrySDL : ZCameraViewEntry {
+    // The base update, then the matrices from the camera's space.
+    void Update(ZOldViewBase* view) override;
+    // Projection, view-projection, full matrix and fog terms from a camera space (the mirror
+    // routines pass their reflected spaces).
+    void UpdateMatrices(ZOldViewBase* view, const ZCameraSpace* space, bool applyOverride);
+    // The inclusive scissor from the camera space's viewport fractions.
+    void CalcScissor(ZOldViewBase* view);
+    // The entry's camera, null without one.
+    ZCAMERA* Camera() const;
+
+    float m_ViewMatrix4[16] = {};
+    float m_Projection[16] = {};
+    float m_ViewProjection[16] = {};
+    float m_FullMatrix[16] = {};
+    int32_t m_alScissor[4] = {};   // x0, x1, y0, y1, inclusive
+    float m_fDrawDistance = 1.0f;
+    float m_fFogScale = 0.0f;
+    float m_fFogOffset = 0.0f;
+    uint32_t m_lFogColor = 0;
+    uint32_t m_lLastClearFrame = 0;
+};
+static_assert(sizeof(ZCameraViewEntrySDL) <= sizeof(SCameraViewEntrySlot));
+
+// a x b for row-vector matrices.
+void CameraMul44(float* out, const float* a, const float* b);
+// Fog factor = depth x scale + offset over near..far; both 0 when far <= near.
+void CameraFogTerms(float fogNear, float fogFar, float* scale, float* offset);
+// The inclusive scissor (x0, x1, y0, y1) of viewport fractions (x, y, width, height) on the
+// rectangle (x0, y0, x1, y1).
+void CameraScissorRect(const float* fractions, const int32_t* rect, int32_t* out);

@@ -1,0 +1,66 @@
+// The desktop draw database's frame: the debug camera, the relighting that ends with the frame's
+// dynamic update, and the animated textures.
+#include "host/gpu/olddrawsdl.h"
+
+#include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/drawentries.h"
+#include "host/gpu/drawdatabaseframe.h"
+
+#include <SDL3/SDL_stdinc.h>
+
+namespace {
+
+struct SDebugCamera {
+    bool m_bOn = false;
+    float m_afValues[6] = {};
+};
+
+const SDebugCamera& DebugCamera()
+{
+    static const SDebugCamera camera = [] {
+        SDebugCamera c;
+        c.m_bOn = DrawDebugCameraParse(SDL_getenv("KELVANE_CAMERA"), c.m_afValues);
+        return c;
+    }();
+    return camera;
+}
+
+}  // namespace
+
+void ZOldDrawSDL::Update(ZRender* render)
+{
+    const SDebugCamera& debug = DebugCamera();
+    if (debug.m_bOn) {
+        const float* eye = debug.m_afValues;
+        const float direction[3] = {eye[3] - eye[0], eye[4] - eye[1], eye[5] - eye[2]};
+        const float up[3] = {0.0f, 1.0f, 0.0f};
+        float rotation[9];
+        createmat(rotation, direction, up);
+        for (uint32_t i = 0; i < m_lViewCount; ++i) {
+            auto* view = static_cast<ZOldViewBase*>(m_apOrdered[i]);
+            if (ZCAMERA* camera = view->ViewCamera(0))
+                camera->SetRootTM(rotation, eye);
+        }
+    }
+    ZOldDrawBase::Update(render);
+}
+
+void ZOldDrawSDL::UpdateLight()
+{
+    ZOldDrawBase::UpdateLight();
+    m_bDynamicUpdated = 0;
+    UpdateDynamic();
+    m_bDynamicUpdated = 1;
+}
+
+void ZOldDrawSDL::UpdateAnimatedTextures()
+{
+    const double seconds = g_pSysInterface ? double(g_pSysInterface->m_FrameTime.secs) / 1024.0 : 0.0;
+    for (uint32_t i = 0; i < m_AnimatedTextures.m_lCount && i < 16; ++i) {
+        ZTextureDrawEntry* entry = m_AnimatedTextures.m_apItems[i];
+        if (entry)
+            entry->m_nFrame = DrawAnimatedTextureFrame(seconds, entry->GetTextureNrFrames());
+    }
+}

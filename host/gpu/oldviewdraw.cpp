@@ -1,0 +1,354 @@
+// The desktop view's draw pass: the sorted entries camera by camera, each camera's area cleared
+// once a frame, every entry handed to the routine of its kind.
+#include "host/gpu/olddrawsdl.h"
+
+#include "engine/foundation/sysinterface.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/drawcontainers.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/viewentries.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/geom.h"
+#include "game/campaign/portcamera.h"
+#include "host/gpu/cameraviewentrysdl.h"
+#include "host/gpu/drawlist.h"
+
+#include <SDL3/SDL_atomic.h>
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kKindPostFilter = 13;
+constexpr uint32_t kKindBreak = 15;
+
+uint32_t FrameNumber()
+{
+    return g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0;
+}
+
+uint32_t CameraOrder(int64_t key)
+{
+    return (uint32_t(key) >> 28) & 7;
+}
+
+const char* TraceViews()
+{
+    static const char* value = SDL_getenv("KELVANE_TRACE_VIEWS");
+    return value;
+}
+
+bool TraceClears()
+{
+    static const bool on = SDL_getenv("KELVANE_TRACE_DRAW") != nullptr;
+    return on;
+}
+
+const char* HiddenEntryText()
+{
+    static const char* value = SDL_getenv("KELVANE_HIDE_ENTRY");
+    return value;
+}
+
+const char* GeomName(const ZPrimInstViewEntry* instance)
+{
+    const ZGeomViewEntry* owner = instance ? instance->m_pOwner : nullptr;
+    const ZGeomDrawEntry* draw = owner ? owner->m_pDrawEntry : nullptr;
+    const ZBaseGeom* record = draw ? draw->m_pGeom : nullptr;
+    const ZGEOM* geom = record ? record->m_pGeom : nullptr;
+    if (!geom)
+        return nullptr;
+    const char* name = geom->GetName();
+    return name ? name : "<NONAME>";
+}
+
+ZCameraViewEntrySDL* EntryCamera(const ZPrimInstViewEntry* instance)
+{
+    const ZGeomViewEntry* owner = instance ? instance->m_pOwner : nullptr;
+    return owner ? static_cast<ZCameraViewEntrySDL*>(owner->m_pCamera) : nullptr;
+}
+
+uint32_t SortClass(uint32_t key)
+{
+    return (key >> 15) & 0x1f;
+}
+
+uint32_t KeyList(uint32_t key)
+{
+    return (key >> 24) & 0xf;
+}
+
+}  // namespace
+
+ZCameraViewEntry* ZOldViewSDL::NewCameraEntry(SCameraViewEntrySlot* slot)
+{
+    return ::new (static_cast<void*>(slot)) ZCameraViewEntrySDL();
+}
+
+void ZOldViewSDL::UpdateDynamic()
+{
+    ZOldViewBase::UpdateDynamic();
+    for (int i = 0; i < m_iViewCameras; ++i) {
+        ZCAMERA* camera = m_apViewCameras[i];
+        auto* entry = static_cast<ZCameraViewEntrySDL*>(m_apCameraEntries[i]);
+        if (camera && entry && camera->IsActive())
+            entry->Update(this);
+    }
+}
+
+void ZOldViewSDL::BeginCamera()
+{
+    if (auto* entry = static_cast<ZCameraViewEntrySDL*>(CurrentCameraEntry()))
+        entry->CalcScissor(this);
+    ZOldViewBase::BeginCamera();
+}
+
+SDrawListSDL* ZOldViewSDL::DrawList() const
+{
+    return &s_DrawList;
+}
+
+void ZOldViewSDL::NotDrawnYet(uint32_t kind)
+{
+    static SDL_AtomicInt s_Logged;
+    const int bit = 1 << (kind & 15);
+    const int before = SDL_GetAtomicInt(&s_Logged);
+    if (before & bit)
+        return;
+    SDL_SetAtomicInt(&s_Logged, before | bit);
+    SDL_Log("SDL view: material %u not drawn yet", kind);
+}
+
+void ZOldViewSDL::SetCameraScissor(ZCameraViewEntrySDL* camera)
+{
+    const int32_t* s = camera->m_alScissor;
+    DrawListSetScissor(DrawList(), s[0], s[2], s[1] + 1, s[3] + 1);
+}
+
+void ZOldViewSDL::Clear(ZCameraViewEntrySDL* camera)
+{
+    if (!camera)
+        return;
+    const uint32_t frame = FrameNumber();
+    if (camera->m_lLastClearFrame == frame)
+        return;
+    camera->m_lLastClearFrame = frame;
+    SDrawListSDL* list = DrawList();
+    ZCAMERA* geom = camera->Camera();
+    const uint32_t* v = Viewport();
+    if (geom && PortOverlayCoversPicture(geom)) {
+        DrawListSetScissor(list, int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+        DrawListFillRect(list, 0, 0, 0, 448, 0, true, false, 0x80);
+        DrawListFillRect(list, 512, 0, 512, 448, 0, true, false, 0x80);
+    }
+    if (geom && !(geom->m_lFlags & ZCAMERA::kNoClear)) {
+        DrawListSetScissor(list, int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+        const uint32_t back = geom->m_lBackColor == 1 ? 0u : (geom->m_lBackColor & 0xffffffu);
+        const int32_t* s = camera->m_alScissor;
+        const float x0 = float(s[0]), x1 = float(s[1] + 1), y0 = float(s[2]), y1 = float(s[3] + 1);
+        switch (geom->m_lClearType) {
+        case 0:
+            if (TraceClears())
+                SDL_Log("clear: frame %u cam %p type %d back %06x rect %.0f,%.0f-%.0f,%.0f viewport %u,%u-%u,%u", frame,
+                        static_cast<void*>(geom), int(geom->m_lClearType), back, double(x0), double(y0), double(x1),
+                        double(y1), v[0], v[1], v[2], v[3]);
+            DrawListFillRect(list, x0, y0, x1, y1, back, true, true, 0x80);
+            break;
+        case 5:
+            DrawListFillRect(list, x0, y0, x1, y1, 0, false, true, 0x80);
+            break;
+        case 4:
+            DrawListFillRect(list, 0, 0, x1, y0, 0, true, true, 0x80);
+            DrawListFillRect(list, 0, y0, x1, y1, back, true, true, 0x80);
+            DrawListFillRect(list, 0, y1, x1, float(v[3]), 0, true, true, 0x80);
+            break;
+        default:
+            break;
+        }
+    }
+    SetCameraScissor(camera);
+}
+
+void ZOldViewSDL::CameraViewport(const ZCameraViewEntrySDL* camera, unsigned* rect)
+{
+    const uint32_t* v = Viewport();
+    for (int i = 0; i < 4; ++i)
+        rect[i] = v[i];
+    const int32_t* s = camera->m_alScissor;
+    if (s[1] < s[0] || s[3] < s[2])
+        return;
+    const int32_t x0 = SDL_max(s[0], int32_t(v[0])), x1 = SDL_min(s[1] + 1, int32_t(v[2]));
+    const int32_t y0 = SDL_max(s[2], int32_t(v[1])), y1 = SDL_min(s[3] + 1, int32_t(v[3]));
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    rect[0] = unsigned(x0);
+    rect[1] = unsigned(y0);
+    rect[2] = unsigned(x1);
+    rect[3] = unsigned(y1);
+}
+
+void ZOldViewSDL::FillCameraViewBorder(ZCameraViewEntrySDL* camera)
+{
+    ZCAMERA* geom = camera->Camera();
+    if (!geom)
+        return;
+    float f[4];
+    geom->GetViewport(f);
+    const float x0 = f[0], y0 = f[1], x1 = f[0] + f[2], y1 = f[1] + f[3];
+    if (x0 == 0.0f && y0 == 0.0f && x1 == 1.0f && y1 == 1.0f)
+        return;
+    SDrawListSDL* list = DrawList();
+    DrawListSetScissor(list, 0, 0, 512, 448);
+    const int32_t* s = camera->m_alScissor;
+    const float sx0 = float(s[0]), sx1 = float(s[1] + 1), sy0 = float(s[2]), sy1 = float(s[3] + 1);
+    if (y0 != 0.0f)
+        DrawListFillRect(list, 0, 0, 512, sy0, 0, true, false, 0x80);
+    if (y1 != 1.0f)
+        DrawListFillRect(list, 0, sy1, 512, 448, 0, true, false, 0x80);
+    if (x0 != 0.0f)
+        DrawListFillRect(list, 0, sy0, sx0, sy1, 0, true, false, 0x80);
+    if (x1 != 1.0f)
+        DrawListFillRect(list, sx1, sy0, 512, sy1, 0, true, false, 0x80);
+    SetCameraScissor(camera);
+}
+
+void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
+{
+    // Blob shadows, mod props, shadow maps, highlights, enhancements and the post filter's own
+    // passes do not draw yet, and cameras carry no border flag yet; only the next camera's
+    // clear follows.
+    (void)camera;
+    if (GetPostfilter())
+        m_iCurrentCameraKey = -1;
+}
+
+unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned /*remaining*/, ZCameraViewEntrySDL* camera)
+{
+    const uint32_t key = entry->m_lKey;
+    const uint32_t kind = key & 15;
+    const uint32_t list = KeyList(key);
+    if ((list != 0 && list != 15) || SortClass(key) == 6) {
+        NotDrawnYet(kind);
+        return 1;
+    }
+    switch (kind) {
+    case kKindPostFilter:
+        DrawPostFilter(camera);
+        return 1;
+    case 0:
+    case 3:
+    case 4:
+        // PC materials and lit strips are not drawn by their own routines yet.
+        DrawStrips(entry);
+        return 1;
+    default:
+        NotDrawnYet(kind);
+        return 1;
+    }
+}
+
+void ZOldViewSDL::TraceView()
+{
+    const ZOldDrawSortList<4096>& sorted = SortList();
+    const uint32_t from = SDL_min(m_lCursor, sorted.m_lCount);
+    int postEffects = 0;
+    int orders[4] = {};
+    for (uint32_t i = from; i < sorted.m_lCount; ++i) {
+        const uint32_t key = sorted.m_aEntries[i].m_lKey;
+        postEffects += (key & 15) == kKindPostFilter ? 1 : 0;
+        const uint32_t order = key >> 28;
+        if (order >= 1 && order <= 4)
+            ++orders[order - 1];
+    }
+    auto* first = static_cast<ZCameraViewEntrySDL*>(CameraEntry(0));
+    const int32_t none[4] = {-1, -1, -1, -1};
+    const int32_t* s = first ? first->m_alScissor : none;
+    unsigned active = 0;
+    char cameras[129] = "";
+    size_t used = 0;
+    for (int i = 0; i < m_iViewCameras; ++i) {
+        ZCAMERA* camera = m_apViewCameras[i];
+        const bool on = camera && camera->IsActive();
+        active += on ? 1 : 0;
+        if (i >= 3 || used >= sizeof(cameras) - 1)
+            continue;
+        const char* name = camera ? camera->GetName() : nullptr;
+        char one[160];
+        SDL_snprintf(one, sizeof(one), " %s(back %06x%s)", camera ? (name && *name ? name : "<NONAME>") : "?",
+                     camera ? camera->m_lBackColor & 0xffffffu : 0u, on ? ",on" : "");
+        SDL_strlcpy(cameras + used, one, sizeof(cameras) - used);
+        used = SDL_strlen(cameras);
+    }
+    SDL_Log("view %u (number %u): viewport %d,%d..%d,%d, %d draw entries, %u cameras (%u active), scissor "
+            "%d,%d..%d,%d, default %p, %d post effects, prio %d/%d/%d/%d, cameras:%s",
+            Id(), Index(), int(m_alViewport[0]), int(m_alViewport[1]), int(m_alViewport[2]), int(m_alViewport[3]),
+            int(sorted.m_lCount - from), unsigned(m_iViewCameras), active, s[0], s[1], s[2], s[3],
+            static_cast<void*>(MainCameraEntry()), postEffects, orders[0], orders[1], orders[2], orders[3], cameras);
+}
+
+void ZOldViewSDL::BeginDraw(ZOldDrawSortListBase* sortList)
+{
+    ZOldViewBase::BeginDraw(sortList);
+    m_lCursor = 0;
+    m_iCurrentCameraKey = -1;
+}
+
+int ZOldViewSDL::Draw()
+{
+    SDrawListSDL* list = DrawList();
+    const uint32_t frame = FrameNumber();
+    ZOldDrawSortList<4096>& sorted = SortList();
+    if (TraceViews() && frame % 60 == 0)
+        TraceView();
+    const bool tracing = DrawTraceEnabled();
+    if (tracing)
+        DrawTraceFrame(frame);
+    const char* hidden = HiddenEntryText();
+    const SDrawSortEntry* entries = sorted.Entries();
+    const uint32_t count = sorted.m_lCount;
+    uint32_t i = m_lCursor;
+    while (i < count) {
+        const SDrawSortEntry* entry = &entries[i];
+        const uint32_t kind = entry->m_lKey & 15;
+        if (kind == kKindBreak) {
+            m_lCursor = i + 1;
+            m_iCurrentCameraKey = -1;
+            return m_lCursor < count ? 1 : 0;
+        }
+        ZCameraViewEntrySDL* camera = EntryCamera(entry->m_pEntry);
+        if (!camera) {
+            if (tracing) {
+                DrawTraceReason("no camera view entry");
+                DrawTraceEntry(kind, GeomName(entry->m_pEntry), false);
+            }
+            ++i;
+            continue;
+        }
+        if (m_iCurrentCameraKey == -1 || CameraOrder(m_iCurrentCameraKey) != CameraOrder(entry->m_lKey))
+            Clear(camera);
+        m_iCurrentCameraKey = entry->m_lKey;
+        if (hidden && *hidden) {
+            const char* name = GeomName(entry->m_pEntry);
+            if (std::strstr(name ? name : "<NONAME>", hidden)) {
+                ++i;
+                continue;
+            }
+        }
+        const uint32_t items = list->m_lCallCount, vertices = list->m_lVertexCount, indices = list->m_lIndexCount;
+        const unsigned used = SDL_max(DrawEntry(entry, count - i, camera), 1u);
+        if (tracing) {
+            const bool drew = list->m_lCallCount != items || list->m_lVertexCount != vertices ||
+                              list->m_lIndexCount != indices;
+            for (unsigned k = 0; k < used && i + k < count; ++k)
+                DrawTraceEntry(entries[i + k].m_lKey & 15, GeomName(entries[i + k].m_pEntry), drew);
+        }
+        i += used;
+    }
+    m_lCursor = count;
+    m_iCurrentCameraKey = -1;
+    return 0;
+}
