@@ -66,6 +66,12 @@ public:
     unsigned DrawEntry(const SDrawSortEntry* entry, unsigned remaining, ZCameraViewEntrySDL* camera);
     // The post-filter entry that closes a camera's entries.
     void DrawPostFilter(ZCameraViewEntrySDL* camera);
+    // The default camera's post-filter entry, key 0x0f9bfffd with the camera's order: behind
+    // that camera's entries of layers 0 to 9. The view does not list it among its sorted entries
+    // yet, so the draw pass takes it up at its key's place; it clears the default camera when no
+    // entry of that camera came before, so a camera that sees nothing still shows its background.
+    static uint32_t DefaultPostFilterKey(const ZCameraViewEntry* camera);
+    void DrawDefaultPostFilter();
     // Black bands round a camera whose viewport is not the whole screen.
     void FillCameraViewBorder(ZCameraViewEntrySDL* camera);
     // The camera's rectangle (x0, y0, x1, y1) within the view's viewport.
@@ -78,10 +84,14 @@ public:
     void TraceView();
     // Sets the cursor back to the first entry (tests).
     void ResetCursor() { m_lCursor = 0; }
+    // Makes a camera entry the view's default camera entry (tests).
+    void SetMainCameraEntry(ZCameraViewEntry* entry) { m_pMainCamera = entry; }
 
     // The sort key of the entry whose camera was last cleared, -1 when none.
     int64_t m_iCurrentCameraKey = -1;
     uint32_t m_lCursor = 0;
+    // Whether this frame's draw passes took up the default camera's post-filter entry.
+    bool m_bDefaultPostFilterDrawn = false;
     uint32_t m_lDefaultSpriteMask = 0xff000000u;
     bool m_bDisableStaticShadowAdditive = false;
 };

@@ -60,6 +60,7 @@ protected:
     void TearDown() override
     {
         if (m_pSdl) {
+            m_pView->SetMainCameraEntry(nullptr);
             m_pView->SortList().m_lCount = 0;
             m_pView->Flush();
             m_pSdl->End();
@@ -186,6 +187,35 @@ TEST_F(ViewDrawGpu, ABreakEntryGivesTwoPasses)
     EXPECT_EQ(m_pView->Draw(), 0);
 }
 
+TEST_F(ViewDrawGpu, TheDefaultCameraShowsItsBackgroundWithNothingOfItsOwnToDraw)
+{
+    // The default camera (order 1, green, whole picture) sees nothing; a second camera (order 2,
+    // blue, left half) has an entry. The default camera is cleared at its post-filter entry's
+    // place, before the second camera draws, and once however many passes the frame has.
+    SCamera* main = Camera(1, 0, 0x00ff00, 0, 511, 0, 447);
+    main->m_Entry.m_nListPosition = 1;
+    SCamera* left = Camera(2, 0, 0x0000ff, 0, 255, 0, 447);
+    m_pView->SetMainCameraEntry(&main->m_Entry);
+    Entries({});
+    EXPECT_EQ(m_pView->Draw(), 0);
+    EXPECT_EQ(s_DrawList.m_lCallCount, 1u) << "an empty list still clears the default camera";
+    Entries({{left, kPlainKind}, {nullptr, 15}});
+    EXPECT_EQ(m_pView->Draw(), 0);
+    EXPECT_EQ(s_DrawList.m_lCallCount, 2u) << "the default camera was cleared this frame already";
+    SPicture p = Frame();
+    ASSERT_FALSE(p.pixels.empty());
+    EXPECT_TRUE(PixelNear(p.At(100, 200), kBlue)) << "the later camera draws over the default one";
+    EXPECT_TRUE(PixelNear(p.At(400, 200), kGreen));
+
+    // In a fresh frame, entries of the default camera itself clear it once, at the first one.
+    DrawListReset(&s_DrawList);
+    ++main->m_Entry.m_lLastClearFrame;
+    ++left->m_Entry.m_lLastClearFrame;
+    Entries({{main, kPlainKind}, {left, kPlainKind}});
+    EXPECT_EQ(m_pView->Draw(), 0);
+    EXPECT_EQ(s_DrawList.m_lCallCount, 2u);
+}
+
 // A square strip prim of four vertices (x, y from -10 to 10, z 0), written from the record
 // layout: the record, its descriptor, strip lengths and two delta streams in the handle table.
 class ViewStripGpu : public ViewDrawGpu {
@@ -265,7 +295,9 @@ TEST_F(ViewStripGpu, AStripPrimAheadOfTheCameraFillsItsProjectedSquare)
     const float left = (256.0f - halfX - v.m_fLeft) * v.m_fScaleX, right = (256.0f + halfX - v.m_fLeft) * v.m_fScaleX;
     const float top = (224.0f - halfY) * v.m_fScaleY, bottom = (224.0f + halfY) * v.m_fScaleY;
     const uint8_t back[4] = {0x20, 0x40, 0x60, 255};
-    const uint8_t grey[4] = {0x80, 0x80, 0x80, 255};
+    // Untextured, the general program passes the vertex colour (128 / 255) times the colour
+    // uniform, 0x80 x level 128 / 32768 = 0.5.
+    const uint8_t grey[4] = {0x40, 0x40, 0x40, 255};
     int inside = 0, outside = 0;
     for (uint32_t y = 0; y < p.height; y += 3) {
         for (uint32_t x = 0; x < p.width; x += 3) {
