@@ -301,7 +301,7 @@ TEST_F(Actions, GenericActionsSendTheirMessageAndChangesAreAnnounced)
 TEST(ActionKitScene, ActionsOfTheLevelDataFormOneListAndReachThePlayer)
 {
     ActionHeard().clear();
-    SKitScene kit;
+    SLoadedKitScene kit;
     ASSERT_TRUE(LoadKitScene(kit, "eventscene.py' actions", "ActionScene"));
     auto* db = kit.db;
     ZGEOM* desk = db->m_pRoot->FindGeom("Desk");

@@ -195,7 +195,7 @@ TEST_F(InsideCheck, AnUnresolvedTrackedObjectRemovesTheEvent)
 TEST(InsideCheckKitGrid, ACubeGridTestsItsSubBoxes)
 {
     Heard().clear();
-    SKitScene kit;
+    SLoadedKitScene kit;
     ASSERT_TRUE(LoadKitScene(kit, "scenekit.py' grid", "GridScene"));
     auto* db = kit.db;
     ZGEOM* zone = db->m_pRoot->FindGeom("Yard\\Zone");

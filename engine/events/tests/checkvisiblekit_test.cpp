@@ -2,8 +2,6 @@
 // rooms' trees and strip prims, and the walls decide what a seer sees.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "engine/animphys/collisionps2.h"
@@ -21,17 +19,7 @@ protected:
         STestSeer::Log().clear();
         ASSERT_TRUE(OpenKitScene("colitrees.py' scene", "ColiScene", "meshes.txt"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
-        std::istringstream lines(m_Files.extra);
-        std::string name;
-        uint32_t handle;
-        while (lines >> name >> handle) {
-            for (const char* room : {"West\\", "East\\"}) {
-                if (ZGEOM* mesh = m_pDb->m_pRoot->FindGeom((room + name).c_str())) {
-                    mesh->m_pBaseGeom->SetPrim(handle);
-                    mesh->m_pBaseGeom->CalcCenSize(true);
-                }
-            }
-        }
+        SetKitMeshPrims({"West\\", "East\\"});
         ZCheckVisible::s_PassStart.secs = 1000;
         ZCheckVisible::s_LastPassLength.secs = 0;
         m_System.m_FrameTime.secs = 1000;

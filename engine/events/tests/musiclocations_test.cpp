@@ -162,7 +162,7 @@ TEST_F(MusicLocations, ThePreviewCameraLosesItsRoll)
 // sound module; the room at the origin adopted by the rooms of its group.
 TEST(MusicKitScene, LevelDataLocationsAndAdoption)
 {
-    SKitScene kit;
+    SLoadedKitScene kit;
     ASSERT_TRUE(LoadKitScene(kit, "eventscene.py' actions", "ActionScene"));
     auto* db = kit.db;
     auto* hall = static_cast<ZROOM*>(db->m_pRoot->FindGeom("Wing\\Hall"));

@@ -72,7 +72,7 @@ TEST_F(DoorMarker, BoundsAndCopiesKeepTheHalfSize)
 
 TEST(DoorMarkerKitScene, AKitMarkerReadsItsHalfSizeAfterTheStandardObjectProperties)
 {
-    SKitScene kit;
+    SLoadedKitScene kit;
     ASSERT_TRUE(LoadKitScene(kit, "scenekit.py' doors", "DoorScene"));
     auto* db = kit.db;
     ZGEOM* door = db->m_pRoot->FindGeom("Hall\\Door");

@@ -239,7 +239,7 @@ TEST_F(Relays, WithACameraControlListEveryControllerHearsTheChoiceEachFrame)
 // The kit scene's relays arrive with their property lists in order.
 TEST(RelayKitScene, RelaysOfTheLevelDataReadTheirFieldsInOrder)
 {
-    SKitScene kit;
+    SLoadedKitScene kit;
     ASSERT_TRUE(LoadKitScene(kit, "eventscene.py' actions", "ActionScene"));
     auto* db = kit.db;
     ZGEOM* lamp = db->m_pRoot->FindGeom("Lamp");

@@ -13,7 +13,7 @@ using namespace kvntest;
 
 TEST(ParticleKitScene, TemplatesEmittersAndTheControllerLoadAndConnect)
 {
-    SKitScene kit;
+    SLoadedKitScene kit;
     ASSERT_TRUE(LoadKitScene(kit, "scenekit.py' particles", "ParticleScene"));
     auto* db = kit.db;
     auto find = [&](const char* path) { return db->m_pRoot->FindGeom(path); };

@@ -501,7 +501,7 @@ TEST_F(Marks, ATrailOnASurfaceWithoutABloodTrailsGeomMakesNothing)
 // and a blood trail made from the scene's material descriptions.
 TEST(MarksKitScene, TheFourMarkObjectsLoadAndPublishThemselves)
 {
-    SKitScene kit;
+    SLoadedKitScene kit;
     ASSERT_TRUE(LoadKitScene(kit, "scenekit.py' marks", "MarksScene"));
     auto* db = kit.db;
     ZGEOM* holesGeom = db->m_pRoot->FindGeom("Yard\\Holes");

@@ -252,7 +252,7 @@ TEST_F(Weather, CubeGridRecordsMasksAndBatches)
 // the bone effects of the same scene.
 TEST(WeatherKitScene, ABoxAndAGridLoadAndConnect)
 {
-    SKitScene kit;
+    SLoadedKitScene kit;
     ASSERT_TRUE(LoadKitScene(kit, "scenekit.py' weather", "WeatherScene"));
     auto* db = kit.db;
     ZGEOM* rainGeom = db->m_pRoot->FindGeom("Street\\Rain");

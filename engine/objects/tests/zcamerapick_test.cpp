@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -20,18 +19,7 @@ protected:
     {
         ASSERT_TRUE(OpenKitScene("colitrees.py' scene", "ColiScene", "meshes.txt"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
-        // The object records name no prim: each mesh takes the prim the kit wrote for it.
-        std::istringstream lines(m_Files.extra);
-        std::string name;
-        uint32_t handle;
-        while (lines >> name >> handle) {
-            for (const char* room : {"West\\", "East\\"}) {
-                if (ZGEOM* mesh = m_pDb->m_pRoot->FindGeom((room + name).c_str())) {
-                    mesh->m_pBaseGeom->SetPrim(handle);
-                    mesh->m_pBaseGeom->CalcCenSize(true);
-                }
-            }
-        }
+        SetKitMeshPrims({"West\\", "East\\"});
         m_pCamera = static_cast<ZCAMERA*>(m_pDb->m_pRoot->CreateGeom("Picker", ZCAMERA::kClass, false));
         ASSERT_NE(m_pCamera, nullptr);
     }

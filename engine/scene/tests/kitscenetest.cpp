@@ -5,6 +5,8 @@
 #include "engine/scene/eventbase.h"
 #include "engine/scene/geomcontrol.h"
 
+#include <sstream>
+
 namespace kvntest {
 
 namespace {
@@ -35,12 +37,12 @@ void ResetKitSceneStatics()
     EngineGeomControl.m_bEnabled = false;
 }
 
-SKitScene::~SKitScene()
+SLoadedKitScene::~SLoadedKitScene()
 {
     FreeKitScene(*this);
 }
 
-bool LoadKitScene(SKitScene& kit, const std::string& scriptCommand, const char* scene)
+bool LoadKitScene(SLoadedKitScene& kit, const std::string& scriptCommand, const char* scene)
 {
     if (!kit.files.Make(scriptCommand, "", scene, nullptr))
         return false;
@@ -50,7 +52,7 @@ bool LoadKitScene(SKitScene& kit, const std::string& scriptCommand, const char* 
     return kit.db->AllocSequence(nullptr);
 }
 
-void FreeKitScene(SKitScene& kit)
+void FreeKitScene(SLoadedKitScene& kit)
 {
     if (!kit.db)
         return;
@@ -67,6 +69,21 @@ bool KitSceneTest::OpenKitScene(const std::string& scriptCommand, const char* sc
     UseKitModule(m_Module);
     m_pDb = new CMemorySceneDatabase(m_Files, scene);
     return true;
+}
+
+void KitSceneTest::SetKitMeshPrims(std::initializer_list<const char*> rooms)
+{
+    std::istringstream lines(m_Files.extra);
+    std::string name;
+    uint32_t handle;
+    while (lines >> name >> handle) {
+        for (const char* room : rooms) {
+            if (ZGEOM* mesh = m_pDb->m_pRoot->FindGeom((room + name).c_str())) {
+                mesh->m_pBaseGeom->SetPrim(handle);
+                mesh->m_pBaseGeom->CalcCenSize(true);
+            }
+        }
+    }
 }
 
 void KitSceneTest::TearDown()

@@ -1,8 +1,8 @@
 // Kit scenes loaded in process for the tests: the scene kit writes a scene, a render module with
 // the console prim control stands in, and a database reads the scene's files from memory.
-// SKitScene is the plain form for a single test; KitSceneTest the fixture, and RenderKitSceneTest
-// the fixture with an attached test render (draw memory) and the global store, for scenes that
-// draw, save or restore.
+// SLoadedKitScene is the plain form for a single test; KitSceneTest the fixture, and
+// RenderKitSceneTest the fixture with an attached test render (draw memory) and the global store,
+// for scenes that draw, save or restore.
 #pragma once
 
 #include "engine/foundation/globalcom.h"
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace kvntest {
@@ -26,19 +27,19 @@ void ResetKitSceneStatics();
 
 // A kit scene for one test: its files, the system object, the render module and the database.
 // The scene is freed at the end of the scope.
-struct SKitScene {
+struct SLoadedKitScene {
     SMemorySceneFiles files;
     TestSysInterface system;
     ZRenderBaseDll render;
     CMemorySceneDatabase* db = nullptr;
-    ~SKitScene();
+    ~SLoadedKitScene();
 };
 
 // Writes `scene` with the kit's `scriptCommand` (as SMemorySceneFiles::Make takes it), puts the
 // render module in place and runs the scene load; false when the kit or the load fails.
-bool LoadKitScene(SKitScene& kit, const std::string& scriptCommand, const char* scene);
+bool LoadKitScene(SLoadedKitScene& kit, const std::string& scriptCommand, const char* scene);
 // Frees the scene, takes the render module out and resets the statics; nothing when none is open.
-void FreeKitScene(SKitScene& kit);
+void FreeKitScene(SLoadedKitScene& kit);
 
 class KitSceneTest : public ::testing::Test {
 protected:
@@ -50,6 +51,10 @@ protected:
     // What the fixture sets up before the render module and undoes after it (nothing here).
     virtual void AttachEngine() {}
     virtual void DetachEngine() {}
+
+    // Records name no prim: each mesh in one of `rooms` ("Room\\") takes the prim the kit wrote
+    // for it (the lines "name handle" of m_Files.extra), and its bounds from that prim.
+    void SetKitMeshPrims(std::initializer_list<const char*> rooms);
 
     template <class T>
     T* Find(const char* path)
