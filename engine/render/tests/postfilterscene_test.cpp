@@ -54,6 +54,7 @@ class PostFilterScene : public RenderKitSceneTest {
 protected:
     void SetUp() override
     {
+        // Views that keep their palettes, before the draw memory is made.
         delete m_Render.m_pDrawBase;
         m_Render.m_pDrawBase = new SPaletteDraw();
         ASSERT_TRUE(OpenKitScene("postfilterscene.py' scene", "PostFilterScene", "postfilter.json"));
