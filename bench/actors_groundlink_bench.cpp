@@ -3,125 +3,24 @@
 // reference that only composes the same ground deltas: per body it samples the same track at
 // the same frame, forms R^-1 o G and carries a plain matrix and position by it. Reported: ns per
 // body for both and their ratio (ours / reference).
-#include "engine/actors/lnkobj.h"
-#include "engine/animphys/animmanager.h"
-#include "engine/foundation/quat.h"
-#include "engine/foundation/shadowkernel.h"
-#include "engine/foundation/zmathmatrix.h"
-#include "engine/foundation/zmathvector.h"
-#include "engine/render/primcontrol.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/enginedatabase.h"
-#include "engine/scene/geombuffer.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/zgroup.h"
-#include "engine/scene/zroom.h"
-#include "tests/support/testsysinterface.h"
+#include "bench/actorsbodies.h"
 
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <chrono>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kBodies = 500;
-constexpr int kFrames = 40;
-constexpr float kStep = 0.037f;
+using namespace kvnbench;
 
-// One boned prim of two bones.
-class SBenchPrims : public ZPrimControlBase {
-public:
-    SBenchPrims()
-    {
-        std::memset(m_Global, 0, sizeof m_Global);
-        mreset(m_Global[0].m_Mat);
-        mreset(m_Global[1].m_Mat);
-        std::memset(m_Defs, 0, sizeof m_Defs);
-        std::memset(m_Lookup, 255, sizeof m_Lookup);
-        for (int b = 0; b < 2; ++b)
-            m_Local[8 * b + 3] = 1.0f;
-    }
-    unsigned char* GetPrimData(uint32_t prim) override { return prim == 7 ? m_Data : nullptr; }
-    int GetNrBones(uint32_t prim) override { return prim == 7 ? 2 : 0; }
-    void* GetLocalPrimBonesQuats(uint32_t) override { return m_Local; }
-    void* GetGlobalPrimBones(uint32_t) override { return m_Global; }
-    void* GetBoneDefinitions(uint32_t) override { return m_Defs; }
-    void* GetBoneIdToIndexLookup(uint32_t) override { return m_Lookup; }
-
-    unsigned char m_Data[16] = {};
-    float m_Local[16] = {};
-    ZBone m_Global[2];
-    SBoneDefinition m_Defs[2];
-    uint8_t m_Lookup[Animation::kBoneIdCount];
-};
-
-struct SScene {
+struct SScene : SBodyScene {
     SScene()
     {
-        m_pSystem = new kvntest::TestSysInterface();
-        m_pSystem->m_fDeltaFrameTime = kStep;
-        m_pDb = new ZEngineDataBase("bench");
-        m_pBuffer = new ZGeomBuffer(2048 * ZGeomBuffer::kDirectSlotBytes, 1u << 22, 0x28000, 1u << 20);
-        m_pDb->m_pGeomBuffer = m_pBuffer;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-        ZBaseGeom* rootRecord = m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
-        m_pRoot = static_cast<ZROOM*>(rootRecord->m_pGeom);
-        m_pDb->m_pRoot = m_pRoot;
-        m_Render.m_pPrimControl = new SBenchPrims;
-        g_pRenderDll = &m_Render;
-        BuildDatabase();
         for (int i = 0; i < kBodies; ++i) {
-            auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("g", ZGROUP::m_OldClassInfo.m_lKey, false));
-            auto* body = static_cast<ZLNKOBJ*>(group->CreateGeom("b", ZLNKOBJ::m_OldClassInfo.m_lKey, false));
-            body->m_pBaseGeom->SetPrim(7);
-            body->ClassInit();
-            body->ActivateAnimSegment(m_Manager.m_pEntries, ZLNKOBJ::kStartLoop, float(i % kFrames) * 0.5f, -1.0f,
-                                      1.0f);
-            m_Bodies.push_back(body);
+            m_Bodies.push_back(MakeBody(ZLNKOBJ::m_OldClassInfo.m_lKey, i));
             m_Ref.push_back({});
         }
-    }
-
-    void BuildDatabase()
-    {
-        std::vector<uint8_t> keys;
-        const int32_t head[2] = {1, 56};
-        keys.insert(keys.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head) + 8);
-        for (int k = 0; k < kFrames; ++k) {
-            const float angle = 0.01f * float(k);
-            const float key[7] = {0.0f, std::sin(angle), 0.0f, std::cos(angle), 0.0f, 0.0f, 0.05f * float(k)};
-            keys.insert(keys.end(), reinterpret_cast<const uint8_t*>(key), reinterpret_cast<const uint8_t*>(key) + 28);
-        }
-        std::array<uint8_t, 64> entry{};
-        const int16_t frames = kFrames, rate = 25;
-        const uint32_t flags = Animation::Header::kUncompressed;
-        const int32_t list = 0, at = 8, none = -1;
-        const float blend = 4.0f;
-        std::memcpy(entry.data() + 4, &frames, 2);
-        std::memcpy(entry.data() + 6, &rate, 2);
-        std::memcpy(entry.data() + 8, &flags, 4);
-        std::memcpy(entry.data() + 16, &list, 4);
-        std::memcpy(entry.data() + 20, &at, 4);
-        for (unsigned offset : {24u, 28u, 32u})
-            std::memcpy(entry.data() + offset, &none, 4);
-        std::memcpy(entry.data() + 36, &blend, 4);
-        entry[52] = ZLNKOBJ::kHeaderGroundTrack;
-        const char name[] = "walk";
-        std::vector<uint8_t> block(52, 0);
-        const uint32_t header[5] = {1, uint32_t(keys.size()), 0, sizeof name, 0};
-        std::memcpy(block.data(), header, sizeof header);
-        block.insert(block.end(), entry.begin(), entry.end());
-        block.insert(block.end(), keys.begin(), keys.end());
-        block.insert(block.end(), name, name + sizeof name);
-        m_Words.assign(block.size() / 4 + 2, 0);
-        std::memcpy(m_Words.data(), block.data(), block.size());
-        m_Manager.LoadDataBlock(m_Words.data(), int(block.size()), nullptr);
     }
 
     // The reference: the same track at the same frames, composed and applied to a plain pose.
@@ -165,13 +64,6 @@ struct SScene {
         benchmark::DoNotOptimize(m_Bodies.data());
     }
 
-    kvntest::TestSysInterface* m_pSystem;
-    ZEngineDataBase* m_pDb;
-    ZGeomBuffer* m_pBuffer;
-    ZROOM* m_pRoot;
-    ZRenderBaseDll m_Render;
-    std::vector<uint32_t> m_Words;
-    Animation::Manager m_Manager;
     std::vector<ZLNKOBJ*> m_Bodies;
     std::vector<SRefBody> m_Ref;
 };
@@ -184,22 +76,7 @@ SScene& Scene()
 
 void BM_GroundLinkFrame(benchmark::State& state)
 {
-    SScene& scene = Scene();
-    double ours = 0.0, reference = 0.0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        scene.Ours();
-        const double a = std::chrono::duration<double>(Clock::now() - start).count();
-        start = Clock::now();
-        scene.Reference();
-        const double b = std::chrono::duration<double>(Clock::now() - start).count();
-        ours += a;
-        reference += b;
-        state.SetIterationTime(a);
-    }
-    state.counters["ratio"] = ours / reference;
-    state.counters["ns/body"] = ours * 1e9 / (double(state.iterations()) * kBodies);
-    state.counters["ref ns/body"] = reference * 1e9 / (double(state.iterations()) * kBodies);
+    TimeBodiesAgainstReference(state, Scene());
 }
 BENCHMARK(BM_GroundLinkFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -2,62 +2,27 @@
 // their property lists to the end (the marker after them gets its own values), and bodies
 // without a model leave the scene at class initialisation as every link object does.
 #include "engine/actors/lnkwhands.h"
-#include "engine/foundation/globalcom.h"
 #include "engine/objects/zdummy.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/geomcontrol.h"
 #include "engine/scene/listgroup.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/zroom.h"
-#include "tests/support/testrender.h"
-#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class BodyScene : public ::testing::Test {
+class BodyScene : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("scenekit.py' bodies", "", "BodyScene", nullptr));
-        Reset();
-        m_Render.Attach();
-        m_Render.Draw()->InitAllocation();
-        m_pOldStore = g_pGlobalCom;
-        g_pGlobalCom = &g_GlobalCom;
-        m_Module.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Module;
-        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "BodyScene");
+        ASSERT_TRUE(OpenKitScene("scenekit.py' bodies", "BodyScene"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
     }
     void TearDown() override
     {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
-        g_pRenderDll = nullptr;
-        g_pGlobalCom = m_pOldStore;
-        Reset();
+        RenderKitSceneTest::TearDown();
         ZLNKWHANDS::StaticReset();
     }
-    static void Reset()
-    {
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-    }
-
-    kvntest::SMemorySceneFiles m_Files;
-    kvntest::TestRender m_Render;
-    kvntest::TestSysInterface m_System;
-    ZRenderBaseDll m_Module;
-    CGlobalCom* m_pOldStore = nullptr;
-    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
 };
 
 TEST_F(BodyScene, TheBodiesReadTheirPropertiesToTheEnd)

@@ -1,6 +1,7 @@
 // Whole program runs of a kit scene with a link object and a sound emitter: the scene loads and
 // runs its frames; the link object without a prim deletes itself at class initialisation and the
 // emitter stays in the scene.
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,12 @@ namespace {
 TEST(LinkObjectPlay, AKitSceneWithABodyAndAnEmitterRuns)
 {
     kvntest::TempDir dir;
-    kvntest::SProcessResult made =
-        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "bodies", dir / "pc"});
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"bodies", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    kvntest::SProcessOptions options;
-    options.env = {{"HOME", dir.path()},
-                   {"SDL_VIDEO_DRIVER", "dummy"},
-                   {"SDL_LOGGING", "app=debug"},
-                   {"KELVANE_DUMP_OBJECTS", "1"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES"};
-    options.timeoutSeconds = 60;
-    kvntest::SProcessResult r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc",
-                                                     "--scene", "KitScene/KitScene", "--deterministic", "--frames",
-                                                     "10"},
-                                                    options);
+    kvntest::SKitPlay play;
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}, {"KELVANE_DUMP_OBJECTS", "1"}};
+    kvntest::SProcessResult r =
+        kvntest::PlayKitScene(dir, dir / "pc", "KitScene/KitScene", {"--deterministic", "--frames", "10"}, play);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> objects;
     std::regex line("objects: [^\n]*");

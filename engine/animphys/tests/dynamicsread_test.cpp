@@ -9,20 +9,38 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
+// Every case of the kit's writer by name, written once for a suite: the tests only read them.
+std::map<std::string, std::string>& Blocks()
+{
+    static std::map<std::string, std::string> s_Blocks;
+    return s_Blocks;
+}
+
+void WriteBlocks()
+{
+    if (!Blocks().empty())
+        return;
+    kvntest::TempDir dir;
+    const auto r = kvntest::RunPython({kvntest::FixturePath("scenekit/fdx.py"), "--all", dir.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const std::string& file : kvntest::ListDir(dir.path())) {
+        std::string bytes;
+        EXPECT_TRUE(kvntest::ReadFile(dir / file, &bytes)) << file;
+        Blocks()[file.substr(0, file.size() - 4)] = bytes;
+    }
+}
+
 std::string Block(const std::string& name)
 {
-    kvntest::TempDir dir;
-    const std::string path = dir / (name + ".fdx");
-    const auto r = kvntest::RunPython({kvntest::FixturePath("scenekit/fdx.py"), name, path});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::string bytes;
-    EXPECT_TRUE(kvntest::ReadFile(path, &bytes));
-    return bytes;
+    const auto it = Blocks().find(name);
+    EXPECT_TRUE(it != Blocks().end()) << name;
+    return it != Blocks().end() ? it->second : std::string();
 }
 
 bool Read(const std::string& bytes, size_t size)
@@ -48,10 +66,17 @@ private:
     int m_iLines = 0;
 };
 
-class DynamicsRead : public ::testing::Test {
+class DynamicsBlocks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { WriteBlocks(); }
+};
+
+class DynamicsRead : public DynamicsBlocks {
 protected:
     ZBoneExtendPoolSingleton m_Pool;
 };
+
+using DynamicsReadNoPool = DynamicsBlocks;
 
 TEST_F(DynamicsRead, EmptyBlockMakesAnEmptyPool)
 {
@@ -130,7 +155,7 @@ TEST_F(DynamicsRead, BadBlocksFailWithOneLogLine)
     EXPECT_FALSE(Read(wrong, wrong.size()));
 }
 
-TEST(DynamicsReadNoPool, FailsWithoutThePool)
+TEST_F(DynamicsReadNoPool, FailsWithoutThePool)
 {
     const std::string bytes = Block("empty");
     EXPECT_EQ(ZBoneExtendPool::Instance(), nullptr);

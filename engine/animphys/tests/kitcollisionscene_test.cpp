@@ -11,28 +11,17 @@
 #include "engine/animphys/impactinfo.h"
 #include "engine/animphys/octreecompiled.h"
 #include "engine/animphys/roomquery.h"
-#include "engine/scene/eventbase.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
 #include "engine/scene/geom.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/zroom.h"
-#include "tests/support/testsysinterface.h"
 
 namespace {
 
-class AnimphysKitCollisionScene : public ::testing::Test {
+class AnimphysKitCollisionScene : public kvntest::KitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("colitrees.py' scene", "", "ColiScene", "meshes.txt"));
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        m_Render.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Render;
-        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "ColiScene");
+        ASSERT_TRUE(OpenKitScene("colitrees.py' scene", "ColiScene", "meshes.txt"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
         m_pModule = static_cast<ZCollisionPS2*>(ZCollisionBase::s_pCollisionBase);
         ASSERT_NE(m_pModule, nullptr);
@@ -54,16 +43,8 @@ protected:
 
     void TearDown() override
     {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
+        KitSceneTest::TearDown();
         ZCollisionBase::DeleteCollision();
-        g_pRenderDll = nullptr;
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
     }
 
     ZROOM* Room(const char* path)
@@ -94,10 +75,6 @@ protected:
         return (m_pWall[0]->m_lControl | m_pWall[1]->m_lControl | m_pScreen->m_lControl) & ZCollisionBase::kListedBit;
     }
 
-    kvntest::SMemorySceneFiles m_Files;
-    kvntest::TestSysInterface m_System;
-    ZRenderBaseDll m_Render;
-    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
     ZCollisionPS2* m_pModule = nullptr;
     std::map<std::string, uint32_t> m_Prims;
     ZROOM *m_pWest = nullptr, *m_pEast = nullptr, *m_pInner = nullptr, *m_pBackdrop = nullptr;

@@ -3,52 +3,19 @@
 // extension and body with the flags the kit wrote; one without an extension leaves.
 #include "engine/animphys/boneextend.h"
 #include "engine/animphys/physanimgeom.h"
-#include "engine/foundation/globalcom.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
 #include "engine/scene/eventbase.h"
-#include "engine/scene/enginesave.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
-#include "tests/support/testrender.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/scene/tests/kitscenetest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class KitPhysAnim : public ::testing::Test {
+class KitPhysAnim : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("physanimscene.py'", "", "PhysAnimScene", nullptr));
-        Reset();
-        m_Render.Attach();
-        m_Render.Draw()->InitAllocation();
-        m_pOldStore = g_pGlobalCom;
-        g_pGlobalCom = &g_GlobalCom;
-        m_Module.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Module;
-        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "PhysAnimScene");
+        ASSERT_TRUE(OpenKitScene("physanimscene.py'", "PhysAnimScene"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
-    }
-    void TearDown() override
-    {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
-        g_pRenderDll = nullptr;
-        ZLoadGameInfoBase::DestroyInstance();
-        g_pGlobalCom = m_pOldStore;
-        Reset();
-    }
-    static void Reset()
-    {
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
     }
     ZPhysicsBasedAnimated* Event(const char* path)
     {
@@ -61,12 +28,6 @@ protected:
     }
 
     ZBoneExtendPoolSingleton m_Pool;
-    kvntest::SMemorySceneFiles m_Files;
-    kvntest::TestRender m_Render;
-    TestSysInterface m_System;
-    ZRenderBaseDll m_Module;
-    CGlobalCom* m_pOldStore = nullptr;
-    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
 };
 
 TEST_F(KitPhysAnim, EventsFindTheirExtensions)

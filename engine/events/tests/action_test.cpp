@@ -5,12 +5,8 @@
 #include "engine/events/action.h"
 #include "engine/events/actioncontroller.h"
 #include "engine/events/tests/eventstestsupport.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "game/player/tesker3.h"
-#include "tests/support/testsysinterface.h"
 
 #include <string>
 #include <vector>
@@ -304,18 +300,10 @@ TEST_F(Actions, GenericActionsSendTheirMessageAndChangesAreAnnounced)
 // The kit scene "ActionScene": the desk's two actions arrive with their property lists in order.
 TEST(ActionKitScene, ActionsOfTheLevelDataFormOneListAndReachThePlayer)
 {
-    SMemorySceneFiles files;
-    ASSERT_TRUE(files.Make("eventscene.py' actions", "", "ActionScene", nullptr));
-    TestSysInterface system;
-    ZRenderBaseDll render;
-    render.m_pPrimControl = new ZPrimControlPS2;
-    g_pRenderDll = &render;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
     ActionHeard().clear();
-    auto* db = new CMemorySceneDatabase(files, "ActionScene");
-    ASSERT_TRUE(db->AllocSequence(nullptr));
+    SLoadedKitScene kit;
+    ASSERT_TRUE(LoadKitScene(kit, "eventscene.py' actions", "ActionScene"));
+    auto* db = kit.db;
     ZGEOM* desk = db->m_pRoot->FindGeom("Desk");
     ZGEOM* lamp = db->m_pRoot->FindGeom("Lamp");
     ASSERT_TRUE(desk && lamp);
@@ -359,13 +347,7 @@ TEST(ActionKitScene, ActionsOfTheLevelDataFormOneListAndReachThePlayer)
         controller->FrameUpdate();
     EXPECT_EQ(ActionHeard(), (std::vector<SHeard>{{"Hero", ZAction::s_msgEnterItemRange.Id(), desk->GetRef()}}));
 
-    db->FreeSceneMemory();
-    delete db;
-    g_pRenderDll = nullptr;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    EngineGeomControl.m_bEnabled = false;
+    FreeKitScene(kit);
 }
 
 TEST_F(Actions, ASavedActionKeepsItsSavedFields)

@@ -5,13 +5,10 @@
 #include "engine/events/checkinside.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/objects/zcubegrid.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/tests/geomtestsupport.h"
-#include "engine/scene/tests/memoryscene.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/scene/tests/kitscenetest.h"
 
 #include <string>
 #include <vector>
@@ -197,18 +194,10 @@ TEST_F(InsideCheck, AnUnresolvedTrackedObjectRemovesTheEvent)
 // not the sub-boxes.
 TEST(InsideCheckKitGrid, ACubeGridTestsItsSubBoxes)
 {
-    SMemorySceneFiles files;
-    ASSERT_TRUE(files.Make("scenekit.py' grid", "", "GridScene", nullptr));
-    TestSysInterface system;
-    ZRenderBaseDll render;
-    render.m_pPrimControl = new ZPrimControlPS2;
-    g_pRenderDll = &render;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
     Heard().clear();
-    auto* db = new CMemorySceneDatabase(files, "GridScene");
-    ASSERT_TRUE(db->AllocSequence(nullptr));
+    SLoadedKitScene kit;
+    ASSERT_TRUE(LoadKitScene(kit, "scenekit.py' grid", "GridScene"));
+    auto* db = kit.db;
     ZGEOM* zone = db->m_pRoot->FindGeom("Yard\\Zone");
     ZGEOM* walker = db->m_pRoot->FindGeom("Yard\\Walker");
     ASSERT_TRUE(zone && zone->IsA<ZCubeGrid>());
@@ -272,11 +261,5 @@ TEST(InsideCheckKitGrid, ACubeGridTestsItsSubBoxes)
     forList->TimeUpdate();
     EXPECT_EQ(Heard(), std::vector<SInsideHeard>{in});
 
-    db->FreeSceneMemory();
-    delete db;
-    g_pRenderDll = nullptr;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    EngineGeomControl.m_bEnabled = false;
+    FreeKitScene(kit);
 }

@@ -2,46 +2,24 @@
 // rooms' trees and strip prims, and the walls decide what a seer sees.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "engine/animphys/collisionps2.h"
 #include "engine/events/tests/checkvisiblesupport.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/scene/tests/kitscenetest.h"
 
 using namespace kvntest;
 
 namespace {
 
-class CheckVisibleKit : public ::testing::Test {
+class CheckVisibleKit : public kvntest::KitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("colitrees.py' scene", "", "ColiScene", "meshes.txt"));
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        m_Render.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Render;
         STestSeer::Log().clear();
-        m_pDb = new CMemorySceneDatabase(m_Files, "ColiScene");
+        ASSERT_TRUE(OpenKitScene("colitrees.py' scene", "ColiScene", "meshes.txt"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
-        std::istringstream lines(m_Files.extra);
-        std::string name;
-        uint32_t handle;
-        while (lines >> name >> handle) {
-            for (const char* room : {"West\\", "East\\"}) {
-                if (ZGEOM* mesh = m_pDb->m_pRoot->FindGeom((room + name).c_str())) {
-                    mesh->m_pBaseGeom->SetPrim(handle);
-                    mesh->m_pBaseGeom->CalcCenSize(true);
-                }
-            }
-        }
+        SetKitMeshPrims({"West\\", "East\\"});
         ZCheckVisible::s_PassStart.secs = 1000;
         ZCheckVisible::s_LastPassLength.secs = 0;
         m_System.m_FrameTime.secs = 1000;
@@ -53,16 +31,8 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
+        KitSceneTest::TearDown();
         ZCollisionBase::DeleteCollision();
-        g_pRenderDll = nullptr;
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
     }
     uint8_t Thing(const char* name, float x, float y)
     {
@@ -71,10 +41,6 @@ protected:
         return m_pService->AddSeeable(geom, pos, ZCheckVisible::kActor);
     }
 
-    SMemorySceneFiles m_Files;
-    TestSysInterface m_System;
-    ZRenderBaseDll m_Render;
-    CMemorySceneDatabase* m_pDb = nullptr;
     ZCheckVisible* m_pService = nullptr;
 };
 

@@ -4,6 +4,7 @@
 // Then the same scene whose player first plays a sound, on SDL's dummy audio driver with the
 // desktop sound module: the player's wait for the sound ends and the cut sequence plays to its
 // end.
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -16,23 +17,19 @@ namespace {
 TEST(EventsCutScenePlay, TheLastCutEndsTheRunWithTheOption)
 {
     kvntest::TempDir dir;
-    kvntest::SProcessResult made =
-        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "cutscene", dir / "pc"});
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"cutscene", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
-    kvntest::SProcessOptions options;
-    options.env = {{"HOME", dir.path()}, {"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_AUDIO_DRIVER", "dummy"},
-                   {"SDL_LOGGING", "app=debug"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES"};
-    options.timeoutSeconds = 90;
+    kvntest::SKitPlay play;
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_AUDIO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}};
+    play.timeoutSeconds = 90;
     const std::regex ended("engine run ended after ([0-9]+) frames, game time ([0-9]+)");
     for (bool stops : {true, false}) {
         SCOPED_TRACE(stops);
-        std::vector<std::string> args = {"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc",
-                                         "--scene", "CutScene/CutScene", "--deterministic", "--frames", "600"};
+        std::vector<std::string> args = {"--deterministic", "--frames", "600"};
         if (stops)
             args.push_back("CutsceneEndStopsEngine=1");
-        kvntest::SProcessResult r = kvntest::RunKelvane(args, options);
+        kvntest::SProcessResult r = kvntest::PlayKitScene(dir, dir / "pc", "CutScene/CutScene", args, play);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         std::smatch match;
         ASSERT_TRUE(std::regex_search(r.err, match, ended)) << r.err;
@@ -57,21 +54,16 @@ TEST(EventsCutScenePlay, APlayerSoundOnTheDummyAudioDriverLetsThePairPlay)
                                    "440", "vol", "0.5"})
                   .exitCode,
               0);
-    kvntest::SProcessResult made =
-        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "cutsound", dir / "pc", tone});
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"cutsound", dir / "pc", tone});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
-    kvntest::SProcessOptions options;
-    options.env = {{"HOME", dir.path()}, {"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_AUDIO_DRIVER", "dummy"},
-                   {"SDL_LOGGING", "app=debug"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
-                        "KELVANE_DETERMINISTIC", "KELVANE_SOUND_DUMP"};
-    options.timeoutSeconds = 120;
+    kvntest::SKitPlay play;
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_AUDIO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}};
+    play.unsetEnv = {"KELVANE_DETERMINISTIC", "KELVANE_SOUND_DUMP"};
+    play.timeoutSeconds = 120;
     // Not deterministic: that mode runs without the sound module.
-    kvntest::SProcessResult r =
-        kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc", "--scene",
-                             "CutScene/CutScene", "--frames", "3000", "CutsceneEndStopsEngine=1"},
-                            options);
+    kvntest::SProcessResult r = kvntest::PlayKitScene(dir, dir / "pc", "CutScene/CutScene",
+                                                      {"--frames", "3000", "CutsceneEndStopsEngine=1"}, play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("sound: wave bank"), std::string::npos) << "the sound module took the scene's waves";
     std::smatch match;

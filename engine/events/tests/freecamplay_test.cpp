@@ -2,6 +2,7 @@
 // script toggles the free camera (the K key) and flies it with the pad's sticks at full
 // deflection; the camera ends where the Python model of the pad mode puts it (the object dump
 // written when the run ends).
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,18 @@ namespace {
 TEST(EventsFreeCamPlay, TheFreeCameraFliesWhereTheModelPutsIt)
 {
     kvntest::TempDir dir;
-    kvntest::SProcessResult made =
-        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "freecam", dir / "pc"});
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"freecam", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     // Turn while moving forward, tilt, then strafe.
     const std::string script = "5 6 K\n20 50 rightx 1\n20 80 lefty -1\n50 62 righty -1\n90 110 leftx 1\n";
     ASSERT_TRUE(kvntest::WriteFile(dir / "script.txt", script));
 
-    kvntest::SProcessOptions options;
-    options.env = {{"HOME", dir.path()},
-                   {"SDL_VIDEO_DRIVER", "dummy"},
-                   {"SDL_LOGGING", "app=debug"},
-                   {"KELVANE_DUMP_OBJECTS", "1"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
-                        "KELVANE_INPUT_SCRIPT"};
-    options.timeoutSeconds = 60;
-    kvntest::SProcessResult r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc",
-                                                     "--scene", "FreeCam/FreeCam", "--deterministic", "--frames",
-                                                     "60", "--input-script", dir / "script.txt"},
-                                                    options);
+    kvntest::SKitPlay play;
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}, {"KELVANE_DUMP_OBJECTS", "1"}};
+    play.unsetEnv = {"KELVANE_INPUT_SCRIPT"};
+    kvntest::SProcessResult r = kvntest::PlayKitScene(
+        dir, dir / "pc", "FreeCam/FreeCam",
+        {"--deterministic", "--frames", "60", "--input-script", dir / "script.txt"}, play);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     ASSERT_NE(r.err.find("main loop: engine run ended after 61 frames"), std::string::npos) << r.err;
     std::smatch start, end;

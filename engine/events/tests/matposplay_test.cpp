@@ -3,6 +3,7 @@
 // offset at Init, where numpy's pose puts it (the object dump written when the scene has
 // loaded); after 60 frames the object stands where numpy's pose at the run's last game time puts
 // it (the object dump written when the run ends).
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,7 @@ namespace {
 TEST(EventsMatPosPlay, TheKeyedObjectStandsAtTheOraclesPlace)
 {
     kvntest::TempDir dir;
-    kvntest::SProcessResult made =
-        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "matpos", dir / "pc"});
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"matpos", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     std::string pose;
     ASSERT_TRUE(kvntest::ReadFile(dir / "pc/pose.txt", &pose));
@@ -25,17 +25,10 @@ TEST(EventsMatPosPlay, TheKeyedObjectStandsAtTheOraclesPlace)
     double expected[3] = {};
     want >> expected[0] >> expected[1] >> expected[2];
 
-    kvntest::SProcessOptions options;
-    options.env = {{"HOME", dir.path()},
-                   {"SDL_VIDEO_DRIVER", "dummy"},
-                   {"SDL_LOGGING", "app=debug"},
-                   {"KELVANE_DUMP_OBJECTS", "1"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES"};
-    options.timeoutSeconds = 60;
-    kvntest::SProcessResult r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc",
-                                                     "--scene", "KitScene/KitScene", "--deterministic", "--frames",
-                                                     "60"},
-                                                    options);
+    kvntest::SKitPlay play;
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}, {"KELVANE_DUMP_OBJECTS", "1"}};
+    kvntest::SProcessResult r =
+        kvntest::PlayKitScene(dir, dir / "pc", "KitScene/KitScene", {"--deterministic", "--frames", "60"}, play);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("main loop: engine run ended after 61 frames"), std::string::npos) << r.err;
     std::smatch match;

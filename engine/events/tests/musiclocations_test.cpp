@@ -7,13 +7,9 @@
 #include "engine/events/tests/eventstestsupport.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/objects/zcamera.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/sound/locationcontroller.h"
 #include "engine/sound/tests/soundtestsupport.h"
-#include "tests/support/testsysinterface.h"
 
 #include <cmath>
 #include <string>
@@ -166,17 +162,9 @@ TEST_F(MusicLocations, ThePreviewCameraLosesItsRoll)
 // sound module; the room at the origin adopted by the rooms of its group.
 TEST(MusicKitScene, LevelDataLocationsAndAdoption)
 {
-    SMemorySceneFiles files;
-    ASSERT_TRUE(files.Make("eventscene.py' actions", "", "ActionScene", nullptr));
-    TestSysInterface system;
-    ZRenderBaseDll render;
-    render.m_pPrimControl = new ZPrimControlPS2;
-    g_pRenderDll = &render;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    auto* db = new CMemorySceneDatabase(files, "ActionScene");
-    ASSERT_TRUE(db->AllocSequence(nullptr));
+    SLoadedKitScene kit;
+    ASSERT_TRUE(LoadKitScene(kit, "eventscene.py' actions", "ActionScene"));
+    auto* db = kit.db;
     auto* hall = static_cast<ZROOM*>(db->m_pRoot->FindGeom("Wing\\Hall"));
     auto* cellar = static_cast<ZROOM*>(db->m_pRoot->FindGeom("Wing\\Cellar"));
     ZGEOM* tunes = db->m_pRoot->FindGeom("Tunes");
@@ -189,11 +177,5 @@ TEST(MusicKitScene, LevelDataLocationsAndAdoption)
     EXPECT_EQ(shell->CollectEvents(events, 4), 0u);
     EXPECT_EQ(hall->m_rAttached1, shell->GetRef());
     EXPECT_EQ(cellar->m_rAttached1, shell->GetRef());
-    db->FreeSceneMemory();
-    delete db;
-    g_pRenderDll = nullptr;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    EngineGeomControl.m_bEnabled = false;
+    FreeKitScene(kit);
 }

@@ -2,12 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/events/pathfinderdoormarker.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/tests/geomtestsupport.h"
-#include "engine/scene/tests/memoryscene.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/scene/tests/kitscenetest.h"
 
 #include <cmath>
 
@@ -75,17 +72,9 @@ TEST_F(DoorMarker, BoundsAndCopiesKeepTheHalfSize)
 
 TEST(DoorMarkerKitScene, AKitMarkerReadsItsHalfSizeAfterTheStandardObjectProperties)
 {
-    SMemorySceneFiles files;
-    ASSERT_TRUE(files.Make("scenekit.py' doors", "", "DoorScene", nullptr));
-    TestSysInterface system;
-    ZRenderBaseDll render;
-    render.m_pPrimControl = new ZPrimControlPS2;
-    g_pRenderDll = &render;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    auto* db = new CMemorySceneDatabase(files, "DoorScene");
-    ASSERT_TRUE(db->AllocSequence(nullptr));
+    SLoadedKitScene kit;
+    ASSERT_TRUE(LoadKitScene(kit, "scenekit.py' doors", "DoorScene"));
+    auto* db = kit.db;
     ZGEOM* door = db->m_pRoot->FindGeom("Hall\\Door");
     ZGEOM* plain = db->m_pRoot->FindGeom("Hall\\Plain");
     ASSERT_TRUE(door && door->IsA<ZPathfinderDoorMarker>());
@@ -99,11 +88,5 @@ TEST(DoorMarkerKitScene, AKitMarkerReadsItsHalfSizeAfterTheStandardObjectPropert
     const float inside[3] = {29.0f, -39.0f, 4.0f};
     EXPECT_TRUE(door->CheckPointInside(inside, 0.0f));
     EXPECT_FALSE(plain->CheckPointInside(inside, 0.0f));
-    db->FreeSceneMemory();
-    delete db;
-    g_pRenderDll = nullptr;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    EngineGeomControl.m_bEnabled = false;
+    FreeKitScene(kit);
 }

@@ -7,12 +7,8 @@
 #include "engine/events/selectnotify.h"
 #include "engine/events/tests/eventstestsupport.h"
 #include "engine/objects/zcamera.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/geomcontrol.h"
 #include "engine/scene/listgroup.h"
-#include "engine/scene/tests/memoryscene.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/scene/tests/kitscenetest.h"
 
 #include <algorithm>
 #include <string>
@@ -243,17 +239,9 @@ TEST_F(Relays, WithACameraControlListEveryControllerHearsTheChoiceEachFrame)
 // The kit scene's relays arrive with their property lists in order.
 TEST(RelayKitScene, RelaysOfTheLevelDataReadTheirFieldsInOrder)
 {
-    SMemorySceneFiles files;
-    ASSERT_TRUE(files.Make("eventscene.py' actions", "", "ActionScene", nullptr));
-    TestSysInterface system;
-    ZRenderBaseDll render;
-    render.m_pPrimControl = new ZPrimControlPS2;
-    g_pRenderDll = &render;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    auto* db = new CMemorySceneDatabase(files, "ActionScene");
-    ASSERT_TRUE(db->AllocSequence(nullptr));
+    SLoadedKitScene kit;
+    ASSERT_TRUE(LoadKitScene(kit, "eventscene.py' actions", "ActionScene"));
+    auto* db = kit.db;
     ZGEOM* lamp = db->m_pRoot->FindGeom("Lamp");
     ZGEOM* bulb = db->m_pRoot->FindGeom("Bulb");
     ZGEOM* desk = db->m_pRoot->FindGeom("Desk");
@@ -276,11 +264,5 @@ TEST(RelayKitScene, RelaysOfTheLevelDataReadTheirFieldsInOrder)
     EXPECT_EQ(list->m_Targets.GetRefNr(0), bulb->GetRef());
     EXPECT_EQ(list->m_Targets.GetRefNr(1), desk->GetRef());
     EXPECT_FLOAT_EQ(list->m_fDelay, 2.0f);
-    db->FreeSceneMemory();
-    delete db;
-    g_pRenderDll = nullptr;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    EngineGeomControl.m_bEnabled = false;
+    FreeKitScene(kit);
 }

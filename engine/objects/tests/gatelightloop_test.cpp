@@ -1,18 +1,10 @@
 // The kit's GateLoopScene loaded by the scene loader: two gate lights whose clone tables list each
 // other. Class init 2 cuts the loop with one log line, calls passed on to clones end, and the
 // scene is freed without deleting a light twice.
-#include "engine/foundation/globalcom.h"
 #include "engine/objects/zgatelight.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/enginesave.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/zroom.h"
 #include "engine/script/tests/scriptlogcapture.h"
-#include "tests/support/testrender.h"
-#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -20,47 +12,12 @@
 
 namespace {
 
-class GateLightLoop : public ::testing::Test {
+class GateLightLoop : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("scenekit.py' gateloop", "", "GateLoopScene", nullptr));
-        Reset();
-        m_Render.Attach();
-        m_Render.Draw()->InitAllocation();
-        m_pOldStore = g_pGlobalCom;
-        g_pGlobalCom = &g_GlobalCom;
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        m_Module.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Module;
-        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "GateLoopScene");
+        ASSERT_TRUE(OpenKitScene("scenekit.py' gateloop", "GateLoopScene"));
     }
-    void TearDown() override
-    {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
-        g_pRenderDll = nullptr;
-        ZLoadGameInfoBase::DestroyInstance();
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        g_pGlobalCom = m_pOldStore;
-        Reset();
-    }
-    static void Reset()
-    {
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-    }
-
-    kvntest::SMemorySceneFiles m_Files;
-    kvntest::TestRender m_Render;
-    kvntest::TestSysInterface m_System;
-    ZRenderBaseDll m_Module;
-    CGlobalCom* m_pOldStore = nullptr;
-    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
 };
 
 TEST_F(GateLightLoop, LoadCutsTheLoopAndCallsEnd)

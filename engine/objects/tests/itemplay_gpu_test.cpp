@@ -1,5 +1,6 @@
 // The whole program plays the kit's ItemScene under Xvfb for ten deterministic frames: the
 // item templates and items are created and listed by the object dump, and the run ends cleanly.
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,13 @@ namespace {
 TEST(ItemScenePlay, TemplatesAndItemsRunTenFrames)
 {
     kvntest::TempDir dir;
-    kvntest::SProcessResult made =
-        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "items", dir / "pc"});
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"items", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    kvntest::SProcessOptions options;
-    options.env = {{"HOME", dir.path()}, {"KELVANE_DUMP_OBJECTS", "1"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
-                        "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER"};
-    options.timeoutSeconds = 120;
-    kvntest::SProcessResult r = kvntest::RunKelvane(
-        {"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc", "--scene", "ItemScene/ItemScene",
-         "--deterministic", "--frames", "10", "--width", "320", "--height", "240"},
-        options);
+    const kvntest::SKitPlay play{
+        {{"KELVANE_DUMP_OBJECTS", "1"}}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER"}, 120};
+    kvntest::SProcessResult r = kvntest::PlayKitScene(
+        dir, dir / "pc", "ItemScene/ItemScene",
+        {"--deterministic", "--frames", "10", "--width", "320", "--height", "240"}, play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string classes;
     std::regex line("objects: +([^ ]+) ([^ ]+) ");

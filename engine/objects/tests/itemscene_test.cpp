@@ -5,20 +5,13 @@
 // rebuilding them from the template.
 #include "engine/events/action.h"
 #include "engine/foundation/ccom.h"
-#include "engine/foundation/globalcom.h"
 #include "engine/foundation/poolallocpools.h"
 #include "engine/foundation/poolallocreftab.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/tests/saveimagesupport.h"
 #include "engine/scene/zroom.h"
-#include "tests/support/testrender.h"
-#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -28,41 +21,17 @@
 
 namespace {
 
-class ItemScene : public ::testing::Test {
+class ItemScene : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("scenekit.py' items", "", "ItemScene", nullptr));
-        Reset();
-        m_Render.Attach();
-        m_Render.Draw()->InitAllocation();
-        m_pOldStore = g_pGlobalCom;
-        g_pGlobalCom = &g_GlobalCom;
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        m_Module.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Module;
-        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "ItemScene");
+        ASSERT_TRUE(OpenKitScene("scenekit.py' items", "ItemScene"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
     }
     void TearDown() override
     {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
-        g_pRenderDll = nullptr;
-        ZLoadGameInfoBase::DestroyInstance();
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        g_pGlobalCom = m_pOldStore;
-        Reset();
+        RenderKitSceneTest::TearDown();
         ZItem::NukeIt();
-    }
-    static void Reset()
-    {
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
     }
     template <class T>
     T* Find(const char* path)
@@ -78,20 +47,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    kvntest::SImage Save()
-    {
-        kvntest::StringOutput control, data;
-        EXPECT_TRUE(m_pDb->SaveGame(control, data));
-        return {control.data, data.data};
-    }
     void SetTime(float seconds) { m_System.m_FrameTime = TIMETYPE(static_cast<int32_t>(seconds * 1024.0f)); }
-
-    kvntest::SMemorySceneFiles m_Files;
-    kvntest::TestRender m_Render;
-    TestSysInterface m_System;
-    ZRenderBaseDll m_Module;
-    CGlobalCom* m_pOldStore = nullptr;
-    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
 };
 
 TEST_F(ItemScene, TemplatesAndItemsLoadAndBuildFromTheirStates)

@@ -2,19 +2,12 @@
 // S-shaped road over the floor, rolling its wheels on the straight part, braking for the bends
 // and stopping once at the end; a save image taken mid-drive restores the finder, speed and
 // place; the boat sails the same road level.
-#include "engine/foundation/globalcom.h"
 #include "engine/objects/carcalls.h"
 #include "engine/objects/pathfinders.h"
 #include "engine/objects/zcar.h"
 #include "engine/objects/zshape.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/tests/saveimagesupport.h"
-#include "tests/support/testrender.h"
-#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +19,11 @@
 
 namespace {
 
-class KitVehicles : public ::testing::Test {
+class KitVehicles : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("vehiclescene.py'", "", "VehicleScene", "prims.txt"));
-        Reset();
-        m_Render.Attach();
-        m_Render.Draw()->InitAllocation();
-        m_pOldStore = g_pGlobalCom;
-        g_pGlobalCom = &g_GlobalCom;
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        m_Module.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Module;
-        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "VehicleScene");
+        ASSERT_TRUE(OpenKitScene("vehiclescene.py'", "VehicleScene", "prims.txt"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
         std::istringstream lines(m_Files.extra);
         std::string name;
@@ -66,32 +50,6 @@ protected:
         ASSERT_NE(m_pBoat, nullptr);
         m_System.SetTime(m_lTicks);
         m_System.m_fDeltaFrameTime = 41.0f / 1024.0f;
-    }
-    void TearDown() override
-    {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
-        g_pRenderDll = nullptr;
-        ZLoadGameInfoBase::DestroyInstance();
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        g_pGlobalCom = m_pOldStore;
-        Reset();
-    }
-    static void Reset()
-    {
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-    }
-    template <class T>
-    T* Find(const char* path)
-    {
-        ZGEOM* geom = m_pDb->m_pRoot->FindGeom(path);
-        EXPECT_TRUE(geom && geom->IsA<T>()) << path;
-        return geom && geom->IsA<T>() ? static_cast<T*>(geom) : nullptr;
     }
     template <class T>
     T* Vehicle(const char* group, const char* name, uint32_t prim)
@@ -121,19 +79,7 @@ protected:
         m_pCar->m_pPathFinder->SplineEnd(end);
         ASSERT_TRUE(CarCalls::Zcar__Moveto(m_pCar->GetRef(), end, true));
     }
-    kvntest::SImage Save()
-    {
-        kvntest::StringOutput control, data;
-        EXPECT_TRUE(m_pDb->SaveGame(control, data));
-        return {control.data, data.data};
-    }
 
-    kvntest::SMemorySceneFiles m_Files;
-    kvntest::TestRender m_Render;
-    TestSysInterface m_System;
-    ZRenderBaseDll m_Module;
-    CGlobalCom* m_pOldStore = nullptr;
-    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
     ZSHAPE* m_pRoad = nullptr;
     ZCar* m_pCar = nullptr;
     ZBoat* m_pBoat = nullptr;

@@ -1,6 +1,7 @@
 // The whole program plays the kit's LightScene under Xvfb for ten deterministic frames: the
 // camera and every light class are created and listed by the object dump, and each frame is
 // captured.
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,16 @@ namespace {
 TEST(LightScenePlay, EveryClassIsCreatedAndEveryFrameCaptured)
 {
     kvntest::TempDir dir;
-    kvntest::SProcessResult made =
-        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "lights", dir / "pc"});
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"lights", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const std::string captures = dir / "captures";
-    kvntest::SProcessOptions options;
-    options.env = {{"HOME", dir.path()}, {"KELVANE_DUMP_OBJECTS", "1"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
-                        "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER"};
-    options.timeoutSeconds = 120;
-    kvntest::SProcessResult r = kvntest::RunKelvane(
-        {"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc", "--scene", "LightScene/LightScene",
-         "--deterministic", "--frames", "10", "--width", "320", "--height", "240", "--capture-dir", captures,
-         "--capture-every", "1"},
-        options);
+    const kvntest::SKitPlay play{
+        {{"KELVANE_DUMP_OBJECTS", "1"}}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER"}, 120};
+    kvntest::SProcessResult r = kvntest::PlayKitScene(dir, dir / "pc", "LightScene/LightScene",
+                                                      {"--deterministic", "--frames", "10", "--width", "320",
+                                                       "--height", "240", "--capture-dir", captures,
+                                                       "--capture-every", "1"},
+                                                      play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string classes;
     std::regex line("objects: +([^ ]+) ([^ ]+) ");

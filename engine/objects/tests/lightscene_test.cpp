@@ -2,20 +2,13 @@
 // view, aspect and fog switch through the property stream, every light class is created with
 // its entries, the gate light's clones know it, the environment finds its character-shadow
 // environment, and the scene saves, restores and saves again to the same bytes.
-#include "engine/foundation/globalcom.h"
 #include "engine/objects/zcamera.h"
 #include "engine/objects/zgatelight.h"
 #include "engine/objects/zlightkinds.h"
 #include "engine/objects/zlightoverlay.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/tests/saveimagesupport.h"
 #include "engine/scene/zroom.h"
-#include "tests/support/testrender.h"
-#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -24,61 +17,13 @@
 
 namespace {
 
-class LightScene : public ::testing::Test {
+class LightScene : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("scenekit.py' lights", "", "LightScene", nullptr));
-        Reset();
-        m_Render.Attach();
-        m_Render.Draw()->InitAllocation();
-        m_pOldStore = g_pGlobalCom;
-        g_pGlobalCom = &g_GlobalCom;
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        m_Module.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Module;
-        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "LightScene");
+        ASSERT_TRUE(OpenKitScene("scenekit.py' lights", "LightScene"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
     }
-    void TearDown() override
-    {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
-        g_pRenderDll = nullptr;
-        ZLoadGameInfoBase::DestroyInstance();
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        g_pGlobalCom = m_pOldStore;
-        Reset();
-    }
-    static void Reset()
-    {
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-    }
-    template <class T>
-    T* Find(const char* path)
-    {
-        ZGEOM* geom = m_pDb->m_pRoot->FindGeom(path);
-        EXPECT_TRUE(geom && geom->IsA<T>()) << path;
-        return geom && geom->IsA<T>() ? static_cast<T*>(geom) : nullptr;
-    }
-    kvntest::SImage Save()
-    {
-        kvntest::StringOutput control, data;
-        EXPECT_TRUE(m_pDb->SaveGame(control, data));
-        return {control.data, data.data};
-    }
-
-    kvntest::SMemorySceneFiles m_Files;
-    kvntest::TestRender m_Render;
-    TestSysInterface m_System;
-    ZRenderBaseDll m_Module;
-    CGlobalCom* m_pOldStore = nullptr;
-    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
 };
 
 TEST_F(LightScene, EveryClassLoadsWithItsProperties)

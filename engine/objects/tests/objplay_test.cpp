@@ -1,5 +1,6 @@
 // The whole program plays the kit's ObjScene for ten deterministic frames: every small
 // scene-object class is created and listed by the object dump.
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,12 @@ namespace {
 TEST(ObjScenePlay, EveryClassIsCreatedAndTheRunEnds)
 {
     kvntest::TempDir dir;
-    kvntest::SProcessResult made =
-        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "objects", dir / "pc"});
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"objects", dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    kvntest::SProcessOptions options;
-    options.env = {{"HOME", dir.path()}, {"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_DUMP_OBJECTS", "1"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES"};
-    options.timeoutSeconds = 60;
-    kvntest::SProcessResult r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc",
-                                                     "--scene", "ObjScene/ObjScene", "--deterministic", "--frames", "10"},
-                                                    options);
+    kvntest::SKitPlay play;
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_DUMP_OBJECTS", "1"}};
+    kvntest::SProcessResult r =
+        kvntest::PlayKitScene(dir, dir / "pc", "ObjScene/ObjScene", {"--deterministic", "--frames", "10"}, play);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::string classes;
     std::regex line("objects: +([^ ]+) ([^ ]+) ");

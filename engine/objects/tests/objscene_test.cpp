@@ -2,7 +2,6 @@
 // properties arrive, bounds come from the kit's prim headers as Python's struct reads them,
 // the splash list passes the scene's rain level, unresolved links stay null, the water box is
 // listed, and the scene saves, restores and saves again to the same bytes.
-#include "engine/foundation/globalcom.h"
 #include "engine/objects/waterboxmanager.h"
 #include "engine/objects/z2dobj.h"
 #include "engine/objects/zboxprimwater.h"
@@ -13,15 +12,9 @@
 #include "engine/objects/zpicobj.h"
 #include "engine/objects/zscatterobj.h"
 #include "engine/objects/ztrianglelist.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/tests/saveimagesupport.h"
 #include "engine/scene/zroom.h"
-#include "tests/support/testrender.h"
-#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +24,13 @@
 
 namespace {
 
-class ObjScene : public ::testing::Test {
+class ObjScene : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("scenekit.py' objects", "", "ObjScene", "prims.txt"));
-        Reset();
-        m_Render.Attach();
-        m_Render.Draw()->InitAllocation();
+        ASSERT_TRUE(OpenKitScene("scenekit.py' objects", "ObjScene", "prims.txt"));
         m_Render.Draw()->SetRainLevel(99);
-        m_pOldStore = g_pGlobalCom;
-        g_pGlobalCom = &g_GlobalCom;
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        m_Module.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Module;
         m_pManager = new ZWaterBoxManagerSingleton();
-        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "ObjScene");
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
         std::istringstream lines(m_Files.extra);
         std::string line;
@@ -63,49 +47,14 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
+        RenderKitSceneTest::TearDown();
         delete m_pManager;
-        g_pRenderDll = nullptr;
-        ZLoadGameInfoBase::DestroyInstance();
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        g_pGlobalCom = m_pOldStore;
-        Reset();
     }
-    static void Reset()
-    {
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-    }
-    template <class T>
-    T* Find(const char* path)
-    {
-        ZGEOM* geom = m_pDb->m_pRoot->FindGeom(path);
-        EXPECT_TRUE(geom && geom->IsA<T>()) << path;
-        return geom && geom->IsA<T>() ? static_cast<T*>(geom) : nullptr;
-    }
-    kvntest::SImage Save()
-    {
-        kvntest::StringOutput control, data;
-        EXPECT_TRUE(m_pDb->SaveGame(control, data));
-        return {control.data, data.data};
-    }
-
     struct SPrim {
         uint32_t handle = 0;
         float values[6] = {};
     };
-    kvntest::SMemorySceneFiles m_Files;
-    kvntest::TestRender m_Render;
-    TestSysInterface m_System;
-    ZRenderBaseDll m_Module;
-    CGlobalCom* m_pOldStore = nullptr;
     ZWaterBoxManager* m_pManager = nullptr;
-    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
     std::map<std::string, SPrim> m_Prims;
 };
 

@@ -6,28 +6,16 @@
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/particleemitter.h"
 #include "engine/objects/particletemplate.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/geomcontrol.h"
 #include "engine/scene/zroom.h"
-#include "engine/scene/tests/memoryscene.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/scene/tests/kitscenetest.h"
 
 using namespace kvntest;
 
 TEST(ParticleKitScene, TemplatesEmittersAndTheControllerLoadAndConnect)
 {
-    SMemorySceneFiles files;
-    ASSERT_TRUE(files.Make("scenekit.py' particles", "", "ParticleScene", nullptr));
-    TestSysInterface system;
-    ZRenderBaseDll render;
-    render.m_pPrimControl = new ZPrimControlPS2;
-    g_pRenderDll = &render;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    auto* db = new CMemorySceneDatabase(files, "ParticleScene");
-    ASSERT_TRUE(db->AllocSequence(nullptr));
+    SLoadedKitScene kit;
+    ASSERT_TRUE(LoadKitScene(kit, "scenekit.py' particles", "ParticleScene"));
+    auto* db = kit.db;
     auto find = [&](const char* path) { return db->m_pRoot->FindGeom(path); };
     ZGEOM* controller = find("Yard\\Particles");
     ZGEOM* smokeGeom = find("Yard\\Smoke");
@@ -76,11 +64,5 @@ TEST(ParticleKitScene, TemplatesEmittersAndTheControllerLoadAndConnect)
     EXPECT_FLOAT_EQ(vent->m_fInterval, 1.1f);
     EXPECT_FALSE(vent->Flag(ZParticleEmitter::kRunning));
 
-    db->FreeSceneMemory();
-    delete db;
-    g_pRenderDll = nullptr;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    EngineGeomControl.m_bEnabled = false;
+    FreeKitScene(kit);
 }

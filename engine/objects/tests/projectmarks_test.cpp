@@ -6,14 +6,10 @@
 #include "engine/objects/bloodmarks.h"
 #include "engine/events/checkvisible.h"
 #include "engine/foundation/sharedcom.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/sound/tests/soundtestsupport.h"
-#include "engine/scene/geomcontrol.h"
 #include "engine/scene/listgroup.h"
-#include "engine/scene/tests/memoryscene.h"
-#include "tests/support/testsysinterface.h"
+#include "engine/scene/tests/kitscenetest.h"
 
 #include <gtest/gtest.h>
 
@@ -505,17 +501,9 @@ TEST_F(Marks, ATrailOnASurfaceWithoutABloodTrailsGeomMakesNothing)
 // and a blood trail made from the scene's material descriptions.
 TEST(MarksKitScene, TheFourMarkObjectsLoadAndPublishThemselves)
 {
-    SMemorySceneFiles files;
-    ASSERT_TRUE(files.Make("scenekit.py' marks", "", "MarksScene", nullptr));
-    TestSysInterface system;
-    ZRenderBaseDll render;
-    render.m_pPrimControl = new ZPrimControlPS2;
-    g_pRenderDll = &render;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    auto* db = new CMemorySceneDatabase(files, "MarksScene");
-    ASSERT_TRUE(db->AllocSequence(nullptr));
+    SLoadedKitScene kit;
+    ASSERT_TRUE(LoadKitScene(kit, "scenekit.py' marks", "MarksScene"));
+    auto* db = kit.db;
     ZGEOM* holesGeom = db->m_pRoot->FindGeom("Yard\\Holes");
     ZGEOM* splattersGeom = db->m_pRoot->FindGeom("Yard\\Splatters");
     ASSERT_TRUE(holesGeom && holesGeom->IsA<ZBulletMarks>());
@@ -599,11 +587,5 @@ TEST(MarksKitScene, TheFourMarkObjectsLoadAndPublishThemselves)
     EXPECT_EQ(trails->RingCount(), 3u);
     trails->m_pDecals = nullptr;
 
-    db->FreeSceneMemory();
-    delete db;
-    g_pRenderDll = nullptr;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    EngineGeomControl.m_bEnabled = false;
+    FreeKitScene(kit);
 }

@@ -10,13 +10,9 @@
 #include "engine/objects/weatherbox.h"
 #include "engine/objects/zcubegridparticles.h"
 #include "engine/render/drawbuffer.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/geomcontrol.h"
 #include "engine/scene/tests/geomtestsupport.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/zroom.h"
-#include "tests/support/testsysinterface.h"
 
 #include <cmath>
 #include <cstring>
@@ -256,17 +252,9 @@ TEST_F(Weather, CubeGridRecordsMasksAndBatches)
 // the bone effects of the same scene.
 TEST(WeatherKitScene, ABoxAndAGridLoadAndConnect)
 {
-    SMemorySceneFiles files;
-    ASSERT_TRUE(files.Make("scenekit.py' weather", "", "WeatherScene", nullptr));
-    TestSysInterface system;
-    ZRenderBaseDll render;
-    render.m_pPrimControl = new ZPrimControlPS2;
-    g_pRenderDll = &render;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    auto* db = new CMemorySceneDatabase(files, "WeatherScene");
-    ASSERT_TRUE(db->AllocSequence(nullptr));
+    SLoadedKitScene kit;
+    ASSERT_TRUE(LoadKitScene(kit, "scenekit.py' weather", "WeatherScene"));
+    auto* db = kit.db;
     ZGEOM* rainGeom = db->m_pRoot->FindGeom("Street\\Rain");
     ZGEOM* gridGeom = db->m_pRoot->FindGeom("Street\\Streets");
     ASSERT_TRUE(rainGeom && rainGeom->IsA<ZParticleBox>());
@@ -296,11 +284,5 @@ TEST(WeatherKitScene, ABoxAndAGridLoadAndConnect)
     EXPECT_NE(db->GetSceneCom()->GetVal("rBloodSpray", &published), 0);
     EXPECT_EQ(uint32_t(published), uint32_t(spray->GetRef()));
     EXPECT_TRUE(blur->m_pBaseGeom->m_lControl & ZBaseGeom::kControlOwnerDraw);
-    db->FreeSceneMemory();
-    delete db;
-    g_pRenderDll = nullptr;
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    EngineGeomControl.m_bEnabled = false;
+    FreeKitScene(kit);
 }

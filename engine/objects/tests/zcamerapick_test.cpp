@@ -3,61 +3,30 @@
 // far end.
 #include "engine/animphys/collisionbase.h"
 #include "engine/objects/zcamera.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/zroom.h"
-#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 
 namespace {
 
-class CameraPick : public ::testing::Test {
+class CameraPick : public kvntest::KitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("colitrees.py' scene", "", "ColiScene", "meshes.txt"));
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        m_Render.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Render;
-        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "ColiScene");
+        ASSERT_TRUE(OpenKitScene("colitrees.py' scene", "ColiScene", "meshes.txt"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
-        // The object records name no prim: each mesh takes the prim the kit wrote for it.
-        std::istringstream lines(m_Files.extra);
-        std::string name;
-        uint32_t handle;
-        while (lines >> name >> handle) {
-            for (const char* room : {"West\\", "East\\"}) {
-                if (ZGEOM* mesh = m_pDb->m_pRoot->FindGeom((room + name).c_str())) {
-                    mesh->m_pBaseGeom->SetPrim(handle);
-                    mesh->m_pBaseGeom->CalcCenSize(true);
-                }
-            }
-        }
+        SetKitMeshPrims({"West\\", "East\\"});
         m_pCamera = static_cast<ZCAMERA*>(m_pDb->m_pRoot->CreateGeom("Picker", ZCAMERA::kClass, false));
         ASSERT_NE(m_pCamera, nullptr);
     }
     void TearDown() override
     {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
+        KitSceneTest::TearDown();
         ZCollisionBase::DeleteCollision();
-        g_pRenderDll = nullptr;
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
     }
     // The camera at `position` looking along x (+1 or -1): the view axis is the matrix's first
     // row (rows are stored in reverse order).
@@ -68,10 +37,6 @@ protected:
         m_pCamera->m_pBaseGeom->UpdateMovedGeom();
     }
 
-    kvntest::SMemorySceneFiles m_Files;
-    kvntest::TestSysInterface m_System;
-    ZRenderBaseDll m_Render;
-    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
     ZCAMERA* m_pCamera = nullptr;
 };
 

@@ -2,21 +2,14 @@
 // scene's palette block, the set, box and collection events read their records and the box
 // table, and after frames in which the camera leaves one box and stands in the other's fade
 // border, the post filter of the camera's view holds what the numpy model of the mix predicts.
-#include "engine/foundation/globalcom.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/postfilter.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
 #include "engine/render/tests/postfilteroracle.h"
 #include "engine/render/zpostfilters.h"
-#include "engine/scene/enginesave.h"
-#include "engine/scene/eventbase.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/zroom.h"
 #include "host/gpu/postfiltersdl.h"
 #include "tests/support/testrender.h"
-#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -47,15 +40,6 @@ public:
     }
 };
 
-class SPaletteRender : public TestRender {
-public:
-    SPaletteRender()
-    {
-        delete m_pDrawBase;
-        m_pDrawBase = new SPaletteDraw();
-    }
-};
-
 // The oracle's form of a record of the kit's description, with a contribution's values.
 std::string PFKitRecord(const std::string& json, const char* name)
 {
@@ -66,51 +50,19 @@ std::string PFKitRecord(const std::string& json, const char* name)
     return json.substr(open + 1, json.find('}', open) - open - 1);
 }
 
-class PostFilterScene : public ::testing::Test {
+class PostFilterScene : public RenderKitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("postfilterscene.py' scene", "", "PostFilterScene", "postfilter.json"));
-        Reset();
-        m_Render.Attach();
-        m_Render.Draw()->InitAllocation();
-        m_pOldStore = g_pGlobalCom;
-        g_pGlobalCom = &g_GlobalCom;
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        m_Module.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Module;
-        m_pDb = new CMemorySceneDatabase(m_Files, "PostFilterScene");
+        // Views that keep their palettes, before the draw memory is made.
+        delete m_Render.m_pDrawBase;
+        m_Render.m_pDrawBase = new SPaletteDraw();
+        ASSERT_TRUE(OpenKitScene("postfilterscene.py' scene", "PostFilterScene", "postfilter.json"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
         m_pCamera = Find<ZCAMERA>("KitCam");
         ASSERT_NE(m_pCamera, nullptr);
         m_pEvent = static_cast<ZPostFilterEvent*>(m_pCamera->FindEvent("PostFilter"));
         ASSERT_NE(m_pEvent, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
-        g_pRenderDll = nullptr;
-        ZLoadGameInfoBase::DestroyInstance();
-        g_GlobalCom.RemoveVal("bLoadGameFailed", 0);
-        g_pGlobalCom = m_pOldStore;
-        Reset();
-    }
-    static void Reset()
-    {
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-    }
-    template <class T>
-    T* Find(const char* path)
-    {
-        ZGEOM* geom = m_pDb->m_pRoot->FindGeom(path);
-        EXPECT_TRUE(geom && geom->IsA<T>()) << path;
-        return geom && geom->IsA<T>() ? static_cast<T*>(geom) : nullptr;
     }
     template <class T>
     T* Event(const char* path, const char* name)
@@ -126,12 +78,6 @@ protected:
         m_pCamera->m_pBaseGeom->UpdateMovedGeom();
     }
 
-    SMemorySceneFiles m_Files;
-    TestSysInterface m_System;
-    SPaletteRender m_Render;
-    ZRenderBaseDll m_Module;
-    CGlobalCom* m_pOldStore = nullptr;
-    CMemorySceneDatabase* m_pDb = nullptr;
     ZCAMERA* m_pCamera = nullptr;
     ZPostFilterEvent* m_pEvent = nullptr;
 };

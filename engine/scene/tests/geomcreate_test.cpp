@@ -7,6 +7,7 @@
 #include "engine/scene/geomcreate.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/tests/kitdescription.h"
 #include "engine/scene/tests/scenetakedown.h"
 
 #include "engine/foundation/tests/streamtestsupport.h"
@@ -69,29 +70,8 @@ const RTP::ZPropertyInfo SKitGeom::Info = {&s_Count, &ZSTDOBJ::Info, "SKitGeom"}
 
 namespace {
 
-// One scene written by the kit: the unpacked objects data, the static buffer, the .prp.
-struct SKitFiles {
-    std::string objects, statics, properties;
-};
-
-bool BuildKitScene(const std::string& description, SKitFiles& files)
-{
-    kvntest::TempDir dir;
-    if (!kvntest::WriteFile(dir / "scene.json", description))
-        return false;
-    kvntest::SProcessResult r = kvntest::RunPython(
-        {kvntest::FixturePath("scenekit/scenekit.py"), "build", dir / "scene.json", dir.path()});
-    if (r.exitCode != 0) {
-        ADD_FAILURE() << r.err;
-        return false;
-    }
-    std::string base = dir / "SCENES/KIT/Kit.";
-    std::string blob;
-    if (!kvntest::ReadFile(base + "gms", &blob) || blob.size() < 9 || blob[8] != 1)
-        return false;
-    files.objects = blob.substr(9);  // a stored blob: unpacked size, packed size, flag, data
-    return kvntest::ReadFile(base + "buf", &files.statics) && kvntest::ReadFile(base + "prp", &files.properties);
-}
+using SKitFiles = kvntest::SKitBuild;
+using kvntest::BuildKitScene;
 
 // A scene database without geom buffer or root, the state CreateGeoms starts from; the scene
 // it made is torn down afterwards.
@@ -122,12 +102,7 @@ public:
     bool Create(const SKitFiles& files)
     {
         m_Static = files.statics;
-        m_pDb->m_pStaticBuffer = reinterpret_cast<uint8_t*>(m_Static.data());
-        m_pDb->m_lStaticSize = static_cast<uint32_t>(m_Static.size());
-        kvntest::StringInput prp(files.properties);
-        return m_pDb->CreateGeoms(&m_Created, &m_Dynamic, files.objects.data(),
-                                  static_cast<uint32_t>(files.objects.size()), m_Static.data(),
-                                  static_cast<uint32_t>(m_Static.size()), prp);
+        return kvntest::CreateKitGeoms(*m_pDb, m_Static, files, m_Created, m_Dynamic);
     }
     ZGEOM* Find(const char* path) { return m_pDb->m_pRoot->FindGeom(path); }
 

@@ -1,6 +1,7 @@
 // Whole program runs on fixture installations of kit scenes: a scene loads from its files (and
 // its default camera feeds the render's view 0), a scene change restarts the run with the next
 // scene, and scenes that cannot load end the program with exit code 1 and one line saying why.
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,10 @@ protected:
     // A fixture installation at `where`: without damage, or with the kind of damage given.
     static bool MakeInstall(const std::string& where, const char* damage = nullptr)
     {
-        std::vector<std::string> argv{kvntest::FixturePath("scenekit/kitinstall.py"), damage ? "broken" : "install",
-                                      where};
+        std::vector<std::string> argv{damage ? "broken" : "install", where};
         if (damage)
             argv.push_back(damage);
-        SProcessResult r = kvntest::RunPython(argv);
+        SProcessResult r = kvntest::RunKitInstall(argv);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r.exitCode == 0;
     }
@@ -30,17 +30,11 @@ protected:
     // kelvane --play on the installation at `where`, starting in the kit scene.
     SProcessResult Play(const std::string& where, const std::vector<std::string>& extra)
     {
-        std::vector<std::string> args{"--user-dir", m_Dir / "user", "--play",          "--pc-install",
-                                      where,        "--scene",      "KitScene/KitScene", "--deterministic"};
+        std::vector<std::string> args{"--deterministic"};
         args.insert(args.end(), extra.begin(), extra.end());
-        kvntest::SProcessOptions options;
-        options.env = {{"HOME", m_Dir.path()},
-                       {"SDL_VIDEO_DRIVER", "dummy"},
-                       {"SDL_LOGGING", "app=debug"},
-                       {"KELVANE_DUMP_OBJECTS", "1"}};
-        options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES"};
-        options.timeoutSeconds = 60;
-        return kvntest::RunKelvane(args, options);
+        kvntest::SKitPlay play;
+        play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}, {"KELVANE_DUMP_OBJECTS", "1"}};
+        return kvntest::PlayKitScene(m_Dir, where, "KitScene/KitScene", args, play);
     }
 
     // The log's lines from the pattern's match to their end.

@@ -8,6 +8,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/geomcreate.h"
+#include "engine/scene/tests/kitdescription.h"
 #include "engine/scene/tests/scenetakedown.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptccomponent.h"
@@ -36,42 +37,11 @@ std::string ScriptEvent(const char* name, int byte, int half, float f, const cha
     return out + "]}";
 }
 
-struct SLoadedKit {
-    std::string m_Objects, m_Statics, m_Properties;
-};
-
-bool BuildKit(const std::string& desc, SLoadedKit* out)
-{
-    kvntest::TempDir dir;
-    if (!kvntest::WriteFile(dir / "scene.json", desc))
-        return false;
-    kvntest::SProcessResult r = kvntest::RunPython(
-        {kvntest::FixturePath("scenekit/scenekit.py"), "build", dir / "scene.json", dir.path()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::string blob;
-    if (r.exitCode != 0 || !kvntest::ReadFile(dir / "SCENES/KIT/Kit.gms", &blob) || blob.size() < 9)
-        return false;
-    out->m_Objects = blob.substr(9);
-    return kvntest::ReadFile(dir / "SCENES/KIT/Kit.buf", &out->m_Statics) &&
-           kvntest::ReadFile(dir / "SCENES/KIT/Kit.prp", &out->m_Properties);
-}
-
 std::string SceneOf(const std::string& objects)
 {
     return R"({"scene": "Kit", "stored": true,
       "defines": [{"name": "ScriptCModule", "type": 12, "data": "KVTEST"}], "objects": [)" +
            objects + "]}";
-}
-
-bool Create(ZEngineDataBase& db, SLoadedKit& kit)
-{
-    db.m_pStaticBuffer = reinterpret_cast<uint8_t*>(kit.m_Statics.data());
-    db.m_lStaticSize = static_cast<uint32_t>(kit.m_Statics.size());
-    kvntest::StringInput prp(kit.m_Properties);
-    REFTAB32 created;
-    ZMakeGeomDynamicList dynamic;
-    return db.CreateGeoms(&created, &dynamic, kit.m_Objects.data(), static_cast<uint32_t>(kit.m_Objects.size()),
-                          kit.m_Statics.data(), static_cast<uint32_t>(kit.m_Statics.size()), prp);
 }
 
 TEST(ScriptImport, SceneValuesReachTheInstanceAsThePropertyListLaysThemOut)
@@ -81,11 +51,11 @@ TEST(ScriptImport, SceneValuesReachTheInstanceAsThePropertyListLaysThemOut)
                        ScriptEvent("Kvtest/Proto", 7, 0x12345, 1.5f, "alpha", "Door") + R"(]},
         {"name": "Door", "class": "ZSTDOBJ", "events": [)" +
                        ScriptEvent("KVTEST_PROTO", 255, 2, -0.25f, "shared", "Nobody") + R"(]})");
-    SLoadedKit kit, cut;
-    ASSERT_TRUE(BuildKit(desc, &kit));
-    ASSERT_TRUE(BuildKit(SceneOf(R"({"name": "Short", "class": "ZSTDOBJ", "events": [)" +
-                                 ScriptEvent("Kvtest_Proto", 1, 1, 0.0f, "x", "Door", false) + "]}"),
-                         &cut));
+    kvntest::SKitBuild kit, cut;
+    ASSERT_TRUE(kvntest::BuildKitScene(desc, kit));
+    ASSERT_TRUE(kvntest::BuildKitScene(SceneOf(R"({"name": "Short", "class": "ZSTDOBJ", "events": [)" +
+                                               ScriptEvent("Kvtest_Proto", 1, 1, 0.0f, "x", "Door", false) + "]}"),
+                                       cut));
     // The oracle: the values in the class's order, packed without gaps.
     kvntest::SProcessResult oracle = kvntest::RunPython(
         {"-c", "import struct,sys\n"
@@ -101,7 +71,7 @@ TEST(ScriptImport, SceneValuesReachTheInstanceAsThePropertyListLaysThemOut)
     EngineGeomControl.m_bEnabled = false;
     {
         ZScriptCComponent component;
-        ASSERT_TRUE(Create(db, kit));
+        ASSERT_TRUE(kvntest::CreateKitGeoms(db, kit));
         EXPECT_EQ(ScriptEngine::GetAttachCount(), 2);
         auto* guard = static_cast<ZScriptC*>(db.m_pRoot->FindGeom("Guard")->FindEvent("ScriptC"));
         auto* door = static_cast<ZScriptC*>(db.m_pRoot->FindGeom("Door")->FindEvent("ScriptC"));
@@ -141,7 +111,7 @@ TEST(ScriptImport, SceneValuesReachTheInstanceAsThePropertyListLaysThemOut)
         // instance is made; the scene loads.
         ZScriptCComponent component;
         kvntest::ScriptLogCapture log;
-        ASSERT_TRUE(Create(db, cut));
+        ASSERT_TRUE(kvntest::CreateKitGeoms(db, cut));
         std::vector<std::string> lines;
         for (const auto& [priority, text] : log.m_Lines) {
             if (text.find("as native code") == std::string::npos)

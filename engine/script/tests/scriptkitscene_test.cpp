@@ -5,6 +5,7 @@
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/scene/geomcreate.h"
+#include "engine/scene/tests/kitdescription.h"
 #include "engine/scene/tests/scenetakedown.h"
 #include "engine/scene/timeoutdelete.h"
 #include "engine/script/scriptccomponent.h"
@@ -36,17 +37,8 @@ const char* const kGuardScene = R"({
 
 TEST(ScriptKitScene, ScriptMessageNamedByASceneGetsItsFixedId)
 {
-    kvntest::TempDir dir;
-    ASSERT_TRUE(kvntest::WriteFile(dir / "scene.json", kGuardScene));
-    kvntest::SProcessResult r = kvntest::RunPython(
-        {kvntest::FixturePath("scenekit/scenekit.py"), "build", dir / "scene.json", dir.path()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::string blob, statics, properties;
-    ASSERT_TRUE(kvntest::ReadFile(dir / "SCENES/KIT/Kit.gms", &blob));
-    ASSERT_TRUE(blob.size() > 9 && blob[8] == 1);
-    std::string objects = blob.substr(9);
-    ASSERT_TRUE(kvntest::ReadFile(dir / "SCENES/KIT/Kit.buf", &statics));
-    ASSERT_TRUE(kvntest::ReadFile(dir / "SCENES/KIT/Kit.prp", &properties));
+    kvntest::SKitBuild kit;
+    ASSERT_TRUE(kvntest::BuildKitScene(kGuardScene, kit));
 
     kvntest::TestSysInterface sys;
     ZEngineDataBase db("test");
@@ -56,13 +48,7 @@ TEST(ScriptKitScene, ScriptMessageNamedByASceneGetsItsFixedId)
     EngineGeomControl.m_bEnabled = false;
     {
         ZScriptCComponent component;
-        db.m_pStaticBuffer = reinterpret_cast<uint8_t*>(statics.data());
-        db.m_lStaticSize = static_cast<uint32_t>(statics.size());
-        kvntest::StringInput prp(properties);
-        REFTAB32 created;
-        ZMakeGeomDynamicList dynamic;
-        ASSERT_TRUE(db.CreateGeoms(&created, &dynamic, objects.data(), static_cast<uint32_t>(objects.size()),
-                                   statics.data(), static_cast<uint32_t>(statics.size()), prp));
+        ASSERT_TRUE(kvntest::CreateKitGeoms(db, kit));
         auto* guard = static_cast<CTimeOutDelete*>(db.m_pRoot->FindGeom("Guard")->FindEvent("TimeOutDelete"));
         auto* door = static_cast<CTimeOutDelete*>(db.m_pRoot->FindGeom("Door")->FindEvent("TimeOutDelete"));
         ASSERT_NE(guard, nullptr);

@@ -2,6 +2,7 @@
 // with a module no build has, each event logs the attach's reason once and removes itself, and
 // the scene runs on; with scripts disabled nothing is logged; with the test module the events
 // keep running.
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +31,14 @@ TEST(ScriptPlay, ScriptEventsOfAModuleNotBuiltRemoveThemselvesAndTheSceneRunsOn)
     const SCase cases[] = {{"M07", nullptr, 3, 0}, {"M07", "1", 0, 0}, {"KVTEST", nullptr, 0, 3}};
     for (const SCase& c : cases) {
         kvntest::TempDir dir;
-        kvntest::SProcessResult made =
-            kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "scripts", dir / "pc", c.m_pModule});
+        kvntest::SProcessResult made = kvntest::RunKitInstall({"scripts", dir / "pc", c.m_pModule});
         ASSERT_EQ(made.exitCode, 0) << made.err;
-        kvntest::SProcessOptions options;
-        options.env = {{"HOME", dir.path()}, {"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_DUMP_OBJECTS", "1"}};
-        options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES"};
-        options.timeoutSeconds = 60;
-        std::vector<std::string> args = {"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc",
-                                         "--scene", "ScriptPlay/ScriptPlay", "--deterministic", "--frames", "10"};
+        kvntest::SKitPlay play;
+        play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_DUMP_OBJECTS", "1"}};
+        std::vector<std::string> args = {"--deterministic", "--frames", "10"};
         if (c.m_pDisable)
             args.push_back(std::string("DisableScripts=") + c.m_pDisable);
-        kvntest::SProcessResult r = kvntest::RunKelvane(args, options);
+        kvntest::SProcessResult r = kvntest::PlayKitScene(dir, dir / "pc", "ScriptPlay/ScriptPlay", args, play);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(Count(r.err, "Scripts: M07 has no scripts in this build"), c.m_lLines) << c.m_pModule << r.err;
         EXPECT_EQ(r.err.find("scene: cannot load"), std::string::npos) << r.err;

@@ -8,6 +8,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/geomcreate.h"
+#include "engine/scene/tests/kitdescription.h"
 #include "engine/scene/tests/scenetakedown.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
@@ -27,11 +28,7 @@
 
 namespace {
 
-struct SReplayKit {
-    std::string m_Objects, m_Statics, m_Properties;
-};
-
-bool BuildReplayKit(SReplayKit* out)
+bool BuildReplayKit(kvntest::SKitBuild* out)
 {
     std::string objects;
     for (int i = 1; i <= 3; ++i) {
@@ -42,18 +39,7 @@ bool BuildReplayKit(SReplayKit* out)
     const std::string desc = R"({"scene": "Kit", "stored": true,
       "defines": [{"name": "ScriptCModule", "type": 12, "data": "KVTEST"}], "objects": [)" +
                              objects + "]}";
-    kvntest::TempDir dir;
-    if (!kvntest::WriteFile(dir / "scene.json", desc))
-        return false;
-    kvntest::SProcessResult r = kvntest::RunPython(
-        {kvntest::FixturePath("scenekit/scenekit.py"), "build", dir / "scene.json", dir.path()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::string blob;
-    if (r.exitCode != 0 || !kvntest::ReadFile(dir / "SCENES/KIT/Kit.gms", &blob) || blob.size() < 9)
-        return false;
-    out->m_Objects = blob.substr(9);
-    return kvntest::ReadFile(dir / "SCENES/KIT/Kit.buf", &out->m_Statics) &&
-           kvntest::ReadFile(dir / "SCENES/KIT/Kit.prp", &out->m_Properties);
+    return kvntest::BuildKitScene(desc, *out);
 }
 
 struct STraceOn {
@@ -78,7 +64,7 @@ struct SReplay {
     int m_iInstances = 0;
 };
 
-SReplay PlayOnce(SReplayKit kit, int frames)
+SReplay PlayOnce(kvntest::SKitBuild kit, int frames)
 {
     SReplay out;
     kvntest::TestSysInterface sys;
@@ -99,14 +85,7 @@ SReplay PlayOnce(SReplayKit kit, int frames)
         ZScriptCComponent component;
         kvntest::ScriptLogCapture log;
         STraceOn trace;
-        db.m_pStaticBuffer = reinterpret_cast<uint8_t*>(kit.m_Statics.data());
-        db.m_lStaticSize = static_cast<uint32_t>(kit.m_Statics.size());
-        kvntest::StringInput prp(kit.m_Properties);
-        REFTAB32 created;
-        ZMakeGeomDynamicList dynamic;
-        EXPECT_TRUE(db.CreateGeoms(&created, &dynamic, kit.m_Objects.data(),
-                                   static_cast<uint32_t>(kit.m_Objects.size()), kit.m_Statics.data(),
-                                   static_cast<uint32_t>(kit.m_Statics.size()), prp));
+        EXPECT_TRUE(kvntest::CreateKitGeoms(db, kit));
         db.Init();
         db.PostInit();
         db.PostInit2();
@@ -142,7 +121,7 @@ SReplay PlayOnce(SReplayKit kit, int frames)
 
 TEST(ScriptReplay, TwoDeterministicRunsTraceTheSameAndAnEarlyMessageArrivesAtTheFirstRun)
 {
-    SReplayKit kit;
+    kvntest::SKitBuild kit;
     ASSERT_TRUE(BuildReplayKit(&kit));
     SReplay first = PlayOnce(kit, 12);
     SReplay second = PlayOnce(kit, 12);

@@ -1,6 +1,7 @@
 // The whole program plays a kit scene whose geom carries an Audio_AttachToGeom of a looping
 // 1 kHz tone, on SDL's disk audio driver with the mixer dump on: the tone is heard, and the
 // dump is one unbroken run of what the device played.
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -37,26 +38,22 @@ TEST(AudioScenePlay, AnAttachedLoopingToneIsHeardEndToEnd)
                                    "1000", "vol", "0.5"})
                   .exitCode,
               0);
-    kvntest::SProcessResult made =
-        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "audio", dir / "pc", tone});
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"audio", dir / "pc", tone});
     ASSERT_EQ(made.exitCode, 0) << made.err;
 
-    kvntest::SProcessOptions options;
-    options.env = {{"HOME", dir.path()},
-                   {"SDL_VIDEO_DRIVER", "dummy"},
-                   {"SDL_AUDIO_DRIVER", "disk"},
-                   {"SDL_AUDIO_DISK_OUTPUT_FILE", disk},
-                   {"SDL_AUDIO_DISK_TIMESCALE", "0.05"},
-                   {"SDL_AUDIO_FORMAT", "S16LE"},
-                   {"SDL_AUDIO_FREQUENCY", "48000"},
-                   {"SDL_AUDIO_CHANNELS", "2"},
-                   {"KELVANE_SOUND_DUMP", dump}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
-                        "KELVANE_DETERMINISTIC", "KELVANE_SOUND_DUMP_DELAY", "KELVANE_SOUND_DUMP_SECONDS"};
-    options.timeoutSeconds = 120;
-    kvntest::SProcessResult r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc",
-                                                     "--scene", "AudioPlay/AudioPlay", "--frames", "400"},
-                                                    options);
+    kvntest::SKitPlay play;
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"},
+                {"SDL_AUDIO_DRIVER", "disk"},
+                {"SDL_AUDIO_DISK_OUTPUT_FILE", disk},
+                {"SDL_AUDIO_DISK_TIMESCALE", "0.05"},
+                {"SDL_AUDIO_FORMAT", "S16LE"},
+                {"SDL_AUDIO_FREQUENCY", "48000"},
+                {"SDL_AUDIO_CHANNELS", "2"},
+                {"KELVANE_SOUND_DUMP", dump}};
+    play.unsetEnv = {"KELVANE_DETERMINISTIC", "KELVANE_SOUND_DUMP_DELAY", "KELVANE_SOUND_DUMP_SECONDS"};
+    play.timeoutSeconds = 120;
+    kvntest::SProcessResult r =
+        kvntest::PlayKitScene(dir, dir / "pc", "AudioPlay/AudioPlay", {"--frames", "400"}, play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("scene: cannot load"), std::string::npos) << r.err;
 

@@ -1,23 +1,16 @@
 // The kit's AudioScene loaded by the scene loader: all fourteen audio routines are created on
 // the emitter from their names (every other one geom-class-qualified), with the properties the
 // kit wrote in list order, and the editor spline gets its points.
-#include "engine/foundation/globalcom.h"
 #include "engine/objects/zspline.h"
 #include "engine/objects/zsndobj.h"
-#include "engine/render/primcontrolps2.h"
-#include "engine/render/renderbasedll.h"
 #include "engine/scene/eventbase.h"
-#include "engine/scene/enginesave.h"
-#include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/memoryscene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/audioevents.h"
 #include "engine/sound/soundlimiter.h"
 #include "engine/sound/soundmovers.h"
 #include "engine/sound/soundspline.h"
 #include "engine/sound/soundvolumetric.h"
-#include "tests/support/testrender.h"
-#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
@@ -26,47 +19,14 @@
 
 namespace {
 
-class AudioScene : public ::testing::Test {
+class AudioScene : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Files.Make("audioscene.py'", "", "AudioScene", nullptr));
-        Reset();
-        m_Render.Attach();
-        m_Render.Draw()->InitAllocation();
-        m_pOldStore = g_pGlobalCom;
-        g_pGlobalCom = &g_GlobalCom;
-        m_Module.m_pPrimControl = new ZPrimControlPS2;
-        g_pRenderDll = &m_Module;
-        m_pDb = new kvntest::CMemorySceneDatabase(m_Files, "AudioScene");
+        ASSERT_TRUE(OpenKitScene("audioscene.py'", "AudioScene"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
     }
-    void TearDown() override
-    {
-        if (m_pDb) {
-            m_pDb->FreeSceneMemory();
-            delete m_pDb;
-        }
-        g_pRenderDll = nullptr;
-        ZLoadGameInfoBase::DestroyInstance();
-        g_pGlobalCom = m_pOldStore;
-        Reset();
-    }
-    static void Reset()
-    {
-        ZEventBase::m_DefaultStatus = 0;
-        ZGEOM::m_PreferedStatus = 0;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-    }
     unsigned long Ref(const char* path) { return m_pDb->m_pRoot->FindGeom(path)->GetRef(); }
-
-    kvntest::SMemorySceneFiles m_Files;
-    kvntest::TestRender m_Render;
-    TestSysInterface m_System;
-    ZRenderBaseDll m_Module;
-    CGlobalCom* m_pOldStore = nullptr;
-    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
 };
 
 TEST_F(AudioScene, AllFourteenRoutinesArriveWithTheirProperties)

@@ -7,6 +7,7 @@
 #include "host/input/keyboarddevicesdl.h"
 #include "host/input/mousedevicesdl.h"
 #include "host/input/tests/sdlinputsupport.h"
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <SDL3/SDL_scancode.h>
@@ -194,29 +195,22 @@ TEST_F(InputScriptReplay, MouseButtonsMotionPositionAndWheel)
 TEST(InputScriptProgram, APlayRunReplaysTheScriptFile)
 {
     kvntest::TempDir dir;
-    kvntest::SProcessResult install =
-        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "install", dir / "pc"});
+    kvntest::SProcessResult install = kvntest::RunKitInstall({"install", dir / "pc"});
     ASSERT_EQ(install.exitCode, 0) << install.err;
     const std::string script = dir / "input.txt";
     std::ofstream(script) << "# cross held for a minute of ticks\n100 160 cross\n";
-    kvntest::SProcessOptions options;
-    options.env = {{"HOME", dir.path()}, {"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_TRACE_INPUT_SCRIPT", "1"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
-                        "KELVANE_INPUT_SCRIPT", "KELVANE_PROMPTS"};
-    options.timeoutSeconds = 120;
-    kvntest::SProcessResult r = kvntest::RunKelvane(
-        {"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc", "--scene", "KitScene/KitScene",
-         "--deterministic", "--frames", "200", "--input-script", script},
-        options);
+    const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_TRACE_INPUT_SCRIPT", "1"}},
+                                 {"KELVANE_INPUT_SCRIPT", "KELVANE_PROMPTS"},
+                                 120};
+    kvntest::SProcessResult r = kvntest::PlayKitScene(
+        dir, dir / "pc", "KitScene/KitScene", {"--deterministic", "--frames", "200", "--input-script", script}, play);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("input script " + script + ": 1 lines"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("input script: tick 100, line 1 starts"), std::string::npos) << r.err;
 
     // A missing file: one line with SDL's reason, and the run goes on.
-    r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "pc", "--scene",
-                             "KitScene/KitScene", "--deterministic", "--frames", "5", "--input-script",
-                             dir / "missing.txt"},
-                            options);
+    r = kvntest::PlayKitScene(dir, dir / "pc", "KitScene/KitScene",
+                              {"--deterministic", "--frames", "5", "--input-script", dir / "missing.txt"}, play);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::regex_search(r.err, std::regex("input script " + (dir / "missing.txt") + ": .+")))
         << r.err;

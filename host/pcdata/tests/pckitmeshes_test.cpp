@@ -5,6 +5,7 @@
 #include "host/gpu/primdecode.h"
 #include "host/pcdata/pcconverter.h"
 #include "host/tests/hosttestsupport.h"
+#include "tests/support/kitplay.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -54,7 +55,7 @@ uint8_t* ReadSiblingWithout(void* context, const char* extension, size_t* size)
 TEST(PcKitMeshesSiblings, RequiredSiblingMissingRejectsTheMember)
 {
     TempDir dir;
-    SProcessResult r = RunPython({FixturePath("scenekit/kitinstall.py"), "pcmeshes", dir.path()});
+    SProcessResult r = RunKitInstall({"pcmeshes", dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string folder = dir / "Scenes/KITSCENE";
     const struct {
@@ -90,7 +91,7 @@ using PcKitMeshes = PrimTest;
 TEST_F(PcKitMeshes, ConvertedPrimsInstallAndEveryMeshDecodes)
 {
     TempDir dir;
-    SProcessResult r = RunPython({FixturePath("scenekit/kitinstall.py"), "pcmeshes", dir.path()});
+    SProcessResult r = RunKitInstall({"pcmeshes", dir.path()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     SKitFolder kit{dir / "Scenes/KITSCENE"};
     std::string prm;
@@ -153,15 +154,11 @@ TEST_F(PcKitMeshes, ConvertedPrimsInstallAndEveryMeshDecodes)
 TEST(PcKitMeshesPlay, MembersConvertWhilePlaying)
 {
     TempDir dir;
-    SProcessResult r = RunPython({FixturePath("scenekit/kitinstall.py"), "pcmeshes", dir / "Game"});
+    SProcessResult r = RunKitInstall({"pcmeshes", dir / "Game"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    SProcessOptions options;
-    options.env = {{"HOME", dir.path()}, {"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
-                        "KELVANE_DETERMINISTIC"};
-    r = RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", dir / "Game", "--scene", "KitScene/KitScene",
-                    "--deterministic", "--frames", "10"},
-                   options);
+    const SKitPlay play{
+        {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}}, {"KELVANE_DETERMINISTIC"}, 120};
+    r = PlayKitScene(dir, dir / "Game", "KitScene/KitScene", {"--deterministic", "--frames", "10"}, play);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     for (const char* ext : {"prm", "oct", "prp", "tex"}) {
         const std::string line = std::string("pc data: converted SCENES\\KitScene\\KitScene.") + ext + " (";

@@ -1,6 +1,7 @@
 // A kit installation zipped with the zip tool one folder down plays from the files extracted
 // into the user cache, and its scene members pass the hub.
 #include "host/tests/hosttestsupport.h"
+#include "tests/support/kitplay.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(PcDataZipPlay, KitSceneRunsFromTheZip)
 {
     kvntest::TempDir dir;
     const std::string tree = dir / "tree";
-    SProcessResult r = RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "install", tree + "/Game", "0"});
+    SProcessResult r = kvntest::RunKitInstall({"install", tree + "/Game", "0"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string zip = dir / "install.zip";
     SProcessOptions zipOptions;
@@ -27,14 +28,9 @@ TEST(PcDataZipPlay, KitSceneRunsFromTheZip)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string root = dir / "user/pc-zip-cache/" + r.out.substr(0, 8);
 
-    SProcessOptions options;
-    options.env = {{"HOME", dir.path()}, {"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_FRAMES",
-                        "KELVANE_DETERMINISTIC"};
-    options.timeoutSeconds = 120;
-    r = kvntest::RunKelvane({"--user-dir", dir / "user", "--play", "--pc-install", zip, "--scene", "KitScene/KitScene",
-                             "--deterministic", "--frames", "10"},
-                            options);
+    const kvntest::SKitPlay play{
+        {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}}, {"KELVANE_DETERMINISTIC"}, 120};
+    r = kvntest::PlayKitScene(dir, zip, "KitScene/KitScene", {"--deterministic", "--frames", "10"}, play);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("pc data: playing from the PC installation at " + root), std::string::npos) << r.err;
     // The scene archive was read from its extracted copy, byte for byte the one in the ZIP.

@@ -1,0 +1,29 @@
+// Whole-program runs on kit installations: kitinstall.py writes an installation, and the built
+// program plays one of its scenes with a scratch folder as its home.
+#pragma once
+
+#include "tests/support/testsupport.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvntest {
+
+// Runs kitinstall.py with `args`: the kit's command, the installation's folder, the command's own
+// arguments.
+SProcessResult RunKitInstall(const std::vector<std::string>& args);
+
+// What a play run sets besides its home: HOME is the home, and the user's own KELVANE_USER_DIR,
+// KELVANE_CONFIG, KELVANE_SETTINGS and KELVANE_FRAMES are unset.
+struct SKitPlay {
+    std::vector<std::pair<std::string, std::string>> env;  // set after HOME
+    std::vector<std::string> unsetEnv;                       // unset after those four
+    int timeoutSeconds = 60;
+};
+
+// kelvane --user-dir <home>/user --play --pc-install `install` --scene `scene`, then `args`.
+SProcessResult PlayKitScene(const TempDir& home, const std::string& install, const std::string& scene,
+                            const std::vector<std::string>& args, const SKitPlay& play);
+
+}  // namespace kvntest
