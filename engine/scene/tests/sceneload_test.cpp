@@ -23,6 +23,8 @@
 namespace {
 
 using kvntest::SceneTest;
+using kvntest::StringOutput;
+using kvntest::TestRender;
 
 class SceneLoadProgress : public SceneTest {};
 
