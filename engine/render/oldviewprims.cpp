@@ -220,7 +220,7 @@ void ZOldViewBase::AllocatePrimInstances(ZGeomViewEntry* geom)
     ZGeomDrawEntry* draw = geom->m_pDrawEntry;
     if (!draw || !m_pPrimInstEntries || !m_pDrawBase->m_pPrimInstances)
         return;
-    const uint8_t mask = geom->m_nWantedLod;
+    const uint8_t mask = EffectiveLevelMask(geom);
     bool changed = false;
     // Instances of prims not drawn at the mask leave; their release does not touch the row's
     // instance draw entry again, which a later level may take up.
