@@ -677,6 +677,45 @@ TEST_F(ViewEntries, MirrorGeomsOfOneNumberShareAGroupAndListIndicesRunOut)
         m_pView->RemoveDrawIdList(m_pView->FindDrawIdList(i));
 }
 
+// The lists live in the view's three list arrays. At the update a mirror list that has no geom
+// any more is removed, its index free again, while the list of a mirror geom still seen stays.
+TEST_F(ViewEntries, DrawIdListsLiveInTheViewsArraysAndAMirrorListWithoutAGeomGoesAtTheUpdate)
+{
+    EXPECT_EQ(m_pView->HeldDrawIdLists(), 1) << "the main list";
+    STestGeom* a = Plain("A", Prim(0));
+    ZGeomViewEntry* ea = m_pView->OnGeomNotify(nullptr, a->m_pBaseGeom, false);
+    ASSERT_NE(ea, nullptr);
+    ea->m_pDrawEntry->m_nFlags16 |= kGeomDrawMirror;
+    NextFrame();
+    m_pView->OnGeomNotify(nullptr, a->m_pBaseGeom, false);
+    ZOldDrawIdList* own = m_pView->FindDrawIdList(static_cast<const ZOldDrawResource*>(ea));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->ListIndex(), 1);
+    ZOldDrawIdList* orphan = m_pView->AddDrawIdList(ZOldDrawIdList::eMirror, nullptr);
+    ZOldDrawIdList* group = m_pView->AddDrawIdList(ZOldDrawIdList::eMirrorGroup, nullptr);
+    ASSERT_TRUE(orphan && group);
+    static_cast<ZOldDrawIdListMirrorGroup*>(group)->AddViewEntry(ea);
+    EXPECT_EQ(m_pView->HeldDrawIdLists(), 4);
+    EXPECT_FALSE(orphan->Valid());
+
+    m_pView->Update();
+    EXPECT_EQ(m_pView->FindDrawIdList(1), own) << "its geom was seen this frame";
+    EXPECT_EQ(m_pView->FindDrawIdList(2), nullptr) << "no geom: removed";
+    EXPECT_EQ(m_pView->FindDrawIdList(3), group) << "groups go with their last member";
+    EXPECT_EQ(m_pView->HeldDrawIdLists(), 3);
+    ZOldDrawIdList* again = m_pView->AddDrawIdList(ZOldDrawIdList::eMirror, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->ListIndex(), 2);
+    m_pView->RemoveDrawIdList(again);
+    static_cast<ZOldDrawIdListMirrorGroup*>(group)->RemoveViewEntry(ea);
+    m_pView->RemoveDrawIdList(group);
+
+    NextFrame();
+    m_pView->Update();
+    EXPECT_EQ(m_pView->FindDrawIdList(1), nullptr) << "the mirror geom left: its list went with it";
+    EXPECT_EQ(m_pView->HeldDrawIdLists(), 1);
+}
+
 TEST_F(ViewEntries, FlushLeavesNothing)
 {
     SReachingView* other = AddView(2);
