@@ -360,11 +360,15 @@ public:
                        ZROOM* root, ZCameraViewEntry* cameraEntry);
     int WalkedRooms() const { return m_iWalkedRooms; }
     // The list fill of a camera that disables gates: the group tree from the group down, rooms
-    // registered as they are met, the lights that are not environment lights, and every
+    // registered as they are met, each group's static lights (AddAllStaticLightsInGroup), and every
     // standard object with a prim whose bounding sphere is not wholly outside one of the six
     // camera planes. Children that are inactive, hidden or disabled are left out with their
     // subtrees; objects that draw themselves are left out.
     static constexpr int kGroupTreeDepthMax = 64;
+    // Registers the group's static lights (up to 256 ranges of its light list) that are neither
+    // inactive nor hidden and are no environment lights; answers how many were registered.
+    static constexpr int kStaticLightRanges = 256;
+    int32_t AddAllStaticLightsInGroup(ZGROUP* group);
     void CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, const float (*planes)[4],
                           ZCameraViewEntry* cameraEntry, int depth = 0);
     // The view entry of a draw id (low 12 bits), null when none.

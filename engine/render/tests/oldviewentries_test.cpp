@@ -6,6 +6,7 @@
 // of what passes; a door closed hides the far room from the next frame on.
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zcamera.h"
+#include "engine/objects/zenvlight.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
 #include "engine/render/drawprimfields.h"
@@ -714,6 +715,43 @@ TEST_F(ViewEntries, DrawIdListsLiveInTheViewsArraysAndAMirrorListWithoutAGeomGoe
     m_pView->Update();
     EXPECT_EQ(m_pView->FindDrawIdList(1), nullptr) << "the mirror geom left: its list went with it";
     EXPECT_EQ(m_pView->HeldDrawIdLists(), 1);
+}
+
+// A group's static lights: every one of its light list but the inactive, the hidden and the
+// environment lights; a disabled light is still passed on (its switching off must reach the
+// draw database).
+TEST_F(ViewEntries, AGroupsStaticLightsAreRegisteredButInactiveHiddenAndEnvironmentOnes)
+{
+    ZROOM* room = Room(m_pRoot, "Lit");
+    const struct {
+        const char* name;
+        uint32_t control;
+        bool environment;
+        bool registered;
+    } cases[] = {
+        {"Plain", 0, false, true},
+        {"Disabled", ZBaseGeom::kControlDisabled, false, true},
+        {"Hidden", ZBaseGeom::kControlHidden, false, false},
+        {"Inactive", ZBaseGeom::kControlInactive, false, false},
+        {"Env", 0, true, false},
+        {"Last", 0, false, true},
+    };
+    std::vector<ZGEOM*> lights;
+    for (const auto& c : cases) {
+        constexpr unsigned kEnvironmentClass = 0x80000D;
+        ZGEOM* light = c.environment ? room->CreateGeom(c.name, kEnvironmentClass, false)
+                                     : static_cast<ZGEOM*>(Light(room, c.name));
+        ASSERT_NE(light, nullptr) << c.name;
+        ASSERT_EQ(light->IsA<ZENVIRONMENT>(), c.environment) << c.name;
+        light->m_pBaseGeom->m_lControl |= c.control;
+        lights.push_back(light);
+    }
+    EXPECT_EQ(m_pView->AddAllStaticLightsInGroup(room), 3);
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const ZOldDrawResource* entry = m_pView->GetViewEntry(lights[i]->m_pBaseGeom->m_nDrawId);
+        EXPECT_EQ(entry != nullptr && entry->InUse(), cases[i].registered) << cases[i].name;
+    }
+    EXPECT_EQ(m_pView->AddAllStaticLightsInGroup(nullptr), 0);
 }
 
 TEST_F(ViewEntries, FlushLeavesNothing)
