@@ -264,7 +264,8 @@ public:
     int32_t HeldCameraEntries() const;
 
     // ---- prim, prim-instance and texture entries (oldviewprims.cpp) ----
-    // The render module's texture of the id (ids from 2,048 up stand for id - 2,048).
+    // The render module's texture of the id (ids from 2,048 up stand for id - 2,048); null, with a
+    // line, when the slot holds a texture of another number.
     static ZTextureBase* GetTexture(uint32_t id);
     // The texture's view entry (with its draw entry), made when missing, and likewise for every
     // further frame of an animated texture; null when the texture gets no entry.
@@ -275,11 +276,14 @@ public:
     void TextureEnter(ZTextureDrawEntry* texture);
     void TextureLeave(ZTextureDrawEntry* texture);
     // The prim's texture (none for a water patch with texture id 0xFFFF): its texture entries,
-    // and the prim draw entry takes the texture draw entry. Always true.
+    // and the prim draw entry takes the texture draw entry; a normal-mapped prim (kind 6) also
+    // gets entries for its two further textures (ids at bytes 92 and 94). Always true.
     bool PrimCreate(ZPrimViewEntry* entry);
     // Sets the view's bit in the instance's draw entry; the prim gets its view entry when it has
     // none. False when no prim entry can be had.
     bool PrimInstanceCreate(ZPrimInstViewEntry* instance);
+    // The entry enters or leaves, and counts its texture in or out (a normal-mapped prim's two
+    // further textures too, when this view has entries for them).
     void PrimEnter(ZPrimViewEntry* entry);
     void PrimLeave(ZPrimViewEntry* entry);
     // Counts the instance in: the entry, the instance draw entry, the prim draw entry and the
@@ -400,6 +404,8 @@ protected:
     // Destroys the list in the array of its type.
     void DestroyDrawIdList(ZOldDrawIdList* list);
     ZTextureViewEntry* TextureViewEntryFor(ZTextureBase* texture);
+    // The texture draw entry of a normal-mapped prim's further texture 0 or 1 in this view, or null.
+    ZTextureDrawEntry* ExtraTexture(const SPrims* prim, int which) const;
     // The view entry of the texture's frame, null when none.
     ZTextureViewEntry* FrameEntry(ZTextureDrawEntry* texture, uint32_t frame) const;
     ZPrimViewEntry* PrimViewEntryFor(ZPrimInstViewEntry* instance, bool make);

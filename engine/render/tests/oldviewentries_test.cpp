@@ -300,8 +300,10 @@ TEST_F(ViewEntries, AnAnimatedTextureEntersEveryFrameAndLeavesWithItsLastPrim)
 {
     STextureModule module(m_pModule);
     ZTextureBase textures[13];
-    for (unsigned id : {10u, 11u, 12u})
+    for (unsigned id : {10u, 11u, 12u}) {
         module.m_apTextures[id] = &textures[id];
+        textures[id].m_nTextureNumber = uint16_t(id);
+    }
     const uint32_t frames[] = {3, 10, 11, 12};
     textures[10].m_pAnimation = frames;
     const uint32_t animatedA = Prim(0), animatedB = Prim(0), plain = Prim(0);
@@ -378,6 +380,69 @@ TEST_F(ViewEntries, AnAnimatedTextureEntersEveryFrameAndLeavesWithItsLastPrim)
     EXPECT_EQ(m_pView->HeldPrimInstanceEntries(), 1) << "C's only";
     EXPECT_EQ(m_pView->HeldPrimEntries(), 1);
 
+    m_pView->m_Reach = nullptr;
+    m_pView->RemoveCameras();
+    EXPECT_EQ(m_pView->HeldEntries(), 0);
+}
+
+// A normal-mapped prim (kind 6) counts in its two further textures with its own, also without a
+// texture of its own; a prim whose texture slot holds a texture of another number gets none.
+TEST_F(ViewEntries, ANormalMappedPrimCountsInItsFurtherTexturesAndAMismatchedSlotGivesNone)
+{
+    STextureModule module(m_pModule);
+    ZTextureBase textures[25];
+    for (unsigned id : {20u, 21u, 22u, 23u, 24u}) {
+        module.m_apTextures[id] = &textures[id];
+        textures[id].m_nTextureNumber = uint16_t(id);
+    }
+    textures[24].m_nTextureNumber = 5;   // the slot of 24 holds texture 5
+    const uint32_t mapped = Prim(6), bare = Prim(6), wrong = Prim(0);
+    SetField(mapped, 4, uint16_t(20));
+    SetField(mapped, 92, uint16_t(21));
+    SetField(mapped, 94, uint16_t(2048 + 22));
+    SetField(bare, 4, uint16_t(0));
+    SetField(bare, 92, uint16_t(0));
+    SetField(bare, 94, uint16_t(23));
+    SetField(wrong, 4, uint16_t(24));
+    STestGeom* a = Plain("A", mapped);
+    STestGeom* b = Plain("B", bare);
+    STestGeom* c = Plain("C", wrong);
+    bool reach = true;
+    m_pView->AddCamera(Camera("Cam", 0, true));
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        if (!reach)
+            return;
+        for (STestGeom* g : {a, b, c})
+            view->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    };
+    auto entryOf = [&](unsigned id) {
+        return textures[id].m_nDrawId ? static_cast<ZTextureViewEntry*>(m_pView->GetViewEntry(textures[id].m_nDrawId))
+                                      : nullptr;
+    };
+    Frame();
+    EXPECT_EQ(m_pView->HeldTextureEntries(), 4);
+    for (unsigned id : {20u, 21u, 22u, 23u}) {
+        ZTextureViewEntry* e = entryOf(id);
+        ASSERT_NE(e, nullptr) << id;
+        EXPECT_TRUE(e->InUse()) << id;
+        EXPECT_EQ(e->m_lUsers, 1u) << id;
+    }
+    EXPECT_EQ(entryOf(24), nullptr) << "a slot holding another texture gives none";
+    auto* geomC = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(c->m_pBaseGeom->m_nDrawId));
+    ASSERT_TRUE(geomC && geomC->m_pFirstInstance);
+    EXPECT_EQ(geomC->m_pFirstInstance->m_pDrawEntry->m_pPrimEntry->m_pTexture, nullptr);
+
+    reach = false;
+    Frame();
+    for (unsigned id : {20u, 21u, 22u, 23u}) {
+        ZTextureViewEntry* e = entryOf(id);
+        ASSERT_NE(e, nullptr) << id;
+        EXPECT_FALSE(e->InUse()) << "left with its prim: " << id;
+        EXPECT_EQ(e->m_lUsers, 0u) << id;
+    }
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(m_pView->HeldTextureEntries(), 0);
     m_pView->m_Reach = nullptr;
     m_pView->RemoveCameras();
     EXPECT_EQ(m_pView->HeldEntries(), 0);
