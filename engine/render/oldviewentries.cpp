@@ -304,6 +304,7 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
         entry->m_nSortPriority = uint8_t(geom->m_pGeom ? geom->m_pGeom->GetSortPriority() : 7);
         m_ppViewTable[geom->m_nDrawId & kIdMask] = entry;
         entry->m_nWantedLod = kAllLevels;
+        SceneryLODForget(entry);   // a slot of an entry freed earlier at this address
         if (m_bLevelEye)
             SetLevelMasks(entry);
         entry->m_nLod = entry->m_nWantedLod;
