@@ -328,7 +328,8 @@ TEST(BoneDot3Oracle, BonePassesAndDot3StepsMatchNumpy)
         AddDot3Light(lights[size_t(i)], s.data(), s.data() + 3, got, got + 3);
         if (lights[size_t(i)].m_lType != SDot3Light::ePoint && got[3] != s[9])
             ++opened;
-        ExpectLine(lines, got, 6, "light " + std::to_string(i) + " of kind " + std::to_string(lights[size_t(i)].m_lType));
+        const std::string what = "light " + std::to_string(i) + " of kind " + std::to_string(lights[size_t(i)].m_lType);
+        ExpectLine(lines, got, 6, what);
     }
     EXPECT_GE(opened, 6) << "some spot cones let light through";
 
