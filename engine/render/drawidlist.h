@@ -2,9 +2,8 @@
 // before, so that a view finds in one pass the objects that entered and left. ZOldDrawIdList is
 // the camera's own list; ZOldDrawIdListMirror the list of one mirror surface, which also makes
 // the reflected camera and its clip planes; ZOldDrawIdListMirrorGroup a mirror list shared by
-// the mirror geoms of one mirror number.
-//
-// Not here yet: the level-of-detail test of UpdateCameraSpace.
+// the mirror geoms of one mirror number. The view keeps its lists in its entry arrays (three
+// lists to a page, two groups), built in place.
 #pragma once
 
 #include <cstdint>

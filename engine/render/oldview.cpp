@@ -128,10 +128,12 @@ void ZOldViewBase::Flush()
     }
     if (m_pDrawBase)
         m_pDrawBase->Cleanup(0, kAnyFrame);
-    const ZOldDrawArrayBase* arrays[] = {m_pRoomEntries, m_pGeomEntries, m_pLightEntries, m_pCameraEntries,
-                                         m_pPrimEntries, m_pPrimInstEntries, m_pTextureEntries};
-    const char* names[] = {"room", "geom", "light", "camera", "prim", "prim-instance", "texture"};
-    for (int i = 0; i < 7; ++i) {
+    const ZOldDrawArrayBase* arrays[] = {m_pRoomEntries,  m_pGeomEntries,     m_pLightEntries,   m_pCameraEntries,
+                                         m_pPrimEntries,  m_pPrimInstEntries, m_pTextureEntries, m_pMirrorLists,
+                                         m_pMirrorGroups};
+    const char* names[] = {"room",  "geom",    "light",       "camera",      "prim", "prim-instance",
+                           "texture", "mirror list", "mirror group"};
+    for (int i = 0; i < 9; ++i) {
         if (arrays[i] && arrays[i]->Count() != 0)
             ZFatalTrap("render view %u: flush leaves %d %s entries", m_lIndex, arrays[i]->Count(), names[i]);
     }

@@ -50,6 +50,7 @@ class ZOldDrawSortListBase;
 class ZOldDrawArrayBase;
 class ZOldDrawListBase;
 class ZOldDrawIdList;
+class ZOldDrawIdListMirror;
 class ZOldDrawIdListMirrorGroup;
 template <class T>
 class ZOldDrawArray;
@@ -157,9 +158,17 @@ public:
     // 1-14; null when every index is in use.
     ZOldDrawIdList* AddDrawIdList(int type, ZOldDrawResource* viewEntry);
     // Out of the table; every geom the list knows has its instances lose the list's bit; the
-    // index is free again.
+    // index is free again and the list is destroyed in its array.
     void RemoveDrawIdList(ZOldDrawIdList* list);
-    // The list of that index, null when none.
+    // The update's step before the lists' walk: a mirror list that is no longer valid takes the
+    // geom entry the view table now holds for its geom's draw id; when there is none with a geom
+    // it is removed, and its former entry may own a list again.
+    void RebuildMirrorLists();
+    // Lists held in the view's three list arrays (the main list among them).
+    int32_t HeldDrawIdLists() const;
+    // The list of that index, null when none (the slot of a list that went with its mirror geom is
+    // asked for by the update and the mirror pass). A slot holding a list of another index is
+    // fatal.
     ZOldDrawIdList* FindDrawIdList(int32_t index);
     // The first list (by index) made for that view entry, or null.
     ZOldDrawIdList* FindDrawIdList(const ZOldDrawResource* viewEntry);
@@ -258,7 +267,8 @@ public:
     int32_t HeldCameraEntries() const;
 
     // ---- prim, prim-instance and texture entries (oldviewprims.cpp) ----
-    // The render module's texture of the id (ids from 2,048 up stand for id - 2,048).
+    // The render module's texture of the id (ids from 2,048 up stand for id - 2,048); null, with a
+    // line, when the slot holds a texture of another number.
     static ZTextureBase* GetTexture(uint32_t id);
     // The texture's view entry (with its draw entry), made when missing, and likewise for every
     // further frame of an animated texture; null when the texture gets no entry.
@@ -269,11 +279,14 @@ public:
     void TextureEnter(ZTextureDrawEntry* texture);
     void TextureLeave(ZTextureDrawEntry* texture);
     // The prim's texture (none for a water patch with texture id 0xFFFF): its texture entries,
-    // and the prim draw entry takes the texture draw entry. Always true.
+    // and the prim draw entry takes the texture draw entry; a normal-mapped prim (kind 6) also
+    // gets entries for its two further textures (ids at bytes 92 and 94). Always true.
     bool PrimCreate(ZPrimViewEntry* entry);
     // Sets the view's bit in the instance's draw entry; the prim gets its view entry when it has
     // none. False when no prim entry can be had.
     bool PrimInstanceCreate(ZPrimInstViewEntry* instance);
+    // The entry enters or leaves, and counts its texture in or out (a normal-mapped prim's two
+    // further textures too, when this view has entries for them).
     void PrimEnter(ZPrimViewEntry* entry);
     void PrimLeave(ZPrimViewEntry* entry);
     // Counts the instance in: the entry, the instance draw entry, the prim draw entry and the
@@ -281,12 +294,13 @@ public:
     void PrimInstanceEnter(ZPrimInstViewEntry* instance);
     // The reverse, in the order entry, prim view entry, instance draw entry, prim draw entry.
     void PrimInstanceLeave(ZPrimInstViewEntry* instance);
-    // Gives the geom entry the prim instances of its wanted level mask: instances of prims not
-    // drawn at it leave, and every row of its draw entry's sub-prim table drawn at it that this
-    // view has none of gets an instance entry (making the instance draw entry when the row has
-    // none), at the head of its list, entered when the geom is. Stops at the first row that
-    // fails, giving back what that row took, with the applied mask set so that the next update
-    // tries again. When instances changed, every draw id list enters the geom afresh.
+    // Gives the geom entry the prim instances of its effective level mask (the memo's override,
+    // else the wanted one): instances of prims not drawn at it leave, and every row of its draw
+    // entry's sub-prim table drawn at it that this view has none of gets an instance entry
+    // (making the instance draw entry when the row has none), at the head of its list, entered
+    // when the geom is. Stops at the first row that fails, giving back what that row took, with
+    // the applied mask set so that the next update tries again. When instances changed, every
+    // draw id list enters the geom afresh.
     virtual void AllocatePrimInstances(ZGeomViewEntry* geom);
     int32_t HeldPrimEntries() const;
     int32_t HeldPrimInstanceEntries() const;
@@ -298,18 +312,34 @@ public:
     // Whether a prim is drawn at the level mask: kinds 0, 1, 5 and 6 by their byte 12, kind 8 by
     // its byte 14, all others at every level.
     static bool PrimAtLevel(const SPrims* prim, uint8_t mask);
+    // The mask of a level in a level table at a distance bucket (clamped to 0-255).
+    static uint8_t LevelMaskAt(const uint8_t* table, float distance);
     // The mask a geom wants seen from the eye: every level for an object that asks for all, the
     // object's own mask when it has one, else the level of its distance bucket (distance × the
-    // level scale, 0-255) in the render's character table (link objects) or geometry table.
+    // level scale, 0-255) in the render's character table (link objects, the distance divided by
+    // the character-detail setting) or geometry table.
     uint8_t WantedLevelMask(const ZGeomViewEntry* entry, const float* eye) const;
+    // The draw-distance override of scenery: while the camera being collected has a draw-distance
+    // scale other than 1 (SetLevelDrawDistance), a geom without active bones that is no mirror,
+    // no character and does not choose its own levels takes the geometry table's level at its
+    // distance divided by that scale; 0 otherwise.
+    uint8_t LevelOverrideMask(const ZGeomViewEntry* entry, const float* eye) const;
+    // The memo's override when it has one, else the wanted mask.
+    static uint8_t EffectiveLevelMask(const ZGeomViewEntry* entry);
+    // A collection's masks: the wanted one into the entry, the override into the memo.
+    void SetLevelMasks(ZGeomViewEntry* entry);
+    // The draw-distance scale of the camera being collected: 1 (the default) when its camera space
+    // keeps the distances unscaled or allows no override.
+    void SetLevelDrawDistance(float scale) { m_fLevelDrawDistance = scale; }
     // While an eye is set, every geom entry registered gets its wanted mask from it; null clears.
     void SetLevelEye(const float* eye, float fieldOfView);
     // The field of view (radians) the collections count distances with (67.4 degrees until the
     // camera update sets its own).
     void SetLevelFieldOfView(float fieldOfView) { m_fLevelFieldOfView = fieldOfView; }
     static float LevelScale(float fieldOfView);
-    // The update's first step: every geom entry collected this frame whose mask changed takes the
-    // wanted one and its prim instances are made again.
+    // The update's first step: every geom entry collected this frame whose wanted mask changed,
+    // or whose effective mask is not the one the memo last applied, takes the wanted mask and its
+    // prim instances are made again for the effective one; the memo records it as applied.
     void UpdateLevels();
     // Every draw id list reports the geom as entered at its next walk (its instances changed).
     void ForceReenterEverywhere(ZGeomViewEntry* entry);
@@ -337,11 +367,15 @@ public:
                        ZROOM* root, ZCameraViewEntry* cameraEntry);
     int WalkedRooms() const { return m_iWalkedRooms; }
     // The list fill of a camera that disables gates: the group tree from the group down, rooms
-    // registered as they are met, the lights that are not environment lights, and every
+    // registered as they are met, each group's static lights (AddAllStaticLightsInGroup), and every
     // standard object with a prim whose bounding sphere is not wholly outside one of the six
     // camera planes. Children that are inactive, hidden or disabled are left out with their
     // subtrees; objects that draw themselves are left out.
     static constexpr int kGroupTreeDepthMax = 64;
+    // Registers the group's static lights (up to 256 ranges of its light list) that are neither
+    // inactive nor hidden and are no environment lights; answers how many were registered.
+    static constexpr int kStaticLightRanges = 256;
+    int32_t AddAllStaticLightsInGroup(ZGROUP* group);
     void CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, const float (*planes)[4],
                           ZCameraViewEntry* cameraEntry, int depth = 0);
     // The view entry of a draw id (low 12 bits), null when none.
@@ -370,7 +404,11 @@ public:
     uint32_t ViewBit() const;
 
 protected:
+    // Destroys the list in the array of its type.
+    void DestroyDrawIdList(ZOldDrawIdList* list);
     ZTextureViewEntry* TextureViewEntryFor(ZTextureBase* texture);
+    // The texture draw entry of a normal-mapped prim's further texture 0 or 1 in this view, or null.
+    ZTextureDrawEntry* ExtraTexture(const SPrims* prim, int which) const;
     // The view entry of the texture's frame, null when none.
     ZTextureViewEntry* FrameEntry(ZTextureDrawEntry* texture, uint32_t frame) const;
     ZPrimViewEntry* PrimViewEntryFor(ZPrimInstViewEntry* instance, bool make);
@@ -415,6 +453,10 @@ protected:
     ZOldDrawList<ZPrimInstViewEntry*>* m_pExtended = nullptr;
     ZRoomWalk* m_pWalk = nullptr;   // made at the first collection
     ZOldDrawIdList* m_pMainList = nullptr;   // made with the tables
+    // The lists live in the view's arrays of their types, built in place and destroyed on removal.
+    ZOldDrawArray<ZOldDrawIdList>* m_pMainLists = nullptr;
+    ZOldDrawArray<ZOldDrawIdListMirror>* m_pMirrorLists = nullptr;
+    ZOldDrawArray<ZOldDrawIdListMirrorGroup>* m_pMirrorGroups = nullptr;
     ZOldDrawIdList* m_apDrawIdLists[kDrawIdListSlots] = {};
     uint16_t m_nListIndices = 0;   // bit i: index i in use
     ZOldDrawIdList* m_pFillList = nullptr;
@@ -426,4 +468,5 @@ protected:
     uint8_t m_bLevelEye = 0;
     float m_fLevelScale = 0.01f;
     float m_fLevelFieldOfView = 1.1763518f;
+    float m_fLevelDrawDistance = 1.0f;
 };

@@ -9,11 +9,16 @@
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
+#include "engine/render/lodmemo.h"
 #include "engine/render/texturebase.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/zroom.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <new>
 
 namespace {
 
@@ -44,11 +49,21 @@ void ZOldViewBase::CreateTables()
         m_pPrimInstEntries = new ZOldDrawArray<ZPrimInstViewEntry>(pages, tag);
     if (!m_pTextureEntries)
         m_pTextureEntries = new ZOldDrawArray<ZTextureViewEntry>(pages, tag);
+    if (!m_pMainLists)
+        m_pMainLists = new ZOldDrawArray<ZOldDrawIdList>(pages, tag);
+    if (!m_pMirrorLists)
+        m_pMirrorLists = new ZOldDrawArray<ZOldDrawIdListMirror>(pages, tag);
+    if (!m_pMirrorGroups)
+        m_pMirrorGroups = new ZOldDrawArray<ZOldDrawIdListMirrorGroup>(pages, tag);
     if (!m_pMainList) {
-        m_pMainList = new ZOldDrawIdList();
-        m_pMainList->SetListIndex(ZOldDrawIdList::kMainIndex);
-        m_apDrawIdLists[ZOldDrawIdList::kMainIndex] = m_pMainList;
-        m_nListIndices |= uint16_t(1u << ZOldDrawIdList::kMainIndex);
+        if (void* place = m_pMainLists->AddEntry()) {
+            m_pMainList = ::new (place) ZOldDrawIdList();
+            m_pMainList->SetListIndex(ZOldDrawIdList::kMainIndex);
+            m_apDrawIdLists[ZOldDrawIdList::kMainIndex] = m_pMainList;
+            m_nListIndices |= uint16_t(1u << ZOldDrawIdList::kMainIndex);
+        } else {
+            SDL_Log("render view %u: no room for the main draw id list", m_lIndex);
+        }
     }
     if (!m_pLightEntries)
         m_pLightEntries = new ZOldDrawArray<ZLightViewEntry>(pages, tag);
@@ -74,9 +89,16 @@ void ZOldViewBase::RemoveTables()
     delete m_pGeomEntries;
     delete m_pLightEntries;
     for (ZOldDrawIdList*& list : m_apDrawIdLists) {
-        delete list;
+        if (list)
+            DestroyDrawIdList(list);
         list = nullptr;
     }
+    delete m_pMainLists;
+    delete m_pMirrorLists;
+    delete m_pMirrorGroups;
+    m_pMainLists = nullptr;
+    m_pMirrorLists = nullptr;
+    m_pMirrorGroups = nullptr;
     m_pMainList = nullptr;
     m_pFillList = nullptr;
     m_nListIndices = 0;
@@ -263,7 +285,7 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
         if (entry->m_pDrawEntry && !entry->m_pDrawEntry->InUse())
             m_pDrawBase->GeomEnter(entry->m_pDrawEntry);
         if (m_bLevelEye)
-            entry->m_nWantedLod = WantedLevelMask(entry, m_LevelEye);
+            SetLevelMasks(entry);
     } else {
         entry = m_pGeomEntries->AddEntry();
         if (!entry)
@@ -281,7 +303,10 @@ ZGeomViewEntry* ZOldViewBase::OnGeomNotify(ZCameraViewEntry* camera, ZBaseGeom* 
             entry->m_nFlags |= kViewFlagForList;
         entry->m_nSortPriority = uint8_t(geom->m_pGeom ? geom->m_pGeom->GetSortPriority() : 7);
         m_ppViewTable[geom->m_nDrawId & kIdMask] = entry;
-        entry->m_nWantedLod = m_bLevelEye ? WantedLevelMask(entry, m_LevelEye) : kAllLevels;
+        entry->m_nWantedLod = kAllLevels;
+        SceneryLODForget(entry);   // a slot of an entry freed earlier at this address
+        if (m_bLevelEye)
+            SetLevelMasks(entry);
         entry->m_nLod = entry->m_nWantedLod;
         AllocatePrimInstances(entry);
     }
@@ -414,6 +439,7 @@ void ZOldViewBase::Free(ZOldDrawResource* entry)
             if (instance->m_pDrawEntry)
                 instance->m_pDrawEntry->m_lViewMask &= ~ViewBit();
         }
+        SceneryLODForget(geom);
         m_pGeomEntries->RemoveEntry(geom);
         return;
     }

@@ -103,6 +103,7 @@ void ZOldViewBase::Update()
         }
     }
     UpdateExtendedInstances();
+    RebuildMirrorLists();
     EnterDrawIdLists();
     ApplyHiddenPrims();
     MergeSortCollections();

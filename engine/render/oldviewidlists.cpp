@@ -3,6 +3,7 @@
 #include "engine/render/oldview.h"
 
 #include "engine/foundation/fataltrap.h"
+#include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
 #include "engine/render/viewentries.h"
@@ -10,9 +11,31 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <new>
+
 namespace {
 
 constexpr uint16_t kMirrorIndices = 0x7FFE;   // indices 1-14
+
+// A page holds three main or mirror lists, or two mirror groups.
+static_assert(ZOldDrawArray<ZOldDrawIdList>::kPerBlock == 3);
+static_assert(ZOldDrawArray<ZOldDrawIdListMirror>::kPerBlock == 3);
+static_assert(ZOldDrawArray<ZOldDrawIdListMirrorGroup>::kPerBlock == 2);
+
+template <class T>
+T* BuildList(ZOldDrawArray<T>* array)
+{
+    void* place = array ? array->AddEntry() : nullptr;
+    return place ? ::new (place) T() : nullptr;
+}
+
+template <class T>
+void DestroyIn(ZOldDrawArray<T>* array, ZOldDrawIdList* list)
+{
+    auto* typed = static_cast<T*>(list);
+    typed->~T();
+    array->RemoveEntry(typed);
+}
 
 }  // namespace
 
@@ -22,11 +45,13 @@ ZOldDrawIdList* ZOldViewBase::AddDrawIdList(int type, ZOldDrawResource* viewEntr
         return nullptr;
     ZOldDrawIdList* list = nullptr;
     if (type == ZOldDrawIdList::eMirror)
-        list = new ZOldDrawIdListMirror();
+        list = BuildList(m_pMirrorLists);
     else if (type == ZOldDrawIdList::eMirrorGroup)
-        list = new ZOldDrawIdListMirrorGroup();
+        list = BuildList(m_pMirrorGroups);
     else
         ZFatalTrap("render view %u: a draw id list of type %d cannot be added", m_lIndex, type);
+    if (!list)
+        return nullptr;
     int index = 1;
     while (m_nListIndices & (1u << index))
         ++index;
@@ -35,6 +60,27 @@ ZOldDrawIdList* ZOldViewBase::AddDrawIdList(int type, ZOldDrawResource* viewEntr
     list->SetViewEntry(viewEntry);
     m_apDrawIdLists[index] = list;
     return list;
+}
+
+void ZOldViewBase::DestroyDrawIdList(ZOldDrawIdList* list)
+{
+    switch (list->Type()) {
+    case ZOldDrawIdList::eMain:
+        DestroyIn(m_pMainLists, list);
+        break;
+    case ZOldDrawIdList::eMirror:
+        DestroyIn(m_pMirrorLists, list);
+        break;
+    case ZOldDrawIdList::eMirrorGroup:
+        DestroyIn(m_pMirrorGroups, list);
+        break;
+    }
+}
+
+int32_t ZOldViewBase::HeldDrawIdLists() const
+{
+    return (m_pMainLists ? m_pMainLists->Count() : 0) + (m_pMirrorLists ? m_pMirrorLists->Count() : 0) +
+           (m_pMirrorGroups ? m_pMirrorGroups->Count() : 0);
 }
 
 void ZOldViewBase::RemoveDrawIdList(ZOldDrawIdList* list)
@@ -62,7 +108,30 @@ void ZOldViewBase::RemoveDrawIdList(ZOldDrawIdList* list)
         m_nListIndices &= uint16_t(~bit);
     if (list == m_pMainList)
         m_pMainList = nullptr;
-    delete list;
+    DestroyDrawIdList(list);
+}
+
+void ZOldViewBase::RebuildMirrorLists()
+{
+    for (int index = 1; index < ZOldDrawIdList::kMainIndex; ++index) {
+        ZOldDrawIdList* list = m_apDrawIdLists[index];
+        if (!list || list->Type() != ZOldDrawIdList::eMirror || list->Valid())
+            continue;
+        ZGeomViewEntry* former = list->GetGeomViewEntry();
+        const uint32_t id = former ? ViewEntryId(former) : 0;
+        ZOldDrawResource* slot = id ? GetViewEntry(id) : nullptr;
+        if (slot && slot != former && slot->m_nKind == eDrawKindGeom) {
+            auto* now = static_cast<ZGeomViewEntry*>(slot);
+            list->SetViewEntry(now);
+            if (list->Valid()) {
+                now->m_nEntryFlags |= kGeomViewMirror;
+                continue;
+            }
+        }
+        if (former)
+            former->m_nEntryFlags &= uint8_t(~kGeomViewMirror);
+        RemoveDrawIdList(list);
+    }
 }
 
 ZOldDrawIdList* ZOldViewBase::FindDrawIdList(int32_t index)

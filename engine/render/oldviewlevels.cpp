@@ -9,10 +9,12 @@
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
+#include "engine/render/lodmemo.h"
 #include "engine/render/render.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
+#include "host/settings.h"
 
 #include <cmath>
 #include <cstring>
@@ -46,6 +48,13 @@ bool ZOldViewBase::PrimAtLevel(const SPrims* prim, uint8_t mask)
     }
 }
 
+uint8_t ZOldViewBase::LevelMaskAt(const uint8_t* table, float distance)
+{
+    const int bucket = distance >= 255.0f ? 255 : distance > 0.0f ? int(distance) : 0;
+    const uint8_t level = table[bucket];
+    return level < 8 ? uint8_t(1u << level) : 0;
+}
+
 uint8_t ZOldViewBase::WantedLevelMask(const ZGeomViewEntry* entry, const float* eye) const
 {
     const ZGeomDrawEntry* draw = entry->m_pDrawEntry;
@@ -61,10 +70,36 @@ uint8_t ZOldViewBase::WantedLevelMask(const ZGeomViewEntry* entry, const float* 
     if (!render || !draw)
         return kAllLevels;
     const float distance = vdist(eye, draw->m_Pos) * m_fLevelScale;
-    const int bucket = distance >= 255.0f ? 255 : distance > 0.0f ? int(distance) : 0;
-    const bool character = object && object->IsA<ZLNKOBJ>();
-    const uint8_t level = character ? render->m_anCharacterLOD[bucket] : render->m_anGeomLOD[bucket];
-    return level < 8 ? uint8_t(1u << level) : 0;
+    if (object && object->IsA<ZLNKOBJ>())
+        return LevelMaskAt(render->m_anCharacterLOD, distance / float(PortCharacterDetail()));
+    return LevelMaskAt(render->m_anGeomLOD, distance);
+}
+
+uint8_t ZOldViewBase::LevelOverrideMask(const ZGeomViewEntry* entry, const float* eye) const
+{
+    const ZGeomDrawEntry* draw = entry->m_pDrawEntry;
+    const ZRender* render = m_pRender;
+    if (m_fLevelDrawDistance == 1.0f || !(m_fLevelDrawDistance > 0.0f) || !render || !draw || draw->m_nBones != 0 ||
+        (draw->m_nFlags16 & kGeomDrawMirror))
+        return 0;
+    ZGEOM* object = draw->m_pGeom ? draw->m_pGeom->m_pGeom : nullptr;
+    // Objects that choose their own levels, and characters, keep them.
+    if (object && (object->WantViewUseAllLOD() || (object->GetLODMaskOverride() & 0xFFu) || object->IsA<ZLNKOBJ>()))
+        return 0;
+    const float distance = vdist(eye, draw->m_Pos) * m_fLevelScale;
+    return LevelMaskAt(render->m_anGeomLOD, distance / m_fLevelDrawDistance);
+}
+
+uint8_t ZOldViewBase::EffectiveLevelMask(const ZGeomViewEntry* entry)
+{
+    const uint8_t override = SceneryLODOverride(entry);
+    return override ? override : entry->m_nWantedLod;
+}
+
+void ZOldViewBase::SetLevelMasks(ZGeomViewEntry* entry)
+{
+    entry->m_nWantedLod = WantedLevelMask(entry, m_LevelEye);
+    SceneryLODSetOverride(entry, LevelOverrideMask(entry, m_LevelEye));
 }
 
 void ZOldViewBase::SetLevelEye(const float* eye, float fieldOfView)
@@ -91,7 +126,13 @@ void ZOldViewBase::UpdateLevels()
     const int32_t frame = FrameNumber();
     for (auto it = m_pEnteredGeoms->begin(); it; ++it) {
         ZGeomViewEntry* entry = ZOldDrawList<ZGeomViewEntry*>::Item(it);
-        if (!entry || entry->m_iCollectFrame != frame || entry->m_nLod == entry->m_nWantedLod)
+        if (!entry || entry->m_iCollectFrame != frame)
+            continue;
+        // The memo's applied mask tells whether the override moved since the instances were made.
+        const uint8_t effective = EffectiveLevelMask(entry);
+        const bool again = entry->m_nLod != entry->m_nWantedLod || SceneryLODApplied(entry) != effective;
+        SceneryLODSetApplied(entry, effective);
+        if (!again)
             continue;
         entry->m_nLod = entry->m_nWantedLod;
         AllocatePrimInstances(entry);

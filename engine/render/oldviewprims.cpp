@@ -12,11 +12,16 @@
 #include "engine/render/texturebase.h"
 #include "engine/render/viewentries.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <cstring>
 
 namespace {
 
 constexpr uint32_t kIdMask = ZOldViewBase::kViewTableSlots - 1;
+// A normal-mapped prim (kind 6) names two further textures (the normal and specular maps).
+constexpr uint16_t kPrimKindNormalMapped = 6;
+constexpr uint32_t kPrimExtraTextures[2] = {92, 94};
 
 uint16_t PrimField16(const SPrims* prim, uint32_t offset)
 {
@@ -36,7 +41,25 @@ ZTextureBase* ZOldViewBase::GetTexture(uint32_t id)
 {
     if (id >= 2048)
         id -= 2048;
-    return g_pRenderDll ? g_pRenderDll->GetTexture(id) : nullptr;
+    ZTextureBase* texture = g_pRenderDll ? g_pRenderDll->GetTexture(id) : nullptr;
+    // Prims and textures both come from the scene's files: one naming a texture whose slot holds
+    // another texture is drawn without it.
+    if (texture && (texture->m_nTextureNumber & 2047u) != id) {
+        SDL_Log("render: texture %u asked for, but its slot holds texture %u (%s)", id,
+                unsigned(texture->m_nTextureNumber), texture->GetName());
+        return nullptr;
+    }
+    return texture;
+}
+
+ZTextureDrawEntry* ZOldViewBase::ExtraTexture(const SPrims* prim, int which) const
+{
+    const ZTextureBase* texture = GetTexture(PrimField16(prim, kPrimExtraTextures[which & 1]));
+    if (!texture || !texture->m_nDrawId || !m_ppViewTable)
+        return nullptr;
+    const ZOldDrawResource* slot = m_ppViewTable[texture->m_nDrawId & kIdMask];
+    return slot && slot->m_nKind == eDrawKindTexture ? static_cast<const ZTextureViewEntry*>(slot)->m_pDrawEntry
+                                                      : nullptr;
 }
 
 ZTextureViewEntry* ZOldViewBase::TextureViewEntryFor(ZTextureBase* texture)
@@ -122,9 +145,19 @@ bool ZOldViewBase::PrimCreate(ZPrimViewEntry* entry)
         return true;
     const uint16_t kind = PrimField16(draw->m_pPrim, kPrimKind);
     const uint16_t textureId = PrimField16(draw->m_pPrim, kPrimTextureId);
-    if ((kind == 11 && textureId == 0xFFFF) || textureId == 0)
+    if (kind == 11 && textureId == 0xFFFF)
         return true;
-    ZTextureBase* texture = GetTexture(textureId);
+    ZTextureBase* texture = textureId ? GetTexture(textureId) : nullptr;
+    if (!texture && kind != kPrimKindNormalMapped)
+        return true;
+    if (kind == kPrimKindNormalMapped) {
+        for (uint32_t offset : kPrimExtraTextures) {
+            if (const uint16_t id = PrimField16(draw->m_pPrim, offset)) {
+                if (ZTextureBase* extra = GetTexture(id))
+                    TextureCreate(extra);
+            }
+        }
+    }
     if (!texture)
         return true;
     if (ZTextureViewEntry* t = TextureCreate(texture))
@@ -171,15 +204,27 @@ bool ZOldViewBase::PrimInstanceCreate(ZPrimInstViewEntry* instance)
 void ZOldViewBase::PrimEnter(ZPrimViewEntry* entry)
 {
     m_pDrawBase->Enter(entry);
-    if (entry->m_pDrawEntry)
-        TextureEnter(entry->m_pDrawEntry->m_pTexture);
+    const ZPrimDrawEntry* draw = entry->m_pDrawEntry;
+    if (!draw)
+        return;
+    TextureEnter(draw->m_pTexture);
+    if (draw->m_pPrim && PrimField16(draw->m_pPrim, kPrimKind) == kPrimKindNormalMapped) {
+        TextureEnter(ExtraTexture(draw->m_pPrim, 0));
+        TextureEnter(ExtraTexture(draw->m_pPrim, 1));
+    }
 }
 
 void ZOldViewBase::PrimLeave(ZPrimViewEntry* entry)
 {
     Leave(entry);
-    if (entry->m_pDrawEntry)
-        TextureLeave(entry->m_pDrawEntry->m_pTexture);
+    const ZPrimDrawEntry* draw = entry->m_pDrawEntry;
+    if (!draw)
+        return;
+    TextureLeave(draw->m_pTexture);
+    if (draw->m_pPrim && PrimField16(draw->m_pPrim, kPrimKind) == kPrimKindNormalMapped) {
+        TextureLeave(ExtraTexture(draw->m_pPrim, 0));
+        TextureLeave(ExtraTexture(draw->m_pPrim, 1));
+    }
 }
 
 void ZOldViewBase::PrimInstanceEnter(ZPrimInstViewEntry* instance)
@@ -220,7 +265,7 @@ void ZOldViewBase::AllocatePrimInstances(ZGeomViewEntry* geom)
     ZGeomDrawEntry* draw = geom->m_pDrawEntry;
     if (!draw || !m_pPrimInstEntries || !m_pDrawBase->m_pPrimInstances)
         return;
-    const uint8_t mask = geom->m_nWantedLod;
+    const uint8_t mask = EffectiveLevelMask(geom);
     bool changed = false;
     // Instances of prims not drawn at the mask leave; their release does not touch the row's
     // instance draw entry again, which a later level may take up.

@@ -16,6 +16,7 @@
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/geombuffer.h"
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 
@@ -323,6 +324,29 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
     return mapped.m_Collect.m_iCollected;
 }
 
+int32_t ZOldViewBase::AddAllStaticLightsInGroup(ZGROUP* group)
+{
+    const ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
+    if (!group || !buffer)
+        return 0;
+    ZBaseGeom* ranges[2 * kStaticLightRanges];
+    ZBaseGeom** const end = group->GetStaticLights(ranges, ranges + 2 * kStaticLightRanges);
+    int32_t registered = 0;
+    for (ZBaseGeom** r = ranges; r + 1 < end; r += 2) {
+        const unsigned last = buffer->SlotOf(r[1]);
+        for (unsigned slot = buffer->SlotOf(r[0]); slot <= last; ++slot) {
+            ZBaseGeom* record = buffer->Record(slot);
+            if (!record || !record->m_pGeom ||
+                (record->m_lControl & (ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden)) ||
+                record->m_pGeom->IsA<ZENVIRONMENT>())
+                continue;
+            if (OnLightNotify(record))
+                ++registered;
+        }
+    }
+    return registered;
+}
+
 void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, const float (*planes)[4],
                                     ZCameraViewEntry* cameraEntry, int depth)
 {
@@ -335,6 +359,7 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
     }
     if (depth == 0)
         SetLevelEye(camera.m_Pos, m_fLevelFieldOfView);
+    AddAllStaticLightsInGroup(group);
     if (group->IsA<ZROOM>())
         OnRoomNotify(static_cast<ZROOM*>(group), cameraEntry);
     constexpr uint32_t kOff = ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled;
@@ -345,10 +370,6 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
         switch (GetBaseGeomListType(child)) {
         case 0:
             CollectGroupTree(static_cast<ZGROUP*>(child->m_pGeom), camera, planes, cameraEntry, depth + 1);
-            break;
-        case 2:
-            if (!child->m_pGeom->IsA<ZENVIRONMENT>())
-                OnLightNotify(child);
             break;
         case 1: {
             if ((control & ZBaseGeom::kControlOwnerDraw) || !child->m_lPrim)

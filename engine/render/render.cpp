@@ -16,6 +16,7 @@
 #include <SDL3/SDL_stdinc.h>
 
 #include <cstdlib>
+#include <cstring>
 
 const float ZRender::fLODRangeTables[5][8] = {
     {0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 128.0f},
@@ -76,6 +77,14 @@ void ZRender::Initialize()
     }
     SetLOD(m_anGeomLOD, row, 7);
     SetLOD(m_anCharacterLOD, 4, 6);
+    // "DisableCharacterLOD" (a non-zero integer) keeps characters at their finest level.
+    text = nullptr;
+    if (g_pSysInterface && g_pSysInterface->GetOption("DisableCharacterLOD", &text) && text && *text) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && value != 0)
+            std::memset(m_anCharacterLOD, 0, sizeof(m_anCharacterLOD));
+    }
 }
 
 void ZRender::SetLOD(uint8_t* table, int row, int maxLevel)

@@ -6,6 +6,7 @@
 // of what passes; a door closed hides the far room from the next frame on.
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zcamera.h"
+#include "engine/objects/zenvlight.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
 #include "engine/render/drawprimfields.h"
@@ -299,8 +300,10 @@ TEST_F(ViewEntries, AnAnimatedTextureEntersEveryFrameAndLeavesWithItsLastPrim)
 {
     STextureModule module(m_pModule);
     ZTextureBase textures[13];
-    for (unsigned id : {10u, 11u, 12u})
+    for (unsigned id : {10u, 11u, 12u}) {
         module.m_apTextures[id] = &textures[id];
+        textures[id].m_nTextureNumber = uint16_t(id);
+    }
     const uint32_t frames[] = {3, 10, 11, 12};
     textures[10].m_pAnimation = frames;
     const uint32_t animatedA = Prim(0), animatedB = Prim(0), plain = Prim(0);
@@ -377,6 +380,69 @@ TEST_F(ViewEntries, AnAnimatedTextureEntersEveryFrameAndLeavesWithItsLastPrim)
     EXPECT_EQ(m_pView->HeldPrimInstanceEntries(), 1) << "C's only";
     EXPECT_EQ(m_pView->HeldPrimEntries(), 1);
 
+    m_pView->m_Reach = nullptr;
+    m_pView->RemoveCameras();
+    EXPECT_EQ(m_pView->HeldEntries(), 0);
+}
+
+// A normal-mapped prim (kind 6) counts in its two further textures with its own, also without a
+// texture of its own; a prim whose texture slot holds a texture of another number gets none.
+TEST_F(ViewEntries, ANormalMappedPrimCountsInItsFurtherTexturesAndAMismatchedSlotGivesNone)
+{
+    STextureModule module(m_pModule);
+    ZTextureBase textures[25];
+    for (unsigned id : {20u, 21u, 22u, 23u, 24u}) {
+        module.m_apTextures[id] = &textures[id];
+        textures[id].m_nTextureNumber = uint16_t(id);
+    }
+    textures[24].m_nTextureNumber = 5;   // the slot of 24 holds texture 5
+    const uint32_t mapped = Prim(6), bare = Prim(6), wrong = Prim(0);
+    SetField(mapped, 4, uint16_t(20));
+    SetField(mapped, 92, uint16_t(21));
+    SetField(mapped, 94, uint16_t(2048 + 22));
+    SetField(bare, 4, uint16_t(0));
+    SetField(bare, 92, uint16_t(0));
+    SetField(bare, 94, uint16_t(23));
+    SetField(wrong, 4, uint16_t(24));
+    STestGeom* a = Plain("A", mapped);
+    STestGeom* b = Plain("B", bare);
+    STestGeom* c = Plain("C", wrong);
+    bool reach = true;
+    m_pView->AddCamera(Camera("Cam", 0, true));
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        if (!reach)
+            return;
+        for (STestGeom* g : {a, b, c})
+            view->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    };
+    auto entryOf = [&](unsigned id) {
+        return textures[id].m_nDrawId ? static_cast<ZTextureViewEntry*>(m_pView->GetViewEntry(textures[id].m_nDrawId))
+                                      : nullptr;
+    };
+    Frame();
+    EXPECT_EQ(m_pView->HeldTextureEntries(), 4);
+    for (unsigned id : {20u, 21u, 22u, 23u}) {
+        ZTextureViewEntry* e = entryOf(id);
+        ASSERT_NE(e, nullptr) << id;
+        EXPECT_TRUE(e->InUse()) << id;
+        EXPECT_EQ(e->m_lUsers, 1u) << id;
+    }
+    EXPECT_EQ(entryOf(24), nullptr) << "a slot holding another texture gives none";
+    auto* geomC = static_cast<ZGeomViewEntry*>(m_pView->GetViewEntry(c->m_pBaseGeom->m_nDrawId));
+    ASSERT_TRUE(geomC && geomC->m_pFirstInstance);
+    EXPECT_EQ(geomC->m_pFirstInstance->m_pDrawEntry->m_pPrimEntry->m_pTexture, nullptr);
+
+    reach = false;
+    Frame();
+    for (unsigned id : {20u, 21u, 22u, 23u}) {
+        ZTextureViewEntry* e = entryOf(id);
+        ASSERT_NE(e, nullptr) << id;
+        EXPECT_FALSE(e->InUse()) << "left with its prim: " << id;
+        EXPECT_EQ(e->m_lUsers, 0u) << id;
+    }
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(m_pView->HeldTextureEntries(), 0);
     m_pView->m_Reach = nullptr;
     m_pView->RemoveCameras();
     EXPECT_EQ(m_pView->HeldEntries(), 0);
@@ -675,6 +741,82 @@ TEST_F(ViewEntries, MirrorGeomsOfOneNumberShareAGroupAndListIndicesRunOut)
     EXPECT_EQ(m_pView->FindDrawIdList(5), again);
     for (int i = 1; i < 15; ++i)
         m_pView->RemoveDrawIdList(m_pView->FindDrawIdList(i));
+}
+
+// The lists live in the view's three list arrays. At the update a mirror list that has no geom
+// any more is removed, its index free again, while the list of a mirror geom still seen stays.
+TEST_F(ViewEntries, DrawIdListsLiveInTheViewsArraysAndAMirrorListWithoutAGeomGoesAtTheUpdate)
+{
+    EXPECT_EQ(m_pView->HeldDrawIdLists(), 1) << "the main list";
+    STestGeom* a = Plain("A", Prim(0));
+    ZGeomViewEntry* ea = m_pView->OnGeomNotify(nullptr, a->m_pBaseGeom, false);
+    ASSERT_NE(ea, nullptr);
+    ea->m_pDrawEntry->m_nFlags16 |= kGeomDrawMirror;
+    NextFrame();
+    m_pView->OnGeomNotify(nullptr, a->m_pBaseGeom, false);
+    ZOldDrawIdList* own = m_pView->FindDrawIdList(static_cast<const ZOldDrawResource*>(ea));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->ListIndex(), 1);
+    ZOldDrawIdList* orphan = m_pView->AddDrawIdList(ZOldDrawIdList::eMirror, nullptr);
+    ZOldDrawIdList* group = m_pView->AddDrawIdList(ZOldDrawIdList::eMirrorGroup, nullptr);
+    ASSERT_TRUE(orphan && group);
+    static_cast<ZOldDrawIdListMirrorGroup*>(group)->AddViewEntry(ea);
+    EXPECT_EQ(m_pView->HeldDrawIdLists(), 4);
+    EXPECT_FALSE(orphan->Valid());
+
+    m_pView->Update();
+    EXPECT_EQ(m_pView->FindDrawIdList(1), own) << "its geom was seen this frame";
+    EXPECT_EQ(m_pView->FindDrawIdList(2), nullptr) << "no geom: removed";
+    EXPECT_EQ(m_pView->FindDrawIdList(3), group) << "groups go with their last member";
+    EXPECT_EQ(m_pView->HeldDrawIdLists(), 3);
+    ZOldDrawIdList* again = m_pView->AddDrawIdList(ZOldDrawIdList::eMirror, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->ListIndex(), 2);
+    m_pView->RemoveDrawIdList(again);
+    static_cast<ZOldDrawIdListMirrorGroup*>(group)->RemoveViewEntry(ea);
+    m_pView->RemoveDrawIdList(group);
+
+    NextFrame();
+    m_pView->Update();
+    EXPECT_EQ(m_pView->FindDrawIdList(1), nullptr) << "the mirror geom left: its list went with it";
+    EXPECT_EQ(m_pView->HeldDrawIdLists(), 1);
+}
+
+// A group's static lights: every one of its light list but the inactive, the hidden and the
+// environment lights; a disabled light is still passed on (its switching off must reach the
+// draw database).
+TEST_F(ViewEntries, AGroupsStaticLightsAreRegisteredButInactiveHiddenAndEnvironmentOnes)
+{
+    ZROOM* room = Room(m_pRoot, "Lit");
+    const struct {
+        const char* name;
+        uint32_t control;
+        bool environment;
+        bool registered;
+    } cases[] = {
+        {"Plain", 0, false, true},
+        {"Disabled", ZBaseGeom::kControlDisabled, false, true},
+        {"Hidden", ZBaseGeom::kControlHidden, false, false},
+        {"Inactive", ZBaseGeom::kControlInactive, false, false},
+        {"Env", 0, true, false},
+        {"Last", 0, false, true},
+    };
+    std::vector<ZGEOM*> lights;
+    for (const auto& c : cases) {
+        constexpr unsigned kEnvironmentClass = 0x80000D;
+        ZGEOM* light = c.environment ? room->CreateGeom(c.name, kEnvironmentClass, false)
+                                     : static_cast<ZGEOM*>(Light(room, c.name));
+        ASSERT_NE(light, nullptr) << c.name;
+        ASSERT_EQ(light->IsA<ZENVIRONMENT>(), c.environment) << c.name;
+        light->m_pBaseGeom->m_lControl |= c.control;
+        lights.push_back(light);
+    }
+    EXPECT_EQ(m_pView->AddAllStaticLightsInGroup(room), 3);
+    for (size_t i = 0; i < lights.size(); ++i) {
+        const ZOldDrawResource* entry = m_pView->GetViewEntry(lights[i]->m_pBaseGeom->m_nDrawId);
+        EXPECT_EQ(entry != nullptr && entry->InUse(), cases[i].registered) << cases[i].name;
+    }
+    EXPECT_EQ(m_pView->AddAllStaticLightsInGroup(nullptr), 0);
 }
 
 TEST_F(ViewEntries, FlushLeavesNothing)

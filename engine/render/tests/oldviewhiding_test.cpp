@@ -8,6 +8,7 @@
 #include "engine/render/drawidlist.h"
 #include "engine/render/drawinfo.h"
 #include "engine/render/drawprimfields.h"
+#include "engine/render/lodmemo.h"
 #include "engine/render/oldview.h"
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/render/viewentries.h"
@@ -266,6 +267,75 @@ TEST_F(ViewHiding, AGeomsPrimInstancesFollowTheLevelItsDistanceAsksFor)
         Frame();
     EXPECT_EQ(m_pView->HeldPrimInstanceEntries(), 2) << "the instances of other levels were freed";
     EXPECT_NEAR(ZOldViewBase::LevelScale(1.1763518f), 0.01f, 1e-7f);
+}
+
+// A draw-distance scale lets scenery draw the level of a nearer bucket through the memo's
+// override while its wanted level stays; lifting it brings the wanted level's prims back although
+// the wanted mask never changed, and an unchanged frame makes nothing again.
+TEST_F(ViewHiding, TheDrawDistanceOverrideDrawsAFinerLevelUntilItIsLifted)
+{
+    const uint32_t both = Prim(0), far = Prim(0, 96, both), nearPrim = Prim(0, 96, far);
+    g_apPrimHandleToPointerTable[nearPrim][kPrimTextureByte] = 0x01;
+    g_apPrimHandleToPointerTable[far][kPrimTextureByte] = 0x04;
+    g_apPrimHandleToPointerTable[both][kPrimTextureByte] = 0x05;
+    for (int b = 0; b < 256; ++b)
+        m_pRender->m_anGeomLOD[b] = b < 5 ? 0 : 2;
+    STestGeom* g = Plain("G", nearPrim);
+    const float at[3] = {0, 0, 800};   // bucket 8: level 2
+    g->m_pBaseGeom->SetPos(at);
+    const float eye[3] = {0, 0, 0};
+    float scale = 2.0f;   // bucket 8 / 2: level 0
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        view->SetLevelEye(eye, 1.1763518f);
+        view->SetLevelDrawDistance(scale);
+        view->OnGeomNotify(view->CurrentCameraEntry(), g->m_pBaseGeom, false);
+        view->SetLevelDrawDistance(1.0f);
+        view->SetLevelEye(nullptr, 0);
+    };
+    auto prims = [&] {
+        std::vector<uint32_t> out;
+        for (auto* i = EntryOf(g)->m_pFirstInstance; i; i = static_cast<ZPrimInstViewEntry*>(i->m_pNext)) {
+            const SPrims* p = i->m_pDrawEntry->m_pPrimEntry->m_pPrim;
+            for (uint32_t h : {nearPrim, far, both}) {
+                if (reinterpret_cast<const unsigned char*>(p) == g_apPrimHandleToPointerTable[h])
+                    out.push_back(h);
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto sorted = [](std::vector<uint32_t> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    Frame();
+    ZGeomViewEntry* entry = EntryOf(g);
+    EXPECT_EQ(entry->m_nWantedLod, 0x04);
+    EXPECT_EQ(SceneryLODOverride(entry), 0x01);
+    EXPECT_EQ(prims(), sorted({nearPrim, both})) << "drawn at the override's level";
+    EXPECT_EQ(ListsOf(g).size(), 2u);
+    ZPrimInstViewEntry* kept = entry->m_pFirstInstance;
+    Frame();
+    EXPECT_EQ(entry->m_pFirstInstance, kept) << "nothing changed: nothing made again";
+
+    scale = 1.0f;
+    Frame();
+    EXPECT_EQ(entry->m_nWantedLod, 0x04);
+    EXPECT_EQ(SceneryLODOverride(entry), 0);
+    EXPECT_EQ(SceneryLODApplied(entry), 0x04);
+    EXPECT_EQ(prims(), sorted({far, both})) << "back at its wanted level";
+    EXPECT_EQ(ListsOf(g).size(), 2u);
+    kept = entry->m_pFirstInstance;
+    Frame();
+    EXPECT_EQ(entry->m_pFirstInstance, kept);
+
+    // Geoms with active bones keep their wanted level.
+    scale = 2.0f;
+    entry->m_pDrawEntry->m_nBones = 1;
+    Frame();
+    EXPECT_EQ(SceneryLODOverride(entry), 0);
+    EXPECT_EQ(prims(), sorted({far, both}));
+    entry->m_pDrawEntry->m_nBones = 0;
 }
 
 // A geom that draws itself hands the view a bone array each frame: one extended instance of the

@@ -204,6 +204,25 @@ TEST(RenderLodTables, CharacterTableAndRowsAsGiven)
     EXPECT_EQ(table[255], 7);
 }
 
+// "DisableCharacterLOD" keeps characters at level 0 at every distance; 0 or text leaves the
+// table as it is.
+TEST(RenderLodTables, DisableCharacterLODFlattensTheCharacterTable)
+{
+    const struct {
+        const char* option;
+        uint8_t far;
+    } cases[] = {{"1", 0}, {"7", 0}, {"0", 6}, {"no", 6}, {"", 6}};
+    for (const auto& c : cases) {
+        kvntest::TestSysInterface system;
+        system.SetOption("DisableCharacterLOD", c.option);
+        kvntest::TestRender render;
+        EXPECT_EQ(render.m_anCharacterLOD[255], c.far) << "\"" << c.option << "\"";
+        EXPECT_EQ(render.m_anCharacterLOD[3], c.far ? 1 : 0) << "\"" << c.option << "\"";
+        EXPECT_EQ(render.m_anGeomLOD[255], 7) << "scenery keeps its levels";
+        system.RemoveOption("DisableCharacterLOD");
+    }
+}
+
 // Cameras of a render need a scene: their refs name them.
 class RenderCameras : public kvntest::GeomTest {
 protected:
