@@ -83,7 +83,7 @@ void CFastLookup2::IndexInsert(unsigned checksum, LINKREFTAB* chain)
     SIndexPlace* place = IndexPlace(checksum);
     if (!place->m_pChain)
         ++m_uIndexCount;
-    *place = {checksum, 0, chain, nullptr, nullptr, 0};
+    *place = {checksum, 0, chain, nullptr, 0};
     IndexRefreshFirst(checksum);
 }
 
@@ -97,7 +97,6 @@ void CFastLookup2::IndexRefreshFirst(unsigned checksum)
     RefRun run;
     place->m_pChain->RunInitNxtRef(run);
     REF* first = place->m_pChain->RunNxtRefPtr(run);
-    place->m_pFirst = first;
     place->m_pFirstText = first ? reinterpret_cast<const char*>(first[ENTRY_TEXT]) : nullptr;
     place->m_uFirstLength = first ? static_cast<unsigned>(first[ENTRY_LENGTH]) : 0;
     place->m_uFirstValue = first ? first[ENTRY_VALUE] : 0;
