@@ -62,29 +62,17 @@ void ZPoolAllocator::Empty()
 
 ZPoolAllocator::ZBlockHeader* ZPoolAllocator::FirstBelow(const uint8_t* address) const
 {
-    // Addresses fall from the table bottom to its top, so the entries at or above the address
-    // are the first ones from the bottom. A long table is halved without branches down to at most
-    // 64 entries (those before `base` are at or above the address); those are counted, not
-    // searched, so that the loads do not wait for each other: every 8th entry first, then the
-    // run of at most 7 after the last of those that is at or above the address.
-    ZBlockHeader* base = m_pTableBottom;
+    // Addresses fall from the table bottom to its top; a binary search without branches.
+    ZBlockHeader* first = m_pTableBottom;
     size_t count = BlockCount();
-    while (count > 64) {
+    if (!count)
+        return first;
+    while (count > 1) {
         size_t half = count / 2;
-        base = base[half].m_pAddress >= address ? base + half : base;
+        first = first[half].m_pAddress >= address ? first + half : first;
         count -= half;
     }
-    size_t samples = 0;
-    for (size_t i = 0; i < count; i += 8)
-        samples += base[i].m_pAddress >= address;
-    if (!samples)
-        return base;
-    size_t first = (samples - 1) * 8 + 1;
-    size_t end = first + 7 < count ? first + 7 : count;
-    size_t at = first;
-    for (size_t i = first; i < end; ++i)
-        at += base[i].m_pAddress >= address;
-    return base + at;
+    return first + (first->m_pAddress >= address ? 1 : 0);
 }
 
 uint32_t ZPoolAllocator::BlockCount() const
