@@ -50,17 +50,16 @@ inline int ZMalloc::FindExact(uint32_t from) const
 {
     if (from >= kExactSizes)
         return -1;
-    // The answer in the word of `from` and the one in the next nonempty word are both worked
-    // out, and the first that exists is taken without a branch.
     uint32_t w = from >> 6;
     uint64_t bits = m_lExactWords[w] & (~uint64_t(0) << (from & 63));
-    uint64_t words = w + 1 < 64 ? m_lExactSummary & (~uint64_t(0) << (w + 1)) : 0;
-    uint32_t later = words ? static_cast<uint32_t>(__builtin_ctzll(words)) : 0;
-    uint64_t laterBits = m_lExactWords[later];
-    int here = static_cast<int>((w << 6) + static_cast<uint32_t>(__builtin_ctzll(bits | (uint64_t(1) << 63))));
-    int there = words ? static_cast<int>((later << 6) + static_cast<uint32_t>(__builtin_ctzll(laterBits | (uint64_t(1) << 63)))) : -1;
-    int select = -static_cast<int>(bits != 0);
-    return (here & select) | (there & ~select);
+    if (!bits) {
+        uint64_t words = w + 1 < 64 ? m_lExactSummary & (~uint64_t(0) << (w + 1)) : 0;
+        if (!words)
+            return -1;
+        w = static_cast<uint32_t>(__builtin_ctzll(words));
+        bits = m_lExactWords[w];
+    }
+    return static_cast<int>((w << 6) + static_cast<uint32_t>(__builtin_ctzll(bits)));
 }
 
 inline void ZMalloc::SetExact(uint32_t index)
@@ -73,7 +72,8 @@ inline void ZMalloc::ClearExact(uint32_t index)
 {
     uint64_t& word = m_lExactWords[index >> 6];
     word &= ~(uint64_t(1) << (index & 63));
-    m_lExactSummary &= ~(uint64_t(word == 0) << (index >> 6));
+    if (!word)
+        m_lExactSummary &= ~(uint64_t(1) << (index >> 6));
 }
 
 inline SMallocFreeHeader* ZMalloc::NextChunk(SMallocFreeHeader* h)
@@ -105,10 +105,10 @@ inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
     SMallocFreeHeader** head = nullptr;
     if (IsExact(size)) {
         SMallocFreeHeader** exact = &m_pExactHeads[size >> 4];
-        if ((*exact != nullptr) | (m_nBins < kBinStore)) {
-            // A new bin when the list was empty; setting the bit of a nonempty one changes
-            // nothing.
-            m_nBins += *exact == nullptr;
+        if (*exact) {
+            head = exact;
+        } else if (m_nBins < kBinStore) {
+            ++m_nBins;
             SetExact(size >> 4);
             head = exact;
         }
@@ -137,10 +137,10 @@ inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
         }
         head = &m_pOverflow;
     }
-    SMallocFreeHeader* next = *head;
     Links(h).m_pPrev = nullptr;
-    Links(h).m_pNext = next;
-    Links(next ? next : LinkSink()).m_pPrev = h;
+    Links(h).m_pNext = *head;
+    if (*head)
+        Links(*head).m_pPrev = h;
     *head = h;
 }
 
@@ -148,7 +148,8 @@ inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* 
 {
     SMallocFreeHeader* prev = Links(h).m_pPrev;
     SMallocFreeHeader* next = Links(h).m_pNext;
-    Links(next ? next : LinkSink()).m_pPrev = prev;
+    if (next)
+        Links(next).m_pPrev = prev;
     if (prev) {
         Links(prev).m_pNext = next;
         return;
@@ -157,14 +158,11 @@ inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* 
     uint32_t size = static_cast<uint32_t>(h->m_lSize);
     if (IsExact(size)) {
         if (m_pExactHeads[size >> 4] == h) {
-            // The bin ends with its last chunk: its bit and the bin count drop without a branch.
             m_pExactHeads[size >> 4] = next;
-            uint32_t index = size >> 4;
-            uint64_t ends = next == nullptr;
-            uint64_t& word = m_lExactWords[index >> 6];
-            word &= ~(ends << (index & 63));
-            m_lExactSummary &= ~(uint64_t(word == 0) << (index >> 6));
-            m_nBins -= static_cast<int>(ends);
+            if (!next) {
+                ClearExact(size >> 4);
+                --m_nBins;
+            }
             return;
         }
     } else {

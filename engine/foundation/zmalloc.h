@@ -129,8 +129,4 @@ private:
     uint64_t m_lExactWords[kExactSizes / 64];
     SMallocFreeHeader* m_pExactHeads[kExactSizes];
     SMallocBin m_ExactAnswer;
-    // Where a list link is written when there is no neighbour to take it, so that linking and
-    // unlinking need no branch on whether the neighbour exists.
-    SMallocFreeHeader m_aLinkSink[2];
-    SMallocFreeHeader* LinkSink() { return m_aLinkSink; }
 };
