@@ -83,7 +83,7 @@ void CFastLookup2::IndexInsert(unsigned checksum, LINKREFTAB* chain)
     SIndexPlace* place = IndexPlace(checksum);
     if (!place->m_pChain)
         ++m_uIndexCount;
-    *place = {checksum, chain, nullptr};
+    *place = {checksum, 0, chain, nullptr, 0};
     IndexRefreshFirst(checksum);
 }
 
@@ -96,7 +96,10 @@ void CFastLookup2::IndexRefreshFirst(unsigned checksum)
         return;
     RefRun run;
     place->m_pChain->RunInitNxtRef(run);
-    place->m_pFirst = place->m_pChain->RunNxtRefPtr(run);
+    REF* first = place->m_pChain->RunNxtRefPtr(run);
+    place->m_pFirstText = first ? reinterpret_cast<const char*>(first[ENTRY_TEXT]) : nullptr;
+    place->m_uFirstLength = first ? static_cast<unsigned>(first[ENTRY_LENGTH]) : 0;
+    place->m_uFirstValue = first ? first[ENTRY_VALUE] : 0;
 }
 
 void CFastLookup2::IndexErase(unsigned checksum)
@@ -202,6 +205,7 @@ REF* CFastLookup2::Set(const char* text, REF value)
     entry[ENTRY_TEXT] = reinterpret_cast<REF>(copy);
     entry[ENTRY_LENGTH] = length;
     entry[ENTRY_VALUE] = value;
+    IndexRefreshFirst(CalcChkSum(copy, length));
     return entry;
 }
 
@@ -219,12 +223,11 @@ REF CFastLookup2::Get(const char* text) const
     const SIndexPlace* place = IndexPlace(CalcChkSum(text, length));
     if (!place->m_pChain)
         return 0;
-    // The chain's first entry is the usual answer; the chain is walked only when it is not.
-    if (const REF* first = place->m_pFirst) {
-        const char* stored = reinterpret_cast<const char*>(first[ENTRY_TEXT]);
-        if (first[ENTRY_LENGTH] == length && stored && std::memcmp(stored, text, length) == 0)
-            return first[ENTRY_VALUE];
-    }
+    // The chain's first entry is the usual answer, compared through the index's copy of it; the
+    // chain is walked only when it is not.
+    const char* stored = place->m_pFirstText;
+    if (place->m_uFirstLength == length && stored && std::memcmp(stored, text, length) == 0)
+        return place->m_uFirstValue;
     REF* entry = FindFastLink(place->m_pChain, text, length);
     return entry ? entry[ENTRY_VALUE] : 0;
 }

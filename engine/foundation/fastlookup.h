@@ -4,7 +4,8 @@
 // freed on removal unless m_bKeepsNoText is set. Beside the tree, an open-addressing index
 // (linear probing, at most half full) maps each checksum to its chain, so that a look-up does
 // not walk the tree; the tree stays the record of the chains. Each index place also keeps its
-// chain's first entry, which a look-up compares before it walks the chain. Main thread only.
+// chain's first entry: a copy of that entry's text pointer, length and value, so that a look-up
+// answered by the first entry reads only the index place and the text. Main thread only.
 #pragma once
 
 #include "engine/foundation/linkreftab.h"
@@ -18,7 +19,8 @@ public:
     CFastLookup2(const CFastLookup2&) = delete;
     CFastLookup2& operator=(const CFastLookup2&) = delete;
 
-    // Stores a copy of the text with the value; returns the chain entry.
+    // Stores a copy of the text with the value; returns the chain entry (read it; its fields are
+    // written through Set, which keeps the index's copy of a first entry in step).
     REF* Set(const char* text, REF value);
     REF* SetLowerCase(const char* text, REF value);
     // The value stored for exactly this text, or 0.
@@ -43,13 +45,17 @@ public:
 private:
     void FreeText(REF* entry);
 
-    // The index: checksums, their chains (a null chain marks a free place) and the chains' first
-    // entries, m_uIndexSize places (a power of two, or 0 before the first chain).
-    struct SIndexPlace {
+    // The index: checksums, their chains (a null chain marks a free place) and copies of the text
+    // pointer, length and value of each chain's first entry, m_uIndexSize places (a power of two,
+    // or 0 before the first chain) of 32 bytes, two to a cache line.
+    struct alignas(32) SIndexPlace {
         unsigned m_uChecksum;
+        unsigned m_uFirstLength;
         LINKREFTAB* m_pChain;
-        REF* m_pFirst;
+        const char* m_pFirstText;
+        REF m_uFirstValue;
     };
+    static_assert(sizeof(SIndexPlace) == 32);
     SIndexPlace* IndexPlace(unsigned checksum) const;
     void IndexInsert(unsigned checksum, LINKREFTAB* chain);
     // Notes the chain's first entry again after the chain changed.
