@@ -15,7 +15,7 @@
 
 #include <cstring>
 
-KVN_GEOM_CLASS_DEFINE(ZActor, 0x2007D0, "ZLNKWHANDS")
+KVN_GEOM_CLASS_DEFINE(ZActor, ZActor::kClass, "ZLNKWHANDS")
 
 ZMessageResolver ZActor::m_msgPathResponse("PathResponse");
 ZMessageResolver ZActor::m_msgCanPenetrate("CanPenetrate");

@@ -260,6 +260,7 @@ public:
         m_msgPathCanceled, m_msgPathCanceledLockedDoor, m_msgPathError, m_msgPathOpenDoor, m_msgEnterCamera,
         m_msgPathNotify, m_msgEnterView, m_msgLeaveView;
     static const RTP::ZPropertyInfo Info;
+    static constexpr unsigned kClass = 0x2007D0;
 
 protected:
     // Construction's own part: defaults, the actor table and the boid.
