@@ -226,6 +226,43 @@ TEST_F(Actors, FullTableLeavesTheNextActorOut)
     ZActor::StaticReset();
 }
 
+// The head target in the actor's own space: a plain object's origin, an IK body off screen 170
+// above its origin; with look-at switched off nothing is set.
+TEST_F(Actors, HeadTargetsTurnIntoTheActorsSpace)
+{
+    ZActor* a = Actor("looker");
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    const float east[3] = {1.0f, 0.0f, 0.0f};
+    a->SetActorPosDir(at, east);   // facing +x: the actor's -z
+    kvntest::STestGeom* post = Object(m_pRoot, "post");
+    const float postAt[3] = {10.0f, 2.0f, 3.0f};
+    post->m_pBaseGeom->SetPos(postAt);
+    ZActor* other = Actor("other");
+    const float otherAt[3] = {0.0f, 0.0f, 40.0f};
+    other->SetActorPosDir(otherAt, east);
+    struct SCase {
+        unsigned long target;
+        float own[3];
+        float world[3];
+    };
+    const SCase cases[] = {
+        {post->GetRef(), {3.0f, 2.0f, -10.0f}, {10.0f, 2.0f, 3.0f}},
+        {other->GetRef(), {40.0f, 170.0f, 0.0f}, {0.0f, 170.0f, 40.0f}},
+    };
+    for (const SCase& c : cases) {
+        a->LookAt(c.target);
+        a->ClassFrameUpdate();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(a->m_vHeadTarget[i], c.own[i], 1e-4f) << c.target << " " << i;
+            EXPECT_NEAR(a->m_AnimModel.m_vLookAt[i], c.world[i], 1e-4f) << c.target << " " << i;
+        }
+    }
+    a->m_Mask1 &= ~ZActor::kMaskLookAt;
+    a->LookAt(post->GetRef());
+    a->ClassFrameUpdate();
+    EXPECT_NEAR(a->m_vHeadTarget[1], 170.0f, 1e-4f);
+}
+
 // View counting: the last view leaving hides the actor, the first entering shows it again; an
 // actor hidden by someone else stays hidden.
 TEST_F(Actors, ViewsShowAndHide)

@@ -64,6 +64,11 @@ TEST_F(ActorProbes, FlatGroundNeedsNoCastWithinFourteenUnits)
     // Beyond 14 units from the last real probe: a cast again.
     Walk(14.5f, 0.0f, 1, 5.0f);
     EXPECT_EQ(m_Collision.Casts(), 2);
+    // Asked to, a probe also takes the ground's material for the feet.
+    EXPECT_EQ(m_pActor->m_ContactMaterialDescID, 1);
+    float pos[3] = {0.0f, 9.0f, 0.0f};
+    m_pActor->ShootIntoGround(pos, true, true);
+    EXPECT_EQ(m_pActor->m_ContactMaterialDescID, 7);
 }
 
 TEST_F(ActorProbes, AStepUpIsSmoothedAtFortyUnitsASecond)
