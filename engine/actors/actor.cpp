@@ -3,6 +3,7 @@
 
 #include "engine/actors/actorboid.h"
 #include "engine/actors/player.h"
+#include "engine/events/checkvisible.h"
 #include "engine/actors/entitytracker.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/zmathvector.h"
@@ -91,6 +92,9 @@ ZActor::~ZActor()
     }
     ActorBoidDestroy(m_pBoid);
     m_pBoid = nullptr;
+    // An unconscious actor is one of the visibility service's seeables: it leaves with the actor.
+    if (ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible)
+        visibility->RemoveSeeableActor(this);
     PF4::ZInterface* navigation = GetPathFinder4();
     ZEntityTracker* tracker = Tracker();
     if (tracker && tracker->m_pInterface)

@@ -2,7 +2,9 @@
 // states, the script upper-body animation and the actor table.
 #include "engine/actors/tests/actortestsupport.h"
 
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/rtp.h"
+#include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
 
 #include <cmath>
@@ -158,6 +160,31 @@ TEST_F(Actors, StateTable)
     // A state outside the four is refused.
     EXPECT_EQ(a->SetActorState(9), ZActor::ACTORSTATE_SLEEPING);
     EXPECT_TRUE(a->IsSleeping());
+}
+
+// An unconscious actor is a seeable of kind 4 for the visibility service; waking takes it out,
+// and so does leaving the scene.
+TEST_F(Actors, UnconsciousActorsAreSeeable)
+{
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false));
+    auto* service = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
+    ASSERT_NE(service, nullptr);
+    const float lo[3] = {-8000.0f, -1000.0f, -8000.0f}, hi[3] = {8000.0f, 1000.0f, 8000.0f};
+    service->m_Space.SetBox(lo, hi);
+    ZActor* a = Actor();
+    a->Knockout();
+    const uint8_t id = a->m_nSeeableId;
+    ASSERT_LT(id, ZCheckVisible::kMaxSeeables);
+    EXPECT_EQ(service->m_aSeeables[id].type, ZActor::kSeeableUnconscious);
+    EXPECT_EQ(service->FindSeeableID(a), id);
+    a->Resurrect();
+    EXPECT_EQ(a->m_nSeeableId, 255);
+    EXPECT_EQ(service->FindSeeableID(a), 255);
+    a->Knockout();
+    ASSERT_NE(service->FindSeeableID(a), 255);
+    a->ParentGroup()->Delete();
+    for (unsigned i = 0; i < ZCheckVisible::kMaxSeeables; ++i)
+        EXPECT_TRUE(service->m_aSeeables[i].IsFree() || service->m_aSeeables[i].type != ZActor::kSeeableUnconscious);
 }
 
 // A script upper-body animation: refused without the upper-body flag; played to its end it
