@@ -2,11 +2,13 @@
 // byte picks the road: 0 the bytes are a saved game of a small scene (its object table and root
 // group, with lights, an item template and items whose state tables are saved, a car driving an
 // editor spline, a boat on a shape and the curves they follow, and bodies: an IK body with a
-// facing target, a controllable body and a body with hands); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// facing target, a controllable body, a body with hands and an actor with a program queue, a
+// head target and a script upper-body animation id); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
 #include "tests/support/testsysinterface.h"
+#include "engine/actors/actor.h"
 #include "engine/actors/lnkwhands.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/sysinterface.h"
@@ -198,6 +200,20 @@ struct SScene : kvnfuzz::SFuzzScene {
             b->SetRHandIKTarget(nullptr, at, 0.5f, &ZIKLNKOBJ::CallBackLnkActionTarget);
             b->m_LeftHand.m_rItem = m_rHeldItem;
             b->m_LeftHand.m_bIKItemEnabled = m_rHeldItem != 0;
+        }
+        ZGEOM* guard = body("Guard", ZActor::kClass);
+        if (guard && guard->IsA<ZActor>()) {
+            auto* a = static_cast<ZActor*>(guard);
+            a->SetActorState(ZActor::ACTORSTATE_SLEEPING);
+            a->m_iProgramQueSize = 3;
+            for (int i = 0; i < 3; ++i)
+                a->m_ProgramQue[i] = {uint8_t(i), uint8_t(i + 2), int8_t(i), 0};
+            a->m_iQuePos = 1;
+            a->m_Action0 = 1;
+            a->m_Action1 = 2;
+            a->SetEndDir(at);
+            a->m_nCurrentScriptUBAnimID = 5;
+            a->LookAt(hands ? hands->GetRef() : 0);
         }
     }
     // A hidden item template with a reused and a timed state geom, and two items made from it

@@ -1,5 +1,6 @@
 #include "host/enginerestart.h"
 
+#include "engine/actors/actor.h"
 #include "engine/actors/lnkwhands.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/foundation/componentlist.h"
@@ -126,5 +127,6 @@ void EngineStaticNukes()
     ZEngineDataBase::NukeSceneStatics();
     ZCollisionBase::DeleteCollision();
     ZLNKWHANDS::StaticReset();
+    ZActor::StaticReset();
     ZItem::NukeIt();
 }

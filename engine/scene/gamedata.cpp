@@ -1,5 +1,6 @@
 #include "engine/scene/gamedata.h"
 
+#include "engine/actors/actorboid.h"
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/serializer.h"
@@ -72,7 +73,10 @@ void ZGameData::OnLevelChangeBegin()
 }
 
 // The boid system's frame update joins here once the boid system exists.
-void ZGameData::PreFrameUpdate() {}
+void ZGameData::PreFrameUpdate()
+{
+    ActorBoidsStep();
+}
 
 ZGameStats* ZGameData::GetStats()
 {

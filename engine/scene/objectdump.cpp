@@ -14,6 +14,7 @@ void DumpSceneObjects(const ZEngineDataBase& database, const char* prefix)
     if (!EnvSwitchOn("KELVANE_DUMP_OBJECTS") || !database.m_pRoot)
         return;
     ZGEOM* root = database.m_pRoot;
+    const bool atEnd = SDL_strstr(prefix, "at end") != nullptr;
     const ZBaseGeom* cursor = root->m_pBaseGeom;
     for (const ZBaseGeom* record = cursor; record; record = root->RecurGetNext(&cursor)) {
         int depth = 0;
@@ -22,12 +23,19 @@ void DumpSceneObjects(const ZEngineDataBase& database, const char* prefix)
         float position[3] = {};
         record->GetPos(position);
         const ZGEOMCLASSINFO* info = record->m_pGeom ? record->m_pGeom->GetOldClassInfo() : nullptr;
-        SDL_Log("%s%*s%s %s (%g, %g, %g)", prefix, 2 * depth, "", record->DisplayName(),
+        if (!atEnd) {
+            SDL_Log("%s%*s%s %s (%g, %g, %g)", prefix, 2 * depth, "", record->DisplayName(),
+                    info && info->m_pName ? info->m_pName : "-", double(position[0]), double(position[1]),
+                    double(position[2]));
+            continue;
+        }
+        float world[3] = {};
+        record->GetRootPoint(world);
+        SDL_Log("%s%*s%s %s (%g, %g, %g) world (%g, %g, %g)", prefix, 2 * depth, "", record->DisplayName(),
                 info && info->m_pName ? info->m_pName : "-", double(position[0]), double(position[1]),
-                double(position[2]));
+                double(position[2]), double(world[0]), double(world[1]), double(world[2]));
     }
     // Then the events of each object that has any, one line an object.
-    const bool atEnd = SDL_strstr(prefix, "at end") != nullptr;
     cursor = root->m_pBaseGeom;
     for (const ZBaseGeom* record = cursor; record; record = root->RecurGetNext(&cursor)) {
         if (!record->m_pGeom)

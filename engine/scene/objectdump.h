@@ -4,7 +4,8 @@
 class ZEngineDataBase;
 
 // One line per object of the loaded scene, in tree order, indented by depth, with its class
-// name and local position; each line starts with `prefix` ("objects: " after a load, "objects at
-// end: " when an engine run ends); then, for each object with events, "object events: NAME" (or
+// name and local position (at the end of a run also its world position, "world (x, y, z)"); each
+// line starts with `prefix` ("objects: " after a load, "objects at end: " when an engine run
+// ends); then, for each object with events, "object events: NAME" (or
 // "object events at end: NAME") and its events' names. Nothing without the switch or a scene.
 void DumpSceneObjects(const ZEngineDataBase& database, const char* prefix);

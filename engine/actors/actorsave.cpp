@@ -1,0 +1,169 @@
+// The actor in a saved game: flags, boid, navigation nodes, state, path or program queue, path
+// values, move set, the animations and the script upper-body animation, in this fixed order.
+#include "engine/actors/actor.h"
+
+#include "engine/actors/actorboid.h"
+#include "engine/actors/entitytracker.h"
+#include "engine/animphys/animmanager.h"
+#include "engine/foundation/serializer.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstring>
+
+namespace {
+
+void ExchangeByte(ISerializerStream& stream, const char* name, int8_t& value)
+{
+    char byte = char(value);
+    stream.Exchange(name, byte);
+    value = int8_t(byte);
+}
+
+void ExchangeBit(ISerializerStream& stream, const char* name, uint32_t& mask, uint32_t bit)
+{
+    bool on = (mask & bit) != 0;
+    stream.Exchange(name, on);
+    mask = on ? (mask | bit) : (mask & ~bit);
+}
+
+void ExchangeAnim(ISerializerStream& stream, const char* name, Animation::Header*& header)
+{
+    int index = header ? Animation::ToIndex(header) : -1;
+    stream.Exchange(name, index);
+    if (!stream.IsSaving())
+        header = Animation::FromIndex(index);
+}
+
+bool Failed(ISerializerStream& stream)
+{
+    return !stream.IsSaving() && static_cast<IInputSerializerStream&>(stream).IsFailed();
+}
+
+}  // namespace
+
+void ZActor::LoadSave(ISerializerStream& stream, bool save)
+{
+    const bool saving = stream.IsSaving();
+    ZLNKWHANDS::LoadSave(stream, save);
+    float rootMatrix[9], rootPosition[3];
+    GetActorRootTM(rootMatrix, rootPosition);
+    ZEntityTracker* tracker = g_pEngineData ? g_pEngineData->m_pEntityTracker : nullptr;
+    PF4::ZInterface* navigation = GetPathFinder4();
+    if (!saving)
+        ClearReservation();
+
+    stream.Exchange("m_Mask1", m_Mask1);
+    stream.Exchange("m_Mask2", m_Mask2);
+    ActorBoidLoadSave(m_pBoid, stream, saving);
+
+    bool reserved = m_ReservationNode.m_Location.m_iComponent != -1;
+    stream.Exchange("Reservation_Registered", reserved);
+    if (reserved) {
+        PF4::ZLocation location = m_ReservationNode.m_Location;
+        location.LoadSave(stream);
+        if (!saving && navigation) {
+            m_ReservationNode.m_lType = tracker ? tracker->m_alMetaIds[2] : m_ReservationNode.m_lType;
+            navigation->AddNode(&m_ReservationNode, location);
+        }
+    }
+    PF4::ZLocation entity = m_EntityNode.m_Location;
+    entity.LoadSave(stream);
+    if (!saving && navigation) {
+        navigation->RemoveNode(&m_EntityNode);
+        navigation->AddNode(&m_EntityNode, entity);
+    }
+
+    ExchangeByte(stream, "m_ActorState", m_ActorState);
+    if (!saving && (m_ActorState < ACTORSTATE_DEAD || m_ActorState > ACTORSTATE_SLEEPING)) {
+        SDL_Log("actors: %s: saved actor state %d out of range, awake instead", m_pBaseGeom->DisplayName(),
+                int(m_ActorState));
+        m_ActorState = ACTORSTATE_AWAKE;
+    }
+    stream.Exchange("m_iPathfinderDoorKeyMask", m_iPathfinderDoorKeyMask);
+    stream.Exchange("m_ContactNormal", m_ContactNormal);
+    stream.Exchange("m_lShootIntoGroundFlag", m_lShootIntoGroundFlag);
+
+    if (!saving) {
+        if (navigation && m_Path.m_pBuffer)
+            navigation->FreePath(&m_Path);
+        m_Path = PF4::ZPath();
+        m_Path.m_pInterface = navigation;
+    }
+    bool pathIsValid = m_Path.Size() > 0;
+    stream.Exchange("pathIsValid", pathIsValid);
+    if (pathIsValid) {
+        // A loaded path is read and checked; following it again needs the locomotion programs,
+        // which do not exist yet, so the actor stands.
+        m_Path.LoadSave(stream, saving);
+        ExchangeByte(stream, "m_iEndAction", m_iEndAction);
+        stream.Exchange("m_iQuePos", m_iQuePos);
+        stream.Exchange("m_iNextPathTarget", m_iNextPathTarget);
+        ExchangeBit(stream, "m_bPathNotifyMsgSent", m_Mask1, kMaskNotifySent);
+        ExchangeBit(stream, "m_bPathDoneMsgSent", m_Mask1, kMaskDoneSent);
+        ExchangeBit(stream, "m_bCancelPathWhenPossible", m_Mask1, kMaskCancelWhenPossible);
+        if (!saving) {
+            // The program queue is rebuilt from the path by path following; until then none.
+            m_iProgramQueSize = 0;
+            m_Action0 = m_Action1 = -1;
+        }
+    } else {
+        ExchangeByte(stream, "m_Action0", m_Action0);
+        ExchangeByte(stream, "m_Action1", m_Action1);
+        stream.Exchange("m_iQuePos", m_iQuePos);
+        int16_t count = m_iProgramQueSize;
+        stream.Exchange("m_iProgramQueSize", count);
+        if (!saving && (count < 0 || count > kProgramQueue))
+            SDL_Log("actors: %s: saved program queue of %d entries, at most %d kept", m_pBaseGeom->DisplayName(),
+                    int(count), kProgramQueue);
+        // Every saved entry is read, so the stream stays in step; those beyond the queue are dropped.
+        for (int i = 0; i < count && !Failed(stream); ++i) {
+            SProgramEntry scratch;
+            SProgramEntry& entry = i < kProgramQueue ? m_ProgramQue[i] : scratch;
+            stream.Exchange("m_StartIndex", entry.m_StartIndex);
+            stream.Exchange("m_EndIndex", entry.m_EndIndex);
+            ExchangeByte(stream, "m_Program", entry.m_Program);
+            ExchangeByte(stream, "m_PathAction", entry.m_PathAction);
+        }
+        if (!saving) {
+            m_iProgramQueSize = int16_t(count < 0 ? 0 : (count > kProgramQueue ? kProgramQueue : count));
+            if (m_iQuePos < -1 || m_iQuePos >= m_iProgramQueSize)
+                m_iQuePos = -1;
+        }
+    }
+
+    stream.Exchange("m_vEndDir", m_vEndDir);
+    stream.Exchange("m_vEndPos", m_vEndPos);
+    stream.Exchange("m_fEndDist", m_fEndDist);
+    stream.Exchange("m_fPathNotify", m_fPathNotify);
+    stream.Exchange("m_fPathNotifyNext", m_fPathNotifyNext);
+    stream.Exchange("m_lPathDoneFlag", m_lPathDoneFlag);
+    stream.Exchange("m_ePathCancelReason", m_ePathCancelReason);
+    stream.Exchange("m_fMoveSpeedMultiplier", m_fMoveSpeedMultiplier);
+    ActorBoidSubTargetLoadSave(m_pBoid, stream, saving);
+
+    ExchangeByte(stream, "m_MoveSetNr", m_MoveSetNr);
+    ExchangeByte(stream, "m_PreferredState", m_PreferredState);
+    ExchangeByte(stream, "m_LastPreferredState", m_LastPreferredState);
+    stream.Exchange("m_VariationSeed", m_VariationSeed);
+    stream.Exchange("m_VariationMask", m_VariationMask);
+
+    // The move sets are not built yet, so there are no tables to rebuild on loading.
+    LoadSaveAnimations(stream, saving);
+    ExchangeAnim(stream, "m_pScriptUBAnimToPlay", m_pScriptUBAnimToPlay);
+    if (m_pScriptUBAnimToPlay && !IsUpperBody(m_pScriptUBAnimToPlay))
+        m_pScriptUBAnimToPlay = nullptr;
+    stream.Exchange("m_fScriptUBAnimToPlayPrct", m_fScriptUBAnimToPlayPrct);
+    stream.Exchange("m_nCurrentScriptUBAnimID", m_nCurrentScriptUBAnimID);
+    stream.Exchange("m_fScriptUBAnimPitch", m_fScriptUBAnimPitch);
+    ExchangeAnim(stream, "m_pAnimUBHoldRifle", m_pAnimUBHoldRifle);
+    uint32_t headTarget = uint32_t(m_rHeadTarget);
+    stream.Exchange("m_rHeadTarget", headTarget);
+    m_rHeadTarget = headTarget;
+
+    if (!saving)
+        SetActorRootTM(rootMatrix, rootPosition);
+    m_pBaseGeom->SetControl(ZBaseGeom::kControlLightChanged | ZBaseGeom::kControlLightPending, 0);
+}
