@@ -75,6 +75,7 @@ void ZActionArbiter::ClassInit()
     ZLIST::ClassInit();
     m_bWarnDisplay = m_bInfoDisplay = true;
     ClassEnd();
+    SyncMemberStates();
     // The history the suppression reads; without it nothing would be recorded.
     if (!m_pHistory)
         m_pHistory = new SHistory[kHistory]();
@@ -92,15 +93,39 @@ float ZActionArbiter::Now()
     return g_pSysInterface ? static_cast<float>(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
 }
 
-void ZActionArbiter::AddGeom(REF ref)
+namespace {
+
+void AddMemberState(REFTAB& states, REF ref)
 {
-    ZLIST::AddGeom(ref);
-    if (REF* extra = m_pMemberStates->AddUnique(ref)) {
+    if (states.Find(ref))
+        return;
+    if (REF* extra = states.Add(ref)) {
         extra[kState] = static_cast<REF>(static_cast<uint32_t>(-1));
         extra[kCrimeId] = 0;
         for (int i = 0; i < 3; ++i)
             PutFloat(extra[kCrimeX + i], 0.0f);
     }
+}
+
+}  // namespace
+
+void ZActionArbiter::AddGeom(REF ref)
+{
+    ZLIST::AddGeom(ref);
+    AddMemberState(*m_pMemberStates, ref);
+}
+
+void ZActionArbiter::SyncMemberStates()
+{
+    for (int i = 0; m_pMembers && i < m_pMembers->Count(); ++i)
+        AddMemberState(*m_pMemberStates, m_pMembers->GetRefNr(i));
+}
+
+bool ZActionArbiter::PostLoad(ISerializerStream& stream)
+{
+    const bool ok = ZLIST::PostLoad(stream);
+    SyncMemberStates();
+    return ok;
 }
 
 void ZActionArbiter::RemoveGeom(REF ref)

@@ -93,6 +93,7 @@ public:
     void ClassInit() override;
     void ClassInit2() override;
     void ClassFrameUpdate() override;
+    bool PostLoad(ISerializerStream& stream) override;
 
     // False when the history holds a record of the same id nearer than the suppression radius
     // and younger than the suppression time. Records nothing.
@@ -134,6 +135,8 @@ public:
     static const RTP::ZPropertyInfo Info;
 
 private:
+    // Members that came in with the list's data (scene or saved game) get their state entries.
+    void SyncMemberStates();
     void RecordHistory(const SDisplay& record);
     void ShowDisplay(const SDisplay& record, bool information);
     void SendScriptEvent(ZGEOM* member, const SScriptEvent& event);

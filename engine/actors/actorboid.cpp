@@ -36,8 +36,11 @@ ZHumanBoid* ActorBoidCreate(ZActor* actor)
     const int id = boids ? boids->NextId() : 0;
     PF4::ZInterface* navigation = g_pEngineData ? g_pEngineData->m_pPathFinder : nullptr;
     auto* boid = new ZHumanBoid(id, navigation, EntityNodeOf(actor, 0), actor);
-    if (boids)
+    if (boids) {
         boids->AddBoid(boid);
+        if (!boids->m_pInterface)
+            boids->m_pInterface = navigation;
+    }
     boid->m_eState = ZBoid::BOID_INACTIVE;
     return boid;
 }

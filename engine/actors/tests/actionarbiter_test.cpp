@@ -6,6 +6,7 @@
 #include "engine/actors/tests/ikbodytestsupport.h"
 
 #include "engine/foundation/ccom.h"
+#include "engine/foundation/reftab.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 
@@ -305,6 +306,25 @@ TEST_F(Arbiter, MemberStatesAndCrimeScenes)
     m_pArbiter->RemoveGeom(b);
     EXPECT_FALSE(m_pArbiter->GetCrimeScene(b->GetRef(), got));
     EXPECT_EQ(m_pArbiter->Script_GetCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Members that come with the list's data (not through AddGeom) have their state entries once the
+// arbiter is class-initialised, so crime scenes reach them too.
+TEST_F(Arbiter, MembersFromTheListDataGetStates)
+{
+    SMember* c = Member("c", 0.0f);
+    REFTAB list(16, 0);
+    list.Add(c->GetRef());
+    m_pArbiter->SetGeomList(&list);
+    m_pArbiter->ClassInit();
+    EXPECT_EQ(m_pArbiter->MemberState(c->GetRef()), -1);
+    ZActionArbiter::SCrimeScene scene;
+    scene.m_rMember = c->GetRef();
+    EXPECT_TRUE(m_pArbiter->ApproachCrimeScene(scene));
 }
 
 }  // namespace
