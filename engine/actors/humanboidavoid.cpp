@@ -79,7 +79,10 @@ void ZHumanBoid::AvoidObstacles()
             return;
         }
     }
-    if (PathEndsInObstacle() || !(hit > 10 && hit < dist + 1))
+    // A detour being followed is kept until it is reached: chosen anew every frame, the nearer
+    // side of an obstacle close by flips from one frame to the next and the walker never gets
+    // round it.
+    if (PathEndsInObstacle() || FollowsSubTarget() || !(hit > 10 && hit < dist + 1))
         return;
     // The detour point must be reachable with and without the dynamic obstacles.
     const float limit = BoidDist2D(from.m_vPos, detour) - 0.1f;

@@ -306,3 +306,38 @@ TEST_F(Boids, TrackerMoves)
 }
 
 }  // namespace
+
+namespace {
+
+// A dynamic obstacle on the way: the boid takes the detour point beside it, keeps it until it is
+// reached and never steps into the obstacle; one standing at the target ends the path in it.
+TEST_F(Boids, DynamicObstacleDetourAndObstacleAtTheTarget)
+{
+    const float half[3] = {40.0f, 0.0f, 40.0f};
+    PF4::ZDynamicObstacle box(half, 1);
+    const float centre[3] = {400.0f, 0.0f, 300.0f};
+    m_pNav->AddObstacle(&box, centre);
+    STestBoid* a = Add(100.0f, 300.0f);
+    Aim(a, 700.0f, 300.0f);
+    a->AvoidObstacles();
+    EXPECT_TRUE(a->FollowsSubTarget());
+    EXPECT_FALSE(a->PathEndsInObstacle());
+    EXPECT_GT(std::fabs(a->m_SubTarget[2] - 300.0f), 40.0f);
+    bool inside = false;
+    for (int i = 0; i < 150; ++i) {
+        Steps(1);
+        a->MoveTrackerAndSetSpeed(170.0f / 30, 170.0f, 1.0f / 30);
+        inside = inside || box.IsInside(a->m_kPosition);
+    }
+    EXPECT_FALSE(inside);
+    EXPECT_GT(a->m_kPosition[0], 340.0f);
+
+    STestBoid* b = Add(100.0f, 100.0f);
+    Aim(b, 400.0f, 300.0f);
+    b->AvoidObstacles();
+    EXPECT_TRUE(b->PathEndsInObstacle());
+    Reset();
+    m_pNav->RemoveObstacle(&box);
+}
+
+}  // namespace
