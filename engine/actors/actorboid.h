@@ -23,5 +23,3 @@ float ActorBoidSpeed(const ZHumanBoid* boid);
 // The boid's own fields in the actor's saved-game record, and later its sub-target.
 void ActorBoidLoadSave(ZHumanBoid* boid, ISerializerStream& stream, bool saving);
 void ActorBoidSubTargetLoadSave(ZHumanBoid* boid, ISerializerStream& stream, bool saving);
-// The game data's pre-frame step of every boid: all run FrameUpdate, then all Move.
-void ActorBoidsStep();

@@ -1,6 +1,6 @@
 #include "engine/scene/gamedata.h"
 
-#include "engine/actors/actorboid.h"
+#include "engine/actors/boid.h"
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/serializer.h"
@@ -34,10 +34,11 @@ void FreeStripDB()
 
 }  // namespace
 
-// The boid system, menu elements and audio on-screen display belong to subsystems that are not
-// attached yet; their pointers stay null until those subsystems set them.
+// The menu elements and audio on-screen display belong to subsystems that are not attached yet;
+// their pointers stay null until those subsystems set them.
 ZGameData::ZGameData()
 {
+    m_pBoidSystem = new ZBoidSystem();
     m_pRefs = new REFTAB(16, 0);
     FreeStripDB();
     g_pSTRIPDB = new SStripDB();
@@ -47,6 +48,8 @@ ZGameData::~ZGameData()
 {
     delete m_pRefs;
     m_pRefs = nullptr;
+    delete m_pBoidSystem;
+    m_pBoidSystem = nullptr;
     delete m_pStats;
     m_pStats = nullptr;
     FreeStripDB();
@@ -72,10 +75,11 @@ void ZGameData::OnLevelChangeBegin()
         input->ResetTables(true);
 }
 
-// The boid system's frame update joins here once the boid system exists.
+// Every boid steps before any event's frame update.
 void ZGameData::PreFrameUpdate()
 {
-    ActorBoidsStep();
+    if (m_pBoidSystem)
+        m_pBoidSystem->FrameUpdate();
 }
 
 ZGameStats* ZGameData::GetStats()
