@@ -132,6 +132,15 @@ public:
     void UpdateLight() override;
     // The frame of every animated texture.
     void UpdateAnimatedTextures() override;
+    // ---- the bone pass (olddrawsdlbonepass.cpp) ----
+    // The boned objects still in use, sorted into the players, the IK group and the plain
+    // group (drawdatabaseframe.h), each group's steps in turn.
+    void UpdateBoneModifiers() override;
+    // Step H0: the object's bone modifier takes its nearest visible distance over the views.
+    void UpdateBoneModifiersIKH0(ZGeomDrawEntry* entry);
+    // The last bone pass's group sizes: players, IK group, plain group.
+    uint32_t m_alBoneGroupFigures[3] = {};
+
     // ---- bones and shadows (olddrawsdlbones.cpp) ----
     // For every boned geom: its deform bones (and the second set's) = its bones composed with
     // the bind matrices of its prim record, for as many bones as both have.

@@ -2,6 +2,7 @@
 // matrices the prim record really holds, default bones that reset the deform bones and the bone
 // lighting, and the shadows handed to the first view; and the view's resident entries keeping
 // their places through the sort list's merges.
+#include "engine/actors/lnkobjrender.h"
 #include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/render/bonematrices.h"
@@ -118,6 +119,27 @@ TEST_F(DrawDatabaseBones, DeformBonesNeverReadPastTheBindMatricesOfTheRecord)
         EXPECT_EQ(Deform(entry, 2), expected);
         m_pSdl->Leave(entry);
     }
+}
+
+TEST_F(DrawDatabaseBones, TheBonePassGroupsTheBodiesInUseAndTakesTheirDistances)
+{
+    std::vector<ZLNKOBJ*> bodies;
+    std::vector<ZGeomDrawEntry*> entries;
+    for (const char* name : {"A", "B", "C"}) {
+        bodies.push_back(Link(name, 2));
+        entries.push_back(m_pSdl->OnGeomNotify(bodies.back()->m_pBaseGeom));
+        ASSERT_NE(entries.back(), nullptr);
+        LnkObjRender(bodies.back())->m_pBoneModifier->m_fCameraDistance = 5.0f;
+    }
+    m_pSdl->Leave(entries[1]);
+    m_pSdl->UpdateBoneModifiers();
+    EXPECT_EQ(m_pSdl->m_alBoneGroupFigures[0], 0u);
+    EXPECT_EQ(m_pSdl->m_alBoneGroupFigures[1], 0u);
+    EXPECT_EQ(m_pSdl->m_alBoneGroupFigures[2], 2u) << "without animation states every body in use is plain";
+    // No view holds them: as far as the views go.
+    EXPECT_GT(LnkObjRender(bodies[0])->m_pBoneModifier->m_fCameraDistance, 1e18f);
+    EXPECT_EQ(LnkObjRender(bodies[1])->m_pBoneModifier->m_fCameraDistance, 5.0f) << "the body that left";
+    EXPECT_GT(LnkObjRender(bodies[2])->m_pBoneModifier->m_fCameraDistance, 1e18f);
 }
 
 TEST_F(DrawDatabaseBones, ResetDefaultBonesMakeIdentityDeformBonesAndForgetTheBoneLighting)
