@@ -341,8 +341,10 @@ int ZOldViewSDL::Draw()
         const uint32_t items = list->m_lCallCount, vertices = list->m_lVertexCount, indices = list->m_lIndexCount;
         const unsigned used = SDL_max(DrawEntry(entry, count - i, camera), 1u);
         if (tracing) {
-            const bool drew = list->m_lCallCount != items || list->m_lVertexCount != vertices ||
-                              list->m_lIndexCount != indices;
+            // A post-filter entry closes its camera: it is done when it ran, whether or not its
+            // passes had anything to add.
+            const bool drew = kind == kKindPostFilter || list->m_lCallCount != items ||
+                              list->m_lVertexCount != vertices || list->m_lIndexCount != indices;
             for (unsigned k = 0; k < used && i + k < count; ++k)
                 DrawTraceEntry(entries[i + k].m_lKey & 15, GeomName(entries[i + k].m_pEntry), drew);
         }

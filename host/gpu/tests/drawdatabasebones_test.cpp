@@ -11,6 +11,7 @@
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/shadowmap.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,8 @@ TEST_F(DrawDatabaseBones, ResidentEntriesKeepTheirPlacesThroughTheMerges)
     ASSERT_NE(view, nullptr);
     ZCameraViewEntrySDL camera;
     camera.m_nListPosition = 1;
+    const int32_t saved = Settings()->m_lShadowDetail;
+    Settings()->m_lShadowDetail = 1;
     view->SetMainCameraEntry(&camera);
     ASSERT_EQ(view->AlwaysDrawCount(), 2u);
 
@@ -218,6 +221,7 @@ TEST_F(DrawDatabaseBones, ResidentEntriesKeepTheirPlacesThroughTheMerges)
     view->RefreshAlwaysDraw();
     view->RefreshAlwaysDraw();
     EXPECT_EQ(keysOf(), (std::vector<uint32_t>{0x1f73ffffu, 0x1f9bfffdu}));
+    Settings()->m_lShadowDetail = saved;
 }
 
 }  // namespace

@@ -212,7 +212,10 @@ TEST_F(ViewDrawGpu, TheDefaultCameraShowsItsBackgroundWithNothingOfItsOwnToDraw)
     SCamera* main = Camera(1, 0, 0x00ff00, 0, 511, 0, 447);
     main->m_Entry.m_nListPosition = 1;
     SCamera* left = Camera(2, 0, 0x0000ff, 0, 255, 0, 447);
+    const int32_t saved = Settings()->m_lShadowDetail;
+    Settings()->m_lShadowDetail = 2;
     m_pView->SetMainCameraEntry(&main->m_Entry);
+    Settings()->m_lShadowDetail = saved;
     ASSERT_EQ(m_pView->AlwaysDrawCount(), 2u) << "with shadows: the break entry and the post-filter entry";
     EXPECT_EQ(m_pView->AlwaysDrawEntries()[0].m_lKey, 0x1f73ffffu);
     EXPECT_EQ(m_pView->AlwaysDrawEntries()[1].m_lKey, 0x1f9bfffdu);
