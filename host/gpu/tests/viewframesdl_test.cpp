@@ -1,5 +1,6 @@
-// The desktop view's prim textures: a normal-mapped prim (kind 6) counts its two extra textures
-// in and out with itself, even without a main texture; other kinds leave the words alone.
+// The desktop view's prim textures and resident entries: a normal-mapped prim (kind 6) counts
+// its two extra textures in and out with itself, even without a main texture (other kinds leave
+// the words alone); the resident entries follow the main camera and go when its entry goes.
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/renderbasedll.h"
@@ -7,10 +8,12 @@
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/render/viewentries.h"
 #include "host/gpu/olddrawsdl.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace kvntest;
 
@@ -54,7 +57,7 @@ public:
     ZRenderBaseDll* m_pFixture;
 };
 
-class ViewPrimTextures : public DrawSceneTest {
+class ViewFrameSDL : public DrawSceneTest {
 protected:
     void SetUp() override
     {
@@ -88,7 +91,7 @@ protected:
     SReachingViewSDL* m_pView = nullptr;
 };
 
-TEST_F(ViewPrimTextures, ANormalMappedPrimCountsItsExtraTexturesInAndOut)
+TEST_F(ViewFrameSDL, ANormalMappedPrimCountsItsExtraTexturesInAndOut)
 {
     STextureModule module(m_pModule);
     ZTextureBase textures[16];
@@ -144,6 +147,56 @@ TEST_F(ViewPrimTextures, ANormalMappedPrimCountsItsExtraTexturesInAndOut)
     for (int i = 0; i < 10; ++i)
         Frame();
     EXPECT_EQ(m_pView->HeldTextureEntries(), 0) << "all freed";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewFrameSDL, ResidentEntriesFollowTheMainCameraAndNeverOutliveItsEntry)
+{
+    const int32_t saved = Settings()->m_lShadowDetail;
+    Settings()->m_lShadowDetail = 2;
+    auto camera = [&](const char* name, int32_t priority) {
+        auto* c = static_cast<ZCAMERA*>(m_pRoot->CreateGeom(name, ZCAMERA::kClass, false));
+        c->m_lCameraListPrio = priority;
+        c->m_lFlags |= ZCAMERA::kActive | ZOldViewBase::kMainCameraCandidate;
+        return c;
+    };
+    ZCAMERA* first = camera("First", 10);
+    ZCAMERA* second = camera("Second", 5);
+    m_pView->AddCamera(first);
+    m_pView->AddCamera(second);
+    Frame();
+    ASSERT_NE(m_pView->MainCameraEntry(), nullptr);
+    EXPECT_EQ(m_pView->MainCameraEntry(), m_pView->CameraEntry(0));
+    auto keys = [&] {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < m_pView->SortList().m_lCount; ++i)
+            out.push_back(m_pView->SortList().m_aEntries[i].m_lKey);
+        return out;
+    };
+    EXPECT_EQ(keys(), (std::vector<uint32_t>{0x1f73ffffu, 0x1f9bfffdu}));
+    EXPECT_EQ(m_pView->ResidentGeom()->m_pCamera, m_pView->CameraEntry(0));
+
+    // The main camera goes: its entry leaves at once, and the resident entries with it; the next
+    // frame makes them for the camera that is main now.
+    ZCAMERA* main = m_pView->ViewCamera(0);
+    ZCAMERA* other = m_pView->ViewCamera(1);
+    ASSERT_TRUE((main == first && other == second) || (main == second && other == first));
+    m_pView->RemoveCamera(main);
+    EXPECT_EQ(m_pView->ResidentGeom()->m_pCamera, nullptr);
+    EXPECT_TRUE(keys().empty());
+    Frame();
+    ASSERT_NE(m_pView->MainCameraEntry(), nullptr);
+    EXPECT_EQ(m_pView->ResidentGeom()->m_pCamera, m_pView->MainCameraEntry());
+    EXPECT_EQ(keys(), (std::vector<uint32_t>{0x1f73ffffu, 0x1f9bfffdu})) << "the other camera is first now";
+
+    // No main camera at all: the break entry alone, first of all.
+    m_pView->RemoveCamera(other);
+    Frame();
+    EXPECT_EQ(keys(), (std::vector<uint32_t>{15u}));
+    Settings()->m_lShadowDetail = saved;
 }
 
 }  // namespace
