@@ -10,11 +10,13 @@
 #include "host/disc.h"
 #include "host/settings.h"
 #include "host/tests/hosttestsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace kvntest;
@@ -171,6 +173,71 @@ TEST_F(GpuLightPretty, EightLightsAtMostOmniFirstAndEqualConesStayFinite)
     LightsPrettyVertex(buffer.data(), outside, packed, out);
     EXPECT_NEAR(in[0], 3 * 10.0f + 16.0f + 4 * 20.0f, 0.05f);
     EXPECT_NEAR(out[0], 3 * 10.0f * std::sqrt(0.5f), 0.05f) << "only the omnis reach past the cones";
+}
+
+TEST_F(GpuLightPretty, RandomScenesMatchTheDoublePrecisionOracle)
+{
+    // Rotated and moved objects, one to three lights of any type aimed near the vertex, any
+    // hemisphere and packed normal: the colour a numpy oracle computes from the same terms.
+    constexpr int kCases = 120, kFloats = 94, kLightFloats = 21;
+    TempDir dir;
+    const std::string path = dir / "cases.bin";
+    SProcessResult r = RunPython({FixturePath("prettylights_oracle.py"), std::to_string(kCases), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(path, &bytes));
+    ASSERT_EQ(bytes.size(), size_t(kCases) * kFloats * 4);
+    std::vector<float> all(bytes.size() / 4);
+    std::memcpy(all.data(), bytes.data(), bytes.size());
+    for (int c = 0; c < kCases; ++c) {
+        SCOPED_TRACE(c);
+        const float* f = all.data() + c * kFloats;
+        ZMatrix object;
+        std::memcpy(object.m_Mat, f, sizeof object.m_Mat);
+        std::memcpy(object.m_Pos, f + 9, sizeof object.m_Pos);
+        std::vector<ZBaseGeom*> lights;
+        for (int i = 0; i < int(f[21]); ++i) {
+            const float* l = f + 22 + i * kLightFloats;
+            const uint8_t type = uint8_t(l[0]) == 0 ? 0 : uint8_t(l[0]) == 1 ? 1 : 2;
+            STestLight* light = Light(m_pRoot, "L");
+            const uint32_t h = LightPrim(type, 0, 1000, 0x00ffffff, l[13]);
+            if (type == 1) {
+                SetField(h, 40, l[15]);
+                SetField(h, 44, l[14]);
+                for (int k = 0; k < 3; ++k)
+                    SetField(h, 48 + 4 * k, l[10 + k]);
+            } else {
+                SetField(h, 68, l[15]);
+                SetField(h, 72, l[14]);
+            }
+            if (type == 0) {
+                SetField(h, 52, l[16]);
+                SetField(h, 56, l[17]);
+                SetField(h, 64, uint32_t(l[10]) | (uint32_t(l[11]) << 8) | (uint32_t(l[12]) << 16));
+            } else if (type == 2) {
+                SetField(h, 44, l[18]);
+                SetField(h, 48, l[19]);
+                SetField(h, 64, l[20]);
+                for (int k = 0; k < 3; ++k)
+                    SetField(h, 76 + 4 * k, l[10 + k]);
+            }
+            light->m_pBaseGeom->m_lPrim = h;
+            ZLightDrawEntry* entry = m_pDraw->OnLightNotify(light->m_pBaseGeom);
+            ASSERT_NE(entry, nullptr);
+            std::memcpy(entry->m_Pos, l + 1, sizeof entry->m_Pos);
+            std::memcpy(entry->m_Mat, l + 4, sizeof(float) * 3);
+            std::memcpy(entry->m_Mat + 6, l + 7, sizeof(float) * 3);
+            lights.push_back(light->m_pBaseGeom);
+        }
+        std::vector<uint32_t> buffer(ZGeomDrawEntry::kHQLightsMaxBytes / 4);
+        ASSERT_TRUE(LightsPrettyPack(m_pDraw, &object, lights.data(), uint32_t(lights.size()), f + 12, f + 15,
+                                     f + 18, buffer.data(), uint32_t(buffer.size())));
+        const float* tail = f + 22 + 3 * kLightFloats;
+        float out[3];
+        LightsPrettyVertex(buffer.data(), tail, tail + 3, out);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(out[k], tail[6 + k], 0.02f + 2e-4f * std::fabs(tail[6 + k])) << "channel " << k;
+    }
 }
 
 TEST_F(GpuLightPretty, TheBoneSetReadsTheBoneLightingOnPcDataOnly)
