@@ -170,6 +170,7 @@ public:
     bool m_bMoviePlaying = false;
     bool m_bRefsLocked = false;
     bool m_bDisableLight = false;
+    int32_t m_lShadowDetail = 2;       // 0 no shadows; the views copy the setting in at start-up
     int32_t m_iConstructorArgument;
     ZRender* m_pRenderList = nullptr;  // render objects, newest first
     MYSTR m_MasterProject;

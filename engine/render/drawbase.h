@@ -285,7 +285,13 @@ public:
     // The light record of the environment light boned lighting uses, null when none.
     ZBaseGeom* CalcBoneEnvironment(ZBaseGeom* geom);
     virtual void CalcBoneLightSources(ZGeomDrawEntry* entry);
-    virtual void CreatePrettyLightsBuffer(ZGeomDrawEntry* /*entry*/, ZBaseGeom** /*lights*/, uint32_t /*count*/) {}
+    // The entry's high-quality light buffer from the lights that reach it and its hemisphere:
+    // colour A on the side facing against `direction`, colour B on the other (world space).
+    virtual void CreatePrettyLightsBuffer(ZGeomDrawEntry* /*entry*/, ZBaseGeom** /*lights*/, uint32_t /*count*/,
+                                          const float* /*colourA*/, const float* /*colourB*/,
+                                          const float* /*direction*/)
+    {
+    }
     // Writes the entry's static shadow byte (0-255); the desktop renderer samples the baked
     // shadow.
     virtual void ComputeStaticShadowMultiplier(ZGeomDrawEntry* entry);
@@ -301,7 +307,11 @@ public:
     float CalculateShadowIntensity(ZBaseGeom* light, ZBaseGeom* caster);
     virtual void BeginShadows();
     virtual void EndShadows();
-    virtual void DrawShadow() {}
+    // A character shadow the shadow pass takes: the caster over the receiver.
+    virtual void DrawShadow(const ZBaseGeom* /*caster*/, const ZBaseGeom* /*receiver*/,
+                            const ZBaseGeom* const* /*others*/, uint32_t /*count*/)
+    {
+    }
 
     // ---- data ----
     uint8_t m_bUpdating = 0;

@@ -94,8 +94,16 @@ void ZOldDrawBase::CalcBoneLightSources(ZGeomDrawEntry* entry)
             continue;
         lights[kept++] = m;
     }
-    if (entry->m_nFlags16 & kGeomDrawHQLights)
-        CreatePrettyLightsBuffer(entry, lights, kept);
+    if (entry->m_nFlags16 & kGeomDrawHQLights) {
+        // Lit by the environment: ambient and diffuse together facing the light, the ambient
+        // alone facing away; the light travels against envDir.
+        float lit[3], travel[3];
+        for (int k = 0; k < 3; ++k) {
+            lit[k] = ambient[k] + diffuse[k];
+            travel[k] = -envDir[k];
+        }
+        CreatePrettyLightsBuffer(entry, lights, kept, lit, ambient, travel);
+    }
     float centre[3] = {geom->m_Cen[0], geom->m_Cen[1], geom->m_Cen[2]};
     vmmul(centre, entry->m_Mat);
     for (int k = 0; k < 3; ++k)

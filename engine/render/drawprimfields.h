@@ -15,6 +15,7 @@ enum : uint32_t {
     kPrimVisibility = 65,     // strip kinds: bit 0x01 or 0x40 selects the prim for shadow instances
     kPrimHeaderBytes = 20,    // the common header and draw mode
     kPrimStripBytes = 72,     // strip records carry at least this much
+    kPrimNormalMappedBytes = 96,   // kind 6: the strip fields, then its dot3 terms and two extra textures
 };
 
 inline bool IsStripKind(uint16_t kind)

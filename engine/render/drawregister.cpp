@@ -203,6 +203,8 @@ bool ZOldDrawBase::GeomCreate(ZGeomDrawEntry* entry)
             continue;
         if (IsStripKind(kind) && size < kPrimStripBytes)
             continue;   // too short for the fields read below
+        if (kind == 6 && size < kPrimNormalMappedBytes)
+            continue;   // too short for its extra textures
         rows[count++] = reinterpret_cast<SPrims*>(prim);
         if (kind == 9 || kind == 11)
             continue;

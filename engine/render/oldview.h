@@ -21,6 +21,7 @@
 #include "engine/render/drawbuffer.h"
 #include "engine/render/renderview.h"
 #include "engine/render/sortcollections.h"
+#include "engine/render/viewentries.h"
 #include "engine/foundation/proptypes.h"
 
 #include <cstdint>
@@ -87,7 +88,8 @@ public:
     virtual int Draw() { return 0; }
     virtual void EndDraw() {}
     virtual void UpdateDynamic() {}
-    // Finds the main camera entry again.
+    // Finds the main camera entry again and makes the resident entries for it afresh; a sort
+    // list out of key order then is fatal.
     virtual void InitializeGlobalResources();
     // Releases everything the view holds; its cameras go with it.
     virtual void Flush();
@@ -134,6 +136,29 @@ public:
     // draw entry adds them itself), those of a geom gone from it lose the list's bit.
     void EnterDrawIdLists();
     ZOldDrawIdList* MainList() const { return m_pMainList; }
+
+    // ---- resident entries (oldviewalways.cpp) ----
+    // The entries a view draws every frame whatever its cameras see. They hang off the view's
+    // resident geom entry, whose camera is the default (main) camera entry, stay in use for good
+    // and keep their place in the sort list through every merge.
+    static constexpr uint32_t kAlwaysDrawMax = 4;
+    // Appends the view's resident entries (none in the base).
+    virtual void AddAlwaysDrawMaterials() {}
+    // Lists a resident instance under the key and puts it into the sort list at the key's
+    // place. A key below the last one listed is fatal; false (one line) when the always-draw
+    // list or the sort list is full.
+    bool AddAlwaysDraw(ZPrimInstViewEntry* instance, uint32_t key);
+    // Takes the resident entries out of the sort list and empties the always-draw list.
+    void RemoveAlwaysDraw();
+    // The resident entries made again for the current main camera entry when it, or its place
+    // in the camera list, changed since they were made, or one of them lost its sort entry.
+    void RefreshAlwaysDraw();
+    uint32_t AlwaysDrawCount() const { return m_lAlwaysDraw; }
+    // The resident geom entry takes the main camera entry and the resident entries are listed
+    // afresh through AddAlwaysDrawMaterials.
+    void MakeResidentEntries();
+    const SDrawSortEntry* AlwaysDrawEntries() const { return m_aAlwaysDraw; }
+    ZGeomViewEntry* ResidentGeom() { return &m_ResidentGeom; }
 
     // ---- hidden prims (oldviewhidden.cpp) ----
     using ZPrimInstStack = ZStackArray<4096, ZPrimInstViewEntry*>;
@@ -281,14 +306,14 @@ public:
     // The prim's texture (none for a water patch with texture id 0xFFFF): its texture entries,
     // and the prim draw entry takes the texture draw entry; a normal-mapped prim (kind 6) also
     // gets entries for its two further textures (ids at bytes 92 and 94). Always true.
-    bool PrimCreate(ZPrimViewEntry* entry);
+    virtual bool PrimCreate(ZPrimViewEntry* entry);
     // Sets the view's bit in the instance's draw entry; the prim gets its view entry when it has
     // none. False when no prim entry can be had.
     bool PrimInstanceCreate(ZPrimInstViewEntry* instance);
     // The entry enters or leaves, and counts its texture in or out (a normal-mapped prim's two
     // further textures too, when this view has entries for them).
-    void PrimEnter(ZPrimViewEntry* entry);
-    void PrimLeave(ZPrimViewEntry* entry);
+    virtual void PrimEnter(ZPrimViewEntry* entry);
+    virtual void PrimLeave(ZPrimViewEntry* entry);
     // Counts the instance in: the entry, the instance draw entry, the prim draw entry and the
     // prim's view entry (each entered at its first user); flags an animated texture.
     void PrimInstanceEnter(ZPrimInstViewEntry* instance);
@@ -427,6 +452,15 @@ protected:
     void InsertCamera(ZCAMERA* camera, ZCameraViewEntry* entry, int32_t key);
     // Gives every listed camera without an entry one and enters it.
     void EnterMissingCameraEntries();
+
+    // Resident entries: the geom entry they hang off, the always-draw list in ascending key
+    // order, and the camera entry and list position the keys were made for.
+    ZGeomViewEntry m_ResidentGeom;
+    SDrawSortEntry m_aAlwaysDraw[kAlwaysDrawMax] = {};
+    uint32_t m_lAlwaysDraw = 0;
+    ZCameraViewEntry* m_pResidentCamera = nullptr;
+    uint8_t m_nResidentOrder = 0;
+    bool m_bResidentMade = false;
 
     ZCAMERA* m_apViewCameras[kMaxCameras] = {};
     ZCameraViewEntry* m_apCameraEntries[kMaxCameras] = {};

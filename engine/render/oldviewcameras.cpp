@@ -155,6 +155,13 @@ void ZOldViewBase::CameraLeave(ZCameraViewEntry* entry)
 {
     if (entry == m_pMainCamera)
         m_pMainCamera = nullptr;
+    if (entry == m_ResidentGeom.m_pCamera) {
+        // The resident entries are made again for the next main camera before they draw.
+        RemoveAlwaysDraw();
+        m_ResidentGeom.m_pCamera = nullptr;
+        m_pResidentCamera = nullptr;
+        m_bResidentMade = false;
+    }
     if (!entry->m_Header.InUse())
         return;
     Leave(&entry->m_Header);
@@ -221,6 +228,13 @@ ZCameraViewEntry* ZOldViewBase::FindMainCameraEntry()
 void ZOldViewBase::InitializeGlobalResources()
 {
     FindMainCameraEntry();
+    MakeResidentEntries();
+    const ZOldDrawSortList<4096>& sorted = m_SortList;
+    for (uint32_t i = 1; i < sorted.m_lCount; ++i) {
+        if (sorted.m_aEntries[i].m_lKey < sorted.m_aEntries[i - 1].m_lKey)
+            ZFatalTrap("render view %u: sort entry %u (key %08x) below its predecessor (%08x)", m_lIndex, i,
+                       sorted.m_aEntries[i].m_lKey, sorted.m_aEntries[i - 1].m_lKey);
+    }
 }
 
 int32_t ZOldViewBase::HeldCameraEntries() const

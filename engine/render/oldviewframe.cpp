@@ -27,6 +27,7 @@ void ZOldViewBase::GetVisible()
         m_pMainList->FrameUpdate();
     EnterMissingCameraEntries();
     FindMainCameraEntry();
+    RefreshAlwaysDraw();
     for (int i = 0; i < m_iViewCameras; ++i) {
         ZCAMERA* camera = m_apViewCameras[i];
         if (!camera || !camera->IsActive())

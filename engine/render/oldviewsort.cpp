@@ -126,4 +126,9 @@ void ZOldViewBase::ClearSortList()
 {
     m_SortList.m_lCount = 0;
     std::memset(m_SortList.m_aEntries, 0, sizeof m_SortList.m_aEntries);
+    // The resident entries went with the list: they are listed again before the next draw.
+    for (uint32_t i = 0; i < m_lAlwaysDraw; ++i)
+        m_aAlwaysDraw[i].m_pEntry->m_nListMask &= uint16_t(~(1u << 15));
+    m_lAlwaysDraw = 0;
+    m_bResidentMade = false;
 }

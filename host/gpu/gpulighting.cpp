@@ -163,6 +163,7 @@ bool LightsReadRecord(uint32_t handle, const float mat[9], const float pos[3], b
         e.m_lSpotWord = BlockField<uint32_t>(r, size, 64);
         e.m_fSharpness = RecordFloat(r, size, 76);
         e.m_fSpotCone = RecordFloat(r, size, 52);
+        e.m_fSpotCone2 = RecordFloat(r, size, 56);
     } else if (type == eLightSquare) {
         e.m_afSquare[0] = RecordFloat(r, size, 44);
         e.m_afSquare[1] = RecordFloat(r, size, 48);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class ZOldDrawBase;
+class ZBaseGeom;
 struct ZGeomDrawEntry;
 struct ZMatrix;
 
@@ -31,6 +32,7 @@ struct SLightSetEntrySDL {
     uint32_t m_lSpotWord;      // spot: colour bytes and the signed cone byte (byte 3)
     float m_fSharpness;        // spot
     float m_fSpotCone;         // spot: the record's cone cosine at 52
+    float m_fSpotCone2;        // spot: the record's cone cosine at 56
     float m_afSquare[3];       // square: outer and inner half angle, aspect
 };
 
@@ -98,6 +100,26 @@ bool LightsReadRecord(uint32_t handle, const float mat[9], const float pos[3], b
 // Fills a set for a geom from its light list and environment.
 void LightsGather(ZOldDrawBase* draw, ZGeomDrawEntry* entry, SLightSetSDL* set);
 void LightsEnvironment(ZGeomDrawEntry* entry, SLightSetSDL* set);
+// The directional set of a boned geom on PC data (the owner's when the entry is a child of a
+// boned owner): the two lights and the environment of its bone lighting as three directional
+// lights, and its ambient. False, leaving the set as it was, without PC data, with
+// KELVANE_PC_RIGID_STATIC_LIGHTS, without bones, with a zero light scale or while the bone
+// lighting is not computed yet.
+bool LightsBoneSet(ZGeomDrawEntry* entry, SLightSetSDL* set);
+
+// High-quality ("pretty") lights of skinned drawing: the hemisphere of colours A (facing against
+// `direction`) and B, and up to the first 8 lights of the list (omni, then spot, then square),
+// all in the entry's object space, packed into a buffer of `words` 32-bit words; false (the
+// buffer holds no lights) when it is too small. LightsPrettyBuffer writes the entry's own buffer.
+constexpr uint32_t kPrettyLightsMax = 8;
+bool LightsPrettyPack(ZOldDrawBase* draw, const ZMatrix* object, ZBaseGeom* const* lights, uint32_t count,
+                      const float colourA[3], const float colourB[3], const float direction[3], uint32_t* buffer,
+                      uint32_t words);
+void LightsPrettyBuffer(ZOldDrawBase* draw, ZGeomDrawEntry* entry, ZBaseGeom** lights, uint32_t count,
+                        const float colourA[3], const float colourB[3], const float direction[3]);
+// The colour a vertex gets from a pretty-light buffer; the normal arrives packed (x and y in
+// steps of 1/32.5 about 0, z in steps of 1/64).
+void LightsPrettyVertex(const uint32_t* buffer, const float position[3], const float packedNormal[3], float out[3]);
 
 // The set moved into the object space of `matrix`.
 void LightsStaticSetup(const SLightSetSDL* set, const ZMatrix* matrix, SStaticLightingSDL* out);

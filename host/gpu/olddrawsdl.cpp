@@ -208,6 +208,7 @@ void ZOldDrawSDL::UpdateDynamic()
     }
     ++m_lDynamicUpdates;
     ZOldDrawBase::UpdateDynamic();
+    CreateDeformBones();
     for (auto it = m_BonedGeoms.begin(); it; ++it) {
         ZGeomDrawEntry* entry = ZOldDrawList<ZGeomDrawEntry*>::Item(it);
         if (entry && entry->InUse() && entry->m_pGeom && entry->m_pBoneBlock)

@@ -66,12 +66,6 @@ public:
     unsigned DrawEntry(const SDrawSortEntry* entry, unsigned remaining, ZCameraViewEntrySDL* camera);
     // The post-filter entry that closes a camera's entries.
     void DrawPostFilter(ZCameraViewEntrySDL* camera);
-    // The default camera's post-filter entry, key 0x0f9bfffd with the camera's order: behind
-    // that camera's entries of layers 0 to 9. The view does not list it among its sorted entries
-    // yet, so the draw pass takes it up at its key's place; it clears the default camera when no
-    // entry of that camera came before, so a camera that sees nothing still shows its background.
-    static uint32_t DefaultPostFilterKey(const ZCameraViewEntry* camera);
-    void DrawDefaultPostFilter();
     // Black bands round a camera whose viewport is not the whole screen.
     void FillCameraViewBorder(ZCameraViewEntrySDL* camera);
     // The camera's rectangle (x0, y0, x1, y1) within the view's viewport.
@@ -84,14 +78,43 @@ public:
     void TraceView();
     // Sets the cursor back to the first entry (tests).
     void ResetCursor() { m_lCursor = 0; }
-    // Makes a camera entry the view's default camera entry (tests).
-    void SetMainCameraEntry(ZCameraViewEntry* entry) { m_pMainCamera = entry; }
+    // Makes a camera entry the view's default camera entry, with the resident entries for it
+    // (tests).
+    void SetMainCameraEntry(ZCameraViewEntry* entry)
+    {
+        m_pMainCamera = entry;
+        RefreshAlwaysDraw();
+    }
+
+    // ---- prim textures (viewprimtextures.cpp) ----
+    // The base's texture entries; a normal-mapped prim (kind 6) also gets those of its two
+    // extra textures (ids at bytes 92 and 94, 0 none), even without a main texture.
+    bool PrimCreate(ZPrimViewEntry* entry) override;
+    // The base's, and for a kind-6 prim its extra textures that have entries in this view.
+    void PrimEnter(ZPrimViewEntry* entry) override;
+    void PrimLeave(ZPrimViewEntry* entry) override;
+    // The view's entry of a kind-6 prim's extra texture (0 or 1), null when none.
+    ZTextureViewEntry* ExtraTextureEntry(const ZPrimViewEntry* entry, int which) const;
+
+    // ---- resident entries (viewresident.cpp) ----
+    // The shadow break entry (kind 15, texture 2047, class 7, layer 7, main list): behind the
+    // default camera's entries of layers 0-6 and those of layer 7 up to class 7; the draw pass
+    // returns there so that the shadows are made between the passes.
+    static constexpr uint32_t kShadowBreakKey = 0x0f73ffffu;
+    // The post-filter entry (kind 13, texture 2047, class 23, layer 9, main list): behind the
+    // default camera's entries of layers 0-9. Through it a default camera that sees nothing is
+    // still cleared to its background.
+    static constexpr uint32_t kPostFilterKey = 0x0f9bfffdu;
+    // The shadow detail setting goes to the system object; with shadows the break entry is
+    // listed (under key 15 without a default camera), and with a default camera the post-filter
+    // entry.
+    void AddAlwaysDrawMaterials() override;
 
     // The sort key of the entry whose camera was last cleared, -1 when none.
     int64_t m_iCurrentCameraKey = -1;
     uint32_t m_lCursor = 0;
-    // Whether this frame's draw passes took up the default camera's post-filter entry.
-    bool m_bDefaultPostFilterDrawn = false;
+    ZPrimInstViewEntry m_ShadowBreakEntry;
+    ZPrimInstViewEntry m_PostFilterEntry;
     uint32_t m_lDefaultSpriteMask = 0xff000000u;
     bool m_bDisableStaticShadowAdditive = false;
 };
@@ -109,6 +132,31 @@ public:
     void UpdateLight() override;
     // The frame of every animated texture.
     void UpdateAnimatedTextures() override;
+    // ---- the bone pass (olddrawsdlbonepass.cpp) ----
+    // The boned objects still in use, sorted into the players, the IK group and the plain
+    // group (drawdatabaseframe.h), each group's steps in turn.
+    void UpdateBoneModifiers() override;
+    // Step H0: the object's bone modifier takes its nearest visible distance over the views.
+    void UpdateBoneModifiersIKH0(ZGeomDrawEntry* entry);
+    // The last bone pass's group sizes: players, IK group, plain group.
+    uint32_t m_alBoneGroupFigures[3] = {};
+
+    // ---- bones and shadows (olddrawsdlbones.cpp) ----
+    // For every boned geom: its deform bones (and the second set's) = its bones composed with
+    // the bind matrices of its prim record, for as many bones as both have.
+    void CreateDeformBones();
+    // The base's default bones; with `reset`, the active deform bones become the identity and
+    // the bone lighting is marked not computed.
+    void CreateDefaultBones(ZGeomDrawEntry* entry, bool reset, unsigned firstBone) override;
+    // A character shadow of the caster on the receiver, handed to the first view's draw list
+    // (ShadowMapDraw) when there is a receiver with a draw id and a view; false otherwise.
+    bool QueueShadow(const ZBaseGeom* caster, const ZBaseGeom* receiver, float strength);
+    // QueueShadow at full strength.
+    void DrawShadow(const ZBaseGeom* caster, const ZBaseGeom* receiver, const ZBaseGeom* const* others,
+                    uint32_t count) override;
+    // LightsPrettyBuffer (gpulighting.h).
+    void CreatePrettyLightsBuffer(ZGeomDrawEntry* entry, ZBaseGeom** lights, uint32_t count, const float* colourA,
+                                  const float* colourB, const float* direction) override;
     // The draw database's own, then the bounds and lighting of every boned geom; nothing but
     // clearing the flag when UpdateLight ran it this frame.
     void UpdateDynamic() override;

@@ -226,24 +226,6 @@ void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
         m_iCurrentCameraKey = -1;
 }
 
-uint32_t ZOldViewSDL::DefaultPostFilterKey(const ZCameraViewEntry* camera)
-{
-    return 0x0f9bfffdu | (uint32_t(camera ? camera->m_nListPosition : 0) << 28);
-}
-
-void ZOldViewSDL::DrawDefaultPostFilter()
-{
-    m_bDefaultPostFilterDrawn = true;
-    auto* camera = static_cast<ZCameraViewEntrySDL*>(MainCameraEntry());
-    if (!camera)
-        return;
-    const uint32_t key = DefaultPostFilterKey(camera);
-    if (m_iCurrentCameraKey == -1 || CameraOrder(m_iCurrentCameraKey) != CameraOrder(key))
-        Clear(camera);
-    m_iCurrentCameraKey = key;
-    DrawPostFilter(camera);
-}
-
 unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned /*remaining*/, ZCameraViewEntrySDL* camera)
 {
     const uint32_t key = entry->m_lKey;
@@ -313,7 +295,6 @@ void ZOldViewSDL::BeginDraw(ZOldDrawSortListBase* sortList)
     ZOldViewBase::BeginDraw(sortList);
     m_lCursor = 0;
     m_iCurrentCameraKey = -1;
-    m_bDefaultPostFilterDrawn = false;
 }
 
 int ZOldViewSDL::Draw()
@@ -330,11 +311,8 @@ int ZOldViewSDL::Draw()
     const SDrawSortEntry* entries = sorted.Entries();
     const uint32_t count = sorted.m_lCount;
     uint32_t i = m_lCursor;
-    const uint32_t postFilterKey = DefaultPostFilterKey(MainCameraEntry());
     while (i < count) {
         const SDrawSortEntry* entry = &entries[i];
-        if (!m_bDefaultPostFilterDrawn && entry->m_lKey > postFilterKey)
-            DrawDefaultPostFilter();
         const uint32_t kind = entry->m_lKey & 15;
         if (kind == kKindBreak) {
             m_lCursor = i + 1;
@@ -363,15 +341,15 @@ int ZOldViewSDL::Draw()
         const uint32_t items = list->m_lCallCount, vertices = list->m_lVertexCount, indices = list->m_lIndexCount;
         const unsigned used = SDL_max(DrawEntry(entry, count - i, camera), 1u);
         if (tracing) {
-            const bool drew = list->m_lCallCount != items || list->m_lVertexCount != vertices ||
-                              list->m_lIndexCount != indices;
+            // A post-filter entry closes its camera: it is done when it ran, whether or not its
+            // passes had anything to add.
+            const bool drew = kind == kKindPostFilter || list->m_lCallCount != items ||
+                              list->m_lVertexCount != vertices || list->m_lIndexCount != indices;
             for (unsigned k = 0; k < used && i + k < count; ++k)
                 DrawTraceEntry(entries[i + k].m_lKey & 15, GeomName(entries[i + k].m_pEntry), drew);
         }
         i += used;
     }
-    if (!m_bDefaultPostFilterDrawn)
-        DrawDefaultPostFilter();
     m_lCursor = count;
     m_iCurrentCameraKey = -1;
     return 0;

@@ -1,6 +1,7 @@
 // The desktop view's draw pass on the GPU: each camera's area is cleared once a frame by its
 // type, a no-clear camera is never filled, and a break entry splits the sorted entries into two
 // passes. The picture is read back from Mesa's software Vulkan.
+#include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/tests/drawscenesupport.h"
@@ -95,17 +96,33 @@ protected:
         m_Cameras.push_back(std::move(c));
         return m_Cameras.back().get();
     }
-    // The view's sorted entries: one per (camera, kind); a null camera makes a break entry.
+    // The view's sorted entries: one per (camera, kind), a null camera making a break entry,
+    // with the view's resident entries at their keys' places.
     void Entries(std::initializer_list<std::pair<SCamera*, uint32_t>> entries)
     {
         ZOldDrawSortList<4096>& list = m_pView->SortList();
         list.m_lCount = 0;
+        const SDrawSortEntry* resident = m_pView->AlwaysDrawEntries();
+        uint32_t r = 0;
         for (const auto& [camera, kind] : entries) {
+            const uint32_t key = (camera ? camera->m_lOrder << 28 : 0xf0000000u) | (15u << 24) | kind;
+            while (r < m_pView->AlwaysDrawCount() && resident[r].m_lKey <= key)
+                list.m_aEntries[list.m_lCount++] = resident[r++];
             SDrawSortEntry& e = list.m_aEntries[list.m_lCount++];
             e.m_pEntry = camera ? &camera->m_Instance : nullptr;
-            e.m_lKey = (camera ? camera->m_lOrder << 28 : 0xf0000000u) | (15u << 24) | kind;
+            e.m_lKey = key;
         }
+        while (r < m_pView->AlwaysDrawCount())
+            list.m_aEntries[list.m_lCount++] = resident[r++];
         m_pView->BeginDraw(nullptr);
+    }
+    // Draw passes as the draw database runs them: again while the view asks for another.
+    int Passes()
+    {
+        int passes = 1;
+        while (m_pView->Draw() && passes < 8)
+            ++passes;
+        return passes;
     }
     static SPicture Frame()
     {
@@ -190,17 +207,23 @@ TEST_F(ViewDrawGpu, ABreakEntryGivesTwoPasses)
 TEST_F(ViewDrawGpu, TheDefaultCameraShowsItsBackgroundWithNothingOfItsOwnToDraw)
 {
     // The default camera (order 1, green, whole picture) sees nothing; a second camera (order 2,
-    // blue, left half) has an entry. The default camera is cleared at its post-filter entry's
-    // place, before the second camera draws, and once however many passes the frame has.
+    // blue, left half) has an entry. The default camera is cleared at its post-filter entry,
+    // before the second camera draws, and once however many passes the frame has.
     SCamera* main = Camera(1, 0, 0x00ff00, 0, 511, 0, 447);
     main->m_Entry.m_nListPosition = 1;
     SCamera* left = Camera(2, 0, 0x0000ff, 0, 255, 0, 447);
+    const int32_t saved = Settings()->m_lShadowDetail;
+    Settings()->m_lShadowDetail = 2;
     m_pView->SetMainCameraEntry(&main->m_Entry);
+    Settings()->m_lShadowDetail = saved;
+    ASSERT_EQ(m_pView->AlwaysDrawCount(), 2u) << "with shadows: the break entry and the post-filter entry";
+    EXPECT_EQ(m_pView->AlwaysDrawEntries()[0].m_lKey, 0x1f73ffffu);
+    EXPECT_EQ(m_pView->AlwaysDrawEntries()[1].m_lKey, 0x1f9bfffdu);
     Entries({});
-    EXPECT_EQ(m_pView->Draw(), 0);
+    EXPECT_EQ(Passes(), 2) << "the shadow break splits the frame";
     EXPECT_EQ(s_DrawList.m_lCallCount, 1u) << "an empty list still clears the default camera";
     Entries({{left, kPlainKind}, {nullptr, 15}});
-    EXPECT_EQ(m_pView->Draw(), 0);
+    EXPECT_EQ(Passes(), 2);
     EXPECT_EQ(s_DrawList.m_lCallCount, 2u) << "the default camera was cleared this frame already";
     SPicture p = Frame();
     ASSERT_FALSE(p.pixels.empty());
@@ -212,8 +235,42 @@ TEST_F(ViewDrawGpu, TheDefaultCameraShowsItsBackgroundWithNothingOfItsOwnToDraw)
     ++main->m_Entry.m_lLastClearFrame;
     ++left->m_Entry.m_lLastClearFrame;
     Entries({{main, kPlainKind}, {left, kPlainKind}});
-    EXPECT_EQ(m_pView->Draw(), 0);
+    Passes();
     EXPECT_EQ(s_DrawList.m_lCallCount, 2u);
+}
+
+TEST_F(ViewDrawGpu, ResidentEntriesFollowTheShadowSettingAndTheDefaultCamerasPlace)
+{
+    const int32_t saved = Settings()->m_lShadowDetail;
+    SCamera* main = Camera(3, 0, 0x00ff00, 0, 511, 0, 447);
+    main->m_Entry.m_nListPosition = 3;
+    Settings()->m_lShadowDetail = 0;
+    m_pView->SetMainCameraEntry(&main->m_Entry);
+    ASSERT_EQ(m_pView->AlwaysDrawCount(), 1u) << "no shadows: no break entry";
+    EXPECT_EQ(m_pView->AlwaysDrawEntries()[0].m_lKey, 0x3f9bfffdu);
+    ASSERT_NE(g_pSysInterface, nullptr);
+    EXPECT_EQ(g_pSysInterface->m_lShadowDetail, 0);
+    Entries({});
+    EXPECT_EQ(Passes(), 1);
+    EXPECT_EQ(s_DrawList.m_lCallCount, 1u);
+
+    // The camera moves up the list: the keys follow at the next refresh, still in the sort list
+    // once each.
+    Settings()->m_lShadowDetail = 2;
+    main->m_Entry.m_nListPosition = 1;
+    m_pView->RefreshAlwaysDraw();
+    ASSERT_EQ(m_pView->AlwaysDrawCount(), 2u);
+    EXPECT_EQ(m_pView->AlwaysDrawEntries()[1].m_lKey, 0x1f9bfffdu);
+    const ZOldDrawSortList<4096>& sorted = m_pView->SortList();
+    ASSERT_EQ(sorted.m_lCount, 2u) << "the old entry left the sort list";
+    EXPECT_EQ(sorted.m_aEntries[0].m_lKey, 0x1f73ffffu);
+    EXPECT_EQ(sorted.m_aEntries[1].m_lKey, 0x1f9bfffdu);
+
+    // Without a default camera the break entry sorts first and the post-filter entry is gone.
+    m_pView->SetMainCameraEntry(nullptr);
+    ASSERT_EQ(m_pView->AlwaysDrawCount(), 1u);
+    EXPECT_EQ(m_pView->AlwaysDrawEntries()[0].m_lKey, 15u);
+    Settings()->m_lShadowDetail = saved;
 }
 
 // A square strip prim of four vertices (x, y from -10 to 10, z 0), written from the record

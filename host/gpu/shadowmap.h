@@ -1,0 +1,13 @@
+// Shadow maps of characters: the draw database hands every character shadow it takes (a caster
+// over a receiver) to the frame's first view's draw list.
+#pragma once
+
+struct SDrawListSDL;
+struct ZGeomDrawEntry;
+class ZBaseGeom;
+
+// Draws no shadow map yet: the request is only counted (ShadowMapRequests).
+void ShadowMapDraw(SDrawListSDL* list, const ZBaseGeom* caster, const ZBaseGeom* receiver, ZGeomDrawEntry* receiverEntry,
+                   float strength);
+// Shadow-map requests taken since the process started.
+unsigned ShadowMapRequests();
