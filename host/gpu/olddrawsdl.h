@@ -86,16 +86,6 @@ public:
         RefreshAlwaysDraw();
     }
 
-    // ---- prim textures (viewprimtextures.cpp) ----
-    // The base's texture entries; a normal-mapped prim (kind 6) also gets those of its two
-    // extra textures (ids at bytes 92 and 94, 0 none), even without a main texture.
-    bool PrimCreate(ZPrimViewEntry* entry) override;
-    // The base's, and for a kind-6 prim its extra textures that have entries in this view.
-    void PrimEnter(ZPrimViewEntry* entry) override;
-    void PrimLeave(ZPrimViewEntry* entry) override;
-    // The view's entry of a kind-6 prim's extra texture (0 or 1), null when none.
-    ZTextureViewEntry* ExtraTextureEntry(const ZPrimViewEntry* entry, int which) const;
-
     // ---- resident entries (viewresident.cpp) ----
     // The shadow break entry (kind 15, texture 2047, class 7, layer 7, main list): behind the
     // default camera's entries of layers 0-6 and those of layer 7 up to class 7; the draw pass

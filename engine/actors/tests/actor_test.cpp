@@ -33,7 +33,7 @@ TEST_F(Actors, RegistrationMessagesPropertiesAndDefaults)
     EXPECT_EQ(actor->m_lShootIntoGroundFlag, 32u);
     EXPECT_EQ(actor->m_fSliceInterval, -1.0f);
     EXPECT_EQ(actor->m_iPathfinderDoorKeyMask, 0xFFFFFFFFu);
-    EXPECT_EQ(actor->m_pBoid, nullptr) << "boids are not made yet";
+    EXPECT_NE(actor->m_pBoid, nullptr) << "every actor steers through its boid";
 
     const ZMessageResolver* messages[] = {
         &ZActor::m_msgPathResponse, &ZActor::m_msgCanPenetrate,          &ZActor::m_msgPathRequest,

@@ -95,8 +95,10 @@ TEST_F(ViewFrameSDL, ANormalMappedPrimCountsItsExtraTexturesInAndOut)
 {
     STextureModule module(m_pModule);
     ZTextureBase textures[16];
-    for (unsigned id = 10; id < 16; ++id)
+    for (unsigned id = 10; id < 16; ++id) {
         module.m_apTextures[id] = &textures[id];
+        textures[id].m_nTextureNumber = uint16_t(id);
+    }
     // Kind 6 with main texture 10 and extras 11 and 12; kind 6 without a main texture but with
     // extra 13; a kind-0 strip whose words 92 and 94 happen to hold 14 and 15.
     const uint32_t full = Prim(6), bare = Prim(6), plain = Prim(0);
