@@ -235,6 +235,10 @@ void ZActionArbiter::ClassFrameUpdate()
         m_fNextReportTime = -1;
         delete[] m_pszTargetName;
         m_pszTargetName = nullptr;
+        // A member's handler may have ended the reporter: no alarm and no warning then.
+        reporter = RefToPtr(m_rReporter);
+        if (!reporter)
+            return;
         float pos[3];
         reporter->GetWorldPosition(pos);
         if (m_lAlarmSound != 0 && g_pSysInterface && g_pSysInterface->m_pSoundModule)

@@ -11,6 +11,7 @@
 #include "engine/scene/messageresolver.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,12 +35,16 @@ public:
         if (id == s_nScriptEvent && data) {
             const auto* e = static_cast<const ZActionArbiter::SScriptEvent*>(data);
             m_Got.push_back({id, e->m_pszName ? e->m_pszName : "", e->m_iRef, e->m_pszText ? e->m_pszText : ""});
+            if (m_rEndOnEvent)
+                ZGEOM::Delete(ZGEOM::RefToPtr(std::exchange(m_rEndOnEvent, 0)));
         } else if (id == s_nDispWarning || id == s_nDispInfo || id == s_nQuery) {
             m_Got.push_back({id, "", 0, data ? static_cast<const char*>(data) : ""});
         }
         return ZActor::ClassCommand(id, data);
     }
     std::vector<SReceived> m_Got;
+    // A geom this member ends when it hears a script event.
+    unsigned long m_rEndOnEvent = 0;
     static unsigned short s_nScriptEvent, s_nDispWarning, s_nDispInfo, s_nQuery;
 };
 unsigned short SMember::s_nScriptEvent, SMember::s_nDispWarning, SMember::s_nDispInfo, SMember::s_nQuery;
@@ -220,6 +225,34 @@ TEST_F(Arbiter, ADeadReporterIsNeverSent)
     m_pArbiter->ClassFrameUpdate();
     EXPECT_EQ(Texts(m_pBriefer, SMember::s_nDispWarning), std::vector<std::string>{ZActionArbiter::kDefaultWarning});
     EXPECT_EQ(m_pArbiter->m_pHistory[0].m_lMsgId, 999u);
+}
+
+// A member that ends the reporter on hearing the report: the others are still told, and with
+// the reporter gone no alarm warning follows.
+TEST_F(Arbiter, AReporterEndedByAMemberRaisesNoWarning)
+{
+    SMember* reporter = Member("reporter", 0.0f);
+    SMember* b = Member("b", 100.0f);
+    SMember* c = Member("c", 200.0f);
+    for (SMember* m : {reporter, b, c})
+        m_pArbiter->AddGeom(m);
+    const unsigned long reporterRef = reporter->GetRef();
+    b->m_rEndOnEvent = reporterRef;
+    ZActionArbiter::SReport report;
+    report.m_rReporter = reporterRef;
+    report.m_rTarget = 7;
+    report.m_pszTargetName = "Hero";
+    m_pArbiter->BroadcastTarget(report);
+    SetNow(2.0f);
+    m_pArbiter->ClassFrameUpdate();
+    ASSERT_EQ(ZGEOM::RefToPtr(reporterRef), nullptr);
+    for (SMember* m : {b, c})
+        EXPECT_EQ(Texts(m, SMember::s_nScriptEvent), std::vector<std::string>{"ReportNewTarget:7:Hero"});
+    EXPECT_EQ(m_pArbiter->m_fNextReportTime, -1.0f);
+    EXPECT_EQ(m_pArbiter->m_fWarningDisplayTime, -1.0f);
+    SetNow(5.0f);
+    m_pArbiter->ClassFrameUpdate();
+    EXPECT_TRUE(Texts(m_pBriefer, SMember::s_nDispWarning).empty());
 }
 
 // n beyond the members: each other member once, nearest first; the sender gets nothing.
