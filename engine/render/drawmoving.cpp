@@ -48,9 +48,10 @@ void MachineBonePasses(ZGeomDrawEntry* e, ZLinkBase* machine)
     void* block = e->Bones();
     const float* rest = machine->GetOrigLocalBones();
     const SBoneDefinition* defs = machine->GetBoneDefinitions();
-    const int active = machine->NumActiveBones();
-    const int count = active < int(e->m_nBones) ? active : int(e->m_nBones);
-    if (!block || !rest || !defs || count <= 0)
+    const int count = machine->NumActiveBones();
+    // The hooks address bones by skeleton index: a block smaller than the skeleton (its prim
+    // changed since the entry was made) takes no pass.
+    if (!block || !rest || !defs || count <= 0 || count > int(e->m_nBones))
         return;
     auto* local = static_cast<ZBoneQuat*>(block);
     for (int k = 0; k < count; ++k) {
