@@ -1,7 +1,8 @@
 // The kit's VehicleScene loaded by the scene loader: a car with four wheel bones drives the
-// S-shaped road over the floor, rolling its wheels on the straight part, braking for the bends
-// and stopping once at the end; a save image taken mid-drive restores the finder, speed and
-// place; the boat sails the same road level.
+// S-shaped road over the floor, the draw database's bone pass rolling its drawn wheels on the
+// straight part, braking for the bends and stopping once at the end; a save image taken
+// mid-drive restores the finder, speed and place; the boat sails the same road level; the older
+// shape follower measures the road's bends.
 #include "engine/objects/carcalls.h"
 #include "engine/objects/movealongpath.h"
 #include "engine/objects/pathfinders.h"
