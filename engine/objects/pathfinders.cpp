@@ -226,19 +226,20 @@ void ZEditorSplinePathFinder::SetSpline(ZEditorSpline* spline)
     if (!spline)
         return;
     spline->ResetMover(m_Mover);
-    spline->GetPos(m_Mover, m_vPos);
+    // The path's ends stay in the spline's own space (ConvertPathCoordsToGlobalCoords takes them
+    // to the world once); the point and direction are world ones, as NextPos keeps them.
+    spline->GetPos(m_Mover, m_vSplineBegin);
+    Copy3(m_vPos, m_vSplineBegin);
     spline->GetRootPoint(m_vPos);
     float v[3];
     spline->GetSpeed(m_Mover, v);
+    spline->GetRootVect(v);
     vnorm(v);
     Copy3(m_vDir, v);
     Copy3(m_vStartDir, v);
-    Copy3(m_vSplineBegin, m_vPos);
     const uint32_t points = spline->GetNumPoints();
-    if (const ZEditorSpline::SPoint* last = points ? spline->GetPointPtr(points - 1) : nullptr) {
+    if (const ZEditorSpline::SPoint* last = points ? spline->GetPointPtr(points - 1) : nullptr)
         Copy3(m_vSplineEnd, last->m_vPos);
-        spline->GetRootPoint(m_vSplineEnd);
-    }
     // The length belongs to the spline just set.
     m_fTotalLength = -1.0f;
     m_fTotalLength = TotalPathLength();

@@ -14,6 +14,8 @@ public:
     virtual ~PathFinderIF() = default;
     virtual void LoadSave(ISerializerStream& stream);
     virtual bool IsSpline() { return false; }
+    // The path's ends in path coordinates (an editor spline's own space); the conversion takes
+    // such a point to the world.
     virtual void SplineBegin(float* out) { out[0] = out[1] = out[2] = 0.0f; }
     virtual void SplineEnd(float* out) { out[0] = out[1] = out[2] = 0.0f; }
     virtual void ConvertPathCoordsToGlobalCoords(float*) {}

@@ -20,6 +20,8 @@
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <initializer_list>
+
 namespace {
 
 constexpr uint32_t kDynamicGroup = ZBaseGeom::kControlDynamic | ZBaseGeom::kControlDynamicParent;

@@ -1,12 +1,16 @@
 // The draw database's moving-transform pass: the transform copies of moving geoms and lights,
-// and the geoms carried by the bones of link objects.
+// the bone passes of machines (link bases) and the geoms carried by the bones of link objects.
 #include "engine/render/drawbase.h"
 
 #include "engine/actors/lnkobj.h"
 #include "engine/actors/lnkobjrender.h"
+#include "engine/animphys/animmodel.h"
 #include "engine/animphys/bonemodifier.h"
+#include "engine/foundation/quat.h"
+#include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/zlinkbase.h"
 #include "engine/render/primcontrol.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
@@ -25,6 +29,71 @@ ZBaseGeom* MovingRecord(ZOldDrawResource* e)
     if (e->m_nKind == eDrawKindLight)
         return static_cast<ZLightDrawEntry*>(e)->m_pLight;
     return nullptr;
+}
+
+// The parent of a bone when it is a real bone before it; 0 (the root) otherwise.
+int BoneParent(const SBoneDefinition* defs, int bone)
+{
+    int32_t parent;
+    std::memcpy(&parent, reinterpret_cast<const uint8_t*>(defs + bone) + 12, sizeof parent);
+    return parent > 0 && parent < bone ? parent : 0;
+}
+
+// The bone passes of a machine over its entry's bone block: the rest pose as local bones, the
+// machine's local hook (wheels steer and roll), the bones carried into the body's space through
+// their parents in place, then the machine's global hook. Bodies are not animated here, so a
+// machine's bones start from its rest pose every frame.
+void MachineBonePasses(ZGeomDrawEntry* e, ZLinkBase* machine)
+{
+    void* block = e->Bones();
+    const float* rest = machine->GetOrigLocalBones();
+    const SBoneDefinition* defs = machine->GetBoneDefinitions();
+    const int count = machine->NumActiveBones();
+    // The hooks address bones by skeleton index: a block smaller than the skeleton (its prim
+    // changed since the entry was made) takes no pass.
+    if (!block || !rest || !defs || count <= 0 || count > int(e->m_nBones))
+        return;
+    auto* local = static_cast<ZBoneQuat*>(block);
+    for (int k = 0; k < count; ++k) {
+        ZBoneQuat& b = local[k];
+        b = ZBoneQuat{};
+        if (k == 0) {
+            b.m_Quat[3] = 1.0f;
+            continue;
+        }
+        std::memcpy(b.m_Quat, rest + 8 * k, sizeof b.m_Quat);
+        std::memcpy(b.m_Pos, rest + 8 * k + 4, sizeof b.m_Pos);
+        std::memcpy(b.m_Pos2, b.m_Pos, sizeof b.m_Pos2);
+    }
+    machine->RunLocalBonePass(local);
+    // In place: a bone's record turns from local to global after its parent's has.
+    auto* global = static_cast<ZBone*>(block);
+    for (int k = 0; k < count; ++k) {
+        float q[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        float p[3] = {0.0f, 0.0f, 0.0f};
+        if (k > 0) {
+            std::memcpy(q, local[k].m_Quat, sizeof q);
+            std::memcpy(p, local[k].m_Pos, sizeof p);
+        }
+        qnorm(q);
+        if (q[0] == 0.0f && q[1] == 0.0f && q[2] == 0.0f && q[3] == 0.0f)
+            q[3] = 1.0f;
+        float m[9];
+        quattomat(m, q);
+        const int parent = k > 0 ? BoneParent(defs, k) : 0;
+        ZBone& g = global[k];
+        if (parent == 0) {
+            std::memcpy(g.m_Mat, m, sizeof m);
+            std::memcpy(g.m_Pos, p, sizeof p);
+            continue;
+        }
+        const ZBone& up = global[parent];
+        mmmul(g.m_Mat, m, up.m_Mat);
+        vmmul(g.m_Pos, p, up.m_Mat);
+        for (int i = 0; i < 3; ++i)
+            g.m_Pos[i] += up.m_Pos[i];
+    }
+    machine->RunGlobalBonePass(global);
 }
 
 }  // namespace
@@ -72,6 +141,8 @@ void ZOldDrawBase::UpdateMovingMatrices()
             continue;
         }
         ZGEOM* object = e->m_pGeom->m_pGeom;
+        if (object && object->IsLinkBaseObj())
+            MachineBonePasses(e, static_cast<ZLinkBase*>(object));
         const SLnkObjRender* data =
             object && object->IsA<ZLNKOBJ>() ? LnkObjRenderFind(static_cast<ZLNKOBJ*>(object)) : nullptr;
         if (data && data->m_pBoneModifier)

@@ -1,8 +1,10 @@
 // The kit's VehicleScene loaded by the scene loader: a car with four wheel bones drives the
-// S-shaped road over the floor, rolling its wheels on the straight part, braking for the bends
-// and stopping once at the end; a save image taken mid-drive restores the finder, speed and
-// place; the boat sails the same road level.
+// S-shaped road over the floor, the draw database's bone pass rolling its drawn wheels on the
+// straight part, braking for the bends and stopping once at the end; a save image taken
+// mid-drive restores the finder, speed and place; the boat sails the same road level; the older
+// shape follower measures the road's bends.
 #include "engine/objects/carcalls.h"
+#include "engine/objects/movealongpath.h"
 #include "engine/objects/pathfinders.h"
 #include "engine/objects/zcar.h"
 #include "engine/objects/zshape.h"
@@ -11,13 +13,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 namespace {
+
+constexpr float kPi = 3.14159265f;
 
 class KitVehicles : public kvntest::RenderKitSceneTest {
 protected:
@@ -32,36 +39,22 @@ protected:
         while (lines >> name >> handle)
             prims[name] = handle;
         ASSERT_EQ(prims.size(), 4u);
-        // Records name no prim: the vehicles left the scene at their class init, and the test
-        // makes them again in their groups with the kit's prims.
-        EXPECT_EQ(m_pDb->m_pRoot->FindGeom("CarGroup\\Car"), nullptr);
-        EXPECT_EQ(m_pDb->m_pRoot->FindGeom("BoatGroup\\Boat"), nullptr);
-        for (const char* object : {"Road", "Floor"}) {
+        // Every object took its kit prim from its "Prim" property; the shape built its curves
+        // and the vehicles their bone tables at load.
+        for (const char* object : {"Road", "Floor", "CarGroup\\Car", "BoatGroup\\Boat"}) {
             ZGEOM* geom = m_pDb->m_pRoot->FindGeom(object);
             ASSERT_NE(geom, nullptr) << object;
-            geom->m_pBaseGeom->SetPrim(prims[object]);
+            const char* name = std::strrchr(object, '\\');
+            EXPECT_EQ(geom->m_pBaseGeom->m_lPrim, prims[name ? name + 1 : object]) << object;
         }
         m_pRoad = Find<ZSHAPE>("Road");
         ASSERT_NE(m_pRoad, nullptr);
-        m_pRoad->DefineBezierSpline();
-        m_pCar = Vehicle<ZCar>("CarGroup", "Car", prims["Car"]);
+        m_pCar = Find<ZCar>("CarGroup\\Car");
         ASSERT_NE(m_pCar, nullptr);
-        m_pBoat = Vehicle<ZBoat>("BoatGroup", "Boat", prims["Boat"]);
+        m_pBoat = Find<ZBoat>("BoatGroup\\Boat");
         ASSERT_NE(m_pBoat, nullptr);
         m_System.SetTime(m_lTicks);
         m_System.m_fDeltaFrameTime = 41.0f / 1024.0f;
-    }
-    template <class T>
-    T* Vehicle(const char* group, const char* name, uint32_t prim)
-    {
-        ZGEOM* parent = m_pDb->m_pRoot->FindGeom(group);
-        if (!parent || !parent->IsA<ZGROUP>())
-            return nullptr;
-        auto* v = static_cast<T*>(static_cast<ZGROUP*>(parent)->CreateGeom(name, T::m_OldClassInfo.m_lKey, false));
-        v->m_pBaseGeom->SetPrim(prim);
-        v->ClassInit();
-        v->m_nInitStage = 5;
-        return v;
     }
     // One frame of 41/1024 s on the game clock.
     void Frame(ZVehicle* v)
@@ -97,12 +90,18 @@ TEST_F(KitVehicles, TheCarDrivesTheRoadBrakesForTheBendsAndStopsOnce)
     EXPECT_FLOAT_EQ(end[0], 800.0f);
     EXPECT_FLOAT_EQ(end[2], 3500.0f);
 
-    std::vector<ZBoneQuat> local(size_t(m_pCar->NumActiveBones()));
-    for (ZBoneQuat& b : local) {
-        b = {};
-        b.m_Quat[3] = 1.0f;
-    }
-    m_pCar->RunLocalBonePass(local.data());
+    // The draw database draws the car: its bone pass steers and rolls the wheels.
+    TestDrawBase* draw = m_Render.Draw();
+    ZGeomDrawEntry* drawn = draw->OnGeomNotify(m_pCar->m_pBaseGeom);
+    ASSERT_NE(drawn, nullptr);
+    // The car leaves the draw database before the scene ends, however the test ends.
+    const std::unique_ptr<ZGeomDrawEntry, std::function<void(ZGeomDrawEntry*)>> leave(drawn, [draw](ZGeomDrawEntry* e) {
+        draw->FreePrimInstances(e);
+        draw->Leave(e);
+    });
+    ASSERT_EQ(drawn->m_nBones, m_pCar->NumActiveBones());
+    draw->UpdateMovingMatrices();
+    const auto* bones = static_cast<const ZBone*>(drawn->Bones());
     const float startAngle = m_pCar->m_CarModel.m_fWheelRotAngle[0];
     float straight = 0.0f, straightAngle = 0.0f, last[3], top = 0.0f, slowest = 1e9f, after = 0.0f;
     std::memcpy(last, m_pCar->m_PathMover.Pos(), sizeof last);
@@ -111,13 +110,23 @@ TEST_F(KitVehicles, TheCarDrivesTheRoadBrakesForTheBendsAndStopsOnce)
     bool moving = m_pCar->m_CarModel.m_bMoveWithPath;
     for (; frames < 4000 && m_pCar->m_PathMover.m_eMoveState != PathMover::eIdle; ++frames) {
         Frame(m_pCar);
-        m_pCar->RunLocalBonePass(local.data());
+        draw->UpdateMovingMatrices();
         const float* pos = m_pCar->m_PathMover.Pos();
         const float step = std::hypot(pos[0] - last[0], pos[2] - last[2]);
         // The straight part, well before the first bend is seen ahead.
         if (pos[2] < 900.0f) {
             straight += step;
             straightAngle = m_pCar->m_CarModel.m_fWheelRotAngle[0] - startAngle;
+            // The drawn back left wheel (no steering) is turned by its roll angle about its
+            // axle and stays where the skeleton puts it.
+            const ZBone& wheel = bones[4];
+            const float trace = wheel.m_Mat[2] + wheel.m_Mat[4] + wheel.m_Mat[6];   // rows stored z, y, x
+            const float turned = std::acos(std::clamp((trace - 1.0f) / 2.0f, -1.0f, 1.0f));
+            const float rolled = std::fabs(std::remainder(m_pCar->m_CarModel.m_fWheelRotAngle[2], 2.0f * kPi));
+            ASSERT_NEAR(turned, rolled, 5e-3f) << frames;
+            ASSERT_NEAR(wheel.m_Pos[0], -80.0f, 1e-3f);
+            ASSERT_NEAR(wheel.m_Pos[1], 30.0f, 1e-3f);
+            ASSERT_NEAR(wheel.m_Pos[2], -150.0f, 1e-3f);
         }
         std::memcpy(last, pos, sizeof last);
         const float speed = m_pCar->m_PathMover.Spd();
@@ -133,6 +142,9 @@ TEST_F(KitVehicles, TheCarDrivesTheRoadBrakesForTheBendsAndStopsOnce)
         moving = m_pCar->m_CarModel.m_bMoveWithPath;
     }
     ASSERT_LT(frames, 4000);
+    // The bones views exist only inside the bone passes.
+    EXPECT_EQ(m_pCar->m_pLocalBones, nullptr);
+    EXPECT_EQ(m_pCar->m_pGlobalBones, nullptr);
     // A few more frames: it stays where it stopped and nothing arrives again.
     for (int i = 0; i < 20; ++i) {
         Frame(m_pCar);
@@ -215,6 +227,56 @@ TEST_F(KitVehicles, TheBoatSailsTheRoadLevel)
         EXPECT_NEAR(m[4], 1.0f, 1e-5f);   // up stays up
     }
     EXPECT_GT(boat->m_PathMover.Pos()[2], 1500.0f);
+}
+
+TEST_F(KitVehicles, TheOlderShapeFollowerMeasuresTheRoadsBends)
+{
+    CMoveAlongPath follower;
+    follower.SetShape(m_pRoad);
+    const float length = follower.m_fLength;
+    ASSERT_GT(length, 3500.0f);
+    float dir[3];
+    follower.GetDir(dir, -1.0f);   // clamped to the start, heading +z
+    EXPECT_NEAR(dir[2], 1.0f, 1e-6f);
+    follower.m_fDirFactor = -1.0f;
+    follower.GetDir(dir, 2.0f);   // clamped to the end, reversed
+    EXPECT_NEAR(dir[2], -1.0f, 1e-6f);
+    EXPECT_NEAR(dir[0], 0.0f, 1e-6f);
+
+    // The bend is the road's middle curve (times 1/3 to 2/3); halfway it heads along
+    // 0.75 (p3 + p2 - p1 - p0) = 0.75 (1600, 0, 1000), turned toward +x from +z, then back.
+    const float bend = std::atan2(1600.0f, 1000.0f);
+    struct Case {
+        float t, d, factor, angle;
+    };
+    for (const Case& c : {Case{0.1f, 100.0f, 1.0f, 0.0f}, Case{1.0f / 3.0f, length / 6.0f, 1.0f, bend},
+                          Case{0.5f, length / 6.0f, 1.0f, -bend}, Case{0.5f, length / 6.0f, -1.0f, -bend},
+                          Case{0.5f, 0.0f, 1.0f, 0.0f}}) {
+        follower.m_fDirFactor = c.factor;
+        EXPECT_NEAR(follower.CalcTurnAngle(c.t, c.d), c.angle, 1e-3f) << c.t << " " << c.d << " " << c.factor;
+    }
+
+    // Turn states: a bend over 45 degrees within the look-ahead, waiting, in the bend, done.
+    follower.m_fDirFactor = 1.0f;
+    follower.m_fTime = 0.25f;
+    follower.m_fSpeed = 1.0f;
+    follower.m_fLookAheadTime = 0.05f * length;   // not far enough to see the bend
+    follower.UpdateTurnState();
+    EXPECT_EQ(follower.m_eTurnState, CMoveAlongPath::eLookAhead);
+    follower.m_fLookAheadTime = 0.25f * length;   // to the bend's middle
+    const std::vector<std::pair<float, uint32_t>> steps = {
+        {0.25f, CMoveAlongPath::eBendAhead}, {0.25f, CMoveAlongPath::eWaitForBend},
+        {0.25f, CMoveAlongPath::eWaitForBend}, {0.4f, CMoveAlongPath::eInBend},
+        {0.45f, CMoveAlongPath::eInBend}, {0.9f, CMoveAlongPath::eBendDone},
+        {0.9f, CMoveAlongPath::eLookAhead}};
+    for (const auto& [time, state] : steps) {
+        follower.m_fTime = time;
+        follower.UpdateTurnState();
+        EXPECT_EQ(follower.m_eTurnState, state) << time;
+    }
+    EXPECT_FALSE(follower.Turning());
+    follower.SetShape(nullptr);
+    EXPECT_EQ(follower.CalcTurnAngle(0.5f, 100.0f), 0.0f);
 }
 
 }  // namespace

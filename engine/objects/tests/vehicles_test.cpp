@@ -2,6 +2,7 @@
 // arrive, brake for bends and stop on request, the car model's placement, loads and lean, the
 // boat's pose, the car calls of level scripts and a save taken mid-drive.
 #include "engine/actors/tests/lnkobjtestsupport.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/carcalls.h"
 #include "engine/objects/pathfinders.h"
 #include "engine/objects/zcar.h"
@@ -352,6 +353,50 @@ TEST_F(Vehicles, CarCallsByTable)
     EXPECT_FALSE(CarCalls::Zcar__Tempstop(other->GetRef(), 0.0f));
     EXPECT_FALSE(CarCalls::Zcar__Moveto(0, end, true));
     EXPECT_TRUE(CarCalls::Zcar__Hittesker(ref));
+}
+
+TEST_F(Vehicles, AnEditorSplineTurnedInTheWorldGivesWorldEndsAndHeading)
+{
+    m_pRoot->MakeDynamicContainer(true);
+    ZCar* car = Car();
+    const unsigned long ref = car->GetRef();
+    auto* spline = static_cast<ZEditorSpline*>(m_pRoot->CreateGeom("S", ZEditorSpline::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(kvntest::SetSplineData(*spline, kvntest::SplineData({{0, 0, 0}, {0, 0, 900}}, ZEditorSpline::eOpen)));
+    // The spline's own +z runs along the world's +x, from (100, 0, 50).
+    float turn[9];
+    const float along[3] = {1, 0, 0}, at[3] = {100, 0, 50};
+    createmat(turn, along, nullptr);
+    spline->m_pBaseGeom->SetRootTM(turn, at);
+
+    ASSERT_TRUE(CarCalls::Zcar__Setpath(ref, spline->GetRef(), true));
+    auto* finder = dynamic_cast<ZEditorSplinePathFinder*>(car->m_pPathFinder);
+    ASSERT_NE(finder, nullptr);
+    float start[3], end[3];
+    ASSERT_TRUE(CarCalls::Zcar__Getpathstartpoint(ref, start));
+    ASSERT_TRUE(CarCalls::Zcar__Getpathendpoint(ref, end));
+    const float wantStart[3] = {100, 0, 50}, wantEnd[3] = {1000, 0, 50};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(start[k], wantStart[k], 1e-3f) << k;
+        EXPECT_NEAR(end[k], wantEnd[k], 1e-3f) << k;
+        EXPECT_NEAR(finder->m_vDir[k], along[k], 1e-5f) << k;
+    }
+    EXPECT_FALSE(finder->Turning());   // a straight path does not turn at its start
+    // Snapped facing along the path: the front axle on its start, the root 150 behind it.
+    float m[9], p[3];
+    car->GetGroupRootTM(m, p);
+    EXPECT_NEAR(p[0], -50.0f, 1e-3f);
+    EXPECT_NEAR(p[2], 50.0f, 1e-3f);
+
+    ASSERT_TRUE(CarCalls::Zcar__Setspeedmultiplier(ref, 0.1f));
+    ASSERT_TRUE(CarCalls::Zcar__Moveto(ref, end, true));
+    EXPECT_EQ(car->m_PathMover.m_eTurnState, PathMover::eLookAhead);
+    int frames = 0;
+    for (; frames < 1000 && car->m_PathMover.m_eMoveState != PathMover::eIdle; ++frames)
+        Frame(car);
+    EXPECT_LT(frames, 1000);
+    EXPECT_LE(car->m_PathMover.m_fDistToDest, 15.0f);
+    EXPECT_NEAR(car->m_PathMover.Pos()[2], 50.0f, 1e-2f);   // along the world's +x
+    EXPECT_GT(car->m_PathMover.Pos()[0], 950.0f);
 }
 
 TEST_F(Vehicles, ASaveTakenMidDriveResumes)
