@@ -511,7 +511,7 @@ TEST_F(CutSequencePlayerEvent, ASoundDelaysTheFirstPairToTheUpdateAfterItStarts)
         player->AddGeom(cut);
         player->AddGeom(camera);
         // An index past the sound table gives no sound object: the pair plays at once.
-        const uint32_t index = playable ? kit.at.at("sound_a") : 0x7FFFFFF0u;
+        const uint32_t index = playable ? kit.at.at("sound_frame") : 0x7FFFFFF0u;
         auto* play = Add<ZCutSequencePlayer>(player, "CutSequencePlayer",
                                              [&](ZCutSequencePlayer& p) { p.m_rSound = index; });
         ASSERT_NE(play, nullptr);
@@ -526,9 +526,19 @@ TEST_F(CutSequencePlayerEvent, ASoundDelaysTheFirstPairToTheUpdateAfterItStarts)
         ZSoundObject* object = sound.SRefToPtr(play->m_rSoundObject);
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->m_cPriorityClass, 9);
+        // A start position part-way into the wave is not a start.
+        object->m_fPlayPos = 0.25f;
         play->FrameUpdate();
         EXPECT_EQ(Count(10, "CutSequence_Start"), 0) << "not started yet";
-        object->m_fPlayPos = 0.02f;   // what the module keeps once the sound plays
+        // The module's frame hands the start to the synthesizer.
+        sound.SetCameraListener(*Object(m_pRoot, "Ears"));
+        for (float frame : {2.0f, 3.0f}) {
+            At(Tick(frame));
+            sound.InitFrame();
+            sound.RenderFrame();
+        }
+        ASSERT_EQ(object->m_lState, ZSoundObject::eStatePlaying);
+        EXPECT_EQ(Count(10, "CutSequence_Start"), 0) << "the player hears of it at its next update";
         play->FrameUpdate();
         EXPECT_EQ(Count(10, "CutSequence_Start"), 1);
         EXPECT_FALSE(play->m_bWaitForSound);
