@@ -9,3 +9,9 @@ namespace {
 const bool s_bPlayerRegistered = ZRegisterGeomClass<ZPlayer>();
 
 }  // namespace
+
+void ZPlayer::RemoveAimTarget(float time, ZIKCallBack callback)
+{
+    m_AimTarget.Remove(this, time, callback);
+    m_Mask1 &= uint8_t(~kMaskAimInPosition);
+}

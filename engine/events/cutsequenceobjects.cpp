@@ -1,14 +1,15 @@
 // How a cut-sequence list brings the objects of a sequence in, stages them and takes them out
 // again. Every object is held by ref in m_Copies and m_Taken, whose entries carry {keep position,
 // use count, source ref, active flag}; objects may go away while the tables are walked.
-//
-// Not done here yet: items put into hands and hidden with them (the bodies hold no hands yet),
-// and the player body's collision switch and aim (the player body has neither yet).
 #include "engine/actors/lnkobj.h"
+#include "engine/actors/lnkwhands.h"
+#include "engine/actors/player.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/events/cutsequencelist.h"
 #include "engine/events/zmatposanim.h"
+#include "engine/objects/itemtemplate.h"
 #include "engine/objects/zenvlight.h"
+#include "engine/objects/zitem.h"
 #include "engine/objects/zlight.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
@@ -92,6 +93,26 @@ float StartNamedAnimation(ZLNKOBJ* body, unsigned flags, float start, float end)
     const ZAnimVariationHandle handle = body->GetAnimVariationHandle(SSequenceInfo::animname);
     Animation::ActiveAnimation* layer = body->ActivateAnimSegment(handle, flags, start, end, 1.0f);
     return layer && layer->header ? float(layer->header->m_sFrames) : -1.0f;
+}
+
+// The body of class T that plays an object: the object itself, or its group's IK link object.
+template <class T>
+T* BodyOf(ZGEOM* object)
+{
+    if (object && object->IsA<T>())
+        return static_cast<T*>(object);
+    ZGEOM* ik = CutIkLinkObject(object);
+    return ik && ik->IsA<T>() ? static_cast<T*>(ik) : nullptr;
+}
+
+// Hides or shows the items in both hands of a body.
+void HideHandItems(ZLNKWHANDS* hands, bool hide)
+{
+    if (!hands)
+        return;
+    for (ZItem* item : {hands->GetRHandItem(), hands->GetLHandItem()})
+        if (item)
+            item->Hide(hide);
 }
 
 template <class F>
@@ -201,6 +222,14 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
                 if (info && info->m_bKill && m_pGeom)
                     m_pGeom->SendCommand(root, s_msgInstantDeath.Id(), nullptr);
                 rootIk->PushState();
+                if (ZPlayer* player = BodyOf<ZPlayer>(root)) {
+                    if (m_bNoSkip || (info && !info->m_bKeepPosition)) {
+                        m_bPlayerTaken = true;
+                        player->DisableCollision();
+                    }
+                    if (player->IsAiming())
+                        player->RemoveAimTarget(0.0f, nullptr);
+                }
                 REF* e = NewEntry(m_Taken.Add(REF(root->GetRef())));
                 if (e) {
                     e[kKeepPosition] = info && info->m_bKeepPosition ? 1 : 0;
@@ -208,6 +237,8 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
                     e[kSource] = REF(m->GetRef());
                     e[kActive] = 0;
                 }
+                if (info && info->m_bHideItems)
+                    HideHandItems(BodyOf<ZLNKWHANDS>(root), true);
                 root->Hide(false);
                 result = root;
             } else {
@@ -235,11 +266,20 @@ ZGEOM* CCutSequenceList::GetObjectRef(const char* name, ZGEOM* sequence, SSequen
                 copy->SetAutoRoomAssign(true);
                 SetObjectTM(copy, m);
                 if (auto* anim = static_cast<ZMatPosAnim*>(copy->FindEvent("MatPosAnim")); anim && m->ParentGroup()) {
-                    float parentMat[9], parentPos[3];
+                    // The animation's keys are turned (and with offsets moved) like the copy:
+                    // by the template's parent, carried through the placement geom when set.
+                    float parentMat[9], parentPos[3], rotation[9];
                     m->ParentGroup()->GetRootTM(parentMat, parentPos);
+                    mcpy(rotation, parentMat);
+                    ZGEOM* place = At(m_rDestPos);
+                    float placeMat[9], placePos[3];
+                    if (place) {
+                        place->GetRootTM(placeMat, placePos);
+                        mmmul(rotation, parentMat, placeMat);
+                    }
                     if (m_bOffsetAnimations)
-                        anim->SetOffset(parentPos);
-                    anim->SetRotMat(parentMat);
+                        anim->SetOffset(place ? placePos : parentPos);
+                    anim->SetRotMat(rotation);
                     anim->RunOffscreen(true);
                 }
                 const REF copyRef = REF(copy->GetRef());
@@ -314,6 +354,18 @@ void CCutSequenceList::ActivateObjects(ZGEOM* sequence)
         const REF objectRef = REF(object->GetRef());
         if (info->m_bHasPosition)
             SetObjectTM(object, At(info->m_rPosition));
+        if (ZLNKWHANDS* hands = BodyOf<ZLNKWHANDS>(object)) {
+            ZGEOM* item = At(info->m_rItem);
+            ZGEOM* group = hands->ParentGroup();
+            if (item && item->IsA<ZItemTemplate>() && group && group->IsA<ZGROUP>()) {
+                ZItem* made = static_cast<ZItemTemplate*>(item)->CreateItem(static_cast<ZGROUP*>(group), 0x4954454D,
+                                                                            false, false);
+                if (made && At(objectRef))
+                    hands->ForceRHandItem(made, false);
+            }
+        }
+        if (!At(objectRef))
+            continue;
         ZLNKOBJ* body = IkBody(object);
         if (info->m_bHasAnimation && body) {
             // Every run stages the first animation again; the shared name buffer holds whatever
@@ -459,6 +511,12 @@ void CCutSequenceList::HandBack(REF* entry)
     if (!object)
         return;
     ZGEOM* ik = CutIkLinkObject(object);
+    if (ik && m_bPlayerTaken) {
+        if (ZPlayer* player = BodyOf<ZPlayer>(object)) {
+            player->EnableCollision();
+            m_bPlayerTaken = false;
+        }
+    }
     if (ik && ik->IsA<ZLNKOBJ>() && keep) {
         auto* body = static_cast<ZLNKOBJ*>(ik);
         float matrix[9], position[3];
@@ -469,6 +527,8 @@ void CCutSequenceList::HandBack(REF* entry)
     } else {
         StateHolder(object)->PopState();
     }
+    if (ik)
+        HideHandItems(BodyOf<ZLNKWHANDS>(object), false);
     if (m_pGeom && At(ref))
         m_pGeom->SendCommand(object, CutMsg::End.Id(), reinterpret_cast<void*>(uintptr_t(m_pGeom->GetRef())));
     if (wasInactive && At(ref))

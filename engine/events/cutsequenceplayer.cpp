@@ -39,6 +39,21 @@ ZGEOM* At(uint32_t ref)
     return ref ? ZGEOM::RefToPtr(ref) : nullptr;
 }
 
+// The sound module has handed the sound's start to the synthesizer (it plays, or played and
+// ended). Its play position is no sign of that: it is where the sound starts, and a sound may
+// start part-way into its wave.
+bool SoundStarted(const ZSoundObject& sound)
+{
+    switch (sound.m_lState) {
+    case ZSoundObject::eStatePlaying:
+    case ZSoundObject::eStateHeld:
+    case ZSoundObject::eStateFinished:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 const RTP::ZPropertyInfo ZCutSequencePlayer::Info = {&s_AtStart, &ZEventBase::Info, "ZCutSequencePlayer"};
@@ -124,7 +139,7 @@ void ZCutSequencePlayer::FrameUpdate()
     if (m_bWaitForSound) {
         ZDllSound* sound = Sound();
         ZSoundObject* object = sound && m_rSoundObject ? sound->SRefToPtr(m_rSoundObject) : nullptr;
-        if (!object || object->m_fPlayPos != 0.0f) {
+        if (!object || SoundStarted(*object)) {
             m_bWaitForSound = false;
             PlayNext();
         }

@@ -1,5 +1,8 @@
 #include "game/gui/osd.h"
 
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/textres.h"
+
 #include <SDL3/SDL_stdinc.h>
 
 ZOSD* ZOSD::m_pInstance = nullptr;
@@ -20,6 +23,9 @@ void ZOSD::SetSubtitle(const char* text, float seconds)
 {
     if (!m_bSubtitles)
         return;
+    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+    if (const char* resource = texts && text && *text ? texts->GetResourceText(text) : nullptr)
+        text = resource;
     if (!text || !*text) {
         ClearSubtitle();
         return;

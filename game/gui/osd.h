@@ -1,6 +1,5 @@
 // ZOSD: the game's on-screen display. For now only its subtitle line (the text and how long it
-// shows, with the switch that turns subtitles on); it draws nothing, and a text naming a text
-// resource is kept as it is, not looked up.
+// shows, with the switch that turns subtitles on); it draws nothing.
 #pragma once
 
 class ZOSD {
@@ -13,8 +12,9 @@ public:
     // The game's display, or null when none exists.
     static ZOSD* Instance() { return m_pInstance; }
 
-    // With subtitles on: shows `text` for `seconds`, or for 2 + 0.05 x its length when seconds
-    // is 0 or less; an empty text clears the line.
+    // With subtitles on: shows `text` for `seconds`, or for 2 + 0.05 x the shown text's length
+    // when seconds is 0 or less; a text naming a scene text resource shows that resource, and an
+    // empty text (or resource) clears the line.
     void SetSubtitle(const char* text, float seconds);
     void ClearSubtitle();
     const char* Subtitle() const { return m_szSubtitle; }

@@ -1,8 +1,8 @@
 // Cut-sequence playback on test scenes: the end reported at the first update and the clean-up at
 // the second, the timeline's frame-0 and negative events, skipping on release, refused starts
-// queued once, shared objects handed back once, "Position" members, copies kept by
-// "CutSeqDeleteObject", the staging record's animation names and segments, and the player's
-// pairs.
+// queued once, subtitles naming text resources, shared objects handed back once, "Position" members,
+// copies kept by "CutSeqDeleteObject", the staging record's animation names and segments, and the
+// player's pairs.
 #include "engine/events/cutsequence.h"
 #include "engine/events/cutsequencelist.h"
 #include "engine/events/cutsequenceplayer.h"
@@ -13,9 +13,11 @@
 #include "engine/sound/tests/soundtestsupport.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
+#include "engine/scene/textres.h"
 #include "game/gui/osd.h"
 #include "host/input/actionmanager.h"
 #include "host/input/tests/inputtestdevices.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,56 @@ TEST_F(CutSequencePlayback, SubtitlesAndShowHideRunOnTheTimeline)
     At(Tick(6.0f));
     list->FrameUpdate();
     EXPECT_TRUE(door->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+}
+
+TEST_F(CutSequencePlayback, ASubtitleNamingATextResourceShowsTheResource)
+{
+    kvntest::TempDir dir;
+    const std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
+                               "open(sys.argv[2], 'wb').write(scenekit.loc_node("
+                               "{'CutScenes': {'Intro': {'Line1': 'Good evening.', 'Mute': {'sound': 3}}}}))";
+    const kvntest::SProcessResult r =
+        kvntest::RunPython({"-c", script, kvntest::FixturePath("scenekit"), dir / "t.loc"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string data;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "t.loc", &data));
+    ASSERT_NE(m_pDb->m_pResources, nullptr);
+    ASSERT_TRUE(m_pDb->m_pResources->SetTable(data.data(), uint32_t(data.size())));
+
+    ZOSD osd;
+    struct {
+        const char* text;
+        const char* shown;
+        float seconds;
+    } cases[] = {
+        {"CutScenes/Intro/Line1", "Good evening.", 1.0f},
+        {"/cutscenes//intro/LINE1", "Good evening.", 1.0f},
+        {"CutScenes/Intro/Nothing", "CutScenes/Intro/Nothing", 1.0f},   // no such resource: as given
+        {"CutScenes/Intro/Mute", "", 0.0f},                              // a resource without text clears
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        osd.SetSubtitle("before", 5.0f);
+        ZLIST* cut = List("Cut");
+        cut->AddGeom(Sequence("Seq", 0.0f, 50.0f));
+        auto* list = Add<CCutSequenceList>(cut, "CutSequenceList");
+        ASSERT_NE(list, nullptr);
+        Add<CCutsequenceShowSubtitle>(cut, "CutsequenceShowSubtitle", [&](CCutsequenceShowSubtitle& e) {
+            e.m_iFrameNr = 1;
+            e.m_sText = c.text;
+            e.m_iFrames = 25;
+        });
+        At(0);
+        Start(list, nullptr);
+        At(Tick(2.0f));
+        list->FrameUpdate();
+        EXPECT_STREQ(osd.Subtitle(), c.shown);
+        EXPECT_FLOAT_EQ(osd.m_fSubtitleSeconds, c.seconds);
+        list->Command(CutMsg::End.Id(), nullptr);
+    }
+    // Without a duration the shown text's length (not the resource name's) sets it.
+    osd.SetSubtitle("CutScenes/Intro/Line1", 0.0f);
+    EXPECT_FLOAT_EQ(osd.m_fSubtitleSeconds, 2.0f + 0.05f * 13);
 }
 
 TEST_F(CutSequencePlayback, RefusedStartsWhileTheTeskerIsDisabledLeaveOneQueueEntry)
@@ -459,7 +511,7 @@ TEST_F(CutSequencePlayerEvent, ASoundDelaysTheFirstPairToTheUpdateAfterItStarts)
         player->AddGeom(cut);
         player->AddGeom(camera);
         // An index past the sound table gives no sound object: the pair plays at once.
-        const uint32_t index = playable ? kit.at.at("sound_a") : 0x7FFFFFF0u;
+        const uint32_t index = playable ? kit.at.at("sound_frame") : 0x7FFFFFF0u;
         auto* play = Add<ZCutSequencePlayer>(player, "CutSequencePlayer",
                                              [&](ZCutSequencePlayer& p) { p.m_rSound = index; });
         ASSERT_NE(play, nullptr);
@@ -474,9 +526,19 @@ TEST_F(CutSequencePlayerEvent, ASoundDelaysTheFirstPairToTheUpdateAfterItStarts)
         ZSoundObject* object = sound.SRefToPtr(play->m_rSoundObject);
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->m_cPriorityClass, 9);
+        // A start position part-way into the wave is not a start.
+        object->m_fPlayPos = 0.25f;
         play->FrameUpdate();
         EXPECT_EQ(Count(10, "CutSequence_Start"), 0) << "not started yet";
-        object->m_fPlayPos = 0.02f;   // what the module keeps once the sound plays
+        // The module's frame hands the start to the synthesizer.
+        sound.SetCameraListener(*Object(m_pRoot, "Ears"));
+        for (float frame : {2.0f, 3.0f}) {
+            At(Tick(frame));
+            sound.InitFrame();
+            sound.RenderFrame();
+        }
+        ASSERT_EQ(object->m_lState, ZSoundObject::eStatePlaying);
+        EXPECT_EQ(Count(10, "CutSequence_Start"), 0) << "the player hears of it at its next update";
         play->FrameUpdate();
         EXPECT_EQ(Count(10, "CutSequence_Start"), 1);
         EXPECT_FALSE(play->m_bWaitForSound);

@@ -1,13 +1,18 @@
 // The cut-sequence camera's cuts as Python's struct writes them (tests/fixtures/cutscamera.py):
 // plain and extended chunk headers, damaged chunks refused with one line, the camera's place,
 // orientation and field of view against the fixture's interpolation, the end of a one-key cut,
-// and the full-screen fade's alpha at the ends of its fades.
+// the player's camera mode pushed and popped around playing, and the full-screen fade's alpha at
+// the ends of its fades.
 #include "engine/events/cutsequencecamera.h"
 #include "engine/events/cutsequencecuts.h"
 #include "engine/events/fadefullscreen.h"
 #include "engine/events/tests/eventstestsupport.h"
 #include "engine/objects/zcamera.h"
 #include "engine/scene/chunkfile.h"
+#include "engine/scene/gamedata.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/player/tesker3.h"
+#include "game/player/tk3camera.h"
 #include "host/tests/hosttestsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -222,6 +227,37 @@ TEST_F(CutSequenceCameraEvent, AOneKeyCutEndsAtItsKey)
     event->FrameUpdate();
     EXPECT_FALSE(event->m_bRunning);
     EXPECT_EQ(event->m_iCut, 1u);
+}
+
+TEST_F(CutSequenceCameraEvent, ThePlayersCameraModeIsPushedWhilePlayingUnlessItIsFive)
+{
+    kvntest::TempDir dir;
+    ZCAMERA* camera = MakeCamera(Fixture({"chunk", dir / "c.bin"}, dir, "c.bin"));
+    auto* event = Add<ZCutSequenceCamera>(camera, "CutSequenceCamera");
+    ASSERT_NE(event, nullptr);
+    auto* hero = static_cast<ZTesker3*>(m_pRoot->CreateGeom("Hero", ZTesker3::kClass, false));
+    ASSERT_NE(hero, nullptr);
+    ZTK3Camera modes;
+    hero->m_pCameraController = &modes;
+    ZTK3GameData data;
+    data.SetPlayer(hero, 0);
+    ZGameData* previous = g_pGameData;
+    g_pGameData = &data;
+    for (int mode : {3, 5}) {
+        SCOPED_TRACE(mode);
+        modes.m_nModes = 0;
+        modes.PushCameraMode(mode);
+        event->Command(ZCutSequenceCamera::s_msgActivate.Id(), nullptr);
+        ASSERT_TRUE(event->m_bRunning);
+        EXPECT_EQ(modes.GetCameraMode(), mode == 5 ? 5 : 1);
+        EXPECT_EQ(modes.m_nModes, mode == 5 ? 1 : 2);
+        event->Command(ZCutSequenceCamera::s_msgDeactivate.Id(), nullptr);
+        EXPECT_FALSE(event->m_bRunning);
+        EXPECT_EQ(modes.GetCameraMode(), mode);
+        EXPECT_EQ(modes.m_nModes, 1);
+    }
+    g_pGameData = previous;
+    hero->m_pCameraController = nullptr;
 }
 
 TEST_F(CutSequenceCameraEvent, NoChunkOrVersionOneIsInert)

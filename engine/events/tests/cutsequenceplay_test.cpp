@@ -1,9 +1,9 @@
 // A whole program run of the kit's cut scene: the player plays its pair at the first update,
 // and with "CutsceneEndStopsEngine" the camera's last key (frame 40 of the cut-sequence clock)
 // closes the engine down long before the run's 600 frames; without the option the run goes on.
-// Then the same scene whose player first plays a sound, on SDL's dummy audio driver with the
-// desktop sound module: the player's wait for the sound ends and the cut sequence plays to its
-// end.
+// Then the same scene whose player first plays a long sound, on SDL's dummy audio driver with the
+// desktop sound module: the player's wait ends once the sound has started, and the cut sequence
+// plays to its end while the sound goes on.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -50,7 +50,7 @@ TEST(EventsCutScenePlay, APlayerSoundOnTheDummyAudioDriverLetsThePairPlay)
 {
     kvntest::TempDir dir;
     const std::string tone = dir / "tone.wav";
-    ASSERT_EQ(kvntest::RunProcess({"sox", "-n", "-r", "48000", "-c", "1", "-b", "16", tone, "synth", "0.5", "sine",
+    ASSERT_EQ(kvntest::RunProcess({"sox", "-n", "-r", "48000", "-c", "1", "-b", "16", tone, "synth", "4.0", "sine",
                                    "440", "vol", "0.5"})
                   .exitCode,
               0);
@@ -70,7 +70,10 @@ TEST(EventsCutScenePlay, APlayerSoundOnTheDummyAudioDriverLetsThePairPlay)
     const std::regex ended("engine run ended after ([0-9]+) frames, game time ([0-9]+)");
     ASSERT_TRUE(std::regex_search(r.err, match, ended)) << r.err;
     EXPECT_LT(std::stoi(match[1].str()), 3000) << "the wait for the sound ended and the last cut was reached";
+    // The pair starts as soon as the sound has started, not once its four seconds are over: the
+    // last key (frame 40) is reached well before three seconds of game time.
     EXPECT_GE(std::stoi(match[2].str()) * 25, 40 * 1024);
+    EXPECT_LT(std::stoi(match[2].str()) * 25, 75 * 1024);
 }
 
 }  // namespace
