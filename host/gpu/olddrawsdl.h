@@ -71,6 +71,9 @@ public:
     void FillCameraViewBorder(ZCameraViewEntrySDL* camera);
     // The camera's rectangle (x0, y0, x1, y1) within the view's viewport.
     void CameraViewport(const ZCameraViewEntrySDL* camera, unsigned* rect);
+    // Whether the camera sees the entry's prim from behind both planes of its linked record
+    // (StripsBehindNormalPlanes); never for camera-space geoms or entries without a camera.
+    bool BehindNormalPlanes(const SDrawSortEntry* entry);
     // Draws one sort entry of a static strip prim from its cached mesh (stripdraw.h).
     void DrawStrips(const SDrawSortEntry* entry);
     // Kinds without a drawing routine: the "not drawn yet" line once per kind.
