@@ -133,7 +133,9 @@ void ZCameraViewEntrySDL::CalcScissor(ZOldViewBase* view)
     }
     int32_t rect[4] = {0, 0, 512, 448};
     if (view) {
-        const uint32_t* v = view->Viewport();
+        // The view's override scissor when one is set (x0 != x1), else its viewport.
+        const uint32_t* override = view->m_alScissor;
+        const uint32_t* v = override[0] != override[2] ? override : view->Viewport();
         for (int i = 0; i < 4; ++i)
             rect[i] = int32_t(v[i]);
     }

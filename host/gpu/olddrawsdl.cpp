@@ -37,8 +37,12 @@ void ZOldViewSDL::Init()
 void ZOldViewSDL::CreatePostfilter()
 {
     // An engine object of the view, deleted with it; only while the post filter is enabled.
-    if (m_bPostfilterEnabled == 1 && !m_pPostfilter)
-        m_pPostfilter = new ZPostFilterSDL();
+    if (m_bPostfilterEnabled != 1 || m_pPostfilter)
+        return;
+    m_pPostfilter = new ZPostFilterSDL();
+    m_pPostfilter->Init();
+    const uint32_t* v = Viewport();
+    m_pPostfilter->SetViewport(v[0], v[1], v[2] - v[0], v[3] - v[1]);
 }
 
 int ZOldViewSDL::CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance)

@@ -25,7 +25,8 @@ public:
     using ZOldViewBase::ZOldViewBase;
     // Calls the base first.
     void Init() override;
-    // The desktop post filter (postfiltersdl.h), made once.
+    // The desktop post filter (postfiltersdl.h), made once while enabled: initialised and set
+    // to the view's viewport.
     void CreatePostfilter() override;
     // The texture priority of an instance's sort key, 0 to 22 (texturepriority.h).
     int CalcTexturePrioity(const SPrims* prim, uint32_t primBytes, const ZPrimInstViewEntry* instance);
@@ -70,6 +71,9 @@ public:
     void FillCameraViewBorder(ZCameraViewEntrySDL* camera);
     // The camera's rectangle (x0, y0, x1, y1) within the view's viewport.
     void CameraViewport(const ZCameraViewEntrySDL* camera, unsigned* rect);
+    // Whether the camera sees the entry's prim from behind both planes of its linked record
+    // (StripsBehindNormalPlanes); never for camera-space geoms or entries without a camera.
+    bool BehindNormalPlanes(const SDrawSortEntry* entry);
     // Draws one sort entry of a static strip prim from its cached mesh (stripdraw.h).
     void DrawStrips(const SDrawSortEntry* entry);
     // Kinds without a drawing routine: the "not drawn yet" line once per kind.
@@ -117,9 +121,23 @@ public:
     ZRenderViewBase* NewView(ZRender* render, uint32_t index, uint32_t id) override;
     // The debug camera (KELVANE_CAMERA), then the base update (olddrawsdlframe.cpp).
     void Update(ZRender* render) override;
-    // The base relighting, then the frame's dynamic update, after which the frame's next
-    // UpdateDynamic call only clears the flag.
+    // ---- relighting (olddrawsdllights.cpp) ----
+    // Every geom of the update list: the base update; when its lights changed (or it is a
+    // child relit with its parent's bones) its light list is fixed and refreshed, its light set
+    // gathered and, without bones, its per-vertex-lit prims relit; then UpdateDynamicBeforeDraw.
     void UpdateLight() override;
+    // The frame's dynamic update, after which the frame's next UpdateDynamic call only clears
+    // the flag; then the flip callbacks.
+    void UpdateDynamicBeforeDraw();
+    // Relights the per-vertex-lit prim instances in use of the geom from its light set.
+    void UpdateStaticLights(ZGeomDrawEntry* entry);
+    // A geom's stored light set is forgotten when it is created and when it is freed.
+    bool GeomCreate(ZGeomDrawEntry* entry) override;
+    void GeomFree(ZGeomDrawEntry* entry) override;
+    // An instance's lit mesh is forgotten when it is created and freed; a prim lit per vertex or
+    // normal-mapped marks its geom for relighting.
+    bool PrimInstanceCreate(ZPrimInstDrawEntry* instance, SPrims* prim, ZGeomDrawEntry* geomEntry) override;
+    void PrimInstanceFree(ZPrimInstDrawEntry* instance) override;
     // The frame of every animated texture.
     void UpdateAnimatedTextures() override;
     // ---- the bone pass (olddrawsdlbonepass.cpp) ----

@@ -1,5 +1,4 @@
-// The desktop draw database's frame: the debug camera, the relighting that ends with the frame's
-// dynamic update, and the animated textures.
+// The desktop draw database's frame: the debug camera and the animated textures.
 #include "host/gpu/olddrawsdl.h"
 
 #include "engine/foundation/sysinterface.h"
@@ -45,14 +44,6 @@ void ZOldDrawSDL::Update(ZRender* render)
         }
     }
     ZOldDrawBase::Update(render);
-}
-
-void ZOldDrawSDL::UpdateLight()
-{
-    ZOldDrawBase::UpdateLight();
-    m_bDynamicUpdated = 0;
-    UpdateDynamic();
-    m_bDynamicUpdated = 1;
 }
 
 void ZOldDrawSDL::UpdateAnimatedTextures()

@@ -231,6 +231,10 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned /*remainin
     const uint32_t key = entry->m_lKey;
     const uint32_t kind = key & 15;
     const uint32_t list = KeyList(key);
+    if ((kind == 0 || kind == 6) && (list == 0 || list == 15) && SortClass(key) != 6 && BehindNormalPlanes(entry)) {
+        DrawTraceReason("strips: behind normal planes");
+        return 1;
+    }
     if ((list != 0 && list != 15) || SortClass(key) == 6) {
         NotDrawnYet(kind);
         return 1;

@@ -29,11 +29,20 @@ float Milliseconds(uint64_t ticks)
     return frequency ? float(double(ticks) * 1000.0 / double(frequency)) : 0.0f;
 }
 
+// The desktop render objects alive, so that the system's render is taken as one only when it is
+// one (a render of another kind, such as a test's, has no flip callbacks).
+constexpr int kLiveRendersMax = 8;
+ZRender* s_apLiveRenders[kLiveRendersMax] = {};
+
 ZRenderSDL* SystemRender()
 {
     ZSysInterface* system = g_pSysInterface;
-    // The desktop render module makes only ZRenderSDL objects.
-    return system && system->m_pRenderList ? static_cast<ZRenderSDL*>(system->m_pRenderList) : nullptr;
+    ZRender* render = system ? system->m_pRenderList : nullptr;
+    for (int i = 0; render && i < kLiveRendersMax; ++i) {
+        if (s_apLiveRenders[i] == render)
+            return static_cast<ZRenderSDL*>(render);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -63,10 +72,20 @@ ZRenderSDL::ZRenderSDL() : m_pGpu(&s_Gpu), m_pDrawList(&s_DrawList)
 {
     g_fPortDrawDistanceScale = float(Settings()->m_lDrawDistance);
     m_pDrawBase = new ZOldDrawSDL();
+    for (ZRender*& live : s_apLiveRenders) {
+        if (!live) {
+            live = this;
+            break;
+        }
+    }
 }
 
 ZRenderSDL::~ZRenderSDL()
 {
+    for (ZRender*& live : s_apLiveRenders) {
+        if (live == this)
+            live = nullptr;
+    }
     Close();
     FreeDrawBuffers();
     delete m_pDrawBase;

@@ -197,6 +197,31 @@ bool StripsLinkedFade(uint32_t handle, float terms[4], float* angleScale)
     return true;
 }
 
+bool StripsBehindNormalPlanes(const SPrims* prim, const ZGeomDrawEntry* geom, const SStripCameraSDL* camera)
+{
+    if (!prim || !geom || !camera)
+        return false;
+    const uint32_t handle = RecordAt<uint32_t>(prim, 24);
+    uint32_t size = 0;
+    const unsigned char* record = handle ? PrimBlock(handle & 0x7fffffffu, &size) : nullptr;
+    if (!record || size < 32 || !(BlockField<float>(record, size, 0) < 2.0f))
+        return false;
+    const ZMatrix own = GeomModelMatrix(geom);
+    ZMatrix scratch;
+    const ZMatrix* model = PlaneAlignedMatrix(&own, RecordAt<uint32_t>(prim, 16), camera, false, &scratch);
+    const float d[3] = {camera->m_vEye[0] - model->m_Pos[0], camera->m_vEye[1] - model->m_Pos[1],
+                        camera->m_vEye[2] - model->m_Pos[2]};
+    float p[3];
+    vmtmul(p, d, model->m_Mat);
+    for (uint32_t at : {0u, 16u}) {
+        const float dot = BlockField<float>(record, size, at) * p[0] + BlockField<float>(record, size, at + 4) * p[1] +
+                          BlockField<float>(record, size, at + 8) * p[2] + BlockField<float>(record, size, at + 12);
+        if (!(dot < 0.0f))
+            return false;
+    }
+    return true;
+}
+
 SDL_GPUTexture* EntryTexture(SDrawListSDL* list, const ZPrimInstDrawEntry* instance, const SGsStateSDL* state,
                              uint32_t* sampler)
 {

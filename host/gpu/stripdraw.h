@@ -77,6 +77,11 @@ float StripsFadeAngleScale(float f56, float f60, float f64);
 // The fade terms and angle scale of a prim's linked record (handle at prim offset 24, reached
 // through the handle table and bounded by its block); false without a record of 88 bytes.
 bool StripsLinkedFade(uint32_t handle, float terms[4], float* angleScale);
+// Whether the camera's eye lies behind both planes (normal x, y, z and d at bytes 0 and 16) of
+// the prim's linked record (handle at prim offset 24, through the handle table, bounded by its
+// block; a record whose first float is 2.0 or more holds no planes), taken in the object's space
+// (its plane-aligned matrix where the prim asks for one).
+bool StripsBehindNormalPlanes(const SPrims* prim, const ZGeomDrawEntry* geom, const SStripCameraSDL* camera);
 // The colour uniform of a prim colour word at a light level (128 = 1.0).
 void StripsColour(uint32_t colour, uint32_t level, float out[4]);
 // The GPU texture of an entry (null unless textured and KELVANE_DEBUG_COLORS is unset), and its

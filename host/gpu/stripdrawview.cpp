@@ -55,3 +55,16 @@ void ZOldViewSDL::DrawStrips(const SDrawSortEntry* entry)
     strip.m_lFogColour = GsRoomFogColor();
     StripsDraw(&s_DrawList, &strip);
 }
+
+bool ZOldViewSDL::BehindNormalPlanes(const SDrawSortEntry* entry)
+{
+    const ZPrimInstViewEntry* view = entry ? entry->m_pEntry : nullptr;
+    const ZPrimInstDrawEntry* instance = view ? view->m_pDrawEntry : nullptr;
+    const SPrims* prim = instance && instance->m_pPrimEntry ? instance->m_pPrimEntry->m_pPrim : nullptr;
+    const ZGeomViewEntry* geom = view ? view->m_pOwner : nullptr;
+    if (!prim || !geom || !geom->m_pDrawEntry || !geom->m_pCamera || (geom->m_nFlags & kGeomViewCameraSpace))
+        return false;
+    SStripCameraSDL camera;
+    StripCameraOf(static_cast<const ZCameraViewEntrySDL*>(geom->m_pCamera), &camera, 0);
+    return StripsBehindNormalPlanes(prim, geom->m_pDrawEntry, &camera);
+}

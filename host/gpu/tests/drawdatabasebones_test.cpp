@@ -7,8 +7,10 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/render/bonematrices.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/postfilter.h"
 #include "engine/render/tests/drawscenesupport.h"
 #include "host/gpu/cameraviewentrysdl.h"
+#include "host/gpu/gpulighting.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/shadowmap.h"
 #include "host/settings.h"
@@ -222,6 +224,93 @@ TEST_F(DrawDatabaseBones, ResidentEntriesKeepTheirPlacesThroughTheMerges)
     view->RefreshAlwaysDraw();
     EXPECT_EQ(keysOf(), (std::vector<uint32_t>{0x1f73ffffu, 0x1f9bfffdu}));
     Settings()->m_lShadowDetail = saved;
+}
+
+TEST_F(DrawDatabaseBones, ARelitGeomGathersItsLightsAndAFreedOneForgetsThem)
+{
+    struct SCase {
+        const char* name;
+        uint32_t primFlags;      // prim word at 16: 0x80 lit per vertex
+        bool lightChanged;       // the geom's lights changed before the pass
+        uint32_t lights;         // lights in its set after the pass (none: no set)
+    };
+    const SCase cases[] = {
+        {"a prim lit per vertex marks its geom", 0x80, false, 1},
+        {"a geom whose lights changed", 0, true, 1},
+        {"an unlit geom whose lights stayed", 0, false, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t prim = Prim(0);
+        SetField(prim, 16, c.primFlags);
+        STestGeom* box = Plain(c.name, prim);
+        STestLight* lamp = Light(m_pRoot, "Lamp");
+        const uint32_t record = LightPrim(1, 0, 1000, 0x00406080);
+        SetField(record, 44, 1.0f);
+        lamp->m_pBaseGeom->m_lPrim = record;
+        Reach(lamp, box);
+        ASSERT_NE(m_pSdl->OnLightNotify(lamp->m_pBaseGeom), nullptr);
+        // The light's coming is settled: only what the case does marks the geom.
+        box->m_pBaseGeom->m_lControl &= ~uint32_t(ZBaseGeom::kControlLightChanged);
+        ZGeomDrawEntry* entry = m_pSdl->OnGeomNotify(box->m_pBaseGeom);
+        ASSERT_NE(entry, nullptr);
+        if (c.lightChanged)
+            box->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlLightChanged;
+        // An instance of the geom's prim, as a view makes it.
+        ZPrimInstDrawEntry instance;
+        instance.m_pGeomEntry = entry;
+        ASSERT_TRUE(m_pSdl->PrimInstanceCreate(&instance, reinterpret_cast<SPrims*>(g_apPrimHandleToPointerTable[prim]),
+                                               entry));
+        m_pSdl->UpdateLight();
+        m_pSdl->PrimInstanceFree(&instance);
+        EXPECT_FALSE(box->m_pBaseGeom->m_lControl & ZBaseGeom::kControlLightChanged);
+        const SLightSetSDL* set = LightsForGeom(entry);
+        EXPECT_EQ(set ? set->m_lCount : 0u, c.lights);
+        // The entry goes: a later geom in its place starts without its lights.
+        m_pSdl->GeomFree(entry);
+        EXPECT_EQ(LightsForGeom(entry), nullptr);
+        m_pSdl->Leave(entry);
+        box->m_pBaseGeom->m_lControl &= ~uint32_t(ZBaseGeom::kControlLightChanged);
+    }
+}
+
+TEST_F(DrawDatabaseBones, ACameraScissorTakesTheViewsOverrideScissorWhenOneIsSet)
+{
+    auto* view = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 1));
+    ASSERT_NE(view, nullptr);
+    const uint32_t viewport[4] = {0, 0, 512, 448};
+    view->ZRenderViewBase::SetViewport(viewport);
+    struct SCase {
+        uint32_t override[4];
+        int32_t expected[4];   // x0, x1, y0, y1
+    } cases[] = {
+        {{0, 0, 0, 0}, {0, 511, 0, 447}},
+        {{100, 50, 300, 250}, {100, 299, 50, 249}},
+        {{64, 10, 64, 400}, {0, 511, 0, 447}},   // x0 = x1: not set
+    };
+    for (const SCase& c : cases) {
+        view->SetOverrideScissor(c.override);
+        ZCameraViewEntrySDL camera;
+        camera.CalcScissor(view);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(camera.m_alScissor[i], c.expected[i]) << i << " with override x0 " << c.override[0];
+    }
+}
+
+TEST_F(DrawDatabaseBones, TheViewsPostFilterStartsOnTheViewsViewport)
+{
+    auto* view = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 1));
+    ASSERT_NE(view, nullptr);
+    const uint32_t viewport[4] = {32, 16, 480, 432};
+    view->ZRenderViewBase::SetViewport(viewport);
+    ASSERT_EQ(view->GetPostfilter(), nullptr);
+    view->EnablePostfilter();
+    ZPostFilter* filter = view->GetPostfilter();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(filter->m_alViewport, filter->m_alViewport + 4),
+              (std::vector<uint32_t>{32, 16, 448, 416}));
+    view->CreatePostfilter();
+    EXPECT_EQ(view->GetPostfilter(), filter) << "made once";
 }
 
 }  // namespace

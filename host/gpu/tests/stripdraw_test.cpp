@@ -4,6 +4,7 @@
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/primhandles.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,55 @@ TEST(StripDraw, UniformsCarryTheEyeInObjectSpaceAndTheBiasedDepth)
     EXPECT_EQ(u.FogDepth[3], 0.0f);
     EXPECT_EQ(u.Material[1][0], 0.0f);
     Settings()->m_lVersion = version;
+}
+
+TEST(StripDraw, AnEyeBehindBothNormalPlanesOfTheLinkedRecordInObjectSpace)
+{
+    struct SCase {
+        const char* name;
+        float planes[8];   // normal x, y, z, d twice
+        uint32_t bytes;    // of the linked record (0: no handle)
+        bool behind;
+    };
+    const SCase cases[] = {
+        {"behind both", {1, 0, 0, -20, 0, 1, 0, 0}, 32, true},
+        {"in front of the first", {1, 0, 0, -10, 0, 1, 0, 0}, 32, false},
+        {"in front of the second", {1, 0, 0, -20, 0, 1, 0, 10}, 32, false},
+        {"behind both along z", {1, 0, 0, -20, 0, 0, 1, -30}, 32, true},
+        {"a first float of 2 holds no planes", {2, 0, 0, -20, 0, 1, 0, 0}, 32, false},
+        {"a record too short for two planes", {1, 0, 0, -20, 0, 1, 0, 0}, 28, false},
+        {"no linked record", {1, 0, 0, -20, 0, 1, 0, 0}, 0, false},
+    };
+    SStripCameraSDL camera{};
+    camera.m_vEye[0] = 10;
+    camera.m_vEye[1] = 20;
+    camera.m_vEye[2] = 30;
+    ZGeomDrawEntry geom;
+    // Turned a quarter about z: object x runs along world y, object y along world -x; the eye
+    // lies at (18, -9, 27) in object space.
+    geom.m_Mat[6] = 0;
+    geom.m_Mat[7] = 1;
+    geom.m_Mat[3] = -1;
+    geom.m_Mat[4] = 0;
+    geom.m_Mat[2] = 1;
+    geom.m_Pos[0] = 1;
+    geom.m_Pos[1] = 2;
+    geom.m_Pos[2] = 3;
+    constexpr uint32_t kHandle = kPrimHandleCount - 3;
+    unsigned char* const savedBlock = g_apPrimHandleToPointerTable[kHandle];
+    const uint32_t savedSize = g_alPrimHandleToSizeTable[kHandle];
+    for (const SCase& c : cases) {
+        alignas(8) unsigned char linked[32];
+        std::memcpy(linked, c.planes, sizeof linked);
+        g_apPrimHandleToPointerTable[kHandle] = linked;
+        g_alPrimHandleToSizeTable[kHandle] = c.bytes;
+        SRecord r(4, 0);
+        const uint32_t handle = c.bytes ? kHandle : 0;
+        std::memcpy(r.m_aBytes + 24, &handle, 4);
+        EXPECT_EQ(StripsBehindNormalPlanes(r.Prim(), &geom, &camera), c.behind) << c.name;
+    }
+    g_apPrimHandleToPointerTable[kHandle] = savedBlock;
+    g_alPrimHandleToSizeTable[kHandle] = savedSize;
 }
 
 }  // namespace
