@@ -203,17 +203,15 @@ TEST(AnimphysRigidBodyShape, TheTetrahedronIsScaledToTheSizeAndWidenedWhenThin)
     }
 }
 
-// Each pass puts the hull vertices that went through the floor back onto it, but a vertex's
-// correction is spread over the four particles by its weights, so the tetrahedron is bent and the
-// rigid projection that ends the pass lowers the vertices again; the velocity written before that
-// projection carries the drop into the next step. A resting body therefore sits a little into the
-// floor: 3.4 units at 30 frames per second, 0.86 at 60, 0.15 at 144, 0.05 at 240 (about 1.5 times
-// one step's gravity displacement of 2000·h²).
+// The crate falls 300 units and must rest at one height whatever the rate: the solver passes
+// alone leave a resting body sunk by about one step's fall (3.4 units at 30 frames per second,
+// 0.05 at 240), which the rigid lift after them takes out.
 TEST_F(AnimphysRigidBody, ACrateDroppedOntoTheFloorComesToRestUprightOnItAtEveryRate)
 {
     Settings()->m_bPcPhysics = true;
     const float half[3] = {50, 50, 50};
     const int rates[4] = {30, 60, 144, 240};
+    float heights[4] = {};
     for (int r = 0; r < 4; ++r) {
         FrameTimingResetForTests();
         FrameRateSet(static_cast<uint32_t>(rates[r]));
@@ -239,12 +237,11 @@ TEST_F(AnimphysRigidBody, ACrateDroppedOntoTheFloorComesToRestUprightOnItAtEvery
         body->m_pGeom->GetRootTM(m, p);
         // The up axis (y row) within 1° of vertical.
         EXPECT_GT(m[4], std::cos(1.0f * 3.14159265f / 180.0f)) << rates[r];
-        const float h = 1.0f / static_cast<float>(rates[r]);
-        const float sink = 2000.0f * h * h;
-        EXPECT_LE(p[1], 50.0f + 0.01f) << rates[r];
-        EXPECT_GE(p[1], 50.0f - 2.0f * sink - 0.05f) << rates[r];
+        heights[r] = p[1];
+        EXPECT_NEAR(p[1], 50.0f, 0.25f) << rates[r];
         EXPECT_EQ(body->m_pImpactGeom, m_pFloor->m_pBaseGeom);
     }
+    EXPECT_LE(*std::max_element(heights, heights + 4) - *std::min_element(heights, heights + 4), 0.5f);
 }
 
 TEST_F(AnimphysRigidBody, MotionStopsAfterTheLifeCountdownOrBelowTheWorld)
