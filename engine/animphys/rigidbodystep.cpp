@@ -325,10 +325,17 @@ bool CRigidBody::SettleOnContacts(ZCollisionBox* box)
     }
     if (deepest <= 0.0f)
         return false;
+    // The body's mean speed into the surface goes too (its turning is kept).
+    float normal[3] = {lift[0] / deepest, lift[1] / deepest, lift[2] / deepest};
+    float inward = 0.0f;
+    for (int i = 1; i <= 4; ++i)
+        for (int k = 0; k < 3; ++k)
+            inward += 0.25f * (m_Particles.particles[i].x[k] - m_Particles.particles[i].oldx[k]) * normal[k];
+    inward = inward < 0.0f ? inward : 0.0f;
     for (int i = 1; i <= 4; ++i)
         for (int k = 0; k < 3; ++k) {
             m_Particles.particles[i].x[k] += lift[k];
-            m_Particles.particles[i].oldx[k] += lift[k];
+            m_Particles.particles[i].oldx[k] += lift[k] + normal[k] * inward;
         }
     return true;
 }

@@ -26,6 +26,13 @@ public:
     int GetAmmoEnumId(const char*) override { return 0; }
 };
 
+// A render object that only carries the count of active cut-sequence cameras.
+class ClothRender : public ZRender {
+public:
+    void Flip() override {}
+    void DrawMouse(int) override {}
+};
+
 class AnimphysClothGeom : public kvntest::GeomTest {
 protected:
     void SetUp() override
@@ -302,7 +309,7 @@ TEST_F(AnimphysClothGeom, GravityComesThroughTheClothsOwnFrameWhileACutSequenceS
     ClothGameData data;
     ZGameData* savedData = g_pGameData;
     g_pGameData = &data;
-    ZRender render;
+    ClothRender render;
     ZRender* savedRenders = m_pSys->m_pRenderList;
     m_pSys->m_pRenderList = &render;
     ZGEOM* player = m_pRoot->CreateGeom("Player", ZPlayer::kClass, false);
@@ -314,14 +321,16 @@ TEST_F(AnimphysClothGeom, GravityComesThroughTheClothsOwnFrameWhileACutSequenceS
     ASSERT_TRUE(cloth->SetClothRecord(record.data(), record.bytes));
     cloth->Initialize(true);
     m_pSys->SetTime(1024);
-    // The drawing matrix turns the cloth a quarter about z; the cloth itself stands upright.
-    const float drawn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    // The drawing matrix is the cloth's own turned half a turn (two rows negated): upside down.
+    float own[9], ownPosition[3];
+    cloth->GetRootTM(own, ownPosition);
+    float drawn[9];
+    for (int k = 0; k < 9; ++k)
+        drawn[k] = k < 6 ? -own[k] : own[k];
     const float position[3] = {0, 0, 0};
     const float down[3] = {0.0f, -1.0f, 0.0f};
     float throughDrawn[3];
     vmtmul(throughDrawn, down, drawn);
-    float own[9], ownPosition[3];
-    cloth->GetRootTM(own, ownPosition);
     float throughOwn[3];
     vmtmul(throughOwn, down, own);
     ASSERT_GT(std::fabs(throughDrawn[0] - throughOwn[0]) + std::fabs(throughDrawn[1] - throughOwn[1]), 1.0f);
