@@ -410,6 +410,15 @@ void ZCloth::CollectObstacles(const float* matrix, const float* position, bool p
     }
 }
 
+bool ZCloth::CutSequenceGravity() const
+{
+    const ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
+    if (!render || render->m_lCutSequenceCount == 0)
+        return false;
+    ZGEOM* hero = ZGEOM::RefToPtr(m_rHero);
+    return hero && hero->IsA<ZLNKOBJ>() && static_cast<ZLNKOBJ*>(hero)->m_bCutSequence;
+}
+
 void ZCloth::DrawIt(const float* matrix, const float* position)
 {
     if (!m_Sim.HasData() || m_Sim.View().m_lParticles == 0)
@@ -434,7 +443,15 @@ void ZCloth::DrawIt(const float* matrix, const float* position)
         worldCentre[k] += position[k];
     UpdatePlanes(matrix, position);
     CollectObstacles(matrix, position, pc, worldCentre);
+    // While a cut-sequence camera films the player's staged body, gravity comes through the
+    // cloth's own transform rather than the matrix it is drawn with.
+    float ownMatrix[9], ownPosition[3];
+    if (CutSequenceGravity()) {
+        GetRootTM(ownMatrix, ownPosition);
+        m_Sim.m_pGravityFrame = ownMatrix;
+    }
     const int steps = m_Sim.Frame(dt, matrix, position, centre);
+    m_Sim.m_pGravityFrame = nullptr;
     std::memcpy(m_vLastWorld, m_Sim.m_vLastWorld, sizeof m_vLastWorld);
     // A movement-based wind is the movement of the last step: the cloth keeps it as its wind.
     if (m_eWindType == ZClothSimulation::eWindMovement)

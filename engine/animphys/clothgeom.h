@@ -61,6 +61,9 @@ public:
     bool SetClothRecord(uint8_t* data, size_t size);
     // Steps the cloth for this frame with its root matrix and position, then updates the mesh.
     void DrawIt(const float* matrix, const float* position);
+    // True while a cut-sequence camera is active and the player character's body is staged by
+    // the cut sequence (its cut-sequence state is set).
+    bool CutSequenceGravity() const;
     // The absolute noise value at a point.
     static float PerlinNoise(const float* point);
     // Gives up the current instance: the geom takes its own prim back.

@@ -135,6 +135,10 @@ public:
 private:
     void CheckCollision4a(ZCollisionBox* box);
     void CheckCollision4b(ZCollisionBox* box);
+    // Lifts the whole tetrahedron (positions and history alike) out of the deepest surface a hull
+    // vertex still lies under after the passes and takes away the body's mean speed into that
+    // surface; true when it moved.
+    bool SettleOnContacts(ZCollisionBox* box);
     // The world point of vertex representation `rep` over the current particle positions.
     void VertexPoint(const SVertexRep& rep, float* out) const;
     void MeanPosition(float* out) const;

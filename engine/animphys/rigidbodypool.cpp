@@ -91,7 +91,10 @@ bool ZRigidBodyPool::Assign(const ZGROUP* group, uint32_t count, ZArray<ZGEOM*>*
             int pick = RandomRange(0, static_cast<int>(n) - 1);
             pick = pick < 0 ? 0 : (pick >= static_cast<int>(n) ? static_cast<int>(n) - 1 : pick);
             ZGEOM* geom = candidates[pick];
-            candidates[pick] = candidates[--n];
+            // The drawn one leaves the list; the others keep their order for the next draw.
+            for (uint32_t k = static_cast<uint32_t>(pick) + 1; k < n; ++k)
+                candidates[k - 1] = candidates[k];
+            --n;
             if (Assign(geom))
                 Append(chosen, geom);
         }

@@ -184,6 +184,11 @@ float CRigidBody::Move(float h)
         m_Particles.ProjectConstraints2(4);
     }
     if (box) {
+        // The passes leave a resting body sunk by about one step's fall (the last projection
+        // after each correction lowers the vertices again), which made its resting height depend
+        // on the frame rate: a rigid lift takes the rest out without adding speed.
+        for (int settle = 0; settle < 2 && SettleOnContacts(box); ++settle) {
+        }
         CheckCollision4b(box);
         module->UnlockCollisionBox(box);
     }
@@ -273,6 +278,66 @@ void CRigidBody::CheckCollision4a(ZCollisionBox* box)
         }
         PlaySound();
     }
+}
+
+bool CRigidBody::SettleOnContacts(ZCollisionBox* box)
+{
+    float mean[3];
+    MeanPosition(mean);
+    float centre[3];
+    box->GetLocalPoint(centre, mean);
+    float deepest = 0.0f;
+    float lift[3] = {0.0f, 0.0f, 0.0f};
+    for (uint32_t v = 0; v < m_lVertexCount; ++v) {
+        float q[3];
+        VertexPoint(m_pVertexReps[v], q);
+        float local[3];
+        box->GetLocalPoint(local, q);
+        const float delta[3] = {local[0] - centre[0], local[1] - centre[1], local[2] - centre[2]};
+        SExtendedImpactInfo hit;
+        if (!box->CalcLineCollisionLocal(hit, centre, delta, false))
+            continue;
+        if (hit.m_fFraction < 0.0f || hit.m_fFraction > 1.0f)
+            continue;
+        if ((m_nFlags & kFlagCoin) && hit.m_lMaterial == 0)
+            continue;
+        const float* c0 = hit.m_Triangle;
+        const float e2[3] = {hit.m_Triangle[6] - c0[0], hit.m_Triangle[7] - c0[1], hit.m_Triangle[8] - c0[2]};
+        const float e1[3] = {hit.m_Triangle[3] - c0[0], hit.m_Triangle[4] - c0[1], hit.m_Triangle[5] - c0[2]};
+        float n[3];
+        vcross(n, e2, e1);
+        if (vlen(n) < 0.99999f) {
+            n[0] = 0.0f;
+            n[1] = 1.0f;
+            n[2] = 0.0f;
+        } else {
+            vnorm(n);
+        }
+        box->GetRootVect(n);
+        float corner[3];
+        box->GetRootPoint(corner, c0);
+        const float depth = (corner[0] - q[0]) * n[0] + (corner[1] - q[1]) * n[1] + (corner[2] - q[2]) * n[2];
+        if (depth > deepest) {
+            deepest = depth;
+            for (int k = 0; k < 3; ++k)
+                lift[k] = n[k] * depth;
+        }
+    }
+    if (deepest <= 0.0f)
+        return false;
+    // The body's mean speed into the surface goes too (its turning is kept).
+    float normal[3] = {lift[0] / deepest, lift[1] / deepest, lift[2] / deepest};
+    float inward = 0.0f;
+    for (int i = 1; i <= 4; ++i)
+        for (int k = 0; k < 3; ++k)
+            inward += 0.25f * (m_Particles.particles[i].x[k] - m_Particles.particles[i].oldx[k]) * normal[k];
+    inward = inward < 0.0f ? inward : 0.0f;
+    for (int i = 1; i <= 4; ++i)
+        for (int k = 0; k < 3; ++k) {
+            m_Particles.particles[i].x[k] += lift[k];
+            m_Particles.particles[i].oldx[k] += lift[k] + normal[k] * inward;
+        }
+    return true;
 }
 
 void CRigidBody::CheckCollision4b(ZCollisionBox* box)

@@ -1,6 +1,7 @@
 #include "host/gpu/primcontrolsdl.h"
 
 #include "engine/render/primhandles.h"
+#include "host/gpu/meshcache.h"
 
 void ZPrimControlSDL::SetPrimExtraData(uint32_t prim, int what, const void* values, int count)
 {
@@ -22,7 +23,10 @@ void ZPrimControlSDL::SetActiveNrTriangles(uint32_t prim, int n)
     MeshChanged(prim);
 }
 
-void ZPrimControlSDL::MeshChanged(uint32_t)
+void ZPrimControlSDL::MeshChanged(uint32_t prim)
 {
     ++m_lMeshChanges;
+    // The GPU mesh cache keys its meshes by the record's address.
+    if (const unsigned char* record = PrimBlock(prim))
+        ::MeshChanged(reinterpret_cast<const SPrims*>(record));
 }

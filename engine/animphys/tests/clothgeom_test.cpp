@@ -4,6 +4,11 @@
 #include "engine/animphys/clothgeom.h"
 #include "engine/animphys/clothnoise.h"
 #include "engine/animphys/tests/clothfixture.h"
+#include "engine/actors/player.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/render/render.h"
+#include "engine/scene/gamedata.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "host/settings.h"
@@ -15,6 +20,18 @@
 namespace {
 
 using kvntest::SClothFixture;
+
+class ClothGameData : public ZGameData {
+public:
+    int GetAmmoEnumId(const char*) override { return 0; }
+};
+
+// A render object that only carries the count of active cut-sequence cameras.
+class ClothRender : public ZRender {
+public:
+    void Flip() override {}
+    void DrawMouse(int) override {}
+};
 
 class AnimphysClothGeom : public kvntest::GeomTest {
 protected:
@@ -282,4 +299,67 @@ TEST_F(AnimphysClothGeom, AMovementBasedWindBecomesTheClothsWindVector)
     EXPECT_NEAR(cloth->m_vWind[0], 10.0f / 15.0f * 0.125f, 1e-5f);
     EXPECT_NEAR(cloth->m_vWind[1], 0.0f, 1e-6f);
     EXPECT_NEAR(cloth->m_vWind[2], 0.0f, 1e-6f);
+}
+
+// A cloth drawn with another matrix than its own (a cloth on a character, drawn with the bone's
+// matrix) takes gravity through its own transform only while a cut-sequence camera runs and the
+// cut sequence has staged the player's body.
+TEST_F(AnimphysClothGeom, GravityComesThroughTheClothsOwnFrameWhileACutSequenceStagesThePlayer)
+{
+    ClothGameData data;
+    ZGameData* savedData = g_pGameData;
+    g_pGameData = &data;
+    ClothRender render;
+    ZRender* savedRenders = m_pSys->m_pRenderList;
+    m_pSys->m_pRenderList = &render;
+    ZGEOM* player = m_pRoot->CreateGeom("Player", ZPlayer::kClass, false);
+    ASSERT_TRUE(player && player->IsA<ZPlayer>());
+    data.SetPlayer(static_cast<ZPlayer*>(player), 0);
+
+    SClothFixture record(3, 3, 1);
+    ZCloth* cloth = Make<ZCloth>("tie");
+    ASSERT_TRUE(cloth->SetClothRecord(record.data(), record.bytes));
+    cloth->Initialize(true);
+    m_pSys->SetTime(1024);
+    // The drawing matrix is the cloth's own turned half a turn (two rows negated): upside down.
+    float own[9], ownPosition[3];
+    cloth->GetRootTM(own, ownPosition);
+    float drawn[9];
+    for (int k = 0; k < 9; ++k)
+        drawn[k] = k < 6 ? -own[k] : own[k];
+    const float position[3] = {0, 0, 0};
+    const float down[3] = {0.0f, -1.0f, 0.0f};
+    float throughDrawn[3];
+    vmtmul(throughDrawn, down, drawn);
+    float throughOwn[3];
+    vmtmul(throughOwn, down, own);
+    ASSERT_GT(std::fabs(throughDrawn[0] - throughOwn[0]) + std::fabs(throughDrawn[1] - throughOwn[1]), 1.0f);
+
+    struct Case {
+        uint32_t cameras;
+        bool staged;
+        bool ownFrame;
+    } cases[] = {{0, false, false}, {1, false, false}, {0, true, false}, {1, true, true}, {2, true, true}};
+    for (const Case& c : cases) {
+        render.m_lCutSequenceCount = c.cameras;
+        // What the cut-sequence list does to a body it takes and hands back.
+        auto* body = static_cast<ZLNKOBJ*>(player);
+        if (c.staged)
+            body->PushState();
+        else
+            body->PopState();
+        NextFrame();
+        cloth->DrawIt(drawn, position);
+        NextFrame();
+        cloth->DrawIt(drawn, position);
+        ASSERT_TRUE(cloth->HasInstance());
+        const float* expected = c.ownFrame ? throughOwn : throughDrawn;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(cloth->Simulation().m_vGravity[k], expected[k], 1e-6f) << c.cameras << c.staged << k;
+        EXPECT_EQ(cloth->Simulation().m_pGravityFrame, nullptr);
+    }
+    static_cast<ZLNKOBJ*>(player)->PopState();
+    data.SetPlayer(nullptr, 0);
+    m_pSys->m_pRenderList = savedRenders;
+    g_pGameData = savedData;
 }

@@ -203,17 +203,15 @@ TEST(AnimphysRigidBodyShape, TheTetrahedronIsScaledToTheSizeAndWidenedWhenThin)
     }
 }
 
-// Each pass puts the hull vertices that went through the floor back onto it, but a vertex's
-// correction is spread over the four particles by its weights, so the tetrahedron is bent and the
-// rigid projection that ends the pass lowers the vertices again; the velocity written before that
-// projection carries the drop into the next step. A resting body therefore sits a little into the
-// floor: 3.4 units at 30 frames per second, 0.86 at 60, 0.15 at 144, 0.05 at 240 (about 1.5 times
-// one step's gravity displacement of 2000·h²).
+// The crate falls 300 units and must rest at one height whatever the rate: the solver passes
+// alone leave a resting body sunk by about one step's fall (3.4 units at 30 frames per second,
+// 0.05 at 240), which the rigid lift after them takes out.
 TEST_F(AnimphysRigidBody, ACrateDroppedOntoTheFloorComesToRestUprightOnItAtEveryRate)
 {
     Settings()->m_bPcPhysics = true;
     const float half[3] = {50, 50, 50};
     const int rates[4] = {30, 60, 144, 240};
+    float heights[4] = {};
     for (int r = 0; r < 4; ++r) {
         FrameTimingResetForTests();
         FrameRateSet(static_cast<uint32_t>(rates[r]));
@@ -239,11 +237,45 @@ TEST_F(AnimphysRigidBody, ACrateDroppedOntoTheFloorComesToRestUprightOnItAtEvery
         body->m_pGeom->GetRootTM(m, p);
         // The up axis (y row) within 1° of vertical.
         EXPECT_GT(m[4], std::cos(1.0f * 3.14159265f / 180.0f)) << rates[r];
-        const float h = 1.0f / static_cast<float>(rates[r]);
-        const float sink = 2000.0f * h * h;
-        EXPECT_LE(p[1], 50.0f + 0.01f) << rates[r];
-        EXPECT_GE(p[1], 50.0f - 2.0f * sink - 0.05f) << rates[r];
+        heights[r] = p[1];
+        // On the floor: the box's bottom at height 0, give or take the slight tilt it lands with.
+        EXPECT_NEAR(p[1], 50.0f, 0.5f) << rates[r];
         EXPECT_EQ(body->m_pImpactGeom, m_pFloor->m_pBaseGeom);
+    }
+    EXPECT_LE(*std::max_element(heights, heights + 4) - *std::min_element(heights, heights + 4), 0.5f)
+        << heights[0] << " " << heights[1] << " " << heights[2] << " " << heights[3];
+}
+
+// A crate dropped on one edge tips over onto a face and rests there, at every rate.
+TEST_F(AnimphysRigidBody, ACrateLandingOnAnEdgeTipsOntoAFace)
+{
+    Settings()->m_bPcPhysics = true;
+    const float half[3] = {50, 50, 50};
+    for (int fps : {30, 60, 144, 240}) {
+        FrameTimingResetForTests();
+        FrameRateSet(static_cast<uint32_t>(fps));
+        CRigidBody* body = Crate(("Tipped" + std::to_string(fps)).c_str(), half, 350.0f);
+        ASSERT_NE(body, nullptr);
+        // Turned 30° about z before it is set up.
+        const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
+        float m[9], p[3];
+        body->m_pGeom->GetRootTM(m, p);
+        const float turned[9] = {m[0], m[1], m[2], -s, c, 0, c, s, 0};
+        body->m_pGeom->SetRootTM(turned, p);
+        // What "Activate" does: the particles placed on the turned object, then awake.
+        body->SetupTransform();
+        body->Enable();
+        int frames = 0;
+        while (Moving(body) && frames < fps * 30) {
+            Frame(body, fps);
+            ++frames;
+        }
+        EXPECT_FALSE(Moving(body)) << fps;
+        body->m_pGeom->GetRootTM(m, p);
+        // Some face down: one of the axes within 1° of vertical, the centre 50 above the floor.
+        const float most = std::max({std::fabs(m[1]), std::fabs(m[4]), std::fabs(m[7])});
+        EXPECT_GT(most, std::cos(1.0f * 3.14159265f / 180.0f)) << fps;
+        EXPECT_NEAR(p[1], 50.0f, 0.5f) << fps;
     }
 }
 
@@ -418,6 +450,22 @@ TEST_F(AnimphysRigidBody, PoolsHandOutTheirCapacityAndForcedRemovalStartsAtTheLa
     ASSERT_TRUE(small->Assign(panes, 3, &chosen, &left, true));
     EXPECT_EQ(chosen.Count(), 3u);
     EXPECT_EQ(left.Count(), 2u);
+    // Every pane is either chosen or left, and the ones left keep the group's order.
+    auto index = [&](ZGEOM* g) {
+        int i = 0;
+        for (ZBaseGeom* c = panes->m_pFirstChild; c; c = c->Next(), ++i)
+            if (c->m_pGeom == g)
+                return i;
+        return -1;
+    };
+    std::vector<int> seen;
+    for (uint32_t i = 0; i < chosen.Count(); ++i)
+        seen.push_back(index(chosen[i]));
+    for (uint32_t i = 0; i < left.Count(); ++i)
+        seen.push_back(index(left[i]));
+    EXPECT_LT(index(left[0]), index(left[1]));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
     // The cursor stood at slot 1 (Flying1): it went first, then Flying0 after the wrap.
     EXPECT_EQ(flying[1]->FindEvent("QRigidBody"), nullptr);
     EXPECT_EQ(flying[0]->FindEvent("QRigidBody"), nullptr);

@@ -8,6 +8,7 @@
 
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/primcontrol.h"
 #include "engine/render/tests/primtestsupport.h"
 #include "host/gpu/gpulighting.h"
 #include "host/gpu/tests/gputestsupport.h"
@@ -167,6 +168,26 @@ TEST_F(MeshCacheGpu, AMeshChangedMidFrameDrawsOldDataFirstAndNewDataAfter)
     EXPECT_TRUE(PixelNear(p.At(PixelX(105), 160), kBlack, 0, false));
     EXPECT_TRUE(PixelNear(p.At(PixelX(140), 160), kHalf, 3, false));
     stream[32] = 0;
+}
+
+// A cloth, tie, plant or shattering pane rewrites its mesh's vertices through the prim store; the
+// store tells the cache, which builds the mesh again (in new buffers, as this frame drew it).
+TEST_F(MeshCacheGpu, VerticesRewrittenThroughThePrimStoreReachTheCachedMesh)
+{
+    ASSERT_TRUE(DrawAt("quad", 100, 50));
+    SMeshSDL* mesh = MeshForDraw(&s_DrawList, Prim("quad"));
+    ASSERT_NE(mesh, nullptr);
+    SDL_GPUBuffer* before = mesh->m_pVertices;
+    // The quad's four strip vertices, 30 units to the right of where the record had them.
+    const float moved[4][3] = {{30, 0, 0}, {50, 0, 0}, {30, 20, 0}, {50, 20, 0}};
+    ZPrimControlBase::Instance()->SetPrimExtraData(MeshPrims().names.at("quad"), 1, moved, 4);
+    ASSERT_TRUE(DrawAt("quad", 100, 150));
+    EXPECT_NE(mesh->m_pVertices, before);
+    const SPicture p = Frame();
+    // The first draw keeps the old quad (100..120, 50..70), the second the moved one.
+    EXPECT_TRUE(PixelNear(p.At(PixelX(110), 60), kHalf, 3, false));
+    EXPECT_TRUE(PixelNear(p.At(PixelX(110), 160), kBlack, 0, false));
+    EXPECT_TRUE(PixelNear(p.At(PixelX(140), 160), kHalf, 3, false));
 }
 
 TEST_F(MeshCacheGpu, AFailedDecodeStaysFailedUntilChangedOrCleared)
