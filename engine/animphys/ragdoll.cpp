@@ -47,6 +47,13 @@ int PrimBoneCount(const ZLNKOBJ* lnk)
 
 }  // namespace
 
+void RagdollRootMatPos(const ZLNKOBJ* lnk, float* matrix, float* position)
+{
+    mreset(matrix);
+    position[0] = position[1] = position[2] = 0.0f;
+    lnk->GetRootMatPos(matrix, position);
+}
+
 CRagdoll2::CRagdoll2(bool drag) : m_bDrag(drag) {}
 
 CRagdoll2::~CRagdoll2()
@@ -96,8 +103,11 @@ void CRagdoll2::InitIndices()
         return;
     for (int b = 0; b < kLeftForetwist; ++b)
         m_anBones[b] = BoneNumber(m_pLnkObj->GetBoneNrFromId(s_aBoneIds[b]));
-    m_anBones[kLeftForetwist] = BoneNumber(m_pLnkObj->GetBoneNrFromName("LEFT_FORETWIST"));
-    m_anBones[kRightForetwist] = BoneNumber(m_pLnkObj->GetBoneNrFromName("RIGHT_FORETWIST"));
+    // A name lookup answers 0 (the root, never a named bone) when the name is missing.
+    const int left = m_pLnkObj->GetBoneNrFromName("LEFT_FORETWIST");
+    const int right = m_pLnkObj->GetBoneNrFromName("RIGHT_FORETWIST");
+    m_anBones[kLeftForetwist] = left > 0 ? BoneNumber(left) : kNoBone;
+    m_anBones[kRightForetwist] = right > 0 ? BoneNumber(right) : kNoBone;
 }
 
 void CRagdoll2::PrimChanged(uint32_t prim)
@@ -131,7 +141,7 @@ void CRagdoll2::ParticlePlaces(const ZBone* bones, int count, float (*out)[3]) c
 {
     float rootMat[9];
     float rootPos[3];
-    m_pLnkObj->GetRootMatPos(rootMat, rootPos);
+    RagdollRootMatPos(m_pLnkObj, rootMat, rootPos);
     float halfWidth = 10.0f;
     const SBoneDefinition* defs = m_pLnkObj->GetBoneDefinitions();
     const int spine = ReadBone(kSpine, count);
@@ -248,7 +258,7 @@ void CRagdoll2::Activate(const ZBone* bones, bool fromBones)
     m_fMotion = 2500.0f;
     m_bActive = true;
     float mat[9];
-    m_pLnkObj->GetRootMatPos(mat, m_vLastRootPos);
+    RagdollRootMatPos(m_pLnkObj, mat, m_vLastRootPos);
     RagdollGuardCounter(this) = 0;
     PhysicsTraceCount(ePhysicsTraceRagdollActivated);
 }

@@ -114,6 +114,9 @@ private:
     bool AfterStep(const SRagdollCollisionInfo& before, float motion, bool paced);
 };
 
+// The character's world placement: its matrix and position in root space.
+void RagdollRootMatPos(const ZLNKOBJ* lnk, float* matrix, float* position);
+
 // The pacing above 30 frames per second: a ragdoll's guard counter, from a table of eight slots
 // shared by all ragdolls (the least recently used slot is taken over, its counter from 0).
 uint32_t& RagdollGuardCounter(const CRagdoll2* ragdoll);

@@ -196,7 +196,7 @@ void CRagdoll2::GetLinkMatPos_global(int bone, float* matrix, float* position, f
         return;
     float rootMat[9];
     float rootPos[3];
-    m_pLnkObj->GetRootMatPos(rootMat, rootPos);
+    RagdollRootMatPos(m_pLnkObj, rootMat, rootPos);
     mmmul(matrix, bones[bone].m_Mat, rootMat);
     vmmul(position, bones[bone].m_Pos, rootMat);
     vaddscalar(position, rootPos, 1.0f);
@@ -221,7 +221,7 @@ void CRagdoll2::SetLinkMatPosByIx(int bone, const float* matrix, const float* po
         std::memcpy(world, matrix, sizeof(world));
     float rootMat[9];
     float rootPos[3];
-    m_pLnkObj->GetRootMatPos(rootMat, rootPos);
+    RagdollRootMatPos(m_pLnkObj, rootMat, rootPos);
     mmtmul(bones[bone].m_Mat, world, rootMat);
     float rel[3];
     Sub(rel, position, rootPos);

@@ -44,7 +44,7 @@ void CRagdoll2::GetLocalPelvis(float* dir, float* pos) const
     const float w = len <= 20.0f ? 1.0f : (len >= 40.0f ? 0.0f : 1.0f - (len - 20.0f) / 20.0f);
     float rootMat[9];
     float rootPos[3];
-    m_pLnkObj->GetRootMatPos(rootMat, rootPos);
+    RagdollRootMatPos(m_pLnkObj, rootMat, rootPos);
     float rel[3];
     for (int k = 0; k < 3; ++k)
         rel[k] = world[k] - rootPos[k];

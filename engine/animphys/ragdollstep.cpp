@@ -66,7 +66,7 @@ bool CRagdoll2::Move(float* rootMatrix, float* rootOffset, float frameTime)
         return false;
     ConstrainedParticleSystem& ps = *m_pParticles;
     float rootMat[9];
-    m_pLnkObj->GetRootMatPos(rootMat, m_vLastRootPos);
+    RagdollRootMatPos(m_pLnkObj, rootMat, m_vLastRootPos);
 
     if (m_pLnkObj->IsInElevator()) {
         const float dy = m_pLnkObj->GetElevatorDeltaY();
@@ -93,9 +93,11 @@ bool CRagdoll2::Move(float* rootMatrix, float* rootOffset, float frameTime)
             return true;
         }
         if (frameTime > 0.0f) {
+            // The excess in hundredths, truncated; the small bias keeps frame times such as
+            // 1/60 s (0.4999999 in floats) on their whole hundredths, else the pattern drifts.
             const float excess = 0.025f / frameTime - 1.0f;
             if (excess > 0.0f)
-                guard += static_cast<uint32_t>(excess * 100.0f);
+                guard += static_cast<uint32_t>(excess * 100.0f + 0.01f);
         }
         const float multiplier = g_pSysInterface ? g_pSysInterface->Get_TimeMultiplier() : 1.0f;
         if (m_nFixed == 0 && multiplier >= 1.0f) {
@@ -233,7 +235,7 @@ bool CRagdoll2::IsMoving() const
         return true;
     float mat[9];
     float pos[3];
-    m_pLnkObj->GetRootMatPos(mat, pos);
+    RagdollRootMatPos(m_pLnkObj, mat, pos);
     if (vdist(pos, m_vLastRootPos) > 10.0f * m_fLastStep)
         return true;
     const int hits = m_Info.m_anCaller[1];
