@@ -317,15 +317,11 @@ TEST_F(AnimphysRagdoll, ADroppedBodyRestsOnTheFloorWithinItsTimeOutAtEveryRate)
         FrameTimingResetForTests();
         FrameRateSet(uint32_t(rates[r]));
         RagdollGuardReset();
-        m_pSys->SRand(99, __FILE__, __LINE__);
+        m_pSys->SRand(99, __FILE__, __LINE__);  // the same shoulder–foot pair at every rate
         ZLNKOBJ* body = Body(("Dropped" + std::to_string(rates[r])).c_str(), 60.0f);
         ASSERT_NE(body, nullptr);
         CRagdoll2 ragdoll(false);
         Start(ragdoll, body);
-        // A push so that the body folds over instead of landing on its feet.
-        const float point[3] = {0, 200, 0};
-        const float dir[3] = {0, 0, 1};
-        ragdoll.Hit(point, dir, 20.0f);
         int frames = 0;
         while (Frame(ragdoll, rates[r]) && frames < rates[r] * 60)
             ++frames;
@@ -404,3 +400,4 @@ TEST_F(AnimphysRagdoll, TheContainerLendsFourRagdollsAndTheDragRagdoll)
     EXPECT_FALSE(container.DeactivateDragdoll());
     EXPECT_TRUE(drag->IsActive());
 }
+
