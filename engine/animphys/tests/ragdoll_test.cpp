@@ -100,6 +100,12 @@ protected:
         return 0.5f * (a[1] + b[1]);
     }
 
+    static int Pair14(const CRagdoll2& ragdoll)
+    {
+        const ConstrainedParticleSystem* ps = ragdoll.GetParticleSystem();
+        return int(ps->specialConstraints[14].m_pA - ps->particles);
+    }
+
     ZRenderBaseDll m_Render;
     ZRenderBaseDll* m_pPrevRender = nullptr;
     kvntest::SRagdollPrims* m_pPrims = nullptr;
@@ -335,6 +341,31 @@ TEST_F(AnimphysRagdoll, ADroppedBodyRestsOnTheFloorWithinItsTimeOutAtEveryRate)
     EXPECT_LT(std::fabs(heights[0] - heights[1]), 5.0f);
     EXPECT_LT(std::fabs(heights[0] - heights[2]), 5.0f);
     EXPECT_LT(std::fabs(heights[1] - heights[2]), 5.0f);
+}
+
+TEST_F(AnimphysRagdoll, OneSeedRepeatsARunBitForBit)
+{
+    FrameRateSet(60);
+    auto run = [&](const char* name, unsigned seed) {
+        RagdollGuardReset();
+        m_dTime = 0.0;
+        m_pSys->SRand(seed, __FILE__, __LINE__);
+        ZLNKOBJ* body = Body(name, 50.0f);
+        CRagdoll2 ragdoll(false);
+        Start(ragdoll, body);
+        for (int f = 0; f < 90; ++f)
+            Frame(ragdoll, 60);
+        std::vector<float> out;
+        for (int i = 0; i < 16; ++i)
+            out.insert(out.end(), ragdoll.GetParticleSystem()->particles[i].x,
+                       ragdoll.GetParticleSystem()->particles[i].x + 3);
+        out.push_back(float(Pair14(ragdoll)));
+        return out;
+    };
+    const std::vector<float> a = run("SeedA", 5);
+    const std::vector<float> b = run("SeedB", 5);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
 }
 
 TEST_F(AnimphysRagdoll, SavingKeepsTheCharacterThePelvisShiftAndTheFigure)
