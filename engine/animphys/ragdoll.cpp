@@ -159,6 +159,9 @@ void CRagdoll2::ParticlePlaces(const ZBone* bones, int count, float (*out)[3]) c
 
 void CRagdoll2::ComputeParticlePositions(int count, const ZBone* bones)
 {
+    // Bone numbers are read only below both the caller's count and the prim's.
+    if (count > m_iBoneCount)
+        count = m_iBoneCount;
     if (!m_pLnkObj || !m_pParticles || !bones || count <= 0)
         return;
     if (m_anBones[kRightHand] != BoneNumber(m_pLnkObj->GetBoneNrFromId(25)) ||
@@ -169,7 +172,7 @@ void CRagdoll2::ComputeParticlePositions(int count, const ZBone* bones)
     const float still[3] = {0.0f, 0.0f, 0.0f};
     // Rest lengths and joint data from the bind pose, made absolute over the parents.
     const SBoneDefinition* defs = m_pLnkObj->GetBoneDefinitions();
-    const int bound = count < m_iBoneCount ? count : m_iBoneCount;
+    const int bound = count;
     if (m_pBindPose && defs && bound > 0) {
         ZBone* pose = new ZBone[static_cast<size_t>(bound)];
         for (int b = 0; b < bound; ++b) {

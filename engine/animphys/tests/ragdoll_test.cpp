@@ -343,6 +343,49 @@ TEST_F(AnimphysRagdoll, ADroppedBodyRestsOnTheFloorWithinItsTimeOutAtEveryRate)
     EXPECT_LT(std::fabs(heights[1] - heights[2]), 5.0f);
 }
 
+TEST_F(AnimphysRagdoll, ABodyIsStillOnlyWithEnoughContactsAndTheTimeOutEndsIt)
+{
+    FrameRateSet(30);
+    ZLNKOBJ* body = Body("Still");
+    ASSERT_NE(body, nullptr);
+    CRagdoll2 ragdoll(false);
+    Start(ragdoll, body);
+    ragdoll.m_fLastStep = 1.0f / 30.0f;
+    // Slots watch particles 5 (chest), 0 (head), 11, 10, 15 and 14.
+    struct Case {
+        uint8_t hits[6];
+        bool moving;
+    } cases[] = {
+        {{1, 0, 1, 1, 1, 0}, false},  // four, head up: still
+        {{1, 0, 1, 1, 0, 0}, true},   // three
+        {{1, 1, 1, 1, 0, 0}, true},   // four with the head down need a fifth
+        {{1, 1, 1, 1, 1, 0}, false},
+        {{0, 1, 1, 1, 1, 1}, true},   // the chest not down
+        {{0, 0, 0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        ragdoll.m_Info = {};
+        for (int slot = 0; slot < 6; ++slot) {
+            ragdoll.m_Info.m_aContacts[slot].m_bHit = c.hits[slot];
+            ragdoll.m_Info.m_anCaller[1] = uint16_t(ragdoll.m_Info.m_anCaller[1] + c.hits[slot]);
+            ragdoll.m_Info.m_bCaller |= c.hits[slot];
+        }
+        EXPECT_EQ(ragdoll.IsMoving(), c.moving) << int(c.hits[0]) << int(c.hits[1]) << ragdoll.m_Info.m_anCaller[1];
+    }
+
+    // Standing on the floor its feet touch: three counted ticks of contact end a short time-out
+    // long before the body could have come to rest.
+    ragdoll.m_Info = {};
+    ragdoll.m_iTimeOutCounter = 3;
+    EXPECT_TRUE(Frame(ragdoll, 30));
+    EXPECT_TRUE(Frame(ragdoll, 30));
+    EXPECT_FALSE(Frame(ragdoll, 30));
+    EXPECT_EQ(ragdoll.m_iTimeOutCounter, 0);
+    EXPECT_LT(ragdoll.m_iRestCounter, 250);
+    EXPECT_FALSE(ragdoll.IsActive());
+    EXPECT_FALSE(ragdoll.IsMoving());
+}
+
 TEST_F(AnimphysRagdoll, OneSeedRepeatsARunBitForBit)
 {
     FrameRateSet(60);
