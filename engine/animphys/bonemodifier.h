@@ -1,7 +1,7 @@
 // ZBoneModifyBase, the bone modifier of one boned object (made by the render module's
-// CreateBoneModifier), and ZRagdollContainer, the ragdoll store of a pushed scene (made and
-// deleted with the scene by the render module). Only their life cycle, the attachment lists and
-// the fields callers read exist: no bones are modified and no ragdolls are simulated yet.
+// CreateBoneModifier). Only its life cycle, the attachment lists and the fields callers read
+// exist: no bones are modified and no ragdolls are driven yet. The ragdoll store of a pushed
+// scene is ZRagdollContainer (ragdollcontainer.h).
 #pragma once
 
 #include <cstdint>
@@ -64,12 +64,4 @@ public:
     uint32_t m_alConnected[kConnectedMax] = {};
     ZBoneExtend* m_pDynamicsExtend = nullptr;
     uint16_t m_nDynamicsBody = 0;
-};
-
-class ZRagdollContainer {
-public:
-    ZRagdollContainer() = default;
-    virtual ~ZRagdollContainer() = default;
-    ZRagdollContainer(const ZRagdollContainer&) = delete;
-    ZRagdollContainer& operator=(const ZRagdollContainer&) = delete;
 };
