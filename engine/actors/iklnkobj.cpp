@@ -197,7 +197,7 @@ void ZIKLNKOBJ::AnimEnd(Animation::ActiveAnimation* layer, uint32_t flags)
 
 bool ZIKLNKOBJ::ActivateRagdoll(bool on, int a, int b)
 {
-    if (!m_pBoneModify || !m_pBoneModify->ActivateRagdoll(on, a, b))
+    if (!m_pBoneModify || !m_pBoneModify->ActivateRagdoll(this, on, float(a), b != 0))
         return false;
     StopAllAnims(false);
     return true;

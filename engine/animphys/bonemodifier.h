@@ -1,23 +1,31 @@
 // ZBoneModifyBase, the bone modifier of one boned object (made by the render module's
-// CreateBoneModifier), and ZRagdollContainer, the ragdoll store of a pushed scene (made and
-// deleted with the scene by the render module). Only their life cycle, the attachment lists and
-// the fields callers read exist: no bones are modified and no ragdolls are simulated yet.
+// CreateBoneModifier): it chooses between animation, a ragdoll and a dynamics extension, hides
+// bones, carries geoms on bones, scales the skeleton, applies the skeleton's look-at
+// constraints, reports bone matrices and moves the physics linkages hung on the body.
+// ZRagdollContainer is the ragdoll store of a pushed scene (made and deleted with the scene by
+// the render module); the modifier borrows its ragdolls through the few calls declared here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+class CRagdoll2;
+class ISerializerStream;
 class ZBoneExtend;
 class ZGEOM;
+class ZLNKOBJ;
+class ZRagdollContainer;
+struct SBoneDefinition;
 struct ZBone;
 
 class ZBoneModifyBase {
 public:
-    explicit ZBoneModifyBase(int boneCount) : m_iBoneCount(boneCount) {}
-    virtual ~ZBoneModifyBase() = default;
+    explicit ZBoneModifyBase(int boneCount);
+    virtual ~ZBoneModifyBase();
     ZBoneModifyBase(const ZBoneModifyBase&) = delete;
     ZBoneModifyBase& operator=(const ZBoneModifyBase&) = delete;
 
-    // A geom carried by one bone: its ref, the bone number, and its offset in the bone's frame.
+    // A geom carried by one bone: its ref, the bone id, and its offset in the bone's frame.
     struct SAttachment {
         unsigned long m_rGeom;
         uint32_t m_lBone;
@@ -25,10 +33,43 @@ public:
         float m_Pos[3];
     };
     static constexpr int kAttachmentsMax = 12;
-    static constexpr int kConnectedMax = 12;
+    static constexpr int kConnectedMax = 4;       // physics linkages moved by the bones
+    static constexpr int kRagdollBonesMax = 256;  // larger skeletons get no ragdoll
+    static constexpr uint32_t kHideableBones = 32;
+    static constexpr int kAimBoneId = 25;
 
-    // A bone's rotation and position in the object's space. Stand-in: the bone records of the
-    // animation are not read yet, every bone answers the identity at the origin.
+    // Animation, ragdoll and dynamics extension.
+    bool DoAnimations() const;
+    bool IsRagdoll() const { return m_pRagdoll != nullptr; }
+    bool IsRagdollActive() const;
+    bool IsRagdollMoving() const;
+    static int NumberOfAvailableRagdolls();
+    static bool IsDragdollAvailable();
+    bool InitRagdoll(ZLNKOBJ* lnk);
+    // Switches the ragdoll on (taking one of the kind from the container) or off (returning it).
+    virtual bool ActivateRagdoll(ZLNKOBJ* lnk, bool on, float timeOut, bool drag);
+    // Freezes the ragdoll's pose into the body's default bones and returns the ragdoll.
+    void ForceRagdollDeactivation(ZLNKOBJ* lnk);
+    // Moves the ragdoll or the dynamics extension once per frame; true when it moved.
+    bool Update(ZLNKOBJ* lnk, float* matrix, float* position);
+    virtual void HitRagdoll(const float* /*point*/, const float* /*dir*/, float /*force*/) {}
+    // The dynamics extension that moves the object's bones, and its body; null clears it.
+    void SetDynamicsExtend(ZBoneExtend* extension, uint16_t body);
+    // Moves the dynamics body by dt seconds and lets it write the bones (object space).
+    void UpdateDynamics(ZGEOM* geom, float dt, ZBone* bones, int boneCount);
+
+    // Hidden bones: sets or clears bone id `boneId`; answers whether it was hidden before. Ids
+    // of 32 and more have no bit and are refused (false, nothing changes).
+    bool HideBone(ZGEOM* geom, uint32_t boneId, bool hide);
+    bool IsBoneHidden(uint32_t boneId) const { return boneId < kHideableBones && (m_lHiddenBoneIds >> boneId) & 1u; }
+
+    // Bones. GetBones: the bones the body is drawn with (the skeleton's bind bones for now).
+    const ZBone* GetBones(const ZLNKOBJ* lnk) const;
+    bool GetBoneMatPos(float* matrix, float* position, int boneId, const ZLNKOBJ* lnk, const ZBone* bones) const;
+    bool GetIKBoneMatPos(float* matrix, float* position, int index, const ZLNKOBJ* lnk, const ZBone* bones) const;
+    // A bone's rotation and position in the object's space from given arrays: the bone's
+    // matrix times its conversion matrix (nine floats a bone) when there is one. Without bones
+    // the identity at the origin.
     virtual void GetIKBone(const void* bones, const void* convBones, int boneIndex, float* rotation, float* position);
     // Whether the point (the object's space) lies inside the body shape the bones give.
     // Stand-in: the body shape is not modelled yet, no point lies inside.
@@ -36,40 +77,100 @@ public:
     {
         return false;
     }
-    // Stand-in: no ragdoll is simulated yet, so the switch never succeeds and hits do nothing.
-    virtual bool ActivateRagdoll(bool /*on*/, int /*a*/, int /*b*/) { return false; }
-    virtual void HitRagdoll(const float* /*point*/, const float* /*dir*/, float /*force*/) {}
-    // Stand-in: connected physics bodies do not follow the bones yet.
-    virtual void UpdateConnectedPhysics(void* /*bones*/) {}
+
+    // After animation: the global scale, then the skeleton's look-at constraints.
+    void UpdateGlobalIK(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk);
+    void UpdateConstraintBones(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk);
+    // The look-at records of a bone constraint list of `size` bytes applied to `count` bones;
+    // records that do not fit the list or name bones outside it are passed over.
+    static void ApplyBoneConstraints(ZBone* bones, int count, const uint8_t* list, size_t size);
+
+    // Physics linkages hung on the bones (geoms with a "PhysicsLinkage" event), at most 4.
+    bool ConnectPhysicsLinkage(ZGEOM* geom);
+    bool DisconnectPhysicsLinkage(ZGEOM* geom);
+    virtual void UpdateConnectedPhysics(void* bones);
+
+    // Attached geoms, at most 12, each geom once.
+    bool AttachBaseGeomToBone(ZGEOM* geom, uint32_t boneId, const float* matrix, const float* vector);
+    bool DetachBaseGeomFromBone(ZGEOM* geom, uint32_t boneId);
+    uint32_t GetAttachedBaseGeomBoneId(const ZGEOM* geom) const;
+    int GetAttachedBaseGeomsNoGroupTraverse(ZGEOM** geoms, ZLNKOBJ* lnk);
+    bool FindAttachedGeomMatPos(float* matrix, float* position, const ZGEOM* geom, const ZLNKOBJ* lnk) const;
     // Adds an attachment; false when the list is full.
     bool AddAttachment(unsigned long geom, uint32_t bone, const float* matrix, const float* position);
     // Takes attachment i out, the last one moving into its place.
     void RemoveAttachment(int i);
-    // The dynamics extension that moves the object's bones, and its body; null clears it.
-    void SetDynamicsExtend(ZBoneExtend* extension, uint16_t body);
-    // Moves the dynamics body by dt seconds and lets it write the bones (object space).
-    void UpdateDynamics(ZGEOM* geom, float dt, ZBone* bones, int boneCount);
+
+    // Saved games. Loading checks every count and returns false (one log line) on a stream it
+    // cannot take; what was read up to there stays.
+    bool LoadSave(ISerializerStream& stream, bool saving);
 
     uint8_t m_bMode = 0;       // the first byte: 0 at construction
-    uint8_t m_bSlot = 0;       // indexes per-object tables
+    uint8_t m_bSlot = 0;       // the decal id: indexes per-object tables, handed out in creation order
     uint8_t m_bIndex = 0;
     float m_fCameraDistance = 0.0f;
     // The head's look-at weight and target point (object space) handed over by the body.
     float m_fHeadIKWeight = 0.0f;
     float m_vHeadIKTarget[3] = {};
-    int m_iBoneCount;
+    int m_iBoneCount;          // the skeleton's bones; 0 = nothing is modified
     int m_iAttachments = 0;
     SAttachment m_aAttachments[kAttachmentsMax] = {};
     int m_iConnected = 0;
-    uint32_t m_alConnected[kConnectedMax] = {};
+    unsigned long m_alConnected[kConnectedMax] = {};
     ZBoneExtend* m_pDynamicsExtend = nullptr;
     uint16_t m_nDynamicsBody = 0;
+
+    bool m_bIsPlayer = false;
+    uint32_t m_lHiddenBoneIds = 0;
+    int32_t m_tLastUpdate = -1024;     // game time of the last Update (1/1024 s)
+    uint32_t m_lLastUpdateFrame = 0;
+    bool m_bPassive = false;           // a ragdoll or extension has come to rest: bones stay
+    float m_fAimFactor = 0.0f;
+    float m_fAimBlendSpeed = 0.05f;
+    float m_vAimPoint[3] = {};
+    float m_vBoneBoxHalf[3] = {1.0f, 1.0f, 1.0f};
+    float m_vBoneBoxCentre[3] = {};
+    float m_fGlobalScale = 1.0f;
+    CRagdoll2* m_pRagdoll = nullptr;
+    bool m_bDragdoll = false;
+
+private:
+    void ReturnRagdoll();
 };
 
+// The ragdolls of a scene. The modifier reaches a ragdoll only through these calls. Stand-in:
+// the container holds no ragdolls yet, so none is ever free and the ragdoll calls do nothing.
 class ZRagdollContainer {
 public:
     ZRagdollContainer() = default;
     virtual ~ZRagdollContainer() = default;
     ZRagdollContainer(const ZRagdollContainer&) = delete;
     ZRagdollContainer& operator=(const ZRagdollContainer&) = delete;
+
+    // The scene's container, null outside a scene.
+    static ZRagdollContainer* Instance();
+    virtual int NumberOfAvailableRagdolls() const { return 0; }
+    virtual bool IsDragdollAvailable() const { return false; }
+    // A free ragdoll of the kind, null when none is free; given back with ReturnRagdoll.
+    virtual CRagdoll2* GetRagdoll(bool /*drag*/) { return nullptr; }
+    virtual void ReturnRagdoll(CRagdoll2* /*ragdoll*/) {}
+    // The ragdoll's own operations the modifier uses.
+    virtual bool RagdollIsActive(const CRagdoll2* /*ragdoll*/) const { return false; }
+    virtual bool RagdollIsMoving(const CRagdoll2* /*ragdoll*/) const { return false; }
+    virtual bool RagdollInit(CRagdoll2* /*ragdoll*/, ZLNKOBJ* /*lnk*/, const ZBone* /*bones*/, int /*count*/)
+    {
+        return false;
+    }
+    virtual void RagdollActivate(CRagdoll2* /*ragdoll*/, const ZBone* /*bones*/, bool /*keep*/) {}
+    virtual void RagdollSetTimeOut(CRagdoll2* /*ragdoll*/, float /*timeOut*/, float /*damping*/) {}
+    virtual bool RagdollMove(CRagdoll2* /*ragdoll*/, float* /*matrix*/, float* /*position*/, float /*dt*/)
+    {
+        return false;
+    }
+    virtual void RagdollWriteBones(CRagdoll2* /*ragdoll*/, ZBone* /*bones*/, int /*count*/) {}
+    // The ragdoll's part of a saved game; false when the stream does not fit it.
+    virtual bool RagdollLoadSave(CRagdoll2* /*ragdoll*/, ISerializerStream& /*stream*/, bool /*saving*/)
+    {
+        return false;
+    }
 };
