@@ -29,9 +29,8 @@ bool ZBoneModifyBase::LoadSave(ISerializerStream& stream, bool saving)
     if (Failed(stream))
         return false;
     if (!saving) {
-        // A body whose skeleton changed since the save keeps its own bone count.
-        if (int(bones) != m_iBoneCount)
-            SDL_Log("animation: saved bone modifier has %u bones, the body %d", unsigned(bones), m_iBoneCount);
+        // A body whose skeleton changed since the save (its link object reports it) keeps its
+        // own bone count.
         if (attached > unsigned(kAttachmentsMax)) {
             SDL_Log("animation: saved bone modifier lists %u attached geoms (at most %d)", attached, kAttachmentsMax);
             return false;

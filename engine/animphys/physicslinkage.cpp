@@ -164,7 +164,8 @@ void ZPhysicsLinkage::Update(const ZBone* bones)
     for (int k = 0; k < 3; ++k)
         p[k] += bone.m_Pos[k];
     lnk->GetRootMatPos(m, p);
-    m_pGeom->GetLocalMatPos(m, p);
+    if (ZGEOM* parent = m_pGeom->ParentGroup())
+        parent->GetLocalMatPos(m, p);
     if (m_bFlags & kLinkedAnimated)
         m_pGeom->SetPos(p);
     else
