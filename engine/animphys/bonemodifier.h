@@ -71,12 +71,11 @@ public:
     // matrix times its conversion matrix (nine floats a bone) when there is one. Without bones
     // the identity at the origin.
     virtual void GetIKBone(const void* bones, const void* convBones, int boneIndex, float* rotation, float* position);
-    // Whether the point (the object's space) lies inside the body shape the bones give.
-    // Stand-in: the body shape is not modelled yet, no point lies inside.
-    virtual bool CheckPointInside(const float* /*point*/, const void* /*bones*/, const void* /*boneDefinitions*/)
-    {
-        return false;
-    }
+    // Whether the point (the object's space) lies inside the bone box and then within 5 units
+    // of one bone's own box (bones: ZBone records, definitions: SBoneDefinition records).
+    virtual bool CheckPointInside(const float* point, const void* bones, const void* boneDefinitions);
+    // Stores the box around all bones' boxes as the bone box.
+    void CalcCenSize(const ZBone* bones, const SBoneDefinition* definitions);
 
     // After animation: the global scale, then the skeleton's look-at constraints.
     void UpdateGlobalIK(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk);

@@ -5,9 +5,12 @@
 #include "engine/animphys/tests/boneextendsupport.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
+#include "engine/foundation/serializer.h"
+#include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zstream.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/scene/tests/geomtestsupport.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +41,80 @@ bool Load(ZBoneModifyBase& m, const std::string& bytes)
 }
 
 class AnimphysBoneModifier : public kvntest::GeomTest {};
+
+// A ragdoll as the fake container below keeps it: the modifier sees only its pointer.
+struct SFakeRagdoll {
+    bool active = false;
+    bool taken = false;
+    float timeOut = 0.0f;
+    float damping = 0.0f;
+    int steps = 0;
+    float state = 0.0f;   // stands for the saved simulation
+};
+
+// One normal and one drag ragdoll; moving ends after `life` steps.
+class SFakeContainer : public ZRagdollContainer {
+public:
+    CRagdoll2* GetRagdoll(bool drag) override
+    {
+        SFakeRagdoll& r = m_Dolls[drag ? 1 : 0];
+        if (r.taken)
+            return nullptr;
+        r = SFakeRagdoll();
+        r.taken = true;
+        return Handle(&r);
+    }
+    void ReturnRagdoll(CRagdoll2* ragdoll) override
+    {
+        Doll(ragdoll)->taken = false;
+        Doll(ragdoll)->active = false;
+        ++m_iReturned;
+    }
+    int NumberOfAvailableRagdolls() const override { return m_Dolls[0].taken ? 0 : 1; }
+    bool IsDragdollAvailable() const override { return !m_Dolls[1].taken; }
+    bool RagdollIsActive(const CRagdoll2* ragdoll) const override
+    {
+        return Doll(const_cast<CRagdoll2*>(ragdoll))->active;
+    }
+    bool RagdollInit(CRagdoll2*, ZLNKOBJ*, const ZBone*, int) override { return true; }
+    void RagdollActivate(CRagdoll2* ragdoll, const ZBone*, bool) override { Doll(ragdoll)->active = true; }
+    void RagdollSetTimeOut(CRagdoll2* ragdoll, float timeOut, float damping) override
+    {
+        Doll(ragdoll)->timeOut = timeOut;
+        Doll(ragdoll)->damping = damping;
+    }
+    bool RagdollMove(CRagdoll2* ragdoll, float*, float*, float) override { return ++Doll(ragdoll)->steps < m_iLife; }
+    bool RagdollLoadSave(CRagdoll2* ragdoll, ISerializerStream& stream, bool) override
+    {
+        stream.Exchange("fake", Doll(ragdoll)->state);
+        Doll(ragdoll)->active = true;
+        return true;
+    }
+
+    static CRagdoll2* Handle(SFakeRagdoll* r) { return reinterpret_cast<CRagdoll2*>(r); }
+    static SFakeRagdoll* Doll(CRagdoll2* r) { return reinterpret_cast<SFakeRagdoll*>(r); }
+    SFakeRagdoll m_Dolls[2];
+    int m_iReturned = 0;
+    int m_iLife = 1000;
+};
+
+// The render module that hands out the fake container while it lives.
+struct SFakeRagdolls {
+    SFakeRagdolls()
+    {
+        m_Module.m_pRagdollContainer = &m_Store;
+        m_pPrevious = g_pRenderDll;
+        g_pRenderDll = &m_Module;
+    }
+    ~SFakeRagdolls()
+    {
+        g_pRenderDll = m_pPrevious;
+        m_Module.m_pRagdollContainer = nullptr;
+    }
+    SFakeContainer m_Store;
+    ZRenderBaseDll m_Module;
+    ZRenderBaseDll* m_pPrevious = nullptr;
+};
 
 TEST_F(AnimphysBoneModifier, HideBoneAnswersThePreviousStateAndRefusesIdsWithoutABit)
 {
@@ -211,6 +288,122 @@ TEST_F(AnimphysBoneModifier, WithoutAFreeRagdollActivationAndASavedRagdollFail)
     ZBoneModifyBase big(257);
     EXPECT_FALSE(big.ActivateRagdoll(nullptr, true, 5.0f, false)) << "more than 256 bones";
     EXPECT_FALSE(m.IsRagdollMoving());
+}
+
+TEST_F(AnimphysBoneModifier, RagdollsAreBorrowedWithTheirDampingAndAlwaysGivenBack)
+{
+    SFakeRagdolls ragdolls;
+    SFakeContainer& store = ragdolls.m_Store;
+    {
+        ZBoneModifyBase m(16);
+        struct Case {
+            bool drag;
+            float damping;
+        } cases[] = {{false, 0.01f}, {true, 0.15f}};
+        for (const Case& c : cases) {
+            ASSERT_TRUE(m.ActivateRagdoll(nullptr, true, 3.0f, c.drag));
+            EXPECT_TRUE(m.IsRagdollActive());
+            EXPECT_FALSE(m.DoAnimations());
+            SFakeRagdoll& doll = store.m_Dolls[c.drag ? 1 : 0];
+            EXPECT_FLOAT_EQ(doll.damping, c.damping);
+            EXPECT_FLOAT_EQ(doll.timeOut, 3.0f);
+            EXPECT_TRUE(m.ActivateRagdoll(nullptr, false, 0.0f, c.drag));
+            EXPECT_FALSE(doll.taken) << "switched off: given back";
+            EXPECT_TRUE(m.DoAnimations());
+        }
+        // A ragdoll that stops moving is frozen into the body and returned; the body rests.
+        store.m_iLife = 2;
+        ASSERT_TRUE(m.ActivateRagdoll(nullptr, true, 3.0f, false));
+        float mat[9], pos[3];
+        m_pSys->m_lFrameCount += 1;
+        EXPECT_TRUE(m.Update(nullptr, mat, pos));
+        m_pSys->m_lFrameCount += 1;
+        EXPECT_FALSE(m.Update(nullptr, mat, pos));
+        EXPECT_FALSE(m.IsRagdoll());
+        EXPECT_TRUE(m.m_bPassive);
+        EXPECT_FALSE(store.m_Dolls[0].taken);
+        store.m_iLife = 1000;
+        ASSERT_TRUE(m.ActivateRagdoll(nullptr, true, 3.0f, false));
+        EXPECT_FALSE(m.m_bPassive);
+    }
+    EXPECT_FALSE(store.m_Dolls[0].taken) << "the destructor gives the ragdoll back";
+}
+
+TEST_F(AnimphysBoneModifier, ASavedRagdollIsRestoredOnlyWhenOneOfItsKindIsFree)
+{
+    SFakeRagdolls ragdolls;
+    SFakeContainer& store = ragdolls.m_Store;
+    std::string bytes;
+    {
+        ZBoneModifyBase m(16);
+        ASSERT_TRUE(m.ActivateRagdoll(nullptr, true, 3.0f, true));
+        store.m_Dolls[1].state = 42.5f;
+        bytes = Save(m);
+    }
+    ZBoneModifyBase back(16);
+    ASSERT_TRUE(Load(back, bytes));
+    ASSERT_TRUE(back.IsRagdollActive());
+    EXPECT_TRUE(back.m_bDragdoll);
+    EXPECT_TRUE(store.m_Dolls[1].taken);
+    EXPECT_FLOAT_EQ(store.m_Dolls[1].state, 42.5f);
+
+    // The drag ragdoll is taken now: a second body cannot restore its saved one.
+    ZBoneModifyBase second(16);
+    EXPECT_FALSE(Load(second, bytes));
+    EXPECT_FALSE(second.IsRagdoll());
+}
+
+TEST_F(AnimphysBoneModifier, PointsCountInsideWithinFiveUnitsOfABonesBox)
+{
+    ZBone bones[2];
+    SBoneDefinition defs[2] = {};
+    for (ZBone& b : bones)
+        mreset(b.m_Mat);
+    // Bone 1 is turned a quarter about y (its x row along -z) and placed at (0, 50, 0); its box
+    // half sizes (10, 20, 30) about the centre (0, 5, 0) of its own frame.
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    std::memcpy(bones[1].m_Mat, turned, sizeof turned);
+    bones[0].m_Pos[0] = bones[0].m_Pos[1] = bones[0].m_Pos[2] = 0.0f;
+    bones[1].m_Pos[0] = 0.0f;
+    bones[1].m_Pos[1] = 50.0f;
+    bones[1].m_Pos[2] = 0.0f;
+    const float half[3] = {10, 20, 30};
+    const float centre[3] = {0, 5, 0};
+    std::memcpy(defs[1].m_vHalfSize, half, sizeof half);
+    std::memcpy(defs[1].m_vCentre, centre, sizeof centre);
+
+    ZBoneModifyBase m(2);
+    m.CalcCenSize(bones, defs);
+    // The box around bone 0's point at the origin and bone 1's box (x from its z row, half 30;
+    // z from its x row, half 10; y from 35 to 75).
+    EXPECT_NEAR(m.m_vBoneBoxHalf[0], 30.0f, 1e-4f);
+    EXPECT_NEAR(m.m_vBoneBoxHalf[1], 37.5f, 1e-4f);
+    EXPECT_NEAR(m.m_vBoneBoxHalf[2], 10.0f, 1e-4f);
+    EXPECT_NEAR(m.m_vBoneBoxCentre[1], 37.5f, 1e-4f);
+
+    // Widen the bone box so that only the bones' own boxes decide.
+    const float wide[3] = {100, 100, 100};
+    std::memcpy(m.m_vBoneBoxHalf, wide, sizeof wide);
+    struct Case {
+        float point[3];
+        bool inside;
+    } cases[] = {
+        {{0, 55, 0}, true},
+        {{0, 55 + 24, 0}, true},    // 4 beyond the half size 20 along y
+        {{0, 55 + 26, 0}, false},   // 6 beyond
+        {{34, 55, 0}, true},        // body x is the bone's z: half 30
+        {{36, 55, 0}, false},
+        {{0, 55, 14}, true},        // body z is the bone's -x: half 10
+        {{0, 55, -16}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m.CheckPointInside(c.point, bones, defs), c.inside) << c.point[0] << " " << c.point[1] << " " << c.point[2];
+    // Outside the bone box nothing is inside.
+    const float narrow[3] = {1, 1, 1};
+    std::memcpy(m.m_vBoneBoxHalf, narrow, sizeof narrow);
+    const float centrePoint[3] = {0, 55, 0};
+    m.m_vBoneBoxCentre[1] = 0.0f;
+    EXPECT_FALSE(m.CheckPointInside(centrePoint, bones, defs));
 }
 
 }  // namespace
