@@ -63,7 +63,9 @@ public:
     bool HideBone(ZGEOM* geom, uint32_t boneId, bool hide);
     bool IsBoneHidden(uint32_t boneId) const { return boneId < kHideableBones && (m_lHiddenBoneIds >> boneId) & 1u; }
 
-    // Bones. GetBones: the bones the body is drawn with (the skeleton's bind bones for now).
+    // A new skeleton: its bone count becomes the modifier's.
+    void PrimChanged(uint32_t prim);
+    // Bones. GetBones: the draw's current bones of the body, else the skeleton's bind bones.
     const ZBone* GetBones(const ZLNKOBJ* lnk) const;
     bool GetBoneMatPos(float* matrix, float* position, int boneId, const ZLNKOBJ* lnk, const ZBone* bones) const;
     bool GetIKBoneMatPos(float* matrix, float* position, int index, const ZLNKOBJ* lnk, const ZBone* bones) const;

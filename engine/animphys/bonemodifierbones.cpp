@@ -22,6 +22,12 @@ void Identity(float* matrix, float* position)
 
 }  // namespace
 
+void ZBoneModifyBase::PrimChanged(uint32_t prim)
+{
+    ZPrimControlBase* store = ZPrimControlBase::Instance();
+    m_iBoneCount = store ? store->GetNrBones(prim) : 0;
+}
+
 const ZBone* ZBoneModifyBase::GetBones(const ZLNKOBJ* lnk) const
 {
     if (!lnk || !lnk->m_pBaseGeom)
