@@ -76,6 +76,10 @@ public:
     // Whether the point (the object's space) lies inside the bone box and then within 5 units
     // of one bone's own box (bones: ZBone records, definitions: SBoneDefinition records).
     virtual bool CheckPointInside(const float* point, const void* bones, const void* boneDefinitions);
+    // Centre and half size (model space) of one bone's box, or of the box around bones 1 to
+    // n - 1; false (zeros) without bones or definitions.
+    bool GetBoneCenSize(float* centre, float* size, const ZLNKOBJ* lnk, int index) const;
+    bool GetBonesCenSize(float* centre, float* size, const ZLNKOBJ* lnk) const;
     // Stores the box around all bones' boxes as the bone box.
     void CalcCenSize(const ZBone* bones, const SBoneDefinition* definitions);
 

@@ -1,6 +1,7 @@
 // The bone box of a bone modifier and the point test against the bones' own boxes.
 #include "engine/animphys/bonemodifier.h"
 
+#include "engine/actors/lnkobj.h"
 #include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/zmathvector.h"
 
@@ -17,6 +18,37 @@ bool HasBox(const SBoneDefinition& d)
 }
 
 }  // namespace
+
+namespace {
+
+bool BoxOf(const ZBone* bones, const SBoneDefinition* defs, int first, int count, float* centre, float* size)
+{
+    if (!bones || !defs || count <= 0) {
+        centre[0] = centre[1] = centre[2] = 0.0f;
+        size[0] = size[1] = size[2] = 0.0f;
+        return false;
+    }
+    float box[6];
+    ZBoneModifyBase_CalcCenSize(bones + first, defs + first, box, count);
+    std::memcpy(size, box, 3 * sizeof(float));
+    std::memcpy(centre, box + 3, 3 * sizeof(float));
+    return true;
+}
+
+}  // namespace
+
+bool ZBoneModifyBase::GetBoneCenSize(float* centre, float* size, const ZLNKOBJ* lnk, int index) const
+{
+    const bool known = lnk && index >= 0 && index < m_iBoneCount;
+    return BoxOf(known ? GetBones(lnk) : nullptr, known ? lnk->GetBoneDefinitions() : nullptr, index, 1, centre,
+                 size);
+}
+
+bool ZBoneModifyBase::GetBonesCenSize(float* centre, float* size, const ZLNKOBJ* lnk) const
+{
+    return BoxOf(lnk ? GetBones(lnk) : nullptr, lnk ? lnk->GetBoneDefinitions() : nullptr, 1, m_iBoneCount - 1,
+                 centre, size);
+}
 
 void ZBoneModifyBase::CalcCenSize(const ZBone* bones, const SBoneDefinition* definitions)
 {

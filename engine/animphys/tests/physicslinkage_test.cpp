@@ -282,3 +282,37 @@ TEST_F(AnimphysPhysicsEvents, ALinkageWithoutItsBoneOrBodyRemovesItself)
 }
 
 }  // namespace
+
+namespace {
+
+// The bone boxes a bone modifier reports for a body of four bones one unit apart along y, each
+// but the root with a box of half size 0.5.
+TEST_F(AnimphysPhysicsEvents, BoneBoxesAreReportedInModelSpace)
+{
+    kvntest::SBonedPrim& prim = m_pPrims->m_Prims[9];
+    const float half[3] = {0.5f, 0.5f, 0.5f};
+    const float origin[3] = {};
+    prim.Add(0, 0, "root", origin);
+    for (int b = 1; b < 4; ++b) {
+        const float at[3] = {0.0f, float(b), 0.0f};
+        prim.Add(b - 1, uint8_t(b), ("bone" + std::to_string(b)).c_str(), at, half);
+    }
+    kvntest::STestLink* body = Body(9);
+    ASSERT_NE(body, nullptr);
+    ZBoneModifyBase* m = body->m_pBoneModify;
+    ASSERT_NE(m, nullptr);
+    float centre[3], size[3];
+    ASSERT_TRUE(m->GetBonesCenSize(centre, size, body));
+    const float wantCentre[3] = {0.0f, 2.0f, 0.0f}, wantSize[3] = {0.5f, 1.5f, 0.5f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(centre[k], wantCentre[k], 1e-5f) << k;
+        EXPECT_NEAR(size[k], wantSize[k], 1e-5f) << k;
+    }
+    ASSERT_TRUE(m->GetBoneCenSize(centre, size, body, 2));
+    EXPECT_NEAR(centre[1], 2.0f, 1e-5f);
+    EXPECT_NEAR(size[1], 0.5f, 1e-5f);
+    EXPECT_FALSE(m->GetBoneCenSize(centre, size, body, 4)) << "no such bone";
+    EXPECT_EQ(size[1], 0.0f);
+}
+
+}  // namespace
