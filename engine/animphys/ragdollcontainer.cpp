@@ -1,12 +1,14 @@
 // ZRagdollContainer: lending the four ordinary ragdolls and the drag ragdoll.
 #include "engine/animphys/ragdollcontainer.h"
 
+#include "engine/actors/lnkobj.h"
+#include "engine/animphys/bonemodifier.h"
+
 const int32_t ZRagdollContainer::g_lMaxRagdolls = 4;
 const int32_t ZRagdollContainer::g_lTimeOut = 1000;
 const float ZRagdollContainer::g_fFlymo = 1.0f;
 const float ZRagdollContainer::g_fForceMult = 0.3f;
 const float ZRagdollContainer::g_fNailGun = 0.0f;
-ZRagdollContainer::ReleaseFn ZRagdollContainer::s_pfnForceRelease = nullptr;
 
 ZRagdollContainer::ZRagdollContainer()
     : m_aRagdolls{CRagdoll2(false), CRagdoll2(false), CRagdoll2(false), CRagdoll2(false)}, m_DragRagdoll(true)
@@ -15,8 +17,12 @@ ZRagdollContainer::ZRagdollContainer()
 
 void ZRagdollContainer::ReleaseDrag()
 {
-    if (s_pfnForceRelease && m_DragRagdoll.GetLinkObject())
-        s_pfnForceRelease(m_DragRagdoll.GetLinkObject());
+    // The owner freezes the body in its last pose and gives the ragdoll back; a body whose
+    // modifier no longer holds it only loses the simulation.
+    ZLNKOBJ* owner = m_DragRagdoll.GetLinkObject();
+    ZBoneModifyBase* modifier = owner ? owner->m_pBoneModify : nullptr;
+    if (modifier && modifier->m_pRagdoll == &m_DragRagdoll)
+        modifier->ForceRagdollDeactivation(owner);
     m_DragRagdoll.Deactivate();
 }
 

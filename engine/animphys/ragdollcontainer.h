@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-class ZLNKOBJ;
-
 class ZRagdollContainer {
 public:
     static constexpr int kRagdolls = 4;
@@ -34,11 +32,6 @@ public:
     static float GetFlymoValue() { return g_fFlymo; }
     static float GetForceMultValue() { return g_fForceMult; }
     static float GetNailGunValue() { return g_fNailGun; }
-
-    // How an owner is made to let its ragdoll go (the bone modifier's forced deactivation).
-    // Without one the container only ends the ragdoll's simulation.
-    using ReleaseFn = void (*)(ZLNKOBJ* owner);
-    static ReleaseFn s_pfnForceRelease;
 
     CRagdoll2 m_aRagdolls[kRagdolls];
     CRagdoll2 m_DragRagdoll;

@@ -2,6 +2,7 @@
 #include "engine/animphys/ragdoll.h"
 
 #include "engine/actors/lnkobj.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/serializer.h"
 
 void CRagdoll2::LoadSave(ISerializerStream& stream, bool saving, const ZBone* bones)
@@ -15,6 +16,9 @@ void CRagdoll2::LoadSave(ISerializerStream& stream, bool saving, const ZBone* bo
         ZGEOM* geom = ref ? ZGEOM::RefToPtr(static_cast<unsigned long>(static_cast<unsigned>(ref))) : nullptr;
         ZLNKOBJ* lnk = geom && geom->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(geom) : nullptr;
         const float keep[3] = {m_vGroundToPelvis[0], m_vGroundToPelvis[1], m_vGroundToPelvis[2]};
+        // The bones of the character's own modifier unless the caller hands others.
+        if (!bones && lnk && lnk->m_pBoneModify)
+            bones = lnk->m_pBoneModify->GetBones(lnk);
         if (Setup(lnk) && active && bones)
             Activate(bones, false);
         else
