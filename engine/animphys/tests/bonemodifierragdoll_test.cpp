@@ -335,4 +335,35 @@ TEST_F(AnimphysBoneModifierRagdoll, SavedGamesRestoreAttachmentsAndAnActiveRagdo
     EXPECT_EQ(m_Store.NumberOfAvailableRagdolls(), 4);
 }
 
+TEST_F(AnimphysBoneModifierRagdoll, ALinkObjectsSavedGameBringsItsRagdollBack)
+{
+    ZLNKOBJ* body = Body("Whole", 30.0f);
+    ASSERT_NE(body, nullptr);
+    ZBoneModifyBase* m = body->m_pBoneModify;
+    ASSERT_TRUE(m->ActivateRagdoll(body, true, true, false));
+    for (int f = 0; f < 4; ++f)
+        ASSERT_TRUE(Frame(body));
+    float chest[3];
+    m->m_pRagdoll->GetParticlePos(chest, 5);
+    kvntest::StringOutput control;
+    {
+        ZPackedOutput out(control, nullptr, ISerializerStream::EType(3), ISerializerStream::EContent(1), false);
+        body->LoadSave(out, true);
+        out.End();
+    }
+    ASSERT_TRUE(m->ActivateRagdoll(body, false, false, false));
+
+    kvntest::StringInput source(control.data);
+    ZInputStream in(source);
+    ZPackedInput reader(in, nullptr);
+    body->LoadSave(reader, false);
+    EXPECT_FALSE(reader.IsFailed());
+    ASSERT_EQ(body->m_pBoneModify, m);
+    ASSERT_TRUE(m->IsRagdollActive());
+    EXPECT_EQ(m->m_pRagdoll->GetLinkObject(), body);
+    float now[3];
+    m->m_pRagdoll->GetParticlePos(now, 5);
+    EXPECT_EQ(vdist(now, chest), 0.0f);
+}
+
 }  // namespace
