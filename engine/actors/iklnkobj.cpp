@@ -195,9 +195,16 @@ void ZIKLNKOBJ::AnimEnd(Animation::ActiveAnimation* layer, uint32_t flags)
         m_pActionDispatcher->AnimEnd(layer);
 }
 
+void ZIKLNKOBJ::InitRagdoll()
+{
+    if (m_pBoneModify)
+        m_pBoneModify->InitRagdoll(this);
+}
+
+// a: the ragdoll may come to rest by itself; b: the drag ragdoll.
 bool ZIKLNKOBJ::ActivateRagdoll(bool on, int a, int b)
 {
-    if (!m_pBoneModify || !m_pBoneModify->ActivateRagdoll(on, a, b))
+    if (!m_pBoneModify || !m_pBoneModify->ActivateRagdoll(this, on, a != 0, b != 0))
         return false;
     StopAllAnims(false);
     return true;

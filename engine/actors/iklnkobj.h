@@ -94,7 +94,7 @@ public:
     virtual void RemoveTargets() {}
 
     void SetSoundActive(bool on);
-    void InitRagdoll() {}
+    void InitRagdoll();
     void HitRagdoll(const float* point, const float* dir, float force);
     // Whether the ground movement of header's frames start..end fits the collision around the
     // body; false while the collision box is lent.

@@ -77,9 +77,14 @@ void ZLNKOBJ::LoadSave(ISerializerStream& stream, bool save)
     stream.Exchange("m_FramesReset", m_FramesReset);
     stream.Exchange("m_bMetaKeyCallBacks", m_bMetaKeyCallBacks);
 
-    // The bone modifier set keeps nothing of its own to save yet.
     bool noModifier = m_pBoneModify == nullptr;
     stream.Exchange("isNull", noModifier);
+    if (!noModifier && !Failed(stream)) {
+        if (!save && !m_pBoneModify)
+            m_pBoneModify = new ZBoneModifyBase(NumActiveBones());
+        if (!m_pBoneModify->LoadSave(stream, save))
+            return;
+    }
 
     bool running = false;
     if (save && m_pPoseAnim) {

@@ -231,11 +231,11 @@ void ConstrainedParticleSystem::SweepParticle5()
     }
 }
 
-int ConstrainedParticleSystem::HandleCollision(SRagdollCollisionInfo*)
+int ConstrainedParticleSystem::HandleCollision(SRagdollCollisionInfo* info)
 {
     SweepParticle5();
-    // The human figure's limb collision (CollideLineBetweenParticles3) runs here once the
-    // figure exists.
+    if (m_bHuman == 1)
+        CollideLineBetweenParticles3(info);
     SweepParticle5();
     return 0;
 }

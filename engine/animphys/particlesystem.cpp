@@ -139,20 +139,6 @@ ConstrainedParticleSystem::ConstrainedParticleSystem()
     DefaultConstruct();
 }
 
-void ConstrainedParticleSystem::DefaultConstruct()
-{
-    // The sixteen-particle human figure's allocation. Placing the figure, its constraints and
-    // its joint limits is not done yet: the slots stay empty and the human flag stays clear.
-    m_pWaterBoxManager = ZWaterBoxManagerSingleton::m_pInstance;
-    particles = new Particle[16];
-    m_iNumParticles = m_iParticleCapacity = 16;
-    constraints = new ParticleConstraint[24];
-    m_iNumConstraints = m_iConstraintCapacity = 24;
-    specialConstraints = new ParticleConstraint[18];
-    m_iNumSpecialConstraints = m_iSpecialCapacity = 18;
-    InitOkX();
-}
-
 ConstrainedParticleSystem::~ConstrainedParticleSystem()
 {
     delete[] particles;
@@ -244,7 +230,8 @@ void ConstrainedParticleSystem::InitSpecialConstraint(int index, int a, int b, f
 void ConstrainedParticleSystem::ZeroOut(int count)
 {
     for (int iteration = 0; iteration < count; ++iteration) {
-        // The human figure's joint-limit pass runs here once the figure exists.
+        if (m_bHuman)
+            EnforceJointLimits();
         for (int pass = 0; pass < 4; ++pass) {
             for (int i = 0; i < m_iNumSpecialConstraints; ++i) {
                 ParticleConstraint& c = specialConstraints[i];

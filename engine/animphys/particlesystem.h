@@ -82,6 +82,23 @@ public:
     void SetNumConstraints(int count) { m_iNumConstraints = count; }
     void SetNumSpecConstraints(int count) { m_iNumSpecialConstraints = count; }
 
+    // The human figure (default construction): rest lengths and the fifteen special constraints
+    // from the current positions. Slot 14 draws its pair from the system object's generator.
+    void ComputeDistances();
+    // The figure's joint limits, elbow handedness and knee and foot separation (one pass).
+    void EnforceJointLimits();
+    // The head and limb capsules of the figure against the cached world triangles.
+    void CollideLineBetweenParticles3(SRagdollCollisionInfo* info);
+    // Drives the triple product (c − a)·((d − a) × (e − a)) towards zero when it is positive.
+    void EnforceCrossDotConstraint(int a, int c, int d, int e);
+
+    // The figure's joint-limit cones, built once by the first default construction: frames and
+    // the cotangents of their half-angles.
+    static float t[8][9];
+    static float alphax[8];
+    static float alphay[8];
+    static bool bTransformsInited;
+
     // Set-up; out-of-range indices are ignored.
     void InitParticle(int i, const float* pos, const float* vel, float mass);
     void InitConstraint(int index, int a, int b);
@@ -136,6 +153,18 @@ private:
     int32_t m_iConstraintCapacity = 0;
     int32_t m_iSpecialCapacity = 0;
 };
+
+// Joint-limit helpers of the human figure; particle indices into `particles`, frames in the
+// engine's matrix layout. They give up silently on degenerate input.
+void MakeBaseTransformation(float* frame, float* cotA, float* cotB, float a0, float a1, float b0, float b1);
+void AdjustPlane2(int joint, int child, const float* frame, Particle* particles);
+void AdjustCone4(int joint, int refA, int refB, int child, const float* frame, float cotA, float cotB,
+                 Particle* particles);
+void AdjustCone5(int joint, int refA, int refB, int child, const float* frame, float cotA, float cotB,
+                 Particle* particles);
+void AdjustCone6(int joint, int refA, int refB, int child, const float* frame, float cotA, float cotB,
+                 Particle* particles);
+void ZeroOutPoints2(float* a, float* b, float ma, float mb, const float* normal);
 
 // Constraint primitives over particle positions (x) and masses.
 void AdjustPart2(Particle* a, Particle* b, float ma, float mb, float rest);

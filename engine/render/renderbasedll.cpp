@@ -1,6 +1,7 @@
 #include "engine/render/renderbasedll.h"
 
 #include "engine/animphys/bonemodifier.h"
+#include "engine/animphys/ragdollcontainer.h"
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/drawbase.h"
