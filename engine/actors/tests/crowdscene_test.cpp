@@ -4,6 +4,7 @@
 #include "engine/actors/actor.h"
 #include "engine/actors/humanboid.h"
 #include "engine/actors/lnkwhands.h"
+#include "engine/animphys/collisionbase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/tests/saveimagesupport.h"
@@ -47,6 +48,7 @@ protected:
     void TearDown() override
     {
         RenderKitSceneTest::TearDown();
+        ZCollisionBase::DeleteCollision();
         g_pGameData = m_pBefore;
         ZLNKWHANDS::StaticReset();
         ZActor::StaticReset();
@@ -114,6 +116,29 @@ TEST_F(CrowdScene, TheActorsStayWithTheirBoidsOnTheGrid)
         EXPECT_EQ(a->m_pBoid->m_kPosition[2], at[2]);
         EXPECT_TRUE(a->m_pBoid->NodePlaced()) << a->m_pBaseGeom->m_pName;
     }
+}
+
+// The kit floor is solid ground at y = 0 under the crowd: a forced probe from above and from
+// below the floor puts the actor on it, with the floor as contact and an upward normal; off the
+// floor nothing is hit.
+TEST_F(CrowdScene, ProbesFindTheFloor)
+{
+    ZActor* actor = Actors()[11];
+    ASSERT_NE(actor, nullptr);
+    ZGEOM* floor = m_pDb->m_pRoot->FindGeom("Street\\Floor");
+    ASSERT_NE(floor, nullptr);
+    actor->SetShootIntoGround(true);
+    for (float y : {40.0f, -20.0f}) {
+        float at[3] = {100.0f, y, 100.0f};
+        actor->ShootIntoGround(at, true, false);
+        EXPECT_NEAR(at[1], 0.0f, 1e-3f) << y;
+        EXPECT_EQ(actor->GetContactGeom(), floor->GetRef()) << y;
+        EXPECT_NEAR(actor->m_ContactNormal[1], 1.0f, 1e-5f) << y;
+    }
+    float off[3] = {2000.0f, 40.0f, 2000.0f};
+    actor->ShootIntoGround(off, true, false);
+    EXPECT_EQ(off[1], 40.0f);
+    EXPECT_EQ(actor->GetContactGeom(), 0u);
 }
 
 TEST_F(CrowdScene, IdleBoidsPushTheOverlappingActorsOnly)
