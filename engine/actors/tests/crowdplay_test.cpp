@@ -64,14 +64,15 @@ TEST(CrowdPlay, TwentyActorsStayAndRunAlike)
     const std::map<std::string, SPlace> end = EndPlaces(dumps[0]);
     ASSERT_EQ(end.size(), 20u) << last;
 
-    // The start dump places each group where the kit put its actor; without a locomotion
-    // position step the actors stand there to the end.
+    // Each actor began where the kit put it (its group took the place at class init) and ends on
+    // the floor, inside the navigation grid.
     for (const auto& [name, at] : end) {
         const std::regex group("objects: +" + name + R"(Group ZGROUP \(([-0-9.e+]+), ([-0-9.e+]+), ([-0-9.e+]+)\))");
         std::smatch m;
         ASSERT_TRUE(std::regex_search(last, m, group)) << name;
-        EXPECT_EQ(std::stof(m[1]), at.x) << name;
-        EXPECT_EQ(std::stof(m[3]), at.z) << name;
+        EXPECT_EQ(std::stof(m[2]), 0.0f) << name;
+        EXPECT_NEAR(at.y, 0.0f, 1e-3f) << name;
+        EXPECT_TRUE(at.x >= 0.0f && at.x <= 800.0f && at.z >= 0.0f && at.z <= 600.0f) << name;
     }
 }
 
