@@ -27,6 +27,7 @@ public:
 struct SPlace {
     float group[3];
     float tracker[3];
+    int state;
 };
 
 class CrowdScene : public kvntest::RenderKitSceneTest {
@@ -89,6 +90,7 @@ protected:
             a->ParentGroup()->m_pBaseGeom->GetPos(p.group);
             for (int k = 0; k < 3; ++k)
                 p.tracker[k] = a->m_pBoid->m_Tracker[k];
+            p.state = a->m_pBoid->m_eState;
             places.push_back(p);
         }
         return places;
@@ -185,16 +187,19 @@ TEST_F(CrowdScene, ASaveImageTakenMidRunRestoresThePlaces)
         at[2] -= 11.0f;
         a->ParentGroup()->SetPos(at);
         a->m_pBoid->TeleportPosition(at);
+        a->m_pBoid->m_eState = ZBoid::BOID_INACTIVE;
     }
     Frames(20);
     ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, image));
     const std::vector<SPlace> restored = Places();
     ASSERT_EQ(restored.size(), saved.size());
-    for (size_t i = 0; i < saved.size(); ++i)
+    for (size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(restored[i].state, ZBoid::BOID_IDLE) << m_Paths[i];
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(restored[i].group[k], saved[i].group[k]) << m_Paths[i] << " " << k;
             EXPECT_EQ(restored[i].tracker[k], saved[i].tracker[k]) << m_Paths[i] << " " << k;
         }
+    }
 }
 
 }  // namespace
