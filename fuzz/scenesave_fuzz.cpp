@@ -3,12 +3,15 @@
 // group, with lights, an item template and items whose state tables are saved, a car driving an
 // editor spline, a boat on a shape and the curves they follow, and bodies: an IK body with a
 // facing target, a controllable body, a body with hands and an actor with a program queue, a
-// head target and a script upper-body animation id); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// head target and a script upper-body animation id, and a crowd of live actors, through class
+// init with a model, whose boids stand in the game data's boid system and have stepped); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
 #include "tests/support/testsysinterface.h"
 #include "engine/actors/actor.h"
+#include "engine/actors/actorboid.h"
+#include "engine/actors/humanboid.h"
 #include "engine/actors/lnkwhands.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/sysinterface.h"
@@ -27,6 +30,7 @@
 #include "engine/objects/zspline.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/renderbasedll.h"
+#include "engine/scene/gamedata.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/zroom.h"
 
@@ -88,6 +92,11 @@ private:
     unsigned char m_Data[16] = {};
 };
 
+class SFuzzGameData : public ZGameData {
+public:
+    int GetAmmoEnumId(const char*) override { return 0; }
+};
+
 // The small scene with its saved game as the object table and the root group, with a camera,
 // one light of each class, a gate light with two clones, environments, a sampler and a light
 // overlay added.
@@ -116,6 +125,7 @@ struct SScene : kvnfuzz::SFuzzScene {
         AddItems(room);
         AddVehicles(room);
         AddBodies(room);
+        AddCrowd(room);
     }
     // An editor spline with a car driving it (a few frames in), a shape with no spline prim
     // and a boat set on it, each vehicle in its own group.
@@ -215,6 +225,42 @@ struct SScene : kvnfuzz::SFuzzScene {
             a->m_nCurrentScriptUBAnimID = 5;
             a->LookAt(hands ? hands->GetRef() : 0);
         }
+    }
+    // Three live actors in their groups with the vehicle skeleton as their model: two on one
+    // spot with idle boids, one solid walker with a final target; their boids are in the game
+    // data's boid system (kept for the whole run, so that every actor made, saved or loaded finds
+    // it) and have stepped a few frames.
+    void AddCrowd(ZGROUP* room)
+    {
+        static SFuzzGameData* s_pGameData = new SFuzzGameData;
+        g_pGameData = s_pGameData;
+        const float places[3][3] = {{100.0f, 0.0f, 100.0f}, {100.0f, 0.0f, 100.0f}, {130.0f, 5.0f, 90.0f}};
+        for (int i = 0; i < 3; ++i) {
+            auto* group = static_cast<ZGROUP*>(room->CreateGeom("Crowd", ZGROUP::m_OldClassInfo.m_lKey, false));
+            auto* a = group ? static_cast<ZActor*>(group->CreateGeom("Walker", ZActor::kClass, false)) : nullptr;
+            if (!a || !a->IsA<ZActor>())
+                continue;
+            a->m_pBaseGeom->SetPrim(1);
+            a->SetPos(places[i]);
+            const unsigned long ref = a->GetRef();
+            a->ClassInit();
+            if (ZGEOM::RefToPtr(ref) != a || !a->m_pBoid)
+                continue;
+            a->m_nInitStage = 5;
+            a->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInView;
+            ZHumanBoid* boid = a->m_pBoid;
+            if (i < 2) {
+                boid->m_eState = ZBoid::BOID_IDLE;
+            } else {
+                const float target[3] = {400.0f, 0.0f, -50.0f}, dir[3] = {1.0f, 0.0f, 0.0f};
+                ActorBoidSetFinalTarget(boid, target, dir, 300.0f);
+                ActorBoidSetWeight(boid, 2.0f);
+                boid->m_eState = ZBoid::BOID_ACTIVE;
+                boid->SetSpeed(120.0f);
+            }
+        }
+        for (int i = 0; i < 4; ++i)
+            s_pGameData->PreFrameUpdate();
     }
     // A hidden item template with a reused and a timed state geom, and two items made from it
     // (one in a later state, so that its timed tables hold entries).
