@@ -22,7 +22,7 @@ float ConsoleAlpha(uint8_t a)
     return std::min(float(a) * 1.9921875f / 255.0f, 1.0f);
 }
 
-uint8_t Byte(float v)
+uint8_t UnitToByte(float v)
 {
     return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -120,16 +120,16 @@ TEST_F(DrawListGpu, GsBlendsAndBlendConstantsMatchTheConsoleFormula)
                 Quad(s, Uniforms(), float(x), float(y), float(x + cell), float(y + cell), col.src, 0.0f, k);
                 // The console's (A - B) x C + D, with the values the target holds.
                 const float sa = ConsoleAlpha(col.src[3]);
-                const float da = float(Byte(ConsoleAlpha(col.dst[3]))) / 255.0f;
+                const float da = float(UnitToByte(ConsoleAlpha(col.dst[3]))) / 255.0f;
                 const float fix = std::min(float(k) / 128.0f, 1.0f);
                 const float c = blends[bi].c == 0 ? sa : blends[bi].c == 1 ? da : fix;
                 SExpect e{x + cell / 2, y + cell / 2, {}, int(bi)};
                 for (int ch = 0; ch < 3; ++ch) {
                     const float sv = col.src[ch] / 255.0f, dv = col.dst[ch] / 255.0f;
                     auto pick = [&](uint8_t code) { return code == 0 ? sv : code == 1 ? dv : 0.0f; };
-                    e.rgba[ch] = Byte((pick(blends[bi].a) - pick(blends[bi].b)) * c + pick(blends[bi].d));
+                    e.rgba[ch] = UnitToByte((pick(blends[bi].a) - pick(blends[bi].b)) * c + pick(blends[bi].d));
                 }
-                e.rgba[3] = Byte(sa);
+                e.rgba[3] = UnitToByte(sa);
                 expected.push_back(e);
             }
         }
@@ -206,9 +206,9 @@ TEST_F(DrawListGpu, AlphaTestsFogAndConsoleColourScaling)
         const uint8_t* px = p.At(uint32_t(c.x), uint32_t(c.y));
         EXPECT_EQ(px[0] > 128, c.drawn) << "cell at " << c.x << "," << c.y;
     }
-    const uint8_t fogExpect[4] = {150, 75, Byte(50 / 255.0f * 0.75f + 0.25f), 128};
+    const uint8_t fogExpect[4] = {150, 75, UnitToByte(50 / 255.0f * 0.75f + 0.25f), 128};
     EXPECT_TRUE(PixelNear(p.At(20, 320), fogExpect));
-    const uint8_t fullExpect[4] = {255, Byte(64 * 1.9921875f / 255.0f), 0, Byte(32 * 3.96881103515625f / 255.0f)};
+    const uint8_t fullExpect[4] = {255, UnitToByte(64 * 1.9921875f / 255.0f), 0, UnitToByte(32 * 3.96881103515625f / 255.0f)};
     EXPECT_TRUE(PixelNear(p.At(80, 320), fullExpect));
     const uint8_t scaledExpect[4] = {128, 255, 255, 255};
     EXPECT_TRUE(PixelNear(p.At(140, 320), scaledExpect));
