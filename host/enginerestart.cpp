@@ -2,6 +2,7 @@
 
 #include "engine/actors/actor.h"
 #include "engine/actors/lnkwhands.h"
+#include "engine/actors/locomotionstate.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/foundation/componentlist.h"
 #include "engine/foundation/globalcom.h"
@@ -128,5 +129,6 @@ void EngineStaticNukes()
     ZCollisionBase::DeleteCollision();
     ZLNKWHANDS::StaticReset();
     ZActor::StaticReset();
+    Locomotion::ZStates::StaticReset();
     ZItem::NukeIt();
 }

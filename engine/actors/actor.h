@@ -176,6 +176,17 @@ public:
     virtual Animation::Header* GetAnimHeader(unsigned offset) const;
     virtual void ShootIntoGroundCallback(const SExtendedImpactInfo&) {}
 
+    // Locomotion (actorlocomotion.cpp): one on-screen step moving the body from `rootPos` and
+    // `forward` towards `pos` (the boid's tracker), the place reached written to `out`; a
+    // negative `dt` means the frame time, `wanted` the caller's wish to move. Off screen the
+    // cheap step.
+    void LocoFromMotion(const float* rootPos, const float* forward, const float* pos, float* out, bool wanted,
+                        float dt);
+    void LocoFromMotionOffScreen(float dt);
+    void RestartLocomotionSystem();
+    void ResetLocomotionSystem();
+    void ResetCurrentAnimation();
+
     int GetActorState() const { return m_ActorState; }
     void SetMovePoolWeight(float weight);
     int GetCurrentAction() const { return m_Action0; }
