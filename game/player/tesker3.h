@@ -19,7 +19,7 @@ public:
     // The player character's death (a car running the player over passes true, false); for now
     // it only marks the character dead: no death sequence, camera or level failure yet.
     virtual void Die(bool, bool) { m_bDead = true; }
-    bool IsDead() const { return m_bDead; }
+    bool IsDead() override { return m_bDead; }
 
     ZAction* m_pLastOperated = nullptr;
     bool m_bDead = false;
