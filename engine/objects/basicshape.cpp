@@ -50,6 +50,8 @@ void BasicShape::GetSplinePos(float* out, float t) const
     float local;
     if (const ParametricCurve* curve = Locate(t, local))
         curve->GetSplinePos(out, local);
+    else
+        out[0] = out[1] = out[2] = 0.0f;
 }
 
 void BasicShape::GetSplineVelocity(float* out, float t) const
@@ -57,15 +59,14 @@ void BasicShape::GetSplineVelocity(float* out, float t) const
     float local;
     if (const ParametricCurve* curve = Locate(t, local))
         curve->GetSplineVelocity(out, local);
+    else
+        out[0] = out[1] = out[2] = 0.0f;
 }
 
 void BasicShape::GetSplinePosVelocity(float* pos, float* vel, float t) const
 {
-    float local;
-    if (const ParametricCurve* curve = Locate(t, local)) {
-        curve->GetSplinePos(pos, local);
-        curve->GetSplineVelocity(vel, local);
-    }
+    GetSplinePos(pos, t);
+    GetSplineVelocity(vel, t);
 }
 
 bool BasicShape::IsNormalized() const

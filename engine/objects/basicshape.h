@@ -20,7 +20,8 @@ public:
     void DefineBezierSpline(ParametricCurve* curves, const float* points, uint32_t count, float step);
     float GetLen();
     float CalcShapeLen();
-    // t in 0..1 (callers clamp it); nothing is written without curves.
+    // t in 0..1 (callers clamp it). A shape without curves answers the origin of its space and
+    // no velocity, so callers that go on to transform the answer never read stale values.
     void GetSplinePos(float* out, float t) const;
     void GetSplineVelocity(float* out, float t) const;
     void GetSplinePosVelocity(float* pos, float* vel, float t) const;

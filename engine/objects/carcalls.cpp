@@ -1,5 +1,7 @@
 #include "engine/objects/carcalls.h"
 
+#include "engine/actors/actor.h"
+#include "engine/actors/actorboid.h"
 #include "engine/objects/basemovemodel.h"
 #include "engine/objects/pathfinders.h"
 #include "engine/objects/zcar.h"
@@ -146,13 +148,21 @@ bool Zcar__Detachactorfromseat(unsigned long car, unsigned long actor, int seat)
     const int bone = SeatBoneOf(v, seat);
     if (!v || !who || bone < 0)
         return false;
+    // The seat bone in the world: the actor's boid goes there first, then the actor is taken
+    // off the bone and its root placed on the seat.
     float matrix[9], position[3];
     const bool placed = v->GetBoneMatPos(matrix, position, bone);
+    ZActor* rider = who->IsA<ZActor>() ? static_cast<ZActor*>(who) : nullptr;
+    if (placed && rider)
+        ActorBoidTeleport(rider->m_pBoid, position);
     if (!v->DetachGeomFromBone(who, bone))
         return false;
-    // Stands in for the boid teleport and the actor's own root placement: the actor's group
-    // is put where the seat was.
-    if (placed) {
+    if (!placed)
+        return true;
+    if (rider) {
+        rider->SetActorRootTM(matrix, position);
+    } else {
+        // Any other rider is put where the seat was, through its group for a link object.
         ZGEOM* group = who->IsA<ZLNKOBJ>() ? who->ParentGroup() : nullptr;
         (group ? group : who)->m_pBaseGeom->SetRootTM(matrix, position);
     }

@@ -90,8 +90,10 @@ bool ZLinkBase::DetachGeomFromBone(ZGEOM* geom, int boneIndex)
     ZGEOM* parent = ParentGroup();
     ZBaseGeom* record = geom ? RecordToAttach(geom) : nullptr;
     ZTreeGroup* tree = GetDynamicTreeGroup();
-    if (boneId < 0 || !record || !parent || !parent->IsA<ZGROUP>() || !tree)
+    if (boneId < 0 || !record || !parent || !parent->IsA<ZGROUP>() || !tree) {
+        SDL_Log("objects: %s cannot let a geom off bone %d", m_pBaseGeom->DisplayName(), boneIndex);
         return false;
+    }
     geom->SetAttachedTo(nullptr);
     static_cast<ZGROUP*>(parent)->DetachGeom(record, false);
     tree->AttachGeom(record, true);

@@ -318,23 +318,27 @@ float ZEditorSpline::MoveForward(SSplineMover& mover, float distance) const
         return 0.0f;
     const float sign = distance > 0.0f ? 1.0f : -1.0f;
     float remaining = distance;
-    // A curve of no length cannot be walked: the mover is off the spline at once.
-    if (!(mover.curve.m_fLen > 0.0f))
-        return 0.0f;
-    float c = distance / mover.curve.m_fLen;
-    bool ranOff = false;
     // Every pass finishes the move or changes the curve; the bound only stops walks over
     // curves whose numbers are not finite.
-    for (int guard = 0; sign * c > 1.0f / 8192.0f && guard < 4096; ++guard) {
-        const float before = mover.fLen;
-        mover.t = mover.curve.ToSplineTimeFrom(mover.fDone + c, mover.fDone, mover.t, mover.fLen, 0.01f);
-        mover.fDone += c;
-        remaining -= mover.fLen - before;
+    for (int guard = 0; guard < 4096; ++guard) {
+        if (mover.curve.m_fLen > 0.0f) {
+            const float c = remaining / mover.curve.m_fLen;
+            if (!(sign * c > 1.0f / 8192.0f))
+                break;
+            const float before = mover.fLen;
+            mover.t = mover.curve.ToSplineTimeFrom(mover.fDone + c, mover.fDone, mover.t, mover.fLen, 0.01f);
+            mover.fDone += c;
+            remaining -= mover.fLen - before;
+        } else {
+            // A curve of no length (two points in one place) is passed at once in the direction
+            // of the move.
+            mover.t = mover.fDone = sign > 0.0f ? 1.0f : 0.0f;
+            mover.fLen = 0.0f;
+        }
         if (mover.t <= 0.0f && sign < 0.0f) {
             if (mover.iCurve == 0) {
                 mover.iCurve = -1;
                 mover.t = 0.0f;
-                ranOff = true;
                 break;
             }
             const float overshoot = mover.t * mover.curve.m_fLen;
@@ -344,6 +348,7 @@ float ZEditorSpline::MoveForward(SSplineMover& mover, float distance) const
             mover.fDone = mover.t = 1.0f + (length > 0.0f ? overshoot / length : 0.0f);
             mover.fLen = length * mover.fDone;
         } else if (mover.t >= 1.0f) {
+            bool ranOff = false;
             while (mover.t >= 1.0f) {
                 if (mover.iCurve + 1 >= curves) {
                     mover.iCurve = curves;
@@ -361,9 +366,6 @@ float ZEditorSpline::MoveForward(SSplineMover& mover, float distance) const
             if (ranOff)
                 break;
         }
-        if (!(mover.curve.m_fLen > 0.0f))
-            break;
-        c = remaining / mover.curve.m_fLen;
     }
     // Also after running off an end: the distance covered up to it (later moves answer 0).
     return std::fabs(distance - remaining);

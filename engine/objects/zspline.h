@@ -1,7 +1,7 @@
 // ZEditorSpline: a path placed in the level editor: a list of points (each with a short text)
 // and a spline type that decides the tangents. It builds one Hermite curve per pair of
-// neighbouring points on demand and moves spline movers along them by distance. Drawing and
-// the vehicles' path finder are not here yet.
+// neighbouring points on demand and moves spline movers along them by distance. Drawing is not
+// here yet.
 #pragma once
 
 #include "engine/objects/parametriccurve.h"
@@ -43,8 +43,9 @@ public:
 
     virtual int GetPointIndex(const SPoint* point) const;
     virtual void ResetMover(SSplineMover& mover) const;
-    // Distance moved along the spline; 0 for a distance of 0, for a mover off the spline and
-    // for the move that runs past either end (the mover then stays off the spline).
+    // Distance moved along the spline; 0 for a distance of 0 and for a mover off the spline. A
+    // move that runs past either end answers the distance covered up to it and leaves the
+    // mover off the spline. Curves of no length are passed over.
     virtual float MoveForward(SSplineMover& mover, float distance) const;
     virtual void GetPos(const SSplineMover& mover, float (&out)[3]) const;
     virtual void GetSpeed(const SSplineMover& mover, float (&out)[3]) const;

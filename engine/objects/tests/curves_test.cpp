@@ -2,7 +2,9 @@
 // oracle, walking by arc length, nearest points, subdivision of a Bezier polygon, and shapes
 // built from a spline prim (positions, equal parameter shares, closest samples, shared curves).
 #include "engine/objects/basicshape.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/parametriccurve.h"
+#include "engine/objects/pathfinders.h"
 #include "engine/objects/zshape.h"
 #include "engine/objects/tests/shapetestsupport.h"
 #include "tests/support/testsupport.h"
@@ -169,6 +171,32 @@ TEST_F(ShapeTest, ClosestSamplesAndOffsetsAlongTheShape)
     EXPECT_NEAR(p[0], 70.0f, 0.2f);
     const float far[3] = {5000, 0, 0};
     EXPECT_EQ(shape->GetSplinePosVelocity(p, v, 0.5f, far), 1.0f);
+}
+
+TEST_F(ShapeTest, AShapeWithoutKnotsAnswersItsOriginAndAFinderOnItStaysThere)
+{
+    ZSHAPE* shape = Make(m_lEmpty, "E");
+    float turn[9];
+    const float along[3] = {1, 0, 0}, at[3] = {100, 0, 50};
+    createmat(turn, along, nullptr);
+    shape->m_pBaseGeom->SetRootTM(turn, at);
+    float p[3] = {7, 7, 7}, v[3] = {7, 7, 7};
+    shape->GetSplinePosVelocityRoot(p, v, 0.5f);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(p[k], at[k], 1e-4f) << k;
+        EXPECT_EQ(v[k], 0.0f) << k;
+    }
+    // Every step of a finder on it answers the same place instead of carrying the last answer
+    // through the shape's transform again.
+    SplinePathFinder finder;
+    finder.SetSpline(shape);
+    for (int i = 0; i < 3; ++i) {
+        finder.NextPos(40.0f);
+        EXPECT_FALSE(finder.Turning());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(finder.m_vPos[k], at[k], 1e-4f) << i << " " << k;
+    }
+    EXPECT_EQ(finder.DistToDest(), 0.0f);
 }
 
 }  // namespace

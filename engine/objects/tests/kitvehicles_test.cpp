@@ -2,7 +2,11 @@
 // S-shaped road over the floor, the draw database's bone pass rolling its drawn wheels on the
 // straight part, braking for the bends and stopping once at the end; a save image taken
 // mid-drive restores the finder, speed and place; the boat sails the same road level; the older
-// shape follower measures the road's bends.
+// shape follower measures the road's bends; a rider taken off its seat stands there with its
+// boid.
+#include "engine/actors/actor.h"
+#include "engine/actors/humanboid.h"
+#include "engine/actors/lnkwhands.h"
 #include "engine/objects/carcalls.h"
 #include "engine/objects/movealongpath.h"
 #include "engine/objects/pathfinders.h"
@@ -38,10 +42,10 @@ protected:
         std::map<std::string, uint32_t> prims;
         while (lines >> name >> handle)
             prims[name] = handle;
-        ASSERT_EQ(prims.size(), 4u);
+        ASSERT_EQ(prims.size(), 5u);
         // Every object took its kit prim from its "Prim" property; the shape built its curves
         // and the vehicles their bone tables at load.
-        for (const char* object : {"Road", "Floor", "CarGroup\\Car", "BoatGroup\\Boat"}) {
+        for (const char* object : {"Road", "Floor", "CarGroup\\Car", "BoatGroup\\Boat", "RiderGroup\\Rider"}) {
             ZGEOM* geom = m_pDb->m_pRoot->FindGeom(object);
             ASSERT_NE(geom, nullptr) << object;
             const char* name = std::strrchr(object, '\\');
@@ -55,6 +59,12 @@ protected:
         ASSERT_NE(m_pBoat, nullptr);
         m_System.SetTime(m_lTicks);
         m_System.m_fDeltaFrameTime = 41.0f / 1024.0f;
+    }
+    void TearDown() override
+    {
+        RenderKitSceneTest::TearDown();
+        ZLNKWHANDS::StaticReset();
+        ZActor::StaticReset();
     }
     // One frame of 41/1024 s on the game clock.
     void Frame(ZVehicle* v)
@@ -209,6 +219,39 @@ TEST_F(KitVehicles, ASaveImageTakenMidDriveRestores)
     EXPECT_LE(car->m_PathMover.m_fDistToDest, 15.0f);
 }
 
+TEST_F(KitVehicles, TheCarDrivesTheRoadBackwardsAndArrives)
+{
+    // On the road without snapping, the finder stands at the road's end; the car is put there
+    // facing back along it and sent to the start: toward falling curve times.
+    ASSERT_TRUE(CarCalls::Zcar__Setpath(m_pCar->GetRef(), m_pRoad->GetRef(), false));
+    float start[3], end[3];
+    ASSERT_TRUE(CarCalls::Zcar__Getpathstartpoint(m_pCar->GetRef(), start));
+    ASSERT_TRUE(CarCalls::Zcar__Getpathendpoint(m_pCar->GetRef(), end));
+    const float back[3] = {0, 0, -1};
+    m_pCar->m_CarModel.InitDirPos(back, end);
+    ASSERT_TRUE(CarCalls::Zcar__Moveto(m_pCar->GetRef(), start, true));
+    EXPECT_EQ(m_pCar->m_pPathFinder->m_fDirFactor, -1.0f);
+    EXPECT_NEAR(m_pCar->m_pPathFinder->m_vDir[2], -1.0f, 1e-4f);
+    int frames = 0, finished = 0;
+    bool moving = m_pCar->m_CarModel.m_bMoveWithPath;
+    float lastPct = m_pCar->m_pPathFinder->m_fPctPos;
+    for (; frames < 4000 && m_pCar->m_PathMover.m_eMoveState != PathMover::eIdle; ++frames) {
+        Frame(m_pCar);
+        ASSERT_LE(m_pCar->m_pPathFinder->m_fPctPos, lastPct) << frames;
+        lastPct = m_pCar->m_pPathFinder->m_fPctPos;
+        if (moving && !m_pCar->m_CarModel.m_bMoveWithPath)
+            ++finished;
+        moving = m_pCar->m_CarModel.m_bMoveWithPath;
+    }
+    ASSERT_LT(frames, 4000);
+    EXPECT_EQ(finished, 1);
+    EXPECT_LE(m_pCar->m_PathMover.m_fDistToDest, 15.0f);
+    EXPECT_LE(std::hypot(m_pCar->m_PathMover.Pos()[0] - start[0], m_pCar->m_PathMover.Pos()[2] - start[2]), 16.0f);
+    float m[9], p[3];
+    m_pCar->GetGroupRootTM(m, p);
+    EXPECT_LT(m[2], -0.99f);   // facing -z on the road's first straight
+}
+
 TEST_F(KitVehicles, TheBoatSailsTheRoadLevel)
 {
     ZBoat* boat = m_pBoat;
@@ -277,6 +320,45 @@ TEST_F(KitVehicles, TheOlderShapeFollowerMeasuresTheRoadsBends)
     EXPECT_FALSE(follower.Turning());
     follower.SetShape(nullptr);
     EXPECT_EQ(follower.CalcTurnAngle(0.5f, 100.0f), 0.0f);
+}
+
+TEST_F(KitVehicles, ARiderTakenOffItsSeatStandsThereWithItsBoid)
+{
+    auto* rider = Find<ZActor>("RiderGroup\\Rider");
+    ASSERT_NE(rider, nullptr);
+    ASSERT_NE(rider->m_pBoid, nullptr);
+    const unsigned long car = m_pCar->GetRef();
+    const int seat = 1;   // front right
+    ASSERT_TRUE(CarCalls::Zcar__Attachactortoseat(car, rider->GetRef(), seat));
+    EXPECT_EQ(m_pCar->m_nBoneAttachments, 1);
+    EXPECT_TRUE(rider->IsAttached());
+
+    // Into the bend, so the seat is away from the car's start and turned.
+    float end[3];
+    Start(end);
+    for (int i = 0; i < 4000 && m_pCar->m_PathMover.Pos()[2] < 2000.0f; ++i)
+        Frame(m_pCar);
+    float seatMat[9], seatPos[3];
+    ASSERT_TRUE(m_pCar->GetBoneMatPos(seatMat, seatPos, m_pCar->SeatBone(seat)));
+    ASSERT_GT(seatPos[2], 1500.0f);
+    ASSERT_GT(std::fabs(seatMat[0]), 0.1f);   // the forward row is turned off the z axis
+
+    EXPECT_FALSE(CarCalls::Zcar__Detachactorfromseat(car, rider->GetRef(), 4));
+    EXPECT_EQ(m_pCar->m_nBoneAttachments, 1);
+    ASSERT_TRUE(CarCalls::Zcar__Detachactorfromseat(car, rider->GetRef(), seat));
+    EXPECT_EQ(m_pCar->m_nBoneAttachments, 0);
+    EXPECT_FALSE(rider->IsAttached());
+    EXPECT_TRUE(rider->ParentGroup()->m_pBaseGeom->m_lControl & ZBaseGeom::kControlAutoRoom);
+    // The actor stands on the seat, turned as the seat, and its boid and tracker are there.
+    float m[9], p[3];
+    rider->GetActorRootTM(m, p);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(p[k], seatPos[k], 1e-3f) << k;
+        EXPECT_EQ(rider->m_pBoid->m_kPosition[k], seatPos[k]) << k;
+        EXPECT_EQ(rider->m_pBoid->m_Tracker[k], seatPos[k]) << k;
+    }
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(m[k], seatMat[k], 1e-5f) << k;
 }
 
 }  // namespace

@@ -130,4 +130,21 @@ TEST_F(EditorSpline, MoversWalkByDistanceAndStopPastTheEnds)
     EXPECT_EQ(mover.iCurve, -1);
 }
 
+TEST_F(EditorSpline, MoversPassCurvesOfNoLength)
+{
+    // The first two points coincide: the first curve has no length.
+    ZEditorSpline* spline = Make({{0, 0, 0}, {0, 0, 0}, {100, 0, 0}}, ZEditorSpline::eOpen);
+    SSplineMover mover;
+    spline->ResetMover(mover);
+    ASSERT_EQ(mover.curve.m_fLen, 0.0f);
+    EXPECT_NEAR(spline->MoveForward(mover, 50.0f), 50.0f, 0.5f);
+    EXPECT_EQ(mover.iCurve, 1);
+    float p[3];
+    spline->GetPos(mover, p);
+    EXPECT_NEAR(p[0], 50.0f, 2.0f);
+    // Back over it and off the start: the 50 covered up to the start.
+    EXPECT_NEAR(spline->MoveForward(mover, -200.0f), 50.0f, 0.5f);
+    EXPECT_EQ(mover.iCurve, -1);
+}
+
 }  // namespace
