@@ -4,6 +4,7 @@
 #include "engine/actors/lnkwhands.h"
 #include "engine/actors/locomotionstate.h"
 #include "engine/animphys/collisionbase.h"
+#include "engine/animphys/shatter.h"
 #include "engine/foundation/componentlist.h"
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/rtstring.h"
@@ -120,12 +121,14 @@ void DestroyScriptInterfaces()
     ScriptEngine::NukeAndRestart();
 }
 
-// The water manager, human states, shatter and post filters do not exist yet, so there are
-// no statics of theirs to clear; the scene's own instances are forgotten too. The item pool is
-// emptied last, once the scene's items are gone.
+// The water manager, human states and post filters do not exist yet, so there are no statics
+// of theirs to clear; the scene's own instances are forgotten too. The breakable glass forgets
+// its shard pool, which goes with the run's components. The item pool is emptied last, once
+// the scene's items are gone.
 void EngineStaticNukes()
 {
     ZEngineDataBase::NukeSceneStatics();
+    ZShatter::NukeIt();
     ZCollisionBase::DeleteCollision();
     ZLNKWHANDS::StaticReset();
     ZActor::StaticReset();

@@ -4,6 +4,7 @@
 #include "engine/render/primcontrol.h"
 #include "engine/render/primcontrolps2.h"
 #include "engine/render/primhandles.h"
+#include "host/gpu/meshcache.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -29,6 +30,9 @@ struct SVertexMap {
 SVertexMap* s_pMaps = nullptr;
 uint32_t s_lMaps = 0;
 uint32_t s_lCapacity = 0;
+// The mesh cache's generation the maps were made under: when the cache empties, the prims may
+// have been replaced at the same addresses.
+uint32_t s_lGeneration = 0;
 
 SVertexMap* Find(const unsigned char* block, const float* rest, uint32_t particles)
 {
@@ -138,6 +142,10 @@ void Write(ZPrimControlBase* prims, uint32_t prim, const SVertexMap& map, const 
 void ClothWritePcMesh(ZPrimControlBase* prims, uint32_t prim, const float* rest, uint32_t particles,
                       const float* positions, const float* normals)
 {
+    if (MeshCacheGeneration() != s_lGeneration) {
+        ClothVertexMapsClear();
+        s_lGeneration = MeshCacheGeneration();
+    }
     uint32_t steps = 0;
     for (uint32_t p = prim; p && prims && steps < kPrimChainLimit; p = prims->GetSubPrim(p, 1), ++steps) {
         const unsigned char* block = PrimBlock(p);

@@ -13,7 +13,8 @@ class ZPrimControlBase;
 // positions is logged once and never written.
 void ClothWritePcMesh(ZPrimControlBase* prims, uint32_t prim, const float* rest, uint32_t particles,
                       const float* positions, const float* normals);
-// Forgets every map (the prims they were made for may be gone).
+// Forgets every map (the prims they were made for may be gone); a change of the mesh cache's
+// generation does so too, before the next write.
 void ClothVertexMapsClear();
 // Maps in the cache.
 uint32_t ClothVertexMapCount();

@@ -1,5 +1,6 @@
 // The moves of the constrained particle system: the sub-stepped ragdoll move with water, the
 // world-triangle cache around the particles and the swept collision.
+#include "engine/actors/lnkobj.h"
 #include "engine/animphys/particlesystem.h"
 #include "engine/animphys/physgeom.h"
 #include "engine/animphys/physicstrace.h"
@@ -181,9 +182,11 @@ void ConstrainedParticleSystem::FindFaces()
             m_pBoxColi->m_bEdgeData = 1;
             m_pBoxColi->SetBox(c, m, s, true);
         } else {
-            // Riding a moving elevator forces a refresh; the owner's elevator state is not
-            // known to the physics yet, so the cached region decides alone.
-            m_pBoxColi->SetBox(c, m, s, false);
+            // An owner riding a moving elevator takes the world with it: the cached
+            // triangles are fetched again even while the box stays inside their region.
+            const bool riding =
+                m_pOwner && m_pOwner->IsInElevator() && std::fabs(m_pOwner->GetElevatorDeltaY()) > 0.05f;
+            m_pBoxColi->SetBox(c, m, s, riding);
         }
     }
 

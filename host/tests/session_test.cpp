@@ -1,5 +1,7 @@
 // A game session's teardown and an engine restart, each run in a child process: they take the
 // session objects down.
+#include "engine/animphys/rigidbodypool.h"
+#include "engine/animphys/shatter.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/gamedata.h"
@@ -22,6 +24,25 @@ TEST(HostSession, TeardownClearsTheLoadStages)
             ZEventBase::m_DefaultStatus = 2;
             EndGameSession();
             std::_Exit(ZGEOM::m_PreferedStatus == 0 && ZEventBase::m_DefaultStatus == 0 ? 0 : 7);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The shard pool belongs to the run's components, which the teardown destroys: the glass of the
+// next run must make its own instead of using the old one.
+TEST(HostSession, TeardownForgetsTheOldRunsShardPool)
+{
+    EXPECT_EXIT(
+        {
+            static ZRigidBodyPool s_OldPool;
+            ZShatter::m_pShardPool = &s_OldPool;
+            ZShatter::m_lAllShards = 30;
+            ZShatter::m_lMaxShards = 20;
+            ZShatter::m_lNumShatter = 2;
+            EndGameSession();
+            const bool forgotten = !ZShatter::m_pShardPool && ZShatter::m_lAllShards == 0 &&
+                                   ZShatter::m_lMaxShards == 0 && ZShatter::m_lNumShatter == 0;
+            std::_Exit(forgotten ? 0 : 7);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -4,6 +4,7 @@
 
 #include "engine/animphys/tests/meshsupport.h"
 #include "engine/render/primcontrol.h"
+#include "host/gpu/meshcache.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,21 @@ TEST_F(AnimphysClothVertexMap, TheCacheGrowsPastItsFirstSixteenMaps)
     EXPECT_EQ(m_Store.m_Written.size(), 80u);
     ClothVertexMapsClear();
     EXPECT_EQ(ClothVertexMapCount(), 0u);
+}
+
+TEST_F(AnimphysClothVertexMap, AnEmptiedMeshCacheEmptiesTheMaps)
+{
+    const uint32_t prim = m_Prims.StripPrim({m_Group}, 0);
+    ClothWritePcMesh(&m_Store, prim, m_Rest, 4, m_Positions, m_Normals);
+    ClothWritePcMesh(&m_Store, prim, m_Rest, 4, m_Positions, m_Normals);
+    ASSERT_EQ(ClothVertexMapCount(), 1u);
+    // A new scene's prims may sit where the old ones were: the maps are made again.
+    MeshCacheClear(nullptr);
+    const uint32_t other = m_Prims.StripPrim({m_Group}, 0);
+    ClothWritePcMesh(&m_Store, other, m_Rest, 4, m_Positions, m_Normals);
+    EXPECT_EQ(ClothVertexMapCount(), 1u);
+    ClothWritePcMesh(&m_Store, prim, m_Rest, 4, m_Positions, m_Normals);
+    EXPECT_EQ(ClothVertexMapCount(), 2u);
 }
 
 }  // namespace
