@@ -1,7 +1,8 @@
 // A mirror on Mesa's software Vulkan: the camera looks at a mirror square 100 units ahead; a red
 // square 50 units behind the camera is seen only in the mirror, at the size the reflected camera
-// gives it, inside the mirror's black surface; the background stays round the mirror. A square
-// just behind the mirror's plane is clipped away from the reflection. The mirror clip plane and
+// gives it, inside the mirror's black surface (or its fog colour); the background stays round the
+// mirror. A square whose reflection straddles the mirror's edge shows only inside it (the stencil
+// mark); a square just behind the mirror's plane is clipped away from the reflection. The mirror clip plane and
 // the surface states are checked on their own. Set KELVANE_TEST_PICTURES to a folder to keep the
 // picture.
 #include "engine/foundation/sysinterface.h"
@@ -209,26 +210,18 @@ TEST_F(MirrorDrawGpu, ASquareBehindTheCameraIsSeenOnlyInTheMirror)
     auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
     camera->m_lFlags |= ZCAMERA::kDisableGates;
     camera->m_lBackColor = 0x204060;
-    SquareAt("Mirror", Square(0x80808080u, 0x10000u), 100);
+    const uint32_t mirrorPrim = Square(0x80808080u, 0x10000u);
+    SquareAt("Mirror", mirrorPrim, 100);
     SquareAt("Red", Square(0x80000080u, 0), -50);
     // Just behind the mirror's plane: seen neither directly (the mirror is drawn over the depth it
     // leaves) nor in the reflection (clipped), so it never shows.
     SquareAt("Hidden", Square(0x80008000u, 0), 100.5f);
+    // A blue square behind the camera whose reflection straddles the mirror's upper edge: only
+    // its part inside the mirror shows.
+    STestGeom* wide = SquareAt("Wide", Square(0x80800000u, 0), -50);
+    const float wideAt[3] = {0, 20, -50};
+    wide->m_pBaseGeom->SetPos(wideAt);
     m_pView->AddCamera(camera);
-    ++m_pSys->m_lFrameCount;
-    m_pSdl->Update(m_pRender);
-
-    // The mirror has its own draw id list, and the red square is in it.
-    int mirrorEntries = 0;
-    const ZOldDrawSortList<4096>& sorted = m_pView->SortList();
-    for (uint32_t i = 0; i < sorted.m_lCount; ++i) {
-        const uint32_t list = (sorted.m_aEntries[i].m_lKey >> 24) & 15;
-        mirrorEntries += list != 0 && list != 15 ? 1 : 0;
-    }
-    EXPECT_GE(mirrorEntries, 1) << "entries seen in the mirror";
-    SPicture p = Frame();
-    ASSERT_FALSE(p.pixels.empty());
-    Keep(p, "mirror.png");
 
     // Projections through the camera (the mirror, 100 away) and its reflection (the red square,
     // 250 away from the reflected eye): a pinhole of the camera's field of view over 512 units.
@@ -243,37 +236,79 @@ TEST_F(MirrorDrawGpu, ASquareBehindTheCameraIsSeenOnlyInTheMirror)
         out[2] = (224.0f - hy) * v.m_fScaleY;
         out[3] = (224.0f + hy) * v.m_fScaleY;
     };
-    float mirror[4], red[4];
+    float mirror[4], red[4], blue[4];
     box(10, 100, mirror);
     box(10, 250, red);
-    const uint8_t back[4] = {0x20, 0x40, 0x60, 255};
-    const uint8_t black[4] = {0, 0, 0, 255};
-    const uint8_t redColour[4] = {0x40, 0, 0, 255};
+    // The blue square's reflection: 10 to 30 units up, 250 away.
+    box(10, 250, blue);
+    blue[3] = (224.0f - focal * 10.0f / 250.0f * ay / ax) * v.m_fScaleY;
+    blue[2] = (224.0f - focal * 30.0f / 250.0f * ay / ax) * v.m_fScaleY;
     auto in = [](const float* b, float x, float y, float margin) {
         return x > b[0] + margin && x < b[1] - margin && y > b[2] + margin && y < b[3] - margin;
     };
     auto out = [](const float* b, float x, float y, float margin) {
         return x < b[0] - margin || x > b[1] + margin || y < b[2] - margin || y > b[3] + margin;
     };
-    int background = 0, surface = 0, reflected = 0;
-    for (uint32_t y = 0; y < p.height; y += 2) {
-        for (uint32_t x = 0; x < p.width; x += 2) {
-            const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
-            if (out(mirror, fx, fy, 2)) {
-                ++background;
-                ASSERT_TRUE(PixelNear(p.At(x, y), back, 2)) << "background at " << x << "," << y;
-            } else if (in(red, fx, fy, 2)) {
-                ++reflected;
-                ASSERT_TRUE(PixelNear(p.At(x, y), redColour, 3)) << "reflection at " << x << "," << y;
-            } else if (in(mirror, fx, fy, 2) && out(red, fx, fy, 2)) {
-                ++surface;
-                ASSERT_TRUE(PixelNear(p.At(x, y), black, 2)) << "mirror surface at " << x << "," << y;
+    // One frame: the background round the mirror, the surface colour inside it, the reflected
+    // square's colour inside that.
+    auto frame = [&](const char* name, const uint8_t* surfaceColour, const uint8_t* reflectedColour,
+                     const uint8_t* blueColour) {
+        DrawListReset(&s_DrawList);
+        ++m_pSys->m_lFrameCount;
+        m_pSdl->Update(m_pRender);
+        int mirrorEntries = 0;
+        const ZOldDrawSortList<4096>& sorted = m_pView->SortList();
+        for (uint32_t i = 0; i < sorted.m_lCount; ++i) {
+            const uint32_t list = (sorted.m_aEntries[i].m_lKey >> 24) & 15;
+            mirrorEntries += list != 0 && list != 15 ? 1 : 0;
+        }
+        EXPECT_GE(mirrorEntries, 1) << name << ": entries seen in the mirror";
+        SPicture p = Frame();
+        ASSERT_FALSE(p.pixels.empty());
+        Keep(p, name);
+        const uint8_t back[4] = {0x20, 0x40, 0x60, 255};
+        int background = 0, surface = 0, reflected = 0, edge = 0;
+        for (uint32_t y = 0; y < p.height; y += 2) {
+            for (uint32_t x = 0; x < p.width; x += 2) {
+                const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+                if (out(mirror, fx, fy, 2)) {
+                    ++background;
+                    ASSERT_TRUE(PixelNear(p.At(x, y), back, 2)) << name << ": background at " << x << "," << y;
+                } else if (in(red, fx, fy, 2)) {
+                    ++reflected;
+                    ASSERT_TRUE(PixelNear(p.At(x, y), reflectedColour, 4))
+                        << name << ": reflection at " << x << "," << y;
+                } else if (in(mirror, fx, fy, 2) && in(blue, fx, fy, 2)) {
+                    ++edge;
+                    ASSERT_TRUE(PixelNear(p.At(x, y), blueColour, 4)) << name << ": blue at " << x << "," << y;
+                } else if (in(mirror, fx, fy, 2) && out(red, fx, fy, 2) && out(blue, fx, fy, 2)) {
+                    ++surface;
+                    ASSERT_TRUE(PixelNear(p.At(x, y), surfaceColour, 2)) << name << ": surface at " << x << "," << y;
+                }
             }
         }
-    }
-    EXPECT_GT(background, 1000);
-    EXPECT_GT(surface, 100);
-    EXPECT_GT(reflected, 50);
+        EXPECT_GT(background, 1000) << name;
+        EXPECT_GT(surface, 100) << name;
+        EXPECT_GT(reflected, 50) << name;
+        EXPECT_GT(edge, 20) << name;
+    };
+    // No fog record: the surface is black and the reflection keeps its colour.
+    const uint8_t black[4] = {0, 0, 0, 255}, redColour[4] = {0x40, 0, 0, 255}, blueColour[4] = {0, 0, 0x40, 255};
+    frame("mirror.png", black, redColour, blueColour);
+
+    // The mirror's fog (its prim's linked record: green, from 0 to 1,000 units): the surface is
+    // painted green and the reflection, 250 units away, a quarter of the way to green.
+    std::vector<uint8_t> fog(128, 0);
+    const uint32_t green = 0x00FF00u;
+    const float start = 0.0f, end = 1000.0f;
+    std::memcpy(fog.data() + 112, &green, 4);
+    std::memcpy(fog.data() + 116, &start, 4);
+    std::memcpy(fog.data() + 120, &end, 4);
+    const uint32_t linked = Block(fog);
+    std::memcpy(g_apPrimHandleToPointerTable[mirrorPrim] + 24, &linked, 4);
+    const uint8_t greenColour[4] = {0, 255, 0, 255}, foggedRed[4] = {0x30, 0x40, 0, 255};
+    const uint8_t foggedBlue[4] = {0, 0x40, 0x30, 255};
+    frame("mirrorfog.png", greenColour, foggedRed, foggedBlue);
 }
 
 }  // namespace mirrordraw_gpu_test
