@@ -98,7 +98,7 @@ const char* GeomNameOf(const ZGeomViewEntry* entry)
 
 bool TraceMirrorsNow()
 {
-    static const bool on = EnvSwitchOn("KELVANE_TRACE_MIRRORS");
+    static const bool on = EnvSwitchValue("KELVANE_TRACE_MIRRORS") != nullptr;
     return on && g_pSysInterface && g_pSysInterface->m_lFrameCount % 100 == 0;
 }
 
@@ -220,7 +220,7 @@ void ZOldViewSDL::DrawMirror(ZOldDrawIdListMirror* mirror, ZCameraViewEntrySDL* 
     LoadReflectedSpace(this, camera, space);
     SDrawOverrideSDL override{};
     MirrorClipPlane(override.m_afClipPlane, camera->m_FullMatrix, plane, MirrorClipMargin());
-    override.m_bStencil = EnvSwitchOn("KELVANE_MIRROR_DEBUG") ? 0 : 2;
+    override.m_bStencil = EnvSwitchValue("KELVANE_MIRROR_DEBUG") ? 0 : 2;
     override.m_bNoDestinationAlpha = 1;
     override.m_bFlipCull = 1;
     if (fogged) {
