@@ -369,6 +369,21 @@ public:
     // Every draw id list reports the geom as entered at its next walk (its instances changed).
     void ForceReenterEverywhere(ZGeomViewEntry* entry);
 
+    // ---- the camera's rooms and lights (oldviewcameralights.cpp) ----
+    // The rooms the last fill of the main list walked, in walk order (none after a group-tree
+    // fill), and which of them hold the camera.
+    int32_t ViewRooms() const { return m_iViewRooms; }
+    ZROOM* ViewRoom(int32_t i) const { return i >= 0 && i < m_iViewRooms ? m_apViewRooms[i] : nullptr; }
+    bool ViewRoomHoldsCamera(int32_t i) const { return i >= 0 && i < m_iViewRooms && m_abViewCameraRoom[i]; }
+    // The walked rooms that hold the camera, in walk order; answers how many were written.
+    unsigned CameraRooms(ZROOM** out, unsigned maximum) const;
+    // The camera's lights: the entry's light list is emptied, then filled with up to four lights
+    // whose own flags have kCameraLightFlag, taken in walk order from the walked rooms' dynamic
+    // lights (up to kCameraLightsPerRoom a room). Answers the count.
+    static constexpr uint32_t kCameraLightFlag = 0x02;
+    static constexpr int kCameraLightsPerRoom = 100;
+    uint32_t RecordCameraLights(ZCameraViewEntry* entry);
+
     // ---- the draw buffer's per-view hook (oldviewframe.cpp) ----
     // Every geom entry collected this frame whose draw entry asks for draw-buffer control is
     // made the draw buffer's current entry and its geom's DrawBufferViewUpdate(draw buffer,
@@ -503,4 +518,9 @@ protected:
     float m_fLevelScale = 0.01f;
     float m_fLevelFieldOfView = 1.1763518f;
     float m_fLevelDrawDistance = 1.0f;
+    // The rooms of the last main-list fill.
+    static constexpr int kViewRoomsMax = 128;   // a walk's rooms at most
+    ZROOM* m_apViewRooms[kViewRoomsMax] = {};
+    uint8_t m_abViewCameraRoom[kViewRoomsMax] = {};
+    int32_t m_iViewRooms = 0;
 };

@@ -319,6 +319,15 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
         s_apMarked[i]->m_lControl &= ~uint32_t(ZBaseGeom::kControlCollected);
     s_iMarked = 0;
     m_iWalkedRooms = rooms;
+    // The main list's rooms are the camera's: its lights and current rooms come from them.
+    if (FillList() == m_pMainList) {
+        m_iViewRooms = 0;
+        for (int i = 0; i < rooms && i < kViewRoomsMax; ++i) {
+            const ZTempRoom& temp = walk->Room(i);
+            m_apViewRooms[m_iViewRooms] = temp.m_pRoom;
+            m_abViewCameraRoom[m_iViewRooms++] = temp.m_bCameraRoom;
+        }
+    }
     walk->EndWalk();
     SetLevelEye(nullptr, 0.0f);
     return mapped.m_Collect.m_iCollected;
@@ -357,8 +366,12 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
                 group->m_pBaseGeom ? group->m_pBaseGeom->DisplayName() : "?");
         return;
     }
-    if (depth == 0)
+    if (depth == 0) {
         SetLevelEye(camera.m_Pos, m_fLevelFieldOfView);
+        // The group tree walks no rooms.
+        if (FillList() == m_pMainList)
+            m_iViewRooms = 0;
+    }
     AddAllStaticLightsInGroup(group);
     if (group->IsA<ZROOM>())
         OnRoomNotify(static_cast<ZROOM*>(group), cameraEntry);

@@ -5,6 +5,7 @@
 #include "engine/render/drawentries.h"
 #include "engine/render/oldview.h"
 #include "engine/scene/cameraspace.h"
+#include "host/gpu/drawdistance.h"
 #include "host/gpu/drawstate.h"
 #include "host/gpu/gpudevice.h"
 #include "host/pcdata/pcdata.h"
@@ -82,10 +83,9 @@ void ZCameraViewEntrySDL::Update(ZOldViewBase* view)
 
 void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace* space, bool /*applyOverride*/)
 {
-    // Camera spaces carry no draw-distance byte yet, so the factor stays 1.0 and the far
-    // distance is the space's own; mod camera overrides and HUD or menu picture scaling are not
-    // applied yet.
-    const float g = 1.0f;
+    // The far distance reaches as far as the draw-distance setting asks; mod camera overrides
+    // and HUD or menu picture scaling are not applied yet.
+    const float g = PortDrawDistanceScale(space);
     m_fDrawDistance = g;
     ZCameraSpace copy = *space;
     copy.m_fFar *= g;

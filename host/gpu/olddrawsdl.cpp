@@ -13,6 +13,7 @@
 #include "engine/render/render.h"
 #include "host/gpu/cameraexit.h"
 #include "host/gpu/cameraviewentrysdl.h"
+#include "host/gpu/drawdistance.h"
 #include "host/gpu/texturepriority.h"
 #include "host/pcdata/pcdata.h"
 #include "engine/render/shadowlist.h"
@@ -87,11 +88,12 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
     // The clip planes and projection for this view's viewport; the camera's stored field of
     // view stays as it was.
     const float fov = camera->m_fFOV;
+    const float fieldOfView = PortCameraFieldOfView(camera, fov);
     const uint32_t* viewport = Viewport();
     float aspectX = 1.0f, aspectY = 1.0f;
     if (Render())
         Render()->PixelAspectXY(&aspectX, &aspectY);
-    camera->SetCam6ClipPlanes(PortCameraFieldOfView(camera, fov), camera->m_fNear, camera->m_fFar,
+    camera->SetCam6ClipPlanes(fieldOfView, camera->m_fNear, camera->m_fFar,
                               int(viewport[2] - viewport[0]), int(viewport[3] - viewport[1]),
                               aspectY != 0.0f ? aspectX / aspectY : 1.0f);
     camera->m_fFOV = fov;
@@ -100,6 +102,9 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
         entry->Update(this);
     ZCameraSpace space;
     space = *camera;
+    // Levels of detail count distances with the picture's field of view and the draw distance.
+    SetLevelFieldOfView(fieldOfView);
+    SetLevelDrawDistance(PortDrawDistanceScale(&space));
     SWalkCamera walk{};
     tmat(walk.m_InvMat, space.m_Mat);
     std::memcpy(walk.m_Pos, space.m_Pos, sizeof(walk.m_Pos));
@@ -126,6 +131,7 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
         ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
         CollectVisible(rooms, count, walk, planes, rootRoom, entry);
     }
+    RecordCameraLights(entry);
     camera->FindCurrentRoom(rooms, count);
     for (unsigned i = 0; i < camera->AlwaysDrawCount(); ++i) {
         if (ZGEOM* geom = camera->AlwaysDrawGeom(i))

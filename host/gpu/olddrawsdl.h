@@ -90,6 +90,23 @@ public:
         RefreshAlwaysDraw();
     }
 
+    // ---- mirrors (oldviewsdlmirrors.cpp) ----
+    // The runs of mirror-list entries from `entries` on (a list number of 1-14 in bits 24-27,
+    // one camera): a mirror list's run is drawn through its mirror; a water mirror group's run is
+    // left to the water pass. Answers the entries walked (at least 1).
+    unsigned DrawMirrors(ZCameraViewEntrySDL* camera, const SDrawSortEntry* entries, unsigned count);
+    // A visible mirror: its surface marked in the stencil and painted in its fog colour, the
+    // depth inside cleared, the entries drawn from the reflected camera (culling flipped) inside
+    // the mark and behind the mirror plane, then the surface's depth restored.
+    void DrawMirror(ZOldDrawIdListMirror* mirror, ZCameraViewEntrySDL* camera, const SDrawSortEntry* entries,
+                    unsigned count);
+    // The mirror geom's meshes untextured in one of the roles of mirrorstate.h; role 0 paints
+    // them in the colour (0xRRGGBB).
+    void DrawMirrorSurface(const ZGeomViewEntry* mirror, ZCameraViewEntrySDL* camera, int mode, uint32_t colour);
+    // One reflected entry by its kind (strips; the other kinds have no routine yet); with `skip`
+    // skinned prims are left out. False when nothing was drawn.
+    bool DrawMirrorEntry(const SDrawSortEntry* entry, bool skip);
+
     // ---- resident entries (viewresident.cpp) ----
     // The shadow break entry (kind 15, texture 2047, class 7, layer 7, main list): behind the
     // default camera's entries of layers 0-6 and those of layer 7 up to class 7; the draw pass

@@ -226,7 +226,7 @@ void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
         m_iCurrentCameraKey = -1;
 }
 
-unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned /*remaining*/, ZCameraViewEntrySDL* camera)
+unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned remaining, ZCameraViewEntrySDL* camera)
 {
     const uint32_t key = entry->m_lKey;
     const uint32_t kind = key & 15;
@@ -235,7 +235,9 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned /*remainin
         DrawTraceReason("strips: behind normal planes");
         return 1;
     }
-    if ((list != 0 && list != 15) || SortClass(key) == 6) {
+    if (list != 0 && list != 15)
+        return DrawMirrors(camera, entry, remaining);
+    if (SortClass(key) == 6) {
         NotDrawnYet(kind);
         return 1;
     }

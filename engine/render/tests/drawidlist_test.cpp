@@ -2,6 +2,7 @@
 // visibility from either side, triangle clipping and mirror-group membership.
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
+#include "engine/render/primhandles.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/cameraspace.h"
@@ -263,6 +264,43 @@ TEST(MirrorCamera, OneSidedMirrorSeenFromBehindIsInvisibleTwoSidedReflects)
     SFixedMirror aside;
     aside.UpdateCamera(CameraAt(10, false), nullptr);   // looking away from it
     EXPECT_FALSE(aside.IsVisible());
+}
+
+// The special-prims flag: set while a strip sub-prim of the mirror geom names (handle at 24) a
+// record whose byte 124 is 1; another value, a record too short to hold byte 124, a missing
+// record or a sub-prim of another kind (whose record may end before byte 28) leaves it clear.
+TEST(MirrorList, SpecialPrimsComeFromTheSubPrimsLinkedRecords)
+{
+    constexpr uint32_t kLinked = kPrimHandleLast - 3, kShort = kPrimHandleLast - 2;
+    unsigned char linked[128] = {}, shortRecord[124] = {};
+    g_apPrimHandleToPointerTable[kLinked] = linked;
+    g_alPrimHandleToSizeTable[kLinked] = sizeof linked;
+    g_apPrimHandleToPointerTable[kShort] = shortRecord;
+    g_alPrimHandleToSizeTable[kShort] = sizeof shortRecord;
+    unsigned char strip[96] = {}, line[96] = {};
+    line[2] = 4;   // a line mesh
+    SGeomSubPrim rows[2] = {{nullptr, reinterpret_cast<SPrims*>(line)}, {nullptr, reinterpret_cast<SPrims*>(strip)}};
+    SGeoms geoms;
+    ZGeomViewEntry* mirror = geoms.Make(9);
+    mirror->m_pDrawEntry->m_pSubPrims = rows;
+    mirror->m_pDrawEntry->m_nSubPrims = 2;
+    struct SCase {
+        uint32_t stripHandle, lineHandle;
+        uint8_t byte124;
+        bool special;
+    };
+    for (const SCase& c : {SCase{kLinked, 0, 1, true}, SCase{kLinked, 0, 2, false}, SCase{kShort, 0, 1, false},
+                           SCase{0, 0, 1, false}, SCase{0, kLinked, 1, false}}) {
+        std::memcpy(strip + 24, &c.stripHandle, 4);
+        std::memcpy(line + 24, &c.lineHandle, 4);
+        linked[124] = c.byte124;
+        shortRecord[123] = c.byte124;
+        ZOldDrawIdListMirror list;
+        list.SetViewEntry(mirror);
+        EXPECT_EQ(list.HasSpecialPrims(), c.special) << c.stripHandle << " " << c.lineHandle << " " << int(c.byte124);
+    }
+    g_apPrimHandleToPointerTable[kLinked] = g_apPrimHandleToPointerTable[kShort] = nullptr;
+    g_alPrimHandleToSizeTable[kLinked] = g_alPrimHandleToSizeTable[kShort] = 0;
 }
 
 }  // namespace

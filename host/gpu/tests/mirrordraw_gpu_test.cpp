@@ -1,0 +1,314 @@
+// A mirror on Mesa's software Vulkan: the camera looks at a mirror square 100 units ahead; a red
+// square 50 units behind the camera is seen only in the mirror, at the size the reflected camera
+// gives it, inside the mirror's black surface (or its fog colour); the background stays round the
+// mirror. A square whose reflection straddles the mirror's edge shows only inside it (the stencil
+// mark); a square just behind the mirror's plane is clipped away from the reflection. The mirror clip plane and
+// the surface states are checked on their own. Set KELVANE_TEST_PICTURES to a folder to keep the
+// picture.
+#include "engine/foundation/sysinterface.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/drawidlist.h"
+#include "engine/render/primhandles.h"
+#include "engine/render/tests/drawscenesupport.h"
+#include "host/gpu/cameraviewentrysdl.h"
+#include "host/gpu/drawstate.h"
+#include "host/gpu/gpudevice.h"
+#include "host/gpu/mirrorstate.h"
+#include "host/gpu/olddrawsdl.h"
+#include "host/gpu/tests/gputestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace mirrordraw_gpu_test {
+
+using kvntest::PixelNear;
+using kvntest::SPicture;
+
+TEST(MirrorState, TheSurfaceRolesAndTheClipPlaneKeepTheViewersSideBeyondTheMargin)
+{
+    SDrawStateSDL s;
+    MirrorSurfaceState(&s, kMirrorMarkAndPaint);
+    EXPECT_EQ(s.depthTest, 2);
+    EXPECT_EQ(s.depthWrite, 0);
+    EXPECT_EQ(s.colorMask, 7);
+    EXPECT_EQ(s.stencil, 1);
+    EXPECT_EQ(s.blend, 0);
+    MirrorSurfaceState(&s, kMirrorClearDepth);
+    EXPECT_EQ(s.depthTest, 1);
+    EXPECT_EQ(s.depthWrite, 1);
+    EXPECT_EQ(s.colorMask, 0);
+    EXPECT_EQ(s.stencil, 2);
+    MirrorSurfaceState(&s, kMirrorRestoreDepth);
+    EXPECT_EQ(s.depthTest, 1);
+    EXPECT_EQ(s.colorMask, 0);
+    EXPECT_EQ(s.stencil, 3);
+
+    // A random world-to-clip matrix: the clip-space plane dotted with a point's clip position
+    // equals the point's signed distance to the mirror less the margin.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-2.0f, 2.0f);
+    float m[16];
+    for (float& v : m)
+        v = u(rng);
+    const float plane[4] = {0.0f, 0.6f, -0.8f, 5.0f};   // unit normal
+    float q[4];
+    MirrorClipPlane(q, m, plane, 3.0f);
+    for (int k = 0; k < 20; ++k) {
+        const float x[4] = {u(rng) * 50, u(rng) * 50, u(rng) * 50, 1.0f};
+        float clip[4] = {};
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                clip[c] += x[r] * m[r * 4 + c];
+        const float kept = q[0] * clip[0] + q[1] * clip[1] + q[2] * clip[2] + q[3] * clip[3];
+        const float distance = plane[0] * x[0] + plane[1] * x[1] + plane[2] * x[2] + plane[3];
+        EXPECT_NEAR(kept, distance - 3.0f, 1e-2f * (1.0f + std::fabs(distance)));
+    }
+    // A singular matrix clips nothing.
+    const float singular[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    MirrorClipPlane(q, singular, plane, 1.0f);
+    EXPECT_EQ(q[0], 0.0f);
+    EXPECT_EQ(q[1], 0.0f);
+    EXPECT_EQ(q[2], 0.0f);
+    EXPECT_EQ(q[3], 0.0f);
+}
+
+class MirrorDrawGpu : public kvntest::DrawSceneTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Saved = *Settings();
+        SSettingsSDL* s = Settings();
+        s->m_eWindowMode = 0;
+        s->m_lWindowWidth = 512;
+        s->m_lWindowHeight = 448;
+        s->m_lResolutionScale = 1;
+        s_bOpen = GpuOpen(&s_Gpu) && DrawListOpen(&s_DrawList, &s_Gpu);
+    }
+    static void TearDownTestSuite()
+    {
+        DrawListClose(&s_DrawList);
+        GpuClose(&s_Gpu);
+        *Settings() = s_Saved;
+        s_bOpen = false;
+    }
+    void SetUp() override
+    {
+        DrawSceneTest::SetUp();
+        ASSERT_TRUE(s_bOpen) << SDL_GetError();
+        m_pSdl = new ZOldDrawSDL();
+        m_pSdl->Init();
+        m_pSdl->Flush();
+        m_pView = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 1));
+        ASSERT_NE(m_pView, nullptr);
+        m_pView->m_alViewport[2] = 512;
+        m_pView->m_alViewport[3] = 448;
+        DrawListReset(&s_DrawList);
+    }
+    void TearDown() override
+    {
+        if (m_pSdl) {
+            m_pView->SetMainCameraEntry(nullptr);
+            m_pView->Flush();
+            m_pSdl->End();
+            delete m_pSdl;
+        }
+        DrawSceneTest::TearDown();
+    }
+    uint32_t Block(std::vector<uint8_t> bytes)
+    {
+        const uint32_t h = ++m_lNextHandle;
+        m_Storage.emplace_back(new unsigned char[bytes.size() + 16]());
+        std::memcpy(m_Storage.back().get(), bytes.data(), bytes.size());
+        g_apPrimHandleToPointerTable[h] = m_Storage.back().get();
+        g_alPrimHandleToSizeTable[h] = uint32_t(bytes.size());
+        return h;
+    }
+    static std::vector<uint8_t> Stream(const int8_t (*deltas)[4], int n)
+    {
+        std::vector<uint8_t> b(32 + 4 * n, 0);
+        const uint32_t word = (0x6eu << 24) | (uint32_t(n) << 16) | 0x8000u | uint32_t(n + 3);
+        std::memcpy(b.data() + 28, &word, 4);
+        for (int i = 0; i < n; ++i)
+            std::memcpy(b.data() + 32 + 4 * i, deltas[i], 4);
+        b.resize((b.size() + 15) / 16 * 16, 0);
+        return b;
+    }
+    // A square strip prim (x, y from -10 to 10, z 0) of a colour word and draw mode.
+    uint32_t Square(uint32_t colour, uint32_t mode)
+    {
+        const int8_t positions[4][4] = {{-10, -10, 0, 0}, {20, 0, 0, 0}, {-20, 20, 0, 0}, {20, 0, 0, 0}};
+        const int8_t uvs[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {-1, 1, 0, 0}, {1, 0, 0, 0}};
+        const std::vector<uint8_t> s1 = Stream(positions, 4), s2 = Stream(uvs, 4);
+        const uint32_t lengths = Block({4});
+        std::vector<uint8_t> table(28, 0);
+        table[0] = uint8_t(s1.size() / 16);
+        table[1] = uint8_t(s2.size() / 16);
+        table[2] = 1;
+        table[3] = 4;
+        const float scale = 1.0f;
+        std::memcpy(table.data() + 4, &lengths, 4);
+        std::memcpy(table.data() + 8, &scale, 4);
+        const uint32_t hs1 = Block(s1), hs2 = Block(s2), ht = Block(table);
+        std::vector<uint8_t> r(72, 0);
+        r[12] = 0xFF;
+        const uint16_t strips = 1;
+        std::memcpy(r.data() + 16, &mode, 4);
+        std::memcpy(r.data() + 20, &colour, 4);
+        std::memcpy(r.data() + 28, &strips, 2);
+        std::memcpy(r.data() + 32, &hs1, 4);
+        std::memcpy(r.data() + 56, &hs2, 4);
+        std::memcpy(r.data() + 60, &ht, 4);
+        r[67] = 1;
+        std::memcpy(r.data() + 68, &scale, 4);
+        return Block(r);
+    }
+    STestGeom* SquareAt(const char* name, uint32_t prim, float z)
+    {
+        STestGeom* square = Plain(name, prim);
+        const float at[3] = {0, 0, z};
+        const float size[3] = {10, 10, 0.5f};
+        square->m_pBaseGeom->SetPos(at);
+        square->m_pBaseGeom->SetSize(size);
+        return square;
+    }
+    static SPicture Frame()
+    {
+        SPicture picture;
+        SDL_GPUCommandBuffer* cmd = GpuBeginFrame(&s_Gpu);
+        EXPECT_NE(cmd, nullptr);
+        if (!cmd)
+            return picture;
+        DrawListSubmit(&s_DrawList, cmd);
+        SDL_SubmitGPUCommandBuffer(cmd);
+        s_Gpu.m_pFrame = nullptr;
+        EXPECT_TRUE(kvntest::GpuReadTexture(s_Gpu.m_pPicture, 512, 448, &picture));
+        return picture;
+    }
+    static void Keep(const SPicture& p, const char* name)
+    {
+        if (const char* folder = std::getenv("KELVANE_TEST_PICTURES"))
+            GpuWritePNG((std::string(folder) + "/" + name).c_str(), p.pixels.data(), p.width, p.height, false);
+    }
+
+    static inline SSettingsSDL s_Saved{};
+    static inline bool s_bOpen = false;
+    ZOldDrawSDL* m_pSdl = nullptr;
+    ZOldViewSDL* m_pView = nullptr;
+    std::vector<std::unique_ptr<unsigned char[]>> m_Storage;
+};
+
+TEST_F(MirrorDrawGpu, ASquareBehindTheCameraIsSeenOnlyInTheMirror)
+{
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    camera->m_lFlags |= ZCAMERA::kDisableGates;
+    camera->m_lBackColor = 0x204060;
+    const uint32_t mirrorPrim = Square(0x80808080u, 0x10000u);
+    SquareAt("Mirror", mirrorPrim, 100);
+    SquareAt("Red", Square(0x80000080u, 0), -50);
+    // Just behind the mirror's plane: seen neither directly (the mirror is drawn over the depth it
+    // leaves) nor in the reflection (clipped), so it never shows.
+    SquareAt("Hidden", Square(0x80008000u, 0), 100.5f);
+    // A blue square behind the camera whose reflection straddles the mirror's upper edge: only
+    // its part inside the mirror shows.
+    STestGeom* wide = SquareAt("Wide", Square(0x80800000u, 0), -50);
+    const float wideAt[3] = {0, 20, -50};
+    wide->m_pBaseGeom->SetPos(wideAt);
+    m_pView->AddCamera(camera);
+
+    // Projections through the camera (the mirror, 100 away) and its reflection (the red square,
+    // 250 away from the reflected eye): a pinhole of the camera's field of view over 512 units.
+    const SGpuViewSDL& v = GpuView();
+    float ax = 1, ay = 1;
+    m_pRender->PixelAspectXY(&ax, &ay);
+    const float focal = 256.0f / std::tan(camera->m_fFOV / 2.0f);
+    auto box = [&](float half, float depth, float* out) {
+        const float hx = focal * half / depth, hy = hx * ay / ax;
+        out[0] = (256.0f - hx - v.m_fLeft) * v.m_fScaleX;
+        out[1] = (256.0f + hx - v.m_fLeft) * v.m_fScaleX;
+        out[2] = (224.0f - hy) * v.m_fScaleY;
+        out[3] = (224.0f + hy) * v.m_fScaleY;
+    };
+    float mirror[4], red[4], blue[4];
+    box(10, 100, mirror);
+    box(10, 250, red);
+    // The blue square's reflection: 10 to 30 units up, 250 away.
+    box(10, 250, blue);
+    blue[3] = (224.0f - focal * 10.0f / 250.0f * ay / ax) * v.m_fScaleY;
+    blue[2] = (224.0f - focal * 30.0f / 250.0f * ay / ax) * v.m_fScaleY;
+    auto in = [](const float* b, float x, float y, float margin) {
+        return x > b[0] + margin && x < b[1] - margin && y > b[2] + margin && y < b[3] - margin;
+    };
+    auto out = [](const float* b, float x, float y, float margin) {
+        return x < b[0] - margin || x > b[1] + margin || y < b[2] - margin || y > b[3] + margin;
+    };
+    // One frame: the background round the mirror, the surface colour inside it, the reflected
+    // square's colour inside that.
+    auto frame = [&](const char* name, const uint8_t* surfaceColour, const uint8_t* reflectedColour,
+                     const uint8_t* blueColour) {
+        DrawListReset(&s_DrawList);
+        ++m_pSys->m_lFrameCount;
+        m_pSdl->Update(m_pRender);
+        int mirrorEntries = 0;
+        const ZOldDrawSortList<4096>& sorted = m_pView->SortList();
+        for (uint32_t i = 0; i < sorted.m_lCount; ++i) {
+            const uint32_t list = (sorted.m_aEntries[i].m_lKey >> 24) & 15;
+            mirrorEntries += list != 0 && list != 15 ? 1 : 0;
+        }
+        EXPECT_GE(mirrorEntries, 1) << name << ": entries seen in the mirror";
+        SPicture p = Frame();
+        ASSERT_FALSE(p.pixels.empty());
+        Keep(p, name);
+        const uint8_t back[4] = {0x20, 0x40, 0x60, 255};
+        int background = 0, surface = 0, reflected = 0, edge = 0;
+        for (uint32_t y = 0; y < p.height; y += 2) {
+            for (uint32_t x = 0; x < p.width; x += 2) {
+                const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+                if (out(mirror, fx, fy, 2)) {
+                    ++background;
+                    ASSERT_TRUE(PixelNear(p.At(x, y), back, 2)) << name << ": background at " << x << "," << y;
+                } else if (in(red, fx, fy, 2)) {
+                    ++reflected;
+                    ASSERT_TRUE(PixelNear(p.At(x, y), reflectedColour, 4))
+                        << name << ": reflection at " << x << "," << y;
+                } else if (in(mirror, fx, fy, 2) && in(blue, fx, fy, 2)) {
+                    ++edge;
+                    ASSERT_TRUE(PixelNear(p.At(x, y), blueColour, 4)) << name << ": blue at " << x << "," << y;
+                } else if (in(mirror, fx, fy, 2) && out(red, fx, fy, 2) && out(blue, fx, fy, 2)) {
+                    ++surface;
+                    ASSERT_TRUE(PixelNear(p.At(x, y), surfaceColour, 2)) << name << ": surface at " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(background, 1000) << name;
+        EXPECT_GT(surface, 100) << name;
+        EXPECT_GT(reflected, 50) << name;
+        EXPECT_GT(edge, 20) << name;
+    };
+    // No fog record: the surface is black and the reflection keeps its colour.
+    const uint8_t black[4] = {0, 0, 0, 255}, redColour[4] = {0x40, 0, 0, 255}, blueColour[4] = {0, 0, 0x40, 255};
+    frame("mirror.png", black, redColour, blueColour);
+
+    // The mirror's fog (its prim's linked record: green, from 0 to 1,000 units): the surface is
+    // painted green and the reflection, 250 units away, a quarter of the way to green.
+    std::vector<uint8_t> fog(128, 0);
+    const uint32_t green = 0x00FF00u;
+    const float start = 0.0f, end = 1000.0f;
+    std::memcpy(fog.data() + 112, &green, 4);
+    std::memcpy(fog.data() + 116, &start, 4);
+    std::memcpy(fog.data() + 120, &end, 4);
+    const uint32_t linked = Block(fog);
+    std::memcpy(g_apPrimHandleToPointerTable[mirrorPrim] + 24, &linked, 4);
+    const uint8_t greenColour[4] = {0, 255, 0, 255}, foggedRed[4] = {0x30, 0x40, 0, 255};
+    const uint8_t foggedBlue[4] = {0, 0x40, 0x30, 255};
+    frame("mirrorfog.png", greenColour, foggedRed, foggedBlue);
+}
+
+}  // namespace mirrordraw_gpu_test

@@ -1,0 +1,164 @@
+// The desktop view's camera update picks levels of detail with the picture's field of view and
+// the draw-distance setting, stretches the camera entry's far distance by the same setting, and
+// gives the camera entry the flagged lights of the rooms it walked.
+#include "engine/objects/zcamera.h"
+#include "engine/objects/zlight.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/lodmemo.h"
+#include "engine/render/render.h"
+#include "engine/render/tests/drawscenesupport.h"
+#include "engine/render/viewentries.h"
+#include "engine/scene/cameraspace.h"
+#include "engine/scene/zroom.h"
+#include "host/gpu/cameraviewentrysdl.h"
+#include "host/gpu/drawdistance.h"
+#include "host/gpu/olddrawsdl.h"
+#include "host/gpu/renderdllsdl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace oldviewsdlcamera_test {
+
+using namespace kvntest;
+
+class DesktopCamera : public DrawSceneTest {
+protected:
+    void SetUp() override
+    {
+        DrawSceneTest::SetUp();
+        m_fSavedScale = g_fPortDrawDistanceScale;
+        m_pSdl = new ZOldDrawSDL();
+        m_pSdl->Init();
+        m_pSdl->Flush();
+        m_pCounting = m_pRender->m_pDrawBase;
+        m_pRender->m_pDrawBase = m_pSdl;
+        m_pView = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 0));
+        // Levels by distance bucket: 0 up to 11, 1 up to 19, 2 beyond.
+        for (int b = 0; b < 256; ++b)
+            m_pRender->m_anGeomLOD[b] = uint8_t(b < 12 ? 0 : b < 20 ? 1 : 2);
+    }
+    void TearDown() override
+    {
+        g_fPortDrawDistanceScale = m_fSavedScale;
+        for (uint32_t v = 0; v < m_pSdl->ViewCount(); ++v)
+            static_cast<ZOldViewBase*>(m_pSdl->GetViewByIndex(int(v)))->Flush();
+        for (uint32_t id = 1; id < ZOldDrawBase::kDrawIds; ++id) {
+            ZOldDrawResource* e = m_pSdl->GetDrawIdEntry(id);
+            if (e && e->InUse())
+                m_pSdl->Leave(e);
+        }
+        m_pSdl->End();
+        m_pRender->m_pDrawBase = m_pCounting;
+        delete m_pSdl;
+        DrawSceneTest::TearDown();
+    }
+    // A room round the origin, 5,000 units each way.
+    ZROOM* BigRoom(const char* name)
+    {
+        ZROOM* room = Room(m_pRoot, name);
+        const float size[3] = {5000, 5000, 5000};
+        room->m_pBaseGeom->SetSize(size);
+        return room;
+    }
+    STestGeom* Ahead(ZGROUP* room, const char* name, float z)
+    {
+        STestGeom* g = Object(room, name);
+        g->m_pBaseGeom->m_lPrim = Prim(0);
+        const float at[3] = {0, 0, z};
+        g->m_pBaseGeom->SetPos(at);
+        return g;
+    }
+    ZGeomViewEntry* EntryOf(ZGEOM* geom) const
+    {
+        const uint32_t id = geom->m_pBaseGeom->m_nDrawId;
+        ZOldDrawResource* e = id ? m_pView->GetViewEntry(id) : nullptr;
+        return e && e->m_nKind == eDrawKindGeom ? static_cast<ZGeomViewEntry*>(e) : nullptr;
+    }
+    // One frame of the view: visibility (the camera update) and the update.
+    void Frame()
+    {
+        NextFrame();
+        m_pView->GetVisible();
+        m_pView->Update();
+    }
+
+    ZOldDrawSDL* m_pSdl = nullptr;
+    ZRenderDrawBase* m_pCounting = nullptr;
+    ZOldViewSDL* m_pView = nullptr;
+    float m_fSavedScale = 1.0f;
+};
+
+TEST_F(DesktopCamera, LevelsFollowTheFieldOfViewAndTheDrawDistanceSetting)
+{
+    ZROOM* room = BigRoom("Hall");
+    STestGeom* pillar = Ahead(room, "Pillar", 1000);
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    // 90 degrees: 1,000 units count as bucket 15 (at 67.4 degrees they would be bucket 10).
+    camera->m_fFOV = 1.5707964f;
+    m_pView->AddCamera(camera);
+    Frame();
+    ZGeomViewEntry* entry = EntryOf(pillar);
+    ASSERT_NE(entry, nullptr) << "the pillar is seen";
+    EXPECT_EQ(entry->m_nWantedLod, 1u << 1) << "bucket 15 is level 1";
+    EXPECT_EQ(SceneryLODOverride(entry), 0u) << "no draw-distance scale, no override";
+    EXPECT_FLOAT_EQ(camera->m_fFOV, 1.5707964f) << "the stored field of view is kept";
+    auto* cameraEntry = static_cast<ZCameraViewEntrySDL*>(m_pView->CameraEntry(0));
+    ASSERT_NE(cameraEntry, nullptr);
+    EXPECT_EQ(cameraEntry->m_fDrawDistance, 1.0f);
+
+    // Twice the draw distance: the scenery takes the level of half its distance, and the camera
+    // reaches twice as far.
+    g_fPortDrawDistanceScale = 2.0f;
+    Frame();
+    EXPECT_EQ(entry->m_nWantedLod, 1u << 1);
+    EXPECT_EQ(SceneryLODOverride(entry), 1u << 0) << "bucket 7.5 is level 0";
+    EXPECT_EQ(ZOldViewBase::EffectiveLevelMask(entry), 1u << 0);
+    EXPECT_EQ(cameraEntry->m_fDrawDistance, 2.0f);
+
+    // A camera that walks no rooms, or an orthographic one, keeps its distances.
+    for (uint32_t flag : {uint32_t(ZCAMERA::kDisableGates), uint32_t(ZCAMERA::kOrthographic)}) {
+        camera->m_lFlags |= flag;
+        Frame();
+        ZCameraSpace space;
+        space = *camera;
+        EXPECT_EQ(PortDrawDistanceScale(&space), 1.0f) << flag;
+        EXPECT_EQ(cameraEntry->m_fDrawDistance, 1.0f) << flag;
+        if (flag == ZCAMERA::kDisableGates) {
+            EXPECT_EQ(SceneryLODOverride(entry), 0u) << "the override is cleared";
+            EXPECT_EQ(entry->m_nWantedLod, 1u << 1);
+        }
+        camera->m_lFlags &= ~flag;
+    }
+    EXPECT_EQ(PortDrawDistanceScale(nullptr), 1.0f);
+    m_pView->RemoveCamera(camera);
+}
+
+TEST_F(DesktopCamera, TheCameraEntryTakesTheFlaggedLightsOfItsRooms)
+{
+    ZROOM* room = BigRoom("Hall");
+    STestLight* plain = Light(room, "Plain");
+    STestLight* flagged = Light(room, "Flagged");
+    for (STestLight* light : {plain, flagged}) {
+        const float at[3] = {0, 0, 200};
+        light->m_pBaseGeom->SetPos(at);
+        room->AddDynamicGeomToRoom(light->m_pBaseGeom);
+    }
+    flagged->m_lLightFlags |= ZOldViewBase::kCameraLightFlag;
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    m_pView->AddCamera(camera);
+    Frame();
+    const ZCameraViewEntry* entry = m_pView->CameraEntry(0);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->m_lLights, 1u);
+    EXPECT_EQ(entry->m_apLights[0], flagged->m_pBaseGeom);
+
+    // Walking the group tree instead, no room holds the camera and it has no lights.
+    camera->m_lFlags |= ZCAMERA::kDisableGates;
+    Frame();
+    EXPECT_EQ(entry->m_lLights, 0u);
+    m_pView->RemoveCamera(camera);
+}
+
+}  // namespace oldviewsdlcamera_test
