@@ -107,6 +107,7 @@ protected:
         m_pDb->m_pPathFinder = m_pNav.get();
         m_pDb->m_pEntityTracker = new ZEntityTracker(m_pNav.get());
         ZMessageResolver::GetResolvers()->ResolveAll();
+        ASSERT_NE(ZActor::m_msgPathFinished.Id(), ZActor::m_msgPathCanceled.Id());
         ZActor::g_PerformFullUpdate = false;
     }
     void TearDown() override

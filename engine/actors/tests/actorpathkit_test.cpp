@@ -80,16 +80,17 @@ TEST_F(ActorPathKit, AnActorWalksToItsGoalAndHearsOfItOnce)
     ASSERT_NE(navigation, nullptr);
     ASSERT_NE(ZActor::m_msgPathFinished.Id(), 0);
 
-    const float goal[3] = {700.0f, 0.0f, 500.0f};
+    // A goal clear of the others' reservations (they stand reserved where they stand).
+    const float goal[3] = {400.0f, 0.0f, 560.0f};
     ASSERT_EQ(actor->MoveToPosition(goal, nullptr), 2);
     ASSERT_TRUE(actor->HasPath());
     EXPECT_EQ(actor->m_Action0, Locomotion::ZStates::kFollowPath);
     EXPECT_EQ(actor->m_ProgramQue[actor->m_iProgramQueSize - 1].m_Program, Locomotion::ZStates::kIdle);
     // The goal is reserved for the walker.
-    EXPECT_NEAR(actor->m_ReservationNode.m_Location.m_vPos[0], 700.0f, 1.0f);
-    EXPECT_NEAR(actor->m_ReservationNode.m_Location.m_vPos[2], 500.0f, 1.0f);
+    EXPECT_NEAR(actor->m_ReservationNode.m_Location.m_vPos[0], 400.0f, 1.0f);
+    EXPECT_NEAR(actor->m_ReservationNode.m_Location.m_vPos[2], 560.0f, 1.0f);
     const float length = actor->m_Path.Length();
-    EXPECT_GE(length, std::hypot(600.0f, 400.0f) - 1.0f);
+    EXPECT_GE(length, std::hypot(300.0f, 460.0f) - 1.0f);
 
     int frames = 0;
     float walked = 0.0f;
@@ -108,10 +109,11 @@ TEST_F(ActorPathKit, AnActorWalksToItsGoalAndHearsOfItOnce)
     EXPECT_FALSE(actor->HasPath());
     float at[3];
     actor->GetActorWorldPosition(at);
-    EXPECT_NEAR(at[0], 700.0f, 1.0f);
-    EXPECT_NEAR(at[2], 500.0f, 1.0f);
-    // At 170 a second the walk takes about its length's time, and no detour is made.
-    EXPECT_NEAR(walked, length, 2.0f);
+    EXPECT_NEAR(at[0], 400.0f, 1.0f);
+    EXPECT_NEAR(at[2], 560.0f, 1.0f);
+    // No detour beyond the path (the tracker may cut its corners), at 170 a second.
+    EXPECT_LE(walked, length + 1.0f);
+    EXPECT_GE(walked, std::hypot(300.0f, 460.0f) - 1.0f);
     EXPECT_LT(frames, int(length / 170.0f * 30.0f * 1.5f));
 
     for (int i = 0; i < 30; ++i)
@@ -122,8 +124,8 @@ TEST_F(ActorPathKit, AnActorWalksToItsGoalAndHearsOfItOnce)
     EXPECT_EQ(Got(ZActor::m_msgPathRequest), 1);
     EXPECT_EQ(actor->m_Action0, Locomotion::ZStates::kIdle);
     actor->GetActorWorldPosition(at);
-    EXPECT_NEAR(at[0], 700.0f, 1.0f);
-    EXPECT_NEAR(at[2], 500.0f, 1.0f);
+    EXPECT_NEAR(at[0], 400.0f, 1.0f);
+    EXPECT_NEAR(at[2], 560.0f, 1.0f);
 }
 
 }  // namespace actorpathkittest
