@@ -59,6 +59,8 @@ void ZActor::StaticReset()
 {
     timeSliceSpread = 0.0f;
     g_PerformFullUpdate = true;
+    cyclesUsed = 0;
+    cyclesUsedFrame = 0;
     std::memset(s_apActors, 0, sizeof s_apActors);
     s_nActors = 0;
 }
@@ -95,13 +97,11 @@ ZActor::~ZActor()
     // An unconscious actor is one of the visibility service's seeables: it leaves with the actor.
     if (ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible)
         visibility->RemoveSeeableActor(this);
-    PF4::ZInterface* navigation = GetPathFinder4();
     ZEntityTracker* tracker = Tracker();
     if (tracker && tracker->m_pInterface)
         tracker->m_pInterface->RemoveNode(&m_EntityNode);
     ClearReservation();
-    if (navigation && m_Path.m_pBuffer)
-        navigation->FreePath(&m_Path);
+    ClearPath();
     m_Path = PF4::ZPath();
     delete m_pAudibleRoomList;
     m_pAudibleRoomList = nullptr;

@@ -3,8 +3,9 @@
 // a destination reservation on the navigation runtime. Off screen it updates in staggered
 // half-second slices with the gathered time; on screen every frame. It keeps its feet on the
 // collision geometry with ground probes, plays script-requested upper-body animations and
-// saves all of it. Path following and locomotion do not exist yet: the position step leaves
-// the actor standing and no path is ever requested.
+// saves all of it. It walks along navigation paths: a request under a per-frame budget shared
+// by all actors, a queue of locomotion programs cut from the path, hand-overs along it and the
+// path messages it sends itself.
 #pragma once
 
 #include "engine/actors/lnkwhands.h"
@@ -124,16 +125,58 @@ public:
     virtual void SetStopDistance(float distance) { m_fEndDist = distance; }
     virtual void SetEndDir(const float* direction);
     virtual const float* GetEndDir() const { return m_vEndDir; }
-    // Path requests are not made yet: refused.
-    virtual bool MoveToPosition(const float* position, const float* direction);
+    // Path done flags and cancel reasons (m_lPathDoneFlag, m_ePathCancelReason).
+    enum PATH_DONE : uint8_t { PATH_DONE_NONE = 0, PATH_DONE_FINISHED = 1, PATH_DONE_CANCELED = 2, PATH_DONE_ERROR = 4 };
+    enum PATH_CANCEL_REASONS : uint8_t {
+        PATH_CANCEL_NONE = 0,
+        PATH_CANCEL_ANIMATION = 1,
+        PATH_CANCEL_REPOSITIONED = 2,
+        PATH_CANCEL_STOPPED = 3,
+        PATH_CANCEL_SWITCHED = 4,
+    };
+    enum PATH_ERRORS : int { PATH_ERROR_NOPATH = 0 };
+    // Host cycles that the path requests of all actors may spend in one frame.
+    static constexpr uint64_t kPathCycleBudget = 200000;
+    // Asks the navigation runtime for a path to `position` (reserving the goal) and hands its
+    // first run to the follow-path program. 0 when no request was made this frame (budget
+    // spent) or the path found is empty; 2 when the request was handled, its outcome then comes
+    // through the path events. `direction` may be null.
+    virtual int MoveToPosition(const float* position, const float* direction);
     // Sliding is not supported on an actor: refused.
     virtual bool SlideToPosition(const float*, const float*) { return false; }
     virtual void SetPathNotify(float distance) { m_fPathNotifyNext = distance; }
     virtual void SetPathNotifySyncToCycle(bool on) { SetBit(kMaskNotifySync, on); }
     virtual void SetEndAction(int action) { m_iEndAction = int8_t(action); }
-    // Drops the current path, leaving its result (done flag and reason) pending. The pending
-    // result is not sent as a message yet.
+    // Ends the current path with a result (done flag and reason) and sends it as an event.
     virtual void RemovePath(int doneFlag, int reason, bool);
+    // Turns a pending result into its event.
+    virtual void SendPathDone(bool);
+    // Path events: each sends its message ("PATHREQUEST", "PATHFINISHED", "PATHCANCELED",
+    // "PATHCANCELEDLOCKEDDOOR", "PATHERROR", "PATHNOTIFY") to the actor itself, the done
+    // messages and the notice at most once per path.
+    virtual void OnPathRequest(int value);
+    virtual void OnPathFinished(int value);
+    virtual void OnPathCanceled(int reason);
+    virtual void OnPathCanceledLockedDoor(int value);
+    virtual void OnPathError(int error);
+    virtual void OnPathNotify();
+    virtual void OnNewPath() {}
+    // Stops the walk `distance` further on (unless the boid already pauses at a distance); the
+    // path ends canceled once the boid has stopped.
+    void StopMovementAtDistance(float distance);
+    // Restarts the locomotion when no locomotion state is set.
+    void PathChanged();
+    // Cuts the path into the program queue: one entry per run of equal path action, then the
+    // end action and idle. A path needing more than the queue holds is dropped (bit 25).
+    void PreparePath();
+    void CheckForProgramSwitch();
+    // Hands control along the queue, at most twice.
+    void CheckForPathProgramSwitch();
+    // Frees the path in the navigation runtime and empties it.
+    void ClearPath();
+    // The path budget: cycles spent this frame and the frame they count for (shared by all actors).
+    static uint64_t cyclesUsed;
+    static uint32_t cyclesUsedFrame;
     virtual void GetMoveFromPos(float* position) const { GetActorWorldPosition(position); }
     virtual void FindNextPathBlocker() {}
     virtual void SetShootIntoGround(bool on);
@@ -167,8 +210,9 @@ public:
     virtual bool CanLookAt(ZGEOM*) { return true; }
     virtual bool IsOnStairs() { return false; }
     virtual void UpdatePositionOffScreen() { UpdatePosition(); }
-    // The position step of the frame; without path following the actor stays where it stands.
-    virtual void UpdatePosition() {}
+    // The position step of the frame: the body onto its boid's tracker, the program switch, the
+    // program in control, stops, arrival and notices.
+    virtual void UpdatePosition();
     virtual Animation::Header* GetCurrentUBAnim(ZItem* rightItem, ZItem* leftItem, bool& mirrored);
     virtual void SetHoldWeaponUBAnim(Animation::Header* header) { m_pAnimUBHoldRifle = header; }
     virtual unsigned GetAnimOffset(const char* name) const;
@@ -189,7 +233,9 @@ public:
 
     int GetActorState() const { return m_ActorState; }
     void SetMovePoolWeight(float weight);
-    int GetCurrentAction() const { return m_Action0; }
+    // The program the actor wants now: 1 moved by its animation, 2 not awake, 3 wounded, the
+    // queue entry's program on a path (-1 before the first), else 5.
+    int GetCurrentAction();
     void ClearReservation();
     void CancelPathWhenPossible() { m_Mask1 |= kMaskCancelWhenPossible; }
     // Answers the animation id, 0 when refused (null, or not an upper-body animation).

@@ -1,8 +1,9 @@
 // The actor's placement through its parent group, its view counting and camera entry, its
-// message handler and the few path operations that exist before path following.
+// message handler and its end direction.
 #include "engine/actors/actor.h"
 
 #include "engine/actors/actorboid.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
 
@@ -83,25 +84,6 @@ void ZActor::SetEndDir(const float* direction)
     }
     vnorm(m_vEndDir, direction);
     m_Mask1 |= kMaskEndDir;
-}
-
-bool ZActor::MoveToPosition(const float*, const float*)
-{
-    return false;
-}
-
-void ZActor::RemovePath(int doneFlag, int reason, bool)
-{
-    if (!HasPath())
-        return;
-    if (PF4::ZInterface* navigation = m_Path.m_pInterface ? m_Path.m_pInterface : GetPathFinder4())
-        navigation->FreePath(&m_Path);
-    m_Path.Clear();
-    m_iQuePos = -1;
-    m_iProgramQueSize = 0;
-    m_Action0 = m_Action1 = -1;
-    m_lPathDoneFlag = uint8_t(doneFlag);
-    m_ePathCancelReason = uint8_t(reason);
 }
 
 // An actor that no view sees is hidden, unless someone else hid it already; it is shown again

@@ -4,6 +4,7 @@
 
 #include "engine/actors/actorboid.h"
 #include "engine/actors/entitytracker.h"
+#include "engine/actors/locomotionstate.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/serializer.h"
 #include "engine/scene/basegeom.h"
@@ -35,6 +36,35 @@ void ExchangeAnim(ISerializerStream& stream, const char* name, Animation::Header
     stream.Exchange(name, index);
     if (!stream.IsSaving())
         header = Animation::FromIndex(index);
+}
+
+// A loaded path goes on from its saved queue entry and next vertex: the program in control takes
+// it over as it would have from the entry before, and a run of the path re-aims the boid.
+void ResumePath(ZActor& actor)
+{
+    if (!actor.HasPath() || actor.m_iQuePos < 0 || actor.m_iQuePos >= actor.m_iProgramQueSize) {
+        if (actor.HasPath())
+            SDL_Log("actors: %s: saved queue entry %d outside the path's queue, the path starts over",
+                    actor.m_pBaseGeom->DisplayName(), int(actor.m_iQuePos));
+        actor.m_iQuePos = actor.m_iProgramQueSize > 0 && actor.HasPath() ? 0 : -1;
+        actor.m_iNextPathTarget = 0;
+    }
+    if (actor.m_iNextPathTarget < 0 || actor.m_iNextPathTarget >= actor.m_Path.Size())
+        actor.m_iNextPathTarget = 0;
+    const int at = actor.m_iQuePos;
+    if (at < 0)
+        return;
+    actor.m_Action0 = actor.m_ProgramQue[at].m_Program;
+    actor.m_Action1 = at + 1 < actor.m_iProgramQueSize ? actor.m_ProgramQue[at + 1].m_Program : int8_t(-1);
+    const int16_t next = actor.m_iNextPathTarget;
+    if (Locomotion::ZState* control = Locomotion::ZStates::Get(actor.m_Action0)) {
+        actor.m_iQuePos = int16_t(at - 1);
+        control->TakeControl(&actor, true);
+        actor.m_iQuePos = int16_t(at);
+    }
+    actor.m_iNextPathTarget = next;
+    if (actor.m_Action0 == Locomotion::ZStates::kFollowPath)
+        Locomotion::ZFollowPath::SetBoidTargets(&actor, at);
 }
 
 bool Failed(ISerializerStream& stream)
@@ -95,20 +125,17 @@ void ZActor::LoadSave(ISerializerStream& stream, bool save)
     bool pathIsValid = m_Path.Size() > 0;
     stream.Exchange("pathIsValid", pathIsValid);
     if (pathIsValid) {
-        // A loaded path is read and checked; following it again needs the locomotion programs,
-        // which do not exist yet, so the actor stands.
         m_Path.LoadSave(stream, saving);
         ExchangeByte(stream, "m_iEndAction", m_iEndAction);
+        if (!saving)
+            PreparePath();
         stream.Exchange("m_iQuePos", m_iQuePos);
         stream.Exchange("m_iNextPathTarget", m_iNextPathTarget);
         ExchangeBit(stream, "m_bPathNotifyMsgSent", m_Mask1, kMaskNotifySent);
         ExchangeBit(stream, "m_bPathDoneMsgSent", m_Mask1, kMaskDoneSent);
         ExchangeBit(stream, "m_bCancelPathWhenPossible", m_Mask1, kMaskCancelWhenPossible);
-        if (!saving) {
-            // The program queue is rebuilt from the path by path following; until then none.
-            m_iProgramQueSize = 0;
-            m_Action0 = m_Action1 = -1;
-        }
+        if (!saving)
+            ResumePath(*this);
     } else {
         ExchangeByte(stream, "m_Action0", m_Action0);
         ExchangeByte(stream, "m_Action1", m_Action1);
@@ -163,7 +190,15 @@ void ZActor::LoadSave(ISerializerStream& stream, bool save)
     stream.Exchange("m_rHeadTarget", headTarget);
     m_rHeadTarget = headTarget;
 
-    if (!saving)
+    if (!saving) {
+        if (m_lPathDoneFlag != PATH_DONE_NONE && m_lPathDoneFlag != PATH_DONE_FINISHED &&
+            m_lPathDoneFlag != PATH_DONE_CANCELED && m_lPathDoneFlag != PATH_DONE_ERROR) {
+            SDL_Log("actors: %s: saved path done flag %d unknown, none instead", m_pBaseGeom->DisplayName(),
+                    int(m_lPathDoneFlag));
+            m_lPathDoneFlag = PATH_DONE_NONE;
+        }
+        CheckForProgramSwitch();
         SetActorRootTM(rootMatrix, rootPosition);
+    }
     m_pBaseGeom->SetControl(ZBaseGeom::kControlLightChanged | ZBaseGeom::kControlLightPending, 0);
 }

@@ -129,8 +129,9 @@ TEST_F(Actors, StateTable)
     EXPECT_TRUE(a->IsUnconscious());
     EXPECT_FALSE(a->IsSeeing());
     EXPECT_FALSE(a->HasPath());
-    EXPECT_EQ(a->m_lPathDoneFlag, 2u);
-    EXPECT_EQ(a->m_ePathCancelReason, 3u);
+    // The path ended canceled (2, reason 3): the result went out as its event and is cleared.
+    EXPECT_EQ(a->m_lPathDoneFlag, 0u);
+    EXPECT_EQ(a->m_ePathCancelReason, 0u);
 
     // Knockout on an unconscious actor changes nothing (seeing would be cleared again).
     a->SetSeeing(true);
@@ -146,8 +147,8 @@ TEST_F(Actors, StateTable)
     a->m_lPathDoneFlag = 0;
     a->Die();
     EXPECT_TRUE(a->IsDead());
-    EXPECT_EQ(a->m_lPathDoneFlag, 2u);
-    EXPECT_EQ(a->m_ePathCancelReason, 3u);
+    EXPECT_FALSE(a->HasPath());
+    EXPECT_EQ(a->m_lPathDoneFlag, 0u);
     // Revive on a dead actor changes nothing.
     a->SetSeeing(false);
     a->Revive();

@@ -76,6 +76,9 @@ TEST_F(ActorSave, ActorsComeBackWithTheirLayout)
     a->m_fScriptUBAnimToPlayPrct = 0.5f;
     a->LookAt(b->GetRef());
 
+    // The other actor takes the program it wants, as its first frame (and every load) does.
+    b->CheckForProgramSwitch();
+
     // Saving marks the actors' lights as changed (control bits 0x3000000), so the records differ
     // only after the first save.
     SaveScene();

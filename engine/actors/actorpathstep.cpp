@@ -1,0 +1,112 @@
+// The actor's position step: the body follows its boid's tracker, the program in control moves
+// it, and along a path the stop at a distance, a pending cancel, the notices and arrival are
+// handled. Skipped frames of an off-screen actor only keep a path's programs going.
+#include "engine/actors/actor.h"
+
+#include "engine/actors/humanboid.h"
+#include "engine/actors/locomotionstate.h"
+#include "engine/foundation/sysinterface.h"
+
+using Locomotion::ZState;
+using Locomotion::ZStates;
+
+namespace {
+
+constexpr uint32_t kLocoRan = 1u << 10;
+constexpr uint32_t kLocoStateMask = 0xFu;
+constexpr uint32_t kLocoStand = 1;
+
+float FrameDelta()
+{
+    return g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
+}
+
+// The actor's x and z onto the boid's tracker, its height kept.
+void OntoTracker(ZActor& actor)
+{
+    if (!actor.m_pBoid)
+        return;
+    float at[3];
+    actor.GetActorWorldPosition(at);
+    at[0] = actor.m_pBoid->m_Tracker[0];
+    at[2] = actor.m_pBoid->m_Tracker[2];
+    actor.SetActorWorldPosition(at);
+}
+
+void RefreshActions(ZActor& actor)
+{
+    const int at = actor.m_iQuePos;
+    if (at < 0 || at >= actor.m_iProgramQueSize)
+        return;
+    actor.m_Action0 = actor.m_ProgramQue[at].m_Program;
+    actor.m_Action1 = at + 1 < actor.m_iProgramQueSize ? actor.m_ProgramQue[at + 1].m_Program : int8_t(-1);
+}
+
+}  // namespace
+
+void ZActor::UpdatePosition()
+{
+    if (!(m_Mask1 & kMaskPositionUpdates))
+        return;
+    const float dt = FrameDelta();
+    OntoTracker(*this);
+    // Banking is off: only the look-at weight fades here (the lean offsets stay zero).
+    const float look = m_AnimModel.m_fLookWeight - dt;
+    m_AnimModel.m_fLookWeight = look > 0.0f ? look : 0.0f;
+    m_LocoFlags &= ~kLocoRan;
+
+    if (g_PerformFullUpdate) {
+        if (!HasPath())
+            return;
+        OntoTracker(*this);
+        RefreshActions(*this);
+        CheckForPathProgramSwitch();
+        if (m_Mask1 & kMaskCancelWhenPossible)
+            RemovePath(PATH_DONE_CANCELED, PATH_CANCEL_SWITCHED, false);
+        if (HasPath())
+            if (ZState* control = ZStates::Get(m_Action0))
+                control->UpdatePosition(this, dt);
+        return;
+    }
+
+    CheckForProgramSwitch();
+    if (ZState* control = ZStates::Get(m_Action0))
+        control->UpdatePosition(this, m_Action0 == ZStates::kFollowPath ? dt : m_fSliceTime);
+
+    ZHumanBoid* boid = m_pBoid;
+    if ((m_Mask2 & kMask2StopAtDistance) && boid) {
+        const bool stands = (m_LocoFlags & kLocoStateMask) == kLocoStand;
+        if (boid->m_fPauseMovementAtDistance < 0 ||
+            (boid->m_ActualSpeed == 0 && (boid->m_fSpeed == 0 || stands))) {
+            m_Mask1 |= kMaskCancelWhenPossible;
+            m_Mask2 &= uint8_t(~kMask2StopAtDistance);
+        }
+    }
+    if ((m_Mask1 & kMaskCancelWhenPossible) && HasPath())
+        RemovePath(PATH_DONE_CANCELED, PATH_CANCEL_SWITCHED, false);
+
+    if (HasPath() && boid) {
+        const float remaining = boid->TotalRemaining();
+        if (m_fPathNotify < 0 && remaining < -m_fPathNotify)
+            OnPathNotify();
+        if (!(m_Mask1 & kMaskRequestNoticeSent) && remaining < 150.0f) {
+            m_Mask1 |= kMaskRequestNoticeSent;
+            OnPathRequest(1);
+        }
+        if (remaining <= 0.5f) {
+            RemovePath(PATH_DONE_FINISHED, PATH_CANCEL_NONE, false);
+            boid->m_fSpeed = 0;
+            boid->m_ActualSpeed = 0;
+        }
+    }
+
+    if (OnScreen() && boid && (boid->m_vPush[0] != 0 || boid->m_vPush[1] != 0)) {
+        float at[3];
+        GetActorWorldPosition(at);
+        at[0] += boid->m_vPush[0];
+        at[2] += boid->m_vPush[1];
+        SetActorWorldPosition(at);
+    }
+    if (!(m_LocoFlags & kLocoRan))
+        ResetLocomotionSystem();
+}
