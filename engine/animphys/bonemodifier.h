@@ -92,6 +92,10 @@ public:
     bool GetBonesCenSize(float* centre, float* size, const ZLNKOBJ* lnk) const;
     // Stores the box around all bones' boxes as the bone box.
     void CalcCenSize(const ZBone* bones, const SBoneDefinition* definitions);
+    // The plane values of the body's shadow as seen from a light (its matrix and offset): the
+    // extent in the light's space of the boxes of ten bones chosen by id (current bones); ids
+    // the skeleton lacks are left out. False when the skeleton has no conversion matrices.
+    bool CalcShadowProjectPlane(const ZLNKOBJ* lnk, float* plane, const float* matrix, const float* offset) const;
 
     // After animation: the global scale, then the skeleton's look-at constraints.
     void UpdateGlobalIK(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk);

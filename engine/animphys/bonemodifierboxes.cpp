@@ -1,9 +1,14 @@
-// The bone box of a bone modifier and the point test against the bones' own boxes.
+// The bone box of a bone modifier, the point test against the bones' own boxes and the extent
+// of those boxes in a light's space.
 #include "engine/animphys/bonemodifier.h"
 
 #include "engine/actors/lnkobj.h"
+#include "engine/animphys/animmodel.h"
+#include "engine/foundation/scratchpad.h"
 #include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/render/primcontrol.h"
+#include "engine/scene/basegeom.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +16,10 @@
 namespace {
 
 constexpr float kInsideMargin = 5.0f;
+
+// The bone ids (the engine's bone enumeration) whose boxes size the shadow; the projection
+// reads the first ten.
+const uint8_t s_aShadowBoneIds[11] = {7, 12, 16, 11, 15, 2, 25, 20, 23, 18, 18};
 
 bool HasBox(const SBoneDefinition& d)
 {
@@ -83,4 +92,28 @@ bool ZBoneModifyBase::CheckPointInside(const float* point, const void* bones, co
             return true;
     }
     return false;
+}
+
+bool ZBoneModifyBase::CalcShadowProjectPlane(const ZLNKOBJ* lnk, float* plane, const float* matrix,
+                                             const float* offset) const
+{
+    ZPrimControlBase* store = ZPrimControlBase::Instance();
+    const uint32_t prim = lnk && lnk->m_pBaseGeom ? lnk->m_pBaseGeom->m_lPrim : 0;
+    if (!store || !prim || !plane || !matrix || !offset || !store->GetConvBones(prim))
+        return false;
+    const auto* lookup = static_cast<const uint8_t*>(store->GetBoneIdToIndexLookup(prim));
+    const SBoneDefinition* definitions = lnk->GetBoneDefinitions();
+    const ZBone* bones = GetBones(lnk);
+    // The definitions are the prim's; the bones cover at least the modifier's count.
+    const int primBones = store->GetNrBones(prim);
+    const int count = m_iBoneCount < primBones ? m_iBoneCount : primBones;
+    if (!lookup || !definitions || !bones || count <= 0)
+        return false;
+    const SShadowProjectContext context = {s_aShadowBoneIds, lookup,  definitions,
+                                           bones,            matrix,  offset,
+                                           uint32_t(Animation::kBoneIdCount), uint32_t(count)};
+    // Ids the skeleton lacks are left out of the extent.
+    ZBoneModifyBase_CalcShadowProjectPlane(&context);
+    std::memcpy(plane, g_Scratchpad + kScratchpadShadowExtent, 4 * sizeof(float));
+    return true;
 }

@@ -145,14 +145,11 @@ void ZBoneModifyBase::ApplyBoneConstraints(ZBone* bones, int count, const uint8_
 void ZBoneModifyBase::UpdateConstraintBones(ZBone* bones, uint32_t prim, ZLNKOBJ* /*lnk*/)
 {
     ZPrimControlBase* store = ZPrimControlBase::Instance();
-    const auto* list = static_cast<const uint8_t*>(store ? store->GetBoneConstraints(prim) : nullptr);
-    if (!list)
-        return;
-    // The prim data was checked when its prim was read; a record is at most 255 bytes.
-    uint32_t records = 0;
-    std::memcpy(&records, list, sizeof records);
-    const uint32_t bounded = records < kRecordsMax ? records : kRecordsMax;
-    ApplyBoneConstraints(bones, m_iBoneCount, list, 4 + size_t(bounded) * 255);
+    uint32_t size = 0;
+    const auto* list = static_cast<const uint8_t*>(store ? store->GetBoneConstraints(prim, &size) : nullptr);
+    // The list comes with the scene's prims: it is read no further than its block.
+    if (list)
+        ApplyBoneConstraints(bones, m_iBoneCount, list, size);
 }
 
 void ZBoneModifyBase::UpdateGlobalIK(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk)

@@ -113,7 +113,13 @@ public:
     virtual void* GetInvertGlobalPrimBones(uint32_t /*prim*/) { return nullptr; }
     virtual void* GetConvBones(uint32_t /*prim*/) { return nullptr; }
     virtual void* GetBoneDefinitions(uint32_t /*prim*/) { return nullptr; }
-    virtual void* GetBoneConstraints(uint32_t /*prim*/) { return nullptr; }
+    // The skeleton's bone constraint list and, when asked, the size of its block (0 without one).
+    virtual void* GetBoneConstraints(uint32_t /*prim*/, uint32_t* size = nullptr)
+    {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
     virtual void* GetBoneIdToIndexLookup(uint32_t /*prim*/) { return nullptr; }
 
     virtual int GetVerticesXYZ(uint32_t /*prim*/, float* /*out*/, int /*max*/) { return 0; }

@@ -101,7 +101,10 @@ void* ZPrimControlPS2::GetInvertGlobalPrimBones(uint32_t prim) { return DataOf(p
 void* ZPrimControlPS2::GetConvBones(uint32_t prim) { return DataOf(prim, 100); }
 void* ZPrimControlPS2::GetBoneDefinitions(uint32_t prim) { return DataOf(prim, 112); }
 void* ZPrimControlPS2::GetBoneIdToIndexLookup(uint32_t prim) { return DataOf(prim, 116); }
-void* ZPrimControlPS2::GetBoneConstraints(uint32_t prim) { return DataOf(PrimField<uint32_t>(prim, 24), 72); }
+void* ZPrimControlPS2::GetBoneConstraints(uint32_t prim, uint32_t* size)
+{
+    return PrimBlock(PrimField<uint32_t>(PrimField<uint32_t>(prim, 24), 72), size);
+}
 void* ZPrimControlPS2::GetPrimSplineVertices(uint32_t prim) { return DataOf(prim, 72); }
 void* ZPrimControlPS2::GetPrimSplineIndices(uint32_t prim) { return DataOf(prim, 76); }
 

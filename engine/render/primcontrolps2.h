@@ -40,7 +40,7 @@ public:
     void* GetInvertGlobalPrimBones(uint32_t prim) override;
     void* GetConvBones(uint32_t prim) override;
     void* GetBoneDefinitions(uint32_t prim) override;
-    void* GetBoneConstraints(uint32_t prim) override;
+    void* GetBoneConstraints(uint32_t prim, uint32_t* size = nullptr) override;
     void* GetBoneIdToIndexLookup(uint32_t prim) override;
     // Decodes the positions into a scratch area sized by the chunks' vertex sum and copies x,
     // y, z of at most `max` of them.

@@ -4,6 +4,9 @@
 #include "engine/animphys/bonemodifier.h"
 
 #include "engine/foundation/shadowkernel.h"
+#include "engine/render/primcontrolps2.h"
+#include "engine/render/primhandles.h"
+#include "engine/render/renderbasedll.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +169,47 @@ TEST(AnimphysBoneLookAt, RecordsThatDoNotFitArePassedOver)
     std::vector<uint8_t> list = List(c.record, 1000);
     ZBoneModifyBase::ApplyBoneConstraints(c.bones, kBones, list.data(), list.size());
     EXPECT_NE(std::memcmp(c.bones, base.bones, sizeof c.bones), 0) << "the one record present applies";
+}
+
+TEST(AnimphysBoneLookAt, AStoredListIsReadOnlyAsFarAsItsBlock)
+{
+    // Prim 1 names its skeleton (handle 2) at byte 24, the skeleton its constraint list (handle
+    // 3) at byte 72. The list's count promises three records; its block ends after the first.
+    std::mt19937 rng(11);
+    const SCase base = RandomCase(rng, 1);
+    SCase c = base;
+    c.record[5] = 3;
+    c.record[6] = 6;
+    const std::vector<uint8_t> built = List(c.record, 3);
+    std::vector<uint8_t> list(built.begin(), built.end());   // a block of exactly 64 bytes
+    std::vector<uint8_t> prim(32), skeleton(80);
+    const uint32_t skeletonHandle = 2, listHandle = 3;
+    std::memcpy(prim.data() + 24, &skeletonHandle, 4);
+    std::memcpy(skeleton.data() + 72, &listHandle, 4);
+    unsigned char* const blocks[3] = {prim.data(), skeleton.data(), list.data()};
+    for (uint32_t h = 1; h <= 3; ++h) {
+        g_apPrimHandleToPointerTable[h] = blocks[h - 1];
+        g_alPrimHandleToSizeTable[h] = uint32_t(h == 1 ? prim.size() : h == 2 ? skeleton.size() : list.size());
+    }
+    ZRenderBaseDll* previous = g_pRenderDll;
+    {
+        ZRenderBaseDll render;
+        render.m_pPrimControl = new ZPrimControlPS2();
+        g_pRenderDll = &render;
+        ZBoneModifyBase modifier(kBones);
+        modifier.UpdateConstraintBones(c.bones, 1, nullptr);
+        g_pRenderDll = previous;
+    }
+    for (uint32_t h = 1; h <= 3; ++h) {
+        g_apPrimHandleToPointerTable[h] = nullptr;
+        g_alPrimHandleToSizeTable[h] = 0;
+    }
+    SCase direct = base;
+    direct.record[5] = 3;
+    direct.record[6] = 6;
+    ZBoneModifyBase::ApplyBoneConstraints(direct.bones, kBones, list.data(), list.size());
+    EXPECT_NE(std::memcmp(direct.bones, base.bones, sizeof base.bones), 0);
+    EXPECT_EQ(std::memcmp(c.bones, direct.bones, sizeof c.bones), 0) << "the one record present applies";
 }
 
 }  // namespace

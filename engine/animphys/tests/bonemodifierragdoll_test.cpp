@@ -366,4 +366,31 @@ TEST_F(AnimphysBoneModifierRagdoll, ALinkObjectsSavedGameBringsItsRagdollBack)
     EXPECT_EQ(vdist(now, chest), 0.0f);
 }
 
+TEST_F(AnimphysBoneModifierRagdoll, TheShadowExtentSpansTheChosenBonesOnly)
+{
+    ZLNKOBJ* body = Body("Shadowed");
+    ASSERT_NE(body, nullptr);
+    ZBoneModifyBase* m = body->m_pBoneModify;
+    // The light looks along +z from 300 units in front of the body, raised 100.
+    float light[9];
+    mreset(light);
+    const float offset[3] = {0.0f, -100.0f, 300.0f};
+    float plane[4] = {-7.0f, -7.0f, -7.0f, -7.0f};
+    EXPECT_FALSE(m->CalcShadowProjectPlane(body, plane, light, offset)) << "no conversion matrices";
+    EXPECT_EQ(plane[0], -7.0f);
+
+    m_pPrims->m_Conv.assign(size_t(9 * m_pPrims->Count()), 0.0f);
+    // The head (id 7) far to the +x side widens the extent; the neck (id 6) is not one of the
+    // bones that size the shadow, so far to the −x side it changes nothing.
+    m_pPrims->m_Global[size_t(m_pPrims->Bone(7))].m_Pos[0] = 600.0f;
+    m_pPrims->m_Global[size_t(m_pPrims->Bone(6))].m_Pos[0] = -900.0f;
+    ASSERT_TRUE(m->CalcShadowProjectPlane(body, plane, light, offset));
+    // Boxless bones project as points: x from the right hand (−28) to the head (600), y from
+    // the feet (8 − 100) to the head (225 − 100).
+    EXPECT_NEAR(plane[0], -28.0f / 300.0f, 1e-6f);
+    EXPECT_NEAR(plane[1], 600.0f / 300.0f, 1e-6f);
+    EXPECT_NEAR(plane[2], -92.0f / 300.0f, 1e-6f);
+    EXPECT_NEAR(plane[3], 125.0f / 300.0f, 1e-6f);
+}
+
 }  // namespace

@@ -85,11 +85,14 @@ public:
     void* GetGlobalPrimBones(uint32_t prim) override { return prim == kPrim ? m_Global.data() : nullptr; }
     void* GetBoneDefinitions(uint32_t prim) override { return prim == kPrim ? m_Defs.data() : nullptr; }
     void* GetBoneIdToIndexLookup(uint32_t prim) override { return prim == kPrim ? m_Lookup.data() : nullptr; }
+    // Conversion matrices (nine floats a bone) only once a test gives them.
+    void* GetConvBones(uint32_t prim) override { return prim == kPrim && !m_Conv.empty() ? m_Conv.data() : nullptr; }
 
     std::vector<ZBone> m_Global;
     std::vector<ZBone> m_Local;
     std::vector<std::array<uint8_t, 64>> m_Defs;
     std::array<uint8_t, Animation::kBoneIdCount> m_Lookup{};
+    std::vector<float> m_Conv;
     uint8_t m_Data[16] = {};
 
 private:
