@@ -24,7 +24,10 @@
 #include "host/gpu/postfiltersdl.h"
 #include "game/campaign/portcamera.h"
 #include "engine/render/zpostfilters.h"
+#include "engine/foundation/envswitch.h"
+#include "engine/objects/zlight.h"
 
+#include <cfloat>
 #include <cstring>
 
 void ZOldViewSDL::Init()
@@ -96,10 +99,15 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
                               aspectY != 0.0f ? aspectX / aspectY : 1.0f);
     camera->m_fFOV = fov;
     ZCameraViewEntry* entry = CurrentCameraEntry();
-    if (entry)
+    if (entry) {
         entry->Update(this);
+        entry->m_lLights = 0;
+    }
     ZCameraSpace space;
     space = *camera;
+    // Level distances count at this camera's field of view.
+    if (space.m_fFov > 0.0f)
+        SetLevelFieldOfView(space.m_fFov);
     SWalkCamera walk{};
     tmat(walk.m_InvMat, space.m_Mat);
     std::memcpy(walk.m_Pos, space.m_Pos, sizeof(walk.m_Pos));
@@ -121,12 +129,16 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
         ZGROUP* tree = root && root->IsA<ZGROUP>() ? static_cast<ZGROUP*>(root) : nullptr;
         if (!tree && g_pEngineData)
             tree = g_pEngineData->m_pRoot;
+        if (camera->m_lFlags & ZCAMERA::kFlag200000)
+            NoCullPlanes(planes);
         CollectGroupTree(tree, walk, planes, entry);
     } else {
         ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
         CollectVisible(rooms, count, walk, planes, rootRoom, entry);
     }
     camera->FindCurrentRoom(rooms, count);
+    if (entry)
+        CollectCameraLights(entry, rooms, count);
     for (unsigned i = 0; i < camera->AlwaysDrawCount(); ++i) {
         if (ZGEOM* geom = camera->AlwaysDrawGeom(i))
             OnGeomNotify(entry, geom->m_pBaseGeom, false);
@@ -164,8 +176,14 @@ void ZOldViewSDL::UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZG
         ZCameraSpace space;
         space = *camera;
         list->UpdateCamera(space, entry);
+        const bool ownSides = WaterListKeepsCameraPlanes(list->Type() == ZOldDrawIdList::eMirrorGroup, PcDataActive(),
+                                                         EnvSwitchInt("KELVANE_WATER_BOUND_PLANES", 0));
+        float sides[4][4];
+        std::memcpy(sides, space.m_aClipPlanes, sizeof sides);
         if (!list->UpdateCameraSpace(space))
             continue;
+        if (ownSides)
+            std::memcpy(space.m_aClipPlanes, sides, sizeof sides);
         // The scene seen through the mirror: the reflected camera, its window planes.
         SWalkCamera walk{};
         tmat(walk.m_InvMat, space.m_Mat);
@@ -198,26 +216,40 @@ void ZOldViewSDL::UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZG
     }
 }
 
+void ZOldViewSDL::NoCullPlanes(float (*planes)[4])
+{
+    for (int k = 0; k < 6; ++k) {
+        planes[k][0] = planes[k][1] = planes[k][2] = 0.0f;
+        planes[k][3] = -FLT_MAX;
+    }
+}
+
+bool ZOldViewSDL::WaterListKeepsCameraPlanes(bool waterList, bool pcData, long boundPlanes)
+{
+    return waterList && pcData && boundPlanes == 0;
+}
+
+void ZOldViewSDL::CollectCameraLights(ZCameraViewEntry* entry, ZROOM* const* rooms, unsigned count)
+{
+    static constexpr int kRoomLightsMax = 256;
+    ZBaseGeom* found[kRoomLightsMax];
+    for (unsigned r = 0; r < count && entry->m_lLights < ZCameraViewEntry::kMaxLights; ++r) {
+        if (!rooms[r])
+            continue;
+        ZBaseGeom** end = rooms[r]->GetDynamicLightsInRoom(found, found + kRoomLightsMax);
+        for (ZBaseGeom** l = found; l < end && entry->m_lLights < ZCameraViewEntry::kMaxLights; ++l) {
+            const ZGEOM* object = *l ? (*l)->m_pGeom : nullptr;
+            if (object && object->IsA<ZLIGHT>() &&
+                (static_cast<const ZLIGHT*>(object)->m_lLightFlags & ZLIGHT::kLightNoShadow))
+                entry->m_apLights[entry->m_lLights++] = *l;
+        }
+    }
+}
+
 ZRenderViewBase* ZOldDrawSDL::NewView(ZRender* render, uint32_t index, uint32_t id)
 {
     // An engine object of the render, on the game heap like the render itself.
     return new ZOldViewSDL(render, this, index, id);
-}
-
-void ZOldDrawSDL::UpdateDynamic()
-{
-    if (m_bDynamicUpdated == 1) {
-        m_bDynamicUpdated = 0;
-        return;
-    }
-    ++m_lDynamicUpdates;
-    ZOldDrawBase::UpdateDynamic();
-    CreateDeformBones();
-    for (auto it = m_BonedGeoms.begin(); it; ++it) {
-        ZGeomDrawEntry* entry = ZOldDrawList<ZGeomDrawEntry*>::Item(it);
-        if (entry && entry->InUse() && entry->m_pGeom && entry->m_pBoneBlock)
-            CalcBoneLightSources(entry);
-    }
 }
 
 void ZOldDrawSDL::HandleShadows()
