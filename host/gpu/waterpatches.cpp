@@ -100,11 +100,15 @@ int CountSceneWater()
     return count;
 }
 
-// The record of the geom's chain that is `prim`, with its size; null when the chain does not
-// hold it.
-const unsigned char* RecordInChain(const ZGeomDrawEntry* geom, const SPrims* prim, uint32_t* size)
+float RowLength(const float* row)
 {
-    uint32_t handle = geom && geom->m_pGeom ? geom->m_pGeom->m_lPrim : 0;
+    return std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+}
+
+}  // namespace
+
+const unsigned char* WaterChainRecord(uint32_t handle, const SPrims* prim, uint32_t* size)
+{
     for (uint32_t link = 0; handle && link < kChainLinksMax; ++link) {
         const unsigned char* block = PrimBlock(handle, size);
         if (!block)
@@ -116,16 +120,9 @@ const unsigned char* RecordInChain(const ZGeomDrawEntry* geom, const SPrims* pri
     return nullptr;
 }
 
-float RowLength(const float* row)
+void WaterPatchFill(SWaterPatchInst* patch, const unsigned char* r, uint32_t size, const float matrix[9],
+                    const float position[3])
 {
-    return std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
-}
-
-// The patch's grid and waves from the record and the geom's root transform.
-void FillPatch(SWaterPatchInst* patch, const unsigned char* r, uint32_t size, const ZBaseGeom* geom)
-{
-    float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, position[3] = {};
-    geom->GetRootTM(matrix, position);
     const int32_t sx = BlockField<int32_t>(r, size, kWaterSegmentsX);
     const int32_t sz = BlockField<int32_t>(r, size, kWaterSegmentsZ);
     patch->m_iCellsX = sx < 0 ? 0 : (uint32_t(sx) > kSegmentsMax ? int32_t(kSegmentsMax) : sx);
@@ -147,7 +144,13 @@ void FillPatch(SWaterPatchInst* patch, const unsigned char* r, uint32_t size, co
     }
 }
 
-}  // namespace
+const unsigned char* WaterRecordPcExtension(const unsigned char* record, uint32_t size)
+{
+    return record && size >= kWaterPcExtensionAt + kWaterPcExtensionBytes &&
+                   std::memcmp(record + kWaterPcExtensionAt, "PCWS", 4) == 0
+               ? record + kWaterPcExtensionAt
+               : nullptr;
+}
 
 void WaterEnsureManager()
 {
@@ -176,16 +179,19 @@ int WaterPatchCreate(ZPrimInstDrawEntry* instance, ZGeomDrawEntry* geom, const S
     if (!manager || !instance || s_lLinks >= kWaterLinksMax)
         return 0;
     uint32_t size = 0;
-    const unsigned char* record = RecordInChain(geom, prim, &size);
+    const unsigned char* record =
+        geom && geom->m_pGeom ? WaterChainRecord(geom->m_pGeom->m_lPrim, prim, &size) : nullptr;
     if (!record || size < kWaterRecordBytes)
         return 0;
     SWaterPatchInst* patch = manager->AllocWaterPatch(instance);
     if (!patch)
         return 0;
-    FillPatch(patch, record, size, geom->m_pGeom);
-    const bool pc = PcDataActive() && size >= kWaterPcExtensionAt + kWaterPcExtensionBytes &&
-                    std::memcmp(record + kWaterPcExtensionAt, "PCWS", 4) == 0;
-    s_aLinks[s_lLinks++] = {instance, patch, pc ? record + kWaterPcExtensionAt : nullptr};
+    float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, position[3] = {};
+    geom->m_pGeom->GetRootTM(matrix, position);
+    WaterPatchFill(patch, record, size, matrix, position);
+    const unsigned char* extension = PcDataActive() ? WaterRecordPcExtension(record, size) : nullptr;
+    const bool pc = extension != nullptr;
+    s_aLinks[s_lLinks++] = {instance, patch, extension};
     if (TraceWater())
         SDL_Log("water: patch %s at %.0f %.0f %.0f, %d x %d segments of %.1f x %.1f, group %u, flags %x%s",
                 NameOf(geom->m_pGeom), double(patch->m_fOriginX), double(patch->m_fHeight), double(patch->m_fOriginZ),

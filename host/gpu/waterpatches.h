@@ -16,6 +16,17 @@ constexpr uint32_t kWaterLinksMax = 256;
 constexpr uint32_t kWaterPcExtensionAt = 196;
 constexpr uint32_t kWaterPcExtensionBytes = 132;
 
+// The record of the chain from `handle` that is `prim`, with its size; null when the chain
+// (followed for at most 4,096 links) does not hold it.
+const unsigned char* WaterChainRecord(uint32_t handle, const SPrims* prim, uint32_t* size);
+// A patch's grid and waves from a water record of `size` bytes and its geom's root transform:
+// segments clamped to 0-255, segment lengths scaled by the lengths of the matrix's third and
+// first rows (0 without segments), origin = position + the record's x and z offsets.
+void WaterPatchFill(SWaterPatchInst* patch, const unsigned char* record, uint32_t size, const float matrix[9],
+                    const float position[3]);
+// The record's PC water extension (tag "PCWS" at byte 196, whole within the record), or null.
+const unsigned char* WaterRecordPcExtension(const unsigned char* record, uint32_t size);
+
 // PC data: makes sure a water manager with a slot for every water prim in the chains of the
 // scene's standard objects exists. Nothing while the manager and the mesh generation are the
 // ones looked at last.
