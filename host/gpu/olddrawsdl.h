@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+struct SBoneGroupItemSDL;
 struct SDrawListSDL;
 struct SDrawSortEntry;
 struct ZCameraViewEntrySDL;
@@ -156,6 +157,9 @@ public:
     // The boned objects still in use, sorted into the players, the IK group and the plain
     // group (drawdatabaseframe.h), each group's steps in turn.
     void UpdateBoneModifiers() override;
+    // How the bone pass sorts a boned geom: whether its link object's model has an animation
+    // state, whether it is a player, whether its bone modifier animates.
+    static SBoneGroupItemSDL BoneGroupItem(const ZGeomDrawEntry* entry);
     // Step H0: the object's bone modifier takes its nearest visible distance over the views.
     void UpdateBoneModifiersIKH0(ZGeomDrawEntry* entry);
     // The last bone pass's group sizes: players, IK group, plain group.
