@@ -1,5 +1,9 @@
 #include "host/gpu/drawdatabaseframe.h"
 
+#include "engine/render/lightrecord.h"
+
+#include <SDL3/SDL_stdinc.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -70,4 +74,27 @@ void DrawBoneGroups(const SBoneGroupItemSDL* items, uint32_t count, uint8_t* gro
         ++counts[group - 1];
         groups[i] = group;
     }
+}
+
+void DrawLightTraceLine(char* out, size_t size, const char* name, const SLightRecord& r, uint32_t geomControl,
+                        const float position[3], const float matrix[9])
+{
+    const bool ranged = r.m_bKind < 3;
+    const bool coned = r.m_bKind == 0 || r.m_bKind == 2;
+    SDL_snprintf(out, size,
+                 "light: %s type %u control 0x%x geom 0x%x colour %06x x %.2f range %.0f..%.0f cone %.3f..%.3f at "
+                 "%.0f %.0f %.0f axis %.2f %.2f %.2f",
+                 name && *name ? name : "<NONAME>", unsigned(r.m_bKind), unsigned(r.m_nFlags14), unsigned(geomControl),
+                 unsigned(r.m_lColor & 0xffffffu), double(r.m_fMultiplier), ranged ? double(r.m_fNear) : 0.0,
+                 ranged ? double(r.m_fFar) : 0.0, coned ? double(r.m_fHotSpot) : 0.0, coned ? double(r.m_fFallOff) : 0.0,
+                 double(position[0]), double(position[1]), double(position[2]), double(matrix[0]), double(matrix[1]),
+                 double(matrix[2]));
+}
+
+void DrawBoneEnvironmentTarget(float intensity, uint32_t colour, uint8_t lightScale, bool fixed, float out[3])
+{
+    const float i = fixed && intensity != 0.0f ? intensity : intensity * float(lightScale) / 255.0f;
+    UnpackLightColor(colour, out);
+    for (int k = 0; k < 3; ++k)
+        out[k] *= i;
 }

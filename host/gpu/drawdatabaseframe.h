@@ -3,7 +3,10 @@
 // from, and the split of the boned objects into the bone pass's groups.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+struct SLightRecord;
 
 // KELVANE_CAMERA: six numbers (eye x, y, z, target x, y, z), each followed by one separator
 // character or the end. False unless all six parse.
@@ -17,6 +20,15 @@ float DrawTextureScrollOffset(float base, float speed, int64_t ticks);
 // Whether a boned object at this nearest visible distance takes its bounds from its geom
 // (beyond 300 units) rather than from its bones.
 bool DrawBoneBoundsFromGeom(float nearestVisibleDistance);
+
+// The KELVANE_TRACE_LIGHTS line of a light (its geom's name, "<NONAME>" when it has none; its
+// record, its geom's control word, its position and the first row of its matrix, its axis).
+void DrawLightTraceLine(char* out, size_t size, const char* name, const SLightRecord& record, uint32_t geomControl,
+                        const float position[3], const float matrix[9]);
+// The colour a boned geom's environment light moves towards under PC lighting: the packed
+// colour's three 7-bit channels times the intensity, which is scaled by the geom's light scale
+// (0-255 = 0-1) unless the light keeps its intensity (`fixed`) and has one.
+void DrawBoneEnvironmentTarget(float intensity, uint32_t colour, uint8_t lightScale, bool fixed, float out[3]);
 
 // One boned object as the bone pass sorts it.
 struct SBoneGroupItemSDL {

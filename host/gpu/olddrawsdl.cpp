@@ -25,7 +25,10 @@
 #include "host/gpu/postfiltersdl.h"
 #include "game/campaign/portcamera.h"
 #include "engine/render/zpostfilters.h"
+#include "engine/foundation/envswitch.h"
+#include "engine/objects/zlight.h"
 
+#include <cfloat>
 #include <cstring>
 
 void ZOldViewSDL::Init()
@@ -126,6 +129,8 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
         ZGROUP* tree = root && root->IsA<ZGROUP>() ? static_cast<ZGROUP*>(root) : nullptr;
         if (!tree && g_pEngineData)
             tree = g_pEngineData->m_pRoot;
+        if (camera->m_lFlags & ZCAMERA::kFlag200000)
+            NoCullPlanes(planes);
         CollectGroupTree(tree, walk, planes, entry);
     } else {
         ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
@@ -170,8 +175,14 @@ void ZOldViewSDL::UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZG
         ZCameraSpace space;
         space = *camera;
         list->UpdateCamera(space, entry);
+        const bool ownSides = WaterListKeepsCameraPlanes(list->Type() == ZOldDrawIdList::eMirrorGroup, PcDataActive(),
+                                                         EnvSwitchInt("KELVANE_WATER_BOUND_PLANES", 0));
+        float sides[4][4];
+        std::memcpy(sides, space.m_aClipPlanes, sizeof sides);
         if (!list->UpdateCameraSpace(space))
             continue;
+        if (ownSides)
+            std::memcpy(space.m_aClipPlanes, sides, sizeof sides);
         // The scene seen through the mirror: the reflected camera, its window planes.
         SWalkCamera walk{};
         tmat(walk.m_InvMat, space.m_Mat);
@@ -204,26 +215,23 @@ void ZOldViewSDL::UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZG
     }
 }
 
+void ZOldViewSDL::NoCullPlanes(float (*planes)[4])
+{
+    for (int k = 0; k < 6; ++k) {
+        planes[k][0] = planes[k][1] = planes[k][2] = 0.0f;
+        planes[k][3] = -FLT_MAX;
+    }
+}
+
+bool ZOldViewSDL::WaterListKeepsCameraPlanes(bool waterList, bool pcData, long boundPlanes)
+{
+    return waterList && pcData && boundPlanes == 0;
+}
+
 ZRenderViewBase* ZOldDrawSDL::NewView(ZRender* render, uint32_t index, uint32_t id)
 {
     // An engine object of the render, on the game heap like the render itself.
     return new ZOldViewSDL(render, this, index, id);
-}
-
-void ZOldDrawSDL::UpdateDynamic()
-{
-    if (m_bDynamicUpdated == 1) {
-        m_bDynamicUpdated = 0;
-        return;
-    }
-    ++m_lDynamicUpdates;
-    ZOldDrawBase::UpdateDynamic();
-    CreateDeformBones();
-    for (auto it = m_BonedGeoms.begin(); it; ++it) {
-        ZGeomDrawEntry* entry = ZOldDrawList<ZGeomDrawEntry*>::Item(it);
-        if (entry && entry->InUse() && entry->m_pGeom && entry->m_pBoneBlock)
-            CalcBoneLightSources(entry);
-    }
 }
 
 void ZOldDrawSDL::HandleShadows()

@@ -13,12 +13,14 @@
 
 #include <cstdint>
 
+struct SBoneGroupItemSDL;
 struct SDrawListSDL;
 struct SDrawSortEntry;
 struct ZCameraViewEntrySDL;
 struct SPrims;
 struct SRenderExit;
 class ZCameraSpace;
+class ZROOM;
 
 class ZOldViewSDL : public ZOldViewBase {
 public:
@@ -44,8 +46,13 @@ public:
     // index is 15 while the list fills, 255 after.
     void UpdateCamera(ZCAMERA* camera) override;
     // The scene once more through every valid mirror group and every mirror list seen by this
-    // camera, each into its own draw id list; the mirror geoms count as disabled meanwhile.
+    // camera, each into its own draw id list; the mirror geoms count as disabled meanwhile. A
+    // water list (a mirror group) on PC data keeps the camera's own side planes unless
+    // KELVANE_WATER_BOUND_PLANES is a nonzero number.
     void UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZGEOM* root);
+    static bool WaterListKeepsCameraPlanes(bool waterList, bool pcData, long boundPlanes);
+    // Six planes that cut nothing: a camera without plane culling walks its group tree whole.
+    static void NoCullPlanes(float (*planes)[4]);
 
     // ---- drawing (oldviewdraw.cpp) ----
     // Camera entries of this view are ZCameraViewEntrySDL.
@@ -76,6 +83,9 @@ public:
     bool BehindNormalPlanes(const SDrawSortEntry* entry);
     // Draws one sort entry of a static strip prim from its cached mesh (stripdraw.h).
     void DrawStrips(const SDrawSortEntry* entry);
+    // The leading run of water entries (waterpatches.h): the number of entries it consumed, 0
+    // when the first is no water entry (viewwater.cpp).
+    unsigned DrawWater(const SDrawSortEntry* entries, unsigned count);
     // Kinds without a drawing routine: the "not drawn yet" line once per kind.
     static void NotDrawnYet(uint32_t kind);
     // The KELVANE_TRACE_VIEWS line of the view.
@@ -161,6 +171,9 @@ public:
     // The boned objects still in use, sorted into the players, the IK group and the plain
     // group (drawdatabaseframe.h), each group's steps in turn.
     void UpdateBoneModifiers() override;
+    // How the bone pass sorts a boned geom: whether its link object's model has an animation
+    // state, whether it is a player, whether its bone modifier animates.
+    static SBoneGroupItemSDL BoneGroupItem(const ZGeomDrawEntry* entry);
     // Step H0: the object's bone modifier takes its nearest visible distance over the views.
     void UpdateBoneModifiersIKH0(ZGeomDrawEntry* entry);
     // The last bone pass's group sizes: players, IK group, plain group.
@@ -182,9 +195,20 @@ public:
     // LightsPrettyBuffer (gpulighting.h).
     void CreatePrettyLightsBuffer(ZGeomDrawEntry* entry, ZBaseGeom** lights, uint32_t count, const float* colourA,
                                   const float* colourB, const float* direction) override;
-    // The draw database's own, then the bounds and lighting of every boned geom; nothing but
-    // clearing the flag when UpdateLight ran it this frame.
+    // ---- the dynamic update (olddrawsdldynamic.cpp) ----
+    // The light trace on the call KELVANE_TRACE_LIGHTS names; nothing more but clearing the flag
+    // when UpdateLight ran it this frame; else the water manager's frame (the manager made first
+    // on PC data), the draw database's own update, the deform bones, and the bounds and lighting
+    // of every boned geom.
     void UpdateDynamic() override;
+    // How many times UpdateDynamic was called in the process (the light trace counts them).
+    static uint32_t DynamicCallCount();
+    // One line for every light in use.
+    void TraceLights();
+    // A boned geom's bounding box from its bone modifier's bone box; its bone lighting, under PC
+    // lighting with its environment colour moving towards the environment light's colour (at
+    // once the first time or for an object that asks for it, else by a fifth a frame).
+    void UpdateBoneGeom(ZGeomDrawEntry* entry);
     // 1 after UpdateLight's dynamic update.
     uint8_t m_bDynamicUpdated = 0;
     // How many times the dynamic update ran (tests).

@@ -1,11 +1,13 @@
 // The desktop draw database's bone pass: every boned object still in use is sorted into the
-// players, the two-stage (IK) group or the plain group, each of bounded size, and its steps run
-// group by group. Animation models carry no animation state yet, so every object is plain and
-// its steps only take its nearest visible distance; its bones stay as they are.
+// players, the two-stage (IK) group or the plain group, each of bounded size, by its model's
+// animation state, its class and its bone modifier, and its steps run group by group. The
+// animating steps (IK, H1, H2) do not run yet: every object takes its nearest visible distance
+// and its bones stay as they are.
 #include "host/gpu/olddrawsdl.h"
 
 #include "engine/actors/lnkobj.h"
 #include "engine/actors/lnkobjrender.h"
+#include "engine/actors/player.h"
 #include "engine/animphys/bonemodifier.h"
 #include "engine/render/drawentries.h"
 #include "engine/scene/basegeom.h"
@@ -16,15 +18,33 @@ namespace {
 
 constexpr uint32_t kBonePassMax = kBoneGroupPlayersMax + 2 * kBoneGroupMax;
 
-ZBoneModifyBase* Modifier(const ZGeomDrawEntry* entry)
+ZLNKOBJ* LinkObject(const ZGeomDrawEntry* entry)
 {
     ZGEOM* object = entry->m_pGeom ? entry->m_pGeom->m_pGeom : nullptr;
-    const SLnkObjRender* data =
-        object && object->IsA<ZLNKOBJ>() ? LnkObjRenderFind(static_cast<ZLNKOBJ*>(object)) : nullptr;
+    return object && object->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(object) : nullptr;
+}
+
+ZBoneModifyBase* Modifier(const ZGeomDrawEntry* entry)
+{
+    ZLNKOBJ* link = LinkObject(entry);
+    const SLnkObjRender* data = link ? LnkObjRenderFind(link) : nullptr;
     return data ? data->m_pBoneModifier : nullptr;
 }
 
 }  // namespace
+
+SBoneGroupItemSDL ZOldDrawSDL::BoneGroupItem(const ZGeomDrawEntry* entry)
+{
+    ZLNKOBJ* link = LinkObject(entry);
+    const ZBoneModifyBase* modifier = Modifier(entry);
+    SBoneGroupItemSDL item{};
+    item.m_bHasState = link && link->m_AnimModel.m_pState != nullptr;
+    item.m_bPlayer = link && link->IsA<ZPlayer>();
+    item.m_bDoAnimations = modifier && modifier->DoAnimations();
+    // The models keep no two-stage byte: none takes the two-stage steps.
+    item.m_bTwoStage = false;
+    return item;
+}
 
 void ZOldDrawSDL::UpdateBoneModifiersIKH0(ZGeomDrawEntry* entry)
 {
@@ -48,7 +68,7 @@ void ZOldDrawSDL::UpdateBoneModifiers()
         // Past every group's room an object keeps last frame's bones.
         if (count < kBonePassMax) {
             s_apEntries[count] = entry;
-            s_aItems[count] = SBoneGroupItemSDL{false, false, false, false};
+            s_aItems[count] = BoneGroupItem(entry);
             ++count;
         }
         ++it;

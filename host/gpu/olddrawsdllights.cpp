@@ -10,12 +10,14 @@
 #include "host/gpu/gpulighting.h"
 #include "host/gpu/litmesh.h"
 #include "host/gpu/renderdllsdl.h"
+#include "host/gpu/waterpatches.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr uint16_t kPrimNormalMapped = 6;
+constexpr uint16_t kPrimWater = 11;
 
 uint16_t PrimKindOf(const SPrims* prim)
 {
@@ -47,7 +49,9 @@ bool ZOldDrawSDL::PrimInstanceCreate(ZPrimInstDrawEntry* instance, SPrims* prim,
     ZBaseGeom* geom = geomEntry ? geomEntry->m_pGeom : nullptr;
     if (geom && prim && (LitMeshPrim(prim, geomEntry) || PrimKindOf(prim) == kPrimNormalMapped))
         geom->m_lControl |= ZBaseGeom::kControlLightChanged;
-    // Water patches of kind-11 prims come with the water drawing.
+    // A water prim's instance stands or falls with its patch.
+    if (prim && PrimKindOf(prim) == kPrimWater)
+        return WaterPatchCreate(instance, geomEntry, prim) != 0;
     return true;
 }
 
@@ -55,6 +59,8 @@ void ZOldDrawSDL::PrimInstanceFree(ZPrimInstDrawEntry* instance)
 {
     ZOldDrawBase::PrimInstanceFree(instance);
     LitMeshForgetInstance(instance);
+    // Only a water prim's instance has a patch to give back.
+    WaterPatchFree(instance);
 }
 
 void ZOldDrawSDL::UpdateStaticLights(ZGeomDrawEntry* entry)

@@ -12,6 +12,7 @@
 #include "game/campaign/portcamera.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
+#include "host/gpu/waterpatches.h"
 
 #include <SDL3/SDL_atomic.h>
 #include <SDL3/SDL_log.h>
@@ -23,8 +24,11 @@
 
 namespace {
 
+constexpr uint32_t kKindSprites = 2;
+constexpr uint32_t kKindWater = 11;
 constexpr uint32_t kKindPostFilter = 13;
 constexpr uint32_t kKindBreak = 15;
+constexpr uint32_t kDeferredWaterMax = 16;
 
 uint32_t FrameNumber()
 {
@@ -52,6 +56,16 @@ const char* HiddenEntryText()
 {
     static const char* value = SDL_getenv("KELVANE_HIDE_ENTRY");
     return value;
+}
+
+// PC water entries are drawn in plain sort order rather than deferred.
+bool PcWaterInSort()
+{
+    static const bool on = [] {
+        const char* value = SDL_getenv("KELVANE_PC_WATER_IN_SORT");
+        return value && std::strtol(value, nullptr, 10) != 0;
+    }();
+    return on;
 }
 
 const char* GeomName(const ZPrimInstViewEntry* instance)
@@ -245,6 +259,8 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned remaining,
     case kKindPostFilter:
         DrawPostFilter(camera);
         return 1;
+    case kKindWater:
+        return DrawWater(entry, remaining);
     case 0:
     case 3:
     case 4:
@@ -316,10 +332,37 @@ int ZOldViewSDL::Draw()
     const char* hidden = HiddenEntryText();
     const SDrawSortEntry* entries = sorted.Entries();
     const uint32_t count = sorted.m_lCount;
+    // PC water runs wait until the camera's other entries are drawn: (first entry, length).
+    uint32_t deferred[kDeferredWaterMax][2];
+    uint32_t deferredCount = 0;
+    // Draws entries[first .. first + length) through `draw` and reports them to the trace.
+    auto drawTraced = [&](uint32_t first, uint32_t length, auto draw) {
+        const uint32_t items = list->m_lCallCount, vertices = list->m_lVertexCount, indices = list->m_lIndexCount;
+        const unsigned used = SDL_min(SDL_max(draw(), 1u), length);
+        if (tracing) {
+            // A post-filter entry closes its camera: it is done when it ran, whether or not its
+            // passes had anything to add.
+            const bool drew = (entries[first].m_lKey & 15) == kKindPostFilter || list->m_lCallCount != items ||
+                              list->m_lVertexCount != vertices || list->m_lIndexCount != indices;
+            for (unsigned k = 0; k < used; ++k)
+                DrawTraceEntry(entries[first + k].m_lKey & 15, GeomName(entries[first + k].m_pEntry), drew);
+        }
+        return used;
+    };
+    auto flushWater = [&]() {
+        for (uint32_t d = 0; d < deferredCount; ++d) {
+            const uint32_t first = deferred[d][0], length = deferred[d][1];
+            drawTraced(first, length, [&] { return DrawWater(&entries[first], length); });
+        }
+        deferredCount = 0;
+    };
     uint32_t i = m_lCursor;
     while (i < count) {
         const SDrawSortEntry* entry = &entries[i];
         const uint32_t kind = entry->m_lKey & 15;
+        if (deferredCount && (kind == kKindSprites || kind == kKindPostFilter || kind == kKindBreak ||
+                              m_iCurrentCameraKey == -1 || CameraOrder(m_iCurrentCameraKey) != CameraOrder(entry->m_lKey)))
+            flushWater();
         if (kind == kKindBreak) {
             m_lCursor = i + 1;
             m_iCurrentCameraKey = -1;
@@ -344,18 +387,20 @@ int ZOldViewSDL::Draw()
                 continue;
             }
         }
-        const uint32_t items = list->m_lCallCount, vertices = list->m_lVertexCount, indices = list->m_lIndexCount;
-        const unsigned used = SDL_max(DrawEntry(entry, count - i, camera), 1u);
-        if (tracing) {
-            // A post-filter entry closes its camera: it is done when it ran, whether or not its
-            // passes had anything to add.
-            const bool drew = kind == kKindPostFilter || list->m_lCallCount != items ||
-                              list->m_lVertexCount != vertices || list->m_lIndexCount != indices;
-            for (unsigned k = 0; k < used && i + k < count; ++k)
-                DrawTraceEntry(entries[i + k].m_lKey & 15, GeomName(entries[i + k].m_pEntry), drew);
+        const uint32_t list15 = KeyList(entry->m_lKey);
+        if (!PcWaterInSort() && kind == kKindWater && (list15 == 0 || list15 == 15) &&
+            deferredCount < kDeferredWaterMax) {
+            if (const uint32_t run = WaterPcRunLength(entry, count - i)) {
+                deferred[deferredCount][0] = i;
+                deferred[deferredCount][1] = run;
+                ++deferredCount;
+                i += run;
+                continue;
+            }
         }
-        i += used;
+        i += drawTraced(i, count - i, [&] { return DrawEntry(entry, count - i, camera); });
     }
+    flushWater();
     m_lCursor = count;
     m_iCurrentCameraKey = -1;
     return 0;

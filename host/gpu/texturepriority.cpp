@@ -1,6 +1,5 @@
 #include "host/gpu/texturepriority.h"
 
-#include "engine/foundation/fataltrap.h"
 #include "host/gpu/pcmaterialfx.h"
 
 #include <cstring>
@@ -82,7 +81,8 @@ int CalcTexturePriority(const uint8_t* prim, size_t bytes, bool extended, bool p
     case 11:
         return 19;
     default:
-        ZFatalTrap("render view: texture priority of a prim of unknown kind %u", kind);
+        // Kinds no routine draws (7 and above 11) still sort: the view gives them its "not
+        // drawn yet" line.
+        return 0;
     }
-    return 0;
 }

@@ -7,5 +7,5 @@
 
 // prim: the record and the bytes of it that may be read (fields beyond them read as 0).
 // extended: the instance was made at draw time. pcData: the PC edition's data are in use.
-// A kind that the renderer does not know is a fatal error.
+// Kinds that no routine draws (7 and above 11) get 0.
 int CalcTexturePriority(const uint8_t* prim, size_t bytes, bool extended, bool pcData);

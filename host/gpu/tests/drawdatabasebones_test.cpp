@@ -9,7 +9,9 @@
 #include "engine/render/drawentries.h"
 #include "engine/render/postfilter.h"
 #include "engine/render/tests/drawscenesupport.h"
+#include "engine/animphys/humanstate.h"
 #include "host/gpu/cameraviewentrysdl.h"
+#include "host/gpu/drawdatabaseframe.h"
 #include "host/gpu/gpulighting.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/shadowmap.h"
@@ -143,6 +145,19 @@ TEST_F(DrawDatabaseBones, TheBonePassGroupsTheBodiesInUseAndTakesTheirDistances)
     EXPECT_GT(LnkObjRender(bodies[0])->m_pBoneModifier->m_fCameraDistance, 1e18f);
     EXPECT_EQ(LnkObjRender(bodies[1])->m_pBoneModifier->m_fCameraDistance, 5.0f) << "the body that left";
     EXPECT_GT(LnkObjRender(bodies[2])->m_pBoneModifier->m_fCameraDistance, 1e18f);
+
+    // What sorts a body: its model's animation state and its bone modifier's animating.
+    SBoneGroupItemSDL item = ZOldDrawSDL::BoneGroupItem(entries[0]);
+    EXPECT_FALSE(item.m_bHasState);
+    EXPECT_FALSE(item.m_bPlayer);
+    EXPECT_TRUE(item.m_bDoAnimations);
+    ZHumanState state;
+    bodies[0]->m_AnimModel.m_pState = &state;
+    LnkObjRender(bodies[0])->m_pBoneModifier->m_bPassive = true;
+    item = ZOldDrawSDL::BoneGroupItem(entries[0]);
+    bodies[0]->m_AnimModel.m_pState = nullptr;
+    EXPECT_TRUE(item.m_bHasState);
+    EXPECT_FALSE(item.m_bDoAnimations) << "a body come to rest does not animate";
 }
 
 TEST_F(DrawDatabaseBones, ResetDefaultBonesMakeIdentityDeformBonesAndForgetTheBoneLighting)

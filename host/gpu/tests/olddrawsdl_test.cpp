@@ -4,12 +4,16 @@
 // the camera's six planes and registers the camera's always-drawn geoms.
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/objects/zcamera.h"
+#include "engine/objects/zlight.h"
+#include "engine/render/viewentries.h"
 #include "engine/render/roomwalk.h"
 #include "engine/scene/cameraspace.h"
 #include "host/gpu/olddrawsdl.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 using namespace kvntest;
@@ -172,6 +176,72 @@ TEST_F(DesktopDraw, TheCameraUpdateFacesItsPlanesOutwardsAndRegistersAlwaysDrawn
     EXPECT_FALSE(entry->m_nFlags & kViewFlagFilledBuffer);
     EXPECT_TRUE(always->m_DrawBufferCalls.empty()) << "objects without draw-buffer control are not asked";
     camera->RemoveAlwaysDrawGeom(drawn);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopDraw, TheCameraUpdateCountsLevelsAtItsFieldOfViewAndSkipsPlanesWhenAsked)
+{
+    auto* view = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 0));
+    ASSERT_NE(view, nullptr);
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Cam", ZCAMERA::kClass, false));
+    camera->m_lFlags |= ZCAMERA::kDisableGates;
+    for (int i = 0; i < 256; ++i)
+        m_pRender->m_anGeomLOD[i] = uint8_t(i < 8 ? i : 7);
+    // Six geoms far off on every side of the camera: some lie outside its planes.
+    std::vector<STestGeom*> around;
+    const float places[6][3] = {{3000, 0, 0}, {-3000, 0, 0}, {0, 3000, 0}, {0, -3000, 0}, {0, 0, 3000}, {0, 0, -3000}};
+    for (int i = 0; i < 6; ++i) {
+        around.push_back(Plain(("Around" + std::to_string(i)).c_str(), Prim(0)));
+        around.back()->m_pBaseGeom->SetPos(places[i]);
+    }
+    auto collected = [&] {
+        int n = 0;
+        for (STestGeom* g : around) {
+            const ZOldDrawResource* e = view->GetViewEntry(g->m_pBaseGeom->m_nDrawId);
+            n += e && e->InUse() && static_cast<const ZGeomViewEntry*>(e)->m_iCollectFrame == int32_t(m_pSys->m_lFrameCount);
+        }
+        return n;
+    };
+    auto wanted = [&](int i) {
+        const ZOldDrawResource* e = view->GetViewEntry(around[i]->m_pBaseGeom->m_nDrawId);
+        return e ? static_cast<const ZGeomViewEntry*>(e)->m_nWantedLod : uint8_t(0);
+    };
+    view->UpdateCamera(camera);
+    const int culled = collected();
+    EXPECT_LT(culled, 6) << "the planes leave some out";
+    EXPECT_GT(culled, 0);
+    int ahead = -1;
+    for (int i = 0; i < 6 && ahead < 0; ++i) {
+        if (wanted(i))
+            ahead = i;
+    }
+    ASSERT_GE(ahead, 0);
+    // 3000 units at 67.4 degrees: bucket 30, level 7.
+    EXPECT_EQ(wanted(ahead), 0x80);
+
+    // A camera of a narrower view counts distances shorter: 3000 units at the field of view
+    // whose half-angle tangent is a twentieth of 67.4 degrees' fall in bucket 1.
+    camera->m_fFOV = 2.0f * std::atan(std::tan(0.5881759f) / 20.0f);
+    NextFrame();
+    view->UpdateCamera(camera);
+    EXPECT_EQ(wanted(ahead), 0x02);
+
+    camera->m_fFOV = 1.1763518f;
+    camera->m_lFlags |= ZCAMERA::kFlag200000;
+    NextFrame();
+    view->UpdateCamera(camera);
+    EXPECT_EQ(collected(), 6) << "without plane culling the whole tree is collected";
+}
+
+TEST(DesktopView, OnlyAWaterListOnPcDataWithoutTheSwitchKeepsTheCamerasSidePlanes)
+{
+    EXPECT_TRUE(ZOldViewSDL::WaterListKeepsCameraPlanes(true, true, 0));
+    EXPECT_FALSE(ZOldViewSDL::WaterListKeepsCameraPlanes(true, true, 1)) << "KELVANE_WATER_BOUND_PLANES";
+    EXPECT_FALSE(ZOldViewSDL::WaterListKeepsCameraPlanes(true, false, 0)) << "console data";
+    EXPECT_FALSE(ZOldViewSDL::WaterListKeepsCameraPlanes(false, true, 0)) << "a mirror list";
 }
 
 }  // namespace

@@ -83,10 +83,13 @@ TEST(TexturePriority, Table)
     EXPECT_EQ(CalcTexturePriority(blended.data(), 100, false, true), 4);
 }
 
-TEST(TexturePriorityDeathTest, UnknownKindIsFatal)
+TEST(TexturePriority, KindsNoRoutineDrawsSortInClassZero)
 {
-    const auto prim = Record({0, 12, 0, false, false, 0});
-    EXPECT_DEATH(CalcTexturePriority(prim.data(), prim.size(), false, false), "unknown kind");
+    // Scene data may hold them: they sort, and the view logs them as not drawn.
+    for (uint16_t kind : {7, 12, 13, 14, 15, 0xffff}) {
+        const auto prim = Record({0, kind, 0x08400201, false, false, 0});
+        EXPECT_EQ(CalcTexturePriority(prim.data(), prim.size(), false, false), 0) << kind;
+    }
 }
 
 }  // namespace
