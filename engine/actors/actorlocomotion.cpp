@@ -325,10 +325,9 @@ void ZActor::LocoFromMotion(const float*, const float*, const float* pos, float*
 
         HandleStateAfterMovement(info);
         if (m_pCurrentAnim && !m_pTransitionAnim && m_pCurrentAnim->m_sFrames > 0) {
-            if (!info.m_bPhaseAdvanced) {
-                m_fCycleDuration = float(m_pCurrentAnim->m_sFrames) * 0.04f;
+            m_fCycleDuration = float(m_pCurrentAnim->m_sFrames) * 0.04f;
+            if (!info.m_bPhaseAdvanced)
                 m_fCyclePhase += dt * info.m_fCycleRate / m_fCycleDuration;
-            }
             const unsigned flags = (m_LocoFlags & kLocoMirrored) ? 0x8080u : 0x80u;
             if (Animation::ActiveAnimation* layer =
                     SetBoneFrameBlend(m_pCurrentAnim, Fraction(m_fCyclePhase), m_fAnimBlendTime, false, flags))

@@ -107,10 +107,10 @@ void ZActor::HandleState(LocomotionInfo& info)
         const bool standing = info.m_fSpeed <= 0.0f &&
                               (info.m_fRemaining <= 0.5f || (away <= 5.0f && info.m_fRemaining > 25.0f));
         if (!start && standing) {
+            // The idle animation starts over, the time beyond its end carried.
             if (m_pCurrentAnim && m_fCyclePhase >= m_fAnimEndPhase) {
                 info.m_fCarriedTime = (m_fCyclePhase - m_fAnimEndPhase) * m_fCycleDuration;
                 m_fCyclePhase = 0.0f;
-                m_pCurrentAnim = nullptr;
             }
             if (info.m_fRemaining <= 0.5f && !m_pCurrentAnim && !(m_Mask1 & kMaskNoIdle)) {
                 const int idle = m_CurrentEntry >= 0 ? m_CurrentEntry : GetBestFitAnimation(set, 0.0f, 0);
@@ -159,7 +159,9 @@ void ZActor::HandleState(LocomotionInfo& info)
                 start = record->m_fEnd;
             m_fAnimEndPhase = m_afTransitionPhase[t][3];
             m_fCycleStartPhase = m_afTransitionPhase[t][1];
-            const unsigned flags = (m_LocoFlags & kLocoMirrored) ? 0x8080u : 0x80u;
+            // Played under the locomotion's control (0x20), so that the program selection
+            // does not take the moving transition for a full-body animation.
+            const unsigned flags = ((m_LocoFlags & kLocoMirrored) ? 0x8080u : 0x80u) | kStartMoveControl;
             m_pTransitionAnim = ZLNKWHANDS::ActivateAnimSegment(header, flags, start * last, -1.0f, 1.0f);
             m_fCyclePhase = start;
             RotateDir2D(info.m_vActorForward, m_afTransitionAngle[t], m_vTransitionDir);
@@ -188,6 +190,8 @@ void ZActor::HandleState(LocomotionInfo& info)
         info.m_bPhaseAdvanced = true;
         StopAllAnims(false);
         m_pTransitionAnim = nullptr;
+        // The next cycle starts from the transition's continuation phase, not from its own.
+        m_fCyclePhase = 0.0f;
         GoToState(info, LocoNextState(), LOCO_NONE);
         return;
     }

@@ -144,11 +144,14 @@ int ZActor::SetMoveSet(int row, int preferred, bool keepVariation)
         return stop;
     }
 
-    m_PreferredState = int8_t(preferred);
     if (!keepVariation) {
         m_VariationSeed = g_pSysInterface ? g_pSysInterface->FRand(__FILE__, __LINE__) : 0.0f;
         m_VariationMask = m_iAnimVariationFlags;
     }
+    // A preferred entry without an animation walks on the default entry, as on re-selection.
+    if (!EntryHeader(set, preferred))
+        preferred = set->m_iDefaultEntry;
+    m_PreferredState = int8_t(preferred);
     speeds();
     m_fMaxEntrySpeed = 0.0f;
     if (m_pBoid)

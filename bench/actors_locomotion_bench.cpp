@@ -1,0 +1,114 @@
+// The locomotion frame of 500 walking actors: the on-screen step (state machine, speed control,
+// turning, ground probe, the walk cycle posed on the body) and the cheap off-screen step (walk
+// straight, animate only for the footsteps near the player). The on-screen step is the
+// reference of the off-screen one: reported are ns per actor for both and their ratio
+// (off screen / on screen), which should stay at or below 0.1.
+#include "bench/actorsbodies.h"
+#include "engine/actors/actor.h"
+#include "engine/actors/humanboid.h"
+#include "engine/actors/moveset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using namespace kvnbench;
+
+struct SScene : SBodyScene {
+    SScene()
+    {
+        // The walk: 40 frames moving 160 (speed 100).
+        Animation::Header& walk = m_Manager.m_pEntries[0];
+        walk.m_vTravel[0] = walk.m_vTravel[1] = 0.0f;
+        walk.m_vTravel[2] = -160.0f;
+        // One animation name, "walk", whose variation list gives entry 0.
+        m_Variations = {1u, 0u, 0u, 0u, 1u, 4u};
+        const uint32_t head[3] = {1u, 0u, 0u};
+        m_Names.assign(reinterpret_cast<const unsigned char*>(head), reinterpret_cast<const unsigned char*>(head + 3));
+        m_Names.insert(m_Names.end(), {'w', 'a', 'l', 'k', 0});
+        m_pHero = static_cast<ZGROUP*>(m_pRoot->CreateGeom("hero", ZGROUP::m_OldClassInfo.m_lKey, false));
+        for (int i = 0; i < kBodies; ++i) {
+            auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("g", ZGROUP::m_OldClassInfo.m_lKey, false));
+            auto* actor = static_cast<ZActor*>(group->CreateGeom("a", ZActor::m_OldClassInfo.m_lKey, false));
+            actor->m_pBaseGeom->SetPrim(7);
+            actor->ClassInit();
+            actor->m_AnimVariations.SetBuffer(reinterpret_cast<const unsigned char*>(m_Variations.data()),
+                                              uint32_t(m_Variations.size() * 4));
+            actor->m_AnimTemplateNames.m_pNames = m_Names.data();
+            const float at[3] = {float(i % 25) * 100.0f, 0.0f, float(i / 25) * 100.0f};
+            group->SetWorldPosition(at);
+            actor->SetHero(m_pHero->GetRef());
+            m_Actors.push_back(actor);
+        }
+        m_Set.m_Entries[0].Init(m_Actors[0]->m_AnimTemplateNames, 0, 0, 0, 0, "walk");
+        ZMoveSets::m_pSets = &m_Set;
+        ZMoveSets::m_iSize = 1;
+        for (ZActor* actor : m_Actors)
+            actor->SetMoveSet(0, 0, false);
+    }
+    // The boid stays 200 ahead of the tracker, its final target 1000 ahead.
+    static void Steer(ZActor* actor)
+    {
+        ZHumanBoid* boid = actor->m_pBoid;
+        boid->m_eState = ZBoid::BOID_ACTIVE;
+        const float* t = boid->m_Tracker;
+        boid->m_kPosition[0] = t[0], boid->m_kPosition[1] = t[1], boid->m_kPosition[2] = t[2] - 200.0f;
+        boid->m_CurrentTarget.m_vPos[0] = t[0];
+        boid->m_CurrentTarget.m_vPos[2] = t[2] - 1000.0f;
+        boid->m_CurrentTarget.m_bFinal = true;
+    }
+    void Frame(bool onScreen)
+    {
+        for (ZActor* actor : m_Actors) {
+            Steer(actor);
+            if (onScreen) {
+                float at[3], out[3];
+                actor->GetActorWorldPosition(at);
+                const float forward[3] = {0.0f, 0.0f, -1.0f};
+                actor->LocoFromMotion(at, forward, actor->m_pBoid->m_Tracker, out, true, kStep);
+            } else {
+                actor->LocoFromMotionOffScreen(kStep);
+            }
+        }
+        benchmark::DoNotOptimize(m_Actors.data());
+    }
+
+    std::vector<ZActor*> m_Actors;
+    std::vector<uint32_t> m_Variations;
+    std::vector<unsigned char> m_Names;
+    Locomotion::ZSet m_Set;
+    ZGROUP* m_pHero = nullptr;
+};
+
+SScene& Scene()
+{
+    static SScene* s_pScene = new SScene;   // lives to the end of the run
+    return *s_pScene;
+}
+
+void BM_LocomotionFrame(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    SScene& scene = Scene();
+    double off = 0.0, on = 0.0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        scene.Frame(false);
+        const double a = std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        scene.Frame(true);
+        const double b = std::chrono::duration<double>(Clock::now() - start).count();
+        off += a;
+        on += b;
+        state.SetIterationTime(a);
+    }
+    state.counters["ratio"] = off / on;
+    state.counters["off ns/actor"] = off * 1e9 / (double(state.iterations()) * kBodies);
+    state.counters["on ns/actor"] = on * 1e9 / (double(state.iterations()) * kBodies);
+}
+BENCHMARK(BM_LocomotionFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
