@@ -1,17 +1,40 @@
-// The locomotion frame of 500 walking actors: the on-screen step (state machine, speed control,
-// turning, ground probe, the walk cycle posed on the body) and the cheap off-screen step (walk
-// straight, animate only for the footsteps near the player). The on-screen step is the
-// reference of the off-screen one: reported are ns per actor for both and their ratio
-// (off screen / on screen), which should stay at or below 0.1.
+// The frame of 500 walking actors (the actor's frame update with its locomotion step), all on
+// screen and then all off screen. On screen a frame steps the animation layers and runs the
+// full step (state machine, speed control, turning, ground probe, the walk cycle posed on the
+// body); off screen the layers wait for the actor's half-second slice and the cheap step walks
+// straight, animating only for the footsteps near the player. The on-screen frame is the
+// reference of the off-screen one: reported are ns per actor for both and their ratio (off
+// screen / on screen), which should stay at or below 0.1.
 #include "bench/actorsbodies.h"
 #include "engine/actors/actor.h"
 #include "engine/actors/humanboid.h"
 #include "engine/actors/moveset.h"
+#include "engine/scene/classregistry.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <vector>
+
+// A walker whose position step is the locomotion step alone (as path following runs it).
+class SBenchWalker : public ZActor {
+public:
+    using ZActor::ZActor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2007EE;
+
+    void UpdatePosition() override
+    {
+        float at[3], out[3];
+        GetActorWorldPosition(at);
+        const float forward[3] = {0.0f, 0.0f, -1.0f};
+        LocoFromMotion(at, forward, m_pBoid->m_Tracker, out, true, -1.0f);
+    }
+    void UpdatePositionOffScreen() override { LocoFromMotionOffScreen(kvnbench::kStep); }
+};
+
+KVN_GEOM_CLASS_DEFINE(SBenchWalker, SBenchWalker::kClass, "ZActor")
+const bool s_bBenchWalkerRegistered = ZRegisterGeomClass<SBenchWalker>();
 
 namespace {
 
@@ -32,7 +55,7 @@ struct SScene : SBodyScene {
         m_pHero = static_cast<ZGROUP*>(m_pRoot->CreateGeom("hero", ZGROUP::m_OldClassInfo.m_lKey, false));
         for (int i = 0; i < kBodies; ++i) {
             auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("g", ZGROUP::m_OldClassInfo.m_lKey, false));
-            auto* actor = static_cast<ZActor*>(group->CreateGeom("a", ZActor::m_OldClassInfo.m_lKey, false));
+            auto* actor = static_cast<ZActor*>(group->CreateGeom("a", SBenchWalker::kClass, false));
             actor->m_pBaseGeom->SetPrim(7);
             actor->ClassInit();
             actor->m_AnimVariations.SetBuffer(reinterpret_cast<const unsigned char*>(m_Variations.data()),
@@ -60,18 +83,17 @@ struct SScene : SBodyScene {
         boid->m_CurrentTarget.m_vPos[2] = t[2] - 1000.0f;
         boid->m_CurrentTarget.m_bFinal = true;
     }
+    void SteerAll()
+    {
+        for (ZActor* actor : m_Actors)
+            Steer(actor);
+    }
     void Frame(bool onScreen)
     {
         for (ZActor* actor : m_Actors) {
-            Steer(actor);
-            if (onScreen) {
-                float at[3], out[3];
-                actor->GetActorWorldPosition(at);
-                const float forward[3] = {0.0f, 0.0f, -1.0f};
-                actor->LocoFromMotion(at, forward, actor->m_pBoid->m_Tracker, out, true, kStep);
-            } else {
-                actor->LocoFromMotionOffScreen(kStep);
-            }
+            uint32_t& control = actor->m_pBaseGeom->m_lControl;
+            control = onScreen ? (control | ZBaseGeom::kControlInView) : (control & ~ZBaseGeom::kControlInView);
+            actor->ClassFrameUpdate();
         }
         benchmark::DoNotOptimize(m_Actors.data());
     }
@@ -95,9 +117,12 @@ void BM_LocomotionFrame(benchmark::State& state)
     SScene& scene = Scene();
     double off = 0.0, on = 0.0;
     for (auto _ : state) {
+        // The boids' own step is not the actors' frame: it runs untimed.
+        scene.SteerAll();
         Clock::time_point start = Clock::now();
         scene.Frame(false);
         const double a = std::chrono::duration<double>(Clock::now() - start).count();
+        scene.SteerAll();
         start = Clock::now();
         scene.Frame(true);
         const double b = std::chrono::duration<double>(Clock::now() - start).count();

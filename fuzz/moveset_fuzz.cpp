@@ -9,6 +9,7 @@
 #include "engine/scene/chunkfile.h"
 #include "engine/scene/zgroup.h"
 #include "fuzz/scenefuzzsupport.h"
+#include "tests/support/testsysinterface.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -51,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return 0;
     SDL_SetLogOutputFunction(QuietMoveSetLog, nullptr);
+    static kvntest::TestSysInterface* s_pSystem = new kvntest::TestSysInterface();
+    s_pSystem->m_fDeltaFrameTime = 1.0f / 30;
     std::vector<uint32_t> words(size / 4 + 2, 0);
     std::memcpy(words.data(), data, size);
     CHUNKFILE* file = CHUNKFILE::Bounded(words.data(), uint32_t(size));

@@ -372,8 +372,10 @@ void ZActor::LocoFromMotionOffScreen(float dt)
             if (actual > 0.1f && set) {
                 const int entry = GetBestFitAnimation(set, actual, 0);
                 if (entry >= 0) {
+                    // The same entry resolves to the same variation: looked up only on a change.
+                    if (entry != m_CurrentEntry || !m_pCurrentAnim)
+                        SetCurrentAnimation(set->m_Entries[entry].m_Anim);
                     m_CurrentEntry = int8_t(entry);
-                    SetCurrentAnimation(set->m_Entries[entry].m_Anim);
                     if (m_fCyclePhase < m_fLastSoundPhase || m_fLastSoundPhase < 0.0f)
                         StartCurrentAnimSound(m_fCyclePhase);
                     m_fLastSoundPhase = m_fCyclePhase;
