@@ -151,8 +151,8 @@ void ZActor::LoadSave(ISerializerStream& stream, bool save)
     stream.Exchange("m_VariationMask", m_VariationMask);
 
     // A loaded move set is measured anew (the current row forgotten first, so the tables are
-    // rebuilt), keeping the saved variation.
-    if (!saving && m_MoveSetNr != -1) {
+    // rebuilt), keeping the saved variation; a row the game has not filled stays as saved.
+    if (!saving && m_MoveSetNr != -1 && ZMoveSets::Get(m_MoveSetNr)) {
         const int row = m_MoveSetNr;
         m_MoveSetNr = -1;
         SetMoveSet(row, m_PreferredState, true);

@@ -96,3 +96,22 @@ void ZActor::DetermineBanking(LocomotionInfo&) { ClearLean(this); }
 void ZActor::UpdateBanking(LocomotionInfo&) { ClearLean(this); }
 void ZActor::FadeOutBanking(LocomotionInfo&) { ClearLean(this); }
 void ZActor::FadeOutBanking(float) { ClearLean(this); }
+
+bool PullToValue(float& value, float target, float step)
+{
+    if (value < target)
+        value = value + step < target ? value + step : target;
+    else if (value > target)
+        value = value - step > target ? value - step : target;
+    return value == target;
+}
+
+bool PullToValue(float& value, int target, float step)
+{
+    return PullToValue(value, float(target), step);
+}
+
+float vlenXZ(const float* v)
+{
+    return std::sqrt(v[0] * v[0] + v[2] * v[2]);
+}

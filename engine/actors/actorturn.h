@@ -15,3 +15,8 @@ void GetV2DirRelativeToActorDir(const ZActor* actor, const float* dir, float* ou
 float RelativeDirAngle(const float* rel);
 // `forward` turned by `angle` the way the body turns.
 void RotateDir2D(const float* forward, float angle, float* out);
+// Moves `value` towards `target` by at most `step`; true once it is there.
+bool PullToValue(float& value, float target, float step);
+bool PullToValue(float& value, int target, float step);
+// The length of a vector in the x-z plane.
+float vlenXZ(const float* v);

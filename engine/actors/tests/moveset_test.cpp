@@ -180,6 +180,16 @@ TEST(LocomotionTurn, StepIsLimitedButAtLeastTwoAndAHalfRadiansASecond)
     EXPECT_NEAR(rel[0], std::sin(0.5f), 1e-6f);
     EXPECT_NEAR(rel[1], std::cos(0.5f), 1e-6f);
     EXPECT_NEAR(RelativeDirAngle(rel), 0.5f, 1e-6f);
+    // The shared helpers: a pull arrives and stays, from either side; lengths ignore height.
+    float v = 0.0f;
+    EXPECT_FALSE(PullToValue(v, 1.0f, 0.4f));
+    EXPECT_FALSE(PullToValue(v, 1.0f, 0.4f));
+    EXPECT_TRUE(PullToValue(v, 1.0f, 0.4f));
+    EXPECT_EQ(v, 1.0f);
+    EXPECT_TRUE(PullToValue(v, -2, 5.0f));
+    EXPECT_EQ(v, -2.0f);
+    const float xz[3] = {3.0f, 100.0f, 4.0f};
+    EXPECT_EQ(vlenXZ(xz), 5.0f);
 }
 
 }  // namespace
