@@ -88,6 +88,21 @@ struct SScene : SBodyScene {
         for (ZActor* actor : m_Actors)
             Steer(actor);
     }
+    // The locomotion steps alone, as path following calls them.
+    void Steps(bool onScreen)
+    {
+        for (ZActor* actor : m_Actors) {
+            if (onScreen) {
+                float at[3], out[3];
+                actor->GetActorWorldPosition(at);
+                const float forward[3] = {0.0f, 0.0f, -1.0f};
+                actor->LocoFromMotion(at, forward, actor->m_pBoid->m_Tracker, out, true, kStep);
+            } else {
+                actor->LocoFromMotionOffScreen(kStep);
+            }
+        }
+        benchmark::DoNotOptimize(m_Actors.data());
+    }
     void Frame(bool onScreen)
     {
         for (ZActor* actor : m_Actors) {
@@ -111,20 +126,21 @@ SScene& Scene()
     return *s_pScene;
 }
 
-void BM_LocomotionFrame(benchmark::State& state)
+// Off screen, then on screen (the reference), each after an untimed step of the boids.
+template <void (SScene::*Run)(bool)>
+void TimeOffAgainstOn(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     SScene& scene = Scene();
     double off = 0.0, on = 0.0;
     for (auto _ : state) {
-        // The boids' own step is not the actors' frame: it runs untimed.
         scene.SteerAll();
         Clock::time_point start = Clock::now();
-        scene.Frame(false);
+        (scene.*Run)(false);
         const double a = std::chrono::duration<double>(Clock::now() - start).count();
         scene.SteerAll();
         start = Clock::now();
-        scene.Frame(true);
+        (scene.*Run)(true);
         const double b = std::chrono::duration<double>(Clock::now() - start).count();
         off += a;
         on += b;
@@ -134,6 +150,19 @@ void BM_LocomotionFrame(benchmark::State& state)
     state.counters["off ns/actor"] = off * 1e9 / (double(state.iterations()) * kBodies);
     state.counters["on ns/actor"] = on * 1e9 / (double(state.iterations()) * kBodies);
 }
+
+// The actors' whole frame update.
+void BM_LocomotionFrame(benchmark::State& state)
+{
+    TimeOffAgainstOn<&SScene::Frame>(state);
+}
 BENCHMARK(BM_LocomotionFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The locomotion steps alone.
+void BM_LocomotionStep(benchmark::State& state)
+{
+    TimeOffAgainstOn<&SScene::Steps>(state);
+}
+BENCHMARK(BM_LocomotionStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

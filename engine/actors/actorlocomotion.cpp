@@ -48,12 +48,15 @@ void ZActor::PlaceBody(float* pos, const float* forward, bool probe, float dt)
 {
     if (probe)
         ShootIntoGroundRegularly(pos, true, true, dt);
-    float dir[3] = {forward[0], 0.0f, forward[1]};
-    if (dir[0] == 0.0f && dir[2] == 0.0f) {
+    const float length = std::sqrt(forward[0] * forward[0] + forward[1] * forward[1]);
+    if (length == 0.0f) {
         SetActorWorldPosition(pos);
         return;
     }
-    SetActorPosDir(pos, dir);
+    // SetActorPosDir's matrix for a level direction: rows z (the negated direction), y up, x.
+    const float zx = -forward[0] / length, zz = -forward[1] / length;
+    const float matrix[9] = {zx, 0.0f, zz, 0.0f, 1.0f, 0.0f, zz, 0.0f, -zx};
+    SetActorRootTM(matrix, pos);
 }
 
 void ZActor::StartCurrentAnimSound(float phase)
@@ -364,7 +367,10 @@ void ZActor::LocoFromMotionOffScreen(float dt)
     if (hero) {
         float at[3], mine[3];
         hero->GetWorldPosition(at);
-        GetActorWorldPosition(mine);
+        if (boid)
+            mine[0] = boid->m_Tracker[0], mine[1] = boid->m_Tracker[1], mine[2] = boid->m_Tracker[2];
+        else
+            GetActorWorldPosition(mine);
         const float d[3] = {at[0] - mine[0], at[1] - mine[1], at[2] - mine[2]};
         if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < 2000.0f * 2000.0f) {
             const float actual = boid ? boid->m_ActualSpeed : 0.0f;
