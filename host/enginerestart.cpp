@@ -133,5 +133,6 @@ void EngineStaticNukes()
     ZLNKWHANDS::StaticReset();
     ZActor::StaticReset();
     Locomotion::ZStates::StaticReset();
+    ZMoveSets::StaticReset();
     ZItem::NukeIt();
 }

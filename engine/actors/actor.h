@@ -9,6 +9,8 @@
 #pragma once
 
 #include "engine/actors/lnkwhands.h"
+#include "engine/actors/locomotioninfo.h"
+#include "engine/actors/moveset.h"
 #include "engine/actors/pathfinder.h"
 #include "engine/foundation/reftab.h"
 
@@ -230,6 +232,70 @@ public:
     void RestartLocomotionSystem();
     void ResetLocomotionSystem();
     void ResetCurrentAnimation();
+    // The current cycle or one-shot animation: the variation's header (the actor's variant mask
+    // and seed unless given) and its blend time.
+    void SetCurrentAnimation(ZAnimVariationHandle handle);
+    void SetCurrentAnimation(ZAnimVariationHandle handle, uint32_t variant, float seed);
+    // Without a move set: face the step's current direction and stand on the ground at `pos`.
+    void FallbackBehavior(const LocomotionInfo& info, float* pos, float* out, float dt);
+    // The state machine (actorlocostates.cpp).
+    void HandleState(LocomotionInfo& info);
+    void GoToState(LocomotionInfo& info, int state, int next);
+    bool SharpTurnCheck(LocomotionInfo& info);
+    void HandleStateAfterMovement(LocomotionInfo& info);
+    int LocoState() const { return int(m_LocoFlags & 15u); }
+    int LocoNextState() const { return int((m_LocoFlags >> 4) & 15u); }
+    void SetLocoState(int state, int next)
+    {
+        m_LocoFlags = (m_LocoFlags & ~0xFFu) | (uint32_t(state) & 15u) | ((uint32_t(next) & 15u) << 4);
+    }
+    // Probes the ground at `pos` and sets the root there facing `forward` (x, z) flattened.
+    void PlaceBody(float* pos, const float* forward, bool probe, float dt);
+    // The current animation's sound, started at a phase, and stopped.
+    void StartCurrentAnimSound(float phase);
+    void StopCurrentAnimSound();
+    // Makes transition `index` of `set` current (mirror and root-motion bits from it).
+    void TakeTransition(Locomotion::ZSet* set, int index);
+    // The moving entry for the desired speed on the step's ground (-1 for none).
+    int ChooseMovingEntry(const LocomotionInfo& info) const;
+    // Bits of m_LocoFlags above the state (0-3) and the next state (4-7).
+    enum : uint32_t {
+        kLocoMirrored = 1u << 8,
+        kLocoRootMotion = 1u << 9,
+        kLocoRan = 1u << 10,
+        kLocoOffScreen = 1u << 11,
+        kLocoStop = 1u << 12,
+        kLocoNoDirection = 1u << 13,
+        kLocoFree = 1u << 14,
+        kLocoStopTurns = 1u << 15,
+        kLocoAimPhase0 = 1u << 16,
+        kLocoAimPhaseHalf = 1u << 17,
+    };
+    enum ELocomotionState : int { LOCO_NONE = 0, LOCO_STAND = 1, LOCO_TRANSITION = 2, LOCO_ANIM = 3, LOCO_MOVE = 4 };
+    // Move sets (movesetselect.cpp): selects row `row` of the game's move sets with entry
+    // `preferred` and measures its animations; answers the chosen stop transition on a
+    // re-selection of the current set, else -1.
+    int SetMoveSet(int row, int preferred, bool keepVariation);
+    int GetBestFitAnimation(Locomotion::ZSet* set, float speed, int kind) const;
+    int GetBestFitTransition(Locomotion::ZSet* set, int from, int to, bool anyCount, bool rootMotion, float phase,
+                             const float* dir, float distance) const;
+    float GetPreferredSpeed(const LocomotionInfo& info, int kind) const;
+    static int GetNumOfTransitions(int set);
+    static void SetNumOfTransitions(int set, int count);
+    // The header of an entry's animation for this actor (null without one).
+    Animation::Header* EntryHeader(Locomotion::ZSet* set, int entry) const;
+    // Look-at (actorlookat.cpp) and banking (actorturn.cpp).
+    virtual void DeterminePathLookAt(LocomotionInfo& info);
+    void LookAtCounterRotate(float angle, bool additive);
+    void FadeOutLookAt(float amount);
+    void DetermineBanking(LocomotionInfo& info);
+    void UpdateBanking(LocomotionInfo& info);
+    void FadeOutBanking(LocomotionInfo& info);
+    void FadeOutBanking(float amount);
+    // The body's forward direction (x, z) from the root.
+    void GetActorForward2D(float* out) const;
+    // Turns the body about the vertical axis by `angle` (sign as turnTowardsRelative answers).
+    void TurnActor(float angle);
 
     int GetActorState() const { return m_ActorState; }
     void SetMovePoolWeight(float weight);
@@ -312,6 +378,35 @@ public:
     float m_fScriptUBAnimToPlayPrct = 0.0f;
     uint32_t m_nCurrentScriptUBAnimID = 0;
     float m_fScriptUBAnimPitch = 1.0f;
+
+    // Locomotion working state.
+    Animation::Header* m_pCurrentAnim = nullptr;
+    Animation::ActiveAnimation* m_pTransitionAnim = nullptr;
+    Locomotion::ZTransition* m_pCurrentTransition = nullptr;
+    int8_t m_CurrentEntry = -1;
+    int8_t m_CurrentTransition = -1;
+    float m_fCyclePhase = 0.0f;
+    float m_fCycleDuration = 0.0f;
+    float m_fAnimEndPhase = 0.0f;
+    float m_fCycleStartPhase = 0.0f;
+    float m_fAnimBlendTime = 0.0f;
+    float m_fLastSoundPhase = -1.0f;
+    float m_fStopTransitionLength = -1.0f;
+    float m_fCycleCorrectionSpeed = 0.0f;
+    float m_fLastRemaining = 999999.0f;
+    float m_vTransitionDir[2] = {0.0f, 1.0f};
+    // The move set's measurements for this actor (SetMoveSet).
+    float m_afEntrySpeed[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    float m_afEntryCycleStart[10] = {};
+    float m_fLongestStopTransition = 30.0f;
+    float m_afTransitionLength[20] = {};
+    float m_afTransitionAngle[20] = {};
+    float m_afTransitionTurn[20][2] = {};      // sine, cosine
+    float m_afTransitionPhase[20][4] = {};     // start, continuation, entry point, end point
+    float m_fShortestTransition = 0.0f;
+    // Path look-at: 0 or 1 along the path, 2 at another entity.
+    int8_t m_LookAtMode = 0;
+    PF4::ZMetaNode* m_pLookNode = nullptr;
 
     static ZMessageResolver m_msgPathResponse, m_msgCanPenetrate, m_msgPathRequest, m_msgPathFinished,
         m_msgPathCanceled, m_msgPathCanceledLockedDoor, m_msgPathError, m_msgPathOpenDoor, m_msgEnterCamera,

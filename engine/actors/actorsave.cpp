@@ -177,7 +177,13 @@ void ZActor::LoadSave(ISerializerStream& stream, bool save)
     stream.Exchange("m_VariationSeed", m_VariationSeed);
     stream.Exchange("m_VariationMask", m_VariationMask);
 
-    // The move sets are not built yet, so there are no tables to rebuild on loading.
+    // A loaded move set is measured anew (the current row forgotten first, so the tables are
+    // rebuilt), keeping the saved variation; a row the game has not filled stays as saved.
+    if (!saving && m_MoveSetNr != -1 && ZMoveSets::Get(m_MoveSetNr)) {
+        const int row = m_MoveSetNr;
+        m_MoveSetNr = -1;
+        SetMoveSet(row, m_PreferredState, true);
+    }
     LoadSaveAnimations(stream, saving);
     ExchangeAnim(stream, "m_pScriptUBAnimToPlay", m_pScriptUBAnimToPlay);
     if (m_pScriptUBAnimToPlay && !IsUpperBody(m_pScriptUBAnimToPlay))
