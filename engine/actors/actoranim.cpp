@@ -1,6 +1,7 @@
 // The actor's animation hooks: segments that would move the body against its path, the end of
 // an animation passed to the program in control, and animation headers as saveable offsets.
 #include "engine/actors/actor.h"
+#include "engine/actors/locomotionstate.h"
 
 #include "engine/animphys/animmanager.h"
 #include "engine/scene/enginedatabase.h"
@@ -32,7 +33,9 @@ Animation::ActiveAnimation* ZActor::ActivateAnimSegment(Animation::Header* heade
 void ZActor::AnimEnd(Animation::ActiveAnimation* layer, uint32_t flags)
 {
     ZLNKWHANDS::AnimEnd(layer, flags);
-    // The locomotion programs that would hear of it do not exist yet.
+    // Then the locomotion program in control hears of it.
+    if (Locomotion::ZState* program = Locomotion::ZStates::Get(m_Action0))
+        program->AnimEnd(this, layer);
 }
 
 unsigned ZActor::GetAnimOffset(const char* name) const
