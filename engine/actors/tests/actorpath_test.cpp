@@ -88,6 +88,7 @@ public:
         return real || m_bDone;
     }
     bool Interruptable(ZActor*) override { return m_bInterruptable; }
+    void AnimEnd(ZActor*, Animation::ActiveAnimation*) override { m_Calls.push_back("anim-end"); }
 
     bool m_bWants = false;
     bool m_bDone = false;
@@ -538,6 +539,25 @@ TEST_F(ActorPath, HandOversAlongTheQueueAreAtMostTwoACall)
     EXPECT_EQ(special.m_Calls, (std::vector<std::string>{"may-take@0", "take@0", "done?"}));
     EXPECT_EQ(follow.m_Calls, (std::vector<std::string>{"done?", "release", "take@1"}));
     EXPECT_EQ(Done(actor), 0);
+}
+
+// An animation's end reaches the program in control only.
+TEST_F(ActorPath, AnAnimationEndReachesTheProgramInControl)
+{
+    SProgramDouble follow, idle;
+    ZStates::m_States[ZStates::kFollowPath] = &follow;
+    ZStates::m_States[ZStates::kIdle] = &idle;
+    kvntest::STestActor* actor = Walker();
+    ASSERT_NE(actor, nullptr);
+    actor->m_Action0 = ZStates::kIdle;
+    follow.m_Calls.clear();
+    idle.m_Calls.clear();
+    actor->AnimEnd(nullptr, 0);
+    EXPECT_EQ(idle.m_Calls, (std::vector<std::string>{"anim-end"}));
+    EXPECT_TRUE(follow.m_Calls.empty());
+    actor->m_Action0 = -1;
+    actor->AnimEnd(nullptr, 0);
+    EXPECT_EQ(idle.m_Calls.size(), 1u) << "no program in control hears nothing";
 }
 
 // A saved actor on a path comes back at the same queue entry and next vertex, its boid aimed there.
