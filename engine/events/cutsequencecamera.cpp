@@ -184,7 +184,8 @@ void ZCutSequenceCamera::Start(ZGEOM* requester)
     SendMatPosAnims(s_msgActivate.Id());
     ZDllSound* sound = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
     if (sound && camera) {
-        m_pSavedPlayerListener = sound->GetPlayerListener();
+        ZGEOM* listener = sound->GetPlayerListener();
+        m_rSavedPlayerListener = listener ? REF(listener->GetRef()) : 0;
         sound->m_pPlayerListener = nullptr;
         sound->SetCameraListener(*camera);
     }
@@ -219,7 +220,9 @@ void ZCutSequenceCamera::Stop()
     SendMatPosAnims(s_msgDeactivate.Id());
     ZDllSound* sound = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
     if (sound && m_bRunning) {
-        sound->m_pPlayerListener = m_pSavedPlayerListener;
+        sound->m_pPlayerListener =
+            m_rSavedPlayerListener ? ZGEOM::RefToPtr(static_cast<unsigned long>(m_rSavedPlayerListener)) : nullptr;
+        m_rSavedPlayerListener = 0;
         ZCAMERA* main = render ? render->GetCamera(0) : nullptr;
         if (main)
             sound->SetCameraListener(*main);

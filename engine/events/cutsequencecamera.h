@@ -49,7 +49,7 @@ public:
     REF m_rRequester = 0;   // the requester by ref: it may go while the camera runs
     REFTAB32 m_Suspended;
     int32_t m_iSkipState = 0;
-    ZGEOM* m_pSavedPlayerListener = nullptr;
+    REF m_rSavedPlayerListener = 0;   // by ref: the listener may go while the camera runs
     ZFadeFullScreen* m_pFade = nullptr;
 
     static ZMessageResolver s_msgActivate;

@@ -10,6 +10,7 @@
 #include "engine/foundation/globalcom.h"
 #include "engine/objects/soundobject.h"
 #include "engine/objects/zcamera.h"
+#include "engine/render/render.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
@@ -488,6 +489,58 @@ TEST_F(CutSequencePlayerEvent, PlayAtStartPlaysAtTheFirstUpdateAndReadyIsAnswere
     EXPECT_FALSE(play->m_bPlayAtStart);
     play->FrameUpdate();
     EXPECT_EQ(Count(8, "CutSequence_Start"), 1);
+}
+
+// A render object that only carries the count of running cut-sequence cameras.
+class CutSequencePlayerRender : public ZRender {
+public:
+    void Flip() override {}
+    void DrawMouse(int) override {}
+};
+
+TEST_F(CutSequencePlayerEvent, RefusedStartsQueueOneEntryAndKeepTheEarlierRequester)
+{
+    // A list makes the shared queue.
+    ZLIST* other = List("OtherCut");
+    other->AddGeom(Sequence("OtherSeq", 0.0f, 10.0f));
+    ASSERT_NE(Add<CCutSequenceList>(other, "CutSequenceList"), nullptr);
+    ASSERT_NE(CCutSequenceList::m_pQueue, nullptr);
+
+    ZLIST* cut = List("Cut");
+    static_cast<STestRoutine*>(cut->AddEvent("GeomTestRoutine"))->m_iValue = 12;
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Cam", ZCAMERA::m_OldClassInfo.m_lKey, false));
+    ZLIST* player = List("Player");
+    player->AddGeom(cut);
+    player->AddGeom(camera);
+    auto* play = Add<ZCutSequencePlayer>(player, "CutSequencePlayer");
+    ASSERT_NE(play, nullptr);
+    STestGeom* requester = Object(m_pRoot, "Requester");
+    uint32_t ref = uint32_t(requester->GetRef());
+    STestGeom::Log().clear();
+
+    CutSequencePlayerRender render;
+    ZRender* savedRender = m_pSys->m_pRenderList;
+    m_pSys->m_pRenderList = &render;
+    m_pDb->GetSceneCom()->SetVal("TeskerDisabled", 1, eCOMTypeLong);
+    for (int i = 0; i < 3; ++i)
+        play->Command(CutMsg::StartScene.Id(), &ref);
+    m_pDb->GetSceneCom()->SetVal("TeskerDisabled", 0, eCOMTypeLong);
+    render.m_lCutSequenceCount = 1;   // another cut-sequence camera runs
+    play->Command(CutMsg::StartScene.Id(), &ref);
+    EXPECT_EQ(Count(12, "CutSequence_Start"), 0);
+    EXPECT_FALSE(play->m_bPlaying);
+    EXPECT_EQ(play->m_rRequester, 0u) << "a refused start does not take the requester";
+    EXPECT_EQ(CCutSequenceList::m_pQueue->Count(), 1);
+    REF* entry = CCutSequenceList::m_pQueue->Find(REF(player->GetRef()));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry[1], 0u) << "the requester held when the start was refused";
+    EXPECT_EQ(entry[2], REF(CutMsg::StartScene.Id()));
+
+    render.m_lCutSequenceCount = 0;
+    play->Command(CutMsg::StartScene.Id(), &ref);
+    EXPECT_EQ(Count(12, "CutSequence_Start"), 1);
+    EXPECT_EQ(play->m_rRequester, ref);
+    m_pSys->m_pRenderList = savedRender;
 }
 
 TEST_F(CutSequencePlayerEvent, ASoundDelaysTheFirstPairToTheUpdateAfterItStarts)

@@ -10,6 +10,7 @@
 #include "engine/objects/zcamera.h"
 #include "engine/scene/chunkfile.h"
 #include "engine/scene/gamedata.h"
+#include "engine/sound/dllsound.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3camera.h"
@@ -227,6 +228,30 @@ TEST_F(CutSequenceCameraEvent, AOneKeyCutEndsAtItsKey)
     event->FrameUpdate();
     EXPECT_FALSE(event->m_bRunning);
     EXPECT_EQ(event->m_iCut, 1u);
+}
+
+TEST_F(CutSequenceCameraEvent, TheSoundListenersAreTakenAndTheSavedOneComesBackOnlyWhileItLives)
+{
+    kvntest::TempDir dir;
+    ZCAMERA* camera = MakeCamera(Fixture({"chunk", dir / "c.bin"}, dir, "c.bin"));
+    auto* event = Add<ZCutSequenceCamera>(camera, "CutSequenceCamera");
+    ASSERT_NE(event, nullptr);
+    ZDllSound sound;
+    ZDllSound* savedSound = m_pSys->m_pSoundModule;
+    m_pSys->m_pSoundModule = &sound;
+    for (bool removed : {false, true}) {
+        SCOPED_TRACE(removed);
+        ZGEOM* ears = Object(m_pRoot, removed ? "GoneEars" : "Ears");
+        sound.SetPlayerListener(*ears);
+        event->Command(ZCutSequenceCamera::s_msgActivate.Id(), nullptr);
+        EXPECT_EQ(sound.GetPlayerListener(), nullptr);
+        EXPECT_EQ(sound.GetCameraListener(), camera);
+        if (removed)
+            ZGEOM::Delete(ears);   // the player's listener goes while the cut sequence plays
+        event->Command(ZCutSequenceCamera::s_msgDeactivate.Id(), nullptr);
+        EXPECT_EQ(sound.GetPlayerListener(), removed ? nullptr : ears);
+    }
+    m_pSys->m_pSoundModule = savedSound;
 }
 
 TEST_F(CutSequenceCameraEvent, ThePlayersCameraModeIsPushedWhilePlayingUnlessItIsFive)
