@@ -30,6 +30,10 @@ namespace {
 
 const bool s_bIkLinkObjectRegistered = ZRegisterGeomClass<ZIKLNKOBJ>();
 
+// The events of the tracking list, in the order they are added.
+const char* const kTrackListEvents[] = {"ZLIST_RangeNotify", "ZLIST_SelectNotify", "ZLIST_CheckVisible",
+                                        "ZLIST_ActionController"};
+
 const SAnimCallBackId s_aCallBackIds[] = {
     {ZIKLNKOBJ::kLinkActionBoneCallBackId, AnimCallBack(&ZIKLNKOBJ::CallBackLnkActionBone)},
 };
@@ -128,15 +132,24 @@ void ZIKLNKOBJ::ClassInit()
         const float origin[3] = {0.0f, 0.0f, 0.0f};
         SetMatPos(identity, origin);
     }
-    // The scene's tracking list of link objects (its events are not part of the program yet).
+    // The scene's tracking list of link objects, made by the first body with its events (an
+    // event class the program does not have is left out, as the scene load leaves it out).
     if (!ZLIST::m_TrackLinkObjectsInstance) {
         ZGEOM* root = parent;
         while (root && root->ParentGroup())
             root = root->ParentGroup();
         if (root && root->IsA<ZGROUP>()) {
             ZGEOM* list = static_cast<ZGROUP*>(root)->CreateGeom("TrackLinkObjects", 0x800001A, false);
-            if (list && list->IsA<ZLIST>())
-                static_cast<ZLIST*>(list)->Setup();
+            if (list && list->IsA<ZLIST>()) {
+                const unsigned long listRef = list->GetRef();
+                for (const char* event : kTrackListEvents) {
+                    list->AddEvent(event);
+                    if (ZGEOM::RefToPtr(listRef) != list)
+                        break;
+                }
+                if (ZGEOM::RefToPtr(listRef) == list)
+                    static_cast<ZLIST*>(list)->Setup();
+            }
         }
     }
     if (ZLIST::m_TrackLinkObjectsInstance)
@@ -193,6 +206,13 @@ void ZIKLNKOBJ::AnimEnd(Animation::ActiveAnimation* layer, uint32_t flags)
     ZLNKOBJ::AnimEnd(layer, flags);
     if (m_pActionDispatcher)
         m_pActionDispatcher->AnimEnd(layer);
+}
+
+bool ZIKLNKOBJ::CalcShadowProjectPlane(float* plane, const float* lightMatrix, const float* lightOffset)
+{
+    if (m_pBoneModify && m_pBoneModify->CalcShadowProjectPlane(this, plane, lightMatrix, lightOffset))
+        return true;
+    return ZLNKOBJ::CalcShadowProjectPlane(plane, lightMatrix, lightOffset);
 }
 
 void ZIKLNKOBJ::InitRagdoll()
