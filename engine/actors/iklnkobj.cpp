@@ -2,6 +2,8 @@
 
 #include "engine/animphys/animcallbackids.h"
 #include "engine/animphys/bonemodifier.h"
+#include "engine/events/actioncontroller.h"
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/ccom.h"
 #include "engine/foundation/serializer.h"
 #include "engine/scene/enginedatabase.h"
@@ -33,6 +35,17 @@ const bool s_bIkLinkObjectRegistered = ZRegisterGeomClass<ZIKLNKOBJ>();
 // The events of the tracking list, in the order they are added.
 const char* const kTrackListEvents[] = {"ZLIST_RangeNotify", "ZLIST_SelectNotify", "ZLIST_CheckVisible",
                                         "ZLIST_ActionController"};
+
+// The visibility service and the action controller exist once in a scene: a second would take
+// over the seers and the action evaluators of the one the level made.
+bool SceneAlreadyHas(const char* event)
+{
+    if (std::strcmp(event, "ZLIST_CheckVisible") == 0)
+        return ZCheckVisible::m_pCheckVisible != nullptr;
+    if (std::strcmp(event, "ZLIST_ActionController") == 0)
+        return ZActionController::GetCurrentController(false) != nullptr;
+    return false;
+}
 
 const SAnimCallBackId s_aCallBackIds[] = {
     {ZIKLNKOBJ::kLinkActionBoneCallBackId, AnimCallBack(&ZIKLNKOBJ::CallBackLnkActionBone)},
@@ -143,6 +156,8 @@ void ZIKLNKOBJ::ClassInit()
             if (list && list->IsA<ZLIST>()) {
                 const unsigned long listRef = list->GetRef();
                 for (const char* event : kTrackListEvents) {
+                    if (SceneAlreadyHas(event))
+                        continue;
                     list->AddEvent(event);
                     if (ZGEOM::RefToPtr(listRef) != list)
                         break;
