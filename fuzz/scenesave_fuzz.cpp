@@ -2,7 +2,8 @@
 // byte picks the road: 0 the bytes are a saved game of a small scene (its object table and root
 // group, with lights, an item template and items whose state tables are saved, a car driving an
 // editor spline, a boat on a shape and the curves they follow, and bodies: an IK body with a
-// facing target, a controllable body, a body with hands and an actor with a program queue, a
+// facing target, a controllable body, a body with hands, an IK body and a body with hands
+// through class init with a model, an actor with a program queue, a
 // head target and a script upper-body animation id, and a crowd of live actors, through class
 // init with a model, whose boids stand in the game data's boid system and have stepped); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
@@ -210,6 +211,23 @@ struct SScene : kvnfuzz::SFuzzScene {
             b->SetRHandIKTarget(nullptr, at, 0.5f, &ZIKLNKOBJ::CallBackLnkActionTarget);
             b->m_LeftHand.m_rItem = m_rHeldItem;
             b->m_LeftHand.m_bIKItemEnabled = m_rHeldItem != 0;
+        }
+        // An IK body and a body with hands through class init with a model, as a scene's
+        // bodies stay: in the tracking list, with a facing target and a hand target.
+        for (unsigned key : {ZIKLNKOBJ::kClass, ZLNKWHANDS::kClass}) {
+            ZGEOM* live = body("Live", key);
+            if (!live || !live->IsA<ZIKLNKOBJ>())
+                continue;
+            auto* b = static_cast<ZIKLNKOBJ*>(live);
+            b->m_pBaseGeom->SetPrim(1);
+            const unsigned long ref = b->GetRef();
+            b->ClassInit();
+            if (ZGEOM::RefToPtr(ref) != b)
+                continue;
+            b->m_nInitStage = 5;
+            b->SetFacingTarget(ctrl ? ctrl->GetRef() : 0, 0.5f, &ZIKLNKOBJ::CallBackLnkActionTarget);
+            if (b->IsA<ZLNKWHANDS>())
+                static_cast<ZLNKWHANDS*>(b)->SetLHandIKTarget(nullptr, at, 0.25f, nullptr);
         }
         ZGEOM* guard = body("Guard", ZActor::kClass);
         if (guard && guard->IsA<ZActor>()) {

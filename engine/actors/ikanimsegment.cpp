@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr unsigned kWalkCollision = 32;
+
 // Strip space of the walk: at most 32 strips of a few triangles each.
 constexpr unsigned kStripBuffer = 32 * 1024;
 alignas(8) char s_aStripBuffer[kStripBuffer];
@@ -65,7 +67,8 @@ bool ZIKLNKOBJ::CanPlayAnimSegment(Animation::Header* header, float start, float
     const float centre[3] = {rootPosition[0] + v[0] * 0.5f, rootPosition[1] + 90.0f, rootPosition[2] + v[2] * 0.5f};
     float half[3] = {30.0f, float(n) * 25.0f + 90.0f, walk * 0.5f};
     box->SetBox(boxMatrix, centre, half);
-    box->GetStrips(0x18000);
+    // The walk looks at the collision that bodies walk on and bump into (collision bit 32).
+    box->GetStrips(kWalkCollision);
 
     float s[3] = {rootPosition[0], rootPosition[1] + 25.0f, rootPosition[2]};
     float p[3] = {s[0], s[1], s[2]};

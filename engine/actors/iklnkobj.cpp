@@ -2,6 +2,8 @@
 
 #include "engine/animphys/animcallbackids.h"
 #include "engine/animphys/bonemodifier.h"
+#include "engine/events/actioncontroller.h"
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/ccom.h"
 #include "engine/foundation/serializer.h"
 #include "engine/scene/enginedatabase.h"
@@ -29,6 +31,21 @@ int ZIKLNKOBJ::ContactDepris = 0;
 namespace {
 
 const bool s_bIkLinkObjectRegistered = ZRegisterGeomClass<ZIKLNKOBJ>();
+
+// The events of the tracking list, in the order they are added.
+const char* const kTrackListEvents[] = {"ZLIST_RangeNotify", "ZLIST_SelectNotify", "ZLIST_CheckVisible",
+                                        "ZLIST_ActionController"};
+
+// The visibility service and the action controller exist once in a scene: a second would take
+// over the seers and the action evaluators of the one the level made.
+bool SceneAlreadyHas(const char* event)
+{
+    if (std::strcmp(event, "ZLIST_CheckVisible") == 0)
+        return ZCheckVisible::m_pCheckVisible != nullptr;
+    if (std::strcmp(event, "ZLIST_ActionController") == 0)
+        return ZActionController::GetCurrentController(false) != nullptr;
+    return false;
+}
 
 const SAnimCallBackId s_aCallBackIds[] = {
     {ZIKLNKOBJ::kLinkActionBoneCallBackId, AnimCallBack(&ZIKLNKOBJ::CallBackLnkActionBone)},
@@ -128,15 +145,26 @@ void ZIKLNKOBJ::ClassInit()
         const float origin[3] = {0.0f, 0.0f, 0.0f};
         SetMatPos(identity, origin);
     }
-    // The scene's tracking list of link objects (its events are not part of the program yet).
+    // The scene's tracking list of link objects, made by the first body with its events (an
+    // event class the program does not have is left out, as the scene load leaves it out).
     if (!ZLIST::m_TrackLinkObjectsInstance) {
         ZGEOM* root = parent;
         while (root && root->ParentGroup())
             root = root->ParentGroup();
         if (root && root->IsA<ZGROUP>()) {
             ZGEOM* list = static_cast<ZGROUP*>(root)->CreateGeom("TrackLinkObjects", 0x800001A, false);
-            if (list && list->IsA<ZLIST>())
-                static_cast<ZLIST*>(list)->Setup();
+            if (list && list->IsA<ZLIST>()) {
+                const unsigned long listRef = list->GetRef();
+                for (const char* event : kTrackListEvents) {
+                    if (SceneAlreadyHas(event))
+                        continue;
+                    list->AddEvent(event);
+                    if (ZGEOM::RefToPtr(listRef) != list)
+                        break;
+                }
+                if (ZGEOM::RefToPtr(listRef) == list)
+                    static_cast<ZLIST*>(list)->Setup();
+            }
         }
     }
     if (ZLIST::m_TrackLinkObjectsInstance)
@@ -193,6 +221,13 @@ void ZIKLNKOBJ::AnimEnd(Animation::ActiveAnimation* layer, uint32_t flags)
     ZLNKOBJ::AnimEnd(layer, flags);
     if (m_pActionDispatcher)
         m_pActionDispatcher->AnimEnd(layer);
+}
+
+bool ZIKLNKOBJ::CalcShadowProjectPlane(float* plane, const float* lightMatrix, const float* lightOffset)
+{
+    if (m_pBoneModify && m_pBoneModify->CalcShadowProjectPlane(this, plane, lightMatrix, lightOffset))
+        return true;
+    return ZLNKOBJ::CalcShadowProjectPlane(plane, lightMatrix, lightOffset);
 }
 
 void ZIKLNKOBJ::InitRagdoll()

@@ -41,6 +41,17 @@ public:
     void PopState() override;
     void MoveToMatPos(const float* matrix, const float* position) override;
     void AnimEnd(Animation::ActiveAnimation* layer, uint32_t flags) override;
+    // The packed pose keeps half the pelvis's model-space position in the root's entry.
+    void SetDefaultBones(const ZBone* bones, const SBoneDefinition* definitions) override;
+    void GetDefaultBones(ZBone* out, int first) override;
+    // The bone modifier set's plane when it has one, else the link object's answer.
+    bool CalcShadowProjectPlane(float* plane, const float* lightMatrix, const float* lightOffset) override;
+    using ZLNKOBJ::CopyGeometryFrom;
+    void CopyGeometryFrom(const ZGEOM* geom) override;
+
+    // Hooks of the link object that do nothing here.
+    virtual void UpdateGeometry(bool) {}
+    virtual void DisplayBone(int, bool) {}
 
     virtual bool ActivateRagdoll(bool on, int a, int b);
     virtual void CalcAnimRemapNames() {}
@@ -84,7 +95,7 @@ public:
     virtual ZLnkAction* CreateLnkAction(uint32_t /*kind*/) { return nullptr; }
     virtual uint32_t CurrentLnkActionId() const;
     virtual ZLnkAction* GetCurrentLnkAction() const;
-    virtual void DisplayGround(bool) {}
+    virtual void DisplayGround(bool on) { DisplayBone(0, on); }
     virtual void EmitFootDustParticle(float time, int footBone);
     virtual void MakeFootPrint() {}
     virtual void UpdateHead();

@@ -289,7 +289,7 @@ void ZLNKOBJ::CalcTightCenSize(float* centre, float* size)
     m_pBaseGeom->GetSize(size);
 }
 
-bool ZLNKOBJ::CalcShadowProjectPlane(float* plane)
+bool ZLNKOBJ::CalcShadowProjectPlane(float* plane, const float*, const float*)
 {
     plane[0] = plane[1] = plane[2] = plane[3] = 1e38f;
     return false;

@@ -167,7 +167,9 @@ public:
     virtual void SetRootTMParent(const float* matrix, const float* position);
     virtual bool EventCallBack(Animation::ActiveAnimation* layer, float frame, float, unsigned long chunk);
     virtual void CalcTightCenSize(float* centre, float* size);
-    virtual bool CalcShadowProjectPlane(float* plane);
+    // The extent (min x, max x, min y, max y) of the body's bones projected by a light's matrix
+    // and offset; the link object has none: all four 1e38, false.
+    virtual bool CalcShadowProjectPlane(float* plane, const float* lightMatrix, const float* lightOffset);
     virtual int GetBoneControl(int);
     virtual float GetBoneVolume(int bone) const;
     // Scene records hung on bones (by bone id), at most kBoneAttachments; false when full or,

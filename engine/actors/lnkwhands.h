@@ -15,6 +15,9 @@ class ZItem;
 class ZItemWeapon;
 class ZSDOwner;
 class ZLNKWHANDS;
+namespace Animation {
+struct ZPoseCollection;
+}
 
 class ZIKHAND : public ZTARGET {
 public:
@@ -127,6 +130,27 @@ public:
     virtual void SetRHandIKTarget(const float* matrix, const float* position, float time, ZIKCallBack callback);
     virtual void RemoveLHandIKTarget(float time, ZIKCallBack callback);
     virtual void RemoveRHandIKTarget(float time, ZIKCallBack callback);
+
+    // Speech: the speech set's sound for an enum index, played at the head (0 without a sound
+    // module or sound).
+    virtual uint32_t PlaySpeech(int index, int parameter, bool flag);
+    uint32_t PlaySpeechResource(uint32_t sound, int parameter);
+    void StopSpeech(bool removeTargets);
+    bool IsSpeechPlaying() const;
+
+    // Half the weight of each active pose of the pose animation (weight below 5, pose name at
+    // most 125) goes to the pose's weight slot in `poses`.
+    virtual void GetPoseEffects(float* weights, const Animation::ZPoseCollection& poses);
+
+    // Bit 0 the left, bit 1 the right attach record: Get copies the record into the skeleton's
+    // entry of the hand's item bone, Set copies the entry into the record (only for bones the
+    // skeleton has).
+    void GetAttachBones(unsigned which);
+    void SetAttachBones(unsigned which);
+    // The bodies with hands whose records lie in the oriented box (dynamic geoms), at most
+    // end - out of them; answers their number.
+    static int GetListOfLWHObjectsWithinBox(ZLNKWHANDS** out, ZLNKWHANDS** end, const float* matrix,
+                                            const float* position, const float* size);
 
     void OnMoving();
     void OnMoved();

@@ -1,6 +1,6 @@
 // The event table of the engine save image: for every used ref slot, in ascending order, the
 // saved index (slot + generation * 8192) and the type name ("@" for events under a skip-save
-// group, the routine's short name, or "" for a plain event). Loading brings the events of the
+// group, the routine's short name, or "" for an object's class call). Loading brings the events of the
 // freshly loaded scene in line with the table; the events' own data follows with their objects.
 #include "engine/foundation/fixedsizemem.h"
 #include "engine/foundation/zstring.h"
@@ -27,7 +27,11 @@ void CreateSavedEvent(ZEventBuffer& buffer, uint32_t index, const char* type)
 {
     ZEventBase::m_DirectRef = static_cast<int>(index + 1u);
     if (type[0] == '\0') {
-        buffer.NewEvent<ZEventBase>();
+        // An unnamed event is an object's class call. It comes back as one, so that an object
+        // made again from the save and raised through its class init finds it when it registers
+        // its class call, instead of adding a second one beside it.
+        if (ZEventBase* event = buffer.NewEvent<ZEventBase>())
+            event->m_bClassCall = 1;
     } else if (ZROUTCLASSINFO* record = ZBaseConRout::GetFactory().Find(type)) {
         record->m_pfnCreate(*record);
     }

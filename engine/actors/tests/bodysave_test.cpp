@@ -4,10 +4,13 @@
 #include "engine/actors/lnkwhands.h"
 #include "engine/actors/tests/ikbodytestsupport.h"
 
+#include "engine/scene/eventbase.h"
+#include "engine/scene/eventbuffer.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/sound/tests/soundtestsupport.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,20 @@ protected:
                 s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
             },
             ISerializerStream::TYPE_STRINGTABLE);
+    }
+    // The update flags of the class-call events in the object's event list.
+    static std::vector<uint32_t> ClassCalls(ZGEOM* object)
+    {
+        std::vector<uint32_t> flags;
+        if (!object->m_pExData)
+            return flags;
+        ZGeomEventList& list = object->m_pExData->m_EventList;
+        for (unsigned i = 0; i < list.Count(); ++i) {
+            ZEventBase* event = ZEventBuffer::m_Instance->ConvEventRefToPtr(list.GetValueNr(i));
+            if (event && event->m_bClassCall)
+                flags.push_back(event->m_lEventFlags);
+        }
+        return flags;
     }
     bool LoadScene(const std::string& saved)
     {
@@ -106,6 +123,14 @@ TEST_F(BodySave, BodiesComeBackFromTheObjectTableWithTheirState)
     EXPECT_EQ(hands->m_LeftHand.m_rItem, ik->GetRef());
     EXPECT_FLOAT_EQ(hands->m_fRecoil, 0.75f);
     EXPECT_TRUE(hands->GetDialog());
+    // Each remade body has its one class call back, running its frame update, and the scene
+    // saves as before.
+    for (ZGEOM* body : geoms) {
+        const std::vector<uint32_t> calls = ClassCalls(body);
+        ASSERT_EQ(calls.size(), 1u) << body->GetName();
+        EXPECT_NE(calls[0] & ZEventBase::kFrameUpdate, 0u) << body->GetName();
+    }
+    EXPECT_TRUE(SaveScene() == saved);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
         uint32_t handle;
         while (lines >> name >> handle)
             m_Prims[name] = handle;
-        ASSERT_EQ(m_Prims.size(), 3u);
+        ASSERT_EQ(m_Prims.size(), 7u);   // three here, four in the Yard
         m_pWall[0] = Mesh("West\\WestWall");
         m_pWall[1] = Mesh("East\\EastWall");
         m_pScreen = Mesh("East\\Screen");
