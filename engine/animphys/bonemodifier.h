@@ -90,11 +90,6 @@ public:
     // n - 1; false (zeros) without bones or definitions.
     bool GetBoneCenSize(float* centre, float* size, const ZLNKOBJ* lnk, int index) const;
     bool GetBonesCenSize(float* centre, float* size, const ZLNKOBJ* lnk) const;
-    // The extent of the body's bone boxes (head, toes, legs, pelvis, hands, arms) as the light
-    // (matrix and offset) projects them, into plane; false, plane untouched, when the
-    // skeleton has no conversion matrices or lacks a table.
-    bool CalcShadowProjectPlane(const ZLNKOBJ* lnk, float* plane, const float* lightMatrix,
-                                const float* lightOffset) const;
     // Stores the box around all bones' boxes as the bone box.
     void CalcCenSize(const ZBone* bones, const SBoneDefinition* definitions);
     // The plane values of the body's shadow as seen from a light (its matrix and offset): the
