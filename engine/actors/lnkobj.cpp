@@ -68,7 +68,7 @@ void ZDeltaBone::SetIdentity()
     m_OffsetPos[0] = m_OffsetPos[1] = m_OffsetPos[2] = 0.0f;
 }
 
-void ZDeltaBone::Exchange(ISerializerStream& stream)
+void ZDeltaBone::LoadSave(ISerializerStream& stream, bool /*saving*/)
 {
     stream.Exchange("m_OffsetQuat", m_OffsetQuat);
     stream.Exchange("m_OffsetPos", m_OffsetPos);

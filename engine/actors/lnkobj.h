@@ -33,7 +33,8 @@ struct ZDeltaBone {
     float m_OffsetPos[3] = {0.0f, 0.0f, 0.0f};
 
     void SetIdentity();
-    void Exchange(ISerializerStream& stream);
+    // Saves or loads the offset ("m_OffsetQuat", then "m_OffsetPos"); the stream knows which.
+    void LoadSave(ISerializerStream& stream, bool saving);
 };
 
 class ZLNKOBJ : public ZSTDOBJ {
@@ -109,6 +110,9 @@ public:
     virtual void GetDefaultBones(ZBone* out, int first);
     // Packs bones 1 .. active count - 1 of `bones` (model space) into the packed pose.
     virtual void SetDefaultBones(const ZBone* bones, const SBoneDefinition* definitions);
+    // Called when a ragdoll lets go of the body; bodies that keep bones out of animation
+    // put them back here.
+    virtual void ResetInactiveBones() {}
 
     // Animation layers.
     virtual void* GetAnim(const char*) { return nullptr; }

@@ -66,9 +66,9 @@ void ZLNKOBJ::LoadSave(ISerializerStream& stream, bool save)
         LoadSaveAnimations(stream, save);
 
     stream.Exchange("m_iAnimVariationFlags", m_iAnimVariationFlags);
-    m_DestAppliedOffset.Exchange(stream);
-    m_DestOffset.Exchange(stream);
-    m_GroundReference.Exchange(stream);
+    m_DestAppliedOffset.LoadSave(stream, save);
+    m_DestOffset.LoadSave(stream, save);
+    m_GroundReference.LoadSave(stream, save);
     stream.Exchange("m_GroundAnimDestStartFrame", m_GroundAnimDestStartFrame);
     stream.Exchange("m_GroundAnimDestEndFrame", m_GroundAnimDestEndFrame);
     stream.Exchange("m_fPelvisBoneOffset", m_fPelvisBoneOffset);

@@ -75,8 +75,12 @@ public:
 
     // A new skeleton: its bone count becomes the modifier's.
     void PrimChanged(uint32_t prim);
-    // Bones. GetBones: the draw's current bones of the body, else the skeleton's bind bones.
+    // Bones. GetDrawBones: the draw's current bones of the body, null when it is not drawn;
+    // GetBones: those, else the skeleton's bind bones.
+    const ZBone* GetDrawBones(const ZLNKOBJ* lnk) const;
     const ZBone* GetBones(const ZLNKOBJ* lnk) const;
+    // A bone's rotation and position from the given bones, else the draw's, else (a passive
+    // body) the object's packed default pose, else the bind bones.
     bool GetBoneMatPos(float* matrix, float* position, int boneId, const ZLNKOBJ* lnk, const ZBone* bones) const;
     bool GetIKBoneMatPos(float* matrix, float* position, int index, const ZLNKOBJ* lnk, const ZBone* bones) const;
     // A bone's rotation and position in the object's space from given arrays: the bone's

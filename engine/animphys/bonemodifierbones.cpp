@@ -1,5 +1,6 @@
-// The bones a bone modifier reports: the draw's current bones of the body, else the skeleton's
-// bind bones, each taken through the skeleton's conversion matrix when it has one.
+// The bones a bone modifier reports: the draw's current bones of the body, else (a resting body)
+// its packed default pose, else the skeleton's bind bones, each taken through the skeleton's
+// conversion matrix when it has one.
 #include "engine/animphys/bonemodifier.h"
 
 #include "engine/actors/lnkobj.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/basegeom.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -31,7 +33,7 @@ void ZBoneModifyBase::PrimChanged(uint32_t prim)
         m_pRagdoll->PrimChanged(prim);
 }
 
-const ZBone* ZBoneModifyBase::GetBones(const ZLNKOBJ* lnk) const
+const ZBone* ZBoneModifyBase::GetDrawBones(const ZLNKOBJ* lnk) const
 {
     if (!lnk || !lnk->m_pBaseGeom)
         return nullptr;
@@ -43,7 +45,14 @@ const ZBone* ZBoneModifyBase::GetBones(const ZLNKOBJ* lnk) const
         if (geomEntry->m_nBones >= m_iBoneCount && geomEntry->Bones())
             return static_cast<const ZBone*>(geomEntry->Bones());
     }
-    return lnk->GetGlobalPrimBones();
+    return nullptr;
+}
+
+const ZBone* ZBoneModifyBase::GetBones(const ZLNKOBJ* lnk) const
+{
+    if (const ZBone* bones = GetDrawBones(lnk))
+        return bones;
+    return lnk ? lnk->GetGlobalPrimBones() : nullptr;
 }
 
 void ZBoneModifyBase::GetIKBone(const void* bones, const void* convBones, int boneIndex, float* rotation,
@@ -68,8 +77,20 @@ bool ZBoneModifyBase::GetIKBoneMatPos(float* matrix, float* position, int index,
         Identity(matrix, position);
         return false;
     }
+    // A resting body that is not drawn keeps its last pose only in its packed default bones.
+    std::vector<ZBone> rest;
     if (!bones)
-        bones = GetBones(lnk);
+        bones = GetDrawBones(lnk);
+    const int active = lnk ? lnk->NumActiveBones() : 0;
+    const ZBone* bind = lnk ? lnk->GetGlobalPrimBones() : nullptr;
+    if (!bones && m_bPassive && bind && lnk->m_pPackedBones && active >= m_iBoneCount) {
+        // Bones the packed pose does not cover keep their bind placement.
+        rest.assign(bind, bind + active);
+        const_cast<ZLNKOBJ*>(lnk)->GetDefaultBones(rest.data(), 0);
+        bones = rest.data();
+    }
+    if (!bones)
+        bones = bind;
     if (!bones) {
         Identity(matrix, position);
         return false;

@@ -166,8 +166,14 @@ void ZBoneModifyBase::UpdateGlobalIK(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk)
         m_pRagdoll->HandleCalcMatsMsg(bones, false, m_iBoneCount);
     } else if (m_pDynamicsExtend) {
         const ZDynamicsExtend::SBodyState* state = m_pDynamicsExtend->State(m_nDynamicsBody);
-        if (state && state->m_bBoneUpdate)
+        if (state && state->m_bBoneUpdate) {
+            // The extension swings the last pose, not the one animation just built.
+            if (lnk) {
+                lnk->m_AnimModel.ResetBones();
+                lnk->m_AnimModel.ModelSpaceBones();
+            }
             m_pDynamicsExtend->Update(m_nDynamicsBody, lnk, bones, m_iBoneCount);
+        }
     }
     UpdateConstraintBones(bones, prim, lnk);
 }

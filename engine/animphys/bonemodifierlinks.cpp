@@ -115,7 +115,8 @@ bool ZBoneModifyBase::FindAttachedGeomMatPos(float* matrix, float* position, con
     }
     if (!record)
         return false;
-    if (m_fAimFactor != 0.0f && record->m_lBone == uint32_t(kAimBoneId)) {
+    const bool forcesDefault = lnk && lnk->m_pBaseGeom && lnk->m_pBaseGeom->m_bForceDefaultBones;
+    if (m_fAimFactor != 0.0f && !forcesDefault && record->m_lBone == uint32_t(kAimBoneId)) {
         // Aimed: from a point 160 up towards the aim point, the z row kept downward.
         const float from[3] = {0.0f, 160.0f, 0.0f};
         float x[3] = {m_vAimPoint[0] - from[0], m_vAimPoint[1] - from[1], m_vAimPoint[2] - from[2]};

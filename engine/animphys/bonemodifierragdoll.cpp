@@ -6,6 +6,7 @@
 #include "engine/animphys/ragdoll.h"
 #include "engine/animphys/ragdollcontainer.h"
 #include "engine/foundation/shadowkernel.h"
+#include "engine/render/drawbase.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geomcontrol.h"
@@ -89,8 +90,16 @@ bool ZBoneModifyBase::ActivateRagdoll(ZLNKOBJ* lnk, bool on, bool timeOut, bool 
         return false;
     if (!on) {
         // The body takes its animated bones again (the draw collects them anew).
-        if (IsRagdollActive() || m_bPassive)
+        if (IsRagdollActive() || m_bPassive) {
+            if (lnk) {
+                lnk->ResetInactiveBones();
+                if (lnk->m_pBaseGeom && lnk->m_pBaseGeom->m_bForceDefaultBones) {
+                    if (auto* draw = dynamic_cast<ZOldDrawBase*>(IDraw::Instance()))
+                        draw->CreateDefaultBones(nullptr, lnk, 0);
+                }
+            }
             Moved(lnk);
+        }
         ReturnRagdoll();
         m_bPassive = false;
         return true;

@@ -239,6 +239,7 @@ public:
     uint16_t m_nRoomList;      // room-list number, or the dynamic parent's index with 0x40000000
     uint16_t m_nPrev;          // previous sibling's index, 0 none
     uint16_t m_nNext;          // next sibling's index, 0 none
+    bool m_bForceDefaultBones = false;  // a boned body is drawn in its default bones
     ZGEOM* m_pGeom;            // the scene object, null for a bare record
     CQuadtreeObj* m_pDynamicEntry;  // entry in the dynamic container's quadtree
     uint32_t m_lPrim;          // prim handle, 0 none

@@ -161,8 +161,10 @@ public:
     {
         m_Ended.push_back(int(layer - m_AnimModel.m_aLayers));
     }
+    void ResetInactiveBones() override { ++m_iInactiveResets; }
     std::vector<int32_t> m_Finished;
     std::vector<int> m_Ended;
+    int m_iInactiveResets = 0;
 };
 
 class LinkTest : public GeomTest {
