@@ -9,6 +9,7 @@
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/tests/gputestsupport.h"
+#include "host/gpu/tests/oldviewgputest.h"
 #include "engine/render/primhandles.h"
 
 #include <gtest/gtest.h>
@@ -26,47 +27,13 @@ using kvntest::SPicture;
 // Kind 7 has no drawing routine: such entries only make their camera clear.
 constexpr uint32_t kPlainKind = 7;
 
-class ViewDrawGpu : public kvntest::DrawSceneTest {
+class ViewDrawGpu : public kvntest::OldViewGpuTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Saved = *Settings();
-        SSettingsSDL* s = Settings();
-        s->m_eWindowMode = 0;
-        s->m_lWindowWidth = 512;
-        s->m_lWindowHeight = 448;
-        s->m_lResolutionScale = 1;
-        s_bOpen = GpuOpen(&s_Gpu) && DrawListOpen(&s_DrawList, &s_Gpu);
-    }
-    static void TearDownTestSuite()
-    {
-        DrawListClose(&s_DrawList);
-        GpuClose(&s_Gpu);
-        *Settings() = s_Saved;
-        s_bOpen = false;
-    }
-    void SetUp() override
-    {
-        DrawSceneTest::SetUp();
-        ASSERT_TRUE(s_bOpen) << SDL_GetError();
-        m_pSdl = new ZOldDrawSDL();
-        m_pSdl->Init();
-        m_pSdl->Flush();
-        m_pView = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 1));
-        ASSERT_NE(m_pView, nullptr);
-        m_pView->m_alViewport[2] = 512;
-        m_pView->m_alViewport[3] = 448;
-        DrawListReset(&s_DrawList);
-    }
     void TearDown() override
     {
-        if (m_pSdl) {
-            m_pView->SetMainCameraEntry(nullptr);
+        if (m_pView)
             m_pView->SortList().m_lCount = 0;
-            m_pView->Flush();
-            m_pSdl->End();
-            delete m_pSdl;
-        }
+        CloseView();
         m_Cameras.clear();
         DrawSceneTest::TearDown();
     }
@@ -124,24 +91,7 @@ protected:
             ++passes;
         return passes;
     }
-    static SPicture Frame()
-    {
-        SPicture picture;
-        SDL_GPUCommandBuffer* cmd = GpuBeginFrame(&s_Gpu);
-        EXPECT_NE(cmd, nullptr);
-        if (!cmd)
-            return picture;
-        DrawListSubmit(&s_DrawList, cmd);
-        SDL_SubmitGPUCommandBuffer(cmd);
-        s_Gpu.m_pFrame = nullptr;
-        EXPECT_TRUE(kvntest::GpuReadTexture(s_Gpu.m_pPicture, 512, 448, &picture));
-        return picture;
-    }
 
-    static inline SSettingsSDL s_Saved{};
-    static inline bool s_bOpen = false;
-    ZOldDrawSDL* m_pSdl = nullptr;
-    ZOldViewSDL* m_pView = nullptr;
     std::vector<std::unique_ptr<SCamera>> m_Cameras;
 };
 
