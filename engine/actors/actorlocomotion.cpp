@@ -139,18 +139,7 @@ void ZActor::RestartLocomotionSystem()
     m_pCurrentAnim = nullptr;
     const bool stand = !m_pBoid || m_pBoid->m_fSpeed == 0.0f || m_pBoid->TotalRemaining() <= 0.5f;
     SetLocoState(stand ? LOCO_STAND : LOCO_MOVE, LOCO_NONE);
-    StopAllAnims(false);
-    m_CurrentEntry = -1;
-    m_CurrentTransition = -1;
-    m_pCurrentTransition = nullptr;
-    m_pTransitionAnim = nullptr;
-    m_pCurrentAnim = nullptr;
-    m_fLastSoundPhase = -1.0f;
-    m_fStopTransitionLength = -1.0f;
-    m_fCycleCorrectionSpeed = 0.0f;
-    m_LocoFlags |= kLocoRootMotion | kLocoAimPhase0 | kLocoAimPhaseHalf;
-    m_LocoFlags &= ~(kLocoMirrored | kLocoStop | kLocoNoDirection);
-    m_fCyclePhase = 0.0f;
+    ResetCurrentAnimation();
     m_LastPreferredState = 0;
     m_fLastRemaining = 999999.0f;
 }
