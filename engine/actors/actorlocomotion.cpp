@@ -235,6 +235,20 @@ void ZActor::LocoFromMotion(const float*, const float*, const float* pos, float*
         float forward[2];
         GetActorForward2D(forward);
         const float s = info.m_fDesiredSpeed;
+        // Unless locked, the body turns by `angle` from its forward direction (the look counter-
+        // turning) and stands at the boid's tracker.
+        const auto turnAndPlace = [&](float angle) {
+            if (locked)
+                return;
+            float turned[2];
+            RotateDir2D(forward, angle, turned);
+            if (lookActive)
+                LookAtCounterRotate(angle, false);
+            float p[3] = {boid->m_Tracker[0], boid->m_Tracker[1], boid->m_Tracker[2]};
+            PlaceBody(p, turned, true, dt);
+            if (out)
+                out[0] = p[0], out[1] = p[1], out[2] = p[2];
+        };
 
         if (Plays(m_pTransitionAnim) && boid) {
             m_pTransitionAnim->Blend = m_fAnimBlendTime;
@@ -258,16 +272,7 @@ void ZActor::LocoFromMotion(const float*, const float*, const float* pos, float*
                 boid->MoveTracker(dt > 0.0f ? length / dt : 0.0f, 0.0f, 0.0f, dt);
                 angle = turnTowardsRelative(forward, info.m_vCurrentDir, s / 127.0f * set->m_fTurnRate, dt);
             }
-            if (!locked) {
-                float turned[2];
-                RotateDir2D(forward, angle, turned);
-                if (lookActive)
-                    LookAtCounterRotate(angle, false);
-                float p[3] = {boid->m_Tracker[0], boid->m_Tracker[1], boid->m_Tracker[2]};
-                PlaceBody(p, turned, true, dt);
-                if (out)
-                    out[0] = p[0], out[1] = p[1], out[2] = p[2];
-            }
+            turnAndPlace(angle);
         } else if (boid) {
             const float v = boid->m_fSpeed, r = info.m_fRemaining;
             const float u = v > 0.0f && r > 0.0f ? -v * v / (2.0f * r) : 0.0f;
@@ -303,16 +308,7 @@ void ZActor::LocoFromMotion(const float*, const float*, const float* pos, float*
                 rate *= boid->m_ActualSpeed / 254.0f;
             rate *= set->m_fTurnRate;
             const float angle = turnTowardsRelative(forward, info.m_vCurrentDir, rate, dt);
-            if (!locked) {
-                float turned[2];
-                RotateDir2D(forward, angle, turned);
-                if (lookActive)
-                    LookAtCounterRotate(angle, false);
-                float p[3] = {boid->m_Tracker[0], boid->m_Tracker[1], boid->m_Tracker[2]};
-                PlaceBody(p, turned, true, dt);
-                if (out)
-                    out[0] = p[0], out[1] = p[1], out[2] = p[2];
-            }
+            turnAndPlace(angle);
         }
 
         HandleStateAfterMovement(info);
