@@ -83,25 +83,6 @@ TEST(MirrorState, TheSurfaceRolesAndTheClipPlaneKeepTheViewersSideBeyondTheMargi
 
 class MirrorDrawGpu : public kvntest::OldViewGpuTest {
 protected:
-    uint32_t Block(std::vector<uint8_t> bytes)
-    {
-        const uint32_t h = ++m_lNextHandle;
-        m_Storage.emplace_back(new unsigned char[bytes.size() + 16]());
-        std::memcpy(m_Storage.back().get(), bytes.data(), bytes.size());
-        g_apPrimHandleToPointerTable[h] = m_Storage.back().get();
-        g_alPrimHandleToSizeTable[h] = uint32_t(bytes.size());
-        return h;
-    }
-    static std::vector<uint8_t> Stream(const int8_t (*deltas)[4], int n)
-    {
-        std::vector<uint8_t> b(32 + 4 * n, 0);
-        const uint32_t word = (0x6eu << 24) | (uint32_t(n) << 16) | 0x8000u | uint32_t(n + 3);
-        std::memcpy(b.data() + 28, &word, 4);
-        for (int i = 0; i < n; ++i)
-            std::memcpy(b.data() + 32 + 4 * i, deltas[i], 4);
-        b.resize((b.size() + 15) / 16 * 16, 0);
-        return b;
-    }
     // A square strip prim (x, y from -10 to 10, z 0) of a colour word and draw mode.
     uint32_t Square(uint32_t colour, uint32_t mode)
     {
@@ -146,7 +127,6 @@ protected:
             GpuWritePNG((std::string(folder) + "/" + name).c_str(), p.pixels.data(), p.width, p.height, false);
     }
 
-    std::vector<std::unique_ptr<unsigned char[]>> m_Storage;
 };
 
 TEST_F(MirrorDrawGpu, ASquareBehindTheCameraIsSeenOnlyInTheMirror)
