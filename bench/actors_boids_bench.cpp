@@ -7,6 +7,7 @@
 // human boid's FrameUpdate and Move per boid with everyone walking across the crowd.
 #include <benchmark/benchmark.h>
 
+#include "bench/navblockfixture.h"
 #include "engine/actors/humanboid.h"
 #include "engine/actors/pf4data.h"
 
@@ -26,32 +27,6 @@ namespace {
 constexpr int kBoids = 512;
 constexpr float kSpacing = 40.0f;
 
-std::string ReadBlock(const char* kind)
-{
-    const char* source = std::getenv("KVN_SOURCE_DIR");
-    const char* base = SDL_GetBasePath();
-    const std::string root = source ? std::string(source) : std::string(base ? base : "./") + "../..";
-    char path[] = "/tmp/kvn-boidbench-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return {};
-    close(fd);
-    const std::string command =
-        "/usr/bin/python3 '" + root + "/tests/fixtures/navblock.py' write " + kind + " '" + path + "'";
-    std::string data;
-    if (std::system(command.c_str()) == 0) {
-        if (FILE* f = std::fopen(path, "rb")) {
-            char chunk[65536];
-            size_t n;
-            while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-                data.append(chunk, n);
-            std::fclose(f);
-        }
-    }
-    std::remove(path);
-    return data;
-}
-
 class SBenchBoid : public ZHumanBoid {
 public:
     using ZHumanBoid::ZHumanBoid;
@@ -68,7 +43,7 @@ struct SCrowd {
 
     SCrowd()
     {
-        const std::string block = ReadBlock("bench200");
+        const std::string block = kvnbench::ReadNavBlock("bench200");
         if (block.empty() || !nav->LoadDataBlock(block.data(), unsigned(block.size())))
             return;
         // 32 x 16 walkers from (1400, 700); half walk right, half left.

@@ -7,6 +7,7 @@
 // console clock.
 #include <benchmark/benchmark.h>
 
+#include "bench/navblockfixture.h"
 #include "engine/actors/pf4data.h"
 #include "host/frametiming.h"
 
@@ -25,32 +26,6 @@
 #include <vector>
 
 namespace {
-
-std::string ReadBlock(const char* kind)
-{
-    const char* source = std::getenv("KVN_SOURCE_DIR");
-    const char* base = SDL_GetBasePath();
-    const std::string root = source ? std::string(source) : std::string(base ? base : "./") + "../..";
-    char path[] = "/tmp/kvn-navbench-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return {};
-    close(fd);
-    const std::string command =
-        "/usr/bin/python3 '" + root + "/tests/fixtures/navblock.py' write " + kind + " '" + path + "'";
-    std::string data;
-    if (std::system(command.c_str()) == 0) {
-        if (FILE* f = std::fopen(path, "rb")) {
-            char chunk[65536];
-            size_t n;
-            while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-                data.append(chunk, n);
-            std::fclose(f);
-        }
-    }
-    std::remove(path);
-    return data;
-}
 
 // The gate graph of a runtime, for the reference search.
 struct SGateGraph {
@@ -121,7 +96,7 @@ double Seconds(std::chrono::steady_clock::time_point from)
 
 void BM_NavFindPath(benchmark::State& state, const char* kind)
 {
-    const std::string block = ReadBlock(kind);
+    const std::string block = kvnbench::ReadNavBlock(kind);
     auto data = std::make_unique<PF4RunTime::ZData>();
     if (block.empty() || !data->LoadDataBlock(block.data(), static_cast<unsigned>(block.size()))) {
         state.SkipWithError("no navigation block (python3 and tests/fixtures/navblock.py are needed)");

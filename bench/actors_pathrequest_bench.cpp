@@ -6,6 +6,7 @@
 // how many requests fit into the actors' frame budget of 200,000 cycles of the console clock.
 #include <benchmark/benchmark.h>
 
+#include "bench/navblockfixture.h"
 #include "engine/actors/actor.h"
 #include "engine/actors/entitytracker.h"
 #include "engine/actors/humanboid.h"
@@ -30,32 +31,6 @@
 #include <vector>
 
 namespace {
-
-std::string ReadBlock(const char* kind)
-{
-    const char* source = std::getenv("KVN_SOURCE_DIR");
-    const char* base = SDL_GetBasePath();
-    const std::string root = source ? std::string(source) : std::string(base ? base : "./") + "../..";
-    char path[] = "/tmp/kvn-pathreqbench-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return {};
-    close(fd);
-    const std::string command =
-        "/usr/bin/python3 '" + root + "/tests/fixtures/navblock.py' write " + kind + " '" + path + "'";
-    std::string data;
-    if (std::system(command.c_str()) == 0) {
-        if (FILE* f = std::fopen(path, "rb")) {
-            char chunk[65536];
-            size_t n;
-            while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-                data.append(chunk, n);
-            std::fclose(f);
-        }
-    }
-    std::remove(path);
-    return data;
-}
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -111,7 +86,7 @@ struct SWalkerScene {
 
 void BM_ActorPathRequest(benchmark::State& state)
 {
-    const std::string block = ReadBlock("bench200");
+    const std::string block = kvnbench::ReadNavBlock("bench200");
     auto data = std::make_unique<PF4RunTime::ZData>();
     if (block.empty() || !data->LoadDataBlock(block.data(), static_cast<unsigned>(block.size()))) {
         state.SkipWithError("no navigation block (python3 and tests/fixtures/navblock.py are needed)");

@@ -139,18 +139,7 @@ void ZActor::RestartLocomotionSystem()
     m_pCurrentAnim = nullptr;
     const bool stand = !m_pBoid || m_pBoid->m_fSpeed == 0.0f || m_pBoid->TotalRemaining() <= 0.5f;
     SetLocoState(stand ? LOCO_STAND : LOCO_MOVE, LOCO_NONE);
-    StopAllAnims(false);
-    m_CurrentEntry = -1;
-    m_CurrentTransition = -1;
-    m_pCurrentTransition = nullptr;
-    m_pTransitionAnim = nullptr;
-    m_pCurrentAnim = nullptr;
-    m_fLastSoundPhase = -1.0f;
-    m_fStopTransitionLength = -1.0f;
-    m_fCycleCorrectionSpeed = 0.0f;
-    m_LocoFlags |= kLocoRootMotion | kLocoAimPhase0 | kLocoAimPhaseHalf;
-    m_LocoFlags &= ~(kLocoMirrored | kLocoStop | kLocoNoDirection);
-    m_fCyclePhase = 0.0f;
+    ResetCurrentAnimation();
     m_LastPreferredState = 0;
     m_fLastRemaining = 999999.0f;
 }
@@ -246,6 +235,20 @@ void ZActor::LocoFromMotion(const float*, const float*, const float* pos, float*
         float forward[2];
         GetActorForward2D(forward);
         const float s = info.m_fDesiredSpeed;
+        // Unless locked, the body turns by `angle` from its forward direction (the look counter-
+        // turning) and stands at the boid's tracker.
+        const auto turnAndPlace = [&](float angle) {
+            if (locked)
+                return;
+            float turned[2];
+            RotateDir2D(forward, angle, turned);
+            if (lookActive)
+                LookAtCounterRotate(angle, false);
+            float p[3] = {boid->m_Tracker[0], boid->m_Tracker[1], boid->m_Tracker[2]};
+            PlaceBody(p, turned, true, dt);
+            if (out)
+                out[0] = p[0], out[1] = p[1], out[2] = p[2];
+        };
 
         if (Plays(m_pTransitionAnim) && boid) {
             m_pTransitionAnim->Blend = m_fAnimBlendTime;
@@ -269,16 +272,7 @@ void ZActor::LocoFromMotion(const float*, const float*, const float* pos, float*
                 boid->MoveTracker(dt > 0.0f ? length / dt : 0.0f, 0.0f, 0.0f, dt);
                 angle = turnTowardsRelative(forward, info.m_vCurrentDir, s / 127.0f * set->m_fTurnRate, dt);
             }
-            if (!locked) {
-                float turned[2];
-                RotateDir2D(forward, angle, turned);
-                if (lookActive)
-                    LookAtCounterRotate(angle, false);
-                float p[3] = {boid->m_Tracker[0], boid->m_Tracker[1], boid->m_Tracker[2]};
-                PlaceBody(p, turned, true, dt);
-                if (out)
-                    out[0] = p[0], out[1] = p[1], out[2] = p[2];
-            }
+            turnAndPlace(angle);
         } else if (boid) {
             const float v = boid->m_fSpeed, r = info.m_fRemaining;
             const float u = v > 0.0f && r > 0.0f ? -v * v / (2.0f * r) : 0.0f;
@@ -314,16 +308,7 @@ void ZActor::LocoFromMotion(const float*, const float*, const float* pos, float*
                 rate *= boid->m_ActualSpeed / 254.0f;
             rate *= set->m_fTurnRate;
             const float angle = turnTowardsRelative(forward, info.m_vCurrentDir, rate, dt);
-            if (!locked) {
-                float turned[2];
-                RotateDir2D(forward, angle, turned);
-                if (lookActive)
-                    LookAtCounterRotate(angle, false);
-                float p[3] = {boid->m_Tracker[0], boid->m_Tracker[1], boid->m_Tracker[2]};
-                PlaceBody(p, turned, true, dt);
-                if (out)
-                    out[0] = p[0], out[1] = p[1], out[2] = p[2];
-            }
+            turnAndPlace(angle);
         }
 
         HandleStateAfterMovement(info);

@@ -6,6 +6,7 @@
 #include "engine/actors/humanboid.h"
 #include "engine/actors/lnkwhands.h"
 #include "engine/actors/locomotionstate.h"
+#include "engine/actors/tests/crowdkitscenetest.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/messageresolver.h"
@@ -19,28 +20,16 @@
 
 namespace actorpathkittest {
 
-class SWalkGameData : public ZGameData {
-public:
-    int GetAmmoEnumId(const char*) override { return 0; }
-};
-
-class ActorPathKit : public kvntest::RenderKitSceneTest {
+class ActorPathKit : public kvntest::CrowdKitSceneTest {
 protected:
     void SetUp() override
     {
-        m_pBefore = g_pGameData;
-        g_pGameData = &m_GameData;
-        ASSERT_TRUE(OpenKitScene("crowdscene.py'", "CrowdScene", "crowd.txt"));
-        ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
+        ASSERT_NO_FATAL_FAILURE(CrowdKitSceneTest::SetUp());
         kvntest::STestGeom::Log().clear();
     }
     void TearDown() override
     {
-        RenderKitSceneTest::TearDown();
-        ZCollisionBase::DeleteCollision();
-        g_pGameData = m_pBefore;
-        ZLNKWHANDS::StaticReset();
-        ZActor::StaticReset();
+        CrowdKitSceneTest::TearDown();
         Locomotion::ZStates::StaticReset();
     }
     // Messages the actor got, as the recording routine noted them.
@@ -65,8 +54,6 @@ protected:
         actor->m_pBoid->MoveTracker(170.0f, 0.0f, 0.0f, dt);
     }
 
-    SWalkGameData m_GameData;
-    ZGameData* m_pBefore = nullptr;
     int32_t m_lTicks = 1024;
 };
 

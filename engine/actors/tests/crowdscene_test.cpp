@@ -4,6 +4,7 @@
 #include "engine/actors/actor.h"
 #include "engine/actors/humanboid.h"
 #include "engine/actors/lnkwhands.h"
+#include "engine/actors/tests/crowdkitscenetest.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/tests/kitscenetest.h"
@@ -18,40 +19,23 @@
 
 namespace {
 
-class SCrowdGameData : public ZGameData {
-public:
-    int GetAmmoEnumId(const char*) override { return 0; }
-};
-
 struct SPlace {
     float group[3];
     float tracker[3];
     int state;
 };
 
-class CrowdScene : public kvntest::RenderKitSceneTest {
+class CrowdScene : public kvntest::CrowdKitSceneTest {
 protected:
     void SetUp() override
     {
-        // The game data first: the actors' boids join its system as the scene makes them.
-        m_pBefore = g_pGameData;
-        g_pGameData = &m_GameData;
-        ASSERT_TRUE(OpenKitScene("crowdscene.py'", "CrowdScene", "crowd.txt"));
-        ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
+        ASSERT_NO_FATAL_FAILURE(CrowdKitSceneTest::SetUp());
         std::istringstream lines(m_Files.extra);
         std::string path;
         float x, y, z;
         while (lines >> path >> x >> y >> z)
             m_Paths.push_back(path);
         ASSERT_EQ(m_Paths.size(), 20u);
-    }
-    void TearDown() override
-    {
-        RenderKitSceneTest::TearDown();
-        ZCollisionBase::DeleteCollision();
-        g_pGameData = m_pBefore;
-        ZLNKWHANDS::StaticReset();
-        ZActor::StaticReset();
     }
     std::vector<ZActor*> Actors()
     {
@@ -95,8 +79,6 @@ protected:
         return places;
     }
 
-    SCrowdGameData m_GameData;
-    ZGameData* m_pBefore = nullptr;
     std::vector<std::string> m_Paths;
     int32_t m_lTicks = 1024;
 };

@@ -8,6 +8,7 @@
 #include "engine/render/renderexit.h"
 #include "engine/render/roomwalk.h"
 #include "engine/render/tests/drawscenesupport.h"
+#include "engine/render/tests/walkeye.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/zroom.h"
 
@@ -19,26 +20,6 @@
 namespace camlights_test {
 
 using namespace kvntest;
-
-// The eye at the origin looking along +z through a 45-degree window, far distance 1000.
-SWalkCamera Eye()
-{
-    SWalkCamera c{};
-    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-    std::memcpy(c.m_InvMat, identity, sizeof(identity));
-    const float corners[4][3] = {{-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}};
-    for (int k = 0; k < 4; ++k) {
-        CreatePlane(c.m_Exit.m_Planes[k], corners[k], corners[(k + 1) & 3]);
-        if (c.m_Exit.m_Planes[k][2] > 0)
-            vneg(c.m_Exit.m_Planes[k]);
-        for (int i = 0; i < 3; ++i)
-            c.m_Corners[k][i] = corners[k][i] * 1000.0f;
-    }
-    return c;
-}
-
-const float kPlanes[6][4] = {{0, 0, -1, 0.5f},          {0, 0, 1, -1000},          {-0.7071f, 0, -0.7071f, 0},
-                             {0.7071f, 0, -0.7071f, 0}, {0, -0.7071f, -0.7071f, 0}, {0, 0.7071f, -0.7071f, 0}};
 
 class CameraLights : public DrawSceneTest {
 protected:
@@ -87,8 +68,8 @@ protected:
     }
     int Collect(ZROOM* cameraRoom)
     {
-        const SWalkCamera eye = Eye();
-        return m_pView->CollectVisible(&cameraRoom, 1, eye, kPlanes, m_pRoot, nullptr);
+        const SWalkCamera eye = WalkEye();
+        return m_pView->CollectVisible(&cameraRoom, 1, eye, kWalkEyePlanes, m_pRoot, nullptr);
     }
     std::vector<ZBaseGeom*> Lights(const ZCameraViewEntry& entry) const
     {
@@ -140,8 +121,8 @@ TEST_F(CameraLights, FourFlaggedLightsInWalkOrderAndTheRoomsThatHoldTheCamera)
     EXPECT_EQ(m_pView->RecordCameraLights(&entry), 4u);
 
     // A group-tree fill walks no rooms: no lights, no current rooms.
-    const SWalkCamera eye = Eye();
-    m_pView->CollectGroupTree(m_pRoot, eye, kPlanes, nullptr);
+    const SWalkCamera eye = WalkEye();
+    m_pView->CollectGroupTree(m_pRoot, eye, kWalkEyePlanes, nullptr);
     EXPECT_EQ(m_pView->ViewRooms(), 0);
     EXPECT_EQ(m_pView->RecordCameraLights(&entry), 0u);
     EXPECT_EQ(m_pView->CameraRooms(holding, 4), 0u);

@@ -17,6 +17,7 @@
 #include "engine/render/roomwalk.h"
 #include "engine/render/texturebase.h"
 #include "engine/render/tests/drawscenesupport.h"
+#include "engine/render/tests/walkeye.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/zroom.h"
 
@@ -871,27 +872,6 @@ TEST_F(ViewEntries, FlushLeavesNothing)
         EXPECT_EQ(m_pDraw->GetDrawIdEntry(id), nullptr) << id;
 }
 
-// The eye at the origin looking along +z through a 45-degree window, far distance 1000.
-SWalkCamera Eye()
-{
-    SWalkCamera c{};
-    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-    std::memcpy(c.m_InvMat, identity, sizeof(identity));
-    const float corners[4][3] = {{-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}};
-    for (int k = 0; k < 4; ++k) {
-        CreatePlane(c.m_Exit.m_Planes[k], corners[k], corners[(k + 1) & 3]);
-        if (c.m_Exit.m_Planes[k][2] > 0)
-            vneg(c.m_Exit.m_Planes[k]);
-        for (int i = 0; i < 3; ++i)
-            c.m_Corners[k][i] = corners[k][i] * 1000.0f;
-    }
-    return c;
-}
-
-// Near 0.5, far 1000 and the four sides of the same window (inside when n.p + d <= 0).
-const float kPlanes[6][4] = {{0, 0, -1, 0.5f},          {0, 0, 1, -1000},          {-0.7071f, 0, -0.7071f, 0},
-                             {0.7071f, 0, -0.7071f, 0}, {0, -0.7071f, -0.7071f, 0}, {0, 0.7071f, -0.7071f, 0}};
-
 class ViewCollect : public DrawSceneTest {
 protected:
     void SetUp() override
@@ -953,8 +933,8 @@ protected:
     }
     int Collect(ZROOM* cameraRoom)
     {
-        const SWalkCamera eye = Eye();
-        return m_pView->CollectVisible(&cameraRoom, cameraRoom ? 1 : 0, eye, kPlanes, m_pRoot, nullptr);
+        const SWalkCamera eye = WalkEye();
+        return m_pView->CollectVisible(&cameraRoom, cameraRoom ? 1 : 0, eye, kWalkEyePlanes, m_pRoot, nullptr);
     }
 
     ZOldViewBase* m_pView = nullptr;
@@ -1020,8 +1000,8 @@ TEST_F(ViewCollect, RoomsSeenThroughOpenDoorsGiveTheirVisibleGeomsAndLights)
     ZROOM* closet = Room(c, "Closet");
     STestGeom* stored = At(closet, "Stored", 0, 28);
     closet->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlHidden;
-    const SWalkCamera eye = Eye();
-    m_pView->CollectGroupTree(m_pRoot, eye, kPlanes, nullptr);
+    const SWalkCamera eye = WalkEye();
+    m_pView->CollectGroupTree(m_pRoot, eye, kWalkEyePlanes, nullptr);
     m_pView->Update();
     for (ZGEOM* g : {static_cast<ZGEOM*>(front), static_cast<ZGEOM*>(through), static_cast<ZGEOM*>(far),
                      static_cast<ZGEOM*>(outer), static_cast<ZGEOM*>(lamp)})

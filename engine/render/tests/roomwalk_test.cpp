@@ -7,6 +7,7 @@
 #include "engine/render/roomcull.h"
 #include "engine/render/roomwalk.h"
 #include "engine/render/speedcheck.h"
+#include "engine/render/tests/walkeye.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/scene/zroom.h"
 
@@ -38,28 +39,6 @@ public:
     std::vector<ZROOM*> m_Notified;
     int m_Token = 0;
 };
-
-// An eye at the origin looking along +z through a window of half-angle 45 degrees (or the
-// given tangent), far distance 1000.
-SWalkCamera Camera(const float* position = nullptr, float tangent = 1.0f)
-{
-    SWalkCamera c{};
-    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-    std::memcpy(c.m_InvMat, identity, sizeof(identity));
-    if (position)
-        std::memcpy(c.m_Pos, position, sizeof(c.m_Pos));
-    const float t = tangent;
-    // Corners top-left, bottom-left, bottom-right, top-right at depth 1, then outward planes.
-    const float corners[4][3] = {{-t, t, 1}, {-t, -t, 1}, {t, -t, 1}, {t, t, 1}};
-    for (int k = 0; k < 4; ++k) {
-        CreatePlane(c.m_Exit.m_Planes[k], corners[k], corners[(k + 1) & 3]);
-        if (c.m_Exit.m_Planes[k][2] > 0)
-            vneg(c.m_Exit.m_Planes[k]);
-        for (int i = 0; i < 3; ++i)
-            c.m_Corners[k][i] = corners[k][i] * 1000.0f;
-    }
-    return c;
-}
 
 class RoomWalkTest : public GeomTest {
 protected:
@@ -132,7 +111,7 @@ TEST_F(RoomWalkTest, CycleEndsAndCameraRoomsAreNotReentered)
     const float ca[3] = {0, 0, 20}, cd[3] = {0.5f, 0, 25}, back[3] = {0, 0, -1};
     AddExit(c, a, ca, back, 2, 2);
     AddExit(c, d, cd, back, 2, 2);
-    Walk(d, Camera());
+    Walk(d, WalkEye());
     EXPECT_EQ(Walked(), (std::vector<std::string>{"D", "A", "B", "C"}));
     // Every room reached holds a window except the camera's (tested against its planes alone).
     EXPECT_EQ(m_Walk.Room(0).m_lExits, 0u);
@@ -157,7 +136,7 @@ TEST_F(RoomWalkTest, TwoExitsToOneNeighbourRecordItOnceWithBothWindows)
     Door(a, b, -2, 5, 1);
     Door(a, b, 2, 5, 1);
     Door(b, c, 0, 10, 4);
-    Walk(a, Camera());
+    Walk(a, WalkEye());
     EXPECT_EQ(Walked(), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(m_Walk.Room(1).m_lExits, 2u);
     // C is seen through both of B's windows.
@@ -177,17 +156,17 @@ TEST_F(RoomWalkTest, ClosedExitsExitsFacingAwayAndExitsBeyondTheFarCornersAreNot
     // Behind the eye: the exit faces away. Beyond the far corners: never followed.
     Door(behind, a, 0, -5);
     Door(a, far, 30, 2000, 5);
-    Walk(a, Camera());
+    Walk(a, WalkEye());
     EXPECT_EQ(Walked(), (std::vector<std::string>{"A", "B", "C"}));
     // A door closes (both sides): the next walk stops before it.
     b->m_pExits[1].m_nFlags |= ZROOM::kExitClosed;
     c->m_pExits[0].m_nFlags |= ZROOM::kExitClosed;
-    Walk(a, Camera());
+    Walk(a, WalkEye());
     EXPECT_EQ(Walked(), (std::vector<std::string>{"A", "B"}));
     // Only the camera's rooms when asked.
     m_Walk.EndWalk();
     ZROOM* rooms[1] = {a};
-    m_Walk.LocateRoomsAndExits(rooms, 1, Camera(), true);
+    m_Walk.LocateRoomsAndExits(rooms, 1, WalkEye(), true);
     EXPECT_EQ(Walked(), (std::vector<std::string>{"A"}));
 }
 
@@ -199,7 +178,7 @@ TEST_F(RoomWalkTest, AttachedRoomOfAnAttachedRoomIsReached)
     a->m_rAttached1 = x->GetRef();
     x->m_rAttached2 = y->GetRef();
     y->m_rAttached1 = a->GetRef();   // back to a room already in the walk: nothing more
-    Walk(a, Camera());
+    Walk(a, WalkEye());
     EXPECT_EQ(Walked(), (std::vector<std::string>{"A", "X", "Y"}));
     EXPECT_NE(x->m_nWalkMark & 2, 0);
     EXPECT_EQ(m_Walk.Room(2).m_bCameraRoom, 0);
@@ -213,7 +192,7 @@ TEST_F(RoomWalkTest, The129thRoomIsLeftOut)
         rooms.push_back(Room(m_pRoot, ("R" + std::to_string(i)).c_str()));
     for (int i = 0; i + 1 < 140; ++i)
         Door(rooms[size_t(i)], rooms[size_t(i) + 1], 0, 5.0f + float(i), 2);
-    Walk(rooms[0], Camera());
+    Walk(rooms[0], WalkEye());
     EXPECT_EQ(m_Walk.RoomCount(), ZRoomWalk::kMaxRooms);
     EXPECT_EQ(m_Walk.Room(127).m_pRoom, rooms[127]);
 }
@@ -225,7 +204,7 @@ TEST_F(RoomWalkTest, CameraOutsideAllRoomsStillTestsTheRootGroupsDynamics)
 {
     ZROOM* a = Room(m_pRoot, "A");
     Door(a, Room(m_pRoot, "B"), 0, 5);
-    m_Walk.LocateRoomsAndExits(nullptr, 0, Camera(), false);
+    m_Walk.LocateRoomsAndExits(nullptr, 0, WalkEye(), false);
     ASSERT_EQ(m_Walk.RoomCount(), 0);
     ZTempRoom* root = m_Walk.AddRootGroup(m_pRoot);
     ASSERT_NE(root, nullptr);
@@ -244,7 +223,7 @@ TEST_F(RoomWalkTest, CameraOutsideAllRoomsStillTestsTheRootGroupsDynamics)
         elements[i].m_fRadius = 1.8f;
     }
     float rotation[9], translation[3];
-    ZRoomWalk::RoomToCamera(m_pRoot, Camera(), rotation, translation);
+    ZRoomWalk::RoomToCamera(m_pRoot, WalkEye(), rotation, translation);
     const SRoomCullInput input{elements, 3, rotation, translation, root->m_pExits, int32_t(root->m_lExits)};
     const float planes[6][4] = {{0, 0, -1, 1}, {0, 0, 1, -1000}, {-0.7071f, 0, -0.7071f, 0},
                                 {0.7071f, 0, -0.7071f, 0}, {0, -0.7071f, -0.7071f, 0}, {0, 0.7071f, -0.7071f, 0}};
@@ -320,7 +299,7 @@ TEST_F(RoomWalkTest, GridVisibleSetsEqualBruteForce)
         }
         // The eye in cell (0, 0) looking diagonally into the grid.
         const float eye[3] = {2, 0, 2};
-        SWalkCamera camera = Camera(eye, 1.2f);
+        SWalkCamera camera = WalkEye(eye, 1.2f);
         const float yaw = 0.785398f + std::uniform_real_distribution<float>(-0.5f, 0.5f)(rng);
         // World-to-camera: the camera's axes as columns; its z axis points along (sin, 0, cos).
         const float s = std::sin(yaw), co = std::cos(yaw);

@@ -14,6 +14,7 @@
 #include "host/gpu/drawdatabaseframe.h"
 #include "host/gpu/gpulighting.h"
 #include "host/gpu/olddrawsdl.h"
+#include "host/gpu/tests/desktopdrawtest.h"
 #include "host/gpu/shadowmap.h"
 #include "host/settings.h"
 
@@ -26,33 +27,13 @@ using namespace kvntest;
 
 namespace {
 
-class DrawDatabaseBones : public DrawSceneTest {
+class DrawDatabaseBones : public DesktopDrawTest {
 protected:
-    void SetUp() override
-    {
-        DrawSceneTest::SetUp();
-        m_pSdl = new ZOldDrawSDL();
-        m_pSdl->Init();
-        m_pSdl->Flush();
-        m_pCounting = m_pRender->m_pDrawBase;
-        m_pRender->m_pDrawBase = m_pSdl;
-    }
     void TearDown() override
     {
-        for (uint32_t v = 0; v < m_pSdl->ViewCount(); ++v) {
-            auto* view = static_cast<ZOldViewSDL*>(m_pSdl->GetViewByIndex(int(v)));
-            view->SetMainCameraEntry(nullptr);
-            view->Flush();
-        }
-        for (uint32_t id = 1; id < ZOldDrawBase::kDrawIds; ++id) {
-            ZOldDrawResource* e = m_pSdl->GetDrawIdEntry(id);
-            if (e && e->InUse())
-                m_pSdl->Leave(e);
-        }
-        m_pSdl->End();
-        m_pRender->m_pDrawBase = m_pCounting;
-        delete m_pSdl;
-        DrawSceneTest::TearDown();
+        for (uint32_t v = 0; v < m_pSdl->ViewCount(); ++v)
+            static_cast<ZOldViewSDL*>(m_pSdl->GetViewByIndex(int(v)))->SetMainCameraEntry(nullptr);
+        DesktopDrawTest::TearDown();
     }
     // A boned body of two bones whose prim record names `bindMatrices` bind matrices in a block
     // of `bindBlock` matrices (no block when 0).
@@ -84,9 +65,6 @@ protected:
         const auto* d = static_cast<const float*>(entry->DeformBones());
         return std::vector<float>(d, d + 12 * n);
     }
-
-    ZOldDrawSDL* m_pSdl = nullptr;
-    ZRenderDrawBase* m_pCounting = nullptr;
 };
 
 TEST_F(DrawDatabaseBones, DeformBonesNeverReadPastTheBindMatricesOfTheRecord)

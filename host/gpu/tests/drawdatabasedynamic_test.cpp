@@ -12,6 +12,7 @@
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/renderdllsdl.h"
 #include "host/gpu/rendersdl.h"
+#include "host/gpu/tests/desktopdrawtest.h"
 #include "host/gpu/waterpatches.h"
 
 #include <SDL3/SDL_log.h>
@@ -65,27 +66,11 @@ std::vector<std::string> Starting(const std::vector<std::string>& lines, const c
     return out;
 }
 
-class DrawDatabaseDynamicUpdate : public DrawSceneTest {
+class DrawDatabaseDynamicUpdate : public DesktopDrawTest {
 protected:
-    void SetUp() override
-    {
-        DrawSceneTest::SetUp();
-        m_pSdl = new ZOldDrawSDL();
-        m_pSdl->Init();
-        m_pSdl->Flush();
-        m_pCounting = m_pRender->m_pDrawBase;
-        m_pRender->m_pDrawBase = m_pSdl;
-    }
     void TearDown() override
     {
-        for (uint32_t id = 1; id < ZOldDrawBase::kDrawIds; ++id) {
-            ZOldDrawResource* e = m_pSdl->GetDrawIdEntry(id);
-            if (e && e->InUse())
-                m_pSdl->Leave(e);
-        }
-        m_pSdl->End();
-        m_pRender->m_pDrawBase = m_pCounting;
-        delete m_pSdl;
+        CloseDesktopDraw();
         WaterManagerReplace(nullptr);
         unsetenv("KELVANE_TRACE_LIGHTS");
         EnvSwitchForget();
@@ -100,9 +85,6 @@ protected:
         SetMatPos(lamp, rows, position);
         return m_pSdl->OnLightNotify(lamp->m_pBaseGeom);
     }
-
-    ZOldDrawSDL* m_pSdl = nullptr;
-    ZRenderDrawBase* m_pCounting = nullptr;
 };
 
 TEST_F(DrawDatabaseDynamicUpdate, TheLightTraceLogsEveryLightInUseOnTheNamedCallOnly)

@@ -71,7 +71,7 @@ void GpuDrawTest::SetUp()
     DrawListReset(&s_DrawList);
 }
 
-SPicture GpuDrawTest::Frame()
+SPicture GpuFrame()
 {
     SPicture picture;
     SDL_GPUCommandBuffer* cmd = GpuBeginFrame(&s_Gpu);
@@ -83,6 +83,11 @@ SPicture GpuDrawTest::Frame()
     s_Gpu.m_pFrame = nullptr;
     EXPECT_TRUE(GpuReadTexture(s_Gpu.m_pPicture, 512, 448, &picture));
     return picture;
+}
+
+SPicture GpuDrawTest::Frame()
+{
+    return GpuFrame();
 }
 
 uint32_t GpuDrawTest::Uniforms(const SFragmentUniformsSDL& fragment)

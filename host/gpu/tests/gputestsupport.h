@@ -23,6 +23,9 @@ struct SPicture {
 // Copies a colour texture of the context's device to the CPU (waits for the GPU).
 bool GpuReadTexture(SDL_GPUTexture* texture, uint32_t width, uint32_t height, SPicture* out);
 
+// Submits s_DrawList as one frame (without present) and reads the 512 x 448 picture back.
+SPicture GpuFrame();
+
 // A suite with s_Gpu and s_DrawList open for all its tests; each test starts with a reset list.
 // Quads are given in picture pixels (the window is 512 x 448, so logical units are not pixels).
 class GpuDrawTest : public ::testing::Test {

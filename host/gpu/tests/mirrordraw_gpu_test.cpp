@@ -17,6 +17,7 @@
 #include "host/gpu/mirrorstate.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/tests/gputestsupport.h"
+#include "host/gpu/tests/oldviewgputest.h"
 
 #include <gtest/gtest.h>
 
@@ -80,67 +81,8 @@ TEST(MirrorState, TheSurfaceRolesAndTheClipPlaneKeepTheViewersSideBeyondTheMargi
     EXPECT_EQ(q[3], 0.0f);
 }
 
-class MirrorDrawGpu : public kvntest::DrawSceneTest {
+class MirrorDrawGpu : public kvntest::OldViewGpuTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Saved = *Settings();
-        SSettingsSDL* s = Settings();
-        s->m_eWindowMode = 0;
-        s->m_lWindowWidth = 512;
-        s->m_lWindowHeight = 448;
-        s->m_lResolutionScale = 1;
-        s_bOpen = GpuOpen(&s_Gpu) && DrawListOpen(&s_DrawList, &s_Gpu);
-    }
-    static void TearDownTestSuite()
-    {
-        DrawListClose(&s_DrawList);
-        GpuClose(&s_Gpu);
-        *Settings() = s_Saved;
-        s_bOpen = false;
-    }
-    void SetUp() override
-    {
-        DrawSceneTest::SetUp();
-        ASSERT_TRUE(s_bOpen) << SDL_GetError();
-        m_pSdl = new ZOldDrawSDL();
-        m_pSdl->Init();
-        m_pSdl->Flush();
-        m_pView = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 1));
-        ASSERT_NE(m_pView, nullptr);
-        m_pView->m_alViewport[2] = 512;
-        m_pView->m_alViewport[3] = 448;
-        DrawListReset(&s_DrawList);
-    }
-    void TearDown() override
-    {
-        if (m_pSdl) {
-            m_pView->SetMainCameraEntry(nullptr);
-            m_pView->Flush();
-            m_pSdl->End();
-            delete m_pSdl;
-        }
-        DrawSceneTest::TearDown();
-    }
-    uint32_t Block(std::vector<uint8_t> bytes)
-    {
-        const uint32_t h = ++m_lNextHandle;
-        m_Storage.emplace_back(new unsigned char[bytes.size() + 16]());
-        std::memcpy(m_Storage.back().get(), bytes.data(), bytes.size());
-        g_apPrimHandleToPointerTable[h] = m_Storage.back().get();
-        g_alPrimHandleToSizeTable[h] = uint32_t(bytes.size());
-        return h;
-    }
-    static std::vector<uint8_t> Stream(const int8_t (*deltas)[4], int n)
-    {
-        std::vector<uint8_t> b(32 + 4 * n, 0);
-        const uint32_t word = (0x6eu << 24) | (uint32_t(n) << 16) | 0x8000u | uint32_t(n + 3);
-        std::memcpy(b.data() + 28, &word, 4);
-        for (int i = 0; i < n; ++i)
-            std::memcpy(b.data() + 32 + 4 * i, deltas[i], 4);
-        b.resize((b.size() + 15) / 16 * 16, 0);
-        return b;
-    }
     // A square strip prim (x, y from -10 to 10, z 0) of a colour word and draw mode.
     uint32_t Square(uint32_t colour, uint32_t mode)
     {
@@ -179,30 +121,12 @@ protected:
         square->m_pBaseGeom->SetSize(size);
         return square;
     }
-    static SPicture Frame()
-    {
-        SPicture picture;
-        SDL_GPUCommandBuffer* cmd = GpuBeginFrame(&s_Gpu);
-        EXPECT_NE(cmd, nullptr);
-        if (!cmd)
-            return picture;
-        DrawListSubmit(&s_DrawList, cmd);
-        SDL_SubmitGPUCommandBuffer(cmd);
-        s_Gpu.m_pFrame = nullptr;
-        EXPECT_TRUE(kvntest::GpuReadTexture(s_Gpu.m_pPicture, 512, 448, &picture));
-        return picture;
-    }
     static void Keep(const SPicture& p, const char* name)
     {
         if (const char* folder = std::getenv("KELVANE_TEST_PICTURES"))
             GpuWritePNG((std::string(folder) + "/" + name).c_str(), p.pixels.data(), p.width, p.height, false);
     }
 
-    static inline SSettingsSDL s_Saved{};
-    static inline bool s_bOpen = false;
-    ZOldDrawSDL* m_pSdl = nullptr;
-    ZOldViewSDL* m_pView = nullptr;
-    std::vector<std::unique_ptr<unsigned char[]>> m_Storage;
 };
 
 TEST_F(MirrorDrawGpu, ASquareBehindTheCameraIsSeenOnlyInTheMirror)

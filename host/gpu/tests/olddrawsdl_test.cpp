@@ -9,6 +9,7 @@
 #include "engine/render/roomwalk.h"
 #include "engine/scene/cameraspace.h"
 #include "host/gpu/olddrawsdl.h"
+#include "host/gpu/tests/desktopdrawtest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,36 +21,7 @@ using namespace kvntest;
 
 namespace {
 
-class DesktopDraw : public DrawSceneTest {
-protected:
-    void SetUp() override
-    {
-        DrawSceneTest::SetUp();
-        m_pSdl = new ZOldDrawSDL();
-        m_pSdl->Init();
-        m_pSdl->Flush();
-        m_pCounting = m_pRender->m_pDrawBase;
-        m_pRender->m_pDrawBase = m_pSdl;
-    }
-    void TearDown() override
-    {
-        // The views let go of what they hold first.
-        for (uint32_t v = 0; v < m_pSdl->ViewCount(); ++v)
-            static_cast<ZOldViewBase*>(m_pSdl->GetViewByIndex(int(v)))->Flush();
-        for (uint32_t id = 1; id < ZOldDrawBase::kDrawIds; ++id) {
-            ZOldDrawResource* e = m_pSdl->GetDrawIdEntry(id);
-            if (e && e->InUse())
-                m_pSdl->Leave(e);
-        }
-        m_pSdl->End();
-        m_pRender->m_pDrawBase = m_pCounting;
-        delete m_pSdl;
-        DrawSceneTest::TearDown();
-    }
-
-    ZOldDrawSDL* m_pSdl = nullptr;
-    ZRenderDrawBase* m_pCounting = nullptr;
-};
+using DesktopDraw = DesktopDrawTest;
 
 TEST_F(DesktopDraw, TheShadowPassListsEachLightsCastersAndReceivers)
 {

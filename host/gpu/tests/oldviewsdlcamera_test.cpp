@@ -14,6 +14,7 @@
 #include "host/gpu/drawdistance.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/renderdllsdl.h"
+#include "host/gpu/tests/desktopdrawtest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,12 @@ namespace oldviewsdlcamera_test {
 
 using namespace kvntest;
 
-class DesktopCamera : public DrawSceneTest {
+class DesktopCamera : public DesktopDrawTest {
 protected:
     void SetUp() override
     {
-        DrawSceneTest::SetUp();
+        DesktopDrawTest::SetUp();
         m_fSavedScale = g_fPortDrawDistanceScale;
-        m_pSdl = new ZOldDrawSDL();
-        m_pSdl->Init();
-        m_pSdl->Flush();
-        m_pCounting = m_pRender->m_pDrawBase;
-        m_pRender->m_pDrawBase = m_pSdl;
         m_pView = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 0));
         // Levels by distance bucket: 0 up to 11, 1 up to 19, 2 beyond.
         for (int b = 0; b < 256; ++b)
@@ -42,17 +38,7 @@ protected:
     void TearDown() override
     {
         g_fPortDrawDistanceScale = m_fSavedScale;
-        for (uint32_t v = 0; v < m_pSdl->ViewCount(); ++v)
-            static_cast<ZOldViewBase*>(m_pSdl->GetViewByIndex(int(v)))->Flush();
-        for (uint32_t id = 1; id < ZOldDrawBase::kDrawIds; ++id) {
-            ZOldDrawResource* e = m_pSdl->GetDrawIdEntry(id);
-            if (e && e->InUse())
-                m_pSdl->Leave(e);
-        }
-        m_pSdl->End();
-        m_pRender->m_pDrawBase = m_pCounting;
-        delete m_pSdl;
-        DrawSceneTest::TearDown();
+        DesktopDrawTest::TearDown();
     }
     // A room round the origin, 5,000 units each way.
     ZROOM* BigRoom(const char* name)
@@ -84,8 +70,6 @@ protected:
         m_pView->Update();
     }
 
-    ZOldDrawSDL* m_pSdl = nullptr;
-    ZRenderDrawBase* m_pCounting = nullptr;
     ZOldViewSDL* m_pView = nullptr;
     float m_fSavedScale = 1.0f;
 };

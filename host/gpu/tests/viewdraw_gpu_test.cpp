@@ -9,6 +9,7 @@
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/tests/gputestsupport.h"
+#include "host/gpu/tests/oldviewgputest.h"
 #include "engine/render/primhandles.h"
 
 #include <gtest/gtest.h>
@@ -26,47 +27,13 @@ using kvntest::SPicture;
 // Kind 7 has no drawing routine: such entries only make their camera clear.
 constexpr uint32_t kPlainKind = 7;
 
-class ViewDrawGpu : public kvntest::DrawSceneTest {
+class ViewDrawGpu : public kvntest::OldViewGpuTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_Saved = *Settings();
-        SSettingsSDL* s = Settings();
-        s->m_eWindowMode = 0;
-        s->m_lWindowWidth = 512;
-        s->m_lWindowHeight = 448;
-        s->m_lResolutionScale = 1;
-        s_bOpen = GpuOpen(&s_Gpu) && DrawListOpen(&s_DrawList, &s_Gpu);
-    }
-    static void TearDownTestSuite()
-    {
-        DrawListClose(&s_DrawList);
-        GpuClose(&s_Gpu);
-        *Settings() = s_Saved;
-        s_bOpen = false;
-    }
-    void SetUp() override
-    {
-        DrawSceneTest::SetUp();
-        ASSERT_TRUE(s_bOpen) << SDL_GetError();
-        m_pSdl = new ZOldDrawSDL();
-        m_pSdl->Init();
-        m_pSdl->Flush();
-        m_pView = static_cast<ZOldViewSDL*>(m_pSdl->CreateView(m_pRender, 1, 1));
-        ASSERT_NE(m_pView, nullptr);
-        m_pView->m_alViewport[2] = 512;
-        m_pView->m_alViewport[3] = 448;
-        DrawListReset(&s_DrawList);
-    }
     void TearDown() override
     {
-        if (m_pSdl) {
-            m_pView->SetMainCameraEntry(nullptr);
+        if (m_pView)
             m_pView->SortList().m_lCount = 0;
-            m_pView->Flush();
-            m_pSdl->End();
-            delete m_pSdl;
-        }
+        CloseView();
         m_Cameras.clear();
         DrawSceneTest::TearDown();
     }
@@ -124,24 +91,7 @@ protected:
             ++passes;
         return passes;
     }
-    static SPicture Frame()
-    {
-        SPicture picture;
-        SDL_GPUCommandBuffer* cmd = GpuBeginFrame(&s_Gpu);
-        EXPECT_NE(cmd, nullptr);
-        if (!cmd)
-            return picture;
-        DrawListSubmit(&s_DrawList, cmd);
-        SDL_SubmitGPUCommandBuffer(cmd);
-        s_Gpu.m_pFrame = nullptr;
-        EXPECT_TRUE(kvntest::GpuReadTexture(s_Gpu.m_pPicture, 512, 448, &picture));
-        return picture;
-    }
 
-    static inline SSettingsSDL s_Saved{};
-    static inline bool s_bOpen = false;
-    ZOldDrawSDL* m_pSdl = nullptr;
-    ZOldViewSDL* m_pView = nullptr;
     std::vector<std::unique_ptr<SCamera>> m_Cameras;
 };
 
@@ -277,25 +227,6 @@ TEST_F(ViewDrawGpu, ResidentEntriesFollowTheShadowSettingAndTheDefaultCamerasPla
 // layout: the record, its descriptor, strip lengths and two delta streams in the handle table.
 class ViewStripGpu : public ViewDrawGpu {
 protected:
-    uint32_t Block(std::vector<uint8_t> bytes)
-    {
-        const uint32_t h = ++m_lNextHandle;
-        m_Storage.emplace_back(new unsigned char[bytes.size() + 16]());
-        std::memcpy(m_Storage.back().get(), bytes.data(), bytes.size());
-        g_apPrimHandleToPointerTable[h] = m_Storage.back().get();
-        g_alPrimHandleToSizeTable[h] = uint32_t(bytes.size());
-        return h;
-    }
-    static std::vector<uint8_t> Stream(const int8_t (*deltas)[4], int n)
-    {
-        std::vector<uint8_t> b(32 + 4 * n, 0);
-        const uint32_t word = (0x6eu << 24) | (uint32_t(n) << 16) | 0x8000u | uint32_t(n + 3);
-        std::memcpy(b.data() + 28, &word, 4);
-        for (int i = 0; i < n; ++i)
-            std::memcpy(b.data() + 32 + 4 * i, deltas[i], 4);
-        b.resize((b.size() + 15) / 16 * 16, 0);
-        return b;
-    }
     uint32_t Square()
     {
         const int8_t positions[4][4] = {{-10, -10, 0, 0}, {20, 0, 0, 0}, {-20, 20, 0, 0}, {20, 0, 0, 0}};
@@ -324,7 +255,6 @@ protected:
         std::memcpy(r.data() + 68, &scale, 4);
         return Block(r);
     }
-    std::vector<std::unique_ptr<unsigned char[]>> m_Storage;
 };
 
 TEST_F(ViewStripGpu, AStripPrimAheadOfTheCameraFillsItsProjectedSquare)
