@@ -36,6 +36,25 @@ int32_t GameTicks()
 // The strip buffer of one step's collision box.
 constexpr unsigned kScratchBytes = 65536;
 
+// The plane of a hit triangle in the box's root space: its unit normal (up when the triangle
+// is too small to give one) and its first corner.
+void TriangleRootPlane(ZCollisionBox* box, const float* triangle, float* n, float* corner)
+{
+    const float* c0 = triangle;
+    const float e2[3] = {triangle[6] - c0[0], triangle[7] - c0[1], triangle[8] - c0[2]};
+    const float e1[3] = {triangle[3] - c0[0], triangle[4] - c0[1], triangle[5] - c0[2]};
+    vcross(n, e2, e1);
+    if (vlen(n) < 0.99999f) {
+        n[0] = 0.0f;
+        n[1] = 1.0f;
+        n[2] = 0.0f;
+    } else {
+        vnorm(n);
+    }
+    box->GetRootVect(n);
+    box->GetRootPoint(corner, c0);
+}
+
 }  // namespace
 
 void CRigidBody::FrameUpdate()
@@ -231,23 +250,8 @@ void CRigidBody::CheckCollision4a(ZCollisionBox* box)
         m_lImpactMaterial = hit.m_lMaterial;
         const bool resolve = !(m_nFlags & kFlagCoin) || hit.m_lMaterial != 0;
         if (resolve) {
-            const float* c0 = hit.m_Triangle;
-            const float* c1 = hit.m_Triangle + 3;
-            const float* c2 = hit.m_Triangle + 6;
-            const float e2[3] = {c2[0] - c0[0], c2[1] - c0[1], c2[2] - c0[2]};
-            const float e1[3] = {c1[0] - c0[0], c1[1] - c0[1], c1[2] - c0[2]};
-            float n[3];
-            vcross(n, e2, e1);
-            if (vlen(n) < 0.99999f) {
-                n[0] = 0.0f;
-                n[1] = 1.0f;
-                n[2] = 0.0f;
-            } else {
-                vnorm(n);
-            }
-            box->GetRootVect(n);
-            float corner[3];
-            box->GetRootPoint(corner, c0);
+            float n[3], corner[3];
+            TriangleRootPlane(box, hit.m_Triangle, n, corner);
             float target[3];
             const float along = (corner[0] - q[0]) * n[0] + (corner[1] - q[1]) * n[1] + (corner[2] - q[2]) * n[2];
             for (int k = 0; k < 3; ++k)
@@ -301,21 +305,8 @@ bool CRigidBody::SettleOnContacts(ZCollisionBox* box)
             continue;
         if ((m_nFlags & kFlagCoin) && hit.m_lMaterial == 0)
             continue;
-        const float* c0 = hit.m_Triangle;
-        const float e2[3] = {hit.m_Triangle[6] - c0[0], hit.m_Triangle[7] - c0[1], hit.m_Triangle[8] - c0[2]};
-        const float e1[3] = {hit.m_Triangle[3] - c0[0], hit.m_Triangle[4] - c0[1], hit.m_Triangle[5] - c0[2]};
-        float n[3];
-        vcross(n, e2, e1);
-        if (vlen(n) < 0.99999f) {
-            n[0] = 0.0f;
-            n[1] = 1.0f;
-            n[2] = 0.0f;
-        } else {
-            vnorm(n);
-        }
-        box->GetRootVect(n);
-        float corner[3];
-        box->GetRootPoint(corner, c0);
+        float n[3], corner[3];
+        TriangleRootPlane(box, hit.m_Triangle, n, corner);
         const float depth = (corner[0] - q[0]) * n[0] + (corner[1] - q[1]) * n[1] + (corner[2] - q[2]) * n[2];
         if (depth > deepest) {
             deepest = depth;
