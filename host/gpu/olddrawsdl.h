@@ -16,6 +16,7 @@
 struct SBoneGroupItemSDL;
 struct SDrawListSDL;
 struct SDrawSortEntry;
+struct SShadowEntrySDL;
 struct ZCameraViewEntrySDL;
 struct SPrims;
 struct SRenderExit;
@@ -117,6 +118,26 @@ public:
     // skinned prims are left out. False when nothing was drawn.
     bool DrawMirrorEntry(const SDrawSortEntry* entry, bool skip);
 
+    // ---- static shadows (staticshadowdraw.cpp) ----
+    // The run of static-shadow entries from `first` (at most 768): the PC-lit ones the PC way,
+    // the coloured console ones as densities in the shadow target's channels merged onto the
+    // picture, the others straight into it. The sort entries consumed (at least 1).
+    unsigned DrawStaticShadows(const SDrawSortEntry* first, unsigned count);
+    // Draws the PC-lit entries; the others are moved to the front in order, their count returned.
+    int DrawPcStaticShadows(SShadowEntrySDL* entries, int count);
+    // The colour slots of the coloured entries (ShadowChooseColors).
+    int ChooseShadowColors(SShadowEntrySDL* entries, int count, unsigned* colours, int capacity);
+    // Each entry's mesh with the blend of `kind` (0 replace, 1 add, 2 subtract, 3 alpha blend)
+    // into the channels of the mask; merged entries carry densities, the others their colour.
+    void DrawShadowsOfType(const SShadowEntrySDL* entries, int count, unsigned kind, unsigned colourMask, bool merged);
+    // The picture pulled towards the colour (0xBBGGRR) by the shadow target's channel.
+    void MergeShadows(unsigned colour, unsigned channel);
+    // The picture's channel times one minus the same channel of the shadow target.
+    void MergePcShadows(unsigned channel);
+    // Whether the sort list being drawn is the post filter's own (its lists are not drawn
+    // through the view yet).
+    bool DrawingPostFilterList() const { return false; }
+
     // ---- resident entries (viewresident.cpp) ----
     // The shadow break entry (kind 15, texture 2047, class 7, layer 7, main list): behind the
     // default camera's entries of layers 0-6 and those of layer 7 up to class 7; the draw pass
@@ -213,8 +234,9 @@ public:
     uint8_t m_bDynamicUpdated = 0;
     // How many times the dynamic update ran (tests).
     uint32_t m_lDynamicUpdates = 0;
-    // The frame's shadow list in g_Scratchpad: a set per visible light, then the character
-    // shadows; read back set by set (the pictures are not drawn yet).
+    // The frame's shadow list in g_Scratchpad (a set per visible light, then the character
+    // shadows), read back; the strongest caster-light pairs are queued as QueueShadow(light,
+    // caster, strength) (shadowcollect.cpp).
     void HandleShadows() override;
     // 255 × (1 - the baked shadow at the entry's position in its owner room).
     void ComputeStaticShadowMultiplier(ZGeomDrawEntry* entry) override;
@@ -223,4 +245,6 @@ public:
     uint32_t m_lShadowSetting = 2;
     // What the last shadow pass read back: sets, casters and receivers.
     uint32_t m_alShadowFigures[3] = {};
+    // Counted over the run: casters seen, their receivers, shadows queued, their receivers.
+    uint32_t m_alShadowCounters[4] = {};
 };

@@ -12,6 +12,7 @@
 #include "game/campaign/portcamera.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
+#include "host/gpu/shadowblob.h"
 #include "host/gpu/waterpatches.h"
 
 #include <SDL3/SDL_atomic.h>
@@ -232,10 +233,11 @@ void ZOldViewSDL::FillCameraViewBorder(ZCameraViewEntrySDL* camera)
 
 void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
 {
-    // Blob shadows, mod props, shadow maps, highlights, enhancements and the post filter's own
-    // passes do not draw yet, and cameras carry no border flag yet; only the next camera's
-    // clear follows.
-    (void)camera;
+    // Mod props, shadow maps, highlights, enhancements and the post filter's own passes do not
+    // draw yet, and cameras carry no border flag yet.
+    if (camera && g_pSysInterface)
+        BlobShadowDraw(DrawList(), g_pSysInterface->m_lFrameCount, camera, camera->m_FullMatrix, camera->m_fFogScale,
+                       camera->m_fFogOffset);
     if (GetPostfilter())
         m_iCurrentCameraKey = -1;
 }
@@ -251,10 +253,8 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned remaining,
     }
     if (list != 0 && list != 15)
         return DrawMirrors(camera, entry, remaining);
-    if (SortClass(key) == 6) {
-        NotDrawnYet(kind);
-        return 1;
-    }
+    if (SortClass(key) == 6)
+        return DrawStaticShadows(entry, remaining);
     switch (kind) {
     case kKindPostFilter:
         DrawPostFilter(camera);

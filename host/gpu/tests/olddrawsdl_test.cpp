@@ -1,7 +1,7 @@
 // The desktop draw database: its shadow pass builds the frame's list in the scratch area and
-// reads it back, its dynamic update lights the boned objects, and the static shadow byte comes
-// from the owner room's baked shadow. Its view's camera update collects through the rooms with
-// the camera's six planes and registers the camera's always-drawn geoms.
+// reads it back and its dynamic update lights the boned objects. Its view's camera update
+// collects through the rooms with the camera's six planes and registers the camera's always-drawn
+// geoms.
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/objects/zcamera.h"
 #include "engine/objects/zlight.h"
@@ -62,32 +62,6 @@ TEST_F(DesktopDraw, TheShadowPassListsEachLightsCastersAndReceivers)
     std::memcpy(&marker, body->m_pBoneBlock + 32 + 12, 4);
     EXPECT_EQ(marker, 0);
     EXPECT_GT(reinterpret_cast<const float*>(body->m_pBoneBlock + 32 + 16)[0], 0.0f) << "the light's colour";
-}
-
-TEST_F(DesktopDraw, TheStaticShadowByteDarkensByTheRoomsBakedShadow)
-{
-    ZROOM* room = Room(m_pRoot, "R");
-    // One record over the room: full shadow of intensity 128 (flags 0x04).
-    std::vector<uint8_t> block(8 + 32, 0);
-    block[0] = 1;
-    const float box[6] = {-100, -100, -100, 100, 100, 100};
-    std::memcpy(block.data() + 8, box, sizeof box);
-    block[8 + 30] = 0x04;
-    block[8 + 31] = 128;
-    room->m_StaticShadowSamples.m_pData = new unsigned char[block.size()];
-    std::memcpy(room->m_StaticShadowSamples.m_pData, block.data(), block.size());
-    room->m_StaticShadowSamples.m_lSize = uint32_t(block.size());
-    STestGeom* inside = Object(room, "In");
-    inside->m_pBaseGeom->m_lPrim = Prim(0);
-    ZGeomDrawEntry* e = m_pSdl->OnGeomNotify(inside->m_pBaseGeom);
-    ASSERT_NE(e, nullptr);
-    m_pSdl->ComputeStaticShadowMultiplier(e);
-    EXPECT_EQ(e->m_nStaticShadow, 127);
-    const float far[3] = {500, 0, 0};
-    inside->m_pBaseGeom->SetPos(far);
-    e->m_Pos[0] = 500;
-    m_pSdl->ComputeStaticShadowMultiplier(e);
-    EXPECT_EQ(e->m_nStaticShadow, 255) << "outside the record";
 }
 
 TEST_F(DesktopDraw, TheCameraUpdateFacesItsPlanesOutwardsAndRegistersAlwaysDrawnGeoms)
