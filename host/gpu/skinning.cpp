@@ -13,6 +13,13 @@ const ZMatrix IDENTITY_BONE = {{0, 0, 1, 0, 1, 0, 1, 0, 0}, {0, 0, 0}};
 
 namespace {
 
+// Clamped to 0-255; a value that is not a number (bones gone wrong) gives 0, never an undefined
+// conversion.
+inline float SkinByteRange(float v)
+{
+    return v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
+}
+
 constexpr float kSkinWeightScale = 0.003921569f;   // 1 / 255
 constexpr float kSkinNormalScale = 63.0f;
 
@@ -75,7 +82,7 @@ void LightVertexSum(int* rgb, const float* normal, const SBoneLightingSDL* l)
             sum[c] += l->m_aColours[i][c] * dot;
     }
     for (int c = 0; c < 3; ++c)
-        rgb[c] = int(std::clamp(sum[c], 0.0f, 255.0f));
+        rgb[c] = int(SkinByteRange(sum[c]));
 }
 
 void LightVertex(unsigned char* rgba, const float* normal, const SBoneLightingSDL* lighting)
@@ -92,7 +99,7 @@ void SkinEncodeNormal(unsigned char* rgb, const float* v)
     const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     const float k = length > 0.0f ? 127.5f / length : 0.0f;
     for (int c = 0; c < 3; ++c)
-        rgb[c] = uint8_t(std::clamp(v[c] * k + 127.5f, 0.0f, 255.0f));
+        rgb[c] = uint8_t(SkinByteRange(v[c] * k + 127.5f));
 }
 
 float BoneBiasScale(unsigned char bias)

@@ -166,8 +166,11 @@ TEST_F(SkinDrawGpu, BonePixelLightsASphereAsItsThreeLightsPredict)
             vertex.m_vNormal[2] = std::sqrt(1.0f - u * u - v * v);
             vertex.m_aWeights[0] = 255;
             m_Vertices.push_back(vertex);
-            pixels.emplace_back(px, py);
-            normals.insert(normals.end(), vertex.m_vNormal, vertex.m_vNormal + 3);
+            // Centres on the right and bottom edges belong to no triangle (the fill rule).
+            if (i < n - 1 && j < n - 1) {
+                pixels.emplace_back(px, py);
+                normals.insert(normals.end(), vertex.m_vNormal, vertex.m_vNormal + 3);
+            }
             if (i > 0 && j > 0) {
                 const uint16_t a = uint16_t((j - 1) * n + i - 1), b = uint16_t(a + 1), d = uint16_t(a + n),
                                e = uint16_t(a + n + 1);
