@@ -12,6 +12,7 @@
 #include "host/gpu/skincache.h"
 #include "host/gpu/skinmeshcache.h"
 #include "host/gpu/texturecache.h"
+#include "host/pcdata/pcdata.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL_log.h>
@@ -137,7 +138,7 @@ void BoneUsePcMaterial(SBoneDrawSDL* draw, SDrawListSDL* list, const SPrimStrips
     (void)meshRecord;
     (void)model;
     (void)camera;
-    if (draw->m_pRigid || draw->m_Lighting.m_pPrettyLights || draw->m_bDebugColor)
+    if (draw->m_pRigid || draw->m_Lighting.m_pPrettyLights || draw->m_bDebugColor || !PcDataActive())
         return;
     // The PC material model of skinned bodies (pcskin) is not drawn yet: the draw keeps the
     // console's lighting.
