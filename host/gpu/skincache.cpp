@@ -54,6 +54,46 @@ bool SkinArenaFit(uint64_t need)
     return true;
 }
 
+// LightVertex over the three normal planes, a block of vertices at a time so that the sums run
+// over contiguous floats (the same operations in the same order, so the same bytes).
+void SkinLightPlanes(SDrawVertexSDL* out, const float* x, const float* y, const float* z, uint32_t n,
+                     const SBoneLightingSDL* l)
+{
+    constexpr uint32_t kBlock = 64;
+    const float d00 = l->m_aDirections[0][0], d01 = l->m_aDirections[0][1], d02 = l->m_aDirections[0][2];
+    const float d10 = l->m_aDirections[1][0], d11 = l->m_aDirections[1][1], d12 = l->m_aDirections[1][2];
+    const float d20 = l->m_aDirections[2][0], d21 = l->m_aDirections[2][1], d22 = l->m_aDirections[2][2];
+    float sums[3][kBlock];
+    for (uint32_t start = 0; start < n; start += kBlock) {
+        const uint32_t count = n - start < kBlock ? n - start : kBlock;
+        const float* bx = x + start;
+        const float* by = y + start;
+        const float* bz = z + start;
+        for (int c = 0; c < 3; ++c) {
+            const float a = l->m_vAmbient[c];
+            const float c0 = l->m_aColours[0][c], c1 = l->m_aColours[1][c], c2 = l->m_aColours[2][c];
+            float* s = sums[c];
+            for (uint32_t j = 0; j < count; ++j) {
+                const float e0 = d00 * bx[j] + d01 * by[j] + d02 * bz[j];
+                const float e1 = d10 * bx[j] + d11 * by[j] + d12 * bz[j];
+                const float e2 = d20 * bx[j] + d21 * by[j] + d22 * bz[j];
+                float v = a;
+                v += c0 * (e0 > 0.0f ? e0 : 0.0f);
+                v += c1 * (e1 > 0.0f ? e1 : 0.0f);
+                v += c2 * (e2 > 0.0f ? e2 : 0.0f);
+                s[j] = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
+            }
+        }
+        for (uint32_t j = 0; j < count; ++j) {
+            SDrawVertexSDL& o = out[start + j];
+            o.r = uint8_t(int(sums[0][j]));
+            o.g = uint8_t(int(sums[1][j]));
+            o.b = uint8_t(int(sums[2][j]));
+            o.a = l->m_bAlpha;
+        }
+    }
+}
+
 }  // namespace
 
 const SBoneSkinCacheEntry* BoneSkinCacheFind(const SBoneDrawSDL* draw, uint32_t frame)
@@ -109,15 +149,14 @@ void EmitSharedSkin(SDrawVertexSDL* out, const SBoneSkinCacheEntry* entry, const
     const float* x = reinterpret_cast<const float*>(c.m_pArena + entry->m_lNormalOffset);
     const float* y = x + entry->m_lNormalStride;
     const float* z = y + entry->m_lNormalStride;
-    for (uint32_t i = 0; i < n; ++i) {
-        const float normal[3] = {x[i], y[i], z[i]};
-        uint8_t* rgba = &out[i].r;
-        if (draw->m_bPixelLit) {
-            SkinEncodeNormal(rgba, normal);
-            rgba[3] = draw->m_Lighting.m_bAlpha;
-        } else {
-            LightVertex(rgba, normal, &draw->m_Lighting);
+    if (draw->m_bPixelLit) {
+        for (uint32_t i = 0; i < n; ++i) {
+            const float normal[3] = {x[i], y[i], z[i]};
+            SkinEncodeNormal(&out[i].r, normal);
+            out[i].a = draw->m_Lighting.m_bAlpha;
         }
+    } else {
+        SkinLightPlanes(out, x, y, z, n, &draw->m_Lighting);
     }
     BoneSkinCacheCheck(out, draw);
 }

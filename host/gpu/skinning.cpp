@@ -41,26 +41,30 @@ inline void SkinCarry(const float* m, const float* p, float* out, bool translate
 void SkinVertex(float* position, float* normal, const SPrimDecodeVertex* vertex, const float* bones,
                 unsigned boneCount)
 {
-    float p[3] = {0, 0, 0}, n[3] = {0, 0, 0};
-    const float scaled[3] = {vertex->m_vNormal[0] * kSkinNormalScale, vertex->m_vNormal[1] * kSkinNormalScale,
-                             vertex->m_vNormal[2] * kSkinNormalScale};
+    // The weighted sum of the bones' carries equals one carry by the weighted sum of the bones:
+    // the matrices are blended first, then position and normal carried once.
+    float m[12] = {};
+    bool any = false;
     for (int k = 0; k < 4; ++k) {
         const unsigned weight = vertex->m_aWeights[k];
         const unsigned bone = vertex->m_aBones[k];
         if (weight == 0 || bone >= boneCount || !bones)
             continue;
         const float w = float(weight) * kSkinWeightScale;
-        const float* m = bones + size_t(bone) * 12;
-        float a[3], b[3];
-        SkinCarry(m, vertex->m_vPosition, a, true);
-        SkinCarry(m, scaled, b, false);
-        for (int i = 0; i < 3; ++i) {
-            p[i] += w * a[i];
-            n[i] += w * b[i];
-        }
+        const float* b = bones + size_t(bone) * 12;
+        for (int i = 0; i < 12; ++i)
+            m[i] += w * b[i];
+        any = true;
     }
-    std::memcpy(position, p, sizeof p);
-    std::memcpy(normal, n, sizeof n);
+    if (!any) {
+        position[0] = position[1] = position[2] = 0.0f;
+        normal[0] = normal[1] = normal[2] = 0.0f;
+        return;
+    }
+    SkinCarry(m, vertex->m_vPosition, position, true);
+    SkinCarry(m, vertex->m_vNormal, normal, false);
+    for (int i = 0; i < 3; ++i)
+        normal[i] *= kSkinNormalScale;
 }
 
 void SkinVertexRigid(float* position, float* normal, const SPrimDecodeVertex* vertex, const ZMatrix* rigid)

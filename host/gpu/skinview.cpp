@@ -1,9 +1,13 @@
 // The view's routines of boned bodies: bone strips (and their bone arrays) and plain strips
 // carried rigidly by a boned owner, handed to the skinned drawing (skindraw.h).
+#include "engine/actors/lnkobj.h"
+#include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/primhandles.h"
 #include "engine/render/viewentries.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/geom.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/modelslog.h"
@@ -11,6 +15,7 @@
 #include "host/gpu/primdecode.h"
 #include "host/gpu/skinbonearray.h"
 #include "host/gpu/skindraw.h"
+#include "host/gpu/skinmarks.h"
 #include "host/gpu/skinmeshcache.h"
 #include "host/gpu/stripdraw.h"
 
@@ -152,8 +157,14 @@ void ZOldViewSDL::DrawBoneStrips(const SDrawSortEntry* entry)
     EmitSkinnedMesh(list, &bone);
     if (!cameraSpace)
         ModelsTraceDraw(draw, geom, camera, camera->m_Pos, bone.m_pSkinMesh->m_lIndexCount / 3);
-    // Shadow-map casters, highlights and decal marks of skinned bodies are not recorded yet.
-    (void)calls;
+    if (list->m_lCallCount != calls + 1 || cameraSpace)
+        return;
+    // Shadow-map casters and highlights of skinned bodies are not recorded yet.
+    ZGEOM* object = draw->m_pGeom ? draw->m_pGeom->m_pGeom : nullptr;
+    if (object && (draw->m_pGeom->GetControl() & ZBaseGeom::kControlBoneDecals) && object->IsA<ZLNKOBJ>() &&
+        DrawBase())
+        DrawBoneMarks(list, bone, list->m_pCalls[calls].m_lFirstVertex, static_cast<ZLNKOBJ*>(object),
+                      DrawBase()->m_Decals.m_Bones);
 }
 
 void ZOldViewSDL::DrawBoneArrays(const SDrawSortEntry* entry)

@@ -4,7 +4,9 @@
 #include "host/gpu/primdecode.h"
 #include "host/gpu/skincache.h"
 #include "host/gpu/skindraw.h"
+#include "host/gpu/skinmarks.h"
 #include "host/gpu/skinmeshcache.h"
+#include "engine/render/geometrydecal.h"
 #include "host/gpu/skinning.h"
 #include "host/gpu/stripdraw.h"
 
@@ -357,6 +359,54 @@ TEST_F(SkinEmit, RigidStripsScaleTheLightByVertexAndMaterialColour)
     EXPECT_EQ(v.r, uint8_t(lit * 128 * 128 >> 15));
     EXPECT_EQ(v.b, 0);
     EXPECT_EQ(v.a, uint8_t(128 * 127 * 0x40 >> 15));
+}
+
+TEST(SkinMarks, AMarkIsClippedOnlyAgainstTheTrianglesAroundIt)
+{
+    // A grid of 8 x 8 squares of 10 units in the plane z = 0, two triangles each.
+    std::vector<SDrawVertexSDL> vertices;
+    std::vector<uint16_t> indices;
+    for (int j = 0; j <= 8; ++j)
+        for (int i = 0; i <= 8; ++i)
+            vertices.push_back(SDrawVertexSDL{10.0f * i, 10.0f * j, 0, 1, 0, 0, 0, 0, 0, 0});
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i) {
+            const uint16_t a = uint16_t(j * 9 + i);
+            indices.insert(indices.end(), {a, uint16_t(a + 1), uint16_t(a + 9), uint16_t(a + 1), uint16_t(a + 10),
+                                           uint16_t(a + 9)});
+        }
+    SSkinMeshSDL mesh{};
+    mesh.m_lVertexCount = uint32_t(vertices.size());
+    mesh.m_lIndexCount = uint32_t(indices.size());
+    mesh.m_pIndices = indices.data();
+    SBoneDrawSDL draw;
+    std::memset(&draw, 0, sizeof draw);
+    draw.m_pSkinMesh = &mesh;
+    ZDecalMark work{};
+    work.m_fHalf1 = work.m_fHalf2 = 3.0f;
+    float positions[32 * 9], uvs[32 * 6], normals[32 * 9];
+    uint32_t best = 0;
+    for (float z : {-1.0f, 1.0f}) {
+        const float pos[3] = {35, 35, 0}, dir[3] = {0, 0, z};
+        best = std::max(best, BoneMarkClip(draw, vertices.data(), work, pos, dir, 3.0f, positions, uvs, normals));
+        // Far from the surface: nothing.
+        const float far[3] = {500, 35, 0};
+        EXPECT_EQ(BoneMarkClip(draw, vertices.data(), work, far, dir, 3.0f, positions, uvs, normals), 0u);
+    }
+    ASSERT_GT(best, 0u);
+    EXPECT_LE(best, 32u);
+    // Every decal corner lies on the surface near the mark.
+    for (uint32_t i = 0; i < best * 3; ++i) {
+        EXPECT_NEAR(positions[i * 3 + 2], 0.0f, 1e-3);
+        EXPECT_NEAR(positions[i * 3], 35.0f, 6.0f);
+    }
+    // A mark as large as the grid stops at 32 triangles.
+    work.m_fHalf1 = work.m_fHalf2 = 200.0f;
+    const float pos[3] = {40, 40, 0};
+    for (float z : {-1.0f, 1.0f}) {
+        const float dir[3] = {0, 0, z};
+        EXPECT_LE(BoneMarkClip(draw, vertices.data(), work, pos, dir, 200.0f, positions, uvs, normals), 32u);
+    }
 }
 
 }  // namespace skinningtest
