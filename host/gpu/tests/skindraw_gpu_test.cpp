@@ -59,14 +59,14 @@ protected:
         draw->m_State.program = program;
         draw->m_lSampler = 2;
     }
-    std::string Oracle(const char* mode, const std::string& spec, const SPicture& picture)
+    std::string Oracle(const char* mode, const std::string& input, const SPicture& picture)
     {
         kvntest::TempDir dir;
-        kvntest::WriteFile(dir / "spec.json", spec);
+        kvntest::WriteFile(dir / "input.json", input);
         kvntest::WriteFile(dir / "picture.raw",
                            std::string(reinterpret_cast<const char*>(picture.pixels.data()), picture.pixels.size()));
         const kvntest::SProcessResult r = kvntest::RunPython(
-            {kvntest::FixturePath("skin_oracle.py"), mode, dir / "spec.json", dir / "picture.raw"});
+            {kvntest::FixturePath("skin_oracle.py"), mode, dir / "input.json", dir / "picture.raw"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r.out;
     }
@@ -122,23 +122,23 @@ TEST_F(SkinDrawGpu, TwoBoneStripBendsWhereNumpyPutsIt)
     ASSERT_EQ(EmitSkinnedMesh(&s_DrawList, &draw), kSkinNoVertexRun);
     const SPicture picture = Frame();
 
-    std::ostringstream spec;
-    spec << "{\"positions\":[";
+    std::ostringstream input;
+    input << "{\"positions\":[";
     for (size_t i = 0; i < m_Vertices.size(); ++i)
-        spec << (i ? "," : "") << Floats(m_Vertices[i].m_vPosition, 3);
-    spec << "],\"indices\":[";
+        input << (i ? "," : "") << Floats(m_Vertices[i].m_vPosition, 3);
+    input << "],\"indices\":[";
     for (size_t i = 0; i < m_Vertices.size(); ++i)
-        spec << (i ? "," : "") << "[" << int(m_Vertices[i].m_aBones[0]) << "," << int(m_Vertices[i].m_aBones[1])
+        input << (i ? "," : "") << "[" << int(m_Vertices[i].m_aBones[0]) << "," << int(m_Vertices[i].m_aBones[1])
              << ",0,0]";
-    spec << "],\"weights\":[";
+    input << "],\"weights\":[";
     for (size_t i = 0; i < m_Vertices.size(); ++i)
-        spec << (i ? "," : "") << "[" << int(m_Vertices[i].m_aWeights[0]) << "," << int(m_Vertices[i].m_aWeights[1])
+        input << (i ? "," : "") << "[" << int(m_Vertices[i].m_aWeights[0]) << "," << int(m_Vertices[i].m_aWeights[1])
              << ",0,0]";
-    spec << "],\"bones\":[" << Floats(&b0.rows[0][0], 12) << "," << Floats(&b1.rows[0][0], 12) << "],\"triangles\":[";
+    input << "],\"bones\":[" << Floats(&b0.rows[0][0], 12) << "," << Floats(&b1.rows[0][0], 12) << "],\"triangles\":[";
     for (size_t i = 0; i < m_Indices.size(); ++i)
-        spec << (i ? "," : "") << m_Indices[i];
-    spec << "],\"tip\":" << (m_Vertices.size() - 1) << "}";
-    const std::string out = Oracle("bend", spec.str(), picture);
+        input << (i ? "," : "") << m_Indices[i];
+    input << "],\"tip\":" << (m_Vertices.size() - 1) << "}";
+    const std::string out = Oracle("bend", input.str(), picture);
     EXPECT_EQ(out.substr(0, 2), "ok") << out;
     // The upper half left where the unbent ribbon would be; the tip is drawn off to the right.
     EXPECT_EQ(picture.At(200, 200)[0], 0);
@@ -212,18 +212,18 @@ TEST_F(SkinDrawGpu, BonePixelLightsASphereAsItsThreeLightsPredict)
     EXPECT_EQ(EmitSkinnedMesh(&s_DrawList, &draw), s_DrawList.m_pCalls[s_DrawList.m_lCallCount - 1].m_lFirstVertex);
     const SPicture picture = Frame();
 
-    std::ostringstream spec;
-    spec << "{\"normals\":[";
+    std::ostringstream input;
+    input << "{\"normals\":[";
     for (size_t i = 0; i < pixels.size(); ++i)
-        spec << (i ? "," : "") << Floats(&normals[i * 3], 3);
-    spec << "],\"pixels\":[";
+        input << (i ? "," : "") << Floats(&normals[i * 3], 3);
+    input << "],\"pixels\":[";
     for (size_t i = 0; i < pixels.size(); ++i)
-        spec << (i ? "," : "") << "[" << pixels[i].first << "," << pixels[i].second << "]";
-    spec << "],\"directions\":[" << Floats(directions[0], 3) << "," << Floats(directions[1], 3) << ","
+        input << (i ? "," : "") << "[" << pixels[i].first << "," << pixels[i].second << "]";
+    input << "],\"directions\":[" << Floats(directions[0], 3) << "," << Floats(directions[1], 3) << ","
          << Floats(directions[2], 3) << "],\"colours\":[" << Floats(colours[0], 3) << "," << Floats(colours[1], 3)
          << "," << Floats(colours[2], 3) << "],\"ambient\":" << Floats(info.m_vAmbient, 3)
          << ",\"material\":" << material << "}";
-    const std::string out = Oracle("pixel", spec.str(), picture);
+    const std::string out = Oracle("pixel", input.str(), picture);
     EXPECT_EQ(out.substr(0, 2), "ok") << out;
 }
 
