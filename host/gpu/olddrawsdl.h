@@ -84,6 +84,12 @@ public:
     bool BehindNormalPlanes(const SDrawSortEntry* entry);
     // Draws one sort entry of a static strip prim from its cached mesh (stripdraw.h).
     void DrawStrips(const SDrawSortEntry* entry);
+    // Boned bodies (skinview.cpp): bone strips (kinds 1 and 5; a bone array goes on to
+    // DrawBoneArrays), every instance of a bone array, and plain strips carried rigidly by a
+    // boned owner (false: not such strips, the caller draws them as ordinary strips).
+    void DrawBoneStrips(const SDrawSortEntry* entry);
+    void DrawBoneArrays(const SDrawSortEntry* entry);
+    bool DrawLitStrips(const SDrawSortEntry* entry);
     // The leading run of water entries (waterpatches.h): the number of entries it consumed, 0
     // when the first is no water entry (viewwater.cpp).
     unsigned DrawWater(const SDrawSortEntry* entries, unsigned count);

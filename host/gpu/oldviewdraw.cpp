@@ -262,9 +262,16 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned remaining,
     case kKindWater:
         return DrawWater(entry, remaining);
     case 0:
+        // PC materials are not drawn by their own routine yet.
+        if (!DrawLitStrips(entry))
+            DrawStrips(entry);
+        return 1;
+    case 1:
+    case 5:
+        DrawBoneStrips(entry);
+        return 1;
     case 3:
     case 4:
-        // PC materials and lit strips are not drawn by their own routines yet.
         DrawStrips(entry);
         return 1;
     default:

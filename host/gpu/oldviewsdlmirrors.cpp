@@ -271,12 +271,14 @@ bool ZOldViewSDL::DrawMirrorEntry(const SDrawSortEntry* entry, bool skip)
     if (primKind == 9 || primKind == 11 || (skip && (primKind == 1 || primKind == 5)))
         return false;
     if ((key & 0xB) == 1) {
-        // Bone strips have no drawing routine yet.
-        NotDrawnYet(kind);
-        return false;
+        const uint32_t calls = DrawList()->m_lCallCount;
+        DrawBoneStrips(entry);
+        return DrawList()->m_lCallCount != calls;
     }
-    // PC materials and lit strips have no routines of their own yet: plain strips stand in.
+    // PC materials have no routine of their own yet: plain strips stand in.
     if (sortClass == 4 || (key & 0xD) == 4 || kind == 3 || kind == 0) {
+        if (kind == 0 && DrawLitStrips(entry))
+            return true;
         DrawStrips(entry);
         return true;
     }

@@ -5,6 +5,7 @@
 #include "game/gui/menumousescene.h"
 #include "host/gpu/primcontrolsdl.h"
 #include "host/gpu/rendersdl.h"
+#include "host/gpu/skinmeshcache.h"
 #include "host/gpu/texturecache.h"
 #include "host/gpu/texturesdl.h"
 #include "host/input/touchsceneunload.h"
@@ -76,7 +77,8 @@ void ZRenderDllSDL::CreatePrimControl()
 bool ZRenderDllSDL::InstallPrimBuffer(void* buffer, unsigned length)
 {
     CreatePrimControl();
-    // There are no GPU mesh caches yet to clear.
+    // Skin meshes point into the old buffer's records.
+    SkinMeshCacheClear();
     return ZRenderBaseDll::InstallPrimBuffer(buffer, length);
 }
 

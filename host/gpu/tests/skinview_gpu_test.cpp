@@ -1,0 +1,208 @@
+// The view's routines of boned bodies over real prim records: a kind-1 bone-strips record (and a
+// kind-5 instance of it) decoded, skinned by the draw entry's deform bones and recorded as one
+// indexed draw; refusals (hidden, pending bones, an instance of a record of another kind) record
+// nothing; plain strips bound to one bone are carried rigidly by that bone.
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/render/drawcontainers.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/viewentries.h"
+#include "host/gpu/cameraviewentrysdl.h"
+#include "host/gpu/skinmeshcache.h"
+#include "host/gpu/skinning.h"
+#include "host/gpu/tests/oldviewgputest.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace skinviewgputest {
+
+template <class T>
+void Put(std::vector<uint8_t>& b, size_t at, T v)
+{
+    std::memcpy(b.data() + at, &v, sizeof v);
+}
+
+class SkinViewGpu : public kvntest::OldViewGpuTest {
+protected:
+    void SetUp() override
+    {
+        OldViewGpuTest::SetUp();
+        SkinMeshCacheClear();
+        // A strip of four vertices (two triangles): (10, 0), (0, 10), (10, 10), (0, 20); normal z.
+        const int8_t deltas[4][4] = {{10, 0, 0, 63}, {-10, 10, 0, 0}, {10, 0, 0, 0}, {-10, 10, 0, 0}};
+        const std::vector<uint8_t> stream = Stream(deltas, 4);
+        m_lLengths = Block({4});
+        m_lStream = Block(stream);
+        // Two-bone entries (header O = 3, three of them): vertex 0 on slot 0, vertex 1 on slot 1,
+        // vertex 2 half and half (128 / 127); vertex 3 has none: no weights at all.
+        m_lSkin = Block({3, 3, 0, 0, 0, 0, 255, 4, 2, 0, 0, 4, 4, 0, 128, 4, 255, 0, 255, 0});
+        std::vector<uint8_t> palette(16);
+        Put<uint32_t>(palette, 0, 4);
+        Put<uint32_t>(palette, 4, 0);
+        Put<uint32_t>(palette, 8, 4);
+        Put<uint32_t>(palette, 12, 16);
+        m_lPalette = Block(palette);
+        std::vector<uint8_t> table(36);
+        table[0] = uint8_t(stream.size() / 16);
+        table[2] = 1;
+        table[3] = 4;
+        Put<uint32_t>(table, 4, m_lLengths);
+        Put<float>(table, 8, 1.0f);
+        Put<int32_t>(table, 32, 20);
+        m_lTable = Block(table);
+        m_lBoneStrips = Block(Record(1));
+        // The instance's own header gives the material colour.
+        std::vector<uint8_t> instance(32);
+        Put<uint16_t>(instance, 2, 5);
+        Put<uint32_t>(instance, 20, 0x80808080u);
+        Put<uint32_t>(instance, 28, m_lBoneStrips);
+        m_lInstance = Block(instance);
+
+        // The draw entry's bone block: lights, then bone 0 at (100, 50, 0) and bone 1 at (0, 0, 7).
+        m_Block.assign(4096, 0);
+        m_Draw.m_pBoneBlock = reinterpret_cast<unsigned char*>((uintptr_t(m_Block.data()) + 63) & ~uintptr_t(63));
+        m_Draw.m_nBones = 2;
+        mreset(m_Draw.m_Mat);
+        SLightInfo light{};
+        light.m_aLights[0].m_vDirection[2] = 1.0f;
+        light.m_aLights[0].m_vColour[0] = 64.0f;
+        light.m_vAmbient[0] = light.m_vAmbient[1] = light.m_vAmbient[2] = 40.0f;
+        light.m_fAlpha = 128.0f;
+        std::memcpy(m_Draw.m_pBoneBlock + 32, &light, sizeof light);
+        auto* bones = static_cast<ZMatrix*>(m_Draw.DeformBones());
+        for (int i = 0; i < 2; ++i)
+            mreset(bones[i].m_Mat);
+        bones[0].m_Pos[0] = 100.0f;
+        bones[0].m_Pos[1] = 50.0f;
+        bones[1].m_Pos[2] = 7.0f;
+
+        for (int i = 0; i < 16; i += 5)
+            m_Camera.m_Projection[i] = m_Camera.m_ViewProjection[i] = 1.0f;
+        m_Geom.m_pDrawEntry = &m_Draw;
+        m_Geom.m_pCamera = &m_Camera;
+        m_PrimInstance.m_pPrimEntry = &m_Prim;
+        m_View.m_pDrawEntry = &m_PrimInstance;
+        m_View.m_pOwner = &m_Geom;
+        m_Sort.m_pEntry = &m_View;
+    }
+    void TearDown() override
+    {
+        SkinMeshCacheClear();
+        OldViewGpuTest::TearDown();
+    }
+    std::vector<uint8_t> Record(uint16_t kind)
+    {
+        std::vector<uint8_t> r(144);
+        Put<uint16_t>(r, 2, kind);
+        Put<uint32_t>(r, 20, 0x80808080u);
+        Put<uint16_t>(r, 28, 1);
+        Put<uint32_t>(r, 32, m_lStream);
+        Put<uint32_t>(r, 60, m_lTable);
+        r[67] = 1;
+        Put<float>(r, 68, 1.0f);
+        if (kind == 1) {
+            Put<uint16_t>(r, 72, 2);
+            Put<uint16_t>(r, 74, 2);
+            Put<uint32_t>(r, 104, m_lSkin);
+            Put<uint32_t>(r, 108, m_lPalette);
+        }
+        return r;
+    }
+    // Draws the record of `handle` through the view; the vertices of the one call it added, or
+    // none.
+    std::vector<SDrawVertexSDL> Draw(uint32_t handle, bool lit = false)
+    {
+        m_Prim.m_pPrim = reinterpret_cast<SPrims*>(g_apPrimHandleToPointerTable[handle]);
+        const uint32_t calls = s_DrawList.m_lCallCount;
+        if (lit)
+            EXPECT_TRUE(m_pView->DrawLitStrips(&m_Sort));
+        else
+            m_pView->DrawBoneStrips(&m_Sort);
+        if (s_DrawList.m_lCallCount != calls + 1)
+            return {};
+        const SDrawCallSDL& call = s_DrawList.m_pCalls[calls];
+        EXPECT_EQ(call.m_lCount, 6u);
+        return {s_DrawList.m_pVertices + call.m_lFirstVertex, s_DrawList.m_pVertices + call.m_lFirstVertex + 4};
+    }
+
+    uint32_t m_lLengths = 0, m_lStream = 0, m_lSkin = 0, m_lPalette = 0, m_lTable = 0, m_lBoneStrips = 0,
+             m_lInstance = 0;
+    std::vector<uint8_t> m_Block;
+    ZGeomDrawEntry m_Draw;
+    ZCameraViewEntrySDL m_Camera;
+    ZGeomViewEntry m_Geom;
+    ZPrimDrawEntry m_Prim;
+    ZPrimInstDrawEntry m_PrimInstance;
+    ZPrimInstViewEntry m_View;
+    SDrawSortEntry m_Sort{};
+};
+
+TEST_F(SkinViewGpu, BoneStripsAndTheirInstancesAreSkinnedByTheDeformBones)
+{
+    for (uint32_t handle : {m_lBoneStrips, m_lInstance}) {
+        const std::vector<SDrawVertexSDL> v = Draw(handle);
+        ASSERT_EQ(v.size(), 4u) << handle;
+        EXPECT_FLOAT_EQ(v[0].x, 110.0f);
+        EXPECT_FLOAT_EQ(v[0].y, 50.0f);
+        EXPECT_FLOAT_EQ(v[1].x, 0.0f);
+        EXPECT_FLOAT_EQ(v[1].z, 7.0f);
+        EXPECT_NEAR(v[2].x, 110.0f * 128 / 255 + 10.0f * 127 / 255, 1e-3);
+        EXPECT_NEAR(v[2].z, 7.0f * 127 / 255, 1e-4);
+        // No weights: the origin, lit by the ambient alone (material 0x80: a half).
+        EXPECT_EQ(v[3].x, 0.0f);
+        EXPECT_EQ(v[3].y, 0.0f);
+        EXPECT_EQ(v[3].r, 20);
+        EXPECT_EQ(v[3].g, 20);
+        // Facing the light: 40 + 64 x 63/64 in red, halved.
+        EXPECT_EQ(v[0].r, uint8_t((40 + 63) / 2));
+        EXPECT_EQ(v[0].g, 20);
+    }
+    EXPECT_EQ(SkinMeshCacheCount(), 1u) << "the instance shares its source's skin mesh";
+}
+
+TEST_F(SkinViewGpu, RefusalsRecordNothing)
+{
+    std::vector<uint8_t> hidden = Record(1);
+    Put<uint32_t>(hidden, 16, 1u << 23);
+    EXPECT_TRUE(Draw(Block(hidden)).empty());
+    // An instance of a plain strips record has no mesh record.
+    const uint32_t plain = Block(Record(0));
+    std::vector<uint8_t> instance(32);
+    Put<uint16_t>(instance, 2, 5);
+    Put<uint32_t>(instance, 28, plain);
+    EXPECT_TRUE(Draw(Block(instance)).empty());
+    // Bones pending (the lighting never computed), and no bones at all.
+    Put<int32_t>(m_Block, size_t(m_Draw.m_pBoneBlock - m_Block.data()) + 44, -1);
+    EXPECT_TRUE(Draw(m_lBoneStrips).empty());
+    Put<int32_t>(m_Block, size_t(m_Draw.m_pBoneBlock - m_Block.data()) + 44, 0);
+    m_Draw.m_nBones = 0;
+    EXPECT_TRUE(Draw(m_lBoneStrips).empty());
+    m_Draw.m_nBones = 2;
+    m_Geom.m_pCamera = nullptr;
+    EXPECT_TRUE(Draw(m_lBoneStrips).empty());
+}
+
+TEST_F(SkinViewGpu, StripsBoundToOneBoneAreCarriedByIt)
+{
+    std::vector<uint8_t> plain = Record(0);
+    plain[1] = 8;    // bound to one bone
+    plain[64] = 1;   // bone 1
+    const uint32_t handle = Block(plain);
+    std::vector<SDrawVertexSDL> v = Draw(handle, true);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_FLOAT_EQ(v[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(v[0].z, 7.0f);
+    EXPECT_FLOAT_EQ(v[3].y, 20.0f);
+    // A bone index past the count: the identity.
+    plain[64] = 2;
+    v = Draw(Block(plain), true);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_FLOAT_EQ(v[0].z, 0.0f);
+    // Not bound and without an owner: not these strips.
+    plain[1] = 0;
+    m_Prim.m_pPrim = reinterpret_cast<SPrims*>(g_apPrimHandleToPointerTable[Block(plain)]);
+    EXPECT_FALSE(m_pView->DrawLitStrips(&m_Sort));
+}
+
+}  // namespace skinviewgputest
