@@ -73,7 +73,7 @@ void ZOldDrawSDL::CreateDefaultBones(ZGeomDrawEntry* entry, bool reset, unsigned
     if (!reset || !entry || !entry->m_pBoneBlock)
         return;
     ZMatrix identity{};
-    identity.m_Mat[0] = identity.m_Mat[4] = identity.m_Mat[8] = 1.0f;
+    mreset(identity.m_Mat);  // deform bones are MatPos pairs with the axis rows reversed
     auto* deform = static_cast<ZMatrix*>(entry->DeformBones());
     for (uint32_t i = 0; i < entry->BoneSets(); ++i)
         deform[i] = identity;

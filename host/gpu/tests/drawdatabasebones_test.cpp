@@ -147,7 +147,7 @@ TEST_F(DrawDatabaseBones, ResetDefaultBonesMakeIdentityDeformBonesAndForgetTheBo
     m_pSdl->CreateDefaultBones(entry, false, 0);
     EXPECT_NE(Deform(entry, 1)[1], 0.0f) << "without reset the deform bones stay";
     m_pSdl->CreateDefaultBones(entry, true, 0);
-    const std::vector<float> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const std::vector<float> identity = {0, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0};  // x row at 6-8
     std::vector<float> both = identity;
     both.insert(both.end(), identity.begin(), identity.end());
     EXPECT_EQ(Deform(entry, 2), both);
