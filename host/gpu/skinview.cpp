@@ -1,6 +1,7 @@
 // The view's routines of boned bodies: bone strips (and their bone arrays) and plain strips
 // carried rigidly by a boned owner, handed to the skinned drawing (skindraw.h).
 #include "engine/actors/lnkobj.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
@@ -13,6 +14,7 @@
 #include "host/gpu/modelslog.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/primdecode.h"
+#include "host/gpu/shadowblob.h"
 #include "host/gpu/skinbonearray.h"
 #include "host/gpu/skindraw.h"
 #include "host/gpu/skinmarks.h"
@@ -133,7 +135,8 @@ void ZOldViewSDL::DrawBoneStrips(const SDrawSortEntry* entry)
     const ZGeomDrawEntry* owner = draw->Owner() ? draw->Owner() : draw;
     const ZMatrix model = SkinWorldMatrix(draw);
     const bool cameraSpace = (geom->m_nFlags & kGeomViewCameraSpace) != 0;
-    // Blob shadows under boned characters are recorded by the shadow pass, not here yet.
+    if (!cameraSpace && draw->m_pGeom && draw->m_pGeom->m_pGeom && draw->m_pGeom->m_pGeom->IsA<ZLNKOBJ>())
+        BlobShadowRecord(g_pSysInterface->m_lFrameCount, camera, model.m_Pos);
     const SBoneDrawSourceSDL source = SkinSource(view, camera, cameraSpace);
     SBoneDrawSDL bone;
     if (!BoneDrawSetup(&bone, DrawList(), &source, strips, mesh, BoneBiasScale(SkinViewAt<uint8_t>(strips, 13)),
@@ -199,7 +202,8 @@ void ZOldViewSDL::DrawBoneArrays(const SDrawSortEntry* entry)
         const SBoneArrayInstanceSDL& instance = array->m_aInstances[i];
         if (!instance.m_pBones || !instance.m_pLight)
             continue;
-        // Blob shadows of crowd instances are not recorded yet.
+        if (!BlobShadowIsIgnoredBones(reinterpret_cast<const float*>(instance.m_pBones)))
+            BlobShadowRecord(g_pSysInterface->m_lFrameCount, camera, instance.m_Model.m_Pos);
         SBoneDrawSDL bone;
         if (!BoneDrawSetup(&bone, DrawList(), &source, strips, mesh, bias, &instance.m_Model))
             return;
