@@ -1,10 +1,13 @@
 // Particles projected on the CPU: the depth window, the GS coordinate range, the colour keys
 // and the square a particle without spin covers.
 #include "host/gpu/particledraw.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 namespace particledrawtest {
 
@@ -146,6 +149,61 @@ TEST(ParticleDraw, MotionStretchFollowsTheScreenVelocity)
     const float h = 128 / 100.0f;
     EXPECT_NEAR(v[0].x, 2048 + 5 * h, 1e-3);   // c + A + B: A = (0, L), B = (5 L, 0) before the flip
     EXPECT_NEAR(v[0].y, 2048 + h, 1e-3);
+}
+
+TEST(ParticleDraw, TheClosedFormMotionMatchesAnIntegratedOne)
+{
+    // A particle thrown from p0 at v0 under drag k towards the terminal velocity W is kept as
+    // B = p0 - V and V = (W - v0) / k; its centre on the screen must follow dv/dt = k W - k v,
+    // integrated by the oracle.
+    struct Case {
+        float p0[3], v0[3], terminal[3], k, age;
+    };
+    const Case cases[] = {
+        {{0, 0, 300}, {40, 30, 0}, {0, -50, 0}, 0.8f, 1.5f},
+        {{-20, 10, 500}, {0, 0, -60}, {5, -20, 10}, 2.0f, 0.25f},
+        {{30, -40, 200}, {-10, 80, 40}, {0, -100, 0}, 0.1f, 3.0f},
+    };
+    std::ostringstream input;
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i)
+            input << c.p0[i] << ' ';
+        for (int i = 0; i < 3; ++i)
+            input << c.v0[i] << ' ';
+        for (int i = 0; i < 3; ++i)
+            input << c.k * c.terminal[i] << ' ';
+        input << c.k << ' ' << c.age << '\n';
+    }
+    kvntest::SProcessOptions options;
+    options.input = input.str();
+    const kvntest::SProcessResult r =
+        kvntest::RunPython({kvntest::FixturePath("particle_oracle.py"), "rk4"}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream out(r.out);
+    for (const Case& c : cases) {
+        double expected[6];
+        for (double& e : expected)
+            ASSERT_TRUE(out >> e);
+        Frame f;
+        f.m_fDrag = c.k;
+        for (int i = 0; i < 3; ++i)
+            f.m_vAcceleration[i] = c.terminal[i];
+        float record[8];
+        for (int i = 0; i < 3; ++i) {
+            const float v = (c.terminal[i] - c.v0[i]) / c.k;
+            record[i] = c.p0[i] - v;
+            record[4 + i] = v;
+        }
+        record[3] = f.m_fNow - c.age;
+        record[7] = 0.0f;
+        SDrawVertexSDL v[6];
+        ASSERT_EQ(ParticleProject(f, record, 0, v), nullptr);
+        // Corners 0 and 3 (vertex 4) lie opposite each other around the centre.
+        const double x = (v[0].x + v[4].x) / 2, y = (v[0].y + v[4].y) / 2;
+        EXPECT_NEAR(x, 2048 + 256 * expected[0] / expected[2], 0.01) << c.age;
+        EXPECT_NEAR(y, 2048 - 256 * expected[1] / expected[2], 0.01) << c.age;
+        EXPECT_NEAR(v[0].z, 1 / expected[2], 1e-6) << c.age;
+    }
 }
 
 }  // namespace particledrawtest
