@@ -2,12 +2,27 @@
 // sprite prim's type.
 #include "host/gpu/olddrawsdl.h"
 
+#include "engine/objects/particlecontroller.h"
+#include "engine/objects/weatherbox.h"
 #include "engine/render/drawcontainers.h"
+#include "engine/render/primcontrol.h"
 #include "engine/render/viewentries.h"
 #include "host/gpu/spritearrays.h"
 #include "host/gpu/spritedraw.h"
 
 #include <SDL3/SDL_log.h>
+
+#include <cstddef>
+
+// Every array the game hands over begins with the same head.
+#define KVN_SAME_HEAD(T)                                                                   \
+    static_assert(offsetof(T, m_lCount) == offsetof(SSpriteArrayHead, m_lCount) &&        \
+                  offsetof(T, m_pElements) == offsetof(SSpriteArrayHead, m_pElements))
+KVN_SAME_HEAD(SSpriteArray);
+KVN_SAME_HEAD(SWeatherSpriteArray);
+static_assert(offsetof(SParticleSpriteArray, m_pRecords) == offsetof(SSpriteArrayHead, m_pElements));
+static_assert(offsetof(SSpriteArrayElement, m_lColor) == offsetof(SSpriteQuadElement, m_lColour));
+#undef KVN_SAME_HEAD
 
 namespace {
 
