@@ -50,6 +50,6 @@ public:
     uint8_t m_nListIndex = kNoList;
 };
 
-// The desktop renderer's sprite shift: added to a sprite array's x position times its z (0 for
-// no shift).
-extern float g_fSpriteShift;
+// The HUD's sprite shift (game/gui): added to a sprite array's x position times its z while the
+// HUD hands over its sprite arrays (0 for no shift).
+extern float g_fPortSpriteShiftX;

@@ -23,11 +23,12 @@ class ZBaseGeom;
 class ZTextureBase;
 
 // Sprite memory elements (taken from the draw database's sprite memory).
+// The element of a sprite array of sprite type 1 (the renderer reads the colour at byte 20).
 struct SSpriteArrayElement {
     float m_vPos[3];
     float m_fSize;
-    uint32_t m_lColor;
     float m_fRotation;
+    uint32_t m_lColor;
 };
 
 struct SSpriteArrayElementUV : SSpriteArrayElement {
@@ -45,11 +46,13 @@ struct SSpriteArrayElementRaw {
     void VerticesAlignLeftBottom();
 };
 
+// The head of a sprite array as the draw buffer and the renderer read it: the element count,
+// the colour write mask (written by the draw buffer), then the elements.
 struct SSpriteArray {
-    void* m_pElements;
     uint32_t m_lCount;
-    uint32_t m_lPrim;
     uint32_t m_lFlags;
+    void* m_pElements;
+    uint32_t m_lPrim;
     uint32_t m_lPad;
 };
 

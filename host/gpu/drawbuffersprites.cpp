@@ -1,4 +1,4 @@
-// The desktop renderer's part of the draw buffer: sprite arrays and their shift setting.
+// The desktop renderer's part of the draw buffer: sprite arrays.
 #include "engine/render/drawbuffer.h"
 
 #include "engine/foundation/zmathmatrix.h"
@@ -6,8 +6,6 @@
 #include "engine/render/viewentries.h"
 
 #include <cstring>
-
-float g_fSpriteShift = 0.0f;
 
 ZPrimInstViewEntry* ZDrawBuffer::DrawSpriteArray(int32_t id, uint32_t* spriteArray, const float* rotation,
                                                  const float* position, uint8_t sortPriority, bool forList,
@@ -21,7 +19,7 @@ ZPrimInstViewEntry* ZDrawBuffer::DrawSpriteArray(int32_t id, uint32_t* spriteArr
     if (ZMatrix* transform = entry->m_pMatrix) {
         std::memcpy(transform->m_Mat, rotation, sizeof(transform->m_Mat));
         std::memcpy(transform->m_Pos, position, sizeof(transform->m_Pos));
-        transform->m_Pos[0] += g_fSpriteShift * position[2];
+        transform->m_Pos[0] += g_fPortSpriteShiftX * position[2];
     }
     entry->m_pNext = spriteArray;
     spriteArray[1] = value;

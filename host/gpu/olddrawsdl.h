@@ -20,6 +20,8 @@ struct SShadowEntrySDL;
 struct ZCameraViewEntrySDL;
 struct SPrims;
 struct SRenderExit;
+struct SSpriteArrayHead;
+struct SSpriteEntrySDL;
 class ZCameraSpace;
 class ZROOM;
 
@@ -90,6 +92,18 @@ public:
     void DrawBoneStrips(const SDrawSortEntry* entry);
     void DrawBoneArrays(const SDrawSortEntry* entry);
     bool DrawLitStrips(const SDrawSortEntry* entry);
+    // ---- sprites (spritedispatch.cpp, spritequads.cpp, particledraw.cpp, weatherdraw.cpp) ----
+    // A sprite entry (kind 2): its attached array by the sprite prim's type.
+    void DrawSprites(const SDrawSortEntry* entry);
+    // Camera-facing quads (types 1 and 5) and raw quads (type 6).
+    void DrawSpriteQuads(const SSpriteEntrySDL& entry, const SSpriteArrayHead* array, uint32_t type);
+    void DrawSpriteRaw(const SSpriteEntrySDL& entry, const SSpriteArrayHead* array);
+    // Particle systems (type 7).
+    void DrawSpritesParticles(const SSpriteEntrySDL& entry, const SSpriteArrayHead* array);
+    // Snow (type 3) and rain (type 4) boxes.
+    void DrawSpritesBox(const SSpriteEntrySDL& entry, const SSpriteArrayHead* array);
+    void DrawSpritesBoxScale(const SSpriteEntrySDL& entry, const SSpriteArrayHead* array);
+    void DrawSpritesWeather(const SSpriteEntrySDL& entry, const SSpriteArrayHead* array, bool rain);
     // The leading run of water entries (waterpatches.h): the number of entries it consumed, 0
     // when the first is no water entry (viewwater.cpp).
     unsigned DrawWater(const SDrawSortEntry* entries, unsigned count);

@@ -261,6 +261,9 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned remaining,
         return 1;
     case kKindWater:
         return DrawWater(entry, remaining);
+    case kKindSprites:
+        DrawSprites(entry);
+        return 1;
     case 0:
         // PC materials are not drawn by their own routine yet.
         if (!DrawLitStrips(entry))

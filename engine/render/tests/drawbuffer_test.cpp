@@ -92,9 +92,9 @@ TEST_F(DrawBufferTest, ArraysAreHandedOverOrRefused)
     EXPECT_EQ(entry->m_pNext, bones);
     EXPECT_EQ(entry->m_pMatrix, nullptr);
 
-    g_fSpriteShift = 0.5f;
+    g_fPortSpriteShiftX = 0.5f;
     entry = buffer.DrawSpriteArray(6, sprites, rotation, position, 3, true, 99);
-    g_fSpriteShift = 0.0f;
+    g_fPortSpriteShiftX = 0.0f;
     ASSERT_EQ(entry, &m_View.m_Entry);
     EXPECT_TRUE(m_View.m_bForList);
     EXPECT_EQ(m_View.m_nPriority, 3);
