@@ -2,6 +2,7 @@
 
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/render/drawbuffer.h"
 #include "engine/scene/cameraspace.h"
 #include "engine/scene/classregistry.h"
@@ -248,7 +249,8 @@ bool ZLightOverlay::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
     if ((colour >> 24) == 0 || !drawBuffer)
         return false;
     auto* buffer = static_cast<ZDrawBuffer*>(drawBuffer);
-    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float identity[9];
+    mreset(identity);
     for (unsigned i = 0; i < kFlares; ++i) {
         const SFlare& flare = m_aFlares[i];
         SSpriteBlock* sprites = m_apFlareSprites[i];

@@ -19,12 +19,15 @@ namespace {
 class SCountingBuffer : public ZDrawBuffer {
 public:
     SCountingBuffer() : ZDrawBuffer(nullptr, nullptr) {}
-    ZPrimInstViewEntry* DrawSpriteArray(int32_t, uint32_t*, const float*, const float*, uint8_t, bool, uint32_t) override
+    ZPrimInstViewEntry* DrawSpriteArray(int32_t, uint32_t*, const float* rotation, const float*, uint8_t, bool,
+                                        uint32_t) override
     {
         ++m_iSprites;
+        std::memcpy(m_afRotation, rotation, sizeof m_afRotation);
         return nullptr;
     }
     int m_iSprites = 0;
+    float m_afRotation[9] = {};
 };
 
 // Line tests answer from a script: call n is blocked when bit n is set.
@@ -69,6 +72,11 @@ TEST_F(LightOverlay, SourcesTooCloseOrBehindDrawNothing)
         SCountingBuffer buffer;
         EXPECT_FALSE(overlay->DrawBufferViewUpdate(&buffer, &m_Space));
         EXPECT_EQ(buffer.m_iSprites, c.sprites) << c.z;
+        if (c.sprites) {
+            // Flares are drawn unrotated: the engine's identity holds its axis rows reversed.
+            const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+            EXPECT_EQ(0, std::memcmp(buffer.m_afRotation, identity, sizeof identity)) << c.z;
+        }
         overlay->Delete();
     }
 }
