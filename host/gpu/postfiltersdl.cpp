@@ -11,6 +11,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -131,9 +132,9 @@ void ZPostFilterSDL::UpdateDynamic()
         m_fShimmerPhase = 0.0f;
         return;
     }
-    const float a = (1.01f - m_fShimmerDensity) * 448.0f;
-    if (!(a > 0.0f))
-        return;   // no strips to move at a frequency of 1.01 or more
+    // The strips are at least 4 lines high, as the geometry draws them; a frequency of 1.01 or
+    // more would otherwise divide by a height of 0 or less.
+    const float a = std::max((1.01f - m_fShimmerDensity) * 448.0f, 4.0f);
     const float step = g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
     m_fShimmerPhase = std::fmod(m_fShimmerPhase + step, 32.0f * a);
     const float e = m_fShimmerPhase * speed * 1000.0f;

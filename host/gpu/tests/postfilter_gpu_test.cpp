@@ -182,6 +182,28 @@ TEST_F(PostFilterGpuTest, NeutralSettingsAndAnEmptyViewportRecordNothing)
     EXPECT_TRUE(f.m_Gpu.m_bReady);
 }
 
+TEST_F(PostFilterGpuTest, DepthBlurBlendsItsGradedCopyByTheFarAlpha)
+{
+    ZPostFilterSDL& f = *m_pFilter;
+    // Palette 1 inverts the depth-blur copy; the Z palette's far entry gives nearly full alpha.
+    for (uint32_t v = 0; v < 256; ++v) {
+        f.GetRedPalette(1)[v] = 255 - v;
+        f.GetGreenPalette(1)[v] = (255 - v) << 8;
+        f.GetBluePalette(1)[v] = (255 - v) << 16;
+    }
+    f.GetZBufferPalette()[0] = 255;
+    f.UpdateCurvePalettes();
+    f.m_DepthBlurList.m_lCount = 1;   // z-blur entries: the alpha is drawn, not read from depth
+    const SPicture out = Run(Flat(200));
+    f.m_DepthBlurList.m_lCount = 0;
+    EXPECT_EQ(f.m_Frame.m_bDepth, 1);
+    EXPECT_EQ(f.m_Frame.m_bDepthFromBuffer, 0);
+    // 55 x 254/255 + 200 x 1/255 for alpha 127/128.
+    const uint8_t expected[4] = {56, 56, 56, 0};
+    for (uint32_t y : {5u, 224u, 446u})
+        EXPECT_TRUE(kvntest::PixelNear(out.At(100, y), expected, 3, false)) << "row " << y;
+}
+
 // Compiles a fragment stage with glslang; empty when the compiler is missing.
 std::vector<uint8_t> CompileFragment(const kvntest::TempDir& dir, const std::string& name, const std::string& glsl,
                                      bool psMain)

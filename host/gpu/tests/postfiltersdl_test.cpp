@@ -7,11 +7,15 @@
 #include "host/gpu/highlightstyle.h"
 #include "host/mods/modshader.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -365,6 +369,52 @@ TEST(PostFilterSDL, FinishPaletteAndAtmosphere)
     // Red input 255 through the atmosphere: (0.1 + 0.5 * 1.2 + 0.5) * 1 clamps to 1; then the
     // grey weights of saturation 0 give 0.299 in every channel.
     EXPECT_EQ(frame.m_aalLookup[0][255], 0x4C4C4Cu);
+}
+
+TEST(PostFilterSDL, GaussianBlurParameters)
+{
+    EXPECT_TRUE(PostGaussParameters(0.0f, 1.0f, 1024, 896).m_bSkip);
+    EXPECT_FALSE(PostGaussParameters(0.0f, 2.0f, 1024, 896).m_bSkip);
+    // Amount 0.2 at intensity 1 on a 1024 x 896 target: q = sqrt(0.2 x 1.67 x 4), two console
+    // pixels per texel of the half-size texture in each direction.
+    const SPostGaussSDL g = PostGaussParameters(0.2f, 1.0f, 1024, 896);
+    const float q = std::sqrt(0.2f * 1.67f * 4.0f);
+    EXPECT_FLOAT_EQ(g.m_fTint, 1.0f);
+    EXPECT_FLOAT_EQ(g.m_Horizontal.m_fSigma, 2.0f * q);
+    EXPECT_FLOAT_EQ(g.m_Horizontal.m_fTaps, std::ceil(6.0f * q));
+    EXPECT_FLOAT_EQ(g.m_Horizontal.m_fStep, 1.0f / 512.0f);
+    EXPECT_FLOAT_EQ(g.m_Vertical.m_fStep, 1.0f / 448.0f);
+    // Wide blurs cap at 48 taps and widen the step; intensity 0.5 to the eighth power.
+    const SPostGaussSDL wide = PostGaussParameters(1.0f, 0.5f, 4096, 448);
+    EXPECT_EQ(wide.m_Horizontal.m_fTaps, 48.0f);
+    EXPECT_GT(wide.m_Horizontal.m_fStep, 1.0f / 2048.0f);
+    EXPECT_FLOAT_EQ(wide.m_fTint, std::pow(0.5f, 8.0f));
+}
+
+TEST(PostFilterSDL, ShimmerAnimationKeepsItsStripsAtFullFrequency)
+{
+    kvntest::TestSysInterface system;
+    system.m_fDeltaFrameTime = 1.0f / 30.0f;
+    SFilterScope scope;
+    ZPostFilterSDL& f = *scope.filter;
+    f.m_fHeatShimmerSpeed = 0.01f;
+    for (float frequency : {0.5f, 1.01f, 1.4f}) {
+        f.m_fShimmerDensity = frequency;
+        const float a = std::max((1.01f - frequency) * 448.0f, 4.0f);
+        for (int frame = 0; frame < 40; ++frame) {
+            f.UpdateDynamic();
+            ASSERT_TRUE(std::isfinite(f.m_fShimmerPhase) && std::isfinite(f.m_fShimmerScroll)) << frequency;
+            EXPECT_GT(f.m_fShimmerScroll, -a - 1e-3f) << frequency;
+            EXPECT_LE(f.m_fShimmerScroll, 0.0f) << frequency;
+            EXPECT_LT(f.m_fShimmerPhase, 32.0f * a) << frequency;
+        }
+        // The rows follow the strip index through the random table.
+        for (int j = 0; j < 32; ++j)
+            EXPECT_EQ(f.m_afShimmerRows[j], f.m_afShimmerRandom[(f.m_lShimmerStrip + j) % 31]);
+    }
+    f.m_fHeatShimmerSpeed = 0.0f;
+    f.UpdateDynamic();
+    EXPECT_EQ(f.m_fShimmerPhase, 0.0f);
 }
 
 }  // namespace pfsdltest
