@@ -15,6 +15,8 @@ find_package(PNG REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KVN_MINIZIP REQUIRED IMPORTED_TARGET minizip)
+# SPIRV-Tools: the validator that a mod's custom post shader has to pass.
+find_package(SPIRV-Tools REQUIRED CONFIG)
 # FFmpeg: headers only. The program opens its libraries when a movie or a Vorbis stream first
 # needs them (host/sound/ffmpegload.cpp), so it does not link them.
 pkg_check_modules(KVN_FFMPEG REQUIRED libavformat libavcodec libswscale libavutil)
@@ -45,5 +47,5 @@ target_include_directories(kvn_deps INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY
 target_include_directories(kvn_deps SYSTEM INTERFACE ${KVN_FFMPEG_INCLUDE_DIRS})
 target_compile_options(kvn_deps INTERFACE ${KVN_FFMPEG_CFLAGS_OTHER})
 target_link_libraries(kvn_deps INTERFACE
-  SDL3::SDL3 kvn_imgui kvn_lua ZLIB::ZLIB PNG::PNG PkgConfig::KVN_MINIZIP
+  SDL3::SDL3 kvn_imgui kvn_lua ZLIB::ZLIB PNG::PNG PkgConfig::KVN_MINIZIP SPIRV-Tools-static
   Threads::Threads ${CMAKE_DL_LIBS} m)

@@ -87,7 +87,8 @@ public:
     // Bit 0 of the answer asks for another pass.
     virtual int Draw() { return 0; }
     virtual void EndDraw() {}
-    virtual void UpdateDynamic() {}
+    // Once a frame: the post filter's own animation (heat shimmer) moves on.
+    virtual void UpdateDynamic();
     // Finds the main camera entry again and makes the resident entries for it afresh; a sort
     // list out of key order then is fatal.
     virtual void InitializeGlobalResources();

@@ -8,6 +8,7 @@
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawidlist.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/postfilter.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
@@ -108,4 +109,10 @@ void ZOldViewBase::Update()
     EnterDrawIdLists();
     ApplyHiddenPrims();
     MergeSortCollections();
+}
+
+void ZOldViewBase::UpdateDynamic()
+{
+    if (ZPostFilter* filter = GetPostfilter())
+        filter->UpdateDynamic();
 }

@@ -6,6 +6,7 @@
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/postfilter.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
@@ -233,13 +234,19 @@ void ZOldViewSDL::FillCameraViewBorder(ZCameraViewEntrySDL* camera)
 
 void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
 {
-    // Mod props, shadow maps, highlights, enhancements and the post filter's own passes do not
-    // draw yet, and cameras carry no border flag yet.
+    // Mod props, shadow maps, highlights and enhancements do not draw yet, and cameras carry
+    // no border flag yet; the post filter runs over the camera's rectangle and the next
+    // camera's clear follows.
     if (camera && g_pSysInterface)
         BlobShadowDraw(DrawList(), g_pSysInterface->m_lFrameCount, camera, camera->m_FullMatrix, camera->m_fFogScale,
                        camera->m_fFogOffset);
-    if (GetPostfilter())
+    if (ZPostFilter* filter = GetPostfilter()) {
+        unsigned rect[4];
+        CameraViewport(camera, rect);
+        filter->SetViewport(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+        filter->Update(this);
         m_iCurrentCameraKey = -1;
+    }
 }
 
 unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned remaining, ZCameraViewEntrySDL* camera)

@@ -7,6 +7,7 @@
 #include "host/gpu/drawlist.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/olddrawsdl.h"
+#include "host/gpu/postfiltercustom.h"
 #include "host/input/sysinputsdl.h"
 #include "host/launcher/devtools.h"
 #include "host/settings.h"
@@ -315,7 +316,9 @@ void RenderShutdownSDL()
     if (!s_bGpuOpen)
         return;
     // Materials, meshes, enhancements, shadow maps, projections and highlights hold no GPU
-    // objects yet; closing the draw list also releases every live texture, then the context.
+    // objects yet; the views' post filters release theirs with their views, the mods' custom
+    // post shader here. Closing the draw list also releases every live texture, then the context.
+    PostCustomClose();
     DrawListClose(&s_DrawList);
     GpuClose(&s_Gpu);
     s_bGpuOpen = false;
