@@ -8,6 +8,8 @@
 #include "engine/script/scriptrefs.h"
 #include "game/objects/usepoint.h"
 
+#include <cstdint>
+
 namespace {
 
 const ZRoutineRegistration<ZPathFollower> s_PfRegistration("ZGEOM_PathFollower", "PathFollower", "ZGEOM", 0);
@@ -50,6 +52,8 @@ bool ZPathFollower::PostLoad(ISerializerStream& stream)
 {
     const bool ok = ZBaseConRout::PostLoad(stream);
     m_iNumLists = m_WaypointLists.Count();
+    // The back-and-forth step is +1 or -1; a saved game cannot make it anything else.
+    m_iDirection = m_iDirection < 0 ? -1 : 1;
     return ok;
 }
 
@@ -139,7 +143,8 @@ REF ZPathFollower::GetNextWaypoint()
         return EntryAt(0);
     }
     if (!random) {
-        int index = m_iWaypointIndex;
+        // Steps are taken in 64 bits: an index a script or a saved game set may lie anywhere.
+        int64_t index = m_iWaypointIndex;
         switch (m_ePathType) {
         case LOOPING:
             // An index a script set past the end starts the loop again too.
@@ -149,11 +154,11 @@ REF ZPathFollower::GetNextWaypoint()
             index += m_iDirection;
             if (index == -1 || index == m_iNumWaypoints) {
                 m_iDirection = -m_iDirection;
-                index += 2 * m_iDirection;
+                index += 2 * int64_t(m_iDirection);
             }
             break;
         case ONEWAY:
-            if (index < m_iNumWaypoints - 1) {
+            if (index < int64_t(m_iNumWaypoints) - 1) {
                 ++index;
             } else {
                 // A handler of the message may move the index: the entry is read after it.
@@ -165,8 +170,8 @@ REF ZPathFollower::GetNextWaypoint()
         default:
             break;
         }
-        m_iWaypointIndex = index;
-        return index == -1 ? 0 : EntryAt(index);
+        m_iWaypointIndex = index < INT32_MIN || index > INT32_MAX ? -1 : int32_t(index);
+        return m_iWaypointIndex == -1 ? 0 : EntryAt(m_iWaypointIndex);
     }
     const REF chosen = GetRndUsePoint();
     m_iWaypointIndex = chosen && list->m_pMembers ? list->m_pMembers->GetIndex(chosen) : -1;
