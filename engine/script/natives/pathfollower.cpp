@@ -1,6 +1,7 @@
 #include "engine/script/natives/pathfollower.h"
 
 #include "engine/scene/eventbuffer.h"
+#include "engine/script/natives/scriptflag.h"
 #include "engine/script/pathfollower.h"
 
 namespace {
@@ -31,10 +32,10 @@ void Pathfollower__Setwaypointindex(REF follower, int index)
         f->SetWaypointIndex(index);
 }
 
-void Pathfollower__Useclosestonstart(REF follower, bool on)
+void Pathfollower__Useclosestonstart(REF follower, int on)
 {
     if (ZPathFollower* f = PfFollowerOf(follower))
-        f->m_bUseClosestOnStart = on;
+        f->m_bUseClosestOnStart = ScriptFlag(on);
 }
 
 REF Pathfollower__Getnextwaypoint(REF follower)

@@ -8,7 +8,7 @@
 int Pathfollower__Ispathfollowervalid(REF follower);
 int Pathfollower__Numwaypointlists(REF follower);
 void Pathfollower__Setwaypointindex(REF follower, int index);
-void Pathfollower__Useclosestonstart(REF follower, bool on);
+void Pathfollower__Useclosestonstart(REF follower, int on);
 REF Pathfollower__Getnextwaypoint(REF follower);
 void Pathfollower__Setwaypointlist(REF follower, int n);
 REF Pathfollower__Getcurrentwaypointlist(REF follower);

@@ -11,6 +11,7 @@
 #include "engine/objects/zcamera.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/zgroup.h"
+#include "engine/script/natives/scriptflag.h"
 #include "engine/script/scriptrefs.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/tesker3.h"
@@ -56,10 +57,10 @@ ZCAMERA* ZaControllerCamera()
 
 }  // namespace
 
-void Zactor__Setscriptpaused(REF actor, bool paused)
+void Zactor__Setscriptpaused(REF actor, int paused)
 {
     if (ZActor* a = GetZActor(actor))
-        a->m_Mask2 = paused ? (a->m_Mask2 | ZActor::kMask2ScriptPaused) : (a->m_Mask2 & ~ZActor::kMask2ScriptPaused);
+        a->m_Mask2 = ScriptFlag(paused) ? (a->m_Mask2 | ZActor::kMask2ScriptPaused) : (a->m_Mask2 & ~ZActor::kMask2ScriptPaused);
 }
 
 void Zactor__Setmoveset(REF actor, int set, int entry)
@@ -86,9 +87,9 @@ float Zactor__Getactorspeed(int, REF actor)
     return a ? a->GetBoidSpeed() : 0.0f;
 }
 
-void Zactor__Dontstop(REF actor, bool on)
+void Zactor__Dontstop(REF actor, int on)
 {
-    ZaSetMask1(actor, ZActor::kMaskDoNotStop, on);
+    ZaSetMask1(actor, ZActor::kMaskDoNotStop, ScriptFlag(on));
 }
 
 int Zactor__Movetoposq(REF actor, ZVector3<float> position, float speed, int set, int entry)
@@ -131,9 +132,9 @@ void Zactor__Setpathnotify(REF actor, float distance)
         a->SetPathNotify(distance);
 }
 
-void Zactor__Setupdateposition(REF actor, bool on)
+void Zactor__Setupdateposition(REF actor, int on)
 {
-    ZaSetMask1(actor, ZActor::kMaskPositionUpdates, on);
+    ZaSetMask1(actor, ZActor::kMaskPositionUpdates, ScriptFlag(on));
 }
 
 void Zactor__Lockmovement(REF actor)
@@ -224,9 +225,9 @@ REF Zactor__Getlookat(REF actor)
     return a ? a->m_rHeadTarget : 0;
 }
 
-void Zactor__Enablelookat(REF actor, bool on)
+void Zactor__Enablelookat(REF actor, int on)
 {
-    ZaSetMask1(actor, ZActor::kMaskLookAt, on);
+    ZaSetMask1(actor, ZActor::kMaskLookAt, ScriptFlag(on));
 }
 
 int Zactor__Islookatenabled(REF actor)
@@ -265,16 +266,16 @@ int Zactor__Isonstairs(REF actor)
     return a && a->IsOnStairs() ? 1 : 0;
 }
 
-void Zactor__Setshootintoground(REF actor, bool on)
+void Zactor__Setshootintoground(REF actor, int on)
 {
     if (ZActor* a = GetZActor(actor))
-        a->SetShootIntoGround(on);
+        a->SetShootIntoGround(ScriptFlag(on));
 }
 
-void Zactor__Setshootintogroundinfullbody(REF actor, bool on)
+void Zactor__Setshootintogroundinfullbody(REF actor, int on)
 {
     if (ZActor* a = GetZActor(actor))
-        a->SetShootIntoGroundInFullbody(on);
+        a->SetShootIntoGroundInFullbody(ScriptFlag(on));
 }
 
 float Zactor__Getboidspeed(REF actor)
@@ -403,9 +404,9 @@ void Zactor__Turnactor(REF actor, float degrees)
     a->MoveToMatPos(matrix, position);
 }
 
-void Zactor__Setcanopendoors(REF actor, bool on)
+void Zactor__Setcanopendoors(REF actor, int on)
 {
     if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
-        a->m_lMFlagsLoadSaveMask = on ? (a->m_lMFlagsLoadSaveMask | ZTK3Actor::kFlagCanOpenDoors)
+        a->m_lMFlagsLoadSaveMask = ScriptFlag(on) ? (a->m_lMFlagsLoadSaveMask | ZTK3Actor::kFlagCanOpenDoors)
                                       : (a->m_lMFlagsLoadSaveMask & ~ZTK3Actor::kFlagCanOpenDoors);
 }

@@ -3,19 +3,19 @@
 // groups, hand targets, variants and a few drawing and visibility settings. A REF that does not
 // pass the row's class test gives the row's stated result (0, 0.0, REF 0; 1 for a path request
 // and for Zactor__Islookatenabled; -1 for the transition count and the variant) and changes
-// nothing. Flags are the low 8 bits of the script's word.
+// nothing. Flags are the low 8 bits of the script's word (ScriptFlag).
 #pragma once
 
 #include "engine/foundation/reftypes.h"
 #include "engine/foundation/zmathtypes.h"
 
-void Zactor__Setscriptpaused(REF actor, bool paused);
+void Zactor__Setscriptpaused(REF actor, int paused);
 void Zactor__Setmoveset(REF actor, int set, int entry);
 void Zactor__Stopmovementatdistance(REF actor, float distance);
 void Zactor__Setmovespeedmultiplier(REF actor, float value);
 // The first word is not read.
 float Zactor__Getactorspeed(int ignored, REF actor);
-void Zactor__Dontstop(REF actor, bool on);
+void Zactor__Dontstop(REF actor, int on);
 // The path request's answer (0 not taken this frame, 2 taken); on 2 the speed multiplier and
 // move set are set, entry 2 becoming 1 when less than 65 of the way is left.
 int Zactor__Movetoposq(REF actor, ZVector3<float> position, float speed, int set, int entry);
@@ -24,7 +24,7 @@ int Zactor__Movetolocationq(REF actor, REF location, float speed, int set, int e
 void Zactor__Stoppath(REF actor);
 void Zactor__Setstopdistance(REF actor, float distance);
 void Zactor__Setpathnotify(REF actor, float distance);
-void Zactor__Setupdateposition(REF actor, bool on);
+void Zactor__Setupdateposition(REF actor, int on);
 void Zactor__Lockmovement(REF actor);
 void Zactor__Unlockmovement(REF actor);
 void Zactor__Clearreservation(REF actor);
@@ -42,15 +42,15 @@ void Zactor__Setsleeping(REF actor);
 void Zactor__Setdead(REF actor);
 void Zactor__Lookat(REF actor, REF target);
 REF Zactor__Getlookat(REF actor);
-void Zactor__Enablelookat(REF actor, bool on);
+void Zactor__Enablelookat(REF actor, int on);
 // 1 (enabled) for a REF that is no actor.
 int Zactor__Islookatenabled(REF actor);
 void Zactor__Setactorposdir(REF actor, ZVector3<float> position, ZVector3<float> direction);
 void Zactor__Copytoref(REF actor, REF target);
 void Zactor__Setvisfov(REF actor, float degrees);
 int Zactor__Isonstairs(REF actor);
-void Zactor__Setshootintoground(REF actor, bool on);
-void Zactor__Setshootintogroundinfullbody(REF actor, bool on);
+void Zactor__Setshootintoground(REF actor, int on);
+void Zactor__Setshootintogroundinfullbody(REF actor, int on);
 float Zactor__Getboidspeed(REF actor);
 void Zactor__Inactivateboid(REF actor);
 // The actor's group goes under the moving group at the location's local place, its ground
@@ -72,4 +72,4 @@ void Zactor__Removefromforcedrawoffscreenlist(REF object);
 // Turns about the vertical axis by the angle in degrees, in place.
 void Zactor__Turnactor(REF actor, float degrees);
 // Game characters only.
-void Zactor__Setcanopendoors(REF actor, bool on);
+void Zactor__Setcanopendoors(REF actor, int on);

@@ -1,10 +1,11 @@
 #include "engine/script/natives/zcar.h"
 
 #include "engine/objects/carcalls.h"
+#include "engine/script/natives/scriptflag.h"
 
-void Zcar__Moveto(REF car, ZVector3<float> destination, bool stop)
+void Zcar__Moveto(REF car, ZVector3<float> destination, int stop)
 {
-    CarCalls::Zcar__Moveto(car, &destination.x, stop);
+    CarCalls::Zcar__Moveto(car, &destination.x, ScriptFlag(stop));
 }
 
 void Zcar__Setspeedmultiplier(REF car, float m)
@@ -33,9 +34,9 @@ ZVector3<float> Zcar__Getpathstartpoint(REF car)
     return point;
 }
 
-void Zcar__Setpath(REF car, REF path, bool jump)
+void Zcar__Setpath(REF car, REF path, int jump)
 {
-    CarCalls::Zcar__Setpath(car, path, jump);
+    CarCalls::Zcar__Setpath(car, path, ScriptFlag(jump));
 }
 
 REF Zcar__Getposobj(REF car, const char* name)

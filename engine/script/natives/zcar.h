@@ -8,7 +8,7 @@
 #include "engine/foundation/reftypes.h"
 #include "engine/foundation/zmathtypes.h"
 
-void Zcar__Moveto(REF car, ZVector3<float> destination, bool stop);
+void Zcar__Moveto(REF car, ZVector3<float> destination, int stop);
 // Default speed 1200·m, turn speed 500·m, acceleration 500·m, deceleration 1200·m.
 void Zcar__Setspeedmultiplier(REF car, float m);
 void Zcar__Settargetspeedmultiplier(REF car, float speed, float acceleration);
@@ -16,7 +16,7 @@ ZVector3<float> Zcar__Getpathendpoint(REF car);
 ZVector3<float> Zcar__Getpathstartpoint(REF car);
 // A path REF that does not resolve keeps the route; with `jump` the car is put on the route's
 // first point, facing along it.
-void Zcar__Setpath(REF car, REF path, bool jump);
+void Zcar__Setpath(REF car, REF path, int jump);
 REF Zcar__Getposobj(REF car, const char* name);
 void Zcar__Attachactortoseat(REF car, REF actor, int seat);
 // The actor is left standing at the car's origin, turned like the car.

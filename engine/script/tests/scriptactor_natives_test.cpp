@@ -215,17 +215,17 @@ TEST_F(ScriptActorKit, PathRequestsOverTheFramesBudgetAreNotTaken)
 TEST_F(ScriptActorKit, StatesMasksAndLookAt)
 {
     struct SBit {
-        void (*set)(uint32_t, bool);
+        void (*set)(uint32_t, int);
         uint32_t bit;
     };
     const SBit bits[] = {{&ScriptAdapter_Zactor__Dontstop, ZActor::kMaskDoNotStop},
                          {&ScriptAdapter_Zactor__Setupdateposition, ZActor::kMaskPositionUpdates},
                          {&ScriptAdapter_Zactor__Enablelookat, ZActor::kMaskLookAt}};
     for (const SBit& b : bits) {
-        // Flags are the low 8 bits: 0x100 is false.
-        b.set(m_lRef, true);
+        // Flags are the low 8 bits of the word: 0x100 is false, 0x180 true.
+        b.set(m_lRef, 0x180);
         EXPECT_NE(m_pActor->m_Mask1 & b.bit, 0u);
-        b.set(m_lRef, false);
+        b.set(m_lRef, 0x100);
         EXPECT_EQ(m_pActor->m_Mask1 & b.bit, 0u);
     }
     EXPECT_EQ(ScriptAdapter_Zactor__Islookatenabled(m_lRef), 0);
