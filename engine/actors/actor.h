@@ -353,6 +353,7 @@ public:
     bool m_bHiddenByViews = false;
     unsigned long m_rHeadTarget = 0;
     float m_fMoveSpeedMultiplier = 1.0f;
+    int32_t m_iFootwearMaterial = 0;    // a material number for the feet, set by the scripts
     float m_fSliceTime = 0.0f;
     float m_fSliceInterval = -1.0f;
     float m_vEndDir[3] = {};

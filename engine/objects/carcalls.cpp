@@ -7,8 +7,6 @@
 #include "engine/objects/zcar.h"
 #include "engine/scene/zgroup.h"
 
-#include <SDL3/SDL_log.h>
-
 #include <cstring>
 
 namespace CarCalls {
@@ -40,12 +38,10 @@ PathMover* PathMoverOf(ZVehicle* vehicle)
     return nullptr;
 }
 
+// A seat outside the vehicle's seat list gives -1: the seat calls then change nothing.
 int SeatBoneOf(ZVehicle* vehicle, int seat)
 {
-    const int bone = vehicle ? vehicle->SeatBone(seat) : -1;
-    if (vehicle && bone < 0)
-        SDL_Log("objects: %s has no seat %d", vehicle->m_pBaseGeom->DisplayName(), seat);
-    return bone;
+    return vehicle ? vehicle->SeatBone(seat) : -1;
 }
 
 }  // namespace
@@ -145,27 +141,18 @@ bool Zcar__Detachactorfromseat(unsigned long car, unsigned long actor, int seat)
 {
     ZVehicle* v = VehicleOf(car);
     ZGEOM* who = actor ? ZGEOM::RefToPtr(actor) : nullptr;
+    ZActor* rider = who && who->IsA<ZActor>() ? static_cast<ZActor*>(who) : nullptr;
     const int bone = SeatBoneOf(v, seat);
-    if (!v || !who || bone < 0)
+    if (!v || !rider || bone < 0)
         return false;
-    // The seat bone in the world: the actor's boid goes there first, then the actor is taken
-    // off the bone and its root placed on the seat.
+    // The rider leaves standing at the car's own origin, turned like the car: its boid goes
+    // there first, then it is taken off the seat bone and its root placed there. The scripts
+    // walk it on from that place.
     float matrix[9], position[3];
-    const bool placed = v->GetBoneMatPos(matrix, position, bone);
-    ZActor* rider = who->IsA<ZActor>() ? static_cast<ZActor*>(who) : nullptr;
-    if (placed && rider)
-        ActorBoidTeleport(rider->m_pBoid, position);
-    if (!v->DetachGeomFromBone(who, bone))
-        return false;
-    if (!placed)
-        return true;
-    if (rider) {
-        rider->SetActorRootTM(matrix, position);
-    } else {
-        // Any other rider is put where the seat was, through its group for a link object.
-        ZGEOM* group = who->IsA<ZLNKOBJ>() ? who->ParentGroup() : nullptr;
-        (group ? group : who)->m_pBaseGeom->SetRootTM(matrix, position);
-    }
+    v->GetRootTM(matrix, position);
+    ActorBoidTeleport(rider->m_pBoid, position);
+    v->DetachGeomFromBone(who, bone);
+    rider->SetActorRootTM(matrix, position);
     return true;
 }
 

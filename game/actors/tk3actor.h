@@ -11,5 +11,9 @@ public:
 
     KVN_GEOM_CLASS_IDENTITY()
 
+    // Saved as "MFlagsLoadSaveMask"; bit 30 lets the character open doors.
+    enum : uint32_t { kFlagCanOpenDoors = 1u << 30 };
+    uint32_t m_lMFlagsLoadSaveMask = 0;
+
     static constexpr unsigned kClass = 0x2003E9;
 };

@@ -2,8 +2,8 @@
 // S-shaped road over the floor, the draw database's bone pass rolling its drawn wheels on the
 // straight part, braking for the bends and stopping once at the end; a save image taken
 // mid-drive restores the finder, speed and place; the boat sails the same road level; the older
-// shape follower measures the road's bends; a rider taken off its seat stands there with its
-// boid.
+// shape follower measures the road's bends; a rider taken off its seat stands at the car's
+// origin with its boid.
 #include "engine/actors/actor.h"
 #include "engine/actors/humanboid.h"
 #include "engine/actors/lnkwhands.h"
@@ -322,7 +322,7 @@ TEST_F(KitVehicles, TheOlderShapeFollowerMeasuresTheRoadsBends)
     EXPECT_EQ(follower.CalcTurnAngle(0.5f, 100.0f), 0.0f);
 }
 
-TEST_F(KitVehicles, ARiderTakenOffItsSeatStandsThereWithItsBoid)
+TEST_F(KitVehicles, ARiderTakenOffItsSeatStandsAtTheCarsOriginWithItsBoid)
 {
     auto* rider = Find<ZActor>("RiderGroup\\Rider");
     ASSERT_NE(rider, nullptr);
@@ -349,16 +349,20 @@ TEST_F(KitVehicles, ARiderTakenOffItsSeatStandsThereWithItsBoid)
     EXPECT_EQ(m_pCar->m_nBoneAttachments, 0);
     EXPECT_FALSE(rider->IsAttached());
     EXPECT_TRUE(rider->ParentGroup()->m_pBaseGeom->m_lControl & ZBaseGeom::kControlAutoRoom);
-    // The actor stands on the seat, turned as the seat, and its boid and tracker are there.
+    // The actor stands at the car's own origin, turned as the car (not on the seat), and its
+    // boid and tracker are there.
+    float carMat[9], carPos[3];
+    m_pCar->GetRootTM(carMat, carPos);
+    ASSERT_GT(std::hypot(carPos[0] - seatPos[0], carPos[2] - seatPos[2]), 10.0f);
     float m[9], p[3];
     rider->GetActorRootTM(m, p);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(p[k], seatPos[k], 1e-3f) << k;
-        EXPECT_EQ(rider->m_pBoid->m_kPosition[k], seatPos[k]) << k;
-        EXPECT_EQ(rider->m_pBoid->m_Tracker[k], seatPos[k]) << k;
+        EXPECT_NEAR(p[k], carPos[k], 1e-3f) << k;
+        EXPECT_EQ(rider->m_pBoid->m_kPosition[k], carPos[k]) << k;
+        EXPECT_EQ(rider->m_pBoid->m_Tracker[k], carPos[k]) << k;
     }
     for (int k = 0; k < 9; ++k)
-        EXPECT_NEAR(m[k], seatMat[k], 1e-5f) << k;
+        EXPECT_NEAR(m[k], carMat[k], 1e-5f) << k;
 }
 
 }  // namespace

@@ -346,9 +346,9 @@ TEST_F(Vehicles, CarCallsByTable)
     EXPECT_FALSE(CarCalls::Zcar__Attachactortoseat(ref, rider->GetRef(), -1));
     EXPECT_TRUE(CarCalls::Zcar__Attachactortoseat(ref, rider->GetRef(), 0));
     EXPECT_EQ(car->m_nBoneAttachments, 1);
-    EXPECT_TRUE(CarCalls::Zcar__Detachactorfromseat(ref, rider->GetRef(), 0));
-    EXPECT_EQ(car->m_nBoneAttachments, 0);
-    EXPECT_TRUE(rider->m_pBaseGeom->m_lControl & ZBaseGeom::kControlAutoRoom);
+    // Only an actor is taken off a seat (the native script tests detach one).
+    EXPECT_FALSE(CarCalls::Zcar__Detachactorfromseat(ref, rider->GetRef(), 0));
+    EXPECT_EQ(car->m_nBoneAttachments, 1);
     // Calls on what is not a car.
     EXPECT_FALSE(CarCalls::Zcar__Tempstop(other->GetRef(), 0.0f));
     EXPECT_FALSE(CarCalls::Zcar__Moveto(0, end, true));
