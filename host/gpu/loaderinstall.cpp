@@ -16,6 +16,8 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdlib>
+
 namespace {
 
 bool LoaderLog()

@@ -2,6 +2,8 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <cstring>
+
 namespace {
 
 uint32_t Word(const uint8_t* p, uint64_t offset)
@@ -43,7 +45,7 @@ bool ReadEntry(const uint8_t* prm, size_t size, uint64_t at, SLoaderPictureEntry
 {
     if (at >= size)
         return false;
-    const void* end = SDL_memchr(prm + at, 0, size_t(size - at));
+    const void* end = std::memchr(prm + at, 0, size_t(size - at));
     if (!end)
         return false;
     const uint64_t nameBytes = (uint64_t(static_cast<const uint8_t*>(end) - (prm + at)) + 4) & ~uint64_t(3);
@@ -91,7 +93,7 @@ bool LoaderScriptText(const uint8_t* prm, size_t size, uint32_t offset, SLoaderS
         *error = nullptr;
     if (!prm || offset >= size)
         return Fail(error, "script offset outside the member");
-    const void* end = SDL_memchr(prm + offset, 0, size - offset);
+    const void* end = std::memchr(prm + offset, 0, size - offset);
     if (!end)
         return Fail(error, "script text not terminated inside the member");
     script->m_lText = offset;
