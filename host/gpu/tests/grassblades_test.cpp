@@ -124,10 +124,10 @@ public:
     void SetUp() override
     {
         m_pList = static_cast<SDrawListSDL*>(SDL_calloc(1, sizeof(SDrawListSDL)));
-        m_pList->m_lVertexCapacity = 4 * 4096;
-        m_pList->m_lIndexCapacity = 6 * 4096;
-        m_pList->m_pVertices = static_cast<SDrawVertexSDL*>(SDL_calloc(4 * 4096, sizeof(SDrawVertexSDL)));
-        m_pList->m_pIndices = static_cast<uint32_t*>(SDL_calloc(6 * 4096, 4));
+        m_pList->m_lVertexCapacity = 4 * 8192;
+        m_pList->m_lIndexCapacity = 6 * 8192;
+        m_pList->m_pVertices = static_cast<SDrawVertexSDL*>(SDL_calloc(4 * 8192, sizeof(SDrawVertexSDL)));
+        m_pList->m_pIndices = static_cast<uint32_t*>(SDL_calloc(6 * 8192, 4));
         m_pList->m_pCalls = static_cast<SDrawCallSDL*>(SDL_calloc(kDrawRecordMax, sizeof(SDrawCallSDL)));
         m_pList->m_pVertexUniforms = static_cast<SDrawUniformsSDL*>(SDL_calloc(4, sizeof(SDrawUniformsSDL)));
         m_pList->m_pFragmentUniforms = static_cast<SFragmentUniformsSDL*>(SDL_calloc(4, sizeof(SFragmentUniformsSDL)));

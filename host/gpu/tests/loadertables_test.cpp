@@ -31,12 +31,12 @@ SBytes Gms(uint32_t script)
     SBytes g;
     g.U32(4);            // table at 4
     g.U32(2);            // two objects
-    g.U32(0); g.U32(5);  // record at word 5 (byte 20)
-    g.U32(0); g.U32(11); // record at word 11 (byte 44)
-    // byte 20: a filler record of six words, class 0x1234
+    g.U32(0); g.U32(6);  // record at word 6 (byte 24)
+    g.U32(0); g.U32(12); // record at word 12 (byte 48)
+    // byte 24: a filler record of six words, class 0x1234
     for (uint32_t v : {0u, 0u, 0u, 0u, 0u, 0x1234u})
         g.U32(v);
-    // byte 44: the set-up object
+    // byte 48: the set-up object
     for (uint32_t v : {0u, 0u, 0u, script, 0u, kLoaderSetupClass})
         g.U32(v);
     return g;
@@ -90,9 +90,9 @@ TEST(LoaderTables, SetupObjectAndItsFaults)
     struct SCase { const char* what; uint32_t at; uint32_t value; bool damaged; } cases[] = {
         {"table offset past the end", 0, 4000, true},
         {"count runs past the end", 4, 1000, true},
-        {"record word outside", 16, 0x00ffff00, true},
-        {"low 24 bits only: high byte ignored", 16, 0xff00000b, false},
-        {"no set-up object", 64, 0x1234, false},
+        {"record word outside", 20, 0x00ffff00, true},
+        {"low 24 bits only: high byte ignored", 20, 0xff00000c, false},
+        {"no set-up object", 68, 0x1234, false},
     };
     for (const SCase& c : cases) {
         SBytes d = g;
