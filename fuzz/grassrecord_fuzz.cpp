@@ -71,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     const SGrassVertexSDL& bl = points[(i + 1) * (c + 1) + j];
                     const SGrassVertexSDL& d = points[(i + 1) * (c + 1) + j + 1];
                     GrassTriangle(passes, &batch, setup, p, bl, q, first, countA, &random);
-                    if (first <= INT32_MAX - countA)
-                        GrassTriangle(passes, &batch, setup, bl, d, q, first + countA, countB, &random);
+                    const int64_t second = int64_t(first) + countA;
+                    if (second >= INT32_MIN && second <= INT32_MAX)
+                        GrassTriangle(passes, &batch, setup, bl, d, q, int32_t(second), countB, &random);
                 }
             }
         }
