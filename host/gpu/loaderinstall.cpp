@@ -25,11 +25,11 @@ bool LoaderLog()
     return EnvSwitchValue("KELVANE_LOADER_LOG") != nullptr;
 }
 
-// A copy of `size` bytes in a buffer rounded up to 16 bytes.
+// A copy of `size` bytes in a buffer rounded up to 16 bytes (zeroed when `data` is null).
 uint8_t* Copy16(const void* data, size_t size)
 {
     uint8_t* copy = static_cast<uint8_t*>(SDL_calloc(((size + 15) & ~size_t(15)) + (size ? 0 : 16), 1));
-    if (copy && size)
+    if (copy && data && size)
         SDL_memcpy(copy, data, size);
     return copy;
 }
