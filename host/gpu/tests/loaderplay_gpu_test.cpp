@@ -1,19 +1,18 @@
-// The loading screen of a kit scene whose name holds "main": the loading-screen ZIP that the kit
-// packs with the zip tool (scenekit/loaderzip.py) is found beside the scene, its keys and tiles
-// are listed once each, the first step shows the tiles where the first key puts them (read back
+// The loading screen of a kit scene whose name holds "main": the loading-screen ZIP of console
+// data that the kit packs with the zip tool (scenekit/loaderzip.py) is opened as the player's
+// start opens it, its keys and tiles are listed once each, the first step shows the tiles where the first key puts them (read back
 // from the presented picture), an opacity of 0 hides a picture, the time holds at the full
 // progress time, fast loads end the sequence at once, and a damaged picture table leaves the
 // plain progress bar and one line.
 #include "engine/foundation/envswitch.h"
-#include "engine/scene/enginedatabase.h"
 #include "engine/foundation/fszip.h"
 #include "engine/foundation/tests/archivetestsupport.h"
+#include "engine/scene/enginedatabase.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/loadersequence.h"
 #include "host/gpu/rendersdl.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/settings.h"
-#include "host/sysfilesdl.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/testsysinterface.h"
 
@@ -64,7 +63,6 @@ protected:
         Settings()->m_lResolutionScale = 1;
         Settings()->m_eWindowMode = 0;
         Settings()->m_bFastLoads = false;
-        m_pFiles = new ZSysFileSDL();
         m_pRender = new ZRenderSDL();
         m_pRender->Init();
         ASSERT_TRUE(m_pRender->m_bGpuAvailable);
@@ -82,7 +80,6 @@ protected:
         delete m_pDatabase;
         delete m_pRender;
         RenderShutdownSDL();
-        delete m_pFiles;
         *Settings() = m_Saved;
         unsetenv("KELVANE_LOADER_LOG");
         EnvSwitchForget();
@@ -125,7 +122,6 @@ protected:
     std::string m_ZipPath;
     kvntest::TestSysInterface m_System;
     SSettingsSDL m_Saved{};
-    ZSysFileSDL* m_pFiles = nullptr;
     ZRenderSDL* m_pRender = nullptr;
     ZEngineDataBase* m_pDatabase = nullptr;
     SDL_LogOutputFunction m_pOldLog = nullptr;
