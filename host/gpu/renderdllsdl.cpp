@@ -13,7 +13,7 @@
 
 #include <SDL3/SDL_log.h>
 
-// The module keeps no GPU meshes yet and registers no loading screen.
+// The module keeps no GPU meshes yet.
 
 ZRenderDllSDL::ZRenderDllSDL()
 {
@@ -132,4 +132,3 @@ void ZRenderDllSDL::ReleaseInstalledTextures()
     m_lInstalledTextureCount = 0;
 }
 
-void LoaderSequenceRegisterSDL() {}

@@ -48,6 +48,11 @@ ZRenderSDL* SystemRender()
 
 }  // namespace
 
+ZRenderSDL* RenderSystemSDL()
+{
+    return SystemRender();
+}
+
 bool RenderGpuOpenSDL()
 {
     return s_bGpuOpen;

@@ -59,5 +59,7 @@ public:
 uint64_t FrameLimiterStep(uint64_t now, uint64_t deadline, uint64_t frequency, uint32_t rate, uint64_t* sleepNs);
 // The vertex alpha of fade step j of n (1 to nearly 255, 128 meaning opaque).
 uint8_t FadeScreenAlpha(uint32_t step, uint32_t steps);
+// The system's render object when it is a desktop one, else null.
+ZRenderSDL* RenderSystemSDL();
 // Whether the GPU is open (GpuOpen and DrawListOpen both succeeded).
 bool RenderGpuOpenSDL();

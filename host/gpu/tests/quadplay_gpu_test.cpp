@@ -48,14 +48,19 @@ TEST_F(QuadPlay, TheQuadFillsItsProjectedRectangleAndRunsRepeatExactly)
     EXPECT_EQ(b.err.find("drop:"), std::string::npos) << b.err;
     EXPECT_EQ(a.err.find("rejected"), std::string::npos) << a.err;
 
+    // The load's progress bar is presented too, so the first capture shows the load and the
+    // scene's frames follow it.
     const std::vector<std::string> files = kvntest::ListDir(first);
-    ASSERT_EQ(files, (std::vector<std::string>{"frame00000.png", "frame00010.png"}));
+    ASSERT_GE(files.size(), 3u);
+    ASSERT_EQ(files[0], "frame00000.png");
     ASSERT_EQ(kvntest::ListDir(second), files);
     for (const std::string& f : files) {
         std::string one, two;
         ASSERT_TRUE(kvntest::ReadFile(first + "/" + f, &one));
         ASSERT_TRUE(kvntest::ReadFile(second + "/" + f, &two));
         EXPECT_TRUE(one == two) << f << ": the deterministic runs differ";
+        if (f == files[0])
+            continue;
         kvntest::SProcessResult check = kvntest::RunPython(
             {kvntest::FixturePath("quadcapture.py"), m_Dir / "pc/quad.json", first + "/" + f});
         EXPECT_EQ(check.exitCode, 0) << f << ": " << check.out << check.err;
