@@ -80,6 +80,10 @@ void ZPlayer::SaveObject(IOutputSerializerStream& stream)
 void ZPlayer::LoadObject(IInputSerializerStream& stream)
 {
     if (SaveStream(stream)) {
+        // A body made again from the saved object table has no modes yet: it reads into its
+        // own default set.
+        if (!m_pActiveMovement && m_lHighestMovementId == 0)
+            CreateMovements();
         int type = 0;
         stream.Exchange("ActiveMovementType", type);
         const unsigned last = m_lHighestMovementId < kMovements ? m_lHighestMovementId : kMovements - 1;
