@@ -69,9 +69,10 @@ ZPlayer::ZPlayer(const char* name, ZBaseGeom* record) : ZLNKWHANDS(name, record)
 
 ZPlayer::~ZPlayer()
 {
-    for (unsigned i = 0; i <= LastIndex(m_lHighestMovementId); ++i) {
-        delete m_apMovements[i];
-        m_apMovements[i] = nullptr;
+    // Every entry: a saved game read into the body may have lowered the highest id.
+    for (ZMovementBase*& mode : m_apMovements) {
+        delete mode;
+        mode = nullptr;
     }
     m_pActiveMovement = nullptr;
     if (m_pBoid) {

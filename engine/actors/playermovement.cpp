@@ -71,10 +71,10 @@ ZMovementBase* ZPlayer::CreateMovementAnimation()
 
 void ZPlayer::CreateMovements()
 {
-    const unsigned last = m_lHighestMovementId < kMovements ? m_lHighestMovementId : kMovements - 1;
-    for (unsigned i = 0; i <= last; ++i)
-        delete m_apMovements[i];
-    std::memset(m_apMovements, 0, sizeof m_apMovements);
+    for (ZMovementBase*& mode : m_apMovements) {
+        delete mode;
+        mode = nullptr;
+    }
     m_pActiveMovement = nullptr;
     for (ZMovementBase* mode :
          {CreateMovementAnimation(), CreateMovementBaseMove(), CreateMovementStand(), CreateMovementGuide()})

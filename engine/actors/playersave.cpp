@@ -106,10 +106,15 @@ void ZPlayer::LoadObject(IInputSerializerStream& stream)
                     m_pBaseGeom->DisplayName(), type);
     }
     ZLNKWHANDS::LoadObject(stream);
-    if (m_lHighestMovementId >= kMovements) {
-        SDL_Log("actors: %s: saved highest movement id %u outside the table", m_pBaseGeom->DisplayName(),
-                unsigned(m_lHighestMovementId));
-        m_lHighestMovementId = kMovements - 1;
+    // The highest id stays inside the table and is never below a registered mode's.
+    uint32_t registered = 0;
+    for (unsigned i = 0; i < kMovements; ++i)
+        if (m_apMovements[i])
+            registered = i;
+    if (m_lHighestMovementId >= kMovements || m_lHighestMovementId < registered) {
+        SDL_Log("actors: %s: saved highest movement id %u does not fit the table, %u kept",
+                m_pBaseGeom->DisplayName(), unsigned(m_lHighestMovementId), unsigned(registered));
+        m_lHighestMovementId = registered;
     }
 }
 
