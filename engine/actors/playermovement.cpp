@@ -188,6 +188,8 @@ void ZPlayer::MovementControl(const float* mat, const float* pos, float* newMat,
         float localMat[9];
         mmtmul(localMat, startMat, m_PlatformMatrix);
         mmmul(startMat, localMat, platformMat);
+        // The body now stands in the platform's current frame; a later step without a found
+        // contact must not carry it by the same move again.
         std::memcpy(m_PlatformMatrix, platformMat, sizeof platformMat);
         std::memcpy(m_vPlatformPosition, platformPos, sizeof platformPos);
     }
@@ -215,7 +217,7 @@ void ZPlayer::MovementControl(const float* mat, const float* pos, float* newMat,
     if (box) {
         ZBaseGeom* before = contact ? contact->m_pBaseGeom : nullptr;
         ZBaseGeom* found = ZCollisionBox::GetDynamicContactGeom(m_SphereImpact, before);
-        if (found && found->m_pGeom && found != before) {
+        if (found && found->m_pGeom) {
             const ZBaseGeom* oldParent = before ? before->GetDynamicParent() : nullptr;
             const ZBaseGeom* newParent = found->GetDynamicParent();
             const bool otherMachine =

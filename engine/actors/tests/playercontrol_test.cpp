@@ -5,6 +5,7 @@
 
 #include "engine/animphys/activeanimation.h"
 #include "engine/animphys/animmanager.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/enginedatabase.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,44 @@ TEST_F(PlayerControl, FrameUpdateMovesTheGroup)
     player->m_bInitialised = false;
     player->ClassFrameUpdate();
     EXPECT_EQ(player->m_iControlled, 2);
+}
+
+// Standing on a deck whose dynamic parent moves: the step starts from where the platform has
+// carried the body, turning with it, and the same platform move does not carry it twice.
+TEST_F(PlayerControl, MovingPlatformCarriesTheBodyOnce)
+{
+    STestPlayer* player = WithTestModes(2);
+    ASSERT_NE(player, nullptr);
+    ZGROUP* lift = Group(m_pRoot, "lift");
+    kvntest::STestGeom* deck = Object(lift, "deck");
+    ASSERT_TRUE(lift && deck);
+    deck->m_pBaseGeom->SetDynamicParent(lift->m_pBaseGeom);
+    player->SetContactGeom(deck->GetRef());
+    EXPECT_EQ(player->GetContactGeom(), deck->GetRef());
+
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {100, 100, 0};
+    float newMat[9], newPos[3];
+    // A quarter turn about y and a lift of 5.
+    const float turned[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const float raised[3] = {0, 5, 0};
+    lift->m_pBaseGeom->SetMatPos(turned, raised);
+    player->MovementControl(mat, pos, newMat, newPos);
+    float expect[3];
+    vmmul(expect, pos, turned);
+    EXPECT_NEAR(newPos[0], expect[0] + raised[0], 1e-3f);
+    EXPECT_NEAR(newPos[1], expect[1] + raised[1], 1e-3f);
+    EXPECT_NEAR(newPos[2], expect[2] + raised[2], 1e-3f);
+    float expectMat[9];
+    mmmul(expectMat, mat, turned);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(newMat[i], expectMat[i], 1e-4f) << i;
+
+    player->MovementControl(newMat, newPos, newMat, newPos);
+    EXPECT_NEAR(newPos[0], expect[0] + raised[0], 1e-3f);
+    EXPECT_NEAR(newPos[1], expect[1] + raised[1], 1e-3f);
+    player->SetContactGeom(0);
+    EXPECT_EQ(player->GetContactGeom(), 0u);
+    lift->Delete();
 }
 
 }  // namespace playercontroltest
