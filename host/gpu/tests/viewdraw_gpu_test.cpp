@@ -23,6 +23,7 @@ namespace {
 
 using kvntest::PixelNear;
 using kvntest::SPicture;
+using kvntest::STestGeom;
 
 // Kind 7 has no drawing routine: such entries only make their camera clear.
 constexpr uint32_t kPlainKind = 7;
