@@ -13,6 +13,7 @@
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/shadowblob.h"
+#include "host/gpu/shadowmap.h"
 #include "host/gpu/waterpatches.h"
 
 #include <SDL3/SDL_atomic.h>
@@ -233,11 +234,17 @@ void ZOldViewSDL::FillCameraViewBorder(ZCameraViewEntrySDL* camera)
 
 void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
 {
-    // Mod props, shadow maps, highlights, enhancements and the post filter's own passes do not
-    // draw yet, and cameras carry no border flag yet.
+    // Mod props, highlights, enhancements and the post filter's own passes do not draw yet, and
+    // cameras carry no border flag yet.
     if (camera && g_pSysInterface)
         BlobShadowDraw(DrawList(), g_pSysInterface->m_lFrameCount, camera, camera->m_FullMatrix, camera->m_fFogScale,
                        camera->m_fFogOffset);
+    if (camera) {
+        const int32_t* s = camera->m_alScissor;
+        const unsigned viewport[4] = {unsigned(SDL_max(s[0], 0)), unsigned(SDL_max(s[2], 0)), unsigned(SDL_max(s[1] + 1, 0)),
+                                      unsigned(SDL_max(s[3] + 1, 0))};
+        ShadowMapFlush(DrawList(), camera->m_FullMatrix, viewport);
+    }
     if (GetPostfilter())
         m_iCurrentCameraKey = -1;
 }
