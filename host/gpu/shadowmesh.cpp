@@ -214,7 +214,7 @@ bool ShadowDecode(const SPrimShadowMesh* record, SShadowDecodeMesh* mesh)
             SDrawVertexSDL& v = mesh->m_pVertices[vertexBase + i];
             float p[3];
             for (int k = 0; k < 3; ++k)
-                p[k] = b.m_fScale * float(b.m_alCentre[k] + int32_t(offset[k]));
+                p[k] = b.m_fScale * float(int64_t(b.m_alCentre[k]) + offset[k]);   // no wrap near the integer limits
             v.x = p[0];
             v.y = p[1];
             v.z = p[2];

@@ -64,6 +64,7 @@ SStaticProjectionDrawSDL s_aDraws[kStaticProjectionDrawsMax];
 SProjectionFrameSDL s_Frame;
 SProjectionPassSDL s_Pass;
 SProjectionGpuSDL s_Gpu3;
+FnStaticProjectionsSDL s_pSource = nullptr;
 
 bool TraceOn()
 {
@@ -74,9 +75,10 @@ bool TraceOn()
 // The entry's projections, or its lighting owner's when it has none and the owner is another.
 uint32_t Projections(const ZGeomDrawEntry* entry, const ZGeomDrawEntry* owner, SStaticShadowProjectionSDL* out)
 {
-    uint32_t n = entry ? StaticShadowProjections(entry, out) : 0;
+    const FnStaticProjectionsSDL source = s_pSource ? s_pSource : StaticShadowProjections;
+    uint32_t n = entry ? source(entry, out) : 0;
     if (n == 0 && owner && owner != entry)
-        n = StaticShadowProjections(owner, out);
+        n = source(owner, out);
     return n;
 }
 
@@ -313,6 +315,11 @@ void StaticProjectionRecordMesh(SDrawListSDL* list, const ZGeomDrawEntry* entry,
     m.m_lIndexCount = mesh->m_lIndexCount;
     m.m_lFirstVertex = mesh->m_lFirstVertex;
     m.m_bSkinned = mesh->m_bSkinned;
+}
+
+void StaticProjectionSetSource(FnStaticProjectionsSDL source)
+{
+    s_pSource = source;
 }
 
 void StaticProjectionSuspendRecording(bool suspend)

@@ -74,6 +74,11 @@ void RunProjection(void* userData, SDL_GPUCommandBuffer* commandBuffer);
 void DrawProjections(SDL_GPURenderPass* pass, SDL_GPUCommandBuffer* commandBuffer, SDrawListSDL* list, unsigned first,
                      unsigned end, unsigned variant);
 
+// Where an entry's projections come from: StaticShadowProjections unless a test names another
+// source (null restores it).
+using FnStaticProjectionsSDL = uint32_t (*)(const ZGeomDrawEntry* entry, SStaticShadowProjectionSDL* out);
+void StaticProjectionSetSource(FnStaticProjectionsSDL source);
+
 // What the last flush built (tests and traces).
 struct SStaticProjectionStatsSDL {
     uint32_t m_lMeshes;       // recorded this frame (0 after the flush)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -129,7 +131,7 @@ bool Decode(const SPrimShadowMesh* record, std::vector<SDrawVertexSDL>* vertices
 
 TEST(ShadowMesh, DecodesChunksAsTheWriterPredicts)
 {
-    for (const char* name : {"two_chunks", "projected"}) {
+    for (const char* name : {"two_chunks", "projected", "far_centre"}) {
         SCOPED_TRACE(name);
         const SStreamCase& c = Cases().at(name);
         ASSERT_TRUE(c.valid);
@@ -142,7 +144,7 @@ TEST(ShadowMesh, DecodesChunksAsTheWriterPredicts)
             const std::vector<float>& e = c.vertices[i];
             const float got[6] = {v[i].x, v[i].y, v[i].z, v[i].w, v[i].u, v[i].v};
             for (int k = 0; k < 6; ++k)
-                EXPECT_NEAR(got[k], e[k], 1e-4f) << "vertex " << i << " component " << k;
+                EXPECT_NEAR(got[k], e[k], 1e-4f * std::max(1.0f, std::fabs(e[k]))) << "vertex " << i << " component " << k;
             const uint8_t shade = uint8_t(e[6]);
             EXPECT_TRUE(v[i].r == shade && v[i].g == shade && v[i].b == shade && v[i].a == shade) << i;
         }
