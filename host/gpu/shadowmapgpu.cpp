@@ -204,16 +204,20 @@ void BindFullScreen(SDL_GPURenderPass* pass, SDL_GPUGraphicsPipeline* pipeline)
 bool ShadowOpen(SGpuSDL* gpu)
 {
     SShadowGpuSDL& g = s_ShadowGpu;
+    if (!gpu || !gpu->m_pDevice)
+        return false;
+    // Objects of a device that was closed without ShadowMapClose are gone with it.
+    if ((g.m_bOpen || g.m_bFailed) && g.m_pDevice != gpu->m_pDevice)
+        g = SShadowGpuSDL{};
     if (g.m_bFailed)
         return false;
     if (g.m_bOpen)
         return FitPicture(gpu);
-    if (!gpu || !gpu->m_pDevice)
-        return false;
     if (!Create(gpu)) {
         SDL_Log("character shadows: %s", SDL_GetError());
         ReleaseAll(gpu->m_pDevice);
         s_ShadowGpu.m_bFailed = true;
+        s_ShadowGpu.m_pDevice = gpu->m_pDevice;
         return false;
     }
     g.m_bOpen = true;

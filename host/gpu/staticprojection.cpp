@@ -196,14 +196,20 @@ bool CreateGpu(SGpuSDL* gpu)
 bool OpenGpu(SDrawListSDL* list)
 {
     SProjectionGpuSDL& g = s_Gpu3;
+    if (!list->m_pGpu || !list->m_pGpu->m_pDevice)
+        return false;
+    // Objects of a device that was closed without StaticProjectionClose are gone with it.
+    if ((g.m_bCreated || g.m_bFailed) && g.m_pDevice != list->m_pGpu->m_pDevice)
+        g = SProjectionGpuSDL{};
     if (g.m_bCreated)
         return true;
-    if (g.m_bFailed || !list->m_pGpu || !list->m_pGpu->m_pDevice)
+    if (g.m_bFailed)
         return false;
     if (!CreateGpu(list->m_pGpu)) {
         SDL_Log("projected static shadows: %s", SDL_GetError());
         ReleaseGpu(list->m_pGpu->m_pDevice);
         s_Gpu3.m_bFailed = true;
+        s_Gpu3.m_pDevice = list->m_pGpu->m_pDevice;
         return false;
     }
     g.m_bCreated = true;
