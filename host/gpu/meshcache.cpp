@@ -4,6 +4,7 @@
 #include "host/gpu/drawlist.h"
 #include "host/gpu/litmesh.h"
 #include "host/gpu/meshuploads.h"
+#include "host/gpu/shadowmesh.h"
 
 #include <SDL3/SDL.h>
 
@@ -101,7 +102,9 @@ bool BuildMesh(SDrawListSDL* list, SMeshSDL* entry)
 {
     const auto* record = reinterpret_cast<const SPrimStripsPS2*>(entry->m_pKey);
     if (RecordKind(entry->m_pKey) == 10) {
-        DrawTraceReason("mesh: shadow meshes are not built yet");
+        if (ShadowMeshBuild(list, entry))
+            return true;
+        DrawTraceReason("mesh: shadow stream invalid or upload failed");
         return false;
     }
     SPrimDecodeSizes sizes{};

@@ -89,6 +89,7 @@ bool ZOldDrawSDL::QueueShadow(const ZBaseGeom* caster, const ZBaseGeom* receiver
     ZOldDrawResource* found = GetDrawIdEntry(receiver->m_nDrawId & 0xfff);
     ZGeomDrawEntry* entry =
         found && found->m_nKind == eDrawKindGeom ? static_cast<ZGeomDrawEntry*>(found) : nullptr;
+    // Queued as (light, caster): the draw entry is the caster's.
     ShadowMapDraw(static_cast<ZOldViewSDL*>(m_apOrdered[0])->DrawList(), caster, receiver, entry, strength);
     return true;
 }

@@ -14,6 +14,7 @@
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/shadowblob.h"
+#include "host/gpu/shadowmap.h"
 #include "host/gpu/waterpatches.h"
 
 #include <SDL3/SDL_atomic.h>
@@ -234,12 +235,17 @@ void ZOldViewSDL::FillCameraViewBorder(ZCameraViewEntrySDL* camera)
 
 void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
 {
-    // Mod props, shadow maps, highlights and enhancements do not draw yet, and cameras carry
-    // no border flag yet; the post filter runs over the camera's rectangle and the next
-    // camera's clear follows.
+    // Mod props, highlights and enhancements do not draw yet, and cameras carry no border flag
+    // yet; the post filter runs over the camera's rectangle and the next camera's clear follows.
     if (camera && g_pSysInterface)
         BlobShadowDraw(DrawList(), g_pSysInterface->m_lFrameCount, camera, camera->m_FullMatrix, camera->m_fFogScale,
                        camera->m_fFogOffset);
+    if (camera) {
+        const int32_t* s = camera->m_alScissor;
+        const unsigned viewport[4] = {unsigned(SDL_max(s[0], 0)), unsigned(SDL_max(s[2], 0)), unsigned(SDL_max(s[1] + 1, 0)),
+                                      unsigned(SDL_max(s[3] + 1, 0))};
+        ShadowMapFlush(DrawList(), camera->m_FullMatrix, viewport);
+    }
     if (ZPostFilter* filter = GetPostfilter()) {
         unsigned rect[4];
         CameraViewport(camera, rect);

@@ -1,4 +1,6 @@
 #include "host/gpu/rendersdl.h"
+#include "host/gpu/shadowmap.h"
+#include "host/gpu/staticprojection.h"
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/drawbase.h"
@@ -320,9 +322,11 @@ void RenderShutdownSDL()
 {
     if (!s_bGpuOpen)
         return;
-    // Materials, meshes, enhancements, shadow maps, projections and highlights hold no GPU
-    // objects yet; the views' post filters release theirs with their views, the mods' custom
-    // post shader here. Closing the draw list also releases every live texture, then the context.
+    // Materials, meshes, enhancements and highlights hold no GPU objects yet; the views' post
+    // filters release theirs with their views, the mods' custom post shader here. Closing the
+    // draw list also releases every live texture, then the context.
+    ShadowMapClose(s_Gpu.m_pDevice);
+    StaticProjectionClose(s_Gpu.m_pDevice);
     PostCustomClose();
     DrawListClose(&s_DrawList);
     GpuClose(&s_Gpu);
