@@ -9,6 +9,7 @@
 #include "engine/foundation/strutil.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/itemcontainer.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zcamera.h"

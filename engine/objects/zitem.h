@@ -3,7 +3,7 @@
 // state events put their geometry into the scene (at once, after a delay, for a duration); the
 // item keeps its owner (with inventory messages to both sides), its main geom, its pick-up
 // action, its entry in the visibility service and four tables of state geometry taken from the
-// fixed item pool. ZItemContainer: an item that holds items. Main thread only.
+// fixed item pool. Main thread only.
 #pragma once
 
 #include "engine/objects/itemenums.h"
@@ -114,15 +114,6 @@ protected:
     void DeleteRemoveTable();
     // The id of a class-wide message (registered now when no scene resolved it yet).
     static unsigned short ResolverId(ZMessageResolver& resolver);
-};
-
-class ZItemContainer : public ZItem {
-public:
-    using ZItem::ZItem;
-
-    KVN_GEOM_CLASS_IDENTITY()
-
-    static constexpr unsigned kClass = 1050586;
 };
 
 // Fills a localized pick-up label: the format's first "%s" takes the name, every other '%' is

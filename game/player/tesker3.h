@@ -20,6 +20,8 @@ public:
     // it only marks the character dead: no death sequence, camera or level failure yet.
     virtual void Die(bool, bool) { m_bDead = true; }
     bool IsDead() override { return m_bDead; }
+    // Whether shots start at the scope camera. No camera routine is kept yet, so never.
+    virtual bool IsInScopeMode() { return false; }
 
     ZAction* m_pLastOperated = nullptr;
     bool m_bDead = false;
