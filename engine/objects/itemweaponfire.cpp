@@ -10,6 +10,7 @@
 #include "engine/scene/dupepool.h"
 #include "engine/scene/messageresolver.h"
 #include "game/player/tesker3.h"
+#include "game/player/tk3camera.h"
 
 namespace {
 
@@ -87,10 +88,11 @@ void ZItemWeapon::FireRound()
             ZGEOM* projectile = ammo->GetProjectileInstance();
             if (!projectile)
                 continue;
-            // A scoped player shot starts at the scope camera; the player's camera routine
-            // that would say so is not kept yet, so no shot is scoped.
-            if (owner->IsA<ZTesker3>() && static_cast<ZTesker3*>(owner)->IsInScopeMode())
+            // A scoped player shot starts at the scope camera.
+            if (owner->IsA<ZTesker3>() && static_cast<ZTesker3*>(owner)->IsInScopeMode()) {
+                static_cast<ZTesker3*>(owner)->m_pCameraController->GetCameraPosition(muzzle);
                 inView = false;
+            }
             projectile->SetPos(muzzle);
             projectile->SendCommandRecursive(m_msgActivate.Id(), &record, this);
             if (ZGEOM::RefToPtr(self) != this)

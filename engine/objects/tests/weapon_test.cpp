@@ -1,19 +1,55 @@
 // Weapons, ammunition and containers on a small test scene: the template's unit conversions and
 // tables (operation cycle, recoil, damage and impact), the trigger cycle by operation under a set
-// clock, the shot budget of non-player weapons, the projectile ring, container capacity and
-// placement, and the weapon test rig.
+// clock, the slide's frames, the shot budget of non-player weapons, scoped player shots, the
+// projectile ring and its saved record, container capacity and placement, and the weapon test
+// rig.
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/weapontest.h"
+#include "engine/scene/classregistry.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "game/player/tesker3.h"
+#include "game/player/tk3camera.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace kvntest;
 
 namespace weapontest {
+
+// A slide that notes the animation frames it is told (command id, frame).
+class SWeaponSlide : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2007DE;  // a class number no other test uses
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        if ((id == 2058 || id == 2059) && data)
+            Frames().push_back({id, *static_cast<int32_t*>(data)});
+        return 0;
+    }
+    static std::vector<std::pair<int, int32_t>>& Frames()
+    {
+        static std::vector<std::pair<int, int32_t>> s_Frames;
+        return s_Frames;
+    }
+};
+
+}  // namespace weapontest
+
+KVN_GEOM_CLASS_DEFINE(weapontest::SWeaponSlide, weapontest::SWeaponSlide::kClass, "ZSTDOBJ")
+
+namespace weapontest {
+
+const bool s_bSlideRegistered = ZRegisterGeomClass<SWeaponSlide>();
 
 class Weapons : public GeomTest {
 protected:
@@ -80,6 +116,22 @@ protected:
         return item;
     }
     ZGEOM* Owner(const char* name) { return m_pRoot->CreateGeom(name, STestGeom::kClass, false); }
+    // Ammunition whose ring holds `ring` copies of a bullet.
+    ZItemTemplateAmmo* RingAmmo(int perMagazine, uint32_t ring)
+    {
+        ZItemTemplateAmmo* ammo = Ammo(perMagazine);
+        ammo->m_rProjectile = m_pRoot->CreateGeom("Bullet", STestGeom::kClass, false)->GetRef();
+        ammo->m_lProjectileListSize = ring;
+        ammo->PostClassInit();
+        return ammo;
+    }
+    // A pull of the trigger given `frames` frames of 0.2 s, then the release.
+    void Pull(ZItemWeapon* w, int frames)
+    {
+        w->SetState(IS_ACTIVATE, nullptr);
+        Run(w, frames, 0.2f);
+        w->SetState(IS_NORMAL, nullptr);
+    }
     // Frames of dt seconds until nothing more fires (at most n).
     void Run(ZItemWeapon* w, int n, float dt)
     {
@@ -319,6 +371,114 @@ TEST_F(Weapons, TheRigShowsTheFirstTemplateLoadedAndChambered)
     shown->Delete();
     rig->CreateWeapons();
     EXPECT_NE(rig->m_apWeapons[0], nullptr);
+}
+
+TEST_F(Weapons, TheLastRoundLeavesTheSlideBack)
+{
+    ZItemTemplateWeapon* t = Weapon("Pistol", WO_SEMIAUTO, 600.0f, Ammo(2));
+    t->CreateGeom("Slide", SWeaponSlide::kClass, false);
+    ZItemWeapon* w = Make(t, Owner("A"));
+    ASSERT_NE(w->m_rSlide, 0u) << "the slide is copied from the template";
+    w->SetBulletInChamber(true);
+    SWeaponSlide::Frames().clear();
+    Pull(w, 3);
+    Pull(w, 3);
+    EXPECT_EQ(w->GetProjectilesInMagazine(), 0);
+    const std::vector<std::pair<int, int32_t>> frames = {{2058, 0}, {2059, 3}, {2058, 0}, {2059, 1}};
+    EXPECT_EQ(SWeaponSlide::Frames(), frames);
+}
+
+TEST_F(Weapons, ThePlayersWeaponIsOutsideTheShotBudget)
+{
+    ZItemTemplateWeapon* t = Weapon("Pistol", WO_SEMIAUTO, 600.0f, Ammo(8));
+    std::vector<ZItemWeapon*> shooters;
+    for (const char* name : {"A", "B", "C", "Hero"}) {
+        ZGEOM* owner = std::string(name) == "Hero" ? m_pRoot->CreateGeom(name, ZTesker3::kClass, false) : Owner(name);
+        shooters.push_back(Make(t, owner));
+        shooters.back()->SetBulletInChamber(true);
+        shooters.back()->SetState(IS_ACTIVATE, nullptr);
+    }
+    ASSERT_TRUE(shooters[3]->GetItemOwner()->IsA<ZPlayer>());
+    Step(1.0f);
+    for (ZItemWeapon* w : shooters)
+        w->ClassFrameUpdate();
+    for (ZItemWeapon* w : shooters)
+        EXPECT_EQ(w->GetProjectilesInMagazine(), 7) << "the budget is spent but the player fires";
+}
+
+TEST_F(Weapons, AScopedPlayerShotStartsAtTheCamera)
+{
+    ZItemTemplateAmmo* ammo = RingAmmo(8, 4);
+    ZItemTemplateWeapon* t = Weapon("Sniper", WO_MANUAL, 60.0f, ammo);
+    auto* hero = static_cast<ZTesker3*>(m_pRoot->CreateGeom("Hero", ZTesker3::kClass, false));
+    ASSERT_NE(hero, nullptr);
+    const float heroAt[3] = {-300.0f, 0.0f, 50.0f};
+    hero->SetPos(heroAt);
+    ZGEOM* eye = m_pRoot->CreateGeom("Eye", STestGeom::kClass, false);
+    const float eyeAt[3] = {11.0f, 170.0f, -4.0f};
+    eye->SetPos(eyeAt);
+    ZTK3Camera camera;
+    camera.m_pGeom = eye;
+    ZItemWeapon* w = Make(t, hero);
+    const struct {
+        int mode;           // 0: no camera routine
+        bool atTheCamera;
+    } cases[] = {{0, false}, {1, false}, {ZTesker3::kCameraModeScope, true}, {ZTesker3::kCameraModeBinoculars, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        hero->m_pCameraController = c.mode ? &camera : nullptr;
+        camera.m_nModes = 0;
+        camera.PushCameraMode(c.mode);
+        EXPECT_EQ(hero->IsInScopeMode(), c.atTheCamera);
+        const uint32_t next = ammo->m_lNextProjectile;
+        w->FireRound();
+        ZGEOM* shot = ZGEOM::RefToPtr(static_cast<unsigned long>(ammo->RingSlot(next)));
+        ASSERT_NE(shot, nullptr);
+        float at[3];
+        shot->GetPos(at);
+        const bool same = at[0] == eyeAt[0] && at[1] == eyeAt[1] && at[2] == eyeAt[2];
+        EXPECT_EQ(same, c.atTheCamera) << at[0] << "," << at[1] << "," << at[2];
+    }
+    hero->m_pCameraController = nullptr;
+    camera.m_pGeom = nullptr;
+}
+
+// The saved record keeps the ring's copies and its cursor; a template that prepares a smaller
+// ring than the saved one refuses it and makes its own.
+TEST_F(Weapons, TheRingResumesAtItsCursorAfterSaveAndLoad)
+{
+    ZItemTemplateAmmo* ammo = RingAmmo(8, 3);
+    ammo->GetProjectileInstance();
+    ammo->GetProjectileInstance();
+    ASSERT_EQ(ammo->m_lNextProjectile, 2u);
+    StringOutput sink;
+    {
+        ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        out.Exchange("Ammo", *static_cast<ZSerializable*>(ammo));
+        out.End();
+    }
+    auto load = [&](uint32_t prepared) {
+        ZItemTemplateAmmo* restored = Ammo(8);
+        restored->m_lProjectileListSize = prepared;
+        restored->m_rProjectile = ammo->m_rProjectile;  // from the scene, as a reloaded scene has it
+        ZMemoryInputStream in(sink.data.data(), static_cast<unsigned>(sink.data.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Ammo", *static_cast<ZSerializable*>(restored));
+        restored->PostClassInit();
+        return restored;
+    };
+    ZItemTemplateAmmo* same = load(3);
+    ASSERT_EQ(same->RingSize(), 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(same->RingSlot(i), ammo->RingSlot(i)) << "the loaded ring is kept, not made again";
+    EXPECT_EQ(same->GetProjectileInstance(), ZGEOM::RefToPtr(static_cast<unsigned long>(ammo->RingSlot(2))));
+    EXPECT_EQ(same->GetProjectileInstance(), ZGEOM::RefToPtr(static_cast<unsigned long>(ammo->RingSlot(0))));
+
+    ZItemTemplateAmmo* smaller = load(2);
+    ASSERT_EQ(smaller->RingSize(), 2u);
+    EXPECT_LT(smaller->m_lNextProjectile, 2u);
+    EXPECT_NE(smaller->RingSlot(0), ammo->RingSlot(0)) << "its own copies";
+    EXPECT_NE(smaller->GetProjectileInstance(), nullptr);
 }
 
 }  // namespace weapontest
