@@ -23,6 +23,12 @@ Action::ZHandle s_Fire("Fire");
 Action::ZHandle s_Reload("Reload");
 Action::ZHandle s_Chamber("Chamber");
 
+// The item's post class init has run: it is built from its template.
+bool Built(const ZGEOM* item)
+{
+    return item->m_nInitStage > 3;
+}
+
 }  // namespace
 
 const RTP::ZPropertyInfo ZWeaponTest::Info = {&s_Group, &ZBaseConRout::Info, "ZWeaponTest"};
@@ -75,6 +81,7 @@ void ZWeaponTest::CreateWeapons()
         shown->Delete();
     m_apWeapons[0] = nullptr;
     m_rShown = 0;
+    m_bChamberPending = false;
     if (m_lSelected < 0 || m_lSelected >= m_lNumTemplates || !m_pGeom || !m_pGeom->IsA<ZGROUP>())
         return;
     ZItem* item = m_apTemplates[m_lSelected]->CreateItem(static_cast<ZGROUP*>(m_pGeom), 'ITEM', false, false);
@@ -82,6 +89,7 @@ void ZWeaponTest::CreateWeapons()
         return;
     auto* weapon = static_cast<ZItemWeapon*>(item);
     weapon->SetBulletInChamber(true);
+    m_bChamberPending = !Built(weapon);
     float mat[9];
     mreset(mat);
     const float angles[3] = {0.0f, 0.0f, static_cast<float>(M_PI / 2.0)};
@@ -105,6 +113,10 @@ void ZWeaponTest::FrameUpdate()
     }
     if (!Shown())
         return;
+    if (m_bChamberPending && Built(m_apWeapons[0])) {
+        m_apWeapons[0]->SetBulletInChamber(true);
+        m_bChamberPending = false;
+    }
     if (s_Fire.Digital()) {
         SetWeaponState(IS_ACTIVATE);
     } else if (s_Reload.Digital()) {

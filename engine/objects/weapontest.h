@@ -40,6 +40,10 @@ public:
     int32_t m_lSelected = 0;
     // The shown item's ref: the item may be deleted behind the rig's back.
     unsigned long m_rShown = 0;
+    // The shown item was made before the scene's objects were initialised: it is built from its
+    // template with them, which leaves its chamber empty, so the rig chambers the round once the
+    // item is built.
+    bool m_bChamberPending = false;
 
     static const RTP::ZPropertyInfo Info;
 };
