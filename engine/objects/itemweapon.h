@@ -122,6 +122,9 @@ public:
     void ClassFrameUpdate() override;
     int ClassCommand(unsigned short id, void* data) override;
     void CopyData(const ZGEOM* source) override;
+    // The item's restore, then the saved light and part refs are checked: a part must lie under
+    // the weapon, and neither may name the weapon, a group it lies in, a room or the root.
+    bool PostLoad(ISerializerStream& stream) override;
 
     virtual void DestroyItem();
     virtual void SetAmmoTemplate(ZItemTemplateAmmo* ammo);

@@ -1,5 +1,6 @@
 // ZItemWeapon: construction and destruction, building a fresh weapon from its template (parts,
 // main geom, magazine, particles, muzzle light, slide and clip) and copying template geoms.
+#include "engine/foundation/serializer.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
@@ -7,6 +8,8 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
+
+#include <SDL3/SDL_log.h>
 
 #include <vector>
 
@@ -37,6 +40,16 @@ uint32_t ParticleId(ZGEOM* geom, ZGEOMREF& controller)
     return index;
 }
 
+// Whether `record` lies below `top` (or is it).
+bool Below(const ZBaseGeom* record, const ZBaseGeom* top)
+{
+    for (; record; record = record->m_pParent) {
+        if (record == top)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ZItemWeapon::ZItemWeapon(const char* name, ZBaseGeom* record) : ZItem(name, record), m_pParts(new REFTAB(8, 0))
@@ -46,11 +59,13 @@ ZItemWeapon::ZItemWeapon(const char* name, ZBaseGeom* record) : ZItem(name, reco
 
 ZItemWeapon::~ZItemWeapon()
 {
-    if (ZGEOM* light = m_rMuzzleLight ? ZGEOM::RefToPtr(m_rMuzzleLight) : nullptr)
+    ZGEOM* light = m_rMuzzleLight ? ZGEOM::RefToPtr(m_rMuzzleLight) : nullptr;
+    if (ItemMayDeleteCopy(*this, light))
         light->Delete();
     m_rMuzzleLight = 0;
     if (m_pParts) {
-        // Parts that live under the weapon go with it; the list only names them.
+        // The part copies live under the weapon; anything else the list names is not the
+        // weapon's to delete.
         std::vector<unsigned long> parts;
         RefRun run;
         m_pParts->RunInitNxtRef(run);
@@ -60,10 +75,39 @@ ZItemWeapon::~ZItemWeapon()
         m_pParts = nullptr;
         for (unsigned long ref : parts) {
             ZGEOM* part = ZGEOM::RefToPtr(ref);
-            if (part && part != this)
+            if (ItemMayDeleteCopy(*this, part) && m_pBaseGeom && Below(part->m_pBaseGeom, m_pBaseGeom))
                 part->Delete();
         }
     }
+}
+
+bool ZItemWeapon::PostLoad(ISerializerStream& stream)
+{
+    const bool ok = ZItem::PostLoad(stream);
+    if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
+        return ok;
+    ZGEOM* light = m_rMuzzleLight ? ZGEOM::RefToPtr(m_rMuzzleLight) : nullptr;
+    if (light && !ItemMayDeleteCopy(*this, light)) {
+        SDL_Log("items: the save names %s as the muzzle light of %s; the ref is dropped",
+                light->m_pBaseGeom->DisplayName(), m_pBaseGeom->DisplayName());
+        m_rMuzzleLight = 0;
+    }
+    if (!m_pParts)
+        return ok;
+    std::vector<REF> foreign;
+    RefRun run;
+    m_pParts->RunInitNxtRef(run);
+    while (REF ref = m_pParts->RunNxtRef(run)) {
+        ZGEOM* part = ZGEOM::RefToPtr(static_cast<unsigned long>(ref));
+        if (part && !(ItemMayDeleteCopy(*this, part) && Below(part->m_pBaseGeom, m_pBaseGeom)))
+            foreign.push_back(ref);
+    }
+    for (REF ref : foreign)
+        m_pParts->Remove(ref);
+    if (!foreign.empty())
+        SDL_Log("items: the save names %zu parts of %s outside it; they are dropped", foreign.size(),
+                m_pBaseGeom->DisplayName());
+    return ok;
 }
 
 void ZItemWeapon::DestroyItem()

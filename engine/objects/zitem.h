@@ -119,3 +119,8 @@ protected:
 // Fills a localized pick-up label: the format's first "%s" takes the name, every other '%' is
 // printed as it stands. Always terminated within size.
 void ItemFormatPickupLabel(char* out, size_t size, const char* format, const char* name);
+
+// Whether an item may delete `copy` as one of its own copies (state geometry, weapon parts, the
+// muzzle light): saved games name those by ref, and a damaged one may name anything, so never
+// the item itself, a group it lies in, a room or the scene's root.
+bool ItemMayDeleteCopy(const ZItem& item, const ZGEOM* copy);

@@ -5,6 +5,7 @@
 // rig.
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
+#include "engine/foundation/poolallocreftab.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemweapon.h"
@@ -479,6 +480,48 @@ TEST_F(Weapons, TheRingResumesAtItsCursorAfterSaveAndLoad)
     EXPECT_LT(smaller->m_lNextProjectile, 2u);
     EXPECT_NE(smaller->RingSlot(0), ammo->RingSlot(0)) << "its own copies";
     EXPECT_NE(smaller->GetProjectileInstance(), nullptr);
+}
+
+// A damaged save may name any object as a weapon's light, part or state copy: such refs are
+// dropped at load, so deleting the group that holds the weapon does not make the weapon delete
+// that group (or the scene's root) again.
+TEST_F(Weapons, ADamagedSaveNeverMakesAWeaponDeleteTheGroupItLiesIn)
+{
+    ZItemWeapon* w = Make(Weapon("Pistol", WO_SEMIAUTO, 600.0f, Ammo(8)), nullptr);
+    ASSERT_NE(w, nullptr);
+    auto* shelf = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Shelf", ZGROUP::m_OldClassInfo.m_lKey, false));
+    shelf->AttachGeom(w, true);
+    ASSERT_EQ(w->ParentGroup(), shelf);
+    const unsigned long shelfRef = shelf->GetRef();
+    w->m_rMuzzleLight = shelfRef;
+    w->m_pParts->Add(shelfRef);
+    w->m_pParts->Add(m_pRoot->GetRef());
+    ASSERT_NE(w->m_pStateRemove, nullptr);
+    w->m_pStateRemove->Add(shelfRef);
+    // Through a saved game and back into the weapon.
+    StringOutput sink;
+    {
+        ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        out.Exchange("Weapon", *static_cast<ZSerializable*>(w));
+        out.End();
+    }
+    {
+        ZMemoryInputStream in(sink.data.data(), static_cast<unsigned>(sink.data.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Weapon", *static_cast<ZSerializable*>(w));
+    }
+    EXPECT_EQ(w->m_rMuzzleLight, 0u);
+    EXPECT_EQ(w->m_pParts->Count(), 0);
+    EXPECT_FALSE(w->m_pStateRemove->Exists(shelfRef));
+    ZGEOM* lamp = m_pRoot->CreateGeom("Lamp", STestGeom::kClass, false);
+    ZItemWeapon* other = Make(Weapon("Rifle", WO_SEMIAUTO, 600.0f, Ammo(8)), nullptr);
+    other->m_rMuzzleLight = lamp->GetRef();
+    shelf->Delete();
+    EXPECT_EQ(ZGEOM::RefToPtr(shelfRef), nullptr);
+    EXPECT_EQ(m_pRoot->FindGeom("Shelf"), nullptr);
+    EXPECT_NE(m_pRoot->FindGeom("Lamp"), nullptr);
+    other->Delete();
+    EXPECT_EQ(m_pRoot->FindGeom("Lamp"), nullptr) << "a real light copy goes with its weapon";
 }
 
 }  // namespace weapontest
