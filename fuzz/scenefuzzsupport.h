@@ -46,12 +46,12 @@ private:
 
 constexpr unsigned kFuzzSlots = 48;
 
-// A small scene: a root room with groups, objects and events.
+// A small scene: a root room with groups, objects and events, in a buffer of `slots` records.
 struct SFuzzScene {
-    SFuzzScene()
+    explicit SFuzzScene(unsigned slots = kFuzzSlots) : m_lSlots(slots)
     {
         m_pDb = new ZEngineDataBase("fuzz");
-        m_pBuffer = new ZGeomBuffer(kFuzzSlots * ZGeomBuffer::kDirectSlotBytes, 1u << 16, 1u << 14, 1u << 16);
+        m_pBuffer = new ZGeomBuffer(slots * ZGeomBuffer::kDirectSlotBytes, 1u << 16, 1u << 14, 1u << 16);
         m_pDb->m_pGeomBuffer = m_pBuffer;
         m_pRoot = static_cast<ZROOM*>(m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr)->m_pGeom);
         m_pDb->m_pRoot = m_pRoot;
@@ -68,7 +68,7 @@ struct SFuzzScene {
     {
         m_pDb->m_pRoot = nullptr;
         m_pRoot->Delete();
-        for (unsigned slot = 0; slot < kFuzzSlots; ++slot) {
+        for (unsigned slot = 0; slot < m_lSlots; ++slot) {
             if (m_pBuffer->SlotUsed(slot)) {
                 ZBaseGeom* r = m_pBuffer->Record(slot);
                 r->m_pGeom ? r->m_pGeom->Delete() : delete r;
@@ -80,6 +80,7 @@ struct SFuzzScene {
         delete m_pBuffer;
         delete m_pDb;
     }
+    unsigned m_lSlots;
     ZEngineDataBase* m_pDb;
     ZGeomBuffer* m_pBuffer;
     ZROOM* m_pRoot;

@@ -1,6 +1,7 @@
 // Readers of saved scene objects and of the scene's light lists on arbitrary bytes. The first
 // byte picks the road: 0 the bytes are a saved game of a small scene (its object table and root
-// group, with lights, an item template and items whose state tables are saved, a car driving an
+// group, with lights, an item template and items whose state tables are saved, ammunition with
+// its ring of projectile copies, a weapon template and item, a box of rounds in a container, a car driving an
 // editor spline, a boat on a shape and the curves they follow, and bodies: an IK body with a
 // facing target, a controllable body, a body with hands, an IK body and a body with hands
 // through class init with a model, an actor with a program queue, a
@@ -20,7 +21,10 @@
 #include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/itemstate.h"
+#include "engine/objects/itemammo.h"
+#include "engine/objects/itemcontainer.h"
 #include "engine/objects/itemtemplate.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/objects/zcamera.h"
 #include "engine/objects/zitem.h"
 #include "engine/objects/zgatelight.h"
@@ -44,7 +48,8 @@
 namespace {
 
 using SSys = kvntest::TestSysInterface;
-using kvnfuzz::kFuzzSlots;
+// Room for every object of the scene below (its crowd and weapons included).
+constexpr unsigned kFuzzSlots = 128;
 
 // Prim 1: a vehicle skeleton of a root, a body, four wheels and six seats (the car's and the
 // boat's seat names), unturned, with 64-byte definitions naming them.
@@ -102,7 +107,7 @@ public:
 // one light of each class, a gate light with two clones, environments, a sampler and a light
 // overlay added.
 struct SScene : kvnfuzz::SFuzzScene {
-    SScene()
+    SScene() : kvnfuzz::SFuzzScene(kFuzzSlots)
     {
         ZGROUP* room = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Hall", ZROOM::m_OldClassInfo.m_lKey, false));
         if (!room)
@@ -124,6 +129,7 @@ struct SScene : kvnfuzz::SFuzzScene {
         if (gate)
             gate->ClassInit2();
         AddItems(room);
+        AddWeapons(room);
         AddVehicles(room);
         AddBodies(room);
         AddCrowd(room);
@@ -312,6 +318,55 @@ struct SScene : kvnfuzz::SFuzzScene {
         }
     }
     unsigned long m_rHeldItem = 0;
+
+    // Ammunition whose ring of three bullet copies has handed out one, a weapon template with a
+    // slide and a weapon item of it with a round fired, a box of rounds, and a container template
+    // with two place positions whose item holds the box.
+    void AddWeapons(ZGROUP* room)
+    {
+        auto* ammo = static_cast<ZItemTemplateAmmo*>(room->CreateGeom("Rounds", ZItemTemplateAmmo::m_OldClassInfo.m_lKey, false));
+        ZGEOM* bullet = room->CreateGeom("Bullet", 0x200002u, false);
+        if (!ammo || !ammo->IsA<ZItemTemplateAmmo>() || !bullet)
+            return;
+        ammo->m_pBaseGeom->MakeInactive();
+        ammo->m_lProjectilesPerMagazine = 6;
+        ammo->m_rProjectile = bullet->GetRef();
+        ammo->m_lProjectileListSize = 3;
+        ammo->CreateGeom("PosBox_Hand", 0x200002u, false);
+        ammo->PostClassInit();
+        ammo->GetProjectileInstance();
+        auto* pistol = static_cast<ZItemTemplateWeapon*>(room->CreateGeom("Pistol", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+        if (pistol && pistol->IsA<ZItemTemplateWeapon>()) {
+            pistol->m_pBaseGeom->MakeInactive();
+            pistol->m_WeaponOperations.m_lBits = WO_SEMIAUTO | WO_FULLAUTO;
+            pistol->m_fTimeBetweenShot = 600.0f;
+            pistol->m_bCanFireProjectiles = true;
+            pistol->m_AmmoTemplates.Add(ammo->GetRef());
+            pistol->CreateGeom("Slide", 0x200002u, false);
+            pistol->ClassInit();
+            ZItem* made = pistol->CreateItem(room, 'ITEM', false, false);
+            if (made && made->IsA<ZItemWeapon>()) {
+                auto* weapon = static_cast<ZItemWeapon*>(made);
+                weapon->SetBulletInChamber(true);
+                weapon->SetProjectilesInMagazine(4);
+            }
+        }
+        ZItem* box = ammo->CreateItem(room, 'ITEM', false, false);
+        if (box && box->IsA<ZItemAmmo>())
+            static_cast<ZItemAmmo*>(box)->SetNrProjectiles(17);
+        auto* chestT = static_cast<ZItemTemplateContainer*>(
+            room->CreateGeom("Chest", ZItemTemplateContainer::m_OldClassInfo.m_lKey, false));
+        if (!chestT || !chestT->IsA<ZItemTemplateContainer>())
+            return;
+        chestT->m_pBaseGeom->MakeInactive();
+        chestT->CreateGeom("Pos_Place01", 0x200002u, false);
+        chestT->CreateGeom("Pos_Place02", 0x200002u, false);
+        chestT->m_ContainableItems.Add(ammo->GetRef());
+        chestT->ClassInit();
+        ZItem* chest = chestT->CreateItem(room, 'ITEM', false, false);
+        if (chest && chest->IsA<ZItemContainer>() && box)
+            static_cast<ZItemContainer*>(chest)->InsertItem(box->GetRef(), false);
+    }
 
     std::string Save()
     {

@@ -7,6 +7,7 @@
 #include "engine/animphys/rigidbody.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/itemcontainer.h"
 #include "engine/objects/zitem.h"
 #include "engine/render/primcontrolps2.h"
 #include "engine/render/primhandles.h"

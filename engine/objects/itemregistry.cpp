@@ -4,6 +4,7 @@
 #include "engine/foundation/poolallocpools.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
+#include "engine/objects/weapontest.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/messageresolver.h"
 
@@ -29,6 +30,7 @@ const bool s_bItems = ZRegisterGeomClass<ZItem>() && ZRegisterGeomClass<ZItemWea
 const ZRoutineRegistration<ZItemState> s_ItemState("ZGEOM_ItemState", "ItemState", "ZGEOM", 0);
 const ZRoutineRegistration<ZItemStateProjectile> s_ItemStateProjectile("ZGEOM_ItemStateProjectile",
                                                                        "ItemStateProjectile", "ZGEOM", 0);
-const ZRoutineRegistration<ZWeaponTest> s_WeaponTest("ZGROUP_WeaponTest", "WeaponTest", "ZGROUP", 0);
+const ZRoutineRegistration<ZWeaponTest> s_WeaponTest("ZGROUP_WeaponTest", "WeaponTest", "ZGROUP",
+                                                     ZEventBase::kFrameUpdate);
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include "engine/foundation/strutil.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/itemcontainer.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zcamera.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/zroom.h"
 
 int32_t g_DebugLiveItems = 0;
 int32_t g_DebugItemStateRefs = 0;
@@ -82,8 +84,23 @@ void ZItem::DeleteRemoveTable()
         m_pStateRemove->Remove(ref);
         if (m_pStateReuse)
             m_pStateReuse->RemoveIfExists(ref);
-        ZGEOM::Delete(ZGEOM::RefToPtr(ref));
+        ZGEOM* copy = ZGEOM::RefToPtr(ref);
+        if (ItemMayDeleteCopy(*this, copy))
+            ZGEOM::Delete(copy);
     }
+}
+
+bool ItemMayDeleteCopy(const ZItem& item, const ZGEOM* copy)
+{
+    if (!copy || copy == &item || !copy->m_pBaseGeom || copy->IsA<ZROOM>())
+        return false;
+    if (g_pEngineData && copy == g_pEngineData->m_pRoot)
+        return false;
+    for (const ZBaseGeom* up = item.m_pBaseGeom; up; up = up->m_pParent) {
+        if (up == copy->m_pBaseGeom)
+            return false;
+    }
+    return true;
 }
 
 unsigned short ZItem::ResolverId(ZMessageResolver& resolver)

@@ -3,7 +3,7 @@
 // state events put their geometry into the scene (at once, after a delay, for a duration); the
 // item keeps its owner (with inventory messages to both sides), its main geom, its pick-up
 // action, its entry in the visibility service and four tables of state geometry taken from the
-// fixed item pool. ZItemContainer: an item that holds items. Main thread only.
+// fixed item pool. Main thread only.
 #pragma once
 
 #include "engine/objects/itemenums.h"
@@ -116,15 +116,11 @@ protected:
     static unsigned short ResolverId(ZMessageResolver& resolver);
 };
 
-class ZItemContainer : public ZItem {
-public:
-    using ZItem::ZItem;
-
-    KVN_GEOM_CLASS_IDENTITY()
-
-    static constexpr unsigned kClass = 1050586;
-};
-
 // Fills a localized pick-up label: the format's first "%s" takes the name, every other '%' is
 // printed as it stands. Always terminated within size.
 void ItemFormatPickupLabel(char* out, size_t size, const char* format, const char* name);
+
+// Whether an item may delete `copy` as one of its own copies (state geometry, weapon parts, the
+// muzzle light): saved games name those by ref, and a damaged one may name anything, so never
+// the item itself, a group it lies in, a room or the scene's root.
+bool ItemMayDeleteCopy(const ZItem& item, const ZGEOM* copy);

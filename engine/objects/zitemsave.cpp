@@ -116,6 +116,21 @@ bool ZItem::PostLoad(ISerializerStream& stream)
                            LoadGroup(stream, "m_pDeactivateStatesCount", m_pDeactivateStates, true),
                            LoadGroup(stream, "m_pActivateStatesCount", m_pActivateStates, true)};
     (void)groups;
+    // Removed state geometry is deleted with the item: never what must outlive it.
+    if (m_pStateRemove) {
+        std::vector<REF> unsafe;
+        for (int i = 0; i < m_pStateRemove->Count(); ++i) {
+            const REF ref = m_pStateRemove->GetRefNr(i);
+            ZGEOM* copy = ZGEOM::RefToPtr(static_cast<unsigned long>(ref));
+            if (copy && !ItemMayDeleteCopy(*this, copy))
+                unsafe.push_back(ref);
+        }
+        for (REF ref : unsafe)
+            m_pStateRemove->Remove(ref);
+        if (!unsafe.empty())
+            SDL_Log("items: the save names %zu state copies of %s that are not its own; they are dropped",
+                    unsafe.size(), m_pBaseGeom->DisplayName());
+    }
     int restored = 0;
     for (REFTAB* table : {static_cast<REFTAB*>(m_pStateRemove), static_cast<REFTAB*>(m_pStateReuse),
                           static_cast<REFTAB*>(m_pDeactivateStates), static_cast<REFTAB*>(m_pActivateStates)})

@@ -1,10 +1,36 @@
 #include "game/campaign/tk3gamedata.h"
 
 #include "engine/scene/geom.h"
+#include "engine/scene/matdesc.h"
 
-int ZTK3GameData::GetAmmoEnumId(const char*)
+#include <SDL3/SDL_stdinc.h>
+
+// Ammunition kinds are an enumeration of the weapons' material descriptions; each name is looked
+// up once and kept.
+int ZTK3GameData::GetAmmoEnumId(const char* name)
 {
-    return -1;
+    if (!name)
+        return -1;
+    const BS_Runtime::ZMaterialDescriptionDB* descriptions = BS_Runtime::ZMaterialDescriptionDB::m_Instance;
+    // Ids belong to one scene's descriptions: another scene's start the table afresh.
+    if (descriptions != m_pAmmoEnumSource) {
+        m_AmmoEnums.clear();
+        m_pAmmoEnumSource = descriptions;
+    }
+    for (const SAmmoEnum& known : m_AmmoEnums) {
+        if (SDL_strcmp(known.m_szName, name) == 0)
+            return known.m_iId;
+    }
+    if (!descriptions)
+        return -1;
+    const int id = static_cast<int>(descriptions->GetEnumId(kAmmoEnumeration, name));
+    if (m_AmmoEnums.size() < kMaxAmmoEnums && SDL_strlen(name) < sizeof(SAmmoEnum::m_szName)) {
+        SAmmoEnum entry{};
+        SDL_strlcpy(entry.m_szName, name, sizeof entry.m_szName);
+        entry.m_iId = id;
+        m_AmmoEnums.push_back(entry);
+    }
+    return id;
 }
 
 void ZTK3GameData::InitExcludedAnimNames(unsigned*) {}

@@ -6,11 +6,18 @@
 #include "engine/foundation/reftab.h"
 #include "engine/scene/gamedata.h"
 
+#include <vector>
+
+namespace BS_Runtime {
+class ZMaterialDescriptionDB;
+}
+
 class ZTK3GameData : public ZGameData {
 public:
     ZTK3GameData() = default;
     ~ZTK3GameData() override = default;
 
+    // The id of an ammunition name in the scene's weapon descriptions; -1 when there is none.
     int GetAmmoEnumId(const char* name) override;
     void InitExcludedAnimNames(unsigned* names) override;
     unsigned* GetAnimExclude() override;
@@ -24,5 +31,15 @@ public:
     int GetDifficulty() const { return m_iDifficulty; }
 
     int m_iDifficulty = 0;
+
+    // Ammunition names already looked up, with their ids, for the descriptions they came from.
+    struct SAmmoEnum {
+        char m_szName[64];
+        int m_iId;
+    };
+    static constexpr size_t kMaxAmmoEnums = 64;
+    static constexpr const char* kAmmoEnumeration = "scene:AllLevels/Weapons#/Engine/Objects/Weapons/Ammo";
+    std::vector<SAmmoEnum> m_AmmoEnums;
+    const BS_Runtime::ZMaterialDescriptionDB* m_pAmmoEnumSource = nullptr;
     REFTAB m_Elevators{8, 0};
 };

@@ -2,6 +2,7 @@
 
 #include "engine/events/actioncontroller.h"
 #include "engine/scene/classregistry.h"
+#include "game/player/tk3camera.h"
 
 KVN_GEOM_CLASS_DEFINE(ZTesker3, ZTesker3::kClass, "ZPlayer")
 
@@ -21,4 +22,12 @@ void ZTesker3::ClassInit2()
 bool ZTesker3::CanOperateObject(ZAction* action)
 {
     return action != nullptr;
+}
+
+bool ZTesker3::IsInScopeMode()
+{
+    if (!m_pCameraController)
+        return false;
+    const int mode = m_pCameraController->GetCameraMode();
+    return mode == kCameraModeScope || mode == kCameraModeBinoculars;
 }

@@ -20,6 +20,9 @@ public:
     // it only marks the character dead: no death sequence, camera or level failure yet.
     virtual void Die(bool, bool) { m_bDead = true; }
     bool IsDead() override { return m_bDead; }
+    // Whether shots start at the scope camera: the camera routine is in its scope (3) or
+    // binocular (9) mode. The character has no scope flag of its own yet.
+    virtual bool IsInScopeMode();
 
     ZAction* m_pLastOperated = nullptr;
     bool m_bDead = false;
@@ -28,5 +31,7 @@ public:
     // The player's camera-mode controller, when it has one.
     class ZTK3Camera* m_pCameraController = nullptr;
 
+    static constexpr int kCameraModeScope = 3;
+    static constexpr int kCameraModeBinoculars = 9;
     static constexpr unsigned kClass = 0x200401;
 };

@@ -3,6 +3,7 @@
 // registrations; bites, infection, pick-up and ground link objects are not kept yet.
 #pragma once
 
+#include "engine/objects/itemcontainer.h"
 #include "engine/objects/zitem.h"
 
 class ZTK3Item : public ZItem {

@@ -6,6 +6,7 @@
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/particleemitter.h"
 #include "engine/objects/particletemplate.h"
+#include "engine/objects/itemcontainer.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/tests/geomtestsupport.h"

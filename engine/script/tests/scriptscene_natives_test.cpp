@@ -4,6 +4,7 @@
 #include "engine/actors/actor.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/objects/zboxprim.h"
+#include "engine/objects/itemcontainer.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/tests/geomtestsupport.h"
