@@ -18,6 +18,7 @@ public:
     void OperateObject(ZAction* action) override { m_pLastOperated = action; }
     // The player character's death (a car running the player over passes true, false); for now
     // it only marks the character dead: no death sequence, camera or level failure yet.
+    using ZPlayer::Die;
     virtual void Die(bool, bool) { m_bDead = true; }
     bool IsDead() override { return m_bDead; }
     // Whether shots start at the scope camera: the camera routine is in its scope (3) or
