@@ -11,6 +11,7 @@
 #include "host/gpu/shadowmap.h"
 #include "host/gpu/texturecache.h"
 
+#include <initializer_list>
 #include <SDL3/SDL_log.h>
 
 #include <cstring>
