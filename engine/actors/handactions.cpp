@@ -216,6 +216,12 @@ bool ZActionPickupItem::CallBack()
     return false;
 }
 
+void ZActionPickupItem::Terminate()
+{
+    if (m_pHand && m_pHand->GetCallBack() == &ZIKLNKOBJ::CallBackLnkActionTarget)
+        m_pHand->SetCallBack(m_pActor, nullptr);
+}
+
 // ---- drop ----
 
 ZActionDropItem::ZActionDropItem(uint32_t id, ZLNKWHANDS* actor, ZIKHAND* hand, Animation::Header* drop)

@@ -83,6 +83,8 @@ public:
     ZActionPickupItem(uint32_t id, ZLNKWHANDS* actor, ZIKHAND* hand, Animation::Header* pickup);
     bool Execute() override;
     bool CallBack() override;
+    // A pick-up ended before the hand arrived leaves no callback behind on the hand's target.
+    void Terminate() override;
     const char* Name() const override { return "ZActionPickupItem"; }
     bool SupportsLoadSave() const override;
     void LoadSave(ISerializerStream& stream, bool saving) override;

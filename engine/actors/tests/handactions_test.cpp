@@ -155,7 +155,7 @@ TEST_F(HandActions, AmmunitionGoesIntoPossessionAndATakenItemIsLeft)
     m_pBody->CallBackLnkActionTarget();
     EXPECT_EQ(m_pBody->GetLHandItem(), nullptr);
     EXPECT_EQ(box->GetItemOwner(), m_pBody);
-    EXPECT_EQ(box->GetState(), IS_HIDE);
+    EXPECT_TRUE(Hidden(box));
 
     // An item someone else took before the hand arrived stays with them.
     ZItem* apple = Item("Apple");
@@ -185,7 +185,7 @@ TEST_F(HandActions, TakingAnItemOutDropsALargeOneFirstAndPutsASmallOneAway)
     ZItem* knife = Item("Knife");
     m_pBody->AddAction(kHandGetRight, knife->GetRef());
     EXPECT_EQ(m_pBody->GetRHandItem(), knife);
-    EXPECT_EQ(pistol->GetState(), IS_HIDE);
+    EXPECT_TRUE(Hidden(pistol));
     EXPECT_EQ(pistol->FindEvent("QRigidBody"), nullptr);
 
     // Swap and put away.
@@ -194,7 +194,7 @@ TEST_F(HandActions, TakingAnItemOutDropsALargeOneFirstAndPutsASmallOneAway)
     EXPECT_EQ(m_pBody->GetRHandItem(), nullptr);
     m_pBody->AddAction(kHandPutLeft, 0);
     EXPECT_EQ(m_pBody->GetLHandItem(), nullptr);
-    EXPECT_EQ(knife->GetState(), IS_HIDE);
+    EXPECT_TRUE(Hidden(knife));
     EXPECT_EQ(PoolInUse(), 0u);
 }
 
@@ -234,8 +234,9 @@ TEST_F(HandActions, APumpgunLoadsOneShellPerCycleAndStopsEarlyWhenAsked)
         EXPECT_EQ(gun->GetProjectilesInMagazine(), stopEarly ? 1 : 4);
         EXPECT_EQ(m_pBody->m_iAmmo, stopEarly ? 9 : 6);
         // The first shell after the loop start plus one cycle, the next ones a cycle apart.
-        EXPECT_GT(loadedAt[0] * dt, 0.44f + 0.24f);
-        EXPECT_LE(loadedAt[0] * dt, 0.44f + 0.24f + 2 * dt);
+        // (The loop's clock starts with the frame that enters it.)
+        EXPECT_GT(loadedAt[0] * dt, 0.44f + 0.24f - dt);
+        EXPECT_LE(loadedAt[0] * dt, 0.44f + 0.24f + dt);
         for (size_t i = 1; i < loadedAt.size(); ++i) {
             const float gap = float(loadedAt[i] - loadedAt[i - 1]) * dt;
             EXPECT_GT(gap, 0.24f) << i;

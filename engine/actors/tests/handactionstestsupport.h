@@ -15,6 +15,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ public:
     using ZLNKWHANDS::ZLNKWHANDS;
     KVN_GEOM_CLASS_IDENTITY()
     static constexpr unsigned kClass = 0x2007B1;
+    // The bone pass does not run here: the IK bones are the prim's bones.
+    bool GetIKBoneMatPos(int bone, float* matrix, float* position) const override
+    {
+        const ZBone* bones = GetGlobalPrimBones();
+        if (!bones || bone < 0 || bone >= NumActiveBones())
+            return false;
+        if (matrix)
+            std::memcpy(matrix, bones[bone].m_Mat, sizeof bones[bone].m_Mat);
+        std::memcpy(position, bones[bone].m_Pos, sizeof bones[bone].m_Pos);
+        return true;
+    }
     int GetAmmoFor(ZItemWeapon*) override { return m_iAmmo; }
     void SetAmmoFor(ZItemWeapon*, int count) override { m_iAmmo = count; }
     int ClassCommand(unsigned short id, void* data) override
@@ -130,6 +142,7 @@ protected:
         w->ClassInit();
         return w;
     }
+    static bool Hidden(ZItem* item) { return (item->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive) != 0; }
     uint32_t PoolInUse() const { return ZLnkAction::s_LinkActionPool.m_lUsed - m_lPoolBaseline; }
     // The layer playing `header`, or null.
     Animation::ActiveAnimation* LayerOf(const Animation::Header* header)

@@ -83,13 +83,13 @@ TEST_F(ItemUse, OnlyContainersArePickedUpByTheBaseDecisionIntoTheLeftHand)
     m_pBody->CallBackLnkActionTarget();
     EXPECT_EQ(m_pBody->GetLHandItem(), suitcase);
 
-    // A second container: the small one in the left hand is put away first (at once without an
-    // animation), then the pick-up is refused by the busy-free dispatcher only if one runs.
+    // A second container: the small one in the left hand is put away first (at once, without an
+    // animation).
     ZItemContainer* bag = Case("Bag");
     Place(bag, -120.0f, 80.0f, 0.0f);
     EXPECT_EQ(m_pBody->ControlPickup(bag), 1);
     EXPECT_EQ(m_pBody->GetLHandItem(), nullptr);
-    EXPECT_EQ(suitcase->GetState(), IS_HIDE);
+    EXPECT_TRUE(Hidden(suitcase));
     EXPECT_EQ(PoolInUse(), 0u);
 }
 
@@ -137,11 +137,11 @@ TEST_F(ItemUse, UsingAnItemTakesItIntoTheRightHand)
     // Using nothing puts the small right-hand item away.
     m_pBody->UseItem(nullptr, 0);
     EXPECT_EQ(m_pBody->GetRHandItem(), nullptr);
-    EXPECT_EQ(pistol->GetState(), IS_HIDE);
+    EXPECT_TRUE(Hidden(pistol));
     EXPECT_EQ(PoolInUse(), 0u);
 }
 
-// A body that answers a fixed pick-up plan.
+// Each plan queues several actions; the one-action dispatcher runs the first and frees the rest.
 TEST_F(ItemUse, QueuedPlansLeaveThePoolAsItWas)
 {
     kvntest::SAnimDatabase db;
@@ -152,6 +152,10 @@ TEST_F(ItemUse, QueuedPlansLeaveThePoolAsItWas)
     names.Install(m_pBody, {{"/PickPut/Left", 0}, {"/PickPut/Right", 0}});
     m_pBody->CalcAnimRemapNames();
     ZItem* held = Item("Cup");
+    // The pick-up each plan leaves running (plan 5 first puts the cup away, at once without an
+    // animation).
+    const uint32_t running[8] = {0, kHandPickupLeft, kHandPickupRight, kHandPickupLeft, kHandPickupLeft,
+                                 kHandPickupRight, kHandPickupRight, kHandPickupRight};
     for (int plan = 1; plan <= 7; ++plan) {
         SCOPED_TRACE(plan);
         m_pBody->AttachRHandItem(held->GetRef());
@@ -160,9 +164,7 @@ TEST_F(ItemUse, QueuedPlansLeaveThePoolAsItWas)
         m_pBody->RunPickupPlan(item, plan, true);
         // The first pick-up runs (its animation keeps it); the rest were refused and freed.
         ASSERT_NE(m_pBody->GetCurrentLnkAction(), nullptr);
-        const uint32_t id = m_pBody->CurrentLnkActionId();
-        if (plan == 5)
-            EXPECT_EQ(id, kHandPutRight);   // without an animation it ended at once
+        EXPECT_EQ(m_pBody->CurrentLnkActionId(), running[plan]);
         m_pBody->RemoveCurrentLnkAction();
         EXPECT_EQ(PoolInUse(), 0u);
         m_pBody->AttachRHandItem(0);
