@@ -11,6 +11,7 @@
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
 #include "fuzz/scenefuzzsupport.h"
+#include "tests/support/testsysinterface.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -57,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool quiet = (SDL_SetLogOutputFunction(QuietHandLog, nullptr), true);
     (void)quiet;
+    static kvntest::TestSysInterface* s_pSys = new kvntest::TestSysInterface();
+    (void)s_pSys;
     if (size < 2)
         return 0;
     const int road = data[0] % 2;

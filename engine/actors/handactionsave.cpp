@@ -39,7 +39,8 @@ void ExchangeAnim(ISerializerStream& stream, const char* name, Animation::Header
     if (ref < 0)
         ref = 0;
     stream.Exchange(name, ref);
-    animation = Animation::Header::RefToPtr(ref);
+    // Refs count from 1; a saved value below names nothing.
+    animation = ref > 0 ? Animation::Header::RefToPtr(ref) : nullptr;
 }
 
 bool OwnName(const ZLnkAction& action, const char* name)
