@@ -319,7 +319,8 @@ void ZLNKWHANDS::UpdateTargets()
 
 int ZLNKWHANDS::ClassCommand(unsigned short id, void* data)
 {
-    // The item messages (use, drop, pick up, reload) belong to the bodies' item decisions.
+    if (IsItemMessage(id) && !HandleItemMessage(id, data))
+        return 0;
     if (id != 0 && data && id == m_msgEnterItemRange.Id())
         AddNearItem(static_cast<unsigned long>(*static_cast<const uint64_t*>(data)));
     else if (id != 0 && data && id == m_msgLeaveItemRange.Id())
@@ -351,13 +352,13 @@ void ZLNKWHANDS::RemoveNearItem(unsigned long ref)
 
 void ZLNKWHANDS::LetItemFall(ZItem* item)
 {
-    // Dropping with its animation belongs to the hand item actions; the item is let go here.
     if (!item)
         return;
     if (LiveItem(m_RightHand.m_rItem) == item)
         m_RightHand.AttachItem(this, 0);
     else if (LiveItem(m_LeftHand.m_rItem) == item)
         m_LeftHand.AttachItem(this, 0);
+    PerformDrop(item, true, false);
 }
 
 int ZLNKWHANDS::GetAmmoFor(ZItemWeapon*)
@@ -386,14 +387,14 @@ bool ZLNKWHANDS::CallBackItemAction()
     return false;
 }
 
-bool ZLNKWHANDS::ControlUseTwo()
+bool ZLNKWHANDS::ControlUseTwo(unsigned long, unsigned long)
 {
     static bool s_bSaid = false;
     LogOnce(s_bSaid, "ControlUseTwo");
     return false;
 }
 
-bool ZLNKWHANDS::ControlUseOneExtra()
+bool ZLNKWHANDS::ControlUseOneExtra(unsigned long)
 {
     static bool s_bSaid = false;
     LogOnce(s_bSaid, "ControlUseOneExtra");

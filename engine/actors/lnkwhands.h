@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class REFTAB;
+class ZLnkAction;
 class ZMessageResolver;
 class ZItem;
 class ZItemWeapon;
@@ -85,6 +86,7 @@ public:
     virtual REFTAB* GetNearItems() const { return m_pNearItems; }
     virtual void OnBoidPushing() {}
     virtual void OnBoidPushed() {}
+    // Lets the item go from the hand that holds it and drops it into the world.
     virtual void LetItemFall(ZItem* item);
     virtual bool ShowReloadAnim(ZItemWeapon*) { return true; }
     virtual bool ShowChamberAnim(ZItemWeapon*) { return true; }
@@ -97,10 +99,43 @@ public:
     virtual void SetAmmoFor(ZItemWeapon* weapon, int count);
     virtual void UpdateItemActions();
     virtual bool CallBackItemAction();
-    virtual bool ControlUseTwo();
-    virtual bool ControlUseOneExtra();
+    virtual bool ControlUseTwo(unsigned long first, unsigned long second);
+    virtual bool ControlUseOneExtra(unsigned long item);
     virtual int GetPickupAction(ZItem* item);
     virtual void SetDamageMultForBone(int part, float value);
+
+    // Item use (messages the body sends to itself) and the default hand decisions.
+    ZLnkAction* CreateLnkAction(uint32_t id) override;
+    virtual void SetAimInPosition(bool on);
+    // 0.8 to 1.2, drawn anew each time.
+    virtual float GetDrawWeaponSpeed();
+    // Creates hand action `id` (3 to 15) with the item for pick-up and get, and runs it; false
+    // when it was not made or was refused.
+    virtual bool AddAction(uint32_t id, unsigned long itemRef);
+    // Loads the weapon from the body's store at once, without animation.
+    virtual void ReloadItem(ZItem* item);
+    // 0: no pick-up; else the pick-up plan 1 to 7.
+    virtual int ControlPickup(ZItem* item);
+    virtual bool ControlUseOneAlone(unsigned long item);
+    virtual bool ControlDrop(ZItem* item);
+    bool IsItemMessage(unsigned short id) const;
+    // Acts on an item message (its data a value store); true when the message also goes to the
+    // geom's own handler (no item template found).
+    bool HandleItemMessage(unsigned short id, void* data);
+    // Runs the hand actions of pick-up plan 1 to 7 for the item (`onTheLeft`: the item lies on
+    // the body's left, beyond its pelvis in x).
+    void RunPickupPlan(ZItem* item, int plan, bool onTheLeft);
+    virtual void UseItem(ZItem* item, int type);
+    virtual void DropItem(ZItem* item);
+    virtual void PickupItem(ZItem* item);
+    virtual void Reload(ZItem* item);
+    virtual void Chamber(ZItem* item);
+    // Releases the item into the world at the farthest collision-free spot between the body's
+    // centre and where the item is, and gives it a rigid body when `physics` is set.
+    virtual void PerformDrop(ZItem* item, bool physics, bool extra);
+    // The axis-aligned box around the half-size box at two poses: its centre and half size.
+    static void CreateAAColiBox(const float* matrixA, const float* positionA, const float* matrixB,
+                                const float* positionB, const float* halfSize, float* outCentre, float* outHalfSize);
 
     virtual ZIKHAND* GetRHand() { return &m_RightHand; }
     virtual ZIKHAND* GetLHand() { return &m_LeftHand; }
@@ -194,6 +229,7 @@ public:
         m_fDmgMultLeftArm, m_fDmgMultLeftLeg, m_fDmgMultRightHand, m_fDmgMultRightArm, m_fDmgMultRightLeg;
     static unsigned short s_msgCutSequenceEnd;
     static ZMessageResolver m_msgEnterItemRange;
+    static ZMessageResolver m_msgDropItem, m_msgUseItem, m_msgPickupItem, m_msgCanPickupItem, m_msgReloadWeapon;
     static ZMessageResolver m_msgLeaveItemRange;
 
     static const RTP::ZPropertyInfo Info;
