@@ -193,8 +193,7 @@ public:
     virtual ZGEOM* GetCamera();
     // A footprint of the right or the left foot; the generic body leaves the IK body's.
     virtual void MakeFootPrint(bool /*right*/) { ZIKLNKOBJ::MakeFootPrint(); }
-    // Queues a hand action for an item (5/6 put away, 9/10 drop). The hand actions do not queue
-    // through the generic body yet: the request is only logged.
+    // Queues a hand action for an item (5/6 put away, 9/10 drop); a refused one is logged.
     virtual void AddHandAction(int action, ZItem* item);
     // The move-pool share of a step; the generic body keeps it.
     virtual float AdjustMovePoolSpeed(const float* /*pos*/, float* /*speed*/, float scale) { return scale; }

@@ -3,6 +3,7 @@
 #include "engine/actors/player.h"
 
 #include "engine/actors/actor.h"
+#include "engine/actors/handactions.h"
 #include "engine/objects/zitem.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/scene/enginedatabase.h"
@@ -31,7 +32,7 @@ bool IsHandItemMessage(unsigned short id)
 }
 
 // Hand actions: put away (left 5, right 6) and drop (left 9, right 10).
-enum : int { kPutAwayLeft = 5, kPutAwayRight = 6, kDropLeft = 9, kDropRight = 10 };
+enum : int { kPutAwayLeft = kHandPutLeft, kPutAwayRight = kHandPutRight, kDropLeft = kHandDropLeft, kDropRight = kHandDropRight };
 
 }  // namespace
 
@@ -143,6 +144,7 @@ const char* ZPlayer::GetAnimNameFromCollision(SIKBoneCollision* collision, bool,
 
 void ZPlayer::AddHandAction(int action, ZItem* item)
 {
-    SDL_Log("actors: %s: hand action %d for %s not queued", m_pBaseGeom->DisplayName(), action,
-            item && item->m_pBaseGeom ? item->m_pBaseGeom->DisplayName() : "<NONAME>");
+    if (!AddAction(uint32_t(action), item ? item->GetRef() : 0))
+        SDL_Log("actors: %s: hand action %d for %s refused", m_pBaseGeom->DisplayName(), action,
+                item && item->m_pBaseGeom ? item->m_pBaseGeom->DisplayName() : "<NONAME>");
 }
