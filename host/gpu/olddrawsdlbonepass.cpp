@@ -14,6 +14,8 @@
 #include "engine/scene/geom.h"
 #include "host/gpu/drawdatabaseframe.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr uint32_t kBonePassMax = kBoneGroupPlayersMax + 2 * kBoneGroupMax;

@@ -12,6 +12,8 @@
 #include "game/campaign/portcamera.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
+#include "host/gpu/enhance.h"
+#include "host/gpu/highlight.h"
 #include "host/gpu/waterpatches.h"
 
 #include <SDL3/SDL_atomic.h>
@@ -232,10 +234,23 @@ void ZOldViewSDL::FillCameraViewBorder(ZCameraViewEntrySDL* camera)
 
 void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
 {
-    // Blob shadows, mod props, shadow maps, highlights, enhancements and the post filter's own
-    // passes do not draw yet, and cameras carry no border flag yet; only the next camera's
-    // clear follows.
-    (void)camera;
+    // Blob shadows, mod props, shadow maps and the post filter's own passes do not draw yet, and
+    // cameras carry no border flag yet.
+    SDrawListSDL* list = DrawList();
+    if (!camera) {
+        if (GetPostfilter())
+            m_iCurrentCameraKey = -1;
+        return;
+    }
+    unsigned rect[4];
+    CameraViewport(camera, rect);
+    float toClip[16];
+    float projection[16];
+    GpuScreenToClip(toClip, 1792.0f, 1824.0f);
+    CameraMul44(projection, camera->m_Projection, toClip);
+    EnhanceBeforePostFilter(list, projection, camera->m_fFogScale, camera->m_fFogOffset, rect);
+    HighlightFlush(list, camera->m_FullMatrix, rect);
+    EnhanceAfterPostFilter(list, rect);
     if (GetPostfilter())
         m_iCurrentCameraKey = -1;
 }

@@ -5,6 +5,8 @@
 #include "host/enginerestart.h"
 #include "host/frametiming.h"
 #include "host/gpu/drawlist.h"
+#include "host/gpu/enhance.h"
+#include "host/gpu/highlight.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/input/sysinputsdl.h"
@@ -314,8 +316,10 @@ void RenderShutdownSDL()
 {
     if (!s_bGpuOpen)
         return;
-    // Materials, meshes, enhancements, shadow maps, projections and highlights hold no GPU
-    // objects yet; closing the draw list also releases every live texture, then the context.
+    // Materials, meshes, shadow maps and projections hold no GPU objects yet; closing the draw
+    // list also releases every live texture, then the context.
+    EnhanceClose(s_Gpu.m_pDevice);
+    HighlightClose(s_Gpu.m_pDevice);
     DrawListClose(&s_DrawList);
     GpuClose(&s_Gpu);
     s_bGpuOpen = false;
