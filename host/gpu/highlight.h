@@ -40,8 +40,8 @@ void HighlightRecordMesh(SDrawListSDL* list, const ZBaseGeom* object, const floa
                          uint32_t firstIndex, uint32_t indexCount, int32_t vertexOffset, const float rootToClip[16],
                          SDL_GPUBuffer* vertexBuffer, SDL_GPUBuffer* indexBuffer, bool extended);
 void HighlightSuspendRecording(bool suspend);
-// The meshes recorded for the current camera of this frame.
-uint32_t HighlightRecordedMeshes();
+// The meshes recorded in the list's current frame.
+uint32_t HighlightRecordedMeshes(const SDrawListSDL* list);
 
 // After the post filter of a view (viewport: left, top, right, bottom in logical units).
 void HighlightFlush(SDrawListSDL* list, const float rootToClip[16], const unsigned viewport[4]);

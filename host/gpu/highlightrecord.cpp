@@ -28,9 +28,9 @@ void HighlightSuspendRecording(bool suspend)
     s_Highlight.m_bSuspended = suspend;
 }
 
-uint32_t HighlightRecordedMeshes()
+uint32_t HighlightRecordedMeshes(const SDrawListSDL* list)
 {
-    return s_Highlight.m_lNrMeshes;
+    return list && s_Highlight.m_lMeshFrame == list->m_lFrame ? s_Highlight.m_lNrMeshes : 0;
 }
 
 void HighlightRecordMesh(SDrawListSDL* list, const ZBaseGeom* object, const float objectToClip[16],
