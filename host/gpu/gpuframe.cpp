@@ -3,6 +3,7 @@
 #include "host/gpu/gpudevice.h"
 
 #include "engine/foundation/sysmem.h"
+#include "host/gpu/enhance.h"
 #include "host/launcher/devtools.h"
 #include "host/settings.h"
 
@@ -170,7 +171,8 @@ void GpuEndFrame(SGpuSDL* gpu)
             s_Movie.m_bActive = true;
     }
     s_Movie.m_bPending = false;
-    // 2. The brightness pass belongs to the enhancements, which do not exist yet.
+    // 2. The brightness curve.
+    EnhanceFinishFrame(gpu);
     // 3. Whether this frame is captured, and with the overlay.
     const bool capture = GpuCaptureDue(gpu);
     SDL_GPUTexture* overlay = nullptr;

@@ -13,6 +13,8 @@
 #include "game/campaign/portcamera.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
+#include "host/gpu/enhance.h"
+#include "host/gpu/highlight.h"
 #include "host/gpu/shadowblob.h"
 #include "host/gpu/shadowmap.h"
 #include "host/gpu/waterpatches.h"
@@ -235,22 +237,39 @@ void ZOldViewSDL::FillCameraViewBorder(ZCameraViewEntrySDL* camera)
 
 void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
 {
-    // Mod props, highlights and enhancements do not draw yet, and cameras carry no border flag
-    // yet; the post filter runs over the camera's rectangle and the next camera's clear follows.
-    if (camera && g_pSysInterface)
-        BlobShadowDraw(DrawList(), g_pSysInterface->m_lFrameCount, camera, camera->m_FullMatrix, camera->m_fFogScale,
+    // Mod props are not drawn yet, and cameras carry no border flag yet; after the entries come
+    // the blob shadows, the shadow maps, the occlusion, the post filter over the camera's
+    // rectangle, the highlights and the edge smoothing, and the next camera's clear follows.
+    SDrawListSDL* list = DrawList();
+    if (!camera) {
+        if (GetPostfilter())
+            m_iCurrentCameraKey = -1;
+        return;
+    }
+    if (g_pSysInterface)
+        BlobShadowDraw(list, g_pSysInterface->m_lFrameCount, camera, camera->m_FullMatrix, camera->m_fFogScale,
                        camera->m_fFogOffset);
-    if (camera) {
+    {
         const int32_t* s = camera->m_alScissor;
         const unsigned viewport[4] = {unsigned(SDL_max(s[0], 0)), unsigned(SDL_max(s[2], 0)), unsigned(SDL_max(s[1] + 1, 0)),
                                       unsigned(SDL_max(s[3] + 1, 0))};
-        ShadowMapFlush(DrawList(), camera->m_FullMatrix, viewport);
+        ShadowMapFlush(list, camera->m_FullMatrix, viewport);
     }
-    if (ZPostFilter* filter = GetPostfilter()) {
-        unsigned rect[4];
-        CameraViewport(camera, rect);
+    unsigned rect[4];
+    CameraViewport(camera, rect);
+    float toClip[16];
+    float projection[16];
+    GpuScreenToClip(toClip, 1792.0f, 1824.0f);
+    CameraMul44(projection, camera->m_Projection, toClip);
+    EnhanceBeforePostFilter(list, projection, camera->m_fFogScale, camera->m_fFogOffset, rect);
+    ZPostFilter* filter = GetPostfilter();
+    if (filter) {
         filter->SetViewport(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
         filter->Update(this);
+    }
+    HighlightFlush(list, camera->m_FullMatrix, rect);
+    EnhanceAfterPostFilter(list, rect);
+    if (filter) {
         m_iCurrentCameraKey = -1;
     }
 }

@@ -19,6 +19,7 @@
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/drawstate.h"
+#include "host/gpu/highlight.h"
 #include "host/gpu/meshcache.h"
 #include "host/gpu/mirrorstate.h"
 #include "host/gpu/stripdraw.h"
@@ -233,6 +234,8 @@ void ZOldViewSDL::DrawMirror(ZOldDrawIdListMirror* mirror, ZCameraViewEntrySDL* 
     DrawListSetOverride(DrawList(), &override);
     // Bit 1 of the mirror prim's flag byte 19 keeps skinned prims out of the reflection.
     const bool skip = prim && (At<uint8_t>(prim, 19) & 0x02);
+    // Reflections outline nothing.
+    HighlightSuspendRecording(true);
     for (unsigned i = 0; i < count; ++i) {
         const bool drawn = DrawMirrorEntry(&entries[i], skip);
         if (tracing) {
@@ -247,6 +250,7 @@ void ZOldViewSDL::DrawMirror(ZOldDrawIdListMirror* mirror, ZCameraViewEntrySDL* 
                     drawn ? "" : " (not drawn)");
         }
     }
+    HighlightSuspendRecording(false);
     DrawListClearOverride(DrawList());
     *camera = saved;
     DrawMirrorSurface(surface, camera, kMirrorRestoreDepth, 0);

@@ -4,7 +4,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/gpudevice.h"
-#include "host/gpu/highlightstyle.h"
+#include "host/gpu/highlight.h"
 #include "host/gpu/postfilterrandom.h"
 #include "host/mods/modshader.h"
 #include "host/pcdata/pcdata.h"

@@ -1,15 +1,17 @@
 #include "host/gpu/rendersdl.h"
-#include "host/gpu/shadowmap.h"
-#include "host/gpu/staticprojection.h"
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/drawbase.h"
 #include "host/enginerestart.h"
 #include "host/frametiming.h"
 #include "host/gpu/drawlist.h"
+#include "host/gpu/enhance.h"
+#include "host/gpu/highlight.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/postfiltercustom.h"
+#include "host/gpu/shadowmap.h"
+#include "host/gpu/staticprojection.h"
 #include "host/input/sysinputsdl.h"
 #include "host/launcher/devtools.h"
 #include "host/settings.h"
@@ -322,11 +324,13 @@ void RenderShutdownSDL()
 {
     if (!s_bGpuOpen)
         return;
-    // Materials, meshes, enhancements and highlights hold no GPU objects yet; the views' post
-    // filters release theirs with their views, the mods' custom post shader here. Closing the
-    // draw list also releases every live texture, then the context.
+    // Materials and meshes hold no GPU objects yet; the views' post filters release theirs with
+    // their views, the mods' custom post shader here. Closing the draw list also releases every
+    // live texture, then the context.
+    EnhanceClose(s_Gpu.m_pDevice);
     ShadowMapClose(s_Gpu.m_pDevice);
     StaticProjectionClose(s_Gpu.m_pDevice);
+    HighlightClose(s_Gpu.m_pDevice);
     PostCustomClose();
     DrawListClose(&s_DrawList);
     GpuClose(&s_Gpu);

@@ -10,6 +10,7 @@
 #include "host/gpu/drawlist.h"
 #include "host/gpu/drawstate.h"
 #include "host/gpu/gpudevice.h"
+#include "host/gpu/highlight.h"
 #include "host/gpu/litmesh.h"
 #include "host/gpu/meshcache.h"
 #include "host/gpu/texturecache.h"
@@ -300,13 +301,25 @@ bool StripsDraw(SDrawListSDL* list, const SStripEntrySDL* entry)
     GsToDrawState(&gs, &state, &fragment, &fixedAlpha);
     const uint32_t block = DrawListAddUniforms(list, &uniforms, &fragment);
     SDL_GPUBuffer* vertices = lit ? lit : mesh->m_pVertices;
+    // Highlighted objects keep their meshes for the silhouette pass, in root-to-clip terms.
+    const ZBaseGeom* highlightable = !entry->m_bCameraSpace && HighlightCount() ? entry->m_pGeom->m_pGeom : nullptr;
+    float rootToClip[16];
+    if (highlightable) {
+        float toClip[16];
+        GpuScreenToClip(toClip, 1792.0f, 1824.0f);
+        Multiply4(entry->m_pCamera->m_ViewProjection, toClip, rootToClip);
+    }
     bool recorded = false;
     for (uint32_t i = 0; i < mesh->m_lSubMeshCount; ++i) {
         const SPrimDecodeSubMesh& s = mesh->m_pSubMeshes[i];
         if ((s.m_uByteA & 0x02) || s.m_lIndexCount == 0)
             continue;
-        recorded |= DrawListAddMesh(list, &state, texture, sampler, block, fixedAlpha, vertices, mesh->m_pIndices, true,
-                                    s.m_lFirstIndex, s.m_lIndexCount, s.m_lFirstVertex);
+        const bool added = DrawListAddMesh(list, &state, texture, sampler, block, fixedAlpha, vertices,
+                                           mesh->m_pIndices, true, s.m_lFirstIndex, s.m_lIndexCount, s.m_lFirstVertex);
+        if (added && highlightable)
+            HighlightRecordMesh(list, highlightable, uniforms.ObjectToClip, s.m_lFirstIndex, s.m_lIndexCount,
+                                int32_t(s.m_lFirstVertex), rootToClip, vertices, mesh->m_pIndices, false);
+        recorded |= added;
     }
     return recorded;
 }

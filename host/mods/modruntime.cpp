@@ -1,12 +1,21 @@
 #include "host/mods/modruntime.h"
 
-// There is no Lua runtime yet: these hooks do nothing and mods never scale the game time.
+#include "host/gpu/highlight.h"
+
+// There is no Lua runtime yet: mods never scale the game time, and the silhouette highlights
+// they would set each frame are only cleared.
 
 void ModRuntimeInit() {}
 
-void ModRuntimeShutdown() {}
+void ModRuntimeShutdown()
+{
+    HighlightClear();
+}
 
-void ModRuntimeFrame() {}
+void ModRuntimeFrame()
+{
+    HighlightClear();
+}
 
 void ModRuntimeReload() {}
 

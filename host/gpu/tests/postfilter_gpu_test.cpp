@@ -3,7 +3,7 @@
 // record nothing, and a mod's custom shader runs only when it passes the SPIR-V checks.
 #include "host/gpu/postfiltercustom.h"
 #include "host/gpu/postfiltersdl.h"
-#include "host/gpu/highlightstyle.h"
+#include "host/gpu/highlight.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/mods/modshader.h"
 #include "host/mods/modvfs.h"

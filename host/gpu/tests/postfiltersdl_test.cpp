@@ -4,7 +4,7 @@
 #include "host/gpu/postfilterblur.h"
 #include "host/gpu/postfilterrandom.h"
 #include "host/gpu/postfiltersdl.h"
-#include "host/gpu/highlightstyle.h"
+#include "host/gpu/highlight.h"
 #include "host/mods/modshader.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/testsysinterface.h"
