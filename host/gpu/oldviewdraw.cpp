@@ -25,6 +25,7 @@
 namespace {
 
 constexpr uint32_t kKindSprites = 2;
+constexpr uint32_t kKindGrass = 9;
 constexpr uint32_t kKindWater = 11;
 constexpr uint32_t kKindPostFilter = 13;
 constexpr uint32_t kKindBreak = 15;
@@ -261,6 +262,9 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned remaining,
         return 1;
     case kKindWater:
         return DrawWater(entry, remaining);
+    case kKindGrass:
+        DrawGrass(entry);
+        return 1;
     case 0:
     case 3:
     case 4:
