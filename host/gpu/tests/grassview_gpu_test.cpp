@@ -266,8 +266,10 @@ TEST_F(GrassViewGpu, FieldsThatSendNothing)
     Meadow("Hidden", hidden, right);
     Meadow("Faded", faded, far);
     Update();
+    // The view itself leaves out the prim flagged not drawn.
     const std::vector<SDrawSortEntry> scatter = ScatterEntries();
-    EXPECT_EQ(scatter.size(), 4u) << "every field reached the view";
+    EXPECT_EQ(scatter.size(), 3u);
+    // One batch of both passes: every sorted entry is drawn once, the last as the others.
     std::vector<SGrassCall> calls = GrassCalls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].blades, 1u);
@@ -309,6 +311,11 @@ TEST_F(GrassViewGpu, FieldsThatSendNothing)
     EXPECT_EQ(drawnAt(-1e6f, -10, 100), 0u) << "left";
     EXPECT_EQ(drawnAt(0, 1e6f, 100), 0u) << "above";
     EXPECT_EQ(drawnAt(0, -1e6f, 100), 0u) << "below";
+    // Flagged not drawn after the view collected it: nothing.
+    auto* record = const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(plainEntry->m_pEntry->m_pDrawEntry->m_pPrimEntry->m_pPrim));
+    record[18] |= 0x80;
+    EXPECT_EQ(drawnAt(0, -10, 100), 0u) << "not drawn";
+    record[18] &= 0x7F;
 }
 
 TEST_F(GrassViewGpu, AFullBatchIsSentDuringPlacementAndTheRestAtTheEnd)
