@@ -14,9 +14,9 @@
 #include "host/gpu/drawlist.h"
 #include "host/gpu/drawstate.h"
 #include "host/gpu/gpudevice.h"
-#include "host/gpu/grassrecord.h"
 #include "host/gpu/grassfield.h"
 #include "host/gpu/grasslights.h"
+#include "host/gpu/grassrecord.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/stripdraw.h"
 #include "host/pcdata/pcdata.h"
@@ -37,8 +37,7 @@ SGrassVertexSDL s_Points[kGrassBlockPoints];
 
 bool TraceScatter()
 {
-    static const bool on = SDL_getenv("KELVANE_TRACE_SCATTER") != nullptr;
-    return on;
+    return EnvSwitchValue("KELVANE_TRACE_SCATTER") != nullptr;
 }
 
 // The scatter geoms already traced this run.
