@@ -1,11 +1,13 @@
 // The scatter record reader on arbitrary bytes: the input is split into the record, the type
 // table and the variant bytes (at the first two bytes' shares); every block of the record is
-// decoded and the blades of every cell placed into a batch that is never sent.
+// decoded, lit and (by the first byte's low bit) culled, and the blades of every cell placed into
+// a batch that is never sent.
+#include "host/gpu/grassfield.h"
+#include "host/gpu/grasslights.h"
 #include "host/gpu/grassrecord.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -47,37 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setup.m_afToScreen[15] = 1.0f;
     GrassAtlasRanges(rec.m_bColumns, setup.m_afAtlas);
     const float eye[3] = {0, 0, 0};
-    SGrassVertexSDL points[81];
-    uint32_t offset = 0;
-    uint32_t random = 0x3F800001u;
-    for (uint32_t z = 0; z < rec.m_bTilesZ; z += 8) {
-        for (uint32_t x = 0; x < rec.m_bTilesX; x += 8) {
-            const uint32_t r = rec.m_bTilesZ - z < 8 ? rec.m_bTilesZ - z : 8;
-            const uint32_t c = rec.m_bTilesX - x < 8 ? rec.m_bTilesX - x : 8;
-            offset = GrassDecodeBlock(rec, offset, r, c, eye, rec.m_fDrawDistance, points);
-            if (!offset)
-                return 0;
-            for (uint32_t i = 0; i < r; ++i) {
-                for (uint32_t j = 0; j < c; ++j) {
-                    const SGrassVertexSDL& p = points[i * (c + 1) + j];
-                    if (p.m_iType > 7)
-                        continue;
-                    const uint8_t* type = s_Types.data() + 16 * p.m_iType;
-                    int32_t first, countA, countB;
-                    std::memcpy(&countA, type, 4);
-                    std::memcpy(&countB, type + 4, 4);
-                    std::memcpy(&first, type + 8, 4);
-                    const SGrassVertexSDL& q = points[i * (c + 1) + j + 1];
-                    const SGrassVertexSDL& bl = points[(i + 1) * (c + 1) + j];
-                    const SGrassVertexSDL& d = points[(i + 1) * (c + 1) + j + 1];
-                    GrassTriangle(passes, &batch, setup, p, bl, q, first, countA, &random);
-                    const int64_t second = int64_t(first) + countA;
-                    if (second >= INT32_MIN && second <= INT32_MAX)
-                        GrassTriangle(passes, &batch, setup, bl, d, q, int32_t(second), countB, &random);
-                }
-            }
-        }
-    }
+    static SGrassVertexSDL points[kGrassBlockPoints];
+    // A light beside the field, and culling against a camera at the origin looking along z.
+    const SGrassLightSDL light{{0, 10, 0}, 5.0f, 0.1f, {0.5f, 0.5f, 0.5f}};
+    SGrassCullSDL cull{};
+    for (int i = 0; i < 4; ++i)
+        cull.m_afModel[5 * i] = cull.m_afWorldToView[5 * i] = 1.0f;
+    cull.m_fSlopeX = cull.m_fSlopeY = 1.0f;
+    GrassPlaceField(passes, &batch, setup, eye, rec.m_fDrawDistance, &light, 1, (data[0] & 1) ? &cull : nullptr,
+                    points);
     GrassFlush(passes, &batch);
     return 0;
 }

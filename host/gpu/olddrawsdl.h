@@ -107,6 +107,8 @@ public:
     // The leading run of water entries (waterpatches.h): the number of entries it consumed, 0
     // when the first is no water entry (viewwater.cpp).
     unsigned DrawWater(const SDrawSortEntry* entries, unsigned count);
+    // One scatter entry: its grass blades, cell by cell, in batches (grassview.cpp).
+    void DrawGrass(const SDrawSortEntry* entry);
     // Kinds without a drawing routine: the "not drawn yet" line once per kind.
     static void NotDrawnYet(uint32_t kind);
     // The KELVANE_TRACE_VIEWS line of the view.

@@ -30,6 +30,7 @@
 namespace {
 
 constexpr uint32_t kKindSprites = 2;
+constexpr uint32_t kKindGrass = 9;
 constexpr uint32_t kKindWater = 11;
 constexpr uint32_t kKindPostFilter = 13;
 constexpr uint32_t kKindBreak = 15;
@@ -296,6 +297,9 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned remaining,
     case kKindSprites:
         DrawSprites(entry);
         return 1;
+    case kKindGrass:
+        DrawGrass(entry);
+        return 1;
     case 0:
         // PC materials are not drawn by their own routine yet.
         if (!DrawLitStrips(entry))
@@ -380,7 +384,9 @@ int ZOldViewSDL::Draw()
     // Draws entries[first .. first + length) through `draw` and reports them to the trace.
     auto drawTraced = [&](uint32_t first, uint32_t length, auto draw) {
         const uint32_t items = list->m_lCallCount, vertices = list->m_lVertexCount, indices = list->m_lIndexCount;
-        const unsigned used = SDL_min(SDL_max(draw(), 1u), length);
+        // The routine runs once: SDL_min and SDL_max are macros that evaluate their arguments twice.
+        const unsigned drawn = draw();
+        const unsigned used = SDL_min(SDL_max(drawn, 1u), length);
         if (tracing) {
             // A post-filter entry closes its camera: it is done when it ran, whether or not its
             // passes had anything to add.
