@@ -2,6 +2,7 @@
 // carried rigidly by a boned owner, handed to the skinned drawing (skindraw.h).
 #include "engine/actors/lnkobj.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/render/drawbase.h"
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
@@ -11,10 +12,12 @@
 #include "engine/scene/geom.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
+#include "host/gpu/highlight.h"
 #include "host/gpu/modelslog.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/primdecode.h"
 #include "host/gpu/shadowblob.h"
+#include "host/gpu/shadowmap.h"
 #include "host/gpu/skinbonearray.h"
 #include "host/gpu/skindraw.h"
 #include "host/gpu/skinmarks.h"
@@ -162,7 +165,18 @@ void ZOldViewSDL::DrawBoneStrips(const SDrawSortEntry* entry)
         ModelsTraceDraw(draw, geom, camera, camera->m_Pos, bone.m_pSkinMesh->m_lIndexCount / 3);
     if (list->m_lCallCount != calls + 1 || cameraSpace)
         return;
-    // Shadow-map casters and highlights of skinned bodies are not recorded yet.
+    const SDrawCallSDL& call = list->m_pCalls[calls];
+    float model44[16];
+    mload44(model44, &model);
+    unsigned viewport[4];
+    CameraViewport(camera, viewport);
+    ShadowMapRecordMesh(list, draw, model44, call.m_lFirstIndex, call.m_lCount, call.m_lFirstVertex,
+                        bone.m_pSkinMesh->m_lVertexCount, camera->m_FullMatrix, camera->m_Pos, viewport);
+    if (call.m_lUniform < list->m_lUniformCount)
+        HighlightRecordMesh(list, draw->m_pGeom, list->m_pVertexUniforms[call.m_lUniform].ObjectToClip,
+                            call.m_lFirstIndex, call.m_lCount, int32_t(call.m_lFirstVertex), camera->m_FullMatrix,
+                            nullptr, nullptr, false);
+    // Static projections onto skinned bodies are not recorded yet.
     ZGEOM* object = draw->m_pGeom ? draw->m_pGeom->m_pGeom : nullptr;
     if (object && (draw->m_pGeom->GetControl() & ZBaseGeom::kControlBoneDecals) && object->IsA<ZLNKOBJ>() &&
         DrawBase())

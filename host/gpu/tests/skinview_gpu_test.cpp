@@ -7,8 +7,10 @@
 #include "engine/render/drawentries.h"
 #include "engine/render/viewentries.h"
 #include "host/gpu/cameraviewentrysdl.h"
+#include "host/gpu/shadowmapstate.h"
 #include "host/gpu/skinmeshcache.h"
 #include "host/gpu/skinning.h"
+#include "host/settings.h"
 #include "host/gpu/tests/oldviewgputest.h"
 
 #include <cmath>
@@ -203,6 +205,25 @@ TEST_F(SkinViewGpu, StripsBoundToOneBoneAreCarriedByIt)
     plain[1] = 0;
     m_Prim.m_pPrim = reinterpret_cast<SPrims*>(g_apPrimHandleToPointerTable[Block(plain)]);
     EXPECT_FALSE(m_pView->DrawLitStrips(&m_Sort));
+}
+
+TEST_F(SkinViewGpu, ASkinnedDrawIsRecordedAsAShadowCaster)
+{
+    SSettingsSDL* settings = Settings();
+    const SSettingsSDL kept = *settings;
+    settings->m_bCharacterShadows = true;
+    settings->m_lShadowDetail = 1;
+    s_ShadowFrame = SShadowFrameSDL{};
+    const std::vector<SDrawVertexSDL> v = Draw(m_lBoneStrips);
+    *settings = kept;
+    ASSERT_EQ(v.size(), 4u);
+    ASSERT_EQ(s_ShadowFrame.m_lMeshes, 1u);
+    const SShadowMeshRecordSDL& caster = s_aShadowMeshes[s_ShadowFrame.m_lMeshes - 1];
+    EXPECT_EQ(caster.m_pDrawData, &m_Draw) << "the caster is named by its geom draw entry";
+    const SDrawCallSDL& call = s_DrawList.m_pCalls[s_DrawList.m_lCallCount - 1];
+    EXPECT_EQ(caster.m_lFirstVertex, call.m_lFirstVertex);
+    EXPECT_EQ(caster.m_lIndexCount, 6u);
+    EXPECT_EQ(caster.m_lVertexCount, 4u);
 }
 
 }  // namespace skinviewgputest
