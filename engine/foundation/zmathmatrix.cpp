@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -229,6 +230,45 @@ void tmat44(float* out, const float* m)
         for (int j = 0; j < 4; ++j)
             r[i * 4 + j] = m[j * 4 + i];
     mcpy44(out, r);
+}
+
+bool minv44(double* out, const float* m, double minPivot)
+{
+    double a[4][8];
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            a[r][c] = m[r * 4 + c];
+            a[r][4 + c] = r == c ? 1.0 : 0.0;
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < 4; ++r) {
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
+                pivot = r;
+        }
+        if (!(std::fabs(a[pivot][c]) >= minPivot))
+            return false;
+        if (pivot != c) {
+            for (int k = 0; k < 8; ++k)
+                std::swap(a[c][k], a[pivot][k]);
+        }
+        const double p = a[c][c];
+        for (int k = 0; k < 8; ++k)
+            a[c][k] /= p;
+        for (int r = 0; r < 4; ++r) {
+            if (r == c || a[r][c] == 0.0)
+                continue;
+            const double f = a[r][c];
+            for (int k = 0; k < 8; ++k)
+                a[r][k] -= f * a[c][k];
+        }
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c)
+            out[r * 4 + c] = a[r][4 + c];
+    }
+    return true;
 }
 
 void qrxFpuViewScreenMatrix(float* out, float focal, float scaleX, float scaleY, float centreX,

@@ -39,6 +39,9 @@ void mload44(float* out, const ZMatrix* matPos);
 void mload44(float* out, const float* m, const float* position);
 void mmmul44(float* out, const float* a, const float* b);  // A·B; out must not overlap a or b
 void tmat44(float* out, const float* m);
+// The inverse of a 4×4 matrix in double precision (Gauss-Jordan with partial pivoting); false
+// when a pivot's size is below minPivot (or is not a number).
+bool minv44(double* out, const float* m, double minPivot);
 // Camera space to console screen coordinates (centres include the console's 2048 offset); after
 // the division by w = z a point at z = nearDist gets depth dNear and one at z = farDist dFar.
 void qrxFpuViewScreenMatrix(float* out, float focal, float scaleX, float scaleY, float centreX,

@@ -1,6 +1,7 @@
 #include "host/gpu/mirrorstate.h"
 
 #include "engine/foundation/envswitch.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "host/gpu/drawstate.h"
 #include "host/pcdata/pcdata.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 void MirrorSurfaceState(SDrawStateSDL* state, int mode)
 {
@@ -35,55 +37,11 @@ void MirrorSurfaceState(SDrawStateSDL* state, int mode)
     }
 }
 
-namespace {
-
-// Gauss-Jordan inversion with partial pivoting; false for a zero pivot.
-bool Invert4(const float* m, double* inverse)
-{
-    double a[4][8];
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            a[r][c] = m[r * 4 + c];
-            a[r][4 + c] = r == c ? 1.0 : 0.0;
-        }
-    }
-    for (int c = 0; c < 4; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < 4; ++r) {
-            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
-                pivot = r;
-        }
-        if (a[pivot][c] == 0.0)
-            return false;
-        if (pivot != c) {
-            for (int k = 0; k < 8; ++k)
-                std::swap(a[c][k], a[pivot][k]);
-        }
-        const double p = a[c][c];
-        for (int k = 0; k < 8; ++k)
-            a[c][k] /= p;
-        for (int r = 0; r < 4; ++r) {
-            if (r == c || a[r][c] == 0.0)
-                continue;
-            const double f = a[r][c];
-            for (int k = 0; k < 8; ++k)
-                a[r][k] -= f * a[c][k];
-        }
-    }
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c)
-            inverse[r * 4 + c] = a[r][4 + c];
-    }
-    return true;
-}
-
-}  // namespace
-
 void MirrorClipPlane(float* out, const float* worldToClip, const float* plane, float margin)
 {
     std::memset(out, 0, 4 * sizeof(float));
     double inverse[16];
-    if (!Invert4(worldToClip, inverse))
+    if (!minv44(inverse, worldToClip, std::numeric_limits<double>::denorm_min()))
         return;
     // The mirror plane's normal faces the viewer, and what the reflected camera must see is on
     // the viewer's side: p . x = n . x + d - margin >= 0 keeps it. A world point x (row vector,

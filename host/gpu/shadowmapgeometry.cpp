@@ -1,6 +1,8 @@
 // Light frames, the camera inverse and the screen rectangles of shadow volumes.
 #include "host/gpu/shadowmapgeometry.h"
 
+#include "engine/foundation/zmathmatrix.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -97,38 +99,11 @@ bool ShadowLightFrame(const float light[3], const float centre[3], float radius,
 
 bool ShadowInvert(const float* matrix, float* inverse)
 {
-    double a[4][8];
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            a[r][c] = matrix[4 * r + c];
-            a[r][4 + c] = r == c ? 1.0 : 0.0;
-        }
-    }
-    for (int c = 0; c < 4; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < 4; ++r) {
-            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
-                pivot = r;
-        }
-        if (!(std::fabs(a[pivot][c]) >= 1e-30))
-            return false;
-        if (pivot != c)
-            std::swap(a[pivot], a[c]);
-        const double scale = 1.0 / a[c][c];
-        for (double& v : a[c])
-            v *= scale;
-        for (int r = 0; r < 4; ++r) {
-            if (r == c)
-                continue;
-            const double f = a[r][c];
-            for (int k = 0; k < 8; ++k)
-                a[r][k] -= f * a[c][k];
-        }
-    }
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c)
-            inverse[4 * r + c] = float(a[r][4 + c]);
-    }
+    double d[16];
+    if (!minv44(d, matrix, 1e-30))
+        return false;
+    for (int i = 0; i < 16; ++i)
+        inverse[i] = float(d[i]);
     return true;
 }
 
