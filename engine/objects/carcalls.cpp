@@ -109,9 +109,10 @@ bool Zcar__Setpath(unsigned long car, unsigned long path, bool snap)
         return false;
     v->InitPathFinder(geom);
     if (snap && v->m_pMoveModel && v->m_pPathFinder) {
+        // The route's direction is the one at the point last asked for: the start's.
         float dir[3], pos[3];
-        std::memcpy(dir, v->m_pPathFinder->m_vDir, sizeof dir);
         std::memcpy(pos, v->m_pPathFinder->PctToPos(0.0f), sizeof pos);
+        std::memcpy(dir, v->m_pPathFinder->m_vDir, sizeof dir);
         v->m_pMoveModel->InitDirPos(dir, pos);
     }
     return true;

@@ -353,13 +353,13 @@ void Zactor__Sethandtarget(REF body, int hand, REF target, float time)
     ZGEOM* to = GetGeom(target);
     if (!b || !to)
         return;
-    float position[3], matrix[9];
+    // A place to reach, with no orientation for the hand.
+    float position[3];
     to->GetWorldPosition(position);
-    mreset(matrix);
     if (hand == 0)
-        b->SetLHandIKTarget(matrix, position, time, nullptr);
+        b->SetLHandIKTarget(nullptr, position, time, nullptr);
     else
-        b->SetRHandIKTarget(matrix, position, time, nullptr);
+        b->SetRHandIKTarget(nullptr, position, time, nullptr);
 }
 
 int Zactor__Getvariant(REF object)

@@ -6,6 +6,7 @@
 #include "engine/actors/humanboid.h"
 #include "engine/actors/tests/crowdkitscenetest.h"
 #include "engine/actors/tests/locomotiontestsupport.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/zgroup.h"
@@ -284,6 +285,55 @@ TEST_F(ScriptActorKit, StatesMasksAndLookAt)
     EXPECT_EQ(guard->m_lMFlagsLoadSaveMask, ZTK3Actor::kFlagCanOpenDoors);
     ScriptAdapter_Zactor__Setcanopendoors(uint32_t(guard->GetRef()), false);
     EXPECT_EQ(guard->m_lMFlagsLoadSaveMask, 0u);
+}
+
+TEST_F(ScriptActorKit, CopiesToAGeomAndReachesForItWithEitherHand)
+{
+    auto* street = Find<ZGROUP>("Street");
+    ZGEOM* mark = Make(street, "Mark", ZSTDOBJ::m_OldClassInfo.m_lKey);
+    auto* hero = static_cast<ZTesker3*>(street->CreateGeom("Hero", ZTesker3::kClass, false));
+    ASSERT_TRUE(mark && hero);
+    float turn[9];
+    const float along[3] = {0.6f, 0.0f, 0.8f}, at[3] = {120.0f, 0.0f, -40.0f};
+    createmat(turn, along, nullptr);
+    mark->m_pBaseGeom->SetRootTM(turn, at);
+    const uint32_t markRef = uint32_t(mark->GetRef());
+
+    // Placed at the geom, turned like it; a target that does not resolve moves nothing.
+    ScriptAdapter_Zactor__Copytoref(m_lRef, markRef);
+    float m[9], p[3], want[9], wantAt[3];
+    mark->GetRootTM(want, wantAt);
+    m_pActor->GetRootTM(m, p);
+    EXPECT_NEAR(p[0], wantAt[0], 1e-3f);
+    EXPECT_NEAR(p[2], wantAt[2], 1e-3f);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(m[k], want[k], 1e-4f) << k;
+    ScriptAdapter_Zactor__Copytoref(m_lRef, 0);
+    float m2[9], p2[3];
+    m_pActor->GetRootTM(m2, p2);
+    EXPECT_EQ(p2[0], p[0]);
+    EXPECT_EQ(p2[2], p[2]);
+
+    // Hand 0 is the left, any other the right; the player has hands too. The target is the
+    // geom's position only, reached over the given time.
+    float where[3];
+    mark->GetWorldPosition(where);
+    ScriptAdapter_Zactor__Sethandtarget(m_lRef, 0, markRef, 0.5f);
+    ZLNKWHANDS* body = m_pActor;
+    EXPECT_TRUE(body->m_LeftHand.IsEnabled());
+    EXPECT_FALSE(body->m_RightHand.IsEnabled());
+    ASSERT_NE(body->m_LeftHand.Pos(), nullptr);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(body->m_LeftHand.Pos()[k], where[k], 1e-3f) << k;
+    EXPECT_EQ(body->m_LeftHand.Mat(), nullptr);
+    EXPECT_EQ(body->m_LeftHand.m_fTime, 0.5f);
+    ScriptAdapter_Zactor__Sethandtarget(uint32_t(hero->GetRef()), 7, markRef, 0.0f);
+    EXPECT_TRUE(hero->m_RightHand.IsEnabled());
+    EXPECT_FALSE(hero->m_LeftHand.IsEnabled());
+    // A target or a body that does not resolve reaches for nothing.
+    ScriptAdapter_Zactor__Sethandtarget(m_lRef, 1, 0, 0.0f);
+    ScriptAdapter_Zactor__Sethandtarget(markRef, 1, markRef, 0.0f);
+    EXPECT_FALSE(body->m_RightHand.IsEnabled());
 }
 
 TEST_F(ScriptActorKit, DeathIsAnsweredForThePlayerButNotForAProp)

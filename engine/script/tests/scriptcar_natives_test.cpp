@@ -192,6 +192,30 @@ TEST_F(ScriptCarNatives, SeatsOutsideTheListChangeNothing)
     rider->GetActorRootTM(m, p);
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(p[k], cp[k], 1e-3f) << k;
+    // Turned like the car.
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(m[k], cm[k], 1e-4f) << k;
+}
+
+TEST_F(ScriptCarNatives, TargetSpeedFactorsAccelerateTowardsTheTarget)
+{
+    PathMover& mover = m_pCar->m_PathMover;
+    Drive(1.0f);
+    Frames(40);
+    const float v = mover.Spd();
+    ASSERT_GT(v, 300.0f);
+    // Below the current speed: the target is the default speed times the factor, and the
+    // acceleration the default one times its factor, braking.
+    ScriptAdapter_Zcar__Settargetspeedmultiplier(m_lCar, 0.25f, 2.0f);
+    EXPECT_EQ(mover.m_fTargetSpd, 300.0f);
+    EXPECT_EQ(mover.m_fAcc, -1000.0f);
+    // Above it: speeding up, whatever the factor's sign.
+    ScriptAdapter_Zcar__Settargetspeedmultiplier(m_lCar, 1.0f, -0.5f);
+    EXPECT_EQ(mover.m_fTargetSpd, 1200.0f);
+    EXPECT_EQ(mover.m_fAcc, 250.0f);
+    // A REF that is no vehicle changes nothing.
+    ScriptAdapter_Zcar__Settargetspeedmultiplier(uint32_t(m_pRoad->GetRef()), 0.0f, 0.0f);
+    EXPECT_EQ(mover.m_fTargetSpd, 1200.0f);
 }
 
 TEST_F(ScriptCarNatives, AStandingCarRunsThePlayerOver)

@@ -18,6 +18,20 @@
 
 namespace scriptpathfollowertest {
 
+// Answers "pathonewaypathended" by setting its geom's follower back to the first waypoint.
+class SPfRewindRoutine : public ZBaseConRout {
+public:
+    int Command(unsigned short id, void*) override
+    {
+        if (id != ZPathFollower::kMsgOneWayPathEnded || !m_pGeom)
+            return 0;
+        if (auto* follower = dynamic_cast<ZPathFollower*>(m_pGeom->FindEvent("PathFollower")))
+            follower->SetWaypointIndex(0);
+        return 0;
+    }
+};
+ZRoutineRegistration<SPfRewindRoutine> s_PfRewindRegistration("ZGEOM_PfRewindRoutine", "PfRewindRoutine", "ZGEOM", 0);
+
 class ScriptPathFollower : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
@@ -119,6 +133,68 @@ TEST_F(ScriptPathFollower, OneWayEndsWithTheMessageOnEveryCall)
     EXPECT_EQ(Ended(), 0);
     EXPECT_EQ(Indexes(ref, "Three", 2), (std::vector<int>{2, 2}));
     EXPECT_EQ(Ended(), 2);
+}
+
+TEST_F(ScriptPathFollower, OneWayHandsOutTheEntryAHandlerMovedTo)
+{
+    ZGEOM* loner = m_pDb->m_pRoot->FindGeom("Loner");
+    ASSERT_NE(loner->AddEvent("ZGEOM_PfRewindRoutine"), nullptr);
+    const uint32_t ref = Follower("Loner")->m_rEvent;
+    // At the end the message's handler rewinds the index: the entry is read after it.
+    EXPECT_EQ(Indexes(ref, "Three", 6), (std::vector<int>{0, 1, 2, 0, 1, 2}));
+}
+
+TEST_F(ScriptPathFollower, BackAndForthOverOneEntryStartsAgain)
+{
+    // Walker's list 0 is Single: entry 0, then nothing (index back to -1), then entry 0 again.
+    const uint32_t ref = Follower("Walker")->m_rEvent;
+    EXPECT_EQ(Indexes(ref, "Single", 3), (std::vector<int>{0, -1, 0}));
+    EXPECT_EQ(Follower("Walker")->m_iWaypointIndex, 0);
+    EXPECT_EQ(Follower("Walker")->m_iDirection, -1);
+}
+
+TEST_F(ScriptPathFollower, ClosestStartCountsEntriesThatAreGone)
+{
+    // Walker stands at x = 150; Mixed is WP0 (0), WP1 (100), UseA, UseB, WP2 (200). With WP1
+    // gone, WP2 is the closest, at position 4 of the list.
+    ZPathFollower* walker = Follower("Walker");
+    const uint32_t ref = walker->m_rEvent;
+    ScriptAdapter_Pathfollower__Setwaypointlist(ref, 2);
+    ScriptAdapter_Pathfollower__Useclosestonstart(ref, 1);
+    ZGEOM::Delete(m_pDb->m_pRoot->FindGeom("WP1"));
+    EXPECT_EQ(ScriptAdapter_Pathfollower__Getnextwaypoint(ref), Ref("WP2"));
+    EXPECT_EQ(walker->m_iWaypointIndex, 4);
+    // Back and forth from there: past the end, back to 3; then the gone entry's REF is handed
+    // out unchanged.
+    auto* mixed = Find<ZLIST>("Mixed");
+    EXPECT_EQ(ScriptAdapter_Pathfollower__Getnextwaypoint(ref), Ref("UseB"));
+    EXPECT_EQ(walker->m_iWaypointIndex, 3);
+    ScriptAdapter_Pathfollower__Setwaypointindex(ref, 2);
+    EXPECT_EQ(ScriptAdapter_Pathfollower__Getnextwaypoint(ref), mixed->m_pMembers->GetRefNr(1));
+    EXPECT_EQ(ZGEOM::RefToPtr(mixed->m_pMembers->GetRefNr(1)), nullptr);
+}
+
+TEST_F(ScriptPathFollower, CopiesTakeTheRouteButNotTheFlags)
+{
+    ZPathFollower* walker = Follower("Walker");
+    ZPathFollower* loner = Follower("Loner");
+    ScriptAdapter_Pathfollower__Setwaypointlist(walker->m_rEvent, 2);
+    ScriptAdapter_Pathfollower__Getnextwaypoint(walker->m_rEvent);
+    ScriptAdapter_Pathfollower__Getnextwaypoint(walker->m_rEvent);
+    loner->CopyData(walker);
+    EXPECT_EQ(loner->m_ePathType, ZPathFollower::PINGPONG);
+    EXPECT_EQ(loner->m_iWaypointIndex, 1);
+    EXPECT_EQ(loner->m_iDirection, 1);
+    EXPECT_EQ(loner->m_pCurrentList, m_pDb->m_pRoot->FindGeom("Mixed"));
+    EXPECT_EQ(loner->m_iNumWaypoints, 5);
+    EXPECT_EQ(loner->m_iNumLists, 3);
+    ASSERT_EQ(loner->m_WaypointLists.Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(loner->m_WaypointLists.GetRefNr(i), walker->m_WaypointLists.GetRefNr(i)) << i;
+    // The script flags and the validity stay the copy's own.
+    EXPECT_TRUE(loner->m_bValid);
+    EXPECT_FALSE(loner->m_bUseWalk);
+    EXPECT_TRUE(loner->m_bPlayAnimsWhileWalking);
 }
 
 TEST_F(ScriptPathFollower, RandomPicksAsTheModelDoes)
