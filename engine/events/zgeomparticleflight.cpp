@@ -98,7 +98,7 @@ void ZGeomParticle::Collide(float* matrix, float* from, int32_t now)
     const uint32_t ownBit = record->m_lControl & 0x1u;
     record->m_lControl &= ~0x1u;   // the flight never hits its own object
     uint32_t first = m_rFirstImpactSound, later = m_rImpactSound;
-    int passesLeft = std::min(m_nCollisionPasses, kMaxCollisionPasses) - 1;
+    int passesLeft = std::clamp(m_nCollisionPasses, 0, kMaxCollisionPasses) - 1;
     const float tNow = float(now);
     const float tPrev = g_pSysInterface ? float(g_pSysInterface->m_PrevFrameTime.secs) : tNow;
     ZTreeGroup* root = FlightRoot();
