@@ -165,26 +165,40 @@ TEST_F(GeomSpawn, EachCopyDrawsOneDirectionPerRangeInOrder)
         m_pOwn->FreeEvent(s);
         m_pSys->SetTime(5000);
     }
-    // The offset alone: the second draw is the one documented direction, x scaled by 10.
-    ZGeomSpawn* s = Spawner(m_pOwn, [](ZGeomSpawn& e) { e.m_vRandomOffset[0] = 10.0f; });
-    ASSERT_NE(s, nullptr);
-    uint32_t seed = 99u;
-    m_pSys->SRand(seed, __FILE__, __LINE__);
-    float d[3];
-    for (float& v : d) {
-        seed = seed * 69069u + 1u;
-        v = (float((seed >> 8) & 0x7FFF) - 16384.0f) / 16384.0f;
+    // The offset is the documented direction (three FRand1 normalised), x scaled by 10: alone
+    // it is the first draw; after a rotation draw it is the second, and the turn keeps its length.
+    for (bool turned : {false, true}) {
+        ZGeomSpawn* s = Spawner(m_pOwn, [turned](ZGeomSpawn& e) {
+            e.m_vRandomOffset[0] = 10.0f;
+            e.m_vRandomRotation[1] = turned ? 45.0f : 0.0f;
+        });
+        ASSERT_NE(s, nullptr);
+        uint32_t seed = 99u;
+        m_pSys->SRand(seed, __FILE__, __LINE__);
+        float d[6];
+        for (float& v : d) {
+            seed = seed * 69069u + 1u;
+            v = (float((seed >> 8) & 0x7FFF) - 16384.0f) / 16384.0f;
+        }
+        const float* o = turned ? d + 3 : d;
+        const float x = 10.0f * o[0] / std::sqrt(o[0] * o[0] + o[1] * o[1] + o[2] * o[2]);
+        ClearCopies(m_pHall);
+        Frame(s, 5001);
+        ZBaseGeom* copy = Copy(m_pHall);
+        ASSERT_NE(copy, nullptr);
+        float p[3];
+        copy->GetPos(p);
+        const float moved[3] = {p[0] - 1.0f, p[1] - 2.0f, p[2] - 3.0f};
+        EXPECT_NEAR(std::sqrt(moved[0] * moved[0] + moved[1] * moved[1] + moved[2] * moved[2]), std::fabs(x), 1e-4f)
+            << turned;
+        if (!turned) {
+            EXPECT_NEAR(moved[0], x, 1e-4f);
+            EXPECT_FLOAT_EQ(moved[1], 0.0f);
+            EXPECT_FLOAT_EQ(moved[2], 0.0f);
+        }
+        m_pOwn->FreeEvent(s);
+        m_pSys->SetTime(5000);
     }
-    const float x = 10.0f * d[0] / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    ClearCopies(m_pHall);
-    Frame(s, 5001);
-    ZBaseGeom* copy = Copy(m_pHall);
-    ASSERT_NE(copy, nullptr);
-    float p[3];
-    copy->GetPos(p);
-    EXPECT_NEAR(p[0], 1.0f + x, 1e-4f);
-    EXPECT_FLOAT_EQ(p[1], 2.0f);
-    EXPECT_FLOAT_EQ(p[2], 3.0f);
 }
 
 // Camera out: no updates, and the due times stand still; back in: every copy due meanwhile.
