@@ -241,3 +241,32 @@ TEST_F(GeomParticleKit, TheParentGoesOnlyWithTheOnlyChild)
     ASSERT_NE(Geom("Yard\\PairGroup"), nullptr);
     EXPECT_NE(Geom("Yard\\PairGroup\\Sibling"), nullptr);
 }
+
+// One pass stops the impact frame at the floor; a second pass carries on along it in that frame.
+TEST_F(GeomParticleKit, ASecondPassGoesOnAfterTheImpact)
+{
+    ZGeomParticle* p = Flyer("Yard\\Pebble");
+    ASSERT_NE(p, nullptr);
+    float landed[2][3] = {};
+    int frames[2] = {-1, -1};
+    for (int passes = 1; passes <= 2; ++passes) {
+        p->m_nCollisionPasses = passes;
+        p->m_fDrag = 0.0f;
+        m_lTicks = 0;
+        m_System.SetTime(0);
+        Geom("Yard\\Pebble")->SendCommand(ZGeomParticle::s_msgActivate.Id(), nullptr, nullptr);
+        for (int frame = 0; frame < 30 && !p->m_rContact; ++frame) {
+            Frame({"Yard\\Pebble"});
+            frames[passes - 1] = frame;
+        }
+        ASSERT_NE(p->m_rContact, 0u) << passes;
+        World("Yard\\Pebble", landed[passes - 1]);
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_NEAR(landed[0][1], 0.001f, 1e-4f);
+    EXPECT_GT(landed[1][1], 0.0f);
+    EXPECT_LT(landed[1][1], 0.01f);
+    // Half the throw's 120 along the floor for the rest of the frame.
+    EXPECT_GT(landed[1][0], landed[0][0] + 0.1f);
+    EXPECT_LT(landed[1][0], landed[0][0] + 60.0f * 34.0f / 1024.0f + 1e-3f);
+}
