@@ -109,9 +109,14 @@ bool Dot3Decode(const SPrims* prim, SDot3MeshSDL* out)
     return ok;
 }
 
+// A value rounded into a byte; a value that is not a number (from damaged positions or
+// scales) gives 0.
 uint8_t Dot3Byte(float v)
 {
-    return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
+    const float r = v + 0.5f;
+    if (!(r > 0.0f))
+        return 0;
+    return r >= 255.0f ? 255 : uint8_t(r);
 }
 
 float Dot3Length(const float v[3])

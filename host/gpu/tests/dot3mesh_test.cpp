@@ -48,6 +48,7 @@ TEST(Dot3Vertices, TangentBytesOfVectorsAlongAndAgainstTheFrame)
         {{0, 1, 0}, {128, 255, 128}},
         {{0, 0, -1}, {128, 128, 0}},
         {{0.6f, 0, 0.8f}, {204, 128, 230}},   // (0.6 / 2 + 0.5) x 255 + 0.5 = 204.5
+        {{std::nanf(""), 0, 0}, {0, 0, 0}},    // from a damaged record: no number, no byte
     };
     for (const auto& c : cases) {
         uint8_t out[4];
