@@ -80,10 +80,10 @@ TEST(Dot3Vertices, AVertexLitByNothingTakesItsNormalAndFullColour)
     }
 }
 
-TEST(Dot3Vertices, ANormalMapBoostsALightAtAnAngleByAtMost13Tenths)
+TEST(Dot3Vertices, ANormalMapBoostsALightAtAnAngleUpToAPeakOfTwo)
 {
-    // A point light 45 degrees off the normal: the colour grows by min(1 / cos, 1.3) = 1.3 with a
-    // normal map, and a bright light only up to a peak channel of 2.
+    // A point light 45 degrees off the normal: with a normal map the colour grows by
+    // min(1 / cos, 1.3) = 1.3, but a bright light only until its peak channel reaches 2.
     const float n[3] = {0, 0, 1}, t[3] = {1, 0, 0}, b[3] = {0, 1, 0};
     SPrimDecodeVertex v = Vertex(n, t, b);
     std::memset(v.m_aColor, 64, 3);
@@ -97,19 +97,24 @@ TEST(Dot3Vertices, ANormalMapBoostsALightAtAnAngleByAtMost13Tenths)
     l.m_Pos[2] = 10.0f;
     l.m_fAttenuationOffset = 1.0f;
     const float eye[3] = {0, 0, 100};
-    for (const float bright : {0.5f, 1.2f}) {
+    for (const float bright : {0.5f, 3.0f}) {
         l.m_Color[0] = l.m_Color[1] = l.m_Color[2] = bright;
         l.m_fDirectionWeight = bright;
         float direction[3], colour[3];
         LightsDot3Vertex(&lighting, v.m_vPosition, v.m_vNormal, direction, colour);
+        const float c = std::fmin(colour[0], 2.0f);
+        const float h = direction[2] / std::sqrt(direction[0] * direction[0] + direction[2] * direction[2]);
+        ASSERT_NEAR(h, std::sqrt(0.5f), 1e-5f) << "the light 45 degrees off";
+        const float s = std::fmin(2.0f / c, 1.3f);
         SDot3VertexSDL plain, mapped;
         LightVertices(&mesh, &lighting, eye, false, &plain);
         LightVertices(&mesh, &lighting, eye, true, &mapped);
-        const float c = std::fmin(colour[0], 2.0f);
-        const float s = std::fmin(2.0f / c, 1.3f);
-        EXPECT_NEAR(plain.m_aLevel[0], c * 128.0f, 0.51f) << bright;
-        EXPECT_NEAR(mapped.m_aLevel[0], std::fmin(c * s * 128.0f, 255.0f), 0.51f) << bright;
-        EXPECT_GT(mapped.m_aLevel[0], plain.m_aLevel[0]) << bright;
+        EXPECT_NEAR(plain.m_aLit[0], c * 64.0f, 0.51f) << bright;
+        EXPECT_NEAR(mapped.m_aLit[0], c * s * 64.0f, 0.51f) << bright;
+        if (bright > 1.0f)
+            EXPECT_EQ(mapped.m_aLit[0], 128) << "the peak of 2 reached: 2 x 64";
+        else
+            EXPECT_NEAR(mapped.m_aLit[0], plain.m_aLit[0] * 1.3f, 1.0f);
         // The light direction in the tangent frame: 45 degrees towards +x.
         EXPECT_EQ(mapped.m_aLight[0], uint8_t((std::sqrt(0.5f) * 0.5f + 0.5f) * 255.0f + 0.5f));
         EXPECT_EQ(mapped.m_aLight[1], 128);
