@@ -186,6 +186,9 @@ TEST_F(ViewEntryListsGpu, AFirstPersonEntryShowsOverANearerWall)
     Fill(m_pFilter->m_FirstPersonList, {gun});
     const SPicture p = Run();
     ASSERT_FALSE(p.pixels.empty());
+    const char* keep = SDL_getenv("KELVANE_ENTRY_LISTS_PNG");
+    if (keep && *keep)
+        GpuWritePNG(keep, p.pixels.data(), p.width, p.height, false);
     EXPECT_TRUE(PixelNear(p.At(250, 200), kGreen, 2, false)) << "the gun over the wall";
     EXPECT_TRUE(PixelNear(p.At(150, 150), kRed, 2, false)) << "the wall beside it";
     EXPECT_TRUE(PixelNear(p.At(350, 320), kGreen, 2, false)) << "the gun beside the wall";
