@@ -3,6 +3,7 @@
 
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysmem.h"
+#include "host/gpu/dot3mesh.h"
 #include "host/gpu/meshcache.h"
 #include "host/gpu/litmesh.h"
 #include "host/gpu/meshuploads.h"
@@ -207,6 +208,7 @@ void DrawListClose(SDrawListSDL* list)
     TextureReleaseAll(device);
     MeshCacheClear(device);
     LitMeshCacheClear(device);
+    Dot3MeshClear();
     MeshUploadsFree(device, static_cast<SBufferUploadsSDL*>(list->m_pMeshUploads));
     DrawPipelinesRelease(list);
     for (uint32_t i = 0; i < kDrawShaderSlots; ++i) {

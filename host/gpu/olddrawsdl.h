@@ -64,8 +64,14 @@ public:
     void UpdateDynamic() override;
     // The scissor of the camera about to be updated.
     void BeginCamera() override;
-    // The cursor goes back to the first sorted entry.
+    // The cursor goes back to the first entry of `sortList` (null: the view's own sort list).
     void BeginDraw(ZOldDrawSortListBase* sortList) override;
+    // Back to the view's own sort list.
+    void EndDraw() override;
+    // Draws another sort list of this view (the post filter's bloom, first-person or z-blur
+    // list) from its first entry, as often as the draw pass asks, and comes back to the list
+    // and entry it was drawing (viewentrylists.cpp).
+    void DrawSortList(ZOldDrawSortListBase* sortList);
     // One draw pass from the cursor: bit 0 set when a break entry stopped it with entries left.
     int Draw() override;
     // The draw list the view records into: the frame's one list.
@@ -86,6 +92,8 @@ public:
     bool BehindNormalPlanes(const SDrawSortEntry* entry);
     // Draws one sort entry of a static strip prim from its cached mesh (stripdraw.h).
     void DrawStrips(const SDrawSortEntry* entry);
+    // Draws one sort entry of a normal-mapped (kind 6) prim in its dot3 passes (dot3draw.h).
+    void DrawNormalMapped(const SDrawSortEntry* entry);
     // Boned bodies (skinview.cpp): bone strips (kinds 1 and 5; a bone array goes on to
     // DrawBoneArrays), every instance of a bone array, and plain strips carried rigidly by a
     // boned owner (false: not such strips, the caller draws them as ordinary strips).
@@ -156,9 +164,8 @@ public:
     void MergeShadows(unsigned colour, unsigned channel);
     // The picture's channel times one minus the same channel of the shadow target.
     void MergePcShadows(unsigned channel);
-    // Whether the sort list being drawn is the post filter's own (its lists are not drawn
-    // through the view yet).
-    bool DrawingPostFilterList() const { return false; }
+    // Whether the sort list being drawn is one of the post filter's.
+    bool DrawingPostFilterList() const { return m_pDrawingList != nullptr; }
 
     // ---- resident entries (viewresident.cpp) ----
     // The shadow break entry (kind 15, texture 2047, class 7, layer 7, main list): behind the
@@ -177,6 +184,8 @@ public:
     // The sort key of the entry whose camera was last cleared, -1 when none.
     int64_t m_iCurrentCameraKey = -1;
     uint32_t m_lCursor = 0;
+    // The extra sort list being drawn; null while the view's own is.
+    ZOldDrawSortListBase* m_pDrawingList = nullptr;
     ZPrimInstViewEntry m_ShadowBreakEntry;
     ZPrimInstViewEntry m_PostFilterEntry;
     uint32_t m_lDefaultSpriteMask = 0xff000000u;

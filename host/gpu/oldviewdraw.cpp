@@ -313,6 +313,9 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned remaining,
     case 4:
         DrawStrips(entry);
         return 1;
+    case 6:
+        DrawNormalMapped(entry);
+        return 1;
     default:
         NotDrawnYet(kind);
         return 1;
@@ -361,6 +364,7 @@ void ZOldViewSDL::TraceView()
 void ZOldViewSDL::BeginDraw(ZOldDrawSortListBase* sortList)
 {
     ZOldViewBase::BeginDraw(sortList);
+    m_pDrawingList = sortList;
     m_lCursor = 0;
     m_iCurrentCameraKey = -1;
 }
@@ -369,8 +373,8 @@ int ZOldViewSDL::Draw()
 {
     SDrawListSDL* list = DrawList();
     const uint32_t frame = FrameNumber();
-    ZOldDrawSortList<4096>& sorted = SortList();
-    if (TraceViews() && frame % 60 == 0)
+    ZOldDrawSortListBase& sorted = m_pDrawingList ? *m_pDrawingList : SortList();
+    if (!m_pDrawingList && TraceViews() && frame % 60 == 0)
         TraceView();
     const bool tracing = DrawTraceEnabled();
     if (tracing)

@@ -6,6 +6,7 @@
 #include "host/gpu/postfiltercustom.h"
 #include "host/gpu/postfiltersdl.h"
 #include "host/gpu/shaderblobs.h"
+#include "host/gpu/viewentrylists.h"
 #include "host/mods/modshader.h"
 #include "host/settings.h"
 
@@ -587,21 +588,34 @@ void ZPostFilterSDL::Update(ZRenderViewBase* view)
     const bool bloom = f.m_bBloom && !off;
     const bool alphaQuad = f.m_bDepth && !f.m_bDepthFromBuffer;
     const bool main = !off && (PostWantsMain(&f) || custom);
-    if (!bloom && !alphaQuad && !main)
+    const bool firstPerson = m_FirstPersonList.m_lCount != 0;
+    if (!bloom && !alphaQuad && !main && !firstPerson)
         return;
     if (!m_Gpu.m_bTried)
         PostGpuSetUp(&m_Gpu);
     if (!m_Gpu.m_bReady)
         return;
-    // The sources of bloom are drawn into a cleared T0. Views cannot draw a sort list other
-    // than their main one yet, so the bloom, first-person and z-blur entries are not drawn.
+    if (EnvSwitchOn("KELVANE_TRACE_POSTFILTER") && s_Gpu.m_lFrameCounter % 50 == 0)
+        ViewTraceBloomEntries(&m_BloomList);
+    // The sources of bloom are drawn into a cleared T0.
     if (bloom) {
         DrawListAddPass(list, nullptr, this, m_Gpu.m_apTextures[T0], true);
+        ViewDrawSortList(view, &m_BloomList);
         DrawListAddPass(list, RunBloom, this, nullptr, false);
     }
+    if (firstPerson) {
+        // Everything drawn so far goes behind the first-person entries, unless the death
+        // sequence runs.
+        if (!m_bFirstPerson)
+            AddScreenQuad(list, viewport, 4, true, 0, 0, 65535.0f / 16777216.0f);
+        ViewDrawSortList(view, &m_FirstPersonList);
+    }
     if (alphaQuad) {
-        // The whole frame's alpha at the far value; the z-blur entries would write theirs.
+        // The whole frame's alpha at the far value; the z-blur entries write theirs.
         AddScreenQuad(list, viewport, 1, false, 8, uint8_t(m_alDepthAlpha[255] >> 24), 0.0f);
+        DrawListSetColorMaskOverride(list, 8);
+        ViewDrawSortList(view, &m_DepthBlurList);
+        DrawListSetColorMaskOverride(list, 0);
     }
     if (main)
         DrawListAddPass(list, RunMain, this, nullptr, false);

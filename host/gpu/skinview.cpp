@@ -22,6 +22,7 @@
 #include "host/gpu/skindraw.h"
 #include "host/gpu/skinmarks.h"
 #include "host/gpu/skinmeshcache.h"
+#include "host/gpu/staticprojection.h"
 #include "host/gpu/stripdraw.h"
 
 #include <cstring>
@@ -156,11 +157,10 @@ void ZOldViewSDL::DrawBoneStrips(const SDrawSortEntry* entry)
     bone.m_Lighting.m_pPrettyLights = draw->HQLights();
     BoneUsePixelLighting(&bone, DrawList());
     BoneUsePcMaterial(&bone, DrawList(), mesh, &model, camera);
-    // Static projections onto skinned bodies are not recorded yet: no copy of the normals.
-    bone.m_bProjectionWanted = 0;
+    bone.m_bProjectionWanted = !cameraSpace && StaticProjectionWanted(draw, owner) ? 1 : 0;
     SDrawListSDL* list = DrawList();
     const uint32_t calls = list->m_lCallCount;
-    EmitSkinnedMesh(list, &bone);
+    const unsigned normals = EmitSkinnedMesh(list, &bone);
     if (!cameraSpace)
         ModelsTraceDraw(draw, geom, camera, camera->m_Pos, bone.m_pSkinMesh->m_lIndexCount / 3);
     if (list->m_lCallCount != calls + 1 || cameraSpace)
@@ -176,7 +176,8 @@ void ZOldViewSDL::DrawBoneStrips(const SDrawSortEntry* entry)
         HighlightRecordMesh(list, draw->m_pGeom, list->m_pVertexUniforms[call.m_lUniform].ObjectToClip,
                             call.m_lFirstIndex, call.m_lCount, int32_t(call.m_lFirstVertex), camera->m_FullMatrix,
                             nullptr, nullptr, false);
-    // Static projections onto skinned bodies are not recorded yet.
+    if (bone.m_bProjectionWanted && normals != kSkinNoVertexRun)
+        RecordProjected(list, draw, owner, &bone, model44, &call, normals, true, camera, viewport);
     ZGEOM* object = draw->m_pGeom ? draw->m_pGeom->m_pGeom : nullptr;
     if (object && (draw->m_pGeom->GetControl() & ZBaseGeom::kControlBoneDecals) && object->IsA<ZLNKOBJ>() &&
         DrawBase())
@@ -268,8 +269,16 @@ bool ZOldViewSDL::DrawLitStrips(const SDrawSortEntry* entry)
         return true;
     bone.m_pRigid = rigid;
     StaticLighting(&bone.m_Lighting, SkinLightInfo(owner), &model);
-    // Static projections onto carried strips are not recorded yet.
-    bone.m_bProjectionWanted = 0;
-    EmitSkinnedMesh(DrawList(), &bone);
+    bone.m_bProjectionWanted = !cameraSpace && StaticProjectionWanted(draw, owner) ? 1 : 0;
+    SDrawListSDL* list = DrawList();
+    const uint32_t calls = list->m_lCallCount;
+    const unsigned normals = EmitSkinnedMesh(list, &bone);
+    if (bone.m_bProjectionWanted && normals != kSkinNoVertexRun && list->m_lCallCount == calls + 1) {
+        float model44[16];
+        mload44(model44, &model);
+        unsigned viewport[4];
+        CameraViewport(camera, viewport);
+        RecordProjected(list, draw, owner, &bone, model44, &list->m_pCalls[calls], normals, false, camera, viewport);
+    }
     return true;
 }

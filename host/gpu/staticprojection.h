@@ -12,7 +12,10 @@
 
 #include <cstdint>
 
+struct SBoneDrawSDL;
+struct SDrawCallSDL;
 struct SDrawListSDL;
+struct ZCameraViewEntrySDL;
 struct ZGeomDrawEntry;
 
 constexpr uint32_t kStaticProjectionMeshesMax = 256;
@@ -63,6 +66,13 @@ void StaticProjectionRecordMesh(SDrawListSDL* list, const ZGeomDrawEntry* entry,
                                 const SStaticProjectionMeshSDL* mesh, const float* worldToClip,
                                 const unsigned* viewport, float fogScale, float fogOffset);
 void StaticProjectionSuspendRecording(bool suspend);
+// Records a skinned or rigid character mesh just drawn as `call`: its recorded vertex uniforms,
+// the 4 x 4 model matrix, the draw list's own buffers, the call's index range and `firstVertex`
+// (the run whose colours carry the encoded normals), for the camera entry's full matrix, the
+// viewport and the camera's fog (staticprojectionrecord.cpp).
+void RecordProjected(SDrawListSDL* list, const ZGeomDrawEntry* entry, const ZGeomDrawEntry* lightingOwner,
+                     const SBoneDrawSDL* draw, const float* model, const SDrawCallSDL* call, unsigned firstVertex,
+                     bool skinned, const ZCameraViewEntrySDL* camera, const unsigned* viewport);
 // Whether meshes of this camera wait for the flush.
 bool StaticProjectionPending(SDrawListSDL* list, const float* worldToClip);
 // Builds the draws and adds their pass; true when some went into the shadow mask (the caller

@@ -1,13 +1,20 @@
 // The view's routines of boned bodies over real prim records: a kind-1 bone-strips record (and a
 // kind-5 instance of it) decoded, skinned by the draw entry's deform bones and recorded as one
 // indexed draw; refusals (hidden, pending bones, an instance of a record of another kind) record
-// nothing; plain strips bound to one bone are carried rigidly by that bone.
+// nothing; plain strips bound to one bone are carried rigidly by that bone. A body under a
+// projected static shadow is recorded with a copy of its normals and darkens in the picture.
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/viewentries.h"
 #include "host/gpu/cameraviewentrysdl.h"
+#include "engine/render/renderbasedll.h"
+#include "host/gpu/drawlist.h"
+#include "host/gpu/shadowmap.h"
 #include "host/gpu/shadowmapstate.h"
+#include "host/gpu/staticprojection.h"
+#include "host/gpu/texturecache.h"
+#include "host/gpu/texturesdl.h"
 #include "host/gpu/skinmeshcache.h"
 #include "host/gpu/skinning.h"
 #include "host/settings.h"
@@ -27,6 +34,12 @@ void Put(std::vector<uint8_t>& b, size_t at, T v)
 
 class SkinViewGpu : public kvntest::OldViewGpuTest {
 protected:
+    static void TearDownTestSuite()
+    {
+        StaticProjectionClose(s_Gpu.m_pDevice);
+        ShadowMapClose(s_Gpu.m_pDevice);
+        OldViewGpuTest::TearDownTestSuite();
+    }
     void SetUp() override
     {
         OldViewGpuTest::SetUp();
@@ -224,6 +237,125 @@ TEST_F(SkinViewGpu, ASkinnedDrawIsRecordedAsAShadowCaster)
     EXPECT_EQ(caster.m_lFirstVertex, call.m_lFirstVertex);
     EXPECT_EQ(caster.m_lIndexCount, 6u);
     EXPECT_EQ(caster.m_lVertexCount, 4u);
+}
+
+// One projection record for every entry: a white texture (number 5) stretched over the picture,
+// a black shadow colour, the light point 500 units in front of the picture.
+struct SSkinProjection {
+    unsigned char record[kStaticShadowProjectionBytes] = {};
+    uint32_t count = 0;
+};
+SSkinProjection s_Projection;
+
+uint32_t SkinProjectionSource(const ZGeomDrawEntry* /*entry*/, SStaticShadowProjectionSDL* out)
+{
+    if (s_Projection.count == 0)
+        return 0;
+    out[0].m_pRecord = s_Projection.record;
+    std::memcpy(&out[0].m_lTexture, s_Projection.record + 64, 4);
+    out[0].m_pLight = reinterpret_cast<const float*>(s_Projection.record + 68);
+    std::memcpy(&out[0].m_lColor, s_Projection.record + 80, 4);
+    out[0].m_fFade = 1.0f;
+    return 1;
+}
+
+class WhiteTextureDll : public ZRenderBaseDll {
+public:
+    WhiteTextureDll()
+    {
+        m_Buffer.assign(96 + 4 * 4 * 4, 255);
+        std::memset(m_Buffer.data(), 0, 96);
+        const uint16_t sides[2] = {4, 4};
+        std::memcpy(&m_Buffer[0], sides, 4);
+        const uint32_t pixels = 96;
+        std::memcpy(&m_Buffer[76], &pixels, 4);
+        m_Buffer[84] = 1;
+        m_Texture.Load(m_Buffer.data(), m_Buffer.data(), uint32_t(m_Buffer.size()));
+    }
+    ZTextureBase* GetTexture(unsigned id) override { return id == 5 ? &m_Texture : nullptr; }
+    ZTextureSDL m_Texture;
+
+private:
+    std::vector<uint8_t> m_Buffer;
+};
+
+TEST_F(SkinViewGpu, ABodyUnderAProjectedStaticShadowDarkens)
+{
+    SSettingsSDL* settings = Settings();
+    const SSettingsSDL kept = *settings;
+    settings->m_lPcLighting = 1;
+    settings->m_bCharacterShadows = true;
+    settings->m_lShadowDetail = 1;
+    settings->m_szTexturePack[0] = '\0';
+    settings->m_bMipmaps = false;
+    WhiteTextureDll dll;
+    ZRenderBaseDll* const savedDll = g_pRenderDll;
+    g_pRenderDll = &dll;
+    StaticProjectionSetSource(SkinProjectionSource);
+    float matrix[16] = {};
+    matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1.0f;
+    std::memcpy(s_Projection.record, matrix, sizeof matrix);
+    const uint32_t texture = 5;
+    std::memcpy(s_Projection.record + 64, &texture, 4);
+    const float light[3] = {200.0f, 150.0f, 500.0f};
+    std::memcpy(s_Projection.record + 68, light, sizeof light);
+
+    // World units are picture pixels at depth 0.5; the bones scale the strip ten times and put
+    // it at (150, 100): its first triangle is (250, 100), (150, 200), (250, 200).
+    for (float* m : {m_Camera.m_Projection, m_Camera.m_ViewProjection}) {
+        std::memset(m, 0, 16 * sizeof(float));
+        m[0] = m[5] = m[10] = m[15] = 1.0f;
+        m[12] = 1792.0f;
+        m[13] = 1824.0f;
+        m[14] = 0.5f;
+    }
+    float toClip[16];
+    GpuScreenToClip(toClip, 1792.0f, 1824.0f);
+    CameraMul44(m_Camera.m_FullMatrix, m_Camera.m_ViewProjection, toClip);
+    const int32_t scissor[4] = {0, 511, 0, 447};
+    std::memcpy(m_Camera.m_alScissor, scissor, sizeof scissor);
+    auto* bones = static_cast<ZMatrix*>(m_Draw.DeformBones());
+    for (int i = 0; i < 2; ++i) {
+        mreset(bones[i].m_Mat);
+        for (float& v : bones[i].m_Mat)
+            v *= 10.0f;
+        bones[i].m_Pos[0] = 150.0f;
+        bones[i].m_Pos[1] = 100.0f;
+        bones[i].m_Pos[2] = 0.0f;
+    }
+    SLightInfo bright{};
+    bright.m_vAmbient[0] = bright.m_vAmbient[1] = bright.m_vAmbient[2] = 200.0f;
+    bright.m_fAlpha = 128.0f;
+    std::memcpy(m_Draw.m_pBoneBlock + 32, &bright, sizeof bright);
+    const unsigned viewport[4] = {0, 0, 512, 448};
+
+    uint8_t pixels[2][4] = {};
+    for (uint32_t projected = 0; projected < 2; ++projected) {
+        DrawListReset(&s_DrawList);
+        s_Projection.count = projected;
+        const uint32_t before = s_DrawList.m_lVertexCount;
+        ASSERT_EQ(Draw(m_lBoneStrips).size(), 4u) << projected;
+        // With the projection the draw reserves a second run of four: the normals.
+        EXPECT_EQ(s_DrawList.m_lVertexCount - before, projected ? 8u : 4u);
+        EXPECT_EQ(StaticProjectionPending(&s_DrawList, m_Camera.m_FullMatrix), projected == 1);
+        ShadowMapFlush(&s_DrawList, m_Camera.m_FullMatrix, viewport);
+        const kvntest::SPicture p = Frame();
+        ASSERT_FALSE(p.pixels.empty());
+        std::memcpy(pixels[projected], p.At(230, 180), 4);
+        const uint8_t black[4] = {0, 0, 0, 0};
+        EXPECT_TRUE(kvntest::PixelNear(p.At(400, 300), black, 0, false)) << "off the body";
+    }
+    s_Projection = SSkinProjection{};
+    StaticProjectionSetSource(nullptr);
+    g_pRenderDll = savedDll;
+    TextureRelease(s_Gpu.m_pDevice, &dll.m_Texture);
+    *settings = kept;
+
+    // Lit by the ambient alone (200 x a half = 100); the black shadow facing its light takes
+    // 0.3 + 0.45 of it away.
+    EXPECT_NEAR(pixels[0][0], 100, 2);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(pixels[1][k], pixels[0][k] * (1.0 - 0.75), 3.0) << k;
 }
 
 }  // namespace skinviewgputest

@@ -170,6 +170,27 @@ TEST(StaticShadowSample, ProjectionRecordsLieAfterTheGridOrAtTheFlatBoxsData)
     EXPECT_EQ(texture(2), -1) << "flag bit 1: none";
 }
 
+// The grid test reads its word 64 bytes past the box record's own address (+ 4 + 4 x the grid's
+// words), not past the box's data: with an 8 x 4 grid that is the record's byte 72, the minimum z
+// of the box two records on.
+TEST(StaticShadowSample, TheGridWordLiesPastTheBoxRecordNotItsData)
+{
+    for (const bool inRecord : {true, false}) {
+        SRoomData room;
+        std::vector<uint8_t> grid = Grid(8, 4, {});
+        grid.resize(200, 0);
+        const uint32_t high = 0xc0000000u;
+        if (!inRecord)
+            std::memcpy(grid.data() + 72, &high, 4);   // the same place counted from the data
+        room.Box(0, 0, 200, 200, 0x08 | 0x10, 0, grid);
+        room.Box(0, 0, 200, 200, 0, 0, Grid(1, 1, {}));
+        room.Box(0, inRecord ? -3.0f : 0.5f, 200, 200, 0, 0, Grid(1, 1, {}));   // -3.0f: 0xc0400000
+        const std::vector<uint8_t> data = room.Finish();
+        EXPECT_EQ(StaticShadowProjectionSamplesGrid(data.data(), unsigned(data.size()), BoxAt(data, 0)), inRecord)
+            << inRecord;
+    }
+}
+
 class StaticShadowEntries : public kvntest::DrawSceneTest {
 protected:
     void SetUp() override
