@@ -16,6 +16,8 @@
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/mirrorstate.h"
 #include "host/gpu/olddrawsdl.h"
+#include "host/gpu/shadowmap.h"
+#include "host/settings.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/gpu/tests/oldviewgputest.h"
 
@@ -220,19 +222,44 @@ TEST_F(MirrorDrawGpu, ASquareBehindTheCameraIsSeenOnlyInTheMirror)
     const uint8_t black[4] = {0, 0, 0, 255}, redColour[4] = {0x40, 0, 0, 255}, blueColour[4] = {0, 0, 0x40, 255};
     frame("mirror.png", black, redColour, blueColour);
 
-    // The mirror's fog (its prim's linked record: green, from 0 to 1,000 units): the surface is
-    // painted green and the reflection, 250 units away, a quarter of the way to green.
+    // A fog record in green whose end is 0: no fog, the surface is still painted black.
     std::vector<uint8_t> fog(128, 0);
     const uint32_t green = 0x00FF00u;
     const float start = 0.0f, end = 1000.0f;
     std::memcpy(fog.data() + 112, &green, 4);
     std::memcpy(fog.data() + 116, &start, 4);
-    std::memcpy(fog.data() + 120, &end, 4);
     const uint32_t linked = Block(fog);
     std::memcpy(g_apPrimHandleToPointerTable[mirrorPrim] + 24, &linked, 4);
+    frame("mirrorfogend0.png", black, redColour, blueColour);
+
+    // The mirror's fog (its prim's linked record: green, from 0 to 1,000 units): the surface is
+    // painted green and the reflection, 250 units away, a quarter of the way to green.
+    std::memcpy(g_apPrimHandleToPointerTable[linked] + 120, &end, 4);
     const uint8_t greenColour[4] = {0, 255, 0, 255}, foggedRed[4] = {0x30, 0x40, 0, 255};
     const uint8_t foggedBlue[4] = {0, 0x40, 0x30, 255};
     frame("mirrorfog.png", greenColour, foggedRed, foggedBlue);
+}
+
+TEST_F(MirrorDrawGpu, ReflectedViewsRecordNoShadowCasters)
+{
+    SSettingsSDL* settings = Settings();
+    const SSettingsSDL saved = *settings;
+    settings->m_bCharacterShadows = true;
+    settings->m_lShadowDetail = 1;
+    float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float camera[3] = {0, 0, 0};
+    const unsigned viewport[4] = {0, 0, 512, 448};
+    int caster = 0;
+    auto record = [&] {
+        ShadowMapRecordMesh(&s_DrawList, &caster, model, 0, 3, 0, 3, model, camera, viewport);
+        return ShadowMapStats().m_lMeshes;
+    };
+    ++s_DrawList.m_lFrame;
+    MirrorSuspendRecording(true);
+    EXPECT_EQ(record(), 0u) << "suspended";
+    MirrorSuspendRecording(false);
+    EXPECT_EQ(record(), 1u) << "resumed";
+    *settings = saved;
 }
 
 }  // namespace mirrordraw_gpu_test
