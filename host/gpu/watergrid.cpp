@@ -10,10 +10,12 @@ namespace {
 SWaterGridPointSDL s_aGrid[kWaterGridPoints];
 
 // A wave along one row: its sine and cosine at the current column, turned on by one column's
-// angle at a time (in double, so that 255 turns stay exact to far below a float's step).
+// angle at a time. Each row starts from an exact sine and cosine, so at most 255 turns add up
+// (well below the grid's own rounding); the turns stay in single precision, where conversions
+// would otherwise chain every column to the last.
 struct SRowWave {
-    double s, c;
-    double ds, dc;
+    float s, c;
+    float ds, dc;
     float amplitude, kx, kz;
 };
 
@@ -36,6 +38,7 @@ void WaterBuildGrid(const SWaterSurfaceSDL* surface, const float* eye)
     const uint32_t ripples = patch->m_lRippleCount > 4 ? 4 : patch->m_lRippleCount;
     const bool fresnel = surface->m_lFlags != 0;
     const float base = surface->m_fFresnelBase, distortion = surface->m_fReflectDistortion;
+    const float ex = eye[0], ey = eye[1], ez = eye[2];
     SWaterGridPointSDL* p = s_aGrid;
     for (int j = 0; j <= sz; ++j) {
         const float z = patch->m_fOriginZ + lz * float(j);
@@ -45,8 +48,8 @@ void WaterBuildGrid(const SWaterSurfaceSDL* surface, const float* eye)
             const double a0 = double(patch->m_afWavePhase[w]) + double(wave.m_fKx) * double(patch->m_fOriginX) +
                               double(wave.m_fKz) * double(z);
             const double step = double(wave.m_fKx) * double(lx);
-            waves[w] = {std::sin(a0), std::cos(a0), std::sin(step), std::cos(step), wave.m_fAmplitude, wave.m_fKx,
-                        wave.m_fKz};
+            waves[w] = {float(std::sin(a0)), float(std::cos(a0)), float(std::sin(step)), float(std::cos(step)),
+                        wave.m_fAmplitude, wave.m_fKx, wave.m_fKz};
         }
         // Only the ripples whose circle reaches this row.
         const SWaterRipple* near[4];
@@ -56,15 +59,16 @@ void WaterBuildGrid(const SWaterSurfaceSDL* surface, const float* eye)
             if (ripple && std::fabs(z - ripple->m_fZ) < ripple->m_fRadius)
                 near[nearCount++] = ripple;
         }
-        for (int k = 0; k <= sx; ++k, ++p) {
-            const float x = patch->m_fOriginX + lx * float(k);
-            float y = patch->m_fHeight, nx = 0.0f, nz = 0.0f;
+        const float height = patch->m_fHeight, originX = patch->m_fOriginX, rowV = float(j) * invZ;
+        float column = 0.0f;   // k as a float, counted rather than converted
+        for (int k = 0; k <= sx; ++k, ++p, column += 1.0f) {
+            const float x = originX + lx * column;
+            float y = height, nx = 0.0f, nz = 0.0f;
             for (SRowWave& w : waves) {
-                const float s = float(w.s), c = float(w.c);
-                y += w.amplitude * s;
-                nx -= c * w.amplitude * w.kx;
-                nz -= c * w.amplitude * w.kz;
-                const double turned = w.s * w.dc + w.c * w.ds;
+                y += w.amplitude * w.s;
+                nx -= w.c * w.amplitude * w.kx;
+                nz -= w.c * w.amplitude * w.kz;
+                const float turned = w.s * w.dc + w.c * w.ds;
                 w.c = w.c * w.dc - w.s * w.ds;
                 w.s = turned;
             }
@@ -81,9 +85,9 @@ void WaterBuildGrid(const SWaterSurfaceSDL* surface, const float* eye)
                 nx += dx * c;
                 nz += dz * c;
             }
-            float u = float(k) * invX, v = float(j) * invZ, f = 0.0f;
+            float u = column * invX, v = rowV, f = 0.0f;
             if (fresnel) {
-                const float rx = x - eye[0], ry = y - eye[1], rz = z - eye[2];
+                const float rx = x - ex, ry = y - ey, rz = z - ez;
                 const float length = std::sqrt(rx * rx + ry * ry + rz * rz);
                 const float g = length != 0.0f ? 1.0f / length : 0.0f;
                 float q = g * (rx * nx + ry + rz * nz);
