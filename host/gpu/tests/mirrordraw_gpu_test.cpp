@@ -5,6 +5,7 @@
 // mark); a square just behind the mirror's plane is clipped away from the reflection. The mirror clip plane and
 // the surface states are checked on their own. Set KELVANE_TEST_PICTURES to a folder to keep the
 // picture.
+#include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
@@ -238,6 +239,23 @@ TEST_F(MirrorDrawGpu, ASquareBehindTheCameraIsSeenOnlyInTheMirror)
     const uint8_t greenColour[4] = {0, 255, 0, 255}, foggedRed[4] = {0x30, 0x40, 0, 255};
     const uint8_t foggedBlue[4] = {0, 0x40, 0x30, 255};
     frame("mirrorfog.png", greenColour, foggedRed, foggedBlue);
+
+    // KELVANE_MIRROR_DEBUG: the reflection is not held to the mirror's mark, so the blue
+    // square's reflection shows above the mirror's upper edge too.
+    setenv("KELVANE_MIRROR_DEBUG", "1", 1);
+    EnvSwitchForget();
+    DrawListReset(&s_DrawList);
+    ++m_pSys->m_lFrameCount;
+    m_pSdl->Update(m_pRender);
+    SPicture debug = Frame();
+    unsetenv("KELVANE_MIRROR_DEBUG");
+    EnvSwitchForget();
+    ASSERT_FALSE(debug.pixels.empty());
+    Keep(debug, "mirrordebug.png");
+    const uint32_t bandY = uint32_t((blue[2] + mirror[2]) / 2.0f);
+    ASSERT_GT(mirror[2] - blue[2], 4.0f) << "the band above the mirror";
+    const uint32_t centreX = uint32_t((mirror[0] + mirror[1]) / 2.0f);
+    EXPECT_TRUE(PixelNear(debug.At(centreX, bandY), foggedBlue, 4)) << "above the mirror at " << bandY;
 }
 
 TEST_F(MirrorDrawGpu, ReflectedViewsRecordNoShadowCasters)

@@ -14,7 +14,12 @@
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/gpu/tests/oldviewgputest.h"
+#include "host/gpu/waterdraw.h"
 #include "host/gpu/waterpatches.h"
+#include "engine/render/drawcontainers.h"
+#include "engine/render/drawidlist.h"
+#include "host/gpu/cameraviewentrysdl.h"
+#include "host/gpu/drawstate.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +169,62 @@ TEST_F(WaterDrawGpu, AFlatConsolePatchDrawsItsColourOneAndTheFrameCopyByItsFresn
         }
     }
     EXPECT_GT(inside, 100);
+}
+
+TEST_F(WaterDrawGpu, AWaterMirrorGroupsRunIsRecordedForTheWaterPassAndDrawsNothing)
+{
+    WaterGroupsClear();
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    m_pView->AddCamera(camera);
+    auto* group = static_cast<ZOldDrawIdListMirrorGroup*>(m_pView->AddDrawIdList(ZOldDrawIdList::eMirrorGroup, nullptr));
+    ASSERT_NE(group, nullptr);
+    group->m_nGroupId = 3;
+    const uint32_t list = uint32_t(group->ListIndex());
+    ASSERT_TRUE(list >= 1 && list <= 14) << list;
+    SDrawSortEntry entries[3] = {};
+    entries[0].m_lKey = entries[1].m_lKey = (list << 24) | 0x10u;
+    entries[2].m_lKey = 0x10u;   // the main list ends the walk
+    ZCameraViewEntrySDL cameraEntry;
+    m_pSys->m_lFrameCount = 700;
+    const uint32_t calls = s_DrawList.m_lCallCount;
+    EXPECT_EQ(m_pView->DrawMirrors(&cameraEntry, entries, 3), 2u);
+    EXPECT_EQ(s_DrawList.m_lCallCount, calls) << "nothing drawn";
+    const SWaterGroupSDL* record = WaterGroupRecord(3);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_pGroup, group);
+    EXPECT_EQ(record->m_pEntries, entries);
+    EXPECT_EQ(record->m_lCount, 2u);
+    EXPECT_EQ(record->m_lFrame, 700u);
+
+    // Group ids outside 1-15 are never recorded: such water is drawn without reflection.
+    for (const uint8_t id : {uint8_t(0), uint8_t(16), uint8_t(200)}) {
+        group->m_nGroupId = id;
+        WaterRecordMirrorGroup(group, entries, 1);
+    }
+    EXPECT_EQ(WaterGroupRecord(16), nullptr);
+    EXPECT_EQ(WaterGroupRecord(0)->m_pGroup, nullptr);
+    EXPECT_EQ(WaterGroupRecord(3)->m_lCount, 2u) << "id 3 keeps its run";
+    WaterGroupsClear();
+    m_pView->RemoveDrawIdList(group);
+}
+
+TEST_F(WaterDrawGpu, TheReflectionClearsToTheCamerasBackgroundWithOneForBlack)
+{
+    EXPECT_EQ(WaterReflectionClearColor(nullptr), GsRoomFogColor()) << "no camera: the room's fog";
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    m_pView->AddCamera(camera);
+    camera->m_lBackColor = 0x7F123456u;
+    DrawListReset(&s_DrawList);
+    m_pSdl->Update(m_pRender);
+    ZCameraViewEntrySDL* entry = nullptr;
+    for (uint32_t i = 0; i < 8 && !entry; ++i) {
+        auto* e = static_cast<ZCameraViewEntrySDL*>(m_pView->CameraEntry(int(i)));
+        entry = e && e->Camera() == camera ? e : nullptr;
+    }
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(WaterReflectionClearColor(entry), 0x123456u);
+    camera->m_lBackColor = 1;
+    EXPECT_EQ(WaterReflectionClearColor(entry), 0u);
 }
 
 }  // namespace waterdraw_gpu_test
