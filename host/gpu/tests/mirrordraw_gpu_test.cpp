@@ -13,6 +13,10 @@
 #include "engine/render/primhandles.h"
 #include "engine/render/tests/drawscenesupport.h"
 #include "host/gpu/cameraviewentrysdl.h"
+#include "engine/render/drawcontainers.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/viewentries.h"
+#include "engine/scene/cameraspace.h"
 #include "host/gpu/drawstate.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/mirrorstate.h"
@@ -256,6 +260,79 @@ TEST_F(MirrorDrawGpu, ASquareBehindTheCameraIsSeenOnlyInTheMirror)
     ASSERT_GT(mirror[2] - blue[2], 4.0f) << "the band above the mirror";
     const uint32_t centreX = uint32_t((mirror[0] + mirror[1]) / 2.0f);
     EXPECT_TRUE(PixelNear(debug.At(centreX, bandY), foggedBlue, 4)) << "above the mirror at " << bandY;
+}
+
+// A water mirror group under the camera (a pool 50 units below the eye): its reflection is drawn
+// from the reflected camera into the reflection texture, cleared to the camera's background, where
+// the red square above the pool shows at its mirror image's projection.
+TEST_F(MirrorDrawGpu, AWaterGroupsReflectionIsDrawnIntoTheReflectionTexture)
+{
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    camera->m_lFlags |= ZCAMERA::kDisableGates;
+    camera->m_lBackColor = 0x204060;
+    STestGeom* red = SquareAt("Red", Square(0x80000080u, 0), 200);
+    STestGeom* pool = SquareAt("Pool", Square(0x80808080u, 0), 250);
+    const float poolAt[3] = {0, -50, 250}, poolSize[3] = {100, 0.5f, 100};
+    pool->m_pBaseGeom->SetPos(poolAt);
+    pool->m_pBaseGeom->SetSize(poolSize);
+    m_pView->AddCamera(camera);
+    DrawListReset(&s_DrawList);
+    m_pSdl->Update(m_pRender);
+    Frame();
+
+    ZCameraViewEntrySDL* entry = nullptr;
+    for (int i = 0; i < 8 && !entry; ++i) {
+        auto* e = static_cast<ZCameraViewEntrySDL*>(m_pView->CameraEntry(i));
+        entry = e && e->Camera() == camera ? e : nullptr;
+    }
+    ASSERT_NE(entry, nullptr);
+    const ZOldDrawSortList<4096>& sorted = m_pView->SortList();
+    SDrawSortEntry redEntry{};
+    ZGeomViewEntry* poolView = nullptr;
+    for (uint32_t i = 0; i < sorted.m_lCount; ++i) {
+        const ZPrimInstViewEntry* instance = sorted.m_aEntries[i].m_pEntry;
+        ZGeomViewEntry* owner = instance ? instance->m_pOwner : nullptr;
+        const ZBaseGeom* geom = owner && owner->m_pDrawEntry ? owner->m_pDrawEntry->m_pGeom : nullptr;
+        if (geom == red->m_pBaseGeom)
+            redEntry = sorted.m_aEntries[i];
+        else if (geom == pool->m_pBaseGeom)
+            poolView = owner;
+    }
+    ASSERT_NE(redEntry.m_pEntry, nullptr);
+    ASSERT_NE(poolView, nullptr);
+    auto* group = static_cast<ZOldDrawIdListMirrorGroup*>(m_pView->AddDrawIdList(ZOldDrawIdList::eMirrorGroup, nullptr));
+    ASSERT_NE(group, nullptr);
+    group->m_nGroupId = 1;
+    ASSERT_TRUE(group->AddViewEntry(poolView));
+    ZCameraSpace space;
+    space = *camera;
+    group->UpdateCamera(space, entry);
+
+    DrawListReset(&s_DrawList);
+    const bool visible = m_pView->DrawWaterMirrorGroup(group, entry, nullptr, 0, &redEntry, 1, nullptr);
+    Frame();
+    group->RemoveViewEntry(poolView);
+    m_pView->RemoveDrawIdList(group);
+    ASSERT_TRUE(visible);
+    SPicture reflection;
+    const SGpuViewSDL& v = GpuView();
+    ASSERT_TRUE(kvntest::GpuReadTexture(GpuReflectTarget(&s_Gpu), v.m_lPictureWidth, v.m_lPictureHeight, &reflection));
+    Keep(reflection, "waterreflection.png");
+    // The square's mirror image spans y -110 to -90 at z 200.
+    float ax = 1, ay = 1;
+    m_pRender->PixelAspectXY(&ax, &ay);
+    const float focal = 256.0f / std::tan(camera->m_fFOV / 2.0f);
+    const float cx = (256.0f - v.m_fLeft) * v.m_fScaleX, cy = (224.0f + focal * 0.5f * ay / ax) * v.m_fScaleY;
+    const float hx = focal * 10.0f / 200.0f * v.m_fScaleX, hy = focal * 10.0f / 200.0f * ay / ax * v.m_fScaleY;
+    const uint8_t redColour[4] = {0x40, 0, 0, 255}, back[4] = {0x20, 0x40, 0x60, 255};
+    for (const float fx : {-0.7f, 0.0f, 0.7f}) {
+        for (const float fy : {-0.7f, 0.0f, 0.7f}) {
+            const uint32_t x = uint32_t(cx + fx * hx), y = uint32_t(cy + fy * hy);
+            EXPECT_TRUE(PixelNear(reflection.At(x, y), redColour, 3, false)) << "reflected square at " << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(PixelNear(reflection.At(uint32_t(cx), uint32_t(cy - 2.0f * hy)), back, 3, false)) << "above it";
+    EXPECT_TRUE(PixelNear(reflection.At(uint32_t(cx + 3.0f * hx), uint32_t(cy)), back, 3, false)) << "beside it";
 }
 
 TEST_F(MirrorDrawGpu, ReflectedViewsRecordNoShadowCasters)
