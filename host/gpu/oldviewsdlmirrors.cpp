@@ -1,6 +1,7 @@
 // The desktop view's mirrors: the sorted entries of a mirror's draw id list are drawn once more
 // from the camera reflected in the mirror, inside the mirror's surface (a stencil mark) and
 // behind its plane (a user clip plane), the surface's depth cleared before and restored after.
+// The runs of a water mirror group are only recorded here; the water pass draws them.
 #include "host/gpu/olddrawsdl.h"
 
 #include "engine/foundation/envswitch.h"

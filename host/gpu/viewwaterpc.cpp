@@ -4,6 +4,7 @@
 // reflections mark, clear and restore through the stencil.
 #include "host/gpu/olddrawsdl.h"
 
+#include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/zcamera.h"
@@ -24,7 +25,6 @@
 #include "host/gpu/waterdraw.h"
 #include "host/gpu/watergrid.h"
 #include "host/gpu/waterpatches.h"
-#include "engine/foundation/envswitch.h"
 
 #include <SDL3/SDL_log.h>
 

@@ -2,29 +2,30 @@
 // square 50 units behind the camera is seen only in the mirror, at the size the reflected camera
 // gives it, inside the mirror's black surface (or its fog colour); the background stays round the
 // mirror. A square whose reflection straddles the mirror's edge shows only inside it (the stencil
-// mark); a square just behind the mirror's plane is clipped away from the reflection. The mirror clip plane and
-// the surface states are checked on their own. Set KELVANE_TEST_PICTURES to a folder to keep the
-// picture.
+// mark); a square just behind the mirror's plane is clipped away from the reflection. A fog
+// record whose end is 0 leaves the surface black; with KELVANE_MIRROR_DEBUG the reflection shows
+// beyond the mirror. A water mirror group's reflection lands in the reflection texture, and
+// reflected views record no shadow casters. The mirror clip plane and the surface states are
+// checked on their own. Set KELVANE_TEST_PICTURES to a folder to keep the pictures.
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
+#include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
 #include "engine/render/primhandles.h"
 #include "engine/render/tests/drawscenesupport.h"
-#include "host/gpu/cameraviewentrysdl.h"
-#include "engine/render/drawcontainers.h"
-#include "engine/render/drawentries.h"
 #include "engine/render/viewentries.h"
 #include "engine/scene/cameraspace.h"
+#include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawstate.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/mirrorstate.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/shadowmap.h"
-#include "host/settings.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/gpu/tests/oldviewgputest.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ namespace mirrordraw_gpu_test {
 
 using kvntest::PixelNear;
 using kvntest::SPicture;
+using kvntest::STestGeom;
 
 TEST(MirrorState, TheSurfaceRolesAndTheClipPlaneKeepTheViewersSideBeyondTheMargin)
 {

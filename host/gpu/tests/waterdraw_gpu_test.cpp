@@ -7,19 +7,19 @@
 // keep the pictures.
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
+#include "engine/render/drawcontainers.h"
+#include "engine/render/drawidlist.h"
 #include "engine/render/primhandles.h"
 #include "engine/render/watermanager.h"
+#include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
+#include "host/gpu/drawstate.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/gpu/tests/oldviewgputest.h"
 #include "host/gpu/waterdraw.h"
 #include "host/gpu/waterpatches.h"
-#include "engine/render/drawcontainers.h"
-#include "engine/render/drawidlist.h"
-#include "host/gpu/cameraviewentrysdl.h"
-#include "host/gpu/drawstate.h"
 
 #include <gtest/gtest.h>
 
