@@ -3,6 +3,9 @@
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "host/gpu/drawstate.h"
+#include "host/gpu/highlight.h"
+#include "host/gpu/shadowmap.h"
+#include "host/gpu/staticprojection.h"
 #include "host/pcdata/pcdata.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -61,4 +64,11 @@ float MirrorClipMargin()
     if (const char* text = EnvSwitchValue("KELVANE_MIRROR_MARGIN"))
         return float(SDL_atof(text));
     return PcDataActive() ? 3.0f : 1.0f;
+}
+
+void MirrorSuspendRecording(bool suspend)
+{
+    ShadowMapSuspendRecording(suspend);
+    HighlightSuspendRecording(suspend);
+    StaticProjectionSuspendRecording(suspend);
 }

@@ -24,3 +24,13 @@ void MirrorClipPlane(float* out, const float* worldToClip, const float* plane, f
 // The margin of the mirror clip plane: KELVANE_MIRROR_MARGIN when set (a float), else 3 on PC
 // data and 1 otherwise.
 float MirrorClipMargin();
+
+// Reflected views record no shadow-map casters, highlights or static projections: suspends (or
+// resumes) all three.
+void MirrorSuspendRecording(bool suspend);
+
+class ZCameraSpace;
+class ZOldViewBase;
+struct ZCameraViewEntrySDL;
+// The camera entry seen from a reflected space: its transform and inverse, then its matrices.
+void MirrorLoadReflectedSpace(ZOldViewBase* view, ZCameraViewEntrySDL* camera, const ZCameraSpace& space);

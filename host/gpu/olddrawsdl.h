@@ -14,6 +14,8 @@
 #include <cstdint>
 
 struct SBoneGroupItemSDL;
+struct SDL_GPUTexture;
+struct SPcWaterExtension;
 struct SDrawListSDL;
 struct SDrawSortEntry;
 struct SShadowEntrySDL;
@@ -115,6 +117,20 @@ public:
     // The leading run of water entries (waterpatches.h): the number of entries it consumed, 0
     // when the first is no water entry (viewwater.cpp).
     unsigned DrawWater(const SDrawSortEntry* entries, unsigned count);
+    // Water surfaces (viewwater.cpp, viewwaterpc.cpp, waterreflect.cpp): a console patch; a PC
+    // run and one PC patch (with its group's reflection texture or none); the bare PC grids in a
+    // mirror surface role (mode 3: alpha only); a water mirror group's reflection (false when the
+    // group is not visible) and its reflected entries under the given stencil mode.
+    bool DrawWaterPatch(const SDrawSortEntry* entry);
+    void DrawWaterPc(const SDrawSortEntry* entries, unsigned count);
+    bool DrawWaterPatchPc(const SDrawSortEntry* entry, SDL_GPUTexture* reflection);
+    void DrawWaterSurfaces(const SDrawSortEntry* entries, unsigned count, uint32_t group, int mode, uint32_t colour);
+    bool DrawWaterMirrorGroup(ZOldDrawIdListMirrorGroup* group, ZCameraViewEntrySDL* camera,
+                              const SDrawSortEntry* water, unsigned waterCount, const SDrawSortEntry* reflected,
+                              unsigned reflectedCount, const SPcWaterExtension* extension);
+    void DrawWaterReflectedView(ZOldDrawIdListMirrorGroup* group, ZCameraViewEntrySDL* camera,
+                                const ZCameraSpace& space, const SDrawSortEntry* entries, unsigned count,
+                                uint8_t stencil, const SPcWaterExtension* extension);
     // One scatter entry: its grass blades, cell by cell, in batches (grassview.cpp).
     void DrawGrass(const SDrawSortEntry* entry);
     // Kinds without a drawing routine: the "not drawn yet" line once per kind.
@@ -134,7 +150,7 @@ public:
     // ---- mirrors (oldviewsdlmirrors.cpp) ----
     // The runs of mirror-list entries from `entries` on (a list number of 1-14 in bits 24-27,
     // one camera): a mirror list's run is drawn through its mirror; a water mirror group's run is
-    // left to the water pass. Answers the entries walked (at least 1).
+    // recorded for the water pass. Answers the entries walked (at least 1).
     unsigned DrawMirrors(ZCameraViewEntrySDL* camera, const SDrawSortEntry* entries, unsigned count);
     // A visible mirror: its surface marked in the stencil and painted in its fog colour, the
     // depth inside cleared, the entries drawn from the reflected camera (culling flipped) inside

@@ -1,6 +1,7 @@
 // The desktop view's mirrors: the sorted entries of a mirror's draw id list are drawn once more
 // from the camera reflected in the mirror, inside the mirror's surface (a stencil mark) and
 // behind its plane (a user clip plane), the surface's depth cleared before and restored after.
+// The runs of a water mirror group are only recorded here; the water pass draws them.
 #include "host/gpu/olddrawsdl.h"
 
 #include "engine/foundation/envswitch.h"
@@ -19,10 +20,10 @@
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/drawstate.h"
-#include "host/gpu/highlight.h"
 #include "host/gpu/meshcache.h"
 #include "host/gpu/mirrorstate.h"
 #include "host/gpu/stripdraw.h"
+#include "host/gpu/waterdraw.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -103,8 +104,9 @@ bool TraceMirrorsNow()
     return on && g_pSysInterface && g_pSysInterface->m_lFrameCount % 100 == 0;
 }
 
-// The camera entry seen from the reflected space: its transform and inverse, then its matrices.
-void LoadReflectedSpace(ZOldViewBase* view, ZCameraViewEntrySDL* camera, const ZCameraSpace& space)
+}  // namespace
+
+void MirrorLoadReflectedSpace(ZOldViewBase* view, ZCameraViewEntrySDL* camera, const ZCameraSpace& space)
 {
     std::memcpy(camera->m_Mat, space.m_Mat, sizeof camera->m_Mat);
     std::memcpy(camera->m_Pos, space.m_Pos, sizeof camera->m_Pos);
@@ -115,8 +117,6 @@ void LoadReflectedSpace(ZOldViewBase* view, ZCameraViewEntrySDL* camera, const Z
         camera->m_InvPos[i] = -turned[i];
     camera->UpdateMatrices(view, &space, true);
 }
-
-}  // namespace
 
 unsigned ZOldViewSDL::DrawMirrors(ZCameraViewEntrySDL* camera, const SDrawSortEntry* entries, unsigned count)
 {
@@ -132,8 +132,10 @@ unsigned ZOldViewSDL::DrawMirrors(ZCameraViewEntrySDL* camera, const SDrawSortEn
                (entries[i + run].m_lKey >> 28) == (key >> 28))
             ++run;
         ZOldDrawIdList* list = FindDrawIdList(int32_t(id));
-        // The runs of a water mirror group belong to the water pass, which draws the reflection.
-        if (list && list->Type() == ZOldDrawIdList::eMirror)
+        // The runs of a water mirror group are kept for the water pass, which draws the reflection.
+        if (list && list->Type() == ZOldDrawIdList::eMirrorGroup)
+            WaterRecordMirrorGroup(static_cast<ZOldDrawIdListMirrorGroup*>(list), entries + i, run);
+        else if (list && list->Type() == ZOldDrawIdList::eMirror)
             DrawMirror(static_cast<ZOldDrawIdListMirror*>(list), camera, entries + i, run);
         i += run;
     }
@@ -218,7 +220,7 @@ void ZOldViewSDL::DrawMirror(ZOldDrawIdListMirror* mirror, ZCameraViewEntrySDL* 
     DrawMirrorSurface(surface, camera, kMirrorClearDepth, 0);
 
     const ZCameraViewEntrySDL saved = *camera;
-    LoadReflectedSpace(this, camera, space);
+    MirrorLoadReflectedSpace(this, camera, space);
     SDrawOverrideSDL override{};
     MirrorClipPlane(override.m_afClipPlane, camera->m_FullMatrix, plane, MirrorClipMargin());
     override.m_bStencil = EnvSwitchValue("KELVANE_MIRROR_DEBUG") ? 0 : 2;
@@ -234,8 +236,8 @@ void ZOldViewSDL::DrawMirror(ZOldDrawIdListMirror* mirror, ZCameraViewEntrySDL* 
     DrawListSetOverride(DrawList(), &override);
     // Bit 1 of the mirror prim's flag byte 19 keeps skinned prims out of the reflection.
     const bool skip = prim && (At<uint8_t>(prim, 19) & 0x02);
-    // Reflections outline nothing.
-    HighlightSuspendRecording(true);
+    // Reflections record no shadow casters, outlines or projections.
+    MirrorSuspendRecording(true);
     for (unsigned i = 0; i < count; ++i) {
         const bool drawn = DrawMirrorEntry(&entries[i], skip);
         if (tracing) {
@@ -250,7 +252,7 @@ void ZOldViewSDL::DrawMirror(ZOldDrawIdListMirror* mirror, ZCameraViewEntrySDL* 
                     drawn ? "" : " (not drawn)");
         }
     }
-    HighlightSuspendRecording(false);
+    MirrorSuspendRecording(false);
     DrawListClearOverride(DrawList());
     *camera = saved;
     DrawMirrorSurface(surface, camera, kMirrorRestoreDepth, 0);

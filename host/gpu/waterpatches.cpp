@@ -25,17 +25,12 @@ namespace {
 
 constexpr uint16_t kKindWater = 11;
 constexpr uint32_t kChainLinksMax = 4096;
-constexpr uint32_t kSegmentsMax = 255;
-// The water record (the water prim's own record, after the common prim header).
-constexpr uint32_t kWaterSegmentsX = 56, kWaterSegmentsZ = 60, kWaterSizeX = 64, kWaterSizeZ = 68;
-constexpr uint32_t kWaterOffsetX = 72, kWaterOffsetZ = 80, kWaterFlags = 84, kWaterWaves = 88;
-constexpr uint32_t kWaterGroup = 168;
-constexpr uint32_t kWaterRecordBytes = 196;
+constexpr uint32_t kPrimDataHandle = 24;
 
+// The surface keeps its own copy of the record's terms: nothing points into the prim buffer.
 struct SWaterLink {
     const ZPrimInstDrawEntry* m_pInstance;
-    SWaterPatchInst* m_pPatch;
-    const unsigned char* m_pPcExtension;
+    SWaterSurfaceSDL m_Surface;
 };
 
 SWaterLink s_aLinks[kWaterLinksMax];
@@ -100,9 +95,34 @@ int CountSceneWater()
     return count;
 }
 
-float RowLength(const float* row)
+void TracePatch(const ZBaseGeom* geom, const SWaterSurfaceSDL& s, const unsigned char* record, uint32_t size,
+                const float* matrix)
 {
-    return std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+    const SWaterPatchInst* patch = s.m_pPatch;
+    SDL_Log("water: patch %s at %.0f %.0f %.0f, %d x %d segments of %.1f x %.1f, group %u, flags %x%s", NameOf(geom),
+            double(patch->m_fOriginX), double(patch->m_fHeight), double(patch->m_fOriginZ), patch->m_iCellsX,
+            patch->m_iCellsZ, double(patch->m_fCellSizeX), double(patch->m_fCellSizeZ), s.m_lGroup, s.m_lFlags,
+            s.m_bPc ? ", PC surface" : "");
+    auto f = [&](uint32_t at) { return double(BlockField<float>(record, size, at)); };
+    auto row = [](const float* r) { return double(std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2])); };
+    SDL_Log("water:   offset %.1f %.1f %.1f, scale %.3f %.3f, waves (length, amplitude, speed) %.0f %.2f %.2f, "
+            "%.0f %.2f %.2f, %.0f %.2f %.2f, %.0f %.2f %.2f",
+            f(72), f(76), f(80), row(matrix + 6), row(matrix), f(100), f(104), f(96), f(120), f(124), f(116), f(140),
+            f(144), f(136), f(160), f(164), f(156));
+    if (!s.m_bPc)
+        return;
+    const SPcWaterExtension& e = s.m_Pc;
+    SDL_Log("water:   PC flags %x normal %x bump %.3f %.3f uv %.3f %.3f %.3f %.3f scroll %.4f %.4f specular %.2f %.2f "
+            "%.2f power %.1f level %.2f Fresnel %.2f %.2f pow %.2f scales %.3f %.3f reflect %.2f %.2f %.2f %.2f "
+            "refract %.2f %.2f %.2f %.2f",
+            e.m_lFlags, e.m_lNormalMap, double(e.m_afBump[0]), double(e.m_afBump[1]), double(e.m_afUvOffset[0]),
+            double(e.m_afUvOffset[1]), double(e.m_afUvSpan[0]), double(e.m_afUvSpan[1]), double(e.m_afScroll[0]),
+            double(e.m_afScroll[1]), double(e.m_afSpecular[0]), double(e.m_afSpecular[1]), double(e.m_afSpecular[2]),
+            double(e.m_fSpecularPower), double(e.m_fSpecularLevel), double(e.m_fFresnelMin), double(e.m_fFresnelMax),
+            double(e.m_fFresnelPower), double(e.m_fReflectDistortion), double(e.m_fRefractDistortion),
+            double(e.m_afReflectColour[0]), double(e.m_afReflectColour[1]), double(e.m_afReflectColour[2]),
+            double(e.m_afReflectColour[3]), double(e.m_afRefractColour[0]), double(e.m_afRefractColour[1]),
+            double(e.m_afRefractColour[2]), double(e.m_afRefractColour[3]));
 }
 
 }  // namespace
@@ -120,36 +140,16 @@ const unsigned char* WaterChainRecord(uint32_t handle, const SPrims* prim, uint3
     return nullptr;
 }
 
-void WaterPatchFill(SWaterPatchInst* patch, const unsigned char* r, uint32_t size, const float matrix[9],
-                    const float position[3])
+const unsigned char* WaterDataRecord(const SPrims* prim, uint32_t primSize, uint32_t* size)
 {
-    const int32_t sx = BlockField<int32_t>(r, size, kWaterSegmentsX);
-    const int32_t sz = BlockField<int32_t>(r, size, kWaterSegmentsZ);
-    patch->m_iCellsX = sx < 0 ? 0 : (uint32_t(sx) > kSegmentsMax ? int32_t(kSegmentsMax) : sx);
-    patch->m_iCellsZ = sz < 0 ? 0 : (uint32_t(sz) > kSegmentsMax ? int32_t(kSegmentsMax) : sz);
-    // No segments: no length (the grid is not drawn).
-    patch->m_fCellSizeX =
-        patch->m_iCellsX ? BlockField<float>(r, size, kWaterSizeX) * RowLength(matrix + 6) / float(patch->m_iCellsX) : 0.0f;
-    patch->m_fCellSizeZ =
-        patch->m_iCellsZ ? BlockField<float>(r, size, kWaterSizeZ) * RowLength(matrix) / float(patch->m_iCellsZ) : 0.0f;
-    patch->m_fOriginX = position[0] + BlockField<float>(r, size, kWaterOffsetX);
-    patch->m_fHeight = position[1];
-    patch->m_fOriginZ = position[2] + BlockField<float>(r, size, kWaterOffsetZ);
-    for (int w = 0; w < 4; ++w) {
-        const uint32_t at = kWaterWaves + 20u * uint32_t(w);
-        const float length = BlockField<float>(r, size, at + 12);
-        patch->m_afWaveFrequency[w] = length != 0.0f ? 2.0f * 3.14159265f / length : 0.0f;
-        patch->m_afWaveSpeed[w] = BlockField<float>(r, size, at + 8);
-        patch->m_afWavePhase[w] = 0.0f;
-    }
-}
-
-const unsigned char* WaterRecordPcExtension(const unsigned char* record, uint32_t size)
-{
-    return record && size >= kWaterPcExtensionAt + kWaterPcExtensionBytes &&
-                   std::memcmp(record + kWaterPcExtensionAt, "PCWS", 4) == 0
-               ? record + kWaterPcExtensionAt
-               : nullptr;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(prim);
+    const uint32_t handle = BlockField<uint32_t>(bytes, primSize, kPrimDataHandle);
+    uint32_t found = 0;
+    const unsigned char* record = handle ? PrimBlock(handle, &found) : nullptr;
+    if (!record || found < kWaterRecordBytes)
+        return nullptr;
+    *size = found;
+    return record;
 }
 
 void WaterEnsureManager()
@@ -178,26 +178,24 @@ int WaterPatchCreate(ZPrimInstDrawEntry* instance, ZGeomDrawEntry* geom, const S
     ZWaterManager* manager = g_pWaterManager;
     if (!manager || !instance || s_lLinks >= kWaterLinksMax)
         return 0;
-    uint32_t size = 0;
-    const unsigned char* record =
-        geom && geom->m_pGeom ? WaterChainRecord(geom->m_pGeom->m_lPrim, prim, &size) : nullptr;
-    if (!record || size < kWaterRecordBytes)
+    uint32_t primSize = 0, size = 0;
+    const unsigned char* block =
+        geom && geom->m_pGeom ? WaterChainRecord(geom->m_pGeom->m_lPrim, prim, &primSize) : nullptr;
+    const unsigned char* record = block ? WaterDataRecord(prim, primSize, &size) : nullptr;
+    if (!record)
         return 0;
     SWaterPatchInst* patch = manager->AllocWaterPatch(instance);
     if (!patch)
         return 0;
     float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, position[3] = {};
     geom->m_pGeom->GetRootTM(matrix, position);
-    WaterPatchFill(patch, record, size, matrix, position);
-    const unsigned char* extension = PcDataActive() ? WaterRecordPcExtension(record, size) : nullptr;
-    const bool pc = extension != nullptr;
-    s_aLinks[s_lLinks++] = {instance, patch, extension};
+    SWaterLink& link = s_aLinks[s_lLinks++];
+    link.m_pInstance = instance;
+    WaterPatchFill(patch, &link.m_Surface, record, size, matrix, position);
+    // The PC surface is drawn only when the game runs on PC data.
+    link.m_Surface.m_bPc = link.m_Surface.m_bPc && PcDataActive();
     if (TraceWater())
-        SDL_Log("water: patch %s at %.0f %.0f %.0f, %d x %d segments of %.1f x %.1f, group %u, flags %x%s",
-                NameOf(geom->m_pGeom), double(patch->m_fOriginX), double(patch->m_fHeight), double(patch->m_fOriginZ),
-                patch->m_iCellsX, patch->m_iCellsZ, double(patch->m_fCellSizeX), double(patch->m_fCellSizeZ),
-                BlockField<uint32_t>(record, size, kWaterGroup), BlockField<uint32_t>(record, size, kWaterFlags),
-                pc ? ", PC surface" : "");
+        TracePatch(geom->m_pGeom, link.m_Surface, record, size, matrix);
     return 1;
 }
 
@@ -214,19 +212,22 @@ void WaterPatchFree(const ZPrimInstDrawEntry* instance)
     }
 }
 
-SWaterPatchInst* WaterPatchFor(const ZPrimInstDrawEntry* instance, const unsigned char** pcExtension)
+const SWaterSurfaceSDL* WaterSurfaceFor(const ZPrimInstDrawEntry* instance)
 {
     SyncLinks();
-    for (uint32_t i = 0; i < s_lLinks; ++i) {
-        if (s_aLinks[i].m_pInstance == instance) {
-            if (pcExtension)
-                *pcExtension = s_aLinks[i].m_pPcExtension;
-            return s_aLinks[i].m_pPatch;
-        }
+    for (uint32_t i = 0; instance && i < s_lLinks; ++i) {
+        if (s_aLinks[i].m_pInstance == instance)
+            return &s_aLinks[i].m_Surface;
     }
-    if (pcExtension)
-        *pcExtension = nullptr;
     return nullptr;
+}
+
+SWaterPatchInst* WaterPatchFor(const ZPrimInstDrawEntry* instance, bool* pc)
+{
+    const SWaterSurfaceSDL* surface = WaterSurfaceFor(instance);
+    if (pc)
+        *pc = surface && surface->m_bPc;
+    return surface ? surface->m_pPatch : nullptr;
 }
 
 uint32_t WaterLinkCount()
@@ -250,8 +251,8 @@ uint32_t WaterPcRunLength(const SDrawSortEntry* entries, uint32_t count)
     const uint32_t run = WaterRunLength(entries, count);
     for (uint32_t i = 0; i < run; ++i) {
         const ZPrimInstViewEntry* view = entries[i].m_pEntry;
-        const unsigned char* extension = nullptr;
-        if (view && WaterPatchFor(view->m_pDrawEntry, &extension) && extension)
+        const SWaterSurfaceSDL* surface = view ? WaterSurfaceFor(view->m_pDrawEntry) : nullptr;
+        if (surface && surface->m_bPc)
             return run;
     }
     return 0;

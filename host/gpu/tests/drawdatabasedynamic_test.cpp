@@ -231,19 +231,23 @@ TEST(DrawDatabaseFrame, TheBoneEnvironmentTargetScalesByTheLightScaleUnlessTheLi
 
 TEST_F(DrawDatabaseDynamicUpdate, AWaterPrimsInstanceStandsOrFallsWithItsPatch)
 {
-    // A water record: 300 x 4 segments of a 600 x 40 surface, offset (5, 99, -7), wave 0 of
-    // length 50 and speed 3.
-    const uint32_t water = Prim(11, 196);
-    SetField(water, 56, int32_t(300));
-    SetField(water, 60, int32_t(4));
-    SetField(water, 64, 600.0f);
-    SetField(water, 68, 40.0f);
-    SetField(water, 72, 5.0f);
-    SetField(water, 76, 99.0f);
-    SetField(water, 80, -7.0f);
-    SetField(water, 88 + 8, 3.0f);
-    SetField(water, 88 + 12, 50.0f);
-    const uint32_t shortRecord = Prim(11, 120);
+    // A water prim whose data handle names its water record: 300 x 4 segments of a 600 x 40
+    // surface, offset (5, 99, -7), wave 0 of length 50 and speed 3.
+    const uint32_t data = Prim(0, 196);
+    SetField(data, 56, int32_t(300));
+    SetField(data, 60, int32_t(4));
+    SetField(data, 64, 600.0f);
+    SetField(data, 68, 40.0f);
+    SetField(data, 72, 5.0f);
+    SetField(data, 76, 99.0f);
+    SetField(data, 80, -7.0f);
+    SetField(data, 88 + 8, 3.0f);
+    SetField(data, 88 + 12, 50.0f);
+    const uint32_t water = Prim(11, 80);
+    SetField(water, 24, data);
+    const uint32_t shortData = Prim(0, 120);
+    const uint32_t shortRecord = Prim(11, 80);
+    SetField(shortRecord, 24, shortData);
     STestGeom* pond = Plain("Pond", water);
     const float rows[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const float at[3] = {10, 20, 30};
@@ -261,10 +265,10 @@ TEST_F(DrawDatabaseDynamicUpdate, AWaterPrimsInstanceStandsOrFallsWithItsPatch)
 
     WaterManagerReplace(new ZWaterManager(2));
     ASSERT_TRUE(m_pSdl->PrimInstanceCreate(&a, prim, entry));
-    const unsigned char* extension = reinterpret_cast<const unsigned char*>(1);
-    const SWaterPatchInst* patch = WaterPatchFor(&a, &extension);
+    bool pc = true;
+    const SWaterPatchInst* patch = WaterPatchFor(&a, &pc);
     ASSERT_NE(patch, nullptr);
-    EXPECT_EQ(extension, nullptr) << "no PC extension without PC data";
+    EXPECT_FALSE(pc) << "no PC extension without PC data";
     EXPECT_EQ(patch->m_iCellsX, 255) << "segments are clamped";
     EXPECT_EQ(patch->m_iCellsZ, 4);
     EXPECT_FLOAT_EQ(patch->m_fCellSizeX, 600.0f / 255.0f);
@@ -276,7 +280,7 @@ TEST_F(DrawDatabaseDynamicUpdate, AWaterPrimsInstanceStandsOrFallsWithItsPatch)
     EXPECT_FLOAT_EQ(patch->m_afWaveSpeed[0], 3.0f);
     EXPECT_FLOAT_EQ(patch->m_afWaveFrequency[1], 0.0f) << "a wave without length stays still";
 
-    // A record that is not in the geom's chain, or too short to be a water record, gets none.
+    // A prim that is not in the geom's chain, or whose water record is too short, gets none.
     EXPECT_FALSE(m_pSdl->PrimInstanceCreate(
         &b, reinterpret_cast<SPrims*>(g_apPrimHandleToPointerTable[shortRecord]), entry));
     m_pSdl->PrimInstanceFree(&b);

@@ -2,22 +2,30 @@
 // square 50 units behind the camera is seen only in the mirror, at the size the reflected camera
 // gives it, inside the mirror's black surface (or its fog colour); the background stays round the
 // mirror. A square whose reflection straddles the mirror's edge shows only inside it (the stencil
-// mark); a square just behind the mirror's plane is clipped away from the reflection. The mirror clip plane and
-// the surface states are checked on their own. Set KELVANE_TEST_PICTURES to a folder to keep the
-// picture.
+// mark); a square just behind the mirror's plane is clipped away from the reflection. A fog
+// record whose end is 0 leaves the surface black; with KELVANE_MIRROR_DEBUG the reflection shows
+// beyond the mirror. A water mirror group's reflection lands in the reflection texture, and
+// reflected views record no shadow casters. The mirror clip plane and the surface states are
+// checked on their own. Set KELVANE_TEST_PICTURES to a folder to keep the pictures.
+#include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
+#include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/drawidlist.h"
 #include "engine/render/primhandles.h"
 #include "engine/render/tests/drawscenesupport.h"
+#include "engine/render/viewentries.h"
+#include "engine/scene/cameraspace.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawstate.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/mirrorstate.h"
 #include "host/gpu/olddrawsdl.h"
+#include "host/gpu/shadowmap.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/gpu/tests/oldviewgputest.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +40,7 @@ namespace mirrordraw_gpu_test {
 
 using kvntest::PixelNear;
 using kvntest::SPicture;
+using kvntest::STestGeom;
 
 TEST(MirrorState, TheSurfaceRolesAndTheClipPlaneKeepTheViewersSideBeyondTheMargin)
 {
@@ -220,19 +229,134 @@ TEST_F(MirrorDrawGpu, ASquareBehindTheCameraIsSeenOnlyInTheMirror)
     const uint8_t black[4] = {0, 0, 0, 255}, redColour[4] = {0x40, 0, 0, 255}, blueColour[4] = {0, 0, 0x40, 255};
     frame("mirror.png", black, redColour, blueColour);
 
-    // The mirror's fog (its prim's linked record: green, from 0 to 1,000 units): the surface is
-    // painted green and the reflection, 250 units away, a quarter of the way to green.
+    // A fog record in green whose end is 0: no fog, the surface is still painted black.
     std::vector<uint8_t> fog(128, 0);
     const uint32_t green = 0x00FF00u;
     const float start = 0.0f, end = 1000.0f;
     std::memcpy(fog.data() + 112, &green, 4);
     std::memcpy(fog.data() + 116, &start, 4);
-    std::memcpy(fog.data() + 120, &end, 4);
     const uint32_t linked = Block(fog);
     std::memcpy(g_apPrimHandleToPointerTable[mirrorPrim] + 24, &linked, 4);
+    frame("mirrorfogend0.png", black, redColour, blueColour);
+
+    // The mirror's fog (its prim's linked record: green, from 0 to 1,000 units): the surface is
+    // painted green and the reflection, 250 units away, a quarter of the way to green.
+    std::memcpy(g_apPrimHandleToPointerTable[linked] + 120, &end, 4);
     const uint8_t greenColour[4] = {0, 255, 0, 255}, foggedRed[4] = {0x30, 0x40, 0, 255};
     const uint8_t foggedBlue[4] = {0, 0x40, 0x30, 255};
     frame("mirrorfog.png", greenColour, foggedRed, foggedBlue);
+
+    // KELVANE_MIRROR_DEBUG: the reflection is not held to the mirror's mark, so the blue
+    // square's reflection shows above the mirror's upper edge too.
+    setenv("KELVANE_MIRROR_DEBUG", "1", 1);
+    EnvSwitchForget();
+    DrawListReset(&s_DrawList);
+    ++m_pSys->m_lFrameCount;
+    m_pSdl->Update(m_pRender);
+    SPicture debug = Frame();
+    unsetenv("KELVANE_MIRROR_DEBUG");
+    EnvSwitchForget();
+    ASSERT_FALSE(debug.pixels.empty());
+    Keep(debug, "mirrordebug.png");
+    const uint32_t bandY = uint32_t((blue[2] + mirror[2]) / 2.0f);
+    ASSERT_GT(mirror[2] - blue[2], 4.0f) << "the band above the mirror";
+    const uint32_t centreX = uint32_t((mirror[0] + mirror[1]) / 2.0f);
+    EXPECT_TRUE(PixelNear(debug.At(centreX, bandY), foggedBlue, 4)) << "above the mirror at " << bandY;
+}
+
+// A water mirror group under the camera (a pool 50 units below the eye): its reflection is drawn
+// from the reflected camera into the reflection texture, cleared to the camera's background, where
+// the red square above the pool shows at its mirror image's projection.
+TEST_F(MirrorDrawGpu, AWaterGroupsReflectionIsDrawnIntoTheReflectionTexture)
+{
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    camera->m_lFlags |= ZCAMERA::kDisableGates;
+    camera->m_lBackColor = 0x204060;
+    STestGeom* red = SquareAt("Red", Square(0x80000080u, 0), 200);
+    STestGeom* pool = SquareAt("Pool", Square(0x80808080u, 0), 250);
+    const float poolAt[3] = {0, -50, 250}, poolSize[3] = {100, 0.5f, 100};
+    pool->m_pBaseGeom->SetPos(poolAt);
+    pool->m_pBaseGeom->SetSize(poolSize);
+    m_pView->AddCamera(camera);
+    DrawListReset(&s_DrawList);
+    m_pSdl->Update(m_pRender);
+    Frame();
+
+    ZCameraViewEntrySDL* entry = nullptr;
+    for (int i = 0; i < 8 && !entry; ++i) {
+        auto* e = static_cast<ZCameraViewEntrySDL*>(m_pView->CameraEntry(i));
+        entry = e && e->Camera() == camera ? e : nullptr;
+    }
+    ASSERT_NE(entry, nullptr);
+    const ZOldDrawSortList<4096>& sorted = m_pView->SortList();
+    SDrawSortEntry redEntry{};
+    ZGeomViewEntry* poolView = nullptr;
+    for (uint32_t i = 0; i < sorted.m_lCount; ++i) {
+        const ZPrimInstViewEntry* instance = sorted.m_aEntries[i].m_pEntry;
+        ZGeomViewEntry* owner = instance ? instance->m_pOwner : nullptr;
+        const ZBaseGeom* geom = owner && owner->m_pDrawEntry ? owner->m_pDrawEntry->m_pGeom : nullptr;
+        if (geom == red->m_pBaseGeom)
+            redEntry = sorted.m_aEntries[i];
+        else if (geom == pool->m_pBaseGeom)
+            poolView = owner;
+    }
+    ASSERT_NE(redEntry.m_pEntry, nullptr);
+    ASSERT_NE(poolView, nullptr);
+    auto* group = static_cast<ZOldDrawIdListMirrorGroup*>(m_pView->AddDrawIdList(ZOldDrawIdList::eMirrorGroup, nullptr));
+    ASSERT_NE(group, nullptr);
+    group->m_nGroupId = 1;
+    ASSERT_TRUE(group->AddViewEntry(poolView));
+    ZCameraSpace space;
+    space = *camera;
+    group->UpdateCamera(space, entry);
+
+    DrawListReset(&s_DrawList);
+    const bool visible = m_pView->DrawWaterMirrorGroup(group, entry, nullptr, 0, &redEntry, 1, nullptr);
+    Frame();
+    group->RemoveViewEntry(poolView);
+    m_pView->RemoveDrawIdList(group);
+    ASSERT_TRUE(visible);
+    SPicture reflection;
+    const SGpuViewSDL& v = GpuView();
+    ASSERT_TRUE(kvntest::GpuReadTexture(GpuReflectTarget(&s_Gpu), v.m_lPictureWidth, v.m_lPictureHeight, &reflection));
+    Keep(reflection, "waterreflection.png");
+    // The square's mirror image spans y -110 to -90 at z 200.
+    float ax = 1, ay = 1;
+    m_pRender->PixelAspectXY(&ax, &ay);
+    const float focal = 256.0f / std::tan(camera->m_fFOV / 2.0f);
+    const float cx = (256.0f - v.m_fLeft) * v.m_fScaleX, cy = (224.0f + focal * 0.5f * ay / ax) * v.m_fScaleY;
+    const float hx = focal * 10.0f / 200.0f * v.m_fScaleX, hy = focal * 10.0f / 200.0f * ay / ax * v.m_fScaleY;
+    const uint8_t redColour[4] = {0x40, 0, 0, 255}, back[4] = {0x20, 0x40, 0x60, 255};
+    for (const float fx : {-0.7f, 0.0f, 0.7f}) {
+        for (const float fy : {-0.7f, 0.0f, 0.7f}) {
+            const uint32_t x = uint32_t(cx + fx * hx), y = uint32_t(cy + fy * hy);
+            EXPECT_TRUE(PixelNear(reflection.At(x, y), redColour, 3, false)) << "reflected square at " << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(PixelNear(reflection.At(uint32_t(cx), uint32_t(cy - 2.0f * hy)), back, 3, false)) << "above it";
+    EXPECT_TRUE(PixelNear(reflection.At(uint32_t(cx + 3.0f * hx), uint32_t(cy)), back, 3, false)) << "beside it";
+}
+
+TEST_F(MirrorDrawGpu, ReflectedViewsRecordNoShadowCasters)
+{
+    SSettingsSDL* settings = Settings();
+    const SSettingsSDL saved = *settings;
+    settings->m_bCharacterShadows = true;
+    settings->m_lShadowDetail = 1;
+    float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float camera[3] = {0, 0, 0};
+    const unsigned viewport[4] = {0, 0, 512, 448};
+    int caster = 0;
+    auto record = [&] {
+        ShadowMapRecordMesh(&s_DrawList, &caster, model, 0, 3, 0, 3, model, camera, viewport);
+        return ShadowMapStats().m_lMeshes;
+    };
+    ++s_DrawList.m_lFrame;
+    MirrorSuspendRecording(true);
+    EXPECT_EQ(record(), 0u) << "suspended";
+    MirrorSuspendRecording(false);
+    EXPECT_EQ(record(), 1u) << "resumed";
+    *settings = saved;
 }
 
 }  // namespace mirrordraw_gpu_test

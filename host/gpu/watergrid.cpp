@@ -1,0 +1,122 @@
+#include "host/gpu/watergrid.h"
+
+#include "engine/render/watermanager.h"
+#include "host/gpu/waterrecord.h"
+
+#include <cmath>
+
+namespace {
+
+SWaterGridPointSDL s_aGrid[kWaterGridPoints];
+
+// A wave along one row: its sine and cosine at the current column, turned on by one column's
+// angle at a time. Each row starts from an exact sine and cosine, so at most 255 turns add up
+// (well below the grid's own rounding); the turns stay in single precision, where conversions
+// would otherwise chain every column to the last.
+struct SRowWave {
+    float s, c;
+    float ds, dc;
+    float amplitude, kx, kz;
+};
+
+}  // namespace
+
+const SWaterGridPointSDL* WaterGrid()
+{
+    return s_aGrid;
+}
+
+void WaterBuildGrid(const SWaterSurfaceSDL* surface, const float* eye)
+{
+    const SWaterPatchInst* patch = surface ? surface->m_pPatch : nullptr;
+    if (!patch)
+        return;
+    const int sx = patch->m_iCellsX < 0 ? 0 : (patch->m_iCellsX > 255 ? 255 : patch->m_iCellsX);
+    const int sz = patch->m_iCellsZ < 0 ? 0 : (patch->m_iCellsZ > 255 ? 255 : patch->m_iCellsZ);
+    const float lx = patch->m_fCellSizeX, lz = patch->m_fCellSizeZ;
+    const float invX = sx ? 1.0f / float(sx) : 0.0f, invZ = sz ? 1.0f / float(sz) : 0.0f;
+    const uint32_t ripples = patch->m_lRippleCount > 4 ? 4 : patch->m_lRippleCount;
+    const bool fresnel = surface->m_lFlags != 0;
+    const float base = surface->m_fFresnelBase, distortion = surface->m_fReflectDistortion;
+    const float ex = eye[0], ey = eye[1], ez = eye[2];
+    SWaterGridPointSDL* p = s_aGrid;
+    for (int j = 0; j <= sz; ++j) {
+        const float z = patch->m_fOriginZ + lz * float(j);
+        SRowWave waves[4];
+        for (int w = 0; w < 4; ++w) {
+            const SWaterWaveSDL& wave = surface->m_aWaves[w];
+            const double a0 = double(patch->m_afWavePhase[w]) + double(wave.m_fKx) * double(patch->m_fOriginX) +
+                              double(wave.m_fKz) * double(z);
+            const double step = double(wave.m_fKx) * double(lx);
+            waves[w] = {float(std::sin(a0)), float(std::cos(a0)), float(std::sin(step)), float(std::cos(step)),
+                        wave.m_fAmplitude, wave.m_fKx, wave.m_fKz};
+        }
+        // Only the ripples whose circle reaches this row.
+        const SWaterRipple* near[4];
+        uint32_t nearCount = 0;
+        for (uint32_t r = 0; r < ripples; ++r) {
+            const SWaterRipple* ripple = patch->m_apRipples[r];
+            if (ripple && std::fabs(z - ripple->m_fZ) < ripple->m_fRadius)
+                near[nearCount++] = ripple;
+        }
+        const float height = patch->m_fHeight, originX = patch->m_fOriginX, rowV = float(j) * invZ;
+        float column = 0.0f;   // k as a float, counted rather than converted
+        for (int k = 0; k <= sx; ++k, ++p, column += 1.0f) {
+            const float x = originX + lx * column;
+            float y = height, nx = 0.0f, nz = 0.0f;
+            for (SRowWave& w : waves) {
+                y += w.amplitude * w.s;
+                nx -= w.c * w.amplitude * w.kx;
+                nz -= w.c * w.amplitude * w.kz;
+                const float turned = w.s * w.dc + w.c * w.ds;
+                w.c = w.c * w.dc - w.s * w.ds;
+                w.s = turned;
+            }
+            for (uint32_t r = 0; r < nearCount; ++r) {
+                const SWaterRipple* ripple = near[r];
+                const float dx = x - ripple->m_fX, dz = z - ripple->m_fZ;
+                const float d = std::sqrt(dx * dx + dz * dz);
+                if (!(d > 0.0f && d < ripple->m_fRadius))
+                    continue;
+                const float s = ripple->m_fPhase + d * ripple->m_fWaveNumber;
+                const float amplitude = ripple->m_fAmplitude * (1.0f - d * ripple->m_fInvRadius);
+                y += amplitude * std::sin(s);
+                const float c = amplitude * ripple->m_fWaveNumber * std::cos(s) / d;
+                nx += dx * c;
+                nz += dz * c;
+            }
+            float u = column * invX, v = rowV, f = 0.0f;
+            if (fresnel) {
+                const float rx = x - ex, ry = y - ey, rz = z - ez;
+                const float length = std::sqrt(rx * rx + ry * ry + rz * rz);
+                const float g = length != 0.0f ? 1.0f / length : 0.0f;
+                float q = g * (rx * nx + ry + rz * nz);
+                const float e = 1.0f - std::fabs(q);
+                const float e2 = e * e;
+                f = base + (1.0f - base) * e2 * e2;
+                q *= distortion;
+                u = nx * q - rx * g * 0.5f + 0.5f;
+                v = q - ry * g * 0.5f + 0.5f;
+            }
+            *p = {x, y, z, nx, 1.0f, nz, u, v, f};
+        }
+    }
+}
+
+uint32_t WaterGridIndices(int segmentsX, int segmentsZ, uint32_t* out)
+{
+    uint32_t n = 0;
+    const uint32_t row = uint32_t(segmentsX) + 1;
+    for (int j = 1; j <= segmentsZ; ++j) {
+        for (int k = 1; k <= segmentsX; ++k) {
+            const uint32_t i = uint32_t(k) + row * uint32_t(j - 1);
+            out[n++] = i - 1;
+            out[n++] = i + uint32_t(segmentsX);
+            out[n++] = i;
+            out[n++] = i;
+            out[n++] = i + uint32_t(segmentsX);
+            out[n++] = i + uint32_t(segmentsX) + 1;
+        }
+    }
+    return n;
+}
