@@ -50,13 +50,14 @@ void DerivedTangents(vec3 position, vec2 uv, vec3 n, out vec3 t, out vec3 b)
 {
     vec3 dp1 = dFdx(position), dp2 = dFdy(position);
     vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
-    vec3 perp2 = cross(dp2, n), perp1 = cross(n, dp1);
+    // The frame of the pixel's own facing, so that t and b follow u and v whichever way the
+    // normal points; then t and b are made to lie across the normal.
+    vec3 face = cross(dp1, dp2);
+    vec3 perp2 = cross(dp2, face), perp1 = cross(face, dp1);
     t = perp2 * duv1.x + perp1 * duv2.x;
     b = perp2 * duv1.y + perp1 * duv2.y;
-    float m = max(dot(t, t), dot(b, b));
-    float s = m > 0.0 ? inversesqrt(m) : 0.0;
-    t *= s;
-    b *= s;
+    t = Unit(t - n * dot(t, n), vec3(0.0));
+    b = Unit(b - n * dot(b, n), vec3(0.0));
 }
 
 // The parallax-shifted texture coordinate.

@@ -19,6 +19,7 @@
 #include "host/gpu/meshcache.h"
 #include "host/gpu/pcmaterial.h"
 #include "host/gpu/pcmaterialdraw.h"
+#include "host/gpu/primcontrolsdl.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/gpu/texturesdl.h"
 #include "host/settings.h"
@@ -27,7 +28,9 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -528,6 +531,55 @@ TEST_F(PcMaterialGpu, TheSkinSetUpTakesTheNormalMappedExtensionAndNotTheSpecular
         EXPECT_EQ(r->ObjectToRoot[13], 5.0f);
         EXPECT_EQ(r->EyeObject[2], -100.0f);
         EXPECT_EQ(r->EyeObject[1], 0.0f);
+    }
+}
+
+TEST_F(PcMaterialGpu, TheKitsRecordsWithPcMaterialsDrawFromTheInstalledStore)
+{
+    // consoleprims.py pmfx: records with their PMFX record behind them, installed as a scene's
+    // prim buffer is.
+    kvntest::TempDir dir;
+    const kvntest::SProcessResult r =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/consoleprims.py"), "pmfx", dir / "pmfx.prm"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string file;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "pmfx.prm", &file));
+    std::map<std::string, uint32_t> names;
+    std::istringstream lines(r.out);
+    std::string name;
+    uint32_t handle;
+    while (lines >> name >> handle)
+        names[name] = handle;
+    m_Dll.m_pPrimControl = new ZPrimControlSDL();
+    auto* block = new unsigned char[file.size() + kPrimRunTimeArea]();
+    std::memcpy(block, file.data(), file.size());
+    ASSERT_TRUE(m_Dll.InstallPrimBuffer(block, unsigned(file.size()) + kPrimRunTimeArea));
+    const uint8_t texel[4] = {204, 128, 230, 255};
+    m_Dll.Add(5, 4, 4, texel);
+
+    const auto prim = [&](const char* n) { return reinterpret_cast<const SPrims*>(PrimBlock(names.at(n))); };
+    ASSERT_NE(PcMaterialExtension(prim("pmfx_quad")), nullptr);
+    ASSERT_NE(PcMaterialExtension(prim("pmfx_dot3")), nullptr);
+    EXPECT_EQ(PcMaterialExtension(prim("pmfx_short")), nullptr) << "its block ends one byte short";
+
+    // The normal-mapped quad on the left, the kind-6 one on the right, both lit by one light.
+    SScene left(prim("pmfx_quad")), right(prim("pmfx_dot3"));
+    left.m_Geom.m_Pos[0] = -120.0f;
+    right.m_Geom.m_Pos[0] = 120.0f;
+    OneLight(&left.m_Geom);
+    OneLight(&right.m_Geom);
+    ASSERT_TRUE(DrawPcMaterialEntry(nullptr, &left.m_Sort, 0));
+    ASSERT_TRUE(DrawPcMaterialEntry(nullptr, &right.m_Sort, 0));
+    const SPicture p = Frame();
+    ASSERT_FALSE(p.pixels.empty());
+    const uint8_t black[4] = {0, 0, 0, 0};
+    EXPECT_FALSE(kvntest::PixelNear(p.At(256 - 120, 224), black, 8, false)) << "the left quad";
+    EXPECT_FALSE(kvntest::PixelNear(p.At(256 + 120, 224), black, 8, false)) << "the right quad";
+    EXPECT_TRUE(kvntest::PixelNear(p.At(256, 224), black, 1, false)) << "between them";
+    // With KELVANE_CAPTURE_DIR set the picture is kept there to be looked at.
+    if (const char* capture = SDL_getenv("KELVANE_CAPTURE_DIR")) {
+        const std::string path = std::string(capture) + "/pcmaterial_kit.png";
+        EXPECT_TRUE(GpuWritePNG(path.c_str(), p.pixels.data(), p.width, p.height, false));
     }
 }
 
