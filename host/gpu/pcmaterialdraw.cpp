@@ -289,7 +289,7 @@ void PcMaterialFillVertices(const SPrimDecodeVertex* in, uint32_t count, const S
         Normalised(v.m_vNormal, o.m_vNormal);
         if (lighting) {
             float ambient[3], direction[3], diffuse[3];
-            LightsStaticVertexSplit(lighting, v.m_vPosition, v.m_vNormal, ambient, direction, diffuse);
+            LightsStaticVertexSplit(lighting, v.m_vPosition, o.m_vNormal, ambient, direction, diffuse);
             std::memcpy(o.m_vLight, direction, sizeof o.m_vLight);
             for (int k = 0; k < 3; ++k) {
                 o.m_aAmbient[k] = LightByte(ambient[k]);
