@@ -45,6 +45,7 @@ inline const SPcMaterialExtension* Extension(const SPrims* prim)
 // answers are remembered per address and checked against the table each time.
 uint32_t PcMaterialBlockBytes(const void* p);
 void PcMaterialBlocksForget();
+void PcMaterialBlocksFree();
 
 // ---- material terms (pcmaterialterms.cpp) ----
 // The vertex rows of the PC material programs, bytes 128-303 of the vertex block.

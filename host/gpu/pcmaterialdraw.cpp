@@ -400,6 +400,7 @@ void PcMaterialCacheClose()
     s_Prims.Free();
     s_Instances.Free();
     PcWhiteCubeRelease(s_pDevice);
+    PcMaterialBlocksFree();
     s_pDevice = nullptr;
     s_pRefraction = nullptr;
 }

@@ -36,18 +36,69 @@ uint32_t BytesInBlock(uint32_t handle, const unsigned char* p)
     return at < size ? uint32_t(size - at) : 0;
 }
 
-// The block holding `p`, by a walk over the table; the smallest rest wins when blocks overlap.
-uint32_t FindBlock(const unsigned char* p)
+// The table's blocks sorted by address, made again whenever a lookup does not find its block
+// in it (the table changes between scenes and as run-time prims come and go).
+struct SBlockSpan {
+    uintptr_t m_lStart;
+    uint32_t m_lSize;
+    uint32_t m_lHandle;
+};
+SBlockSpan* s_pSpans = nullptr;
+uint32_t s_lSpans = 0;
+
+int CompareSpans(const void* a, const void* b)
 {
-    uint32_t best = 0, bestBytes = 0;
+    const uintptr_t x = static_cast<const SBlockSpan*>(a)->m_lStart, y = static_cast<const SBlockSpan*>(b)->m_lStart;
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+void IndexBlocks()
+{
+    if (!s_pSpans)
+        s_pSpans = static_cast<SBlockSpan*>(SDL_malloc(kPrimHandleCount * sizeof(SBlockSpan)));
+    s_lSpans = 0;
+    if (!s_pSpans)
+        return;
     for (uint32_t h = 1; h < kPrimHandleCount; ++h) {
-        const uint32_t bytes = BytesInBlock(h, p);
+        if (g_apPrimHandleToPointerTable[h] && g_alPrimHandleToSizeTable[h])
+            s_pSpans[s_lSpans++] = {uintptr_t(g_apPrimHandleToPointerTable[h]), g_alPrimHandleToSizeTable[h], h};
+    }
+    SDL_qsort(s_pSpans, s_lSpans, sizeof(SBlockSpan), CompareSpans);
+}
+
+// The block of the index holding `p` that still holds it in the table; the smallest rest wins
+// where blocks overlap. 0 when none does.
+uint32_t SearchIndex(const unsigned char* p)
+{
+    const uintptr_t a = uintptr_t(p);
+    uint32_t lo = 0, hi = s_lSpans;
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (s_pSpans[mid].m_lStart <= a)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    uint32_t best = 0, bestBytes = 0;
+    // Blocks starting at or before p, nearest first; a block far before p cannot reach it unless
+    // it is huge, so the walk stops after a few.
+    for (uint32_t i = lo, steps = 0; i > 0 && steps < 16; --i, ++steps) {
+        const SBlockSpan& s = s_pSpans[i - 1];
+        const uint32_t bytes = BytesInBlock(s.m_lHandle, p);
         if (bytes && (best == 0 || bytes < bestBytes)) {
-            best = h;
+            best = s.m_lHandle;
             bestBytes = bytes;
         }
     }
     return best;
+}
+
+uint32_t FindBlock(const unsigned char* p)
+{
+    if (const uint32_t h = SearchIndex(p))
+        return h;
+    IndexBlocks();
+    return SearchIndex(p);
 }
 
 SBlockMemo* MemoSlot(const void* key)
@@ -128,6 +179,7 @@ uint32_t PcMaterialBlockBytes(const void* p)
 
 void PcMaterialBlocksForget()
 {
+    s_lSpans = 0;
     if (s_pMemo)
         std::memset(s_pMemo, 0, kMemoSlots * sizeof(SBlockMemo));
     s_lMemoCount = 0;
@@ -144,4 +196,14 @@ const SPcMaterialExtension* PcMaterialExtension(const SPrims* prim)
     if (PcMaterialExtensionOffset(kind) == 0)
         return nullptr;
     return PcMaterialExtensionIn(record, PcMaterialBlockBytes(record));
+}
+
+void PcMaterialBlocksFree()
+{
+    SDL_free(s_pSpans);
+    SDL_free(s_pMemo);
+    s_pSpans = nullptr;
+    s_pMemo = nullptr;
+    s_lSpans = 0;
+    s_lMemoCount = 0;
 }
