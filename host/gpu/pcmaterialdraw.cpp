@@ -339,9 +339,9 @@ bool DecodePrim(SDrawListSDL* list, SPcMatPrimSDL* entry)
     SDL_free(m.m_pIndices);
     SDL_free(m.m_pVariantVertices);
     if (!ok) {
+        // An entry decoded before keeps its older mesh.
         SDL_free(m.m_pSubMeshes);
         SDL_free(m.m_pVertices);
-        FreePrimData(entry);
         return false;
     }
     FreePrimData(entry);

@@ -38,7 +38,8 @@ T RecordField(const SPrims* prim, uint32_t at)
 }
 
 // Decodes the record alone and writes its indices as a 16-bit index buffer; keeps the vertices
-// and sub-meshes and raises the serial. On failure everything of the entry is freed.
+// and sub-meshes and raises the serial. On failure what was decoded is freed and an entry
+// decoded before keeps its older mesh.
 bool DecodePrim(SDrawListSDL* list, SPcMatPrimSDL* entry);
 // Empties the caches when the mesh generation changed; starts the frame's counters.
 void PcMaterialCheckGeneration(SDrawListSDL* list);
