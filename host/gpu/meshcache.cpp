@@ -4,6 +4,7 @@
 #include "host/gpu/drawlist.h"
 #include "host/gpu/litmesh.h"
 #include "host/gpu/meshuploads.h"
+#include "host/gpu/pcmaterial.h"
 #include "host/gpu/shadowmesh.h"
 
 #include <SDL3/SDL.h>
@@ -207,6 +208,7 @@ void MeshChanged(const SPrims* prim)
     if (SMeshSDL* e = FindMesh(prim))
         e->m_bState = eMeshToBuild;
     LitMeshChanged(prim);
+    PcMaterialMeshChanged(prim);
 }
 
 void MeshCacheClear(SDL_GPUDevice* device)

@@ -102,6 +102,11 @@ public:
     void DrawBoneStrips(const SDrawSortEntry* entry);
     void DrawBoneArrays(const SDrawSortEntry* entry);
     bool DrawLitStrips(const SDrawSortEntry* entry);
+    // Static prims with a PC material (pcmaterialglass.cpp): the sort entries consumed (0: the
+    // entry is none, the caller draws it its own way), a run of refracting glass as one group;
+    // DrawPcMaterial draws one entry, false when it is no PC material.
+    unsigned DrawPcMaterialStrips(const SDrawSortEntry* entries, unsigned available);
+    bool DrawPcMaterial(const SDrawSortEntry* entry);
     // ---- sprites (spritedispatch.cpp, spritequads.cpp, particledraw.cpp, weatherdraw.cpp) ----
     // A sprite entry (kind 2): its attached array by the sprite prim's type.
     void DrawSprites(const SDrawSortEntry* entry);

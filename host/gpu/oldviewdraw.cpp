@@ -301,7 +301,8 @@ unsigned ZOldViewSDL::DrawEntry(const SDrawSortEntry* entry, unsigned remaining,
         DrawGrass(entry);
         return 1;
     case 0:
-        // PC materials are not drawn by their own routine yet.
+        if (const unsigned pc = DrawPcMaterialStrips(entry, remaining))
+            return pc;
         if (!DrawLitStrips(entry))
             DrawStrips(entry);
         return 1;

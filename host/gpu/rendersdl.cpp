@@ -9,6 +9,7 @@
 #include "host/gpu/highlight.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/olddrawsdl.h"
+#include "host/gpu/pcmaterial.h"
 #include "host/gpu/postfiltercustom.h"
 #include "host/gpu/shadowmap.h"
 #include "host/gpu/staticprojection.h"
@@ -324,9 +325,10 @@ void RenderShutdownSDL()
 {
     if (!s_bGpuOpen)
         return;
-    // Materials and meshes hold no GPU objects yet; the views' post filters release theirs with
+    // PC materials go first with their buffers and cubes; the views' post filters release theirs with
     // their views, the mods' custom post shader here. Closing the draw list also releases every
     // live texture, then the context.
+    PcMaterialCacheClose();
     EnhanceClose(s_Gpu.m_pDevice);
     ShadowMapClose(s_Gpu.m_pDevice);
     StaticProjectionClose(s_Gpu.m_pDevice);

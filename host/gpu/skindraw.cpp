@@ -4,9 +4,11 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/render/drawentries.h"
+#include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/gpulighting.h"
+#include "host/gpu/pcmaterial.h"
 #include "host/gpu/primdecode.h"
 #include "host/gpu/shaderblobs.h"
 #include "host/gpu/skincache.h"
@@ -134,19 +136,41 @@ void BoneUsePixelLighting(SBoneDrawSDL* draw, SDrawListSDL* list)
 void BoneUsePcMaterial(SBoneDrawSDL* draw, SDrawListSDL* list, const SPrimStripsPS2* meshRecord,
                        const ZMatrix* model, const ZCameraViewEntrySDL* camera)
 {
-    (void)list;
-    (void)meshRecord;
-    (void)model;
-    (void)camera;
-    if (draw->m_pRigid || draw->m_Lighting.m_pPrettyLights || draw->m_bDebugColor || !PcDataActive())
+    if (draw->m_pRigid || draw->m_Lighting.m_pPrettyLights || draw->m_bDebugColor || !PcDataActive() || !camera ||
+        !meshRecord || !model)
         return;
-    // The PC material model of skinned bodies (pcskin) is not drawn yet: the draw keeps the
-    // console's lighting.
-    static bool s_bSaid = false;
-    if (!s_bSaid) {
-        s_bSaid = true;
-        SDL_Log("bones: PC materials on skinned bodies not drawn yet");
+    SDrawUniformsSDL uniforms = draw->m_Uniforms;
+    SFragmentUniformsSDL fragment = draw->m_Fragment;
+    SDrawStateSDL state = draw->m_State;
+    SDL_GPUTexture* slots[8];
+    uint32_t samplers[8];
+    const auto* prim = reinterpret_cast<const SPrims*>(meshRecord);
+    if (!PcSkinMaterialSetup(list, prim, model, camera->m_Pos, &uniforms, &fragment, &state, slots, samplers))
+        return;
+    const SBoneLightingSDL& l = draw->m_Lighting;
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        std::memcpy(fragment.BoneDirection[i], l.m_aDirections[i], sizeof l.m_aDirections[i]);
+        std::memcpy(fragment.BoneColor[i], l.m_aRawColours[i], sizeof l.m_aRawColours[i]);
+        for (int k = 0; k < 3; ++k)
+            sum += l.m_aRawColours[i][k] + (i == 0 ? l.m_vRawAmbient[k] : 0.0f);
     }
+    std::memcpy(fragment.BoneAmbient, l.m_vRawAmbient, sizeof l.m_vRawAmbient);
+    fragment.SkinTerms[0] = std::clamp(sum * 0.001736198f, 0.0f, 1.0f);
+    for (int k = 0; k < 3; ++k)
+        fragment.SkinTerms[1 + k] = float((draw->m_lMaterialColor >> (8 * k)) & 0xff) / 255.0f;
+    if (const SPcMaterialExtension* ext = PcMaterialExtension(prim); ext && ext->m_lAddressModes != 0) {
+        const uint32_t w = ext->m_lAddressModes;
+        draw->m_lSampler = DrawSamplerMode((draw->m_lSampler & 1) != 0, int(w & 3), int((w >> 2) & 3));
+    }
+    draw->m_Uniforms = uniforms;
+    draw->m_Fragment = fragment;
+    draw->m_State = state;
+    draw->m_lUniform = DrawListAddUniforms(list, &draw->m_Uniforms, &draw->m_Fragment);
+    draw->m_bPixelLit = 1;
+    draw->m_lExtraCount = kPcMaterialSlots;
+    std::memcpy(draw->m_apExtra, slots, sizeof draw->m_apExtra);
+    std::memcpy(draw->m_alExtraSamplers, samplers, sizeof draw->m_alExtraSamplers);
 }
 
 void SkinVertexColour(const SBoneDrawSDL* draw, const SPrimDecodeVertex* vertex, const float* position,
