@@ -57,6 +57,8 @@ public:
     void SetPrecision(float degrees);
     // The hole of a hit, or the mark on a character's bone.
     void CreateBulletMark(COLI* coli, int material, int enumId);
+    // The material's hole size, varied by one FRand draw when it has a variation; at least 2.
+    float BulletHoleSize(int material) const;
     // Sends `record` with the id of "EXPLODE_Explode_Impact" to the projectile's own geom.
     void SendExplodeImpact(SExplosionImpact& record);
 
