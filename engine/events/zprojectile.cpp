@@ -136,6 +136,12 @@ void ZProjectile::Reset()
     m_nHits = 0;
 }
 
+bool ZProjectile::PostLoad(ISerializerStream& stream)
+{
+    m_rIgnore = SavedGeomRef(m_rIgnore);
+    return ZProjectileBase::PostLoad(stream);
+}
+
 void ZProjectile::SetProjectileInfo(const CProjectileActivate* info)
 {
     ZProjectileBase::SetProjectileInfo(info);

@@ -56,6 +56,8 @@ public:
     void FrameUpdate() override;
     void SetProjectileInfo(const CProjectileActivate* info) override;
     void ShotImpact(COLI* coli) override;
+    // The base's, and the ref to skip next.
+    bool PostLoad(ISerializerStream& stream) override;
 
     // The distance that can be flown before a hit (x when nothing is hit); m_pColi holds the hit.
     float CheckHit(float x);

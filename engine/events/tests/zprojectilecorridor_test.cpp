@@ -4,6 +4,10 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/events/zprojectile.h"
 #include "engine/foundation/collide.h"
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/scene/geombuffer.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
@@ -282,6 +286,48 @@ TEST_F(ProjectileCorridor, RandomDrawsPerBulletFollowTheCrowdRule)
     m_pEvent->m_bShooterIsPlayer = false;
     EXPECT_NEAR(m_pEvent->CheckHit(1000.0f), 80.0f, 0.01f) << "this seed's draw is above 0.6";
     EXPECT_EQ(DrawsSince(seed), 1);
+}
+
+// A bullet saved mid-flight and read back goes on where it was; refs that name nothing (a
+// direct ref to an empty slot among them) read as none.
+TEST_F(ProjectileCorridor, ASavedBulletFliesOnAndDropsRefsToNothing)
+{
+    Passes() = {{"DoorFrame", true}};
+    Fire(6000.0f, true);  // 240 units: past the pane
+    ASSERT_EQ(Hits(), (std::vector<std::string>{"Pane ProjectileHit"}));
+    kvntest::StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::EType(ISerializerStream::TYPE_TAGS),
+                             ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.Exchange("Event", *static_cast<ZSerializable*>(m_pEvent));
+        writer.End();
+    }
+    const float distance = m_pEvent->m_fDistance, lastTime = m_pEvent->m_fLastTime;
+    const uint32_t flags = m_pEvent->m_nFlags;
+    m_pEvent->Reset();
+    m_pEvent->m_nFlags = 0;
+    {
+        ZMemoryInputStream in(out.data.data(), static_cast<unsigned>(out.data.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Event", *static_cast<ZSerializable*>(m_pEvent));
+        reader.End();
+    }
+    EXPECT_EQ(m_pEvent->m_fDistance, distance);
+    EXPECT_EQ(m_pEvent->m_fLastTime, lastTime);
+    EXPECT_EQ(m_pEvent->m_nFlags, flags);
+    EXPECT_EQ(m_pEvent->m_rShooter, m_pShooter->GetRef());
+    EXPECT_EQ(m_pEvent->m_fRange, 5000.0f);
+    Log().clear();
+    m_System.m_FrameTime.secs += 512;  // 3000 units more: on through the door
+    m_pEvent->FrameUpdate();
+    EXPECT_EQ(Hits().front(), "DoorFrame CanPenetrate");
+
+    // Refs to nothing: an unused direct slot, a stale generation, a value wider than 32 bits.
+    const uint64_t unused = ZGeomBuffer::kDirectRefBit | (ZGeomBuffer::m_Instance->m_nSlots - 1) * ZGeomBuffer::kDirectSlotBytes;
+    for (uint64_t ref : {unused, uint64_t(m_pShooter->GetRef()) + ZGeomBuffer::m_Instance->m_nSlots,
+                         uint64_t(m_pShooter->GetRef()) | (uint64_t(1) << 32)})
+        EXPECT_EQ(ZProjectileBase::SavedGeomRef(ref), 0u) << std::hex << ref;
+    EXPECT_EQ(ZProjectileBase::SavedGeomRef(m_pShooter->GetRef()), m_pShooter->GetRef());
 }
 
 }  // namespace zprojectilecorridor
