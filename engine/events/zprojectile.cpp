@@ -331,7 +331,8 @@ void ZProjectile::SendUnderFireWarning(float radius, float angleDegrees)
     float f[3] = {0.0f, 0.0f, 0.0f};
     {
         float root[9];
-        m_pGeom->GetRootMat(root);
+        float at[3];
+        m_pGeom->GetRootTM(root, at);
         f[0] = -root[6];
         f[1] = -root[7];
         f[2] = -root[8];

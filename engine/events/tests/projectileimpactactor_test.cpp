@@ -2,7 +2,9 @@
 // and with blood off a character gets nothing of the surface effects.
 #include "engine/actors/tests/actortestsupport.h"
 #include "engine/events/tests/projectileimpactsupport.h"
+#include "engine/events/zprojectile.h"
 #include "engine/events/zprojectilebase.h"
+#include "engine/scene/gamedata.h"
 #include "engine/foundation/collide.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/objects/bloodmarks.h"
@@ -118,6 +120,70 @@ TEST_F(ProjectileImpactActor, BloodProbesGoAlongTheShotThenLowerThenDown)
     copies = ChildCount(m_pRoot);
     projectile->ShotImpact(&other);
     EXPECT_EQ(ChildCount(m_pRoot), copies + 1);
+}
+
+class SWarnedGameData : public ZGameData {
+public:
+    int GetAmmoEnumId(const char*) override { return 0; }
+};
+
+// The under-fire warning: characters inside the cone around the path flown (radius 100 at the
+// start, widening by 2 degrees, up to 500 past the end) get message 2339 with the side the shot
+// passed them on; others and the dead get nothing.
+TEST_F(ProjectileImpactActor, UnderFireWarningsReachTheCharactersInTheCone)
+{
+    SWarnedGameData game;
+    ZGameData* before = g_pGameData;
+    g_pGameData = &game;
+    struct {
+        const char* name;
+        float x, z;   // the path runs along +z at height 100 (the warned point is 100 up)
+        bool warned, right;
+    } const cases[] = {
+        {"near", 90, 300, true, false},       // 90 to the side at 300: inside 100 + 300 sin 2
+        {"wide", -115, 300, false, false},    // 115 off: outside
+        {"far", -140, 1400, true, true},      // 400 past the end (1000): 100 + 1400 sin 2 = 148.9
+        {"beyond", 0, 1600, false, false},    // more than 500 past the end
+        {"behind", 0, -50, false, false},
+    };
+    std::vector<kvntest::STestActor*> actors;
+    std::vector<ZActor*> list;
+    for (const auto& c : cases) {
+        auto* a = Actor<kvntest::STestActor>(c.name);
+        ASSERT_NE(a, nullptr);
+        const float at[3] = {c.x, 0.0f, c.z};
+        a->ParentGroup()->SetPos(at);
+        actors.push_back(a);
+        list.push_back(a);
+    }
+    game.m_ppActors = list.data();
+    game.m_nActors = int(list.size());
+    ZGEOM* shooter = Object(m_pRoot, "Shooter");
+    ZGEOM* bulletGeom = Object(m_pRoot, "Bullet");
+    auto* bullet = static_cast<ZProjectile*>(bulletGeom->AddEvent("Projectile"));
+    ASSERT_NE(bullet, nullptr);
+    const float flying[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};  // x row (elements 6-8) opposite to the flight
+    bulletGeom->SetMat(flying);
+    bullet->m_rShooter = shooter->GetRef();
+    bullet->m_vStart[1] = 100.0f;
+    bullet->m_fDistance = 1000.0f;
+    bullet->SendUnderFireWarning(100.0f, 2.0f);
+    for (size_t i = 0; i < actors.size(); ++i) {
+        const int got = actors[i]->Count(ZProjectile::kMsgUnderFire);
+        EXPECT_EQ(got, cases[i].warned ? 1 : 0) << cases[i].name;
+        for (const auto& m : actors[i]->m_Messages)
+            if (m[0] == ZProjectile::kMsgUnderFire)
+                EXPECT_EQ(m[1], cases[i].right ? 1u : 0u) << cases[i].name;
+    }
+    // The dead are not warned; nor is anyone when the shooter is gone.
+    actors[0]->Die();
+    bullet->SendUnderFireWarning(100.0f, 2.0f);
+    EXPECT_EQ(actors[0]->Count(ZProjectile::kMsgUnderFire), 1);
+    EXPECT_EQ(actors[2]->Count(ZProjectile::kMsgUnderFire), 2);
+    bullet->m_rShooter = 0;
+    bullet->SendUnderFireWarning(100.0f, 2.0f);
+    EXPECT_EQ(actors[2]->Count(ZProjectile::kMsgUnderFire), 2);
+    g_pGameData = before;
 }
 
 }  // namespace projectileimpactactortest
