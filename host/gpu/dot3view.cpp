@@ -13,7 +13,8 @@
 
 void ZOldViewSDL::DrawNormalMapped(const SDrawSortEntry* entry)
 {
-    // PC materials on normal-mapped prims are not tried first yet.
+    if (DrawPcMaterial(entry))
+        return;
     const ZPrimInstViewEntry* view = entry ? entry->m_pEntry : nullptr;
     const ZPrimInstDrawEntry* instance = view ? view->m_pDrawEntry : nullptr;
     const ZGeomViewEntry* geom = view ? view->m_pOwner : nullptr;

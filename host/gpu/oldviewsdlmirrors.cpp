@@ -17,10 +17,13 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/cameraspace.h"
 #include "engine/scene/geom.h"
+#include "host/pcdata/pcdata.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/drawstate.h"
 #include "host/gpu/meshcache.h"
+#include "host/gpu/pcmaterialdraw.h"
+#include "host/gpu/pcmaterialfx.h"
 #include "host/gpu/mirrorstate.h"
 #include "host/gpu/stripdraw.h"
 #include "host/gpu/waterdraw.h"
@@ -281,7 +284,15 @@ bool ZOldViewSDL::DrawMirrorEntry(const SDrawSortEntry* entry, bool skip)
         DrawBoneStrips(entry);
         return DrawList()->m_lCallCount != calls;
     }
-    // PC materials have no routine of their own yet: plain strips stand in.
+    if (PcDataActive()) {
+        const SPrims* pcPrim = nullptr;
+        if (const SPcMaterialExtension* ext = PcMaterialEntryExtension(entry, &pcPrim)) {
+            if (ext->m_uKind == kPmfxKindMirror)
+                return false;
+            if (ext->m_uKind != kPmfxKindGlass && ext->m_uKind != kPmfxKindGlassSurface)
+                return DrawPcMaterial(entry);
+        }
+    }
     if (sortClass == 4 || (key & 0xD) == 4 || kind == 3 || kind == 0) {
         if (kind == 0 && DrawLitStrips(entry))
             return true;
