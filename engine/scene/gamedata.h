@@ -16,6 +16,7 @@ class ZBoidSystem;
 class ZMenuElements;
 class ZPlayer;
 class ZSDOwner;
+class ZActor;
 class ZItem;
 class zstring;
 
@@ -97,6 +98,9 @@ public:
     ZMenuElements* m_pMenuElements = nullptr;
     REFTAB* m_pRefs = nullptr;
     ZPlayer* m_apPlayers[kPlayers] = {};
+    // The scene's characters (the game fills the list; bullets warn those they pass close to).
+    ZActor** m_ppActors = nullptr;
+    int m_nActors = 0;
     ZGameStats* m_pStats = nullptr;
     ZSDOwner* m_pAudioOSD = nullptr;
     // The scene's general sound-definition set (filled by the first "Audio_Definitions").

@@ -44,6 +44,11 @@ public:
     // The 32-bit value of property `property` in the record of description `id` (1-based; 0
     // reads the first record too); false when either lies outside the block.
     bool GetPropertyValue(unsigned id, int property, int32_t* value) const;
+    // A property's first entry (its only value when it has no value list), and the entry of
+    // index `entry` of a per-enumeration property (an entry outside its value list fails; a
+    // property without a value list answers its one value for entry 0 only).
+    bool GetPropertyFirstValue(unsigned id, int property, int32_t* value) const;
+    bool GetPropertyEnumValue(unsigned id, int property, int entry, int32_t* value) const;
     unsigned GetEnumId(const char* enumeration, const char* value) const;
 
     // Turns the object numbers of every type 4 property of every description into refs:
