@@ -7,7 +7,7 @@
 // bullet through and is broken by a splash: its lists may name any object of the sandbox group
 // (refs that name something else are dropped, so that the scene the target lives in stays).
 #include "engine/events/zshotactivate.h"
-#include "engine/events/zshotquery.h"
+#include "engine/events/zprojectile.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/scene/messageresolver.h"
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!InSandbox(sandbox, event->m_rNotify))
         event->m_rNotify = 0;
     const unsigned long targetRef = target->GetRef();
-    SShotPenetrateView query{nullptr, nullptr, 0, 0, nullptr};
+    SCanPenetrate query{nullptr, nullptr, 0, 0, nullptr};
     target->SendCommand(ZShotActivate::s_msgCanPenetrate.Id(), &query, nullptr);
     SExplosionSplash splash;
     splash.m_fDamage = 1e9f;

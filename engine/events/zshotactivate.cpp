@@ -1,7 +1,7 @@
 #include "engine/events/zshotactivate.h"
 
 #include "engine/events/zroomshotactivatelist.h"
-#include "engine/events/zshotquery.h"
+#include "engine/events/zprojectile.h"
 #include "engine/foundation/collide.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/scene/basegeom.h"
@@ -178,7 +178,7 @@ int ZShotActivate::Command(unsigned short id, void* data)
     if (id == 0 || !m_pGeom)
         return 0;
     if (Is(id, s_msgCanPenetrate) && data && ListsOwnGeomForDeletion()) {
-        static_cast<SShotPenetrateView*>(data)->m_bAnswer = 1;
+        static_cast<SCanPenetrate*>(data)->m_bAnswer = 1;
         return 0;
     }
     if (Is(id, s_msgExplosionSplashDelayed)) {
@@ -194,7 +194,7 @@ int ZShotActivate::Command(unsigned short id, void* data)
     const void* splash = nullptr;
     float damage = 0.0f;
     if (Is(id, s_msgProjectileHit) && !m_bActivated && data) {
-        const auto* hit = static_cast<const SShotHitView*>(data);
+        const auto* hit = static_cast<const SProjectileHit*>(data);
         if (hit->m_pColi && ZGeomBuffer::m_Instance)
             hitRecord = ZGeomBuffer::m_Instance->GeomRefToBasePtr(static_cast<unsigned long>(hit->m_pColi->m_rGeom));
         damage = 1.0f;

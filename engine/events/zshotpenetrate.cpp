@@ -1,6 +1,6 @@
 #include "engine/events/zshotpenetrate.h"
 
-#include "engine/events/zshotquery.h"
+#include "engine/events/zprojectile.h"
 #include "engine/scene/enginedatabase.h"
 
 namespace {
@@ -17,6 +17,6 @@ ZShotPenetrate::ZShotPenetrate()
 int ZShotPenetrate::Command(unsigned short id, void* query)
 {
     if (id != 0 && id == s_msgCanPenetrate && query)
-        static_cast<SShotPenetrateView*>(query)->m_bAnswer = 1;
+        static_cast<SCanPenetrate*>(query)->m_bAnswer = 1;
     return 0;
 }

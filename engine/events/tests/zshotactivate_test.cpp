@@ -5,7 +5,7 @@
 #include "engine/events/zroomshotactivatelist.h"
 #include "engine/events/zshotactivate.h"
 #include "engine/events/zshotpenetrate.h"
-#include "engine/events/zshotquery.h"
+#include "engine/events/zprojectile.h"
 #include "engine/foundation/collide.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
@@ -74,7 +74,7 @@ protected:
         ASSERT_NE(geom, nullptr) << path;
         COLI coli;
         coli.m_rGeom = geom->GetRef();
-        SShotHitView hit{&coli, 0, weapon, 0, 0, 150.0f};
+        SProjectileHit hit{&coli, 0, weapon, 0, 0, 150.0f};
         geom->SendCommand(Msg("ProjectileHit"), &hit, nullptr);
     }
     void Splash(const char* path, float damage)
@@ -85,7 +85,7 @@ protected:
     }
     uint8_t AskToPass(const char* path)
     {
-        SShotPenetrateView query{nullptr, nullptr, 0, 1, nullptr};
+        SCanPenetrate query{nullptr, nullptr, 0, 1, nullptr};
         Geom(path)->SendCommand(Msg("CanPenetrate"), &query, nullptr);
         return query.m_bAnswer;
     }
