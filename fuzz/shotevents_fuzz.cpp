@@ -1,11 +1,15 @@
-// The property lists of the shot-activation event on arbitrary bytes, read into a live event on
-// a fresh object of a small scene. The first byte picks the road (low two bits): 0, the rest is
+// The property lists of the shot-activation event and of the thrown projectile on arbitrary
+// bytes, read into a live event on a fresh object of a small scene. Bit 2 of the first byte
+// picks the projectile, its low two bits the road: 0, the rest is
 // a packed stream as a scene or save file would hold it; 1, the rest fills the saved fields,
 // which are written with the packed writer and read back; 2, the rest picks the level-data
 // fields (the lists name objects of the sandbox by path, or unknown ones), written as a scene
 // property stream and read back. The object is then asked to let a
 // bullet through and is broken by a splash: its lists may name any object of the sandbox group
 // (refs that name something else are dropped, so that the scene the target lives in stays).
+// The projectile (whose saved flight curve follows its properties) then flies a few frames, to
+// its fuse when it has one.
+#include "engine/events/zprojectileballistic.h"
 #include "engine/events/zshotactivate.h"
 #include "engine/events/zprojectile.h"
 #include "engine/foundation/memorystream.h"
@@ -17,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -91,6 +96,84 @@ std::string LevelData(const uint8_t* at, const uint8_t* end)
     return out.m_Data;
 }
 
+// The level data of a thrown projectile: fuse time and removal.
+class SProjectileLevelData : public ZSerializable {
+public:
+    SProjectileLevelData(const uint8_t* at, const uint8_t* end) : m_pAt(at), m_pEnd(end) {}
+    void SaveObject(IOutputSerializerStream& stream) override
+    {
+        float fuse = 0.0f;
+        Take(m_pAt, m_pEnd, fuse);
+        bool remove = m_pAt < m_pEnd && (*m_pAt & 1);
+        stream.Exchange(static_cast<const char*>(nullptr), fuse);
+        stream.Exchange(static_cast<const char*>(nullptr), remove);
+    }
+
+private:
+    const uint8_t* m_pAt;
+    const uint8_t* m_pEnd;
+};
+
+std::string Stream(ZSerializable& fields, ISerializerStream::EContent content)
+{
+    kvnfuzz::SStringOut out;
+    {
+        const auto type = ISerializerStream::EType(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_STRINGTABLE);
+        ZPackedOutput writer(out, nullptr, type, content, false);
+        writer.Exchange("Event", fields);
+        writer.End();
+    }
+    return out.m_Data;
+}
+
+void FillProjectile(ZProjectileBallistic& p, const uint8_t* at, const uint8_t* end)
+{
+    Take(at, end, p.m_fFuseTime);
+    Take(at, end, p.m_bRemoveOnExplode);
+    Take(at, end, p.m_fActivationTime);
+    Take(at, end, p.m_fLastImpactSoundTime);
+    Take(at, end, p.m_vNormal);
+    Take(at, end, p.m_nFlags);
+    ZParamParticle& c = *p.m_pParticle;
+    Take(at, end, c.m_vScaledGrav);
+    Take(at, end, c.m_fDrag);
+    Take(at, end, c.m_vC1);
+    Take(at, end, c.m_vC2);
+    Take(at, end, c.m_fTime0);
+}
+
+// The projectile read from `stream` flies: frames of 1/30 s from a clock of 1024 ticks, long
+// enough for a short fuse.
+int FlyProjectile(SShotFuzzScene& scene, ZGEOM* sandbox, ZGEOM* target, const std::string& stream)
+{
+    auto* projectile = static_cast<ZProjectileBallistic*>(target->AddEvent("ProjectileBallistic"));
+    if (!projectile) {
+        sandbox->Delete();
+        return 0;
+    }
+    {
+        ZMemoryInputStream in(stream.data(), static_cast<unsigned>(stream.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Event", *projectile);
+        reader.End();
+    }
+    const unsigned long targetRef = target->GetRef();
+    int32_t now = 1024;
+    for (int frame = 0; frame < 160 && ZGEOM::RefToPtr(targetRef) == target; ++frame) {
+        scene.m_pSys->m_PrevFrameTime.secs = now;
+        now += 34;
+        scene.m_pSys->m_FrameTime.secs = now;
+        projectile->FrameUpdate();
+        float at[3];
+        target->GetWorldPosition(at);
+        for (float x : at)
+            if (std::isnan(x) && !std::isnan(projectile->m_pParticle->m_vC1[0]))
+                __builtin_trap();
+    }
+    sandbox->Delete();
+    return 0;
+}
+
 std::string Saved(ZEventBase& event)
 {
     kvnfuzz::SStringOut out;
@@ -138,6 +221,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!event) {
         sandbox->Delete();
         return 0;
+    }
+    if (data[0] & 4) {
+        std::string stream;
+        if ((data[0] & 3) == 2) {
+            SProjectileLevelData fields(data + 1, data + size);
+            stream = Stream(fields, ISerializerStream::CONTENT_SCENEPROPERTIES);
+        } else if (data[0] & 1) {
+            auto* source = static_cast<ZProjectileBallistic*>(target->AddEvent("ProjectileBallistic"));
+            if (!source)
+                __builtin_trap();
+            FillProjectile(*source, data + 1, data + size);
+            stream = Saved(*source);
+            ZEventBase::Delete(source);
+        } else {
+            stream.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+        }
+        ZEventBase::Delete(event);
+        return FlyProjectile(s_Scene, sandbox, target, stream);
     }
     std::string stream;
     if ((data[0] & 3) == 2) {

@@ -13,6 +13,8 @@
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -58,6 +60,9 @@ float Dot(const float* a, const float* b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
+
+// Beyond any scene: curve values past this come from a damaged saved game.
+constexpr float kLargestCurveValue = 1.0e7f;
 
 const float kGravityVector[3] = {0.0f, ZProjectileBallistic::kGravity, 0.0f};
 
@@ -106,8 +111,26 @@ void ZProjectileBallistic::PostSave(ISerializerStream& stream)
 
 bool ZProjectileBallistic::PostLoad(ISerializerStream& stream)
 {
-    if (stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME)
-        m_pParticle->LoadSave(stream);
+    if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
+        return true;
+    m_pParticle->LoadSave(stream);
+    // A thrown projectile's curve has no drag; one that does, or whose values are not finite or
+    // lie beyond any scene, would carry the projectile nowhere: it starts again where the geom
+    // is, at rest in the air.
+    const ZParamParticle& c = *m_pParticle;
+    const float values[] = {c.m_vScaledGrav[0], c.m_vScaledGrav[1], c.m_vScaledGrav[2], c.m_vC1[0], c.m_vC1[1],
+                            c.m_vC1[2], c.m_vC2[0], c.m_vC2[1], c.m_vC2[2], c.m_fTime0};
+    bool damaged = c.m_fDrag != 0.0f;
+    for (float value : values)
+        damaged = damaged || !std::isfinite(value) || std::fabs(value) > kLargestCurveValue;
+    if (damaged) {
+        SDL_Log("projectiles: a saved flight curve is out of range; it starts again where the projectile is");
+        float position[3] = {0.0f, 0.0f, 0.0f};
+        if (m_pGeom)
+            RootPosition(m_pGeom, position);
+        const float still[3] = {0.0f, 0.0f, 0.0f};
+        m_pParticle->Init(position, still, kGravityVector, 0.0f, Seconds(NowTicks()));
+    }
     return true;
 }
 
@@ -183,7 +206,7 @@ void ZProjectileBallistic::PlayBounceSound(const float* velocity)
     object->m_iPitch = pitch;
 }
 
-bool ZProjectileBallistic::Bounce(float* point, float* velocity, float time, float left)
+bool ZProjectileBallistic::Bounce(float* point, float* velocity, float time, double left)
 {
     ZBaseGeom* record = ZGeomBuffer::m_Instance
                             ? ZGeomBuffer::m_Instance->GeomRefToBasePtr(static_cast<unsigned long>(m_pColi->m_rGeom))
@@ -246,7 +269,8 @@ void ZProjectileBallistic::FrameUpdate()
     float m[9], p[3];
     m_pGeom->GetRootTM(m, p);
     float v[3] = {0.0f, 0.0f, 0.0f};
-    const float left = Seconds(static_cast<int32_t>((m_fActivationTime + m_fFuseTime) * 1024.0f) - now);
+    // Whole ticks of the fuse's end, in double: saved times may be anything a float holds.
+    const double left = (std::trunc(static_cast<double>(m_fActivationTime + m_fFuseTime) * 1024.0) - now) / 1024.0;
     if (!(m_nFlags & kFuseWarned) && left < kWarningLead) {
         m_nFlags |= kFuseWarned;
         SendWarning();

@@ -54,8 +54,9 @@ public:
 
 private:
     // The surface of the working record's hit bounces the projectile (or stops it): `point`
-    // and `velocity` become the new start of the curve at `time`. False when it exploded.
-    bool Bounce(float* point, float* velocity, float time, float left);
+    // and `velocity` become the new start of the curve at `time`; `left` is the fuse's time
+    // left. False when it exploded.
+    bool Bounce(float* point, float* velocity, float time, double left);
     // The hit surface's sound for a bounce at `velocity`, at most one each 0.2 s.
     void PlayBounceSound(const float* velocity);
 };

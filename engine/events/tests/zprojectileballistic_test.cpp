@@ -368,4 +368,38 @@ TEST_F(BallisticKit, SavedGamesCarryTheCurveAfterTheProperties)
         EXPECT_FLOAT_EQ(a[k], b[k]);
 }
 
+// A saved curve with drag, or beyond any scene, starts again still where the projectile is.
+TEST_F(BallisticKit, ADamagedSavedCurveStartsAgainWhereTheProjectileIs)
+{
+    struct Case {
+        float drag, start;
+    } cases[] = {{5.0f, 10.0f}, {0.0f, 3e30f}, {0.0f, NAN}};
+    ZProjectileBallistic* dud = Event("Dud");
+    ZProjectileBallistic* copy = Event("Bomb");
+    const float at[3] = {12.0f, 34.0f, 56.0f};
+    copy->m_pGeom->SetPos(at);
+    for (const Case& c : cases) {
+        const float start[3] = {c.start, 0.0f, 0.0f}, velocity[3] = {100.0f, 0.0f, 0.0f};
+        const float gravity[3] = {0.0f, -982.0f, 0.0f};
+        dud->m_pParticle->Init(start, velocity, gravity, c.drag, 1.0f);
+        kvntest::StringOutput out;
+        {
+            ZPackedOutput writer(out, nullptr, ISerializerStream::EType(ISerializerStream::TYPE_TAGS),
+                                 ISerializerStream::CONTENT_SAVEGAME, false);
+            writer.Exchange("Event", *dud);
+            writer.End();
+        }
+        ZMemoryInputStream in(out.data.data(), static_cast<unsigned>(out.data.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Event", *copy);
+        reader.End();
+        float p[3], v[3];
+        copy->m_pParticle->GetPosVel(p, v, 1.0f);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_FLOAT_EQ(p[k], at[k]) << c.drag << " " << c.start;
+            EXPECT_FLOAT_EQ(v[k], 0.0f) << c.drag << " " << c.start;
+        }
+    }
+}
+
 }  // namespace ballistictest
