@@ -4,6 +4,7 @@
 
 #include "engine/actors/player.h"
 #include "engine/foundation/collide.h"
+#include "engine/foundation/fixedsizemem.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/gamestats.h"
+#include "engine/scene/geombuffer.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/matdesc.h"
@@ -38,7 +40,8 @@ using RTP::kSaveStream;
 using PB = ZProjectileBase;
 
 const RTP::ZPropertyBase s_Flags = {nullptr, nullptr, kSaveStream, kMember<&PB::m_nFlags>};
-const RTP::ZPropertyBase s_Template = {&s_Flags, nullptr, kSaveStream, kMember<&PB::m_pWeaponTemplate>};
+const RTP::ZPropertyBase s_Template = {&s_Flags, nullptr, kSaveStream,
+                                       RTP::kAccessor<&PB::GetWeaponTemplateRef, &PB::SetWeaponTemplateRef>};
 const RTP::ZPropertyBase s_Enum = {&s_Template, nullptr, kSaveStream, kMember<&PB::m_MaterialEnumId>};
 const RTP::ZPropertyBase s_Weapon = {&s_Enum, nullptr, kSaveStream, kMember<&PB::m_rWeapon>};
 const RTP::ZPropertyBase s_Shooter = {&s_Weapon, nullptr, kSaveStream, kMember<&PB::m_rShooter>};
@@ -210,4 +213,35 @@ void ZProjectileBase::SendExplodeImpact(SExplosionImpact& record)
     const unsigned short id = Msg(kName);
     if (id)
         m_pGeom->SendCommand(m_pGeom, id, &record);
+}
+
+uint64_t ZProjectileBase::SavedGeomRef(uint64_t ref)
+{
+    const ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
+    if (!ref || (ref >> 32) || !buffer || !buffer->m_pRecords)
+        return 0;
+    const uint32_t value = static_cast<uint32_t>(ref);
+    if (value & ZGeomBuffer::kDirectRefBit) {
+        const unsigned slot = (value & 0x3FFFFFFF) / ZGeomBuffer::kDirectSlotBytes;
+        return slot < buffer->m_nSlots && buffer->m_pRecords->State(slot) >= 0 ? value : 0;
+    }
+    return buffer->GeomRefToBasePtr(value) ? value : 0;
+}
+
+void ZProjectileBase::GetWeaponTemplateRef(ZProjectileBase& self, uint32_t& ref)
+{
+    ref = self.m_pWeaponTemplate ? static_cast<uint32_t>(self.m_pWeaponTemplate->GetRef()) : 0;
+}
+
+void ZProjectileBase::SetWeaponTemplateRef(ZProjectileBase& self, const uint32_t& ref)
+{
+    ZGEOM* geom = ZGEOM::RefToPtr(static_cast<unsigned long>(SavedGeomRef(ref)));
+    self.m_pWeaponTemplate = geom && geom->IsA<ZItemTemplateWeapon>() ? static_cast<ZItemTemplateWeapon*>(geom) : nullptr;
+}
+
+bool ZProjectileBase::PostLoad(ISerializerStream&)
+{
+    m_rShooter = SavedGeomRef(m_rShooter);
+    m_rWeapon = SavedGeomRef(m_rWeapon);
+    return true;
 }

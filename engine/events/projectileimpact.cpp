@@ -117,17 +117,11 @@ bool CheckBloodSplatter(ZBloodSplatters* splatters, const float* point, const fl
     return true;
 }
 
-void ZProjectileBase::CreateBulletMark(COLI* coli, int material, int enumId)
+float ZProjectileBase::BulletHoleSize(int material) const
 {
-    (void)enumId;  // the enumeration column is the event's own m_MaterialEnumId
-    int32_t templateRef = 0;
     int32_t sizeBits = 0;
-    if (m_MaterialProperty_BulletHole < 0 || m_MaterialProperty_BulletHoleSize < 0)
-        return;
-    if (material != 0) {
-        ReadMaterialValue(m_MaterialProperty_BulletHole, material, eEnumEntry, &templateRef);
+    if (material != 0)
         ReadMaterialValue(m_MaterialProperty_BulletHoleSize, material, eEnumEntry, &sizeBits);
-    }
     float size;
     std::memcpy(&size, &sizeBits, sizeof size);
     int32_t variationBits = 0;
@@ -137,7 +131,18 @@ void ZProjectileBase::CreateBulletMark(COLI* coli, int material, int enumId)
         if (variation != 0.0f)
             size *= 1.0f - variation * FRand();
     }
-    size = std::max(size, 2.0f);
+    return size >= 2.0f ? size : 2.0f;  // a value that is no number counts as too small
+}
+
+void ZProjectileBase::CreateBulletMark(COLI* coli, int material, int enumId)
+{
+    (void)enumId;  // the enumeration column is the event's own m_MaterialEnumId
+    if (m_MaterialProperty_BulletHole < 0 || m_MaterialProperty_BulletHoleSize < 0)
+        return;
+    int32_t templateRef = 0;
+    if (material != 0)
+        ReadMaterialValue(m_MaterialProperty_BulletHole, material, eEnumEntry, &templateRef);
+    const float size = BulletHoleSize(material);
 
     ZGEOM* marks = Geom(m_rBulletMarks);
     ZGEOM* chosen = Geom(uint32_t(templateRef));

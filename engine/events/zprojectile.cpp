@@ -136,6 +136,12 @@ void ZProjectile::Reset()
     m_nHits = 0;
 }
 
+bool ZProjectile::PostLoad(ISerializerStream& stream)
+{
+    m_rIgnore = SavedGeomRef(m_rIgnore);
+    return ZProjectileBase::PostLoad(stream);
+}
+
 void ZProjectile::SetProjectileInfo(const CProjectileActivate* info)
 {
     ZProjectileBase::SetProjectileInfo(info);
@@ -180,11 +186,11 @@ float ZProjectile::CheckHit(float x)
         coli.m_fFraction = 1.0f;
         coli.m_bAcceptBackFaces = 1;
         ZGEOM* crowd = Geom(m_rCrowd);
-        if (crowd && crowd->IsA<ZHFlow>() && (m_bShooterIsPlayer || FRand() > 0.6f)) {
+        if (crowd && crowd->IsA<ZHFlow>() && (m_bShooterIsPlayer || FRand() > 0.6f))
             hit = static_cast<ZHFlow*>(crowd)->ChkLineColi(&coli, true);
-        } else if (ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr) {
-            hit = root->ChkLineColi(&coli, 0, kPassBits, -1, true, true);
-        }
+        if (!hit)
+            if (ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr)
+                hit = root->ChkLineColi(&coli, 0, kPassBits, -1, true, true);
     }
     m_rIgnore = 0;
     return hit ? m_pColi->m_fFraction * x : x;
@@ -203,7 +209,12 @@ void ZProjectile::FrameUpdate()
         return ZEventBuffer::m_Instance && ZEventBuffer::m_Instance->ConvEventRefToPtr(self) == this && m_pGeom;
     };
     const int32_t now = Now();
-    float step = m_fSpeed * (float(now - int32_t(m_fLastTime * 1024.0f)) / 1024.0f) * 100.0f;
+    // A saved time that is no number (or out of the clock's range) counts as this frame's.
+    const double last = std::floor(double(m_fLastTime) * 1024.0);
+    const double elapsed = std::isfinite(last) && std::fabs(last) < 2147483648.0 ? double(now) - last : 0.0;
+    float step = m_fSpeed * float(elapsed / 1024.0) * 100.0f;
+    if (!std::isfinite(step))
+        step = 0.0f;
     m_fLastTime = float(now) / 1024.0f;
 
     {
@@ -320,7 +331,8 @@ void ZProjectile::SendUnderFireWarning(float radius, float angleDegrees)
     float f[3] = {0.0f, 0.0f, 0.0f};
     {
         float root[9];
-        m_pGeom->GetRootMat(root);
+        float at[3];
+        m_pGeom->GetRootTM(root, at);
         f[0] = -root[6];
         f[1] = -root[7];
         f[2] = -root[8];

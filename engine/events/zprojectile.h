@@ -7,6 +7,7 @@
 
 #include "engine/events/zprojectilebase.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class ZGEOM;
@@ -16,9 +17,10 @@ struct SCanPenetrate {
     ZItemTemplateWeapon* m_pWeaponTemplate;
     ZProjectileBase* m_pProjectile;
     uint8_t m_bAnswer;
-    int32_t m_nHits;
+    alignas(8) int32_t m_nHits;
     ZGEOM* m_pWeapon;
 };
+static_assert(sizeof(SCanPenetrate) == 40 && offsetof(SCanPenetrate, m_nHits) == 24, "\"canpenetrate\" layout");
 
 // "ProjectileHit".
 struct SProjectileHit {
@@ -29,6 +31,7 @@ struct SProjectileHit {
     uint64_t m_rWeaponTemplate;
     float m_fDistance;
 };
+static_assert(sizeof(SProjectileHit) == 48 && offsetof(SProjectileHit, m_fDistance) == 40, "\"projectilehit\" layout");
 
 // Message 2339 ("tk3underfire").
 struct SUnderFire {
@@ -38,6 +41,7 @@ struct SUnderFire {
     float m_vStart[3];
     float m_vDirection[3];
 };
+static_assert(sizeof(SUnderFire) == 48 && offsetof(SUnderFire, m_vStart) == 24, "\"tk3underfire\" layout");
 
 class ZProjectile : public ZProjectileBase {
 public:
@@ -52,6 +56,8 @@ public:
     void FrameUpdate() override;
     void SetProjectileInfo(const CProjectileActivate* info) override;
     void ShotImpact(COLI* coli) override;
+    // The base's, and the ref to skip next.
+    bool PostLoad(ISerializerStream& stream) override;
 
     // The distance that can be flown before a hit (x when nothing is hit); m_pColi holds the hit.
     float CheckHit(float x);

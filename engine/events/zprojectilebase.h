@@ -45,6 +45,8 @@ public:
     int Command(unsigned short id, void* data) override;
     // Shooter and weapon cleared, flags 0x2, 0x4, 0x8 and 0x40 cleared.
     void Reset() override;
+    // Refs read from a saved game that name no live geom become 0 (see SavedGeomRef).
+    bool PostLoad(ISerializerStream& stream) override;
 
     // Turns the geom so that it flies towards the root-space point.
     virtual void SetTarget(const float* point);
@@ -57,12 +59,21 @@ public:
     void SetPrecision(float degrees);
     // The hole of a hit, or the mark on a character's bone.
     void CreateBulletMark(COLI* coli, int material, int enumId);
+    // The material's hole size, varied by one FRand draw when it has a variation; at least 2.
+    float BulletHoleSize(int material) const;
     // Sends `record` with the id of "EXPLODE_Explode_Impact" to the projectile's own geom.
     void SendExplodeImpact(SExplosionImpact& record);
 
     // The material's value of a property in the form given; false when the property id is -1,
     // there is no database or the value lies outside it. Row = material - 1 (0 reads row one).
     bool ReadMaterialValue(int property, int material, EMaterialRead form, int32_t* value) const;
+    // A geom ref read from outside: kept when it names a slot in use (a direct ref names its slot
+    // unchecked, so the slot is checked here), 0 otherwise.
+    static uint64_t SavedGeomRef(uint64_t ref);
+    // The weapon template as its ref in saved games; a ref that names no weapon template reads
+    // as none.
+    static void GetWeaponTemplateRef(ZProjectileBase& self, uint32_t& ref);
+    static void SetWeaponTemplateRef(ZProjectileBase& self, const uint32_t& ref);
     // The geom's position in root space.
     static void RootPosition(const ZGEOM* geom, float* out);
     // Looks up the material property ids and the scene's decal and crowd objects again.

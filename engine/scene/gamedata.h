@@ -98,7 +98,7 @@ public:
     ZMenuElements* m_pMenuElements = nullptr;
     REFTAB* m_pRefs = nullptr;
     ZPlayer* m_apPlayers[kPlayers] = {};
-    // The scene's characters (the game fills the list; bullets warn those they pass close to).
+    // The scene's characters, whom passing bullets warn (the characters do not register yet).
     ZActor** m_ppActors = nullptr;
     int m_nActors = 0;
     ZGameStats* m_pStats = nullptr;
