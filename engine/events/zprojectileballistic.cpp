@@ -137,6 +137,8 @@ bool ZProjectileBallistic::PostLoad(ISerializerStream& stream)
 void ZProjectileBallistic::SetTarget(const float* point)
 {
     ZProjectileBase::SetTarget(point);
+    if (!m_pGeom)
+        return;
     float position[3];
     RootPosition(m_pGeom, position);
     const float velocity[3] = {point[0] - position[0], point[1] - position[1], point[2] - position[2]};
@@ -155,9 +157,10 @@ void ZProjectileBallistic::Explode(const float* velocity)
 {
     ShotImpact(&m_Coli);
     SExplosionImpact record{};
-    if (m_pColi->m_rGeom) {
+    if (m_pColi && m_pColi->m_rGeom) {
         std::memcpy(record.m_vPoint, m_pColi->m_vHit, sizeof(record.m_vPoint));
-    } else {
+        record.m_rHitGeom = m_pColi->m_rGeom;
+    } else if (m_pGeom) {
         // Nothing was hit in the last test (a fuse ran out in flight or at rest): the blast is
         // where the projectile is.
         RootPosition(m_pGeom, record.m_vPoint);
@@ -165,7 +168,6 @@ void ZProjectileBallistic::Explode(const float* velocity)
     std::memcpy(record.m_vVelocity, velocity, sizeof(record.m_vVelocity));
     std::memcpy(record.m_vNormal, m_vNormal, sizeof(record.m_vNormal));
     record.m_rShooter = m_rShooter;
-    record.m_rHitGeom = m_pColi->m_rGeom;
     SendExplodeImpact(record);
     if (m_bRemoveOnExplode && m_pGeom)
         m_pGeom->MakeInactive();
@@ -257,7 +259,7 @@ bool ZProjectileBallistic::Bounce(float* point, float* velocity, float time, dou
 
 void ZProjectileBallistic::FrameUpdate()
 {
-    if (!m_pGeom)
+    if (!m_pGeom || !m_pColi)
         return;
     if (m_nFlags & kFinished) {
         m_pGeom->MakeInactive();
