@@ -126,23 +126,24 @@ void ZSpeedTestLnkObj::AddCopy(ZSpeedTestLnkObj* object)
     m_ppCopies[m_iCopies++] = object;
 }
 
-Animation::Header* ZSpeedTestLnkObj::ChooseAnimation(ZLNKOBJ* copy) const
+Animation::Header* ZSpeedTestLnkObj::ChooseAnimation() const
 {
+    // A copy shares this object's animation collection: its names resolve here.
     ZAnimVariationHandle handle;
-    if (copy->GetAnimVariationHandle(handle, kTestVariation)) {
-        if (Animation::Header* header = copy->GetAnimHeaderFromVariation(handle, m_iAnimVariationFlags, Random01()))
+    if (GetAnimVariationHandle(handle, kTestVariation)) {
+        if (Animation::Header* header = GetAnimHeaderFromVariation(handle, m_iAnimVariationFlags, Random01()))
             return header;
     }
-    const unsigned char* names = copy->m_AnimTemplateNames.m_pNames;
+    const unsigned char* names = m_AnimTemplateNames.m_pNames;
     const int count = TemplateCount(names);
     for (int draw = 0; draw < kMaxTemplateDraws; ++draw) {
         int index = int(float(RandomInt()) / 32767.0f * float(count));
         if (index > count - 1)
             index = count - 1;
         ZAnimVariationHandle pick;
-        if (!copy->m_AnimTemplateNames.GetAnim(index, pick))
+        if (!m_AnimTemplateNames.GetAnim(index, pick))
             return nullptr;
-        Animation::Header* header = copy->GetAnimHeaderFromVariation(pick, m_iAnimVariationFlags, Random01());
+        Animation::Header* header = GetAnimHeaderFromVariation(pick, m_iAnimVariationFlags, Random01());
         if (!header)
             continue;
         if (striwcmp(TemplateName(names, index), "UB*") == 0)
@@ -188,7 +189,7 @@ ZSpeedTestLnkObj* ZSpeedTestLnkObj::SpawnCopy(int variant, bool animate)
     AddCopy(copy);
     copy->m_MeshVariant = variant;
     if (animate) {
-        if (Animation::Header* header = ChooseAnimation(copy))
+        if (Animation::Header* header = ChooseAnimation())
             copy->ActivateAnim(header, kStartReplace | kStartLoop);
     }
     return copy;

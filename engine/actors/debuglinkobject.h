@@ -45,7 +45,7 @@ public:
 
 private:
     // The animation a spawned copy plays: the test variation, else a random stationary template.
-    Animation::Header* ChooseAnimation(ZLNKOBJ* copy) const;
+    Animation::Header* ChooseAnimation() const;
 };
 
 class ZCastLnkObj : public ZSpeedTestLnkObj {

@@ -246,7 +246,10 @@ TEST_F(Aim, TwoHandgunsOfOneTypeTakeTheDualHold)
     m_pAim->SetAimTarget(at, 0.2f, nullptr);
     m_pAim->m_fRecoil = 1.0f;
     m_pAim->UpdateAimTarget();
-    Animation::ActiveAnimation* layer = LayerOf(m_Db.At(0));
+    Animation::ActiveAnimation* layer = nullptr;
+    for (auto& l : m_pAim->m_AnimModel.m_aLayers)
+        if (l.header == m_Db.At(0) && l.Mode != 0)
+            layer = &l;
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->Mode, 0x10802);
     EXPECT_FLOAT_EQ(layer->DFrame, 5.0f);
@@ -339,7 +342,7 @@ TEST_F(Aim, HitNamesByBodyPart)
     }
     // A name the body lacks falls back to the generic small hit; parts past 9 have none.
     SIKBoneCollision hit;
-    hit.m_nGroup = 4;
+    hit.m_nGroup = 9;
     hit.m_bFront = 1;
     EXPECT_STREQ(m_pAim->GetAnimNameFromCollision(&hit, true, nullptr), "*Hit*FrontSmall");
     hit.m_bFront = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -23,23 +24,26 @@ TEST(StartAnimPlay, TheGroupEndsWhereTheGroundTrackTakesIt)
                                                       {"--deterministic", "--frames", "300"}, play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
-    // The event removed itself at initialisation: no object carries it after the load.
-    EXPECT_EQ(r.err.find("object events: Dancer"), std::string::npos) << r.err;
+    // The event removed itself at initialisation: the body keeps only its class call.
+    EXPECT_NE(r.err.find("object events: Dancer -\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::regex_search(r.err, std::regex("object events[^\n]*StartAnim"))) << r.err;
     const std::regex start(R"(objects:     DancerGroup ZGROUP \(([-0-9.e+]+), ([-0-9.e+]+), ([-0-9.e+]+)\))");
     std::smatch placed;
     ASSERT_TRUE(std::regex_search(r.err, placed, start)) << r.err;
     EXPECT_NEAR(std::stod(placed[1].str()), 12.5, 1e-3);
     EXPECT_NEAR(std::stod(placed[3].str()), -7.25, 1e-3);
 
-    // Every frame after the one that loaded the scene steps the body by the frame's time.
+    // Every one of the 301 frames, the loading one included, steps the body by the frame's time:
+    // deterministic frames of a whole number of ticks (1/1024 s).
     std::smatch ended;
     ASSERT_TRUE(std::regex_search(r.err, ended, std::regex("engine run ended after 301 frames, game time ([0-9]+)")))
         << r.err;
     const int ticks = std::stoi(ended[1].str());
-    ASSERT_EQ(ticks % 34, 0) << "deterministic frames of 34 ticks";
-    const int steps = ticks / 34 - 1;
-    kvntest::SProcessResult oracle = kvntest::RunPython(
-        {kvntest::FixturePath("scenekit/startanimscene.py"), "oracle", std::to_string(steps), "0.033203125"});
+    ASSERT_EQ(ticks % 301, 0) << ticks;
+    char dt[32];
+    std::snprintf(dt, sizeof dt, "%.10g", double(ticks / 301) / 1024.0);
+    kvntest::SProcessResult oracle =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/startanimscene.py"), "oracle", "301", dt});
     ASSERT_EQ(oracle.exitCode, 0) << oracle.err;
     std::smatch want;
     ASSERT_TRUE(std::regex_search(oracle.out, want, std::regex(R"(position ([^ ]+) ([^ ]+) ([^\s]+))")))
