@@ -164,7 +164,9 @@ void ZPackedOutput::WriteText(const char* text)
     }
     unsigned length = text ? static_cast<unsigned>(std::strlen(text)) : 0;
     m_pData->WriteNumber(&length, 4);
-    m_pData->WriteRaw(text, length);
+    if (length) {
+        m_pData->WriteRaw(text, length);
+    }
 }
 
 // A value without an enumerator name is written under the empty name (it loads as 0).

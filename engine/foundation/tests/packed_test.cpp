@@ -149,6 +149,12 @@ TEST(FoundationPacked, ExampleStreamsByteForByte)
         out.Exchange("t", value);
     });
     EXPECT_EQ(text.substr(27), Bytes({0x0C, 3, 0, 0, 0, 'a', 'b', 'c', 0x7F}));
+    // No text at all is the empty one.
+    EXPECT_EQ(WriteOne(0, 0, false, [](ZPackedOutput& out) {
+                  const char* none = nullptr;
+                  out.Exchange("t", none);
+              }).substr(27),
+              Bytes({0, 0, 0, 0}));
 
     // An array of three floats under a named token: 81 token count, 8A token value each, 7C.
     std::string array = WriteOne(3, 0, false, [](ZPackedOutput& out) {
