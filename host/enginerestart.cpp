@@ -1,6 +1,7 @@
 #include "host/enginerestart.h"
 
 #include "engine/actors/actor.h"
+#include "engine/actors/debuglinkobject.h"
 #include "engine/actors/lnkwhands.h"
 #include "engine/actors/locomotionstate.h"
 #include "engine/animphys/collisionbase.h"
@@ -131,6 +132,7 @@ void EngineStaticNukes()
     ZShatter::NukeIt();
     ZCollisionBase::DeleteCollision();
     ZLNKWHANDS::StaticReset();
+    ZSpeedTestLnkObj::StaticReset();
     ZActor::StaticReset();
     Locomotion::ZStates::StaticReset();
     ZMoveSets::StaticReset();

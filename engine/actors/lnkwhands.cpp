@@ -312,7 +312,7 @@ void ZLNKWHANDS::Reset()
 void ZLNKWHANDS::UpdateTargets()
 {
     ZCTRLIKLNKOBJ::UpdateTargets();
-    // The aim target's frame step belongs to aiming, which bodies do not do yet.
+    UpdateAimTarget();
     m_LeftHand.Update(this);
     m_RightHand.Update(this);
 }

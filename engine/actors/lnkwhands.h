@@ -4,6 +4,7 @@
 // class-wide damage multipliers with every body.
 #pragma once
 
+#include "engine/actors/bonecollision.h"
 #include "engine/actors/ctrliklnkobj.h"
 #include "engine/scene/animvariation.h"
 
@@ -14,6 +15,7 @@ class ZLnkAction;
 class ZMessageResolver;
 class ZItem;
 class ZItemWeapon;
+class ZItemTemplate;
 class ZSDOwner;
 class ZLNKWHANDS;
 namespace Animation {
@@ -51,6 +53,10 @@ class ZLNKWHANDS : public ZCTRLIKLNKOBJ {
 public:
     enum : uint8_t { kMaskDialog = 1, kMaskAimDisabled = 2, kMaskAimInPosition = 4 };
     enum : int { kDamageMultipliers = 10 };
+    // Bit of the link object's flags word (m_Active) that holds the aim where it is.
+    enum : uint32_t { kActiveAimFrozen = 0x400000 };
+    // Bone id a position aim target names.
+    enum : int { kAimDefaultBone = 4 };
     // Reload animations read from the property stream of saved games, in list order.
     enum : int {
         kGetItem,
@@ -103,6 +109,43 @@ public:
     virtual bool ControlUseOneExtra(unsigned long item);
     virtual int GetPickupAction(ZItem* item);
     virtual void SetDamageMultForBone(int part, float value);
+
+    // Aiming. The aim target keeps a geom (with a bone) or a world position; every frame
+    // UpdateAimTarget turns it into the aim point of the pose, the weapons' target and the
+    // aim animation layer, and lets the recoil decay.
+    virtual void SetAimTarget(const float* position, float time, ZIKCallBack callback);
+    // `position` is in the body's frame; a geom ref of 0 aims at that position.
+    virtual void SetAimTarget(unsigned long geom, const float* position, float time, ZIKCallBack callback,
+                              int bone);
+    virtual void RemoveAimTarget(float time, ZIKCallBack callback);
+    virtual void FreezeAimTarget();
+    virtual void DisableAim();
+    virtual void EnableAim();
+    // The aim point in world space: the target geom's bone point (the caller's vector its
+    // offset in the bone's frame), else the stored position; false with neither.
+    virtual bool GetAimTarget(float* point);
+    virtual bool GetAimTarget(unsigned long* ref) const;
+    virtual unsigned long GetAimTarget() const;
+    virtual bool IsAiming() const { return m_AimTarget.IsEnabled(); }
+    // Answers whether the aim is in position.
+    virtual bool UpdateAimTarget();
+    // The dual-hold animation for two handguns of one type (the outs are left for subclasses).
+    virtual Animation::Header* GetAimAnim(Animation::Header** animation, uint32_t* flags);
+    virtual void SetAimAnimPrc(float) {}
+    virtual void FireShotNotify();
+    virtual bool CheckRHandFireTarget();
+    virtual ZGEOM* GetRHandFireTarget();
+    // A point in the frame of bone `bone` (low byte) of a body, else of the geom, to world.
+    static void CalcAimTarget(ZGEOM* geom, float* point, uint32_t bone);
+
+    // Hits and damage.
+    virtual const char* GetAnimNameFromCollision(SIKBoneCollision* collision, bool big, ZItemTemplate* weapon);
+    virtual void SetHitAnimation(const char* name) { m_pHitAnimation = name; }
+    virtual void SetHitAnimHandle(ZAnimVariationHandle handle) { m_HitAnimHandle = handle; }
+    // 0 the right foot, 1 the left foot, anything else the body itself (with foot dust).
+    virtual void PlayFootStep(int side);
+    // The class-wide multiplier of a body part (0 to 9); the default one for any other part.
+    static float GetDamageMultForBone(int part);
 
     // Item use (messages the body sends to itself) and the default hand decisions.
     ZLnkAction* CreateLnkAction(uint32_t id) override;

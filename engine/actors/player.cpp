@@ -86,12 +86,6 @@ ZPlayer::~ZPlayer()
         tracker->m_pInterface->RemoveNode(&m_MetaNode);
 }
 
-void ZPlayer::RemoveAimTarget(float time, ZIKCallBack callback)
-{
-    m_AimTarget.Remove(this, time, callback);
-    m_Mask1 &= uint8_t(~kMaskAimInPosition);
-}
-
 void ZPlayer::PreLoad(ISerializerStream& stream)
 {
     ZLNKWHANDS::PreLoad(stream);

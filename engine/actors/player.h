@@ -25,12 +25,6 @@ namespace Action {
 class ZHandle;
 }
 
-// A bone hit: the hit bone group and whether it came from the front.
-struct SIKBoneCollision {
-    uint8_t m_nGroup = 0;
-    uint8_t m_bFront = 0;
-};
-
 // The data of "MSG_MOVEMODIFY", filled by a moving object (a door, a lift) before it moves.
 struct ZMoveNotify {
     int32_t m_iHandled = 0;          // set to 1 by the player when it limited the move
@@ -157,6 +151,7 @@ public:
     virtual ZMovementBase* GetActiveMovement() { return m_pActiveMovement; }
     virtual void SetMovementStatePointer(ZMovementBase* (*table)[kMovements]) { m_pMovementTable = table; }
     virtual void SetActiveMovement(unsigned id) { m_pActiveMovement = GetMovement(id); }
+    using ZLNKWHANDS::GetAnimNameFromCollision;
     virtual const char* GetAnimNameFromCollision(SIKBoneCollision* collision, bool, int);
     virtual void ReloadRHandItem(ZItem*) { DragBody(nullptr); }
     virtual void ReloadLHandItem(ZItem*) { DragBody(nullptr); }
@@ -216,10 +211,6 @@ public:
     void SetMovePoolWeight(float weight);
     float GetMovePoolWeight() const;
     bool CollisionDisabled() const { return !m_bCollisionEnabled; }
-    // Aiming: the aim target is set and not on its way out.
-    virtual bool IsAiming() const { return m_AimTarget.IsEnabled() && !m_AimTarget.Removing(); }
-    // Blends the aim target out over `time` seconds (0: at once, calling `callback`).
-    virtual void RemoveAimTarget(float time, ZIKCallBack callback);
 
     bool m_bInitialised = false;
     ZGEOMREF m_rDraggedBody;

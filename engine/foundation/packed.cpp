@@ -164,7 +164,9 @@ void ZPackedOutput::WriteText(const char* text)
     }
     unsigned length = text ? static_cast<unsigned>(std::strlen(text)) : 0;
     m_pData->WriteNumber(&length, 4);
-    m_pData->WriteRaw(text, length);
+    if (length) {
+        m_pData->WriteRaw(text, length);
+    }
 }
 
 // A value without an enumerator name is written under the empty name (it loads as 0).
@@ -258,11 +260,11 @@ void ZPackedOutput::ExchangeData(unsigned char& value) { WriteByte(value); }
 void ZPackedOutput::ExchangeData(float& value) { m_pData->WriteNumber(&value, 4); }
 void ZPackedOutput::ExchangeData(double& value) { m_pData->WriteNumber(&value, 8); }
 
-// A text is always written as a string-table index (the stream should have the table on).
+// A text goes to the string table when the stream has one; without it, it is written as its
+// length and bytes, as a zstring is: an index that no stored table resolves would lose it.
 void ZPackedOutput::ExchangeData(const char*& value)
 {
-    int index = m_pStrings->GetToken(value ? value : "");
-    m_pData->WriteNumber(&index, 4);
+    WriteText(value);
 }
 
 void ZPackedOutput::ExchangeData(zstring& value)
@@ -376,6 +378,11 @@ ZPackedInput::ZPackedInput(ZInputStreamBase& control, ZInputStreamBase* data)
 ZPackedInput::~ZPackedInput()
 {
     delete[] m_pVisitText;
+    while (SOwnedText* owned = m_pOwnedTexts) {
+        m_pOwnedTexts = owned->m_pNext;
+        delete[] owned->m_pText;
+        delete owned;
+    }
 }
 
 void ZPackedInput::Fail(const char* what)
@@ -526,8 +533,19 @@ void ZPackedInput::ExchangeData(double& value) { ReadNumber(&value, 8); }
 
 void ZPackedInput::ExchangeData(const char*& value)
 {
-    const char* text = TableText(ReadUnsigned());
-    value = text ? text : s_EmptyText;
+    if (Has(TYPE_STRINGTABLE)) {
+        const char* text = TableText(ReadUnsigned());
+        value = text ? text : s_EmptyText;
+        return;
+    }
+    unsigned length = 0;
+    char* text = ReadCountedText(length);
+    if (!text) {
+        value = s_EmptyText;
+        return;
+    }
+    m_pOwnedTexts = new SOwnedText{m_pOwnedTexts, text};
+    value = text;
 }
 
 void ZPackedInput::ExchangeData(zstring& value)

@@ -175,4 +175,10 @@ private:
     unsigned m_lLastRawSize = 0;
     unsigned m_lObjectCount = 0;
     char* m_pVisitText = nullptr;   // the text of the last visited item, when not from the table
+    // Texts read without a string table, kept (like the table's) while the reader exists.
+    struct SOwnedText {
+        SOwnedText* m_pNext;
+        char* m_pText;
+    };
+    SOwnedText* m_pOwnedTexts = nullptr;
 };

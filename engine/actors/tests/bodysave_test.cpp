@@ -35,8 +35,9 @@ protected:
         ZLNKWHANDS::StaticReset();
         IkBodyTest::TearDown();
     }
-    // The object table and the root group, in the stream kind of the engine's save image.
-    std::string SaveScene()
+    // The object table and the root group, in the stream kind of the engine's save image
+    // unless another is asked for.
+    std::string SaveScene(unsigned type = ISerializerStream::TYPE_STRINGTABLE)
     {
         // The frame's moved-object queue is worked off before a save.
         EngineGeomControl.UpdateMovedGeoms();
@@ -45,7 +46,7 @@ protected:
                 s.Exchange("GeomBuffer", *m_pBuffer);
                 s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
             },
-            ISerializerStream::TYPE_STRINGTABLE);
+            type);
     }
     // The update flags of the class-call events in the object's event list.
     static std::vector<uint32_t> ClassCalls(ZGEOM* object)
@@ -131,6 +132,25 @@ TEST_F(BodySave, BodiesComeBackFromTheObjectTableWithTheirState)
         EXPECT_NE(calls[0] & ZEventBase::kFrameUpdate, 0u) << body->GetName();
     }
     EXPECT_TRUE(SaveScene() == saved);
+}
+
+// Saved with tags and names but no string table, a body with hands (its animation collection
+// a text) loads again, its texts included.
+TEST_F(BodySave, ABodySavedWithoutTheStringTableLoadsAgain)
+{
+    auto* hands = Make<ZLNKWHANDS>(3, "hands");
+    ASSERT_NE(hands, nullptr);
+    hands->m_AnimCollection = "Anims\\Hero";
+    hands->m_fRecoil = 0.5f;
+    const std::string saved = SaveScene(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES);
+    m_pRoot->FindGeom("hands_group")->Delete();
+    ASSERT_TRUE(LoadScene(saved));
+    ZGEOM* geom = m_pRoot->FindGeom("hands_group\\hands");
+    ASSERT_TRUE(geom && geom->IsA<ZLNKWHANDS>());
+    hands = static_cast<ZLNKWHANDS*>(geom);
+    EXPECT_STREQ(hands->m_AnimCollection.GetText(), "Anims\\Hero");
+    EXPECT_FLOAT_EQ(hands->m_fRecoil, 0.5f);
+    EXPECT_TRUE(SaveScene(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES) == saved);
 }
 
 }  // namespace

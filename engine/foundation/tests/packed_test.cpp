@@ -143,6 +143,19 @@ TEST(FoundationPacked, ExampleStreamsByteForByte)
               }).substr(27),
               Bytes({2, 0, 0, 0, 3, 0, 0, 0, 'r', 'e', 'd', 4, 0, 0, 0, 'b', 'l', 'u', 'e'}));
 
+    // A text without the string table is stored as a zstring is: its length, then its bytes.
+    std::string text = WriteOne(1, 0, false, [](ZPackedOutput& out) {
+        const char* value = "abc";
+        out.Exchange("t", value);
+    });
+    EXPECT_EQ(text.substr(27), Bytes({0x0C, 3, 0, 0, 0, 'a', 'b', 'c', 0x7F}));
+    // No text at all is the empty one.
+    EXPECT_EQ(WriteOne(0, 0, false, [](ZPackedOutput& out) {
+                  const char* none = nullptr;
+                  out.Exchange("t", none);
+              }).substr(27),
+              Bytes({0, 0, 0, 0}));
+
     // An array of three floats under a named token: 81 token count, 8A token value each, 7C.
     std::string array = WriteOne(3, 0, false, [](ZPackedOutput& out) {
         float values[3] = {1.0f, 2.0f, 0.5f};
@@ -185,7 +198,6 @@ public:
     }
     void ExchangeObject(ISerializerStream& stream) override
     {
-        bool table = (stream.GetType() & S::TYPE_STRINGTABLE) != 0;
         stream.Exchange("m_bFlag", m_bFlag);
         stream.Exchange("m_cChar", m_cChar);
         stream.Exchange("m_ucByte", m_ucByte);
@@ -205,9 +217,7 @@ public:
         stream.Exchange("m_ulLong", m_ulLong);
         stream.Exchange("m_fFloat", m_fFloat);
         stream.Exchange("m_dDouble", m_dDouble);
-        if (table) {
-            stream.Exchange("m_pText", m_pText);
-        }
+        stream.Exchange("m_pText", m_pText);
         stream.Exchange("m_Text", m_Text);
         stream.Exchange("m_eSmall", m_eSmall);
         stream.Exchange("m_eColour", m_eColour);
@@ -295,9 +305,7 @@ TEST(FoundationPacked, EveryEncodingRoundTrips)
                     EXPECT_EQ(got.m_ulLong, 0x87654321UL);   // 32 bits, zero-extended
                     EXPECT_EQ(got.m_fFloat, expected.m_fFloat);
                     EXPECT_EQ(got.m_dDouble, expected.m_dDouble);
-                    if (type & S::TYPE_STRINGTABLE) {
-                        EXPECT_STREQ(got.m_pText, "table text");
-                    }
+                    EXPECT_STREQ(got.m_pText, "table text");
                     EXPECT_STREQ(got.m_Text.c_str(), "zstring text");
                     EXPECT_EQ(got.m_eSmall, SMALL_MINUS);
                     EXPECT_EQ(got.m_eColour, COLOUR_WIDE);
@@ -407,6 +415,20 @@ TEST(FoundationPacked, VisitWalksTaggedStreams)
                              std::string("int(") + ((type & S::TYPE_NAMES) ? "5" : "-1") + ")=6");
         }
         EXPECT_EQ(visitor.log, expected) << type;
+    }
+    // A text without the string table walks as a text item.
+    {
+        std::string stream = WriteOne(1, 0, false, [](ZPackedOutput& out) {
+            const char* value = "abc";
+            out.Exchange("t", value);
+        });
+        kvntest::StringInput source(stream);
+        ZInputStream in(source);
+        ZPackedInput reader(in, nullptr);
+        SRecordingVisitor visitor;
+        while (reader.Visit(visitor)) {
+        }
+        EXPECT_EQ(visitor.log, "text(-1)=abc;end;");
     }
     // 7F ends the walk with End; an unknown tag ends it without a call.
     for (int tag : {0x7F, 0x20, 0xFC}) {
