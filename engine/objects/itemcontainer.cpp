@@ -9,6 +9,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/textres.h"
 #include "engine/scene/zroom.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -41,6 +42,14 @@ bool IsPlaceChild(const ZBaseGeom* child)
 ZGROUP* SceneRoot()
 {
     return g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+}
+
+// The action texts shared by every level, in the scene's language.
+const char* ActionText(const char* key)
+{
+    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+    const char* text = texts ? texts->GetResourceText("AllLevels/Actions", key) : nullptr;
+    return text ? text : key;
 }
 
 ZItem* ItemOf(unsigned long ref)
@@ -135,8 +144,10 @@ void ZItemContainer::InitItemContainerAction()
 {
     if (m_pPlaceAction)
         return;
-    m_pPlaceAction = ZAction::AddAction(this, "PlaceItem", "PlaceItem", AT_PLACEITEM, 0, 0, 150, 0);
-    ZAction::AddAction(this, "RetrieveItem", "RetrieveItem", AT_RETRIEVEITEM, 0, 0, 150, 0);
+    const char* place = ActionText("PlaceItem");
+    const char* retrieve = ActionText("RetrieveItem");
+    m_pPlaceAction = ZAction::AddAction(this, place, place, AT_PLACEITEM, 0, 0, 150, 0);
+    ZAction::AddAction(this, retrieve, retrieve, AT_RETRIEVEITEM, 0, 0, 150, 0);
 }
 
 void ZItemContainer::EnablePlaceRetrieve(bool show)

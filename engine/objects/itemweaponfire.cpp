@@ -1,6 +1,6 @@
 // ZItemWeapon::FireRound: one round leaves the weapon. Projectiles from the ammunition's ring
 // are placed at the muzzle and activated; owners in view also get muzzle smoke, fire, the
-// ejected cartridge (or a pooled flash copy) and the muzzle light for one frame.
+// ejected cartridge and the muzzle light for one frame (or a pooled flash copy and the cartridge).
 #include "engine/events/projectile.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
@@ -30,6 +30,24 @@ void ToRoot(float* out, const float* local, const float* m, const float* p)
     vmmul(out, local, m);
     for (int k = 0; k < 3; ++k)
         out[k] += p[k];
+}
+
+// The spent cartridge leaves the eject box along the box's up axis.
+void EjectCartridge(ZItemWeapon& weapon, ZItemTemplateWeapon& weaponTemplate, ZParticleController* controller,
+                    const float* m, const float* p)
+{
+    if (!weapon.m_lCartridgeParticle || !weaponTemplate.m_pCartridgeEject)
+        return;
+    float cm[9];
+    float cp[3];
+    weaponTemplate.m_pCartridgeEject->GetMatPos(cm, cp);
+    float at[3];
+    ToRoot(at, cp, m, p);
+    float turned[9];
+    mmmul(turned, cm, m);
+    const float speed = weaponTemplate.GetCartridgeSpeed() * (1.0f - 0.1f * FRand());
+    const float velocity[3] = {turned[3] * speed, turned[4] * speed, turned[5] * speed};
+    controller->CreateParticle(weapon.m_lCartridgeParticle, at, velocity, Now());
 }
 
 }  // namespace
@@ -126,6 +144,8 @@ void ZItemWeapon::FireRound()
                 }
             }
         }
+        if (inView && controller && ZGEOM::RefToPtr(self) == this)
+            EjectCartridge(*this, *weaponTemplate, controller, m, p);
     } else if (inView && controller) {
         const TIMETYPE now = Now();
         if (m_lMuzzleSmokeParticle && weaponTemplate->m_pMuzzleSmoke) {
@@ -152,18 +172,7 @@ void ZItemWeapon::FireRound()
                 controller->CreateParticle(m_lMuzzleFireParticle, at, still, now);
             }
         }
-        if (m_lCartridgeParticle && weaponTemplate->m_pCartridgeEject) {
-            float cm[9];
-            float cp[3];
-            weaponTemplate->m_pCartridgeEject->GetMatPos(cm, cp);
-            float at[3];
-            ToRoot(at, cp, m, p);
-            float turned[9];
-            mmmul(turned, cm, m);
-            const float speed = weaponTemplate->GetCartridgeSpeed() * (1.0f - 0.1f * FRand());
-            const float velocity[3] = {turned[3] * speed, turned[4] * speed, turned[5] * speed};
-            controller->CreateParticle(m_lCartridgeParticle, at, velocity, now);
-        }
+        EjectCartridge(*this, *weaponTemplate, controller, m, p);
     }
     if (light) {
         if (ZGEOM* lightCopy = m_rMuzzleLight ? ZGEOM::RefToPtr(m_rMuzzleLight) : nullptr) {

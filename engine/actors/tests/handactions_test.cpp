@@ -1,14 +1,20 @@
 // Hand item actions on a body with hands: the pick-up animation chosen by the item's height,
 // ammunition going into possession, a large item dropped before another is taken, the
 // round-by-round reload loop and its early stop, the chambering delay, which actions are saved,
-// and a dropped item kept clear of a wall.
+// and a dropped item kept clear of a wall; on the kit's HandScene body (the kit's skeleton and its
+// floor's collision), the pick-up animation by height against its pelvis and a drop that stops
+// above the floor.
 #include "engine/actors/tests/handactionstestsupport.h"
 
+#include "engine/actors/actor.h"
+#include "engine/actors/tests/crowdkitscenetest.h"
+#include "engine/animphys/activeanimation.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/collisionbox.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/player/tk3itemweapon.h"
 
@@ -373,3 +379,144 @@ TEST_F(HandActions, ADropAgainstAWallLandsClearOfIt)
 }
 
 }  // namespace handactionstest
+
+namespace handactionskittest {
+
+// An item whose bounds are a cube of half size 10 around its origin: larger than a drop's step
+// here, so that no step passes through the floor unseen.
+class SBlock : public ZItem {
+public:
+    using ZItem::ZItem;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2007DA;  // a class number no other test uses
+    void CalcCenSize() override
+    {
+        m_pBaseGeom->SetCen(0.0f, 0.0f, 0.0f);
+        const float half[3] = {10.0f, 10.0f, 10.0f};
+        SetSize(half);
+    }
+};
+
+}  // namespace handactionskittest
+
+KVN_GEOM_CLASS_DEFINE(handactionskittest::SBlock, handactionskittest::SBlock::kClass, "ZItem")
+
+namespace handactionskittest {
+
+const bool s_bBlockRegistered = ZRegisterGeomClass<SBlock>();
+
+class HandKit : public kvntest::RenderKitSceneTest {
+protected:
+    void SetUp() override
+    {
+        m_pBefore = g_pGameData;
+        g_pGameData = &m_GameData;
+        ZLNKWHANDS::StaticReset();
+        ASSERT_TRUE(OpenKitScene("handscene.py'", "HandScene"));
+        ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
+        m_pHero = Find<ZActor>("Street\\HeroGroup\\Hero");
+        ASSERT_NE(m_pHero, nullptr);
+        ASSERT_NE(ZCollisionBase::s_pCollisionBase, nullptr) << "the floor's collision is loaded";
+    }
+    void TearDown() override
+    {
+        RenderKitSceneTest::TearDown();
+        ZCollisionBase::DeleteCollision();
+        g_pGameData = m_pBefore;
+        ZLNKWHANDS::StaticReset();
+        ZActor::StaticReset();
+        ZItem::NukeIt();
+    }
+    ZItemTemplate* Template(const char* name)
+    {
+        auto* t = static_cast<ZItemTemplate*>(
+            m_pDb->m_pRoot->CreateGeom(name, ZItemTemplate::m_OldClassInfo.m_lKey, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->m_eItemHands = IH_ONEHANDED;
+        t->CreateGeom("PosBox_Hand", ZGROUP::m_OldClassInfo.m_lKey, false);
+        return t;
+    }
+    ZItem* Item(const char* name) { return Template(name)->CreateItem(m_pDb->m_pRoot, 'ITEM', false, false); }
+    static void Place(ZGEOM* geom, float x, float y, float z)
+    {
+        const float at[3] = {x, y, z};
+        geom->SetPos(at);
+    }
+    Animation::ActiveAnimation* LayerOf(const Animation::Header* header)
+    {
+        for (auto& layer : m_pHero->m_AnimModel.m_aLayers)
+            if (layer.header == header && layer.Mode != 0)
+                return &layer;
+        return nullptr;
+    }
+
+    kvntest::SCrowdGameData m_GameData;
+    ZGameData* m_pBefore = nullptr;
+    ZActor* m_pHero = nullptr;
+};
+
+// The kit body's pelvis stands 95 above its feet at (100, 0, 100). Off until the link object's
+// bone query reads the body's drawn or resting bones: it answers the origin for every bone now,
+// so every item counts as above the pelvis.
+TEST_F(HandKit, DISABLED_PickupFramesFollowTheItemsHeightAgainstTheKitPelvis)
+{
+    float pelvis[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(m_pHero->GetIKBonePos(m_pHero->PelvisBoneIndex(), pelvis));
+    m_pHero->GetRootPoint(pelvis);
+    EXPECT_NEAR(pelvis[1], 95.0f, 1e-3f);
+
+    kvntest::SAnimDatabase db;
+    kvntest::SAnimEntry pick;
+    pick.m_iFrames = 181;
+    db.Build({pick});
+    kvntest::SAnimNames names;
+    names.Install(m_pHero, {{"/PickPut/Right", 0}});
+    m_pHero->CalcAnimRemapNames();
+    const struct {
+        float below;  // under the pelvis
+        float start;
+    } cases[] = {{35.0f, 0.0f}, {20.0f, 45.0f}, {0.0f, 90.0f}, {-20.0f, 135.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.below);
+        m_pHero->StopAllAnims(false);
+        ZItem* item = Item("Apple");
+        Place(item, pelvis[0] + 30.0f, pelvis[1] - c.below, pelvis[2] - 10.0f);
+        ASSERT_TRUE(m_pHero->AddAction(kHandPickupRight, item->GetRef()));
+        Animation::ActiveAnimation* layer = LayerOf(db.At(0));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_FLOAT_EQ(layer->StartFrame, c.start);
+        EXPECT_FLOAT_EQ(layer->EndFrame, c.start + 45.0f);
+        m_pHero->CallBackLnkActionTarget();
+        EXPECT_EQ(m_pHero->GetCurrentLnkAction(), nullptr);
+        EXPECT_EQ(m_pHero->GetRHandItem(), item);
+        m_pHero->AttachRHandItem(0);
+    }
+}
+
+// A block 60 below the floor is dropped from the body's centre towards it: it stops at the last
+// step clear of the floor, above it, and joins the body's group.
+TEST_F(HandKit, ADropTowardsAPlaceUnderTheKitFloorStopsAboveIt)
+{
+    auto* stone = static_cast<SBlock*>(m_pDb->m_pRoot->CreateGeom("Stone", SBlock::kClass, false));
+    ASSERT_NE(stone, nullptr);
+    stone->SetItemTemplate(Template("StoneT")->GetRef());
+    Place(stone, 100.0f, -60.0f, 100.0f);
+    float centreMat[9], centre[3];
+    m_pHero->GetRootCenter(centreMat, centre);
+    ASSERT_GT(centre[1], 10.0f);
+
+    m_pHero->PerformDrop(stone, false, false);
+    stone->CalcCenSize();
+    float at[3] = {0.0f, 0.0f, 0.0f}, half[3] = {0.0f, 0.0f, 0.0f};
+    stone->GetRootPoint(at);
+    stone->m_pBaseGeom->GetSize(half);
+    EXPECT_GE(at[1] - half[1], 0.0f) << "above the floor";
+    EXPECT_LT(at[1], centre[1]) << "moved out from the body's centre";
+    EXPECT_NEAR(at[0], 100.0f, 1e-3f);
+    EXPECT_NEAR(at[2], 100.0f, 1e-3f);
+    EXPECT_EQ(stone->GetItemOwner(), nullptr);
+    EXPECT_EQ(stone->ParentGroup(), m_pHero->ParentGroup());
+
+}
+
+}  // namespace handactionskittest

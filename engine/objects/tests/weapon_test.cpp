@@ -7,14 +7,20 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/poolallocreftab.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/events/action.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemweapon.h"
+#include "engine/objects/particlecontroller.h"
 #include "engine/objects/weapontest.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/dupepool.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/textres.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3camera.h"
+#include "tests/support/testsupport.h"
 
 #include <cmath>
 #include <string>
@@ -44,13 +50,25 @@ public:
     }
 };
 
+// A particle controller that notes the particle ids it is asked to create.
+class SParticleRecorder : public ZParticleController {
+public:
+    using ZParticleController::ZParticleController;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2007D9;  // a class number no other test uses
+    void CreateParticle(uint32_t index, const float*, const float*, TIMETYPE) override { m_Created.push_back(index); }
+    std::vector<uint32_t> m_Created;
+};
+
 }  // namespace weapontest
 
 KVN_GEOM_CLASS_DEFINE(weapontest::SWeaponSlide, weapontest::SWeaponSlide::kClass, "ZSTDOBJ")
+KVN_GEOM_CLASS_DEFINE(weapontest::SParticleRecorder, weapontest::SParticleRecorder::kClass, "ZParticleController")
 
 namespace weapontest {
 
 const bool s_bSlideRegistered = ZRegisterGeomClass<SWeaponSlide>();
+const bool s_bRecorderRegistered = ZRegisterGeomClass<SParticleRecorder>();
 
 class Weapons : public GeomTest {
 protected:
@@ -342,6 +360,38 @@ TEST_F(Weapons, ContainersTakeTheirCapacityFromPlacePositions)
     EXPECT_EQ(boxes[0]->GetItemOwner(), nullptr);
 }
 
+// The place and retrieve actions are named with the texts shared by every level.
+TEST_F(Weapons, ContainerActionsTakeTheSharedActionTexts)
+{
+    kvntest::TempDir dir;
+    const std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
+                               "open(sys.argv[2], 'wb').write(scenekit.loc_node({'AllLevels': {'Actions': "
+                               "{'PlaceItem': {'text': 'Put it in'}, 'RetrieveItem': {'text': 'Take it out'}}}}))";
+    const kvntest::SProcessResult r =
+        kvntest::RunPython({"-c", script, kvntest::FixturePath("scenekit"), dir / "t.loc"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string data;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "t.loc", &data));
+    ASSERT_NE(g_pEngineData, nullptr);
+    ASSERT_NE(g_pEngineData->m_pResources, nullptr);
+    ASSERT_TRUE(g_pEngineData->m_pResources->SetTable(data.data(), uint32_t(data.size())));
+
+    auto* crateT = static_cast<ZItemTemplateContainer*>(
+        m_pRoot->CreateGeom("Crate", ZItemTemplateContainer::m_OldClassInfo.m_lKey, false));
+    crateT->m_pBaseGeom->MakeInactive();
+    auto* crate = static_cast<ZItemContainer*>(crateT->CreateItem(m_pRoot, 'ITEM', false, false));
+    ASSERT_NE(crate, nullptr);
+    crate->InitItemContainerAction();
+    ZAction* place = crate->GetAction(AT_PLACEITEM);
+    ZAction* retrieve = crate->GetAction(AT_RETRIEVEITEM);
+    ASSERT_NE(place, nullptr);
+    ASSERT_NE(retrieve, nullptr);
+    EXPECT_EQ(place, crate->m_pPlaceAction);
+    EXPECT_STREQ(place->m_strText.GetText(), "Put it in");
+    EXPECT_STREQ(place->m_strName.GetText(), "Put it in");
+    EXPECT_STREQ(retrieve->m_strText.GetText(), "Take it out");
+}
+
 TEST_F(Weapons, TheRigShowsTheFirstTemplateLoadedAndChambered)
 {
     ZGEOM* group = m_pRoot->CreateGeom("Rack", ZGROUP::m_OldClassInfo.m_lKey, false);
@@ -442,6 +492,50 @@ TEST_F(Weapons, AScopedPlayerShotStartsAtTheCamera)
     }
     hero->m_pCameraController = nullptr;
     camera.m_pGeom = nullptr;
+}
+
+// Owners in view get smoke (1), fire (5) and the cartridge (1) from the particle controller; a
+// pooled flash effect still ejects the cartridge; owners out of view get no particles.
+TEST_F(Weapons, MuzzleEffectsShowOnlyForOwnersInView)
+{
+    enum : uint32_t { kFire = 1, kSmoke = 2, kCartridge = 3 };
+    ZItemTemplateWeapon* t = Weapon("Pistol", WO_SEMIAUTO, 600.0f, RingAmmo(8, 2));
+    t->m_pMuzzleFlash = t->CreateGeom("PosBox_MuzzleFlash", STestGeom::kClass, false);
+    t->m_pMuzzleSmoke = t->CreateGeom("PosBox_MuzzleSmoke", STestGeom::kClass, false);
+    t->m_pCartridgeEject = t->CreateGeom("PosBox_CartridgeEject", STestGeom::kClass, false);
+    ZGEOM* particles = m_pRoot->CreateGeom("Particles", SParticleRecorder::kClass, false);
+    ASSERT_NE(particles, nullptr);
+    auto* recorder = static_cast<SParticleRecorder*>(particles);
+    ZGEOM* owner = Owner("A");
+    ZItemWeapon* w = Make(t, owner);
+    w->m_rParticleController = recorder->GetRef();
+    w->m_lMuzzleFireParticle = kFire;
+    w->m_lMuzzleSmokeParticle = kSmoke;
+    w->m_lCartridgeParticle = kCartridge;
+    auto count = [&](uint32_t id) {
+        int n = 0;
+        for (uint32_t created : recorder->m_Created)
+            n += created == id ? 1 : 0;
+        return n;
+    };
+
+    w->FireRound();
+    EXPECT_TRUE(recorder->m_Created.empty()) << "out of view";
+
+    owner->m_pBaseGeom->SetControl(ZBaseGeom::kControlInView, 0);
+    w->FireRound();
+    EXPECT_EQ(count(kSmoke), 1);
+    EXPECT_EQ(count(kFire), 5);
+    EXPECT_EQ(count(kCartridge), 1);
+
+    recorder->m_Created.clear();
+    ZGEOM* pool = m_pRoot->CreateGeom("Flashes", ZAllocMany::m_OldClassInfo.m_lKey, false);
+    ASSERT_NE(pool, nullptr);
+    t->m_rMuzzleEffect = pool->GetRef();
+    t->m_pMuzzleFlash = nullptr;
+    w->FireRound();
+    EXPECT_EQ(count(kSmoke) + count(kFire), 0) << "a pooled flash replaces smoke and fire";
+    EXPECT_EQ(count(kCartridge), 1) << "the cartridge still leaves the weapon";
 }
 
 // The saved record keeps the ring's copies and its cursor; a template that prepares a smaller
