@@ -58,10 +58,14 @@ TEST_F(LoaderProgram, MainSceneShowsThePcSequenceAtItsFirstKey)
     Install(false);
     const kvntest::SProcessResult r = Play();
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Count(r.err, "Loader_Sequence.ZIP, 3 pictures, 4 tiles, 2.0 s"), 1) << r.err;
+    EXPECT_EQ(Count(r.err, "LOADER_SEQUENCE.ZIP;1, 3 pictures, 4 tiles, 2.0 s"), 1) << r.err;
+    // Every key (three pictures, two keys) and every tile once.
+    EXPECT_EQ(Count(r.err, "loader: picture "), 10) << r.err;
     EXPECT_EQ(Count(r.err, " tile "), 4) << r.err;
     EXPECT_EQ(Count(r.err, "loader: picture 1 Slide tile 2: 104.0,234.0 32.0x32.0 texture 2"), 1) << r.err;
-    EXPECT_EQ(Count(r.err, "rejected"), 0) << r.err;
+    // The PC prims and textures went through the PC data conversion.
+    EXPECT_EQ(Count(r.err, "pc data: converted *Loader_Sequence.PRM"), 1) << r.err;
+    EXPECT_EQ(Count(r.err, "pc data: converted *Loader_Sequence.TEX"), 1) << r.err;
     const std::string first = FirstCapture();
     ASSERT_FALSE(first.empty());
     const kvntest::SProcessResult check =
@@ -75,7 +79,7 @@ TEST_F(LoaderProgram, DamagedPictureTableGivesTheProgressBarAndOneLine)
     const kvntest::SProcessResult r = Play();
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Count(r.err, "loader: "), 1) << r.err;
-    EXPECT_EQ(Count(r.err, "Loader_Sequence.ZIP: "), 1) << r.err;
+    EXPECT_EQ(Count(r.err, "LOADER_SEQUENCE.ZIP;1: "), 1) << r.err;
     const std::string first = FirstCapture();
     ASSERT_FALSE(first.empty());
     const kvntest::SProcessResult check =
