@@ -339,7 +339,8 @@ bool ZIKLNKOBJ::GetIKBoneMatPos(int bone, float* matrix, float* position) const
     if (!m_pBoneModify || bone < 0 || bone >= m_pBoneModify->m_iBoneCount)
         return false;
     float rotation[9];
-    m_pBoneModify->GetIKBone(nullptr, nullptr, bone, rotation, position);
+    if (!m_pBoneModify->GetIKBoneMatPos(rotation, position, bone, this, nullptr))
+        return false;
     if (matrix)
         std::memcpy(matrix, rotation, sizeof rotation);
     return true;

@@ -455,10 +455,9 @@ protected:
     ZActor* m_pHero = nullptr;
 };
 
-// The kit body's pelvis stands 95 above its feet at (100, 0, 100). Off until the link object's
-// bone query reads the body's drawn or resting bones: it answers the origin for every bone now,
-// so every item counts as above the pelvis.
-TEST_F(HandKit, DISABLED_PickupFramesFollowTheItemsHeightAgainstTheKitPelvis)
+// The kit body's pelvis stands 95 above its feet at (100, 0, 100): the link object's bone query
+// reads the body's drawn or resting bones (it once answered the origin for every bone).
+TEST_F(HandKit, PickupFramesFollowTheItemsHeightAgainstTheKitPelvis)
 {
     float pelvis[3] = {0.0f, 0.0f, 0.0f};
     ASSERT_TRUE(m_pHero->GetIKBonePos(m_pHero->PelvisBoneIndex(), pelvis));
