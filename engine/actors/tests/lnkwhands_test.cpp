@@ -137,7 +137,12 @@ TEST_F(Hands, ItemBonesTakeTheHandsWithoutTheLeftOffset)
     boned->SlipLHandItem();
     float p[3];
     MainAt(item, p);
-    EXPECT_FLOAT_EQ(p[1], 0.0f);
+    // The item sits at the hand bone itself: no offset is added below it.
+    float rotation[9], hand[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(boned->GetIKBoneMatPos(boned->GetBoneNrFromId(32) & 0xFF, rotation, hand));
+    boned->GetRootMatPos(rotation, hand);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(p[i], hand[i]);
 }
 
 // Items come into reach and leave it by message; an item whose base geom carries the
