@@ -8,6 +8,7 @@
 #include "engine/render/primhandles.h"
 #include "host/gpu/dot3mesh.h"
 #include "host/gpu/gpulighting.h"
+#include "fuzz/primblockfuzzsupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +18,6 @@
 namespace {
 
 constexpr uint32_t kDot3FuzzBlocks = 16;
-
-void ClearDot3FuzzHandles()
-{
-    for (uint32_t h = 1; h <= kDot3FuzzBlocks; ++h) {
-        g_apPrimHandleToPointerTable[h] = nullptr;
-        g_alPrimHandleToSizeTable[h] = 0;
-    }
-}
 
 }  // namespace
 
@@ -36,19 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 + count)
         return 0;
     size_t at = 1 + count;
-    std::vector<std::vector<unsigned char>> blocks(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        size_t length = size_t(data[1 + i]) * 4;
-        if (length > size - at)
-            length = size - at;
-        blocks[i].assign(data + at, data + at + length);
-        at += length;
-    }
-    ClearDot3FuzzHandles();
-    for (uint32_t i = 0; i < count; ++i) {
-        g_apPrimHandleToPointerTable[i + 1] = blocks[i].empty() ? nullptr : blocks[i].data();
-        g_alPrimHandleToSizeTable[i + 1] = uint32_t(blocks[i].size());
-    }
+    kvnfuzz::FuzzPrimBlocks blocks = kvnfuzz::FuzzPrimBlocksRead(data, size, count, at);
+    kvnfuzz::FuzzPrimBlocksInstall(blocks, kDot3FuzzBlocks);
     alignas(16) unsigned char record[96] = {};
     if (!blocks[0].empty())
         std::memcpy(record, blocks[0].data(), blocks[0].size() < sizeof record ? blocks[0].size() : sizeof record);
@@ -84,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     Dot3MeshClear();
-    ClearDot3FuzzHandles();
+    kvnfuzz::FuzzPrimBlocksClear(kDot3FuzzBlocks);
     return 0;
 }

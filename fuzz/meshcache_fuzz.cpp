@@ -12,6 +12,7 @@
 #include "host/gpu/litmesh.h"
 #include "host/gpu/meshcache.h"
 #include "host/gpu/stripdraw.h"
+#include "fuzz/primblockfuzzsupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,14 +22,6 @@
 namespace {
 
 constexpr uint32_t kMeshFuzzBlocks = 16;
-
-void ClearMeshFuzzHandles()
-{
-    for (uint32_t h = 1; h <= kMeshFuzzBlocks; ++h) {
-        g_apPrimHandleToPointerTable[h] = nullptr;
-        g_alPrimHandleToSizeTable[h] = 0;
-    }
-}
 
 }  // namespace
 
@@ -40,19 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 + count)
         return 0;
     size_t at = 1 + count;
-    std::vector<std::vector<unsigned char>> blocks(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        size_t length = size_t(data[1 + i]) * 4;
-        if (length > size - at)
-            length = size - at;
-        blocks[i].assign(data + at, data + at + length);
-        at += length;
-    }
-    ClearMeshFuzzHandles();
-    for (uint32_t i = 0; i < count; ++i) {
-        g_apPrimHandleToPointerTable[i + 1] = blocks[i].empty() ? nullptr : blocks[i].data();
-        g_alPrimHandleToSizeTable[i + 1] = uint32_t(blocks[i].size());
-    }
+    kvnfuzz::FuzzPrimBlocks blocks = kvnfuzz::FuzzPrimBlocksRead(data, size, count, at);
+    kvnfuzz::FuzzPrimBlocksInstall(blocks, kMeshFuzzBlocks);
 
     // The strip record as the mesh cache gets it.
     alignas(16) unsigned char record[160] = {};
@@ -82,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZPrimInstDrawEntry instance;
     LitMeshUpdate(&instance, prim, &geom, &set);
     LitMeshCacheClear(nullptr);
-    ClearMeshFuzzHandles();
+    kvnfuzz::FuzzPrimBlocksClear(kMeshFuzzBlocks);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "host/disc.h"
 #include "host/gpu/drawuniforms.h"
 #include "host/gpu/pcmaterial.h"
+#include "fuzz/primblockfuzzsupport.h"
 
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_iostream.h>
@@ -24,14 +25,6 @@
 namespace {
 
 constexpr uint32_t kPmfxFuzzBlocks = 8;
-
-void ClearPmfxFuzzHandles()
-{
-    for (uint32_t h = 1; h <= kPmfxFuzzBlocks; ++h) {
-        g_apPrimHandleToPointerTable[h] = nullptr;
-        g_alPrimHandleToSizeTable[h] = 0;
-    }
-}
 
 // Reads every field of a found record so that the sanitizers see each byte.
 float TouchExtension(const SPcMaterialExtension* ext)
@@ -90,12 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::memcpy(blocks[i].data() + tagAt, "PMFX", 4);
         }
     }
-    ClearPmfxFuzzHandles();
     PcMaterialBlocksForget();
-    for (uint32_t i = 0; i < count; ++i) {
-        g_apPrimHandleToPointerTable[i + 1] = blocks[i].empty() ? nullptr : blocks[i].data();
-        g_alPrimHandleToSizeTable[i + 1] = uint32_t(blocks[i].size());
-    }
+    kvnfuzz::FuzzPrimBlocksInstall(blocks, kPmfxFuzzBlocks);
     volatile float sink = 0.0f;
     for (uint32_t i = 0; i < count; ++i) {
         const std::vector<unsigned char>& b = blocks[i];
@@ -108,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 sink = sink + TouchExtension(ext);
         }
     }
-    ClearPmfxFuzzHandles();
+    kvnfuzz::FuzzPrimBlocksClear(kPmfxFuzzBlocks);
     PcMaterialBlocksForget();
     (void)sink;
     return 0;

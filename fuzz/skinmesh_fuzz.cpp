@@ -11,6 +11,7 @@
 #include "host/gpu/skindraw.h"
 #include "host/gpu/skinmeshcache.h"
 #include "host/gpu/skinning.h"
+#include "fuzz/primblockfuzzsupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,14 +21,6 @@
 namespace {
 
 constexpr uint32_t kSkinFuzzBlocks = 16;
-
-void ClearSkinFuzzHandles()
-{
-    for (uint32_t h = 1; h <= kSkinFuzzBlocks; ++h) {
-        g_apPrimHandleToPointerTable[h] = nullptr;
-        g_alPrimHandleToSizeTable[h] = 0;
-    }
-}
 
 }  // namespace
 
@@ -40,19 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 + count)
         return 0;
     size_t at = 1 + count;
-    std::vector<std::vector<unsigned char>> blocks(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        size_t length = size_t(data[1 + i]) * 4;
-        if (length > size - at)
-            length = size - at;
-        blocks[i].assign(data + at, data + at + length);
-        at += length;
-    }
-    ClearSkinFuzzHandles();
-    for (uint32_t i = 0; i < count; ++i) {
-        g_apPrimHandleToPointerTable[i + 1] = blocks[i].empty() ? nullptr : blocks[i].data();
-        g_alPrimHandleToSizeTable[i + 1] = uint32_t(blocks[i].size());
-    }
+    kvnfuzz::FuzzPrimBlocks blocks = kvnfuzz::FuzzPrimBlocksRead(data, size, count, at);
+    kvnfuzz::FuzzPrimBlocksInstall(blocks, kSkinFuzzBlocks);
     alignas(16) unsigned char record[160] = {};
     if (!blocks[0].empty())
         std::memcpy(record, blocks[0].data(), blocks[0].size() < sizeof record ? blocks[0].size() : sizeof record);
@@ -88,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
     }
     SkinMeshCacheClear();
-    ClearSkinFuzzHandles();
+    kvnfuzz::FuzzPrimBlocksClear(kSkinFuzzBlocks);
     return 0;
 }

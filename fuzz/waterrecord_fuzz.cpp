@@ -9,6 +9,7 @@
 #include "engine/render/watermanager.h"
 #include "host/gpu/watergrid.h"
 #include "host/gpu/waterpatches.h"
+#include "fuzz/primblockfuzzsupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,14 +19,6 @@
 namespace {
 
 constexpr uint32_t kWaterFuzzBlocks = 8;
-
-void ClearWaterFuzzHandles()
-{
-    for (uint32_t h = 1; h <= kWaterFuzzBlocks; ++h) {
-        g_apPrimHandleToPointerTable[h] = nullptr;
-        g_alPrimHandleToSizeTable[h] = 0;
-    }
-}
 
 }  // namespace
 
@@ -41,19 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(ripple, data + 1 + count + 48, sizeof ripple);
     std::memcpy(eye, data + 1 + count + 64, sizeof eye);
     size_t at = 1 + count + 76;
-    std::vector<std::vector<unsigned char>> blocks(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        size_t length = size_t(data[1 + i]) * 4;
-        if (length > size - at)
-            length = size - at;
-        blocks[i].assign(data + at, data + at + length);
-        at += length;
-    }
-    ClearWaterFuzzHandles();
-    for (uint32_t i = 0; i < count; ++i) {
-        g_apPrimHandleToPointerTable[i + 1] = blocks[i].empty() ? nullptr : blocks[i].data();
-        g_alPrimHandleToSizeTable[i + 1] = uint32_t(blocks[i].size());
-    }
+    kvnfuzz::FuzzPrimBlocks blocks = kvnfuzz::FuzzPrimBlocksRead(data, size, count, at);
+    kvnfuzz::FuzzPrimBlocksInstall(blocks, kWaterFuzzBlocks);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t found = 0, dataSize = 0;
         const auto* prim = reinterpret_cast<const SPrims*>(blocks[i].data());
@@ -83,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static uint32_t s_alIndices[255 * 255 * 6];
         WaterGridIndices(patch.m_iCellsX, patch.m_iCellsZ, s_alIndices);
     }
-    ClearWaterFuzzHandles();
+    kvnfuzz::FuzzPrimBlocksClear(kWaterFuzzBlocks);
     return 0;
 }
