@@ -84,17 +84,7 @@ bool Dot3Decode(const SPrims* prim, SDot3MeshSDL* out)
     if (!PrimDecodeQueryStrips(record, &sizes) || sizes.m_lVertices == 0 || sizes.m_lIndices == 0)
         return false;
     SPrimDecodeMesh m{};
-    m.m_pSubMeshes = static_cast<SPrimDecodeSubMesh*>(SDL_calloc(sizes.m_lSubMeshes + 1, sizeof(SPrimDecodeSubMesh)));
-    m.m_pVertices = static_cast<SPrimDecodeVertex*>(SDL_calloc(sizes.m_lVertices, sizeof(SPrimDecodeVertex)));
-    m.m_pIndices = static_cast<uint16_t*>(SDL_calloc(sizes.m_lIndices, sizeof(uint16_t)));
-    m.m_pVariantVertices =
-        static_cast<SPrimDecodeVertex*>(SDL_calloc(sizes.m_lVariantVertices + 1, sizeof(SPrimDecodeVertex)));
-    m.m_lSubMeshCapacity = sizes.m_lSubMeshes;
-    m.m_lVertexCapacity = sizes.m_lVertices;
-    m.m_lIndexCapacity = sizes.m_lIndices;
-    m.m_lVariantCapacity = sizes.m_lVariantVertices;
-    const bool ok = m.m_pSubMeshes && m.m_pVertices && m.m_pIndices && m.m_pVariantVertices &&
-                    PrimDecodeStrips(record, 0, &m);
+    const bool ok = PrimDecodeMeshAlloc(sizes, &m) && PrimDecodeStrips(record, 0, &m);
     // The variant vertices are not drawn here.
     SDL_free(m.m_pVariantVertices);
     out->m_pVertices = m.m_pVertices;

@@ -318,19 +318,7 @@ bool DecodePrim(SDrawListSDL* list, SPcMatPrimSDL* entry)
     SPrimDecodeSizes sizes{};
     bool ok = PrimDecodeQueryStrips(record, &sizes) && sizes.m_lVertices > 0 && sizes.m_lIndices > 0;
     SPrimDecodeMesh m{};
-    if (ok) {
-        m.m_pSubMeshes = static_cast<SPrimDecodeSubMesh*>(SDL_calloc(sizes.m_lSubMeshes + 1, sizeof(SPrimDecodeSubMesh)));
-        m.m_pVertices = static_cast<SPrimDecodeVertex*>(SDL_calloc(sizes.m_lVertices, sizeof(SPrimDecodeVertex)));
-        m.m_pIndices = static_cast<uint16_t*>(SDL_calloc(sizes.m_lIndices, sizeof(uint16_t)));
-        m.m_pVariantVertices =
-            static_cast<SPrimDecodeVertex*>(SDL_calloc(sizes.m_lVariantVertices + 1, sizeof(SPrimDecodeVertex)));
-        m.m_lSubMeshCapacity = sizes.m_lSubMeshes;
-        m.m_lVertexCapacity = sizes.m_lVertices;
-        m.m_lIndexCapacity = sizes.m_lIndices;
-        m.m_lVariantCapacity = sizes.m_lVariantVertices;
-        ok = m.m_pSubMeshes && m.m_pVertices && m.m_pIndices && m.m_pVariantVertices &&
-             PrimDecodeStrips(record, 0, &m);
-    }
+    ok = ok && PrimDecodeMeshAlloc(sizes, &m) && PrimDecodeStrips(record, 0, &m);
     if (ok) {
         const bool current = list && entry->m_lFrame == list->m_lFrame;
         ok = MeshUploadData(list, eMeshUsageIndex, m.m_pIndices, m.m_lIndexCount * uint32_t(sizeof(uint16_t)),

@@ -4,6 +4,8 @@
 
 #include "engine/render/primhandles.h"
 
+#include <SDL3/SDL_stdinc.h>
+
 #include <cstring>
 
 namespace {
@@ -690,4 +692,18 @@ bool PrimDecodeStrips(const SPrimStripsPS2* record, uint32_t handle, SPrimDecode
     SRecord r;
     return record && SubPrimSizes(record->m_aHeader, PointerRecordSize(record, handle), handle, r) &&
            DecodeSubPrim(r, mesh);
+}
+
+bool PrimDecodeMeshAlloc(const SPrimDecodeSizes& sizes, SPrimDecodeMesh* mesh)
+{
+    mesh->m_pSubMeshes = static_cast<SPrimDecodeSubMesh*>(SDL_calloc(sizes.m_lSubMeshes + 1, sizeof(SPrimDecodeSubMesh)));
+    mesh->m_pVertices = static_cast<SPrimDecodeVertex*>(SDL_calloc(sizes.m_lVertices, sizeof(SPrimDecodeVertex)));
+    mesh->m_pIndices = static_cast<uint16_t*>(SDL_calloc(sizes.m_lIndices, sizeof(uint16_t)));
+    mesh->m_pVariantVertices =
+        static_cast<SPrimDecodeVertex*>(SDL_calloc(sizes.m_lVariantVertices + 1, sizeof(SPrimDecodeVertex)));
+    mesh->m_lSubMeshCapacity = sizes.m_lSubMeshes;
+    mesh->m_lVertexCapacity = sizes.m_lVertices;
+    mesh->m_lIndexCapacity = sizes.m_lIndices;
+    mesh->m_lVariantCapacity = sizes.m_lVariantVertices;
+    return mesh->m_pSubMeshes && mesh->m_pVertices && mesh->m_pIndices && mesh->m_pVariantVertices;
 }

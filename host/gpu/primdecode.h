@@ -103,3 +103,6 @@ bool PrimDecode(uint32_t handle, SPrimDecodeMesh* mesh);
 // the store's size when `handle` names it, else by the size of its kind.
 bool PrimDecodeQueryStrips(const SPrimStripsPS2* record, SPrimDecodeSizes* sizes);
 bool PrimDecodeStrips(const SPrimStripsPS2* record, uint32_t handle, SPrimDecodeMesh* mesh);
+// Gives the mesh zeroed arrays for the sizes (one spare sub-mesh and variant vertex) and sets its
+// capacities; false when an allocation failed (what was allocated stays in the mesh to be freed).
+bool PrimDecodeMeshAlloc(const SPrimDecodeSizes& sizes, SPrimDecodeMesh* mesh);
