@@ -9,6 +9,7 @@
 #include "host/gpu/drawlist.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/olddrawsdl.h"
+#include "host/gpu/waterdraw.h"
 #include "host/pcdata/pcdata.h"
 
 #include <SDL3/SDL_gpu.h>
@@ -23,23 +24,6 @@ bool MirrorOverlayOn()
     return on;
 }
 
-void CopyPicture(void* userData, SDL_GPUCommandBuffer* commandBuffer)
-{
-    auto* gpu = static_cast<SGpuSDL*>(userData);
-    if (!gpu || !gpu->m_pPicture || !gpu->m_pFrameCopy)
-        return;
-    const SGpuViewSDL& v = GpuView();
-    SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(commandBuffer);
-    if (!copy)
-        return;
-    SDL_GPUTextureLocation from{};
-    from.texture = gpu->m_pPicture;
-    SDL_GPUTextureLocation to{};
-    to.texture = gpu->m_pFrameCopy;
-    SDL_CopyGPUTextureToTexture(copy, &from, &to, v.m_lPictureWidth, v.m_lPictureHeight, 1, false);
-    SDL_EndGPUCopyPass(copy);
-}
-
 }  // namespace
 
 SPcGlassStatsSDL PcGlassStats()
@@ -50,7 +34,7 @@ SPcGlassStatsSDL PcGlassStats()
 void PcGlassCopyFrame(SDrawListSDL* list)
 {
     // The copy runs between render passes; the draws after it go to the copy.
-    DrawListAddPass(list, CopyPicture, list->m_pGpu, list->m_pGpu ? list->m_pGpu->m_pFrameCopy : nullptr, false);
+    DrawListAddPass(list, RunWaterCopy, list, list->m_pGpu ? list->m_pGpu->m_pFrameCopy : nullptr, false);
     ++s_Glass.m_lCopies;
 }
 
