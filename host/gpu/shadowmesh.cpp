@@ -123,9 +123,10 @@ int NextBatch(SShadowStream* s, SShadowBatch* b)
             return started || s->m_lAt != s->m_lSize ? eShadowBatchInvalid : eShadowBatchEnd;
         const uint32_t command = Word(Take(s, 4));
         const uint32_t top = (command >> 24) & 0x7f;
-        started = true;
+        // No-ops alone start no chunk: streams are padded with zero words behind their chunks.
         if (top == 0x00 || top == 0x05)
             continue;
+        started = true;
         if (top == 0x14)
             return BatchValid(*b) ? eShadowBatchValid : eShadowBatchInvalid;
         if (top == 0x30) {

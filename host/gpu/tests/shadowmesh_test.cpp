@@ -131,7 +131,7 @@ bool Decode(const SPrimShadowMesh* record, std::vector<SDrawVertexSDL>* vertices
 
 TEST(ShadowMesh, DecodesChunksAsTheWriterPredicts)
 {
-    for (const char* name : {"two_chunks", "projected", "far_centre"}) {
+    for (const char* name : {"two_chunks", "projected", "far_centre", "padded_chunks"}) {
         SCOPED_TRACE(name);
         const SStreamCase& c = Cases().at(name);
         ASSERT_TRUE(c.valid);
