@@ -6,6 +6,7 @@
 #include "host/gpu/meshuploads.h"
 #include "host/gpu/pcmaterial.h"
 #include "host/gpu/shadowmesh.h"
+#include "host/mods/modmodels.h"
 
 #include <SDL3/SDL.h>
 
@@ -119,6 +120,8 @@ bool BuildMesh(SDrawListSDL* list, SMeshSDL* entry)
         DrawTraceReason("mesh: decode failed");
         return false;
     }
+    if (m.m_lSubMeshCount > 0)
+        ModModelsTryOverride(list->m_pGpu ? list->m_pGpu->m_pDevice : nullptr, entry->m_pKey, m.m_pSubMeshes, &m);
     auto* vertices = static_cast<SDrawVertexSDL*>(SDL_malloc(size_t(m.m_lVertexCount) * sizeof(SDrawVertexSDL)));
     if (!vertices) {
         DrawTraceReason("mesh: decode failed");

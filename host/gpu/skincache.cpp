@@ -199,6 +199,12 @@ void BoneSkinCacheCheck(const SDrawVertexSDL* out, const SBoneDrawSDL* draw)
                 t.m_lPixelLit, t.m_lVertices, t.m_lDiffer);
 }
 
+void BoneSkinCacheInvalidate()
+{
+    s_BoneSkinCache.m_bValid = false;
+    s_BoneSkinCache.m_lCount = 0;
+}
+
 uint32_t BoneSkinCacheCount()
 {
     return s_BoneSkinCache.m_lCount;

@@ -33,6 +33,10 @@ void BoneSkinCacheCheck(const SDrawVertexSDL* out, const SBoneDrawSDL* draw);
 // The direct comparison itself: vertices that differ (tests).
 uint32_t BoneSkinCacheCompare(const SDrawVertexSDL* out, const SBoneDrawSDL* draw);
 
+// Forgets this frame's entries: the skin meshes they name were freed or moved (a cleared or grown
+// skin mesh cache), and a new mesh at the same address must not be served the old vertices.
+void BoneSkinCacheInvalidate();
+
 // For tests: the entries in use this frame and the arena's capacity.
 uint32_t BoneSkinCacheCount();
 uint64_t BoneSkinCacheArenaCapacity();

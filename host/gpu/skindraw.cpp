@@ -14,6 +14,7 @@
 #include "host/gpu/skincache.h"
 #include "host/gpu/skinmeshcache.h"
 #include "host/gpu/texturecache.h"
+#include "host/mods/modmodels.h"
 #include "host/pcdata/pcdata.h"
 #include "host/settings.h"
 
@@ -76,7 +77,14 @@ bool BoneDrawSetup(SBoneDrawSDL* draw, SDrawListSDL* list, const SBoneDrawSource
     ZTextureDrawEntry* texture = source->m_pInstance ? source->m_pInstance->TextureDrawEntry() : nullptr;
     if (texture && gs.m_bTextured)
         draw->m_pTexture = TextureForDraw(list, texture->m_pTexture, &linear);
-    // Mod model overrides do not replace the textures of skinned meshes yet.
+    const auto* overridden = reinterpret_cast<const SPrims*>(meshRecord);
+    if (!BoneDebugColors() && ModModelsHasOverride(overridden)) {
+        if (SDL_GPUTexture* replacement = ModModelsTextureForPrim(list->m_pGpu ? list->m_pGpu->m_pDevice : nullptr,
+                                                                  overridden)) {
+            draw->m_pTexture = replacement;
+            gs.m_bTextured = 1;
+        }
+    }
     if (BoneDebugColors()) {
         gs.m_bTextured = 0;
         draw->m_pTexture = nullptr;

@@ -1,6 +1,8 @@
 #include "host/gpu/skinmeshcache.h"
 
 #include "host/gpu/drawlist.h"
+#include "host/gpu/skincache.h"
+#include "host/mods/modmodels.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -39,6 +41,7 @@ bool SkinMeshGrow()
         if (s_pSkinMeshes[i].m_pKey)
             *SkinMeshProbe(table, capacity, s_pSkinMeshes[i].m_pKey) = s_pSkinMeshes[i];
     SDL_free(s_pSkinMeshes);
+    BoneSkinCacheInvalidate();
     s_pSkinMeshes = table;
     s_lSkinMeshCapacity = capacity;
     return true;
@@ -78,7 +81,22 @@ void SkinMeshDecode(SSkinMeshSDL* slot, const SPrimStripsPS2* record)
         SDL_free(indices);
         return;
     }
-    // Mod model overrides of skinned meshes are not applied yet: the decoded mesh is drawn.
+    SPrimDecodeMesh replacement{};
+    if (ModModelsTryOverrideSkin(s_DrawList.m_pGpu ? s_DrawList.m_pGpu->m_pDevice : nullptr, record, &slot->m_SubMesh, &replacement) && replacement.m_lVertexCount &&
+        replacement.m_pVertices && replacement.m_pIndices && replacement.m_pSubMeshes) {
+        SDL_free(vertices);
+        SDL_free(indices);
+        slot->m_SubMesh = replacement.m_pSubMeshes[0];
+        vertices = replacement.m_pVertices;
+        indices = replacement.m_pIndices;
+        mesh.m_lVertexCount = replacement.m_lVertexCount;
+        mesh.m_lIndexCount = replacement.m_lIndexCount;
+        SDL_free(replacement.m_pSubMeshes);
+    } else {
+        SDL_free(replacement.m_pSubMeshes);
+        SDL_free(replacement.m_pVertices);
+        SDL_free(replacement.m_pIndices);
+    }
     slot->m_pVertices = vertices;
     slot->m_pIndices = indices;
     slot->m_lVertexCount = mesh.m_lVertexCount;
@@ -116,6 +134,7 @@ void SkinMeshCacheClear()
         std::memset(&s_pSkinMeshes[i], 0, sizeof s_pSkinMeshes[i]);
     }
     s_lSkinMeshCount = 0;
+    BoneSkinCacheInvalidate();
 }
 
 uint32_t SkinMeshCacheCount()

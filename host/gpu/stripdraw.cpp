@@ -14,6 +14,7 @@
 #include "host/gpu/litmesh.h"
 #include "host/gpu/meshcache.h"
 #include "host/gpu/texturecache.h"
+#include "host/mods/modmodels.h"
 #include "host/settings.h"
 
 #include <algorithm>
@@ -267,9 +268,17 @@ bool StripsDraw(SDrawListSDL* list, const SStripEntrySDL* entry)
     GsCalcMaterialState(&gs, entry->m_lFogColour, flags, kind, RecordAt<uint16_t>(prim, 4), RecordAt<uint8_t>(prim, 66),
                         true);
     uint32_t sampler = 1;
-    SDL_GPUTexture* texture = EntryTexture(list, entry->m_pInstance, &gs, &sampler);
-    SDL_GPUBuffer* lit = debugColours || !entry->m_pInstance ? nullptr
-                                                             : LitMeshVertexBuffer(list, entry->m_pInstance, prim);
+    const bool overridden = ModModelsHasOverride(prim);
+    SDL_GPUTexture* texture;
+    if (overridden) {
+        texture = ModModelsTextureForPrim(list->m_pGpu ? list->m_pGpu->m_pDevice : nullptr, prim);
+        gs.m_bTextured = texture != nullptr;
+    } else {
+        texture = EntryTexture(list, entry->m_pInstance, &gs, &sampler);
+    }
+    SDL_GPUBuffer* lit = debugColours || overridden || !entry->m_pInstance
+                             ? nullptr
+                             : LitMeshVertexBuffer(list, entry->m_pInstance, prim);
     ZTextureDrawEntry* textureEntry = entry->m_pInstance ? entry->m_pInstance->TextureDrawEntry() : nullptr;
     SDrawUniformsSDL uniforms;
     StripsUniforms(entry, textureEntry, &uniforms, false);

@@ -200,6 +200,7 @@ protected:
         const ZMatrix model = Identity();
         BoneLighting(&m_Draw.m_Lighting, &info, &model, 0x80808080u);
         m_Draw.m_bSharedSkin = 1;
+        BoneSkinCacheInvalidate();   // every test starts a frame of its own
     }
     const float* BonesOf(int i) const { return m_Bones.data() + size_t(i) * 36; }
 
@@ -228,6 +229,26 @@ TEST_F(SkinCache, TheFirst256TriplesAreSharedAndThe257thIsSkinnedDirectly)
     EXPECT_NE(BoneSkinCacheFind(&m_Draw, frame + 1), nullptr);
     EXPECT_EQ(BoneSkinCacheCount(), 1u);
     EXPECT_EQ(BoneSkinCacheArenaCapacity() % kBoneSkinArenaStart, 0u);
+}
+
+// A skin mesh cache clear frees the meshes the frame's shared entries name; a mesh decoded again
+// at the same slot address (here with one vertex fewer) must be skinned anew, not copied from
+// the entry of the freed one.
+TEST_F(SkinCache, AClearedSkinMeshCacheForgetsTheFramesSharedEntries)
+{
+    const uint32_t frame = ++m_lFrame;
+    m_Draw.m_pBones = BonesOf(5);
+    ASSERT_NE(BoneSkinCacheFind(&m_Draw, frame), nullptr);
+    EXPECT_EQ(BoneSkinCacheCount(), 1u);
+    SkinMeshCacheClear();
+    EXPECT_EQ(BoneSkinCacheCount(), 0u);
+    m_Fixture.mesh.m_lVertexCount = 2;
+    ASSERT_NE(BoneSkinCacheFind(&m_Draw, frame), nullptr);
+    EXPECT_EQ(BoneSkinCacheCount(), 1u) << "skinned anew";
+    SDrawVertexSDL out[2];
+    EmitSharedSkin(out, BoneSkinCacheFind(&m_Draw, frame), &m_Draw);
+    EXPECT_EQ(BoneSkinCacheCompare(out, &m_Draw), 0u);
+    m_Fixture.mesh.m_lVertexCount = 3;
 }
 
 TEST_F(SkinCache, OneMeshAndBonePointerWithTwoCountsMakeTwoEntries)
