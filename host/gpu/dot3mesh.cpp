@@ -139,7 +139,7 @@ const SDot3MeshSDL* Dot3MeshForDraw(const SPrims* prim)
         at = (at + 1) & (s_Dot3.m_lCapacity - 1);
     SDot3SlotSDL* slot = &s_Dot3.m_pSlots[at];
     if (!slot->m_pKey) {
-        if (s_Dot3.m_lCapacity < 2 * (s_Dot3.m_lCount + 1) + 2) {
+        if (s_Dot3.m_lCapacity < 2 * s_Dot3.m_lCount + 2) {
             if (!Dot3Grow(s_Dot3.m_lCapacity * 2))
                 return nullptr;
             at = Dot3Slot(prim, s_Dot3.m_lCapacity);

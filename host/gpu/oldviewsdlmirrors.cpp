@@ -242,17 +242,16 @@ void ZOldViewSDL::DrawMirror(ZOldDrawIdListMirror* mirror, ZCameraViewEntrySDL* 
     // Reflections record no shadow casters, outlines or projections.
     MirrorSuspendRecording(true);
     for (unsigned i = 0; i < count; ++i) {
-        const bool drawn = DrawMirrorEntry(&entries[i], skip);
+        DrawMirrorEntry(&entries[i], skip);
         if (tracing) {
             const ZPrimInstViewEntry* instance = entries[i].m_pEntry;
             const ZGeomViewEntry* owner = instance ? instance->m_pOwner : nullptr;
             const ZGeomDrawEntry* draw = owner ? owner->m_pDrawEntry : nullptr;
             const SPrims* p = InstancePrim(instance);
             const float* at = draw ? draw->m_Pos : nullptr;
-            SDL_Log("mirror:   entry %s at %.0f %.0f %.0f: material %u layer %u, draw mode 0x%x%s", GeomNameOf(owner),
+            SDL_Log("mirror:   entry %s at %.0f %.0f %.0f: material %u layer %u, draw mode 0x%x", GeomNameOf(owner),
                     at ? double(at[0]) : 0.0, at ? double(at[1]) : 0.0, at ? double(at[2]) : 0.0,
-                    entries[i].m_lKey & 15, (entries[i].m_lKey >> 15) & 31, p ? At<uint32_t>(p, 16) : 0u,
-                    drawn ? "" : " (not drawn)");
+                    entries[i].m_lKey & 15, (entries[i].m_lKey >> 15) & 31, p ? At<uint32_t>(p, 16) : 0u);
         }
     }
     MirrorSuspendRecording(false);
@@ -272,13 +271,19 @@ bool ZOldViewSDL::DrawMirrorEntry(const SDrawSortEntry* entry, bool skip)
     if (!prim || !instance->m_pOwner)
         return false;
     if (kind == 2) {
-        // Sprite arrays have no drawing routine yet.
-        NotDrawnYet(kind);
-        return false;
+        DrawSprites(entry);
+        return true;
     }
     const uint16_t primKind = At<uint16_t>(prim, 2);
-    if (primKind == 9 || primKind == 11 || (skip && (primKind == 1 || primKind == 5)))
+    if (primKind == 9 || primKind == 11)
         return false;
+    // The skip flag keeps bodies out of the reflection, and with them the geoms hung on a parent
+    // entry (flag 0x10 with its link): what a body carries.
+    if (skip) {
+        const ZGeomDrawEntry* geom = instance->m_pOwner->m_pDrawEntry;
+        if (primKind == 1 || primKind == 5 || (geom && geom->Owner()))
+            return false;
+    }
     if ((key & 0xB) == 1) {
         const uint32_t calls = DrawList()->m_lCallCount;
         DrawBoneStrips(entry);

@@ -118,9 +118,7 @@ SDL_GPUTexture* s_pRefraction = nullptr;
 
 long TraceLevel()
 {
-    static const long level = EnvSwitchValue("KELVANE_TRACE_PCMATERIAL") ? EnvSwitchInt("KELVANE_TRACE_PCMATERIAL", 1)
-                                                                        : 0;
-    return level;
+    return PcMaterialTraceLevel();
 }
 
 const char* HiddenGeomText()
@@ -272,6 +270,12 @@ void CameraTerms(const ZCameraViewEntrySDL* c, SStripCameraSDL* out)
 }
 
 }  // namespace
+
+long PcMaterialTraceLevel()
+{
+    // The switch helper reads the variable once.
+    return EnvSwitchValue("KELVANE_TRACE_PCMATERIAL") ? EnvSwitchInt("KELVANE_TRACE_PCMATERIAL", 1) : 0;
+}
 
 void PcMaterialFillVertices(const SPrimDecodeVertex* in, uint32_t count, const SStaticLightingSDL* lighting,
                             SPcMaterialVertexSDL* out)

@@ -43,6 +43,11 @@ T RecordField(const SPrims* prim, uint32_t at)
 bool DecodePrim(SDrawListSDL* list, SPcMatPrimSDL* entry);
 // Empties the caches when the mesh generation changed; starts the frame's counters.
 void PcMaterialCheckGeneration(SDrawListSDL* list);
+// KELVANE_TRACE_PCMATERIAL: 0 unset, 1 when set to anything but a number, else the number.
+long PcMaterialTraceLevel();
+// At trace level 3 or more, once per mesh generation: the scene's PMFX records that ask for a
+// technique, a blend code, alpha fade or scrolling, one line each.
+void PcMaterialSceneLog();
 // The PMFX record of a sort entry's prim (and the prim); null when it has none.
 const SPcMaterialExtension* PcMaterialEntryExtension(const SDrawSortEntry* entry, const SPrims** prim);
 // Pass 0 draws the entry; pass 1 writes the coverage of glass into alpha. False when the entry

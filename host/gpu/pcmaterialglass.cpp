@@ -85,6 +85,7 @@ unsigned ZOldViewSDL::DrawPcMaterialStrips(const SDrawSortEntry* entries, unsign
 {
     if (!entries || available == 0 || !PcDataActive())
         return 0;
+    PcMaterialSceneLog();
     const SPrims* prim = nullptr;
     const SPcMaterialExtension* ext = PcMaterialEntryExtension(entries, &prim);
     if (!ext || RecordField<uint16_t>(prim, 2) != 0)

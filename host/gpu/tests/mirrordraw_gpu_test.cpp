@@ -5,10 +5,12 @@
 // mark); a square just behind the mirror's plane is clipped away from the reflection. A fog
 // record whose end is 0 leaves the surface black; with KELVANE_MIRROR_DEBUG the reflection shows
 // beyond the mirror. A water mirror group's reflection lands in the reflection texture, and
-// reflected views record no shadow casters. The mirror clip plane and the surface states are
+// reflected views record no shadow casters. The mirror prim's skip flag leaves out geoms hung on a
+// parent entry, and sprites seen in a mirror are drawn as sprites. The mirror clip plane and the surface states are
 // checked on their own. Set KELVANE_TEST_PICTURES to a folder to keep the pictures.
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawentries.h"
@@ -23,6 +25,8 @@
 #include "host/gpu/mirrorstate.h"
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/shadowmap.h"
+#include "host/gpu/spritearrays.h"
+#include "host/gpu/spritedraw.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/gpu/tests/oldviewgputest.h"
 #include "host/settings.h"
@@ -31,6 +35,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -335,6 +340,92 @@ TEST_F(MirrorDrawGpu, AWaterGroupsReflectionIsDrawnIntoTheReflectionTexture)
     }
     EXPECT_TRUE(PixelNear(reflection.At(uint32_t(cx), uint32_t(cy - 2.0f * hy)), back, 3, false)) << "above it";
     EXPECT_TRUE(PixelNear(reflection.At(uint32_t(cx + 3.0f * hx), uint32_t(cy)), back, 3, false)) << "beside it";
+}
+
+// The mirror prim's skip flag keeps bodies out of the reflection, and with them the geoms hung on
+// a parent entry (what a body carries); without the flag both are drawn.
+TEST_F(MirrorDrawGpu, TheSkipFlagLeavesOutGeomsHungOnAParent)
+{
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    camera->m_lFlags |= ZCAMERA::kDisableGates;
+    STestGeom* body = SquareAt("Body", Square(0x80000080u, 0), 100);
+    STestGeom* held = SquareAt("Held", Square(0x80008000u, 0), 120);
+    m_pView->AddCamera(camera);
+    DrawListReset(&s_DrawList);
+    m_pSdl->Update(m_pRender);
+    Frame();
+    const ZOldDrawSortList<4096>& sorted = m_pView->SortList();
+    SDrawSortEntry bodyEntry{}, heldEntry{};
+    for (uint32_t i = 0; i < sorted.m_lCount; ++i) {
+        const ZPrimInstViewEntry* instance = sorted.m_aEntries[i].m_pEntry;
+        const ZGeomViewEntry* owner = instance ? instance->m_pOwner : nullptr;
+        const ZBaseGeom* geom = owner && owner->m_pDrawEntry ? owner->m_pDrawEntry->m_pGeom : nullptr;
+        if (geom == body->m_pBaseGeom)
+            bodyEntry = sorted.m_aEntries[i];
+        else if (geom == held->m_pBaseGeom)
+            heldEntry = sorted.m_aEntries[i];
+    }
+    ASSERT_NE(bodyEntry.m_pEntry, nullptr);
+    ASSERT_NE(heldEntry.m_pEntry, nullptr);
+    ZGeomDrawEntry* heldDraw = heldEntry.m_pEntry->m_pOwner->m_pDrawEntry;
+    heldDraw->SetOwner(bodyEntry.m_pEntry->m_pOwner->m_pDrawEntry);
+
+    DrawListReset(&s_DrawList);
+    uint32_t calls = s_DrawList.m_lCallCount;
+    EXPECT_FALSE(m_pView->DrawMirrorEntry(&heldEntry, true)) << "hung on a parent, skip flag set";
+    EXPECT_EQ(s_DrawList.m_lCallCount, calls);
+    EXPECT_TRUE(m_pView->DrawMirrorEntry(&bodyEntry, true)) << "no parent";
+    EXPECT_GT(s_DrawList.m_lCallCount, calls);
+    calls = s_DrawList.m_lCallCount;
+    EXPECT_TRUE(m_pView->DrawMirrorEntry(&heldEntry, false)) << "no skip flag";
+    EXPECT_GT(s_DrawList.m_lCallCount, calls);
+    heldDraw->SetOwner(nullptr);
+    Frame();
+}
+
+// Sprite entries seen in a mirror go to the sprite drawing like any other: a quad sprite in the
+// camera's space gives its two triangles.
+TEST_F(MirrorDrawGpu, SpritesInAMirrorAreDrawnAsSprites)
+{
+    const float projection[16] = {256, 0, 0, 0, 0, -256, 0, 0, 2048, 2048, 0, 1, 0, 0, 1, 0};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ZCameraViewEntrySDL camera;
+    std::memcpy(camera.m_Projection, projection, sizeof projection);
+    std::memcpy(camera.m_ViewProjection, projection, sizeof projection);
+    std::memcpy(camera.m_ViewMatrix4, identity, sizeof identity);
+    const int32_t scissor[4] = {0, 511, 0, 447};
+    std::memcpy(camera.m_alScissor, scissor, sizeof scissor);
+    alignas(8) unsigned char prim[32] = {};
+    const uint16_t kind = 2;
+    const uint32_t type = kSpriteTypeQuad;
+    std::memcpy(prim + 2, &kind, 2);
+    std::memcpy(prim + 12, &type, 4);
+    ZGeomViewEntry geom;
+    geom.m_pCamera = &camera;
+    ZPrimDrawEntry primEntry;
+    primEntry.m_pPrim = reinterpret_cast<SPrims*>(prim);
+    ZPrimInstDrawEntry draw;
+    draw.m_pPrimEntry = &primEntry;
+    ZMatrix matrix{};
+    mreset(matrix.m_Mat);
+    ZPrimInstViewEntry instance;
+    instance.m_pDrawEntry = &draw;
+    instance.m_pOwner = &geom;
+    instance.m_pMatrix = &matrix;
+    instance.m_nFlags |= kSpriteInstanceCameraSpace;
+    SSpriteQuadElement quads[1] = {};
+    quads[0] = {{0, 0, 10}, 10.0f, 0, 0x80ff0000u};
+    SSpriteArrayHead array = {1, 0, quads};
+    instance.m_pNext = &array;
+    SDrawSortEntry sort{};
+    sort.m_lKey = (1u << 28) | (3u << 24) | 2u;
+    sort.m_pEntry = &instance;
+    m_pView->SetCameraScissor(&camera);
+    DrawListReset(&s_DrawList);
+    const uint32_t vertices = s_DrawList.m_lVertexCount;
+    EXPECT_TRUE(m_pView->DrawMirrorEntry(&sort, false));
+    EXPECT_EQ(s_DrawList.m_lVertexCount - vertices, 6u);
+    Frame();
 }
 
 TEST_F(MirrorDrawGpu, ReflectedViewsRecordNoShadowCasters)

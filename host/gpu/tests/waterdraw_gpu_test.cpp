@@ -3,14 +3,19 @@
 // c x 128, untextured) wherever its projection falls, the sky stays the camera's background; with
 // flag bit 1 the frame copy (the background) is mixed in by the Fresnel weight of each point as
 // an evaluation of the documented term at the point predicts. The depth format chosen here has a
-// stencil, which mirrors and water reflections need. Set KELVANE_TEST_PICTURES to a folder to
+// stencil, which mirrors and water reflections need; the stencil form of a water reflection shows
+// the reflected view only on the water and copies the frame into the reflection texture. Set KELVANE_TEST_PICTURES to a folder to
 // keep the pictures.
+#include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawcontainers.h"
 #include "engine/render/drawidlist.h"
 #include "engine/render/primhandles.h"
+#include "engine/render/viewentries.h"
 #include "engine/render/watermanager.h"
+#include "engine/scene/cameraspace.h"
+#include "host/disc.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/drawstate.h"
@@ -20,6 +25,9 @@
 #include "host/gpu/tests/oldviewgputest.h"
 #include "host/gpu/waterdraw.h"
 #include "host/gpu/waterpatches.h"
+#include "tests/support/testsupport.h"
+
+#include <SDL3/SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -27,12 +35,40 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace waterdraw_gpu_test {
 
 using kvntest::PixelNear;
 using kvntest::SPicture;
+
+// Lines SDL logs while it is alive.
+class WaterLogLines {
+public:
+    WaterLogLines()
+    {
+        SDL_GetLogOutputFunction(&m_pSaved, &m_pSavedData);
+        SDL_SetLogOutputFunction(Capture, this);
+    }
+    ~WaterLogLines() { SDL_SetLogOutputFunction(m_pSaved, m_pSavedData); }
+    int Count(const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& l : m_Lines)
+            n += l.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+private:
+    static void Capture(void* data, int, SDL_LogPriority, const char* message)
+    {
+        static_cast<WaterLogLines*>(data)->m_Lines.emplace_back(message);
+    }
+    SDL_LogOutputFunction m_pSaved = nullptr;
+    void* m_pSavedData = nullptr;
+    std::vector<std::string> m_Lines;
+};
 
 class WaterDrawGpu : public kvntest::OldViewGpuTest {
 protected:
@@ -50,9 +86,11 @@ protected:
     // A water prim (kind 11) whose data handle names a water record of `segments` x `segments`
     // over size x size units, its corner at the geom's position + (offset x, offset z).
     uint32_t WaterPrim(int32_t segments, float size, float offsetX, float offsetZ, uint32_t colour1, uint32_t flags,
-                       uint32_t colour2, float fresnelBase)
+                       uint32_t colour2, float fresnelBase, bool pcSurface = false)
     {
-        std::vector<uint8_t> r(196, 0);
+        std::vector<uint8_t> r(pcSurface ? 196 + 132 : 196, 0);
+        if (pcSurface)
+            std::memcpy(r.data() + 196, "PCWS", 4);
         auto put = [&](uint32_t at, const void* v) { std::memcpy(r.data() + at, v, 4); };
         put(56, &segments);
         put(60, &segments);
@@ -71,6 +109,41 @@ protected:
         prim[12] = 0xFF;
         std::memcpy(prim.data() + 24, &data, 4);
         return Block(prim);
+    }
+    // A square strip prim (x, y from -10 to 10, z 0) of a colour word.
+    uint32_t Square(uint32_t colour)
+    {
+        const int8_t positions[4][4] = {{-10, -10, 0, 0}, {20, 0, 0, 0}, {-20, 20, 0, 0}, {20, 0, 0, 0}};
+        const int8_t uvs[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {-1, 1, 0, 0}, {1, 0, 0, 0}};
+        const std::vector<uint8_t> s1 = Stream(positions, 4), s2 = Stream(uvs, 4);
+        const uint32_t lengths = Block({4});
+        std::vector<uint8_t> table(28, 0);
+        table[0] = uint8_t(s1.size() / 16);
+        table[1] = uint8_t(s2.size() / 16);
+        table[2] = 1;
+        table[3] = 4;
+        const float scale = 1.0f;
+        std::memcpy(table.data() + 4, &lengths, 4);
+        std::memcpy(table.data() + 8, &scale, 4);
+        const uint32_t hs1 = Block(s1), hs2 = Block(s2), ht = Block(table);
+        std::vector<uint8_t> r(72, 0);
+        r[12] = 0xFF;
+        const uint16_t strips = 1;
+        std::memcpy(r.data() + 20, &colour, 4);
+        std::memcpy(r.data() + 28, &strips, 2);
+        std::memcpy(r.data() + 32, &hs1, 4);
+        std::memcpy(r.data() + 56, &hs2, 4);
+        std::memcpy(r.data() + 60, &ht, 4);
+        r[67] = 1;
+        std::memcpy(r.data() + 68, &scale, 4);
+        return Block(r);
+    }
+    // A float of the PC extension (offset from its tag) in the data record of a water prim.
+    void PcField(uint32_t prim, uint32_t at, float value)
+    {
+        uint32_t data = 0;
+        std::memcpy(&data, g_apPrimHandleToPointerTable[prim] + 24, 4);
+        std::memcpy(g_apPrimHandleToPointerTable[data] + 196 + at, &value, 4);
     }
     static void Keep(const SPicture& p, const char* name)
     {
@@ -169,6 +242,244 @@ TEST_F(WaterDrawGpu, AFlatConsolePatchDrawsItsColourOneAndTheFrameCopyByItsFresn
         }
     }
     EXPECT_GT(inside, 100);
+}
+
+// KELVANE_WATER_STENCIL_REFLECTION on PC data: the PC pool's surface is marked in the stencil and
+// painted in the room's fog colour (black), the reflected view is drawn only inside the mark, and
+// the frame is then copied into the reflection texture. A red square 10 units above the pool shows
+// mirrored on the water; a blue square higher up, whose mirror image falls below the pool's near
+// edge, is held out by the mark; round the pool the background stays.
+TEST_F(WaterDrawGpu, TheStencilPathDrawsTheReflectionOnlyOnTheWaterAndCopiesIt)
+{
+    kvntest::TempDir install;
+    SDL_CreateDirectory((install / "Scenes").c_str());
+    if (SDL_IOStream* archive = SDL_IOFromFile((install / "Scenes/TeskerAshenTally.ZIP").c_str(), "wb"))
+        SDL_CloseIO(archive);
+    ASSERT_TRUE(DiscOpen(install.path().c_str()));
+    setenv("KELVANE_WATER_STENCIL_REFLECTION", "1", 1);
+    EnvSwitchForget();
+    WaterGroupsClear();
+
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    camera->m_lFlags |= ZCAMERA::kDisableGates;
+    camera->m_lBackColor = 0x204060;
+    m_pView->AddCamera(camera);
+    // The pool: x from -100 to 100, z from 150 to 350, at y = -50.
+    kvntest::STestGeom* pool =
+        Plain("Pool", WaterPrim(32, 200.0f, -100.0f, -100.0f, 0xFF3264C8u, 0, 0xFFFFFFFFu, 0.0f, true));
+    const float poolAt[3] = {0, -50, 250}, poolSize[3] = {100, 1, 100};
+    pool->m_pBaseGeom->SetPos(poolAt);
+    pool->m_pBaseGeom->SetSize(poolSize);
+    kvntest::STestGeom* red = Plain("Red", Square(0x80000080u));
+    const float redAt[3] = {0, -35, 250}, squareSize[3] = {10, 10, 0.5f};
+    red->m_pBaseGeom->SetPos(redAt);
+    red->m_pBaseGeom->SetSize(squareSize);
+    kvntest::STestGeom* blue = Plain("Blue", Square(0x80800000u));
+    const float blueAt[3] = {0, 0, 250};
+    blue->m_pBaseGeom->SetPos(blueAt);
+    blue->m_pBaseGeom->SetSize(squareSize);
+    Draw();
+
+    ZCameraViewEntrySDL* entry = nullptr;
+    for (int i = 0; i < 8 && !entry; ++i) {
+        auto* e = static_cast<ZCameraViewEntrySDL*>(m_pView->CameraEntry(i));
+        entry = e && e->Camera() == camera ? e : nullptr;
+    }
+    ASSERT_NE(entry, nullptr);
+    const ZOldDrawSortList<4096>& sorted = m_pView->SortList();
+    SDrawSortEntry water{}, reflected[2] = {};
+    ZGeomViewEntry* poolView = nullptr;
+    for (uint32_t i = 0; i < sorted.m_lCount; ++i) {
+        const ZPrimInstViewEntry* instance = sorted.m_aEntries[i].m_pEntry;
+        ZGeomViewEntry* owner = instance ? instance->m_pOwner : nullptr;
+        const ZBaseGeom* geom = owner && owner->m_pDrawEntry ? owner->m_pDrawEntry->m_pGeom : nullptr;
+        if (geom == pool->m_pBaseGeom) {
+            water = sorted.m_aEntries[i];
+            poolView = owner;
+        } else if (geom == red->m_pBaseGeom) {
+            reflected[0] = sorted.m_aEntries[i];
+        } else if (geom == blue->m_pBaseGeom) {
+            reflected[1] = sorted.m_aEntries[i];
+        }
+    }
+    ASSERT_NE(poolView, nullptr);
+    ASSERT_NE(reflected[0].m_pEntry, nullptr);
+    ASSERT_NE(reflected[1].m_pEntry, nullptr);
+    bool pc = false;
+    ASSERT_NE(WaterPatchFor(water.m_pEntry->m_pDrawEntry, &pc), nullptr);
+    ASSERT_TRUE(pc) << "the pool has its PC surface";
+    auto* group = static_cast<ZOldDrawIdListMirrorGroup*>(m_pView->AddDrawIdList(ZOldDrawIdList::eMirrorGroup, nullptr));
+    ASSERT_NE(group, nullptr);
+    group->m_nGroupId = 1;
+    poolView->m_pDrawEntry->m_nMirror = 1;
+    ASSERT_TRUE(group->AddViewEntry(poolView));
+    ZCameraSpace space;
+    space = *camera;
+    group->UpdateCamera(space, entry);
+
+    DrawListReset(&s_DrawList);
+    DrawListFillRect(&s_DrawList, 0.0f, 0.0f, 512.0f, 448.0f, 0x204060u, true, false, 128);
+    const bool visible = m_pView->DrawWaterMirrorGroup(group, entry, &water, 1, reflected, 2, nullptr);
+    const SPicture frame = Frame();
+    group->RemoveViewEntry(poolView);
+    m_pView->RemoveDrawIdList(group);
+    poolView->m_pDrawEntry->m_nMirror = 0;
+    unsetenv("KELVANE_WATER_STENCIL_REFLECTION");
+    EnvSwitchForget();
+    DiscClose();
+    ASSERT_TRUE(visible);
+    ASSERT_FALSE(frame.pixels.empty());
+    SPicture reflection;
+    const SGpuViewSDL& v = GpuView();
+    ASSERT_TRUE(kvntest::GpuReadTexture(GpuReflectTarget(&s_Gpu), v.m_lPictureWidth, v.m_lPictureHeight, &reflection));
+    Keep(frame, "waterstencil.png");
+    Keep(reflection, "waterstencilreflection.png");
+
+    const uint8_t redColour[4] = {0x40, 0, 0, 255}, black[4] = {0, 0, 0, 255}, back[4] = {0x20, 0x40, 0x60, 255};
+    struct SProbe {
+        float x, y, z;
+        const uint8_t* colour;
+        const char* what;
+    };
+    // The red square (y -45 to -25) has its mirror image from y -75 to -55 at z 250; the blue
+    // one's spans -110 to -90, seen below the pool's near edge (y -50 at z 150).
+    const SProbe probes[] = {
+        {0, -65, 250, redColour, "the red square's reflection"},
+        {-5, -60, 250, redColour, "the red square's reflection"},
+        {60, -50, 300, black, "the pool away from the reflection"},
+        {-60, -50, 200, black, "the pool away from the reflection"},
+        {0, -100, 250, back, "the blue square's reflection, held out"},
+        {0, 0, 400, back, "above the pool"},
+    };
+    for (const SProbe& probe : probes) {
+        uint32_t px, py;
+        ASSERT_TRUE(Project(camera, probe.x, probe.y, probe.z, &px, &py)) << probe.what;
+        EXPECT_TRUE(PixelNear(reflection.At(px, py), probe.colour, 3, false))
+            << probe.what << " at " << px << "," << py << " in the reflection texture";
+        EXPECT_TRUE(PixelNear(frame.At(px, py), probe.colour, 3, false)) << probe.what << " in the frame";
+    }
+}
+
+// A whole PC water run on PC data: the pool's geom belongs to mirror group 1, whose reflected run
+// was recorded this frame, so the water pass draws the group's reflection into the reflection
+// texture and the pool shows it: with Fresnel 1, reflection colour (1, 0.5, 1) and neither
+// refraction nor normal map, each water pixel is the reflection texture's pixel times that colour,
+// the red square mirrored on it and the reflection's clear colour (the camera's background)
+// round it.
+TEST_F(WaterDrawGpu, APcWaterRunShowsItsGroupsReflection)
+{
+    kvntest::TempDir install;
+    SDL_CreateDirectory((install / "Scenes").c_str());
+    if (SDL_IOStream* archive = SDL_IOFromFile((install / "Scenes/TeskerAshenTally.ZIP").c_str(), "wb"))
+        SDL_CloseIO(archive);
+    ASSERT_TRUE(DiscOpen(install.path().c_str()));
+    setenv("KELVANE_TRACE_WATER", "1", 1);
+    unsetenv("KELVANE_WATER_STENCIL_REFLECTION");
+    EnvSwitchForget();
+    WaterGroupsClear();
+
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    camera->m_lFlags |= ZCAMERA::kDisableGates;
+    camera->m_lBackColor = 0x204060;
+    m_pView->AddCamera(camera);
+    const uint32_t poolPrim = WaterPrim(32, 200.0f, -100.0f, -100.0f, 0xFF3264C8u, 0, 0xFFFFFFFFu, 0.0f, true);
+    uint32_t data = 0;
+    std::memcpy(&data, g_apPrimHandleToPointerTable[poolPrim] + 24, 4);
+    const uint32_t reflectionOn = 4;
+    std::memcpy(g_apPrimHandleToPointerTable[data] + 196 + 4, &reflectionOn, 4);
+    // Fresnel minimum, maximum and power 1; reflection colour (1, 0.5, 1).
+    const std::pair<uint32_t, float> fields[] = {{68, 1.0f}, {72, 1.0f}, {76, 1.0f}, {88, 1.0f}, {92, 0.5f}, {96, 1.0f}};
+    for (const auto& [at, value] : fields)
+        PcField(poolPrim, at, value);
+    kvntest::STestGeom* pool = Plain("Pool", poolPrim);
+    const float poolAt[3] = {0, -50, 250}, poolSize[3] = {100, 1, 100};
+    pool->m_pBaseGeom->SetPos(poolAt);
+    pool->m_pBaseGeom->SetSize(poolSize);
+    kvntest::STestGeom* red = Plain("Red", Square(0x80000080u));
+    const float redAt[3] = {0, -35, 250}, squareSize[3] = {10, 10, 0.5f};
+    red->m_pBaseGeom->SetPos(redAt);
+    red->m_pBaseGeom->SetSize(squareSize);
+    Draw();
+
+    ZCameraViewEntrySDL* entry = nullptr;
+    for (int i = 0; i < 8 && !entry; ++i) {
+        auto* e = static_cast<ZCameraViewEntrySDL*>(m_pView->CameraEntry(i));
+        entry = e && e->Camera() == camera ? e : nullptr;
+    }
+    ASSERT_NE(entry, nullptr);
+    const ZOldDrawSortList<4096>& sorted = m_pView->SortList();
+    SDrawSortEntry water{}, reflected{};
+    ZGeomViewEntry* poolView = nullptr;
+    for (uint32_t i = 0; i < sorted.m_lCount; ++i) {
+        const ZPrimInstViewEntry* instance = sorted.m_aEntries[i].m_pEntry;
+        ZGeomViewEntry* owner = instance ? instance->m_pOwner : nullptr;
+        const ZBaseGeom* geom = owner && owner->m_pDrawEntry ? owner->m_pDrawEntry->m_pGeom : nullptr;
+        if (geom == pool->m_pBaseGeom) {
+            water = sorted.m_aEntries[i];
+            poolView = owner;
+        } else if (geom == red->m_pBaseGeom) {
+            reflected = sorted.m_aEntries[i];
+        }
+    }
+    ASSERT_NE(poolView, nullptr);
+    ASSERT_NE(reflected.m_pEntry, nullptr);
+    auto* group = static_cast<ZOldDrawIdListMirrorGroup*>(m_pView->AddDrawIdList(ZOldDrawIdList::eMirrorGroup, nullptr));
+    ASSERT_NE(group, nullptr);
+    group->m_nGroupId = 1;
+    poolView->m_pDrawEntry->m_nMirror = 1;
+    ASSERT_TRUE(group->AddViewEntry(poolView));
+    ZCameraSpace space;
+    space = *camera;
+    group->UpdateCamera(space, entry);
+
+    m_pSys->m_lFrameCount = 800;
+    DrawListReset(&s_DrawList);
+    DrawListFillRect(&s_DrawList, 0.0f, 0.0f, 512.0f, 448.0f, 0x204060u, true, false, 128);
+    SPicture frame;
+    {
+        WaterLogLines log;
+        WaterRecordMirrorGroup(group, &reflected, 1);
+        m_pView->DrawWaterPc(&water, 1);
+        frame = Frame();
+        EXPECT_EQ(log.Count("water: frame 800 group 1: sub-list recorded (1 entries), reflection drawn"), 1);
+    }
+    group->RemoveViewEntry(poolView);
+    m_pView->RemoveDrawIdList(group);
+    poolView->m_pDrawEntry->m_nMirror = 0;
+    WaterGroupsClear();
+    unsetenv("KELVANE_TRACE_WATER");
+    EnvSwitchForget();
+    DiscClose();
+    ASSERT_FALSE(frame.pixels.empty());
+    SPicture reflection;
+    const SGpuViewSDL& v = GpuView();
+    ASSERT_TRUE(kvntest::GpuReadTexture(GpuReflectTarget(&s_Gpu), v.m_lPictureWidth, v.m_lPictureHeight, &reflection));
+    Keep(frame, "waterpcrun.png");
+    Keep(reflection, "waterpcrunreflection.png");
+
+    // The red square (y -45 to -25) mirrored: y -75 to -55 at z 250, on the water.
+    const uint8_t redColour[4] = {0x40, 0, 0, 255}, back[4] = {0x20, 0x40, 0x60, 255};
+    const uint8_t tinted[4] = {0x40, 0, 0, 255}, tintedBack[4] = {0x20, 0x20, 0x60, 255};
+    struct SProbe {
+        float x, y, z;
+        const uint8_t* reflection;
+        const uint8_t* frame;
+        const char* what;
+    };
+    const SProbe probes[] = {
+        {0, -65, 250, redColour, tinted, "the red square's reflection"},
+        {-5, -60, 250, redColour, tinted, "the red square's reflection"},
+        {60, -50, 300, back, tintedBack, "the pool away from the reflection"},
+        {-60, -50, 200, back, tintedBack, "the pool away from the reflection"},
+        {0, 0, 400, back, back, "above the pool"},
+    };
+    for (const SProbe& probe : probes) {
+        uint32_t px, py;
+        ASSERT_TRUE(Project(camera, probe.x, probe.y, probe.z, &px, &py)) << probe.what;
+        EXPECT_TRUE(PixelNear(reflection.At(px, py), probe.reflection, 3, false))
+            << probe.what << " at " << px << "," << py << " in the reflection texture";
+        EXPECT_TRUE(PixelNear(frame.At(px, py), probe.frame, 3, false)) << probe.what << " in the frame";
+    }
 }
 
 TEST_F(WaterDrawGpu, AWaterMirrorGroupsRunIsRecordedForTheWaterPassAndDrawsNothing)
