@@ -160,6 +160,7 @@ struct ZPrimDrawEntry : ZOldDrawResource {
     SPrims* m_pPrim = nullptr;
     uint16_t m_nUsers = 0;
     uint8_t m_bCleared = 0;
+    uint8_t m_bChildView = 0;       // set: the prim belongs to a child view (sprites skip it)
     ZTextureDrawEntry* m_pTexture = nullptr;
 };
 

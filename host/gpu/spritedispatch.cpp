@@ -5,6 +5,7 @@
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/weatherbox.h"
 #include "engine/render/drawcontainers.h"
+#include "engine/render/drawentries.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/viewentries.h"
 #include "host/gpu/spritearrays.h"
@@ -48,6 +49,11 @@ void ZOldViewSDL::DrawSprites(const SDrawSortEntry* sortEntry)
     }
     if (array->m_lCount == 0 || !array->m_pElements) {
         SpriteTraceReason("sprites: empty");
+        return;
+    }
+    const ZPrimInstDrawEntry* draw = instance->m_pDrawEntry;
+    if (draw && draw->m_pPrimEntry && draw->m_pPrimEntry->m_bChildView) {
+        SpriteTraceReason("sprites: child view");
         return;
     }
     SSpriteEntrySDL entry;

@@ -16,8 +16,12 @@
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/gpu/tests/oldviewgputest.h"
+#include "host/disc.h"
+#include "tests/support/testsupport.h"
 
 #include <SDL3/SDL.h>
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_iostream.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -330,6 +334,91 @@ TEST_F(GrassViewGpu, AFullBatchIsSentDuringPlacementAndTheRestAtTheEnd)
     const uint32_t blades[4] = {2048, 2048, 1, 1};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(calls[i].blades, blades[i]) << i;
+}
+
+// A lamp of the camera entry: colour word, intensity and fall-off in the field's units.
+struct SLamp {
+    uint32_t colour;
+    float intensity, nearRange, farRange;
+};
+
+TEST_F(GrassViewGpu, LightsOfTheCameraBrightenTheBladesAndPcDataDrawsOnePass)
+{
+    // One blade in the middle of the cell; the cell's corners P, B, Q and D all lie 28.28 units
+    // from the field's origin, where the lamps stand.
+    SField f;
+    f.blades = {{85, 85}};
+    const float at[3] = {0, -10, 100};
+    Meadow("Meadow", f, at);
+    Update();
+    const std::vector<SDrawSortEntry> scatter = ScatterEntries();
+    ASSERT_EQ(scatter.size(), 1u);
+    SDrawSortEntry entry = scatter[0];
+    auto* camera = static_cast<ZCameraViewEntrySDL*>(entry.m_pEntry->m_pOwner->m_pCamera);
+    ASSERT_NE(camera, nullptr);
+    int made = 0;
+    auto lamp = [&](const SLamp& l) {
+        const std::string name = "Lamp" + std::to_string(made++);
+        STestGeom* g = Plain(name.c_str(), l.colour ? LightPrim(1, l.nearRange, l.farRange, l.colour, l.intensity) : 0);
+        g->m_pBaseGeom->SetPos(at);
+        return g->m_pBaseGeom;
+    };
+    // The first blade vertex of each indexed draw after drawing the entry once.
+    auto draw = [&](const std::vector<SLamp>& lamps) {
+        camera->m_lLights = 0;
+        for (const SLamp& l : lamps)
+            camera->m_apLights[camera->m_lLights++] = lamp(l);
+        DrawListReset(&s_DrawList);
+        m_pView->DrawEntry(&entry, 1, camera);
+        camera->m_lLights = 0;
+        std::vector<SDrawVertexSDL> first;
+        for (const SGrassCall& c : GrassCalls())
+            first.push_back(s_DrawList.m_pVertices[c.call->m_lFirstVertex]);
+        return first;
+    };
+    const float half = 2.0f * std::sqrt(800.0f);   // weight 1/2 at 28.28 units
+    struct SCase {
+        std::vector<SLamp> lamps;
+        int r, g, b;
+        const char* what;
+    };
+    const SCase cases[] = {
+        {{}, 0, 128, 0, "unlit: the green base colour"},
+        {{{0xFF0000, 1.0f, 1000, 2000}}, 128, 128, 0, "a red lamp within its fall-off start"},
+        {{{0x0000FF, 1.0f, 0, half}}, 0, 128, 64, "a blue lamp half-way through its fall-off"},
+        {{{0xFF0000, 1.0f, 0, 20}}, 0, 128, 0, "a lamp beyond its fall-off"},
+        {{{0xFF0000, 0.25f, 1000, 2000}, {0xFF0000, 0.25f, 1000, 2000}, {0xFF0000, 0.25f, 1000, 2000},
+          {0xFF0000, 0.25f, 1000, 2000}},
+         96, 128, 0, "only the first three lamps count"},
+        {{{0, 0, 0, 0}, {0xFF0000, 0.25f, 1000, 2000}, {0xFF0000, 0.25f, 1000, 2000}, {0xFF0000, 0.25f, 1000, 2000}},
+         96, 128, 0, "a light without light data is passed over"},
+        {{{0xFF0000, 1.0f, 1000, 2000}, {0xFF0000, 1.0f, 1000, 2000}}, 128, 128, 0, "channels stop at 128"},
+    };
+    for (const SCase& c : cases) {
+        const std::vector<SDrawVertexSDL> first = draw(c.lamps);
+        ASSERT_EQ(first.size(), 2u) << c.what;
+        for (const SDrawVertexSDL& v : first) {
+            EXPECT_NEAR(v.r, c.r, 1) << c.what;
+            EXPECT_NEAR(v.g, c.g, 1) << c.what;
+            EXPECT_NEAR(v.b, c.b, 1) << c.what;
+        }
+    }
+
+    // On PC data the batch is drawn once, alpha-tested with depth write.
+    kvntest::TempDir install;
+    SDL_CreateDirectory((install / "Scenes").c_str());
+    if (SDL_IOStream* archive = SDL_IOFromFile((install / "Scenes/TeskerAshenTally.ZIP").c_str(), "wb"))
+        SDL_CloseIO(archive);
+    ASSERT_TRUE(DiscOpen(install.path().c_str()));
+    const bool pc = DiscIsPcInstall();
+    DrawListReset(&s_DrawList);
+    m_pView->DrawEntry(&entry, 1, camera);
+    const std::vector<SGrassCall> calls = GrassCalls();
+    DiscClose();
+    ASSERT_TRUE(pc);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].blades, 1u);
+    EXPECT_EQ(calls[0].call->m_State.depthWrite, 1);
 }
 
 }  // namespace grassview_gpu_test

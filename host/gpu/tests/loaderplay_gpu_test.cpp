@@ -3,7 +3,8 @@
 // start opens it, its keys and tiles are listed once each, the first step shows the tiles where the first key puts them (read back
 // from the presented picture), an opacity of 0 hides a picture, the time holds at the full
 // progress time, fast loads end the sequence at once, and a damaged picture table leaves the
-// plain progress bar and one line.
+// plain progress bar and one line. On console data with PC loading screens wanted, the start
+// plays the PC edition's scene ZIP instead, converting its members.
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/fszip.h"
 #include "engine/foundation/tests/archivetestsupport.h"
@@ -204,6 +205,67 @@ TEST_F(LoaderPlay, DamagedPictureTableLeavesThePlainProgressBarAndOneLine)
     player->Start();
     EXPECT_FALSE(player->m_bActive);
     EXPECT_TRUE(s_Lines.empty());
+}
+
+// On console data with PC loading screens wanted, the player's start finds the PC edition's
+// scene ZIP beside the scene and plays its sequence, its prims and textures converted on the way.
+TEST_F(LoaderPlay, ConsoleDataWithPcLoadingScreensPlaysThePcSceneZip)
+{
+    const std::string install = m_Dir / "pc";
+    kvntest::SProcessResult r =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/loaderzip.py"), "pc", install});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Settings()->m_bPcLoadingScreens = true;
+    SDL_strlcpy(Settings()->m_szPcInstall, install.c_str(), sizeof Settings()->m_szPcInstall);
+    const char* scene = "SCENES\\M01\\M01_Main.gms";
+    m_System.m_DefaultScene = scene;
+    m_pDatabase = new ZEngineDataBase(scene);
+    ZLoader_Sequence_SDL* player = LoaderSequenceSDL();
+    player->Start();
+    ASSERT_TRUE(player->m_bActive) << ::testing::PrintToString(s_Lines);
+    EXPECT_FLOAT_EQ(player->m_fScaleX, 0.5f);
+    EXPECT_FLOAT_EQ(player->m_fScaleY, 0.5833333f);
+    size_t named = 0;
+    for (const std::string& line : s_Lines)
+        named += line.find("Loader_Sequence.ZIP, 3 pictures, 4 tiles, 2.0 s") != std::string::npos &&
+                 line.rfind("loader: " + install, 0) == 0;
+    EXPECT_EQ(named, 1u) << ::testing::PrintToString(s_Lines);
+    EXPECT_EQ(Count("loader: picture 1 Slide tile 2: 104.0,234.0 32.0x32.0 texture 2"), 1u);
+    EXPECT_EQ(Count(" tile "), 4u);
+    EXPECT_EQ(Count("rejected"), 0u);
+
+    // The PC pictures (1024 x 768) are halved across and scaled by 0.5833333 down: Back's tile
+    // (64, 64, 64 x 64) covers 32..64 x 37..75, Slide's first (116, 274, 48 x 32) 58..82 x 160..178.
+    const kvntest::SPicture p = Picture();
+    const uint8_t* back = p.At(Px(48), Py(56));
+    const uint8_t* slide = p.At(Px(70), Py(169));
+    const uint8_t* between = p.At(Px(70), Py(120));
+    EXPECT_GT(back[0], 100);
+    EXPECT_LT(back[1] + back[2], 20);
+    EXPECT_GT(slide[1], 100);
+    EXPECT_LT(slide[0] + slide[2], 20);
+    EXPECT_LT(between[0] + between[1] + between[2], 20);
+    Settings()->m_bFastLoads = true;
+    player->Finish();
+    EXPECT_FALSE(player->m_bActive);
+
+    // Without the prims' material member the PC prims are rejected with one line: no sequence.
+    r = kvntest::RunPython({"-c", "import sys, zipfile\n"
+                                  "src = sys.argv[1]\n"
+                                  "data = {n: zipfile.ZipFile(src).read(n) for n in zipfile.ZipFile(src).namelist()}\n"
+                                  "with zipfile.ZipFile(src, 'w') as z:\n"
+                                  "    [z.writestr(n, d) for n, d in data.items() if not n.endswith('.MAT')]\n",
+                            install + "/Scenes/M01/Loader_Sequence.ZIP"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    s_Lines.clear();
+    player->Start();
+    EXPECT_FALSE(player->m_bActive);
+    EXPECT_EQ(Count("loader: "), 1u) << ::testing::PrintToString(s_Lines);
+    size_t rejected = 0;
+    for (const std::string& line : s_Lines)
+        rejected += line.rfind("loader: PC prims of " + install, 0) == 0 &&
+                    line.find("Loader_Sequence.ZIP rejected: no .MAT or .OCT") != std::string::npos;
+    EXPECT_EQ(rejected, 1u) << ::testing::PrintToString(s_Lines);
 }
 
 }  // namespace loaderplay_gpu_test

@@ -359,6 +359,25 @@ TEST_F(SpriteDrawGpu, TypesWithoutARoutineAreTracedAndTypeTwoSaysSoOnce)
     EXPECT_STREQ(SpriteLastReason(), "sprites: empty");
 }
 
+TEST_F(SpriteDrawGpu, APrimOfAChildViewIsLeftToThatView)
+{
+    SpritePrim(kSpriteTypeQuad);
+    m_Instance.m_nFlags |= kSpriteInstanceCameraSpace;
+    SSpriteQuadElement quad = {{0, 0, 10}, 10.0f, 0, 0x80ff0000u};
+    SSpriteArrayHead array = {1, 0, &quad};
+    Attach(&array);
+    m_PrimEntry.m_bChildView = 1;
+    Draw();
+    EXPECT_STREQ(SpriteLastReason(), "sprites: child view");
+    EXPECT_EQ(VerticesDrawn(), 0u);
+    // The same entry with the byte clear is drawn.
+    m_PrimEntry.m_bChildView = 0;
+    SpriteForgetReason();
+    Draw();
+    EXPECT_EQ(SpriteLastReason(), nullptr);
+    EXPECT_EQ(VerticesDrawn(), 6u);
+}
+
 TEST_F(SpriteDrawGpu, AQuadSpriteThroughTheView)
 {
     SpritePrim(kSpriteTypeQuad);
