@@ -1,5 +1,7 @@
 #include "host/gpu/postfilterblur.h"
 
+#include "host/gpu/postfilternumbers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,7 +107,7 @@ SPostGaussSDL PostGaussParameters(float amount, float intensity, uint32_t width,
         return out;
     }
     const float e = g == 0.0f ? 1.0f : g <= 0.24987793f ? 2.0f : 2.0f * std::ceil((g - 0.25f) * 4.0f + 1.0f);
-    const float p = float(std::clamp(int(intensity * 128.0f), 0, 255)) / 128.0f;
+    const float p = float(PostTruncate(intensity * 128.0f, 0, 255)) / 128.0f;
     out.m_fTint = std::pow(p, e);
     const float ox = width >= 4 ? float(width / 2) / 256.0f : 1.0f / 256.0f;
     const float oy = (height >= 4 ? float(height / 2) : 1.0f) / 224.0f;

@@ -4,6 +4,7 @@
 // highlight saturation and a mod's shader preset.
 #include "host/gpu/postfiltersdl.h"
 
+#include "host/gpu/postfilternumbers.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/oldview.h"
@@ -17,9 +18,10 @@
 
 namespace {
 
+// No number gives 0.
 float PostClamp01(float x)
 {
-    return x < 0.0f ? 0.0f : x > 1.0f ? 1.0f : x;
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
 }
 
 uint32_t PostByte(float x)
@@ -98,6 +100,11 @@ void ZPostFilterSDL::CorrectColours(SPostFrameSDL* frame, ZRenderViewBase* view,
         }
         PostFilterShares(entries, n, ZPostFilterEvent::m_lLowestPriority, shares);
     }
+    PostPullPalettes(frame, shares);
+}
+
+void PostPullPalettes(SPostFrameSDL* frame, const float shares[4])
+{
     for (int p = 0; p < 4; ++p) {
         const float s = shares[p];
         for (int c = 0; c < 3; ++c) {
@@ -107,7 +114,8 @@ void ZPostFilterSDL::CorrectColours(SPostFrameSDL* frame, ZRenderViewBase* view,
                 for (int ch = 0; ch < 3; ++ch) {
                     const float byte = float((table[v] >> (8 * ch)) & 0xFF);
                     const float out = ch == c ? (byte - float(v)) * s + float(v) + 0.5f : byte * s + 0.5f;
-                    word |= (uint32_t(out) & 0xFF) << (8 * ch);
+                    // Weights out of range (negative, no number) give shares outside 0..1.
+                    word |= uint32_t(PostTruncate(out, 0, 255)) << (8 * ch);
                 }
                 table[v] = word;
             }

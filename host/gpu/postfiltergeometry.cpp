@@ -2,6 +2,7 @@
 // heat-shimmer grid and the noise cells, all in the 512 x 448 screen as fractions.
 #include "host/gpu/postfiltersdl.h"
 
+#include "host/gpu/postfilternumbers.h"
 #include "host/gpu/postfilterrandom.h"
 
 #include <algorithm>
@@ -61,8 +62,8 @@ void ZPostFilterSDL::AddRotateGeometry(SPostFrameSDL* frame)
 
 void ZPostFilterSDL::AddShimmerGeometry(SPostFrameSDL* frame)
 {
-    const float a = std::max((1.01f - m_fShimmerDensity) * 448.0f, 4.0f);
-    const int32_t n = int32_t((a - 1.0f + 448.0f) / a);
+    const float a = PostShimmerStripHeight(m_fShimmerDensity);
+    const int32_t n = PostTruncate((a - 1.0f + 448.0f) / a, 0, 112);
     const uint32_t count = uint32_t(108 * n + 216);
     int32_t first = 0;
     SPostVertexSDL* out = PostReserve(this, frame, count, &first);
@@ -127,10 +128,9 @@ void ZPostFilterSDL::AddNoiseGeometry(SPostFrameSDL* frame)
         std::memcpy(&value, &result, 4);
         offsets[j][1] = value - 1.0f;
         x = result & 0x7FFFFFu;
-        const float level = std::trunc((low + b * (high - low)) * 64.0f);
-        alpha[j] = uint8_t(std::clamp(level, 0.0f, 255.0f));
+        alpha[j] = uint8_t(PostTruncate((low + b * (high - low)) * 64.0f, 0, 255));
     }
-    const auto channel = [](float c) { return uint32_t(std::clamp(std::trunc(c * 128.0f), 0.0f, 255.0f)); };
+    const auto channel = [](float c) { return uint32_t(PostTruncate(c * 128.0f, 0, 255)); };
     const uint32_t rgb = channel(m_afNoiseColor[0]) | channel(m_afNoiseColor[1]) << 8 | channel(m_afNoiseColor[2]) << 16;
     static const int s_aCorners[6][2] = {{0, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 1}, {1, 0}};
     const float scale = m_fNoiseScale * 127.0f / 128.0f;

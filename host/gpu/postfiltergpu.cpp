@@ -4,6 +4,7 @@
 #include "host/gpu/drawlist.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/postfiltercustom.h"
+#include "host/gpu/postfilternumbers.h"
 #include "host/gpu/postfiltersdl.h"
 #include "host/gpu/shaderblobs.h"
 #include "host/gpu/viewentrylists.h"
@@ -356,8 +357,7 @@ void RunBloom(void* user, SDL_GPUCommandBuffer* cmd)
         PostCopy(gpu, cmd, t[T2], frameTarget);
         return;
     }
-    const float level = std::trunc(f->m_fBloomAmount * 128.0f - 64.0f);
-    PostBlurAny(gpu, cmd, f, t[T2], f->m_fBloomBlur, 2.0f * f->m_fBloomAmount, int(int8_t(int32_t(level))));
+    PostBlurAny(gpu, cmd, f, t[T2], f->m_fBloomBlur, 2.0f * f->m_fBloomAmount, PostBloomLevel(f->m_fBloomAmount));
     SPostPassSDL add = PostPass(gpu, t[T2], frameTarget);
     add.m_lPipeline = debug ? 0 : 3;
     PostRun(gpu, cmd, &add);

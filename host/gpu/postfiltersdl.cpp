@@ -5,6 +5,7 @@
 #include "host/gpu/drawlist.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/highlight.h"
+#include "host/gpu/postfilternumbers.h"
 #include "host/gpu/postfilterrandom.h"
 #include "host/mods/modshader.h"
 #include "host/pcdata/pcdata.h"
@@ -121,7 +122,7 @@ void ZPostFilterSDL::UpdateBlurPalette()
             continue;
         }
         const float o = std::trunc(255.0f * s + h * (1.0f - s));
-        m_alFinishPalette[v] = o > 255.0f ? 0xFFFFFFFFu : uint32_t(o < 0.0f ? 0.0f : o) * 0x01010101u;
+        m_alFinishPalette[v] = o > 255.0f ? 0xFFFFFFFFu : uint32_t(PostTruncate(o, 0, 255)) * 0x01010101u;
     }
 }
 
@@ -134,12 +135,12 @@ void ZPostFilterSDL::UpdateDynamic()
     }
     // The strips are at least 4 lines high, as the geometry draws them; a frequency of 1.01 or
     // more would otherwise divide by a height of 0 or less.
-    const float a = std::max((1.01f - m_fShimmerDensity) * 448.0f, 4.0f);
+    const float a = PostShimmerStripHeight(m_fShimmerDensity);
     const float step = g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
     m_fShimmerPhase = std::fmod(m_fShimmerPhase + step, 32.0f * a);
     const float e = m_fShimmerPhase * speed * 1000.0f;
     const float strips = std::trunc(e / a);
-    const int32_t g = strips < 2147483520.0f ? int32_t(strips) : 0;
+    const int32_t g = strips >= 0.0f && strips < 2147483520.0f ? int32_t(strips) : 0;
     m_lShimmerStrip = g;
     m_fShimmerScroll = a * float(g) - e;
     if (g != m_lShimmerLastStrip) {
@@ -230,8 +231,8 @@ void ZPostFilterSDL::PrepareFrame(SPostFrameSDL* frame, ZRenderViewBase* view)
     f.m_fFinishBlur = m_fFinishBlur;
     f.m_fBloomAmount = m_fBloomAmount;
     f.m_fBloomBlur = m_fBloomBlur;
-    f.m_lLastAmount = int32_t(m_fLastAmount * 128.5f);
-    f.m_lLastWeight = int32_t(m_fLastFrame * 128.5f);
+    f.m_lLastAmount = PostTruncate(m_fLastAmount * 128.5f, INT32_MIN, INT32_MAX);
+    f.m_lLastWeight = PostTruncate(m_fLastFrame * 128.5f, INT32_MIN, INT32_MAX);
     // 7. Finish palette and lookup rows.
     UpdateBlurPalette();
     for (int p = 0; p < 4; ++p) {

@@ -99,3 +99,6 @@ struct SPostShareEntrySDL {
     bool m_abSets[4];
 };
 void PostFilterShares(const SPostShareEntrySDL* entries, uint32_t count, uint32_t lowestPriority, float shares[4]);
+// Pulls the frame's palettes 0..3 toward identity by their shares (1 keeps a palette, 0 makes it
+// the identity and clears its curves flag; finish needs curves 3).
+void PostPullPalettes(SPostFrameSDL* frame, const float shares[4]);

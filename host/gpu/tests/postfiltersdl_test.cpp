@@ -2,6 +2,7 @@
 // a Python transcription of their formulas (tests/fixtures/postfilter_oracle.py), and the frame
 // flags of neutral and partial settings.
 #include "host/gpu/postfilterblur.h"
+#include "host/gpu/postfilternumbers.h"
 #include "host/gpu/postfilterrandom.h"
 #include "host/gpu/postfiltersdl.h"
 #include "host/gpu/highlight.h"
@@ -14,7 +15,7 @@
 #include <SDL3/SDL_stdinc.h>
 
 #include <algorithm>
-
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -389,6 +390,65 @@ TEST(PostFilterSDL, GaussianBlurParameters)
     EXPECT_EQ(wide.m_Horizontal.m_fTaps, 48.0f);
     EXPECT_GT(wide.m_Horizontal.m_fStep, 1.0f / 2048.0f);
     EXPECT_FLOAT_EQ(wide.m_fTint, std::pow(0.5f, 8.0f));
+}
+
+// Settings come from scene data, keyed animations and mods: values that are not numbers or
+// far out of range still give a frame whose integers and bytes are in range.
+TEST(PostFilterSDL, OutOfRangeSettingsStillGiveABoundedFrame)
+{
+    kvntest::TestSysInterface system;
+    system.m_fDeltaFrameTime = 1.0f / 30.0f;
+    SFilterScope scope;
+    ZPostFilterSDL& f = *scope.filter;
+    SPostFrameSDL& frame = *scope.frame;
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    f.GetRedPalette(3)[10] = 99;
+    f.GetZBufferPalette()[0] = 200;
+    f.UpdateCurvePalettes();
+    f.m_DepthBlurList.m_lCount = 1;
+    f.m_BloomList.m_lCount = 1;
+    f.m_fLastAmount = 3.0e38f;
+    f.m_fLastFrame = nan;
+    f.m_fFinishAmount = 0.5f;
+    f.m_fFinishSelect = nan;
+    f.m_fNoiseMin = inf;
+    f.m_fNoiseMax = inf;
+    f.m_afNoiseColor[0] = nan;
+    f.m_afNoiseColor[1] = -inf;
+    f.m_afNoiseColor[2] = 1.0e30f;
+    f.m_fHeatShimmerSpeed = 1.0f;
+    f.m_fShimmerDensity = nan;
+    SModAtmosphereSDL atmosphere{1, nan, 1.0f, inf, nan, 1.0f, 1.0f, 2.0e38f, 0.0f};
+    ModAtmosphereSet(&atmosphere);
+    f.UpdateDynamic();
+    f.PrepareFrame(&frame, nullptr);
+    EXPECT_EQ(frame.m_bLast, 1);
+    EXPECT_EQ(frame.m_lLastAmount, INT32_MAX);
+    EXPECT_EQ(frame.m_lLastWeight, 0);
+    EXPECT_EQ(frame.m_lShimmerCount, 108 * 112 + 216) << "strips of the least height";
+    EXPECT_EQ(frame.m_lNoiseCount, 336);
+    const SPostVertexSDL* noise = f.Geometry() + frame.m_lNoiseFirst;
+    EXPECT_EQ(noise[0].colour & 0xFFFFFFu, 0xFF0000u) << "colour bytes clamp, NaN gives 0";
+    // Red table of palette 0 through the atmosphere with no brightness: 0.
+    EXPECT_EQ(frame.m_aalLookup[0][128] & 0xFFu, 0u);
+    // The blurs of a bloom far past its range.
+    const SPostGaussSDL g = PostGaussParameters(0.5f, 2.0f * frame.m_fBloomAmount, 1024, 896);
+    EXPECT_FLOAT_EQ(g.m_fTint, std::pow(255.0f / 128.0f, 4.0f));
+    EXPECT_EQ(PostBloomLevel(frame.m_fBloomAmount), -1) << "int32 maximum as a signed byte";
+    EXPECT_EQ(PostBloomLevel(nan), 0);
+    EXPECT_EQ(PostBloomLevel(0.25f), -32);
+    EXPECT_EQ(PostBloomLevel(1.5f), -128) << "128 wraps as a signed byte";
+    // Shares out of range (negative weights, weights that are no number) keep every byte in
+    // range: palettes of white pulled by -5, by no number, by 2 and kept.
+    for (auto& row : frame.m_aalLookup)
+        std::fill(std::begin(row), std::end(row), 0xFFFFFFu);
+    const float shares[4] = {-5.0f, nan, 2.0f, 1.0f};
+    PostPullPalettes(&frame, shares);
+    EXPECT_EQ(frame.m_aalLookup[0][0], 0u);
+    EXPECT_EQ(frame.m_aalLookup[3][0], 0u);
+    EXPECT_EQ(frame.m_aalLookup[6][0], 0xFFFFFFu);
+    EXPECT_EQ(frame.m_aalLookup[9][0], 0xFFFFFFu);
 }
 
 TEST(PostFilterSDL, ShimmerAnimationKeepsItsStripsAtFullFrequency)
