@@ -301,7 +301,7 @@ void ZMovementGuide::RunGuide(const float*, float* newMat, float* newPos, const 
         float local[3] = {movement[0], movement[1], movement[2]};
         guide->m_pBaseGeom->GetLocalVect(local);
         m_fGuideTime = guide->GetSplinePosVelocity(spline, tangent, m_fGuideTime, local);
-        if (vlen2(tangent) < kSmall) {
+        if (vlen(tangent) < kSmall) {
             guide->m_Shape.GetSplinePos(spline, 1.0f);
             tangent[0] = tangent[1] = tangent[2] = 0.0f;
         }
