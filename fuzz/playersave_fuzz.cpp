@@ -35,7 +35,7 @@ struct SPlayerScene : kvnfuzz::SFuzzScene {
         auto* player = static_cast<ZPlayer*>(geom);
         player->CreateMovements();
         if (auto* guide = static_cast<ZMovementGuide*>(player->GetMovement(ZMovementBase::kGuide)))
-            guide->m_pCurrentGuide = shape && shape->IsA<ZSHAPE>() ? static_cast<ZSHAPE*>(shape) : nullptr;
+            guide->SetCurrentGuide(shape && shape->IsA<ZSHAPE>() ? static_cast<ZSHAPE*>(shape) : nullptr);
     }
     ~SPlayerScene()
     {

@@ -22,21 +22,23 @@ constexpr float kMaxTurn = 0.1745329f;  // 10 degrees
 
 void GetGuideRef(G& mode, ZGEOMREF& ref)
 {
-    ref = mode.m_pCurrentGuide ? mode.m_pCurrentGuide->GetRef() : 0;
+    ref = mode.CurrentGuide() ? mode.m_pCurrentGuide->GetRef() : 0;
 }
+// Loading keeps the ref alone: the object it names may still be replaced by a later part of
+// the saved game. It is resolved when the mode next uses it.
 void SetGuideRef(G& mode, const ZGEOMREF& ref)
 {
-    ZGEOM* geom = ZGEOM::RefToPtr(ref);
-    mode.m_pCurrentGuide = geom && geom->IsA<ZSHAPE>() ? static_cast<ZSHAPE*>(geom) : nullptr;
+    mode.m_pCurrentGuide = nullptr;
+    mode.m_rCurrentGuide = ref;
 }
 void GetListRef(G& mode, ZGEOMREF& ref)
 {
-    ref = mode.m_pGuideList ? mode.m_pGuideList->GetRef() : 0;
+    ref = mode.GuideList() ? mode.m_pGuideList->GetRef() : 0;
 }
 void SetListRef(G& mode, const ZGEOMREF& ref)
 {
-    ZGEOM* geom = ZGEOM::RefToPtr(ref);
-    mode.m_pGuideList = geom && geom->IsA<ZLIST>() ? static_cast<ZLIST*>(geom) : nullptr;
+    mode.m_pGuideList = nullptr;
+    mode.m_rGuideList = ref;
 }
 
 using RTP::kAccessor;
@@ -115,13 +117,37 @@ const RTP::ZPropertyInfo ZMovementGuide::Info = {&g1, &ZMovementBaseMove::Info, 
 
 ZMovementGuide::ZMovementGuide(ZPlayer* owner, unsigned typeId) : ZMovementBaseMove(owner, typeId) {}
 
+void ZMovementGuide::SetCurrentGuide(ZSHAPE* guide)
+{
+    m_pCurrentGuide = guide;
+    m_rCurrentGuide = guide ? guide->GetRef() : 0;
+}
+
+void ZMovementGuide::SetGuideList(ZLIST* list)
+{
+    m_pGuideList = list;
+    m_rGuideList = list ? list->GetRef() : 0;
+}
+
+ZSHAPE* ZMovementGuide::CurrentGuide()
+{
+    ZGEOM* geom = m_rCurrentGuide ? ZGEOM::RefToPtr(m_rCurrentGuide) : nullptr;
+    SetCurrentGuide(geom && geom->IsA<ZSHAPE>() ? static_cast<ZSHAPE*>(geom) : nullptr);
+    return m_pCurrentGuide;
+}
+
+ZLIST* ZMovementGuide::GuideList()
+{
+    ZGEOM* geom = m_rGuideList ? ZGEOM::RefToPtr(m_rGuideList) : nullptr;
+    SetGuideList(geom && geom->IsA<ZLIST>() ? static_cast<ZLIST*>(geom) : nullptr);
+    return m_pGuideList;
+}
+
 void ZMovementGuide::ClassInit2()
 {
-    m_pGuideList = nullptr;
     ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
     ZGEOM* list = root ? root->FindGeom("T1GuideList") : nullptr;
-    if (list && list->IsA<ZLIST>())
-        m_pGuideList = static_cast<ZLIST*>(list);
+    SetGuideList(list && list->IsA<ZLIST>() ? static_cast<ZLIST*>(list) : nullptr);
 }
 
 void ZMovementGuide::GetAnims()
@@ -138,7 +164,7 @@ void ZMovementGuide::GotControl()
 
 bool ZMovementGuide::TerminateControl(bool)
 {
-    m_pCurrentGuide = nullptr;
+    SetCurrentGuide(nullptr);
     if (m_pOwner)
         m_pOwner->m_lStatus &= ~uint32_t(ZPlayer::kStatusGuided);
     return true;
@@ -173,7 +199,7 @@ bool ZMovementGuide::TakeEnd(ZSHAPE* guide, const float* mat, const float* pos, 
     std::memcpy(m_vGuideDirection, direction, sizeof m_vGuideDirection);
     m_bSidewaysLeft = left;
     m_bSidewaysRight = right;
-    m_pCurrentGuide = guide;
+    SetCurrentGuide(guide);
     m_fGuideTime = time;
     float spline[3];
     guide->GetSplinePosRoot(spline, time);
@@ -187,9 +213,9 @@ bool ZMovementGuide::TakeEnd(ZSHAPE* guide, const float* mat, const float* pos, 
 
 bool ZMovementGuide::WantControl(const float* mat, const float* pos, const float* speed)
 {
-    if (m_pCurrentGuide)
+    if (CurrentGuide())
         return true;
-    if (!m_pOwner || speed[0] * speed[0] + speed[2] * speed[2] < kSmall || !m_pGuideList ||
+    if (!m_pOwner || speed[0] * speed[0] + speed[2] * speed[2] < kSmall || !GuideList() ||
         !m_pGuideList->m_pMembers)
         return false;
     m_bReversed = false;
@@ -290,7 +316,7 @@ bool ZMovementGuide::Move(const float* mat, const float* pos, float* newMat, flo
 
 void ZMovementGuide::RunGuide(const float*, float* newMat, float* newPos, const float* movement)
 {
-    ZSHAPE* guide = m_pCurrentGuide;
+    ZSHAPE* guide = CurrentGuide();
     if (!guide || guide->m_Shape.NumCurves() == 0)
         return;
     const uint32_t status = m_pOwner ? m_pOwner->GetStatus() : 0;
@@ -301,7 +327,7 @@ void ZMovementGuide::RunGuide(const float*, float* newMat, float* newPos, const 
         float local[3] = {movement[0], movement[1], movement[2]};
         guide->m_pBaseGeom->GetLocalVect(local);
         m_fGuideTime = guide->GetSplinePosVelocity(spline, tangent, m_fGuideTime, local);
-        if (vlen2(tangent) < kSmall) {
+        if (vlen(tangent) < kSmall) {
             guide->m_Shape.GetSplinePos(spline, 1.0f);
             tangent[0] = tangent[1] = tangent[2] = 0.0f;
         }
@@ -359,7 +385,7 @@ void ZMovementGuide::RunGuide(const float*, float* newMat, float* newPos, const 
 
     if (m_fGuideTime >= 1.0f || m_fGuideTime <= 0.0f) {
         m_fGuideTime = 0.0f;
-        m_pCurrentGuide = nullptr;
+        SetCurrentGuide(nullptr);
     }
 }
 

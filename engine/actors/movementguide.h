@@ -32,6 +32,13 @@ public:
 
     // Moves along the current guide by `movement` from `pos`; newMat turns towards the guide.
     void RunGuide(const float* pos, float* newMat, float* newPos, const float* movement);
+    // The guide taken (null for none) and the scene's guide list.
+    void SetCurrentGuide(ZSHAPE* guide);
+    void SetGuideList(ZLIST* list);
+    // The current guide and the guide list as they stand now: both are held by ref as well, and
+    // one that has gone (deleted, or replaced while a saved game loaded) reads as none.
+    ZSHAPE* CurrentGuide();
+    ZLIST* GuideList();
 
     float m_fGuideTime = 0.0f;
     ZSHAPE* m_pCurrentGuide = nullptr;
@@ -47,6 +54,9 @@ public:
     bool m_bSidewaysRight = false;
     bool m_bReversed = false;
     bool m_bUnused = false;
+    // The refs of the two pointers above (not saved: the pointers' own entries are).
+    unsigned long m_rCurrentGuide = 0;
+    unsigned long m_rGuideList = 0;
 
     static const RTP::ZPropertyInfo Info;
 

@@ -4,7 +4,10 @@
 #include "engine/actors/entitytracker.h"
 #include "engine/actors/humanboid.h"
 #include "engine/actors/movementbase.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/render.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
@@ -114,7 +117,8 @@ void ZPlayer::ClassInit()
     PF4::ZInterface* navigation = tracker ? tracker->m_pInterface : nullptr;
     if (navigation) {
         m_MetaNode.m_lOwner = reinterpret_cast<uintptr_t>(this);
-        m_MetaNode.m_lType = tracker->m_alMetaIds[0];
+        // Players are tracked under the tracker's second kind (actors under the first).
+        m_MetaNode.m_lType = tracker->m_alMetaIds[1];
         PF4::ZLocation location;
         navigation->MapLocation(rootPos, location);
         navigation->RemoveNode(&m_MetaNode);
@@ -257,8 +261,9 @@ float ZPlayer::GetMovePoolWeight() const
 
 ZGEOM* ZPlayer::GetCamera()
 {
-    // Camera owners are not reachable from the generic body yet: it has no camera.
-    return nullptr;
+    // The system's render owns the cameras; its camera 0 is the current one.
+    ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
+    return render ? render->GetCamera(0) : nullptr;
 }
 
 void ZPlayer::Die(const float (&)[3], const float (&)[3], float)

@@ -9,6 +9,7 @@
 
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/render/primlight.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
 
@@ -298,6 +299,108 @@ TEST_F(DebugBodies, CastObjectMasksAndOmniLights)
     // A deleted main object is forgotten.
     cast->ParentGroup()->Delete();
     EXPECT_EQ(ZSpeedTestLnkObj::m_pMainMan, nullptr);
+}
+
+// A model with mesh variants 1 to 3 of which 2 is not available, one sub-prim, and light prims
+// whose kind and omni settings it notes.
+class SVariantPrims : public kvntest::SBonedPrims {
+public:
+    int GetNumVariants(uint32_t prim) override { return prim == 3 ? 3 : 0; }
+    bool IsVariantAvailable(uint32_t prim, int variant) override { return prim == 3 && variant != 2; }
+    int CountSubPrims(uint32_t prim) override { return prim == 3 ? 1 : 0; }
+    uint32_t CreateUserLight(int kind) override
+    {
+        m_LightKinds.push_back(kind);
+        return 1000u + uint32_t(m_LightKinds.size());
+    }
+    void ModifyOmniLight(uint32_t prim, const SPrimLightOmni& in) override { m_Omnis.push_back({prim, in}); }
+
+    std::vector<int> m_LightKinds;
+    std::vector<std::pair<uint32_t, SPrimLightOmni>> m_Omnis;
+};
+
+class CastBodies : public DebugBodies {
+protected:
+    void SetUp() override
+    {
+        DebugBodies::SetUp();
+        auto* prims = new SVariantPrims;
+        prims->m_Prims = m_pPrims->m_Prims;
+        delete m_pPrims;
+        m_pPrims = prims;
+        m_Render.m_pPrimControl = prims;
+        m_pVariants = prims;
+    }
+    SVariantPrims* m_pVariants = nullptr;
+};
+
+// The first frame spawns one animated copy per further available variant, right on the cast
+// object (not in the copies' grid), with its own variant kept through its frames; then two white
+// omni lights "Light" under the root light the scene and the cast object becomes the main one.
+// Later frames spawn and light nothing more.
+TEST_F(CastBodies, FirstFrameSpawnsEachVariantAndLightsTheScene)
+{
+    auto* cast = Make<ZCastLnkObj>(3, "cast");
+    ASSERT_NE(cast, nullptr);
+    Loop(cast, {{"Stand", 0}});
+    float turn[9];
+    TurnY(turn, 0.7f);
+    const float at[3] = {300.0f, 0.0f, 50.0f};
+    cast->ParentGroup()->SetMatPos(turn, at);
+    ZSpeedTestLnkObj::m_lCopyCount = 4;   // a grid place would lie 800 along the group's x axis
+
+    cast->ClassFrameUpdate();
+    ASSERT_EQ(cast->m_iCopies, 2) << "variant 3 only: 2 is not available";
+    ZSpeedTestLnkObj* copy = cast->m_ppCopies[1];
+    ASSERT_NE(copy, cast);
+    ASSERT_TRUE(copy->IsA<ZCastLnkObj>());
+    EXPECT_FALSE(static_cast<ZCastLnkObj*>(copy)->m_bSpawnPending);
+    EXPECT_EQ(copy->m_MeshVariant, 3);
+    EXPECT_TRUE(copy->HasRunningAnim());
+    float m[9], p[3], cm[9], cp[3];
+    cast->m_pBaseGeom->GetRootTM(m, p);
+    copy->ParentGroup()->m_pBaseGeom->GetRootTM(cm, cp);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(cp[k], p[k], 1e-3f) << k;
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(cm[k], m[k], 1e-5f) << k;
+    EXPECT_STREQ(cast->m_acLabel, "cast_group 5 1");
+    EXPECT_EQ(ZSpeedTestLnkObj::m_pMainMan, cast);
+
+    ASSERT_EQ(m_pVariants->m_LightKinds, (std::vector<int>{LIGHT_OMNI, LIGHT_OMNI}));
+    ASSERT_EQ(m_pVariants->m_Omnis.size(), 2u);
+    const float places[2][3] = {{0.0f, 200.0f, -500.0f}, {0.0f, 200.0f, 500.0f}};
+    const ZBaseGeom* after = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        const auto& [prim, omni] = m_pVariants->m_Omnis[size_t(i)];
+        EXPECT_EQ(prim, 1001u + uint32_t(i));
+        EXPECT_EQ(omni.m_lColor, 0xFFFFFFu);
+        EXPECT_EQ(omni.m_fMultiplier, 1.0f);
+        EXPECT_EQ(omni.m_fNear, 3000.0f);
+        EXPECT_EQ(omni.m_fFar, 3500.0f);
+        ZGEOM* light = m_pRoot->FindGeom("Light", after);
+        ASSERT_NE(light, nullptr) << i;
+        after = light->m_pBaseGeom;
+        EXPECT_EQ(light->m_pBaseGeom->GetPrim(), prim);
+        EXPECT_EQ(light->m_pBaseGeom->GetControl() & 0x2008080u, 0x2008080u);
+        EXPECT_TRUE(light->m_pBaseGeom->IsDynamic());
+        float lm[9], lp[3], identity[9];
+        light->m_pBaseGeom->GetRootTM(lm, lp);
+        mreset(identity);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(lp[k], places[i][k], 1e-3f) << i << ' ' << k;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(lm[k], identity[k], 1e-6f) << i << ' ' << k;
+    }
+    EXPECT_EQ(m_pRoot->FindGeom("Light", after), nullptr);
+
+    // The copy keeps its variant; neither object spawns or lights anything again.
+    copy->ClassFrameUpdate();
+    cast->ClassFrameUpdate();
+    EXPECT_EQ(copy->m_MeshVariant, 3);
+    EXPECT_EQ(cast->m_iCopies, 2);
+    EXPECT_EQ(static_cast<ZCastLnkObj*>(copy)->m_iCopies, 1);
+    EXPECT_EQ(m_pVariants->m_LightKinds.size(), 2u);
 }
 
 }  // namespace boneclasseventstest

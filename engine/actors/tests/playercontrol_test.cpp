@@ -3,13 +3,21 @@
 // modes, the contact flags, and the counted switches.
 #include "engine/actors/tests/playertestsupport.h"
 
+#include "engine/actors/entitytracker.h"
+#include "engine/actors/pf4data.h"
+#include "engine/actors/tests/navtestsupport.h"
+
 #include "engine/animphys/activeanimation.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/zcamera.h"
 #include "engine/scene/enginedatabase.h"
+
+#include "tests/support/testrender.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -312,6 +320,49 @@ TEST_F(PlayerControl, MovingPlatformCarriesTheBodyOnce)
     player->SetContactGeom(0);
     EXPECT_EQ(player->GetContactGeom(), 0u);
     lift->Delete();
+}
+
+// The body's navigation node goes in under the tracker's second kind: a search for actors (the
+// first kind) does not find the player, one for the player's kind does.
+TEST_F(PlayerControl, TheBodyIsTrackedUnderThePlayersKind)
+{
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("corridor");
+    ZEntityTracker* tracker = new ZEntityTracker(nav.get());
+    m_pDb->m_pPathFinder = nav.get();
+    m_pDb->m_pEntityTracker = tracker;
+    STestPlayer* player = Player();
+    ASSERT_NE(player, nullptr);
+    const float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {100.0f, 0.0f, 100.0f};
+    player->MoveToMatPos(mat, at);
+    EXPECT_EQ(player->m_MetaNode.m_lType, tracker->m_alMetaIds[1]);
+    const PF4::ZLocation here = kvntest::NavAt(*nav, 100.0f, 0.0f, 100.0f);
+    PF4::ZInterface::ZResult found[4];
+    EXPECT_EQ(tracker->GetClosest(here, found, 4, 50.0f, int(tracker->m_alMetaIds[0])), 0);
+    ASSERT_EQ(tracker->GetClosest(here, found, 4, 50.0f, int(tracker->m_alMetaIds[1])), 1);
+    EXPECT_EQ(found[0].m_pNode, &player->m_MetaNode);
+    DeleteScene();
+    m_pDb->m_pEntityTracker = nullptr;
+    m_pDb->m_pPathFinder = nullptr;
+    delete tracker;
+}
+
+// The body's camera is the current one: camera 0 of the system's render; none without.
+TEST_F(PlayerControl, TheCameraIsTheRendersFirst)
+{
+    STestPlayer* player = Player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetCamera(), nullptr);
+    kvntest::TestRender render;
+    render.Attach();
+    EXPECT_EQ(player->GetCamera(), nullptr) << "a render without cameras";
+    auto* low = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("low", ZCAMERA::kClass, false));
+    auto* high = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("high", ZCAMERA::kClass, false));
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(high, nullptr);
+    render.AddCamera(high, 0, 5.0f);
+    render.AddCamera(low, 0, 2.0f);
+    EXPECT_EQ(player->GetCamera(), render.GetCamera(0));
+    EXPECT_EQ(player->GetCamera(), low);
 }
 
 }  // namespace playercontroltest

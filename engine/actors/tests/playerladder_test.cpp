@@ -151,4 +151,32 @@ TEST_F(PlayerLadder, StandingAtTheTopIsRefused)
     EXPECT_FALSE(m_pGuide->WantControl(mat, away, drifting));
 }
 
+// A ladder deleted while the body holds it is let go: the mode neither bids with it nor moves
+// along it, and a deleted guide list offers nothing more.
+TEST_F(PlayerLadder, ADeletedLadderIsLetGo)
+{
+    const float top[3] = {m_Knots[3][0], m_Knots[3][1] - 105.0f + 100.0f, m_Knots[3][2]};
+    float mat[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    const float drifting[3] = {0.0f, 0.0f, 0.5f};
+    m_pPlayer->m_lStatus = P::kStatusInitial;
+    ASSERT_TRUE(m_pGuide->WantControl(mat, top, drifting));
+    ASSERT_EQ(m_pGuide->m_pCurrentGuide, m_pLadder);
+    const float time = m_pGuide->m_fGuideTime;
+    m_pLadder->Delete();
+    m_pLadder = nullptr;
+    EXPECT_FALSE(m_pGuide->WantControl(mat, top, drifting));
+    EXPECT_EQ(m_pGuide->m_pCurrentGuide, nullptr);
+    float newMat[9], newPos[3];
+    const float step[3] = {0.0f, 0.0f, 5.0f};
+    m_pGuide->RunGuide(top, newMat, newPos, step);
+    EXPECT_EQ(m_pGuide->m_fGuideTime, time) << "no guide to move along";
+
+    Find<ZLIST>("T1GuideList")->Delete();
+    EXPECT_FALSE(m_pGuide->WantControl(mat, top, drifting));
+    EXPECT_EQ(m_pGuide->m_pGuideList, nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_NE(m_pPlayer->GetActiveMovementType(), unsigned(ZMovementBase::kGuide));
+}
+
 }  // namespace playerladdertest
