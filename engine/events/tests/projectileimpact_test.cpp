@@ -1,16 +1,20 @@
 // Projectile impacts against a material description block laid out as the scene files store it:
-// which row and column a material reads, hole sizes, the impact sound, entry and exit debris and a
-// hit outside every room.
+// which row and column a material reads, hole sizes, the impact sound, entry and exit debris, the
+// mark on a character's bone and a hit outside every room.
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/events/tests/eventstestsupport.h"
 #include "engine/events/tests/projectileimpactsupport.h"
 #include "engine/events/zprojectilebase.h"
 #include "engine/foundation/collide.h"
+#include "engine/foundation/sharedcom.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemweapon.h"
+#include "engine/objects/projectmarks.h"
 #include "engine/objects/soundobject.h"
+#include "engine/render/geometrydecal.h"
+#include "engine/render/tests/drawscenesupport.h"
 #include "engine/scene/matdesc.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
@@ -331,6 +335,63 @@ TEST_F(ProjectileImpact, ExitDebrisGoesWhereTheShotLeavesTheObjectHit)
     p->ShotImpact(&hit);
     EXPECT_EQ(Children(m_pRoot).size(), now.size());
     ZCollisionBase::s_pCollisionBase = before;
+}
+
+// Hits on a character with the draw base of the render tests: a bone mark needs blood on and a
+// part index up to 255; it has the hole's size and the template's primitive.
+class ProjectileBoneMark : public kvntest::DrawSceneTest {
+protected:
+    void TearDown() override
+    {
+        m_pSys->m_bWantBlood = true;
+        m_pDb->GetSceneCom()->RemoveVal("rBulletMarks", 0);
+        ZProjectileBase::RefreshClassValues();
+        DrawSceneTest::TearDown();
+    }
+};
+
+TEST_F(ProjectileBoneMark, ACharacterGetsAMarkOnTheBoneHitOnlyWithBloodAndAPartUpTo255)
+{
+    ZLNKOBJ* body = Link("Body", 4);
+    ASSERT_NE(m_pDraw->OnGeomNotify(body->m_pBaseGeom), nullptr);
+    ZGEOM* marks = m_pRoot->CreateGeom("Marks", ZBulletMarks::m_OldClassInfo.m_lKey, false);
+    ASSERT_TRUE(marks && marks->IsA<ZBulletMarks>());
+    ZGEOM* hole = Plain("Hole", 5);
+    m_pDb->GetSceneCom()->SetVal("rBulletMarks", int(marks->GetRef()), eCOMTypeLong);
+    SMaterial flesh;
+    flesh.hole[0] = uint32_t(hole->GetRef());
+    flesh.holeSize[0] = 6.0f;
+    SMaterialBlock block({flesh});
+    ASSERT_TRUE(block.Install());
+    auto* p = static_cast<ZProjectileBase*>(Plain("Bullet", 0)->AddEvent("Projectile"));
+    ASSERT_NE(p, nullptr);
+
+    COLI hit;
+    std::memset(&hit, 0, sizeof hit);
+    const float at[3] = {0, 1, 0}, ray[3] = {0, 0, 2};
+    std::memcpy(hit.m_vHit, at, sizeof at);
+    std::memcpy(hit.m_vSegment, ray, sizeof ray);
+    hit.m_rGeom = body->GetRef();
+    struct {
+        uint32_t part;
+        bool blood, marked;
+    } const cases[] = {{2, true, true}, {2, false, false}, {256, true, false}, {0x10002, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        m_pSys->m_bWantBlood = c.blood;
+        hit.m_uHitPart = c.part;
+        const uint32_t before = m_pDraw->m_Decals.m_Bones.Count();
+        p->CreateBulletMark(&hit, 1, 0);
+        ASSERT_EQ(m_pDraw->m_Decals.m_Bones.Count(), before + (c.marked ? 1 : 0));
+        if (!c.marked)
+            continue;
+        const ZBonesDecal* mark = m_pDraw->m_Decals.m_Bones.m_pNewest;
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->m_pOwner, body);
+        EXPECT_EQ(mark->m_lBone, 2u);
+        EXPECT_FLOAT_EQ(mark->m_fSize, 6.0f);
+        EXPECT_EQ(mark->m_lValue, 5u) << "the template's primitive";
+    }
 }
 
 }  // namespace projectileimpacttest
