@@ -140,6 +140,8 @@ void FillProjectile(ZProjectileBallistic& p, const uint8_t* at, const uint8_t* e
     Take(at, end, c.m_vC1);
     Take(at, end, c.m_vC2);
     Take(at, end, c.m_fTime0);
+    Take(at, end, p.m_rShooter);
+    Take(at, end, p.m_rWeapon);
 }
 
 // The projectile read from `stream` flies: frames of 1/30 s from a clock of 1024 ticks, long

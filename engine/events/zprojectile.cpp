@@ -341,7 +341,7 @@ void ZProjectile::SendUnderFireWarning(float radius, float angleDegrees)
     float m[9];
     createmat(m, f, nullptr);
     const float widen = std::sin(angleDegrees * 0.017453292f);
-    // Messages may change the list: walk a copy of the refs.
+    // Messages may change the list: it is read afresh at every step, never past its first length.
     const int count = g_pGameData->m_nActors;
     for (int i = 0; i < count && g_pGameData && g_pGameData->m_ppActors && i < g_pGameData->m_nActors; ++i) {
         ZActor* actor = g_pGameData->m_ppActors[i];

@@ -111,6 +111,7 @@ void ZProjectileBallistic::PostSave(ISerializerStream& stream)
 
 bool ZProjectileBallistic::PostLoad(ISerializerStream& stream)
 {
+    ZProjectileBase::PostLoad(stream);
     if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
         return true;
     m_pParticle->LoadSave(stream);

@@ -29,7 +29,8 @@ public:
     // The base's reset, then no bounce sound yet, activated now, no last collision.
     void Reset() override;
     void FrameUpdate() override;
-    // The curve is written after the properties in every stream and read back from saved games.
+    // The curve is written after the properties in every stream and read back from saved games;
+    // saved refs are checked as the base does.
     void PostSave(ISerializerStream& stream) override;
     bool PostLoad(ISerializerStream& stream) override;
 

@@ -1,5 +1,6 @@
 // Projectile impacts on a character: the blood probes go out along the shot, lower, and down,
-// and with blood off a character gets nothing of the surface effects.
+// and with blood off a character gets nothing of the surface effects. Bullets and characters:
+// under-fire warnings and the near-miss sound for players.
 #include "engine/actors/tests/actortestsupport.h"
 #include "engine/events/tests/projectileimpactsupport.h"
 #include "engine/events/zprojectile.h"
@@ -8,6 +9,9 @@
 #include "engine/foundation/collide.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/objects/bloodmarks.h"
+#include "engine/objects/itemweapon.h"
+#include "engine/objects/soundobject.h"
+#include "engine/sound/tests/soundtestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +188,123 @@ TEST_F(ProjectileImpactActor, UnderFireWarningsReachTheCharactersInTheCone)
     bullet->SendUnderFireWarning(100.0f, 2.0f);
     EXPECT_EQ(actors[2]->Count(ZProjectile::kMsgUnderFire), 2);
     g_pGameData = before;
+}
+
+// The kit's module, counting the positioned sounds it is asked for.
+class SCountedSound : public kvntest::TestSynthSound {
+public:
+    uint32_t AddSound3d(ZGEOM* geom, int soundIndex, const float* dir, const float* pos) override
+    {
+        ++m_nAsked;
+        return TestSynthSound::AddSound3d(geom, soundIndex, dir, pos);
+    }
+    int m_nAsked = 0;
+};
+
+// Bullets near players, with the sound kit installed: the weapon template's sound set holds three
+// sounds, the third ("sound_c") is the near miss.
+class ProjectileNearMiss : public ProjectileImpactActor {
+protected:
+    void SetUp() override
+    {
+        ProjectileImpactActor::SetUp();
+        static kvntest::SKitBlock s_Kit = kvntest::MakeBlock(m_Dir, {"kit"});
+        m_Kit = s_Kit;
+        ASSERT_FALSE(m_Kit.data.empty());
+        m_pSys->m_pSoundModule = &m_Sound;
+        m_Sound.Initialize();
+        m_Sound.PushScene("test");
+        m_Sound.InstallSounds(kvntest::CopyBlock(m_Kit.data), static_cast<unsigned>(m_Kit.data.size()));
+        m_pBefore = g_pGameData;
+        g_pGameData = &m_Game;
+    }
+    void TearDown() override
+    {
+        g_pGameData = m_pBefore;
+        DeleteScene();
+        m_Sound.PopScene();
+        m_pSys->m_pSoundModule = nullptr;
+        ProjectileImpactActor::TearDown();
+    }
+
+    kvntest::TempDir m_Dir;
+    kvntest::SKitBlock m_Kit;
+    SCountedSound m_Sound;
+    SWarnedGameData m_Game;
+    ZGameData* m_pBefore = nullptr;
+};
+
+// The bullet at (0, 100, 0) flies along +z; a player's point (100 above its root) must lie within
+// the part of the line this step flies, within 100 units of it. The first player in slot order
+// that does hears the weapon's sound 2; the shooter, an inactive player (control 0x400) and the
+// object the last hit test met hear nothing.
+TEST_F(ProjectileNearMiss, APlayerTheStepPassesWithinAHundredUnitsHearsTheWeaponsSoundTwo)
+{
+    ZPlayer* hero = Make<ZPlayer>(3, "Hero");
+    ZPlayer* second = Make<ZPlayer>(3, "Second");
+    ASSERT_TRUE(hero && second);
+    auto* weaponTemplate = static_cast<ZItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("Pistol", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+    auto* weapon = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Gun", ZItemWeapon::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(weaponTemplate && weapon);
+    weaponTemplate->m_SoundSet.m_lSet = m_Kit.at.at("set");
+    weapon->m_rTemplate = static_cast<uint32_t>(weaponTemplate->GetRef());
+    ZGEOM* shooter = Object(m_pRoot, "Shooter");
+    ZGEOM* bulletGeom = Object(m_pRoot, "Bullet");
+    auto* bullet = static_cast<ZProjectile*>(bulletGeom->AddEvent("Projectile"));
+    ASSERT_NE(bullet, nullptr);
+    const float flying[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};   // x row (elements 6-8) opposite to the flight
+    const float from[3] = {0.0f, 100.0f, 0.0f};
+    bulletGeom->SetMat(flying);
+    bulletGeom->SetPos(from);
+    m_Game.SetPlayer(hero, 0);
+    const float away[3] = {5000.0f, 0.0f, 0.0f};
+    second->ParentGroup()->SetPos(away);
+
+    enum Who { kNobody, kHero, kSecond };
+    struct {
+        const char* name;
+        float x, z, step;
+        Who heard;
+        bool secondSlot = false, heroInactive = false, heroShoots = false, heroLastHit = false, noWeapon = false;
+    } cases[] = {
+        {"ahead within the step", 60, 300, 400, kHero},
+        {"ahead beyond the step", 0, 300, 200, kNobody},
+        {"behind", 0, -50, 400, kNobody},
+        {"off to the side", 150, 300, 400, kNobody},
+        {"the shooter", 0, 300, 400, kNobody, false, false, true},
+        {"inactive: the next slot", 0, 300, 400, kSecond, true, true},
+        {"the last hit", 0, 300, 400, kNobody, false, false, false, true},
+        {"without a weapon", 0, 300, 400, kNobody, false, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float at[3] = {c.x, 0.0f, c.z};
+        hero->ParentGroup()->SetPos(at);
+        if (c.secondSlot) {
+            second->ParentGroup()->SetPos(at);
+            m_Game.SetPlayer(second, 1);
+        }
+        hero->m_pBaseGeom->SetControl(c.heroInactive ? ZBaseGeom::kControlInactive : 0,
+                                      c.heroInactive ? 0 : ZBaseGeom::kControlInactive);
+        bullet->m_rShooter = (c.heroShoots ? static_cast<ZGEOM*>(hero) : shooter)->GetRef();
+        bullet->m_rWeapon = c.noWeapon ? 0 : weapon->GetRef();
+        bullet->m_pColi->m_rGeom = c.heroLastHit ? hero->GetRef() : 0;
+        bullet->m_rMissSound = 0;
+        const int heardBefore = m_Sound.m_nAsked;
+        bullet->PlayerBulletMissController(c.step);
+        if (c.heard == kNobody) {
+            EXPECT_EQ(bullet->m_rMissSound, 0u);
+            EXPECT_EQ(m_Sound.m_nAsked, heardBefore);
+        } else {
+            ZSoundObject* played = m_Sound.SRefToPtr(static_cast<uint32_t>(bullet->m_rMissSound));
+            ASSERT_NE(played, nullptr);
+            EXPECT_EQ(played->m_iOrigSoundIdx, static_cast<int>(m_Kit.at.at("sound_c")));
+            EXPECT_EQ(m_Sound.m_nAsked, heardBefore + 1) << "one sound for the step";
+        }
+        m_Game.SetPlayer(nullptr, 1);
+        second->ParentGroup()->SetPos(away);
+    }
 }
 
 }  // namespace projectileimpactactortest

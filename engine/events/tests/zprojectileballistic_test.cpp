@@ -9,6 +9,7 @@
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/soundobject.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/geombuffer.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "engine/sound/dllsound.h"
 
@@ -366,6 +367,26 @@ TEST_F(BallisticKit, SavedGamesCarryTheCurveAfterTheProperties)
     copy->m_pParticle->GetPos(b, 1.5f);
     for (int k = 0; k < 3; ++k)
         EXPECT_FLOAT_EQ(a[k], b[k]);
+
+    // Shooter and weapon refs that name nothing (an unused direct slot) read as none; live ones stay.
+    const uint64_t unused = ZGeomBuffer::kDirectRefBit | (ZGeomBuffer::m_Instance->m_nSlots - 1) * ZGeomBuffer::kDirectSlotBytes;
+    for (uint64_t shooter : {unused, uint64_t(dud->m_pGeom->GetRef())}) {
+        dud->m_rShooter = shooter;
+        dud->m_rWeapon = unused;
+        kvntest::StringOutput again;
+        {
+            ZPackedOutput writer(again, nullptr, ISerializerStream::EType(ISerializerStream::TYPE_TAGS),
+                                 ISerializerStream::CONTENT_SAVEGAME, false);
+            writer.Exchange("Event", *dud);
+            writer.End();
+        }
+        ZMemoryInputStream back(again.data.data(), static_cast<unsigned>(again.data.size()));
+        ZPackedInput rereader(back, nullptr);
+        rereader.Exchange("Event", *copy);
+        rereader.End();
+        EXPECT_EQ(copy->m_rShooter, shooter == unused ? 0u : shooter);
+        EXPECT_EQ(copy->m_rWeapon, 0u);
+    }
 }
 
 // A saved curve with drag, or beyond any scene, starts again still where the projectile is.
