@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -295,6 +297,23 @@ TEST_F(BonePass, TheFastPathKeepsTheBonesTheFullPathStartsFromTheBasePose)
         }
         m_pSdl->Leave(entry);
     }
+}
+
+TEST_F(BonePass, ParentsThatComeAfterTheirBonesCountAsTheBodysFrame)
+{
+    // Scene data can give a spine bone a later parent, here in a loop (3 -> 4 -> 3): the state
+    // fit and the chaining take such a parent as none instead of recursing or trapping.
+    SBoneRow looped[std::size(kHuman)];
+    std::copy(std::begin(kHuman), std::end(kHuman), looped);
+    looped[3].m_iParent = 4;
+    ZGeomDrawEntry* entry = nullptr;
+    SPassBody* body = Body<SPassBody>("Looped", looped, &entry);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(body->m_AnimModel.m_pState, nullptr);
+    m_pSdl->UpdateBoneModifiers();
+    EXPECT_EQ(body->m_AnimModel.m_pBones, entry->Bones());
+    for (float v : Bones(entry))
+        EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST_F(BonePass, AMachinesBoneUpdatesRunOnceAFrameOverThePassBones)
