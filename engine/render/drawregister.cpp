@@ -25,6 +25,7 @@
 #include <SDL3/SDL_log.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -42,8 +43,8 @@ uint32_t ModelBytes(int bones)
 }
 
 // Sets the link object's animation model up over the entry's bone records and model buffer; a
-// human skeleton (one with a spine base to fit the state to) gets a human state. A prim without
-// skeleton records leaves the model as it is.
+// human skeleton (one with the root and the spine base that the state is fitted to) gets a human
+// state. A prim without skeleton records leaves the model as it is.
 void InitModelOverBlock(ZLNKOBJ* link, ZGeomDrawEntry* entry, ZPrimControlBase* store, uint32_t prim)
 {
     auto* buffer = static_cast<uint8_t*>(entry->GetModelBuffer());
@@ -51,8 +52,9 @@ void InitModelOverBlock(ZLNKOBJ* link, ZGeomDrawEntry* entry, ZPrimControlBase* 
     Animation::SSkeleton skeleton;
     if (!store || !buffer || !PrimSkeletonGet(*store, prim, skeleton, buffer + storage, entry->m_nBones))
         return;
-    const uint8_t spineBase = skeleton.m_pBoneMap[Animation::kBoneSpineBase];
-    const bool human = spineBase != 255 && spineBase < skeleton.m_nBones;
+    bool human = true;
+    for (int id : {int(Animation::kBoneRoot), int(Animation::kBoneSpineBase)})
+        human = human && skeleton.m_pBoneMap[id] < skeleton.m_nBones;
     link->m_AnimModel.Init(link, static_cast<ZBoneQuat*>(entry->Bones()), skeleton, nullptr, human, buffer, storage,
                            Animation::manager);
 }

@@ -274,7 +274,8 @@ void ZOldDrawSDL::FinishBones(ZGeomDrawEntry* entry, ZLNKOBJ* object, ZBoneModif
         std::memcpy(entry->Bones2(), working, bytes);
         modifier->AnimDone();
     }
-    if (modifier->m_fCameraDistance > kBoneBoxDistance) {
+    // The box is measured on the modifier's bones, which the working bones must all hold.
+    if (modifier->m_fCameraDistance > kBoneBoxDistance || modifier->m_iBoneCount > model->m_nBones) {
         object->GetCen(modifier->m_vBoneBoxCentre);
         object->GetSize(modifier->m_vBoneBoxHalf);
     } else {
