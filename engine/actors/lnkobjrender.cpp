@@ -1,5 +1,7 @@
 #include "engine/actors/lnkobjrender.h"
 
+#include "engine/actors/lnkobj.h"
+
 #include "engine/foundation/shadowkernel.h"
 
 #include <SDL3/SDL_log.h>
@@ -28,6 +30,14 @@ SLnkObjRender* LnkObjRenderFind(const ZLNKOBJ* object)
             return &slot.m_Data;
     }
     return nullptr;
+}
+
+ZBoneModifyBase* LnkObjBoneModifier(const ZLNKOBJ* object)
+{
+    const SLnkObjRender* data = LnkObjRenderFind(object);
+    if (data && data->m_pBoneModifier)
+        return data->m_pBoneModifier;
+    return object ? object->m_pBoneModify : nullptr;
 }
 
 SLnkObjRender* LnkObjRender(const ZLNKOBJ* object)

@@ -23,6 +23,8 @@ struct SLnkObjRender {
 SLnkObjRender* LnkObjRender(const ZLNKOBJ* object);
 // The object's record when it has one, else null.
 SLnkObjRender* LnkObjRenderFind(const ZLNKOBJ* object);
+// The object's bone modifier: the one its record names, else its own; null for none.
+ZBoneModifyBase* LnkObjBoneModifier(const ZLNKOBJ* object);
 void LnkObjRenderForget(const ZLNKOBJ* object);
 
 int LnkObjNumActiveBones(const ZLNKOBJ* object);

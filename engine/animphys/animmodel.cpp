@@ -61,7 +61,8 @@ Model::Model()
 
 unsigned Model::DynamicSize(int poseCount, bool withState, int boneCount)
 {
-    unsigned bytes = unsigned(boneCount > 0 ? boneCount : 0) * sizeof(ZBoneQuat);
+    // The previous bone records, then the base pose.
+    unsigned bytes = 2 * unsigned(boneCount > 0 ? boneCount : 0) * sizeof(ZBoneQuat);
     bytes += unsigned(poseCount > 0 ? poseCount : 0) * sizeof(float);
     bytes += unsigned(kBoneIdCount) * sizeof(int16_t);
     bytes = (bytes + 15) & ~15u;
@@ -114,6 +115,12 @@ bool Model::Init(ZLNKOBJ* lnk, ZBoneQuat* bones, const SSkeleton& skeleton, cons
         prev.m_fBlend = 0.0f;
     }
     block += size_t(m_nBones) * sizeof(ZBoneQuat);
+    m_pBasePose = reinterpret_cast<ZBoneQuat*>(block);
+    std::memcpy(m_pBasePose, m_pPrevBones, size_t(m_nBones) * sizeof(ZBoneQuat));
+    for (int b = 0; b < m_nBones; ++b)
+        std::memcpy(m_pBasePose[b].m_Pos2, m_pBasePose[b].m_Pos, sizeof m_pBasePose[b].m_Pos2);
+    block += size_t(m_nBones) * sizeof(ZBoneQuat);
+    m_bAnimate = 1;
     m_pPoseWeights = nullptr;
     if (poses && poses->m_nPoses > 0) {
         m_Poses = *poses;

@@ -1,7 +1,7 @@
 // Animation::Model: the animation state of one boned body: its skeleton, the pose of every bone
 // this frame and the last eased pose, four layers of active animations, and for human skeletons
-// a ZHumanState from which most bones are solved. The renderer's bone update drives it in a fixed
-// order each frame (host/gpu/bodyorder.h).
+// a ZHumanState from which most bones are solved. The renderer's bone pass drives it in a fixed
+// order each frame, from its base pose (host/gpu/olddrawsdlbonesteps.cpp).
 #pragma once
 
 #include <cstdint>
@@ -145,6 +145,14 @@ public:
     // Bones.
     ZBoneQuat* m_pBones = nullptr;
     ZBoneQuat* m_pPrevBones = nullptr;
+    // The base pose (in the storage): the local bones every frame's animation starts from, the
+    // bind pose after Init.
+    ZBoneQuat* m_pBasePose = nullptr;
+    // 1 = the renderer's bone pass animates the model (set by Init).
+    uint8_t m_bAnimate = 0;
+    // 1 = animated in two halves: the state in one step of the bone pass, the bones in a later
+    // one.
+    uint8_t m_bTwoStage = 0;
     // Human state and its inputs.
     ZHumanState* m_pState = nullptr;
     ZStateBlending m_aBlending[ZHumanState::kGroups];

@@ -103,6 +103,12 @@ public:
 
     // After animation: the global scale, then the skeleton's look-at constraints.
     void UpdateGlobalIK(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk);
+    // Once a frame after the player's bones are made: the first-person state is -1 (not in
+    // first-person view), or 1 after the upper body was bent away (UpdateFirstPersonBones(0)).
+    void AnimDone();
+    // Bends the player's upper body out of the first-person camera's way (set 0) or puts it back
+    // (set 1); nothing while the state is -1 or already `set`.
+    void UpdateFirstPersonBones(int set);
     void UpdateConstraintBones(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk);
     // The look-at records of a bone constraint list of `size` bytes applied to `count` bones;
     // records that do not fit the list or name bones outside it are passed over.
@@ -129,6 +135,10 @@ public:
     bool LoadSave(ISerializerStream& stream, bool saving);
 
     uint8_t m_bMode = 0;       // the first byte: 0 at construction
+    // The renderer's bone pass animates the body only while this is not 0.
+    uint32_t m_lEnabled = 1;
+    // How much of the animation the body takes; below 1 the bone pass never takes its fast path.
+    float m_fWeight = 1.0f;
     uint8_t m_bSlot = 0;       // the decal id: indexes per-object tables, handed out in creation order
     uint8_t m_bIndex = 0;
     float m_fCameraDistance = 0.0f;
@@ -156,6 +166,12 @@ public:
     float m_fGlobalScale = 1.0f;
     CRagdoll2* m_pRagdoll = nullptr;
     bool m_bDragdoll = false;
+
+    // First-person body, shared by all bodies: -1 = not in first-person view, else the set last
+    // applied; the saved positions of bones 1 and 2 and the saved rotation of bone 3.
+    static int m_FirstPersonBonesSet;
+    static float m_FirstPersonSpine[2][3];
+    static float m_FirstPersonSpineQuats[4];
 
 private:
     // The render module's ragdoll container, null without one.

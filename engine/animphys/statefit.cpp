@@ -90,12 +90,13 @@ struct SFit {
     ZBoneQuat* m_pBones;
 
     const float* Bind(int index) const { return m_Model.m_pBind + 8 * index; }
-    // Model-space rotation and position of a bone from the current records.
+    // Model-space rotation and position of a bone from the current records. A parent that does
+    // not come before its bone (skeleton data can say so, even in a loop) counts as none.
     void World(int index, float* rot, float* pos) const
     {
         const ZBoneQuat& b = m_pBones[index];
         int parent = m_Model.m_pParents ? m_Model.m_pParents[index] : 255;
-        if (parent == 255 || parent >= m_Model.m_nBones || parent == index || index == 0) {
+        if (parent == 255 || parent >= m_Model.m_nBones || parent >= index || index == 0) {
             std::memcpy(rot, b.m_Quat, 4 * sizeof(float));
             std::memcpy(pos, b.m_Pos, 3 * sizeof(float));
             if (index != 0 && parent != 255 && parent < m_Model.m_nBones)

@@ -201,6 +201,9 @@ public:
     // The shadow pass (the desktop renderer draws the shadows).
     virtual void HandleShadows() {}
     virtual void UpdateBoneModifiers() {}
+    // Whether this frame's bone pass already ran the machine's bone updates over the entry's
+    // bones (the moving pass then leaves them); the base's bone pass runs none.
+    virtual bool BonePassRanMachine(const ZGeomDrawEntry* /*entry*/) const { return false; }
     virtual void UpdateLightList();
     virtual void UpdateLight();
     virtual void UpdateAnimatedTextures() {}

@@ -41,8 +41,8 @@ int BoneParent(const SBoneDefinition* defs, int bone)
 
 // The bone passes of a machine over its entry's bone block: the rest pose as local bones, the
 // machine's local hook (wheels steer and roll), the bones carried into the body's space through
-// their parents in place, then the machine's global hook. Bodies are not animated here, so a
-// machine's bones start from its rest pose every frame.
+// their parents in place, then the machine's global hook. A machine whose bones the frame's bone
+// pass did not animate starts from its rest pose every frame.
 void MachineBonePasses(ZGeomDrawEntry* e, ZLinkBase* machine)
 {
     void* block = e->Bones();
@@ -141,7 +141,7 @@ void ZOldDrawBase::UpdateMovingMatrices()
             continue;
         }
         ZGEOM* object = e->m_pGeom->m_pGeom;
-        if (object && object->IsLinkBaseObj())
+        if (object && object->IsLinkBaseObj() && !BonePassRanMachine(e))
             MachineBonePasses(e, static_cast<ZLinkBase*>(object));
         const SLnkObjRender* data =
             object && object->IsA<ZLNKOBJ>() ? LnkObjRenderFind(static_cast<ZLNKOBJ*>(object)) : nullptr;

@@ -25,6 +25,7 @@
 #include <SDL3/SDL_log.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -33,23 +34,28 @@ ZLNKOBJ* LinkObjectOf(const ZBaseGeom* geom)
     return geom && geom->m_pGeom && geom->m_pGeom->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(geom->m_pGeom) : nullptr;
 }
 
-// The animation model's share of a bone block: the model's own storage, then the skeleton's
-// parent table (one byte a bone, rounded up to 16) that the model reads from.
+// The animation model's share of a bone block: the model's own storage (with room for a human
+// state), then the skeleton's parent table (one byte a bone, rounded up to 16) that the model
+// reads from.
 uint32_t ModelBytes(int bones)
 {
-    return Animation::Model::DynamicSize(0, false, bones) + ((uint32_t(bones) + 15u) & ~15u);
+    return Animation::Model::DynamicSize(0, true, bones) + ((uint32_t(bones) + 15u) & ~15u);
 }
 
-// Sets the link object's animation model up over the entry's bone records and model buffer.
-// A prim without skeleton records leaves the model as it is.
+// Sets the link object's animation model up over the entry's bone records and model buffer; a
+// human skeleton (one with the root and the spine base that the state is fitted to) gets a human
+// state. A prim without skeleton records leaves the model as it is.
 void InitModelOverBlock(ZLNKOBJ* link, ZGeomDrawEntry* entry, ZPrimControlBase* store, uint32_t prim)
 {
     auto* buffer = static_cast<uint8_t*>(entry->GetModelBuffer());
-    const uint32_t storage = Animation::Model::DynamicSize(0, false, entry->m_nBones);
+    const uint32_t storage = Animation::Model::DynamicSize(0, true, entry->m_nBones);
     Animation::SSkeleton skeleton;
     if (!store || !buffer || !PrimSkeletonGet(*store, prim, skeleton, buffer + storage, entry->m_nBones))
         return;
-    link->m_AnimModel.Init(link, static_cast<ZBoneQuat*>(entry->Bones()), skeleton, nullptr, false, buffer, storage,
+    bool human = true;
+    for (int id : {int(Animation::kBoneRoot), int(Animation::kBoneSpineBase)})
+        human = human && skeleton.m_pBoneMap[id] < skeleton.m_nBones;
+    link->m_AnimModel.Init(link, static_cast<ZBoneQuat*>(entry->Bones()), skeleton, nullptr, human, buffer, storage,
                            Animation::manager);
 }
 
@@ -63,6 +69,8 @@ void ModelLetGoOfBlock(ZLNKOBJ* link, const ZGeomDrawEntry* entry)
         return;
     model.m_pBones = nullptr;
     model.m_pPrevBones = nullptr;
+    model.m_pBasePose = nullptr;
+    model.m_bAnimate = 0;
     model.m_pChannelMap = nullptr;
     model.m_pPoseWeights = nullptr;
     model.m_pState = nullptr;

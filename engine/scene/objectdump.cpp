@@ -1,6 +1,10 @@
 #include "engine/scene/objectdump.h"
 
+#include "engine/actors/lnkobj.h"
+#include "engine/actors/lnkobjrender.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/envswitch.h"
+#include "engine/foundation/shadowkernel.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -8,6 +12,26 @@
 #include "engine/scene/geomclassinfo.h"
 
 #include <SDL3/SDL.h>
+
+namespace {
+
+// The drawn bones of a boned body, one line a bone: its matrix (rows stored z, y, x) and position.
+void DumpDrawnBones(const ZBaseGeom* record)
+{
+    ZGEOM* object = record->m_pGeom;
+    const ZLNKOBJ* body = object && object->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(object) : nullptr;
+    const ZBoneModifyBase* modifier = LnkObjBoneModifier(body);
+    const ZBone* bones = modifier ? modifier->GetDrawBones(body) : nullptr;
+    for (int b = 0; bones && b < modifier->m_iBoneCount; ++b) {
+        const float* m = bones[b].m_Mat;
+        const float* p = bones[b].m_Pos;
+        SDL_Log("bones at end: %s %d %g %g %g %g %g %g %g %g %g at %g %g %g", record->DisplayName(), b, double(m[0]),
+                double(m[1]), double(m[2]), double(m[3]), double(m[4]), double(m[5]), double(m[6]), double(m[7]),
+                double(m[8]), double(p[0]), double(p[1]), double(p[2]));
+    }
+}
+
+}  // namespace
 
 void DumpSceneObjects(const ZEngineDataBase& database, const char* prefix)
 {
@@ -35,6 +59,10 @@ void DumpSceneObjects(const ZEngineDataBase& database, const char* prefix)
                 info && info->m_pName ? info->m_pName : "-", double(position[0]), double(position[1]),
                 double(position[2]), double(world[0]), double(world[1]), double(world[2]));
     }
+    // At the end, the drawn bones of the boned bodies.
+    cursor = root->m_pBaseGeom;
+    for (const ZBaseGeom* record = cursor; atEnd && record; record = root->RecurGetNext(&cursor))
+        DumpDrawnBones(record);
     // Then the events of each object that has any, one line an object.
     cursor = root->m_pBaseGeom;
     for (const ZBaseGeom* record = cursor; record; record = root->RecurGetNext(&cursor)) {

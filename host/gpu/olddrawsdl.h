@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+struct SBoneDefinition;
 struct SBoneGroupItemSDL;
 struct SDL_GPUTexture;
 struct SPcWaterExtension;
@@ -24,8 +25,13 @@ struct SPrims;
 struct SRenderExit;
 struct SSpriteArrayHead;
 struct SSpriteEntrySDL;
+class ZBoneModifyBase;
 class ZCameraSpace;
+class ZLNKOBJ;
 class ZROOM;
+namespace Animation {
+class Model;
+}
 
 class ZOldViewSDL : public ZOldViewBase {
 public:
@@ -247,10 +253,35 @@ public:
     // How the bone pass sorts a boned geom: whether its link object's model has an animation
     // state, whether it is a player, whether its bone modifier animates.
     static SBoneGroupItemSDL BoneGroupItem(const ZGeomDrawEntry* entry);
-    // Step H0: the object's bone modifier takes its nearest visible distance over the views.
+    // ---- the bone pass's steps for one body (olddrawsdlbonesteps.cpp) ----
+    // Step H0: the object's bone modifier takes its nearest visible distance over the views; an
+    // animated model takes the modifier's bone count (never more than the entry holds) and
+    // orders its playing layers.
     void UpdateBoneModifiersIKH0(ZGeomDrawEntry* entry);
+    // Step IK: for an enabled modifier of an animated model, the bones of the frame in the
+    // scratch pad, from the model's state and layers over its base pose (or, on the fast path,
+    // as they are), then the finishing hook and FinishBones.
+    void UpdateBoneModifiersIK(ZGeomDrawEntry* entry);
+    // Step H1 (two-stage models): the state of the frame, with the root in the scratch pad.
+    void UpdateBoneModifiersIKH1(ZGeomDrawEntry* entry);
+    // Step H2 (two-stage models): the bones from the state H1 animated, as step IK makes them.
+    void UpdateBoneModifiersIKH2(ZGeomDrawEntry* entry);
+    // The working bones go to the second bone set (then AnimDone) and to the entry's bones, to
+    // which the model's bone pointer returns; the modifier's bone box comes from the bones, or
+    // beyond 300 from the object's own bounds.
+    void FinishBones(ZGeomDrawEntry* entry, ZLNKOBJ* object, ZBoneModifyBase* modifier, Animation::Model* model,
+                     const SBoneDefinition* definitions);
+    // A hands object's attach records follow the animation for the hands that hold nothing and
+    // drive it for the hands that hold an item, whose hand bones keep the base pose.
+    static void RestoreAttacherBones(ZGEOM* object, Animation::Model* model);
     // The last bone pass's group sizes: players, IK group, plain group.
     uint32_t m_alBoneGroupFigures[3] = {};
+    // The machines whose bone updates this frame's bone pass ran (the moving pass leaves them).
+    void NoteMachineBonePass(const ZGeomDrawEntry* entry);
+    bool BonePassRanMachine(const ZGeomDrawEntry* entry) const override;
+    static constexpr uint32_t kBonePassMachinesMax = 8 + 2 * 256;
+    const ZGeomDrawEntry* m_apBonePassMachines[kBonePassMachinesMax] = {};
+    uint32_t m_lBonePassMachines = 0;
 
     // ---- bones and shadows (olddrawsdlbones.cpp) ----
     // For every boned geom: its deform bones (and the second set's) = its bones composed with

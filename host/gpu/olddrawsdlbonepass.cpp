@@ -1,8 +1,8 @@
 // The desktop draw database's bone pass: every boned object still in use is sorted into the
 // players, the two-stage (IK) group or the plain group, each of bounded size, by its model's
-// animation state, its class and its bone modifier, and its steps run group by group. The
-// animating steps (IK, H1, H2) do not run yet: every object takes its nearest visible distance
-// and its bones stay as they are.
+// animation state, its class and its bone modifier; then H0 runs for every group, the IK step
+// for the players and the plain group, and H1 then H2 for the two-stage group
+// (olddrawsdlbonesteps.cpp).
 #include "host/gpu/olddrawsdl.h"
 
 #include "engine/actors/lnkobj.h"
@@ -26,32 +26,18 @@ ZLNKOBJ* LinkObject(const ZGeomDrawEntry* entry)
     return object && object->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(object) : nullptr;
 }
 
-ZBoneModifyBase* Modifier(const ZGeomDrawEntry* entry)
-{
-    ZLNKOBJ* link = LinkObject(entry);
-    const SLnkObjRender* data = link ? LnkObjRenderFind(link) : nullptr;
-    return data ? data->m_pBoneModifier : nullptr;
-}
-
 }  // namespace
 
 SBoneGroupItemSDL ZOldDrawSDL::BoneGroupItem(const ZGeomDrawEntry* entry)
 {
     ZLNKOBJ* link = LinkObject(entry);
-    const ZBoneModifyBase* modifier = Modifier(entry);
+    const ZBoneModifyBase* modifier = LnkObjBoneModifier(link);
     SBoneGroupItemSDL item{};
     item.m_bHasState = link && link->m_AnimModel.m_pState != nullptr;
     item.m_bPlayer = link && link->IsA<ZPlayer>();
     item.m_bDoAnimations = modifier && modifier->DoAnimations();
-    // The models keep no two-stage byte: none takes the two-stage steps.
-    item.m_bTwoStage = false;
+    item.m_bTwoStage = link && link->m_AnimModel.m_bTwoStage == 1;
     return item;
-}
-
-void ZOldDrawSDL::UpdateBoneModifiersIKH0(ZGeomDrawEntry* entry)
-{
-    if (ZBoneModifyBase* modifier = Modifier(entry))
-        modifier->m_fCameraDistance = GetNearestVisibleDistance(entry->m_pGeom->m_nDrawId);
 }
 
 void ZOldDrawSDL::UpdateBoneModifiers()
@@ -80,12 +66,32 @@ void ZOldDrawSDL::UpdateBoneModifiers()
     m_alBoneGroupFigures[0] = counts[0];
     m_alBoneGroupFigures[1] = counts[1];
     m_alBoneGroupFigures[2] = counts[2];
-    // Step H0 for the players, the IK group and the plain group; the animating steps (IK, H1,
-    // H2) have nothing to animate yet.
-    for (uint8_t group : {kBoneGroupPlayers, kBoneGroupIK, kBoneGroupPlain}) {
+    m_lBonePassMachines = 0;
+    auto run = [&](uint8_t group, void (ZOldDrawSDL::*step)(ZGeomDrawEntry*)) {
         for (uint32_t i = 0; i < count; ++i) {
             if (s_abGroups[i] == group)
-                UpdateBoneModifiersIKH0(s_apEntries[i]);
+                (this->*step)(s_apEntries[i]);
         }
+    };
+    for (uint8_t group : {kBoneGroupPlayers, kBoneGroupIK, kBoneGroupPlain})
+        run(group, &ZOldDrawSDL::UpdateBoneModifiersIKH0);
+    run(kBoneGroupPlayers, &ZOldDrawSDL::UpdateBoneModifiersIK);
+    run(kBoneGroupPlain, &ZOldDrawSDL::UpdateBoneModifiersIK);
+    run(kBoneGroupIK, &ZOldDrawSDL::UpdateBoneModifiersIKH1);
+    run(kBoneGroupIK, &ZOldDrawSDL::UpdateBoneModifiersIKH2);
+}
+
+void ZOldDrawSDL::NoteMachineBonePass(const ZGeomDrawEntry* entry)
+{
+    if (m_lBonePassMachines < kBonePassMachinesMax)
+        m_apBonePassMachines[m_lBonePassMachines++] = entry;
+}
+
+bool ZOldDrawSDL::BonePassRanMachine(const ZGeomDrawEntry* entry) const
+{
+    for (uint32_t i = 0; i < m_lBonePassMachines; ++i) {
+        if (m_apBonePassMachines[i] == entry)
+            return true;
     }
+    return false;
 }

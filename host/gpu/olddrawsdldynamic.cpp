@@ -37,8 +37,9 @@ constexpr uint32_t kBoneEnvironmentColour = 112;
 ZBoneModifyBase* BoneModifierOf(const ZGeomDrawEntry* entry, const SLnkObjRender** data)
 {
     ZGEOM* object = entry->m_pGeom ? entry->m_pGeom->m_pGeom : nullptr;
-    *data = object && object->IsA<ZLNKOBJ>() ? LnkObjRenderFind(static_cast<ZLNKOBJ*>(object)) : nullptr;
-    return *data ? (*data)->m_pBoneModifier : nullptr;
+    const ZLNKOBJ* link = object && object->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(object) : nullptr;
+    *data = LnkObjRenderFind(link);
+    return LnkObjBoneModifier(link);
 }
 
 }  // namespace

@@ -136,8 +136,8 @@ TEST_F(DrawRegister, BoneBlocksDoubleForThePlayerAndGrowForHighQualityLights)
         EXPECT_EQ(e->HQLightsMaxByteSize(), c.extra) << name;
         uint32_t stored = 0;
         std::memcpy(&stored, e->m_pBoneBlock - 16, 4);
-        // The model's storage and its skeleton's parent table (5 bytes, rounded up to 16).
-        const uint32_t model = Animation::Model::DynamicSize(0, false, 5) + 16;
+        // The model's storage (room for a human state) and its skeleton's parent table (5 bytes, rounded up to 16).
+        const uint32_t model = Animation::Model::DynamicSize(0, true, 5) + 16;
         EXPECT_EQ(stored, e->BonesSize(int(model))) << name;
         EXPECT_EQ(stored - e->BonesSize(0), model);
         EXPECT_EQ(static_cast<unsigned char*>(e->GetModelBuffer()) + model, e->m_pBoneBlock + stored) << name;
@@ -174,7 +174,7 @@ TEST_F(DrawRegister, TheAnimationModelRunsOverTheBoneBlockUntilTheGeomIsRemoved)
     EXPECT_EQ(model.m_pBones, e->Bones());
     EXPECT_EQ(model.m_nBones, 3);
     const auto* buffer = static_cast<const uint8_t*>(e->GetModelBuffer());
-    const uint32_t storage = Animation::Model::DynamicSize(0, false, 3);
+    const uint32_t storage = Animation::Model::DynamicSize(0, true, 3);
     const auto* prev = reinterpret_cast<const uint8_t*>(model.m_pPrevBones);
     EXPECT_GE(prev, buffer);
     EXPECT_LT(prev, buffer + storage);

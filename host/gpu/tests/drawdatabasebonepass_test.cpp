@@ -1,0 +1,539 @@
+// The desktop draw database's bone pass over bodies with skeleton records: the order of the
+// groups' steps, the fast path against the full one, a machine's bone updates, the attach bones
+// of held hands, FinishBones, and bones that are a fresh evaluation of every frame (no frame
+// stacks on the one before) through the one-stage and the two-stage steps alike.
+#include "engine/actors/lnkobjrender.h"
+#include "engine/actors/lnkwhands.h"
+#include "engine/actors/player.h"
+#include "engine/animphys/animmanager.h"
+#include "engine/animphys/animmodel.h"
+#include "engine/animphys/bonemodifier.h"
+#include "engine/animphys/tests/animtestsupport.h"
+#include "engine/foundation/shadowkernel.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/zlinkbase.h"
+#include "engine/render/drawentries.h"
+#include "engine/render/primskeleton.h"
+#include "engine/scene/classregistry.h"
+#include "host/gpu/drawdatabaseframe.h"
+#include "host/gpu/olddrawsdl.h"
+#include "host/gpu/tests/desktopdrawtest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace bonepasstest {
+
+// The order in which the full pass reaches the bodies (their hand queries).
+std::vector<std::string> g_Reached;
+
+// Stands for an item in a hand: the bone pass only asks whether there is one.
+ZItem* HeldItem()
+{
+    alignas(64) static unsigned char s_abItem[64];
+    return reinterpret_cast<ZItem*>(s_abItem);
+}
+
+class SPassBody : public ZLNKWHANDS {
+public:
+    using ZLNKWHANDS::ZLNKWHANDS;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008B0;  // a class number no other test uses
+    ZItem* GetLHandItem() override
+    {
+        g_Reached.push_back(m_pBaseGeom->DisplayName());
+        return m_bHeldLeft ? HeldItem() : nullptr;
+    }
+    ZItem* GetRHandItem() override { return m_bHeldRight ? HeldItem() : nullptr; }
+    bool m_bHeldLeft = false;
+    bool m_bHeldRight = false;
+};
+
+class SPassPlayer : public ZPlayer {
+public:
+    using ZPlayer::ZPlayer;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008B1;  // a class number no other test uses
+    ZItem* GetLHandItem() override
+    {
+        g_Reached.push_back(m_pBaseGeom->DisplayName());
+        return nullptr;
+    }
+    ZItem* GetRHandItem() override { return nullptr; }
+    bool IsFirstPersonCamera() override { return m_bFirstPerson; }
+    bool m_bFirstPerson = false;
+};
+
+// A machine that notes its bone updates and the bones it was handed.
+class SPassMachine : public ZLinkBase {
+public:
+    using ZLinkBase::ZLinkBase;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008B2;  // a class number no other test uses
+    void LocalBoneUpdate() override
+    {
+        ++m_iLocal;
+        m_pLocalSeen = m_pLocalBones;
+    }
+    void GlobalBoneUpdate() override
+    {
+        ++m_iGlobal;
+        m_pGlobalSeen = m_pGlobalBones;
+    }
+    int m_iLocal = 0;
+    int m_iGlobal = 0;
+    const void* m_pLocalSeen = nullptr;
+    const void* m_pGlobalSeen = nullptr;
+};
+
+}  // namespace bonepasstest
+
+KVN_GEOM_CLASS_DEFINE(bonepasstest::SPassBody, bonepasstest::SPassBody::kClass, "ZLNKWHANDS")
+KVN_GEOM_CLASS_DEFINE(bonepasstest::SPassPlayer, bonepasstest::SPassPlayer::kClass, "ZPlayer")
+KVN_GEOM_CLASS_DEFINE(bonepasstest::SPassMachine, bonepasstest::SPassMachine::kClass, "ZLinkBase")
+
+namespace bonepasstest {
+
+const bool s_bBodyRegistered = ZRegisterGeomClass<SPassBody>();
+const bool s_bPlayerRegistered = ZRegisterGeomClass<SPassPlayer>();
+const bool s_bMachineRegistered = ZRegisterGeomClass<SPassMachine>();
+
+// One bone of a test skeleton: its id, its parent's index and its place relative to the parent.
+struct SBoneRow {
+    int m_iId;
+    int m_iParent;
+    float m_afPos[3];
+};
+
+// A human skeleton (bone 0 the body's frame, then the root, spine with its base, head, legs
+// and arms with the engine's bone ids); its model gets a human state.
+const SBoneRow kHuman[] = {
+    {255, -1, {0, 0, 0}},  {0, 0, {0, 95, 0}},    {1, 1, {0, 12, 0}},    {2, 2, {0, 12, 0}},   {3, 3, {0, 12, 0}},
+    {4, 4, {0, 10, 0}},    {5, 5, {0, 8, 0}},     {6, 1, {10, -5, 0}},   {7, 7, {0, -44, 1}},  {8, 8, {0, -42, -1}},
+    {10, 1, {-10, -5, 0}}, {11, 10, {0, -44, 1}}, {12, 11, {0, -42, -1}}, {14, 4, {8, 6, 0}},  {15, 13, {10, 0, 0}},
+    {16, 14, {28, 0, 0}},  {17, 15, {25, 0, 0}},  {21, 4, {-18, 6, 0}},  {22, 17, {-28, 0, 0}}, {23, 18, {-25, 0, 0}},
+    {58, 1, {3, 0, 0}},    {59, 1, {-3, 0, 0}},
+};
+// Without a spine base: no human state.
+const SBoneRow kPlain[] = {{255, -1, {0, 0, 0}}, {0, 0, {0, 50, 0}}, {1, 1, {0, 20, 0}}, {5, 2, {0, 10, 0}}};
+// The hands' item bones (ids 20 and 25) beside a head.
+const SBoneRow kHands[] = {{255, -1, {0, 0, 0}}, {0, 0, {0, 90, 0}}, {20, 1, {30, 10, 0}}, {25, 1, {-30, 10, 0}},
+                           {5, 1, {0, 60, 0}}};
+
+// A bone definition as the prim control gives it: box centre, parent index, box half sizes.
+struct SDefinitionRow {
+    float m_afCentre[3];
+    int32_t m_iParent;
+    float m_afHalf[3];
+    uint8_t m_abRest[36];
+};
+static_assert(sizeof(SDefinitionRow) == 64);
+
+class BonePass : public kvntest::DesktopDrawTest {
+protected:
+    void SetUp() override
+    {
+        DesktopDrawTest::SetUp();
+        g_Reached.clear();
+        m_pSys->m_FrameTime.secs = 34;
+        m_pManagerBefore = Animation::manager;
+        g_pGameData = &m_GameData;
+    }
+    void TearDown() override
+    {
+        Animation::manager = m_pManagerBefore;
+        m_GameData.m_apPlayers[0] = nullptr;
+        ZBoneModifyBase::m_FirstPersonBonesSet = -1;
+        DesktopDrawTest::TearDown();
+    }
+
+    // A prim with the skeleton records of `rows`.
+    template <size_t N>
+    uint32_t SkeletonPrim(const SBoneRow (&rows)[N])
+    {
+        const uint32_t prim = Prim(1, 144);
+        SRecords& r = m_Records.emplace_back();
+        r.m_Bind.assign(8 * N, 0.0f);
+        r.m_Definitions.assign(N, SDefinitionRow{});
+        r.m_Lookup.assign(Animation::kBoneIdCount, 255);
+        for (size_t b = 0; b < N; ++b) {
+            r.m_Bind[8 * b + 3] = 1.0f;
+            std::memcpy(&r.m_Bind[8 * b + 4], rows[b].m_afPos, sizeof rows[b].m_afPos);
+            r.m_Definitions[b].m_iParent = rows[b].m_iParent;
+            for (float& half : r.m_Definitions[b].m_afHalf)
+                half = 2.0f + float(b);
+            if (b)
+                r.m_Lookup[size_t(rows[b].m_iId)] = uint8_t(b);
+        }
+        m_pStore->m_Bones[prim] = int(N);
+        m_pStore->m_Skeletons[prim] = {r.m_Bind.data(), r.m_Definitions.data(), r.m_Lookup.data()};
+        return prim;
+    }
+    // A body of the class on the skeleton, with its bone modifier, in the draw database.
+    template <class T, size_t N>
+    T* Body(const char* name, const SBoneRow (&rows)[N], ZGeomDrawEntry** entry)
+    {
+        const uint32_t prim = SkeletonPrim(rows);
+        auto* body = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
+        body->m_pBaseGeom->m_lPrim = prim;
+        m_Modifiers.emplace_back(new ZBoneModifyBase(int(N)));
+        LnkObjRender(body)->m_pBoneModifier = m_Modifiers.back().get();
+        m_Links.push_back(body);
+        *entry = m_pSdl->OnGeomNotify(body->m_pBaseGeom);
+        EXPECT_NE(*entry, nullptr) << name;
+        return body;
+    }
+    static std::vector<float> Bones(const ZGeomDrawEntry* entry, const void* bones = nullptr)
+    {
+        const auto* f = static_cast<const float*>(bones ? bones : entry->Bones());
+        return std::vector<float>(f, f + 12 * entry->m_nBones);
+    }
+    static void Fill(ZGeomDrawEntry* entry, float value)
+    {
+        auto* f = static_cast<float*>(entry->Bones());
+        for (int k = 0; k < 12 * entry->m_nBones; ++k)
+            f[k] = value + 0.01f * float(k);
+    }
+    static ZBoneModifyBase* Modifier(ZLNKOBJ* body) { return LnkObjBoneModifier(body); }
+
+    struct SRecords {
+        std::vector<float> m_Bind;
+        std::vector<SDefinitionRow> m_Definitions;
+        std::vector<uint8_t> m_Lookup;
+    };
+    std::deque<SRecords> m_Records;
+    Animation::Manager* m_pManagerBefore = nullptr;
+};
+
+TEST_F(BonePass, PlayersThenThePlainGroupThenTheTwoStageGroupTakeTheirSteps)
+{
+    ZGeomDrawEntry* entries[4];
+    SPassBody* twoStage = Body<SPassBody>("TwoStage", kHuman, &entries[0]);
+    SPassBody* plain = Body<SPassBody>("Plain", kHuman, &entries[1]);
+    Body<SPassPlayer>("Player", kHuman, &entries[2]);
+    Body<SPassBody>("Stateless", kPlain, &entries[3]);
+    ASSERT_NE(twoStage->m_AnimModel.m_pState, nullptr) << "a human skeleton gets a human state";
+    twoStage->m_AnimModel.m_bTwoStage = 1;
+    for (ZGeomDrawEntry* e : entries)
+        Fill(e, 7.0f);
+    const std::vector<float> stateless = Bones(entries[3]);
+
+    m_pSdl->UpdateBoneModifiers();
+    EXPECT_EQ((std::vector<uint32_t>{m_pSdl->m_alBoneGroupFigures[0], m_pSdl->m_alBoneGroupFigures[1],
+                                     m_pSdl->m_alBoneGroupFigures[2]}),
+              (std::vector<uint32_t>{1, 1, 2}));
+    // The full pass reaches the player (IK), the plain body (IK), then the two-stage body (H2);
+    // the stateless body takes the fast path.
+    EXPECT_EQ(g_Reached, (std::vector<std::string>{"Player", "Plain", "TwoStage"}));
+    EXPECT_EQ(Bones(entries[3]), stateless);
+    for (int i = 0; i < 3; ++i) {
+        const auto* root = static_cast<const ZBone*>(entries[i]->Bones());
+        EXPECT_EQ(std::vector<float>(root->m_Mat, root->m_Mat + 9), (std::vector<float>{0, 0, 1, 0, 1, 0, 1, 0, 0}))
+            << "bone 0 of " << i << " is the body's own frame";
+        EXPECT_EQ(plain->m_AnimModel.m_pBones, entries[1]->Bones());
+    }
+    EXPECT_EQ(twoStage->m_AnimModel.m_pBones, entries[0]->Bones());
+}
+
+TEST_F(BonePass, TheFastPathKeepsTheBonesTheFullPathStartsFromTheBasePose)
+{
+    struct SCase {
+        const char* name;
+        bool human;
+        float weight;
+        uint8_t twoStage;
+        bool passive;
+        uint32_t enabled;
+        bool rebuilt;
+    };
+    const SCase cases[] = {
+        {"a body without a state", false, 1.0f, 0, false, 1, false},
+        {"a weight below one", false, 0.5f, 0, false, 1, true},
+        {"the two-stage bit", false, 1.0f, 1, false, 1, true},
+        {"a human state", true, 1.0f, 0, false, 1, true},
+        {"a body at rest", true, 1.0f, 0, true, 1, false},
+        {"a disabled modifier", true, 1.0f, 0, false, 0, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZGeomDrawEntry* entry = nullptr;
+        SPassBody* body = c.human ? Body<SPassBody>(c.name, kHuman, &entry) : Body<SPassBody>(c.name, kPlain, &entry);
+        ASSERT_NE(entry, nullptr);
+        ZBoneModifyBase* modifier = Modifier(body);
+        modifier->m_fWeight = c.weight;
+        modifier->m_bPassive = c.passive;
+        modifier->m_lEnabled = c.enabled;
+        // Scaled bones: a kept bone is not scaled a second time.
+        modifier->m_fGlobalScale = 2.0f;
+        body->m_AnimModel.m_bTwoStage = c.twoStage;
+        Fill(entry, 7.0f);
+        const std::vector<float> before = Bones(entry);
+        m_pSdl->UpdateBoneModifiers();
+        m_pSdl->UpdateBoneModifiers();
+        EXPECT_EQ(body->m_AnimModel.m_pBones, entry->Bones());
+        const std::vector<float> after = Bones(entry);
+        if (!c.rebuilt) {
+            EXPECT_EQ(after, before);
+        } else if (!c.human) {
+            // From the base pose: every bone unturned (scaled by 2) at the sum of the bind places.
+            const auto* bones = static_cast<const ZBone*>(entry->Bones());
+            float y = 0.0f;
+            for (int b = 1; b < 4; ++b) {
+                y += kPlain[b].m_afPos[1];
+                EXPECT_EQ(std::vector<float>(bones[b].m_Mat, bones[b].m_Mat + 9),
+                          (std::vector<float>{0, 0, 2, 0, 2, 0, 2, 0, 0}))
+                    << b;
+                EXPECT_EQ(std::vector<float>(bones[b].m_Pos, bones[b].m_Pos + 3), (std::vector<float>{0, y, 0})) << b;
+            }
+        } else {
+            EXPECT_NE(after, before);
+        }
+        m_pSdl->Leave(entry);
+    }
+}
+
+TEST_F(BonePass, ParentsThatComeAfterTheirBonesCountAsTheBodysFrame)
+{
+    // Scene data can give a spine bone a later parent, here in a loop (3 -> 4 -> 3): the state
+    // fit and the chaining take such a parent as none instead of recursing or trapping.
+    SBoneRow looped[std::size(kHuman)];
+    std::copy(std::begin(kHuman), std::end(kHuman), looped);
+    looped[3].m_iParent = 4;
+    ZGeomDrawEntry* entry = nullptr;
+    SPassBody* body = Body<SPassBody>("Looped", looped, &entry);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(body->m_AnimModel.m_pState, nullptr);
+    m_pSdl->UpdateBoneModifiers();
+    EXPECT_EQ(body->m_AnimModel.m_pBones, entry->Bones());
+    for (float v : Bones(entry))
+        EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST_F(BonePass, AMachinesBoneUpdatesRunOnceAFrameOverThePassBones)
+{
+    ZGeomDrawEntry* entry = nullptr;
+    SPassMachine* machine = Body<SPassMachine>("Machine", kPlain, &entry);
+    ASSERT_NE(entry, nullptr);
+    m_pSdl->UpdateBoneModifiers();
+    EXPECT_EQ(machine->m_iLocal, 1);
+    EXPECT_EQ(machine->m_iGlobal, 1);
+    EXPECT_NE(machine->m_pLocalSeen, nullptr);
+    EXPECT_NE(machine->m_pLocalSeen, entry->Bones()) << "the local update works in the scratch pad";
+    EXPECT_EQ(machine->m_pGlobalSeen, machine->m_pLocalSeen) << "the same bones, chained";
+    EXPECT_EQ(machine->m_pLocalBones, nullptr);
+    EXPECT_EQ(machine->m_pGlobalBones, nullptr);
+    EXPECT_TRUE(m_pSdl->BonePassRanMachine(entry));
+    // The frame's moving pass leaves the machine to the bone pass.
+    m_pSdl->UpdateMovingMatrices();
+    EXPECT_EQ(machine->m_iLocal, 1);
+    EXPECT_EQ(machine->m_iGlobal, 1);
+    // With its modifier disabled the bone pass leaves it to the moving pass.
+    Modifier(machine)->m_lEnabled = 0;
+    m_pSdl->UpdateBoneModifiers();
+    EXPECT_EQ(machine->m_iLocal, 1);
+    EXPECT_FALSE(m_pSdl->BonePassRanMachine(entry));
+}
+
+TEST_F(BonePass, HeldHandsKeepTheBasePoseAndFreeHandsHandTheirBonesToTheAttachRecords)
+{
+    struct SCase {
+        bool left, right;
+    };
+    for (const SCase& c : {SCase{false, false}, SCase{true, false}, SCase{false, true}, SCase{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.left) + std::to_string(c.right));
+        ZGeomDrawEntry* entry = nullptr;
+        SPassBody* body = Body<SPassBody>("Hands", kHands, &entry);
+        ASSERT_NE(entry, nullptr);
+        body->m_bHeldLeft = c.left;
+        body->m_bHeldRight = c.right;
+        Animation::Model& model = body->m_AnimModel;
+        const int left = body->LHandBoneIndex(), right = body->RHandBoneIndex();
+        ASSERT_EQ(left, 2);
+        ASSERT_EQ(right, 3);
+        // Animated bones and the attach records, each its own values.
+        std::vector<ZBoneQuat> animated(5);
+        for (int b = 0; b < 5; ++b) {
+            for (int k = 0; k < 4; ++k)
+                animated[size_t(b)].m_Quat[k] = float(10 * b + k);
+            for (int k = 0; k < 3; ++k)
+                animated[size_t(b)].m_Pos[k] = float(100 * b + k);
+        }
+        for (int k = 0; k < 8; ++k) {
+            body->m_aLeftAttach[k] = 500.0f + float(k);
+            body->m_aRightAttach[k] = 600.0f + float(k);
+        }
+        const std::vector<ZBoneQuat> given = animated;
+        ZBoneQuat* own = model.m_pBones;
+        model.m_pBones = animated.data();
+        ZOldDrawSDL::RestoreAttacherBones(body, &model);
+        model.m_pBones = own;
+        for (int side = 0; side < 2; ++side) {
+            const bool held = side ? c.right : c.left;
+            const int bone = side ? right : left;
+            const float* record = side ? body->m_aRightAttach : body->m_aLeftAttach;
+            const ZBoneQuat& expected = held ? model.m_pBasePose[bone] : given[size_t(bone)];
+            EXPECT_EQ(std::vector<float>(animated[size_t(bone)].m_Quat, animated[size_t(bone)].m_Pos + 3),
+                      std::vector<float>(expected.m_Quat, expected.m_Pos + 3))
+                << "side " << side;
+            // A free hand's record takes its bone; a held hand's record stays.
+            const float first = held ? (side ? 600.0f : 500.0f) : given[size_t(bone)].m_Quat[0];
+            EXPECT_EQ(record[0], first) << "side " << side;
+        }
+        EXPECT_EQ(std::vector<float>(animated[4].m_Quat, animated[4].m_Pos + 3),
+                  std::vector<float>(given[4].m_Quat, given[4].m_Pos + 3))
+            << "other bones stay";
+        m_pSdl->Leave(entry);
+    }
+}
+
+TEST_F(BonePass, FinishBonesCopiesTheSecondSetAndMeasuresTheBoxOnTheBonesUpTo300)
+{
+    ZGeomDrawEntry* entry = nullptr;
+    SPassPlayer* player = static_cast<SPassPlayer*>(m_pRoot->CreateGeom("Player", SPassPlayer::kClass, false));
+    m_GameData.m_apPlayers[0] = player;
+    player->m_pBaseGeom->m_lPrim = SkeletonPrim(kHuman);
+    m_Modifiers.emplace_back(new ZBoneModifyBase(int(std::size(kHuman))));
+    LnkObjRender(player)->m_pBoneModifier = m_Modifiers.back().get();
+    m_Links.push_back(player);
+    entry = m_pSdl->OnGeomNotify(player->m_pBaseGeom);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->BoneSets(), 2u * entry->m_nBones) << "the player has a second bone set";
+    ZBoneModifyBase* modifier = Modifier(player);
+    const auto* definitions = static_cast<const SBoneDefinition*>(player->GetBoneDefinitions());
+    ASSERT_NE(definitions, nullptr);
+    const float centre[3] = {1.0f, 2.0f, 3.0f}, size[3] = {4.0f, 5.0f, 6.0f};
+    player->m_pBaseGeom->SetCen(centre);
+    player->m_pBaseGeom->SetSize(size);
+
+    struct SCase {
+        float distance;
+        bool firstPerson;
+        bool fromBones;
+        int firstPersonSet;
+    };
+    // In first-person view AnimDone bends the body away (set 0), else the state is -1.
+    for (const SCase& c : {SCase{300.0f, false, true, -1}, SCase{300.1f, true, false, 0}}) {
+        SCOPED_TRACE(c.distance);
+        std::vector<ZBoneQuat> working(entry->m_nBones);
+        for (size_t b = 0; b < working.size(); ++b) {
+            auto& bone = reinterpret_cast<ZBone&>(working[b]);
+            mreset(bone.m_Mat);
+            bone.m_Pos[0] = float(b);
+            bone.m_Pos[1] = 10.0f * float(b) + c.distance;
+            bone.m_Pos[2] = -float(b);
+        }
+        Fill(entry, 9.0f);
+        modifier->m_fCameraDistance = c.distance;
+        player->m_bFirstPerson = c.firstPerson;
+        ZBoneModifyBase::m_FirstPersonBonesSet = 7;
+        player->m_AnimModel.m_pBones = working.data();
+        m_pSdl->FinishBones(entry, player, modifier, &player->m_AnimModel, definitions);
+        EXPECT_EQ(player->m_AnimModel.m_pBones, entry->Bones());
+        EXPECT_EQ(Bones(entry), Bones(entry, working.data()));
+        EXPECT_EQ(Bones(entry, entry->Bones2()), Bones(entry, working.data()));
+        EXPECT_EQ(ZBoneModifyBase::m_FirstPersonBonesSet, c.firstPersonSet) << "AnimDone ran";
+        float box[6];
+        if (c.fromBones) {
+            ZBoneModifyBase_CalcCenSize(reinterpret_cast<const ZBone*>(working.data()), definitions, box,
+                                        modifier->m_iBoneCount);
+        } else {
+            std::memcpy(box, size, sizeof size);
+            std::memcpy(box + 3, centre, sizeof centre);
+        }
+        EXPECT_EQ(std::vector<float>(modifier->m_vBoneBoxHalf, modifier->m_vBoneBoxHalf + 3),
+                  std::vector<float>(box, box + 3));
+        EXPECT_EQ(std::vector<float>(modifier->m_vBoneBoxCentre, modifier->m_vBoneBoxCentre + 3),
+                  std::vector<float>(box + 3, box + 6));
+    }
+}
+
+class BonePassAnimated : public BonePass {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pDir = new kvntest::TempDir();
+        kvntest::MakeAnmFixture({"database", s_pDir->path()});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pDir;
+        s_pDir = nullptr;
+    }
+    void SetUp() override
+    {
+        BonePass::SetUp();
+        ASSERT_TRUE(m_Anm.Load(*s_pDir / "db.anm"));
+        Animation::manager = &m_Anm.m_Manager;
+    }
+    // The body plays the state entry "stand" on layer 0 and the quaternion entry "walk" on layer
+    // 1 at these frames, set at once.
+    void Play(ZLNKOBJ* body, float stand, float walk)
+    {
+        Animation::ActiveAnimation* layers = body->m_AnimModel.m_aLayers;
+        layers[0].header = &m_Anm.m_Manager.m_pEntries[2];
+        layers[1].header = &m_Anm.m_Manager.m_pEntries[0];
+        for (int l = 0; l < 2; ++l) {
+            layers[l].Mode = 1;
+            layers[l].SequenceId = 40 + l;
+            layers[l].Blend = 0.0f;
+        }
+        layers[0].Frame = stand;
+        layers[1].Frame = walk;
+    }
+    static std::vector<float> Frame(float k) { return {0.9f * k, 0.55f * k}; }
+
+    static kvntest::TempDir* s_pDir;
+    kvntest::SLoadedAnm m_Anm;
+};
+
+kvntest::TempDir* BonePassAnimated::s_pDir = nullptr;
+
+TEST_F(BonePassAnimated, TheBonesOfEveryFrameAreAFreshEvaluationOfIt)
+{
+    // One body plays eight frames, through the one-stage steps and through the two-stage ones.
+    for (uint8_t twoStage : {0, 1}) {
+        SCOPED_TRACE(int(twoStage));
+        ZGeomDrawEntry* entry = nullptr;
+        SPassBody* body = Body<SPassBody>("Dancer", kHuman, &entry);
+        ASSERT_NE(entry, nullptr);
+        body->m_AnimModel.m_bTwoStage = twoStage;
+        std::vector<std::vector<float>> played;
+        for (int k = 0; k < 8; ++k) {
+            const std::vector<float> f = Frame(float(k));
+            Play(body, f[0], f[1]);
+            m_pSdl->UpdateBoneModifiers();
+            played.push_back(Bones(entry));
+        }
+        EXPECT_EQ(m_pSdl->m_alBoneGroupFigures[twoStage ? 1 : 2], 1u);
+        EXPECT_NE(played[0], played[5]) << "the animation moves the bones";
+        // The same frame again gives the same bones.
+        m_pSdl->UpdateBoneModifiers();
+        EXPECT_EQ(Bones(entry), played[7]);
+        m_pSdl->Leave(entry);
+
+        // A fresh one-stage body at each of those frames, evaluated once.
+        for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE(k);
+            ZGeomDrawEntry* fresh = nullptr;
+            SPassBody* other = Body<SPassBody>("Fresh", kHuman, &fresh);
+            ASSERT_NE(fresh, nullptr);
+            const std::vector<float> f = Frame(float(k));
+            Play(other, f[0], f[1]);
+            m_pSdl->UpdateBoneModifiers();
+            const std::vector<float> once = Bones(fresh);
+            ASSERT_EQ(once.size(), played[size_t(k)].size());
+            for (size_t i = 0; i < once.size(); ++i)
+                ASSERT_NEAR(once[i], played[size_t(k)][i], 1e-5f) << "float " << i;
+            m_pSdl->Leave(fresh);
+        }
+    }
+}
+
+}  // namespace bonepasstest
