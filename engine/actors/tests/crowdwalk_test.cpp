@@ -1,11 +1,14 @@
 // Twenty actors of the kit's CrowdScene walk on the kit move set KitWalker to seeded goals for
-// 2,000 frames of a fixed step: the boids step, then every actor's frame update, with the real
-// locomotion on screen. Along the way every request gets one done message, nobody leaves the
-// navigation grid, nobody walks faster than its desired speed times its multiplier, goals
-// reserved at rest keep 70 apart and standing actors closer than the push range are pushed.
-// The event log (requests, their answers and the path messages) must equal the committed trace
-// tests/fixtures/scenekit/crowdwalk.trace, also when the walk resumes from a save image taken
-// mid-walk.
+// 2,000 frames of a fixed step: requests first, then the boids' step, then every actor's frame
+// update, with the real locomotion on screen. Every frame: every request answered 2 gets one
+// done message, nobody leaves the navigation grid, nobody walks faster than its desired speed
+// times its multiplier, goals reserved at rest keep 70 apart, boids idle within the push range
+// of each other are pushed and only the push takes a body off its tracker (by its limit at
+// most). The event log (requests with their answers and reserved goals, and the path messages)
+// must equal the committed trace tests/fixtures/scenekit/crowdwalk.trace. A save image taken
+// after frame 1000 restores every path at the same queue entry and next vertex, and the walk
+// resumed from it must equal the trace's second part (the locomotion's working state is not
+// part of a save, so the walkers restart their steps there and their events shift).
 //
 // To write the trace anew after a deliberate change of behaviour, run this test with
 // KELVANE_UPDATE_TRACE=1 in the environment; it then writes the file in the source tree instead
