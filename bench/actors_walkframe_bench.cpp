@@ -1,12 +1,13 @@
-// The frame of 500 actors walking real paths on the 20 x 10 navigation block of
-// tests/fixtures/navblock.py (bench200): at the start of a frame the actors without a path ask
-// for a new goal under the shared budget of 200,000 cycles of the console clock (here read from
-// the steady clock at the console's rate), the boid system steps (untimed), then every actor's
-// whole frame update runs: the path step, the follow-path program and the locomotion. Twenty
-// frames all off screen, then twenty all on screen (the reference), per iteration. Reported are
-// ns per actor for both, their ratio (off screen / on screen, which should stay at or below
-// 0.1), and how many path requests the frame budget let through in the frames where more
-// actors asked than it allowed.
+// The frame of 500 actors on the 20 x 10 navigation block of tests/fixtures/navblock.py
+// (bench200): at the start of a frame the actors without a path ask for a new goal under the
+// shared budget of 200,000 cycles of the console clock (here read from the steady clock at the
+// console's rate), the boid system steps (untimed), then every actor's whole frame update runs:
+// the path step with the follow-path or idle program and the locomotion. The runtime's path
+// pools hold 50 paths, so 50 actors walk at a time and the others stand idle between requests,
+// as a crowd does. Twenty frames all off screen, then twenty all on screen (the reference), per
+// iteration. Reported are ns per actor for both, their ratio (off screen / on screen), and how
+// many path requests the frame budget let through in the frames where more actors asked than
+// it allowed.
 #include "bench/actorsbodies.h"
 #include "bench/navblockfixture.h"
 #include "engine/actors/actor.h"
