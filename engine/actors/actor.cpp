@@ -101,7 +101,10 @@ ZActor::~ZActor()
     if (tracker && tracker->m_pInterface)
         tracker->m_pInterface->RemoveNode(&m_EntityNode);
     ClearReservation();
-    ClearPath();
+    // A scene being freed drops its navigation runtime before its geoms, and the path's buffer
+    // went with it: the path is only freed while the runtime is there.
+    if (GetPathFinder4())
+        ClearPath();
     m_Path = PF4::ZPath();
     delete m_pAudibleRoomList;
     m_pAudibleRoomList = nullptr;

@@ -257,7 +257,14 @@ void ZActor::LocoFromMotion(const float*, const float*, const float* pos, float*
             vmmul(delta, m_vGroundDelta, matrix);
             float angle;
             if (m_LocoFlags & kLocoRootMotion) {
+                const float was[3] = {boid->m_Tracker[0], boid->m_Tracker[1], boid->m_Tracker[2]};
                 boid->MoveTracker(-1.0f, delta[0], delta[2], dt);
+                // The animation's own motion stops at the edge of the walkable space.
+                PF4::ZInterface* navigation = GetPathFinder4();
+                if (navigation && !navigation->PositionInside(boid->m_Tracker) && navigation->PositionInside(was)) {
+                    boid->m_Tracker[0] = was[0], boid->m_Tracker[2] = was[2];
+                    boid->MoveTracker(-1.0f, 0.0f, 0.0f, dt);
+                }
                 float turned[9], f[2];
                 mmmul(turned, m_mGroundDelta, matrix);
                 f[0] = -turned[0], f[1] = -turned[2];

@@ -103,9 +103,11 @@ void ZActor::UpdatePosition()
     if (OnScreen() && boid && (boid->m_vPush[0] != 0 || boid->m_vPush[1] != 0)) {
         float at[3];
         GetActorWorldPosition(at);
-        at[0] += boid->m_vPush[0];
-        at[2] += boid->m_vPush[1];
-        SetActorWorldPosition(at);
+        const float pushed[3] = {at[0] + boid->m_vPush[0], at[1], at[2] + boid->m_vPush[1]};
+        // A push never takes the body off the walkable space (against a wall it stays put).
+        PF4::ZInterface* navigation = GetPathFinder4();
+        if (!navigation || navigation->PositionInside(pushed) || !navigation->PositionInside(at))
+            SetActorWorldPosition(pushed);
     }
     if (!(m_LocoFlags & kLocoRan))
         ResetLocomotionSystem();

@@ -4,6 +4,7 @@
 
 #include "engine/actors/actorboid.h"
 #include "engine/animphys/animmanager.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
 
@@ -118,6 +119,7 @@ bool ZActor::OnScreen() const
 
 void ZActor::OnCameraEnter()
 {
+    UpdateGeometry(true);
     const Animation::ActiveAnimation* ground = GetGroundAnimation();
     if (ground && ground->header && (ground->header->m_bActorFlags & (2 | 4)))
         return;
@@ -126,7 +128,7 @@ void ZActor::OnCameraEnter()
     float position[3];
     GetActorWorldPosition(position);
     ShootIntoGround(position, true, true);
-    if (RagdollActive())
+    if (RagdollActive() || (m_pBoneModify && m_pBoneModify->m_bPassive))
         position[1] += 20.0f;
     SetActorWorldPosition(position);
 }

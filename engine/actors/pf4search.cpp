@@ -550,14 +550,13 @@ bool ZData::ReserveGoal(const PF4::ZPathRequest& request, PF4::ZLocation& goal)
 {
     PF4::ZMetaNode* own = request.m_pReservation;
     const int type = static_cast<int>(own->m_lType);
-    ZResult near[20];
+    ZResult near[10];
     const int n = FindNodes(goal, near, 10, 70, type);
     int others = 0;
     for (int i = 0; i < n; ++i)
         others += near[i].m_pNode != own;
     if (others == 0)
         return true;
-    const int m = FindNodes(goal, near, 20, 250, type);
     for (int k = 0; k < 6; ++k) {
         const float a = k * 1.0472f;
         const float dir[2] = {fast_cos(a), fast_sin(a)};
@@ -569,16 +568,19 @@ bool ZData::ReserveGoal(const PF4::ZPathRequest& request, PF4::ZLocation& goal)
             if (hit >= 0 && hit < d)
                 break;
             const float px = goal.m_vPos[0] + dir[0] * d, pz = goal.m_vPos[2] + dir[1] * d;
+            // The nodes near the candidate itself: gathered around the goal (within 250, at most
+            // 20) they would miss the ones up to 270 away that a candidate 200 out can touch.
+            const float p[3] = {px, goal.m_vPos[1], pz};
+            PF4::ZLocation at;
+            MapLocation(p, at);
+            at.m_vPos[0] = px;
+            at.m_vPos[2] = pz;
+            ZResult close[2];
+            const int c = FindNodes(at, close, 2, 70, type);
             bool free = true;
-            for (int i = 0; i < m && free; ++i) {
-                const PF4::ZMetaNode* node = near[i].m_pNode;
-                if (node == own)
-                    continue;
-                const float dx = node->m_Location.m_vPos[0] - px, dz = node->m_Location.m_vPos[2] - pz;
-                free = std::sqrt(dx * dx + dz * dz) >= 70;
-            }
+            for (int i = 0; i < c; ++i)
+                free = free && close[i].m_pNode == own;
             if (free) {
-                const float p[3] = {px, goal.m_vPos[1], pz};
                 MapLocation(p, goal);
                 return true;
             }

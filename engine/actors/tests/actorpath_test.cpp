@@ -449,11 +449,12 @@ TEST_F(ActorPath, AStopDistanceServesOneRequest)
 // canceled (reason 4). A boid already pausing keeps its distance.
 TEST_F(ActorPath, StopMovementAtDistanceCancelsOnceStopped)
 {
-    // Off screen the locomotion step gives the boid the preferred speed every step, so a boid
-    // stopped by the test reads as moving again; this case waits for an on-screen actor.
-    GTEST_SKIP() << "needs an on-screen walker";
+    // On screen: off screen the cheap step gives the boid its preferred speed every step, so a
+    // walker there never reads as stopped. Without a move set the on-screen step leaves the
+    // boid's speeds to the test.
     kvntest::STestActor* actor = Walker();
     ASSERT_NE(actor, nullptr);
+    actor->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlInView;
     m_pNav->Script({0, 0, 0});
     ASSERT_EQ(actor->MoveToPosition(Goal(), nullptr), 2);
     ZHumanBoid* boid = actor->m_pBoid;

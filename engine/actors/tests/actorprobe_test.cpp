@@ -186,3 +186,37 @@ TEST_F(ActorProbes, SwitchedOffOrUnforcedOffScreenNothingMoves)
 }
 
 }  // namespace
+
+namespace {
+
+// Coming into a camera's view the actor is put on the ground below it, 20 above it while its
+// bone modifier rests passive (the bones stay where they lay), not at all when dead.
+TEST_F(ActorProbes, EnteringTheCameraPutsTheActorOnTheGround)
+{
+    Flat(5.0f);
+    ASSERT_NE(m_pActor->m_pBoneModify, nullptr);
+    const struct {
+        const char* name;
+        bool passive;
+        int state;
+        float y;
+    } cases[] = {{"awake", false, ZActor::ACTORSTATE_AWAKE, 5.0f},
+                 {"passive bones", true, ZActor::ACTORSTATE_AWAKE, 25.0f},
+                 {"dead", false, ZActor::ACTORSTATE_DEAD, 60.0f}};
+    for (const auto& c : cases) {
+        const float high[3] = {30.0f, 60.0f, 40.0f};
+        m_pActor->SetActorWorldPosition(high);
+        m_pActor->m_pBoneModify->m_bPassive = c.passive;
+        m_pActor->m_ActorState = int8_t(c.state);
+        m_pActor->OnCameraEnter();
+        float at[3];
+        m_pActor->GetActorWorldPosition(at);
+        EXPECT_FLOAT_EQ(at[1], c.y) << c.name;
+        EXPECT_FLOAT_EQ(at[0], 30.0f) << c.name;
+        EXPECT_FLOAT_EQ(at[2], 40.0f) << c.name;
+    }
+    m_pActor->m_pBoneModify->m_bPassive = false;
+    m_pActor->m_ActorState = ZActor::ACTORSTATE_AWAKE;
+}
+
+}  // namespace

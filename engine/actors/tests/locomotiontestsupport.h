@@ -7,6 +7,7 @@
 #include "engine/actors/humanboid.h"
 #include "engine/actors/moveset.h"
 #include "engine/actors/tests/actortestsupport.h"
+#include "engine/actors/tests/kitmovesetsupport.h"
 #include "engine/animphys/tests/animtestsupport.h"
 
 #include <memory>
@@ -44,50 +45,13 @@ protected:
     // Writes and loads the kit's move set and gives it to the game as set 0.
     void LoadKitMoveSet()
     {
-        SProcessResult r = RunPython({FixturePath("scenekit/moveset.py"), m_Dir.path()});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        ASSERT_TRUE(m_Anm.Load(m_Dir / "moveset.anm"));
-        m_pJson = std::make_unique<SJson>(m_Dir / "moveset.json");
-        ASSERT_NE(m_pJson->m_pRoot, nullptr);
-        std::vector<std::pair<std::string, int>> names;
-        const SModJson* anims = ModJsonGet(m_pJson->m_pRoot, "animations");
-        for (unsigned i = 0; i < JsonCount(anims); ++i) {
-            const SModJson* a = JsonItem(anims, i);
-            names.emplace_back(ModJsonString(a, "name", ""), int(ModJsonNumber(a, "index", -1)));
-        }
-        m_Names.Install(m_pActor, names);
-        const SModJson* desc = ModJsonGet(m_pJson->m_pRoot, "set");
-        Locomotion::ZSet& set = m_Sets[0];
-        const ZAnimTemplatesNames& templates = m_pActor->m_AnimTemplateNames;
-        set.m_fTurnRate = float(ModJsonNumber(desc, "turn_rate", 12));
-        set.m_iDefaultEntry = int(ModJsonNumber(desc, "default_entry", -1));
-        set.m_fAccelerationFactor = float(ModJsonNumber(desc, "acceleration", 1));
-        set.m_fDecelerationFactor = float(ModJsonNumber(desc, "deceleration", 1));
-        const SModJson* entries = ModJsonGet(desc, "entries");
-        set.m_iEntryCount = int(JsonCount(entries));
-        for (unsigned i = 0; i < JsonCount(entries); ++i) {
-            const SModJson* e = JsonItem(entries, i);
-            set.m_Entries[i].Init(templates, 0, 0, 0, 0, ModJsonString(e, "anim", ""));
-            set.m_Entries[i].SetFlags(int(ModJsonNumber(e, "kind", 0)));
-        }
-        const SModJson* transitions = ModJsonGet(desc, "transitions");
-        set.m_iTransitionCount = int(JsonCount(transitions));
-        for (unsigned i = 0; i < JsonCount(transitions); ++i) {
-            const SModJson* t = JsonItem(transitions, i);
-            const SModJson* dir = ModJsonGet(t, "dir");
-            Locomotion::ZTransition& tr = set.m_Transitions[i];
-            tr.Init(templates, int(ModJsonNumber(t, "from", -1)), int(ModJsonNumber(t, "to", -1)),
-                    ModJsonString(t, "anim", ""), float(JsonItem(dir, 0)->m_dNumber), float(JsonItem(dir, 1)->m_dNumber));
-            tr.SetMirrored(ModJsonBool(t, "mirrored", false));
-            tr.SetRootMotion(ModJsonBool(t, "root_motion", false));
-        }
+        ASSERT_TRUE(m_Kit.Load(m_Dir.path()));
+        m_Names.Install(m_pActor, m_Kit.Names());
+        m_Kit.Build(m_pActor->m_AnimTemplateNames, m_Sets[0]);
         ZMoveSets::m_pSets = m_Sets;
         ZMoveSets::m_iSize = 1;
     }
-    const SModJson* Expected(const char* key) const
-    {
-        return ModJsonGet(ModJsonGet(m_pJson->m_pRoot, "expected"), key);
-    }
+    const SModJson* Expected(const char* key) const { return m_Kit.Expected(key); }
     static float At(const SModJson* array, unsigned i) { return float(JsonItem(array, i)->m_dNumber); }
 
     // The boid heading for a final target `goal` units ahead of the body (along -z), its lead
@@ -122,8 +86,7 @@ protected:
     ZCollisionBase* m_pPrevious = nullptr;
     STestActor* m_pActor = nullptr;
     TempDir m_Dir;
-    SLoadedAnm m_Anm;
-    std::unique_ptr<SJson> m_pJson;
+    SKitMoveSet m_Kit;
     SAnimNames m_Names;
     Locomotion::ZSet m_Sets[2];
 };

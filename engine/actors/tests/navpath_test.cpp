@@ -159,6 +159,37 @@ TEST(ActorsNavPath, SameComponentAndRepeatable)
     EXPECT_EQ(one.Size(), 0);
 }
 
+// A candidate spot 200 out is checked against every node near it, also one more than 250 from
+// the goal: the spots 100, 150 and 200 along +x are taken, so the goal moves 100 along 60 degrees.
+TEST(ActorsNavPath, AReservedSpotKeepsSeventyFromNodesBeyondTheGoalsSurroundings)
+{
+    auto data = NavRuntimeOf("grid");
+    const unsigned type = data->GetMetaId();
+    PF4::ZMetaNode own, atGoal, between, far;
+    own.m_lType = atGoal.m_lType = between.m_lType = far.m_lType = type;
+    data->AddNode(&own, NavAt(*data, 100, 0, 100));
+    data->AddNode(&atGoal, NavAt(*data, 300, 0, 300));
+    data->AddNode(&between, NavAt(*data, 425, 0, 300));
+    data->AddNode(&far, NavAt(*data, 560, 0, 300));
+    PF4::ZLocation start = NavAt(*data, 100, 0, 100), goal = NavAt(*data, 300, 0, 300);
+    PF4::ZPath path;
+    PF4::ZPathRequest request;
+    request.m_pStart = &start;
+    request.m_pGoal = &goal;
+    request.m_pResult = &path;
+    request.m_pReservation = &own;
+    ASSERT_TRUE(data->FindPath(&request));
+    float end[3];
+    path.GetEndPosition(end);
+    EXPECT_NEAR(end[0], 350.0f, 0.01f);
+    EXPECT_NEAR(end[2], 386.6f, 0.05f);
+    for (const PF4::ZMetaNode* other : {&atGoal, &between, &far})
+        EXPECT_GE(std::hypot(other->m_Location.m_vPos[0] - end[0], other->m_Location.m_vPos[2] - end[2]), 70.0f);
+    data->FreePath(&path);
+    for (PF4::ZMetaNode* node : {&own, &atGoal, &between, &far})
+        data->RemoveNode(node);
+}
+
 TEST(ActorsNavPath, ReservationMovesTheGoal)
 {
     auto data = NavRuntimeOf("grid");
