@@ -403,9 +403,10 @@ public:
     // reached room's culling elements against the six camera planes (camera space) and the
     // room's windows; the camera's root group then joins as a room without exits, and every
     // reached room's dynamic geoms, then its dynamic lights, are tested the same way (up to
-    // 1,024 of each a room). Registers what passes and answers how many were registered.
+    // 1,024 of each a room). Registers what passes and answers how many were registered. With
+    // `takeRooms` the given rooms are the whole walk (ZRoomWalk::TakeRooms): no exit is followed.
     int CollectVisible(ZROOM* const* cameraRooms, unsigned count, const SWalkCamera& camera, const float (*planes)[4],
-                       ZROOM* root, ZCameraViewEntry* cameraEntry);
+                       ZROOM* root, ZCameraViewEntry* cameraEntry, bool takeRooms = false);
     int WalkedRooms() const { return m_iWalkedRooms; }
     // The list fill of a camera that disables gates: the group tree from the group down, rooms
     // registered as they are met, each group's static lights (AddAllStaticLightsInGroup), and every

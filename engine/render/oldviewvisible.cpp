@@ -252,7 +252,8 @@ void CollectDynamics(ZRoomWalk* walk, const SWalkCamera& camera, const float (*p
 }  // namespace
 
 int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, const SWalkCamera& camera,
-                                 const float (*planes)[4], ZROOM* root, ZCameraViewEntry* cameraEntry)
+                                 const float (*planes)[4], ZROOM* root, ZCameraViewEntry* cameraEntry,
+                                 bool takeRooms)
 {
     if (!m_ppViewTable || !m_pDrawBase)
         return 0;
@@ -262,7 +263,10 @@ int ZOldViewBase::CollectVisible(ZROOM* const* cameraRooms, unsigned count, cons
     walk->m_pCamera = cameraEntry;
     walk->EndWalk();
     SetLevelEye(camera.m_Pos, m_fLevelFieldOfView);
-    walk->LocateRoomsAndExits(cameraRooms, count, camera, false);
+    if (takeRooms)
+        walk->TakeRooms(cameraRooms, count);
+    else
+        walk->LocateRoomsAndExits(cameraRooms, count, camera, false);
 
     int rooms = walk->RoomCount();
     SRoomCullInput inputs[ZRoomWalk::kMaxRooms];

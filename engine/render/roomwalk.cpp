@@ -128,6 +128,25 @@ void ZRoomWalk::LocateRoomsAndExits(ZROOM* const* cameraRooms, unsigned count, c
     }
 }
 
+void ZRoomWalk::TakeRooms(ZROOM* const* rooms, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i) {
+        if (!rooms[i] || WalkEntry(rooms[i]))
+            continue;
+        // A full walk stops here (AddRoom's one line).
+        if (!AddRoom(rooms[i], true) && m_iRooms >= kMaxRooms)
+            break;
+    }
+    // Attached rooms among them keep their mark, as in a walk of their own.
+    for (int i = 0; i < m_iRooms; ++i) {
+        for (unsigned long ref : {m_aRooms[i].m_pRoom->m_rAttached1, m_aRooms[i].m_pRoom->m_rAttached2}) {
+            ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+            if (geom && geom->IsA<ZROOM>() && WalkEntry(static_cast<ZROOM*>(geom)))
+                static_cast<ZROOM*>(geom)->m_nWalkMark |= kAttachedMark;
+        }
+    }
+}
+
 void ZRoomWalk::CheckExitsInRoom(ZROOM* room, ZExitViewEntry* stopExit, const SWalkCamera& camera, uint8_t keepMark)
 {
     if (!room->m_nExits || !room->m_pExits) {

@@ -56,6 +56,11 @@ public:
     // no exit is followed. Attached rooms of every room in the list are appended too.
     void LocateRoomsAndExits(ZROOM* const* cameraRooms, unsigned count, const SWalkCamera& camera,
                              bool onlyCameraRooms);
+    // Takes the rooms as they are (in the order given): each room not yet in the walk joins it as
+    // a room that holds the camera, without windows and without following any exit, so that its
+    // objects are tested against the camera planes alone; attached rooms of the list's rooms that
+    // are in the list are marked attached. Past 128 rooms the rest is left out with one line.
+    void TakeRooms(ZROOM* const* rooms, unsigned count);
     void CheckExitsInRoom(ZROOM* room, ZExitViewEntry* stopExit, const SWalkCamera& camera, uint8_t keepMark);
     // Appends a room to the walk (registered first); null when it cannot be registered or the
     // walk holds 128 rooms (one log line).

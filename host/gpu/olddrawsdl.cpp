@@ -201,11 +201,20 @@ void ZOldViewSDL::UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZG
         } else {
             static constexpr unsigned kCameraRoomsMax = 256;
             ZROOM* rooms[kCameraRoomsMax];
-            const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-            const float none[3] = {0, 0, 0};
-            const unsigned count = GetInnerRoomsLst(identity, space.m_Pos, none, rooms, kCameraRoomsMax);
             ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
-            CollectVisible(rooms, count, walk, planes, rootRoom, entry);
+            if (WaterListTakesCameraRooms(list->Type() == ZOldDrawIdList::eMirrorGroup, PcDataActive(),
+                                          EnvSwitchInt("KELVANE_WATER_ENGINE_ROOMS", 0))) {
+                // The rooms the camera itself saw this frame, taken as they are.
+                unsigned count = 0;
+                for (int32_t i = 0; i < ViewRooms() && count < kCameraRoomsMax; ++i)
+                    rooms[count++] = ViewRoom(i);
+                CollectVisible(rooms, count, walk, planes, rootRoom, entry, true);
+            } else {
+                const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+                const float none[3] = {0, 0, 0};
+                const unsigned count = GetInnerRoomsLst(identity, space.m_Pos, none, rooms, kCameraRoomsMax);
+                CollectVisible(rooms, count, walk, planes, rootRoom, entry);
+            }
         }
         SetFillList(nullptr);
     }
@@ -226,6 +235,11 @@ void ZOldViewSDL::NoCullPlanes(float (*planes)[4])
 bool ZOldViewSDL::WaterListKeepsCameraPlanes(bool waterList, bool pcData, long boundPlanes)
 {
     return waterList && pcData && boundPlanes == 0;
+}
+
+bool ZOldViewSDL::WaterListTakesCameraRooms(bool waterList, bool pcData, long engineRooms)
+{
+    return waterList && pcData && engineRooms == 0;
 }
 
 ZRenderViewBase* ZOldDrawSDL::NewView(ZRender* render, uint32_t index, uint32_t id)

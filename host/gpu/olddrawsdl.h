@@ -59,9 +59,12 @@ public:
     // The scene once more through every valid mirror group and every mirror list seen by this
     // camera, each into its own draw id list; the mirror geoms count as disabled meanwhile. A
     // water list (a mirror group) on PC data keeps the camera's own side planes unless
-    // KELVANE_WATER_BOUND_PLANES is a nonzero number.
+    // KELVANE_WATER_BOUND_PLANES is a nonzero number, and sees exactly the rooms the camera saw
+    // this frame (no exit followed) unless KELVANE_WATER_ENGINE_ROOMS is a nonzero number; the
+    // other lists walk from the rooms that hold the reflected camera.
     void UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZGEOM* root);
     static bool WaterListKeepsCameraPlanes(bool waterList, bool pcData, long boundPlanes);
+    static bool WaterListTakesCameraRooms(bool waterList, bool pcData, long engineRooms);
     // Six planes that cut nothing: a camera without plane culling walks its group tree whole.
     static void NoCullPlanes(float (*planes)[4]);
 

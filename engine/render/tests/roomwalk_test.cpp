@@ -1,7 +1,7 @@
 // The room walk on synthetic room graphs: cycles end, a neighbour reached through two exits is
 // recorded once with both windows, closed exits hide what lies beyond, attached rooms of
-// attached rooms are reached, the 129th room is left out, and on grids of rooms the visible set
-// equals a brute-force walk over every simple path.
+// attached rooms are reached, the 129th room is left out, a taken room list is walked as it is,
+// and on grids of rooms the visible set equals a brute-force walk over every simple path.
 #include "engine/foundation/zmathvector.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/roomcull.h"
@@ -195,6 +195,40 @@ TEST_F(RoomWalkTest, The129thRoomIsLeftOut)
     Walk(rooms[0], WalkEye());
     EXPECT_EQ(m_Walk.RoomCount(), ZRoomWalk::kMaxRooms);
     EXPECT_EQ(m_Walk.Room(127).m_pRoom, rooms[127]);
+}
+
+// A taken room list is the whole walk: in the given order, each room once, each marked as
+// holding the camera and without windows; no door and no attachment is followed, though an
+// attached room in the list keeps its mark; past 128 rooms the rest is left out.
+TEST_F(RoomWalkTest, TakenRoomsAreTheWholeWalk)
+{
+    ZROOM* a = Room(m_pRoot, "A");
+    ZROOM* b = Room(m_pRoot, "B");
+    ZROOM* beyond = Room(m_pRoot, "Beyond");
+    Door(b, beyond, 0, 5);
+    ZROOM* kept = Room(m_pRoot, "Kept");
+    ZROOM* left = Room(m_pRoot, "Left");
+    a->m_rAttached1 = kept->GetRef();
+    a->m_rAttached2 = left->GetRef();   // attached but not in the list: not taken
+    ZROOM* taken[] = {b, nullptr, a, b, kept};
+    m_Walk.TakeRooms(taken, 5);
+    EXPECT_EQ(Walked(), (std::vector<std::string>{"B", "A", "Kept"}));
+    EXPECT_TRUE(ZRoomWalk::IsAttached(kept));
+    EXPECT_FALSE(ZRoomWalk::IsAttached(a));
+    for (int i = 0; i < m_Walk.RoomCount(); ++i) {
+        EXPECT_EQ(m_Walk.Room(i).m_bCameraRoom, 1) << i;
+        EXPECT_EQ(m_Walk.Room(i).m_pExits, nullptr) << i;
+        EXPECT_EQ(m_Walk.Find(m_Walk.Room(i).m_pRoom), &m_Walk.Room(i)) << i;
+    }
+    m_Walk.EndWalk();
+    EXPECT_EQ(m_Walk.Find(a), nullptr);
+
+    std::vector<ZROOM*> many;
+    for (int i = 0; i < 130; ++i)
+        many.push_back(Room(m_pRoot, ("T" + std::to_string(i)).c_str()));
+    m_Walk.TakeRooms(many.data(), unsigned(many.size()));
+    EXPECT_EQ(m_Walk.RoomCount(), ZRoomWalk::kMaxRooms);
+    EXPECT_EQ(m_Walk.Room(127).m_pRoom, many[127]);
 }
 
 // A camera outside every room reaches no room, but the root group joins as a room without
