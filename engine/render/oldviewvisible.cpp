@@ -389,7 +389,9 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
             CollectGroupTree(static_cast<ZGROUP*>(child->m_pGeom), camera, planes, cameraEntry, depth + 1);
             break;
         case 1: {
-            if ((control & ZBaseGeom::kControlOwnerDraw) || !child->m_lPrim)
+            // Objects without a prim of their own are walked too: those that draw through the
+            // draw buffer (particles, weather) are asked per view only once they are seen.
+            if (control & ZBaseGeom::kControlOwnerDraw)
                 break;
             // The bounding sphere in camera space: wholly outside one plane leaves it out.
             float matrix[9], position[3], centre[3], world[3], offset[3], local[3];
