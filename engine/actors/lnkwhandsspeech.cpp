@@ -72,7 +72,9 @@ void ZLNKWHANDS::StopSpeech(bool removeTargets)
     StopAudio();
     if (removeTargets)
         object->RemoveAllNotifyTargets();
-    Audio::Module()->DeleteSoundPtr(object);
+    // Deleting the record ends it first (its chains freed, its notify targets told), then gives
+    // its ref back; handing the ref back alone would skip all of that.
+    ZSoundObject::Destroy(object);
 }
 
 bool ZLNKWHANDS::IsSpeechPlaying() const

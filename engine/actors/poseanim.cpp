@@ -27,6 +27,8 @@ bool Inside(const uint8_t* p, size_t bytes, const uint8_t* begin, const uint8_t*
 
 }  // namespace
 
+ZPoseAnim::FAdvanceSpeechPose ZPoseAnim::s_pAdvanceSpeechPose = nullptr;
+
 // ---------------------------------------------------------------------------------------------
 // Keys and tracks
 
@@ -288,7 +290,15 @@ bool ZPoseAnim::UpdateFrame()
     ZSoundObject* sound = module && m_rSound ? module->SRefToPtr(m_rSound) : nullptr;
     if (!sound || !sound->m_pSourceLink)
         return true;
-    // The sound module does not step speech poses yet: the animation keeps its last data.
+    char* speech = static_cast<char*>(sound->m_pSourceLink);
+    if (s_pAdvanceSpeechPose && s_pAdvanceSpeechPose(m_rSound, m_cStepCount + 1u, m_cTrackCount, speech)) {
+        // Later lip data carries its tracks from its first byte.
+        if (!UpdateData(reinterpret_cast<const uint8_t*>(speech)))
+            return false;
+        m_fLastStepTime = float(NowTicks()) / 1024.0f;
+        ++m_cStepCount;
+        return true;
+    }
     m_fStepInterval = 0.0f;
     return true;
 }

@@ -74,6 +74,12 @@ public:
     // 4,096-byte meta-data buffers, and that buffer bounds it; any other data lies in DataBlock.
     static bool DataBlockOf(const uint8_t* data, const uint8_t*& begin, const uint8_t*& end);
 
+    // The sound module's step of a speaking sound's lip data: true when the sound has advanced
+    // to `step` (for `tracks` tracks), its next lip data then in `slot`. The desktop sound
+    // module sets it while it exists; without it no speech steps are taken.
+    using FAdvanceSpeechPose = bool (*)(uint32_t soundRef, uint32_t step, uint32_t tracks, char* slot);
+    static FAdvanceSpeechPose s_pAdvanceSpeechPose;
+
     uint32_t m_rSound = 0;
     uint32_t m_lSource = 0;
     uint8_t m_cTrackCount = 0;
