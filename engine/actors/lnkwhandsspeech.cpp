@@ -1,5 +1,6 @@
 // The body's speech: one speech sound at a time, played at its head as a 3-D sound of its
-// group, owned by the body and telling it when it starts and ends.
+// group at the speaker's volume offset, owned by the body and telling it when it starts and
+// ends; the lip data of a speaking sound drives the body's pose while that sound plays.
 #include "engine/actors/lnkwhands.h"
 
 #include "engine/foundation/zmathmatrix.h"
