@@ -7,6 +7,7 @@
 #include "engine/foundation/ccom.h"
 #include "engine/foundation/serializer.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/gamedata.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/particletemplate.h"
@@ -167,8 +168,12 @@ void ZIKLNKOBJ::ClassInit()
             }
         }
     }
-    if (ZLIST::m_TrackLinkObjectsInstance)
+    if (ZLIST::m_TrackLinkObjectsInstance) {
+        // Published in the game data, where the game's relays and trackers find it.
+        if (g_pGameData)
+            g_pGameData->m_pTrackLinkObjects = ZLIST::m_TrackLinkObjectsInstance;
         ZLIST::m_TrackLinkObjectsInstance->AddGeom(this);
+    }
     const int head = HeadBoneIndex();
     float m[9], p[3] = {0.0f, 0.0f, 0.0f};
     if (head >= 0 && GetIKBoneMatPos(head, m, p))

@@ -12,6 +12,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/sound/dllsound.h"
 #include "engine/sound/sdowner.h"
 
 #include <SDL3/SDL_log.h>
@@ -35,6 +36,8 @@ float ZLNKWHANDS::m_fDmgMultDefault, ZLNKWHANDS::m_fDmgMultTorso, ZLNKWHANDS::m_
 unsigned short ZLNKWHANDS::s_msgCutSequenceEnd = 0;
 ZMessageResolver ZLNKWHANDS::m_msgEnterItemRange("MSG_ENTERITEMRANGE");
 ZMessageResolver ZLNKWHANDS::m_msgLeaveItemRange("MSG_LEAVEITEMRANGE");
+ZMessageResolver ZLNKWHANDS::m_msgSoundStopped("MSG_SOUNDNOTIFYSTOPPED");
+ZMessageResolver ZLNKWHANDS::m_msgNotifyMetaStreamReady("MSG_SOUNDMETASTREAMREADY");
 
 namespace {
 
@@ -329,6 +332,10 @@ int ZLNKWHANDS::ClassCommand(unsigned short id, void* data)
         if (ZItem* item = GetLHandItem())
             item->Hide(false);
     }
+    if (id != 0 && data && id == m_msgNotifyMetaStreamReady.Id())
+        StartSpeechPose(static_cast<const SSourceStarted*>(data)->m_lSoundRef);
+    else if (id != 0 && data && id == m_msgSoundStopped.Id())
+        StopSpeechPose(static_cast<const SSndMsg*>(data)->m_lSoundRef);
     return ZCTRLIKLNKOBJ::ClassCommand(id, data);
 }
 

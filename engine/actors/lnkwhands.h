@@ -215,6 +215,10 @@ public:
     uint32_t PlaySpeechResource(uint32_t sound, int parameter);
     void StopSpeech(bool removeTargets);
     bool IsSpeechPlaying() const;
+    // The lip pose of a speaking sound: started when the sound's meta stream is ready and holds
+    // lip data, stopped when that sound stops (both only with a sound module).
+    void StartSpeechPose(uint32_t soundRef);
+    void StopSpeechPose(uint32_t soundRef);
 
     // Half the weight of each active pose of the pose animation (weight below 5, pose name at
     // most 125) goes to the pose's weight slot in `poses`.
@@ -274,6 +278,7 @@ public:
     static ZMessageResolver m_msgEnterItemRange;
     static ZMessageResolver m_msgDropItem, m_msgUseItem, m_msgPickupItem, m_msgCanPickupItem, m_msgReloadWeapon;
     static ZMessageResolver m_msgLeaveItemRange;
+    static ZMessageResolver m_msgSoundStopped, m_msgNotifyMetaStreamReady;
 
     static const RTP::ZPropertyInfo Info;
     static constexpr unsigned kClass = 0x200073;

@@ -27,6 +27,8 @@ bool Inside(const uint8_t* p, size_t bytes, const uint8_t* begin, const uint8_t*
 
 }  // namespace
 
+ZPoseAnim::FAdvanceSpeechPose ZPoseAnim::s_pAdvanceSpeechPose = nullptr;
+
 // ---------------------------------------------------------------------------------------------
 // Keys and tracks
 
@@ -172,6 +174,22 @@ bool ZPoseAnim::DataBlock(const uint8_t*& begin, const uint8_t*& end)
     return true;
 }
 
+bool ZPoseAnim::DataBlockOf(const uint8_t* data, const uint8_t*& begin, const uint8_t*& end)
+{
+    constexpr size_t kBuffer = 4096;
+    if (ZDllSound* module = data ? Audio::Module() : nullptr) {
+        for (uint32_t i = 0; i < ZDllSound::kMetaBuffers; ++i) {
+            const auto* buffer = reinterpret_cast<const uint8_t*>(module->GetMetaDataBuffer(i));
+            if (buffer && data >= buffer && data < buffer + kBuffer) {
+                begin = buffer;
+                end = buffer + kBuffer;
+                return true;
+            }
+        }
+    }
+    return DataBlock(begin, end);
+}
+
 ZPoseAnim::~ZPoseAnim()
 {
     FreeTracks();
@@ -187,11 +205,13 @@ void ZPoseAnim::FreeTracks()
 ZPoseAnim* ZPoseAnim::Create(const uint8_t* data)
 {
     const uint8_t *begin, *end;
-    if (!data || !DataBlock(begin, end) || !Inside(data, kHeaderSize, begin, end))
+    if (!data || !DataBlockOf(data, begin, end) || !Inside(data, kHeaderSize, begin, end))
         return nullptr;
     auto* anim = new (std::nothrow) ZPoseAnim;
     if (!anim)
         return nullptr;
+    anim->m_pBlockBegin = begin;
+    anim->m_pBlockEnd = end;
     anim->m_lSource = ReadLE32(data);
     anim->m_lDataOffset = ReadLE32(data + 4) + kHeaderSize;
     anim->m_cTrackCount = data[8];
@@ -222,8 +242,10 @@ ZPoseAnim* ZPoseAnim::Create(const uint8_t* data)
 
 bool ZPoseAnim::UpdateData(const uint8_t* p)
 {
-    const uint8_t *begin, *end;
-    if (!DataBlock(begin, end) || !p || p < begin || p > end)
+    const uint8_t *begin = m_pBlockBegin, *end = m_pBlockEnd;
+    if (!begin && !DataBlockOf(p, begin, end))
+        return false;
+    if (!p || p < begin || p > end)
         return false;
     for (int j = 0; j < m_cTrackCount; ++j) {
         if (size_t(end - p) < 4)
@@ -268,7 +290,15 @@ bool ZPoseAnim::UpdateFrame()
     ZSoundObject* sound = module && m_rSound ? module->SRefToPtr(m_rSound) : nullptr;
     if (!sound || !sound->m_pSourceLink)
         return true;
-    // The sound module does not step speech poses yet: the animation keeps its last data.
+    char* speech = static_cast<char*>(sound->m_pSourceLink);
+    if (s_pAdvanceSpeechPose && s_pAdvanceSpeechPose(m_rSound, m_cStepCount + 1u, m_cTrackCount, speech)) {
+        // Later lip data carries its tracks from its first byte.
+        if (!UpdateData(reinterpret_cast<const uint8_t*>(speech)))
+            return false;
+        m_fLastStepTime = float(NowTicks()) / 1024.0f;
+        ++m_cStepCount;
+        return true;
+    }
     m_fStepInterval = 0.0f;
     return true;
 }

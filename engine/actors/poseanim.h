@@ -70,6 +70,15 @@ public:
     // or a caller set another.
     static void SetDataBlock(const uint8_t* begin, const uint8_t* end);
     static bool DataBlock(const uint8_t*& begin, const uint8_t*& end);
+    // The block that holds data: a speaking sound's lip data lies in one of the sound module's
+    // 4,096-byte meta-data buffers, and that buffer bounds it; any other data lies in DataBlock.
+    static bool DataBlockOf(const uint8_t* data, const uint8_t*& begin, const uint8_t*& end);
+
+    // The sound module's step of a speaking sound's lip data: true when the sound has advanced
+    // to `step` (for `tracks` tracks), its next lip data then in `slot`. The desktop sound
+    // module sets it while it exists; without it no speech steps are taken.
+    using FAdvanceSpeechPose = bool (*)(uint32_t soundRef, uint32_t step, uint32_t tracks, char* slot);
+    static FAdvanceSpeechPose s_pAdvanceSpeechPose;
 
     uint32_t m_rSound = 0;
     uint32_t m_lSource = 0;
@@ -86,4 +95,7 @@ public:
     uint16_t m_iExpressionId = 0;
     ZPoseModel* m_pTracks = nullptr;
     int m_nTracks = 0;  // entries of m_pTracks
+    // The block the animation's data came from; later steps must stay inside it.
+    const uint8_t* m_pBlockBegin = nullptr;
+    const uint8_t* m_pBlockEnd = nullptr;
 };

@@ -79,6 +79,8 @@ void ZSoundObject::Initalize()
 {
     m_iPitchDelta = -m_iPitch;
     m_iPitch = 0;
+    m_iVolumeDelta = -m_iVolume;
+    m_iVolume = 0;
     m_iSourceValue = 0;
     m_lFlags = (m_lFlags & ~0x30u) | 0x26u;
     m_cVolumePercent = 100;

@@ -183,6 +183,11 @@ public:
     // The stereo pan that sound splines and volumetric sources compute (saved; the sound module
     // does not read it).
     int32_t m_iPan = 0;
+    // A volume offset in percent points over the definition's volume (0 = as defined) and the
+    // change that last set it, the pair that speech shifts by the speaker's offset. The mixer
+    // hears clamp(m_cVolumePercent + m_iVolume, 0, 100). Not part of the saved record.
+    int32_t m_iVolumeDelta = 0;
+    int32_t m_iVolume = 0;
     // The sound module reads m_iSourceValue as the sound kind (0 and 10 positional; 3, 4, 6, 7
     // and 11 not), m_cRolloff as the fade distance in metres, m_cDefParam as the directional
     // attenuation in decibels, m_fVolumeScale as the distance fade factor, m_fPlayPos as the

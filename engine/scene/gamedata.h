@@ -18,6 +18,7 @@ class ZPlayer;
 class ZSDOwner;
 class ZActor;
 class ZItem;
+class ZLIST;
 class zstring;
 
 // One strip of the strip table: an owned buffer.
@@ -106,6 +107,9 @@ public:
     // The scene's general sound-definition set (filled by the first "Audio_Definitions").
     ZSDOwner* m_pSoundDefinitions = nullptr;
     bool m_bLoading = false;
+    // The scene's tracking list of link objects ("TrackLinkObjects"), published by the first body
+    // that joins it; null before then and once the list is gone.
+    ZLIST* m_pTrackLinkObjects = nullptr;
 };
 
 extern ZGameData* g_pGameData;

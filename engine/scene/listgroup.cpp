@@ -6,6 +6,7 @@
 #include "engine/foundation/strutil.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/gamedata.h"
 #include "engine/scene/geomproperty.h"
 
 KVN_GEOM_CLASS_DEFINE(ZLIST, 0x800001A, "ZGEOM")
@@ -53,6 +54,9 @@ void ZLIST::Cleanup()
     // a list renamed since it became the global must not leave it pointing at a dead object.
     if (m_TrackLinkObjectsInstance == this)
         m_TrackLinkObjectsInstance = nullptr;
+    // Nor may the game data keep publishing a list that is going away.
+    if (g_pGameData && g_pGameData->m_pTrackLinkObjects == this)
+        g_pGameData->m_pTrackLinkObjects = nullptr;
 }
 
 bool ZLIST::PostLoad(ISerializerStream&)

@@ -51,6 +51,8 @@ void ZEngineDataBase::NukeSceneStatics()
     ZGeomEventList::m_pGeomEventListBuffers = nullptr;
     BS_Runtime::ZMaterialDescriptionDB::m_Instance = nullptr;
     ZLIST::m_TrackLinkObjectsInstance = nullptr;
+    if (g_pGameData)
+        g_pGameData->m_pTrackLinkObjects = nullptr;
 }
 
 void ZEngineDataBase::DeleteAllGeoms()

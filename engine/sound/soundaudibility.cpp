@@ -17,6 +17,7 @@
 #include "engine/sound/frameupdate.h"
 #include "engine/sound/soundgraph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <cstring>
@@ -66,7 +67,9 @@ float ZDllSound::VolumeTerm(const ZSoundObject& sound)
     float volume = sound.m_fVolume * sound.m_fFadeVolume;
     if (sound.m_pAudioGroup)
         volume *= sound.m_pAudioGroup->Volume();
-    return volume * float(sound.m_cVolumePercent);
+    // The record's volume offset shifts the definition's percentage, within 0-100.
+    const int percent = std::clamp(int(sound.m_cVolumePercent) + int(sound.m_iVolume), 0, 100);
+    return volume * float(percent);
 }
 
 bool ZDllSound::IsListenerFreeCam(ZGEOM* geom) const

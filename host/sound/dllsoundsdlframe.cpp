@@ -3,6 +3,7 @@
 // and the stream-start replies with their lip-block slots.
 #include "host/sound/dllsoundsdl.h"
 
+#include "engine/actors/poseanim.h"
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/linkreftab.h"
 #include "engine/foundation/sysinterface.h"
@@ -50,6 +51,8 @@ ZDllSoundSDL::ZDllSoundSDL()
     m_bInRender = 0;
     ReplyPut32(s_SynthReplies, kCmdEnd);
     ReplyPut32(s_SynthReplies + 4, 8);
+    // Speaking bodies step their lip poses through the lip blocks of the streams this module plays.
+    ZPoseAnim::s_pAdvanceSpeechPose = SoundAdvanceSpeechPose;
 }
 
 char* ZDllSoundSDL::GetSynthCmdArray()

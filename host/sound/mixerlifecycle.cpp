@@ -2,12 +2,14 @@
 // volumes, the movie hold, and shutdown.
 #include "host/sound/dllsoundsdl.h"
 
+#include "engine/actors/poseanim.h"
 #include "engine/foundation/sysfile.h"
 #include "host/pcdata/pcsoundwaves.h"
 #include "host/settings.h"
 #include "host/sound/mixervoices.h"
 #include "host/sound/modsound.h"
 #include "host/sound/pceffects.h"
+#include "host/sound/pcstream.h"
 #include "host/sound/pcstreams.h"
 #include "host/sound/reverb.h"
 #include "host/sound/wavecache.h"
@@ -42,6 +44,8 @@ int ClampPercent(int v)
 
 ZDllSoundSDL::~ZDllSoundSDL()
 {
+    if (ZPoseAnim::s_pAdvanceSpeechPose == SoundAdvanceSpeechPose)
+        ZPoseAnim::s_pAdvanceSpeechPose = nullptr;
     MixerClearVoices();
     SoundModStopAll();
     WaveCacheClear();
