@@ -1,5 +1,7 @@
 #include "engine/script/natives/scene.h"
 
+#include "engine/actors/actor.h"
+#include "engine/actors/humanboid.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/foundation/strutil.h"
 #include "engine/foundation/zmathvector.h"
@@ -156,6 +158,14 @@ float Scene__Getdistbetweenobjectandpos(REF object, ZVector3<float> position)
         return kNoDistance;
     float p[3] = {0.0f, 0.0f, 0.0f};
     geom->GetRootPoint(p);
+    // An actor's point is taken back by the push its boid got from the crowd this frame
+    // (boids of weight 0 and 2 keep theirs out of it).
+    ZActor* actor = geom_cast<ZActor>(geom);
+    const ZHumanBoid* boid = actor ? actor->m_pBoid : nullptr;
+    if (boid && boid->m_Weight != 0.0f && boid->m_Weight != 2.0f) {
+        p[0] -= boid->m_vPush[0];
+        p[2] -= boid->m_vPush[1];
+    }
     return vdist(p, &position.x);
 }
 

@@ -28,6 +28,7 @@ int Scene__Objecthascontroller(REF object, const char* name);
 REF Scene__Getcontrolleronobject(REF object, const char* name);
 // 1.0e38 when a REF does not resolve.
 float Scene__Getdistancebetweenobjects(REF a, REF b);
+// An actor's root point less its boid's push from the crowd (x and z).
 float Scene__Getdistbetweenobjectandpos(REF object, ZVector3<float> position);
 float Scene__Getdistbetweenobjectandpos2D(REF object, ZVector3<float> position);
 // The count a frisk point writes in answer to "FriskAccessDenied"; 0 when nobody answers.

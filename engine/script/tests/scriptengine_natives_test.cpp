@@ -156,6 +156,14 @@ TEST_F(ScriptEngineNatives, NameTests)
     EXPECT_EQ(ScriptAdapter_Istring__Isnameequal(0, "door"), 0);
     EXPECT_EQ(ScriptAdapter_Istring__Isnamecontains(0, "door"), 0);
     EXPECT_EQ(ScriptAdapter_Istring__Isnameequal(r, nullptr), 0);
+    // A record without a name answers to "<NONAME>".
+    const char* name = door->m_pBaseGeom->m_pName;
+    door->m_pBaseGeom->m_pName = nullptr;
+    EXPECT_EQ(ScriptAdapter_Istring__Isnameequal(r, "<noname>"), 1);
+    EXPECT_EQ(ScriptAdapter_Istring__Isnameequal(r, ""), 0);
+    EXPECT_EQ(ScriptAdapter_Istring__Isnamecontains(r, "a <NoName> b"), 1);
+    EXPECT_EQ(ScriptAdapter_Istring__Isnamecontains(r, "Door"), 0);
+    door->m_pBaseGeom->m_pName = name;
     EXPECT_EQ(ScriptAdapter_Istring__Isempty(""), 1);
     EXPECT_EQ(ScriptAdapter_Istring__Isempty(nullptr), 1);
     EXPECT_EQ(ScriptAdapter_Istring__Isempty("x"), 0);
