@@ -27,6 +27,6 @@ bool PrimSkeletonGet(ZPrimControlBase& control, uint32_t prim, Animation::SSkele
 
 void RenderUpdateAnimationCache()
 {
-    if (Animation::manager && Animation::manager->m_pStateCache)
-        Animation::manager->m_pStateCache->Update();
+    if (Animation::manager)
+        Animation::manager->UpdateCaches();
 }
