@@ -1,7 +1,9 @@
 // Packed key streams: decoding a 60-bone quaternion stream for 100 bodies against blending the
 // same keys already decoded (the reference: the interpolation alone), and the state decode
 // through the state block cache against the uncached one, for 100 bodies playing one state
-// animation.
+// animation. The quaternion decode is measured as the entry decode runs it (through the
+// database's key cache, bodies sharing blocks), for a crowd whose every body plays an entry of its
+// own (its blocks decoded anew every eighth frame), and through the channel table alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

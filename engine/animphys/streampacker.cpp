@@ -537,18 +537,23 @@ inline void MakeQuat(float* q, unsigned code, const uint32_t* v, float scale)
     q[place[3]] = c[2];
 }
 
-// A scalar from its integer values at frames j and j + 1; kind-0 angles go around the circle.
-// The cached key blocks blend through the same two functions, so both decodes give the same bits.
-[[gnu::always_inline]] inline float PositionValue(float base, float s, uint32_t a, uint32_t c, float u, float t)
+// A scalar from its integer values at frames j and j + 1 (as floats, and whether they are equal);
+// kind-0 angles go around the circle. The cached key blocks blend through the same two
+// functions, so both decodes give the same bits. Both forms of a position are computed and one
+// is chosen, so that keys that stay and keys that move do not mispredict a branch.
+[[gnu::always_inline]] inline float PositionValue(float base, float s, float fa, float fc, bool same, float u,
+                                                  float t)
 {
-    return a == c ? base + s * float(int32_t(a)) : base + s * (u * float(int32_t(a)) + t * float(int32_t(c)));
+    const float held = base + s * fa;
+    const float blended = base + s * (u * fa + t * fc);
+    return same ? held : blended;
 }
 
-[[gnu::always_inline]] inline float ScalarValue(unsigned kindNo, float base, float range, float s, uint32_t a,
-                                                uint32_t c, float u, float t)
+[[gnu::always_inline]] inline float ScalarValue(unsigned kindNo, float base, float range, float s, float fa, float fc,
+                                                bool same, float u, float t)
 {
-    if (kindNo == 0 && a != c) {
-        float x = s * float(int32_t(a)), y = s * float(int32_t(c));
+    if (kindNo == 0 && !same) {
+        float x = s * fa, y = s * fc;
         if (std::fabs(x - y) > range * 0.5f) {
             if (x < range * 0.5f)
                 x += range;
@@ -560,7 +565,7 @@ inline void MakeQuat(float* q, unsigned code, const uint32_t* v, float scale)
             r -= range;
         return base + r;
     }
-    return PositionValue(base, s, a, c, u, t);
+    return PositionValue(base, s, fa, fc, same, u, t);
 }
 
 // Decodes one wanted channel into its slot.
@@ -595,7 +600,7 @@ template <bool kFast>
         for (unsigned k = 0; k < 3; ++k) {
             uint32_t a, c;
             Values<kFast>(ci[k], b, dpos, a, c);
-            const float value = PositionValue(base, s, a, c, u, t);
+            const float value = PositionValue(base, s, float(int32_t(a)), float(int32_t(c)), a == c, u, t);
             slot[4 + k] = value;
             slot[9 + k] = value;
         }
@@ -604,7 +609,7 @@ template <bool kFast>
     for (unsigned k = 0; k < kind.m_nScalars; ++k) {
         uint32_t a, c;
         Values<kFast>(ci[k], b, dpos, a, c);
-        const float value = ScalarValue(ch.m_bKind, base, range, s, a, c, u, t);
+        const float value = ScalarValue(ch.m_bKind, base, range, s, float(int32_t(a)), float(int32_t(c)), a == c, u, t);
         if (kind.m_bQuat) {
             slot[4 + k] = value;
             slot[9 + k] = value;
@@ -663,26 +668,11 @@ void DecodeStream(const SLayout& l, const SBlockView& b, const int16_t* map, uns
 
 // Cached key blocks of a table's stream: per channel, frames 0..o of the block one after another,
 // each the channel's quaternion (4 floats, when its kind has one) and then the integer values of
-// its scalar components (their bits kept in float slots), blended at decode exactly as the
-// uncached decode blends them.
+// its scalar components as floats, blended at decode exactly as the uncached decode blends them.
 inline unsigned KeyStride(const ChannelInfo& ch)
 {
     const SKind& kind = s_Kinds[ch.m_bKind];
     return (kind.m_bQuat ? 4u : 0u) + kind.m_nScalars;
-}
-
-inline float IntBits(uint32_t v)
-{
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-
-inline uint32_t BitsOf(float f)
-{
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    return v;
 }
 
 // The integer values of one component at frames 0..o, walking its deltas in turn.
@@ -701,14 +691,26 @@ inline void ComponentFrames(const ComponentInfo& ci, const SBlockView& b, uint32
     uint32_t p = dpos + 4;
     dpos = p + (o - 1) * dw;
     v[0] = acc;
-    for (unsigned k = 1; k < o; ++k, p += dw) {
-        if (dw)
-            acc += SignedDelta(uint32_t(Load<kFast>(b.m_pDelta, p, b.m_pReadable)) & ((1u << dw) - 1u), dw);
-        v[k] = acc;
+    const uint32_t mask = (1u << dw) - 1u;
+    if ((o - 1) * dw <= 57) {
+        // Every delta from one window.
+        uint64_t d = Load<kFast>(b.m_pDelta, p, b.m_pReadable);
+        for (unsigned k = 1; k < o; ++k, d >>= dw) {
+            acc += SignedDelta(uint32_t(d) & mask, dw);
+            v[k] = acc;
+        }
+    } else {
+        for (unsigned k = 1; k < o; ++k, p += dw) {
+            acc += SignedDelta(uint32_t(Load<kFast>(b.m_pDelta, p, b.m_pReadable)) & mask, dw);
+            v[k] = acc;
+        }
     }
     v[o] = minimum + (uint32_t(Load<kFast>(b.m_pNext, ci.m_lKeyBit, b.m_pReadable)) & keyMask);
 }
 
+// Scalars' integer values are kept as floats: a minimum below 2^15, a key below 2^16 and seven
+// deltas of at most 2^14 stay far below 2^24, so the floats are exact and equal floats are equal
+// integers.
 template <bool kFast>
 void FillKeyBlock(const StreamPacker::Table& tb, const SBlockView& b, float* values)
 {
@@ -736,16 +738,34 @@ void FillKeyBlock(const StreamPacker::Table& tb, const SBlockView& b, float* val
         }
         for (unsigned k = 0; k < ch.m_nComponents; ++k)
             ComponentFrames<kFast>(comps[k], b, dpos, v[k]);
-        const float scale = s_QuatScale[ch.m_bQuatWidth];
-        for (unsigned f = 0; f <= o; ++f) {
-            float* frame = values + stride * f;
-            if (kind.m_bQuat) {
-                const uint32_t three[3] = {v[0][f], v[1][f], v[2][f]};
-                MakeQuat(frame, codes[f], three, scale);
+        if (kind.m_bQuat) {
+            // MakeQuat's arithmetic, frame by frame in lanes: the stored components, then what is
+            // left for the omitted one.
+            const float scale = s_QuatScale[ch.m_bQuatWidth];
+            float c[3][StreamPacker::kMaxFrames + 1], left[StreamPacker::kMaxFrames + 1];
+            for (unsigned k = 0; k < 3; ++k)
+                for (unsigned f = 0; f <= o; ++f)
+                    c[k][f] = float(uint16_t(v[k][f])) * scale - 0.71f;
+            for (unsigned f = 0; f <= o; ++f)
+                left[f] = 1.0f - c[0][f] * c[0][f] - c[1][f] * c[1][f] - c[2][f] * c[2][f];
+            for (unsigned f = 0; f <= o; ++f) {
+                float* q = values + stride * f;
+                if (!(left[f] > 0.0f)) {
+                    q[0] = q[1] = q[2] = 0.0f;
+                    q[3] = 1.0f;
+                    continue;
+                }
+                const float r = std::sqrt(left[f]);
+                const uint8_t* place = s_QuatPlaces[codes[f] >> 1];
+                q[place[0]] = (codes[f] & 1) ? r : -r;
+                q[place[1]] = c[0][f];
+                q[place[2]] = c[1][f];
+                q[place[3]] = c[2][f];
             }
-            for (unsigned k = 0; k < kind.m_nScalars; ++k)
-                frame[first + k] = IntBits(v[(kind.m_bQuat ? 3 : 0) + k][f]);
         }
+        for (unsigned k = 0; k < kind.m_nScalars; ++k)
+            for (unsigned f = 0; f <= o; ++f)
+                values[stride * f + first + k] = float(int32_t(v[(kind.m_bQuat ? 3 : 0) + k][f]));
         values += (StreamPacker::kMaxFrames + 1) * stride;
         comps += ch.m_nComponents;
     }
@@ -1096,7 +1116,7 @@ void DePackKeyBlockVector(const Table& table, const BlockCache* entry, float fra
     if (table.m_nChannels == 0)
         return;
     const SFramePair pair = FramePair(table.m_iFrames, frame, table.m_nBlocks);
-    if (!entry || entry->m_sBlock != pair.m_iBlock) {
+    if (!entry || entry->m_sBlock != pair.m_iBlock || entry->m_sChannels != int(table.m_nChannels)) {
         DePackVector(table, frame, map, mapCount, out, outFloats, limit);
         return;
     }
@@ -1119,12 +1139,12 @@ void DePackKeyBlockVector(const Table& table, const BlockCache* entry, float fra
         if (kind.m_bQuat) {
             qpul(slot, f0, f1, t);
             for (unsigned k = 0; k < kind.m_nScalars; ++k) {
-                const float value = PositionValue(base, s, BitsOf(f0[4 + k]), BitsOf(f1[4 + k]), u, t);
+                const float value = PositionValue(base, s, f0[4 + k], f1[4 + k], f0[4 + k] == f1[4 + k], u, t);
                 slot[4 + k] = value;
                 slot[9 + k] = value;
             }
         } else {
-            slot[0] = ScalarValue(ch.m_bKind, base, ch.m_fRange, s, BitsOf(f0[0]), BitsOf(f1[0]), u, t);
+            slot[0] = ScalarValue(ch.m_bKind, base, ch.m_fRange, s, f0[0], f1[0], f0[0] == f1[0], u, t);
         }
     }
 }
