@@ -1,7 +1,9 @@
 // Packed key streams: decoding a 60-bone quaternion stream for 100 bodies against blending the
 // same keys already decoded (the reference: the interpolation alone), and the state decode
 // through the state block cache against the uncached one, for 100 bodies playing one state
-// animation.
+// animation. The quaternion decode is measured as the entry decode runs it (through the
+// database's key cache, bodies sharing blocks), for a crowd whose every body plays an entry of its
+// own (its blocks decoded anew every eighth frame), and through the channel table alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/animphys/animmanager.h"
@@ -112,6 +115,39 @@ std::vector<uint8_t> BuildStream(const std::vector<std::pair<int, int>>& channel
     return out;
 }
 
+// A database of `entries` entries sharing `stream` with `flags`, its offset in slot `slot` of an
+// entry's five stream offsets (state, quaternion, ground, meta keys, pose).
+void LoadDatabase(std::vector<uint8_t> stream, uint32_t flags, int slot, int entries, std::vector<uint32_t>& block,
+                  Animation::Manager& manager)
+{
+    stream.resize((stream.size() + 3) & ~size_t(3), 0);
+    std::string names;
+    for (int e = 0; e < entries; ++e)
+        names += "a" + std::to_string(e) + '\0';
+    std::vector<uint8_t> bytes(52 + 64 * size_t(entries), 0);
+    const uint32_t head[5] = {uint32_t(entries), uint32_t(stream.size()), 0, uint32_t(names.size()), 0};
+    std::memcpy(bytes.data(), head, sizeof head);
+    for (int e = 0; e < entries; ++e) {
+        uint8_t* entry = &bytes[52 + 64 * size_t(e)];
+        const int16_t frames[4] = {0x1FF, 0, kFrames, 0};
+        std::memcpy(entry, frames, sizeof frames);
+        std::memcpy(entry + 8, &flags, 4);
+        int32_t offsets[5] = {-1, -1, -1, -1, -1};
+        offsets[slot] = 0;
+        std::memcpy(entry + 16, offsets, sizeof offsets);
+    }
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    bytes.insert(bytes.end(), names.begin(), names.end());
+    block.assign(bytes.size() / 4 + 1, 0);
+    std::memcpy(block.data(), bytes.data(), bytes.size());
+    manager.LoadDataBlock(block.data(), int(bytes.size()));
+    if (manager.m_iCount != entries)
+        std::abort();
+    for (int e = 0; e < entries; ++e)
+        if (!(manager.m_pEntries[e].m_lFlags & flags))
+            std::abort();
+}
+
 struct SQuatStream {
     std::vector<uint8_t> m_Stream;
     std::vector<int16_t> m_Map;
@@ -121,6 +157,12 @@ struct SQuatStream {
     std::vector<StreamPacker::ChannelInfo> m_Channels;
     std::vector<StreamPacker::ComponentInfo> m_Components;
     StreamPacker::Table m_Table;
+    // The same stream as the one entry of a loaded database, decoded through its key cache.
+    std::vector<uint32_t> m_Block;
+    Animation::Manager m_Manager;
+    // A crowd: one entry per body, all with this stream (each body's blocks are its own).
+    std::vector<uint32_t> m_CrowdBlock;
+    Animation::Manager m_Crowd;
     SQuatStream()
     {
         std::vector<std::pair<int, int>> channels;
@@ -144,6 +186,10 @@ struct SQuatStream {
         m_Components.resize(tableComponents);
         StreamPacker::BuildTable(m_Stream.data(), kFrames, m_Stream.data() + m_Stream.size(), m_Channels.data(),
                                  m_Components.data(), m_Table);
+        LoadDatabase(m_Stream, Animation::Header::kQuatStream, 1, 1, m_Block, m_Manager);
+        LoadDatabase(m_Stream, Animation::Header::kQuatStream, 1, kBodies, m_CrowdBlock, m_Crowd);
+        if (!m_Manager.m_pKeyCache || !m_Crowd.m_pKeyCache)
+            std::abort();
     }
 };
 
@@ -153,8 +199,49 @@ const SQuatStream& QuatStream()
     return s;
 }
 
-// The run-time path: through the stream's channel table.
+// The run-time path: the entry's decode through the database's key cache, updated once per
+// rendered frame. Bodies playing one block share its decoded keys.
 void BM_QuatStreamDecode(benchmark::State& state)
+{
+    SQuatStream& s = const_cast<SQuatStream&>(QuatStream());
+    Animation::Manager& m = s.m_Manager;
+    const Animation::Header& h = m.m_pEntries[0];
+    std::vector<float> bones(kBones * 12);
+    for (auto _ : state) {
+        for (int i = 0; i < kBodies; ++i)
+            h.DePackQuats(s.m_Map.data(), kBones, bones.data(), kBones * 12, s.m_afFrames[i], &m);
+        m.UpdateCaches();
+        benchmark::DoNotOptimize(bones.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBodies);
+}
+BENCHMARK(BM_QuatStreamDecode);
+
+// A crowd of bodies each playing an entry of its own, advancing one frame per rendered frame:
+// every body's block is decoded anew every eighth frame, an eighth of the bodies at a time.
+void BM_QuatStreamDecodeCrowd(benchmark::State& state)
+{
+    SQuatStream& s = const_cast<SQuatStream&>(QuatStream());
+    Animation::Manager& m = s.m_Crowd;
+    std::vector<float> bones(kBones * 12);
+    unsigned step = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBodies; ++i) {
+            const float frame = float((step + unsigned(i)) % unsigned(kFrames - 1)) + 0.25f;
+            m.m_pEntries[i].DePackQuats(s.m_Map.data(), kBones, bones.data(), kBones * 12, frame, &m);
+        }
+        ++step;
+        m.UpdateCaches();
+        benchmark::DoNotOptimize(bones.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBodies);
+}
+BENCHMARK(BM_QuatStreamDecodeCrowd);
+
+// Without the key cache: through the stream's channel table.
+void BM_QuatStreamDecodeUncached(benchmark::State& state)
 {
     const SQuatStream& s = QuatStream();
     std::vector<float> bones(kBones * 12);
@@ -167,7 +254,7 @@ void BM_QuatStreamDecode(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBodies);
 }
-BENCHMARK(BM_QuatStreamDecode);
+BENCHMARK(BM_QuatStreamDecodeUncached);
 
 // Without a table: the channel headers read on every decode.
 void BM_QuatStreamDecodeReadingHeaders(benchmark::State& state)
@@ -222,25 +309,7 @@ struct SStateDatabase {
             channels.push_back({id, 3});
         for (int id = 10; id < 74; ++id)
             channels.push_back({id, 1});
-        std::vector<uint8_t> stream = BuildStream(channels, 12);
-        stream.resize((stream.size() + 3) & ~size_t(3), 0);
-        std::vector<uint8_t> bytes(52 + 64, 0);
-        const uint32_t head[5] = {1, uint32_t(stream.size()), 0, 6, 0};
-        std::memcpy(bytes.data(), head, sizeof head);
-        const int16_t frames[4] = {0x1FF, 0, kFrames, 0};
-        std::memcpy(&bytes[52], frames, sizeof frames);
-        const uint32_t flags = Animation::Header::kStateStream;
-        std::memcpy(&bytes[52 + 8], &flags, 4);
-        const int32_t offsets[5] = {0, -1, -1, -1, -1};
-        std::memcpy(&bytes[52 + 16], offsets, sizeof offsets);
-        bytes.insert(bytes.end(), stream.begin(), stream.end());
-        const char name[6] = "stand";
-        bytes.insert(bytes.end(), name, name + 6);
-        m_Block.assign(bytes.size() / 4 + 1, 0);
-        std::memcpy(m_Block.data(), bytes.data(), bytes.size());
-        m_Manager.LoadDataBlock(m_Block.data(), int(bytes.size()));
-        if (m_Manager.m_iCount != 1 || !(m_Manager.m_pEntries[0].m_lFlags & Animation::Header::kStateStream))
-            std::abort();
+        LoadDatabase(BuildStream(channels, 12), Animation::Header::kStateStream, 0, 1, m_Block, m_Manager);
         // Bodies in step: a crowd playing one idle a few frames apart.
         for (int i = 0; i < kBodies; ++i)
             m_afFrames[i] = 20.0f + 0.05f * float(i % 40);

@@ -1,7 +1,8 @@
 // Animation databases as a damaged scene file would supply them: the input is an .anm chunk file
 // (its child 4 the database, children 8 and 9 the meta keys) or, when it is none, the database
 // itself. Every entry that survives the load is decoded at frames taken from the input, through
-// every decoder, cached and uncached.
+// every decoder, cached and uncached; the quaternion decode through the key cache must give the
+// same bits as without it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +32,17 @@ void DecodeAll(Animation::Manager& m, const uint8_t* data, size_t size)
         const Animation::Header& h = m.m_pEntries[e];
         for (float f : {frames[0], frames[1], frames[2], frames[3], float(h.m_sFrames - 1), float(h.m_sFrames) - 1.5f}) {
             ZHumanState state;
+            // Through the key cache and without it: the same bits.
+            static float s_Plain[12 * 64];
+            std::memset(s_Out, 0x5A, sizeof s_Out);
+            std::memset(s_Plain, 0x5A, sizeof s_Plain);
             h.DePackQuats(s_Map, 1023, s_Out, 12 * 64, f, &m);
+            Animation::StateCache* keys = m.m_pKeyCache;
+            m.m_pKeyCache = nullptr;
+            h.DePackQuats(s_Map, 1023, s_Plain, 12 * 64, f, &m);
+            m.m_pKeyCache = keys;
+            if (std::memcmp(s_Out, s_Plain, sizeof s_Out) != 0)
+                __builtin_trap();
             h.DePackState(&state, f, &m, ZHumanState::kLimitAll);
             h.DePackPose(s_Map, 1023, s_Out, 12 * 64, f, &m);
             h.DePackUncompressed(s_BoneMap, 1023, s_Out, 64, f, &m);
@@ -69,7 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeAll(m, data, size);
     if (m.CreateStateCache(3)) {
         DecodeAll(m, data, size);
-        m.m_pStateCache->Update();
+        m.UpdateCaches();
+        DecodeAll(m, data, size);
+    }
+    // A small key cache (64 KiB holds at least one block of any stream): the pool runs full and
+    // the rest decode uncached.
+    if (m.CreateKeyCache(64u << 10)) {
+        DecodeAll(m, data, size);
+        m.UpdateCaches();
         DecodeAll(m, data, size);
     }
     return 0;

@@ -70,9 +70,22 @@ void Header::DePackQuats(const int16_t* map, unsigned mapCount, float* quats, un
     // The entry's table when it is one of this manager's entries.
     const uintptr_t at = reinterpret_cast<uintptr_t>(this), first = reinterpret_cast<uintptr_t>(m->m_pEntries);
     if (m->m_pQuatTables && at >= first && at < first + sizeof(Header) * uintptr_t(m->m_iCount)) {
-        const StreamPacker::Table& table = m->m_pQuatTables[(at - first) / sizeof(Header)];
-        if (table.m_pStream)
-            StreamPacker::DePackVector(table, frame, map, mapCount, quats, outFloats, StreamPacker::kNoLimit);
+        const int anim = int((at - first) / sizeof(Header));
+        const StreamPacker::Table& table = m->m_pQuatTables[anim];
+        if (!table.m_pStream)
+            return;
+        if (StateCache* cache = m->m_pKeyCache) {
+            const int block = StreamPacker::GetBlock(m_sFrames, frame);
+            StreamPacker::BlockCache* entry = cache->FindEntry(anim, block);
+            if (!entry && (entry = cache->AllocEntry(anim, block)) != nullptr)
+                StreamPacker::DePackKeyBlock(table, block, entry);
+            if (entry) {
+                StreamPacker::DePackKeyBlockVector(table, entry, frame, map, mapCount, quats, outFloats,
+                                                   StreamPacker::kNoLimit);
+                return;
+            }
+        }
+        StreamPacker::DePackVector(table, frame, map, mapCount, quats, outFloats, StreamPacker::kNoLimit);
         return;
     }
     StreamPacker::DePackVector(m->DataAt(m_lQuatOffset), m_sFrames, frame, map, mapCount, quats, outFloats,

@@ -99,6 +99,8 @@ void Manager::Clear()
     if (m_bOwnsData)
         delete[] m_pData;
     delete m_pStateCache;
+    delete m_pKeyCache;
+    m_pKeyCache = nullptr;
     delete[] m_pQuatTables;
     delete[] m_pTableChannels;
     delete[] m_pTableComponents;
@@ -248,6 +250,49 @@ void Manager::BuildQuatTables()
         nextChannel += n;
         nextComponent += c;
     }
+    CreateKeyCache(kKeyCacheBytes);
+}
+
+bool Manager::CreateKeyCache(uint32_t maxBytes)
+{
+    delete m_pKeyCache;
+    m_pKeyCache = nullptr;
+    if (!m_pQuatTables)
+        return false;
+    // Entries of the largest block, as many as there are blocks at most.
+    unsigned floats = 0;
+    uint64_t blocks = 0;
+    for (int k = 0; k < m_iCount; ++k) {
+        const StreamPacker::Table& table = m_pQuatTables[k];
+        if (!table.m_pStream)
+            continue;
+        const unsigned need = StreamPacker::KeyBlockFloats(table);
+        floats = need > floats ? need : floats;
+        blocks += table.m_nBlocks;
+    }
+    if (floats == 0)
+        return false;
+    uint64_t entries = maxBytes / (uint64_t(floats) * sizeof(float));
+    entries = entries < blocks ? entries : blocks;
+    if (entries == 0)
+        return false;
+    m_pKeyCache = new (std::nothrow) StateCache(unsigned(m_iCount), unsigned(entries), floats);
+    if (!m_pKeyCache || !m_pKeyCache->IsValid()) {
+        SDL_Log("animation: no memory for a key cache of %u blocks; quaternion decodes are uncached",
+                unsigned(entries));
+        delete m_pKeyCache;
+        m_pKeyCache = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void Manager::UpdateCaches()
+{
+    if (m_pStateCache)
+        m_pStateCache->Update();
+    if (m_pKeyCache)
+        m_pKeyCache->Update();
 }
 
 bool Manager::CheckMetaList(int32_t offset) const

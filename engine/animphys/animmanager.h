@@ -122,6 +122,13 @@ public:
     // A state block cache of `entries` blocks (the scene loader makes none); false when it
     // cannot be had.
     bool CreateStateCache(unsigned entries);
+    // Decoded key blocks of the quaternion streams (the load makes one of at most
+    // kKeyCacheBytes): bodies playing the same block of an entry share one, so a decode only
+    // blends. Replaces the present one; false (and none) when it cannot be had.
+    static constexpr uint32_t kKeyCacheBytes = 2u << 20;
+    bool CreateKeyCache(uint32_t maxBytes);
+    // Once per rendered frame: blocks not used since the last call go back to their pools.
+    void UpdateCaches();
 
     // Bytes of the key area from `offset` to its end; 0 outside.
     uint32_t DataAvailable(int32_t offset) const
@@ -146,6 +153,7 @@ public:
     StreamPacker::Table* m_pQuatTables = nullptr;
     StreamPacker::ChannelInfo* m_pTableChannels = nullptr;
     StreamPacker::ComponentInfo* m_pTableComponents = nullptr;
+    StateCache* m_pKeyCache = nullptr;  // per entry, blocks of its quaternion stream
     uint32_t m_lKept32 = 0;
     const uint8_t* m_pMetaKeys = nullptr;    // child 8
     const char* m_pMetaStrings = nullptr;    // child 9

@@ -537,6 +537,37 @@ inline void MakeQuat(float* q, unsigned code, const uint32_t* v, float scale)
     q[place[3]] = c[2];
 }
 
+// A scalar from its integer values at frames j and j + 1 (as floats, and whether they are equal);
+// kind-0 angles go around the circle. The cached key blocks blend through the same two
+// functions, so both decodes give the same bits. Both forms of a position are computed and one
+// is chosen, so that keys that stay and keys that move do not mispredict a branch.
+[[gnu::always_inline]] inline float PositionValue(float base, float s, float fa, float fc, bool same, float u,
+                                                  float t)
+{
+    const float held = base + s * fa;
+    const float blended = base + s * (u * fa + t * fc);
+    return same ? held : blended;
+}
+
+[[gnu::always_inline]] inline float ScalarValue(unsigned kindNo, float base, float range, float s, float fa, float fc,
+                                                bool same, float u, float t)
+{
+    if (kindNo == 0 && !same) {
+        float x = s * fa, y = s * fc;
+        if (std::fabs(x - y) > range * 0.5f) {
+            if (x < range * 0.5f)
+                x += range;
+            else
+                y += range;
+        }
+        float r = u * x + t * y;
+        if (r > range)
+            r -= range;
+        return base + r;
+    }
+    return PositionValue(base, s, fa, fc, same, u, t);
+}
+
 // Decodes one wanted channel into its slot.
 template <bool kFast>
 [[gnu::always_inline]] inline void Channel(const ChannelInfo& ch, const ComponentInfo* ci, const SBlockView& b, uint32_t& dpos, float* slot)
@@ -569,8 +600,7 @@ template <bool kFast>
         for (unsigned k = 0; k < 3; ++k) {
             uint32_t a, c;
             Values<kFast>(ci[k], b, dpos, a, c);
-            const float value = a == c ? base + s * float(int32_t(a))
-                                       : base + s * (u * float(int32_t(a)) + t * float(int32_t(c)));
+            const float value = PositionValue(base, s, float(int32_t(a)), float(int32_t(c)), a == c, u, t);
             slot[4 + k] = value;
             slot[9 + k] = value;
         }
@@ -579,24 +609,7 @@ template <bool kFast>
     for (unsigned k = 0; k < kind.m_nScalars; ++k) {
         uint32_t a, c;
         Values<kFast>(ci[k], b, dpos, a, c);
-        float value;
-        if (ch.m_bKind == 0 && a != c) {
-            float x = s * float(int32_t(a)), y = s * float(int32_t(c));
-            if (std::fabs(x - y) > range * 0.5f) {
-                if (x < range * 0.5f)
-                    x += range;
-                else
-                    y += range;
-            }
-            float r = u * x + t * y;
-            if (r > range)
-                r -= range;
-            value = base + r;
-        } else if (a == c) {
-            value = base + s * float(int32_t(a));
-        } else {
-            value = base + s * (u * float(int32_t(a)) + t * float(int32_t(c)));
-        }
+        const float value = ScalarValue(ch.m_bKind, base, range, s, float(int32_t(a)), float(int32_t(c)), a == c, u, t);
         if (kind.m_bQuat) {
             slot[4 + k] = value;
             slot[9 + k] = value;
@@ -650,6 +663,111 @@ void DecodeStream(const SLayout& l, const SBlockView& b, const int16_t* map, uns
             Channel<kFast>(ch, comps, b, dpos, slot);
         else
             Skip<kFast>(ch, comps, b, dpos);
+    }
+}
+
+// Cached key blocks of a table's stream: per channel, frames 0..o of the block one after another,
+// each the channel's quaternion (4 floats, when its kind has one) and then the integer values of
+// its scalar components as floats, blended at decode exactly as the uncached decode blends them.
+inline unsigned KeyStride(const ChannelInfo& ch)
+{
+    const SKind& kind = s_Kinds[ch.m_bKind];
+    return (kind.m_bQuat ? 4u : 0u) + kind.m_nScalars;
+}
+
+// The integer values of one component at frames 0..o, walking its deltas in turn.
+template <bool kFast>
+inline void ComponentFrames(const ComponentInfo& ci, const SBlockView& b, uint32_t& dpos, uint32_t* v)
+{
+    const unsigned o = b.m_nFrames;
+    const uint32_t minimum = ci.m_sMinimum, keyMask = ci.m_sKeyMask;
+    if (!keyMask) {
+        for (unsigned k = 0; k <= o; ++k)
+            v[k] = minimum;
+        return;
+    }
+    uint32_t acc = minimum + (uint32_t(Load<kFast>(b.m_pKey, ci.m_lKeyBit, b.m_pReadable)) & keyMask);
+    const unsigned dw = unsigned(Load<kFast>(b.m_pDelta, dpos, b.m_pReadable)) & 15u;
+    uint32_t p = dpos + 4;
+    dpos = p + (o - 1) * dw;
+    v[0] = acc;
+    const uint32_t mask = (1u << dw) - 1u;
+    if ((o - 1) * dw <= 57) {
+        // Every delta from one window.
+        uint64_t d = Load<kFast>(b.m_pDelta, p, b.m_pReadable);
+        for (unsigned k = 1; k < o; ++k, d >>= dw) {
+            acc += SignedDelta(uint32_t(d) & mask, dw);
+            v[k] = acc;
+        }
+    } else {
+        for (unsigned k = 1; k < o; ++k, p += dw) {
+            acc += SignedDelta(uint32_t(Load<kFast>(b.m_pDelta, p, b.m_pReadable)) & mask, dw);
+            v[k] = acc;
+        }
+    }
+    v[o] = minimum + (uint32_t(Load<kFast>(b.m_pNext, ci.m_lKeyBit, b.m_pReadable)) & keyMask);
+}
+
+// Scalars' integer values are kept as floats: a minimum below 2^15, a key below 2^16 and seven
+// deltas of at most 2^14 stay far below 2^24, so the floats are exact and equal floats are equal
+// integers.
+template <bool kFast>
+void FillKeyBlock(const StreamPacker::Table& tb, const SBlockView& b, float* values)
+{
+    const unsigned o = b.m_nFrames;
+    uint32_t dpos = 0;
+    const ComponentInfo* comps = tb.m_pComponents;
+    for (unsigned i = 0; i < tb.m_nChannels; ++i) {
+        const ChannelInfo& ch = tb.m_pChannels[i];
+        const SKind& kind = s_Kinds[ch.m_bKind];
+        const unsigned stride = KeyStride(ch);
+        unsigned codes[StreamPacker::kMaxFrames + 1];
+        uint32_t v[6][StreamPacker::kMaxFrames + 1];
+        unsigned first = 0;
+        if (kind.m_bQuat) {
+            for (unsigned k = 0; k <= o; ++k)
+                codes[k] = ch.m_bCode;
+            if (ch.m_bCode == kCodeVaries) {
+                codes[0] = unsigned(Load<kFast>(b.m_pKey, ch.m_lCodeKeyBit, b.m_pReadable)) & 7u;
+                for (unsigned k = 1; k < o; ++k)
+                    codes[k] = unsigned(Load<kFast>(b.m_pDelta, dpos + 3 * (k - 1), b.m_pReadable)) & 7u;
+                codes[o] = unsigned(Load<kFast>(b.m_pNext, ch.m_lCodeKeyBit, b.m_pReadable)) & 7u;
+                dpos += 3 * (o - 1);
+            }
+            first = 4;
+        }
+        for (unsigned k = 0; k < ch.m_nComponents; ++k)
+            ComponentFrames<kFast>(comps[k], b, dpos, v[k]);
+        if (kind.m_bQuat) {
+            // MakeQuat's arithmetic, frame by frame in lanes: the stored components, then what is
+            // left for the omitted one.
+            const float scale = s_QuatScale[ch.m_bQuatWidth];
+            float c[3][StreamPacker::kMaxFrames + 1], left[StreamPacker::kMaxFrames + 1];
+            for (unsigned k = 0; k < 3; ++k)
+                for (unsigned f = 0; f <= o; ++f)
+                    c[k][f] = float(uint16_t(v[k][f])) * scale - 0.71f;
+            for (unsigned f = 0; f <= o; ++f)
+                left[f] = 1.0f - c[0][f] * c[0][f] - c[1][f] * c[1][f] - c[2][f] * c[2][f];
+            for (unsigned f = 0; f <= o; ++f) {
+                float* q = values + stride * f;
+                if (!(left[f] > 0.0f)) {
+                    q[0] = q[1] = q[2] = 0.0f;
+                    q[3] = 1.0f;
+                    continue;
+                }
+                const float r = std::sqrt(left[f]);
+                const uint8_t* place = s_QuatPlaces[codes[f] >> 1];
+                q[place[0]] = (codes[f] & 1) ? r : -r;
+                q[place[1]] = c[0][f];
+                q[place[2]] = c[1][f];
+                q[place[3]] = c[2][f];
+            }
+        }
+        for (unsigned k = 0; k < kind.m_nScalars; ++k)
+            for (unsigned f = 0; f <= o; ++f)
+                values[stride * f + first + k] = float(int32_t(v[(kind.m_bQuat ? 3 : 0) + k][f]));
+        values += (StreamPacker::kMaxFrames + 1) * stride;
+        comps += ch.m_nComponents;
     }
 }
 
@@ -958,6 +1076,75 @@ void DePackBlockVector(const BlockCache* entry, int frames, float frame, const i
             } else {
                 slot[0] = value;
             }
+        }
+    }
+}
+
+unsigned KeyBlockFloats(const Table& table)
+{
+    unsigned floats = 0;
+    for (unsigned i = 0; i < table.m_nChannels; ++i)
+        floats += (kMaxFrames + 1) * KeyStride(table.m_pChannels[i]);
+    return floats;
+}
+
+void DePackKeyBlock(const Table& table, int block, BlockCache* entry)
+{
+    entry->m_sBlock = int16_t(block);
+    entry->m_sChannels = int16_t(table.m_nChannels);
+    entry->m_pIds = table.m_pStream ? table.m_pStream + 1 : nullptr;
+    entry->m_pKinds = table.m_pStream ? table.m_pStream + 1 + 2 * table.m_nChannels : nullptr;
+    if (table.m_nChannels == 0 || block < 0 || unsigned(block) >= table.m_nBlocks)
+        return;
+    SFramePair pair;
+    pair.m_iBlock = block;
+    pair.m_iFrame = 0;
+    pair.m_nFrames = unsigned(block) + 1 < table.m_nBlocks ? 8u
+                                                           : unsigned(table.m_iFrames - 8 * (int(table.m_nBlocks) - 1));
+    pair.m_fT = 0.0f;
+    const SBlockView b =
+        View(table.m_pOffsets, table.m_pData, table.m_nBlocks, table.m_lKeyBytes, table.m_pReadable, pair);
+    if (b.m_bFast)
+        FillKeyBlock<true>(table, b, entry->m_pValues);
+    else
+        FillKeyBlock<false>(table, b, entry->m_pValues);
+}
+
+void DePackKeyBlockVector(const Table& table, const BlockCache* entry, float frame, const int16_t* map,
+                          unsigned mapCount, float* out, unsigned outFloats, unsigned limit)
+{
+    if (table.m_nChannels == 0)
+        return;
+    const SFramePair pair = FramePair(table.m_iFrames, frame, table.m_nBlocks);
+    if (!entry || entry->m_sBlock != pair.m_iBlock || entry->m_sChannels != int(table.m_nChannels)) {
+        DePackVector(table, frame, map, mapCount, out, outFloats, limit);
+        return;
+    }
+    const unsigned j = pair.m_iFrame;
+    const float t = pair.m_fT, u = 1.0f - t;
+    const float* values = entry->m_pValues;
+    for (unsigned i = 0; i < table.m_nChannels; ++i) {
+        const ChannelInfo& ch = table.m_pChannels[i];
+        if (ch.m_sId >= limit)
+            return;
+        const unsigned stride = KeyStride(ch);
+        float* slot = Wanted(map, mapCount, ch, out, outFloats);
+        const float* f0 = values + stride * j;
+        values += (kMaxFrames + 1) * stride;
+        if (!slot)
+            continue;
+        const float* f1 = f0 + stride;
+        const SKind& kind = s_Kinds[ch.m_bKind];
+        const float base = ch.m_fBase, s = ch.m_fScale;
+        if (kind.m_bQuat) {
+            qpul(slot, f0, f1, t);
+            for (unsigned k = 0; k < kind.m_nScalars; ++k) {
+                const float value = PositionValue(base, s, f0[4 + k], f1[4 + k], f0[4 + k] == f1[4 + k], u, t);
+                slot[4 + k] = value;
+                slot[9 + k] = value;
+            }
+        } else {
+            slot[0] = ScalarValue(ch.m_bKind, base, ch.m_fRange, s, f0[0], f1[0], f0[0] == f1[0], u, t);
         }
     }
 }

@@ -94,6 +94,13 @@ void BuildTable(const uint8_t* stream, int frames, const uint8_t* readable, Chan
 void DePackVector(const Table& table, float frame, const int16_t* map, unsigned mapCount, float* out,
                   unsigned outFloats, unsigned limit);
 void DePackBlock(const uint8_t* stream, int frames, int block, BlockCache* entry);
+// Key blocks of a table's stream, for decoding many bodies from one block: per channel frames
+// 0-8 in turn, each its quaternion (when the kind has one) and then its scalars' integer values.
+// A decode from a filled key block gives the same bits as DePackVector through the table.
+unsigned KeyBlockFloats(const Table& table);
+void DePackKeyBlock(const Table& table, int block, BlockCache* entry);
+void DePackKeyBlockVector(const Table& table, const BlockCache* entry, float frame, const int16_t* map,
+                          unsigned mapCount, float* out, unsigned outFloats, unsigned limit);
 void DePackBlockVector(const BlockCache* entry, int frames, float frame, const int16_t* map, unsigned mapCount,
                        float* out, unsigned outFloats, unsigned limit);
 

@@ -1,7 +1,6 @@
 #include "engine/render/primskeleton.h"
 
 #include "engine/animphys/animmanager.h"
-#include "engine/animphys/statecache.h"
 #include "engine/render/primcontrol.h"
 
 bool PrimSkeletonGet(ZPrimControlBase& control, uint32_t prim, Animation::SSkeleton& skeleton, uint8_t* parents,
@@ -27,6 +26,6 @@ bool PrimSkeletonGet(ZPrimControlBase& control, uint32_t prim, Animation::SSkele
 
 void RenderUpdateAnimationCache()
 {
-    if (Animation::manager && Animation::manager->m_pStateCache)
-        Animation::manager->m_pStateCache->Update();
+    if (Animation::manager)
+        Animation::manager->UpdateCaches();
 }

@@ -28,5 +28,5 @@ static_assert(sizeof(SPrimBoneDefinition) == 64);
 bool PrimSkeletonGet(ZPrimControlBase& control, uint32_t prim, Animation::SSkeleton& skeleton, uint8_t* parents,
                      int maxBones);
 
-// Once per rendered frame: the animation manager's state cache lets go of blocks not used.
+// Once per rendered frame: the animation manager's state and key caches let go of blocks not used.
 void RenderUpdateAnimationCache();
