@@ -132,14 +132,15 @@ void ZBoneModifyBase::UpdateFirstPersonBones(int set)
 
 bool ZBoneModifyBase::BendFirstPersonBones(Animation::Model& model, int set)
 {
+    const int rootBone = model.BoneIndex(Animation::kBoneRoot);
     const int spine1 = model.BoneIndex(Animation::kBoneSpine1);
     const int spine2 = model.BoneIndex(Animation::kBoneSpine2);
     const int base = model.BoneIndex(Animation::kBoneSpineBase);
-    if (!model.m_pBones || model.m_nBones < 2 || spine1 < 1 || spine2 < 1 || base < 1 ||
+    if (!model.m_pBones || model.m_nBones < 2 || rootBone < 0 || spine1 < 1 || spine2 < 1 || base < 1 ||
         (set == 0 && !model.m_pState))
         return false;
     ZBoneQuat* bones = model.m_pBones;
-    ZBoneQuat& root = bones[0];
+    ZBoneQuat& root = bones[rootBone];
     float baseBefore[3];
     std::memcpy(baseBefore, PosOf(bones[base]), sizeof baseBefore);
     float reference[3];

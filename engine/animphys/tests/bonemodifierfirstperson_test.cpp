@@ -14,13 +14,15 @@
 
 namespace firstpersontest {
 
-constexpr int kBones = 5;
-const uint8_t kParents[kBones] = {255, 0, 1, 2, 3};
-const uint8_t kIds[kBones] = {0, 1, 2, 3, 4};
+// Index 0 is the body's frame; bone ids 0 to 4 (root, spine 1, spine 2, spine base, neck) are
+// indices 1 to 5, each the child of the one before.
+constexpr int kBones = 6;
+const uint8_t kParents[kBones] = {255, 0, 1, 2, 3, 4};
+const uint8_t kIds[kBones - 1] = {1, 2, 3, 4, 5};
 
-// Root (1, 2, 3); spine bones 1 and 2 straight up at (0, 10, 0) and (0, 15, 0); the spine base
-// at (0, 20, 0) turned by `baseTurn`; the neck 4 above it in the spine base's frame. The state's
-// spine point is (0, 18, 0), the chest point (1, 20, 3) through the root.
+// Root at (1, 2, 3); spine bones 1 and 2 straight up at (1, 12, 3) and (1, 17, 3); the spine
+// base at (1, 22, 3) turned by `baseTurn`; the neck 4 above it in the spine base's frame. The
+// state's spine point is (0, 18, 0), the chest point (1, 20, 3) through the root.
 struct Body {
     ZBoneQuat bones[kBones] = {};
     ZHumanState state;
@@ -29,16 +31,12 @@ struct Body {
     explicit Body(const float* baseTurn)
     {
         const float identity[4] = {0, 0, 0, 1};
-        const float rel[kBones][3] = {{0, 0, 0}, {0, 10, 0}, {0, 5, 0}, {0, 5, 0}, {0, 4, 0}};
+        const float rel[kBones][3] = {{0, 0, 0}, {1, 2, 3}, {0, 10, 0}, {0, 5, 0}, {0, 5, 0}, {0, 4, 0}};
         for (int b = 1; b < kBones; ++b) {
-            std::memcpy(bones[b].m_Quat, b == 3 ? baseTurn : identity, sizeof bones[b].m_Quat);
+            std::memcpy(bones[b].m_Quat, b == 4 ? baseTurn : identity, sizeof bones[b].m_Quat);
             std::memcpy(bones[b].m_Pos, rel[b], sizeof bones[b].m_Pos);
         }
-        float* root = bones[0].m_Quat;
-        mreset(root);
-        root[9] = 1.0f;
-        root[10] = 2.0f;
-        root[11] = 3.0f;
+        mreset(bones[0].m_Quat);
         state.Scalar(3) = 0.0f;
         state.Scalar(4) = 18.0f;
         state.Scalar(5) = 0.0f;
@@ -46,7 +44,7 @@ struct Body {
         model.m_nBones = kBones;
         model.m_pParents = kParents;
         model.m_pBoneMap = kIds;
-        model.m_nBoneMap = kBones;
+        model.m_nBoneMap = kBones - 1;
         model.m_pState = &state;
         model.ModelSpaceBones();
     }
@@ -102,26 +100,26 @@ TEST(FirstPersonBones, BendAwayStraightensTheSpineBaseAndKeepsTheUpperBodyOnTheC
         qnorm(kept);
         float keptMat[9];
         quattomat(keptMat, kept);
-        ExpectMat(body.Mat(3), keptMat, "spine base");
-        ExpectVec(body.Pos(3), 0, 20, 0, "spine base");
-        ExpectVec(body.Pos(1), 0.8f, 5.6f, 2.4f, "bone 1");
-        ExpectVec(body.Pos(2), 1, 20, 3, "bone 2");
+        ExpectMat(body.Mat(4), keptMat, "spine base");
+        ExpectVec(body.Pos(4), 1, 22, 3, "spine base");
+        ExpectVec(body.Pos(2), 1, 6, 3, "bone 1");
+        ExpectVec(body.Pos(3), 1, 20, 3, "bone 2");
         // Neck: spine base + its offset turned by the kept turn, + (chest - spine base).
         float neck[3];
         const float up[3] = {0, 4, 0};
         qtran(neck, kept, up);
-        ExpectVec(body.Pos(4), neck[0] + 1.0f, neck[1] + 20.0f, neck[2] + 3.0f, "neck");
-        ExpectMat(body.Mat(4), keptMat, "neck");
+        ExpectVec(body.Pos(5), neck[0] + 1.0f, neck[1] + 20.0f, neck[2] + 3.0f, "neck");
+        ExpectMat(body.Mat(5), keptMat, "neck");
 
-        ExpectVec(ZBoneModifyBase::m_FirstPersonSpine[0], 0, 10, 0, "saved bone 1");
-        ExpectVec(ZBoneModifyBase::m_FirstPersonSpine[1], 0, 15, 0, "saved bone 2");
+        ExpectVec(ZBoneModifyBase::m_FirstPersonSpine[0], 1, 12, 3, "saved bone 1");
+        ExpectVec(ZBoneModifyBase::m_FirstPersonSpine[1], 1, 17, 3, "saved bone 2");
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(ZBoneModifyBase::m_FirstPersonSpineQuats[k], turn[k], 1e-5f) << "saved turn " << k;
     }
 }
 
 // Restoring puts the saved turn and bones 1 and 2 back; the neck is shifted by the root bone's
-// position minus the spine base's: root + turn applied to (chest + offset - spine base).
+// position minus the spine base's.
 TEST(FirstPersonBones, RestorePutsTheSavedTurnBackAndHangsTheUpperBodyFromTheRoot)
 {
     float turn[4];
@@ -132,14 +130,16 @@ TEST(FirstPersonBones, RestorePutsTheSavedTurnBackAndHangsTheUpperBodyFromTheRoo
 
     float turnMat[9];
     quattomat(turnMat, turn);
-    ExpectMat(body.Mat(3), turnMat, "spine base");
-    ExpectVec(body.Pos(3), 0, 20, 0, "spine base");
-    ExpectVec(body.Pos(1), 0, 10, 0, "bone 1");
-    ExpectVec(body.Pos(2), 0, 15, 0, "bone 2");
+    ExpectMat(body.Mat(4), turnMat, "spine base");
+    ExpectVec(body.Pos(4), 1, 22, 3, "spine base");
+    ExpectVec(body.Pos(2), 1, 12, 3, "bone 1");
+    ExpectVec(body.Pos(3), 1, 17, 3, "bone 2");
+    // The bent neck stood at (1, 24, 3), 2 above the spine base; turned back with the spine base
+    // and moved by root - spine base = (0, -20, 0).
     float neck[3];
-    const float offset[3] = {1, 4, 3};
+    const float offset[3] = {0, 2, 0};
     qtran(neck, turn, offset);
-    ExpectVec(body.Pos(4), neck[0] + 1.0f, neck[1] + 2.0f, neck[2] + 3.0f, "neck");
+    ExpectVec(body.Pos(5), neck[0] + 1.0f, neck[1] + 2.0f, neck[2] + 3.0f, "neck");
 }
 
 // Outside first-person view nothing is bent; a skeleton without the spine base, or a bend
@@ -157,7 +157,7 @@ TEST(FirstPersonBones, NothingMovesWithoutFirstPersonViewSpineBaseOrState)
     modifier.UpdateFirstPersonBones(0);
     EXPECT_EQ(ZBoneModifyBase::m_FirstPersonBonesSet, -1);
 
-    const uint8_t noBase[kBones] = {0, 1, 2, 255, 4};
+    const uint8_t noBase[kBones - 1] = {1, 2, 3, 255, 5};
     body.model.m_pBoneMap = noBase;
     EXPECT_FALSE(ZBoneModifyBase::BendFirstPersonBones(body.model, 0));
     body.model.m_pBoneMap = kIds;
