@@ -21,14 +21,15 @@ namespace {
 // Above this |w| the spine base keeps part of its own turn.
 constexpr float kSpineKeepW = 0.99f;
 
+// A model-space record: nine matrix floats, then the position.
 float* MatOf(ZBoneQuat& bone)
 {
-    return bone.m_Quat;  // a model-space record: nine matrix floats, then the position
+    return reinterpret_cast<float*>(&bone);
 }
 
 float* PosOf(ZBoneQuat& bone)
 {
-    return bone.m_Quat + 9;
+    return reinterpret_cast<float*>(&bone) + 9;
 }
 
 // The parent whose matrix a bone is chained to, as the model rebuilds them; -1 for a bone kept
@@ -37,13 +38,6 @@ int ChainParent(const Animation::Model& model, int bone)
 {
     const int parent = model.m_pParents ? model.m_pParents[bone] : 255;
     return bone > 1 && parent != 255 && parent < bone && parent >= 1 ? parent : -1;
-}
-
-void Transpose(float* out, const float* m)
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            out[c * 3 + r] = m[r * 3 + c];
 }
 
 // Model-space matrices of bones n - 1 down to 1 back into parent-relative rotations and
@@ -57,7 +51,7 @@ void ToRelative(Animation::Model& model)
         if (parent >= 0) {
             ZBoneQuat& up = model.m_pBones[parent];
             float inverse[9], offset[3];
-            Transpose(inverse, MatOf(up));
+            tmat(inverse, MatOf(up));
             mmmul(rel, MatOf(bone), inverse);
             for (int k = 0; k < 3; ++k)
                 offset[k] = PosOf(bone)[k] - PosOf(up)[k];

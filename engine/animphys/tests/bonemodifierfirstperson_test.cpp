@@ -36,7 +36,7 @@ struct Body {
             std::memcpy(bones[b].m_Quat, b == 4 ? baseTurn : identity, sizeof bones[b].m_Quat);
             std::memcpy(bones[b].m_Pos, rel[b], sizeof bones[b].m_Pos);
         }
-        mreset(bones[0].m_Quat);
+        mreset(reinterpret_cast<float*>(&bones[0]));
         state.Scalar(3) = 0.0f;
         state.Scalar(4) = 18.0f;
         state.Scalar(5) = 0.0f;
@@ -48,8 +48,8 @@ struct Body {
         model.m_pState = &state;
         model.ModelSpaceBones();
     }
-    const float* Mat(int b) const { return bones[b].m_Quat; }
-    const float* Pos(int b) const { return bones[b].m_Quat + 9; }
+    const float* Mat(int b) const { return reinterpret_cast<const float*>(&bones[b]); }
+    const float* Pos(int b) const { return reinterpret_cast<const float*>(&bones[b]) + 9; }
 };
 
 void ExpectVec(const float* got, float x, float y, float z, const char* what)

@@ -467,7 +467,7 @@ TEST_F(BonePass, FinishBonesCopiesTheSecondSetAndMeasuresTheBoxOnTheBonesUpTo300
 }
 
 // A body swung by a dynamics extension: the pass steps the extension once a frame and writes its
-// particles into the bones, so the drawn bones follow the falling chain frame after frame.
+// particles into the bones, so the drawn bones follow the swinging chain frame after frame.
 TEST_F(BonePass, ADynamicsExtensionSwingsTheDrawnBonesFrameAfterFrame)
 {
     ZGeomDrawEntry* entry = nullptr;
@@ -503,8 +503,10 @@ TEST_F(BonePass, ADynamicsExtensionSwingsTheDrawnBonesFrameAfterFrame)
         }
         heights.push_back(bones[2].m_Pos[1]);
     }
+    // The chain starts level; its end drops and then swings, moving every frame.
+    EXPECT_LT(heights[0], -1.0f);
     for (size_t i = 1; i < heights.size(); ++i)
-        EXPECT_LT(heights[i], heights[i - 1]) << "the chain's end falls every frame, " << i;
+        EXPECT_GT(std::abs(heights[i] - heights[i - 1]), 1e-3f) << "frame " << i;
     modifier->SetDynamicsExtend(nullptr, 0);
     m_pSdl->Leave(entry);
 }
