@@ -2,7 +2,8 @@
 // them: a body with hands on a skeleton of 1 to 64 bones whose parents (any byte, children
 // before their parents among them), bone ids, bind rotations and places come from the input, with
 // a modifier whose bone count may disagree with the skeleton's, a two-stage byte, a weight and a
-// resting flag from the input, animated by three passes and then removed.
+// resting flag from the input, animated by three passes, bent away for a first-person view and
+// back when the input asks, and then removed.
 #include "fuzz/scenefuzzsupport.h"
 #include "tests/support/testsysinterface.h"
 #include "engine/actors/lnkobjrender.h"
@@ -127,6 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             draw.UpdateBoneModifiers();
         if (body->m_AnimModel.m_bInitialised && body->m_AnimModel.m_pBones != entry->Bones())
             __builtin_trap();  // the model must point back at the entry's bones
+        // The first-person bend and its restore over the drawn bones of the damaged skeleton.
+        if ((flags & 0x10) && body->m_AnimModel.m_bInitialised) {
+            ZBoneModifyBase::BendFirstPersonBones(body->m_AnimModel, 0);
+            ZBoneModifyBase::BendFirstPersonBones(body->m_AnimModel, 1);
+        }
         draw.RemoveBaseGeom(body->m_pBaseGeom, true);
         draw.Leave(entry);
         draw.UpdateBoneModifiers();

@@ -18,6 +18,9 @@ class ZRagdollContainer;
 struct SBoneDefinition;
 struct SRagdollCollisionInfo;
 struct ZBone;
+namespace Animation {
+class Model;
+}
 
 class ZBoneModifyBase {
 public:
@@ -109,6 +112,15 @@ public:
     // Bends the player's upper body out of the first-person camera's way (set 0) or puts it back
     // (set 1); nothing while the state is -1 or already `set`.
     void UpdateFirstPersonBones(int set);
+    // The bending itself on a model whose bones hold model-space matrices (bone id 0 the root,
+    // 1 and 2 the spine bones, 3 the spine base): set 0 saves bones 1 and 2 and the spine base's
+    // turn into the shared first-person data, straightens the spine base, moves bone 1 to a fifth
+    // of the way from the root to the spine base and bone 2 to the state's spine point (through
+    // the root bone), and shifts the bones below the spine base by that point minus the spine
+    // base's position; set 1 puts the saved turn and positions back and shifts the bones below
+    // the spine base by the root bone's position minus the spine base's. False (nothing changed)
+    // when the skeleton lacks bone id 0, 1, 2 or 3, or, for set 0, the model has no state.
+    static bool BendFirstPersonBones(Animation::Model& model, int set);
     void UpdateConstraintBones(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk);
     // The look-at records of a bone constraint list of `size` bytes applied to `count` bones;
     // records that do not fit the list or name bones outside it are passed over.

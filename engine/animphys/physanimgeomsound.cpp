@@ -38,9 +38,12 @@ uint32_t ZPhysicsBasedAnimated::PlaySound(int soundIndex, uint16_t bone, bool fr
     m_pGeom->GetMatPos(objectMatrix, objectPos);
     float boneMatrix[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};  // the identity in storage order
     float bonePos[3] = {0.0f, 0.0f, 0.0f};
+    // The bone as the object's bone modifier reads it now (drawn, default or bind bones); the
+    // object's own placement when it has none.
     if (m_pGeom->IsA<ZLNKOBJ>()) {
-        if (ZBoneModifyBase* modifier = static_cast<ZLNKOBJ*>(m_pGeom)->m_pBoneModify)
-            modifier->GetIKBone(nullptr, nullptr, bone, boneMatrix, bonePos);
+        const auto* object = static_cast<ZLNKOBJ*>(m_pGeom);
+        if (ZBoneModifyBase* modifier = object->m_pBoneModify)
+            modifier->GetIKBoneMatPos(boneMatrix, bonePos, bone, object, nullptr);
     }
     float matrix[9];
     mmmul(matrix, boneMatrix, objectMatrix);

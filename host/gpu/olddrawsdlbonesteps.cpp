@@ -190,6 +190,13 @@ void ZOldDrawSDL::UpdateBoneModifiersIKH0(ZGeomDrawEntry* entry)
     if (!BodyOf(entry, body))
         return;
     body.m_pModifier->m_fCameraDistance = GetNearestVisibleDistance(entry->m_pGeom->m_nDrawId);
+    // A body swung by a dynamics extension steps it once a frame here (its step hands back no
+    // motion of the object); the finishing hook then writes the particles into the bones.
+    if (body.m_pModifier->m_pDynamicsExtend) {
+        float matrix[9];
+        float position[3];
+        body.m_pModifier->Update(body.m_pObject, matrix, position);
+    }
     if (!Animates(body))
         return;
     // The model's bones follow the modifier's, within what the entry holds.

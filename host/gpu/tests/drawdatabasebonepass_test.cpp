@@ -7,7 +7,9 @@
 #include "engine/actors/player.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/animphys/animmodel.h"
+#include "engine/animphys/boneextend.h"
 #include "engine/animphys/bonemodifier.h"
+#include "engine/animphys/tests/boneextendsupport.h"
 #include "engine/animphys/tests/animtestsupport.h"
 #include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/zmathmatrix.h"
@@ -434,11 +436,21 @@ TEST_F(BonePass, FinishBonesCopiesTheSecondSetAndMeasuresTheBoxOnTheBonesUpTo300
         player->m_bFirstPerson = c.firstPerson;
         ZBoneModifyBase::m_FirstPersonBonesSet = 7;
         player->m_AnimModel.m_pBones = working.data();
+        const std::vector<float> unbent = Bones(entry, working.data());
         m_pSdl->FinishBones(entry, player, modifier, &player->m_AnimModel, definitions);
         EXPECT_EQ(player->m_AnimModel.m_pBones, entry->Bones());
         EXPECT_EQ(Bones(entry), Bones(entry, working.data()));
-        EXPECT_EQ(Bones(entry, entry->Bones2()), Bones(entry, working.data()));
+        EXPECT_EQ(Bones(entry, entry->Bones2()), unbent) << "the second set keeps the unbent body";
         EXPECT_EQ(ZBoneModifyBase::m_FirstPersonBonesSet, c.firstPersonSet) << "AnimDone ran";
+        if (c.firstPerson) {
+            // Bent away: spine bone 2 (index 3) stands on the state's spine point through the
+            // root (index 1, unturned).
+            const ZHumanState& state = *player->m_AnimModel.m_pState;
+            const auto* bent = reinterpret_cast<const ZBone*>(working.data());
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(bent[3].m_Pos[k], state.Scalar(3 + k) + bent[1].m_Pos[k], 1e-4f) << k;
+            EXPECT_NE(Bones(entry), unbent);
+        }
         float box[6];
         if (c.fromBones) {
             ZBoneModifyBase_CalcCenSize(reinterpret_cast<const ZBone*>(working.data()), definitions, box,
@@ -452,6 +464,51 @@ TEST_F(BonePass, FinishBonesCopiesTheSecondSetAndMeasuresTheBoxOnTheBonesUpTo300
         EXPECT_EQ(std::vector<float>(modifier->m_vBoneBoxCentre, modifier->m_vBoneBoxCentre + 3),
                   std::vector<float>(box + 3, box + 6));
     }
+}
+
+// A body swung by a dynamics extension: the pass steps the extension once a frame and writes its
+// particles into the bones, so the drawn bones follow the swinging chain frame after frame.
+TEST_F(BonePass, ADynamicsExtensionSwingsTheDrawnBonesFrameAfterFrame)
+{
+    ZGeomDrawEntry* entry = nullptr;
+    SPassBody* body = Body<SPassBody>("Lamp", kPlain, &entry);
+    ASSERT_NE(entry, nullptr);
+    // Particle 0 held at the body's origin, particles 1 and 2 (bones 1 and 2) out along +x.
+    kvntest::SChainDesc d = kvntest::Chain(2, true);
+    ZBoneExtend extension;
+    ASSERT_TRUE(extension.Create(d.pp, d.mapper.data(), uint16_t(d.mapper.size())));
+    extension.Init(0, body);
+    extension.WakeUp(0);
+    extension.State(0)->m_bBoneUpdate = 1;
+    ZBoneModifyBase* modifier = Modifier(body);
+    modifier->SetDynamicsExtend(&extension, 0);
+    ASSERT_FALSE(modifier->DoAnimations());
+
+    std::vector<float> heights;
+    for (uint32_t frame = 1; frame <= 6; ++frame) {
+        SCOPED_TRACE(frame);
+        m_pSys->m_lFrameCount = frame;
+        m_pSys->m_FrameTime.secs = int32_t(34 + 34 * frame);  // 30 frames a second
+        m_pSdl->UpdateBoneModifiers();
+        // Twice in a frame steps once.
+        const std::vector<float> once = Bones(entry);
+        m_pSdl->UpdateBoneModifiers();
+        EXPECT_EQ(Bones(entry), once);
+        const auto* bones = static_cast<const ZBone*>(entry->Bones());
+        for (int p = 1; p <= 2; ++p) {
+            float particle[3];
+            extension.Body(0)->GetParticlePos(particle, p);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(bones[p].m_Pos[k], particle[k], 1e-3f) << "bone " << p << " axis " << k;
+        }
+        heights.push_back(bones[2].m_Pos[1]);
+    }
+    // The chain starts level; its end drops and then swings, moving every frame.
+    EXPECT_LT(heights[0], -1.0f);
+    for (size_t i = 1; i < heights.size(); ++i)
+        EXPECT_GT(std::abs(heights[i] - heights[i - 1]), 1e-3f) << "frame " << i;
+    modifier->SetDynamicsExtend(nullptr, 0);
+    m_pSdl->Leave(entry);
 }
 
 class BonePassAnimated : public BonePass {
