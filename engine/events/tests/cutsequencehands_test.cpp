@@ -13,6 +13,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <string>
 
 namespace {
+
+using kvntest::STestGeom;
 
 class CutSequenceHands : public kvntest::IkBodyTest {
 protected:

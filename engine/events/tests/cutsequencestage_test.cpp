@@ -12,6 +12,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace {
+
+using kvntest::STestGeom;
 
 // Animation names and the frames of the animation each one plays.
 struct SNamed {

@@ -1,6 +1,7 @@
 // Projectile impacts on a character: the blood probes go out along the shot, lower, and down,
 // and with blood off a character gets nothing of the surface effects. Bullets and characters:
 // under-fire warnings and the near-miss sound for players.
+#include "engine/actors/player.h"
 #include "engine/actors/tests/actortestsupport.h"
 #include "engine/events/tests/projectileimpactsupport.h"
 #include "engine/events/zprojectile.h"
