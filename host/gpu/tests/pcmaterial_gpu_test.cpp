@@ -24,6 +24,7 @@
 #include "host/gpu/texturesdl.h"
 #include "host/settings.h"
 #include "tests/support/testsupport.h"
+#include "host/gpu/tests/gpuloglines.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -101,32 +102,7 @@ private:
     std::vector<std::unique_ptr<STexture>> m_Textures;
 };
 
-// Lines SDL logs while it is alive.
-class LogLines {
-public:
-    LogLines()
-    {
-        SDL_GetLogOutputFunction(&m_pSaved, &m_pSavedData);
-        SDL_SetLogOutputFunction(Capture, this);
-    }
-    ~LogLines() { SDL_SetLogOutputFunction(m_pSaved, m_pSavedData); }
-    int Count(const std::string& text) const
-    {
-        int n = 0;
-        for (const std::string& l : m_Lines)
-            n += l.find(text) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-private:
-    static void Capture(void* data, int, SDL_LogPriority, const char* message)
-    {
-        static_cast<LogLines*>(data)->m_Lines.emplace_back(message);
-    }
-    SDL_LogOutputFunction m_pSaved = nullptr;
-    void* m_pSavedData = nullptr;
-    std::vector<std::string> m_Lines;
-};
+using LogLines = kvntest::GpuLogLines;
 
 // One prim instance as the view hands it over: a camera looking along +z from z = -1000 onto an
 // orthographic picture, object x and y landing on logical 256 + x, 224 - y (y up, as a camera

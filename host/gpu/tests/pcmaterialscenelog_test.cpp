@@ -8,6 +8,7 @@
 #include "host/gpu/meshcache.h"
 #include "host/gpu/pcmaterialdraw.h"
 #include "tests/support/testsupport.h"
+#include "host/gpu/tests/gpuloglines.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -19,32 +20,7 @@
 
 namespace pcmaterialscenelog_test {
 
-// Lines SDL logs while it is alive.
-class SceneLogLines {
-public:
-    SceneLogLines()
-    {
-        SDL_GetLogOutputFunction(&m_pSaved, &m_pSavedData);
-        SDL_SetLogOutputFunction(Capture, this);
-    }
-    ~SceneLogLines() { SDL_SetLogOutputFunction(m_pSaved, m_pSavedData); }
-    int Count(const std::string& text) const
-    {
-        int n = 0;
-        for (const std::string& l : m_Lines)
-            n += l.find(text) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-private:
-    static void Capture(void* data, int, SDL_LogPriority, const char* message)
-    {
-        static_cast<SceneLogLines*>(data)->m_Lines.emplace_back(message);
-    }
-    SDL_LogOutputFunction m_pSaved = nullptr;
-    void* m_pSavedData = nullptr;
-    std::vector<std::string> m_Lines;
-};
+using SceneLogLines = kvntest::GpuLogLines;
 
 class PcMaterialSceneLogTest : public kvntest::DrawSceneTest {
 protected:

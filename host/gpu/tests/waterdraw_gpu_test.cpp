@@ -26,6 +26,7 @@
 #include "host/gpu/waterdraw.h"
 #include "host/gpu/waterpatches.h"
 #include "tests/support/testsupport.h"
+#include "host/gpu/tests/gpuloglines.h"
 
 #include <SDL3/SDL.h>
 
@@ -43,32 +44,7 @@ namespace waterdraw_gpu_test {
 using kvntest::PixelNear;
 using kvntest::SPicture;
 
-// Lines SDL logs while it is alive.
-class WaterLogLines {
-public:
-    WaterLogLines()
-    {
-        SDL_GetLogOutputFunction(&m_pSaved, &m_pSavedData);
-        SDL_SetLogOutputFunction(Capture, this);
-    }
-    ~WaterLogLines() { SDL_SetLogOutputFunction(m_pSaved, m_pSavedData); }
-    int Count(const std::string& text) const
-    {
-        int n = 0;
-        for (const std::string& l : m_Lines)
-            n += l.find(text) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-private:
-    static void Capture(void* data, int, SDL_LogPriority, const char* message)
-    {
-        static_cast<WaterLogLines*>(data)->m_Lines.emplace_back(message);
-    }
-    SDL_LogOutputFunction m_pSaved = nullptr;
-    void* m_pSavedData = nullptr;
-    std::vector<std::string> m_Lines;
-};
+using WaterLogLines = kvntest::GpuLogLines;
 
 class WaterDrawGpu : public kvntest::OldViewGpuTest {
 protected:
