@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace kvntest {
 
 class SCrowdGameData : public ZGameData {
@@ -34,6 +38,18 @@ protected:
         g_pGameData = m_pBefore;
         ZLNKWHANDS::StaticReset();
         ZActor::StaticReset();
+    }
+
+    // The actors' paths the kit lists beside the scene, in its order.
+    std::vector<std::string> ActorPaths() const
+    {
+        std::vector<std::string> paths;
+        std::istringstream lines(m_Files.extra);
+        std::string path;
+        float x, y, z;
+        while (lines >> path >> x >> y >> z)
+            paths.push_back(path);
+        return paths;
     }
 
     SCrowdGameData m_GameData;

@@ -30,11 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CrowdKitSceneTest::SetUp());
-        std::istringstream lines(m_Files.extra);
-        std::string path;
-        float x, y, z;
-        while (lines >> path >> x >> y >> z)
-            m_Paths.push_back(path);
+        m_Paths = ActorPaths();
         ASSERT_EQ(m_Paths.size(), 20u);
     }
     std::vector<ZActor*> Actors()

@@ -91,11 +91,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CrowdKitSceneTest::SetUp());
-        std::istringstream lines(m_Files.extra);
-        std::string path;
-        float x, y, z;
-        while (lines >> path >> x >> y >> z)
-            m_Paths.push_back(path);
+        m_Paths = ActorPaths();
         ASSERT_EQ(m_Paths.size(), size_t(kActors));
         ASSERT_TRUE(m_Kit.Load(m_Dir.path()));
         ZMoveSets::StaticReset();

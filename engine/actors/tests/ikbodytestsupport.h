@@ -64,6 +64,15 @@ protected:
         return body;
     }
     // The game clock in seconds.
+    // Prim `prim` as a root, a pelvis and a head 150 above it: enough of a skeleton to speak.
+    void AddHeadSkeleton(int prim)
+    {
+        SBonedPrim& human = m_pPrims->m_Prims[prim];
+        const float o[3] = {0.0f, 0.0f, 0.0f}, head[3] = {0.0f, 150.0f, 0.0f};
+        human.Add(0, 0, "root", o);
+        human.Add(0, ZIKLNKOBJ::kPelvisId, "pelvis", o);
+        human.Add(1, ZIKLNKOBJ::kHeadId, "head", head);
+    }
     void SetNow(float seconds) { m_pSys->m_FrameTime.secs = int32_t(seconds * 1024.0f); }
 };
 

@@ -16,11 +16,7 @@ protected:
     void SetUp() override
     {
         IkBodyTest::SetUp();
-        kvntest::SBonedPrim& human = m_pPrims->m_Prims[3];
-        const float o[3] = {0.0f, 0.0f, 0.0f}, head[3] = {0.0f, 150.0f, 0.0f};
-        human.Add(0, 0, "root", o);
-        human.Add(0, ZIKLNKOBJ::kPelvisId, "pelvis", o);
-        human.Add(1, ZIKLNKOBJ::kHeadId, "head", head);
+        AddHeadSkeleton(3);
         ZLNKWHANDS::StaticReset();
         m_pBody = Make<ZLNKWHANDS>(3, "speaker");
         ASSERT_NE(m_pBody, nullptr);
