@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # run-fuzzer.sh <fuzzer> <seconds> <work corpus dir> [seed corpus dir]
-# Runs one libFuzzer target for the given time on a working corpus grown from the seeds.
+# Runs one libFuzzer target for the given time on a working corpus grown from the seeds. With
+# KVN_FUZZ_RUNS set, the run also ends after that many inputs (seeds included), so a fast target's
+# smoke run costs a fraction of its time limit.
 set -eu
 fuzzer=$1 seconds=$2 corpus=$3 seeds=${4:-}
 mkdir -p "$corpus"
@@ -9,4 +11,6 @@ mkdir -p "$corpus"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/support/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 dirs=("$corpus")
 [ -n "$seeds" ] && [ -d "$seeds" ] && dirs+=("$seeds")
-exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dirs[@]}"
+limits=(-max_total_time="$seconds")
+[ -n "${KVN_FUZZ_RUNS:-}" ] && limits+=(-runs="$KVN_FUZZ_RUNS")
+exec "$fuzzer" "${limits[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dirs[@]}"
