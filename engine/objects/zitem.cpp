@@ -193,8 +193,11 @@ int ZItem::ClassCommand(unsigned short id, void* data)
             }
             RefRun walk;
             doomed.RunInitNxtRef(walk);
-            while (REF ref = doomed.RunNxtRef(walk))
-                ZGEOM::Delete(ZGEOM::RefToPtr(ref));
+            while (REF ref = doomed.RunNxtRef(walk)) {
+                ZGEOM* copy = ZGEOM::RefToPtr(ref);
+                if (ItemMayDeleteCopy(*this, copy))
+                    ZGEOM::Delete(copy);
+            }
             if (ZGEOM::RefToPtr(self) != this)
                 return 0;
         }

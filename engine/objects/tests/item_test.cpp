@@ -423,6 +423,48 @@ TEST_F(Items, SavedStateTablesComeBackAndAreCounted)
     EXPECT_LT(third->m_pStateReuse->Count(), 3);
 }
 
+// A damaged save may name any object in the tables whose objects the item deletes (when they
+// expire, when a state changes, when a group is copied afresh): the group the item lies in and
+// the scene's root are dropped at load, the item's own timed copy stays and still expires.
+TEST_F(Items, ADamagedSaveNeverMakesAnItemDeleteTheGroupItLiesIn)
+{
+    ZItemTemplate* t = Template("Flare");
+    ZItemState* spark = StateChild(t, "Spark", IS_NORMAL);
+    spark->m_fDuration = 1.0f;
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->m_pDeactivateStates->Count(), 1);
+    auto* shelf = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Shelf", ZGROUP::m_OldClassInfo.m_lKey, false));
+    shelf->AttachGeom(item, true);
+    ASSERT_EQ(item->ParentGroup(), shelf);
+    const unsigned long shelfRef = shelf->GetRef();
+    const unsigned long rootRef = m_pRoot->GetRef();
+    item->m_pDeactivateStates->AddSort(shelfRef, 0.0f, 2);
+    item->m_pDeactivateStates->AddSort(rootRef, 0.0f, 2);
+    item->m_pStateReuse->Add(shelfRef);
+    StringOutput sink;
+    {
+        ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        item->PostSave(out);
+        out.End();
+    }
+    {
+        ZMemoryInputStream in(sink.data.data(), static_cast<unsigned>(sink.data.size()));
+        ZPackedInput reader(in, nullptr);
+        item->PostLoad(reader);
+    }
+    EXPECT_EQ(item->m_pDeactivateStates->Count(), 1) << "only the item's own copy";
+    EXPECT_FALSE(item->m_pStateReuse->Exists(shelfRef));
+    const unsigned long itemRef = item->GetRef();
+    SetTime(20.0f);
+    item->ClassFrameUpdate();
+    EXPECT_EQ(ZGEOM::RefToPtr(shelfRef), shelf);
+    EXPECT_EQ(ZGEOM::RefToPtr(rootRef), m_pRoot);
+    ASSERT_EQ(ZGEOM::RefToPtr(itemRef), item);
+    EXPECT_EQ(item->FindGeom("Spark"), nullptr) << "the own copy expired";
+    EXPECT_EQ(item->m_pDeactivateStates->Count(), 0);
+}
+
 }  // namespace
 
 namespace {
