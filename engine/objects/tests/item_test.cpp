@@ -1,6 +1,7 @@
 // Item templates and items on a small test scene: the state table and its questions, states and
 // their geometry under a set clock, the remove table, owners with their inventory messages, the
 // pick-up action, the item pool when it is full or torn down, and the saved state tables.
+#include "engine/actors/iklnkobj.h"
 #include "engine/events/action.h"
 #include "engine/foundation/ccom.h"
 #include "engine/foundation/memorystream.h"
@@ -8,6 +9,7 @@
 #include "engine/foundation/poolallocpools.h"
 #include "engine/foundation/poolallocreftab.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
@@ -47,13 +49,40 @@ public:
     static constexpr unsigned kClass = 0x2007A3;
 };
 
+// A body whose left-hand attacher bone has a fixed transform after inverse kinematics.
+class SHandBody : public ZIKLNKOBJ {
+public:
+    using ZIKLNKOBJ::ZIKLNKOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2007A1;
+    static constexpr int kAttacher = 3;
+    int GetBoneNrFromName(const char* name) const override
+    {
+        return name && std::string(name) == "L Hand Attacher" ? kAttacher : -1;
+    }
+    bool GetIKBoneMatPos(int bone, float* matrix, float* position) const override
+    {
+        if (bone != kAttacher)
+            return false;
+        // A quarter turn about the third axis, 10 up the second.
+        const float turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+        std::copy(turned, turned + 9, matrix);
+        position[0] = 0.0f;
+        position[1] = 10.0f;
+        position[2] = 0.0f;
+        return true;
+    }
+};
+
 }  // namespace
 
 KVN_GEOM_CLASS_DEFINE(STestOwner, STestOwner::kClass, "ZSTDOBJ")
+KVN_GEOM_CLASS_DEFINE(SHandBody, SHandBody::kClass, "ZIKLNKOBJ")
 
 namespace {
 
 const bool s_bOwnerRegistered = ZRegisterGeomClass<STestOwner>();
+const bool s_bHandBodyRegistered = ZRegisterGeomClass<SHandBody>();
 
 class Items : public GeomTest {
 protected:
@@ -551,6 +580,37 @@ TEST_F(Items, PlacingPutsTheMainGeomOnTheGivenTransform)
         EXPECT_NEAR(m[i], target[i], 1e-5f) << i;
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(p[i], at[i], 1e-5f) << i;
+}
+
+// Attach point 32 holds a body by its left-hand attacher: the bone's transform after inverse
+// kinematics, relative to the body, is what lands on the attach point, wherever the body is.
+TEST_F(Items, TheLeftHandPlacementOfABodyGoesByItsAttacherBone)
+{
+    ZItem* item = Make(Template("Carried"));
+    ASSERT_NE(item, nullptr);
+    ZGEOM* body = item->CreateGeom("Body", SHandBody::kClass, false);
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->IsA<ZIKLNKOBJ>());
+    float identity[9];
+    mreset(identity);
+    const float at[3] = {100.0f, 0.0f, 0.0f};
+    body->SetMatPos(identity, at);
+    item->SetMain(body->GetRef());
+    float mat31[9], pos31[3], mat32[9], pos32[3];
+    item->GetMainMatPos(mat31, pos31, 31);
+    item->GetMainMatPos(mat32, pos32, 32);
+    // The bone's point in the item (the body's place plus the bone's offset) ends at the origin.
+    const float bone[3] = {100.0f, 10.0f, 0.0f};
+    float moved[3];
+    vmmul(moved, bone, mat32);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(moved[k] + pos32[k], 0.0f, 1e-4f) << k;
+    // Turned by the bone, the result is the body's own placement at 31.
+    const float turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    float undone[9];
+    mmmul(undone, turned, mat32);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(undone[i], mat31[i], 1e-5f) << i;
 }
 
 }  // namespace
