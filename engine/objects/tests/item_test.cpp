@@ -156,14 +156,18 @@ TEST_F(Items, TheStateTableAnswersStatesNamesAndPatterns)
 TEST_F(Items, APlainTemplateLeftActiveGoesAndAWeaponTemplateStays)
 {
     auto* plain = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Stray", ZItemTemplate::m_OldClassInfo.m_lKey, false));
-    auto* weapon = static_cast<ZItemTemplate*>(
-        m_pRoot->CreateGeom("Rifle", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
     const unsigned long plainRef = plain->GetRef();
-    const unsigned long weaponRef = weapon->GetRef();
     plain->ClassInit();
-    weapon->ClassInit();
     EXPECT_EQ(ZGEOM::RefToPtr(plainRef), nullptr);
-    EXPECT_EQ(ZGEOM::RefToPtr(weaponRef), weapon);
+    // The weapon, ammunition and container templates never delete themselves.
+    for (unsigned key : {ZItemTemplateWeapon::m_OldClassInfo.m_lKey, ZItemTemplateAmmo::m_OldClassInfo.m_lKey,
+                         ZItemTemplateContainer::m_OldClassInfo.m_lKey}) {
+        auto* kept = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Kept", key, false));
+        ASSERT_NE(kept, nullptr) << key;
+        const unsigned long ref = kept->GetRef();
+        kept->ClassInit();
+        EXPECT_EQ(ZGEOM::RefToPtr(ref), kept) << key;
+    }
     ZItemTemplate* hidden = Template("Hidden");
     hidden->ClassInit();
     EXPECT_EQ(ZGEOM::RefToPtr(hidden->GetRef()), hidden);

@@ -9,6 +9,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/events/action.h"
 #include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/weapontest.h"
@@ -423,6 +424,50 @@ TEST_F(Weapons, TheRigShowsTheFirstTemplateLoadedAndChambered)
     shown->Delete();
     rig->CreateWeapons();
     EXPECT_NE(rig->m_apWeapons[0], nullptr);
+}
+
+// A container lying in the world offers its place and retrieve actions; once it has an owner
+// they are hidden, and dropped again it offers them again.
+TEST_F(Weapons, AContainersPlaceAndRetrieveActionsFollowItsOwner)
+{
+    auto* crateT = static_cast<ZItemTemplateContainer*>(
+        m_pRoot->CreateGeom("Crate", ZItemTemplateContainer::m_OldClassInfo.m_lKey, false));
+    crateT->m_pBaseGeom->MakeInactive();
+    auto* crate = static_cast<ZItemContainer*>(crateT->CreateItem(m_pRoot, 'ITEM', false, false));
+    ASSERT_NE(crate, nullptr);
+    crate->InitItemContainerAction();
+    ZAction* place = crate->GetAction(AT_PLACEITEM);
+    ZAction* retrieve = crate->GetAction(AT_RETRIEVEITEM);
+    ASSERT_TRUE(place && retrieve);
+    crate->SetItemOwner(Owner("Porter")->GetRef(), nullptr, false, true);
+    EXPECT_TRUE(place->IsHidden());
+    EXPECT_TRUE(retrieve->IsHidden());
+    crate->SetItemOwner(0, nullptr, false, true);
+    EXPECT_FALSE(place->IsHidden());
+    EXPECT_FALSE(retrieve->IsHidden());
+}
+
+// A projectile state event copies the projectile of the weapon's ammunition; on any other item,
+// or a weapon without ammunition, it has nothing to copy.
+TEST_F(Weapons, AProjectileStateEventUsesTheAmmunitionsProjectile)
+{
+    ZItemTemplateAmmo* ammo = RingAmmo(8, 1);
+    ZItemTemplateWeapon* t = Weapon("Pistol", WO_SEMIAUTO, 600.0f, ammo);
+    ZGEOM* shell = t->CreateGeom("Shell", STestGeom::kClass, false);
+    auto* event = static_cast<ZItemState*>(shell->AddEvent("ItemStateProjectile"));
+    ASSERT_NE(event, nullptr);
+    ZItemWeapon* armed = Make(t, nullptr);
+    ASSERT_NE(armed, nullptr);
+    armed->SetAmmoTemplate(ammo);
+    EXPECT_EQ(event->GetUseGeom(armed), ammo->GetProjectile());
+    EXPECT_NE(event->GetUseGeom(armed), nullptr);
+    armed->SetAmmoTemplate(nullptr);
+    EXPECT_EQ(event->GetUseGeom(armed), nullptr);
+    auto* plainT = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Key", ZItemTemplate::m_OldClassInfo.m_lKey, false));
+    plainT->m_pBaseGeom->MakeInactive();
+    ZItem* key = plainT->CreateItem(m_pRoot, 'ITEM', false, false);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(event->GetUseGeom(key), nullptr);
 }
 
 // The rig reads its five input actions by name: keys bound to them step through the templates
