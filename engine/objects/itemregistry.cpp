@@ -1,12 +1,13 @@
 // The registrations of the item file's classes, in the order the file has always made them:
-// templates, items, the state events and the weapon test; then the inventory messages. The
-// item pool itself is made with the engine's other fixed pools.
+// templates, items, the state events and the weapon test; then the inventory messages and the
+// weapon test's input actions. The item pool itself is made with the engine's other fixed pools.
 #include "engine/foundation/poolallocpools.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/weapontest.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/messageresolver.h"
+#include "host/input/actionmanager.h"
 
 KVN_GEOM_CLASS_DEFINE(ZItemTemplate, ZItemTemplate::kClass, "ZGROUP")
 KVN_GEOM_CLASS_DEFINE(ZItemTemplateWeapon, ZItemTemplateWeapon::kClass, "ZItemTemplate")
@@ -16,10 +17,6 @@ KVN_GEOM_CLASS_DEFINE(ZItem, ZItem::kClass, "ZGROUP")
 KVN_GEOM_CLASS_DEFINE(ZItemWeapon, ZItemWeapon::kClass, "ZItem")
 KVN_GEOM_CLASS_DEFINE(ZItemAmmo, ZItemAmmo::kClass, "ZItem")
 KVN_GEOM_CLASS_DEFINE(ZItemContainer, ZItemContainer::kClass, "ZItem")
-
-ZMessageResolver ZItem::m_msgRemoveItemFromInventory("MSG_REMOVEITEMFROMINVENTORY");
-ZMessageResolver ZItem::m_msgAddItemToInventory("MSG_ADDITEMTOINVENTORY");
-ZPoolAllocator& ZItem::s_ItemMemoryAllocator = g_ItemMemoryPool;
 
 namespace {
 
@@ -34,3 +31,12 @@ const ZRoutineRegistration<ZWeaponTest> s_WeaponTest("ZGROUP_WeaponTest", "Weapo
                                                      ZEventBase::kFrameUpdate);
 
 }  // namespace
+
+ZMessageResolver ZItem::m_msgRemoveItemFromInventory("MSG_REMOVEITEMFROMINVENTORY");
+ZMessageResolver ZItem::m_msgAddItemToInventory("MSG_ADDITEMTOINVENTORY");
+Action::ZHandle ZWeaponTest::m_MenuUp("MenuUp");
+Action::ZHandle ZWeaponTest::m_MenuDown("MenuDown");
+Action::ZHandle ZWeaponTest::m_Fire("Fire");
+Action::ZHandle ZWeaponTest::m_Reload("Reload");
+Action::ZHandle ZWeaponTest::m_Chamber("Chamber");
+ZPoolAllocator& ZItem::s_ItemMemoryAllocator = g_ItemMemoryPool;

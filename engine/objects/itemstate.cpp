@@ -183,7 +183,8 @@ void ZItemState::SetItemGeometry(ZItemTemplate*, ZItem* item)
     } else if (m_eDest == ID_ITEM) {
         ZGEOM* found = source->GetName() ? item->GetMarkedGeom(source->GetName()) : nullptr;
         if (found && source->IsA<ZGROUP>()) {
-            found->Delete();
+            if (ItemMayDeleteCopy(*item, found))
+                found->Delete();
             found = nullptr;
         }
         if (found) {

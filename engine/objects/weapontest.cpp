@@ -17,12 +17,6 @@ using RTP::kSceneStream;
 
 const RTP::ZPropertyBase s_Group = {nullptr, nullptr, kSceneStream, kMember<&ZWeaponTest::m_rWeaponGroup>};
 
-Action::ZHandle s_MenuUp("MenuUp");
-Action::ZHandle s_MenuDown("MenuDown");
-Action::ZHandle s_Fire("Fire");
-Action::ZHandle s_Reload("Reload");
-Action::ZHandle s_Chamber("Chamber");
-
 // The item's post class init has run: it is built from its template.
 bool Built(const ZGEOM* item)
 {
@@ -106,8 +100,8 @@ void ZWeaponTest::FrameUpdate()
     if (weapon && m_lSelected >= 0 && m_lSelected < m_lNumTemplates &&
         weapon->GetWeaponTemplate() != m_apTemplates[m_lSelected])
         CreateWeapons();
-    if (m_lNumTemplates > 0 && (s_MenuUp.Digital() || s_MenuDown.Digital())) {
-        const int32_t step = s_MenuUp.Digital() ? 1 : m_lNumTemplates - 1;
+    if (m_lNumTemplates > 0 && (m_MenuUp.Digital() || m_MenuDown.Digital())) {
+        const int32_t step = m_MenuUp.Digital() ? 1 : m_lNumTemplates - 1;
         m_lSelected = (m_lSelected + step) % m_lNumTemplates;
         CreateWeapons();
     }
@@ -117,12 +111,12 @@ void ZWeaponTest::FrameUpdate()
         m_apWeapons[0]->SetBulletInChamber(true);
         m_bChamberPending = false;
     }
-    if (s_Fire.Digital()) {
+    if (m_Fire.Digital()) {
         SetWeaponState(IS_ACTIVATE);
-    } else if (s_Reload.Digital()) {
+    } else if (m_Reload.Digital()) {
         FillMagazine();
         SetWeaponState(IS_EXTRA1);
-    } else if (s_Chamber.Digital()) {
+    } else if (m_Chamber.Digital()) {
         SetWeaponState(IS_EXTRA2);
     } else if (m_apWeapons[0]->GetState() != IS_NORMAL) {
         SetWeaponState(IS_NORMAL);

@@ -12,6 +12,9 @@
 
 class ZItemTemplateWeapon;
 class ZItemWeapon;
+namespace Action {
+class ZHandle;
+}
 
 class ZWeaponTest : public ZBaseConRout {
 public:
@@ -46,4 +49,11 @@ public:
     bool m_bChamberPending = false;
 
     static const RTP::ZPropertyInfo Info;
+    // The input actions the rig reads each frame: the next or previous template, and fire,
+    // reload and chamber on the shown weapon (made with the item file's classes).
+    static Action::ZHandle m_MenuUp;
+    static Action::ZHandle m_MenuDown;
+    static Action::ZHandle m_Fire;
+    static Action::ZHandle m_Reload;
+    static Action::ZHandle m_Chamber;
 };

@@ -2,7 +2,8 @@
 // frame update, main geom and placement.
 #include "engine/objects/zitem.h"
 
-#include "engine/actors/lnkobj.h"
+#include "engine/actors/iklnkobj.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/events/checkvisible.h"
 #include "engine/foundation/ccom.h"
 #include "engine/foundation/poolallocreftab.h"
@@ -26,6 +27,14 @@ namespace {
 unsigned short Msg(const char* name)
 {
     return g_pEngineData ? g_pEngineData->RegisterZMsg(name, 0, nullptr, 0) : 0;
+}
+
+// The bone's transform after inverse kinematics, relative to the link object.
+bool HandAttacherIK(ZLNKOBJ* link, int bone, float* matrix, float* position)
+{
+    if (link->IsA<ZIKLNKOBJ>())
+        return static_cast<ZIKLNKOBJ*>(link)->GetIKBoneMatPos(bone, matrix, position);
+    return link->m_pBoneModify && link->m_pBoneModify->GetIKBoneMatPos(matrix, position, bone, link, nullptr);
 }
 
 }  // namespace
@@ -193,8 +202,11 @@ int ZItem::ClassCommand(unsigned short id, void* data)
             }
             RefRun walk;
             doomed.RunInitNxtRef(walk);
-            while (REF ref = doomed.RunNxtRef(walk))
-                ZGEOM::Delete(ZGEOM::RefToPtr(ref));
+            while (REF ref = doomed.RunNxtRef(walk)) {
+                ZGEOM* copy = ZGEOM::RefToPtr(ref);
+                if (ItemMayDeleteCopy(*this, copy))
+                    ZGEOM::Delete(copy);
+            }
             if (ZGEOM::RefToPtr(self) != this)
                 return 0;
         }
@@ -288,7 +300,7 @@ void ZItem::GetMainMatPos(float* mat, float* pos, unsigned attach)
             const int bone = link->GetBoneNrFromName("L Hand Attacher");
             float mb[9];
             float pb[3];
-            if (bone >= 0 && link->GetBoneMatPos(mb, pb, bone)) {
+            if (bone >= 0 && HandAttacherIK(link, bone, mb, pb)) {
                 float composed[9];
                 mmmul(composed, mb, m);
                 float moved[3];

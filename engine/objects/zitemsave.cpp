@@ -89,6 +89,24 @@ int LoadGroup(ISerializerStream& stream, const char* countName, REFTAB* table, b
     return count;
 }
 
+// Drops from a loaded table every ref the item may not delete as its own copy; how many.
+int DropForeignCopies(const ZItem& item, REFTAB* table)
+{
+    if (!table)
+        return 0;
+    int dropped = 0;
+    RefRun run;
+    table->RunInitNxtRef(run);
+    while (REF ref = table->RunNxtRef(run)) {
+        ZGEOM* copy = ZGEOM::RefToPtr(static_cast<unsigned long>(ref));
+        if (copy && !ItemMayDeleteCopy(item, copy)) {
+            table->RunDelRef(run);
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
 }  // namespace
 
 const RTP::ZPropertyInfo ZItem::Info = {&s_State, &ZGROUP::Info, "ZItem"};
@@ -116,21 +134,13 @@ bool ZItem::PostLoad(ISerializerStream& stream)
                            LoadGroup(stream, "m_pDeactivateStatesCount", m_pDeactivateStates, true),
                            LoadGroup(stream, "m_pActivateStatesCount", m_pActivateStates, true)};
     (void)groups;
-    // Removed state geometry is deleted with the item: never what must outlive it.
-    if (m_pStateRemove) {
-        std::vector<REF> unsafe;
-        for (int i = 0; i < m_pStateRemove->Count(); ++i) {
-            const REF ref = m_pStateRemove->GetRefNr(i);
-            ZGEOM* copy = ZGEOM::RefToPtr(static_cast<unsigned long>(ref));
-            if (copy && !ItemMayDeleteCopy(*this, copy))
-                unsafe.push_back(ref);
-        }
-        for (REF ref : unsafe)
-            m_pStateRemove->Remove(ref);
-        if (!unsafe.empty())
-            SDL_Log("items: the save names %zu state copies of %s that are not its own; they are dropped",
-                    unsafe.size(), m_pBaseGeom->DisplayName());
-    }
+    // The item deletes what these tables name (with itself, when it expires, when a group is
+    // copied afresh over it): never what must outlive it.
+    const int dropped = DropForeignCopies(*this, m_pStateRemove) + DropForeignCopies(*this, m_pStateReuse) +
+                        DropForeignCopies(*this, m_pDeactivateStates);
+    if (dropped > 0)
+        SDL_Log("items: the save names %d state copies of %s that are not its own; they are dropped", dropped,
+                m_pBaseGeom->DisplayName());
     int restored = 0;
     for (REFTAB* table : {static_cast<REFTAB*>(m_pStateRemove), static_cast<REFTAB*>(m_pStateReuse),
                           static_cast<REFTAB*>(m_pDeactivateStates), static_cast<REFTAB*>(m_pActivateStates)})

@@ -105,7 +105,8 @@ void ZItem::UpdateDeactivate()
             m_pStateReuse->RemoveIfExists(ref);
         if (m_pStateRemove)
             m_pStateRemove->RemoveIfExists(ref);
-        object->Delete();
+        if (ItemMayDeleteCopy(*this, object))
+            object->Delete();
         if (ZGEOM::RefToPtr(self) != this)
             return;
     }

@@ -1,6 +1,7 @@
 // Item templates and items on a small test scene: the state table and its questions, states and
 // their geometry under a set clock, the remove table, owners with their inventory messages, the
 // pick-up action, the item pool when it is full or torn down, and the saved state tables.
+#include "engine/actors/iklnkobj.h"
 #include "engine/events/action.h"
 #include "engine/foundation/ccom.h"
 #include "engine/foundation/memorystream.h"
@@ -8,6 +9,7 @@
 #include "engine/foundation/poolallocpools.h"
 #include "engine/foundation/poolallocreftab.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
@@ -47,13 +49,40 @@ public:
     static constexpr unsigned kClass = 0x2007A3;
 };
 
+// A body whose left-hand attacher bone has a fixed transform after inverse kinematics.
+class SHandBody : public ZIKLNKOBJ {
+public:
+    using ZIKLNKOBJ::ZIKLNKOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2007A1;
+    static constexpr int kAttacher = 3;
+    int GetBoneNrFromName(const char* name) const override
+    {
+        return name && std::string(name) == "L Hand Attacher" ? kAttacher : -1;
+    }
+    bool GetIKBoneMatPos(int bone, float* matrix, float* position) const override
+    {
+        if (bone != kAttacher)
+            return false;
+        // A quarter turn about the third axis, 10 up the second.
+        const float turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+        std::copy(turned, turned + 9, matrix);
+        position[0] = 0.0f;
+        position[1] = 10.0f;
+        position[2] = 0.0f;
+        return true;
+    }
+};
+
 }  // namespace
 
 KVN_GEOM_CLASS_DEFINE(STestOwner, STestOwner::kClass, "ZSTDOBJ")
+KVN_GEOM_CLASS_DEFINE(SHandBody, SHandBody::kClass, "ZIKLNKOBJ")
 
 namespace {
 
 const bool s_bOwnerRegistered = ZRegisterGeomClass<STestOwner>();
+const bool s_bHandBodyRegistered = ZRegisterGeomClass<SHandBody>();
 
 class Items : public GeomTest {
 protected:
@@ -127,14 +156,18 @@ TEST_F(Items, TheStateTableAnswersStatesNamesAndPatterns)
 TEST_F(Items, APlainTemplateLeftActiveGoesAndAWeaponTemplateStays)
 {
     auto* plain = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Stray", ZItemTemplate::m_OldClassInfo.m_lKey, false));
-    auto* weapon = static_cast<ZItemTemplate*>(
-        m_pRoot->CreateGeom("Rifle", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
     const unsigned long plainRef = plain->GetRef();
-    const unsigned long weaponRef = weapon->GetRef();
     plain->ClassInit();
-    weapon->ClassInit();
     EXPECT_EQ(ZGEOM::RefToPtr(plainRef), nullptr);
-    EXPECT_EQ(ZGEOM::RefToPtr(weaponRef), weapon);
+    // The weapon, ammunition and container templates never delete themselves.
+    for (unsigned key : {ZItemTemplateWeapon::m_OldClassInfo.m_lKey, ZItemTemplateAmmo::m_OldClassInfo.m_lKey,
+                         ZItemTemplateContainer::m_OldClassInfo.m_lKey}) {
+        auto* kept = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Kept", key, false));
+        ASSERT_NE(kept, nullptr) << key;
+        const unsigned long ref = kept->GetRef();
+        kept->ClassInit();
+        EXPECT_EQ(ZGEOM::RefToPtr(ref), kept) << key;
+    }
     ZItemTemplate* hidden = Template("Hidden");
     hidden->ClassInit();
     EXPECT_EQ(ZGEOM::RefToPtr(hidden->GetRef()), hidden);
@@ -423,6 +456,48 @@ TEST_F(Items, SavedStateTablesComeBackAndAreCounted)
     EXPECT_LT(third->m_pStateReuse->Count(), 3);
 }
 
+// A damaged save may name any object in the tables whose objects the item deletes (when they
+// expire, when a state changes, when a group is copied afresh): the group the item lies in and
+// the scene's root are dropped at load, the item's own timed copy stays and still expires.
+TEST_F(Items, ADamagedSaveNeverMakesAnItemDeleteTheGroupItLiesIn)
+{
+    ZItemTemplate* t = Template("Flare");
+    ZItemState* spark = StateChild(t, "Spark", IS_NORMAL);
+    spark->m_fDuration = 1.0f;
+    ZItem* item = Make(t);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->m_pDeactivateStates->Count(), 1);
+    auto* shelf = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Shelf", ZGROUP::m_OldClassInfo.m_lKey, false));
+    shelf->AttachGeom(item, true);
+    ASSERT_EQ(item->ParentGroup(), shelf);
+    const unsigned long shelfRef = shelf->GetRef();
+    const unsigned long rootRef = m_pRoot->GetRef();
+    item->m_pDeactivateStates->AddSort(shelfRef, 0.0f, 2);
+    item->m_pDeactivateStates->AddSort(rootRef, 0.0f, 2);
+    item->m_pStateReuse->Add(shelfRef);
+    StringOutput sink;
+    {
+        ZPackedOutput out(sink, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        item->PostSave(out);
+        out.End();
+    }
+    {
+        ZMemoryInputStream in(sink.data.data(), static_cast<unsigned>(sink.data.size()));
+        ZPackedInput reader(in, nullptr);
+        item->PostLoad(reader);
+    }
+    EXPECT_EQ(item->m_pDeactivateStates->Count(), 1) << "only the item's own copy";
+    EXPECT_FALSE(item->m_pStateReuse->Exists(shelfRef));
+    const unsigned long itemRef = item->GetRef();
+    SetTime(20.0f);
+    item->ClassFrameUpdate();
+    EXPECT_EQ(ZGEOM::RefToPtr(shelfRef), shelf);
+    EXPECT_EQ(ZGEOM::RefToPtr(rootRef), m_pRoot);
+    ASSERT_EQ(ZGEOM::RefToPtr(itemRef), item);
+    EXPECT_EQ(item->FindGeom("Spark"), nullptr) << "the own copy expired";
+    EXPECT_EQ(item->m_pDeactivateStates->Count(), 0);
+}
+
 }  // namespace
 
 namespace {
@@ -509,6 +584,37 @@ TEST_F(Items, PlacingPutsTheMainGeomOnTheGivenTransform)
         EXPECT_NEAR(m[i], target[i], 1e-5f) << i;
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(p[i], at[i], 1e-5f) << i;
+}
+
+// Attach point 32 holds a body by its left-hand attacher: the bone's transform after inverse
+// kinematics, relative to the body, is what lands on the attach point, wherever the body is.
+TEST_F(Items, TheLeftHandPlacementOfABodyGoesByItsAttacherBone)
+{
+    ZItem* item = Make(Template("Carried"));
+    ASSERT_NE(item, nullptr);
+    ZGEOM* body = item->CreateGeom("Body", SHandBody::kClass, false);
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->IsA<ZIKLNKOBJ>());
+    float identity[9];
+    mreset(identity);
+    const float at[3] = {100.0f, 0.0f, 0.0f};
+    body->SetMatPos(identity, at);
+    item->SetMain(body->GetRef());
+    float mat31[9], pos31[3], mat32[9], pos32[3];
+    item->GetMainMatPos(mat31, pos31, 31);
+    item->GetMainMatPos(mat32, pos32, 32);
+    // The bone's point in the item (the body's place plus the bone's offset) ends at the origin.
+    const float bone[3] = {100.0f, 10.0f, 0.0f};
+    float moved[3];
+    vmmul(moved, bone, mat32);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(moved[k] + pos32[k], 0.0f, 1e-4f) << k;
+    // Turned by the bone, the result is the body's own placement at 31.
+    const float turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    float undone[9];
+    mmmul(undone, turned, mat32);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(undone[i], mat31[i], 1e-5f) << i;
 }
 
 }  // namespace

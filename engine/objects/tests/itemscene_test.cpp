@@ -123,8 +123,9 @@ TEST_F(ItemScene, ASavedGameRestoresTheItemsWithoutRebuildingThem)
     EXPECT_GE(g_DebugItemStateRefs, before + remove + reuse);
     EXPECT_EQ(box->GetState(), IS_NORMAL);
     EXPECT_EQ(box->GetItemTemplate(), Find<ZItemTemplate>("Yard\\Crate"));
-    // The first save still carries the moved-geom queue flags of the copies made at load; from
-    // then on a save restores to the same bytes.
+    // The first save differs from later ones only in the moved-geom queue mark of the copies
+    // made at load (no frame has worked the queue off yet), a mark loading drops: what the first
+    // save restores saves to the same bytes as what the second restores.
     const kvntest::SImage second = Save();
     ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, second));
     const kvntest::SImage third = Save();

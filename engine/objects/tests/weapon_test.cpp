@@ -9,6 +9,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/events/action.h"
 #include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/particlecontroller.h"
 #include "engine/objects/weapontest.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/textres.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3camera.h"
+#include "host/input/tests/actiontestsupport.h"
 #include "tests/support/testsupport.h"
 
 #include <cmath>
@@ -422,6 +424,112 @@ TEST_F(Weapons, TheRigShowsTheFirstTemplateLoadedAndChambered)
     shown->Delete();
     rig->CreateWeapons();
     EXPECT_NE(rig->m_apWeapons[0], nullptr);
+}
+
+// A container lying in the world offers its place and retrieve actions; once it has an owner
+// they are hidden, and dropped again it offers them again.
+TEST_F(Weapons, AContainersPlaceAndRetrieveActionsFollowItsOwner)
+{
+    auto* crateT = static_cast<ZItemTemplateContainer*>(
+        m_pRoot->CreateGeom("Crate", ZItemTemplateContainer::m_OldClassInfo.m_lKey, false));
+    crateT->m_pBaseGeom->MakeInactive();
+    auto* crate = static_cast<ZItemContainer*>(crateT->CreateItem(m_pRoot, 'ITEM', false, false));
+    ASSERT_NE(crate, nullptr);
+    crate->InitItemContainerAction();
+    ZAction* place = crate->GetAction(AT_PLACEITEM);
+    ZAction* retrieve = crate->GetAction(AT_RETRIEVEITEM);
+    ASSERT_TRUE(place && retrieve);
+    crate->SetItemOwner(Owner("Porter")->GetRef(), nullptr, false, true);
+    EXPECT_TRUE(place->IsHidden());
+    EXPECT_TRUE(retrieve->IsHidden());
+    crate->SetItemOwner(0, nullptr, false, true);
+    EXPECT_FALSE(place->IsHidden());
+    EXPECT_FALSE(retrieve->IsHidden());
+}
+
+// A projectile state event copies the projectile of the weapon's ammunition; on any other item,
+// or a weapon without ammunition, it has nothing to copy.
+TEST_F(Weapons, AProjectileStateEventUsesTheAmmunitionsProjectile)
+{
+    ZItemTemplateAmmo* ammo = RingAmmo(8, 1);
+    ZItemTemplateWeapon* t = Weapon("Pistol", WO_SEMIAUTO, 600.0f, ammo);
+    ZGEOM* shell = t->CreateGeom("Shell", STestGeom::kClass, false);
+    auto* event = static_cast<ZItemState*>(shell->AddEvent("ItemStateProjectile"));
+    ASSERT_NE(event, nullptr);
+    ZItemWeapon* armed = Make(t, nullptr);
+    ASSERT_NE(armed, nullptr);
+    armed->SetAmmoTemplate(ammo);
+    EXPECT_EQ(event->GetUseGeom(armed), ammo->GetProjectile());
+    EXPECT_NE(event->GetUseGeom(armed), nullptr);
+    armed->SetAmmoTemplate(nullptr);
+    EXPECT_EQ(event->GetUseGeom(armed), nullptr);
+    auto* plainT = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Key", ZItemTemplate::m_OldClassInfo.m_lKey, false));
+    plainT->m_pBaseGeom->MakeInactive();
+    ZItem* key = plainT->CreateItem(m_pRoot, 'ITEM', false, false);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(event->GetUseGeom(key), nullptr);
+}
+
+// The rig reads its five input actions by name: keys bound to them step through the templates
+// and fire, reload and chamber the shown weapon; released, the weapon goes back to normal.
+TEST_F(Weapons, TheRigsInputActionsStepFireReloadAndChamber)
+{
+    inputtest::StandardInput input;
+    {
+        inputtest::NoStaticTexts none;
+        Action::Initialize();
+    }
+    struct SFreeActions {
+        ~SFreeActions() { Action::Free(); }
+    } freeActions;
+    ASSERT_TRUE(Action::instance->AddBindings(
+        "Rig={MenuUp=hold(kb,a);MenuDown=hold(kb,b);Fire=hold(kb,c);Reload=hold(kb,d);Chamber=hold(kb,e);};"));
+    ZGEOM* group = m_pRoot->CreateGeom("Rack", ZGROUP::m_OldClassInfo.m_lKey, false);
+    ZItemTemplateAmmo* ammo = Ammo(12);
+    static_cast<ZGROUP*>(group)->AttachGeom(Weapon("Pistol", WO_SEMIAUTO, 300.0f, ammo), true);
+    static_cast<ZGROUP*>(group)->AttachGeom(Weapon("Rifle", WO_FULLAUTO, 600.0f, ammo), true);
+    ZGEOM* host = m_pRoot->CreateGeom("Rig", ZGROUP::m_OldClassInfo.m_lKey, false);
+    auto* rig = static_cast<ZWeaponTest*>(host->AddEvent("WeaponTest"));
+    ASSERT_NE(rig, nullptr);
+    rig->m_rWeaponGroup = group->GetRef();
+    rig->CollectTemplates();
+    rig->CreateWeapons();
+    ASSERT_EQ(rig->m_lNumTemplates, 2);
+    int32_t now = m_pSys->m_SystemTime.secs;
+    // Holds a key through one rig frame.
+    auto frame = [&](int scancode, bool down) {
+        now += 40;
+        m_pSys->m_SystemTime.secs = now;
+        if (scancode)
+            inputtest::Press(input.m_pKeyboard, scancode, down, now);
+        rig->FrameUpdate();
+    };
+    enum : int { kA = 4, kB, kC, kD, kE };
+    const struct {
+        int key;
+        ITEMSTATE held;
+    } cases[] = {{kC, IS_ACTIVATE}, {kD, IS_EXTRA1}, {kE, IS_EXTRA2}};
+    for (const auto& c : cases) {
+        ZItemWeapon* shown = rig->Shown();
+        ASSERT_NE(shown, nullptr);
+        shown->SetProjectilesInMagazine(0);
+        frame(c.key, true);
+        EXPECT_EQ(shown->GetState(), c.held) << c.key;
+        EXPECT_EQ(shown->GetProjectilesInMagazine(), c.key == kD ? 12 : 0) << "only reloading fills the magazine";
+        frame(c.key, false);
+        EXPECT_EQ(shown->GetState(), IS_NORMAL) << c.key;
+    }
+    ZItemTemplateWeapon* first = rig->m_apTemplates[0];
+    frame(kA, true);
+    frame(kA, false);
+    EXPECT_EQ(rig->m_lSelected, 1);
+    ASSERT_NE(rig->Shown(), nullptr);
+    EXPECT_EQ(rig->Shown()->GetWeaponTemplate(), rig->m_apTemplates[1]);
+    frame(kB, true);
+    frame(kB, false);
+    EXPECT_EQ(rig->m_lSelected, 0);
+    ASSERT_NE(rig->Shown(), nullptr);
+    EXPECT_EQ(rig->Shown()->GetWeaponTemplate(), first);
 }
 
 TEST_F(Weapons, TheLastRoundLeavesTheSlideBack)
