@@ -1,7 +1,7 @@
 // Lip data of a speaking sound on arbitrary bytes: the input fills one of the sound module's
 // meta-data buffers (byte 0 picks it, byte 1 where in it the pose data starts), a pose animation
 // is made over it and evaluated, and its tracks are read again from the buffer's start. Every
-// key a track points at must lie inside that one buffer.
+// key a track points at must lie inside the module's meta-data buffers.
 #include "engine/actors/poseanim.h"
 #include "engine/sound/dllsound.h"
 #include "tests/support/testsysinterface.h"
@@ -54,14 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t slot = data[0] % ZDllSound::kMetaBuffers;
     auto* buffer = reinterpret_cast<uint8_t*>(sound.GetMetaDataBuffer(slot));
     std::memcpy(buffer, data + 2, size - 2);
-    const uint8_t* end = buffer + 4096;
+    const auto* first = reinterpret_cast<const uint8_t*>(sound.GetMetaDataBuffer(0));
+    const uint8_t* end = first + 4096 * ZDllSound::kMetaBuffers;
     const size_t start = size_t(data[1]) * 16;
     if (ZPoseAnim* anim = ZPoseAnim::Create(buffer + start)) {
-        CheckInside(*anim, buffer, end);
+        CheckInside(*anim, first, end);
         Evaluate(*anim);
         if (anim->UpdateData(buffer + 16))
             Evaluate(*anim);
-        CheckInside(*anim, buffer, end);
+        CheckInside(*anim, first, end);
         delete anim;
     }
     system.m_pSoundModule = nullptr;

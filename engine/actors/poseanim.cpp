@@ -176,15 +176,17 @@ bool ZPoseAnim::DataBlock(const uint8_t*& begin, const uint8_t*& end)
 
 bool ZPoseAnim::DataBlockOf(const uint8_t* data, const uint8_t*& begin, const uint8_t*& end)
 {
+    // The sound module's meta-data buffers follow one another: together they are one block. A
+    // speaking sound that starts again gets its lip data in another buffer, which must still be
+    // readable by the pose that the sound's first buffer began.
     constexpr size_t kBuffer = 4096;
     if (ZDllSound* module = data ? Audio::Module() : nullptr) {
-        for (uint32_t i = 0; i < ZDllSound::kMetaBuffers; ++i) {
-            const auto* buffer = reinterpret_cast<const uint8_t*>(module->GetMetaDataBuffer(i));
-            if (buffer && data >= buffer && data < buffer + kBuffer) {
-                begin = buffer;
-                end = buffer + kBuffer;
-                return true;
-            }
+        const auto* first = reinterpret_cast<const uint8_t*>(module->GetMetaDataBuffer(0));
+        const uint8_t* last = first ? first + kBuffer * ZDllSound::kMetaBuffers : nullptr;
+        if (first && data >= first && data < last) {
+            begin = first;
+            end = last;
+            return true;
         }
     }
     return DataBlock(begin, end);

@@ -70,8 +70,8 @@ public:
     // or a caller set another.
     static void SetDataBlock(const uint8_t* begin, const uint8_t* end);
     static bool DataBlock(const uint8_t*& begin, const uint8_t*& end);
-    // The block that holds data: a speaking sound's lip data lies in one of the sound module's
-    // 4,096-byte meta-data buffers, and that buffer bounds it; any other data lies in DataBlock.
+    // The block that holds data: a speaking sound's lip data lies in the sound module's eight
+    // 4,096-byte meta-data buffers, which together bound it; any other data lies in DataBlock.
     static bool DataBlockOf(const uint8_t* data, const uint8_t*& begin, const uint8_t*& end);
 
     // The sound module's step of a speaking sound's lip data: true when the sound has advanced

@@ -274,4 +274,30 @@ TEST_F(SpeechPose, TheSpeechStepsItsLipDataWhileTheSoundHasMore)
     EXPECT_EQ(steps.steps.size(), 2u);
 }
 
+// A speech that starts again (heard again after it fell silent) has its lip data moved to
+// another buffer by the synthesizer's next meta reply; its pose goes on stepping there.
+TEST_F(SpeechPose, ASpeechStartedAgainStepsItsPoseInItsNewBuffer)
+{
+    SSteps steps;
+    steps.next = m_Lip.next;
+    s_pSteps = &steps;
+    ZPoseAnim::s_pAdvanceSpeechPose = AdvanceForTest;
+    const uint32_t ref = m_pBody->PlaySpeech(0, 0, false);
+    ASSERT_NE(m_pSound->SRefToPtr(ref), nullptr);
+    m_pSys->m_SystemTime.secs = 3 * 1024;
+    m_pSound->ReplyMetaReady(ref, 2, m_Lip.full);
+    ZPoseAnim* pose = m_pBody->m_pPoseAnim;
+    ASSERT_NE(pose, nullptr);
+    m_pSound->ReplyMetaReady(ref, 6, m_Lip.full);
+    ASSERT_EQ(m_pSound->SRefToPtr(ref)->m_pSourceLink, m_pSound->GetMetaDataBuffer(6));
+    EXPECT_EQ(m_pBody->m_pPoseAnim, pose);  // no second start
+    m_pSys->m_SystemTime.secs = int32_t((3.0f + 0.5f * pose->m_fTimeScale + 0.01f) * 1024.0f);
+    EXPECT_TRUE(m_pBody->UpdatePoseAnimation());
+    ASSERT_EQ(m_pBody->m_pPoseAnim, pose);
+    EXPECT_EQ(steps.slot, m_pSound->GetMetaDataBuffer(6));
+    EXPECT_EQ(pose->m_cStepCount, 1);
+    EXPECT_EQ(pose->GetPoseName(0), 7);
+    EXPECT_EQ(pose->GetPoseName(2), 9);
+}
+
 }  // namespace speechpose
