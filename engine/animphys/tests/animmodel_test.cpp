@@ -217,6 +217,23 @@ TEST_F(AnimModel, BlendArrivesAfterItsLength)
     tiny.BlendQuats(0.04f);
 }
 
+// A start pose is the entry's last key, also for an entry stored at another frame rate (entry 2:
+// 20 frames at 50 per second, pelvis y 10 per frame), mirrored when its reference says so.
+TEST_F(AnimModel, StartPoseIsTheLastKey)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "db.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    ASSERT_NE(m.m_pEntries[2].m_lFlags & Animation::Header::kRateScaled, 0u);
+    for (uint16_t start : {uint16_t(2), uint16_t(0x8002)}) {
+        SCOPED_TRACE(start);
+        SSkeletonFixture sk;
+        sk.m_Model.m_asStartPose[0] = start;
+        ASSERT_TRUE(sk.Init(true, &m));
+        EXPECT_NEAR(sk.m_Model.m_pState->Scalar(1), -1.0f + 2.0f / 1023 * 190, 1e-5f);
+    }
+}
+
 TEST(AnimHumanState, MirrorTwiceRestores)
 {
     std::mt19937 rng(5);
@@ -415,6 +432,70 @@ TEST_F(AnimModel, FeetAndHandsReachTheirTargets)
 }  // namespace
 
 namespace {
+
+// Root overrides with full weight put the spine base (the chest, at the end of the three spine
+// bones) at the override's rotation and position in model space; an override of -2 is not used.
+TEST(AnimHumanFit, RootOverridesPlaceTheSpineBase)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        SSkeletonFixture sk;
+        ASSERT_TRUE(sk.Init(true, nullptr));
+        Model& model = sk.m_Model;
+        ZHumanState& s = *model.m_pState;
+        float q0[4] = {0.3f * u(rng), 0.3f * u(rng), 0.3f * u(rng), 1.0f}, q1[4] = {0.3f * u(rng), 0.3f * u(rng), 0.3f * u(rng), 1.0f};
+        qnorm(q0);
+        qnorm(q1);
+        std::memcpy(s.Quat(0), q0, sizeof q0);
+        std::memcpy(s.Quat(1), q1, sizeof q1);
+        s.Scalar(0) = 0.1f * u(rng), s.Scalar(2) = 0.1f * u(rng);
+        s.Scalar(3) = 30.0f + 3.0f * u(rng), s.Scalar(4) = 3.0f * u(rng), s.Scalar(5) = 3.0f * u(rng);
+        float q[4] = {u(rng), u(rng), u(rng), u(rng)};
+        qnorm(q);
+        const float p[3] = {10.0f * u(rng), 90.0f + 10.0f * u(rng), 10.0f * u(rng)};
+        std::memcpy(model.m_RootQuatOverride, q, sizeof q);
+        std::memcpy(model.m_RootPosOverride, p, sizeof p);
+        const bool noRotation = round % 2 == 1;
+        if (noRotation)
+            model.m_RootQuatOverride[0] = -2.0f;
+        model.m_fOverrideWeight = 1.0f;
+        model.StateFit(sk.m_aBones);
+        float rot[4], pos[3], want[4];
+        sk.World(3, rot, pos);
+        if (noRotation)
+            qmul(want, q0, q1);
+        else
+            std::memcpy(want, q, sizeof want);
+        const float dot = rot[0] * want[0] + rot[1] * want[1] + rot[2] * want[2] + rot[3] * want[3];
+        EXPECT_GT(std::fabs(dot), 0.9999f);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(pos[k], p[k], 1e-3f) << k;
+    }
+}
+
+// The spine's turn is shared out the short way whatever the sign of its quaternion: bone 1 turns
+// by a third of it relative to the root.
+TEST(AnimHumanFit, SpineSharesTheShortTurn)
+{
+    for (float sign : {1.0f, -1.0f}) {
+        SCOPED_TRACE(sign);
+        SSkeletonFixture sk;
+        ASSERT_TRUE(sk.Init(true, nullptr));
+        Model& model = sk.m_Model;
+        const float angle = 0.6f, axis[3] = {0.6f, 0.0f, 0.8f};
+        float* q1 = model.m_pState->Quat(1);
+        for (int k = 0; k < 3; ++k)
+            q1[k] = sign * axis[k] * std::sin(angle / 2);
+        q1[3] = sign * std::cos(angle / 2);
+        model.StateFit(sk.m_aBones);
+        const float* got = sk.m_aBones[sk.m_abMap[1]].m_Quat;
+        const float want[4] = {axis[0] * std::sin(angle / 6), axis[1] * std::sin(angle / 6), axis[2] * std::sin(angle / 6),
+                               std::cos(angle / 6)};
+        EXPECT_GT(std::fabs(got[0] * want[0] + got[1] * want[1] + got[2] * want[2] + got[3] * want[3]), 0.99999f);
+    }
+}
 
 // Leaning reads the turn in the body's own heading: the torso's rest rotation does not count,
 // a torso turned about the up axis does.
@@ -687,6 +768,30 @@ TEST_F(AnimAim, TorsoRelativeAimReadsTheEasedTorso)
 }  // namespace
 
 namespace {
+
+// Start poses: a full-body pose (the torso turned 0.5 to the left) under a mirrored upper-body
+// pose (both arms): the mirror exchanges the arms and leaves the torso as the first pose left it.
+TEST_F(AnimAim, MirroredStartPoseMirrorsOnlyItsGroups)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "aim.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    SSkeletonFixture sk;
+    sk.m_Model.m_asStartPose[0] = 2;
+    sk.m_Model.m_asStartPose[1] = 0x8000 | 0;
+    ASSERT_TRUE(sk.Init(true, &m));
+    const ZHumanState& s = *sk.m_Model.m_pState;
+    const float a = 0.7071068f, sn = std::sin(0.25f), cs = std::cos(0.25f);
+    const float turned[4] = {cs * a, cs * a, -sn * a, -sn * a};
+    const float* q = s.Quat(0);
+    EXPECT_GT(std::fabs(q[0] * turned[0] + q[1] * turned[1] + q[2] * turned[2] + q[3] * turned[3]), 0.9999f);
+    // Left hand from the right one (its left component negated), and the other way round.
+    const float hands[6] = {-0.15f, -0.3f, 0.15f, -0.2f, -0.25f, -0.1f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(s.Scalar(16 + k), hands[k], 2e-3f) << k;
+        EXPECT_NEAR(s.Scalar(20 + k), hands[3 + k], 2e-3f) << k;
+    }
+}
 
 // An arm aiming with full weight half-turns its hand from the chest's forward (its -z) toward
 // the aim point (given in model space; chest frame: x up, y left, z back): straight ahead leaves
