@@ -362,6 +362,44 @@ TEST_F(AnimModel, AimOutOfRangePlaysNothing)
     EXPECT_NEAR(weight, 1.0f, 1e-6f);
 }
 
+// The pose stream of a state layer follows the state stream's frames, also for an entry stored
+// at another frame rate (pose.anm: 20 frames at 50 per second, both streams 10 per frame), and
+// decodes nothing where the state does not.
+TEST(AnimHumanState, PoseStreamKeepsTheStatesFrame)
+{
+    kvntest::TempDir dir;
+    kvntest::MakeAnmFixture({"pose", dir.path()});
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(dir / "pose.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    ASSERT_EQ(m.m_iCount, 1);
+    const struct {
+        float m_fFrame;
+        float m_fValue;  // -2 = nothing decoded
+    } cases[] = {{0.0f, -1.0f}, {5.0f, -1.0f + 2.0f / 1023 * 100}, {9.5f, -1.0f + 2.0f / 1023 * 190}, {12.0f, -2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_fFrame);
+        ZHumanState state;
+        state.Scalar(1) = -2.0f;
+        float weight = -2.0f;
+        const int16_t idToPos[1] = {0};
+        Model model;
+        model.m_pState = &state;
+        model.m_nBones = 60;
+        model.m_pPoseWeights = &weight;
+        model.m_Poses.m_pIdToPos = idToPos;
+        model.m_Poses.m_nIdToPos = 1;
+        model.m_Poses.m_nPoses = 1;
+        model.m_aLayers[0].header = &m.m_pEntries[0];
+        model.m_aLayers[0].Mode = 1;
+        model.m_aLayers[0].Frame = c.m_fFrame;
+        model.PrepareAnim();
+        model.AnimateState(&m, 0.04f);
+        EXPECT_NEAR(state.Scalar(1), c.m_fValue, 1e-5f);
+        EXPECT_NEAR(weight, c.m_fValue, 1e-5f);
+    }
+}
+
 TEST_F(AnimModel, FeetAndHandsReachTheirTargets)
 {
     std::mt19937 rng(11);
