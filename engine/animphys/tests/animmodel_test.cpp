@@ -618,14 +618,16 @@ TEST(AnimHumanLook, HeadAndSpineShareTheTurn)
         model.m_vLookAt[1] = 0.0f;
         model.m_vLookAt[2] = 100.0f * std::cos(c.m_fYaw);
         model.LookAt(sk.m_aBones, nullptr, 0.04f);
-        EXPECT_NEAR(model.m_fLookYaw, c.m_fLimited, 1e-5f);
+        // The yaw counts to the right; head and spine turn about the torso's up axis (its x).
+        const float yaw = -c.m_fLimited;
+        EXPECT_NEAR(model.m_fLookYaw, yaw, 1e-5f);
         float head, spine;
-        share(c.m_fLimited, &head, &spine);
+        share(yaw, &head, &spine);
         const float* q3 = model.m_pState->Quat(3);
         const float* q1 = model.m_pState->Quat(1);
-        EXPECT_NEAR(q3[1], std::sin(head), 1e-5f);
+        EXPECT_NEAR(q3[0], -std::sin(head), 1e-5f);
         EXPECT_NEAR(q3[3], std::cos(head), 1e-5f);
-        EXPECT_NEAR(q1[1], std::sin(spine), 1e-5f);
+        EXPECT_NEAR(q1[0], -std::sin(spine), 1e-5f);
         EXPECT_NEAR(q1[3], std::cos(spine), 1e-5f);
     }
     // A weight of 0 leaves the state and resets the look angles.
@@ -640,6 +642,44 @@ TEST(AnimHumanLook, HeadAndSpineShareTheTurn)
 }  // namespace
 
 namespace {
+
+// Looking turns the head toward the point: after the fit, the head's forward (its parent's -z at
+// rest: the chest's x runs up the spine, y to the left, z to the back) leans toward a point to
+// the left, right, above or below, in every look mode, and not across.
+TEST(AnimHumanLook, HeadTurnsTowardThePoint)
+{
+    const struct {
+        float m_afPoint[3];  // relative to the body: x left, y up, z forward
+        int m_iAxis;         // model axis the head's forward must move along, with its sign
+        float m_fSign;
+    } points[] = {
+        {{600.0f, 0.0f, 800.0f}, 0, 1.0f},
+        {{-600.0f, 0.0f, 800.0f}, 0, -1.0f},
+        {{0.0f, 300.0f, 1000.0f}, 1, 1.0f},
+        {{0.0f, -300.0f, 1000.0f}, 1, -1.0f},
+    };
+    for (unsigned mode : {0u, 2u, 3u}) {
+        for (const auto& c : points) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " axis " + std::to_string(c.m_iAxis) + " sign " +
+                         std::to_string(c.m_fSign));
+            SSkeletonFixture sk;
+            ASSERT_TRUE(sk.Init(true, nullptr));
+            Model& model = sk.m_Model;
+            model.m_fLookWeight = 1.0f;
+            model.m_fLookSpeed = 1000.0f;
+            model.m_lLookFlags = mode;
+            std::memcpy(model.m_vLookAt, c.m_afPoint, sizeof c.m_afPoint);
+            model.LookAt(sk.m_aBones, nullptr, 0.04f);
+            model.StateFit(sk.m_aBones);
+            float rot[4], pos[3], forward[3];
+            const float back[3] = {0.0f, 0.0f, -1.0f};
+            sk.World(5, rot, pos);
+            qtran(forward, rot, back);
+            EXPECT_GT(forward[c.m_iAxis] * c.m_fSign, 0.05f);
+            EXPECT_LT(std::fabs(forward[1 - c.m_iAxis]), 0.02f);
+        }
+    }
+}
 
 // Aim entries (aim.anm): 0 aims relative to the torso and drives the arms, 1 also drives the
 // torso group, 2 turns the torso 0.5 about the up axis.
