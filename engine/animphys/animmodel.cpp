@@ -184,8 +184,10 @@ bool Model::Init(ZLNKOBJ* lnk, ZBoneQuat* bones, const SSkeleton& skeleton, cons
     } else if (!layerPinsPose && m && (m_asStartPose[0] & 0x7FFF) != kNoStartPose) {
         const Header* h = FromIndex(m_asStartPose[0] & 0x7FFF);
         if (h && m_nBones > 0) {
-            std::memset(&bones[0], 0, sizeof bones[0]);
-            bones[0].m_Quat[3] = 1.0f;
+            // Bone 0 holds the root matrix: identity rotation rows, no translation.
+            float* root = &bones[0].m_Quat[0];
+            std::memset(root, 0, sizeof bones[0]);
+            mreset(root);
             for (int b = 1; b < m_nBones; ++b) {
                 std::memcpy(bones[b].m_Quat, m_pPrevBones[b].m_Quat, 4 * sizeof(float));
                 std::memcpy(bones[b].m_Pos, m_pPrevBones[b].m_Pos, 3 * sizeof(float));

@@ -7,6 +7,7 @@
 #include "engine/animphys/animmodel.h"
 #include "engine/animphys/tests/animtestsupport.h"
 #include "engine/foundation/quat.h"
+#include "engine/foundation/zmathmatrix.h"
 
 namespace {
 
@@ -232,6 +233,44 @@ TEST_F(AnimModel, StartPoseIsTheLastKey)
         ASSERT_TRUE(sk.Init(true, &m));
         EXPECT_NEAR(sk.m_Model.m_pState->Scalar(1), -1.0f + 2.0f / 1023 * 190, 1e-5f);
     }
+}
+
+// Without a human state the first start pose is decoded at its last frame into the bones and the
+// previous pose, the bones become model-space matrices, and bone 0 an identity matrix.
+TEST_F(AnimModel, StartPoseWithoutStateSetsMatrices)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "db.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    const Animation::Header& walk = m.m_pEntries[0];
+    SSkeletonFixture sk;
+    sk.m_Model.m_asStartPose[0] = 0;
+    sk.m_aBones[0].m_Quat[0] = 5.0f;  // whatever bone 0 held
+    ASSERT_TRUE(sk.Init(false, &m));
+    // The decode of the last frame over the bind pose.
+    SSkeletonFixture plain;
+    ASSERT_TRUE(plain.Init(false, nullptr));
+    walk.DePackQuats(plain.m_Model.m_pChannelMap, Animation::kBoneIdCount, &plain.m_aBones[0].m_Quat[0],
+                     12u * SSkeletonFixture::kBones, float(walk.m_sFrames - 1), &m);
+    const int b58 = sk.m_abMap[58];
+    const ZBoneQuat& prev = sk.m_Model.m_pPrevBones[b58];
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(prev.m_Quat[k], plain.m_aBones[b58].m_Quat[k]) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(prev.m_Pos[k], plain.m_aBones[b58].m_Pos[k]) << k;
+    // Bone 58 hangs from bone 0: its matrix is its own rotation.
+    float m9[9];
+    quattomat(m9, plain.m_aBones[b58].m_Quat);
+    const float* record = &sk.m_aBones[b58].m_Quat[0];
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(record[k], m9[k], 1e-6f) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(record[9 + k], plain.m_aBones[b58].m_Pos[k], 1e-6f) << k;
+    const float* root = &sk.m_aBones[0].m_Quat[0];
+    float identity[12] = {};
+    mreset(identity);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(root[k], identity[k]) << k;
 }
 
 TEST(AnimHumanState, MirrorTwiceRestores)
