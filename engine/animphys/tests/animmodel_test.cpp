@@ -273,6 +273,56 @@ TEST_F(AnimModel, StartPoseWithoutStateSetsMatrices)
         EXPECT_EQ(root[k], identity[k]) << k;
 }
 
+// Poses: each weighted pose turns its bones by 2w times its amount about its axis (on the right)
+// and moves their second position by 2w times its translation; entries of bones beyond the
+// skeleton and poses of weight 0 do nothing. Weights fade toward 0 by 5 per second.
+TEST(AnimModelPoses, WeightedPosesTurnAndMoveTheirBones)
+{
+    struct SEntry {
+        float m_afAxis[3], m_fAmount, m_afMove[3], m_afUnread[3];
+        int32_t m_iBone;
+    };
+    static_assert(sizeof(SEntry) == 44);
+    const SEntry entries[] = {
+        {{0, 1, 0}, 0.3f, {1, 2, 3}, {}, 1},     // pose 0
+        {{1, 0, 0}, 0.0f, {0, 0, 4}, {}, 2},     // pose 0: a move only
+        {{0, 0, 1}, 0.2f, {5, 5, 5}, {}, 40},    // pose 0: no such bone
+        {{1, 0, 0}, 0.7f, {9, 9, 9}, {}, 1},     // pose 1, weight 0
+    };
+    const uint32_t firsts[3] = {0, 3, 4};
+    Model model;
+    ZBoneQuat bones[3] = {};
+    for (ZBoneQuat& b : bones)
+        b.m_Quat[3] = 1.0f;
+    const float start[4] = {0.1f, 0.2f, 0.3f, 0.927362f};
+    std::memcpy(bones[1].m_Quat, start, sizeof start);
+    float weights[2] = {0.5f, 0.0f};
+    model.m_pBones = bones;
+    model.m_nBones = 3;
+    model.m_pPoseWeights = weights;
+    model.m_Poses.m_pPoseData = reinterpret_cast<const uint8_t*>(entries);
+    model.m_Poses.m_lPoseDataSize = sizeof entries;
+    model.m_Poses.m_pIndexToOffset = firsts;
+    model.m_Poses.m_nPoses = 2;
+    model.PoseRotationAndTranslation();
+    float want[4];
+    const float turn[4] = {0.0f, std::sin(0.3f), 0.0f, std::cos(0.3f)};
+    qmul(want, start, turn);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(bones[1].m_Quat[k], want[k], 1e-6f) << k;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(bones[1].m_Pos2[k], float(k + 1), 1e-6f) << k;
+        EXPECT_EQ(bones[1].m_Pos[k], 0.0f) << k;
+    }
+    EXPECT_EQ(bones[2].m_Pos2[2], 4.0f);
+    EXPECT_EQ(bones[2].m_Quat[3], 1.0f);
+    weights[0] = 0.5f;
+    weights[1] = -0.1f;
+    model.BlendOutPoseWeights(0.04f);
+    EXPECT_NEAR(weights[0], 0.3f, 1e-6f);
+    EXPECT_EQ(weights[1], 0.0f);
+}
+
 TEST(AnimHumanState, MirrorTwiceRestores)
 {
     std::mt19937 rng(5);
