@@ -1,6 +1,9 @@
 // Looking and leaning of human bodies: LookAt turns head and spine toward the look-at point,
-// Bank tilts the body into turns. Axes as in animstate.cpp: y up, z forward; yaw about y,
-// pitch about x.
+// Bank tilts the body into turns. Axes as in animstate.cpp: the look point is in model axes
+// (x left, y up, z forward); its yaw is positive to the right and its pitch positive downward.
+// Head and spine rotations are in their parents' frames, which at rest are the torso's (x up the
+// spine, y left, z back): a yaw turns about x (a positive yaw by a negative angle), a pitch about
+// y, as the mode-2 rotation (-yaw, pitch, 0) does.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,12 +26,12 @@ float PullToward(float value, float target, float rate)
     return std::max(value - rate, target);
 }
 
-// The rotation of `yaw` about the up axis followed by `pitch` about the across axis (half
-// angles given).
+// The rotation of `yaw` about the up axis followed by `pitch` about the across axis, in the
+// torso's frame (half angles given).
 void YawPitch(float* q, float halfYaw, float halfPitch)
 {
-    const float y[4] = {0.0f, std::sin(halfYaw), 0.0f, std::cos(halfYaw)};
-    const float p[4] = {std::sin(halfPitch), 0.0f, 0.0f, std::cos(halfPitch)};
+    const float y[4] = {-std::sin(halfYaw), 0.0f, 0.0f, std::cos(halfYaw)};
+    const float p[4] = {0.0f, std::sin(halfPitch), 0.0f, std::cos(halfPitch)};
     qmul(q, y, p);
 }
 
@@ -60,8 +63,8 @@ void Model::LookAt(ZBoneQuat* bones, Manager*, float dt)
         pitch = m_vLookAt[1] * m_vLookAt[2];
     } else {
         const float* p = m_vLookAt;
-        yaw = std::atan2(p[0], p[2]);
-        pitch = std::atan2(p[1], std::sqrt(p[0] * p[0] + p[2] * p[2]));
+        yaw = std::atan2(-p[0], p[2]);
+        pitch = std::atan2(-p[1], std::sqrt(p[0] * p[0] + p[2] * p[2]));
     }
     const unsigned mode = m_lLookFlags & 3;
     if (mode != 3) {

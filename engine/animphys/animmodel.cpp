@@ -35,6 +35,19 @@ void MirrorRecord(ZBoneQuat& b)
     qmul(b.m_Quat, halfTurn);
 }
 
+// The frame, in the 1/25-second units the decoders take, that lands on an entry's last key (an
+// entry stored at another rate has its frames turned by the rate factor).
+float LastFrame(const Header& h)
+{
+    const float last = float(h.m_sFrames - 1);
+    if (!(h.m_lFlags & Header::kRateScaled) || h.m_sRateFactor <= 0)
+        return last;
+    float frame = last / (float(h.m_sRateFactor) * 0.04f);
+    for (int i = 0; i < 4 && h.ScaledFrame(frame) < last; ++i)
+        frame = std::nextafter(frame, 2.0f * frame + 1.0f);
+    return frame;
+}
+
 void SwapMirrored(ZBoneQuat* bones, int a, int b)
 {
     if (a < 0 || b < 0)
@@ -162,22 +175,25 @@ bool Model::Init(ZLNKOBJ* lnk, ZBoneQuat* bones, const SSkeleton& skeleton, cons
                 if ((start & 0x7FFF) == kNoStartPose || !h)
                     continue;
                 int limit = m_nBones < 30 ? ZHumanState::kLimitNoFingers : ZHumanState::kLimitAll;
-                h->DePackState(m_pState, float(h->m_sFrames - 1), m, limit);
+                h->DePackState(m_pState, LastFrame(*h), m, limit);
+                // Only the groups this pose drives: the other pose's groups stay as it left them.
                 if (start & 0x8000)
-                    m_pState->Mirror(0x1FF);
+                    m_pState->Mirror(unsigned(uint16_t(h->m_sStateMask)) & 0x1FF);
             }
         }
     } else if (!layerPinsPose && m && (m_asStartPose[0] & 0x7FFF) != kNoStartPose) {
         const Header* h = FromIndex(m_asStartPose[0] & 0x7FFF);
         if (h && m_nBones > 0) {
-            std::memset(&bones[0], 0, sizeof bones[0]);
-            bones[0].m_Quat[3] = 1.0f;
+            // Bone 0 holds the root matrix: identity rotation rows, no translation.
+            float* root = &bones[0].m_Quat[0];
+            std::memset(root, 0, sizeof bones[0]);
+            mreset(root);
             for (int b = 1; b < m_nBones; ++b) {
                 std::memcpy(bones[b].m_Quat, m_pPrevBones[b].m_Quat, 4 * sizeof(float));
                 std::memcpy(bones[b].m_Pos, m_pPrevBones[b].m_Pos, 3 * sizeof(float));
             }
             h->DePackQuats(m_pChannelMap, kBoneIdCount, &bones[0].m_Quat[0], unsigned(12 * m_nBones),
-                           float(h->m_sFrames - 1), m);
+                           LastFrame(*h), m);
             for (int b = 1; b < m_nBones; ++b) {
                 std::memcpy(m_pPrevBones[b].m_Quat, bones[b].m_Quat, 4 * sizeof(float));
                 std::memcpy(m_pPrevBones[b].m_Pos, bones[b].m_Pos, 3 * sizeof(float));

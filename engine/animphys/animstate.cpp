@@ -173,9 +173,13 @@ void Model::AnimateState(Manager* m, float dt)
             continue;
         }
         h->DePackState(&scratch, layer.Frame, m, limit);
-        if (m_nBones > 49 && (h->m_lFlags & Header::kPoseStream) && m_pPoseWeights && m_Poses.m_pIdToPos) {
+        // The pose stream shares the state stream's frames: the same frame of the entry, and
+        // nothing where the state decodes nothing.
+        const float poseFrame = h->ScaledFrame(layer.Frame);
+        if (m_nBones > 49 && (h->m_lFlags & Header::kPoseStream) && m_pPoseWeights && m_Poses.m_pIdToPos &&
+            poseFrame >= 0.0f && poseFrame <= float(h->m_sFrames - 1)) {
             h->DePackPose(m_Poses.m_pIdToPos, m_Poses.m_nIdToPos, m_pPoseWeights, unsigned(m_Poses.m_nPoses),
-                          layer.Frame, m);
+                          poseFrame, m);
             m_bPoseDecoded = true;
         }
         if (layer.Mode & 0x100)

@@ -207,15 +207,36 @@ void Model::StateFit(ZBoneQuat* bones)
         for (int k = 0; k < 3; ++k)
             bones[root].m_Pos[k] = s.Scalar(k) * m_fLegLength;
     }
-    // 2. Spine: the spine base takes the whole turn and its position from the root; bones 1 and
-    // 2 lie along the way in proportion to the bind lengths, each turning a third.
+    // 2. Spine: the spine base takes the whole turn and its position from the root (eased toward
+    // the root overrides first, taken relative to the root); bones 1 and 2 lie along the way in
+    // proportion to the bind lengths, each turning a third.
+    float spineQuat[4], spine[3] = {s.Scalar(3), s.Scalar(4), s.Scalar(5)};
+    std::memcpy(spineQuat, s.Quat(1), sizeof spineQuat);
+    if (m_fOverrideWeight > 0.0f && root >= 0) {
+        float rootInv[4];
+        Conj(rootInv, bones[root].m_Quat);
+        if (m_RootQuatOverride[0] != -2.0f) {
+            float rel[4];
+            qmul(rel, rootInv, m_RootQuatOverride);
+            qpul(spineQuat, spineQuat, rel, m_fOverrideWeight);
+        }
+        if (m_RootPosOverride[0] != -2.0f) {
+            float rel[3], diff[3];
+            for (int k = 0; k < 3; ++k)
+                diff[k] = m_RootPosOverride[k] - bones[root].m_Pos[k];
+            qtran(rel, rootInv, diff);
+            vpul(spine, spine, rel, m_fOverrideWeight);
+        }
+    }
     const int s1 = BoneIndex(kBoneSpine1), s2 = BoneIndex(kBoneSpine2);
-    const float spine[3] = {s.Scalar(3), s.Scalar(4), s.Scalar(5)};
     if (s1 >= 0 && s2 >= 0) {
         float l1 = Len(fit.Bind(s1) + 4), l2 = Len(fit.Bind(s2) + 4), l3 = Len(fit.Bind(spineBase) + 4);
         float total = l1 + l2 + l3;
         float third[4];
-        const float* q = s.Quat(1);
+        const float* q = spineQuat;
+        if (q[3] < 0.0f)
+            for (float& c : spineQuat)
+                c = -c;
         float half = std::acos(std::clamp(q[3], -1.0f, 1.0f));
         float sinHalf = std::sin(half);
         if (sinHalf > 1e-6f) {
@@ -240,24 +261,8 @@ void Model::StateFit(ZBoneQuat* bones)
             std::memcpy(acc, next, sizeof acc);
         }
     } else {
-        std::memcpy(bones[spineBase].m_Quat, s.Quat(1), 4 * sizeof(float));
+        std::memcpy(bones[spineBase].m_Quat, spineQuat, sizeof spineQuat);
         std::memcpy(bones[spineBase].m_Pos, spine, sizeof spine);
-    }
-    if (m_fOverrideWeight > 0.0f && root >= 0) {
-        float rootInv[4];
-        Conj(rootInv, bones[root].m_Quat);
-        if (m_RootQuatOverride[0] != -2.0f) {
-            float rel[4];
-            qmul(rel, rootInv, m_RootQuatOverride);
-            qpul(bones[spineBase].m_Quat, bones[spineBase].m_Quat, rel, m_fOverrideWeight);
-        }
-        if (m_RootPosOverride[0] != -2.0f) {
-            float rel[3], diff[3];
-            for (int k = 0; k < 3; ++k)
-                diff[k] = m_RootPosOverride[k] - bones[root].m_Pos[k];
-            qtran(rel, rootInv, diff);
-            vpul(bones[spineBase].m_Pos, bones[spineBase].m_Pos, rel, m_fOverrideWeight);
-        }
     }
     // 3. Head.
     SetQuat(bones, BoneIndex(kBoneNeck), s.Quat(2));

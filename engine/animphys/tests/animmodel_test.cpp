@@ -7,6 +7,7 @@
 #include "engine/animphys/animmodel.h"
 #include "engine/animphys/tests/animtestsupport.h"
 #include "engine/foundation/quat.h"
+#include "engine/foundation/zmathmatrix.h"
 
 namespace {
 
@@ -217,6 +218,111 @@ TEST_F(AnimModel, BlendArrivesAfterItsLength)
     tiny.BlendQuats(0.04f);
 }
 
+// A start pose is the entry's last key, also for an entry stored at another frame rate (entry 2:
+// 20 frames at 50 per second, pelvis y 10 per frame), mirrored when its reference says so.
+TEST_F(AnimModel, StartPoseIsTheLastKey)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "db.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    ASSERT_NE(m.m_pEntries[2].m_lFlags & Animation::Header::kRateScaled, 0u);
+    for (uint16_t start : {uint16_t(2), uint16_t(0x8002)}) {
+        SCOPED_TRACE(start);
+        SSkeletonFixture sk;
+        sk.m_Model.m_asStartPose[0] = start;
+        ASSERT_TRUE(sk.Init(true, &m));
+        EXPECT_NEAR(sk.m_Model.m_pState->Scalar(1), -1.0f + 2.0f / 1023 * 190, 1e-5f);
+    }
+}
+
+// Without a human state the first start pose is decoded at its last frame into the bones and the
+// previous pose, the bones become model-space matrices, and bone 0 an identity matrix.
+TEST_F(AnimModel, StartPoseWithoutStateSetsMatrices)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "db.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    const Animation::Header& walk = m.m_pEntries[0];
+    SSkeletonFixture sk;
+    sk.m_Model.m_asStartPose[0] = 0;
+    sk.m_aBones[0].m_Quat[0] = 5.0f;  // whatever bone 0 held
+    ASSERT_TRUE(sk.Init(false, &m));
+    // The decode of the last frame over the bind pose.
+    SSkeletonFixture plain;
+    ASSERT_TRUE(plain.Init(false, nullptr));
+    walk.DePackQuats(plain.m_Model.m_pChannelMap, Animation::kBoneIdCount, &plain.m_aBones[0].m_Quat[0],
+                     12u * SSkeletonFixture::kBones, float(walk.m_sFrames - 1), &m);
+    const int b58 = sk.m_abMap[58];
+    const ZBoneQuat& prev = sk.m_Model.m_pPrevBones[b58];
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(prev.m_Quat[k], plain.m_aBones[b58].m_Quat[k]) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(prev.m_Pos[k], plain.m_aBones[b58].m_Pos[k]) << k;
+    // Bone 58 hangs from bone 0: its matrix is its own rotation.
+    float m9[9];
+    quattomat(m9, plain.m_aBones[b58].m_Quat);
+    const float* record = &sk.m_aBones[b58].m_Quat[0];
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(record[k], m9[k], 1e-6f) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(record[9 + k], plain.m_aBones[b58].m_Pos[k], 1e-6f) << k;
+    const float* root = &sk.m_aBones[0].m_Quat[0];
+    float identity[12] = {};
+    mreset(identity);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(root[k], identity[k]) << k;
+}
+
+// Poses: each weighted pose turns its bones by 2w times its amount about its axis (on the right)
+// and moves their second position by 2w times its translation; entries of bones beyond the
+// skeleton and poses of weight 0 do nothing. Weights fade toward 0 by 5 per second.
+TEST(AnimModelPoses, WeightedPosesTurnAndMoveTheirBones)
+{
+    struct SEntry {
+        float m_afAxis[3], m_fAmount, m_afMove[3], m_afUnread[3];
+        int32_t m_iBone;
+    };
+    static_assert(sizeof(SEntry) == 44);
+    const SEntry entries[] = {
+        {{0, 1, 0}, 0.3f, {1, 2, 3}, {}, 1},     // pose 0
+        {{1, 0, 0}, 0.0f, {0, 0, 4}, {}, 2},     // pose 0: a move only
+        {{0, 0, 1}, 0.2f, {5, 5, 5}, {}, 40},    // pose 0: no such bone
+        {{1, 0, 0}, 0.7f, {9, 9, 9}, {}, 1},     // pose 1, weight 0
+    };
+    const uint32_t firsts[3] = {0, 3, 4};
+    Model model;
+    ZBoneQuat bones[3] = {};
+    for (ZBoneQuat& b : bones)
+        b.m_Quat[3] = 1.0f;
+    const float start[4] = {0.1f, 0.2f, 0.3f, 0.927362f};
+    std::memcpy(bones[1].m_Quat, start, sizeof start);
+    float weights[2] = {0.5f, 0.0f};
+    model.m_pBones = bones;
+    model.m_nBones = 3;
+    model.m_pPoseWeights = weights;
+    model.m_Poses.m_pPoseData = reinterpret_cast<const uint8_t*>(entries);
+    model.m_Poses.m_lPoseDataSize = sizeof entries;
+    model.m_Poses.m_pIndexToOffset = firsts;
+    model.m_Poses.m_nPoses = 2;
+    model.PoseRotationAndTranslation();
+    float want[4];
+    const float turn[4] = {0.0f, std::sin(0.3f), 0.0f, std::cos(0.3f)};
+    qmul(want, start, turn);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(bones[1].m_Quat[k], want[k], 1e-6f) << k;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(bones[1].m_Pos2[k], float(k + 1), 1e-6f) << k;
+        EXPECT_EQ(bones[1].m_Pos[k], 0.0f) << k;
+    }
+    EXPECT_EQ(bones[2].m_Pos2[2], 4.0f);
+    EXPECT_EQ(bones[2].m_Quat[3], 1.0f);
+    weights[0] = 0.5f;
+    weights[1] = -0.1f;
+    model.BlendOutPoseWeights(0.04f);
+    EXPECT_NEAR(weights[0], 0.3f, 1e-6f);
+    EXPECT_EQ(weights[1], 0.0f);
+}
+
 TEST(AnimHumanState, MirrorTwiceRestores)
 {
     std::mt19937 rng(5);
@@ -345,6 +451,44 @@ TEST_F(AnimModel, AimOutOfRangePlaysNothing)
     EXPECT_NEAR(weight, 1.0f, 1e-6f);
 }
 
+// The pose stream of a state layer follows the state stream's frames, also for an entry stored
+// at another frame rate (pose.anm: 20 frames at 50 per second, both streams 10 per frame), and
+// decodes nothing where the state does not.
+TEST(AnimHumanState, PoseStreamKeepsTheStatesFrame)
+{
+    kvntest::TempDir dir;
+    kvntest::MakeAnmFixture({"pose", dir.path()});
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(dir / "pose.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    ASSERT_EQ(m.m_iCount, 1);
+    const struct {
+        float m_fFrame;
+        float m_fValue;  // -2 = nothing decoded
+    } cases[] = {{0.0f, -1.0f}, {5.0f, -1.0f + 2.0f / 1023 * 100}, {9.5f, -1.0f + 2.0f / 1023 * 190}, {12.0f, -2.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_fFrame);
+        ZHumanState state;
+        state.Scalar(1) = -2.0f;
+        float weight = -2.0f;
+        const int16_t idToPos[1] = {0};
+        Model model;
+        model.m_pState = &state;
+        model.m_nBones = 60;
+        model.m_pPoseWeights = &weight;
+        model.m_Poses.m_pIdToPos = idToPos;
+        model.m_Poses.m_nIdToPos = 1;
+        model.m_Poses.m_nPoses = 1;
+        model.m_aLayers[0].header = &m.m_pEntries[0];
+        model.m_aLayers[0].Mode = 1;
+        model.m_aLayers[0].Frame = c.m_fFrame;
+        model.PrepareAnim();
+        model.AnimateState(&m, 0.04f);
+        EXPECT_NEAR(state.Scalar(1), c.m_fValue, 1e-5f);
+        EXPECT_NEAR(weight, c.m_fValue, 1e-5f);
+    }
+}
+
 TEST_F(AnimModel, FeetAndHandsReachTheirTargets)
 {
     std::mt19937 rng(11);
@@ -415,6 +559,70 @@ TEST_F(AnimModel, FeetAndHandsReachTheirTargets)
 }  // namespace
 
 namespace {
+
+// Root overrides with full weight put the spine base (the chest, at the end of the three spine
+// bones) at the override's rotation and position in model space; an override of -2 is not used.
+TEST(AnimHumanFit, RootOverridesPlaceTheSpineBase)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        SSkeletonFixture sk;
+        ASSERT_TRUE(sk.Init(true, nullptr));
+        Model& model = sk.m_Model;
+        ZHumanState& s = *model.m_pState;
+        float q0[4] = {0.3f * u(rng), 0.3f * u(rng), 0.3f * u(rng), 1.0f}, q1[4] = {0.3f * u(rng), 0.3f * u(rng), 0.3f * u(rng), 1.0f};
+        qnorm(q0);
+        qnorm(q1);
+        std::memcpy(s.Quat(0), q0, sizeof q0);
+        std::memcpy(s.Quat(1), q1, sizeof q1);
+        s.Scalar(0) = 0.1f * u(rng), s.Scalar(2) = 0.1f * u(rng);
+        s.Scalar(3) = 30.0f + 3.0f * u(rng), s.Scalar(4) = 3.0f * u(rng), s.Scalar(5) = 3.0f * u(rng);
+        float q[4] = {u(rng), u(rng), u(rng), u(rng)};
+        qnorm(q);
+        const float p[3] = {10.0f * u(rng), 90.0f + 10.0f * u(rng), 10.0f * u(rng)};
+        std::memcpy(model.m_RootQuatOverride, q, sizeof q);
+        std::memcpy(model.m_RootPosOverride, p, sizeof p);
+        const bool noRotation = round % 2 == 1;
+        if (noRotation)
+            model.m_RootQuatOverride[0] = -2.0f;
+        model.m_fOverrideWeight = 1.0f;
+        model.StateFit(sk.m_aBones);
+        float rot[4], pos[3], want[4];
+        sk.World(3, rot, pos);
+        if (noRotation)
+            qmul(want, q0, q1);
+        else
+            std::memcpy(want, q, sizeof want);
+        const float dot = rot[0] * want[0] + rot[1] * want[1] + rot[2] * want[2] + rot[3] * want[3];
+        EXPECT_GT(std::fabs(dot), 0.9999f);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(pos[k], p[k], 1e-3f) << k;
+    }
+}
+
+// The spine's turn is shared out the short way whatever the sign of its quaternion: bone 1 turns
+// by a third of it relative to the root.
+TEST(AnimHumanFit, SpineSharesTheShortTurn)
+{
+    for (float sign : {1.0f, -1.0f}) {
+        SCOPED_TRACE(sign);
+        SSkeletonFixture sk;
+        ASSERT_TRUE(sk.Init(true, nullptr));
+        Model& model = sk.m_Model;
+        const float angle = 0.6f, axis[3] = {0.6f, 0.0f, 0.8f};
+        float* q1 = model.m_pState->Quat(1);
+        for (int k = 0; k < 3; ++k)
+            q1[k] = sign * axis[k] * std::sin(angle / 2);
+        q1[3] = sign * std::cos(angle / 2);
+        model.StateFit(sk.m_aBones);
+        const float* got = sk.m_aBones[sk.m_abMap[1]].m_Quat;
+        const float want[4] = {axis[0] * std::sin(angle / 6), axis[1] * std::sin(angle / 6), axis[2] * std::sin(angle / 6),
+                               std::cos(angle / 6)};
+        EXPECT_GT(std::fabs(got[0] * want[0] + got[1] * want[1] + got[2] * want[2] + got[3] * want[3]), 0.99999f);
+    }
+}
 
 // Leaning reads the turn in the body's own heading: the torso's rest rotation does not count,
 // a torso turned about the up axis does.
@@ -499,14 +707,16 @@ TEST(AnimHumanLook, HeadAndSpineShareTheTurn)
         model.m_vLookAt[1] = 0.0f;
         model.m_vLookAt[2] = 100.0f * std::cos(c.m_fYaw);
         model.LookAt(sk.m_aBones, nullptr, 0.04f);
-        EXPECT_NEAR(model.m_fLookYaw, c.m_fLimited, 1e-5f);
+        // The yaw counts to the right; head and spine turn about the torso's up axis (its x).
+        const float yaw = -c.m_fLimited;
+        EXPECT_NEAR(model.m_fLookYaw, yaw, 1e-5f);
         float head, spine;
-        share(c.m_fLimited, &head, &spine);
+        share(yaw, &head, &spine);
         const float* q3 = model.m_pState->Quat(3);
         const float* q1 = model.m_pState->Quat(1);
-        EXPECT_NEAR(q3[1], std::sin(head), 1e-5f);
+        EXPECT_NEAR(q3[0], -std::sin(head), 1e-5f);
         EXPECT_NEAR(q3[3], std::cos(head), 1e-5f);
-        EXPECT_NEAR(q1[1], std::sin(spine), 1e-5f);
+        EXPECT_NEAR(q1[0], -std::sin(spine), 1e-5f);
         EXPECT_NEAR(q1[3], std::cos(spine), 1e-5f);
     }
     // A weight of 0 leaves the state and resets the look angles.
@@ -521,6 +731,44 @@ TEST(AnimHumanLook, HeadAndSpineShareTheTurn)
 }  // namespace
 
 namespace {
+
+// Looking turns the head toward the point: after the fit, the head's forward (its parent's -z at
+// rest: the chest's x runs up the spine, y to the left, z to the back) leans toward a point to
+// the left, right, above or below, in every look mode, and not across.
+TEST(AnimHumanLook, HeadTurnsTowardThePoint)
+{
+    const struct {
+        float m_afPoint[3];  // relative to the body: x left, y up, z forward
+        int m_iAxis;         // model axis the head's forward must move along, with its sign
+        float m_fSign;
+    } points[] = {
+        {{600.0f, 0.0f, 800.0f}, 0, 1.0f},
+        {{-600.0f, 0.0f, 800.0f}, 0, -1.0f},
+        {{0.0f, 300.0f, 1000.0f}, 1, 1.0f},
+        {{0.0f, -300.0f, 1000.0f}, 1, -1.0f},
+    };
+    for (unsigned mode : {0u, 2u, 3u}) {
+        for (const auto& c : points) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " axis " + std::to_string(c.m_iAxis) + " sign " +
+                         std::to_string(c.m_fSign));
+            SSkeletonFixture sk;
+            ASSERT_TRUE(sk.Init(true, nullptr));
+            Model& model = sk.m_Model;
+            model.m_fLookWeight = 1.0f;
+            model.m_fLookSpeed = 1000.0f;
+            model.m_lLookFlags = mode;
+            std::memcpy(model.m_vLookAt, c.m_afPoint, sizeof c.m_afPoint);
+            model.LookAt(sk.m_aBones, nullptr, 0.04f);
+            model.StateFit(sk.m_aBones);
+            float rot[4], pos[3], forward[3];
+            const float back[3] = {0.0f, 0.0f, -1.0f};
+            sk.World(5, rot, pos);
+            qtran(forward, rot, back);
+            EXPECT_GT(forward[c.m_iAxis] * c.m_fSign, 0.05f);
+            EXPECT_LT(std::fabs(forward[1 - c.m_iAxis]), 0.02f);
+        }
+    }
+}
 
 // Aim entries (aim.anm): 0 aims relative to the torso and drives the arms, 1 also drives the
 // torso group, 2 turns the torso 0.5 about the up axis.
@@ -687,6 +935,30 @@ TEST_F(AnimAim, TorsoRelativeAimReadsTheEasedTorso)
 }  // namespace
 
 namespace {
+
+// Start poses: a full-body pose (the torso turned 0.5 to the left) under a mirrored upper-body
+// pose (both arms): the mirror exchanges the arms and leaves the torso as the first pose left it.
+TEST_F(AnimAim, MirroredStartPoseMirrorsOnlyItsGroups)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "aim.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    SSkeletonFixture sk;
+    sk.m_Model.m_asStartPose[0] = 2;
+    sk.m_Model.m_asStartPose[1] = 0x8000 | 0;
+    ASSERT_TRUE(sk.Init(true, &m));
+    const ZHumanState& s = *sk.m_Model.m_pState;
+    const float a = 0.7071068f, sn = std::sin(0.25f), cs = std::cos(0.25f);
+    const float turned[4] = {cs * a, cs * a, -sn * a, -sn * a};
+    const float* q = s.Quat(0);
+    EXPECT_GT(std::fabs(q[0] * turned[0] + q[1] * turned[1] + q[2] * turned[2] + q[3] * turned[3]), 0.9999f);
+    // Left hand from the right one (its left component negated), and the other way round.
+    const float hands[6] = {-0.15f, -0.3f, 0.15f, -0.2f, -0.25f, -0.1f};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(s.Scalar(16 + k), hands[k], 2e-3f) << k;
+        EXPECT_NEAR(s.Scalar(20 + k), hands[3 + k], 2e-3f) << k;
+    }
+}
 
 // An arm aiming with full weight half-turns its hand from the chest's forward (its -z) toward
 // the aim point (given in model space; chest frame: x up, y left, z back): straight ahead leaves
