@@ -15,6 +15,8 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/audioeventtestsupport.h"
+#include "engine/render/drawentries.h"
+#include "tests/support/testrender.h"
 
 #include <gtest/gtest.h>
 
@@ -544,6 +546,72 @@ TEST_F(PhysAnimOnABody, TheSoundsPlayAtTheirBones)
     event->Command(Msg("Fracture"), &fracture);
     ExpectAtBone(Started(before), packed[2].m_Pos, "fracture, default bones");
     lamp->m_pBoneModify->m_bPassive = false;
+}
+
+// A draw database that names one geom entry by draw id 77, holding four drawn bones.
+class SDrawnBones : public kvntest::TestDrawBase {
+public:
+    static constexpr uint16_t kId = 77;
+    SDrawnBones()
+    {
+        m_Entry.m_nBones = 4;
+        m_Entry.m_pBoneBlock = m_aBlock;
+    }
+    ~SDrawnBones() override { m_Entry.m_pBoneBlock = nullptr; }
+    ZOldDrawResource* GetDrawIdEntry(uint32_t id) override
+    {
+        return id == kId ? &m_Entry : TestDrawBase::GetDrawIdEntry(id);
+    }
+    ZBone* Bones() { return static_cast<ZBone*>(m_Entry.Bones()); }
+
+    ZGeomDrawEntry m_Entry;
+    alignas(64) unsigned char m_aBlock[1024] = {};
+};
+
+class SDrawnRender : public kvntest::TestRender {
+public:
+    SDrawnRender()
+    {
+        delete m_pDrawBase;
+        m_pDrawBase = m_pDrawn = new SDrawnBones();
+    }
+    SDrawnBones* m_pDrawn;
+};
+
+// While the lamp is drawn its draw entry holds the bones the renderer drew; the fracture sound
+// plays at the drawn bone, not at the bind or packed one.
+TEST_F(PhysAnimOnABody, WhileDrawnTheFractureSoundPlaysAtTheDrawnBone)
+{
+    Extension(Chain(3));
+    kvntest::STestLink* lamp = Body();
+    ASSERT_NE(lamp, nullptr);
+    ZPhysicsBasedAnimated* event = Event(lamp, 0, ZPhysicsBasedAnimated::kStartAwake, true);
+    ASSERT_NE(event, nullptr);
+    SDrawnRender render;
+    render.Attach();
+    lamp->m_pBaseGeom->m_nDrawId = SDrawnBones::kId;
+    ZBone* drawn = render.m_pDrawn->Bones();
+    const ZBone* bind = lamp->GetGlobalPrimBones();
+    std::copy(bind, bind + 4, drawn);
+    const float swung[3] = {7.0f, -8.0f, 3.0f};
+    std::memcpy(drawn[2].m_Pos, swung, sizeof swung);
+
+    SBodyFracture fracture = {};
+    fracture.m_rGeom = lamp->GetRef();
+    fracture.m_nBone = 2;
+    for (const bool passive : {false, true}) {
+        // Drawn bones win over the bind bones and over the packed pose of a resting body.
+        lamp->m_pBoneModify->m_bPassive = passive;
+        const std::vector<uint32_t> before = Refs();
+        event->Command(Msg("Fracture"), &fracture);
+        ExpectAtBone(Started(before), swung, passive ? "drawn bones of a resting body" : "drawn bones");
+    }
+    lamp->m_pBoneModify->m_bPassive = false;
+    lamp->m_pBaseGeom->m_nDrawId = 0;
+    m_pSys->m_pRenderList = render.m_pNext;
+    if (render.m_pNext)
+        render.m_pNext->m_pPrev = nullptr;
+    render.m_pNext = nullptr;
 }
 
 }  // namespace
