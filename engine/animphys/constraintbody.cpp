@@ -106,6 +106,7 @@ bool ZConstraintBody::HandleCollision(const ZFastBoxColi* faces, bool swept, boo
                 continue;
             float correction[3];
             bool contact = false;
+            bool sphereContact = false;
             if (swept) {
                 float hit[3];
                 float t = 0.0f;
@@ -121,12 +122,22 @@ bool ZConstraintBody::HandleCollision(const ZFastBoxColi* faces, bool swept, boo
                 if (IntersectTriangleAndSphere(tri->m_vP0, p.x, p.radius, normal, &depth)) {
                     for (int k = 0; k < 3; ++k)
                         correction[k] = -depth * normal[k];
-                    contact = true;
+                    contact = sphereContact = true;
                 }
             }
             if (!contact)
                 continue;
-            const float along = VDot(correction, tri->m_vNormal);
+            float along = VDot(correction, tri->m_vNormal);
+            if (sphereContact && along < 0.0f) {
+                // A centre that came from the front of the face and has passed its plane goes
+                // back out to the front, a radius off the plane, not on out through the back.
+                float rel[3];
+                VSub(rel, p.prev, tri->m_vP0);
+                if (VDot(rel, tri->m_vNormal) >= 0.0f) {
+                    VSub(rel, p.x, tri->m_vP0);
+                    along = p.radius - VDot(rel, tri->m_vNormal);
+                }
+            }
             for (int k = 0; k < 3; ++k)
                 correction[k] = tri->m_vNormal[k] * along;
             if (VDot(correction, correction) <= 0.000001f)

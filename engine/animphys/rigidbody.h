@@ -11,6 +11,7 @@
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/zgeomref.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class ZBaseGeom;
@@ -32,12 +33,19 @@ struct SExplosion {
 
 struct COLI;
 
-// A projectile hit: the body reads the shot's line (direction: the segment, point: the hit).
+// A projectile hit, as the bullet sends it with "ProjectileHit": the shot's line (direction: the
+// segment, point: the hit), the refs of the bullet, the weapon that fired it, the shooter and
+// the weapon's item template, and the distance the bullet flew.
 struct SHitInfo {
     COLI* m_pColi;
-    unsigned long m_rWeapon;
+    uint64_t m_rProjectile;
+    uint64_t m_rWeapon;
+    uint64_t m_rShooter;
+    uint64_t m_rWeaponTemplate;
     float m_fDistance;
 };
+static_assert(sizeof(SHitInfo) == 48 && offsetof(SHitInfo, m_rWeapon) == 16 && offsetof(SHitInfo, m_fDistance) == 40,
+              "\"projectilehit\" layout");
 
 class CRigidBody : public ZBaseConRout {
 public:

@@ -2,15 +2,19 @@
 // the scene loader: the collision module answers from what the load installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "engine/animphys/boneextend.h"
 #include "engine/animphys/collisionps2.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/animphys/octreecompiled.h"
 #include "engine/animphys/roomquery.h"
+#include "engine/animphys/tests/boneextendsupport.h"
+#include "engine/foundation/boxfaces.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/zroom.h"
@@ -165,4 +169,65 @@ TEST_F(AnimphysKitCollisionScene, AFullStripBufferWritesNothingAndAnswersTrue)
     EXPECT_EQ(head.Number(), 2u);
     EXPECT_EQ(head.m_pRecord, m_pWall[0]);
     EXPECT_FALSE(AnyMarked());
+}
+
+// A bone extension's chain of four particles (radius 2, 10 apart) held level by its locked first
+// particle falls in the Yard: onto the floor's triangles at y = 0 from 5 above it, and, held at
+// x = -20 and reaching west, swinging east against the wall at x = 0 (its triangles face west).
+// The particles stay a radius in front of the faces; a centre that sank behind a face within a
+// radius goes back out to the front. Particles that take no world collision (radius -1) fall and
+// swing through.
+TEST_F(AnimphysKitCollisionScene, ABoneExtensionsParticlesStopAtTheYardsFloorAndWall)
+{
+    SetKitMeshPrims({"Yard\\"});
+    const float east[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};  // the chain's -y turned to +x
+    const float west[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};  // and to -x
+    struct Case {
+        const char* what;
+        float pivot[3];
+        const float* axes;
+        int axis;       // the coordinate measured
+        float towards;  // +1: the surface lies along +axis, -1: along -axis
+        float limit;    // colliding: the farthest reach allowed; else: the reach it must pass
+        bool collide;
+    } cases[] = {
+        {"the floor", {-150, 5, 450}, east, 1, -1.0f, -1.5f, true},
+        {"the wall", {-20, 100, 550}, west, 0, 1.0f, -1.5f, true},
+        {"no floor for uncolliding particles", {-150, 5, 450}, east, 1, -1.0f, 20.0f, false},
+        {"no wall for uncolliding particles", {-20, 100, 550}, west, 0, 1.0f, 2.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvntest::SChainDesc d = kvntest::Chain(4);
+        std::memcpy(d.pp.m_Bodies[0].m_vPos, c.pivot, sizeof c.pivot);
+        std::memcpy(d.pp.m_Bodies[0].m_mAxes, c.axes, sizeof d.pp.m_Bodies[0].m_mAxes);
+        if (!c.collide)
+            for (size_t i = 1; i < d.pp.m_Particles.size(); ++i)
+                d.pp.m_Particles[i].m_fRadius = -1.0f;
+        ZBoneExtend ext;
+        ASSERT_TRUE(ext.Create(d.pp, d.mapper.data(), uint16_t(d.mapper.size())));
+        ext.Init(0, nullptr);
+        ext.WakeUp(0);
+        // Over two seconds, the farthest any particle's centre reached towards and beyond the
+        // surface after a step. (A particle that crosses a face within one step stands behind it
+        // until the next step's swept test: the first fall from 5 above the floor does.)
+        float reach = -1e30f;
+        bool faces = false;
+        for (int frame = 0; frame < 120; ++frame) {
+            ext.Move(0, nullptr, 1.0f / 60.0f);
+            faces = faces || ext.GetCollisionFaces(0, nullptr) != nullptr;
+            if (frame == 0)
+                continue;
+            for (int p = 1; p <= 4; ++p) {
+                float x[3];
+                ext.Body(0)->GetParticlePos(x, p);
+                reach = std::max(reach, c.towards * x[c.axis]);
+            }
+        }
+        EXPECT_EQ(faces, c.collide) << "the region's world triangles";
+        if (c.collide)
+            EXPECT_LE(reach, c.limit) << "a particle went through";
+        else
+            EXPECT_GT(reach, c.limit) << "the chain never got there";
+    }
 }

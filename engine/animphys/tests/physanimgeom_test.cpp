@@ -1,14 +1,22 @@
 // The physics-animated event on a scene object: finding its extension, waking on motion, the
-// camera messages, Activate/Deactivate, grabs, the stretch and creak sounds, saved games, and the
-// same outcome of a carried chain at several frame rates.
+// camera messages, Activate/Deactivate, grabs, the stretch and creak sounds, saved games, the
+// same outcome of a carried chain at several frame rates, and on a boned link object the sounds
+// placed at their bones.
 #include "engine/animphys/physanimgeom.h"
 
+#include "engine/actors/tests/lnkobjtestsupport.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/animphys/tests/boneextendsupport.h"
+#include "engine/events/zprojectile.h"
+#include "engine/foundation/collide.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zstream.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/audioeventtestsupport.h"
+#include "engine/render/drawentries.h"
+#include "tests/support/testrender.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +352,266 @@ TEST_F(PhysAnim, LinkageTiesBothBodiesAtTheirBones)
     EXPECT_EQ(theirs->m_nThis, 2);
     EXPECT_EQ(theirs->m_nOther, 4);
     EXPECT_EQ(mine->m_fState, 0.0f);
+}
+
+// A bullet fired from a gun strikes the lamp: the projectile's own "ProjectileHit" record reaches
+// the extension, and the particle nearest the hit point takes the gun's impact along the shot
+// (impulse = direction x impact x 10, moved by twice that over its mass, velocity gained).
+TEST_F(PhysAnim, ABulletFromAGunHitsTheNearestParticle)
+{
+    kvntest::SChainDesc d = Chain(3);
+    d.pp.m_vGravity[1] = 0.0f;
+    ZBoneExtend* ext = Extension(d);
+    STestGeom* lamp = Object(m_pRoot, "Lamp");
+    ZPhysicsBasedAnimated* event = Event(lamp, 0, ZPhysicsBasedAnimated::kProjectileHits);
+    ASSERT_NE(event, nullptr);
+    auto* weaponTemplate = static_cast<ZItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("Pistol", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+    auto* gun = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Gun", ZItemWeapon::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(weaponTemplate && gun);
+    weaponTemplate->m_fNearRange = 1000.0f;
+    weaponTemplate->m_fFarRange = 3000.0f;
+    weaponTemplate->m_fImpact = 2.0f;
+    gun->m_rTemplate = weaponTemplate->GetRef();
+    STestGeom* bullet = Object(m_pRoot, "Bullet");
+    auto* projectile = Attach<ZProjectile>(bullet, "Projectile");
+    ASSERT_NE(projectile, nullptr);
+    projectile->m_rWeapon = gun->GetRef();
+
+    // The bullet strikes at (0, -21, 0) flying along +z, nearest to particle 2.
+    auto shoot = [&](float distance) {
+        COLI coli;
+        std::memset(static_cast<void*>(&coli), 0, sizeof coli);
+        coli.m_fFraction = 0.5f;
+        coli.m_rGeom = lamp->GetRef();
+        coli.m_vSegment[2] = 50.0f;
+        coli.m_vHit[1] = -21.0f;
+        projectile->m_fDistance = distance;
+        projectile->ShotImpact(&coli);
+    };
+    struct Case {
+        bool flag;
+        float distance;
+        float push;  // along z, of particle 2
+        const char* what;
+    } cases[] = {
+        {true, 500.0f, 40.0f, "inside the near range: the full impact"},
+        {true, 2000.0f, 20.0f, "half way to the far range: half of it"},
+        {true, 4000.0f, 0.0f, "beyond the far range: none"},
+        {false, 500.0f, 0.0f, "an event that takes no hits"},
+    };
+    Fysix::ZConstraintBody& body = *ext->Body(0);
+    for (const Case& c : cases) {
+        ext->Sleep(0);
+        Put(body, 2, 0.0f, -20.0f);
+        event->m_bFlags = c.flag ? (event->m_bFlags | ZPhysicsBasedAnimated::kProjectileHits)
+                                 : (event->m_bFlags & ~ZPhysicsBasedAnimated::kProjectileHits);
+        const Fysix::SParticleState before = *body.Particle(2);
+        shoot(c.distance);
+        const Fysix::SParticleState after = *body.Particle(2);
+        EXPECT_NEAR(after.x[2] - before.x[2], c.push, 1e-3f) << c.what;
+        EXPECT_EQ(after.x[0], before.x[0]) << c.what;
+        EXPECT_EQ(after.x[1], before.x[1]) << c.what;
+        EXPECT_EQ(after.prev[2], before.prev[2]) << c.what << ": the particle gains velocity";
+        EXPECT_EQ(ext->State(0)->m_bAwake, c.flag ? 1 : 0) << c.what;
+    }
+    EXPECT_EQ(body.Particle(1)->x[2], 0.0f) << "only the nearest particle";
+    EXPECT_EQ(body.Particle(3)->x[2], 0.0f) << "only the nearest particle";
+}
+
+// The event on a boned link object: a chain prim whose bones 1 to 3 hang 10 apart below its
+// root, as the particles of the extension's chain do.
+class PhysAnimOnABody : public PhysAnim {
+protected:
+    void SetUp() override
+    {
+        PhysAnim::SetUp();
+        m_pPrims = new kvntest::SBonedPrims;
+        m_Render.m_pPrimControl = m_pPrims;
+        m_pPrevRender = g_pRenderDll;
+        g_pRenderDll = &m_Render;
+        kvntest::SBonedPrim& prim = m_pPrims->m_Prims[kPrim];
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        prim.Add(0, 0, "root", origin);
+        for (int b = 1; b <= 3; ++b) {
+            const float at[3] = {0.0f, -10.0f * b, 0.0f};
+            prim.Add(b - 1, uint8_t(b), ("bone" + std::to_string(b)).c_str(), at);
+        }
+    }
+    void TearDown() override
+    {
+        DeleteScene();
+        g_pRenderDll = m_pPrevRender;
+        PhysAnim::TearDown();
+    }
+    // The link object under its own group, placed at (100, 20, -50) in it.
+    kvntest::STestLink* Body()
+    {
+        ZGROUP* group = Group(m_pRoot, "LampGroup");
+        auto* body = static_cast<kvntest::STestLink*>(group->CreateGeom("Lamp", kvntest::STestLink::kClass, false));
+        body->m_pBaseGeom->SetPrim(kPrim);
+        const unsigned long ref = body->GetRef();
+        body->ClassInit();
+        if (ZGEOM::RefToPtr(ref) != body)
+            return nullptr;
+        body->m_nInitStage = 5;
+        Place(body, 100.0f, 20.0f, -50.0f);
+        return body;
+    }
+    // Where a sound stands in its group, against the object's place plus a bone's position.
+    void ExpectAtBone(uint32_t ref, const float* bone, const char* what)
+    {
+        ZSoundObject* sound = Sound(ref);
+        ASSERT_NE(sound, nullptr) << what;
+        const float expected[3] = {100.0f + bone[0], 20.0f + bone[1], -50.0f + bone[2]};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(sound->m_vLocalPos[k], expected[k], 1e-4f) << what << " axis " << k;
+    }
+    std::vector<uint32_t> Refs()
+    {
+        std::vector<uint32_t> refs;
+        RefRun run;
+        m_pSound->m_Sources.RunInitNxtRef(run);
+        while (const REF* entry = m_pSound->m_Sources.RunNxtRefPtr(run))
+            refs.push_back(static_cast<uint32_t>(*entry));
+        return refs;
+    }
+    // The one sound started since `before`.
+    uint32_t Started(const std::vector<uint32_t>& before)
+    {
+        std::vector<uint32_t> fresh;
+        for (const uint32_t ref : Refs())
+            if (std::find(before.begin(), before.end(), ref) == before.end())
+                fresh.push_back(ref);
+        EXPECT_EQ(fresh.size(), 1u);
+        return fresh.empty() ? 0 : fresh[0];
+    }
+
+    static constexpr uint32_t kPrim = 7;
+    ZRenderBaseDll m_Render;
+    ZRenderBaseDll* m_pPrevRender = nullptr;
+    kvntest::SBonedPrims* m_pPrims = nullptr;
+};
+
+// The creak plays at the bone of the folded link's child, the stretch sound at the bone of the
+// most strained particle, the fracture sound at the message's bone: the bind bones while the
+// body animates, its packed default pose once it rests undrawn.
+TEST_F(PhysAnimOnABody, TheSoundsPlayAtTheirBones)
+{
+    kvntest::SChainDesc d = Chain(3);
+    d.pp.m_vGravity[1] = 0.0f;
+    ZBoneExtend* ext = Extension(d);
+    kvntest::STestLink* lamp = Body();
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(lamp->m_pBoneModify, nullptr);
+    ZPhysicsBasedAnimated* event = Event(lamp, 0, ZPhysicsBasedAnimated::kStartAwake, true);
+    ASSERT_NE(event, nullptr);
+    ASSERT_NE(event->m_pSoundEffects, nullptr);
+    ASSERT_EQ(lamp->m_pBoneModify->m_pDynamicsExtend, ext);
+    const ZBone* bind = lamp->GetGlobalPrimBones();
+    ASSERT_NE(bind, nullptr);
+    Fysix::ZConstraintBody& body = *ext->Body(0);
+
+    // Particle 3 turned back up past particle 2: the link at entry 2 folds; its child draws bone 3.
+    std::vector<uint32_t> before = Refs();
+    Put(body, 3, 1.0f, -11.0f);
+    event->SoundEffects();
+    ExpectAtBone(Started(before), bind[3].m_Pos, "creak");
+
+    // Pulled far down: the link unfolds (a second creak) and the last constraint, from particle
+    // 2, is the strained one.
+    Put(body, 3, 0.0f, -20.0f - std::sqrt(120.0f));
+    event->SoundEffects();
+    ExpectAtBone(event->m_pSoundEffects->m_pStretch->m_rSound, bind[2].m_Pos, "stretch");
+
+    SBodyFracture fracture = {};
+    fracture.m_rGeom = lamp->GetRef();
+    fracture.m_nBone = 1;
+    before = Refs();
+    event->Command(Msg("Fracture"), &fracture);
+    ExpectAtBone(Started(before), bind[1].m_Pos, "fracture, bind bones");
+
+    // At rest and undrawn the modifier reports the packed pose: bone 1 turned a quarter about x
+    // carries bone 2 off the chain's line.
+    std::memset(lamp->m_pPackedBones, 0, size_t(lamp->NumActiveBones()) * 4u);
+    const int8_t turn[4] = {79, 0, 0, 79};
+    std::memcpy(lamp->m_pPackedBones + 4, turn, 4);
+    lamp->m_lNumDefaultBones = lamp->NumActiveBones();
+    std::vector<ZBone> packed(bind, bind + lamp->NumActiveBones());
+    lamp->GetDefaultBones(packed.data(), 0);
+    ASSERT_GT(std::fabs(packed[2].m_Pos[2]), 5.0f);
+    lamp->m_pBoneModify->m_bPassive = true;
+    fracture.m_nBone = 2;
+    before = Refs();
+    event->Command(Msg("Fracture"), &fracture);
+    ExpectAtBone(Started(before), packed[2].m_Pos, "fracture, default bones");
+    lamp->m_pBoneModify->m_bPassive = false;
+}
+
+// A draw database that names one geom entry by draw id 77, holding four drawn bones.
+class SDrawnBones : public kvntest::TestDrawBase {
+public:
+    static constexpr uint16_t kId = 77;
+    SDrawnBones()
+    {
+        m_Entry.m_nBones = 4;
+        m_Entry.m_pBoneBlock = m_aBlock;
+    }
+    ~SDrawnBones() override { m_Entry.m_pBoneBlock = nullptr; }
+    ZOldDrawResource* GetDrawIdEntry(uint32_t id) override
+    {
+        return id == kId ? &m_Entry : TestDrawBase::GetDrawIdEntry(id);
+    }
+    ZBone* Bones() { return static_cast<ZBone*>(m_Entry.Bones()); }
+
+    ZGeomDrawEntry m_Entry;
+    alignas(64) unsigned char m_aBlock[1024] = {};
+};
+
+class SDrawnRender : public kvntest::TestRender {
+public:
+    SDrawnRender()
+    {
+        delete m_pDrawBase;
+        m_pDrawBase = m_pDrawn = new SDrawnBones();
+    }
+    SDrawnBones* m_pDrawn;
+};
+
+// While the lamp is drawn its draw entry holds the bones the renderer drew; the fracture sound
+// plays at the drawn bone, not at the bind or packed one.
+TEST_F(PhysAnimOnABody, WhileDrawnTheFractureSoundPlaysAtTheDrawnBone)
+{
+    Extension(Chain(3));
+    kvntest::STestLink* lamp = Body();
+    ASSERT_NE(lamp, nullptr);
+    ZPhysicsBasedAnimated* event = Event(lamp, 0, ZPhysicsBasedAnimated::kStartAwake, true);
+    ASSERT_NE(event, nullptr);
+    SDrawnRender render;
+    render.Attach();
+    lamp->m_pBaseGeom->m_nDrawId = SDrawnBones::kId;
+    ZBone* drawn = render.m_pDrawn->Bones();
+    const ZBone* bind = lamp->GetGlobalPrimBones();
+    std::copy(bind, bind + 4, drawn);
+    const float swung[3] = {7.0f, -8.0f, 3.0f};
+    std::memcpy(drawn[2].m_Pos, swung, sizeof swung);
+
+    SBodyFracture fracture = {};
+    fracture.m_rGeom = lamp->GetRef();
+    fracture.m_nBone = 2;
+    for (const bool passive : {false, true}) {
+        // Drawn bones win over the bind bones and over the packed pose of a resting body.
+        lamp->m_pBoneModify->m_bPassive = passive;
+        const std::vector<uint32_t> before = Refs();
+        event->Command(Msg("Fracture"), &fracture);
+        ExpectAtBone(Started(before), swung, passive ? "drawn bones of a resting body" : "drawn bones");
+    }
+    lamp->m_pBoneModify->m_bPassive = false;
+    lamp->m_pBaseGeom->m_nDrawId = 0;
+    m_pSys->m_pRenderList = render.m_pNext;
+    if (render.m_pNext)
+        render.m_pNext->m_pPrev = nullptr;
+    render.m_pNext = nullptr;
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ TEST_F(AnimphysShatter, AShotBreaksAShootablePaneOnlyWithDamageAtItsDistance)
     COLI line;
     const float along[3] = {0.0f, 0.0f, 10.0f};
     std::memcpy(line.m_vSegment, along, sizeof along);
-    SHitInfo hit = {&line, weapon->GetRef(), 3500.0f};
+    SHitInfo hit = {&line, 0, weapon->GetRef(), 0, 0, 3500.0f};
     pane->HandleHit(&hit);   // beyond the far range: no damage
     EXPECT_EQ(Flying(pane), 0);
     hit.m_fDistance = 200.0f;
@@ -342,7 +342,7 @@ TEST_F(AnimphysShatter, ShardsAreThrownWithTheVelocityAndBlastOfWhatBrokeThePane
     const float at[3] = {5.0f, 6.0f, 7.0f};
     std::memcpy(line.m_vSegment, along, sizeof along);
     std::memcpy(line.m_vHit, at, sizeof at);
-    SHitInfo hit = {&line, weapon->GetRef(), 100.0f};
+    SHitInfo hit = {&line, 0, weapon->GetRef(), 0, 0, 100.0f};
     shot->HandleHit(&hit);
     const ZGEOM* shotShards = ZGEOM::RefToPtr(shot->m_rShardGroup);
     for (ZBaseGeom* c = static_cast<const ZGROUP*>(shotShards)->m_pFirstChild; c; c = c->Next()) {
