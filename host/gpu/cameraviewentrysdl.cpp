@@ -114,13 +114,25 @@ void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace*
     const int every = TraceFogEvery();
     if (every > 0) {
         static unsigned s_lUpdates = 0;
-        if (s_lUpdates++ % unsigned(every) == 0)
-            SDL_Log("fog: camera near %.0f far %.0f colour %08x, root colour %08x, draw distance x %.2f, eye %.0f %.0f "
-                    "%.0f, axis z %.2f %.2f %.2f",
-                    double(space->m_fFogStart), double(space->m_fFogEnd), m_lFogColor, GsRoomFogColor(), double(m_fDrawDistance),
-                    double(m_Pos[0]), double(m_Pos[1]), double(m_Pos[2]), double(m_Mat[6]), double(m_Mat[7]),
-                    double(m_Mat[8]));
+        if (s_lUpdates++ % unsigned(every) == 0) {
+            char line[256];
+            CameraFogTraceLine(line, sizeof line, *space, *this, GsRoomFogColor());
+            SDL_Log("%s", line);
+        }
     }
+}
+
+void CameraFogTraceLine(char* out, size_t size, const ZCameraSpace& space, const ZCameraViewEntrySDL& entry,
+                        uint32_t rootColour)
+{
+    // The viewing axis is the rotation's z row, stored first (rows in reverse order).
+    const float* axis = entry.m_Mat;
+    SDL_snprintf(out, size,
+                 "fog: camera near %.0f far %.0f colour %08x, root colour %08x, draw distance x %.2f, eye %.0f %.0f "
+                 "%.0f, axis z %.2f %.2f %.2f",
+                 double(space.m_fFogStart), double(space.m_fFogEnd), entry.m_lFogColor, rootColour,
+                 double(entry.m_fDrawDistance), double(entry.m_Pos[0]), double(entry.m_Pos[1]), double(entry.m_Pos[2]),
+                 double(axis[0]), double(axis[1]), double(axis[2]));
 }
 
 void ZCameraViewEntrySDL::CalcScissor(ZOldViewBase* view)

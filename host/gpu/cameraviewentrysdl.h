@@ -5,6 +5,7 @@
 
 #include "engine/render/viewentries.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class ZCameraSpace;
@@ -34,6 +35,10 @@ struct ZCameraViewEntrySDL : ZCameraViewEntry {
 };
 static_assert(sizeof(ZCameraViewEntrySDL) <= sizeof(SCameraViewEntrySlot));
 
+// The KELVANE_TRACE_FOG line of an entry whose matrices came from `space`, with the room fog
+// colour of the GS state.
+void CameraFogTraceLine(char* out, size_t size, const ZCameraSpace& space, const ZCameraViewEntrySDL& entry,
+                        uint32_t rootColour);
 // a x b for row-vector matrices.
 void CameraMul44(float* out, const float* a, const float* b);
 // Fog factor = depth x scale + offset over near..far; both 0 when far <= near.

@@ -230,6 +230,8 @@ public:
     ZRenderViewBase* NewView(ZRender* render, uint32_t index, uint32_t id) override;
     // The debug camera (KELVANE_CAMERA), then the base update (olddrawsdlframe.cpp).
     void Update(ZRender* render) override;
+    // Every view's default camera at the eye (values 0-2) looking at the target (values 3-5).
+    void PlaceDebugCamera(const float values[6]);
     // ---- relighting (olddrawsdllights.cpp) ----
     // Every geom of the update list: the base update; when its lights changed (or it is a
     // child relit with its parent's bones) its light list is fixed and refreshed, its light set

@@ -69,9 +69,10 @@ bool Animates(const SBody& body)
            model.m_nBones > 0 && model.m_nBones <= int(body.m_pEntry->m_nBones);
 }
 
+// The frame's time step in seconds (the blends and easings advance by it), not the game clock.
 float FrameSeconds()
 {
-    return g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
+    return g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
 }
 
 ZLNKWHANDS* Hands(ZGEOM* object)

@@ -5,6 +5,7 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
+#include "engine/render/viewentries.h"
 #include "host/gpu/drawdatabaseframe.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -31,19 +32,26 @@ const SDebugCamera& DebugCamera()
 void ZOldDrawSDL::Update(ZRender* render)
 {
     const SDebugCamera& debug = DebugCamera();
-    if (debug.m_bOn) {
-        const float* eye = debug.m_afValues;
-        const float direction[3] = {eye[3] - eye[0], eye[4] - eye[1], eye[5] - eye[2]};
-        const float up[3] = {0.0f, 1.0f, 0.0f};
-        float rotation[9];
-        createmat(rotation, direction, up);
-        for (uint32_t i = 0; i < m_lViewCount; ++i) {
-            auto* view = static_cast<ZOldViewBase*>(m_apOrdered[i]);
-            if (ZCAMERA* camera = view->ViewCamera(0))
-                camera->SetRootTM(rotation, eye);
-        }
-    }
+    if (debug.m_bOn)
+        PlaceDebugCamera(debug.m_afValues);
     ZOldDrawBase::Update(render);
+}
+
+void ZOldDrawSDL::PlaceDebugCamera(const float values[6])
+{
+    const float* eye = values;
+    const float direction[3] = {eye[3] - eye[0], eye[4] - eye[1], eye[5] - eye[2]};
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    float rotation[9];
+    createmat(rotation, direction, up);
+    for (uint32_t i = 0; i < m_lViewCount; ++i) {
+        // The view's default camera: the camera of its main camera entry (none before the
+        // view's first camera update).
+        const ZCameraViewEntry* main = static_cast<ZOldViewBase*>(m_apOrdered[i])->MainCameraEntry();
+        ZCAMERA* camera = main && main->m_pDrawEntry ? main->m_pDrawEntry->m_pCamera : nullptr;
+        if (camera)
+            camera->SetRootTM(rotation, eye);
+    }
 }
 
 void ZOldDrawSDL::UpdateAnimatedTextures()

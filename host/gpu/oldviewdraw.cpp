@@ -154,8 +154,11 @@ void ZOldViewSDL::Clear(ZCameraViewEntrySDL* camera)
     if (!camera)
         return;
     const uint32_t frame = FrameNumber();
-    if (camera->m_lLastClearFrame == frame)
+    if (camera->m_lLastClearFrame == frame) {
+        // Cleared already this frame; its entries still draw inside its scissor.
+        SetCameraScissor(camera);
         return;
+    }
     camera->m_lLastClearFrame = frame;
     SDrawListSDL* list = DrawList();
     ZCAMERA* geom = camera->Camera();

@@ -145,6 +145,7 @@ protected:
         DesktopDrawTest::SetUp();
         g_Reached.clear();
         m_pSys->m_FrameTime.secs = 34;
+        m_pSys->m_fDeltaFrameTime = 34.0f / 1024.0f;
         m_pManagerBefore = Animation::manager;
         g_pGameData = &m_GameData;
     }
@@ -591,6 +592,44 @@ TEST_F(BonePassAnimated, TheBonesOfEveryFrameAreAFreshEvaluationOfIt)
             m_pSdl->Leave(fresh);
         }
     }
+}
+
+TEST_F(BonePassAnimated, ABlendToANewEntryAdvancesByTheFramesTimeStepNotByTheGameClock)
+{
+    // Late in the game (100 s on the clock), 30 frames a second.
+    m_pSys->m_FrameTime.secs = 100 * 1024;
+    m_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
+    ZGeomDrawEntry* fresh = nullptr;
+    SPassBody* target = Body<SPassBody>("Target", kHuman, &fresh);
+    ASSERT_NE(fresh, nullptr);
+    const std::vector<float> to = Frame(5.0f);
+    Play(target, to[0], to[1]);
+    m_pSdl->UpdateBoneModifiers();
+    const std::vector<float> goal = Bones(fresh);
+    m_pSdl->Leave(fresh);
+
+    ZGeomDrawEntry* entry = nullptr;
+    SPassBody* body = Body<SPassBody>("Blender", kHuman, &entry);
+    ASSERT_NE(entry, nullptr);
+    Play(body, 0.0f, 0.0f);
+    m_pSdl->UpdateBoneModifiers();
+    // The quaternion layer moves on to another entry, blended in over ten 25ths of a second.
+    Play(body, to[0], to[1]);
+    body->m_AnimModel.m_aLayers[1].SequenceId = 77;
+    body->m_AnimModel.m_aLayers[1].Blend = 10.0f;
+    auto farthest = [&] {
+        const std::vector<float> now = Bones(entry);
+        float d = 0.0f;
+        for (size_t i = 0; i < now.size(); ++i)
+            d = std::max(d, std::abs(now[i] - goal[i]));
+        return d;
+    };
+    m_pSdl->UpdateBoneModifiers();
+    EXPECT_GT(farthest(), 1e-2f) << "one frame in, the blend has just begun";
+    for (int frame = 0; frame < 12; ++frame)
+        m_pSdl->UpdateBoneModifiers();
+    EXPECT_LT(farthest(), 1e-4f) << "past its length the blend is done";
+    m_pSdl->Leave(entry);
 }
 
 }  // namespace bonepasstest

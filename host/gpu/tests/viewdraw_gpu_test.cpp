@@ -115,6 +115,20 @@ TEST_F(ViewDrawGpu, EntriesOfOneCameraClearItOnceAFrame)
     EXPECT_TRUE(PixelNear(p.At(500, 440), kGreen));
 }
 
+TEST_F(ViewDrawGpu, ACameraClearedBeforeInTheFrameStillScissorsItsEntries)
+{
+    SCamera* left = Camera(1, 0, 0x00ff00, 0, 255, 0, 447);
+    Entries({{left, kPlainKind}, {nullptr, 15}, {left, kPlainKind}});
+    EXPECT_EQ(m_pView->Draw(), 1);
+    // Between the passes the shadows may leave the scissor elsewhere.
+    DrawListSetScissor(&s_DrawList, 0, 0, 512, 448);
+    EXPECT_EQ(m_pView->Draw(), 0);
+    EXPECT_EQ(s_DrawList.m_lCallCount, 1u) << "cleared once";
+    EXPECT_EQ(std::vector<int32_t>(s_DrawList.m_alScissor, s_DrawList.m_alScissor + 4),
+              (std::vector<int32_t>{0, 0, 256, 448}))
+        << "the second pass draws inside the camera";
+}
+
 TEST_F(ViewDrawGpu, ATypeFiveCameraClearsDepthOnlyAndANoClearCameraIsNeverFilled)
 {
     // Something drawn before: red over the whole picture.

@@ -4,6 +4,7 @@
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/render/roomwalk.h"
 #include "engine/render/viewentries.h"
+#include "engine/scene/cameraspace.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawdatabaseframe.h"
 #include "host/gpu/olddrawsdl.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,25 @@ TEST(CameraViewEntry, MatricesChainViewProjectionAndClip)
     EXPECT_FLOAT_EQ(out[13], 18);
     EXPECT_FLOAT_EQ(out[14], 28);
     EXPECT_FLOAT_EQ(out[0], 2);
+}
+
+TEST(CameraViewEntry, TheFogTraceNamesTheViewingAxis)
+{
+    ZCameraSpace space;
+    space.m_fFogStart = 100;
+    space.m_fFogEnd = 900;
+    ZCameraViewEntrySDL entry;
+    // Looking along +y: the z row (stored first) is (0, 1, 0), then the y row, then the x row.
+    const float rotation[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+    std::memcpy(entry.m_Mat, rotation, sizeof rotation);
+    const float eye[3] = {0, 0, 500};
+    std::memcpy(entry.m_Pos, eye, sizeof eye);
+    entry.m_lFogColor = 0x80402010;
+    entry.m_fDrawDistance = 1.5f;
+    char line[256];
+    CameraFogTraceLine(line, sizeof line, space, entry, 0x00112233);
+    EXPECT_STREQ(line, "fog: camera near 100 far 900 colour 80402010, root colour 00112233, draw distance x 1.50, eye 0 "
+                       "0 500, axis z 0.00 1.00 0.00");
 }
 
 TEST(DrawDatabaseFrame, DebugCameraNeedsSixNumbers)

@@ -201,4 +201,38 @@ TEST_F(ViewFrameSDL, ResidentEntriesFollowTheMainCameraAndNeverOutliveItsEntry)
     Settings()->m_lShadowDetail = saved;
 }
 
+TEST_F(ViewFrameSDL, TheDebugCameraPlacesTheDefaultCameraNotTheFirstOne)
+{
+    auto camera = [&](const char* name, int32_t priority, uint32_t flags) {
+        auto* c = static_cast<ZCAMERA*>(m_pRoot->CreateGeom(name, ZCAMERA::kClass, false));
+        c->m_lCameraListPrio = priority;
+        c->m_lFlags |= ZCAMERA::kActive | flags;
+        return c;
+    };
+    // A picture camera listed before the default camera, which is not a main candidate.
+    ZCAMERA* overlay = camera("Overlay", 5, 0);
+    ZCAMERA* main = camera("Main", 10, ZOldViewBase::kMainCameraCandidate);
+    m_pView->AddCamera(overlay);
+    m_pView->AddCamera(main);
+    Frame();
+    ASSERT_EQ(m_pView->ViewCamera(0), overlay);
+    ASSERT_NE(m_pView->MainCameraEntry(), nullptr);
+    float before[9], beforePos[3];
+    overlay->m_pBaseGeom->GetRootTM(before, beforePos);
+
+    const float values[6] = {0, 0, 500, 0, 1, 500};
+    m_pSdl->PlaceDebugCamera(values);
+    float m[9], p[3];
+    main->m_pBaseGeom->GetRootTM(m, p);
+    EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float>{0, 0, 500}));
+    // Its z row (stored first) looks along y.
+    EXPECT_NEAR(m[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(m[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(m[2], 0.0f, 1e-6f);
+    float after[9], afterPos[3];
+    overlay->m_pBaseGeom->GetRootTM(after, afterPos);
+    EXPECT_EQ(std::vector<float>(after, after + 9), std::vector<float>(before, before + 9));
+    EXPECT_EQ(std::vector<float>(afterPos, afterPos + 3), std::vector<float>(beforePos, beforePos + 3));
+}
+
 }  // namespace
