@@ -25,8 +25,9 @@ printf '\n%-10s %9s %9s\n' step "wall min" "cpu min"
 awk '{ printf "%-10s %9.2f %9.2f\n", $1, $2 / 60, ($3 + $4) / 60 }' "$work/steps"
 echo
 echo "ten slowest tests (seconds):"
+# (sort reads all before head stops early; under pipefail that early stop must not fail the script)
 sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$work/log" \
-  | sort -rn | head -n 10 | awk '{ printf "%8.2f  %s\n", $1, $2 }'
+  | sort -rn | awk 'NR <= 10 { printf "%8.2f  %s\n", $1, $2 }'
 grep -E '^[0-9]+% tests passed' "$work/log" || true
 mkdir -p "$root/build/ci-cost"
 cp "$work/log" "$work/steps" "$root/build/ci-cost/"
