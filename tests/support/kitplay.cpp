@@ -1,5 +1,7 @@
 #include "tests/support/kitplay.h"
 
+#include <regex>
+
 namespace kvntest {
 
 SProcessResult RunKitInstall(const std::vector<std::string>& args)
@@ -21,6 +23,39 @@ SProcessResult PlayKitScene(const TempDir& home, const std::string& install, con
     std::vector<std::string> argv{"--user-dir", home / "user", "--play", "--pc-install", install, "--scene", scene};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunKelvane(argv, options);
+}
+
+std::vector<std::vector<double>> DumpedBones(const std::string& log, const std::string& name)
+{
+    std::vector<std::vector<double>> bones;
+    const std::string prefix = "bones at end: " + name + " ";
+    const std::regex number(R"([-0-9.e+]+)");
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+        const size_t end = log.find('\n', at);
+        const std::string line = log.substr(at + prefix.size(), end == std::string::npos ? end : end - at - prefix.size());
+        std::vector<double> values;
+        for (auto n = std::sregex_iterator(line.begin(), line.end(), number); n != std::sregex_iterator(); ++n)
+            values.push_back(std::stod(n->str()));
+        // The bone's index, then nine matrix floats and the position.
+        if (values.size() != 13 || values[0] != static_cast<double>(bones.size()))
+            return {};
+        bones.emplace_back(values.begin() + 1, values.end());
+    }
+    return bones;
+}
+
+SProcessResult PlayKitDumpingObjects(const TempDir& home, const std::vector<std::string>& kitArgs,
+                                     const std::string& scene, const std::string& frames)
+{
+    std::vector<std::string> install{kitArgs.front(), home / "pc"};
+    install.insert(install.end(), kitArgs.begin() + 1, kitArgs.end());
+    SProcessResult made = RunKitInstall(install);
+    if (made.exitCode != 0)
+        return made;
+    const SKitPlay play{
+        {{"KELVANE_DUMP_OBJECTS", "1"}}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER"}, 120};
+    return PlayKitScene(home, home / "pc", scene,
+                        {"--deterministic", "--frames", frames, "--width", "320", "--height", "240"}, play);
 }
 
 }  // namespace kvntest

@@ -26,4 +26,14 @@ struct SKitPlay {
 SProcessResult PlayKitScene(const TempDir& home, const std::string& install, const std::string& scene,
                             const std::vector<std::string>& args, const SKitPlay& play);
 
+// The drawn bones of object `name` in a run's object dump (KELVANE_DUMP_OBJECTS=1): its "bones at
+// end" lines in order, twelve floats a bone (the matrix, then the position); empty when the lines
+// are missing or out of order.
+std::vector<std::vector<double>> DumpedBones(const std::string& log, const std::string& name);
+
+// Writes the kit installation `kitArgs` (command, then its own arguments) into <home>/pc and plays
+// `scene` there for `frames` deterministic frames at 320 x 240 with the object dump on.
+SProcessResult PlayKitDumpingObjects(const TempDir& home, const std::vector<std::string>& kitArgs,
+                                     const std::string& scene, const std::string& frames);
+
 }  // namespace kvntest

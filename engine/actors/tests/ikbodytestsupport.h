@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/actors/iklnkobj.h"
+#include "engine/actors/lnkwhands.h"
 #include "engine/actors/tests/lnkobjtestsupport.h"
 
 #include <algorithm>
@@ -72,6 +73,14 @@ protected:
         human.Add(0, 0, "root", o);
         human.Add(0, ZIKLNKOBJ::kPelvisId, "pelvis", o);
         human.Add(1, ZIKLNKOBJ::kHeadId, "head", head);
+    }
+    // The speech tests' speaker: a body with hands "speaker" on prim 3 with the head skeleton,
+    // the bodies' shared state reset first.
+    ZLNKWHANDS* MakeSpeaker()
+    {
+        AddHeadSkeleton(3);
+        ZLNKWHANDS::StaticReset();
+        return Make<ZLNKWHANDS>(3, "speaker");
     }
     void SetNow(float seconds) { m_pSys->m_FrameTime.secs = int32_t(seconds * 1024.0f); }
 };

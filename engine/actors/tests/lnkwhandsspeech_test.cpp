@@ -16,9 +16,7 @@ protected:
     void SetUp() override
     {
         IkBodyTest::SetUp();
-        AddHeadSkeleton(3);
-        ZLNKWHANDS::StaticReset();
-        m_pBody = Make<ZLNKWHANDS>(3, "speaker");
+        m_pBody = MakeSpeaker();
         ASSERT_NE(m_pBody, nullptr);
     }
     void TearDown() override

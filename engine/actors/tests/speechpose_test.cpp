@@ -97,9 +97,7 @@ protected:
     void SetUp() override
     {
         IkBodyTest::SetUp();
-        AddHeadSkeleton(3);
-        ZLNKWHANDS::StaticReset();
-        m_pBody = Make<ZLNKWHANDS>(3, "speaker");
+        m_pBody = MakeSpeaker();
         ASSERT_NE(m_pBody, nullptr);
         m_pSound = new LipSynth;
         m_pSys->m_pSoundModule = m_pSound;

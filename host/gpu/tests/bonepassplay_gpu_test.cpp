@@ -11,43 +11,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace bonepassplaytest {
 
-// The dumped bones of the Dancer: twelve floats a bone.
-std::vector<std::vector<double>> DancerBones(const std::string& err)
-{
-    std::vector<std::vector<double>> bones;
-    const std::regex line(R"(bones at end: Dancer (\d+) ([^\n]*) at ([^\n]*))");
-    for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it) {
-        if (std::stoul((*it)[1].str()) != bones.size())
-            return {};
-        std::vector<double> values;
-        const std::string numbers = (*it)[2].str() + " " + (*it)[3].str();
-        const std::regex number(R"([-0-9.e+]+)");
-        for (auto n = std::sregex_iterator(numbers.begin(), numbers.end(), number); n != std::sregex_iterator(); ++n)
-            values.push_back(std::stod(n->str()));
-        bones.push_back(values);
-    }
-    return bones;
-}
-
 std::vector<std::vector<double>> Play(const char* speed, const char* frames, std::string* log)
 {
     kvntest::TempDir dir;
-    kvntest::SProcessResult made = kvntest::RunKitInstall({"bonepass", dir / "pc", speed});
-    EXPECT_EQ(made.exitCode, 0) << made.err;
-    const kvntest::SKitPlay play{
-        {{"KELVANE_DUMP_OBJECTS", "1"}}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER"}, 120};
     kvntest::SProcessResult r =
-        kvntest::PlayKitScene(dir, dir / "pc", "BonePassScene/BonePassScene",
-                              {"--deterministic", "--frames", frames, "--width", "320", "--height", "240"}, play);
+        kvntest::PlayKitDumpingObjects(dir, {"bonepass", speed}, "BonePassScene/BonePassScene", frames);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     *log = r.err;
-    return DancerBones(r.err);
+    return kvntest::DumpedBones(r.err, "Dancer");
 }
 
 TEST(BonePassPlay, TheDrawnBonesOfAFrameDoNotDependOnTheFramesBefore)

@@ -8,43 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace swingplaytest {
 
-// The dumped bones of the Lamp: twelve floats a bone (matrix, then position).
-std::vector<std::vector<double>> LampBones(const std::string& err)
-{
-    std::vector<std::vector<double>> bones;
-    const std::regex line(R"(bones at end: Lamp (\d+) ([^\n]*) at ([^\n]*))");
-    for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it) {
-        if (std::stoul((*it)[1].str()) != bones.size())
-            return {};
-        std::vector<double> values;
-        const std::string numbers = (*it)[2].str() + " " + (*it)[3].str();
-        const std::regex number(R"([-0-9.e+]+)");
-        for (auto n = std::sregex_iterator(numbers.begin(), numbers.end(), number); n != std::sregex_iterator(); ++n)
-            values.push_back(std::stod(n->str()));
-        bones.push_back(values);
-    }
-    return bones;
-}
-
 std::vector<std::vector<double>> Play(const char* frames, std::string* log)
 {
     kvntest::TempDir dir;
-    kvntest::SProcessResult made = kvntest::RunKitInstall({"swing", dir / "pc"});
-    EXPECT_EQ(made.exitCode, 0) << made.err;
-    const kvntest::SKitPlay play{
-        {{"KELVANE_DUMP_OBJECTS", "1"}}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER"}, 120};
-    kvntest::SProcessResult r =
-        kvntest::PlayKitScene(dir, dir / "pc", "SwingScene/SwingScene",
-                              {"--deterministic", "--frames", frames, "--width", "320", "--height", "240"}, play);
+    kvntest::SProcessResult r = kvntest::PlayKitDumpingObjects(dir, {"swing"}, "SwingScene/SwingScene", frames);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     *log = r.err;
-    return LampBones(r.err);
+    return kvntest::DumpedBones(r.err, "Lamp");
 }
 
 double Distance(const std::vector<double>& a, const std::vector<double>& b)

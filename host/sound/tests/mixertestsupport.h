@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/foundation/sysfile.h"
+#include "engine/foundation/sysinterface.h"
 #include "host/sound/dllsoundsdl.h"
 #include "host/sound/mixervoices.h"
 #include "host/sound/wavecache.h"
@@ -243,5 +244,32 @@ protected:
     std::optional<ZDllSoundSDL> m_Sound;
     ZDllSoundSDL* m_pSound = nullptr;
 };
+
+// A desktop sound module playing into a new unbound stream (S16LE, stereo, 48 kHz; the module
+// owns and destroys it), made `sys`'s sound module and started with `scene` pushed; null when the
+// stream cannot be made. StopDesktopSound pops the scene and deletes the module.
+inline ZDllSoundSDL* StartDesktopSound(ZSysInterface* sys, const char* scene, SDL_AudioStream** streamOut = nullptr)
+{
+    const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, 48000};
+    SDL_AudioStream* stream = SDL_CreateAudioStream(&spec, &spec);
+    if (!stream)
+        return nullptr;
+    auto* sound = new ZDllSoundSDL;
+    MixerUseAudioStream(stream);
+    sys->m_pSoundModule = sound;
+    sound->Initialize();
+    sound->PushScene(scene);
+    if (streamOut)
+        *streamOut = stream;
+    return sound;
+}
+
+inline void StopDesktopSound(ZDllSoundSDL* sound)
+{
+    if (!sound)
+        return;
+    sound->PopScene();
+    delete sound;  // destroys the stream
+}
 
 }  // namespace soundtest

@@ -19,14 +19,8 @@ protected:
     void SetUp() override
     {
         AudioEventTest::SetUp();
-        const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, 48000};
-        SDL_AudioStream* stream = SDL_CreateAudioStream(&spec, &spec);
-        ASSERT_NE(stream, nullptr) << SDL_GetError();
-        m_pDesktop = new ZDllSoundSDL;
-        MixerUseAudioStream(stream);
-        m_pSys->m_pSoundModule = m_pDesktop;
-        m_pDesktop->Initialize();
-        m_pDesktop->PushScene("notify");
+        m_pDesktop = soundtest::StartDesktopSound(m_pSys, "notify");
+        ASSERT_NE(m_pDesktop, nullptr) << SDL_GetError();
         m_pDesktop->SetPlayerListener(*m_pListener);
         m_pDesktop->SetCameraListener(*m_pListener);
         m_iListenerMode = g_iListenerMode;
@@ -70,10 +64,7 @@ print(s)
     }
     void TearDown() override
     {
-        if (m_pDesktop) {
-            m_pDesktop->PopScene();
-            delete m_pDesktop;   // destroys the stream
-        }
+        soundtest::StopDesktopSound(m_pDesktop);
         g_iListenerMode = m_iListenerMode;
         m_pSys->m_pSoundModule = m_pSound;
         AudioEventTest::TearDown();

@@ -19,14 +19,8 @@ protected:
     void SetUp() override
     {
         AudioEventTest::SetUp();
-        const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, 48000};
-        m_pStream = SDL_CreateAudioStream(&spec, &spec);
-        ASSERT_NE(m_pStream, nullptr) << SDL_GetError();
-        m_pDesktop = new ZDllSoundSDL;
-        MixerUseAudioStream(m_pStream);
-        m_pSys->m_pSoundModule = m_pDesktop;
-        m_pDesktop->Initialize();
-        m_pDesktop->PushScene("startpos");
+        m_pDesktop = soundtest::StartDesktopSound(m_pSys, "startpos", &m_pStream);
+        ASSERT_NE(m_pDesktop, nullptr) << SDL_GetError();
         m_pDesktop->SetCameraListener(*m_pListener);
         m_iListenerMode = g_iListenerMode;
         g_iListenerMode = 3;
@@ -71,10 +65,7 @@ print(s)
     }
     void TearDown() override
     {
-        if (m_pDesktop) {
-            m_pDesktop->PopScene();
-            delete m_pDesktop;   // destroys the stream
-        }
+        soundtest::StopDesktopSound(m_pDesktop);
         g_iListenerMode = m_iListenerMode;
         m_pSys->m_pSoundModule = m_pSound;
         AudioEventTest::TearDown();

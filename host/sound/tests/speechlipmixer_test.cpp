@@ -25,18 +25,10 @@ protected:
     void SetUp() override
     {
         IkBodyTest::SetUp();
-        AddHeadSkeleton(3);
-        ZLNKWHANDS::StaticReset();
-        m_pBody = Make<ZLNKWHANDS>(3, "speaker");
+        m_pBody = MakeSpeaker();
         ASSERT_NE(m_pBody, nullptr);
-        const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, 48000};
-        SDL_AudioStream* stream = SDL_CreateAudioStream(&spec, &spec);
-        ASSERT_NE(stream, nullptr) << SDL_GetError();
-        m_pDesktop = new ZDllSoundSDL;
-        MixerUseAudioStream(stream);
-        m_pSys->m_pSoundModule = m_pDesktop;
-        m_pDesktop->Initialize();
-        m_pDesktop->PushScene("speech");
+        m_pDesktop = soundtest::StartDesktopSound(m_pSys, "speech");
+        ASSERT_NE(m_pDesktop, nullptr) << SDL_GetError();
         // The listener stands 2 m in front of the speaker (at the speaker's own point the
         // listener mode's distance scale would be 0 and the speech out of reach).
         m_pListener = Object(m_pRoot, "Listener");
@@ -50,10 +42,7 @@ protected:
     void TearDown() override
     {
         DeleteScene();
-        if (m_pDesktop) {
-            m_pDesktop->PopScene();
-            delete m_pDesktop;   // destroys the stream
-        }
+        soundtest::StopDesktopSound(m_pDesktop);
         m_pSys->m_pSoundModule = nullptr;
         PcStreamsShutdown();
         ZLNKWHANDS::StaticReset();
