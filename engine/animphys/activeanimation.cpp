@@ -45,6 +45,8 @@ ZGEOM* Resolve(REF target, ZLNKOBJ* body)
 
 }  // namespace
 
+ZPoolAllocator& ActiveAnimation::s_AnimationCallbackAllocator = g_AnimationCallbackPool;
+
 void ActiveAnimation::Create(ZLNKOBJ* body)
 {
     SequenceId = 0;
@@ -62,12 +64,12 @@ bool ActiveAnimation::EnsureTable(float frame)
 {
     if (callbacks)
         return true;
-    void* chunk = g_AnimationCallbackPool.Alloc(sizeof(ZPoolAllocLinkSortRefTab));
+    void* chunk = s_AnimationCallbackAllocator.Alloc(sizeof(ZPoolAllocLinkSortRefTab));
     if (!chunk) {
         SDL_Log("animation: the callback pool is full; the callback at frame %g is dropped", double(frame));
         return false;
     }
-    callbacks = ::new (chunk) ZPoolAllocLinkSortRefTab(&g_AnimationCallbackPool, 32, kExtraWords);
+    callbacks = ::new (chunk) ZPoolAllocLinkSortRefTab(&s_AnimationCallbackAllocator, 32, kExtraWords);
     return true;
 }
 
@@ -78,7 +80,7 @@ void ActiveAnimation::FreeTable()
     ZPoolAllocLinkSortRefTab* table = callbacks;
     callbacks = nullptr;
     table->~ZPoolAllocLinkSortRefTab();
-    g_AnimationCallbackPool.Free(table);
+    s_AnimationCallbackAllocator.Free(table);
 }
 
 void ActiveAnimation::AddCallBack(float frame, ZAnimCallBack callback, unsigned long argument, uint16_t type,
@@ -189,7 +191,7 @@ void ActiveAnimation::Destroy(bool fire)
         }
     }
     table->~ZPoolAllocLinkSortRefTab();
-    g_AnimationCallbackPool.Free(table);
+    s_AnimationCallbackAllocator.Free(table);
     FreeTable();  // anything a callback added meanwhile
 }
 

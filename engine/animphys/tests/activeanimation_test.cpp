@@ -198,7 +198,12 @@ TEST_F(AnimCallBacks, FiringTable)
 
 TEST_F(AnimCallBacks, FullPoolDropsTheAdd)
 {
-    const uint32_t usedBefore = g_AnimationCallbackPool.m_lUsed;
+    // Every table comes from the one named pool of 0x44000 bytes.
+    ZPoolAllocator& pool = Animation::ActiveAnimation::s_AnimationCallbackAllocator;
+    EXPECT_EQ(&pool, &g_AnimationCallbackPool);
+    EXPECT_STREQ(pool.Name(), "Animation::ActiveAnimation::s_AnimationCallbackAllocator");
+    EXPECT_EQ(pool.m_lSize, 0x44000u);
+    const uint32_t usedBefore = pool.m_lUsed;
     std::vector<Animation::ActiveAnimation> anims(4000);
     size_t made = 0;
     for (; made < anims.size(); ++made) {
@@ -208,10 +213,11 @@ TEST_F(AnimCallBacks, FullPoolDropsTheAdd)
             break;
     }
     ASSERT_LT(made, anims.size());
+    EXPECT_TRUE(pool.Contains(anims[0].callbacks));
     EXPECT_EQ(anims[made].CallBackCount(), 0);
     for (Animation::ActiveAnimation& a : anims)
         a.Destroy(false);
-    EXPECT_EQ(g_AnimationCallbackPool.m_lUsed, usedBefore);
+    EXPECT_EQ(pool.m_lUsed, usedBefore);
 }
 
 // Saving and loading keeps every pending element, its callback named by its class's id.
