@@ -36,6 +36,23 @@ ZAnimCallBack CallBackOf(REF* entry)
     return callback;
 }
 
+// The animations whose callbacks are firing, innermost first. A callback that drops its
+// animation's table ends that firing, even when it makes a new table meanwhile: what the new
+// table holds waits for the next update.
+struct SFiring {
+    const ActiveAnimation* m_pAnim;
+    bool m_bDropped;
+    SFiring* m_pOuter;
+};
+SFiring* s_pFiring = nullptr;
+
+void NoteTableDropped(const ActiveAnimation* anim)
+{
+    for (SFiring* f = s_pFiring; f; f = f->m_pOuter)
+        if (f->m_pAnim == anim)
+            f->m_bDropped = true;
+}
+
 ZGEOM* Resolve(REF target, ZLNKOBJ* body)
 {
     ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
@@ -53,6 +70,7 @@ void ActiveAnimation::Create(ZLNKOBJ* body)
     m_fRemCallBackFrame = -1.0f;
     lnk = body;
     callbacks = nullptr;
+    NoteTableDropped(this);
 }
 
 int ActiveAnimation::CallBackCount() const
@@ -79,6 +97,7 @@ void ActiveAnimation::FreeTable()
         return;
     ZPoolAllocLinkSortRefTab* table = callbacks;
     callbacks = nullptr;
+    NoteTableDropped(this);
     table->~ZPoolAllocLinkSortRefTab();
     s_AnimationCallbackAllocator.Free(table);
 }
@@ -138,6 +157,8 @@ void ActiveAnimation::UpdateCallBacks()
         return;
     m_fRemCallBackFrame = Frame;
     const REF stamp = ++s_lUpdateStamp ? s_lUpdateStamp : ++s_lUpdateStamp;
+    SFiring firing{this, false, s_pFiring};
+    s_pFiring = &firing;
     for (;;) {
         // The first due element not re-armed in this update. Fired elements leave the table, so
         // the search starts from the smallest frame each time; callbacks may add more.
@@ -165,9 +186,12 @@ void ActiveAnimation::UpdateCallBacks()
         ZGEOM* geom = Resolve(target, lnk);
         if (geom && callback)
             (geom->*callback)(this, frame, Frame, argument);
-        if (!callbacks)
+        if (firing.m_bDropped || !callbacks) {
+            s_pFiring = firing.m_pOuter;
             return;
+        }
     }
+    s_pFiring = firing.m_pOuter;
     if (callbacks->Count() == 0)
         FreeTable();
 }
@@ -180,6 +204,7 @@ void ActiveAnimation::Destroy(bool fire)
     // destroys cannot reach it.
     ZPoolAllocLinkSortRefTab* table = callbacks;
     callbacks = nullptr;
+    NoteTableDropped(this);
     if (fire) {
         for (REF* entry = table->FirstEntry(); entry; entry = table->GetNextRefPtr(entry)) {
             if (!(Extra(entry)[kType] & kFireOnDestroy))

@@ -47,7 +47,9 @@ public:
     bool Shell(Animation::ActiveAnimation* anim, float frame, float current, unsigned long argument)
     {
         Fired().push_back({GetName(), "Shell", frame, current, argument});
-        if (argument == 99)  // asks for more while firing
+        if (argument == 98)  // starts over while firing
+            anim->Destroy(false);
+        if (argument == 99 || argument == 98)  // asks for more while firing
             anim->AddCallBack(current, AnimCallBack(&STestBody::Step), 100, 0, 0);
         return true;
     }
@@ -174,6 +176,18 @@ TEST_F(AnimCallBacks, FiringTable)
     Fresh().AddCallBack(1.0f, kShell, 99, 0, 0);
     Run(2.0f);
     EXPECT_EQ(Fired(), (Fires{{"body", "Shell", 1.0f, 2.0f, 99}, {"body", "Step", 2.0f, 2.0f, 100}}));
+    EXPECT_EQ(m_Anim.callbacks, nullptr);
+
+    // A callback that destroys the table ends the firing, even when it makes a new one: what the
+    // new table holds waits for the next update.
+    Fired().clear();
+    Fresh().AddCallBack(1.0f, kShell, 98, 0, 0);
+    m_Anim.AddCallBack(2.0f, kStep, 12, 0, 0);
+    Run(2.0f);
+    EXPECT_EQ(Fired(), (Fires{{"body", "Shell", 1.0f, 2.0f, 98}}));
+    EXPECT_EQ(Pending(), (std::vector<std::pair<float, unsigned long>>{{2.0f, 100}}));
+    Run(3.0f);
+    EXPECT_EQ(Fired().back(), (SFired{"body", "Step", 2.0f, 3.0f, 100}));
     EXPECT_EQ(m_Anim.callbacks, nullptr);
 
     // Targets by ref; a ref that no longer converts falls back to the body.
