@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    std::vector<uint32_t> words(size / 4 + 2, 0);
+    // As few bytes past the input as the words allow, so that a read past the block is caught.
+    std::vector<uint32_t> words(size ? (size + 3) / 4 : 1, 0);
     std::memcpy(words.data(), data, size);
     Animation::Manager m;
     CHUNKFILE* file = CHUNKFILE::Bounded(words.data(), size);

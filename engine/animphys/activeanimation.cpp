@@ -36,6 +36,23 @@ ZAnimCallBack CallBackOf(REF* entry)
     return callback;
 }
 
+// The animations whose callbacks are firing, innermost first. A callback that drops its
+// animation's table ends that firing, even when it makes a new table meanwhile: what the new
+// table holds waits for the next update.
+struct SFiring {
+    const ActiveAnimation* m_pAnim;
+    bool m_bDropped;
+    SFiring* m_pOuter;
+};
+SFiring* s_pFiring = nullptr;
+
+void NoteTableDropped(const ActiveAnimation* anim)
+{
+    for (SFiring* f = s_pFiring; f; f = f->m_pOuter)
+        if (f->m_pAnim == anim)
+            f->m_bDropped = true;
+}
+
 ZGEOM* Resolve(REF target, ZLNKOBJ* body)
 {
     ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
@@ -45,12 +62,15 @@ ZGEOM* Resolve(REF target, ZLNKOBJ* body)
 
 }  // namespace
 
+ZPoolAllocator& ActiveAnimation::s_AnimationCallbackAllocator = g_AnimationCallbackPool;
+
 void ActiveAnimation::Create(ZLNKOBJ* body)
 {
     SequenceId = 0;
     m_fRemCallBackFrame = -1.0f;
     lnk = body;
     callbacks = nullptr;
+    NoteTableDropped(this);
 }
 
 int ActiveAnimation::CallBackCount() const
@@ -62,12 +82,12 @@ bool ActiveAnimation::EnsureTable(float frame)
 {
     if (callbacks)
         return true;
-    void* chunk = g_AnimationCallbackPool.Alloc(sizeof(ZPoolAllocLinkSortRefTab));
+    void* chunk = s_AnimationCallbackAllocator.Alloc(sizeof(ZPoolAllocLinkSortRefTab));
     if (!chunk) {
         SDL_Log("animation: the callback pool is full; the callback at frame %g is dropped", double(frame));
         return false;
     }
-    callbacks = ::new (chunk) ZPoolAllocLinkSortRefTab(&g_AnimationCallbackPool, 32, kExtraWords);
+    callbacks = ::new (chunk) ZPoolAllocLinkSortRefTab(&s_AnimationCallbackAllocator, 32, kExtraWords);
     return true;
 }
 
@@ -77,8 +97,9 @@ void ActiveAnimation::FreeTable()
         return;
     ZPoolAllocLinkSortRefTab* table = callbacks;
     callbacks = nullptr;
+    NoteTableDropped(this);
     table->~ZPoolAllocLinkSortRefTab();
-    g_AnimationCallbackPool.Free(table);
+    s_AnimationCallbackAllocator.Free(table);
 }
 
 void ActiveAnimation::AddCallBack(float frame, ZAnimCallBack callback, unsigned long argument, uint16_t type,
@@ -136,6 +157,8 @@ void ActiveAnimation::UpdateCallBacks()
         return;
     m_fRemCallBackFrame = Frame;
     const REF stamp = ++s_lUpdateStamp ? s_lUpdateStamp : ++s_lUpdateStamp;
+    SFiring firing{this, false, s_pFiring};
+    s_pFiring = &firing;
     for (;;) {
         // The first due element not re-armed in this update. Fired elements leave the table, so
         // the search starts from the smallest frame each time; callbacks may add more.
@@ -163,9 +186,12 @@ void ActiveAnimation::UpdateCallBacks()
         ZGEOM* geom = Resolve(target, lnk);
         if (geom && callback)
             (geom->*callback)(this, frame, Frame, argument);
-        if (!callbacks)
+        if (firing.m_bDropped || !callbacks) {
+            s_pFiring = firing.m_pOuter;
             return;
+        }
     }
+    s_pFiring = firing.m_pOuter;
     if (callbacks->Count() == 0)
         FreeTable();
 }
@@ -178,6 +204,7 @@ void ActiveAnimation::Destroy(bool fire)
     // destroys cannot reach it.
     ZPoolAllocLinkSortRefTab* table = callbacks;
     callbacks = nullptr;
+    NoteTableDropped(this);
     if (fire) {
         for (REF* entry = table->FirstEntry(); entry; entry = table->GetNextRefPtr(entry)) {
             if (!(Extra(entry)[kType] & kFireOnDestroy))
@@ -189,7 +216,7 @@ void ActiveAnimation::Destroy(bool fire)
         }
     }
     table->~ZPoolAllocLinkSortRefTab();
-    g_AnimationCallbackPool.Free(table);
+    s_AnimationCallbackAllocator.Free(table);
     FreeTable();  // anything a callback added meanwhile
 }
 

@@ -10,6 +10,7 @@
 
 class ISerializerStream;
 class ZLNKOBJ;
+class ZPoolAllocator;
 class ZPoolAllocLinkSortRefTab;
 
 namespace Animation {
@@ -33,6 +34,9 @@ public:
 
     // Pending callbacks (0 without a table).
     int CallBackCount() const;
+
+    // The one pool every callback table lives in.
+    static ZPoolAllocator& s_AnimationCallbackAllocator;
 
     Header* header = nullptr;
     float Frame = 0.0f;

@@ -169,9 +169,8 @@ void Header::GetGround(Manager* m, float frame, float* quat, float* pos, bool mi
                                    StreamPacker::kNoLimit);
         std::memcpy(quat, slot, 4 * sizeof(float));
         std::memcpy(pos, slot + 9, 3 * sizeof(float));
-    } else {
-        return;
     }
+    // Without a ground stream the identity is mirrored too: the same rotation, its sign turned.
     if (mirror) {
         quat[2] = -quat[2];
         quat[3] = -quat[3];

@@ -549,18 +549,20 @@ inline void MakeQuat(float* q, unsigned code, const uint32_t* v, float scale)
     return same ? held : blended;
 }
 
+// An angle of a component that is not constant is taken back once when it lies past the range,
+// held or blended (its key has a width of its own, so its values may pass 2^w - 1).
 [[gnu::always_inline]] inline float ScalarValue(unsigned kindNo, float base, float range, float s, float fa, float fc,
-                                                bool same, float u, float t)
+                                                bool same, bool constant, float u, float t)
 {
-    if (kindNo == 0 && !same) {
+    if (kindNo == 0 && !constant) {
         float x = s * fa, y = s * fc;
-        if (std::fabs(x - y) > range * 0.5f) {
+        if (!same && std::fabs(x - y) > range * 0.5f) {
             if (x < range * 0.5f)
                 x += range;
             else
                 y += range;
         }
-        float r = u * x + t * y;
+        float r = same ? x : u * x + t * y;
         if (r > range)
             r -= range;
         return base + r;
@@ -609,7 +611,8 @@ template <bool kFast>
     for (unsigned k = 0; k < kind.m_nScalars; ++k) {
         uint32_t a, c;
         Values<kFast>(ci[k], b, dpos, a, c);
-        const float value = ScalarValue(ch.m_bKind, base, range, s, float(int32_t(a)), float(int32_t(c)), a == c, u, t);
+        const float value = ScalarValue(ch.m_bKind, base, range, s, float(int32_t(a)), float(int32_t(c)), a == c,
+                                        ci[k].m_sKeyMask == 0, u, t);
         if (kind.m_bQuat) {
             slot[4 + k] = value;
             slot[9 + k] = value;
@@ -980,14 +983,16 @@ void DePackVector(const Table& table, float frame, const int16_t* map, unsigned 
 
 void DePackBlock(const uint8_t* stream, int frames, int block, BlockCache* entry)
 {
+    // A stream without channels is its count byte alone.
+    const unsigned n = stream[0];
+    entry->m_sBlock = int16_t(block);
+    entry->m_sChannels = int16_t(n);
+    entry->m_pIds = stream + 1;
+    entry->m_pKinds = stream + 1 + 2 * n;
+    if (n == 0)
+        return;
     SLayout l;
     Layout(stream, frames, l);
-    entry->m_sBlock = int16_t(block);
-    entry->m_sChannels = int16_t(l.m_nChannels);
-    entry->m_pIds = l.m_pIds;
-    entry->m_pKinds = l.m_pKinds;
-    if (l.m_nChannels == 0)
-        return;
     SCursor c = BlockCursor(l, block);
     unsigned o = unsigned(block) + 1 < l.m_nBlocks ? 8u : unsigned(frames - 8 * (int(l.m_nBlocks) - 1));
     float* values = entry->m_pValues;
@@ -1056,7 +1061,7 @@ void DePackBlockVector(const BlockCache* entry, int frames, float frame, const i
             float a = values[j], b = values[j + 1];
             float value;
             if (a == b) {
-                value = a;
+                value = kindNo == 0 && a > kPi ? a - 2.0f * kPi : a;
             } else if (kindNo == 0) {
                 if (std::fabs(a - b) > kPi) {
                     if (a < 0.0f)
@@ -1123,6 +1128,7 @@ void DePackKeyBlockVector(const Table& table, const BlockCache* entry, float fra
     const unsigned j = pair.m_iFrame;
     const float t = pair.m_fT, u = 1.0f - t;
     const float* values = entry->m_pValues;
+    const ComponentInfo* comps = table.m_pComponents;
     for (unsigned i = 0; i < table.m_nChannels; ++i) {
         const ChannelInfo& ch = table.m_pChannels[i];
         if (ch.m_sId >= limit)
@@ -1130,7 +1136,9 @@ void DePackKeyBlockVector(const Table& table, const BlockCache* entry, float fra
         const unsigned stride = KeyStride(ch);
         float* slot = Wanted(map, mapCount, ch, out, outFloats);
         const float* f0 = values + stride * j;
+        const ComponentInfo* ci = comps;
         values += (kMaxFrames + 1) * stride;
+        comps += ch.m_nComponents;
         if (!slot)
             continue;
         const float* f1 = f0 + stride;
@@ -1144,7 +1152,8 @@ void DePackKeyBlockVector(const Table& table, const BlockCache* entry, float fra
                 slot[9 + k] = value;
             }
         } else {
-            slot[0] = ScalarValue(ch.m_bKind, base, ch.m_fRange, s, f0[0], f1[0], f0[0] == f1[0], u, t);
+            slot[0] = ScalarValue(ch.m_bKind, base, ch.m_fRange, s, f0[0], f1[0], f0[0] == f1[0], ci[0].m_sKeyMask == 0,
+                                  u, t);
         }
     }
 }

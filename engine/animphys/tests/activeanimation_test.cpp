@@ -47,7 +47,9 @@ public:
     bool Shell(Animation::ActiveAnimation* anim, float frame, float current, unsigned long argument)
     {
         Fired().push_back({GetName(), "Shell", frame, current, argument});
-        if (argument == 99)  // asks for more while firing
+        if (argument == 98)  // starts over while firing
+            anim->Destroy(false);
+        if (argument == 99 || argument == 98)  // asks for more while firing
             anim->AddCallBack(current, AnimCallBack(&STestBody::Step), 100, 0, 0);
         return true;
     }
@@ -176,6 +178,18 @@ TEST_F(AnimCallBacks, FiringTable)
     EXPECT_EQ(Fired(), (Fires{{"body", "Shell", 1.0f, 2.0f, 99}, {"body", "Step", 2.0f, 2.0f, 100}}));
     EXPECT_EQ(m_Anim.callbacks, nullptr);
 
+    // A callback that destroys the table ends the firing, even when it makes a new one: what the
+    // new table holds waits for the next update.
+    Fired().clear();
+    Fresh().AddCallBack(1.0f, kShell, 98, 0, 0);
+    m_Anim.AddCallBack(2.0f, kStep, 12, 0, 0);
+    Run(2.0f);
+    EXPECT_EQ(Fired(), (Fires{{"body", "Shell", 1.0f, 2.0f, 98}}));
+    EXPECT_EQ(Pending(), (std::vector<std::pair<float, unsigned long>>{{2.0f, 100}}));
+    Run(3.0f);
+    EXPECT_EQ(Fired().back(), (SFired{"body", "Step", 2.0f, 3.0f, 100}));
+    EXPECT_EQ(m_Anim.callbacks, nullptr);
+
     // Targets by ref; a ref that no longer converts falls back to the body.
     Fired().clear();
     Fresh().AddCallBack(1.0f, kStep, 7, 0, m_pBuffer->GeomPtrToRef(m_pOther));
@@ -198,7 +212,12 @@ TEST_F(AnimCallBacks, FiringTable)
 
 TEST_F(AnimCallBacks, FullPoolDropsTheAdd)
 {
-    const uint32_t usedBefore = g_AnimationCallbackPool.m_lUsed;
+    // Every table comes from the one named pool of 0x44000 bytes.
+    ZPoolAllocator& pool = Animation::ActiveAnimation::s_AnimationCallbackAllocator;
+    EXPECT_EQ(&pool, &g_AnimationCallbackPool);
+    EXPECT_STREQ(pool.Name(), "Animation::ActiveAnimation::s_AnimationCallbackAllocator");
+    EXPECT_EQ(pool.m_lSize, 0x44000u);
+    const uint32_t usedBefore = pool.m_lUsed;
     std::vector<Animation::ActiveAnimation> anims(4000);
     size_t made = 0;
     for (; made < anims.size(); ++made) {
@@ -208,10 +227,11 @@ TEST_F(AnimCallBacks, FullPoolDropsTheAdd)
             break;
     }
     ASSERT_LT(made, anims.size());
+    EXPECT_TRUE(pool.Contains(anims[0].callbacks));
     EXPECT_EQ(anims[made].CallBackCount(), 0);
     for (Animation::ActiveAnimation& a : anims)
         a.Destroy(false);
-    EXPECT_EQ(g_AnimationCallbackPool.m_lUsed, usedBefore);
+    EXPECT_EQ(pool.m_lUsed, usedBefore);
 }
 
 // Saving and loading keeps every pending element, its callback named by its class's id.

@@ -153,8 +153,11 @@ TEST_F(AnimDatabase, EntryDecoders)
     raw.GetGround(&m, 2.0f, q, p, false);
     EXPECT_FLOAT_EQ(p[0], 102.0f);
     EXPECT_FLOAT_EQ(p[1], 4.0f);
-    stand.GetGround(&m, 2.0f, q, p, true);  // no ground: identity, unmirrored
+    stand.GetGround(&m, 2.0f, q, p, false);  // no ground stream: the identity
     EXPECT_EQ(q[3], 1.0f);
+    stand.GetGround(&m, 2.0f, q, p, true);  // mirrored like any ground: its sign turned
+    EXPECT_EQ(q[3], -1.0f);
+    EXPECT_TRUE(std::signbit(q[2]) && std::signbit(p[0]) && !std::signbit(p[1]));
 
     const struct {
         const Header* m_pEntry;

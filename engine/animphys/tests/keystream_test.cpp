@@ -188,6 +188,15 @@ TEST_F(AnimKeyStream, EdgeCases)
                                    fromTable.data(), unsigned(fromTable.size()),
                                    unsigned(ModJsonNumber(c, "limit", 0xFFFF)));
         EXPECT_EQ(std::memcmp(fromTable.data(), out.data(), out.size() * sizeof(float)), 0);
+        // From a block of the state block cache: the same values.
+        const float at = float(ModJsonNumber(c, "frame", 0));
+        std::vector<float> blockValues(StreamPacker::BlockFloats(stream.data()) + 1);
+        StreamPacker::BlockCache block{};
+        block.m_pValues = blockValues.data();
+        StreamPacker::DePackBlock(stream.data(), frames, StreamPacker::GetBlock(frames, at), &block);
+        std::vector<float> cached(48, kSentinel);
+        StreamPacker::DePackBlockVector(&block, frames, at, map.data(), unsigned(map.size()), cached.data(),
+                                        unsigned(cached.size()), unsigned(ModJsonNumber(c, "limit", 0xFFFF)));
         std::vector<float> want(48, kSentinel);
         const SModJson* expected = ModJsonGet(c, "expected");
         for (unsigned k = 0; k < JsonCount(expected); ++k) {
@@ -197,10 +206,13 @@ TEST_F(AnimKeyStream, EdgeCases)
                 want[12 * slot + v] = float(JsonItem(values, v)->m_dNumber);
         }
         for (unsigned k = 0; k < out.size(); ++k) {
-            if (name == "angle through pi" && k == 0)
+            if (name == "angle through pi" && k == 0) {
                 EXPECT_NEAR(std::fabs(out[k]), 3.14159265f, 2e-6f);
-            else
+                EXPECT_NEAR(std::fabs(cached[k]), 3.14159265f, 2e-6f);
+            } else {
                 EXPECT_NEAR(out[k], want[k], 2e-6f * std::max(1.0f, std::fabs(want[k]))) << "float " << k;
+                EXPECT_NEAR(cached[k], want[k], 2e-6f * std::max(1.0f, std::fabs(want[k]))) << "cached float " << k;
+            }
         }
     }
 }
