@@ -1,8 +1,9 @@
-// Actors of the kit's RagdollScene that go limp: a dead or knocked-out actor whose ragdoll is
+// Bodies of the kit's RagdollScene that go limp: a dead or knocked-out actor whose ragdoll is
 // switched on (as the game's character does when it dies) is stepped by its bone modifier in
 // every frame update, on screen or not; its root follows the ragdoll's answer so the model stays
 // over the body, its boid counts it dead, and once the ragdoll rests the body keeps its pose and
-// its place and the ragdoll goes back to the container.
+// its place and the ragdoll goes back to the container. An IK body's group follows its ragdoll
+// the same way through its own frame update.
 #include "engine/actors/actor.h"
 #include "engine/actors/humanboid.h"
 #include "engine/actors/lnkwhands.h"
@@ -43,7 +44,8 @@ protected:
         RagdollGuardReset();
         m_pA = Find<ZActor>("Street\\LimpAGroup\\LimpA");
         m_pB = Find<ZActor>("Street\\LimpBGroup\\LimpB");
-        ASSERT_TRUE(m_pA && m_pB);
+        m_pC = Find<ZIKLNKOBJ>("Street\\LimpCGroup\\LimpC");
+        ASSERT_TRUE(m_pA && m_pB && m_pC);
         ASSERT_NE(m_pA->m_pBoneModify, nullptr);
         ASSERT_EQ(m_pA->m_pBoneModify->m_iBoneCount, 20);
     }
@@ -58,7 +60,7 @@ protected:
         ZLNKWHANDS::StaticReset();
         ZActor::StaticReset();
     }
-    // One frame at 30 fps: the clocks, the boids, then both actors' frame updates.
+    // One frame at 30 fps: the clocks, the boids, then the bodies' frame updates.
     void Frame()
     {
         m_dTime += 1.0 / 30.0;
@@ -69,6 +71,7 @@ protected:
         m_GameData.PreFrameUpdate();
         m_pA->ClassFrameUpdate();
         m_pB->ClassFrameUpdate();
+        m_pC->ClassFrameUpdate();
     }
     static void Where(ZActor* a, float* out) { a->GetActorWorldPosition(out); }
 
@@ -76,6 +79,7 @@ protected:
     ZGameData* m_pBefore = nullptr;
     ZActor* m_pA = nullptr;
     ZActor* m_pB = nullptr;
+    ZIKLNKOBJ* m_pC = nullptr;
     double m_dTime = 4.0;
 };
 
@@ -156,6 +160,44 @@ TEST_F(ActorRagdoll, ALimpActorIsSteppedFollowedByItsRootAndRests)
         EXPECT_EQ(c.actor->m_Action0, Locomotion::ZStates::kDead);
     }
     EXPECT_EQ(store->NumberOfAvailableRagdolls(), 4);
+}
+
+TEST_F(ActorRagdoll, AnIkBodysGroupFollowsItsRagdollUntilItRests)
+{
+    ZGEOM* group = m_pC->ParentGroup();
+    ASSERT_NE(group, nullptr);
+    float start[3];
+    group->m_pBaseGeom->GetPos(start);
+    ASSERT_TRUE(m_pC->ActivateRagdoll(true, 1, 0));
+    const float chest[3] = {start[0], start[1] + 150.0f, start[2]};
+    const float push[3] = {0.0f, 0.0f, -1.0f};
+    m_pC->HitRagdoll(chest, push, 1.0f);
+    ZBoneModifyBase* m = m_pC->m_pBoneModify;
+    int frames = 0;
+    float hips[3] = {};
+    while (m->IsRagdollActive() && frames < 1500) {
+        Frame();
+        ++frames;
+        float right[3], left[3];
+        if (m->GetParticlePos(right, 8) && m->GetParticlePos(left, 9))
+            for (int k = 0; k < 3; ++k)
+                hips[k] = 0.5f * (right[k] + left[k]);
+    }
+    ASSERT_FALSE(m->IsRagdollActive()) << "rests within its time-out";
+    EXPECT_TRUE(m->m_bPassive);
+    float at[3];
+    group->m_pBaseGeom->GetPos(at);
+    // The group went with the body along the push and down to the floor, and stays over it.
+    EXPECT_LT(at[2], start[2] - 10.0f);
+    EXPECT_LT(at[1], 40.0f);
+    EXPECT_LT(std::hypot(at[0] - hips[0], at[2] - hips[2]), 30.0f);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    float later[3];
+    group->m_pBaseGeom->GetPos(later);
+    EXPECT_EQ(later[0], at[0]);
+    EXPECT_EQ(later[1], at[1]);
+    EXPECT_EQ(later[2], at[2]);
 }
 
 }  // namespace
