@@ -15,6 +15,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/tests/kitscenetest.h"
+#include "engine/scene/tests/saveimagesupport.h"
 #include "host/frametiming.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,49 @@ TEST_F(ActorRagdoll, AnIkBodysGroupFollowsItsRagdollUntilItRests)
     EXPECT_EQ(later[0], at[0]);
     EXPECT_EQ(later[1], at[1]);
     EXPECT_EQ(later[2], at[2]);
+}
+
+// A save taken while an actor lies limp brings it back limp where it was, and it rests as before.
+TEST_F(ActorRagdoll, ALimpActorSavedMidFallComesBackLimpAndRests)
+{
+    m_pA->Die();
+    ASSERT_TRUE(m_pA->ActivateRagdoll(true, 1, 0));
+    float at[3];
+    Where(m_pA, at);
+    const float chest[3] = {at[0], at[1] + 150.0f, at[2]};
+    const float push[3] = {1.0f, 0.0f, 0.0f};
+    m_pA->HitRagdoll(chest, push, 1.0f);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    float root[3], head[3];
+    Where(m_pA, root);
+    ASSERT_TRUE(m_pA->m_pBoneModify->GetParticlePos(head, 0));
+    kvntest::SImage image = Save();
+    ASSERT_FALSE(image.data.empty());
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, image));
+    m_pA = Find<ZActor>("Street\\LimpAGroup\\LimpA");
+    m_pB = Find<ZActor>("Street\\LimpBGroup\\LimpB");
+    m_pC = Find<ZIKLNKOBJ>("Street\\LimpCGroup\\LimpC");
+    ASSERT_TRUE(m_pA && m_pB && m_pC);
+    ASSERT_TRUE(m_pA->RagdollActive());
+    EXPECT_EQ(m_Module.GetRagdollContainer()->NumberOfAvailableRagdolls(), 3);
+    float back[3], headBack[3];
+    Where(m_pA, back);
+    ASSERT_TRUE(m_pA->m_pBoneModify->GetParticlePos(headBack, 0));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(back[k], root[k], 1e-3f) << k;
+        EXPECT_NEAR(headBack[k], head[k], 1e-3f) << k;
+    }
+    int frames = 0;
+    while (m_pA->RagdollActive() && frames < 1500) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_FALSE(m_pA->RagdollActive());
+    EXPECT_TRUE(m_pA->m_pBoneModify->m_bPassive);
+    EXPECT_EQ(m_Module.GetRagdollContainer()->NumberOfAvailableRagdolls(), 4);
 }
 
 }  // namespace
