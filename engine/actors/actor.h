@@ -312,8 +312,8 @@ public:
     float GetBoidSpeed() const;
     bool HasPath() const { return m_Path.Size() > 0; }
     bool SkipsSoundEvents() const { return (m_Mask1 & kSkipSoundEvents) != 0; }
-    // The ragdoll switch; no ragdoll is simulated yet, so never.
-    bool RagdollActive() const { return false; }
+    // Whether the body's bone modifier has an active ragdoll: the body is limp and moved by it.
+    bool RagdollActive() const;
     bool OnScreen() const;
 
     // The shared slicing values: the next actor's offset, and "no full update this frame"

@@ -112,6 +112,11 @@ void ZActor::Hide(bool hide)
         OnCameraEnter();
 }
 
+bool ZActor::RagdollActive() const
+{
+    return m_pBoneModify && m_pBoneModify->IsRagdollActive();
+}
+
 bool ZActor::OnScreen() const
 {
     return m_pBaseGeom && (m_pBaseGeom->GetControl() & ZBaseGeom::kControlInView) != 0;

@@ -5,6 +5,7 @@
 #include "engine/actors/poseanim.h"
 #include "engine/animphys/animcallbackids.h"
 #include "engine/animphys/animmanager.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/enginedatabase.h"
 
@@ -512,5 +513,11 @@ bool ZLNKOBJ::UpdateAnimationsAndGroundLink(float dt)
         }
     }
     UpdatePoseAnimation();
-    return UpdateGroundLink(finishedGround);
+    const bool ground = UpdateGroundLink(finishedGround);
+    // Then the bone modifier's step with the ground delta: an active ragdoll answers there where
+    // the root goes to stay over the limp body, and that is the frame's ground movement.
+    if (!m_pBoneModify)
+        return ground;
+    const bool stepped = m_pBoneModify->Update(this, m_mGroundDelta, m_vGroundDelta);
+    return ground || (stepped && m_pBoneModify->IsRagdollActive());
 }
