@@ -78,9 +78,10 @@ public:
 
     // A new skeleton: its bone count becomes the modifier's.
     void PrimChanged(uint32_t prim);
-    // Bones. GetDrawBones: the draw's current bones of the body, null when it is not drawn;
-    // GetBones: those, else the skeleton's bind bones.
-    const ZBone* GetDrawBones(const ZLNKOBJ* lnk) const;
+    // Bones. GetDrawBones: the draw's current bones of the body (with `second`, its second bone
+    // set: the player's bones before the first-person bend), null when it is not drawn or holds
+    // fewer bones than the modifier; GetBones: the current ones, else the skeleton's bind bones.
+    const ZBone* GetDrawBones(const ZLNKOBJ* lnk, bool second = false) const;
     const ZBone* GetBones(const ZLNKOBJ* lnk) const;
     // A bone's rotation and position from the given bones, else the draw's, else (a passive
     // body) the object's packed default pose, else the bind bones.
@@ -136,6 +137,10 @@ public:
     bool DetachBaseGeomFromBone(ZGEOM* geom, uint32_t boneId);
     uint32_t GetAttachedBaseGeomBoneId(const ZGEOM* geom) const;
     int GetAttachedBaseGeomsNoGroupTraverse(ZGEOM** geoms, ZLNKOBJ* lnk);
+    // Where an attached geom is drawn: aimed at the aim point (forward row, elements 0-2) from a
+    // point 160 up when the aim factor is set, the geom is on the aim bone and the body does
+    // not force its default bones; else its bone (for the player in first-person view the
+    // unbent bone of the second set) with the record's offsets. False when it is not attached.
     bool FindAttachedGeomMatPos(float* matrix, float* position, const ZGEOM* geom, const ZLNKOBJ* lnk) const;
     // Adds an attachment; false when the list is full.
     bool AddAttachment(unsigned long geom, uint32_t bone, const float* matrix, const float* position);
