@@ -122,6 +122,9 @@ public:
     // the spine base by the root bone's position minus the spine base's. False (nothing changed)
     // when the skeleton lacks bone id 0, 1, 2 or 3, or, for set 0, the model has no state.
     static bool BendFirstPersonBones(Animation::Model& model, int set);
+    // Whether the model's finished bones are bent away (the first player's, while set 0 is the
+    // last applied).
+    static bool IsBentForFirstPerson(const Animation::Model* model);
     void UpdateConstraintBones(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk);
     // The look-at records of a bone constraint list of `size` bytes applied to `count` bones;
     // records that do not fit the list or name bones outside it are passed over.

@@ -505,6 +505,42 @@ TEST_F(BonePass, TheFirstPersonPlayerCarriesGeomsOnItsUnbentBones)
     m_pSdl->Leave(entry);
 }
 
+// A resting player in first-person view takes the fast path over its finished bones, which are
+// bent: frame after frame it is bent afresh from the unbent second set, so the upper body does
+// not wander off by the bend's shift each frame and the second set stays the unbent pose.
+TEST_F(BonePass, ARestingFirstPersonPlayerIsNotBentOverItsBentBones)
+{
+    SPassPlayer* player = static_cast<SPassPlayer*>(m_pRoot->CreateGeom("Player", SPassPlayer::kClass, false));
+    m_GameData.m_apPlayers[0] = player;
+    player->m_pBaseGeom->m_lPrim = SkeletonPrim(kHuman);
+    m_Modifiers.emplace_back(new ZBoneModifyBase(int(std::size(kHuman))));
+    LnkObjRender(player)->m_pBoneModifier = m_Modifiers.back().get();
+    m_Links.push_back(player);
+    ZGeomDrawEntry* entry = m_pSdl->OnGeomNotify(player->m_pBaseGeom);
+    ASSERT_NE(entry, nullptr);
+    player->m_bFirstPerson = true;
+    m_pSdl->UpdateBoneModifiers();
+    ASSERT_EQ(ZBoneModifyBase::m_FirstPersonBonesSet, 0) << "bent away";
+    // At rest in a pose a ragdoll left: the spine base and the bones above it 5 off the chest
+    // point, in both sets.
+    Modifier(player)->m_bPassive = true;
+    for (void* set : {entry->Bones(), entry->Bones2()}) {
+        for (int b = 4; b < entry->m_nBones; ++b)
+            static_cast<ZBone*>(set)[b].m_Pos[0] += 5.0f;
+    }
+    const std::vector<float> pose = Bones(entry, entry->Bones2());
+    m_pSdl->UpdateBoneModifiers();
+    const std::vector<float> bent = Bones(entry);
+    EXPECT_NE(bent, pose) << "the upper body is moved onto the chest point";
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        m_pSdl->UpdateBoneModifiers();
+        EXPECT_EQ(Bones(entry, entry->Bones2()), pose);
+        EXPECT_EQ(Bones(entry), bent);
+    }
+    m_pSdl->Leave(entry);
+}
+
 // A body swung by a dynamics extension: the pass steps the extension once a frame and writes its
 // particles into the bones, so the drawn bones follow the swinging chain frame after frame.
 TEST_F(BonePass, ADynamicsExtensionSwingsTheDrawnBonesFrameAfterFrame)
