@@ -78,9 +78,10 @@ public:
 
     // A new skeleton: its bone count becomes the modifier's.
     void PrimChanged(uint32_t prim);
-    // Bones. GetDrawBones: the draw's current bones of the body, null when it is not drawn;
-    // GetBones: those, else the skeleton's bind bones.
-    const ZBone* GetDrawBones(const ZLNKOBJ* lnk) const;
+    // Bones. GetDrawBones: the draw's current bones of the body (with `second`, its second bone
+    // set: the player's bones before the first-person bend), null when it is not drawn or holds
+    // fewer bones than the modifier; GetBones: the current ones, else the skeleton's bind bones.
+    const ZBone* GetDrawBones(const ZLNKOBJ* lnk, bool second = false) const;
     const ZBone* GetBones(const ZLNKOBJ* lnk) const;
     // A bone's rotation and position from the given bones, else the draw's, else (a passive
     // body) the object's packed default pose, else the bind bones.
@@ -121,6 +122,9 @@ public:
     // the spine base by the root bone's position minus the spine base's. False (nothing changed)
     // when the skeleton lacks bone id 0, 1, 2 or 3, or, for set 0, the model has no state.
     static bool BendFirstPersonBones(Animation::Model& model, int set);
+    // Whether the model's finished bones are bent away (the first player's, while set 0 is the
+    // last applied).
+    static bool IsBentForFirstPerson(const Animation::Model* model);
     void UpdateConstraintBones(ZBone* bones, uint32_t prim, ZLNKOBJ* lnk);
     // The look-at records of a bone constraint list of `size` bytes applied to `count` bones;
     // records that do not fit the list or name bones outside it are passed over.
@@ -136,6 +140,10 @@ public:
     bool DetachBaseGeomFromBone(ZGEOM* geom, uint32_t boneId);
     uint32_t GetAttachedBaseGeomBoneId(const ZGEOM* geom) const;
     int GetAttachedBaseGeomsNoGroupTraverse(ZGEOM** geoms, ZLNKOBJ* lnk);
+    // Where an attached geom is drawn: aimed at the aim point (forward row, elements 0-2) from a
+    // point 160 up when the aim factor is set, the geom is on the aim bone and the body does
+    // not force its default bones; else its bone (for the player in first-person view the
+    // unbent bone of the second set) with the record's offsets. False when it is not attached.
     bool FindAttachedGeomMatPos(float* matrix, float* position, const ZGEOM* geom, const ZLNKOBJ* lnk) const;
     // Adds an attachment; false when the list is full.
     bool AddAttachment(unsigned long geom, uint32_t bone, const float* matrix, const float* position);

@@ -33,7 +33,7 @@ void ZBoneModifyBase::PrimChanged(uint32_t prim)
         m_pRagdoll->PrimChanged(prim);
 }
 
-const ZBone* ZBoneModifyBase::GetDrawBones(const ZLNKOBJ* lnk) const
+const ZBone* ZBoneModifyBase::GetDrawBones(const ZLNKOBJ* lnk, bool second) const
 {
     if (!lnk || !lnk->m_pBaseGeom)
         return nullptr;
@@ -42,8 +42,9 @@ const ZBone* ZBoneModifyBase::GetDrawBones(const ZLNKOBJ* lnk) const
                                                                   : nullptr;
     if (entry && entry->m_nKind == eDrawKindGeom) {
         const auto* geomEntry = static_cast<const ZGeomDrawEntry*>(entry);
-        if (geomEntry->m_nBones >= m_iBoneCount && geomEntry->Bones())
-            return static_cast<const ZBone*>(geomEntry->Bones());
+        const void* bones = second ? geomEntry->Bones2() : geomEntry->Bones();
+        if (geomEntry->m_nBones >= m_iBoneCount && bones)
+            return static_cast<const ZBone*>(bones);
     }
     return nullptr;
 }

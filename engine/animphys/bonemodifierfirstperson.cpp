@@ -124,6 +124,12 @@ void ZBoneModifyBase::UpdateFirstPersonBones(int set)
         BendFirstPersonBones(player->m_AnimModel, set);
 }
 
+bool ZBoneModifyBase::IsBentForFirstPerson(const Animation::Model* model)
+{
+    ZPlayer* player = g_pGameData ? g_pGameData->m_apPlayers[0] : nullptr;
+    return m_FirstPersonBonesSet == 0 && player && model == &player->m_AnimModel;
+}
+
 bool ZBoneModifyBase::BendFirstPersonBones(Animation::Model& model, int set)
 {
     const int rootBone = model.BoneIndex(Animation::kBoneRoot);

@@ -3,9 +3,11 @@
 #include "engine/animphys/bonemodifier.h"
 
 #include "engine/actors/lnkobj.h"
+#include "engine/actors/player.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/render/drawbase.h"
+#include "engine/render/primcontrol.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 
@@ -16,6 +18,13 @@ namespace {
 ZOldDrawBase* OwnerDraw()
 {
     return dynamic_cast<ZOldDrawBase*>(IDraw::Instance());
+}
+
+// The player character looking through its own eyes.
+bool FirstPersonPlayer(const ZLNKOBJ* lnk)
+{
+    return lnk && lnk->m_pBaseGeom && lnk->IsA<ZPlayer>() &&
+           const_cast<ZPlayer*>(static_cast<const ZPlayer*>(lnk))->IsFirstPersonCamera();
 }
 
 }  // namespace
@@ -117,28 +126,35 @@ bool ZBoneModifyBase::FindAttachedGeomMatPos(float* matrix, float* position, con
         return false;
     const bool forcesDefault = lnk && lnk->m_pBaseGeom && lnk->m_pBaseGeom->m_bForceDefaultBones;
     if (m_fAimFactor != 0.0f && !forcesDefault && record->m_lBone == uint32_t(kAimBoneId)) {
-        // Aimed: from a point 160 up towards the aim point, the z row kept downward.
+        // Aimed: from a point 160 up, the forward row (elements 0-2) towards the aim point, the
+        // x row kept as near straight down as that allows.
         const float from[3] = {0.0f, 160.0f, 0.0f};
-        float x[3] = {m_vAimPoint[0] - from[0], m_vAimPoint[1] - from[1], m_vAimPoint[2] - from[2]};
-        vnorm(x);
-        const float down[3] = {0.0f, -1.0f, 0.0f};
-        float y[3];
-        float z[3];
-        vcross(y, down, x);
-        vnorm(y);
-        vcross(z, x, y);
-        vnorm(z);
-        std::memcpy(matrix + 6, x, sizeof x);
-        std::memcpy(matrix + 3, y, sizeof y);
-        std::memcpy(matrix + 0, z, sizeof z);
+        float forward[3] = {m_vAimPoint[0] - from[0], m_vAimPoint[1] - from[1], m_vAimPoint[2] - from[2]};
+        vnorm(forward);
+        float down[3] = {0.0f, -1.0f, 0.0f};
+        float side[3];
+        vcross(side, forward, down);
+        vnorm(side);
+        vcross(down, side, forward);
+        vnorm(down);
+        std::memcpy(matrix + 0, forward, sizeof forward);
+        std::memcpy(matrix + 3, side, sizeof side);
+        std::memcpy(matrix + 6, down, sizeof down);
         for (int k = 0; k < 3; ++k)
-            position[k] = from[k] + 20.0f * x[k];
+            position[k] = from[k] + 20.0f * forward[k];
         return true;
     }
     float boneMat[9];
     float bonePos[3];
     const int index = lnk ? lnk->GetBoneNrFromId(int(record->m_lBone)) : -1;
-    if (!GetIKBoneMatPos(boneMat, bonePos, index, lnk, nullptr)) {
+    if (FirstPersonPlayer(lnk)) {
+        // The drawn body is bent away from the camera: carried geoms follow the unbent bones the
+        // draw keeps in the body's second bone set.
+        ZPrimControlBase* store = ZPrimControlBase::Instance();
+        const ZBone* unbent = GetDrawBones(lnk, true);
+        const void* conv = store ? store->GetConvBones(lnk->m_pBaseGeom->m_lPrim) : nullptr;
+        const_cast<ZBoneModifyBase*>(this)->GetIKBone(unbent, conv, index, boneMat, bonePos);
+    } else if (!GetIKBoneMatPos(boneMat, bonePos, index, lnk, nullptr)) {
         mreset(boneMat);
         bonePos[0] = bonePos[1] = bonePos[2] = 0.0f;
     }

@@ -219,7 +219,13 @@ void ZOldDrawSDL::UpdateBoneModifiersIK(ZGeomDrawEntry* entry)
     const bool fast = !modifier->DoAnimations() || (!(model.m_bTwoStage & 1) && !model.m_pState &&
                                                      !body.m_pObject->IsLinkBaseObj() && modifier->m_fWeight == 1.0f);
     if (fast) {
-        std::memcpy(s_aScratchPad, model.m_pBones, sizeof(ZBoneQuat) * size_t(model.m_nBones));
+        // The player's finished bones may be bent away for a first-person camera: it starts
+        // from the unbent ones of its second set, or the bend would stack on itself each frame.
+        const void* start = model.m_pBones;
+        if ((entry->m_nFlags16 & kGeomDrawSecondBones) && entry->Bones2() &&
+            ZBoneModifyBase::IsBentForFirstPerson(&model))
+            start = entry->Bones2();
+        std::memcpy(s_aScratchPad, start, sizeof(ZBoneQuat) * size_t(model.m_nBones));
         model.m_pBones = s_aScratchPad;
         // These bones were finished before: their scale is not applied a second time.
         const float scale = modifier->m_fGlobalScale;

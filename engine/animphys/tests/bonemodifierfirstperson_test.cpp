@@ -28,12 +28,13 @@ struct Body {
     ZHumanState state;
     Animation::Model model;
 
-    explicit Body(const float* baseTurn)
+    explicit Body(const float* baseTurn, const float* rootTurn = nullptr)
     {
         const float identity[4] = {0, 0, 0, 1};
         const float rel[kBones][3] = {{0, 0, 0}, {1, 2, 3}, {0, 10, 0}, {0, 5, 0}, {0, 5, 0}, {0, 4, 0}};
         for (int b = 1; b < kBones; ++b) {
-            std::memcpy(bones[b].m_Quat, b == 4 ? baseTurn : identity, sizeof bones[b].m_Quat);
+            const float* turn = b == 4 ? baseTurn : (b == 1 && rootTurn ? rootTurn : identity);
+            std::memcpy(bones[b].m_Quat, turn, sizeof bones[b].m_Quat);
             std::memcpy(bones[b].m_Pos, rel[b], sizeof bones[b].m_Pos);
         }
         mreset(reinterpret_cast<float*>(&bones[0]));
@@ -116,6 +117,26 @@ TEST(FirstPersonBones, BendAwayStraightensTheSpineBaseAndKeepsTheUpperBodyOnTheC
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(ZBoneModifyBase::m_FirstPersonSpineQuats[k], turn[k], 1e-5f) << "saved turn " << k;
     }
+}
+
+// With the root turned, the chest point is the state's spine point turned with the root: a
+// quarter turn about z takes (0, 18, 0) to (-18, 0, 0) from the root.
+TEST(FirstPersonBones, TheChestPointTurnsWithTheRoot)
+{
+    const float identity[4] = {0, 0, 0, 1};
+    float rootTurn[4];
+    TurnZ(rootTurn, std::sqrt(0.5f));
+    Body body(identity, rootTurn);
+    float spine[3];
+    const float up[3] = {0, 18, 0};
+    qtran(spine, rootTurn, up);
+    ASSERT_NEAR(spine[0], -18.0f, 1e-4f) << "the turn this test means";
+    const float base[3] = {body.Pos(4)[0], body.Pos(4)[1], body.Pos(4)[2]};
+    ASSERT_TRUE(ZBoneModifyBase::BendFirstPersonBones(body.model, 0));
+    ExpectVec(body.Pos(3), 1 + spine[0], 2 + spine[1], 3 + spine[2], "bone 2 on the chest point");
+    ExpectVec(body.Pos(2), 0.8f * 1 + 0.2f * base[0], 0.8f * 2 + 0.2f * base[1], 0.8f * 3 + 0.2f * base[2],
+              "bone 1");
+    ExpectVec(body.Pos(4), base[0], base[1], base[2], "the spine base stays");
 }
 
 // Restoring puts the saved turn and bones 1 and 2 back; the neck is shifted by the root bone's

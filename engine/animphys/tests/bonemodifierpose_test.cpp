@@ -154,6 +154,45 @@ TEST_F(AnimphysBoneModifierPose, ABodyForcingDefaultBonesCarriesItsAimedGeomOnTh
     m->DetachBaseGeomFromBone(gun, ZBoneModifyBase::kAimBoneId);
 }
 
+// Aimed, the forward row (elements 0-2) points from 160 up at the aim point and the x row
+// (elements 6-8) is straight down made perpendicular to it, the matrix a proper rotation; the
+// geom stands 20 along the forward row.
+TEST_F(AnimphysBoneModifierPose, AnAimedGeomPointsItsForwardRowAtTheAimPoint)
+{
+    Chain(7, 4, ZBoneModifyBase::kAimBoneId - 2);
+    kvntest::STestLink* body = Body(7);
+    ASSERT_NE(body, nullptr);
+    ZBoneModifyBase* m = body->m_pBoneModify;
+    kvntest::STestGeom* gun = Object(m_pRoot, "gun");
+    ASSERT_TRUE(m->AttachBaseGeomToBone(gun, ZBoneModifyBase::kAimBoneId, nullptr, nullptr));
+    m->m_fAimFactor = 0.5f;
+    const float aims[][3] = {{0.0f, 160.0f, 100.0f}, {30.0f, 200.0f, -80.0f}, {-50.0f, 40.0f, 10.0f}};
+    for (const auto& aim : aims) {
+        SCOPED_TRACE(std::to_string(aim[0]) + "," + std::to_string(aim[1]) + "," + std::to_string(aim[2]));
+        std::memcpy(m->m_vAimPoint, aim, sizeof aim);
+        float matrix[9], position[3];
+        ASSERT_TRUE(m->FindAttachedGeomMatPos(matrix, position, gun, body));
+        double f[3] = {aim[0], aim[1] - 160.0, aim[2]};
+        const double fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+        for (double& v : f)
+            v /= fl;
+        // Down without its forward part: (0, -1, 0) + f.y * f.
+        double x[3] = {f[1] * f[0], -1.0 + f[1] * f[1], f[1] * f[2]};
+        const double xl = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+        for (double& v : x)
+            v /= xl;
+        // y = z x x keeps x x y = z.
+        const double y[3] = {f[1] * x[2] - f[2] * x[1], f[2] * x[0] - f[0] * x[2], f[0] * x[1] - f[1] * x[0]};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(matrix[k], f[k], 1e-5) << "forward row " << k;
+            EXPECT_NEAR(matrix[3 + k], y[k], 1e-5) << "y row " << k;
+            EXPECT_NEAR(matrix[6 + k], x[k], 1e-5) << "x row " << k;
+            EXPECT_NEAR(position[k], (k == 1 ? 160.0 : 0.0) + 20.0 * f[k], 1e-4) << "position " << k;
+        }
+    }
+    m->DetachBaseGeomFromBone(gun, ZBoneModifyBase::kAimBoneId);
+}
+
 TEST_F(AnimphysBoneModifierPose, SwitchingTheRagdollOffResetsInactiveBonesOfARestingBody)
 {
     Chain(7, 4);

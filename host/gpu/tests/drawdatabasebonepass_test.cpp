@@ -467,6 +467,81 @@ TEST_F(BonePass, FinishBonesCopiesTheSecondSetAndMeasuresTheBoxOnTheBonesUpTo300
     }
 }
 
+// A geom carried in the left hand follows the drawn bones, except for the player in
+// first-person view, whose drawn body is bent away: it follows the unbent second set.
+TEST_F(BonePass, TheFirstPersonPlayerCarriesGeomsOnItsUnbentBones)
+{
+    SPassPlayer* player = static_cast<SPassPlayer*>(m_pRoot->CreateGeom("Player", SPassPlayer::kClass, false));
+    m_GameData.m_apPlayers[0] = player;
+    player->m_pBaseGeom->m_lPrim = SkeletonPrim(kHuman);
+    m_Modifiers.emplace_back(new ZBoneModifyBase(int(std::size(kHuman))));
+    LnkObjRender(player)->m_pBoneModifier = m_Modifiers.back().get();
+    m_Links.push_back(player);
+    ZGeomDrawEntry* entry = m_pSdl->OnGeomNotify(player->m_pBaseGeom);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->Bones2(), nullptr) << "the player has a second bone set";
+    const int hand = player->GetBoneNrFromId(17);
+    ASSERT_EQ(hand, 16);
+    Fill(entry, 7.0f);
+    auto* unbent = static_cast<float*>(entry->Bones2());
+    for (int k = 0; k < 12 * entry->m_nBones; ++k)
+        unbent[k] = -3.0f + 0.02f * float(k);
+    ZGEOM* gun = Object(m_pRoot, "Gun");
+    ZBoneModifyBase* modifier = Modifier(player);
+    const float offset[3] = {0.0f, 1.0f, 0.0f};
+    ASSERT_TRUE(modifier->AttachBaseGeomToBone(gun, 17, nullptr, offset));
+    for (const bool firstPerson : {false, true}) {
+        SCOPED_TRACE(firstPerson);
+        player->m_bFirstPerson = firstPerson;
+        const auto& bone = static_cast<const ZBone*>(firstPerson ? entry->Bones2() : entry->Bones())[hand];
+        float matrix[9], position[3];
+        ASSERT_TRUE(modifier->FindAttachedGeomMatPos(matrix, position, gun, player));
+        // The offset (0, 1, 0) adds the bone matrix's y row (elements 3-5).
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(position[k], bone.m_Pos[k] + bone.m_Mat[3 + k]) << k;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_FLOAT_EQ(matrix[k], bone.m_Mat[k]) << k;
+    }
+    modifier->DetachBaseGeomFromBone(gun, 17);
+    m_pSdl->Leave(entry);
+}
+
+// A resting player in first-person view takes the fast path over its finished bones, which are
+// bent: frame after frame it is bent afresh from the unbent second set, so the upper body does
+// not wander off by the bend's shift each frame and the second set stays the unbent pose.
+TEST_F(BonePass, ARestingFirstPersonPlayerIsNotBentOverItsBentBones)
+{
+    SPassPlayer* player = static_cast<SPassPlayer*>(m_pRoot->CreateGeom("Player", SPassPlayer::kClass, false));
+    m_GameData.m_apPlayers[0] = player;
+    player->m_pBaseGeom->m_lPrim = SkeletonPrim(kHuman);
+    m_Modifiers.emplace_back(new ZBoneModifyBase(int(std::size(kHuman))));
+    LnkObjRender(player)->m_pBoneModifier = m_Modifiers.back().get();
+    m_Links.push_back(player);
+    ZGeomDrawEntry* entry = m_pSdl->OnGeomNotify(player->m_pBaseGeom);
+    ASSERT_NE(entry, nullptr);
+    player->m_bFirstPerson = true;
+    m_pSdl->UpdateBoneModifiers();
+    ASSERT_EQ(ZBoneModifyBase::m_FirstPersonBonesSet, 0) << "bent away";
+    // At rest in a pose a ragdoll left: the spine base and the bones above it 5 off the chest
+    // point, in both sets.
+    Modifier(player)->m_bPassive = true;
+    for (void* set : {entry->Bones(), entry->Bones2()}) {
+        for (int b = 4; b < entry->m_nBones; ++b)
+            static_cast<ZBone*>(set)[b].m_Pos[0] += 5.0f;
+    }
+    const std::vector<float> pose = Bones(entry, entry->Bones2());
+    m_pSdl->UpdateBoneModifiers();
+    const std::vector<float> bent = Bones(entry);
+    EXPECT_NE(bent, pose) << "the upper body is moved onto the chest point";
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        m_pSdl->UpdateBoneModifiers();
+        EXPECT_EQ(Bones(entry, entry->Bones2()), pose);
+        EXPECT_EQ(Bones(entry), bent);
+    }
+    m_pSdl->Leave(entry);
+}
+
 // A body swung by a dynamics extension: the pass steps the extension once a frame and writes its
 // particles into the bones, so the drawn bones follow the swinging chain frame after frame.
 TEST_F(BonePass, ADynamicsExtensionSwingsTheDrawnBonesFrameAfterFrame)
