@@ -1,5 +1,6 @@
 #include "game/player/tesker3.h"
 
+#include "engine/events/action.h"
 #include "engine/events/actioncontroller.h"
 #include "engine/events/checkvisible.h"
 #include "engine/foundation/strutil.h"
@@ -62,7 +63,12 @@ void ZTesker3::PostClassInit()
 
 bool ZTesker3::CanOperateObject(ZAction* action)
 {
-    return action != nullptr;
+    if (!action)
+        return false;
+    // Looking through a scope or binoculars only doors and elevator buttons can be worked.
+    if (IsInScopeMode())
+        return action->m_eType == AT_OPERATEDOOR || action->m_eType == AT_ELEVATORBUTTON;
+    return true;
 }
 
 bool ZTesker3::IsInScopeMode()

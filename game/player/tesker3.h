@@ -18,7 +18,9 @@ public:
     void ClassInit() override;
     void ClassInit2() override;
     void PostClassInit() override;
-    // Every action within the controller's nearest section is within reach.
+    // Through a scope or binoculars only door and elevator-button actions are within reach;
+    // otherwise every action within the controller's nearest section is (the rules per action
+    // type are not here yet).
     bool CanOperateObject(ZAction* action) override;
     void OperateObject(ZAction* action) override { m_pLastOperated = action; }
     // The player character's death (a car running the player over passes true, false); for now
