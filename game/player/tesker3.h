@@ -1,7 +1,8 @@
-// ZTesker3: the game's player character. For now only what the actions need of it: it joins
-// the scene's action controller as an evaluator at its second class initialisation, finds every
-// action the controller hands it within reach, and keeps the last action handed to it; its
-// input, inventory, weapons and movement are not here yet.
+// ZTesker3: the game's player character. For now only what the actions and the visibility
+// service need of it: it joins the scene's action controller as an evaluator at its second class
+// initialisation, finds every action the controller hands it within reach, keeps the last action
+// handed to it, and is a seeable of the player's kind from its last class initialisation on; its
+// input, inventory, weapons, closets and movement are not here yet.
 #pragma once
 
 #include "engine/actors/player.h"
@@ -12,8 +13,14 @@ public:
 
     KVN_GEOM_CLASS_IDENTITY()
 
+    ~ZTesker3() override;
+
+    void ClassInit() override;
     void ClassInit2() override;
-    // Every action within the controller's nearest section is within reach.
+    void PostClassInit() override;
+    // Through a scope or binoculars only door and elevator-button actions are within reach;
+    // otherwise every action within the controller's nearest section is (the rules per action
+    // type are not here yet).
     bool CanOperateObject(ZAction* action) override;
     void OperateObject(ZAction* action) override { m_pLastOperated = action; }
     // The player character's death (a car running the player over passes true, false); for now
@@ -24,6 +31,11 @@ public:
     // Whether shots start at the scope camera: the camera routine is in its scope (3) or
     // binocular (9) mode. The character has no scope flag of its own yet.
     virtual bool IsInScopeMode();
+
+    // The disguise worn now and the player's own suit: the group "TeskerTemplate" beside the
+    // player's group, found at class initialisation (no disguise class and no changing yet).
+    ZGEOM* m_pCurrentOutfit = nullptr;
+    ZGEOM* m_pDefaultOutfit = nullptr;
 
     ZAction* m_pLastOperated = nullptr;
     bool m_bDead = false;

@@ -7,6 +7,7 @@
 #include "engine/events/tests/eventstestsupport.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "game/player/tesker3.h"
+#include "game/player/tk3camera.h"
 
 #include <string>
 #include <vector>
@@ -156,6 +157,33 @@ TEST_F(Actions, ThePlayerComesIntoReachAndAHiddenActionLeavesIt)
     EXPECT_EQ(hero->m_pLastOperated, nullptr);
     EXPECT_EQ(open->Run(hero->GetRef()), 1);
     EXPECT_EQ(hero->m_pLastOperated, open);
+}
+
+TEST_F(Actions, ThroughAScopeOrBinocularsOnlyDoorsAndElevatorButtonsAreInReach)
+{
+    SActionHero* hero = Hero(100.0f);
+    ZAction* press = Act(m_pDesk, "Press");
+    ZAction* door = Act(m_pDesk, "Door", AT_OPERATEDOOR);
+    ZAction* lift = Act(m_pDesk, "Lift", AT_ELEVATORBUTTON);
+    ZAction* always = Act(m_pDesk, "Look", AT_ALWAYSINRANGE);
+    ZTK3Camera camera;
+    hero->m_pCameraController = &camera;
+    const struct {
+        int mode;
+        bool others;  // whether the button is within reach
+    } cases[] = {{0, true}, {1, true}, {ZTesker3::kCameraModeScope, false}, {ZTesker3::kCameraModeBinoculars, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        camera.m_nModes = 0;
+        camera.PushCameraMode(c.mode);
+        EXPECT_EQ(press->InRange(hero), c.others);
+        EXPECT_TRUE(door->InRange(hero));
+        EXPECT_TRUE(lift->InRange(hero));
+        EXPECT_TRUE(always->InRange(hero));
+    }
+    // Without a camera routine nothing is looked through.
+    hero->m_pCameraController = nullptr;
+    EXPECT_TRUE(press->InRange(hero));
 }
 
 TEST_F(Actions, AlwaysInRangeReachesEveryCharacterUnlessHiddenOrDisabled)

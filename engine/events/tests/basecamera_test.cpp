@@ -163,6 +163,81 @@ TEST_F(BaseCamera, TheFreeCameraFliesAtRealSpeedInSlowedTime)
     EXPECT_NEAR(slowed, normal, 1e-4f * normal);
 }
 
+// Keyboard and mouse modes: one frame's move, in the camera's frame (turned to look along +x:
+// its x axis is world -z), against the stated rates: keys 2 x dt x speed, the mouse's motion
+// dt x speed^2 x 0.01, the buttons of mode 4 half that up or down.
+TEST_F(BaseCamera, KeyboardAndMouseModesMoveAtTheirStatedRates)
+{
+    const float dt = 1.0f / 30.0f, speed = 100.0f;
+    const float key = 2.0f * dt * speed, mouse = dt * speed * speed * 0.01f;
+    struct SCase {
+        int mode;
+        float keys[3];
+        float motion[2];
+        bool left, middle, right;
+        float local[3];  // the expected move along the camera's x, y and z axes
+    };
+    const SCase cases[] = {
+        {1, {1.0f, 0.0f, -0.5f}, {}, false, false, false, {key, 0.0f, -0.5f * key}},
+        {1, {0.0f, 0.25f, 0.0f}, {4.0f, 2.0f}, true, true, true, {0.0f, 0.25f * key, 0.0f}},
+        {3, {}, {4.0f, 2.0f}, false, false, false, {4.0f * mouse, 0.0f, -2.0f * mouse}},
+        {3, {}, {4.0f, 2.0f}, false, true, false, {4.0f * mouse, -2.0f * mouse, 0.0f}},
+        {3, {1.0f, 1.0f, 1.0f}, {}, true, false, true, {0.0f, 0.0f, 0.0f}},
+        {4, {}, {0.0f, 2.0f}, false, false, true, {0.0f, 0.5f * mouse, -2.0f * mouse}},
+        {4, {}, {-4.0f, 2.0f}, true, true, false, {-4.0f * mouse, -2.5f * mouse, 0.0f}},
+    };
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        g_iFreeCamMode = c.mode;
+        const float start[3] = {10.0f, 20.0f, 30.0f};
+        m_pCamera->m_pBaseGeom->SetRootTM(turned, start);
+        SFreeCamInput in;
+        for (int k = 0; k < 3; ++k)
+            in.m_afMode1Move[k] = c.keys[k];
+        in.m_afMouseDelta[0] = c.motion[0];
+        in.m_afMouseDelta[1] = c.motion[1];
+        in.m_bMouseLeft = c.left;
+        in.m_bMouseMiddle = c.middle;
+        in.m_bMouseRight = c.right;
+        KeyControlGeom(m_pCamera->m_pBaseGeom, speed, in, dt);
+        float matrix[9], position[3];
+        m_pCamera->m_pBaseGeom->GetRootTM(matrix, position);
+        // World = x * (0, 0, -1) + y * (0, 1, 0) + z * (1, 0, 0); the matrix stays.
+        EXPECT_NEAR(position[0], start[0] + c.local[2], 1e-4f);
+        EXPECT_NEAR(position[1], start[1] + c.local[1], 1e-4f);
+        EXPECT_NEAR(position[2], start[2] - c.local[0], 1e-4f);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(matrix[i], turned[i]) << i;
+    }
+    // Mode 2's inertia (v -= 2 v dt, then v += (target - v) 4 dt) settles at 4 / (6 - 8 dt) of
+    // the keys' speed (two thirds as dt goes to 0), whatever it flew before.
+    g_iFreeCamMode = 2;
+    SFreeCamInput in;
+    in.m_afMode1Move[2] = 1.0f;
+    const float start[3] = {0.0f, 0.0f, 0.0f};
+    float matrix[9], before[3], after[3];
+    for (int i = 0; i < 300; ++i) {
+        m_pCamera->m_pBaseGeom->SetRootTM(turned, start);
+        KeyControlGeom(m_pCamera->m_pBaseGeom, speed, in, dt);
+    }
+    m_pCamera->m_pBaseGeom->GetRootTM(matrix, before);
+    KeyControlGeom(m_pCamera->m_pBaseGeom, speed, in, dt);
+    m_pCamera->m_pBaseGeom->GetRootTM(matrix, after);
+    const float settled = key * 4.0f / (6.0f - 8.0f * dt);
+    EXPECT_NEAR(after[0] - before[0], settled, 1e-3f);
+    EXPECT_NEAR(before[0], settled, 1e-3f);
+    // Letting go, it slows down and comes to rest.
+    in.m_afMode1Move[2] = 0.0f;
+    for (int i = 0; i < 300; ++i)
+        KeyControlGeom(m_pCamera->m_pBaseGeom, speed, in, dt);
+    m_pCamera->m_pBaseGeom->GetRootTM(matrix, before);
+    KeyControlGeom(m_pCamera->m_pBaseGeom, speed, in, dt);
+    m_pCamera->m_pBaseGeom->GetRootTM(matrix, after);
+    EXPECT_NEAR(after[0], before[0], 1e-4f);
+    g_iFreeCamMode = 0;
+}
+
 TEST_F(BaseCamera, PadModeFollowsThePythonModel)
 {
     SProcessResult model = RunPython({FixturePath("freecam.py"), "mode0", "11", "90"});

@@ -5,6 +5,8 @@
 #include "engine/actors/actor.h"
 #include "engine/actors/humanboid.h"
 #include "engine/actors/tests/crowdkitscenetest.h"
+#include "engine/scene/zgroup.h"
+#include "game/player/tesker3.h"
 #include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,24 @@ protected:
         EXPECT_NEAR(got[0], x, tolerance);
         EXPECT_NEAR(got[1], y, tolerance);
         EXPECT_NEAR(got[2], z, tolerance);
+    }
+
+    // The player: a body of the crowd's kind made in the room at (x, 0, z) and initialised, so
+    // that the navigation runtime keeps its node and the boid system its boid.
+    ZTesker3* Player(float x, float z)
+    {
+        auto* room = Find<ZGROUP>("Street");
+        if (!room)
+            return nullptr;
+        auto* player = static_cast<ZTesker3*>(room->CreateGeom("Hero", ZTesker3::kClass, false));
+        if (!player)
+            return nullptr;
+        player->SetPrim(m_pActor->m_pBaseGeom->GetPrim());
+        const float at[3] = {x, 0.0f, z};
+        player->SetPos(at);
+        const unsigned long ref = player->GetRef();
+        player->DoInit();
+        return ZGEOM::RefToPtr(ref) == player ? player : nullptr;
     }
 
     ZActor* m_pActor = nullptr;
@@ -99,6 +119,44 @@ TEST_F(ScriptBodyNavNatives, ClosestWallPositionOnTheWayToATarget)
     ScriptAdapter_Pathfinder__Getclosestwallpos(out, m_lActor, target);
     m_pDb->m_pPathFinder = navigation;
     ExpectAt(out, -300, 0, 100, 0);
+}
+
+// The same three rows for the player, whose node and boid are its own, not an actor's.
+TEST_F(ScriptBodyNavNatives, ThePlayersNodeWallAndBoid)
+{
+    ZTesker3* player = Player(100.0f, 500.0f);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->m_pBoid, nullptr);
+    const uint32_t ref = uint32_t(player->GetRef());
+    float out[3] = {9, 9, 9};
+    ScriptAdapter_Pathfinder__Getentitypos(out, ref);
+    ExpectAt(out, 100, 0, 500, 1e-3f);
+
+    struct SCase {
+        float target[3];
+        float expected[3];
+    };
+    const SCase cases[] = {
+        {{300, 0, 300}, {300, 0, 300}},   // open ground: the target itself
+        {{-300, 0, 500}, {0, 0, 500}},    // the wall x = 0, 100 away
+        {{100, 0, 900}, {100, 0, 600}},   // the wall z = 600
+        {{-100, 0, 700}, {0, 0, 600}},    // diagonally: the wall x = 0 is met at z = 600
+    };
+    for (const SCase& c : cases) {
+        ScriptAdapter_Pathfinder__Getclosestwallpos(out, ref, c.target);
+        ExpectAt(out, c.expected[0], c.expected[1], c.expected[2], 0.15f);
+    }
+
+    // Teleporting moves the player's boid and node, not the actor's, and not the body.
+    const float there[3] = {600, 0, 150};
+    ScriptAdapter_Pathfinder__Teleportboid(ref, there);
+    ExpectAt(player->m_pBoid->m_kPosition, 600, 0, 150, 1e-3f);
+    ScriptAdapter_Pathfinder__Getentitypos(out, ref);
+    ExpectAt(out, 600, 0, 150, 1e-3f);
+    ExpectAt(m_pActor->m_pBoid->m_kPosition, 100, 0, 100, 1e-3f);
+    float body[3];
+    player->GetWorldPosition(body);
+    ExpectAt(body, 100, 0, 500, 1e-3f);
 }
 
 TEST_F(ScriptBodyNavNatives, AnActorsDistanceLeavesItsCrowdPushOut)
