@@ -1,5 +1,5 @@
 // The shadow pass's work for one light: ProcessLight over a light whose list holds 20 casters
-// (boned link objects) and 127 receivers, against a plain loop of the same geometric calls (for
+// (boned IK bodies) and 127 receivers, against a plain loop of the same geometric calls (for
 // each caster its bottom, top and far points, and for each receiver the quad taken into the
 // receiver's box frame with Shadow_Calc and tested with the two triangle-box overlaps). Reports
 // ratio_vs_loop (ours / the loop; the list's bookkeeping is what the ratio adds) and both costs
