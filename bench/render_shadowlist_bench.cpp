@@ -1,9 +1,10 @@
 // The shadow pass's work for one light: ProcessLight over a light whose list holds 20 casters
-// (boned link objects) and 127 receivers, against a plain loop of the same geometric calls (for
+// (boned IK bodies) and 127 receivers, against a plain loop of the same geometric calls (for
 // each caster its bottom, top and far points, and for each receiver the quad taken into the
 // receiver's box frame with Shadow_Calc and tested with the two triangle-box overlaps). Reports
 // ratio_vs_loop (ours / the loop; the list's bookkeeping is what the ratio adds) and both costs
 // per caster-receiver pair.
+#include "engine/actors/iklnkobj.h"
 #include "engine/actors/lnkobj.h"
 #include "engine/actors/lnkobjrender.h"
 #include "engine/animphys/bonemodifier.h"
@@ -84,7 +85,7 @@ struct SScene {
         m_pDraw->OnLightNotify(m_pLight);
 
         for (int c = 0; c < kCasters; ++c) {
-            auto* link = static_cast<ZLNKOBJ*>(m_pRoot->CreateGeom("C", ZLNKOBJ::m_OldClassInfo.m_lKey, false));
+            auto* link = static_cast<ZLNKOBJ*>(m_pRoot->CreateGeom("C", ZIKLNKOBJ::m_OldClassInfo.m_lKey, false));
             ZBaseGeom* r = link->m_pBaseGeom;
             const float at[3] = {float(c % 5) * 120.0f - 240.0f, 90, float(c / 5) * 120.0f - 180.0f};
             const float size[3] = {20, 90, 20};

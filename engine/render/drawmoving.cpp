@@ -165,49 +165,74 @@ void ZOldDrawBase::UpdateBoneAttachments(ZGeomDrawEntry* e, ZBoneModifyBase* mod
             continue;   // the moved record is looked at in the same slot
         }
         const int index = lookup && a.m_lBone < 256 ? lookup[a.m_lBone] : int(a.m_lBone);
-        float boneMat[9];
-        float bonePos[3];
-        modifier->GetIKBone(e->Bones(), convBones, index, boneMat, bonePos);
-        float pos[3];
-        vmmul(pos, bonePos, e->m_Mat);
-        for (int k = 0; k < 3; ++k)
-            pos[k] += e->m_Pos[k];
-        float mat[9];
-        mmmul(mat, boneMat, e->m_Mat);
-        float offset[3];
-        vmmul(offset, a.m_Pos, mat);
-        for (int k = 0; k < 3; ++k)
-            pos[k] += offset[k];
-        float attachMat[9];
-        mmmul(attachMat, a.m_Mat, mat);
-        attached->CorrectOwnerDrawMatrix(attachMat, pos, e->m_pGeom->m_pGeom, int(a.m_lBone));
+        // The attachment's place on a bone set: the bone in world space, the record's offset
+        // turned with it, then the attachment's rotation.
+        auto onBone = [&](const void* bones, ZMatrix& out) {
+            float boneMat[9];
+            float bonePos[3];
+            modifier->GetIKBone(bones, convBones, index, boneMat, bonePos);
+            vmmul(out.m_Pos, bonePos, e->m_Mat);
+            for (int k = 0; k < 3; ++k)
+                out.m_Pos[k] += e->m_Pos[k];
+            float mat[9];
+            mmmul(mat, boneMat, e->m_Mat);
+            float offset[3];
+            vmmul(offset, a.m_Pos, mat);
+            for (int k = 0; k < 3; ++k)
+                out.m_Pos[k] += offset[k];
+            mmmul(out.m_Mat, a.m_Mat, mat);
+        };
+        ZGEOM* owner = e->m_pGeom->m_pGeom;
+        const int bone = int(a.m_lBone);
+        ZMatrix first;
+        onBone(e->Bones(), first);
+        // The object's own correction runs once a frame, on the first set (it may draw from it).
+        attached->CorrectOwnerDrawMatrix(first.m_Mat, first.m_Pos, owner, bone);
+        // The second set (the player's); without one its matrix entries follow the first.
+        ZMatrix second = first;
+        if ((e->m_nFlags16 & kGeomDrawSecondBones) && e->Bones2())
+            onBone(e->Bones2(), second);
 
-        auto place = [this](ZBaseGeom* record, const float* m, const float* p) {
+        auto entryOf = [this](ZBaseGeom* record) -> ZGeomDrawEntry* {
             ZOldDrawResource* entry = GetDrawIdEntry(record->m_nDrawId);
-            if (!entry || entry->m_nKind != eDrawKindGeom)
-                return;
-            auto* g = static_cast<ZGeomDrawEntry*>(entry);
-            std::memcpy(g->m_Mat, m, sizeof g->m_Mat);
-            std::memcpy(g->m_Pos, p, sizeof g->m_Pos);
-            NotifyGeomDrawEntryTransformUpdated(g);
+            return entry && entry->m_nKind == eDrawKindGeom ? static_cast<ZGeomDrawEntry*>(entry) : nullptr;
         };
         if (attached->IsA<ZGROUP>()) {
             for (ZBaseGeom* r = static_cast<ZGROUP*>(attached)->m_pFirstChild; r; r = r->Next()) {
                 if ((r->m_pGeom && r->m_pGeom->IsA<ZGROUP>()) || !r->m_lPrim || !r->m_nDrawId ||
                     (r->m_lControl & (kHiddenOrOff | ZBaseGeom::kControlInactive)))
                     continue;
-                float m[9];
-                float p[3];
-                vmmul(p, r->m_Pos, attachMat);
-                for (int k = 0; k < 3; ++k)
-                    p[k] += pos[k];
-                mmmul(m, r->m_Mat, attachMat);
-                place(r, m, p);
+                ZGeomDrawEntry* g = entryOf(r);
+                if (!g)
+                    continue;
+                // The member's place on the attachment, which the member may then correct.
+                auto member = [&](const ZMatrix& at, ZMatrix& out) {
+                    vmmul(out.m_Pos, r->m_Pos, at.m_Mat);
+                    for (int k = 0; k < 3; ++k)
+                        out.m_Pos[k] += at.m_Pos[k];
+                    mmmul(out.m_Mat, r->m_Mat, at.m_Mat);
+                    if (r->m_pGeom)
+                        r->m_pGeom->CorrectOwnerDrawPartMatrix(&out, owner, bone);
+                };
+                ZMatrix placed;
+                member(first, placed);
+                std::memcpy(g->m_Mat, placed.m_Mat, sizeof g->m_Mat);
+                std::memcpy(g->m_Pos, placed.m_Pos, sizeof g->m_Pos);
+                NotifyGeomDrawEntryTransformUpdated(g);
+                if (g->m_pMatrixEntry)
+                    member(second, *g->m_pMatrixEntry);
             }
         } else {
             ZBaseGeom* r = attached->m_pBaseGeom;
-            if (r->m_lPrim && r->m_nDrawId && !(r->m_lControl & kHiddenOrOff))
-                place(r, attachMat, pos);
+            ZGeomDrawEntry* g = r->m_lPrim && r->m_nDrawId && !(r->m_lControl & kHiddenOrOff) ? entryOf(r) : nullptr;
+            if (g) {
+                std::memcpy(g->m_Mat, first.m_Mat, sizeof g->m_Mat);
+                std::memcpy(g->m_Pos, first.m_Pos, sizeof g->m_Pos);
+                NotifyGeomDrawEntryTransformUpdated(g);
+                // The view gives such objects matrix entries too, and they are drawn through them.
+                if (g->m_pMatrixEntry)
+                    *g->m_pMatrixEntry = second;
+            }
         }
         ++i;
     }

@@ -13,6 +13,10 @@ enum : uint32_t {
     kPrimKeyTable = 40,       // kind 0: vertex-animation key table, 0 none
     kPrimRigidBone = 64,      // rigid-bones chains: the bone number in the low 5 bits
     kPrimVisibility = 65,     // strip kinds: bit 0x01 or 0x40 selects the prim for shadow instances
+    kPrimInstanced = 28,      // kind 5: the handle of the kind-1 record it instances
+    kPrimVariantCount = 76,   // kind 1: rows of the variant table (32-bit)
+    kPrimVariantTable = 120,  // kind 1: variant table handle, 0 none
+    kPrimVariantStep = 32,    // variant sub-prims follow each other this far apart
     kPrimHeaderBytes = 20,    // the common header and draw mode
     kPrimStripBytes = 72,     // strip records carry at least this much
     kPrimNormalMappedBytes = 96,   // kind 6: the strip fields, then its dot3 terms and two extra textures

@@ -78,6 +78,55 @@ void ModelLetGoOfBlock(ZLNKOBJ* link, const ZGeomDrawEntry* entry)
     model.m_bInitialised = false;
 }
 
+// The rows of a boned prim's variant: the variant table (handle at 120; as many rows as the
+// variant count at 76, each a sub-prim count and the handle of the first sub-prim) names, for
+// the chosen row (capped at the last), sub-prims 32 bytes apart that instance the prim's meshes. Only sub-prims lying wholly inside their block
+// count. False when the prim has no variant table (the chain is walked instead).
+bool VariantRows(uint32_t head, uint32_t variant, SPrims** rows, uint32_t& count, uint16_t& flags)
+{
+    count = 0;
+    if (PrimField<uint16_t>(head, kPrimKind) != 1)
+        return false;
+    const uint32_t variants = PrimField<uint32_t>(head, kPrimVariantCount);
+    uint32_t tableSize = 0;
+    const unsigned char* table = PrimBlock(PrimField<uint32_t>(head, kPrimVariantTable), &tableSize);
+    if (!table || variants == 0)
+        return false;
+    const uint64_t row = variant < variants ? variant : variants - 1;
+    if (8 * row + 8 > tableSize)
+        return true;   // a row outside its table names nothing
+    const uint32_t subPrims = BlockField<uint32_t>(table, tableSize, uint32_t(8 * row));
+    uint32_t listSize = 0;
+    unsigned char* list = PrimBlock(BlockField<uint32_t>(table, tableSize, uint32_t(8 * row + 4)), &listSize);
+    if (!list)
+        return true;
+    const uint32_t inside = listSize / kPrimVariantStep;
+    for (uint32_t i = 0; i < subPrims && i < inside && count < ZOldDrawBase::kSubPrimsMax; ++i) {
+        unsigned char* sub = list + kPrimVariantStep * i;
+        rows[count++] = reinterpret_cast<SPrims*>(sub);
+        if (sub[kPrimTextureByte] != 0xFF)
+            flags |= kGeomDrawSubPrimTexture;
+    }
+    return true;
+}
+
+// The strips record whose visibility byte selects a row for shadow instances: a strip prim's
+// own, a variant sub-prim's (kind 5) that of the boned strips it instances; null for others.
+const unsigned char* ShadowVisibilityRecord(const unsigned char* prim)
+{
+    uint16_t kind;
+    std::memcpy(&kind, prim + kPrimKind, 2);
+    if (IsStripKind(kind))
+        return prim;
+    if (kind != 5)
+        return nullptr;
+    uint32_t instanced;
+    std::memcpy(&instanced, prim + kPrimInstanced, 4);
+    uint32_t size = 0;
+    const unsigned char* record = PrimBlock(instanced, &size);
+    return record && size >= kPrimStripBytes && BlockField<uint16_t>(record, size, kPrimKind) == 1 ? record : nullptr;
+}
+
 bool IsPlayer(const ZGEOM* object)
 {
     if (!g_pGameData || !object)
@@ -193,9 +242,10 @@ bool ZOldDrawBase::GeomCreate(ZGeomDrawEntry* entry)
 
     SPrims* rows[kSubPrimsMax];
     uint32_t count = 0;
-    // Variant rows of boned prims are not read yet: such objects walk their chain like others.
-    const bool rigid = store && store->IsRigidBones(head);
-    uint32_t h = rigid ? PrimField<uint32_t>(head, kPrimNext) : head;
+    const bool variant =
+        link && link->m_MeshVariant != 0 && VariantRows(head, uint32_t(link->m_MeshVariant), rows, count, entry->m_nFlags16);
+    const bool rigid = !variant && store && store->IsRigidBones(head);
+    uint32_t h = variant ? 0 : rigid ? PrimField<uint32_t>(head, kPrimNext) : head;
     for (uint32_t steps = 0; h && steps < kPrimChainLimit && count < kSubPrimsMax;
          h = PrimField<uint32_t>(h, kPrimNext), ++steps) {
         uint32_t size = 0;
@@ -309,10 +359,8 @@ void ZOldDrawBase::AllocatePrimInstances(ZGeomDrawEntry* entry)
         SGeomSubPrim& row = entry->m_pSubPrims[i];
         if (row.m_pInstance || !row.m_pPrim)
             continue;
-        const auto* prim = reinterpret_cast<const unsigned char*>(row.m_pPrim);
-        uint16_t kind;
-        std::memcpy(&kind, prim + kPrimKind, 2);
-        if (!IsStripKind(kind) || !(prim[kPrimVisibility] & bit))
+        const unsigned char* prim = ShadowVisibilityRecord(reinterpret_cast<const unsigned char*>(row.m_pPrim));
+        if (!prim || !(prim[kPrimVisibility] & bit))
             continue;
         ZPrimInstDrawEntry* instance = m_pPrimInstances->AddEntry();
         if (!instance)

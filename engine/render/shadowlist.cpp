@@ -1,8 +1,10 @@
 #include "engine/render/shadowlist.h"
 
-#include "engine/actors/lnkobj.h"
+#include "engine/actors/ctrliklnkobj.h"
+#include "engine/actors/iklnkobj.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/foundation/shadowkernel.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zlight.h"
@@ -20,10 +22,21 @@
 
 namespace {
 
-// Casters are the boned bodies (link objects and what derives from them).
+// Casters are the IK bodies and what derives from them.
 bool IsCasterClass(const ZBaseGeom* record)
 {
-    return record && record->m_pGeom && record->m_pGeom->IsA<ZLNKOBJ>();
+    return record && record->m_pGeom && record->m_pGeom->IsA<ZIKLNKOBJ>();
+}
+
+// A light's caster: an IK body that casts shadows; with the shadow setting at 1, bodies a
+// controller drives cast none.
+bool IsLightCaster(const ZBaseGeom* record)
+{
+    if (!(record->m_lControl & ZBaseGeom::kControlCastShadow) || !IsCasterClass(record))
+        return false;
+    if (!g_pSysInterface || g_pSysInterface->m_lShadowDetail != 1 || !record->m_pGeom->IsA<ZCTRLIKLNKOBJ>())
+        return true;
+    return static_cast<const ZCTRLIKLNKOBJ*>(record->m_pGeom)->GetController() == 0;
 }
 
 float Dot(const float* a, const float* b)
@@ -195,8 +208,7 @@ void ZShadowListBuild::ProcessLight(CListUser* memberLists, ZBaseGeom* light)
         ZBaseGeom* m = members[i];
         if (!m)
             continue;
-        if ((m->m_lControl & ZBaseGeom::kControlCastShadow) && IsCasterClass(m) &&
-            m_lCasterCandidates < kCandidatesUsed && (!pyramid || CasterInPyramid(light, record, m)))
+        if (IsLightCaster(m) && m_lCasterCandidates < kCandidatesUsed && (!pyramid || CasterInPyramid(light, record, m)))
             m_ppCasters[m_lCasterCandidates++] = m;
         const uint32_t c = m->m_lControl;
         if ((c & ZBaseGeom::kControlInView) && (c & ZBaseGeom::kControlReceiveShadow) &&

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+struct ZMatrix;
 class ZGROUP;
 class ZEventBase;
 class ZCheckPointBuffer;
@@ -112,7 +113,8 @@ public:
     virtual bool HasOwnerDraw() { return false; }
     virtual void OwnerDraw(void*) {}
     virtual void CorrectOwnerDrawMatrix(float*, float*, ZGEOM*, int) {}
-    virtual void CorrectOwnerDrawPartMatrix(void*, ZGEOM*, void*) {}
+    // A part carried by a holder's bone may set its draw matrix (rotation and position) itself.
+    virtual void CorrectOwnerDrawPartMatrix(ZMatrix* /*matrix*/, ZGEOM* /*holder*/, int /*bone*/) {}
     virtual bool WantDrawBufferControl() { return false; }
     virtual void DrawUpdate() {}
     virtual bool DrawBufferViewUpdate(void*, void*) { return false; }

@@ -13,6 +13,31 @@ using namespace kvntest;
 
 namespace {
 
+// A part carried on a holder's bone that places itself: 100 units further along x, noting its
+// holder and bone.
+class SSelfPlacingPart : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008C3;   // a class number no other test uses
+    void CorrectOwnerDrawPartMatrix(ZMatrix* matrix, ZGEOM* holder, int bone) override
+    {
+        matrix->m_Pos[0] += 100.0f;
+        m_pHolder = holder;
+        m_iBone = bone;
+    }
+    ZGEOM* m_pHolder = nullptr;
+    int m_iBone = -1;
+};
+
+}  // namespace
+
+KVN_GEOM_CLASS_DEFINE(SSelfPlacingPart, SSelfPlacingPart::kClass, "ZSTDOBJ")
+
+namespace {
+
+const bool s_bPartRegistered = ZRegisterGeomClass<SSelfPlacingPart>();
+
 // A view that answers fixed figures for the draw ids it is given.
 class SFigureView : public ZOldViewBase {
 public:
@@ -278,6 +303,67 @@ TEST_F(DrawLights, AttachedGeomsFollowTheirBoneAndDeletedOnesDropOut)
     EXPECT_FLOAT_EQ(eh->m_Pos[0], 10);
     EXPECT_FLOAT_EQ(eh->m_Pos[1], 5);
     EXPECT_FLOAT_EQ(eh->m_Pos[2], 0);
+}
+
+TEST_F(DrawLights, TheSecondBoneSetPlacesTheMatrixEntriesOfAttachedGeoms)
+{
+    ASSERT_TRUE(s_bPartRegistered);
+    g_pGameData = &m_GameData;
+    ZLNKOBJ* link = Link("Player", 4);
+    m_GameData.m_apPlayers[0] = reinterpret_cast<ZPlayer*>(link);
+    const float at[3] = {10, 0, 0};
+    link->m_pBaseGeom->SetPos(at);
+    ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(link->m_pBaseGeom);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->Bones2(), nullptr) << "the player has a second bone set";
+    // Bone 1 rests at the origin in the first set and 20 units up in the second.
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    auto* second = static_cast<ZBone*>(e->Bones2());
+    std::memcpy(second[1].m_Mat, identity, sizeof identity);
+    second[1].m_Pos[1] = 20.0f;
+
+    // A group holding a part that places itself, and a plain geom; the view has given both
+    // matrix entries.
+    ZGROUP* group = Group(m_pRoot, "Held");
+    auto* part = static_cast<SSelfPlacingPart*>(group->CreateGeom("Part", SSelfPlacingPart::kClass, false));
+    ASSERT_NE(part, nullptr);
+    part->m_pBaseGeom->m_lPrim = Prim(0);
+    const float local[3] = {1, 0, 0};
+    part->m_pBaseGeom->SetPos(local);
+    STestGeom* plain = Plain("Plain", Prim(0));
+    ZGeomDrawEntry* ep = m_pDraw->OnGeomNotify(part->m_pBaseGeom);
+    ZGeomDrawEntry* eq = m_pDraw->OnGeomNotify(plain->m_pBaseGeom);
+    ASSERT_TRUE(ep && eq);
+    ep->m_pMatrixEntry = m_pDraw->m_pMatrices->AddEntry();
+    eq->m_pMatrixEntry = m_pDraw->m_pMatrices->AddEntry();
+    ZBoneModifyBase* modifier = LnkObjRender(link)->m_pBoneModifier;
+    const float offset[3] = {0, 5, 0};
+    ASSERT_TRUE(modifier->AddAttachment(group->GetRef(), 1, identity, offset));
+    ASSERT_TRUE(modifier->AddAttachment(plain->GetRef(), 1, identity, offset));
+
+    m_pDraw->UpdateMovingMatrices();
+    struct Case {
+        const char* what;
+        const float* pos;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"part", ep->m_Pos, 111, 5},                      // 10 + 1, then its own 100
+        {"part, second set", ep->m_pMatrixEntry->m_Pos, 111, 25},
+        {"plain", eq->m_Pos, 10, 5},
+        {"plain, second set", eq->m_pMatrixEntry->m_Pos, 10, 25},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(c.pos[0], c.x) << c.what;
+        EXPECT_FLOAT_EQ(c.pos[1], c.y) << c.what;
+        EXPECT_FLOAT_EQ(c.pos[2], 0) << c.what;
+    }
+    EXPECT_EQ(ep->m_pMatrixEntry->m_Mat[6], 1.0f);
+    EXPECT_EQ(part->m_pHolder, link);
+    EXPECT_EQ(part->m_iBone, 1);
+    m_pDraw->m_pMatrices->RemoveEntry(ep->m_pMatrixEntry);
+    m_pDraw->m_pMatrices->RemoveEntry(eq->m_pMatrixEntry);
+    ep->m_pMatrixEntry = eq->m_pMatrixEntry = nullptr;
 }
 
 }  // namespace

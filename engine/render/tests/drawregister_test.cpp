@@ -103,6 +103,58 @@ TEST_F(DrawRegister, SubPrimTablesFollowTheDrawablePrimsOfTheChain)
     EXPECT_EQ(s->m_nSubPrims, 1);
 }
 
+TEST_F(DrawRegister, AVariantTakesTheSubPrimsOfItsRowOfTheVariantTable)
+{
+    // The boned strips the sub-prims instance; their visibility byte selects shadow instances.
+    const uint32_t mesh = Prim(1, 144);
+    SetField<uint8_t>(mesh, 65, 0x40);
+    // Row 1: two sub-prims 32 bytes apart, the second with a texture; row 2 claims three but
+    // its block holds one whole sub-prim.
+    const uint32_t pair = Prim(5, 64);
+    SetField<uint16_t>(pair, 32 + 2, 5);
+    SetField<uint8_t>(pair, 32 + 12, 3);
+    for (uint32_t at : {0u, 32u})
+        SetField<uint32_t>(pair, at + 28, mesh);
+    const uint32_t cut = Prim(5, 40);
+    SetField<uint32_t>(cut, 28, mesh);
+    const uint32_t table = Prim(0, 24);
+    const uint32_t rows[6] = {0, 0, 2, pair, 3, cut};
+    std::memcpy(g_apPrimHandleToPointerTable[table], rows, sizeof rows);
+    const uint32_t head = Prim(1, 144, Prim(1, 144));
+    SetField<uint32_t>(head, 76, 3);
+    SetField<uint32_t>(head, 120, table);
+
+    struct Case {
+        int32_t variant;
+        std::vector<const unsigned char*> rows;
+        bool texture;
+    };
+    const unsigned char* p = PrimBlock(pair);
+    const Case cases[] = {
+        {1, {p, p + 32}, true},
+        {7, {PrimBlock(cut)}, false},   // capped at the last row
+        {0, {PrimBlock(head), PrimBlock(PrimField<uint32_t>(head, 8))}, false},   // the chain
+    };
+    for (const Case& c : cases) {
+        ZLNKOBJ* link = Link(("V" + std::to_string(c.variant)).c_str(), 2, head);
+        link->m_MeshVariant = c.variant;
+        link->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlCastShadow;
+        ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(link->m_pBaseGeom);
+        ASSERT_NE(e, nullptr) << c.variant;
+        ASSERT_EQ(e->m_nSubPrims, c.rows.size()) << c.variant;
+        for (size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(reinterpret_cast<const unsigned char*>(e->m_pSubPrims[i].m_pPrim), c.rows[i]) << c.variant;
+        EXPECT_EQ((e->m_nFlags16 & kGeomDrawSubPrimTexture) != 0, c.texture) << c.variant;
+        EXPECT_EQ(e->m_nBones, 2) << c.variant;
+        if (c.variant == 1) {
+            // Shadow instances: a sub-prim answers with the visibility of the strips it instances.
+            m_pDraw->AllocatePrimInstances(e);
+            EXPECT_NE(e->m_pSubPrims[0].m_pInstance, nullptr);
+            EXPECT_NE(e->m_pSubPrims[1].m_pInstance, nullptr);
+        }
+    }
+}
+
 TEST_F(DrawRegister, AChainOfMoreThan256DrawablePrimsKeepsTheFirst256)
 {
     const uint32_t head = Chain(0, 300);

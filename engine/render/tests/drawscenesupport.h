@@ -4,6 +4,7 @@
 // draw database counts its GeomCreate calls.
 #pragma once
 
+#include "engine/actors/iklnkobj.h"
 #include "engine/actors/lnkobj.h"
 #include "engine/actors/lnkobjrender.h"
 #include "engine/animphys/bonemodifier.h"
@@ -159,10 +160,11 @@ protected:
         return h;
     }
 
-    // A link object with `bones` bones and a bone modifier, under the root.
-    ZLNKOBJ* Link(const char* name, int bones, uint32_t prim = 0)
+    // A link object (or one of the class given) with `bones` bones and a bone modifier, under
+    // the root.
+    ZLNKOBJ* Link(const char* name, int bones, uint32_t prim = 0, unsigned classKey = ZLNKOBJ::m_OldClassInfo.m_lKey)
     {
-        auto* object = static_cast<ZLNKOBJ*>(m_pRoot->CreateGeom(name, ZLNKOBJ::m_OldClassInfo.m_lKey, false));
+        auto* object = static_cast<ZLNKOBJ*>(m_pRoot->CreateGeom(name, classKey, false));
         if (!prim)
             prim = Prim(1);
         object->m_pBaseGeom->m_lPrim = prim;

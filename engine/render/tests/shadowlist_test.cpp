@@ -1,6 +1,8 @@
 // Shadow lists and static shadow sampling: the packed list read back as written, the sets a
 // light makes in a small scene, and baked shadow blocks built by Python's struct against a
 // numpy model.
+#include "engine/actors/ctrliklnkobj.h"
+#include "engine/actors/iklnkobj.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/foundation/scratchpad.h"
 #include "engine/render/shadowlist.h"
@@ -139,9 +141,9 @@ TEST(ShadowList, AnEmptySetIsTakenBackAndTheCountStays)
 
 class ShadowScene : public DrawSceneTest {
 protected:
-    ZLNKOBJ* Caster(const char* name, const float* pos)
+    ZLNKOBJ* Caster(const char* name, const float* pos, unsigned classKey = ZIKLNKOBJ::m_OldClassInfo.m_lKey)
     {
-        ZLNKOBJ* c = Link(name, 2);
+        ZLNKOBJ* c = Link(name, 2, 0, classKey);
         Get(c->m_pBaseGeom)->SetPos(pos);
         const float size[3] = {10, 50, 10};
         Get(c->m_pBaseGeom)->SetSize(size);
@@ -205,6 +207,48 @@ TEST_F(ShadowScene, ALightsSetNamesItsCastersAndTheReceiversTheirShadowReaches)
     build.Init(g_Scratchpad, ZShadowListBuild::kArea);
     build.ProcessLight(m_pLights, light->m_pBaseGeom);
     EXPECT_EQ(build.SetCount(), 0u);
+}
+
+TEST_F(ShadowScene, CastersAreIkBodiesAndShadowSettingOneLeavesOutControlledOnes)
+{
+    const float lightAt[3] = {0, 500, 0};
+    STestLight* light = CastingLight(1, lightAt);
+    const float at[3] = {0, 100, 0};
+    ZLNKOBJ* link = Caster("Link", at, ZLNKOBJ::m_OldClassInfo.m_lKey);
+    ZLNKOBJ* ik = Caster("Ik", at);
+    ZLNKOBJ* driven = Caster("Driven", at, ZCTRLIKLNKOBJ::m_OldClassInfo.m_lKey);
+    const float floorAt[3] = {0, 0, 0};
+    const float floorSize[3] = {500, 1, 500};
+    STestGeom* floor = Receiver("Floor", floorAt, floorSize);
+    for (ZGEOM* g : std::initializer_list<ZGEOM*>{link, ik, driven, floor})
+        Reach(light, g);
+    const int32_t setting = m_pSys->m_lShadowDetail;
+    struct Case {
+        int32_t setting;
+        std::vector<ZLNKOBJ*> casters;
+    };
+    for (const Case& c : {Case{2, {ik, driven}}, Case{1, {ik}}}) {
+        m_pSys->m_lShadowDetail = c.setting;
+        ZShadowListBuild build(m_pDraw);
+        build.Init(g_Scratchpad, ZShadowListBuild::kArea);
+        build.ProcessLight(m_pLights, light->m_pBaseGeom);
+        build.Compile();
+        ZShadowListUser user;
+        user.Init(g_Scratchpad);
+        ASSERT_EQ(user.GetNumSets(), 1u) << c.setting;
+        const SShadowSetHeader* set = user.GetSetHeader();
+        std::vector<ZBaseGeom*> listed;
+        for (uint32_t i = 0; i < Get(set->m_lCasters); ++i) {
+            const SShadowCasterHeader* h = user.GetCasterHeader();
+            listed.push_back(Get(h->m_pCaster));
+            user.GetReceiverBase(Get(h->m_lReceivers));
+        }
+        std::vector<ZBaseGeom*> expected;
+        for (ZLNKOBJ* o : c.casters)
+            expected.push_back(o->m_pBaseGeom);
+        EXPECT_EQ(listed, expected) << "setting " << c.setting;
+    }
+    m_pSys->m_lShadowDetail = setting;
 }
 
 TEST_F(ShadowScene, APyramidLightDropsCastersOutsideItAndListlessLightsWriteNothing)
@@ -289,7 +333,7 @@ TEST_F(ShadowScene, EnvironmentSetsCastBonedBodiesOntoTheirRoomsUnderTheCharacte
 
     // A boned body under a dynamic group of the room; its bound centre 50 above its origin.
     ZGROUP* carrier = Group(room, "Carrier");
-    ZLNKOBJ* body = static_cast<ZLNKOBJ*>(carrier->CreateGeom("Body", ZLNKOBJ::m_OldClassInfo.m_lKey, false));
+    ZLNKOBJ* body = static_cast<ZLNKOBJ*>(carrier->CreateGeom("Body", ZIKLNKOBJ::m_OldClassInfo.m_lKey, false));
     ZBaseGeom* b = body->m_pBaseGeom;
     b->m_lPrim = Prim(1);
     m_pStore->m_Bones[b->m_lPrim] = 2;

@@ -30,7 +30,7 @@ TEST_F(DesktopDraw, TheShadowPassListsEachLightsCastersAndReceivers)
     const float lightAt[3] = {0, 500, 0};
     light->m_pBaseGeom->SetPos(lightAt);
     light->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlCastShadow;
-    ZLNKOBJ* caster = Link("Body", 2);
+    ZLNKOBJ* caster = Link("Body", 2, 0, ZIKLNKOBJ::m_OldClassInfo.m_lKey);
     const float casterAt[3] = {0, 100, 0};
     const float casterSize[3] = {10, 50, 10};
     caster->m_pBaseGeom->SetPos(casterAt);
