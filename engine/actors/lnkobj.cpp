@@ -6,6 +6,7 @@
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/itemtemplate.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/renderbasedll.h"
 #include "engine/scene/basegeom.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/zgroup.h"
+#include "game/player/tk3itemweapon.h"
 
 #include <SDL3/SDL_stdinc.h>
 
@@ -298,18 +300,28 @@ bool ZLNKOBJ::CalcShadowProjectPlane(float* plane, const float*, const float*)
 void ZLNKOBJ::PushState()
 {
     SetCutSequence(true);
+    ResetAllAnimBones();
 }
 
 void ZLNKOBJ::PopState()
 {
     SetCutSequence(false);
+    ResetAllAnimBones();
 }
 
+// Leaving a cut sequence tells the scene's main camera which object came back (its ref as data).
 void ZLNKOBJ::SetCutSequence(bool on)
 {
-    // The scene's named values do not exist yet, so the main camera is not told that the object
-    // left its cut sequence.
     m_bCutSequence = on;
+    if (on || !g_pEngineData)
+        return;
+    int camera = 0;
+    if (!g_pEngineData->GetSceneCom()->GetVal("MainCamera", &camera) || camera == 0)
+        return;
+    const unsigned short id = g_pEngineData->RegisterZMsg("MSG_LNKOBJOUTOFCUTSEQ", 0, nullptr, 0);
+    unsigned long self = GetRef();
+    if (id)
+        SendCommand(static_cast<unsigned long>(static_cast<uint32_t>(camera)), id, &self);
 }
 
 void ZLNKOBJ::MoveToMatPos(const float* matrix, const float* position)
@@ -333,15 +345,27 @@ ZGEOM* ZLNKOBJ::GetAttachedTo()
     return m_pAttachedTo;
 }
 
-bool ZLNKOBJ::WantViewPrimHideUnhideRequest()
+namespace {
+
+ZTK3ItemWeapon* WeaponAround(ZGEOM* parent)
 {
-    // Weapon items with a scope do not exist yet: no parent group asks for hiding.
-    return false;
+    return parent && parent->IsA<ZTK3ItemWeapon>() ? static_cast<ZTK3ItemWeapon*>(parent) : nullptr;
 }
 
-bool ZLNKOBJ::WantViewPrimHide(int, bool)
+}  // namespace
+
+// Only the parts of a weapon with a scope are hidden and shown per view; the weapon decides.
+bool ZLNKOBJ::WantViewPrimHideUnhideRequest()
 {
-    return false;
+    ZTK3ItemWeapon* weapon = WeaponAround(ParentGroup());
+    ZItemTemplate* itemTemplate = weapon ? weapon->GetItemTemplate() : nullptr;
+    return itemTemplate && itemTemplate->FindEvent("ZTK3WeaponScope") != nullptr;
+}
+
+bool ZLNKOBJ::WantViewPrimHide(int view, bool flag)
+{
+    ZTK3ItemWeapon* weapon = WeaponAround(ParentGroup());
+    return weapon && weapon->WantViewPrimHide(view, flag);
 }
 
 int ZLNKOBJ::GetBoneControl(int)

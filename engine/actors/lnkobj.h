@@ -113,6 +113,8 @@ public:
     // Called when a ragdoll lets go of the body; bodies that keep bones out of animation
     // put them back here.
     virtual void ResetInactiveBones() {}
+    // Puts bones kept out of animation back around cut sequences; the link object keeps none.
+    virtual void ResetAllAnimBones() {}
 
     // Animation layers.
     virtual void* GetAnim(const char*) { return nullptr; }
@@ -198,6 +200,9 @@ public:
     // Centre and half size of the box around bones 1 to n − 1 in model space; the object's own
     // centre and size when it has fewer than two bones.
     void GetBonesCenSize(float* centre, float* size) const;
+    // Hides or shows bone id `boneId` through the bone modifier (the draw collects the object
+    // again); answers whether it was hidden before, false without a modifier.
+    bool HideBone(uint32_t boneId, bool hide);
     void SetAnimCollectionProperty(const ZRTString& name);
     uint32_t PlayAnimSegment(int index, unsigned flags, float start, float end, float speed);
     uint32_t PlayAnimSegment(Animation::Header* header, unsigned flags, float start, float end, float speed);

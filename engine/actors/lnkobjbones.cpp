@@ -105,6 +105,11 @@ void ZLNKOBJ::GetBonesCenSize(float* centre, float* size) const
     std::memcpy(centre, box + 3, 12);
 }
 
+bool ZLNKOBJ::HideBone(uint32_t boneId, bool hide)
+{
+    return m_pBoneModify && m_pBoneModify->HideBone(this, boneId, hide);
+}
+
 void ZLNKOBJ::SetDefaultBones(const ZBone* bones, const SBoneDefinition* definitions)
 {
     const int count = NumActiveBones();

@@ -6,6 +6,7 @@
 #include "engine/foundation/serializer.h"
 #include "engine/objects/soundobject.h"
 #include "engine/render/primcontrol.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/sound/dllsound.h"
 
 #include <SDL3/SDL_log.h>
@@ -15,6 +16,12 @@ namespace {
 bool Failed(ISerializerStream& stream)
 {
     return !stream.IsSaving() && static_cast<IInputSerializerStream&>(stream).IsFailed();
+}
+
+// A bone modifier for a body loaded without one, made as class initialisation makes it.
+ZBoneModifyBase* NewBoneModifier(int bones)
+{
+    return g_pRenderDll ? g_pRenderDll->CreateBoneModifier(bones) : new ZBoneModifyBase(bones);
 }
 
 }  // namespace
@@ -55,7 +62,7 @@ void ZLNKOBJ::LoadSave(ISerializerStream& stream, bool save)
                 delete[] m_pPackedBones;
                 m_pPackedBones = new uint8_t[size_t(bones) * 4]();
                 if (!m_pBoneModify)
-                    m_pBoneModify = new ZBoneModifyBase(int(bones));
+                    m_pBoneModify = NewBoneModifier(int(bones));
                 m_pBoneModify->m_iBoneCount = int(bones);
             }
             stream.ExchangeArray("Bones", m_pPackedBones, bones * 4u);
@@ -80,8 +87,9 @@ void ZLNKOBJ::LoadSave(ISerializerStream& stream, bool save)
     bool noModifier = m_pBoneModify == nullptr;
     stream.Exchange("isNull", noModifier);
     if (!noModifier && !Failed(stream)) {
+        // The saved modifier keeps the body's own bone count: the skeleton's.
         if (!save && !m_pBoneModify)
-            m_pBoneModify = new ZBoneModifyBase(NumActiveBones());
+            m_pBoneModify = NewBoneModifier(primBones);
         if (!m_pBoneModify->LoadSave(stream, save))
             return;
     }

@@ -119,14 +119,17 @@ bool ZSNDOBJ::Start(float fadeIn)
 {
     if (!m_pBaseGeom || (m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive) || !m_bActivated)
         return false;
+    uint8_t limiter = 0;
+    if (!LimitersAllowStart(limiter))
+        return false;
     if (!Module()) {
         Delete();
         return false;
     }
-    if (!LimitersAllowStart())
-        return false;
     ZSoundObject* sound = GetSoundObject();
     if (sound && !sound->IsPlaying() && sound->m_iOrigSoundIdx) {
+        if ((limiter & 1) && sound->m_pControllers)
+            sound->m_pControllers->SetEnabled(true);
         float matrix[9];
         float position[3];
         m_pBaseGeom->GetMatPos(matrix, position);
@@ -142,13 +145,17 @@ bool ZSNDOBJ::Start(float fadeIn)
             sound->SetFadeIn(fadeIn, 0.0f, 1.0f);
     }
     m_bPlaying = true;
-    if (ZSoundObject* playing = GetSoundObject())
+    if (ZSoundObject* playing = GetSoundObject()) {
         playing->m_lFlags |= ZSoundObject::kByGeom;
+        if ((limiter & 1) && !(playing->m_lFlags & ZSoundObject::kLooping))
+            playing->m_fFadeVolume = 1.0f;
+    }
     return true;
 }
 
-// Every frame-updating "SoundLimiterFade" of the geom must allow the listener's place.
-bool ZSNDOBJ::LimitersAllowStart()
+// Every frame-updating "SoundLimiterFade" of the geom must allow the listener's place; the
+// external-start flag of the last one that allowed it is handed back (0 without limiters).
+bool ZSNDOBJ::LimitersAllowStart(uint8_t& flag)
 {
     ZEventBase* events[32];
     const unsigned count = CollectEvents(events, 32);
@@ -156,8 +163,10 @@ bool ZSNDOBJ::LimitersAllowStart()
         const char* name = events[i]->EventName();
         if (!name || std::strcmp(name, "SoundLimiterFade") != 0 || !(events[i]->m_lEventFlags & ZEventBase::kFrameUpdate))
             continue;
-        if (!static_cast<ZSoundLimiterFade*>(events[i])->CanPlayInRoom_Quick())
+        auto* limiter = static_cast<ZSoundLimiterFade*>(events[i]);
+        if (!limiter->CanPlayInRoom_Quick())
             return false;
+        flag = limiter->m_bExternalStart ? 1 : 0;
     }
     return true;
 }

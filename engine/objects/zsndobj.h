@@ -2,7 +2,8 @@
 // it when the scene starts or when it is activated, stops it with an optional fade, answers the
 // sound messages of scripts and events, and keeps the record's position in step with its own.
 // A start is refused while one of its "SoundLimiterFade" events does not allow the listener's
-// place.
+// place; an allowing limiter that leaves the start to others (its external-start flag) has the
+// geom enable the sound's controllers and play a one-shot at full volume.
 #pragma once
 
 #include "engine/scene/zstdobj.h"
@@ -32,7 +33,7 @@ public:
     bool Start(float fadeIn);
     bool Stop(float fadeOut);
     bool AttachToDefaultRoom(bool force);
-    bool LimitersAllowStart();
+    bool LimitersAllowStart(uint8_t& flag);
     void SetNewParent(unsigned long ref);
     ZSoundObject* GetSoundObject() const;
     void Free();

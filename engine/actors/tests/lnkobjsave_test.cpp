@@ -140,4 +140,23 @@ TEST_F(LinkSave, ACountOfAnotherSkeletonWithoutAPoseIsReported)
     EXPECT_EQ(other->m_fPelvisBoneOffset, 2.5f);
 }
 
+// A saved bone modifier loaded into a body that has none gets the body's skeleton: the body keeps
+// all its bones and the rest of the record follows.
+TEST_F(LinkSave, ABoneModifierLoadedIntoABodyWithoutOneTakesItsSkeleton)
+{
+    kvntest::STestLink* body = Body(7, "four");
+    ASSERT_NE(body, nullptr);
+    delete[] body->m_pPackedBones;
+    body->m_pPackedBones = nullptr;
+    body->m_fPelvisBoneOffset = 1.5f;
+    const std::string saved = Save(body);
+    kvntest::STestLink* other = Body(7, "again");
+    ASSERT_NE(other, nullptr);
+    other->CloseObjMatBone();
+    ASSERT_TRUE(kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) { other->LoadSave(s, false); }));
+    ASSERT_NE(other->m_pBoneModify, nullptr);
+    EXPECT_EQ(other->NumActiveBones(), 4);
+    EXPECT_EQ(other->m_fPelvisBoneOffset, 1.5f);
+}
+
 }  // namespace

@@ -5,17 +5,59 @@
 #include "engine/animphys/animcallbackids.h"
 #include "engine/animphys/bonemodifier.h"
 #include "engine/scene/chunkfile.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/scene/baseconrout.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomproperty.h"
+#include "game/player/tk3itemweapon.h"
 #include "tests/support/testsupport.h"
 
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+// A weapon hiding its parts in view 2 only, and a camera that keeps the last message it heard.
+class SViewWeapon : public ZTK3ItemWeapon {
+public:
+    using ZTK3ItemWeapon::ZTK3ItemWeapon;
+    KVN_GEOM_CLASS_IDENTITY()
+    bool WantViewPrimHide(int view, bool) override { return view == 2; }
+    static constexpr unsigned kClass = 0x2007C9;   // a class number no other test uses
+};
+
+class SHeardCamera : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        ++m_iHeard;
+        m_nId = id;
+        m_rData = data ? *static_cast<unsigned long*>(data) : 0;
+        return 0;
+    }
+    int m_iHeard = 0;
+    unsigned short m_nId = 0;
+    unsigned long m_rData = 0;
+    static constexpr unsigned kClass = 0x2007CF;   // a class number no other test uses
+};
+
+// Stands for the weapon templates' scope event: only its name is looked at.
+class SScopeEvent : public kvntest::STestRoutine {};
+
+}  // namespace
+
 KVN_GEOM_CLASS_DEFINE(kvntest::STestLink, kvntest::STestLink::kClass, "ZLNKOBJ")
+KVN_GEOM_CLASS_DEFINE(SViewWeapon, SViewWeapon::kClass, "ZTK3ItemWeapon")
+KVN_GEOM_CLASS_DEFINE(SHeardCamera, SHeardCamera::kClass, "ZSTDOBJ")
 
 namespace {
 
 const bool s_bLinkRegistered = ZRegisterGeomClass<kvntest::STestLink>();
+const bool s_bWeaponRegistered = ZRegisterGeomClass<SViewWeapon>();
+const bool s_bCameraRegistered = ZRegisterGeomClass<SHeardCamera>();
+ZRoutineRegistration<SScopeEvent> s_ScopeRegistration("ZGEOM_ZTK3WeaponScope", "ZTK3WeaponScope", "ZGEOM", 0);
 
 class LinkSkeleton : public kvntest::LinkTest {};
 
@@ -234,6 +276,65 @@ TEST(LinkVariations, ChunksWhoseNameAndDataLieInside)
             EXPECT_EQ(size, 0u);
         }
     }
+}
+
+// Hidden bones live in the bone modifier, by bone id.
+TEST_F(LinkSkeleton, HidingABoneGoesToTheBoneModifier)
+{
+    Chain(7, 3);
+    kvntest::STestLink* body = Body(7);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->m_pBoneModify, nullptr);
+    EXPECT_FALSE(body->HideBone(2, true));
+    EXPECT_TRUE(body->m_pBoneModify->IsBoneHidden(2));
+    EXPECT_TRUE(body->HideBone(2, false));
+    EXPECT_FALSE(body->m_pBoneModify->IsBoneHidden(2));
+    body->CloseObjMatBone();
+    EXPECT_FALSE(body->HideBone(2, true));
+}
+
+// A link object inside a weapon asks for per-view hiding only when the weapon's template has a
+// scope, and then hides where the weapon says; elsewhere it never asks and never hides.
+TEST_F(LinkSkeleton, OnlyAScopedWeaponsPartsAskForViewHiding)
+{
+    auto* rifle = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Rifle", ZItemTemplate::m_OldClassInfo.m_lKey, false));
+    rifle->m_pBaseGeom->MakeInactive();
+    auto* gun = static_cast<SViewWeapon*>(m_pRoot->CreateGeom("Gun", SViewWeapon::kClass, false));
+    gun->SetItemTemplate(rifle->GetRef());
+    auto* part = static_cast<kvntest::STestLink*>(gun->CreateGeom("Sight", kvntest::STestLink::kClass, false));
+    auto* loose = static_cast<kvntest::STestLink*>(Group(m_pRoot, "Rack")->CreateGeom("Spare", kvntest::STestLink::kClass, false));
+
+    EXPECT_FALSE(part->WantViewPrimHideUnhideRequest()) << "no scope on the template";
+    EXPECT_TRUE(part->WantViewPrimHide(2, false));
+    EXPECT_FALSE(part->WantViewPrimHide(1, false));
+    ASSERT_NE(rifle->AddEvent("ZTK3WeaponScope"), nullptr);
+    EXPECT_TRUE(part->WantViewPrimHideUnhideRequest());
+    EXPECT_FALSE(loose->WantViewPrimHideUnhideRequest());
+    EXPECT_FALSE(loose->WantViewPrimHide(2, false));
+    EXPECT_FALSE(part->WantViewPrimHideMirrors(2));
+}
+
+// Leaving a cut sequence sends "MSG_LNKOBJOUTOFCUTSEQ" with the object's ref to the scene's main
+// camera; entering one, or leaving without a main camera, tells nobody.
+TEST_F(LinkSkeleton, LeavingACutSequenceTellsTheMainCamera)
+{
+    Chain(7, 2);
+    kvntest::STestLink* body = Body(7);
+    ASSERT_NE(body, nullptr);
+    auto* camera = static_cast<SHeardCamera*>(m_pRoot->CreateGeom("Cam", SHeardCamera::kClass, false));
+    body->PushState();
+    EXPECT_TRUE(body->m_bCutSequence);
+    body->PopState();
+    EXPECT_FALSE(body->m_bCutSequence);
+    EXPECT_EQ(camera->m_iHeard, 0);
+
+    g_pEngineData->GetSceneCom()->SetVal("MainCamera", int(camera->GetRef()), eCOMTypeRef);
+    body->PushState();
+    EXPECT_EQ(camera->m_iHeard, 0);
+    body->PopState();
+    EXPECT_EQ(camera->m_iHeard, 1);
+    EXPECT_EQ(camera->m_nId, g_pEngineData->RegisterZMsg("MSG_LNKOBJOUTOFCUTSEQ", 0, nullptr, 0));
+    EXPECT_EQ(camera->m_rData, body->GetRef());
 }
 
 }  // namespace

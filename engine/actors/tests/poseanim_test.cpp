@@ -2,8 +2,8 @@
 #include "engine/actors/poseanim.h"
 #include "engine/actors/tests/lnkobjtestsupport.h"
 
+#include "engine/animphys/tests/animtestsupport.h"
 #include "tests/support/testsupport.h"
-
 
 #include <sstream>
 
@@ -103,6 +103,50 @@ TEST_F(PoseAnim, DataStaysInsideItsBlock)
     std::vector<uint8_t> counted = PoseData({{5, {{0, 1}}}});
     counted[8] = 3;
     EXPECT_EQ(Make(counted), nullptr);
+}
+
+// The kit's StartAnimScene carries pose data in its animation file's meta-key block: read from
+// the loaded block, its tracks weigh as the plain model says.
+TEST_F(PoseAnim, TheKitScenesPoseDataReadsFromTheMetaKeyBlock)
+{
+    kvntest::TempDir dir;
+    const std::string script = kvntest::FixturePath("scenekit/startanimscene.py");
+    kvntest::SProcessResult made = kvntest::RunPython({script, "scene", dir.path()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<float> times = {0.0f, 0.13f, 0.37f, 0.61f, 0.9f, 1.3f, 2.5f};
+    std::vector<std::string> args = {script, "pose"};
+    for (float t : times)
+        args.push_back(std::to_string(double(t)));
+    kvntest::SProcessResult model = kvntest::RunPython(args);
+    ASSERT_EQ(model.exitCode, 0) << model.err;
+
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(dir / "SCENES/STARTANIMSCENE/StartAnimScene.anm"));
+    ASSERT_NE(anm.m_Manager.m_pMetaKeys, nullptr);
+    Animation::Manager* before = Animation::manager;
+    Animation::manager = &anm.m_Manager;
+    std::istringstream lines(model.out);
+    std::string word;
+    int offset = -1, expression = -1;
+    ASSERT_TRUE(lines >> word >> offset >> word >> expression) << model.out;
+    ZPoseAnim* anim = ZPoseAnim::Create(anm.m_Manager.m_pMetaKeys + offset);
+    Animation::manager = before;
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->GetExpressionID(), expression - 100);
+    int track = 0;
+    for (; lines >> word; ++track) {
+        int pose = -1;
+        ASSERT_TRUE(lines >> pose);
+        ASSERT_LT(track, int(anim->m_cTrackCount));
+        EXPECT_EQ(anim->GetPoseName(track), pose) << track;
+        for (float t : times) {
+            double expected = 0.0;
+            ASSERT_TRUE(lines >> expected);
+            EXPECT_NEAR(anim->m_pTracks[track].GetWeight(t), expected, 1e-5) << track << " at " << t;
+        }
+    }
+    EXPECT_EQ(track, int(anim->m_cTrackCount));
+    delete anim;
 }
 
 class LinkPose : public kvntest::LinkTest {};

@@ -163,6 +163,37 @@ TEST_F(SoundLimiters, ZeroFadeTimesSwitchWithinOneFrame)
     EXPECT_FLOAT_EQ(sound->m_fVolume, 1.0f);
 }
 
+// The emitter's start asks its limiters first: a refusal leaves even an emitter without a sound
+// module in place, and the external-start flag of an allowing limiter brings a playing one-shot
+// back to full volume.
+TEST_F(SoundLimiters, TheEmittersStartAsksItsLimitersFirst)
+{
+    for (const bool external : {false, true}) {
+        SCOPED_TRACE(external ? "external start" : "own start");
+        ZSNDOBJ* emitter = Emitter("sound_a");   // one-shot
+        ASSERT_NE(Attach<ZSoundLimiterFade>(emitter, "SoundLimiterFade", [&](ZSoundLimiterFade& e) {
+                      e.m_pPlayIn = List({m_pA});
+                      e.m_bExternalStart = external;
+                  }),
+                  nullptr);
+        m_pSound->m_pRoom = m_pA;
+        ASSERT_TRUE(emitter->Start(0.0f));
+        ZSoundObject* sound = emitter->GetSoundObject();
+        ASSERT_NE(sound, nullptr);
+        ASSERT_TRUE(sound->IsPlaying());
+        sound->m_fFadeVolume = 0.3f;
+        EXPECT_TRUE(emitter->Start(0.0f));
+        EXPECT_FLOAT_EQ(sound->m_fFadeVolume, external ? 1.0f : 0.3f);
+
+        m_pSound->m_pRoom = m_pB;
+        const unsigned long ref = emitter->GetRef();
+        m_pSys->m_pSoundModule = nullptr;
+        EXPECT_FALSE(emitter->Start(0.0f));
+        m_pSys->m_pSoundModule = m_pSound;
+        EXPECT_EQ(ZGEOM::RefToPtr(ref), emitter) << "refused before the missing module is seen";
+    }
+}
+
 struct SNoHook : SSoundStartHook {
     void Call(ZSoundObject&) override {}
 };
