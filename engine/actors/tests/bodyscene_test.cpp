@@ -1,9 +1,11 @@
 // The kit's BodyScene loaded by the scene loader: the IK, controllable and hands bodies read
 // their property lists to the end (the marker after them gets its own values), draw their
-// human skeleton and join the scene's tracking list; a saved game of them restores and saves
-// to the same bytes, and brings back the class-wide damage multipliers, which the engine's
-// restart for a scene change puts back to their start values.
+// human skeleton, whose bones their IK queries answer unturned at their bind places, and join
+// the scene's tracking list; a saved game of them restores and saves to the same bytes, and
+// brings back the class-wide damage multipliers, which the engine's restart for a scene change
+// puts back to their start values.
 #include "engine/actors/lnkwhands.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/zdummy.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/listgroup.h"
@@ -80,6 +82,29 @@ TEST_F(BodyScene, TheBodiesReadTheirPropertiesToTheEndAndJoinTheTrackingList)
     EXPECT_NE(tracked->FindEvent("SelectNotify"), nullptr);
     EXPECT_NE(tracked->FindEvent("CheckVisible"), nullptr);
     EXPECT_NE(tracked->FindEvent("ActionController"), nullptr);
+}
+
+// A resting body answers its bind bones through the skeleton's conversion matrices: every bone
+// of the kit's unturned skeleton comes back unturned at its own place.
+TEST_F(BodyScene, EveryBoneOfARestingBodyComesBackUnturnedAtItsBindPlace)
+{
+    const float places[8][3] = {{0, 0, 0},    {0, 95, 0},  {0, 150, 0},   {0, 170, 0},
+                                {-15, 0, 10}, {15, 0, 10}, {-35, 100, 0}, {35, 100, 0}};
+    float identity[9];
+    mreset(identity);
+    for (const char* path : kBodies) {
+        auto* body = Find<ZIKLNKOBJ>(path);
+        ASSERT_NE(body, nullptr) << path;
+        for (int bone = 0; bone < 8; ++bone) {
+            float matrix[9];
+            float position[3];
+            ASSERT_TRUE(body->GetIKBoneMatPos(bone, matrix, position)) << path << " bone " << bone;
+            for (int k = 0; k < 9; ++k)
+                EXPECT_NEAR(matrix[k], identity[k], 1e-6f) << path << " bone " << bone << " element " << k;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(position[k], places[bone][k], 1e-4f) << path << " bone " << bone << " axis " << k;
+        }
+    }
 }
 
 TEST_F(BodyScene, ASavedGameOfTheBodiesRestoresAndSavesTheSameBytes)
