@@ -50,9 +50,10 @@ void ZActor::UpdatePosition()
         return;
     const float dt = FrameDelta();
     OntoTracker(*this);
-    // Banking is off: only the look-at weight fades here (the lean offsets stay zero).
+    // Banking is off: the look-at weight fades and the lean stays zero.
     const float look = m_AnimModel.m_fLookWeight - dt;
     m_AnimModel.m_fLookWeight = look > 0.0f ? look : 0.0f;
+    FadeOutBanking(dt);
     m_LocoFlags &= ~kLocoRan;
 
     if (g_PerformFullUpdate) {
