@@ -189,6 +189,25 @@ SWalkScene& Scene()
     return *s_pScene;
 }
 
+// The two halves of an iteration, kept apart so that a profiler can tell them by name.
+[[gnu::noinline]] double OffScreenFrames(SWalkScene& scene)
+{
+    double seconds = 0.0;
+    scene.Show(false);
+    for (int f = 0; f < kFramesPerMode; ++f)
+        seconds += scene.Frame();
+    return seconds;
+}
+
+[[gnu::noinline]] double OnScreenFrames(SWalkScene& scene)
+{
+    double seconds = 0.0;
+    scene.Show(true);
+    for (int f = 0; f < kFramesPerMode; ++f)
+        seconds += scene.Frame();
+    return seconds;
+}
+
 void BM_WalkingActorsFrame(benchmark::State& state)
 {
     SWalkScene& scene = Scene();
@@ -200,13 +219,8 @@ void BM_WalkingActorsFrame(benchmark::State& state)
     double off = 0.0, on = 0.0;
     int moving = 0;
     for (auto _ : state) {
-        double a = 0.0, b = 0.0;
-        scene.Show(false);
-        for (int f = 0; f < kFramesPerMode; ++f)
-            a += scene.Frame();
-        scene.Show(true);
-        for (int f = 0; f < kFramesPerMode; ++f)
-            b += scene.Frame();
+        const double a = OffScreenFrames(scene);
+        const double b = OnScreenFrames(scene);
         for (ZActor* actor : scene.m_Actors)
             moving += actor->m_pBoid->m_ActualSpeed > 0.0f;
         off += a;

@@ -21,15 +21,20 @@ float FrameDelta()
     return g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
 }
 
-// The actor's x and z onto the boid's tracker, its height kept.
+// The actor's x and z onto the boid's tracker, its height kept. A body already there is left
+// alone: most actors stand still most frames, and placing the body again only costs the trip
+// through its group's transform.
 void OntoTracker(ZActor& actor)
 {
     if (!actor.m_pBoid)
         return;
     float at[3];
     actor.GetActorWorldPosition(at);
-    at[0] = actor.m_pBoid->m_Tracker[0];
-    at[2] = actor.m_pBoid->m_Tracker[2];
+    const float* tracker = actor.m_pBoid->m_Tracker;
+    if (at[0] == tracker[0] && at[2] == tracker[2])
+        return;
+    at[0] = tracker[0];
+    at[2] = tracker[2];
     actor.SetActorWorldPosition(at);
 }
 
@@ -50,15 +55,16 @@ void ZActor::UpdatePosition()
         return;
     const float dt = FrameDelta();
     OntoTracker(*this);
-    // Banking is off: only the look-at weight fades here (the lean offsets stay zero).
+    // Banking is off: the look-at weight fades and the lean stays zero.
     const float look = m_AnimModel.m_fLookWeight - dt;
     m_AnimModel.m_fLookWeight = look > 0.0f ? look : 0.0f;
+    FadeOutBanking(dt);
     m_LocoFlags &= ~kLocoRan;
 
     if (g_PerformFullUpdate) {
         if (!HasPath())
             return;
-        OntoTracker(*this);
+        // The body already stands on the tracker: nothing has moved either since above.
         RefreshActions(*this);
         CheckForPathProgramSwitch();
         if (m_Mask1 & kMaskCancelWhenPossible)

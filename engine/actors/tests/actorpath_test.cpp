@@ -307,6 +307,42 @@ TEST_F(ActorPath, ARequestHandsTheFirstRunToFollowPath)
 // SetPathNotify on a path 1000 long: a positive distance counts from the start, a negative one
 // back from the end, and one beyond the length fires with the request. "PATHREQUEST" 1 comes
 // once below 150 left, "PATHFINISHED" 0 once at 0.5 left, a second RemovePath sends nothing.
+// Every position step, also on a skipped off-screen frame without a path: the body onto its
+// tracker (its height kept), the look faded by the frame time and the lean held at zero.
+TEST_F(ActorPath, ThePositionStepPlacesTheBodyFadesTheLookAndKeepsTheLeanZero)
+{
+    kvntest::STestActor* actor = Walker();
+    ASSERT_NE(actor, nullptr);
+    m_pSys->m_fDeltaFrameTime = 0.04f;
+    Animation::Model& model = actor->m_AnimModel;
+    for (const bool skipped : {true, false}) {
+        SCOPED_TRACE(skipped ? "skipped frame" : "full frame");
+        ZActor::g_PerformFullUpdate = skipped;
+        float was[3];
+        actor->GetActorWorldPosition(was);
+        ZHumanBoid* boid = actor->m_pBoid;
+        boid->m_kPosition[0] = boid->m_Tracker[0] = was[0] + 30.0f;
+        boid->m_kPosition[2] = boid->m_Tracker[2] = was[2] - 20.0f;
+        boid->m_Tracker[1] = was[1] + 50.0f;
+        model.m_fLookWeight = 0.5f;
+        model.m_vTurn[0] = 0.4f;
+        model.m_vTurn[2] = -0.3f;
+        actor->m_fCurrentBank = 0.2f;
+        actor->UpdatePosition();
+        float at[3];
+        actor->GetActorWorldPosition(at);
+        EXPECT_FLOAT_EQ(at[0], was[0] + 30.0f);
+        EXPECT_FLOAT_EQ(at[2], was[2] - 20.0f);
+        if (skipped)
+            EXPECT_FLOAT_EQ(at[1], was[1]);
+        EXPECT_FLOAT_EQ(model.m_fLookWeight, 0.46f);
+        EXPECT_EQ(model.m_vTurn[0], 0.0f);
+        EXPECT_EQ(model.m_vTurn[2], 0.0f);
+        EXPECT_EQ(actor->m_fCurrentBank, 0.0f);
+    }
+    ZActor::g_PerformFullUpdate = false;
+}
+
 TEST_F(ActorPath, NoticesAndArrivalComeOncePerPath)
 {
     const struct {
