@@ -165,6 +165,9 @@ TEST(ScriptImport, WithoutScriptsTheValuesAreReadAndNoInstanceIsMade)
             EXPECT_EQ(script->m_lEventFlags & ZEventBase::kFrameUpdate, 0u) << name;
             EXPECT_EQ(script->m_eStatus, status) << name;
             EXPECT_EQ(geom->FindEvent("ScriptC"), script) << name;
+            // Its first scheduled run finds no script and takes the event away.
+            script->SchedUpdate();
+            EXPECT_EQ(script->m_eStatus, ZEventBase::eStatusDeleted) << name;
         }
         kvntest::DeleteLoadedScene(db);
     }
