@@ -65,6 +65,10 @@ struct SScriptBenchScene {
         KvProto::g_iNotes = 0;
     }
 
+    // Kept apart (not inlined) so that a profile tells the two halves.
+    [[gnu::noinline]] static void WorkingFrame(std::vector<ZScriptC*>& scripts) { Frame(scripts, KvProto::kCall); }
+    [[gnu::noinline]] static void IdleFrame(std::vector<ZScriptC*>& scripts) { Frame(scripts, KvProto::kSleep); }
+
     std::vector<ZScriptC*> m_Working;
     std::vector<ZScriptC*> m_Idle;
 };
@@ -81,12 +85,12 @@ void BM_ScriptRuntimeFrame(benchmark::State& state)
     double ours = 0, reference = 0;
     for (auto _ : state) {
         auto start = ScriptBenchClock::now();
-        SScriptBenchScene::Frame(scene.m_Working, KvProto::kCall);
+        SScriptBenchScene::WorkingFrame(scene.m_Working);
         double t = std::chrono::duration<double>(ScriptBenchClock::now() - start).count();
         state.SetIterationTime(t);
         ours += t;
         start = ScriptBenchClock::now();
-        SScriptBenchScene::Frame(scene.m_Idle, KvProto::kSleep);
+        SScriptBenchScene::IdleFrame(scene.m_Idle);
         reference += std::chrono::duration<double>(ScriptBenchClock::now() - start).count();
     }
     state.counters["ratio"] = ours / reference;

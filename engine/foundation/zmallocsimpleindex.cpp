@@ -18,6 +18,7 @@ void ZMallocSimpleIndex::Clear()
     std::memset(m_pBits, 0, sizeof(uint64_t) * kBuckets * m_lWords);
     std::memset(m_aCounts, 0, sizeof m_aCounts);
     std::memset(m_aUsed, 0, sizeof m_aUsed);
+    std::memset(m_aWordsUsed, 0, sizeof m_aWordsUsed);
 }
 
 void ZMallocSimpleIndex::Insert(uint32_t slot, uint64_t key)
@@ -29,6 +30,8 @@ void ZMallocSimpleIndex::Insert(uint32_t slot, uint64_t key)
     if (InBucket(key)) {
         uint32_t b = static_cast<uint32_t>(key / 8);
         Bucket(b)[slot / 64] |= uint64_t{1} << (slot % 64);
+        if (m_lWords <= 64)
+            m_aWordsUsed[b] |= uint64_t{1} << (slot / 64);
         if (m_aCounts[b]++ == 0)
             m_aUsed[b / 64] |= uint64_t{1} << (b % 64);
         return;
@@ -46,6 +49,8 @@ void ZMallocSimpleIndex::Erase(uint32_t slot)
         if (!(word & bit))
             ZFatalTrap("script heap: free range %u missing from its index", slot);
         word &= ~bit;
+        if (!word && m_lWords <= 64)
+            m_aWordsUsed[b] &= ~(uint64_t{1} << (slot / 64));
         if (--m_aCounts[b] == 0)
             m_aUsed[b / 64] &= ~(uint64_t{1} << (b % 64));
         return;
@@ -60,6 +65,16 @@ uint32_t ZMallocSimpleIndex::FirstInBucket(uint32_t bucket, uint32_t slot) const
     if (w >= m_lWords)
         return kNone;
     uint64_t word = words[w] & (~uint64_t{0} << (slot % 64));
+    if (word)
+        return w * 64 + static_cast<uint32_t>(std::countr_zero(word));
+    if (m_lWords <= 64) {
+        // The next word holding a slot, from the bucket's word bits.
+        uint64_t later = w + 1 < 64 ? m_aWordsUsed[bucket] & (~uint64_t{0} << (w + 1)) : 0;
+        if (!later)
+            return kNone;
+        w = static_cast<uint32_t>(std::countr_zero(later));
+        return w * 64 + static_cast<uint32_t>(std::countr_zero(words[w]));
+    }
     for (;;) {
         if (word)
             return w * 64 + static_cast<uint32_t>(std::countr_zero(word));

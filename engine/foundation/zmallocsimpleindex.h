@@ -70,4 +70,7 @@ private:
     // Slots per bucket, and which buckets hold any.
     uint32_t m_aCounts[kBuckets] = {};
     uint64_t m_aUsed[kBuckets / 64] = {};
+    // Per bucket, which of its words hold a slot (tables of up to 64 words, 4096 slots; larger
+    // ones walk the words).
+    uint64_t m_aWordsUsed[kBuckets] = {};
 };

@@ -310,6 +310,9 @@ public:
     bool m_bPaused = false;
     bool m_bFreezeUpdates = false;
     uint8_t m_bMovie = 0;  // a movie plays: the sound module gets no per-frame update
+    // The engine runs without scripts: script events read their property values and discard
+    // them, make no instance and bind no thread. Nothing in the engine sets it.
+    uint8_t m_bNoScripts = 0;
     uint8_t* m_pRoomColiTree = nullptr;
     uint8_t* m_pRoomInsideTree = nullptr;
     bool m_bRunTime = false;

@@ -1,5 +1,6 @@
 // ZScriptC: instances, threads, the scheduled run and message delivery.
 #include "engine/foundation/sysinterface.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/scheduledevent.h"
@@ -407,6 +408,12 @@ _ScriptState* ZScriptC::GetRootScriptState() const
 void ZScriptC::Init2()
 {
     ForgetImportTexts();
+    // Without scripts the event only stops its frame update; its first scheduled run, which
+    // finds no script, takes it away.
+    if (g_pEngineData && g_pEngineData->m_bNoScripts) {
+        DeactivateFrameUpdate();
+        return;
+    }
     if (!m_pInfo) {
         DeactivateFrameUpdate();
         DeactivateScheduleUpdate();

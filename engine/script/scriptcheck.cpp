@@ -383,8 +383,10 @@ void ScriptCheckFrame(const ScriptFrame* frame, uint32_t needed, const uint8_t* 
         return;
     const _FUNCTIONCONTROLLER* function = frame->m_pFunction;
     const uint32_t size = ScriptHeapBlockSize(frame);
-    const _FUNCTIONCONTROLLER* caller =
-        frame->m_pCaller && Plausible(frame->m_pCaller) ? frame->m_pCaller->m_pFunction : nullptr;
+    // The caller's function is only named in a report: looked up then.
+    auto caller = [frame]() -> const _FUNCTIONCONTROLLER* {
+        return frame->m_pCaller && Plausible(frame->m_pCaller) ? frame->m_pCaller->m_pFunction : nullptr;
+    };
     if (function && function != g_pForkStateFree && !Code(function)) {
         char words[12 * 9 + 1] = "";
         const uint32_t count = size / 4 < 12 ? size / 4 : 12;
@@ -395,7 +397,7 @@ void ScriptCheckFrame(const ScriptFrame* frame, uint32_t needed, const uint8_t* 
         }
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Scripts: frame %p of %u bytes holds controller %p (caller +0x%lx, script %s):%s",
                      static_cast<const void*>(frame), size, static_cast<const void*>(function),
-                     static_cast<unsigned long>(ImagePosition(caller)), ScriptRunningName(), words);
+                     static_cast<unsigned long>(ImagePosition(caller())), ScriptRunningName(), words);
         return;
     }
     if (!function || size >= needed)
@@ -410,7 +412,7 @@ void ScriptCheckFrame(const ScriptFrame* frame, uint32_t needed, const uint8_t* 
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
                  "Scripts: function at +0x%lx runs in a %u-byte frame but needs %u (caller +0x%lx, script %s)",
                  static_cast<unsigned long>(ImagePosition(function)), size, needed,
-                 static_cast<unsigned long>(ImagePosition(caller)), ScriptRunningName());
+                 static_cast<unsigned long>(ImagePosition(caller())), ScriptRunningName());
 }
 
 void ScriptCheckImports(const char* className, int read, int expected)

@@ -109,6 +109,12 @@ bool ZScriptC::PostLoad(ISerializerStream& stream)
     stream.ExchangeContainer(stream.GetToken("Values"), given);
     if (Failed(stream))
         return true;
+    // Without scripts the values are read and discarded: no instance, no shared texts.
+    if (g_pEngineData && g_pEngineData->m_bNoScripts) {
+        for (unsigned i = 0; i < given && !Failed(stream); ++i)
+            input.SkipObject();
+        return true;
+    }
     unsigned wanted = 0;
     for (const uint16_t* e = m_pClass ? m_pClass->m_pProperties : nullptr; e && (*e & 7u) < 6 && wanted <= kMaxImportBytes; ++e)
         wanted += *e >> 3;

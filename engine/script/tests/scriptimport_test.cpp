@@ -128,4 +128,52 @@ TEST(ScriptImport, SceneValuesReachTheInstanceAsThePropertyListLaysThemOut)
     EngineGeomControl.Clear();
 }
 
+TEST(ScriptImport, WithoutScriptsTheValuesAreReadAndNoInstanceIsMade)
+{
+    // Two events with texts and REFs: the second object loads only when the first event's
+    // values were passed over whole.
+    std::string desc = SceneOf(R"(
+        {"name": "Guard", "class": "ZSTDOBJ", "events": [)" +
+                               ScriptEvent("Kvtest_Proto", 7, 3, 1.5f, "alpha", "Door") + R"(]},
+        {"name": "Door", "class": "ZSTDOBJ", "events": [)" +
+                               ScriptEvent("Kvtest_Proto", 1, 2, -0.25f, "beta", "Guard") + R"(]})");
+    kvntest::SKitBuild kit;
+    ASSERT_TRUE(kvntest::BuildKitScene(desc, kit));
+    kvntest::TestSysInterface sys;
+    ZEngineDataBase db("test");
+    db.m_bNoScripts = 1;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+    {
+        ZScriptCComponent component;
+        kvntest::ScriptLogCapture log;
+        ASSERT_TRUE(kvntest::CreateKitGeoms(db, kit));
+        for (const auto& [priority, text] : log.m_Lines)
+            EXPECT_NE(text.find("as native code"), std::string::npos) << text;
+        for (const char* name : {"Guard", "Door"}) {
+            ZGEOM* geom = db.m_pRoot->FindGeom(name);
+            ASSERT_NE(geom, nullptr) << name;
+            auto* script = static_cast<ZScriptC*>(geom->FindEvent("ScriptC"));
+            ASSERT_NE(script, nullptr) << name;
+            EXPECT_EQ(script->m_pInfo, nullptr) << name;
+            // Init2 only stops the frame update: the event stays, no thread is bound.
+            script->m_lEventFlags |= ZEventBase::kFrameUpdate;
+            uint8_t status = script->m_eStatus;
+            script->Init2();
+            EXPECT_EQ(script->m_lEventFlags & ZEventBase::kFrameUpdate, 0u) << name;
+            EXPECT_EQ(script->m_eStatus, status) << name;
+            EXPECT_EQ(geom->FindEvent("ScriptC"), script) << name;
+            // Its first scheduled run finds no script and takes the event away.
+            script->SchedUpdate();
+            EXPECT_EQ(script->m_eStatus, ZEventBase::eStatusDeleted) << name;
+        }
+        kvntest::DeleteLoadedScene(db);
+    }
+    db.m_pStaticBuffer = nullptr;
+    db.m_lStaticSize = 0;
+    EngineGeomControl.Clear();
+}
+
 }  // namespace
