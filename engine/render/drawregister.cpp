@@ -80,8 +80,10 @@ void ModelLetGoOfBlock(ZLNKOBJ* link, const ZGeomDrawEntry* entry)
 
 // The rows of a boned prim's variant: the variant table (handle at 120; as many rows as the
 // variant count at 76, each a sub-prim count and the handle of the first sub-prim) names, for
-// the chosen row (capped at the last), sub-prims 32 bytes apart that instance the prim's meshes. Only sub-prims lying wholly inside their block
-// count. False when the prim has no variant table (the chain is walked instead).
+// the chosen row (capped at the last), sub-prims 32 bytes apart that instance the prim's meshes.
+// Only sub-prims lying wholly inside their block count, and, as in a chain, strips only when
+// their block still holds the strip fields read from rows. False when the prim has no variant
+// table (the chain is walked instead).
 bool VariantRows(uint32_t head, uint32_t variant, SPrims** rows, uint32_t& count, uint16_t& flags)
 {
     count = 0;
@@ -103,6 +105,10 @@ bool VariantRows(uint32_t head, uint32_t variant, SPrims** rows, uint32_t& count
     const uint32_t inside = listSize / kPrimVariantStep;
     for (uint32_t i = 0; i < subPrims && i < inside && count < ZOldDrawBase::kSubPrimsMax; ++i) {
         unsigned char* sub = list + kPrimVariantStep * i;
+        const uint32_t left = listSize - kPrimVariantStep * i;
+        const uint16_t kind = BlockField<uint16_t>(sub, left, kPrimKind);
+        if ((IsStripKind(kind) && left < kPrimStripBytes) || (kind == 6 && left < kPrimNormalMappedBytes))
+            continue;   // too short for the fields read from rows
         rows[count++] = reinterpret_cast<SPrims*>(sub);
         if (sub[kPrimTextureByte] != 0xFF)
             flags |= kGeomDrawSubPrimTexture;

@@ -155,6 +155,36 @@ TEST_F(DrawRegister, AVariantTakesTheSubPrimsOfItsRowOfTheVariantTable)
     }
 }
 
+TEST_F(DrawRegister, AVariantSubPrimTooShortForItsFieldsIsLeftOut)
+{
+    // A damaged variant: its row names three sub-prims, of which only the first (kind 5) fits
+    // its slot; strips (kind 0) and normal-mapped strips (kind 6) carry more than the 32 or 64
+    // bytes left for them in the block, and readers of such rows (the shadow instances among
+    // them) read their later fields.
+    const uint32_t mesh = Prim(1, 144);
+    SetField<uint8_t>(mesh, 65, 0x40);
+    const uint32_t list = Prim(5, 96);
+    SetField<uint32_t>(list, 28, mesh);
+    SetField<uint16_t>(list, 32 + 2, 6);
+    SetField<uint16_t>(list, 64 + 2, 0);
+    const uint32_t table = Prim(0, 16);
+    const uint32_t row[2] = {3, list};
+    std::memcpy(g_apPrimHandleToPointerTable[table], row, sizeof row);
+    const uint32_t head = Prim(1, 144);
+    SetField<uint32_t>(head, 76, 1);
+    SetField<uint32_t>(head, 120, table);
+
+    ZLNKOBJ* link = Link("Damaged", 2, head);
+    link->m_MeshVariant = 1;
+    link->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlCastShadow;
+    ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(link->m_pBaseGeom);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->m_nSubPrims, 1);
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(e->m_pSubPrims[0].m_pPrim), PrimBlock(list));
+    m_pDraw->AllocatePrimInstances(e);
+    EXPECT_NE(e->m_pSubPrims[0].m_pInstance, nullptr);
+}
+
 TEST_F(DrawRegister, AChainOfMoreThan256DrawablePrimsKeepsTheFirst256)
 {
     const uint32_t head = Chain(0, 300);
