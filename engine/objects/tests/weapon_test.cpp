@@ -102,6 +102,17 @@ protected:
         ++m_pSys->m_lFrameCount;
         SetTime(static_cast<float>(m_pSys->m_FrameTime.secs) / 1024.0f + dt);
     }
+    // A container item "Crate" made from its hidden template, its place and retrieve actions set up.
+    ZItemContainer* Crate()
+    {
+        auto* crateT = static_cast<ZItemTemplateContainer*>(
+            m_pRoot->CreateGeom("Crate", ZItemTemplateContainer::m_OldClassInfo.m_lKey, false));
+        crateT->m_pBaseGeom->MakeInactive();
+        auto* crate = static_cast<ZItemContainer*>(crateT->CreateItem(m_pRoot, 'ITEM', false, false));
+        if (crate)
+            crate->InitItemContainerAction();
+        return crate;
+    }
     ZItemTemplateAmmo* Ammo(int perMagazine)
     {
         auto* ammo = static_cast<ZItemTemplateAmmo*>(
@@ -378,12 +389,8 @@ TEST_F(Weapons, ContainerActionsTakeTheSharedActionTexts)
     ASSERT_NE(g_pEngineData->m_pResources, nullptr);
     ASSERT_TRUE(g_pEngineData->m_pResources->SetTable(data.data(), uint32_t(data.size())));
 
-    auto* crateT = static_cast<ZItemTemplateContainer*>(
-        m_pRoot->CreateGeom("Crate", ZItemTemplateContainer::m_OldClassInfo.m_lKey, false));
-    crateT->m_pBaseGeom->MakeInactive();
-    auto* crate = static_cast<ZItemContainer*>(crateT->CreateItem(m_pRoot, 'ITEM', false, false));
+    ZItemContainer* crate = Crate();
     ASSERT_NE(crate, nullptr);
-    crate->InitItemContainerAction();
     ZAction* place = crate->GetAction(AT_PLACEITEM);
     ZAction* retrieve = crate->GetAction(AT_RETRIEVEITEM);
     ASSERT_NE(place, nullptr);
@@ -430,12 +437,8 @@ TEST_F(Weapons, TheRigShowsTheFirstTemplateLoadedAndChambered)
 // they are hidden, and dropped again it offers them again.
 TEST_F(Weapons, AContainersPlaceAndRetrieveActionsFollowItsOwner)
 {
-    auto* crateT = static_cast<ZItemTemplateContainer*>(
-        m_pRoot->CreateGeom("Crate", ZItemTemplateContainer::m_OldClassInfo.m_lKey, false));
-    crateT->m_pBaseGeom->MakeInactive();
-    auto* crate = static_cast<ZItemContainer*>(crateT->CreateItem(m_pRoot, 'ITEM', false, false));
+    ZItemContainer* crate = Crate();
     ASSERT_NE(crate, nullptr);
-    crate->InitItemContainerAction();
     ZAction* place = crate->GetAction(AT_PLACEITEM);
     ZAction* retrieve = crate->GetAction(AT_RETRIEVEITEM);
     ASSERT_TRUE(place && retrieve);

@@ -29,6 +29,7 @@
 #include <deque>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace bonepasstest {
@@ -180,11 +181,17 @@ protected:
         return prim;
     }
     // A body of the class on the skeleton, with its bone modifier, in the draw database.
+    // `player`: made the game's first player before the draw database sees it (players get a
+    // second bone set).
     template <class T, size_t N>
-    T* Body(const char* name, const SBoneRow (&rows)[N], ZGeomDrawEntry** entry)
+    T* Body(const char* name, const SBoneRow (&rows)[N], ZGeomDrawEntry** entry, bool player = false)
     {
         const uint32_t prim = SkeletonPrim(rows);
         auto* body = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
+        if constexpr (std::is_convertible_v<T*, ZPlayer*>) {
+            if (player)
+                m_GameData.m_apPlayers[0] = body;
+        }
         body->m_pBaseGeom->m_lPrim = prim;
         m_Modifiers.emplace_back(new ZBoneModifyBase(int(N)));
         LnkObjRender(body)->m_pBoneModifier = m_Modifiers.back().get();
@@ -399,13 +406,7 @@ TEST_F(BonePass, HeldHandsKeepTheBasePoseAndFreeHandsHandTheirBonesToTheAttachRe
 TEST_F(BonePass, FinishBonesCopiesTheSecondSetAndMeasuresTheBoxOnTheBonesUpTo300)
 {
     ZGeomDrawEntry* entry = nullptr;
-    SPassPlayer* player = static_cast<SPassPlayer*>(m_pRoot->CreateGeom("Player", SPassPlayer::kClass, false));
-    m_GameData.m_apPlayers[0] = player;
-    player->m_pBaseGeom->m_lPrim = SkeletonPrim(kHuman);
-    m_Modifiers.emplace_back(new ZBoneModifyBase(int(std::size(kHuman))));
-    LnkObjRender(player)->m_pBoneModifier = m_Modifiers.back().get();
-    m_Links.push_back(player);
-    entry = m_pSdl->OnGeomNotify(player->m_pBaseGeom);
+    SPassPlayer* player = Body<SPassPlayer>("Player", kHuman, &entry, true);
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->BoneSets(), 2u * entry->m_nBones) << "the player has a second bone set";
     ZBoneModifyBase* modifier = Modifier(player);
@@ -471,13 +472,8 @@ TEST_F(BonePass, FinishBonesCopiesTheSecondSetAndMeasuresTheBoxOnTheBonesUpTo300
 // first-person view, whose drawn body is bent away: it follows the unbent second set.
 TEST_F(BonePass, TheFirstPersonPlayerCarriesGeomsOnItsUnbentBones)
 {
-    SPassPlayer* player = static_cast<SPassPlayer*>(m_pRoot->CreateGeom("Player", SPassPlayer::kClass, false));
-    m_GameData.m_apPlayers[0] = player;
-    player->m_pBaseGeom->m_lPrim = SkeletonPrim(kHuman);
-    m_Modifiers.emplace_back(new ZBoneModifyBase(int(std::size(kHuman))));
-    LnkObjRender(player)->m_pBoneModifier = m_Modifiers.back().get();
-    m_Links.push_back(player);
-    ZGeomDrawEntry* entry = m_pSdl->OnGeomNotify(player->m_pBaseGeom);
+    ZGeomDrawEntry* entry = nullptr;
+    SPassPlayer* player = Body<SPassPlayer>("Player", kHuman, &entry, true);
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->Bones2(), nullptr) << "the player has a second bone set";
     const int hand = player->GetBoneNrFromId(17);
@@ -511,13 +507,8 @@ TEST_F(BonePass, TheFirstPersonPlayerCarriesGeomsOnItsUnbentBones)
 // not wander off by the bend's shift each frame and the second set stays the unbent pose.
 TEST_F(BonePass, ARestingFirstPersonPlayerIsNotBentOverItsBentBones)
 {
-    SPassPlayer* player = static_cast<SPassPlayer*>(m_pRoot->CreateGeom("Player", SPassPlayer::kClass, false));
-    m_GameData.m_apPlayers[0] = player;
-    player->m_pBaseGeom->m_lPrim = SkeletonPrim(kHuman);
-    m_Modifiers.emplace_back(new ZBoneModifyBase(int(std::size(kHuman))));
-    LnkObjRender(player)->m_pBoneModifier = m_Modifiers.back().get();
-    m_Links.push_back(player);
-    ZGeomDrawEntry* entry = m_pSdl->OnGeomNotify(player->m_pBaseGeom);
+    ZGeomDrawEntry* entry = nullptr;
+    SPassPlayer* player = Body<SPassPlayer>("Player", kHuman, &entry, true);
     ASSERT_NE(entry, nullptr);
     player->m_bFirstPerson = true;
     m_pSdl->UpdateBoneModifiers();
