@@ -61,6 +61,9 @@ bool ZBoneModifyBase::LoadSave(ISerializerStream& stream, bool saving)
     stream.Exchange("bUseRagdoll", useRagdoll);
     if (Failed(stream))
         return false;
+    // A body saved without a ragdoll has none once loaded, whatever it borrowed since the save.
+    if (!saving && !useRagdoll)
+        ReturnRagdoll();
     if (useRagdoll) {
         bool drag = m_bDragdoll;
         stream.Exchange("bIsDragdoll", drag);

@@ -289,4 +289,27 @@ TEST_F(ActorRagdoll, ALimpActorsRootKeepsItsPathAfterARestore)
     }
 }
 
+// A save taken before an actor went limp, loaded over the scene in which it now lies limp,
+// brings it back upright and animated, its ragdoll back in the container.
+TEST_F(ActorRagdoll, ASaveFromBeforeTheFallBringsTheActorBackUpright)
+{
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    kvntest::SImage image = Save();
+    ASSERT_FALSE(image.data.empty());
+    m_pA->Die();
+    ASSERT_TRUE(m_pA->ActivateRagdoll(true, 1, 0));
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    ASSERT_EQ(m_Module.GetRagdollContainer()->NumberOfAvailableRagdolls(), 3);
+    ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, image));
+    m_pA = Find<ZActor>("Street\\LimpAGroup\\LimpA");
+    ASSERT_NE(m_pA, nullptr);
+    EXPECT_TRUE(m_pA->IsAwake());
+    EXPECT_FALSE(m_pA->RagdollActive());
+    EXPECT_EQ(m_pA->m_pBoneModify->m_pRagdoll, nullptr);
+    EXPECT_TRUE(m_pA->m_pBoneModify->DoAnimations());
+    EXPECT_EQ(m_Module.GetRagdollContainer()->NumberOfAvailableRagdolls(), 4);
+}
+
 }  // namespace
