@@ -6,6 +6,7 @@
 #include "engine/animphys/ragdoll.h"
 #include "engine/animphys/ragdollcontainer.h"
 #include "engine/foundation/serializer.h"
+#include "engine/foundation/sysinterface.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -38,6 +39,10 @@ bool ZBoneModifyBase::LoadSave(ISerializerStream& stream, bool saving)
             return false;
         }
         m_iAttachments = 0;
+        // The save holds no step time: the last step counts from the clock the load has just
+        // put back, so the first step after the load is one frame long, not the clock's age.
+        if (g_pSysInterface)
+            m_tLastUpdate = g_pSysInterface->m_FrameTime.secs;
     }
     for (unsigned int i = 0; i < attached; ++i) {
         SAttachment loaded = {};
@@ -56,6 +61,9 @@ bool ZBoneModifyBase::LoadSave(ISerializerStream& stream, bool saving)
     stream.Exchange("bUseRagdoll", useRagdoll);
     if (Failed(stream))
         return false;
+    // A body saved without a ragdoll has none once loaded, whatever it borrowed since the save.
+    if (!saving && !useRagdoll)
+        ReturnRagdoll();
     if (useRagdoll) {
         bool drag = m_bDragdoll;
         stream.Exchange("bIsDragdoll", drag);

@@ -80,6 +80,7 @@ bool CRagdoll2::Setup(const ZLNKOBJ* lnk)
     m_iBoneCount = PrimBoneCount(lnk);
     if (g_pSysInterface)
         m_ActivationTime = g_pSysInterface->m_FrameTime;
+    m_bResumeRootBlend = false;
     InitIndices();
     CreateParticles();
     m_Info.m_bCaller = 0;

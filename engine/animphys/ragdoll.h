@@ -97,6 +97,9 @@ public:
     float m_fMotion = 2500.0f;
     int32_t m_iRestCounter = 0;
     TIMETYPE m_ActivationTime;
+    // Loaded from a save while active: the first step takes up the root's blend from the ground
+    // to the pelvis where the saved root shows it was (the save holds no activation time).
+    bool m_bResumeRootBlend = false;
     const ZBone* m_pBindPose = nullptr;  // local to the parent bone; not owned
     ZLNKOBJ* m_pLnkObj = nullptr;
     int32_t m_iBoneCount = 0;  // bones of the character's prim, bounding every bone read
@@ -112,6 +115,8 @@ private:
     float SubSteps(float s);
     // Water, contacts and rest after a step; false when the body has come to rest.
     bool AfterStep(const SRagdollCollisionInfo& before, float motion, bool paced);
+    // After a load: the activation time that puts the root's blend where the root stands.
+    void ResumeRootBlend();
 };
 
 // The character's world placement: its matrix and position in root space.

@@ -4,6 +4,7 @@
 #include "engine/actors/lnkobj.h"
 #include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/serializer.h"
+#include "engine/foundation/sysinterface.h"
 
 void CRagdoll2::LoadSave(ISerializerStream& stream, bool saving, const ZBone* bones)
 {
@@ -25,10 +26,28 @@ void CRagdoll2::LoadSave(ISerializerStream& stream, bool saving, const ZBone* bo
             m_bActive = false;
         for (int k = 0; k < 3; ++k)
             m_vGroundToPelvis[k] = keep[k];
+        m_bResumeRootBlend = m_bActive;
         // A ragdoll without a character still reads the figure's fields, into a figure of its own.
         if (!m_pParticles)
             CreateParticles();
     }
     if (m_pParticles)
         m_pParticles->LoadSave(stream, saving);
+}
+
+void CRagdoll2::ResumeRootBlend()
+{
+    m_bResumeRootBlend = false;
+    if (!g_pSysInterface)
+        return;
+    // The saved root stood over the pelvis less the part u of the ground-to-pelvis offset still
+    // blended out (u = 1 at activation, 0 from a second on): u is read back from where the
+    // pelvis lies from the root.
+    float dir[3], pelvis[3];
+    GetLocalPelvis(dir, pelvis);
+    const float* g = m_vGroundToPelvis;
+    const float g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+    float u = g2 > 0.0f ? (pelvis[0] * g[0] + pelvis[1] * g[1] + pelvis[2] * g[2]) / g2 : 0.0f;
+    u = u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
+    m_ActivationTime.secs = g_pSysInterface->m_FrameTime.secs - static_cast<int32_t>((1.0f - u) * 1024.0f);
 }

@@ -64,6 +64,8 @@ bool CRagdoll2::Move(float* rootMatrix, float* rootOffset, float frameTime)
 {
     if (!m_bActive || !m_pParticles || !m_pLnkObj)
         return false;
+    if (m_bResumeRootBlend)
+        ResumeRootBlend();
     ConstrainedParticleSystem& ps = *m_pParticles;
     float rootMat[9];
     RagdollRootMatPos(m_pLnkObj, rootMat, m_vLastRootPos);

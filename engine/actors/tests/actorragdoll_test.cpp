@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -241,6 +243,72 @@ TEST_F(ActorRagdoll, ALimpActorSavedMidFallComesBackLimpAndRests)
     }
     EXPECT_FALSE(m_pA->RagdollActive());
     EXPECT_TRUE(m_pA->m_pBoneModify->m_bPassive);
+    EXPECT_EQ(m_Module.GetRagdollContainer()->NumberOfAvailableRagdolls(), 4);
+}
+
+// A limp actor restored from a save goes on as if it had not been saved: in the first second,
+// while its root is still drawn from the ground up to the pelvis, and after it. Over the frames
+// after each restore (the clock set back to the save) the root takes the path it took before.
+TEST_F(ActorRagdoll, ALimpActorsRootKeepsItsPathAfterARestore)
+{
+    m_pA->Die();
+    ASSERT_TRUE(m_pA->ActivateRagdoll(true, 1, 0));
+    float at[3];
+    Where(m_pA, at);
+    const float chest[3] = {at[0], at[1] + 150.0f, at[2]};
+    const float push[3] = {1.0f, 0.0f, 0.0f};
+    m_pA->HitRagdoll(chest, push, 1.0f);
+    int frame = 0;
+    for (const int saveAt : {12, 45}) {
+        SCOPED_TRACE(saveAt);
+        for (; frame < saveAt; ++frame)
+            Frame();
+        kvntest::SImage image = Save();
+        ASSERT_FALSE(image.data.empty());
+        const double savedTime = m_dTime;
+        std::vector<std::array<float, 3>> path(12);
+        for (std::array<float, 3>& p : path) {
+            Frame();
+            Where(m_pA, p.data());
+        }
+        ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, image));
+        m_pA = Find<ZActor>("Street\\LimpAGroup\\LimpA");
+        m_pB = Find<ZActor>("Street\\LimpBGroup\\LimpB");
+        m_pC = Find<ZIKLNKOBJ>("Street\\LimpCGroup\\LimpC");
+        ASSERT_TRUE(m_pA && m_pB && m_pC);
+        ASSERT_TRUE(m_pA->RagdollActive());
+        m_dTime = savedTime;
+        for (size_t i = 0; i < path.size(); ++i) {
+            Frame();
+            float p[3];
+            Where(m_pA, p);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(p[k], path[i][k], 1e-3f) << "frame " << i << " axis " << k;
+        }
+        frame += int(path.size());
+    }
+}
+
+// A save taken before an actor went limp, loaded over the scene in which it now lies limp,
+// brings it back upright and animated, its ragdoll back in the container.
+TEST_F(ActorRagdoll, ASaveFromBeforeTheFallBringsTheActorBackUpright)
+{
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    kvntest::SImage image = Save();
+    ASSERT_FALSE(image.data.empty());
+    m_pA->Die();
+    ASSERT_TRUE(m_pA->ActivateRagdoll(true, 1, 0));
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    ASSERT_EQ(m_Module.GetRagdollContainer()->NumberOfAvailableRagdolls(), 3);
+    ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, image));
+    m_pA = Find<ZActor>("Street\\LimpAGroup\\LimpA");
+    ASSERT_NE(m_pA, nullptr);
+    EXPECT_TRUE(m_pA->IsAwake());
+    EXPECT_FALSE(m_pA->RagdollActive());
+    EXPECT_EQ(m_pA->m_pBoneModify->m_pRagdoll, nullptr);
+    EXPECT_TRUE(m_pA->m_pBoneModify->DoAnimations());
     EXPECT_EQ(m_Module.GetRagdollContainer()->NumberOfAvailableRagdolls(), 4);
 }
 
