@@ -77,6 +77,29 @@ protected:
         m_pC->ClassFrameUpdate();
     }
     static void Where(ZActor* a, float* out) { a->GetActorWorldPosition(out); }
+    // A dies and goes limp, pushed over from the chest along +x.
+    bool PushADown()
+    {
+        m_pA->Die();
+        if (!m_pA->ActivateRagdoll(true, 1, 0))
+            return false;
+        float at[3];
+        Where(m_pA, at);
+        const float chest[3] = {at[0], at[1] + 150.0f, at[2]};
+        const float push[3] = {1.0f, 0.0f, 0.0f};
+        m_pA->HitRagdoll(chest, push, 1.0f);
+        return true;
+    }
+    // Restores the image over the scene and finds the three bodies again.
+    bool Restore(const kvntest::SImage& image)
+    {
+        if (!kvntest::RestoreImage(*m_pDb, image))
+            return false;
+        m_pA = Find<ZActor>("Street\\LimpAGroup\\LimpA");
+        m_pB = Find<ZActor>("Street\\LimpBGroup\\LimpB");
+        m_pC = Find<ZIKLNKOBJ>("Street\\LimpCGroup\\LimpC");
+        return m_pA && m_pB && m_pC;
+    }
 
     SRagdollGameData m_GameData;
     ZGameData* m_pBefore = nullptr;
@@ -206,13 +229,7 @@ TEST_F(ActorRagdoll, AnIkBodysGroupFollowsItsRagdollUntilItRests)
 // A save taken while an actor lies limp brings it back limp where it was, and it rests as before.
 TEST_F(ActorRagdoll, ALimpActorSavedMidFallComesBackLimpAndRests)
 {
-    m_pA->Die();
-    ASSERT_TRUE(m_pA->ActivateRagdoll(true, 1, 0));
-    float at[3];
-    Where(m_pA, at);
-    const float chest[3] = {at[0], at[1] + 150.0f, at[2]};
-    const float push[3] = {1.0f, 0.0f, 0.0f};
-    m_pA->HitRagdoll(chest, push, 1.0f);
+    ASSERT_TRUE(PushADown());
     for (int i = 0; i < 20; ++i)
         Frame();
     float root[3], head[3];
@@ -222,11 +239,7 @@ TEST_F(ActorRagdoll, ALimpActorSavedMidFallComesBackLimpAndRests)
     ASSERT_FALSE(image.data.empty());
     for (int i = 0; i < 20; ++i)
         Frame();
-    ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, image));
-    m_pA = Find<ZActor>("Street\\LimpAGroup\\LimpA");
-    m_pB = Find<ZActor>("Street\\LimpBGroup\\LimpB");
-    m_pC = Find<ZIKLNKOBJ>("Street\\LimpCGroup\\LimpC");
-    ASSERT_TRUE(m_pA && m_pB && m_pC);
+    ASSERT_TRUE(Restore(image));
     ASSERT_TRUE(m_pA->RagdollActive());
     EXPECT_EQ(m_Module.GetRagdollContainer()->NumberOfAvailableRagdolls(), 3);
     float back[3], headBack[3];
@@ -251,13 +264,7 @@ TEST_F(ActorRagdoll, ALimpActorSavedMidFallComesBackLimpAndRests)
 // after each restore (the clock set back to the save) the root takes the path it took before.
 TEST_F(ActorRagdoll, ALimpActorsRootKeepsItsPathAfterARestore)
 {
-    m_pA->Die();
-    ASSERT_TRUE(m_pA->ActivateRagdoll(true, 1, 0));
-    float at[3];
-    Where(m_pA, at);
-    const float chest[3] = {at[0], at[1] + 150.0f, at[2]};
-    const float push[3] = {1.0f, 0.0f, 0.0f};
-    m_pA->HitRagdoll(chest, push, 1.0f);
+    ASSERT_TRUE(PushADown());
     int frame = 0;
     for (const int saveAt : {12, 45}) {
         SCOPED_TRACE(saveAt);
@@ -271,11 +278,7 @@ TEST_F(ActorRagdoll, ALimpActorsRootKeepsItsPathAfterARestore)
             Frame();
             Where(m_pA, p.data());
         }
-        ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, image));
-        m_pA = Find<ZActor>("Street\\LimpAGroup\\LimpA");
-        m_pB = Find<ZActor>("Street\\LimpBGroup\\LimpB");
-        m_pC = Find<ZIKLNKOBJ>("Street\\LimpCGroup\\LimpC");
-        ASSERT_TRUE(m_pA && m_pB && m_pC);
+        ASSERT_TRUE(Restore(image));
         ASSERT_TRUE(m_pA->RagdollActive());
         m_dTime = savedTime;
         for (size_t i = 0; i < path.size(); ++i) {
@@ -302,9 +305,7 @@ TEST_F(ActorRagdoll, ASaveFromBeforeTheFallBringsTheActorBackUpright)
     for (int i = 0; i < 10; ++i)
         Frame();
     ASSERT_EQ(m_Module.GetRagdollContainer()->NumberOfAvailableRagdolls(), 3);
-    ASSERT_TRUE(kvntest::RestoreImage(*m_pDb, image));
-    m_pA = Find<ZActor>("Street\\LimpAGroup\\LimpA");
-    ASSERT_NE(m_pA, nullptr);
+    ASSERT_TRUE(Restore(image));
     EXPECT_TRUE(m_pA->IsAwake());
     EXPECT_FALSE(m_pA->RagdollActive());
     EXPECT_EQ(m_pA->m_pBoneModify->m_pRagdoll, nullptr);
