@@ -152,10 +152,20 @@ public:
 
     // Bones.
     virtual bool GetBoneMatPos(float* matrix, float* position, int bone);
+    // Scene records carried by bones (by bone id), kept by the bone modifier: an offset matrix
+    // and position in the bone's frame (identity and zero when null). False without a modifier,
+    // for a bare record, when the modifier is full or already carries the record, and, for a
+    // detach, when the pair is not attached.
+    virtual bool AttachBaseGeomToBone(ZBaseGeom* record, int bone, const float* matrix, const float* position);
+    virtual bool DetachBaseGeomFromBone(ZBaseGeom* record, int bone);
+    // The bone id carrying the record, 0 when none.
+    virtual uint32_t GetAttachedBaseGeomBoneId(ZBaseGeom* record);
     virtual void GetGroundBoneAnimMatPos(float* matrix, float* position, const Animation::Header* header, float frame,
                                          bool mirrored);
     virtual void GetGroundBoneDeltaMatPos(float* matrix, float* position, const Animation::Header* header,
                                           float frameA, float frameB);
+    // Where a carried record is drawn, in this object's space; false when it is not carried.
+    virtual bool GetAttachedGeomMatPos(ZBaseGeom* record, float* matrix, float* position);
     virtual void GetFocusMatPos(float* matrix, float* position);
     virtual void GetRootFocusMatPos(float* matrix, float* position);
     virtual int GetBoneNrFromId(int id) const;
@@ -178,16 +188,6 @@ public:
     virtual bool CalcShadowProjectPlane(float* plane, const float* lightMatrix, const float* lightOffset);
     virtual int GetBoneControl(int);
     virtual float GetBoneVolume(int bone) const;
-    // Scene records carried by bones (by bone id), kept by the bone modifier: an offset matrix
-    // and position in the bone's frame (identity and zero when null). False without a modifier,
-    // for a bare record, when the modifier is full or already carries the record, and, for a
-    // detach, when the pair is not attached.
-    virtual bool AttachBaseGeomToBone(ZBaseGeom* record, int bone, const float* matrix, const float* position);
-    virtual bool DetachBaseGeomFromBone(ZBaseGeom* record, int bone);
-    // The bone id carrying the record, 0 when none.
-    virtual uint32_t GetAttachedBaseGeomBoneId(ZBaseGeom* record);
-    // Where a carried record is drawn, in this object's space; false when it is not carried.
-    virtual bool GetAttachedGeomMatPos(ZBaseGeom* record, float* matrix, float* position);
     virtual const float* GetBoneSize(int bone) const;
     virtual const float* GetBoneCenter(int bone) const;
     virtual void AnimEnd(Animation::ActiveAnimation*, uint32_t) {}
