@@ -152,10 +152,20 @@ public:
 
     // Bones.
     virtual bool GetBoneMatPos(float* matrix, float* position, int bone);
+    // Scene records carried by bones (by bone id), kept by the bone modifier: an offset matrix
+    // and position in the bone's frame (identity and zero when null). False without a modifier,
+    // for a bare record, when the modifier is full or already carries the record, and, for a
+    // detach, when the pair is not attached.
+    virtual bool AttachBaseGeomToBone(ZBaseGeom* record, int bone, const float* matrix, const float* position);
+    virtual bool DetachBaseGeomFromBone(ZBaseGeom* record, int bone);
+    // The bone id carrying the record, 0 when none.
+    virtual uint32_t GetAttachedBaseGeomBoneId(ZBaseGeom* record);
     virtual void GetGroundBoneAnimMatPos(float* matrix, float* position, const Animation::Header* header, float frame,
                                          bool mirrored);
     virtual void GetGroundBoneDeltaMatPos(float* matrix, float* position, const Animation::Header* header,
                                           float frameA, float frameB);
+    // Where a carried record is drawn, in this object's space; false when it is not carried.
+    virtual bool GetAttachedGeomMatPos(ZBaseGeom* record, float* matrix, float* position);
     virtual void GetFocusMatPos(float* matrix, float* position);
     virtual void GetRootFocusMatPos(float* matrix, float* position);
     virtual int GetBoneNrFromId(int id) const;
@@ -178,11 +188,6 @@ public:
     virtual bool CalcShadowProjectPlane(float* plane, const float* lightMatrix, const float* lightOffset);
     virtual int GetBoneControl(int);
     virtual float GetBoneVolume(int bone) const;
-    // Scene records hung on bones (by bone id), at most kBoneAttachments; false when full or,
-    // for a detach, when the pair is not attached. The records are only remembered: they do
-    // not follow their bones yet.
-    virtual bool AttachBaseGeomToBone(ZBaseGeom* record, int bone, const float* offset, const float* orientation);
-    virtual bool DetachBaseGeomFromBone(ZBaseGeom* record, int bone);
     virtual const float* GetBoneSize(int bone) const;
     virtual const float* GetBoneCenter(int bone) const;
     virtual void AnimEnd(Animation::ActiveAnimation*, uint32_t) {}
@@ -197,9 +202,12 @@ public:
     // Non-virtual operations.
     int NumActiveBones() const;
     const ZBone* GetGlobalPrimBones() const;
-    // Centre and half size of the box around bones 1 to n − 1 in model space; the object's own
-    // centre and size when it has fewer than two bones.
+    // Centre and half size of the box around bones 1 to n − 1 in model space, from the bone
+    // modifier; the object's own centre and size when it has fewer than two bones.
     void GetBonesCenSize(float* centre, float* size) const;
+    // Centre and half size of bone n's box in model space, from the bone modifier; false (zeros)
+    // without one or for a bone it does not know.
+    bool GetBoneCenSize(float* centre, float* size, int bone) const;
     // Hides or shows bone id `boneId` through the bone modifier (the draw collects the object
     // again); answers whether it was hidden before, false without a modifier.
     bool HideBone(uint32_t boneId, bool hide);
@@ -266,13 +274,6 @@ public:
     bool m_bUseLODMASK = false;
     bool m_FramesReset = false;
     bool m_bMetaKeyCallBacks = false;
-    enum : int { kBoneAttachments = 8 };
-    struct SBoneAttachment {
-        ZBaseGeom* m_pRecord;
-        int32_t m_iBone;
-    };
-    SBoneAttachment m_aBoneAttachments[kBoneAttachments] = {};
-    int32_t m_nBoneAttachments = 0;
 
     static const RTP::ZPropertyInfo Info;
 

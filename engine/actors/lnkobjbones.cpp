@@ -91,18 +91,19 @@ const ZBone* ZLNKOBJ::CurrentBones() const
 
 void ZLNKOBJ::GetBonesCenSize(float* centre, float* size) const
 {
-    const int count = NumActiveBones();
-    const ZBone* bones = CurrentBones();
-    const SBoneDefinition* defs = GetBoneDefinitions();
-    if (count < 2 || !bones || !defs) {
-        GetCen(centre);
-        GetSize(size);
+    if (NumActiveBones() >= 2 && m_pBoneModify->GetBonesCenSize(centre, size, this))
         return;
-    }
-    float box[6];
-    ZBoneModifyBase_CalcCenSize(bones + 1, defs + 1, box, count - 1);
-    std::memcpy(size, box, 12);
-    std::memcpy(centre, box + 3, 12);
+    GetCen(centre);
+    GetSize(size);
+}
+
+bool ZLNKOBJ::GetBoneCenSize(float* centre, float* size, int bone) const
+{
+    if (m_pBoneModify)
+        return m_pBoneModify->GetBoneCenSize(centre, size, this, bone);
+    centre[0] = centre[1] = centre[2] = 0.0f;
+    size[0] = size[1] = size[2] = 0.0f;
+    return false;
 }
 
 bool ZLNKOBJ::HideBone(uint32_t boneId, bool hide)

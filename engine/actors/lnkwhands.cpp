@@ -178,7 +178,7 @@ unsigned long ZIKHAND::AttachItem(ZIKLNKOBJ* owner, unsigned long ref)
         position[0] = position[1] = position[2] = 0.0f;
         item->GetMainMatPos(matrix, position, m_lBoneId);
         if (owner)
-            owner->AttachBaseGeomToBone(item->m_pBaseGeom, int(m_lBoneId), position, matrix);
+            owner->AttachBaseGeomToBone(item->m_pBaseGeom, int(m_lBoneId), matrix, position);
         SendHandMessage(owner, m_nHandMessage, ref);
         m_rItem = ref;
         return previous;

@@ -348,8 +348,25 @@ void ZItem::GetItemRootTM(float* mat, float* pos)
 
 void ZItem::GetMainItemRootTM(float* mat, float* pos)
 {
+    if (m_pBaseGeom->GetControl() & ZBaseGeom::kControlOwnerDraw) {
+        // Drawn by its owner on a bone (inside a container: the container is carried); where it
+        // is carried is in the owner's space. An owner that carries nothing of it leaves the
+        // item where its own record puts it.
+        ZGEOM* owner = GetItemOwner();
+        ZBaseGeom* record = m_pBaseGeom;
+        if (owner && owner->IsA<ZItemContainer>()) {
+            record = owner->m_pBaseGeom;
+            owner = static_cast<ZItemContainer*>(owner)->GetItemOwner();
+        }
+        if (owner && owner->IsA<ZLNKOBJ>() && static_cast<ZLNKOBJ*>(owner)->GetAttachedGeomMatPos(record, mat, pos)) {
+            owner->GetRootMatPos(mat, pos);
+            return;
+        }
+        GetRootTM(mat, pos);
+        return;
+    }
     ZGEOM* parent = ParentGroup();
-    if (!(m_pBaseGeom->GetControl() & ZBaseGeom::kControlOwnerDraw) && parent && parent->IsA<ZItemContainer>()) {
+    if (parent && parent->IsA<ZItemContainer>()) {
         static_cast<ZItemContainer*>(parent)->GetMainItemRootTM(mat, pos);
         return;
     }

@@ -74,7 +74,7 @@ bool ZLinkBase::AttachGeomToBone(ZGEOM* geom, int boneIndex, const float* matrix
     record->MakeDynamic(false);
     static_cast<ZGROUP*>(parent)->AttachGeom(record, true);
     record->SetOwnerDraw(true);
-    return AttachBaseGeomToBone(record, boneId, position, matrix);
+    return AttachBaseGeomToBone(record, boneId, matrix, position);
 }
 
 bool ZLinkBase::AttachGeomToBone(ZGEOM* geom, int boneIndex)

@@ -1,6 +1,7 @@
 // The small standard routines: spin, named scene values, bone attachment, camera fog, the
 // teleport list and the texture scroller.
 #include "engine/actors/lnkobj.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/events/stdrouts.h"
 #include "engine/events/teleportlist.h"
 #include "engine/events/tests/eventstestsupport.h"
@@ -156,6 +157,9 @@ TEST_F(EventsStdRouts, BoneAttachmentNeedsALinkObject)
 
     auto* body = static_cast<ZLNKOBJ*>(m_pRoot->CreateGeom("Body", ZLNKOBJ::m_OldClassInfo.m_lKey, false));
     ASSERT_NE(body, nullptr);
+    if (!body->m_pBoneModify)
+        body->m_pBoneModify = new ZBoneModifyBase(8);   // the carried records are kept there
+    const ZBoneModifyBase* carrier = body->m_pBoneModify;
     EXPECT_EQ(Add<ZAttachGeomToBone>(body, "AttachGeomToBone", [](ZAttachGeomToBone& a) { a.m_rGeom = 0; }), nullptr);
     auto* attach = Add<ZAttachGeomToBone>(body, "AttachGeomToBone", [&](ZAttachGeomToBone& a) {
         a.m_rGeom = hatRef;
@@ -167,15 +171,14 @@ TEST_F(EventsStdRouts, BoneAttachmentNeedsALinkObject)
     attach->FrameUpdate();
     EXPECT_FALSE(Updating(attach));
     EXPECT_TRUE(attach->m_bAttached);
-    ASSERT_EQ(body->m_nBoneAttachments, 1);
-    EXPECT_EQ(body->m_aBoneAttachments[0].m_pRecord, hat->m_pBaseGeom);
-    EXPECT_EQ(body->m_aBoneAttachments[0].m_iBone, 7);
+    ASSERT_EQ(carrier->m_iAttachments, 1);
+    EXPECT_EQ(body->GetAttachedBaseGeomBoneId(hat->m_pBaseGeom), 7u);
     EXPECT_TRUE(hat->m_pBaseGeom->m_lControl & ZBaseGeom::kControlOwnerDraw);
     attach->Command(Msg("AttachToBone"), nullptr);   // attached: no second entry
-    EXPECT_EQ(body->m_nBoneAttachments, 1);
+    EXPECT_EQ(carrier->m_iAttachments, 1);
     attach->Command(Msg("DetachFromBone"), nullptr);
     EXPECT_FALSE(attach->m_bAttached);
-    EXPECT_EQ(body->m_nBoneAttachments, 0);
+    EXPECT_EQ(carrier->m_iAttachments, 0);
 }
 
 TEST_F(EventsStdRouts, CameraFogReadsRedAndBlueOfThePicture)

@@ -2,6 +2,7 @@
 // their geometry under a set clock, the remove table, owners with their inventory messages, the
 // pick-up action, the item pool when it is full or torn down, and the saved state tables.
 #include "engine/actors/iklnkobj.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/events/action.h"
 #include "engine/foundation/ccom.h"
 #include "engine/foundation/memorystream.h"
@@ -11,6 +12,7 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/objects/itemcontainer.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zcamera.h"
@@ -617,4 +619,66 @@ TEST_F(Items, TheLeftHandPlacementOfABodyGoesByItsAttacherBone)
         EXPECT_NEAR(undone[i], mat31[i], 1e-5f) << i;
 }
 
+
+// An item drawn by its owner is where the owner's bone carries it, taken to the root through the
+// owner; inside a container the container's record is the one carried. An owner that carries
+// nothing of it, or no owner, leaves the item's own root transform.
+TEST_F(Items, AnOwnerDrawnItemIsWhereItsOwnersBoneCarriesIt)
+{
+    auto* body = static_cast<ZLNKOBJ*>(m_pRoot->CreateGeom("Body", ZLNKOBJ::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(body, nullptr);
+    body->m_pBoneModify = new ZBoneModifyBase(4);
+    // The body stands at (100, 0, 0) turned a quarter about the third axis.
+    const float quarter[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    const float at[3] = {100.0f, 0.0f, 0.0f};
+    body->SetMatPos(quarter, at);
+    auto* box = static_cast<ZItemContainer*>(m_pRoot->CreateGeom("Box", ZItemContainer::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(box, nullptr);
+    box->m_rOwner = body->GetRef();
+    ZItem* held = Make(Template("Held"));
+    ZItem* packed = Make(Template("Packed"));
+    ZItem* loose = Make(Template("Loose"));
+    ZItem* unowned = Make(Template("Unowned"));
+    ASSERT_TRUE(held && packed && loose && unowned);
+    held->m_rOwner = body->GetRef();
+    packed->m_rOwner = box->GetRef();
+    loose->m_rOwner = body->GetRef();
+    const float own[3] = {7.0f, 8.0f, 9.0f};
+    float identity[9];
+    mreset(identity);
+    for (ZItem* item : {held, packed, loose, unowned}) {
+        item->SetMatPos(identity, own);
+        item->m_pBaseGeom->SetOwnerDraw(true);
+    }
+    // Carried at (0, 5, 0) in the bone's frame, turned back by the bone offset.
+    const float back[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    const float offset[3] = {0.0f, 5.0f, 0.0f};
+    ASSERT_TRUE(body->AttachBaseGeomToBone(held->m_pBaseGeom, 7, back, offset));
+    ASSERT_TRUE(body->AttachBaseGeomToBone(box->m_pBaseGeom, 7, back, offset));
+
+    // The body has no skeleton here: the bone is the body's own frame, so the item ends where a
+    // child placed at the offset under a group placed as the body would.
+    ZGROUP* frame = Group(m_pRoot, "Frame");
+    frame->SetMatPos(quarter, at);
+    STestGeom* mark = Object(frame, "Mark");
+    mark->SetMatPos(back, offset);
+    float carriedMat[9], carriedPos[3];
+    mark->GetRootTM(carriedMat, carriedPos);
+    EXPECT_NEAR(carriedPos[0], 95.0f, 1e-4f);   // (0, 5, 0) turned by the body's quarter
+    struct Case {
+        ZItem* item;
+        const float* matrix;
+        const float* position;
+    };
+    for (const Case& c : {Case{held, carriedMat, carriedPos}, Case{packed, carriedMat, carriedPos},
+                          Case{loose, identity, own}, Case{unowned, identity, own}}) {
+        SCOPED_TRACE(c.item->m_pBaseGeom->DisplayName());
+        float mat[9], pos[3];
+        c.item->GetMainItemRootTM(mat, pos);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(pos[k], c.position[k], 1e-4f) << k;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(mat[k], c.matrix[k], 1e-5f) << k;
+    }
+}
 }  // namespace

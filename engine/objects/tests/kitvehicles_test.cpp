@@ -7,6 +7,7 @@
 #include "engine/actors/actor.h"
 #include "engine/actors/humanboid.h"
 #include "engine/actors/lnkwhands.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/objects/carcalls.h"
 #include "engine/objects/movealongpath.h"
 #include "engine/objects/pathfinders.h"
@@ -330,7 +331,8 @@ TEST_F(KitVehicles, ARiderTakenOffItsSeatStandsAtTheCarsOriginWithItsBoid)
     const unsigned long car = m_pCar->GetRef();
     const int seat = 1;   // front right
     ASSERT_TRUE(CarCalls::Zcar__Attachactortoseat(car, rider->GetRef(), seat));
-    EXPECT_EQ(m_pCar->m_nBoneAttachments, 1);
+    ASSERT_NE(m_pCar->m_pBoneModify, nullptr);
+    EXPECT_EQ(m_pCar->m_pBoneModify->m_iAttachments, 1);
     EXPECT_TRUE(rider->IsAttached());
 
     // Into the bend, so the seat is away from the car's start and turned.
@@ -344,9 +346,9 @@ TEST_F(KitVehicles, ARiderTakenOffItsSeatStandsAtTheCarsOriginWithItsBoid)
     ASSERT_GT(std::fabs(seatMat[0]), 0.1f);   // the forward row is turned off the z axis
 
     EXPECT_FALSE(CarCalls::Zcar__Detachactorfromseat(car, rider->GetRef(), 4));
-    EXPECT_EQ(m_pCar->m_nBoneAttachments, 1);
+    EXPECT_EQ(m_pCar->m_pBoneModify->m_iAttachments, 1);
     ASSERT_TRUE(CarCalls::Zcar__Detachactorfromseat(car, rider->GetRef(), seat));
-    EXPECT_EQ(m_pCar->m_nBoneAttachments, 0);
+    EXPECT_EQ(m_pCar->m_pBoneModify->m_iAttachments, 0);
     EXPECT_FALSE(rider->IsAttached());
     EXPECT_TRUE(rider->ParentGroup()->m_pBaseGeom->m_lControl & ZBaseGeom::kControlAutoRoom);
     // The actor stands at the car's own origin, turned as the car (not on the seat), and its

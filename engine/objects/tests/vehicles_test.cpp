@@ -2,6 +2,7 @@
 // arrive, brake for bends and stop on request, the car model's placement, loads and lean, the
 // boat's pose, the car calls of level scripts and a save taken mid-drive.
 #include "engine/actors/tests/lnkobjtestsupport.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/carcalls.h"
 #include "engine/objects/pathfinders.h"
@@ -345,10 +346,11 @@ TEST_F(Vehicles, CarCallsByTable)
     EXPECT_FALSE(CarCalls::Zcar__Attachactortoseat(ref, rider->GetRef(), 4));
     EXPECT_FALSE(CarCalls::Zcar__Attachactortoseat(ref, rider->GetRef(), -1));
     EXPECT_TRUE(CarCalls::Zcar__Attachactortoseat(ref, rider->GetRef(), 0));
-    EXPECT_EQ(car->m_nBoneAttachments, 1);
+    ASSERT_NE(car->m_pBoneModify, nullptr);
+    EXPECT_EQ(car->m_pBoneModify->m_iAttachments, 1);
     // Only an actor is taken off a seat (the native script tests detach one).
     EXPECT_FALSE(CarCalls::Zcar__Detachactorfromseat(ref, rider->GetRef(), 0));
-    EXPECT_EQ(car->m_nBoneAttachments, 1);
+    EXPECT_EQ(car->m_pBoneModify->m_iAttachments, 1);
     // Calls on what is not a car.
     EXPECT_FALSE(CarCalls::Zcar__Tempstop(other->GetRef(), 0.0f));
     EXPECT_FALSE(CarCalls::Zcar__Moveto(0, end, true));

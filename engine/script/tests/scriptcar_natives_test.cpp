@@ -5,6 +5,7 @@
 #include "engine/actors/actor.h"
 #include "engine/actors/lnkwhands.h"
 #include "engine/actors/tests/crowdkitscenetest.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/objects/pathfinders.h"
 #include "engine/objects/zcar.h"
 #include "engine/objects/zshape.h"
@@ -169,24 +170,25 @@ TEST_F(ScriptCarNatives, SeatsOutsideTheListChangeNothing)
     const uint32_t who = uint32_t(rider->GetRef());
     float m0[9], p0[3];
     rider->GetActorRootTM(m0, p0);
+    ASSERT_NE(m_pCar->m_pBoneModify, nullptr);
     for (int seat : {-1, m_pCar->NumSeats(), 255}) {
         SCOPED_TRACE(seat);
         ScriptAdapter_Zcar__Attachactortoseat(m_lCar, who, seat);
-        EXPECT_EQ(m_pCar->m_nBoneAttachments, 0);
+        EXPECT_EQ(m_pCar->m_pBoneModify->m_iAttachments, 0);
         EXPECT_FALSE(rider->IsAttached());
     }
     ScriptAdapter_Zcar__Attachactortoseat(m_lCar, who, 2);
-    ASSERT_EQ(m_pCar->m_nBoneAttachments, 1);
+    ASSERT_EQ(m_pCar->m_pBoneModify->m_iAttachments, 1);
     for (int seat : {-1, m_pCar->NumSeats(), 255}) {
         SCOPED_TRACE(seat);
         ScriptAdapter_Zcar__Detachactorfromseat(m_lCar, who, seat);
-        EXPECT_EQ(m_pCar->m_nBoneAttachments, 1);
+        EXPECT_EQ(m_pCar->m_pBoneModify->m_iAttachments, 1);
     }
     // A REF that is no actor is not taken off.
     ScriptAdapter_Zcar__Detachactorfromseat(m_lCar, m_lCar, 2);
-    EXPECT_EQ(m_pCar->m_nBoneAttachments, 1);
+    EXPECT_EQ(m_pCar->m_pBoneModify->m_iAttachments, 1);
     ScriptAdapter_Zcar__Detachactorfromseat(m_lCar, who, 2);
-    EXPECT_EQ(m_pCar->m_nBoneAttachments, 0);
+    EXPECT_EQ(m_pCar->m_pBoneModify->m_iAttachments, 0);
     float cm[9], cp[3], m[9], p[3];
     m_pCar->GetRootTM(cm, cp);
     rider->GetActorRootTM(m, p);
