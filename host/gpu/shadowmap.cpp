@@ -252,6 +252,12 @@ bool BuildPass(SDrawListSDL* list, const SShadowRequestSDL& r, const uint32_t* v
 
 }  // namespace
 
+void ShadowFrameForget()
+{
+    s_ShadowFrame = SShadowFrameSDL{};
+    s_bFlushed = false;
+}
+
 void ShadowViewportPixels(const uint32_t* viewport, int32_t out[4])
 {
     int rect[4];

@@ -38,7 +38,8 @@ void ShadowMapFlush(SDrawListSDL* list, const float* worldToClip, const unsigned
 // when it cannot begin.
 SDL_GPURenderPass* ShadowMapBeginMask(SDL_GPUCommandBuffer* commandBuffer, const unsigned* viewport);
 // The GPU objects: made at the first open (false, logged once, when the device lacks a
-// sampleable depth target or float colour targets); released by close.
+// sampleable depth target or float colour targets); released by close, which also forgets the
+// frame's records.
 bool ShadowOpen(SGpuSDL* gpu);
 void ShadowMapClose(SDL_GPUDevice* device);
 

@@ -227,6 +227,7 @@ bool ShadowOpen(SGpuSDL* gpu)
 void ShadowMapClose(SDL_GPUDevice* device)
 {
     ReleaseAll(device ? device : s_ShadowGpu.m_pDevice);
+    ShadowFrameForget();
 }
 
 SDL_GPUTexture* ShadowMapMaskTexture()

@@ -100,6 +100,9 @@ extern SShadowFrameSDL s_ShadowFrame;
 extern SShadowMeshRecordSDL s_aShadowMeshes[kShadowMeshRecordsMax];
 extern SShadowPassSDL s_aShadowPasses[kShadowPassesMax];
 extern SShadowBatchSDL s_aShadowBatches[kShadowBatchesMax];
+// Forgets the frame's records, requests and kept static shadows (the draw list's frame numbers
+// start again after a close).
+void ShadowFrameForget();
 
 // The GPU objects of the shadow maps.
 struct SShadowGpuSDL {

@@ -10,6 +10,7 @@
 #include "host/settings.h"
 #include "host/tests/hosttestsupport.h"
 
+#include <SDL3/SDL_init.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,9 +27,14 @@ protected:
         FrameTimingResetForTests();
         g_GlobalCom.Clear();
         ParseArgs({});
+        m_bVideoWasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     }
     void TearDown() override
     {
+        // The display's refresh rate starts SDL's video for the rest of the process; later
+        // tests find it as it was.
+        if (!m_bVideoWasUp && SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SetHostOptions(0, nullptr);
         g_GlobalCom.Clear();
         hosttest::SetEnv("KELVANE_DETERMINISTIC", nullptr);
@@ -55,6 +61,7 @@ protected:
     static std::vector<std::string> s_Args;
     static std::vector<char*> s_Argv;
     hosttest::SettingsSandbox m_Sandbox;
+    bool m_bVideoWasUp = false;
 };
 
 std::vector<std::string> HostSysInterface::s_Args;

@@ -106,6 +106,7 @@ TEST(FoundationPool, LowestBlockTakenExactlyKeepsAnEmptyEntry)
 // unusable until the pool is reset, and says so once.
 TEST(FoundationPool, ChunkWithoutRoomForAnEntryWaitsForTheReset)
 {
+    // KVN_OWN_PROCESS: the lost-chunk line is printed once per process, whichever pool loses one.
     ZPoolAllocator& pool = TestPool();
     pool.Reset(g_Buffer, kPoolSize + 4);  // one free block of 4088 bytes
     void* a = pool.Alloc(8);               // [0, 16)

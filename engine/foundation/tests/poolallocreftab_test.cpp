@@ -100,6 +100,7 @@ TEST(FoundationPoolRefTab, NoRoomForAFreeStackDropsRemovedEntries)
 
 TEST(FoundationPoolRefTab, ItemStateTablesComeFromTheItemPool)
 {
+    // KVN_OWN_PROCESS: the item pool's warning is printed once per table kind and process.
     ZPoolAllocator::ResetAll();
     ZPoolAllocRefTab* a = NewItemStateTable<ZPoolAllocRefTab>();
     ZPoolAllocLinkSortRefTab* b = NewItemStateTable<ZPoolAllocLinkSortRefTab>();

@@ -15,6 +15,7 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptprotomodule.h"
 #include "engine/script/tests/scriptlogcapture.h"
+#include "host/settings.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,17 @@ std::string SceneOf(const std::string& objects)
            objects + "]}";
 }
 
+// pc_scripts off while a test runs: the script patches log a line of their own at each attach of
+// the test module.
+struct SNoPcScripts {
+    bool m_bWas = Settings()->m_bPcScripts;
+    SNoPcScripts() { Settings()->m_bPcScripts = false; }
+    ~SNoPcScripts() { Settings()->m_bPcScripts = m_bWas; }
+};
+
 TEST(ScriptImport, SceneValuesReachTheInstanceAsThePropertyListLaysThemOut)
 {
+    SNoPcScripts noPatches;
     std::string desc = SceneOf(R"(
         {"name": "Guard", "class": "ZSTDOBJ", "events": [)" +
                        ScriptEvent("Kvtest/Proto", 7, 0x12345, 1.5f, "alpha", "Door") + R"(]},

@@ -37,7 +37,14 @@ protected:
         for (int i = 0; i < 16; ++i)
             m_afCamera[i] = (i % 5 == 0) ? 1.0f : 0.0f;
     }
-    void TearDown() override { HighlightClear(); }
+    // The style outlives a test: later suites draw with the module's start values again.
+    void TearDown() override
+    {
+        HighlightClear();
+        HighlightSetDim(0.0f, 0.0f);
+        HighlightSetPulse(0.0f);
+        HighlightSetFill(0.0f);
+    }
 
     // An indexed quad of picture pixels at depth z, recorded for the highlights as `object`.
     void Object(const ZBaseGeom* object, float x0, float y0, float x1, float y1, float z, const uint8_t rgb[3])

@@ -256,6 +256,27 @@ TEST_F(ShadowMapGpu, OnlyTheFirstCameraRecordsAndSixteenPairsFillTheAtlas)
     Frame();
 }
 
+TEST_F(ShadowMapGpu, AfterACloseARestartedListsFrameStartsWithoutTheOldRecords)
+{
+    // A draw list opened again counts its frames from the start: the frame number the closed
+    // one last used must not bring back that frame's casters and requests.
+    float model[16];
+    Identity(model, 4);
+    const float camera[3] = {0.0f, 1000.0f, 0.0f};
+    const auto record = [&] {
+        ShadowMapRecordMesh(&s_DrawList, &m_Caster, model, 0, 36, 0, 8, m_afWorld, camera, m_alViewport);
+        ShadowMapDraw(&s_DrawList, &m_Light, &m_Caster, &m_Caster, 1.0f);
+    };
+    DrawListReset(&s_DrawList);
+    record();
+    record();
+    ASSERT_EQ(ShadowMapStats().m_lMeshes, 2u);
+    ShadowMapClose(s_Gpu.m_pDevice);
+    record();
+    EXPECT_EQ(ShadowMapStats().m_lMeshes, 1u);
+    EXPECT_EQ(ShadowMapStats().m_lRequests, 1u);
+}
+
 TEST(ShadowMapGeometry, TheCasterSphereFillsTheTileAndANearLightGivesNone)
 {
     const float light[3] = {10.0f, 500.0f, -20.0f};

@@ -30,6 +30,14 @@ constexpr uint32_t kPlainKind = 7;
 
 class ViewDrawGpu : public kvntest::OldViewGpuTest {
 protected:
+    // The tests count the draws of the default camera's post-filter entry: no edge smoothing or
+    // occlusion passes after it, whatever the settings record held before the suite.
+    static void SetUpTestSuite()
+    {
+        OldViewGpuTest::SetUpTestSuite();
+        Settings()->m_eAntiAliasing = AA_OFF;
+        Settings()->m_lAmbientOcclusion = 0;
+    }
     void TearDown() override
     {
         if (m_pView)

@@ -27,6 +27,9 @@ protected:
     }
     void TearDown() override
     {
+        // Forced support outlives a reset: the input tests that follow must not find touch on.
+        TouchControlsCoreSetForceSupported(-1);
+        TouchControlsSetHapticCallback(nullptr);
         TouchControlsCoreSetGamepadConnected(false);
         TouchControlsCoreReset();
         SettingsDefaults(Settings());
