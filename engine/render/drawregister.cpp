@@ -593,18 +593,11 @@ void ZOldDrawBase::ReevaluatePrimHiding(ZBaseGeom* geom)
 
 void ZOldDrawBase::RemoveAttachedGeoms(ZGeomDrawEntry* entry)
 {
-    ZBaseGeom* geom = entry->m_pGeom;
-    const SLnkObjRender* data = LnkObjRenderFind(LinkObjectOf(geom));
-    ZBoneModifyBase* modifier = data ? data->m_pBoneModifier : nullptr;
-    if (!modifier)
-        return;
+    SAttachedGeom found[ZBoneModifyBase::kAttachmentsMax];
+    const int count = entry->GetAttachedGeoms(found, ZBoneModifyBase::kAttachmentsMax);
     ZBaseGeom* attached[ZBoneModifyBase::kAttachmentsMax];
-    int count = 0;
-    for (int i = 0; i < modifier->m_iAttachments && count < ZBoneModifyBase::kAttachmentsMax; ++i) {
-        ZGEOM* object = ZGEOM::RefToPtr(modifier->m_aAttachments[i].m_rGeom);
-        if (object && object->m_pBaseGeom)
-            attached[count++] = object->m_pBaseGeom;
-    }
+    for (int i = 0; i < count; ++i)
+        attached[i] = found[i].m_pGeom->m_pBaseGeom;
     for (int i = 0; i < count; ++i) {
         ZGEOM* object = attached[i]->m_pGeom;
         RemoveBaseGeom(attached[i], true);
