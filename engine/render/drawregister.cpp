@@ -591,13 +591,23 @@ void ZOldDrawBase::ReevaluatePrimHiding(ZBaseGeom* geom)
         static_cast<ZOldViewBase*>(m_apOrdered[i])->ReevaluatePrimHiding(geom);
 }
 
+// Every geom the entry's bones carry goes with it, hidden and disabled ones too (unlike the
+// collection's GetAttachedGeoms): a part that was drawn with this entry as its owner would
+// otherwise keep pointing at it after it is freed.
 void ZOldDrawBase::RemoveAttachedGeoms(ZGeomDrawEntry* entry)
 {
-    SAttachedGeom found[ZBoneModifyBase::kAttachmentsMax];
-    const int count = entry->GetAttachedGeoms(found, ZBoneModifyBase::kAttachmentsMax);
+    ZBaseGeom* geom = entry->m_pGeom;
+    const SLnkObjRender* data = LnkObjRenderFind(LinkObjectOf(geom));
+    ZBoneModifyBase* modifier = data ? data->m_pBoneModifier : nullptr;
+    if (!modifier)
+        return;
     ZBaseGeom* attached[ZBoneModifyBase::kAttachmentsMax];
-    for (int i = 0; i < count; ++i)
-        attached[i] = found[i].m_pGeom->m_pBaseGeom;
+    int count = 0;
+    for (int i = 0; i < modifier->m_iAttachments && count < ZBoneModifyBase::kAttachmentsMax; ++i) {
+        ZGEOM* object = ZGEOM::RefToPtr(modifier->m_aAttachments[i].m_rGeom);
+        if (object && object->m_pBaseGeom)
+            attached[count++] = object->m_pBaseGeom;
+    }
     for (int i = 0; i < count; ++i) {
         ZGEOM* object = attached[i]->m_pGeom;
         RemoveBaseGeom(attached[i], true);

@@ -51,6 +51,24 @@ TEST_F(DrawEntryAttached, StaleRecordsDropOutHiddenAndDisabledAreSkippedAndMaxSt
     e->m_nBones = bones;
 }
 
+TEST_F(DrawEntryAttached, AHiddenPartGoesWithItsOwnerAndLetsGoOfIt)
+{
+    ZLNKOBJ* body = Link("Body", 4);
+    ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(body->m_pBaseGeom);
+    STestGeom* part = Plain("Part", Prim(0));
+    ZGeomDrawEntry* ep = m_pDraw->OnGeomNotify(part->m_pBaseGeom);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(ep, nullptr);
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, zero[3] = {};
+    ASSERT_TRUE(LnkObjRender(body)->m_pBoneModifier->AddAttachment(part->GetRef(), 1, identity, zero));
+    ep->SetOwner(e);   // drawn with the body, then hidden
+    part->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlHidden;
+
+    m_pDraw->RemoveBaseGeom(body->m_pBaseGeom, true);
+    EXPECT_EQ(part->m_pBaseGeom->m_nDrawId, 0u);
+    EXPECT_EQ(ep->Owner(), nullptr) << "no pointer to the body's entry is left behind";
+}
+
 TEST_F(DrawEntryAttached, DrawInfoTakesThePlayersRootPositionWhenThereIsOne)
 {
     ZLNKOBJ* hero = Link("Hero", 4);
