@@ -1,11 +1,14 @@
 // The draw database's memory, tables and state: the pool, the entry arrays, Init and End.
 #include "engine/render/drawbase.h"
 
+#include "engine/actors/player.h"
 #include "engine/foundation/allocindex.h"
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/offsetalloc.h"
 #include "engine/render/drawinfo.h"
 #include "engine/render/oldview.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/gamedata.h"
 
 #include <cstring>
 
@@ -266,6 +269,14 @@ void ZOldDrawBase::GetDrawInfo(ZOldDrawInfo* info)
     ZRenderDrawBase::GetDrawInfo(info);
     for (int i = 0; i < 4; ++i)
         info->m_alFrameFigures[i] += m_alFrameStats[i];
+    // The player's root position, over the cameras'.
+    ZGEOM* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
+    if (player && player->m_pBaseGeom) {
+        float point[3] = {0.0f, 0.0f, 0.0f};
+        player->GetRootPoint(point);
+        for (int i = 0; i < 3; ++i)
+            info->m_afPosition[i] = point[i];
+    }
 }
 
 int ZOldDrawBase::AddPrimArray(const uint32_t* ids, int count)

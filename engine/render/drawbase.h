@@ -89,13 +89,30 @@ public:
     virtual void BeginFrame() {}
     virtual void EndFrame() {}
     void Invalidate() override { m_bValid = 0; }
-    virtual void RemoveBaseGeom(ZBaseGeom* /*geom*/, bool /*flag*/) {}
+    // Marks: the draw database's decal store answers them.
+    virtual ZDecalMark* AddMark(const float* position, const float* direction, uint32_t allocator,
+                                uint32_t templatePrim, float half1, float half2, const float* rect, bool keep,
+                                float angle) = 0;
+    virtual ZBonesDecal* AddBoneMark(ZGEOM* /*geom*/, const float* /*position*/, const float* /*direction*/,
+                                     float /*size*/, uint32_t /*bone*/, uint32_t /*flags*/)
+    {
+        return nullptr;
+    }
+    virtual void RemoveMark(ZDecalMark* mark) = 0;
+    virtual void ModifyMark(ZDecalMark* mark, float opacity) = 0;
+    virtual void SetMarkCallBack(ZDecalMark* mark, ZDecalCallBack function, void* user, uint32_t value) = 0;
+    virtual uint32_t GetVisibleBoneObjects(ZBaseGeom** out, uint32_t max) = 0;
+    virtual void RemoveBaseGeom(ZBaseGeom* geom, bool flag) = 0;
     // The views ask the geom's object again which prims it hides (at the geom's next collection).
     virtual void ReevaluatePrimHiding(ZBaseGeom* /*geom*/) {}
     virtual void UpdateBaseGeom(ZBaseGeom* /*geom*/) {}
     virtual void ChangePrim(ZBaseGeom* /*geom*/, uint32_t /*prim*/) {}
     virtual bool ValidateCaster(ZGEOM* /*geom*/) { return true; }
     virtual bool ValidateReceiver(ZGEOM* /*geom*/) { return true; }
+    virtual void* GetBaseGeomBones(ZBaseGeom* /*geom*/) { return nullptr; }
+    virtual void* GetBaseGeomBones2(ZBaseGeom* /*geom*/) { return nullptr; }
+    virtual void EnableOwnerDraw(ZBaseGeom* /*geom*/) {}
+    virtual void DisableOwnerDraw(ZBaseGeom* /*geom*/) {}
     virtual void GetDrawInfo(ZOldDrawInfo* info);
     virtual ZPostFilter* FindPostFilterForCamera(ZGEOM* camera);
     virtual int AddPrimArray(const uint32_t* /*ids*/, int /*count*/) { return 0; }
@@ -178,12 +195,12 @@ public:
     // A new mark waiting for projection (the decal store's Add, in its order; the angle is stored
     // plus 90); null when all 128 are in use.
     ZDecalMark* AddMark(const float* position, const float* direction, uint32_t allocator, uint32_t templatePrim,
-                        float half1, float half2, const float* rect, bool keep, float angle);
-    void RemoveMark(ZDecalMark* mark);
-    void ModifyMark(ZDecalMark* mark, float opacity);
-    void SetMarkCallBack(ZDecalMark* mark, ZDecalCallBack function, void* user, uint32_t value);
+                        float half1, float half2, const float* rect, bool keep, float angle) override;
+    void RemoveMark(ZDecalMark* mark) override;
+    void ModifyMark(ZDecalMark* mark, float opacity) override;
+    void SetMarkCallBack(ZDecalMark* mark, ZDecalCallBack function, void* user, uint32_t value) override;
     ZBonesDecal* AddBoneMark(ZGEOM* geom, const float* position, const float* direction, float size, uint32_t bone,
-                             uint32_t flags);
+                             uint32_t flags) override;
     void FreeDeviceBuffers() override;
     void AllocateDeviceBuffers() override;
     ZRenderViewBase* NewView(ZRender* /*render*/, uint32_t /*index*/, uint32_t /*id*/) override { return nullptr; }
@@ -271,8 +288,8 @@ public:
     void RemoveBaseGeom(ZBaseGeom* geom, bool flag) override;
     void ReevaluatePrimHiding(ZBaseGeom* geom) override;
     void RemoveAttachedGeoms(ZGeomDrawEntry* entry);
-    virtual void EnableOwnerDraw(ZBaseGeom* geom);
-    virtual void DisableOwnerDraw(ZBaseGeom* geom);
+    void EnableOwnerDraw(ZBaseGeom* geom) override;
+    void DisableOwnerDraw(ZBaseGeom* geom) override;
     // The seed of the splash random words shared by every room (0x12FFA58A at start).
     static uint32_t s_lSplashSeed;
     // The environment light of the default room (the scene root), null when none.
@@ -298,11 +315,11 @@ public:
     // Writes the entry's static shadow byte (0-255); the desktop renderer samples the baked
     // shadow.
     virtual void ComputeStaticShadowMultiplier(ZGeomDrawEntry* entry);
-    void* GetBaseGeomBones(ZBaseGeom* geom);
-    void* GetBaseGeomBones2(ZBaseGeom* geom);
+    void* GetBaseGeomBones(ZBaseGeom* geom) override;
+    void* GetBaseGeomBones2(ZBaseGeom* geom) override;
     void CreateDefaultBones(ZBone* bones, ZLNKOBJ* object, unsigned firstBone);
     virtual void CreateDefaultBones(ZGeomDrawEntry* entry, bool reset, unsigned firstBone);
-    uint32_t GetVisibleBoneObjects(ZBaseGeom** out, uint32_t max);
+    uint32_t GetVisibleBoneObjects(ZBaseGeom** out, uint32_t max) override;
     uint8_t GetShadowLODLevel(uint32_t id);
     float GetNearestVisibleDistance(uint32_t id);
     bool ValidateCaster(ZGEOM* geom) override;

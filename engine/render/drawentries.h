@@ -10,6 +10,7 @@
 
 class ZBaseGeom;
 class ZCAMERA;
+class ZGEOM;
 class ZROOM;
 class ZTextureBase;
 struct ZMatrix;
@@ -82,6 +83,12 @@ enum : uint16_t {
     kGeomDrawSecondBones = 0x0200,
 };
 
+// A geom carried on a bone of a boned object, and the bone's number.
+struct SAttachedGeom {
+    ZGEOM* m_pGeom;
+    uint32_t m_lBone;
+};
+
 // A row of a geom entry's sub-prim table.
 struct SGeomSubPrim {
     ZPrimInstDrawEntry* m_pInstance;
@@ -111,6 +118,10 @@ struct ZGeomDrawEntry : ZOldDrawResource {
 
     void SetEnvironment(ZLightDrawEntry* light);
     void SetOwner(ZGeomDrawEntry* owner);
+    // The geoms carried on the bones of a boned link object (from its bone modifier), with their
+    // bone numbers, up to `max`; hidden or disabled ones and geoms without a record are skipped. Attachments whose geom has
+    // gone are dropped from the modifier on the way (also those met before `max` stops it).
+    int GetAttachedGeoms(SAttachedGeom* out, int max) const;
     ZLightDrawEntry* Environment() const
     {
         return (m_nFlags16 & kGeomDrawEnvironment) ? static_cast<ZLightDrawEntry*>(m_pOwnerOrLight) : nullptr;

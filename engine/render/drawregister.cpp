@@ -591,6 +591,9 @@ void ZOldDrawBase::ReevaluatePrimHiding(ZBaseGeom* geom)
         static_cast<ZOldViewBase*>(m_apOrdered[i])->ReevaluatePrimHiding(geom);
 }
 
+// Every geom the entry's bones carry goes with it, hidden and disabled ones too (unlike the
+// collection's GetAttachedGeoms): a part that was drawn with this entry as its owner would
+// otherwise keep pointing at it after it is freed.
 void ZOldDrawBase::RemoveAttachedGeoms(ZGeomDrawEntry* entry)
 {
     ZBaseGeom* geom = entry->m_pGeom;

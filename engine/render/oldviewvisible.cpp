@@ -151,28 +151,16 @@ void AddAttached(SCollect* c, ZTempRoom* room, ZGeomViewEntry* owner, ZBoneModif
 void CollectAttached(SCollect* c, ZTempRoom* room, ZGeomViewEntry* owner)
 {
     const ZGeomDrawEntry* ownerDraw = owner->m_pDrawEntry;
-    ZGEOM* object = ownerDraw && ownerDraw->m_nBones && ownerDraw->m_pGeom ? ownerDraw->m_pGeom->m_pGeom : nullptr;
-    if (!object || !object->IsA<ZLNKOBJ>())
+    if (!ownerDraw)
         return;
-    const SLnkObjRender* data = LnkObjRenderFind(static_cast<ZLNKOBJ*>(object));
-    ZBoneModifyBase* modifier = data ? data->m_pBoneModifier : nullptr;
-    if (!modifier)
+    SAttachedGeom found[ZBoneModifyBase::kAttachmentsMax];
+    const int count = ownerDraw->GetAttachedGeoms(found, ZBoneModifyBase::kAttachmentsMax);
+    if (count == 0)
         return;
-    ZGEOM* attached[ZBoneModifyBase::kAttachmentsMax];
-    int count = 0;
-    for (int i = 0; i < modifier->m_iAttachments && count < ZBoneModifyBase::kAttachmentsMax;) {
-        ZGEOM* geom = ZGEOM::RefToPtr(modifier->m_aAttachments[i].m_rGeom);
-        if (!geom) {
-            modifier->RemoveAttachment(i);
-            continue;
-        }
-        if (geom->m_pBaseGeom &&
-            !(geom->m_pBaseGeom->m_lControl & (ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled)))
-            attached[count++] = geom;
-        ++i;
-    }
+    const SLnkObjRender* data = LnkObjRenderFind(static_cast<ZLNKOBJ*>(ownerDraw->m_pGeom->m_pGeom));
+    ZBoneModifyBase* modifier = data->m_pBoneModifier;
     for (int a = 0; a < count; ++a) {
-        ZGEOM* geom = attached[a];
+        ZGEOM* geom = found[a].m_pGeom;
         ZBaseGeom* record = geom->m_pBaseGeom;
         if (!geom->IsA<ZGROUP>()) {
             if (record->m_lPrim)
