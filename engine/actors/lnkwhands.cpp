@@ -179,6 +179,7 @@ unsigned long ZIKHAND::AttachItem(ZIKLNKOBJ* owner, unsigned long ref)
         item->GetMainMatPos(matrix, position, m_lBoneId);
         if (owner)
             owner->AttachBaseGeomToBone(item->m_pBaseGeom, int(m_lBoneId), matrix, position);
+        item->m_pBaseGeom->SetOwnerDraw(true);
         SendHandMessage(owner, m_nHandMessage, ref);
         m_rItem = ref;
         return previous;
@@ -188,6 +189,7 @@ unsigned long ZIKHAND::AttachItem(ZIKLNKOBJ* owner, unsigned long ref)
         return 0;
     if (owner)
         owner->DetachBaseGeomFromBone(held->m_pBaseGeom, int(m_lBoneId));
+    held->m_pBaseGeom->SetOwnerDraw(false);
     PlaceItem(owner, held);
     m_bIKItemEnabled = false;
     SendHandMessage(owner, m_nHandMessage, kDetached);

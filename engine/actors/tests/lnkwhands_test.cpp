@@ -7,6 +7,7 @@
 #include "engine/foundation/reftab.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/basegeom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "host/tests/hosttestsupport.h"
@@ -118,6 +119,24 @@ TEST_F(Hands, AttachingTwiceSendsOnceAndEmptyingPlacesTheItemAtTheBone)
     body->SlipLHandItem();
     EXPECT_EQ(body->AttachLHandItem(0), 0u);
     EXPECT_TRUE(body->m_Sent.empty());
+}
+
+// A held item is carried by its hand's bone and drawn by the body; let go, it is neither.
+TEST_F(Hands, AHeldItemIsCarriedByTheHandBoneAndDrawnByTheBody)
+{
+    SHandsBody* body = Make<SHandsBody>(3);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->m_pBoneModify, nullptr);
+    ZItem* item = Item("Bottle");
+    ASSERT_NE(item, nullptr);
+    ZBaseGeom* record = item->m_pBaseGeom;
+    EXPECT_FALSE(record->GetControl() & ZBaseGeom::kControlOwnerDraw);
+    body->AttachRHandItem(item->GetRef());
+    EXPECT_EQ(body->GetAttachedBaseGeomBoneId(record), 25u);
+    EXPECT_TRUE(record->GetControl() & ZBaseGeom::kControlOwnerDraw);
+    body->SlipRHandItem();
+    EXPECT_EQ(body->GetAttachedBaseGeomBoneId(record), 0u);
+    EXPECT_FALSE(record->GetControl() & ZBaseGeom::kControlOwnerDraw);
 }
 
 TEST_F(Hands, ItemBonesTakeTheHandsWithoutTheLeftOffset)

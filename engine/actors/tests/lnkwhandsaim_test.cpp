@@ -276,6 +276,8 @@ TEST_F(Aim, TheRightHandsLineOfFire)
     EXPECT_EQ(m_pAim->GetRHandFireTarget(), nullptr);   // no weapon
     ZItemWeapon* gun = Gun("Pistol", WT_PISTOL);
     m_pAim->AttachRHandItem(gun->GetRef());
+    // A fresh target stands at the origin; the held gun's muzzle does not, so mark it as none.
+    m_pAim->m_AimTarget.SetMatPos(nullptr, nullptr);
     EXPECT_EQ(m_pAim->GetRHandFireTarget(), nullptr);   // no aim position
     EXPECT_EQ(m_Lines.m_iCalls, 0);
 
