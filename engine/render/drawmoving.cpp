@@ -197,6 +197,11 @@ void ZOldDrawBase::UpdateBoneAttachments(ZGeomDrawEntry* e, ZBoneModifyBase* mod
             ZOldDrawResource* entry = GetDrawIdEntry(record->m_nDrawId);
             return entry && entry->m_nKind == eDrawKindGeom ? static_cast<ZGeomDrawEntry*>(entry) : nullptr;
         };
+        auto place = [this](ZGeomDrawEntry* g, const ZMatrix& at) {
+            std::memcpy(g->m_Mat, at.m_Mat, sizeof g->m_Mat);
+            std::memcpy(g->m_Pos, at.m_Pos, sizeof g->m_Pos);
+            NotifyGeomDrawEntryTransformUpdated(g);
+        };
         if (attached->IsA<ZGROUP>()) {
             for (ZBaseGeom* r = static_cast<ZGROUP*>(attached)->m_pFirstChild; r; r = r->Next()) {
                 if ((r->m_pGeom && r->m_pGeom->IsA<ZGROUP>()) || !r->m_lPrim || !r->m_nDrawId ||
@@ -216,9 +221,7 @@ void ZOldDrawBase::UpdateBoneAttachments(ZGeomDrawEntry* e, ZBoneModifyBase* mod
                 };
                 ZMatrix placed;
                 member(first, placed);
-                std::memcpy(g->m_Mat, placed.m_Mat, sizeof g->m_Mat);
-                std::memcpy(g->m_Pos, placed.m_Pos, sizeof g->m_Pos);
-                NotifyGeomDrawEntryTransformUpdated(g);
+                place(g, placed);
                 if (g->m_pMatrixEntry)
                     member(second, *g->m_pMatrixEntry);
             }
@@ -226,9 +229,7 @@ void ZOldDrawBase::UpdateBoneAttachments(ZGeomDrawEntry* e, ZBoneModifyBase* mod
             ZBaseGeom* r = attached->m_pBaseGeom;
             ZGeomDrawEntry* g = r->m_lPrim && r->m_nDrawId && !(r->m_lControl & kHiddenOrOff) ? entryOf(r) : nullptr;
             if (g) {
-                std::memcpy(g->m_Mat, first.m_Mat, sizeof g->m_Mat);
-                std::memcpy(g->m_Pos, first.m_Pos, sizeof g->m_Pos);
-                NotifyGeomDrawEntryTransformUpdated(g);
+                place(g, first);
                 // The view gives such objects matrix entries too, and they are drawn through them.
                 if (g->m_pMatrixEntry)
                     *g->m_pMatrixEntry = second;
