@@ -9,14 +9,25 @@
 namespace {
 
 // References may lead in circles (a binding that reads itself, two that read each other);
-// evaluation stops this deep and reads false or 0.0.
+// evaluation stops this deep and reads false or 0.0. A circle through an operator that reads it
+// twice doubles the work at every turn, so one evaluation also stops after so many nodes.
 constexpr int kMaxEvaluationDepth = 128;
+constexpr int kMaxEvaluationNodes = 4096;
 int s_iEvaluationDepth = 0;
+int s_iEvaluationNodes = 0;
 
 struct SDepth {
-    SDepth() { ++s_iEvaluationDepth; }
+    SDepth()
+    {
+        if (++s_iEvaluationDepth == 1)
+            s_iEvaluationNodes = 0;
+        ++s_iEvaluationNodes;
+    }
     ~SDepth() { --s_iEvaluationDepth; }
-    bool TooDeep() const { return s_iEvaluationDepth > kMaxEvaluationDepth; }
+    bool TooDeep() const
+    {
+        return s_iEvaluationDepth > kMaxEvaluationDepth || s_iEvaluationNodes > kMaxEvaluationNodes;
+    }
 };
 
 int32_t Now()

@@ -133,6 +133,10 @@ TEST_F(InputActionMap, ReferencesNeverReadFreedBindings)
     int device = 0;
     int control = 6;
     EXPECT_EQ(Action::ZHandle("X").Override(&device, &control), 0);
+    // A circle through operators that read it twice would double its work at every turn.
+    ASSERT_TRUE(Manager()->AddBindings("Twice=| get(Twice) get(Twice);Sum=+ get(Sum) get(Sum);"));
+    EXPECT_FALSE(Digital("Twice", 10040));
+    EXPECT_EQ(Analog("Sum", 10040), 0.0f);
     // Replacing a whole block clears references into it.
     ASSERT_TRUE(Manager()->AddBindings("Blk={In=true;};R=get(In);Blk=false;"));
     EXPECT_FALSE(Digital("R", 10050));
