@@ -73,6 +73,25 @@ protected:
         return false;
     }
 
+    // Focuses the window and presses or lets go of E on the server until SDL sees it. Other
+    // tests' windows on the same server may take the focus meanwhile, so it tries a few times.
+    bool SetKeyE(bool down)
+    {
+        const std::string id = std::to_string(m_lXWindow);
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (!Xdotool({"windowfocus", "--sync", id}) ||
+                !PumpUntil([&] { return SDL_GetKeyboardFocus() == m_pWindow; }) ||
+                !Xdotool({down ? "keydown" : "keyup", "e"}))
+                continue;
+            if (PumpUntil([down] {
+                    int n = 0;
+                    return SDL_GetKeyboardState(&n)[SDL_SCANCODE_E] == down;
+                }))
+                return true;
+        }
+        return false;
+    }
+
     kvntest::TestSysInterface m_System;
     SDL_Window* m_pWindow = nullptr;
     long long m_lXWindow = 0;
@@ -85,26 +104,14 @@ TEST_F(KeyboardWindow, AKeyPressedOnTheServerReachesTheKeyboardDevice)
     SysInput::instance = m_pInput;
     m_System.m_bGamepadActive = 1;
     SDL_ShowWindow(m_pWindow);
-    const std::string id = std::to_string(m_lXWindow);
-    ASSERT_TRUE(Xdotool({"windowfocus", "--sync", id}));
-    ASSERT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() == m_pWindow; })) << "the window never got focus";
-
-    ASSERT_TRUE(Xdotool({"keydown", "e"}));
-    ASSERT_TRUE(PumpUntil([] {
-        int n = 0;
-        return SDL_GetKeyboardState(&n)[SDL_SCANCODE_E];
-    }));
+    ASSERT_TRUE(SetKeyE(true)) << "the key never reached the focused window";
     m_System.m_SystemTime.secs += 34;
     m_pInput->Update();
     EXPECT_EQ(m_pInput->m_pKeyboard->DigitalState(SDL_SCANCODE_E), 1);
     EXPECT_EQ(m_System.m_bGamepadActive, 0);  // the key-down event switched to the keyboard
     EXPECT_TRUE(InputActionHeld(6));          // E is cross's default key
 
-    ASSERT_TRUE(Xdotool({"keyup", "e"}));
-    ASSERT_TRUE(PumpUntil([] {
-        int n = 0;
-        return !SDL_GetKeyboardState(&n)[SDL_SCANCODE_E];
-    }));
+    ASSERT_TRUE(SetKeyE(false));
     m_System.m_SystemTime.secs += 34;
     m_pInput->Update();
     EXPECT_EQ(m_pInput->m_pKeyboard->DigitalState(SDL_SCANCODE_E), 0);
