@@ -6,6 +6,9 @@
 // as given), ZStrHash (MYSTR keys) and ZIntHash (32-bit integer keys) look keys up without
 // virtual calls. Beside the bitmap, a byte per slot holds a tag of the key's hash words (0 for a
 // free slot), so that a probe reads one byte and meets a stored key only when the tags agree.
+// A look-up reads the tags of the first four slots of the probe sequence at once; the keys an
+// insertion placed further out (the table fills up to its slot count, so there are many) are
+// also noted in a small far index, which a look-up consults instead of walking on.
 // Main thread only.
 #pragma once
 
@@ -77,6 +80,7 @@ public:
     {
         DestroyNodes(m_pNodes, m_pBitmap, m_uSlots);
         delete[] reinterpret_cast<char*>(m_pNodes);  // the base frees the bitmap
+        delete[] m_pFar;
     }
 
     virtual void IntValue(const K& key, unsigned& h1, unsigned& h2) const = 0;
@@ -92,6 +96,10 @@ public:
             FreeArrays(m_pNodes, m_pBitmap, m_uSlots);
             m_uSlots = m_uInitSlots;
             AllocArrays(m_uSlots, m_pNodes, m_pBitmap);
+            delete[] m_pFar;  // sized for the grown table
+            m_pFar = nullptr;
+            m_uFarSize = 0;
+            m_uFarCount = 0;
         } else {
             DestroyNodes(m_pNodes, m_pBitmap, m_uSlots);
             std::memset(static_cast<void*>(m_pNodes), 0, sizeof(SNode) * m_uSlots + m_uSlots);
@@ -99,6 +107,7 @@ public:
         }
         m_uEntries = 0;
         m_uLongestProbe = 0;
+        FarClear();
     }
 
     // Stores the value under the key (an existing key gets the new value). Without mayGrow a
@@ -133,6 +142,8 @@ public:
             SetOccupied(slot);
             tags[slot] = tag;
             ++m_uEntries;
+            if (j >= kFarProbe)
+                FarInsert(FarHash(h1, h2), slot, j);
         } else {
             node->m_Key = key;
             node->m_Value = value;
@@ -147,58 +158,51 @@ public:
         return Probe(h1, h2, [this, &key](const K& stored) { return Equals(stored, key); });
     }
 
-    // The node whose key `equals` accepts, along the probe sequence of the hash words.
+    // The node whose key `equals` accepts, along the probe sequence of the hash words. The tags
+    // of the first four probe slots are gathered into one word, in which the bytes of free
+    // slots (tag 0; a stored tag has its top bit set) and of slots that carry the key's tag are
+    // found together; only those slots, up to the longest probe, are visited, in probe order.
+    // A key stored further out is found through the far index.
     template <class Eq>
     SNode* Probe(unsigned h1, unsigned h2, Eq equals) const
     {
+        constexpr unsigned kLow7 = 0x7F7F7F7Fu;
+        constexpr unsigned kHigh = 0x80808080u;
         const unsigned mask = m_uSlots - 1;
         const unsigned step = hf2(h2);
-        const unsigned char tag = Tag(h1, h2);
         const unsigned char* tags = Tags();
-        // The tags of the first four probe slots are read together: the first of those slots
-        // (up to the longest probe) that is free or carries the key's tag is where the search
-        // stops or looks at a key, found without a branch per slot.
-        unsigned slots[4];
-        slots[0] = hf1(h1);
-        slots[1] = (slots[0] + step) & mask;
-        slots[2] = (slots[1] + step) & mask;
-        slots[3] = (slots[2] + step) & mask;
-        unsigned stops = 0;
-        for (unsigned k = 0; k < 4; ++k) {
-            const unsigned char stored = tags[slots[k]];
-            stops |= static_cast<unsigned>(stored == tag || stored == 0) << k;
-        }
-        const unsigned inReach = m_uLongestProbe < 3 ? (2u << m_uLongestProbe) - 1 : 15u;
-        stops &= inReach;
-        unsigned j;
-        unsigned slot;
-        if (stops) {
-            j = static_cast<unsigned>(__builtin_ctz(stops));
-            slot = slots[j];
-            if (!tags[slot])
+        const unsigned first = hf1(h1);
+        const unsigned word = tags[first] | tags[(first + step) & mask] << 8 | tags[(first + 2 * step) & mask] << 16 |
+                              static_cast<unsigned>(tags[(first + 3 * step) & mask]) << 24;
+        const unsigned free = ~word & kHigh;
+        const unsigned diff = word ^ (0x01010101u * Tag(h1, h2));
+        const unsigned hits = ~(((diff & kLow7) + kLow7) | diff) & kHigh;
+        const unsigned longest = m_uLongestProbe;
+        const unsigned reach = longest < kFarProbe - 1 ? (1u << (8 * longest + 8)) - 1 : ~0u;
+        for (unsigned stops = (hits | free) & reach; stops; stops &= stops - 1) {
+            const unsigned k = static_cast<unsigned>(__builtin_ctz(stops)) >> 3;
+            if ((free >> (8 * k)) & 0x80u)
                 return nullptr;
-            if (equals(m_pNodes[slot].m_Key)) {
-                m_fAvgProbe = 0.1f * static_cast<float>(j) + 0.9f * m_fAvgProbe;
-                return &m_pNodes[slot];
-            }
-        } else {
-            j = 3;
-            slot = slots[3];
-        }
-        // A tag shared with another key, or a sequence longer than four slots: slot by slot.
-        for (;;) {
-            if (j >= m_uLongestProbe)
-                return nullptr;
-            slot = (slot + step) & mask;
-            ++j;
-            unsigned char stored = tags[slot];
-            if (!stored)
-                return nullptr;
-            if (stored == tag && equals(m_pNodes[slot].m_Key)) {
-                m_fAvgProbe = 0.1f * static_cast<float>(j) + 0.9f * m_fAvgProbe;
-                return &m_pNodes[slot];
+            SNode* node = &m_pNodes[(first + k * step) & mask];
+            if (equals(node->m_Key)) {
+                m_fAvgProbe = 0.1f * static_cast<float>(k) + 0.9f * m_fAvgProbe;
+                return node;
             }
         }
+        if (!m_uFarCount)
+            return nullptr;
+        const unsigned hash = FarHash(h1, h2);
+        const unsigned farMask = m_uFarSize - 1;
+        for (unsigned i = hash & farMask; m_pFar[i].m_uProbe; i = (i + 1) & farMask) {
+            if (m_pFar[i].m_uHash == hash) {
+                SNode* node = &m_pNodes[m_pFar[i].m_uSlot];
+                if (equals(node->m_Key)) {
+                    m_fAvgProbe = 0.1f * static_cast<float>(m_pFar[i].m_uProbe) + 0.9f * m_fAvgProbe;
+                    return node;
+                }
+            }
+        }
+        return nullptr;
     }
 
     V* Get(const K& key) const
@@ -219,6 +223,7 @@ public:
         m_fAvgProbe = 0.0f;
         m_uEntries = 0;
         m_uLongestProbe = 0;
+        FarClear();
         for (unsigned slot = 0; slot < oldSlots; ++slot) {
             if ((oldBitmap[slot >> 5] >> (slot & 31)) & 1u)
                 Put(oldNodes[slot].m_Key, oldNodes[slot].m_Value, false);
@@ -281,8 +286,56 @@ private:
         delete[] bitmap;
     }
 
+    // The far index: every key stored kFarProbe or more probe steps from its first slot, by a
+    // mix of its hash words, with its slot and probe step count; linear probing over a
+    // power-of-two array at most half full (a probe count of 0 marks a free place). Keys are
+    // never removed singly, so neither are these entries.
+    static constexpr unsigned kFarProbe = 4;
+    struct SFar {
+        unsigned m_uHash;
+        unsigned m_uSlot;
+        unsigned m_uProbe;
+    };
+    static unsigned FarHash(unsigned h1, unsigned h2)
+    {
+        unsigned m = h1 * 0x9E3779B9u + h2;
+        m ^= m >> 15;
+        m *= 0x85EBCA6Bu;
+        return m ^ (m >> 13);
+    }
+    void FarInsert(unsigned hash, unsigned slot, unsigned probe)
+    {
+        if (2 * (m_uFarCount + 1) > m_uFarSize) {
+            SFar* old = m_pFar;
+            const unsigned oldSize = m_uFarSize;
+            m_uFarSize = oldSize ? 2 * oldSize : 16;
+            m_pFar = new SFar[m_uFarSize]();
+            m_uFarCount = 0;
+            for (unsigned i = 0; i < oldSize; ++i) {
+                if (old[i].m_uProbe)
+                    FarInsert(old[i].m_uHash, old[i].m_uSlot, old[i].m_uProbe);
+            }
+            delete[] old;
+        }
+        const unsigned farMask = m_uFarSize - 1;
+        unsigned i = hash & farMask;
+        while (m_pFar[i].m_uProbe)
+            i = (i + 1) & farMask;
+        m_pFar[i] = {hash, slot, probe};
+        ++m_uFarCount;
+    }
+    void FarClear()
+    {
+        if (m_uFarCount)
+            std::memset(static_cast<void*>(m_pFar), 0, sizeof(SFar) * m_uFarSize);
+        m_uFarCount = 0;
+    }
+
     SNode* m_pNodes = nullptr;
     mutable float m_fAvgProbe = 0.0f;
+    SFar* m_pFar = nullptr;
+    unsigned m_uFarSize = 0;
+    unsigned m_uFarCount = 0;
 };
 
 // C-text keys; the table keeps the text pointer, so the text must outlive its entry.

@@ -107,6 +107,57 @@ TEST(FoundationZHash, HashWordsAndFirstSlots)
     (void)key;
 }
 
+// A table filled up to its slot count holds many keys far along their probe sequences: each is
+// found at the slot the plain walk of its sequence reaches, and the average probe takes that
+// walk's step count, before and after Clear (key 0 is among them: a free slot's key bytes are
+// zero) and in every table size growth passes through.
+TEST(FoundationZHash, KeysFarAlongTheirProbeSequences)
+{
+    using SNode = ZIntHash<unsigned>::SNode;
+    ZIntHash<unsigned> hash(32);
+    std::vector<unsigned> keys;
+    auto check = [&hash, &keys](unsigned count) {
+        unsigned far = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned key = keys[i];
+            const SNode* nodes = static_cast<const SNode*>(hash.GetArray());
+            unsigned slot = hash.hf1(key);
+            unsigned steps = 0;
+            while (!(hash.IsOccupied(slot) && nodes[slot].m_Key == key)) {
+                slot = (slot + ZHashBase::hf2(key)) & (hash.Slots() - 1);
+                ASSERT_LE(++steps, hash.LongestProbe()) << key;
+            }
+            const float before = hash.AverageProbe();
+            ASSERT_EQ(hash.Find(key), nodes + slot) << key;
+            EXPECT_FLOAT_EQ(hash.AverageProbe(), 0.1f * static_cast<float>(steps) + 0.9f * before);
+            far += steps >= 4;
+        }
+        EXPECT_GT(far, 0u);
+        for (unsigned i = count; i < keys.size(); ++i)
+            EXPECT_EQ(hash.Find(keys[i]), nullptr) << keys[i];
+    };
+    for (unsigned k = 0; k < 256; ++k)
+        keys.push_back(k * 0x9E3779B1u);
+    for (unsigned i = 0; i < 32; ++i)
+        hash.Put(keys[i], i, true);
+    ASSERT_EQ(hash.Slots(), 32u);
+    check(32);
+    hash.Clear();
+    for (unsigned i = 32; i-- > 8;)
+        hash.Put(keys[i], i, true);
+    for (unsigned i = 0; i < 8; ++i)
+        EXPECT_EQ(hash.Find(keys[i]), nullptr) << keys[i];
+    for (unsigned i = 0; i < 8; ++i)
+        hash.Put(keys[i], i, true);
+    check(32);
+    for (unsigned count : {64u, 128u, 256u}) {
+        for (unsigned i = 0; i < count; ++i)
+            hash.Put(keys[i], i, true);
+        ASSERT_EQ(hash.Slots(), count);
+        check(count);
+    }
+}
+
 TEST(FoundationZHash, StringKeysAndIteration)
 {
     ZPStrHash<int> byPointer(0);
