@@ -2,12 +2,61 @@
 
 #include "engine/foundation/strutil.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 // An entry: the text pointer (the ref), the text length, the value.
 enum { ENTRY_TEXT = 0, ENTRY_LENGTH = 1, ENTRY_VALUE = 2 };
+
+uint64_t LittleEndian64(uint64_t w)
+{
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+        return __builtin_bswap64(w);
+    return w;
+}
+
+uint32_t LittleEndian32(uint32_t w)
+{
+    if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+        return __builtin_bswap32(w);
+    return w;
+}
+
+// The same `length` bytes at a and b. Texts of 8 to 40 bytes are compared as five 8-byte words
+// at offsets 0, 8, 16, 24 and length - 8, each offset clamped to length - 8 (words overlap
+// instead of reading past the text), without a call and without a branch on the length.
+bool SameBytes(const char* a, const char* b, unsigned length)
+{
+    if (length < 8 || length > 40)
+        return std::memcmp(a, b, length) == 0;
+    auto differ = [a, b](unsigned offset) {
+        uint64_t x, y;
+        std::memcpy(&x, a + offset, 8);
+        std::memcpy(&y, b + offset, 8);
+        return x ^ y;
+    };
+    const unsigned last = length - 8;
+    auto upTo = [last](unsigned offset) { return offset < last ? offset : last; };
+    return (differ(0) | differ(upTo(8)) | differ(upTo(16)) | differ(upTo(24)) | differ(last)) == 0;
+}
+
+// Eight bytes of text with ASCII 'A'-'Z' lowered, as AsciiToLower does byte by byte: a byte's top
+// bit tells, after adding to its low seven bits, whether it is at least 'A' and whether above
+// 'Z'; bytes from 0x80 stay as they are.
+void LowerWord(const char* from, char* to)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    uint64_t w;
+    std::memcpy(&w, from, 8);
+    const uint64_t low7 = w & (0x7F * kOnes);
+    const uint64_t atLeastA = low7 + (0x80 - 'A') * kOnes;
+    const uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kOnes;
+    const uint64_t upper = (atLeastA ^ aboveZ) & ~w & (0x80 * kOnes);
+    w |= upper >> 2;
+    std::memcpy(to, &w, 8);
+}
 
 // A lower-cased copy of a text: in the buffer when it fits, else on the heap.
 class CLowerText {
@@ -16,8 +65,17 @@ public:
     {
         m_uLength = static_cast<unsigned>(std::strlen(text));
         m_pText = m_uLength < sizeof m_aBuffer ? m_aBuffer : new char[m_uLength + 1];
-        for (unsigned i = 0; i <= m_uLength; ++i)
-            m_pText[i] = static_cast<char>(AsciiToLower(static_cast<unsigned char>(text[i])));
+        if (m_uLength < 8) {
+            for (unsigned i = 0; i < m_uLength; ++i)
+                m_pText[i] = static_cast<char>(AsciiToLower(static_cast<unsigned char>(text[i])));
+        } else {
+            // Eight bytes at a time; the last word overlaps the one before (both are folded
+            // from the source, so the overlap is written twice with the same bytes).
+            for (unsigned i = 0; i + 8 < m_uLength; i += 8)
+                LowerWord(text + i, m_pText + i);
+            LowerWord(text + m_uLength - 8, m_pText + m_uLength - 8);
+        }
+        m_pText[m_uLength] = 0;
     }
     ~CLowerText()
     {
@@ -139,8 +197,19 @@ unsigned CFastLookup2::CalcChkSum(const char* text, unsigned length)
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     unsigned sum = length;
     unsigned i = 0;
-    for (; i + 4 <= length; i += 4)
-        sum += p[i] | (p[i + 1] << 8) | (p[i + 2] << 16) | (static_cast<unsigned>(p[i + 3]) << 24);
+    // The 4-byte groups two at a time, each read as one little-endian word.
+    for (; i + 8 <= length; i += 8) {
+        uint64_t pair;
+        std::memcpy(&pair, p + i, 8);
+        pair = LittleEndian64(pair);
+        sum += static_cast<unsigned>(pair) + static_cast<unsigned>(pair >> 32);
+    }
+    if (i + 4 <= length) {
+        uint32_t word;
+        std::memcpy(&word, p + i, 4);
+        sum += LittleEndian32(word);
+        i += 4;
+    }
     for (; i < length; ++i)
         sum += static_cast<unsigned>(static_cast<int>(static_cast<signed char>(p[i])));
     return sum;
@@ -166,7 +235,7 @@ REF* CFastLookup2::FindFastLink(LINKREFTAB* chain, const char* text, unsigned le
     chain->RunInitNxtRef(run);
     while (REF* entry = chain->RunNxtRefPtr(run)) {
         const char* stored = reinterpret_cast<const char*>(entry[ENTRY_TEXT]);
-        if (entry[ENTRY_LENGTH] == length && stored && std::memcmp(stored, text, length) == 0)
+        if (entry[ENTRY_LENGTH] == length && stored && SameBytes(stored, text, length))
             return entry;
     }
     return nullptr;
@@ -217,7 +286,11 @@ REF* CFastLookup2::SetLowerCase(const char* text, REF value)
 
 REF CFastLookup2::Get(const char* text) const
 {
-    unsigned length = static_cast<unsigned>(std::strlen(text));
+    return Lookup(text, static_cast<unsigned>(std::strlen(text)));
+}
+
+REF CFastLookup2::Lookup(const char* text, unsigned length) const
+{
     if (!m_uIndexSize)
         return 0;
     const SIndexPlace* place = IndexPlace(CalcChkSum(text, length));
@@ -226,7 +299,7 @@ REF CFastLookup2::Get(const char* text) const
     // The chain's first entry is the usual answer, compared through the index's copy of it; the
     // chain is walked only when it is not.
     const char* stored = place->m_pFirstText;
-    if (place->m_uFirstLength == length && stored && std::memcmp(stored, text, length) == 0)
+    if (place->m_uFirstLength == length && stored && SameBytes(stored, text, length))
         return place->m_uFirstValue;
     REF* entry = FindFastLink(place->m_pChain, text, length);
     return entry ? entry[ENTRY_VALUE] : 0;
@@ -235,7 +308,7 @@ REF CFastLookup2::Get(const char* text) const
 REF CFastLookup2::GetLowerCase(const char* text) const
 {
     CLowerText lower(text);
-    return Get(lower.Text());
+    return Lookup(lower.Text(), lower.Length());
 }
 
 void CFastLookup2::Remove(const char* text, unsigned length)

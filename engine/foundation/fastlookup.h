@@ -44,6 +44,8 @@ public:
 
 private:
     void FreeText(REF* entry);
+    // Get with the text's length known.
+    REF Lookup(const char* text, unsigned length) const;
 
     // The index: checksums, their chains (a null chain marks a free place) and copies of the text
     // pointer, length and value of each chain's first entry, m_uIndexSize places (a power of two,

@@ -442,3 +442,78 @@ TEST(FoundationFastLookup, ChainsAndCase)
 }
 
 }  // namespace
+
+namespace {
+
+// Texts of every length up to 60 with bytes from 1 to 255, lower-cased by Python's bytes.lower()
+// (ASCII letters only): SetLowerCase of each is found by Get of Python's result, and by
+// GetLowerCase of the text itself.
+TEST(FoundationFastLookup, LowerCaseFoldsLikePython)
+{
+    kvntest::TempDir dir;
+    std::string path = dir / "lower.bin";
+    kvntest::SProcessResult r = kvntest::RunPython(
+        {"-c",
+         "import random, sys\n"
+         "rnd = random.Random(1124)\n"
+         "out = bytearray()\n"
+         "for i in range(600):\n"
+         "    t = bytes(rnd.choice([rnd.randrange(1, 256), rnd.randrange(64, 96), rnd.randrange(91, 128)])\n"
+         "              for _ in range(1 + i % 60))\n"
+         "    out += bytes([len(t)]) + t + t.lower()\n"
+         "open(sys.argv[1], 'wb').write(out)\n",
+         path});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string data;
+    ASSERT_TRUE(kvntest::ReadFile(path, &data));
+    CFastLookup2 lookup(16);
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (size_t pos = 0; pos < data.size();) {
+        size_t len = static_cast<unsigned char>(data[pos]);
+        cases.push_back({data.substr(pos + 1, len), data.substr(pos + 1 + len, len)});
+        pos += 1 + 2 * len;
+    }
+    ASSERT_EQ(cases.size(), 600u);
+    for (size_t i = 0; i < cases.size(); ++i)
+        lookup.SetLowerCase(cases[i].first.c_str(), i + 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        // A text may fold to one set before it; the later Set holds the value.
+        size_t last = i;
+        for (size_t k = i + 1; k < cases.size(); ++k)
+            last = cases[k].second == cases[i].second ? k : last;
+        EXPECT_EQ(lookup.Get(cases[i].second.c_str()), last + 1) << i;
+        EXPECT_EQ(lookup.GetLowerCase(cases[i].first.c_str()), last + 1) << i;
+    }
+}
+
+// Texts whose bytes i and i + 4 are exchanged have the same length and checksum, so they share a
+// chain and only their bytes tell them apart: every such pair, for lengths 5 to 48.
+TEST(FoundationFastLookup, TextsOfOneChainDifferingInOneExchange)
+{
+    for (unsigned length = 5; length <= 48; ++length) {
+        std::string base;
+        for (unsigned k = 0; k < length; ++k)
+            base.push_back(static_cast<char>('a' + (k * 7) % 26));
+        CFastLookup2 lookup(8);
+        std::vector<std::string> texts = {base};
+        for (unsigned i = 0; i + 4 < length / 4 * 4; ++i) {
+            std::string t = base;
+            std::swap(t[i], t[i + 4]);
+            if (t == base)
+                continue;
+            ASSERT_EQ(CFastLookup2::CalcChkSum(t.c_str(), length), CFastLookup2::CalcChkSum(base.c_str(), length));
+            texts.push_back(t);
+        }
+        for (size_t n = 0; n < texts.size(); ++n)
+            lookup.Set(texts[n].c_str(), n + 1);
+        for (size_t n = 0; n < texts.size(); ++n)
+            EXPECT_EQ(lookup.Get(texts[n].c_str()), n + 1) << length << " " << n;
+        // Removing the chain's first entry leaves the others answering from the chain.
+        lookup.Remove(base.c_str(), length);
+        EXPECT_EQ(lookup.Get(base.c_str()), 0u) << length;
+        for (size_t n = 1; n < texts.size(); ++n)
+            EXPECT_EQ(lookup.Get(texts[n].c_str()), n + 1) << length << " " << n;
+    }
+}
+
+}  // namespace
