@@ -17,8 +17,59 @@
 #include <cstring>
 #include <new>
 
-// The two hash words of a text.
-void StrToI64(const char* text, unsigned& h1, unsigned& h2);
+inline unsigned ZHashRotl(unsigned x, unsigned n)
+{
+    return (x << n) | (x >> ((32 - n) & 31));
+}
+
+// The two hash words of a text (in line: it is most of a text key's look-up).
+inline void StrToI64(const char* text, unsigned& h1, unsigned& h2)
+{
+    // Per byte c (a signed value): h1 = rotl(h1 ^ c, 8), h2 = rotl(h2 ^ c, 9). Four such steps
+    // unrolled: h1 ^ c0 ^ rotl(c1, 24) ^ rotl(c2, 16) ^ rotl(c3, 8) and rotl(h2 ^ c0, 4) ^
+    // rotl(c1, 27) ^ rotl(c2, 18) ^ rotl(c3, 9) (rotl by 32 and 36 being rotl by 0 and 4), so
+    // the chain from one step to the next is one rotation per four bytes.
+    const signed char* p = reinterpret_cast<const signed char*>(text);
+    unsigned a = 0;
+    unsigned b = 0;
+    auto step = [&a, &b](int value) {
+        unsigned c = static_cast<unsigned>(value);
+        a = ZHashRotl(a ^ c, 8);
+        b = ZHashRotl(b ^ c, 9);
+    };
+    // Each byte is read only after the one before it was not the terminator.
+    for (;; p += 4) {
+        int c0 = p[0];
+        if (!c0)
+            break;
+        int c1 = p[1];
+        if (!c1) {
+            step(c0);
+            break;
+        }
+        int c2 = p[2];
+        if (!c2) {
+            step(c0);
+            step(c1);
+            break;
+        }
+        int c3 = p[3];
+        if (!c3) {
+            step(c0);
+            step(c1);
+            step(c2);
+            break;
+        }
+        unsigned u0 = static_cast<unsigned>(c0);
+        unsigned u1 = static_cast<unsigned>(c1);
+        unsigned u2 = static_cast<unsigned>(c2);
+        unsigned u3 = static_cast<unsigned>(c3);
+        a = a ^ u0 ^ ZHashRotl(u1, 24) ^ ZHashRotl(u2, 16) ^ ZHashRotl(u3, 8);
+        b = ZHashRotl(b ^ u0, 4) ^ ZHashRotl(u1, 27) ^ ZHashRotl(u2, 18) ^ ZHashRotl(u3, 9);
+    }
+    h1 = a;
+    h2 = b;
+}
 
 class ZHashBase {
 public:
