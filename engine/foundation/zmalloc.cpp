@@ -99,9 +99,8 @@ void ZMalloc::RetireBin(SMallocBin* bin)
         m_pUnusedBins[m_nUnusedBins++] = bin;
 }
 
-inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
+inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h, uint32_t size)
 {
-    uint32_t size = static_cast<uint32_t>(h->m_lSize);
     SMallocFreeHeader** head = nullptr;
     if (IsExact(size)) {
         SMallocFreeHeader** exact = &m_pExactHeads[size >> 4];
@@ -113,7 +112,7 @@ inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
             head = exact;
         }
     } else {
-        int key = h->m_lSize + static_cast<int>(kHeader);
+        int key = static_cast<int>(size + kHeader);
         SBinTreeNode* node = m_Tree.Search(key);
         if (node) {
             head = &BinOf(node)->m_pHead;
@@ -144,7 +143,7 @@ inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
     *head = h;
 }
 
-inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin)
+inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, uint32_t size, SMallocBin* bin)
 {
     SMallocFreeHeader* prev = Links(h).m_pPrev;
     SMallocFreeHeader* next = Links(h).m_pNext;
@@ -155,7 +154,6 @@ inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* 
         return;
     }
     // The chunk heads its list: the list of its size's bin, or the overflow list.
-    uint32_t size = static_cast<uint32_t>(h->m_lSize);
     if (IsExact(size)) {
         if (m_pExactHeads[size >> 4] == h) {
             m_pExactHeads[size >> 4] = next;
@@ -166,7 +164,7 @@ inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* 
             return;
         }
     } else {
-        SBinTreeNode* node = bin ? &bin->m_Node : m_Tree.Search(h->m_lSize + static_cast<int>(kHeader));
+        SBinTreeNode* node = bin ? &bin->m_Node : m_Tree.Search(static_cast<int>(size + kHeader));
         if (node && BinOf(node)->m_pHead == h) {
             BinOf(node)->m_pHead = next;
             if (!next) {
@@ -280,7 +278,7 @@ void ZMalloc::AddClearedBlock(void* start, uint32_t length)
     first->m_lSize = static_cast<int32_t>(chunked - kBlockOverhead);
     auto* end = reinterpret_cast<SMallocFreeHeader*>(b + chunked - kHeader);
     end->m_lPrevSize = first->m_lSize;
-    AddHeaderToBin(first);
+    AddHeaderToBin(first, static_cast<uint32_t>(first->m_lSize));
 }
 
 void ZMalloc::RemoveBlock(void* start)
@@ -292,7 +290,7 @@ void ZMalloc::RemoveBlock(void* start)
     if (first->m_lSize != static_cast<int32_t>(ChunkedLength(length) - kBlockOverhead))
         ZFatalTrap("heap: block %p is still in use", start);
     m_lTotalBlockBytes -= length;
-    RemoveFreeHeaderFromBins(first);
+    RemoveFreeHeaderFromBins(first, static_cast<uint32_t>(first->m_lSize));
 }
 
 void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
@@ -300,44 +298,70 @@ void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
     if (size == 0 || size > kMaxRequest)
         return nullptr;
     uint32_t n = size < 32 ? 32u : static_cast<uint32_t>((size + 15) & ~size_t(15));
-    SMallocBin* bin;
-    SMallocFreeHeader* h = BestInBins(n, bin);
-    if (m_pOverflow) {
-        SMallocFreeHeader* other = BestInOverflow(n + kHeader);
-        if (other && (!h || other->m_lSize < h->m_lSize)) {
-            h = other;
-            bin = nullptr;
+    SMallocFreeHeader* h;
+    int32_t have;  // the chosen chunk's data length
+    int exact;
+    if (!m_pOverflow && !m_nSmallTreeBins && (exact = FindExact(n >> 4)) >= 0) {
+        // The common case: the first chunk of a size in the table, whose length the index
+        // gives without a look at its header, and which has no list predecessor.
+        h = m_pExactHeads[exact];
+        have = exact << 4;
+        SMallocFreeHeader* next = Links(h).m_pNext;
+        m_pExactHeads[exact] = next;
+        if (next) {
+            Links(next).m_pPrev = nullptr;
+        } else {
+            ClearExact(static_cast<uint32_t>(exact));
+            --m_nBins;
         }
+    } else {
+        SMallocBin* bin;
+        h = BestInBins(n, bin);
+        if (m_pOverflow) {
+            SMallocFreeHeader* other = BestInOverflow(n + kHeader);
+            if (other && (!h || other->m_lSize < h->m_lSize)) {
+                h = other;
+                bin = nullptr;
+            }
+        }
+        if (!h)
+            return nullptr;
+        have = h->m_lSize;
+        RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), bin);
     }
-    if (!h)
-        return nullptr;
-    RemoveFreeHeaderFromBins(h, bin);
 
-    int32_t leftover = h->m_lSize - static_cast<int32_t>(n);
+    int32_t leftover = have - static_cast<int32_t>(n);
     SMallocFreeHeader* used = h;
+    int32_t data = have;
+    // The chunk behind the chosen one.
+    auto* after = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + have);
     if (leftover > 24) {
         int32_t rest = leftover - static_cast<int32_t>(kHeader);
+        data = static_cast<int32_t>(n);
         if (!m_bHighDirection) {
             // The allocation is the front; the rest stays free behind it.
-            h->m_lSize = static_cast<int32_t>(n);
             auto* tail = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + n);
+            h->m_lSize = -data;
             tail->m_lSize = rest;
-            tail->m_lPrevSize = -static_cast<int32_t>(n);
-            NextChunk(tail)->m_lPrevSize = rest;
-            AddHeaderToBin(tail);
+            tail->m_lPrevSize = -data;
+            after->m_lPrevSize = rest;
+            h->m_lRequested = static_cast<uint32_t>(size);
+            AddHeaderToBin(tail, static_cast<uint32_t>(rest));
         } else {
             // The front stays free; the allocation is the chunk's last n + 16 bytes.
+            used = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + rest);
             h->m_lSize = rest;
-            used = NextChunk(h);
-            used->m_lSize = static_cast<int32_t>(n);
+            used->m_lSize = -data;
             used->m_lPrevSize = rest;
-            AddHeaderToBin(h);
+            used->m_lRequested = static_cast<uint32_t>(size);
+            after->m_lPrevSize = -data;
+            AddHeaderToBin(h, static_cast<uint32_t>(rest));
         }
+    } else {
+        h->m_lSize = -data;
+        h->m_lRequested = static_cast<uint32_t>(size);
+        after->m_lPrevSize = -data;
     }
-    int32_t data = used->m_lSize;
-    used->m_lSize = -data;
-    NextChunk(used)->m_lPrevSize = -data;
-    used->m_lRequested = static_cast<uint32_t>(size);
     m_lBytesInUse += data + static_cast<int32_t>(kHeader);
     blockStart = reinterpret_cast<uint8_t*>(used);
     blockEnd = blockStart + kHeader + data;
@@ -347,27 +371,36 @@ void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
 void ZMalloc::Free(void* p)
 {
     auto* h = static_cast<SMallocFreeHeader*>(p) - 1;
-    if (h->m_lSize > 0)
+    int32_t size = h->m_lSize;
+    int32_t prevSize = h->m_lPrevSize;
+    if (size > 0)
         ZFatalTrap("heap: %p is freed twice", p);
-    if (h->m_lSize == 0)
+    if (size == 0)
         ZFatalTrap("heap: %p is not an allocation", p);
-    int32_t data = -h->m_lSize;
+    int32_t data = -size;
+    // Both neighbours are known from this header alone; their headers are read before any
+    // list is changed, so that the two misses overlap.
+    auto* next = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + data);
+    int32_t nextSize = next->m_lSize;
     m_lBytesInUse -= data + static_cast<int32_t>(kHeader);
     h->m_lSize = data;
-    if (h->m_lPrevSize > 0) {
-        auto* prev = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) - kHeader - h->m_lPrevSize);
-        RemoveFreeHeaderFromBins(prev);
-        prev->m_lSize += h->m_lSize + static_cast<int32_t>(kHeader);
+    int32_t merged = data;
+    if (prevSize > 0) {
+        auto* prev = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) - kHeader - prevSize);
+        RemoveFreeHeaderFromBins(prev, static_cast<uint32_t>(prevSize));
+        merged += prevSize + static_cast<int32_t>(kHeader);
+        prev->m_lSize = merged;
         h = prev;
     }
-    SMallocFreeHeader* next = NextChunk(h);
-    next->m_lPrevSize = h->m_lSize;
-    if (next->m_lSize > 0) {
-        RemoveFreeHeaderFromBins(next);
-        h->m_lSize += next->m_lSize + static_cast<int32_t>(kHeader);
-        NextChunk(h)->m_lPrevSize = h->m_lSize;
+    next->m_lPrevSize = merged;
+    if (nextSize > 0) {
+        RemoveFreeHeaderFromBins(next, static_cast<uint32_t>(nextSize));
+        auto* beyond = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(next) + kHeader + nextSize);
+        merged += nextSize + static_cast<int32_t>(kHeader);
+        h->m_lSize = merged;
+        beyond->m_lPrevSize = merged;
     }
-    AddHeaderToBin(h);
+    AddHeaderToBin(h, static_cast<uint32_t>(merged));
 }
 
 void ZMalloc::Shrink(void* p, size_t newSize)

@@ -100,9 +100,10 @@ private:
     // for the size table).
     SMallocFreeHeader* BestInBins(uint32_t data, SMallocBin*& bin);
 
-    void AddHeaderToBin(SMallocFreeHeader* h);
+    // `size` is the chunk's data length (its size field).
+    void AddHeaderToBin(SMallocFreeHeader* h, uint32_t size);
     // `bin`, when known, is the bin of the chunk's size.
-    void RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin = nullptr);
+    void RemoveFreeHeaderFromBins(SMallocFreeHeader* h, uint32_t size, SMallocBin* bin = nullptr);
     SMallocBin* TakeBin();
     void RetireBin(SMallocBin* bin);
     SMallocFreeHeader* BestInOverflow(uint32_t chunkBytes);
