@@ -99,7 +99,7 @@ void ZMalloc::RetireBin(SMallocBin* bin)
         m_pUnusedBins[m_nUnusedBins++] = bin;
 }
 
-inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h, uint32_t size)
+__attribute__((noinline)) void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h, uint32_t size)
 {
     SMallocFreeHeader** head = nullptr;
     if (IsExact(size)) {
@@ -143,7 +143,7 @@ inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h, uint32_t size)
     *head = h;
 }
 
-inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, uint32_t size, SMallocBin* bin)
+__attribute__((noinline)) void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, uint32_t size, SMallocBin* bin)
 {
     SMallocFreeHeader* prev = Links(h).m_pPrev;
     SMallocFreeHeader* next = Links(h).m_pNext;
@@ -181,6 +181,56 @@ inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, uint32_t siz
         return;
     }
     ZFatalTrap("heap: free chunk %p is in no list", static_cast<void*>(h));
+}
+
+// The common cases of the two above, kept small enough to inline: a chunk of a table size that
+// heads its list or has a list predecessor, a table list that exists or a bin left for it.
+inline void ZMalloc::AddFree(SMallocFreeHeader* h, uint32_t size)
+{
+    if (IsExact(size)) {
+        uint32_t index = size >> 4;
+        SMallocFreeHeader* old = m_pExactHeads[index];
+        if (old) {
+            Links(old).m_pPrev = h;
+        } else if (m_nBins < kBinStore) {
+            ++m_nBins;
+            SetExact(index);
+        } else {
+            AddHeaderToBin(h, size);
+            return;
+        }
+        Links(h).m_pPrev = nullptr;
+        Links(h).m_pNext = old;
+        m_pExactHeads[index] = h;
+        return;
+    }
+    AddHeaderToBin(h, size);
+}
+
+inline void ZMalloc::RemoveFree(SMallocFreeHeader* h, uint32_t size)
+{
+    if (IsExact(size)) {
+        SMallocFreeHeader* prev = Links(h).m_pPrev;
+        SMallocFreeHeader* next = Links(h).m_pNext;
+        if (prev) {
+            if (next)
+                Links(next).m_pPrev = prev;
+            Links(prev).m_pNext = next;
+            return;
+        }
+        uint32_t index = size >> 4;
+        if (m_pExactHeads[index] == h) {
+            m_pExactHeads[index] = next;
+            if (next) {
+                Links(next).m_pPrev = nullptr;
+            } else {
+                ClearExact(index);
+                --m_nBins;
+            }
+            return;
+        }
+    }
+    RemoveFreeHeaderFromBins(h, size);
 }
 
 SMallocFreeHeader* ZMalloc::BestInOverflow(uint32_t chunkBytes)
@@ -278,7 +328,7 @@ void ZMalloc::AddClearedBlock(void* start, uint32_t length)
     first->m_lSize = static_cast<int32_t>(chunked - kBlockOverhead);
     auto* end = reinterpret_cast<SMallocFreeHeader*>(b + chunked - kHeader);
     end->m_lPrevSize = first->m_lSize;
-    AddHeaderToBin(first, static_cast<uint32_t>(first->m_lSize));
+    AddFree(first, static_cast<uint32_t>(first->m_lSize));
 }
 
 void ZMalloc::RemoveBlock(void* start)
@@ -293,43 +343,10 @@ void ZMalloc::RemoveBlock(void* start)
     RemoveFreeHeaderFromBins(first, static_cast<uint32_t>(first->m_lSize));
 }
 
-void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
+// Cuts n data bytes for a request of `size` out of the free chunk h of `have` data bytes, which
+// has left its list.
+inline void* ZMalloc::Carve(SMallocFreeHeader* h, int32_t have, uint32_t n, size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
 {
-    if (size == 0 || size > kMaxRequest)
-        return nullptr;
-    uint32_t n = size < 32 ? 32u : static_cast<uint32_t>((size + 15) & ~size_t(15));
-    SMallocFreeHeader* h;
-    int32_t have;  // the chosen chunk's data length
-    int exact;
-    if (!m_pOverflow && !m_nSmallTreeBins && (exact = FindExact(n >> 4)) >= 0) {
-        // The common case: the first chunk of a size in the table, whose length the index
-        // gives without a look at its header, and which has no list predecessor.
-        h = m_pExactHeads[exact];
-        have = exact << 4;
-        SMallocFreeHeader* next = Links(h).m_pNext;
-        m_pExactHeads[exact] = next;
-        if (next) {
-            Links(next).m_pPrev = nullptr;
-        } else {
-            ClearExact(static_cast<uint32_t>(exact));
-            --m_nBins;
-        }
-    } else {
-        SMallocBin* bin;
-        h = BestInBins(n, bin);
-        if (m_pOverflow) {
-            SMallocFreeHeader* other = BestInOverflow(n + kHeader);
-            if (other && (!h || other->m_lSize < h->m_lSize)) {
-                h = other;
-                bin = nullptr;
-            }
-        }
-        if (!h)
-            return nullptr;
-        have = h->m_lSize;
-        RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), bin);
-    }
-
     int32_t leftover = have - static_cast<int32_t>(n);
     SMallocFreeHeader* used = h;
     int32_t data = have;
@@ -342,11 +359,11 @@ void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
             // The allocation is the front; the rest stays free behind it.
             auto* tail = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + n);
             h->m_lSize = -data;
+            h->m_lRequested = static_cast<uint32_t>(size);
             tail->m_lSize = rest;
             tail->m_lPrevSize = -data;
             after->m_lPrevSize = rest;
-            h->m_lRequested = static_cast<uint32_t>(size);
-            AddHeaderToBin(tail, static_cast<uint32_t>(rest));
+            AddFree(tail, static_cast<uint32_t>(rest));
         } else {
             // The front stays free; the allocation is the chunk's last n + 16 bytes.
             used = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + rest);
@@ -355,7 +372,7 @@ void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
             used->m_lPrevSize = rest;
             used->m_lRequested = static_cast<uint32_t>(size);
             after->m_lPrevSize = -data;
-            AddHeaderToBin(h, static_cast<uint32_t>(rest));
+            AddFree(h, static_cast<uint32_t>(rest));
         }
     } else {
         h->m_lSize = -data;
@@ -368,18 +385,66 @@ void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
     return used + 1;
 }
 
+void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
+{
+    if (size - 1 >= kMaxRequest)  // also size 0
+        return nullptr;
+    uint32_t n = size < 32 ? 32u : static_cast<uint32_t>((size + 15) & ~size_t(15));
+    if (!m_pOverflow && !m_nSmallTreeBins) {
+        int exact = FindExact(n >> 4);
+        if (exact >= 0) {
+            // The common case: the first chunk of a size in the table, whose length the index
+            // gives without a look at its header, and which has no list predecessor.
+            SMallocFreeHeader* h = m_pExactHeads[exact];
+            SMallocFreeHeader* next = Links(h).m_pNext;
+            m_pExactHeads[exact] = next;
+            if (next) {
+                Links(next).m_pPrev = nullptr;
+            } else {
+                ClearExact(static_cast<uint32_t>(exact));
+                --m_nBins;
+            }
+            return Carve(h, exact << 4, n, size, blockStart, blockEnd);
+        }
+    }
+    return AllocSearched(size, n, blockStart, blockEnd);
+}
+
+__attribute__((noinline)) void* ZMalloc::AllocSearched(size_t size, uint32_t n, uint8_t*& blockStart, uint8_t*& blockEnd)
+{
+    SMallocBin* bin;
+    SMallocFreeHeader* h = BestInBins(n, bin);
+    if (m_pOverflow) {
+        SMallocFreeHeader* other = BestInOverflow(n + kHeader);
+        if (other && (!h || other->m_lSize < h->m_lSize)) {
+            h = other;
+            bin = nullptr;
+        }
+    }
+    if (!h)
+        return nullptr;
+    int32_t have = h->m_lSize;
+    RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), bin);
+    return Carve(h, have, n, size, blockStart, blockEnd);
+}
+
+[[noreturn]] __attribute__((noinline, cold)) static void FreeTrap(void* p, int32_t size)
+{
+    if (size > 0)
+        ZFatalTrap("heap: %p is freed twice", p);
+    ZFatalTrap("heap: %p is not an allocation", p);
+}
+
 void ZMalloc::Free(void* p)
 {
     auto* h = static_cast<SMallocFreeHeader*>(p) - 1;
     int32_t size = h->m_lSize;
     int32_t prevSize = h->m_lPrevSize;
-    if (size > 0)
-        ZFatalTrap("heap: %p is freed twice", p);
-    if (size == 0)
-        ZFatalTrap("heap: %p is not an allocation", p);
+    if (size >= 0)
+        FreeTrap(p, size);
     int32_t data = -size;
-    // Both neighbours are known from this header alone; their headers are read before any
-    // list is changed, so that the two misses overlap.
+    // Both neighbours are known from this header alone; the next one's header is read before
+    // any list changes, so that its miss overlaps the previous chunk's.
     auto* next = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + data);
     int32_t nextSize = next->m_lSize;
     m_lBytesInUse -= data + static_cast<int32_t>(kHeader);
@@ -387,20 +452,20 @@ void ZMalloc::Free(void* p)
     int32_t merged = data;
     if (prevSize > 0) {
         auto* prev = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) - kHeader - prevSize);
-        RemoveFreeHeaderFromBins(prev, static_cast<uint32_t>(prevSize));
+        RemoveFree(prev, static_cast<uint32_t>(prevSize));
         merged += prevSize + static_cast<int32_t>(kHeader);
         prev->m_lSize = merged;
         h = prev;
     }
     next->m_lPrevSize = merged;
     if (nextSize > 0) {
-        RemoveFreeHeaderFromBins(next, static_cast<uint32_t>(nextSize));
+        RemoveFree(next, static_cast<uint32_t>(nextSize));
         auto* beyond = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(next) + kHeader + nextSize);
         merged += nextSize + static_cast<int32_t>(kHeader);
         h->m_lSize = merged;
         beyond->m_lPrevSize = merged;
     }
-    AddHeaderToBin(h, static_cast<uint32_t>(merged));
+    AddFree(h, static_cast<uint32_t>(merged));
 }
 
 void ZMalloc::Shrink(void* p, size_t newSize)

@@ -104,6 +104,12 @@ private:
     void AddHeaderToBin(SMallocFreeHeader* h, uint32_t size);
     // `bin`, when known, is the bin of the chunk's size.
     void RemoveFreeHeaderFromBins(SMallocFreeHeader* h, uint32_t size, SMallocBin* bin = nullptr);
+    // The same two with the common cases inlined.
+    void AddFree(SMallocFreeHeader* h, uint32_t size);
+    void RemoveFree(SMallocFreeHeader* h, uint32_t size);
+    void* Carve(SMallocFreeHeader* h, int32_t have, uint32_t n, size_t size, uint8_t*& blockStart, uint8_t*& blockEnd);
+    // Alloc when the size table alone cannot answer.
+    void* AllocSearched(size_t size, uint32_t n, uint8_t*& blockStart, uint8_t*& blockEnd);
     SMallocBin* TakeBin();
     void RetireBin(SMallocBin* bin);
     SMallocFreeHeader* BestInOverflow(uint32_t chunkBytes);
