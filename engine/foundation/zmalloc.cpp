@@ -343,9 +343,65 @@ void ZMalloc::RemoveBlock(void* start)
     RemoveFreeHeaderFromBins(first, static_cast<uint32_t>(first->m_lSize));
 }
 
+// Whether a tree node's key can become `key` while the node keeps its place in key order: no
+// other key lies between the two.
+bool ZMalloc::KeyFits(SBinTreeNode* node, int key) const
+{
+    SBinTreeNode* nil = m_Tree.Nil();
+    SBinTreeNode* x = node;
+    if (key < node->m_iKey) {
+        if (x->m_pLeft != nil) {
+            for (x = x->m_pLeft; x->m_pRight != nil;)
+                x = x->m_pRight;
+            return x->m_iKey < key;
+        }
+        SBinTreeNode* parent = x->m_pParent;
+        for (; parent != nil && x == parent->m_pLeft; parent = parent->m_pParent)
+            x = parent;
+        return parent == nil || parent->m_iKey < key;
+    }
+    if (x->m_pRight != nil) {
+        for (x = x->m_pRight; x->m_pLeft != nil;)
+            x = x->m_pLeft;
+        return x->m_iKey > key;
+    }
+    SBinTreeNode* parent = x->m_pParent;
+    for (; parent != nil && x == parent->m_pRight; parent = parent->m_pParent)
+        x = parent;
+    return parent == nil || parent->m_iKey > key;
+}
+
+// A tree bin whose only chunk leaves it takes the free chunk h of `size` bytes instead, when
+// that size belongs in the tree and no other bin lies between the two keys: the same bins and
+// lists as emptying the bin and adding h, without taking the node out of the tree and putting
+// one back (the largest free chunk moves this way at every cut from it and merge into it).
+bool ZMalloc::Rekey(SMallocBin* bin, SMallocFreeHeader* h, uint32_t size)
+{
+    int key = static_cast<int>(size + kHeader);
+    if (IsExact(size) || !KeyFits(&bin->m_Node, key))
+        return false;
+    m_nSmallTreeBins += static_cast<int>(size < 16 * kExactSizes) -
+                        static_cast<int>(static_cast<uint32_t>(bin->m_Node.m_iKey) - kHeader < 16 * kExactSizes);
+    bin->m_Node.m_iKey = key;
+    bin->m_pHead = h;
+    Links(h).m_pPrev = nullptr;
+    Links(h).m_pNext = nullptr;
+    return true;
+}
+
+// The tree bin whose list holds the free chunk h of `size` bytes and nothing else, or null.
+SMallocBin* ZMalloc::AloneInTree(SMallocFreeHeader* h, uint32_t size)
+{
+    if (IsExact(size) || Links(h).m_pPrev || Links(h).m_pNext)
+        return nullptr;
+    SBinTreeNode* node = m_Tree.Search(static_cast<int>(size + kHeader));
+    return node && BinOf(node)->m_pHead == h ? BinOf(node) : nullptr;
+}
+
 // Cuts n data bytes for a request of `size` out of the free chunk h of `have` data bytes, which
-// has left its list.
-inline void* ZMalloc::Carve(SMallocFreeHeader* h, int32_t have, uint32_t n, size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
+// has left its list, or is the only chunk of the tree bin `alone`, which it leaves here.
+inline void* ZMalloc::Carve(SMallocFreeHeader* h, int32_t have, uint32_t n, size_t size, uint8_t*& blockStart,
+                            uint8_t*& blockEnd, SMallocBin* alone)
 {
     int32_t leftover = have - static_cast<int32_t>(n);
     SMallocFreeHeader* used = h;
@@ -363,7 +419,11 @@ inline void* ZMalloc::Carve(SMallocFreeHeader* h, int32_t have, uint32_t n, size
             tail->m_lSize = rest;
             tail->m_lPrevSize = -data;
             after->m_lPrevSize = rest;
-            AddFree(tail, static_cast<uint32_t>(rest));
+            if (!alone || !Rekey(alone, tail, static_cast<uint32_t>(rest))) {
+                if (alone)
+                    RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), alone);
+                AddFree(tail, static_cast<uint32_t>(rest));
+            }
         } else {
             // The front stays free; the allocation is the chunk's last n + 16 bytes.
             used = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + rest);
@@ -372,9 +432,15 @@ inline void* ZMalloc::Carve(SMallocFreeHeader* h, int32_t have, uint32_t n, size
             used->m_lPrevSize = rest;
             used->m_lRequested = static_cast<uint32_t>(size);
             after->m_lPrevSize = -data;
-            AddFree(h, static_cast<uint32_t>(rest));
+            if (!alone || !Rekey(alone, h, static_cast<uint32_t>(rest))) {
+                if (alone)
+                    RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), alone);
+                AddFree(h, static_cast<uint32_t>(rest));
+            }
         }
     } else {
+        if (alone)
+            RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), alone);
         h->m_lSize = -data;
         h->m_lRequested = static_cast<uint32_t>(size);
         after->m_lPrevSize = -data;
@@ -404,7 +470,7 @@ void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
                 ClearExact(static_cast<uint32_t>(exact));
                 --m_nBins;
             }
-            return Carve(h, exact << 4, n, size, blockStart, blockEnd);
+            return Carve(h, exact << 4, n, size, blockStart, blockEnd, nullptr);
         }
     }
     return AllocSearched(size, n, blockStart, blockEnd);
@@ -424,8 +490,10 @@ __attribute__((noinline)) void* ZMalloc::AllocSearched(size_t size, uint32_t n, 
     if (!h)
         return nullptr;
     int32_t have = h->m_lSize;
+    if (bin && !Links(h).m_pPrev && !Links(h).m_pNext)
+        return Carve(h, have, n, size, blockStart, blockEnd, bin);
     RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), bin);
-    return Carve(h, have, n, size, blockStart, blockEnd);
+    return Carve(h, have, n, size, blockStart, blockEnd, nullptr);
 }
 
 [[noreturn]] __attribute__((noinline, cold)) static void FreeTrap(void* p, int32_t size)
@@ -435,20 +503,10 @@ __attribute__((noinline)) void* ZMalloc::AllocSearched(size_t size, uint32_t n, 
     ZFatalTrap("heap: %p is not an allocation", p);
 }
 
-void ZMalloc::Free(void* p)
+// Merges the freed chunk h (its size field already made positive) with its free neighbours
+// and puts the result into the bins. `next` is the chunk behind h.
+inline void ZMalloc::Merge(SMallocFreeHeader* h, int32_t data, int32_t prevSize, SMallocFreeHeader* next, int32_t nextSize)
 {
-    auto* h = static_cast<SMallocFreeHeader*>(p) - 1;
-    int32_t size = h->m_lSize;
-    int32_t prevSize = h->m_lPrevSize;
-    if (size >= 0)
-        FreeTrap(p, size);
-    int32_t data = -size;
-    // Both neighbours are known from this header alone; the next one's header is read before
-    // any list changes, so that its miss overlaps the previous chunk's.
-    auto* next = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + data);
-    int32_t nextSize = next->m_lSize;
-    m_lBytesInUse -= data + static_cast<int32_t>(kHeader);
-    h->m_lSize = data;
     int32_t merged = data;
     if (prevSize > 0) {
         auto* prev = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) - kHeader - prevSize);
@@ -466,6 +524,54 @@ void ZMalloc::Free(void* p)
         beyond->m_lPrevSize = merged;
     }
     AddFree(h, static_cast<uint32_t>(merged));
+}
+
+// Merge when a free neighbour is in the tree. When it is the only free neighbour and alone in
+// its bin, the merged chunk takes over the bin without a change to the tree.
+__attribute__((noinline)) void ZMalloc::MergeBesideTree(SMallocFreeHeader* h, int32_t data, int32_t prevSize,
+                                                        SMallocFreeHeader* next, int32_t nextSize)
+{
+    if ((prevSize > 0) != (nextSize > 0)) {
+        auto* prev = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) - kHeader - prevSize);
+        SMallocFreeHeader* other = prevSize > 0 ? prev : next;
+        int32_t otherSize = prevSize > 0 ? prevSize : nextSize;
+        SMallocFreeHeader* start = prevSize > 0 ? prev : h;
+        SMallocBin* bin = AloneInTree(other, static_cast<uint32_t>(otherSize));
+        int32_t total = data + otherSize + static_cast<int32_t>(kHeader);
+        if (bin && Rekey(bin, start, static_cast<uint32_t>(total))) {
+            start->m_lSize = total;
+            if (prevSize > 0) {
+                next->m_lPrevSize = total;
+            } else {
+                next->m_lPrevSize = data;
+                reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(next) + kHeader + nextSize)->m_lPrevSize = total;
+            }
+            return;
+        }
+    }
+    Merge(h, data, prevSize, next, nextSize);
+}
+
+void ZMalloc::Free(void* p)
+{
+    auto* h = static_cast<SMallocFreeHeader*>(p) - 1;
+    int32_t size = h->m_lSize;
+    int32_t prevSize = h->m_lPrevSize;
+    if (size >= 0)
+        FreeTrap(p, size);
+    int32_t data = -size;
+    // Both neighbours are known from this header alone; the next one's header is read before
+    // any list changes, so that its miss overlaps the previous chunk's.
+    auto* next = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + data);
+    int32_t nextSize = next->m_lSize;
+    m_lBytesInUse -= data + static_cast<int32_t>(kHeader);
+    h->m_lSize = data;
+    if (__builtin_expect((prevSize > 0 && !IsExact(static_cast<uint32_t>(prevSize))) |
+                             (nextSize > 0 && !IsExact(static_cast<uint32_t>(nextSize))),
+                         0))
+        MergeBesideTree(h, data, prevSize, next, nextSize);
+    else
+        Merge(h, data, prevSize, next, nextSize);
 }
 
 void ZMalloc::Shrink(void* p, size_t newSize)

@@ -107,7 +107,13 @@ private:
     // The same two with the common cases inlined.
     void AddFree(SMallocFreeHeader* h, uint32_t size);
     void RemoveFree(SMallocFreeHeader* h, uint32_t size);
-    void* Carve(SMallocFreeHeader* h, int32_t have, uint32_t n, size_t size, uint8_t*& blockStart, uint8_t*& blockEnd);
+    void* Carve(SMallocFreeHeader* h, int32_t have, uint32_t n, size_t size, uint8_t*& blockStart, uint8_t*& blockEnd,
+                SMallocBin* alone);
+    bool KeyFits(SBinTreeNode* node, int key) const;
+    bool Rekey(SMallocBin* bin, SMallocFreeHeader* h, uint32_t size);
+    SMallocBin* AloneInTree(SMallocFreeHeader* h, uint32_t size);
+    void Merge(SMallocFreeHeader* h, int32_t data, int32_t prevSize, SMallocFreeHeader* next, int32_t nextSize);
+    void MergeBesideTree(SMallocFreeHeader* h, int32_t data, int32_t prevSize, SMallocFreeHeader* next, int32_t nextSize);
     // Alloc when the size table alone cannot answer.
     void* AllocSearched(size_t size, uint32_t n, uint8_t*& blockStart, uint8_t*& blockEnd);
     SMallocBin* TakeBin();
