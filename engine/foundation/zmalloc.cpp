@@ -566,9 +566,10 @@ void ZMalloc::Free(void* p)
     int32_t nextSize = next->m_lSize;
     m_lBytesInUse -= data + static_cast<int32_t>(kHeader);
     h->m_lSize = data;
-    if (__builtin_expect((prevSize > 0 && !IsExact(static_cast<uint32_t>(prevSize))) |
-                             (nextSize > 0 && !IsExact(static_cast<uint32_t>(nextSize))),
-                         0))
+    // A free neighbour of a size that has no place in the size table takes the slower way.
+    bool prevInTree = prevSize > 0 && !IsExact(static_cast<uint32_t>(prevSize));
+    bool nextInTree = nextSize > 0 && !IsExact(static_cast<uint32_t>(nextSize));
+    if (__builtin_expect(prevInTree || nextInTree, 0))
         MergeBesideTree(h, data, prevSize, next, nextSize);
     else
         Merge(h, data, prevSize, next, nextSize);
