@@ -99,9 +99,8 @@ void ZMalloc::RetireBin(SMallocBin* bin)
         m_pUnusedBins[m_nUnusedBins++] = bin;
 }
 
-inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
+__attribute__((noinline)) void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h, uint32_t size)
 {
-    uint32_t size = static_cast<uint32_t>(h->m_lSize);
     SMallocFreeHeader** head = nullptr;
     if (IsExact(size)) {
         SMallocFreeHeader** exact = &m_pExactHeads[size >> 4];
@@ -113,7 +112,7 @@ inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
             head = exact;
         }
     } else {
-        int key = h->m_lSize + static_cast<int>(kHeader);
+        int key = static_cast<int>(size + kHeader);
         SBinTreeNode* node = m_Tree.Search(key);
         if (node) {
             head = &BinOf(node)->m_pHead;
@@ -144,7 +143,7 @@ inline void ZMalloc::AddHeaderToBin(SMallocFreeHeader* h)
     *head = h;
 }
 
-inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin)
+__attribute__((noinline)) void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, uint32_t size, SMallocBin* bin)
 {
     SMallocFreeHeader* prev = Links(h).m_pPrev;
     SMallocFreeHeader* next = Links(h).m_pNext;
@@ -155,7 +154,6 @@ inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* 
         return;
     }
     // The chunk heads its list: the list of its size's bin, or the overflow list.
-    uint32_t size = static_cast<uint32_t>(h->m_lSize);
     if (IsExact(size)) {
         if (m_pExactHeads[size >> 4] == h) {
             m_pExactHeads[size >> 4] = next;
@@ -166,7 +164,7 @@ inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* 
             return;
         }
     } else {
-        SBinTreeNode* node = bin ? &bin->m_Node : m_Tree.Search(h->m_lSize + static_cast<int>(kHeader));
+        SBinTreeNode* node = bin ? &bin->m_Node : m_Tree.Search(static_cast<int>(size + kHeader));
         if (node && BinOf(node)->m_pHead == h) {
             BinOf(node)->m_pHead = next;
             if (!next) {
@@ -183,6 +181,56 @@ inline void ZMalloc::RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* 
         return;
     }
     ZFatalTrap("heap: free chunk %p is in no list", static_cast<void*>(h));
+}
+
+// The common cases of the two above, kept small enough to inline: a chunk of a table size that
+// heads its list or has a list predecessor, a table list that exists or a bin left for it.
+inline void ZMalloc::AddFree(SMallocFreeHeader* h, uint32_t size)
+{
+    if (IsExact(size)) {
+        uint32_t index = size >> 4;
+        SMallocFreeHeader* old = m_pExactHeads[index];
+        if (old) {
+            Links(old).m_pPrev = h;
+        } else if (m_nBins < kBinStore) {
+            ++m_nBins;
+            SetExact(index);
+        } else {
+            AddHeaderToBin(h, size);
+            return;
+        }
+        Links(h).m_pPrev = nullptr;
+        Links(h).m_pNext = old;
+        m_pExactHeads[index] = h;
+        return;
+    }
+    AddHeaderToBin(h, size);
+}
+
+inline void ZMalloc::RemoveFree(SMallocFreeHeader* h, uint32_t size)
+{
+    if (IsExact(size)) {
+        SMallocFreeHeader* prev = Links(h).m_pPrev;
+        SMallocFreeHeader* next = Links(h).m_pNext;
+        if (prev) {
+            if (next)
+                Links(next).m_pPrev = prev;
+            Links(prev).m_pNext = next;
+            return;
+        }
+        uint32_t index = size >> 4;
+        if (m_pExactHeads[index] == h) {
+            m_pExactHeads[index] = next;
+            if (next) {
+                Links(next).m_pPrev = nullptr;
+            } else {
+                ClearExact(index);
+                --m_nBins;
+            }
+            return;
+        }
+    }
+    RemoveFreeHeaderFromBins(h, size);
 }
 
 SMallocFreeHeader* ZMalloc::BestInOverflow(uint32_t chunkBytes)
@@ -280,7 +328,7 @@ void ZMalloc::AddClearedBlock(void* start, uint32_t length)
     first->m_lSize = static_cast<int32_t>(chunked - kBlockOverhead);
     auto* end = reinterpret_cast<SMallocFreeHeader*>(b + chunked - kHeader);
     end->m_lPrevSize = first->m_lSize;
-    AddHeaderToBin(first);
+    AddFree(first, static_cast<uint32_t>(first->m_lSize));
 }
 
 void ZMalloc::RemoveBlock(void* start)
@@ -292,14 +340,144 @@ void ZMalloc::RemoveBlock(void* start)
     if (first->m_lSize != static_cast<int32_t>(ChunkedLength(length) - kBlockOverhead))
         ZFatalTrap("heap: block %p is still in use", start);
     m_lTotalBlockBytes -= length;
-    RemoveFreeHeaderFromBins(first);
+    RemoveFreeHeaderFromBins(first, static_cast<uint32_t>(first->m_lSize));
+}
+
+// Whether a tree node's key can become `key` while the node keeps its place in key order: no
+// other key lies between the two.
+bool ZMalloc::KeyFits(SBinTreeNode* node, int key) const
+{
+    SBinTreeNode* nil = m_Tree.Nil();
+    SBinTreeNode* x = node;
+    if (key < node->m_iKey) {
+        if (x->m_pLeft != nil) {
+            for (x = x->m_pLeft; x->m_pRight != nil;)
+                x = x->m_pRight;
+            return x->m_iKey < key;
+        }
+        SBinTreeNode* parent = x->m_pParent;
+        for (; parent != nil && x == parent->m_pLeft; parent = parent->m_pParent)
+            x = parent;
+        return parent == nil || parent->m_iKey < key;
+    }
+    if (x->m_pRight != nil) {
+        for (x = x->m_pRight; x->m_pLeft != nil;)
+            x = x->m_pLeft;
+        return x->m_iKey > key;
+    }
+    SBinTreeNode* parent = x->m_pParent;
+    for (; parent != nil && x == parent->m_pRight; parent = parent->m_pParent)
+        x = parent;
+    return parent == nil || parent->m_iKey > key;
+}
+
+// A tree bin whose only chunk leaves it takes the free chunk h of `size` bytes instead, when
+// that size belongs in the tree and no other bin lies between the two keys: the same bins and
+// lists as emptying the bin and adding h, without taking the node out of the tree and putting
+// one back (the largest free chunk moves this way at every cut from it and merge into it).
+bool ZMalloc::Rekey(SMallocBin* bin, SMallocFreeHeader* h, uint32_t size)
+{
+    int key = static_cast<int>(size + kHeader);
+    if (IsExact(size) || !KeyFits(&bin->m_Node, key))
+        return false;
+    m_nSmallTreeBins += static_cast<int>(size < 16 * kExactSizes) -
+                        static_cast<int>(static_cast<uint32_t>(bin->m_Node.m_iKey) - kHeader < 16 * kExactSizes);
+    bin->m_Node.m_iKey = key;
+    bin->m_pHead = h;
+    Links(h).m_pPrev = nullptr;
+    Links(h).m_pNext = nullptr;
+    return true;
+}
+
+// The tree bin whose list holds the free chunk h of `size` bytes and nothing else, or null.
+SMallocBin* ZMalloc::AloneInTree(SMallocFreeHeader* h, uint32_t size)
+{
+    if (IsExact(size) || Links(h).m_pPrev || Links(h).m_pNext)
+        return nullptr;
+    SBinTreeNode* node = m_Tree.Search(static_cast<int>(size + kHeader));
+    return node && BinOf(node)->m_pHead == h ? BinOf(node) : nullptr;
+}
+
+// Cuts n data bytes for a request of `size` out of the free chunk h of `have` data bytes, which
+// has left its list, or is the only chunk of the tree bin `alone`, which it leaves here.
+inline void* ZMalloc::Carve(SMallocFreeHeader* h, int32_t have, uint32_t n, size_t size, uint8_t*& blockStart,
+                            uint8_t*& blockEnd, SMallocBin* alone)
+{
+    int32_t leftover = have - static_cast<int32_t>(n);
+    SMallocFreeHeader* used = h;
+    int32_t data = have;
+    // The chunk behind the chosen one.
+    auto* after = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + have);
+    if (leftover > 24) {
+        int32_t rest = leftover - static_cast<int32_t>(kHeader);
+        data = static_cast<int32_t>(n);
+        if (!m_bHighDirection) {
+            // The allocation is the front; the rest stays free behind it.
+            auto* tail = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + n);
+            h->m_lSize = -data;
+            h->m_lRequested = static_cast<uint32_t>(size);
+            tail->m_lSize = rest;
+            tail->m_lPrevSize = -data;
+            after->m_lPrevSize = rest;
+            if (!alone || !Rekey(alone, tail, static_cast<uint32_t>(rest))) {
+                if (alone)
+                    RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), alone);
+                AddFree(tail, static_cast<uint32_t>(rest));
+            }
+        } else {
+            // The front stays free; the allocation is the chunk's last n + 16 bytes.
+            used = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + rest);
+            h->m_lSize = rest;
+            used->m_lSize = -data;
+            used->m_lPrevSize = rest;
+            used->m_lRequested = static_cast<uint32_t>(size);
+            after->m_lPrevSize = -data;
+            if (!alone || !Rekey(alone, h, static_cast<uint32_t>(rest))) {
+                if (alone)
+                    RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), alone);
+                AddFree(h, static_cast<uint32_t>(rest));
+            }
+        }
+    } else {
+        if (alone)
+            RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), alone);
+        h->m_lSize = -data;
+        h->m_lRequested = static_cast<uint32_t>(size);
+        after->m_lPrevSize = -data;
+    }
+    m_lBytesInUse += data + static_cast<int32_t>(kHeader);
+    blockStart = reinterpret_cast<uint8_t*>(used);
+    blockEnd = blockStart + kHeader + data;
+    return used + 1;
 }
 
 void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
 {
-    if (size == 0 || size > kMaxRequest)
+    if (size - 1 >= kMaxRequest)  // also size 0
         return nullptr;
     uint32_t n = size < 32 ? 32u : static_cast<uint32_t>((size + 15) & ~size_t(15));
+    if (!m_pOverflow && !m_nSmallTreeBins) {
+        int exact = FindExact(n >> 4);
+        if (exact >= 0) {
+            // The common case: the first chunk of a size in the table, whose length the index
+            // gives without a look at its header, and which has no list predecessor.
+            SMallocFreeHeader* h = m_pExactHeads[exact];
+            SMallocFreeHeader* next = Links(h).m_pNext;
+            m_pExactHeads[exact] = next;
+            if (next) {
+                Links(next).m_pPrev = nullptr;
+            } else {
+                ClearExact(static_cast<uint32_t>(exact));
+                --m_nBins;
+            }
+            return Carve(h, exact << 4, n, size, blockStart, blockEnd, nullptr);
+        }
+    }
+    return AllocSearched(size, n, blockStart, blockEnd);
+}
+
+__attribute__((noinline)) void* ZMalloc::AllocSearched(size_t size, uint32_t n, uint8_t*& blockStart, uint8_t*& blockEnd)
+{
     SMallocBin* bin;
     SMallocFreeHeader* h = BestInBins(n, bin);
     if (m_pOverflow) {
@@ -311,63 +489,90 @@ void* ZMalloc::Alloc(size_t size, uint8_t*& blockStart, uint8_t*& blockEnd)
     }
     if (!h)
         return nullptr;
-    RemoveFreeHeaderFromBins(h, bin);
+    int32_t have = h->m_lSize;
+    if (bin && !Links(h).m_pPrev && !Links(h).m_pNext)
+        return Carve(h, have, n, size, blockStart, blockEnd, bin);
+    RemoveFreeHeaderFromBins(h, static_cast<uint32_t>(have), bin);
+    return Carve(h, have, n, size, blockStart, blockEnd, nullptr);
+}
 
-    int32_t leftover = h->m_lSize - static_cast<int32_t>(n);
-    SMallocFreeHeader* used = h;
-    if (leftover > 24) {
-        int32_t rest = leftover - static_cast<int32_t>(kHeader);
-        if (!m_bHighDirection) {
-            // The allocation is the front; the rest stays free behind it.
-            h->m_lSize = static_cast<int32_t>(n);
-            auto* tail = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + n);
-            tail->m_lSize = rest;
-            tail->m_lPrevSize = -static_cast<int32_t>(n);
-            NextChunk(tail)->m_lPrevSize = rest;
-            AddHeaderToBin(tail);
-        } else {
-            // The front stays free; the allocation is the chunk's last n + 16 bytes.
-            h->m_lSize = rest;
-            used = NextChunk(h);
-            used->m_lSize = static_cast<int32_t>(n);
-            used->m_lPrevSize = rest;
-            AddHeaderToBin(h);
+[[noreturn]] __attribute__((noinline, cold)) static void FreeTrap(void* p, int32_t size)
+{
+    if (size > 0)
+        ZFatalTrap("heap: %p is freed twice", p);
+    ZFatalTrap("heap: %p is not an allocation", p);
+}
+
+// Merges the freed chunk h (its size field already made positive) with its free neighbours
+// and puts the result into the bins. `next` is the chunk behind h.
+inline void ZMalloc::Merge(SMallocFreeHeader* h, int32_t data, int32_t prevSize, SMallocFreeHeader* next, int32_t nextSize)
+{
+    int32_t merged = data;
+    if (prevSize > 0) {
+        auto* prev = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) - kHeader - prevSize);
+        RemoveFree(prev, static_cast<uint32_t>(prevSize));
+        merged += prevSize + static_cast<int32_t>(kHeader);
+        prev->m_lSize = merged;
+        h = prev;
+    }
+    next->m_lPrevSize = merged;
+    if (nextSize > 0) {
+        RemoveFree(next, static_cast<uint32_t>(nextSize));
+        auto* beyond = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(next) + kHeader + nextSize);
+        merged += nextSize + static_cast<int32_t>(kHeader);
+        h->m_lSize = merged;
+        beyond->m_lPrevSize = merged;
+    }
+    AddFree(h, static_cast<uint32_t>(merged));
+}
+
+// Merge when a free neighbour is in the tree. When it is the only free neighbour and alone in
+// its bin, the merged chunk takes over the bin without a change to the tree.
+__attribute__((noinline)) void ZMalloc::MergeBesideTree(SMallocFreeHeader* h, int32_t data, int32_t prevSize,
+                                                        SMallocFreeHeader* next, int32_t nextSize)
+{
+    if ((prevSize > 0) != (nextSize > 0)) {
+        auto* prev = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) - kHeader - prevSize);
+        SMallocFreeHeader* other = prevSize > 0 ? prev : next;
+        int32_t otherSize = prevSize > 0 ? prevSize : nextSize;
+        SMallocFreeHeader* start = prevSize > 0 ? prev : h;
+        SMallocBin* bin = AloneInTree(other, static_cast<uint32_t>(otherSize));
+        int32_t total = data + otherSize + static_cast<int32_t>(kHeader);
+        if (bin && Rekey(bin, start, static_cast<uint32_t>(total))) {
+            start->m_lSize = total;
+            if (prevSize > 0) {
+                next->m_lPrevSize = total;
+            } else {
+                next->m_lPrevSize = data;
+                reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(next) + kHeader + nextSize)->m_lPrevSize = total;
+            }
+            return;
         }
     }
-    int32_t data = used->m_lSize;
-    used->m_lSize = -data;
-    NextChunk(used)->m_lPrevSize = -data;
-    used->m_lRequested = static_cast<uint32_t>(size);
-    m_lBytesInUse += data + static_cast<int32_t>(kHeader);
-    blockStart = reinterpret_cast<uint8_t*>(used);
-    blockEnd = blockStart + kHeader + data;
-    return used + 1;
+    Merge(h, data, prevSize, next, nextSize);
 }
 
 void ZMalloc::Free(void* p)
 {
     auto* h = static_cast<SMallocFreeHeader*>(p) - 1;
-    if (h->m_lSize > 0)
-        ZFatalTrap("heap: %p is freed twice", p);
-    if (h->m_lSize == 0)
-        ZFatalTrap("heap: %p is not an allocation", p);
-    int32_t data = -h->m_lSize;
+    int32_t size = h->m_lSize;
+    int32_t prevSize = h->m_lPrevSize;
+    if (size >= 0)
+        FreeTrap(p, size);
+    int32_t data = -size;
+    // Both neighbours are known from this header alone; the next one's header is read before
+    // any list changes, so that its miss overlaps the previous chunk's.
+    auto* next = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) + kHeader + data);
+    int32_t nextSize = next->m_lSize;
     m_lBytesInUse -= data + static_cast<int32_t>(kHeader);
     h->m_lSize = data;
-    if (h->m_lPrevSize > 0) {
-        auto* prev = reinterpret_cast<SMallocFreeHeader*>(reinterpret_cast<uint8_t*>(h) - kHeader - h->m_lPrevSize);
-        RemoveFreeHeaderFromBins(prev);
-        prev->m_lSize += h->m_lSize + static_cast<int32_t>(kHeader);
-        h = prev;
-    }
-    SMallocFreeHeader* next = NextChunk(h);
-    next->m_lPrevSize = h->m_lSize;
-    if (next->m_lSize > 0) {
-        RemoveFreeHeaderFromBins(next);
-        h->m_lSize += next->m_lSize + static_cast<int32_t>(kHeader);
-        NextChunk(h)->m_lPrevSize = h->m_lSize;
-    }
-    AddHeaderToBin(h);
+    // A free neighbour of a size that has no place in the size table takes the slower way.
+    bool prevInTree = prevSize > 0 && !IsExact(static_cast<uint32_t>(prevSize));
+    bool nextInTree = nextSize > 0 && !IsExact(static_cast<uint32_t>(nextSize));
+    if (__builtin_expect(prevInTree || nextInTree, 0))
+        MergeBesideTree(h, data, prevSize, next, nextSize);
+    else
+        Merge(h, data, prevSize, next, nextSize);
 }
 
 void ZMalloc::Shrink(void* p, size_t newSize)

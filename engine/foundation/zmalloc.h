@@ -100,9 +100,22 @@ private:
     // for the size table).
     SMallocFreeHeader* BestInBins(uint32_t data, SMallocBin*& bin);
 
-    void AddHeaderToBin(SMallocFreeHeader* h);
+    // `size` is the chunk's data length (its size field).
+    void AddHeaderToBin(SMallocFreeHeader* h, uint32_t size);
     // `bin`, when known, is the bin of the chunk's size.
-    void RemoveFreeHeaderFromBins(SMallocFreeHeader* h, SMallocBin* bin = nullptr);
+    void RemoveFreeHeaderFromBins(SMallocFreeHeader* h, uint32_t size, SMallocBin* bin = nullptr);
+    // The same two with the common cases inlined.
+    void AddFree(SMallocFreeHeader* h, uint32_t size);
+    void RemoveFree(SMallocFreeHeader* h, uint32_t size);
+    void* Carve(SMallocFreeHeader* h, int32_t have, uint32_t n, size_t size, uint8_t*& blockStart, uint8_t*& blockEnd,
+                SMallocBin* alone);
+    bool KeyFits(SBinTreeNode* node, int key) const;
+    bool Rekey(SMallocBin* bin, SMallocFreeHeader* h, uint32_t size);
+    SMallocBin* AloneInTree(SMallocFreeHeader* h, uint32_t size);
+    void Merge(SMallocFreeHeader* h, int32_t data, int32_t prevSize, SMallocFreeHeader* next, int32_t nextSize);
+    void MergeBesideTree(SMallocFreeHeader* h, int32_t data, int32_t prevSize, SMallocFreeHeader* next, int32_t nextSize);
+    // Alloc when the size table alone cannot answer.
+    void* AllocSearched(size_t size, uint32_t n, uint8_t*& blockStart, uint8_t*& blockEnd);
     SMallocBin* TakeBin();
     void RetireBin(SMallocBin* bin);
     SMallocFreeHeader* BestInOverflow(uint32_t chunkBytes);
