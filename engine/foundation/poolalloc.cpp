@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 ZPoolAllocator* ZPoolAllocator::s_PoolAllocators[kMaxPools];
 uint8_t ZPoolAllocator::s_iNumPoolAllocators;
 
@@ -20,6 +24,48 @@ bool s_bWarnedLostChunk = false;
 bool StatsOn()
 {
     return EnvSwitchOn("KELVANE_POOL_STATS");
+}
+
+// Unsigned values with the top bit flipped compare as signed ones in the same order.
+int32_t Flipped(uint32_t v)
+{
+    return static_cast<int32_t>(v ^ 0x80000000u);
+}
+const int32_t kNoSize = Flipped(0);
+
+// Bit i is set when v[i] >= want, for the 64 values from v (16-byte aligned).
+uint64_t AtLeast64(const int32_t* v, int32_t want)
+{
+#if defined(__SSE2__)
+    const __m128i w = _mm_set1_epi32(want);
+    const auto* p = reinterpret_cast<const __m128i*>(v);
+    uint64_t below = 0;
+    for (int q = 0; q < 4; ++q, p += 4) {
+        __m128i a = _mm_packs_epi32(_mm_cmpgt_epi32(w, _mm_load_si128(p)), _mm_cmpgt_epi32(w, _mm_load_si128(p + 1)));
+        __m128i b = _mm_packs_epi32(_mm_cmpgt_epi32(w, _mm_load_si128(p + 2)), _mm_cmpgt_epi32(w, _mm_load_si128(p + 3)));
+        below |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)))) << (16 * q);
+    }
+    return ~below;
+#else
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= static_cast<uint64_t>(v[i] >= want) << i;
+    return mask;
+#endif
+}
+
+// Moves the 64 values from `from` to `to` (one place up or down), all read before any is written.
+void Move64(int32_t* to, const int32_t* from)
+{
+#if defined(__SSE2__)
+    __m128i v[16];
+    for (int i = 0; i < 16; ++i)
+        v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from) + i);
+    for (int i = 0; i < 16; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to) + i, v[i]);
+#else
+    std::memmove(to, from, 64 * sizeof(int32_t));
+#endif
 }
 
 }  // namespace
@@ -58,6 +104,31 @@ void ZPoolAllocator::Reset(void* buffer, uint32_t size, int /*flag*/)
 void ZPoolAllocator::Empty()
 {
     m_pTableBottom = TableEnd();
+    for (int32_t& size : m_lMirror)
+        size = kNoSize;
+}
+
+void ZPoolAllocator::MirrorSet(const ZBlockHeader* header)
+{
+    uint32_t rank = RankOf(header);
+    if (rank < kMirrored)
+        m_lMirror[rank] = Flipped(header->m_lSize);
+}
+
+void ZPoolAllocator::MirrorInsert(uint32_t rank)
+{
+    if (rank >= kMirrored)
+        return;
+    Move64(m_lMirror + rank + 1, m_lMirror + rank);
+    MirrorSet(TableEnd() - 1 - rank);
+}
+
+void ZPoolAllocator::MirrorErase(uint32_t rank)
+{
+    if (rank >= kMirrored)
+        return;
+    Move64(m_lMirror + rank, m_lMirror + rank + 1);
+    m_lMirror[kMirrored - 1] = BlockCount() >= kMirrored ? Flipped((TableEnd() - kMirrored)->m_lSize) : kNoSize;
 }
 
 ZPoolAllocator::ZBlockHeader* ZPoolAllocator::FirstBelow(const uint8_t* address) const
@@ -118,9 +189,17 @@ void ZPoolAllocator::Free(void* p)
 
 ZPoolAllocator::ZBlockHeader* ZPoolAllocator::FindBestBlock(uint32_t size)
 {
-    for (ZBlockHeader* e = TableEnd(); e-- > m_pTableBottom;)
-        if (e->m_lSize >= size)
-            return e;
+    uint32_t count = BlockCount();
+    if (!count)
+        return nullptr;
+    ZBlockHeader* top = TableEnd() - 1;
+    if (!size)
+        return top;
+    if (uint64_t fits = AtLeast64(m_lMirror, Flipped(size)))
+        return top - __builtin_ctzll(fits);
+    for (uint32_t rank = kMirrored; rank < count; ++rank)
+        if ((top - rank)->m_lSize >= size)
+            return top - rank;
     return nullptr;
 }
 
@@ -129,10 +208,12 @@ void ZPoolAllocator::ShrinkBlock(ZBlockHeader* header, uint32_t size)
     if (header->m_lSize != size) {
         header->m_lSize -= size;
         header->m_pAddress += size;
+        MirrorSet(header);
     } else if (header == Topmost()) {
         // The lowest entry stays, empty, so that a chunk freed next to it revives it.
         header->m_lSize = 0;
         header->m_pAddress += size;
+        MirrorSet(header);
     } else {
         RemoveBlock(header);
     }
@@ -141,11 +222,15 @@ void ZPoolAllocator::ShrinkBlock(ZBlockHeader* header, uint32_t size)
 void ZPoolAllocator::RemoveBlock(ZBlockHeader* header)
 {
     uint8_t* oldBottom = reinterpret_cast<uint8_t*>(m_pTableBottom);
+    uint32_t rank = RankOf(header);
     std::memmove(m_pTableBottom + 1, m_pTableBottom, static_cast<size_t>(header - m_pTableBottom) * kEntry);
     ++m_pTableBottom;
+    MirrorErase(rank);
     // The table gives up 12 bytes; they belong to the block that ends at the old bottom.
-    if (m_pTableBottom < TableEnd() && m_pTableBottom->m_pAddress + m_pTableBottom->m_lSize == oldBottom)
+    if (m_pTableBottom < TableEnd() && m_pTableBottom->m_pAddress + m_pTableBottom->m_lSize == oldBottom) {
         m_pTableBottom->m_lSize += kEntry;
+        MirrorSet(m_pTableBottom);
+    }
 }
 
 void ZPoolAllocator::ExpandBlockRight(ZBlockHeader* header, uint32_t size)
@@ -156,12 +241,14 @@ void ZPoolAllocator::ExpandBlockRight(ZBlockHeader* header, uint32_t size)
         header->m_lSize += higher->m_lSize;
         RemoveBlock(higher);
     }
+    MirrorSet(header);
 }
 
 void ZPoolAllocator::ExpandBlockLeft(ZBlockHeader* header, uint32_t size)
 {
     header->m_pAddress -= size;
     header->m_lSize += size;
+    MirrorSet(header);
 }
 
 ZPoolAllocator::ZBlockHeader* ZPoolAllocator::BlockTouchingTable() const
@@ -213,11 +300,14 @@ void ZPoolAllocator::AddBlock(uint8_t* start, uint32_t size)
         std::memmove(m_pTableBottom, m_pTableBottom + 1, before * kEntry);
         m_pTableBottom[before].m_lSize = size;
         m_pTableBottom[before].m_pAddress = start;
+        MirrorInsert(RankOf(m_pTableBottom + before));
     }
     ZBlockHeader* b = m_pTableBottom;
     uint8_t* tableBottom = reinterpret_cast<uint8_t*>(m_pTableBottom);
-    if (b < TableEnd() && b->m_pAddress + b->m_lSize > tableBottom)
+    if (b < TableEnd() && b->m_pAddress + b->m_lSize > tableBottom) {
         b->m_lSize = static_cast<uint32_t>(tableBottom - b->m_pAddress);
+        MirrorSet(b);
+    }
 }
 
 int ZPoolAllocator::BlockHeaderSort(const void* a, const void* b)
@@ -237,8 +327,11 @@ void ZPoolAllocator::SortBlockHeaders()
     // The new entry goes below every entry of a higher address (BlockHeaderSort's order), found
     // by a binary search without branches.
     size_t count = BlockCount();
-    if (count < 2)
+    if (count < 2) {
+        if (count)
+            MirrorSet(m_pTableBottom);
         return;
+    }
     ZBlockHeader item = *m_pTableBottom;
     ZBlockHeader* first = m_pTableBottom + 1;
     count -= 1;
@@ -254,6 +347,9 @@ void ZPoolAllocator::SortBlockHeaders()
         std::memmove(m_pTableBottom, m_pTableBottom + 1, before * kEntry);
         m_pTableBottom[before] = item;
     }
+    // The entries that moved and the new one have new ranks.
+    for (ZBlockHeader* e = m_pTableBottom; e <= m_pTableBottom + before; ++e)
+        MirrorSet(e);
 }
 
 void ZPoolAllocator::ResetAll()

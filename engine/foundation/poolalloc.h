@@ -6,8 +6,11 @@
 // free block that ends at the table bottom. An allocation is an 8-byte header (the payload
 // size) followed by the payload. Every pool registers itself in a table of at most 32 pools.
 //
-// Allocation is first fit by address (a scan of the table from its top). The neighbours of a
-// freed chunk and the place of a new entry are found by binary search of the sorted table.
+// Allocation is first fit by address. The sizes of the lowest 64 entries, where first fit finds
+// nearly every block, are copied beside the table (in the pool object, not in the buffer) and
+// compared all at once, without a branch per entry; the table itself is scanned only beyond them.
+// The neighbours of a freed chunk and the place of a new entry are found by binary search of the
+// sorted table.
 #pragma once
 
 #include <cstdint>
@@ -69,10 +72,24 @@ public:
     ZBlockHeader* m_pTableBottom = nullptr;
 
 private:
+    static constexpr uint32_t kMirrored = 64;
+
     void Empty();
+    // The entry's place from the top of the table: 0 for the lowest block.
+    uint32_t RankOf(const ZBlockHeader* header) const { return static_cast<uint32_t>(TableEnd() - 1 - header); }
+    // Keep the copy of the lowest sizes in step with the table: an entry changed in place, an
+    // entry inserted at a rank (the table already holds it), an entry removed from a rank.
+    void MirrorSet(const ZBlockHeader* header);
+    void MirrorInsert(uint32_t rank);
+    void MirrorErase(uint32_t rank);
     // The free block that ends at the table bottom, or null.
     ZBlockHeader* BlockTouchingTable() const;
     // The first entry from the table bottom whose block starts below `address` (TableEnd() when
     // none does): the entries before it start at or above the address.
     ZBlockHeader* FirstBelow(const uint8_t* address) const;
+
+    // The sizes of the lowest entries by rank, with the top bit flipped so that signed compares
+    // order them; 0 (flipped) where there is no entry. The places beyond kMirrored take what a
+    // move pushes out of the copy and mean nothing.
+    alignas(16) int32_t m_lMirror[2 * kMirrored];
 };

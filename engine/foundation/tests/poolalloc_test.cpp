@@ -102,6 +102,29 @@ TEST(FoundationPool, LowestBlockTakenExactlyKeepsAnEmptyEntry)
     EXPECT_EQ(FreeBlocks(pool), (Blocks{{0, kPoolSize - 12}}));
 }
 
+// SortBlockHeaders on its own: an entry written at the table bottom by hand goes to its place,
+// and first fit sees the table as it now is (the pool keeps a copy of the lowest sizes).
+TEST(FoundationPool, HandWrittenEntrySortedIntoPlaceIsFound)
+{
+    ZPoolAllocator& pool = TestPool();
+    void* a = pool.Alloc(8);   // [0, 16)
+    pool.Alloc(24);            // [16, 48)
+    pool.Alloc(8);             // [48, 64)
+    pool.Free(a);
+    uint32_t top = kPoolSize - 12 - 64 - 12;
+    ASSERT_EQ(FreeBlocks(pool), (Blocks{{0, 16}, {64, top}}));
+    // [16, 48) described as free: the table grows by one entry into the block below it.
+    pool.m_pTableBottom->m_lSize -= 12;
+    --pool.m_pTableBottom;
+    pool.m_pTableBottom->m_lSize = 32;
+    pool.m_pTableBottom->m_pAddress = pool.m_pStart + 16;
+    pool.SortBlockHeaders();
+    EXPECT_EQ(FreeBlocks(pool), (Blocks{{0, 16}, {16, 32}, {64, top - 12}}));
+    EXPECT_EQ(pool.FindBestBlock(24), pool.TableEnd() - 2);
+    EXPECT_EQ(pool.FindBestBlock(40), pool.TableEnd() - 3);
+    EXPECT_EQ(pool.FindBestBlock(top - 11), nullptr);
+}
+
 // A freed chunk that needs an entry while no block at the table bottom can give 12 bytes stays
 // unusable until the pool is reset, and says so once.
 TEST(FoundationPool, ChunkWithoutRoomForAnEntryWaitsForTheReset)
