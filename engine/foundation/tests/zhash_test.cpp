@@ -757,3 +757,30 @@ TEST(FoundationFastLookup, TextsEndingWhereReadableMemoryEnds)
 }
 
 }  // namespace
+
+namespace {
+
+// PrepareFastLink hands back an existing entry with its text freed, for the caller to fill: a
+// look-up afterwards answers from what the caller wrote, also when the entry is its chain's first.
+TEST(FoundationFastLookup, EntryRefilledAfterPrepareFastLink)
+{
+    CFastLookup2 lookup(8);
+    lookup.Set("ab", 1);
+    lookup.Set("ba", 2);  // same checksum: the second entry of the chain
+    for (const char* text : {"ab", "ba"}) {
+        REF* entry = lookup.PrepareFastLink(text, 2);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry[0], 0u);
+        char* copy = new char[3];
+        std::memcpy(copy, text, 3);
+        entry[0] = reinterpret_cast<REF>(copy);
+        entry[1] = 2;
+        entry[2] = text[0] == 'a' ? 10 : 20;
+    }
+    EXPECT_EQ(lookup.Get("ab"), 10u);
+    EXPECT_EQ(lookup.Get("ba"), 20u);
+    EXPECT_EQ(lookup.Tree()->GetKeyVal(static_cast<int>(CFastLookup2::CalcChkSum("ab", 2))),
+              reinterpret_cast<REF>(lookup.Chain(CFastLookup2::CalcChkSum("ab", 2))));
+}
+
+}  // namespace
