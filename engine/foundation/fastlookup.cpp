@@ -248,6 +248,9 @@ REF* CFastLookup2::PrepareFastLink(const char* text, unsigned length)
     if (chain) {
         if (REF* entry = FindFastLink(chain, text, length)) {
             FreeText(entry);
+            // The index's copy of a first entry must not keep the freed text; until the entry
+            // is noted again, look-ups of the chain read the entry itself.
+            IndexRefreshFirst(checksum);
             return entry;
         }
     } else {

@@ -1,10 +1,15 @@
 #include "engine/foundation/fastlookup.h"
+#include "engine/foundation/strutil.h"
 #include "engine/foundation/zhash.h"
 
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -514,6 +519,268 @@ TEST(FoundationFastLookup, TextsOfOneChainDifferingInOneExchange)
         for (size_t n = 1; n < texts.size(); ++n)
             EXPECT_EQ(lookup.Get(texts[n].c_str()), n + 1) << length << " " << n;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The table as the plain rules describe it: no tags, no shortcut at free slots, every search
+// walked slot by slot up to the longest probe. Keys are compared with ==.
+template <class K>
+struct SPlainHash {
+    std::vector<bool> used;
+    std::vector<K> keys;
+    std::vector<unsigned> values;
+    unsigned initSlots = 0;
+    unsigned entries = 0;
+    unsigned longest = 0;
+    float avg = 0.0f;
+
+    unsigned First(unsigned h1) const
+    {
+        return static_cast<unsigned>((static_cast<unsigned long long>(h1 * 0x9E3779B9u) * used.size()) >> 32);
+    }
+    void Alloc(unsigned n)
+    {
+        used.assign(n, false);
+        keys.assign(n, K());
+        values.assign(n, 0);
+        entries = 0;
+        longest = 0;
+    }
+    // The slot of the key, or -1.
+    int Find(const K& key, unsigned h1, unsigned h2)
+    {
+        const unsigned mask = static_cast<unsigned>(used.size()) - 1;
+        unsigned slot = First(h1);
+        for (unsigned j = 0; j <= longest; ++j) {
+            if (used[slot] && keys[slot] == key) {
+                avg = 0.1f * static_cast<float>(j) + 0.9f * avg;
+                return static_cast<int>(slot);
+            }
+            slot = (slot + (h2 | 1u)) & mask;
+        }
+        return -1;
+    }
+    template <class HashOf>
+    bool Put(const K& key, unsigned value, bool mayGrow, HashOf hashOf)
+    {
+        if (mayGrow && entries >= used.size())
+            SetSize(2 * static_cast<unsigned>(used.size()), hashOf);
+        unsigned h1, h2;
+        hashOf(key, h1, h2);
+        if (int at = Find(key, h1, h2); at >= 0) {
+            values[static_cast<unsigned>(at)] = value;
+            return true;
+        }
+        const unsigned mask = static_cast<unsigned>(used.size()) - 1;
+        unsigned slot = First(h1);
+        unsigned j = 0;
+        while (used[slot] && !(keys[slot] == key)) {
+            if (++j > used.size())
+                return false;
+            slot = (slot + (h2 | 1u)) & mask;
+        }
+        longest = std::max(longest, j);
+        avg = 0.1f * static_cast<float>(j) + 0.9f * avg;
+        entries += !used[slot];
+        used[slot] = true;
+        keys[slot] = key;
+        values[slot] = value;
+        return true;
+    }
+    template <class HashOf>
+    void SetSize(unsigned n, HashOf hashOf)
+    {
+        if (n < entries)
+            return;
+        SPlainHash old = *this;
+        Alloc(n);
+        avg = 0.0f;
+        for (unsigned slot = 0; slot < old.used.size(); ++slot) {
+            if (old.used[slot])
+                Put(old.keys[slot], old.values[slot], false, hashOf);
+        }
+    }
+    void Clear() { Alloc(initSlots); }  // the average probe stays
+};
+
+// Random puts (with and without growth), look-ups, clears and resizes (to sizes from 1 slot up,
+// full tables among them) on the table and on the plain model: every answer, every slot a key
+// is found in, the entry count, the longest and the average probe and the slot order agree.
+// The keys collide on purpose: few of them, with shared first slots and tags (integer keys
+// whose hash words are the key), pairs differing only in the top bit, key 0, and texts whose
+// two hash words are equal (bytes 0 and 32 of a 33-byte text exchanged).
+template <class Table, class K, class HashOf, class KeyOf>
+void ReplayAgainstPlainRules(unsigned initial, const std::vector<K>& universe, HashOf hashOf, KeyOf keyOf)
+{
+    std::mt19937 rng(initial * 7919u + static_cast<unsigned>(universe.size()));
+    Table table(initial);
+    SPlainHash<K> plain;
+    plain.initSlots = table.InitialSlots();
+    plain.Alloc(plain.initSlots);
+    using SNode = typename Table::SNode;
+    auto slotOf = [&table](const SNode* node) {
+        return node ? static_cast<int>(node - static_cast<const SNode*>(table.GetArray())) : -1;
+    };
+    for (int step = 0; step < 40000; ++step) {
+        const unsigned op = rng() % 1000;
+        const K& key = universe[rng() % universe.size()];
+        unsigned h1, h2;
+        hashOf(key, h1, h2);
+        if (op < 600) {
+            const bool mayGrow = op < 450;
+            const unsigned value = rng();
+            ASSERT_EQ(table.Put(keyOf(key), value, mayGrow), plain.Put(key, value, mayGrow, hashOf)) << step;
+        } else if (op < 990) {
+            ASSERT_EQ(slotOf(table.Find(keyOf(key))), plain.Find(key, h1, h2)) << step;
+        } else if (op < 993) {
+            table.Clear();
+            plain.Clear();
+        } else {
+            unsigned n = 1u << (rng() % 10);
+            table.SetSize(n);
+            plain.SetSize(n, hashOf);
+        }
+        ASSERT_EQ(table.Slots(), plain.used.size()) << step;
+        ASSERT_EQ(table.Count(), plain.entries) << step;
+        ASSERT_EQ(table.LongestProbe(), plain.longest) << step;
+        ASSERT_EQ(table.AverageProbe(), plain.avg) << step;
+        if (step % 1000 == 999) {
+            unsigned position = 0;
+            for (unsigned slot = 0; slot < plain.used.size(); ++slot) {
+                if (!plain.used[slot])
+                    continue;
+                const SNode* node = table.Next(&position);
+                ASSERT_EQ(slotOf(node), static_cast<int>(slot)) << step;
+                ASSERT_EQ(node->m_Value, plain.values[slot]) << step;
+            }
+            ASSERT_EQ(table.Next(&position), nullptr) << step;
+        }
+    }
+}
+
+TEST(FoundationZHash, AgreesWithThePlainRulesUnderCollisions)
+{
+    auto intHash = [](unsigned key, unsigned& h1, unsigned& h2) { h1 = h2 = key; };
+    auto same = [](unsigned key) { return key; };
+    for (unsigned size : {0u, 64u, 1000u}) {
+        for (unsigned count : {40u, 200u, 3000u}) {
+            std::vector<unsigned> keys = {0u, 0x80000000u};
+            std::mt19937 rng(count);
+            while (keys.size() < count) {
+                const unsigned k = rng() % 4 ? rng() : keys[rng() % keys.size()] ^ (rng() % 2 ? 0x80000000u : 32u);
+                keys.push_back(k);
+                keys.push_back(k ^ 0x80000000u);
+            }
+            ReplayAgainstPlainRules<ZIntHash<unsigned>>(size, keys, intHash, same);
+        }
+    }
+
+    std::vector<std::string> texts;
+    for (unsigned i = 0; texts.size() < 600; ++i) {
+        std::string t(33, 'a');
+        for (unsigned k = 0; k < 33; ++k)
+            t[k] = static_cast<char>('a' + (i * 31 + k * k * 7 + i / 26 * k) % 26);
+        texts.push_back(t);
+        std::swap(t[0], t[32]);
+        if (t != texts.back())
+            texts.push_back(t);
+    }
+    unsigned a1, a2, b1, b2;
+    StrToI64(texts[0].c_str(), a1, a2);
+    StrToI64(texts[1].c_str(), b1, b2);
+    ASSERT_NE(texts[0], texts[1]);
+    ASSERT_TRUE(a1 == b1 && a2 == b2);
+    auto textHash = [](const std::string& key, unsigned& h1, unsigned& h2) { StrToI64(key.c_str(), h1, h2); };
+    auto pointer = [](const std::string& key) { return key.c_str(); };
+    for (unsigned size : {0u, 256u})
+        ReplayAgainstPlainRules<ZPStrHash<unsigned>>(size, texts, textHash, pointer);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts whose last byte (the terminator, or the last counted byte of a text passed with its
+// length) is the last readable byte before an inaccessible page: the checksum, the comparisons,
+// the lower-casing and the hash words read only the text's own bytes, for every length up to 48
+// (the sanitizer cannot see reads past a text inside a larger buffer; the page can).
+TEST(FoundationFastLookup, TextsEndingWhereReadableMemoryEnds)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(map) + page, page, PROT_NONE), 0);
+    char* const end = static_cast<char*>(map) + page;
+    for (unsigned length = 0; length <= 48; ++length) {
+        std::string text;
+        std::string lower;
+        for (unsigned k = 0; k < length; ++k) {
+            const char c = static_cast<char>((k % 3 ? 'a' : 'A') + (k * 5 + length) % 26);
+            text.push_back(k % 7 == 6 ? '/' : c);
+            lower.push_back(static_cast<char>(AsciiToLower(static_cast<unsigned char>(text.back()))));
+        }
+        const bool folded = text == lower;
+        char* const bare = end - length;  // not terminated
+        char* const terminated = end - length - 1;
+
+        CFastLookup2 lookup(16);
+        lookup.Set(lower.c_str(), 1);
+        lookup.Set(text.c_str(), 2);
+        std::memcpy(bare, text.data(), length);
+        EXPECT_EQ(CFastLookup2::CalcChkSum(bare, length), CFastLookup2::CalcChkSum(text.c_str(), length)) << length;
+        std::memcpy(terminated, text.c_str(), length + 1);
+        EXPECT_EQ(lookup.Get(terminated), 2u) << length;
+        EXPECT_EQ(lookup.GetLowerCase(terminated), folded ? 2u : 1u) << length;
+        std::memcpy(bare, text.data(), length);
+        lookup.Remove(bare, length);
+        EXPECT_EQ(lookup.Get(text.c_str()), 0u) << length;
+        EXPECT_EQ(lookup.Get(lower.c_str()), folded ? 0u : 1u) << length;
+        std::memcpy(terminated, text.c_str(), length + 1);
+        lookup.RemoveLowerCase(terminated);
+        EXPECT_EQ(lookup.Get(lower.c_str()), 0u) << length;
+        EXPECT_NE(lookup.SetLowerCase(terminated, 3), nullptr);
+        EXPECT_EQ(lookup.Get(lower.c_str()), 3u) << length;
+
+        unsigned h1, h2, w1, w2;
+        StrToI64(terminated, h1, h2);
+        StrToI64(text.c_str(), w1, w2);
+        EXPECT_TRUE(h1 == w1 && h2 == w2) << length;
+        ZPStrHash<unsigned> hash(0);
+        hash.Put(text.c_str(), 4, true);
+        ASSERT_NE(hash.Get(terminated), nullptr) << length;
+        EXPECT_EQ(*hash.Get(terminated), 4u);
+    }
+    munmap(map, 2 * page);
+}
+
+}  // namespace
+
+namespace {
+
+// PrepareFastLink hands back an existing entry with its text freed, for the caller to fill: a
+// look-up afterwards answers from what the caller wrote, also when the entry is its chain's first.
+TEST(FoundationFastLookup, EntryRefilledAfterPrepareFastLink)
+{
+    CFastLookup2 lookup(8);
+    lookup.Set("ab", 1);
+    lookup.Set("ba", 2);  // same checksum: the second entry of the chain
+    for (const char* text : {"ab", "ba"}) {
+        REF* entry = lookup.PrepareFastLink(text, 2);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry[0], 0u);
+        char* copy = new char[3];
+        std::memcpy(copy, text, 3);
+        entry[0] = reinterpret_cast<REF>(copy);
+        entry[1] = 2;
+        entry[2] = text[0] == 'a' ? 10 : 20;
+    }
+    EXPECT_EQ(lookup.Get("ab"), 10u);
+    EXPECT_EQ(lookup.Get("ba"), 20u);
+    EXPECT_EQ(lookup.Tree()->GetKeyVal(static_cast<int>(CFastLookup2::CalcChkSum("ab", 2))),
+              reinterpret_cast<REF>(lookup.Chain(CFastLookup2::CalcChkSum("ab", 2))));
 }
 
 }  // namespace
