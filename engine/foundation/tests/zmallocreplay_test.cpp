@@ -212,7 +212,7 @@ TEST(FoundationMallocReplay, MillionOperationsGiveTheSameChunksAsTheReference)
 // Blocks that come and go beside a kept one, many free chunks too large for the size table (so
 // that their bins stand next to each other in the tree, some of equal size, and a cut or a merge
 // often meets a neighbouring size), and combs of more free sizes than there are bins while such
-// chunks are freed, so that they wait on the slower list and whole blocks are removed from it.
+// chunks are freed, so that they wait on the slower list.
 TEST(FoundationMallocReplay, BlocksComeAndGoBesideLargeChunks)
 {
     constexpr uint32_t kKept = 8u << 20;
