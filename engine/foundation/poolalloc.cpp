@@ -108,6 +108,13 @@ void ZPoolAllocator::Empty()
         size = kNoSize;
 }
 
+void ZPoolAllocator::MirrorRebuild()
+{
+    uint32_t count = BlockCount();
+    for (uint32_t rank = 0; rank < kMirrored; ++rank)
+        m_lMirror[rank] = rank < count ? Flipped((TableEnd() - 1 - rank)->m_lSize) : kNoSize;
+}
+
 void ZPoolAllocator::MirrorSet(const ZBlockHeader* header)
 {
     uint32_t rank = RankOf(header);
@@ -324,32 +331,23 @@ int ZPoolAllocator::BlockHeaderSort(const void* a, const void* b)
 
 void ZPoolAllocator::SortBlockHeaders()
 {
-    // The new entry goes below every entry of a higher address (BlockHeaderSort's order), found
-    // by a binary search without branches.
-    size_t count = BlockCount();
-    if (count < 2) {
-        if (count)
-            MirrorSet(m_pTableBottom);
-        return;
+    // Insertion sort in BlockHeaderSort's order (stable): one pass when only the entry at the
+    // table bottom is out of place, and a whole table written by hand comes out sorted too.
+    uint32_t count = BlockCount();
+    uint8_t* base = reinterpret_cast<uint8_t*>(m_pTableBottom);
+    for (uint32_t i = 1; i < count; ++i) {
+        uint8_t item[kEntry];
+        std::memcpy(item, base + i * kEntry, kEntry);
+        uint32_t j = i;
+        while (j > 0 && BlockHeaderSort(base + (j - 1) * kEntry, item) > 0)
+            --j;
+        if (j != i) {
+            std::memmove(base + (j + 1) * kEntry, base + j * kEntry, (i - j) * kEntry);
+            std::memcpy(base + j * kEntry, item, kEntry);
+        }
     }
-    ZBlockHeader item = *m_pTableBottom;
-    ZBlockHeader* first = m_pTableBottom + 1;
-    count -= 1;
-    while (count > 1) {
-        size_t half = count / 2;
-        first = first[half].m_pAddress > item.m_pAddress ? first + half : first;
-        count -= half;
-    }
-    first += first->m_pAddress > item.m_pAddress ? 1 : 0;
-    // `first` is the first entry that does not belong before the new one.
-    size_t before = static_cast<size_t>(first - (m_pTableBottom + 1));
-    if (before) {
-        std::memmove(m_pTableBottom, m_pTableBottom + 1, before * kEntry);
-        m_pTableBottom[before] = item;
-    }
-    // The entries that moved and the new one have new ranks.
-    for (ZBlockHeader* e = m_pTableBottom; e <= m_pTableBottom + before; ++e)
-        MirrorSet(e);
+    // The table may have been written through the public members: take the copy from it afresh.
+    MirrorRebuild();
 }
 
 void ZPoolAllocator::ResetAll()

@@ -50,7 +50,9 @@ public:
     void ExpandBlockRight(ZBlockHeader* header, uint32_t size);
     void ExpandBlockLeft(ZBlockHeader* header, uint32_t size);
     void RemoveBlock(ZBlockHeader* header);
-    // Moves the entry at the table bottom to its place; the rest of the table is sorted.
+    // Sorts the table by address, highest at the table bottom. First fit compares a copy of the
+    // lowest entries' sizes kept by the table operations; after writing entries or the table
+    // bottom by hand, call this (or Reset) before the next allocation.
     void SortBlockHeaders();
     static int BlockHeaderSort(const void* a, const void* b);
 
@@ -82,6 +84,8 @@ private:
     void MirrorSet(const ZBlockHeader* header);
     void MirrorInsert(uint32_t rank);
     void MirrorErase(uint32_t rank);
+    // Takes the whole copy from the table.
+    void MirrorRebuild();
     // The free block that ends at the table bottom, or null.
     ZBlockHeader* BlockTouchingTable() const;
     // The first entry from the table bottom whose block starts below `address` (TableEnd() when

@@ -3,20 +3,14 @@
 
 #include <new>
 
-#include "engine/foundation/poolalloc.h"
+#include "engine/foundation/poolallocpools.h"
 #include "engine/foundation/poolallocreftab.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/zroom.h"
 
-namespace {
-alignas(16) uint8_t s_DynamicGeomsBuffer[0x40000];
-}  // namespace
-
 ZPoolAllocator& ZROOM::DynamicGeomsAllocator()
 {
-    static ZPoolAllocator s_Allocator(s_DynamicGeomsBuffer, sizeof(s_DynamicGeomsBuffer),
-                                      "ZROOM::s_DynamicGeomsAllocator");
-    return s_Allocator;
+    return g_RoomDynamicGeomsPool;
 }
 
 int ZROOM::AddDynamicGeomToRoom(ZBaseGeom* record)

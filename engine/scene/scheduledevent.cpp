@@ -1,15 +1,13 @@
 #include "engine/scene/scheduledevent.h"
 
 #include "engine/foundation/fataltrap.h"
-#include "engine/foundation/poolalloc.h"
+#include "engine/foundation/poolallocpools.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/scheduler.h"
 
 namespace {
-
-alignas(16) uint8_t s_EntryPool[0x20000];
 
 ZEventBase* EventOf(uint32_t ref)
 {
@@ -18,7 +16,7 @@ ZEventBase* EventOf(uint32_t ref)
 
 }  // namespace
 
-ZPoolAllocator ZScheduledEvent::s_PoolAllocator(s_EntryPool, sizeof(s_EntryPool), "ZScheduledEvent::s_PoolAllocator");
+ZPoolAllocator& ZScheduledEvent::s_PoolAllocator = g_ScheduledEventPool;
 uint32_t ZScheduledEvent::s_rEvent = 0;
 
 ZScheduledEvent::ZScheduledEvent(uint32_t eventRef) : m_rEvent(eventRef) {}

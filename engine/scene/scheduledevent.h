@@ -54,7 +54,7 @@ public:
     uint32_t m_lFlags = 0;
     int32_t m_tSleep = 0;
 
-    static ZPoolAllocator s_PoolAllocator;
+    static ZPoolAllocator& s_PoolAllocator;  // the program pool of that name
     static uint32_t s_rEvent;   // the event whose thread runs now
 };
 

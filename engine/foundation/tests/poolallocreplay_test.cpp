@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -99,6 +100,49 @@ TEST(FoundationPoolReplay, MillionOperationsGiveTheSameChunksAsTheReference)
     EXPECT_GT(failures, 0);
     EXPECT_NE(err.find("pool allocation failed: replay pool"), std::string::npos);
     EXPECT_GE(resets, 10);
+}
+
+// A table written by hand through the public members, out of order and with sizes of every kind
+// (0, equal, the largest), then sorted: both pools leave the same table, and first fit answers
+// from it, for tables of fewer, exactly and more entries than the lowest ones kept apart.
+TEST(FoundationPoolReplay, HandWrittenTableSortedAnswersLikeTheReference)
+{
+    ZPoolAllocator& ours = Ours();
+    ZPoolAllocatorReference& reference = Reference();
+    std::mt19937 rng(108);
+    const uint32_t wants[] = {0, 1, 8, 16, 100, 1000, 4000, 65535, 0xFFFFFFFFu};
+    for (uint32_t count : {1u, 2u, 7u, 63u, 64u, 65u, 130u}) {
+        ours.Reset(g_Ours, 4096);
+        reference.Reset(g_Reference, 4096);
+        // Keep one allocation so that the sizes first fit used before the hand edit differ.
+        ASSERT_NE(ours.Alloc(64), nullptr);
+        ASSERT_NE(reference.Alloc(64), nullptr);
+        ours.m_pTableBottom = ours.TableEnd() - count;
+        reference.m_pTableBottom = reference.TableEnd() - count;
+        std::vector<uint32_t> offsets(count);
+        for (uint32_t i = 0; i < count; ++i)
+            offsets[i] = i * 16;
+        std::shuffle(offsets.begin(), offsets.end(), rng);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t r = rng();
+            uint32_t size = r % 5 == 0 ? 0 : r % 7 == 0 ? 0xFFFFFFFFu : (r >> 3) % 5000;
+            ours.m_pTableBottom[i].m_lSize = size;
+            ours.m_pTableBottom[i].m_pAddress = g_Ours + offsets[i];
+            reference.m_pTableBottom[i].m_lSize = size;
+            reference.m_pTableBottom[i].m_pAddress = g_Reference + offsets[i];
+        }
+        ours.SortBlockHeaders();
+        reference.SortBlockHeaders();
+        ASSERT_EQ(CompareTables(ours, reference), "") << count << " entries";
+        for (uint32_t want : wants) {
+            auto* fa = ours.FindBestBlock(want);
+            auto* fb = reference.FindBestBlock(want);
+            EXPECT_EQ(fa ? fa - ours.m_pTableBottom : -1, fb ? fb - reference.m_pTableBottom : -1)
+                << count << " entries, " << want << " bytes";
+        }
+    }
+    ours.Reset(g_Ours, kLargest);
+    reference.Reset(g_Reference, kLargest);
 }
 
 }  // namespace
