@@ -87,6 +87,33 @@ struct SPair {
                 return d;
         return "";
     }
+    // The heaps' answers: bytes in use, block bytes, largest free chunk, bins in use and the bin
+    // found for `probe`. Returns an empty text or what differs.
+    std::string CompareAnswers(uint32_t probe) const
+    {
+        if (heap->GetBytesInUse() != reference->GetBytesInUse())
+            return "bytes in use differ";
+        if (heap->GetBlockSize() != reference->GetBlockSize())
+            return "block bytes differ";
+        if (heap->GetLargestFreeBlockSize() != reference->GetLargestFreeBlockSize())
+            return "largest free chunk differs";
+        if (heap->BinsInUse() != reference->BinsInUse())
+            return "bins in use differ";
+        SMallocBin* fa = heap->GetFreeBin(probe);
+        SMallocBin* fb = reference->GetFreeBin(probe);
+        if ((fa == nullptr) != (fb == nullptr))
+            return "free bin for " + std::to_string(probe) + " found by one heap only";
+        if (fa && (fa->m_Node.m_iKey != fb->m_Node.m_iKey || OffA(fa->m_pHead) != OffB(fb->m_pHead)))
+            return "free bin for " + std::to_string(probe) + " differs";
+        return "";
+    }
+    // Shrinks a live allocation of both heaps to a third of what was asked for it.
+    void ShrinkToThird(void* pa, void* pb)
+    {
+        size_t newSize = (static_cast<SMallocFreeHeader*>(pa) - 1)->m_lRequested / 3;
+        heap->Shrink(pa, newSize);
+        reference->Shrink(pb, newSize);
+    }
 
     uint8_t* a;
     uint8_t* b;
@@ -170,27 +197,14 @@ TEST(FoundationMallocReplay, MillionOperationsGiveTheSameChunksAsTheReference)
         } else {
             size_t i = (r >> 1) % live.size();
             if ((r >> 24) % 16 == 0) {
-                auto* h = static_cast<SMallocFreeHeader*>(live[i].pa) - 1;
-                size_t newSize = h->m_lRequested / 3;
-                pair.heap->Shrink(live[i].pa, newSize);
-                pair.reference->Shrink(live[i].pb, newSize);
+                pair.ShrinkToThird(live[i].pa, live[i].pb);
                 ++ops;
                 continue;
             }
             release(i);
         }
         if (r % 1024 == 0) {
-            ASSERT_EQ(pair.heap->GetBytesInUse(), pair.reference->GetBytesInUse()) << ops;
-            ASSERT_EQ(pair.heap->GetLargestFreeBlockSize(), pair.reference->GetLargestFreeBlockSize()) << ops;
-            ASSERT_EQ(pair.heap->BinsInUse(), pair.reference->BinsInUse()) << ops;
-            uint32_t probe = (r >> 3) % 20000;
-            SMallocBin* fa = pair.heap->GetFreeBin(probe);
-            SMallocBin* fb = pair.reference->GetFreeBin(probe);
-            ASSERT_EQ(fa == nullptr, fb == nullptr) << ops;
-            if (fa) {
-                ASSERT_EQ(fa->m_Node.m_iKey, fb->m_Node.m_iKey) << ops;
-                ASSERT_EQ(pair.OffA(fa->m_pHead), pair.OffB(fb->m_pHead)) << ops;
-            }
+            ASSERT_EQ(pair.CompareAnswers((r >> 3) % 20000), "") << ops;
         }
         if (ops >= nextCompare) {
             nextCompare += 100000;
@@ -337,28 +351,14 @@ TEST(FoundationMallocReplay, BlocksComeAndGoBesideLargeChunks)
         } else {
             size_t i = (r >> 1) % live.size();
             if ((r >> 24) % 16 == 0) {
-                auto* h = static_cast<SMallocFreeHeader*>(live[i].pa) - 1;
-                size_t newSize = h->m_lRequested / 3;
-                pair.heap->Shrink(live[i].pa, newSize);
-                pair.reference->Shrink(live[i].pb, newSize);
+                pair.ShrinkToThird(live[i].pa, live[i].pb);
                 ++ops;
                 continue;
             }
             release(i);
         }
         if (r % 512 == 0) {
-            ASSERT_EQ(pair.heap->GetBytesInUse(), pair.reference->GetBytesInUse()) << ops;
-            ASSERT_EQ(pair.heap->GetBlockSize(), pair.reference->GetBlockSize()) << ops;
-            ASSERT_EQ(pair.heap->GetLargestFreeBlockSize(), pair.reference->GetLargestFreeBlockSize()) << ops;
-            ASSERT_EQ(pair.heap->BinsInUse(), pair.reference->BinsInUse()) << ops;
-            uint32_t probe = (r >> 3) % 200000;
-            SMallocBin* fa = pair.heap->GetFreeBin(probe);
-            SMallocBin* fb = pair.reference->GetFreeBin(probe);
-            ASSERT_EQ(fa == nullptr, fb == nullptr) << ops;
-            if (fa) {
-                ASSERT_EQ(fa->m_Node.m_iKey, fb->m_Node.m_iKey) << ops;
-                ASSERT_EQ(pair.OffA(fa->m_pHead), pair.OffB(fb->m_pHead)) << ops;
-            }
+            ASSERT_EQ(pair.CompareAnswers((r >> 3) % 200000), "") << ops;
         }
         if (ops >= nextCompare) {
             nextCompare += 20000;
