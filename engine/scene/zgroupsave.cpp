@@ -62,6 +62,9 @@ void ZGROUP::LoadSave(ISerializerStream& stream, bool save)
     std::vector<ZBaseGeom*> records(listed.size(), nullptr);
     for (size_t i = 0; i < listed.size(); ++i) {
         ZBaseGeom* record = buffer ? buffer->GeomRefToBasePtr(listed[i]) : nullptr;
+        // A direct ref converts to its slot whatever the slot holds; a free slot is no child.
+        if (record && !buffer->SlotUsed(buffer->SlotOf(record)))
+            record = nullptr;
         // A group cannot hold itself or one of its ancestors.
         for (const ZBaseGeom* a = m_pBaseGeom; record && a; a = a->m_pParent) {
             if (a == record) {

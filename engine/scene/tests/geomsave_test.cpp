@@ -101,5 +101,31 @@ TEST_F(SceneGeomSave, DamagedSavesStopWithoutReadingPastTheirData)
     }
 }
 
+// A saved group's child list is outside data: a direct ref there names a slot whatever it holds,
+// and a free slot must not become a child.
+TEST_F(SceneGeomSave, ADirectRefToAFreeSlotInAChildListIsSkipped)
+{
+    ZGEOM* a = Object(m_pRoot, "a");
+    ASSERT_NE(a, nullptr);
+    const uint32_t ref = uint32_t(m_pBuffer->GeomPtrToRef(a->m_pBaseGeom));
+    const uint32_t freeSlot = 5;
+    ASSERT_FALSE(m_pBuffer->SlotUsed(freeSlot));
+    const uint32_t direct = uint32_t(ZGeomBuffer::kDirectRefBit) + ZGeomBuffer::kDirectSlotBytes * freeSlot;
+    const std::string saved = Save();
+    int patched = 0;
+    for (size_t at = saved.find(std::string(reinterpret_cast<const char*>(&ref), 4)); at != std::string::npos;
+         at = saved.find(std::string(reinterpret_cast<const char*>(&ref), 4), at + 1)) {
+        std::string bytes = saved;
+        bytes.replace(at, 4, reinterpret_cast<const char*>(&direct), 4);
+        FreshScene();
+        Load(bytes);
+        ++patched;
+        EXPECT_FALSE(m_pBuffer->SlotUsed(freeSlot));
+        for (ZBaseGeom* child = m_pRoot->m_pFirstChild; child; child = child->Next())
+            EXPECT_TRUE(m_pBuffer->SlotUsed(m_pBuffer->SlotOf(child))) << "patched at " << at;
+    }
+    EXPECT_GT(patched, 0);
+}
+
 }  // namespace
 }  // namespace kvntest
