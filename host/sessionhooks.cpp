@@ -30,7 +30,7 @@ const float s_afKills[4] = {1.0f, 2.0f, 3.0f, 3.0f};
 
 bool s_bBloodForcedOff = false;
 
-// There is no game data yet, so the difficulty is never known.
+// The game data keeps no campaign difficulty yet, so it is never known.
 int GameDifficulty()
 {
     return -1;
