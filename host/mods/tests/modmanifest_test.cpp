@@ -2,6 +2,7 @@
 #include "host/mods/modmanifest.h"
 
 #include "host/mods/modpackage.h"
+#include "tests/support/testsupport.h"
 
 #include <SDL3/SDL_keyboard.h>
 #include <SDL3/SDL_stdinc.h>
