@@ -423,7 +423,8 @@ TEST(ModManagerProgram, ListMods)
     ASSERT_EQ(kvntest::RunProcess({"rm", "-r", "pack"}, options).exitCode, 0);
     options.env = {{"HOME", home.path()}, {"SDL_VIDEO_DRIVER", "dummy"}};
     options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_BUILTIN_MODS_DIR",
-                        "KELVANE_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_GAMEMODE"};
+                        "KELVANE_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_GAMEMODE",
+                        "KELVANE_ONLY_MODS", "KELVANE_CUSTOM_LEVEL"};
     options.workDir = home.path();
     const std::vector<std::string> args = {"--user-dir", user.path(), "--list-mods", "--mods-dir", mods.path(),
                                            "--enable-mod", "tester"};
