@@ -41,6 +41,15 @@ bool EndsWithNoCase(const char* text, const char* tail)
     return n >= m && SDL_strcasecmp(text + n - m, tail) == 0;
 }
 
+// The text after the last '/' or '\\'.
+const char* LastComponent(const char* path)
+{
+    const char* slash = SDL_strrchr(path, '/');
+    const char* back = SDL_strrchr(path, '\\');
+    const char* last = !slash ? back : !back ? slash : slash > back ? slash : back;
+    return last ? last + 1 : path;
+}
+
 SDL_EnumerationResult SDLCALL CollectDirectoryEntry(void* user, const char* /*dirname*/, const char* name)
 {
     SFolderList* list = static_cast<SFolderList*>(user);
@@ -76,12 +85,8 @@ void AddErrorEntry(SModInfo* record, const char* path, const char* reason)
     record->m_bHasGamemode = 0;
     record->m_szGamemodeId[0] = '\0';
     SDL_strlcpy(record->m_szRootPath, path, sizeof record->m_szRootPath);
-    if (!record->m_szName[0]) {
-        const char* slash = SDL_strrchr(path, '/');
-        const char* back = SDL_strrchr(path, '\\');
-        const char* last = slash > back ? slash : back;
-        SDL_strlcpy(record->m_szName, last ? last + 1 : path, sizeof record->m_szName);
-    }
+    if (!record->m_szName[0])
+        SDL_strlcpy(record->m_szName, LastComponent(path), sizeof record->m_szName);
     SDL_snprintf(record->m_szNotice, sizeof record->m_szNotice, "Not loaded: %s", reason);
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "mods: %s: %s", path, reason);
     s->m_aRecords[s->m_iCount++] = *record;
@@ -299,9 +304,7 @@ bool ModManagerInstallZip(const char* path, char* error, size_t capacity)
         error[0] = '\0';
     if (!path || !*path)
         return fail("%s", "Could not open zip archive.");
-    const char* slash = SDL_strrchr(path, '/');
-    const char* back = SDL_strrchr(path, '\\');
-    const char* name = (slash > back ? slash : back) ? (slash > back ? slash : back) + 1 : path;
+    const char* name = LastComponent(path);
     if (!EndsWithNoCase(name, ".zip") && !EndsWithNoCase(name, ".kvmod"))
         return fail("%s", "A mod archive must end in .zip or .kvmod.");
     SModPackage* package = ModPackageOpen(path);

@@ -326,10 +326,11 @@ TEST_F(ModManagerTest, EnvironmentAndCommandLine)
     User("a");
     User("b");
     User("c");
+    User("d");
     User("arena", ", \"gamemode\": {\"separate_save\": true}, "
                   "\"levels\": [{\"id\": \"pit\", \"title\": \"Pit\", \"base_scene\": \"M05/M05_Main\"}]");
     WriteConfig("{\"enabled\": [\"arena\", \"c\"], \"active_gamemode\": \"arena\"}");
-    SetEnv("KELVANE_ENABLE_MOD", " a,, b ");
+    SetEnv("KELVANE_ENABLE_MOD", "a, b,, d ");
     SetEnv("KELVANE_GAMEMODE", "campaign");
     SetEnv("KELVANE_CUSTOM_LEVEL", "pit");
     for (int i = 0; i < 70; ++i)
@@ -341,7 +342,8 @@ TEST_F(ModManagerTest, EnvironmentAndCommandLine)
     ModManagerSetCliModsDir(m_User.path().c_str());
     ModManagerInit(false);
     EXPECT_TRUE(Mod("a")->m_bEnabled);
-    EXPECT_FALSE(Mod("b")->m_bEnabled);   // "b " does not match
+    EXPECT_TRUE(Mod("b")->m_bEnabled);
+    EXPECT_FALSE(Mod("d")->m_bEnabled);   // "d " does not match
     EXPECT_FALSE(Mod("c")->m_bEnabled);
     EXPECT_STREQ(ModManagerActiveGamemodeId(), "");
     EXPECT_FALSE(Mod("arena")->m_bActive);
