@@ -93,10 +93,10 @@ void DisableSoftConversions(bool /*flag*/) {}
 
 bool VesprinGraphicsOption(const char* key)
 {
-    const SModSetting* setting = ModManagerFindSetting("kelvane.vesprin_graphics", key);
-    if (!setting || setting->m_iKind != 0)
+    const SModSettingDef* setting = ModManagerFindSetting("kelvane.vesprin_graphics", key);
+    if (!setting || setting->m_iType != 0)
         return true;
-    return setting->m_bValue;
+    return setting->m_bValueBool;
 }
 
 float VesprinLastStandKills(float kills)
@@ -113,8 +113,8 @@ void VesprinApplyFrameOptions(ZTesker3* /*player*/)
     ZSysInterface* system = g_pSysInterface;
     if (!system)
         return;
-    const SModSetting* blood = ModManagerFindSetting("kelvane.vesprin_graphics", "show_blood");
-    if (blood && blood->m_iKind == 0 && !blood->m_bValue) {
+    const SModSettingDef* blood = ModManagerFindSetting("kelvane.vesprin_graphics", "show_blood");
+    if (blood && blood->m_iType == 0 && !blood->m_bValueBool) {
         s_bBloodForcedOff = true;
         system->m_bWantBlood = false;
         return;

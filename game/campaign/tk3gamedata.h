@@ -6,6 +6,7 @@
 #include "engine/foundation/reftab.h"
 #include "engine/scene/gamedata.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace BS_Runtime {
