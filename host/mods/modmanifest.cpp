@@ -119,9 +119,9 @@ void ParseSetting(const SModJson* object, SModSettingDef* setting, const char* k
                     Copy(setting->m_aszChoices[setting->m_iChoiceCount++], item->m_pszText);
             }
         }
-        const char* wanted = Text(object, "default");
-        for (int i = 0; i < setting->m_iChoiceCount; ++i) {
-            if (AsciiStrICmp(wanted, setting->m_aszChoices[i]) == 0) {
+        const SModJson* wanted = OfKind(object, "default", MODJSON_STRING);
+        for (int i = 0; wanted && i < setting->m_iChoiceCount; ++i) {
+            if (AsciiStrICmp(wanted->m_pszText, setting->m_aszChoices[i]) == 0) {
                 setting->m_iDefaultChoice = i;
                 break;
             }
