@@ -2,6 +2,7 @@
 // launcher's game-mode choices and its edits of the mod list.
 #include "host/mods/modmanagerstate.h"
 
+#include "engine/foundation/strutil.h"
 #include "host/mods/modmanifest.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -11,7 +12,7 @@ namespace {
 bool IsToggle(const SModInfo* mod, const SModSettingDef& s)
 {
     for (int i = 0; i < mod->m_iToggleCount; ++i) {
-        if (SDL_strcasecmp(s.m_szKey, mod->m_aszToggles[i]) == 0)
+        if (AsciiStrICmp(s.m_szKey, mod->m_aszToggles[i]) == 0)
             return true;
     }
     return false;
@@ -153,7 +154,7 @@ void ModManagerValidateActiveGamemode()
         return;
     for (int i = 0; i < s->m_iCount; ++i) {
         const SModInfo& mod = s->m_aRecords[i];
-        if (ModGamemodeEligible(&mod) && SDL_strcasecmp(mod.m_szGamemodeId, s->m_szActiveGamemode) == 0)
+        if (ModGamemodeEligible(&mod) && AsciiStrICmp(mod.m_szGamemodeId, s->m_szActiveGamemode) == 0)
             return;
     }
     s->m_szActiveGamemode[0] = '\0';
@@ -167,7 +168,7 @@ void ModManagerRecomputeActivation()
         SModInfo& mod = s->m_aRecords[i];
         SDL_strlcpy(mod.m_szStatus, mod.m_szNotice, sizeof mod.m_szStatus);
         const bool modeMatches =
-            !mod.m_bHasGamemode || (!s->m_bSafeMode && SDL_strcasecmp(mod.m_szGamemodeId, s->m_szActiveGamemode) == 0);
+            !mod.m_bHasGamemode || (!s->m_bSafeMode && AsciiStrICmp(mod.m_szGamemodeId, s->m_szActiveGamemode) == 0);
         if (mod.m_bErrorEntry)
             candidate[i] = 0;
         else if (mod.m_bBuiltIn)
@@ -218,7 +219,7 @@ int ModManagerActiveGamemodeChoice()
         if (!ModGamemodeEligible(&mod))
             continue;
         ++choice;
-        if (SDL_strcasecmp(mod.m_szGamemodeId, s->m_szActiveGamemode) == 0)
+        if (AsciiStrICmp(mod.m_szGamemodeId, s->m_szActiveGamemode) == 0)
             return choice;
     }
     return 0;
@@ -245,7 +246,7 @@ const SModInfo* ModManagerActiveGamemodeMod()
         return nullptr;
     for (int i = 0; i < s->m_iCount; ++i) {
         const SModInfo& mod = s->m_aRecords[i];
-        if (ModGamemodeEligible(&mod) && SDL_strcasecmp(mod.m_szGamemodeId, s->m_szActiveGamemode) == 0)
+        if (ModGamemodeEligible(&mod) && AsciiStrICmp(mod.m_szGamemodeId, s->m_szActiveGamemode) == 0)
             return &mod;
     }
     return nullptr;
@@ -263,7 +264,7 @@ bool ModManagerToggle(int index)
     if (mod.m_bHasGamemode) {
         if (mod.m_bEnabled && !s->m_szActiveGamemode[0])
             SDL_strlcpy(s->m_szActiveGamemode, mod.m_szGamemodeId, sizeof s->m_szActiveGamemode);
-        else if (!mod.m_bEnabled && SDL_strcasecmp(mod.m_szGamemodeId, s->m_szActiveGamemode) == 0)
+        else if (!mod.m_bEnabled && AsciiStrICmp(mod.m_szGamemodeId, s->m_szActiveGamemode) == 0)
             s->m_szActiveGamemode[0] = '\0';
     }
     const bool enabled = mod.m_bEnabled;

@@ -2,6 +2,7 @@
 #include "host/mods/modmanagerstate.h"
 
 #include "engine/foundation/envswitch.h"
+#include "engine/foundation/strutil.h"
 #include "host/configfile.h"
 #include "host/mods/modmanifest.h"
 #include "host/mods/modpackage.h"
@@ -155,7 +156,7 @@ bool ModManagerContractsEnabled()
 int ModManagerFindId(const char* id)
 {
     for (int i = 0; id && i < s_Mods.m_iCount; ++i) {
-        if (!s_Mods.m_aRecords[i].m_bErrorEntry && SDL_strcasecmp(s_Mods.m_aRecords[i].m_szId, id) == 0)
+        if (!s_Mods.m_aRecords[i].m_bErrorEntry && AsciiStrICmp(s_Mods.m_aRecords[i].m_szId, id) == 0)
             return i;
     }
     return -1;
@@ -197,7 +198,7 @@ const SModLevelDef* ModManagerActiveCustomLevel()
         return nullptr;
     for (int i = 0;; ++i) {
         const SModLevelDef* level = ModManagerLevelGet(i);
-        if (!level || SDL_strcasecmp(level->m_szId, s_Mods.m_szActiveCustomLevel) == 0)
+        if (!level || AsciiStrICmp(level->m_szId, s_Mods.m_szActiveCustomLevel) == 0)
             return level;
     }
 }
@@ -214,7 +215,7 @@ const SModSettingDef* ModManagerFindSetting(const char* modId, const char* key)
         return nullptr;
     const SModInfo& mod = s_Mods.m_aRecords[index];
     for (int i = 0; i < mod.m_iSettingCount; ++i) {
-        if (SDL_strcasecmp(mod.m_aSettings[i].m_szKey, key) == 0)
+        if (AsciiStrICmp(mod.m_aSettings[i].m_szKey, key) == 0)
             return &mod.m_aSettings[i];
     }
     return nullptr;

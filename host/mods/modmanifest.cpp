@@ -1,6 +1,7 @@
 // Reading mod.json into a mod record.
 #include "host/mods/modmanifest.h"
 
+#include "engine/foundation/strutil.h"
 #include "game/campaign/levellinking.h"
 #include "host/modjson.h"
 #include "host/mods/modpackage.h"
@@ -50,7 +51,7 @@ EModCategory ParseCategory(const char* word, bool declaresGamemode, SModInfo* in
     if (!word || !*word)
         return declaresGamemode ? MODCAT_GAMEMODE : MODCAT_GAMEPLAY;
     for (int i = 0; i < 8; ++i) {
-        if (SDL_strcasecmp(word, kCategoryWords[i]) == 0)
+        if (AsciiStrICmp(word, kCategoryWords[i]) == 0)
             return EModCategory(i);
     }
     char cut[41];
@@ -77,7 +78,7 @@ void ParseSetting(const SModJson* object, SModSettingDef* setting, const char* k
     if (*tab) {
         bool known = false;
         for (const char* word : kTabs) {
-            if (SDL_strcasecmp(tab, word) == 0) {
+            if (AsciiStrICmp(tab, word) == 0) {
                 Copy(setting->m_szTab, word);
                 known = true;
             }
@@ -90,7 +91,7 @@ void ParseSetting(const SModJson* object, SModSettingDef* setting, const char* k
     const char* type = Text(object, "type");
     setting->m_iType = MODSETTING_BOOL;
     for (int i = 1; i < 5; ++i) {
-        if (SDL_strcasecmp(type, kTypes[i]) == 0)
+        if (AsciiStrICmp(type, kTypes[i]) == 0)
             setting->m_iType = i;
     }
     switch (setting->m_iType) {
@@ -118,9 +119,9 @@ void ParseSetting(const SModJson* object, SModSettingDef* setting, const char* k
                     Copy(setting->m_aszChoices[setting->m_iChoiceCount++], item->m_pszText);
             }
         }
-        const char* wanted = Text(object, "default");
-        for (int i = 0; i < setting->m_iChoiceCount; ++i) {
-            if (SDL_strcasecmp(wanted, setting->m_aszChoices[i]) == 0) {
+        const SModJson* wanted = OfKind(object, "default", MODJSON_STRING);
+        for (int i = 0; wanted && i < setting->m_iChoiceCount; ++i) {
+            if (AsciiStrICmp(wanted->m_pszText, setting->m_aszChoices[i]) == 0) {
                 setting->m_iDefaultChoice = i;
                 break;
             }
@@ -144,7 +145,7 @@ void ParseSetting(const SModJson* object, SModSettingDef* setting, const char* k
 
 int32_t KeyFromName(const char* name)
 {
-    if (!name || !*name || SDL_strcasecmp(name, "none") == 0)
+    if (!name || !*name || AsciiStrICmp(name, "none") == 0)
         return 0;
     return int32_t(SDL_GetScancodeFromName(name));
 }
@@ -371,7 +372,7 @@ int32_t MissionIndexFromScene(const char* text)
     for (int i = 0; i < ZLevelLinking::kLevelCount; ++i) {
         const char* code = ZLevelLinking::s_asLevelname[i][0];
         const size_t n = code ? SDL_strlen(code) : 0;
-        if (n && SDL_strncasecmp(text, code, n) == 0 && (text[n] == '\0' || text[n] == '/'))
+        if (n && SDL_strlen(text) >= n && memicmp(text, code, n) == 0 && (text[n] == '\0' || text[n] == '/'))
             return i;
     }
     return 4;

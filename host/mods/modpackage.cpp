@@ -1,6 +1,7 @@
 // Opening mod packages and answering file requests, folder or archive.
 #include "host/mods/modpackage.h"
 
+#include "engine/foundation/strutil.h"
 #include "host/mods/modzip.h"
 
 #include <SDL3/SDL_filesystem.h>
@@ -161,7 +162,8 @@ bool ModPackageHasPrefix(const SModPackage* package, const char* folder)
     if (n < 0 || size_t(n) >= sizeof wanted)
         return false;
     for (uint32_t i = 0; i < package->m_uEntryCount; ++i) {
-        if (SDL_strncasecmp(package->m_pEntries[i].m_pszName, wanted, size_t(n)) == 0)
+        const char* name = package->m_pEntries[i].m_pszName;
+        if (SDL_strlen(name) >= size_t(n) && memicmp(name, wanted, size_t(n)) == 0)
             return true;
     }
     return false;

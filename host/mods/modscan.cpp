@@ -3,6 +3,7 @@
 #include "host/mods/modmanagerstate.h"
 
 #include "engine/foundation/envswitch.h"
+#include "engine/foundation/strutil.h"
 #include "host/mods/modmanifest.h"
 #include "host/mods/modpackage.h"
 #include "host/userdir.h"
@@ -38,7 +39,7 @@ bool EndsWithNoCase(const char* text, const char* tail)
 {
     const size_t n = SDL_strlen(text);
     const size_t m = SDL_strlen(tail);
-    return n >= m && SDL_strcasecmp(text + n - m, tail) == 0;
+    return n >= m && AsciiStrICmp(text + n - m, tail) == 0;
 }
 
 // The text after the last '/' or '\\'.
@@ -67,7 +68,7 @@ int CompareNames(const void* a, const void* b)
 {
     const char* x = *static_cast<char* const*>(a);
     const char* y = *static_cast<char* const*>(b);
-    const int folded = SDL_strcasecmp(x, y);
+    const int folded = AsciiStrICmp(x, y);
     return folded ? folded : SDL_strcmp(x, y);
 }
 
@@ -175,7 +176,7 @@ bool SameDirectoryPath(const char* a, const char* b)
         while (n > 1 && text[n - 1] == '/')
             text[--n] = '\0';
     }
-    return SDL_strcasecmp(x, y) == 0;
+    return AsciiStrICmp(x, y) == 0;
 }
 
 // Enables (or disables) the first record with the id, unless it is built in.
@@ -220,13 +221,13 @@ void ApplyOverrides()
         SetEnabledById(cli->m_aszDisable[i], false);
     const char* mode = cli->m_szGamemode[0] ? cli->m_szGamemode : EnvSwitchValue("KELVANE_GAMEMODE");
     if (mode && *mode) {
-        if (SDL_strcasecmp(mode, "campaign") == 0 || SDL_strcasecmp(mode, "none") == 0) {
+        if (AsciiStrICmp(mode, "campaign") == 0 || AsciiStrICmp(mode, "none") == 0) {
             s->m_szActiveGamemode[0] = '\0';
         } else {
             SDL_strlcpy(s->m_szActiveGamemode, mode, sizeof s->m_szActiveGamemode);
             for (int i = s->m_iBuiltInCount; i < s->m_iCount; ++i) {
                 SModInfo& mod = s->m_aRecords[i];
-                if (!mod.m_bErrorEntry && mod.m_bHasGamemode && SDL_strcasecmp(mod.m_szGamemodeId, mode) == 0)
+                if (!mod.m_bErrorEntry && mod.m_bHasGamemode && AsciiStrICmp(mod.m_szGamemodeId, mode) == 0)
                     mod.m_bEnabled = 1;
             }
         }

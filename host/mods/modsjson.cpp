@@ -3,6 +3,7 @@
 // each time the configuration is written.
 #include "host/mods/modmanagerstate.h"
 
+#include "engine/foundation/strutil.h"
 #include "host/configfile.h"
 #include "host/modjson.h"
 #include "host/mods/modmanifest.h"
@@ -29,7 +30,7 @@ const SModJson* Member(const SModJson* object, const char* key, uint32_t kind)
 
 int32_t KeyFromName(const char* name)
 {
-    if (!*name || SDL_strcasecmp(name, "none") == 0)
+    if (!*name || AsciiStrICmp(name, "none") == 0)
         return 0;
     return int32_t(SDL_GetScancodeFromName(name));
 }
@@ -50,7 +51,7 @@ void RestoreSetting(SModSettingDef* s, const SModJson* value)
         break;
     case MODSETTING_CHOICE:
         for (int i = 0; value->m_uKind == MODJSON_STRING && i < s->m_iChoiceCount; ++i) {
-            if (SDL_strcasecmp(value->m_pszText, s->m_aszChoices[i]) == 0) {
+            if (AsciiStrICmp(value->m_pszText, s->m_aszChoices[i]) == 0) {
                 s->m_iValueChoice = i;
                 break;
             }
@@ -192,7 +193,7 @@ void ModApplyStoredSection()
                 continue;
             for (int j = cursor; j < s->m_iCount; ++j) {
                 const SModInfo& mod = s->m_aRecords[j];
-                if (mod.m_bErrorEntry || SDL_strcasecmp(mod.m_szId, item->m_pszText) != 0)
+                if (mod.m_bErrorEntry || AsciiStrICmp(mod.m_szId, item->m_pszText) != 0)
                     continue;
                 *moving = s->m_aRecords[j];
                 SDL_memmove(&s->m_aRecords[cursor + 1], &s->m_aRecords[cursor], size_t(j - cursor) * sizeof(SModInfo));

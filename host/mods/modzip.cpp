@@ -1,6 +1,8 @@
 // The ZIP reader of archive packages.
 #include "host/mods/modzip.h"
 
+#include "engine/foundation/strutil.h"
+
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -114,13 +116,13 @@ uint32_t WalkDirectory(SModPackage* package, const uint8_t* dir, uint32_t dirSiz
 void FindInnerPrefix(SModPackage* package)
 {
     for (uint32_t i = 0; i < package->m_uEntryCount; ++i) {
-        if (SDL_strcasecmp(package->m_pEntries[i].m_pszName, "mod.json") == 0)
+        if (AsciiStrICmp(package->m_pEntries[i].m_pszName, "mod.json") == 0)
             return;
     }
     for (uint32_t i = 0; i < package->m_uEntryCount; ++i) {
         const char* name = package->m_pEntries[i].m_pszName;
         const char* slash = SDL_strchr(name, '/');
-        if (!slash || SDL_strcasecmp(slash + 1, "mod.json") != 0)
+        if (!slash || AsciiStrICmp(slash + 1, "mod.json") != 0)
             continue;
         const size_t length = size_t(slash - name) + 1;
         if (length <= sizeof package->m_szInnerPrefix - 1) {
@@ -244,7 +246,7 @@ const SModZipEntry* FindZipEntry(const SModPackage* package, const char* path)
     if (n < 0 || size_t(n) >= sizeof wanted)
         return nullptr;
     for (uint32_t i = 0; i < package->m_uEntryCount; ++i) {
-        if (SDL_strcasecmp(package->m_pEntries[i].m_pszName, wanted) == 0)
+        if (AsciiStrICmp(package->m_pEntries[i].m_pszName, wanted) == 0)
             return &package->m_pEntries[i];
     }
     return nullptr;

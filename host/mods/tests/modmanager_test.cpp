@@ -147,6 +147,23 @@ TEST_F(ModManagerTest, DiscoveryAndErrorEntries)
     EXPECT_EQ(Index("Bad"), -1);
 }
 
+// Folder names sort ignoring ASCII case only; other bytes compare as they are, so "\u00c9b"
+// (C3 89) comes before "\u00e9a" (C3 A9) and keeps the id both packages claim.
+TEST_F(ModManagerTest, NamesSortByAsciiCaseOnly)
+{
+    Folder(m_User, "\xc3\xa9" "a", "x");
+    Folder(m_User, "\xc3\x89" "b", "x");
+    Folder(m_User, "B", "b");
+    Folder(m_User, "a", "a");
+    ModManagerInit(false);
+    ASSERT_EQ(ModManagerCount(), 4) << Ids();
+    EXPECT_EQ(Ids(), "a,b,x,x");
+    EXPECT_EQ(ModManagerGet(2)->m_szRootPath, m_User / "\xc3\x89" "b");
+    EXPECT_FALSE(ModManagerGet(2)->m_bErrorEntry);
+    EXPECT_EQ(ModManagerGet(3)->m_szRootPath, m_User / "\xc3\xa9" "a");
+    EXPECT_TRUE(ModManagerGet(3)->m_bErrorEntry);
+}
+
 TEST_F(ModManagerTest, SafeMode)
 {
     Folder(m_BuiltIn, "core", "kelvane.core", ", \"levels\": [{\"id\": \"l\", \"title\": \"L\", \"base_scene\": \"M01\"}]");

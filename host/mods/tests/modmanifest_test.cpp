@@ -220,6 +220,17 @@ TEST(ModManifest, Settings)
     EXPECT_EQ(std::string(m.m_aSettings[7].m_szValueString), std::string(63, 'z'));
     EXPECT_EQ(m.m_aSettings[8].m_dValueNumber, 10.0);
     EXPECT_STREQ(m.m_szNotice, "Unknown settings tab \"sideways\"; the setting stays on the mod's card");
+
+    // Without a default text (absent or not a string) a choice starts at 0, even when one of
+    // its choices is empty.
+    SParsed empty(Mod(", \"settings\": [{\"key\": \"c\", \"type\": \"choice\", \"choices\": [\"a\", \"\"]}, "
+                      "{\"key\": \"d\", \"type\": \"choice\", \"choices\": [\"a\", \"\"], \"default\": 1}, "
+                      "{\"key\": \"e\", \"type\": \"choice\", \"choices\": [\"a\", \"\"], \"default\": \"\"}]"));
+    ASSERT_EQ(empty.m_info->m_iSettingCount, 3);
+    EXPECT_EQ(empty.m_info->m_aSettings[0].m_iDefaultChoice, 0);
+    EXPECT_EQ(empty.m_info->m_aSettings[1].m_iDefaultChoice, 0);
+    EXPECT_EQ(empty.m_info->m_aSettings[2].m_iDefaultChoice, 1);
+    EXPECT_EQ(empty.m_info->m_aSettings[2].m_iValueChoice, 1);
 }
 
 TEST(ModManifest, CleaningText)

@@ -168,6 +168,10 @@ TEST(ModPackage, InnerPrefixAndFolders)
     EXPECT_TRUE(ModPackageHasPrefix(sounds.m_p, "/assets\\"));
     EXPECT_FALSE(ModPackageHasPrefix(sounds.m_p, "assets/sound"));
     EXPECT_FALSE(ModPackageHasPrefix(sounds.m_p, "//"));
+    // Lookups fold ASCII letters only: the member "assets/\u00c9t\u00e9.wav" is not "\u00e9t\u00e9.wav".
+    EXPECT_TRUE(ModPackageHasFile(sounds.m_p, "ASSETS/\xc3\x89T\xc3\xa9.WAV"));
+    EXPECT_FALSE(ModPackageHasFile(sounds.m_p, "assets/\xc3\xa9t\xc3\xa9.wav"));
+    EXPECT_FALSE(ModPackageHasFile(sounds.m_p, "assets/\xc3\x89T\xc3\x89.wav"));
 }
 
 // An archive made by the zip tool from a folder holds the folder as its top entry.
