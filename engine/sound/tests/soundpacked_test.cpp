@@ -131,6 +131,28 @@ TEST_F(SoundTest, LookupsStayInsideTheBlockAndRefuseOtherTypes)
     EXPECT_EQ(holder->m_iSoundIdx, static_cast<int>(At("container4")));
 }
 
+// Map counts and indices near 2^32 from the data: the entries that a 32-bit offset reaches read
+// as before, the others answer 0 (also where the entry's arithmetic would overflow).
+TEST_F(SoundTest, MapTablesWithHugeCountsAnswerOnlyEntriesInReach)
+{
+    InstallKit();
+    Audio::ZPackedData& data = m_Sound.m_PackedData;
+    const uint32_t aa = m_Sound.GetMapping(At("map_a"), At("map_a"));
+    const uint32_t ab = m_Sound.GetMapping(At("map_a"), At("map_b"));
+    const uint32_t counts = data.Directory() + 12;
+    data.SetU32(counts + 4 * 18, 0xFFFFFFF0u);
+    data.SetU32(counts + 4 * 19, 0xFFFFFFF0u);
+    EXPECT_EQ(m_Sound.GetMapping(At("map_a"), At("map_a")), aa);   // entry 0
+    EXPECT_EQ(m_Sound.GetMapping(At("map_b"), At("map_a")), ab);   // entry 1
+    EXPECT_EQ(m_Sound.GetMapping(At("map_b"), At("map_c")), 0u);   // entry 2 + n, beyond any offset
+    data.SetU32(At("map_b") + 20, 0xF0000000u);
+    data.SetU32(At("map_c") + 20, 0xF0000001u);
+    EXPECT_EQ(m_Sound.GetMapping(At("map_b"), At("map_c")), 0u);
+    EXPECT_EQ(m_Sound.GetMapping(At("map_c"), At("map_b")), 0u);
+    EXPECT_EQ(m_Sound.GetMapping(At("map_c"), At("map_c")), 0u);
+    EXPECT_EQ(m_Sound.GetMapping(At("map_a"), At("map_a")), aa);
+}
+
 TEST_F(SoundTest, AddSoundLeavesNoObjectForMissingRecords)
 {
     InstallKit();
