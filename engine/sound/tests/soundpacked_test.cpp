@@ -189,6 +189,37 @@ TEST_F(SoundTest, GroupValuesFollowTheParentChain)
     EXPECT_FLOAT_EQ(leaf->Volume(), 0.5f);
 }
 
+// Child lists that name groups many times and lead back up the tree: every group is recomputed
+// once, to the values the plain tree gives (a walk of every path would take for ever).
+TEST_F(SoundTest, GroupListsLeadingBackUpTheTreeAreWalkedOnce)
+{
+    InstallKit();
+    Audio::ZPackedData& data = m_Sound.m_PackedData;
+    const uint32_t root = At("group_root"), mid = At("group_mid"), leaf = At("group_leaf");
+    const auto list = [&](uint32_t group, std::initializer_list<uint32_t> entries) {
+        const uint32_t table = data.U32(group + 20);
+        uint32_t k = 0;
+        for (uint32_t entry : entries)
+            data.SetU32(table + 4 * k++, entry);
+        data.SetU16(group + 24, static_cast<uint16_t>(k));
+    };
+    list(root, {mid, mid, mid, mid, mid, mid, mid, mid});
+    list(mid, {root, root, leaf, leaf, root, root, leaf, leaf});
+    list(leaf, {mid, mid, mid, mid, root, root, root, root});
+    auto* group = m_Sound.GetPackedObjectAs<ZAudioType<23>::ZPacked>(root);
+    group->RecalculateValues();
+    auto* midGroup = m_Sound.GetPackedObjectAs<ZAudioType<23>::ZPacked>(mid);
+    auto* leafGroup = m_Sound.GetPackedObjectAs<ZAudioType<23>::ZPacked>(leaf);
+    EXPECT_FLOAT_EQ(midGroup->Volume(), 0.4f);
+    EXPECT_FLOAT_EQ(leafGroup->Volume(), 1.0f);
+    EXPECT_FLOAT_EQ(leafGroup->PitchOffset(), 150.0f);
+    ZAudioType<23>::ZValues values;
+    values.m_fVolume = 0.25f;
+    group->SetValues(values);
+    EXPECT_FLOAT_EQ(midGroup->Volume(), 0.125f);
+    EXPECT_FLOAT_EQ(leafGroup->Volume(), 0.5f);
+}
+
 // A playing sound of the kit registered with a group directly.
 ZSoundObject* Playing(ZDllSound& sound, uint32_t index, float priority)
 {
