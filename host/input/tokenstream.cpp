@@ -1,6 +1,6 @@
 #include "host/input/tokenstream.h"
 
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -99,7 +99,8 @@ void ZTokenStream::ParseToken()
     m_Token.text[n] = '\0';
     if ((c >= '0' && c <= '9') || c == '.') {
         m_Token.kind = eNumber;
-        m_Token.value = std::strtof(m_Token.text, nullptr);
+        // Decimal only: "0x10" reads as its leading 0. A word without digits reads as 0.
+        std::from_chars(m_Token.text, m_Token.text + n, m_Token.value, std::chars_format::general);
         return;
     }
     m_Token.kind = eIdentifier;
