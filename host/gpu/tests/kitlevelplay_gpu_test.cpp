@@ -30,12 +30,13 @@ const char* const kWidth = "400";
 const char* const kHeight = "240";
 const char* const kEvery = "20";
 
-// The log lines the golden holds: the scene change, the views made, the script module, the run's
-// end and the end-of-run object dump.
+// The log lines the golden holds: the scene change, the views made, the script module and the
+// services its event calls (the message it sends among them), the run's end and the end-of-run
+// object dump.
 std::string Trace(const std::string& log)
 {
     static const char* const kPrefixes[] = {"main loop: start scene", "main loop: engine run ended", "render: view ",
-                                            "render: water manager", "Scripts: ", "objects at end: ",
+                                            "render: water manager", "Scripts: ", "script sf ", "objects at end: ",
                                             "object events at end: "};
     std::istringstream in(log);
     std::string line, out;
@@ -59,7 +60,9 @@ protected:
     }
     kvntest::SProcessResult Pictures(const std::string& captures)
     {
-        const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"}, {"KELVANE_DUMP_OBJECTS", "1"}},
+        const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"},
+                                      {"KELVANE_DUMP_OBJECTS", "1"},
+                                      {"KELVANE_TRACE_SCRIPT_CALLS", "1"}},
                                      {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER",
                                       "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY"},
                                      240};
