@@ -7,7 +7,9 @@
 // Boned bodies are drawn in their bones: an animated one moves between the captures after 10
 // and 20 frames (the swinging lamp, the body on its bone pass), and a still one stands where
 // its bind pose puts it, its boxes at their bones' heights (none sinks to its body's origin).
-// That takes the bodies' bind matrices and default bones that are their rest pose.
+// That takes the bodies' bind matrices and default bones that are their rest pose. A body whose
+// dynamic group moves (the dancer on its ground track, the crowd's figures stepping apart) is
+// drawn where the group goes.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -42,21 +44,24 @@ std::vector<std::string> ShowsArgs(const SShows& c, const std::string& captures)
     return args;
 }
 
-TEST(KitVariantsPlay, EveryStripPrimScenesObjectsShowInItsCaptureAndBonedBodiesStandAndMoveInTheirBones)
+TEST(KitVariantsPlay, EveryStripPrimScenesObjectsShowAndItsBonedBodiesStandAndMoveInTheirBones)
 {
     const std::vector<SShows> cases = {
         {"crowd", "CrowdScene/CrowdScene", "the floor", {"0.4", "0.6", "0.9", "0.85"}, "1000"},
         {"crowd", "CrowdScene/CrowdScene", "the figures above the floor", {"0.55", "0.1", "1.0", "0.5"}, "200"},
+        {"crowd", "CrowdScene/CrowdScene", "the figures stepping apart", {"0.55", "0.1", "1.0", "0.5"}, "1000", "moved"},
         {"spawn", "SpawnScene/SpawnScene", "the floor", {"0.0", "0.6", "1.0", "0.85"}, "1000"},
         {"spawn", "SpawnScene/SpawnScene", "the spawned crates", {"0.4", "0.2", "0.6", "0.4"}, "200"},
         {"startanim", "StartAnimScene/StartAnimScene", "the dancer", {"0.3", "0.0", "0.8", "0.5"}, "500"},
-        {"bonepass", "BonePassScene/BonePassScene", "the body", {"0.2", "0.0", "0.8", "0.8"}, "1000"},
-        {"swing", "SwingScene/SwingScene", "the lamp", {"0.4", "0.3", "0.6", "0.6"}, "50"},
-        {"swing", "SwingScene/SwingScene", "the lamp's chain swinging", {"0.4", "0.3", "0.6", "0.6"}, "300", "moved"},
-        {"bonepass", "BonePassScene/BonePassScene", "the body on its bone pass", {"0.2", "0.0", "0.8", "1.0"}, "1000",
-         "moved"},
+        {"startanim", "StartAnimScene/StartAnimScene", "the dancer walking its ground track",
+         {"0.3", "0.0", "0.8", "0.5"}, "200", "moved"},
         {"startanim", "StartAnimScene/StartAnimScene", "nothing of the dancer below the camera's height",
          {"0.0", "0.55", "1.0", "1.0"}, "20", "none"},
+        {"bonepass", "BonePassScene/BonePassScene", "the body", {"0.2", "0.0", "0.8", "0.8"}, "1000"},
+        {"bonepass", "BonePassScene/BonePassScene", "the body on its bone pass", {"0.2", "0.0", "0.8", "1.0"}, "1000",
+         "moved"},
+        {"swing", "SwingScene/SwingScene", "the lamp", {"0.4", "0.3", "0.6", "0.6"}, "50"},
+        {"swing", "SwingScene/SwingScene", "the lamp's chain swinging", {"0.4", "0.3", "0.6", "0.6"}, "300", "moved"},
     };
     std::string played;
     kvntest::TempDir dir;
