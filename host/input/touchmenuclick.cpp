@@ -1,7 +1,7 @@
 // A menu tap becomes the press and release a mouse click sends to the XML menus.
 #include "host/input/touchglue.h"
 
-#include "game/gui/guiwindows.h"
+#include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/menuhit.h"
 #include "game/gui/xmlguisystem.h"
 #include "host/gpu/gpuwindow.h"

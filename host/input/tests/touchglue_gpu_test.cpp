@@ -1,7 +1,7 @@
 // The touch glue on a real SDL window: finger events pushed through SDL's queue move the stick
 // and the pad, the back key, hand-back in "auto", the mouse test and menu clicks.
 #include "engine/foundation/envswitch.h"
-#include "game/gui/guiwindows.h"
+#include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/xmlguisystem.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/input/inputseam.h"

@@ -1,4 +1,4 @@
-#include "game/gui/guiwindows.h"
+#include "game/gui/toolkit/guiwindows.h"
 
 void ZCONTROL::MouseEnter(bool /*sound*/)
 {
