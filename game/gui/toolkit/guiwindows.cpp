@@ -4,6 +4,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zcamera.h"
+#include "engine/scene/cameraspace.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 #include "game/gui/toolkit/control.h"
@@ -460,8 +461,11 @@ unsigned long ZWINDOWS::MouseHitAt(const float* position)
         p[0] -= x - vp[2] * w / 2.0f;
         p[1] -= y - vp[3] * h / 2.0f;
         const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        ZCameraSpace space;
+        space = *camera;
         SMouseColi coli;
         coli.m_pCamera = camera;
+        coli.m_pSpace = &space;
         static_cast<ZWINGROUP*>(root)->GetMouseColi(&coli, p, identity);
         if (coli.m_rHit)
             hit = coli.m_rHit;

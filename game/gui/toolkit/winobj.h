@@ -17,13 +17,15 @@ class ZCameraSpace;
 class ZDrawBuffer;
 
 // What a mouse hit test leaves: the nearest hit's ref (0 none), its placed x and y, its placed
-// depth (1e38 before any hit) and the camera whose camera space was used.
+// depth (1e38 before any hit) and the camera whose camera space is used (the caller may hand
+// that camera's space made once for the whole walk).
 struct SMouseColi {
     unsigned long m_rHit = 0;
     float m_fX = 0.0f;
     float m_fY = 0.0f;
     float m_fDepth = 1e38f;
     ZCAMERA* m_pCamera = nullptr;
+    const ZCameraSpace* m_pSpace = nullptr;
 };
 
 // A window message: target ref, message bit, two data words, result (bit 0 handled).

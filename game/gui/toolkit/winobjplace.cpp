@@ -199,11 +199,12 @@ void ZWINOBJ::GetMouseColi(SMouseColi* coli, const float* position, const float*
     float own[3];
     GetPos(own);
     const float p[3] = {position[0] + own[0], position[1] + own[1], position[2] + own[2]};
-    ZCameraSpace space;
-    if (coli->m_pCamera)
-        space = *coli->m_pCamera;
+    ZCameraSpace snapshot;
+    if (!coli->m_pSpace && coli->m_pCamera)
+        snapshot = *coli->m_pCamera;
+    ZCameraSpace* space = coli->m_pSpace ? const_cast<ZCameraSpace*>(coli->m_pSpace) : &snapshot;
     float q[3], scale[3], mat[9];
-    if (!CalcPosScale(&space, matrix, p, q, scale, mat, nullptr))
+    if (!CalcPosScale(space, matrix, p, q, scale, mat, nullptr))
         return;
     float c[3], s[3];
     GetCen(c);
