@@ -170,8 +170,10 @@ void ZWINOBJ::SetDrawMode(uint32_t word, int alpha)
             continue;
         uint32_t current;
         std::memcpy(&current, record + 16, 4);
-        // The prim keeps the 0xC000 of a word whose data blocks belong to the chain's head.
-        const uint32_t stored = (current & 0x10) ? m_lDrawMode + 0xC000u : m_lDrawMode;
+        // A prim whose word has bit 4 keeps the word's 0xC000 bits. They are set, not added: the
+        // render words carry them already, and a carry into bit 16 would switch the prim's
+        // colour writes off.
+        const uint32_t stored = (current & 0x10) ? (m_lDrawMode | 0xC000u) : m_lDrawMode;
         std::memcpy(record + 16, &stored, 4);
     }
 }

@@ -216,7 +216,15 @@ TEST_F(WinObj, DrawModeWordsAndTheBlendBit)
     const uint32_t prim = o->m_pPrimList[0];
     o->SetAlpha(100);
     EXPECT_EQ(o->m_lDrawMode, 0x16C011u);
-    EXPECT_EQ(PrimField<uint32_t>(prim, 16), 0x16C011u + 0xC000u) << "the prim keeps its 0xC000";
+    EXPECT_EQ(PrimField<uint32_t>(prim, 16), 0x16C011u) << "the prim keeps its 0xC000 (set, never carried)";
+    // A word without them gets them on a prim whose word has bit 4; other prims take it as it is.
+    o->SetDrawMode(0x123, -1);
+    EXPECT_EQ(PrimField<uint32_t>(prim, 16), 0xC123u);
+    o->SetDrawMode(0x16C030, 5);
+    EXPECT_EQ(PrimField<uint32_t>(prim, 16), 0x16C031u);
+    o->SetDrawMode(0x10, -1);
+    EXPECT_EQ(PrimField<uint32_t>(prim, 16), 0xC010u);
+    o->SetDrawMode(0x16C011, -1);
     EXPECT_EQ(o->m_lColor, 0x64FFFFFFu);
     EXPECT_EQ(o->m_pElements[0].m_lColor, 0x64FFFFFFu);
     o->SetAlpha(255);
