@@ -81,6 +81,8 @@ protected:
         return static_cast<T*>(parent->CreateGeom(name, T::kClass, false));
     }
     ZWINOBJSPRITEHOLDER* Holder() { return Make<ZWINOBJSPRITEHOLDER>(m_pRoot, "Holder"); }
+    // A prim of the kit's sample prims by name.
+    static uint32_t Kit(const char* name) { return KitSamplePrims().names.at(name); }
 
     // Gives the object one sprite array of the quads (x, y, width, height) on texture.
     static void Quads(ZWINOBJ* o, const std::vector<std::vector<float>>& quads, uint16_t texture = 3)

@@ -340,11 +340,23 @@ TEST_F(WinObj, RebuildsReusePooledPrims)
     o->RemoveGeometry();
     EXPECT_EQ(holder->m_FreeSpriteArrays.Count(), before + 1);
     EXPECT_EQ(o->m_nSpriteArrays, 0);
+    // A prim is pooled once, and only a sprite-array record (prims set with SetPrim may be
+    // shared by several arrays, or be no sprite array at all).
+    const uint32_t spare = o->CreateSpriteArray(3, 0, 5);
+    const int taken = holder->m_FreeSpriteArrays.Count();
+    o->FreeSpriteArray(spare);
+    o->FreeSpriteArray(spare);
+    EXPECT_EQ(holder->m_FreeSpriteArrays.Count(), taken + 1);
+    o->FreeSpriteArray(Kit("coli"));
+    EXPECT_EQ(holder->m_FreeSpriteArrays.Count(), taken + 1);
+    EXPECT_NE(o->CreateSpriteArray(3, 0, 5), Kit("coli"));
+    EXPECT_NE(o->CreateSpriteArray(3, 0, 5), Kit("coli"));
     // Without a holder, prims are made and not pooled.
     holder->Delete();
     EXPECT_EQ(ZWINOBJSPRITEHOLDER::GetFreeSpriteArraysList(), nullptr);
+    const uint32_t unpooled = PrimsMade();
     Quads(o, {{0, 0, 8, 8}});
-    EXPECT_EQ(PrimsMade(), made + 2);
+    EXPECT_EQ(PrimsMade(), unpooled + 1);
 }
 
 TEST_F(WinObj, ASecondHolderLeavesTheFirst)

@@ -64,6 +64,7 @@ protected:
 TEST_F(WinPictures, AResourceIsShownInPlace)
 {
     const uint32_t prim = AddResource(Resource(m_pStore, 3, {{2, 77, 0}, {1, 78, 2}}));
+    const uint32_t blocks = m_pRender->Draw()->m_lSpriteBlocks;
     auto* pic = Make<ZWINPIC>(m_pRoot, "Picture");
     pic->SetPicResourcePrim(0);
     EXPECT_EQ(pic->m_nSpriteArrays, 0) << "0 changes nothing";
@@ -101,6 +102,11 @@ TEST_F(WinPictures, AResourceIsShownInPlace)
         EXPECT_EQ(pic->m_nSpriteArrays, 0) << b.what;
         EXPECT_EQ(pic->m_nElements, 0) << b.what;
     }
+    // The picture's own array table goes with it (the quads and prims stay the resource's).
+    pic->SetPicResourcePrim(prim);
+    pic->SetPicResourcePrim(prim);
+    pic->Delete();
+    EXPECT_EQ(m_pRender->Draw()->m_lSpriteBlocks, blocks);
 }
 
 TEST_F(WinPictures, TextureCoordinatesAndMirrors)
