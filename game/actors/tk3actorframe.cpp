@@ -22,7 +22,7 @@ namespace {
 
 // The system's field rate: the priority counter steps by trunc(30 / rate + 0.5) a tick.
 constexpr int kFieldRate = 60;
-constexpr uint8_t kPriorityStep = uint8_t(30 / kFieldRate + 0.5);
+constexpr uint8_t kPriorityStep = uint8_t(30.0 / kFieldRate + 0.5);
 constexpr int kPriorityLimit = 101;
 
 ZMessageResolver s_msgQRigidBodyRemove("Remove");

@@ -64,15 +64,12 @@ public:
     void OnRoomChange(ZROOM*) override { Note("OnRoomChange"); }
     void UpdateMouthEmitters() override { Note("UpdateMouthEmitters"); }
     void UpdateDoorUse() override { Note("UpdateDoorUse"); }
+    // The engine actor's frame reaches its position step on every path (off screen through
+    // UpdatePositionOffScreen, which calls this).
     void UpdatePosition() override
     {
         Note("ZActor::ClassFrameUpdate");
         ZTK3Actor::UpdatePosition();
-    }
-    void UpdatePositionOffScreen() override
-    {
-        Note("ZActor::ClassFrameUpdate");
-        ZTK3Actor::UpdatePositionOffScreen();
     }
     void RemovePath(int flag, int reason, bool b) override
     {
