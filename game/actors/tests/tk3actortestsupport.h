@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/actors/tests/actortestsupport.h"
+#include "engine/scene/geomcontrol.h"
 #include "engine/script/scriptmsgtrace.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tk3actor.h"
@@ -86,6 +87,14 @@ public:
         Note("Die");
         ZTK3Actor::Die();
     }
+    // The flag word of each "objectvisibleupdate" as the script gets it.
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        const int answer = ZTK3Actor::ClassCommand(id, data);
+        if (id == kMsgObjectVisibleUpdate && data)
+            m_Updates.push_back(static_cast<SVisibilityRecord*>(data)->m_lFlags);
+        return answer;
+    }
     void Note(const std::string& step)
     {
         if (m_pTrace)
@@ -93,6 +102,7 @@ public:
     }
 
     std::vector<std::string>* m_pTrace = nullptr;
+    std::vector<uint32_t> m_Updates;
     bool m_bBleeds = false;
     bool m_bPoolRetry = false;
     bool m_bRagdollWorks = false;
@@ -138,6 +148,7 @@ protected:
         const float at[3] = {x, y, z};
         ZGEOM* parent = geom->m_pBaseGeom->m_pParent ? geom->m_pBaseGeom->m_pParent->m_pGeom : geom;
         parent->SetRootTM(m, at);
+        EngineGeomControl.UpdateMovedGeoms();
     }
     // The script messages traced since the last call: "receiver name bytes(hex)".
     std::vector<std::string> Messages()

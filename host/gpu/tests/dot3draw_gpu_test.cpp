@@ -19,6 +19,7 @@
 #include "host/gpu/texturesdl.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/settings.h"
+#include "tests/support/testsupport.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
