@@ -15,12 +15,17 @@ namespace BS_Runtime {
 class ZMaterialDescriptionDB;
 }
 
+class ZTK3ActorMovesets;
 class ZTK3LevelControl;
 
 class ZTK3GameData : public ZGameData {
 public:
     ZTK3GameData() = default;
-    ~ZTK3GameData() override = default;
+    ~ZTK3GameData() override;
+
+    // The engine's start-up of the game data, then the game's move sets, once per engine run
+    // (from the scene's animation names, so a scene without them makes none).
+    void Init() override;
 
     // The id of an ammunition name in the scene's weapon descriptions; -1 when there is none.
     int GetAmmoEnumId(const char* name) override;
@@ -49,6 +54,7 @@ public:
     int m_iCurrentLevel = -1;
     bool m_bGameInProgress = false;
     ZTK3LevelControl* m_pLevelControl = nullptr;
+    ZTK3ActorMovesets* m_pMoveSets = nullptr;
 
     // Ammunition names already looked up, with their ids, for the descriptions they came from.
     struct SAmmoEnum {
