@@ -8,6 +8,7 @@
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/objects/inventory.h"
 #include "game/player/tk3itemweaponcustom.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,13 @@ TEST_F(TK3Actor, RegistrationPropertiesAndMessages)
     std::string kinds;
     for (const RTP::ZPropertyBase* p = info.m_pFirst; p; p = p->m_pNext)
         kinds += char('0' + p->m_lMask);
-    EXPECT_EQ(kinds, "3222222222221222222222222222222222222122222222222222222222222");
+    // The scene kit's table of the list, which the kit's scenes and saves are written from.
+    kvntest::SProcessResult kit = kvntest::RunPython(
+        {"-c", "import sys; sys.path.insert(0, sys.argv[1]); import scenekit as s; "
+               "print(''.join({'scene': '1', 'save': '2', 'both': '3'}[e[2]] for e in s.GAME_ACTOR_ENTRIES))",
+         kvntest::FixturePath("scenekit")});
+    ASSERT_EQ(kit.exitCode, 0) << kit.err;
+    EXPECT_EQ(kinds + "\n", kit.out);
     EXPECT_EQ(kinds.size(), 61u);
     const ZMessageResolver* messages[] = {
         &ZTK3Actor::m_msgChangeSuit,        &ZTK3Actor::m_msgChangeNude,        &ZTK3Actor::m_msgChangeNormalCloth,

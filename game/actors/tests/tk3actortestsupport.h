@@ -28,7 +28,10 @@ public:
 
     bool IsHideableWeapon(ZItem*) override { return m_bHideable; }
     bool IsFiberwireTightened() override { return m_bTight; }
+    bool IsFirstPersonCamera(int view, bool) override { return m_bFirstPerson && view == 0; }
+    using ZTesker3::IsFirstPersonCamera;
 
+    bool m_bFirstPerson = false;
     bool m_bHideable = false;
     bool m_bTight = false;
 };
