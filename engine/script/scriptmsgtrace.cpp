@@ -32,8 +32,8 @@ void ScriptTraceMessage(const ZGEOM* receiver, unsigned short id, const void* pa
     for (int i = 0; i < shown; ++i)
         std::snprintf(bytes + 2 * i, 3, "%02x", static_cast<const uint8_t*>(payload)[i]);
     const char* name = receiver && receiver->m_pBaseGeom ? receiver->m_pBaseGeom->DisplayName() : "<NONE>";
-    SDL_Log("script message: frame %u %s %s %d bytes %s", g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0u,
-            name, Uniques[id - kScriptMsgFirst], shown, bytes);
+    SDL_Log("script message: frame %u %s %s %d bytes%s%s", g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0u,
+            name, Uniques[id - kScriptMsgFirst], shown, shown ? " " : "", bytes);
 }
 
 void ScriptTracingMessagesForTests(int state)
