@@ -28,7 +28,7 @@ void ListMissions()
         return;
     CliPrint("\nActive mod levels:\n");
     for (int i = 0; i < levels; ++i) {
-        const SModLevel* level = ModManagerLevelGet(i);
+        const SModLevelDef* level = ModManagerLevelGet(i);
         if (level)
             CliPrint("  %2d  %-24s  %s (%s)\n", kCliCampaignMissions + i, level->m_szId, level->m_szTitle,
                      level->m_szModId);
@@ -41,7 +41,7 @@ void ListMods()
     int builtin = 0;
     for (int i = 0; i < count; ++i) {
         const SModInfo* mod = ModManagerGet(i);
-        if (mod && mod->m_bBuiltin)
+        if (mod && mod->m_bBuiltIn)
             ++builtin;
     }
     CliPrint("Discovered mods (%d user, %d active, %d built-in):\n", ModManagerUserCount(),
@@ -50,11 +50,11 @@ void ListMods()
         const SModInfo* mod = ModManagerGet(i);
         if (!mod)
             continue;
-        const char* status = mod->m_bLoadError            ? "ERROR"
+        const char* status = mod->m_bErrorEntry            ? "ERROR"
                              : ModManagerIsModActive(mod) ? "ACTIVE"
                              : mod->m_bEnabled            ? "ENABLED"
                                                           : "OFF";
-        CliPrint("  %-7s  %-8s  %-11s  %-28s  %s\n", status, mod->m_bBuiltin ? "BUILTIN" : "USER",
+        CliPrint("  %-7s  %-8s  %-11s  %-28s  %s\n", status, mod->m_bBuiltIn ? "BUILTIN" : "USER",
                  ModCategoryName(mod->m_eCategory), mod->m_szId, mod->m_szName);
     }
 }

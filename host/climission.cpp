@@ -98,7 +98,7 @@ int CliResolveMissionIndex(const char* text)
             return i;
     }
     for (int i = 0; i < levels; ++i) {
-        const SModLevel* level = ModManagerLevelGet(i);
+        const SModLevelDef* level = ModManagerLevelGet(i);
         if (level && (SDL_strcasecmp(text, level->m_szId) == 0 || SDL_strcasecmp(text, level->m_szTitle) == 0))
             return kCliCampaignMissions + i;
     }

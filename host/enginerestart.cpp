@@ -18,6 +18,7 @@
 #include "engine/script/scriptengine.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/saveprofile.h"
+#include "host/gamedatafactory.h"
 #include "host/input/sysinputsdl.h"
 #include "host/sysfilesdl.h"
 #include "host/sysinterfacesdl.h"
@@ -84,6 +85,9 @@ void BackupValues(const char* nextScene)
     Keep(AfterNukeStartScene, scene);
     EngineStaticNukes();
     GameStaticNukes();
+    // The game data goes with the old run; the next one makes its own as its scene loads.
+    if (g_pGameDataFactory)
+        g_pGameDataFactory->DestroyGameData();
     delete system;
 }
 

@@ -1,7 +1,7 @@
 // The emulated memory card: card files as plain files under the user's save folder.
 #include "host/memcard.h"
 
-#include "host/mods/modvfs.h"
+#include "host/mods/modmanager.h"
 #include "host/pathguard.h"
 #include "host/pcdata/pcdata.h"
 #include "host/userdir.h"

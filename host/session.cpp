@@ -22,6 +22,7 @@
 #include "host/cli.h"
 #include "host/disc.h"
 #include "host/enginerestart.h"
+#include "host/gamedatafactory.h"
 #include "host/gpu/renderdllsdl.h"
 #include "host/input/sysinputsdl.h"
 #include "host/launcher/launcher.h"
@@ -198,6 +199,9 @@ int SessionLoop(bool skipLauncher)
         if (s_bReturnToLauncher) {
             EndGameSession();
         } else {
+            // The game data ends with the run; the other engine objects are left to the process's end.
+            if (g_pGameDataFactory)
+                g_pGameDataFactory->DestroyGameData();
             ModRuntimeShutdown();
             RenderShutdownSDL();
         }

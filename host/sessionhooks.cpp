@@ -30,7 +30,7 @@ const float s_afKills[4] = {1.0f, 2.0f, 3.0f, 3.0f};
 
 bool s_bBloodForcedOff = false;
 
-// There is no game data yet, so the difficulty is never known.
+// The game data keeps no campaign difficulty yet, so it is never known.
 int GameDifficulty()
 {
     return -1;
@@ -93,10 +93,10 @@ void DisableSoftConversions(bool /*flag*/) {}
 
 bool VesprinGraphicsOption(const char* key)
 {
-    const SModSetting* setting = ModManagerFindSetting("kelvane.vesprin_graphics", key);
-    if (!setting || setting->m_iKind != 0)
+    const SModSettingDef* setting = ModManagerFindSetting("kelvane.vesprin_graphics", key);
+    if (!setting || setting->m_iType != 0)
         return true;
-    return setting->m_bValue;
+    return setting->m_bValueBool;
 }
 
 float VesprinLastStandKills(float kills)
@@ -113,8 +113,8 @@ void VesprinApplyFrameOptions(ZTesker3* /*player*/)
     ZSysInterface* system = g_pSysInterface;
     if (!system)
         return;
-    const SModSetting* blood = ModManagerFindSetting("kelvane.vesprin_graphics", "show_blood");
-    if (blood && blood->m_iKind == 0 && !blood->m_bValue) {
+    const SModSettingDef* blood = ModManagerFindSetting("kelvane.vesprin_graphics", "show_blood");
+    if (blood && blood->m_iType == 0 && !blood->m_bValueBool) {
         s_bBloodForcedOff = true;
         system->m_bWantBlood = false;
         return;

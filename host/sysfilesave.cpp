@@ -1,6 +1,6 @@
 // The file object's save games: slot files under the save root and memory-card files.
 #include "host/memcard.h"
-#include "host/mods/modvfs.h"
+#include "host/mods/modmanager.h"
 #include "host/pcdata/pcdata.h"
 #include "host/sysfilesdl.h"
 #include "host/userdir.h"

@@ -26,8 +26,9 @@ void AngleKey(float along, float side, int& quadrant, float& tangent)
         quadrant = 2;
     else
         quadrant = 3;
+    // A point square to the ray opens its quadrant (1 on the negative side, 3 on the positive).
     if (along == 0)
-        tangent = side > 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+        tangent = side != 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
     else
         tangent = side / along;
 }
@@ -119,7 +120,7 @@ float ZDynamicObstacle::Intersect(const float* from, const float* to, float /*un
     ToLocal(to, T);
     float d[2] = {T[0] - F[0], T[1] - F[1]};
     const float len = Len2(d[0], d[1]);
-    if (len == 0 || m_iPoints == 0)
+    if (len == 0)
         return -1;
     d[0] /= len, d[1] /= len;
     auto side = [&](const float* P) { return (P[0] - F[0]) * d[1] - (P[1] - F[1]) * d[0]; };

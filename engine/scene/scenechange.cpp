@@ -22,6 +22,7 @@
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
 #include "host/enginerestart.h"
+#include "host/gamedatafactory.h"
 #include "host/sysinterfacesdl.h"
 
 #include <SDL3/SDL.h>
@@ -129,12 +130,12 @@ MYSTR ZEngineDataBase::ResolveScenePath(const char* name, const char* scenesPath
     return MYSTR(result);
 }
 
-// There is no game-data factory yet: game data, when a test or the game makes it, exists before
-// the load.
 void ZEngineDataBase::DoLoadScene()
 {
     ZSysInterface* system = g_pSysInterface;
     m_bLoadFailed = false;
+    if (g_pGameDataFactory)
+        g_pGameDataFactory->CreateGameData();
     PushValues(m_pScene);
     MYSTR scenes = system->ScenesPath();
     MYSTR current = system->DefaultScene();

@@ -21,6 +21,7 @@
 #include "engine/scene/matdesc.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/zroom.h"
+#include "host/gamedatafactory.h"
 
 #include <SDL3/SDL_stdinc.h>
 
@@ -111,6 +112,8 @@ void ZEngineDataBase::FreeSceneMemory()
     FreeMsgValues();
     UnlockMinMax();
     system->LockRefs();
+    if (g_pGameDataFactory)
+        g_pGameDataFactory->DestroyGameData();
 }
 
 void ZEngineDataBase::PurgePrimBuffer()

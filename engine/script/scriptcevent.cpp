@@ -693,7 +693,9 @@ int ZScriptC::Command(unsigned short id, void* payload)
                                                        (saved & _ScriptState::kHandler));
                 if (idleQueue && root->m_pFirstCall) {
                     auto* call = static_cast<ScriptQueuedCall*>(root->m_pFirstCall);
-                    call->m_fWait = t->m_tSleep < 0 ? -1.0f : static_cast<float>(t->m_tSleep) / 1024.0f;
+                    // A filed sleeper holds its wake time, not what is left of its sleep.
+                    const float left = t->GetSleepTimeLeft();
+                    call->m_fWait = left < 0.0f ? -1.0f : left;
                     t->Sleep(0.0f);
                 }
             }

@@ -5,6 +5,10 @@
 #include "engine/sound/dllsound.h"
 #include "engine/sound/packeddata.h"
 
+#include <SDL3/SDL_log.h>
+
+#include <algorithm>
+
 namespace Audio {
 
 ZPackedData* Packed()
@@ -326,15 +330,15 @@ void ZAudioType<23>::ZPacked::SetValues(const ZValues& values)
     SetFieldF(36, values.m_fVolume);
     SetFieldF(40, values.m_fPitch);
     SetField16(44, values.m_sLimit);
-    Recalculate(0);
+    RecalculateTree();
 }
 
 void ZAudioType<23>::ZPacked::RecalculateValues()
 {
-    Recalculate(0);
+    RecalculateTree();
 }
 
-void ZAudioType<23>::ZPacked::Recalculate(int depth)
+void ZAudioType<23>::ZPacked::Recalculate()
 {
     SetFieldF(48, OwnVolume());
     SetFieldF(52, OwnPitch());
@@ -350,15 +354,41 @@ void ZAudioType<23>::ZPacked::Recalculate(int depth)
     SetFieldF(48, volume > 1.0f ? 1.0f : volume);
     if (PitchSum())
         SetFieldF(52, pitch);
-    if (depth >= kMaxDepth)
-        return;
-    auto& children = Children();
-    const unsigned count = children.WalkCount();
-    for (unsigned i = 0; i < count; ++i) {
-        ZAudioTypeBase::ZPackedBase* child = children.IAudioTypeList::GetEntry(static_cast<uint8_t>(i));
-        if (child && child->GetType() == ZAudioTypes::eGroup && child != this)
-            static_cast<ZPacked*>(child)->Recalculate(depth + 1);
+}
+
+void ZAudioType<23>::ZPacked::RecalculateTree()
+{
+    // Child lists are data: they may name a group twice or lead back up the tree. A group's
+    // values depend on its own parent chain only, so each group within kMaxDepth steps is
+    // recomputed once, taken in the order of its fewest steps.
+    ZPacked* reached[kMaxGroups];
+    int depths[kMaxGroups];
+    int count = 0;
+    reached[count] = this;
+    depths[count++] = 0;
+    bool full = false;
+    for (int next = 0; next < count; ++next) {
+        ZPacked* group = reached[next];
+        group->Recalculate();
+        if (depths[next] >= kMaxDepth)
+            continue;
+        auto& children = group->Children();
+        const unsigned n = children.WalkCount();
+        for (unsigned i = 0; i < n; ++i) {
+            ZAudioTypeBase::ZPackedBase* child = children.IAudioTypeList::GetEntry(static_cast<uint8_t>(i));
+            if (!child || child->GetType() != ZAudioTypes::eGroup ||
+                std::find(reached, reached + count, child) != reached + count)
+                continue;
+            if (count == kMaxGroups) {
+                full = true;
+                continue;
+            }
+            reached[count] = static_cast<ZPacked*>(child);
+            depths[count++] = depths[next] + 1;
+        }
     }
+    if (full)
+        SDL_Log("sound: group %s reaches more than %d groups; the others keep their values", GetName(), kMaxGroups);
 }
 
 namespace {

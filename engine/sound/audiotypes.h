@@ -203,8 +203,9 @@ struct ZAudioType<23> {
         uint16_t m_sLimit = 0;
     };
     struct ZPacked : ZAudioTypeBase::ZPackedBase {
-        // Parent chains and child trees are data: walks stop at this depth.
-        enum { kMaxDepth = 32 };
+        // Parent chains and child trees are data: walks stop at this depth, and a recomputation
+        // reaches at most kMaxGroups groups.
+        enum { kMaxDepth = 32, kMaxGroups = 256 };
         TAudioTypeList<uint32_t, ZPacked>& Children() const;
         TAudioTypeList<uint32_t, uint32_t>& Registered() const;
         float OwnVolume() const { return FieldF(36); }
@@ -227,7 +228,9 @@ struct ZAudioType<23> {
         void UnregisterSound(ZSoundObject& sound);
 
     private:
-        void Recalculate(int depth);
+        // This group's computed values; with its child groups.
+        void Recalculate();
+        void RecalculateTree();
     };
 };
 

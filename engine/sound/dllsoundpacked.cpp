@@ -70,11 +70,15 @@ uint32_t ZDllSound::GetMapping(uint32_t a, uint32_t b) const
     const int64_t n = int64_t(m_PackedData.TypeCount(ZAudioTypes::eMapA)) + m_PackedData.TypeCount(ZAudioTypes::eMapB);
     if (ia < 0 || ib < 0 || ia >= n || ib >= n)
         return 0;
-    const int64_t entry = ia < ib ? ib + ia * n : ia + ib * n;
-    const int64_t at = int64_t(table) + 4 * entry;
-    if (at > int64_t(0xFFFFFFFFu))
+    // The counts come from the data: an entry that no 32-bit offset reaches answers 0, and is
+    // found so without overflowing.
+    const uint64_t low = uint64_t(ia < ib ? ia : ib);
+    const uint64_t high = uint64_t(ia < ib ? ib : ia);
+    uint64_t entry = 0;
+    if (__builtin_mul_overflow(low, uint64_t(n), &entry) || __builtin_add_overflow(entry, high, &entry) ||
+        entry > (0xFFFFFFFFu - table) / 4)
         return 0;
-    return m_PackedData.U32(static_cast<uint32_t>(at));
+    return m_PackedData.U32(table + 4 * static_cast<uint32_t>(entry));
 }
 
 ZAudioType<4>::ZPacked* ZDllSound::GetWave(ZAudioTypeBase::ZPackedBase* record) const

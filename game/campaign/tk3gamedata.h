@@ -9,6 +9,7 @@
 #include "engine/scene/gamedata.h"
 #include "game/campaign/difficultysettings.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace BS_Runtime {

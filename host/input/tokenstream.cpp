@@ -1,5 +1,6 @@
 #include "host/input/tokenstream.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,7 +100,13 @@ void ZTokenStream::ParseToken()
     m_Token.text[n] = '\0';
     if ((c >= '0' && c <= '9') || c == '.') {
         m_Token.kind = eNumber;
-        m_Token.value = std::strtof(m_Token.text, nullptr);
+        // Decimal only: "0x10" reads as its leading 0. A word without digits reads as 0.
+        const auto r = std::from_chars(m_Token.text, m_Token.text + n, m_Token.value,
+                                       std::chars_format::general);
+        if (r.ec == std::errc::result_out_of_range && !std::strpbrk(m_Token.text, "xX")) {
+            // Beyond float range: the C reading of the same decimal word (infinity or 0).
+            m_Token.value = std::strtof(m_Token.text, nullptr);
+        }
         return;
     }
     m_Token.kind = eIdentifier;

@@ -170,7 +170,7 @@ bool IsInstinctModActive()
     return false;
 }
 
-bool TouchIsVesprinChoice(const SModSetting* setting)
+bool TouchIsVesprinChoice(const SModSettingDef* setting)
 {
     const char* text = ModSettingChoiceText(setting);
     return text && SDL_strcmp(text, "Vesprin") == 0;

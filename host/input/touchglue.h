@@ -9,7 +9,7 @@
 #include <SDL3/SDL_video.h>
 
 class ZXMLGUISystem;
-struct SModSetting;
+struct SModSettingDef;
 
 // What the context is built from: the system object, engine database and game data, the menus,
 // the mods' answers and the game's own state.
@@ -42,7 +42,7 @@ bool IsInstinctModActive();
 // True for a weapon whose template exists and whose weapon type is below 8.
 bool IsFirearmWeapon(bool hasTemplate, int weaponType);
 // True when the setting is a choice whose current text is "Vesprin".
-bool TouchIsVesprinChoice(const SModSetting* setting);
+bool TouchIsVesprinChoice(const SModSettingDef* setting);
 // This platform's haptics: nothing.
 void PlatformTriggerHaptic(int level);
 

@@ -26,11 +26,15 @@ bool LauncherRun()
     return false;
 }
 
-// Without a launcher the game source is the configured installation.
+// Without a launcher the game source is the configured installation: for a ZIP the root found
+// inside it, or, when the ZIP cannot be used, the path as configured, which then fails to open.
 const char* LauncherGameSource()
 {
     const char* source = SettingsPcInstall();
-    return source && *source ? source : nullptr;
+    if (source && *source)
+        return source;
+    const char* configured = Settings()->m_szPcInstall;
+    return *configured ? configured : nullptr;
 }
 
 // The quick start is recorded; it does not name a scene yet (missions have no scenes yet).

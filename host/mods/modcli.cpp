@@ -1,34 +1,32 @@
-// The command line's mod overrides for this run. They are recorded here; the scan does not use
-// them yet.
-#include "host/mods/modmanager.h"
+// The command line's mod overrides for this run, read by the scan.
+#include "host/mods/modmanagerstate.h"
 
 #include <SDL3/SDL_stdinc.h>
 
 namespace {
 
-constexpr int kCliModMax = 64;
-
-struct SModCliOverrides {
-    char m_szModsDir[1024];
-    bool m_bOnlyMods;
-    char m_szGamemode[64];
-    char m_aszEnable[kCliModMax][64];
-    int m_iEnableCount;
-    char m_aszDisable[kCliModMax][64];
-    int m_iDisableCount;
-};
-
 SModCliOverrides s_CliMods;
 
-void AddId(char (*list)[64], int* count, const char* id)
+void AddId(char (*list)[64], int32_t* count, const char* id)
 {
-    if (*count >= kCliModMax)
+    if (!id || !*id || *count >= SModCliOverrides::kMaxIds)
         return;
     SDL_strlcpy(list[*count], id, sizeof list[0]);
     ++*count;
 }
 
+template <size_t N>
+void CopyOrEmpty(char (&out)[N], const char* text)
+{
+    SDL_strlcpy(out, text ? text : "", N);
+}
+
 }  // namespace
+
+const SModCliOverrides* ModManagerCliOverrides()
+{
+    return &s_CliMods;
+}
 
 void ModManagerClearCliOverrides()
 {
@@ -37,17 +35,22 @@ void ModManagerClearCliOverrides()
 
 void ModManagerSetCliModsDir(const char* folder)
 {
-    SDL_strlcpy(s_CliMods.m_szModsDir, folder, sizeof s_CliMods.m_szModsDir);
+    CopyOrEmpty(s_CliMods.m_szModsDir, folder);
 }
 
 void ModManagerSetCliOnlyMods(bool only)
 {
-    s_CliMods.m_bOnlyMods = only;
+    s_CliMods.m_bOnlyMods = only ? 1 : 0;
 }
 
 void ModManagerSetCliGamemode(const char* id)
 {
-    SDL_strlcpy(s_CliMods.m_szGamemode, id, sizeof s_CliMods.m_szGamemode);
+    CopyOrEmpty(s_CliMods.m_szGamemode, id);
+}
+
+void ModManagerSetCliCustomLevel(const char* id)
+{
+    CopyOrEmpty(s_CliMods.m_szCustomLevel, id);
 }
 
 void ModManagerAddCliEnableMod(const char* id)

@@ -1,69 +1,238 @@
-#include "host/mods/modmanager.h"
+// The mod manager's life cycle and queries.
+#include "host/mods/modmanagerstate.h"
 
-// The mod manager does not scan any folder yet: it discovers no mods (not even the built-in
-// ones), so no level and no setting exists.
+#include "engine/foundation/envswitch.h"
+#include "engine/foundation/strutil.h"
+#include "host/configfile.h"
+#include "host/mods/modmanifest.h"
+#include "host/mods/modpackage.h"
+#include "host/userdir.h"
 
-void ModManagerInit(bool /*safeMode*/) {}
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_stdinc.h>
 
-void ModManagerShutdown() {}
+namespace {
+
+SModManagerState s_Mods;
+
+bool IsDirectory(const char* path)
+{
+    SDL_PathInfo info;
+    return path && *path && SDL_GetPathInfo(path, &info) && info.type == SDL_PATHTYPE_DIRECTORY;
+}
+
+bool SwitchSet(const char* name)
+{
+    const char* value = EnvSwitchValue(name);
+    return value && *value && SDL_strcmp(value, "0") != 0;
+}
+
+}  // namespace
+
+SModManagerState* ModManagerState()
+{
+    return &s_Mods;
+}
+
+void ModManagerInit(bool safeMode)
+{
+    if (s_Mods.m_bInitialised)
+        return;
+    SDL_zero(s_Mods);
+    s_Mods.m_bInitialised = 1;
+    SettingsSetModsProvider(BuildModsJson);
+    s_Mods.m_bSafeMode = safeMode || SwitchSet("KELVANE_NO_MODS");
+    ModManagerRefresh();
+}
+
+void ModManagerShutdown()
+{
+    if (!s_Mods.m_bInitialised)
+        return;
+    SettingsSetModsProvider(nullptr);
+    ModManagerClearPackages();
+    s_Mods.m_bInitialised = 0;
+}
+
+void ModManagerSave()
+{
+    if (s_Mods.m_bInitialised && !s_Mods.m_bSafeMode)
+        SettingsSave();
+}
+
+const char* ModManagerBuiltinFolder()
+{
+    char* folder = s_Mods.m_szBuiltInFolder;
+    const size_t size = sizeof s_Mods.m_szBuiltInFolder;
+    if (folder[0])
+        return folder;
+    const char* env = EnvSwitchValue("KELVANE_BUILTIN_MODS_DIR");
+    if (env && *env) {
+        SDL_strlcpy(folder, env, size);
+        return folder;
+    }
+    char candidate[1024];
+    if (const char* base = SDL_GetBasePath()) {
+        SDL_snprintf(candidate, sizeof candidate, "%sbuiltin_mods", base);
+        if (!IsDirectory(candidate))
+            SDL_snprintf(candidate, sizeof candidate, "%s../../../port/builtin_mods", base);
+        if (IsDirectory(candidate)) {
+            SDL_strlcpy(folder, candidate, size);
+            return folder;
+        }
+    }
+    if (IsDirectory("port/builtin_mods"))
+        SDL_strlcpy(folder, "port/builtin_mods", size);
+    return folder;
+}
+
+bool ModManagerModsFolder(char* out, size_t capacity)
+{
+    char path[kUserPathMax];
+    if (!out || capacity == 0 || !UserExternalPath("mods", path) || SDL_strlcpy(out, path, capacity) >= capacity)
+        return false;
+    if (!IsDirectory(out))
+        SDL_CreateDirectory(out);
+    return true;
+}
+
+bool ModManagerSafeMode()
+{
+    return s_Mods.m_bSafeMode;
+}
 
 int ModManagerCount()
 {
-    return 0;
+    return s_Mods.m_iCount;
 }
 
-const SModInfo* ModManagerGet(int /*index*/)
+const SModInfo* ModManagerGet(int index)
 {
-    return nullptr;
+    return index >= 0 && index < s_Mods.m_iCount ? &s_Mods.m_aRecords[index] : nullptr;
 }
 
 int ModManagerUserCount()
 {
-    return 0;
+    return s_Mods.m_iCount - s_Mods.m_iBuiltInCount;
 }
 
 int ModManagerUserActiveCount()
 {
-    return 0;
+    int n = 0;
+    for (int i = s_Mods.m_iBuiltInCount; i < s_Mods.m_iCount; ++i)
+        n += s_Mods.m_aRecords[i].m_bActive ? 1 : 0;
+    return n;
+}
+
+int ModManagerActiveCount()
+{
+    return s_Mods.m_iActiveCount;
+}
+
+int ModManagerActiveOrderCount()
+{
+    return s_Mods.m_iActiveCount;
+}
+
+const SModInfo* ModManagerActiveOrderGet(int index)
+{
+    return index >= 0 && index < s_Mods.m_iActiveCount ? &s_Mods.m_aRecords[s_Mods.m_aiActiveOrder[index]] : nullptr;
 }
 
 bool ModManagerIsModActive(const SModInfo* mod)
 {
-    return mod && mod->m_bEnabled && !mod->m_bLoadError;
+    return mod && mod->m_bActive;
 }
 
-const char* ModCategoryName(EModCategory /*category*/)
+bool ModManagerContractsEnabled()
 {
-    return "OTHER";
+    for (int i = 0; i < s_Mods.m_iCount; ++i) {
+        if (s_Mods.m_aRecords[i].m_bActive && s_Mods.m_aRecords[i].m_bContracts)
+            return true;
+    }
+    return false;
+}
+
+int ModManagerFindId(const char* id)
+{
+    for (int i = 0; id && i < s_Mods.m_iCount; ++i) {
+        if (!s_Mods.m_aRecords[i].m_bErrorEntry && AsciiStrICmp(s_Mods.m_aRecords[i].m_szId, id) == 0)
+            return i;
+    }
+    return -1;
 }
 
 int ModManagerLevelCount()
 {
-    return 0;
+    if (s_Mods.m_bSafeMode)
+        return 0;
+    int n = 0;
+    for (int i = 0; i < s_Mods.m_iCount; ++i)
+        n += s_Mods.m_aRecords[i].m_bActive ? s_Mods.m_aRecords[i].m_iLevelCount : 0;
+    return n;
 }
 
-const SModLevel* ModManagerLevelGet(int /*index*/)
+const SModLevelDef* ModManagerLevelGet(int index)
 {
+    if (s_Mods.m_bSafeMode || index < 0)
+        return nullptr;
+    for (int i = 0; i < s_Mods.m_iCount; ++i) {
+        const SModInfo& mod = s_Mods.m_aRecords[i];
+        if (!mod.m_bActive)
+            continue;
+        if (index < mod.m_iLevelCount)
+            return &mod.m_aLevels[index];
+        index -= mod.m_iLevelCount;
+    }
     return nullptr;
 }
 
-const SModSetting* ModManagerFindSetting(const char* /*modId*/, const char* /*key*/)
+void ModManagerSetActiveCustomLevel(const char* id)
 {
+    SDL_strlcpy(s_Mods.m_szActiveCustomLevel, id ? id : "", sizeof s_Mods.m_szActiveCustomLevel);
+}
+
+const SModLevelDef* ModManagerActiveCustomLevel()
+{
+    if (!s_Mods.m_szActiveCustomLevel[0])
+        return nullptr;
+    for (int i = 0;; ++i) {
+        const SModLevelDef* level = ModManagerLevelGet(i);
+        if (!level || AsciiStrICmp(level->m_szId, s_Mods.m_szActiveCustomLevel) == 0)
+            return level;
+    }
+}
+
+const char* ModManagerSaveFolder()
+{
+    return s_Mods.m_bSafeMode ? "" : s_Mods.m_szSaveFolder;
+}
+
+const SModSettingDef* ModManagerFindSetting(const char* modId, const char* key)
+{
+    const int index = ModManagerFindId(modId);
+    if (index < 0 || !key)
+        return nullptr;
+    const SModInfo& mod = s_Mods.m_aRecords[index];
+    for (int i = 0; i < mod.m_iSettingCount; ++i) {
+        if (AsciiStrICmp(mod.m_aSettings[i].m_szKey, key) == 0)
+            return &mod.m_aSettings[i];
+    }
     return nullptr;
 }
 
 bool BuiltinModOption(const char* modId, const char* key)
 {
-    const SModSetting* setting = ModManagerFindSetting(modId, key);
-    return setting && setting->m_iKind == 0 && setting->m_bValue;
+    const SModSettingDef* setting = ModManagerFindSetting(modId, key);
+    return setting && setting->m_iType == MODSETTING_BOOL && setting->m_bValueBool;
 }
 
-const char* ModSettingChoiceText(const SModSetting* setting)
+const char* ModSettingChoiceText(const SModSettingDef* setting)
 {
-    if (!setting || setting->m_iKind != kModSettingChoice || setting->m_iChoice < 0 ||
-        setting->m_iChoice >= setting->m_iChoiceCount || setting->m_iChoice >= SModSetting::kMaxChoices)
+    if (!setting || setting->m_iType != kModSettingChoice || setting->m_iValueChoice < 0 ||
+        setting->m_iValueChoice >= setting->m_iChoiceCount || setting->m_iValueChoice >= SModSettingDef::kMaxChoices)
         return nullptr;
-    return setting->m_aszChoices[setting->m_iChoice];
+    return setting->m_aszChoices[setting->m_iValueChoice];
 }
 
 // No mod runs yet, so none hides a HUD element.

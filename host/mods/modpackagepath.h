@@ -1,5 +1,4 @@
-// The entry-name rule of mod packages, shared with every reader of outside archives. Mod
-// packages themselves are not opened yet; only their name rule lives here.
+// The entry-name rule of mod packages, shared with every reader of outside archives.
 #pragma once
 
 // Normalises an archive entry name into `out` (`length` bytes): '/' and '\' both separate

@@ -1,5 +1,5 @@
-// The mods' raw files as the file layer sees them. No mod packages are found or enabled yet;
-// tests can stand one file in for an enabled package.
+// The mods' raw files as the file layer sees them. The layer does not read the mods' packages
+// yet; tests can stand one file in for an enabled package.
 #include "host/mods/modvfs.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -83,7 +83,3 @@ uint8_t* ModVfsReadFile(const char* path, size_t* size)
     return copy;
 }
 
-const char* ModManagerSaveFolder()
-{
-    return "";
-}

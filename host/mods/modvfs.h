@@ -1,5 +1,5 @@
-// The enabled mods' raw files as the file layer sees them, and the mods' save folder. So far
-// no mod packages are found or enabled: every lookup answers that no mod holds the file.
+// The enabled mods' raw files as the file layer sees them. The layer does not read the mods'
+// packages yet: every lookup answers that no mod holds the file.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,6 @@ bool ModVfsSize(const char* path, uint32_t* size);
 // Copies the file's bytes from `offset` on, at most `size`; the count, or -1 when no enabled
 // package holds the file.
 int64_t ModVfsReadRange(const char* path, uint64_t offset, void* buffer, uint64_t size);
-const char* ModManagerSaveFolder();
 // Whether an enabled mod has a file under the folder `prefix` ("assets/textures/").
 bool ModVfsHasPrefix(const char* prefix);
 // The whole file from the enabled mods (SDL_malloc'd, the caller frees it), or null.

@@ -1,5 +1,7 @@
 // The PC data hub: picks a converter by the member's extension, converts the PC member (reading
-// its siblings raw from the archive), and keeps eight results in a cache under one mutex.
+// its siblings raw from the archive), and keeps eight results in a cache under one mutex. A member
+// its converter refused is remembered for as long as its archive, so that it is converted (and
+// its refusal logged) once and then read as it is.
 //
 // The bytes handed out are a copy held for the calling thread, so another thread's release or
 // eviction of the same entry never frees what a caller is still copying; the copy lives until
@@ -20,6 +22,7 @@ namespace {
 
 constexpr size_t kKeyMax = 256;
 constexpr int kCacheEntries = 8;
+constexpr int kRefusedEntries = 64;
 
 struct SCacheEntry {
     IOLegacyFilesystem_t* pFilesystem;
@@ -49,8 +52,17 @@ struct SHandout {
     }
 };
 
+// A member its converter refused.
+struct SRefused {
+    IOLegacyFilesystem_t* pFilesystem;
+    char szKey[kKeyMax];
+};
+
 SCacheEntry s_aCache[kCacheEntries];
 uint32_t s_lCacheAge = 0;
+// The refused members, the oldest written over once all are used.
+SRefused s_aRefused[kRefusedEntries];
+uint32_t s_lRefusedNext = 0;
 thread_local SHandout t_Handout;
 
 const SPcConverter s_aConverters[] = {
@@ -93,6 +105,22 @@ SCacheEntry* CacheFind(IOLegacyFilesystem_t* archive, const char* key)
             return &entry;
     }
     return nullptr;
+}
+
+bool WasRefused(IOLegacyFilesystem_t* archive, const char* key)
+{
+    for (const SRefused& refused : s_aRefused) {
+        if (refused.pFilesystem == archive && SDL_strcmp(refused.szKey, key) == 0)
+            return true;
+    }
+    return false;
+}
+
+void Refuse(IOLegacyFilesystem_t* archive, const char* key)
+{
+    SRefused& slot = s_aRefused[s_lRefusedNext++ % kRefusedEntries];
+    slot.pFilesystem = archive;
+    SDL_strlcpy(slot.szKey, key, sizeof slot.szKey);
 }
 
 void ClearEntry(SCacheEntry& entry)
@@ -176,6 +204,8 @@ const uint8_t* PcDataConvertedMember(IOLegacyFilesystem_t* archive, const char* 
         hit->lAge = ++s_lCacheAge;
         return HandOut(archive, key, *hit, size);
     }
+    if (WasRefused(archive, key))
+        return nullptr;
     const int32_t length = archive->GetSize(name);
     if (length <= 0)
         return nullptr;
@@ -196,6 +226,7 @@ const uint8_t* PcDataConvertedMember(IOLegacyFilesystem_t* archive, const char* 
                 static_cast<unsigned>(outSize), static_cast<double>(SDL_GetTicksNS() - start) / 1000000.0);
     } else {
         SDL_Log("pc data: cannot convert %s; the member is used as it is", name);
+        Refuse(archive, key);
     }
     std::free(data);
     if (!out)
@@ -262,5 +293,9 @@ void PcDataReleaseArchive(IOLegacyFilesystem_t* archive)
     for (SCacheEntry& entry : s_aCache) {
         if (entry.pData && (!archive || entry.pFilesystem == archive))
             ClearEntry(entry);
+    }
+    for (SRefused& refused : s_aRefused) {
+        if (!archive || refused.pFilesystem == archive)
+            SDL_zero(refused);
     }
 }

@@ -147,7 +147,9 @@ bool DrvReadBlocks(SAttempt& a)
         for (uint32_t k = 0; k < header.m_lObjectCount && list; ++k) {
             const uint32_t o = ReadLE32(list + 4 * k);
             uint32_t n = 0;
-            const uint32_t kind = DrvKind(pc.Block(o, &n), n);
+            // The block first: its length is an argument of the kind, read after it is known.
+            const uint8_t* object = pc.Block(o, &n);
+            const uint32_t kind = DrvKind(object, n);
             if ((kind == 8 || kind == 11) && a.m_State[o] == kStateNone)
                 a.m_State[o] = kStateListed;
         }
@@ -220,7 +222,8 @@ bool DrvReadBlocks(SAttempt& a)
         const uint8_t* list = header.m_lObjectCount ? pc.Block(header.m_lObjectList, nullptr) : nullptr;
         for (uint32_t k = 0; k < header.m_lObjectCount && list; ++k) {
             const uint32_t h = ReadLE32(list + 4 * k);
-            const uint32_t kind = DrvKind(pc.Block(h, &n), n);
+            const uint8_t* object = pc.Block(h, &n);
+            const uint32_t kind = DrvKind(object, n);
             if (kind == 11) {
                 if (a.m_State[h] < 0) {
                     if (report)

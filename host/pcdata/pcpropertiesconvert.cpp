@@ -34,11 +34,9 @@ bool PcConvertProperties(const uint8_t* stream, size_t size, const uint8_t* prm,
         *outSize = 0;
     SPcDecalSystems systems;
     char error[160];
-    if (!PcFindDecalSystems(stream, size, &systems, error, sizeof error)) {
-        char message[200];
-        SDL_snprintf(message, sizeof message, "properties: %s", error);
-        return Reject(report, message);
-    }
+    // The walk's message as it is: the hub's line already says these are the properties.
+    if (!PcFindDecalSystems(stream, size, &systems, error, sizeof error))
+        return Reject(report, error);
     if (!prm || prmSize <= 15)
         return Reject(report, "the scene's .PRM is missing");
     if (!out || !outSize)

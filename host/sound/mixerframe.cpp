@@ -203,8 +203,8 @@ void ZDllSoundSDL::ApplyStart(const uint8_t* record)
     voice->m_pWave = wave;
     voice->m_dPosition = position;
     voice->m_dStep = step;
-    voice->m_fGainLeft = left;
-    voice->m_fGainRight = right;
+    voice->m_fGainLeft = voice->m_fMixLeft = left;
+    voice->m_fGainRight = voice->m_fMixRight = right;
     KVN_SOUND_TRACE("sound: start ref=%x wave=%06x step=%.3f vol=%.2f pan=%.2f", ref, waveId, step, double(v),
                     double(pan));
     if (wave->m_bStreamed && (startMode & 1))

@@ -119,7 +119,8 @@ bool ZDllSoundSDL::InstallWaves(int size, const char* path)
 
 bool ZDllSoundSDL::InstallStreamWaves(int /*size*/, const char* path)
 {
-    if (!path)
+    // A scene without a stream file passes an empty name.
+    if (!path || !*path)
         return true;
     if (PcStreamsActive() && SDL_strcmp(path, s_szStreamFile) != 0) {
         MixerClearVoices();

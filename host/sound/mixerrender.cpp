@@ -23,12 +23,19 @@ namespace {
 int16_t* s_pMixBuffer = nullptr;
 float s_afWetBus[2 * kMixerTargetFrames];
 
+// One output frame's glide of a mixed gain towards the asked one.
+float Glide(float mixed, float asked)
+{
+    constexpr float step = 1.0f / float(kMixerGainGlide);
+    if (mixed < asked)
+        return mixed + step < asked ? mixed + step : asked;
+    return mixed - step > asked ? mixed - step : asked;
+}
+
 // Mixes one voice into the block; false when the voice ended (it is then free).
 void MixVoice(SMixerVoice& voice, int32_t* accumulator, bool wetBus, uint32_t frames)
 {
     const SDecodedWave* wave = voice.m_pWave;
-    const float gainLeft = s_fMasterVolume * voice.m_fGainLeft;
-    const float gainRight = s_fMasterVolume * voice.m_fGainRight;
     const short* samples = wave->m_pSamples;
     const bool stereo = wave->m_lChannels == 2;
     for (uint32_t i = 0; i < frames; ++i) {
@@ -72,8 +79,10 @@ void MixVoice(SMixerVoice& voice, int32_t* accumulator, bool wetBus, uint32_t fr
         if (voice.m_lFade > 0)
             edge = edge * float(voice.m_lFade) / float(kMixerStopFade);
         edge = edge < 0 ? 0 : (edge > 1 ? 1 : edge);
-        const float a = gainLeft * float(left) * edge;
-        const float b = gainRight * float(right) * edge;
+        voice.m_fMixLeft = Glide(voice.m_fMixLeft, voice.m_fGainLeft);
+        voice.m_fMixRight = Glide(voice.m_fMixRight, voice.m_fGainRight);
+        const float a = s_fMasterVolume * voice.m_fMixLeft * float(left) * edge;
+        const float b = s_fMasterVolume * voice.m_fMixRight * float(right) * edge;
         accumulator[2 * i] += int32_t(a);
         accumulator[2 * i + 1] += int32_t(b);
         if (wetBus && voice.m_bWet) {

@@ -20,8 +20,10 @@ struct SMixerVoice {
     SDecodedWave* m_pWave;  // cached, not owned
     double m_dPosition;     // frames of the wave
     double m_dStep;         // wave frames per output frame
-    float m_fGainLeft;
+    float m_fGainLeft;      // the gains the frame records ask for
     float m_fGainRight;
+    float m_fMixLeft;       // the gains mixed: they glide to the asked ones (kMixerGainGlide)
+    float m_fMixRight;
 };
 
 constexpr uint32_t kMixerVoices = 48;
@@ -31,6 +33,9 @@ constexpr uint32_t kMixerBlockBytes = kMixerTargetFrames * 4;
 constexpr uint32_t kMixerEdgeFade = 128;
 constexpr uint32_t kMixerStopFade = 128;
 constexpr uint32_t kMixerScanLimit = 16377;
+// Output frames over which a voice's mixed gain crosses the whole range 0..1: an update's new
+// gains are reached gliding, not in one step that would click.
+constexpr uint32_t kMixerGainGlide = 128;
 
 extern SMixerVoice s_aVoices[kMixerVoices];
 extern uint32_t s_lVoiceSerial;

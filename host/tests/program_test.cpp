@@ -1,9 +1,11 @@
 // The kelvane program run as a child process: help, command-line errors, the user directory,
 // one-off and saved settings, listings and the start-up errors.
+#include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,38 @@ TEST_F(HostProgram, QuickStartAndGameSourceErrors)
     // Without --play the launcher runs; it returns as the user quitting.
     SProcessResult launcher = Run({"--user-dir", User()});
     EXPECT_EQ(launcher.exitCode, 0) << launcher.err;
+}
+
+// A game source that is named but cannot be opened is reported with its path; a good ZIP of a
+// kit installation plays.
+TEST_F(HostProgram, EachNamedGameSourceOpensOrIsReportedByItsPath)
+{
+    const std::string tree = m_Home / "tree";
+    SProcessResult made = kvntest::RunKitInstall({"install", tree + "/Game"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    SProcessOptions zipOptions;
+    zipOptions.workDir = tree;
+    ASSERT_EQ(kvntest::RunProcess({"zip", "-q", "-r", m_Home / "good.zip", "Game"}, zipOptions).exitCode, 0);
+    std::string zip;
+    ASSERT_TRUE(kvntest::ReadFile(m_Home / "good.zip", &zip));
+    ASSERT_GT(zip.size(), 5000u);
+    ASSERT_TRUE(kvntest::WriteFile(m_Home / "trunc.zip", zip.substr(0, 5000)));
+    ASSERT_TRUE(kvntest::WriteFile(m_Home / "notzip.zip", "this is not a zip archive\n"));
+    ASSERT_TRUE(kvntest::MakeDirs(m_Home / "empty"));
+
+    for (const char* source : {"missing", "empty", "trunc.zip", "notzip.zip"}) {
+        SProcessResult r = Run({"--user-dir", User(), "--play", "--pc-install", source, "--scene", "KITSCENE/KitScene"});
+        EXPECT_EQ(r.exitCode, 1) << source << "\n" << r.err;
+        const std::string line = std::string("cannot open the Ashen Tally PC installation at ") + source + "\n";
+        EXPECT_GE(r.err.size(), line.size()) << source;
+        EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), line.size())), line) << source << "\n" << r.err;
+    }
+    SProcessResult good = Run({"--user-dir", User(), "--play", "--pc-install", "good.zip", "--scene",
+                               "KITSCENE/KitScene", "--deterministic", "--frames", "3"},
+                              {{"KELVANE_DUMP_OBJECTS", "1"}});
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_NE(good.err.find("objects: ROOT ZROOM"), std::string::npos) << good.err;
+    EXPECT_EQ(good.err.find("cannot open"), std::string::npos) << good.err;
 }
 
 }  // namespace

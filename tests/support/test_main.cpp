@@ -1,5 +1,7 @@
 // Main of the test executable. "--kvn-list-tests" prints one line per enabled test, its full
 // name and its source file separated by a tab, for the CTest registration.
+#include "host/gamedatafactory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -40,5 +42,8 @@ int main(int argc, char** argv)
     // the leak checker's suppressions list.
     dlopen("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
 #endif
+    // Tests in this process make the game data they need themselves; those that test the
+    // game's factory install it.
+    g_pGameDataFactory = nullptr;
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include "engine/actors/tests/navtestsupport.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -172,6 +173,48 @@ TEST(ActorsNavObstacleDeathTest, NestedFloodTraps)
 }  // namespace
 
 namespace {
+
+// The silhouette seen along a ray past a hull point square to it (from x = -20) and just before
+// it (-20.001), on either side of the ray: the mirror keeps the hull's winding.
+TEST(ActorsNavObstacle, SilhouettesTakeThePointsSquareToTheRay)
+{
+    const struct {
+        float hull[4][2];
+        float fromX;
+        int offIndex, posIndex;
+    } cases[] = {
+        {{{10, 0}, {0, 20}, {-20, 5}, {0, -10}}, -20, 2, 3},
+        {{{10, 0}, {0, 20}, {-20, 5}, {0, -10}}, -20.001f, 2, 3},
+        {{{0, 10}, {-20, -5}, {0, -20}, {10, 0}}, -20, 0, 1},
+        {{{0, 10}, {-20, -5}, {0, -20}, {10, 0}}, -20.001f, 0, 1},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const auto& c = cases[i];
+        PF4::ZDynamicObstacle hull;
+        std::memcpy(hull.m_vHull, c.hull, sizeof c.hull);
+        hull.m_iPoints = 4;
+        const float from[3] = {c.fromX, 0, 0}, to[3] = {20, 0, 0};
+        float out[2][2];
+        int posIndex = 0, offIndex = 0;
+        const float d = hull.Intersect(from, to, 0, 1000, out, posIndex, offIndex);
+        EXPECT_NEAR(d, -40.0f / 3 - c.fromX, 1e-3f) << i;
+        EXPECT_EQ(offIndex, c.offIndex) << i;
+        EXPECT_EQ(posIndex, c.posIndex) << i;
+        EXPECT_FLOAT_EQ(out[0][0], c.hull[c.offIndex][0]);
+        EXPECT_FLOAT_EQ(out[0][1], c.hull[c.offIndex][1]);
+        EXPECT_FLOAT_EQ(out[1][0], c.hull[c.posIndex][0]);
+        EXPECT_FLOAT_EQ(out[1][1], c.hull[c.posIndex][1]);
+    }
+
+    // Without points nothing is hit; a move of no length is no ray.
+    PF4::ZDynamicObstacle empty;
+    const float from[3] = {-20, 0, 0}, to[3] = {20, 0, 0};
+    int posIndex = 0, offIndex = 0;
+    EXPECT_EQ(empty.Intersect(from, to, 0, 1000, nullptr, posIndex, offIndex), 1000);
+    EXPECT_EQ(posIndex, -1);
+    EXPECT_EQ(offIndex, -1);
+    EXPECT_EQ(empty.Intersect(from, from, 0, 1000, nullptr, posIndex, offIndex), -1);
+}
 
 TEST(ActorsNavObstacle, PlaneSidesAndTurnedBoxes)
 {

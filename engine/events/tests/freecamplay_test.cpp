@@ -32,6 +32,7 @@ TEST(EventsFreeCamPlay, TheFreeCameraFliesWhereTheModelPutsIt)
     ASSERT_NE(r.err.find("main loop: engine run ended after 61 frames"), std::string::npos) << r.err;
     std::smatch start, end;
     ASSERT_TRUE(std::regex_search(r.err, start, std::regex("objects:   KitCam ZCAMERA \\(0, 0, 0\\)"))) << r.err;
+    EXPECT_EQ(r.err.find("DefaultCam"), std::string::npos) << "the scene's camera is on the screen: " << r.err;
     ASSERT_TRUE(std::regex_search(r.err, end, std::regex("objects at end:   KitCam ZCAMERA \\(([^,]+), ([^,]+), ([^)]+)\\)")))
         << r.err;
 

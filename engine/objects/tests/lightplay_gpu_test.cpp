@@ -1,6 +1,7 @@
 // The whole program plays the kit's LightScene under Xvfb for ten deterministic frames: the
 // camera and every light class are created and listed by the object dump, and each frame is
-// captured.
+// captured. The scene's camera is on the screen (TargetSubWindow 1), so no default camera is
+// made and its picture band is cleared to its back colour 0x2060A0 around the quad it sees.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -36,8 +37,13 @@ TEST(LightScenePlay, EveryClassIsCreatedAndEveryFrameCaptured)
           "GateSquare:ZGateLightSpotSquare", "Glare:ZLightOverlay"})
         EXPECT_NE(classes.find(std::string(expected) + " "), std::string::npos) << expected << "\n" << r.err;
     EXPECT_EQ(r.err.find("scene: cannot load"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("DefaultCam"), std::string::npos) << r.err;
     const std::vector<std::string> files = kvntest::ListDir(captures);
-    EXPECT_GE(files.size(), 5u);
+    ASSERT_GE(files.size(), 5u);
+    // The panavision band (0.216 .. 0.784 of the height) in the camera's colour.
+    kvntest::SProcessResult band = kvntest::RunPython({kvntest::FixturePath("kitshows.py"), captures + "/" + files.back(),
+                                                       "=2060a0", "0.0", "0.25", "1.0", "0.75", "10000"});
+    EXPECT_EQ(band.exitCode, 0) << band.out << band.err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The archives of a scene load: the scene archive and the geometry files ("GeomFiles") are
 // registered while the objects are created and released before the initialisation stages, so
-// that a file asked for afterwards comes from the disc. The kit scene with a geometry file is
+// that a file asked for afterwards comes from the disc. The game-data factory is asked first in
+// the load and last when the scene's memory is freed. The kit scene with a geometry file is
 // loaded whole through the file object from a fixture installation opened as the disc.
 #include "engine/foundation/sysfile.h"
 #include "engine/render/drawbase.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/textres.h"
 #include "host/disc.h"
+#include "host/gamedatafactory.h"
 #include "host/sysfilesdl.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/testsysinterface.h"
@@ -100,6 +102,23 @@ public:
     alignas(SNextProvider) static inline unsigned char s_Provider[sizeof(SNextProvider)];
 };
 
+// Hands the probe out as the scene's game data and notes when the scene database asks.
+class SProbeFactory : public ZGameDataFactory {
+public:
+    explicit SProbeFactory(ZGameData* data) : m_pData(data) {}
+    void CreateGameData() override
+    {
+        Steps().push_back("game data made");
+        g_pGameData = m_pData;
+    }
+    void DestroyGameData() override
+    {
+        Steps().push_back("game data deleted");
+        g_pGameData = nullptr;
+    }
+    ZGameData* m_pData;
+};
+
 TEST(SceneLoadOrder, ArchivesAreReleasedOnceTheObjectsExist)
 {
     TempDir dir;
@@ -121,7 +140,8 @@ TEST(SceneLoadOrder, ArchivesAreReleasedOnceTheObjectsExist)
         SRecordingFiles files;
         TestRender draw;
         SProbeGameData gameData;
-        g_pGameData = &gameData;
+        SProbeFactory factory(&gameData);
+        g_pGameDataFactory = &factory;
         {
             ZEngineDataBase db("KitScene");
             db.m_pScene->Load("KitScene/KitScene");
@@ -150,14 +170,16 @@ TEST(SceneLoadOrder, ArchivesAreReleasedOnceTheObjectsExist)
             EXPECT_STREQ(title ? title : "<none>", "Synthetic");
             db.FreeSceneMemory();
         }
-        g_pGameData = nullptr;
+        g_pGameDataFactory = nullptr;
         const std::vector<std::string> expected = {
+            "game data made",
             "all removed",
             "scene archive, 1 registered",
             "big file GeomFiles: kit geometry file, 2 registered",
             "all removed",
             "objects made: 0 registered, support \"the disc's support file\", geometry <absent>",
             "all removed",
+            "game data deleted",
         };
         EXPECT_EQ(Steps(), expected);
     }

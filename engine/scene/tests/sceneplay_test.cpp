@@ -1,6 +1,7 @@
 // Whole program runs on fixture installations of kit scenes: a scene loads from its files (and
 // its default camera feeds the render's view 0), a scene change restarts the run with the next
-// scene, and scenes that cannot load end the program with exit code 1 and one line saying why.
+// scene, each run has its own game data, and scenes that cannot load end the program with exit
+// code 1 and one line saying why.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -93,6 +94,25 @@ TEST_F(ScenePlay, ASceneChangeRestartsTheRunWithTheNextSceneAndTheCarriedValues)
     EXPECT_EQ(runs[1], "main loop: start scene \"teskerashentally.gms\", project path \"host0:\", hero control mode 3 "
                        "(restart)")
         << r.err;
+}
+
+TEST_F(ScenePlay, EachRunMakesItsGameDataAsItsSceneLoadsAndDeletesItWhenItEnds)
+{
+    // The scene changes restart the run: the game data of each run is made before its scene's
+    // objects exist and deleted after its last frame, at the restart or, for the last run, at the
+    // quit.
+    ASSERT_TRUE(MakeInstall(m_Dir / "pc"));
+    SProcessResult r = Play(m_Dir / "pc", {"--frames", "6", "--fps", "30", "DemoFinalTimeOut=50"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> seen;
+    for (const std::string& line : Lines(r.err, "(game data: |objects: ROOT |main loop: engine run ended)"))
+        seen.push_back(line.substr(0, line.find(" after ")));
+    const std::vector<std::string> run = {"game data: ZTK3GameData made", "objects: ROOT ZROOM (0, 0, 0)",
+                                          "main loop: engine run ended", "game data: deleted"};
+    ASSERT_GE(seen.size(), 2 * run.size()) << r.err;
+    ASSERT_EQ(seen.size() % run.size(), 0u) << r.err;
+    for (size_t at = 0; at < seen.size(); at += run.size())
+        EXPECT_EQ(std::vector<std::string>(seen.begin() + long(at), seen.begin() + long(at + run.size())), run) << r.err;
 }
 
 // Scenes that cannot load: the kind of damage and the start of the one line that says why.

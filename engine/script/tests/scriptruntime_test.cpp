@@ -5,6 +5,7 @@
 #include "engine/foundation/zmallocsimple.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/scheduledevent.h"
+#include "engine/scene/scheduler.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
@@ -369,6 +370,73 @@ TEST_F(ScriptRuntime, QueuedCallsRestoreTheWaitAndATerminateLeaksNothing)
     EXPECT_EQ(Notes(), (VS{"message:Idle", "queued:Idle", "queued-woke:Idle"}));
     EXPECT_EQ(m_pScript->m_pInfo, nullptr);
     EXPECT_EQ(FreeHeapBytes(), m_lFreeBefore);
+}
+
+// The same through the scheduler, whose sleep list holds a sleeper's wake time: a queued call
+// made half-way through a one-second sleep leaves the rest of it, at 30 and at 60 frames a
+// second. A thread that was runnable goes on at once after the call; a stopped one stays so.
+TEST_F(ScriptRuntime, AQueuedCallLeavesAFiledSleeperTheRestOfItsSleep)
+{
+    g_eHandler = kHandlerQueue;
+    const auto frameAt = [&](int32_t now, float fps) {
+        m_pSys->SetTime(now);
+        m_pSys->m_fDeltaFrameTime = 1.0f / fps;
+        m_pDb->ScheduledUpdate();
+        return Notes();
+    };
+    const auto scheduled = [&](const char* name, std::initializer_list<SStep> steps) {
+        ZScriptC* script = NewScript(name);
+        script->m_eStatus = ZEventBase::eStatusRunning;   // the scheduler runs raised events only
+        m_pDb->GetEventScheduler()->m_RunLists[0].Insert(script->m_pScheduled);
+        Program(steps);
+        return script;
+    };
+    const auto has = [](const VS& notes, const char* note) {
+        return std::find(notes.begin(), notes.end(), note) != notes.end();
+    };
+    for (float fps : {30.0f, 60.0f}) {
+        const int32_t step = static_cast<int32_t>(1024 / fps);
+        ZScriptC* sleeper = scheduled("Sleeper", {{kSleep, 1.0f, nullptr, 0}, {kSleep, -1.0f, nullptr, 0}});
+        frameAt(100000, fps);
+        ASSERT_EQ(sleeper->m_pScheduled->m_tSleep, 101024) << fps;   // filed by its wake time
+        frameAt(100500, fps);
+        sleeper->Command(2050, nullptr);
+        int32_t woke = -1;
+        for (int frame = 1; frame < 200 && woke < 0; ++frame) {
+            const int32_t now = 100500 + static_cast<int32_t>(frame * 1024 / fps);
+            VS notes = frameAt(now, fps);
+            if (frame == 1)
+                EXPECT_TRUE(has(notes, "queued:Idle")) << fps;
+            if (has(notes, "woke:Idle"))
+                woke = now;
+        }
+        EXPECT_GE(woke, 101024 - step) << fps;
+        EXPECT_LE(woke, 101024 + step) << fps;
+        m_pDb->FreeScheduledUpdate();
+    }
+
+    // Runnable when the message comes (its first run made outside the scheduler, which would
+    // run it on within the frame): the call runs, then the state goes on in the same run.
+    ZScriptC* runnable = scheduled("Runnable", {{kSleep, 0.0f, nullptr, 0}, {kSleep, 1.0f, nullptr, 0}});
+    m_pSys->SetTime(100000);
+    ASSERT_EQ(Run(runnable), 0);
+    Notes();
+    runnable->Command(2050, nullptr);
+    EXPECT_EQ(frameAt(100034, 30), (VS{"message:Idle", "queued:Idle", "woke:Idle", "sleep:Idle"}));
+    EXPECT_EQ(runnable->m_pScheduled->m_tSleep, 100034 + 1024);
+    m_pDb->FreeScheduledUpdate();
+
+    // Stopped (sleeping for good): the call runs and the thread is stopped again, in no list.
+    ZScriptC* stopped = scheduled("Stopped", {{kSleep, -1.0f, nullptr, 0}, {kSleep, 1.0f, nullptr, 0}});
+    frameAt(100000, 30);
+    ASSERT_EQ(stopped->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped);
+    stopped->Command(2050, nullptr);
+    EXPECT_EQ(frameAt(100034, 30), (VS{"message:Idle", "queued:Idle"}));
+    EXPECT_EQ(stopped->m_pScheduled->m_tSleep, ZScheduledEvent::kStopped);
+    EXPECT_EQ(frameAt(101100, 30), VS{});
+    ZScheduledUpdate* scheduler = m_pDb->GetEventScheduler();
+    EXPECT_EQ(scheduler->m_Sleepers.Count() + scheduler->m_RunLists[0].Count(), 0);
+    m_pDb->FreeScheduledUpdate();
 }
 
 TEST_F(ScriptRuntime, MessagesToABusyStateAreQueuedOnceAndAtMost15)

@@ -131,6 +131,28 @@ TEST_F(SoundTest, LookupsStayInsideTheBlockAndRefuseOtherTypes)
     EXPECT_EQ(holder->m_iSoundIdx, static_cast<int>(At("container4")));
 }
 
+// Map counts and indices near 2^32 from the data: the entries that a 32-bit offset reaches read
+// as before, the others answer 0 (also where the entry's arithmetic would overflow).
+TEST_F(SoundTest, MapTablesWithHugeCountsAnswerOnlyEntriesInReach)
+{
+    InstallKit();
+    Audio::ZPackedData& data = m_Sound.m_PackedData;
+    const uint32_t aa = m_Sound.GetMapping(At("map_a"), At("map_a"));
+    const uint32_t ab = m_Sound.GetMapping(At("map_a"), At("map_b"));
+    const uint32_t counts = data.Directory() + 12;
+    data.SetU32(counts + 4 * 18, 0xFFFFFFF0u);
+    data.SetU32(counts + 4 * 19, 0xFFFFFFF0u);
+    EXPECT_EQ(m_Sound.GetMapping(At("map_a"), At("map_a")), aa);   // entry 0
+    EXPECT_EQ(m_Sound.GetMapping(At("map_b"), At("map_a")), ab);   // entry 1
+    EXPECT_EQ(m_Sound.GetMapping(At("map_b"), At("map_c")), 0u);   // entry 2 + n, beyond any offset
+    data.SetU32(At("map_b") + 20, 0xF0000000u);
+    data.SetU32(At("map_c") + 20, 0xF0000001u);
+    EXPECT_EQ(m_Sound.GetMapping(At("map_b"), At("map_c")), 0u);
+    EXPECT_EQ(m_Sound.GetMapping(At("map_c"), At("map_b")), 0u);
+    EXPECT_EQ(m_Sound.GetMapping(At("map_c"), At("map_c")), 0u);
+    EXPECT_EQ(m_Sound.GetMapping(At("map_a"), At("map_a")), aa);
+}
+
 TEST_F(SoundTest, AddSoundLeavesNoObjectForMissingRecords)
 {
     InstallKit();
@@ -165,6 +187,37 @@ TEST_F(SoundTest, GroupValuesFollowTheParentChain)
     root->SetValues(values);
     EXPECT_FLOAT_EQ(mid->Volume(), 0.125f);
     EXPECT_FLOAT_EQ(leaf->Volume(), 0.5f);
+}
+
+// Child lists that name groups many times and lead back up the tree: every group is recomputed
+// once, to the values the plain tree gives (a walk of every path would take for ever).
+TEST_F(SoundTest, GroupListsLeadingBackUpTheTreeAreWalkedOnce)
+{
+    InstallKit();
+    Audio::ZPackedData& data = m_Sound.m_PackedData;
+    const uint32_t root = At("group_root"), mid = At("group_mid"), leaf = At("group_leaf");
+    const auto list = [&](uint32_t group, std::initializer_list<uint32_t> entries) {
+        const uint32_t table = data.U32(group + 20);
+        uint32_t k = 0;
+        for (uint32_t entry : entries)
+            data.SetU32(table + 4 * k++, entry);
+        data.SetU16(group + 24, static_cast<uint16_t>(k));
+    };
+    list(root, {mid, mid, mid, mid, mid, mid, mid, mid});
+    list(mid, {root, root, leaf, leaf, root, root, leaf, leaf});
+    list(leaf, {mid, mid, mid, mid, root, root, root, root});
+    auto* group = m_Sound.GetPackedObjectAs<ZAudioType<23>::ZPacked>(root);
+    group->RecalculateValues();
+    auto* midGroup = m_Sound.GetPackedObjectAs<ZAudioType<23>::ZPacked>(mid);
+    auto* leafGroup = m_Sound.GetPackedObjectAs<ZAudioType<23>::ZPacked>(leaf);
+    EXPECT_FLOAT_EQ(midGroup->Volume(), 0.4f);
+    EXPECT_FLOAT_EQ(leafGroup->Volume(), 1.0f);
+    EXPECT_FLOAT_EQ(leafGroup->PitchOffset(), 150.0f);
+    ZAudioType<23>::ZValues values;
+    values.m_fVolume = 0.25f;
+    group->SetValues(values);
+    EXPECT_FLOAT_EQ(midGroup->Volume(), 0.125f);
+    EXPECT_FLOAT_EQ(leafGroup->Volume(), 0.5f);
 }
 
 // A playing sound of the kit registered with a group directly.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,12 @@ TEST(InputTokenStream, NumbersWordsAndComments)
         const char* text;
         int kind;
         float value;
-    } numbers[] = {{"5", 22, 5.0f}, {".5", 22, 0.5f}, {"0.25", 22, 0.25f}, {"12abc", 22, 12.0f}, {"1e2", 22, 100.0f}};
+    } numbers[] = {{"5", 22, 5.0f},      {".5", 22, 0.5f},     {"0.25", 22, 0.25f}, {"12abc", 22, 12.0f},
+                   {"1e2", 22, 100.0f},  {"1e3", 22, 1000.0f}, {"5.", 22, 5.0f},    {".", 22, 0.0f},
+                   // Decimal only: a hexadecimal word reads as its leading 0.
+                   {"0x10", 22, 0.0f},   {"0X1F", 22, 0.0f},   {"0x1p4", 22, 0.0f},
+                   // Beyond float range as the C library reads it.
+                   {"1e39", 22, HUGE_VALF}};
     for (const auto& n : numbers) {
         ZTokenStream tokens(n.text);
         float value = -1.0f;

@@ -189,19 +189,19 @@ TEST(TouchContext, PromptLabels)
 
 TEST(TouchContext, VesprinChoiceAndFirearms)
 {
-    SModSetting s{};
-    s.m_iKind = kModSettingChoice;
+    SModSettingDef s{};
+    s.m_iType = kModSettingChoice;
     s.m_iChoiceCount = 2;
     std::strcpy(s.m_aszChoices[0], "Classic");
     std::strcpy(s.m_aszChoices[1], "Vesprin");
-    s.m_iChoice = 1;
+    s.m_iValueChoice = 1;
     EXPECT_TRUE(TouchIsVesprinChoice(&s));
-    s.m_iChoice = 0;
+    s.m_iValueChoice = 0;
     EXPECT_FALSE(TouchIsVesprinChoice(&s));
-    s.m_iChoice = 2;
+    s.m_iValueChoice = 2;
     EXPECT_FALSE(TouchIsVesprinChoice(&s));
-    s.m_iChoice = 1;
-    s.m_iKind = 0;
+    s.m_iValueChoice = 1;
+    s.m_iType = 0;
     EXPECT_FALSE(TouchIsVesprinChoice(&s));
     EXPECT_FALSE(TouchIsVesprinChoice(nullptr));
     EXPECT_TRUE(IsFirearmWeapon(true, 0));

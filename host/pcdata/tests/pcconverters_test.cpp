@@ -136,7 +136,7 @@ TEST(PcDataProperties, DecalSystemsAgainstPythonStreams)
             EXPECT_FALSE(ok) << name;
             EXPECT_EQ(out, nullptr) << name;
             EXPECT_EQ(std::string(error), expected) << name;
-            EXPECT_EQ(std::string(report.szError), "properties: " + expected) << name;
+            EXPECT_EQ(std::string(report.szError), expected) << name;
             EXPECT_EQ(systems.lCount, 0u) << name;
             continue;
         }

@@ -179,6 +179,30 @@ TEST_F(PcDataHub, NothingIsCachedWithoutOutput)
     EXPECT_EQ(s_lConversions, 3);
 }
 
+TEST_F(PcDataHub, ARefusedMemberIsConvertedOnceWhileItsArchiveLasts)
+{
+    hosttest::LogCapture log;
+    m_A.m_Members["a.x"] = "data";
+    m_B.m_Members["a.x"] = "data";
+    const SPcConverter fails{"X", Fails};
+    // The file layer asks for a member's size, then loads it, and reads it again later.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Get(&m_A, "a.x", fails), "-");
+        PcDataReleaseMember(&m_A, "a.x");
+    }
+    EXPECT_EQ(Get(&m_A, "A.X", fails), "-");   // the same key
+    EXPECT_EQ(s_lConversions, 1);
+    EXPECT_EQ(log.Count("pc data: cannot convert a.x; the member is used as it is"), 1) << log.All();
+    // Another archive's member of that name is its own; a released archive starts afresh.
+    EXPECT_EQ(Get(&m_B, "a.x", fails), "-");
+    EXPECT_EQ(s_lConversions, 2);
+    PcDataReleaseArchive(&m_A);
+    EXPECT_EQ(Get(&m_A, "a.x", fails), "-");
+    EXPECT_EQ(s_lConversions, 3);
+    m_A.m_Members["b.x"] = "fine";
+    EXPECT_EQ(Get(&m_A, "b.x"), "<fine>");
+}
+
 TEST_F(PcDataHub, ReadsSiblingsRaw)
 {
     m_A.m_Members["Scenes\\A.PRM"] = "mesh";

@@ -142,6 +142,46 @@ TEST_F(SoundMixer, PitchDoublesTheToneAndPanSilencesTheRightChannel)
     EXPECT_TRUE(anyLeft);
 }
 
+// An update that pans a playing voice hard left, then back to the middle: each channel's gain
+// glides to its new value over at most 128 output frames (a step of the gain on a playing wave
+// is a click), and then holds it.
+TEST_F(SoundMixer, APanChangeGlidesInsteadOfStepping)
+{
+    // A second of a constant level (the first half of a 0.5 Hz square).
+    Sox("dc.wav", {"-r", "48000", "-c", "1", "-b", "16", "OUTPUT", "synth", "1.0", "square", "0.5", "vol", "0.5"});
+    auto waves = InstallKit(R"({"waves": [{"name": "dc", "wav": "dc.wav", "format": "pcm16"}]})");
+    FrameWriter frame(*m_pSound);
+    FrameWriter::SStart start;
+    start.ref = 9;
+    start.wave = waves["dc"].id;
+    start.kind = 0;   // positional
+    std::vector<int16_t> before = Frame(frame.Start(start));
+    ASSERT_EQ(before.size(), 2u * 2880);
+    const int level = before[2 * 2879];
+    ASSERT_GT(level, 16000);
+    ASSERT_EQ(before[2 * 2879 + 1], level);
+    start.startMode = 0;
+    const struct {
+        int32_t direction;
+        int from, to;   // the right channel's level
+    } pans[] = {{90, level, 0}, {0, 0, level}};
+    for (const auto& pan : pans) {
+        SCOPED_TRACE(pan.direction);
+        start.direction = pan.direction;
+        const std::vector<int16_t> block = Render(frame, 2880, Frame(frame.Start(start)));
+        ASSERT_GE(block.size(), 2u * 2880);
+        int previous = pan.from;
+        for (size_t i = 0; i < 2880; ++i) {
+            EXPECT_EQ(block[2 * i], level) << i;
+            const int right = block[2 * i + 1];
+            ASSERT_LE(std::abs(right - previous), level / 128 + 2) << "frame " << i;
+            if (i >= 128)
+                ASSERT_EQ(right, pan.to) << "frame " << i;
+            previous = right;
+        }
+    }
+}
+
 // Three voices (a panned mono voice at a fractional step that is stopped, a looping stereo
 // voice, a full-scale square that saturates) against the Python model of the voice loop.
 TEST_F(SoundMixer, VoiceLoopMatchesTheModelSampleForSample)

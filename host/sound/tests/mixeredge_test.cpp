@@ -389,10 +389,13 @@ TEST_F(SoundMixerEdges, InstallsClearAndFailedReadsLeaveTablesAbsent)
     EXPECT_STREQ(s_szWaveHeaderFile, whd.c_str());
     EXPECT_NE(WaveLookup(waves["dc"].id), nullptr);
 
-    // No stream path: true and nothing else.
+    // No stream path, or an empty one (a scene without a stream file): true and nothing else.
     const std::string stream = s_szStreamFile;
+    hosttest::LogCapture log;
     EXPECT_TRUE(m_pSound->InstallStreamWaves(0, nullptr));
+    EXPECT_TRUE(m_pSound->InstallStreamWaves(0, ""));
     EXPECT_EQ(std::string(s_szStreamFile), stream);
+    EXPECT_EQ(log.Count("sound: stream file"), 0) << log.All();
 }
 
 }  // namespace
