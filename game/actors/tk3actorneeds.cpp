@@ -93,7 +93,7 @@ void ZTK3Actor::RegisterDeadBody(unsigned long ref)
     ZLNKOBJ* body = BodyOf(ZGEOM::RefToPtr(ref));
     if (!body)
         return;
-    float at[3];
+    float at[3] = {0.0f, 0.0f, 0.0f};   // the root point: the local origin in the root's space
     body->m_pBaseGeom->GetRootPoint(at);
     const bool clothed = WearsClothes(body);
     const int16_t pos[3] = {int16_t(at[0]), int16_t(at[1]), int16_t(at[2])};
@@ -139,7 +139,7 @@ uint32_t ZTK3Actor::GetDeadBodyFlags(ZGEOM* geom)
         if (m_aKnownBodies[i].pBody == body)
             known = &m_aKnownBodies[i];
     }
-    float at[3];
+    float at[3] = {0.0f, 0.0f, 0.0f};   // the root point: the local origin in the root's space
     body->m_pBaseGeom->GetRootPoint(at);
     const bool clothed = WearsClothes(body);
     uint32_t flags = 0;
@@ -153,7 +153,7 @@ uint32_t ZTK3Actor::GetDeadBodyFlags(ZGEOM* geom)
             flags |= kBodyMoved;
     }
     if (ZTesker3* player = TK3Player()) {
-        float hero[3];
+        float hero[3] = {0.0f, 0.0f, 0.0f};
         player->m_pBaseGeom->GetRootPoint(hero);
         if (Distance(hero, at) < 500.0f)
             flags |= kBodyPlayerNear;

@@ -269,7 +269,7 @@ bool ZTK3Actor::VerifyPlayerVisible()
     if ((m_lMFlagsLoadSaveMask & kFlagPlayerInView) || m_fTension > 30.0f || !player ||
         (player->m_lVisibility[0] & kAlwaysVisibleBits))
         return true;
-    float m[9], at[3], own[3];
+    float m[9], at[3] = {0.0f, 0.0f, 0.0f}, own[3];
     player->m_pBaseGeom->GetRootPoint(at);
     GetRootTM(m, own);
     const float dx = at[0] - own[0], dy = at[1] - own[1], dz = at[2] - own[2];
@@ -289,6 +289,7 @@ void ZTK3Actor::GetVisionPos(float* pos)
         ZCTRLIKLNKOBJ::GetVisionPos(pos);
         return;
     }
+    pos[0] = pos[1] = pos[2] = 0.0f;
     m_pBaseGeom->GetRootPoint(pos);
     pos[1] += 20.0f;
 }
