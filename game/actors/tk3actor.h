@@ -268,6 +268,11 @@ public:
     void RegisterDeadBody(unsigned long ref);
     bool IsBodyKnownAndUnchanged(unsigned long ref) const;
     virtual uint32_t GetDeadBodyFlags(ZGEOM* body);
+    // A place beside the target on this actor's side, 20 degrees off the line from the target
+    // (to one side for direction 1, the other side otherwise), at most 1500 away and short of
+    // the navigation mesh's walls; false (and the actor's own position) when it would lie closer
+    // than 200 to the target or the target does not resolve.
+    bool GetFlankingPos(unsigned long target, int direction, float* out);
 
     // Steps of the frame and the message switch whose own work is not done yet: each does
     // nothing (answers false) until its part of the character is built.

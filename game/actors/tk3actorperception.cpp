@@ -3,7 +3,9 @@
 // sounds it turns into "perception" messages.
 #include "game/actors/tk3actor.h"
 
+#include "engine/actors/pathfinder.h"
 #include "engine/events/checkvisible.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemtemplate.h"
@@ -40,6 +42,10 @@ constexpr uint32_t kWitnessBits = 0x800 | 0x80000 | 0x100000 | 0x1000000 | 0x400
 constexpr uint32_t kAlwaysVisibleBits = 0x20000 | 0x80000 | 0x1000000 | 0x4000000;
 
 constexpr float kNearDistance = 300.0f;
+// Flanking places: at most this far from the target, this far off the line, at least this near.
+constexpr float kFlankRange = 1500.0f;
+constexpr float kFlankAngle = 0.3490658f;
+constexpr float kFlankNear = 200.0f;
 constexpr int32_t kRunningFar = 6144, kRunningNear = 1536, kSneaking = 3072;
 
 // Perception kinds of sound kinds 1-21; 0: none.
@@ -336,4 +342,43 @@ void ZTK3Actor::OnSound(REFTAB* heard)
         if (ZGEOM::RefToPtr(self) != this)
             return;
     }
+}
+
+bool ZTK3Actor::GetFlankingPos(unsigned long target, int direction, float* out)
+{
+    ZGEOM* geom = target ? ZGEOM::RefToPtr(target) : nullptr;
+    if (!geom || !out)
+        return false;
+    float own[3], at[3] = {0.0f, 0.0f, 0.0f};
+    GetActorWorldPosition(own);
+    geom->m_pBaseGeom->GetRootPoint(at);
+    float v[3] = {own[0] - at[0], own[1] - at[1], own[2] - at[2]};
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length > kFlankRange) {
+        for (float& c : v)
+            c *= kFlankRange / length;
+    }
+    const float angles[3] = {0.0f, direction == 1 ? -kFlankAngle : kFlankAngle, 0.0f};
+    vrot(v, angles);
+    PF4::ZInterface* navigation = GetPathFinder4();
+    PF4::ZLocation from;
+    const float flat = std::sqrt(v[0] * v[0] + v[2] * v[2]);
+    if (navigation && flat > 0.0f && navigation->MapLocation(at, from)) {
+        const float to[2] = {at[0] + v[0], at[2] + v[2]};
+        float wall[2][3];
+        bool hitWall = false;
+        const float hit = navigation->FindWallIntersection(from, to, flat, wall, nullptr, hitWall, nullptr, false, false);
+        if (hit >= 0.0f && hit < flat) {
+            for (float& c : v)
+                c *= hit / flat;
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        out[k] = at[k] + v[k];
+    if (std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) < kFlankNear) {
+        for (int k = 0; k < 3; ++k)
+            out[k] = own[k];
+        return false;
+    }
+    return true;
 }

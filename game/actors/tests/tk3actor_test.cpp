@@ -280,6 +280,31 @@ TEST_F(TK3Actor, SmallMessagesOfTheSwitch)
     EXPECT_EQ(a->m_fRelaxedVisionRange, 3000.0f);
 }
 
+// Shots at an actor holding a shootable item reach the item check; "ProjectileHit" tells a
+// projectile's hit record (second word set) from a damage record.
+TEST_F(TK3Actor, ShotsAndHitsByRecord)
+{
+    auto* a = Actor<kvntest::STraceActor>("shot");
+    ASSERT_NE(a, nullptr);
+    std::vector<std::string> trace;
+    a->m_pTrace = &trace;
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    uint32_t shot[9] = {0, 0, 0, 0, 0, 0, 77, 5, 0};
+    for (uint16_t mask : {uint16_t(0x3FFF), uint16_t(ZTK3Actor::kMore2ShootableLeft), uint16_t(ZTK3Actor::kMore2ShootableRight)}) {
+        trace.clear();
+        a->m_lLoadSaveMask2 = mask;
+        a->ClassCommand(ZTK3Actor::kMsgUnderFire, shot);
+        EXPECT_EQ(trace, mask >= 0x4000 ? std::vector<std::string>{"CheckShootableItem(77)"} : std::vector<std::string>{})
+            << mask;
+    }
+    a->m_lLoadSaveMask2 = 0;
+    uint32_t projectile[4] = {1, 2, 0, 0}, damage[4] = {1, 0, 0, 0};
+    trace.clear();
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), projectile);
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), damage);
+    EXPECT_EQ(trace, (std::vector<std::string>{"OnProjectileDamage", "OnZTK3Damage"}));
+}
+
 // The penetration answer by weapon and count: a magnum round passes through one object more
 // than it has, a custom weapon's magnum upgrade likewise, armour-piercing ammunition three.
 TEST_F(TK3Actor, PenetrationByWeaponAndCount)

@@ -66,6 +66,12 @@ public:
         return m_bRagdollWorks;
     }
     void OnRoomChange(ZROOM*) override { Note("OnRoomChange"); }
+    void CheckShootableItem(const float*, const float*, unsigned long shooter, unsigned long) override
+    {
+        Note("CheckShootableItem(" + std::to_string(shooter) + ")");
+    }
+    void OnProjectileDamage(void*) override { Note("OnProjectileDamage"); }
+    void OnZTK3Damage(void*) override { Note("OnZTK3Damage"); }
     void UpdateMouthEmitters() override { Note("UpdateMouthEmitters"); }
     void UpdateDoorUse() override { Note("UpdateDoorUse"); }
     // The engine actor's frame reaches its position step on every path (off screen through

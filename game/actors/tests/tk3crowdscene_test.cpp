@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,51 @@ TEST_F(TK3CrowdScene, ASaveImageRestoresAndSavesAgainAlike)
     const kvntest::SImage again = Save();
     EXPECT_TRUE(again.data == first.data) << again.data.size() << " bytes against " << first.data.size();
     EXPECT_TRUE(again.control == first.control);
+}
+
+}  // namespace
+
+namespace {
+
+// Flanking places on the scene's navigation grid (x 0..800, z 0..600): 20 degrees off the line
+// from the target, shortened at the grid's edge, refused within 200 of the target.
+// The turn from direction (ax, az) to (bx, bz), in (-pi, pi].
+float Turn(float ax, float az, float bx, float bz)
+{
+    float t = std::atan2(bz, bx) - std::atan2(az, ax);
+    while (t > 3.14159265f)
+        t -= 6.2831853f;
+    while (t <= -3.14159265f)
+        t += 6.2831853f;
+    return t;
+}
+
+TEST_F(TK3CrowdScene, FlankingPlacesOnTheGrid)
+{
+    ZTK3Actor* walker = m_Actors[11];   // (100, 0, 100)
+    ZTK3Actor* target = m_Actors[16];   // (750, 0, 300)
+    ZTK3Actor* close = m_Actors[15];    // (650, 0, 300)
+    float out[3];
+    ASSERT_TRUE(walker->GetFlankingPos(target->GetRef(), 0, out));
+    const float v[2] = {-650.0f, -200.0f};
+    const float length = std::hypot(v[0], v[1]);
+    EXPECT_NEAR(std::hypot(out[0] - 750.0f, out[2] - 300.0f), length, 0.5f);
+    const float turned = Turn(v[0], v[1], out[0] - 750.0f, out[2] - 300.0f);
+    EXPECT_NEAR(std::fabs(turned), 0.3490658f, 1e-3f);
+    EXPECT_TRUE(out[0] >= 0.0f && out[0] <= 800.0f && out[2] >= 0.0f && out[2] <= 600.0f);
+    // The other side leaves the grid: the place is held at its edge.
+    float other[3];
+    ASSERT_TRUE(walker->GetFlankingPos(target->GetRef(), 1, other));
+    EXPECT_LT(std::hypot(other[0] - 750.0f, other[2] - 300.0f), length - 50.0f);
+    EXPECT_GE(other[2], -1.0f);
+    EXPECT_NEAR(Turn(v[0], v[1], other[0] - 750.0f, other[2] - 300.0f), -turned, 1e-3f) << "the other side";
+    // Within 200 of the target: refused, the walker's own place.
+    float own[3], refused[3];
+    target->GetActorWorldPosition(own);
+    EXPECT_FALSE(target->GetFlankingPos(close->GetRef(), 0, refused));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(refused[k], own[k]);
+    EXPECT_FALSE(walker->GetFlankingPos(0, 0, refused));
 }
 
 }  // namespace
