@@ -339,3 +339,39 @@ TEST_F(TK3Actor, PenetrationByWeaponAndCount)
 }
 
 }  // namespace
+
+namespace {
+
+// The class-wide handles resolve once after a reset; the table-throw handle belongs to M13 (or
+// no game) and the stun-gun attack to M04, looked up on every call.
+TEST_F(TK3Actor, AnimationHandlesByLevel)
+{
+    ZTK3Actor* a = Guard();
+    ASSERT_NE(a, nullptr);
+    kvntest::SAnimNames names;
+    names.Install(a, {{"/Die/Forward", 0}, {"/Die/BaseballBat", 0}, {"/Throw_Body/Throw_75cm", 0},
+                      {"/CloseCombat/Stab_Stungun", 0}, {"/PickPut/Left", 0}});
+    struct SCase {
+        int level;
+        bool inProgress;
+        bool throw75;
+        bool stunGun;
+    } cases[] = {{-1, false, true, false}, {3, true, false, true}, {12, true, true, false}, {5, true, false, false}};
+    for (const SCase& c : cases) {
+        m_Game.m_iCurrentLevel = c.level;
+        m_Game.m_bGameInProgress = c.inProgress;
+        a->CalcAnimRemapNames();
+        EXPECT_EQ(a->m_iThrow75cmAnim >= 0, c.throw75) << c.level;
+        EXPECT_EQ(ZTK3Actor::m_pStunGunAttack.m_iHandle >= 0, c.stunGun) << c.level;
+    }
+    EXPECT_TRUE(ZTK3Actor::bInitializedStaticAnimsZTK3Actor);
+    EXPECT_GE(ZTK3Actor::m_pDieForward.m_iHandle, 0);
+    EXPECT_EQ(ZTK3Actor::m_pAnimShovelKill.m_iHandle, ZTK3Actor::m_pAnimBaseballBatKill.m_iHandle)
+        << "the shovel kill uses the baseball-bat animation";
+    EXPECT_EQ(ZTK3Actor::m_pDieBackward.m_iHandle, -1) << "not in the names";
+    ZTK3Actor::StaticReset();
+    EXPECT_FALSE(ZTK3Actor::bInitializedStaticAnimsZTK3Actor);
+    EXPECT_EQ(ZTK3Actor::m_pDieForward.m_iHandle, -1);
+}
+
+}  // namespace
