@@ -96,7 +96,10 @@ TEST_F(TK3Actor, ConstructionDrawsNeedsDelayThenCounter)
     for (float& d : draws)
         d = m_pSys->FRand(nullptr, 0);
     m_pSys->SRand(1234, nullptr, 0);
+    // A reset lets go of the mouth emitters' table it owns (the leak check would find it).
+    a->m_pMouthEmitters = new REFTAB(4, 0);
     a->Initialize();
+    EXPECT_EQ(a->m_pMouthEmitters, nullptr);
     a->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagWearingClothes;
     for (int n = 1; n <= 4; ++n)
         EXPECT_FLOAT_EQ(a->GetNeed(n), draws[n - 1] * 100.0f) << n;
