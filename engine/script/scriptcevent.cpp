@@ -10,6 +10,7 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptmessages.h"
+#include "engine/script/scriptmsgtrace.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptservices.h"
@@ -711,6 +712,7 @@ int ScriptSendCommand(ZGEOM* geom, unsigned short id, void* payload)
 {
     if (!geom)
         return 0;
+    ScriptTraceMessage(geom, id, payload);
     ZEventBase* events[64];
     unsigned count = geom->CollectEvents(events, 64);
     int result = 0;
