@@ -4,6 +4,7 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/scheduledevent.h"
+#include "engine/scene/scheduler.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcheck.h"
 #include "engine/script/scriptcall.h"
@@ -429,7 +430,21 @@ void ZScriptC::Init2()
 
 void ZScriptC::FrameUpdate()
 {
-    SchedUpdate();
+    // The script's first run happens in the first frame. That frame's scheduling may have given
+    // the thread its turn already: one that then sleeps or is stopped is not run again, which
+    // would resume it past its sleep. One that still waits for a turn takes it here and is filed
+    // by what it returned, as after a scheduled run.
+    ZScheduledEvent* thread = m_pScheduled;
+    ZScheduledUpdate* scheduler = ZScheduledUpdate::s_pScheduler;
+    if (!thread || !scheduler) {
+        SchedUpdate();
+    } else if (thread->WaitsForTurn()) {
+        const int priority = static_cast<int>(thread->GetPriority());
+        thread->m_lFlags |= ZScheduledEvent::kRunning;
+        SchedUpdate();
+        thread->m_lFlags &= ~ZScheduledEvent::kRunning;
+        scheduler->FileAfterTurn(thread, priority);
+    }
     DeactivateFrameUpdate();
 }
 
