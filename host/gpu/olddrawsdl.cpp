@@ -68,6 +68,20 @@ uint32_t ZOldViewSDL::TexturePriority(const ZPrimInstViewEntry* instance)
     return uint32_t(CalcTexturePrioity(prim->m_pPrim, bytes, instance));
 }
 
+namespace {
+
+// The group a room walk adds as a room without exits: the camera's own root when it is a room,
+// else the scene's root, so that what stands under the root (the particle controller, say) is
+// collected whichever rooms the camera sees.
+ZROOM* WalkRootRoom(ZGEOM* cameraRoot)
+{
+    if (cameraRoot && cameraRoot->IsA<ZROOM>())
+        return static_cast<ZROOM*>(cameraRoot);
+    return g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+}
+
+}  // namespace
+
 void ZOldViewSDL::CalcCameraExit(float (*outCorners)[3], SRenderExit* outExit, const ZCameraSpace& cameraSpace)
 {
     ZRender* first = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
@@ -133,8 +147,7 @@ void ZOldViewSDL::UpdateCamera(ZCAMERA* camera)
             NoCullPlanes(planes);
         CollectGroupTree(tree, walk, planes, entry);
     } else {
-        ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
-        CollectVisible(rooms, count, walk, planes, rootRoom, entry);
+        CollectVisible(rooms, count, walk, planes, WalkRootRoom(root), entry);
     }
     RecordCameraLights(entry);
     camera->FindCurrentRoom(rooms, count);
@@ -201,7 +214,7 @@ void ZOldViewSDL::UpdateMirrorLists(ZCAMERA* camera, ZCameraViewEntry* entry, ZG
         } else {
             static constexpr unsigned kCameraRoomsMax = 256;
             ZROOM* rooms[kCameraRoomsMax];
-            ZROOM* rootRoom = root && root->IsA<ZROOM>() ? static_cast<ZROOM*>(root) : camera->CurrentRoom();
+            ZROOM* rootRoom = WalkRootRoom(root);
             if (WaterListTakesCameraRooms(list->Type() == ZOldDrawIdList::eMirrorGroup, PcDataActive(),
                                           EnvSwitchInt("KELVANE_WATER_ENGINE_ROOMS", 0))) {
                 // The rooms the camera itself saw this frame, taken as they are.

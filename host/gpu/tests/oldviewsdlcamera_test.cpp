@@ -1,6 +1,7 @@
 // The desktop view's camera update picks levels of detail with the picture's field of view and
 // the draw-distance setting, stretches the camera entry's far distance by the same setting, and
-// gives the camera entry the flagged lights of the rooms it walked.
+// gives the camera entry the flagged lights of the rooms it walked; a camera that walks the rooms
+// also collects the dynamic objects under the scene's root.
 #include "engine/objects/zcamera.h"
 #include "engine/objects/zlight.h"
 #include "engine/render/drawentries.h"
@@ -142,6 +143,26 @@ TEST_F(DesktopCamera, TheCameraEntryTakesTheFlaggedLightsOfItsRooms)
     camera->m_lFlags |= ZCAMERA::kDisableGates;
     Frame();
     EXPECT_EQ(entry->m_lLights, 0u);
+    m_pView->RemoveCamera(camera);
+}
+
+TEST_F(DesktopCamera, TheRoomWalkTakesTheSceneRootAsARoomOnceTheCameraKnowsItsRoom)
+{
+    ZROOM* room = BigRoom("Hall");
+    // A dynamic object listed in the root's dynamic draw list (as the particle controller is).
+    STestGeom* sparks = Ahead(m_pRoot, "Sparks", 1000);
+    sparks->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlDynamic;
+    sparks->m_pBaseGeom->AddToRoomList(m_pRoot);
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    m_pView->AddCamera(camera);
+    // The first frame finds the camera's room; the later ones walk from it.
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        ZGeomViewEntry* entry = EntryOf(sparks);
+        ASSERT_NE(entry, nullptr) << "frame " << frame;
+        EXPECT_TRUE(entry->InUse()) << "frame " << frame;
+    }
+    EXPECT_EQ(camera->CurrentRoom(), room);
     m_pView->RemoveCamera(camera);
 }
 
