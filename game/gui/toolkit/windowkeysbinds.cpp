@@ -1,4 +1,4 @@
-// The menu actions of the GUI windows. The window input that reads them is not here yet.
+// The menu actions of the GUI windows, read by the window manager's input (ZWinInput).
 #include "host/input/actionmanager.h"
 
 namespace {
