@@ -184,7 +184,7 @@ void ModManagerRecomputeActivation()
     const SModInfo* mode = ModManagerActiveGamemodeMod();
     if (mode && mode->m_bActive && mode->m_bSeparateSave && ModIdIsValid(mode->m_szGamemodeId))
         SDL_snprintf(s->m_szSaveFolder, sizeof s->m_szSaveFolder, "mod_saves/%s/", mode->m_szGamemodeId);
-    // The file layer keeps no caches yet, so there is nothing to drop here.
+    ModVfsDropCaches();
 }
 
 int ModManagerGamemodeChoiceCount()

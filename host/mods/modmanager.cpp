@@ -9,6 +9,7 @@
 #include "host/userdir.h"
 
 #include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_mutex.h>
 #include <SDL3/SDL_stdinc.h>
 
 namespace {
@@ -40,6 +41,7 @@ void ModManagerInit(bool safeMode)
         return;
     SDL_zero(s_Mods);
     s_Mods.m_bInitialised = 1;
+    s_Mods.m_pMutex = SDL_CreateMutex();
     SettingsSetModsProvider(BuildModsJson);
     s_Mods.m_bSafeMode = safeMode || SwitchSet("KELVANE_NO_MODS");
     ModManagerRefresh();
@@ -51,6 +53,8 @@ void ModManagerShutdown()
         return;
     SettingsSetModsProvider(nullptr);
     ModManagerClearPackages();
+    SDL_DestroyMutex(s_Mods.m_pMutex);
+    s_Mods.m_pMutex = nullptr;
     s_Mods.m_bInitialised = 0;
 }
 
