@@ -212,33 +212,6 @@ const char* ModManagerSaveFolder()
     return s_Mods.m_bSafeMode ? "" : s_Mods.m_szSaveFolder;
 }
 
-const SModSettingDef* ModManagerFindSetting(const char* modId, const char* key)
-{
-    const int index = ModManagerFindId(modId);
-    if (index < 0 || !key)
-        return nullptr;
-    const SModInfo& mod = s_Mods.m_aRecords[index];
-    for (int i = 0; i < mod.m_iSettingCount; ++i) {
-        if (AsciiStrICmp(mod.m_aSettings[i].m_szKey, key) == 0)
-            return &mod.m_aSettings[i];
-    }
-    return nullptr;
-}
-
-bool BuiltinModOption(const char* modId, const char* key)
-{
-    const SModSettingDef* setting = ModManagerFindSetting(modId, key);
-    return setting && setting->m_iType == MODSETTING_BOOL && setting->m_bValueBool;
-}
-
-const char* ModSettingChoiceText(const SModSettingDef* setting)
-{
-    if (!setting || setting->m_iType != kModSettingChoice || setting->m_iValueChoice < 0 ||
-        setting->m_iValueChoice >= setting->m_iChoiceCount || setting->m_iValueChoice >= SModSettingDef::kMaxChoices)
-        return nullptr;
-    return setting->m_aszChoices[setting->m_iValueChoice];
-}
-
 // No mod runs yet, so none hides a HUD element.
 bool PortModHudElementHidden(int /*element*/)
 {

@@ -54,6 +54,8 @@ const SModCliOverrides* ModManagerCliOverrides();
 
 // The first record that is not an error entry with this id (ASCII case ignored), or -1.
 int ModManagerFindId(const char* id);
+// Whether the key (any case) names one of the mod's toggle settings.
+bool ModSettingIsToggle(const SModInfo* mod, const char* key);
 // Whether a built-in mod is switched on by its toggle settings.
 bool ModBuiltInSwitchedOn(const SModInfo* mod);
 bool ModGamemodeEligible(const SModInfo* mod);

@@ -17,8 +17,8 @@ namespace modtest {
 
 using SMember = std::pair<std::string, std::string>;   // package path, bytes
 
-// A package at `out` (a folder, or an archive when it ends in .zip or .kvmod) with mod.json
-// {"id": id, "name": id} and the members.
+// A package at `out` (a folder, or an archive when it ends in .zip or .kvmod) with the members
+// and, unless one of them is mod.json, the manifest {"id": id, "name": id}.
 inline bool MakePackage(const std::string& out, const std::string& id, const std::vector<SMember>& members)
 {
     kvntest::TempDir staging;
