@@ -6,7 +6,9 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -71,12 +73,23 @@ int LnkObjNumActiveBones(const ZLNKOBJ* object)
     return data ? data->m_iActiveBones : 0;
 }
 
-void LnkObjGetDefaultBones(const ZLNKOBJ* object, ZBone* bones, unsigned firstBone)
+void LnkObjGetDefaultBones(ZLNKOBJ* object, ZBone* bones, unsigned capacity, unsigned firstBone)
 {
     static const ZBone kIdentity = {{0, 0, 1, 0, 1, 0, 1, 0, 0}, {0, 0, 0}};
-    const int count = LnkObjNumActiveBones(object);
-    for (int b = int(firstBone); bones && b < count; ++b)
+    const int active = LnkObjNumActiveBones(object);
+    const unsigned count = active > 0 ? std::min(unsigned(active), capacity) : 0;
+    if (!object || !bones || firstBone >= count)
+        return;
+    // Identities first: an object whose prim has no skeleton leaves its bones as they are.
+    for (unsigned b = firstBone; b < count; ++b)
         std::memcpy(&bones[b], &kIdentity, sizeof kIdentity);
+    // The object makes as many bones as it has active ones, which may be more than the block
+    // holds: it works on a copy, and the block takes what fits.
+    const int own = object->NumActiveBones();
+    std::vector<ZBone> work(std::max(size_t(count), size_t(own > 0 ? own : 0)));
+    std::memcpy(work.data(), bones, count * sizeof(ZBone));
+    object->GetDefaultBones(work.data(), int(firstBone));
+    std::memcpy(bones + firstBone, work.data() + firstBone, (count - firstBone) * sizeof(ZBone));
 }
 
 void LnkObjSetLightReceived(const ZLNKOBJ* object, float level)

@@ -1,7 +1,7 @@
 // What the render core reads of a link object: its bone modifier, variant, hidden bones, the
 // high-quality-light byte and its active bones. Stand-in: the link object does not carry these
 // itself yet, so they are kept beside it in a small table (at most 256 objects) that its owner
-// fills and clears with LnkObjRenderForget; default poses are identity bones.
+// fills and clears with LnkObjRenderForget.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,9 @@ ZBoneModifyBase* LnkObjBoneModifier(const ZLNKOBJ* object);
 void LnkObjRenderForget(const ZLNKOBJ* object);
 
 int LnkObjNumActiveBones(const ZLNKOBJ* object);
-// Writes the default pose (identity bones) from firstBone up to the active bone count.
-void LnkObjGetDefaultBones(const ZLNKOBJ* object, ZBone* bones, unsigned firstBone);
+// Writes the object's default pose (its GetDefaultBones: the model-space bones its packed pose
+// and its prim's local bones make) from firstBone up to the active bone count, at most `capacity`
+// bones; bones the object cannot make (its prim has no skeleton) are identities.
+void LnkObjGetDefaultBones(ZLNKOBJ* object, ZBone* bones, unsigned capacity, unsigned firstBone);
 // Stores the light level (0 to about 1) the object receives.
 void LnkObjSetLightReceived(const ZLNKOBJ* object, float level);

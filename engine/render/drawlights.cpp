@@ -233,7 +233,7 @@ void ZOldDrawBase::CreateDefaultBones(ZGeomDrawEntry* entry, bool /*reset*/, uns
         return;
     auto* link = static_cast<ZLNKOBJ*>(object);
     if (LnkObjNumActiveBones(link) > 0)
-        LnkObjGetDefaultBones(link, static_cast<ZBone*>(entry->Bones()), firstBone);
+        LnkObjGetDefaultBones(link, static_cast<ZBone*>(entry->Bones()), entry->m_nBones, firstBone);
 }
 
 uint32_t ZOldDrawBase::GetVisibleBoneObjects(ZBaseGeom** out, uint32_t max)

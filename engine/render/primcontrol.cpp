@@ -466,7 +466,7 @@ void ZPrimControlBase::FreeSpriteArrays(SSpriteArray* block, unsigned count) { F
 
 void SSpriteArrayElementUV::ResetTextureCoordinates()
 {
-    m_aTexture[0] = 0.0f, m_aTexture[1] = 1.0f, m_aTexture[2] = 1.0f, m_aTexture[3] = 0.0f;
+    m_fU0 = 0.0f, m_fU1 = 1.0f, m_fV0 = 1.0f, m_fV1 = 0.0f;
 }
 
 void SSpriteArrayElementRaw::ResetTextureCoordinates()

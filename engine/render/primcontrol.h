@@ -31,11 +31,17 @@ struct SSpriteArrayElement {
     uint32_t m_lColor;
 };
 
-struct SSpriteArrayElementUV : SSpriteArrayElement {
-    float m_aTexture[4];
+// The element of a sprite array of sprite type 5: a rectangle around its centre with a texture
+// range of its own (u0 to u1 across, v0 to v1 up), ten words as the renderer reads them.
+struct SSpriteArrayElementUV {
+    float m_vPos[3];
+    float m_fU0, m_fU1, m_fV0, m_fV1;
+    float m_fWidth, m_fHeight;
+    uint32_t m_lColor;
     // The four texture values become 0, 1, 1, 0.
     void ResetTextureCoordinates();
 };
+static_assert(sizeof(SSpriteArrayElementUV) == 40, "a type-5 sprite element is ten words");
 
 struct SSpriteArrayElementRaw {
     float m_aCorner[4][3];

@@ -7,6 +7,7 @@
 #include "engine/scene/eventbase.h"
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/messagetrace.h"
 
 #include <vector>
 
@@ -288,6 +289,7 @@ void ZGEOM::SendCommand(ZGEOM* target, unsigned short id, void* data)
 {
     if (!target)
         return;
+    MessageTrace(this, target, id);
     target->ClassCommand(id, data);
     target->CallEvents(kCallCommand, data, id, this);
 }
@@ -299,6 +301,7 @@ void ZGEOM::SendCommand(unsigned long ref, unsigned short id, void* data)
 
 void ZGEOM::SendCommand(unsigned short id, void* data, ZGEOM* sender)
 {
+    MessageTrace(sender, this, id);
     ClassCommand(id, data);
     CallEvents(kCallCommand, data, id, sender);
 }

@@ -1,5 +1,7 @@
 #include "game/campaign/saveprofile.h"
 
+#include "game/gui/toolkit/guiwindows.h"
+
 bool g_bAddDefaultWeapons = true;
 
 // Profiles are not read yet: none is ever found.
@@ -21,5 +23,8 @@ bool QuickSaveFrame()
 
 void SaveProfileFrame() {}
 
-// The game keeps no statics yet.
-void GameStaticNukes() {}
+// The GUI's 2-D display command is the only game static so far.
+void GameStaticNukes()
+{
+    g_lShow2D = 1;
+}

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/foundation/rtstring.h"
-#include "game/gui/winobj.h"
+#include "game/gui/toolkit/winobj.h"
 
 class ZCHAROBJ : public ZWINOBJ {
 public:

@@ -1,8 +1,8 @@
-// The menu element under a point, as the mouse and the touch controls find it.
+// The GUI object under a point, as the mouse and the touch controls find it.
 #pragma once
 
-class ZGUIELEMENT;
 class ZWINDOWS;
 
-// The element under a point in menu coordinates, or null.
-ZGUIELEMENT* PortMouseHit(ZWINDOWS* windows, const float pos[2]);
+// The ref of the window object under a point of the 2-D screen, through the manager's
+// cameras; 0 for none.
+unsigned long PortMouseHit(ZWINDOWS* windows, const float pos[2]);

@@ -16,7 +16,7 @@ void ZXMLGUISystem::Register()
         s_pInstance = this;
 }
 
-const ZWINDOW* ZXMLGUISystem::GetTopWindow() const
+const IWindowInterface* ZXMLGUISystem::GetTopWindow() const
 {
     return m_iOpenWindows > 0 ? &m_aWindows[m_iOpenWindows - 1] : nullptr;
 }
@@ -25,7 +25,7 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool, bool)
 {
     if (!name || !*name || m_iOpenWindows >= kMaxWindows)
         return false;
-    ZWINDOW& w = m_aWindows[m_iOpenWindows++];
+    IWindowInterface& w = m_aWindows[m_iOpenWindows++];
     std::strncpy(w.m_szName, name, sizeof w.m_szName - 1);
     w.m_szName[sizeof w.m_szName - 1] = '\0';
     return true;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class ZWINDOW {
+class IWindowInterface {
 public:
     const char* GetName() const { return m_szName; }
 
@@ -22,7 +22,7 @@ public:
     ZXMLGUISystem& operator=(const ZXMLGUISystem&) = delete;
 
     // The most recently opened window, or null.
-    virtual const ZWINDOW* GetTopWindow() const;
+    virtual const IWindowInterface* GetTopWindow() const;
     // Puts a window of that name on top; false without a name or with 16 windows open.
     virtual bool OpenWindow(const char* name, bool activate, bool modal);
     virtual bool ActivateMenu(const char* name, bool showMouse);
@@ -35,6 +35,6 @@ public:
 
 private:
     static ZXMLGUISystem* s_pInstance;
-    ZWINDOW m_aWindows[kMaxWindows];
+    IWindowInterface m_aWindows[kMaxWindows];
     int32_t m_iOpenWindows = 0;
 };

@@ -7,6 +7,21 @@
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/spritedraw.h"
 
+#include "engine/render/primcontrol.h"
+
+#include <cstddef>
+
+// The engine writes type-5 elements in the layout this reader takes.
+static_assert(sizeof(SSpriteArrayElementUV) == sizeof(SSpriteQuadElementUV));
+static_assert(offsetof(SSpriteArrayElementUV, m_vPos) == offsetof(SSpriteQuadElementUV, m_vPos));
+static_assert(offsetof(SSpriteArrayElementUV, m_fU0) == offsetof(SSpriteQuadElementUV, m_fUA));
+static_assert(offsetof(SSpriteArrayElementUV, m_fU1) == offsetof(SSpriteQuadElementUV, m_fUB));
+static_assert(offsetof(SSpriteArrayElementUV, m_fV0) == offsetof(SSpriteQuadElementUV, m_fVA));
+static_assert(offsetof(SSpriteArrayElementUV, m_fV1) == offsetof(SSpriteQuadElementUV, m_fVB));
+static_assert(offsetof(SSpriteArrayElementUV, m_fWidth) == offsetof(SSpriteQuadElementUV, m_fWidth));
+static_assert(offsetof(SSpriteArrayElementUV, m_fHeight) == offsetof(SSpriteQuadElementUV, m_fHeight));
+static_assert(offsetof(SSpriteArrayElementUV, m_lColor) == offsetof(SSpriteQuadElementUV, m_lColour));
+
 namespace {
 
 // The console's visible screen starts at this GS column.

@@ -213,7 +213,7 @@ int ZSysInput::OpenControllerMissingWindow()
     ZXMLGUISystem* gui = ZXMLGUISystem::Instance();
     if (!gui)
         return 0;
-    const ZWINDOW* top = gui->GetTopWindow();
+    const IWindowInterface* top = gui->GetTopWindow();
     if (top && !std::strcmp(top->GetName(), kWindow))
         return 0;
     return gui->OpenWindow(kWindow, true, false) ? 1 : 0;

@@ -25,7 +25,7 @@ bool ContainsNoCase(const char* text, const char* part)
 
 const char* TopWindowName(const ZXMLGUISystem* gui)
 {
-    const ZWINDOW* top = gui ? gui->GetTopWindow() : nullptr;
+    const IWindowInterface* top = gui ? gui->GetTopWindow() : nullptr;
     return top ? top->GetName() : nullptr;
 }
 

@@ -1,7 +1,8 @@
 // A menu tap becomes the press and release a mouse click sends to the XML menus.
 #include "host/input/touchglue.h"
 
-#include "game/gui/guiwindows.h"
+#include "game/gui/toolkit/control.h"
+#include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/menuhit.h"
 #include "game/gui/xmlguisystem.h"
 #include "host/gpu/gpuwindow.h"
@@ -18,7 +19,7 @@ ZWINDOWS* s_pMenuTapWindows = nullptr;
 
 void TouchMenuClickRelease()
 {
-    if (s_bMenuTapPressed && s_pMenuTapWindows && CWinEvent<ZWINDOW>::GetSystem() == s_pMenuTapWindows)
+    if (s_bMenuTapPressed && s_pMenuTapWindows && ZWINDOWS::SceneWindows() == s_pMenuTapWindows)
         s_pMenuTapWindows->OnInput(kMenuClickInput, 0, s_pMenuTapWindows);
     TouchMenuClickForget();
 }
@@ -34,15 +35,19 @@ void TouchMenuClick(const STouchMenuTapSDL& tap, SDL_Window* window)
     if (!tap.m_bPending || !window)
         return;
     const ZXMLGUISystem* gui = ZXMLGUISystem::Instance();
-    ZWINDOWS* windows = CWinEvent<ZWINDOW>::GetSystem();
+    ZWINDOWS* windows = ZWINDOWS::SceneWindows();
     if (!gui || gui->OpenWindowCount() < 1 || !windows)
         return;
     float pos[2];
     if (!GpuWindowToLogical(window, tap.m_fX, tap.m_fY, &pos[0], &pos[1]))
         return;
+    // The first control among the hit object and its parent groups.
     ZCONTROL* control = nullptr;
-    for (ZGUIELEMENT* e = PortMouseHit(windows, pos); e && !control; e = e->m_pParent)
-        control = ZCONTROL::Cast(e);
+    const unsigned long hit = PortMouseHit(windows, pos);
+    for (ZGEOM* g = hit ? ZGEOM::RefToPtr(hit) : nullptr; g && !control; g = g->ParentGroup()) {
+        if (g->IsA<ZCONTROL>())
+            control = static_cast<ZCONTROL*>(g);
+    }
     if (!control)
         return;
     if (control != windows->GetFocusedControl())

@@ -279,6 +279,41 @@ TEST_F(DrawRegister, TheAnimationModelRunsOverTheBoneBlockUntilTheGeomIsRemoved)
     EXPECT_FALSE(plain->m_AnimModel.m_bInitialised);
 }
 
+TEST_F(DrawRegister, ABodysBonesStartInItsDefaultPoseItsPrimsRestBones)
+{
+    // Three bones in a line, each 1 + b from its parent along z (parents -1, 0, 1): the rest
+    // bones in model space stand at z 0, 2 and 5, unturned.
+    const uint32_t prim = Prim(1);
+    float bind[3 * 8] = {};
+    SPrimBoneDefinition definitions[3] = {};
+    std::vector<uint8_t> lookup(Animation::kBoneIdCount, 255);
+    for (int b = 0; b < 3; ++b) {
+        bind[8 * b + 3] = 1.0f;
+        bind[8 * b + 6] = 1.0f + float(b);
+        definitions[b].m_iParent = b - 1;
+        lookup[size_t(b)] = uint8_t(b);
+    }
+    m_pStore->m_Skeletons[prim] = {bind, definitions, lookup.data()};
+    ZLNKOBJ* link = Link("Still", 3, prim);
+    link->InitObjMatBone();
+    ZGeomDrawEntry* e = m_pDraw->OnGeomNotify(link->m_pBaseGeom);
+    ASSERT_NE(e, nullptr);
+    const auto* bones = static_cast<const ZBone*>(e->Bones());
+    ZBone own[3] = {};
+    link->GetDefaultBones(own, 0);
+    const float heights[3] = {0.0f, 2.0f, 5.0f};
+    for (int b = 0; b < 3; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(std::memcmp(&bones[b], &own[b], sizeof(ZBone)), 0) << "the body's own default pose";
+        EXPECT_FLOAT_EQ(bones[b].m_Pos[0], 0.0f);
+        EXPECT_FLOAT_EQ(bones[b].m_Pos[1], 0.0f);
+        EXPECT_FLOAT_EQ(bones[b].m_Pos[2], heights[b]);
+        EXPECT_FLOAT_EQ(bones[b].m_Mat[2], 1.0f);
+        EXPECT_FLOAT_EQ(bones[b].m_Mat[4], 1.0f);
+        EXPECT_FLOAT_EQ(bones[b].m_Mat[6], 1.0f);
+    }
+}
+
 TEST_F(DrawRegister, ASharedPrimEntryIsEnteredOnceAndLeavesWithItsLastInstance)
 {
     const uint32_t shared = Prim(1);

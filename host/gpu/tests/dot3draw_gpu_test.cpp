@@ -18,6 +18,7 @@
 #include "host/gpu/texturecache.h"
 #include "host/gpu/texturesdl.h"
 #include "host/gpu/tests/gputestsupport.h"
+#include "tests/support/testsupport.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL.h>

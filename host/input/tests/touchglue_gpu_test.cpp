@@ -1,7 +1,10 @@
 // The touch glue on a real SDL window: finger events pushed through SDL's queue move the stick
 // and the pad, the back key, hand-back in "auto", the mouse test and menu clicks.
 #include "engine/foundation/envswitch.h"
-#include "game/gui/guiwindows.h"
+#include "engine/objects/zcamera.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "game/gui/toolkit/control.h"
+#include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/xmlguisystem.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/input/inputseam.h"
@@ -33,10 +36,13 @@ bool FakeOverlay()
     return s_bOverlay;
 }
 
-class TouchGlue : public ::testing::Test {
+// The glue's fixture over any test base (the menu taps need a scene of GUI objects).
+template <class Base>
+class TouchGlueOn : public Base {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         if (!SDL_getenv("DISPLAY"))
             GTEST_SKIP() << "no X server";
         SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
@@ -74,6 +80,7 @@ protected:
             SDL_DestroyWindow(m_pWindow);
         if (SDL_WasInit(SDL_INIT_VIDEO))
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Base::TearDown();
     }
 
     void DrainEvents()
@@ -140,6 +147,9 @@ protected:
 
     SDL_Window* m_pWindow = nullptr;
 };
+
+using TouchGlue = TouchGlueOn<::testing::Test>;
+using TouchMenuTap = TouchGlueOn<kvntest::GeomTest>;
 
 TEST_F(TouchGlue, FingersMoveTheStickAndThePad)
 {
@@ -223,25 +233,48 @@ TEST_F(TouchGlue, MouseTestIsFingerOne)
     EXPECT_FALSE(Mouse(SDL_EVENT_MOUSE_MOTION, bx, by));
 }
 
-TEST_F(TouchGlue, MenuTapClicksAControl)
+TEST_F(TouchMenuTap, MenuTapClicksAControl)
 {
     Settings()->m_eTouchControls = TOUCH_ON;
     ZXMLGUISystem gui;
     gui.Register();
     gui.OpenWindow("PauseMenu", true, false);
     s_View.m_pXmlGui = &gui;
-    ZWINDOWS windows;
-    CWinEvent<ZWINDOW>::SetSystem(&windows);
-    ZGUIELEMENT panel;
-    ZCONTROL button(&windows);
-    ZGUIELEMENT label;
-    label.m_pParent = &button;
-    button.m_pParent = &panel;
-    // The label covers the logical rectangle around the tap point.
+    // A manager looked through by one camera; a full-screen background and, inside a control,
+    // a label around the logical point under the tap.
+    auto* windows = static_cast<ZWINDOWS*>(m_pRoot->CreateGeom("Windows", ZWINDOWS::kClass, false));
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Camera", ZCAMERA::kClass, false));
+    camera->SetCameraRoot(windows->GetRef());
+    windows->AddCamera(camera);
+    auto* panel = static_cast<ZWINGROUP*>(windows->CreateGeom("Panel", ZWINGROUP::kClass, false));
+    auto* button = static_cast<ZCONTROL*>(panel->CreateGeom("Button", ZCONTROL::kClass, false));
+    auto* backdrop = static_cast<ZWINOBJ*>(panel->CreateGeom("Backdrop", ZWINOBJ::kClass, false));
+    auto* label = static_cast<ZWINOBJ*>(button->CreateGeom("Label", ZWINOBJ::kClass, false));
     float lx = 0, ly = 0;
     ASSERT_TRUE(GpuWindowToLogical(m_pWindow, 400, 300, &lx, &ly));
-    windows.AddHitArea(&panel, 0, 0, 2000, 2000);
-    windows.AddHitArea(&label, lx - 10, ly - 10, lx + 10, ly + 10);
+    SSpriteArrayElementUV quads[2] = {{{0, 0, 0}, 0, 1, 0, 1, 2000, 2000, 0}, {{0, 0, 0}, 0, 1, 0, 1, 20, 20, 0}};
+    SSpriteArray arrays[2] = {{1, 0, &quads[0], 0, 0}, {1, 0, &quads[1], 0, 0}};
+    uint32_t prims[2] = {};
+    ZWINOBJ* objects[2] = {backdrop, label};
+    for (int i = 0; i < 2; ++i) {
+        ZWINOBJ* o = objects[i];
+        o->m_nFlags |= ZWINOBJ::kFlagStaticSprites;
+        o->m_pElements = &quads[i];
+        o->m_nElements = 1;
+        o->m_pSpriteArrays = &arrays[i];
+        o->m_pPrimList = &prims[i];
+        o->m_nSpriteArrays = 1;
+        o->SetType(1);
+        o->SetAlignment(0);
+        o->RecalcMaxMin();
+    }
+    backdrop->SetType(0x80);
+    label->SetPos(lx, ly, 0.0f);
+    auto queued = [&](uint32_t entry) {
+        const bool ok = windows->QueuedInputs() == 1 && windows->m_alQueue[0] == entry;
+        windows->m_iQueued = 0;
+        return ok;
+    };
 
     TouchControlsBeginFrame(m_pWindow);
     ASSERT_EQ(s_Touch.m_Context.m_eMode, TOUCH_MODE_MENU);
@@ -249,38 +282,34 @@ TEST_F(TouchGlue, MenuTapClicksAControl)
     ASSERT_TRUE(Finger(SDL_EVENT_FINGER_DOWN, 5, 400, 300));
     ASSERT_NE(FindFingerByRole(FINGER_MENU_TAP), nullptr);
     TouchControlsBeginFrame(m_pWindow);
-    EXPECT_EQ(windows.GetFocusedControl(), &button);
-    EXPECT_EQ(windows.m_iQueued, 0);
+    EXPECT_EQ(windows->GetFocusedControl(), button);
+    EXPECT_EQ(windows->QueuedInputs(), 0);
     // The completed tap presses, the next frame releases.
     ASSERT_TRUE(Finger(SDL_EVENT_FINGER_UP, 5, 401, 301));
     TouchControlsBeginFrame(m_pWindow);
-    ZWINDOWS::SInput in{};
-    ASSERT_TRUE(windows.TakeInput(&in));
-    EXPECT_EQ(in.m_iId, 127);
-    EXPECT_EQ(in.m_iValue, 512);
+    EXPECT_TRUE(queued(127u + (512u << 16)));
     TouchControlsBeginFrame(m_pWindow);
-    ASSERT_TRUE(windows.TakeInput(&in));
-    EXPECT_EQ(in.m_iValue, 0);
-    // A cancelled touch never clicks; a tap outside every control only ripples.
+    EXPECT_TRUE(queued(127u));
+    // A cancelled touch never clicks; a tap outside every control only ripples (the background
+    // under it is never hit).
     ASSERT_TRUE(Finger(SDL_EVENT_FINGER_DOWN, 6, 400, 300));
     ASSERT_TRUE(Finger(SDL_EVENT_FINGER_CANCELED, 6, 400, 300));
     TouchControlsBeginFrame(m_pWindow);
     TouchControlsBeginFrame(m_pWindow);
-    EXPECT_FALSE(windows.TakeInput(&in));
+    EXPECT_EQ(windows->QueuedInputs(), 0);
     ASSERT_TRUE(Finger(SDL_EVENT_FINGER_DOWN, 7, 500, 300));
     ASSERT_NE(FindFingerByRole(FINGER_MENU_TAP), nullptr);
     ASSERT_TRUE(Finger(SDL_EVENT_FINGER_UP, 7, 500, 300));
     TouchControlsBeginFrame(m_pWindow);
-    EXPECT_FALSE(windows.TakeInput(&in));
+    EXPECT_EQ(windows->QueuedInputs(), 0);
     // A scene change forgets a pressed click without releasing it.
     ASSERT_TRUE(Finger(SDL_EVENT_FINGER_DOWN, 8, 400, 300));
     ASSERT_TRUE(Finger(SDL_EVENT_FINGER_UP, 8, 400, 300));
     TouchControlsBeginFrame(m_pWindow);
-    ASSERT_TRUE(windows.TakeInput(&in));
+    EXPECT_TRUE(queued(127u + (512u << 16)));
     TouchControlsSceneUnload();
     TouchControlsBeginFrame(m_pWindow);
-    EXPECT_FALSE(windows.TakeInput(&in));
-    CWinEvent<ZWINDOW>::SetSystem(nullptr);
+    EXPECT_EQ(windows->QueuedInputs(), 0);
 }
 
 TEST_F(TouchGlue, DirectLookAndTheInstinctBinding)

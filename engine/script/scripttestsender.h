@@ -1,0 +1,23 @@
+// Kvtest_Sender: a class of the KVTEST module that sends one message at a set time. Its imports
+// are a float (the game time in seconds), a REF (the receiver) and a 16-bit message id; its root
+// state enters a state that waits until the game clock reaches that time, sends the message to
+// the receiver's geom (the instance's geom the sender) and then stops.
+#pragma once
+
+#include "engine/script/scriptrecords.h"
+
+#include <cstdint>
+
+namespace KvTest {
+
+#pragma pack(push, 1)
+struct SSenderVars {
+    float m_fDelay;
+    uint32_t m_rReceiver;
+    uint16_t m_nMessage;
+};
+#pragma pack(pop)
+
+extern _SCRIPTCREATOR g_Sender;
+
+}  // namespace KvTest

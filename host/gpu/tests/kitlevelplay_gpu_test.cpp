@@ -1,0 +1,156 @@
+// The whole program plays the kit level (tests/fixtures/scenekit/kitlevel.py, written by
+// `kitinstall.py level`): two deterministic runs under Xvfb in a widescreen window capture the
+// same frames byte for byte, and the captures show every object of the level where the level's
+// expect.json puts it (and the hidden ones nowhere) through the cut camera and then the scene
+// camera; the run's trace (the cut sequence's messages and the script's message with their
+// frames among it) and end-of-run object dump equal the committed golden
+// tests/fixtures/scenekit/kitlevel.trace; a third run on SDL's disk audio driver (not
+// deterministic: that mode has no sound module) sounds both tones in their windows, without
+// clicks (tests/fixtures/kitlevelcheck.py, with sox).
+//
+// To write the golden anew after a deliberate change of what the level does, run this test with
+// KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of comparing, and the
+// change is reviewed like code.
+#include "tests/support/kitplay.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kitlevelplaytest {
+
+// The frames, window and capture step expect.json was made for (kitlevel.py's FRAMES, WIDTH,
+// HEIGHT and CAPTURE_EVERY).
+const char* const kFrames = "240";
+const char* const kWidth = "400";
+const char* const kHeight = "240";
+const char* const kEvery = "20";
+
+// The log lines the golden holds: the scene change, the views made, the script module and the
+// services its event calls, the messages sent to geoms (KELVANE_TRACE_MESSAGES: the cut
+// sequence's and the script's among them; a message repeated frame after frame is one line with
+// its first and last frame), the run's end and the end-of-run object dump.
+std::string Trace(const std::string& log)
+{
+    static const char* const kPrefixes[] = {"main loop: start scene", "main loop: engine run ended", "render: view ",
+                                            "render: water manager", "Scripts: ", "script sf ", "objects at end: ",
+                                            "object events at end: "};
+    static const std::regex message(R"(^message: frame ([0-9]+) (.*)$)");
+    std::istringstream in(log);
+    std::string line;
+    std::vector<std::string> lines;
+    std::string lastMessage, firstFrame;
+    int repeats = 0;
+    size_t lastAt = 0;
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (std::regex_match(line, m, message)) {
+            if (m[2].str() == lastMessage && repeats > 0 && lastAt + 1 == lines.size()) {
+                ++repeats;
+                lines.back() = "message: frames " + firstFrame + "-" + m[1].str() + " " + lastMessage + " (" +
+                               std::to_string(repeats) + " times)";
+                continue;
+            }
+            lastMessage = m[2].str();
+            firstFrame = m[1].str();
+            repeats = 1;
+            lastAt = lines.size();
+            lines.push_back(line);
+            continue;
+        }
+        for (const char* prefix : kPrefixes) {
+            if (line.rfind(prefix, 0) == 0) {
+                lines.push_back(line);
+                break;
+            }
+        }
+    }
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+class KitLevelPlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", m_Dir / "pc"});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+    kvntest::SProcessResult Pictures(const std::string& captures)
+    {
+        const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"},
+                                      {"KELVANE_DUMP_OBJECTS", "1"},
+                                      {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
+                                      {"KELVANE_TRACE_MESSAGES", "1"}},
+                                     {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER",
+                                      "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY"},
+                                     240};
+        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel",
+                                     {"--deterministic", "--frames", kFrames, "--width", kWidth, "--height", kHeight,
+                                      "--capture-dir", captures, "--capture-every", kEvery},
+                                     play);
+    }
+    kvntest::SProcessResult Sound(const std::string& disk)
+    {
+        const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
+                                      {"SDL_AUDIO_DRIVER", "disk"},
+                                      {"SDL_AUDIO_DISK_OUTPUT_FILE", disk},
+                                      {"SDL_AUDIO_FORMAT", "S16LE"},
+                                      {"SDL_AUDIO_FREQUENCY", "48000"},
+                                      {"SDL_AUDIO_CHANNELS", "2"}},
+                                     {"KELVANE_DETERMINISTIC", "KELVANE_SOUND_DUMP", "SDL_AUDIO_DISK_TIMESCALE",
+                                      "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY"},
+                                     240};
+        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel", {"--frames", kFrames}, play);
+    }
+    std::string Read(const std::string& path)
+    {
+        std::string bytes;
+        EXPECT_TRUE(kvntest::ReadFile(path, &bytes)) << path;
+        return bytes;
+    }
+    kvntest::TempDir m_Dir;
+};
+
+TEST_F(KitLevelPlay, ShowsAndSoundsWhatTheLevelSaysAndRunsRepeatExactly)
+{
+    const std::string first = m_Dir / "first", second = m_Dir / "second", disk = m_Dir / "disk.raw";
+    const kvntest::SProcessResult a = Pictures(first);
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    const kvntest::SProcessResult b = Pictures(second);
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+
+    const std::vector<std::string> files = kvntest::ListDir(first);
+    ASSERT_EQ(files.size(), 13u);
+    ASSERT_EQ(kvntest::ListDir(second), files);
+    for (const std::string& f : files)
+        EXPECT_TRUE(Read(first + "/" + f) == Read(second + "/" + f)) << f << ": the deterministic runs differ";
+    const kvntest::SProcessResult pictures = kvntest::RunPython(
+        {kvntest::FixturePath("kitlevelcheck.py"), "pictures", m_Dir / "pc/expect.json", first});
+    EXPECT_EQ(pictures.exitCode, 0) << pictures.out << pictures.err;
+
+    const std::string trace = Trace(a.err);
+    EXPECT_EQ(trace, Trace(b.err));
+    const std::string golden = kvntest::FixturePath("scenekit/kitlevel.trace");
+    if (std::getenv("KELVANE_UPDATE_TRACE")) {
+        std::ofstream(golden, std::ios::binary) << trace;
+    } else {
+        EXPECT_EQ(trace, Read(golden)) << a.err;
+    }
+
+    const kvntest::SProcessResult sound = Sound(disk);
+    ASSERT_EQ(sound.exitCode, 0) << sound.err;
+    const kvntest::SProcessResult heard =
+        kvntest::RunPython({kvntest::FixturePath("kitlevelcheck.py"), "audio", m_Dir / "pc/expect.json", disk});
+    EXPECT_EQ(heard.exitCode, 0) << heard.out << heard.err << sound.err;
+}
+
+}  // namespace kitlevelplaytest
