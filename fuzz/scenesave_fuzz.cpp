@@ -6,7 +6,9 @@
 // facing target, a controllable body, a body with hands, an IK body and a body with hands
 // through class init with a model, an actor with a program queue, a
 // head target and a script upper-body animation id, and a crowd of live actors, through class
-// init with a model, whose boids stand in the game data's boid system and have stepped); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// init with a model, whose boids stand in the game data's boid system and have stepped, and game
+// actors whose body memory counts more bodies than it holds and whose refs name nothing, other
+// classes or stale objects); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
@@ -38,6 +40,7 @@
 #include "engine/scene/gamedata.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/zroom.h"
+#include "game/actors/tk3actor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -133,6 +136,43 @@ struct SScene : kvnfuzz::SFuzzScene {
         AddVehicles(room);
         AddBodies(room);
         AddCrowd(room);
+        AddGameActors(room);
+    }
+    // Two game actors with the vehicle skeleton as their model: the first remembers the second
+    // and a light as bodies, counts more bodies than its ring holds, and keeps refs to nothing,
+    // to a light as its door and furniture, and mouth emitters that are not emitters.
+    void AddGameActors(ZGROUP* room)
+    {
+        ZTK3Actor* actors[2] = {};
+        for (ZTK3Actor*& a : actors) {
+            auto* group = static_cast<ZGROUP*>(room->CreateGeom("GameGroup", ZGROUP::m_OldClassInfo.m_lKey, false));
+            a = group ? static_cast<ZTK3Actor*>(group->CreateGeom("Guard", ZTK3Actor::kClass, false)) : nullptr;
+            if (!a || !a->IsA<ZTK3Actor>())
+                return;
+            a->m_pBaseGeom->SetPrim(1);
+            const unsigned long ref = a->GetRef();
+            a->ClassInit();
+            if (ZGEOM::RefToPtr(ref) != a)
+                return;
+            a->m_nInitStage = 5;
+        }
+        ZGEOM* light = room->CreateGeom("Lamp", ZOMNILIGHT::m_OldClassInfo.m_lKey, false);
+        ZTK3Actor* a = actors[0];
+        a->RegisterDeadBody(actors[1]->GetRef());
+        a->m_aKnownBodies[1].pBody = reinterpret_cast<ZLNKOBJ*>(light);
+        a->m_nKnownBodies = 12;
+        a->m_iNextBody = 11;
+        a->m_rTeskerAs = 0x7FFF1234u;
+        a->m_rInElevator = light ? light->GetRef() : 0;
+        a->m_CurrentDoorGeom = light;
+        a->m_pFurniture = light;
+        a->m_UseElevatorInfo.rElevator = 0xFFFFFFF0u;
+        a->m_pMouthEmitters = new REFTAB(4, 0);
+        a->m_pMouthEmitters->Add(light ? light->GetRef() : 1);
+        a->m_pMouthEmitters->Add(0xABCDu);
+        a->m_lLoadSaveMask2 |= ZTK3Actor::kMore2LookAtHold;
+        a->SetNeed(2, 150.0f);
+        a->SetTension(3);
     }
     // An editor spline with a car driving it (a few frames in), a shape with no spline prim
     // and a boat set on it, each vehicle in its own group.

@@ -16,6 +16,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/script/scriptengine.h"
+#include "game/actors/tk3actor.h"
 #include "game/campaign/saveprofile.h"
 #include "host/gamedatafactory.h"
 #include "host/input/sysinputsdl.h"
@@ -138,6 +139,7 @@ void EngineStaticNukes()
     ZLNKWHANDS::StaticReset();
     ZSpeedTestLnkObj::StaticReset();
     ZActor::StaticReset();
+    ZTK3Actor::StaticReset();
     Locomotion::ZStates::StaticReset();
     ZMoveSets::StaticReset();
     ZItem::NukeIt();

@@ -8,6 +8,7 @@
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messagetrace.h"
+#include "engine/script/scriptmsgtrace.h"
 
 #include <vector>
 
@@ -290,6 +291,7 @@ void ZGEOM::SendCommand(ZGEOM* target, unsigned short id, void* data)
     if (!target)
         return;
     MessageTrace(this, target, id);
+    ScriptTraceMessage(target, id, data);
     target->ClassCommand(id, data);
     target->CallEvents(kCallCommand, data, id, this);
 }
@@ -302,6 +304,7 @@ void ZGEOM::SendCommand(unsigned long ref, unsigned short id, void* data)
 void ZGEOM::SendCommand(unsigned short id, void* data, ZGEOM* sender)
 {
     MessageTrace(sender, this, id);
+    ScriptTraceMessage(this, id, data);
     ClassCommand(id, data);
     CallEvents(kCallCommand, data, id, sender);
 }

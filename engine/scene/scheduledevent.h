@@ -46,6 +46,8 @@ public:
     float GetSleepTimeLeft() const;
     bool IsPending() const { return (m_lFlags & kPending) != 0; }
     bool IsRunning() const { return (m_lFlags & kRunning) != 0; }
+    // Runnable and filed: the entry waits for its turn in the run list of its priority.
+    bool WaitsForTurn() const { return m_pNext && m_tSleep == 0 && !(m_lFlags & (kPending | kRunning)); }
 
     uint32_t m_rEvent;
     ZScheduledEvent* m_pNext = nullptr;

@@ -228,6 +228,11 @@ void ZScheduledUpdate::AfterRun(ZScheduledEvent* entry, int listPriority, int32_
         Reap(entry);
 }
 
+void ZScheduledUpdate::FileAfterTurn(ZScheduledEvent* entry, int priority)
+{
+    AfterRun(entry, priority, FrameTimeNow());
+}
+
 void ZScheduledUpdate::ScheduleEvents()
 {
     if (g_pEngineData && g_pEngineData->m_bPaused)

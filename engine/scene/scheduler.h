@@ -31,6 +31,9 @@ public:
     // Files a pending entry by its m_tSleep; an entry without the pending bit is left alone.
     void AttachEvent(ZScheduledEvent* entry);
     void WakeSleepingThreads(int32_t now);
+    // Files an entry that was given a turn outside ScheduleEvents (it waited in the run list of
+    // `priority`) by what the turn left in m_tSleep, as after a scheduled run.
+    void FileAfterTurn(ZScheduledEvent* entry, int priority);
     // One credit step on its own: true when the visited priority runs.
     bool DoesPriorityRun();
     // Sets the event's current thread; a vanished event is reported once per run.

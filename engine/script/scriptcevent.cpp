@@ -4,12 +4,14 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/scheduledevent.h"
+#include "engine/scene/scheduler.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptcheck.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptmessages.h"
+#include "engine/script/scriptmsgtrace.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptservices.h"
@@ -428,7 +430,21 @@ void ZScriptC::Init2()
 
 void ZScriptC::FrameUpdate()
 {
-    SchedUpdate();
+    // The script's first run happens in the first frame. That frame's scheduling may have given
+    // the thread its turn already: one that then sleeps or is stopped is not run again, which
+    // would resume it past its sleep. One that still waits for a turn takes it here and is filed
+    // by what it returned, as after a scheduled run.
+    ZScheduledEvent* thread = m_pScheduled;
+    ZScheduledUpdate* scheduler = ZScheduledUpdate::s_pScheduler;
+    if (!thread || !scheduler) {
+        SchedUpdate();
+    } else if (thread->WaitsForTurn()) {
+        const int priority = static_cast<int>(thread->GetPriority());
+        thread->m_lFlags |= ZScheduledEvent::kRunning;
+        SchedUpdate();
+        thread->m_lFlags &= ~ZScheduledEvent::kRunning;
+        scheduler->FileAfterTurn(thread, priority);
+    }
     DeactivateFrameUpdate();
 }
 
@@ -711,6 +727,7 @@ int ScriptSendCommand(ZGEOM* geom, unsigned short id, void* payload)
 {
     if (!geom)
         return 0;
+    ScriptTraceMessage(geom, id, payload);
     ZEventBase* events[64];
     unsigned count = geom->CollectEvents(events, 64);
     int result = 0;

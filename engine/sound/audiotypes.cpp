@@ -5,9 +5,8 @@
 #include "engine/sound/dllsound.h"
 #include "engine/sound/packeddata.h"
 
-#include <SDL3/SDL_log.h>
-
-#include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace Audio {
 
@@ -361,34 +360,28 @@ void ZAudioType<23>::ZPacked::RecalculateTree()
     // Child lists are data: they may name a group twice or lead back up the tree. A group's
     // values depend on its own parent chain only, so each group within kMaxDepth steps is
     // recomputed once, taken in the order of its fewest steps.
-    ZPacked* reached[kMaxGroups];
-    int depths[kMaxGroups];
-    int count = 0;
-    reached[count] = this;
-    depths[count++] = 0;
-    bool full = false;
-    for (int next = 0; next < count; ++next) {
-        ZPacked* group = reached[next];
-        group->Recalculate();
-        if (depths[next] >= kMaxDepth)
+    struct SReached {
+        ZPacked* m_pGroup;
+        int m_iDepth;
+    };
+    std::vector<SReached> reached{{this, 0}};
+    std::unordered_set<const ZPacked*> seen{this};
+    for (size_t next = 0; next < reached.size(); ++next) {
+        const SReached at = reached[next];
+        at.m_pGroup->Recalculate();
+        if (at.m_iDepth >= kMaxDepth)
             continue;
-        auto& children = group->Children();
+        auto& children = at.m_pGroup->Children();
         const unsigned n = children.WalkCount();
         for (unsigned i = 0; i < n; ++i) {
             ZAudioTypeBase::ZPackedBase* child = children.IAudioTypeList::GetEntry(static_cast<uint8_t>(i));
-            if (!child || child->GetType() != ZAudioTypes::eGroup ||
-                std::find(reached, reached + count, child) != reached + count)
+            if (!child || child->GetType() != ZAudioTypes::eGroup)
                 continue;
-            if (count == kMaxGroups) {
-                full = true;
-                continue;
-            }
-            reached[count] = static_cast<ZPacked*>(child);
-            depths[count++] = depths[next] + 1;
+            auto* group = static_cast<ZPacked*>(child);
+            if (seen.insert(group).second)
+                reached.push_back({group, at.m_iDepth + 1});
         }
     }
-    if (full)
-        SDL_Log("sound: group %s reaches more than %d groups; the others keep their values", GetName(), kMaxGroups);
 }
 
 namespace {

@@ -203,9 +203,8 @@ struct ZAudioType<23> {
         uint16_t m_sLimit = 0;
     };
     struct ZPacked : ZAudioTypeBase::ZPackedBase {
-        // Parent chains and child trees are data: walks stop at this depth, and a recomputation
-        // reaches at most kMaxGroups groups.
-        enum { kMaxDepth = 32, kMaxGroups = 256 };
+        // Parent chains and child trees are data: walks stop at this depth.
+        enum { kMaxDepth = 32 };
         TAudioTypeList<uint32_t, ZPacked>& Children() const;
         TAudioTypeList<uint32_t, uint32_t>& Registered() const;
         float OwnVolume() const { return FieldF(36); }
@@ -228,8 +227,9 @@ struct ZAudioType<23> {
         void UnregisterSound(ZSoundObject& sound);
 
     private:
-        // This group's computed values; with its child groups.
+        // This group's computed values.
         void Recalculate();
+        // This group's and those of every group below it, each group once.
         void RecalculateTree();
     };
 };

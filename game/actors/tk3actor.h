@@ -1,19 +1,439 @@
-// ZTK3Actor: the game's character, on the engine's actor. For now only its class registration
-// (scene data names the class by its id), so the natives' and the physics' class tests know it;
-// it keeps none of the character's state, perception or behaviour yet.
+// ZTK3Actor: the game's non-player character (guards, civilians, targets, animals) on the engine
+// actor. It keeps the character's state in three saved flag words, notices the player, bodies,
+// weapons and items and what it hears (tk3actorperception.cpp), remembers ten bodies, keeps its
+// needs and tension (tk3actorneeds.cpp), runs its ordered frame (tk3actorframe.cpp), answers its
+// messages and state changes (tk3actorcommand.cpp) and saves all of it (tk3actorsave.cpp).
+// Weapons, damage and death, dragged bodies and clothes, elevators, doors and furniture, speech,
+// face and emitters are not done yet: their steps are the empty operations at the end of the
+// class, which the frame and the message switch call in their places.
 #pragma once
 
 #include "engine/actors/actor.h"
+#include "engine/foundation/timetype.h"
+#include "engine/scene/zgeomref.h"
+
+#include <cstdint>
+
+class ZParticleEmitter;
+class ZROOM;
+class ZTesker3;
+class ZTK3ItemWeapon;
+class ZTK3TkAs;
+
+// A value falling at a fixed rate per second, kept within [m_fMin, m_fMax].
+struct ZDecaying {
+    float value = 0.0f;
+    float m_fTime = 0.0f;
+    float m_fMax = 0.0f;
+    float m_fMin = 0.0f;
+
+    void LoadSave(ISerializerStream& stream);
+};
+
+// A body an actor has registered: the body, its root point then and whether it was nude.
+struct SBodyInfo {
+    ZLNKOBJ* pBody = nullptr;
+    int16_t oldPos[3] = {};
+    bool bNude = false;
+
+    void LoadSave(ISerializerStream& stream);
+};
+
+// The elevator-use record.
+struct sUseElevatorInfo {
+    unsigned long rFrom = 0;
+    unsigned long rTo = 0;
+    unsigned long rElevator = 0;
+    uint32_t eAEState = 0;
+    float vLinkEndPos[3] = {};
+    TIMETYPE tRequest;
+    int32_t nCellIdx = -1;
+    bool bMoving = false;
+
+    void LoadSave(ISerializerStream& stream);
+};
 
 class ZTK3Actor : public ZActor {
 public:
-    using ZActor::ZActor;
+    // Actor flags, saved as "MFlagsLoadSaveMask".
+    enum : uint32_t {
+        kFlagScriptUBAnim = 1u << 0,
+        kFlagNoBloodPool = 1u << 1,
+        kFlagWearingClothes = 1u << 2,
+        kFlagPickupClothesOffered = 1u << 3,
+        kFlagDragOffered = 1u << 4,
+        kFlagAutoAimTarget = 1u << 5,
+        kFlagUBAnimLocked = 1u << 6,
+        kFlagBit8 = 1u << 8,
+        kFlagWeaponCreated = 1u << 10,
+        kFlagRagdollRequestShift = 11,
+        kFlagRagdollRequest = 3u << 11,
+        kFlagUBRagdoll = 1u << 13,
+        kFlagWheelChair = 1u << 14,
+        kFlagRigidBodyOnPush = 1u << 15,
+        kFlagNearDeath = 1u << 16,
+        kFlagMaybeBodyBagged = 1u << 17,
+        kFlagBodyBagShown = 1u << 18,
+        kFlagIgnoreHelpRequests = 1u << 19,
+        kFlagPlayerInView = 1u << 20,
+        kFlagIgnoreDisguise = 1u << 21,
+        kFlagInterruptable = 1u << 22,
+        kFlagBloodTrail = 1u << 23,
+        kFlagBeingKilled = 1u << 24,
+        kFlagAttachElevator = 1u << 25,
+        kFlagDetachElevator = 1u << 26,
+        kFlagAccidentKilled = 1u << 27,
+        kFlagSearching = 1u << 28,
+        kFlagRagdollMoving = 1u << 29,
+        kFlagCanOpenDoors = 1u << 30,
+        kFlagDamageFromPlayer = 1u << 31,
+    };
+    // Tracking flags, saved as "LoadSaveMask".
+    enum : uint16_t {
+        kTrackArmed = 1u << 0,
+        kTrackArmedFired = 1u << 1,
+        kTrackDieRequested = 1u << 2,
+        kTrackRunningFired = 1u << 3,
+        kTrackSneakingFired = 1u << 4,
+        kTrackNear = 1u << 5,
+        kTrackFriskIntrusion = 1u << 6,
+        kTrackDamageKind6 = 1u << 7,
+        kTrackLockPicking = 1u << 8,
+        kTrackLockPickingFired = 1u << 9,
+        kTrackHumanShield = 1u << 10,
+        kTrackPenetrable = 1u << 11,
+    };
+    // More flags, saved inside the "loadSaveMask2" word (flag n is bit n + 8 of that word).
+    enum : uint16_t {
+        kMore2NoRagdoll = 1u << 0,
+        kMore2SkipRagdollOrDieAnim = 1u << 1,
+        kMore2NeverDrag = 1u << 2,
+        kMore2ElevatorTracking = 1u << 3,
+        kMore2NotSeeable = 1u << 4,
+        kMore2SkipHipOut = 1u << 5,
+        kMore2IgnoreShots = 1u << 6,
+        kMore2CanDragNow = 1u << 7,
+        kMore2CanTakeClothesNow = 1u << 8,
+        kMore2Mute = 1u << 9,
+        kMore2RigidBodySwitch = 1u << 10,
+        kMore2LookAtHoldShift = 11,
+        kMore2LookAtHold = 7u << 11,
+        kMore2ShootableLeft = 1u << 14,
+        kMore2ShootableRight = 1u << 15,
+    };
+    // Character types 1, 3, 5 and 6 are guard-like.
+    static bool IsGuardLike(uint32_t type) { return type == 1 || type == 3 || type == 5 || type == 6; }
+
+    // Script messages of fixed id.
+    enum : unsigned short {
+        kMsgLnkAnimEnd = 2051,
+        kMsgObjectVisible = 2056,
+        kMsgObjectNotVisible = 2057,
+        kMsgEnterMirror = 2085,
+        kMsgExitMirror = 2086,
+        kMsgDragInterrupted = 2133,
+        kMsgDragStretched = 2134,
+        kMsgToggleLightSwitchOnEnterRoom = 2136,
+        kMsgLightBroken = 2139,
+        kMsgInventoryOwnerDied = 2149,
+        kMsgInventoryOwnerAwake = 2150,
+        kMsgInventoryOwnerUnconscious = 2151,
+        kMsgUpdateScriptPriority = 2334,
+        kMsgPerception = 2335,
+        kMsgActorDamage = 2337,
+        kMsgObjectVisibleUpdate = 2338,
+        kMsgUnderFire = 2339,
+        kMsgActorPushedFalling = 2348,
+        kMsgActorUnconscious = 2349,
+        kMsgActorDead = 2350,
+        kMsgEnterStrangleState = 2355,
+    };
+    // The level indexes some steps test.
+    enum : int { kLevelM04 = 3, kLevelM11 = 10, kLevelM13 = 12 };
+    static constexpr int kMaxKnownBodies = 10;
+    static constexpr int kUBHoldAnims = 17;
+    static constexpr int kNeeds = 4;
+
+    // Payload of the visibility messages: the seen object's ref, a flag word, a second word.
+    struct SVisibilityRecord {
+        uint32_t m_rObject;
+        uint32_t m_lFlags;
+        uint32_t m_lFlags2;
+    };
+    // Payload of "perception": ten 32-bit fields.
+    struct SPerception {
+        uint32_t m_lKind;
+        float m_fDistance;
+        float m_vPos[3];
+        uint32_t m_rSource;
+        uint32_t m_lObjectKind;
+        uint32_t m_rObject;
+        float m_fGameTime;
+        uint32_t m_lExtra;
+    };
+    static_assert(sizeof(SVisibilityRecord) == 12 && sizeof(SPerception) == 40);
+
+    struct SNeed {
+        float m_fValue = 0.0f;
+        float m_fRate = 0.0f;
+    };
+
+    ZTK3Actor(const char* name, ZBaseGeom* record);
+    ~ZTK3Actor() override;
 
     KVN_GEOM_CLASS_IDENTITY()
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
 
-    // Saved as "MFlagsLoadSaveMask"; bit 30 lets the character open doors.
-    enum : uint32_t { kFlagCanOpenDoors = 1u << 30 };
-    uint32_t m_lMFlagsLoadSaveMask = 0;
+    // Save hooks: the named record follows the property list in save games.
+    using ZActor::LoadSave;
+    bool PostLoad(ISerializerStream& stream) override;
+    void PostSave(ISerializerStream& stream) override;
+    virtual void LoadSave(ISerializerStream& stream);
 
+    bool WantViewPrimHideUnhideRequest() override { return false; }
+    bool WantViewPrimHide(int view, bool flag) override;
+    void ClassInit() override;
+    void ClassInit2() override;
+    void PostClassInit() override;
+    void ClassFrameUpdate() override;
+    int ClassCommand(unsigned short id, void* data) override;
+    bool IsInElevator() override { return m_rInElevator != 0; }
+    bool WantBloodOnHit() override { return (m_bWantBloodOnHit & 1) != 0; }
+    void CalcAnimRemapNames() override;
+    ZLnkAction* CreateLnkAction(uint32_t id) override;
+    void GetVisionPos(float* pos) override;
+    bool VerifyPlayerVisible() override;
+    int SetActorState(int state) override;
+    void OnSound(REFTAB* heard) override;
+
+    // Construction's part that also resets an actor.
+    void Initialize();
+    // Class-wide handles: cleared by StaticReset, resolved by the first CalcAnimRemapNames and
+    // by ResolveStaticResourceRefs.
+    static void StaticReset();
+    static void ResolveStaticResourceRefs();
+
+    // Small accessors.
+    unsigned long GetTeskerAs() const { return m_rTeskerAs; }
+    unsigned long GetActorProperties() const { return m_rActorProperties; }
+    bool IsWearingClothes() const { return (m_lMFlagsLoadSaveMask & kFlagWearingClothes) != 0; }
+    bool IsDragEnabled() const { return (m_lMFlagsLoadSaveMask & kFlagDragOffered) != 0; }
+    bool GetAutoAimTarget() const { return (m_lMFlagsLoadSaveMask & kFlagAutoAimTarget) != 0; }
+    void SetAutoAimTarget(bool on) { SetFlag(kFlagAutoAimTarget, on); }
+    void SetInterruptable(bool on) { SetFlag(kFlagInterruptable, on); }
+    bool IsInInterruptableState() const { return (m_lMFlagsLoadSaveMask & kFlagInterruptable) != 0; }
+    void OnBoidPushed() override {}
+    void OnHitObject(void*) {}
+    void OnTeskerChangedClothes() {}
+    void GetOverrideHitpoints(uint32_t& out) const;
+    void SetOverrideHitpoints(const uint32_t& in);
+    int RagdollRequest() const { return int((m_lMFlagsLoadSaveMask & kFlagRagdollRequest) >> kFlagRagdollRequestShift); }
+    void SetRagdollRequest(int value);
+    void ActivateRagdollNextFrame() { SetRagdollRequest(1); }
+
+    // The flags of "loadSaveMask2", by name; natives number them in the saved word (flag n is
+    // bit n + 8), and TestMore2Saved / SetMore2Saved take those numbers.
+    bool TestMore2(uint16_t flag) const { return (m_lLoadSaveMask2 & flag) != 0; }
+    void SetMore2(uint16_t flag, bool on) { m_lLoadSaveMask2 = on ? (m_lLoadSaveMask2 | flag) : (m_lLoadSaveMask2 & ~flag); }
+    bool TestMore2Saved(int bit) const;
+    void SetMore2Saved(int bit, bool on);
+    // The saved word: delay byte, the 16 flags, the blood byte.
+    uint32_t PackLoadSaveMask2() const;
+    void UnpackLoadSaveMask2(uint32_t word);
+
+    // Perception (tk3actorperception.cpp).
+    void OnObjectVisible(unsigned short id, SVisibilityRecord* record);
+    void OnObjectNotVisible(unsigned short id, SVisibilityRecord* record);
+    void CheckTeskerVicinity(float d);
+    void CheckRunningTesker(float d);
+    void CheckStealthyTesker(float d);
+    void CheckArmedTesker(float d);
+    void CheckLockpickingTesker(float d);
+    void ForceObjectVisibleUpdate(uint32_t ref, uint32_t flags, uint32_t flags2);
+    void ResetTeskerTracking();
+    void SetVisionRangeAndFOV(float range, float fov);
+    void SetVisionRangesAndFOVs(float relaxedRange, float relaxedFov, float alertRange, float alertFov);
+    // The perception kind of a heard sound's kind, 0 when it sends none.
+    static uint32_t PerceptionKindOfSound(int soundKind);
+    // Whether the projectile of a "CanPenetrate" query passes through this actor.
+    static bool PenetrationAnswer(ZItemWeapon* weapon, int count, bool current);
+
+    // Needs, tension and bodies (tk3actorneeds.cpp).
+    void SetTension(int level);
+    void SetNeed(int need, float value);
+    float GetNeed(int need) const;
+    void SetNeedTime(int need, float seconds);
+    int GetMaxNeed(float threshold) const;
+    void UpdateNeeds();
+    void RegisterDeadBody(unsigned long ref);
+    bool IsBodyKnownAndUnchanged(unsigned long ref) const;
+    virtual uint32_t GetDeadBodyFlags(ZGEOM* body);
+    // A place beside the target on this actor's side, 20 degrees off the line from the target
+    // (to one side for direction 1, the other side otherwise), at most 1500 away and short of
+    // the navigation mesh's walls; false (and the actor's own position) when it would lie closer
+    // than 200 to the target or the target does not resolve.
+    bool GetFlankingPos(unsigned long target, int direction, float* out);
+
+    // Steps of the frame and the message switch whose own work is not done yet: each does
+    // nothing (answers false) until its part of the character is built.
+    virtual void UpdateDragCarry() {}
+    virtual void UpdateAttachDetachElevator() {}
+    virtual void UpdateElevatorState(bool) {}
+    virtual void UpdateCollisionSoundAndEffects() {}
+    virtual void HandleClothDragActions() {}
+    virtual bool ShouldActorBleed() { return false; }
+    virtual bool CreateBloodPoolAndCheckRetry() { return false; }
+    virtual void MoveHipOutOfGeometry() {}
+    virtual void ActivateRagdollOrAnim() {}
+    virtual void OnRoomChange(ZROOM*) {}
+    virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
+    virtual void UpdateMouthEmitters() {}
+    virtual void RemoveAllMouthEmitters() {}
+    virtual void UpdateDoorUse() {}
+    virtual void DisableDrag(bool) {}
+    virtual void EnableDrag() {}
+    virtual void EnablePickupClothes() {}
+    virtual void DisablePickupClothes() {}
+    virtual void DropItemsInHand() {}
+    virtual void StoreUBHoldAnims() {}
+    virtual void OnChangeNude() {}
+    virtual void StartDrag(unsigned long) {}
+    virtual void EndDrag() {}
+    virtual void CheckShootableItem(const float*, const float*, unsigned long, unsigned long) {}
+    virtual void OnProjectileDamage(void*) {}
+    virtual void OnZTK3Damage(void*) {}
+    virtual void InitializeHitpoints(uint32_t hitpoints);
+
+    // Members after the ZActor members, in this order.
+    uint32_t m_eCharacterType = 0;
+    ZGEOMREF m_rTeskerAs;
+    ZGEOMREF m_rWeapon;
+    ZGEOMREF m_rWeaponTemplate;
+    bool m_bOutside = false;
+    bool m_bInWaterBox = false;
+    ZTK3ItemWeapon* m_pLastDamageWeapon = nullptr;
+    ZGEOMREF m_rDraggedBody;
+    ZIKLNKOBJ* m_pDragger = nullptr;
+    int8_t m_iDraggerHandBone = 0;
+    int8_t m_iDragParticle = 0;
+    float m_fMaxHitpoints = 0.0f;
+    float m_fHitpoints = 0.0f;
+    float m_fTension = 0.0f;
+    bool m_bTensionDecay = false;
+    float m_fRelaxedVisionRange = 0.0f;
+    float m_fRelaxedFOV = 0.0f;
+    float m_fAlertVisionRange = 0.0f;
+    float m_fAlertFOV = 0.0f;
+    ZTK3TkAs* m_pSuspectedSuit = nullptr;
+    uint32_t m_iBodyBagVariant = 0;
+    uint32_t m_iBodyBagMesh = 0;
+    SNeed m_aNeeds[kNeeds];
+    ZDecaying m_Decaying;
+    float m_vHitPos[3] = {};
+    float m_vHitDir[3] = {};
+    float m_fHitForce = 0.0f;
+    TIMETYPE m_tPlayerSeen;
+    TIMETYPE m_tPlayerRunningSeen;
+    TIMETYPE m_tFriskIntrusion;
+    TIMETYPE m_tPlayerSneakingSeen;
+    ZGEOM* m_CurrentDoorGeom = nullptr;
+    int32_t m_LastDoorPing = 0;
+    int32_t m_LastDirectPathQuery = 0;
+    float m_HasPausedSecs = 0.0f;
+    float m_DoorNormal[3] = {};
+    uint8_t m_lDoorLoadSaveMask = 0;      // door-use flags, saved as "m_LoadSaveMask"
+    uint16_t m_lLoadSaveMask = 0;         // tracking flags, saved as "LoadSaveMask"
+    ZGEOMREF m_rActorProperties;
+    float m_fPlayerIKBlend = 0.0f;
+    Animation::Header* m_pScriptUBAnim = nullptr;
+    Animation::Header* m_pPushedAnim = nullptr;
+    int16_t m_iThrow75cmAnim = -1;
+    Animation::Header* m_aUBHoldAnims[kUBHoldAnims] = {};
+    uint32_t m_eBodyPosition = 0;
+    uint32_t m_eSittingDetails = 0;
+    uint32_t m_lMFlagsLoadSaveMask = 0;   // actor flags
+    float m_fFactor = 0.0f;
+    Animation::ActiveAnimation* m_pDieAnim = nullptr;
+    uint32_t m_eActorSpecies = 0;
+    SBodyInfo m_aKnownBodies[kMaxKnownBodies];
+    uint8_t m_nKnownBodies = 0;
+    uint8_t m_iNextBody = 0;
+    ZROOM* m_pCurrentRoom = nullptr;
+    float m_fBlinkTimer = 0.0f;
+    uint8_t m_eMood = 0;
+    float m_fMoodTime = 0.0f;
+    uint8_t m_iPriorityCounter = 0;
+    ZGEOM* m_pFurniture = nullptr;
+    float m_qFurnitureRot[4] = {};
+    float m_vFurniturePos[3] = {};
+    bool m_bWasOnScreen = false;
+    float m_fLeftScreenTime = 0.0f;
+    ZParticleEmitter* m_pBreathEmitter = nullptr;
+    REFTAB* m_pMouthEmitters = nullptr;
+    float m_fLastSpeechTime = 0.0f;
+    bool m_bBlinkingDisabled = false;
+    bool m_bUBHoldAnimsEnabled = false;
+    uint32_t m_eLastPushedLevel = 0;
+    sUseElevatorInfo m_UseElevatorInfo;
+    ZGEOMREF m_rInElevator;
+    ZGEOMREF m_rParentBeforeElevator;
+    uint8_t m_iElevatorCheckDelay = 0;
+    uint16_t m_lLoadSaveMask2 = 0;        // more flags, saved inside "loadSaveMask2"
+    uint8_t m_bWantBloodOnHit = 0;        // bit 0
+    int32_t m_nMeshVariants = 0;
+    bool m_bViewPrimHide = false;
+    float m_fLastClothesToggle = 0.0f;
+    float m_fLastDragToggle = 0.0f;
+
+    // Class-wide values.
+    static bool bInitializedStaticAnimsZTK3Actor;
+    static bool m_bIsLoadingSavegame;
+    static float m_TimeOfLastAnyActorSpeech;
+    static float m_sfLastPush;
+    static int m_MaterialProperty_BloodStain;
+    static ZAnimVariationHandle m_AnimHandles[2];
+    static ZAnimVariationHandle m_pPunchLeft, m_pPunchGun, m_pPunchRifle1, m_pPunchRifle2, m_pDieForward,
+        m_pDieBackward, m_pDieStrangle, m_pDieOnSpot, m_pDieSyringe, m_pDieSyringeCostume,
+        m_pDieSyringeSittingDown, m_pAnimDieStrangleChair, m_pAnimHumanShieldGrab, m_pAnimHumanShieldAmbient,
+        m_pAnimHumanShieldWalkForward, m_pAnimHumanShieldWalkBackward, m_pAnimHumanShieldWalkRight,
+        m_pAnimHumanShieldWalkLeft, m_pAnimHumanShieldTurnLeft, m_pAnimHumanShieldTurnRight,
+        m_pAnimHumanShieldAim, m_pAnimHumanShieldAimWalk, m_pAnimHumanShieldAimEnter, m_pAnimHumanShieldAimExit,
+        m_pAnimHumanShieldKnockout, m_pAnimHumanShieldReloadDown, m_pAnimHumanShieldReloadUp,
+        m_pAnimHedgeCutterKill, m_pAnimBaseballBatKill, m_pAnimFireExtinguisherKill, m_pAnimHammerKill,
+        m_pAnimPickAxeKill, m_pAnimPitchforkKill, m_pAnimShovelKill, m_pAnimCaneSwordKill, m_pAnimStungunKill,
+        m_pAnimScrewdriverKill, m_pAnimStunFront, m_pAnimDisarmTakeGun, m_pBeingDisposed, m_pBeingDisposedToTruck,
+        m_pLieDownFromLeft, m_pStunGunAttack;
+    static int m_MoodBlinkid, m_MoodSadId, m_MoodTerrorId, m_MoodRageId, m_MoodSmileCId, m_MoodSmile0Id,
+        m_MoodHappyId, m_MoodYuckId, m_MoodAngryId, m_MoodMouthOpenId, m_MoodSneerId, m_MoodJawOpenId,
+        m_MoodLookUpId, m_MoodWideId, m_MoodSurpriseId, m_MoodYellId, m_MoodFrownId, m_MoodWobbleId, m_MoodCryCId,
+        m_MoodCry0Id, m_MoodPain0Id, m_MoodPainCId;
+    static uint8_t m_MoodMouthPullDownId;
+
+    static ZMessageResolver m_msgChangeSuit, m_msgChangeNude, m_msgChangeNormalCloth, m_msgProjectileHit,
+        m_msgDragStart, m_msgDragEnd, m_msgChangeMesh, m_msgHitObject, m_msgActorDamage, m_msgInfectedAnastetic,
+        m_msgActorDie, m_msgAddItemToInventory, m_msgRequestDeltaY, s_msgActivate, s_msgDeactivate,
+        s_msgRegisterNearbyUser, s_msgUnregisterNearbyUser, s_msgGetHatchGeom, s_msgGetPivotDelta,
+        m_msgWaterBoxEnter, m_msgWaterBoxLeave;
+
+    static const RTP::ZPropertyInfo Info;
     static constexpr unsigned kClass = 0x2003E9;
+
+protected:
+    void SetFlag(uint32_t flag, bool on)
+    {
+        m_lMFlagsLoadSaveMask = on ? (m_lMFlagsLoadSaveMask | flag) : (m_lMFlagsLoadSaveMask & ~flag);
+    }
+    void SetTrack(uint16_t flag, bool on)
+    {
+        m_lLoadSaveMask = uint16_t(on ? (m_lLoadSaveMask | flag) : (m_lLoadSaveMask & ~flag));
+    }
+    // Registers the actor as a seer of every seeable type.
+    void RegisterSeer();
+    // The frame's player tracking and frisk-intrusion steps.
+    void TrackPlayer();
+    // "CanPenetrate": the answer stored in the query and in tracking bit 11.
+    void AnswerPenetration(void* query);
 };
+
+// The game's game data and player, when there are such (null otherwise).
+ZTesker3* TK3Player();

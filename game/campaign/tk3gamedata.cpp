@@ -1,9 +1,24 @@
 #include "game/campaign/tk3gamedata.h"
 
 #include "engine/scene/geom.h"
+#include "game/actors/tk3actormovesets.h"
 #include "engine/scene/matdesc.h"
 
 #include <SDL3/SDL_stdinc.h>
+
+ZTK3GameData::~ZTK3GameData()
+{
+    delete m_pMoveSets;
+}
+
+void ZTK3GameData::Init()
+{
+    ZGameData::Init();
+    if (m_pMoveSets && m_pMoveSets->IsBuilt())
+        return;
+    delete m_pMoveSets;
+    m_pMoveSets = new ZTK3ActorMovesets();
+}
 
 // Ammunition kinds are an enumeration of the weapons' material descriptions; each name is looked
 // up once and kept.

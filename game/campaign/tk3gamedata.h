@@ -1,10 +1,13 @@
 // ZTK3GameData: the game's game data, the object the scene database calls through the
 // game-data hooks. So far it answers the hooks the engine class leaves to the game with empty
-// values; campaign state (difficulty, level linking, weapons) is not kept yet.
+// values and keeps the few campaign values the characters read (difficulty and its settings,
+// notoriety, level index, whether a game is in progress, the level control when there is one);
+// level linking, weapons and the campaign itself are not kept yet.
 #pragma once
 
 #include "engine/foundation/reftab.h"
 #include "engine/scene/gamedata.h"
+#include "game/campaign/difficultysettings.h"
 
 #include <cstddef>
 #include <vector>
@@ -13,10 +16,17 @@ namespace BS_Runtime {
 class ZMaterialDescriptionDB;
 }
 
+class ZTK3ActorMovesets;
+class ZTK3LevelControl;
+
 class ZTK3GameData : public ZGameData {
 public:
     ZTK3GameData() = default;
-    ~ZTK3GameData() override = default;
+    ~ZTK3GameData() override;
+
+    // The engine's start-up of the game data, then the game's move sets, once per engine run
+    // (from the scene's animation names, so a scene without them makes none).
+    void Init() override;
 
     // The id of an ammunition name in the scene's weapon descriptions; -1 when there is none.
     int GetAmmoEnumId(const char* name) override;
@@ -30,8 +40,22 @@ public:
     void RemoveElevator(unsigned long ref) override { m_Elevators.RemoveIfExists(ref); }
     // 0 (rookie) to 3 (professional).
     int GetDifficulty() const { return m_iDifficulty; }
+    const SDifficultySettings& GetDifficultySettings() const { return m_DifficultySettings; }
+    // The notoriety of the current campaign slot, 0-100.
+    int GetNotoriety() const { return m_iNotoriety; }
+    // The current level's index (M00 is 0, the hideout 13), -1 outside a campaign.
+    int GetCurrentLevelNum() const { return m_iCurrentLevel; }
+    bool IsGameInProgress() const { return m_bGameInProgress; }
+    // The level's level control; null in scenes without one.
+    ZTK3LevelControl* GetLevelControl() const { return m_pLevelControl; }
 
     int m_iDifficulty = 0;
+    SDifficultySettings m_DifficultySettings;
+    int m_iNotoriety = 0;
+    int m_iCurrentLevel = -1;
+    bool m_bGameInProgress = false;
+    ZTK3LevelControl* m_pLevelControl = nullptr;
+    ZTK3ActorMovesets* m_pMoveSets = nullptr;
 
     // Ammunition names already looked up, with their ids, for the descriptions they came from.
     struct SAmmoEnum {

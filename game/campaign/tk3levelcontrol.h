@@ -1,9 +1,14 @@
-// ZTK3LevelControl: a mission's level control. So far only its music duties: it owns the
-// mission's music controller, steers it every frame from the threat level and the speech
-// system, forwards its messages and saves it; the level's own state and script are not here.
+// ZTK3LevelControl: a mission's level control. So far its music duties (it owns the mission's
+// music controller, steers it every frame from the threat level and the speech system, forwards
+// its messages and saves it) and what characters tell it: the witnesses and the statistics word
+// of the player being seen. The level's own state, script, breath emitters and the rest of its
+// statistics are not here.
 #pragma once
 
+#include "engine/foundation/reftab.h"
 #include "engine/sound/musiccontroller.h"
+
+#include <cstdint>
 
 class ISerializerStream;
 
@@ -26,5 +31,17 @@ public:
     // The controller's state, written after the level control's own save data.
     void ExchangeMusic(ISerializerStream& stream);
 
+    // Adds a character who saw the player do something conspicuous, once.
+    void AddWitness(unsigned long ref) { m_Witnesses.AddUnique(ref); }
+    // A breath emitter for a character in the cold; none are kept yet.
+    class ZParticleEmitter* AllocBreathEmitter(int /*group*/) { return nullptr; }
+
+    // The level statistics the characters write.
+    struct SStats {
+        int32_t seen = 0;   // the player was seen (1)
+    };
+
     ZMusicController m_MusicController;
+    REFTAB m_Witnesses{8, 0};
+    SStats m_stats;
 };

@@ -1,5 +1,6 @@
 // ZOSD: the game's on-screen display. For now only its subtitle line (the text and how long it
-// shows, with the switch that turns subtitles on); it draws nothing.
+// shows, with the switch that turns subtitles on) and the suspicion and tension values the
+// characters raise; it draws nothing.
 #pragma once
 
 class ZOSD {
@@ -19,6 +20,16 @@ public:
     void ClearSubtitle();
     const char* Subtitle() const { return m_szSubtitle; }
 
+    // The suspicion value, raised by characters who see the player; never lowered here yet.
+    void RaiseSuspicion(float atLeast)
+    {
+        if (m_fSuspicion < atLeast)
+            m_fSuspicion = atLeast;
+    }
+    void SetTensionf(float tension) { m_fTension = tension; }
+
+    float m_fSuspicion = 0.0f;
+    float m_fTension = 0.0f;
     bool m_bSubtitles = true;
     float m_fSubtitleSeconds = 0.0f;
     char m_szSubtitle[256] = {};

@@ -1,11 +1,14 @@
 // ZTesker3: the game's player character. For now only what the actions and the visibility
 // service need of it: it joins the scene's action controller as an evaluator at its second class
 // initialisation, finds every action the controller hands it within reach, keeps the last action
-// handed to it, and is a seeable of the player's kind from its last class initialisation on; its
-// input, inventory, weapons, closets and movement are not here yet.
+// handed to it, and is a seeable of the player's kind from its last class initialisation on. It
+// also keeps what the characters who see it read: its two visibility words, its vision-range
+// multiplier and view flags, and who inspects it now. Its input, inventory, weapons, closets,
+// camera views and movement are not here yet.
 #pragma once
 
 #include "engine/actors/player.h"
+#include "engine/foundation/reftab.h"
 
 class ZTesker3 : public ZPlayer {
 public:
@@ -37,6 +40,30 @@ public:
     ZGEOM* m_pCurrentOutfit = nullptr;
     ZGEOM* m_pDefaultOutfit = nullptr;
 
+    // Characters start and end inspecting the player (the disguise tracker is not there yet:
+    // the player only keeps who inspects it).
+    virtual void OnStartInspection(unsigned long actor) { m_Inspectors.AddUnique(actor); }
+    virtual void OnEndInspection(unsigned long actor) { m_Inspectors.RemoveIfExists(actor); }
+    // Whether a weapon can be kept out of sight (no weapon can yet), and whether the fibre wire
+    // in hand is pulled tight (never yet).
+    virtual bool IsHideableWeapon(ZItem*) { return false; }
+    virtual bool IsFiberwireTightened() { return false; }
+    // Whether the player sees through its own eyes in a view (never yet).
+    virtual bool IsFirstPersonCamera(int, bool) { return false; }
+    using ZLNKWHANDS::IsFirstPersonCamera;
+
+    // Visibility words the characters copy into what they report of the player.
+    enum : uint32_t {
+        kVisMovingCarefully = 0x10000,
+        kVisRunning = 0x20000,
+        kVisPickingLock = 0x100000,
+        kVisSneaking = 0x800000,
+        kVisWeaponsForbidden = 0x2000000,
+    };
+    uint32_t m_lVisibility[2] = {};
+    float m_fVisionRangeMultiplier = 1.0f;
+    uint8_t m_ViewFlags = 0;
+    REFTAB m_Inspectors{8, 0};
     ZAction* m_pLastOperated = nullptr;
     bool m_bDead = false;
     // The death sequence runs (cut sequences do not start meanwhile).

@@ -1,7 +1,7 @@
 #include "host/input/tokenstream.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -103,10 +103,10 @@ void ZTokenStream::ParseToken()
         // Decimal only: "0x10" reads as its leading 0. A word without digits reads as 0.
         const auto r = std::from_chars(m_Token.text, m_Token.text + n, m_Token.value,
                                        std::chars_format::general);
-        if (r.ec == std::errc::result_out_of_range && !std::strpbrk(m_Token.text, "xX")) {
-            // Beyond float range: the C reading of the same decimal word (infinity or 0).
-            m_Token.value = std::strtof(m_Token.text, nullptr);
-        }
+        // Beyond float range: infinity, as the C library reads it (a word holds no sign, so it
+        // cannot be too small instead).
+        if (r.ec == std::errc::result_out_of_range)
+            m_Token.value = HUGE_VALF;
         return;
     }
     m_Token.kind = eIdentifier;

@@ -17,3 +17,4 @@
 #include "engine/script/natives/zgeom.h"
 #include "engine/script/natives/zlink.h"
 #include "engine/script/natives/zlist.h"
+#include "engine/script/natives/ztk3actor.h"

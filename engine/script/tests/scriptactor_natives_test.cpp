@@ -281,10 +281,11 @@ TEST_F(ScriptActorKit, StatesMasksAndLookAt)
     auto* street = Find<ZGROUP>("Street");
     auto* guard = static_cast<ZTK3Actor*>(street->CreateGeom("Guard", ZTK3Actor::kClass, false));
     ASSERT_NE(guard, nullptr);
+    const uint32_t others = guard->m_lMFlagsLoadSaveMask & ~ZTK3Actor::kFlagCanOpenDoors;
     ScriptAdapter_Zactor__Setcanopendoors(uint32_t(guard->GetRef()), true);
-    EXPECT_EQ(guard->m_lMFlagsLoadSaveMask, ZTK3Actor::kFlagCanOpenDoors);
+    EXPECT_EQ(guard->m_lMFlagsLoadSaveMask, others | ZTK3Actor::kFlagCanOpenDoors);
     ScriptAdapter_Zactor__Setcanopendoors(uint32_t(guard->GetRef()), false);
-    EXPECT_EQ(guard->m_lMFlagsLoadSaveMask, 0u);
+    EXPECT_EQ(guard->m_lMFlagsLoadSaveMask, others);
 }
 
 TEST_F(ScriptActorKit, CopiesToAGeomAndReachesForItWithEitherHand)

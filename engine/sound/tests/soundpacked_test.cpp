@@ -220,6 +220,35 @@ TEST_F(SoundTest, GroupListsLeadingBackUpTheTreeAreWalkedOnce)
     EXPECT_FLOAT_EQ(leafGroup->Volume(), 0.5f);
 }
 
+// A tree of 341 groups, each named once: every group below the root is recomputed (no count of
+// groups a recomputation reaches cuts it short).
+TEST_F(SoundTest, ALargeGroupTreeIsRecomputedWhole)
+{
+    const kvntest::SKitBlock tree = kvntest::MakeBlock(m_Dir, {"tree", "20", "16"});
+    ASSERT_EQ(tree.at.size(), 2u + 20 + 20 * 16);   // the directory and the groups
+    m_Sound.InstallSounds(kvntest::CopyBlock(tree.data), static_cast<unsigned>(tree.data.size()));
+    auto* root = m_Sound.GetPackedObjectAs<ZAudioType<23>::ZPacked>(tree.at.at("group_root"));
+    ASSERT_NE(root, nullptr);
+    const auto below = [&](float volume) {
+        int groups = 0;
+        for (const auto& [name, at] : tree.at) {
+            if (name.rfind("group_", 0) != 0 || name == "group_root")
+                continue;
+            auto* group = m_Sound.GetPackedObjectAs<ZAudioType<23>::ZPacked>(at);
+            ASSERT_NE(group, nullptr) << name;
+            EXPECT_FLOAT_EQ(group->Volume(), volume) << name;
+            ++groups;
+        }
+        EXPECT_EQ(groups, 20 + 20 * 16);
+    };
+    root->RecalculateValues();
+    below(0.5f);
+    ZAudioType<23>::ZValues values;
+    values.m_fVolume = 0.25f;
+    root->SetValues(values);
+    below(0.25f);
+}
+
 // A playing sound of the kit registered with a group directly.
 ZSoundObject* Playing(ZDllSound& sound, uint32_t index, float priority)
 {

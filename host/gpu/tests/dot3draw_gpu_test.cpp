@@ -20,6 +20,7 @@
 #include "host/gpu/tests/gputestsupport.h"
 #include "tests/support/testsupport.h"
 #include "host/settings.h"
+#include "tests/support/testsupport.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>

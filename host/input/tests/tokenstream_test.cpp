@@ -46,7 +46,7 @@ TEST(InputTokenStream, NumbersWordsAndComments)
                    // Decimal only: a hexadecimal word reads as its leading 0.
                    {"0x10", 22, 0.0f},   {"0X1F", 22, 0.0f},   {"0x1p4", 22, 0.0f},
                    // Beyond float range as the C library reads it.
-                   {"1e39", 22, HUGE_VALF}};
+                   {"1e39", 22, HUGE_VALF},   {"1e39x", 22, HUGE_VALF}};
     for (const auto& n : numbers) {
         ZTokenStream tokens(n.text);
         float value = -1.0f;

@@ -1,0 +1,15 @@
+// The difficulty settings the characters read, with the game's defaults (the same for every
+// difficulty). "DifficultySettings.xml" is not read yet, so these values are the ones in use.
+#pragma once
+
+struct SDifficultySettings {
+    float SeeThroughDisguiseDistance = 0.5f;
+    float ForgetDisguiseSpeed = 2.0f;
+    float ActorRelaxedVisionRange = 3000.0f;
+    float ActorRelaxedFOV = 60.0f;
+    float ActorAlertVisionRange = 5000.0f;
+    float ActorAlertFOV = 120.0f;
+    float FriskIntrusionDecayTime = 1.0f;
+    float SmallWeaponVisibleMultiplierCivilian = 1.0f;
+    float SmallWeaponVisibleMultiplierGuard = 1.0f;
+};
