@@ -9,15 +9,6 @@
 
 namespace {
 
-bool IsToggle(const SModInfo* mod, const SModSettingDef& s)
-{
-    for (int i = 0; i < mod->m_iToggleCount; ++i) {
-        if (AsciiStrICmp(s.m_szKey, mod->m_aszToggles[i]) == 0)
-            return true;
-    }
-    return false;
-}
-
 bool ToggleOn(const SModSettingDef& s)
 {
     if (s.m_iType == MODSETTING_CHOICE)
@@ -125,11 +116,20 @@ void Changed()
 
 }  // namespace
 
+bool ModSettingIsToggle(const SModInfo* mod, const char* key)
+{
+    for (int i = 0; key && i < mod->m_iToggleCount; ++i) {
+        if (AsciiStrICmp(key, mod->m_aszToggles[i]) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool ModBuiltInSwitchedOn(const SModInfo* mod)
 {
     bool anyToggle = false;
     for (int i = 0; i < mod->m_iSettingCount; ++i) {
-        if (!IsToggle(mod, mod->m_aSettings[i]))
+        if (!ModSettingIsToggle(mod, mod->m_aSettings[i].m_szKey))
             continue;
         anyToggle = true;
         if (ToggleOn(mod->m_aSettings[i]))
@@ -184,7 +184,7 @@ void ModManagerRecomputeActivation()
     const SModInfo* mode = ModManagerActiveGamemodeMod();
     if (mode && mode->m_bActive && mode->m_bSeparateSave && ModIdIsValid(mode->m_szGamemodeId))
         SDL_snprintf(s->m_szSaveFolder, sizeof s->m_szSaveFolder, "mod_saves/%s/", mode->m_szGamemodeId);
-    // The file layer keeps no caches yet, so there is nothing to drop here.
+    ModVfsDropCaches();
 }
 
 int ModManagerGamemodeChoiceCount()

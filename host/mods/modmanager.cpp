@@ -9,6 +9,7 @@
 #include "host/userdir.h"
 
 #include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_mutex.h>
 #include <SDL3/SDL_stdinc.h>
 
 namespace {
@@ -40,6 +41,7 @@ void ModManagerInit(bool safeMode)
         return;
     SDL_zero(s_Mods);
     s_Mods.m_bInitialised = 1;
+    s_Mods.m_pMutex = SDL_CreateMutex();
     SettingsSetModsProvider(BuildModsJson);
     s_Mods.m_bSafeMode = safeMode || SwitchSet("KELVANE_NO_MODS");
     ModManagerRefresh();
@@ -51,6 +53,8 @@ void ModManagerShutdown()
         return;
     SettingsSetModsProvider(nullptr);
     ModManagerClearPackages();
+    SDL_DestroyMutex(s_Mods.m_pMutex);
+    s_Mods.m_pMutex = nullptr;
     s_Mods.m_bInitialised = 0;
 }
 
@@ -206,33 +210,6 @@ const SModLevelDef* ModManagerActiveCustomLevel()
 const char* ModManagerSaveFolder()
 {
     return s_Mods.m_bSafeMode ? "" : s_Mods.m_szSaveFolder;
-}
-
-const SModSettingDef* ModManagerFindSetting(const char* modId, const char* key)
-{
-    const int index = ModManagerFindId(modId);
-    if (index < 0 || !key)
-        return nullptr;
-    const SModInfo& mod = s_Mods.m_aRecords[index];
-    for (int i = 0; i < mod.m_iSettingCount; ++i) {
-        if (AsciiStrICmp(mod.m_aSettings[i].m_szKey, key) == 0)
-            return &mod.m_aSettings[i];
-    }
-    return nullptr;
-}
-
-bool BuiltinModOption(const char* modId, const char* key)
-{
-    const SModSettingDef* setting = ModManagerFindSetting(modId, key);
-    return setting && setting->m_iType == MODSETTING_BOOL && setting->m_bValueBool;
-}
-
-const char* ModSettingChoiceText(const SModSettingDef* setting)
-{
-    if (!setting || setting->m_iType != kModSettingChoice || setting->m_iValueChoice < 0 ||
-        setting->m_iValueChoice >= setting->m_iChoiceCount || setting->m_iValueChoice >= SModSettingDef::kMaxChoices)
-        return nullptr;
-    return setting->m_aszChoices[setting->m_iValueChoice];
 }
 
 // No mod runs yet, so none hides a HUD element.

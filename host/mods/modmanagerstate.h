@@ -3,6 +3,16 @@
 
 #include "host/mods/modmanager.h"
 
+struct SDL_Mutex;
+
+// One folder test of the file layer and its answer.
+struct SModFolderTest {
+    char m_szFolder[64];
+    uint8_t m_bResult;
+};
+
+constexpr int kModFolderTestMax = 8;
+
 struct SModManagerState {
     uint8_t m_bInitialised;
     uint8_t m_bSafeMode;
@@ -16,6 +26,14 @@ struct SModManagerState {
     char m_szActiveGamemode[64];
     char m_szActiveCustomLevel[64];
     char m_szSaveFolder[96];
+    // The file layer's caches, used and dropped under the mutex: one whole file for ranged
+    // reads and the first folder tests.
+    SDL_Mutex* m_pMutex;
+    char m_szRangePath[1024];
+    uint8_t* m_pRangeData;
+    size_t m_uRangeSize;
+    SModFolderTest m_aFolderTests[kModFolderTestMax];
+    int32_t m_iFolderTestCount;
 };
 
 struct SModCliOverrides {
@@ -36,11 +54,15 @@ const SModCliOverrides* ModManagerCliOverrides();
 
 // The first record that is not an error entry with this id (ASCII case ignored), or -1.
 int ModManagerFindId(const char* id);
+// Whether the key (any case) names one of the mod's toggle settings.
+bool ModSettingIsToggle(const SModInfo* mod, const char* key);
 // Whether a built-in mod is switched on by its toggle settings.
 bool ModBuiltInSwitchedOn(const SModInfo* mod);
 bool ModGamemodeEligible(const SModInfo* mod);
 void ModManagerValidateActiveGamemode();
 void ModManagerRecomputeActivation();
+// Empties the file layer's caches under the manager's mutex.
+void ModVfsDropCaches();
 // Closes every package and empties the table (the game mode and custom level are kept).
 void ModManagerClearPackages();
 

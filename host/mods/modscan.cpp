@@ -250,7 +250,7 @@ void ModManagerClearPackages()
     s->m_iBuiltInCount = 0;
     s->m_iActiveCount = 0;
     s->m_szSaveFolder[0] = '\0';
-    // The file layer keeps no caches yet, so there is nothing to drop here.
+    ModVfsDropCaches();
 }
 
 void ModManagerRefresh()

@@ -1,19 +1,23 @@
-// The enabled mods' raw files as the file layer sees them. The layer does not read the mods'
-// packages yet: every lookup answers that no mod holds the file.
+// The mod file layer: the files of the active mods laid over the game's own data. A path is
+// looked up in the active mods' packages, the mod loaded last first, so a later mod replaces
+// an earlier one's file and every mod replaces the game's. Off in safe mode.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 bool ModVfsExists(const char* path);
+// The file's size in the first package that has it; `size` is written only on success.
 bool ModVfsSize(const char* path, uint32_t* size);
-// Copies the file's bytes from `offset` on, at most `size`; the count, or -1 when no enabled
-// package holds the file.
+// Copies min(file size - offset, size) bytes from the file's offset (none with a null buffer)
+// and returns the count: 0 at or past the end, -1 when no active mod has the file. The file is
+// read whole once and kept until another path is read or the mods change.
 int64_t ModVfsReadRange(const char* path, uint64_t offset, void* buffer, uint64_t size);
-// Whether an enabled mod has a file under the folder `prefix` ("assets/textures/").
+// Whether an active mod has files below the folder ("assets/textures/").
 bool ModVfsHasPrefix(const char* prefix);
-// The whole file from the enabled mods (SDL_malloc'd, the caller frees it), or null.
+// The whole file and a zero byte after it (SDL_malloc'd, the caller frees it), or null; the
+// size excludes the zero.
 uint8_t* ModVfsReadFile(const char* path, size_t* size);
 
-// For tests: one in-memory raw file that stands for an enabled mod's "raw/" file (null clears).
-void ModVfsSetTestFile(const char* path, const void* data, uint32_t size);
+// How many times ranged reads have read a whole file into their cache (for tests).
+uint32_t ModVfsRangeFillCount();

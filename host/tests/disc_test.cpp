@@ -4,6 +4,7 @@
 #include "host/pcdata/pcdata.h"
 #include "host/userdir.h"
 
+#include "host/mods/tests/modtestsupport.h"
 #include "host/tests/disctestsupport.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,9 @@ TEST_F(HostDisc, NamesStayInsideTheRoot)
 TEST_F(HostDisc, ModRawFilesAreOverlaySectors)
 {
     const std::string text = "a mod's own file, longer than nothing";
-    ModVfsSetTestFile("raw/Data/Mod.txt", text.data(), static_cast<uint32_t>(text.size()));
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(mods.Add("files.kvmod", "files", {{"raw/Data/Mod.txt", text}, {"Mod.txt", text}}));
+    mods.Start();
     SDiscFile file;
     ASSERT_TRUE(FindFile("cdrom0:\\DATA\\MOD.TXT;1", &file));
     EXPECT_GE(file.m_lFirstSector, kOverlayFirstSector);
@@ -156,7 +159,6 @@ TEST_F(HostDisc, ModRawFilesAreOverlaySectors)
     EXPECT_EQ(ZCDReadSectors(file.m_lFirstSector, 1, sector.data(), 0), 1);
     EXPECT_EQ(sector.substr(0, text.size()), text);
     EXPECT_EQ(sector.substr(text.size()), std::string(kDiscSectorSize - text.size(), '\0'));
-    ModVfsSetTestFile("raw/../Mod.txt", text.data(), 4);
     EXPECT_FALSE(FindFile("cdrom0:\\..\\MOD.TXT;1", &file));
 }
 

@@ -5,7 +5,6 @@
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/inifile.h"
 #include "host/disc.h"
-#include "host/mods/modvfs.h"
 
 #include "engine/foundation/tests/archivetestsupport.h"
 #include "host/tests/hosttestsupport.h"
@@ -29,7 +28,6 @@ protected:
     }
     void TearDown() override
     {
-        ModVfsSetTestFile(nullptr, nullptr, 0);
         DiscClose();
         g_GlobalCom.Clear();
         ResetIniFiles();

@@ -144,7 +144,15 @@ TEST_F(HostProgram, Listings)
 
     SProcessResult mods = Run({"--user-dir", User(), "--list-mods", "--no-run"});
     EXPECT_EQ(mods.exitCode, 0);
-    EXPECT_EQ(mods.out, "Discovered mods (0 user, 0 active, 0 built-in):\n");
+    // The seven built-in mods shipped beside the program; those whose toggles are off are OFF.
+    EXPECT_EQ(mods.out, "Discovered mods (0 user, 0 active, 7 built-in):\n"
+                        "  OFF      BUILTIN   GAMEPLAY     kelvane.aim_slowdown          Aim Assist\n"
+                        "  OFF      BUILTIN   UI           kelvane.hud_style             HUD Style\n"
+                        "  ACTIVE   BUILTIN   GAMEPLAY     kelvane.instinct              Instinct\n"
+                        "  OFF      BUILTIN   UI           kelvane.rating                Live Rating\n"
+                        "  ACTIVE   BUILTIN   CAMERA       kelvane.vesprin_aim           Vesprin Aim\n"
+                        "  ACTIVE   BUILTIN   GAMEPLAY     kelvane.vesprin_graphics      Vesprin Graphics\n"
+                        "  ACTIVE   BUILTIN   GAMEPLAY     kelvane.vesprin_weapons       Vesprin Weapons\n");
 
     SProcessResult profiles = Run({"--user-dir", User(), "--list-profiles"});
     EXPECT_EQ(profiles.exitCode, 0);

@@ -8,6 +8,7 @@
 #include "host/sysfilesdl.h"
 
 #include "engine/foundation/tests/systestobject.h"
+#include "host/mods/tests/modtestsupport.h"
 #include "host/tests/disctestsupport.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,9 @@ TEST_F(HostSysFile, LookupOrder)
     EXPECT_EQ(LoadText("host0:\\Loose.txt"), "loose on the disc");
 
     const std::string mod = "from a mod";
-    ModVfsSetTestFile("raw/Scenes/Shared.txt", mod.data(), static_cast<uint32_t>(mod.size()));
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(mods.Add("files.kvmod", "files", {{"raw/Scenes/Shared.txt", mod}}));
+    mods.Start();
     for (const char* name : {"host0:\\Scenes\\Shared.txt", "host0:Scenes/Shared.txt", "cdrom0:\\SCENES\\SHARED.TXT;1",
                              "Scenes\\Shared.txt;1"}) {
         SCOPED_TRACE(name);

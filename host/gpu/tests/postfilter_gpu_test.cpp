@@ -6,7 +6,7 @@
 #include "host/gpu/highlight.h"
 #include "host/gpu/tests/gputestsupport.h"
 #include "host/mods/modshader.h"
-#include "host/mods/modvfs.h"
+#include "host/mods/tests/modtestsupport.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,6 @@ protected:
         m_pFilter.reset();
         DrawListReset(&s_DrawList);
         ModShaderSet(nullptr);
-        ModVfsSetTestFile(nullptr, nullptr, 0);
         PostCustomClose();
     }
     // One frame of the filter over `pixels`: the picture kept, the filter's passes recorded.
@@ -240,6 +239,14 @@ TEST_F(PostFilterGpuTest, CustomShaderRunsOnlyWhenItPassesTheChecks)
         GTEST_SKIP() << "glslangValidator is not available";
     std::vector<uint8_t> broken(good.begin(), good.end() - 8);   // no function end: the validator's refusal
 
+    auto bytes = [](const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); };
+    hosttest::SettingsSandbox sandbox;
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(mods.Add("shaders", "shaders",
+                         {{"shaders/bad0.spv", bytes(noEntry)}, {"shaders/bad1.spv", bytes(broken)},
+                          {"shaders/good.spv", bytes(good)}}));
+    mods.Start();
+
     SModShaderSDL config{};
     config.m_lPreset = 6;
     ModShaderSet(&config);
@@ -250,20 +257,15 @@ TEST_F(PostFilterGpuTest, CustomShaderRunsOnlyWhenItPassesTheChecks)
     config.m_afParams[0] = 0.25f;
     config.m_afParams[1] = 0.5f;
     config.m_afParams[2] = 1.0f;
-    int n = 0;
-    const std::vector<uint8_t>* refused[2] = {&noEntry, &broken};
-    for (const std::vector<uint8_t>* bad : refused) {
-        const std::string path = "shaders/bad" + std::to_string(n++) + ".spv";
+    for (const std::string path : {"shaders/bad0.spv", "shaders/bad1.spv"}) {
         SDL_strlcpy(config.m_szSpirvPath, path.c_str(), sizeof(config.m_szSpirvPath));
         ModShaderSet(&config);
-        ModVfsSetTestFile(path.c_str(), bad->data(), uint32_t(bad->size()));
         const SPicture out = Run(source);
         EXPECT_TRUE(out.pixels == preset.pixels) << path << " changed the preset's picture";
     }
 
     SDL_strlcpy(config.m_szSpirvPath, "shaders/good.spv", sizeof(config.m_szSpirvPath));
     ModShaderSet(&config);
-    ModVfsSetTestFile("shaders/good.spv", good.data(), uint32_t(good.size()));
     const SPicture out = Run(source);
     const uint8_t tint[4] = {64, 128, 255, 0};
     EXPECT_TRUE(kvntest::PixelNear(out.At(17, 300), tint, 1, false));

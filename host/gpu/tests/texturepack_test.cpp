@@ -2,7 +2,7 @@
 // pngcheck and decoded in Python, the size limit, normal maps and mods.
 #include "host/gpu/texturecache.h"
 #include "host/gpu/texturesdl.h"
-#include "host/mods/modvfs.h"
+#include "host/mods/tests/modtestsupport.h"
 #include "host/settings.h"
 #include "host/tests/hosttestsupport.h"
 #include "tests/support/testsupport.h"
@@ -112,7 +112,6 @@ protected:
     {
         *Settings() = m_Saved;
         TexturePackReset();
-        ModVfsSetTestFile(nullptr, nullptr, 0);
     }
     SSettingsSDL m_Saved;
 };
@@ -291,14 +290,19 @@ TEST_F(TexturePack, ModFilesComeBeforeThePackAndAFailedOneFallsBack)
     WritePng(scratch / "mod.png", Solid(2, 2, 9, 8, 7, 6), 2, 2);
     std::string png;
     ASSERT_TRUE(kvntest::ReadFile(scratch / "mod.png", &png));
-    ModVfsSetTestFile("assets/textures/m01/5.png", png.data(), uint32_t(png.size()));
+    hosttest::SettingsSandbox sandbox;
+    Settings()->m_szTexturePack[0] = '\0';
+    Settings()->m_bMipmaps = false;
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(mods.Add("textures", "textures", {{"assets/textures/m01/5.png", png}}));
+    mods.Start();
     TexturePackBeginScene("M01.gms");
     STextureImageSDL image;
     std::vector<uint8_t> pixels = Decode(t, &image);
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 16), Solid(2, 2, 9, 8, 7, 6));
     EXPECT_EQ(TexturePackInfo().lHashesComputed, 1u);
     // A mod file that does not load leaves the decoded texture.
-    ModVfsSetTestFile("assets/textures/m01/5.png", "junk", 4);
+    ASSERT_TRUE(kvntest::WriteFile(mods.user() / "textures/assets/textures/m01/5.png", "junk"));
     hosttest::LogCapture log;
     EXPECT_EQ(Decode(t, &image), t.rgba);
     EXPECT_EQ(log.Count("texture pack: assets/textures/m01/5.png: "), 1) << log.All();

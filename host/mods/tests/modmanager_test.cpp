@@ -440,8 +440,9 @@ TEST(ModManagerProgram, ListMods)
     options.workDir = mods.path();
     ASSERT_EQ(kvntest::RunProcess({"zip", "-q", "-r", "t.kvmod", "pack/"}, options).exitCode, 0);
     ASSERT_EQ(kvntest::RunProcess({"rm", "-r", "pack"}, options).exitCode, 0);
-    options.env = {{"HOME", home.path()}, {"SDL_VIDEO_DRIVER", "dummy"}};
-    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS", "KELVANE_BUILTIN_MODS_DIR",
+    TempDir noBuiltIn;
+    options.env = {{"HOME", home.path()}, {"SDL_VIDEO_DRIVER", "dummy"}, {"KELVANE_BUILTIN_MODS_DIR", noBuiltIn.path()}};
+    options.unsetEnv = {"KELVANE_USER_DIR", "KELVANE_CONFIG", "KELVANE_SETTINGS",
                         "KELVANE_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_GAMEMODE",
                         "KELVANE_ONLY_MODS", "KELVANE_CUSTOM_LEVEL"};
     options.workDir = home.path();
@@ -472,7 +473,7 @@ TEST(ModManagerProgram, ListMods)
     r = kvntest::RunKelvane(start, options);
     EXPECT_NE(r.err.find("mods: " + (mods / "broken.zip") + ": not a readable zip archive\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("mods: " + (mods / "two") + ": another package already uses the id twin\n"), std::string::npos);
-    EXPECT_NE(r.err.find("mods: discovered 4 mod(s), 1 active, and 0 built-in from nowhere\n"), std::string::npos);
+    EXPECT_NE(r.err.find("mods: discovered 4 mod(s), 1 active, and 0 built-in from " + noBuiltIn.path() + "\n"), std::string::npos);
 }
 
 }  // namespace

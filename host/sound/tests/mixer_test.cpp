@@ -1,6 +1,6 @@
 // The software mixer through an unbound SDL audio stream: sox tones from every wave format,
 // pitch and pan, the voice loop against an independent model, and the frame's edge cases.
-#include "host/mods/modvfs.h"
+#include "host/mods/tests/modtestsupport.h"
 #include "host/sound/tests/mixertestsupport.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +101,10 @@ TEST_F(SoundMixer, AModReplacementWavePlaysItsTone)
     const std::string wav = Slurp(m_dir / "mod.wav");
     char path[64];
     SDL_snprintf(path, sizeof path, "assets/sounds/global/%06x.wav", waves["pcm16"].id);
-    ModVfsSetTestFile(path, wav.data(), uint32_t(wav.size()));
+    hosttest::SettingsSandbox sandbox;
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(mods.Add("sounds.kvmod", "sounds", {{path, wav}}));
+    mods.Start();
     FrameWriter frame(*m_pSound);
     FrameWriter::SStart start;
     start.ref = 5;
@@ -109,7 +112,6 @@ TEST_F(SoundMixer, AModReplacementWavePlaysItsTone)
     start.volume = 8192;
     start.kind = 1;
     const STone t = Measure(PlayMiddle(frame, start));
-    ModVfsSetTestFile(nullptr, nullptr, 0);
     const double level = 20 * std::log10(0.5 / std::sqrt(2.0) * 8192.0 / 16383.0);
     for (int c = 0; c < 2; ++c) {
         EXPECT_NEAR(t.freq[c], 1000.0, 1.0);

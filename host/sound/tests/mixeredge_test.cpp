@@ -1,7 +1,7 @@
 // The mixer's frame and wave edge cases: queue limits, stops, holds, steals, offsets, pitch 0,
 // lagging streams, table bounds, the cache limit, mod replacements, volumes and movie holds.
 #include "engine/scene/enginedatabase.h"
-#include "host/mods/modvfs.h"
+#include "host/mods/tests/modtestsupport.h"
 #include "host/sound/tests/mixertestsupport.h"
 #include "tests/support/testsysinterface.h"
 
@@ -241,9 +241,11 @@ TEST_F(SoundMixerEdges, AModFileReplacesTheWave)
     const std::string wav = Slurp(m_dir / "mod.wav");
     char path[64];
     SDL_snprintf(path, sizeof path, "assets/sounds/global/%06x.wav", waves["a"].id);
-    ModVfsSetTestFile(path, wav.data(), uint32_t(wav.size()));
+    hosttest::SettingsSandbox sandbox;
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(mods.Add("sounds", "sounds", {{path, wav}}));
+    mods.Start();
     SDecodedWave* wave = WaveLookup(waves["a"].id);
-    ModVfsSetTestFile(nullptr, nullptr, 0);
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(wave->m_lRate, 22050u);
     EXPECT_EQ(wave->m_lChannels, 2u);
@@ -274,10 +276,13 @@ TEST_F(SoundMixerEdges, AModFileReplacesTheWave)
     }
     ZEngineDataBase database("Scenes/Yard/Yard.gms");
     m_pSound->PopScene();  // a fresh cache
+    char global[64];
+    SDL_snprintf(global, sizeof global, "assets/sounds/global/%06x.wav", waves["a"].id);
     SDL_snprintf(path, sizeof path, "assets/sounds/yard/%06x.wav", waves["a"].id);
-    ModVfsSetTestFile(path, wav.data(), uint32_t(wav.size()));
+    ASSERT_TRUE(kvntest::MakeDirs(mods.user() / "sounds/assets/sounds/yard"));
+    ASSERT_TRUE(kvntest::WriteFile(mods.user() / ("sounds/" + std::string(path)), wav));
+    ASSERT_TRUE(kvntest::WriteFile(mods.user() / ("sounds/" + std::string(global)), "not a wave"));
     wave = WaveLookup(waves["a"].id);
-    ModVfsSetTestFile(nullptr, nullptr, 0);
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(wave->m_lRate, 22050u);
 }
