@@ -377,4 +377,22 @@ TEST_F(TK3Actor, AnimationHandlesByLevel)
     EXPECT_EQ(ZTK3Actor::m_pDieForward.m_iHandle, -1);
 }
 
+// The game data's start sets the class-wide values up for the scene: the last push forgotten,
+// the first-person handles and face morphs looked up (none without animation data), and the
+// animation table looked up again by the next remap.
+TEST_F(TK3Actor, TheGameDataStartResolvesTheStaticResources)
+{
+    ZTK3Actor* a = Guard();
+    ASSERT_NE(a, nullptr);
+    a->CalcAnimRemapNames();
+    ASSERT_TRUE(ZTK3Actor::bInitializedStaticAnimsZTK3Actor);
+    ZTK3Actor::m_sfLastPush = 12.5f;
+    ZTK3Actor::m_MoodBlinkid = 3;
+    m_Game.Init();
+    EXPECT_FALSE(ZTK3Actor::bInitializedStaticAnimsZTK3Actor);
+    EXPECT_EQ(ZTK3Actor::m_sfLastPush, 0.0f);
+    EXPECT_EQ(ZTK3Actor::m_MoodBlinkid, 127);
+    EXPECT_EQ(ZTK3Actor::m_AnimHandles[0].m_iHandle, -1);
+}
+
 }  // namespace
