@@ -21,16 +21,6 @@
 
 namespace {
 
-// "tk3underfire": where the shot went, who fired it and with what.
-struct SShotAtActor {
-    float m_vPoint[3];
-    float m_vDir[3];
-    uint32_t m_rShooter;
-    uint32_t m_rWeapon;
-    uint32_t m_lSpare;
-};
-static_assert(sizeof(SShotAtActor) == 36);
-
 bool IsMagnumAmmo(const ZGEOM* ammo)
 {
     const char* name = ammo ? ammo->m_pBaseGeom->DisplayName() : "<NONAME>";
@@ -106,8 +96,11 @@ int ZTK3Actor::ClassCommand(unsigned short id, void* data)
     } else if (id == kMsgUnderFire) {
         if (m_lLoadSaveMask2 >= kMore2ShootableLeft) {
             if (data) {
-                const auto* shot = static_cast<const SShotAtActor*>(data);
-                CheckShootableItem(shot->m_vPoint, shot->m_vDir, shot->m_rShooter, shot->m_rWeapon);
+                // The projectile's record: the flight line's start and direction, who fired it and
+                // with what.
+                const auto* shot = static_cast<const SUnderFire*>(data);
+                CheckShootableItem(shot->m_vStart, shot->m_vDirection, static_cast<unsigned long>(shot->m_rShooter),
+                                   static_cast<unsigned long>(shot->m_rWeapon));
             }
             return 0;
         }

@@ -292,11 +292,17 @@ TEST_F(TK3Actor, ShotsAndHitsByRecord)
     std::vector<std::string> trace;
     a->m_pTrace = &trace;
     ZMessageResolver::GetResolvers()->ResolveAll();
-    uint32_t shot[9] = {0, 0, 0, 0, 0, 0, 77, 5, 0};
+    // As the projectile sends it: side, shooter, weapon, the flight line's start and direction.
+    SUnderFire shot{};
+    shot.m_bRightSide = 1;
+    shot.m_rShooter = 77;
+    shot.m_rWeapon = 5;
+    shot.m_vStart[0] = 100.0f;
+    shot.m_vDirection[2] = 1.0f;
     for (uint16_t mask : {uint16_t(0x3FFF), uint16_t(ZTK3Actor::kMore2ShootableLeft), uint16_t(ZTK3Actor::kMore2ShootableRight)}) {
         trace.clear();
         a->m_lLoadSaveMask2 = mask;
-        a->ClassCommand(ZTK3Actor::kMsgUnderFire, shot);
+        a->ClassCommand(ZTK3Actor::kMsgUnderFire, &shot);
         EXPECT_EQ(trace, mask >= 0x4000 ? std::vector<std::string>{"CheckShootableItem(77)"} : std::vector<std::string>{})
             << mask;
     }
