@@ -17,6 +17,7 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -105,10 +106,12 @@ int ZTK3Actor::ClassCommand(unsigned short id, void* data)
             return 0;
         }
     } else if (id == m_msgProjectileHit.Id()) {
-        uint32_t words[2] = {};
+        // Both records start with a pointer; the 64-bit word after it is the projectile's ref in a
+        // projectile's hit record and 0 in a damage record.
+        uint64_t second = 0;
         if (data)
-            std::memcpy(words, data, sizeof words);
-        if (data && words[1] != 0) {
+            std::memcpy(&second, static_cast<const char*>(data) + offsetof(SProjectileHit, m_rProjectile), sizeof second);
+        if (data && second != 0) {
             if (m_lLoadSaveMask2 >= kMore2ShootableLeft)
                 CheckShootableItem(nullptr, nullptr, 0, 0);
             OnProjectileDamage(data);

@@ -307,9 +307,17 @@ TEST_F(TK3Actor, ShotsAndHitsByRecord)
             << mask;
     }
     a->m_lLoadSaveMask2 = 0;
-    uint32_t projectile[4] = {1, 2, 0, 0}, damage[4] = {1, 0, 0, 0};
+    // A projectile's record carries its ref after the hit pointer; a damage record a 0 word there,
+    // whatever its pointer.
+    int hitRecord = 0;
+    SProjectileHit projectile{};
+    projectile.m_rProjectile = 2;
+    uint64_t damage[8] = {};
+    const int* pointer = &hitRecord;
+    std::memcpy(damage, &pointer, sizeof pointer);
+    damage[2] = 5;
     trace.clear();
-    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), projectile);
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &projectile);
     a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), damage);
     EXPECT_EQ(trace, (std::vector<std::string>{"OnProjectileDamage", "OnZTK3Damage"}));
 }
