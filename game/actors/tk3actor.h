@@ -273,6 +273,15 @@ public:
     // the navigation mesh's walls; false (and the actor's own position) when it would lie closer
     // than 200 to the target or the target does not resolve.
     bool GetFlankingPos(unsigned long target, int direction, float* out);
+    // Where to check this body from: 100 beside its spine, on the navigation mesh and in a free
+    // straight line from the spine (the one side, else the other), and the level direction from
+    // there to the head. False while the actor is awake or when neither side will do.
+    bool GetBodyCheckPosDir(float* position, float* direction);
+    // The records of the moving geoms in a box (a root-space position, orientation and half
+    // size) asked of the collision module into [begin, end); those of bodies with hands are
+    // kept in place, in order, and counted.
+    static int GetListOfActorsWithinBox(ZBaseGeom** begin, ZBaseGeom** end, const float* position,
+                                        const float* matrix, const float* size);
 
     // Steps of the frame and the message switch whose own work is not done yet: each does
     // nothing (answers false) until its part of the character is built.

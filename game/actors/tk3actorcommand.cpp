@@ -17,19 +17,10 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
-
-// "tk3underfire": where the shot went, who fired it and with what.
-struct SShotAtActor {
-    float m_vPoint[3];
-    float m_vDir[3];
-    uint32_t m_rShooter;
-    uint32_t m_rWeapon;
-    uint32_t m_lSpare;
-};
-static_assert(sizeof(SShotAtActor) == 36);
 
 bool IsMagnumAmmo(const ZGEOM* ammo)
 {
@@ -106,16 +97,21 @@ int ZTK3Actor::ClassCommand(unsigned short id, void* data)
     } else if (id == kMsgUnderFire) {
         if (m_lLoadSaveMask2 >= kMore2ShootableLeft) {
             if (data) {
-                const auto* shot = static_cast<const SShotAtActor*>(data);
-                CheckShootableItem(shot->m_vPoint, shot->m_vDir, shot->m_rShooter, shot->m_rWeapon);
+                // The projectile's record: the flight line's start and direction, who fired it and
+                // with what.
+                const auto* shot = static_cast<const SUnderFire*>(data);
+                CheckShootableItem(shot->m_vStart, shot->m_vDirection, static_cast<unsigned long>(shot->m_rShooter),
+                                   static_cast<unsigned long>(shot->m_rWeapon));
             }
             return 0;
         }
     } else if (id == m_msgProjectileHit.Id()) {
-        uint32_t words[2] = {};
+        // Both records start with a pointer; the 64-bit word after it is the projectile's ref in a
+        // projectile's hit record and 0 in a damage record.
+        uint64_t second = 0;
         if (data)
-            std::memcpy(words, data, sizeof words);
-        if (data && words[1] != 0) {
+            std::memcpy(&second, static_cast<const char*>(data) + offsetof(SProjectileHit, m_rProjectile), sizeof second);
+        if (data && second != 0) {
             if (m_lLoadSaveMask2 >= kMore2ShootableLeft)
                 CheckShootableItem(nullptr, nullptr, 0, 0);
             OnProjectileDamage(data);

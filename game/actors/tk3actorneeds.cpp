@@ -29,6 +29,15 @@ bool WearsClothes(const ZLNKOBJ* body)
     return !body->IsA<ZTK3Actor>() || static_cast<const ZTK3Actor*>(body)->IsWearingClothes();
 }
 
+// A coordinate as the memory keeps it: truncated, and held to the 16-bit range (a truncation
+// beyond it would have no value).
+int16_t Short(float v)
+{
+    if (!(v > -32768.0f))
+        return v != v ? 0 : -32768;
+    return v < 32767.0f ? int16_t(v) : int16_t(32767);
+}
+
 float Distance(const float* a, const float* b)
 {
     const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -96,7 +105,7 @@ void ZTK3Actor::RegisterDeadBody(unsigned long ref)
     float at[3] = {0.0f, 0.0f, 0.0f};   // the root point: the local origin in the root's space
     body->m_pBaseGeom->GetRootPoint(at);
     const bool clothed = WearsClothes(body);
-    const int16_t pos[3] = {int16_t(at[0]), int16_t(at[1]), int16_t(at[2])};
+    const int16_t pos[3] = {Short(at[0]), Short(at[1]), Short(at[2])};
     for (int i = 0; i < m_nKnownBodies; ++i) {
         SBodyInfo& known = m_aKnownBodies[i];
         if (known.pBody != body)

@@ -1,6 +1,7 @@
 #include "game/campaign/tk3gamedata.h"
 
 #include "engine/scene/geom.h"
+#include "game/actors/tk3actor.h"
 #include "game/actors/tk3actormovesets.h"
 #include "engine/scene/matdesc.h"
 
@@ -14,10 +15,14 @@ ZTK3GameData::~ZTK3GameData()
 void ZTK3GameData::Init()
 {
     ZGameData::Init();
-    if (m_pMoveSets && m_pMoveSets->IsBuilt())
-        return;
-    delete m_pMoveSets;
-    m_pMoveSets = new ZTK3ActorMovesets();
+    if (!m_pMoveSets || !m_pMoveSets->IsBuilt()) {
+        delete m_pMoveSets;
+        m_pMoveSets = new ZTK3ActorMovesets();
+    }
+    // The actors' animation table is looked up again by the next actor's remap; their other
+    // class-wide values stay until the engine restarts.
+    ZTK3Actor::bInitializedStaticAnimsZTK3Actor = false;
+    ZTK3Actor::ResolveStaticResourceRefs();
 }
 
 // Ammunition kinds are an enumeration of the weapons' material descriptions; each name is looked

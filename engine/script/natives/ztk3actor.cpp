@@ -1,6 +1,9 @@
 #include "engine/script/natives/ztk3actor.h"
 
+#include "engine/script/natives/scriptflag.h"
 #include "engine/script/scriptrefs.h"
+#include "engine/scene/geom.h"
+#include "game/actors/tk3tkas.h"
 #include "game/actors/tk3actor.h"
 #include "game/gui/osd.h"
 
@@ -13,6 +16,26 @@ void ShowTension(const ZTK3Actor& actor)
 {
     if (ZOSD* osd = ZOSD::Instance())
         osd->SetTensionf(actor.m_fTension);
+}
+
+// Sets or clears one of the actor flags.
+void SetActorFlag(REF actor, uint32_t flag, int on)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->m_lMFlagsLoadSaveMask = ScriptFlag(on) ? (a->m_lMFlagsLoadSaveMask | flag) : (a->m_lMFlagsLoadSaveMask & ~flag);
+}
+
+int ActorFlag(REF actor, uint32_t flag)
+{
+    const ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a && (a->m_lMFlagsLoadSaveMask & flag) ? 1 : 0;
+}
+
+// One of the flags of "loadSaveMask2", by its bit in the saved word.
+void SetSavedFlag(REF actor, int bit, bool on)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->SetMore2Saved(bit, on);
 }
 
 }  // namespace
@@ -106,4 +129,168 @@ int Ztk3Actor__Getflankingpos(REF actor, REF target, int direction, void* positi
     const bool found = a->GetFlankingPos(target, direction, out);
     std::memcpy(position, out, sizeof out);
     return found ? 1 : 0;
+}
+
+int Ztk3Actor__Getbodycheckposdir(int, REF actor, void* position, void* direction)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (!a || !position || !direction)
+        return 0;
+    float at[3] = {}, dir[3] = {};
+    const bool found = a->GetBodyCheckPosDir(at, dir);
+    if (found) {
+        std::memcpy(position, at, sizeof at);
+        std::memcpy(direction, dir, sizeof dir);
+    }
+    return found ? 1 : 0;
+}
+
+void Ztk3Actor__Setcharactertype(REF actor, int type)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->m_eCharacterType = uint32_t(type);
+}
+
+int Ztk3Actor__Getcharactertype(int, REF actor)
+{
+    const ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a ? int(a->m_eCharacterType) : 1;
+}
+
+void Ztk3Actor__Setactorspecies(REF actor, int species)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor)) {
+        a->m_eActorSpecies = uint32_t(species);
+        if (species != 0)
+            a->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagMaybeBodyBagged;
+    }
+}
+
+void Ztk3Actor__Setsuspectedsuit(REF actor, REF suit)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (!a || suit == 0)
+        return;
+    ZGEOM* geom = ZGEOM::RefToPtr(suit);
+    a->m_pSuspectedSuit = geom && geom->IsA<ZTK3TkAs>() ? static_cast<ZTK3TkAs*>(geom) : nullptr;
+}
+
+void Ztk3Actor__Setblinking(REF actor, int on)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->m_bBlinkingDisabled = !ScriptFlag(on);
+}
+
+void Ztk3Actor__Die(REF actor)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->m_lLoadSaveMask = uint16_t(a->m_lLoadSaveMask | ZTK3Actor::kTrackDieRequested);
+}
+
+void Ztk3Actor__Setleavebloodtrail(REF actor, int on)
+{
+    SetActorFlag(actor, ZTK3Actor::kFlagBloodTrail, on);
+}
+
+void Ztk3Actor__Lockubanim(REF actor, int on)
+{
+    SetActorFlag(actor, ZTK3Actor::kFlagUBAnimLocked, on);
+}
+
+int Ztk3Actor__Isubanimlocked(REF actor)
+{
+    return ActorFlag(actor, ZTK3Actor::kFlagUBAnimLocked);
+}
+
+void Ztk3Actor__Setneardeath(REF actor, int on)
+{
+    SetActorFlag(actor, ZTK3Actor::kFlagNearDeath, on);
+}
+
+void Ztk3Actor__Userigidbodyonpush(REF actor, int on)
+{
+    SetActorFlag(actor, ZTK3Actor::kFlagRigidBodyOnPush, on);
+}
+
+void Ztk3Actor__Useubragdoll(REF actor, int on)
+{
+    SetActorFlag(actor, ZTK3Actor::kFlagUBRagdoll, on);
+}
+
+int Ztk3Actor__Isactorbeingkilled(int, REF actor)
+{
+    return ActorFlag(actor, ZTK3Actor::kFlagBeingKilled);
+}
+
+int Ztk3Actor__Isbodybag(int, REF actor)
+{
+    return ActorFlag(actor, ZTK3Actor::kFlagBodyBagShown);
+}
+
+int Ztk3Actor__Maybebodybagged(int, REF actor)
+{
+    return ActorFlag(actor, ZTK3Actor::kFlagMaybeBodyBagged);
+}
+
+void Ztk3Actor__Setmaybebodybagged(REF actor, int on)
+{
+    SetActorFlag(actor, ZTK3Actor::kFlagMaybeBodyBagged, on);
+}
+
+void Ztk3Actor__Setignorehelprequests(REF actor, int on)
+{
+    SetActorFlag(actor, ZTK3Actor::kFlagIgnoreHelpRequests, on);
+}
+
+void Ztk3Actor__Setissearching(REF actor, int on)
+{
+    SetActorFlag(actor, ZTK3Actor::kFlagSearching, on);
+}
+
+int Ztk3Actor__Isteskervisible(REF actor)
+{
+    return ActorFlag(actor, ZTK3Actor::kFlagPlayerInView);
+}
+
+void Ztk3Actor__Setignoredisguise(REF actor, int on)
+{
+    SetActorFlag(actor, ZTK3Actor::kFlagIgnoreDisguise, on);
+}
+
+int Ztk3Actor__Isignoredisguise(REF actor)
+{
+    const ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a ? ActorFlag(actor, ZTK3Actor::kFlagIgnoreDisguise) : 1;
+}
+
+int Ztk3Actor__Isaccidentkilled(REF actor)
+{
+    return ActorFlag(actor, ZTK3Actor::kFlagAccidentKilled);
+}
+
+void Ztk3Actor__Setisholdingshootableiteml(REF actor, int on)
+{
+    SetSavedFlag(actor, 22, ScriptFlag(on));
+}
+
+void Ztk3Actor__Setisholdingshootableitemr(REF actor, int on)
+{
+    SetSavedFlag(actor, 23, ScriptFlag(on));
+}
+
+// Bit 24 of the saved word is the blood byte's.
+void Ztk3Actor__Setwantbloodonhit(REF actor, int on)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->m_bWantBloodOnHit = uint8_t(ScriptFlag(on) ? (a->m_bWantBloodOnHit | 1) : (a->m_bWantBloodOnHit & ~1));
+}
+
+void Ztk3Actor__Disableragdollanddieanim(REF actor)
+{
+    SetSavedFlag(actor, 9, true);
+}
+
+void Ztk3Actor__Setdisableragdollforshots(REF actor, int on)
+{
+    SetSavedFlag(actor, 14, ScriptFlag(on));
 }

@@ -292,18 +292,32 @@ TEST_F(TK3Actor, ShotsAndHitsByRecord)
     std::vector<std::string> trace;
     a->m_pTrace = &trace;
     ZMessageResolver::GetResolvers()->ResolveAll();
-    uint32_t shot[9] = {0, 0, 0, 0, 0, 0, 77, 5, 0};
+    // As the projectile sends it: side, shooter, weapon, the flight line's start and direction.
+    SUnderFire shot{};
+    shot.m_bRightSide = 1;
+    shot.m_rShooter = 77;
+    shot.m_rWeapon = 5;
+    shot.m_vStart[0] = 100.0f;
+    shot.m_vDirection[2] = 1.0f;
     for (uint16_t mask : {uint16_t(0x3FFF), uint16_t(ZTK3Actor::kMore2ShootableLeft), uint16_t(ZTK3Actor::kMore2ShootableRight)}) {
         trace.clear();
         a->m_lLoadSaveMask2 = mask;
-        a->ClassCommand(ZTK3Actor::kMsgUnderFire, shot);
+        a->ClassCommand(ZTK3Actor::kMsgUnderFire, &shot);
         EXPECT_EQ(trace, mask >= 0x4000 ? std::vector<std::string>{"CheckShootableItem(77)"} : std::vector<std::string>{})
             << mask;
     }
     a->m_lLoadSaveMask2 = 0;
-    uint32_t projectile[4] = {1, 2, 0, 0}, damage[4] = {1, 0, 0, 0};
+    // A projectile's record carries its ref after the hit pointer; a damage record a 0 word there,
+    // whatever its pointer.
+    int hitRecord = 0;
+    SProjectileHit projectile{};
+    projectile.m_rProjectile = 2;
+    uint64_t damage[8] = {};
+    const int* pointer = &hitRecord;
+    std::memcpy(damage, &pointer, sizeof pointer);
+    damage[2] = 5;
     trace.clear();
-    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), projectile);
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &projectile);
     a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), damage);
     EXPECT_EQ(trace, (std::vector<std::string>{"OnProjectileDamage", "OnZTK3Damage"}));
 }
@@ -375,6 +389,24 @@ TEST_F(TK3Actor, AnimationHandlesByLevel)
     ZTK3Actor::StaticReset();
     EXPECT_FALSE(ZTK3Actor::bInitializedStaticAnimsZTK3Actor);
     EXPECT_EQ(ZTK3Actor::m_pDieForward.m_iHandle, -1);
+}
+
+// The game data's start sets the class-wide values up for the scene: the last push forgotten,
+// the first-person handles and face morphs looked up (none without animation data), and the
+// animation table looked up again by the next remap.
+TEST_F(TK3Actor, TheGameDataStartResolvesTheStaticResources)
+{
+    ZTK3Actor* a = Guard();
+    ASSERT_NE(a, nullptr);
+    a->CalcAnimRemapNames();
+    ASSERT_TRUE(ZTK3Actor::bInitializedStaticAnimsZTK3Actor);
+    ZTK3Actor::m_sfLastPush = 12.5f;
+    ZTK3Actor::m_MoodBlinkid = 3;
+    m_Game.Init();
+    EXPECT_FALSE(ZTK3Actor::bInitializedStaticAnimsZTK3Actor);
+    EXPECT_EQ(ZTK3Actor::m_sfLastPush, 0.0f);
+    EXPECT_EQ(ZTK3Actor::m_MoodBlinkid, 127);
+    EXPECT_EQ(ZTK3Actor::m_AnimHandles[0].m_iHandle, -1);
 }
 
 }  // namespace

@@ -60,4 +60,111 @@ TEST_F(TK3ActorNatives, TensionVisionNeedsAndBodies)
     EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getflankingpos(0, bodyRef, 1, nullptr), 0);
 }
 
+// The natives that set and read the actor's flags, by the bit each one owns; a flag argument
+// counts by its low byte.
+TEST_F(TK3ActorNatives, FlagsOfTheSavedWords)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("guard");
+    ASSERT_TRUE(a);
+    const uint32_t ref = uint32_t(a->GetRef());
+    using Setter = void (*)(uint32_t, int);
+    const struct {
+        Setter set;
+        int bit;
+    } actorFlags[] = {
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Setleavebloodtrail(r, on); }, 23},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Lockubanim(r, on); }, 6},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Setneardeath(r, on); }, 16},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Userigidbodyonpush(r, on); }, 15},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Useubragdoll(r, on); }, 13},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Setmaybebodybagged(r, on); }, 17},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Setignorehelprequests(r, on); }, 19},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Setissearching(r, on); }, 28},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Setignoredisguise(r, on); }, 21},
+    };
+    for (const auto& f : actorFlags) {
+        const uint32_t before = a->m_lMFlagsLoadSaveMask & ~(1u << f.bit);
+        f.set(ref, 1);
+        EXPECT_EQ(a->m_lMFlagsLoadSaveMask, before | (1u << f.bit)) << f.bit;
+        f.set(ref, 0x100);
+        EXPECT_EQ(a->m_lMFlagsLoadSaveMask, before) << f.bit << ": 0x100 is false";
+        f.set(0, 1);
+        EXPECT_EQ(a->m_lMFlagsLoadSaveMask, before) << f.bit;
+    }
+    using Getter = int (*)(uint32_t);
+    const struct {
+        Getter get;
+        int bit;
+        int failure;
+    } readers[] = {
+        {[](uint32_t r) { return ScriptAdapter_Ztk3Actor__Isubanimlocked(r); }, 6, 0},
+        {[](uint32_t r) { return ScriptAdapter_Ztk3Actor__Isactorbeingkilled(7, r); }, 24, 0},
+        {[](uint32_t r) { return ScriptAdapter_Ztk3Actor__Isbodybag(7, r); }, 18, 0},
+        {[](uint32_t r) { return ScriptAdapter_Ztk3Actor__Maybebodybagged(7, r); }, 17, 0},
+        {[](uint32_t r) { return ScriptAdapter_Ztk3Actor__Isteskervisible(r); }, 20, 0},
+        {[](uint32_t r) { return ScriptAdapter_Ztk3Actor__Isignoredisguise(r); }, 21, 1},
+        {[](uint32_t r) { return ScriptAdapter_Ztk3Actor__Isaccidentkilled(r); }, 27, 0},
+    };
+    for (const auto& g : readers) {
+        a->m_lMFlagsLoadSaveMask &= ~(1u << g.bit);
+        EXPECT_EQ(g.get(ref), 0) << g.bit;
+        a->m_lMFlagsLoadSaveMask |= 1u << g.bit;
+        EXPECT_EQ(g.get(ref), 1) << g.bit;
+        EXPECT_EQ(g.get(0), g.failure) << g.bit;
+    }
+
+    // The "loadSaveMask2" word's flags, numbered in the saved word.
+    const struct {
+        Setter set;
+        int bit;
+    } savedFlags[] = {
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Setisholdingshootableiteml(r, on); }, 22},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Setisholdingshootableitemr(r, on); }, 23},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Setdisableragdollforshots(r, on); }, 14},
+        {[](uint32_t r, int on) { ScriptAdapter_Ztk3Actor__Setwantbloodonhit(r, on); }, 24},
+    };
+    for (const auto& f : savedFlags) {
+        const uint32_t before = a->PackLoadSaveMask2() & ~(1u << f.bit);
+        f.set(ref, 1);
+        EXPECT_EQ(a->PackLoadSaveMask2(), before | (1u << f.bit)) << f.bit;
+        f.set(ref, 0);
+        EXPECT_EQ(a->PackLoadSaveMask2(), before) << f.bit;
+    }
+    a->UnpackLoadSaveMask2(0);
+    ScriptAdapter_Ztk3Actor__Disableragdollanddieanim(ref);
+    EXPECT_EQ(a->PackLoadSaveMask2(), 1u << 9);
+    EXPECT_TRUE(a->TestMore2(ZTK3Actor::kMore2SkipRagdollOrDieAnim));
+    ScriptAdapter_Ztk3Actor__Die(ref);
+    EXPECT_TRUE(a->m_lLoadSaveMask & ZTK3Actor::kTrackDieRequested);
+}
+
+TEST_F(TK3ActorNatives, CharacterTypeSpeciesBlinkingAndSuspectedSuit)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("guard");
+    ASSERT_TRUE(a);
+    const uint32_t ref = uint32_t(a->GetRef());
+    ScriptAdapter_Ztk3Actor__Setcharactertype(ref, 5);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getcharactertype(0, ref), 5);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getcharactertype(0, 0), 1);
+
+    a->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagMaybeBodyBagged;
+    ScriptAdapter_Ztk3Actor__Setactorspecies(ref, 0);
+    EXPECT_TRUE(a->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagMaybeBodyBagged) << "a human may be bagged";
+    ScriptAdapter_Ztk3Actor__Setactorspecies(ref, 2);
+    EXPECT_EQ(a->m_eActorSpecies, 2u);
+    EXPECT_FALSE(a->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagMaybeBodyBagged) << "a rat is not";
+
+    ScriptAdapter_Ztk3Actor__Setblinking(ref, 0);
+    EXPECT_TRUE(a->m_bBlinkingDisabled);
+    ScriptAdapter_Ztk3Actor__Setblinking(ref, 1);
+    EXPECT_FALSE(a->m_bBlinkingDisabled);
+
+    // A suit REF naming no disguise records none; a REF of 0 changes nothing.
+    a->m_pSuspectedSuit = reinterpret_cast<ZTK3TkAs*>(a);
+    ScriptAdapter_Ztk3Actor__Setsuspectedsuit(ref, 0);
+    EXPECT_EQ(a->m_pSuspectedSuit, reinterpret_cast<ZTK3TkAs*>(a));
+    ScriptAdapter_Ztk3Actor__Setsuspectedsuit(ref, ref);
+    EXPECT_EQ(a->m_pSuspectedSuit, nullptr);
+}
+
 }  // namespace

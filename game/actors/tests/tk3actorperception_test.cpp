@@ -233,6 +233,19 @@ TEST_F(TK3ActorPerception, TheEleventhBodyOverwritesTheOldest)
     EXPECT_TRUE(m_pGuard->IsBodyKnownAndUnchanged(bodies[1]->GetRef()));
 }
 
+// A body registered beyond the 16-bit range of the memory's positions is kept at its edge.
+TEST_F(TK3ActorPerception, AFarBodyIsRememberedAtTheEdgeOfTheRange)
+{
+    ZTK3Actor* far = Actor<ZTK3Actor>("far");
+    ASSERT_TRUE(far);
+    Place(far, 40000.0f, -100.5f, -50000.0f);
+    m_pGuard->RegisterDeadBody(far->GetRef());
+    ASSERT_EQ(m_pGuard->m_nKnownBodies, 1);
+    EXPECT_EQ(m_pGuard->m_aKnownBodies[0].oldPos[0], 32767);
+    EXPECT_EQ(m_pGuard->m_aKnownBodies[0].oldPos[1], -100);
+    EXPECT_EQ(m_pGuard->m_aKnownBodies[0].oldPos[2], -32768);
+}
+
 TEST_F(TK3ActorPerception, MaxNeedTiesAndThreshold)
 {
     for (int n = 1; n <= 4; ++n)

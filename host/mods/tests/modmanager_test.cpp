@@ -6,6 +6,7 @@
 #include "host/configfile.h"
 #include "host/tests/hosttestsupport.h"
 
+#include <SDL3/SDL_scancode.h>
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
