@@ -315,7 +315,10 @@ bool ModContractsDelete(const char* id)
     if (!ModIdIsValid(id) || !Folder(folder))
         return false;
     SDL_snprintf(name, sizeof name, "%s.json", id);
-    const bool removed = FilePath(folder, name, path) && SDL_RemovePath(path);
+    // SDL answers true for a path that is not there; a file that is not there was not removed.
+    SDL_PathInfo info;
+    const bool removed = FilePath(folder, name, path) && SDL_GetPathInfo(path, &info) &&
+                         info.type == SDL_PATHTYPE_FILE && SDL_RemovePath(path);
     ModContractsRefresh();
     return removed;
 }

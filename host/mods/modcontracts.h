@@ -37,7 +37,8 @@ SModContract* ModContractsFind(const char* id);
 bool ModContractsMakeId(const char* title, char* out, size_t capacity);
 // Writes the contract's file (through a temporary file) and reloads the table.
 bool ModContractsSave(const SModContract* contract);
-// Removes the contract's file and reloads the table; whether the removal succeeded.
+// Removes the contract's file and reloads the table; whether a file was removed (false when
+// there was none).
 bool ModContractsDelete(const char* id);
 
 // The contract the next game start plays.

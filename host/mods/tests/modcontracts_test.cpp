@@ -199,6 +199,16 @@ TEST_F(ModContracts, SaveDeleteAndTheActiveContract)
     EXPECT_EQ(ModContractsActive(), nullptr);   // the id stays, its contract is gone
     EXPECT_FALSE(kvntest::FileExists(File("night_job.json")));
     EXPECT_FALSE(ModContractsDelete("../keep"));
+    // Nothing removed is no success: a contract already gone, and one whose file has another
+    // name than its id (it stays loaded).
+    EXPECT_FALSE(ModContractsDelete("night_job"));
+    Write("renamed.json", R"({"id": "moved_job"})");
+    ModContractsRefresh();
+    ASSERT_NE(ModContractsFind("moved_job"), nullptr);
+    EXPECT_FALSE(ModContractsDelete("moved_job"));
+    EXPECT_NE(ModContractsFind("moved_job"), nullptr);
+    ASSERT_TRUE(SDL_RemovePath(File("renamed.json").c_str()));
+    ModContractsRefresh();
     EXPECT_EQ(ModContractsCount(), 1);
     ModContractsSetActive("keep");
     ModContractsClearActive();
