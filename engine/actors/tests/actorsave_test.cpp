@@ -10,29 +10,7 @@
 
 namespace {
 
-class ActorSave : public kvntest::ActorTest {
-protected:
-    std::string SaveScene()
-    {
-        EngineGeomControl.UpdateMovedGeoms();
-        return kvntest::SaveToString(
-            [&](ISerializerStream& s) {
-                s.Exchange("GeomBuffer", *m_pBuffer);
-                s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-            },
-            ISerializerStream::TYPE_STRINGTABLE);
-    }
-    bool LoadScene(const std::string& saved)
-    {
-        m_pDb->m_bRestoringGame = true;
-        const bool ok = kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) {
-            s.Exchange("GeomBuffer", *m_pBuffer);
-            s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-        });
-        m_pDb->m_bRestoringGame = false;
-        return ok;
-    }
-};
+class ActorSave : public kvntest::ActorTest {};
 
 TEST_F(ActorSave, ActorsComeBackWithTheirLayout)
 {

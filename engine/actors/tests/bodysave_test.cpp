@@ -35,19 +35,6 @@ protected:
         ZLNKWHANDS::StaticReset();
         IkBodyTest::TearDown();
     }
-    // The object table and the root group, in the stream kind of the engine's save image
-    // unless another is asked for.
-    std::string SaveScene(unsigned type = ISerializerStream::TYPE_STRINGTABLE)
-    {
-        // The frame's moved-object queue is worked off before a save.
-        EngineGeomControl.UpdateMovedGeoms();
-        return kvntest::SaveToString(
-            [&](ISerializerStream& s) {
-                s.Exchange("GeomBuffer", *m_pBuffer);
-                s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-            },
-            type);
-    }
     // The update flags of the class-call events in the object's event list.
     static std::vector<uint32_t> ClassCalls(ZGEOM* object)
     {
@@ -61,16 +48,6 @@ protected:
                 flags.push_back(event->m_lEventFlags);
         }
         return flags;
-    }
-    bool LoadScene(const std::string& saved)
-    {
-        m_pDb->m_bRestoringGame = true;
-        const bool ok = kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) {
-            s.Exchange("GeomBuffer", *m_pBuffer);
-            s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-        });
-        m_pDb->m_bRestoringGame = false;
-        return ok;
     }
 };
 

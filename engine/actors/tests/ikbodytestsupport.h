@@ -5,6 +5,8 @@
 #include "engine/actors/iklnkobj.h"
 #include "engine/actors/lnkwhands.h"
 #include "engine/actors/tests/lnkobjtestsupport.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/sound/tests/soundtestsupport.h"
 
 #include <algorithm>
 #include <string>
@@ -83,6 +85,30 @@ protected:
         return Make<ZLNKWHANDS>(3, "speaker");
     }
     void SetNow(float seconds) { m_pSys->m_FrameTime.secs = int32_t(seconds * 1024.0f); }
+    // The object table and the root group, in the stream kind of the engine's save image
+    // unless another is asked for.
+    std::string SaveScene(unsigned type = ISerializerStream::TYPE_STRINGTABLE)
+    {
+        // The frame's moved-object queue is worked off before a save.
+        EngineGeomControl.UpdateMovedGeoms();
+        return SaveToString(
+            [&](ISerializerStream& s) {
+                s.Exchange("GeomBuffer", *m_pBuffer);
+                s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
+            },
+            type);
+    }
+    // Loads what SaveScene wrote, as a restored game does.
+    bool LoadScene(const std::string& saved)
+    {
+        m_pDb->m_bRestoringGame = true;
+        const bool ok = LoadFromString(saved, [&](IInputSerializerStream& s) {
+            s.Exchange("GeomBuffer", *m_pBuffer);
+            s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
+        });
+        m_pDb->m_bRestoringGame = false;
+        return ok;
+    }
 };
 
 }  // namespace kvntest

@@ -20,26 +20,6 @@ using P = ZPlayer;
 
 class PlayerSave : public kvntest::PlayerTest {
 protected:
-    std::string SaveScene()
-    {
-        EngineGeomControl.UpdateMovedGeoms();
-        return kvntest::SaveToString(
-            [&](ISerializerStream& s) {
-                s.Exchange("GeomBuffer", *m_pBuffer);
-                s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-            },
-            ISerializerStream::TYPE_STRINGTABLE);
-    }
-    bool LoadScene(const std::string& saved)
-    {
-        m_pDb->m_bRestoringGame = true;
-        const bool ok = kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) {
-            s.Exchange("GeomBuffer", *m_pBuffer);
-            s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-        });
-        m_pDb->m_bRestoringGame = false;
-        return ok;
-    }
     static ZMovementGuide* Guide(ZPlayer* p) { return static_cast<ZMovementGuide*>(p->GetMovement(5)); }
     static ZMovementBaseMove* Walk(ZPlayer* p) { return static_cast<ZMovementBaseMove*>(p->GetMovement(3)); }
     static ZMovementAnimation* Anim(ZPlayer* p) { return static_cast<ZMovementAnimation*>(p->GetMovement(1)); }

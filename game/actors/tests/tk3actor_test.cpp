@@ -26,26 +26,6 @@ const bool s_bTraceActorRegistered = ZRegisterGeomClass<kvntest::STraceActor>();
 class TK3Actor : public kvntest::TK3ActorTest {
 protected:
     ZTK3Actor* Guard(const char* name = "guard") { return Actor<ZTK3Actor>(name); }
-    std::string SaveScene()
-    {
-        EngineGeomControl.UpdateMovedGeoms();
-        return kvntest::SaveToString(
-            [&](ISerializerStream& s) {
-                s.Exchange("GeomBuffer", *m_pBuffer);
-                s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-            },
-            ISerializerStream::TYPE_STRINGTABLE);
-    }
-    bool LoadScene(const std::string& saved)
-    {
-        m_pDb->m_bRestoringGame = true;
-        const bool ok = kvntest::LoadFromString(saved, [&](IInputSerializerStream& s) {
-            s.Exchange("GeomBuffer", *m_pBuffer);
-            s.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-        });
-        m_pDb->m_bRestoringGame = false;
-        return ok;
-    }
 };
 
 TEST_F(TK3Actor, RegistrationPropertiesAndMessages)
