@@ -8,6 +8,7 @@
 #include "engine/scene/eventbase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/roomtrace.h"
 #include "engine/scene/zroom.h"
 #include "engine/script/scriptc.h"
 #include "game/campaign/tk3gamedata.h"
@@ -156,6 +157,7 @@ void ZTK3Actor::ClassFrameUpdate()
     ZGEOM* owner = m_pBaseGeom->GetOwnerRoom();
     ZROOM* room = owner && owner->IsA<ZROOM>() ? static_cast<ZROOM*>(owner) : nullptr;
     if (room != m_pCurrentRoom) {
+        RoomTrace(this, m_pCurrentRoom, room);
         m_pCurrentRoom = room;
         OnRoomChange(room);
     }

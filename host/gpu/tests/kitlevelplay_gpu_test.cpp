@@ -2,8 +2,9 @@
 // `kitinstall.py level`): two deterministic runs under Xvfb in a widescreen window capture the
 // same frames byte for byte, and the captures show every object of the level where the level's
 // expect.json puts it (and the hidden ones nowhere) through the cut camera and then the scene
-// camera; the run's trace (the cut sequence's messages and the script's message with their
-// frames among it) and end-of-run object dump equal the committed golden
+// camera, the walking character among them; the run's trace (the cut sequence's messages, the
+// script's message and the walker's room change with their frames among it) and end-of-run
+// object dump equal the committed golden
 // tests/fixtures/scenekit/kitlevel.trace; a third run on SDL's disk audio driver (not
 // deterministic: that mode has no sound module) sounds both tones in their windows, without
 // clicks (tests/fixtures/kitlevelcheck.py, with sox).
@@ -35,11 +36,12 @@ const char* const kEvery = "20";
 // The log lines the golden holds: the scene change, the views made, the script module and the
 // services its event calls, the messages sent to geoms (KELVANE_TRACE_MESSAGES: the cut
 // sequence's and the script's among them; a message repeated frame after frame is one line with
-// its first and last frame), the run's end and the end-of-run object dump.
+// its first and last frame), the walker's room changes (KELVANE_TRACE_ROOMS), the run's end and
+// the end-of-run object dump.
 std::string Trace(const std::string& log)
 {
     static const char* const kPrefixes[] = {"main loop: start scene", "main loop: engine run ended", "render: view ",
-                                            "render: water manager", "Scripts: ", "script sf ", "objects at end: ",
+                                            "render: water manager", "Scripts: ", "script sf ", "room: ", "objects at end: ",
                                             "object events at end: "};
     static const std::regex message(R"(^message: frame ([0-9]+) (.*)$)");
     std::istringstream in(log);
@@ -89,7 +91,8 @@ protected:
         const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"},
                                       {"KELVANE_DUMP_OBJECTS", "1"},
                                       {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
-                                      {"KELVANE_TRACE_MESSAGES", "1"}},
+                                      {"KELVANE_TRACE_MESSAGES", "1"},
+                                      {"KELVANE_TRACE_ROOMS", "1"}},
                                      {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER",
                                       "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY"},
                                      240};
