@@ -12,12 +12,13 @@
 #include <vector>
 
 KVN_GEOM_CLASS_DEFINE(ZCHAROBJ, ZCHAROBJ::kClass, "ZWINOBJ")
+KVN_GEOM_CLASS_DEFINE(ZExtCharObj, ZExtCharObj::kClass, "ZCHAROBJ")
 
 ZCHAROBJ* ZCHAROBJ::s_pFirst = nullptr;
 
 namespace {
 
-const bool s_bCharObjRegistered = ZRegisterGeomClass<ZCHAROBJ>();
+const bool s_bCharObjRegistered = ZRegisterGeomClass<ZCHAROBJ>() && ZRegisterGeomClass<ZExtCharObj>();
 
 using RTP::kMember;
 constexpr unsigned kBoth = RTP::kSceneStream | RTP::kSaveStream;

@@ -76,3 +76,13 @@ private:
     ZCHAROBJ* m_pNextText = nullptr;
     ZCHAROBJ* m_pPrevText = nullptr;
 };
+
+// A text object under its own class name, with nothing of its own.
+class ZExtCharObj : public ZCHAROBJ {
+public:
+    static constexpr unsigned kClass = 0x200039;
+
+    using ZCHAROBJ::ZCHAROBJ;
+
+    KVN_GEOM_CLASS_IDENTITY()
+};

@@ -20,6 +20,10 @@ struct STestFont {
         Add('b', 1, 10, 8, 14, 1, 0, 20);
         Add('i', 1, 4, 2, 12, 1, 2, 20);
         Add('W', 1, 16, 14, 16, 1, 0, 20);
+        Add('<', 1, 6, 5, 8, 0, 4, 20);
+        Add('>', 1, 6, 5, 8, 0, 4, 20);
+        Add('A', 1, 11, 9, 14, 1, 0, 20);
+        Add('B', 1, 11, 9, 14, 1, 0, 20);
         Add('M', 1, 120, 118, 16, 1, 0, 20);  // wider than the narrow widths of the tests
         Add(0xE000, 2, 12, 12, 12, 0, 0, 20, 1);
         std::sort(chars.begin(), chars.end(),
