@@ -16,6 +16,7 @@ const RTP::ZPropertyBase s_LineWidth = {nullptr, nullptr, RTP::kSceneStream, RTP
 
 // How many characters back a blank is looked for before a line is broken hard.
 constexpr int kLookBack = 26;
+constexpr int kRing = 32;
 
 bool IsLineBreak(unsigned char c) { return c == '\n' || c == '\r'; }
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -64,6 +65,8 @@ bool FormatText(zstring& out, const char* text, int& lines, ZFONT* font, int wid
                 return false;
         } else {
             int sum = 0, j = -1;
+            // Where the last characters began, for the look back over them.
+            const char* starts[kRing];
             bool ended = false;
             const char* q = p;
             while (*q) {
@@ -76,13 +79,13 @@ bool FormatText(zstring& out, const char* text, int& lines, ZFONT* font, int wid
                 }
                 sum += GetCharWidth(q, font);
                 ++j;
+                starts[j % kRing] = at;
                 if (sum > limit) {
                     ended = true;
                     const int reach = j < kLookBack ? j : kLookBack;
-                    const char* back = at;
                     const char* blank = nullptr;
                     for (int i = 1; i < reach; ++i) {
-                        back = FindPrevUTF8Char(back - 1, 0);
+                        const char* back = starts[(j - i) % kRing];
                         if (IsBlank(static_cast<unsigned char>(*back))) {
                             blank = back;
                             break;
