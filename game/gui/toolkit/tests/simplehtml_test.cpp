@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,60 @@ TEST_F(SimpleHtml, TheObjectBuildsQuads)
         html->AddFont(m_pFont);
     EXPECT_FALSE(html->AddFont(m_pFont)) << "a 7th font is refused";
     EXPECT_EQ(html->m_iFonts, 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimpleHtml, JustifiedPagesAgreeWithTheirRulesWrittenInPython)
+{
+    std::mt19937 rng(106);
+    const char* words[] = {"a", "ab", "ba", "aab", "W", "aWa", "bb"};
+    const char* aligns[] = {"left", "right", "center", "fill"};
+    std::string pages;
+    std::vector<std::vector<SHtmlGlyph>> ours;
+    for (int p = 0; p < 50; ++p) {
+        std::string page = std::string("<JUST ") + aligns[p % 4] + "><WIDTH " + std::to_string(60 + rng() % 200) + ">";
+        const int n = 3 + int(rng() % 40);
+        for (int i = 0; i < n; ++i) {
+            page += words[rng() % 7];
+            page += rng() % 9 == 0 ? "<BR>" : " ";
+        }
+        pages += page + "\n";
+        ours.push_back(Lay(page));
+    }
+    kvntest::TempDir dir;
+    kvntest::WriteFile(dir / "pages.txt", pages);
+    std::string cells, kern;
+    for (const SFontCharInfo& c : m_Font.chars)
+        if (c.m_lCode < 128)
+            cells += (cells.empty() ? "" : ",") + std::to_string(c.m_lCode) + ":" + std::to_string(c.m_iAdvance) + ":" +
+                     std::to_string(c.m_nWidth) + ":" + std::to_string(c.m_iLineHeight);
+    kvntest::SProcessOptions options;
+    options.env = {{"KVN_CELLS", cells}, {"KVN_KERN", "97:98:3"}};
+    const kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("htmljustify.py"), dir / "pages.txt"}, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream in(r.out);
+    std::string line;
+    size_t page = 0, i = 0;
+    int compared = 0;
+    while (std::getline(in, line)) {
+        if (line.empty()) {
+            EXPECT_EQ(i, ours[page].size()) << "page " << page;
+            ++page, i = 0;
+            continue;
+        }
+        ASSERT_LT(page, ours.size());
+        ASSERT_LT(i, ours[page].size()) << "page " << page;
+        float x = 0, y = 0;
+        std::istringstream(line) >> x >> y;
+        EXPECT_NEAR(ours[page][i].m_fX, x, 1e-3) << "page " << page << " glyph " << i;
+        EXPECT_NEAR(ours[page][i].m_fY, y, 1e-3) << "page " << page << " glyph " << i;
+        ++i, ++compared;
+    }
+    EXPECT_EQ(page, ours.size());
+    EXPECT_GT(compared, 500);
 }
 
 }  // namespace
