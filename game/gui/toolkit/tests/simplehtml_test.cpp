@@ -147,6 +147,15 @@ TEST_F(SimpleHtml, WrappingAndJustification)
     EXPECT_FLOAT_EQ(g[0].m_fX, -20.0f) << "an unfinished last line aligns as text objects do";
     g = Lay("<JUST center>aaa");
     EXPECT_FLOAT_EQ(g[0].m_fX, -15.0f);
+    // A line holds 128 words: the 129th starts the next line.
+    std::string many = "<WIDTH 5000>";
+    for (int i = 0; i < 129; ++i)
+        many += "a ";
+    g = Lay(many);
+    ASSERT_EQ(g.size(), 129u);
+    EXPECT_EQ(g[127].m_fY, 0.0f);
+    EXPECT_EQ(g[128].m_fY, 20.0f);
+    EXPECT_EQ(g[128].m_fX, 0.0f);
     // A word wider than the whole width stays on its own line.
     g = Lay("<WIDTH 50>MM");
     EXPECT_EQ(g.size(), 2u);
