@@ -12,8 +12,8 @@
 #include "engine/scene/textres.h"
 #include "engine/scene/zgroup.h"
 #include "engine/sound/moviesubtitles.h"
-#include "game/gui/charobj.h"
-#include "game/gui/lineobj.h"
+#include "game/gui/toolkit/charobj.h"
+#include "game/gui/toolkit/lineobj.h"
 
 #include <SDL3/SDL_stdinc.h>
 

@@ -3,7 +3,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/sysmem.h"
 #include "engine/render/render.h"
-#include "game/gui/charobj.h"
+#include "game/gui/toolkit/charobj.h"
 
 #include <imgui.h>
 

@@ -6,7 +6,7 @@
 #include "engine/scene/textres.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/sound/basevideo.h"
-#include "game/gui/lineobj.h"
+#include "game/gui/toolkit/lineobj.h"
 #include "game/gui/textoverlay.h"
 #include "host/gpu/gpudevice.h"
 #include "host/gpu/tests/gputestsupport.h"

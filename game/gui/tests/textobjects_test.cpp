@@ -1,8 +1,8 @@
 // The GUI's text objects as the movie subtitles use them: texts set directly or by folder and
 // id, opacity in the colour word, and the overlay that draws them placed by their alignment.
 #include "engine/scene/tests/geomtestsupport.h"
-#include "game/gui/charobj.h"
-#include "game/gui/lineobj.h"
+#include "game/gui/toolkit/charobj.h"
+#include "game/gui/toolkit/lineobj.h"
 #include "game/gui/textoverlay.h"
 
 #include <gtest/gtest.h>

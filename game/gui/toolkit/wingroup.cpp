@@ -4,7 +4,7 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
-#include "game/gui/charobj.h"
+#include "game/gui/toolkit/charobj.h"
 
 #include <cmath>
 #include <cstring>

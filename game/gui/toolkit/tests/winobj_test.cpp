@@ -10,8 +10,8 @@
 #include "engine/foundation/zstream.h"
 #include "engine/objects/zcamera.h"
 #include "engine/scene/cameraspace.h"
-#include "game/gui/charobj.h"
-#include "game/gui/lineobj.h"
+#include "game/gui/toolkit/charobj.h"
+#include "game/gui/toolkit/lineobj.h"
 
 #include <cmath>
 #include <cstdio>
