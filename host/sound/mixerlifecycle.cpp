@@ -119,14 +119,17 @@ bool ZDllSoundSDL::InstallWaves(int size, const char* path)
 
 bool ZDllSoundSDL::InstallStreamWaves(int /*size*/, const char* path)
 {
-    // A scene without a stream file passes an empty name.
-    if (!path || !*path)
+    if (!path)
         return true;
     if (PcStreamsActive() && SDL_strcmp(path, s_szStreamFile) != 0) {
         MixerClearVoices();
         WaveCacheClear();
     }
     SDL_strlcpy(s_szStreamFile, path, sizeof s_szStreamFile);
+    // A scene without a stream file passes an empty name: the last scene's file is forgotten
+    // and there is nothing to name or open.
+    if (!*path)
+        return true;
     SDL_Log("sound: stream file %s", path);
     PcStreamsInstall(path);
     return true;

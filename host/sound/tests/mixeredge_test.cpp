@@ -394,12 +394,15 @@ TEST_F(SoundMixerEdges, InstallsClearAndFailedReadsLeaveTablesAbsent)
     EXPECT_STREQ(s_szWaveHeaderFile, whd.c_str());
     EXPECT_NE(WaveLookup(waves["dc"].id), nullptr);
 
-    // No stream path, or an empty one (a scene without a stream file): true and nothing else.
-    const std::string stream = s_szStreamFile;
-    hosttest::LogCapture log;
+    // No stream path: true and nothing else. An empty one (a scene without a stream file)
+    // forgets the last scene's file, so its streamed records are not read from that file, and
+    // logs nothing.
+    EXPECT_TRUE(m_pSound->InstallStreamWaves(0, "last.str"));
     EXPECT_TRUE(m_pSound->InstallStreamWaves(0, nullptr));
+    EXPECT_STREQ(s_szStreamFile, "last.str");
+    hosttest::LogCapture log;
     EXPECT_TRUE(m_pSound->InstallStreamWaves(0, ""));
-    EXPECT_EQ(std::string(s_szStreamFile), stream);
+    EXPECT_STREQ(s_szStreamFile, "");
     EXPECT_EQ(log.Count("sound: stream file"), 0) << log.All();
 }
 
