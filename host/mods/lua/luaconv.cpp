@@ -1,5 +1,7 @@
 #include "host/mods/lua/luaconv.h"
 
+#include "engine/scene/basegeom.h"
+#include "engine/scene/geombuffer.h"
 #include "host/modjson.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -74,6 +76,41 @@ SModJson* TableToJson(lua_State* L, int index, int depth, SLuaToJson* state)
 }
 
 }  // namespace
+
+ZBaseGeom* ModRefToBaseGeom(long long ref)
+{
+    const ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
+    if (ref < 1 || ref > 0xFFFFFFFFll || !buffer || !buffer->m_pRecords)
+        return nullptr;
+    const uint32_t value = uint32_t(ref);
+    unsigned slot;
+    if (value & ZGeomBuffer::kDirectRefBit) {
+        slot = (value & 0x3FFFFFF0u) / ZGeomBuffer::kDirectSlotBytes;
+        if (slot >= buffer->m_nSlots)
+            return nullptr;
+    } else {
+        if (buffer->m_nSlots == 0)
+            return nullptr;
+        slot = (value - 1) % buffer->m_nSlots;
+    }
+    if (!buffer->SlotUsed(slot))
+        return nullptr;
+    return buffer->GeomRefToBasePtr(value);
+}
+
+ZGEOM* ModRefToGeom(long long ref)
+{
+    const ZBaseGeom* record = ModRefToBaseGeom(ref);
+    return record ? record->m_pGeom : nullptr;
+}
+
+ZGEOM* CheckGeomArg(lua_State* L, int index, long long* ref)
+{
+    const lua_Integer value = luaL_checkinteger(L, index);
+    if (ref)
+        *ref = value;
+    return ModRefToGeom(value);
+}
 
 double ModCheckFinite(lua_State* L, int index)
 {

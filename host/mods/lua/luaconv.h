@@ -8,6 +8,8 @@
 struct lua_State;
 struct luaL_Reg;
 struct SModJson;
+class ZBaseGeom;
+class ZGEOM;
 
 // The state of one Lua-to-JSON conversion.
 struct SLuaToJson {
@@ -18,6 +20,12 @@ struct SLuaToJson {
 constexpr int kLuaToJsonMaxDepth = 32;
 constexpr uint32_t kLuaToJsonMaxValues = 0x20000;
 constexpr uint32_t kLuaToJsonMaxStringKeys = 1024;
+
+// Scene objects cross into Lua as their 32-bit refs (0 = none); each is checked before use.
+ZBaseGeom* ModRefToBaseGeom(long long ref);
+ZGEOM* ModRefToGeom(long long ref);
+// Argument `index` as a ref (an integer, else Lua's argument error): its object or null.
+ZGEOM* CheckGeomArg(lua_State* L, int index, long long* ref = nullptr);
 
 // A number argument; NaN or an infinity raises "finite number expected".
 double ModCheckFinite(lua_State* L, int index);
