@@ -1,5 +1,6 @@
 #include "host/mods/lua/luasandbox.h"
 
+#include "host/mods/lua/luapattern.h"
 #include "host/mods/lua/luastate.h"
 
 #include <SDL3/SDL_log.h>
@@ -101,6 +102,7 @@ void ModLuaOpenSandbox(lua_State* L)
     lua_getfield(L, -1, "string");
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
+    ModLuaInstallPatterns(L);
     lua_pop(L, 2);
     // The string metatable: getmetatable("") gives false and nothing can reach the table.
     lua_pushliteral(L, "");
