@@ -54,18 +54,11 @@ void ModRuntimeInit()
     g_ModLua.m_bInitialised = 1;
     if (ModManagerSafeMode() && ModManagerActiveCount() == 0)
         return;
-    lua_State* L = ModLuaNewState();
+    lua_State* L = ModLuaCreateSandbox();
     if (!L) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "mods: failed to create the Lua state");
         return;
     }
-    g_ModLua.m_pState = L;
-    ModLuaOpenSandbox(L);
-    ModLuaBuildKvn(L);
-    lua_pushglobaltable(L);
-    ModLuaCheckTemplate(L);
-    ModLuaSetTemplateRef(luaL_ref(L, LUA_REGISTRYINDEX));
-    CreateModEnvironment(L, "console");
     if (ModManagerActiveCount() > 0) {
         for (int i = 0; i < ModManagerActiveOrderCount(); ++i) {
             const SModInfo* mod = ModManagerActiveOrderGet(i);

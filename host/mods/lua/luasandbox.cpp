@@ -1,5 +1,6 @@
 #include "host/mods/lua/luasandbox.h"
 
+#include "host/mods/lua/luaenv.h"
 #include "host/mods/lua/luapattern.h"
 #include "host/mods/lua/luastate.h"
 
@@ -84,6 +85,21 @@ int FinishXpcall(lua_State* L, int status, lua_KContext extra)
 }
 
 }  // namespace
+
+lua_State* ModLuaCreateSandbox()
+{
+    lua_State* L = ModLuaNewState();
+    if (!L)
+        return nullptr;
+    g_ModLua.m_pState = L;
+    ModLuaOpenSandbox(L);
+    ModLuaBuildKvn(L);
+    lua_pushglobaltable(L);
+    ModLuaCheckTemplate(L);
+    ModLuaSetTemplateRef(luaL_ref(L, LUA_REGISTRYINDEX));
+    CreateModEnvironment(L, "console");
+    return L;
+}
 
 void ModLuaOpenSandbox(lua_State* L)
 {

@@ -5,6 +5,8 @@
 
 struct lua_State;
 
+// A new state with the sandbox, `kvn`, the template and the console's environment, or null.
+lua_State* ModLuaCreateSandbox();
 // Opens the libraries into the global table and removes what mods may not have.
 void ModLuaOpenSandbox(lua_State* L);
 // Walks the template (the table on the stack top): a table below the second level would be

@@ -9,6 +9,7 @@
 #include <cstdarg>
 
 SModLuaRuntime g_ModLua;
+uint64_t g_uModLuaHeapLimit = kModLuaHeapLimit;
 
 namespace {
 
@@ -61,7 +62,7 @@ void* LuaAllocate(void* ud, void* block, size_t oldSize, size_t newSize)
     const uint64_t oldBytes = header ? header->m_uSize : 0;
     const int env = header ? header->m_iEnv : ChargedIndex();
     if (newSize > oldBytes && g_ModLua.m_iCallDepth > 0 &&
-        g_ModLua.m_uHeapTotal + (newSize - oldBytes) > kModLuaHeapLimit)
+        g_ModLua.m_uHeapTotal + (newSize - oldBytes) > g_uModLuaHeapLimit)
         return nullptr;
     if (newSize > SIZE_MAX - sizeof(SLuaBlockHeader))
         return nullptr;

@@ -87,6 +87,8 @@ struct SModLuaRuntime {
 };
 
 extern SModLuaRuntime g_ModLua;
+// The heap limit for growth inside calls; the fuzz build lowers it.
+extern uint64_t g_uModLuaHeapLimit;
 
 // Zeroes the record, the state pointer included (the caller closes the state first).
 void ModLuaResetRuntime();
