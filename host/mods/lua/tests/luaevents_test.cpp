@@ -5,11 +5,34 @@
 #include "host/mods/lua/luaevents.h"
 #include "host/mods/lua/tests/luatestsupport.h"
 
+#include "host/mods/lua/luasandbox.h"
+
+#include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
 
 namespace {
 
 using luatest::LuaRuntime;
+
+// Collects SDL's log lines while alive.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        SDL_GetLogOutputFunction(&m_pOld, &m_pOldData);
+        SDL_SetLogOutputFunction(
+            [](void* self, int, SDL_LogPriority, const char* message) {
+                static_cast<LogCapture*>(self)->m_Text += std::string(message) + "\n";
+            },
+            this);
+    }
+    ~LogCapture() { SDL_SetLogOutputFunction(m_pOld, m_pOldData); }
+    std::string m_Text;
+
+private:
+    SDL_LogOutputFunction m_pOld = nullptr;
+    void* m_pOldData = nullptr;
+};
 
 void Fire(const char* name, int argument)
 {
@@ -45,7 +68,12 @@ TEST(LuaEvents, ListenersFailOffLoopsStopAndErrorsShowTheirFirstLine)
     Fire("loop", 2);
     EXPECT_EQ(LuaRuntime::Global("ev", "hits"), "1");
 
-    Fire("multi", 0);
+    {
+        LogCapture log;
+        Fire("multi", 0);
+        EXPECT_NE(log.m_Text.find("[mod:ev] multi: first line\nsecond line\nstack traceback:"), std::string::npos)
+            << log.m_Text;
+    }
     EXPECT_TRUE(LuaRuntime::ConsoleHas("[ev] multi: first line"));
     EXPECT_FALSE(LuaRuntime::ConsoleHas("second line"));
     Fire("long", 0);
@@ -70,6 +98,22 @@ TEST(LuaEvents, TheListenerPastTheLimitRaises)
     EXPECT_EQ(g_ModLua.m_iListenerCount, 256);
     EXPECT_EQ(LuaRuntime::Global("many", "count"), "256");
     EXPECT_TRUE(LuaRuntime::ConsoleHas("[many] load: many/scripts/main.lua:1: too many event listeners (limit 256)"));
+}
+
+TEST(LuaEvents, TheConsoleAndSixtyFourModsFillTheEnvironments)
+{
+    ModLuaResetRuntime();
+    lua_State* L = ModLuaCreateSandbox();
+    ASSERT_NE(L, nullptr);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_NE(CreateModEnvironment(L, ("m" + std::to_string(i)).c_str()), nullptr) << i;
+    EXPECT_EQ(g_ModLua.m_iEnvCount, 65);
+    EXPECT_EQ(CreateModEnvironment(L, "one_more"), nullptr);
+    EXPECT_EQ(CreateModEnvironment(L, "m7"), &g_ModLua.m_aEnvs[8]) << "an existing one is found";
+    lua_close(L);
+    EXPECT_EQ(g_ModLua.m_uHeapTotal, 0u) << "every block freed was charged";
+    ModLuaResetRuntime();
+    ModLuaSetTemplateRef(LUA_NOREF);
 }
 
 TEST(LuaEvents, TheThirteenthCostNameCountsAsOther)
