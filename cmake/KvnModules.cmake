@@ -88,6 +88,8 @@ function(kvn_module_name dir out)
   elseif(dir STREQUAL "host/sound")
     # The desktop half of sound shares its leaf name with the engine half.
     set(leaf "host_sound")
+  elseif(dir STREQUAL "host/mods/lua")
+    set(leaf "modlua")
   elseif(dir STREQUAL "scripts/library")
     set(leaf "scriptlib")
   elseif(dir MATCHES "^game/")

@@ -1,0 +1,1 @@
+kvn.on("frame", function() end) kvn.log("x") local f = load("return 1") print(f())

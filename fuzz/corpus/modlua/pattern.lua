@@ -1,0 +1,1 @@
+local s = ("a"):rep(100) print(s:find("a-b"), s:gsub("a", "b"))

@@ -1,0 +1,105 @@
+// The mods' Lua state: the one runtime record, the allocator that charges every block to an
+// environment and refuses growth past the heap limit inside calls, the panic and warning
+// functions, and the console log ring that print and error reports fill.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct lua_State;
+
+constexpr int kModLuaMaxEnvs = 65;           // the console and up to 64 mods
+constexpr int kModLuaHistory = 120;
+constexpr int kModLuaCostEntries = 12;
+constexpr int kModLuaMaxListeners = 256;
+constexpr int kModLuaProfileDepth = 32;
+constexpr int kModLuaHookInterval = 1000;
+constexpr int kModLuaBudget = 500000;
+constexpr uint64_t kModLuaHeapLimit = 268435456ull;
+constexpr int kModLuaErrorsToSwitchOff = 5;
+constexpr int kModLuaConsoleLines = 32;
+constexpr int kModLuaConsoleLineSize = 256;
+
+struct SModLuaProfileEntry {
+    char m_szName[32];
+    uint64_t m_uTicks;        // this frame
+    float m_fMs;              // smoothed
+};
+
+struct SModLuaEnv {
+    char m_szId[64];
+    int32_t m_iEnvironment;   // registry reference of the environment table
+    int32_t m_iModules;       // registry reference of the module cache
+    uint64_t m_uTicks;
+    int32_t m_iCalls;
+    float m_afMsHistory[kModLuaHistory];
+    int32_t m_aiCallsHistory[kModLuaHistory];
+    SModLuaProfileEntry m_aEntries[kModLuaCostEntries];
+    int32_t m_iEntryCount;
+    int32_t m_iErrors;
+    float m_fTimeScale;
+    uint8_t m_bTimeScaleFlag;
+    float m_fLookScale;
+};
+
+struct SModLuaListener {
+    char m_szEvent[32];
+    char m_szMod[64];
+    int32_t m_iRef;           // -2 when switched off
+    int32_t m_iErrors;
+    uint8_t m_bLevelMission;
+};
+
+struct SModLuaProfileFrame {
+    int32_t m_iEnv;           // -1 for none
+    int32_t m_iEntry;         // -1 for none
+};
+
+struct SModLuaRuntime {
+    lua_State* m_pState;
+    uint8_t m_bInitialised;
+    uint8_t m_bSceneKnown;
+    char m_szScene[128];
+    char m_szCurrentMod[64];
+    SModLuaEnv m_aEnvs[kModLuaMaxEnvs];
+    int32_t m_iEnvCount;
+    int32_t m_iCurrentEnv;
+    uint64_t m_auHeap[kModLuaMaxEnvs + 1];    // the last one: no environment current
+    SModLuaProfileFrame m_aProfile[kModLuaProfileDepth];
+    int32_t m_iProfileDepth;
+    uint64_t m_uLastCounter;
+    int32_t m_iHistoryIndex;
+    uint64_t m_uLuaTicks;
+    uint64_t m_uRuntimeTicks;
+    float m_afRuntimeMs[kModLuaHistory];
+    int32_t m_iCallDepth;
+    int32_t m_iBudget;
+    uint8_t m_bLimitReached;
+    uint8_t m_bLevelMission;
+    uint64_t m_uHeapTotal;
+    char m_szWarning[256];
+    SModLuaListener m_aListeners[kModLuaMaxListeners];
+    int32_t m_iListenerCount;
+    // The console log: a ring of the last lines.
+    char m_aszConsole[kModLuaConsoleLines][kModLuaConsoleLineSize];
+    int32_t m_iConsoleNext;
+    int32_t m_iConsoleCount;
+};
+
+extern SModLuaRuntime g_ModLua;
+// The heap limit for growth inside calls; the fuzz build lowers it.
+extern uint64_t g_uModLuaHeapLimit;
+
+// Zeroes the record, the state pointer included (the caller closes the state first).
+void ModLuaResetRuntime();
+// A new state with the allocator, panic and warning functions and the watchdog, or null.
+lua_State* ModLuaNewState();
+
+void* LuaAllocate(void* ud, void* block, size_t oldSize, size_t newSize);
+int LuaPanic(lua_State* L);
+void LuaWarning(void* ud, const char* piece, int toContinue);
+
+// The console log: a formatted line (cut to the line size), and the lines oldest first.
+void ModLuaConsoleAdd(const char* format, ...);
+int ModLuaConsoleCount();
+const char* ModLuaConsoleLine(int index);

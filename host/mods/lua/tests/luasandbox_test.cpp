@@ -1,0 +1,163 @@
+// The sandbox against mods that try to leave it: each row a fixture mod whose entry script
+// either leaves `result` or must be stopped with the expected error on the console; a mod
+// loaded after every one of them still runs.
+#include "host/mods/lua/luaevents.h"
+#include "host/mods/lua/tests/luatestsupport.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+using luatest::LuaRuntime;
+
+// A precompiled `return 1` as a Lua string literal.
+std::string BinaryChunkLiteral()
+{
+    lua_State* L = luaL_newstate();
+    luaL_loadstring(L, "return 1");
+    std::string bytes;
+    lua_dump(
+        L,
+        [](lua_State*, const void* p, size_t size, void* ud) {
+            static_cast<std::string*>(ud)->append(static_cast<const char*>(p), size);
+            return 0;
+        },
+        &bytes, 0);
+    lua_close(L);
+    std::string literal = "\"";
+    for (unsigned char c : bytes)
+        literal += "\\" + std::to_string(unsigned(c));
+    return literal + "\"";
+}
+
+struct SEscape {
+    const char* id;
+    std::string code;
+    const char* expected;   // the mod's `result`, or with a leading '!' its load error on the console
+};
+
+TEST(LuaSandbox, EscapeAttemptsAllFail)
+{
+    const std::string bin = "local B = " + BinaryChunkLiteral() + "\n";
+    const std::string loop = "while true do end";
+    const std::vector<SEscape> rows = {
+        {"dump", "result = tostring(string.dump) .. tostring((''). dump)", "nilnil"},
+        {"bin-default", bin + "local f, e = load(B) result = tostring(f) .. '|' .. e",
+         "nil|attempt to load a binary chunk (mode is 't')"},
+        {"bin-b", bin + "local f, e = load(B, 'x', 'b') result = tostring(f) .. '|' .. e",
+         "nil|attempt to load a binary chunk (mods may load Lua source only)"},
+        {"bin-bt", bin + "local f, e = load(B, 'x', 'bt') result = tostring(f) .. '|' .. e",
+         "nil|attempt to load a binary chunk (mode is 't')"},
+        {"bin-reader", bin + "local n = 0 local f, e = load(function() n = n + 1 if n == 1 then return B end end)"
+                             " result = tostring(f) .. '|' .. e",
+         "nil|attempt to load a binary chunk (mode is 't')"},
+        {"nolibs",
+         "result = tostring(loadfile) .. tostring(dofile) .. tostring(os) .. tostring(io) .. tostring(debug) .. "
+         "tostring(package)",
+         "nilnilnilnilnilnil"},
+        {"req", "local r = {} for _, n in ipairs{'os', 'io', 'debug', '../x', 'a..b'} do"
+                " local ok, e = pcall(require, n) r[#r + 1] = tostring(ok) .. ' ' .. e end result = table.concat(r, '|')",
+         "false module 'os' not found in mod 'req'|false module 'io' not found in mod 'req'|"
+         "false module 'debug' not found in mod 'req'|false invalid module name '../x'|false invalid module name 'a..b'"},
+        {"strmeta", "result = tostring(getmetatable(''))", "false"},
+        {"gc-set", "local ok, e = pcall(setmetatable, {}, {__gc = function() end}) result = e",
+         "__gc metamethod is not available to mods"},
+        {"gc-later",
+         "finalised = 0 for i = 1, 10 do local mt = {} setmetatable({}, mt) mt.__gc = function() finalised = finalised + 1 end end"
+         " collectgarbage() collectgarbage() result = finalised",
+         "0"},
+        {"gc-options",
+         "local r = {} for _, o in ipairs{'stop', 'restart', 'incremental', 'generational', 'param'} do"
+         " local ok, e = pcall(collectgarbage, o) r[#r + 1] = e end result = table.concat(r, '|')",
+         "collectgarbage option 'stop' is not available to mods|collectgarbage option 'restart' is not available to "
+         "mods|collectgarbage option 'incremental' is not available to mods|collectgarbage option 'generational' is "
+         "not available to mods|collectgarbage option 'param' is not available to mods"},
+        {"loop-bare", loop + " result = 'escaped'", "!instruction limit exceeded (500000 instructions)"},
+        {"loop-pcall", "pcall(function() " + loop + " end) result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"loop-coroutine",
+         "pcall(function() coroutine.resume(coroutine.create(function() " + loop + " end)) end)"
+         " pcall(function() coroutine.wrap(function() " + loop + " end)() end) result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"loop-close",
+         "pcall(function() local x <close> = setmetatable({}, {__close = function() " + loop + " end}) end)"
+         " result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"loop-xpcall", "xpcall(function() error('x') end, function() " + loop + " end) result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"pattern-stall", "local s = ('a'):rep(1e5) pcall(s.find, s, '.-.-.-b') result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"pattern-gsub", "local s = ('a'):rep(1e5) pcall(string.gsub, s, '.-.-.-b', '') result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"mem-rep", "local s = string.rep('x', 2^31) result = 'escaped'", "!not enough memory"},
+        {"mem-table", "local t = {} while true do t[#t + 1] = ('x'):rep(1 << 20) .. #t end", "!not enough memory"},
+        {"tostring-loop", "error(setmetatable({}, {__tostring = function() " + loop + " end}))", "!table"},
+        {"after", "result = 'ran'", "ran"},
+    };
+    LuaRuntime lua;
+    for (const SEscape& row : rows)
+        ASSERT_TRUE(lua.Mod(row.id, row.code));
+    lua.Start();
+    ASSERT_NE(g_ModLua.m_pState, nullptr);
+    for (const SEscape& row : rows) {
+        if (row.expected[0] == '!') {
+            EXPECT_TRUE(LuaRuntime::ConsoleHas(std::string("[") + row.id + "] load: " + (row.expected + 1))) << row.id;
+            EXPECT_EQ(LuaRuntime::Global(row.id, "result"), "nil") << row.id;
+        } else {
+            EXPECT_EQ(LuaRuntime::Global(row.id, "result"), row.expected) << row.id;
+        }
+    }
+    // Memory errors left the state whole: the heap is back under the limit.
+    lua_gc(g_ModLua.m_pState, LUA_GCCOLLECT);
+    EXPECT_LT(g_ModLua.m_uHeapTotal, 64u << 20);
+}
+
+TEST(LuaSandbox, ModsSeeOnlyTheirOwnTables)
+{
+    LuaRuntime lua;
+    ASSERT_TRUE(lua.Mod("a", "string.extra = 1 math.pi = 3 kvn.config.extra = 1 string.upper = nil kvn.log = nil"));
+    ASSERT_TRUE(lua.Mod("b", "kvn.on('check', function() result = tostring(string.extra) .. tostring(math.pi == 3) .."
+                             " tostring(kvn.config.extra) .. tostring(string.upper ~= nil) .. tostring(kvn.log ~= nil) .."
+                             " tostring(_G == _ENV) .. tostring(kvn_probe) .. tostring(rawget(_G, 'kvn_probe')) .."
+                             " tostring(load('return kvn_probe')()) end)"));
+    lua.Start();
+    lua_State* L = g_ModLua.m_pState;
+    ASSERT_NE(L, nullptr);
+    // A probe put into the template after the environments were made is seen by no mod.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ModLuaTemplateRef());
+    lua_pushliteral(L, "probe");
+    lua_setfield(L, -2, "kvn_probe");
+    lua_pop(L, 1);
+    FireEvent("check", 0);
+    EXPECT_EQ(LuaRuntime::Global("b", "result"), "nilfalseniltruetruetruenilnilnil");
+}
+
+TEST(LuaSandbox, LoadPrintAndRequire)
+{
+    LuaRuntime lua;
+    ASSERT_TRUE(lua.Mod("req", "local a = require('util.text') local b = require('util.text') local c = require('top')"
+                               " local f = load('return marker') marker = 7"
+                               " local g = load('return marker', 'x', 't', {marker = 8})"
+                               " result = a.name .. tostring(a == b) .. tostring(c) .. f() .. g()"
+                               " print('printed', 1, nil)",
+                        {{"scripts/util/text.lua", "return {name = 'scripts'}"},
+                         {"util/text.lua", "return {name = 'root'}"},
+                         {"top.lua", "local x = 1"}}));
+    lua.Start();
+    EXPECT_EQ(LuaRuntime::Global("req", "result"), "scriptstruetrue78");
+    EXPECT_TRUE(LuaRuntime::ConsoleHas("[req] printed\t1\tnil"));
+}
+
+TEST(LuaSandbox, SafeModeWithoutModsHasNoState)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    mods.Start(true);
+    ModRuntimeInit();
+    EXPECT_TRUE(g_ModLua.m_bInitialised);
+    EXPECT_EQ(g_ModLua.m_pState, nullptr);
+    ModRuntimeShutdown();
+}
+
+}  // namespace
