@@ -15,8 +15,6 @@ namespace {
 const ZRoutineRegistration<CDoor> s_SingleRegistration("ZGEOM_SingleDoor", "SingleDoor", "ZGEOM", 32);
 const ZRoutineRegistration<CMultiDoor> s_MultiRegistration("ZGROUP_MultiDoor", "MultiDoor", "ZGROUP", 32);
 
-ZMessageResolver s_msgDoorStatus("DoorStatus");
-
 using RTP::kAccessor;
 using RTP::kEnum;
 using RTP::kMember;
@@ -131,13 +129,4 @@ void CDoorBase::SetInitialState(int32_t state)
     m_eDoorState = state == IDS_OPEN ? DS_OPEN : DS_CLOSED;
     SetFlag(kLocked, state == IDS_LOCKED);
     m_fPercentOpen = 0.0f;
-}
-
-int CDoorBase::Command(unsigned short id, void* data)
-{
-    if (id != 0 && id == s_msgDoorStatus.Id() && data) {
-        const int32_t state = m_eDoorState;
-        std::memcpy(data, &state, sizeof state);
-    }
-    return 0;
 }

@@ -26,6 +26,28 @@ class ZOpeningBase : public ZBaseConRout {
 public:
     static constexpr uint16_t kNoGate = 0xffff;
     static constexpr uint8_t kNoAxis = 255;
+    static const float m_vRefNormal[3][3];
+
+    // The axis of the host's smallest extent (x first, y or z only when strictly smaller), once;
+    // then its world direction.
+    virtual void FindReferenceNormal();
+    virtual void FindRootNormal();
+    // The first exit of the owner room inside the host's box, stretched by 10 along the axis,
+    // that leads to a neighbour and has no gate byte.
+    virtual void FindGates();
+    virtual ZGEOM* GetBaseGeom() { return m_pGeom; }
+    // Tells the sound module how open the exit is: 1 - share + |openness| · share below a full
+    // share, else |openness|.
+    virtual void AdjustOpenness(float openness, float share);
+    void Init() override { FindReferenceNormal(); }
+    void Init2() override { FindGates(); }
+
+    const float* RefAxis() const { return m_vRefNormal[m_nRefAxis < 3 ? m_nRefAxis : 0]; }
+    // The exit's closed bit, here and on its twin in the neighbour room (doors that close their
+    // gate only).
+    void OpenGates() { SetGateClosed(false); }
+    void CloseGates(float share);
+    void SetGateClosed(bool closed);
 
     uint16_t m_nGate = kNoGate;   // the owner room's exit controlled by the opening
     bool m_bCloseGate = false;    // a closed door closes its exit
@@ -96,7 +118,7 @@ public:
     float m_vBoxHalfSize[3] = {};
     float m_vBoxCentreNeg[3] = {};
     float m_vInitRootPos[3] = {};
-    float m_qInitRootRot[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float m_mInitRootMat[9] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     uint16_t m_lFlags = kAutoClose;
     EDoorState m_eDoorState = DS_CLOSED;
     ESoundState m_eSoundState = SSDEFAULT;
@@ -111,9 +133,92 @@ public:
     float m_fSwingStartTime = 0.0f;
     SNearbyUser m_aUsers[kUsers];
 
+    // Door operations.
+    void Init() override;
+    void Init2() override;
+    void PostInit2() override;
+    void FrameUpdate() override;
+    void End() override;
+    bool RequestOpen(ZGEOM* requester);
+    bool RequestClose(ZGEOM* requester);
+    void Open(int direction);
+    void Close();
+    void SetPause(float seconds);
+    void UnPause() { m_fPauseEnd = 0.0f; }
+    bool CanOpen(ZGEOM*) { return true; }
+    bool CanClose(ZGEOM* asker);
+    bool KeepDoorOpen() const;
+    // The first character standing in the door's sweep toward `direction` (0: the last opening
+    // direction), or null.
+    ZBaseGeom* BlockingObject(int direction);
+    void ForceCloseDoorFast();
+    virtual void SetPercentOpen(float openness);
+    // The open time for a requester: the player sneaking or walking opens slowly.
+    void SetupVariableArcordingToTesker(ZGEOM* requester);
+    void OnOpened();
+    void OnClosed();
+    // The parts: the host alone (single door) or its children (group door).
+    virtual void CreateAnimations(EDoorType type) = 0;
+    void AddDoorPart(EDoorType type, unsigned long partRef);
+    static ZBaseGeom* FindColiObject(ZGEOM* part);
+    void DeleteAnimations();
+    class CDoorAnim* PartAnim(int i) const;
+    // The boxes swept toward +1 and -1 (in the host's frame until Init2).
+    void CalcSizes();
+    void CalcBox(float openness, float* centre, float* halfSize);
+
+    // Sounds.
+    uint64_t PlaySound(uint32_t id);
+    void StopSound(uint64_t ref);
+    void OpenSound();
+    void CloseSound();
+    void PlayEndSound(uint32_t id);
+    void SoundStopped(uint32_t id);
+
+    // Sweeps.
+    ZBaseGeom* OwnBlockingObject(int direction);
+    ZBaseGeom* BodyInBox(ZGEOM* child, const float* boxMat, const float* boxCentre);
+
+    // Users, protectors and the linked door.
+    void CheckForNearbyUserTimeouts();
+    void RegisterNearbyUser(ZGEOM* user, int direction, bool keepDoorOpen);
+    void UnregisterNearbyUser(ZGEOM* user);
+    void GetUserInFrontOfMe(ZGEOM* user, SDoorUserInfo& out);
+    void AddProtector(uint64_t ref);
+    void RemoveProtector(uint64_t ref);
+    void NotifyProtectors(ZGEOM* requester);
+    void LinkedDoorPercentage(float& openness);
+    ZBaseGeom* LinkedDoorBlocker(int direction);
+
+    // The lock.
+    bool IsItemInInventory(ZGEOM* carrier, const char* keyText, bool byTemplate);
+    bool CanLockUnlock(ZGEOM* geom);
+    bool RequestPickLock(ZGEOM* requester);
+    void PickLockRequest(SPickLockRequest& request);
+    void GetKeyholePos(float* out);
+    void PeekKeyHole(SPeekKeyHoleRequest& request);
+    void ShotAtLock(const struct SProjectileHit& hit);
+    static int AmmoClass(ZGEOM* weapon);
+    void CanPenetrate(struct SCanPenetrate& query);
+    void ShowAction();
+
+    // Messages.
+    void ForceClosing();
+    void FillDoorInfo(SDoorInfo& info);
+
+    static int32_t Now();          // game ticks
+    static float FrameSeconds();
+    static ZGEOM* Player();
+
     static const RTP::ZPropertyInfo Info;
 };
 
-class CDoor : public CDoorBase {};
+class CDoor : public CDoorBase {
+public:
+    void CreateAnimations(EDoorType type) override;
+};
 
-class CMultiDoor : public CDoorBase {};
+class CMultiDoor : public CDoorBase {
+public:
+    void CreateAnimations(EDoorType type) override;
+};
