@@ -4,6 +4,7 @@
 
 #include "engine/actors/actor.h"
 #include "engine/actors/player.h"
+#include "engine/events/action.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
@@ -24,6 +25,7 @@ namespace {
 
 ZMessageResolver s_msgPickLockStop("MSG_PICKLOCKSTOP");
 ZMessageResolver s_msgDoorClosed("MSG_DOORCLOSED");
+ZMessageResolver s_msgOperateDoor("OperateDoor");
 
 constexpr int32_t kFiveSeconds = 5120;
 
@@ -174,8 +176,17 @@ void CDoorBase::Init2()
 
 void CDoorBase::PostInit2()
 {
-    if (m_pGeom)
-        m_pGeom->SetMoving(true);
+    ZGEOM* host = GetBaseGeom();
+    if (!host)
+        return;
+    if (!m_pAction && !Flag(kHideAction)) {
+        if (auto* existing = dynamic_cast<ZAction*>(host->FindEvent("Action")))
+            m_pAction = existing->FindAction(nullptr, nullptr, AT_OPERATEDOOR, 0);
+        if (!m_pAction)
+            m_pAction = ZAction::AddAction(host, "AllLevels/Actions/OperateDoor", "AllLevels/Actions/OperateDoor",
+                                           AT_OPERATEDOOR, s_msgOperateDoor.Id(), 0, 400, 0);
+    }
+    host->SetMoving(true);
 }
 
 void CDoorBase::End()

@@ -3,6 +3,10 @@
 // users who keep it open, the swing angles and linked doors that ask each other.
 #include "game/objects/door.h"
 #include "game/objects/doorparts.h"
+#include "game/objects/cuiaction.h"
+
+#include "engine/events/action.h"
+#include "engine/foundation/proptemplate.h"
 
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -177,6 +181,43 @@ TEST_F(DoorStates, DoorsLinkedBothWaysAnswerFromTheirOwnSweep)
     b->SetPercentOpen(0.5f);
     a->SetPercentOpen(0.0f);
     EXPECT_FLOAT_EQ(a->m_fPercentOpen, 0.5f);
+}
+
+TEST_F(DoorStates, APartGroupKeepsCollisionOnItsLargestChildAndItsGlass)
+{
+    ZGROUP* part = Group(m_pRoot, "Leaf");
+    struct SChild {
+        const char* name;
+        float size;
+        bool keeps;
+    };
+    const SChild children[] = {{"Wood", 40.0f, true}, {"GlassPane", 10.0f, true}, {"Handle", 2.0f, false},
+                               {"BrokenShatter", 3.0f, true}};
+    ZGEOM* geoms[4];
+    for (int i = 0; i < 4; ++i) {
+        geoms[i] = Object(part, children[i].name);
+        const float size[3] = {children[i].size, children[i].size, children[i].size};
+        geoms[i]->m_pBaseGeom->SetSize(size);
+        geoms[i]->m_pBaseGeom->m_lControl |= 0x20;
+    }
+    EXPECT_EQ(CDoorBase::FindColiObject(part), geoms[0]->m_pBaseGeom);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ((geoms[i]->m_pBaseGeom->m_lControl & 0x20) != 0, children[i].keeps) << children[i].name;
+    ZGEOM* single = Object(m_pRoot, "Single");
+    EXPECT_EQ(CDoorBase::FindColiObject(single), single->m_pBaseGeom);
+}
+
+TEST_F(DoorStates, TheDoorOffersItsOperateActionAndLevelObjectsTheirOwn)
+{
+    CDoorBase* door = Door("Door");
+    ASSERT_NE(door->m_pAction, nullptr);
+    EXPECT_EQ(door->m_pAction->m_pGeom, door->m_pGeom);
+    ZGEOM* box = Object(m_pRoot, "Box");
+    const unsigned long ref = AddCUIAction(box, "Open", "Open", AT_OPERATEDOOR, 0, 0, 100, 0);
+    ASSERT_NE(ref, 0u);
+    EXPECT_NE(dynamic_cast<ZAction*>(RTP::EventFromRef(ref)), nullptr);
+    RemoveCUIAction(box, ref);
+    EXPECT_EQ(AddCUIAction(nullptr, "Open", "Open", AT_OPERATEDOOR, 0, 0, 100, 0), 0u);
 }
 
 }  // namespace
