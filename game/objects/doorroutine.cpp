@@ -29,9 +29,13 @@ ZMessageResolver s_msgOperateDoor("OperateDoor");
 
 constexpr int32_t kFiveSeconds = 5120;
 
+// Seconds as ticks, held inside the tick range.
 int32_t Ticks(float seconds)
 {
-    return int32_t(seconds * 1024.0f);
+    const double ticks = double(seconds) * 1024.0;
+    if (!(ticks > -2147483648.0))
+        return INT32_MIN;
+    return ticks < 2147483647.0 ? int32_t(ticks) : INT32_MAX;
 }
 
 bool IsPlayer(const ZGEOM* geom)
@@ -323,7 +327,7 @@ bool CDoorBase::RequestOpen(ZGEOM* requester)
     int d = 1;
     switch (m_eDoorState) {
     case DS_WAITCLOSE:
-        m_fPauseEnd = float(Now() + kFiveSeconds) / 1024.0f;
+        m_fPauseEnd = float(int64_t(Now()) + kFiveSeconds) / 1024.0f;
         return true;
     case DS_CLOSING:
         d = m_fPercentOpen < 0.0f ? -1 : 1;
@@ -399,7 +403,7 @@ void CDoorBase::OnOpened()
     if (Flag(kAutoClose)) {
         m_fOpenTime = m_fNormalOpenTime;
         m_eDoorState = DS_WAITCLOSE;
-        m_fPauseEnd = float(Now() + kFiveSeconds) / 1024.0f;
+        m_fPauseEnd = float(int64_t(Now()) + kFiveSeconds) / 1024.0f;
     } else {
         m_eDoorState = DS_OPEN;
         DeactivateFrameUpdate();
@@ -454,7 +458,7 @@ void CDoorBase::FrameUpdate()
         break;
     case DS_WAITCLOSE:
         if (BlockingObject(0) || KeepDoorOpen())
-            m_fPauseEnd = float(now + kFiveSeconds) / 1024.0f;
+            m_fPauseEnd = float(int64_t(now) + kFiveSeconds) / 1024.0f;
         else
             Close();
         break;

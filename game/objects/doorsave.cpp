@@ -9,6 +9,9 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cmath>
+#include <initializer_list>
+
 namespace {
 
 bool SaveGame(const ISerializerStream& stream)
@@ -117,7 +120,12 @@ void CDoorBase::ExchangeRecord(ISerializerStream& stream, bool save)
         m_eLockPickable = IMPOSSIBLE;
     if (m_eSoundState < SERIAL || m_eSoundState > SSDEFAULT)
         m_eSoundState = SSDEFAULT;
-    const bool timesSound = m_fOpenTime > 0.0f && m_fNormalOpenTime > 0.0f && m_fSlowOpenTime > 0.0f;
+    for (float* value : {&m_fPauseEnd, &m_fSwingStartTime, &m_fPickLockProgress})
+        if (!std::isfinite(*value))
+            *value = 0.0f;
+    const bool timesSound = m_fOpenTime > 0.0f && m_fNormalOpenTime > 0.0f && m_fSlowOpenTime > 0.0f &&
+                            std::isfinite(m_fOpenTime) && std::isfinite(m_fNormalOpenTime) &&
+                            std::isfinite(m_fSlowOpenTime);
     if (!timesSound) {
         SDL_Log("doors: %s: saved open times impossible, 0.1 s taken", name);
         m_fOpenTime = m_fNormalOpenTime = 0.1f;

@@ -31,7 +31,7 @@ void CDoorBase::CheckForNearbyUserTimeouts()
 {
     const int32_t now = Now();
     for (SNearbyUser& user : m_aUsers)
-        if (user.m_rActor && now - user.m_tTime >= kUserTimeout)
+        if (user.m_rActor && int64_t(now) - int64_t(user.m_tTime) >= kUserTimeout)
             user = SNearbyUser{};
 }
 
