@@ -153,8 +153,8 @@ void CDoorBase::Init()
     if (m_eDoorType != DT_NORMAL && m_eDoorType != DT_MATPOSANIM)
         SDL_Log("doors: %s: door type %d has no part animation, the door stays as it is",
                 m_pGeom ? m_pGeom->m_pBaseGeom->DisplayName() : "<NONAME>", int(m_eDoorType));
-    CalcSizes();
     CreateAnimations(m_eDoorType);
+    CalcSizes();
     if (m_eDoorState == DS_OPEN) {
         m_lOpenedDirection = 1;
         SetPercentOpen(1.0f);
@@ -202,16 +202,17 @@ void CDoorBase::CalcBox(float p, float* centre, float* half)
 {
     ZGEOM* host = GetBaseGeom();
     float lo[3] = {1e38f, 1e38f, 1e38f}, hi[3] = {-1e38f, -1e38f, -1e38f};
-    const float kept = m_fPercentOpen;
-    SetPercentOpen(p);
+    // The host's frame as it stands before the parts are posed: a single door's host is its part.
     float hostMat[9], hostPos[3];
     host->GetMatPos(hostMat, hostPos);
+    const float kept = m_fPercentOpen;
+    SetPercentOpen(p);
     ZGEOM* hostParent = host->ParentGroup();
     for (int i = 0; i < m_Parts.Count(); ++i) {
         ZGEOM* part = ZGEOM::RefToPtr(m_Parts.GetRefNr(i));
         if (!part)
             continue;
-        part->m_pBaseGeom->CalcCenSize(false);
+        // A part's bounds are in its own frame: turning it moves only their corners.
         float c[3], s[3];
         part->GetCen(c);
         part->GetSize(s);
@@ -229,6 +230,12 @@ void CDoorBase::CalcBox(float p, float* centre, float* half)
         }
     }
     SetPercentOpen(kept);
+    if (lo[0] > hi[0]) {
+        // No part: an empty box at the host.
+        for (int k = 0; k < 3; ++k)
+            centre[k] = half[k] = 0.0f;
+        return;
+    }
     for (int k = 0; k < 3; ++k) {
         centre[k] = (hi[k] + lo[k]) * 0.5f;
         half[k] = std::fabs(hi[k] - lo[k]) * 0.5f;

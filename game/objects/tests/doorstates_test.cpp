@@ -78,6 +78,19 @@ TEST_F(DoorStates, TheOpeningRuleChoosesTheSide)
     }
 }
 
+TEST_F(DoorStates, TheSweptBoxesCoverTheClosedLeafAndEitherOpenPose)
+{
+    CDoorBase* door = Door("Door", _IN);
+    // Closed: x -1..1, z 0..90; a quarter turn either way: x 0..90 or -90..0, z -1..1. Each
+    // union spans 91 across and 91 deep.
+    EXPECT_NEAR(door->m_vBoxHalfSize[0], 45.5f, 1e-3f);
+    EXPECT_NEAR(door->m_vBoxHalfSize[1], 100.0f, 1e-3f);
+    EXPECT_NEAR(door->m_vBoxHalfSize[2], 45.5f, 1e-3f);
+    EXPECT_NEAR(door->m_vBoxCentrePos[2], 44.5f, 1e-3f);
+    EXPECT_NEAR(std::fabs(door->m_vBoxCentrePos[0] - door->m_vBoxCentreNeg[0]), 89.0f, 1e-3f);
+    EXPECT_EQ(door->m_fPercentOpen, 0.0f);
+}
+
 TEST_F(DoorStates, ADoorSwingsOpenWaitsFiveSecondsAndClosesItself)
 {
     CDoorBase* door = Door("Door", _IN);
