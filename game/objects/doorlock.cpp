@@ -169,6 +169,7 @@ void CDoorBase::PeekKeyHole(SPeekKeyHoleRequest& request)
     createmat(mat, dir, up);
     host->GetRootPoint(pos);
     float root[9];
+    mreset(root);
     host->GetRootMat(root);
     mmmul(request.m_mCameraMat, mat, root);
     for (int i = 0; i < 3; ++i)

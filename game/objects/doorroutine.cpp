@@ -247,7 +247,10 @@ void CDoorBase::CalcSizes()
     ZGEOM* host = GetBaseGeom();
     if (!host)
         return;
+    // The host's own frame in the world.
     float mat[9];
+    mreset(mat);
+    m_vInitRootPos[0] = m_vInitRootPos[1] = m_vInitRootPos[2] = 0.0f;
     host->GetRootMatPos(mat, m_vInitRootPos);
     mcpy(m_mInitRootMat, mat);
     float c0[3], h0[3], cp[3], hp[3], cn[3], hn[3];

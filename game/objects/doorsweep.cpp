@@ -83,6 +83,7 @@ ZBaseGeom* CDoorBase::BodyInBox(ZGEOM* child, const float* boxMat, const float* 
             h = std::fmin(std::fabs(h), 90.0f);
     }
     float mat[9], centre[3];
+    mreset(mat);
     child->GetRootMat(mat);
     child->GetCen(centre);
     child->GetRootPoint(centre);
@@ -107,7 +108,8 @@ ZBaseGeom* CDoorBase::OwnBlockingObject(int d)
     if (!host || !collision)
         return nullptr;
     const float* base = d < 0 ? m_vBoxCentreNeg : m_vBoxCentrePos;
-    float now[3], mat[9];
+    float now[3] = {0.0f, 0.0f, 0.0f}, mat[9];
+    mreset(mat);
     host->GetRootMatPos(mat, now);
     float centre[3];
     for (int k = 0; k < 3; ++k)

@@ -122,4 +122,27 @@ TEST_F(DoorRecord, ARecordNoDoorCanBeInIsReadAsTheClosedDoor)
     }
 }
 
+TEST_F(DoorRecord, TheInitialStateSetsStateAndLockAndAnUnknownOneIsClosed)
+{
+    struct SCase {
+        int32_t initial;
+        EDoorState state;
+        bool locked;
+        int lines;
+    };
+    for (const SCase& c : {SCase{IDS_CLOSED, DS_CLOSED, false, 0}, SCase{IDS_OPEN, DS_OPEN, false, 0},
+                           SCase{IDS_LOCKED, DS_CLOSED, true, 0}, SCase{3, DS_CLOSED, false, 1},
+                           SCase{-1, DS_CLOSED, false, 1}}) {
+        CDoorBase* door = Door("Door");
+        door->m_fPercentOpen = 0.5f;
+        door->SetFlag(CDoorBase::kLocked, true);
+        kvntest::ScriptLogCapture log;
+        door->SetInitialState(c.initial);
+        EXPECT_EQ(door->m_eDoorState, c.state) << c.initial;
+        EXPECT_EQ(door->Flag(CDoorBase::kLocked), c.locked) << c.initial;
+        EXPECT_EQ(door->m_fPercentOpen, 0.0f);
+        EXPECT_EQ(int(log.m_Lines.size()), c.lines) << c.initial;
+    }
+}
+
 }  // namespace
