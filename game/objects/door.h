@@ -2,9 +2,9 @@
 // "SingleDoor", on a single geom that is its only part) and CMultiDoor ("ZGROUP_MultiDoor",
 // "MultiDoor", on a group whose children are its parts) carry it as routines. ZOpeningBase holds
 // what doors and windows share: the axis through the opening and the room exit it stands in.
-// Stand-in: a door reads its level data and its saved record and answers "DoorStatus"; it does not
-// open, close, animate its parts, lock, play sounds, gate its room exit or answer its other
-// messages yet.
+// Not here yet: keyed part animations (parts with a "KEYS" chunk swing), the check of a part's
+// collision primitive, the bounds the door reports before Init, the listener-room test of its
+// sounds, and the level's lock-pick item in lock picking.
 #pragma once
 
 #include "engine/foundation/reftab.h"
