@@ -17,7 +17,6 @@ ZDllSound* SoundModule()
 }
 
 // Sound-object flag bits the door sets on its sounds.
-constexpr uint32_t kSoundBit2 = 0x4;
 constexpr uint32_t kSoundBit9 = 0x200;
 constexpr uint32_t kSoundBit27 = 0x8000000;
 
@@ -45,10 +44,9 @@ uint64_t CDoorBase::PlaySound(uint32_t id)
             float volume = sound->m_fVolume / (Flag(kTeskerSneaking) ? 6.0f : 3.0f);
             sound->m_fVolume = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
         }
-        if (m_eDoorState == DS_OPENING)
-            return ref;
     }
-    sound->m_lFlags &= ~kSoundBit2;
+    // Whether the listener's room opens into the door's room (which clears bit 2) is not
+    // tested yet: the sound keeps the module's bit.
     return ref;
 }
 
