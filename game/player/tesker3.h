@@ -37,6 +37,9 @@ public:
 
     // The disguise worn now and the player's own suit: the group "TeskerTemplate" beside the
     // player's group, found at class initialisation (no disguise class and no changing yet).
+    // The difficulty's lock-picking time multiplier ("LockPickTimeMultiplier").
+    float m_fLockPickTimeMultiplier = 1.0f;
+
     ZGEOM* m_pCurrentOutfit = nullptr;
     ZGEOM* m_pDefaultOutfit = nullptr;
 

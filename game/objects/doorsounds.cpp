@@ -1,0 +1,108 @@
+// The door's sounds: two start sounds (one after the other, or together), and an end sound when
+// the door has opened or closed.
+#include "game/objects/door.h"
+
+#include "engine/foundation/sysinterface.h"
+#include "engine/objects/soundobject.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/zgroup.h"
+#include "engine/sound/dllsound.h"
+
+namespace {
+
+ZDllSound* SoundModule()
+{
+    return g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
+}
+
+// Sound-object flag bits the door sets on its sounds.
+constexpr uint32_t kSoundBit9 = 0x200;
+constexpr uint32_t kSoundBit27 = 0x8000000;
+
+}  // namespace
+
+uint64_t CDoorBase::PlaySound(uint32_t id)
+{
+    ZDllSound* module = SoundModule();
+    ZGEOM* host = GetBaseGeom();
+    ZGEOM* parent = host ? host->ParentGroup() : nullptr;
+    if (!module || id == 0 || !parent || !parent->IsA<ZGROUP>())
+        return 0;
+    float mat[9], pos[3];
+    host->GetMatPos(mat, pos);
+    const unsigned ref = static_cast<ZGROUP*>(parent)->AddSound3d(mat, pos, int(id), 16, int(host->GetRef()), 0);
+    ZSoundObject* sound = ref ? module->SRefToPtr(ref) : nullptr;
+    if (!sound)
+        return ref;
+    sound->m_lFlags |= kSoundBit27;
+    sound->AddNotifyTarget(host->GetRef());
+    if (Flag(kTeskerOperator)) {
+        if (m_eDoorState == DS_OPENING)
+            sound->m_lFlags |= kSoundBit9;
+        if (Flag(kOpenSlow)) {
+            float volume = sound->m_fVolume / (Flag(kTeskerSneaking) ? 6.0f : 3.0f);
+            sound->m_fVolume = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
+        }
+    }
+    // Whether the listener's room opens into the door's room (which clears bit 2) is not
+    // tested yet: the sound keeps the module's bit.
+    return ref;
+}
+
+void CDoorBase::StopSound(uint64_t ref)
+{
+    ZDllSound* module = SoundModule();
+    if (!module || ref == 0)
+        return;
+    if (ZSoundObject* sound = module->SRefToPtr(uint32_t(ref))) {
+        sound->Stop();
+        module->DeleteSoundPtr(sound);
+    }
+}
+
+void CDoorBase::OpenSound()
+{
+    StopSound(m_rFirstSound);
+    StopSound(m_rSecondSound);
+    m_rSecondSound = 0;
+    m_rFirstSound = PlaySound(m_rOpenSound);
+    if (m_eStartSoundMode != SERIAL)
+        m_rSecondSound = PlaySound(m_rOpenSound2);
+}
+
+void CDoorBase::CloseSound()
+{
+    StopSound(m_rFirstSound);
+    if (m_eStartSoundMode != SERIAL) {
+        StopSound(m_rSecondSound);
+        m_rSecondSound = PlaySound(m_rCloseSound2);
+    }
+    m_rFirstSound = PlaySound(m_rCloseSound);
+}
+
+void CDoorBase::PlayEndSound(uint32_t id)
+{
+    if (id == 0)
+        return;
+    if (m_eEndSoundMode == SERIAL) {
+        StopSound(m_rFirstSound);
+        StopSound(m_rSecondSound);
+        m_rFirstSound = m_rSecondSound = 0;
+    }
+    m_rThirdSound = PlaySound(id);
+}
+
+void CDoorBase::SoundStopped(uint32_t id)
+{
+    if (id == 0)
+        return;
+    if (id == m_rOpenSound && m_eStartSoundMode == SERIAL)
+        m_rSecondSound = PlaySound(m_rOpenSound2);
+    else if (id == m_rCloseSound && m_eStartSoundMode == SERIAL)
+        m_rSecondSound = PlaySound(m_rCloseSound2);
+    else if ((id == m_rOpenedSound || id == m_rClosedSound) && m_eEndSoundMode == PARALLEL) {
+        StopSound(m_rSecondSound);
+        m_rSecondSound = 0;
+    }
+}

@@ -1,0 +1,147 @@
+// Who stands in a door's sweep: the characters in the box the door's parts sweep toward one side.
+#include "game/objects/door.h"
+
+#include "engine/actors/actor.h"
+#include "engine/actors/lnkobj.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/zgroup.h"
+#include "game/actors/tk3actor.h"
+#include "game/player/tesker3.h"
+
+#include <cmath>
+
+namespace {
+
+// The logical rows (x, y, z) of a stored matrix.
+void Rows(const float* m, float rows[3][3])
+{
+    for (int k = 0; k < 3; ++k) {
+        rows[0][k] = m[6 + k];
+        rows[1][k] = m[3 + k];
+        rows[2][k] = m[k];
+    }
+}
+
+float Dot(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+}  // namespace
+
+bool DoorBoxesOverlap(const float* matA, const float* cenA, const float* halfA, const float* matB,
+                      const float* cenB, const float* halfB)
+{
+    float a[3][3], b[3][3];
+    Rows(matA, a);
+    Rows(matB, b);
+    float d[3] = {cenB[0] - cenA[0], cenB[1] - cenA[1], cenB[2] - cenA[2]};
+    auto separated = [&](const float* axis) {
+        const float len = Dot(axis, axis);
+        if (len < 1e-12f)
+            return false;
+        float ra = 0.0f, rb = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            ra += halfA[i] * std::fabs(Dot(a[i], axis));
+            rb += halfB[i] * std::fabs(Dot(b[i], axis));
+        }
+        return std::fabs(Dot(d, axis)) > ra + rb;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separated(a[i]) || separated(b[i]))
+            return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            float axis[3];
+            vcross(axis, a[i], b[j]);
+            if (separated(axis))
+                return false;
+        }
+    return true;
+}
+
+ZBaseGeom* CDoorBase::BodyInBox(ZGEOM* child, const float* boxMat, const float* boxCentre)
+{
+    if (!child || !child->IsA<ZLNKOBJ>())
+        return nullptr;
+    float half[3] = {35.0f, 100.0f, 35.0f};
+    const bool player = child->IsA<ZTesker3>();
+    const bool actor = !player && child->IsA<ZActor>();
+    if (!player && !actor)
+        return nullptr;
+    if (actor && static_cast<ZActor*>(child)->GetActorState() != 1) {
+        const bool moved = child->IsA<ZTK3Actor>() && static_cast<ZTK3Actor*>(child)->m_pDragger;
+        if (!moved && m_eDoorType != DT_NORMAL)
+            return nullptr;
+        // A lying body: its own extent, at most 90 on each axis.
+        child->GetSize(half);
+        for (float& h : half)
+            h = std::fmin(std::fabs(h), 90.0f);
+    }
+    float mat[9], centre[3];
+    mreset(mat);
+    child->GetRootMat(mat);
+    child->GetCen(centre);
+    child->GetRootPoint(centre);
+    return DoorBoxesOverlap(boxMat, boxCentre, m_vBoxHalfSize, mat, centre, half) ? child->m_pBaseGeom : nullptr;
+}
+
+ZBaseGeom* CDoorBase::BlockingObject(int d)
+{
+    if (Flag(kIgnoreBlockingObject))
+        return nullptr;
+    if (d == 0)
+        d = m_lOpenedDirection;
+    if (m_rLinkedDoor)
+        return LinkedDoorBlocker(d);
+    return OwnBlockingObject(d);
+}
+
+ZBaseGeom* CDoorBase::OwnBlockingObject(int d)
+{
+    ZGEOM* host = GetBaseGeom();
+    ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
+    if (!host || !collision)
+        return nullptr;
+    const float* base = d < 0 ? m_vBoxCentreNeg : m_vBoxCentrePos;
+    float now[3] = {0.0f, 0.0f, 0.0f}, mat[9];
+    mreset(mat);
+    host->GetRootMatPos(mat, now);
+    float centre[3];
+    for (int k = 0; k < 3; ++k)
+        centre[k] = base[k] - m_vInitRootPos[k] + now[k];
+    ZBaseGeom* found[32];
+    const unsigned n = collision->GetGeomsInBox(found, found + 32, 3, m_mInitRootMat, centre, m_vBoxHalfSize, 18,
+                                                false, true, false);
+    // Characters first in the order found, the player last.
+    ZGEOM* candidates[33];
+    int count = 0;
+    ZGEOM* player = nullptr;
+    auto consider = [&](ZGEOM* g) {
+        if (!g)
+            return;
+        if (g->IsA<ZTesker3>())
+            player = g;
+        else if (g->IsA<ZActor>() && count < 32)
+            candidates[count++] = g;
+    };
+    for (unsigned i = 0; i < n && i < 32; ++i) {
+        ZBaseGeom* record = found[i];
+        if (!record || !record->m_pGeom)
+            continue;
+        consider(record->m_pGeom);
+        if (record->m_pGeom->IsA<ZGROUP>())
+            for (ZBaseGeom* c = static_cast<ZGROUP*>(record->m_pGeom)->m_pFirstChild; c; c = c->Next())
+                consider(c->m_pGeom);
+    }
+    if (player)
+        candidates[count++] = player;
+    for (int i = 0; i < count; ++i)
+        if (ZBaseGeom* blocker = BodyInBox(candidates[i], m_mInitRootMat, centre))
+            return blocker;
+    return nullptr;
+}

@@ -1,0 +1,100 @@
+// Who blocks a door: a standing character in the box one side of the door sweeps turns an AWAY
+// door to the other side, the blocker himself may close the door, and a door told to ignore
+// blockers sees nobody.
+#include "game/objects/door.h"
+
+#include "engine/actors/actor.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Answers every box query with the records it holds, as the dynamic tree would.
+struct SBoxCollision : ZCollisionBase {
+    unsigned GetGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int, const float*, const float*, const float*,
+                           unsigned, bool, bool, bool) override
+    {
+        unsigned n = 0;
+        for (ZBaseGeom* record : m_Records)
+            if (first + n < last)
+                first[n++] = record;
+        return n;
+    }
+    std::vector<ZBaseGeom*> m_Records;
+};
+
+class DoorSweep : public kvntest::GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pSys->SetTime(1024);
+        m_pBefore = ZCollisionBase::s_pCollisionBase;
+        ZCollisionBase::s_pCollisionBase = &m_Collision;
+    }
+    void TearDown() override
+    {
+        ZCollisionBase::s_pCollisionBase = m_pBefore;
+        DeleteScene();
+        GeomTest::TearDown();
+        ZMessageResolver::GetResolvers()->ClearAll();
+    }
+    CDoorBase* Door(EOpenDirection rule)
+    {
+        ZGEOM* leaf = Object(m_pRoot, "Door");
+        const float cen[3] = {0.0f, 100.0f, 45.0f}, size[3] = {1.0f, 100.0f, 45.0f};
+        leaf->m_pBaseGeom->SetCen(cen);
+        leaf->m_pBaseGeom->SetSize(size);
+        auto* door = static_cast<CDoorBase*>(leaf->AddEvent("SingleDoor"));
+        door->m_eOpenDirection = rule;
+        return door;
+    }
+    ZActor* Guard(float x, float z)
+    {
+        ZGROUP* group = Group(m_pRoot, "Guards");
+        ZGEOM* geom = group->CreateGeom("Guard", ZActor::m_OldClassInfo.m_lKey, false);
+        const float pos[3] = {x, 0.0f, z};
+        const float upright[9] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+        geom->SetMatPos(upright, pos);
+        const float cen[3] = {0.0f, 100.0f, 0.0f}, size[3] = {30.0f, 100.0f, 30.0f};
+        geom->m_pBaseGeom->SetCen(cen);
+        geom->m_pBaseGeom->SetSize(size);
+        m_Collision.m_Records.push_back(group->m_pBaseGeom);
+        return static_cast<ZActor*>(geom);
+    }
+    SBoxCollision m_Collision;
+    ZCollisionBase* m_pBefore = nullptr;
+};
+
+TEST_F(DoorSweep, AStandingGuardInOneSweepTurnsAnAwayDoorToTheOther)
+{
+    CDoorBase* door = Door(AWAY);
+    ZGEOM* requester = Object(m_pRoot, "Requester");
+    const float at[3] = {-150.0f, 0.0f, 45.0f};
+    requester->SetPos(at);
+    ZActor* guard = Guard(-60.0f, 45.0f);
+    EXPECT_EQ(door->BlockingObject(-1), guard->m_pBaseGeom);
+    EXPECT_EQ(door->BlockingObject(1), nullptr);
+    ASSERT_TRUE(door->RequestOpen(requester));
+    EXPECT_EQ(door->m_lOpenedDirection, 1);
+    // Only the blocker himself may close a door he stands in.
+    door->m_lOpenedDirection = -1;
+    EXPECT_FALSE(door->RequestClose(requester));
+    EXPECT_TRUE(door->RequestClose(guard));
+    // An _OUT door opens to its side even when blocked there.
+    CDoorBase* out = Door(_OUT);
+    ASSERT_TRUE(out->RequestOpen(requester));
+    EXPECT_EQ(out->m_lOpenedDirection, -1);
+    // Told to ignore blockers, the door sees nobody.
+    door->SetFlag(CDoorBase::kIgnoreBlockingObject, true);
+    EXPECT_EQ(door->BlockingObject(-1), nullptr);
+}
+
+}  // namespace
