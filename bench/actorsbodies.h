@@ -4,6 +4,7 @@
 // in groups of their own and start the animation at staggered frames.
 #pragma once
 
+#include "bench/timeagainstreference.h"
 #include "engine/actors/lnkobj.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/quat.h"
@@ -134,27 +135,11 @@ struct SBodyScene {
     Animation::Manager m_Manager;
 };
 
-// Times the scene's Ours() and Reference() in every iteration (the manual time is ours) and
-// reports ns per body for both and their ratio (ours / reference).
+// Times the scene's Ours() and Reference() per body (timeagainstreference.h).
 template <class TScene>
 void TimeBodiesAgainstReference(benchmark::State& state, TScene& scene)
 {
-    using Clock = std::chrono::steady_clock;
-    double ours = 0.0, reference = 0.0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        scene.Ours();
-        const double a = std::chrono::duration<double>(Clock::now() - start).count();
-        start = Clock::now();
-        scene.Reference();
-        const double b = std::chrono::duration<double>(Clock::now() - start).count();
-        ours += a;
-        reference += b;
-        state.SetIterationTime(a);
-    }
-    state.counters["ratio"] = ours / reference;
-    state.counters["ns/body"] = ours * 1e9 / (double(state.iterations()) * kBodies);
-    state.counters["ref ns/body"] = reference * 1e9 / (double(state.iterations()) * kBodies);
+    TimeAgainstReference(state, scene, kBodies, "body");
 }
 
 }  // namespace kvnbench

@@ -5,6 +5,7 @@
 // iteration, a third of them on no box. Reported: ns per position for both and their ratio.
 #include <benchmark/benchmark.h>
 
+#include "bench/timeagainstreference.h"
 #include "engine/objects/zcamera.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geombuffer.h"
@@ -14,7 +15,6 @@
 #include "tests/support/testsysinterface.h"
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cmath>
 #include <vector>
@@ -128,23 +128,7 @@ SMouseScene& Scene()
 void BM_GuiSetMousePos(benchmark::State& state)
 {
     SMouseScene& scene = Scene();
-    using Clock = std::chrono::steady_clock;
-    double ours = 0.0, reference = 0.0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        scene.Ours();
-        const double a = std::chrono::duration<double>(Clock::now() - start).count();
-        start = Clock::now();
-        scene.Reference();
-        const double b = std::chrono::duration<double>(Clock::now() - start).count();
-        ours += a;
-        reference += b;
-        state.SetIterationTime(a);
-    }
-    const double n = double(state.iterations()) * kPositions;
-    state.counters["ratio"] = ours / reference;
-    state.counters["ns/position"] = ours * 1e9 / n;
-    state.counters["ref ns/position"] = reference * 1e9 / n;
+    kvnbench::TimeAgainstReference(state, scene, kPositions, "position");
 }
 BENCHMARK(BM_GuiSetMousePos)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
