@@ -36,7 +36,11 @@ void SetByte(ZCHAROBJ& o, const char& value)
 template <int8_t ZCHAROBJ::*Member>
 constexpr auto kByte = RTP::kAccessor<GetByte<Member>, SetByte<Member>>;
 
-const RTP::ZPropertyBase s_CharFont = {nullptr, nullptr, RTP::kSceneStream,
+// The colour as red, green and blue (0-255 each), packed as ZWINOBJ packs three floats.
+const RTP::ZPropertyBase s_CharColour = {
+    nullptr, nullptr, RTP::kSceneStream,
+    &RTP::ZAccessorOps<ZCHAROBJ, float[3], ZCHAROBJ::GetColourProperty, ZCHAROBJ::SetColourProperty>::s_Ops};
+const RTP::ZPropertyBase s_CharFont = {&s_CharColour, nullptr, RTP::kSceneStream,
                                        RTP::kAccessor<ZCHAROBJ::GetFontProperty, ZCHAROBJ::SetFontProperty>};
 const RTP::ZPropertyBase s_CharExtra = {&s_CharFont, nullptr, RTP::kSaveStream, kByte<&ZCHAROBJ::m_iExtraSpacing>};
 const RTP::ZPropertyBase s_CharFixed = {&s_CharExtra, nullptr, RTP::kSaveStream, kByte<&ZCHAROBJ::m_iFixedAdvance>};
@@ -65,6 +69,10 @@ struct SRefs {
 const RTP::ZPropertyInfo ZCHAROBJ::Info = {&s_CharSpacing, &ZWINOBJ::Info, "ZCHAROBJ"};
 
 void ZCHAROBJ::GetFontProperty(ZCHAROBJ&, ZGEOMREF&) { RTP::WriteOnlyProperty("ZCHAROBJ font"); }
+
+void ZCHAROBJ::GetColourProperty(ZCHAROBJ&, float (&)[3]) { RTP::WriteOnlyProperty("ZCHAROBJ colour"); }
+
+void ZCHAROBJ::SetColourProperty(ZCHAROBJ& o, const float (&rgb)[3]) { o.SetColor(rgb); }
 
 void ZCHAROBJ::SetFontProperty(ZCHAROBJ& o, const ZGEOMREF& ref)
 {

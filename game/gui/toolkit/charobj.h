@@ -53,6 +53,8 @@ public:
 
     static void GetFontProperty(ZCHAROBJ&, ZGEOMREF&);
     static void SetFontProperty(ZCHAROBJ& o, const ZGEOMREF& ref);
+    static void GetColourProperty(ZCHAROBJ&, float (&)[3]);
+    static void SetColourProperty(ZCHAROBJ& o, const float (&rgb)[3]);
 
     int8_t m_iLineSpacing = 0;
     int32_t m_iIconPrim = -1;

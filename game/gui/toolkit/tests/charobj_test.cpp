@@ -5,6 +5,8 @@
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/tests/guitestsupport.h"
 #include "game/gui/toolkit/tests/textfontsupport.h"
+#include "engine/foundation/propenums.h"
+#include "engine/scene/tests/propstreamsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,39 @@ TEST_F(CharObj, LineObjectWrapsItsSource)
     EXPECT_EQ(line->m_iLines, 0);
     line->Clear();
     EXPECT_TRUE(line->m_Source.empty());
+}
+
+TEST_F(CharObj, SceneStreamSetsTextIdFontAndColour)
+{
+    // The scene entries after the scene-object base: invisible flag; alpha, priority,
+    // alignment, draw mode and type; text id, font, colour as three floats.
+    using S = ISerializerStream;
+    const unsigned type = S::TYPE_TAGS | S::TYPE_NAMES | S::TYPE_STRINGTABLE;
+    const std::string bytes = kvntest::WritePropertyStream(S::CONTENT_SCENEPROPERTIES, [](S& out) {
+        const char* unnamed = nullptr;
+        auto put = [&](auto value) { out.Exchange(unnamed, value); };
+        auto putEnum = [&](int value, const ZEnumInfo& info) { out.ExchangeEnum(out.GetToken(unnamed), &value, 1, info); };
+        kvntest::PutGeomBase(out);
+        put(false);
+        put(uint8_t(255)), put(uint8_t(16));
+        putEnum(0, g_EnumInfoZWINOBJ_EAlignment);
+        putEnum(0, g_EnumInfoZWINOBJ_EDrawMode);
+        putEnum(0, g_EnumInfoZWINOBJ_EType);
+        put(static_cast<const char*>("%ab"));
+        put(static_cast<const char*>("Font"));
+        out.BeginArray(out.GetToken(unnamed), 3);
+        put(200.5f), put(100.5f), put(50.5f);
+        out.EndArray();
+    }, type);
+    auto* t = Make<ZCHAROBJ>(m_pRoot, "Read");
+    ASSERT_TRUE(kvntest::ReadPropertyStream(bytes, [&](ZPackedInput& in) { kvntest::LoadProperties(*t, in); }));
+    EXPECT_EQ(t->GetFont(), m_pFont);
+    EXPECT_EQ(t->m_lColor, 0xFFC86432u) << "red, green, blue packed with the alpha kept";
+    t->PostClassInit();
+    EXPECT_STREQ(t->GetText(), "ab");
+    ASSERT_EQ(t->m_nElements, 2);
+    ZPrimControlBase* prims = ZPrimControlBase::Instance();
+    EXPECT_EQ(t->m_pElements[1].m_lColor, prims ? prims->ColorUTOIU(0xFFC86432u) : 0xFFC86432u);
 }
 
 }  // namespace
