@@ -142,7 +142,8 @@ struct SSetTextScene {
         float x = 0.0f;
         uint32_t previous = 0, n = 0;
         for (const char* p = kTexts[m_iTurn ^= 1]; *p;) {
-            const uint32_t c = GetNextUTC4Char(p);
+            // ASCII inline, as the build reads it.
+            const uint32_t c = uint8_t(*p) < 0x80 ? uint8_t(*p++) : GetNextUTC4Char(p);
             if (c == ' ') {
                 x += float(space->m_iAdvance);
                 previous = 0;

@@ -49,6 +49,17 @@ const RTP::ZPropertyBase s_CharTextId = {&s_CharTab, nullptr, kBoth, kMember<&ZC
 const RTP::ZPropertyBase s_CharText = {&s_CharTextId, nullptr, RTP::kSaveStream, kMember<&ZCHAROBJ::m_Text>};
 const RTP::ZPropertyBase s_CharSpacing = {&s_CharText, nullptr, RTP::kSaveStream, kByte<&ZCHAROBJ::m_iLineSpacing>};
 
+// The next character of UTF-8 text; plain ASCII without the decoder's call.
+inline uint32_t NextChar(const char*& p)
+{
+    const unsigned char b = static_cast<unsigned char>(*p);
+    if (b && b < 0x80) {
+        ++p;
+        return b;
+    }
+    return GetNextUTC4Char(p);
+}
+
 // One quad's texture and index per visible character; a short text needs no heap.
 struct SRefs {
     explicit SRefs(uint32_t n)
@@ -218,7 +229,7 @@ int ZCHAROBJ::Build(const char* text, size_t length)
     const char* end = text + length;
     uint32_t visible = 0;
     for (const char* p = text; p < end;) {
-        const uint32_t c = GetNextUTC4Char(p);
+        const uint32_t c = NextChar(p);
         if (!c)
             break;
         visible += IsTexturedChar(c) ? 1 : 0;
@@ -245,7 +256,7 @@ int ZCHAROBJ::Build(const char* text, size_t length)
     float penX = 0.0f, penY = 0.0f;
     uint32_t previous = 0, n = 0, lineStart = 0;
     for (const char* p = text; n < visible;) {
-        const uint32_t c = p < end ? GetNextUTC4Char(p) : 0;
+        const uint32_t c = p < end ? NextChar(p) : 0;
         if (c == 0)
             break;
         if (c == 9) {

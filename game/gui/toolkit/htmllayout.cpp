@@ -39,8 +39,10 @@ void SHtmlState::SetDefault()
 
 bool SHtmlState::BesideImage(float dy) const
 {
+    // The region ends at its bottom: a line starting there (as after a picture with no room
+    // beside it) lies below the picture.
     const float y = m_fPenY + dy;
-    return m_fImageBottom > m_fImageTop && y >= m_fImageTop && y <= m_fImageBottom;
+    return m_fImageBottom > m_fImageTop && y >= m_fImageTop && y < m_fImageBottom;
 }
 
 float SHtmlState::Indent(float dy) const { return BesideImage(dy) ? m_fImageIndent : float(m_Indent.Top()); }
@@ -488,7 +490,7 @@ void CLayout::WrapWord()
     s.m_fPenY += advance;
     // Too narrow beside an image: the word goes below it.
     if (s.BesideImage(0.0f) && s.Width(0.0f) - s.Indent(0.0f) <= 29.0f)
-        s.m_fPenY = std::max(s.m_fPenY, s.m_fImageBottom + 0.001f);
+        s.m_fPenY = std::max(s.m_fPenY, s.m_fImageBottom);
     const float dy = s.m_fPenY - oldY;
     const float left = s.Indent(0.0f) + s.m_fColumnX;
     const float dx = left - m_Out[word.m_lFirst].m_fX;

@@ -41,7 +41,12 @@ uint32_t CreateWinFaces(STextureRef* refs, SSpriteArrayElementUV* elements, uint
 {
     if (count == 0 || !refs || !elements)
         return 0;
-    std::qsort(refs, count, sizeof *refs, SimpleUInt32Compare);
+    // Texts on one page come in order already; the sort would keep that order.
+    bool sorted = true;
+    for (uint32_t j = 1; j < count && sorted; ++j)
+        sorted = refs[j - 1].m_lTexture <= refs[j].m_lTexture;
+    if (!sorted)
+        std::qsort(refs, count, sizeof *refs, SimpleUInt32Compare);
     for (uint32_t j = 0; j < count; ++j) {
         uint64_t c = refs[j].m_lIndex;
         while (c < j)

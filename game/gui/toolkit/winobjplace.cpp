@@ -151,9 +151,11 @@ void ZWINOBJ::CalcCenSize()
         for (unsigned i = 0; i < m_nElements; ++i) {
             const SSpriteArrayElementUV& e = m_pElements[i];
             const float half[2] = {e.m_fWidth * 0.5f, e.m_fHeight * 0.5f};
+            // Comparisons, not fmin/fmax calls: a NaN edge leaves the bound as those would.
             for (int k = 0; k < 2; ++k) {
-                lo[k] = std::fmin(lo[k], e.m_vPos[k] - half[k]);
-                hi[k] = std::fmax(hi[k], e.m_vPos[k] + half[k]);
+                const float a = e.m_vPos[k] - half[k], b = e.m_vPos[k] + half[k];
+                lo[k] = a < lo[k] ? a : lo[k];
+                hi[k] = b > hi[k] ? b : hi[k];
             }
         }
         cen[0] = (hi[0] + lo[0]) * m_vScale[0] * 0.5f;

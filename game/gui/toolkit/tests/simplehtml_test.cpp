@@ -195,6 +195,16 @@ TEST_F(SimpleHtml, ColumnsAndImages)
         ASSERT_EQ(g.size(), 1u);
         EXPECT_EQ(g[0].m_fX, c.textX) << c.tag << ": the line beside the picture";
     }
+    {
+        // A picture with no room beside it: the next line starts at the region's bottom (-16 + 60)
+        // with the whole width, not beside the picture.
+        SFakeImages images;
+        g = Lay("<IMG SRC=pic ALIGN=Column><BR>aa aa aa", &images);
+        ASSERT_EQ(g.size(), 6u);
+        for (const SHtmlGlyph& glyph : g)
+            EXPECT_EQ(glyph.m_fY, 44.0f) << "one line below the picture";
+        EXPECT_EQ(g[4].m_fX, 50.0f);
+    }
     SFakeImages images;
     g = Lay("<IMG SRC=nothing>a", &images);
     EXPECT_TRUE(images.placed.empty()) << "an unknown source does nothing";
