@@ -4,6 +4,7 @@
 #include "engine/foundation/sysmem.h"
 #include "engine/render/render.h"
 #include "game/gui/toolkit/charobj.h"
+#include "game/gui/toolkit/simplehtml.h"
 
 #include <imgui.h>
 
@@ -189,8 +190,9 @@ void GuiTextDrawOnto(uint8_t* rgba, int width, int height)
     const float sy = float(height) / screenY;
     const int scale = sy * 2.0f >= 1.0f ? int(sy * 2.0f + 0.5f) : 1;
     const STarget target{rgba, width, height};
+    // Rich-text pages hold markup, not lines to show.
     for (const ZCHAROBJ* text = ZCHAROBJ::First(); text; text = text->NextText()) {
-        if (text->GetText()[0] && text->m_nAlpha > 0)
+        if (text->GetText()[0] && text->m_nAlpha > 0 && !text->IsA<ZSIMPLEHTML>())
             DrawText(target, *text, sx, sy, scale);
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/gui/toolkit/charobj.h"
 #include "game/gui/toolkit/lineobj.h"
+#include "game/gui/toolkit/simplehtml.h"
 #include "game/gui/textoverlay.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,10 @@ TEST_F(TextObjects, TheOverlayPlacesTextsByTheirAlignment)
         else
             EXPECT_GE(top, 200);
     }
-    // Transparent or empty texts draw nothing.
+    // Transparent or empty texts, and rich-text pages (markup), draw nothing.
+    auto* page = static_cast<ZSIMPLEHTML*>(m_pRoot->CreateGeom("Page", ZSIMPLEHTML::kClass, false));
+    page->SetText("<COLOR FF0000>HH");
+    page->SetPos(100.0f, 100.0f, 0.0f);
     for (int pass = 0; pass < 2; ++pass) {
         pass == 0 ? text->SetAlpha(0) : (text->SetAlpha(255), void(text->SetText("")));
         std::vector<uint8_t> picture(512 * 448 * 4, 0);

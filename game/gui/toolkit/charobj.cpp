@@ -145,11 +145,15 @@ int ZCHAROBJ::SetText(const char* text, uint32_t length)
 {
     if (!text)
         return 0;
-    ZCHAROBJ::SetText(text);
     size_t n = 0;
     while (n < length && text[n])
         ++n;
-    return Build(m_Text.GetText(), n);
+    // The cut falls on a character's first byte.
+    if (text[n])
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    const std::string cut(text, n);
+    return SetText(cut.c_str());
 }
 
 void ZCHAROBJ::SetTextId(const char* folder, const char* id)
@@ -255,8 +259,9 @@ int ZCHAROBJ::Build(const char* text, size_t length)
     uint32_t iconTexture = 0;
     float penX = 0.0f, penY = 0.0f;
     uint32_t previous = 0, n = 0, lineStart = 0;
-    for (const char* p = text; n < visible;) {
-        const uint32_t c = p < end ? NextChar(p) : 0;
+    // To the end of the text: blanks after the last glyph still widen its line.
+    for (const char* p = text; p < end;) {
+        const uint32_t c = NextChar(p);
         if (c == 0)
             break;
         if (c == 9) {
@@ -273,7 +278,7 @@ int ZCHAROBJ::Build(const char* text, size_t length)
         } else if (c == 32) {
             penX += float(fixed ? m_iFixedAdvance : spaceAdvance);
             previous = 0;
-        } else {
+        } else if (n < visible) {
             if (previous && !fixed)
                 penX -= float(m_pFont->GetKerning(previous, c));
             const SFontCharInfo* r = m_pFont->GetCharInfo(c);
@@ -308,11 +313,20 @@ int ZCHAROBJ::Build(const char* text, size_t length)
     AlignFaces(penX, n - lineStart, elements + lineStart);
     m_pElements = elements;
     m_nElements = uint16_t(visible);
-    uint32_t icon = iconTexture;
-    m_nSpriteArrays = uint16_t(CreateWinFaces(refs.p, elements, m_pPrimList, m_pSpriteArrays, visible,
-                                              GetDrawMode(), this, iconTexture ? &icon : nullptr));
-    if (iconTexture && icon != iconTexture)
-        m_iIconPrim = int32_t(icon);
+    m_nSpriteArrays = uint16_t(
+        CreateWinFaces(refs.p, elements, m_pPrimList, m_pSpriteArrays, visible, GetDrawMode(), this, nullptr));
+    // The arrays follow the textures in ascending order, one per texture other than 0: the icon
+    // texture's array is the one after those of the smaller textures.
+    if (iconTexture) {
+        uint32_t group = 0;
+        for (uint32_t i = 0; i < visible; ++i) {
+            const uint32_t t = refs.p[i].m_lTexture;
+            if (t && t < iconTexture && (i == 0 || t != refs.p[i - 1].m_lTexture))
+                ++group;
+        }
+        if (group < m_nSpriteArrays)
+            m_iIconPrim = int32_t(m_pPrimList[group]);
+    }
     RecalcMaxMin();
     m_nFlags |= kFlagChanged;
     return 1;

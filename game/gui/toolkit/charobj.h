@@ -32,7 +32,7 @@ public:
     // Null: nothing (0). Empty: the geometry, the text and the text id go. Otherwise the text is
     // stored, the text id cleared and the text laid out; 1.
     virtual int SetText(const char* text);
-    // Lays out the first length bytes of text (the stored text is the whole).
+    // SetText of the first length bytes of text (cut on a character's first byte).
     virtual int SetText(const char* text, uint32_t length);
     // The text of folder/id in the scene texts (the id itself when there is none); an empty id
     // changes nothing.

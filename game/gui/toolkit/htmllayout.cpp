@@ -28,7 +28,7 @@ void SHtmlState::SetDefault()
     m_Indent.Reset(0);
     m_Alignment.Reset(kLeft);
     m_ColumnHeight.Reset(0);
-    m_ColumnTop.Reset(0);
+    m_ColumnTop.Reset(0.0f);
     m_Font.Reset(0);
     m_LineSpacing.Reset(-10);
     m_Kerning.Reset(0);
@@ -68,6 +68,12 @@ float SHtmlState::FontHeight() const
 }
 
 namespace {
+
+// The letters the caps modes act on: ASCII and Latin-1 letters (not the signs 0xD7 and 0xF7).
+bool IsCapsLetter(uint32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
 
 constexpr int kMaxName = 126;
 constexpr int kMaxWords = 128;
@@ -260,7 +266,7 @@ uint32_t CLayout::Tag(const char*& p)
     case TAG_Auto: {
         long h = std::strtol(args, nullptr, 10);
         s.m_ColumnHeight.Push(h == 0 ? 200 : std::clamp(h, -100000L, 100000L));
-        s.m_ColumnTop.Push(int64_t(s.m_fPenY));
+        s.m_ColumnTop.Push(s.m_fPenY);
         s.m_fColumnX = s.Indent(0.0f);
         break;
     }
@@ -355,7 +361,8 @@ void CLayout::Image(const char* args, const char* end)
         while (n < 4) {
             char* e = nullptr;
             const double x = std::strtod(p, &e);
-            if (e == p)
+            // "nan" and "inf" are no margins.
+            if (e == p || !std::isfinite(x))
                 break;
             v[n++] = float(std::clamp(x, -10000.0, 10000.0));
             p = e;
@@ -429,7 +436,10 @@ void CLayout::Justify(uint32_t first, uint32_t end, int words)
         gaps += m_aWords[w].m_bGlued ? 0 : 1;
     const float share = gaps > 0 ? 0.8f * free / float(gaps) : 0.0f;
     const float stretch = gaps > 0 ? 0.2f * free : free;
+    // The positions stretch from the first glyph's so that the last one moves by the whole
+    // stretch and the line ends on its margin.
     const float left = a.m_fX;
+    const float reach = z.m_fX - left;
     int word = 0, passed = 0;
     for (uint32_t i = first; i < end; ++i) {
         while (word + 1 < words && m_aWords[word + 1].m_lFirst <= i) {
@@ -437,7 +447,7 @@ void CLayout::Justify(uint32_t first, uint32_t end, int words)
             passed += m_aWords[word].m_bGlued ? 0 : 1;
         }
         const float x = m_Out[i].m_fX;
-        m_Out[i].m_fX = x + float(passed) * share + (x - left) / span * stretch;
+        m_Out[i].m_fX = x + float(passed) * share + (reach > 0.0f ? (x - left) / reach * stretch : 0.0f);
     }
 }
 
@@ -519,7 +529,7 @@ void CLayout::Glyph(uint32_t c)
         m_bNewWord = false;
     }
     int caps = s.Caps();
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0;
+    const bool letter = IsCapsLetter(c);
     if (letter) {
         if (caps == SHtmlState::kCapsAll || (caps == SHtmlState::kCapsWord && m_bWordStart)) {
             c = Upper(c);
@@ -552,7 +562,9 @@ void CLayout::Glyph(uint32_t c)
     m_bGlueNext = false;
     m_bAfterSpace = false;
     m_bAfterBreak = false;
-    m_bWordStart = false;
+    // Marks before a word's first letter leave it its capital.
+    if (letter)
+        m_bWordStart = false;
     m_Out.push_back({s.Color(), r, s.m_fPenX, s.m_fPenY});
     s.m_fPenX += float(r->m_iAdvance);
     m_fLineHeight = std::max(m_fLineHeight, height);

@@ -84,7 +84,8 @@ bool FormatText(zstring& out, const char* text, int& lines, ZFONT* font, int wid
                     ended = true;
                     const int reach = j < kLookBack ? j : kLookBack;
                     const char* blank = nullptr;
-                    for (int i = 1; i < reach; ++i) {
+                    // From the overflowing character itself (a blank there is the break).
+                    for (int i = 0; i < reach; ++i) {
                         const char* back = starts[(j - i) % kRing];
                         if (IsBlank(static_cast<unsigned char>(*back))) {
                             blank = back;
@@ -110,12 +111,13 @@ bool FormatText(zstring& out, const char* text, int& lines, ZFONT* font, int wid
         const unsigned char c = static_cast<unsigned char>(*p);
         if (!c)
             break;
-        // Every line break written counts a line.
+        // Every line break written counts a line. A line feed is one break of its own; a
+        // carriage return, space or tab takes a line feed right after it into its break.
         if (IsBlank(c)) {
             out.append("\n");
             ++lines;
             ++p;
-            if (*p == '\n')
+            if (c != '\n' && *p == '\n')
                 ++p;
         } else if (hard) {
             out.append("\n");

@@ -41,14 +41,20 @@ public:
         *height = 2.0f * size[1];
         return true;
     }
+    // The picture's bounds (those that gave its size) get their top-left corner at the place,
+    // whatever point of them its position anchors.
     void Place(const char* name, float x, float y) override
     {
         ZWINOBJ* image = Get(name);
         if (!image)
             return;
-        float pos[3];
+        float pos[3], cen[3], size[3];
         m_pText->GetPos(pos);
-        image->SetPos(pos[0] + x, pos[1] + y, pos[2]);
+        image->GetCen(cen);
+        image->GetSize(size);
+        const float left = image->m_vAlignOffset[0] + cen[0] - size[0];
+        const float top = image->m_vAlignOffset[1] + cen[1] - size[1];
+        image->SetPos(pos[0] + x - left, pos[1] + y - top, pos[2]);
         image->Hide(false);
     }
 
@@ -74,10 +80,12 @@ void ZSIMPLEHTML::SetFonts(const REFTAB32& table)
 {
     for (ZFONT*& f : m_apFonts)
         f = nullptr;
-    m_iFonts = 0;
-    for (int i = 0; i < table.Count(); ++i) {
+    // Each entry keeps its place; one that is no font stays empty (FONT then ignores it).
+    m_iFonts = table.Count() < kFonts ? table.Count() : kFonts;
+    for (int i = 0; i < m_iFonts; ++i) {
         const REF ref = table.GetRefNr(i);
-        AddFont(ref ? ZGEOM::RefToPtr(ref) : nullptr);
+        ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+        m_apFonts[i] = geom && geom->IsA<ZFONT>() ? static_cast<ZFONT*>(geom) : nullptr;
     }
 }
 

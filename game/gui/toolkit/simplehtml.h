@@ -12,12 +12,14 @@ class REFTAB32;
 class ZFONT;
 struct SFontCharInfo;
 
-// A value stack of the layout: at most 16 values; a pop never removes the last.
+// A value stack of the layout: at most 16 values; a pop never removes the last. It starts
+// empty (its top 0) until the defaults are set.
+template <class T = int64_t>
 struct SHtmlStack {
     static constexpr int kDepth = 16;
-    void Reset(int64_t value) { m_aValues[0] = value, m_iCount = 1; }
+    void Reset(T value) { m_aValues[0] = value, m_iCount = 1; }
     // A push beyond the depth is ignored.
-    void Push(int64_t value)
+    void Push(T value)
     {
         if (m_iCount < kDepth)
             m_aValues[m_iCount++] = value;
@@ -27,9 +29,9 @@ struct SHtmlStack {
         if (m_iCount > 1)
             --m_iCount;
     }
-    int64_t Top() const { return m_aValues[m_iCount - 1]; }
-    int64_t m_aValues[kDepth] = {};
-    int m_iCount = 1;
+    T Top() const { return m_iCount > 0 ? m_aValues[m_iCount - 1] : T(); }
+    T m_aValues[kDepth] = {};
+    int m_iCount = 0;
 };
 
 struct SHtmlState {
@@ -45,7 +47,7 @@ struct SHtmlState {
     int Caps() const { return int(m_Caps.Top()); }
     int TabSize() const { return int(m_TabSize.Top()); }
     int Gutter() const { return int(m_Gutter.Top()); }
-    float ColumnTop() const { return float(m_ColumnTop.Top()); }
+    float ColumnTop() const { return m_ColumnTop.Top(); }
     int ColumnHeight() const { return int(m_ColumnHeight.Top()); }
     bool BesideImage(float dy) const;
     float Indent(float dy) const;
@@ -54,8 +56,9 @@ struct SHtmlState {
     ZFONT* CurrentFont() const;
     float FontHeight() const;
 
-    SHtmlStack m_Colour, m_Width, m_Indent, m_Alignment, m_ColumnHeight, m_ColumnTop, m_Font, m_LineSpacing,
-        m_Kerning, m_Gutter, m_Caps, m_TabSize;
+    SHtmlStack<> m_Colour, m_Width, m_Indent, m_Alignment, m_ColumnHeight, m_Font, m_LineSpacing, m_Kerning,
+        m_Gutter, m_Caps, m_TabSize;
+    SHtmlStack<float> m_ColumnTop;
     float m_fImageTop = 0.0f, m_fImageBottom = 0.0f;
     float m_fImageIndent = 0.0f, m_fImageLimit = 0.0f;
     bool m_bNoRoom = false;
@@ -78,7 +81,8 @@ public:
     int CreateGeometry() override;
     // Null or equal to the text but for case: nothing (0). Empty: the geometry and the text id go.
     int SetTextRaw(const char* text);
-    // The font table from the listed geoms, in order; non-fonts are skipped, a 7th is refused.
+    // The font table from the listed geoms, in order, at most 6; an entry that is no font stays
+    // empty.
     void SetFonts(const REFTAB32& table);
     // Appends a font to the table; false when it is full or the geom is no font.
     bool AddFont(ZGEOM* font);

@@ -103,6 +103,12 @@ TEST_F(CharObj, LinesTexturesAndAlignment)
         const auto second = *std::min_element(c.begin(), c.end(), [](auto& x, auto& y) { return x.second < y.second; });
         EXPECT_FLOAT_EQ(second.first, 5.0f - (alignment == ZWINOBJ::kRight ? 10.0f : 5.0f)) << "the second line";
     }
+    // Blanks after the last glyph belong to the last line's width too: "ab" 17 (kerned) + 10.
+    t->SetAlignment(uint8_t(ZWINOBJ::kRight | ZWINOBJ::kTop));
+    t->SetText("ab  ");
+    EXPECT_FLOAT_EQ(Centres(t)[0].first, 5.0f - 27.0f);
+    t->SetText("ab  \nab");
+    EXPECT_FLOAT_EQ(Centres(t)[0].first, 5.0f - 27.0f) << "as a line ended by a line feed";
     EXPECT_EQ(t->SetText(" \n\t \r"), 1);
     EXPECT_EQ(t->m_nElements, 0) << "blanks only: no geometry";
     EXPECT_EQ(t->m_nSpriteArrays, 0);
@@ -115,6 +121,7 @@ TEST_F(CharObj, LinesTexturesAndAlignment)
 
 TEST_F(CharObj, IconCellsKeepTheirColour)
 {
+    Holder();  // rebuilds take their prims back from the pool
     ZCHAROBJ* t = Text();
     t->SetColor(0xFF0000u);
     t->SetText("a\xEE\x80\x80" "b");
@@ -141,6 +148,18 @@ TEST_F(CharObj, IconCellsKeepTheirColour)
     t->SetAlpha(0x40);
     EXPECT_EQ(colours(1), (std::vector<uint32_t>{word(0x4000FF00u), word(0x4000FF00u)}));
     EXPECT_EQ(colours(2), std::vector<uint32_t>{word(0x40FFFFFFu)}) << "SetAlpha: white with the alpha";
+
+    // The icon cells on a texture whose number is that of the prim their array gets: a rebuild
+    // takes the same two prims back from the pool in the same order.
+    t->SetAlpha(255);
+    const uint32_t prim = t->m_pPrimList[1];
+    auto icon = std::find_if(m_Font.chars.begin(), m_Font.chars.end(), [](auto& c) { return c.m_lCode == 0xE000; });
+    icon->m_lTexture = prim;
+    t->SetText("a\xEE\x80\x80" "b");
+    ASSERT_EQ(t->m_pPrimList[1], prim);
+    EXPECT_EQ(t->m_iIconPrim, int32_t(prim)) << "the icon array is found by its texture";
+    t->SetColor(0x0000FFu);
+    EXPECT_EQ(colours(2), std::vector<uint32_t>{word(0xFFFFFFFFu)});
 }
 
 TEST_F(CharObj, TextIdsPositionsAndParts)
@@ -157,7 +176,9 @@ TEST_F(CharObj, TextIdsPositionsAndParts)
     EXPECT_FLOAT_EQ(t->GetCharPosition(99), 32.0f) << "stops at the end";
     EXPECT_EQ(t->SetText("abab", 2), 1);
     EXPECT_EQ(t->m_nElements, 2) << "the first two bytes";
-    EXPECT_STREQ(t->GetText(), "abab");
+    EXPECT_STREQ(t->GetText(), "ab") << "the cut text is the text";
+    t->SetText("a\xEE\x80\x80" "b", 3);
+    EXPECT_STREQ(t->GetText(), "a") << "cut on a character's first byte";
     t->Clear();
     EXPECT_STREQ(t->GetText(), "");
     EXPECT_EQ(t->m_nElements, 0);
@@ -188,6 +209,10 @@ TEST_F(FormatTextTest, SoftAndHardBreaks)
     EXPECT_EQ(Wrap("a\nb", 100, &lines), "a\nb");
     EXPECT_EQ(lines, 2);
     EXPECT_EQ(Wrap("a\r\nb", 100, &lines), "a\nb") << "a carriage return and its line feed";
+    EXPECT_EQ(Wrap("a\n\nb", 100, &lines), "a\n\nb") << "a blank line stays";
+    EXPECT_EQ(lines, 3);
+    EXPECT_EQ(Wrap("aa bb aa", 47, &lines), "aa bb\naa") << "the overflowing space is the break";
+    EXPECT_EQ(lines, 2);
     EXPECT_EQ(Wrap("MM", 50, &lines), "M\nM") << "a glyph wider than the width still takes a line";
     EXPECT_EQ(lines, 2);
     zstring out("kept");

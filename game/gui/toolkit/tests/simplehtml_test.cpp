@@ -1,5 +1,6 @@
 // Rich text laid out with a made-up font: white space, tags and their stacks, caps modes,
 // comments, conditional passages, wrapping and justification, column blocks and images.
+#include "engine/foundation/reftab.h"
 #include "game/gui/toolkit/htmllayout.h"
 #include "game/gui/toolkit/simplehtml.h"
 #include "game/gui/toolkit/tests/guitestsupport.h"
@@ -70,6 +71,8 @@ TEST_F(SimpleHtml, TagsWhiteSpaceAndStacks)
         {"a ,b", "a,b", {0, 10, 12}, "a comma after a space hangs on the word"},
         {"a<TAB>b", "ab", {0, 50}, "tab stops of 50"},
         {"<TABS 30>aaaa<TAB>b", "aaaab", {0, 10, 20, 30, 60}, "tab size pushed"},
+        {"</TAB>a<TAB>b", "ab", {0, 50}, "a pop of the tab size leaves the default"},
+        {"<CAPS word>.ab", ".Ab", {}, "caps word: a mark before the word leaves the capital"},
         {"<FOO>a<a", "aa", {0, 10}, "an unknown tag yields nothing; an open '<' is dropped"},
         {"a<LT>b<GT>", "a<b>", {}, "LT and GT"},
         {"a<!-- hidden -->b", "ab", {0, 7}, "a comment (and the pair a-b is kerned by 3)"},
@@ -106,6 +109,11 @@ TEST_F(SimpleHtml, TagsWhiteSpaceAndStacks)
     EXPECT_EQ(g[1].m_lColour, 0xFFFF0000u);
     EXPECT_EQ(g[2].m_lColour, 0x80FF0000u);
     EXPECT_EQ(g[3].m_lColour, 0xFFFF0000u);
+    // Caps spend their capital on letters only: not on an icon cell or a sign.
+    g = Lay("<CAPS next>\xEE\x80\x80" "a<CAPS line><BR>\xC3\x97" "a");
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_EQ(g[1].m_pChar->m_lCode, uint32_t('A'));
+    EXPECT_EQ(g[3].m_pChar->m_lCode, uint32_t('A')) << "after the multiplication sign";
     g = Lay("a<!-- open");
     EXPECT_EQ(g.size(), 1u + 18u) << "an unterminated comment: 'Non-terminated <!--' instead";
     // The line height: 1.5 x 20 of the space cell, less 10 of the default spacing.
@@ -114,7 +122,7 @@ TEST_F(SimpleHtml, TagsWhiteSpaceAndStacks)
     EXPECT_EQ(g[1].m_fY, 20.0f);
     EXPECT_EQ(g[2].m_fY, 60.0f) << "an empty line advances as much";
     // A stack holds 16 values: the 17th push is ignored.
-    SHtmlStack s;
+    SHtmlStack<> s;
     s.Reset(0);
     for (int i = 1; i <= 16; ++i)
         s.Push(i);
@@ -126,7 +134,8 @@ TEST_F(SimpleHtml, TagsWhiteSpaceAndStacks)
 
 TEST_F(SimpleHtml, WrappingAndJustification)
 {
-    // "aa aa" is 45 wide (last cell 8 wide at 35 after the x offset: 43 from the first).
+    // "aa aa" is 45 wide (last cell 8 wide at 35: 43 from the first); the positions stretch by
+    // the distance from the first glyph's to the last's (35), so that the last moves by all of it.
     auto g = Lay("<WIDTH 30>aa aa");
     ASSERT_EQ(g.size(), 4u);
     EXPECT_EQ(g[2].m_fX, 0.0f) << "the word that passes the width moves as a whole";
@@ -139,10 +148,11 @@ TEST_F(SimpleHtml, WrappingAndJustification)
     EXPECT_FLOAT_EQ(g[0].m_fX, free / 2.0f);
     g = Lay("<JUST fill>aa aa<BR>");
     EXPECT_FLOAT_EQ(g[0].m_fX, 0.0f);
-    EXPECT_FLOAT_EQ(g[1].m_fX, 10.0f + 10.0f / 43.0f * 0.2f * free);
-    EXPECT_FLOAT_EQ(g[2].m_fX, 25.0f + 0.8f * free + 25.0f / 43.0f * 0.2f * free);
+    EXPECT_FLOAT_EQ(g[1].m_fX, 10.0f + 10.0f / 35.0f * 0.2f * free);
+    EXPECT_FLOAT_EQ(g[2].m_fX, 25.0f + 0.8f * free + 25.0f / 35.0f * 0.2f * free);
+    EXPECT_FLOAT_EQ(g[3].m_fX + 8.0f, 450.0f) << "the last cell ends on the margin";
     g = Lay("<JUST fill>aa<BR>");
-    EXPECT_FLOAT_EQ(g[1].m_fX, 10.0f + 10.0f / 18.0f * (450.0f - 18.0f)) << "no gap: the whole space stretches";
+    EXPECT_FLOAT_EQ(g[1].m_fX, 10.0f + (450.0f - 18.0f)) << "no gap: the whole space stretches";
     g = Lay("<JUST right>aa");
     EXPECT_FLOAT_EQ(g[0].m_fX, -20.0f) << "an unfinished last line aligns as text objects do";
     g = Lay("<JUST center>aaa");
@@ -183,6 +193,9 @@ TEST_F(SimpleHtml, ColumnsAndImages)
         {"<IMG SRC=pic ALIGN=left BORDER=\"1,2,3\">", 1, -13, 43},
         {"<IMG SRC=pic ALIGN=left BORDER=\"1,2,3,4\">", 1, -13, 43},
         {"<IMG SRC=pic ALIGN=left BORDER=wide>", 8, -8, 56},
+        {"<IMG SRC=pic ALIGN=left BORDER=nan>", 8, -8, 56},
+        {"<IMG SRC=pic BORDER=\"2,6\">", 404, -10, 0},
+        {"<IMG SRC=pic ALIGN=Column BORDER=\"1,2,4\">", 205, -12, 0},
         {"<IMG SRC=pic>", 410, -16, 0},
         {"<IMG SRC=pic ALIGN=Column>", 205, -16, 0},
     };
@@ -227,6 +240,45 @@ TEST_F(SimpleHtml, TheObjectBuildsQuads)
         html->AddFont(m_pFont);
     EXPECT_FALSE(html->AddFont(m_pFont)) << "a 7th font is refused";
     EXPECT_EQ(html->m_iFonts, 6);
+
+    // The table keeps each entry's place: one that is no font stays empty, and FONT naming it
+    // is ignored rather than taking the font after it.
+    auto* second = Make<ZTTFONT>(m_pRoot, "Second");
+    REFTAB32 table;
+    table.Add(REF(m_pFont->GetRef()));
+    table.Add(REF(m_pRoot->GetRef()));
+    table.Add(REF(second->GetRef()));
+    html->SetFonts(table);
+    EXPECT_EQ(html->m_iFonts, 3);
+    EXPECT_EQ(html->m_apFonts[0], m_pFont);
+    EXPECT_EQ(html->m_apFonts[1], nullptr);
+    EXPECT_EQ(html->m_apFonts[2], second);
+    std::vector<SHtmlGlyph> g;
+    ASSERT_TRUE(HtmlLayout("<FONT 2>a", m_pFont, html->m_apFonts, nullptr, g));
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].m_pChar->m_iAdvance, 10) << "the first font's cell";
+}
+
+TEST_F(SimpleHtml, PicturesGoWhereTheTextFlowsAroundThem)
+{
+    // A picture anchored at its centre, in the page's group: its box's top-left corner lands at
+    // the place the layout gives (left margin 0, the line's top 16 above the pen).
+    auto* group = Make<ZWINGROUP>(m_pRoot, "Group");
+    auto* pic = Make<ZWINOBJ>(group, "Pic");
+    Quads(pic, {{0, 0, 40, 60}});
+    pic->SetAlignment(0x44);
+    pic->RecalcMaxMin();
+    auto* html = Make<ZSIMPLEHTML>(group, "Page");
+    html->SetFont(m_pFont);
+    html->AddFont(m_pFont);
+    html->SetPos(100.0f, 50.0f, 0.0f);
+    html->SetText("<IMG SRC=Pic ALIGN=left BORDER=2>a");
+    float pos[3], cen[3], size[3];
+    pic->GetPos(pos);
+    pic->GetCen(cen);
+    pic->GetSize(size);
+    EXPECT_FLOAT_EQ(pos[0] + pic->m_vAlignOffset[0] + cen[0] - size[0], 102.0f);
+    EXPECT_FLOAT_EQ(pos[1] + pic->m_vAlignOffset[1] + cen[1] - size[1], 50.0f - 16.0f + 2.0f);
 }
 
 }  // namespace
