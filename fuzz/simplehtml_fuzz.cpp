@@ -97,13 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int width = int(int16_t(uint16_t(data[0] | (data[1] << 8))));
     const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
     SFonts& f = *s_pFonts;
-    std::vector<SHtmlGlyph> glyphs;
+    std::vector<STempGlyph> glyphs;
     SImages images;
     if (!HtmlLayout(text.c_str(), f.font, f.table, &images, glyphs))
         std::abort();
     if (glyphs.size() > 0xFFFF)
         std::abort();
-    for (const SHtmlGlyph& g : glyphs)
+    for (const STempGlyph& g : glyphs)
         if (!f.IsCell(g.m_pChar) || !std::isfinite(g.m_fX) || !std::isfinite(g.m_fY))
             std::abort();
     zstring out;

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <strings.h>
 
-bool HtmlIsWhiteSpace(uint32_t c) { return c == 9 || c == 10 || c == 13 || c == 32; }
-bool HtmlIsNonWord(uint32_t c) { return HtmlIsWhiteSpace(c) || c == 0 || c == '=' || c == '>'; }
-bool HtmlIsPunctuation(uint32_t c)
+bool ZSIMPLEHTML::IsWhiteSpace(uint32_t c) { return c == 9 || c == 10 || c == 13 || c == 32; }
+bool ZSIMPLEHTML::IsNonWord(uint32_t c) { return IsWhiteSpace(c) || c == 0 || c == '=' || c == '>'; }
+bool ZSIMPLEHTML::IsPunctuation(uint32_t c)
 {
     return c == '"' || c == '\'' || c == ',' || c == '-' || c == '.' || c == ':' || c == ';';
 }
@@ -77,10 +77,33 @@ bool IsCapsLetter(uint32_t c)
 
 constexpr int kMaxName = 126;
 constexpr int kMaxWords = 128;
+
+// A fixed array that refuses entries beyond its size.
+template <class T, int N>
+class ZSafeStackArray {
+public:
+    bool Push(const T& value)
+    {
+        if (m_iCount >= N)
+            return false;
+        m_aItems[m_iCount++] = value;
+        return true;
+    }
+    bool Full() const { return m_iCount >= N; }
+    int Count() const { return m_iCount; }
+    void Clear() { m_iCount = 0; }
+    T& operator[](int i) { return m_aItems[i]; }
+    const T& operator[](int i) const { return m_aItems[i]; }
+    T& Last() { return m_aItems[m_iCount - 1]; }
+
+private:
+    T m_aItems[N];
+    int m_iCount = 0;
+};
 constexpr uint32_t kMaxGlyphs = 0xFFFF;
 const char kNonTerminated[] = "Non-terminated <lt>!--";
 
-struct SWord {
+struct STempWord {
     uint32_t m_lFirst;
     float m_fHeight;
     bool m_bGlued;
@@ -97,7 +120,7 @@ const char* ReadWord(const char* s, char* out, size_t room)
         if (*s == '"')
             ++s;
     } else {
-        for (; !HtmlIsNonWord(static_cast<unsigned char>(*s)); ++s)
+        for (; !ZSIMPLEHTML::IsNonWord(static_cast<unsigned char>(*s)); ++s)
             if (n + 1 < room)
                 out[n++] = *s;
     }
@@ -111,7 +134,7 @@ bool ReadAttribute(const char* args, const char* end, const char* name, char* ou
 {
     const size_t len = std::strlen(name);
     for (const char* p = args; p + len <= end; ++p) {
-        if ((p > args && !HtmlIsNonWord(static_cast<unsigned char>(p[-1]))) || strncasecmp(p, name, len) != 0)
+        if ((p > args && !ZSIMPLEHTML::IsNonWord(static_cast<unsigned char>(p[-1]))) || strncasecmp(p, name, len) != 0)
             continue;
         const char* q = p + len;
         while (q < end && (*q == ' ' || *q == '\t'))
@@ -163,7 +186,7 @@ ETag GetTagType(const char* name)
 
 class CLayout {
 public:
-    CLayout(ZFONT* base, ZFONT* const* fonts, IHtmlImages* images, std::vector<SHtmlGlyph>& out)
+    CLayout(ZFONT* base, ZFONT* const* fonts, IHtmlImages* images, std::vector<STempGlyph>& out)
         : m_pBase(base), m_pImages(images), m_Out(out)
     {
         m_S.m_ppFonts = fonts;
@@ -178,11 +201,20 @@ private:
         return s ? 1.5f * float(s->m_iLineHeight) : 0.0f;
     }
     float LeftEdge(float dy) const { return m_S.Indent(dy) + m_S.m_fColumnX; }
-    // Runs the tag at p (on "<"); returns the character it stands for (0 none) and moves p.
-    uint32_t Tag(const char*& p);
-    void Image(const char* args, const char* end);
+    // Runs the tag at the cursor (on "<"); returns the character it stands for (0 none) and
+    // moves the cursor past the tag.
+    uint32_t ParseHtmlTag(const char*& cursor);
+    // IMG with its arguments [args, end).
+    void ParseImgTag(const char* args, const char* end);
     void Glyph(uint32_t c);
+    // A finished line [first, end) of words by the top of the alignment stack.
     void Justify(uint32_t first, uint32_t end, int words);
+    float FreeSpace(uint32_t first, uint32_t end) const;
+    void RightJustify(uint32_t first, uint32_t end);
+    void CenterJustify(uint32_t first, uint32_t end);
+    void FillJustify(uint32_t first, uint32_t end, int words);
+    // The unfinished last line, as text objects align theirs.
+    void AlignFaces();
     void NewLine();
     void ColumnRule(float advance);
     void WrapWord();
@@ -190,10 +222,9 @@ private:
 
     ZFONT* m_pBase;
     IHtmlImages* m_pImages;
-    std::vector<SHtmlGlyph>& m_Out;
+    std::vector<STempGlyph>& m_Out;
     SHtmlState m_S;
-    SWord m_aWords[kMaxWords];
-    int m_iWords = 0;
+    ZSafeStackArray<STempWord, kMaxWords> m_Words;
     uint32_t m_lLineFirst = 0;
     float m_fLineHeight = 0.0f;
     float m_fEmptyLine = 0.0f;
@@ -219,7 +250,7 @@ uint32_t CLayout::Upper(uint32_t c)
     return u ? u : c;
 }
 
-uint32_t CLayout::Tag(const char*& p)
+uint32_t CLayout::ParseHtmlTag(const char*& p)
 {
     const char* start = p + 1;
     if (std::strncmp(start, "!--", 3) == 0) {
@@ -330,7 +361,7 @@ uint32_t CLayout::Tag(const char*& p)
         break;
     case TAG_BeforeEnd: s.m_iHidden = s.m_iHidden > 0 ? s.m_iHidden - 1 : 0; break;
     case TAG_Tab: return 9;
-    case TAG_Img: Image(args, close); break;
+    case TAG_Img: ParseImgTag(args, close); break;
     case TAG_Br: return 10;
     case TAG_Lt: return '<';
     case TAG_Gt: return '>';
@@ -340,7 +371,7 @@ uint32_t CLayout::Tag(const char*& p)
     return 0;
 }
 
-void CLayout::Image(const char* args, const char* end)
+void CLayout::ParseImgTag(const char* args, const char* end)
 {
     char src[64], align[16], border[64];
     float w = 0.0f, h = 0.0f;
@@ -409,31 +440,42 @@ void CLayout::Image(const char* args, const char* end)
         s.m_fPenX = LeftEdge(0.0f);
 }
 
-void CLayout::Justify(uint32_t first, uint32_t end, int words)
+float CLayout::FreeSpace(uint32_t first, uint32_t end) const
 {
-    if (end <= first)
-        return;
-    const int alignment = m_S.Alignment();
-    if (alignment == SHtmlState::kLeft)
-        return;
-    const SHtmlGlyph& a = m_Out[first];
-    const SHtmlGlyph& z = m_Out[end - 1];
+    const STempGlyph& a = m_Out[first];
+    const STempGlyph& z = m_Out[end - 1];
     const float lastWidth = float(z.m_pChar->m_nWidth);
-    const float span = z.m_fX + lastWidth - a.m_fX;
-    float free = m_S.Width(0.0f) - span - m_S.Indent(0.0f);
-    if (HtmlIsPunctuation(z.m_pChar->m_lCode))
+    float free = m_S.Width(0.0f) - (z.m_fX + lastWidth - a.m_fX) - m_S.Indent(0.0f);
+    // A closing mark may hang into the margin.
+    if (ZSIMPLEHTML::IsPunctuation(z.m_pChar->m_lCode))
         free += 0.4f * lastWidth;
-    if (alignment == SHtmlState::kRight || alignment == SHtmlState::kCentre) {
-        const float dx = alignment == SHtmlState::kRight ? free : free / 2.0f;
-        for (uint32_t i = first; i < end; ++i)
-            m_Out[i].m_fX += dx;
+    return free;
+}
+
+void CLayout::RightJustify(uint32_t first, uint32_t end)
+{
+    const float dx = FreeSpace(first, end);
+    for (uint32_t i = first; i < end; ++i)
+        m_Out[i].m_fX += dx;
+}
+
+void CLayout::CenterJustify(uint32_t first, uint32_t end)
+{
+    const float dx = FreeSpace(first, end) / 2.0f;
+    for (uint32_t i = first; i < end; ++i)
+        m_Out[i].m_fX += dx;
+}
+
+void CLayout::FillJustify(uint32_t first, uint32_t end, int words)
+{
+    const STempGlyph& a = m_Out[first];
+    const STempGlyph& z = m_Out[end - 1];
+    if (z.m_fX + float(z.m_pChar->m_nWidth) - a.m_fX <= 0.0f)
         return;
-    }
-    if (alignment != SHtmlState::kFill || span <= 0.0f)
-        return;
+    const float free = FreeSpace(first, end);
     int gaps = 0;
     for (int w = 1; w < words; ++w)
-        gaps += m_aWords[w].m_bGlued ? 0 : 1;
+        gaps += m_Words[w].m_bGlued ? 0 : 1;
     const float share = gaps > 0 ? 0.8f * free / float(gaps) : 0.0f;
     const float stretch = gaps > 0 ? 0.2f * free : free;
     // The positions stretch from the first glyph's so that the last one moves by the whole
@@ -442,12 +484,24 @@ void CLayout::Justify(uint32_t first, uint32_t end, int words)
     const float reach = z.m_fX - left;
     int word = 0, passed = 0;
     for (uint32_t i = first; i < end; ++i) {
-        while (word + 1 < words && m_aWords[word + 1].m_lFirst <= i) {
+        while (word + 1 < words && m_Words[word + 1].m_lFirst <= i) {
             ++word;
-            passed += m_aWords[word].m_bGlued ? 0 : 1;
+            passed += m_Words[word].m_bGlued ? 0 : 1;
         }
         const float x = m_Out[i].m_fX;
         m_Out[i].m_fX = x + float(passed) * share + (reach > 0.0f ? (x - left) / reach * stretch : 0.0f);
+    }
+}
+
+void CLayout::Justify(uint32_t first, uint32_t end, int words)
+{
+    if (end <= first)
+        return;
+    switch (m_S.Alignment()) {
+    case SHtmlState::kRight: RightJustify(first, end); break;
+    case SHtmlState::kCentre: CenterJustify(first, end); break;
+    case SHtmlState::kFill: FillJustify(first, end, words); break;
+    default: break;
     }
 }
 
@@ -467,7 +521,7 @@ void CLayout::NewLine()
 {
     SHtmlState& s = m_S;
     const float advance = (m_fLineHeight > 0.0f ? m_fLineHeight : m_fEmptyLine) + float(s.LineSpacing());
-    Justify(m_lLineFirst, uint32_t(m_Out.size()), m_iWords);
+    Justify(m_lLineFirst, uint32_t(m_Out.size()), m_Words.Count());
     ColumnRule(advance);
     s.m_fPenY += advance;
     if (s.m_bNoRoom && s.m_fPenY < s.m_fImageBottom) {
@@ -477,7 +531,7 @@ void CLayout::NewLine()
     s.m_fPenX = LeftEdge(0.0f);
     ++s.m_iLine;
     m_lLineFirst = uint32_t(m_Out.size());
-    m_iWords = 0;
+    m_Words.Clear();
     m_fLineHeight = 0.0f;
     m_lPrevious = 0;
     m_bNewWord = true;
@@ -490,10 +544,10 @@ void CLayout::WrapWord()
 {
     SHtmlState& s = m_S;
     // The first word of a line stays where it is, however long it is.
-    if (m_iWords < 2)
+    if (m_Words.Count() < 2)
         return;
-    const SWord word = m_aWords[m_iWords - 1];
-    Justify(m_lLineFirst, word.m_lFirst, m_iWords - 1);
+    const STempWord word = m_Words.Last();
+    Justify(m_lLineFirst, word.m_lFirst, m_Words.Count() - 1);
     const float advance = word.m_fHeight + float(s.LineSpacing());
     const float oldY = s.m_fPenY;
     ColumnRule(advance);
@@ -511,8 +565,8 @@ void CLayout::WrapWord()
     s.m_fPenX += dx;
     ++s.m_iLine;
     m_lLineFirst = word.m_lFirst;
-    m_aWords[0] = {word.m_lFirst, word.m_fHeight, false};
-    m_iWords = 1;
+    m_Words.Clear();
+    m_Words.Push({word.m_lFirst, word.m_fHeight, false});
     m_fLineHeight = word.m_fHeight;
 }
 
@@ -523,8 +577,8 @@ void CLayout::Glyph(uint32_t c)
         return;
     ZFONT* font = s.CurrentFont();
     // Commas and full stops after a space hang on the word before them.
-    if ((c == ',' || c == '.') && m_bAfterSpace && m_iWords > 0 && m_Out.size() > m_lLineFirst) {
-        const SHtmlGlyph& prev = m_Out.back();
+    if ((c == ',' || c == '.') && m_bAfterSpace && m_Words.Count() > 0 && m_Out.size() > m_lLineFirst) {
+        const STempGlyph& prev = m_Out.back();
         s.m_fPenX = prev.m_fX + float(prev.m_pChar->m_iAdvance);
         m_bNewWord = false;
     }
@@ -551,12 +605,12 @@ void CLayout::Glyph(uint32_t c)
     if (!r)
         return;
     const float height = SpaceLine(font);
-    if (m_bNewWord && m_iWords < kMaxWords) {
-        m_aWords[m_iWords++] = {uint32_t(m_Out.size()), 0.0f, m_bGlueNext};
+    if (m_bNewWord && !m_Words.Full()) {
+        m_Words.Push({uint32_t(m_Out.size()), 0.0f, m_bGlueNext});
     } else if (m_bNewWord) {
         // A full line breaks before the word that does not fit in its table.
         NewLine();
-        m_aWords[m_iWords++] = {uint32_t(m_Out.size()), 0.0f, false};
+        m_Words.Push({uint32_t(m_Out.size()), 0.0f, false});
     }
     m_bNewWord = false;
     m_bGlueNext = false;
@@ -568,7 +622,7 @@ void CLayout::Glyph(uint32_t c)
     m_Out.push_back({s.Color(), r, s.m_fPenX, s.m_fPenY});
     s.m_fPenX += float(r->m_iAdvance);
     m_fLineHeight = std::max(m_fLineHeight, height);
-    SWord& word = m_aWords[m_iWords - 1];
+    STempWord& word = m_Words.Last();
     word.m_fHeight = std::max(word.m_fHeight, height);
     m_lPrevious = c;
     if (c == ',' || c == '.' || c == '-') {
@@ -606,7 +660,7 @@ void CLayout::Run(const char* text)
         bool fromTag = false;
         if (c == '<') {
             --p;
-            c = Tag(p);
+            c = ParseHtmlTag(p);
             m_fEmptyLine = SpaceLine(s.CurrentFont());
             if (!c)
                 continue;
@@ -614,7 +668,7 @@ void CLayout::Run(const char* text)
         }
         if (s.m_iHidden > 0)
             continue;
-        if (!fromTag && HtmlIsWhiteSpace(c)) {
+        if (!fromTag && ZSIMPLEHTML::IsWhiteSpace(c)) {
             if (m_bAfterBreak || m_bAfterSpace)
                 continue;
             c = ' ';
@@ -647,19 +701,25 @@ void CLayout::Run(const char* text)
         }
         Glyph(c);
     }
-    // An unfinished last line is aligned as text objects align theirs.
-    if (m_Out.size() > m_lLineFirst) {
-        const int alignment = s.Alignment();
-        const float dx = alignment == SHtmlState::kRight ? s.m_fPenX
-                         : alignment == SHtmlState::kCentre ? float(int(s.m_fPenX) / 2) : 0.0f;
-        for (uint32_t i = m_lLineFirst; i < m_Out.size(); ++i)
-            m_Out[i].m_fX -= dx;
-    }
+    AlignFaces();
+}
+
+void CLayout::AlignFaces()
+{
+    const SHtmlState& s = m_S;
+    if (m_Out.size() <= m_lLineFirst)
+        return;
+    const int alignment = s.Alignment();
+    const float dx = alignment == SHtmlState::kRight    ? s.m_fPenX
+                     : alignment == SHtmlState::kCentre ? float(int(s.m_fPenX) / 2)
+                                                        : 0.0f;
+    for (uint32_t i = m_lLineFirst; i < m_Out.size(); ++i)
+        m_Out[i].m_fX -= dx;
 }
 
 }  // namespace
 
-bool HtmlLayout(const char* text, ZFONT* base, ZFONT* const* fonts, IHtmlImages* images, std::vector<SHtmlGlyph>& out)
+bool HtmlLayout(const char* text, ZFONT* base, ZFONT* const* fonts, IHtmlImages* images, std::vector<STempGlyph>& out)
 {
     out.clear();
     if (!text || !base || !fonts || !fonts[0])

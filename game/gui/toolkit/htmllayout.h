@@ -6,7 +6,7 @@
 
 #include <vector>
 
-struct SHtmlGlyph {
+struct STempGlyph {
     uint32_t m_lColour;
     const SFontCharInfo* m_pChar;
     float m_fX, m_fY;
@@ -21,4 +21,4 @@ struct IHtmlImages {
 
 // Lays text out with the base font (kerning) and the font table (at least its first entry set).
 // The glyphs are at most 65535; false without a base font or a first table font.
-bool HtmlLayout(const char* text, ZFONT* base, ZFONT* const* fonts, IHtmlImages* images, std::vector<SHtmlGlyph>& out);
+bool HtmlLayout(const char* text, ZFONT* base, ZFONT* const* fonts, IHtmlImages* images, std::vector<STempGlyph>& out);

@@ -105,7 +105,7 @@ int ZSIMPLEHTML::CreateGeometry()
     m_iIconPrim = -1;
     if (!m_pFont)
         return 0;
-    std::vector<SHtmlGlyph> glyphs;
+    std::vector<STempGlyph> glyphs;
     CGroupImages images(this);
     if (!HtmlLayout(GetText(), m_pFont, m_apFonts, &images, glyphs) || glyphs.empty())
         return 0;
@@ -117,7 +117,7 @@ int ZSIMPLEHTML::CreateGeometry()
     m_lDrawMode = m_pFont->GetDrawMode();
     ZPrimControlBase* prims = ZPrimControlBase::Instance();
     for (uint32_t i = 0; i < count; ++i) {
-        const SHtmlGlyph& g = glyphs[i];
+        const STempGlyph& g = glyphs[i];
         const SFontCharInfo& r = *g.m_pChar;
         SSpriteArrayElementUV& e = elements[i];
         e.m_fWidth = float(r.m_nWidth);

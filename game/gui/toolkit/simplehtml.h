@@ -87,6 +87,12 @@ public:
     // Appends a font to the table; false when it is full or the geom is no font.
     bool AddFont(ZGEOM* font);
 
+    // The classifiers of the tag reader: tab, line feed, carriage return and space; those, NUL,
+    // "=" and ">"; the marks " ' , - . : ;.
+    static bool IsWhiteSpace(uint32_t c);
+    static bool IsNonWord(uint32_t c);
+    static bool IsPunctuation(uint32_t c);
+
     static void GetFontsProperty(ZSIMPLEHTML&, REFTAB32&);
     static void SetFontsProperty(ZSIMPLEHTML& o, const REFTAB32& table) { o.SetFonts(table); }
 
@@ -96,7 +102,3 @@ public:
     static const RTP::ZPropertyInfo Info;
 };
 
-// The classifiers of the tag reader.
-bool HtmlIsWhiteSpace(uint32_t c);
-bool HtmlIsNonWord(uint32_t c);
-bool HtmlIsPunctuation(uint32_t c);

@@ -41,13 +41,13 @@ protected:
         m_pFont->m_Variant = SFontVariant{};
         GuiTest::TearDown();
     }
-    std::vector<SHtmlGlyph> Lay(const std::string& text, IHtmlImages* images = nullptr)
+    std::vector<STempGlyph> Lay(const std::string& text, IHtmlImages* images = nullptr)
     {
-        std::vector<SHtmlGlyph> g;
+        std::vector<STempGlyph> g;
         EXPECT_TRUE(HtmlLayout(text.c_str(), m_pFont, m_apFonts, images, g)) << text;
         return g;
     }
-    std::string Codes(const std::vector<SHtmlGlyph>& g)
+    std::string Codes(const std::vector<STempGlyph>& g)
     {
         std::string s;
         for (auto& x : g)
@@ -214,7 +214,7 @@ TEST_F(SimpleHtml, ColumnsAndImages)
         SFakeImages images;
         g = Lay("<IMG SRC=pic ALIGN=Column><BR>aa aa aa", &images);
         ASSERT_EQ(g.size(), 6u);
-        for (const SHtmlGlyph& glyph : g)
+        for (const STempGlyph& glyph : g)
             EXPECT_EQ(glyph.m_fY, 44.0f) << "one line below the picture";
         EXPECT_EQ(g[4].m_fX, 50.0f);
     }
@@ -253,7 +253,7 @@ TEST_F(SimpleHtml, TheObjectBuildsQuads)
     EXPECT_EQ(html->m_apFonts[0], m_pFont);
     EXPECT_EQ(html->m_apFonts[1], nullptr);
     EXPECT_EQ(html->m_apFonts[2], second);
-    std::vector<SHtmlGlyph> g;
+    std::vector<STempGlyph> g;
     ASSERT_TRUE(HtmlLayout("<FONT 2>a", m_pFont, html->m_apFonts, nullptr, g));
     ASSERT_EQ(g.size(), 1u);
     EXPECT_EQ(g[0].m_pChar->m_iAdvance, 10) << "the first font's cell";
@@ -291,7 +291,7 @@ TEST_F(SimpleHtml, JustifiedPagesAgreeWithTheirRulesWrittenInPython)
     const char* words[] = {"a", "ab", "ba", "aab", "W", "aWa", "bb"};
     const char* aligns[] = {"left", "right", "center", "fill"};
     std::string pages;
-    std::vector<std::vector<SHtmlGlyph>> ours;
+    std::vector<std::vector<STempGlyph>> ours;
     for (int p = 0; p < 50; ++p) {
         std::string page = std::string("<JUST ") + aligns[p % 4] + "><WIDTH " + std::to_string(60 + rng() % 200) + ">";
         const int n = 3 + int(rng() % 40);
