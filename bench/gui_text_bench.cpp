@@ -11,8 +11,6 @@
 
 #include "bench/timeagainstreference.h"
 #include "engine/foundation/utf8.h"
-#include "engine/render/primhandles.h"
-#include "engine/render/renderbasedll.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/geomcontrol.h"
@@ -22,8 +20,7 @@
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/simplehtml.h"
 #include "game/gui/toolkit/spriteholder.h"
-#include "host/gpu/primcontrolsdl.h"
-#include "tests/support/testrender.h"
+#include "tests/support/testprimbuffer.h"
 #include "tests/support/testsysinterface.h"
 
 #include <algorithm>
@@ -47,23 +44,8 @@ struct STextScene {
         EngineGeomControl.m_bEnabled = false;
         m_pRoot = static_cast<ZROOM*>(m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr)->m_pGeom);
         m_pDb->m_pRoot = m_pRoot;
-        // A render module over a prim file of its header alone, with room for run-time prims,
-        // and a draw database for the element blocks.
-        g_lPrimToFreeCount = 0;
-        m_pModule = new ZRenderBaseDll();
-        m_pModule->m_pPrimControl = new ZPrimControlSDL();
-        g_pRenderDll = m_pModule;
-        static unsigned char s_aPrims[48 + kPrimRunTimeArea];
-        const uint32_t header[3] = {32, 1, 32};
-        const uint32_t entry[4] = {0, 32, 1, 0};
-        std::memcpy(s_aPrims, header, sizeof header);
-        std::memcpy(s_aPrims + 32, entry, sizeof entry);
-        if (!m_pModule->InstallPrimBuffer(s_aPrims, sizeof s_aPrims))
+        if (!kvntest::InstallEmptyPrimBuffer(1u << 20))
             std::fprintf(stderr, "gui_text: the prim buffer was refused\n");
-        m_pRender = new kvntest::TestRender();
-        m_pRender->Attach();
-        m_pRender->Draw()->SetMemorySize(1u << 20);
-        m_pRender->Draw()->InitAllocation();
         m_pRoot->CreateGeom("Sprites", ZWINOBJSPRITEHOLDER::kClass, false);
 
         for (uint32_t c = 32; c < 127; ++c) {
@@ -103,8 +85,6 @@ struct STextScene {
     ZEngineDataBase* m_pDb;
     ZGeomBuffer* m_pBuffer;
     ZROOM* m_pRoot;
-    ZRenderBaseDll* m_pModule;
-    kvntest::TestRender* m_pRender;
     std::vector<SFontCharInfo> m_Chars;
     std::vector<SFontKerning> m_Kerning;
     ZTTFONT* m_pFont;

@@ -1,10 +1,16 @@
 // The rich-text layout and FormatText on arbitrary markup and widths, with a small font of a
 // few cells: both end, every glyph is a cell of the font at a finite position, and the wrapped
-// text keeps every character that is not a blank.
+// text keeps every character that is not a blank. The same markup also goes through a
+// ZSIMPLEHTML object in a window group beside a picture "pic": its quads are the layout's
+// glyphs, at finite places, and the picture stays at a finite place.
 #include "fuzz/scenefuzzsupport.h"
 #include "game/gui/toolkit/font.h"
 #include "game/gui/toolkit/htmllayout.h"
 #include "game/gui/toolkit/lineobj.h"
+#include "game/gui/toolkit/simplehtml.h"
+#include "game/gui/toolkit/spriteholder.h"
+#include "game/gui/toolkit/wingroup.h"
+#include "tests/support/testprimbuffer.h"
 #include "tests/support/testsysinterface.h"
 
 #include <SDL3/SDL_log.h>
@@ -46,6 +52,28 @@ struct SFonts {
         font->m_Variant.m_pKerning = kerning.data();
         font->m_Variant.m_lKerning = 1;
         table[0] = table[2] = font;
+        if (!kvntest::InstallEmptyPrimBuffer(8u << 20))
+            std::abort();
+        scene.m_pRoot->CreateGeom("Sprites", ZWINOBJSPRITEHOLDER::kClass, false);
+        auto* group = static_cast<ZWINGROUP*>(scene.m_pRoot->CreateGeom("Page", ZWINGROUP::kClass, false));
+        picture = static_cast<ZWINOBJ*>(group->CreateGeom("pic", ZWINOBJ::kClass, false));
+        html = static_cast<ZSIMPLEHTML*>(group->CreateGeom("Text", ZSIMPLEHTML::kClass, false));
+        if (!group || !picture || !html)
+            std::abort();
+        // The picture's one quad, 40 x 60, in memory of its own (never rebuilt).
+        quad = SSpriteArrayElementUV{{0, 0, 0}, 0, 1, 0, 1, 40, 60, 0xFFFFFFFF};
+        array = SSpriteArray{1, 0, &quad, 0, 0};
+        picture->m_nFlags |= ZWINOBJ::kFlagStaticSprites;
+        picture->m_pElements = &quad;
+        picture->m_nElements = 1;
+        picture->m_pSpriteArrays = &array;
+        picture->m_pPrimList = &prim;
+        picture->m_nSpriteArrays = 1;
+        picture->SetAlignment(0x44);
+        picture->RecalcMaxMin();
+        html->SetFont(font);
+        html->m_apFonts[0] = html->m_apFonts[2] = font;
+        html->m_iFonts = 3;
     }
     bool IsCell(const SFontCharInfo* c) const { return c >= chars.data() && c < chars.data() + chars.size(); }
     kvnfuzz::SFuzzScene scene;
@@ -53,6 +81,11 @@ struct SFonts {
     std::vector<SFontKerning> kerning;
     ZTTFONT* font = nullptr;
     ZFONT* table[6] = {};
+    ZWINOBJ* picture = nullptr;
+    ZSIMPLEHTML* html = nullptr;
+    SSpriteArrayElementUV quad{};
+    SSpriteArray array{};
+    uint32_t prim = 0;
 };
 
 struct SImages : IHtmlImages {
@@ -106,6 +139,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const STempGlyph& g : glyphs)
         if (!f.IsCell(g.m_pChar) || !std::isfinite(g.m_fX) || !std::isfinite(g.m_fY))
             std::abort();
+    // The object lays the same markup out into as many quads.
+    f.html->SetText(text.c_str());
+    if (f.html->m_nElements != (glyphs.empty() ? 0 : glyphs.size()))
+        std::abort();
+    for (unsigned i = 0; i < f.html->m_nElements; ++i)
+        if (!std::isfinite(f.html->m_pElements[i].m_vPos[0]) || !std::isfinite(f.html->m_pElements[i].m_vPos[1]))
+            std::abort();
+    float at[3];
+    f.picture->GetPos(at);
+    if (!std::isfinite(at[0]) || !std::isfinite(at[1]))
+        std::abort();
+    f.html->SetTextRaw(text.c_str());
     zstring out;
     int lines = 0;
     if (FormatText(out, text.c_str(), lines, f.font, width) && width > 0) {

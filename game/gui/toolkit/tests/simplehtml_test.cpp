@@ -288,15 +288,23 @@ namespace {
 TEST_F(SimpleHtml, JustifiedPagesAgreeWithTheirRulesWrittenInPython)
 {
     std::mt19937 rng(106);
-    const char* words[] = {"a", "ab", "ba", "aab", "W", "aWa", "bb"};
+    // Words with marks after which a glued word may follow, hanging marks at line ends; pages
+    // with an indent, letter spacing and a column block among them.
+    const char* words[] = {"a", "ab", "ba", "aab", "W", "aWa", "bb", "a,", "ab.", "a.b", "b,ba", "aW."};
     const char* aligns[] = {"left", "right", "center", "fill"};
     std::string pages;
     std::vector<std::vector<STempGlyph>> ours;
     for (int p = 0; p < 50; ++p) {
         std::string page = std::string("<JUST ") + aligns[p % 4] + "><WIDTH " + std::to_string(60 + rng() % 200) + ">";
+        if (p % 3 == 1)
+            page += "<INDE " + std::to_string(4 + rng() % 20) + ">";
+        if (p % 5 == 2)
+            page += "<KERN " + std::to_string(int(rng() % 40) - 15) + ">";
+        if (p % 7 == 3)
+            page += "<GUTTER " + std::to_string(4 + rng() % 12) + "><AUTO " + std::to_string(40 + rng() % 60) + ">";
         const int n = 3 + int(rng() % 40);
         for (int i = 0; i < n; ++i) {
-            page += words[rng() % 7];
+            page += words[rng() % 12];
             page += rng() % 9 == 0 ? "<BR>" : " ";
         }
         pages += page + "\n";
