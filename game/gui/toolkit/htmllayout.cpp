@@ -526,6 +526,10 @@ void CLayout::NewLine()
     s.m_fPenY += advance;
     if (s.m_bNoRoom && s.m_fPenY < s.m_fImageBottom) {
         s.m_fPenY = s.m_fImageBottom;
+        // In a column block the lines keep to whole advances from the column's top, so that
+        // they stay level with the lines of the other columns.
+        if (s.ColumnHeight() > 0 && advance > 0.0f)
+            s.m_fPenY = s.ColumnTop() + std::ceil((s.m_fImageBottom - s.ColumnTop()) / advance) * advance;
         s.m_bNoRoom = false;
     }
     s.m_fPenX = LeftEdge(0.0f);

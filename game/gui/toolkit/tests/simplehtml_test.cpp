@@ -218,6 +218,14 @@ TEST_F(SimpleHtml, ColumnsAndImages)
             EXPECT_EQ(glyph.m_fY, 44.0f) << "one line below the picture";
         EXPECT_EQ(g[4].m_fX, 50.0f);
     }
+    {
+        // In a column block the line after a picture without room keeps to the column's line
+        // grid: the picture ends at 4 + 60 = 64, the line starts at 80 (four advances of 20).
+        SFakeImages images;
+        g = Lay("<WIDTH 110><AUTO 200>a<BR><IMG SRC=pic ALIGN=Column><BR>a", &images);
+        ASSERT_EQ(g.size(), 2u);
+        EXPECT_EQ(g[1].m_fY, 80.0f);
+    }
     SFakeImages images;
     g = Lay("<IMG SRC=nothing>a", &images);
     EXPECT_TRUE(images.placed.empty()) << "an unknown source does nothing";
