@@ -10,6 +10,8 @@
 
 #include <strings.h>
 
+#include <vector>
+
 KVN_GEOM_CLASS_DEFINE(ZSIMPLEHTML, ZSIMPLEHTML::kClass, "ZCHAROBJ")
 
 namespace {
@@ -41,25 +43,40 @@ public:
         *height = 2.0f * size[1];
         return true;
     }
-    // The picture's bounds (those that gave its size) get their top-left corner at the place,
-    // whatever point of them its position anchors.
+    // Noted while the text is laid out; placed once its quads (and so the offset its alignment
+    // gives them) are known.
     void Place(const char* name, float x, float y) override
     {
-        ZWINOBJ* image = Get(name);
-        if (!image)
-            return;
-        float pos[3], cen[3], size[3];
+        if (ZWINOBJ* image = Get(name))
+            m_Placed.push_back({image, x, y});
+    }
+    // Each picture's bounds (those that gave its size) get their top-left corner where the
+    // layout put it, in the frame the glyphs are drawn in: the text's position moved by its
+    // alignment offset, whatever point of its bounds the picture's position anchors.
+    void PlaceAll()
+    {
+        float pos[3];
         m_pText->GetPos(pos);
-        image->GetCen(cen);
-        image->GetSize(size);
-        const float left = image->m_vAlignOffset[0] + cen[0] - size[0];
-        const float top = image->m_vAlignOffset[1] + cen[1] - size[1];
-        image->SetPos(pos[0] + x - left, pos[1] + y - top, pos[2]);
-        image->Hide(false);
+        const float* shift = m_pText->m_nElements ? m_pText->m_vAlignOffset : kNoShift;
+        for (const SPlaced& p : m_Placed) {
+            float cen[3], size[3];
+            p.image->GetCen(cen);
+            p.image->GetSize(size);
+            const float left = p.image->m_vAlignOffset[0] + cen[0] - size[0];
+            const float top = p.image->m_vAlignOffset[1] + cen[1] - size[1];
+            p.image->SetPos(pos[0] + shift[0] + p.x - left, pos[1] + shift[1] + p.y - top, pos[2]);
+            p.image->Hide(false);
+        }
     }
 
 private:
+    struct SPlaced {
+        ZWINOBJ* image;
+        float x, y;
+    };
+    static constexpr float kNoShift[2] = {0.0f, 0.0f};
     ZSIMPLEHTML* m_pText;
+    std::vector<SPlaced> m_Placed;
 };
 
 }  // namespace
@@ -107,8 +124,12 @@ int ZSIMPLEHTML::CreateGeometry()
         return 0;
     std::vector<STempGlyph> glyphs;
     CGroupImages images(this);
-    if (!HtmlLayout(GetText(), m_pFont, m_apFonts, &images, glyphs) || glyphs.empty())
+    if (!HtmlLayout(GetText(), m_pFont, m_apFonts, &images, glyphs))
         return 0;
+    if (glyphs.empty()) {
+        images.PlaceAll();
+        return 0;
+    }
     const uint32_t count = uint32_t(glyphs.size());
     SSpriteArrayElementUV* elements = ZPrimControlBase::AllocSpriteArrayUV(count);
     if (!elements)
@@ -137,6 +158,7 @@ int ZSIMPLEHTML::CreateGeometry()
     m_nSpriteArrays = uint16_t(
         CreateWinFaces(refs.data(), elements, m_pPrimList, m_pSpriteArrays, count, GetDrawMode(), this, nullptr));
     RecalcMaxMin();
+    images.PlaceAll();
     m_nFlags |= kFlagChanged;
     return 1;
 }

@@ -270,7 +270,10 @@ TEST_F(SimpleHtml, TheObjectBuildsQuads)
 TEST_F(SimpleHtml, PicturesGoWhereTheTextFlowsAroundThem)
 {
     // A picture anchored at its centre, in the page's group: its box's top-left corner lands at
-    // the place the layout gives (left margin 0, the line's top 16 above the pen).
+    // the place the layout gives (left margin 2, the line's top 16 above the pen, top margin 2),
+    // in the frame the glyphs are drawn in (the page's anchor moved by its alignment offset:
+    // top-left, so the first glyph's cell, at the indent 44 beside the picture plus its x offset
+    // 1 and 2 down, lands on the anchor).
     auto* group = Make<ZWINGROUP>(m_pRoot, "Group");
     auto* pic = Make<ZWINOBJ>(group, "Pic");
     Quads(pic, {{0, 0, 40, 60}});
@@ -285,8 +288,11 @@ TEST_F(SimpleHtml, PicturesGoWhereTheTextFlowsAroundThem)
     pic->GetPos(pos);
     pic->GetCen(cen);
     pic->GetSize(size);
-    EXPECT_FLOAT_EQ(pos[0] + pic->m_vAlignOffset[0] + cen[0] - size[0], 102.0f);
-    EXPECT_FLOAT_EQ(pos[1] + pic->m_vAlignOffset[1] + cen[1] - size[1], 50.0f - 16.0f + 2.0f);
+    ASSERT_EQ(html->GetAlignment(), 0x11);
+    EXPECT_FLOAT_EQ(html->m_vAlignOffset[0], -45.0f);
+    EXPECT_FLOAT_EQ(html->m_vAlignOffset[1], -2.0f);
+    EXPECT_FLOAT_EQ(pos[0] + pic->m_vAlignOffset[0] + cen[0] - size[0], 100.0f - 45.0f + 2.0f);
+    EXPECT_FLOAT_EQ(pos[1] + pic->m_vAlignOffset[1] + cen[1] - size[1], 50.0f - 2.0f - 16.0f + 2.0f);
 }
 
 }  // namespace
