@@ -114,8 +114,9 @@ struct SSetTextScene {
         m_pText->SetText(kTexts[m_iTurn ^= 1]);
         benchmark::DoNotOptimize(m_pText->m_pElements);
     }
-    // The elements the build writes, from the same records and pairs, into a block in hand.
-    void Reference()
+    // The elements the build writes, from the same records and pairs, into a block in hand
+    // (kept out of line, so that instruction counts show it on its own).
+    [[gnu::noinline]] void Reference()
     {
         ZFONT* font = s.m_pFont;
         const SFontCharInfo* space = font->GetCharInfo(' ');

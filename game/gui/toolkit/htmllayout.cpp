@@ -177,7 +177,7 @@ ETag GetTagType(const char* name)
                  {"/BEF", TAG_BeforeEnd}, {"TAB", TAG_Tab}, {"IMG", TAG_Img}, {"BR", TAG_Br}, {"LT", TAG_Lt},
                  {"GT", TAG_Gt}};
     char key[5] = {};
-    std::strncpy(key, name, 4);
+    std::memcpy(key, name, strnlen(name, 4));
     for (const auto& t : kTags)
         if (std::strcmp(key, t.key) == 0)
             return t.tag;

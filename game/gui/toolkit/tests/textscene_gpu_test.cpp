@@ -5,13 +5,11 @@
 // edges), no ink lies elsewhere, the picture shows its texels, and the capture matches its
 // golden picture.
 #include "game/gui/toolkit/tests/fonttestsupport.h"
-#include "tests/support/kitplay.h"
-#include "tests/support/testsupport.h"
+#include "game/gui/toolkit/tests/kitcapturesupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace textscenetest {
 
@@ -21,27 +19,12 @@ TEST(TextScenePlay, LinesAndAPageWhereTheLayoutPutsThem)
     const kvntest::SProcessResult made = kvntest::RunPython(
         {kvntest::FixturePath("scenekit/textscene.py"), "build", dir / "pc", kvntest::FontFace()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    const std::string captures = dir / "captures";
-    const kvntest::SKitPlay play{
-        {}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY"}, 180};
-    const kvntest::SProcessResult r = kvntest::PlayKitScene(
-        dir, dir / "pc", "TextScene/TextScene",
-        {"--deterministic", "--frames", "5", "--width", "640", "--height", "480", "--capture-dir", captures,
-         "--capture-every", "10"},
-        play);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    // The first capture shows the load; the second the scene.
-    const std::vector<std::string> files = kvntest::ListDir(captures);
-    ASSERT_EQ(files.size(), 2u);
-    const std::string frame = captures + "/" + files.back();
+    const std::string frame = kvntest::CaptureGuiKitScene(dir, dir / "pc", "TextScene/TextScene", "5");
+    ASSERT_FALSE(frame.empty());
     const kvntest::SProcessResult placed =
         kvntest::RunPython({kvntest::FixturePath("textcapture.py"), dir / "pc/text.json", frame, "640", "480"});
     EXPECT_EQ(placed.exitCode, 0) << placed.out << placed.err;
-    const kvntest::SProcessResult same =
-        kvntest::RunPython({kvntest::FixturePath("pngcompare.py"), frame,
-                            kvntest::SourceDir() + "/game/gui/toolkit/tests/data/textscene_640x480.png",
-                            dir / "difference.png"});
-    EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
+    kvntest::ExpectGuiGolden(dir, frame, "textscene_640x480.png");
 }
 
 }  // namespace textscenetest
