@@ -100,7 +100,9 @@ TEST_F(ModLuaConv, LuaToJson)
     EXPECT_EQ(ToJson("{1, 2, 3}"), "[1,2,3]");
     EXPECT_EQ(ToJson("{x = 1, [1] = 2}"), "{\"x\":1}");
     EXPECT_EQ(ToJson("{}"), "{}");
-    EXPECT_EQ(ToJson("{f = print, [true] = 1, s = 'a'}"), "{\"f\":null,\"s\":\"a\"}");
+    // Lua walks a table's string keys in an order of its hashes, which are seeded per state.
+    const std::string mixed = ToJson("{f = print, [true] = 1, s = 'a'}");
+    EXPECT_TRUE(mixed == "{\"f\":null,\"s\":\"a\"}" || mixed == "{\"s\":\"a\",\"f\":null}") << mixed;
     // 40 levels: the levels below 33 become null.
     const std::string deep = ToJson("(function() local t = {} for i = 1, 40 do t = {t} end return t end)()");
     EXPECT_EQ(deep, std::string(33, '[') + "null" + std::string(33, ']'));
