@@ -2,8 +2,7 @@
 // "SingleDoor", on a single geom that is its only part) and CMultiDoor ("ZGROUP_MultiDoor",
 // "MultiDoor", on a group whose children are its parts) carry it as routines. ZOpeningBase holds
 // what doors and windows share: the axis through the opening and the room exit it stands in.
-// Not here yet: keyed part animations (parts with a "KEYS" chunk swing), the check of a part's
-// collision primitive, the bounds the door reports before Init, the listener-room test of its
+// Not here yet: the check of a part's collision primitive, the bounds the door reports before Init, the listener-room test of its
 // sounds, and the level's lock-pick item in lock picking.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "engine/actors/actor.h"
 #include "engine/actors/player.h"
 #include "engine/events/action.h"
+#include "engine/events/zmatposanim.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
@@ -111,7 +112,10 @@ void CDoorBase::AddDoorPart(EDoorType type, unsigned long partRef)
         return;
     CDoorAnim* anim = nullptr;
     ZBaseGeom* coli = FindColiObject(part);
-    if (type == DT_NORMAL || type == DT_MATPOSANIM) {
+    CHUNKFILE* keys = type == DT_MATPOSANIM ? part->GetChunkData(ZMatPosAnim::kKeysChunk) : nullptr;
+    if (keys) {
+        anim = new CMatPosDoorAnim(part, coli, keys);
+    } else if (type == DT_NORMAL || type == DT_MATPOSANIM) {
         float axis[3] = {RefAxis()[0], RefAxis()[1], RefAxis()[2]};
         host->GetRootVect(axis);
         part->GetLocalVect(axis);
