@@ -2,8 +2,8 @@
 // "SingleDoor", on a single geom that is its only part) and CMultiDoor ("ZGROUP_MultiDoor",
 // "MultiDoor", on a group whose children are its parts) carry it as routines. ZOpeningBase holds
 // what doors and windows share: the axis through the opening and the room exit it stands in.
-// Not here yet: the check of a part's collision primitive, the bounds the door reports before Init, the listener-room test of its
-// sounds, and the level's lock-pick item in lock picking.
+// Not here yet: the listener-room test of its sounds, and the level's lock-pick item in lock
+// picking.
 #pragma once
 
 #include "engine/foundation/reftab.h"
@@ -138,6 +138,9 @@ public:
     void PostInit2() override;
     void FrameUpdate() override;
     void End() override;
+    // The bound pass before Init: the record's box grows by both swept boxes (in the record's own
+    // frame, as the pass takes it), measured on parts made for the moment.
+    void ExpandBounds(float* min, float* max, float* extra, ZBaseGeom* record) override;
     bool RequestOpen(ZGEOM* requester);
     bool RequestClose(ZGEOM* requester);
     void Open(int direction);
@@ -160,6 +163,9 @@ public:
     virtual void CreateAnimations(EDoorType type) = 0;
     void AddDoorPart(EDoorType type, unsigned long partRef);
     static ZBaseGeom* FindColiObject(ZGEOM* part);
+    // A collision primitive of more than 256 entries costs the part its collision; walking the
+    // primitives stops at the first of 129 to 256.
+    static void VerifyCollision(ZGEOM* part);
     void DeleteAnimations();
     class CDoorAnim* PartAnim(int i) const;
     // The boxes swept toward +1 and -1 (in the host's frame until Init2).
@@ -215,9 +221,11 @@ public:
 class CDoor : public CDoorBase {
 public:
     void CreateAnimations(EDoorType type) override;
+    void ExpandBounds(float* min, float* max, float* extra, ZBaseGeom* record) override;
 };
 
 class CMultiDoor : public CDoorBase {
 public:
     void CreateAnimations(EDoorType type) override;
+    void ExpandBounds(float* min, float* max, float* extra, ZBaseGeom* record) override;
 };
