@@ -2,8 +2,7 @@
 // "SingleDoor", on a single geom that is its only part) and CMultiDoor ("ZGROUP_MultiDoor",
 // "MultiDoor", on a group whose children are its parts) carry it as routines. ZOpeningBase holds
 // what doors and windows share: the axis through the opening and the room exit it stands in.
-// Not here yet: the listener-room test of its sounds, and the level's lock-pick item in lock
-// picking.
+// Not here yet: the level's lock-pick item in lock picking.
 #pragma once
 
 #include "engine/foundation/reftab.h"
@@ -83,6 +82,8 @@ public:
     void LoadObject(IInputSerializerStream& stream) override;
     // The named values of the saved record, written or read.
     void ExchangeRecord(ISerializerStream& stream, bool save);
+    // After a load: frame updates, the parts' poses and the exit follow the loaded state.
+    void Restored();
 
     // The level's initial state: closed, open, or closed and locked; any other value is a data
     // error read as closed.
@@ -179,6 +180,8 @@ public:
     void CloseSound();
     void PlayEndSound(uint32_t id);
     void SoundStopped(uint32_t id);
+    // Whether the module's listener stands in a room with an exit into `room`.
+    static bool ListenerRoomOpensInto(class ZDllSound* module, ZGEOM* room);
 
     // Sweeps.
     ZBaseGeom* OwnBlockingObject(int direction);

@@ -174,9 +174,13 @@ void CDoorBase::Init2()
     } else {
         AdjustOpenness(1.0f, m_fSoundOpenness);
     }
-    if (ZGEOM* host = GetBaseGeom()) {
-        host->GetRootPoint(m_vBoxCentrePos);
-        host->GetRootPoint(m_vBoxCentreNeg);
+    // To the world with the host's frame as it stood when they were measured: a single door
+    // that starts open has turned its host since.
+    for (float* centre : {m_vBoxCentrePos, m_vBoxCentreNeg}) {
+        float world[3];
+        vmmul(world, centre, m_mInitRootMat);
+        for (int k = 0; k < 3; ++k)
+            centre[k] = world[k] + m_vInitRootPos[k];
     }
     if (m_eDoorState != DS_OPEN && m_eDoorState != DS_CLOSED)
         ActivateFrameUpdate(false);

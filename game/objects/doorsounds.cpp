@@ -7,6 +7,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/zgroup.h"
+#include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
 
 namespace {
@@ -16,7 +17,8 @@ ZDllSound* SoundModule()
     return g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
 }
 
-// Sound-object flag bits the door sets on its sounds.
+// Sound-object flag bits the door sets or clears on its sounds.
+constexpr uint32_t kSoundBit2 = 0x4;
 constexpr uint32_t kSoundBit9 = 0x200;
 constexpr uint32_t kSoundBit27 = 0x8000000;
 
@@ -45,9 +47,28 @@ uint64_t CDoorBase::PlaySound(uint32_t id)
             sound->m_fVolume = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
         }
     }
-    // Whether the listener's room opens into the door's room (which clears bit 2) is not
-    // tested yet: the sound keeps the module's bit.
+    if (Flag(kTeskerOperator) && m_eDoorState == DS_OPENING)
+        return ref;
+    if (ListenerRoomOpensInto(module, parent->m_pBaseGeom->GetOwnerRoom()))
+        sound->m_lFlags &= ~kSoundBit2;
     return ref;
+}
+
+bool CDoorBase::ListenerRoomOpensInto(ZDllSound* module, ZGEOM* room)
+{
+    ZGEOM* listener = module ? module->GetListenerRoom() : nullptr;
+    if (!room || !listener || !listener->IsA<ZROOM>())
+        return false;
+    const ZROOM* from = static_cast<ZROOM*>(listener);
+    // Exits name their neighbour rooms once the scene has resolved them.
+    if (!from->m_pExits || from->m_nExits == 0 || !(from->m_pExits[0].m_nFlags & ZROOM::kExitsResolved))
+        return false;
+    for (uint32_t i = 0; i < from->m_nExits; ++i) {
+        const ZROOM::ZExit& exit = from->m_pExits[i];
+        if ((exit.m_nFlags & ZROOM::kExitToNeighbor) && exit.m_pNeighbor == room)
+            return true;
+    }
+    return false;
 }
 
 void CDoorBase::StopSound(uint64_t ref)

@@ -191,6 +191,29 @@ TEST_F(DoorLock, AShotAtTheKeyholeUnlocksThenFlingsTheDoorOpen)
     EXPECT_FLOAT_EQ(door->m_fOpenTime, door->m_fNormalOpenTime * 0.5f);
 }
 
+TEST_F(DoorLock, TheKeyholeStaysOnTheLeafOfATurnedDoor)
+{
+    // The leaf spans z 0..90 from its hinge: the keyhole is 10 in from the free edge and 90 up,
+    // in the door's own frame, however the door stands in the world.
+    for (float degrees : {0.0f, 90.0f, 180.0f, -30.0f}) {
+        ZGEOM* leaf = Object(m_pRoot, "Turned");
+        const float a = degrees * float(M_PI) / 180.0f;
+        const float turned[9] = {std::sin(a), 0.0f, std::cos(a), 0.0f, 1.0f, 0.0f, std::cos(a), 0.0f, -std::sin(a)};
+        const float at[3] = {300.0f, 0.0f, -50.0f};
+        leaf->SetMatPos(turned, at);
+        const float cen[3] = {0.0f, 100.0f, 45.0f}, size[3] = {1.0f, 100.0f, 45.0f};
+        leaf->m_pBaseGeom->SetCen(cen);
+        leaf->m_pBaseGeom->SetSize(size);
+        auto* door = static_cast<CDoorBase*>(leaf->AddEvent("SingleDoor"));
+        ASSERT_NE(door, nullptr);
+        float keyhole[3];
+        door->GetKeyholePos(keyhole);
+        EXPECT_NEAR(keyhole[0], 0.0f, 1e-3f) << degrees;
+        EXPECT_NEAR(keyhole[1], 90.0f, 1e-3f) << degrees;
+        EXPECT_NEAR(keyhole[2], 80.0f, 1e-3f) << degrees;
+    }
+}
+
 TEST_F(DoorLock, OnlyUpgradedAmmunitionPassesAnUpgradedAmmoDoor)
 {
     CDoorBase* door = Door("Door");

@@ -233,4 +233,17 @@ TEST_F(DoorStates, TheDoorOffersItsOperateActionAndLevelObjectsTheirOwn)
     EXPECT_EQ(AddCUIAction(nullptr, "Open", "Open", AT_OPERATEDOOR, 0, 0, 100, 0), 0u);
 }
 
+TEST_F(DoorStates, ADoorDeletedBeforeItRunsFreesItsParts)
+{
+    // Raised through Init only, then deleted: it never ends, and LeakSanitizer sees its part
+    // animation unless the door frees it.
+    ZGEOM* leaf = Object(m_pRoot, "Early");
+    ZEventBase::m_DefaultStatus = 1;
+    ZEventBase* event = leaf->AddEvent("SingleDoor");
+    ZEventBase::m_DefaultStatus = 5;
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(static_cast<CDoorBase*>(event)->m_Parts.Count(), 1);
+    ZEventBase::Delete(event);
+}
+
 }  // namespace

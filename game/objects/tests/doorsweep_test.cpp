@@ -97,4 +97,25 @@ TEST_F(DoorSweep, AStandingGuardInOneSweepTurnsAnAwayDoorToTheOther)
     EXPECT_EQ(door->BlockingObject(-1), nullptr);
 }
 
+TEST_F(DoorSweep, ADoorThatStartsOpenSweepsWhereItsLeafIs)
+{
+    // Open from the start, the leaf stands at x 0..90 beside its hinge; the box toward +1 covers
+    // the closed leaf too (z up to 90), where this guard stands, so nobody may close it on him.
+    ZGEOM* leaf = Object(m_pRoot, "Open");
+    const float cen[3] = {0.0f, 100.0f, 45.0f}, size[3] = {1.0f, 100.0f, 45.0f};
+    leaf->m_pBaseGeom->SetCen(cen);
+    leaf->m_pBaseGeom->SetSize(size);
+    ZEventBase::m_DefaultStatus = 0;
+    auto* door = static_cast<CDoorBase*>(leaf->AddEvent("SingleDoor"));
+    ZEventBase::m_DefaultStatus = 5;
+    ASSERT_NE(door, nullptr);
+    door->SetInitialState(IDS_OPEN);
+    ASSERT_EQ(ZEventBase::DoInit(door), door);
+    ASSERT_EQ(door->m_fPercentOpen, 1.0f);
+    ZActor* guard = Guard(45.0f, 60.0f);
+    EXPECT_EQ(door->BlockingObject(1), guard->m_pBaseGeom);
+    EXPECT_FALSE(door->RequestClose(nullptr));
+}
+
 }  // namespace
+
