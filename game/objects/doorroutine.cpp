@@ -354,8 +354,9 @@ bool CDoorBase::RequestOpen(ZGEOM* requester)
         switch (m_eOpenDirection) {
         case _OUT: d = -1; break;
         case _IN: d = 1; break;
-        case TOWARDS: d = s >= 0.0f ? 1 : -1; break;
-        default: d = s < 0.0f ? 1 : -1; break;
+        // s > 0: the requester stands on the axis' negative side. Away from him is +1.
+        case TOWARDS: d = s < 0.0f ? 1 : -1; break;
+        default: d = s >= 0.0f ? 1 : -1; break;
         }
         if ((m_eOpenDirection == TOWARDS || m_eOpenDirection == AWAY) && BlockingObject(d) && !BlockingObject(-d))
             d = -d;

@@ -66,9 +66,9 @@ TEST_F(DoorStates, TheOpeningRuleChoosesTheSide)
         float requesterX;
         int8_t direction;
     };
-    // The side is that of the door's centre seen from the requester along the x axis.
-    for (const SCase& c : {SCase{AWAY, -100.0f, -1}, SCase{AWAY, 100.0f, 1}, SCase{TOWARDS, -100.0f, 1},
-                           SCase{TOWARDS, 100.0f, -1}, SCase{_IN, 100.0f, 1}, SCase{_IN, -100.0f, 1},
+    // +1 swings the leaf to the axis' positive side: away from a requester on the negative side.
+    for (const SCase& c : {SCase{AWAY, -100.0f, 1}, SCase{AWAY, 100.0f, -1}, SCase{TOWARDS, -100.0f, -1},
+                           SCase{TOWARDS, 100.0f, 1}, SCase{_IN, 100.0f, 1}, SCase{_IN, -100.0f, 1},
                            SCase{_OUT, -100.0f, -1}, SCase{_OUT, 100.0f, -1}}) {
         CDoorBase* door = Door("Door", c.rule);
         EXPECT_EQ(door->m_nRefAxis, 0);

@@ -79,22 +79,23 @@ TEST_F(DoorSweep, AStandingGuardInOneSweepTurnsAnAwayDoorToTheOther)
     ZGEOM* requester = Object(m_pRoot, "Requester");
     const float at[3] = {-150.0f, 0.0f, 45.0f};
     requester->SetPos(at);
-    ZActor* guard = Guard(-60.0f, 45.0f);
-    EXPECT_EQ(door->BlockingObject(-1), guard->m_pBaseGeom);
-    EXPECT_EQ(door->BlockingObject(1), nullptr);
+    // Away from the requester is +1, where the guard stands: the door swings to -1.
+    ZActor* guard = Guard(60.0f, 45.0f);
+    EXPECT_EQ(door->BlockingObject(1), guard->m_pBaseGeom);
+    EXPECT_EQ(door->BlockingObject(-1), nullptr);
     ASSERT_TRUE(door->RequestOpen(requester));
-    EXPECT_EQ(door->m_lOpenedDirection, 1);
+    EXPECT_EQ(door->m_lOpenedDirection, -1);
     // Only the blocker himself may close a door he stands in.
-    door->m_lOpenedDirection = -1;
+    door->m_lOpenedDirection = 1;
     EXPECT_FALSE(door->RequestClose(requester));
     EXPECT_TRUE(door->RequestClose(guard));
-    // An _OUT door opens to its side even when blocked there.
-    CDoorBase* out = Door(_OUT);
-    ASSERT_TRUE(out->RequestOpen(requester));
-    EXPECT_EQ(out->m_lOpenedDirection, -1);
+    // An _IN door opens to its side even when blocked there.
+    CDoorBase* in = Door(_IN);
+    ASSERT_TRUE(in->RequestOpen(requester));
+    EXPECT_EQ(in->m_lOpenedDirection, 1);
     // Told to ignore blockers, the door sees nobody.
     door->SetFlag(CDoorBase::kIgnoreBlockingObject, true);
-    EXPECT_EQ(door->BlockingObject(-1), nullptr);
+    EXPECT_EQ(door->BlockingObject(1), nullptr);
 }
 
 TEST_F(DoorSweep, ADoorThatStartsOpenSweepsWhereItsLeafIs)
