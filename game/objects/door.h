@@ -179,7 +179,9 @@ public:
     void OpenSound();
     void CloseSound();
     void PlayEndSound(uint32_t id);
-    void SoundStopped(uint32_t id);
+    // A sound object the door set on (ref) has stopped playing sound id.
+    void SoundStopped(uint64_t ref, uint32_t id);
+    void StopAndForget(uint64_t& ref);
     // Whether the module's listener stands in a room with an exit into `room`.
     static bool ListenerRoomOpensInto(class ZDllSound* module, ZGEOM* room);
 

@@ -524,9 +524,8 @@ void CDoorBase::FrameUpdate()
         m_eSoundState = SSDEFAULT;
     }
     if (between && m_fPercentOpen == p) {
-        StopSound(m_rFirstSound);
-        StopSound(m_rSecondSound);
-        m_rFirstSound = m_rSecondSound = 0;
+        StopAndForget(m_rFirstSound);
+        StopAndForget(m_rSecondSound);
     }
     AdjustOpenness(m_fPercentOpen, m_fSoundOpenness);
 }

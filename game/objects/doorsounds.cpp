@@ -82,11 +82,19 @@ void CDoorBase::StopSound(uint64_t ref)
     }
 }
 
+void CDoorBase::StopAndForget(uint64_t& ref)
+{
+    // Forgotten first: the stop notifies the door at once, and a sound it no longer runs starts
+    // nothing.
+    const uint64_t running = ref;
+    ref = 0;
+    StopSound(running);
+}
+
 void CDoorBase::OpenSound()
 {
-    StopSound(m_rFirstSound);
-    StopSound(m_rSecondSound);
-    m_rSecondSound = 0;
+    StopAndForget(m_rFirstSound);
+    StopAndForget(m_rSecondSound);
     m_rFirstSound = PlaySound(m_rOpenSound);
     if (m_eStartSoundMode != SERIAL)
         m_rSecondSound = PlaySound(m_rOpenSound2);
@@ -94,9 +102,9 @@ void CDoorBase::OpenSound()
 
 void CDoorBase::CloseSound()
 {
-    StopSound(m_rFirstSound);
+    StopAndForget(m_rFirstSound);
     if (m_eStartSoundMode != SERIAL) {
-        StopSound(m_rSecondSound);
+        StopAndForget(m_rSecondSound);
         m_rSecondSound = PlaySound(m_rCloseSound2);
     }
     m_rFirstSound = PlaySound(m_rCloseSound);
@@ -107,23 +115,25 @@ void CDoorBase::PlayEndSound(uint32_t id)
     if (id == 0)
         return;
     if (m_eEndSoundMode == SERIAL) {
-        StopSound(m_rFirstSound);
-        StopSound(m_rSecondSound);
-        m_rFirstSound = m_rSecondSound = 0;
+        StopAndForget(m_rFirstSound);
+        StopAndForget(m_rSecondSound);
     }
     m_rThirdSound = PlaySound(id);
 }
 
-void CDoorBase::SoundStopped(uint32_t id)
+void CDoorBase::SoundStopped(uint64_t ref, uint32_t id)
 {
     if (id == 0)
         return;
-    if (id == m_rOpenSound && m_eStartSoundMode == SERIAL)
-        m_rSecondSound = PlaySound(m_rOpenSound2);
-    else if (id == m_rCloseSound && m_eStartSoundMode == SERIAL)
-        m_rSecondSound = PlaySound(m_rCloseSound2);
-    else if ((id == m_rOpenedSound || id == m_rClosedSound) && m_eEndSoundMode == PARALLEL) {
-        StopSound(m_rSecondSound);
-        m_rSecondSound = 0;
+    // The second start sound follows the first one's own end; a door whose open and close
+    // sounds are one takes the second sound of the way it moves now.
+    if (m_eStartSoundMode == SERIAL && ref != 0 && ref == m_rFirstSound) {
+        const bool closing = m_eDoorState == DS_CLOSING || m_eDoorState == DS_CLOSED;
+        if (id == m_rCloseSound && (closing || id != m_rOpenSound))
+            m_rSecondSound = PlaySound(m_rCloseSound2);
+        else if (id == m_rOpenSound)
+            m_rSecondSound = PlaySound(m_rOpenSound2);
     }
+    if ((id == m_rOpenedSound || id == m_rClosedSound) && m_eEndSoundMode == PARALLEL)
+        StopAndForget(m_rSecondSound);
 }
