@@ -16,6 +16,7 @@
 #include "engine/scene/zgroup.h"
 #include "game/objects/doorparts.h"
 #include "game/player/tesker3.h"
+#include "host/input/actionmanager.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -289,9 +290,11 @@ void CDoorBase::SetupVariableArcordingToTesker(ZGEOM* requester)
     bool slow = false, sneaking = false;
     if (IsPlayer(requester)) {
         ZPlayer* player = static_cast<ZPlayer*>(requester);
+        // Running, or holding the run input while the controls are the player's: the normal time.
+        const bool running = player->IsRunning() || (player->ControlsEnabled() && g_RunModi.Digital());
         if (player->IsSneaking())
             slow = sneaking = true;
-        else if (!player->IsRunning())
+        else if (!running)
             slow = true;
     }
     m_fOpenTime = slow ? m_fSlowOpenTime : m_fNormalOpenTime;
@@ -306,8 +309,9 @@ void CDoorBase::SetPause(float seconds)
 
 bool CDoorBase::KeepDoorOpen() const
 {
+    // A user who no longer exists keeps nothing open.
     for (const SNearbyUser& user : m_aUsers)
-        if (user.m_rActor && user.m_bKeepDoorOpen)
+        if (user.m_rActor && user.m_bKeepDoorOpen && ZGEOM::RefToPtr(user.m_rActor))
             return true;
     return false;
 }

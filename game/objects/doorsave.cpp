@@ -117,6 +117,10 @@ void CDoorBase::ExchangeRecord(ISerializerStream& stream, bool save)
         m_eDoorState = DS_CLOSED;
         m_fPercentOpen = 0.0f;
     }
+    // A user registered after the loaded time is a damaged record: it would never expire.
+    for (SNearbyUser& user : m_aUsers)
+        if (user.m_rActor && user.m_tTime > Now())
+            user = SNearbyUser{};
     if (m_eLockPickable < IMPOSSIBLE || m_eLockPickable > EASY)
         m_eLockPickable = IMPOSSIBLE;
     if (m_eSoundState < SERIAL || m_eSoundState > SSDEFAULT)

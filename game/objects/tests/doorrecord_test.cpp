@@ -25,6 +25,7 @@ protected:
     {
         GeomTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pSys->SetTime(8192);
     }
     void TearDown() override
     {
@@ -102,6 +103,11 @@ TEST_F(DoorRecord, ASwingingPickedDoorRestoresAndSavesAgainUnchanged)
     copy->m_pGeom->GetMat(m);
     EXPECT_NEAR(std::atan2(-m[8], m[6]), CSwingDoorAnim::SwingAngle(-0.375f), 1e-4);
     EXPECT_EQ(Save(*copy), bytes);
+    // A user registered after the loaded time would hold his record for ever: it is emptied.
+    copy->m_aUsers[1] = {9000, 78, false, true};
+    Load(Save(*copy), *copy);
+    EXPECT_EQ(copy->m_aUsers[1].m_rActor, 0u);
+    EXPECT_EQ(copy->m_aUsers[2].m_rActor, 78u);
     // A record of a door at rest stops the updates.
     copy->m_eDoorState = DS_CLOSED;
     copy->m_fPercentOpen = 0.0f;

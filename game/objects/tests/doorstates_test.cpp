@@ -163,6 +163,12 @@ TEST_F(DoorStates, AUserWhoKeepsTheDoorOpenHoldsItUntilHeGoes)
     Frames(door, 220);
     EXPECT_FALSE(door->KeepDoorOpen());
     EXPECT_NE(door->m_eDoorState, DS_WAITCLOSE);
+    // A user who is gone keeps nothing open, even before his record runs out.
+    ZGEOM* gone = At("Gone", -50.0f);
+    door->RegisterNearbyUser(gone, 0, true);
+    EXPECT_TRUE(door->KeepDoorOpen());
+    gone->Delete();
+    EXPECT_FALSE(door->KeepDoorOpen());
 }
 
 TEST_F(DoorStates, TheSwingTurnsThePartAboutItsUpAxis)
