@@ -2,7 +2,6 @@
 // "SingleDoor", on a single geom that is its only part) and CMultiDoor ("ZGROUP_MultiDoor",
 // "MultiDoor", on a group whose children are its parts) carry it as routines. ZOpeningBase holds
 // what doors and windows share: the axis through the opening and the room exit it stands in.
-// Not here yet: the level's lock-pick item in lock picking.
 #pragma once
 
 #include "engine/foundation/reftab.h"

@@ -14,6 +14,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
+#include "game/campaign/levellinking.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3itemweaponcustom.h"
 
@@ -69,6 +70,15 @@ bool CDoorBase::RequestPickLock(ZGEOM* requester)
     m_fPickLockProgress += g_pSysInterface->FRand(__FILE__, __LINE__);
     float required = static_cast<ZTesker3*>(requester)->m_fLockPickTimeMultiplier;
     required *= m_eLockPickable == HARD ? 0.7f : 0.3f;
+    // The level's lock pick, when the suitcase brought one, shortens the work.
+    constexpr int kLockPickItem = 1;
+    sSuitcaseItem pick;
+    if (ZLevelLinking::GetSuitcaseItem(kLockPickItem, pick)) {
+        if (pick.m_lFlags & (uint64_t(1) << 2))
+            required *= 0.75f;
+        else if (pick.m_lFlags & (uint64_t(1) << 8))
+            required *= 0.5f;
+    }
     return required <= m_fPickLockProgress;
 }
 
