@@ -4,6 +4,7 @@
 #include "game/objects/door.h"
 
 #include "engine/actors/player.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
@@ -177,4 +178,19 @@ TEST_F(DoorPlayer, ADoorOpenedWhileItsLockIsPickedStopsThePlayer)
     EXPECT_EQ(SPlayerProbe::Stops(), 1);
 }
 
+TEST_F(DoorPlayer, ThePlayerHandsHisItemsToTheKeyCheck)
+{
+    ZTesker3* player = Player(-300.0f, 0.0f);
+    ZGEOM* leaf = Object(m_pRoot, "Leaf");
+    Leaf(leaf);
+    auto* door = static_cast<CDoorBase*>(leaf->AddEvent("SingleDoor"));
+    ASSERT_NE(door, nullptr);
+    door->SetInitialState(IDS_LOCKED);
+    door->m_sKeyItems = "OfficeKey";
+    EXPECT_FALSE(door->CanLockUnlock(player));
+    player->m_InventoryItems.Add(m_pRoot->CreateGeom("Level!officekey", ZItem::kClass, false)->GetRef());
+    EXPECT_TRUE(door->CanLockUnlock(player));
+}
+
 }  // namespace
+
