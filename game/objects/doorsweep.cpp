@@ -68,31 +68,35 @@ ZBaseGeom* CDoorBase::OwnBlockingObject(int d)
     ZBaseGeom* found[32];
     const unsigned n = collision->GetGeomsInBox(found, found + 32, 3, m_mInitRootMat, centre, m_vBoxHalfSize, 18,
                                                 false, true, false);
-    // Characters first in the order found, the player last.
+    // The results in order, each once for every character among its children; the (last)
+    // result holding the player goes at the end. Every link object below a candidate is tested.
     ZGEOM* candidates[33];
     int count = 0;
-    ZGEOM* player = nullptr;
-    auto consider = [&](ZGEOM* g) {
-        if (!g)
-            return;
-        if (g->IsA<ZTesker3>())
-            player = g;
-        else if (g->IsA<ZActor>() && count < 32)
-            candidates[count++] = g;
-    };
+    ZGEOM* playerResult = nullptr;
     for (unsigned i = 0; i < n && i < 32; ++i) {
         ZBaseGeom* record = found[i];
-        if (!record || !record->m_pGeom)
+        ZGEOM* result = record ? record->m_pGeom : nullptr;
+        if (!result || !result->IsA<ZGROUP>())
             continue;
-        consider(record->m_pGeom);
-        if (record->m_pGeom->IsA<ZGROUP>())
-            for (ZBaseGeom* c = static_cast<ZGROUP*>(record->m_pGeom)->m_pFirstChild; c; c = c->Next())
-                consider(c->m_pGeom);
+        int actors = 0;
+        bool player = false;
+        for (ZBaseGeom* c = static_cast<ZGROUP*>(result)->m_pFirstChild; c; c = c->Next()) {
+            if (c->m_pGeom && c->m_pGeom->IsA<ZTesker3>())
+                player = true;
+            else if (c->m_pGeom && c->m_pGeom->IsA<ZActor>())
+                ++actors;
+        }
+        if (player)
+            playerResult = result;
+        else
+            for (int k = 0; k < actors && count < 32; ++k)
+                candidates[count++] = result;
     }
-    if (player)
-        candidates[count++] = player;
+    if (playerResult)
+        candidates[count++] = playerResult;
     for (int i = 0; i < count; ++i)
-        if (ZBaseGeom* blocker = BodyInBox(candidates[i], m_mInitRootMat, centre))
-            return blocker;
+        for (ZBaseGeom* c = static_cast<ZGROUP*>(candidates[i])->m_pFirstChild; c; c = c->Next())
+            if (ZBaseGeom* blocker = BodyInBox(c->m_pGeom, m_mInitRootMat, centre))
+                return blocker;
     return nullptr;
 }

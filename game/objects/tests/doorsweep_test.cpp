@@ -8,6 +8,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "game/player/tesker3.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,23 @@ TEST_F(DoorSweep, ADoorThatStartsOpenSweepsWhereItsLeafIs)
     ZActor* guard = Guard(45.0f, 60.0f);
     EXPECT_EQ(door->BlockingObject(1), guard->m_pBaseGeom);
     EXPECT_FALSE(door->RequestClose(nullptr));
+}
+
+TEST_F(DoorSweep, ThePlayersGroupIsTestedAfterEveryOther)
+{
+    CDoorBase* door = Door(_IN);
+    // Found first: the player's group, the player standing in the sweep; then a guard's.
+    ZGROUP* group = Group(m_pRoot, "TeskerGroup");
+    ZGEOM* player = group->CreateGeom("Tesker", ZTesker3::kClass, false);
+    const float at[3] = {40.0f, 0.0f, 30.0f};
+    const float upright[9] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    player->SetMatPos(upright, at);
+    m_Collision.m_Records.push_back(group->m_pBaseGeom);
+    ZActor* guard = Guard(50.0f, 60.0f);
+    EXPECT_EQ(door->BlockingObject(1), guard->m_pBaseGeom);
+    // Alone in the sweep, the player blocks.
+    m_Collision.m_Records.pop_back();
+    EXPECT_EQ(door->BlockingObject(1), player->m_pBaseGeom);
 }
 
 }  // namespace
