@@ -14,7 +14,7 @@
 
 namespace {
 
-class DoorCorridor : public kvntest::KitSceneTest {
+class DoorCorridor : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
     {
@@ -47,19 +47,9 @@ TEST_F(DoorCorridor, TheDoorsReadTheirLevelData)
     EXPECT_STREQ(hatch->m_sKeyItems.GetText(), "HatchKey");
 }
 
-class DoorCorridorSave : public kvntest::RenderKitSceneTest {
+// Saved games of the corridor with its doors busy.
+class DoorCorridorSave : public DoorCorridor {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(OpenKitScene("corridorscene.py'", "CorridorScene", "corridor.txt"));
-        ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
-    }
-    CDoorBase* DoorOn(const char* path, const char* routine)
-    {
-        ZGEOM* geom = m_pDb->m_pRoot->FindGeom(path);
-        EXPECT_NE(geom, nullptr) << path;
-        return geom ? static_cast<CDoorBase*>(geom->FindEvent(routine)) : nullptr;
-    }
     void Frames(std::initializer_list<CDoorBase*> doors, int n)
     {
         for (int i = 0; i < n; ++i) {
