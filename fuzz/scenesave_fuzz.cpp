@@ -8,7 +8,8 @@
 // head target and a script upper-body animation id, and a crowd of live actors, through class
 // init with a model, whose boids stand in the game data's boid system and have stepped, and game
 // actors whose body memory counts more bodies than it holds and whose refs name nothing, other
-// classes or stale objects); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// classes or stale objects, and three doors: one opening with a user, a group's door closing
+// and a locked one being picked); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
@@ -40,7 +41,9 @@
 #include "engine/scene/gamedata.h"
 #include "engine/scene/memberlist.h"
 #include "engine/scene/zroom.h"
+#include "engine/scene/zstdobj.h"
 #include "game/actors/tk3actor.h"
+#include "game/objects/door.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -137,6 +140,44 @@ struct SScene : kvnfuzz::SFuzzScene {
         AddBodies(room);
         AddCrowd(room);
         AddGameActors(room);
+        AddDoors(room);
+    }
+    // Three doors: a single door swinging open with a user who keeps it open, a group's door
+    // closing from the other side, and a locked one being picked.
+    void AddDoors(ZGROUP* room)
+    {
+        auto* doors = static_cast<ZGROUP*>(room->CreateGeom("Doors", ZGROUP::m_OldClassInfo.m_lKey, false));
+        if (!doors)
+            return;
+        const float cen[3] = {0.0f, 100.0f, 45.0f}, size[3] = {1.0f, 100.0f, 45.0f};
+        auto leaf = [&](ZGROUP* parent, const char* name) {
+            ZGEOM* geom = parent->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+            if (geom) {
+                geom->m_pBaseGeom->SetCen(cen);
+                geom->m_pBaseGeom->SetSize(size);
+            }
+            return geom;
+        };
+        ZGEOM* single = leaf(doors, "Single");
+        auto* frame = static_cast<ZGROUP*>(doors->CreateGeom("Frame", ZGROUP::m_OldClassInfo.m_lKey, false));
+        if (frame)
+            leaf(frame, "FrameLeaf");
+        ZGEOM* hatch = leaf(doors, "Hatch");
+        auto* a = single ? static_cast<CDoorBase*>(single->AddEvent("SingleDoor")) : nullptr;
+        auto* b = frame ? static_cast<CDoorBase*>(frame->AddEvent("MultiDoor")) : nullptr;
+        auto* c = hatch ? static_cast<CDoorBase*>(hatch->AddEvent("SingleDoor")) : nullptr;
+        if (!a || !b || !c)
+            return;
+        a->m_eDoorState = DS_OPENING;
+        a->m_fPercentOpen = 0.4f;
+        a->m_aUsers[0] = {1000, single->GetRef(), true, true};
+        b->m_eDoorState = DS_CLOSING;
+        b->m_lOpenedDirection = -1;
+        b->m_fPercentOpen = -0.5f;
+        c->SetInitialState(IDS_LOCKED);
+        c->m_eLockPickable = EASY;
+        c->SetFlag(CDoorBase::kBeingLockpicked, true);
+        c->m_fPickLockProgress = 1.5f;
     }
     // Two game actors with the vehicle skeleton as their model: the first remembers the second
     // and a light as bodies, counts more bodies than its ring holds, and keeps refs to nothing,

@@ -115,6 +115,8 @@ const RTP::ZPropertyInfo CDoorBase::Info = {&p1, &ZBaseConRout::Info, "CDoorBase
 
 CDoorBase::~CDoorBase()
 {
+    // A door deleted before it ran never ended: its part animations go with it.
+    DeleteAnimations();
     delete m_pProtectors;
     m_pProtectors = nullptr;
 }

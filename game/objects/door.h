@@ -2,9 +2,6 @@
 // "SingleDoor", on a single geom that is its only part) and CMultiDoor ("ZGROUP_MultiDoor",
 // "MultiDoor", on a group whose children are its parts) carry it as routines. ZOpeningBase holds
 // what doors and windows share: the axis through the opening and the room exit it stands in.
-// Not here yet: keyed part animations (parts with a "KEYS" chunk swing), the check of a part's
-// collision primitive, the bounds the door reports before Init, the listener-room test of its
-// sounds, and the level's lock-pick item in lock picking.
 #pragma once
 
 #include "engine/foundation/reftab.h"
@@ -84,6 +81,8 @@ public:
     void LoadObject(IInputSerializerStream& stream) override;
     // The named values of the saved record, written or read.
     void ExchangeRecord(ISerializerStream& stream, bool save);
+    // After a load: frame updates, the parts' poses and the exit follow the loaded state.
+    void Restored();
 
     // The level's initial state: closed, open, or closed and locked; any other value is a data
     // error read as closed.
@@ -139,6 +138,9 @@ public:
     void PostInit2() override;
     void FrameUpdate() override;
     void End() override;
+    // The bound pass before Init: the record's box grows by both swept boxes (in the record's own
+    // frame, as the pass takes it), measured on parts made for the moment.
+    void ExpandBounds(float* min, float* max, float* extra, ZBaseGeom* record) override;
     bool RequestOpen(ZGEOM* requester);
     bool RequestClose(ZGEOM* requester);
     void Open(int direction);
@@ -161,6 +163,9 @@ public:
     virtual void CreateAnimations(EDoorType type) = 0;
     void AddDoorPart(EDoorType type, unsigned long partRef);
     static ZBaseGeom* FindColiObject(ZGEOM* part);
+    // A collision primitive of more than 256 entries costs the part its collision; walking the
+    // primitives stops at the first of 129 to 256.
+    static void VerifyCollision(ZGEOM* part);
     void DeleteAnimations();
     class CDoorAnim* PartAnim(int i) const;
     // The boxes swept toward +1 and -1 (in the host's frame until Init2).
@@ -173,7 +178,11 @@ public:
     void OpenSound();
     void CloseSound();
     void PlayEndSound(uint32_t id);
-    void SoundStopped(uint32_t id);
+    // A sound object the door set on (ref) has stopped playing sound id.
+    void SoundStopped(uint64_t ref, uint32_t id);
+    void StopAndForget(uint64_t& ref);
+    // Whether the module's listener stands in a room with an exit into `room`.
+    static bool ListenerRoomOpensInto(class ZDllSound* module, ZGEOM* room);
 
     // Sweeps.
     ZBaseGeom* OwnBlockingObject(int direction);
@@ -216,9 +225,11 @@ public:
 class CDoor : public CDoorBase {
 public:
     void CreateAnimations(EDoorType type) override;
+    void ExpandBounds(float* min, float* max, float* extra, ZBaseGeom* record) override;
 };
 
 class CMultiDoor : public CDoorBase {
 public:
     void CreateAnimations(EDoorType type) override;
+    void ExpandBounds(float* min, float* max, float* extra, ZBaseGeom* record) override;
 };

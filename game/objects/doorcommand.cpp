@@ -5,6 +5,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/sound/dllsound.h"
 #include "game/player/tesker3.h"
 
 #include <cstring>
@@ -158,9 +159,9 @@ int CDoorBase::Command(unsigned short id, void* data)
             PeekKeyHole(*static_cast<SPeekKeyHoleRequest*>(data));
     } else if (Is(id, s_msgSoundNotifyStopped)) {
         if (data) {
-            uint32_t words[2];
-            std::memcpy(words, data, sizeof words);
-            SoundStopped(words[1]);
+            SSndMsg message;
+            std::memcpy(&message, data, sizeof message);
+            SoundStopped(message.m_lSoundRef, message.m_lSoundIdx);
         }
     } else if (Is(id, s_msgSetLockAbility)) {
         const uint64_t value = Value(data);

@@ -14,6 +14,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
+#include "game/campaign/levellinking.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3itemweaponcustom.h"
 
@@ -69,6 +70,15 @@ bool CDoorBase::RequestPickLock(ZGEOM* requester)
     m_fPickLockProgress += g_pSysInterface->FRand(__FILE__, __LINE__);
     float required = static_cast<ZTesker3*>(requester)->m_fLockPickTimeMultiplier;
     required *= m_eLockPickable == HARD ? 0.7f : 0.3f;
+    // The level's lock pick, when the suitcase brought one, shortens the work.
+    constexpr int kLockPickItem = 1;
+    sSuitcaseItem pick;
+    if (ZLevelLinking::GetSuitcaseItem(kLockPickItem, pick)) {
+        if (pick.m_lFlags & (uint64_t(1) << 2))
+            required *= 0.75f;
+        else if (pick.m_lFlags & (uint64_t(1) << 8))
+            required *= 0.5f;
+    }
     return required <= m_fPickLockProgress;
 }
 
@@ -121,7 +131,11 @@ void CDoorBase::GetKeyholePos(float* out)
     float c[3], s[3];
     part->GetCen(c);
     part->GetSize(s);
-    const float bottom = c[1] - s[1];
+    // Everything in the host's frame, so that a turned door keeps its keyhole on its leaf: on the
+    // lock side across the door, 10 in from the free edge, 90 above the part's bottom.
+    float bottom[3] = {c[0], c[1] - s[1], c[2]};
+    part->GetRootPoint(bottom);
+    host->GetLocalPoint(bottom);
     part->GetRootPoint(c);
     host->GetLocalPoint(c);
     float up[3] = {0.0f, 1.0f, 0.0f};
@@ -130,14 +144,9 @@ void CDoorBase::GetKeyholePos(float* out)
     vcross(w, RefAxis(), up);
     float k = 2.0f * (w[0] * c[0] + w[1] * c[1] + w[2] * c[2]);
     k = k < 0.0f ? k + 10.0f : k - 10.0f;
-    vscalar(w, k);
-    host->GetRootVect(w);
-    float keyhole[3] = {w[0], bottom + 90.0f, w[2]};
-    part->GetRootPoint(keyhole);
-    host->GetLocalPoint(keyhole);
-    out[0] = keyhole[0];
-    out[1] = keyhole[1];
-    out[2] = keyhole[2];
+    const float height = up[0] * bottom[0] + up[1] * bottom[1] + up[2] * bottom[2] + 90.0f;
+    for (int i = 0; i < 3; ++i)
+        out[i] = w[i] * k + up[i] * height;
 }
 
 void CDoorBase::PeekKeyHole(SPeekKeyHoleRequest& request)

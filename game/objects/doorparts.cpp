@@ -7,7 +7,6 @@
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
-#include "game/objects/doorrecords.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,6 +20,16 @@ constexpr uint32_t kControlPartMoved = 0x1000000;
 
 constexpr float kPi = 3.14159265358979f;
 
+// A child's transform carried by its parent's: child · parent.
+void CarryChild(const float* childMat, const float* childPos, const float* mat, const float* pos, float* outMat,
+                float* outPos)
+{
+    mmmul(outMat, childMat, mat);
+    vmmul(outPos, childPos, mat);
+    for (int i = 0; i < 3; ++i)
+        outPos[i] += pos[i];
+}
+
 }  // namespace
 
 float CDoorAnim::CheckMovement(const float* oldMat, const float* oldPos, float* newMat, float* newPos)
@@ -32,26 +41,39 @@ float CDoorAnim::CheckMovement(const float* oldMat, const float* oldPos, float* 
         return 1.0f;
     float centreMat[9], centre[3];
     player->GetCenterMatPos(centreMat, centre);
+    ZGEOM* parent = m_pPart->ParentGroup();
     float world[3] = {newPos[0], newPos[1], newPos[2]};
-    if (ZGEOM* parent = m_pPart->ParentGroup())
+    if (parent)
         parent->GetRootPoint(world);
     if (vdist(world, centre) > m_pColi->GetRadius() + 500.0f)
         return 1.0f;
-    SMoveModify modify{};
-    modify.m_bAnswer = 0;
-    modify.m_pColi = m_pColi;
+    // The engine's move record: the player stops a light mover (weight 0) where it would meet
+    // the player's torso, testing the collision object at world transforms.
+    ZMoveNotify modify;
+    modify.m_iHandled = 0;
+    modify.m_pObject = m_pColi;
+    modify.m_fWeight = 0.0f;
     m_pColi->GetSize(modify.m_vHalfSize);
-    std::memcpy(modify.m_mOld, oldMat, sizeof modify.m_mOld);
-    std::memcpy(modify.m_vOld, oldPos, sizeof modify.m_vOld);
-    std::memcpy(modify.m_mNew, newMat, sizeof modify.m_mNew);
-    std::memcpy(modify.m_vNew, newPos, sizeof modify.m_vNew);
+    // The collision object's world transform with the part at the old and at the new transform
+    // (a group part carries its collision child along).
+    float childMat[9], childPos[3];
+    mreset(childMat);
+    childPos[0] = childPos[1] = childPos[2] = 0.0f;
+    if (m_pColi != m_pPart->m_pBaseGeom)
+        m_pColi->GetMatPos(childMat, childPos);
+    CarryChild(childMat, childPos, oldMat, oldPos, modify.m_OldMatrix, modify.m_vOldPosition);
+    CarryChild(childMat, childPos, newMat, newPos, modify.m_NewMatrix, modify.m_vNewPosition);
+    if (parent) {
+        parent->GetRootMatPos(modify.m_OldMatrix, modify.m_vOldPosition);
+        parent->GetRootMatPos(modify.m_NewMatrix, modify.m_vNewPosition);
+    }
     modify.m_fFraction = 1.0f;
     ZGEOM* sender = m_pColi->m_pGeom ? m_pColi->m_pGeom : m_pPart;
     player->SendCommand(s_msgMoveModify.Id(), &modify, sender);
-    if (modify.m_bAnswer != 1)
+    if (modify.m_iHandled != 1)
         return 1.0f;
     float f = modify.m_fFraction;
-    f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+    f = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;  // NaN: no movement
     for (int i = 0; i < 3; ++i)
         newPos[i] = oldPos[i] + (newPos[i] - oldPos[i]) * f;
     for (int i = 0; i < 9; ++i)

@@ -91,24 +91,6 @@ struct SDoorProtectOpen {
 static_assert(offsetof(SDoorProtectOpen, m_rRequester) == 8 && sizeof(SDoorProtectOpen) == 16,
               "door protect layout");
 
-// "MSG_MOVEMODIFY": a moving door part asks the player how far it may move.
-struct SMoveModify {
-    uint8_t m_bAnswer;         // 1: the receiver limited the movement
-    ZBaseGeom* m_pColi;        // the geom record that moves
-    float m_fZero;
-    float m_vHalfSize[3];
-    float m_mOld[9];
-    float m_vOld[3];
-    float m_mNew[9];
-    float m_vNew[3];
-    float m_fFraction;         // 1 before sending; the allowed share 0..1
-};
-static_assert(offsetof(SMoveModify, m_pColi) == 8 && offsetof(SMoveModify, m_vHalfSize) == 20 &&
-                  offsetof(SMoveModify, m_mOld) == 32 && offsetof(SMoveModify, m_vOld) == 68 &&
-                  offsetof(SMoveModify, m_mNew) == 80 && offsetof(SMoveModify, m_vNew) == 116 &&
-                  offsetof(SMoveModify, m_fFraction) == 128 && sizeof(SMoveModify) == 136,
-              "move modify layout");
-
 // One of a door's three nearby users, the same in memory and in saves.
 struct SNearbyUser {
     int32_t m_tTime = 0;       // game ticks at registration or refresh

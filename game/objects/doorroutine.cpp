@@ -5,6 +5,7 @@
 #include "engine/actors/actor.h"
 #include "engine/actors/player.h"
 #include "engine/events/action.h"
+#include "engine/events/zmatposanim.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/zgroup.h"
 #include "game/objects/doorparts.h"
 #include "game/player/tesker3.h"
+#include "host/input/actionmanager.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -111,7 +113,10 @@ void CDoorBase::AddDoorPart(EDoorType type, unsigned long partRef)
         return;
     CDoorAnim* anim = nullptr;
     ZBaseGeom* coli = FindColiObject(part);
-    if (type == DT_NORMAL || type == DT_MATPOSANIM) {
+    CHUNKFILE* keys = type == DT_MATPOSANIM ? part->GetChunkData(ZMatPosAnim::kKeysChunk) : nullptr;
+    if (keys) {
+        anim = new CMatPosDoorAnim(part, coli, keys);
+    } else if (type == DT_NORMAL || type == DT_MATPOSANIM) {
         float axis[3] = {RefAxis()[0], RefAxis()[1], RefAxis()[2]};
         host->GetRootVect(axis);
         part->GetLocalVect(axis);
@@ -170,9 +175,13 @@ void CDoorBase::Init2()
     } else {
         AdjustOpenness(1.0f, m_fSoundOpenness);
     }
-    if (ZGEOM* host = GetBaseGeom()) {
-        host->GetRootPoint(m_vBoxCentrePos);
-        host->GetRootPoint(m_vBoxCentreNeg);
+    // To the world with the host's frame as it stood when they were measured: a single door
+    // that starts open has turned its host since.
+    for (float* centre : {m_vBoxCentrePos, m_vBoxCentreNeg}) {
+        float world[3];
+        vmmul(world, centre, m_mInitRootMat);
+        for (int k = 0; k < 3; ++k)
+            centre[k] = world[k] + m_vInitRootPos[k];
     }
     if (m_eDoorState != DS_OPEN && m_eDoorState != DS_CLOSED)
         ActivateFrameUpdate(false);
@@ -281,9 +290,11 @@ void CDoorBase::SetupVariableArcordingToTesker(ZGEOM* requester)
     bool slow = false, sneaking = false;
     if (IsPlayer(requester)) {
         ZPlayer* player = static_cast<ZPlayer*>(requester);
+        // Running, or holding the run input while the controls are the player's: the normal time.
+        const bool running = player->IsRunning() || (player->ControlsEnabled() && g_RunModi.Digital());
         if (player->IsSneaking())
             slow = sneaking = true;
-        else if (!player->IsRunning())
+        else if (!running)
             slow = true;
     }
     m_fOpenTime = slow ? m_fSlowOpenTime : m_fNormalOpenTime;
@@ -298,8 +309,9 @@ void CDoorBase::SetPause(float seconds)
 
 bool CDoorBase::KeepDoorOpen() const
 {
+    // A user who no longer exists keeps nothing open.
     for (const SNearbyUser& user : m_aUsers)
-        if (user.m_rActor && user.m_bKeepDoorOpen)
+        if (user.m_rActor && user.m_bKeepDoorOpen && ZGEOM::RefToPtr(user.m_rActor))
             return true;
     return false;
 }
@@ -346,8 +358,9 @@ bool CDoorBase::RequestOpen(ZGEOM* requester)
         switch (m_eOpenDirection) {
         case _OUT: d = -1; break;
         case _IN: d = 1; break;
-        case TOWARDS: d = s >= 0.0f ? 1 : -1; break;
-        default: d = s < 0.0f ? 1 : -1; break;
+        // s > 0: the requester stands on the axis' negative side. Away from him is +1.
+        case TOWARDS: d = s < 0.0f ? 1 : -1; break;
+        default: d = s >= 0.0f ? 1 : -1; break;
         }
         if ((m_eOpenDirection == TOWARDS || m_eOpenDirection == AWAY) && BlockingObject(d) && !BlockingObject(-d))
             d = -d;
@@ -515,9 +528,8 @@ void CDoorBase::FrameUpdate()
         m_eSoundState = SSDEFAULT;
     }
     if (between && m_fPercentOpen == p) {
-        StopSound(m_rFirstSound);
-        StopSound(m_rSecondSound);
-        m_rFirstSound = m_rSecondSound = 0;
+        StopAndForget(m_rFirstSound);
+        StopAndForget(m_rSecondSound);
     }
     AdjustOpenness(m_fPercentOpen, m_fSoundOpenness);
 }

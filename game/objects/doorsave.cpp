@@ -1,6 +1,7 @@
 // The door's saved record: after the property list, its named values in a fixed order. A record
 // that no door can be in is read as the closed door.
 #include "game/objects/door.h"
+#include "game/objects/doorparts.h"
 
 #include "engine/foundation/proptemplate.h"
 #include "engine/scene/basegeom.h"
@@ -116,6 +117,10 @@ void CDoorBase::ExchangeRecord(ISerializerStream& stream, bool save)
         m_eDoorState = DS_CLOSED;
         m_fPercentOpen = 0.0f;
     }
+    // A user registered after the loaded time is a damaged record: it would never expire.
+    for (SNearbyUser& user : m_aUsers)
+        if (user.m_rActor && user.m_tTime > Now())
+            user = SNearbyUser{};
     if (m_eLockPickable < IMPOSSIBLE || m_eLockPickable > EASY)
         m_eLockPickable = IMPOSSIBLE;
     if (m_eSoundState < SERIAL || m_eSoundState > SSDEFAULT)
@@ -131,4 +136,23 @@ void CDoorBase::ExchangeRecord(ISerializerStream& stream, bool save)
         m_fOpenTime = m_fNormalOpenTime = 0.1f;
         m_fSlowOpenTime = 0.2f;
     }
+    Restored();
+}
+
+void CDoorBase::Restored()
+{
+    // The loaded state runs on: a moving or waiting door updates, its parts stand at the loaded
+    // openness, and its exit is closed only while the door is.
+    if (m_eDoorState == DS_OPEN || m_eDoorState == DS_CLOSED)
+        DeactivateFrameUpdate();
+    else
+        ActivateFrameUpdate(false);
+    for (int i = 0; i < m_Parts.Count(); ++i)
+        if (CDoorAnim* anim = PartAnim(i))
+            anim->Animate(m_fPercentOpen);
+    if (m_eDoorState == DS_CLOSED)
+        CloseGates(m_fSoundOpenness);
+    else
+        OpenGates();
+    AdjustOpenness(m_fPercentOpen, m_fSoundOpenness);
 }

@@ -7,6 +7,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/zgroup.h"
+#include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
 
 namespace {
@@ -16,7 +17,8 @@ ZDllSound* SoundModule()
     return g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
 }
 
-// Sound-object flag bits the door sets on its sounds.
+// Sound-object flag bits the door sets or clears on its sounds.
+constexpr uint32_t kSoundBit2 = 0x4;
 constexpr uint32_t kSoundBit9 = 0x200;
 constexpr uint32_t kSoundBit27 = 0x8000000;
 
@@ -45,9 +47,28 @@ uint64_t CDoorBase::PlaySound(uint32_t id)
             sound->m_fVolume = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
         }
     }
-    // Whether the listener's room opens into the door's room (which clears bit 2) is not
-    // tested yet: the sound keeps the module's bit.
+    if (Flag(kTeskerOperator) && m_eDoorState == DS_OPENING)
+        return ref;
+    if (ListenerRoomOpensInto(module, parent->m_pBaseGeom->GetOwnerRoom()))
+        sound->m_lFlags &= ~kSoundBit2;
     return ref;
+}
+
+bool CDoorBase::ListenerRoomOpensInto(ZDllSound* module, ZGEOM* room)
+{
+    ZGEOM* listener = module ? module->GetListenerRoom() : nullptr;
+    if (!room || !listener || !listener->IsA<ZROOM>())
+        return false;
+    const ZROOM* from = static_cast<ZROOM*>(listener);
+    // Exits name their neighbour rooms once the scene has resolved them.
+    if (!from->m_pExits || from->m_nExits == 0 || !(from->m_pExits[0].m_nFlags & ZROOM::kExitsResolved))
+        return false;
+    for (uint32_t i = 0; i < from->m_nExits; ++i) {
+        const ZROOM::ZExit& exit = from->m_pExits[i];
+        if ((exit.m_nFlags & ZROOM::kExitToNeighbor) && exit.m_pNeighbor == room)
+            return true;
+    }
+    return false;
 }
 
 void CDoorBase::StopSound(uint64_t ref)
@@ -61,11 +82,19 @@ void CDoorBase::StopSound(uint64_t ref)
     }
 }
 
+void CDoorBase::StopAndForget(uint64_t& ref)
+{
+    // Forgotten first: the stop notifies the door at once, and a sound it no longer runs starts
+    // nothing.
+    const uint64_t running = ref;
+    ref = 0;
+    StopSound(running);
+}
+
 void CDoorBase::OpenSound()
 {
-    StopSound(m_rFirstSound);
-    StopSound(m_rSecondSound);
-    m_rSecondSound = 0;
+    StopAndForget(m_rFirstSound);
+    StopAndForget(m_rSecondSound);
     m_rFirstSound = PlaySound(m_rOpenSound);
     if (m_eStartSoundMode != SERIAL)
         m_rSecondSound = PlaySound(m_rOpenSound2);
@@ -73,9 +102,9 @@ void CDoorBase::OpenSound()
 
 void CDoorBase::CloseSound()
 {
-    StopSound(m_rFirstSound);
+    StopAndForget(m_rFirstSound);
     if (m_eStartSoundMode != SERIAL) {
-        StopSound(m_rSecondSound);
+        StopAndForget(m_rSecondSound);
         m_rSecondSound = PlaySound(m_rCloseSound2);
     }
     m_rFirstSound = PlaySound(m_rCloseSound);
@@ -86,23 +115,25 @@ void CDoorBase::PlayEndSound(uint32_t id)
     if (id == 0)
         return;
     if (m_eEndSoundMode == SERIAL) {
-        StopSound(m_rFirstSound);
-        StopSound(m_rSecondSound);
-        m_rFirstSound = m_rSecondSound = 0;
+        StopAndForget(m_rFirstSound);
+        StopAndForget(m_rSecondSound);
     }
     m_rThirdSound = PlaySound(id);
 }
 
-void CDoorBase::SoundStopped(uint32_t id)
+void CDoorBase::SoundStopped(uint64_t ref, uint32_t id)
 {
     if (id == 0)
         return;
-    if (id == m_rOpenSound && m_eStartSoundMode == SERIAL)
-        m_rSecondSound = PlaySound(m_rOpenSound2);
-    else if (id == m_rCloseSound && m_eStartSoundMode == SERIAL)
-        m_rSecondSound = PlaySound(m_rCloseSound2);
-    else if ((id == m_rOpenedSound || id == m_rClosedSound) && m_eEndSoundMode == PARALLEL) {
-        StopSound(m_rSecondSound);
-        m_rSecondSound = 0;
+    // The second start sound follows the first one's own end; a door whose open and close
+    // sounds are one takes the second sound of the way it moves now.
+    if (m_eStartSoundMode == SERIAL && ref != 0 && ref == m_rFirstSound) {
+        const bool closing = m_eDoorState == DS_CLOSING || m_eDoorState == DS_CLOSED;
+        if (id == m_rCloseSound && (closing || id != m_rOpenSound))
+            m_rSecondSound = PlaySound(m_rCloseSound2);
+        else if (id == m_rOpenSound)
+            m_rSecondSound = PlaySound(m_rOpenSound2);
     }
+    if ((id == m_rOpenedSound || id == m_rClosedSound) && m_eEndSoundMode == PARALLEL)
+        StopAndForget(m_rSecondSound);
 }

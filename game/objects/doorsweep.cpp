@@ -4,6 +4,7 @@
 #include "engine/actors/actor.h"
 #include "engine/actors/lnkobj.h"
 #include "engine/animphys/collisionbase.h"
+#include "engine/foundation/collide.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
@@ -13,56 +14,6 @@
 #include "game/player/tesker3.h"
 
 #include <cmath>
-
-namespace {
-
-// The logical rows (x, y, z) of a stored matrix.
-void Rows(const float* m, float rows[3][3])
-{
-    for (int k = 0; k < 3; ++k) {
-        rows[0][k] = m[6 + k];
-        rows[1][k] = m[3 + k];
-        rows[2][k] = m[k];
-    }
-}
-
-float Dot(const float* a, const float* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-}  // namespace
-
-bool DoorBoxesOverlap(const float* matA, const float* cenA, const float* halfA, const float* matB,
-                      const float* cenB, const float* halfB)
-{
-    float a[3][3], b[3][3];
-    Rows(matA, a);
-    Rows(matB, b);
-    float d[3] = {cenB[0] - cenA[0], cenB[1] - cenA[1], cenB[2] - cenA[2]};
-    auto separated = [&](const float* axis) {
-        const float len = Dot(axis, axis);
-        if (len < 1e-12f)
-            return false;
-        float ra = 0.0f, rb = 0.0f;
-        for (int i = 0; i < 3; ++i) {
-            ra += halfA[i] * std::fabs(Dot(a[i], axis));
-            rb += halfB[i] * std::fabs(Dot(b[i], axis));
-        }
-        return std::fabs(Dot(d, axis)) > ra + rb;
-    };
-    for (int i = 0; i < 3; ++i)
-        if (separated(a[i]) || separated(b[i]))
-            return false;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            float axis[3];
-            vcross(axis, a[i], b[j]);
-            if (separated(axis))
-                return false;
-        }
-    return true;
-}
 
 ZBaseGeom* CDoorBase::BodyInBox(ZGEOM* child, const float* boxMat, const float* boxCentre)
 {
@@ -87,7 +38,7 @@ ZBaseGeom* CDoorBase::BodyInBox(ZGEOM* child, const float* boxMat, const float* 
     child->GetRootMat(mat);
     child->GetCen(centre);
     child->GetRootPoint(centre);
-    return DoorBoxesOverlap(boxMat, boxCentre, m_vBoxHalfSize, mat, centre, half) ? child->m_pBaseGeom : nullptr;
+    return rectBoxColi(boxMat, boxCentre, m_vBoxHalfSize, mat, centre, half) ? child->m_pBaseGeom : nullptr;
 }
 
 ZBaseGeom* CDoorBase::BlockingObject(int d)
@@ -117,31 +68,35 @@ ZBaseGeom* CDoorBase::OwnBlockingObject(int d)
     ZBaseGeom* found[32];
     const unsigned n = collision->GetGeomsInBox(found, found + 32, 3, m_mInitRootMat, centre, m_vBoxHalfSize, 18,
                                                 false, true, false);
-    // Characters first in the order found, the player last.
+    // The results in order, each once for every character among its children; the (last)
+    // result holding the player goes at the end. Every link object below a candidate is tested.
     ZGEOM* candidates[33];
     int count = 0;
-    ZGEOM* player = nullptr;
-    auto consider = [&](ZGEOM* g) {
-        if (!g)
-            return;
-        if (g->IsA<ZTesker3>())
-            player = g;
-        else if (g->IsA<ZActor>() && count < 32)
-            candidates[count++] = g;
-    };
+    ZGEOM* playerResult = nullptr;
     for (unsigned i = 0; i < n && i < 32; ++i) {
         ZBaseGeom* record = found[i];
-        if (!record || !record->m_pGeom)
+        ZGEOM* result = record ? record->m_pGeom : nullptr;
+        if (!result || !result->IsA<ZGROUP>())
             continue;
-        consider(record->m_pGeom);
-        if (record->m_pGeom->IsA<ZGROUP>())
-            for (ZBaseGeom* c = static_cast<ZGROUP*>(record->m_pGeom)->m_pFirstChild; c; c = c->Next())
-                consider(c->m_pGeom);
+        int actors = 0;
+        bool player = false;
+        for (ZBaseGeom* c = static_cast<ZGROUP*>(result)->m_pFirstChild; c; c = c->Next()) {
+            if (c->m_pGeom && c->m_pGeom->IsA<ZTesker3>())
+                player = true;
+            else if (c->m_pGeom && c->m_pGeom->IsA<ZActor>())
+                ++actors;
+        }
+        if (player)
+            playerResult = result;
+        else
+            for (int k = 0; k < actors && count < 32; ++k)
+                candidates[count++] = result;
     }
-    if (player)
-        candidates[count++] = player;
+    if (playerResult)
+        candidates[count++] = playerResult;
     for (int i = 0; i < count; ++i)
-        if (ZBaseGeom* blocker = BodyInBox(candidates[i], m_mInitRootMat, centre))
-            return blocker;
+        for (ZBaseGeom* c = static_cast<ZGROUP*>(candidates[i])->m_pFirstChild; c; c = c->Next())
+            if (ZBaseGeom* blocker = BodyInBox(c->m_pGeom, m_mInitRootMat, centre))
+                return blocker;
     return nullptr;
 }

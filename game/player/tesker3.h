@@ -40,6 +40,12 @@ public:
     // The difficulty's lock-picking time multiplier ("LockPickTimeMultiplier").
     float m_fLockPickTimeMultiplier = 1.0f;
 
+    // What doors ask of the player beyond the moves every player answers (tesker3doors.cpp):
+    // "MSG_PICKLOCKSTOP" (the lock picking is broken off) and "MSG_GETINVENTORYLISTPTR" (the
+    // carried items, which key checks read; no inventory fills it yet).
+    int ClassCommand(unsigned short id, void* data) override;
+    REFTAB m_InventoryItems{8, 0};
+
     ZGEOM* m_pCurrentOutfit = nullptr;
     ZGEOM* m_pDefaultOutfit = nullptr;
 

@@ -8,6 +8,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "game/campaign/levellinking.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3itemweaponcustom.h"
 
@@ -46,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        ZLevelLinking::ClearSuitcase();
         SInventoryProbe::Items().Clear();
         DeleteScene();
         GeomTest::TearDown();
@@ -94,7 +96,19 @@ TEST_F(DoorLock, PickingTakesOneRandomStepARequestUntilTheLockGives)
     ZTesker3* player = Player();
     player->m_fLockPickTimeMultiplier = 10.0f;
     CDoorBase* door = Door("Door");
-    for (const auto& [level, required] : {std::pair{EASY, 3.0}, std::pair{HARD, 7.0}}) {
+    struct SCase {
+        ELockPickable level;
+        double required;
+        uint64_t pickFlags;  // the suitcase's lock pick, 0: none
+    };
+    // The suitcase's lock pick: ×0.75 with its bit 2, else ×0.5 with its bit 8.
+    for (const SCase& c : {SCase{EASY, 3.0, 0}, SCase{HARD, 7.0, 0}, SCase{HARD, 5.25, 0x104},
+                           SCase{HARD, 3.5, 0x100}, SCase{EASY, 3.0, 0x1}}) {
+        const ELockPickable level = c.level;
+        const double required = c.required;
+        ZLevelLinking::ClearSuitcase();
+        if (c.pickFlags)
+            ASSERT_TRUE(ZLevelLinking::PutItemInSuitcase(sSuitcaseItem{1, 1, c.pickFlags}));
         double total = 0.0;
         constexpr int kSeeds = 10000;
         for (int seed = 1; seed <= kSeeds; ++seed) {
@@ -114,8 +128,9 @@ TEST_F(DoorLock, PickingTakesOneRandomStepARequestUntilTheLockGives)
         EXPECT_EQ(door->m_eDoorState, DS_OPENING);
         EXPECT_FALSE(door->Flag(CDoorBase::kLocked));
         EXPECT_FALSE(door->Flag(CDoorBase::kBeingLockpicked));
-        EXPECT_NEAR(total / kSeeds, MeanDraws(required), 0.05 * MeanDraws(required)) << int(level);
+        EXPECT_NEAR(total / kSeeds, MeanDraws(required), 0.05 * MeanDraws(required)) << int(level) << " " << c.pickFlags;
     }
+    ZLevelLinking::ClearSuitcase();
     // Attempt 0 does nothing at all.
     door->m_eDoorState = DS_CLOSED;
     door->m_fPickLockProgress = 0.0f;
@@ -189,6 +204,29 @@ TEST_F(DoorLock, AShotAtTheKeyholeUnlocksThenFlingsTheDoorOpen)
     shoot(19.0f);
     EXPECT_EQ(door->m_eDoorState, DS_OPENING);
     EXPECT_FLOAT_EQ(door->m_fOpenTime, door->m_fNormalOpenTime * 0.5f);
+}
+
+TEST_F(DoorLock, TheKeyholeStaysOnTheLeafOfATurnedDoor)
+{
+    // The leaf spans z 0..90 from its hinge: the keyhole is 10 in from the free edge and 90 up,
+    // in the door's own frame, however the door stands in the world.
+    for (float degrees : {0.0f, 90.0f, 180.0f, -30.0f}) {
+        ZGEOM* leaf = Object(m_pRoot, "Turned");
+        const float a = degrees * float(M_PI) / 180.0f;
+        const float turned[9] = {std::sin(a), 0.0f, std::cos(a), 0.0f, 1.0f, 0.0f, std::cos(a), 0.0f, -std::sin(a)};
+        const float at[3] = {300.0f, 0.0f, -50.0f};
+        leaf->SetMatPos(turned, at);
+        const float cen[3] = {0.0f, 100.0f, 45.0f}, size[3] = {1.0f, 100.0f, 45.0f};
+        leaf->m_pBaseGeom->SetCen(cen);
+        leaf->m_pBaseGeom->SetSize(size);
+        auto* door = static_cast<CDoorBase*>(leaf->AddEvent("SingleDoor"));
+        ASSERT_NE(door, nullptr);
+        float keyhole[3];
+        door->GetKeyholePos(keyhole);
+        EXPECT_NEAR(keyhole[0], 0.0f, 1e-3f) << degrees;
+        EXPECT_NEAR(keyhole[1], 90.0f, 1e-3f) << degrees;
+        EXPECT_NEAR(keyhole[2], 80.0f, 1e-3f) << degrees;
+    }
 }
 
 TEST_F(DoorLock, OnlyUpgradedAmmunitionPassesAnUpgradedAmmoDoor)

@@ -1,6 +1,7 @@
 // A door's saved record: what a door saves it reads back byte for byte, and a record no door can
 // be in leaves the door closed.
 #include "game/objects/door.h"
+#include "game/objects/doorparts.h"
 
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
@@ -10,6 +11,8 @@
 #include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <string>
@@ -22,6 +25,7 @@ protected:
     {
         GeomTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pSys->SetTime(8192);
     }
     void TearDown() override
     {
@@ -93,7 +97,22 @@ TEST_F(DoorRecord, ASwingingPickedDoorRestoresAndSavesAgainUnchanged)
     EXPECT_TRUE(copy->m_aUsers[0].m_bDirection);
     EXPECT_EQ(copy->m_aUsers[2].m_tTime, 6000);
     EXPECT_TRUE(copy->m_aUsers[2].m_bKeepDoorOpen);
+    // The loaded swing goes on: the copy updates, its leaf stands at the loaded openness.
+    EXPECT_NE(copy->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
+    float m[9];
+    copy->m_pGeom->GetMat(m);
+    EXPECT_NEAR(std::atan2(-m[8], m[6]), CSwingDoorAnim::SwingAngle(-0.375f), 1e-4);
     EXPECT_EQ(Save(*copy), bytes);
+    // A user registered after the loaded time would hold his record for ever: it is emptied.
+    copy->m_aUsers[1] = {9000, 78, false, true};
+    Load(Save(*copy), *copy);
+    EXPECT_EQ(copy->m_aUsers[1].m_rActor, 0u);
+    EXPECT_EQ(copy->m_aUsers[2].m_rActor, 78u);
+    // A record of a door at rest stops the updates.
+    copy->m_eDoorState = DS_CLOSED;
+    copy->m_fPercentOpen = 0.0f;
+    Load(Save(*copy), *copy);
+    EXPECT_EQ(copy->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
 }
 
 TEST_F(DoorRecord, ARecordNoDoorCanBeInIsReadAsTheClosedDoor)

@@ -66,9 +66,9 @@ TEST_F(DoorStates, TheOpeningRuleChoosesTheSide)
         float requesterX;
         int8_t direction;
     };
-    // The side is that of the door's centre seen from the requester along the x axis.
-    for (const SCase& c : {SCase{AWAY, -100.0f, -1}, SCase{AWAY, 100.0f, 1}, SCase{TOWARDS, -100.0f, 1},
-                           SCase{TOWARDS, 100.0f, -1}, SCase{_IN, 100.0f, 1}, SCase{_IN, -100.0f, 1},
+    // +1 swings the leaf to the axis' positive side: away from a requester on the negative side.
+    for (const SCase& c : {SCase{AWAY, -100.0f, 1}, SCase{AWAY, 100.0f, -1}, SCase{TOWARDS, -100.0f, -1},
+                           SCase{TOWARDS, 100.0f, 1}, SCase{_IN, 100.0f, 1}, SCase{_IN, -100.0f, 1},
                            SCase{_OUT, -100.0f, -1}, SCase{_OUT, 100.0f, -1}}) {
         CDoorBase* door = Door("Door", c.rule);
         EXPECT_EQ(door->m_nRefAxis, 0);
@@ -163,6 +163,12 @@ TEST_F(DoorStates, AUserWhoKeepsTheDoorOpenHoldsItUntilHeGoes)
     Frames(door, 220);
     EXPECT_FALSE(door->KeepDoorOpen());
     EXPECT_NE(door->m_eDoorState, DS_WAITCLOSE);
+    // A user who is gone keeps nothing open, even before his record runs out.
+    ZGEOM* gone = At("Gone", -50.0f);
+    door->RegisterNearbyUser(gone, 0, true);
+    EXPECT_TRUE(door->KeepDoorOpen());
+    gone->Delete();
+    EXPECT_FALSE(door->KeepDoorOpen());
 }
 
 TEST_F(DoorStates, TheSwingTurnsThePartAboutItsUpAxis)
@@ -231,6 +237,19 @@ TEST_F(DoorStates, TheDoorOffersItsOperateActionAndLevelObjectsTheirOwn)
     EXPECT_NE(dynamic_cast<ZAction*>(RTP::EventFromRef(ref)), nullptr);
     RemoveCUIAction(box, ref);
     EXPECT_EQ(AddCUIAction(nullptr, "Open", "Open", AT_OPERATEDOOR, 0, 0, 100, 0), 0u);
+}
+
+TEST_F(DoorStates, ADoorDeletedBeforeItRunsFreesItsParts)
+{
+    // Raised through Init only, then deleted: it never ends, and LeakSanitizer sees its part
+    // animation unless the door frees it.
+    ZGEOM* leaf = Object(m_pRoot, "Early");
+    ZEventBase::m_DefaultStatus = 1;
+    ZEventBase* event = leaf->AddEvent("SingleDoor");
+    ZEventBase::m_DefaultStatus = 5;
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(static_cast<CDoorBase*>(event)->m_Parts.Count(), 1);
+    ZEventBase::Delete(event);
 }
 
 }  // namespace

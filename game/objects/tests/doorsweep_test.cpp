@@ -8,6 +8,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "game/player/tesker3.h"
 
 #include <gtest/gtest.h>
 
@@ -79,22 +80,61 @@ TEST_F(DoorSweep, AStandingGuardInOneSweepTurnsAnAwayDoorToTheOther)
     ZGEOM* requester = Object(m_pRoot, "Requester");
     const float at[3] = {-150.0f, 0.0f, 45.0f};
     requester->SetPos(at);
-    ZActor* guard = Guard(-60.0f, 45.0f);
-    EXPECT_EQ(door->BlockingObject(-1), guard->m_pBaseGeom);
-    EXPECT_EQ(door->BlockingObject(1), nullptr);
+    // Away from the requester is +1, where the guard stands: the door swings to -1.
+    ZActor* guard = Guard(60.0f, 45.0f);
+    EXPECT_EQ(door->BlockingObject(1), guard->m_pBaseGeom);
+    EXPECT_EQ(door->BlockingObject(-1), nullptr);
     ASSERT_TRUE(door->RequestOpen(requester));
-    EXPECT_EQ(door->m_lOpenedDirection, 1);
+    EXPECT_EQ(door->m_lOpenedDirection, -1);
     // Only the blocker himself may close a door he stands in.
-    door->m_lOpenedDirection = -1;
+    door->m_lOpenedDirection = 1;
     EXPECT_FALSE(door->RequestClose(requester));
     EXPECT_TRUE(door->RequestClose(guard));
-    // An _OUT door opens to its side even when blocked there.
-    CDoorBase* out = Door(_OUT);
-    ASSERT_TRUE(out->RequestOpen(requester));
-    EXPECT_EQ(out->m_lOpenedDirection, -1);
+    // An _IN door opens to its side even when blocked there.
+    CDoorBase* in = Door(_IN);
+    ASSERT_TRUE(in->RequestOpen(requester));
+    EXPECT_EQ(in->m_lOpenedDirection, 1);
     // Told to ignore blockers, the door sees nobody.
     door->SetFlag(CDoorBase::kIgnoreBlockingObject, true);
-    EXPECT_EQ(door->BlockingObject(-1), nullptr);
+    EXPECT_EQ(door->BlockingObject(1), nullptr);
+}
+
+TEST_F(DoorSweep, ADoorThatStartsOpenSweepsWhereItsLeafIs)
+{
+    // Open from the start, the leaf stands at x 0..90 beside its hinge; the box toward +1 covers
+    // the closed leaf too (z up to 90), where this guard stands, so nobody may close it on him.
+    ZGEOM* leaf = Object(m_pRoot, "Open");
+    const float cen[3] = {0.0f, 100.0f, 45.0f}, size[3] = {1.0f, 100.0f, 45.0f};
+    leaf->m_pBaseGeom->SetCen(cen);
+    leaf->m_pBaseGeom->SetSize(size);
+    ZEventBase::m_DefaultStatus = 0;
+    auto* door = static_cast<CDoorBase*>(leaf->AddEvent("SingleDoor"));
+    ZEventBase::m_DefaultStatus = 5;
+    ASSERT_NE(door, nullptr);
+    door->SetInitialState(IDS_OPEN);
+    ASSERT_EQ(ZEventBase::DoInit(door), door);
+    ASSERT_EQ(door->m_fPercentOpen, 1.0f);
+    ZActor* guard = Guard(45.0f, 60.0f);
+    EXPECT_EQ(door->BlockingObject(1), guard->m_pBaseGeom);
+    EXPECT_FALSE(door->RequestClose(nullptr));
+}
+
+TEST_F(DoorSweep, ThePlayersGroupIsTestedAfterEveryOther)
+{
+    CDoorBase* door = Door(_IN);
+    // Found first: the player's group, the player standing in the sweep; then a guard's.
+    ZGROUP* group = Group(m_pRoot, "TeskerGroup");
+    ZGEOM* player = group->CreateGeom("Tesker", ZTesker3::kClass, false);
+    const float at[3] = {40.0f, 0.0f, 30.0f};
+    const float upright[9] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    player->SetMatPos(upright, at);
+    m_Collision.m_Records.push_back(group->m_pBaseGeom);
+    ZActor* guard = Guard(50.0f, 60.0f);
+    EXPECT_EQ(door->BlockingObject(1), guard->m_pBaseGeom);
+    // Alone in the sweep, the player blocks.
+    m_Collision.m_Records.pop_back();
+    EXPECT_EQ(door->BlockingObject(1), player->m_pBaseGeom);
 }
 
 }  // namespace
+
