@@ -5,7 +5,6 @@
 void ModLuaRegisterWorld(lua_State*) {}
 void ModLuaRegisterPresentation(lua_State*) {}
 void ModLuaRegisterGameplay(lua_State*) {}
-void ModLuaRegisterScripts(lua_State*) {}
 void ModLuaRegisterGame(lua_State*) {}
 void ModLuaRegisterEquipment(lua_State*) {}
 void ModLuaRegisterMissionLibrary(lua_State*) {}

@@ -34,6 +34,17 @@ const char* ReadPiece(lua_State* L, void* ud, size_t* size)
     return lua_tolstring(L, reader->m_iPiece, size);
 }
 
+// Whether the table at `index` has a metatable without a `__metatable` field.
+bool OpenMetatable(lua_State* L, int index)
+{
+    if (!lua_getmetatable(L, index))
+        return false;
+    lua_pushliteral(L, "__metatable");
+    const bool open = lua_rawget(L, -2) == LUA_TNIL;
+    lua_pop(L, 2);
+    return open;
+}
+
 // Removes tables nested below `depth` levels of the table at `index`; `root` is the template.
 int RemoveDeepTables(lua_State* L, int index, int depth, int root, const char* path)
 {
@@ -43,8 +54,10 @@ int RemoveDeepTables(lua_State* L, int index, int depth, int root, const char* p
     while (lua_next(L, index)) {
         if (lua_type(L, -1) == LUA_TTABLE && !lua_rawequal(L, -1, root)) {
             const char* key = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : "?";
-            if (depth >= 2) {
-                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "mods: %s.%s would be shared by every mod, removed", path, key);
+            const bool reachable = OpenMetatable(L, -1);
+            if (depth >= 2 || reachable) {
+                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "mods: %s%s%s %s, removed", path, path[0] ? "." : "", key,
+                            reachable ? "has a metatable every mod could change" : "would be shared by every mod");
                 lua_pop(L, 1);
                 lua_pushvalue(L, -1);
                 lua_pushnil(L);
@@ -136,6 +149,13 @@ int ModLuaCheckTemplate(lua_State* L)
     const int removed = RemoveDeepTables(L, root, 0, root, "");
     lua_settop(L, root);
     return removed;
+}
+
+void ModLuaPushMetatable(lua_State* L)
+{
+    lua_createtable(L, 0, 2);
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
 }
 
 int LuaSafeLoad(lua_State* L)

@@ -2,6 +2,7 @@
 // either leaves `result` or must be stopped with the expected error on the console; a mod
 // loaded after every one of them still runs.
 #include "host/mods/lua/luaevents.h"
+#include "host/mods/lua/luasandbox.h"
 #include "host/mods/lua/tests/luatestsupport.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,12 @@ TEST(LuaSandbox, EscapeAttemptsAllFail)
          "!instruction limit exceeded (500000 instructions)"},
         {"mem-rep", "local s = string.rep('x', 2^31) result = 'escaped'", "!not enough memory"},
         {"mem-table", "local t = {} while true do t[#t + 1] = ('x'):rep(1 << 20) .. #t end", "!not enough memory"},
+        {"api-meta",
+         "local r = {tostring(getmetatable(kvn.api))} for _, mt in ipairs{{}, false} do"
+         " r[#r + 1] = select(2, pcall(setmetatable, kvn.api, mt or nil)) end"
+         " r[#r + 1] = tostring(pcall(setmetatable, getmetatable(kvn.api), {}))"
+         " r[#r + 1] = tostring(kvn.api.Print) result = table.concat(r, '|')",
+         "false|cannot change a protected metatable|cannot change a protected metatable|false|nil"},
         {"tostring-loop", "error(setmetatable({}, {__tostring = function() " + loop + " end}))", "!table"},
         {"after", "result = 'ran'", "ran"},
     };
@@ -131,6 +138,47 @@ TEST(LuaSandbox, ModsSeeOnlyTheirOwnTables)
     lua_pop(L, 1);
     FireEvent("check", 0);
     EXPECT_EQ(LuaRuntime::Global("b", "result"), "nilfalseniltruetruetruenilnilnil");
+}
+
+TEST(LuaSandbox, TablesTheRuntimeHandsOutKeepTheirMetatables)
+{
+    LuaRuntime lua;
+    ASSERT_TRUE(lua.Mod("a", "kvn.on('check', function(t) local r = {tostring(getmetatable(t))}"
+                             " for _, mt in ipairs{{__index = function() return 'a' end}, false} do"
+                             " r[#r + 1] = select(2, pcall(setmetatable, t, mt or nil)) end"
+                             " result = table.concat(r, '|') end)"));
+    ASSERT_TRUE(lua.Mod("b", "kvn.on('check', function(t) result = t.anything end)"));
+    lua.Start();
+    lua_State* L = g_ModLua.m_pState;
+    ASSERT_NE(L, nullptr);
+    lua_newtable(L);
+    ModLuaPushMetatable(L);
+    lua_pushcfunction(L, [](lua_State* S) {
+        lua_pushliteral(S, "runtime");
+        return 1;
+    });
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    FireEvent("check", 1);
+    EXPECT_EQ(LuaRuntime::Global("a", "result"), "false|cannot change a protected metatable|cannot change a protected metatable");
+    EXPECT_EQ(LuaRuntime::Global("b", "result"), "runtime");
+}
+
+// The template check: tables below the second level and tables whose metatable mods could reach
+// are removed; everything else stays.
+TEST(LuaSandbox, TheTemplateCheckRemovesWhatModsWouldShare)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    ASSERT_EQ(luaL_dostring(L, "return {a = {b = {c = {}, v = 1}}, open = setmetatable({}, {}),"
+                               " closed = setmetatable({}, {__metatable = false}), kvn = {x = {y = 2}}, n = 3}"),
+              LUA_OK);
+    EXPECT_EQ(ModLuaCheckTemplate(L), 2);
+    lua_setglobal(L, "t");
+    ASSERT_EQ(luaL_dostring(L, "return tostring(t.a.b.c) .. t.a.b.v .. tostring(t.open) .. type(t.closed) .. t.kvn.x.y .. t.n"),
+              LUA_OK);
+    EXPECT_STREQ(lua_tostring(L, -1), "nil1niltable23");
+    lua_close(L);
 }
 
 TEST(LuaSandbox, LoadPrintAndRequire)
