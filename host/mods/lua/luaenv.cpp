@@ -2,8 +2,10 @@
 
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luaevents.h"
+#include "host/mods/lua/luaframe.h"
 #include "host/mods/lua/luasandbox.h"
 #include "host/mods/lua/luastate.h"
+#include "host/mods/lua/luastorage.h"
 #include "host/mods/modmanager.h"
 #include "host/mods/modpackage.h"
 
@@ -19,9 +21,9 @@ const luaL_Reg s_aKvnFunctions[] = {
     {"log", LuaKvnLog},
     {"warn", LuaKvnWarn},
     {"on", LuaKvnOn},
+    {"reload", LuaHotReload},
     {nullptr, nullptr},
 };
-const luaL_Reg s_aNoFunctions[] = {{nullptr, nullptr}};
 
 const SModInfo* ActiveModWithPackage(const char* id)
 {
@@ -119,6 +121,13 @@ SModLuaEnv* CreateModEnvironment(lua_State* L, const char* id)
     lua_setfield(L, copy, "load");
     SetUpvalueFunction(L, copy, "require", LuaSandboxedRequire, env->m_szId);
     SetUpvalueFunction(L, copy, "print", LuaModPrint, env->m_szId);
+    lua_getfield(L, copy, "kvn");
+    if (lua_getfield(L, -1, "storage") == LUA_TTABLE) {
+        const int storage = lua_gettop(L);
+        SetUpvalueFunction(L, storage, "read", LuaStorageRead, env->m_szId);
+        SetUpvalueFunction(L, storage, "write", LuaStorageWrite, env->m_szId);
+    }
+    lua_pop(L, 2);
     env->m_iEnvironment = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_newtable(L);
     env->m_iModules = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -233,8 +242,7 @@ void ModLuaBuildKvn(lua_State* L)
 {
     lua_newtable(L);
     luaL_setfuncs(L, s_aKvnFunctions, 0);
-    ModLuaAddNamespace(L, "config", s_aNoFunctions);
-    ModLuaAddNamespace(L, "storage", s_aNoFunctions);
+    ModLuaRegisterConfigAndStorage(L);
     ModLuaRegisterWorld(L);
     ModLuaRegisterPresentation(L);
     ModLuaRegisterGameplay(L);
