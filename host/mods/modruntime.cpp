@@ -74,8 +74,14 @@ void ModRuntimeInit()
     if (ModManagerActiveCount() > 0) {
         for (int i = 0; i < ModManagerActiveOrderCount(); ++i) {
             const SModInfo* mod = ModManagerActiveOrderGet(i);
-            if (mod && mod->m_szEntry[0])
-                LoadEntryScript(L, mod);
+            if (!mod || !mod->m_szEntry[0])
+                continue;
+            // The console's environment goes by that name: a mod of that id would share it.
+            if (SDL_strcmp(mod->m_szId, "console") == 0) {
+                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "mods: the mod 'console' runs no Lua: the console has that name");
+                continue;
+            }
+            LoadEntryScript(L, mod);
         }
     }
     FireEvent("init", 0);

@@ -166,7 +166,7 @@ int LuaModPrint(lua_State* L)
     }
     luaL_pushresult(&buffer);
     const char* text = lua_tostring(L, -1);
-    SDL_Log("[mod:%s] %s", id, text);
+    SDL_Log("[mod:%s] %.*s", id, kModLuaLogText, text);
     ModLuaConsoleAdd("[%s] %s", id, text);
     return 0;
 }
@@ -198,6 +198,10 @@ int LuaSandboxedRequire(lua_State* L)
     SDL_snprintf(file, sizeof(file), "scripts/%s.lua", path);
     if (!ModPackageHasFile(mod->m_pPackage, file))
         SDL_snprintf(file, sizeof(file), "%s.lua", path);
+    // Reading and parsing the file is the call's work (a module that fails is read again).
+    uint64_t fileSize = 0;
+    if (ModPackageFileSize(mod->m_pPackage, file, &fileSize))
+        ModLuaCharge(L, fileSize / kModLuaBytesPerStep);
     size_t size = 0;
     uint8_t* text = ModPackageReadFile(mod->m_pPackage, file, &size);
     if (!text)
@@ -225,7 +229,7 @@ int LuaKvnLog(lua_State* L)
 {
     const char* text = luaL_checkstring(L, 1);
     const char* id = g_ModLua.m_szCurrentMod[0] ? g_ModLua.m_szCurrentMod : "lua";
-    SDL_Log("[mod:%s] %s", id, text);
+    SDL_Log("[mod:%s] %.*s", id, kModLuaLogText, text);
     ModLuaConsoleAdd("[%s] %s", id, text);
     return 0;
 }
@@ -234,7 +238,7 @@ int LuaKvnWarn(lua_State* L)
 {
     const char* text = luaL_checkstring(L, 1);
     const char* id = g_ModLua.m_szCurrentMod[0] ? g_ModLua.m_szCurrentMod : "lua";
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[mod:%s] %s", id, text);
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[mod:%s] %.*s", id, kModLuaLogText, text);
     return 0;
 }
 

@@ -18,9 +18,13 @@ constexpr int kModLuaProfileDepth = 32;
 constexpr int kModLuaHookInterval = 1000;
 constexpr int kModLuaBudget = 500000;
 constexpr uint64_t kModLuaHeapLimit = 268435456ull;
+// Memory work done in C (allocating, collecting) costs a call one instruction per 4 KiB.
+constexpr uint64_t kModLuaBytesPerStep = 4096;
 constexpr int kModLuaErrorsToSwitchOff = 5;
 constexpr int kModLuaConsoleLines = 32;
 constexpr int kModLuaConsoleLineSize = 256;
+// Texts from mods reach SDL's log cut to this many bytes.
+constexpr int kModLuaLogText = 4096;
 constexpr int kModLuaKeys = 512;
 constexpr int kModLuaActions = 32;
 
@@ -94,6 +98,8 @@ struct SModLuaRuntime {
     uint8_t m_bLevelMission;
     uint64_t m_uHeapTotal;
     char m_szWarning[256];
+    uint8_t m_bWarningContinues;   // the last piece asked for more
+    uint8_t m_bWarningDropped;     // the message being read is a control message
     SModLuaListener m_aListeners[kModLuaMaxListeners];
     int32_t m_iListenerCount;
     // The frame (see luaframe.h).

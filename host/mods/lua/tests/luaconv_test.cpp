@@ -100,7 +100,7 @@ TEST_F(ModLuaConv, LuaToJson)
     EXPECT_EQ(ToJson("{1, 2, 3}"), "[1,2,3]");
     EXPECT_EQ(ToJson("{x = 1, [1] = 2}"), "{\"x\":1}");
     EXPECT_EQ(ToJson("{}"), "{}");
-    EXPECT_EQ(ToJson("{f = print, [true] = 1, s = 'a'}"), "{\"f\":null,\"s\":\"a\"}");
+    EXPECT_EQ(ToJson("{f = print, [true] = 1, [2.5] = 's'}"), "{\"f\":null}");
     // 40 levels: the levels below 33 become null.
     const std::string deep = ToJson("(function() local t = {} for i = 1, 40 do t = {t} end return t end)()");
     EXPECT_EQ(deep, std::string(33, '[') + "null" + std::string(33, ']'));
@@ -111,6 +111,15 @@ TEST_F(ModLuaConv, LuaToJson)
     EXPECT_NE(ToJson("(function() local t = {} for i = 1, 200000 do t[i] = i end return t end)()", &overflow), "");
     EXPECT_TRUE(overflow);
     EXPECT_EQ(lua_gettop(L), 0);
+    // An overflow inside an object leaves the values above the converted one on the stack.
+    ASSERT_EQ(luaL_dostring(L, "local big = {} for i = 1, 200000 do big[i] = i end return {a = big, b = 1}, 'above'"),
+              LUA_OK);
+    SLuaToJson state{};
+    ModJsonFree(LuaToJson(L, 1, 0, &state));
+    EXPECT_TRUE(state.m_bOverflow);
+    ASSERT_EQ(lua_gettop(L), 2);
+    EXPECT_STREQ(lua_tostring(L, 2), "above");
+    lua_settop(L, 0);
 }
 
 TEST(ModLuaScenes, GameplaySceneAndBaseName)

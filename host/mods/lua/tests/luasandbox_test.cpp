@@ -99,6 +99,46 @@ TEST(LuaSandbox, EscapeAttemptsAllFail)
          " r[#r + 1] = tostring(pcall(setmetatable, getmetatable(kvn.api), {}))"
          " r[#r + 1] = tostring(kvn.api.Print) result = table.concat(r, '|')",
          "false|cannot change a protected metatable|cannot change a protected metatable|false|nil"},
+        {"co-spawn",
+         "local function f() while true do pcall(coroutine.resume, coroutine.create(f)) end end"
+         " coroutine.resume(coroutine.create(function()"
+         " coroutine.resume(coroutine.create(function() " + loop + " end)) f() end)) result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"co-wrap-spawn",
+         "local function f() while true do pcall(coroutine.wrap(f)) end end"
+         " coroutine.wrap(function() pcall(coroutine.wrap(function() " + loop + " end)) f() end)() result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"co-close",
+         "local e = select(2, pcall(coroutine.wrap(function() coroutine.close() end)))"
+         " coroutine.wrap(function() local n = 0 load(function() n = n + 1 if n == 1 then"
+         " return \"x = '\" .. ('a'):rep(1 << 24) end coroutine.close() end) end)()"
+         " result = tostring(e:find('cannot close a running coroutine', 1, true) ~= nil)",
+         "true"},
+        {"find-plain", "local s = ('a'):rep(1 << 24) pcall(s.find, s, ('a'):rep(1 << 23) .. 'b', 1, true)"
+                       " result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"table-move", "pcall(table.move, {}, 1, math.maxinteger - 1, 1) result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"table-insert",
+         "local t = setmetatable({}, {__len = function() return math.maxinteger - 1 end})"
+         " pcall(table.insert, t, 1, 0) result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"table-remove",
+         "local t = setmetatable({}, {__len = function() return math.maxinteger - 1 end})"
+         " pcall(table.remove, t, 1) result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"table-sort", "local t = {} for i = 1, 40000 do t[i] = -i end for i = 1, 13 do pcall(table.sort, t) end"
+                       " result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"copy-loop", "local s = ('x'):rep(1 << 24) while true do local t = s .. 'y' end",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"gc-loop", "local t = {} for i = 1, 64 do t[i] = ('x'):rep(1 << 20) .. i end while true do collectgarbage() end",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"table-ops", "local t = {3, 1, 2} table.insert(t, 4) table.insert(t, 1, 0) local r = table.remove(t, 2)"
+                      " table.sort(t) result = table.concat(t, ',') .. '|' .. r .. '|' .. table.concat(table.move(t, 1, 2, 1, {}), ',')"
+                      " .. '|' .. tostring(coroutine.wrap(function() return 5 end)())",
+         "0,1,2,4|3|0,1|5"},
+        {"console", "result = 'planted'", "nil"},
         {"tostring-loop", "error(setmetatable({}, {__tostring = function() " + loop + " end}))", "!table"},
         {"after", "result = 'ran'", "ran"},
     };
@@ -109,7 +149,14 @@ TEST(LuaSandbox, EscapeAttemptsAllFail)
     ASSERT_NE(g_ModLua.m_pState, nullptr);
     for (const SEscape& row : rows) {
         if (row.expected[0] == '!') {
-            EXPECT_TRUE(LuaRuntime::ConsoleHas(std::string("[") + row.id + "] load: " + (row.expected + 1))) << row.id;
+            // (an error out of coroutine.wrap has its place in front)
+            const std::string line = std::string("[") + row.id + "] load: ";
+            bool found = false;
+            for (int i = 0; i < ModLuaConsoleCount(); ++i) {
+                const std::string text = ModLuaConsoleLine(i);
+                found = found || (text.rfind(line, 0) == 0 && text.find(row.expected + 1) != std::string::npos);
+            }
+            EXPECT_TRUE(found) << row.id;
             EXPECT_EQ(LuaRuntime::Global(row.id, "result"), "nil") << row.id;
         } else {
             EXPECT_EQ(LuaRuntime::Global(row.id, "result"), row.expected) << row.id;
@@ -170,14 +217,16 @@ TEST(LuaSandbox, TheTemplateCheckRemovesWhatModsWouldShare)
 {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
-    ASSERT_EQ(luaL_dostring(L, "return {a = {b = {c = {}, v = 1}}, open = setmetatable({}, {}),"
-                               " closed = setmetatable({}, {__metatable = false}), kvn = {x = {y = 2}}, n = 3}"),
+    ASSERT_EQ(luaL_dostring(L, "local t = {a = {b = {c = {}, v = 1}}, open = setmetatable({}, {}),"
+                               " closed = setmetatable({}, {__metatable = false}), kvn = {x = {y = 2}}, n = 3}"
+                               " t.kvn.G = t t.self = t return t"),
               LUA_OK);
-    EXPECT_EQ(ModLuaCheckTemplate(L), 2);
+    EXPECT_EQ(ModLuaCheckTemplate(L), 3);
     lua_setglobal(L, "t");
-    ASSERT_EQ(luaL_dostring(L, "return tostring(t.a.b.c) .. t.a.b.v .. tostring(t.open) .. type(t.closed) .. t.kvn.x.y .. t.n"),
+    ASSERT_EQ(luaL_dostring(L, "return tostring(t.a.b.c) .. t.a.b.v .. tostring(t.open) .. type(t.closed) .. t.kvn.x.y .. t.n .."
+                               " tostring(t.kvn.G) .. tostring(t.self == t)"),
               LUA_OK);
-    EXPECT_STREQ(lua_tostring(L, -1), "nil1niltable23");
+    EXPECT_STREQ(lua_tostring(L, -1), "nil1niltable23niltrue");
     lua_close(L);
 }
 
