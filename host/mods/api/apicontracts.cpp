@@ -42,7 +42,12 @@ int LuaContractsActive(lua_State* L)
 
 int LuaContractsStart(lua_State* L)
 {
-    const SModContract* contract = ModContractsFind(luaL_checkstring(L, 1));
+    // Ids are found in any case; the store takes them as ids are written, in lower case.
+    char id[64];
+    SDL_strlcpy(id, luaL_checkstring(L, 1), sizeof(id));
+    for (char* c = id; *c; ++c)
+        *c = char(SDL_tolower(static_cast<unsigned char>(*c)));
+    const SModContract* contract = ModContractsFind(id);
     if (contract)
         ModContractsSetActive(contract->m_szId);
     lua_pushboolean(L, contract != nullptr);
