@@ -3,11 +3,15 @@
 #include "host/mods/lua/luaevents.h"
 #include "host/mods/lua/luastate.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <lua.hpp>
 
 namespace {
 
 constexpr int kRead = 1, kWrite = 2, kLength = 4;
+
+constexpr const char* kLimitText = "instruction limit exceeded (500000 instructions)";
+static_assert(kModLuaBudget == 500000, "the limit's text names the budget");
 
 // Calls the function of the first upvalue with the arguments, unless the limit is reached: a
 // thread resumed then would run up to a hook interval of fresh instructions.
@@ -21,22 +25,112 @@ int GuardedCall(lua_State* L)
     return lua_gettop(L);
 }
 
-// coroutine.wrap: the stock wrapper (the first upvalue), its function guarded.
-int GuardedWrap(lua_State* L)
+bool IsLimitError(lua_State* L, int index)
 {
+    return lua_type(L, index) == LUA_TSTRING && SDL_strcmp(lua_tostring(L, index), kLimitText) == 0;
+}
+
+// A coroutine the instruction limit stopped was stopped inside the count hook, which leaves
+// hooks off on its thread: its pending __close handlers would run unbudgeted, so it is kept in
+// the weak set (the upvalue `set`) and never closed.
+void MarkStopped(lua_State* L, int set, int thread)
+{
+    lua_pushvalue(L, thread);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, set);
+}
+
+bool WasStopped(lua_State* L, int set, int thread)
+{
+    lua_pushvalue(L, thread);
+    const bool stopped = lua_rawget(L, set) != LUA_TNIL;
+    lua_pop(L, 1);
+    return stopped;
+}
+
+// coroutine.resume: the stock function (the first upvalue), guarded; a coroutine it reports
+// stopped by the limit goes into the set (the second upvalue).
+int GuardedResume(lua_State* L)
+{
+    if (g_ModLua.m_bLimitReached)
+        ModLuaRaiseLimit(L);
+    luaL_argexpected(L, lua_type(L, 1) == LUA_TTHREAD, 1, "coroutine");
+    const int arguments = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
-    lua_pushcclosure(L, GuardedCall, 1);
+    lua_pushvalue(L, 2);
+    lua_insert(L, 1);   // the coroutine, resume, its arguments
+    lua_call(L, arguments, LUA_MULTRET);
+    if (lua_type(L, 2) == LUA_TBOOLEAN && !lua_toboolean(L, 2) && IsLimitError(L, 3))
+        MarkStopped(L, lua_upvalueindex(2), 1);
+    lua_remove(L, 1);
+    return lua_gettop(L);
+}
+
+// The function coroutine.wrap returns: the coroutine (the first upvalue) resumed as the stock
+// wrapper does, except that one stopped by the limit is not closed (see MarkStopped).
+int WrappedCall(lua_State* L)
+{
+    if (g_ModLua.m_bLimitReached)
+        ModLuaRaiseLimit(L);
+    lua_State* co = lua_tothread(L, lua_upvalueindex(1));
+    const int arguments = lua_gettop(L);
+    const int status = lua_status(co);
+    if ((status == LUA_OK && lua_gettop(co) == 0) || (status != LUA_OK && status != LUA_YIELD))
+        return luaL_error(L, "cannot resume dead coroutine");
+    if (!lua_checkstack(co, arguments))
+        return luaL_error(L, "too many arguments to resume");
+    lua_xmove(L, co, arguments);
+    int results = 0;
+    const int resumed = lua_resume(co, L, arguments, &results);
+    if (resumed == LUA_OK || resumed == LUA_YIELD) {
+        if (!lua_checkstack(L, results + 1)) {
+            lua_pop(co, results);
+            return luaL_error(L, "too many results to resume");
+        }
+        lua_xmove(co, L, results);
+        return results;
+    }
+    lua_xmove(co, L, 1);   // the error
+    if (IsLimitError(L, -1)) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        MarkStopped(L, lua_upvalueindex(2), lua_gettop(L));
+        lua_pop(L, 1);
+        return lua_error(L);
+    }
+    const int closed = lua_closethread(co, L);   // its __close handlers run, budgeted
+    lua_xmove(co, L, 1);
+    if (closed != LUA_ERRMEM && lua_type(L, -1) == LUA_TSTRING) {
+        luaL_where(L, 1);
+        lua_insert(L, -2);
+        lua_concat(L, 2);
+    }
+    return lua_error(L);
+}
+
+// coroutine.wrap: a coroutine of the stock create (the first upvalue) in a WrappedCall.
+int GuardedWrap(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_call(L, 1, 1);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushcclosure(L, WrappedCall, 2);
     return 1;
 }
 
 // coroutine.close: closing the running coroutine would unwind past every protected frame of
-// the runtime and the parser, so it is refused.
+// the runtime and the parser, so it is refused; one the limit stopped keeps its handlers.
 int GuardedClose(lua_State* L)
 {
     if (lua_isnone(L, 1) || lua_tothread(L, 1) == L)
         return luaL_error(L, "cannot close a running coroutine");
+    if (lua_type(L, 1) == LUA_TTHREAD && WasStopped(L, lua_upvalueindex(2), 1)) {
+        lua_pushboolean(L, 0);
+        lua_pushstring(L, kLimitText);
+        return 2;
+    }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
@@ -139,15 +233,35 @@ void Replace(lua_State* L, const char* library, const char* name, lua_CFunction 
     lua_pop(L, 1);
 }
 
+// coroutine.<name> as `function` over the stock coroutine.<stock> and the set of stopped ones.
+void ReplaceCoroutine(lua_State* L, const char* name, const char* stock, lua_CFunction function, int set)
+{
+    lua_getfield(L, -1, "coroutine");
+    lua_getfield(L, -1, stock);
+    lua_pushvalue(L, set);
+    lua_pushcclosure(L, function, 2);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 void ModLuaInstallBudgetedLibrary(lua_State* L)
 {
-    Replace(L, "coroutine", "resume", GuardedCall, true);
-    Replace(L, "coroutine", "wrap", GuardedWrap, true);
-    Replace(L, "coroutine", "close", GuardedClose, true);
+    const int globals = lua_gettop(L);
+    lua_newtable(L);   // the coroutines the limit stopped, weakly held
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    const int set = lua_gettop(L);
+    lua_pushvalue(L, globals);
+    ReplaceCoroutine(L, "wrap", "create", GuardedWrap, set);
+    ReplaceCoroutine(L, "resume", "resume", GuardedResume, set);
+    ReplaceCoroutine(L, "close", "close", GuardedClose, set);
     Replace(L, "table", "insert", TableInsert, false);
     Replace(L, "table", "remove", TableRemove, false);
     Replace(L, "table", "move", ChargedMove, true);
     Replace(L, "table", "sort", ChargedSort, true);
+    lua_settop(L, globals);
 }

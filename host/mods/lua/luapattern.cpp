@@ -218,6 +218,7 @@ const char* MatchCapture(SMatchState* ms, const char* s, int l)
 {
     l = CheckCapture(ms, l);
     const size_t len = size_t(ms->m_aCapture[l].m_lLength);
+    ModLuaCharge(ms->L, len / 64);   // the comparison is as long as the capture
     if (size_t(ms->m_pSourceEnd - s) >= len && SDL_memcmp(ms->m_aCapture[l].m_pInit, s, len) == 0)
         return s + len;
     return nullptr;

@@ -77,9 +77,20 @@ TEST(LuaSandbox, EscapeAttemptsAllFail)
         {"loop-bare", loop + " result = 'escaped'", "!instruction limit exceeded (500000 instructions)"},
         {"loop-pcall", "pcall(function() " + loop + " end) result = 'escaped'",
          "!instruction limit exceeded (500000 instructions)"},
-        {"loop-coroutine",
-         "pcall(function() coroutine.resume(coroutine.create(function() " + loop + " end)) end)"
-         " pcall(function() coroutine.wrap(function() " + loop + " end)() end) result = 'escaped'",
+        {"loop-coroutine", "pcall(function() coroutine.resume(coroutine.create(function() " + loop + " end)) end)"
+                           " result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"loop-wrap", "pcall(function() coroutine.wrap(function() " + loop + " end)() end) result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"close-wrap",
+         "pcall(coroutine.wrap(function() local x <close> = setmetatable({}, {__close = function() " + loop +
+             " end}) " + loop + " end)) result = 'escaped'",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"close-later",
+         "co = coroutine.create(function() local x <close> = setmetatable({}, {__close = function() " + loop +
+             " end}) " + loop + " end) coroutine.resume(co)",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"backref", "pcall(string.find, ('a'):rep(1e6), '^(.-)%1x') result = 'escaped'",
          "!instruction limit exceeded (500000 instructions)"},
         {"loop-close",
          "pcall(function() local x <close> = setmetatable({}, {__close = function() " + loop + " end}) end)"
@@ -162,6 +173,16 @@ TEST(LuaSandbox, EscapeAttemptsAllFail)
             EXPECT_EQ(LuaRuntime::Global(row.id, "result"), row.expected) << row.id;
         }
     }
+    // A coroutine the limit stopped keeps its __close handler when it is closed in a later call.
+    lua_State* L = g_ModLua.m_pState;
+    const SModLuaEnv* later = FindModRecord("close-later");
+    ASSERT_NE(later, nullptr);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, later->m_iEnvironment);
+    const char* closing = "local ok, e = coroutine.close(co) result = tostring(ok) .. '|' .. e";
+    ASSERT_TRUE(LoadModChunk(L, closing, SDL_strlen(closing), "=later", -1));
+    lua_remove(L, -2);
+    EXPECT_TRUE(ProtectedCall(L, 0, 0, "close-later", "later"));
+    EXPECT_EQ(LuaRuntime::Global("close-later", "result"), "false|instruction limit exceeded (500000 instructions)");
     // Memory errors left the state whole: the heap is back under the limit.
     lua_gc(g_ModLua.m_pState, LUA_GCCOLLECT);
     EXPECT_LT(g_ModLua.m_uHeapTotal, 64u << 20);
