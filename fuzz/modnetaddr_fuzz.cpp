@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text.resize(SDL_strlen(text.c_str()));   // the classifier reads a C string
     uint32_t address = 0;
     if (!ModNetAddressAllowed(text.c_str(), &address))
         return 0;
