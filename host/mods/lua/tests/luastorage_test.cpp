@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 
 namespace {
@@ -93,14 +90,6 @@ TEST(ModLuaStorage, AModKeepsAtMost256Keys)
     EXPECT_FALSE(kvntest::FileExists(StoredFile("keys", "k257")));
 }
 
-int s_iStopAt = 0;
-
-void StopAt(int step)
-{
-    if (step == s_iStopAt)
-        _exit(0);
-}
-
 TEST(ModLuaStorage, AWriteKilledAtAnyStepLeavesTheOldOrTheNewValue)
 {
     LuaRuntime lua;
@@ -109,18 +98,7 @@ TEST(ModLuaStorage, AWriteKilledAtAnyStepLeavesTheOldOrTheNewValue)
     lua.Start();
     const std::string path = StoredFile("crash", "v");
     for (int step : {1, 2, 3, 6}) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            s_iStopAt = step;
-            UserWriteSetStepHook(StopAt);
-            FireEvent("write", 0);
-            _exit(3);   // the step was never reached
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "step " << step << " never reached";
+        EXPECT_TRUE(hosttest::WriteKilledAtStep(step, [] { FireEvent("write", 0); })) << "step " << step;
         std::string fresh;
         for (int i = 0; i < 20000; ++i)
             fresh += "new";
