@@ -1,5 +1,6 @@
 // kvn.net, kvn.contracts and kvn.actions through fixture mods. The sockets are bound to
-// 127.0.0.1 and 127.0.0.2 (the bind seam) and datagrams go only between them.
+// 127.0.0.1 (net.b) and 127.0.0.2 (net.a) through the bind seam, and datagrams go only between
+// them.
 #include "host/mods/api/apiactions.h"
 #include "host/mods/lua/luaevents.h"
 #include "host/mods/lua/tests/luatestsupport.h"
@@ -23,16 +24,16 @@ using luatest::LuaRuntime;
 
 uint32_t BindLoopback(const char* name)
 {
-    return SDL_strcmp(name, "net.b") == 0 ? 0x7F000002 : 0x7F000001;
+    return SDL_strcmp(name, "net.a") == 0 ? 0x7F000002 : 0x7F000001;
 }
 
-// A port free on 127.0.0.2 just now.
+// A port free on 127.0.0.1 just now.
 uint16_t FreePort()
 {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(0x7F000002);
+    local.sin_addr.s_addr = htonl(0x7F000001);
     bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
     socklen_t length = sizeof local;
     getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
@@ -50,7 +51,7 @@ TEST(ModLuaNet, TwoModsExchangeADatagram)
                                  " local data, host, from = kvn.net.poll() result = #data .. '|' .. host .. '|' .. from"
                                  " again = tostring(kvn.net.poll()) end)"));
     ASSERT_TRUE(lua.Mod("net.a", "opened = kvn.net.open() kvn.on('send', function()"
-                                 " sent = kvn.net.send('127.0.0.2', " + port + ", 'ping\\0pong') end)"
+                                 " sent = kvn.net.send('127.0.0.1', " + port + ", 'ping\\0pong') end)"
                                  " local r = {} for _, f in ipairs{function() kvn.net.open(70000) end,"
                                  " function() kvn.net.send('127.0.0.2', 0, 'x') end} do"
                                  " r[#r + 1] = select(2, pcall(f)) end errors = table.concat(r, '|')"
@@ -74,7 +75,7 @@ TEST(ModLuaNet, TwoModsExchangeADatagram)
             aPort = line.substr(std::string("mod net: net.a opened UDP socket on port ").size());
     }
     ASSERT_FALSE(aPort.empty()) << log.All();
-    EXPECT_EQ(LuaRuntime::Global("net.b", "result"), "9|127.0.0.1|" + aPort);
+    EXPECT_EQ(LuaRuntime::Global("net.b", "result"), "9|127.0.0.2|" + aPort);
     EXPECT_EQ(LuaRuntime::Global("net.b", "again"), "nil");
     ModRuntimeShutdown();
     EXPECT_FALSE(ModNetIsOpen("net.a"));   // shutdown closes every socket
