@@ -6,6 +6,8 @@
 #include <SDL3/SDL_stdinc.h>
 #include <lua.hpp>
 
+#include <initializer_list>
+
 namespace {
 
 constexpr int kRead = 1, kWrite = 2, kLength = 4;
@@ -215,6 +217,15 @@ int ChargedMove(lua_State* L)
     return GuardedCall(L);
 }
 
+// Functions that scan a whole string argument without allocating (tonumber, utf8.len, offset
+// and codepoint): one step per 64 bytes, paid before the stock function (the first upvalue).
+int ChargedScan(lua_State* L)
+{
+    if (lua_type(L, 1) == LUA_TSTRING)
+        ModLuaCharge(L, lua_rawlen(L, 1) / 64);
+    return GuardedCall(L);
+}
+
 int ChargedSort(lua_State* L)
 {
     const lua_Integer n = Length(L, kRead | kWrite);
@@ -263,5 +274,10 @@ void ModLuaInstallBudgetedLibrary(lua_State* L)
     Replace(L, "table", "remove", TableRemove, false);
     Replace(L, "table", "move", ChargedMove, true);
     Replace(L, "table", "sort", ChargedSort, true);
+    for (const char* name : {"len", "offset", "codepoint"})
+        Replace(L, "utf8", name, ChargedScan, true);
+    lua_getfield(L, globals, "tonumber");
+    lua_pushcclosure(L, ChargedScan, 1);
+    lua_setfield(L, globals, "tonumber");
     lua_settop(L, globals);
 }

@@ -121,6 +121,17 @@ SModLuaEnv* CreateModEnvironment(lua_State* L, const char* id)
     lua_setfield(L, copy, "load");
     SetUpvalueFunction(L, copy, "require", LuaSandboxedRequire, env->m_szId);
     SetUpvalueFunction(L, copy, "print", LuaModPrint, env->m_szId);
+    // A generator of its own: one mod's randomseed leaves another's numbers unpredictable.
+    if (lua_getfield(L, copy, "math") == LUA_TTABLE) {
+        lua_pushcfunction(L, luaopen_math);
+        lua_call(L, 0, 1);
+        lua_getfield(L, -1, "random");
+        lua_setfield(L, -3, "random");
+        lua_getfield(L, -1, "randomseed");
+        lua_setfield(L, -3, "randomseed");
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
     lua_getfield(L, copy, "kvn");
     if (lua_getfield(L, -1, "storage") == LUA_TTABLE) {
         const int storage = lua_gettop(L);

@@ -167,6 +167,10 @@ bool ProtectedCall(lua_State* L, int argumentCount, int resultCount, const char*
         ReportLuaError(g_ModLua.m_szCurrentMod, what, message);
         lua_pop(L, 1);
     }
+    // A call that ran out of memory leaves its garbage, and the collector may not be able to
+    // collect in an emergency for the next call: it is collected here, outside any call.
+    if (status == LUA_ERRMEM && g_ModLua.m_iCallDepth == 0)
+        lua_gc(L, LUA_GCCOLLECT);
     SDL_memcpy(g_ModLua.m_szCurrentMod, savedMod, sizeof(savedMod));
     g_ModLua.m_iCurrentEnv = savedEnv;
     return status == LUA_OK;

@@ -150,8 +150,13 @@ TEST(LuaSandbox, EscapeAttemptsAllFail)
                       " .. '|' .. tostring(coroutine.wrap(function() return 5 end)())",
          "0,1,2,4|3|0,1|5"},
         {"console", "result = 'planted'", "nil"},
+        {"scan-tonumber", "local s = ('1'):rep(1 << 24) while true do tonumber(s) end",
+         "!instruction limit exceeded (500000 instructions)"},
+        {"scan-utf8", "local s = ('a'):rep(1 << 24) while true do utf8.len(s) end",
+         "!instruction limit exceeded (500000 instructions)"},
         {"tostring-loop", "error(setmetatable({}, {__tostring = function() " + loop + " end}))", "!table"},
         {"after", "result = 'ran'", "ran"},
+        {"zz-after-memory", "result = #('1'):rep(1 << 24)", "16777216"},   // runs after the memory rows
     };
     LuaRuntime lua;
     for (const SEscape& row : rows)
@@ -249,6 +254,21 @@ TEST(LuaSandbox, TheTemplateCheckRemovesWhatModsWouldShare)
               LUA_OK);
     EXPECT_STREQ(lua_tostring(L, -1), "nil1niltable23niltrue");
     lua_close(L);
+}
+
+// One mod seeding its generator does not make another mod's numbers predictable.
+TEST(LuaSandbox, EachModDrawsFromItsOwnGenerator)
+{
+    LuaRuntime lua;
+    ASSERT_TRUE(lua.Mod("a", "kvn.on('seed', function() math.randomseed(7) end)"
+                             " kvn.on('fresh', function() math.randomseed(7) expected = math.random(1 << 40) end)"));
+    ASSERT_TRUE(lua.Mod("b", "kvn.on('draw', function() drawn = math.random(1 << 40) end)"));
+    lua.Start();
+    FireEvent("seed", 0);
+    FireEvent("draw", 0);
+    FireEvent("fresh", 0);
+    EXPECT_NE(LuaRuntime::Global("b", "drawn"), LuaRuntime::Global("a", "expected"));
+    EXPECT_NE(LuaRuntime::Global("b", "drawn"), "nil");
 }
 
 TEST(LuaSandbox, LoadPrintAndRequire)
