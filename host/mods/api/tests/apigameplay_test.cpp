@@ -1,6 +1,8 @@
-// kvn.net, kvn.contracts and kvn.actions through fixture mods. The sockets are bound to
+// kvn.net, kvn.contracts and kvn.actions (their focus, key, slots and an action on an object)
+// through fixture mods. The sockets are bound to
 // 127.0.0.1 (net.b) and 127.0.0.2 (net.a) through the bind seam, and datagrams go only between
 // them.
+#include "engine/scene/tests/geomtestsupport.h"
 #include "host/mods/api/apiactions.h"
 #include "host/mods/lua/luaevents.h"
 #include "host/mods/lua/tests/luatestsupport.h"
@@ -173,3 +175,39 @@ TEST(ModLuaActions, TheNearestInRangeTakesTheFocusAndItsKeyCallsItOnce)
 }
 
 }  // namespace
+
+namespace kvntest {
+namespace {
+
+// An action placed on an object follows it while the object's ref resolves, and falls back to
+// its own point once the object is gone.
+class ModLuaActionOnObject : public GeomTest {
+protected:
+    void TearDown() override
+    {
+        ModRuntimeShutdown();
+        GeomTest::TearDown();
+    }
+    luatest::LuaRuntime m_Lua;
+};
+
+TEST_F(ModLuaActionOnObject, TheActionFollowsItsObject)
+{
+    STestGeom* crate = Object(m_pRoot, "Crate");
+    const float far[3] = {500, 0, 0}, near[3] = {100, 0, 0}, player[3] = {0, 0, 0};
+    crate->SetWorldPosition(far);
+    ASSERT_TRUE(m_Lua.Mod("obj", "kvn.actions.register('crate', {x = 1000, geom_ref = " + std::to_string(crate->GetRef()) +
+                                     "}, function() end)"));
+    m_Lua.Start();
+    ModLuaActionsFrame(player);
+    EXPECT_EQ(g_ModLua.m_iActionFocus, -1);
+    crate->SetWorldPosition(near);
+    ModLuaActionsFrame(player);
+    EXPECT_EQ(g_ModLua.m_iActionFocus, 0);
+    crate->Delete();
+    ModLuaActionsFrame(player);
+    EXPECT_EQ(g_ModLua.m_iActionFocus, -1);   // back at x = 1000
+}
+
+}  // namespace
+}  // namespace kvntest
