@@ -41,12 +41,18 @@ lua_State* PatternState(bool ours, int which)
     return L;
 }
 
-double CallNs(lua_State* L, int calls)
+// Ours runs as a mod call does, inside the budget bracket, so that every matcher step pays its
+// charge.
+double CallNs(lua_State* L, int calls, bool ours)
 {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < calls; ++i) {
+        if (ours)
+            LuaCallBegin();
         lua_getglobal(L, "f");
         lua_call(L, 0, 0);
+        if (ours)
+            LuaCallEnd();
     }
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
 }
@@ -58,8 +64,8 @@ void BM_ModPatterns(benchmark::State& state)
     lua_State* stock = PatternState(false, which);
     double oursNs = 0, stockNs = 0;
     for (auto _ : state) {
-        oursNs += CallNs(ours, 200);
-        stockNs += CallNs(stock, 200);
+        oursNs += CallNs(ours, 200, true);
+        stockNs += CallNs(stock, 200, false);
     }
     state.counters["ours_ns"] = oursNs / double(state.iterations());
     state.counters["stock_ns"] = stockNs / double(state.iterations());

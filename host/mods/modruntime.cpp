@@ -1,12 +1,17 @@
 #include "host/mods/modruntime.h"
 
 #include "host/gpu/highlight.h"
+#include "host/mods/lua/luacost.h"
 #include "host/mods/lua/luaenv.h"
 #include "host/mods/lua/luaevents.h"
+#include "host/mods/lua/luaframe.h"
+#include "host/mods/lua/luaframesteps.h"
 #include "host/mods/lua/luasandbox.h"
 #include "host/mods/lua/luastate.h"
 #include "host/mods/modmanager.h"
+#include "host/mods/modnet.h"
 #include "host/mods/modpackage.h"
+#include "host/mods/modrenderhooks.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -44,6 +49,12 @@ void LoadEntryScript(lua_State* L, const SModInfo* mod)
                 ModPackageIsArchive(mod->m_pPackage) ? " [zip]" : " [folder]");
 }
 
+void FireWithText(const char* event, const char* text)
+{
+    lua_pushstring(g_ModLua.m_pState, text);
+    FireEvent(event, 1);
+}
+
 }  // namespace
 
 void ModRuntimeInit()
@@ -52,6 +63,7 @@ void ModRuntimeInit()
         return;
     ModLuaResetRuntime();
     g_ModLua.m_bInitialised = 1;
+    g_ModLua.m_bAudioFollowsTimeScale = 1;
     if (ModManagerSafeMode() && ModManagerActiveCount() == 0)
         return;
     lua_State* L = ModLuaCreateSandbox();
@@ -62,8 +74,14 @@ void ModRuntimeInit()
     if (ModManagerActiveCount() > 0) {
         for (int i = 0; i < ModManagerActiveOrderCount(); ++i) {
             const SModInfo* mod = ModManagerActiveOrderGet(i);
-            if (mod && mod->m_szEntry[0])
-                LoadEntryScript(L, mod);
+            if (!mod || !mod->m_szEntry[0])
+                continue;
+            // The console's environment goes by that name: a mod of that id would share it.
+            if (SDL_strcmp(mod->m_szId, "console") == 0) {
+                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "mods: the mod 'console' runs no Lua: the console has that name");
+                continue;
+            }
+            LoadEntryScript(L, mod);
         }
     }
     FireEvent("init", 0);
@@ -74,19 +92,74 @@ void ModRuntimeShutdown()
     HighlightClear();
     if (!g_ModLua.m_bInitialised)
         return;
-    FireEvent("shutdown", 0);
-    if (g_ModLua.m_pState)
-        lua_close(g_ModLua.m_pState);
-    ModLuaResetRuntime();
+    lua_State* L = g_ModLua.m_pState;
+    if (L)
+        FireEvent("shutdown", 0);
+    ModLuaScriptHookRemove();
+    ModLuaGameShutdown();
+    PortModHudShutdownGpu();
+    ModLuaSoundsStop();
+    ModNetClose(nullptr);
+    ModLuaModelOverridesClear();
+    ModLuaPropsClear();
+    ReleaseApiStrings();
+    if (L) {
+        ModLuaReleaseReplacedScripts(L);
+        g_ModLua.m_bSceneKnown = 0;
+        lua_close(L);
+        g_ModLua.m_pState = nullptr;
+    }
+    ModLuaGhostsFree();
     ModLuaSetTemplateRef(LUA_NOREF);
+    ModLuaResetRuntime();
 }
 
 void ModRuntimeFrame()
 {
     HighlightClear();
+    if (!g_ModLua.m_bInitialised || !g_ModLua.m_pState)
+        return;
+    if (g_ModLua.m_bReloadRequested) {
+        g_ModLua.m_bReloadRequested = 0;
+        const uint8_t consoleVisible = g_ModLua.m_bConsoleVisible;
+        ModRuntimeReload();
+        g_ModLua.m_bConsoleVisible = consoleVisible;
+        ModLuaConsoleAdd("[hot-reload] reloaded %d active mod(s)", ModManagerActiveCount());
+        if (!g_ModLua.m_pState)
+            return;
+    }
+    ModLuaLevelMissionPendingUnload();
+    ModLuaPropsReleaseDeferred();
+    if (g_ModLua.m_bModelsChangeDeferred)
+        ModLuaModelsChanged();
+    ModLuaCostRoll();
+    const SModLuaRuntimeTimer timer;
+    ModLuaDraw3DClear();
+    ModLuaGameFrameBegin();
+    if (g_ModLua.m_bAudioFollowsTimeScale)
+        ModLuaAudioPitchStep();
+    ModLuaFrameKeys();
+    char scene[sizeof(g_ModLua.m_szScene)];
+    if (ModLuaEngineScene(scene, sizeof(scene)))
+        ModLuaSceneFrame(scene);
+    else if (g_ModLua.m_bSceneKnown)
+        ModRuntimeSceneUnload();
 }
 
-void ModRuntimeReload() {}
+void ModRuntimeReload()
+{
+    SDL_Log("mods: hot-reloading Lua mods...");
+    char scene[sizeof(g_ModLua.m_szScene)];
+    const bool loaded = ModLuaEngineScene(scene, sizeof(scene));
+    ModRuntimeShutdown();
+    ModManagerRefresh();
+    ModRuntimeInit();
+    if (!g_ModLua.m_pState || !loaded)
+        return;
+    ModLuaSceneKnown(scene);
+    FireWithText("hot_reload", g_ModLua.m_szScene);
+    FireWithText("scene_loaded", g_ModLua.m_szScene);
+}
 
 float PortModTimeScale()
 {

@@ -6,6 +6,9 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace hosttest {
 
 LogCapture::LogCapture()
@@ -47,6 +50,33 @@ std::string LogCapture::All() const
     for (const std::string& l : m_lines)
         all += l + "\n";
     return all;
+}
+
+namespace {
+
+int s_iKillAtStep = 0;
+
+void KillAtStep(int step)
+{
+    if (step == s_iKillAtStep)
+        _exit(0);
+}
+
+}  // namespace
+
+bool WriteKilledAtStep(int step, const std::function<void()>& write)
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        s_iKillAtStep = step;
+        UserWriteSetStepHook(KillAtStep);
+        write();
+        _exit(3);   // the step was never reached
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void SetEnv(const char* name, const char* value)

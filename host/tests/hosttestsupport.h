@@ -6,6 +6,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ inline std::string Rooted(size_t n, char fill)
 void SetEnv(const char* name, const char* value);
 
 // A temporary user root, no KELVANE_USER_DIR/KELVANE_CONFIG/KELVANE_SETTINGS, default settings.
+// Runs `write` in a child process that ends the moment the safe write completes `step`, as a
+// crash there would; true when the child got that far.
+bool WriteKilledAtStep(int step, const std::function<void()>& write);
+
 class SettingsSandbox {
 public:
     SettingsSandbox();

@@ -5,7 +5,9 @@
 // camera, the walking character among them; the run's trace (the cut sequence's messages, the
 // script's message and the walker's room change with their frames among it) and end-of-run
 // object dump equal the committed golden
-// tests/fixtures/scenekit/kitlevel.trace; a third run on SDL's disk audio driver (not
+// tests/fixtures/scenekit/kitlevel.trace, the lines of the mod kit.events
+// (tests/fixtures/mods/kitevents.py: every event of the mods' lifecycle) among it, the first run
+// with the mod as a folder and the second as a .kvmod archive; a third run on SDL's disk audio driver (not
 // deterministic: that mode has no sound module) sounds both tones in their windows, without
 // clicks (tests/fixtures/kitlevelcheck.py, with sox).
 //
@@ -37,20 +39,25 @@ const char* const kEvery = "20";
 // services its event calls, the messages sent to geoms (KELVANE_TRACE_MESSAGES: the cut
 // sequence's and the script's among them; a message repeated frame after frame is one line with
 // its first and last frame), the walker's room changes (KELVANE_TRACE_ROOMS), the run's end and
-// the end-of-run object dump.
+// the end-of-run object dump, and then the lines the mod kit.events printed.
 std::string Trace(const std::string& log)
 {
     static const char* const kPrefixes[] = {"main loop: start scene", "main loop: engine run ended", "render: view ",
                                             "render: water manager", "Scripts: ", "script sf ", "room: ", "objects at end: ",
                                             "object events at end: "};
+    static const std::string kModLine = "[mod:kit.events] ";
     static const std::regex message(R"(^message: frame ([0-9]+) (.*)$)");
     std::istringstream in(log);
     std::string line;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, modLines;
     std::string lastMessage, firstFrame;
     int repeats = 0;
     size_t lastAt = 0;
     while (std::getline(in, line)) {
+        if (line.rfind(kModLine, 0) == 0) {
+            modLines.push_back(line);
+            continue;
+        }
         std::smatch m;
         if (std::regex_match(line, m, message)) {
             if (m[2].str() == lastMessage && repeats > 0 && lastAt + 1 == lines.size()) {
@@ -76,6 +83,8 @@ std::string Trace(const std::string& log)
     std::string out;
     for (const std::string& l : lines)
         out += l + "\n";
+    for (const std::string& l : modLines)
+        out += l + "\n";
     return out;
 }
 
@@ -85,8 +94,11 @@ protected:
     {
         const kvntest::SProcessResult made = kvntest::RunKitInstall({"level", m_Dir / "pc"});
         ASSERT_EQ(made.exitCode, 0) << made.err;
+        const kvntest::SProcessResult mod = kvntest::RunPython({kvntest::FixturePath("mods/kitevents.py"), m_Dir / "mods"});
+        ASSERT_EQ(mod.exitCode, 0) << mod.err;
     }
-    kvntest::SProcessResult Pictures(const std::string& captures)
+    // `mods`: the folder of the mod kit.events, "folder" or "archive".
+    kvntest::SProcessResult Pictures(const std::string& captures, const std::string& mods)
     {
         const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"},
                                       {"KELVANE_DUMP_OBJECTS", "1"},
@@ -94,11 +106,14 @@ protected:
                                       {"KELVANE_TRACE_MESSAGES", "1"},
                                       {"KELVANE_TRACE_ROOMS", "1"}},
                                      {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER",
-                                      "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY"},
+                                      "KELVANE_CAMERA", "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR",
+                                      "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
+                                      "KELVANE_ONLY_MODS"},
                                      240};
         return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel",
                                      {"--deterministic", "--frames", kFrames, "--width", kWidth, "--height", kHeight,
-                                      "--capture-dir", captures, "--capture-every", kEvery},
+                                      "--capture-dir", captures, "--capture-every", kEvery, "--mods-dir",
+                                      m_Dir / ("mods/" + mods), "--enable-mod", "kit.events"},
                                      play);
     }
     kvntest::SProcessResult Sound(const std::string& disk)
@@ -126,9 +141,9 @@ protected:
 TEST_F(KitLevelPlay, ShowsAndSoundsWhatTheLevelSaysAndRunsRepeatExactly)
 {
     const std::string first = m_Dir / "first", second = m_Dir / "second", disk = m_Dir / "disk.raw";
-    const kvntest::SProcessResult a = Pictures(first);
+    const kvntest::SProcessResult a = Pictures(first, "folder");
     ASSERT_EQ(a.exitCode, 0) << a.err;
-    const kvntest::SProcessResult b = Pictures(second);
+    const kvntest::SProcessResult b = Pictures(second, "archive");
     ASSERT_EQ(b.exitCode, 0) << b.err;
 
     const std::vector<std::string> files = kvntest::ListDir(first);

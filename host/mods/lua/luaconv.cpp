@@ -61,6 +61,7 @@ SModJson* TableToJson(lua_State* L, int index, int depth, SLuaToJson* state)
         return array;
     }
     SModJson* object = ModJsonNewObject();
+    const int top = lua_gettop(L);
     lua_pushnil(L);
     while (object && !state->m_bOverflow && lua_next(L, index)) {
         if (lua_type(L, -2) == LUA_TSTRING) {
@@ -71,7 +72,7 @@ SModJson* TableToJson(lua_State* L, int index, int depth, SLuaToJson* state)
         lua_pop(L, 1);
     }
     if (state->m_bOverflow)
-        lua_settop(L, index);   // the traversal stopped early: drop its key
+        lua_settop(L, top);   // the traversal stopped early: drop its key
     return object;
 }
 

@@ -2,8 +2,10 @@
 
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luaevents.h"
+#include "host/mods/lua/luaframe.h"
 #include "host/mods/lua/luasandbox.h"
 #include "host/mods/lua/luastate.h"
+#include "host/mods/lua/luastorage.h"
 #include "host/mods/modmanager.h"
 #include "host/mods/modpackage.h"
 
@@ -19,9 +21,9 @@ const luaL_Reg s_aKvnFunctions[] = {
     {"log", LuaKvnLog},
     {"warn", LuaKvnWarn},
     {"on", LuaKvnOn},
+    {"reload", LuaHotReload},
     {nullptr, nullptr},
 };
-const luaL_Reg s_aNoFunctions[] = {{nullptr, nullptr}};
 
 const SModInfo* ActiveModWithPackage(const char* id)
 {
@@ -119,6 +121,24 @@ SModLuaEnv* CreateModEnvironment(lua_State* L, const char* id)
     lua_setfield(L, copy, "load");
     SetUpvalueFunction(L, copy, "require", LuaSandboxedRequire, env->m_szId);
     SetUpvalueFunction(L, copy, "print", LuaModPrint, env->m_szId);
+    // A generator of its own: one mod's randomseed leaves another's numbers unpredictable.
+    if (lua_getfield(L, copy, "math") == LUA_TTABLE) {
+        lua_pushcfunction(L, luaopen_math);
+        lua_call(L, 0, 1);
+        lua_getfield(L, -1, "random");
+        lua_setfield(L, -3, "random");
+        lua_getfield(L, -1, "randomseed");
+        lua_setfield(L, -3, "randomseed");
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    lua_getfield(L, copy, "kvn");
+    if (lua_getfield(L, -1, "storage") == LUA_TTABLE) {
+        const int storage = lua_gettop(L);
+        SetUpvalueFunction(L, storage, "read", LuaStorageRead, env->m_szId);
+        SetUpvalueFunction(L, storage, "write", LuaStorageWrite, env->m_szId);
+    }
+    lua_pop(L, 2);
     env->m_iEnvironment = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_newtable(L);
     env->m_iModules = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -157,7 +177,7 @@ int LuaModPrint(lua_State* L)
     }
     luaL_pushresult(&buffer);
     const char* text = lua_tostring(L, -1);
-    SDL_Log("[mod:%s] %s", id, text);
+    SDL_Log("[mod:%s] %.*s", id, kModLuaLogText, text);
     ModLuaConsoleAdd("[%s] %s", id, text);
     return 0;
 }
@@ -189,6 +209,10 @@ int LuaSandboxedRequire(lua_State* L)
     SDL_snprintf(file, sizeof(file), "scripts/%s.lua", path);
     if (!ModPackageHasFile(mod->m_pPackage, file))
         SDL_snprintf(file, sizeof(file), "%s.lua", path);
+    // Reading and parsing the file is the call's work (a module that fails is read again).
+    uint64_t fileSize = 0;
+    if (ModPackageFileSize(mod->m_pPackage, file, &fileSize))
+        ModLuaCharge(L, fileSize / kModLuaBytesPerStep);
     size_t size = 0;
     uint8_t* text = ModPackageReadFile(mod->m_pPackage, file, &size);
     if (!text)
@@ -216,7 +240,7 @@ int LuaKvnLog(lua_State* L)
 {
     const char* text = luaL_checkstring(L, 1);
     const char* id = g_ModLua.m_szCurrentMod[0] ? g_ModLua.m_szCurrentMod : "lua";
-    SDL_Log("[mod:%s] %s", id, text);
+    SDL_Log("[mod:%s] %.*s", id, kModLuaLogText, text);
     ModLuaConsoleAdd("[%s] %s", id, text);
     return 0;
 }
@@ -225,7 +249,7 @@ int LuaKvnWarn(lua_State* L)
 {
     const char* text = luaL_checkstring(L, 1);
     const char* id = g_ModLua.m_szCurrentMod[0] ? g_ModLua.m_szCurrentMod : "lua";
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[mod:%s] %s", id, text);
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[mod:%s] %.*s", id, kModLuaLogText, text);
     return 0;
 }
 
@@ -233,8 +257,7 @@ void ModLuaBuildKvn(lua_State* L)
 {
     lua_newtable(L);
     luaL_setfuncs(L, s_aKvnFunctions, 0);
-    ModLuaAddNamespace(L, "config", s_aNoFunctions);
-    ModLuaAddNamespace(L, "storage", s_aNoFunctions);
+    ModLuaRegisterConfigAndStorage(L);
     ModLuaRegisterWorld(L);
     ModLuaRegisterPresentation(L);
     ModLuaRegisterGameplay(L);

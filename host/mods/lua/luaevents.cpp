@@ -8,6 +8,8 @@
 #include <SDL3/SDL_stdinc.h>
 #include <lua.hpp>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr const char* kSwitchedOff = "[%s] %s switched off after %d errors (hot reload turns it back on)";
@@ -50,15 +52,60 @@ void InstructionWatchdog(lua_State* L, lua_Debug* ar)
         }
         g_ModLua.m_bLimitReached = 1;
     }
-    // Once the limit is reached the error repeats at every instruction, so a pcall inside mod
-    // code cannot swallow it; the outermost protected call clears the flag.
-    if (count != 1)
+    ModLuaRaiseLimit(L);
+}
+
+namespace {
+
+// From the limit on, the hook runs at every instruction of the thread and of the main thread.
+void HookEveryInstruction(lua_State* L)
+{
+    if (L && lua_gethookcount(L) != 1)
         lua_sethook(L, InstructionWatchdog, LUA_MASKCOUNT, 1);
-    // A coroutine that stops here returns to its resumer, which must stop at once as well.
+    // A coroutine that stops returns to its resumer, which must stop at once as well.
     lua_State* main = g_ModLua.m_pState;
     if (main && main != L && lua_gethookcount(main) != 1)
         lua_sethook(main, InstructionWatchdog, LUA_MASKCOUNT, 1);
-    luaL_error(L, "instruction limit exceeded (%d instructions)", kModLuaBudget);
+}
+
+// Takes the steps from the budget; true while some is left.
+bool TakeSteps(uint64_t steps)
+{
+    if (g_ModLua.m_bLimitReached)
+        return false;
+    if (steps < uint64_t(SDL_max(g_ModLua.m_iBudget, 0))) {
+        g_ModLua.m_iBudget -= int32_t(steps);
+        return true;
+    }
+    g_ModLua.m_iBudget = 0;
+    g_ModLua.m_bLimitReached = 1;
+    return false;
+}
+
+}  // namespace
+
+void ModLuaRaiseLimit(lua_State* L)
+{
+    // Once the limit is reached the error repeats at every instruction, so a pcall inside mod
+    // code cannot swallow it; the outermost protected call clears the flag.
+    g_ModLua.m_bLimitReached = 1;
+    HookEveryInstruction(L);
+    // Without a position: the message is the same wherever the limit is met.
+    lua_pushfstring(L, "instruction limit exceeded (%d instructions)", kModLuaBudget);
+    lua_error(L);
+    abort();   // lua_error does not return
+}
+
+void ModLuaCharge(lua_State* L, uint64_t steps)
+{
+    if (g_ModLua.m_iCallDepth > 0 && !TakeSteps(steps))
+        ModLuaRaiseLimit(L);
+}
+
+void ModLuaChargeQuiet(uint64_t steps)
+{
+    if (g_ModLua.m_iCallDepth > 0 && !TakeSteps(steps))
+        HookEveryInstruction(nullptr);
 }
 
 int LuaErrorHandler(lua_State* L)
@@ -80,7 +127,7 @@ void ReportLuaError(const char* mod, const char* what, const char* message)
         message = "error";
     if (SModLuaEnv* env = FindModRecord(mod))
         ++env->m_iErrors;
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[mod:%s] %s: %s", mod, what, message);
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "[mod:%s] %s: %.*s", mod, what, kModLuaLogText, message);
     size_t length = 0;
     while (message[length] && message[length] != '\n' && length < 199)
         ++length;
@@ -120,6 +167,10 @@ bool ProtectedCall(lua_State* L, int argumentCount, int resultCount, const char*
         ReportLuaError(g_ModLua.m_szCurrentMod, what, message);
         lua_pop(L, 1);
     }
+    // A call that ran out of memory leaves its garbage, and the collector may not be able to
+    // collect in an emergency for the next call: it is collected here, outside any call.
+    if (status == LUA_ERRMEM && g_ModLua.m_iCallDepth == 0)
+        lua_gc(L, LUA_GCCOLLECT);
     SDL_memcpy(g_ModLua.m_szCurrentMod, savedMod, sizeof(savedMod));
     g_ModLua.m_iCurrentEnv = savedEnv;
     return status == LUA_OK;

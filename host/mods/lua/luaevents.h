@@ -36,4 +36,13 @@ void LuaCallEnd();
 
 // The count hook: stops code that runs past its instruction budget.
 void InstructionWatchdog(lua_State* L, lua_Debug* ar);
+// Work done in C for the running call (matching, moving table elements, copying memory, a
+// collection), charged to its budget as instructions; past the budget the call stops with the
+// instruction limit. Outside calls nothing is charged.
+void ModLuaCharge(lua_State* L, uint64_t steps);
+// The same without raising the error (for the allocator): past the budget only the limit is set,
+// and the next hook call stops the call.
+void ModLuaChargeQuiet(uint64_t steps);
+// Stops the running call at once: the limit is reached.
+[[noreturn]] void ModLuaRaiseLimit(lua_State* L);
 int LuaErrorHandler(lua_State* L);

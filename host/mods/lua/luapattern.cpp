@@ -39,11 +39,7 @@ void Step(SMatchState* ms)
         return;
     if (!g_ModLua.m_bLimitReached && --g_ModLua.m_iBudget >= 1)
         return;
-    g_ModLua.m_bLimitReached = 1;
-    lua_sethook(ms->L, InstructionWatchdog, LUA_MASKCOUNT, 1);
-    if (g_ModLua.m_pState && g_ModLua.m_pState != ms->L)
-        lua_sethook(g_ModLua.m_pState, InstructionWatchdog, LUA_MASKCOUNT, 1);
-    luaL_error(ms->L, "instruction limit exceeded (%d instructions)", kModLuaBudget);
+    ModLuaRaiseLimit(ms->L);
 }
 
 int CheckCapture(SMatchState* ms, int l)
@@ -222,6 +218,7 @@ const char* MatchCapture(SMatchState* ms, const char* s, int l)
 {
     l = CheckCapture(ms, l);
     const size_t len = size_t(ms->m_aCapture[l].m_lLength);
+    ModLuaCharge(ms->L, len / 64);   // the comparison is as long as the capture
     if (size_t(ms->m_pSourceEnd - s) >= len && SDL_memcmp(ms->m_aCapture[l].m_pInit, s, len) == 0)
         return s + len;
     return nullptr;
@@ -408,15 +405,25 @@ size_t StartPosition(lua_Integer pos, size_t len)
     return len + size_t(pos) + 1;
 }
 
-const char* FindPlain(const char* s1, size_t l1, const char* s2, size_t l2)
+// A plain search charges its scan to the budget: one step per 64 bytes passed over and per 64
+// bytes compared at each place where the first byte matches.
+const char* FindPlain(lua_State* L, const char* s1, size_t l1, const char* s2, size_t l2)
 {
     if (l2 == 0)
         return s1;
     if (l2 > l1)
         return nullptr;
-    for (size_t i = 0; i + l2 <= l1; ++i) {
-        if (s1[i] == s2[0] && SDL_memcmp(s1 + i, s2, l2) == 0)
-            return s1 + i;
+    const char* at = s1;
+    const char* const end = s1 + (l1 - l2) + 1;
+    while (at < end) {
+        const char* next = static_cast<const char*>(std::memchr(at, static_cast<unsigned char>(s2[0]), size_t(end - at)));
+        ModLuaCharge(L, uint64_t(((next ? next : end) - at) / 64) + 1);
+        if (!next)
+            return nullptr;
+        ModLuaCharge(L, l2 / 64);
+        if (std::memcmp(next, s2, l2) == 0)
+            return next;
+        at = next + 1;
     }
     return nullptr;
 }
@@ -432,7 +439,7 @@ int FindAux(lua_State* L, bool find)
         return 1;
     }
     if (find && (lua_toboolean(L, 4) || NoSpecials(p, lp))) {
-        if (const char* s2 = FindPlain(s + init, ls - init, p, lp)) {
+        if (const char* s2 = FindPlain(L, s + init, ls - init, p, lp)) {
             lua_pushinteger(L, (s2 - s) + 1);
             lua_pushinteger(L, lua_Integer((s2 - s) + lp));
             return 2;

@@ -1,11 +1,18 @@
-// The kvn namespaces of the game's subsystems. None registers functions yet: each namespace is
-// still missing from kvn.
+// The kvn namespaces of the game's subsystems. Of the gameplay ones only contracts, actions and
+// net exist yet; the other registrations add nothing.
+#include "host/mods/api/apiactions.h"
+#include "host/mods/api/apicontracts.h"
+#include "host/mods/api/apinet.h"
 #include "host/mods/lua/luaenv.h"
 
 void ModLuaRegisterWorld(lua_State*) {}
 void ModLuaRegisterPresentation(lua_State*) {}
-void ModLuaRegisterGameplay(lua_State*) {}
-void ModLuaRegisterScripts(lua_State*) {}
+void ModLuaRegisterGameplay(lua_State* L)
+{
+    ModLuaRegisterContracts(L);
+    ModLuaRegisterActions(L);
+    ModLuaRegisterNet(L);
+}
 void ModLuaRegisterGame(lua_State*) {}
 void ModLuaRegisterEquipment(lua_State*) {}
 void ModLuaRegisterMissionLibrary(lua_State*) {}

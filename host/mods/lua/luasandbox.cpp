@@ -1,5 +1,6 @@
 #include "host/mods/lua/luasandbox.h"
 
+#include "host/mods/lua/luabudget.h"
 #include "host/mods/lua/luaenv.h"
 #include "host/mods/lua/luapattern.h"
 #include "host/mods/lua/luastate.h"
@@ -31,7 +32,20 @@ const char* ReadPiece(lua_State* L, void* ud, size_t* size)
     if (lua_type(L, -1) != LUA_TSTRING)
         luaL_error(L, "reader function must return a string");
     lua_replace(L, reader->m_iPiece);
-    return lua_tolstring(L, reader->m_iPiece, size);
+    const char* piece = lua_tolstring(L, reader->m_iPiece, size);
+    ModLuaCharge(L, *size / kModLuaBytesPerStep);
+    return piece;
+}
+
+// Whether the table at `index` has a metatable without a `__metatable` field.
+bool OpenMetatable(lua_State* L, int index)
+{
+    if (!lua_getmetatable(L, index))
+        return false;
+    lua_pushliteral(L, "__metatable");
+    const bool open = lua_rawget(L, -2) == LUA_TNIL;
+    lua_pop(L, 2);
+    return open;
 }
 
 // Removes tables nested below `depth` levels of the table at `index`; `root` is the template.
@@ -41,10 +55,15 @@ int RemoveDeepTables(lua_State* L, int index, int depth, int root, const char* p
     luaL_checkstack(L, 4, "checking the mod environment");
     lua_pushnil(L);
     while (lua_next(L, index)) {
-        if (lua_type(L, -1) == LUA_TTABLE && !lua_rawequal(L, -1, root)) {
+        // The globals themselves are the environment's own at the top level only; deeper down
+        // they would be copied with the template's tables inside.
+        const bool isRoot = lua_rawequal(L, -1, root);
+        if (lua_type(L, -1) == LUA_TTABLE && (!isRoot || depth >= 1)) {
             const char* key = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : "?";
-            if (depth >= 2) {
-                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "mods: %s.%s would be shared by every mod, removed", path, key);
+            const bool reachable = OpenMetatable(L, -1);
+            if (depth >= 2 || reachable || isRoot) {
+                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "mods: %s%s%s %s, removed", path, path[0] ? "." : "", key,
+                            reachable ? "has a metatable every mod could change" : "would be shared by every mod");
                 lua_pop(L, 1);
                 lua_pushvalue(L, -1);
                 lua_pushnil(L);
@@ -119,7 +138,9 @@ void ModLuaOpenSandbox(lua_State* L)
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
     ModLuaInstallPatterns(L);
-    lua_pop(L, 2);
+    lua_pop(L, 1);
+    ModLuaInstallBudgetedLibrary(L);
+    lua_pop(L, 1);
     // The string metatable: getmetatable("") gives false and nothing can reach the table.
     lua_pushliteral(L, "");
     if (lua_getmetatable(L, -1)) {
@@ -138,6 +159,13 @@ int ModLuaCheckTemplate(lua_State* L)
     return removed;
 }
 
+void ModLuaPushMetatable(lua_State* L)
+{
+    lua_createtable(L, 0, 2);
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+}
+
 int LuaSafeLoad(lua_State* L)
 {
     const int given = lua_gettop(L);
@@ -152,6 +180,7 @@ int LuaSafeLoad(lua_State* L)
     if (lua_type(L, 1) == LUA_TSTRING) {
         size_t length = 0;
         const char* text = lua_tolstring(L, 1, &length);
+        ModLuaCharge(L, length / kModLuaBytesPerStep);   // parsing reads the whole text
         status = luaL_loadbufferx(L, text, length, chunkName, "t");
     } else {
         luaL_checktype(L, 1, LUA_TFUNCTION);
@@ -178,6 +207,7 @@ int LuaSafeCollectGarbage(lua_State* L)
 {
     const char* option = luaL_optstring(L, 1, "collect");
     if (SDL_strcmp(option, "collect") == 0) {
+        ModLuaCharge(L, g_ModLua.m_uHeapTotal / kModLuaBytesPerStep);   // a full collection visits the heap
         lua_gc(L, LUA_GCCOLLECT);
         lua_pushinteger(L, 0);
     } else if (SDL_strcmp(option, "count") == 0) {
@@ -186,6 +216,7 @@ int LuaSafeCollectGarbage(lua_State* L)
         lua_pushnumber(L, lua_Number(kib) + lua_Number(bytes) / 1024.0);
     } else if (SDL_strcmp(option, "step") == 0) {
         const lua_Integer n = luaL_optinteger(L, 2, 0);
+        ModLuaCharge(L, uint64_t(n > 0 ? n : 0) * 1024 / kModLuaBytesPerStep + 1);
         lua_pushboolean(L, lua_gc(L, LUA_GCSTEP, size_t(n > 0 ? n : 0)));
     } else if (SDL_strcmp(option, "isrunning") == 0) {
         lua_pushboolean(L, lua_gc(L, LUA_GCISRUNNING));

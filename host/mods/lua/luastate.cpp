@@ -33,6 +33,9 @@ void ModLuaResetRuntime()
 {
     SDL_memset(&g_ModLua, 0, sizeof(g_ModLua));
     g_ModLua.m_iCurrentEnv = -1;
+    g_ModLua.m_iActionFocus = -1;
+    for (SModLuaAction& action : g_ModLua.m_aActions)
+        action.m_Callback.m_iRef = LUA_NOREF;
 }
 
 lua_State* ModLuaNewState()
@@ -61,9 +64,14 @@ void* LuaAllocate(void* ud, void* block, size_t oldSize, size_t newSize)
     }
     const uint64_t oldBytes = header ? header->m_uSize : 0;
     const int env = header ? header->m_iEnv : ChargedIndex();
-    if (newSize > oldBytes && g_ModLua.m_iCallDepth > 0 &&
-        g_ModLua.m_uHeapTotal + (newSize - oldBytes) > g_uModLuaHeapLimit)
-        return nullptr;
+    if (newSize > oldBytes && g_ModLua.m_iCallDepth > 0) {
+        if (g_ModLua.m_uHeapTotal + (newSize - oldBytes) > g_uModLuaHeapLimit) {
+            // Lua collects the whole heap before it gives up: that work is the call's too.
+            ModLuaChargeQuiet(g_ModLua.m_uHeapTotal / kModLuaBytesPerStep);
+            return nullptr;
+        }
+        ModLuaChargeQuiet((newSize - oldBytes) / kModLuaBytesPerStep);
+    }
     if (newSize > SIZE_MAX - sizeof(SLuaBlockHeader))
         return nullptr;
     SLuaBlockHeader* grown = static_cast<SLuaBlockHeader*>(SDL_realloc(header, newSize + sizeof(SLuaBlockHeader)));
@@ -89,9 +97,10 @@ void LuaWarning(void* ud, const char* piece, int toContinue)
     char* buffer = g_ModLua.m_szWarning;
     if (!piece)
         piece = "";
-    if (buffer[0] == '\0' && !toContinue && piece[0] == '@')
-        return;   // a control message
-    if (buffer[0] == '\0' && piece[0] == '@' && toContinue)
+    if (!g_ModLua.m_bWarningContinues)
+        g_ModLua.m_bWarningDropped = piece[0] == '@';   // a control message, all its pieces dropped
+    g_ModLua.m_bWarningContinues = toContinue != 0;
+    if (g_ModLua.m_bWarningDropped)
         return;
     SDL_strlcat(buffer, piece, sizeof(g_ModLua.m_szWarning));
     if (toContinue)

@@ -3,6 +3,8 @@
 // functions, and the console log ring that print and error reports fill.
 #pragma once
 
+#include "host/mods/lua/luaevents.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,9 +18,15 @@ constexpr int kModLuaProfileDepth = 32;
 constexpr int kModLuaHookInterval = 1000;
 constexpr int kModLuaBudget = 500000;
 constexpr uint64_t kModLuaHeapLimit = 268435456ull;
+// Memory work done in C (allocating, collecting) costs a call one instruction per 4 KiB.
+constexpr uint64_t kModLuaBytesPerStep = 4096;
 constexpr int kModLuaErrorsToSwitchOff = 5;
 constexpr int kModLuaConsoleLines = 32;
 constexpr int kModLuaConsoleLineSize = 256;
+// Texts from mods reach SDL's log cut to this many bytes.
+constexpr int kModLuaLogText = 4096;
+constexpr int kModLuaKeys = 512;
+constexpr int kModLuaActions = 32;
 
 struct SModLuaProfileEntry {
     char m_szName[32];
@@ -55,6 +63,18 @@ struct SModLuaProfileFrame {
     int32_t m_iEntry;         // -1 for none
 };
 
+// One interaction point of kvn.actions.
+struct SModLuaAction {
+    uint8_t m_bUsed;
+    char m_szId[48];
+    char m_szLabel[96];
+    int64_t m_lRef;           // the object it follows, 0 for none
+    float m_fX, m_fY, m_fZ;
+    float m_fRadius;
+    int32_t m_iKey;           // SDL scancode
+    SLuaCallback m_Callback;
+};
+
 struct SModLuaRuntime {
     lua_State* m_pState;
     uint8_t m_bInitialised;
@@ -78,8 +98,21 @@ struct SModLuaRuntime {
     uint8_t m_bLevelMission;
     uint64_t m_uHeapTotal;
     char m_szWarning[256];
+    uint8_t m_bWarningContinues;   // the last piece asked for more
+    uint8_t m_bWarningDropped;     // the message being read is a control message
     SModLuaListener m_aListeners[kModLuaMaxListeners];
     int32_t m_iListenerCount;
+    // The frame (see luaframe.h).
+    float m_fSceneTime;       // seconds since scene_loaded
+    uint8_t m_bReloadRequested;
+    uint8_t m_bConsoleVisible;
+    uint8_t m_bAudioFollowsTimeScale;
+    uint8_t m_bModelsChangeDeferred;
+    uint8_t m_abKeyDown[kModLuaKeys];
+    uint8_t m_abKeyPressed[kModLuaKeys];
+    // kvn.actions and the action the player is nearest to (-1 for none).
+    SModLuaAction m_aActions[kModLuaActions];
+    int32_t m_iActionFocus;
     // The console log: a ring of the last lines.
     char m_aszConsole[kModLuaConsoleLines][kModLuaConsoleLineSize];
     int32_t m_iConsoleNext;
@@ -90,7 +123,8 @@ extern SModLuaRuntime g_ModLua;
 // The heap limit for growth inside calls; the fuzz build lowers it.
 extern uint64_t g_uModLuaHeapLimit;
 
-// Zeroes the record, the state pointer included (the caller closes the state first).
+// Zeroes the record, the state pointer included (the caller closes the state first); no action
+// has the focus and every stored function is empty.
 void ModLuaResetRuntime();
 // A new state with the allocator, panic and warning functions and the watchdog, or null.
 lua_State* ModLuaNewState();

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -215,14 +214,6 @@ TEST_F(ModContracts, SaveDeleteAndTheActiveContract)
     EXPECT_EQ(ModContractsActive(), nullptr);
 }
 
-int s_iStopAt = 0;
-
-void StopAt(int step)
-{
-    if (step == s_iStopAt)
-        _exit(0);
-}
-
 std::string TitleOnDisk(const std::string& path)
 {
     SModJson* json = ModJsonLoadFile(path.c_str(), kModContractFileMax);
@@ -242,18 +233,7 @@ TEST_F(ModContracts, ACrashDuringASaveLeavesTheOldOrTheNewFile)
     SDL_strlcpy(c.m_szTitle, "New", sizeof c.m_szTitle);
     SDL_strlcpy(c.m_szBriefing, std::string(200, 'n').c_str(), sizeof c.m_szBriefing);
     for (int step : {1, 2, 3, 6}) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            s_iStopAt = step;
-            UserWriteSetStepHook(StopAt);
-            ModContractsSave(&c);
-            _exit(3);   // the step was never reached
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "step " << step << " never reached";
+        EXPECT_TRUE(hosttest::WriteKilledAtStep(step, [&c] { ModContractsSave(&c); })) << "step " << step;
         EXPECT_EQ(TitleOnDisk(File("job.json")), step < 6 ? "Old" : "New") << step;
         EXPECT_FALSE(kvntest::FileExists(File("job.json.bak")));
         SDL_strlcpy(c.m_szTitle, step < 6 ? "New" : "Old", sizeof c.m_szTitle);

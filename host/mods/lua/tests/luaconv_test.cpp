@@ -103,6 +103,7 @@ TEST_F(ModLuaConv, LuaToJson)
     // Lua walks a table's string keys in an order of its hashes, which are seeded per state.
     const std::string mixed = ToJson("{f = print, [true] = 1, s = 'a'}");
     EXPECT_TRUE(mixed == "{\"f\":null,\"s\":\"a\"}" || mixed == "{\"s\":\"a\",\"f\":null}") << mixed;
+    EXPECT_EQ(ToJson("{f = print, [true] = 1, [2.5] = 's'}"), "{\"f\":null}");
     // 40 levels: the levels below 33 become null.
     const std::string deep = ToJson("(function() local t = {} for i = 1, 40 do t = {t} end return t end)()");
     EXPECT_EQ(deep, std::string(33, '[') + "null" + std::string(33, ']'));
@@ -113,6 +114,15 @@ TEST_F(ModLuaConv, LuaToJson)
     EXPECT_NE(ToJson("(function() local t = {} for i = 1, 200000 do t[i] = i end return t end)()", &overflow), "");
     EXPECT_TRUE(overflow);
     EXPECT_EQ(lua_gettop(L), 0);
+    // An overflow inside an object leaves the values above the converted one on the stack.
+    ASSERT_EQ(luaL_dostring(L, "local big = {} for i = 1, 200000 do big[i] = i end return {a = big, b = 1}, 'above'"),
+              LUA_OK);
+    SLuaToJson state{};
+    ModJsonFree(LuaToJson(L, 1, 0, &state));
+    EXPECT_TRUE(state.m_bOverflow);
+    ASSERT_EQ(lua_gettop(L), 2);
+    EXPECT_STREQ(lua_tostring(L, 2), "above");
+    lua_settop(L, 0);
 }
 
 TEST(ModLuaScenes, GameplaySceneAndBaseName)

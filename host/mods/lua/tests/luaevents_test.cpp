@@ -143,4 +143,28 @@ TEST(LuaEvents, TheThirteenthCostNameCountsAsOther)
     EXPECT_EQ(record.m_aiCallsHistory[0], 14 + 1);   // the entry script's load, then the 14 frames above
 }
 
+// Warnings pieced together (a control message dropped with all its pieces), and long texts
+// reaching the log cut to its size.
+TEST(LuaEvents, WarningsAndLongTexts)
+{
+    LuaRuntime lua;
+    ASSERT_TRUE(lua.Mod("w", "kvn.on('long', function() print(('z'):rep(10000)) error(('e'):rep(10000), 0) end)"));
+    lua.Start();
+    ASSERT_NE(g_ModLua.m_pState, nullptr);
+    LogCapture log;
+    LuaWarning(nullptr, "", 1);
+    LuaWarning(nullptr, "@x", 0);   // continues a message: not a control message
+    LuaWarning(nullptr, "@a", 1);
+    LuaWarning(nullptr, "b", 0);    // the rest of a control message
+    LuaWarning(nullptr, "c", 0);
+    EXPECT_NE(log.m_Text.find("warning: @x\n"), std::string::npos) << log.m_Text;
+    EXPECT_EQ(log.m_Text.find("warning: b"), std::string::npos) << log.m_Text;
+    EXPECT_NE(log.m_Text.find("warning: c\n"), std::string::npos) << log.m_Text;
+    FireEvent("long", 0);
+    EXPECT_NE(log.m_Text.find("[mod:w] " + std::string(4096, 'z') + "\n"), std::string::npos);
+    EXPECT_NE(log.m_Text.find("[mod:w] long: " + std::string(4096, 'e') + "\n"), std::string::npos);
+    EXPECT_EQ(log.m_Text.find(std::string(4097, 'z')), std::string::npos);
+    EXPECT_EQ(log.m_Text.find(std::string(4097, 'e')), std::string::npos);
+}
+
 }  // namespace

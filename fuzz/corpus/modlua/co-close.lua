@@ -1,0 +1,1 @@
+coroutine.wrap(function() load(function() coroutine.close() end) end)()

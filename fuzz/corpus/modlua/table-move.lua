@@ -1,0 +1,1 @@
+pcall(table.move, {}, 1, math.maxinteger - 1, 1)
