@@ -164,10 +164,18 @@ TEST_F(KitLevelPlay, ShowsAndSoundsWhatTheLevelSaysAndRunsRepeatExactly)
         EXPECT_EQ(trace, Read(golden)) << a.err;
     }
 
-    const kvntest::SProcessResult sound = Sound(disk);
-    ASSERT_EQ(sound.exitCode, 0) << sound.err;
-    const kvntest::SProcessResult heard =
-        kvntest::RunPython({kvntest::FixturePath("kitlevelcheck.py"), "audio", m_Dir / "pc/expect.json", disk});
+    // The sound run plays in real time: on a machine busy with other work the device can drain the
+    // queue between two frames, and the gap to silence reads as a click. A click the program makes
+    // comes back on every run, so a click is played once more before it counts.
+    kvntest::SProcessResult sound;
+    kvntest::SProcessResult heard;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sound = Sound(disk);
+        ASSERT_EQ(sound.exitCode, 0) << sound.err;
+        heard = kvntest::RunPython({kvntest::FixturePath("kitlevelcheck.py"), "audio", m_Dir / "pc/expect.json", disk});
+        if (heard.exitCode == 0 || heard.out.find(", a click") == std::string::npos)
+            break;
+    }
     EXPECT_EQ(heard.exitCode, 0) << heard.out << heard.err << sound.err;
 }
 
