@@ -149,6 +149,9 @@ public:
     // controls, slow motion and whether the aim callback is the player's.
     void LoadObject(IInputSerializerStream& stream) override;
     void SaveObject(IOutputSerializerStream& stream) override;
+    // After the body's record (which brings the aim target back) the aim callback is the
+    // player's again when the save said so.
+    void LoadSave(ISerializerStream& stream, bool save) override;
 
     // Life cycle.
     void Initialize();
@@ -513,6 +516,8 @@ public:
     // The running link action's id folded into this word while it runs.
     uint32_t m_lActiveActions = 0;
     ZLnkActionQueue* m_pActionQueue = nullptr;
+    // "hasAimTargetCallBack" as the last load read it, until the body's record is in.
+    bool m_bLoadedAimCallBack = false;
 
     static const RTP::ZPropertyInfo Info;
     static constexpr unsigned kClass = 0x2003E8;

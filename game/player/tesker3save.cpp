@@ -250,10 +250,8 @@ void ZTesker3::LoadObject(IInputSerializerStream& stream)
     RTP::LoadSerializable(*m_pTimeMultEffect, ZTimeMultEffectControl::Info, stream);
     // A loaded control has a multiplier to put back.
     m_pTimeMultEffect->m_bSaved = true;
-    bool aimCallBack = false;
-    stream.Exchange("hasAimTargetCallBack", aimCallBack);
-    if (aimCallBack)
-        m_AimTarget.SetCallBack(this, TeskerAimCallBack());
+    m_bLoadedAimCallBack = false;
+    stream.Exchange("hasAimTargetCallBack", m_bLoadedAimCallBack);
 
     // Counts and kinds from outside: what the player cannot hold is put right.
     if (m_cAccessoryCount < 0 || m_cAccessoryCount > 3) {
@@ -271,4 +269,12 @@ void ZTesker3::LoadObject(IInputSerializerStream& stream)
                 m_pBaseGeom->DisplayName(), int(m_eHideWeaponState), int(m_eHideWeaponNext));
         m_eHideWeaponState = m_eHideWeaponNext = 0;
     }
+}
+
+void ZTesker3::LoadSave(ISerializerStream& stream, bool save)
+{
+    ZPlayer::LoadSave(stream, save);
+    if (!save && m_bLoadedAimCallBack)
+        m_AimTarget.SetCallBack(this, TeskerAimCallBack());
+    m_bLoadedAimCallBack = false;
 }

@@ -78,13 +78,15 @@ protected:
         ZTesker3::StaticReset();
         TK3ActorTest::TearDown();
     }
-    // A player of class T raised through its stages, standing at the origin.
+    // A player of class T with its movements (as a scene's properties make them) raised through
+    // its stages, standing at the origin.
     template <class T = ZTesker3>
     T* Hero(const char* name = "hero")
     {
         T* hero = Make<T>(3, name);
         if (!hero)
             return nullptr;
+        hero->CreateMovements();
         hero->ClassInit2();
         hero->PostClassInit();
         return hero;
