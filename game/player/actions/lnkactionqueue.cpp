@@ -2,6 +2,7 @@
 
 #include "engine/actors/iklnkobj.h"
 #include "engine/foundation/linkreftab.h"
+#include "engine/foundation/packed.h"
 #include "engine/foundation/serializer.h"
 
 #include <SDL3/SDL_log.h>
@@ -11,6 +12,13 @@ namespace {
 ZLnkAction* QueueAction(const REF* entry)
 {
     return entry ? reinterpret_cast<ZLnkAction*>(*entry) : nullptr;
+}
+
+// What follows an unreadable record cannot be found: the rest of the stream counts as damaged.
+void QueueStreamDamaged(ISerializerStream& stream)
+{
+    if (auto* packed = dynamic_cast<ZPackedInput*>(&stream))
+        packed->MarkFailed();
 }
 
 const char* QueueOwnerName(const ZIKLNKOBJ* owner)
@@ -131,6 +139,7 @@ void ZLnkActionQueue::LoadSave(ISerializerStream& stream, bool saving)
     DeleteEntries();
     if (count < 0 || unsigned(count) > kMaxSavedActions) {
         SDL_Log("link action: %s: saved queue of %d actions refused", QueueOwnerName(m_pOwner), count);
+        QueueStreamDamaged(stream);
         return;
     }
     auto& input = static_cast<IInputSerializerStream&>(stream);
@@ -141,6 +150,7 @@ void ZLnkActionQueue::LoadSave(ISerializerStream& stream, bool saving)
             // The rest of the record belongs to an action nobody can read: the queue ends here.
             SDL_Log("link action: %s: saved action %d of %d cannot be made, the queue ends there",
                     QueueOwnerName(m_pOwner), i + 1, count);
+            QueueStreamDamaged(stream);
             break;
         }
         Queue().AddEnd(reinterpret_cast<REF>(action));

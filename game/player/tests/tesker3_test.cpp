@@ -14,6 +14,8 @@ kvntest::STeskerActionLog* kvntest::STeskerQueueHero::s_pLog = nullptr;
 
 namespace {
 
+const bool s_bQueueHeroRegistered = ZRegisterGeomClass<kvntest::STeskerQueueHero>();
+
 using kvntest::TeskerTest;
 using T = ZTesker3;
 

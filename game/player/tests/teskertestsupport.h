@@ -51,7 +51,7 @@ class STeskerQueueHero : public ZTesker3 {
 public:
     using ZTesker3::ZTesker3;
     KVN_GEOM_CLASS_IDENTITY()
-    static constexpr unsigned kClass = 0x2003F9;
+    static constexpr unsigned kClass = 0x2008C0;  // a class number no other test uses
     static constexpr uint32_t kTestIds = 0x7F00;
 
     ZLnkAction* CreateLnkAction(uint32_t id) override
