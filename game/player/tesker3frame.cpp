@@ -260,7 +260,7 @@ void ZTesker3::UpdateNearEnemiesList()
         if (actor->GetActorState() == 0)
             continue;
         float actorMatrix[9], actorRoot[3];
-        actor->GetRootMatPos(actorMatrix, actorRoot);
+        actor->GetRootTM(actorMatrix, actorRoot);
         const float distance = vdist(actorRoot, root);
         float toPlayer[3] = {root[0] - actorRoot[0], root[1] - actorRoot[1], root[2] - actorRoot[2]};
         vnorm(toPlayer);
