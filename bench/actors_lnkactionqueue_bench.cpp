@@ -2,7 +2,12 @@
 // one by one through the body's single-action dispatcher: each action starts, runs one update
 // and ends. Reported: ns per action for both and their ratio (queue / dispatcher). The queue
 // adds, per action, an append to its linked table, the head's lookup and the removal of that
-// entry, and the active-action word, to the dispatcher's own start, update and end.
+// entry, and the active-action word, to the dispatcher's own start, update and end. Counted with
+// callgrind on the optimised build: the dispatcher's cycle is about 290 instructions (pool
+// allocation 128 and release 110 among them); the queue's append costs about 130 more (a table
+// block every fourth entry), the removal about 97 (unlinking, the free stack), the head and the
+// word about 20, so the queue's own steps put it near 1.9 times the dispatcher; measured 2.2 to
+// 2.3.
 #include "bench/timeagainstreference.h"
 #include "engine/actors/lnkaction.h"
 #include "engine/foundation/poolalloc.h"

@@ -47,29 +47,6 @@ struct STeskerScene : kvnfuzz::SFuzzScene {
         ZGEOM* geom = ZGEOM::RefToPtr(m_rPlayer);
         return geom && geom->IsA<ZTesker3>() ? static_cast<ZTesker3*>(geom) : nullptr;
     }
-    std::string Save()
-    {
-        kvnfuzz::SStringOut out;
-        {
-            ZPackedOutput stream(out, nullptr, ISerializerStream::TYPE_STRINGTABLE, ISerializerStream::CONTENT_SAVEGAME,
-                                 false);
-            stream.Exchange("GeomBuffer", *m_pBuffer);
-            stream.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-            stream.End();
-        }
-        return out.m_Data;
-    }
-    void Load(const uint8_t* data, size_t size)
-    {
-        kvnfuzz::SBytesIn source(data, size);
-        ZInputStream in(source);
-        ZPackedInput stream(in, nullptr);
-        m_pDb->m_bRestoringGame = true;
-        stream.Exchange("GeomBuffer", *m_pBuffer);
-        stream.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-        m_pDb->m_bRestoringGame = false;
-    }
-
     unsigned long m_rGroup = 0;
     unsigned long m_rPlayer = 0;
 };
@@ -154,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!player)
                 return 0;
             Mark(*player);
-            saved = scene.Save();
+            saved = scene.SaveGame();
             player->RemoveAllActions();
         }
         for (size_t i = 0; i + 2 < size && !saved.empty(); i += 3) {
@@ -162,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             saved[at] = char(data[i + 2]);
         }
         STeskerScene scene;
-        scene.Load(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
+        scene.LoadGame(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
         if (ZTesker3* player = scene.Player()) {
             Check(*player);
             Run(*player);
