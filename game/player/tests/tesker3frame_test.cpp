@@ -3,7 +3,9 @@
 // characters only when they change.
 #include "game/player/tests/teskertestsupport.h"
 
+#include "engine/objects/itemtemplate.h"
 #include "engine/scene/listgroup.h"
+#include "game/player/tk3item.h"
 
 #include <string>
 #include <vector>
@@ -204,6 +206,56 @@ TEST_F(TeskerFrame, TheWordsGoOutOnlyWhenTheyChange)
     Step(hero, "SendObjectVisibleUpdate");
     EXPECT_EQ(hero->m_aSentVisibleFlags[1], 0x1000000u);
     EXPECT_EQ(sizeof(ZTK3Actor::SVisibilityRecord), 12u) << "ref and the two words";
+}
+
+TEST_F(TeskerFrame, DropInputDropsWhatMayBeDroppedAndOtherwiseLetsADraggedBodyGo)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto item = [&](const char* kind) {
+        auto* kindTemplate =
+            static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(kind, ZItemTemplate::m_OldClassInfo.m_lKey, false));
+        auto* made = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("item", ZTK3Item::m_OldClassInfo.m_lKey, false));
+        made->SetItemTemplate(kindTemplate->GetRef());
+        return made;
+    };
+    ZTK3Item* coin = item("Item_Coin_01");
+    ZTK3Item* pistol = item("Custom_Pistol");
+    ZTK3Item* wire = item("CC_FiberWire_01");
+    ZTK3Actor* body = Make<ZTK3Actor>(3, "body");
+    auto press = [&](int which) {
+        hero->m_aContextActions[ZTK3InputControl::kDropItem] = which == ZTK3InputControl::kDropItem;
+        hero->m_aContextActions[ZTK3InputControl::kThrowItem] = which == ZTK3InputControl::kThrowItem;
+        hero->ControlActions();
+        hero->m_aContextActions[ZTK3InputControl::kDropItem] = hero->m_aContextActions[ZTK3InputControl::kThrowItem] = 0;
+    };
+    // A coin in the left hand is never dropped this way: nothing is queued, a dragged body goes.
+    hero->AttachLHandItem(coin->GetRef());
+    press(ZTK3InputControl::kDropItem);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 0);
+    hero->DragBody(body);
+    ASSERT_TRUE(hero->m_lStatus & ZPlayer::kStatusDragging);
+    press(ZTK3InputControl::kDropItem);
+    EXPECT_FALSE(hero->m_lStatus & ZPlayer::kStatusDragging);
+    EXPECT_EQ(hero->m_rDraggedBody, 0u);
+    EXPECT_EQ(hero->GetLHandItem(), coin);
+    // A droppable item in the right hand is dropped (its hand action queued, once).
+    hero->AttachRHandItem(pistol->GetRef());
+    press(ZTK3InputControl::kDropItem);
+    EXPECT_TRUE(hero->CheckActionQueueForId(10));
+    hero->RemoveAllActions();
+    // The fibre wire stays; a throw of what cannot be thrown drops it instead, once.
+    hero->AttachRHandItem(wire->GetRef());
+    press(ZTK3InputControl::kDropItem);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 0);
+    hero->AttachRHandItem(pistol->GetRef());
+    press(ZTK3InputControl::kThrowItem);
+    press(ZTK3InputControl::kThrowItem);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 1);
+    EXPECT_TRUE(hero->CheckActionQueueForId(10));
+    hero->RemoveAllActions();
+    hero->AttachRHandItem(0);
+    hero->AttachLHandItem(0);
 }
 
 }  // namespace
