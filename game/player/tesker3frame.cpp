@@ -386,6 +386,8 @@ void ZTesker3::UpdateVisionRangeMultiplier()
         target = c < 1.0f ? c : 1.0f;
     }
     m_fVisionRangeMultiplier += (target - m_fVisionRangeMultiplier) * 0.1f;
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->RaiseVisibilityMeter(m_fVisionRangeMultiplier * 100.0f);
 }
 
 void ZTesker3::UpdateObjectVisibleFlags()

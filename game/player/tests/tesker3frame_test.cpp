@@ -5,6 +5,7 @@
 
 #include "engine/objects/itemtemplate.h"
 #include "engine/scene/listgroup.h"
+#include "game/gui/osd.h"
 #include "game/player/tk3item.h"
 
 #include <string>
@@ -116,6 +117,39 @@ TEST_F(TeskerFrame, EachStateSetsItsVisibilityBit)
         EXPECT_EQ(hero->m_lVisibility[0], c.word0) << c.what;
         EXPECT_EQ(hero->m_lVisibility[1], c.word1) << c.what;
     }
+}
+
+// Light and gait scale the characters' vision range; the display's meter follows it up.
+TEST_F(TeskerFrame, TheVisionRangeFollowsTheLightAndTheGait)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    struct SCase {
+        const char* what;
+        float light;
+        uint32_t status, body;
+        float speed, target;
+    } cases[] = {
+        {"bright", 1.0f, 0, 0, 0.0f, 1.0f},
+        {"dark, standing", 0.2f, 0, 0, 0.0f, 0.5f},
+        {"dark, walking", 0.2f, 0, ZPlayer::kStatusWalking, 0.5f, 0.375f},
+        {"dark, running", 0.2f, 0, ZPlayer::kStatusWalking, 1.0f, 1.0f},
+        {"dark, sneaking", 0.2f, T::kStatusCrouchSneak, ZPlayer::kStatusWalking, 0.5f, 0.25f},
+        {"dark, crouched still", 0.2f, T::kStatusCrouchSneak, 0, 0.0f, 0.125f},
+    };
+    for (const SCase& c : cases) {
+        hero->SetLightReceived(c.light);
+        hero->m_fLightLevel = c.light;
+        hero->m_iStatus = c.status;
+        hero->m_lStatus = c.body;
+        hero->m_fMovementSpeedPrc = c.speed;
+        hero->m_fVisionRangeMultiplier = 1.0f;
+        // The multiplier moves a tenth of the way each frame: after many it stands at the target.
+        for (int i = 0; i < 400; ++i)
+            hero->UpdateVisionRangeMultiplier();
+        EXPECT_NEAR(hero->m_fVisionRangeMultiplier, c.target, 1e-4) << c.what;
+    }
+    EXPECT_FLOAT_EQ(m_pOsd->m_fVisibilityMeter, 100.0f) << "raised, never lowered";
 }
 
 TEST_F(TeskerFrame, TheNearEnemyListKeepsTheFiveNearestFarthestFirst)
