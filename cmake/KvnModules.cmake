@@ -12,6 +12,8 @@ set_property(GLOBAL PROPERTY KVN_TEST_SOURCES "")
 option(KVN_UNITY "Compile each folder's sources in batches (unity build)" ON)
 set(KVN_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 set(KVN_UNITY_SKIP
+  # Its own LogCapture meets the host tests' one that a neighbour takes in by a using-declaration.
+  host/mods/lua/tests/luaevents_test.cpp
   )
 
 # The names a source file defines at file scope (lines starting in column 0, as our style

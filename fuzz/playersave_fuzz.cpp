@@ -47,30 +47,6 @@ struct SPlayerScene : kvnfuzz::SFuzzScene {
         ZGEOM* geom = ZGEOM::RefToPtr(m_rPlayer);
         return geom && geom->IsA<ZPlayer>() ? static_cast<ZPlayer*>(geom) : nullptr;
     }
-    std::string Save()
-    {
-        kvnfuzz::SStringOut out;
-        {
-            ZPackedOutput stream(out, nullptr,
-                                 ISerializerStream::TYPE_STRINGTABLE,
-                                 ISerializerStream::CONTENT_SAVEGAME, false);
-            stream.Exchange("GeomBuffer", *m_pBuffer);
-            stream.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-            stream.End();
-        }
-        return out.m_Data;
-    }
-    void Load(const std::string& saved)
-    {
-        kvnfuzz::SBytesIn source(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
-        ZInputStream in(source);
-        ZPackedInput stream(in, nullptr);
-        m_pDb->m_bRestoringGame = true;
-        stream.Exchange("GeomBuffer", *m_pBuffer);
-        stream.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
-        m_pDb->m_bRestoringGame = false;
-    }
-
     unsigned long m_rGroup = 0;
     unsigned long m_rPlayer = 0;
 };
@@ -125,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         player->SetActiveMovement(active);
         player->m_lStatus |= ZPlayer::kStatusWalking;
         Walk(*player);
-        saved = scene.Save();
+        saved = scene.SaveGame();
     }
     for (size_t i = 0; i + 2 < size && !saved.empty(); i += 3) {
         const size_t at = (size_t(data[i]) << 8 | size_t(data[i + 1])) % saved.size();
@@ -133,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     {
         SPlayerScene scene;
-        scene.Load(saved);
+        scene.LoadGame(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
         if (ZPlayer* player = scene.Player()) {
             Check(*player);
             Walk(*player);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/foundation/bytestream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/zstream.h"
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
@@ -80,6 +82,31 @@ struct SFuzzScene {
         delete m_pBuffer;
         delete m_pDb;
     }
+    // The object table and the root group as a saved game of the engine's save image's kind.
+    std::string SaveGame()
+    {
+        SStringOut out;
+        {
+            ZPackedOutput stream(out, nullptr, ISerializerStream::TYPE_STRINGTABLE, ISerializerStream::CONTENT_SAVEGAME,
+                                 false);
+            stream.Exchange("GeomBuffer", *m_pBuffer);
+            stream.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
+            stream.End();
+        }
+        return out.m_Data;
+    }
+    // Loads such a saved game over the scene, as a restored game does.
+    void LoadGame(const uint8_t* data, size_t size)
+    {
+        SBytesIn source(data, size);
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        m_pDb->m_bRestoringGame = true;
+        stream.Exchange("GeomBuffer", *m_pBuffer);
+        stream.Exchange("Root", *static_cast<ZSerializable*>(m_pRoot));
+        m_pDb->m_bRestoringGame = false;
+    }
+
     unsigned m_lSlots;
     ZEngineDataBase* m_pDb;
     ZGeomBuffer* m_pBuffer;

@@ -18,6 +18,7 @@
 #include "engine/script/scriptengine.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/saveprofile.h"
+#include "game/player/tesker3.h"
 #include "host/gamedatafactory.h"
 #include "host/input/sysinputsdl.h"
 #include "host/sysfilesdl.h"
@@ -140,6 +141,7 @@ void EngineStaticNukes()
     ZSpeedTestLnkObj::StaticReset();
     ZActor::StaticReset();
     ZTK3Actor::StaticReset();
+    ZTesker3::StaticReset();
     Locomotion::ZStates::StaticReset();
     ZMoveSets::StaticReset();
     ZItem::NukeIt();

@@ -97,7 +97,8 @@ public:
     virtual bool ShowReloadAnim(ZItemWeapon*) { return true; }
     virtual bool ShowChamberAnim(ZItemWeapon*) { return true; }
     virtual bool OnlyVerticalAim() { return false; }
-    virtual bool DontAnimateAttachers() { return false; }
+    // Bit 0: the first, bit 1: the second hand attacher holds its bones instead of animating them.
+    virtual int8_t DontAnimateAttachers() { return 0; }
     virtual bool IsFirstPersonCamera() { return false; }
     virtual int GetCombatStrength() { return 0; }
     // Left to the bodies that use them: each logs once and answers 0 here.

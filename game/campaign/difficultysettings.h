@@ -12,4 +12,10 @@ struct SDifficultySettings {
     float FriskIntrusionDecayTime = 1.0f;
     float SmallWeaponVisibleMultiplierCivilian = 1.0f;
     float SmallWeaponVisibleMultiplierGuard = 1.0f;
+    // What the player starts with: health, the damage it takes, the damage of hits by bone
+    // group, and whether head hits count as such.
+    int PlayerStartHealth = 60;
+    float PlayerDamageTaken = 1.0f;
+    float PlayerDamageBoneGroup = 1.0f;
+    bool PlayerHeadHitsCount = false;
 };

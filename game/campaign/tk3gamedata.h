@@ -55,6 +55,9 @@ public:
     int m_iCurrentLevel = -1;
     bool m_bGameInProgress = false;
     ZTK3LevelControl* m_pLevelControl = nullptr;
+    // The player registered at its initialisation, and its ref.
+    class ZTesker3* m_pTesker = nullptr;
+    unsigned long m_rTesker = 0;
     ZTK3ActorMovesets* m_pMoveSets = nullptr;
 
     // Ammunition names already looked up, with their ids, for the descriptions they came from.

@@ -1,6 +1,6 @@
 // ZOSD: the game's on-screen display. For now only its subtitle line (the text and how long it
-// shows, with the switch that turns subtitles on) and the suspicion and tension values the
-// characters raise; it draws nothing.
+// shows, with the switch that turns subtitles on), the suspicion and tension values the
+// characters raise and the visibility meter the player raises; it draws nothing.
 #pragma once
 
 class ZOSD {
@@ -27,9 +27,16 @@ public:
             m_fSuspicion = atLeast;
     }
     void SetTensionf(float tension) { m_fTension = tension; }
+    // The visibility meter (0 to 100), raised by the player; never lowered here yet.
+    void RaiseVisibilityMeter(float atLeast)
+    {
+        if (m_fVisibilityMeter < atLeast)
+            m_fVisibilityMeter = atLeast;
+    }
 
     float m_fSuspicion = 0.0f;
     float m_fTension = 0.0f;
+    float m_fVisibilityMeter = 0.0f;
     bool m_bSubtitles = true;
     float m_fSubtitleSeconds = 0.0f;
     char m_szSubtitle[256] = {};

@@ -1,5 +1,5 @@
-// The player's keyboard and mouse defaults, and an empty debug block. The player's input
-// control that reads them is not here yet.
+// The player's keyboard and mouse defaults (the block TKControl, 37 actions), which the player's
+// input control samples, and an empty debug block.
 #include "host/input/actionmanager.h"
 
 namespace {

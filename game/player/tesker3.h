@@ -1,86 +1,565 @@
-// ZTesker3: the game's player character. For now only what the actions and the visibility
-// service need of it: it joins the scene's action controller as an evaluator at its second class
-// initialisation, finds every action the controller hands it within reach, keeps the last action
-// handed to it, and is a seeable of the player's kind from its last class initialisation on. It
-// also keeps what the characters who see it read: its two visibility words, its vision-range
-// multiplier and view flags, and who inspects it now. Its input, inventory, weapons, closets,
-// camera views and movement are not here yet.
+// ZTesker3: the game's player character. A player body that is at the same time its own input
+// control, movement control, weapons control, inventory and context-action control. It sets
+// itself up in four stages (construction with Initialize, ClassInit, ClassInit2,
+// PostClassInit), registers as the game data's player and as a seeable of the player's kind,
+// saves its property list and named fields with its controls and slow motion, runs its frame
+// in a fixed order of steps, tells the characters who see it what they see, and runs its link
+// actions one at a time from its queue, made by id.
+//
+// Not here yet: damage and death, the player's animations and body control, the mission
+// loadout, special places, footsteps and blood trails, reach rules per action type, the
+// movement states and control schemes, hand items, inventory, weapons and context actions, and
+// every game link action: the player stands, samples its input and saves.
 #pragma once
 
 #include "engine/actors/player.h"
+#include "engine/foundation/proptypes.h"
 #include "engine/foundation/reftab.h"
+#include "engine/foundation/timetype.h"
+#include "engine/scene/zgeomref.h"
+#include "game/player/tk3actioncontrol.h"
+#include "game/player/tk3inputcontrol.h"
+#include "game/player/tk3inventory.h"
+#include "game/player/tk3movementcontrol.h"
+#include "game/player/tk3weaponscontrol.h"
 
-class ZTesker3 : public ZPlayer {
+#include <cstdint>
+
+class ZGROUP;
+class ZLnkActionQueue;
+class ZParticleEmitter;
+class ZROOM;
+class ZItemTemplateWeapon;
+class ZTK3Actor;
+class ZTK3ItemBomb;
+class ZTK3ItemContainer;
+class ZTK3ItemWeapon;
+struct ZTimeMultEffectControl;
+
+// The first-person camera may be chosen (1 at start).
+extern int g_iEnableFirstPersonMode;
+
+// An accessory of the worn disguise: its geom and the bone it is attached to.
+struct SAccessoryGeom : ZSerializableBase {
+    ZGEOM* m_pGeom = nullptr;
+    int32_t m_iBone = -1;
+
+    static const RTP::ZPropertyInfo Info;
+};
+
+// A pair of pistols made from one template, with the rounds each had when last taken down.
+struct SDualWeapons : ZSerializableBase {
+    ZItemTemplateWeapon* m_pTemplate = nullptr;
+    ZTK3ItemWeapon* m_pRightWeapon = nullptr;
+    ZTK3ItemWeapon* m_pLeftWeapon = nullptr;
+    int32_t m_iRightRounds = 0;
+    int32_t m_iLeftRounds = 0;
+
+    static const RTP::ZPropertyInfo Info;
+};
+
+class ZTesker3 : public ZPlayer,
+                 public ZTK3InputControl,
+                 public ZTK3MovementControl,
+                 public ZTK3WeaponsControl,
+                 public ZTK3Inventory,
+                 public ZTK3ActionControl {
 public:
-    using ZPlayer::ZPlayer;
+    // Status bits of m_iStatus.
+    enum : uint32_t {
+        kStatusCrouching = 0x20,
+        kStatusFalling = 0x400,
+        kStatusCrouchSneak = 0x800,
+        kStatusInCloset = 0x40000,
+        kStatusCrouchForced = 0x80000,
+        kStatusSneakForced = 0x100000,
+    };
+    // The player's movement ids.
+    enum : unsigned {
+        kMoveAnimation = 1,
+        kMoveStand = 2,
+        kMovePrimary = 3,
+        kMoveGuide = 5,
+        kMoveFall = 7,
+        kMoveGuideToMatPos = 8,
+        kMoveHumanShield = 9,
+        kMoveClimbWall = 10,
+        kMoveHugWall = 11,
+        kMoveClimbBox = 12,
+        kMovePassObstacle = 13,
+        kMoveClimbWindow = 14,
+        kMoveScaleWall = 15,
+        kMoveLadder = 17,
+        kMoveDrainPipe = 18,
+        kMoveDead = 19,
+        kMoveKillLineup = 20,
+        kMoveCutsequence = 21,
+        kMoveDialog = 22,
+        kMoveJumpBalcony = 23,
+        kMoveOnTable = 24,
+    };
+    // Camera modes of the player's camera that the player reads.
+    enum : int {
+        kCameraModeConsole = 1,
+        kCameraModeFirstPerson = 2,
+        kCameraModeScope = 3,
+        kCameraModeKeyhole = 4,
+        kCameraModeCloset = 5,
+        kCameraModeBinoculars = 9,
+    };
+    // Visibility words the characters copy into what they report of the player (word 0, and
+    // word 1 as kVis2...).
+    enum : uint32_t {
+        kVisInCloset = 0x1000,
+        kVisKeyhole = 0x2000,
+        kVisMovingCarefully = 0x10000,
+        kVisRunning = 0x20000,
+        kVisOnGuide = 0x40000,
+        kVisHumanShield = 0x80000,
+        kVisPickingLock = 0x100000,
+        kVisChangingClothes = 0x400000,
+        kVisSneaking = 0x800000,
+        kVisViolent = 0x1000000,
+        kVisWeaponsForbidden = 0x2000000,
+        kVisDragging = 0x4000000,
+        kVisUnallowedZone = 0x8000000,
+        kVisAlways = 0x10000000,
+        kVis2Pushing = 0x1000000,
+        kVis2Injecting = 0x2000000,
+        kVis2Throwing = 0x4000000,
+        kVis2Firing = 0x10000000,
+        kVis2Strangling = 0x20000000,
+        kVis2Punching = 0x80000000,
+        kVis2Violent = 0xB3000000,
+    };
+    static constexpr int kNearEnemies = 5;
+    static constexpr int kMaxSpectators = 64;
+    static constexpr int kCombineItems = 10;
+    // The game's link actions: 0x10000001 to 0x10000046.
+    static constexpr uint32_t kFirstGameAction = 0x10000001;
+    static constexpr uint32_t kGameActions = 0x46;
+    static constexpr uint32_t kActionThrowItem = 0x10000004;
 
-    KVN_GEOM_CLASS_IDENTITY()
-
+    ZTesker3(const char* name, ZBaseGeom* record);
     ~ZTesker3() override;
 
+    KVN_GEOM_CLASS_IDENTITY()
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    // The save-game stream: the body's (with the property list), the named fields, the
+    // controls, slow motion and whether the aim callback is the player's.
+    void LoadObject(IInputSerializerStream& stream) override;
+    void SaveObject(IOutputSerializerStream& stream) override;
+    // After the body's record (which brings the aim target back) the aim callback is the
+    // player's again when the save said so.
+    void LoadSave(ISerializerStream& stream, bool save) override;
+
+    // Life cycle.
+    void Initialize();
     void ClassInit() override;
     void ClassInit2() override;
     void PostClassInit() override;
-    // Through a scope or binoculars only door and elevator-button actions are within reach;
-    // otherwise every action within the controller's nearest section is (the rules per action
-    // type are not here yet).
-    bool CanOperateObject(ZAction* action) override;
-    void OperateObject(ZAction* action) override { m_pLastOperated = action; }
+    void ClassFrameUpdate() override;
+    int ClassCommand(unsigned short id, void* data) override;
+
+    // Views.
+    virtual bool GetHideInThisView() { return !m_bVisible; }
+    bool WantViewPrimHideUnhideRequest() override { return true; }
+    bool WantViewPrimHide(int flags, bool mirror) override;
+    bool WantViewPrimHideMirrors(int flags) override;
+    unsigned GetLODMaskOverride() override { return 255; }
+    int GetSortPriority() override { return m_bFirstPersonDrawn ? 9 : 7; }
+    bool Use2Skeletons() override { return true; }
+    bool ChangeMesh(ZGEOM* group) override;
+    bool WantBloodOnHit() override { return !IsFirstPersonCamera(); }
+    void GetVisionPos(float* pos) override;
+    void GetSpeedModifier(float* out) override { out[0] = out[1] = out[2] = 1.0f; }
+    void OnBoidPushing() override {}
+    bool OnlyVerticalAim() override { return false; }
+    int8_t DontAnimateAttachers() override { return m_DontAnimateAttachers; }
+    int HumanShieldLockSpineToHero() override;
+    bool IsInElevator() override { return m_rElevator != 0; }
+    float GetElevatorDeltaY() override;
+
     // The player character's death (a car running the player over passes true, false); for now
     // it only marks the character dead: no death sequence, camera or level failure yet.
     using ZPlayer::Die;
     virtual void Die(bool, bool) { m_bDead = true; }
     bool IsDead() override { return m_bDead; }
-    // Whether shots start at the scope camera: the camera routine is in its scope (3) or
-    // binocular (9) mode. The character has no scope flag of its own yet.
-    virtual bool IsInScopeMode();
+    virtual bool IsInCutsequence();
 
-    // The disguise worn now and the player's own suit: the group "TeskerTemplate" beside the
-    // player's group, found at class initialisation (no disguise class and no changing yet).
-    // The difficulty's lock-picking time multiplier ("LockPickTimeMultiplier").
-    float m_fLockPickTimeMultiplier = 1.0f;
+    // Link actions: the player's queue is its dispatcher, the factory makes actions by id.
+    void CreateActionDispatcher() override;
+    // Hands the action to the queue, behind those already there.
+    bool RunLnkAction(ZLnkAction* action) override;
+    ZLnkAction* CreateLnkAction(uint32_t id) override;
+    virtual bool CheckActionQueueForId(unsigned id);
+    virtual void RemoveAllActions();
+    ZLnkActionQueue* ActionQueue() const { return m_pActionQueue; }
+
+    // Through a scope or binoculars only door and elevator-button actions are within reach;
+    // otherwise every action within the controller's nearest section is (the rules per action
+    // type are not here yet).
+    bool CanOperateObject(ZAction* action) override;
+    void OperateObject(ZAction* action) override { m_pLastOperated = action; }
+
+    // Movement states beyond the body's (they are not made yet: the player stands).
+    void CreateMovements() override;
+
+    // State queries.
+    bool IsOnLadder();
+    bool IsOnDrainPipe();
+    bool IsOnGuide();
+    bool IsOnWall();
+    bool IsOnLedge();
+    bool IsOnMovementGuide();
+    bool IsClimbingLadderWallOrWindow();
+    bool IsCrouchingMode(bool alsoForced);
+    bool IsSneakingMode(bool byStatus);
+    bool IsCrouchSneakingMode(bool alsoForced);
+    bool IsCrouching();
+    bool IsSneaking() override;
+    bool IsRunning() override;
+    bool IsWalking() override;
+    bool IsRunAllowed() { return (m_lStatus & kStatusDragging) == 0; }
+    bool IsOnStairs() { return (m_lStatus & 0x70000000u) != 0; }
+    // A camera exists and is forced to scope mode or in scope or binocular mode.
+    virtual bool IsInScopeMode();
+    bool IsInBinocularMode() { return CameraMode() == kCameraModeBinoculars; }
+    bool IsKeyholeCamera() { return m_pCameraController && CameraMode() == kCameraModeKeyhole; }
+    bool IsFirstPersonCamera() override;
+    // Whether the player sees through its own eyes in a view (the camera's first-person modes).
+    virtual bool IsFirstPersonCamera(int, bool) { return IsFirstPersonCamera(); }
+    bool IsFirstPersonCameraAllowed();
+    bool IsIngameMenusAllowed();
+    bool IsMovementGuideAllowed();
+    bool IsCloseCombatActive();
+    bool IsReloading();
+    bool IsReloadingOnProgress();
+    bool IsTeskerRecognizable();
+    bool IsInOutsideLocation() const { return m_bInOutsideLocation; }
+    bool IsInUnallowedZone();
+    int GetCurrentZone() const;
+    bool GetMotionlessToMotionStatus();
+    bool IsAutoAimEnabled() const { return m_bAutoAimEnabled; }
+    void SetAutoAimEnabled(bool on) { m_bAutoAimEnabled = on; }
+    // The active movement's id, 0 when none.
+    unsigned MovementId();
+    // The camera's mode, 0 without a camera.
+    int CameraMode() const;
+
+    // Slow motion.
+    void ActivateTimeMultEffect(float target, float rampIn, float rampOut);
+    void ActivateTimeMultEffectWithTimeCheck(float target, float rampIn, float rampOut, float minGap);
+    void StopTimeMultEffect();
 
     // What doors ask of the player beyond the moves every player answers (tesker3doors.cpp):
     // "MSG_PICKLOCKSTOP" (the lock picking is broken off) and "MSG_GETINVENTORYLISTPTR" (the
-    // carried items, which key checks read; no inventory fills it yet).
-    int ClassCommand(unsigned short id, void* data) override;
+    // carried items, which key checks read; no inventory fills it yet). True when it answered.
+    bool DoorCommand(unsigned short id, void* data, int* result);
     REFTAB m_InventoryItems{8, 0};
 
-    ZGEOM* m_pCurrentOutfit = nullptr;
-    ZGEOM* m_pDefaultOutfit = nullptr;
+    // Steps of the frame, each callable alone.
+    void ControlActions();
+    void UpdateNearEnemiesList();
+    void UpdateVisionRangeMultiplier();
+    void UpdateObjectVisibleFlags();
+    void UpdateClearance();
+    void OnRoomChange(ZROOM* room);
+    void UpdateElevatorState();
+    void UpdateDragBody();
+    void UpdateActorAimOffset();
+    void UpdateTeskerSounds();
+    void UpdatePackUnpackSuitcase() {}
+    void UpdateHumanShield() {}
+    void HandleTieState() {}
+    void UpdateActionControl();
+    void SendObjectVisibleUpdate();
+    void SendCommandToSpectators(unsigned short id, void* data);
 
-    // Characters start and end inspecting the player (the disguise tracker is not there yet:
-    // the player only keeps who inspects it).
-    virtual void OnStartInspection(unsigned long actor) { m_Inspectors.AddUnique(actor); }
-    virtual void OnEndInspection(unsigned long actor) { m_Inspectors.RemoveIfExists(actor); }
     // Whether a weapon can be kept out of sight (no weapon can yet), and whether the fibre wire
     // in hand is pulled tight (never yet).
     virtual bool IsHideableWeapon(ZItem*) { return false; }
     virtual bool IsFiberwireTightened() { return false; }
-    // Whether the player sees through its own eyes in a view (never yet).
-    virtual bool IsFirstPersonCamera(int, bool) { return false; }
-    using ZLNKWHANDS::IsFirstPersonCamera;
+    // Characters start and end inspecting the player (the disguise tracker is not there yet:
+    // the player only keeps who inspects it).
+    virtual void OnStartInspection(unsigned long actor) { m_Inspectors.AddUnique(actor); }
+    virtual void OnEndInspection(unsigned long actor) { m_Inspectors.RemoveIfExists(actor); }
 
-    // Visibility words the characters copy into what they report of the player.
-    enum : uint32_t {
-        kVisMovingCarefully = 0x10000,
-        kVisRunning = 0x20000,
-        kVisPickingLock = 0x100000,
-        kVisSneaking = 0x800000,
-        kVisWeaponsForbidden = 0x2000000,
+    // The messages the player handles and sends, by name.
+    enum : int {
+        kMsgProjectileHit, kMsgBiteAttack, kMsgDoorLocked, kMsgOperateObject, kMsgReloadWeapon, kMsgCanOperateObject,
+        kMsgGetActionList, kMsgRequestKeyholePos, kMsgPickLockRequest, kMsgGetCombineWithItem, kMsgCombineItems,
+        kMsgRequestDeltaY, kMsgForceDie, kMsgActivateObject, kMsgGrab, kMsgRelease, kMessages
     };
+    static unsigned short Message(int which);
+
+    // Resets the class-wide state (the room-check position, the water-check time and the hit
+    // animation handles) at every engine restart.
+    static void StaticReset();
+    // Where the rooms were last tested, and when the left toe was last tested against water.
+    static float s_vLastRoomCheck[3];
+    static TIMETYPE s_tLastWaterCheck;
+
+    // One step of the frame in order; a trace, when set, hears each step's name first.
+    struct SFrameStep {
+        const char* m_pName;
+        void (ZTesker3::*m_pStep)();
+    };
+    static constexpr int kFrameSteps = 38;
+    static const SFrameStep s_aFrameSteps[kFrameSteps];
+    static void (*s_pFrameStepTrace)(const char* step);
+
+    // The near-enemy list.
+    struct SNearEnemy {
+        ZTK3Actor* m_pActor;
+        float m_fDistance;
+        float m_fAngle;
+        bool m_bOnScreen;
+    };
+    // The grab record sent with "Grab" and "Release".
+    struct SGrab {
+        uint32_t m_rGeom;
+        float m_vRoot[3];
+        bool m_bGrabbed;
+        uint8_t m_Byte;
+        float m_fReleaseTimer;
+    };
+    // The rail over which a held victim can be pushed.
+    struct SRailInfo {
+        ZGEOM* pRailGeom = nullptr;
+        float vP1[3] = {};
+        float vP2[3] = {};
+        float vP3[3] = {};
+        float vColiPt[3] = {};
+    };
+    // Combinable item pairs the level registers.
+    struct SCombineItems {
+        int32_t m_eFirst;
+        int32_t m_eSecond;
+        ZGROUP* m_pResult;
+    };
+
+    // Members, in declaration order (P: the save-game property list, S: scene streams only).
+    ZTimeMultEffectControl* m_pTimeMultEffect = nullptr;
+    // The player's camera-mode controller, when it has one (set by the camera).
+    class ZTK3Camera* m_pCameraController = nullptr;
+    bool m_bAutoAimEnabled = true;
+    uint32_t m_iStatus = 0;                          // P
+    uint32_t m_iLastStatus = 0;                      // P
+    uint32_t m_iLastMovementFlags = 0;               // P
+    bool m_bForcedScopeMode = false;                 // P
+    ZGEOMREF m_rSelf;                                // P
+    bool m_bSwapItemsPending = false;                // P
+    // Visibility words for the AI, and as last sent (both P).
     uint32_t m_lVisibility[2] = {};
+    uint32_t m_aSentVisibleFlags[2] = {};
+    bool m_bInWater = false;
+    float m_vPelvisOffset[3] = {-35.0f, -10.0f, 4.0f};
+    ZGEOM* m_pFootPrintsGeom = nullptr;
+    ZGEOM* m_pBloodTrails = nullptr;
+    float m_fDragPosForcedTime = 0.0f;               // P
+    TIMETYPE m_tNoDamageUntil{-999 * 1024};          // P
+    TIMETYPE m_tSaveOnly;                            // P
+    TIMETYPE m_tCrouchStart;                         // P
+    TIMETYPE m_tLastHitAnim;                         // P
+    TIMETYPE m_tLastActionControlUpdate;             // P
+    float m_fTurnSpeed = 0.0f;                       // P
+    float m_fHealth = 60.0f;                         // P
+    float m_fMaxHealth = 60.0f;                      // P
+    float m_fAdrenaline = 0.0f;                      // P
+    float m_fAdrenalineDelay = 0.0f;                 // P
+    bool m_bClassInitDone = false;                   // P
+    int32_t m_iKnifeStabCounter = 0;                 // P
+    int32_t m_iStrangleCount = 0;                    // P
+    float m_fDifficultyDamage1 = 0.0f;               // P
+    float m_fDifficultyDamage2 = 0.0f;               // P
+    int32_t m_iDifficultyStartHealth = 60;           // P
+    bool m_bHeadHitsCount = false;                   // P
+    // The disguise worn now and the player's own suit: the group "TeskerTemplate" beside the
+    // player's group, found at class initialisation.
+    ZGEOM* m_pCurrentOutfit = nullptr;               // P
+    ZGEOM* m_pDefaultOutfit = nullptr;
+    ZGEOM* m_pTie = nullptr;
+    SAccessoryGeom m_aAccessories[3];                // P
+    char m_cAccessoryCount = 0;                      // P
+    char m_cForcedThirdPerson = 0;                   // P
+    // The hand attachers whose bones are held instead of animated: bit 0 the first, bit 1 the
+    // second hand attacher; 0 animates both.
+    int8_t m_DontAnimateAttachers = 0;
+    ZGEOM* m_pGrabbedObject = nullptr;
+    SGrab m_Grab = {};
+    int m_iGrabHeadBone = -1;
+    ZTK3Actor* m_pEscort = nullptr;                  // P
+    bool m_bAimPending = false;                      // P
+    bool m_bItemHoldAnims = true;                    // P
+    bool m_bOneHandReload = false;                   // P
+    bool m_bReloadStarted = false;                   // P
+    // (the weapons control's two weapon records stand here in the property list)
+    bool m_bChangingClothes = false;
+    bool m_bChangingClothesAllowed = false;
+    bool m_bSneaking = false;
+    bool m_bStrangulating = false;
+    bool m_bInjecting = false;
+    bool m_bPunching = false;
+    bool m_bPushing = false;
+    bool m_bClimbingHatch = false;
+    float m_fInjectingTime = 0.0f;
+    bool m_bLockPicking = false;
+    bool m_bNightVisionEnabled = false;
+    bool m_bBinocularsEnabled = false;
+    bool m_bFacingEnabled = true;
+    bool m_bIsInMotion = false;
+    bool m_bIsWalking = false;
+    bool m_bIsRunning = false;
+    bool m_bIsCrouching = false;
+    bool m_bIsSneaking = false;
+    bool m_bIsCrouchSneaking = false;
+    bool m_bIsOnLadder = false;
+    bool m_bIsOnDrainPipe = false;
+    bool m_bIsOnGuide = false;
+    bool m_bForceCrouch = false;
+    bool m_bDragPosForced = false;
+    bool m_bLastStateBit = false;                    // P
+    bool m_bVisible = true;                          // P
+    bool m_bFirstPersonDrawn = false;                // P
+    bool m_bCameraModeSwitchAllowed = false;         // P
+    ZTK3Actor* m_pHumanShieldVictim = nullptr;       // P
+    ZTK3Actor* m_pCurrentVictim = nullptr;           // P
+    uint32_t m_nCombineItems = 0;
+    SCombineItems m_aCombineItems[kCombineItems] = {};
+    SNearEnemy m_aNearEnemies[kNearEnemies] = {};
+    int m_nNearEnemies = 0;
+    ZTK3ItemWeapon* m_pDualWeaponsMaster = nullptr;  // P
+    ZStackArray<10, SDualWeapons> m_aDualWeaponSets; // P
+    bool m_bPackRequest = false;                     // P
+    bool m_bPackRequestArrived = false;              // P
+    ZTK3ItemWeapon* m_pUnpackRifle = nullptr;        // P
+    ZTK3ItemContainer* m_pUnpackCase = nullptr;      // P
+    bool m_bPickupFlag = false;                      // P
+    uint32_t m_aMovementFlagsHistory[15] = {};       // P
+    uint32_t m_aStatusHistory[15] = {};              // P
+    ZGROUP* m_pUnpackSniperAnimSet = nullptr;        // P
+    ZGROUP* m_pPackSniperAnimSet = nullptr;          // P
+    ZGROUP* m_pPackFlightCaseAnimSet = nullptr;      // P
+    ZGROUP* m_pUnpackFlightCaseAnimSet = nullptr;    // P
+    TIMETYPE m_tSoundPulseStart;                     // P
+    float m_fSoundPulsePeriod = 0.0f;                // P
+    bool m_bSoundPulseToggle = true;                 // P
+    ZParticleEmitter* m_pBreathEmitter = nullptr;    // P
+    bool m_bInOutsideLocation = false;               // P
+    ZStackArray<3, ZTK3ItemBomb*> m_aCarriedBombs;   // P
+    ZGEOM* m_pPlaceBombGeom = nullptr;               // P
+    ZGEOM* m_pGetItemNote = nullptr;
+    ZROOM* m_pCurrentRoom = nullptr;                 // S
+    int32_t m_eRoomZone = 0;
+    int32_t m_eCustomZone = 0;
+    bool m_bZoneAllowed = true;                      // P
+    bool m_bZoneRecheck = false;                     // P
+    ZGEOM* m_pToleratedRHandItem = nullptr;          // P
+    ZGEOM* m_pToleratedLHandItem = nullptr;          // P
+    ZGEOM* m_pZoneControl = nullptr;                 // P
+    ZROOM* m_pBackdropRoom = nullptr;                // P
+    ZGEOM* m_pChuteControl = nullptr;                // P
+    ZGEOM* m_pBed = nullptr;                         // P
+    ZGEOM* m_pCloset = nullptr;                      // P
+    ZTK3Actor* m_pLastCloseCombatTarget = nullptr;
+    float m_vLastNavPosition[3] = {};                // P
+    bool m_bGroupPosFlag = true;                     // P
+    ZGEOM* m_pLastTeskerDoor = nullptr;              // P
+    float m_vSmoothedRoot[3] = {};                   // P
+    float m_vAimOffset[3] = {};                      // P
+    float m_fLightLevel = 0.5f;                      // P
+    // The multiplier of the characters' vision range (P).
     float m_fVisionRangeMultiplier = 1.0f;
-    uint8_t m_ViewFlags = 0;
-    REFTAB m_Inspectors{8, 0};
-    ZAction* m_pLastOperated = nullptr;
-    bool m_bDead = false;
+    ZGEOM* m_pPickLockTarget = nullptr;              // P
+    bool m_bClothesState = false;                    // P
+    bool m_bRHandEmptied = false;                    // P
+    bool m_bLHandEmptied = false;                    // P
+    ZGEOM* m_pLastToleratedRHandItem = nullptr;
+    ZGEOM* m_pLastToleratedLHandItem = nullptr;
+    int m_iLastSpeech = 3;
+    bool m_bBloodFirstStep = false;                  // P
+    float m_vBloodPosition[3] = {};                  // P
+    TIMETYPE m_tBloodStart;                          // P
+    float m_fBloodDelay = 0.0f;                      // P
+    int32_t m_iBloodDropsLeft = 0;                   // P
+    float m_fBloodDecalSize = 0.0f;                  // P
+    unsigned long m_rElevator = 0;
+    ZGEOM* m_pElevatorStrangleVictim = nullptr;
+    bool m_bAboveElevator = false;                   // P
+    float m_fSavedMovePoolWeight = 0.0f;             // P
+    float m_fClosetEnterTime = 0.0f;
+    float m_fClosetLeaveTime = 0.0f;
+    SRailInfo m_RailInfo;
     // The death sequence runs (cut sequences do not start meanwhile).
     bool m_bDeathSequence = false;
-    // The player's camera-mode controller, when it has one.
-    class ZTK3Camera* m_pCameraController = nullptr;
+    TIMETYPE m_tDeathSequenceStart;
+    ZGROUP* m_pDeathSequenceAnimSet = nullptr;       // P
+    float m_fPostFilterLength = 0.0f;
+    float m_aDeathSequenceTuning[4] = {0.2f, 2.0f, 0.0f, 3.0f};
+    ZGEOM* m_pPostFilterAnim = nullptr;
+    bool m_bPostFilterOn = false;
+    uint32_t m_rDeathSound = 0;
+    bool m_bUseItemLocked = false;                   // P
+    bool m_bUseItemUnlock = false;                   // P
+    float m_vForcedDragPos[3] = {};                  // P
+    bool m_bWindowToLedge = false;                   // P
+    bool m_bTighteningFiberWire = false;             // P
+    bool m_bForcedActionFlag = false;                // P
+    bool m_bAutoCrouchFiberWire = true;              // P
+    float m_fSaveOnly = 0.0f;                        // P
+    int32_t m_eHideWeaponState = 0;                  // P
+    int32_t m_eHideWeaponNext = 0;                   // P
+    float m_fHideWeaponTime = 0.0f;                  // P
 
-    static constexpr int kCameraModeScope = 3;
-    static constexpr int kCameraModeBinoculars = 9;
-    static constexpr unsigned kClass = 0x200401;
+    // Kept by the existing services: the difficulty's lock-picking time multiplier, who
+    // inspects the player, the view flags the accessories read, the last action worked.
+    float m_fLockPickTimeMultiplier = 1.0f;
+    REFTAB m_Inspectors{8, 0};
+    uint8_t m_ViewFlags = 0;
+    ZAction* m_pLastOperated = nullptr;
+    bool m_bDead = false;
+    // The running link action's id folded into this word while it runs.
+    uint32_t m_lActiveActions = 0;
+    ZLnkActionQueue* m_pActionQueue = nullptr;
+    // "hasAimTargetCallBack" as the last load read it, until the body's record is in.
+    bool m_bLoadedAimCallBack = false;
+
+    static const RTP::ZPropertyInfo Info;
+    static constexpr unsigned kClass = 0x2003E8;
+
+private:
+    // Frame steps without a name of their own.
+    void FrameForcedPosition();
+    void FrameDeathSequence() {}
+    void FrameMovePoolWeight();
+    void FrameCycleInventory() {}
+    void FrameGetItemNote();
+    void FrameSlowMotion();
+    void FrameAutoAim() {}
+    void FrameLookAt() {}
+    void FrameInput() { ZTK3InputControl::Update(); }
+    void FrameCameraToggle();
+    void FrameGuidesAndAim();
+    void FrameNearestEnemy();
+    void FrameBody() { ZPlayer::ClassFrameUpdate(); }
+    void FrameAimColi() { UpdateAimColi(); }
+    void FrameAdrenaline() {}
+    void FrameTargets() { UpdateTargets(); }
+    void FrameRequestPair();
+    void FrameContextAction();
+    void FrameBreath() {}
+    void FrameVisibility();
+    void FrameSendVisibility();
+    void FrameClearance();
+    void FrameStateFlags();
+    void FrameGrab();
+    void FrameSeeable();
+    void FrameDragBody() { UpdateDragBody(); }
+    void FrameFirstPerson();
+    void FrameCloset() {}
+    void FrameInjecting();
+    void FrameOneFrameFlags();
+
+    void ExchangeNamedFields(ISerializerStream& stream);
 };

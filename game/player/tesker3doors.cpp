@@ -10,16 +10,19 @@ ZMessageResolver s_msgInventoryList("MSG_GETINVENTORYLISTPTR");
 
 }  // namespace
 
-int ZTesker3::ClassCommand(unsigned short id, void* data)
+bool ZTesker3::DoorCommand(unsigned short id, void* data, int* result)
 {
     if (id != 0 && id == s_msgPickLockStop.Id()) {
+        m_bLockPicking = false;
         m_lVisibility[0] &= ~kVisPickingLock;
-        return 0;
+        *result = 0;
+        return true;
     }
     if (id != 0 && id == s_msgInventoryList.Id()) {
         if (data)
             *static_cast<REFTAB**>(data) = &m_InventoryItems;
-        return 0;
+        *result = 0;
+        return true;
     }
-    return ZPlayer::ClassCommand(id, data);
+    return false;
 }

@@ -276,8 +276,9 @@ public:
     // beyond 300 from the object's own bounds.
     void FinishBones(ZGeomDrawEntry* entry, ZLNKOBJ* object, ZBoneModifyBase* modifier, Animation::Model* model,
                      const SBoneDefinition* definitions);
-    // A hands object's attach records follow the animation for the hands that hold nothing and
-    // drive it for the hands that hold an item, whose hand bones keep the base pose.
+    // A hands object's attach records follow the animation for the hands whose attacher is
+    // animated and drive it for the hands that its attacher mask holds, whose hand bones keep
+    // the base pose.
     static void RestoreAttacherBones(ZGEOM* object, Animation::Model* model);
     // The last bone pass's group sizes: players, IK group, plain group.
     uint32_t m_alBoneGroupFigures[3] = {};

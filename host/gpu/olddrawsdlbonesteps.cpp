@@ -305,7 +305,9 @@ void ZOldDrawSDL::RestoreAttacherBones(ZGEOM* object, Animation::Model* model)
     ZLNKWHANDS* hands = Hands(object);
     if (!hands || !model->m_pBones || !model->m_pBasePose)
         return;
-    const unsigned held = (hands->GetLHandItem() ? 1u : 0u) | (hands->GetRHandItem() ? 2u : 0u);
+    // The body's attacher mask says which hands hold their bones (bit 0 the first, bit 1 the
+    // second); 0 animates both, whatever the hands hold.
+    const unsigned held = unsigned(uint8_t(hands->DontAnimateAttachers())) & 3u;
     hands->SetAttachBones(~held & 3u);
     hands->GetAttachBones(held);
     const int handBones[2] = {hands->LHandBoneIndex(), hands->RHandBoneIndex()};

@@ -160,8 +160,14 @@ TEST_F(TK3ActorPerception, ArmedCheckByHandAndWeapon)
         {pistol, nullptr, false, 2.0f, 999.0f, true}, {pistol, nullptr, false, 2.0f, 1000.0f, false},
         {rifle, nullptr, false, 0.1f, 2999.0f, true}, {nullptr, rifle, false, 0.1f, 3000.0f, false},
     };
+    // The player's hands are emptied at once (its own EmptyHands queues put-away actions that
+    // run on its frames).
+    auto emptyHands = [&] {
+        m_pPlayer->AttachRHandItem(0);
+        m_pPlayer->AttachLHandItem(0);
+    };
     for (const SCase& c : cases) {
-        m_pPlayer->EmptyHands();
+        emptyHands();
         if (c.right)
             m_pPlayer->AttachRHandItem(c.right->GetRef());
         if (c.left)
@@ -176,7 +182,7 @@ TEST_F(TK3ActorPerception, ArmedCheckByHandAndWeapon)
         EXPECT_EQ((m_pGuard->m_lLoadSaveMask & ZTK3Actor::kTrackArmedFired) != 0, c.armed) << c.distance;
     }
     // The wire pulled tight is a one-handed weapon like any other.
-    m_pPlayer->EmptyHands();
+    emptyHands();
     m_pPlayer->AttachRHandItem(wire->GetRef());
     m_pPlayer->m_bTight = true;
     m_Game.m_DifficultySettings.SmallWeaponVisibleMultiplierGuard = 1.0f;

@@ -1,6 +1,6 @@
 // The desktop draw database's bone pass over bodies with skeleton records: the order of the
 // groups' steps, the fast path against the full one, a machine's bone updates, the attach bones
-// of held hands, FinishBones, and bones that are a fresh evaluation of every frame (no frame
+// of held attachers, FinishBones, and bones that are a fresh evaluation of every frame (no frame
 // stacks on the one before) through the one-stage and the two-stage steps alike.
 #include "engine/actors/lnkobjrender.h"
 #include "engine/actors/lnkwhands.h"
@@ -49,14 +49,16 @@ public:
     using ZLNKWHANDS::ZLNKWHANDS;
     KVN_GEOM_CLASS_IDENTITY()
     static constexpr unsigned kClass = 0x2008B0;  // a class number no other test uses
-    ZItem* GetLHandItem() override
+    ZItem* GetLHandItem() override { return m_bHeldLeft ? HeldItem() : nullptr; }
+    ZItem* GetRHandItem() override { return m_bHeldRight ? HeldItem() : nullptr; }
+    int8_t DontAnimateAttachers() override
     {
         g_Reached.push_back(m_pBaseGeom->DisplayName());
-        return m_bHeldLeft ? HeldItem() : nullptr;
+        return m_Attachers;
     }
-    ZItem* GetRHandItem() override { return m_bHeldRight ? HeldItem() : nullptr; }
     bool m_bHeldLeft = false;
     bool m_bHeldRight = false;
+    int8_t m_Attachers = 0;
 };
 
 class SPassPlayer : public ZPlayer {
@@ -64,12 +66,13 @@ public:
     using ZPlayer::ZPlayer;
     KVN_GEOM_CLASS_IDENTITY()
     static constexpr unsigned kClass = 0x2008B1;  // a class number no other test uses
-    ZItem* GetLHandItem() override
+    ZItem* GetLHandItem() override { return nullptr; }
+    ZItem* GetRHandItem() override { return nullptr; }
+    int8_t DontAnimateAttachers() override
     {
         g_Reached.push_back(m_pBaseGeom->DisplayName());
-        return nullptr;
+        return 0;
     }
-    ZItem* GetRHandItem() override { return nullptr; }
     bool IsFirstPersonCamera() override { return m_bFirstPerson; }
     bool m_bFirstPerson = false;
 };
@@ -351,18 +354,22 @@ TEST_F(BonePass, AMachinesBoneUpdatesRunOnceAFrameOverThePassBones)
     EXPECT_FALSE(m_pSdl->BonePassRanMachine(entry));
 }
 
-TEST_F(BonePass, HeldHandsKeepTheBasePoseAndFreeHandsHandTheirBonesToTheAttachRecords)
+TEST_F(BonePass, HeldAttachersKeepTheBasePoseAndAnimatedOnesHandTheirBonesToTheAttachRecords)
 {
+    // The attacher mask decides, not what the hands hold: mask 0 animates both attachers of a
+    // body holding an item in each hand, mask 2 holds the second alone.
     struct SCase {
-        bool left, right;
+        bool itemLeft, itemRight;
+        int8_t mask;
     };
-    for (const SCase& c : {SCase{false, false}, SCase{true, false}, SCase{false, true}, SCase{true, true}}) {
-        SCOPED_TRACE(std::to_string(c.left) + std::to_string(c.right));
+    for (const SCase& c : {SCase{true, true, 0}, SCase{false, false, 1}, SCase{true, true, 2}, SCase{false, true, 3}}) {
+        SCOPED_TRACE(std::to_string(c.itemLeft) + std::to_string(c.itemRight) + " mask " + std::to_string(c.mask));
         ZGeomDrawEntry* entry = nullptr;
         SPassBody* body = Body<SPassBody>("Hands", kHands, &entry);
         ASSERT_NE(entry, nullptr);
-        body->m_bHeldLeft = c.left;
-        body->m_bHeldRight = c.right;
+        body->m_bHeldLeft = c.itemLeft;
+        body->m_bHeldRight = c.itemRight;
+        body->m_Attachers = c.mask;
         Animation::Model& model = body->m_AnimModel;
         const int left = body->LHandBoneIndex(), right = body->RHandBoneIndex();
         ASSERT_EQ(left, 2);
@@ -385,7 +392,7 @@ TEST_F(BonePass, HeldHandsKeepTheBasePoseAndFreeHandsHandTheirBonesToTheAttachRe
         ZOldDrawSDL::RestoreAttacherBones(body, &model);
         model.m_pBones = own;
         for (int side = 0; side < 2; ++side) {
-            const bool held = side ? c.right : c.left;
+            const bool held = (c.mask & (1 << side)) != 0;
             const int bone = side ? right : left;
             const float* record = side ? body->m_aRightAttach : body->m_aLeftAttach;
             const ZBoneQuat& expected = held ? model.m_pBasePose[bone] : given[size_t(bone)];

@@ -32,6 +32,7 @@
 namespace grassview_gpu_test {
 
 using kvntest::SPicture;
+using kvntest::STestGeom;
 
 template <class T>
 void Put(std::vector<uint8_t>& b, uint32_t at, T v)

@@ -1,0 +1,151 @@
+// The player's saved game on arbitrary bytes; the first byte picks the road. 0: patches
+// (offset high, offset low, value) of the saved game of a small scene whose player has its
+// members set and three hand actions in its queue, the first running; 1: the rest is the queue's
+// own saved record, read by the player's queue. Loaded over a fresh scene, the player must keep
+// its counts within their arrays, its zones valid and its queue bounded, run its queue and its
+// visibility words, and give every action's pool memory back.
+#include "engine/foundation/packed.h"
+#include "engine/foundation/poolalloc.h"
+#include "engine/foundation/zstream.h"
+#include "fuzz/scenefuzzsupport.h"
+#include "game/player/actions/lnkactionqueue.h"
+#include "game/player/tesker3.h"
+#include "game/player/timemulteffect.h"
+#include "tests/support/testsysinterface.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void QuietTeskerLog(void*, int, SDL_LogPriority, const char*) {}
+
+struct STeskerScene : kvnfuzz::SFuzzScene {
+    STeskerScene()
+    {
+        auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Hero", ZGROUP::m_OldClassInfo.m_lKey, false));
+        ZGEOM* geom = group ? group->CreateGeom("Player", ZTesker3::kClass, false) : nullptr;
+        if (!geom || !geom->IsA<ZTesker3>())
+            return;
+        m_rGroup = group->GetRef();
+        m_rPlayer = geom->GetRef();
+        auto* player = static_cast<ZTesker3*>(geom);
+        player->CreateMovements();
+        player->CreateActionDispatcher();
+    }
+    ~STeskerScene()
+    {
+        if (ZGEOM* group = ZGEOM::RefToPtr(m_rGroup))
+            group->Delete();
+    }
+    ZTesker3* Player() const
+    {
+        ZGEOM* geom = ZGEOM::RefToPtr(m_rPlayer);
+        return geom && geom->IsA<ZTesker3>() ? static_cast<ZTesker3*>(geom) : nullptr;
+    }
+    unsigned long m_rGroup = 0;
+    unsigned long m_rPlayer = 0;
+};
+
+void Mark(ZTesker3& p)
+{
+    p.m_iStatus = 0x820;
+    p.m_cAccessoryCount = 2;
+    p.m_aDualWeaponSets.m_iCount = 1;
+    p.m_aCarriedBombs.m_iCount = 1;
+    p.m_eRoomZone = 4;
+    p.m_eCustomZone = 16;
+    p.m_bChangingClothes = p.m_bClimbingHatch = true;
+    p.m_fCutSeqTime = 2.0f;
+    p.m_iProjectilesInMagazine = 7;
+    p.m_pTimeMultEffect->m_bActive = true;
+    for (uint32_t id : {9u, 10u, 11u})
+        p.RunLnkAction(p.CreateLnkAction(id));
+    if (ZLnkActionQueue* queue = p.ActionQueue(); queue && queue->Count() > 0)
+        queue->m_pCurrent = queue->Entry(0);
+}
+
+void Check(ZTesker3& p)
+{
+    if (p.m_cAccessoryCount < 0 || p.m_cAccessoryCount > 3)
+        std::abort();
+    if (p.m_aDualWeaponSets.m_iCount < 0 || p.m_aDualWeaponSets.m_iCount > 10)
+        std::abort();
+    if (p.m_aCarriedBombs.m_iCount < 0 || p.m_aCarriedBombs.m_iCount > 3)
+        std::abort();
+    if (p.m_eRoomZone < 0 || p.m_eCustomZone < 0 || p.GetCurrentZone() < 1)
+        std::abort();
+    ZLnkActionQueue* queue = p.ActionQueue();
+    if (queue && unsigned(queue->Count()) > ZLnkActionQueue::kMaxSavedActions)
+        std::abort();
+    if (queue && queue->m_pCurrent && queue->Entry(0) != queue->m_pCurrent)
+        std::abort();
+}
+
+void Run(ZTesker3& p)
+{
+    for (int frame = 0; frame < 3; ++frame) {
+        p.UpdateCurrentLnkAction();
+        p.UpdateObjectVisibleFlags();
+        p.m_pTimeMultEffect->Update();
+        Check(p);
+    }
+    p.RemoveAllActions();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool quiet = (SDL_SetLogOutputFunction(QuietTeskerLog, nullptr), true);
+    (void)quiet;
+    static auto* s_pSys = new kvntest::TestSysInterface();
+    s_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
+    if (size < 1)
+        return 0;
+    const int road = data[0] % 2;
+    ++data, --size;
+    const uint32_t before = ZLnkAction::s_LinkActionPool.m_lUsed;
+    if (road == 1) {
+        STeskerScene scene;
+        ZTesker3* player = scene.Player();
+        if (!player || !player->ActionQueue())
+            return 0;
+        {
+            kvnfuzz::SBytesIn source(data, size);
+            ZInputStream in(source);
+            ZPackedInput stream(in, nullptr);
+            player->ActionQueue()->LoadSave(stream, false);
+        }
+        Check(*player);
+        Run(*player);
+    } else {
+        std::string saved;
+        {
+            STeskerScene scene;
+            ZTesker3* player = scene.Player();
+            if (!player)
+                return 0;
+            Mark(*player);
+            saved = scene.SaveGame();
+            player->RemoveAllActions();
+        }
+        for (size_t i = 0; i + 2 < size && !saved.empty(); i += 3) {
+            const size_t at = (size_t(data[i]) << 8 | size_t(data[i + 1])) % saved.size();
+            saved[at] = char(data[i + 2]);
+        }
+        STeskerScene scene;
+        scene.LoadGame(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
+        if (ZTesker3* player = scene.Player()) {
+            Check(*player);
+            Run(*player);
+        }
+    }
+    if (ZLnkAction::s_LinkActionPool.m_lUsed != before)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,160 @@
+#include "game/player/actions/lnkactionqueue.h"
+
+#include "engine/actors/iklnkobj.h"
+#include "engine/foundation/linkreftab.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/serializer.h"
+
+#include <SDL3/SDL_log.h>
+
+namespace {
+
+ZLnkAction* QueueAction(const REF* entry)
+{
+    return entry ? reinterpret_cast<ZLnkAction*>(*entry) : nullptr;
+}
+
+// What follows an unreadable record cannot be found: the rest of the stream counts as damaged.
+void QueueStreamDamaged(ISerializerStream& stream)
+{
+    if (auto* packed = dynamic_cast<ZPackedInput*>(&stream))
+        packed->MarkFailed();
+}
+
+const char* QueueOwnerName(const ZIKLNKOBJ* owner)
+{
+    return owner && owner->GetName() ? owner->GetName() : "<NONAME>";
+}
+
+}  // namespace
+
+ZLnkActionQueue::ZLnkActionQueue(ZIKLNKOBJ* owner, uint32_t* activeWord)
+    : ZActionDispatcher(owner), m_pActiveWord(activeWord)
+{
+}
+
+ZLnkActionQueue::~ZLnkActionQueue()
+{
+    m_pCurrent = nullptr;
+    DeleteEntries();
+    delete m_pQueue;
+    m_pQueue = nullptr;
+}
+
+LINKREFTAB& ZLnkActionQueue::Queue()
+{
+    if (!m_pQueue)
+        m_pQueue = new LINKREFTAB(4, 0);
+    return *m_pQueue;
+}
+
+int ZLnkActionQueue::Count() const
+{
+    return m_pQueue ? m_pQueue->Count() : 0;
+}
+
+ZLnkAction* ZLnkActionQueue::Entry(int i) const
+{
+    return m_pQueue ? reinterpret_cast<ZLnkAction*>(m_pQueue->GetRefNr(i)) : nullptr;
+}
+
+bool ZLnkActionQueue::Execute(ZLnkAction* action)
+{
+    if (!action)
+        return false;
+    Queue().AddEnd(reinterpret_cast<REF>(action));
+    return true;
+}
+
+bool ZLnkActionQueue::Update()
+{
+    if (!m_pCurrent && m_pQueue) {
+        if (ZLnkAction* first = QueueAction(m_pQueue->FirstEntry())) {
+            if (m_pActiveWord)
+                *m_pActiveWord |= first->GetActionId();
+            // A refused start removes the action again at once.
+            ZActionDispatcher::Execute(first);
+        }
+    }
+    return ZActionDispatcher::Update();
+}
+
+void ZLnkActionQueue::RemoveCurrentAction()
+{
+    ZLnkAction* action = m_pCurrent;
+    m_pCurrent = nullptr;
+    if (!action || !m_pQueue || QueueAction(m_pQueue->FirstEntry()) != action)
+        return;
+    action->Terminate();
+    if (m_pActiveWord)
+        *m_pActiveWord &= ~action->GetActionId();
+    m_pQueue->DelRefPtr(m_pQueue->FirstEntry());
+    if (action->DeleteOnExit())
+        delete action;
+}
+
+void ZLnkActionQueue::DeleteEntries()
+{
+    if (!m_pQueue)
+        return;
+    while (REF* entry = m_pQueue->FirstEntry()) {
+        ZLnkAction* action = QueueAction(entry);
+        m_pQueue->DelRefPtr(entry);
+        if (action && action->DeleteOnExit())
+            delete action;
+    }
+}
+
+void ZLnkActionQueue::RemoveAllActions()
+{
+    DropAction();
+    DeleteEntries();
+}
+
+bool ZLnkActionQueue::CheckActionQueueForId(unsigned id)
+{
+    const int n = Count();
+    for (int i = 0; i < n; ++i)
+        if (ZLnkAction* action = Entry(i); action && action->GetActionId() == id)
+            return true;
+    return false;
+}
+
+void ZLnkActionQueue::LoadSave(ISerializerStream& stream, bool saving)
+{
+    bool currentIsNull = m_pCurrent == nullptr;
+    stream.Exchange("currentActionIsNULL", currentIsNull);
+    int count = Count();
+    stream.Exchange("count", count);
+    if (saving) {
+        for (int i = 0; i < count; ++i) {
+            ZLnkAction* action = Entry(i);
+            LoadSaveLnkAction(stream, true, action);
+        }
+        return;
+    }
+
+    // Loading replaces what the queue holds.
+    m_pCurrent = nullptr;
+    DeleteEntries();
+    if (count < 0 || unsigned(count) > kMaxSavedActions) {
+        SDL_Log("link action: %s: saved queue of %d actions refused", QueueOwnerName(m_pOwner), count);
+        QueueStreamDamaged(stream);
+        return;
+    }
+    auto& input = static_cast<IInputSerializerStream&>(stream);
+    for (int i = 0; i < count && !input.IsFailed(); ++i) {
+        ZLnkAction* action = nullptr;
+        LoadSaveLnkAction(stream, false, action);
+        if (!action) {
+            // The rest of the record belongs to an action nobody can read: the queue ends here.
+            SDL_Log("link action: %s: saved action %d of %d cannot be made, the queue ends there",
+                    QueueOwnerName(m_pOwner), i + 1, count);
+            QueueStreamDamaged(stream);
+            break;
+        }
+        Queue().AddEnd(reinterpret_cast<REF>(action));
+    }
+    if (!currentIsNull && m_pQueue)
+        m_pCurrent = QueueAction(m_pQueue->FirstEntry());
+}

@@ -1,0 +1,37 @@
+// The player's link-action factory: an action for an id from the link-action pool, or null.
+// The game's ids are tried first, then the hand-item ids; an id that neither table maps goes
+// to the hands' own factory, which makes the engine's hand-item actions for 3 to 15 and
+// nothing else. The tables' rows fill as the game's action classes come; none is here yet, so
+// every game id yields null and the hand-item ids the engine's actions.
+#include "game/player/tesker3.h"
+
+#include "game/player/tk3inventory.h"
+
+namespace {
+
+using FTeskerActionMaker = ZLnkAction* (*)(ZTesker3& player, uint32_t id);
+
+// 0x10000001 to 0x10000046, by id minus 0x10000001.
+const FTeskerActionMaker s_aGameActionMakers[ZTesker3::kGameActions] = {};
+// 3 to 15, by id minus 3.
+const FTeskerActionMaker s_aHandActionMakers[13] = {};
+
+}  // namespace
+
+ZLnkAction* ZTesker3::CreateLnkAction(uint32_t id)
+{
+    if (id - kFirstGameAction < kGameActions) {
+        // Made by their starting functions only.
+        if (id == 0x10000007 || id == 0x1000000c || id == 0x1000000e)
+            return nullptr;
+        if (FTeskerActionMaker make = s_aGameActionMakers[id - kFirstGameAction])
+            return make(*this, id);
+    } else if (id - 3u <= 12u) {
+        // Putting a custom pistol away from the left hand holds the first hand attacher.
+        if (id == 5 && ZTK3Inventory::GetItemType(GetLHandItem()) == ZTK3Inventory::kCustomPistol)
+            m_DontAnimateAttachers = 1;
+        if (FTeskerActionMaker make = s_aHandActionMakers[id - 3u])
+            return make(*this, id);
+    }
+    return ZLNKWHANDS::CreateLnkAction(id);
+}

@@ -1,0 +1,615 @@
+// The player's frame: 38 steps in a fixed order, and the steps that have names of their own
+// (elevator, near enemies, what the characters see, the rooms and zones, the aim offset, the
+// dragged body).
+#include "game/player/tesker3.h"
+
+#include "engine/events/checkvisible.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/listgroup.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/zroom.h"
+#include "game/actors/tk3actor.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/osd.h"
+#include "game/player/actions/lnkactionqueue.h"
+#include "game/player/timemulteffect.h"
+#include "game/player/tk3camera.h"
+#include "host/frametiming.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kFrameMoving = 0x1E01F;
+constexpr uint32_t kFrameMovingAny = 0x1E07F;
+constexpr unsigned short kMsgObjectVisibleUpdate = 2338;
+
+ZMessageResolver s_msgTeskerElevBound("GETELEVBOUND");
+ZMessageResolver s_msgTeskerHatchGeom("GetHatchGeom");
+
+int32_t FrameNow()
+{
+    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
+}
+
+float FrameDelta()
+{
+    return g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
+}
+
+ZTK3LevelControl* FrameLevelControl()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    return game ? game->GetLevelControl() : nullptr;
+}
+
+bool FrameOnGuideMovement(unsigned id)
+{
+    return (id >= 10 && id <= 15) || id == 17 || id == 18 || id == 23;
+}
+
+}  // namespace
+
+void (*ZTesker3::s_pFrameStepTrace)(const char* step) = nullptr;
+
+const ZTesker3::SFrameStep ZTesker3::s_aFrameSteps[kFrameSteps] = {
+    {"ForcedPositionTimers", &ZTesker3::FrameForcedPosition},
+    {"DeathSequence", &ZTesker3::FrameDeathSequence},
+    {"UpdateElevatorState", &ZTesker3::UpdateElevatorState},
+    {"MovePoolWeight", &ZTesker3::FrameMovePoolWeight},
+    {"CycleInventory", &ZTesker3::FrameCycleInventory},
+    {"GetItemNote", &ZTesker3::FrameGetItemNote},
+    {"ControlActions", &ZTesker3::ControlActions},
+    {"TimeMultEffect", &ZTesker3::FrameSlowMotion},
+    {"AutoAim", &ZTesker3::FrameAutoAim},
+    {"UpdateNearEnemiesList", &ZTesker3::UpdateNearEnemiesList},
+    {"LookAt", &ZTesker3::FrameLookAt},
+    {"InputControl", &ZTesker3::FrameInput},
+    {"CameraToggle", &ZTesker3::FrameCameraToggle},
+    {"GuidesAndAimingAtTarget", &ZTesker3::FrameGuidesAndAim},
+    {"NearestEnemy", &ZTesker3::FrameNearestEnemy},
+    {"UpdateActorAimOffset", &ZTesker3::UpdateActorAimOffset},
+    {"ZPlayer::ClassFrameUpdate", &ZTesker3::FrameBody},
+    {"UpdateAimColi", &ZTesker3::FrameAimColi},
+    {"Adrenaline", &ZTesker3::FrameAdrenaline},
+    {"UpdateTargets", &ZTesker3::FrameTargets},
+    {"UseItemRequestPair", &ZTesker3::FrameRequestPair},
+    {"ContextAction", &ZTesker3::FrameContextAction},
+    {"VisibleBreath", &ZTesker3::FrameBreath},
+    {"UpdateTeskerSounds", &ZTesker3::UpdateTeskerSounds},
+    {"UpdateObjectVisibleFlags", &ZTesker3::FrameVisibility},
+    {"SendObjectVisibleUpdate", &ZTesker3::FrameSendVisibility},
+    {"UpdateClearance", &ZTesker3::FrameClearance},
+    {"StateFlags", &ZTesker3::FrameStateFlags},
+    {"Grab", &ZTesker3::FrameGrab},
+    {"UpdateSeeable", &ZTesker3::FrameSeeable},
+    {"UpdatePackUnpackSuitcase", &ZTesker3::UpdatePackUnpackSuitcase},
+    {"UpdateHumanShield", &ZTesker3::UpdateHumanShield},
+    {"UpdateDragBody", &ZTesker3::FrameDragBody},
+    {"FirstPersonDrawing", &ZTesker3::FrameFirstPerson},
+    {"HandleTieState", &ZTesker3::HandleTieState},
+    {"Closet", &ZTesker3::FrameCloset},
+    {"InjectingTime", &ZTesker3::FrameInjecting},
+    {"OneFrameFlags", &ZTesker3::FrameOneFrameFlags},
+};
+
+void ZTesker3::ClassFrameUpdate()
+{
+    const unsigned long self = GetRef();
+    for (const SFrameStep& step : s_aFrameSteps) {
+        if (s_pFrameStepTrace)
+            s_pFrameStepTrace(step.m_pName);
+        (this->*step.m_pStep)();
+        // A step may take the player out of the scene.
+        if (ZGEOM::RefToPtr(self) != this)
+            return;
+    }
+}
+
+void ZTesker3::FrameForcedPosition()
+{
+    if (m_fDragPosForcedTime == 0.0f)
+        return;
+    const float now = float(FrameNow()) / 1024.0f;
+    if (now > m_fDragPosForcedTime + 0.2f && m_bDragPosForced) {
+        m_bDragPosForced = false;
+        m_vForcedDragPos[0] = m_vForcedDragPos[1] = m_vForcedDragPos[2] = 0.0f;
+    }
+    if (now > m_fDragPosForcedTime + 0.5f)
+        m_fDragPosForcedTime = 0.0f;
+}
+
+void ZTesker3::UpdateElevatorState()
+{
+    m_bAboveElevator = false;
+    const unsigned long ref = g_pGameData ? g_pGameData->FindClosestElevator(GetRef(), 1000.0f) : 0;
+    ZGEOM* elevator = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    if (!elevator) {
+        m_rElevator = 0;
+        return;
+    }
+    ZGEOM* bound = nullptr;
+    SendCommand(elevator, s_msgTeskerElevBound.Id(), &bound);
+    float size[3], frame[9], origin[3], centre[3];
+    if (bound) {
+        bound->GetSize(size);
+        size[1] += 50.0f;
+        bound->GetRootTM(frame, origin);
+        std::memcpy(centre, origin, sizeof centre);
+    } else {
+        elevator->GetSize(size);
+        elevator->GetRootTM(frame, origin);
+        std::memcpy(centre, origin, sizeof centre);
+        centre[1] += size[1];
+    }
+    uint64_t hatch = 0;
+    SendCommand(elevator, s_msgTeskerHatchGeom.Id(), &hatch);
+    if (hatch && !bound)
+        size[1] += 100.0f;
+    float matrix[9], root[3], rel[3], local[3];
+    GetRootMatPos(matrix, root);
+    for (int k = 0; k < 3; ++k)
+        rel[k] = root[k] - centre[k];
+    vmtmul(local, rel, frame);
+    const bool inside =
+        std::fabs(local[0]) <= size[0] && std::fabs(local[1]) <= size[1] && std::fabs(local[2]) <= size[2];
+    if (!inside) {
+        m_rElevator = 0;
+        return;
+    }
+    float elevatorMatrix[9], elevatorRoot[3];
+    elevator->GetRootTM(elevatorMatrix, elevatorRoot);
+    m_rElevator = ref;
+    m_bAboveElevator = std::fabs(root[1] - elevatorRoot[1]) > 150.0f;
+}
+
+void ZTesker3::FrameMovePoolWeight()
+{
+    if (m_bAboveElevator) {
+        const float weight = GetMovePoolWeight();
+        if (weight != 0.0f)
+            m_fSavedMovePoolWeight = weight;
+        SetMovePoolWeight(0.0f);
+    } else if (m_fSavedMovePoolWeight != 0.0f) {
+        SetMovePoolWeight(m_fSavedMovePoolWeight);
+        m_fSavedMovePoolWeight = 0.0f;
+    }
+}
+
+void ZTesker3::FrameGetItemNote()
+{
+    m_pGetItemNote = nullptr;
+}
+
+void ZTesker3::ControlActions()
+{
+    // No in-game menu controller exists yet that could hold the input back; the controls and
+    // the forced position gate alone.
+    if (m_fDragPosForcedTime != 0.0f || !m_bActive || !ControlsEnabled())
+        return;
+    const unsigned movement = MovementId();
+    if (FrameOnGuideMovement(movement) || (movement >= 19 && movement <= 20) || m_bForcedActionFlag ||
+        CurrentLnkActionId() != 0 || IsFiringWeapon())
+        return;
+    if (m_aContextActions[kDropItem]) {
+        ZItem* right = GetRHandItem();
+        ZItem* left = GetLHandItem();
+        const bool allowed = !(movement >= 9 && movement <= 23 && movement != 16) && !IsInScopeMode() &&
+                             !m_pHumanShieldVictim;
+        const bool rightDroppable = allowed && right && ZTK3Inventory::IsDroppable(right, false);
+        const bool leftDroppable = allowed && left && ZTK3Inventory::IsDroppable(left, true);
+        if (rightDroppable) {
+            ControlDrop(right);
+        } else if (!right && leftDroppable) {
+            ControlDrop(left);
+        } else {
+            const bool dragging = (m_lStatus & kStatusDragging) != 0;
+            m_lStatus &= kStatusDragging;
+            if (dragging)
+                DragBody(nullptr);
+        }
+        return;
+    }
+    if (!m_aContextActions[kThrowItem])
+        return;
+    if (m_lStatus & kStatusDragging) {
+        ControlDrop(nullptr);
+        return;
+    }
+    if (CheckActionQueueForId(kActionThrowItem))
+        return;
+    // No item can be thrown yet: a throw drops the chosen hand's item.
+    ZItem* right = GetRHandItem();
+    ZItem* left = GetLHandItem();
+    ZItem* chosen = right ? right : left;
+    if (!chosen || !ZTK3Inventory::IsDroppable(chosen, chosen == left))
+        return;
+    const uint32_t drop = chosen == left ? 9u : 10u;
+    if (!CheckActionQueueForId(drop))
+        AddAction(drop, chosen->GetRef());
+}
+
+void ZTesker3::FrameSlowMotion()
+{
+    if (m_pTimeMultEffect)
+        m_pTimeMultEffect->Update();
+}
+
+void ZTesker3::UpdateNearEnemiesList()
+{
+    m_nNearEnemies = 0;
+    ZLIST* list = g_pGameData ? g_pGameData->m_pTrackLinkObjects : nullptr;
+    if (!list || !list->m_pMembers)
+        return;
+    float matrix[9], root[3];
+    GetRootMatPos(matrix, root);
+    // The facing axis: the player faces along its negative z axis.
+    const float facing[3] = {-matrix[0], -matrix[1], -matrix[2]};
+    const int count = list->m_pMembers->Count();
+    for (int i = 0; i < count; ++i) {
+        ZGEOM* geom = ZGEOM::RefToPtr(list->m_pMembers->GetRefNr(i));
+        if (!geom || geom == this || !geom->IsA<ZTK3Actor>())
+            continue;
+        auto* actor = static_cast<ZTK3Actor*>(geom);
+        if (actor->GetActorState() == 0)
+            continue;
+        float actorMatrix[9], actorRoot[3];
+        actor->GetRootTM(actorMatrix, actorRoot);
+        const float distance = vdist(actorRoot, root);
+        float toPlayer[3] = {root[0] - actorRoot[0], root[1] - actorRoot[1], root[2] - actorRoot[2]};
+        vnorm(toPlayer);
+        const float dot = facing[0] * toPlayer[0] + facing[1] * toPlayer[1] + facing[2] * toPlayer[2];
+        const float angle = dot >= 1.0f ? 0.0f : dot <= -1.0f ? float(M_PI) : std::acos(dot);
+        // Farthest first; a full list takes only a candidate nearer than its farthest.
+        if (m_nNearEnemies == kNearEnemies) {
+            if (distance >= m_aNearEnemies[0].m_fDistance)
+                continue;
+            for (int k = 1; k < kNearEnemies; ++k)
+                m_aNearEnemies[k - 1] = m_aNearEnemies[k];
+            --m_nNearEnemies;
+        }
+        int at = 0;
+        while (at < m_nNearEnemies && m_aNearEnemies[at].m_fDistance >= distance)
+            ++at;
+        for (int k = m_nNearEnemies; k > at; --k)
+            m_aNearEnemies[k] = m_aNearEnemies[k - 1];
+        m_aNearEnemies[at] = {actor, distance, angle, false};
+        ++m_nNearEnemies;
+    }
+    for (int i = 0; i < m_nNearEnemies; ++i) {
+        ZTK3Actor* actor = m_aNearEnemies[i].m_pActor;
+        m_aNearEnemies[i].m_bOnScreen =
+            actor->m_pBaseGeom && (actor->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInView) != 0;
+    }
+}
+
+void ZTesker3::FrameCameraToggle()
+{
+    if (!ControlsEnabled() || !m_bActive || !m_aCameraActions[kToggleCamera] || !m_bCameraModeSwitchAllowed ||
+        IsInCutsequence() || !m_pCameraController)
+        return;
+    const int mode = CameraMode();
+    if (mode == kCameraModeConsole) {
+        if (IsFirstPersonCameraAllowed())
+            m_pCameraController->PushCameraMode(kCameraModeFirstPerson);
+    } else if (mode == kCameraModeFirstPerson) {
+        m_pCameraController->PopCameraMode(kCameraModeFirstPerson);
+    }
+}
+
+void ZTesker3::FrameGuidesAndAim()
+{
+    UpdateAimingAtTarget();
+}
+
+void ZTesker3::FrameNearestEnemy()
+{
+    const float offset[3] = {0.0f, 0.0f, -70.0f};
+    const float half[3] = {30.0f, 60.0f, 80.0f};
+    m_rNearestEnemy = GetNearestEnemy(offset, half);
+}
+
+void ZTesker3::UpdateActorAimOffset()
+{
+    float matrix[9], root[3];
+    GetRootMatPos(matrix, root);
+    const float amount = PS2FrameLerp(0.2f);
+    for (int k = 0; k < 3; ++k) {
+        m_vSmoothedRoot[k] += (root[k] - m_vSmoothedRoot[k]) * amount;
+        m_vAimOffset[k] = m_vSmoothedRoot[k] - root[k];
+    }
+}
+
+void ZTesker3::FrameRequestPair()
+{
+    if (m_bUseItemLocked && m_bUseItemUnlock)
+        m_bUseItemLocked = m_bUseItemUnlock = false;
+}
+
+void ZTesker3::FrameContextAction()
+{
+    if ((m_lStatus & kStatusDead) || m_bCutSequence || GetDialog())
+        return;
+    UpdateActionControl();
+}
+
+void ZTesker3::UpdateActionControl()
+{
+    const int32_t now = FrameNow();
+    if (m_tLastActionControlUpdate.secs >= now)
+        return;
+    m_tLastActionControlUpdate = TIMETYPE(now);
+    // Choosing the context action is not done yet: none is offered.
+    m_eCurrentAction = 0;
+    m_pCurrentGeom = nullptr;
+}
+
+void ZTesker3::UpdateTeskerSounds()
+{
+    if (!g_pSysInterface || !g_pSysInterface->m_pSoundModule || m_fSoundPulsePeriod == 0.0f)
+        return;
+    const int32_t now = FrameNow();
+    if (m_tSoundPulseStart.secs != 0 &&
+        m_tSoundPulseStart.secs + int32_t(m_fSoundPulsePeriod * 1024.0f) < now) {
+        if (g_pEngineData && g_pEngineData->m_pRoot)
+            g_pEngineData->m_pRoot->AddSound2d(0);
+        m_bSoundPulseToggle = !m_bSoundPulseToggle;
+        m_tSoundPulseStart = TIMETYPE(0);
+    } else if (m_tSoundPulseStart.secs == 0) {
+        m_tSoundPulseStart = TIMETYPE(now);
+    }
+}
+
+void ZTesker3::UpdateVisionRangeMultiplier()
+{
+    m_fLightLevel += (LightReceived() - m_fLightLevel) * 0.1f;
+    float target = 1.0f;
+    if (m_fLightLevel < 0.4f) {
+        float c = m_fLightLevel * 2.4999998f;
+        const bool crouchState = (m_iStatus & (kStatusCrouchSneak | kStatusCrouchForced | kStatusSneakForced)) != 0;
+        if (!crouchState || (m_lStatus & kFrameMoving)) {
+            if (IsSneaking())
+                c *= 0.5f;
+            else if (IsWalking())
+                c *= 0.75f;
+            else if (IsRunning())
+                c = 1.0f;
+        } else {
+            c *= 0.25f;
+        }
+        target = c < 1.0f ? c : 1.0f;
+    }
+    m_fVisionRangeMultiplier += (target - m_fVisionRangeMultiplier) * 0.1f;
+    if (ZOSD* osd = ZOSD::Instance())
+        osd->RaiseVisibilityMeter(m_fVisionRangeMultiplier * 100.0f);
+}
+
+void ZTesker3::UpdateObjectVisibleFlags()
+{
+    uint32_t w0 = kVisAlways, w1 = 0;
+    const bool still = (m_lStatus & kFrameMoving) == 0;
+    if (IsSneaking())
+        w0 |= kVisSneaking;
+    if ((m_iStatus & (kStatusCrouchSneak | kStatusCrouchForced | kStatusSneakForced)) && still)
+        w0 |= kVisMovingCarefully;
+    if (m_bChangingClothes && !m_bChangingClothesAllowed)
+        w0 |= kVisChangingClothes;
+    if (m_lStatus & kStatusDragging)
+        w0 |= kVisDragging;
+    if (m_bLockPicking)
+        w0 |= kVisPickingLock;
+    if (IsRunning())
+        w0 |= kVisRunning;
+    if (IsInUnallowedZone())
+        w0 |= kVisUnallowedZone;
+    const unsigned movement = MovementId();
+    if (movement == 10 || movement == 11 || movement == 15 || movement == 17 || movement == 18 || m_bClimbingHatch)
+        w0 |= kVisOnGuide;
+    if (m_pHumanShieldVictim)
+        w0 |= kVisHumanShield;
+    if (m_iStatus & kStatusInCloset)
+        w0 |= kVisInCloset;
+    if (CameraMode() == kCameraModeKeyhole)
+        w0 |= kVisKeyhole;
+    if (IsFiringWeapon())
+        w1 |= kVis2Firing;
+    if (m_bInjecting || m_fInjectingTime > 0.0f)
+        w1 |= kVis2Injecting;
+    if (m_bStrangulating)
+        w1 |= kVis2Strangling;
+    if (m_bPunching)
+        w1 |= kVis2Punching;
+    if (m_bPushing)
+        w1 |= kVis2Pushing;
+    if (CurrentLnkActionId() == kActionThrowItem)
+        w1 |= kVis2Throwing;
+    if (w1 & kVis2Violent)
+        w0 |= kVisViolent;
+    m_lVisibility[0] = w0;
+    m_lVisibility[1] = w1;
+}
+
+void ZTesker3::FrameVisibility()
+{
+    UpdateVisionRangeMultiplier();
+    UpdateObjectVisibleFlags();
+}
+
+void ZTesker3::SendCommandToSpectators(unsigned short id, void* data)
+{
+    ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible;
+    if (!visibility)
+        return;
+    ZGEOM* spectators[kMaxSpectators];
+    const unsigned count = visibility->GetCurrentSpectators(this, spectators, kMaxSpectators);
+    for (unsigned i = 0; i < count && i < unsigned(kMaxSpectators); ++i)
+        if (spectators[i])
+            SendCommand(spectators[i], id, data);
+}
+
+void ZTesker3::SendObjectVisibleUpdate()
+{
+    ZTK3Actor::SVisibilityRecord record = {uint32_t(GetRef()), m_lVisibility[0], m_lVisibility[1]};
+    SendCommandToSpectators(kMsgObjectVisibleUpdate, &record);
+    m_aSentVisibleFlags[0] = m_lVisibility[0];
+    m_aSentVisibleFlags[1] = m_lVisibility[1];
+}
+
+void ZTesker3::FrameSendVisibility()
+{
+    if (m_lVisibility[0] != m_aSentVisibleFlags[0] || m_lVisibility[1] != m_aSentVisibleFlags[1])
+        SendObjectVisibleUpdate();
+}
+
+void ZTesker3::UpdateClearance()
+{
+    float matrix[9], root[3];
+    GetRootMatPos(matrix, root);
+    const int before = m_eCustomZone ? m_eCustomZone : m_eRoomZone;
+    if (vdist(root, s_vLastRoomCheck) > 50.0f) {
+        std::memcpy(s_vLastRoomCheck, root, sizeof s_vLastRoomCheck);
+        const ZBaseGeomRoomList* rooms = m_pBaseGeom->GetRoomListPtr();
+        if (!rooms || rooms->m_nCount == 0)
+            return;
+        const int n = rooms->m_nCount < ZBaseGeomRoomList::kMaxRooms ? rooms->m_nCount : ZBaseGeomRoomList::kMaxRooms;
+        ZROOM* room = rooms->m_apRooms[n - 1];
+        for (int i = 0; i < n; ++i)
+            if (rooms->m_apRooms[i] != m_pBackdropRoom) {
+                room = rooms->m_apRooms[i];
+                break;
+            }
+        if (!room)
+            return;
+        if (room != m_pCurrentRoom) {
+            m_pCurrentRoom = room;
+            OnRoomChange(room);
+        }
+    }
+    const int after = m_eCustomZone ? m_eCustomZone : m_eRoomZone;
+    if (after != before || m_bZoneRecheck) {
+        m_bZoneRecheck = false;
+        // A disguise's allowed zones and the level's answer are not kept yet: with both a level
+        // control and an outfit, every zone is allowed.
+        if (FrameLevelControl() && m_pCurrentOutfit)
+            m_bZoneAllowed = true;
+    }
+    if (after == 0)
+        m_bZoneAllowed = true;
+}
+
+void ZTesker3::OnRoomChange(ZROOM* room)
+{
+    // Rooms name no security zone yet; without a zone-control geom the zone is 0.
+    if (!m_pZoneControl)
+        m_eRoomZone = 0;
+    ZGEOM* owner = room && room->m_pBaseGeom ? room->m_pBaseGeom->GetOwnerRoom() : nullptr;
+    m_bInOutsideLocation = owner && owner->IsA<ZROOM>() && static_cast<ZROOM*>(owner)->m_eLocation == ZROOM::eOUTSIDE;
+}
+
+void ZTesker3::FrameClearance()
+{
+    m_bLastStateBit = m_bCutSequence;
+    UpdateClearance();
+}
+
+void ZTesker3::FrameStateFlags()
+{
+    m_iLastMovementFlags = m_lStatus;
+    m_iLastStatus = m_iStatus;
+    m_bIsInMotion = (m_lStatus & kFrameMovingAny) != 0;
+    m_bIsWalking = IsWalking();
+    m_bIsRunning = IsRunning();
+    m_bIsCrouching = (m_iStatus & (kStatusCrouching | kStatusCrouchForced)) != 0;
+    m_bIsSneaking = !(m_iStatus & kStatusCrouchForced) && ((m_lStatus & kStatusSneaking) || (m_iStatus & kStatusSneakForced));
+    m_bIsCrouchSneaking = (m_iStatus & (kStatusCrouchSneak | kStatusCrouchForced | kStatusSneakForced)) != 0;
+    m_bIsOnLadder = IsOnLadder();
+    m_bIsOnDrainPipe = IsOnDrainPipe();
+    m_bIsOnGuide = m_bIsOnLadder || m_bIsOnDrainPipe;
+    // The histories keep the last 15 words, newest last.
+    std::memmove(m_aMovementFlagsHistory, m_aMovementFlagsHistory + 1, sizeof m_aMovementFlagsHistory - 4);
+    std::memmove(m_aStatusHistory, m_aStatusHistory + 1, sizeof m_aStatusHistory - 4);
+    m_aMovementFlagsHistory[14] = m_lStatus;
+    m_aStatusHistory[14] = m_iStatus;
+}
+
+void ZTesker3::FrameGrab()
+{
+    ZGEOM* grabbed = m_pGrabbedObject;
+    if (!grabbed)
+        return;
+    if (m_Grab.m_fReleaseTimer > 0.2f) {
+        SendCommand(grabbed, Message(kMsgRelease), &m_Grab);
+        if (!m_Grab.m_bGrabbed) {
+            m_pGrabbedObject = nullptr;
+            m_Grab.m_Byte = 0;
+            m_Grab.m_fReleaseTimer = 0.0f;
+        }
+        return;
+    }
+    float matrix[9], root[3];
+    GetRootMatPos(matrix, root);
+    std::memcpy(m_Grab.m_vRoot, root, sizeof root);
+    SendCommand(grabbed, Message(kMsgGrab), &m_Grab);
+}
+
+void ZTesker3::FrameSeeable()
+{
+    if (m_nSeeableId != ZCheckVisible::kNoId && ZCheckVisible::m_pCheckVisible)
+        ZCheckVisible::m_pCheckVisible->UpdateSeeableActor(this);
+}
+
+void ZTesker3::UpdateDragBody()
+{
+    if (!(m_lStatus & kStatusDragging))
+        return;
+    ZGEOM* body = ZGEOM::RefToPtr(m_rDraggedBody);
+    if (!body || !body->IsA<ZIKLNKOBJ>())
+        return;
+    float pelvis[3], matrix[9], root[3];
+    auto* dragged = static_cast<ZIKLNKOBJ*>(body);
+    if (!dragged->GetIKBonePos(PelvisBoneIndex(), pelvis))
+        return;
+    float bodyMatrix[9], bodyRoot[3], world[3];
+    dragged->GetRootTM(bodyMatrix, bodyRoot);
+    vmmul(world, pelvis, bodyMatrix);
+    for (int k = 0; k < 3; ++k)
+        world[k] += bodyRoot[k];
+    GetRootMatPos(matrix, root);
+    if (vdist(world, root) > 200.0f)
+        DragBody(nullptr);
+}
+
+void ZTesker3::FrameFirstPerson()
+{
+    if (IsFirstPersonCamera() && m_bVisible && !m_bFirstPersonDrawn)
+        m_bFirstPersonDrawn = true;
+}
+
+void ZTesker3::FrameInjecting()
+{
+    if (m_fInjectingTime > 0.0f)
+        m_fInjectingTime -= FrameDelta();
+}
+
+void ZTesker3::FrameOneFrameFlags()
+{
+    m_bRHandEmptied = m_bLHandEmptied = false;
+}
+
+int ZTesker3::ClassCommand(unsigned short id, void* data)
+{
+    if (id != 0 && id == Message(kMsgForceDie)) {
+        Die(true, false);
+        return 1;
+    }
+    int answer = 0;
+    if (DoorCommand(id, data, &answer))
+        return answer;
+    return ZPlayer::ClassCommand(id, data);
+}

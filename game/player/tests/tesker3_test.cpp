@@ -1,0 +1,161 @@
+// The player class: made by the factory under its seed, its four stages of set-up, what it
+// registers and forgets, the views it hides in, its eye heights and zones, and slow motion
+// while the switch is off.
+#include "game/player/tests/teskertestsupport.h"
+
+#include "engine/scene/classregistry.h"
+#include "game/player/timemulteffect.h"
+#include "game/player/tk3camera.h"
+
+#include <tuple>
+
+KVN_GEOM_CLASS_DEFINE(kvntest::STeskerQueueHero, kvntest::STeskerQueueHero::kClass, "ZTesker3")
+kvntest::STeskerActionLog* kvntest::STeskerQueueHero::s_pLog = nullptr;
+
+namespace {
+
+const bool s_bQueueHeroRegistered = ZRegisterGeomClass<kvntest::STeskerQueueHero>();
+
+using kvntest::TeskerTest;
+using T = ZTesker3;
+
+TEST_F(TeskerTest, TheFactoryMakesThePlayerUnderItsSeedAndItsStagesSetItUp)
+{
+    m_Game.m_DifficultySettings.PlayerStartHealth = 75;
+    m_Game.m_DifficultySettings.PlayerHeadHitsCount = true;
+    ZGROUP* group = Group(m_pRoot, "hero_group");
+    ZGEOM* geom = group->CreateGeom("hero", 0x2003E8, false);
+    ASSERT_NE(geom, nullptr);
+    ASSERT_TRUE(geom->IsA<ZTesker3>());
+    EXPECT_TRUE(geom->IsA<ZPlayer>());
+    auto* hero = static_cast<ZTesker3*>(geom);
+    // Construction: the game data's player, slow motion, the defaults of the class.
+    EXPECT_EQ(m_Game.GetPlayer(0), hero);
+    EXPECT_EQ(m_Game.m_pTesker, hero);
+    ASSERT_NE(hero->m_pTimeMultEffect, nullptr);
+    EXPECT_FALSE(hero->m_bClassInitDone);
+    EXPECT_EQ(hero->m_tNoDamageUntil.secs, -999 * 1024);
+    EXPECT_EQ(hero->m_iLastSpeech, 3);
+    EXPECT_TRUE(hero->m_bFacingEnabled);
+    EXPECT_EQ(hero->m_vPelvisOffset[0], -35.0f);
+    // The four controls are bases of the one object.
+    EXPECT_EQ(static_cast<ZTK3InputControl*>(hero)->m_bActive, 1);
+    EXPECT_EQ(static_cast<ZTK3WeaponsControl*>(hero)->m_lFlags, ZTK3WeaponsControl::kWeaponUseEnabled);
+
+    hero->m_pBaseGeom->SetPrim(3);
+    hero->ClassInit();
+    EXPECT_EQ(hero->m_pActionDispatcher, hero->ActionQueue()) << "the queue is the player's dispatcher";
+    EXPECT_EQ(hero->m_pTesker, hero);
+    EXPECT_EQ(static_cast<ZTK3WeaponsControl*>(hero)->m_pPlayer, hero);
+    hero->ClassInit2();
+    EXPECT_EQ(static_cast<unsigned long>(hero->m_rSelf), hero->GetRef());
+    EXPECT_TRUE(hero->m_bClassInitDone);
+    EXPECT_EQ(hero->m_fHealth, 75.0f);
+    EXPECT_EQ(hero->m_fMaxHealth, 75.0f);
+    EXPECT_EQ(hero->m_iDifficultyStartHealth, 75);
+    EXPECT_TRUE(hero->m_bHeadHitsCount);
+    hero->PostClassInit();
+    EXPECT_EQ(hero->m_pBaseGeom->m_lControl & 0x3000000u, 0x3000000u);
+
+    // A player that goes first leaves the game data without a player.
+    group->Delete();
+    EXPECT_EQ(m_Game.GetPlayer(0), nullptr);
+    EXPECT_EQ(m_Game.m_pTesker, nullptr);
+}
+
+TEST_F(TeskerTest, ViewsAndSortPriorityFollowVisibilityAndFirstPersonDrawing)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    struct SCase {
+        bool visible, firstPerson, closet;
+        int flags;
+        bool mirror, hidden;
+    } cases[] = {
+        {false, false, false, 1, false, true}, {true, false, false, 1, false, false},
+        {true, false, false, 0, false, true},  {true, true, false, 0x81, true, false},
+        {true, true, false, 0x01, true, true}, {true, true, false, 0x01, false, false},
+        {true, true, true, 0x01, false, true}, {true, true, false, 0x00, false, true},
+    };
+    for (const SCase& c : cases) {
+        hero->m_bVisible = c.visible;
+        hero->m_bFirstPersonDrawn = c.firstPerson;
+        hero->m_iStatus = c.closet ? T::kStatusInCloset : 0u;
+        EXPECT_EQ(hero->WantViewPrimHide(c.flags, c.mirror), c.hidden)
+            << c.visible << c.firstPerson << c.closet << " flags " << c.flags << " mirror " << c.mirror;
+        EXPECT_EQ(hero->GetSortPriority(), c.firstPerson ? 9 : 7);
+        EXPECT_EQ(hero->GetHideInThisView(), !c.visible);
+    }
+    EXPECT_EQ(hero->GetLODMaskOverride(), 255u);
+    EXPECT_TRUE(hero->Use2Skeletons());
+}
+
+TEST_F(TeskerTest, EyeHeightsZonesAndCameraQueries)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    Place(hero, 10.0f, 20.0f, 30.0f);
+    struct SEye {
+        uint32_t status, body;
+        float height;
+    } eyes[] = {
+        {T::kStatusCrouching, 0, 100.0f}, {T::kStatusCrouchForced, 0, 100.0f}, {T::kStatusSneakForced, 0, 130.0f},
+        {0, ZPlayer::kStatusSneaking, 130.0f}, {0, 0, 160.0f},
+    };
+    for (const SEye& e : eyes) {
+        hero->m_iStatus = e.status;
+        hero->m_lStatus = e.body;
+        float eye[3];
+        hero->GetVisionPos(eye);
+        EXPECT_FLOAT_EQ(eye[1], 20.0f + e.height) << std::hex << e.status << " " << e.body;
+        EXPECT_FLOAT_EQ(eye[0], 10.0f);
+    }
+    // Zones: the custom zone first, and never below 1.
+    for (const auto& [room, custom, zone] : {std::tuple{0, 0, 1}, std::tuple{1, 0, 1}, std::tuple{0, 1, 1},
+                                            std::tuple{4, 0, 4}, std::tuple{4, 16, 16}}) {
+        hero->m_eRoomZone = room;
+        hero->m_eCustomZone = custom;
+        EXPECT_EQ(hero->GetCurrentZone(), zone) << room << " " << custom;
+    }
+    // Camera modes: scope and binoculars are scope modes, they and first person are first
+    // person; a forced scope counts only with a camera.
+    ZTK3Camera camera;
+    hero->m_bForcedScopeMode = true;
+    EXPECT_FALSE(hero->IsInScopeMode());
+    hero->m_bForcedScopeMode = false;
+    hero->m_pCameraController = &camera;
+    for (const auto& [mode, scope, first, keyhole] :
+         {std::tuple{1, false, false, false}, std::tuple{2, false, true, false}, std::tuple{3, true, true, false},
+          std::tuple{4, false, false, true}, std::tuple{9, true, true, false}}) {
+        camera.m_nModes = 0;
+        camera.PushCameraMode(mode);
+        EXPECT_EQ(hero->IsInScopeMode(), scope) << mode;
+        EXPECT_EQ(hero->IsFirstPersonCamera(), first) << mode;
+        EXPECT_EQ(hero->IsKeyholeCamera(), keyhole) << mode;
+        EXPECT_EQ(hero->WantBloodOnHit(), !first) << mode;
+    }
+    camera.m_nModes = 0;
+    camera.PushCameraMode(1);
+    hero->m_bForcedScopeMode = true;
+    EXPECT_TRUE(hero->IsInScopeMode());
+    hero->m_pCameraController = nullptr;
+}
+
+TEST_F(TeskerTest, SlowMotionIsIgnoredWhileTheSwitchIsOff)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(g_iEnableTimeEffects, 0);
+    m_pSys->Set_TimeMultiplier(0.75f);
+    hero->ActivateTimeMultEffect(0.005f, 0.1f, 0.8f);
+    EXPECT_FALSE(hero->m_pTimeMultEffect->m_bActive);
+    hero->m_pTimeMultEffect->Update();
+    EXPECT_EQ(m_pSys->Get_TimeMultiplier(), 0.75f);
+    // Stop before any activation has nothing to put back.
+    m_pSys->Set_TimeMultiplier(0.5f);
+    hero->StopTimeMultEffect();
+    EXPECT_EQ(m_pSys->Get_TimeMultiplier(), 0.5f);
+    m_pSys->Set_TimeMultiplier(1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The player's frame: its 38 steps in order, the visibility words by state, the near-enemy list
+// from the tracking list, the elevator test with the move-pool weight, and the words sent to the
+// characters only when they change.
+#include "game/player/tests/teskertestsupport.h"
+
+#include "engine/objects/itemtemplate.h"
+#include "engine/scene/listgroup.h"
+#include "game/gui/osd.h"
+#include "game/player/tk3item.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kvntest::TeskerTest;
+using T = ZTesker3;
+
+std::vector<std::string>* s_pFrameSteps = nullptr;
+
+void NoteFrameStep(const char* step)
+{
+    if (s_pFrameSteps)
+        s_pFrameSteps->push_back(step);
+}
+
+class TeskerFrame : public TeskerTest {
+protected:
+    void TearDown() override
+    {
+        ZTesker3::s_pFrameStepTrace = nullptr;
+        s_pFrameSteps = nullptr;
+        m_Game.m_pTrackLinkObjects = nullptr;
+        TeskerTest::TearDown();
+    }
+    // One step of the frame alone, by its name.
+    static void Step(ZTesker3* hero, const char* name)
+    {
+        for (const ZTesker3::SFrameStep& step : ZTesker3::s_aFrameSteps)
+            if (std::string(step.m_pName) == name)
+                (hero->*step.m_pStep)();
+    }
+};
+
+TEST_F(TeskerFrame, OneFrameRunsTheThirtyEightStepsInOrder)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    std::vector<std::string> steps;
+    s_pFrameSteps = &steps;
+    ZTesker3::s_pFrameStepTrace = &NoteFrameStep;
+    hero->ClassFrameUpdate();
+    const std::vector<std::string> expected = {
+        "ForcedPositionTimers", "DeathSequence", "UpdateElevatorState", "MovePoolWeight", "CycleInventory",
+        "GetItemNote", "ControlActions", "TimeMultEffect", "AutoAim", "UpdateNearEnemiesList", "LookAt",
+        "InputControl", "CameraToggle", "GuidesAndAimingAtTarget", "NearestEnemy", "UpdateActorAimOffset",
+        "ZPlayer::ClassFrameUpdate", "UpdateAimColi", "Adrenaline", "UpdateTargets", "UseItemRequestPair",
+        "ContextAction", "VisibleBreath", "UpdateTeskerSounds", "UpdateObjectVisibleFlags",
+        "SendObjectVisibleUpdate", "UpdateClearance", "StateFlags", "Grab", "UpdateSeeable",
+        "UpdatePackUnpackSuitcase", "UpdateHumanShield", "UpdateDragBody", "FirstPersonDrawing", "HandleTieState",
+        "Closet", "InjectingTime", "OneFrameFlags"};
+    EXPECT_EQ(steps, expected);
+    // The frame's own bookkeeping: the last words, the histories and the one-frame flags.
+    hero->m_bRHandEmptied = hero->m_bLHandEmptied = true;
+    hero->m_iStatus = T::kStatusCrouchSneak;
+    hero->m_fInjectingTime = 1.0f;
+    steps.clear();
+    hero->ClassFrameUpdate();
+    EXPECT_EQ(steps.size(), 38u);
+    EXPECT_FALSE(hero->m_bRHandEmptied || hero->m_bLHandEmptied);
+    EXPECT_EQ(hero->m_iLastStatus, T::kStatusCrouchSneak);
+    EXPECT_EQ(hero->m_aStatusHistory[14], T::kStatusCrouchSneak);
+    EXPECT_TRUE(hero->m_bIsCrouchSneaking);
+    EXPECT_FLOAT_EQ(hero->m_fInjectingTime, 1.0f - m_pSys->m_fDeltaFrameTime);
+}
+
+TEST_F(TeskerFrame, EachStateSetsItsVisibilityBit)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    struct SCase {
+        const char* what;
+        void (*set)(ZTesker3*);
+        uint32_t word0, word1;
+    } cases[] = {
+        {"standing", [](ZTesker3*) {}, 0x10000000, 0},
+        {"sneaking", [](ZTesker3* h) { h->m_iStatus = T::kStatusCrouchSneak, h->m_lStatus = ZPlayer::kStatusWalking; },
+         0x10800000, 0},
+        {"crouched still", [](ZTesker3* h) { h->m_iStatus = T::kStatusCrouchForced; }, 0x10010000, 0},
+        {"changing clothes", [](ZTesker3* h) { h->m_bChangingClothes = true; }, 0x10400000, 0},
+        {"allowed to change", [](ZTesker3* h) { h->m_bChangingClothes = h->m_bChangingClothesAllowed = true; },
+         0x10000000, 0},
+        {"dragging", [](ZTesker3* h) { h->m_lStatus = ZPlayer::kStatusDragging; }, 0x14000000, 0},
+        {"lock picking", [](ZTesker3* h) { h->m_bLockPicking = true; }, 0x10100000, 0},
+        {"running", [](ZTesker3* h) { h->m_fMovementSpeedPrc = 1.0f, h->m_lStatus = ZPlayer::kStatusWalking; },
+         0x10020000, 0},
+        {"zone not allowed", [](ZTesker3* h) { h->m_bZoneAllowed = false; }, 0x18000000, 0},
+        {"climbing a hatch", [](ZTesker3* h) { h->m_bClimbingHatch = true; }, 0x10040000, 0},
+        {"in a closet", [](ZTesker3* h) { h->m_iStatus = T::kStatusInCloset; }, 0x10001000, 0},
+        {"injecting", [](ZTesker3* h) { h->m_bInjecting = true; }, 0x11000000, 0x2000000},
+        {"injection wearing off", [](ZTesker3* h) { h->m_fInjectingTime = 0.5f; }, 0x11000000, 0x2000000},
+        {"strangling", [](ZTesker3* h) { h->m_bStrangulating = true; }, 0x11000000, 0x20000000},
+        {"punching", [](ZTesker3* h) { h->m_bPunching = true; }, 0x11000000, 0x80000000},
+        {"pushing", [](ZTesker3* h) { h->m_bPushing = true; }, 0x11000000, 0x1000000},
+    };
+    for (const SCase& c : cases) {
+        hero->m_iStatus = 0;
+        hero->m_lStatus = 0;
+        hero->m_fMovementSpeedPrc = 0.0f;
+        hero->m_bChangingClothes = hero->m_bChangingClothesAllowed = hero->m_bLockPicking = false;
+        hero->m_bZoneAllowed = true;
+        hero->m_bClimbingHatch = hero->m_bInjecting = hero->m_bStrangulating = false;
+        hero->m_bPunching = hero->m_bPushing = false;
+        hero->m_fInjectingTime = 0.0f;
+        c.set(hero);
+        hero->UpdateObjectVisibleFlags();
+        EXPECT_EQ(hero->m_lVisibility[0], c.word0) << c.what;
+        EXPECT_EQ(hero->m_lVisibility[1], c.word1) << c.what;
+    }
+}
+
+// Light and gait scale the characters' vision range; the display's meter follows it up.
+TEST_F(TeskerFrame, TheVisionRangeFollowsTheLightAndTheGait)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    struct SCase {
+        const char* what;
+        float light;
+        uint32_t status, body;
+        float speed, target;
+    } cases[] = {
+        {"bright", 1.0f, 0, 0, 0.0f, 1.0f},
+        {"dark, standing", 0.2f, 0, 0, 0.0f, 0.5f},
+        {"dark, walking", 0.2f, 0, ZPlayer::kStatusWalking, 0.5f, 0.375f},
+        {"dark, running", 0.2f, 0, ZPlayer::kStatusWalking, 1.0f, 1.0f},
+        {"dark, sneaking", 0.2f, T::kStatusCrouchSneak, ZPlayer::kStatusWalking, 0.5f, 0.25f},
+        {"dark, crouched still", 0.2f, T::kStatusCrouchSneak, 0, 0.0f, 0.125f},
+    };
+    for (const SCase& c : cases) {
+        hero->SetLightReceived(c.light);
+        hero->m_fLightLevel = c.light;
+        hero->m_iStatus = c.status;
+        hero->m_lStatus = c.body;
+        hero->m_fMovementSpeedPrc = c.speed;
+        hero->m_fVisionRangeMultiplier = 1.0f;
+        // The multiplier moves a tenth of the way each frame: after many it stands at the target.
+        for (int i = 0; i < 400; ++i)
+            hero->UpdateVisionRangeMultiplier();
+        EXPECT_NEAR(hero->m_fVisionRangeMultiplier, c.target, 1e-4) << c.what;
+    }
+    EXPECT_FLOAT_EQ(m_pOsd->m_fVisibilityMeter, 100.0f) << "raised, never lowered";
+}
+
+TEST_F(TeskerFrame, TheNearEnemyListKeepsTheFiveNearestFarthestFirst)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("TrackLinkObjects", ZLIST::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(list, nullptr);
+    m_Game.m_pTrackLinkObjects = list;
+    list->AddGeom(hero);
+    std::vector<ZTK3Actor*> actors;
+    auto add = [&](const char* name, float z) {
+        ZTK3Actor* actor = Make<ZTK3Actor>(3, name);
+        Place(actor, 0.0f, 0.0f, z);
+        list->AddGeom(actor);
+        actors.push_back(actor);
+        return actor;
+    };
+    // Five in front (the player faces -z), one behind.
+    add("a", -300.0f);
+    add("b", -100.0f);
+    add("c", -500.0f);
+    add("d", 200.0f);
+    add("e", -400.0f);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < hero->m_nNearEnemies; ++i)
+            out.push_back(hero->m_aNearEnemies[i].m_pActor->GetName());
+        return out;
+    };
+    hero->UpdateNearEnemiesList();
+    EXPECT_EQ(names(), (std::vector<std::string>{"c", "e", "a", "d", "b"}));
+    EXPECT_FLOAT_EQ(hero->m_aNearEnemies[0].m_fDistance, 500.0f);
+    EXPECT_NEAR(hero->m_aNearEnemies[0].m_fAngle, float(M_PI), 1e-3f) << "in front of the player";
+    EXPECT_NEAR(hero->m_aNearEnemies[3].m_fAngle, 0.0f, 1e-3f) << "behind";
+    // A sixth farther than all is left out; a nearer one takes the farthest's place.
+    add("far", -900.0f);
+    hero->UpdateNearEnemiesList();
+    EXPECT_EQ(names(), (std::vector<std::string>{"c", "e", "a", "d", "b"}));
+    add("near", -50.0f);
+    hero->UpdateNearEnemiesList();
+    EXPECT_EQ(names(), (std::vector<std::string>{"e", "a", "d", "b", "near"}));
+    // Unconscious-or-worse state 0 is no candidate; drawn ones are marked on screen.
+    actors[1]->m_ActorState = 0;
+    SetOnScreen(actors[0], true);
+    hero->UpdateNearEnemiesList();
+    EXPECT_EQ(names(), (std::vector<std::string>{"c", "e", "a", "d", "near"}));
+    EXPECT_TRUE(hero->m_aNearEnemies[2].m_bOnScreen);
+    EXPECT_FALSE(hero->m_aNearEnemies[1].m_bOnScreen);
+}
+
+TEST_F(TeskerFrame, AboveAnElevatorTheMovePoolWeightIsZeroUntilThePlayerLeavesThatState)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZGROUP* car = Group(m_pRoot, "car");
+    const float half[3] = {150.0f, 200.0f, 150.0f};
+    car->m_pBaseGeom->SetSize(half);
+    m_Game.AddElevator(car->GetRef());
+    hero->SetMovePoolWeight(0.7f);
+    struct SCase {
+        float y;
+        bool in, above;
+        float weight;
+    } cases[] = {
+        {100.0f, true, false, 0.7f}, {151.0f, true, true, 0.0f},  {300.0f, true, true, 0.0f},
+        {150.0f, true, false, 0.7f}, {401.0f, false, false, 0.7f},
+    };
+    for (const SCase& c : cases) {
+        Place(hero, 10.0f, c.y, 0.0f);
+        Step(hero, "UpdateElevatorState");
+        Step(hero, "MovePoolWeight");
+        EXPECT_EQ(hero->IsInElevator(), c.in) << c.y;
+        EXPECT_EQ(hero->m_bAboveElevator, c.above) << c.y;
+        EXPECT_FLOAT_EQ(hero->GetMovePoolWeight(), c.weight) << c.y;
+    }
+    m_Game.RemoveElevator(car->GetRef());
+}
+
+TEST_F(TeskerFrame, TheWordsGoOutOnlyWhenTheyChange)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    hero->m_lVisibility[0] = hero->m_aSentVisibleFlags[0] = 0x10000000;
+    Step(hero, "SendObjectVisibleUpdate");
+    EXPECT_EQ(hero->m_aSentVisibleFlags[0], 0x10000000u);
+    hero->m_lVisibility[1] = 0x1000000;
+    Step(hero, "SendObjectVisibleUpdate");
+    EXPECT_EQ(hero->m_aSentVisibleFlags[1], 0x1000000u);
+    EXPECT_EQ(sizeof(ZTK3Actor::SVisibilityRecord), 12u) << "ref and the two words";
+}
+
+TEST_F(TeskerFrame, DropInputDropsWhatMayBeDroppedAndOtherwiseLetsADraggedBodyGo)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto item = [&](const char* kind) {
+        auto* kindTemplate =
+            static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(kind, ZItemTemplate::m_OldClassInfo.m_lKey, false));
+        auto* made = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("item", ZTK3Item::m_OldClassInfo.m_lKey, false));
+        made->SetItemTemplate(kindTemplate->GetRef());
+        return made;
+    };
+    ZTK3Item* coin = item("Item_Coin_01");
+    ZTK3Item* pistol = item("Custom_Pistol");
+    ZTK3Item* wire = item("CC_FiberWire_01");
+    ZTK3Actor* body = Make<ZTK3Actor>(3, "body");
+    auto press = [&](int which) {
+        hero->m_aContextActions[ZTK3InputControl::kDropItem] = which == ZTK3InputControl::kDropItem;
+        hero->m_aContextActions[ZTK3InputControl::kThrowItem] = which == ZTK3InputControl::kThrowItem;
+        hero->ControlActions();
+        hero->m_aContextActions[ZTK3InputControl::kDropItem] = hero->m_aContextActions[ZTK3InputControl::kThrowItem] = 0;
+    };
+    // A coin in the left hand is never dropped this way: nothing is queued, a dragged body goes.
+    hero->AttachLHandItem(coin->GetRef());
+    press(ZTK3InputControl::kDropItem);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 0);
+    hero->DragBody(body);
+    ASSERT_TRUE(hero->m_lStatus & ZPlayer::kStatusDragging);
+    press(ZTK3InputControl::kDropItem);
+    EXPECT_FALSE(hero->m_lStatus & ZPlayer::kStatusDragging);
+    EXPECT_EQ(hero->m_rDraggedBody, 0u);
+    EXPECT_EQ(hero->GetLHandItem(), coin);
+    // A droppable item in the right hand is dropped (its hand action queued, once).
+    hero->AttachRHandItem(pistol->GetRef());
+    press(ZTK3InputControl::kDropItem);
+    EXPECT_TRUE(hero->CheckActionQueueForId(10));
+    hero->RemoveAllActions();
+    // The fibre wire stays; a throw of what cannot be thrown drops it instead, once.
+    hero->AttachRHandItem(wire->GetRef());
+    press(ZTK3InputControl::kDropItem);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 0);
+    hero->AttachRHandItem(pistol->GetRef());
+    press(ZTK3InputControl::kThrowItem);
+    press(ZTK3InputControl::kThrowItem);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 1);
+    EXPECT_TRUE(hero->CheckActionQueueForId(10));
+    hero->RemoveAllActions();
+    hero->AttachRHandItem(0);
+    hero->AttachLHandItem(0);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The saved fields of the player's movement and weapons controls, and the weapon record of a
+// hand as a property type of the player.
+#include "game/player/tk3movementcontrol.h"
+#include "game/player/tk3weaponscontrol.h"
+
+#include "engine/animphys/animmanager.h"
+#include "engine/foundation/serializer.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/geomproperty.h"
+#include "engine/scene/messageresolver.h"
+
+namespace {
+
+using RTP::kAccessor;
+using RTP::kMember;
+using RTP::kSaveStream;
+using W = ZTK3WeaponsControl::WeaponInfo;
+
+template <Animation::Header* W::*Member>
+void GetWeaponAnim(W& info, int& out)
+{
+    out = info.*Member ? Animation::ToIndex(info.*Member) : -1;
+}
+template <Animation::Header* W::*Member>
+void SetWeaponAnim(W& info, const int& in)
+{
+    info.*Member = Animation::FromIndex(in);
+}
+template <Animation::Header* W::*Member>
+constexpr auto kWeaponAnim = kAccessor<GetWeaponAnim<Member>, SetWeaponAnim<Member>>;
+
+const RTP::ZPropertyBase s_InfoOneHand = {nullptr, nullptr, kSaveStream, kWeaponAnim<&W::m_pOneHandAnim>};
+const RTP::ZPropertyBase s_InfoChamber = {&s_InfoOneHand, nullptr, kSaveStream, kWeaponAnim<&W::m_pChamberAnim>};
+const RTP::ZPropertyBase s_InfoReload = {&s_InfoChamber, nullptr, kSaveStream, kWeaponAnim<&W::m_pReloadAnim>};
+const RTP::ZPropertyBase s_InfoGround = {&s_InfoReload, nullptr, kSaveStream, kMember<&W::m_pGround>};
+
+ZMessageResolver s_msgWeaponsInventoryList("MSG_GETINVENTORYLISTPTR");
+
+bool SaveGameStream(const ISerializerStream& stream)
+{
+    return stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME;
+}
+
+}  // namespace
+
+const RTP::ZPropertyInfo ZTK3WeaponsControl::WeaponInfo::Info = {&s_InfoGround, nullptr, "WeaponInfo"};
+
+void ZTK3MovementControl::ExchangeFields(ISerializerStream& stream)
+{
+    if (!SaveGameStream(stream))
+        return;
+    stream.Exchange("m_bDisableMovement", m_bDisableMovement);
+    stream.Exchange("m_fMovementSpeedPrc", m_fMovementSpeedPrc);
+    stream.Exchange("m_bStrafeModeActive", m_bStrafeModeActive);
+    stream.Exchange("m_bNoTurnStrafeMode", m_bNoTurnStrafeMode);
+    stream.Exchange("m_bForceFaceCamera", m_bForceFaceCamera);
+    stream.Exchange("m_fTurnToWalkAngle", m_fTurnToWalkAngle);
+}
+
+void ZTK3MovementControl::LoadObject(IInputSerializerStream& stream)
+{
+    ExchangeFields(stream);
+}
+
+void ZTK3MovementControl::SaveObject(IOutputSerializerStream& stream)
+{
+    ExchangeFields(stream);
+}
+
+ZTK3WeaponsControl::ZTK3WeaponsControl()
+{
+    m_msgGetInventoryList = s_msgWeaponsInventoryList.Id();
+}
+
+void ZTK3WeaponsControl::ExchangeFlag(ISerializerStream& stream, const char* name, uint16_t bit)
+{
+    bool on = (m_lFlags & bit) != 0;
+    stream.Exchange(name, on);
+    m_lFlags = on ? uint16_t(m_lFlags | bit) : uint16_t(m_lFlags & ~bit);
+}
+
+void ZTK3WeaponsControl::ExchangeFields(ISerializerStream& stream)
+{
+    if (!SaveGameStream(stream))
+        return;
+    float seconds = float(m_ttLastAttackTime.secs) / 1024.0f;
+    stream.Exchange("m_ttLastAttackTime", seconds);
+    if (!stream.IsSaving())
+        m_ttLastAttackTime = TIMETYPE(int32_t(seconds * 1024.0f));
+    ExchangeFlag(stream, "m_bFireLock", kFireLock);
+    ExchangeFlag(stream, "m_bFireTargetCallBackWait", kFireTargetCallBackWait);
+    ExchangeFlag(stream, "m_bHumanShieldAimModeActive", kHumanShieldAimModeActive);
+    stream.Exchange("m_bDualActionEnabled", m_bDualActionEnabled);
+    stream.Exchange("m_iNumberOfAmmoClips", m_iNumberOfAmmoClips);
+    stream.Exchange("m_iProjectilesInMagazine", m_iProjectilesInMagazine);
+    stream.Exchange("m_iPrevProjectilesInMagazine", m_iPrevProjectilesInMagazine);
+    stream.Exchange("m_iNrAmmoProjectiles", m_iNrAmmoProjectiles);
+    uint32_t target = m_pAimLastTarget ? uint32_t(m_pAimLastTarget->GetRef()) : 0u;
+    stream.Exchange("m_pAimLastTarget", target);
+    if (!stream.IsSaving())
+        m_pAimLastTarget = ZGEOM::RefToPtr(target);
+    stream.Exchange("m_fTargetDistance", m_fTargetDistance);
+}
+
+void ZTK3WeaponsControl::LoadObject(IInputSerializerStream& stream)
+{
+    ExchangeFields(stream);
+}
+
+void ZTK3WeaponsControl::SaveObject(IOutputSerializerStream& stream)
+{
+    ExchangeFields(stream);
+}

@@ -1,0 +1,68 @@
+// ZTK3WeaponsControl: the player's weapons control, a base of the player. So far its fields,
+// the weapon records of both hands and its save; firing, reloading, recoil, the scope and the
+// close-combat items are not here yet.
+#pragma once
+
+#include "engine/foundation/rtp.h"
+#include "engine/foundation/timetype.h"
+
+#include <cstdint>
+
+class IInputSerializerStream;
+class IOutputSerializerStream;
+class ZGEOM;
+class ZTesker3;
+namespace Animation {
+struct Header;
+}
+
+class ZTK3WeaponsControl {
+public:
+    // What the player knows of the weapon in one hand: its ground geom and its animations
+    // (saved by their ids in the animation manager).
+    struct WeaponInfo : ZSerializableBase {
+        ZGEOM* m_pGround = nullptr;
+        Animation::Header* m_pReloadAnim = nullptr;
+        Animation::Header* m_pChamberAnim = nullptr;
+        Animation::Header* m_pOneHandAnim = nullptr;
+
+        static const RTP::ZPropertyInfo Info;
+    };
+    enum : uint16_t {
+        kFireLock = 0x100,
+        kFireTargetCallBackWait = 0x200,
+        kHumanShieldAimModeActive = 0x1000,
+        kWeaponUseEnabled = 0x2000,
+    };
+
+    ZTK3WeaponsControl();
+    virtual ~ZTK3WeaponsControl() = default;
+    ZTK3WeaponsControl(const ZTK3WeaponsControl&) = delete;
+    ZTK3WeaponsControl& operator=(const ZTK3WeaponsControl&) = delete;
+
+    virtual void LoadObject(IInputSerializerStream& stream);
+    virtual void SaveObject(IOutputSerializerStream& stream);
+    void Init(ZTesker3* player) { m_pPlayer = player; }
+    // Steps of the player's frame (nothing is aimed or fired yet).
+    void UpdateAimingAtTarget() {}
+    void UpdateAimColi() {}
+    bool IsFiringWeapon() const { return false; }
+
+    ZTesker3* m_pPlayer = nullptr;
+    TIMETYPE m_ttLastAttackTime;
+    unsigned short m_msgGetInventoryList = 0;
+    WeaponInfo m_RHandWeaponInfo;
+    WeaponInfo m_LHandWeaponInfo;
+    int32_t m_iNumberOfAmmoClips = 0;
+    int32_t m_iProjectilesInMagazine = 0;
+    int32_t m_iPrevProjectilesInMagazine = 0;
+    int32_t m_iNrAmmoProjectiles = 0;
+    ZGEOM* m_pAimLastTarget = nullptr;
+    uint16_t m_lFlags = kWeaponUseEnabled;
+    bool m_bDualActionEnabled = false;
+    float m_fTargetDistance = 0.0f;
+
+private:
+    void ExchangeFields(ISerializerStream& stream);
+    void ExchangeFlag(ISerializerStream& stream, const char* name, uint16_t bit);
+};
