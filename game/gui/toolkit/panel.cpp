@@ -1,0 +1,18 @@
+#include "game/gui/toolkit/panel.h"
+
+#include "engine/scene/classregistry.h"
+
+KVN_GEOM_CLASS_DEFINE(ZPANEL, ZPANEL::kClass, "ZWINGROUP")
+
+namespace {
+
+const bool s_bPanelRegistered = ZRegisterGeomClass<ZPANEL>();
+
+}  // namespace
+
+int ZPANEL::ClassCommand(unsigned short id, void* data)
+{
+    if (ZGEOM* parent = ParentGroup())
+        parent->SendCommand(id, data, nullptr);
+    return 0;
+}
