@@ -22,16 +22,34 @@ constexpr unsigned kSave = RTP::kSaveStream;
 constexpr unsigned kScene = RTP::kSceneStream;
 constexpr unsigned kBoth = RTP::kSceneStream | RTP::kSaveStream;
 
+// The focus links and the state colours are one property each.
+template <int I>
+void GetFocusLink(ZCONTROL& o, ZGEOMREF& value) { value = o.m_arFocus[I]; }
+template <int I>
+void SetFocusLink(ZCONTROL& o, const ZGEOMREF& value) { o.m_arFocus[I] = value; }
+template <int I>
+void GetStateColour(ZCONTROL& o, uint32_t& value) { value = o.m_alStateColours[I]; }
+template <int I>
+void SetStateColour(ZCONTROL& o, const uint32_t& value) { o.m_alStateColours[I] = value; }
+
 // In list order, linked from the last.
 const RTP::ZPropertyBase s_Visible = {nullptr, nullptr, kScene,
                                       kAccessor<ZCONTROL::GetVisibleProperty, ZCONTROL::SetVisibleProperty>};
 const RTP::ZPropertyBase s_Disabled = {&s_Visible, nullptr, kScene,
                                        kAccessor<ZCONTROL::GetDisabledProperty, ZCONTROL::SetDisabledProperty>};
-const RTP::ZPropertyBase s_Colours = {&s_Disabled, nullptr, kScene, kMember<&ZCONTROL::m_alStateColours>};
-const RTP::ZPropertyBase s_ColourMode = {&s_Colours, nullptr, kScene, kMember<&ZCONTROL::m_bStateColours>};
+const RTP::ZPropertyBase s_Colour5 = {&s_Disabled, nullptr, kScene, kAccessor<GetStateColour<5>, SetStateColour<5>>};
+const RTP::ZPropertyBase s_Colour4 = {&s_Colour5, nullptr, kScene, kAccessor<GetStateColour<4>, SetStateColour<4>>};
+const RTP::ZPropertyBase s_Colour3 = {&s_Colour4, nullptr, kScene, kAccessor<GetStateColour<3>, SetStateColour<3>>};
+const RTP::ZPropertyBase s_Colour2 = {&s_Colour3, nullptr, kScene, kAccessor<GetStateColour<2>, SetStateColour<2>>};
+const RTP::ZPropertyBase s_Colour1 = {&s_Colour2, nullptr, kScene, kAccessor<GetStateColour<1>, SetStateColour<1>>};
+const RTP::ZPropertyBase s_Colour0 = {&s_Colour1, nullptr, kScene, kAccessor<GetStateColour<0>, SetStateColour<0>>};
+const RTP::ZPropertyBase s_ColourMode = {&s_Colour0, nullptr, kScene, kMember<&ZCONTROL::m_bStateColours>};
 const RTP::ZPropertyBase s_Notify = {&s_ColourMode, nullptr, kSave, kMember<&ZCONTROL::m_bNotify>};
-const RTP::ZPropertyBase s_Focus = {&s_Notify, nullptr, kBoth, kMember<&ZCONTROL::m_arFocus>};
-const RTP::ZPropertyBase s_Available = {&s_Focus, nullptr, kSave, kMember<&ZCONTROL::m_lAvailableStates>};
+const RTP::ZPropertyBase s_FocusDown = {&s_Notify, nullptr, kBoth, kAccessor<GetFocusLink<3>, SetFocusLink<3>>};
+const RTP::ZPropertyBase s_FocusUp = {&s_FocusDown, nullptr, kBoth, kAccessor<GetFocusLink<2>, SetFocusLink<2>>};
+const RTP::ZPropertyBase s_FocusRight = {&s_FocusUp, nullptr, kBoth, kAccessor<GetFocusLink<1>, SetFocusLink<1>>};
+const RTP::ZPropertyBase s_FocusLeft = {&s_FocusRight, nullptr, kBoth, kAccessor<GetFocusLink<0>, SetFocusLink<0>>};
+const RTP::ZPropertyBase s_Available = {&s_FocusLeft, nullptr, kSave, kMember<&ZCONTROL::m_lAvailableStates>};
 const RTP::ZPropertyBase s_State = {&s_Available, nullptr, kSave, kMember<&ZCONTROL::m_lState>};
 const RTP::ZPropertyBase s_Flags = {&s_State, nullptr, kSave, kMember<&ZCONTROL::m_lFlags>};
 const RTP::ZPropertyBase s_ControlId = {&s_Flags, nullptr, kBoth, kMember<&ZCONTROL::m_iControlId>};

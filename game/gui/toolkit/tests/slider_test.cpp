@@ -9,6 +9,9 @@
 #include "game/gui/toolkit/tests/controltestsupport.h"
 #include "game/gui/toolkit/tests/textfontsupport.h"
 
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/zstream.h"
 #include "tests/support/testsysinterface.h"
 
 #include <cstring>
@@ -163,6 +166,39 @@ TEST_F(Sliders, ValueTextsShowPercentTextsLiterally)
     EXPECT_STREQ(left->GetText(), "Volume") << "an id without scene texts shows itself";
     m_pSlider->ClearExtraText();
     EXPECT_EQ(m_pSlider->m_ExtraTexts.Count(), 0);
+}
+
+TEST_F(Sliders, ASavedGameKeepsTheControlAndTheSlider)
+{
+    auto* text = Make<ZCHAROBJ>(m_pOwner, "Value");
+    m_pSlider->AddExtraText(text);
+    m_pSlider->SetNextFocus(m_pKnob, ZCONTROL::FOCUS_Up);
+    m_pSlider->m_iControlId = 0x30004;
+    m_pSlider->SetValue(7, false);
+    m_pSlider->SetState(ZCONTROL::kFocused);
+    kvntest::StringOutput out;
+    {
+        ZPackedOutput stream(out, nullptr, ISerializerStream::EType(3), ISerializerStream::CONTENT_SAVEGAME, false);
+        m_pSlider->SaveObject(stream);
+        stream.End();
+    }
+    auto* loaded = Make<ZSlider>(m_pOwner, "Loaded");
+    kvntest::StringInput source(out.data);
+    ZInputStream in(source);
+    ZPackedInput stream(in, nullptr);
+    loaded->LoadObject(stream);
+    EXPECT_EQ(loaded->m_iControlId, 0x30004);
+    EXPECT_EQ(loaded->m_lState, ZCONTROL::kFocused);
+    EXPECT_EQ(loaded->m_arFocus[ZCONTROL::FOCUS_Up - 1], m_pKnob->GetRef());
+    EXPECT_EQ(loaded->m_arFocus[ZCONTROL::FOCUS_Down - 1], 0u);
+    EXPECT_EQ(loaded->m_rOwner, m_pOwner->GetRef());
+    EXPECT_EQ(loaded->m_iMax, 10);
+    EXPECT_EQ(loaded->m_iSteps, 11);
+    EXPECT_FLOAT_EQ(loaded->m_fPosition, 0.7f);
+    EXPECT_EQ(loaded->GetValue(), 7);
+    EXPECT_EQ(loaded->m_rKnob, m_pKnob->GetRef());
+    ASSERT_EQ(loaded->m_ExtraTexts.Count(), 1);
+    EXPECT_EQ(loaded->m_ExtraTexts.GetRefNr(0), REF(text->GetRef()));
 }
 
 class EditControls : public kvntest::ControlTest {
