@@ -118,6 +118,16 @@ uint16_t ZFRAME::PieceTexture(ZGEOM* piece, int32_t& size)
     return prims && piece->m_pBaseGeom ? prims->GetPrimTextureId(piece->m_pBaseGeom->m_lPrim, "*") : 0;
 }
 
+SSpriteArrayElementUV* ZFRAME::AllocQuads(uint32_t count)
+{
+    if (!count)
+        return nullptr;
+    SSpriteArrayElementUV* elements = ZPrimControlBase::AllocSpriteArrayUV(count);
+    if (!elements)
+        SDL_Log("gui: no sprite memory for the frame %s", GetName());
+    return elements;
+}
+
 void ZFRAME::FinishGeometry(SSpriteArrayElementUV* elements, const uint16_t* textures, uint32_t count,
                             uint32_t drawWord)
 {
@@ -140,13 +150,9 @@ void ZFRAME::CreateGeometry()
         pieces[i] = m_arPieces[i] ? RefToPtr(m_arPieces[i]) : nullptr;
         count += pieces[i] ? 1 : 0;
     }
-    if (!count)
+    SSpriteArrayElementUV* elements = AllocQuads(count);
+    if (!elements)
         return;
-    SSpriteArrayElementUV* elements = ZPrimControlBase::AllocSpriteArrayUV(count);
-    if (!elements) {
-        SDL_Log("gui: no sprite memory for the frame %s", GetName());
-        return;
-    }
     SetDrawing();
     uint16_t textures[kPieces];
     ZGEOM* last = nullptr;
@@ -247,13 +253,9 @@ void ZCUSTOMFRAME::CreateGeometry()
     if (R != 0)
         columns[nColumns++] = {float(R), float(W) + float(R) / 2.0f, float(S), float(S + R)};
     const uint32_t count = uint32_t(nRows * nColumns);
-    if (!count)
+    SSpriteArrayElementUV* elements = AllocQuads(count);
+    if (!elements)
         return;
-    SSpriteArrayElementUV* elements = ZPrimControlBase::AllocSpriteArrayUV(count);
-    if (!elements) {
-        SDL_Log("gui: no sprite memory for the frame %s", GetName());
-        return;
-    }
     ZPrimControlBase* prims = ZPrimControlBase::Instance();
     const uint32_t colour = prims ? prims->ColorUTOIU(m_lColor) : m_lColor;
     uint16_t textures[ZFRAME::kPieces];

@@ -42,6 +42,8 @@ public:
 protected:
     // The texture of a piece and, for a picture, its picture size into size (else unchanged).
     static uint16_t PieceTexture(ZGEOM* piece, int32_t& size);
+    // count quads (null for none, or with a log line when there is no sprite memory).
+    SSpriteArrayElementUV* AllocQuads(uint32_t count);
     // Hands the elements to CreateWinFaces and finishes the object.
     void FinishGeometry(SSpriteArrayElementUV* elements, const uint16_t* textures, uint32_t count, uint32_t drawWord);
 };
