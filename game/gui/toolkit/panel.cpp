@@ -12,6 +12,10 @@ const bool s_bPanelRegistered = ZRegisterGeomClass<ZPANEL>();
 
 int ZPANEL::ClassCommand(unsigned short id, void* data)
 {
+    // Window messages already go up the parents through the window manager; passing them on
+    // here as well would give the parent each unhandled one twice.
+    if (id == kWindowMessage)
+        return ZWINGROUP::ClassCommand(id, data);
     if (ZGEOM* parent = ParentGroup())
         parent->SendCommand(id, data, nullptr);
     return 0;

@@ -1,4 +1,5 @@
-// ZPANEL: a window group that passes the commands it gets on to its parent group.
+// ZPANEL: a window group that passes the commands it gets on to its parent group (window
+// messages reach the parent through the window manager's walk up the parents).
 #pragma once
 
 #include "game/gui/toolkit/wingroup.h"

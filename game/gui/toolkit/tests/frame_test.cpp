@@ -87,7 +87,7 @@ TEST_F(Frames, APanelPassesItsCommandsToItsParent)
     auto* button = Control<ZCONTROL>(panel, "Button");
     button->m_iControlId = 9;
     button->Click();
-    ASSERT_FALSE(Commands().empty());
+    ASSERT_EQ(Commands().size(), 1u) << "the parent hears the command once";
     EXPECT_EQ(Commands()[0].who, "Owner");
     EXPECT_EQ(Commands()[0].data1, 9u);
 }
