@@ -65,7 +65,8 @@ void ZScrollbar::SetSliderButton(unsigned long ref)
     }
     if (ZWINDOWS* windows = GetSystem()) {
         windows->RemoveSubscriber(ZWM_STATECHANGED, uint32_t(m_rButton), this);
-        windows->AddSubscriber(ZWM_STATECHANGED, uint32_t(ref), this, kSubscriberWeight, true);
+        if (ref)
+            windows->AddSubscriber(ZWM_STATECHANGED, uint32_t(ref), this, kSubscriberWeight, true);
     }
     m_rButton = ref;
 }

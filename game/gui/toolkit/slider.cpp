@@ -64,7 +64,8 @@ void ZSlider::ClassInit()
         if (!m_rTrack && child->IsA<ZCUSTOMFRAME>() && static_cast<ZCUSTOMFRAME*>(child)->m_nType == 0x80)
             m_rTrack = child->GetRef();
     }
-    if (ZWINDOWS* windows = GetSystem())
+    ZWINDOWS* windows = GetSystem();
+    if (windows && m_rKnob)
         windows->AddSubscriber(ZWM_STATECHANGED, uint32_t(m_rKnob), this, kSubscriberWeight, true);
     SetSliderSize(m_fWidth);
 }
