@@ -155,6 +155,13 @@ TEST_F(Frames, ThePieceTableFillsAndSkips)
     sparse->SetSize(20, 10);
     ASSERT_EQ(sparse->m_nElements, 1);
     EXPECT_EQ(sparse->m_pElements[0].m_fWidth, 20.0f * m_pWindows->m_fUIScale);
+    // A last piece without extent gives the whole texture, not an endless texture scale.
+    auto* flat = Make<ZWINPIC>(m_pOwner, "Flat");
+    flat->m_lPicSize = 8;
+    sparse->m_arPieces[8] = flat->GetRef();
+    sparse->SetSize(22, 10);
+    ASSERT_EQ(sparse->m_nElements, 1);
+    EXPECT_EQ(sparse->m_pElements[0].m_fU1, 1.0f);
 }
 
 TEST_F(Frames, CustomSlicesAgainstTheOracle)
