@@ -17,6 +17,15 @@ const SGuiClassId g_aGuiClassIds[] = {
     {"ZKerningFont", "ZTTFONT", 0x20004C},
     {"ZWINPIC", "ZWINOBJ", 0x200046},
     {"ZWinGfxHandler", "ZWINGROUP", 0x100047},
+    {"ZCONTROL", "ZWINGROUP", 0x80100032},
+    {"ZBUTTON", "ZCONTROL", 0x100033},
+    {"ZScrollbar", "ZCONTROL", 0x100040},
+    {"ZPANEL", "ZWINGROUP", 0x100037},
+    {"ZFRAME", "ZWINOBJ", 0x200045},
+    {"ZCUSTOMFRAME", "ZFRAME", 0x20004F},
+    {"ZScrollArea", "ZCONTROL", 0x10003B},
+    {"ZSlider", "ZCONTROL", 0x100034},
+    {"ZEditControl", "ZCONTROL", 0x100042},
 };
 const unsigned g_lGuiClassIdCount = sizeof g_aGuiClassIds / sizeof g_aGuiClassIds[0];
 

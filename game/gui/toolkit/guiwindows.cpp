@@ -265,7 +265,7 @@ void ZWINDOWS::ReleaseFocusedControl(ZWINGROUP* control, bool moveToNext)
     if (!control || control != m_pFocused)
         return;
     if (moveToNext && m_pFocused->IsA<ZCONTROL>()) {
-        if (ZWINGROUP* next = static_cast<ZCONTROL*>(m_pFocused)->GetNextFocus()) {
+        if (ZWINGROUP* next = static_cast<ZCONTROL*>(m_pFocused)->GetNextFocus(ZCONTROL::FOCUS_Any)) {
             SetFocusedControl(next);
             return;
         }

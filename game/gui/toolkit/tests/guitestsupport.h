@@ -50,7 +50,7 @@ protected:
     {
         GeomTest::SetUp();
         g_lPrimToFreeCount = 0;
-        m_pModule = new ZRenderBaseDll();
+        m_pModule = NewModule();
         m_pModule->m_pPrimControl = m_pStore = new ZPrimControlSDL();
         g_pRenderDll = m_pModule;
         const std::string& file = KitSamplePrims().data;
@@ -75,6 +75,8 @@ protected:
         GeomTest::TearDown();
     }
 
+    // The render module of the test (a subclass may answer texture look-ups).
+    virtual ZRenderBaseDll* NewModule() { return new ZRenderBaseDll(); }
     template <class T>
     T* Make(ZGROUP* parent, const char* name)
     {

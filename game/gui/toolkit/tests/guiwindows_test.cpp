@@ -52,8 +52,8 @@ public:
         Records().push_back({GetName(), e->m_lMessage, e->m_lData1, e->m_lData2});
         return 0;
     }
-    ZWINGROUP* GetNextFocus() override { return m_pNext; }
-    ZWINGROUP* m_pNext = nullptr;
+    ZCONTROL* GetNextFocus(int) override { return m_pNext; }
+    ZCONTROL* m_pNext = nullptr;
 };
 
 }  // namespace
