@@ -48,6 +48,9 @@ public:
     bool IsGameInProgress() const { return m_bGameInProgress; }
     // The level's level control; null in scenes without one.
     ZTK3LevelControl* GetLevelControl() const { return m_pLevelControl; }
+    // The event ref of the scene's cover list (set by the list at its start); 0 without one.
+    unsigned long GetCoverList() const { return m_rCoverList; }
+    void SetCoverList(unsigned long ref) { m_rCoverList = ref; }
 
     int m_iDifficulty = 0;
     SDifficultySettings m_DifficultySettings;
@@ -55,6 +58,7 @@ public:
     int m_iCurrentLevel = -1;
     bool m_bGameInProgress = false;
     ZTK3LevelControl* m_pLevelControl = nullptr;
+    unsigned long m_rCoverList = 0;
     ZTK3ActorMovesets* m_pMoveSets = nullptr;
 
     // Ammunition names already looked up, with their ids, for the descriptions they came from.
