@@ -51,6 +51,9 @@ void ZTK3CoverList::PostSave(ISerializerStream& stream)
 bool ZTK3CoverList::PostLoad(ISerializerStream& stream)
 {
     const bool ok = ZBaseConRout::PostLoad(stream);
+    // A damaged header can name a kind that is not a save yet still read the saved cursor.
+    if (m_iCheckCursor < 0 || m_iCheckCursor >= m_iOccupiedCovers)
+        m_iCheckCursor = 0;
     if (!CoverSaveGame(stream))
         return ok;
     for (int i = 0; i < m_iOccupiedCovers; ++i)
