@@ -39,7 +39,7 @@ struct SCoverMarker {
 
 void MarkerFrame(ZBaseGeom* record, SCoverMarker& out)
 {
-    record->GetRootMatPos(out.m, out.p);
+    record->GetRootTM(out.m, out.p);
     record->GetCen(out.c);
     record->GetRootPoint(out.c);
     record->GetSize(out.s);
@@ -349,7 +349,7 @@ void ZTK3CoverFinder::CreateCornerCover(ZBaseGeom* record)
 void ZTK3CoverFinder::CreateCornerCoverFromMaster(ZBaseGeom* record, bool check)
 {
     float m[9], p[3];
-    record->GetRootMatPos(m, p);
+    record->GetRootTM(m, p);
     const float* y = m + 3;
     const float* x = m + 6;
     float a[3], b[3], da[3], db[3];
