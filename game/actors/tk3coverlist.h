@@ -56,13 +56,12 @@ public:
     // axis that points steeply up).
     static void CalculateCheckDirections(const float* matrix, float size, float (&out)[4][3]);
 
-    STempCover m_aCovers[kMaxCovers];
-    int32_t m_iCount = 0;
-
-private:
     // Appends a record; false (one log line for the first refused) when the table is full.
     bool Add(const STempCover& cover);
     void Walk(ZBaseGeom* record);
+
+    STempCover m_aCovers[kMaxCovers];
+    int32_t m_iCount = 0;
     bool m_bFull = false;
 };
 static_assert(offsetof(ZTK3CoverFinder, m_iCount) == 2048 * 44);
