@@ -1,7 +1,7 @@
 // Small vector steps shared by the cover shapes, the cover finder and the cover list.
 #pragma once
 
-#include <cmath>
+#include "engine/foundation/zmathvector.h"
 
 namespace CoverMath {
 
@@ -26,26 +26,18 @@ inline void Copy(float* out, const float* a)
 
 inline float Length(const float* v)
 {
-    return std::sqrt(Dot(v, v));
+    return vlen(v);
 }
 
 inline float Distance(const float* a, const float* b)
 {
-    float d[3];
-    Sub(d, a, b);
-    return Length(d);
+    return vdist(a, b);
 }
 
 // Normalised in place; a zero vector stays zero. Answers the length.
 inline float Normalise(float* v)
 {
-    const float l = Length(v);
-    if (l > 0) {
-        v[0] /= l;
-        v[1] /= l;
-        v[2] /= l;
-    }
-    return l;
+    return vnorm(v);
 }
 
 // y set to 0, then normalised.
@@ -55,14 +47,10 @@ inline float Horizontal(float* v)
     return Normalise(v);
 }
 
+// out must not be a or b.
 inline void Cross(float* out, const float* a, const float* b)
 {
-    const float x = a[1] * b[2] - a[2] * b[1];
-    const float y = a[2] * b[0] - a[0] * b[2];
-    const float z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
+    vcross(out, a, b);
 }
 
 // The vertical component of a x b.
@@ -74,9 +62,7 @@ inline float CrossY(const float* a, const float* b)
 // out = a + b * s.
 inline void AddScaled(float* out, const float* a, const float* b, float s)
 {
-    out[0] = a[0] + b[0] * s;
-    out[1] = a[1] + b[1] * s;
-    out[2] = a[2] + b[2] * s;
+    vaddscalar(out, a, b, s);
 }
 
 // (0, 1, 0) x n.

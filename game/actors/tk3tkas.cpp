@@ -6,6 +6,8 @@
 #include "engine/script/scriptc.h"
 #include "game/actors/tk3covermath.h"
 
+#include <cmath>
+
 void ZTK3CoverPoint::Init(const float* pos, const float* sideA, const float* sideB)
 {
     CoverMath::Copy(m_vPos, pos);
@@ -57,6 +59,41 @@ void ZTK3CoverPoint::TellOwner(unsigned short id, void* data) const
         ScriptSendCommand(owner, id, data);
 }
 
+void ZTK3CoverPoint::OwnerPosition(const float* fallback, float* out) const
+{
+    if (ZGEOM* owner = Owner())
+        owner->GetWorldPosition(out);
+    else
+        CoverMath::Copy(out, fallback);
+}
+
+void ZTK3CoverPoint::TellOwnerToMove(const _sCover& hide) const
+{
+    ZGEOM* owner = Owner();
+    if (!owner)
+        return;
+    float stands[3];
+    owner->GetWorldPosition(stands);
+    if (CoverMath::Distance(stands, hide.m_vPos) > 10.0f) {
+        SCoverUpdatePos update = {{hide.m_vPos[0], hide.m_vPos[1], hide.m_vPos[2]},
+                                  {hide.m_vDir[0], hide.m_vDir[1], hide.m_vDir[2]},
+                                  hide.m_iCode,
+                                  hide.m_fDistance};
+        TellOwner(kMsgCoverUpdatePos, &update);
+    }
+}
+
+bool ZTK3CoverPoint::ThreatDirection(const float* given, float* at, float* v) const
+{
+    v[0] = 0, v[1] = 0, v[2] = 1;
+    if (!ThreatPosition(given, at))
+        return false;
+    CoverMath::Sub(v, at, m_vPos);
+    if (CoverMath::Horizontal(v) == 0.0f)
+        v[0] = 0, v[2] = 1;
+    return true;
+}
+
 bool ZTK3CoverPoint::IsCover(float* threat)
 {
     return InFront(m_vSideA, threat) && InFront(m_vSideB, threat);
@@ -94,13 +131,8 @@ void ZTK3CoverPoint::GetIntermediatePos(float*, float*, float, float*) {}
 void ZTK3CoverPoint::FacingPosDir(_sCover& cover, const float* threat, int32_t code)
 {
     CoverMath::Copy(cover.m_vPos, m_vPos);
-    float at[3];
-    float dir[3] = {0, 0, 1};
-    if (ThreatPosition(threat, at)) {
-        CoverMath::Sub(dir, at, m_vPos);
-        if (CoverMath::Horizontal(dir) == 0.0f)
-            dir[0] = 0, dir[1] = 0, dir[2] = 1;
-    }
+    float at[3], dir[3];
+    ThreatDirection(threat, at, dir);
     CoverMath::Copy(cover.m_vDir, dir);
     cover.m_iCode = code;
     cover.m_fDistance = 0;

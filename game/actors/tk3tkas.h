@@ -84,6 +84,14 @@ public:
     bool ThreatPosition(const float* given, float* out) const;
     // Sends a script message to the owner's scripts.
     void TellOwner(unsigned short id, void* data) const;
+    // The owner's world position, or `fallback` without an owner (distance and side then
+    // come out 0).
+    void OwnerPosition(const float* fallback, float* out) const;
+    // Tells the owner "coverupdatepos" with the hiding place when it stands more than 10 away.
+    void TellOwnerToMove(const _sCover& hide) const;
+    // The horizontal unit direction from the cover to the threat (+z when there is none or it
+    // stands straight above); false without a threat.
+    bool ThreatDirection(const float* given, float* at, float* v) const;
 
     float m_vPos[3] = {0, 0, 0};
     float m_vSideA[3] = {0, 0, 0};

@@ -15,15 +15,6 @@ void CornerPerpendicular(float* out, const float* v, const float* side)
     CoverMath::Normalise(out);
 }
 
-// The owner's position, or `fallback` (so that distance and side come out 0) without one.
-void CornerOwnerAt(const ZTK3CoverPoint& cover, const float* fallback, float* out)
-{
-    if (ZGEOM* owner = cover.Owner())
-        owner->GetWorldPosition(out);
-    else
-        CoverMath::Copy(out, fallback);
-}
-
 }  // namespace
 
 void ZTK3CoverCorner::Init(const float* pos, const float* sideA, const float* sideB, eCornerType type)
@@ -72,29 +63,13 @@ void ZTK3CoverCorner::CheckCover()
     }
     _sCover hide = {};
     GetCoverPosDir(hide, at);
-    ZGEOM* owner = Owner();
-    if (!owner)
-        return;
-    float stands[3];
-    owner->GetWorldPosition(stands);
-    if (CoverMath::Distance(stands, hide.m_vPos) > 10.0f) {
-        SCoverUpdatePos update = {{hide.m_vPos[0], hide.m_vPos[1], hide.m_vPos[2]},
-                                  {hide.m_vDir[0], hide.m_vDir[1], hide.m_vDir[2]},
-                                  hide.m_iCode,
-                                  hide.m_fDistance};
-        TellOwner(kMsgCoverUpdatePos, &update);
-    }
+    TellOwnerToMove(hide);
 }
 
 void ZTK3CoverCorner::GetCoverPosDir(_sCover& cover, const float* threat)
 {
-    float at[3], v[3] = {0, 0, 1};
-    const bool known = ThreatPosition(threat, at);
-    if (known) {
-        CoverMath::Sub(v, at, m_vPos);
-        if (CoverMath::Horizontal(v) == 0.0f)
-            v[0] = 0, v[2] = 1;
-    }
+    float at[3], v[3];
+    const bool known = ThreatDirection(threat, at, v);
     const bool frontA = known && InFront(m_vSideA, at);
     const float* used = frontA ? m_vSideA : m_vSideB;
     const float* other = frontA ? m_vSideB : m_vSideA;
@@ -115,7 +90,7 @@ void ZTK3CoverCorner::GetCoverPosDir(_sCover& cover, const float* threat)
     CoverMath::Copy(cover.m_vPos, p);
     CoverMath::Copy(cover.m_vDir, dir);
     float stands[3], rel[3];
-    CornerOwnerAt(*this, p, stands);
+    OwnerPosition(p, stands);
     CoverMath::Sub(rel, p, stands);
     cover.m_fDistance = CoverMath::Length(rel);
     cover.m_iCode = CoverMath::CrossY(rel, dir) < 0 ? 1 : 0;
@@ -123,15 +98,10 @@ void ZTK3CoverCorner::GetCoverPosDir(_sCover& cover, const float* threat)
 
 void ZTK3CoverCorner::GetShootPosDir(_sCover& cover, const float* threat, bool flag)
 {
-    float at[3], v[3] = {0, 0, 1};
-    const bool known = ThreatPosition(threat, at);
-    if (known) {
-        CoverMath::Sub(v, at, m_vPos);
-        if (CoverMath::Horizontal(v) == 0.0f)
-            v[0] = 0, v[2] = 1;
-    } else {
+    float at[3], v[3];
+    const bool known = ThreatDirection(threat, at, v);
+    if (!known)
         CoverMath::AddScaled(at, m_vPos, v, 1000.0f);
-    }
     const float* face = known && !InFront(m_vSideA, at) ? m_vSideB : m_vSideA;
     float t[3];
     CornerPerpendicular(t, v, face);
@@ -143,7 +113,7 @@ void ZTK3CoverCorner::GetShootPosDir(_sCover& cover, const float* threat, bool f
     if (CoverMath::Horizontal(dir) == 0.0f)
         dir[0] = v[0], dir[1] = 0, dir[2] = v[2];
     float stands[3], rel[3];
-    CornerOwnerAt(*this, p, stands);
+    OwnerPosition(p, stands);
     CoverMath::Sub(rel, p, stands);
     cover.m_fDistance = CoverMath::Length(rel);
     if (CoverMath::CrossY(rel, dir) < 0) {

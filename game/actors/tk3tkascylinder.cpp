@@ -5,17 +5,7 @@
 #include "game/actors/tk3covermath.h"
 #include "game/actors/tk3tkas.h"
 
-namespace {
-
-void ColumnOwnerAt(const ZTK3CoverPoint& cover, const float* fallback, float* out)
-{
-    if (ZGEOM* owner = cover.Owner())
-        owner->GetWorldPosition(out);
-    else
-        CoverMath::Copy(out, fallback);
-}
-
-}  // namespace
+#include <cmath>
 
 void ZTK3CylindricalCover::Init(const float* pos, float radius)
 {
@@ -46,22 +36,13 @@ void ZTK3CylindricalCover::ShootIntoGround(float* p)
 void ZTK3CylindricalCover::CheckCover()
 {
     ZGEOM* threat = Threat();
-    ZGEOM* owner = Owner();
-    if (!threat || !owner)
+    if (!threat || !Owner())
         return;
     float at[3];
     threat->GetWorldPosition(at);
     _sCover hide = {};
     GetCoverPosDir(hide, at);
-    float stands[3];
-    owner->GetWorldPosition(stands);
-    if (CoverMath::Distance(stands, hide.m_vPos) > 10.0f) {
-        SCoverUpdatePos update = {{hide.m_vPos[0], hide.m_vPos[1], hide.m_vPos[2]},
-                                  {hide.m_vDir[0], hide.m_vDir[1], hide.m_vDir[2]},
-                                  hide.m_iCode,
-                                  hide.m_fDistance};
-        TellOwner(kMsgCoverUpdatePos, &update);
-    }
+    TellOwnerToMove(hide);
 }
 
 void ZTK3CylindricalCover::GetCoverPosDir(_sCover& cover, const float* threat)
@@ -78,7 +59,7 @@ void ZTK3CylindricalCover::GetCoverPosDir(_sCover& cover, const float* threat)
     CoverMath::Copy(cover.m_vPos, p);
     cover.m_vDir[0] = -u[0], cover.m_vDir[1] = 0, cover.m_vDir[2] = -u[2];
     float stands[3], rel[3];
-    ColumnOwnerAt(*this, p, stands);
+    OwnerPosition(p, stands);
     CoverMath::Sub(rel, p, stands);
     cover.m_fDistance = CoverMath::Length(rel);
     cover.m_iCode = CoverMath::CrossY(rel, cover.m_vDir) < 0 ? 1 : 0;
@@ -132,7 +113,7 @@ void ZTK3CylindricalCover::GetShootPosDir(_sCover& cover, const float* threat, b
     CoverMath::Horizontal(u);
     CoverMath::AddScaled(hide, m_vPos, u, m_fRadius + kStandOff);
     float stands[3];
-    ColumnOwnerAt(*this, hide, stands);
+    OwnerPosition(hide, stands);
     float r0[3], r1[3];
     CoverMath::Sub(r0, stands, points[0]);
     CoverMath::Sub(r1, stands, points[1]);

@@ -7,7 +7,6 @@
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/campaign/tk3gamedata.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,20 +46,7 @@ protected:
         geom->SetMatPos(upright, pos);
     }
     // The script messages traced since the last call: "receiver name bytes(hex)".
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> out;
-        for (const auto& [priority, text] : m_pCapture->m_Lines) {
-            unsigned frame = 0;
-            char receiver[128] = {}, name[128] = {}, bytes[300] = {};
-            int count = 0;
-            if (std::sscanf(text.c_str(), "script message: frame %u %127s %127s %d bytes %299s", &frame, receiver, name,
-                            &count, bytes) >= 4)
-                out.push_back(std::string(receiver) + " " + name + (count ? std::string(" ") + bytes : ""));
-        }
-        m_pCapture->m_Lines.clear();
-        return out;
-    }
+    std::vector<std::string> Messages() { return TracedScriptMessages(*m_pCapture); }
     // The log lines other than the message trace since the last call.
     std::vector<std::string> LogLines()
     {
