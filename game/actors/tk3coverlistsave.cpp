@@ -2,6 +2,7 @@
 // rebuilt from the scene at every start, so an occupation that does not fit them is dropped.
 #include "engine/foundation/proptemplate.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/geombuffer.h"
 #include "engine/scene/zgeomref.h"
 #include "game/actors/tk3coverlist.h"
 
@@ -27,6 +28,21 @@ void CoverRef(ISerializerStream& stream, const char* name, unsigned long& ref)
     else
         RTP::Exchanger<ZGEOMREF>::Load(stream, name, value);
     ref = value;
+}
+
+// The object a saved ref names, or null. A saved game holds checked refs only; a direct ref (as
+// scene data writes them) names a slot whatever it holds, so one naming a free slot is none.
+ZGEOM* CoverSavedGeom(unsigned long ref)
+{
+    const ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
+    if (!ref || (ref >> 32) || !buffer)
+        return nullptr;
+    if (ref & ZGeomBuffer::kDirectRefBit) {
+        const unsigned slot = static_cast<unsigned>((ref & 0x3FFFFFFF) / ZGeomBuffer::kDirectSlotBytes);
+        if (slot >= buffer->m_nSlots || !buffer->SlotUsed(slot))
+            return nullptr;
+    }
+    return ZGEOM::RefToPtr(ref);
 }
 
 }  // namespace
@@ -81,12 +97,14 @@ bool ZTK3CoverList::PostLoad(ISerializerStream& stream)
             break;
         }
         ZTK3CoverPoint* cover = GetCoverPoint(index);
-        if (!cover || !owner || !ZGEOM::RefToPtr(owner) || !AddOccupiedCover(index)) {
+        ZGEOM* occupant = CoverSavedGeom(owner);
+        if (!cover || !occupant || !AddOccupiedCover(index)) {
             ++dropped;
             continue;
         }
-        cover->m_rOwner = owner;
-        cover->m_rThreat = threat && ZGEOM::RefToPtr(threat) ? threat : 0;
+        ZGEOM* against = CoverSavedGeom(threat);
+        cover->m_rOwner = occupant->GetRef();
+        cover->m_rThreat = against ? against->GetRef() : 0;
     }
     if (dropped)
         SDL_Log("cover list: %d occupied covers of the save name no cover or no actor of this scene; dropped",

@@ -7,6 +7,7 @@
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/proptemplate.h"
+#include "engine/scene/geombuffer.h"
 #include "engine/scene/zgeomref.h"
 #include "game/actors/tests/tk3covertestsupport.h"
 #include "game/actors/tk3coverlist.h"
@@ -254,22 +255,25 @@ TEST_F(CoverListTest, TheBackgroundCheckVisitsThreeCoversATick)
     EXPECT_FALSE(TimeUpdating());
 }
 
-// Writes a record of fifty occupations, each by a live geom, which no list can hold.
-struct SOverfullCoverList : ZTK3CoverList {
+// Writes the occupations it is given, as many as it is given, which a list could not hold.
+struct SRecordCoverList : ZTK3CoverList {
+    struct SEntry {
+        int32_t index;
+        unsigned long owner, threat;
+    };
     void PostSave(ISerializerStream& stream) override
     {
         ZBaseConRout::PostSave(stream);
-        int32_t count = 50;
+        int32_t count = int32_t(m_Entries.size());
         stream.Exchange("m_iOccupiedCovers", count);
-        for (int32_t i = 0; i < count; ++i) {
-            int32_t index = i;
-            ZGEOMREF owner(m_rLive), threat(m_rLive);
-            stream.Exchange("OccupiedCoverIndx", index);
+        for (SEntry& e : m_Entries) {
+            ZGEOMREF owner(e.owner), threat(e.threat);
+            stream.Exchange("OccupiedCoverIndx", e.index);
             RTP::Exchanger<ZGEOMREF>::Save(stream, "rOwner", owner);
             RTP::Exchanger<ZGEOMREF>::Save(stream, "rThreat", threat);
         }
     }
-    unsigned long m_rLive = 0;
+    std::vector<SEntry> m_Entries;
 };
 
 // The list's save record: the property list and the named occupations, as the packed writer
@@ -333,17 +337,37 @@ TEST_F(CoverListTest, SavedOccupationsComeBackAndDamagedOnesAreDropped)
     EXPECT_EQ(SaveCoverList(*m_pList), SaveCoverList(*m_pList));
 
     // A record of fifty occupations: none are restored, one line.
-    SOverfullCoverList* overfull = ZEventBuffer::m_Instance->NewEvent<SOverfullCoverList>();
-    ASSERT_NE(overfull, nullptr);
-    overfull->m_rLive = t;
-    const std::string tooMany = SaveCoverList(*overfull);
-    ZEventBase::Delete(overfull);
+    SRecordCoverList* record = ZEventBuffer::m_Instance->NewEvent<SRecordCoverList>();
+    ASSERT_NE(record, nullptr);
+    for (int i = 0; i < 50; ++i)
+        record->m_Entries.push_back({i, t, t});
+    const std::string tooMany = SaveCoverList(*record);
     LogLines();
     LoadCoverList(*m_pList, tooMany);
     EXPECT_EQ(m_pList->m_iOccupiedCovers, 0);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(m_pList->GetCoverPoint(i)->m_rOwner, 0u) << i;
     EXPECT_EQ(LogLines().size(), 1u);
+
+    // Scene data's direct refs name a slot whatever it holds: one to a free slot is no actor,
+    // as owner or as threat; one to a live object is that object.
+    unsigned freeSlot = 0;
+    while (m_pBuffer->SlotUsed(freeSlot))
+        ++freeSlot;
+    const unsigned long direct = ZGeomBuffer::kDirectRefBit | (ZGeomBuffer::kDirectSlotBytes * freeSlot);
+    ZGEOM* live = ZGEOM::RefToPtr(t);
+    ASSERT_NE(live, nullptr);
+    const unsigned long directLive =
+        ZGeomBuffer::kDirectRefBit | (ZGeomBuffer::kDirectSlotBytes * m_pBuffer->SlotOf(live->m_pBaseGeom));
+    record->m_Entries = {{1, direct, t}, {2, t, direct}, {3, directLive, t}, {4, t, 1ul << 33}};
+    const std::string directRefs = SaveCoverList(*record);
+    ZEventBase::Delete(record);
+    LoadCoverList(*m_pList, directRefs);
+    EXPECT_EQ(Occupied(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(m_pList->GetCoverPoint(2)->m_rThreat, 0u);
+    EXPECT_EQ(m_pList->GetCoverPoint(3)->m_rOwner, t) << "kept as the object's own ref";
+    EXPECT_EQ(m_pList->GetCoverPoint(4)->m_rThreat, 0u) << "no 32-bit ref";
+    m_pList->TimeUpdate();
 }
 
 }  // namespace
