@@ -10,6 +10,7 @@
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/zgeomref.h"
 #include "game/actors/tests/tk3covertestsupport.h"
+#include "engine/script/natives/coverlist.h"
 #include "game/actors/tk3coverlist.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,56 @@ TEST_F(CoverListTest, TheBackgroundCheckVisitsThreeCoversATick)
     m_pList->TimeUpdate();
     EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(TimeUpdating());
+}
+
+TEST_F(CoverListTest, NativesReachTheListByItsRef)
+{
+    Build({PointCover(400, 100, 0, 1), CornerCover(500, 200), PointCover(200, 100, 1, 1)});
+    const REF list = m_pList->m_rEvent;
+    const unsigned long actor = Ref("Guard", 400, 60), t = Ref("Hero", 400, 500);
+    // Release: index -1 frees nothing; a taken cover is freed once and the record forgets it.
+    m_pList->OccupyCover(0, actor, t);
+    _sCover none = {};
+    none.m_iIndex = -1;
+    Coverlist__Releasecover(list, &none);
+    EXPECT_EQ(m_pList->m_iOccupiedCovers, 1);
+    _sCover taken = {};
+    taken.m_iIndex = 0;
+    Coverlist__Releasecover(0, &taken);
+    EXPECT_EQ(taken.m_iIndex, 0) << "no list";
+    Coverlist__Releasecover(list, &taken);
+    EXPECT_EQ(taken.m_iIndex, -1);
+    EXPECT_EQ(m_pList->m_iOccupiedCovers, 0);
+    Coverlist__Releasecover(list, &taken);
+    Coverlist__Releasecover(list, nullptr);
+    // Positions by the record's index; an index of no cover leaves the record as it was.
+    _sCover at = {};
+    at.m_iIndex = 0;
+    Coverlist__Getcoverposdir_Pos(list, &at, {400, 0, 500});
+    EXPECT_EQ(at.m_vPos[0], 400.0f);
+    EXPECT_EQ(at.m_vDir[2], 1.0f);
+    EXPECT_EQ(at.m_iCode, 3);
+    _sCover wrong = {};
+    wrong.m_iIndex = 3;
+    wrong.m_iCode = 77;
+    Coverlist__Getcoverposdir(list, &wrong);
+    Coverlist__Getshootposdir(list, &wrong, 1);
+    EXPECT_EQ(wrong.m_iCode, 77);
+    // The threat geom of an occupation comes before the position given.
+    m_pList->OccupyCover(0, actor, Ref("Flank", 700, 100));
+    Coverlist__Getcoverposdir_Pos(list, &at, {400, 0, 500});
+    EXPECT_EQ(at.m_vDir[0], 1.0f);
+    Coverlist__Getshootposdir_Pos(list, &at, {400, 0, 500}, 0x100);
+    EXPECT_EQ(at.m_iCode, 2);
+    // The corner's private place stands off between its faces.
+    _sCover aside = {};
+    aside.m_iIndex = 1;
+    Coverlist__Getpissposdir(list, actor, &aside);
+    EXPECT_NEAR(aside.m_vPos[0], 500.0f + 35.0f * 0.70710678f, 1e-3f);
+    EXPECT_NEAR(aside.m_vPos[2], 200.0f + 35.0f * 0.70710678f, 1e-3f);
+    int around[4] = {};
+    EXPECT_EQ(Coverlist__Getcoverindexesaroundpos(list, {400, 0, 300}, 800, 4, around), 2) << "the free corner and point 2 suit";
+    EXPECT_EQ(Coverlist__Getcoverindexesaroundpos(0, {400, 0, 300}, 800, 4, around), 0);
 }
 
 // Writes the occupations it is given, as many as it is given, which a list could not hold.
