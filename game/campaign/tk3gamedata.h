@@ -48,6 +48,9 @@ public:
     bool IsGameInProgress() const { return m_bGameInProgress; }
     // The level's level control; null in scenes without one.
     ZTK3LevelControl* GetLevelControl() const { return m_pLevelControl; }
+    // The event ref of the scene's cover list (set by the list at its start); 0 without one.
+    unsigned long GetCoverList() const { return m_rCoverList; }
+    void SetCoverList(unsigned long ref) { m_rCoverList = ref; }
 
     int m_iDifficulty = 0;
     SDifficultySettings m_DifficultySettings;
@@ -58,6 +61,7 @@ public:
     // The player registered at its initialisation, and its ref.
     class ZTesker3* m_pTesker = nullptr;
     unsigned long m_rTesker = 0;
+    unsigned long m_rCoverList = 0;
     ZTK3ActorMovesets* m_pMoveSets = nullptr;
 
     // Ammunition names already looked up, with their ids, for the descriptions they came from.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/script/natives/audio.h"
+#include "engine/script/natives/coverlist.h"
 #include "engine/script/natives/debugfunctions.h"
 #include "engine/script/natives/engine.h"
 #include "engine/script/natives/istring.h"

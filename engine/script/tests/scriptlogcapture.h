@@ -3,6 +3,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,5 +39,22 @@ private:
     void* m_pOldData = nullptr;
     SDL_LogPriority m_eOldPriority = SDL_LOG_PRIORITY_INFO;
 };
+
+// The script messages of the trace among the captured lines, "receiver name bytes(hex)" each;
+// the captured lines are cleared.
+inline std::vector<std::string> TracedScriptMessages(ScriptLogCapture& capture)
+{
+    std::vector<std::string> out;
+    for (const auto& [priority, text] : capture.m_Lines) {
+        unsigned frame = 0;
+        char receiver[128] = {}, name[128] = {}, bytes[300] = {};
+        int count = 0;
+        if (std::sscanf(text.c_str(), "script message: frame %u %127s %127s %d bytes %299s", &frame, receiver, name,
+                        &count, bytes) >= 4)
+            out.push_back(std::string(receiver) + " " + name + (count ? std::string(" ") + bytes : ""));
+    }
+    capture.m_Lines.clear();
+    return out;
+}
 
 }  // namespace kvntest

@@ -160,20 +160,7 @@ protected:
         EngineGeomControl.UpdateMovedGeoms();
     }
     // The script messages traced since the last call: "receiver name bytes(hex)".
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> out;
-        for (const auto& [priority, text] : m_pCapture->m_Lines) {
-            unsigned frame = 0;
-            char receiver[128] = {}, name[128] = {}, bytes[300] = {};
-            int count = 0;
-            if (std::sscanf(text.c_str(), "script message: frame %u %127s %127s %d bytes %299s", &frame, receiver, name,
-                            &count, bytes) >= 4)
-                out.push_back(std::string(receiver) + " " + name + (count ? std::string(" ") + bytes : ""));
-        }
-        m_pCapture->m_Lines.clear();
-        return out;
-    }
+    std::vector<std::string> Messages() { return TracedScriptMessages(*m_pCapture); }
     // Frames of the test's clock: `ticks` 1/1024 s each.
     void Step(int32_t ticks)
     {
