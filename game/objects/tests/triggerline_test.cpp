@@ -2,6 +2,7 @@
 // still, leaving and coming back on the other side, the first 3 s, the box's height over the
 // ground, and a line without length.
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "game/objects/actorherocheckinside.h"
 #include "game/objects/triggerline.h"
 
 #include "engine/actors/entitytracker.h"
@@ -171,6 +172,39 @@ TEST_F(TriggerLine, ALineWithoutLengthStaysInert)
     EXPECT_EQ(line->m_nActors, 0u);
     line->m_pGeom->SendCommand(ZTriggerLine::m_msgRemoveTrigger.Id(), nullptr, nullptr);
     EXPECT_EQ(line->m_pGeom->FindEvent("TriggerLine"), nullptr);
+}
+
+// The actor-or-player check fires for the first one found inside its volume and then sleeps
+// until it is reactivated.
+TEST_F(TriggerLine, TheActorOrPlayerCheckFiresOnceUntilReactivated)
+{
+    ZGROUP* volume = Group(m_pRoot, "Volume");
+    const float at[3] = {400.0f, 0.0f, 300.0f};
+    volume->SetPos(at);
+    std::fill(volume->m_vGroupCen, volume->m_vGroupCen + 3, 0.0f);
+    std::fill(volume->m_vGroupSize, volume->m_vGroupSize + 3, 100.0f);
+    STestGeom* target = Object(m_pRoot, "Target");
+    target->AddEvent("ZGEOM_LineWatch");
+    auto* check = static_cast<ZActorHeroCheckInside*>(volume->AddEvent("ZGEOM_ActorHeroCheckInside"));
+    ASSERT_NE(check, nullptr);
+    check->m_rTarget = target->GetRef();
+    ZTK3Actor* walker = Walker(700.0f);
+    ASSERT_NE(walker, nullptr);
+    auto run = [&](int frames) {
+        CLineWatch::Log().clear();
+        for (int i = 0; i < frames; ++i)
+            if (check->m_lEventFlags & ZEventBase::kFrameUpdate)
+                check->FrameUpdate();
+        return CLineWatch::Log();
+    };
+    using Ids = std::vector<unsigned short>;
+    EXPECT_EQ(run(10), Ids{});
+    Place(walker, 450.0f, 0.0f, 320.0f);
+    EXPECT_EQ(run(10), Ids{ZActorHeroCheckInside::kMsgEnter});
+    EXPECT_EQ(check->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
+    EXPECT_EQ(run(10), Ids{});
+    volume->SendCommand(ZActorHeroCheckInside::kMsgReactivate, nullptr, nullptr);
+    EXPECT_EQ(run(10), Ids{ZActorHeroCheckInside::kMsgEnter});
 }
 
 }  // namespace kvntest
