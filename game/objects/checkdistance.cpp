@@ -5,8 +5,6 @@
 #include "engine/scene/geomproperty.h"
 #include "game/objects/checkbits.h"
 
-#include <SDL3/SDL_log.h>
-
 #include <cmath>
 
 namespace {
@@ -44,26 +42,16 @@ void ZCheckDistance::TimeUpdate()
 {
     if (!m_bCheckOn || !m_pGeom)
         return;
-    if (m_Objects.Count() > 32 && !m_bSharedBitsLogged) {
-        m_bSharedBitsLogged = true;
-        SDL_Log("checks: %s: %d objects, entries from 32 on share the first entries' inside bits",
-                m_pGeom->m_pBaseGeom->DisplayName(), m_Objects.Count());
-    }
+    CheckBits::NoteSharedBits(m_bSharedBitsLogged, m_pGeom, m_Objects.Count());
     for (int i = 0; i < m_Objects.Count(); ++i) {
         ZGEOM* object = ZGEOM::RefToPtr(m_Objects.GetRefNr(i));
         if (!object)
             continue;
         float p[3];
-        object->GetCen(p);
-        object->GetRootPoint(p);
-        m_pGeom->GetLocalPoint(p);
+        CheckBits::LocalCentre(object, m_pGeom, p);
         const bool inside = std::fabs(p[1]) < m_fHalfHeight && std::sqrt(p[0] * p[0] + p[2] * p[2]) < m_fRadius;
-        if (inside == CheckBits::GetBit(i, m_iInsideBits))
+        if (!CheckBits::Change(i, m_iInsideBits, inside))
             continue;
-        if (inside)
-            CheckBits::SetBit(i, m_iInsideBits);
-        else
-            CheckBits::ZeroBit(i, m_iInsideBits);
         uint64_t ref = object->GetRef();
         m_pGeom->SendCommand(inside ? kMsgEnter : kMsgLeave, &ref, nullptr);
     }
@@ -71,14 +59,6 @@ void ZCheckDistance::TimeUpdate()
 
 int ZCheckDistance::Command(unsigned short id, void* /*data*/)
 {
-    if (id == 0)
-        return 0;
-    if (id == m_msgActivate.Id()) {
-        m_bCheckOn = true;
-        TimeUpdate();
-    } else if (id == m_msgDeactivate.Id()) {
-        TimeUpdate();
-        m_bCheckOn = false;
-    }
+    CheckBits::Command(*this, id);
     return 0;
 }

@@ -5,8 +5,6 @@
 #include "engine/scene/geomproperty.h"
 #include "game/objects/checkbits.h"
 
-#include <SDL3/SDL_log.h>
-
 namespace {
 
 const ZRoutineRegistration<TK3CheckInsideMulti> s_MultiRegistration("ZGEOM_CheckInsideMulti", "CheckInsideMulti",
@@ -47,11 +45,7 @@ void TK3CheckInsideMulti::TimeUpdate()
 {
     if (!m_bCheckOn || !m_pGeom)
         return;
-    if (m_Objects.Count() > 32 && !m_bSharedBitsLogged) {
-        m_bSharedBitsLogged = true;
-        SDL_Log("checks: %s: %d objects, entries from 32 on share the first entries' inside bits",
-                m_pGeom->m_pBaseGeom->DisplayName(), m_Objects.Count());
-    }
+    CheckBits::NoteSharedBits(m_bSharedBitsLogged, m_pGeom, m_Objects.Count());
     SInsideRecord record{m_pGeom->GetRef(), 0};
     unsigned short last = 0;
     for (int i = 0; i < m_Objects.Count(); ++i) {
@@ -59,16 +53,10 @@ void TK3CheckInsideMulti::TimeUpdate()
         if (!object)
             continue;
         float p[3];
-        object->GetCen(p);
-        object->GetRootPoint(p);
-        m_pGeom->GetLocalPoint(p);
+        CheckBits::LocalCentre(object, m_pGeom, p);
         const bool inside = m_pGeom->CheckPointInside(p, -10.0f);
-        if (inside == CheckBits::GetBit(i, m_iInsideBits))
+        if (!CheckBits::Change(i, m_iInsideBits, inside))
             continue;
-        if (inside)
-            CheckBits::SetBit(i, m_iInsideBits);
-        else
-            CheckBits::ZeroBit(i, m_iInsideBits);
         record.m_rObject = object->GetRef();
         const unsigned short own = inside ? m_msgEnter : m_msgLeave;
         if (m_bMessageObjects)
@@ -85,14 +73,6 @@ void TK3CheckInsideMulti::TimeUpdate()
 
 int TK3CheckInsideMulti::Command(unsigned short id, void* /*data*/)
 {
-    if (id == 0)
-        return 0;
-    if (id == m_msgActivate.Id()) {
-        m_bCheckOn = true;
-        TimeUpdate();
-    } else if (id == m_msgDeactivate.Id()) {
-        TimeUpdate();
-        m_bCheckOn = false;
-    }
+    CheckBits::Command(*this, id);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "engine/events/action.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "game/objects/tests/commandwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,7 @@
 
 namespace actiontoggletest {
 
-// Records the ids its geom is told.
-class CToggleWatch : public ZBaseConRout {
-public:
-    int Command(unsigned short id, void*) override
-    {
-        Log().push_back(id);
-        return 0;
-    }
-    static std::vector<unsigned short>& Log()
-    {
-        static std::vector<unsigned short> s_Log;
-        return s_Log;
-    }
-};
-const ZRoutineRegistration<CToggleWatch> s_WatchRegistration("ZGEOM_ToggleWatch", "ToggleWatch", "ZGEOM", 0x20);
+using kvntest::CCommandWatch;
 
 class ActionToggle : public kvntest::GeomTest {
 protected:
@@ -38,7 +25,7 @@ protected:
     {
         GeomTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
-        CToggleWatch::Log().clear();
+        CCommandWatch::Log().clear();
         m_pSys->SetTime(1024);
     }
     void TearDown() override
@@ -47,13 +34,13 @@ protected:
         DeleteScene();
         GeomTest::TearDown();
         ZMessageResolver::GetResolvers()->ClearAll();
-        CToggleWatch::Log().clear();
+        CCommandWatch::Log().clear();
     }
     // A toggle on "Lever" aimed at "Gate" (which records what it gets), started.
     ZActionToggle* Toggle(const char* second)
     {
         kvntest::STestGeom* gate = Object(m_pRoot, "Gate");
-        gate->AddEvent("ZGEOM_ToggleWatch");
+        gate->AddEvent("ZGEOM_CommandWatch");
         kvntest::STestGeom* lever = Object(m_pRoot, "Lever");
         ZEventBase::m_DefaultStatus = 0;
         auto* toggle = static_cast<ZActionToggle*>(lever->AddEvent("ZGEOM_ActionToggle"));
@@ -101,9 +88,9 @@ TEST_F(ActionToggle, EachUseSendsTheCurrentMessageAndBringsTheOtherStateBackLate
     EXPECT_EQ(Offer(toggle), "A 801");
     EXPECT_EQ(toggle->m_lEventFlags & ZEventBase::kTimeUpdate, 0u);
     toggle->m_pGeom->SendCommand(802, nullptr, nullptr);  // not the current message
-    EXPECT_EQ(CToggleWatch::Log(), Ids{});
+    EXPECT_EQ(CCommandWatch::Log(), Ids{});
     toggle->m_pGeom->SendCommand(801, nullptr, nullptr);
-    EXPECT_EQ(CToggleWatch::Log(), Ids{801});
+    EXPECT_EQ(CCommandWatch::Log(), Ids{801});
     EXPECT_EQ(Offer(toggle), "hidden");
     Run(toggle, 1.9f);
     EXPECT_EQ(Offer(toggle), "hidden");
@@ -111,7 +98,7 @@ TEST_F(ActionToggle, EachUseSendsTheCurrentMessageAndBringsTheOtherStateBackLate
     EXPECT_EQ(Offer(toggle), "B 802");
     toggle->m_pGeom->SendCommand(802, nullptr, nullptr);
     Run(toggle, 2.1f);
-    EXPECT_EQ(CToggleWatch::Log(), (Ids{801, 802}));
+    EXPECT_EQ(CCommandWatch::Log(), (Ids{801, 802}));
     EXPECT_EQ(Offer(toggle), "A 801");
 }
 
@@ -125,7 +112,7 @@ TEST_F(ActionToggle, WithoutASecondTextItWorksOnce)
     EXPECT_TRUE(action->IsHidden());
     EXPECT_EQ(lever->FindEvent("ActionToggle"), nullptr);
     lever->SendCommand(801, nullptr, nullptr);
-    EXPECT_EQ(CToggleWatch::Log(), Ids{801});
+    EXPECT_EQ(CCommandWatch::Log(), Ids{801});
 }
 
 class M13PosController : public ActionToggle {

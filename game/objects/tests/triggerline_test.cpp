@@ -10,6 +10,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/scene/messageresolver.h"
+#include "game/objects/tests/commandwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,6 @@
 
 namespace kvntest {
 
-// Records the ids its geom is told.
-class CLineWatch : public ZBaseConRout {
-public:
-    int Command(unsigned short id, void*) override
-    {
-        Log().push_back(id);
-        return 0;
-    }
-    static std::vector<unsigned short>& Log()
-    {
-        static std::vector<unsigned short> s_Log;
-        return s_Log;
-    }
-};
-const ZRoutineRegistration<CLineWatch> s_LineWatchRegistration("ZGEOM_LineWatch", "LineWatch", "ZGEOM", 0x20);
 
 // Ground `m_fDrop` below every probe's start, when set.
 class SGroundBelow : public ZCollisionBase {
@@ -58,7 +44,7 @@ protected:
     {
         TK3ActorTest::SetUp();
         ZMessageResolver::GetResolvers()->ResolveAll();
-        CLineWatch::Log().clear();
+        CCommandWatch::Log().clear();
         m_pNav = NavRuntimeOf("grid");
         m_pDb->m_pPathFinder = m_pNav.get();
         m_pDb->m_pEntityTracker = new ZEntityTracker(m_pNav.get());
@@ -72,7 +58,7 @@ protected:
         delete m_pDb->m_pEntityTracker;
         m_pDb->m_pEntityTracker = nullptr;
         m_pDb->m_pPathFinder = nullptr;
-        CLineWatch::Log().clear();
+        CCommandWatch::Log().clear();
         ZMessageResolver::GetResolvers()->ClearAll();
         TK3ActorTest::TearDown();
     }
@@ -80,7 +66,7 @@ protected:
     ZTriggerLine* Line()
     {
         STestGeom* target = Object(m_pRoot, "Target");
-        target->AddEvent("ZGEOM_LineWatch");
+        target->AddEvent("ZGEOM_CommandWatch");
         auto* line = static_cast<ZTriggerLine*>(Object(m_pRoot, "Line")->AddEvent("ZGEOM_TriggerLine"));
         EXPECT_NE(line, nullptr);
         if (!line)
@@ -107,12 +93,12 @@ protected:
     // Frames 1/10 s apart: the crossings sent in them.
     size_t Frames(ZTriggerLine* line, int n)
     {
-        CLineWatch::Log().clear();
+        CCommandWatch::Log().clear();
         for (int i = 0; i < n; ++i) {
             Step(1024 / 10);
             line->FrameUpdate();
         }
-        return CLineWatch::Log().size();
+        return CCommandWatch::Log().size();
     }
 
     std::unique_ptr<PF4RunTime::ZData> m_pNav;
@@ -184,18 +170,18 @@ TEST_F(TriggerLine, TheActorOrPlayerCheckFiresOnceUntilReactivated)
     std::fill(volume->m_vGroupCen, volume->m_vGroupCen + 3, 0.0f);
     std::fill(volume->m_vGroupSize, volume->m_vGroupSize + 3, 100.0f);
     STestGeom* target = Object(m_pRoot, "Target");
-    target->AddEvent("ZGEOM_LineWatch");
+    target->AddEvent("ZGEOM_CommandWatch");
     auto* check = static_cast<ZActorHeroCheckInside*>(volume->AddEvent("ZGEOM_ActorHeroCheckInside"));
     ASSERT_NE(check, nullptr);
     check->m_rTarget = target->GetRef();
     ZTK3Actor* walker = Walker(700.0f);
     ASSERT_NE(walker, nullptr);
     auto run = [&](int frames) {
-        CLineWatch::Log().clear();
+        CCommandWatch::Log().clear();
         for (int i = 0; i < frames; ++i)
             if (check->m_lEventFlags & ZEventBase::kFrameUpdate)
                 check->FrameUpdate();
-        return CLineWatch::Log();
+        return CCommandWatch::Log();
     };
     using Ids = std::vector<unsigned short>;
     EXPECT_EQ(run(10), Ids{});
