@@ -291,7 +291,7 @@ TEST_F(SwitchScene, BreakingEveryLampOfALitGroupTurnsItOffForGood)
 }
 
 // LampD flickers for a little over its 3 s after being switched on and stops lit; switched on in
-// the scene's first three frames it does not start.
+// the scene's first three frames, or without a dark phase, it does not start.
 TEST_F(SwitchScene, ALimitedFlickerRunsThreeSecondsAndStopsLit)
 {
     auto* flicker = static_cast<ZLightFlicker*>(Geom("Study\\LampD")->FindEvent("LightFlicker"));
@@ -323,6 +323,10 @@ TEST_F(SwitchScene, ALimitedFlickerRunsThreeSecondsAndStopsLit)
     Send("Hall\\Panel\\SwitchA", "ToggleOn");
     EXPECT_NE(flicker->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
     Send("Hall\\Panel\\SwitchA", "ToggleOff");
+    EXPECT_EQ(flicker->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
+    // Without a dark phase it never starts from its lamp.
+    flicker->m_fMaxOffTime = 0.0f;
+    Send("Hall\\Panel\\SwitchA", "ToggleOn");
     EXPECT_EQ(flicker->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
 }
 
