@@ -8,8 +8,9 @@
 // head target and a script upper-body animation id, and a crowd of live actors, through class
 // init with a model, whose boids stand in the game data's boid system and have stepped, and game
 // actors whose body memory counts more bodies than it holds and whose refs name nothing, other
-// classes or stale objects, and three doors: one opening with a user, a group's door closing
-// and a locked one being picked); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
+// classes or stale objects, three doors: one opening with a user, a group's door closing and
+// a locked one being picked, and level objects: light switches, lamps, a flicker, checks,
+// furniture and the M13 controller with damaged counts, which then run on what they read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
 // are then unfolded, caught and emptied; 3 the words are geom refs to convert.
 #include "fuzz/scenefuzzsupport.h"
@@ -44,6 +45,14 @@
 #include "engine/scene/zstdobj.h"
 #include "game/actors/tk3actor.h"
 #include "game/objects/door.h"
+#include "game/objects/affectedbylightswitch.h"
+#include "game/objects/checkdistance.h"
+#include "game/objects/checkinsidemulti.h"
+#include "game/objects/checkinsideroom.h"
+#include "game/objects/furniture.h"
+#include "game/objects/lightflicker.h"
+#include "game/objects/lightswitch.h"
+#include "game/objects/m13poscontroller.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +64,7 @@ namespace {
 
 using SSys = kvntest::TestSysInterface;
 // Room for every object of the scene below (its crowd and weapons included).
-constexpr unsigned kFuzzSlots = 128;
+constexpr unsigned kFuzzSlots = 160;
 
 // Prim 1: a vehicle skeleton of a root, a body, four wheels and six seats (the car's and the
 // boat's seat names), unturned, with 64-byte definitions naming them.
@@ -141,6 +150,7 @@ struct SScene : kvnfuzz::SFuzzScene {
         AddCrowd(room);
         AddGameActors(room);
         AddDoors(room);
+        AddLevelObjects(room);
     }
     // Three doors: a single door swinging open with a user who keeps it open, a group's door
     // closing from the other side, and a locked one being picked.
@@ -178,6 +188,115 @@ struct SScene : kvnfuzz::SFuzzScene {
         c->m_eLockPickable = EASY;
         c->SetFlag(CDoorBase::kBeingLockpicked, true);
         c->m_fPickLockProgress = 1.5f;
+    }
+    // Level objects with their saved state: a switch group (the friend switch, two lamps, one
+    // with a flicker, subscribers that name nothing), a distance check watching more objects than
+    // it has bits, a multi check, a room check, a sofa with more users than seats and furniture of
+    // a type that does not exist, and the M13 controller (whose saved image claims more actors than it places).
+    void AddLevelObjects(ZGROUP* room)
+    {
+        auto* panel = static_cast<ZGROUP*>(room->CreateGeom("Panel", ZGROUP::m_OldClassInfo.m_lKey, false));
+        for (const char* name : {"SwitchA", "SwitchB"})
+            if (ZGEOM* geom = panel ? panel->CreateGeom(name, 0x200002u, false) : nullptr)
+                geom->AddEvent("LightSwitch");
+        for (bool flickers : {false, true})
+            if (ZGEOM* lamp = room->CreateGeom(flickers ? "LampB" : "LampA", 0x200002u, false)) {
+                lamp->AddEvent("AffectedByLightSwitch");
+                if (flickers)
+                    if (auto* flicker = static_cast<ZLightFlicker*>(lamp->AddEvent("LightFlicker"))) {
+                        flicker->m_fMaxOnTime = 0.2f;
+                        flicker->m_fMaxOffTime = 0.1f;
+                    }
+            }
+        if (ZGEOM* a = room->FindGeom("Panel\\SwitchA"))
+            if (auto* master = static_cast<ZLightSwitch*>(a->FindEvent("LightSwitch"))) {
+                master->m_SubscribedActors.Add(0x12345);
+                master->m_SubscribedActors.Add(7);
+            }
+        ZGEOM* post = room->CreateGeom("Post", 0x200002u, false);
+        if (auto* distance = post ? static_cast<ZCheckDistance*>(post->AddEvent("CheckDistance")) : nullptr) {
+            for (unsigned i = 0; i < 34; ++i)
+                distance->m_Objects.Add(i % 3 ? post->GetRef() : 0x999);
+            distance->m_fRadius = 100.0f;
+            distance->m_fHalfHeight = 50.0f;
+            distance->m_iInsideBits = -1;
+        }
+        if (auto* multi = post ? static_cast<TK3CheckInsideMulti*>(post->AddEvent("CheckInsideMulti")) : nullptr) {
+            multi->m_Objects.Add(post->GetRef());
+            multi->m_rTarget = 0x777;
+        }
+        if (ZGEOM* watcher = room->CreateGeom("Watcher", 0x200002u, false))
+            if (auto* check = static_cast<ZCheckInsideRoom*>(watcher->AddEvent("CheckInsideRoom"))) {
+                check->m_Rooms.Add(room->GetRef());
+                check->m_pLastRoom = static_cast<ZROOM*>(static_cast<ZGEOM*>(room));
+            }
+        const int32_t types[] = {SOFA_3PERS, 9};
+        for (int32_t type : types)
+            if (ZGEOM* seat = room->CreateGeom("Seat", 0x200002u, false))
+                if (auto* furniture = static_cast<ZFurniture*>(seat->AddEvent("Furniture"))) {
+                    furniture->m_eType = EFurnitureType(type);
+                    furniture->m_nUsers = 200;
+                    furniture->m_Bits.m_bMiddleUsed = true;
+                }
+        if (ZGEOM* ring = room->CreateGeom("Ring", 0x200002u, false))
+            if (auto* controller = static_cast<ZM13PosController*>(ring->AddEvent("M13PosController"))) {
+                controller->AddActor(post);
+                controller->AddActor(ring);
+            }
+    }
+    // The saved image claims more placed actors than the controller has places (its load cuts
+    // the count).
+    void DamageCounts()
+    {
+        if (ZGEOM* ring = m_pRoot->FindGeom("Hall\\Ring"))
+            if (auto* controller = static_cast<ZM13PosController*>(ring->FindEvent("M13PosController")))
+                controller->m_nPlacedActors = 11;
+    }
+    // What the loaded level objects do with what they read.
+    void RunLevelObjects()
+    {
+        ZGEOM* hall = m_pRoot->FindGeom("Hall");
+        if (!hall || !hall->IsA<ZGROUP>())
+            return;
+        auto* room = static_cast<ZGROUP*>(hall);
+        for (const char* name : {"Panel\\SwitchA", "Panel\\SwitchB"})
+            if (ZGEOM* geom = room->FindGeom(name))
+                if (auto* light = static_cast<ZLightSwitch*>(geom->FindEvent("LightSwitch"))) {
+                    light->Toggle(false, true);
+                    light->FrameUpdate();
+                    light->CheckIfAllBroken();
+                    SActorSwitchDist found[8];
+                    light->FindActors(found, 8);
+                }
+        if (ZGEOM* lamp = room->FindGeom("LampB"))
+            if (auto* flicker = static_cast<ZLightFlicker*>(lamp->FindEvent("LightFlicker")))
+                for (int i = 0; i < 4; ++i)
+                    flicker->FrameUpdate();
+        if (ZGEOM* post = room->FindGeom("Post")) {
+            if (ZEventBase* distance = post->FindEvent("CheckDistance"))
+                distance->TimeUpdate();
+            if (ZEventBase* multi = post->FindEvent("CheckInsideMulti"))
+                multi->TimeUpdate();
+        }
+        if (ZGEOM* watcher = room->FindGeom("Watcher"))
+            if (ZEventBase* check = watcher->FindEvent("CheckInsideRoom"))
+                check->TimeUpdate();
+        for (ZBaseGeom* child = room->m_pFirstChild; child; child = child->Next())
+            if (auto* furniture = child->m_pGeom ? static_cast<ZFurniture*>(child->m_pGeom->FindEvent("Furniture")) : nullptr) {
+                float offset = 0.0f;
+                furniture->IsOccupied();
+                furniture->AddUser(nullptr, offset);
+                furniture->RemoveUser(nullptr);
+            }
+        if (ZGEOM* ring = room->FindGeom("Ring"))
+            if (auto* controller = static_cast<ZM13PosController*>(ring->FindEvent("M13PosController"))) {
+                if (controller->m_nPlacedActors < 0 || controller->m_nPlacedActors > ZM13PosController::kMaxActors)
+                    __builtin_trap();
+                float at[3];
+                for (ZGEOM* actor : controller->m_PlacedActors)
+                    controller->GetPosition(actor, at);
+                controller->RemoveActor(ring);
+            }
     }
     // Two game actors with the vehicle skeleton as their model: the first remembers the second
     // and a light as bodies, counts more bodies than its ring holds, and keeps refs to nothing,
@@ -525,6 +644,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     --size;
     if (mode == 1) {
         SScene* original = new SScene;
+        original->DamageCounts();
         std::string saved = original->Save();
         delete original;
         size_t pairs = size / 3;
@@ -536,12 +656,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             saved.resize(saved.size() - data[size - 1] % saved.size());
         SScene fresh;
         fresh.Load(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
+        fresh.RunLevelObjects();
         return 0;
     }
     SScene scene;
     switch (mode) {
     case 0:
         scene.Load(data, size);
+        scene.RunLevelObjects();
         break;
     case 2:
         LightLists(scene, data, size);

@@ -142,6 +142,11 @@ ZAction* ZAction::AddAction(ZGEOM* geom, const char* text, const char* name, EAc
     return action;
 }
 
+const char* ZAction::ResourceText(const char* key)
+{
+    return Translate(key);
+}
+
 void ZAction::SetActionName(const ZRTString& name)
 {
     const char* text = name.GetText();

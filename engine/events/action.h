@@ -69,6 +69,8 @@ public:
                               unsigned long actionGeom);
 
     void SetNames(const char* text, const char* name);
+    // The scene's resource text of a key; the key itself when the scene has none.
+    static const char* ResourceText(const char* key);
     // "ACTIONCHANGE" 1 (true) or 2 (false) to the own object, once initialised.
     void Changed(bool flag);
     void Show();

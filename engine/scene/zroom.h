@@ -158,6 +158,7 @@ public:
     uint32_t m_lSavedValue1 = 0;
     uint32_t m_lLightState = kLightOn;
     REFTAB m_LightSwitches{2, 0};
+    REFTAB m_Furniture{2, 0};  // furniture geoms in the room; not saved, their routines fill it at each start
     REFTAB m_SavedTable{1, 0};
     REFTAB* m_pActorsAwareOfBrokenLight = nullptr;
     uint32_t m_lRoomControl = 0;

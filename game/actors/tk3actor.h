@@ -373,6 +373,7 @@ public:
     float m_fMoodTime = 0.0f;
     uint8_t m_iPriorityCounter = 0;
     ZGEOM* m_pFurniture = nullptr;
+    uint8_t m_nFurnitureSeat = 0;  // on a sofa: 1 left, 2 middle, 3 right; 0 none
     float m_qFurnitureRot[4] = {};
     float m_vFurniturePos[3] = {};
     bool m_bWasOnScreen = false;

@@ -41,6 +41,9 @@ public:
         int32_t seen = 0;   // the player was seen (1)
     };
 
+    // The geom the level control lives on, which messages for it are sent to; null until the
+    // level control is attached to one.
+    class ZGEOM* m_pGeom = nullptr;
     ZMusicController m_MusicController;
     REFTAB m_Witnesses{8, 0};
     SStats m_stats;

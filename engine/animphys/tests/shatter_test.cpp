@@ -267,7 +267,7 @@ TEST_F(AnimphysShatter, BrokenLampsTellTheirRoomsSwitchWhenAllAreBroken)
     kvntest::STestGeom* switchGeom = Object(m_pRoot, "Switch");
     auto* control = static_cast<ZLightSwitch*>(switchGeom->AddEvent("ZGEOM_LightSwitch"));
     ASSERT_NE(control, nullptr);
-    control->m_bMainPower = true;
+    control->m_bOn = true;  // started off, as its level data says
     for (ZShatter* glass : {first, second}) {
         ASSERT_NE(glass->m_pGeom->AddEvent("ZGROUP_AffectedByLightSwitch"), nullptr);
         control->m_Lights.Add(glass->m_pGeom->GetRef());

@@ -41,11 +41,8 @@ public:
         return s_Log;
     }
 };
-// A lamp's flicker: nothing but its presence.
-class CShotFlicker : public ZBaseConRout {};
 
 const ZRoutineRegistration<CShotWatch> s_WatchRegistration("ZGEOM_ShotWatch", "ShotWatch", "ZGEOM", 0x20);
-const ZRoutineRegistration<CShotFlicker> s_FlickerRegistration("ZGEOM_LightFlicker", "LightFlicker", "ZGEOM", 0);
 
 class ShotActivateKit : public kvntest::KitSceneTest {
 protected:
@@ -263,9 +260,9 @@ TEST_F(ShotActivateKit, ABrokenLampStopsItsFlickerAndTellsTheRoomsFirstSwitch)
     auto* lightSwitch = static_cast<ZLightSwitch*>(switchGeom->FindEvent("LightSwitch"));
     ASSERT_NE(lightSwitch, nullptr);
     ASSERT_NE(lamp->FindEvent("LightFlicker"), nullptr);
-    // The switch and the room list are not filled from the scene yet.
-    lightSwitch->m_Lights.Add(lamp->GetRef());
-    static_cast<ZROOM*>(Geom("Hall"))->m_LightSwitches.Add(switchGeom->GetRef());
+    // The switch found the lamp in its room and put itself on the room's list.
+    EXPECT_EQ(lightSwitch->m_Lights.Count(), 1);
+    EXPECT_EQ(static_cast<ZROOM*>(Geom("Hall"))->m_LightSwitches.GetRefNr(0), switchGeom->GetRef());
     Shoot("Hall\\Lamp\\Glass");
     EXPECT_EQ(Geom("Hall\\Lamp\\Glass"), nullptr);
     EXPECT_EQ(lamp->FindEvent("LightFlicker"), nullptr);

@@ -1,5 +1,6 @@
 // Light switches and their lamps: toggling switches the lamps' geoms, the on- and off-geoms and
 // the rooms' light state; the main power; friend switches; all lamps broken.
+#include "game/objects/affectedbylightswitch.h"
 #include "game/objects/lightswitch.h"
 
 #include "engine/scene/messageresolver.h"
@@ -31,6 +32,9 @@ protected:
         m_pSwitchGeom = Object(m_pRoom, "Switch");
         m_pSwitch = static_cast<ZLightSwitch*>(m_pSwitchGeom->AddEvent("ZGEOM_LightSwitch"));
         ASSERT_NE(m_pSwitch, nullptr);
+        // Added to a running scene, the switch has started (off, as its level data says) with
+        // nothing to switch yet; the test gives it its lists and turns it on.
+        m_pSwitch->m_bOn = true;
         m_pSwitch->m_AffectedRooms.Add(m_pRoom->GetRef());
         m_pRoom->m_LightSwitches.Add(m_pSwitchGeom->GetRef());
         for (int i = 0; i < 2; ++i) {
@@ -120,6 +124,10 @@ TEST_F(LightSwitches, AFriendSwitchHandsItsUseToTheMasterAndMirrorsIt)
     kvntest::STestGeom* friendGeom = Object(m_pRoom, "SwitchByTheDoor");
     auto* other = static_cast<ZLightSwitch*>(friendGeom->AddEvent("ZGEOM_LightSwitch"));
     ASSERT_NE(other, nullptr);
+    // Added after the first, it took that one for its friend; here the first is the master.
+    m_pSwitch->m_pMasterSwitch = nullptr;
+    m_pSwitch->m_bOn = true;
+    other->m_FriendSwitches.Clear();
     other->m_pMasterSwitch = m_pSwitchGeom;
     m_pSwitch->m_FriendSwitches.Add(friendGeom->GetRef());
     Send(friendGeom, "ToggleLight");
@@ -164,4 +172,5 @@ TEST_F(LightSwitches, ALampRoutineOnARoomWithoutListsRemovesItself)
     ZROOM* room = Room(m_pRoot, "Cellar");
     room->AddEvent("ZGROUP_AffectedByLightSwitch");
     EXPECT_EQ(room->FindEvent("AffectedByLightSwitch"), nullptr);
+    ZAffectedByLightSwitch::SetActive(nullptr, false);  // a geom that did not resolve is skipped
 }

@@ -10,6 +10,7 @@
 #include "host/mods/modnet.h"
 #include "host/mods/modrenderhooks.h"
 
+#include <SDL3/SDL_scancode.h>
 #include <SDL3/SDL_timer.h>
 #include <gtest/gtest.h>
 
