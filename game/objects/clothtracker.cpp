@@ -226,7 +226,11 @@ void ZClothTracker::FrameUpdate()
     m_fUpdateTimer -= dt;
     if (m_fUpdateTimer > 0.0f)
         return;
-    m_fUpdateTimer = kInterval;
+    // The next evaluation keeps the 0.1 s pace whatever the frame time: what this frame ran past
+    // the interval counts towards it.
+    m_fUpdateTimer += kInterval;
+    if (m_fUpdateTimer <= 0.0f)
+        m_fUpdateTimer = kInterval;
     if (ZTesker3* player = PlayerOf(m_pGeom))
         Evaluate(player);
 }

@@ -1,9 +1,9 @@
 // ZClothTracker ("ZGEOM_ClothTracker", "ClothTracker"): the routine on the player's geom that
 // keeps, per disguise and per inspecting character, how unsuspicious the disguise still looks.
 // Suspicion drains while a character inspects the player and refills when he stops; a disguise
-// drained to zero is blown for everyone inspecting it. Evaluations run every 0.1 s of game time,
-// each one a third of the rate a step (the rates are tuned to the console's 30 Hz frames, whatever
-// the frame rate now).
+// drained to zero is blown for everyone inspecting it. Evaluations run every 0.1 s of game time
+// (on average, at any frame rate), each one a third of the rate a step: the rates are tuned to the
+// console's 30 Hz frames.
 #pragma once
 
 #include "engine/foundation/blockarray.h"
@@ -71,7 +71,7 @@ public:
 
     ZBlockArrayBase2<SClothInfo> m_ClothInfos{5};
     ZBlockArrayBase2<SInspector> m_Inspectors{5};
-    float m_fUpdateTimer = 0.0f;
+    float m_fUpdateTimer = kInterval;
     float m_fSeeThroughSpeed = 1.0f;
     float m_fForgetSpeed = 2.0f;
     float m_fSeeThroughDistance = 0.5f;
