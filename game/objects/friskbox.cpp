@@ -117,7 +117,8 @@ struct SSuitcaseOps {
     static void Save(const RTP::ZPropertyBase&, ISerializerStream& stream, ZSerializableBase& object)
     {
         auto& cases = RTP::PropertyOwner<F>(object).m_ConfiscatedSuitcases;
-        unsigned count = unsigned(cases.m_iCount);
+        unsigned count = cases.m_iCount < 0 ? 0u : cases.m_iCount > F::kSuitcases ? unsigned(F::kSuitcases)
+                                                                                  : unsigned(cases.m_iCount);
         stream.ExchangeContainer(ZToken::Void, count);
         for (unsigned i = 0; i < count; ++i) {
             sConfiscatedSuitcase& record = cases.m_aItems[i];
