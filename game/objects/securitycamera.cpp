@@ -173,14 +173,14 @@ void ZSecurityCamera::SaveObject(IOutputSerializerStream& stream)
 void ZSecurityCamera::LoadObject(IInputSerializerStream& stream)
 {
     ZBaseConRout::LoadObject(stream);
-    if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
-        return;
     if (m_nBodies > unsigned(kBodies)) {
         SDL_Log("security cameras: %u saved bodies, %d kept", unsigned(m_nBodies), kBodies);
         m_nBodies = kBodies;
     }
     if (m_iNextBody >= unsigned(kBodies))
         m_iNextBody = 0;
+    if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
+        return;
     unsigned read = 0;
     for (; read < m_nBodies && !stream.IsFailed(); ++read)
         m_aBodies[read].LoadSave(stream);
