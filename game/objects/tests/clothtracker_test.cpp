@@ -1,4 +1,4 @@
-// The disguise tracker: a guard's inspection drains the suspicion of the player's disguise as the
+// The disguise tracker: a guard who sees the player inspects him, which drains the suspicion of the player's disguise as the
 // numpy transcription of its rules does (tests/fixtures/disguiseoracle.py), "perception" kinds 2
 // and 5 reach the guards at its frames, the blow comes at the same game time at 60 and 144 frames
 // a second, and the blown cap, the own suit's zones, a known disguise and the notoriety rows.
@@ -98,9 +98,13 @@ TEST_F(ClothTracker, TwoGuardsDrainAQualityOneDisguiseAsTheModelDoes)
     EXPECT_FLOAT_EQ(tracker->m_fDistanceModifier, 1.5f);
     kvntest::STraceActor* guard = Guard("guard", 30.0f);
     kvntest::STraceActor* second = Guard("second", -40.0f);
+    // Each guard sees the player: his "objectvisible" starts the inspection.
+    for (kvntest::STraceActor* seer : {guard, second}) {
+        seer->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagIgnoreDisguise;
+        ZTK3Actor::SVisibilityRecord seen = {uint32_t(m_pPlayer->GetRef()), 0, 0};
+        seer->ClassCommand(ZTK3Actor::kMsgObjectVisible, &seen);
+    }
     Messages();
-    m_pPlayer->OnStartInspection(guard->GetRef());
-    m_pPlayer->OnStartInspection(second->GetRef());
     ASSERT_EQ(tracker->m_Inspectors.Count(), 2u);
 
     constexpr int kFrames = 1200;
