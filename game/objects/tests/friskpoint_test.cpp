@@ -12,6 +12,7 @@
 #include "game/objects/friskbox.h"
 #include "game/objects/metaldetector.h"
 #include "game/objects/objectclassids.h"
+#include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,62 @@ TEST_F(FriskPoint, AMetalDetectorAlarmsOnEntryWithAWeaponOnly)
     SFriskInventory::Items().Add(keys->GetRef());
     EXPECT_EQ(through(0.0f), 0);  // not an item
     through(200.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FriskPoint, TheNativesAskAndTellTheFriskPoint)
+{
+    const uint32_t box = uint32_t(m_pBox->GetRef());
+    const uint32_t nothing = uint32_t(m_pPlayer->GetRef());
+    EXPECT_EQ(ScriptAdapter_Friskbox__Isenabled(box), 1);
+    ScriptAdapter_Friskbox__Setenabled(box, 0x100);  // the low byte counts
+    EXPECT_EQ(ScriptAdapter_Friskbox__Isenabled(box), 0);
+    EXPECT_TRUE(Walk(50.0f).empty());
+    ScriptAdapter_Friskbox__Setenabled(box, 1);
+    EXPECT_EQ(ScriptAdapter_Friskbox__Issurrendweaponenabled(box), 1);
+    EXPECT_EQ(ScriptAdapter_Friskbox__Canpickupweaponsitems(box), 0);
+    ScriptAdapter_Friskbox__Setteskerssuitcasechecked(box, 1);
+    EXPECT_TRUE(m_pBox->Flag(ZFriskBox::kSuitcaseChecked));
+    ZGEOM* suitcase = Object(m_pRoot, "Suitcase");
+    ScriptAdapter_Friskbox__Addsuitcase(box, uint32_t(suitcase->GetRef()));
+    EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 0);
+    m_pPlayer->m_rSuitcase = suitcase->GetRef();
+    EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 0);  // recorded just now
+    Step(2 * 1024);
+    EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 1);
+    ScriptAdapter_Friskbox__Removesuitcase(box, uint32_t(suitcase->GetRef()));
+    EXPECT_EQ(m_pBox->m_ConfiscatedSuitcases.m_iCount, 0);
+    ScriptAdapter_Friskbox__Setsuitcaseplaced(box, uint32_t(suitcase->GetRef()));
+    EXPECT_TRUE(m_pBox->m_ConfiscatedSuitcases.m_aItems[0].bPlaced);
+    // The guard stands at +x of the frisk point: the side toward it is his -x.
+    EXPECT_EQ(ScriptAdapter_Friskbox__Playfriskokanimmirrored(box, uint32_t(m_pGuard->GetRef())),
+              m_pBox->PlayFriskOKAnimMirrored(m_pGuard->GetRef()) ? 1 : 0);
+    ScriptAdapter_Friskbox__Removeguardfromfriskbox(box, uint32_t(m_pGuard->GetRef()));
+    EXPECT_EQ(m_pBox->m_Guards.Count(), 0);
+    EXPECT_EQ(m_Game.m_FriskGuards.Count(), 0);
+    ScriptAdapter_Friskbox__Addguardtofriskbox(box, uint32_t(m_pGuard->GetRef()));
+    EXPECT_TRUE(m_Game.m_FriskGuards.Exists(m_pGuard->GetRef()));
+    // Not a frisk point: neutral answers, nothing changes.
+    EXPECT_EQ(ScriptAdapter_Friskbox__Isenabled(nothing), 0);
+    EXPECT_EQ(ScriptAdapter_Friskbox__Playfriskokanimmirrored(nothing, uint32_t(m_pGuard->GetRef())), 0);
+    ScriptAdapter_Friskbox__Addguardtofriskbox(nothing, uint32_t(m_pGuard->GetRef()));
+
+    // A hand-held security device's sounds come from its template's audio definition.
+    auto* deviceTemplate = static_cast<ZItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("Wand", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+    auto* audio = static_cast<CMetalDetectorAudioDef*>(deviceTemplate->AddEvent("MetalDetectorAudioDef"));
+    ASSERT_NE(audio, nullptr);
+    audio->m_rLoopingSound = 0x51;
+    audio->m_rWeaponFoundSound = 0x52;
+    auto* device = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("device", ZItemWeapon::m_OldClassInfo.m_lKey, false));
+    device->SetItemTemplate(deviceTemplate->GetRef());
+    const uint32_t guard = uint32_t(m_pGuard->GetRef());
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getsecuritydeviceloopingsound(guard, uint32_t(device->GetRef())), 0x51);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getsecuritydeviceweaponfoundsound(guard, uint32_t(device->GetRef())), 0x52);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getsecuritydeviceloopingsound(guard, 0), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/objects/securitycamera.h"
 #include "game/objects/securityzones.h"
 #include "game/player/tk3eventcamera.h"
+#include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,28 @@ TEST_F(SecurityCamera, AListedGroupStandsForItsRooms)
     EXPECT_TRUE(control->IsRoomInList(cellar));
     EXPECT_TRUE(control->IsRoomInList(attic));
     EXPECT_FALSE(control->m_Rooms.Exists(wing->GetRef()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SecurityCamera, TheNativesReadTheCameraOnAGeom)
+{
+    m_pCamera->m_iRadioChannel = 7;
+    m_pCamera->m_rFuseBox = m_pMonitor->GetRef();
+    m_pCamera->m_vFootPoint[1] = -3.0f;
+    const uint32_t head = uint32_t(m_pHead->GetRef());
+    EXPECT_EQ(ScriptAdapter_Ztk3Securitycamera__Getradiochannel(head), 7);
+    EXPECT_EQ(ScriptAdapter_Ztk3Securitycamera__Getfusebox(head), uint32_t(m_pMonitor->GetRef()));
+    float point[3] = {1.0f, 1.0f, 1.0f};
+    ScriptAdapter_Ztk3Securitycamera__Getfootpoint(point, head);
+    EXPECT_EQ(point[1], -3.0f);
+    const uint32_t desk = uint32_t(m_pMonitor->GetRef());
+    EXPECT_EQ(ScriptAdapter_Ztk3Securitycamera__Getradiochannel(desk), 0);
+    ScriptAdapter_Ztk3Securitycamera__Getfootpoint(point, desk);
+    EXPECT_EQ(point[0], 0.0f);
+    EXPECT_EQ(point[1], 0.0f);
 }
 
 }  // namespace
