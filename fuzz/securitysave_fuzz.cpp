@@ -12,12 +12,12 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
 #include "engine/scene/zstdobj.h"
+#include "fuzz/savefuzzscene.h"
 #include "game/actors/tk3actor.h"
 #include "game/objects/clothbundle.h"
 #include "game/objects/friskbox.h"
 #include "game/objects/objectclassids.h"
 #include "game/objects/securitycamera.h"
-#include "tests/support/testsysinterface.h"
 
 #include <cmath>
 #include <cstddef>
@@ -27,21 +27,12 @@
 
 namespace {
 
-struct SSecurityFuzzScene {
-    SSecurityFuzzScene()
-    {
-        m_pSys = new kvntest::TestSysInterface();
-        m_pDb = new ZEngineDataBase("fuzz");
-        m_pDb->m_pGeomBuffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 0x28000, 1u << 20);
-        ZEventBase::m_DefaultStatus = 5;
-        ZGEOM::m_PreferedStatus = 5;
-        ZBaseGeom* root = m_pDb->m_pGeomBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
-        m_pDb->m_pRoot = static_cast<ZROOM*>(root->m_pGeom);
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        m_pSys->SetTime(1024);
-        // A suitcase item that outlives every input, and one ref that names nothing.
-        m_pItem = m_pDb->m_pRoot->CreateGeom("Suitcase", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
-    }
+using kvnfuzz::SStringOut;
+using kvnfuzz::Take;
+
+struct SSecurityFuzzScene : kvnfuzz::SSaveFuzzScene {
+    // A suitcase item that outlives every input.
+    SSecurityFuzzScene() { m_pItem = m_pDb->m_pRoot->CreateGeom("Suitcase", ZSTDOBJ::m_OldClassInfo.m_lKey, false); }
     ZGEOM* New(int kind)
     {
         if (kind == 0)
@@ -61,25 +52,8 @@ struct SSecurityFuzzScene {
             return geom;
         return geom->FindEvent("SecurityCamera");
     }
-    kvntest::TestSysInterface* m_pSys;
-    ZEngineDataBase* m_pDb;
     ZGEOM* m_pItem;
 };
-
-struct SStringOut : IOutputStream {
-    explicit SStringOut(std::string& s) : m_rOut(s) {}
-    void Write(const void* src, unsigned long n) override { m_rOut.append(static_cast<const char*>(src), n); }
-    std::string& m_rOut;
-};
-
-template <class T>
-void Take(const uint8_t*& at, const uint8_t* end, T& value)
-{
-    if (at + sizeof value <= end) {
-        std::memcpy(&value, at, sizeof value);
-        at += sizeof value;
-    }
-}
 
 std::string ImageFrom(SSecurityFuzzScene& scene, int kind, const uint8_t* data, size_t size)
 {
@@ -137,15 +111,14 @@ std::string ImageFrom(SSecurityFuzzScene& scene, int kind, const uint8_t* data, 
         for (SBodyInfo& body : camera->m_aBodies)
             Take(at, end, body.oldPos);
     }
-    std::string bytes;
-    SStringOut out(bytes);
+    SStringOut out;
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
         writer.Exchange("Object", *scene.Record(kind, geom));
         writer.End();
     }
     geom->Delete();
-    return bytes;
+    return out.m_Data;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
+#include "game/objects/inventory.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3itemweaponcustom.h"
 
@@ -23,7 +24,6 @@
 
 namespace {
 
-ZMessageResolver s_msgGetInventoryListPtr("MSG_GETINVENTORYLISTPTR");
 
 }  // namespace
 
@@ -31,8 +31,7 @@ bool CDoorBase::IsItemInInventory(ZGEOM* carrier, const char* keyText, bool byTe
 {
     if (!carrier || !keyText)
         return false;
-    REFTAB* items = nullptr;
-    carrier->SendCommand(s_msgGetInventoryListPtr.Id(), &items, GetBaseGeom());
+    REFTAB* items = InventoryListOf(carrier, GetBaseGeom());
     if (!items)
         return false;
     for (int i = 0; i < items->Count(); ++i) {

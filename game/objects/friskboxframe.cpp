@@ -9,19 +9,17 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
-#include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
 #include "engine/script/scriptc.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/objects/friskbox.h"
+#include "game/objects/inventory.h"
 #include "game/player/tesker3.h"
 
 #include <cmath>
 
 namespace {
-
-ZMessageResolver s_msgGetInventoryList("MSG_GETINVENTORYLISTPTR");
 
 ZTK3GameData* FriskFrameGame()
 {
@@ -388,17 +386,10 @@ void ZModifiableCloth::ClassInit()
 
 namespace {
 
-REFTAB* InventoryOf(ZGEOM* carrier)
-{
-    REFTAB* items = nullptr;
-    carrier->SendCommand(s_msgGetInventoryList.Id(), &items, nullptr);
-    return items;
-}
-
 // An item in the inventory, or an item of that template.
 bool Carries(ZGEOM* carrier, ZGEOM* wanted)
 {
-    REFTAB* items = InventoryOf(carrier);
+    REFTAB* items = InventoryListOf(carrier, nullptr);
     if (!items || !wanted)
         return false;
     const unsigned long ref = wanted->GetRef();

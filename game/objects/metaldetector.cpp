@@ -7,9 +7,9 @@
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
-#include "engine/scene/messageresolver.h"
 #include "engine/scene/zgroup.h"
 #include "engine/foundation/zmathvector.h"
+#include "game/objects/inventory.h"
 #include "game/player/tk3item.h"
 
 namespace {
@@ -18,8 +18,6 @@ const ZRoutineRegistration<CMetalDetector> s_Registration("ZBoxPrimitive_MetalDe
                                                           "ZBoxPrimitive", 8);
 const ZRoutineRegistration<CMetalDetectorAudioDef> s_AudioRegistration("ZGEOM_MetalDetectorAudioDef",
                                                                        "MetalDetectorAudioDef", "ZGEOM", 16);
-
-ZMessageResolver s_msgDetectorInventoryList("MSG_GETINVENTORYLISTPTR");
 
 using RTP::kMember;
 using RTP::kSaveStream;
@@ -94,8 +92,7 @@ bool CMetalDetector::DoDetectWeapon()
     ZGEOM* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
     if (!player)
         return false;
-    REFTAB* items = nullptr;
-    player->SendCommand(s_msgDetectorInventoryList.Id(), &items, m_pGeom);
+    REFTAB* items = InventoryListOf(player, m_pGeom);
     if (!items)
         return false;
     for (int i = 0; i < items->Count(); ++i) {

@@ -12,6 +12,7 @@
 #include "game/objects/friskbox.h"
 #include "game/objects/metaldetector.h"
 #include "game/objects/objectclassids.h"
+#include "game/objects/tests/inventoryprobe.h"
 #include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
@@ -21,22 +22,7 @@
 
 namespace {
 
-// Hands out the item list of the geom it sits on.
-struct SFriskInventory : ZBaseConRout {
-    int Command(unsigned short id, void* data) override
-    {
-        if (id != 0 && id == g_pEngineData->RegisterZMsg("MSG_GETINVENTORYLISTPTR", 0, nullptr, 0) && data)
-            *static_cast<REFTAB**>(data) = &Items();
-        return 0;
-    }
-    static REFTAB& Items()
-    {
-        static REFTAB s_Items(4, 0);
-        return s_Items;
-    }
-};
-const ZRoutineRegistration<SFriskInventory> s_FriskInventory("ZGEOM_KvnFriskInventory", "KvnFriskInventory", "ZGEOM",
-                                                             ZEventBase::kCommand);
+using SFriskInventory = kvntest::SInventoryProbe;
 
 enum EList { kNeither, kIgnored, kForbidden };
 enum ECloth { kNoCloth, kValid, kInvalid };
@@ -49,7 +35,7 @@ protected:
         ZMessageResolver::GetResolvers()->ResolveAll();
         SFriskInventory::Items().Clear();
         ASSERT_NE(Player(), nullptr);
-        m_pPlayer->AddEvent("KvnFriskInventory");
+        m_pPlayer->AddEvent("KvnInventoryProbe");
         m_pDisguise = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Guardsuit", ActorClassIds::kTK3TkAs, false));
         m_pPlayer->m_pCurrentOutfit = m_pDisguise;
         m_pBox = static_cast<ZFriskBox*>(m_pRoot->CreateGeom("Gate", ObjectClassIds::kFriskBox, false));
