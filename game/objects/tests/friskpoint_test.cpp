@@ -9,6 +9,7 @@
 #include "game/actors/actorclassids.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3tkas.h"
+#include "game/objects/door.h"
 #include "game/objects/friskbox.h"
 #include "game/objects/metaldetector.h"
 #include "game/objects/objectclassids.h"
@@ -313,6 +314,47 @@ TEST_F(FriskPoint, TheNativesAskAndTellTheFriskPoint)
     EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getsecuritydeviceloopingsound(guard, uint32_t(device->GetRef())), 0x51);
     EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getsecuritydeviceweaponfoundsound(guard, uint32_t(device->GetRef())), 0x52);
     EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getsecuritydeviceloopingsound(guard, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FriskPoint, AProtectedDoorOpenedFromTheFrontWithoutAccessIsAnIntrusion)
+{
+    ZGEOM* leaf = Object(m_pRoot, "Door");
+    const float cen[3] = {0.0f, 100.0f, 45.0f}, size[3] = {1.0f, 100.0f, 45.0f};
+    leaf->m_pBaseGeom->SetCen(cen);
+    leaf->m_pBaseGeom->SetSize(size);
+    auto* door = static_cast<CDoorBase*>(leaf->AddEvent("SingleDoor"));
+    ASSERT_NE(door, nullptr);
+    m_pBox->m_rProtectedDoor = leaf->GetRef();
+    m_pBox->PostClassInit2();
+    ASSERT_NE(door->m_pProtectors, nullptr);
+    EXPECT_TRUE(door->m_pProtectors->Exists(m_pBox->GetRef()));
+    // From the back, an opening is no intrusion; from the front it is, until access is granted
+    // (every guard is marked, the player being too far from this one to be perceived).
+    auto intruded = [&] {
+        const bool marked = (m_pGuard->m_lLoadSaveMask & ZTK3Actor::kTrackFriskIntrusion) != 0;
+        m_pGuard->m_lLoadSaveMask = 0;
+        return marked;
+    };
+    m_pBox->SetFlag(ZFriskBox::kFromBack, true);
+    door->NotifyProtectors(m_pPlayer);
+    EXPECT_FALSE(intruded());
+    m_pBox->SetFlag(ZFriskBox::kFromBack, false);
+    m_pBox->SetFlag(ZFriskBox::kFromFront, true);
+    door->NotifyProtectors(m_pPlayer);
+    EXPECT_TRUE(intruded());
+    m_pBox->AccessGranted(m_pPlayer);
+    door->NotifyProtectors(m_pPlayer);
+    EXPECT_FALSE(intruded());
+    // A forbidden disguise is an intruder even when granted; a guard opening the door is not.
+    m_pBox->m_ForbiddenTkAs.Add(m_pDisguise->GetRef());
+    door->NotifyProtectors(m_pPlayer);
+    EXPECT_TRUE(intruded());
+    door->NotifyProtectors(m_pGuard);
+    EXPECT_FALSE(intruded());
 }
 
 }  // namespace
