@@ -282,3 +282,25 @@ TEST_F(SecurityCamera, TheNativesReadTheCameraOnAGeom)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SecurityCamera, WatchersBeyondThirtyTwoAreNeverTold)
+{
+    ZSecurityMonitor* monitor = Link();
+    monitor->m_Watchers.Clear();
+    std::vector<kvntest::STestGeom*> watchers;
+    for (int i = 0; i < 33; ++i) {
+        watchers.push_back(static_cast<kvntest::STestGeom*>(Object(m_pRoot, ("w" + std::to_string(i)).c_str())));
+        monitor->m_Watchers.Add(watchers.back()->GetRef());
+    }
+    monitor->FrameUpdate();
+    kvntest::STestGeom::Log().clear();
+    See(m_pPlayer);
+    int told = 0;
+    for (const std::string& line : kvntest::STestGeom::Log())
+        told += line.rfind("w32:", 0) == 0 ? 100 : 1;
+    EXPECT_EQ(told, 32);
+}
+
+}  // namespace
