@@ -116,3 +116,32 @@ TEST_F(ClothBundles, ABundleInACarRidesItAndGoesHomeWhenRetired)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClothBundles, ACarsBoundDecidesWhetherABundleRidesIt)
+{
+    ZGROUP* car = Group(m_pRoot, "Car");
+    auto* house = static_cast<CElevatorHouse*>(car->AddEvent("ZGEOM_ElevatorHouse"));
+    ASSERT_NE(house, nullptr);
+    // The bound: a box 60 wide, 100 high (and 50 more above and below) and 60 deep around its
+    // centre at 100 up, 200 along x from the car's root.
+    ZGEOM* bound = Object(car, "Bound");
+    const float cen[3] = {0.0f, 100.0f, 0.0f}, size[3] = {30.0f, 50.0f, 30.0f};
+    bound->m_pBaseGeom->SetCen(cen);
+    bound->m_pBaseGeom->SetSize(size);
+    Move(bound, 200.0f, 0.0f, 0.0f);
+    house->m_pBound = bound;
+    ZTK3ClothBundle* bundle = Bundle("Bundle", 0.0f);
+    struct Case {
+        float x, y;
+        bool rides;
+    };
+    for (const Case& c : {Case{200.0f, 0.0f, true}, Case{225.0f, 199.0f, true}, Case{200.0f, 201.0f, false},
+                          Case{235.0f, 100.0f, false}, Case{0.0f, 10.0f, false}}) {
+        Move(bundle, c.x, c.y, 0.0f);
+        EXPECT_EQ(bundle->IsClothInElevator() != 0, c.rides) << c.x << " " << c.y;
+    }
+}
+
+}  // namespace
