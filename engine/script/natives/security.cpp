@@ -4,6 +4,10 @@
 #include "engine/scene/geom.h"
 #include "engine/script/natives/scriptflag.h"
 #include "engine/script/scriptrefs.h"
+#include "engine/actors/player.h"
+#include "engine/scene/gamedata.h"
+#include "game/actors/tk3actor.h"
+#include "game/objects/clothtracker.h"
 #include "game/objects/friskbox.h"
 #include "game/objects/metaldetector.h"
 #include "game/objects/securitycamera.h"
@@ -32,6 +36,15 @@ CMetalDetectorAudioDef* AudioDef(REF item)
 }
 
 }  // namespace
+
+void Ztk3Actor__Blowteskerdisguise(REF actor)
+{
+    ZGEOM* geom = GetGeom(actor);
+    if (!geom || !geom->IsA<ZTK3Actor>() || !g_pGameData)
+        return;
+    if (ZClothTracker* tracker = ZClothTracker::Of(g_pGameData->GetPlayer(0)))
+        tracker->ActorBlowingTeskersCover(geom->GetRef());
+}
 
 int Ztk3Actor__Getsecuritydeviceloopingsound(REF, REF item)
 {

@@ -1,5 +1,5 @@
-// Natives of the script classes Friskbox and Ztk3Securitycamera, and the security-device sounds
-// of Ztk3Actor: they find the frisk point, the camera routine or the item template's audio
+// Natives of the script classes Friskbox and Ztk3Securitycamera, and the disguise and
+// security-device sounds of Ztk3Actor: they find the frisk point, the camera routine or the item template's audio
 // definition behind a REF and ask or tell it. A REF that names none of them gives the row's
 // stated result (0, a zero vector) and changes nothing. Flag arguments count by their low byte.
 #pragma once
@@ -7,6 +7,9 @@
 #include "engine/foundation/reftypes.h"
 #include "engine/foundation/zmathtypes.h"
 
+// The player's disguise is seen through by the game actor at its next evaluation (when the actor
+// inspects it; the player's own suit is never blown so).
+void Ztk3Actor__Blowteskerdisguise(REF actor);
 // The looping and the weapon-found sound of an item's template's "MetalDetectorAudioDef".
 int Ztk3Actor__Getsecuritydeviceloopingsound(REF actor, REF item);
 int Ztk3Actor__Getsecuritydeviceweaponfoundsound(REF actor, REF item);

@@ -8,6 +8,7 @@
 #include "game/actors/tk3tkas.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/clothtracker.h"
+#include "script/scriptadaptersgen.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST_F(ClothTracker, ABlownDisguiseRecoversToHalfAndStartsThereForTheNextGuard)
     ZClothTracker* tracker = Dress(eQualityBad);
     kvntest::STraceActor* guard = Guard("guard", 30.0f);
     m_pPlayer->OnStartInspection(guard->GetRef());
-    tracker->ActorBlowingTeskersCover(guard->GetRef());
+    ScriptAdapter_Ztk3Actor__Blowteskerdisguise(uint32_t(guard->GetRef()));
     EXPECT_FLOAT_EQ(Suspicion(tracker), 0.000001f);
     Frame(tracker, 0.1f);
     Frame(tracker, 0.1f);
