@@ -10,8 +10,8 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
 #include "engine/scene/zstdobj.h"
+#include "fuzz/savefuzzscene.h"
 #include "game/objects/door.h"
-#include "tests/support/testsysinterface.h"
 
 #include <cmath>
 #include <cstddef>
@@ -21,19 +21,10 @@
 
 namespace {
 
-struct SDoorFuzzScene {
-    SDoorFuzzScene()
-    {
-        m_pSys = new kvntest::TestSysInterface();
-        m_pDb = new ZEngineDataBase("fuzz");
-        m_pDb->m_pGeomBuffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 0x28000, 1u << 20);
-        ZEventBase::m_DefaultStatus = 5;
-        ZGEOM::m_PreferedStatus = 5;
-        ZBaseGeom* root = m_pDb->m_pGeomBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
-        m_pDb->m_pRoot = static_cast<ZROOM*>(root->m_pGeom);
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        m_pSys->SetTime(1024);
-    }
+using kvnfuzz::SStringOut;
+using kvnfuzz::Take;
+
+struct SDoorFuzzScene : kvnfuzz::SSaveFuzzScene {
     CDoorBase* NewDoor()
     {
         ZGEOM* leaf = m_pDb->m_pRoot->CreateGeom("Door", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
@@ -44,24 +35,7 @@ struct SDoorFuzzScene {
         leaf->m_pBaseGeom->SetSize(size);
         return static_cast<CDoorBase*>(leaf->AddEvent("SingleDoor"));
     }
-    kvntest::TestSysInterface* m_pSys;
-    ZEngineDataBase* m_pDb;
 };
-
-struct SStringOut : IOutputStream {
-    explicit SStringOut(std::string& s) : m_rOut(s) {}
-    void Write(const void* src, unsigned long n) override { m_rOut.append(static_cast<const char*>(src), n); }
-    std::string& m_rOut;
-};
-
-template <class T>
-void Take(const uint8_t*& at, const uint8_t* end, T& value)
-{
-    if (at + sizeof value <= end) {
-        std::memcpy(&value, at, sizeof value);
-        at += sizeof value;
-    }
-}
 
 std::string DoorImageFrom(SDoorFuzzScene& scene, const uint8_t* data, size_t size)
 {
@@ -90,15 +64,14 @@ std::string DoorImageFrom(SDoorFuzzScene& scene, const uint8_t* data, size_t siz
         Take(at, end, user.m_tTime);
         Take(at, end, user.m_rActor);  // refs that name nothing or stale objects
     }
-    std::string bytes;
-    SStringOut out(bytes);
+    SStringOut out;
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
         writer.Exchange("Event", *door);
         writer.End();
     }
     door->m_pGeom->Delete();
-    return bytes;
+    return out.m_Data;
 }
 
 }  // namespace

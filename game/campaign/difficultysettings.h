@@ -3,6 +3,7 @@
 #pragma once
 
 struct SDifficultySettings {
+    float SeeThroughDisguiseSpeed = 1.0f;
     float SeeThroughDisguiseDistance = 0.5f;
     float ForgetDisguiseSpeed = 2.0f;
     float ActorRelaxedVisionRange = 3000.0f;

@@ -10,6 +10,7 @@
 #include "game/campaign/difficultysettings.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace BS_Runtime {
@@ -74,4 +75,23 @@ public:
     std::vector<SAmmoEnum> m_AmmoEnums;
     const BS_Runtime::ZMaterialDescriptionDB* m_pAmmoEnumSource = nullptr;
     REFTAB m_Elevators{8, 0};
+
+    // The frisk registry: each frisk guard with his frisk point (the extra word), and the guard
+    // who frisks the player now with the frisk operation he was given.
+    void RegisterFriskGuard(unsigned long guard, unsigned long friskPoint)
+    {
+        if (REF* entry = m_FriskGuards.Find(guard))
+            entry[1] = friskPoint;
+        else if (REF* extra = m_FriskGuards.Add(guard))
+            extra[0] = friskPoint;
+    }
+    void UnregisterFriskGuard(unsigned long guard)
+    {
+        m_FriskGuards.RemoveIfExists(guard);
+        if (m_rFriskingGuard == guard)
+            m_rFriskingGuard = 0;
+    }
+    REFTAB m_FriskGuards{8, 1};
+    unsigned long m_rFriskingGuard = 0;
+    int32_t m_eFriskOp = 0;
 };

@@ -38,7 +38,10 @@ public:
 
     // The level statistics the characters write.
     struct SStats {
-        int32_t seen = 0;   // the player was seen (1)
+        int32_t seen = 0;            // the player was seen (1)
+        int32_t disguisesBlown = 0;  // disguises seen through
+        int32_t seenByCamera = 0;    // a security camera saw the player (1)
+        int32_t caughtOnTape = 0;    // 1 taped in disguise, 2 taped in his own suit
     };
 
     // The geom the level control lives on, which messages for it are sent to; null until the
@@ -47,4 +50,6 @@ public:
     ZMusicController m_MusicController;
     REFTAB m_Witnesses{8, 0};
     SStats m_stats;
+    // The surveillance tape has been stolen: cameras record nothing more.
+    bool m_bTapeStolen = false;
 };

@@ -39,3 +39,9 @@ void ZOSD::ClearSubtitle()
     m_szSubtitle[0] = '\0';
     m_fSubtitleSeconds = 0.0f;
 }
+
+void ZOSD::AddInfo(const char* key, int /*kind*/)
+{
+    SDL_strlcpy(m_szInfo, key ? key : "", sizeof m_szInfo);
+    ++m_nInfos;
+}

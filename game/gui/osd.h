@@ -1,6 +1,7 @@
 // ZOSD: the game's on-screen display. For now only its subtitle line (the text and how long it
 // shows, with the switch that turns subtitles on), the suspicion and tension values the
-// characters raise and the visibility meter the player raises; it draws nothing.
+// characters raise, the visibility meter the player raises and the last info line; it draws
+// nothing.
 #pragma once
 
 class ZOSD {
@@ -27,6 +28,23 @@ public:
             m_fSuspicion = atLeast;
     }
     void SetTensionf(float tension) { m_fTension = tension; }
+    // The highest tension raised in this frame (the display does not clear it per frame yet).
+    void RaiseHighestTension(float atLeast)
+    {
+        if (m_fHighestTension < atLeast)
+            m_fHighestTension = atLeast;
+    }
+
+    // An info line (a text key); the display keeps the last one and counts them (it shows none yet).
+    void AddInfo(const char* key, int kind);
+    const char* LastInfo() const { return m_szInfo; }
+    int m_nInfos = 0;
+    char m_szInfo[128] = {};
+
+    float m_fSuspicion = 0.0f;
+    float m_fTension = 0.0f;
+    float m_fHighestTension = 0.0f;
+
     // The visibility meter (0 to 100), raised by the player; never lowered here yet.
     void RaiseVisibilityMeter(float atLeast)
     {
@@ -34,8 +52,6 @@ public:
             m_fVisibilityMeter = atLeast;
     }
 
-    float m_fSuspicion = 0.0f;
-    float m_fTension = 0.0f;
     float m_fVisibilityMeter = 0.0f;
     bool m_bSubtitles = true;
     float m_fSubtitleSeconds = 0.0f;

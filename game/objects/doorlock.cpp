@@ -15,6 +15,7 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "game/campaign/levellinking.h"
+#include "game/objects/inventory.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3itemweaponcustom.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-ZMessageResolver s_msgGetInventoryListPtr("MSG_GETINVENTORYLISTPTR");
 
 }  // namespace
 
@@ -32,8 +32,7 @@ bool CDoorBase::IsItemInInventory(ZGEOM* carrier, const char* keyText, bool byTe
 {
     if (!carrier || !keyText)
         return false;
-    REFTAB* items = nullptr;
-    carrier->SendCommand(s_msgGetInventoryListPtr.Id(), &items, GetBaseGeom());
+    REFTAB* items = InventoryListOf(carrier, GetBaseGeom());
     if (!items)
         return false;
     for (int i = 0; i < items->Count(); ++i) {

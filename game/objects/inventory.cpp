@@ -1,5 +1,6 @@
 #include "game/objects/inventory.h"
 
+#include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@ const ZRoutineRegistration<CInventory> s_Registration("ZGEOM_Inventory", "Invent
 
 ZMessageResolver s_msgAddItem("MSG_ADDITEMTOINVENTORY");
 ZMessageResolver s_msgRemoveItem("MSG_REMOVEITEMFROMINVENTORY");
+ZMessageResolver s_msgGetInventoryList("MSG_GETINVENTORYLISTPTR");
 
 // The item ref a message carries in its first 64-bit word.
 unsigned long RefOf(const void* data)
@@ -33,4 +35,12 @@ int CInventory::Command(unsigned short id, void* data)
         m_Items.RemoveIfExists(RefOf(data));
     }
     return 0;
+}
+
+REFTAB* InventoryListOf(ZGEOM* carrier, ZGEOM* asker)
+{
+    REFTAB* items = nullptr;
+    if (carrier)
+        carrier->SendCommand(s_msgGetInventoryList.Id(), &items, asker);
+    return items;
 }

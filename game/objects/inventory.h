@@ -7,6 +7,13 @@
 #include "engine/foundation/reftab.h"
 #include "engine/scene/baseconrout.h"
 
+class REFTAB;
+class ZGEOM;
+
+// The item list a carrier answers "MSG_GETINVENTORYLISTPTR" with (sent on behalf of `asker`),
+// or null when nothing answers.
+REFTAB* InventoryListOf(ZGEOM* carrier, ZGEOM* asker);
+
 class CInventory : public ZBaseConRout {
 public:
     int Command(unsigned short id, void* data) override;

@@ -39,8 +39,9 @@ struct ZTimeMultEffectControl;
 // The first-person camera may be chosen (1 at start).
 extern int g_iEnableFirstPersonMode;
 
-// An accessory of the worn disguise: its geom and the bone it is attached to.
-struct SAccessoryGeom : ZSerializableBase {
+// An accessory of the worn disguise: its geom and the bone it is attached to, as the player keeps
+// and saves it (as the record "SAccessoryGeom"; the bundle's own SAccessoryGeom holds a ref).
+struct SWornAccessory : ZSerializableBase {
     ZGEOM* m_pGeom = nullptr;
     int32_t m_iBone = -1;
 
@@ -276,14 +277,30 @@ public:
     void SendObjectVisibleUpdate();
     void SendCommandToSpectators(unsigned short id, void* data);
 
+    // Characters start and end inspecting the player: the player keeps who inspects it and
+    // hands the inspection to the cloth tracker on its geom, when it has one.
+    virtual void OnStartInspection(unsigned long actor);
+    virtual void OnEndInspection(unsigned long actor);
+    // The dress quality of what the player wears: a disguise definition's own, eQualityTesker
+    // for his own suit, -1 for nothing (tesker3disguise.cpp).
+    int GetDressQuality() const;
+    // A custom security zone tells the player he is inside it (every frame) or has left it; the
+    // zone flags he stands in now, and the flags of his room (rooms do not set them yet).
+    virtual void OnEnterCustomSecurityZone(uint32_t zone, ZGEOM* geom);
+    virtual void OnLeaveCustomSecurityZone(uint32_t zone, ZGEOM* geom);
+    uint32_t m_lCurrentZone = 0;
+    uint32_t m_lRoomZone = 0;
+    // What frisk points and metal detectors test: the suitcase he carries (0: none; a carried
+    // suitcase is always his own here), the items of his two hand slots, and the accessory
+    // geoms he wears (no hands, carrying or dressing yet sets them).
+    virtual bool IsCarryingSuitcase(bool /*ownOnly*/) const { return m_rSuitcase != 0; }
+    unsigned long m_rSuitcase = 0;
+    unsigned long m_rHandItems[2] = {};
+    REFTAB m_WornAccessories{4, 0};
     // Whether a weapon can be kept out of sight (no weapon can yet), and whether the fibre wire
     // in hand is pulled tight (never yet).
     virtual bool IsHideableWeapon(ZItem*) { return false; }
     virtual bool IsFiberwireTightened() { return false; }
-    // Characters start and end inspecting the player (the disguise tracker is not there yet:
-    // the player only keeps who inspects it).
-    virtual void OnStartInspection(unsigned long actor) { m_Inspectors.AddUnique(actor); }
-    virtual void OnEndInspection(unsigned long actor) { m_Inspectors.RemoveIfExists(actor); }
 
     // The messages the player handles and sends, by name.
     enum : int {
@@ -380,7 +397,7 @@ public:
     ZGEOM* m_pCurrentOutfit = nullptr;               // P
     ZGEOM* m_pDefaultOutfit = nullptr;
     ZGEOM* m_pTie = nullptr;
-    SAccessoryGeom m_aAccessories[3];                // P
+    SWornAccessory m_aAccessories[3];                // P
     char m_cAccessoryCount = 0;                      // P
     char m_cForcedThirdPerson = 0;                   // P
     // The hand attachers whose bones are held instead of animated: bit 0 the first, bit 1 the

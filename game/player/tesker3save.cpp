@@ -148,7 +148,7 @@ const RTP::ZPropertyBase tp3 = {&tp4, nullptr, kSaveStream, kMember<&T::m_iLastM
 const RTP::ZPropertyBase tp2 = {&tp3, nullptr, kSaveStream, kMember<&T::m_iLastStatus>};
 const RTP::ZPropertyBase tp1 = {&tp2, nullptr, kSaveStream, kMember<&T::m_iStatus>};
 
-using A = SAccessoryGeom;
+using A = SWornAccessory;
 const RTP::ZPropertyBase s_AccessoryBone = {nullptr, nullptr, kSaveStream, kMember<&A::m_iBone>};
 const RTP::ZPropertyBase s_AccessoryGeom = {&s_AccessoryBone, nullptr, kSaveStream, kMember<&A::m_pGeom>};
 
@@ -177,7 +177,7 @@ bool TeskerZoneValid(int32_t zone)
 
 }  // namespace
 
-const RTP::ZPropertyInfo SAccessoryGeom::Info = {&s_AccessoryGeom, nullptr, "SAccessoryGeom"};
+const RTP::ZPropertyInfo SWornAccessory::Info = {&s_AccessoryGeom, nullptr, "SAccessoryGeom"};
 const RTP::ZPropertyInfo SDualWeapons::Info = {&s_DualTemplate, nullptr, "SDualWeapons"};
 const RTP::ZPropertyInfo ZTesker3::Info = {&tp1, &ZPlayer::Info, "ZTesker3"};
 

@@ -20,6 +20,9 @@ public:
     using ZItemContainer::ZItemContainer;
 
     KVN_GEOM_CLASS_IDENTITY()
+    // Metal detectors look into it (a lined case would not be; every container is for now).
+    virtual bool IsDetectable() const { return m_bDetectable; }
+    bool m_bDetectable = true;
 
     static constexpr unsigned kClass = 1049650;
 };

@@ -13,6 +13,7 @@
 #include "engine/script/natives/physics.h"
 #include "engine/script/natives/scene.h"
 #include "engine/script/natives/scriptoutput.h"
+#include "engine/script/natives/security.h"
 #include "engine/script/natives/zactor.h"
 #include "engine/script/natives/zcar.h"
 #include "engine/script/natives/zgeom.h"

@@ -9,6 +9,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/campaign/levellinking.h"
+#include "game/objects/tests/inventoryprobe.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3itemweaponcustom.h"
 
@@ -19,22 +20,7 @@
 
 namespace {
 
-// Hands out the item list of the geom it sits on.
-struct SInventoryProbe : ZBaseConRout {
-    int Command(unsigned short id, void* data) override
-    {
-        if (id != 0 && id == g_pEngineData->RegisterZMsg("MSG_GETINVENTORYLISTPTR", 0, nullptr, 0) && data)
-            *static_cast<REFTAB**>(data) = &Items();
-        return 0;
-    }
-    static REFTAB& Items()
-    {
-        static REFTAB s_Items(4, 0);
-        return s_Items;
-    }
-};
-const ZRoutineRegistration<SInventoryProbe> s_Probe("ZGEOM_KvnInventoryProbe", "KvnInventoryProbe", "ZGEOM",
-                                                    ZEventBase::kCommand);
+using kvntest::SInventoryProbe;
 
 class DoorLock : public kvntest::GeomTest {
 protected:

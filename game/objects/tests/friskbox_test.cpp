@@ -1,6 +1,7 @@
 // A frisk box counts its denials per disguise of the player and answers "FriskAccessDenied" with
 // the raised count, through the script row that asks it.
 #include "game/objects/friskbox.h"
+#include "game/objects/objectclassids.h"
 
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -38,7 +39,7 @@ protected:
     }
     ZFriskBox* Box(const char* name)
     {
-        return static_cast<ZFriskBox*>(m_pRoot->CreateGeom(name, ZFriskBox::kClass, false));
+        return static_cast<ZFriskBox*>(m_pRoot->CreateGeom(name, ObjectClassIds::kFriskBox, false));
     }
     static uint32_t Ref(const ZGEOM* g) { return uint32_t(g->GetRef()); }
 };
