@@ -15,7 +15,7 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustom.h"
 
 #include <SDL3/SDL_stdinc.h>
 

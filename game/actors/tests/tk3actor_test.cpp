@@ -7,7 +7,7 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/objects/inventory.h"
-#include "game/player/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustom.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

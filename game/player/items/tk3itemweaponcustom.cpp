@@ -1,4 +1,4 @@
-#include "game/player/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustom.h"
 
 #include "engine/scene/classregistry.h"
 

@@ -3,7 +3,7 @@
 // done yet.
 #pragma once
 
-#include "game/player/tk3itemweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 
 #include <cstdint>
 
