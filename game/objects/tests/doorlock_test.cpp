@@ -10,6 +10,7 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/player/tesker3.h"
 #include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -194,9 +195,16 @@ TEST_F(DoorLock, AShotAtTheKeyholeUnlocksThenFlingsTheDoorOpen)
 TEST_F(DoorLock, OnlyUpgradedAmmunitionPassesAnUpgradedAmmoDoor)
 {
     CDoorBase* door = Door("Door");
-    auto* magnum = static_cast<ZTK3ItemWeaponCustom*>(m_pRoot->CreateGeom("Magnum", ZTK3ItemWeaponCustom::kClass, false));
+    // Upgrades are fitted to a custom weapon's template.
+    auto custom = [&](const char* name, const char* templateName) {
+        auto* t = static_cast<ZGEOM*>(m_pRoot->CreateGeom(templateName, ZTK3ItemWeaponCustomTemplate::kClass, false));
+        auto* w = static_cast<ZTK3ItemWeaponCustom*>(m_pRoot->CreateGeom(name, ZTK3ItemWeaponCustom::kClass, false));
+        w->m_rTemplate = t->GetRef();
+        return w;
+    };
+    auto* magnum = custom("Magnum", "Custom_Pistol");
     magnum->AddUpgrade(ZTK3ItemWeaponCustom::UT_AmmoMagnum);
-    auto* piercing = static_cast<ZTK3ItemWeaponCustom*>(m_pRoot->CreateGeom("Piercing", ZTK3ItemWeaponCustom::kClass, false));
+    auto* piercing = custom("Piercing", "Custom_SniperRifle");
     piercing->AddUpgrade(ZTK3ItemWeaponCustom::UT_AmmoArmorPiercing);
     auto* plain = static_cast<ZTK3ItemWeaponCustom*>(m_pRoot->CreateGeom("Plain", ZTK3ItemWeaponCustom::kClass, false));
     struct SCase {

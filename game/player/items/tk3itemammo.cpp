@@ -1,8 +1,12 @@
-// ZTK3ItemTemplateAmmo, ZTK3ItemTemplateAmmoCustom and ZTK3ItemAmmo: kinds and registrations.
+// ZTK3ItemTemplateAmmo, ZTK3ItemTemplateAmmoCustom and ZTK3ItemAmmo: kinds, registrations and the
+// custom ammunition's values from before any upgrade.
 #include "game/player/items/tk3itemammo.h"
 
+#include "engine/foundation/proptemplate.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/geomproperty.h"
 #include "game/player/items/tk3itemtool.h"
+#include "game/player/items/tk3rawblock.h"
 
 KVN_GEOM_CLASS_DEFINE(ZTK3ItemTemplateAmmo, ZTK3ItemTemplateAmmo::kClass, "ZItemTemplateAmmo")
 KVN_GEOM_CLASS_DEFINE(ZTK3ItemTemplateAmmoCustom, ZTK3ItemTemplateAmmoCustom::kClass, "ZTK3ItemTemplateAmmo")
@@ -13,7 +17,22 @@ namespace {
 const bool s_bRegistered = ZRegisterGeomClass<ZTK3ItemTemplateAmmo>() &&
                            ZRegisterGeomClass<ZTK3ItemTemplateAmmoCustom>() && ZRegisterGeomClass<ZTK3ItemAmmo>();
 
+const RTP::ZPropertyBase s_Penetrate = {nullptr, nullptr, RTP::kSaveStream,
+                                        RTP::kMember<&ZTK3ItemTemplateAmmoCustom::m_bCanPenetrate>};
+
+template <class V>
+void Value(ISerializerStream& stream, bool save, const char* name, V& value)
+{
+    if (save)
+        RTP::Exchanger<V>::Save(stream, name, value);
+    else
+        RTP::Exchanger<V>::Load(stream, name, value);
+}
+
 }  // namespace
+
+const RTP::ZPropertyInfo ZTK3ItemTemplateAmmoCustom::Info = {&s_Penetrate, &ZItemTemplateAmmo::Info,
+                                                             "ZTK3ItemTemplateAmmoCustom"};
 
 ZTK3ItemTemplateAmmo::ZTK3ItemTemplateAmmo(const char* name, ZBaseGeom* record)
     : ZItemTemplateAmmo(name, record), m_eTK3ItemType(ZTK3ItemTool::GetTK3Type(name))
@@ -48,4 +67,54 @@ void ZTK3ItemAmmo::PostClassInit()
     if (ZItemTemplate* itemTemplate = GetItemTemplate())
         if (ZGEOM* ammo = itemTemplate->FindGeom("Ammo*"))
             SetMain(ammo->GetRef());
+}
+
+void ZTK3ItemTemplateAmmoCustom::ClassInit()
+{
+    ZTK3ItemTemplateAmmo::ClassInit();
+    SetupDefaultValues();
+}
+
+void ZTK3ItemTemplateAmmoCustom::SetupDefaultValues()
+{
+    m_DefaultValues.m_lProjectilesPerMagazine = m_lProjectilesPerMagazine;
+    m_DefaultValues.m_lProjectilesPerShot = m_lProjectilesPerShot;
+    m_DefaultValues.m_fNearDamage = m_fNearDamage;
+    m_DefaultValues.m_fFarDamage = m_fFarDamage;
+    m_DefaultValues.m_bCanPenetrate = 0;
+    m_bCanPenetrate = false;
+}
+
+void ZTK3ItemTemplateAmmoCustom::ApplyDefaultValues()
+{
+    m_lProjectilesPerMagazine = m_DefaultValues.m_lProjectilesPerMagazine;
+    m_lProjectilesPerShot = m_DefaultValues.m_lProjectilesPerShot;
+    m_fNearDamage = m_DefaultValues.m_fNearDamage;
+    m_fFarDamage = m_DefaultValues.m_fFarDamage;
+    m_bCanPenetrate = m_DefaultValues.m_bCanPenetrate != 0;
+}
+
+void ZTK3ItemTemplateAmmoCustom::SaveObject(IOutputSerializerStream& stream)
+{
+    ZTK3ItemTemplateAmmo::SaveObject(stream);
+    if (stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME)
+        ExchangeRecord(stream, true);
+}
+
+void ZTK3ItemTemplateAmmoCustom::LoadObject(IInputSerializerStream& stream)
+{
+    ZTK3ItemTemplateAmmo::LoadObject(stream);
+    if (stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME)
+        ExchangeRecord(stream, false);
+}
+
+void ZTK3ItemTemplateAmmoCustom::ExchangeRecord(ISerializerStream& stream, bool save)
+{
+    TK3ExchangeRawBlock(stream, save, "m_DefaultValues", &m_DefaultValues, sizeof m_DefaultValues,
+                        GetName() ? GetName() : "<NONAME>");
+    Value(stream, save, "m_lProjectilesPerMagazine", m_lProjectilesPerMagazine);
+    Value(stream, save, "m_lProjectilesPerShot", m_lProjectilesPerShot);
+    Value(stream, save, "m_fNearDamage", m_fNearDamage);
+    Value(stream, save, "m_fFarDamage", m_fFarDamage);
+    Value(stream, save, "m_bCanPenetrate", m_bCanPenetrate);
 }

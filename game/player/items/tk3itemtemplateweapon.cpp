@@ -1,4 +1,4 @@
-// ZTK3ItemTemplateWeapon and the custom weapon and bomb templates: kinds, enumerations,
+// ZTK3ItemTemplateWeapon and the bomb template: kinds, enumerations,
 // properties, set-up and the weapon's strength.
 #include "game/player/items/tk3itemtemplateweapon.h"
 
@@ -9,14 +9,12 @@
 #include "game/player/items/tk3itembomb.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtool.h"
-#include "game/player/items/tk3itemweaponcustom.h"
 
 #include <SDL3/SDL_log.h>
 
 #include <algorithm>
 
 KVN_GEOM_CLASS_DEFINE(ZTK3ItemTemplateWeapon, ZTK3ItemTemplateWeapon::kClass, "ZItemTemplateWeapon")
-KVN_GEOM_CLASS_DEFINE(ZTK3ItemWeaponCustomTemplate, ZTK3ItemWeaponCustomTemplate::kClass, "ZTK3ItemTemplateWeapon")
 KVN_GEOM_CLASS_DEFINE(ZTK3ItemTemplateBomb, ZTK3ItemTemplateBomb::kClass, "ZTK3ItemTemplateWeapon")
 
 namespace {
@@ -66,7 +64,6 @@ const RTP::ZPropertyBase s_RecoilX = {&s_RecoilY, nullptr, kBoth, kMember<&T::m_
 const RTP::ZPropertyBase s_Random = {&s_RecoilX, nullptr, kBoth, kEnum<&T::m_eRecoilRandom, g_TK3RecoilRandomInfo>};
 
 const bool s_bRegistered = ZRegisterGeomClass<ZTK3ItemTemplateWeapon>() &&
-                           ZRegisterGeomClass<ZTK3ItemWeaponCustomTemplate>() &&
                            ZRegisterGeomClass<ZTK3ItemTemplateBomb>();
 
 const char* NameOf(const ZGEOM& geom)
@@ -144,11 +141,6 @@ ZTK3ClipParticleControl* ZTK3ItemTemplateWeapon::GetClipParticleControl(bool cli
 {
     ZGEOM* geom = ZGEOM::RefToPtr(clip ? m_rClipParticle : m_rShellParticle);
     return geom && geom->IsA<ZTK3ClipParticleControl>() ? static_cast<ZTK3ClipParticleControl*>(geom) : nullptr;
-}
-
-unsigned ZTK3ItemWeaponCustomTemplate::GetItemClassId() const
-{
-    return ZTK3ItemWeaponCustom::kClass;
 }
 
 unsigned ZTK3ItemTemplateBomb::GetItemClassId() const

@@ -1,9 +1,8 @@
 // ZTK3ItemTemplateWeapon: the game's weapon template. Beside the engine's weapon values it holds
 // its game kind, how the weapon kicks back (strengths and which axes vary at random), its scope
 // and silencer kinds, the animation names of reloading and aiming, and the particle controls
-// that throw out magazines and shells. ZTK3ItemWeaponCustomTemplate and ZTK3ItemTemplateBomb:
-// the custom weapons' and the bomb's templates; their upgrade and explosion values are not kept
-// yet. Main thread only.
+// that throw out magazines and shells. ZTK3ItemTemplateBomb: the bomb's template; its explosion
+// values are not kept yet. Main thread only.
 #pragma once
 
 #include "engine/foundation/rtstring.h"
@@ -88,16 +87,6 @@ public:
 
     static constexpr unsigned kClass = 1049641;
     static const RTP::ZPropertyInfo Info;
-};
-
-class ZTK3ItemWeaponCustomTemplate : public ZTK3ItemTemplateWeapon {
-public:
-    using ZTK3ItemTemplateWeapon::ZTK3ItemTemplateWeapon;
-
-    KVN_GEOM_CLASS_IDENTITY()
-    unsigned GetItemClassId() const override;
-
-    static constexpr unsigned kClass = 1049644;
 };
 
 class ZTK3ItemTemplateBomb : public ZTK3ItemTemplateWeapon {

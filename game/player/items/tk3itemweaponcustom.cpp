@@ -1,11 +1,96 @@
+// ZTK3ItemWeaponCustom: properties, upgrades through the template and the visible bones.
 #include "game/player/items/tk3itemweaponcustom.h"
 
 #include "engine/scene/classregistry.h"
+#include "engine/scene/geomproperty.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
+
+#include <SDL3/SDL_log.h>
 
 KVN_GEOM_CLASS_DEFINE(ZTK3ItemWeaponCustom, ZTK3ItemWeaponCustom::kClass, "ZTK3ItemWeapon")
 
 namespace {
 
-const bool s_bTK3ItemWeaponCustomRegistered = ZRegisterGeomClass<ZTK3ItemWeaponCustom>();
+using RTP::kMember;
+using RTP::kSaveStream;
+using T = ZTK3ItemWeaponCustom;
+
+const RTP::ZPropertyBase s_Reloads = {nullptr, nullptr, kSaveStream, kMember<&T::m_lReloadCounter>};
+const RTP::ZPropertyBase s_Count = {&s_Reloads, nullptr, kSaveStream, kMember<&T::m_lVisibleBones>};
+const RTP::ZPropertyBase s_Bones = {&s_Count, nullptr, kSaveStream, kMember<&T::m_alVisibleBones>};
+
+const bool s_bRegistered = ZRegisterGeomClass<ZTK3ItemWeaponCustom>();
+
+const char* NameOf(const ZGEOM& geom)
+{
+    return geom.GetName() ? geom.GetName() : "<NONAME>";
+}
 
 }  // namespace
+
+const RTP::ZPropertyInfo ZTK3ItemWeaponCustom::Info = {&s_Bones, &ZTK3ItemWeapon::Info, "ZTK3ItemWeaponCustom"};
+
+ZTK3ItemWeaponCustomTemplate* ZTK3ItemWeaponCustom::GetCustomTemplate() const
+{
+    ZItemTemplateWeapon* weapon = GetWeaponTemplate();
+    return weapon && weapon->IsA<ZTK3ItemWeaponCustomTemplate>() ? static_cast<ZTK3ItemWeaponCustomTemplate*>(weapon)
+                                                                  : nullptr;
+}
+
+void ZTK3ItemWeaponCustom::AddUpgrade(EUpgradeType type)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->AddUpgrade(type);
+}
+
+bool ZTK3ItemWeaponCustom::IsUpgradeInList(EUpgradeType type) const
+{
+    const ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    return t && t->IsUpgradeInList(type);
+}
+
+int ZTK3ItemWeaponCustom::GetNumOfBulletsPerReloadCycle()
+{
+    return GetTK3ItemType() == Custom_ShotGun && IsUpgradeInList(UT_ReloadBoost) ? 2 : 1;
+}
+
+bool ZTK3ItemWeaponCustom::IsIdInVisibleBoneList(uint32_t id) const
+{
+    for (uint32_t i = 0; i < m_lVisibleBones && i < kMaxVisibleBones; ++i)
+        if (m_alVisibleBones[i] == id)
+            return true;
+    return false;
+}
+
+bool ZTK3ItemWeaponCustom::AddVisibleBone(uint32_t id)
+{
+    if (IsIdInVisibleBoneList(id))
+        return true;
+    if (m_lVisibleBones >= kMaxVisibleBones) {
+        SDL_Log("items: %s: a %dth visible bone (%u) was refused", NameOf(*this), kMaxVisibleBones + 1, unsigned(id));
+        return false;
+    }
+    m_alVisibleBones[m_lVisibleBones++] = id;
+    return true;
+}
+
+void ZTK3ItemWeaponCustom::RemoveVisibleBone(uint32_t id)
+{
+    for (uint32_t i = 0; i < m_lVisibleBones; ++i)
+        if (m_alVisibleBones[i] == id) {
+            m_alVisibleBones[i] = m_alVisibleBones[--m_lVisibleBones];
+            m_alVisibleBones[m_lVisibleBones] = 0;
+            return;
+        }
+}
+
+bool ZTK3ItemWeaponCustom::PostLoad(ISerializerStream& stream)
+{
+    const bool loaded = ZTK3ItemWeapon::PostLoad(stream);
+    if (m_lVisibleBones > kMaxVisibleBones) {
+        SDL_Log("items: %s: saved %u visible bones, at most %d kept", NameOf(*this), unsigned(m_lVisibleBones),
+                kMaxVisibleBones);
+        m_lVisibleBones = kMaxVisibleBones;
+    }
+    return loaded;
+}

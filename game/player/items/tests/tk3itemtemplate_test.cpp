@@ -14,6 +14,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
 
 #include <string>
 

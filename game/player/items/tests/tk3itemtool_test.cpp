@@ -12,6 +12,7 @@
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
