@@ -254,18 +254,21 @@ bool ZTK3ItemWeaponCustomTemplate::PostLoad(ISerializerStream& stream)
     const uint16_t flags = m_CustomData.m_nFlags;
     m_CustomData.m_nFlags = static_cast<uint16_t>(CanHaveMagazines() ? (flags | kCanHaveMagazines)
                                                                      : (flags & ~kCanHaveMagazines));
-    if (m_pUpgrades) {
-        bool refused = false;
-        for (int i = m_pUpgrades->Count() - 1; i >= 0; --i) {
-            const REF type = m_pUpgrades->GetRefNr(i);
-            if (type >= REF(UT_NumUpgradeTypes)) {
-                m_pUpgrades->Remove(type);
-                refused = true;
-            }
-        }
-        if (refused)
-            SDL_Log("items: %s: saved upgrades of unknown kinds were left out", NameOf(*this));
+    // The saved list is taken again into a list of this template's own shape: known kinds, each
+    // once, in their order (an empty saved list reads back as none).
+    auto* list = new REFTAB(4, 0);
+    bool refused = false;
+    for (int i = 0; m_pUpgrades && i < m_pUpgrades->Count(); ++i) {
+        const REF type = m_pUpgrades->GetRefNr(i);
+        if (type < REF(UT_NumUpgradeTypes))
+            list->AddUnique(type);
+        else
+            refused = true;
     }
+    if (refused)
+        SDL_Log("items: %s: saved upgrades of unknown kinds were left out", NameOf(*this));
+    delete m_pUpgrades;
+    m_pUpgrades = list;
     return true;
 }
 

@@ -274,6 +274,15 @@ TEST_F(TK3CustomWeapons, BlocksOfAnotherSizeAndUnknownKindsAreRefusedWithOneLine
         EXPECT_TRUE(loaded->IsUpgradeInList(UT_Silencer2));
         EXPECT_EQ(loaded->m_pUpgrades->Count(), 1);
     }
+    // An empty list (saved as none) comes back as an empty list.
+    t->m_pUpgrades->Clear();
+    t->m_CustomData.m_eSilencerType = 1;
+    t->m_CustomData.m_lScopeType = 1;
+    Load(Save(*t), *loaded);
+    ASSERT_NE(loaded->m_pUpgrades, nullptr);
+    EXPECT_EQ(loaded->m_pUpgrades->Count(), 0);
+    loaded->AddUpgrade(UT_Silencer1);
+    EXPECT_TRUE(loaded->IsUpgradeInList(UT_Silencer1));
 }
 
 TEST_F(TK3CustomWeapons, ASaveKeepsTheUpgradedValuesAndSavesAgainUnchanged)
