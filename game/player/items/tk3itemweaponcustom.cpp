@@ -3,6 +3,7 @@
 
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
+#include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
 
 #include <SDL3/SDL_log.h>
@@ -93,4 +94,123 @@ bool ZTK3ItemWeaponCustom::PostLoad(ISerializerStream& stream)
         m_lVisibleBones = kMaxVisibleBones;
     }
     return loaded;
+}
+
+ZItemTemplateAmmo* ZTK3ItemWeaponCustom::GetAmmo() const
+{
+    ZItemTemplateWeapon* weapon = GetWeaponTemplate();
+    return weapon ? weapon->GetAmmoTemplate(0) : nullptr;
+}
+
+void ZTK3ItemWeaponCustom::SetRecoilStrengthX(float strength)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->m_fRecoilStrengthX = strength;
+}
+
+void ZTK3ItemWeaponCustom::SetRecoilStrengthY(float strength)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->m_fRecoilStrengthY = strength;
+}
+
+void ZTK3ItemWeaponCustom::SetPrecisionDegrees(float degrees)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->SetPrecisionDegrees(degrees);
+}
+
+void ZTK3ItemWeaponCustom::SetSilencerType(int kind)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->m_CustomData.m_eSilencerType = kind;
+}
+
+void ZTK3ItemWeaponCustom::SetScopeType(int scope)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->m_CustomData.m_lScopeType = scope;
+}
+
+void ZTK3ItemWeaponCustom::SetHasBiPod(bool on)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->m_CustomData.m_nFlags = static_cast<uint16_t>(on ? (t->m_CustomData.m_nFlags | ZTK3ItemWeaponCustomTemplate::kBiPod)
+                                                            : (t->m_CustomData.m_nFlags & ~ZTK3ItemWeaponCustomTemplate::kBiPod));
+}
+
+void ZTK3ItemWeaponCustom::SetHasLightWeightFrame(bool on)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->m_CustomData.m_nFlags =
+            static_cast<uint16_t>(on ? (t->m_CustomData.m_nFlags | ZTK3ItemWeaponCustomTemplate::kLightweight)
+                                     : (t->m_CustomData.m_nFlags & ~ZTK3ItemWeaponCustomTemplate::kLightweight));
+}
+
+void ZTK3ItemWeaponCustom::SetMuzzleVelocity(float velocity)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->SetMuzzleVelocity(velocity * 100.0f);
+}
+
+void ZTK3ItemWeaponCustom::SetWeaponOperation(WEAPONOPERATION operation)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->SetWeaponOperation(operation);
+    ZTK3ItemWeapon::SetWeaponOperation(operation);
+}
+
+void ZTK3ItemWeaponCustom::SetProjectilesPerMagazine(int count)
+{
+    if (ZItemTemplateAmmo* ammo = GetAmmo())
+        ammo->m_lProjectilesPerMagazine = count;
+}
+
+void ZTK3ItemWeaponCustom::SetNearDamage(float damage)
+{
+    if (ZItemTemplateAmmo* ammo = GetAmmo())
+        ammo->m_fNearDamage = damage;
+}
+
+void ZTK3ItemWeaponCustom::SetFarDamage(float damage)
+{
+    if (ZItemTemplateAmmo* ammo = GetAmmo())
+        ammo->m_fFarDamage = damage;
+}
+
+void ZTK3ItemWeaponCustom::SetCanPenetrate(bool on)
+{
+    ZItemTemplateAmmo* ammo = GetAmmo();
+    if (ammo && ammo->IsA<ZTK3ItemTemplateAmmoCustom>())
+        static_cast<ZTK3ItemTemplateAmmoCustom*>(ammo)->SetCanPenetrate(on);
+}
+
+float ZTK3ItemWeaponCustom::GetRecoilStrengthX() const
+{
+    const ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    return t ? t->GetRecoilStrengthX() : 0.0f;
+}
+
+float ZTK3ItemWeaponCustom::GetRecoilStrengthY() const
+{
+    const ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    return t ? t->GetRecoilStrengthY() : 0.0f;
+}
+
+float ZTK3ItemWeaponCustom::GetPrecisionDegrees() const
+{
+    const ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    return t ? t->GetPrecisionDegrees() : 0.0f;
+}
+
+float ZTK3ItemWeaponCustom::GetNearDamage() const
+{
+    ZItemTemplateAmmo* ammo = GetAmmo();
+    return ammo ? ammo->GetNearDamage() : 0.0f;
+}
+
+float ZTK3ItemWeaponCustom::GetFarDamage() const
+{
+    ZItemTemplateAmmo* ammo = GetAmmo();
+    return ammo ? ammo->GetFarDamage() : 0.0f;
 }

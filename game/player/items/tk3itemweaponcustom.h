@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class ZItemTemplateAmmo;
 class ZTK3ItemWeaponCustomTemplate;
 
 class ZTK3ItemWeaponCustom : public ZTK3ItemWeapon {
@@ -28,12 +29,36 @@ public:
     void AddUpgrade(EUpgradeType type);
     bool IsUpgradeInList(EUpgradeType type) const;
 
+    // Values the upgrades change: on the template (strengths, precision, silencer, scope, flags,
+    // muzzle velocity in m/s, operation) and on the weapon's ammunition template (magazine,
+    // damage, penetration; nothing without one).
+    void SetRecoilStrengthX(float strength);
+    void SetRecoilStrengthY(float strength);
+    void SetPrecisionDegrees(float degrees);
+    void SetSilencerType(int kind);
+    void SetScopeType(int scope);
+    void SetHasBiPod(bool on);
+    void SetHasLightWeightFrame(bool on);
+    void SetMuzzleVelocity(float velocity);
+    void SetWeaponOperation(WEAPONOPERATION operation) override;
+    void SetProjectilesPerMagazine(int count);
+    void SetNearDamage(float damage);
+    void SetFarDamage(float damage);
+    void SetCanPenetrate(bool on);
+    float GetRecoilStrengthX() const;
+    float GetRecoilStrengthY() const;
+    float GetPrecisionDegrees() const;
+    float GetNearDamage() const;
+    float GetFarDamage() const;
+
     static constexpr int kMaxVisibleBones = 20;
     // Adds the id unless it is there; a 21st id is refused with one line.
     bool AddVisibleBone(uint32_t id);
     // The last entry moves into the hole.
     void RemoveVisibleBone(uint32_t id);
     bool IsIdInVisibleBoneList(uint32_t id) const;
+
+    ZItemTemplateAmmo* GetAmmo() const;
 
     uint32_t m_alVisibleBones[kMaxVisibleBones] = {};
     uint32_t m_lVisibleBones = 0;

@@ -8,6 +8,7 @@
 #include "host/userdir.h"
 #include "tests/support/testsupport.h"
 
+#include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
