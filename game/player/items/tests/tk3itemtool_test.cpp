@@ -2,8 +2,11 @@
 // per-kind tables, and the classes' registrations.
 #include "game/player/items/tk3itemtool.h"
 
+#include "engine/scene/baseconrout.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomclassinfo.h"
+#include "game/player/items/fiberwire.h"
+#include "game/player/items/laseraim.h"
 #include "game/player/items/tk3clipparticlecontrol.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemammo.h"
@@ -13,6 +16,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
+#include "game/player/items/tk3weaponupgrade.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -150,9 +154,16 @@ TEST(TK3ItemKinds, EveryClassIsRegisteredUnderItsOwnIdAndParent)
         {ZTK3ClipParticleControl::kClass, "ZTK3ClipParticleControl", "ZAllocMany"},
         {ZTK3ItemBomb::kClass, "ZTK3ItemBomb", "ZTK3ItemWeapon"},
         {ZTK3ItemTemplateBomb::kClass, "ZTK3ItemTemplateBomb", "ZTK3ItemTemplateWeapon"},
+        {ZTK3WeaponUpgradeControl::kClass, "ZTK3WeaponUpgradeControl", "ZGROUP"},
+        {ZTK3WeaponUpgradeWeapon::kClass, "ZTK3WeaponUpgradeWeapon", "ZGROUP"},
+        {ZTK3WeaponUpgrade::kClass, "ZTK3WeaponUpgrade", "ZSTDOBJ"},
+        {ZTK3WeaponUpgradeGeom::kClass, "ZTK3WeaponUpgradeGeom", "ZSTDOBJ"},
+        {ZFiberWire::kClass, "ZFiberWire", "ZSTDOBJ"},
+        {ZLaserAim::kClass, "ZLaserAim", "ZSTDOBJ"},
     };
     const unsigned ids[] = {1049640, 1049641, 1049642, 1049643, 1049644, 1049645, 1049646,
-                            1049649, 1049650, 1049651, 1049652, 1049678, 1049680, 1049681};
+                            1049649, 1049650, 1049651, 1049652, 1049678, 1049680, 1049681,
+                            1049655, 1049664, 2098230, 2098252, 2098205, 1049698};
     std::set<unsigned> seenIds;
     std::set<std::string> seenNames;
     for (size_t i = 0; i < std::size(classes); ++i) {
@@ -165,6 +176,9 @@ TEST(TK3ItemKinds, EveryClassIsRegisteredUnderItsOwnIdAndParent)
         EXPECT_STREQ(info->m_pName, c.name);
         EXPECT_STREQ(info->m_pParentName, c.parent);
     }
+    // The upgrade property routine answers to both of its names.
+    for (const char* routine : {"ZGEOM_WeaponUpgradeProperty", "WeaponUpgradeProperty"})
+        EXPECT_NE(ZBaseConRout::GetFactory().Find(routine), nullptr) << routine;
 }
 
 }  // namespace

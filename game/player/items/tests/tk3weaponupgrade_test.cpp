@@ -6,6 +6,7 @@
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
+#include "game/player/items/tk3weaponupgrade.h"
 #include "game/player/items/tk3weaponupgradeproperty.h"
 
 namespace {
@@ -109,6 +110,84 @@ TEST_F(TK3WeaponUpgrades, TargetsAreReadAndSetInTheirUnits)
     EXPECT_EQ(m_pTemplate->GetMuzzleVelocity(), velocity);
     EXPECT_EQ(Apply(EPropertyType(13), ePFSetValue, 5.0f), 0.0f);
     EXPECT_EQ(m_pTemplate->GetMuzzleVelocity(), velocity);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TK3WeaponUpgrades, ATreeAppliesAListInOrderAndDropsKindsItLacks)
+{
+    auto* control = static_cast<ZTK3WeaponUpgradeControl*>(
+        m_pRoot->CreateGeom("Upgrades", ZTK3WeaponUpgradeControl::kClass, false));
+    ASSERT_EQ(ZTK3WeaponUpgradeControl::Get(), control);
+    auto* set = static_cast<ZTK3WeaponUpgradeWeapon*>(
+        control->CreateGeom("CustomRifleAssault", ZTK3WeaponUpgradeWeapon::kClass, false));
+    auto upgrade = [&](const char* name, EUpgradeType type) {
+        auto* u = static_cast<ZTK3WeaponUpgrade*>(set->CreateGeom(name, ZTK3WeaponUpgrade::kClass, false));
+        u->m_eType = type;
+        return u;
+    };
+    upgrade("Silencer", UT_Silencer1);
+    upgrade("Subsonic", UT_AmmoLowVelocity);
+    ZTK3WeaponUpgrade* scope = upgrade("Scope", UT_ScopeType2);
+    auto* faster = static_cast<ZTK3WeaponUpgradeProperty*>(scope->AddEvent("ZGEOM_WeaponUpgradeProperty"));
+    ASSERT_NE(faster, nullptr);
+    faster->m_eTarget = ePTShotsPerMinute;
+    faster->m_eOperation = ePFSetValue;
+    faster->m_fValue = 600.0f;
+    control->InitWeaponReferences();
+    EXPECT_EQ(control->m_apWeapons[eAssaultRifle], set);
+    EXPECT_EQ(control->m_apWeapons[eSMG], nullptr);
+    REFTAB all(4, 0);
+    control->GetUpgradeList(eAssaultRifle, &all);
+    EXPECT_EQ(all.Count(), 3);
+
+    m_pTemplate->m_fTimeBetweenShot = 0.5f;
+    for (EUpgradeType type : {UT_Silencer1, UT_Magazine, UT_AmmoLowVelocity, UT_ScopeType2})
+        m_pTemplate->AddUpgrade(type);
+    // Without properties: the built-in effects only.
+    control->ApplyUpgrades(eAssaultRifle, m_pWeapon, m_pTemplate->m_pUpgrades, false);
+    EXPECT_EQ(m_pTemplate->GetSilencerType(), ZTK3ItemTemplateWeapon::eSilentUpTo20);  // the subsonic ammo keeps it
+    EXPECT_EQ(m_pTemplate->m_CustomData.m_lScopeType, 2);
+    EXPECT_EQ(m_pTemplate->GetTimeBetweenShots(), 0.5f);
+    EXPECT_FALSE(m_pTemplate->IsUpgradeInList(UT_Magazine));
+    EXPECT_EQ(m_pTemplate->m_pUpgrades->Count(), 3);
+    control->ApplyUpgrades(eAssaultRifle, m_pWeapon, m_pTemplate->m_pUpgrades, true);
+    EXPECT_FLOAT_EQ(m_pTemplate->GetTimeBetweenShots(), 0.1f);
+    // Subsonic ammunition alone silences a weapon that was not.
+    m_pTemplate->ClearUpgrades();
+    EXPECT_TRUE(control->ApplyUpgrade(eAssaultRifle, m_pWeapon, UT_AmmoLowVelocity, true));
+    EXPECT_EQ(m_pTemplate->GetSilencerType(), ZTK3ItemTemplateWeapon::eSilentLowVelocityAmmo);
+    EXPECT_FALSE(control->ApplyUpgrade(eSMG, m_pWeapon, UT_Silencer1, true));
+    control->ApplyUpgrades(eAssaultRifle, m_pWeapon, nullptr, true);
+}
+
+TEST_F(TK3WeaponUpgrades, BuiltInEffectsByKind)
+{
+    const struct {
+        EUpgradeType type;
+        uint16_t flags;
+    } flags[] = {{UT_LaserSight, CT::kLaserSight}, {UT_NightVision, CT::kNightVision}, {UT_RedDotSight, CT::kRedDot},
+                 {UT_Lightweight, CT::kLightweight | CT::kBiPod}, {UT_ShortBarrel, CT::kBiPod}, {UT_BiPod, 0}};
+    auto* u = static_cast<ZTK3WeaponUpgrade*>(m_pRoot->CreateGeom("Part", ZTK3WeaponUpgrade::kClass, false));
+    for (const auto& f : flags) {
+        m_pTemplate->ClearUpgrades();
+        u->m_eType = f.type;
+        u->ApplyUpgrade(m_pWeapon, false);
+        EXPECT_EQ(m_pTemplate->m_CustomData.m_nFlags & ~CT::kCanHaveMagazines, f.flags) << f.type;
+    }
+    u->m_eType = UT_FullAuto;
+    u->ApplyUpgrade(m_pWeapon, false);
+    EXPECT_EQ(m_pTemplate->m_CustomData.m_eWeaponOperation, WO_FULLAUTO);
+    EXPECT_EQ(m_pWeapon->GetWeaponOperation(), WO_FULLAUTO);
+    u->m_eType = UT_AmmoMagnum;
+    u->ApplyUpgrade(m_pWeapon, false);
+    EXPECT_TRUE(m_pAmmo->GetCanPenetrate());
+    m_pWeapon->m_lReloadCounter = 5;
+    u->m_eType = UT_ReloadBoost;
+    u->ApplyUpgrade(m_pWeapon, false);
+    EXPECT_EQ(m_pWeapon->m_lReloadCounter, 0);
 }
 
 }  // namespace
