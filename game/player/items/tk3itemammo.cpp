@@ -20,15 +20,6 @@ const bool s_bRegistered = ZRegisterGeomClass<ZTK3ItemTemplateAmmo>() &&
 const RTP::ZPropertyBase s_Penetrate = {nullptr, nullptr, RTP::kSaveStream,
                                         RTP::kMember<&ZTK3ItemTemplateAmmoCustom::m_bCanPenetrate>};
 
-template <class V>
-void Value(ISerializerStream& stream, bool save, const char* name, V& value)
-{
-    if (save)
-        RTP::Exchanger<V>::Save(stream, name, value);
-    else
-        RTP::Exchanger<V>::Load(stream, name, value);
-}
-
 }  // namespace
 
 const RTP::ZPropertyInfo ZTK3ItemTemplateAmmoCustom::Info = {&s_Penetrate, &ZItemTemplateAmmo::Info,
@@ -112,9 +103,9 @@ void ZTK3ItemTemplateAmmoCustom::ExchangeRecord(ISerializerStream& stream, bool 
 {
     TK3ExchangeRawBlock(stream, save, "m_DefaultValues", &m_DefaultValues, sizeof m_DefaultValues,
                         GetName() ? GetName() : "<NONAME>");
-    Value(stream, save, "m_lProjectilesPerMagazine", m_lProjectilesPerMagazine);
-    Value(stream, save, "m_lProjectilesPerShot", m_lProjectilesPerShot);
-    Value(stream, save, "m_fNearDamage", m_fNearDamage);
-    Value(stream, save, "m_fFarDamage", m_fFarDamage);
-    Value(stream, save, "m_bCanPenetrate", m_bCanPenetrate);
+    TK3ExchangeValue(stream, save, "m_lProjectilesPerMagazine", m_lProjectilesPerMagazine);
+    TK3ExchangeValue(stream, save, "m_lProjectilesPerShot", m_lProjectilesPerShot);
+    TK3ExchangeValue(stream, save, "m_fNearDamage", m_fNearDamage);
+    TK3ExchangeValue(stream, save, "m_fFarDamage", m_fFarDamage);
+    TK3ExchangeValue(stream, save, "m_bCanPenetrate", m_bCanPenetrate);
 }

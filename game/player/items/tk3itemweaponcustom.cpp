@@ -134,17 +134,20 @@ void ZTK3ItemWeaponCustom::SetScopeType(int scope)
 
 void ZTK3ItemWeaponCustom::SetHasBiPod(bool on)
 {
-    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
-        t->m_CustomData.m_nFlags = static_cast<uint16_t>(on ? (t->m_CustomData.m_nFlags | ZTK3ItemWeaponCustomTemplate::kBiPod)
-                                                            : (t->m_CustomData.m_nFlags & ~ZTK3ItemWeaponCustomTemplate::kBiPod));
+    SetFlag(ZTK3ItemWeaponCustomTemplate::kBiPod, on);
 }
 
 void ZTK3ItemWeaponCustom::SetHasLightWeightFrame(bool on)
 {
-    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
-        t->m_CustomData.m_nFlags =
-            static_cast<uint16_t>(on ? (t->m_CustomData.m_nFlags | ZTK3ItemWeaponCustomTemplate::kLightweight)
-                                     : (t->m_CustomData.m_nFlags & ~ZTK3ItemWeaponCustomTemplate::kLightweight));
+    SetFlag(ZTK3ItemWeaponCustomTemplate::kLightweight, on);
+}
+
+void ZTK3ItemWeaponCustom::SetFlag(uint16_t flag, bool on)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate()) {
+        uint16_t& flags = t->m_CustomData.m_nFlags;
+        flags = static_cast<uint16_t>(on ? (flags | flag) : (flags & ~flag));
+    }
 }
 
 void ZTK3ItemWeaponCustom::SetMuzzleVelocity(float velocity)

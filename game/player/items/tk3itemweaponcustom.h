@@ -59,6 +59,7 @@ public:
     bool IsIdInVisibleBoneList(uint32_t id) const;
 
     ZItemTemplateAmmo* GetAmmo() const;
+    void SetFlag(uint16_t flag, bool on);
 
     uint32_t m_alVisibleBones[kMaxVisibleBones] = {};
     uint32_t m_lVisibleBones = 0;

@@ -36,15 +36,6 @@ const char* NameOf(const ZGEOM& geom)
     return geom.GetName() ? geom.GetName() : "<NONAME>";
 }
 
-template <class V>
-void Value(ISerializerStream& stream, bool save, const char* name, V& value)
-{
-    if (save)
-        RTP::Exchanger<V>::Save(stream, name, value);
-    else
-        RTP::Exchanger<V>::Load(stream, name, value);
-}
-
 }  // namespace
 
 const RTP::ZPropertyInfo ZTK3ItemWeaponCustomTemplate::Info = {&s_Upgrades, &ZTK3ItemTemplateWeapon::Info,
@@ -292,21 +283,21 @@ void ZTK3ItemWeaponCustomTemplate::ExchangeRecord(ISerializerStream& stream, boo
     const SCustomData custom = m_CustomData;
     TK3ExchangeRawBlock(stream, save, "m_CustomData", &m_CustomData, sizeof m_CustomData, name);
     TK3ExchangeRawBlock(stream, save, "m_DefaultValues", &m_DefaultValues, sizeof m_DefaultValues, name);
-    Value(stream, save, "m_WeaponOperations", m_WeaponOperations.m_lBits);
+    TK3ExchangeValue(stream, save, "m_WeaponOperations", m_WeaponOperations.m_lBits);
     int32_t type = m_eWeaponType;
-    Value(stream, save, "m_eWeaponType", type);
+    TK3ExchangeValue(stream, save, "m_eWeaponType", type);
     m_eWeaponType = type;
-    Value(stream, save, "m_fTimeBetweenShot", m_fTimeBetweenShot);
-    Value(stream, save, "m_fImpact", m_fImpact);
-    Value(stream, save, "m_fFarRange", m_fFarRange);
-    Value(stream, save, "m_fNearRange", m_fNearRange);
-    Value(stream, save, "m_fMuzzleVelocity", m_fMuzzleVelocity);
-    Value(stream, save, "m_fPrecisionDeg", m_fPrecisionDeg);
-    Value(stream, save, "m_fDamageMultiplier", m_fDamageMultiplier);
-    Value(stream, save, "m_bCanFireProjectiles", m_bCanFireProjectiles);
-    Value(stream, save, "m_bCanHaveMagazines", m_bCanHaveMagazines);
-    Value(stream, save, "m_bSniperMode", m_bSniperMode);
-    Value(stream, save, "m_fCartridgeSpeed", m_fCartridgeSpeed);
+    TK3ExchangeValue(stream, save, "m_fTimeBetweenShot", m_fTimeBetweenShot);
+    TK3ExchangeValue(stream, save, "m_fImpact", m_fImpact);
+    TK3ExchangeValue(stream, save, "m_fFarRange", m_fFarRange);
+    TK3ExchangeValue(stream, save, "m_fNearRange", m_fNearRange);
+    TK3ExchangeValue(stream, save, "m_fMuzzleVelocity", m_fMuzzleVelocity);
+    TK3ExchangeValue(stream, save, "m_fPrecisionDeg", m_fPrecisionDeg);
+    TK3ExchangeValue(stream, save, "m_fDamageMultiplier", m_fDamageMultiplier);
+    TK3ExchangeValue(stream, save, "m_bCanFireProjectiles", m_bCanFireProjectiles);
+    TK3ExchangeValue(stream, save, "m_bCanHaveMagazines", m_bCanHaveMagazines);
+    TK3ExchangeValue(stream, save, "m_bSniperMode", m_bSniperMode);
+    TK3ExchangeValue(stream, save, "m_fCartridgeSpeed", m_fCartridgeSpeed);
     if (save)
         return;
     const bool silencerKnown = m_CustomData.m_eSilencerType >= eNotSilent &&
