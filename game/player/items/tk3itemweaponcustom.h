@@ -1,7 +1,8 @@
 // ZTK3ItemWeaponCustom: a weapon the player upgrades. Its upgrades are its template's list; it
 // keeps the upgrade parts (model bones) it shows, at most 20, and counts its reloads, whose parity
 // picks the half of a double magazine. Showing and hiding the bones on its model, the reload
-// animation choice and applying upgrades through the scene's upgrade tree are not done yet.
+// animation choice and its own applying and clearing of upgrades (with its default bones) are
+// not done yet.
 // Main thread only.
 #pragma once
 
