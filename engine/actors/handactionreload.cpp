@@ -7,7 +7,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/scene/enginedatabase.h"
-#include "game/player/tk3itemweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 
 #include <cmath>
 

@@ -16,7 +16,7 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/zgroup.h"
-#include "game/player/tk3itemweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 
 #include <SDL3/SDL_stdinc.h>
 

@@ -19,7 +19,7 @@
 #include "engine/scene/zroom.h"
 #include "engine/sound/sdowner.h"
 #include "game/actors/hflow.h"
-#include "game/player/tk3itembomb.h"
+#include "game/player/items/tk3itembomb.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include "engine/script/scriptc.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustom.h"
 
 #include <SDL3/SDL_stdinc.h>
 

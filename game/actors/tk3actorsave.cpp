@@ -10,7 +10,7 @@
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/zroom.h"
 #include "game/actors/tk3tkas.h"
-#include "game/player/tk3itemweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 
 #include <SDL3/SDL_log.h>
 

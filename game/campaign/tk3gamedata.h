@@ -1,7 +1,8 @@
 // ZTK3GameData: the game's game data, the object the scene database calls through the
 // game-data hooks. So far it answers the hooks the engine class leaves to the game with empty
 // values and keeps the few campaign values the characters read (difficulty and its settings,
-// notoriety, level index, whether a game is in progress, the level control when there is one);
+// notoriety, level index, whether a game is in progress, the level control when there is one, the
+// game's item templates);
 // level linking, weapons and the campaign itself are not kept yet.
 #pragma once
 
@@ -39,6 +40,9 @@ public:
     // Elevator cars register themselves here while they exist.
     void AddElevator(unsigned long ref) override { m_Elevators.AddUnique(ref); }
     void RemoveElevator(unsigned long ref) override { m_Elevators.RemoveIfExists(ref); }
+    // Every game item template adds itself here when it is made.
+    void AddItemTemplate(unsigned long ref) { m_ItemTemplates.AddUnique(ref); }
+    const REFTAB& GetItemTemplates() const { return m_ItemTemplates; }
     // 0 (rookie) to 3 (professional).
     int GetDifficulty() const { return m_iDifficulty; }
     const SDifficultySettings& GetDifficultySettings() const { return m_DifficultySettings; }
@@ -94,4 +98,5 @@ public:
     REFTAB m_FriskGuards{8, 1};
     unsigned long m_rFriskingGuard = 0;
     int32_t m_eFriskOp = 0;
+    REFTAB m_ItemTemplates{16, 0};
 };

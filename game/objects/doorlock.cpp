@@ -17,7 +17,7 @@
 #include "game/campaign/levellinking.h"
 #include "game/objects/inventory.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustom.h"
 
 #include <SDL3/SDL_stdinc.h>
 

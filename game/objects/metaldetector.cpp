@@ -10,7 +10,8 @@
 #include "engine/scene/zgroup.h"
 #include "engine/foundation/zmathvector.h"
 #include "game/objects/inventory.h"
-#include "game/player/tk3item.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemcontainer.h"
 
 namespace {
 

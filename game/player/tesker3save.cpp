@@ -11,9 +11,10 @@
 #include "engine/scene/zroom.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/timemulteffect.h"
-#include "game/player/tk3item.h"
-#include "game/player/tk3itembomb.h"
-#include "game/player/tk3itemweapon.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itembomb.h"
+#include "game/player/items/tk3itemweapon.h"
 
 #include <SDL3/SDL_log.h>
 

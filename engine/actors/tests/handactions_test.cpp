@@ -16,7 +16,7 @@
 #include "engine/scene/classregistry.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "engine/sound/tests/soundtestsupport.h"
-#include "game/player/tk3itemweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 
 #include <gtest/gtest.h>
 

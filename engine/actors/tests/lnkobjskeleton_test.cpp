@@ -9,7 +9,7 @@
 #include "engine/scene/baseconrout.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomproperty.h"
-#include "game/player/tk3itemweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "tests/support/testsupport.h"
 
 #include <cmath>

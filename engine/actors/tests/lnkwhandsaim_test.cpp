@@ -9,7 +9,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/objects/weaponenums.h"
-#include "game/player/tk3itemweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 
 #include <cmath>
 #include <set>

@@ -6,7 +6,8 @@
 #include "engine/script/scriptfailures.h"
 #include "engine/script/scriptrefs.h"
 #include "game/actors/tk3actor.h"
-#include "game/player/tk3item.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemcontainer.h"
 #include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>

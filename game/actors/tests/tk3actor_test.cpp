@@ -7,7 +7,8 @@
 #include "engine/scene/geomcontrol.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/objects/inventory.h"
-#include "game/player/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -311,7 +312,9 @@ TEST_F(TK3Actor, PenetrationByWeaponAndCount)
     ZMessageResolver::GetResolvers()->ResolveAll();
     auto* plain = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Pistol", ZItemWeapon::m_OldClassInfo.m_lKey, false));
     auto* custom = static_cast<ZTK3ItemWeaponCustom*>(m_pRoot->CreateGeom("Custom", ZTK3ItemWeaponCustom::kClass, false));
-    ASSERT_TRUE(plain && custom);
+    ZGEOM* customTemplate = m_pRoot->CreateGeom("Custom_Pistol", ZTK3ItemWeaponCustomTemplate::kClass, false);
+    ASSERT_TRUE(plain && custom && customTemplate);
+    custom->m_rTemplate = customTemplate->GetRef();  // upgrades are fitted to the template
     custom->AddUpgrade(ZTK3ItemWeaponCustom::UT_AmmoArmorPiercing);
     struct SCase {
         ZGEOM* weapon;

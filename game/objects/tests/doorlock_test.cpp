@@ -11,7 +11,8 @@
 #include "game/campaign/levellinking.h"
 #include "game/objects/tests/inventoryprobe.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -218,9 +219,16 @@ TEST_F(DoorLock, TheKeyholeStaysOnTheLeafOfATurnedDoor)
 TEST_F(DoorLock, OnlyUpgradedAmmunitionPassesAnUpgradedAmmoDoor)
 {
     CDoorBase* door = Door("Door");
-    auto* magnum = static_cast<ZTK3ItemWeaponCustom*>(m_pRoot->CreateGeom("Magnum", ZTK3ItemWeaponCustom::kClass, false));
+    // Upgrades are fitted to a custom weapon's template.
+    auto custom = [&](const char* name, const char* templateName) {
+        auto* t = static_cast<ZGEOM*>(m_pRoot->CreateGeom(templateName, ZTK3ItemWeaponCustomTemplate::kClass, false));
+        auto* w = static_cast<ZTK3ItemWeaponCustom*>(m_pRoot->CreateGeom(name, ZTK3ItemWeaponCustom::kClass, false));
+        w->m_rTemplate = t->GetRef();
+        return w;
+    };
+    auto* magnum = custom("Magnum", "Custom_Pistol");
     magnum->AddUpgrade(ZTK3ItemWeaponCustom::UT_AmmoMagnum);
-    auto* piercing = static_cast<ZTK3ItemWeaponCustom*>(m_pRoot->CreateGeom("Piercing", ZTK3ItemWeaponCustom::kClass, false));
+    auto* piercing = custom("Piercing", "Custom_SniperRifle");
     piercing->AddUpgrade(ZTK3ItemWeaponCustom::UT_AmmoArmorPiercing);
     auto* plain = static_cast<ZTK3ItemWeaponCustom*>(m_pRoot->CreateGeom("Plain", ZTK3ItemWeaponCustom::kClass, false));
     struct SCase {

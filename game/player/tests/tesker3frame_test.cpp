@@ -6,7 +6,8 @@
 #include "engine/objects/itemtemplate.h"
 #include "engine/scene/listgroup.h"
 #include "game/gui/osd.h"
-#include "game/player/tk3item.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemcontainer.h"
 
 #include <string>
 #include <vector>

@@ -10,9 +10,10 @@
 #include "engine/scene/zroom.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/player/timemulteffect.h"
-#include "game/player/tk3item.h"
-#include "game/player/tk3itembomb.h"
-#include "game/player/tk3itemweapon.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itembomb.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "tests/support/testsupport.h"
 
 #include <sstream>

@@ -7,7 +7,8 @@
 #include "engine/foundation/poolalloc.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/sound/tests/soundtestsupport.h"
-#include "game/player/tk3item.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemcontainer.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "game/player/tk3itembomb.h"
+#include "game/player/items/tk3itembomb.h"
 
 #include "engine/scene/classregistry.h"
 
-KVN_GEOM_CLASS_DEFINE(ZTK3ItemBomb, ZTK3ItemBomb::kClass, "ZTK3Item")
+KVN_GEOM_CLASS_DEFINE(ZTK3ItemBomb, ZTK3ItemBomb::kClass, "ZTK3ItemWeapon")
 
 namespace {
 

@@ -1,0 +1,166 @@
+// A custom weapon's saved records read into a live template, its custom ammunition and a weapon
+// of it. The first byte picks the road and the object: bit 0 even, the rest is a packed stream
+// as a save file would hold it; odd, the rest fills the records (upgrade control, snapshot,
+// upgrade list, visible bones) that are saved with the packed writer, so the load sees
+// well-formed streams with impossible contents. Bits 1-2 pick the template, the ammunition or
+// the weapon.
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geombuffer.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/zroom.h"
+#include "game/player/items/tk3itemammo.h"
+#include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
+#include "tests/support/testsysinterface.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using CT = ZTK3ItemWeaponCustomTemplate;
+
+const char* const kWeapons[] = {"Custom_SniperRifle", "Custom_Pistol", "Custom_AssaultRifle", "Custom_SubMachineGun",
+                                "Custom_ShotGun"};
+
+struct SCustomFuzzScene {
+    SCustomFuzzScene()
+    {
+        m_pSys = new kvntest::TestSysInterface();
+        m_pDb = new ZEngineDataBase("fuzz");
+        m_pDb->m_pGeomBuffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 0x28000, 1u << 20);
+        ZEventBase::m_DefaultStatus = 5;
+        ZGEOM::m_PreferedStatus = 5;
+        ZBaseGeom* root = m_pDb->m_pGeomBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
+        m_pDb->m_pRoot = static_cast<ZROOM*>(root->m_pGeom);
+        ZMessageResolver::GetResolvers()->ResolveAll();
+    }
+    template <class T>
+    T* Make(const char* name)
+    {
+        ZGEOM* geom = m_pDb->m_pRoot->CreateGeom(name, T::kClass, false);
+        if (!geom)
+            __builtin_trap();
+        geom->m_pBaseGeom->MakeInactive();
+        geom->DoInit();
+        return static_cast<T*>(geom);
+    }
+    kvntest::TestSysInterface* m_pSys;
+    ZEngineDataBase* m_pDb;
+};
+
+struct SStringOut : IOutputStream {
+    explicit SStringOut(std::string& s) : m_rOut(s) {}
+    void Write(const void* src, unsigned long n) override { m_rOut.append(static_cast<const char*>(src), n); }
+    std::string& m_rOut;
+};
+
+template <class T>
+void Take(const uint8_t*& at, const uint8_t* end, T& value)
+{
+    if (at + sizeof value <= end) {
+        std::memcpy(&value, at, sizeof value);
+        at += sizeof value;
+    }
+}
+
+std::string Save(ZGEOM& object)
+{
+    std::string bytes;
+    SStringOut out(bytes);
+    ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+    writer.Exchange("Object", object);
+    writer.End();
+    return bytes;
+}
+
+void Load(const std::string& bytes, ZGEOM& object)
+{
+    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+    ZPackedInput reader(in, nullptr);
+    reader.Exchange("Object", object);
+    reader.End();
+    object.PostLoad(reader);
+}
+
+void Filled(CT& t, ZTK3ItemTemplateAmmoCustom& ammo, ZTK3ItemWeaponCustom& weapon, const uint8_t* at,
+            const uint8_t* end)
+{
+    Take(at, end, t.m_CustomData);
+    Take(at, end, t.m_DefaultValues);
+    Take(at, end, ammo.m_DefaultValues);
+    uint8_t count = 0;
+    Take(at, end, count);
+    for (unsigned i = 0; i < count % 16u; ++i) {
+        uint32_t type = 0;
+        Take(at, end, type);
+        t.m_pUpgrades->Add(type);
+    }
+    Take(at, end, weapon.m_lVisibleBones);
+    Take(at, end, weapon.m_alVisibleBones);
+    Take(at, end, weapon.m_lReloadCounter);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static SCustomFuzzScene s_Scene;
+    if (size < 2 || size > (1u << 16))
+        return 0;
+    const char* name = kWeapons[data[1] % 5];
+    CT* t = s_Scene.Make<CT>(name);
+    auto* ammo = s_Scene.Make<ZTK3ItemTemplateAmmoCustom>("Ammo_Custom_Pistol_01");
+    auto* weapon = s_Scene.Make<ZTK3ItemWeaponCustom>("Weapon");
+    weapon->m_rTemplate = t->GetRef();
+    t->m_AmmoTemplates.Add(ammo->GetRef());
+    ZGEOM* target = (data[0] >> 1) % 3 == 0 ? static_cast<ZGEOM*>(t)
+                    : (data[0] >> 1) % 3 == 1 ? static_cast<ZGEOM*>(ammo)
+                                              : static_cast<ZGEOM*>(weapon);
+    std::string stream;
+    if (data[0] & 1) {
+        CT* source = s_Scene.Make<CT>(name);
+        auto* sourceAmmo = s_Scene.Make<ZTK3ItemTemplateAmmoCustom>("Ammo_Custom_Pistol_01");
+        auto* sourceWeapon = s_Scene.Make<ZTK3ItemWeaponCustom>("Weapon");
+        Filled(*source, *sourceAmmo, *sourceWeapon, data + 2, data + size);
+        ZGEOM* from = target == t ? static_cast<ZGEOM*>(source)
+                      : target == ammo ? static_cast<ZGEOM*>(sourceAmmo)
+                                       : static_cast<ZGEOM*>(sourceWeapon);
+        stream = Save(*from);
+        source->Delete();
+        sourceAmmo->Delete();
+        sourceWeapon->Delete();
+    } else {
+        stream.assign(reinterpret_cast<const char*>(data) + 2, size - 2);
+    }
+    Load(stream, *target);
+    const CT::SCustomData& custom = t->m_CustomData;
+    if (custom.m_eSilencerType < 0 || custom.m_eSilencerType > 4 || custom.m_lScopeType < 0 ||
+        custom.m_lScopeType > 3 || weapon->m_lVisibleBones > ZTK3ItemWeaponCustom::kMaxVisibleBones)
+        __builtin_trap();
+    for (int i = 0; i < t->m_pUpgrades->Count(); ++i)
+        if (t->m_pUpgrades->GetRefNr(i) >= REF(UT_NumUpgradeTypes))
+            __builtin_trap();
+    // What the upgrades decide, on what was read.
+    for (int n = 0; n < 2; ++n)
+        (void)t->GetAnimNameActorReload(n);
+    (void)t->GetClipParticleControl(true);
+    (void)t->GetClipParticleControl(false);
+    (void)t->HasSniperMode();
+    (void)t->Get1stPersonRecoilId();
+    (void)weapon->GetNumOfBulletsPerReloadCycle();
+    weapon->AddVisibleBone(99);
+    weapon->RemoveVisibleBone(99);
+    t->ClearUpgrades();
+    if (t->m_pUpgrades->Count() != 0 || t->m_CustomData.m_eWeaponOperation != WO_SEMIAUTO)
+        __builtin_trap();
+    weapon->Delete();
+    ammo->Delete();
+    t->Delete();
+    return 0;
+}

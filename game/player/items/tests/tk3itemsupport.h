@@ -1,0 +1,53 @@
+// A test scene for the game's items: templates of any game class made hidden under the root,
+// items made from them, and the game's game data holding the list of item templates.
+#pragma once
+
+#include "engine/objects/itemstate.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "game/campaign/tk3gamedata.h"
+
+namespace kvntest {
+
+class TK3ItemTest : public GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        g_pGameData = &m_GameData;
+    }
+    void TearDown() override
+    {
+        DeleteScene();
+        g_pGameData = nullptr;
+        ZMessageResolver::GetResolvers()->ClearAll();
+        GeomTest::TearDown();
+        ZItem::NukeIt();
+    }
+    template <class T>
+    T* Template(const char* name)
+    {
+        auto* t = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(IH_ONEHANDED);
+        ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
+        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL;
+        state->Init();
+        return t;
+    }
+    template <class T>
+    T* Make(ZItemTemplate* from)
+    {
+        ZItem* item = from->CreateItem(m_pRoot, 'ITEM', false, false);
+        return item && item->IsA<T>() ? static_cast<T*>(item) : nullptr;
+    }
+
+    ZTK3GameData m_GameData;
+};
+
+}  // namespace kvntest

@@ -1,0 +1,219 @@
+// ZTK3ItemWeaponCustom: properties, upgrades through the template and the visible bones.
+#include "game/player/items/tk3itemweaponcustom.h"
+
+#include "engine/scene/classregistry.h"
+#include "engine/scene/geomproperty.h"
+#include "game/player/items/tk3itemammo.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
+
+#include <SDL3/SDL_log.h>
+
+KVN_GEOM_CLASS_DEFINE(ZTK3ItemWeaponCustom, ZTK3ItemWeaponCustom::kClass, "ZTK3ItemWeapon")
+
+namespace {
+
+using RTP::kMember;
+using RTP::kSaveStream;
+using T = ZTK3ItemWeaponCustom;
+
+const RTP::ZPropertyBase s_Reloads = {nullptr, nullptr, kSaveStream, kMember<&T::m_lReloadCounter>};
+const RTP::ZPropertyBase s_Count = {&s_Reloads, nullptr, kSaveStream, kMember<&T::m_lVisibleBones>};
+const RTP::ZPropertyBase s_Bones = {&s_Count, nullptr, kSaveStream, kMember<&T::m_alVisibleBones>};
+
+const bool s_bRegistered = ZRegisterGeomClass<ZTK3ItemWeaponCustom>();
+
+const char* NameOf(const ZGEOM& geom)
+{
+    return geom.GetName() ? geom.GetName() : "<NONAME>";
+}
+
+}  // namespace
+
+const RTP::ZPropertyInfo ZTK3ItemWeaponCustom::Info = {&s_Bones, &ZTK3ItemWeapon::Info, "ZTK3ItemWeaponCustom"};
+
+ZTK3ItemWeaponCustomTemplate* ZTK3ItemWeaponCustom::GetCustomTemplate() const
+{
+    ZItemTemplateWeapon* weapon = GetWeaponTemplate();
+    return weapon && weapon->IsA<ZTK3ItemWeaponCustomTemplate>() ? static_cast<ZTK3ItemWeaponCustomTemplate*>(weapon)
+                                                                  : nullptr;
+}
+
+void ZTK3ItemWeaponCustom::AddUpgrade(EUpgradeType type)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->AddUpgrade(type);
+}
+
+bool ZTK3ItemWeaponCustom::IsUpgradeInList(EUpgradeType type) const
+{
+    const ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    return t && t->IsUpgradeInList(type);
+}
+
+int ZTK3ItemWeaponCustom::GetNumOfBulletsPerReloadCycle()
+{
+    return GetTK3ItemType() == Custom_ShotGun && IsUpgradeInList(UT_ReloadBoost) ? 2 : 1;
+}
+
+bool ZTK3ItemWeaponCustom::IsIdInVisibleBoneList(uint32_t id) const
+{
+    for (uint32_t i = 0; i < m_lVisibleBones && i < kMaxVisibleBones; ++i)
+        if (m_alVisibleBones[i] == id)
+            return true;
+    return false;
+}
+
+bool ZTK3ItemWeaponCustom::AddVisibleBone(uint32_t id)
+{
+    if (IsIdInVisibleBoneList(id))
+        return true;
+    if (m_lVisibleBones >= kMaxVisibleBones) {
+        SDL_Log("items: %s: a %dth visible bone (%u) was refused", NameOf(*this), kMaxVisibleBones + 1, unsigned(id));
+        return false;
+    }
+    m_alVisibleBones[m_lVisibleBones++] = id;
+    return true;
+}
+
+void ZTK3ItemWeaponCustom::RemoveVisibleBone(uint32_t id)
+{
+    for (uint32_t i = 0; i < m_lVisibleBones; ++i)
+        if (m_alVisibleBones[i] == id) {
+            m_alVisibleBones[i] = m_alVisibleBones[--m_lVisibleBones];
+            m_alVisibleBones[m_lVisibleBones] = 0;
+            return;
+        }
+}
+
+bool ZTK3ItemWeaponCustom::PostLoad(ISerializerStream& stream)
+{
+    const bool loaded = ZTK3ItemWeapon::PostLoad(stream);
+    if (m_lVisibleBones > kMaxVisibleBones) {
+        SDL_Log("items: %s: saved %u visible bones, at most %d kept", NameOf(*this), unsigned(m_lVisibleBones),
+                kMaxVisibleBones);
+        m_lVisibleBones = kMaxVisibleBones;
+    }
+    return loaded;
+}
+
+ZItemTemplateAmmo* ZTK3ItemWeaponCustom::GetAmmo() const
+{
+    ZItemTemplateWeapon* weapon = GetWeaponTemplate();
+    return weapon ? weapon->GetAmmoTemplate(0) : nullptr;
+}
+
+void ZTK3ItemWeaponCustom::SetRecoilStrengthX(float strength)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->m_fRecoilStrengthX = strength;
+}
+
+void ZTK3ItemWeaponCustom::SetRecoilStrengthY(float strength)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->m_fRecoilStrengthY = strength;
+}
+
+void ZTK3ItemWeaponCustom::SetPrecisionDegrees(float degrees)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->SetPrecisionDegrees(degrees);
+}
+
+void ZTK3ItemWeaponCustom::SetSilencerType(int kind)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->m_CustomData.m_eSilencerType = kind;
+}
+
+void ZTK3ItemWeaponCustom::SetScopeType(int scope)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->m_CustomData.m_lScopeType = scope;
+}
+
+void ZTK3ItemWeaponCustom::SetHasBiPod(bool on)
+{
+    SetFlag(ZTK3ItemWeaponCustomTemplate::kBiPod, on);
+}
+
+void ZTK3ItemWeaponCustom::SetHasLightWeightFrame(bool on)
+{
+    SetFlag(ZTK3ItemWeaponCustomTemplate::kLightweight, on);
+}
+
+void ZTK3ItemWeaponCustom::SetFlag(uint16_t flag, bool on)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate()) {
+        uint16_t& flags = t->m_CustomData.m_nFlags;
+        flags = static_cast<uint16_t>(on ? (flags | flag) : (flags & ~flag));
+    }
+}
+
+void ZTK3ItemWeaponCustom::SetMuzzleVelocity(float velocity)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->SetMuzzleVelocity(velocity * 100.0f);
+}
+
+void ZTK3ItemWeaponCustom::SetWeaponOperation(WEAPONOPERATION operation)
+{
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->SetWeaponOperation(operation);
+    ZTK3ItemWeapon::SetWeaponOperation(operation);
+}
+
+void ZTK3ItemWeaponCustom::SetProjectilesPerMagazine(int count)
+{
+    if (ZItemTemplateAmmo* ammo = GetAmmo())
+        ammo->m_lProjectilesPerMagazine = count;
+}
+
+void ZTK3ItemWeaponCustom::SetNearDamage(float damage)
+{
+    if (ZItemTemplateAmmo* ammo = GetAmmo())
+        ammo->m_fNearDamage = damage;
+}
+
+void ZTK3ItemWeaponCustom::SetFarDamage(float damage)
+{
+    if (ZItemTemplateAmmo* ammo = GetAmmo())
+        ammo->m_fFarDamage = damage;
+}
+
+void ZTK3ItemWeaponCustom::SetCanPenetrate(bool on)
+{
+    ZItemTemplateAmmo* ammo = GetAmmo();
+    if (ammo && ammo->IsA<ZTK3ItemTemplateAmmoCustom>())
+        static_cast<ZTK3ItemTemplateAmmoCustom*>(ammo)->SetCanPenetrate(on);
+}
+
+float ZTK3ItemWeaponCustom::GetRecoilStrengthX() const
+{
+    const ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    return t ? t->GetRecoilStrengthX() : 0.0f;
+}
+
+float ZTK3ItemWeaponCustom::GetRecoilStrengthY() const
+{
+    const ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    return t ? t->GetRecoilStrengthY() : 0.0f;
+}
+
+float ZTK3ItemWeaponCustom::GetPrecisionDegrees() const
+{
+    const ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    return t ? t->GetPrecisionDegrees() : 0.0f;
+}
+
+float ZTK3ItemWeaponCustom::GetNearDamage() const
+{
+    ZItemTemplateAmmo* ammo = GetAmmo();
+    return ammo ? ammo->GetNearDamage() : 0.0f;
+}
+
+float ZTK3ItemWeaponCustom::GetFarDamage() const
+{
+    ZItemTemplateAmmo* ammo = GetAmmo();
+    return ammo ? ammo->GetFarDamage() : 0.0f;
+}

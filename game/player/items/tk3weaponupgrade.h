@@ -1,0 +1,100 @@
+// The scene's weapon-upgrade tree: ZTK3WeaponUpgradeControl holds one ZTK3WeaponUpgradeWeapon
+// set per custom weapon, found among its children by name; a set holds one ZTK3WeaponUpgrade
+// per upgrade kind; an upgrade carries value-changing routines (ZTK3WeaponUpgradeProperty) and
+// a built-in effect of its kind. ZTK3WeaponUpgradeGeom only names a kind. Applying an upgrade
+// list walks the tree; the bone lists that show the fitted parts are not applied yet (the model
+// bones of a weapon are not looked up by name yet). Main thread only.
+#pragma once
+
+#include "engine/foundation/reftab.h"
+#include "engine/scene/zgroup.h"
+#include "engine/scene/zstdobj.h"
+#include "game/player/items/tk3upgradetype.h"
+
+#include <cstdint>
+
+class ZTK3ItemWeaponCustom;
+
+enum EUpgradeTier : int32_t { UPGRADE_TIER1 = 0, UPGRADE_TIER2 = 1, UPGRADE_TIER3 = 2, UPGRADE_TIER4 = 3, UPGRADE_TIER5 = 4 };
+
+class ZTK3WeaponUpgrade : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+
+    KVN_GEOM_CLASS_IDENTITY()
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    void CopyData(const ZGEOM* source) override;
+
+    // With properties, the upgrade's routines change their values ("ApplyWeaponUpgrade"); then
+    // the built-in effect of its kind.
+    void ApplyUpgrade(ZTK3ItemWeaponCustom* weapon, bool properties);
+
+    EUpgradeType GetType() const { return EUpgradeType(m_eType); }
+
+    float m_fValue = 0.0f;
+    int32_t m_eType = UT_Dummy;  // EUpgradeType
+    REFTAB m_List0{4, 0};        // two lists nothing here reads
+    REFTAB m_List1{4, 0};
+    REFTAB m_ShowBones{4, 0};    // geoms named after the bones the upgrade shows
+    REFTAB m_HideBones{4, 0};    // and hides
+    EUpgradeTier m_eTier = UPGRADE_TIER1;
+
+    static constexpr unsigned kClass = 2098230;
+    static const RTP::ZPropertyInfo Info;
+};
+
+class ZTK3WeaponUpgradeWeapon : public ZGROUP {
+public:
+    using ZGROUP::ZGROUP;
+
+    KVN_GEOM_CLASS_IDENTITY()
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+
+    // The first child upgrade of that kind, else null.
+    ZTK3WeaponUpgrade* GetUpgrade(EUpgradeType type);
+
+    REFTAB m_DefaultBones{4, 0};
+
+    static constexpr unsigned kClass = 1049664;
+    static const RTP::ZPropertyInfo Info;
+};
+
+class ZTK3WeaponUpgradeControl : public ZGROUP {
+public:
+    // The most recently made control is the game's.
+    ZTK3WeaponUpgradeControl(const char* name, ZBaseGeom* record);
+    ~ZTK3WeaponUpgradeControl() override;
+
+    KVN_GEOM_CLASS_IDENTITY()
+    void ClassInit() override;
+
+    void InitWeaponReferences();
+    static EWeaponTypes GetWeaponType(const char* name);
+    ZTK3WeaponUpgrade* GetUpgrade(EWeaponTypes weapon, EUpgradeType type);
+    void GetUpgradeList(EWeaponTypes weapon, REFTAB* out);
+    // Applies each kind of the list in order; a kind the set lacks is taken out of the list.
+    void ApplyUpgrades(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item, REFTAB* list, bool properties);
+    bool ApplyUpgrade(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item, EUpgradeType type, bool properties);
+
+    static ZTK3WeaponUpgradeControl* Get() { return s_pControl; }
+
+    ZTK3WeaponUpgradeWeapon* m_apWeapons[5] = {};
+
+    static constexpr unsigned kClass = 1049655;
+
+private:
+    static ZTK3WeaponUpgradeControl* s_pControl;
+};
+
+class ZTK3WeaponUpgradeGeom : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+
+    KVN_GEOM_CLASS_IDENTITY()
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+
+    int32_t m_eType = UT_Dummy;  // EUpgradeType
+
+    static constexpr unsigned kClass = 2098252;
+    static const RTP::ZPropertyInfo Info;
+};
