@@ -28,8 +28,11 @@ float FieldNumber(lua_State* L, int table, const char* name, float fallback)
 
 SModLuaAction* FindAction(const char* id)
 {
+    // Ids are kept cut to their field, so they are compared cut the same way.
+    char cut[sizeof(g_ModLua.m_aActions[0].m_szId)];
+    SDL_strlcpy(cut, id, sizeof(cut));
     for (SModLuaAction& action : g_ModLua.m_aActions) {
-        if (action.m_bUsed && SDL_strcasecmp(action.m_szId, id) == 0)
+        if (action.m_bUsed && SDL_strcasecmp(action.m_szId, cut) == 0)
             return &action;
     }
     return nullptr;

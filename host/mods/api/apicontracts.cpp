@@ -5,6 +5,7 @@
 #include "host/mods/modcontracts.h"
 #include "host/mods/modmanifest.h"
 
+#include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 #include <lua.hpp>
 
@@ -44,7 +45,12 @@ int LuaContractsStart(lua_State* L)
 {
     // Ids are found in any case; the store takes them as ids are written, in lower case.
     char id[64];
-    SDL_strlcpy(id, luaL_checkstring(L, 1), sizeof(id));
+    const char* asked = luaL_checkstring(L, 1);
+    if (SDL_strlen(asked) >= sizeof(id)) {
+        lua_pushboolean(L, 0);  // longer than any id: no contract has it
+        return 1;
+    }
+    SDL_strlcpy(id, asked, sizeof(id));
     for (char* c = id; *c; ++c)
         *c = char(SDL_tolower(static_cast<unsigned char>(*c)));
     const SModContract* contract = ModContractsFind(id);
@@ -96,6 +102,14 @@ int LuaContractsSave(lua_State* L)
         }
     }
     lua_pop(L, 1);
+    // Each new id is one more file: the folder keeps no more contracts than the store reads.
+    ModContractsRefresh();
+    if (!ModContractsFind(contract.m_szId) && ModContractsCount() >= kModContractMax) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "mods: contracts: the folder holds %d contracts, %s is not saved",
+                    kModContractMax, contract.m_szId);
+        lua_pushboolean(L, 0);
+        return 1;
+    }
     if (!ModContractsSave(&contract)) {
         lua_pushboolean(L, 0);
         return 1;

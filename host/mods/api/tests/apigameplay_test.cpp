@@ -127,6 +127,46 @@ TEST(ModLuaContracts, SaveStartListAndDelete)
     ModContractsResetForTests();
 }
 
+// A mod cannot fill the disk with contracts: a new id past the store's 64 is refused with one
+// line, while an existing one can still be saved again; an id longer than any id starts nothing.
+TEST(ModLuaContracts, TheFolderHoldsNoMoreThanTheStoreReads)
+{
+    hosttest::LogCapture log;
+    LuaRuntime lua;
+    ModContractsResetForTests();
+    ASSERT_TRUE(lua.Mod("con", R"(
+        local c = kvn.contracts
+        c.save({id = ('c'):rep(63)})
+        longstart = tostring(c.start(('c'):rep(70))) .. tostring(c.start(('c'):rep(63)))
+        saved = 0
+        for i = 1, 80 do if c.save({id = 'c' .. i}) then saved = saved + 1 end end
+        again = tostring(c.save({id = 'c1', title = 'Again'}))
+        total = #c.list()
+    )"));
+    lua.Start();
+    EXPECT_EQ(LuaRuntime::Global("con", "total"), "64");
+    EXPECT_EQ(LuaRuntime::Global("con", "again"), "true");
+    EXPECT_EQ(LuaRuntime::Global("con", "longstart"), "falsetrue");
+    EXPECT_NE(LuaRuntime::Global("con", "saved"), "80");
+    EXPECT_TRUE(log.Has("mods: contracts: the folder holds 64 contracts, c80 is not saved")) << log.All();
+    ModContractsResetForTests();
+}
+
+// An id longer than its field is kept cut, and found again by the same cut.
+TEST(ModLuaActions, ALongIdKeepsItsSlot)
+{
+    LuaRuntime lua;
+    ASSERT_TRUE(lua.Mod("act", R"(
+        local id = ('x'):rep(80)
+        for i = 1, 40 do kvn.actions.register(id, {x = i}, function() end) end
+        kvn.actions.unregister(id)
+    )"));
+    lua.Start();
+    ASSERT_NE(g_ModLua.m_pState, nullptr);
+    for (const SModLuaAction& action : g_ModLua.m_aActions)
+        EXPECT_FALSE(action.m_bUsed);
+}
+
 // The action step with the player at a given place and the keys of the frame set by hand.
 TEST(ModLuaActions, TheNearestInRangeTakesTheFocusAndItsKeyCallsItOnce)
 {
