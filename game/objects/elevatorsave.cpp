@@ -26,6 +26,11 @@ bool KindKnown(int32_t kind)
 bool CElevatorHouse::PostLoad(ISerializerStream& stream)
 {
     ZBaseConRout::PostLoad(stream);
+    // The speed of scene data and saves alike: a negative or absurd factor is read as 1.
+    if (!(m_fSpeed >= 0.0f && m_fSpeed <= 1.0e4f))
+        m_fSpeed = 1.0f;
+    if (m_eElevatorType == E_NORMAL && m_fSpeed > 3.0f)
+        m_fSpeed = 3.0f;
     if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
         return true;
     const char* name = m_pGeom && m_pGeom->m_pBaseGeom ? m_pGeom->m_pBaseGeom->DisplayName() : "<NONAME>";
@@ -82,10 +87,6 @@ bool CElevatorHouse::PostLoad(ISerializerStream& stream)
     }
     if (!finite)
         m_vTargetPos[0] = m_vTargetPos[1] = m_vTargetPos[2] = 0.0f;
-    if (!(m_fSpeed >= 0.0f && m_fSpeed <= 1.0e4f))
-        m_fSpeed = 1.0f;
-    if (m_eElevatorType == E_NORMAL && m_fSpeed > 3.0f)
-        m_fSpeed = 3.0f;
     if (!(m_fDoorWaitTime >= 0.0f && m_fDoorWaitTime <= 3600.0f))
         m_fDoorWaitTime = 2.0f;
     if (!std::isfinite(m_fDeltaY))

@@ -2,6 +2,7 @@
 // lift, the order of queued requests, the waits at a floor and a request for the floor the car
 // stands at; and the standing cells handed out inside the car.
 #include "game/objects/elevator.h"
+#include "game/objects/doorrecords.h"
 
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "engine/scene/messageresolver.h"
@@ -14,6 +15,22 @@
 #include <vector>
 
 namespace {
+
+// A car door held open by a body in its way: it stays open whatever it is told, and counts the
+// requests to close.
+class SHeldDoor : public ZBaseConRout {
+public:
+    int Command(unsigned short id, void* data) override
+    {
+        if (id == g_pEngineData->RegisterZMsg("doorclose", 0, nullptr, 0))
+            ++m_iCloseRequests;
+        else if (id == g_pEngineData->RegisterZMsg("DoorStatus", 0, nullptr, 0) && data)
+            *static_cast<int32_t*>(data) = DS_OPEN;
+        return 0;
+    }
+    int m_iCloseRequests = 0;
+};
+const ZRoutineRegistration<SHeldDoor> s_HeldDoor("ZGEOM_TestHeldDoor", "TestHeldDoor", "ZGEOM", 32);
 
 class ElevatorTrips : public kvntest::TK3ActorTest {
 protected:
@@ -195,6 +212,25 @@ TEST_F(ElevatorTrips, ARequestForTheCurrentFloorOpensTheDoorsWithoutATrip)
     Frame(house, 1.0f / 30.0f);
     EXPECT_EQ(house->m_eState, ES_STOPPED);
     EXPECT_EQ(Height(), 0.0f);
+}
+
+TEST_F(ElevatorTrips, ACarDoorHeldOpenNeverReportsClosedAndTheCarNeverLeaves)
+{
+    CElevatorHouse* house = Car(3.0f, 0);
+    ZGEOM* leaf = Object(m_pCar, "CarDoor");
+    auto* held = static_cast<SHeldDoor*>(leaf->AddEvent("TestHeldDoor"));
+    ASSERT_NE(held, nullptr);
+    house->m_Doors.Add(leaf->GetRef());
+    house->CreateLinkDoors();
+    EXPECT_EQ(static_cast<unsigned long>(house->m_rCarDoor), leaf->GetRef());
+    ZGEOM* top = Target("Top", 600.0f);
+    house->Command(house->m_msgMoveTo, reinterpret_cast<void*>(uintptr_t(top->GetRef())));
+    for (int i = 0; i < 300; ++i)
+        Frame(house, 1.0f / 30.0f);
+    EXPECT_EQ(house->m_eState, ES_WAITING);
+    EXPECT_FALSE(house->DoorsClosed());
+    EXPECT_EQ(Height(), 0.0f);
+    EXPECT_GT(held->m_iCloseRequests, 200);  // asked again every frame after the 2 s wait
 }
 
 TEST_F(ElevatorTrips, TheQueueHoldsFiftyActorsAndTheLastTakesTheFirstsPlace)
