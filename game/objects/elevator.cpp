@@ -11,9 +11,11 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zgroup.h"
 #include "engine/foundation/sharedcom.h"
+#include "game/objects/elevatorpanel.h"
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -199,6 +201,25 @@ void CElevatorHouse::PostInit2()
         InitCells();
 }
 
+uint64_t CElevatorHouse::ReqFloorDefFromPos(const float* pos) const
+{
+    ZGEOM* host = m_rPanel ? ZGEOM::RefToPtr(static_cast<unsigned long>(m_rPanel)) : nullptr;
+    auto* panel = host ? dynamic_cast<CElevatorPanel*>(host->FindEvent("ElevatorPanel")) : nullptr;
+    if (!panel)
+        return 0;
+    for (int i = 0; i < panel->m_nFloors; ++i) {
+        const uint64_t ref = panel->m_aFloors[i].m_rTarget;
+        ZGEOM* target = ref ? ZGEOM::RefToPtr(static_cast<unsigned long>(ref)) : nullptr;
+        if (!target)
+            continue;
+        float at[3] = {0.0f, 0.0f, 0.0f};
+        target->GetRootPoint(at);
+        if (std::fabs(at[1] - pos[1]) <= 50.0f)
+            return ref;
+    }
+    return 0;
+}
+
 ZGEOM* CElevatorHouse::LookForNamedGeom(const char* text) const
 {
     if (!m_pGeom || !m_pGeom->IsA<ZGROUP>() || !text)
@@ -239,6 +260,11 @@ int CElevatorHouse::Command(unsigned short id, void* data)
             info->m_bDoorsClosed = DoorsClosed() ? 1 : 0;
             info->m_pDoors = &m_Doors;
             info->m_eElevatorType = m_eElevatorType;
+        }
+    } else if (Is(id, s_msgRequestFloorDef)) {
+        if (data) {
+            auto* query = static_cast<SFloorDefQuery*>(data);
+            query->m_rTarget = ReqFloorDefFromPos(query->m_vPosition);
         }
     } else if (Is(id, s_msgActorRequestElevator)) {
         if (data) {

@@ -69,6 +69,9 @@ public:
     // the text (without regard to case), or null.
     ZGEOM* LookForNamedGeom(const char* text) const;
 
+    // The panel's first floor target within 50 of that height, or 0.
+    uint64_t ReqFloorDefFromPos(const float* pos) const;
+
     // Trips.
     void OnReqMoveTo(uint64_t target);
     void ElevatorStoppedAtFloor(uint64_t target);
