@@ -1,8 +1,9 @@
-// The elevator kit scene: the car reads its level data, finds its car door among the shaft's
-// doors and its hatch cell; a trip to the upper floor closes the doors, lands on 600 and opens
-// them there; a save made mid-trip restores the trip, which lands the same.
+// The elevator kit scene: the car, its panel and its button read their level data and find each
+// other; a trip called by the button closes the doors, lands on 600 and opens them there; a save
+// made mid-trip restores the trip, which lands the same.
 #include "game/objects/door.h"
 #include "game/objects/elevator.h"
+#include "game/objects/elevatorpanel.h"
 
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomcontrol.h"
@@ -73,13 +74,31 @@ TEST_F(ElevatorScene, TheCarReadsItsLevelDataAndFindsItsDoors)
     EXPECT_EQ(static_cast<unsigned long>(house->m_rCarDoor), Ref("Shaft\\Car\\CarDoor"));
     EXPECT_EQ(static_cast<unsigned long>(Door("Shaft\\Door0")->m_rLinkedDoor), Ref("Shaft\\Car\\CarDoor"));
     EXPECT_TRUE(house->DoorsClosed());
+    // The panel took its floors from the list, the roof first, after the door entry; the button
+    // knows its car.
+    ZGEOM* panelHost = m_pDb->m_pRoot->FindGeom("Shaft\\Car\\Panel");
+    ASSERT_NE(panelHost, nullptr);
+    auto* panel = static_cast<CElevatorPanel*>(panelHost->FindEvent("ElevatorPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->m_nFloors, 3);
+    EXPECT_EQ(panel->m_aFloors[0].m_rTarget, 0u);
+    EXPECT_EQ(panel->m_aFloors[1].m_rTarget, Ref("Shaft\\Floor600"));
+    EXPECT_EQ(panel->m_aFloors[2].m_rTarget, Ref("Shaft\\Floor0"));
+    EXPECT_EQ(static_cast<unsigned long>(house->m_rPanel), panelHost->GetRef());
+    ZGEOM* buttonHost = m_pDb->m_pRoot->FindGeom("Shaft\\Button600");
+    auto* button = static_cast<CElevatorButton*>(buttonHost->FindEvent("ElevatorButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(static_cast<unsigned long>(button->m_rElevator), Ref("Shaft\\Car"));
+    EXPECT_EQ(static_cast<unsigned long>(button->m_rTarget), Ref("Shaft\\Floor600"));
 }
 
-TEST_F(ElevatorScene, ATripLandsOnTheUpperFloorAndAMidTripSaveRestoresIt)
+TEST_F(ElevatorScene, AButtonsTripLandsOnTheUpperFloorAndAMidTripSaveRestoresIt)
 {
     CElevatorHouse* house = House();
     ASSERT_NE(house, nullptr);
-    house->Command(house->m_msgMoveTo, reinterpret_cast<void*>(uintptr_t(Ref("Shaft\\Floor600"))));
+    ZGEOM* button = m_pDb->m_pRoot->FindGeom("Shaft\\Button600");
+    ASSERT_NE(button, nullptr);
+    button->SendCommand(button, g_pEngineData->RegisterZMsg("PushButton", 0, nullptr, 0), nullptr);
     ASSERT_LT(Until(ES_MOVING_UP, 200), 200);
     Until(ES_ARRIVED, 60);  // two seconds of travel at full speed
     ASSERT_EQ(house->m_eState, ES_MOVING_UP);
