@@ -3,8 +3,7 @@
 // travels to its target at its speed and slows down near it, lands exactly, opens the doors and
 // waits; it hands out standing cells inside the car and answers what riders ask of it.
 // CRequestElevatorManager is the queue it carries.
-// Not yet: the climb-hatch action, the shaft routine on its room, the pivot's floor test, sounds,
-// sparks and rumble.
+// Not yet: the shaft routine on its room, the pivot's floor test and the car's bound object.
 #pragma once
 
 #include "engine/foundation/proptypes.h"
@@ -94,6 +93,14 @@ public:
     // A free cell's index, the hatch cell first; -1 when all are taken.
     int GetFreeCell();
     void RequestCell(SCellRequest& request);
+
+    // Sounds at the sound geom (its ref, 0 without a sound module, sound or sound geom), the
+    // moving sound started once and freed, the sparks, and rumble for a riding player.
+    uint64_t PlayCarSound(uint32_t id);
+    void StartMoveSound();
+    void StopMoveSound();
+    void Sparks(bool on);
+    static void PadRumble(unsigned effect);
 
     void SendToButtons(unsigned short id, void* data);
     void SendToObservers(unsigned short id, uint64_t value);

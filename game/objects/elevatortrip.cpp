@@ -157,9 +157,13 @@ void CElevatorHouse::FrameUpdate()
         CloseDoors();
         if (!DoorsClosed())
             break;
+        Sparks(true);
         m_eState = m_vTargetPos[1] < CarHeight() ? ES_MOVING_DOWN : ES_MOVING_UP;
         m_bSlowDownPending = true;
+        PadRumble(10);
         SendToButtons(s_msgElevatorStarted.Id(), nullptr);
+        PlayCarSound(m_rStartSound);
+        StartMoveSound();
         m_tStopped = 0;
         break;
     case ES_MOVING_UP:
@@ -175,8 +179,12 @@ void CElevatorHouse::FrameUpdate()
         if (std::fabs(d) < 3.0f * step) {
             MoveCar(d);
             m_eState = ES_ARRIVED;
+            PadRumble(10);
+            PlayCarSound(m_rArriveSound);
         } else if (std::fabs(d) < float(m_iSlowDownDistance)) {
             MoveCar(sign * 3.0f * step);
+            if (m_bSlowDownPending)
+                PadRumble(9);
             m_bSlowDownPending = false;
         } else {
             MoveCar(sign * 10.0f * step);
@@ -184,6 +192,8 @@ void CElevatorHouse::FrameUpdate()
         break;
     }
     case ES_ARRIVED:
+        StopMoveSound();
+        Sparks(false);
         OpenDoors();
         if (DoorsOpen())
             m_eState = ES_STOPPED;
