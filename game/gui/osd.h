@@ -1,7 +1,9 @@
 // ZOSD: the game's on-screen display. For now only its subtitle line (the text and how long it
 // shows, with the switch that turns subtitles on) and the suspicion and tension values the
-// characters raise; it draws nothing.
+// characters raise, and the last info line; it draws nothing.
 #pragma once
+
+#include <SDL3/SDL_stdinc.h>
 
 class ZOSD {
 public:
@@ -27,12 +29,18 @@ public:
             m_fSuspicion = atLeast;
     }
     void SetTensionf(float tension) { m_fTension = tension; }
+    // An info line: for now only the last one is kept, by its text key (nothing draws it yet).
+    void AddInfo(const char* text, bool)
+    {
+        SDL_strlcpy(m_szInfo, text ? text : "", sizeof m_szInfo);
+    }
 
     float m_fSuspicion = 0.0f;
     float m_fTension = 0.0f;
     bool m_bSubtitles = true;
     float m_fSubtitleSeconds = 0.0f;
     char m_szSubtitle[256] = {};
+    char m_szInfo[128] = {};
 
 private:
     static ZOSD* m_pInstance;
