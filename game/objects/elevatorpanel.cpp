@@ -173,6 +173,9 @@ void CElevatorButton::PostInit2()
         return;
     m_pAction = ZAction::AddAction(m_pGeom, kCallText, kCallText, AT_ELEVATORBUTTON, s_msgPushButton.Id(),
                                    m_pGeom->GetRef(), 100, 50);
+    // A reader that registered before the action was made owns the button all the same.
+    if (m_pAction && m_rKeycardReader)
+        m_pAction->Hide();
 }
 
 int CElevatorButton::Command(unsigned short id, void* data)

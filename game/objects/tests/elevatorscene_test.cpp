@@ -4,6 +4,9 @@
 #include "game/objects/door.h"
 #include "game/objects/elevator.h"
 #include "game/objects/elevatorpanel.h"
+#include "game/objects/keycardreader.h"
+
+#include "engine/events/action.h"
 
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomcontrol.h"
@@ -90,6 +93,16 @@ TEST_F(ElevatorScene, TheCarReadsItsLevelDataAndFindsItsDoors)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(static_cast<unsigned long>(button->m_rElevator), Ref("Shaft\\Car"));
     EXPECT_EQ(static_cast<unsigned long>(button->m_rTarget), Ref("Shaft\\Floor600"));
+    // The button's reader took it over and offers its own action while the car is elsewhere.
+    auto* reader = static_cast<CKeycardReader*>(buttonHost->FindEvent("KeycardReader"));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(static_cast<unsigned long>(button->m_rKeycardReader), buttonHost->GetRef());
+    EXPECT_EQ(reader->m_eControlledObjectType, eElevator);
+    EXPECT_EQ(reader->m_msgOperate, g_pEngineData->RegisterZMsg("PushButton", 0, nullptr, 0));
+    ASSERT_NE(reader->m_pAction, nullptr);
+    EXPECT_FALSE(reader->m_pAction->IsHidden());
+    ASSERT_NE(button->m_pAction, nullptr);
+    EXPECT_TRUE(button->m_pAction->IsHidden());
 }
 
 TEST_F(ElevatorScene, AButtonsTripLandsOnTheUpperFloorAndAMidTripSaveRestoresIt)
