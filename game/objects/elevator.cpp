@@ -9,7 +9,9 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/zgroup.h"
+#include "engine/scene/zroom.h"
 #include "engine/foundation/sharedcom.h"
 #include "game/objects/elevatorpanel.h"
 
@@ -199,6 +201,18 @@ void CElevatorHouse::PostInit2()
     }
     if (!m_bCellsMade)
         InitCells();
+    InitShaftController();
+}
+
+void CElevatorHouse::InitShaftController()
+{
+    ZGEOM* room = m_pGeom->ParentGroup();
+    while (room && !room->IsA<ZROOM>())
+        room = room->ParentGroup();
+    if (!room || (g_pEngineData && room == g_pEngineData->m_pRoot) || room->FindEvent("ElevatorShaft"))
+        return;
+    if (auto* shaft = static_cast<CElevatorShaft*>(room->AddEvent("ZROOM_ElevatorShaft")))
+        shaft->m_rHouse = m_pGeom->GetRef();
 }
 
 uint64_t CElevatorHouse::ReqFloorDefFromPos(const float* pos) const

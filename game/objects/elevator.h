@@ -3,7 +3,7 @@
 // travels to its target at its speed and slows down near it, lands exactly, opens the doors and
 // waits; it hands out standing cells inside the car and answers what riders ask of it.
 // CRequestElevatorManager is the queue it carries.
-// Not yet: the shaft routine on its room, the pivot's floor test and the car's bound object.
+// Not yet: the pivot's floor test and the car's bound object.
 #pragma once
 
 #include "engine/foundation/proptypes.h"
@@ -68,6 +68,8 @@ public:
     // the text (without regard to case), or null.
     ZGEOM* LookForNamedGeom(const char* text) const;
 
+    // The nearest room above the car, unless the scene's root, gets the shaft routine naming it.
+    void InitShaftController();
     // The panel's first floor target within 50 of that height, or 0.
     uint64_t ReqFloorDefFromPos(const float* pos) const;
 

@@ -77,6 +77,12 @@ TEST_F(ElevatorScene, TheCarReadsItsLevelDataAndFindsItsDoors)
     EXPECT_EQ(static_cast<unsigned long>(house->m_rCarDoor), Ref("Shaft\\Car\\CarDoor"));
     EXPECT_EQ(static_cast<unsigned long>(Door("Shaft\\Door0")->m_rLinkedDoor), Ref("Shaft\\Car\\CarDoor"));
     EXPECT_TRUE(house->DoorsClosed());
+    // The shaft's room names its car.
+    unsigned long shaftCar = 0;
+    ZGEOM* shaft = m_pDb->m_pRoot->FindGeom("Shaft");
+    ASSERT_NE(shaft->FindEvent("ElevatorShaft"), nullptr);
+    shaft->SendCommand(shaft, g_pEngineData->RegisterZMsg("GETELEVATORHOUSE", 0, nullptr, 0), &shaftCar);
+    EXPECT_EQ(shaftCar, Ref("Shaft\\Car"));
     // The panel took its floors from the list, the roof first, after the door entry; the button
     // knows its car.
     ZGEOM* panelHost = m_pDb->m_pRoot->FindGeom("Shaft\\Car\\Panel");
