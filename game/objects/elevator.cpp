@@ -3,6 +3,8 @@
 #include "game/objects/elevator.h"
 
 #include "engine/actors/lnkobj.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "engine/events/action.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/gamedata.h"
@@ -202,6 +204,24 @@ void CElevatorHouse::PostInit2()
     if (!m_bCellsMade)
         InitCells();
     InitShaftController();
+    if (m_fPivotDelta <= -1.0f)
+        CalcPivotDelta();
+}
+
+void CElevatorHouse::CalcPivotDelta()
+{
+    float origin[3] = {0.0f, 0.0f, 0.0f};
+    m_pGeom->GetRootPoint(origin);
+    const float start[3] = {origin[0], origin[1] + 100.0f, origin[2]};
+    const float down[3] = {0.0f, -150.0f, 0.0f};
+    SExtendedImpactInfo hit;
+    ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
+    if (!collision || !collision->CalcLineColi(hit, GLOBALTREE_DEFAULT, start, down, false, 0x20, true, true)) {
+        m_fPivotDelta = 5.0f;
+        return;
+    }
+    const float delta = hit.m_vHit[1] - origin[1];
+    m_fPivotDelta = delta > 0.0f ? delta : 0.0f;
 }
 
 void CElevatorHouse::InitShaftController()

@@ -3,7 +3,7 @@
 // travels to its target at its speed and slows down near it, lands exactly, opens the doors and
 // waits; it hands out standing cells inside the car and answers what riders ask of it.
 // CRequestElevatorManager is the queue it carries.
-// Not yet: the pivot's floor test and the car's bound object.
+// Not yet: the car's bound object.
 #pragma once
 
 #include "engine/foundation/proptypes.h"
@@ -68,6 +68,9 @@ public:
     // the text (without regard to case), or null.
     ZGEOM* LookForNamedGeom(const char* text) const;
 
+    // The height of the floor below the car's pivot: a line 150 down from 100 above it, at
+    // least 0; 5 when it meets nothing.
+    void CalcPivotDelta();
     // The nearest room above the car, unless the scene's root, gets the shaft routine naming it.
     void InitShaftController();
     // The panel's first floor target within 50 of that height, or 0.

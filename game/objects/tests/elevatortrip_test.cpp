@@ -5,6 +5,8 @@
 #include "game/objects/doorrecords.h"
 
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "engine/scene/messageresolver.h"
 #include "tests/support/testsupport.h"
 
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,6 +234,39 @@ TEST_F(ElevatorTrips, ACarDoorHeldOpenNeverReportsClosedAndTheCarNeverLeaves)
     EXPECT_FALSE(house->DoorsClosed());
     EXPECT_EQ(Height(), 0.0f);
     EXPECT_GT(held->m_iCloseRequests, 200);  // asked again every frame after the 2 s wait
+}
+
+TEST_F(ElevatorTrips, ThePivotDeltaIsTheFloorBelowThePivot)
+{
+    // A floor at the given height, or none (a height below -1000).
+    struct SFloor : ZCollisionBase {
+        int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned mask,
+                         bool, bool) override
+        {
+            m_lMask = mask;
+            if (m_fFloor < -1000.0f || m_fFloor > start[1] || m_fFloor < start[1] + dir[1])
+                return 0;
+            hit.m_vHit[0] = start[0];
+            hit.m_vHit[1] = m_fFloor;
+            hit.m_vHit[2] = start[2];
+            return 1;
+        }
+        float m_fFloor = 0.0f;
+        unsigned m_lMask = 0;
+    } floor;
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &floor;
+    for (const auto& [at, expected] : {std::pair{12.0f, 12.0f}, std::pair{-20.0f, 0.0f}, std::pair{-2000.0f, 5.0f}}) {
+        floor.m_fFloor = at;
+        CElevatorHouse* house = Car(1.0f, 0);
+        EXPECT_FLOAT_EQ(house->m_fPivotDelta, expected) << at;
+        EXPECT_EQ(floor.m_lMask, 0x20u);
+        float answer = -7.0f;
+        house->Command(Message("GETPIVOTDELTA"), &answer);
+        EXPECT_FLOAT_EQ(answer, expected);
+        m_pCar->Delete();
+    }
+    ZCollisionBase::s_pCollisionBase = before;
 }
 
 TEST_F(ElevatorTrips, TheQueueHoldsFiftyActorsAndTheLastTakesTheFirstsPlace)
