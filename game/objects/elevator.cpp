@@ -16,6 +16,7 @@
 #include "engine/scene/zroom.h"
 #include "engine/foundation/sharedcom.h"
 #include "game/objects/elevatorpanel.h"
+#include "game/objects/zelevatorbound.h"
 
 #include <SDL3/SDL_stdinc.h>
 
@@ -183,8 +184,11 @@ void CElevatorHouse::Init2()
     bool ignore = false;
     SendToDoors(s_msgSetIgnoreBlocking.Id(), &ignore);
     CreateLinkDoors();
-    // The car's bound object is not made yet: no rider is given a box.
     m_pBound = nullptr;
+    if (m_pGeom->IsA<ZGROUP>())
+        for (ZBaseGeom* child = static_cast<ZGROUP*>(m_pGeom)->m_pFirstChild; child && !m_pBound; child = child->Next())
+            if (child->m_pGeom && child->m_pGeom->IsA<ZELEVATORBOUND>())
+                m_pBound = child->m_pGeom;
 }
 
 void CElevatorHouse::PostInit2()

@@ -3,7 +3,6 @@
 // travels to its target at its speed and slows down near it, lands exactly, opens the doors and
 // waits; it hands out standing cells inside the car and answers what riders ask of it.
 // CRequestElevatorManager is the queue it carries.
-// Not yet: the car's bound object.
 #pragma once
 
 #include "engine/foundation/proptypes.h"
