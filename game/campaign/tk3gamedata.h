@@ -50,6 +50,8 @@ public:
     int GetNotoriety() const { return m_iNotoriety; }
     // The current level's index (M00 is 0, the hideout 13), -1 outside a campaign.
     int GetCurrentLevelNum() const { return m_iCurrentLevel; }
+    // The current level's code ("M00", "HIDEOUT"); empty while no level control has named it.
+    const char* GetLevelName() const { return m_szLevelName; }
     bool IsGameInProgress() const { return m_bGameInProgress; }
     // The level's level control; null in scenes without one.
     ZTK3LevelControl* GetLevelControl() const { return m_pLevelControl; }
@@ -61,6 +63,7 @@ public:
     SDifficultySettings m_DifficultySettings;
     int m_iNotoriety = 0;
     int m_iCurrentLevel = -1;
+    char m_szLevelName[16] = {};
     bool m_bGameInProgress = false;
     ZTK3LevelControl* m_pLevelControl = nullptr;
     // The player registered at its initialisation, and its ref.

@@ -1,6 +1,8 @@
 // Elevator cars: a car registers with the game data at Init2 and is found by the horizontal
-// distance within at least 1000 units; it answers its vertical movement, its hatch and its bound.
+// distance within at least 1000 units; it answers its vertical movement, its hatch and its bound,
+// whose box reaches over the roof of a car with a hatch.
 #include "game/objects/elevator.h"
+#include "game/objects/zelevatorbound.h"
 
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -77,4 +79,32 @@ TEST_F(ElevatorCars, ACarAnswersItsMovementAndItsHatch)
     ZGEOM* bound = car;
     m_pRoot->SendCommand(car, Message("GETELEVBOUND"), &bound);
     EXPECT_EQ(bound, nullptr);
+}
+
+TEST_F(ElevatorCars, TheBoundReachesOverTheRoofAndMarksTheHatchRegion)
+{
+    for (const bool withHatch : {true, false}) {
+        ZGROUP* car = Group(m_pRoot, "Car");
+        if (withHatch)
+            Object(Group(car, "Roof"), "RoofHatch");
+        auto* bound = static_cast<ZELEVATORBOUND*>(car->CreateGeom("Bound", ZELEVATORBOUND::kClass, false));
+        ASSERT_NE(bound, nullptr);
+        m_pHouse = static_cast<CElevatorHouse*>(car->AddEvent("ZGEOM_ElevatorHouse"));
+        EXPECT_EQ(bound->GetBoundTreeType(), -1);
+        // Without a mesh the standard box is 50 each way about the origin.
+        bound->CalcCenSize();
+        float cen[3], size[3];
+        bound->m_pBaseGeom->GetCen(cen);
+        bound->m_pBaseGeom->GetSize(size);
+        EXPECT_FLOAT_EQ(cen[1], withHatch ? 50.0f : 0.0f);
+        EXPECT_FLOAT_EQ(size[1], withHatch ? 100.0f : 50.0f);
+        EXPECT_FLOAT_EQ(size[0], 50.0f);
+        EXPECT_FLOAT_EQ(bound->m_vHatchHalfSize[1], withHatch ? 50.0f : 0.0f);
+        EXPECT_FLOAT_EQ(bound->m_vHatchHalfSize[0], withHatch ? 50.0f : 0.0f);
+        EXPECT_FLOAT_EQ(bound->m_vHatchCentre[1], withHatch ? 150.0f : 0.0f);
+        ZGEOM* answer = nullptr;
+        m_pRoot->SendCommand(car, Message("GETELEVBOUND"), &answer);
+        EXPECT_EQ(answer, bound);
+        car->Delete();
+    }
 }
