@@ -4,8 +4,6 @@
 // nothing.
 #pragma once
 
-#include <SDL3/SDL_stdinc.h>
-
 class ZOSD {
 public:
     ZOSD();
@@ -58,7 +56,6 @@ public:
     bool m_bSubtitles = true;
     float m_fSubtitleSeconds = 0.0f;
     char m_szSubtitle[256] = {};
-    char m_szInfo[128] = {};
 
 private:
     static ZOSD* m_pInstance;
