@@ -3,6 +3,7 @@
 #include "engine/objects/particleemitter.h"
 #include "engine/objects/zenvlight.h"
 #include "engine/objects/zlight.h"
+#include "engine/scene/basegeomscene.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
@@ -75,8 +76,8 @@ void ZAffectedByLightSwitch::SetActive(bool on)
 {
     m_bSwitchedOn = on;
     SetActiveAll(on);
-    if (g_pGameData && g_pGameData->m_bLoading)
-        return;
+    if (SceneRestoringGame())
+        return;  // the flicker restores its own state
     if (ZEventBase* flicker = m_pGeom ? m_pGeom->FindEvent("LightFlicker") : nullptr)
         static_cast<ZLightFlicker*>(flicker)->SetActive(on);
 }

@@ -290,6 +290,24 @@ TEST_F(SwitchScene, BreakingEveryLampOfALitGroupTurnsItOffForGood)
     EXPECT_FALSE(Switch("Cellar\\SwitchC")->m_bAllBroken);
 }
 
+// A lamp leaves its flicker alone only while a saved game is being restored: once a load is
+// over (the game data keeps its loaded mark until the next save) switching starts it again.
+TEST_F(SwitchScene, AFlickerStartsAgainAfterASavedGameIsLoaded)
+{
+    auto* flicker = static_cast<ZLightFlicker*>(Geom("Study\\LampD")->FindEvent("LightFlicker"));
+    ASSERT_NE(flicker, nullptr);
+    m_System.m_lFrameCount = 10;
+    m_pDb->m_bRestoringGame = true;
+    Send("Hall\\Panel\\SwitchA", "ToggleOn");
+    EXPECT_EQ(flicker->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
+    m_pDb->m_bRestoringGame = false;
+    Send("Hall\\Panel\\SwitchA", "ToggleOff");
+    m_Game.m_bLoading = true;
+    Send("Hall\\Panel\\SwitchA", "ToggleOn");
+    EXPECT_NE(flicker->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
+    m_Game.m_bLoading = false;
+}
+
 // LampD flickers for a little over its 3 s after being switched on and stops lit; switched on in
 // the scene's first three frames, or without a dark phase, it does not start.
 TEST_F(SwitchScene, ALimitedFlickerRunsThreeSecondsAndStopsLit)
