@@ -241,7 +241,7 @@ float ZClothTracker::DrainRate(const SInspector& inspector, ZTesker3* player, ZG
     float quality = cloth.fBaseRate;
     if (inspector.pProperties && (inspector.uFlags & SInspector::kKnown))
         quality = inspector.pProperties->m_fKnownDisguiseRate;
-    else if (player->GetDressQuality() == eQualityTesker && (player->m_lCurrentZone & eZone1))
+    else if (player->GetDressQuality() == eQualityTesker && (uint32_t(player->GetCurrentZone()) & eZone1))
         quality = 0.0f;
     float rate = m_fSuspicionModifier * 0.02f * quality;
     if (inspector.pProperties) {
@@ -261,7 +261,7 @@ float ZClothTracker::DrainRate(const SInspector& inspector, ZTesker3* player, ZG
             rate = distance > far || far <= near ? 0.0f : rate * (1.0f - (distance - near) / (far - near));
         }
     }
-    if (player->m_lCurrentZone == eZoneMegaForbidden)
+    if (uint32_t(player->GetCurrentZone()) == eZoneMegaForbidden)
         rate = 100.0f;
     return rate;
 }

@@ -284,12 +284,10 @@ public:
     // The dress quality of what the player wears: a disguise definition's own, eQualityTesker
     // for his own suit, -1 for nothing (tesker3disguise.cpp).
     int GetDressQuality() const;
-    // A custom security zone tells the player he is inside it (every frame) or has left it; the
-    // zone flags he stands in now, and the flags of his room (rooms do not set them yet).
+    // A custom security zone tells the player he is inside it (every frame) or has left it: the
+    // custom zone then stands for the room's (GetCurrentZone).
     virtual void OnEnterCustomSecurityZone(uint32_t zone, ZGEOM* geom);
     virtual void OnLeaveCustomSecurityZone(uint32_t zone, ZGEOM* geom);
-    uint32_t m_lCurrentZone = 0;
-    uint32_t m_lRoomZone = 0;
     // What frisk points and metal detectors test: the suitcase he carries (0: none; a carried
     // suitcase is always his own here), the items of his two hand slots, and the accessory
     // geoms he wears (no hands, carrying or dressing yet sets them).

@@ -30,10 +30,10 @@ void ZTesker3::OnEndInspection(unsigned long actor)
 
 void ZTesker3::OnEnterCustomSecurityZone(uint32_t zone, ZGEOM*)
 {
-    m_lCurrentZone = zone;
+    m_eCustomZone = int32_t(zone);
 }
 
 void ZTesker3::OnLeaveCustomSecurityZone(uint32_t, ZGEOM*)
 {
-    m_lCurrentZone = m_lRoomZone;
+    m_eCustomZone = 0;
 }

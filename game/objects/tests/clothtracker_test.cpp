@@ -207,17 +207,18 @@ TEST_F(ClothTracker, ZonesKnownDisguisesAndTheOwnSuit)
     kvntest::STraceActor* guard = Guard("guard", 30.0f);
     // The own suit is not drained in zone 1.
     m_pPlayer->m_pCurrentOutfit = m_pPlayer->m_pDefaultOutfit;
-    m_pPlayer->m_lCurrentZone = eZone1;
+    // No zone set reads as zone 1.
+    m_pPlayer->m_eCustomZone = m_pPlayer->m_eRoomZone = 0;
     m_pPlayer->OnStartInspection(guard->GetRef());
     for (int i = 0; i < 60; ++i)
         Frame(tracker, 0.1f);
     EXPECT_EQ(Suspicion(tracker), 1.0f);
     // Outside it, the own suit drains at its base rate: 0.02 x 0.5 a third per evaluation.
-    m_pPlayer->m_lCurrentZone = eZone2;
+    m_pPlayer->m_eCustomZone = eZone2;
     Frame(tracker, 0.1f);
     EXPECT_NEAR(Suspicion(tracker), 1.0f - 0.02f * 0.5f / 3.0f, 1e-6f);
     // In the forbidden zone every suit is blown at the next evaluation.
-    m_pPlayer->m_lCurrentZone = eZoneMegaForbidden;
+    m_pPlayer->m_eCustomZone = eZoneMegaForbidden;
     Messages();
     EXPECT_EQ(Frame(tracker, 0.1f), (std::vector<std::string>{"guard:2", "guard:5"}));
     // The player's own suit blown counts no statistic, but the witness stays.
@@ -226,7 +227,7 @@ TEST_F(ClothTracker, ZonesKnownDisguisesAndTheOwnSuit)
 
     // A guard who knows the disguise drains at his own rate, by his inspection band.
     m_pPlayer->m_pCurrentOutfit = m_pDisguise;
-    m_pPlayer->m_lCurrentZone = eZone2;
+    m_pPlayer->m_eCustomZone = eZone2;
     auto* tuning = static_cast<ZTK3ActorProperties*>(m_pRoot->CreateGeom("Tuning", ZTK3ActorProperties::kClass, false));
     tuning->m_pKnownTeskerAses = new REFTAB(2, 0);
     tuning->m_pKnownTeskerAses->Add(m_pDisguise->GetRef());

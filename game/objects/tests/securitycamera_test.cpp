@@ -223,16 +223,16 @@ TEST_F(SecurityCamera, ADeactivatedZoneReportsInsideOnceAndNoLeave)
     EXPECT_EQ(zone->m_Zone.m_lBits, uint32_t(eZone3A));
     zone->m_bReportLeave = true;
     zone->FrameUpdate();
-    EXPECT_EQ(m_pPlayer->m_lCurrentZone, uint32_t(eZone3A));
-    m_pPlayer->m_lCurrentZone = 0;
+    EXPECT_EQ(m_pPlayer->GetCurrentZone(), int(eZone3A));
+    m_pPlayer->m_eCustomZone = 0;
     zone->Command(g_pEngineData->RegisterZMsg("Deactivate", 0, nullptr, 0), nullptr);
-    EXPECT_EQ(m_pPlayer->m_lCurrentZone, uint32_t(eZone3A));
+    EXPECT_EQ(m_pPlayer->GetCurrentZone(), int(eZone3A));
     EXPECT_EQ(zone->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
     // Leaving is reported by an update that runs.
     Place(m_pPlayer, 2000.0f, 0.0f, 0.0f);
-    m_pPlayer->m_lRoomZone = eZone1;
+    m_pPlayer->m_eRoomZone = eZone2;
     zone->FrameUpdate();
-    EXPECT_EQ(m_pPlayer->m_lCurrentZone, uint32_t(eZone1));
+    EXPECT_EQ(m_pPlayer->GetCurrentZone(), int(eZone2));
     // Ordinals above the list read as no zone.
     zone->SetZone(ESecurityZone_PATCH(9));
     EXPECT_EQ(zone->m_Zone.m_lBits, 0u);
