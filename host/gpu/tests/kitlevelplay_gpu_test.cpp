@@ -9,7 +9,10 @@
 // (tests/fixtures/mods/kitevents.py: every event of the mods' lifecycle) among it, the first run
 // with the mod as a folder and the second as a .kvmod archive; a third run on SDL's disk audio driver (not
 // deterministic: that mode has no sound module) sounds both tones in their windows, without
-// clicks (tests/fixtures/kitlevelcheck.py, with sox).
+// clicks (tests/fixtures/kitlevelcheck.py, with sox); a fourth deterministic run, without a window,
+// changes the scene in its sixth frame (the engine option DemoFinalTimeOut, which goes to the start
+// scene) and its run lines and the mod's lines, the old scene's unload and the new one's load among
+// them, close the golden.
 //
 // To write the golden anew after a deliberate change of what the level does, run this test with
 // KELVANE_UPDATE_TRACE=1; it then writes the file in the source tree instead of comparing, and the
@@ -88,6 +91,18 @@ std::string Trace(const std::string& log)
     return out;
 }
 
+// The lines of the scene-change run the golden holds, in the order they came: the engine runs'
+// starts and ends, and the lines the mod kit.events printed.
+std::string ChangeTrace(const std::string& log)
+{
+    std::istringstream in(log);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("main loop: ", 0) == 0 || line.rfind("[mod:kit.events] ", 0) == 0)
+            out += line + "\n";
+    return out;
+}
+
 class KitLevelPlay : public ::testing::Test {
 protected:
     void SetUp() override
@@ -129,6 +144,20 @@ protected:
                                      240};
         return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel", {"--frames", kFrames}, play);
     }
+    // Eight frames of the level; the game time passes 80/1024 s in the sixth, which then changes
+    // to the start scene (the restarted run ends before its own clock gets there).
+    kvntest::SProcessResult SceneChange()
+    {
+        const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}},
+                                     {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_MODS_DIR",
+                                      "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
+                                      "KELVANE_ONLY_MODS"},
+                                     120};
+        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel",
+                                     {"--deterministic", "--frames", "8", "--mods-dir", m_Dir / "mods/folder",
+                                      "--enable-mod", "kit.events", "DemoFinalTimeOut=80"},
+                                     play);
+    }
     std::string Read(const std::string& path)
     {
         std::string bytes;
@@ -155,13 +184,15 @@ TEST_F(KitLevelPlay, ShowsAndSoundsWhatTheLevelSaysAndRunsRepeatExactly)
         {kvntest::FixturePath("kitlevelcheck.py"), "pictures", m_Dir / "pc/expect.json", first});
     EXPECT_EQ(pictures.exitCode, 0) << pictures.out << pictures.err;
 
-    const std::string trace = Trace(a.err);
-    EXPECT_EQ(trace, Trace(b.err));
+    EXPECT_EQ(Trace(a.err), Trace(b.err));
+    const kvntest::SProcessResult change = SceneChange();
+    ASSERT_EQ(change.exitCode, 0) << change.err;
+    const std::string trace = Trace(a.err) + ChangeTrace(change.err);
     const std::string golden = kvntest::FixturePath("scenekit/kitlevel.trace");
     if (std::getenv("KELVANE_UPDATE_TRACE")) {
         std::ofstream(golden, std::ios::binary) << trace;
     } else {
-        EXPECT_EQ(trace, Read(golden)) << a.err;
+        EXPECT_EQ(trace, Read(golden)) << a.err << change.err;
     }
 
     // The sound run plays in real time: on a machine busy with other work the device can drain the

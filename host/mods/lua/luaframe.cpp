@@ -56,10 +56,11 @@ void ModLuaFrameKeys()
 {
     int count = 0;
     const bool* state = SDL_GetKeyboardState(&count);
-    if (!state)
+    if (!state || count < 0)
         count = 0;
-    for (int key = 0; key < kModLuaKeys; ++key) {
-        const uint8_t down = (key < count && state[key]) || (key > 0 && InputScriptKeyDown(key));
+    const int keys = count < kModLuaKeys ? count : kModLuaKeys;
+    for (int key = 0; key < keys; ++key) {
+        const uint8_t down = state[key] || (key > 0 && InputScriptKeyDown(key));
         g_ModLua.m_abKeyPressed[key] = down && !g_ModLua.m_abKeyDown[key];
         g_ModLua.m_abKeyDown[key] = down;
     }
