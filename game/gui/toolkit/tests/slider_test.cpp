@@ -292,6 +292,36 @@ TEST_F(EditControls, TheCaretBlinksOnTheFrameClock)
     EXPECT_FLOAT_EQ(m_pEdit->m_fNextBlink, float(1000 + 308 + 307) / 1024.0f);
 }
 
+// The caret-text line and the caret follow the focus and the blink; a state change of the control
+// (disabling, enabling, pushing) neither shows them without the focus nor breaks the blink.
+TEST_F(EditControls, TheCaretShowsOnlyWithTheFocus)
+{
+    m_pEdit->Disable();
+    EXPECT_FALSE(Shown(m_pEdit->m_pCaretText));
+    m_pEdit->Enable();
+    EXPECT_FALSE(Shown(m_pEdit->m_pCaretText));
+    m_pEdit->SetState(ZCONTROL::kFocused);
+    EXPECT_FALSE(Shown(m_pEdit->m_pCaretText));
+    m_pEdit->SetState(ZCONTROL::kNormal);
+    m_pWindows->SetFocusedControl(m_pEdit);
+    ZWINOBJ* caret = m_pEdit->m_pCaret;
+    ASSERT_NE(caret, nullptr);
+    Sys()->SetTime(1000);
+    m_pEdit->ClassFrameUpdate();
+    ASSERT_FALSE(Shown(caret));
+    m_pEdit->Push(false);
+    EXPECT_EQ(m_pEdit->GetState(), ZCONTROL::kFocused);
+    EXPECT_FALSE(Shown(caret));
+    EXPECT_TRUE(Shown(m_pEdit->m_pCaretText));
+    // Disabling a focused one takes the focus, the caret and the caret text with it.
+    m_pEdit->Disable();
+    EXPECT_EQ(m_pEdit->m_pCaret, nullptr);
+    EXPECT_FALSE(Shown(m_pEdit->m_pCaretText));
+    m_pEdit->Enable();
+    EXPECT_FALSE(Shown(m_pEdit->m_pCaretText));
+    EXPECT_TRUE(Shown(m_pEdit->m_pTextLine));
+}
+
 TEST_F(EditControls, FocusMovesAndNoFontMeansNoText)
 {
     auto* below = Control<ZCONTROL>(m_pOwner, "Below");
