@@ -167,12 +167,12 @@ void ZCONTROL::UpdateStateGraphics(uint32_t state)
         ZGEOM* child = r->m_pGeom;
         if (!child || child->IsA<ZGROUP>())
             continue;
-        if (m_bStateColours && child->IsA<ZCHAROBJ>()) {
-            if (static_cast<ZCHAROBJ*>(child)->m_nType != 0x80)
-                static_cast<ZCHAROBJ*>(child)->SetColor(StateColour(state));
-        } else {
+        // In the state-colour mode a text line takes the state's colour, unless it belongs to
+        // every state (type exactly 0x80): that one follows the state rule as any sprite does.
+        if (m_bStateColours && child->IsA<ZCHAROBJ>() && static_cast<ZCHAROBJ*>(child)->m_nType != 0x80)
+            static_cast<ZCHAROBJ*>(child)->SetColor(StateColour(state));
+        else
             HideNonStateObject(state, child);
-        }
     }
 }
 

@@ -103,6 +103,18 @@ void ZEditControl::ClassFrameUpdate()
     m_pCaret->Hide(!(m_pCaret->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden));
 }
 
+void ZEditControl::UpdateStateGraphics(uint32_t state)
+{
+    const auto shown = [](const ZGEOM* g) { return g && !(g->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden); };
+    const bool caretTextShown = shown(m_pCaretText);
+    const bool caretShown = shown(m_pCaret);
+    ZCONTROL::UpdateStateGraphics(state);
+    if (m_pCaretText)
+        m_pCaretText->Hide(!caretTextShown);
+    if (m_pCaret)
+        m_pCaret->Hide(!caretShown);
+}
+
 void ZEditControl::ShowText()
 {
     if (m_pTextLine)

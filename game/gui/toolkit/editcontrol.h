@@ -29,6 +29,9 @@ public:
     void ClassInit() override;
     void ClassInit2() override;
     void ClassFrameUpdate() override;
+    // The state rule for the other children; the caret-text line and the caret keep their
+    // visibility, which follows the focus and the blink.
+    void UpdateStateGraphics(uint32_t state) override;
     void CopyData(const ZGEOM* source) override;
 
     // Appends a character that the font has and that fits; others are dropped.

@@ -96,9 +96,12 @@ TEST_F(Controls, TheStateColourModeColoursTextLines)
                                                     {0x40, 0xFFFF9988u}};
     for (auto [state, colour] : cases) {
         b->m_lAvailableStates = 0x7F;
+        // A line of every state keeps its colour and follows the state rule like any sprite.
+        fixed->Hide(true);
         b->SetState(state);
         EXPECT_EQ(text->m_lColor, colour) << state;
         EXPECT_EQ(fixed->m_lColor, 0xFF123456u) << state;
+        EXPECT_TRUE(Shown(fixed)) << state;
     }
 }
 

@@ -218,6 +218,16 @@ protected:
     }
     static bool Shown(ZGEOM* g) { return !(g->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden); }
     kvntest::TestSysInterface* Sys() { return static_cast<kvntest::TestSysInterface*>(m_pSys); }
+    // Focuses the edit control and runs its first blink at tick 1000; the caret, or null.
+    ZWINOBJ* FocusAndBlink()
+    {
+        m_pWindows->SetFocusedControl(m_pEdit);
+        if (!m_pEdit->m_pCaret)
+            return nullptr;
+        Sys()->SetTime(1000);
+        m_pEdit->ClassFrameUpdate();
+        return m_pEdit->m_pCaret;
+    }
     kvntest::STestFont m_Font;
     ZTTFONT* m_pFont = nullptr;
     ZEditControl* m_pEdit = nullptr;
@@ -275,11 +285,8 @@ TEST_F(EditControls, TypingFillsTheWidthAndDeletingTakesWholeCharacters)
 
 TEST_F(EditControls, TheCaretBlinksOnTheFrameClock)
 {
-    m_pWindows->SetFocusedControl(m_pEdit);
-    ZWINOBJ* caret = m_pEdit->m_pCaret;
+    ZWINOBJ* caret = FocusAndBlink();
     ASSERT_NE(caret, nullptr);
-    Sys()->SetTime(1000);
-    m_pEdit->ClassFrameUpdate();
     EXPECT_FALSE(Shown(caret));
     // A clock that stands still (a paused scene) or has not gone 307 ticks on leaves it.
     m_pEdit->ClassFrameUpdate();
@@ -290,6 +297,33 @@ TEST_F(EditControls, TheCaretBlinksOnTheFrameClock)
     m_pEdit->ClassFrameUpdate();
     EXPECT_TRUE(Shown(caret));
     EXPECT_FLOAT_EQ(m_pEdit->m_fNextBlink, float(1000 + 308 + 307) / 1024.0f);
+}
+
+// The caret-text line and the caret follow the focus and the blink; a state change of the control
+// (disabling, enabling, pushing) neither shows them without the focus nor breaks the blink.
+TEST_F(EditControls, TheCaretShowsOnlyWithTheFocus)
+{
+    m_pEdit->Disable();
+    EXPECT_FALSE(Shown(m_pEdit->m_pCaretText));
+    m_pEdit->Enable();
+    EXPECT_FALSE(Shown(m_pEdit->m_pCaretText));
+    m_pEdit->SetState(ZCONTROL::kFocused);
+    EXPECT_FALSE(Shown(m_pEdit->m_pCaretText));
+    m_pEdit->SetState(ZCONTROL::kNormal);
+    ZWINOBJ* caret = FocusAndBlink();
+    ASSERT_NE(caret, nullptr);
+    ASSERT_FALSE(Shown(caret));
+    m_pEdit->Push(false);
+    EXPECT_EQ(m_pEdit->GetState(), ZCONTROL::kFocused);
+    EXPECT_FALSE(Shown(caret));
+    EXPECT_TRUE(Shown(m_pEdit->m_pCaretText));
+    // Disabling a focused one takes the focus, the caret and the caret text with it.
+    m_pEdit->Disable();
+    EXPECT_EQ(m_pEdit->m_pCaret, nullptr);
+    EXPECT_FALSE(Shown(m_pEdit->m_pCaretText));
+    m_pEdit->Enable();
+    EXPECT_FALSE(Shown(m_pEdit->m_pCaretText));
+    EXPECT_TRUE(Shown(m_pEdit->m_pTextLine));
 }
 
 TEST_F(EditControls, FocusMovesAndNoFontMeansNoText)
