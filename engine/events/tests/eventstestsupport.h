@@ -16,26 +16,26 @@
 
 namespace kvntest {
 
-// `object` as the record "Event" of a packed stream of `content` (with tags and names unless
+// `object` as the record `name` of a packed stream of `content` (with tags and names unless
 // `type` says otherwise), and read back from one.
-inline std::string SaveEventRecord(ZSerializable& object,
-                                   ISerializerStream::EContent content = ISerializerStream::CONTENT_SAVEGAME,
-                                   ISerializerStream::EType type = ISerializerStream::EType(
-                                       ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES))
+inline std::string SaveRecord(const char* name, ZSerializable& object,
+                              ISerializerStream::EContent content = ISerializerStream::CONTENT_SAVEGAME,
+                              ISerializerStream::EType type = ISerializerStream::EType(ISerializerStream::TYPE_TAGS |
+                                                                                       ISerializerStream::TYPE_NAMES))
 {
     StringOutput out;
     {
         ZPackedOutput writer(out, nullptr, type, content, false);
-        writer.Exchange("Event", object);
+        writer.Exchange(name, object);
         writer.End();
     }
     return out.data;
 }
-inline void LoadEventRecord(const std::string& bytes, ZSerializable& object)
+inline void LoadRecord(const char* name, const std::string& bytes, ZSerializable& object)
 {
     ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
     ZPackedInput reader(in, nullptr);
-    reader.Exchange("Event", object);
+    reader.Exchange(name, object);
     reader.End();
 }
 
@@ -54,7 +54,7 @@ protected:
         GeomTest::TearDown();
         ZMessageResolver::GetResolvers()->ClearAll();
     }
-    static void Load(const std::string& bytes, ZSerializable& object) { LoadEventRecord(bytes, object); }
+    static void Load(const std::string& bytes, ZSerializable& object) { LoadRecord("Event", bytes, object); }
 };
 
 class EventsTest : public GeomTest {
@@ -106,9 +106,9 @@ protected:
     static std::string SaveGame(ZSerializable& object,
                                 ISerializerStream::EContent content = ISerializerStream::CONTENT_SAVEGAME)
     {
-        return SaveEventRecord(object, content);
+        return SaveRecord("Event", object, content);
     }
-    static void LoadGame(const std::string& bytes, ZSerializable& object) { LoadEventRecord(bytes, object); }
+    static void LoadGame(const std::string& bytes, ZSerializable& object) { LoadRecord("Event", bytes, object); }
     static bool Updating(const ZEventBase* event) { return (event->m_lEventFlags & ZEventBase::kFrameUpdate) != 0; }
     static unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
     static bool Inactive(const ZGEOM* geom)

@@ -25,7 +25,7 @@ protected:
     {
         return static_cast<CDoorBase*>(Object(m_pRoot, name)->AddEvent("SingleDoor"));
     }
-    static std::string Save(ZSerializable& object) { return kvntest::SaveEventRecord(object); }
+    static std::string Save(ZSerializable& object) { return kvntest::SaveRecord("Event", object); }
     // A door in the middle of a swing that is being picked, with two users.
     static void Busy(CDoorBase& door, uint64_t user)
     {

@@ -28,7 +28,7 @@ protected:
     // Written with tags only.
     static std::string Save(ZSerializable& object)
     {
-        return kvntest::SaveEventRecord(object, ISerializerStream::CONTENT_SAVEGAME, ISerializerStream::TYPE_TAGS);
+        return kvntest::SaveRecord("Event", object, ISerializerStream::CONTENT_SAVEGAME, ISerializerStream::TYPE_TAGS);
     }
 };
 
