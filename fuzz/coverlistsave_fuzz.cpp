@@ -3,6 +3,7 @@
 // it; odd, the rest gives a record (a count and occupations naming live, stale, absent and
 // made-up refs and any index) written with the packed writer, so the load sees well-formed
 // streams with impossible contents.
+#include "fuzz/savefuzzscene.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/proptemplate.h"
@@ -44,17 +45,9 @@ struct SCoverFuzzWriter : ZTK3CoverList {
     unsigned long m_alThreats[256] = {};
 };
 
-struct SCoverFuzzScene {
+struct SCoverFuzzScene : kvnfuzz::SSaveFuzzScene {
     SCoverFuzzScene()
     {
-        m_pSys = new kvntest::TestSysInterface();
-        m_pDb = new ZEngineDataBase("fuzz");
-        m_pDb->m_pGeomBuffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 0x28000, 1u << 20);
-        ZEventBase::m_DefaultStatus = 5;
-        ZGEOM::m_PreferedStatus = 5;
-        ZBaseGeom* root = m_pDb->m_pGeomBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
-        m_pDb->m_pRoot = static_cast<ZROOM*>(root->m_pGeom);
-        m_pSys->SetTime(1024);
         for (int i = 0; i < kCoverFuzzActors; ++i) {
             ZGEOM* actor = m_pDb->m_pRoot->CreateGeom("Actor", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
             const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {100.0f * float(i), 0, 50.0f * float(i % 3)};
@@ -106,17 +99,9 @@ struct SCoverFuzzScene {
         return list;
     }
 
-    kvntest::TestSysInterface* m_pSys;
-    ZEngineDataBase* m_pDb;
     unsigned long m_alActors[kCoverFuzzActors] = {};
     unsigned long m_lStale = 0;
     STempCover m_aCovers[kCoverFuzzCovers];
-};
-
-struct SCoverFuzzOut : IOutputStream {
-    explicit SCoverFuzzOut(std::string& s) : m_rOut(s) {}
-    void Write(const void* src, unsigned long n) override { m_rOut.append(static_cast<const char*>(src), n); }
-    std::string& m_rOut;
 };
 
 std::string CoverImageFrom(SCoverFuzzScene& scene, const uint8_t* data, size_t size)
@@ -141,13 +126,7 @@ std::string CoverImageFrom(SCoverFuzzScene& scene, const uint8_t* data, size_t s
         writer->m_alOwners[i] = scene.RefFrom(kinds & 15, at, end);
         writer->m_alThreats[i] = scene.RefFrom(kinds >> 4, at, end);
     }
-    std::string bytes;
-    SCoverFuzzOut out(bytes);
-    {
-        ZPackedOutput packed(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-        packed.Exchange("Event", *writer);
-        packed.End();
-    }
+    std::string bytes = kvnfuzz::SaveRecord("Event", *writer);
     ZEventBase::Delete(writer);
     return bytes;
 }
@@ -164,12 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZTK3CoverList* list = s_Scene.NewList();
     if (!list)
         __builtin_trap();
-    {
-        ZMemoryInputStream in(stream.data(), static_cast<unsigned>(stream.size()));
-        ZPackedInput reader(in, nullptr);
-        reader.Exchange("Event", *list);
-        reader.End();
-    }
+    kvnfuzz::LoadRecord(stream, "Event", *list);
     // Only occupations the scene can hold: indexes of covers, once each, by live actors.
     if (list->m_iOccupiedCovers < 0 || list->m_iOccupiedCovers > ZTK3CoverList::kMaxOccupied)
         __builtin_trap();

@@ -4,6 +4,7 @@
 // upgrade list, visible bones) that are saved with the packed writer, so the load sees
 // well-formed streams with impossible contents. Bits 1-2 pick the template, the ammunition or
 // the weapon.
+#include "fuzz/savefuzzscene.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/scene/basegeom.h"
@@ -28,18 +29,9 @@ using CT = ZTK3ItemWeaponCustomTemplate;
 const char* const kWeapons[] = {"Custom_SniperRifle", "Custom_Pistol", "Custom_AssaultRifle", "Custom_SubMachineGun",
                                 "Custom_ShotGun"};
 
-struct SCustomFuzzScene {
-    SCustomFuzzScene()
-    {
-        m_pSys = new kvntest::TestSysInterface();
-        m_pDb = new ZEngineDataBase("fuzz");
-        m_pDb->m_pGeomBuffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 0x28000, 1u << 20);
-        ZEventBase::m_DefaultStatus = 5;
-        ZGEOM::m_PreferedStatus = 5;
-        ZBaseGeom* root = m_pDb->m_pGeomBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
-        m_pDb->m_pRoot = static_cast<ZROOM*>(root->m_pGeom);
-        ZMessageResolver::GetResolvers()->ResolveAll();
-    }
+using kvnfuzz::Take;
+
+struct SCustomFuzzScene : kvnfuzz::SSaveFuzzScene {
     template <class T>
     T* Make(const char* name)
     {
@@ -50,34 +42,7 @@ struct SCustomFuzzScene {
         geom->DoInit();
         return static_cast<T*>(geom);
     }
-    kvntest::TestSysInterface* m_pSys;
-    ZEngineDataBase* m_pDb;
 };
-
-struct SStringOut : IOutputStream {
-    explicit SStringOut(std::string& s) : m_rOut(s) {}
-    void Write(const void* src, unsigned long n) override { m_rOut.append(static_cast<const char*>(src), n); }
-    std::string& m_rOut;
-};
-
-template <class T>
-void Take(const uint8_t*& at, const uint8_t* end, T& value)
-{
-    if (at + sizeof value <= end) {
-        std::memcpy(&value, at, sizeof value);
-        at += sizeof value;
-    }
-}
-
-std::string Save(ZGEOM& object)
-{
-    std::string bytes;
-    SStringOut out(bytes);
-    ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-    writer.Exchange("Object", object);
-    writer.End();
-    return bytes;
-}
 
 void Load(const std::string& bytes, ZGEOM& object)
 {
@@ -131,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ZGEOM* from = target == t ? static_cast<ZGEOM*>(source)
                       : target == ammo ? static_cast<ZGEOM*>(sourceAmmo)
                                        : static_cast<ZGEOM*>(sourceWeapon);
-        stream = Save(*from);
+        stream = kvnfuzz::SaveRecord("Object", *from);
         source->Delete();
         sourceAmmo->Delete();
         sourceWeapon->Delete();

@@ -21,7 +21,6 @@
 
 namespace {
 
-using kvnfuzz::SStringOut;
 using kvnfuzz::Take;
 
 struct SDoorFuzzScene : kvnfuzz::SSaveFuzzScene {
@@ -64,14 +63,9 @@ std::string DoorImageFrom(SDoorFuzzScene& scene, const uint8_t* data, size_t siz
         Take(at, end, user.m_tTime);
         Take(at, end, user.m_rActor);  // refs that name nothing or stale objects
     }
-    SStringOut out;
-    {
-        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-        writer.Exchange("Event", *door);
-        writer.End();
-    }
+    std::string bytes = kvnfuzz::SaveRecord("Event", *door);
     door->m_pGeom->Delete();
-    return out.m_Data;
+    return bytes;
 }
 
 }  // namespace
@@ -86,12 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CDoorBase* door = s_Scene.NewDoor();
     if (!door)
         __builtin_trap();
-    {
-        ZMemoryInputStream in(stream.data(), static_cast<unsigned>(stream.size()));
-        ZPackedInput reader(in, nullptr);
-        reader.Exchange("Event", *door);
-        reader.End();
-    }
+    kvnfuzz::LoadRecord(stream, "Event", *door);
     if (door->m_eDoorState < DS_OPEN || door->m_eDoorState > DS_SHOTBOUNCE ||
         (door->m_lOpenedDirection != 1 && door->m_lOpenedDirection != -1) ||
         !(std::fabs(door->m_fPercentOpen) <= 1.0f) || !(door->m_fOpenTime > 0.0f))

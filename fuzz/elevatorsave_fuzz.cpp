@@ -3,6 +3,7 @@
 // state (state, paused state, queue, the player's request, cells, hatch cell, target, speed and
 // wait) that is saved with the packed writer, so the load sees well-formed streams with
 // impossible contents: counts, indices, kinds and states out of range, targets that name nothing.
+#include "fuzz/savefuzzscene.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/scene/basegeom.h"
@@ -23,18 +24,11 @@
 
 namespace {
 
-struct SElevatorFuzzScene {
+using kvnfuzz::Take;
+
+struct SElevatorFuzzScene : kvnfuzz::SSaveFuzzScene {
     SElevatorFuzzScene()
     {
-        m_pSys = new kvntest::TestSysInterface();
-        m_pDb = new ZEngineDataBase("fuzz");
-        m_pDb->m_pGeomBuffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 0x28000, 1u << 20);
-        ZEventBase::m_DefaultStatus = 5;
-        ZGEOM::m_PreferedStatus = 5;
-        ZBaseGeom* root = m_pDb->m_pGeomBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
-        m_pDb->m_pRoot = static_cast<ZROOM*>(root->m_pGeom);
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        m_pSys->SetTime(1024);
         m_pTarget = m_pDb->m_pRoot->CreateGeom("Floor", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
         const float high[3] = {0.0f, 600.0f, 0.0f};
         m_pTarget->SetPos(high);
@@ -52,25 +46,8 @@ struct SElevatorFuzzScene {
             house->m_msgMoveTo = m_pDb->RegisterZMsg("CallCar", 0, nullptr, 0);
         return house;
     }
-    kvntest::TestSysInterface* m_pSys;
-    ZEngineDataBase* m_pDb;
     ZGEOM* m_pTarget;
 };
-
-struct SStringOut : IOutputStream {
-    explicit SStringOut(std::string& s) : m_rOut(s) {}
-    void Write(const void* src, unsigned long n) override { m_rOut.append(static_cast<const char*>(src), n); }
-    std::string& m_rOut;
-};
-
-template <class T>
-void Take(const uint8_t*& at, const uint8_t* end, T& value)
-{
-    if (at + sizeof value <= end) {
-        std::memcpy(&value, at, sizeof value);
-        at += sizeof value;
-    }
-}
 
 // A request: the target is the floor, nothing, or a number from the input.
 void TakeRequest(const uint8_t*& at, const uint8_t* end, sRequest& request, unsigned long floor)
@@ -113,13 +90,7 @@ std::string CarImageFrom(SElevatorFuzzScene& scene, const uint8_t* data, size_t 
     Take(at, end, car->m_fSpeed);
     Take(at, end, car->m_fDoorWaitTime);
     Take(at, end, car->m_tStopped);
-    std::string bytes;
-    SStringOut out(bytes);
-    {
-        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-        writer.Exchange("Event", *car);
-        writer.End();
-    }
+    std::string bytes = kvnfuzz::SaveRecord("Event", *car);
     car->m_pGeom->Delete();
     return bytes;
 }
@@ -136,12 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CElevatorHouse* car = s_Scene.NewCar();
     if (!car)
         __builtin_trap();
-    {
-        ZMemoryInputStream in(stream.data(), static_cast<unsigned>(stream.size()));
-        ZPackedInput reader(in, nullptr);
-        reader.Exchange("Event", *car);
-        reader.End();
-    }
+    kvnfuzz::LoadRecord(stream, "Event", *car);
     const int requests = car->m_Requests.m_ActorRequests.m_iCount;
     const int cells = car->m_Cells.m_iCount;
     if (requests < 0 || requests > CRequestElevatorManager::kMaxActorRequests || cells < 0 ||

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "fuzz/scenefuzzsupport.h"
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
@@ -20,11 +22,12 @@
 namespace kvnfuzz {
 
 struct SSaveFuzzScene {
-    SSaveFuzzScene()
+    // `slots` direct geom slots in the buffer.
+    explicit SSaveFuzzScene(unsigned slots = 64)
     {
         m_pSys = new kvntest::TestSysInterface();
         m_pDb = new ZEngineDataBase("fuzz");
-        m_pDb->m_pGeomBuffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 0x28000, 1u << 20);
+        m_pDb->m_pGeomBuffer = new ZGeomBuffer(slots * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 0x28000, 1u << 20);
         ZEventBase::m_DefaultStatus = 5;
         ZGEOM::m_PreferedStatus = 5;
         ZBaseGeom* root = m_pDb->m_pGeomBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
@@ -44,6 +47,29 @@ void Take(const uint8_t*& at, const uint8_t* end, T& value)
         std::memcpy(&value, at, sizeof value);
         at += sizeof value;
     }
+}
+
+// The record `name` of `object` written as a saved game's packed stream.
+template <class T>
+std::string SaveRecord(const char* name, T& object)
+{
+    SStringOut out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.Exchange(name, object);
+        writer.End();
+    }
+    return out.m_Data;
+}
+
+// The record `name` read from the packed `stream` into `object`.
+template <class T>
+void LoadRecord(const std::string& stream, const char* name, T& object)
+{
+    ZMemoryInputStream in(stream.data(), static_cast<unsigned>(stream.size()));
+    ZPackedInput reader(in, nullptr);
+    reader.Exchange(name, object);
+    reader.End();
 }
 
 }  // namespace kvnfuzz

@@ -3,6 +3,7 @@
 // and bone lists); odd, the rest builds a tree (upgrade kinds, property routines with any target,
 // operation and value) and a custom weapon's list of kinds, which is applied with and without
 // the properties.
+#include "fuzz/savefuzzscene.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/scene/basegeom.h"
@@ -23,30 +24,11 @@
 
 namespace {
 
-struct SUpgradeFuzzScene {
-    SUpgradeFuzzScene()
-    {
-        m_pSys = new kvntest::TestSysInterface();
-        m_pDb = new ZEngineDataBase("fuzz");
-        m_pDb->m_pGeomBuffer = new ZGeomBuffer(128 * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 0x28000, 1u << 20);
-        ZEventBase::m_DefaultStatus = 5;
-        ZGEOM::m_PreferedStatus = 5;
-        ZBaseGeom* root = m_pDb->m_pGeomBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
-        m_pDb->m_pRoot = static_cast<ZROOM*>(root->m_pGeom);
-        ZMessageResolver::GetResolvers()->ResolveAll();
-    }
-    kvntest::TestSysInterface* m_pSys;
-    ZEngineDataBase* m_pDb;
-};
+using kvnfuzz::Take;
 
-template <class T>
-void Take(const uint8_t*& at, const uint8_t* end, T& value)
-{
-    if (at + sizeof value <= end) {
-        std::memcpy(&value, at, sizeof value);
-        at += sizeof value;
-    }
-}
+struct SUpgradeFuzzScene : kvnfuzz::SSaveFuzzScene {
+    SUpgradeFuzzScene() : SSaveFuzzScene(128) {}
+};
 
 void ReadScene(ZGEOM& object, const uint8_t* data, size_t size)
 {

@@ -70,7 +70,7 @@ unsigned ZItemTemplate::GetItemClassId() const
     return ZItem::kClass;
 }
 
-ZItem* ZItemTemplate::CreateItem(ZGROUP* group, unsigned id, bool setVisibility, bool visible)
+ZItem* ZItemTemplate::NewInitialisedItem(ZGROUP* group, unsigned id)
 {
     ZGEOMCLASSINFO* info = ZGEOM::GetFactory().FindById(GetItemClassId());
     if (!group || !info)
@@ -82,7 +82,13 @@ ZItem* ZItemTemplate::CreateItem(ZGROUP* group, unsigned id, bool setVisibility,
     const unsigned long ref = item->GetRef();
     item->SetItemTemplate(GetRef());
     item->DoInit();
-    if (ZGEOM::RefToPtr(ref) != item)
+    return ZGEOM::RefToPtr(ref) == item ? item : nullptr;
+}
+
+ZItem* ZItemTemplate::CreateItem(ZGROUP* group, unsigned id, bool setVisibility, bool visible)
+{
+    ZItem* item = NewInitialisedItem(group, id);
+    if (!item)
         return nullptr;
     if (setVisibility)
         item->SetVisibleToNPCs(visible);

@@ -30,6 +30,9 @@ public:
     virtual ZItem* CreateItem(ZGROUP* group, unsigned id, bool setVisibility, bool visible);
     virtual ZItem* CreateItemAndActuallyUseDestinationParameter(ZGROUP* group, unsigned id, bool setVisibility,
                                                                  bool visible);
+    // A new item of GetItemClassId() in the group, named as the template and initialised; null
+    // when it could not be made or removed itself while initialising.
+    ZItem* NewInitialisedItem(ZGROUP* group, unsigned id);
     virtual unsigned GetItemClassId() const;
     // Enters the state geom once under each state of the set (bit j: state 2^j).
     virtual void StateNotify(ZGEOM* stateGeom, int states);

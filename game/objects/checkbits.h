@@ -3,7 +3,7 @@
 // "activate" and "deactivate" messages.
 #pragma once
 
-class ZGEOM;
+#include "engine/scene/geom.h"
 
 namespace CheckBits {
 
@@ -32,6 +32,25 @@ inline bool Change(int index, int& bits, bool inside)
 void LocalCentre(ZGEOM* object, ZGEOM* frame, float* point);
 // One log line per check whose list is longer than its bits.
 void NoteSharedBits(bool& logged, ZGEOM* geom, int count);
+
+// Walks the check's watched list: for each present object whose inside state changed (as
+// `inside(point)` says of its centre in the check's local space) flips its bit and calls
+// `changed(object, inside)`.
+template <class C, class Inside, class Changed>
+void EachChange(C& check, Inside inside, Changed changed)
+{
+    NoteSharedBits(check.m_bSharedBitsLogged, check.m_pGeom, check.m_Objects.Count());
+    for (int i = 0; i < check.m_Objects.Count(); ++i) {
+        ZGEOM* object = ZGEOM::RefToPtr(check.m_Objects.GetRefNr(i));
+        if (!object)
+            continue;
+        float p[3];
+        LocalCentre(object, check.m_pGeom, p);
+        const bool now = inside(p);
+        if (Change(i, check.m_iInsideBits, now))
+            changed(object, now);
+    }
+}
 
 // "activate" switches the check on and checks at once; "deactivate" checks a last time and
 // switches it off.

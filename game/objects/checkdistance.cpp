@@ -42,19 +42,15 @@ void ZCheckDistance::TimeUpdate()
 {
     if (!m_bCheckOn || !m_pGeom)
         return;
-    CheckBits::NoteSharedBits(m_bSharedBitsLogged, m_pGeom, m_Objects.Count());
-    for (int i = 0; i < m_Objects.Count(); ++i) {
-        ZGEOM* object = ZGEOM::RefToPtr(m_Objects.GetRefNr(i));
-        if (!object)
-            continue;
-        float p[3];
-        CheckBits::LocalCentre(object, m_pGeom, p);
-        const bool inside = std::fabs(p[1]) < m_fHalfHeight && std::sqrt(p[0] * p[0] + p[2] * p[2]) < m_fRadius;
-        if (!CheckBits::Change(i, m_iInsideBits, inside))
-            continue;
-        uint64_t ref = object->GetRef();
-        m_pGeom->SendCommand(inside ? kMsgEnter : kMsgLeave, &ref, nullptr);
-    }
+    CheckBits::EachChange(
+        *this,
+        [this](const float* p) {
+            return std::fabs(p[1]) < m_fHalfHeight && std::sqrt(p[0] * p[0] + p[2] * p[2]) < m_fRadius;
+        },
+        [this](ZGEOM* object, bool inside) {
+            uint64_t ref = object->GetRef();
+            m_pGeom->SendCommand(inside ? kMsgEnter : kMsgLeave, &ref, nullptr);
+        });
 }
 
 int ZCheckDistance::Command(unsigned short id, void* /*data*/)

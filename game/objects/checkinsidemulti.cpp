@@ -45,28 +45,21 @@ void TK3CheckInsideMulti::TimeUpdate()
 {
     if (!m_bCheckOn || !m_pGeom)
         return;
-    CheckBits::NoteSharedBits(m_bSharedBitsLogged, m_pGeom, m_Objects.Count());
     SInsideRecord record{m_pGeom->GetRef(), 0};
     unsigned short last = 0;
-    for (int i = 0; i < m_Objects.Count(); ++i) {
-        ZGEOM* object = ZGEOM::RefToPtr(m_Objects.GetRefNr(i));
-        if (!object)
-            continue;
-        float p[3];
-        CheckBits::LocalCentre(object, m_pGeom, p);
-        const bool inside = m_pGeom->CheckPointInside(p, -10.0f);
-        if (!CheckBits::Change(i, m_iInsideBits, inside))
-            continue;
-        record.m_rObject = object->GetRef();
-        const unsigned short own = inside ? m_msgEnter : m_msgLeave;
-        if (m_bMessageObjects)
-            object->SendCommand(own, &record, m_pGeom);
-        last = own;
-        if (ZGEOM* target = ZGEOM::RefToPtr(m_rTarget)) {
-            SInsideRecord told = record;
-            target->SendCommand(inside ? kMsgEnter : kMsgLeave, &told, nullptr);
-        }
-    }
+    CheckBits::EachChange(
+        *this, [this](const float* p) { return m_pGeom->CheckPointInside(p, -10.0f); },
+        [&](ZGEOM* object, bool inside) {
+            record.m_rObject = object->GetRef();
+            const unsigned short own = inside ? m_msgEnter : m_msgLeave;
+            if (m_bMessageObjects)
+                object->SendCommand(own, &record, m_pGeom);
+            last = own;
+            if (ZGEOM* target = ZGEOM::RefToPtr(m_rTarget)) {
+                SInsideRecord told = record;
+                target->SendCommand(inside ? kMsgEnter : kMsgLeave, &told, nullptr);
+            }
+        });
     if (last != 0)
         m_pGeom->SendCommand(last, &record, nullptr);
 }

@@ -25,6 +25,15 @@ SProcessResult PlayKitScene(const TempDir& home, const std::string& install, con
     return RunKelvane(argv, options);
 }
 
+std::vector<std::string> LogLines(const std::string& log, const std::string& pattern)
+{
+    std::vector<std::string> lines;
+    const std::regex line(pattern);
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        lines.push_back(it->str());
+    return lines;
+}
+
 std::vector<std::vector<double>> DumpedBones(const std::string& log, const std::string& name)
 {
     std::vector<std::vector<double>> bones;

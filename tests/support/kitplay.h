@@ -26,6 +26,9 @@ struct SKitPlay {
 SProcessResult PlayKitScene(const TempDir& home, const std::string& install, const std::string& scene,
                             const std::vector<std::string>& args, const SKitPlay& play);
 
+// The parts of a run's log that match the regular expression `pattern`, in order.
+std::vector<std::string> LogLines(const std::string& log, const std::string& pattern);
+
 // The drawn bones of object `name` in a run's object dump (KELVANE_DUMP_OBJECTS=1): its "bones at
 // end" lines in order, twelve floats a bone (the matrix, then the position); empty when the lines
 // are missing or out of order.

@@ -4,7 +4,7 @@
 #include "engine/actors/lnkwhands.h"
 #include "engine/actors/poseanim.h"
 #include "engine/actors/tests/ikbodytestsupport.h"
-#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/tests/boxcollisionsupport.h"
 #include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/zmathmatrix.h"
 
@@ -30,6 +30,8 @@ public:
 KVN_GEOM_CLASS_DEFINE(ikbodyskeleton::SGeometryBody, ikbodyskeleton::SGeometryBody::kClass, "ZIKLNKOBJ")
 
 namespace ikbodyskeleton {
+
+using kvntest::SBoxQueryCollision;
 
 const bool s_bRegistered = ZRegisterGeomClass<SGeometryBody>();
 
@@ -225,34 +227,13 @@ TEST_F(IkBodySkeleton, PoseEffectsGiveHalfTheWeightToTheirSlots)
         t.m_pKeys = nullptr;
 }
 
-// The collision module's records in the box: only those whose object is a body with hands,
-// and no more than the caller has room for.
-class SBoxCollision : public ZCollisionBase {
-public:
-    unsigned GetGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int treeType, const float*, const float*,
-                           const float*, unsigned, bool staticRooms, bool dynamic, bool) override
-    {
-        m_iTree = treeType;
-        m_bStatic = staticRooms;
-        m_bDynamic = dynamic;
-        unsigned n = 0;
-        for (ZBaseGeom* r : m_Records)
-            if (first + n < last)
-                first[n++] = r;
-        return n;
-    }
-    std::vector<ZBaseGeom*> m_Records;
-    int m_iTree = -1;
-    bool m_bStatic = true, m_bDynamic = false;
-};
-
 TEST_F(IkBodySkeleton, TheBoxQueryKeepsTheBodiesWithHands)
 {
     auto* a = Make<ZLNKWHANDS>(3, "a");
     auto* ik = Make<ZIKLNKOBJ>(3, "ik");
     auto* b = Make<ZLNKWHANDS>(3, "b");
     ASSERT_TRUE(a && ik && b);
-    SBoxCollision collision;
+    SBoxQueryCollision collision;
     ZCollisionBase* previous = ZCollisionBase::s_pCollisionBase;
     ZCollisionBase::s_pCollisionBase = &collision;
     collision.m_Records = {a->m_pBaseGeom, ik->m_pBaseGeom, m_pRoot->m_pBaseGeom, b->m_pBaseGeom};

@@ -16,6 +16,47 @@
 
 namespace kvntest {
 
+// `object` as the record `name` of a packed stream of `content` (with tags and names unless
+// `type` says otherwise), and read back from one.
+inline std::string SaveRecord(const char* name, ZSerializable& object,
+                              ISerializerStream::EContent content = ISerializerStream::CONTENT_SAVEGAME,
+                              ISerializerStream::EType type = ISerializerStream::EType(ISerializerStream::TYPE_TAGS |
+                                                                                       ISerializerStream::TYPE_NAMES))
+{
+    StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, type, content, false);
+        writer.Exchange(name, object);
+        writer.End();
+    }
+    return out.data;
+}
+inline void LoadRecord(const char* name, const std::string& bytes, ZSerializable& object)
+{
+    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+    ZPackedInput reader(in, nullptr);
+    reader.Exchange(name, object);
+    reader.End();
+}
+
+// A scene for saved records: the message resolvers resolved and the game clock at 8 s.
+class SavedRecordTest : public GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pSys->SetTime(8192);
+    }
+    void TearDown() override
+    {
+        DeleteScene();
+        GeomTest::TearDown();
+        ZMessageResolver::GetResolvers()->ClearAll();
+    }
+    static void Load(const std::string& bytes, ZSerializable& object) { LoadRecord("Event", bytes, object); }
+};
+
 class EventsTest : public GeomTest {
 protected:
     void SetUp() override
@@ -65,23 +106,9 @@ protected:
     static std::string SaveGame(ZSerializable& object,
                                 ISerializerStream::EContent content = ISerializerStream::CONTENT_SAVEGAME)
     {
-        StringOutput out;
-        {
-            ZPackedOutput writer(out, nullptr,
-                                 ISerializerStream::EType(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES),
-                                 content, false);
-            writer.Exchange("Event", object);
-            writer.End();
-        }
-        return out.data;
+        return SaveRecord("Event", object, content);
     }
-    static void LoadGame(const std::string& bytes, ZSerializable& object)
-    {
-        ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
-        ZPackedInput reader(in, nullptr);
-        reader.Exchange("Event", object);
-        reader.End();
-    }
+    static void LoadGame(const std::string& bytes, ZSerializable& object) { LoadRecord("Event", bytes, object); }
     static bool Updating(const ZEventBase* event) { return (event->m_lEventFlags & ZEventBase::kFrameUpdate) != 0; }
     static unsigned short Msg(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
     static bool Inactive(const ZGEOM* geom)

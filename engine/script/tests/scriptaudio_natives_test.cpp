@@ -28,34 +28,14 @@ TEST_F(ScriptAudioWithoutModule, NothingStarts)
     EXPECT_EQ(ScriptAdapter_Audio__Getlocaleresource("Sounds/None"), 0);
 }
 
-class ScriptAudioNatives : public GeomTest {
+class ScriptAudioNatives : public SoundKitSceneTest<GeomTest> {
 protected:
-    void SetUp() override
-    {
-        GeomTest::SetUp();
-        m_pSound = new TestSynthSound;
-        m_pSys->m_pSoundModule = m_pSound;
-        m_pSound->Initialize();
-        m_pSound->PushScene("test");
-        static SKitBlock s_Kit = MakeBlock(m_Dir, {"kit"});
-        m_Kit = s_Kit;
-        m_pSound->InstallSounds(CopyBlock(m_Kit.data), static_cast<unsigned>(m_Kit.data.size()));
-        ZMessageResolver::GetResolvers()->ResolveAll();
-    }
     void TearDown() override
     {
         ZMessageResolver::GetResolvers()->ClearAll();
-        DeleteScene();
-        m_pSound->PopScene();
-        m_pSys->m_pSoundModule = nullptr;
-        delete m_pSound;
-        GeomTest::TearDown();
+        SoundKitSceneTest::TearDown();
     }
-    int Id(const char* name) { return int(m_Kit.at.at(name)); }
-
-    TempDir m_Dir;
-    SKitBlock m_Kit;
-    TestSynthSound* m_pSound = nullptr;
+    int Id(const char* name) { return int(SoundKitSceneTest::Id(name)); }
 };
 
 TEST_F(ScriptAudioNatives, VolumeAndPlayPosition)

@@ -5,6 +5,8 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zstream.h"
+#include "engine/objects/soundobject.h"
+#include "engine/scene/messageresolver.h"
 #include "engine/sound/dllsound.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/testsysinterface.h"
@@ -136,6 +138,45 @@ protected:
     TempDir m_Dir;
     TestSysInterface m_System;
     TestSynthSound m_Sound;
+    SKitBlock m_Kit;
+};
+
+// A scene test (`Base`, a geom test scene) whose system object carries a module of type `S`
+// with the kit block installed, the message resolvers resolved after it.
+template <class Base, class S = TestSynthSound>
+class SoundKitSceneTest : public Base {
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        m_pSound = new S;
+        this->m_pSys->m_pSoundModule = m_pSound;
+        m_pSound->Initialize();
+        m_pSound->PushScene("test");
+        static SKitBlock s_Kit = MakeBlock(m_Dir, {"kit"});
+        m_Kit = s_Kit;
+        ASSERT_FALSE(m_Kit.data.empty());
+        m_pSound->InstallSounds(CopyBlock(m_Kit.data), unsigned(m_Kit.data.size()));
+        ZMessageResolver::GetResolvers()->ResolveAll();
+    }
+    void TearDown() override
+    {
+        this->DeleteScene();
+        m_pSound->PopScene();
+        this->m_pSys->m_pSoundModule = nullptr;
+        delete m_pSound;
+        Base::TearDown();
+    }
+    uint32_t Id(const char* name) { return m_Kit.at.at(name); }
+    // The kit index of the sound `ref` names; 0 when it names none.
+    int Playing(uint64_t ref)
+    {
+        ZSoundObject* sound = ref ? m_pSound->SRefToPtr(uint32_t(ref)) : nullptr;
+        return sound ? sound->m_iSoundIdx : 0;
+    }
+
+    S* m_pSound = nullptr;
+    TempDir m_Dir;
     SKitBlock m_Kit;
 };
 

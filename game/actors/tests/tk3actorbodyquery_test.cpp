@@ -3,7 +3,7 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include "engine/actors/tests/navtestsupport.h"
-#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/tests/boxcollisionsupport.h"
 #include "engine/scene/classregistry.h"
 #include "script/scriptadaptersgen.h"
 
@@ -49,6 +49,7 @@ KVN_GEOM_CLASS_DEFINE(kvntest::SLyingActor, kvntest::SLyingActor::kClass, "ZTK3A
 namespace {
 
 using kvntest::SLyingActor;
+using kvntest::SBoxQueryCollision;
 
 const bool s_bLyingActorRegistered = ZRegisterGeomClass<SLyingActor>();
 
@@ -110,33 +111,13 @@ TEST_F(TK3BodyQuery, TheCheckPlaceLiesBesideTheSpineAndFacesTheHead)
     EXPECT_FALSE(body->GetBodyCheckPosDir(at, dir));
 }
 
-// A collision module that answers a box query with the records it is given, as many as fit.
-class SBoxCollision : public ZCollisionBase {
-public:
-    unsigned GetGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int treeType, const float*, const float*,
-                           const float*, unsigned, bool staticRooms, bool dynamic, bool) override
-    {
-        m_iTree = treeType;
-        m_bStatic = staticRooms;
-        m_bDynamic = dynamic;
-        unsigned n = 0;
-        for (ZBaseGeom* r : m_Records)
-            if (first + n < last)
-                first[n++] = r;
-        return n;
-    }
-    std::vector<ZBaseGeom*> m_Records;
-    int m_iTree = -1;
-    bool m_bStatic = true, m_bDynamic = false;
-};
-
 TEST_F(TK3BodyQuery, TheBoxKeepsTheBodiesWithHandsInPlace)
 {
     ZTK3Actor* a = Actor<ZTK3Actor>("a");
     auto* ik = Make<ZIKLNKOBJ>(3, "ik");
     ZTK3Actor* b = Actor<ZTK3Actor>("b");
     ASSERT_TRUE(a && ik && b);
-    SBoxCollision collision;
+    SBoxQueryCollision collision;
     ZCollisionBase* previous = ZCollisionBase::s_pCollisionBase;
     ZCollisionBase::s_pCollisionBase = &collision;
     collision.m_Records = {ik->m_pBaseGeom, a->m_pBaseGeom, m_pRoot->m_pBaseGeom, b->m_pBaseGeom};

@@ -7,6 +7,7 @@
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/proptemplate.h"
+#include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/scene/geombuffer.h"
 #include "engine/scene/zgeomref.h"
 #include "game/actors/tests/tk3covertestsupport.h"
@@ -331,16 +332,13 @@ struct SRecordCoverList : ZTK3CoverList {
 // of a saved game holds them.
 std::string SaveCoverList(ZTK3CoverList& list)
 {
-    std::string bytes;
-    struct SOut : IOutputStream {
-        explicit SOut(std::string& s) : m_rOut(s) {}
-        void Write(const void* src, unsigned long n) override { m_rOut.append(static_cast<const char*>(src), n); }
-        std::string& m_rOut;
-    } out(bytes);
-    ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-    writer.Exchange("CoverList", list);
-    writer.End();
-    return bytes;
+    kvntest::StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.Exchange("CoverList", list);
+        writer.End();
+    }
+    return out.data;
 }
 
 void LoadCoverList(ZTK3CoverList& list, const std::string& bytes)

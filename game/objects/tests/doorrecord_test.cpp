@@ -7,7 +7,7 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/scene/messageresolver.h"
-#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/events/tests/eventstestsupport.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>
@@ -19,43 +19,13 @@
 
 namespace {
 
-class DoorRecord : public kvntest::GeomTest {
+class DoorRecord : public kvntest::SavedRecordTest {
 protected:
-    void SetUp() override
-    {
-        GeomTest::SetUp();
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        m_pSys->SetTime(8192);
-    }
-    void TearDown() override
-    {
-        DeleteScene();
-        GeomTest::TearDown();
-        ZMessageResolver::GetResolvers()->ClearAll();
-    }
     CDoorBase* Door(const char* name)
     {
         return static_cast<CDoorBase*>(Object(m_pRoot, name)->AddEvent("SingleDoor"));
     }
-    static std::string Save(ZSerializable& object)
-    {
-        StringOutput out;
-        {
-            ZPackedOutput writer(out, nullptr,
-                                 ISerializerStream::EType(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES),
-                                 ISerializerStream::CONTENT_SAVEGAME, false);
-            writer.Exchange("Event", object);
-            writer.End();
-        }
-        return out.data;
-    }
-    static void Load(const std::string& bytes, ZSerializable& object)
-    {
-        ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
-        ZPackedInput reader(in, nullptr);
-        reader.Exchange("Event", object);
-        reader.End();
-    }
+    static std::string Save(ZSerializable& object) { return kvntest::SaveRecord("Event", object); }
     // A door in the middle of a swing that is being picked, with two users.
     static void Busy(CDoorBase& door, uint64_t user)
     {

@@ -28,31 +28,13 @@ public:
     std::vector<std::tuple<ZROOM*, int, float>> m_Exits;
 };
 
-class DoorSounds : public EventsTest {
+class DoorSounds : public SoundKitSceneTest<EventsTest, SDoorSound> {
 protected:
     void SetUp() override
     {
-        EventsTest::SetUp();
-        m_pSound = new SDoorSound;
-        m_pSys->m_pSoundModule = m_pSound;
-        m_pSound->Initialize();
-        m_pSound->PushScene("test");
-        static SKitBlock s_Kit = MakeBlock(m_Dir, {"kit"});
-        m_Kit = s_Kit;
-        ASSERT_FALSE(m_Kit.data.empty());
-        m_pSound->InstallSounds(CopyBlock(m_Kit.data), unsigned(m_Kit.data.size()));
-        ZMessageResolver::GetResolvers()->ResolveAll();
+        SoundKitSceneTest::SetUp();
         m_pHall = Room(m_pRoot, "Hall");
     }
-    void TearDown() override
-    {
-        DeleteScene();
-        m_pSound->PopScene();
-        m_pSys->m_pSoundModule = nullptr;
-        delete m_pSound;
-        EventsTest::TearDown();
-    }
-    uint32_t Id(const char* name) { return m_Kit.at.at(name); }
     CDoorBase* Door(ESoundState startMode)
     {
         ZGEOM* leaf = Object(m_pHall, "Leaf");
@@ -68,11 +50,6 @@ protected:
             d.m_rCloseSound2 = Id("sound_b");
         });
     }
-    int Playing(uint64_t ref)
-    {
-        ZSoundObject* sound = ref ? m_pSound->SRefToPtr(uint32_t(ref)) : nullptr;
-        return sound ? sound->m_iSoundIdx : 0;
-    }
     void Frame(CDoorBase* door)
     {
         At(g_pSysInterface->m_FrameTime.secs + 51, 0.05f);
@@ -84,9 +61,6 @@ protected:
         door->Command(Msg("MSG_SOUNDNOTIFYSTOPPED"), &message);
     }
 
-    SDoorSound* m_pSound = nullptr;
-    TempDir m_Dir;
-    SKitBlock m_Kit;
     ZROOM* m_pHall = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include "game/objects/door.h"
 
 #include "engine/actors/actor.h"
-#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/tests/boxcollisionsupport.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
@@ -16,19 +16,7 @@
 
 namespace {
 
-// Answers every box query with the records it holds, as the dynamic tree would.
-struct SBoxCollision : ZCollisionBase {
-    unsigned GetGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int, const float*, const float*, const float*,
-                           unsigned, bool, bool, bool) override
-    {
-        unsigned n = 0;
-        for (ZBaseGeom* record : m_Records)
-            if (first + n < last)
-                first[n++] = record;
-        return n;
-    }
-    std::vector<ZBaseGeom*> m_Records;
-};
+using kvntest::SBoxQueryCollision;
 
 class DoorSweep : public kvntest::GeomTest {
 protected:
@@ -70,7 +58,7 @@ protected:
         m_Collision.m_Records.push_back(group->m_pBaseGeom);
         return static_cast<ZActor*>(geom);
     }
-    SBoxCollision m_Collision;
+    SBoxQueryCollision m_Collision;
     ZCollisionBase* m_pBefore = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/scene/messageresolver.h"
-#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/events/tests/eventstestsupport.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>
@@ -16,20 +16,8 @@
 
 namespace {
 
-class ElevatorSave : public kvntest::GeomTest {
+class ElevatorSave : public kvntest::SavedRecordTest {
 protected:
-    void SetUp() override
-    {
-        GeomTest::SetUp();
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        m_pSys->SetTime(8192);
-    }
-    void TearDown() override
-    {
-        DeleteScene();
-        GeomTest::TearDown();
-        ZMessageResolver::GetResolvers()->ClearAll();
-    }
     CElevatorHouse* Car()
     {
         ZGROUP* car = Group(m_pRoot, "Car");
@@ -37,22 +25,10 @@ protected:
         car->m_pBaseGeom->SetSize(size);
         return static_cast<CElevatorHouse*>(car->AddEvent("ZGEOM_ElevatorHouse"));
     }
+    // Written with tags only.
     static std::string Save(ZSerializable& object)
     {
-        StringOutput out;
-        {
-            ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
-            writer.Exchange("Event", object);
-            writer.End();
-        }
-        return out.data;
-    }
-    static void Load(const std::string& bytes, ZSerializable& object)
-    {
-        ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
-        ZPackedInput reader(in, nullptr);
-        reader.Exchange("Event", object);
-        reader.End();
+        return kvntest::SaveRecord("Event", object, ISerializerStream::CONTENT_SAVEGAME, ISerializerStream::TYPE_TAGS);
     }
 };
 

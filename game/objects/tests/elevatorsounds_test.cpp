@@ -13,35 +13,12 @@ using namespace kvntest;
 
 namespace {
 
-class ElevatorSounds : public EventsTest {
+class ElevatorSounds : public SoundKitSceneTest<EventsTest> {
 protected:
     void SetUp() override
     {
-        EventsTest::SetUp();
-        m_pSound = new TestSynthSound;
-        m_pSys->m_pSoundModule = m_pSound;
-        m_pSound->Initialize();
-        m_pSound->PushScene("test");
-        static SKitBlock s_Kit = MakeBlock(m_Dir, {"kit"});
-        m_Kit = s_Kit;
-        ASSERT_FALSE(m_Kit.data.empty());
-        m_pSound->InstallSounds(CopyBlock(m_Kit.data), unsigned(m_Kit.data.size()));
-        ZMessageResolver::GetResolvers()->ResolveAll();
+        SoundKitSceneTest::SetUp();
         m_pHall = Room(m_pRoot, "Hall");
-    }
-    void TearDown() override
-    {
-        DeleteScene();
-        m_pSound->PopScene();
-        m_pSys->m_pSoundModule = nullptr;
-        delete m_pSound;
-        EventsTest::TearDown();
-    }
-    uint32_t Id(const char* name) { return m_Kit.at.at(name); }
-    int Playing(uint64_t ref)
-    {
-        ZSoundObject* sound = ref ? m_pSound->SRefToPtr(uint32_t(ref)) : nullptr;
-        return sound ? sound->m_iSoundIdx : 0;
     }
     CElevatorHouse* Car(bool withSoundGeom)
     {
@@ -64,9 +41,6 @@ protected:
         }
     }
 
-    TestSynthSound* m_pSound = nullptr;
-    TempDir m_Dir;
-    SKitBlock m_Kit;
     ZROOM* m_pHall = nullptr;
 };
 

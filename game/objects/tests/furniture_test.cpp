@@ -3,28 +3,13 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/objects/furniture.h"
 
-#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/tests/boxcollisionsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace kvntest {
-
-// A collision module whose box query answers the records the test lists.
-class SFurnitureBox : public ZCollisionBase {
-public:
-    unsigned GetGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int, const float*, const float*, const float*,
-                           unsigned, bool, bool, bool) override
-    {
-        unsigned n = 0;
-        for (ZBaseGeom* record : m_Records)
-            if (first + n < last)
-                first[n++] = record;
-        return n;
-    }
-    std::vector<ZBaseGeom*> m_Records;
-};
 
 class Furniture : public TK3ActorTest {
 protected:
@@ -56,7 +41,7 @@ protected:
     }
     ZTK3Actor* Sitter(const char* name) { return Actor<ZTK3Actor>(name); }
 
-    SFurnitureBox m_Box;
+    SBoxQueryCollision m_Box;
     ZCollisionBase* m_pPrevCollision = nullptr;
     ZROOM* m_pHall = nullptr;
 };

@@ -3,6 +3,7 @@
 // anywhere leaves every count within its table and the objects usable.
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
+#include "engine/events/tests/eventstestsupport.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/scene/messageresolver.h"
 #include "game/actors/actorclassids.h"
@@ -33,25 +34,8 @@ protected:
         TK3ActorTest::TearDown();
         ZMessageResolver::GetResolvers()->ClearAll();
     }
-    static std::string Save(ZSerializable& object)
-    {
-        StringOutput out;
-        {
-            ZPackedOutput writer(out, nullptr,
-                                 ISerializerStream::EType(ISerializerStream::TYPE_TAGS | ISerializerStream::TYPE_NAMES),
-                                 ISerializerStream::CONTENT_SAVEGAME, false);
-            writer.Exchange("Object", object);
-            writer.End();
-        }
-        return out.data;
-    }
-    static void Load(const std::string& bytes, ZSerializable& object)
-    {
-        ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
-        ZPackedInput reader(in, nullptr);
-        reader.Exchange("Object", object);
-        reader.End();
-    }
+    static std::string Save(ZSerializable& object) { return kvntest::SaveRecord("Object", object); }
+    static void Load(const std::string& bytes, ZSerializable& object) { kvntest::LoadRecord("Object", bytes, object); }
     ZFriskBox* Box(const char* name)
     {
         return static_cast<ZFriskBox*>(m_pRoot->CreateGeom(name, ObjectClassIds::kFriskBox, false));

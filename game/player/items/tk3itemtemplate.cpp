@@ -52,17 +52,7 @@ unsigned ZTK3ItemTemplate::GetItemClassId() const
 
 ZItem* ZTK3ItemTemplate::CreateItem(ZGROUP* group, unsigned id, bool, bool)
 {
-    ZGEOMCLASSINFO* info = ZGEOM::GetFactory().FindById(GetItemClassId());
-    if (!group || !info)
-        return nullptr;
-    ZGEOM* made = group->CreateResourceGeom(GetName() ? GetName() : "<NONAME>", id, info->m_lKey, false);
-    if (!made || !made->IsA<ZItem>())
-        return nullptr;
-    auto* item = static_cast<ZItem*>(made);
-    const unsigned long ref = item->GetRef();
-    item->SetItemTemplate(GetRef());
-    item->DoInit();
-    return ZGEOM::RefToPtr(ref) == item ? item : nullptr;
+    return NewInitialisedItem(group, id);
 }
 
 ZItemTemplate* ZTK3ItemTemplate::FindInGroup(ZGROUP* group, const char* name)
