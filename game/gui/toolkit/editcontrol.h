@@ -37,7 +37,7 @@ public:
     // Appends a character that the font has and that fits; others are dropped.
     virtual void AddChar(unsigned code);
     virtual const char* GetText() const { return m_Text.c_str(); }
-    virtual void SetText(const char* text);
+    void SetText(const char* text) override;
     virtual void SetCaretPos(int position);
     virtual void CreateCaret(int height);
     virtual void Clear();
