@@ -4,6 +4,7 @@
 // in groups of their own and start the animation at staggered frames.
 #pragma once
 
+#include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/actors/lnkobj.h"
 #include "engine/animphys/animmanager.h"
@@ -60,19 +61,10 @@ public:
     uint8_t m_Lookup[Animation::kBoneIdCount];
 };
 
-struct SBodyScene {
-    SBodyScene()
+struct SBodyScene : SBenchGeomScene {
+    SBodyScene() : SBenchGeomScene(2048, 1u << 22, 0x28000, 1u << 20)
     {
-        m_pSystem = new kvntest::TestSysInterface();
         m_pSystem->m_fDeltaFrameTime = kStep;
-        m_pDb = new ZEngineDataBase("bench");
-        m_pBuffer = new ZGeomBuffer(2048 * ZGeomBuffer::kDirectSlotBytes, 1u << 22, 0x28000, 1u << 20);
-        m_pDb->m_pGeomBuffer = m_pBuffer;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-        ZBaseGeom* rootRecord = m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
-        m_pRoot = static_cast<ZROOM*>(rootRecord->m_pGeom);
-        m_pDb->m_pRoot = m_pRoot;
         m_Render.m_pPrimControl = new SBenchPrims;
         g_pRenderDll = &m_Render;
         BuildDatabase();
@@ -125,10 +117,6 @@ struct SBodyScene {
         m_Manager.LoadDataBlock(m_Words.data(), int(block.size()), nullptr);
     }
 
-    kvntest::TestSysInterface* m_pSystem;
-    ZEngineDataBase* m_pDb;
-    ZGeomBuffer* m_pBuffer;
-    ZROOM* m_pRoot;
     ZRenderBaseDll m_Render;
     std::vector<uint32_t> m_Words;
     Animation::Manager m_Manager;

@@ -4,6 +4,7 @@
 // and array allocations, in the same iteration. 64 rebuilds per iteration.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/renderbasedll.h"
@@ -32,17 +33,9 @@ public:
     uint32_t m_lMade = 0;
 };
 
-struct SFrameScene {
-    SFrameScene()
+struct SFrameScene : SBenchGeomScene {
+    SFrameScene() : SBenchGeomScene(64, 1u << 20, 1u << 16, 1u << 18)
     {
-        m_pSystem = new kvntest::TestSysInterface();
-        m_pDb = new ZEngineDataBase("bench");
-        m_pBuffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 1u << 16, 1u << 18);
-        m_pDb->m_pGeomBuffer = m_pBuffer;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-        m_pRoot = static_cast<ZROOM*>(m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr)->m_pGeom);
-        m_pDb->m_pRoot = m_pRoot;
         m_Render.Attach();
         m_Render.Draw()->SetMemorySize(0x40000);
         m_Render.Draw()->InitAllocation();
@@ -91,10 +84,6 @@ struct SFrameScene {
         }
     }
 
-    kvntest::TestSysInterface* m_pSystem;
-    ZEngineDataBase* m_pDb;
-    ZGeomBuffer* m_pBuffer;
-    ZROOM* m_pRoot;
     kvntest::TestRender m_Render;
     ZRenderBaseDll m_Module;
     SBenchPrims m_Prims;

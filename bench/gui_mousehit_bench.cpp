@@ -5,6 +5,7 @@
 // iteration, a third of them on no box. Reported: ns per position for both and their ratio.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/objects/zcamera.h"
 #include "engine/scene/enginedatabase.h"
@@ -29,18 +30,9 @@ struct SBox {
     unsigned long ref;
 };
 
-struct SMouseScene {
-    SMouseScene()
+struct SMouseScene : SBenchGeomScene {
+    SMouseScene() : SBenchGeomScene(2048, 1u << 22, 0x28000, 1u << 20)
     {
-        m_pSystem = new kvntest::TestSysInterface();
-        m_pDb = new ZEngineDataBase("bench");
-        m_pBuffer = new ZGeomBuffer(2048 * ZGeomBuffer::kDirectSlotBytes, 1u << 22, 0x28000, 1u << 20);
-        m_pDb->m_pGeomBuffer = m_pBuffer;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-        ZBaseGeom* rootRecord = m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr);
-        m_pRoot = static_cast<ZROOM*>(rootRecord->m_pGeom);
-        m_pDb->m_pRoot = m_pRoot;
         m_pWindows = static_cast<ZWINDOWS*>(m_pRoot->CreateGeom("Windows", ZWINDOWS::kClass, false));
         auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Camera", ZCAMERA::kClass, false));
         camera->SetCameraRoot(m_pWindows->GetRef());
@@ -106,10 +98,6 @@ struct SMouseScene {
         benchmark::DoNotOptimize(m_lRefSum);
     }
 
-    kvntest::TestSysInterface* m_pSystem;
-    ZEngineDataBase* m_pDb;
-    ZGeomBuffer* m_pBuffer;
-    ZROOM* m_pRoot;
     ZWINDOWS* m_pWindows;
     SSpriteArrayElementUV m_Quad;
     SSpriteArray m_Array;

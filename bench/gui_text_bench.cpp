@@ -9,6 +9,7 @@
 // One made-up font of 95 cells with a few kerning pairs on one texture page.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
 #include "engine/foundation/utf8.h"
 #include "engine/scene/enginedatabase.h"
@@ -33,17 +34,9 @@ namespace {
 
 uint32_t Rotr16(uint32_t v) { return (v >> 16) | (v << 16); }
 
-struct STextScene {
-    STextScene()
+struct STextScene : SBenchGeomScene {
+    STextScene() : SBenchGeomScene(64, 1u << 20, 1u << 16, 1u << 18)
     {
-        new kvntest::TestSysInterface();
-        m_pDb = new ZEngineDataBase("bench");
-        m_pBuffer = new ZGeomBuffer(64 * ZGeomBuffer::kDirectSlotBytes, 1u << 20, 1u << 16, 1u << 18);
-        m_pDb->m_pGeomBuffer = m_pBuffer;
-        EngineGeomControl.Clear();
-        EngineGeomControl.m_bEnabled = false;
-        m_pRoot = static_cast<ZROOM*>(m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr)->m_pGeom);
-        m_pDb->m_pRoot = m_pRoot;
         if (!kvntest::InstallEmptyPrimBuffer(1u << 20))
             std::fprintf(stderr, "gui_text: the prim buffer was refused\n");
         m_pRoot->CreateGeom("Sprites", ZWINOBJSPRITEHOLDER::kClass, false);
@@ -82,9 +75,6 @@ struct STextScene {
             m_Plain += word + (broken ? "\n" : " ");
         }
     }
-    ZEngineDataBase* m_pDb;
-    ZGeomBuffer* m_pBuffer;
-    ZROOM* m_pRoot;
     std::vector<SFontCharInfo> m_Chars;
     std::vector<SFontKerning> m_Kerning;
     ZTTFONT* m_pFont;
