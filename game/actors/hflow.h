@@ -12,7 +12,7 @@ struct COLI;
 
 class ZHFlow : public ZSTDOBJ {
 public:
-    static constexpr unsigned kClass = 0x200501;
+    static constexpr unsigned kClass = 0x200457;
     enum { kMaxMembers = 64 };
 
     using ZSTDOBJ::ZSTDOBJ;
