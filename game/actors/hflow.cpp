@@ -42,8 +42,10 @@ void SetLights(F& f, const REFTAB32& v) { f.SetLightList(v); }
 void SetStaticBoxes(F& f, const REFTAB32& v) { f.SetStaticBoxList(v); }
 void SetMovingBoxes(F& f, const REFTAB32& v) { f.SetMovingBoxList(v); }
 void SetObstacles(F&, const REFTAB32&) {}
+void GetCount(F& f, uint32_t& v) { v = f.m_lInstanceCount; }
+void SetCount(F& f, const uint32_t& v) { f.SetInstanceCount(v); }
 
-const RTP::ZPropertyBase s_Flow12 = {nullptr, nullptr, kSceneStream, RTP::kMember<&F::m_lInstanceCount>};
+const RTP::ZPropertyBase s_Flow12 = {nullptr, nullptr, kSceneStream, RTP::kAccessor<GetCount, SetCount>};
 const RTP::ZPropertyBase s_Flow11 = {&s_Flow12, nullptr, kSceneStream | kSaveStream, RTP::kAccessor<GetList, SetObstacles>};
 const RTP::ZPropertyBase s_Flow10 = {&s_Flow11, nullptr, kSceneStream | kSaveStream, RTP::kAccessor<GetList, SetMovingBoxes>};
 const RTP::ZPropertyBase s_Flow9 = {&s_Flow10, nullptr, kSceneStream | kSaveStream, RTP::kAccessor<GetList, SetStaticBoxes>};
@@ -102,11 +104,21 @@ ZHFlow::~ZHFlow()
 
 // ---- properties ----
 
+// The map and the count size the crowd's arrays: once it is set up, a stream naming them again
+// (a scene stream read over a live crowd) changes nothing.
 void ZHFlow::SetFlowDataOffset(int32_t offset)
 {
+    if (m_pScheduler || m_pLookupMap)
+        return;
     const uint8_t* buffer = g_pEngineData ? g_pEngineData->GetStaticBuffer() : nullptr;
     const uint32_t size = g_pEngineData ? g_pEngineData->GetStaticBufferSize() : 0;
     m_pFlowData = HFlowReadFlowBlock(buffer, size, offset, m_Flow) ? buffer + offset : nullptr;
+}
+
+void ZHFlow::SetInstanceCount(uint32_t count)
+{
+    if (!m_pScheduler && !m_pInstances)
+        m_lInstanceCount = count;
 }
 
 void ZHFlow::SetInstanceObjects(const REFTAB32& list)

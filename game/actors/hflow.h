@@ -109,6 +109,7 @@ public:
 
     // Properties.
     void SetFlowDataOffset(int32_t offset);
+    void SetInstanceCount(uint32_t count);
     void SetInstanceObjects(const REFTAB32& list);
     void SetStaticBoxList(const REFTAB32& list);
     void SetMovingBoxList(const REFTAB32& list);

@@ -137,3 +137,22 @@ TEST_F(HFlowSave, ADamagedSaveLeavesTheFreshPlacement)
 }
 
 }  // namespace
+
+namespace {
+
+// A scene property stream read over a live crowd (as the fuzz target's saves that claim to be
+// scene data do) names the offset and the count again: the map and the arrays they sized stay.
+TEST_F(HFlowSave, SceneStreamOverALiveCrowdKeepsItsMap)
+{
+    ZHFlow* crowd = Running(7);
+    crowd->SetFlowDataOffset(0);  // the lead-in of the static buffer: no flow block
+    crowd->SetInstanceCount(5000);
+    EXPECT_EQ(crowd->m_lInstanceCount, 200u);
+    EXPECT_EQ(crowd->m_Flow.m_lWidth, 128u);
+    ASSERT_NE(crowd->m_pFlowData, nullptr);
+    Frame(*crowd, 1.0f / 30.0f);
+    const ZHFlow::ZFlowInstance& f = crowd->m_pInstances[0];
+    EXPECT_NE(crowd->FlowInstancesLookup(int(f.m_vPos[0]), int(f.m_vPos[1])), nullptr);
+}
+
+}  // namespace
