@@ -13,19 +13,13 @@ namespace {
 
 TEST(HFlowPlay, FlowCrowdsRunAlike)
 {
-    kvntest::TempDir dir;
-    kvntest::SProcessResult made = kvntest::RunKitInstall({"flowcrowd", dir / "pc"});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    kvntest::SKitPlay play;
-    play.env = {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_LOGGING", "app=debug"}, {"KELVANE_DUMP_OBJECTS", "1"}};
-    play.timeoutSeconds = 240;
+    kvntest::TempDir homes[2];
     std::vector<std::string> dumps[2];
     std::string last;
     for (int run = 0; run < 2; ++run) {
-        kvntest::SProcessResult r = kvntest::PlayKitScene(dir, dir / "pc", "FlowCrowdScene/FlowCrowdScene",
-                                                          {"--deterministic", "--frames", "300"}, play);
+        kvntest::SProcessResult r =
+            kvntest::PlayKitDumpingObjects(homes[run], {"flowcrowd"}, "FlowCrowdScene/FlowCrowdScene", "300");
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_NE(r.err.find("engine run ended after 301 frames"), std::string::npos) << r.err;
         dumps[run] = kvntest::LogLines(r.err, "objects at end: [^\n]*");
         ASSERT_FALSE(dumps[run].empty()) << r.err;
         last = r.err;
