@@ -54,7 +54,7 @@ const RTP::ZPropertyBase s_Accessory1 = {&s_Accessory2, nullptr, kSceneStream, R
 
 const RTP::ZPropertyBase s_Obstacle1 = {nullptr, nullptr, kSceneStream, RTP::kMember<&ZHFlowObstacle::m_fValue>};
 
-const uint8_t* StaticBuffer(uint32_t& size)
+uint8_t* StaticBuffer(uint32_t& size)
 {
     size = g_pEngineData ? g_pEngineData->GetStaticBufferSize() : 0;
     return g_pEngineData ? g_pEngineData->GetStaticBuffer() : nullptr;
@@ -90,8 +90,7 @@ void ZHFlowLnkObj::SetRawBonesDataOffset(int32_t offset)
     if (offset == 0)
         return;
     uint32_t size = 0;
-    uint8_t* buffer = g_pEngineData ? g_pEngineData->GetStaticBuffer() : nullptr;
-    StaticBuffer(size);
+    uint8_t* buffer = StaticBuffer(size);  // the controller slot is written in place
     if (!buffer || !HFlowRawBonesHeaderFits(size, offset, GetName())) {
         m_pRawBones = nullptr;
         m_bBadData = true;

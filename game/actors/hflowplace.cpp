@@ -110,17 +110,17 @@ void ZHFlow::PlaceInStaticBoxes(uint32_t& next)
         if (slots > kMaxBoxSlots)
             slots = kMaxBoxSlots;
         int wanted = v > 0.0f ? int(v / 50.0f) : 0;
-        uint8_t free[kMaxBoxSlots];
+        uint8_t open[kMaxBoxSlots];
         for (int s = 0; s < slots; ++s)
-            free[s] = uint8_t(s);
+            open[s] = uint8_t(s);
         int remaining = slots;
         const float* xAxis = mat + 6;
         const float* zAxis = mat + 0;
         const int16_t heading = RootVectorToMapDirection(zAxis);
         for (; wanted > 0 && remaining > 0 && next + 1 < m_lInstanceCount; --wanted) {
             const int r = Draw(remaining);
-            const int slot = free[r];
-            free[r] = free[--remaining];
+            const int slot = open[r];
+            open[r] = open[--remaining];
             const float across = float(slot) * 50.0f - v + 25.0f;
             const float deep = size[2] * (2.0f * FRand() - 1.0f);
             float world[3];

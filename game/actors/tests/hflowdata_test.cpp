@@ -131,6 +131,28 @@ TEST_F(HFlowTemplates, BadBlocksLeaveTemplatesOutAndNoTemplatesLeaveTheCrowdIner
     EXPECT_EQ(log.m_Lines.size(), 1u);
 }
 
+TEST_F(HFlowTemplates, TemplatesSharingARawBonesBlockShareAController)
+{
+    std::string bones(64, '\0');
+    bones[0] = 1;
+    bones[2] = 1;
+    const auto at = SetStatic({CrowdBlocks().at("small.flow"), bones, bones});
+    ZHFlowLnkObj* a = Template("A");
+    ZHFlowLnkObj* b = Template("B");
+    ZHFlowLnkObj* c = Template("C");
+    a->SetRawBonesDataOffset(at[1]);
+    b->SetRawBonesDataOffset(at[2]);
+    c->SetRawBonesDataOffset(at[1]);
+    ZHFlow* crowd = Crowd(at[0], 60, {a, b, c}, 20.0f, 20.0f);
+    ASSERT_TRUE(crowd->Active());
+    EXPECT_EQ(a->m_pRawBones[1], 0) << "the first block takes slot 0";
+    EXPECT_EQ(b->m_pRawBones[1], 1);
+    for (uint32_t i = 0; i < 60; ++i) {
+        const ZHFlow::ZFlowInstance& f = crowd->m_pInstances[i];
+        EXPECT_EQ((f.m_nFlags & ZHFlow::kController1) != 0, f.m_nTemplate == 1) << i;
+    }
+}
+
 TEST_F(HFlowTemplates, MaleUnlessTheNameSaysFemale)
 {
     for (const char* name : {"FeMale_Walker", "female", "WALKER_FEMALE02"})
