@@ -21,15 +21,19 @@
 
 namespace lightswitchscene {
 
-// A sound module that keeps the sound ids it is asked to play.
+// A sound module that keeps the sound ids it is asked to play; each play answers one sound
+// object.
 class CSwitchSounds : public ZDllSound {
 public:
     uint32_t AddSound3d(ZGEOM*, int soundIndex, const float*, const float*) override
     {
         m_Played.push_back(soundIndex);
-        return 0;
+        return kRef;
     }
+    ZSoundObject* SRefToPtr(uint32_t ref) const override { return ref == kRef ? &m_Sound : nullptr; }
+    static constexpr uint32_t kRef = 1;
     std::vector<int> m_Played;
+    mutable ZSoundObject m_Sound;
 };
 
 class SwitchScene : public kvntest::RenderKitSceneTest {
@@ -338,6 +342,23 @@ TEST_F(SwitchScene, AFlickerWhoseLampRoutineWentFlickersWithoutIt)
     EXPECT_FALSE(flicker->m_bLit);
     EXPECT_TRUE(hidden("Study\\LampD"));
     EXPECT_EQ(flicker->m_pAffected, nullptr);
+}
+
+// Each change sounds with a cone: 120 and 170 degrees, level value 0, and the attenuation byte
+// 196 (-60 dB outside it).
+TEST_F(SwitchScene, AFlickerSoundsEachChangeThroughACone)
+{
+    auto* flicker = static_cast<ZLightFlicker*>(Geom("Cellar")->FindEvent("LightFlicker"));
+    ASSERT_NE(flicker, nullptr);
+    flicker->m_rFlickerSound = 9;
+    flicker->m_fCountdown = 0.0f;
+    flicker->FrameUpdate();
+    EXPECT_EQ(Sounds(), (Played{9}));
+    const ZSoundObject& sound = m_Sounds.m_Sound;
+    EXPECT_EQ(sound.m_fConeInside, 120.0f);
+    EXPECT_EQ(sound.m_fConeOutside, 170.0f);
+    EXPECT_EQ(sound.m_fConeValue, 0.0f);
+    EXPECT_EQ(sound.m_cDefParam, -60);
 }
 
 // A phase ends in the frame its time runs out, as a step of the switch's delayed sequence does:
