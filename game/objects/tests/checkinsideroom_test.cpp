@@ -94,7 +94,8 @@ TEST_F(CheckInsideRoom, AnActorEntersAndLeavesOnceEachAsItsRoomChanges)
     EXPECT_FALSE(check->m_bInside);
 }
 
-TEST_F(CheckInsideRoom, ThePlayerCountsInTheRoomItsGeomIsIn)
+// The player counts in the room its own frame last found it in, not the room its geom hangs in.
+TEST_F(CheckInsideRoom, ThePlayerCountsInItsCurrentRoom)
 {
     kvntest::STestTesker* player = Player();
     ASSERT_NE(player, nullptr);
@@ -103,8 +104,12 @@ TEST_F(CheckInsideRoom, ThePlayerCountsInTheRoomItsGeomIsIn)
     EXPECT_EQ(check->m_pPlayer, player);
     check->m_Rooms.Add(m_pRoot->GetRef());
     check->TimeUpdate();
-    EXPECT_EQ(Told(), (Ids{kEnter}));
-    EXPECT_TRUE(check->m_bInside);
+    EXPECT_EQ(Told(), Ids{});
+    player->m_pCurrentRoom = m_pHall;
+    check->TimeUpdate();
+    player->m_pCurrentRoom = m_pYard;
+    check->TimeUpdate();
+    EXPECT_EQ(Told(), (Ids{kEnter, kLeave}));
 }
 
 TEST_F(CheckInsideRoom, AWatchedRefNamingNoActorOrPlayerRemovesTheRoutine)
