@@ -50,7 +50,7 @@ protected:
                 lines >> c[0] >> c[1] >> c[2] >> c[3];
             }
         }
-        ASSERT_EQ(m_Markers.size(), 7u);
+        ASSERT_EQ(m_Markers.size(), 8u);
     }
     // The marker whose bounds centre (world, horizontally) is nearest a position.
     std::string NearestMarker(const float* p) const
@@ -115,6 +115,14 @@ TEST_F(CoverFinderScene, MarkersGiveTheCoversOfTheModelAndAreHidden)
             EXPECT_EQ(c.m_iCornerType, 0);
             EXPECT_NEAR(c.m_vPos[0], 595.0f, 1e-2f);
             EXPECT_NEAR(c.m_vPos[2], 395.0f, 1e-2f);
+        }
+        if (c.m_eKind == STempCover::eCorner && NearestMarker(c.m_vPos) == "CoverCorner02") {
+            // BlockC is turned half round: its faces look along +z and +x in the world.
+            EXPECT_NEAR(c.m_vSideA[2], 1.0f, 1e-4f);
+            EXPECT_NEAR(c.m_vSideB[0], 1.0f, 1e-4f);
+            EXPECT_EQ(c.m_iCornerType, 0);
+            EXPECT_NEAR(c.m_vPos[0], 525.0f, 1e-2f);
+            EXPECT_NEAR(c.m_vPos[2], 145.0f, 1e-2f);
         }
     }
 }
