@@ -230,15 +230,15 @@ void ZTK3CoverList::TimeUpdate()
         DeactivateTimeUpdate();
         return;
     }
-    for (int k = 0; k < kChecksPerUpdate && m_iOccupiedCovers > 0; ++k) {
-        if (m_iCheckCursor < 0 || m_iCheckCursor >= m_iOccupiedCovers)
-            m_iCheckCursor = 0;
-        ZTK3CoverPoint* cover = GetCoverPoint(m_aOccupiedCoverIndx[m_iCheckCursor]);
-        if (++m_iCheckCursor >= m_iOccupiedCovers)
-            m_iCheckCursor = 0;
-        if (cover)
+    // Never past the end of the list in one tick, so no cover is checked twice in it. (A check
+    // tells an actor, which may give its cover up at once: the count is read again each time.)
+    if (m_iCheckCursor < 0 || m_iCheckCursor >= m_iOccupiedCovers)
+        m_iCheckCursor = 0;
+    for (int k = 0; k < kChecksPerUpdate && m_iCheckCursor < m_iOccupiedCovers; ++k)
+        if (ZTK3CoverPoint* cover = GetCoverPoint(m_aOccupiedCoverIndx[m_iCheckCursor++]))
             cover->CheckCover();
-    }
+    if (m_iCheckCursor >= m_iOccupiedCovers)
+        m_iCheckCursor = 0;
 }
 
 int ZTK3CoverList::Candidates(const float* pos, PF4::ZInterface::ZResult* out, float maxDist) const

@@ -242,14 +242,26 @@ TEST_F(CoverListTest, TheBackgroundCheckVisitsThreeCoversATick)
     Build(covers);
     // The threat stands behind every wedge: each check says "coverbad".
     const unsigned long t = Ref("Hero", 400, 10);
-    for (int i = 0; i < 5; ++i)
+    // Fewer than three occupied: each is checked once a tick.
+    m_pList->OccupyCover(0, Ref("G0", 50, 300), t);
+    Messages();
+    m_pList->TimeUpdate();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"G0 coverbad"}));
+    EXPECT_EQ(m_pList->m_iCheckCursor, 0);
+    m_pList->OccupyCover(1, Ref("G1", 50, 300), t);
+    m_pList->TimeUpdate();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"G0 coverbad", "G1 coverbad"}));
+    // Five: three, then the two left at the end of the list, then from the start again.
+    for (int i = 2; i < 5; ++i)
         m_pList->OccupyCover(i, Ref(("G" + std::to_string(i)).c_str(), 50, 300), t);
     Messages();
     m_pList->TimeUpdate();
     EXPECT_EQ(Messages(), (std::vector<std::string>{"G0 coverbad", "G1 coverbad", "G2 coverbad"}));
     m_pList->TimeUpdate();
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"G3 coverbad", "G4 coverbad", "G0 coverbad"}));
-    EXPECT_EQ(m_pList->m_iCheckCursor, 1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"G3 coverbad", "G4 coverbad"}));
+    EXPECT_EQ(m_pList->m_iCheckCursor, 0);
+    m_pList->TimeUpdate();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"G0 coverbad", "G1 coverbad", "G2 coverbad"}));
     for (int i = 0; i < 5; ++i)
         m_pList->ReleaseCover(i);
     m_pList->TimeUpdate();
