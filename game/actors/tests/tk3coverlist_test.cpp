@@ -341,24 +341,32 @@ struct SRecordCoverList : ZTK3CoverList {
 };
 
 // The list's save record: the property list and the named occupations, as the packed writer
-// of a saved game holds them.
+// of a saved game holds them, followed by the next object's value.
+constexpr int32_t kNextValue = 1234;
+
 std::string SaveCoverList(ZTK3CoverList& list)
 {
     kvntest::StringOutput out;
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
         writer.Exchange("CoverList", list);
+        int32_t next = kNextValue;
+        writer.Exchange("Next", next);
         writer.End();
     }
     return out.data;
 }
 
-void LoadCoverList(ZTK3CoverList& list, const std::string& bytes)
+// Answers the value read after the list.
+int32_t LoadCoverList(ZTK3CoverList& list, const std::string& bytes)
 {
     ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
     ZPackedInput reader(in, nullptr);
     reader.Exchange("CoverList", list);
+    int32_t next = 0;
+    reader.Exchange("Next", next);
     reader.End();
+    return next;
 }
 
 TEST_F(CoverListTest, SavedOccupationsComeBackAndDamagedOnesAreDropped)
@@ -391,20 +399,21 @@ TEST_F(CoverListTest, SavedOccupationsComeBackAndDamagedOnesAreDropped)
     EXPECT_TRUE((loaded->m_lEventFlags & ZEventBase::kTimeUpdate) != 0);
 
     // The same scene: everything live comes back, the stale threat as none.
-    LoadCoverList(*m_pList, saved);
+    EXPECT_EQ(LoadCoverList(*m_pList, saved), kNextValue);
     EXPECT_EQ(Occupied(), (std::vector<int>{4, 9}));
     EXPECT_EQ(m_pList->GetCoverPoint(9)->m_rThreat, 0u);
     EXPECT_EQ(m_pList->m_iCheckCursor, 0);
     EXPECT_EQ(SaveCoverList(*m_pList), SaveCoverList(*m_pList));
 
-    // A record of fifty occupations: none are restored, one line.
+    // A record of fifty occupations: none are restored, one line, and the next object still
+    // reads its own value.
     SRecordCoverList* record = ZEventBuffer::m_Instance->NewEvent<SRecordCoverList>();
     ASSERT_NE(record, nullptr);
     for (int i = 0; i < 50; ++i)
         record->m_Entries.push_back({i, t, t});
     const std::string tooMany = SaveCoverList(*record);
     LogLines();
-    LoadCoverList(*m_pList, tooMany);
+    EXPECT_EQ(LoadCoverList(*m_pList, tooMany), kNextValue);
     EXPECT_EQ(m_pList->m_iOccupiedCovers, 0);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(m_pList->GetCoverPoint(i)->m_rOwner, 0u) << i;
