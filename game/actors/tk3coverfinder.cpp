@@ -24,7 +24,7 @@ namespace {
 
 constexpr unsigned kFinderBoxMask = 0x20;
 constexpr float kCoverZero[3] = {0, 0, 0};
-constexpr unsigned kCornerRingBuffer = 24576;
+constexpr size_t kColumnRingBuffer = 24576;
 
 // The marker's world frame: orientation, bounds centre in world space and half sizes.
 struct SCoverMarker {
@@ -81,6 +81,19 @@ void TurnAboutUp(const float* d, float degrees, float* out)
     out[0] = d[0] * c + d[2] * s;
     out[1] = 0;
     out[2] = -d[0] * s + d[2] * c;
+}
+
+// Gathers the strips in the box (mask 2); false when they may be cut short: the collector stops
+// taking strips once the buffer's free space falls to its reserve.
+bool RingStripsWhole(ZCollisionBox& box)
+{
+    if (!box.GetStrips(2))
+        return false;
+    const ZRawStrip* strip = reinterpret_cast<const ZRawStrip*>(box.GetBuffer());
+    for (int i = 0; i < box.GetStripCount(); ++i)
+        strip = strip->Next();
+    const auto used = static_cast<size_t>(reinterpret_cast<const char*>(strip) - box.GetBuffer());
+    return kColumnRingBuffer - used > ZCollisionBase::kStripReserve;
 }
 
 }  // namespace
@@ -262,7 +275,7 @@ void ZTK3CoverFinder::CreateCylindricalCover(ZBaseGeom* record)
     ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
     if (!collision)
         return;
-    static char s_aRingBuffer[kCornerRingBuffer];
+    static char s_aRingBuffer[kColumnRingBuffer];
     ZCollisionBox* box = collision->LockCollisionBox(s_aRingBuffer, sizeof(s_aRingBuffer));
     if (!box) {
         SDL_Log("cover finder: collision box in use, column %s is left out", record->DisplayName());
@@ -271,12 +284,18 @@ void ZTK3CoverFinder::CreateCylindricalCover(ZBaseGeom* record)
     const float centre[3] = {c2[0], ground[1] + 115.0f, c2[2]};
     const float inner[3] = {r + 5.0f, 100.0f, r + 5.0f}, outer[3] = {r + 70.0f, 100.0f, r + 70.0f};
     box->SetBox(marker.m, centre, inner);
-    box->GetStrips(2);
+    bool whole = RingStripsWhole(*box);
     const int near = box->GetStripCount();
     box->SetBox(marker.m, centre, outer);
-    box->GetStrips(2);
+    whole = RingStripsWhole(*box) && whole;
     const int far = box->GetStripCount();
     collision->UnlockCollisionBox(box);
+    // Counts of strips cut short by the buffer tell nothing about the ring.
+    if (!whole) {
+        SDL_Log("cover finder: more collision around column %s than its ring test holds; it is left out",
+                record->DisplayName());
+        return;
+    }
     if (near != far)
         return;
     STempCover cover = {};

@@ -50,7 +50,7 @@ protected:
                 lines >> c[0] >> c[1] >> c[2] >> c[3];
             }
         }
-        ASSERT_EQ(m_Markers.size(), 8u);
+        ASSERT_EQ(m_Markers.size(), 9u);
     }
     // The marker whose bounds centre (world, horizontally) is nearest a position.
     std::string NearestMarker(const float* p) const
@@ -79,7 +79,13 @@ protected:
 TEST_F(CoverFinderScene, MarkersGiveTheCoversOfTheModelAndAreHidden)
 {
     auto finder = std::make_unique<ZTK3CoverFinder>();
+    kvntest::ScriptLogCapture capture;
     const int n = finder->FindCovers();
+    // The crowded column's ring holds more strips than the test can gather: left out, one line.
+    int crowded = 0;
+    for (const auto& [priority, text] : capture.m_Lines)
+        crowded += text.find("CoverCylinder_Crowded") != std::string::npos;
+    EXPECT_EQ(crowded, 1);
     int counts[4];
     finder->CountCoverTypes(counts);
     const std::array<int, 4> total = {counts[0], counts[1], counts[2], counts[3]};
