@@ -254,7 +254,7 @@ int ZTK3CoverList::Candidates(const float* pos, PF4::ZInterface::ZResult* out, f
                    : navigation->FindNodes(location, out, kMaxCandidates, maxDist, type);
 }
 
-int ZTK3CoverList::GetBestCoverIndx(unsigned long actor, float* threatPos, float maxDist, int direction,
+int ZTK3CoverList::GetBestCoverIndx(unsigned long actor, float* threatPos, float maxDist, _eDirection direction,
                                     ZGEOM* threat)
 {
     float at[3];
@@ -286,7 +286,7 @@ int ZTK3CoverList::GetBestCoverIndx(unsigned long actor, float* threatPos, float
     return best;
 }
 
-int ZTK3CoverList::GetBestCoverIndx(unsigned long actor, unsigned long threat, float maxDist, int direction)
+int ZTK3CoverList::GetBestCoverIndx(unsigned long actor, unsigned long threat, float maxDist, _eDirection direction)
 {
     ZGEOM* threatGeom = threat ? ZGEOM::RefToPtr(threat) : nullptr;
     if (!actor || !threatGeom)

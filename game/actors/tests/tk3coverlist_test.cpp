@@ -183,23 +183,23 @@ TEST_F(CoverListTest, BestCoverByDirection)
         int want;
     } cases[] = {{0, 700, 0}, {4, 700, 1}, {5, 700, 2}, {6, 700, 3}, {6, 500, -1}, {7, 700, 0}, {3, 700, 0}};
     for (const SCase& c : cases)
-        EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threat, c.maxDist, c.direction, nullptr), c.want)
+        EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threat, c.maxDist, _eDirection(c.direction), nullptr), c.want)
             << c.direction << " " << c.maxDist;
     // Facing the threat's own way changes nothing here (it looks along +z at the actor's line).
-    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threat, 700, 6, threatGeom), 3);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threat, 700, eCoverFlanking, threatGeom), 3);
     EXPECT_TRUE(m_pList->m_iOccupiedCovers == 0) << "the position query occupies nothing";
     // Against a geom the found cover is occupied by the actor against it; taken covers are skipped.
-    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threatGeom->GetRef(), 700, 4), 1);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threatGeom->GetRef(), 700, eCoverBetween), 1);
     EXPECT_EQ(m_pList->GetCoverPoint(1)->m_rOwner, actor);
     EXPECT_EQ(m_pList->GetCoverPoint(1)->m_rThreat, threatGeom->GetRef());
     const unsigned long other = Ref("Other", 420, 210);
-    EXPECT_EQ(m_pList->GetBestCoverIndx(other, threatGeom->GetRef(), 700, 4), -1);
-    EXPECT_EQ(m_pList->GetBestCoverIndx(0, threatGeom->GetRef(), 700, 4), -1);
-    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, 0, 700, 4), -1);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(other, threatGeom->GetRef(), 700, eCoverBetween), -1);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(0, threatGeom->GetRef(), 700, eCoverBetween), -1);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, 0, 700, eCoverBetween), -1);
     ZGEOM* gone = Placed("Gone", 400, 0, 500);
     const unsigned long stale = gone->GetRef();
     gone->Delete();
-    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, stale, 700, 4), -1);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, stale, 700, eCoverBetween), -1);
 }
 
 TEST_F(CoverListTest, ThePrivateCoverIsTheNearestCornerOrColumnTakenOrNot)
