@@ -153,12 +153,17 @@ int ZTK3CoverFinder::FindCovers()
 
 void ZTK3CoverFinder::Walk(ZBaseGeom* record)
 {
+    // Once a record was refused no later marker is tested.
+    if (m_bFull)
+        return;
     const char* name = record->DisplayName();
     const int before = m_iCount;
     const bool check = striwcmp(name, "*nocheck*") != 0;
     if (striwcmp(name, "*cover_corner*") == 0) {
         CreateCornerCoverFromMaster(record, check);
         record->Hide(true);
+        if (m_bFull)
+            return;
     }
     if (striwcmp(name, "*covercorner*") == 0)
         CreateCornerCover(record);
@@ -170,7 +175,7 @@ void ZTK3CoverFinder::Walk(ZBaseGeom* record)
         record->Hide(true);
     ZGEOM* geom = record->m_pGeom;
     if (geom && geom->IsA<ZGROUP>())
-        for (ZBaseGeom* child = static_cast<ZGROUP*>(geom)->m_pFirstChild; child; child = child->Next())
+        for (ZBaseGeom* child = static_cast<ZGROUP*>(geom)->m_pFirstChild; child && !m_bFull; child = child->Next())
             Walk(child);
 }
 

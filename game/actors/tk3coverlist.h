@@ -58,6 +58,7 @@ public:
 
     // Appends a record; false (one log line for the first refused) when the table is full.
     bool Add(const STempCover& cover);
+    // The record and, in order, everything under it; stops once a record was refused.
     void Walk(ZBaseGeom* record);
 
     STempCover m_aCovers[kMaxCovers];

@@ -4,6 +4,7 @@
 // (and every "*cover_corner*" marker) are hidden; the cover list builds and registers them.
 #include "engine/actors/entitytracker.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/zgroup.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tk3coverlist.h"
@@ -169,6 +170,33 @@ TEST_F(CoverFinderScene, AFullTableTakesNoMoreWithOneLogLine)
     for (const auto& [priority, text] : capture.m_Lines)
         lines += text.find("cover finder: more than 2048 covers") == 0;
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(CoverFinderScene, AFullTableStopsTheWalk)
+{
+    auto finder = std::make_unique<ZTK3CoverFinder>();
+    finder->m_iCount = ZTK3CoverFinder::kMaxCovers;
+    kvntest::ScriptLogCapture capture;
+    finder->Walk(m_pDb->m_pRoot->m_pBaseGeom);
+    EXPECT_EQ(finder->m_iCount, ZTK3CoverFinder::kMaxCovers);
+    int lines = 0;
+    for (const auto& [priority, text] : capture.m_Lines)
+        lines += text.find("cover finder: more than 2048 covers") == 0;
+    EXPECT_EQ(lines, 1);
+    // The first marker that makes a cover is refused; no marker after it is tested, so none is
+    // hidden (a single-marker corner is hidden once tested, whatever it made).
+    ZGEOM* site = m_pDb->m_pRoot->FindGeom("Site");
+    ASSERT_TRUE(site && site->IsA<ZGROUP>());
+    bool refused = false;
+    for (ZBaseGeom* child = static_cast<ZGROUP*>(site)->m_pFirstChild; child; child = child->Next()) {
+        const std::string name = child->DisplayName();
+        if (!m_Markers.count(name))
+            continue;
+        const bool first = !refused && m_Want[name] != std::array<int, 4>{0, 0, 0, 0};
+        refused = refused || first;
+        EXPECT_EQ(Hidden(name), first && name.find("Cover_Corner") == 0) << name;
+    }
+    EXPECT_TRUE(refused);
 }
 
 }  // namespace
