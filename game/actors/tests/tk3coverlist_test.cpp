@@ -13,11 +13,13 @@
 #include "game/actors/tests/tk3covertestsupport.h"
 #include "engine/script/natives/coverlist.h"
 #include "game/actors/tk3coverlist.h"
+#include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -317,6 +319,94 @@ TEST_F(CoverListTest, NativesReachTheListByItsRef)
     int around[4] = {};
     EXPECT_EQ(Coverlist__Getcoverindexesaroundpos(list, {400, 0, 300}, 800, 4, around), 2) << "the free corner and point 2 suit";
     EXPECT_EQ(Coverlist__Getcoverindexesaroundpos(0, {400, 0, 300}, 800, 4, around), 0);
+}
+
+// The rows that answer a whole cover record or a position, called through their adapters as a
+// script calls them: the thunk writes the 36 bytes of the record and nothing after them.
+TEST_F(CoverListTest, RecordNativesAnswerWholeRecordsThroughTheScriptsPointer)
+{
+    Build({PointCover(400, 380, 0, 1), CornerCover(500, 200), PointCover(420, 202, 0, 1)});
+    const uint32_t list = uint32_t(m_pList->m_rEvent);
+    const uint32_t actor = uint32_t(Ref("Guard", 400, 200)), threat = uint32_t(Ref("Hero", 400, 550));
+    const float at[3] = {400, 0, 550};
+    struct SOut {
+        _sCover record;
+        uint32_t guard[4];
+    };
+    auto fresh = [] {
+        SOut out;
+        std::memset(&out, 0x5A, sizeof out);
+        return out;
+    };
+    auto record = [](int index) {
+        _sCover r = {};
+        r.m_iIndex = index;
+        return r;
+    };
+    auto same = [](const SOut& out, const _sCover& want) {
+        return std::memcmp(&out.record, &want, sizeof want) == 0 &&
+               std::all_of(out.guard, out.guard + 4, [](uint32_t g) { return g == 0x5A5A5A5Au; });
+    };
+    EXPECT_EQ(Silevelcontrol__Getcoverlist(), m_pList->m_rEvent);
+    // From a position: the check occupies nothing, the search occupies what it finds (no
+    // threat), and the check then no longer finds it.
+    SOut out = fresh();
+    ScriptAdapter_Coverlist__Checkcoverfrompos(&out.record, list, actor, at, 700, eCoverBetween);
+    EXPECT_TRUE(same(out, record(0)));
+    EXPECT_EQ(m_pList->m_iOccupiedCovers, 0);
+    out = fresh();
+    ScriptAdapter_Coverlist__Getbestcoverfrompos(&out.record, list, actor, at, 700, eCoverBetween);
+    EXPECT_TRUE(same(out, record(0)));
+    EXPECT_EQ(m_pList->GetCoverPoint(0)->m_rOwner, actor);
+    EXPECT_EQ(m_pList->GetCoverPoint(0)->m_rThreat, 0u);
+    out = fresh();
+    ScriptAdapter_Coverlist__Checkcoverfrompos(&out.record, list, actor, at, 700, eCoverBetween);
+    EXPECT_TRUE(same(out, record(-1)));
+    // Against a threat geom: occupied against it.
+    m_pList->ReleaseCover(0);
+    out = fresh();
+    ScriptAdapter_Coverlist__Getbestcover(&out.record, list, actor, threat, 700, eCoverBetween);
+    EXPECT_TRUE(same(out, record(0)));
+    EXPECT_EQ(m_pList->GetCoverPoint(0)->m_rThreat, threat);
+    out = fresh();
+    ScriptAdapter_Coverlist__Getpisscover(&out.record, list, actor, 500);
+    EXPECT_TRUE(same(out, record(1)));
+    // No list: index -1, the rest zero.
+    for (uint32_t none : {0u, actor}) {
+        SOut a = fresh(), b = fresh(), c = fresh(), d = fresh();
+        ScriptAdapter_Coverlist__Checkcoverfrompos(&a.record, none, actor, at, 700, eCoverBetween);
+        ScriptAdapter_Coverlist__Getbestcoverfrompos(&b.record, none, actor, at, 700, eCoverBetween);
+        ScriptAdapter_Coverlist__Getbestcover(&c.record, none, actor, threat, 700, eCoverBetween);
+        ScriptAdapter_Coverlist__Getpisscover(&d.record, none, actor, 500);
+        EXPECT_TRUE(same(a, record(-1)) && same(b, record(-1)) && same(c, record(-1)) && same(d, record(-1))) << none;
+    }
+
+    // The hiding position of a cover by index against a position; the position itself when the
+    // list or the cover is missing.
+    float pos[3] = {};
+    ScriptAdapter_Coverlist__Getcoverposition(pos, list, 0, 0, at);
+    EXPECT_EQ(std::vector<float>(pos, pos + 3), (std::vector<float>{400, 0, 380}));
+    for (auto [l, index] : {std::pair<uint32_t, int>{0, 0}, {list, 3}, {list, -1}}) {
+        ScriptAdapter_Coverlist__Getcoverposition(pos, l, index, 0, at);
+        EXPECT_EQ(std::vector<float>(pos, pos + 3), std::vector<float>(at, at + 3)) << l << " " << index;
+    }
+    // A step round the corner: on its circle of 70, about one step from the start; the end
+    // point itself without a cover.
+    _sCover corner = record(1);
+    const float from[3] = {570, 0, 200}, to[3] = {500, 0, 270};
+    ScriptAdapter_Coverlist__Getintermediateposition(pos, list, &corner, from, to, 30);
+    EXPECT_NEAR(std::hypot(pos[0] - 500, pos[2] - 200), 70.0f, 1e-3f);
+    EXPECT_LE(std::hypot(pos[0] - from[0], pos[2] - from[2]), 31.0f);
+    EXPECT_EQ(corner.m_iIndex, 1) << "the record is only read";
+    _sCover none = record(-1);
+    for (auto [l, r] : {std::pair<uint32_t, _sCover*>{0, &corner}, {list, &none}}) {
+        ScriptAdapter_Coverlist__Getintermediateposition(pos, l, r, from, to, 30);
+        EXPECT_EQ(std::vector<float>(pos, pos + 3), std::vector<float>(to, to + 3));
+    }
+    ZTK3GameData other;
+    g_pGameData = &other;
+    EXPECT_EQ(Silevelcontrol__Getcoverlist(), 0u);
+    g_pGameData = &m_Game;
 }
 
 // Writes the occupations it is given, as many as it is given, which a list could not hold.
