@@ -4,6 +4,7 @@
 #include "engine/actors/pathfinder.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/foundation/boxfaces.h"
+#include "engine/foundation/envswitch.h"
 #include "engine/foundation/strutil.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/basegeom.h"
@@ -98,6 +99,11 @@ bool RingStripsWhole(ZCollisionBox& box)
 
 }  // namespace
 
+bool CoverTracing()
+{
+    return EnvSwitchOn("KELVANE_TRACE_COVERS");
+}
+
 bool ZTK3CoverFinder::DropToGround(float* p)
 {
     const float start[3] = {p[0], p[1] + 30.0f, p[2]};
@@ -159,20 +165,23 @@ void ZTK3CoverFinder::Walk(ZBaseGeom* record)
     const char* name = record->DisplayName();
     const int before = m_iCount;
     const bool check = striwcmp(name, "*nocheck*") != 0;
-    if (striwcmp(name, "*cover_corner*") == 0) {
+    const bool master = striwcmp(name, "*cover_corner*") == 0;
+    if (master) {
         CreateCornerCoverFromMaster(record, check);
         record->Hide(true);
-        if (m_bFull)
-            return;
     }
-    if (striwcmp(name, "*covercorner*") == 0)
-        CreateCornerCover(record);
-    else if (striwcmp(name, "*covercylinder*") == 0)
-        CreateCylindricalCover(record);
-    else if (striwcmp(name, "*coverbox*") == 0)
-        CreateBoxCover(record, check);
+    if (!m_bFull) {
+        if (striwcmp(name, "*covercorner*") == 0)
+            CreateCornerCover(record);
+        else if (striwcmp(name, "*covercylinder*") == 0)
+            CreateCylindricalCover(record);
+        else if (striwcmp(name, "*coverbox*") == 0)
+            CreateBoxCover(record, check);
+    }
     if (m_iCount > before)
         record->Hide(true);
+    if ((master || m_iCount > before) && CoverTracing())
+        SDL_Log("cover finder: %s hidden, %d covers", name, m_iCount - before);
     ZGEOM* geom = record->m_pGeom;
     if (geom && geom->IsA<ZGROUP>())
         for (ZBaseGeom* child = static_cast<ZGROUP*>(geom)->m_pFirstChild; child && !m_bFull; child = child->Next())

@@ -133,6 +133,9 @@ void ZTK3CoverList::BuildCovers(const STempCover* records, int count)
             m_apCovers[n++] = cover;
     }
     m_iNumCovers = n;
+    if (CoverTracing())
+        SDL_Log("cover list: %d covers: %d corners, %d columns, %d points, %d low covers", n, used[0], used[1],
+                used[2], used[3]);
     PF4::ZInterface* navigation = CoverPathFinder();
     if (navigation && n) {
         m_iMetaId = navigation->GetMetaId();

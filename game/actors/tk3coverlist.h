@@ -34,6 +34,9 @@ static_assert(sizeof(STempCover) == 44 && offsetof(STempCover, m_eKind) == 12 &&
 // The wanted direction of a best-cover query; other values set no condition.
 enum _eDirection : int32_t { eCoverBetween = 4, eCoverAway = 5, eCoverFlanking = 6 };
 
+// KELVANE_TRACE_COVERS: one line per marker the finder hides, and what the list builds.
+bool CoverTracing();
+
 class ZTK3CoverFinder {
 public:
     static constexpr int kMaxCovers = 2048;
