@@ -219,9 +219,11 @@ const RTP::ZPropertyInfo ZModifiableCloth::Info = {&s_Cloth1, &ZSTDOBJ::Info, "Z
 
 ZFriskBox::~ZFriskBox()
 {
+    // Guards registered with another frisk point since stay registered there.
     if (ZTK3GameData* game = FriskGame())
         for (int i = 0; i < m_Guards.Count(); ++i)
-            game->UnregisterFriskGuard(m_Guards.GetRefNr(i));
+            if (game->GetGuardsFriskBox(m_Guards.GetRefNr(i)) == GetRef())
+                game->DeRegisterFriskGuard(m_Guards.GetRefNr(i));
 }
 
 void ZFriskBox::PostSave(ISerializerStream& stream)
@@ -408,7 +410,7 @@ void ZFriskBox::RemoveGuardFromFriskBox(unsigned long guard)
         return;
     m_Guards.Remove(guard);
     if (ZTK3GameData* game = FriskGame())
-        game->UnregisterFriskGuard(guard);
+        game->DeRegisterFriskGuard(guard);
     if (ZGEOM* geom = ZGEOM::RefToPtr(guard))
         FreeSurrenderAction(geom);
     if (m_Guards.Count() == 0)

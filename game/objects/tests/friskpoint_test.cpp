@@ -165,6 +165,40 @@ TEST_F(FriskPoint, ABusyFriskingGuardMakesTheCheckRepeat)
     EXPECT_TRUE(Walk(50.0f).empty());
 }
 
+TEST_F(FriskPoint, OnlyAnAwakeGuardIsAsked)
+{
+    // Near enough with a clear line, but unconscious, then asleep: nobody is told, and the check
+    // repeats until he wakes.
+    for (int8_t state : {int8_t(ZActor::ACTORSTATE_UNCONSCIOUS), int8_t(ZActor::ACTORSTATE_SLEEPING)}) {
+        m_pGuard->m_ActorState = state;
+        Walk(130.0f);
+        EXPECT_TRUE(Walk(50.0f).empty());
+        EXPECT_FALSE(m_pBox->Flag(ZFriskBox::kDealtWith));
+        EXPECT_EQ(m_Game.m_rFriskingGuard, 0u);
+    }
+    m_pGuard->m_ActorState = ZActor::ACTORSTATE_AWAKE;
+    EXPECT_EQ(Walk(50.0f), std::vector<std::string>{"guard initiatefrisk"});
+}
+
+TEST_F(FriskPoint, TheRegistryNamesEachGuardsFriskPoint)
+{
+    EXPECT_EQ(m_Game.m_eFriskOp, int32_t(eFriskOp_TakeWeapons));  // before any frisk
+    EXPECT_EQ(m_Game.GetGuardsFriskBox(m_pGuard->GetRef()), m_pBox->GetRef());
+    EXPECT_EQ(m_Game.GetGuardsFriskBox(m_pPlayer->GetRef()), 0u);
+    // A guard moved on to another frisk point stays registered there when this one goes.
+    auto* other = static_cast<ZFriskBox*>(m_pRoot->CreateGeom("Gate2", ObjectClassIds::kFriskBox, false));
+    other->AddGuardToFriskBox(m_pGuard->GetRef());
+    EXPECT_EQ(m_Game.GetGuardsFriskBox(m_pGuard->GetRef()), other->GetRef());
+    m_Game.m_rFriskingGuard = m_pGuard->GetRef();
+    m_pBox->Delete();
+    m_pBox = nullptr;
+    EXPECT_EQ(m_Game.GetGuardsFriskBox(m_pGuard->GetRef()), other->GetRef());
+    EXPECT_EQ(m_Game.m_rFriskingGuard, m_pGuard->GetRef());
+    m_Game.DeRegisterFriskGuard(m_pGuard->GetRef());
+    EXPECT_EQ(m_Game.GetGuardsFriskBox(m_pGuard->GetRef()), 0u);
+    EXPECT_EQ(m_Game.m_rFriskingGuard, 0u);
+}
+
 TEST_F(FriskPoint, ASuitcasePickedUpInsideAsksForANewVerdict)
 {
     m_pBox->m_IgnoredTkAs.Add(m_pDisguise->GetRef());
