@@ -97,6 +97,10 @@ TEST_F(SecuritySave, ABundleACameraAndTheTrackerReadBackWhatTheySaved)
     EXPECT_EQ(copy->m_nAccessoryGeoms, 2);
     EXPECT_TRUE(copy->m_bClothFlag);
     EXPECT_EQ(copy->m_rElevator, 0x33u);
+    // More accessories than the three records hold: three are kept.
+    bundle->m_nAccessoryGeoms = 7;
+    Load(Save(*bundle), *copy);
+    EXPECT_EQ(copy->m_nAccessoryGeoms, 3);
 
     ZGEOM* head = Object(m_pRoot, "Head");
     auto* camera = static_cast<ZSecurityCamera*>(head->AddEvent("SecurityCamera"));
