@@ -358,12 +358,9 @@ void ZSecurityCamera::OnObjectVisible(unsigned short, ZTK3Actor::SVisibilityReco
         if (level)
             level->m_stats.seenByCamera = 1;
         uint32_t flags = player->m_lVisibility[0];
-        if (flags & (1u << 20 | 1u << 25)) {
-            if (flags & (1u << 20))
-                flags |= 1u;
-            if (flags & (1u << 25))
-                flags |= 1u << 11;
-        }
+        // Bits 0 and 11 take the values of bits 20 and 25 when either is set.
+        if (flags & (1u << 20 | 1u << 25))
+            flags = (flags & ~(1u | 1u << 11)) | ((flags >> 20) & 1u) | (((flags >> 25) & 1u) << 11);
         record.m_lFlags = flags;
         record.m_lFlags2 = player->m_lVisibility[1];
         if (level) {
@@ -462,7 +459,7 @@ void ZSecurityCamera::SetupPictureInPicture()
     if (now - m_fLastPipTime < kPipInterval || ZTK3CameraEventCameraClass::IsEventCameraRunning())
         return;
     m_fLastPipTime = now;
-    m_iPipHandle = ZTK3CameraEventCameraClass::PushEvent(kPipEvent, m_pHead ? m_pHead->GetRef() : 0);
+    m_iPipHandle = ZTK3CameraEventCameraClass::PushEvent(m_pHead ? m_pHead->GetRef() : 0, kPipEvent);
     if (ZOSD* osd = ZOSD::Instance())
         osd->AddInfo("AllLevels/Info/CaughtOnSuveillanceTape", 1);
     Notify(m_rPipSound, "Activate");

@@ -133,6 +133,13 @@ TEST_F(SecurityCamera, TapingTheOwnSuitStaysAtTwoAndAStolenTapeRecordsNothing)
     m_pPlayer->m_lVisibility[0] = 1u << 20 | 1u << 25;
     See(m_pPlayer);
     EXPECT_EQ(m_lLastFlags, 1u << 20 | 1u << 25 | 1u | 1u << 11);
+    // They are copies: with bit 25 alone, bit 0 reads bit 20's clear value.
+    m_pPlayer->m_lVisibility[0] = 1u << 25 | 1u;
+    See(m_pPlayer);
+    EXPECT_EQ(m_lLastFlags, 1u << 25 | 1u << 11);
+    m_pPlayer->m_lVisibility[0] = 1u << 11;  // neither set: the word as it is
+    See(m_pPlayer);
+    EXPECT_EQ(m_lLastFlags, 1u << 11);
 
     m_Level.m_stats.caughtOnTape = 0;
     m_Level.m_bTapeStolen = true;
@@ -158,6 +165,11 @@ TEST_F(SecurityCamera, PicturesComeAtMostEvery120Seconds)
     See(m_pPlayer);
     EXPECT_TRUE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
     EXPECT_EQ(osd->m_nInfos, 2);
+    // The picture ends by itself once 10 s of game time have passed.
+    Step(10 * 1024);
+    EXPECT_TRUE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
+    Step(1);
+    EXPECT_FALSE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
 }
 
 TEST_F(SecurityCamera, TheEleventhBodyReplacesTheOldest)
