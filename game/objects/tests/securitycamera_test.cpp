@@ -172,6 +172,27 @@ TEST_F(SecurityCamera, PicturesComeAtMostEvery120Seconds)
     EXPECT_FALSE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
 }
 
+TEST_F(SecurityCamera, AHeadOfItsOwnGivesTheSweepsBaseAtTheStart)
+{
+    // The routine sits on a post; its head is another geom, found only once every geom exists.
+    ZGEOM* post = Object(m_pRoot, "Post");
+    ZGEOM* arm = Object(m_pRoot, "Arm");
+    const float turned[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, -1.0f};
+    const float at[3] = {10.0f, 200.0f, 30.0f};
+    arm->SetRootTM(turned, at);
+    EngineGeomControl.UpdateMovedGeoms();
+    auto* camera = static_cast<ZSecurityCamera*>(post->AddEvent("SecurityCamera"));
+    ASSERT_NE(camera, nullptr);
+    camera->m_rCameraHead = arm->GetRef();
+    camera->Init2();
+    float placed[9];
+    arm->GetMat(placed);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(camera->m_mBase[k], placed[k], 1e-5f) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(camera->m_vHeadPos[k], at[k], 1e-4f) << k;
+}
+
 TEST_F(SecurityCamera, TheEleventhBodyReplacesTheOldest)
 {
     Link();
