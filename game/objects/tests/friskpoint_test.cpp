@@ -3,6 +3,7 @@
 // suitcase records; and the metal detector's alarm on entry.
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zboxprim.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/script/natives/scene.h"
@@ -320,6 +321,15 @@ TEST_F(FriskPoint, TheNativesAskAndTellTheFriskPoint)
     EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 1);
     ScriptAdapter_Friskbox__Removesuitcase(box, uint32_t(suitcase->GetRef()));
     EXPECT_EQ(m_pBox->m_ConfiscatedSuitcases.m_iCount, 0);
+    // A recorded suitcase of his own counts while he carries another one.
+    auto* own = static_cast<ZItem*>(m_pRoot->CreateGeom("Own", ZItem::m_OldClassInfo.m_lKey, false));
+    own->m_rOwner = m_pPlayer->GetRef();
+    ScriptAdapter_Friskbox__Addsuitcase(box, uint32_t(own->GetRef()));
+    Step(2 * 1024);
+    EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 1);
+    own->m_rOwner = 0;
+    EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 0);
+    ScriptAdapter_Friskbox__Removesuitcase(box, uint32_t(own->GetRef()));
     ScriptAdapter_Friskbox__Setsuitcaseplaced(box, uint32_t(suitcase->GetRef()));
     EXPECT_TRUE(m_pBox->m_ConfiscatedSuitcases.m_aItems[0].bPlaced);
     // The guard stands at +x of the frisk point: the side toward it is his -x.
