@@ -94,13 +94,16 @@ bool ZTesker3::ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM*, bool flag, const S
         worn = SWornAccessory();
     }
     m_cAccessoryCount = 0;
-    // The disguise's "Ground" mesh; the own suit's sound set is kept for when he wears it again.
-    ChangeMesh(outfit);
-    if (!m_bOwnSoundSetKept) {
-        m_lOwnSoundSet = m_pSpeechSet ? m_pSpeechSet->m_lSet : 0;
+    // The own suit's sound set is learnt while he wears it, for when he wears it again (a game
+    // loaded in disguise has not learnt it: he keeps the set he has).
+    const uint32_t current = m_pSpeechSet ? m_pSpeechSet->m_lSet : 0;
+    if (!m_bOwnSoundSetKept && m_pCurrentOutfit == m_pDefaultOutfit) {
+        m_lOwnSoundSet = current;
         m_bOwnSoundSetKept = true;
     }
-    const uint32_t sounds = outfit->m_rAudio ? outfit->m_rAudio : m_lOwnSoundSet;
+    // The disguise's "Ground" mesh and its sound set.
+    ChangeMesh(outfit);
+    const uint32_t sounds = outfit->m_rAudio ? outfit->m_rAudio : m_bOwnSoundSetKept ? m_lOwnSoundSet : current;
     if (m_pSpeechSet)
         m_pSpeechSet->m_lSet = sounds;
     else if (sounds)

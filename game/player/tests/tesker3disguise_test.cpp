@@ -51,7 +51,12 @@ TEST_F(TeskerDisguise, ChangingClothesTakesTheDisguisesSoundsAndAccessories)
     ZGEOM* apron = Object(m_pRoot, "Apron");
     m_pPlayer->m_aAccessories[0].m_pGeom = cap;
     m_pPlayer->m_cAccessoryCount = 1;
-    const uint32_t own = m_pPlayer->m_pSpeechSet ? m_pPlayer->m_pSpeechSet->m_lSet : 0;
+    // In his own suit, with his own sounds.
+    m_pPlayer->m_pDefaultOutfit = m_pPlayer->m_pCurrentOutfit = Group(m_pRoot, "TeskerTemplate");
+    if (!m_pPlayer->m_pSpeechSet)
+        m_pPlayer->m_pSpeechSet = new ZSDOwner;
+    m_pPlayer->m_pSpeechSet->m_lSet = 0x55;
+    const uint32_t own = 0x55;
 
     EXPECT_FALSE(m_pPlayer->ChangeIntoNewClothes(nullptr, nullptr, true, nullptr, 0));
     const SAccessoryGeom accessories[3] = {{apron->GetRef(), 5}, {0x7fffff, 6}, {0, 0}};
