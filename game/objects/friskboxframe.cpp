@@ -302,13 +302,14 @@ void ZFriskBox::InitiateFrisk(ZGEOM* geom)
         }
         return true;
     };
+    // The rows that let the disguise through grant it whether or not a guard is there to tell.
     if (IsIgnoredTKA(player)) {
         if (guard) {
             SetFlag(kDealtWith, true);
             SFriskGranted granted{playerRef, 1};
             ScriptSendCommand(guard, kMsgAccessGranted, &granted);
-            AccessGranted(player);
         }
+        AccessGranted(player);
     } else if (IsForbiddenTKA(player)) {
         if (guard) {
             SetFlag(kDealtWith, true);
@@ -321,8 +322,8 @@ void ZFriskBox::InitiateFrisk(ZGEOM* geom)
                 SetFlag(kDealtWith, true);
                 SFriskGranted granted{playerRef, 0};
                 ScriptSendCommand(guard, kMsgAccessGranted, &granted);
-                AccessGranted(player);
             }
+            AccessGranted(player);
         } else if (claim()) {
             SetFlag(kDealtWith, true);
             ResetAccessGranted(player);

@@ -181,6 +181,28 @@ TEST_F(FriskPoint, OnlyAnAwakeGuardIsAsked)
     EXPECT_EQ(Walk(50.0f), std::vector<std::string>{"guard initiatefrisk"});
 }
 
+TEST_F(FriskPoint, ADisguiseLetThroughPassesWithNoGuardToTell)
+{
+    // Ignored, or completed validly without a frisk: granted though nobody awake is told, so the
+    // far half reports no intrusion.
+    for (ECloth cloth : {kNoCloth, kValid}) {
+        SCOPED_TRACE(cloth);
+        m_pBox->m_IgnoredTkAs.Clear();
+        m_pBox->m_ModifiableCloths.Clear();
+        m_pBox->m_AccessList.Clear();
+        SFriskInventory::Items().Clear();
+        Rule(cloth == kNoCloth ? kIgnored : kNeither, cloth);
+        m_pGuard->m_ActorState = ZActor::ACTORSTATE_UNCONSCIOUS;
+        Walk(300.0f);
+        Walk(130.0f);
+        EXPECT_TRUE(Walk(50.0f).empty());
+        EXPECT_TRUE(m_pBox->IsAccessGranted(m_pPlayer));
+        EXPECT_TRUE(Walk(-50.0f).empty());
+        EXPECT_EQ(m_pGuard->m_lLoadSaveMask & ZTK3Actor::kTrackFriskIntrusion, 0u);
+        Walk(-300.0f);
+    }
+}
+
 TEST_F(FriskPoint, TheRegistryNamesEachGuardsFriskPoint)
 {
     EXPECT_EQ(m_Game.m_eFriskOp, int32_t(eFriskOp_TakeWeapons));  // before any frisk
