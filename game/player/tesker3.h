@@ -34,6 +34,9 @@ class ZTK3Actor;
 class ZTK3ItemBomb;
 class ZTK3ItemContainer;
 class ZTK3ItemWeapon;
+class ZTK3ClothBundle;
+class ZTK3TkAs;
+struct SAccessoryGeom;
 struct ZTimeMultEffectControl;
 
 // The first-person camera may be chosen (1 at start).
@@ -281,20 +284,43 @@ public:
     // hands the inspection to the cloth tracker on its geom, when it has one.
     virtual void OnStartInspection(unsigned long actor);
     virtual void OnEndInspection(unsigned long actor);
+    // A character has seen through the disguise: the cloth tracker blows it at its next
+    // evaluation (when he inspects it).
+    virtual void OnActorBlowingTeskersCover(unsigned long actor);
+    // Changes into a disguise (tesker3disguise.cpp): the current accessories come off, the body
+    // takes the disguise's "Ground" mesh and sound set, the given accessories go on, the flag is
+    // kept, and the zone is checked again. False without a disguise.
+    virtual bool ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM* source, bool flag, const SAccessoryGeom* accessories,
+                                      int count);
+    // Takes the clothes of a bundle lying on the level at once: what he wears is left as a bundle
+    // of its disguise's pool at his feet, he changes into the bundle's disguise with its flag and
+    // accessories, and the bundle goes back to its pool (no animation plays yet). False when the
+    // bundle has no disguise or it is the one he wears.
+    bool ChangeClothesFromBundle(ZTK3ClothBundle* bundle);
+    // Whether what he wears may be in a zone: the disguise's allowed zones; the own suit and no
+    // zone always may (the level's own answer is not asked yet).
+    bool IsOutfitAllowedInZone(int zone) const;
+    // The zone of a room he enters: the room's "SecurityZone" routine, else the first
+    // "ZoneControl" routine of the scene's zone-control geom that lists the room, else `current`;
+    // 0 without a zone-control geom.
+    int RoomSecurityZone(ZROOM* room, int current) const;
     // The dress quality of what the player wears: a disguise definition's own, eQualityTesker
     // for his own suit, -1 for nothing (tesker3disguise.cpp).
     int GetDressQuality() const;
-    // A custom security zone tells the player he is inside it (every frame) or has left it: the
-    // custom zone then stands for the room's (GetCurrentZone).
+    // A custom security zone tells the player he is inside it (every frame: the higher zone
+    // stays) or has left it: the custom zone then stands for the room's (GetCurrentZone), and the
+    // zone is checked again.
     virtual void OnEnterCustomSecurityZone(uint32_t zone, ZGEOM* geom);
     virtual void OnLeaveCustomSecurityZone(uint32_t zone, ZGEOM* geom);
     // What frisk points and metal detectors test: the suitcase he carries (0: none; a carried
-    // suitcase is always his own here), the items of his two hand slots, and the accessory
-    // geoms he wears (no hands, carrying or dressing yet sets them).
+    // suitcase is always his own here) and the items of his two hand slots (no hands or carrying
+    // set them yet).
     virtual bool IsCarryingSuitcase(bool /*ownOnly*/) const { return m_rSuitcase != 0; }
     unsigned long m_rSuitcase = 0;
     unsigned long m_rHandItems[2] = {};
-    REFTAB m_WornAccessories{4, 0};
+    // The player's own sound set, kept while a disguise's is given to him.
+    uint32_t m_lOwnSoundSet = 0;
+    bool m_bOwnSoundSetKept = false;
     // Whether a weapon can be kept out of sight (no weapon can yet), and whether the fibre wire
     // in hand is pulled tight (never yet).
     virtual bool IsHideableWeapon(ZItem*) { return false; }

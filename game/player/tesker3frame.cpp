@@ -494,10 +494,8 @@ void ZTesker3::UpdateClearance()
     const int after = m_eCustomZone ? m_eCustomZone : m_eRoomZone;
     if (after != before || m_bZoneRecheck) {
         m_bZoneRecheck = false;
-        // A disguise's allowed zones and the level's answer are not kept yet: with both a level
-        // control and an outfit, every zone is allowed.
         if (FrameLevelControl() && m_pCurrentOutfit)
-            m_bZoneAllowed = true;
+            m_bZoneAllowed = IsOutfitAllowedInZone(after);
     }
     if (after == 0)
         m_bZoneAllowed = true;
@@ -505,9 +503,7 @@ void ZTesker3::UpdateClearance()
 
 void ZTesker3::OnRoomChange(ZROOM* room)
 {
-    // Rooms name no security zone yet; without a zone-control geom the zone is 0.
-    if (!m_pZoneControl)
-        m_eRoomZone = 0;
+    m_eRoomZone = RoomSecurityZone(room, m_eRoomZone);
     ZGEOM* owner = room && room->m_pBaseGeom ? room->m_pBaseGeom->GetOwnerRoom() : nullptr;
     m_bInOutsideLocation = owner && owner->IsA<ZROOM>() && static_cast<ZROOM*>(owner)->m_eLocation == ZROOM::eOUTSIDE;
 }
