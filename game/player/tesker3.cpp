@@ -158,6 +158,12 @@ void ZTesker3::ClassInit()
     ZTK3ActionControl::Init(this, self);
     ZTK3WeaponsControl::Init(this);
     ZTK3MovementControl::Init();
+    // The scene has placed the body by now: the last position inside the navigation data and
+    // the smoothed root start where the player stands (a saved game brings its own later).
+    float matrix[9], root[3];
+    GetRootMatPos(matrix, root);
+    std::memcpy(m_vLastNavPosition, root, sizeof root);
+    std::memcpy(m_vSmoothedRoot, root, sizeof root);
     ZGEOM* parent = ParentGroup();
     ZGEOM* grandparent = parent ? parent->ParentGroup() : nullptr;
     if (grandparent && grandparent->IsA<ZGROUP>()) {
@@ -188,7 +194,6 @@ void ZTesker3::ClassInit2()
 {
     ZPlayer::ClassInit2();
     m_rSelf = GetRef();
-    ZTK3ActionControl::Init(this, GetRef());
     if (ZActionController* controller = ZActionController::GetCurrentController(true))
         controller->AddEvaluator(GetRef());
     m_pZoneControl = g_pEngineData && g_pEngineData->m_pRoot ? g_pEngineData->m_pRoot->FindGeom("ZoneControl") : nullptr;

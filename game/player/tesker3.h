@@ -239,6 +239,10 @@ public:
     bool IsTeskerRecognizable();
     bool IsInOutsideLocation() const { return m_bInOutsideLocation; }
     bool IsInUnallowedZone();
+    // Whether the worn disguise may show the weapons in his hands: always with none or with the
+    // remote bomb or fibre wire in the right hand; else each weapon's template must be one the
+    // disguise allows (never without a disguise).
+    bool DressPropertyIsWeaponsAllowed();
     int GetCurrentZone() const;
     bool GetMotionlessToMotionStatus();
     bool IsAutoAimEnabled() const { return m_bAutoAimEnabled; }

@@ -13,6 +13,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3tkas.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/osd.h"
@@ -197,16 +198,19 @@ void ZTesker3::ControlActions()
     if (FrameOnGuideMovement(movement) || (movement >= 19 && movement <= 20) || m_bForcedActionFlag ||
         CurrentLnkActionId() != 0 || IsFiringWeapon())
         return;
+    // What the drop input may let go of; no item can be thrown yet.
+    const bool allowed =
+        !(movement >= 9 && movement <= 23 && movement != 16) && !IsInScopeMode() && !m_pHumanShieldVictim;
+    auto droppable = [allowed](ZItem* item, bool left) {
+        return allowed && item && ZTK3Inventory::IsDroppable(item, left);
+    };
+    auto throwable = [](ZItem*) { return false; };
+    ZItem* right = GetRHandItem();
+    ZItem* left = GetLHandItem();
     if (m_aContextActions[kDropItem]) {
-        ZItem* right = GetRHandItem();
-        ZItem* left = GetLHandItem();
-        const bool allowed = !(movement >= 9 && movement <= 23 && movement != 16) && !IsInScopeMode() &&
-                             !m_pHumanShieldVictim;
-        const bool rightDroppable = allowed && right && ZTK3Inventory::IsDroppable(right, false);
-        const bool leftDroppable = allowed && left && ZTK3Inventory::IsDroppable(left, true);
-        if (rightDroppable) {
+        if (droppable(right, false)) {
             ControlDrop(right);
-        } else if (!right && leftDroppable) {
+        } else if (!right && droppable(left, true)) {
             ControlDrop(left);
         } else {
             const bool dragging = (m_lStatus & kStatusDragging) != 0;
@@ -224,15 +228,27 @@ void ZTesker3::ControlActions()
     }
     if (CheckActionQueueForId(kActionThrowItem))
         return;
-    // No item can be thrown yet: a throw drops the chosen hand's item.
-    ZItem* right = GetRHandItem();
-    ZItem* left = GetLHandItem();
-    ZItem* chosen = right ? right : left;
-    if (!chosen || !ZTK3Inventory::IsDroppable(chosen, chosen == left))
+    auto queueDrop = [this](uint32_t id, ZItem* item) {
+        if (!CheckActionQueueForId(id))
+            AddAction(id, item->GetRef());
+    };
+    ZItem* chosen = nullptr;
+    if (!left || !right) {
+        chosen = right ? right : left;
+    } else if (throwable(right) || droppable(right, false) || !(throwable(left) || droppable(left, true))) {
+        chosen = right;
+    } else {
+        // Only the left-hand item may go: hiding the right-hand one would free a throw, which
+        // no item makes yet, so the left-hand item is dropped.
+        queueDrop(9, left);
         return;
-    const uint32_t drop = chosen == left ? 9u : 10u;
-    if (!CheckActionQueueForId(drop))
-        AddAction(drop, chosen->GetRef());
+    }
+    if (!chosen)
+        return;
+    const bool chosenLeft = chosen == left;
+    if (!throwable(chosen) && !droppable(chosen, chosenLeft))
+        return;
+    queueDrop(chosenLeft ? 9u : 10u, chosen);
 }
 
 void ZTesker3::FrameSlowMotion()
@@ -404,6 +420,8 @@ void ZTesker3::UpdateObjectVisibleFlags()
         w0 |= kVisDragging;
     if (m_bLockPicking)
         w0 |= kVisPickingLock;
+    if (!DressPropertyIsWeaponsAllowed())
+        w0 |= kVisWeaponsForbidden;
     if (IsRunning())
         w0 |= kVisRunning;
     if (IsInUnallowedZone())
@@ -417,8 +435,15 @@ void ZTesker3::UpdateObjectVisibleFlags()
         w0 |= kVisInCloset;
     if (CameraMode() == kCameraModeKeyhole)
         w0 |= kVisKeyhole;
-    if (IsFiringWeapon())
-        w1 |= kVis2Firing;
+    if (IsFiringWeapon()) {
+        // The remote bomb, the fibre wire and weapons the level ignores fire unseen.
+        ZItem* weapon = GetRHandItem();
+        const int kind = ZTK3Inventory::GetItemType(weapon);
+        ZTK3LevelControl* level = FrameLevelControl();
+        if (kind != ZTK3Inventory::kBombRemote && kind != ZTK3Inventory::kFiberWire &&
+            !(level && level->IsIgnoredWeapon(weapon)))
+            w1 |= kVis2Firing;
+    }
     if (m_bInjecting || m_fInjectingTime > 0.0f)
         w1 |= kVis2Injecting;
     if (m_bStrangulating)
@@ -494,10 +519,15 @@ void ZTesker3::UpdateClearance()
     const int after = m_eCustomZone ? m_eCustomZone : m_eRoomZone;
     if (after != before || m_bZoneRecheck) {
         m_bZoneRecheck = false;
-        // A disguise's allowed zones and the level's answer are not kept yet: with both a level
-        // control and an outfit, every zone is allowed.
-        if (FrameLevelControl() && m_pCurrentOutfit)
-            m_bZoneAllowed = true;
+        // A disguise says which zones it may enter (a suit that is no disguise definition names
+        // none and goes anywhere); the level has the last word where it may.
+        ZTK3LevelControl* level = FrameLevelControl();
+        if (level && m_pCurrentOutfit) {
+            m_bZoneAllowed = !m_pCurrentOutfit->IsA<ZTK3TkAs>() ||
+                             static_cast<ZTK3TkAs*>(m_pCurrentOutfit)->IsZoneAllowed(uint32_t(after));
+            if (m_bZoneAllowed)
+                m_bZoneAllowed = level->IsTeskerAllowed();
+        }
     }
     if (after == 0)
         m_bZoneAllowed = true;

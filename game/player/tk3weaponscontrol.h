@@ -29,6 +29,7 @@ public:
         static const RTP::ZPropertyInfo Info;
     };
     enum : uint16_t {
+        kFireHeld = 0x1,
         kFireLock = 0x100,
         kFireTargetCallBackWait = 0x200,
         kHumanShieldAimModeActive = 0x1000,
@@ -46,7 +47,9 @@ public:
     // Steps of the player's frame (nothing is aimed or fired yet).
     void UpdateAimingAtTarget() {}
     void UpdateAimColi() {}
-    bool IsFiringWeapon() const { return false; }
+    // A weapon is held in the right hand and the fire input holds (nothing sets the fire bit
+    // from the input yet).
+    bool IsFiringWeapon() const;
 
     ZTesker3* m_pPlayer = nullptr;
     TIMETYPE m_ttLastAttackTime;

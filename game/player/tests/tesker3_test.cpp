@@ -43,8 +43,18 @@ TEST_F(TeskerTest, TheFactoryMakesThePlayerUnderItsSeedAndItsStagesSetItUp)
     EXPECT_EQ(static_cast<ZTK3WeaponsControl*>(hero)->m_lFlags, ZTK3WeaponsControl::kWeaponUseEnabled);
 
     hero->m_pBaseGeom->SetPrim(3);
+    Place(hero, 100.0f, 0.0f, 100.0f);
     hero->ClassInit();
     EXPECT_EQ(hero->m_pActionDispatcher, hero->ActionQueue()) << "the queue is the player's dispatcher";
+    // Where the player stands is the last navigation position and the smoothed root: no aim
+    // offset on the first frame.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(hero->m_vLastNavPosition[k], k == 1 ? 0.0f : 100.0f) << k;
+        EXPECT_EQ(hero->m_vSmoothedRoot[k], k == 1 ? 0.0f : 100.0f) << k;
+    }
+    hero->UpdateActorAimOffset();
+    EXPECT_EQ(hero->m_vAimOffset[0], 0.0f);
+    EXPECT_EQ(hero->m_vAimOffset[2], 0.0f);
     EXPECT_EQ(hero->m_pTesker, hero);
     EXPECT_EQ(static_cast<ZTK3WeaponsControl*>(hero)->m_pPlayer, hero);
     hero->ClassInit2();

@@ -289,6 +289,20 @@ TEST_F(TeskerFrame, DropInputDropsWhatMayBeDroppedAndOtherwiseLetsADraggedBodyGo
     EXPECT_EQ(hero->ActionQueue()->Count(), 1);
     EXPECT_TRUE(hero->CheckActionQueueForId(10));
     hero->RemoveAllActions();
+    // Both hands full and only the left-hand item may go: the throw drops that one, once; with
+    // neither droppable nothing is queued.
+    ZTK3Item* binoculars = item("Equip_Binoculars_01");
+    ZTK3Item* second = item("Custom_Pistol");
+    hero->AttachRHandItem(binoculars->GetRef());
+    hero->AttachLHandItem(second->GetRef());
+    press(ZTK3InputControl::kThrowItem);
+    press(ZTK3InputControl::kThrowItem);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 1);
+    EXPECT_TRUE(hero->CheckActionQueueForId(9));
+    hero->RemoveAllActions();
+    hero->AttachLHandItem(coin->GetRef());
+    press(ZTK3InputControl::kThrowItem);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 0);
     hero->AttachRHandItem(0);
     hero->AttachLHandItem(0);
 }
