@@ -185,6 +185,11 @@ void ZTesker3::FrameMovePoolWeight()
 
 void ZTesker3::FrameGetItemNote()
 {
+    if (!m_pGetItemNote)
+        return;
+    ZOSD* osd = ZOSD::Instance();
+    if (osd && m_pGetItemNote->IsA<ZItem>())
+        osd->ActionGetItem(ZTK3Inventory::GetItemType(static_cast<ZItem*>(m_pGetItemNote)));
     m_pGetItemNote = nullptr;
 }
 

@@ -4,6 +4,10 @@
 #include "game/player/tests/teskertestsupport.h"
 
 #include "engine/objects/itemtemplate.h"
+#include "engine/objects/itemweapon.h"
+#include "game/actors/actorclassids.h"
+#include "game/actors/tk3tkas.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "engine/scene/listgroup.h"
 #include "game/gui/osd.h"
 #include "game/player/items/tk3item.h"
@@ -118,6 +122,126 @@ TEST_F(TeskerFrame, EachStateSetsItsVisibilityBit)
         EXPECT_EQ(hero->m_lVisibility[0], c.word0) << c.what;
         EXPECT_EQ(hero->m_lVisibility[1], c.word1) << c.what;
     }
+}
+
+// Weapons in hand show where the disguise does not allow them; a weapon fired shows unless it is
+// the remote bomb, the fibre wire or one the level ignores.
+TEST_F(TeskerFrame, WeaponsShowByTheDisguiseAndFiringByWhatFires)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    kvntest::SRecordingLevelControl level;
+    m_Game.m_pLevelControl = &level;
+    auto weapon = [&](const char* kind) {
+        auto* made = static_cast<ZTK3ItemWeapon*>(
+            m_pRoot->CreateGeom(kind, ZTK3ItemWeapon::m_OldClassInfo.m_lKey, false));
+        auto* kindTemplate = static_cast<ZItemTemplateWeapon*>(
+            m_pRoot->CreateGeom(kind, ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+        made->SetItemTemplate(kindTemplate->GetRef());
+        return made;
+    };
+    ZTK3ItemWeapon* pistol = weapon("Custom_Pistol");
+    ZTK3ItemWeapon* wire = weapon("CC_FiberWire_01");
+    ZTK3ItemWeapon* remote = weapon("Equip_BombRemote_01");
+    auto* suit = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Guardsuit", ActorClassIds::kTK3TkAs, false));
+    ASSERT_TRUE(pistol && wire && remote && suit);
+    struct SCase {
+        const char* what;
+        ZItem* right;
+        ZItem* left;
+        ZGEOM* outfit;
+        bool allowed, firing, ignored;
+        uint32_t word0, word1;
+    } cases[] = {
+        {"empty hands, no disguise", nullptr, nullptr, nullptr, false, false, false, 0x10000000, 0},
+        {"a pistol, no disguise", pistol, nullptr, nullptr, false, false, false, 0x12000000, 0},
+        {"a pistol in the left hand", nullptr, pistol, suit, false, false, false, 0x12000000, 0},
+        {"a pistol the disguise allows", pistol, nullptr, suit, true, false, false, 0x10000000, 0},
+        {"the fibre wire", wire, pistol, nullptr, false, false, false, 0x10000000, 0},
+        {"the remote", remote, nullptr, nullptr, false, false, false, 0x10000000, 0},
+        {"firing", pistol, nullptr, suit, true, true, false, 0x11000000, 0x10000000},
+        {"firing a weapon the level ignores", pistol, nullptr, suit, true, true, true, 0x10000000, 0},
+        {"pulling the wire", wire, nullptr, nullptr, false, true, false, 0x10000000, 0},
+        {"pressing the remote", remote, nullptr, nullptr, false, true, false, 0x10000000, 0},
+    };
+    for (const SCase& c : cases) {
+        hero->AttachRHandItem(c.right ? c.right->GetRef() : 0);
+        hero->AttachLHandItem(c.left ? c.left->GetRef() : 0);
+        hero->m_pToleratedRHandItem = c.right;
+        hero->m_pToleratedLHandItem = c.left;
+        hero->m_pCurrentOutfit = c.outfit;
+        suit->m_AllowedWeapons.RemoveIfExists(pistol->GetItemTemplate()->GetRef());
+        if (c.allowed)
+            suit->m_AllowedWeapons.AddUnique(pistol->GetItemTemplate()->GetRef());
+        hero->m_lFlags = c.firing ? uint16_t(hero->m_lFlags | ZTK3WeaponsControl::kFireHeld)
+                                  : uint16_t(hero->m_lFlags & ~ZTK3WeaponsControl::kFireHeld);
+        level.m_pIgnoredWeapon = c.ignored ? pistol : nullptr;
+        level.Take();
+        hero->UpdateObjectVisibleFlags();
+        EXPECT_EQ(hero->m_lVisibility[0], c.word0) << c.what;
+        EXPECT_EQ(hero->m_lVisibility[1], c.word1) << c.what;
+        // The level is asked only of a weapon that fires and shows.
+        EXPECT_EQ(level.Take().size(), c.firing && c.right == pistol ? 1u : 0u) << c.what;
+    }
+    hero->m_lFlags &= uint16_t(~ZTK3WeaponsControl::kFireHeld);
+    hero->AttachRHandItem(0);
+    hero->AttachLHandItem(0);
+}
+
+// The zone is let in by the disguise first and then by the level; his own suit goes anywhere
+// the level lets him; zone 0 always.
+TEST_F(TeskerFrame, TheDisguiseAndTheLevelAllowTheZone)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    kvntest::SRecordingLevelControl level;
+    m_Game.m_pLevelControl = &level;
+    auto* suit = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Guardsuit", ActorClassIds::kTK3TkAs, false));
+    ZGROUP* own = Group(m_pRoot, "TeskerTemplate");
+    ASSERT_TRUE(suit && own);
+    suit->m_AllowedZones.m_lBits = 0x2;
+    struct SCase {
+        ZGEOM* outfit;
+        int32_t zone;
+        bool levelAllows, allowed;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {suit, 2, true, true, {"IsTeskerAllowed"}},
+        {suit, 2, false, false, {"IsTeskerAllowed"}},
+        {suit, 4, true, false, {}},
+        {own, 4, true, true, {"IsTeskerAllowed"}},
+        {own, 4, false, false, {"IsTeskerAllowed"}},
+        {suit, 0, false, true, {"IsTeskerAllowed"}},
+    };
+    for (const SCase& c : cases) {
+        hero->m_pCurrentOutfit = c.outfit;
+        hero->m_eCustomZone = c.zone;
+        hero->m_bZoneRecheck = true;
+        hero->m_bZoneAllowed = !c.allowed;
+        level.m_bTeskerAllowed = c.levelAllows;
+        level.Take();
+        hero->UpdateClearance();
+        EXPECT_EQ(hero->m_bZoneAllowed, c.allowed) << c.zone << " " << c.outfit->GetName();
+        EXPECT_EQ(level.Take(), c.asked) << c.zone;
+        EXPECT_FALSE(hero->m_bZoneRecheck);
+    }
+    hero->m_eCustomZone = 0;
+}
+
+// An item taken into the hands has its get-item note told to the display once, by its kind.
+TEST_F(TeskerFrame, TheGetItemNoteGoesToTheDisplayOnce)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* kindTemplate =
+        static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Item_Coin_01", ZItemTemplate::m_OldClassInfo.m_lKey, false));
+    auto* coin = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("coin", ZTK3Item::m_OldClassInfo.m_lKey, false));
+    coin->SetItemTemplate(kindTemplate->GetRef());
+    hero->m_pGetItemNote = coin;
+    Step(hero, "GetItemNote");
+    Step(hero, "GetItemNote");
+    EXPECT_EQ(m_pHud->Take(), (std::vector<std::string>{"ActionGetItem(300)"}));
+    EXPECT_EQ(hero->m_pGetItemNote, nullptr);
 }
 
 // Light and gait scale the characters' vision range; the display's meter follows it up.
