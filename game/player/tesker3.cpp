@@ -268,6 +268,20 @@ void ZTesker3::CreateMovements()
     ZPlayer::CreateMovements();
 }
 
+void ZTesker3::DisableControls(char /*menuFlag*/)
+{
+    ZPlayer::DisableControls();
+    m_bActive = 0;
+}
+
+void ZTesker3::EnableControls()
+{
+    ZPlayer::EnableControls();
+    // Only once the body's last disable is undone.
+    if (ControlsEnabled())
+        m_bActive = 1;
+}
+
 bool ZTesker3::ChangeMesh(ZGEOM* group)
 {
     m_pCurrentOutfit = group;

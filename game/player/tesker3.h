@@ -187,6 +187,11 @@ public:
     virtual void Die(bool, bool) { m_bDead = true; }
     bool IsDead() override { return m_bDead; }
     virtual bool IsInCutsequence();
+    // The body's controls, and with them the input control's enabled flag (no in-game menu
+    // controller is told yet). The body's own disable (its message) takes the same way.
+    virtual void DisableControls(char menuFlag);
+    void DisableControls() override { DisableControls(0); }
+    void EnableControls() override;
 
     // Link actions: the player's queue is its dispatcher, the factory makes actions by id.
     void CreateActionDispatcher() override;

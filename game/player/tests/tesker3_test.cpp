@@ -168,4 +168,21 @@ TEST_F(TeskerTest, SlowMotionIsIgnoredWhileTheSwitchIsOff)
     m_pSys->Set_TimeMultiplier(1.0f);
 }
 
+// The input control's enabled flag follows the body's controls, through the body's message too,
+// and comes back only when the last disable is undone.
+TEST_F(TeskerTest, TheInputControlFollowsTheControls)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    hero->DisableControls(0);
+    hero->ClassCommand(hero->m_msgDisableControls, nullptr);
+    EXPECT_EQ(hero->m_bActive, 0);
+    EXPECT_FALSE(hero->ControlsEnabled());
+    hero->EnableControls();
+    EXPECT_EQ(hero->m_bActive, 0) << "one disable is left";
+    hero->EnableControls();
+    EXPECT_EQ(hero->m_bActive, 1);
+    EXPECT_TRUE(hero->ControlsEnabled());
+}
+
 }  // namespace

@@ -393,6 +393,7 @@ TEST_F(TeskerSave, DamagedCountsAndZonesArePutRight)
     ASSERT_NE(hero, nullptr);
     hero->m_cAccessoryCount = 9;
     hero->m_eRoomZone = -3;
+    hero->m_eCustomZone = 0x100;
     hero->m_eHideWeaponState = -1;
     const std::string saved = SaveScene();
     ASSERT_TRUE(LoadScene(saved));
@@ -400,6 +401,12 @@ TEST_F(TeskerSave, DamagedCountsAndZonesArePutRight)
     EXPECT_EQ(hero->m_eRoomZone, 0);
     EXPECT_EQ(hero->m_eCustomZone, 0);
     EXPECT_EQ(hero->m_eHideWeaponState, 0);
+    // Every zone bit a disguise can name is kept.
+    hero->m_eRoomZone = 0x80;
+    hero->m_eCustomZone = 0x7F;
+    ASSERT_TRUE(LoadScene(SaveScene()));
+    EXPECT_EQ(hero->m_eRoomZone, 0x80);
+    EXPECT_EQ(hero->m_eCustomZone, 0x7F);
 }
 
 }  // namespace
