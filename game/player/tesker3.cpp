@@ -7,6 +7,7 @@
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/strutil.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/render/zpostfilters.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
@@ -25,6 +26,9 @@
 KVN_GEOM_CLASS_DEFINE(ZTesker3, ZTesker3::kClass, "ZPlayer")
 
 int g_iEnableFirstPersonMode = 1;
+float g_fTeskerPelvisOffsetUp = -35.0f;
+float g_fTeskerPelvisOffsetFront = -10.0f;
+float g_fTeskerPelvisOffsetSide = 4.0f;
 float ZTesker3::s_vLastRoomCheck[3] = {};
 TIMETYPE ZTesker3::s_tLastWaterCheck;
 
@@ -115,6 +119,9 @@ ZTesker3::ZTesker3(const char* name, ZBaseGeom* record) : ZPlayer(name, record)
 
 void ZTesker3::Initialize()
 {
+    m_vPelvisOffset[0] = g_fTeskerPelvisOffsetUp;
+    m_vPelvisOffset[1] = g_fTeskerPelvisOffsetFront;
+    m_vPelvisOffset[2] = g_fTeskerPelvisOffsetSide;
     if (ZTK3GameData* game = TeskerGameData()) {
         game->m_pTesker = this;
         game->m_rTesker = GetRef();
@@ -217,6 +224,10 @@ void ZTesker3::ClassInit2()
     m_pPackFlightCaseAnimSet = TeskerSceneGeom<ZGROUP>("PackFlightCase");
     m_pUnpackFlightCaseAnimSet = TeskerSceneGeom<ZGROUP>("UnPackFlightCase");
     m_pDeathSequenceAnimSet = TeskerSceneGeom<ZGROUP>("HeroDieSequenceIngame");
+    // The death sequence's picture animation, when the player has one.
+    m_pPostFilterAnim = dynamic_cast<ZPostFilterAnimEvent*>(FindEvent("PostFilterAnim"));
+    if (m_pPostFilterAnim)
+        m_fPostFilterLength = m_pPostFilterAnim->FindLength();
     m_fDragPosForcedTime = 0.0f;
 }
 

@@ -38,6 +38,10 @@ struct ZTimeMultEffectControl;
 
 // The first-person camera may be chosen (1 at start).
 extern int g_iEnableFirstPersonMode;
+// The pelvis offset a new player takes: up/down, front/back, left/right.
+extern float g_fTeskerPelvisOffsetUp;
+extern float g_fTeskerPelvisOffsetFront;
+extern float g_fTeskerPelvisOffsetSide;
 
 // An accessory of the worn disguise: its geom and the bone it is attached to, as the player keeps
 // and saves it (as the record "SAccessoryGeom"; the bundle's own SAccessoryGeom holds a ref).
@@ -378,7 +382,7 @@ public:
     uint32_t m_lVisibility[2] = {};
     uint32_t m_aSentVisibleFlags[2] = {};
     bool m_bInWater = false;
-    float m_vPelvisOffset[3] = {-35.0f, -10.0f, 4.0f};
+    float m_vPelvisOffset[3] = {};
     ZGEOM* m_pFootPrintsGeom = nullptr;
     ZGEOM* m_pBloodTrails = nullptr;
     float m_fDragPosForcedTime = 0.0f;               // P
@@ -521,7 +525,7 @@ public:
     ZGROUP* m_pDeathSequenceAnimSet = nullptr;       // P
     float m_fPostFilterLength = 0.0f;
     float m_aDeathSequenceTuning[4] = {0.2f, 2.0f, 0.0f, 3.0f};
-    ZGEOM* m_pPostFilterAnim = nullptr;
+    class ZPostFilterAnimEvent* m_pPostFilterAnim = nullptr;
     bool m_bPostFilterOn = false;
     uint32_t m_rDeathSound = 0;
     bool m_bUseItemLocked = false;                   // P

@@ -3,6 +3,7 @@
 // while the switch is off.
 #include "game/player/tests/teskertestsupport.h"
 
+#include "engine/render/zpostfilters.h"
 #include "engine/scene/classregistry.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/tk3camera.h"
@@ -57,7 +58,12 @@ TEST_F(TeskerTest, TheFactoryMakesThePlayerUnderItsSeedAndItsStagesSetItUp)
     EXPECT_EQ(hero->m_vAimOffset[2], 0.0f);
     EXPECT_EQ(hero->m_pTesker, hero);
     EXPECT_EQ(static_cast<ZTK3WeaponsControl*>(hero)->m_pPlayer, hero);
+    ZEventBase::m_DefaultStatus = 0;
+    ZEventBase* pictures = hero->AddEvent("PostFilterAnim");
+    ZEventBase::m_DefaultStatus = 5;
+    ASSERT_NE(pictures, nullptr);
     hero->ClassInit2();
+    EXPECT_EQ(static_cast<ZEventBase*>(hero->m_pPostFilterAnim), pictures) << "its own picture animation";
     EXPECT_EQ(static_cast<unsigned long>(hero->m_rSelf), hero->GetRef());
     EXPECT_TRUE(hero->m_bClassInitDone);
     EXPECT_EQ(hero->m_fHealth, 75.0f);
