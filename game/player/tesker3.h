@@ -241,6 +241,9 @@ public:
     virtual bool IsFirstPersonCamera(int, bool) { return IsFirstPersonCamera(); }
     bool IsFirstPersonCameraAllowed();
     bool IsIngameMenusAllowed();
+    // In a climbing, guide or kill movement, with the forced-action flag, or while a link action
+    // is current.
+    bool IsDoingLinkActions();
     bool IsMovementGuideAllowed();
     bool IsCloseCombatActive();
     bool IsReloading();

@@ -219,6 +219,13 @@ bool ZTesker3::IsInUnallowedZone()
            static_cast<ZGEOM*>(GetLHandItem()) != m_pToleratedLHandItem;
 }
 
+bool ZTesker3::IsDoingLinkActions()
+{
+    const unsigned movement = MovementId();
+    return TeskerOnGuideMovement(movement) || movement == 19 || movement == 20 || m_bForcedActionFlag ||
+           CurrentLnkActionId() != 0;
+}
+
 bool ZTesker3::DressPropertyIsWeaponsAllowed()
 {
     ZItem* right = GetRHandItem();
