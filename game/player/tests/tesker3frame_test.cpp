@@ -3,6 +3,7 @@
 // characters only when they change.
 #include "game/player/tests/teskertestsupport.h"
 
+#include "engine/events/checkvisible.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/itemweapon.h"
 #include "game/actors/actorclassids.h"
@@ -13,6 +14,7 @@
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemcontainer.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -365,6 +367,54 @@ TEST_F(TeskerFrame, TheWordsGoOutOnlyWhenTheyChange)
     Step(hero, "SendObjectVisibleUpdate");
     EXPECT_EQ(hero->m_aSentVisibleFlags[1], 0x1000000u);
     EXPECT_EQ(sizeof(ZTK3Actor::SVisibilityRecord), 12u) << "ref and the two words";
+}
+
+// Through the visibility service: each character that sees the player gets the 12-byte record
+// (ref, word 0, word 1) when a word changes, and nothing in the frames between.
+TEST_F(TeskerFrame, TheCharactersWhoSeeThePlayerGetTheWordsOnChangeOnly)
+{
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(list, nullptr);
+    auto* service = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
+    ASSERT_NE(service, nullptr);
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* guard = Make<kvntest::STraceActor>(3, "guard");
+    auto* blind = Make<kvntest::STraceActor>(3, "blind");
+    ASSERT_TRUE(guard && blind);
+    const uint8_t seeable = service->FindSeeableID(hero);
+    ASSERT_NE(seeable, ZCheckVisible::kNoId) << "the player is a seeable";
+    const unsigned seer = service->AddSeer(guard, 0xffff);
+    service->AddSeer(blind, 0xffff);
+    // Tense, the guard takes the sight of the player without a range test.
+    guard->m_fTension = 50.0f;
+    service->UpdateVisible(seer, seeable, true, true);
+    Messages();
+    auto record = [&](uint32_t w0, uint32_t w1) {
+        char hex[25];
+        const uint32_t words[3] = {uint32_t(hero->GetRef()), w0, w1};
+        for (int i = 0; i < 12; ++i)
+            std::snprintf(hex + 2 * i, 3, "%02x", reinterpret_cast<const uint8_t*>(words)[i]);
+        return std::string("guard objectvisibleupdate ") + hex;
+    };
+    auto sent = [&] {
+        std::vector<std::string> out;
+        for (const std::string& m : Messages())
+            if (m.find("objectvisibleupdate") != std::string::npos)
+                out.push_back(m);
+        return out;
+    };
+    hero->ClassFrameUpdate();
+    EXPECT_EQ(sent(), (std::vector<std::string>{record(0x10000000, 0)}));
+    hero->ClassFrameUpdate();
+    EXPECT_TRUE(sent().empty()) << "unchanged";
+    hero->m_bLockPicking = true;
+    hero->ClassFrameUpdate();
+    hero->ClassFrameUpdate();
+    EXPECT_EQ(sent(), (std::vector<std::string>{record(0x10100000, 0)}));
+    EXPECT_EQ(guard->m_Updates, (std::vector<uint32_t>{0x10000000, 0x10100000}));
+    EXPECT_TRUE(blind->m_Updates.empty()) << "does not see him";
+    hero->m_bLockPicking = false;
 }
 
 TEST_F(TeskerFrame, DropInputDropsWhatMayBeDroppedAndOtherwiseLetsADraggedBodyGo)
