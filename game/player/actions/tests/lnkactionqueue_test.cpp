@@ -5,6 +5,8 @@
 
 #include "engine/actors/handactions.h"
 #include "engine/foundation/poolalloc.h"
+#include "game/player/actions/teskeraction.h"
+#include "host/input/actionmanager.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/player/items/tk3item.h"
@@ -68,6 +70,15 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndNoGameActionYet)
         delete action;
     }
     EXPECT_EQ(ZLnkAction::s_LinkActionPool.m_lUsed, before);
+}
+
+// The actions' start-up registrations: the projectile hit's message, the death sequence's action.
+TEST_F(TeskerActions, TheActionsRegisterTheirMessageAndAction)
+{
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    EXPECT_NE(ZTeskerActionToolFuncs::m_msgProjectileHit.Id(), 0);
+    EXPECT_EQ(ZTeskerActionToolFuncs::m_msgProjectileHit.Id(), ZTesker3::Message(ZTesker3::kMsgProjectileHit));
+    EXPECT_STREQ(a_EndDeathSequence.Name(), "EndDeathSequence");
 }
 
 TEST_F(TeskerActions, PuttingACustomPistolAwayFromTheLeftHandHoldsTheFirstAttacherUnrun)
