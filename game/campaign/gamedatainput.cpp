@@ -12,18 +12,6 @@
 // The on-screen display keeps no pickup or action menu yet, so both menus list nothing; the
 // player keeps no aim start time yet, so there is none to stamp.
 
-namespace {
-
-ZItemTemplateWeapon* InputRightWeaponTemplate(ZTesker3& player)
-{
-    ZItem* right = player.GetRHandItem();
-    if (!right || !right->IsA<ZItemWeapon>())
-        return nullptr;
-    return dynamic_cast<ZItemTemplateWeapon*>(right->GetItemTemplate());
-}
-
-}  // namespace
-
 bool GameDataInputState(SGameInputStateSDL* state)
 {
     if (!state)
@@ -48,7 +36,8 @@ bool GameDataInputState(SGameInputStateSDL* state)
     state->m_bCutSequence = player->IsInCutsequence();
     state->m_bKeyhole = player->IsKeyholeCamera();
     state->m_iCameraMode = player->CameraMode();
-    if (ZItemTemplateWeapon* weapon = InputRightWeaponTemplate(*player)) {
+    ZItemWeapon* right = player->GetRHandWeapon();
+    if (ZItemTemplateWeapon* weapon = right ? right->GetWeaponTemplate() : nullptr) {
         state->m_bSniperMode = weapon->HasSniperMode();
         state->m_bFiresProjectiles = weapon->CanFireProjectiles();
     }

@@ -7,6 +7,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/listgroup.h"
@@ -16,6 +17,7 @@
 #include "game/actors/tk3tkas.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/gui.h"
 #include "game/gui/osd.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/timemulteffect.h"
@@ -313,7 +315,20 @@ void ZTesker3::UpdateNearEnemiesList()
 void ZTesker3::FrameCameraToggle()
 {
     if (!ControlsEnabled() || !m_bActive || !m_aCameraActions[kToggleCamera] || !m_bCameraModeSwitchAllowed ||
-        IsInCutsequence() || !m_pCameraController)
+        IsInCutsequence())
+        return;
+    ZItemWeapon* weapon = GetRHandWeapon();
+    ZItemTemplateWeapon* weaponTemplate = weapon ? weapon->GetWeaponTemplate() : nullptr;
+    if (IsFiringWeapon() && weaponTemplate && weaponTemplate->CanFireProjectiles())
+        ResetFireWeapon();
+    // A sniper weapon's scope takes the toggle on a controller.
+    if (weaponTemplate && weaponTemplate->HasSniperMode()) {
+        if (g_pSysInterface && g_pSysInterface->m_bGamepadActive && MovementId() == kMovePrimary &&
+            CurrentLnkActionId() == 0)
+            ToggleSniperMode(weaponTemplate);
+        return;
+    }
+    if (!m_pCameraController)
         return;
     const int mode = CameraMode();
     if (mode == kCameraModeConsole) {
@@ -616,7 +631,10 @@ void ZTesker3::UpdateDragBody()
     for (int k = 0; k < 3; ++k)
         world[k] += bodyRoot[k];
     GetRootMatPos(matrix, root);
-    if (vdist(world, root) > 200.0f)
+    // The body may lag further behind while the in-game map is open.
+    const ZGui* gui = ZGui::Instance();
+    const float reach = gui && (gui->m_sUIState & ZGui::kMap) ? 500.0f : 200.0f;
+    if (vdist(world, root) > reach)
         DragBody(nullptr);
 }
 

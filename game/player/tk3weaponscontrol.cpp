@@ -5,6 +5,15 @@
 
 bool ZTK3WeaponsControl::IsFiringWeapon() const
 {
-    ZItem* right = m_pPlayer ? m_pPlayer->GetRHandItem() : nullptr;
-    return right && right->IsA<ZItemWeapon>() && (m_lFlags & kFireHeld) != 0;
+    return m_pPlayer && m_pPlayer->GetRHandWeapon() && (m_lFlags & kFireHeld) != 0;
+}
+
+void ZTK3WeaponsControl::ResetFireWeapon()
+{
+    if (m_pPlayer) {
+        for (ZItem* item : {m_pPlayer->GetRHandItem(), m_pPlayer->GetLHandItem()})
+            if (item && item->IsA<ZItemWeapon>() && item->GetState() == IS_ACTIVATE)
+                item->SetState(IS_NORMAL, nullptr);
+    }
+    m_lFlags = uint16_t((m_lFlags & ~(kFireHeld | kFireHeldBefore | kFirePressed)) | kFireReleased);
 }

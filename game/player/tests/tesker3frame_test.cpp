@@ -9,6 +9,7 @@
 #include "game/actors/actorclassids.h"
 #include "game/actors/tk3tkas.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "game/player/tk3camera.h"
 #include "engine/scene/listgroup.h"
 #include "game/gui/osd.h"
 #include "game/player/items/tk3item.h"
@@ -415,6 +416,71 @@ TEST_F(TeskerFrame, TheCharactersWhoSeeThePlayerGetTheWordsOnChangeOnly)
     EXPECT_EQ(guard->m_Updates, (std::vector<uint32_t>{0x10000000, 0x10100000}));
     EXPECT_TRUE(blind->m_Updates.empty()) << "does not see him";
     hero->m_bLockPicking = false;
+}
+
+// The camera toggle: console to first person and back, never from another mode; a firing weapon
+// stops firing first; a sniper weapon keeps the toggle for its scope.
+TEST_F(TeskerFrame, TheCameraToggleSwitchesFirstPersonAndStopsFiring)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZTK3Camera camera;
+    hero->m_pCameraController = &camera;
+    hero->m_bCameraModeSwitchAllowed = true;
+    auto* rifleTemplate = static_cast<ZItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("rifle", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+    auto* rifle = static_cast<ZTK3ItemWeapon*>(m_pRoot->CreateGeom("rifle", ZTK3ItemWeapon::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(rifleTemplate && rifle);
+    rifle->SetItemTemplate(rifleTemplate->GetRef());
+    rifleTemplate->SetCanFireProjectiles(true);
+    auto toggle = [&] {
+        hero->m_aCameraActions[ZTK3InputControl::kToggleCamera] = 1;
+        Step(hero, "CameraToggle");
+        hero->m_aCameraActions[ZTK3InputControl::kToggleCamera] = 0;
+        return camera.GetCameraMode();
+    };
+    camera.PushCameraMode(T::kCameraModeConsole);
+    EXPECT_EQ(toggle(), T::kCameraModeFirstPerson);
+    EXPECT_EQ(toggle(), T::kCameraModeConsole);
+    camera.PushCameraMode(T::kCameraModeKeyhole);
+    EXPECT_EQ(toggle(), T::kCameraModeKeyhole) << "other modes are left alone";
+    camera.PopCameraMode(0);
+    // Firing a rifle: the firing ends (the fire counts as released), then the switch.
+    hero->AttachRHandItem(rifle->GetRef());
+    hero->m_lFlags |= ZTK3WeaponsControl::kFireHeld | ZTK3WeaponsControl::kFirePressed;
+    EXPECT_EQ(toggle(), T::kCameraModeFirstPerson);
+    EXPECT_FALSE(hero->IsFiringWeapon());
+    EXPECT_EQ(hero->m_lFlags & (ZTK3WeaponsControl::kFirePressed | ZTK3WeaponsControl::kFireReleased),
+              ZTK3WeaponsControl::kFireReleased);
+    EXPECT_EQ(toggle(), T::kCameraModeConsole);
+    // A sniper rifle: the toggle belongs to its scope.
+    rifleTemplate->m_bSniperMode = true;
+    EXPECT_EQ(toggle(), T::kCameraModeConsole);
+    hero->AttachRHandItem(0);
+    hero->m_pCameraController = nullptr;
+}
+
+// A dragged body left more than 200 behind is let go; 500 while the map is open.
+TEST_F(TeskerFrame, ADraggedBodyTooFarBehindIsLetGo)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZTK3Actor* body = Make<ZTK3Actor>(3, "body");
+    ASSERT_NE(body, nullptr);
+    kvntest::SRecordingGui gui;
+    struct SCase {
+        float z;
+        bool map, kept;
+    } cases[] = {{150.0f, false, true}, {300.0f, false, false}, {300.0f, true, true}, {600.0f, true, false}};
+    for (const SCase& c : cases) {
+        hero->DragBody(body);
+        ASSERT_EQ(hero->m_rDraggedBody, body->GetRef());
+        Place(body, 0.0f, 0.0f, c.z);
+        gui.m_sUIState = c.map ? ZGui::kMap : 0;
+        Step(hero, "UpdateDragBody");
+        EXPECT_EQ(hero->m_rDraggedBody != 0, c.kept) << c.z << (c.map ? " with the map" : "");
+        hero->DragBody(nullptr);
+    }
 }
 
 TEST_F(TeskerFrame, DropInputDropsWhatMayBeDroppedAndOtherwiseLetsADraggedBodyGo)
