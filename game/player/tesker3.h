@@ -257,7 +257,9 @@ public:
     bool DressPropertyIsWeaponsAllowed();
     int GetCurrentZone() const;
     bool GetMotionlessToMotionStatus();
-    bool IsAutoAimEnabled() const { return m_bAutoAimEnabled; }
+    // The player's auto-aim choice, unless the built-in aim-assist mod is on: then its mode 1
+    // turns auto aim on and any other mode off.
+    bool IsAutoAimEnabled() const;
     void SetAutoAimEnabled(bool on) { m_bAutoAimEnabled = on; }
     // The active movement's id, 0 when none.
     unsigned MovementId();

@@ -10,6 +10,7 @@
 #include "engine/scene/gamedata.h"
 #include "game/actors/tk3tkas.h"
 #include "game/player/tk3camera.h"
+#include "host/mods/modmanager.h"
 
 #include <initializer_list>
 
@@ -217,6 +218,17 @@ bool ZTesker3::IsInUnallowedZone()
 {
     return !m_bZoneAllowed || static_cast<ZGEOM*>(GetRHandItem()) != m_pToleratedRHandItem ||
            static_cast<ZGEOM*>(GetLHandItem()) != m_pToleratedLHandItem;
+}
+
+bool ZTesker3::IsAutoAimEnabled() const
+{
+    constexpr const char* kAimAssist = "kelvane.aim_slowdown";
+    if (!BuiltinModOption(kAimAssist, "enabled"))
+        return m_bAutoAimEnabled;
+    // (No auto-aim object is kept yet that would need its update first.)
+    const SModSettingDef* mode = ModManagerFindSetting(kAimAssist, "mode");
+    return mode && (mode->m_iType == MODSETTING_INT || mode->m_iType == MODSETTING_FLOAT) &&
+           mode->m_dValueNumber == 1.0;
 }
 
 bool ZTesker3::IsDoingLinkActions()

@@ -7,6 +7,10 @@
 #include "engine/scene/classregistry.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/tk3camera.h"
+#include "host/mods/modsettings.h"
+#include "host/mods/tests/modtestsupport.h"
+#include "host/tests/hosttestsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <tuple>
 
@@ -172,6 +176,33 @@ TEST_F(TeskerTest, SlowMotionIsIgnoredWhileTheSwitchIsOff)
     hero->StopTimeMultEffect();
     EXPECT_EQ(m_pSys->Get_TimeMultiplier(), 0.5f);
     m_pSys->Set_TimeMultiplier(1.0f);
+}
+
+// Auto aim is the player's choice until the built-in aim-assist mod is on; then its mode decides.
+TEST_F(TeskerTest, TheAimAssistModTakesOverAutoAim)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    hosttest::SettingsSandbox sandbox;
+    modtest::ModSandbox mods;
+    std::string manifest;
+    ASSERT_TRUE(kvntest::ReadFile(kvntest::SourceDir() + "/host/mods/builtin_mods/aim_slowdown/mod.json", &manifest));
+    ASSERT_TRUE(kvntest::MakeDirs(mods.builtIn() / "aim_slowdown"));
+    ASSERT_TRUE(kvntest::WriteFile(mods.builtIn() / "aim_slowdown/mod.json", manifest));
+    mods.Start();
+    struct SCase {
+        bool mod;
+        double mode;
+        bool own, enabled;
+    } cases[] = {{false, 1, true, true}, {false, 1, false, false}, {true, 0, true, false}, {true, 1, false, true}};
+    for (const SCase& c : cases) {
+        ASSERT_TRUE(ModManagerSetSettingByKey("kelvane.aim_slowdown", "enabled", c.mod, 0, nullptr, MODSETTINGKIND_BOOL));
+        if (c.mod)
+            ASSERT_TRUE(ModManagerSetSettingByKey("kelvane.aim_slowdown", "mode", false, c.mode, nullptr,
+                                                  MODSETTINGKIND_NUMBER));
+        hero->SetAutoAimEnabled(c.own);
+        EXPECT_EQ(hero->IsAutoAimEnabled(), c.enabled) << c.mod << " " << c.mode << " " << c.own;
+    }
 }
 
 // The input control's enabled flag follows the body's controls, through the body's message too,
