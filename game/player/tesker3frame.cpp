@@ -8,6 +8,7 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/objects/itemweapon.h"
+#include "engine/render/drawbase.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/listgroup.h"
@@ -640,8 +641,12 @@ void ZTesker3::UpdateDragBody()
 
 void ZTesker3::FrameFirstPerson()
 {
-    if (IsFirstPersonCamera() && m_bVisible && !m_bFirstPersonDrawn)
-        m_bFirstPersonDrawn = true;
+    if (!IsFirstPersonCamera() || !m_bVisible || m_bFirstPersonDrawn)
+        return;
+    m_bFirstPersonDrawn = true;
+    // The renderer drops its draw data of the body and builds it again the first-person way.
+    if (auto* draw = dynamic_cast<ZRenderDrawBase*>(IDraw::Instance()))
+        draw->RemoveBaseGeom(m_pBaseGeom, true);
 }
 
 void ZTesker3::FrameInjecting()
