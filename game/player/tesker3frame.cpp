@@ -666,6 +666,11 @@ int ZTesker3::ClassCommand(unsigned short id, void* data)
         Die(true, false);
         return 1;
     }
+    // A locked door says so on the display (and the body hears of it as well).
+    if (id != 0 && id == Message(kMsgDoorLocked)) {
+        if (ZOSD* osd = ZOSD::Instance())
+            osd->AddInfo("AllLevels/Info/Locked", 1);
+    }
     int answer = 0;
     if (DoorCommand(id, data, &answer))
         return answer;

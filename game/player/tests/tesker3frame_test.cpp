@@ -11,6 +11,7 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tk3camera.h"
 #include "engine/scene/listgroup.h"
+#include "engine/scene/messageresolver.h"
 #include "game/gui/osd.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemcontainer.h"
@@ -229,6 +230,19 @@ TEST_F(TeskerFrame, TheDisguiseAndTheLevelAllowTheZone)
         EXPECT_FALSE(hero->m_bZoneRecheck);
     }
     hero->m_eCustomZone = 0;
+}
+
+// A door that is locked says so on the display.
+TEST_F(TeskerFrame, ALockedDoorSaysSoOnTheDisplay)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    ASSERT_NE(ZTesker3::Message(ZTesker3::kMsgDoorLocked), 0);
+    const int before = m_pHud->m_nInfos;
+    hero->ClassCommand(ZTesker3::Message(ZTesker3::kMsgDoorLocked), nullptr);
+    EXPECT_STREQ(m_pHud->LastInfo(), "AllLevels/Info/Locked");
+    EXPECT_EQ(m_pHud->m_nInfos, before + 1);
 }
 
 // An item taken into the hands has its get-item note told to the display once, by its kind.
