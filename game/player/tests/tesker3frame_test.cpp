@@ -4,6 +4,12 @@
 #include "game/player/tests/teskertestsupport.h"
 
 #include "engine/events/checkvisible.h"
+#include "engine/scene/scheduledevent.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scripttestperception.h"
+#include "host/settings.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/itemweapon.h"
 #include "game/actors/actorclassids.h"
@@ -495,6 +501,62 @@ TEST_F(TeskerFrame, ADraggedBodyTooFarBehindIsLetGo)
         EXPECT_EQ(hero->m_rDraggedBody != 0, c.kept) << c.z << (c.map ? " with the map" : "");
         hero->DragBody(nullptr);
     }
+}
+
+// The script of a character who sees the player (KVTEST's look-alike of the perception class,
+// which keeps what a message's body holds) gets the 12-byte record, once per change.
+TEST_F(TeskerFrame, TheScriptOfACharacterWhoSeesThePlayerGetsTheRecordOnChange)
+{
+    // Without the desktop patches the look-alike keeps its own handler.
+    const bool pcScripts = Settings()->m_bPcScripts;
+    Settings()->m_bPcScripts = false;
+    ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+    ASSERT_TRUE(ScriptEngine::AttachSceneScripts("KVTEST"));
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false));
+    auto* service = list ? static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible")) : nullptr;
+    ZTesker3* hero = Hero();
+    auto* guard = Make<kvntest::STraceActor>(3, "guard");
+    ASSERT_TRUE(service && hero && guard);
+    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+    guard->AttachEvent(*script);
+    script->m_pClass = ZScriptC::FindScript("alllevels_perceptionconverter");
+    ASSERT_EQ(script->m_pClass, &KvTest::g_Perceptionconverter);
+    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(guard->GetRef()));
+    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    script->Init2();
+    script->m_eStatus = 5;
+    // Its first run enters its idle state: messages reach it from then on.
+    script->SchedUpdate();
+    guard->m_fTension = 50.0f;
+    service->UpdateVisible(service->AddSeer(guard, 0xffff), service->FindSeeableID(hero), true, true);
+    using Words = std::vector<uint32_t>;
+    auto received = [] {
+        std::vector<Words> out;
+        for (int i = 0; i < KvTest::g_iPerceptionNotes; ++i) {
+            const KvTest::SPerceptionNote& n = KvTest::g_aPerceptionNotes[i];
+            if (n.m_nId == ZTK3Actor::kMsgObjectVisibleUpdate)
+                out.push_back(Words(n.m_alWords, n.m_alWords + 4));
+        }
+        KvTest::g_iPerceptionNotes = 0;
+        return out;
+    };
+    received();
+    const uint32_t self = uint32_t(hero->GetRef());
+    hero->ClassFrameUpdate();
+    EXPECT_EQ(received(), (std::vector<Words>{{self, 0x10000000, 0, 0}})) << "ref and two words, 12 bytes";
+    hero->ClassFrameUpdate();
+    EXPECT_TRUE(received().empty()) << "unchanged";
+    hero->m_bLockPicking = true;
+    hero->ClassFrameUpdate();
+    EXPECT_EQ(received(), (std::vector<Words>{{self, 0x10100000, 0, 0}}));
+    hero->m_bLockPicking = false;
+
+    ZEventBase::Delete(script);
+    while (ScriptEngine::GetAttachCount() > 0)
+        ScriptEngine::DetachSceneScripts();
+    ScriptEngine::DestroyScriptMessages();
+    ZScriptC::s_msgEnterCamera.m_nId = 0;
+    Settings()->m_bPcScripts = pcScripts;
 }
 
 TEST_F(TeskerFrame, DropInputDropsWhatMayBeDroppedAndOtherwiseLetsADraggedBodyGo)
