@@ -19,6 +19,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/gui.h"
+#include "game/objects/securityzones.h"
 #include "game/gui/osd.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/timemulteffect.h"
@@ -556,9 +557,24 @@ void ZTesker3::UpdateClearance()
 
 void ZTesker3::OnRoomChange(ZROOM* room)
 {
-    // Rooms name no security zone yet; without a zone-control geom the zone is 0.
-    if (!m_pZoneControl)
+    // The room's own security zone, else the first zone control that lists the room (none that
+    // does leaves the zone), else no zone.
+    auto* own = room ? dynamic_cast<ZSecurityZone*>(room->FindEvent("SecurityZone")) : nullptr;
+    if (own) {
+        m_eRoomZone = int32_t(own->m_Zone.m_lBits);
+    } else if (m_pZoneControl) {
+        ZEventBase* events[64];
+        const unsigned n = m_pZoneControl->CollectEvents(events, 64);
+        for (unsigned i = 0; i < n; ++i) {
+            auto* control = dynamic_cast<ZZoneControl*>(events[i]);
+            if (control && control->IsRoomInList(room)) {
+                m_eRoomZone = int32_t(control->m_Zone.m_lBits);
+                break;
+            }
+        }
+    } else {
         m_eRoomZone = 0;
+    }
     ZGEOM* owner = room && room->m_pBaseGeom ? room->m_pBaseGeom->GetOwnerRoom() : nullptr;
     m_bInOutsideLocation = owner && owner->IsA<ZROOM>() && static_cast<ZROOM*>(owner)->m_eLocation == ZROOM::eOUTSIDE;
 }

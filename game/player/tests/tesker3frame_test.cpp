@@ -15,8 +15,10 @@
 #include "game/actors/actorclassids.h"
 #include "game/actors/tk3tkas.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "game/objects/securityzones.h"
 #include "game/player/tk3camera.h"
 #include "engine/scene/listgroup.h"
+#include "engine/scene/zroom.h"
 #include "engine/scene/messageresolver.h"
 #include "game/gui/osd.h"
 #include "game/player/items/tk3item.h"
@@ -236,6 +238,47 @@ TEST_F(TeskerFrame, TheDisguiseAndTheLevelAllowTheZone)
         EXPECT_FALSE(hero->m_bZoneRecheck);
     }
     hero->m_eCustomZone = 0;
+}
+
+// A room takes its own security zone, else that of the first zone control listing it; with
+// controls but none listing it the zone stays, without any it is 0.
+TEST_F(TeskerFrame, ARoomTakesItsOwnZoneElseAZoneControlsElseNone)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto room = [&](const char* name) {
+        return static_cast<ZROOM*>(m_pRoot->CreateGeom(name, ZROOM::m_OldClassInfo.m_lKey, false));
+    };
+    ZROOM* vault = room("Vault");
+    ZROOM* hall = room("Hall");
+    ZROOM* attic = room("Attic");
+    ASSERT_TRUE(vault && hall && attic);
+    static_cast<ZSecurityZone*>(vault->AddEvent("SecurityZone"))->SetZone(eZone3A_PATCH);
+    ZGEOM* controls = Object(m_pRoot, "ZoneControl");
+    auto* first = static_cast<ZZoneControl*>(controls->AddEvent("ZoneControl"));
+    auto* second = static_cast<ZZoneControl*>(controls->AddEvent("ZoneControl"));
+    first->SetZone(eZone2_PATCH);
+    second->SetZone(eZone1_PATCH);
+    second->m_Rooms.Add(hall->GetRef());
+    second->m_Rooms.Add(vault->GetRef());
+    first->m_Rooms.Add(hall->GetRef());
+    hero->m_pZoneControl = controls;
+    struct SCase {
+        ZROOM* room;
+        bool controls;
+        int32_t before, after;
+    } cases[] = {
+        {vault, true, 0, int32_t(eZone3A)}, {hall, true, 0, int32_t(eZone2)},
+        {attic, true, 16, 16},              {attic, false, 16, 0},
+    };
+    for (const SCase& c : cases) {
+        hero->m_pZoneControl = c.controls ? controls : nullptr;
+        hero->m_eRoomZone = c.before;
+        hero->OnRoomChange(c.room);
+        EXPECT_EQ(hero->m_eRoomZone, c.after) << c.room->GetName() << (c.controls ? "" : " without controls");
+    }
+    hero->m_pZoneControl = nullptr;
+    hero->m_eRoomZone = 0;
 }
 
 // A door that is locked says so on the display.
