@@ -41,6 +41,10 @@ struct ZTimeMultEffectControl;
 
 // The first-person camera may be chosen (1 at start).
 extern int g_iEnableFirstPersonMode;
+// The pelvis offset a new player takes: up/down, front/back, left/right.
+extern float g_fTeskerPelvisOffsetUp;
+extern float g_fTeskerPelvisOffsetFront;
+extern float g_fTeskerPelvisOffsetSide;
 
 // An accessory of the worn disguise: its geom and the bone it is attached to, as the player keeps
 // and saves it (as the record "SAccessoryGeom"; the bundle's own SAccessoryGeom holds a ref).
@@ -190,6 +194,11 @@ public:
     virtual void Die(bool, bool) { m_bDead = true; }
     bool IsDead() override { return m_bDead; }
     virtual bool IsInCutsequence();
+    // The body's controls, and with them the input control's enabled flag (no in-game menu
+    // controller is told yet). The body's own disable (its message) takes the same way.
+    virtual void DisableControls(char menuFlag);
+    void DisableControls() override { DisableControls(0); }
+    void EnableControls() override;
 
     // Link actions: the player's queue is its dispatcher, the factory makes actions by id.
     void CreateActionDispatcher() override;
@@ -235,6 +244,9 @@ public:
     virtual bool IsFirstPersonCamera(int, bool) { return IsFirstPersonCamera(); }
     bool IsFirstPersonCameraAllowed();
     bool IsIngameMenusAllowed();
+    // In a climbing, guide or kill movement, with the forced-action flag, or while a link action
+    // is current.
+    bool IsDoingLinkActions();
     bool IsMovementGuideAllowed();
     bool IsCloseCombatActive();
     bool IsReloading();
@@ -242,9 +254,15 @@ public:
     bool IsTeskerRecognizable();
     bool IsInOutsideLocation() const { return m_bInOutsideLocation; }
     bool IsInUnallowedZone();
+    // Whether the worn disguise may show the weapons in his hands: always with none or with the
+    // remote bomb or fibre wire in the right hand; else each weapon's template must be one the
+    // disguise allows (never without a disguise).
+    bool DressPropertyIsWeaponsAllowed();
     int GetCurrentZone() const;
     bool GetMotionlessToMotionStatus();
-    bool IsAutoAimEnabled() const { return m_bAutoAimEnabled; }
+    // The player's auto-aim choice, unless the built-in aim-assist mod is on: then its mode 1
+    // turns auto aim on and any other mode off.
+    bool IsAutoAimEnabled() const;
     void SetAutoAimEnabled(bool on) { m_bAutoAimEnabled = on; }
     // The active movement's id, 0 when none.
     unsigned MovementId();
@@ -395,7 +413,7 @@ public:
     uint32_t m_lVisibility[2] = {};
     uint32_t m_aSentVisibleFlags[2] = {};
     bool m_bInWater = false;
-    float m_vPelvisOffset[3] = {-35.0f, -10.0f, 4.0f};
+    float m_vPelvisOffset[3] = {};
     ZGEOM* m_pFootPrintsGeom = nullptr;
     ZGEOM* m_pBloodTrails = nullptr;
     float m_fDragPosForcedTime = 0.0f;               // P
@@ -538,7 +556,7 @@ public:
     ZGROUP* m_pDeathSequenceAnimSet = nullptr;       // P
     float m_fPostFilterLength = 0.0f;
     float m_aDeathSequenceTuning[4] = {0.2f, 2.0f, 0.0f, 3.0f};
-    ZGEOM* m_pPostFilterAnim = nullptr;
+    class ZPostFilterAnimEvent* m_pPostFilterAnim = nullptr;
     bool m_bPostFilterOn = false;
     uint32_t m_rDeathSound = 0;
     bool m_bUseItemLocked = false;                   // P
