@@ -1,0 +1,37 @@
+// ZGUIBase: the base of every object a menu file defines (windows, GUI elements, colour sets,
+// button graphics, their small parts and templates): a name and a position relative to the
+// parent, -5000 in both coordinates when the file gives none.
+#pragma once
+
+class ZMenuElements;
+
+class ZGUIBase {
+public:
+    static constexpr int kNameSize = 64;   // 63 characters and the terminator
+    static constexpr float kNoPosition = -5000.0f;
+
+    enum ENavigation { NAVIGATION_Vertical = 0, NAVIGATION_Horizontal = 1 };
+
+    ZGUIBase() = default;
+    virtual ~ZGUIBase() = default;
+    ZGUIBase(const ZGUIBase&) = default;
+    ZGUIBase& operator=(const ZGUIBase&) = default;
+
+    // Name (cut at 63 characters), X and Y.
+    virtual void readParams(const char** attributes, ZMenuElements* elements);
+    // The base takes no children.
+    virtual void addElement(const char* elementName, ZGUIBase* child);
+
+    const char* GetName() const { return m_szName; }
+    void SetName(const char* name);
+
+    // An element alignment keyword ("Right" 0, "Left" 1, "Center" 2) from the named attribute.
+    static bool ReadElementAlignment(int& alignment, const char** attributes, const char* name);
+    // ORs the state bit named by the attribute Value into the mask.
+    static bool ReadType(unsigned& mask, const char** attributes);
+    // "Vertical" 0, "Horizontal" 1 from the attribute Navigation.
+    static bool ReadNavigation(int& navigation, const char** attributes);
+
+    char m_szName[kNameSize] = "Not_Initialized";
+    float m_vPos[2] = {kNoPosition, kNoPosition};
+};
