@@ -8,6 +8,7 @@
 #include "engine/foundation/zstring.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamestats.h"
+#include "game/gui/xmlmenu/menuelements.h"
 #include "host/input/sysinput.h"
 
 #include <cstring>
@@ -34,8 +35,8 @@ void FreeStripDB()
 
 }  // namespace
 
-// The menu elements and audio on-screen display belong to subsystems that are not attached yet;
-// their pointers stay null until those subsystems set them.
+// The menu elements and the audio on-screen display are set by the game's derived class and the
+// menu events; they stay null until then.
 ZGameData::ZGameData()
 {
     m_pBoidSystem = new ZBoidSystem();
@@ -60,17 +61,20 @@ void ZGameData::LoadSave(ISerializerStream& stream, bool)
     m_bLoading = !stream.IsSaving();
 }
 
-// The menu elements, the linked objects' static state and the animation models' static
-// resources join here once their subsystems exist.
+// The linked objects' static state and the animation models' static resources join here once
+// their subsystems exist.
 void ZGameData::Init()
 {
+    if (m_pMenuElements)
+        m_pMenuElements->Init();
     if (ZSysInput* input = SysInput::instance)
         input->SetActiveController(IsFrontEnd() ? -1 : input->m_iActiveController);
 }
 
-// The menu XML joins here once the menu elements exist.
 void ZGameData::OnLevelChangeBegin()
 {
+    if (m_pMenuElements)
+        m_pMenuElements->ReadXML();
     if (ZSysInput* input = SysInput::instance)
         input->ResetTables(true);
 }
