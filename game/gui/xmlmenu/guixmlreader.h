@@ -8,6 +8,8 @@
 #include "engine/foundation/xmlreader.h"
 #include "game/gui/xmlmenu/guibase.h"
 
+#include <cstddef>
+
 class ZMenuElements;
 
 class ZGUIXMLReader2 : public SimpleXML {
