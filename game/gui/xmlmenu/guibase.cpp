@@ -1,5 +1,9 @@
 #include "game/gui/xmlmenu/guibase.h"
 
+#include "engine/scene/basegeom.h"
+#include "game/gui/toolkit/lineobj.h"
+#include "game/gui/toolkit/wingroup.h"
+#include "game/gui/toolkit/winpic.h"
 #include "game/gui/xmlmenu/menuattributes.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -14,6 +18,45 @@ void ZGUIBase::readParams(const char** attributes, ZMenuElements*)
 }
 
 void ZGUIBase::addElement(const char*, ZGUIBase*) {}
+
+void ZGUIBase::GetSize(ZWINGROUP* group, float* size)
+{
+    size[0] = size[1] = 0.0f;
+    for (ZBaseGeom* r = group ? group->m_pFirstChild : nullptr; r; r = r->Next()) {
+        ZGEOM* child = r->m_pGeom;
+        if (!child || !child->IsA<ZWINOBJ>())
+            continue;
+        auto* o = static_cast<ZWINOBJ*>(child);
+        float w = 2.0f * r->m_Size[0];
+        float h = 2.0f * r->m_Size[1];
+        if (o->IsA<ZWINPIC>())
+            w = h = float(static_cast<ZWINPIC*>(o)->m_lPicSize);
+        if (o->IsA<ZLINEOBJ>()) {
+            auto* line = static_cast<ZLINEOBJ*>(o);
+            const float lineHeight = float(line->GetLineHeight());
+            h = line->m_iLines < 2 ? lineHeight : lineHeight * float(line->m_iLines);
+        }
+        const float x = r->m_Pos[0];
+        const float y = r->m_Pos[1];
+        const unsigned char align = o->GetAlignment();
+        float right = w;
+        if (align & ZWINOBJ::kLeft)
+            right = x + w;
+        else if (align & ZWINOBJ::kRight)
+            right = x;
+        else if (align & ZWINOBJ::kCentre)
+            right = x + w / 2.0f;
+        float bottom = y + h;
+        if (align & ZWINOBJ::kBottom)
+            bottom = y;
+        else if (align & ZWINOBJ::kMiddle)
+            bottom = y + h / 2.0f;
+        if (right > size[0])
+            size[0] = right;
+        if (bottom > size[1])
+            size[1] = bottom;
+    }
+}
 
 void ZGUIBase::SetName(const char* name)
 {

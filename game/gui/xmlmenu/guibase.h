@@ -4,6 +4,7 @@
 #pragma once
 
 class ZMenuElements;
+class ZWINGROUP;
 
 class ZGUIBase {
 public:
@@ -25,6 +26,8 @@ public:
     const char* GetName() const { return m_szName; }
     void SetName(const char* name);
 
+    // The extent of a window group's objects: the largest right and bottom edges; (0, 0) for null.
+    static void GetSize(ZWINGROUP* group, float* size);
     // An element alignment keyword ("Right" 0, "Left" 1, "Center" 2) from the named attribute.
     static bool ReadElementAlignment(int& alignment, const char** attributes, const char* name);
     // ORs the state bit named by the attribute Value into the mask.

@@ -1,5 +1,10 @@
 #include "game/gui/xmlmenu/guielement.h"
 
+#include "engine/scene/basegeom.h"
+#include "game/gui/toolkit/frame.h"
+#include "game/gui/toolkit/lineobj.h"
+#include "game/gui/toolkit/wingroup.h"
+
 #include "game/gui/xmlmenu/menuattributes.h"
 #include "game/gui/xmlmenu/menuelements.h"
 
@@ -23,6 +28,122 @@ void IGUIElement::readParams(const char** attributes, ZMenuElements* elements)
     if (const char* graphic = GetAttr(attributes, "ButtonGraphic"))
         m_pButtonGraphic = elements ? elements->GetButtonGraphic(graphic) : nullptr;
     ReadBool(m_bShadow, attributes, "Shadow");
+}
+
+namespace {
+
+template <class F>
+void ForWindowObjects(ZWINGROUP* group, bool recursive, F&& f)
+{
+    for (ZBaseGeom* r = group ? group->m_pFirstChild : nullptr; r; r = r->Next()) {
+        ZGEOM* child = r->m_pGeom;
+        if (!child)
+            continue;
+        if (child->IsA<ZWINOBJ>())
+            f(static_cast<ZWINOBJ*>(child));
+        else if (recursive && child->IsA<ZWINGROUP>())
+            ForWindowObjects(static_cast<ZWINGROUP*>(child), true, f);
+    }
+}
+
+void SetFades(ZWINOBJ* o, bool on)
+{
+    o->m_nFlags = on ? uint8_t(o->m_nFlags | ZWINOBJ::kFlagFades) : uint8_t(o->m_nFlags & ~ZWINOBJ::kFlagFades);
+}
+
+}  // namespace
+
+void IGUIElement::SetColor(unsigned colour, ZWINGROUP* group, unsigned stateMask)
+{
+    for (ZBaseGeom* r = group ? group->m_pLastChild : nullptr; r; r = r->GetPrev()) {
+        ZGEOM* child = r->m_pGeom;
+        if (!child || child->IsA<ZGROUP>())
+            return;
+        if (child->IsA<ZWINOBJ>() && (static_cast<ZWINOBJ*>(child)->m_nType & stateMask))
+            static_cast<ZWINOBJ*>(child)->SetColor(colour);
+    }
+}
+
+void IGUIElement::ChangeColorSet(ZWINGROUP* group, ZColorSet* colorSet)
+{
+    if (!colorSet)
+        return;
+    ForWindowObjects(group, false, [colorSet](ZWINOBJ* o) {
+        if (o->IsA<ZFRAME>())
+            return;
+        if (o->m_nType & 0x01)
+            o->SetColor(colorSet->GetColor(ZColorSet::COLOR_Normal));
+        if (o->m_nType & 0x08)
+            o->SetColor(colorSet->GetColor(ZColorSet::COLOR_Focus));
+        if (o->m_nType & 0x20)
+            o->SetColor(colorSet->GetColor(ZColorSet::COLOR_Disabled));
+    });
+}
+
+void IGUIElement::ChangeColor(ZWINGROUP* group, ZColorSet* colorSet, int colorIndex)
+{
+    if (!colorSet)
+        return;
+    ForWindowObjects(group, false, [colorSet, colorIndex](ZWINOBJ* o) {
+        if (!o->IsA<ZFRAME>())
+            o->SetColor(colorSet->GetColor(colorIndex));
+    });
+}
+
+void IGUIElement::ChangeType(ZWINGROUP* group, unsigned stateMask)
+{
+    ForWindowObjects(group, false, [stateMask](ZWINOBJ* o) { o->SetType(static_cast<unsigned char>(stateMask)); });
+}
+
+void IGUIElement::SetAnimateAlpha(ZWINGROUP* group, bool on)
+{
+    ForWindowObjects(group, false, [on](ZWINOBJ* o) { SetFades(o, on); });
+}
+
+void IGUIElement::SetAnimateAlphaRecur(ZWINGROUP* group, bool on)
+{
+    ForWindowObjects(group, true, [on](ZWINOBJ* o) { SetFades(o, on); });
+}
+
+void IGUIElement::Fade(ZWINGROUP* group, int alpha)
+{
+    ForWindowObjects(group, false, [alpha](ZWINOBJ* o) { o->SetAlpha(static_cast<unsigned char>(alpha)); });
+}
+
+void IGUIElement::FadeRecur(ZWINGROUP* group, int alpha)
+{
+    ForWindowObjects(group, true, [alpha](ZWINOBJ* o) { o->SetAlpha(static_cast<unsigned char>(alpha)); });
+}
+
+void IGUIElement::SetLineSpace(ZWINGROUP* group, int space)
+{
+    ForWindowObjects(group, false, [space](ZWINOBJ* o) {
+        if (o->IsA<ZLINEOBJ>())
+            static_cast<ZLINEOBJ*>(o)->m_iLineSpacing = static_cast<int8_t>(space);
+    });
+}
+
+void IGUIElement::SetLineWidth(ZWINGROUP* group, int width)
+{
+    ForWindowObjects(group, false, [width](ZWINOBJ* o) {
+        if (o->IsA<ZLINEOBJ>())
+            static_cast<ZLINEOBJ*>(o)->SetWidth(width);
+    });
+}
+
+int IGUIElement::GetNumberOfLines(ZWINGROUP* group)
+{
+    ZLINEOBJ* line = GetFirstLineObj(group);
+    return line ? line->m_iLines : 0;
+}
+
+ZLINEOBJ* IGUIElement::GetFirstLineObj(ZWINGROUP* group)
+{
+    for (ZBaseGeom* r = group ? group->m_pFirstChild : nullptr; r; r = r->Next()) {
+        if (r->m_pGeom && r->m_pGeom->IsA<ZLINEOBJ>())
+            return static_cast<ZLINEOBJ*>(r->m_pGeom);
+    }
+    return nullptr;
 }
 
 void ZColorSet::readParams(const char** attributes, ZMenuElements* elements)

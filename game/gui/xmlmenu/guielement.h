@@ -8,6 +8,7 @@
 
 class ZButtonGraphic;
 class ZCONTROL;
+class ZLINEOBJ;
 class ZColorSet;
 class ZResourceManager;
 class ZWINGROUP;
@@ -50,6 +51,20 @@ public:
     virtual void Cancel() {}
     virtual void Invalidate() {}
     virtual const char* GetWindow() { return nullptr; }
+
+    // Operations on the window objects (the direct children that are ZWINOBJs) of a group.
+    static void SetColor(unsigned colour, ZWINGROUP* group, unsigned stateMask);
+    static void ChangeColorSet(ZWINGROUP* group, ZColorSet* colorSet);
+    static void ChangeColor(ZWINGROUP* group, ZColorSet* colorSet, int colorIndex);
+    static void ChangeType(ZWINGROUP* group, unsigned stateMask);
+    static void SetAnimateAlpha(ZWINGROUP* group, bool on);
+    static void SetAnimateAlphaRecur(ZWINGROUP* group, bool on);
+    static void Fade(ZWINGROUP* group, int alpha);
+    static void FadeRecur(ZWINGROUP* group, int alpha);
+    static void SetLineSpace(ZWINGROUP* group, int space);
+    static void SetLineWidth(ZWINGROUP* group, int width);
+    static int GetNumberOfLines(ZWINGROUP* group);
+    static ZLINEOBJ* GetFirstLineObj(ZWINGROUP* group);
 
     int GenerateSubId(int n) const { return static_cast<int>(static_cast<unsigned>(m_iId) + static_cast<unsigned>(n) * 65536u); }
     static int GetId(int controlId) { return controlId >> 16; }
