@@ -250,13 +250,13 @@ void ZGUIXMLReader2::startElement(const char* name, const char** attributes)
     if (std::strcmp(name, "MainIniOption") == 0) {
         int wanted = 1;
         ReadInt(wanted, attributes, "Value");
-        PushCondition(OptionValue(GetAttr(attributes, "Name")) == wanted);
+        PushCondition(OptionValue(::GetAttr(attributes, "Name")) == wanted);
         return;
     }
 
-    if (!m_bActive && !PortPcMenuElementStart(name, GetAttr(attributes, "Name")))
+    if (!m_bActive && !PortPcMenuElementStart(name, ::GetAttr(attributes, "Name")))
         return;
-    ZGUITemplate* templ = GetTemplate(GetAttr(attributes, "Template"));
+    ZGUITemplate* templ = GetTemplate(::GetAttr(attributes, "Template"));
     if (templ && templ->IsElementTemplate()) {
         if (m_iElements > 0 && m_iElementOverflow == 0 && m_apElements[m_iElements - 1])
             templ->addElementsToParent(m_apElements[m_iElements - 1]);
@@ -265,7 +265,7 @@ void ZGUIXMLReader2::startElement(const char* name, const char** attributes)
     }
     const char* merged[2 * kMaxAttributes + 1];
     CreateAtts(merged, attributes, templ);
-    const char* type = GetAttr(merged, "Type");
+    const char* type = ::GetAttr(merged, "Type");
     ZGUIBase* object = Factory(name, type);
     if (!object && type && std::strcmp(name, "GuiElement") == 0 && std::strcmp(type, "CloseWindowOptions") == 0)
         object = Factory(name, "CloseWindow");

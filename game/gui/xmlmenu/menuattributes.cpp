@@ -43,9 +43,16 @@ const char* GetAttr(const char** attributes, const char* name, bool ignoreCase)
 {
     if (!attributes || !name)
         return nullptr;
+    if (ignoreCase) {
+        for (int i = 0; attributes[i]; i += 2) {
+            if (SDL_strcasecmp(attributes[i], name) == 0)
+                return attributes[i + 1];
+        }
+        return nullptr;
+    }
+    // Most names differ in their first character: that test spares the full comparison.
     for (int i = 0; attributes[i]; i += 2) {
-        const bool same = ignoreCase ? SDL_strcasecmp(attributes[i], name) == 0 : std::strcmp(attributes[i], name) == 0;
-        if (same)
+        if (attributes[i][0] == name[0] && std::strcmp(attributes[i], name) == 0)
             return attributes[i + 1];
     }
     return nullptr;

@@ -122,11 +122,16 @@ int ZMenuElements::AddGUIBase(ZGUIBase* object, EGUIBaseType kind)
 {
     if (!object)
         return -1;
+    if (kind < GUIBASE_Element || kind > GUIBASE_ButtonGraphic) {
+        KeepUnregistered(object);
+        return -1;
+    }
     if (m_iCount == kMaxEntries) {
         KeepUnregistered(object);
         return -1;
     }
     m_aEntries[m_iCount] = SEntry{object, kind};
+    m_aKindEntries[kind][m_aiKindCount[kind]++] = static_cast<short>(m_iCount);
     return m_iCount++;
 }
 
@@ -156,11 +161,13 @@ ZTableDataInterface* ZMenuElements::GetTableDataInterface(const char* name)
 
 ZGUIBase* ZMenuElements::GetGUIBase(const char* name, EGUIBaseType kind)
 {
-    if (!name)
+    if (!name || kind < GUIBASE_Element || kind > GUIBASE_ButtonGraphic)
         return nullptr;
-    for (int i = 0; i < m_iCount; ++i) {
-        if (m_aEntries[i].m_eKind == kind && std::strcmp(m_aEntries[i].m_pObject->GetName(), name) == 0)
-            return m_aEntries[i].m_pObject;
+    for (int i = 0; i < m_aiKindCount[kind]; ++i) {
+        ZGUIBase* object = m_aEntries[m_aKindEntries[kind][i]].m_pObject;
+        const char* own = object->GetName();
+        if (own[0] == name[0] && std::strcmp(own, name) == 0)
+            return object;
     }
     return nullptr;
 }
@@ -197,6 +204,8 @@ void ZMenuElements::DeleteMenuElements()
         m_aEntries[i] = SEntry{};
     }
     m_iCount = 0;
+    for (int& count : m_aiKindCount)
+        count = 0;
     for (ZGUIBase* object : m_Unregistered)
         delete object;
     m_Unregistered.clear();

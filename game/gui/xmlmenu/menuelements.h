@@ -91,6 +91,10 @@ private:
 
     SEntry m_aEntries[kMaxEntries] = {};
     int m_iCount = 0;
+    // The indices of each kind's entries in table order, so that a look-up by name walks only
+    // the entries of its kind.
+    short m_aKindEntries[4][kMaxEntries] = {};
+    int m_aiKindCount[4] = {};
     IMenuFactoryInterface* m_apFactories[kMaxFactories] = {};
     int m_iFactories = 0;
     std::vector<ZGUIBase*> m_Unregistered;
