@@ -1,6 +1,7 @@
 #include "game/gui/xmlmenu/guibase.h"
 
 #include "engine/scene/basegeom.h"
+#include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/winpic.h"
@@ -61,6 +62,30 @@ void ZGUIBase::GetSize(ZWINGROUP* group, float* size)
 void ZGUIBase::SetName(const char* name)
 {
     SDL_strlcpy(m_szName, name ? name : "", sizeof m_szName);
+}
+
+void ZGUIBase::SetChecked(bool on, ZWINOBJ* const* first, ZWINOBJ* const* second, int count)
+{
+    for (int i = 0; first && i < count && first[i]; ++i) {
+        if (on)
+            first[i]->MakeActive();
+        else
+            first[i]->MakeInactive();
+    }
+    for (int i = 0; second && i < count && second[i]; ++i) {
+        if (on)
+            second[i]->MakeInactive();
+        else
+            second[i]->MakeActive();
+    }
+}
+
+void ZGUIBase::LinkVertical(ZCONTROL* upper, ZCONTROL* lower)
+{
+    if (!upper || !lower)
+        return;
+    upper->SetNextFocus(lower, ZCONTROL::FOCUS_Down);
+    lower->SetNextFocus(upper, ZCONTROL::FOCUS_Up);
 }
 
 bool ZGUIBase::ReadElementAlignment(int& alignment, const char** attributes, const char* name)

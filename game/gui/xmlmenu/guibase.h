@@ -3,8 +3,10 @@
 // parent, -5000 in both coordinates when the file gives none.
 #pragma once
 
+class ZCONTROL;
 class ZMenuElements;
 class ZWINGROUP;
+class ZWINOBJ;
 
 class ZGUIBase {
 public:
@@ -28,6 +30,12 @@ public:
 
     // The extent of a window group's objects: the largest right and bottom edges; (0, 0) for null.
     static void GetSize(ZWINGROUP* group, float* size);
+    // On: the first list's objects active, the second's inactive; off: the reverse. The lists
+    // end at the first null or after `count` entries.
+    static void SetChecked(bool on, ZWINOBJ* const* first, ZWINOBJ* const* second, int count = 8);
+    // The lower control becomes the upper's neighbour downwards and the upper the lower's
+    // upwards; nothing when either is null.
+    static void LinkVertical(ZCONTROL* upper, ZCONTROL* lower);
     // An element alignment keyword ("Right" 0, "Left" 1, "Center" 2) from the named attribute.
     static bool ReadElementAlignment(int& alignment, const char** attributes, const char* name);
     // ORs the state bit named by the attribute Value into the mask.

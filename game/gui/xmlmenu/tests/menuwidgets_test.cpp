@@ -16,6 +16,7 @@
 #include "game/gui/xmlmenu/standardfactory.h"
 #include "game/gui/xmlmenu/tests/menurecording.h"
 #include "engine/script/tests/scriptlogcapture.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +373,78 @@ TEST_F(MenuWidgets, AnimationsStepByTheFrameTimeAndSkipUnnumberedPictures)
         frozen->Update(false);
     EXPECT_EQ(frozen->m_iFrame, 0);
     frozen->ReleaseResources(&m_Resources);
+}
+
+// Every element that the reader's fixture files make with the standard factory is set up and
+// released fifty times; the pools end as they began.
+TEST_F(MenuWidgets, EveryFixtureElementGivesBackWhatItTakes)
+{
+    kvntest::TempDir dir;
+    kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("menuxml.py"), "write", dir.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Pictures and frames of the names the generated files use, so that those elements take some.
+    for (const char* name : {"Set0", "Set1", "Set2", "Set3"}) {
+        Make<ZWINPIC>(Make<ZWINGROUP>(m_Resources.m_pGraphics, name), "Picture#0");
+        Make<ZFRAME>(m_Resources.m_pFrames, name);
+    }
+    ZGUIXMLReader2 reader;
+    int files = 0;
+    for (const std::string& name : kvntest::ListDir(dir / "Menu")) {
+        // The full-table case would leave no room for the rest.
+        if (name == "full.xml")
+            continue;
+        std::string text;
+        ASSERT_TRUE(kvntest::ReadFile(dir / "Menu" + "/" + name, &text));
+        reader.ParseText(text.data(), int(text.size()), name.substr(0, name.size() - 4).c_str(), &m_Elements, name.c_str());
+        ++files;
+    }
+    EXPECT_GT(files, 40);
+    EXPECT_LT(m_Elements.Count(), ZMenuElements::kMaxEntries);
+    std::vector<IGUIElement*> elements;
+    for (int i = 0; i < m_Elements.Count(); ++i) {
+        if (m_Elements.KindAt(i) == ZMenuElements::GUIBASE_Element)
+            elements.push_back(static_cast<IGUIElement*>(m_Elements.GetGUIElement(i)));
+    }
+    ASSERT_GT(elements.size(), 100u);
+    const auto before = PoolCounts();
+    const float at[3] = {10, 20, 0};
+    int took = 0;
+    for (int round = 0; round < 50; ++round) {
+        for (IGUIElement* e : elements) {
+            e->Setup(at, &m_Resources, m_pMenu);
+            e->Update(false);
+            took += m_pMenu->m_nChildCount > 0;
+            e->ReleaseResources(&m_Resources);
+            ASSERT_EQ(m_pMenu->m_nChildCount, 0) << e->GetName();
+        }
+        ASSERT_EQ(PoolCounts(), before) << "round " << round;
+    }
+    EXPECT_GT(took, 50 * 20);
+}
+
+TEST_F(MenuWidgets, LinksAndCheckedPartsFollowTheirLists)
+{
+    const float at[2] = {0, 0};
+    ZBUTTON* upper = m_Resources.GetButton(at, nullptr, m_pMenu, 1, nullptr, nullptr, 1, nullptr, 1, 0);
+    ZBUTTON* lower = m_Resources.GetButton(at, nullptr, m_pMenu, 2, nullptr, nullptr, 1, nullptr, 1, 0);
+    ASSERT_TRUE(upper && lower);
+    ZGUIBase::LinkVertical(upper, nullptr);
+    EXPECT_EQ(upper->m_arFocus[ZCONTROL::FOCUS_Down - 1], 0u);
+    ZGUIBase::LinkVertical(upper, lower);
+    EXPECT_EQ(upper->m_arFocus[ZCONTROL::FOCUS_Down - 1], lower->GetRef());
+    EXPECT_EQ(lower->m_arFocus[ZCONTROL::FOCUS_Up - 1], upper->GetRef());
+
+    ZWINOBJ* on[8] = {static_cast<ZWINOBJ*>(m_Resources.m_pButtonGraphics->m_pFirstChild->m_pGeom)};
+    ZWINOBJ* off[8] = {static_cast<ZWINOBJ*>(m_Resources.m_pButtonGraphics->m_pLastChild->m_pGeom)};
+    ZGUIBase::SetChecked(true, on, off);
+    EXPECT_FALSE(on[0]->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+    EXPECT_TRUE(off[0]->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+    ZGUIBase::SetChecked(false, on, off);
+    EXPECT_TRUE(on[0]->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+    EXPECT_FALSE(off[0]->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+    on[0]->MakeActive();
+    m_Resources.ReleaseButton(upper);
+    m_Resources.ReleaseButton(lower);
 }
 
 TEST(StandardMenuFactory, MakesItsTypesByExactName)
