@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,43 @@ TEST(TK3MenuElements, TheSceneLoadReadsTheDefaultMenuFile)
     ZGEOM::m_PreferedStatus = 0;
     EngineGeomControl.Clear();
     EngineGeomControl.m_bEnabled = false;
+}
+
+}  // namespace
+}  // namespace kvntest
+
+namespace kvntest {
+namespace {
+
+// Serves one default.xml from memory.
+class SOneMenuFile : public ZSysFileSDL {
+public:
+    int32_t GetSize(const char* name, bool) override { return std::string(name) == "Menu/default.xml" ? int32_t(m_Text.size()) : -1; }
+    int32_t Load(const char* name, void* buffer, int32_t size, int32_t, bool) override
+    {
+        if (std::string(name) != "Menu/default.xml" || size < int32_t(m_Text.size()))
+            return -1;
+        std::memcpy(buffer, m_Text.data(), m_Text.size());
+        return int32_t(m_Text.size());
+    }
+    std::string m_Text = "<ColorSetDefinition Name=\"Default\" /><ButtonGraphicDefinition Name=\"B\" />";
+};
+
+// Each scene's read replaces the definitions of the scene before.
+TEST(TK3MenuElements, EachReadReplacesTheDefinitions)
+{
+    SOneMenuFile files;
+    ZTK3MenuElements menus;
+    menus.ReadXML();
+    EXPECT_EQ(menus.Count(), 2);
+    ZColorSet* first = menus.GetColorSet("Default");
+    EXPECT_NE(first, nullptr);
+    files.m_Text = "<ColorSetDefinition Name=\"Default\" NormalColor=\"1,2,3,4\" />";
+    menus.ReadXML();
+    EXPECT_EQ(menus.Count(), 1);
+    ASSERT_NE(menus.GetColorSet("Default"), nullptr);
+    EXPECT_EQ(menus.GetColorSet("Default")->GetColor(0), 0x04010203u);
+    EXPECT_EQ(menus.GetButtonGraphic("B"), nullptr);
 }
 
 }  // namespace

@@ -39,43 +39,46 @@ inline std::string MenuLogAttributes(const char** attributes)
     return out;
 }
 
-std::string MenuLogChild(ZGUIBase* child);
+inline std::string MenuLogChild(ZGUIBase* child);
 
-class SRecordedWindow : public ZGUIBase {
+// What both recorded kinds share: the log, the serial, the type asked for, and the children they
+// take.
+template <class TBase>
+class SRecorded : public TBase {
 public:
-    SRecordedWindow(std::vector<std::string>* log, int serial, const char* type) : m_pLog(log), m_iSerial(serial), m_Type(type) {}
-    void readParams(const char** attributes, ZMenuElements* elements) override
-    {
-        ZGUIBase::readParams(attributes, elements);
-        m_pLog->push_back("new " + std::to_string(m_iSerial) + " window " + MenuLogText(m_Type.c_str()) +
-                          MenuLogAttributes(attributes));
-    }
+    SRecorded(std::vector<std::string>* log, int serial, const char* type) : m_pLog(log), m_iSerial(serial), m_Type(type) {}
     void addElement(const char* name, ZGUIBase* child) override
     {
         m_pLog->push_back("add " + std::to_string(m_iSerial) + " " + MenuLogText(name) + " " + MenuLogChild(child));
+    }
+    std::string Head(const char* kind) const
+    {
+        return "new " + std::to_string(m_iSerial) + " " + kind + " " + MenuLogText(m_Type.c_str());
     }
     std::vector<std::string>* m_pLog;
     int m_iSerial;
     std::string m_Type;
 };
 
-class SRecordedElement : public IGUIElement {
+class SRecordedWindow : public SRecorded<ZGUIBase> {
 public:
-    SRecordedElement(std::vector<std::string>* log, int serial, const char* type) : m_pLog(log), m_iSerial(serial), m_Type(type) {}
+    using SRecorded::SRecorded;
+    void readParams(const char** attributes, ZMenuElements* elements) override
+    {
+        ZGUIBase::readParams(attributes, elements);
+        m_pLog->push_back(Head("window") + MenuLogAttributes(attributes));
+    }
+};
+
+class SRecordedElement : public SRecorded<IGUIElement> {
+public:
+    using SRecorded::SRecorded;
     void readParams(const char** attributes, ZMenuElements* elements) override
     {
         IGUIElement::readParams(attributes, elements);
-        m_pLog->push_back("new " + std::to_string(m_iSerial) + " element " + MenuLogText(m_Type.c_str()) +
-                          " id=" + std::to_string(m_iId) + " cs=" + (m_pColorSet ? MenuLogText(m_pColorSet->GetName()) : "-") +
-                          MenuLogAttributes(attributes));
+        m_pLog->push_back(Head("element") + " id=" + std::to_string(m_iId) +
+                          " cs=" + (m_pColorSet ? MenuLogText(m_pColorSet->GetName()) : "-") + MenuLogAttributes(attributes));
     }
-    void addElement(const char* name, ZGUIBase* child) override
-    {
-        m_pLog->push_back("add " + std::to_string(m_iSerial) + " " + MenuLogText(name) + " " + MenuLogChild(child));
-    }
-    std::vector<std::string>* m_pLog;
-    int m_iSerial;
-    std::string m_Type;
 };
 
 inline std::string MenuLogChild(ZGUIBase* child)

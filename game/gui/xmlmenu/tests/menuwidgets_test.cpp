@@ -115,14 +115,14 @@ TEST_F(MenuWidgets, TheGrowthIsLogged)
 {
     ZWINGROUP* other = Make<ZWINGROUP>(m_pRoot, "Other");
     ZWINGROUP* lines = Make<ZWINGROUP>(other, "LineObjs");
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 40; ++i)
         Make<ZLINEOBJ>(lines, "Line");
     kvntest::ScriptLogCapture capture;
     ZResourceManager resources;
     resources.SetupResourceGroups(other, nullptr);
     EXPECT_EQ(resources.NumberOfFreeLineObjects(), 116);
     ASSERT_EQ(capture.m_Lines.size(), 1u);
-    EXPECT_EQ(capture.m_Lines[0].second, "menu: 100 menu line objects, 16 added as the PC scenes have");
+    EXPECT_EQ(capture.m_Lines[0].second, "menu: 40 menu line objects, 76 added as the PC scenes have");
     EXPECT_EQ(resources.m_pButtons, nullptr);
     // A missing pool lends nothing and takes nothing back.
     const float at[2] = {0, 0};
@@ -360,6 +360,21 @@ TEST_F(MenuWidgets, AnimationsStepByTheFrameTimeAndSkipUnnumberedPictures)
     // Four slots (one per picture), the unnumbered picture's slot stays empty.
     EXPECT_EQ(frames, (std::vector<std::string>{"Spin#1", "Spin#2", "", "Spin#0"}));
     spinner->ReleaseResources(&m_Resources);
+
+    // Three numbered pictures at 15 frames a second: 1, 2 and 0 after steps of 0.07 s.
+    ZAnimation three;
+    three.SetName("Three");
+    ZWINGROUP* threeGroup = Make<ZWINGROUP>(m_Resources.m_pGraphics, "Three");
+    for (const char* name : {"T#0", "T#1", "T#2"})
+        Make<ZWINPIC>(threeGroup, name);
+    three.Setup(at, &m_Resources, m_pMenu);
+    std::vector<int> steps;
+    for (int i = 0; i < 3; ++i) {
+        three.Update(false);
+        steps.push_back(three.m_iFrame);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 0}));
+    three.ReleaseResources(&m_Resources);
 
     auto* frozen = Element<ZAnimation>("Frozen");
     ZWINGROUP* parent = Make<ZWINGROUP>(m_pRoot, "Other");
