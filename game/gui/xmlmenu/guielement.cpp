@@ -1,5 +1,6 @@
 #include "game/gui/xmlmenu/guielement.h"
 
+#include "engine/foundation/utf8.h"
 #include "engine/scene/basegeom.h"
 #include "game/gui/toolkit/frame.h"
 #include "game/gui/toolkit/lineobj.h"
@@ -144,6 +145,33 @@ ZLINEOBJ* IGUIElement::GetFirstLineObj(ZWINGROUP* group)
             return static_cast<ZLINEOBJ*>(r->m_pGeom);
     }
     return nullptr;
+}
+
+float IGUIElement::GetRightPosOfTextGroup(ZWINGROUP* group, float* position, float gap)
+{
+    if (!group)
+        return 0.0f;
+    for (int i = 0; i < 3; ++i)
+        position[i] = group->m_pBaseGeom->m_Pos[i];
+    float right = 0.0f;
+    bool any = false;
+    for (ZBaseGeom* r = group->m_pFirstChild; r; r = r->Next()) {
+        if (!r->m_pGeom || !r->m_pGeom->IsA<ZLINEOBJ>())
+            continue;
+        auto* line = static_cast<ZLINEOBJ*>(r->m_pGeom);
+        const char* text = line->GetText();
+        if (!text || !*text)
+            continue;
+        int characters = 0;
+        for (const char* p = text; GetNextUTC4Char(p) != 0;)
+            ++characters;
+        const float end = r->m_Pos[0] + line->GetCharPosition(characters);
+        if (!any || end > right)
+            right = end;
+        any = true;
+    }
+    position[0] += gap + right;
+    return position[0];
 }
 
 void ZColorSet::readParams(const char** attributes, ZMenuElements* elements)

@@ -65,6 +65,9 @@ public:
     static void SetLineWidth(ZWINGROUP* group, int width);
     static int GetNumberOfLines(ZWINGROUP* group);
     static ZLINEOBJ* GetFirstLineObj(ZWINGROUP* group);
+    // The group's position into position, its x moved right by the gap and the farthest end of
+    // the group's lines that hold a text; the new x (0 for a null group, position unchanged).
+    static float GetRightPosOfTextGroup(ZWINGROUP* group, float* position, float gap);
 
     int GenerateSubId(int n) const { return static_cast<int>(static_cast<unsigned>(m_iId) + static_cast<unsigned>(n) * 65536u); }
     static int GetId(int controlId) { return controlId >> 16; }

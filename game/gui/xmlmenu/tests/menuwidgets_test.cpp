@@ -7,6 +7,7 @@
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/slider.h"
 #include "game/gui/toolkit/tests/guitestsupport.h"
+#include "game/gui/toolkit/tests/textfontsupport.h"
 #include "game/gui/toolkit/winpic.h"
 #include "game/gui/xmlmenu/displayelements.h"
 #include "game/gui/xmlmenu/guigroup.h"
@@ -62,6 +63,8 @@ protected:
         ZWINGROUP* frames = Make<ZWINGROUP>(m_pResources, "Frames");
         for (int i = 0; i < 3; ++i)
             Make<ZFRAME>(frames, "BoxFrame");
+        for (const char* name : {"Header", "Menu", "Text"})
+            m_Font.Install(Make<ZTTFONT>(m_pFonts, name));
         m_Resources.SetupResourceGroups(m_pResources, m_pFonts);
         g_pGameData = &m_GameData;
     }
@@ -98,6 +101,7 @@ protected:
     ZResourceManager m_Resources;
     kvntest::SPlainMenuElements m_Elements;
     SIconData m_GameData;
+    kvntest::STestFont m_Font;
 };
 
 TEST_F(MenuWidgets, TheLineObjectPoolGrowsTo116OnceAndSaysSo)
@@ -204,6 +208,7 @@ const char* const kMenu = R"(
   <GuiElement Type="Animation" Name="Frozen" FramesPerSecond="0" />
   <GuiElement Type="Frame" Name="Box" Frame="BoxFrame" W="60" />
   <GuiElement Type="TextBlock" Name="Prompt" Text="%press {circle}" Width="300" />
+  <GuiElement Type="TextBlock" Name="Short" Text="%ab" />
   <GuiElement Type="TextBlockSpeech" Name="Silent" Text="%not shown" ShowText="False" />
   <GuiElement Type="AdjustScreen" Name="Adjust" Text="%adjust" Speed="2" />
   <GuiElement Type="ResetScreenOffset" Name="Reset" />
@@ -290,7 +295,7 @@ TEST_F(MenuWidgets, DisplayElementsShowTheirWidgetsAndGiveThemAllBack)
     ReadMenu(kMenu);
     ZGUIGroup* group = catcher.m_pWindow->m_pGroup;
     ASSERT_NE(group, nullptr);
-    const char* const names[] = {"Logo", "Mirrored", "Spinner", "Frozen", "Box", "Prompt", "Silent", "Adjust", "Reset"};
+    const char* const names[] = {"Logo", "Mirrored", "Spinner", "Frozen", "Box", "Prompt", "Short", "Silent", "Adjust", "Reset"};
     const auto before = PoolCounts();
     const float at[3] = {50, 60, 0};
     for (int round = 0; round < 50; ++round) {
@@ -321,6 +326,13 @@ TEST_F(MenuWidgets, DisplayElementsShowTheirWidgetsAndGiveThemAllBack)
             EXPECT_EQ(picture->m_nType, 0x29);
             EXPECT_NE(picture->m_nFlags & ZWINOBJ::kFlagFades, 0);
             EXPECT_NE(Element<ZXMLFrame>("Box")->m_pFrame, nullptr);
+            // "ab" is 10 + 10 less the pair's 3; the shadow line ends one further.
+            auto* shortText = Element<ZTextBlock>("Short");
+            ASSERT_NE(shortText->m_pGroup, nullptr);
+            float right[3] = {};
+            EXPECT_FLOAT_EQ(IGUIElement::GetRightPosOfTextGroup(shortText->m_pGroup, right, 5.0f), 50.0f + 5.0f + 18.0f);
+            EXPECT_FLOAT_EQ(right[1], 60.0f);
+            EXPECT_EQ(m_Resources.m_apFonts[2], static_cast<ZFONT*>(m_pFonts->FindGeom("Text")));
         }
         group->ReleaseResources(&m_Resources);
         for (const char* name : names)
