@@ -23,7 +23,8 @@ class ZTK3LevelControl;
 
 class ZTK3GameData : public ZGameData {
 public:
-    ZTK3GameData() = default;
+    // Makes the game's menu definitions.
+    ZTK3GameData();
     ~ZTK3GameData() override;
 
     // The engine's start-up of the game data, then the game's move sets, once per engine run
