@@ -330,6 +330,29 @@ public:
     void TakeDamage(float amount) { m_fHitpoints -= amount; }
     float GetHealth() const { return m_fMaxHitpoints > 0.0f ? m_fHitpoints / m_fMaxHitpoints : 0.0f; }
 
+    // The actor's own weapon (tk3actorweapon.cpp).
+    void SetWeaponTemplate(unsigned long ref);
+    unsigned long GetWeaponTemplate() const { return m_rWeaponTemplate; }
+    // Takes an item weapon as the actor's own unless it has one already.
+    void SetWeapon(unsigned long ref);
+    unsigned long GetWeapon() const { return m_rWeapon; }
+    void ResetWeapon();
+    // Weapon types 0, 1, 2 and 13 go into a holster.
+    static bool IsHolsterType(int type) { return type == 0 || type == 1 || type == 2 || type == 13; }
+    bool CanHolsterWeapon() const;
+    // Reloads the right-hand weapon when no link action runs and, unless forced, at most a third
+    // of its magazine is left.
+    bool ReloadWeapon(bool force);
+    // A shot's spread: the offset's length d for a target at a distance and a spread percent,
+    // and the offset from the fire matrix's z and y axes and the draws r1, r2 (and r3, drawn
+    // only when d > 120, where the offset rises or sinks by 3 r3 and is 120 or 140 long).
+    static float ShotSpreadLength(float distance, float percent) { return distance * percent * 0.01f; }
+    static void ShotSpreadOffset(const float* matrix, float d, float r1, float r2, float r3, float* offset);
+    // The share of the player's velocity a shot at the player leads by, difficulty 0-3.
+    static float ShotLeadFactor(int difficulty) { return 1.0f - 0.25f * float(difficulty); }
+    static int GetAmmoFor(unsigned long) { return 999; }
+    static void SetAmmoFor(unsigned long, int) {}
+
     // Death and ragdoll (tk3actordeath.cpp).
     void Die() override;
     void DieByForce(const float* position, const float* direction, float force, unsigned long attacker) override;
