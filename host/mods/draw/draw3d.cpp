@@ -71,27 +71,28 @@ SMod3DVert Vertex(const SPoint& p, SColour c)
     return {p.x, p.y, p.z, c.r, c.g, c.b, c.a};
 }
 
-void PushLine(const SPoint& a, const SPoint& b, SColour c, bool xray)
+// One line (two points) or triangle (three) into its batch, when the batch has room.
+void Push(EMod3DBatch which, const SPoint* points, SColour c)
 {
-    const SMod3DBatch batch = Batch(xray ? eMod3DLinesXray : eMod3DLinesDepth);
+    const SMod3DBatch batch = Batch(which);
     if (*batch.m_pCount >= batch.m_lMax)
         return;
-    SMod3DVert* v = batch.m_pVertices + *batch.m_pCount * 2;
-    v[0] = Vertex(a, c);
-    v[1] = Vertex(b, c);
+    SMod3DVert* v = batch.m_pVertices + *batch.m_pCount * batch.m_lCorners;
+    for (uint32_t i = 0; i < batch.m_lCorners; ++i)
+        v[i] = Vertex(points[i], c);
     ++*batch.m_pCount;
+}
+
+void PushLine(const SPoint& a, const SPoint& b, SColour c, bool xray)
+{
+    const SPoint points[2] = {a, b};
+    Push(xray ? eMod3DLinesXray : eMod3DLinesDepth, points, c);
 }
 
 void PushTriangle(const SPoint& a, const SPoint& b, const SPoint& c, SColour colour, bool xray)
 {
-    const SMod3DBatch batch = Batch(xray ? eMod3DTrianglesXray : eMod3DTrianglesDepth);
-    if (*batch.m_pCount >= batch.m_lMax)
-        return;
-    SMod3DVert* v = batch.m_pVertices + *batch.m_pCount * 3;
-    v[0] = Vertex(a, colour);
-    v[1] = Vertex(b, colour);
-    v[2] = Vertex(c, colour);
-    ++*batch.m_pCount;
+    const SPoint points[3] = {a, b, c};
+    Push(xray ? eMod3DTrianglesXray : eMod3DTrianglesDepth, points, colour);
 }
 
 constexpr float kPi = 3.14159265358979f;

@@ -56,6 +56,33 @@ uint32_t UnsignedAt(const SAccessorView& view, uint32_t element, uint32_t compon
     }
 }
 
+// Calls fn(i, value) for every element of a scalar accessor of unsigned components, the switch
+// on the component type taken once.
+template <typename T, typename Fn>
+void EachScalarOf(const SAccessorView& view, Fn fn)
+{
+    for (uint32_t i = 0; i < view.m_lCount; ++i) {
+        T v;
+        std::memcpy(&v, view.m_pData + size_t(i) * view.m_lStride, sizeof v);
+        if constexpr (sizeof(T) == 2)
+            v = SDL_Swap16LE(v);
+        else if constexpr (sizeof(T) == 4)
+            v = SDL_Swap32LE(v);
+        fn(i, uint32_t(v));
+    }
+}
+
+template <typename Fn>
+void EachScalar(const SAccessorView& view, Fn fn)
+{
+    if (view.m_lComponentType == kGlbUnsignedByte)
+        EachScalarOf<uint8_t>(view, fn);
+    else if (view.m_lComponentType == kGlbUnsignedShort)
+        EachScalarOf<uint16_t>(view, fn);
+    else
+        EachScalarOf<uint32_t>(view, fn);
+}
+
 bool MatchesFloat(const SAccessorView& view, uint32_t minComponents, uint32_t count)
 {
     return view.m_lComponentType == kGlbFloat && view.m_lComponents >= minComponents && view.m_lCount == count;
@@ -94,9 +121,10 @@ EPrimitiveCheck CheckAttributes(const SGlbDocument& document, const SModJson* pr
             (ix.m_lComponentType != kGlbUnsignedByte && ix.m_lComponentType != kGlbUnsignedShort &&
              ix.m_lComponentType != kGlbUnsignedInt))
             return ePrimitiveFailed;
-        for (uint32_t i = 0; i < ix.m_lCount; ++i)
-            if (UnsignedAt(ix, i, 0) >= n)
-                return ePrimitiveFailed;
+        uint32_t highest = 0;
+        EachScalar(ix, [&highest](uint32_t, uint32_t v) { highest = SDL_max(highest, v); });
+        if (highest >= n)
+            return ePrimitiveFailed;
         p->m_bIndexed = 1;
     }
     return ePrimitiveAccepted;
@@ -133,19 +161,15 @@ uint8_t UnitByte(float value, float scale)
 
 void ConvertVertex(const SGlbPrimitive& p, uint32_t i, SPrimDecodeVertex* v)
 {
-    for (uint32_t k = 0; k < 3; ++k)
-        v->m_vPosition[k] = FloatAt(p.m_Position, i, k);
-    if (p.m_bNormals) {
-        for (uint32_t k = 0; k < 3; ++k)
-            v->m_vNormal[k] = FloatAt(p.m_Normal, i, k);
-    } else {
+    // Floats are read as the file's bytes: little-endian, as every host we build for.
+    std::memcpy(v->m_vPosition, p.m_Position.m_pData + size_t(i) * p.m_Position.m_lStride, 12);
+    if (p.m_bNormals)
+        std::memcpy(v->m_vNormal, p.m_Normal.m_pData + size_t(i) * p.m_Normal.m_lStride, 12);
+    else
         v->m_vNormal[1] = 1.0f;
-    }
-    if (p.m_bTexture) {
-        v->m_vTexture[0] = FloatAt(p.m_Texture, i, 0);
-        v->m_vTexture[1] = FloatAt(p.m_Texture, i, 1);
-    }
-    SDL_memset(v->m_aColor, 128, 4);
+    if (p.m_bTexture)
+        std::memcpy(v->m_vTexture, p.m_Texture.m_pData + size_t(i) * p.m_Texture.m_lStride, 8);
+    v->m_aColor[0] = v->m_aColor[1] = v->m_aColor[2] = v->m_aColor[3] = 128;
     if (p.m_bColours && p.m_Colour.m_lComponentType == kGlbFloat) {
         float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         for (uint32_t k = 0; k < p.m_Colour.m_lComponents; ++k)
@@ -206,8 +230,8 @@ void Fill(const SGlbPrimitive* records, uint32_t accepted, const SPrimDecodeSubM
             }
         }
         if (p.m_bIndexed) {
-            for (uint32_t i = 0; i < p.m_Indices.m_lCount; ++i)
-                mesh->m_pIndices[index + i] = uint16_t(UnsignedAt(p.m_Indices, i, 0) + vertex);
+            uint16_t* out = mesh->m_pIndices + index;
+            EachScalar(p.m_Indices, [out, vertex](uint32_t i, uint32_t v) { out[i] = uint16_t(v + vertex); });
             index += p.m_Indices.m_lCount;
         } else {
             for (uint32_t i = 0; i < p.m_Position.m_lCount; ++i)
