@@ -1,9 +1,11 @@
 // ModGlbParseMesh of a GLB of 65,535 indexed vertices (positions, normals, texture coordinates,
 // 196,605 16-bit indices) against a reference of the reading any decoder needs: the JSON chunk
-// parsed and freed, and one copy of each accessor's bytes. Ours also checks every position and
-// index and converts each vertex into the renderer's 80-byte decoded vertex (the reference's
-// copies are 32 bytes a vertex), which bounds the ratio from below; "ratio" is our time over the
-// reference's.
+// parsed and freed, and one copy of each accessor's bytes; and against the decoded form's own
+// output steps alone. Ours also tests every position and index and writes each vertex as the
+// renderer's 80-byte decoded vertex (the copies are 32 bytes a vertex), which bounds the first
+// ratio from below: by valgrind's instruction counts one decode is about 7.3 million
+// instructions, the copy reference 2.6 million and the output steps 2.1 million. "ratio" is our
+// time over the reference's.
 #include "host/gpu/primdecode.h"
 #include "host/modjson.h"
 #include "host/mods/draw/glbreader.h"
@@ -95,7 +97,8 @@ struct SGlbScene {
         m_Copy.resize(bin.size());
     }
 
-    void Ours()
+    // Not inlined, so that instruction counts (valgrind's callgrind) can take each on its own.
+    [[gnu::noinline]] void Ours()
     {
         SPrimDecodeMesh mesh;
         if (!ModGlbParseMesh(m_File.data(), m_File.size(), nullptr, &mesh, nullptr, nullptr) ||
@@ -105,7 +108,7 @@ struct SGlbScene {
         ModGlbFreeMesh(&mesh);
     }
 
-    void Reference()
+    [[gnu::noinline]] void Reference()
     {
         SModJson* root = ModJsonParse(reinterpret_cast<const char*>(m_pJson), m_lJsonLength);
         if (!root)
@@ -123,7 +126,7 @@ struct SGlbScene {
 // coordinate, default colour and weights), the indices copied; no JSON, no checks. This is the
 // floor the decoded form sets; "ratio" shows what the parse and the checks add on top of it.
 struct SGlbFloorScene : SGlbScene {
-    void Reference()
+    [[gnu::noinline]] void Reference()
     {
         auto* vertices = static_cast<SPrimDecodeVertex*>(SDL_calloc(kVertices, sizeof(SPrimDecodeVertex)));
         auto* indices = static_cast<uint16_t*>(SDL_calloc(kIndices, sizeof(uint16_t)));

@@ -28,6 +28,19 @@ struct SGlbPrimitive {
     uint8_t m_bIndexed;
 };
 
+// Whether no x, y or z is a NaN or an infinity (all exponent bits set), without early exits.
+bool FinitePositions(const SAccessorView& view)
+{
+    uint32_t bad = 0;
+    for (uint32_t i = 0; i < view.m_lCount; ++i) {
+        uint32_t bits[3];
+        std::memcpy(bits, view.m_pData + size_t(i) * view.m_lStride, sizeof bits);
+        for (uint32_t b : bits)
+            bad |= uint32_t((b & 0x7F800000u) == 0x7F800000u);
+    }
+    return bad == 0;
+}
+
 enum EPrimitiveCheck { ePrimitiveAccepted, ePrimitiveSkipped, ePrimitiveFailed };
 
 float FloatAt(const SAccessorView& view, uint32_t element, uint32_t component)
@@ -61,6 +74,19 @@ uint32_t UnsignedAt(const SAccessorView& view, uint32_t element, uint32_t compon
 template <typename T, typename Fn>
 void EachScalarOf(const SAccessorView& view, Fn fn)
 {
+    if (view.m_lStride == sizeof(T)) {
+        // Packed, the usual case: one run the compiler can widen.
+        for (uint32_t i = 0; i < view.m_lCount; ++i) {
+            T v;
+            std::memcpy(&v, view.m_pData + size_t(i) * sizeof(T), sizeof v);
+            if constexpr (sizeof(T) == 2)
+                v = SDL_Swap16LE(v);
+            else if constexpr (sizeof(T) == 4)
+                v = SDL_Swap32LE(v);
+            fn(i, uint32_t(v));
+        }
+        return;
+    }
     for (uint32_t i = 0; i < view.m_lCount; ++i) {
         T v;
         std::memcpy(&v, view.m_pData + size_t(i) * view.m_lStride, sizeof v);
@@ -81,6 +107,32 @@ void EachScalar(const SAccessorView& view, Fn fn)
         EachScalarOf<uint16_t>(view, fn);
     else
         EachScalarOf<uint32_t>(view, fn);
+}
+
+template <typename T>
+uint32_t HighestOf(const SAccessorView& view)
+{
+    T highest = 0;
+    for (uint32_t i = 0; i < view.m_lCount; ++i) {
+        T v;
+        std::memcpy(&v, view.m_pData + size_t(i) * view.m_lStride, sizeof v);
+        if constexpr (sizeof(T) == 2)
+            v = SDL_Swap16LE(v);
+        else if constexpr (sizeof(T) == 4)
+            v = SDL_Swap32LE(v);
+        highest = v > highest ? v : highest;
+    }
+    return highest;
+}
+
+// The largest index of a scalar accessor of unsigned components.
+uint32_t HighestIndex(const SAccessorView& view)
+{
+    if (view.m_lComponentType == kGlbUnsignedByte)
+        return HighestOf<uint8_t>(view);
+    if (view.m_lComponentType == kGlbUnsignedShort)
+        return HighestOf<uint16_t>(view);
+    return HighestOf<uint32_t>(view);
 }
 
 bool MatchesFloat(const SAccessorView& view, uint32_t minComponents, uint32_t count)
@@ -121,9 +173,7 @@ EPrimitiveCheck CheckAttributes(const SGlbDocument& document, const SModJson* pr
             (ix.m_lComponentType != kGlbUnsignedByte && ix.m_lComponentType != kGlbUnsignedShort &&
              ix.m_lComponentType != kGlbUnsignedInt))
             return ePrimitiveFailed;
-        uint32_t highest = 0;
-        EachScalar(ix, [&highest](uint32_t, uint32_t v) { highest = SDL_max(highest, v); });
-        if (highest >= n)
+        if (HighestIndex(ix) >= n)
             return ePrimitiveFailed;
         p->m_bIndexed = 1;
     }
@@ -145,10 +195,8 @@ EPrimitiveCheck CheckPrimitive(const SGlbDocument& document, const SModJson* pri
         return ePrimitiveSkipped;
     if (p->m_Position.m_lCount > kGlbMaxVertices)
         return ePrimitiveFailed;
-    for (uint32_t i = 0; i < p->m_Position.m_lCount; ++i)
-        for (uint32_t k = 0; k < 3; ++k)
-            if (!std::isfinite(FloatAt(p->m_Position, i, k)))
-                return ePrimitiveFailed;
+    if (!FinitePositions(p->m_Position))
+        return ePrimitiveFailed;
     return CheckAttributes(document, primitive, attributes, p);
 }
 
