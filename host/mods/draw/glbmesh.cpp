@@ -8,7 +8,6 @@
 #include <SDL3/SDL_endian.h>
 #include <SDL3/SDL_stdinc.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -50,22 +49,29 @@ float FloatAt(const SAccessorView& view, uint32_t element, uint32_t component)
     return f;
 }
 
+// A little-endian unsigned value of the file.
+template <typename T>
+T LittleAt(const uint8_t* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (sizeof(T) == 2)
+        v = SDL_Swap16LE(v);
+    else if constexpr (sizeof(T) == 4)
+        v = SDL_Swap32LE(v);
+    return v;
+}
+
 uint32_t UnsignedAt(const SAccessorView& view, uint32_t element, uint32_t component)
 {
     const uint8_t* p = view.m_pData + size_t(element) * view.m_lStride;
     switch (view.m_lComponentType) {
     case kGlbUnsignedByte:
         return p[component];
-    case kGlbUnsignedShort: {
-        uint16_t v;
-        std::memcpy(&v, p + component * 2u, 2);
-        return SDL_Swap16LE(v);
-    }
-    default: {
-        uint32_t v;
-        std::memcpy(&v, p + component * 4u, 4);
-        return SDL_Swap32LE(v);
-    }
+    case kGlbUnsignedShort:
+        return LittleAt<uint16_t>(p + component * 2u);
+    default:
+        return LittleAt<uint32_t>(p + component * 4u);
     }
 }
 
@@ -74,28 +80,8 @@ uint32_t UnsignedAt(const SAccessorView& view, uint32_t element, uint32_t compon
 template <typename T, typename Fn>
 void EachScalarOf(const SAccessorView& view, Fn fn)
 {
-    if (view.m_lStride == sizeof(T)) {
-        // Packed, the usual case: one run the compiler can widen.
-        for (uint32_t i = 0; i < view.m_lCount; ++i) {
-            T v;
-            std::memcpy(&v, view.m_pData + size_t(i) * sizeof(T), sizeof v);
-            if constexpr (sizeof(T) == 2)
-                v = SDL_Swap16LE(v);
-            else if constexpr (sizeof(T) == 4)
-                v = SDL_Swap32LE(v);
-            fn(i, uint32_t(v));
-        }
-        return;
-    }
-    for (uint32_t i = 0; i < view.m_lCount; ++i) {
-        T v;
-        std::memcpy(&v, view.m_pData + size_t(i) * view.m_lStride, sizeof v);
-        if constexpr (sizeof(T) == 2)
-            v = SDL_Swap16LE(v);
-        else if constexpr (sizeof(T) == 4)
-            v = SDL_Swap32LE(v);
-        fn(i, uint32_t(v));
-    }
+    for (uint32_t i = 0; i < view.m_lCount; ++i)
+        fn(i, uint32_t(LittleAt<T>(view.m_pData + size_t(i) * view.m_lStride)));
 }
 
 template <typename Fn>
@@ -114,12 +100,7 @@ uint32_t HighestOf(const SAccessorView& view)
 {
     T highest = 0;
     for (uint32_t i = 0; i < view.m_lCount; ++i) {
-        T v;
-        std::memcpy(&v, view.m_pData + size_t(i) * view.m_lStride, sizeof v);
-        if constexpr (sizeof(T) == 2)
-            v = SDL_Swap16LE(v);
-        else if constexpr (sizeof(T) == 4)
-            v = SDL_Swap32LE(v);
+        const T v = LittleAt<T>(view.m_pData + size_t(i) * view.m_lStride);
         highest = v > highest ? v : highest;
     }
     return highest;
