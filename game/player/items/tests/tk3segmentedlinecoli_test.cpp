@@ -1,7 +1,6 @@
 // The aim line tested a quarter at a time: free lines, hits, the normal and the flags.
-#include "engine/animphys/collisionbase.h"
-#include "engine/animphys/impactinfo.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "game/player/items/tests/tk3itemwall.h"
 #include "game/player/items/tk3segmentedlinecoli.h"
 
 #include <cmath>
@@ -12,53 +11,15 @@ namespace {
 using kvntest::GeomTest;
 using kvntest::STestGeom;
 
-// A wall x = m_fWall (when set) that the record m_pRecord carries; records each test's segment
-// and flags.
-class SWall : public ZCollisionBase {
-public:
-    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned mask,
-                     bool a, bool b) override
-    {
-        m_Tests.push_back({start[0], dir[0], dir[1], dir[2], float(mask), float(a), float(b)});
-        if (!m_bWall || dir[0] == 0.0f)
-            return 0;
-        const float t = (m_fWall - start[0]) / dir[0];
-        if (t < 0.0f || t > 1.0f)
-            return 0;
-        hit.m_fFraction = t;
-        for (int k = 0; k < 3; ++k)
-            hit.m_vHit[k] = start[k] + t * dir[k];
-        hit.m_pRecord = m_pRecord;
-        std::copy(m_Triangle, m_Triangle + 9, hit.m_Triangle);
-        return 1;
-    }
-    struct STest {
-        float m_fStartX, m_fDirX, m_fDirY, m_fDirZ, m_fMask, m_fA, m_fB;
-    };
-    std::vector<STest> m_Tests;
-    bool m_bWall = false;
-    float m_fWall = 0.0f;
-    ZBaseGeom* m_pRecord = nullptr;
-    // Second minus first is +z, third minus first +y: the normal (z × y) is -x.
-    float m_Triangle[9] = {0, 0, 0, 0, 0, 1, 0, 1, 0};
-};
-
 class TK3SegmentedLine : public GeomTest {
 protected:
     void SetUp() override
     {
         GeomTest::SetUp();
-        m_pPrev = ZCollisionBase::s_pCollisionBase;
-        ZCollisionBase::s_pCollisionBase = &m_Wall;
         m_Line.m_vEnd[0] = 6000.0f;
     }
-    void TearDown() override
-    {
-        ZCollisionBase::s_pCollisionBase = m_pPrev;
-        GeomTest::TearDown();
-    }
-    SWall m_Wall;
-    ZCollisionBase* m_pPrev = nullptr;
+    kvntest::SItemWallScope m_Scope;
+    kvntest::SItemWall& m_Wall = m_Scope.m_Wall;
     ZTK3SegmentedLineColi m_Line;
 };
 
@@ -77,11 +38,11 @@ TEST_F(TK3SegmentedLine, AFreeLineWalksItsQuartersAndReportsItsEnd)
     EXPECT_EQ(m_Line.m_fMaxLength, 4000.0f);
     ASSERT_EQ(m_Wall.m_Tests.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_FLOAT_EQ(m_Wall.m_Tests[i].m_fStartX, 1000.0f * float(i)) << i;
-        EXPECT_FLOAT_EQ(m_Wall.m_Tests[i].m_fDirX, 1000.0f) << i;
-        EXPECT_EQ(m_Wall.m_Tests[i].m_fMask, 2.0f);
-        EXPECT_EQ(m_Wall.m_Tests[i].m_fA, 0.0f);
-        EXPECT_EQ(m_Wall.m_Tests[i].m_fB, 1.0f);
+        EXPECT_FLOAT_EQ(m_Wall.m_Tests[i].m_vStart[0], 1000.0f * float(i)) << i;
+        EXPECT_FLOAT_EQ(m_Wall.m_Tests[i].m_vDir[0], 1000.0f) << i;
+        EXPECT_EQ(m_Wall.m_Tests[i].m_uMask, 2u);
+        EXPECT_FALSE(m_Wall.m_Tests[i].m_bA);
+        EXPECT_TRUE(m_Wall.m_Tests[i].m_bB);
     }
 }
 
@@ -92,9 +53,9 @@ TEST_F(TK3SegmentedLine, WithTheAlternateFlagEachQuarterIsTestedWithBothFlagPair
     EXPECT_EQ(m_Line.GetColiPos()[0], 6000.0f);
     ASSERT_EQ(m_Wall.m_Tests.size(), 8u);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_FLOAT_EQ(m_Wall.m_Tests[i].m_fStartX, 1000.0f * float(i / 2)) << i;
-        EXPECT_EQ(m_Wall.m_Tests[i].m_fA, float(i % 2)) << i;
-        EXPECT_EQ(m_Wall.m_Tests[i].m_fB, float(1 - i % 2)) << i;
+        EXPECT_FLOAT_EQ(m_Wall.m_Tests[i].m_vStart[0], 1000.0f * float(i / 2)) << i;
+        EXPECT_EQ(m_Wall.m_Tests[i].m_bA, i % 2 == 1) << i;
+        EXPECT_EQ(m_Wall.m_Tests[i].m_bB, i % 2 == 0) << i;
     }
 }
 
