@@ -1,6 +1,7 @@
 // ZTK3ItemWeapon: properties, recoil, shot sounds, reload events and the bloody variant's kind.
 #include "game/player/items/tk3itemweapon.h"
 
+#include "engine/actors/lnkobj.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
@@ -50,6 +51,46 @@ void ZTK3ItemWeapon::CopyData(const ZGEOM* source)
     m_fRecoilDecay = other->m_fRecoilDecay;
     m_fRecoilPerShot = other->m_fRecoilPerShot;
     m_fRecoilBuildUp = other->m_fRecoilBuildUp;
+}
+
+void ZTK3ItemWeapon::ClassInit2()
+{
+    ZItemWeapon::ClassInit2();
+    ZTK3ItemTemplateWeapon* weapon = GetTK3WeaponTemplate();
+    if (weapon && weapon->GetSilencerType() == ZTK3ItemTemplateWeapon::eSilentWithNoEvent)
+        m_bNoise = 0;
+    m_bReloadInProgress = false;
+}
+
+void ZTK3ItemWeapon::PostClassInit()
+{
+    ZItemWeapon::PostClassInit();
+    m_rGround = 0;
+    ZLNKOBJ* ground = GetGround();
+    switch (GetTK3ItemType()) {
+    case Gun_SixShooter_01:
+    case Gun_SnubNosed_01:
+    case Gun_Taurus_01:
+        m_bRevolver = true;
+        m_lClipBoneNr = ground ? ground->GetBoneNrFromName("w_bone_bullet_01") : 0;
+        break;
+    default:
+        m_bRevolver = false;
+        m_lClipBoneNr = ground ? ground->GetBoneNrFromName("w_bone_clip") : 0;
+        break;
+    }
+    if (m_lClipBoneNr < 0)
+        m_lClipBoneNr = 0;
+}
+
+ZLNKOBJ* ZTK3ItemWeapon::GetGround()
+{
+    ZGEOM* ground = m_rGround ? ZGEOM::RefToPtr(static_cast<unsigned long>(m_rGround)) : nullptr;
+    if (!ground) {
+        ground = FindGeom("Ground*");
+        m_rGround = ground ? ground->GetRef() : 0;
+    }
+    return ground && ground->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(ground) : nullptr;
 }
 
 ZTK3ItemTemplateWeapon* ZTK3ItemWeapon::GetTK3WeaponTemplate() const

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class ZLNKOBJ;
 class ZTK3ItemTemplateWeapon;
 
 class ZTK3ItemWeapon : public ZItemWeapon {
@@ -20,6 +21,14 @@ public:
     KVN_GEOM_CLASS_IDENTITY()
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     void CopyData(const ZGEOM* source) override;
+    // The engine's; a weapon silenced without a noise event makes none; no reload is running.
+    void ClassInit2() override;
+    // The engine's; the ground object, and the clip bone (a revolver's first bullet).
+    void PostClassInit() override;
+
+    // The ground object (the first child called "Ground*") as a body, or null; looked up when
+    // it is not known yet.
+    ZLNKOBJ* GetGround();
 
     // The game weapon template, or null.
     ZTK3ItemTemplateWeapon* GetTK3WeaponTemplate() const;
@@ -76,6 +85,7 @@ public:
     bool m_bFlag = false;
     bool m_bReloadInProgress = false;
     bool m_bRevolver = false;
+    uint64_t m_rGround = 0;
     uint32_t m_rReloadSound = 0;
     int32_t m_lPendingEvents = 0;
     int32_t m_alEventCode[kMaxPendingEvents] = {};

@@ -1,10 +1,12 @@
 // ZTK3ItemWeaponCustom: properties, upgrades through the template and the visible bones.
 #include "game/player/items/tk3itemweaponcustom.h"
 
+#include "engine/actors/lnkobj.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
+#include "game/player/items/tk3weaponupgrade.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -216,4 +218,83 @@ float ZTK3ItemWeaponCustom::GetFarDamage() const
 {
     ZItemTemplateAmmo* ammo = GetAmmo();
     return ammo ? ammo->GetFarDamage() : 0.0f;
+}
+
+void ZTK3ItemWeaponCustom::ClassInit2()
+{
+    ZTK3ItemWeapon::ClassInit2();
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        ZTK3ItemWeapon::SetWeaponOperation(WEAPONOPERATION(t->m_CustomData.m_eWeaponOperation));
+    EmptyToDefaultBones();
+    UpdateWeaponPartDrawStatus();
+}
+
+uint32_t ZTK3ItemWeaponCustom::GetBoneIdFromBoneName(const char* name)
+{
+    ZLNKOBJ* ground = GetGround();
+    const int bone = ground && name ? ground->GetBoneNrFromName(name) : 0;
+    return bone > 0 ? ground->GetBoneId(bone) : 0;
+}
+
+ZLNKOBJ* ZTK3ItemWeaponCustom::SecondBody()
+{
+    if (GetTK3ItemType() != Custom_Pistol_PICKUP)
+        return nullptr;
+    ZLNKOBJ* ground = GetGround();
+    ZGEOM* second = FindGeom("Ground02");
+    if (!second || second == ground)
+        second = FindGeom("Ground01");
+    return second && second != ground && second->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(second) : nullptr;
+}
+
+void ZTK3ItemWeaponCustom::HideBone(uint32_t id, bool hide)
+{
+    if (ZLNKOBJ* ground = GetGround())
+        ground->HideBone(id, hide);
+    if (ZLNKOBJ* second = SecondBody())
+        second->HideBone(id, hide);
+}
+
+void ZTK3ItemWeaponCustom::UpdateWeaponPartDrawStatus()
+{
+    ZLNKOBJ* const bodies[2] = {GetGround(), SecondBody()};
+    for (ZLNKOBJ* body : bodies) {
+        if (!body)
+            continue;
+        const int bones = body->NumActiveBones();
+        for (int bone = 1; bone < bones; ++bone) {
+            const uint32_t id = body->GetBoneId(bone);
+            body->HideBone(id, !IsIdInVisibleBoneList(id));
+        }
+    }
+}
+
+void ZTK3ItemWeaponCustom::EmptyToDefaultBones()
+{
+    for (uint32_t& id : m_alVisibleBones)
+        id = 0;
+    m_lVisibleBones = 0;
+    ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    if (ZTK3WeaponUpgradeControl* control = ZTK3WeaponUpgradeControl::Get(); control && t)
+        control->ApplyDefaultUpgrades(ZTK3WeaponUpgradeControl::GetWeaponType(t->GetName()), this);
+}
+
+void ZTK3ItemWeaponCustom::ApplyUpgrades(bool properties)
+{
+    EmptyToDefaultBones();
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->ApplyUpgrades(this, properties);
+    UpdateWeaponPartDrawStatus();
+}
+
+void ZTK3ItemWeaponCustom::ClearUpgrades()
+{
+    EmptyToDefaultBones();
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate()) {
+        t->ClearUpgrades();
+        // The item's own operation; the custom data keeps its default.
+        ZTK3ItemWeapon::SetWeaponOperation(t->SelectNextWeaponOperation(WO_MANUAL));
+    }
+    SetProjectilesInMagazine(GetProjectilesPerMagazine());
+    UpdateWeaponPartDrawStatus();
 }

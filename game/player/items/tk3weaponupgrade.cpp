@@ -43,6 +43,11 @@ const bool s_bRegistered = ZRegisterGeomClass<ZTK3WeaponUpgradeControl>() &&
                            ZRegisterGeomClass<ZTK3WeaponUpgradeWeapon>() && ZRegisterGeomClass<ZTK3WeaponUpgrade>() &&
                            ZRegisterGeomClass<ZTK3WeaponUpgradeGeom>();
 
+const char* NameOf(const ZGEOM& geom)
+{
+    return geom.GetName() ? geom.GetName() : "<NONAME>";
+}
+
 const char* const kSetNames[5] = {"CustomRifleSniper", "CustomGunHardballer", "CustomRifleAssault", "CustomSmg",
                                   "CustomRifleShotgun"};
 
@@ -128,6 +133,15 @@ ZTK3WeaponUpgrade* ZTK3WeaponUpgradeWeapon::GetUpgrade(EUpgradeType type)
     return nullptr;
 }
 
+void ZTK3WeaponUpgradeWeapon::ApplyDefaultBones(ZTK3ItemWeaponCustom* weapon)
+{
+    if (!weapon)
+        return;
+    for (int i = 0; i < m_DefaultBones.Count(); ++i)
+        if (ZGEOM* bone = ZGEOM::RefToPtr(m_DefaultBones.GetRefNr(i)))
+            weapon->AddVisibleBone(NameOf(*bone));
+}
+
 ZTK3WeaponUpgradeControl::ZTK3WeaponUpgradeControl(const char* name, ZBaseGeom* record) : ZGROUP(name, record)
 {
     s_pControl = this;
@@ -181,7 +195,63 @@ bool ZTK3WeaponUpgradeControl::ApplyUpgrade(EWeaponTypes weapon, ZTK3ItemWeaponC
     if (!upgrade)
         return false;
     upgrade->ApplyUpgrade(item, properties);
+    AddVisibleBonesFromUpgrade(item, upgrade);
+    HideVisibleBonesFromUpgrade(item, upgrade);
+    if (weapon == eSMG)
+        FixCustomSMGBones(weapon, item, type);
     return true;
+}
+
+void ZTK3WeaponUpgradeControl::AddVisibleBonesFromUpgrade(ZTK3ItemWeaponCustom* item, ZTK3WeaponUpgrade* upgrade)
+{
+    if (!item || !upgrade)
+        return;
+    for (int i = 0; i < upgrade->m_ShowBones.Count(); ++i)
+        if (ZGEOM* bone = ZGEOM::RefToPtr(upgrade->m_ShowBones.GetRefNr(i)))
+            item->AddVisibleBone(NameOf(*bone));
+}
+
+void ZTK3WeaponUpgradeControl::HideVisibleBonesFromUpgrade(ZTK3ItemWeaponCustom* item, ZTK3WeaponUpgrade* upgrade)
+{
+    if (!item || !upgrade)
+        return;
+    for (int i = 0; i < upgrade->m_HideBones.Count(); ++i)
+        if (ZGEOM* bone = ZGEOM::RefToPtr(upgrade->m_HideBones.GetRefNr(i)))
+            item->RemoveVisibleBone(NameOf(*bone));
+}
+
+void ZTK3WeaponUpgradeControl::ApplyDefaultUpgrades(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item)
+{
+    if (weapon >= 0 && weapon <= 4 && m_apWeapons[weapon])
+        m_apWeapons[weapon]->ApplyDefaultBones(item);
+}
+
+void ZTK3WeaponUpgradeControl::FixCustomSMGBones(EWeaponTypes, ZTK3ItemWeaponCustom* item, EUpgradeType type)
+{
+    if (!item)
+        return;
+    const bool shortBarrel = item->IsUpgradeInList(UT_ShortBarrel);
+    switch (type) {
+    case UT_Silencer1:
+        item->RemoveVisibleBone(shortBarrel ? "W_Bone_Silencer_Type1" : "W_Bone_Silencer_Type01_Short");
+        break;
+    case UT_Silencer2:
+        item->RemoveVisibleBone(shortBarrel ? "W_Bone_Silencer_Type2" : "W_Bone_Silencer_Type02_Short");
+        break;
+    case UT_LaserSight:
+        item->RemoveVisibleBone(shortBarrel ? "W_Bone_LaserSight" : "W_Bone_LaserSight01_ShortBarrel");
+        break;
+    case UT_ShortBarrel:
+        if (item->IsUpgradeInList(UT_Silencer1))
+            item->RemoveVisibleBone("W_Bone_Silencer_Type1");
+        else if (item->IsUpgradeInList(UT_Silencer2))
+            item->RemoveVisibleBone("W_Bone_Silencer_Type2");
+        if (item->IsUpgradeInList(UT_LaserSight))
+            item->RemoveVisibleBone("W_Bone_LaserSight");
+        break;
+    default:
+        break;
+    }
 }
 
 void ZTK3WeaponUpgradeControl::ApplyUpgrades(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item, REFTAB* list,
