@@ -7,8 +7,12 @@
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
 #include "game/player/items/tk3weaponupgrade.h"
+#include "game/player/tesker3.h"
+#include "engine/scene/gamedata.h"
 
 #include <SDL3/SDL_log.h>
+
+#include <algorithm>
 
 KVN_GEOM_CLASS_DEFINE(ZTK3ItemWeaponCustom, ZTK3ItemWeaponCustom::kClass, "ZTK3ItemWeapon")
 
@@ -223,6 +227,7 @@ float ZTK3ItemWeaponCustom::GetFarDamage() const
 void ZTK3ItemWeaponCustom::ClassInit2()
 {
     ZTK3ItemWeapon::ClassInit2();
+    GetAnims();
     if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
         ZTK3ItemWeapon::SetWeaponOperation(WEAPONOPERATION(t->m_CustomData.m_eWeaponOperation));
     EmptyToDefaultBones();
@@ -297,4 +302,58 @@ void ZTK3ItemWeaponCustom::ClearUpgrades()
     }
     SetProjectilesInMagazine(GetProjectilesPerMagazine());
     UpdateWeaponPartDrawStatus();
+}
+
+void ZTK3ItemWeaponCustom::GetAnims()
+{
+    ZLNKOBJ* ground = GetGround();
+    m_pReloadBolt = ground ? ground->GetAnimHeaderFromHandleName("Reload_Bolt") : nullptr;
+    m_pReloadDoubleClip = ground ? ground->GetAnimHeaderFromHandleName("Reload_DoubleClip") : nullptr;
+    m_pReload100Shot = ground ? ground->GetAnimHeaderFromHandleName("Reload_100shot") : nullptr;
+}
+
+void ZTK3ItemWeaponCustom::ReloadStartActivateAnimation()
+{
+    ZLNKOBJ* ground = GetGround();
+    auto replace = [&](const char* bone, const char* animation) {
+        if (bone)
+            m_lClipBoneNr = ground ? std::max(0, ground->GetBoneNrFromName(bone)) : 0;
+        m_pReloadAnim = ground ? ground->GetAnimHeaderFromHandleName(animation) : nullptr;
+    };
+    // Held in the player's left hand beside a right-hand weapon: the dual weapons' left reload.
+    ZPlayer* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
+    ZTesker3* tesker = player && player->IsA<ZTesker3>() ? static_cast<ZTesker3*>(player) : nullptr;
+    const bool leftDual = tesker && tesker->GetLHandItem() == this && tesker->GetRHandItem();
+    const bool odd = (m_lReloadCounter & 1) != 0;
+    switch (GetTK3ItemType()) {
+    case Custom_Pistol:
+        if (IsUpgradeInList(UT_DoubleCapMag))
+            replace("W_Bone_Clip_Large", leftDual ? "/Movement/Reload_LargeClip_Left" : "/Movement/Reload_Large_Clip");
+        else if (leftDual)
+            replace(nullptr, "/Movement/Reload_Left");
+        break;
+    case Custom_SniperRifle:
+        if (IsUpgradeInList(UT_BoltAction))
+            replace("W_Bone_Shell", "/Movement/Reload_Bolt");
+        else
+            replace(IsUpgradeInList(UT_DoubleCapMag) ? "W_Bone_Clip_02" : "W_Bone_Clip_01", "/Movement/Reload");
+        break;
+    case Custom_SubMachineGun:
+        if (IsUpgradeInList(UT_ReloadBoost))
+            replace("W_Bone_Clip_Dobble", odd ? "/Movement/Reload_DoubleCLip" : "/Movement/Reload");
+        break;
+    case Custom_AssaultRifle:
+        if (IsUpgradeInList(UT_ReloadBoost))
+            replace("W_Bone_Clip_Double", odd ? "/Movement/Reload_DoubleClip" : "/Movement/Reload");
+        else if (IsUpgradeInList(UT_BeltFeeding))
+            replace("W_Bone_Clip_100Rounds", "/Movement/Reload_100Shot");
+        break;
+    case Custom_ShotGun:
+        if (IsUpgradeInList(UT_Magazine))
+            replace("w_bone_clip_large", "/Movement/Reload_Clip");
+        break;
+    default:
+        break;
+    }
+    ZTK3ItemWeapon::ReloadStartActivateAnimation();
 }

@@ -2,7 +2,7 @@
 // keeps the upgrade parts (model bones) it shows, at most 20, shows exactly those on its model
 // (and on the pickup pistol's second body), and counts its reloads, whose parity picks the half
 // of a double magazine. Applying or clearing its upgrades starts from the bare weapon's default
-// bones. The reload animation choice is not done yet. Main thread only.
+// bones. Its reload animation and magazine bone follow the upgrades fitted. Main thread only.
 #pragma once
 
 #include "game/player/items/tk3itemweapon.h"
@@ -24,6 +24,10 @@ public:
     bool PostLoad(ISerializerStream& stream) override;
     // The game weapon's, then the operation from the custom data and the bare weapon's bones.
     void ClassInit2() override;
+    // The reload animation and clip bone that fit the upgrades, then the game weapon's start.
+    void ReloadStartActivateAnimation() override;
+    // The ground object's bolt, double-clip and belt reload animations.
+    virtual void GetAnims();
     // 2 for the shotgun with the reload boost, else 1.
     int GetNumOfBulletsPerReloadCycle() override;
 
@@ -79,6 +83,9 @@ public:
     ZItemTemplateAmmo* GetAmmo() const;
     void SetFlag(uint16_t flag, bool on);
 
+    Animation::Header* m_pReloadBolt = nullptr;
+    Animation::Header* m_pReloadDoubleClip = nullptr;
+    Animation::Header* m_pReload100Shot = nullptr;
     uint32_t m_alVisibleBones[kMaxVisibleBones] = {};
     uint32_t m_lVisibleBones = 0;
     int32_t m_lReloadCounter = 0;

@@ -3,6 +3,10 @@
 #include "game/player/items/tk3weaponupgrade.h"
 
 #include "engine/scene/classregistry.h"
+#include "engine/scene/gamedata.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/player/items/tk3itemtool.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
 #include "game/player/items/tk3itemweaponcustom.h"
@@ -43,6 +47,17 @@ const bool s_bRegistered = ZRegisterGeomClass<ZTK3WeaponUpgradeControl>() &&
                            ZRegisterGeomClass<ZTK3WeaponUpgradeWeapon>() && ZRegisterGeomClass<ZTK3WeaponUpgrade>() &&
                            ZRegisterGeomClass<ZTK3WeaponUpgradeGeom>();
 
+// The mission statistics note that a silencer was fitted to this kind of custom weapon.
+void MarkSilencer(ZTK3ItemWeaponCustom* weapon)
+{
+    auto* data = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ZTK3LevelControl* level = data ? data->GetLevelControl() : nullptr;
+    const ETK3ItemType type = weapon->GetTK3ItemType();
+    if (!level || type == Custom_Pistol_PICKUP || !ZTK3ItemTool::IsCustomWeapon(type))
+        return;
+    level->m_stats.silencersFitted |= 1u << unsigned(type);
+}
+
 const char* NameOf(const ZGEOM& geom)
 {
     return geom.GetName() ? geom.GetName() : "<NONAME>";
@@ -81,14 +96,18 @@ void ZTK3WeaponUpgrade::ApplyUpgrade(ZTK3ItemWeaponCustom* weapon, bool properti
         weapon->SetCanPenetrate(true);
         break;
     case UT_AmmoLowVelocity:
-        if (custom.m_eSilencerType == ZTK3ItemTemplateWeapon::eNotSilent)
+        if (custom.m_eSilencerType == ZTK3ItemTemplateWeapon::eNotSilent) {
             custom.m_eSilencerType = ZTK3ItemTemplateWeapon::eSilentLowVelocityAmmo;
+            MarkSilencer(weapon);
+        }
         break;
     case UT_Silencer1:
         custom.m_eSilencerType = ZTK3ItemTemplateWeapon::eSilentUpTo20;
+        MarkSilencer(weapon);
         break;
     case UT_Silencer2:
         custom.m_eSilencerType = ZTK3ItemTemplateWeapon::eSilentOver20;
+        MarkSilencer(weapon);
         break;
     case UT_LaserSight:
         custom.m_nFlags |= ZTK3ItemWeaponCustomTemplate::kLaserSight;

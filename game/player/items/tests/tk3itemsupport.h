@@ -3,6 +3,9 @@
 // plain geom scene or on another test scene (the link-object one for bodies with bones).
 #pragma once
 
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemstate.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
@@ -10,6 +13,8 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/campaign/tk3gamedata.h"
+
+#include <string>
 
 namespace kvntest {
 
@@ -53,5 +58,27 @@ protected:
 };
 
 using TK3ItemTest = TK3ItemTestOn<GeomTest>;
+
+// An object as a saved game writes it, and read back from such bytes (then its PostLoad).
+inline std::string Save(ZSerializable& object)
+{
+    StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::EType(ISerializerStream::TYPE_TAGS),
+                             ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.Exchange("Object", object);
+        writer.End();
+    }
+    return out.data;
+}
+
+inline void Load(const std::string& bytes, ZGEOM& object)
+{
+    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+    ZPackedInput reader(in, nullptr);
+    reader.Exchange("Object", object);
+    reader.End();
+    object.PostLoad(reader);
+}
 
 }  // namespace kvntest
