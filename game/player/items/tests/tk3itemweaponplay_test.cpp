@@ -7,6 +7,8 @@
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/items/tk3clipparticlecontrol.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 
@@ -194,6 +196,38 @@ TEST_F(TK3WeaponPlay, TheWireMessagesHideTheGroundObjectAndTheActiveAnimationSur
     wire->m_lActiveAnimId = -1;
     kvntest::Load(saved, *wire);
     EXPECT_EQ(wire->m_lActiveAnimId, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a geom's class calls include flag.
+bool CallsOn(ZGEOM* geom, unsigned flag)
+{
+    for (unsigned i = 0; geom->m_pExData && i < geom->m_pExData->m_EventList.Count(); ++i) {
+        ZEventBase* e = ZEventBuffer::m_Instance->ConvEventRefToPtr(geom->m_pExData->m_EventList.GetValueNr(i));
+        if (e && e->m_bClassCall && (e->m_lEventFlags & flag))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(TK3WeaponPlay, AnItemsGroundObjectWithoutAUseAnimationNeedsNoFrameCalls)
+{
+    auto* pen = Make<ZTK3Item>(Template<ZTK3ItemTemplate>("Item_Pen_01"));
+    ASSERT_NE(pen, nullptr);
+    auto* ground = static_cast<kvntest::STestLink*>(pen->CreateGeom("Ground", kvntest::STestLink::kClass, false));
+    ground->m_pBaseGeom->SetPrim(kPrim);
+    ground->ClassInit();
+    ground->EnableClassCall(16);
+    ASSERT_TRUE(CallsOn(ground, 16));
+    pen->PostClassInit();
+    EXPECT_EQ(pen->m_rGround.m_rRef, ground->GetRef());
+    EXPECT_EQ(pen->m_pUseAnim, nullptr);
+    EXPECT_FALSE(CallsOn(ground, 16));
+    pen->UseItemActivateAnimation();  // nothing to play
+    EXPECT_FALSE(ground->HasRunningAnim());
 }
 
 }  // namespace
