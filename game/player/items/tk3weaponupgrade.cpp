@@ -63,6 +63,15 @@ const char* NameOf(const ZGEOM& geom)
     return geom.GetName() ? geom.GetName() : "<NONAME>";
 }
 
+// The name of each geom a bone list names (a list of the tree names bones by geoms).
+template <class F>
+void EachBoneName(const REFTAB& list, F each)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (ZGEOM* bone = ZGEOM::RefToPtr(list.GetRefNr(i)))
+            each(NameOf(*bone));
+}
+
 const char* const kSetNames[5] = {"CustomRifleSniper", "CustomGunHardballer", "CustomRifleAssault", "CustomSmg",
                                   "CustomRifleShotgun"};
 
@@ -154,11 +163,8 @@ ZTK3WeaponUpgrade* ZTK3WeaponUpgradeWeapon::GetUpgrade(EUpgradeType type)
 
 void ZTK3WeaponUpgradeWeapon::ApplyDefaultBones(ZTK3ItemWeaponCustom* weapon)
 {
-    if (!weapon)
-        return;
-    for (int i = 0; i < m_DefaultBones.Count(); ++i)
-        if (ZGEOM* bone = ZGEOM::RefToPtr(m_DefaultBones.GetRefNr(i)))
-            weapon->AddVisibleBone(NameOf(*bone));
+    if (weapon)
+        EachBoneName(m_DefaultBones, [&](const char* name) { weapon->AddVisibleBone(name); });
 }
 
 ZTK3WeaponUpgradeControl::ZTK3WeaponUpgradeControl(const char* name, ZBaseGeom* record) : ZGROUP(name, record)
@@ -223,20 +229,14 @@ bool ZTK3WeaponUpgradeControl::ApplyUpgrade(EWeaponTypes weapon, ZTK3ItemWeaponC
 
 void ZTK3WeaponUpgradeControl::AddVisibleBonesFromUpgrade(ZTK3ItemWeaponCustom* item, ZTK3WeaponUpgrade* upgrade)
 {
-    if (!item || !upgrade)
-        return;
-    for (int i = 0; i < upgrade->m_ShowBones.Count(); ++i)
-        if (ZGEOM* bone = ZGEOM::RefToPtr(upgrade->m_ShowBones.GetRefNr(i)))
-            item->AddVisibleBone(NameOf(*bone));
+    if (item && upgrade)
+        EachBoneName(upgrade->m_ShowBones, [&](const char* name) { item->AddVisibleBone(name); });
 }
 
 void ZTK3WeaponUpgradeControl::HideVisibleBonesFromUpgrade(ZTK3ItemWeaponCustom* item, ZTK3WeaponUpgrade* upgrade)
 {
-    if (!item || !upgrade)
-        return;
-    for (int i = 0; i < upgrade->m_HideBones.Count(); ++i)
-        if (ZGEOM* bone = ZGEOM::RefToPtr(upgrade->m_HideBones.GetRefNr(i)))
-            item->RemoveVisibleBone(NameOf(*bone));
+    if (item && upgrade)
+        EachBoneName(upgrade->m_HideBones, [&](const char* name) { item->RemoveVisibleBone(name); });
 }
 
 void ZTK3WeaponUpgradeControl::ApplyDefaultUpgrades(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item)

@@ -33,7 +33,7 @@ public:
     int m_iThrown = 0;
     bool m_bRevolver = false;
     float m_vDirection[3] = {};
-    static constexpr unsigned kClass = 0x2007D3;  // a class number no other test uses
+    static constexpr unsigned kClass = 0x1007E3;  // a group class number no other test uses
 };
 
 // Noise events of sounds, by kind.
