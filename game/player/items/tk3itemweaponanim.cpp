@@ -214,9 +214,11 @@ void ZTK3ItemWeapon::UpdateReloadShellAnimMetaKeys()
         return;
     const uint32_t count = m->GetMetaKeyDataLength(m_pReloadAnim->m_lMetaKeyOffset);
     const Animation::ZMetaKey* keys = m->GetMetaKeyData(m_pReloadAnim->m_lMetaKeyOffset);
-    for (uint32_t i = 0; keys && i < count; ++i)
-        if (int32_t(keys[i].m_lFrame) == m_lLastShellFrame && (keys[i].m_lId == uint32_t(kHide) || keys[i].m_lId == uint32_t(kShow)))
-            HideBoneNr(ground, shell, keys[i].m_lId == uint32_t(kHide));
+    for (uint32_t i = 0; keys && i < count; ++i) {
+        const uint32_t code = keys[i].m_lId;
+        if (int32_t(keys[i].m_lFrame) == m_lLastShellFrame && (code == uint32_t(kHide) || code == uint32_t(kShow)))
+            HideBoneNr(ground, shell, code == uint32_t(kHide));
+    }
 }
 
 void ZTK3ItemWeapon::SetShellAnimFrameNr(float frame)

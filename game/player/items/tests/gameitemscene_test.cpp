@@ -14,6 +14,7 @@
 #include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
 #include "game/player/items/tk3weaponupgrade.h"
+#include "game/player/items/tk3weaponscope.h"
 #include "game/player/items/tk3weaponupgradeproperty.h"
 
 #include <string>
@@ -76,6 +77,20 @@ TEST_F(GameItemScene, EveryTemplateReadsItsValues)
     EXPECT_EQ(gun->GetClipParticleControl(true), Find<ZTK3ClipParticleControl>(Path("Clips").c_str()));
     EXPECT_EQ(gun->GetClipParticleControl(false), gun->GetClipParticleControl(true));
     EXPECT_EQ(gun->GetSilencerType(), ZTK3ItemTemplateWeapon::eSilentUpTo20);
+    auto* scope = static_cast<ZTK3WeaponScope*>(gun->FindEvent("ZTK3WeaponScope"));
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->m_rScopeOverlay.m_rRef, Find<ZGEOM>(Path("Gun_Browning_01\\Overlay").c_str())->GetRef());
+    EXPECT_EQ(scope->m_rUpgradeScopeOverlay1.m_rRef, 0u);
+    EXPECT_EQ(scope->m_rRedDotSightScopeOverlay.m_rRef, Find<ZGEOM>(Path("Gun_Browning_01\\RedDot").c_str())->GetRef());
+    auto* descriptor = static_cast<ZTK3ScopeDescriptor*>(gun->FindEvent("ZTK3ScopeDescriptor"));
+    ASSERT_NE(descriptor, nullptr);
+    float viewport[4];
+    descriptor->GetViewport(viewport);
+    EXPECT_EQ(viewport[0], 0.25f);
+    EXPECT_EQ(viewport[1], 0.125f);
+    EXPECT_EQ(viewport[3], 0.75f);
+    EXPECT_EQ(descriptor->m_bFlag, 1);
+    EXPECT_EQ(descriptor->m_lValue, 7);
 
     auto* custom = Find<ZTK3ItemWeaponCustomTemplate>(Path("Custom_Pistol").c_str());
     ASSERT_NE(custom, nullptr);
