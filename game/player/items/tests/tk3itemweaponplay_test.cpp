@@ -1,9 +1,11 @@
 // Weapons at work: the noise each shot makes by silencer kind, magazines and revolver bullets
 // thrown out on the reload's events, the bone events, the bloody variant, the fibre-wire
-// messages and the active animation kept across a saved game.
+// messages, the active animation kept across a saved game, an item's use animation and the
+// clip pool throwing its members.
 #include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/animphys/bonemodifier.h"
 #include "engine/foundation/sharedcom.h"
+#include "engine/scene/dupepool.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/items/tk3clipparticlecontrol.h"
@@ -228,6 +230,67 @@ TEST_F(TK3WeaponPlay, AnItemsGroundObjectWithoutAUseAnimationNeedsNoFrameCalls)
     EXPECT_FALSE(CallsOn(ground, 16));
     pen->UseItemActivateAnimation();  // nothing to play
     EXPECT_FALSE(ground->HasRunningAnim());
+}
+
+}  // namespace
+
+namespace {
+
+// A pool of two members (each with a turned part) from which a held weapon throws its clips.
+class TK3ClipPool : public kvntest::TK3ItemTest {
+protected:
+    void SetUp() override
+    {
+        TK3ItemTest::SetUp();
+        ZGROUP* templ = Group(m_pRoot, "ClipTemplates");
+        for (const char* name : {"Clip2", "Clip1"}) {
+            auto* m = static_cast<ZAllocMany*>(templ->CreateGeom(name, ZAllocMany::m_OldClassInfo.m_lKey, false));
+            m->m_bMember = true;
+            ZGEOM* part = m->CreateGeom("Part", STestGeom::kClass, false);
+            const float turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1}, at[3] = {5, 0, 0};
+            part->m_pBaseGeom->SetMatPos(turned, at);
+            m->ClassInit2();
+        }
+        m_pPool = static_cast<ZTK3ClipParticleControl*>(
+            m_pRoot->CreateGeom("Clips", ZTK3ClipParticleControl::kClass, false));
+        m_pPool->m_nPoolSize = 2;
+        m_pPool->m_Template = templ->GetRef();
+        m_pPool->ClassInit2();
+        m_pPool->PostClassInit();
+        auto* t = Template<ZTK3ItemTemplateWeapon>("Gun_Browning_01");
+        t->DoInit();
+        m_pWeapon = Make<ZTK3ItemWeapon>(t);
+        m_pHolder = m_pRoot->CreateGeom("Holder", STestGeom::kClass, false);
+    }
+    ZTK3ClipParticleControl* m_pPool = nullptr;
+    ZTK3ItemWeapon* m_pWeapon = nullptr;
+    ZGEOM* m_pHolder = nullptr;
+};
+
+TEST_F(TK3ClipPool, AHeldWeaponThrowsPoolMembersAsRigidBodiesUntilThePoolIsOut)
+{
+    const float matrix[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {100, 50, -20}, along[3] = {1, 0, 0};
+    m_pPool->SpawnClipAtMatPosSpeed(matrix, at, along, m_pWeapon, false);
+    EXPECT_EQ(m_pPool->m_nFreeCount, 2) << "nothing without a holder";
+    m_pWeapon->m_rOwner = m_pHolder->GetRef();
+    for (int i = 0; i < 3; ++i)
+        m_pPool->SpawnClipAtMatPosSpeed(matrix, at, along, m_pWeapon, i == 1);
+    EXPECT_EQ(m_pPool->m_nFreeCount, 0);
+    for (int i = 0; i < 2; ++i) {
+        ZAllocMany* thrown = m_pPool->m_ppPool[i];
+        EXPECT_EQ(thrown->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive, 0u) << i;
+        EXPECT_NE(thrown->m_pBaseGeom->GetControl() & ZBaseGeom::kControlDynamic, 0u) << i;
+        EXPECT_NE(thrown->FindEvent("QRigidBody"), nullptr) << i;
+        float m[9], p[3];
+        thrown->GetRootTM(m, p);
+        EXPECT_FLOAT_EQ(p[0], 100.0f);
+        EXPECT_FLOAT_EQ(p[1], 50.0f);
+        ZGEOM* part = thrown->FindGeom("Part");
+        ASSERT_NE(part, nullptr);
+        part->GetMatPos(m, p);
+        EXPECT_EQ(p[0], 0.0f) << "parts back at the member's origin";
+        EXPECT_EQ(m[1], 0.0f);
+    }
 }
 
 }  // namespace
