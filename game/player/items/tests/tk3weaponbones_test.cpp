@@ -1,6 +1,7 @@
 // Custom weapons' model bones: names to ids on the ground object, the bare weapon's default
 // bones, each upgrade's shown and hidden bones, the submachine gun's barrel fix, and what the
-// model then shows; applying with and without value changes, clearing, the pickup's second body.
+// model then shows; applying with and without value changes, clearing, the pickup's second body,
+// and the magazine bone a reload takes by the upgrades.
 #include "engine/actors/tests/lnkobjtestsupport.h"
 #include "engine/animphys/bonemodifier.h"
 #include "game/player/items/tests/tk3itemsupport.h"
@@ -24,7 +25,10 @@ const char* const kBones[] = {"W_Bone_Body",
                               "W_Bone_LaserSight01_ShortBarrel",
                               "W_Bone_Barrel",
                               "W_Bone_Barrel_Short",
-                              "W_Bone_Stock"};
+                              "W_Bone_Stock",
+                              "W_Bone_Clip_Double",
+                              "W_Bone_Clip_100Rounds",
+                              "W_Bone_Clip_Dobble"};
 constexpr uint32_t kPrim = 7;
 
 class TK3WeaponBones : public kvntest::TK3ItemTestOn<kvntest::LinkTest> {
@@ -192,6 +196,41 @@ TEST_F(TK3WeaponBones, ThePickupPistolShowsItsPartsOnBothBodies)
     EXPECT_EQ(Shown(second), Names{"W_Bone_Body"});
     weapon->HideBone(11, true);
     EXPECT_TRUE(Shown(second).empty());
+}
+
+TEST_F(TK3WeaponBones, TheReloadTakesTheMagazineBoneItsUpgradesFit)
+{
+    auto* rifle = Template<CT>("Custom_AssaultRifle");
+    rifle->DoInit();
+    auto* weapon = Make<ZTK3ItemWeaponCustom>(rifle);
+    ASSERT_NE(weapon, nullptr);
+    kvntest::STestLink* ground = Body(weapon, "Ground");
+    weapon->PostClassInit();
+    const int bare = weapon->m_lClipBoneNr;
+    const struct {
+        std::initializer_list<EUpgradeType> list;
+        const char* bone;
+    } cases[] = {
+        {{UT_BeltFeeding, UT_ReloadBoost}, "W_Bone_Clip_Double"},  // the reload boost first
+        {{UT_BeltFeeding}, "W_Bone_Clip_100Rounds"},
+    };
+    for (const auto& c : cases) {
+        rifle->ClearUpgrades();
+        for (EUpgradeType type : c.list)
+            weapon->AddUpgrade(type);
+        weapon->ReloadStartActivateAnimation();
+        EXPECT_EQ(weapon->m_lClipBoneNr, ground->GetBoneNrFromName(c.bone)) << c.bone;
+    }
+    // Without a fitting upgrade nothing is replaced.
+    rifle->ClearUpgrades();
+    weapon->m_lClipBoneNr = bare;
+    weapon->ReloadStartActivateAnimation();
+    EXPECT_EQ(weapon->m_lClipBoneNr, bare);
+    // The submachine gun's reload boost takes its double magazine.
+    m_pTemplate->ClearUpgrades();
+    m_pWeapon->AddUpgrade(UT_ReloadBoost);
+    m_pWeapon->ReloadStartActivateAnimation();
+    EXPECT_EQ(m_pWeapon->m_lClipBoneNr, m_pGround->GetBoneNrFromName("W_Bone_Clip_Dobble"));
 }
 
 }  // namespace
