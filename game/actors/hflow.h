@@ -104,6 +104,8 @@ public:
     // The query's segment (root space) against the members; the nearest hit within the query's
     // fraction fills the hit fields (the geom hit is the crowd itself). True on a hit.
     bool ChkLineColi(void* query, bool flag) override;
+    // The same test for a caller that only looks (a laser sight): the members are not disturbed.
+    bool ChkLineColiNoStateChange(COLI* query) { return ChkLineColi(query, true); }
     // A member sphere; false when the crowd is full.
     bool AddMember(const float* centre, float radius);
 

@@ -49,6 +49,7 @@ public:
         int32_t disguisesBlown = 0;  // disguises seen through
         int32_t seenByCamera = 0;    // a security camera saw the player (1)
         int32_t caughtOnTape = 0;    // 1 taped in disguise, 2 taped in his own suit
+        uint32_t silencersFitted = 0;  // bit k: a silencer was fitted to the custom weapon of kind k
     };
 
     // The geom the level control lives on, which messages for it are sent to; null until the
