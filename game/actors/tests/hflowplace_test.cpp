@@ -23,16 +23,6 @@ protected:
         HFlowTest::SetUp();
         m_pSys->SRand(106, __FILE__, __LINE__);
     }
-    ZGEOM* Box(const char* name, float halfX, float halfZ, const float* pos)
-    {
-        ZGEOM* box = m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
-        const float size[3] = {halfX, 20.0f, halfZ}, centre[3] = {0, 0, 0};
-        const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-        box->SetMatPos(m, pos);
-        box->SetSize(size);
-        box->SetCen(centre);
-        return box;
-    }
 };
 
 TEST_F(HFlowPlace, NoMoreInstancesThanFreeCellsOnePerCell)
