@@ -100,6 +100,40 @@ TEST_F(HFlowPlace, StaticBoxesTakeDancersButNeverTheLastInstance)
     }
 }
 
+// Box and map sizes are scene data: a box of any half size offers at most 128 slots, and a map
+// size that is not finite and positive leaves the crowd inert (and unpublished) with one line.
+TEST_F(HFlowPlace, SceneSizesOutsideTheirRangeAreBounded)
+{
+    const auto at = SetStatic({CrowdBlocks().at("walk.flow")});
+    const float p[3] = {0, 0, 0};
+    for (float half : {1e12f, INFINITY}) {
+        ZHFlow* crowd = Crowd(at[0], 300, {Template("Walker")}, 128.0f, 128.0f, false);
+        REFTAB32 boxes;
+        boxes.Add(Box("StageHFlowBox", half, 50.0f, p)->GetRef());
+        crowd->SetStaticBoxList(boxes);
+        crowd->ClassInit2();
+        uint32_t dancers = 0;
+        while (dancers < 300 && crowd->m_pInstances[dancers].m_eState == ZHFlowState::DANCE)
+            ++dancers;
+        EXPECT_EQ(dancers, 128u) << half << ": every slot taken, no more";
+    }
+    for (float size : {0.0f, NAN, INFINITY, -20.0f}) {
+        kvntest::ScriptLogCapture log;
+        ZHFlow* crowd = Crowd(at[0], 30, {Template("Walker")}, size, 128.0f, false);
+        REFTAB32 boxes;
+        boxes.Add(Box("StageHFlowBox", 200.0f, 50.0f, p)->GetRef());
+        crowd->SetStaticBoxList(boxes);
+        crowd->ClassInit2();
+        Frame(*crowd, 1.0f / 30.0f);
+        EXPECT_FALSE(crowd->Active()) << size;
+        EXPECT_EQ(crowd->m_pScheduler, nullptr) << size;
+        int ref = 0;
+        m_pDb->GetSceneCom()->GetVal("rCrowd", &ref);
+        EXPECT_NE(uint32_t(ref), crowd->GetRef()) << size << ": not published";
+        EXPECT_EQ(log.m_Lines.size(), 1u) << size;
+    }
+}
+
 TEST_F(HFlowPlace, MovingBoxesCarryTenEachOrNone)
 {
     const auto at = SetStatic({CrowdBlocks().at("walk.flow")});
