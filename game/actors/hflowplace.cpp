@@ -69,10 +69,11 @@ void ZHFlow::CreateInitialFlowInstances()
         m_lInstanceCount = 0;
         return;
     }
+    const uint32_t wanted = m_lInstanceCount;
     if (uint32_t(found) < m_lInstanceCount)
         m_lInstanceCount = uint32_t(found);
     if (m_lInstanceCount > uint32_t(kMaxInstances)) {
-        SDL_Log("crowd: %u instances wanted, %d placed (the lookup map's limit)", m_lInstanceCount, int(kMaxInstances));
+        SDL_Log("crowd: %u instances wanted, %d placed (the lookup map's limit)", wanted, int(kMaxInstances));
         m_lInstanceCount = kMaxInstances;
     }
     if (m_lInstanceCount == 0) {

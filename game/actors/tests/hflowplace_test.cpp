@@ -177,7 +177,8 @@ TEST_F(HFlowPlace, CountsAndAccessoriesStayInsideTheirFields)
     kvntest::ScriptLogCapture log;
     ZHFlow* crowd = Crowd(at[0], 3000, templates);
     ASSERT_EQ(crowd->m_lInstanceCount, uint32_t(ZHFlow::kMaxInstances)) << "the lookup map's 16-bit entries";
-    EXPECT_EQ(log.m_Lines.size(), 1u);
+    ASSERT_EQ(log.m_Lines.size(), 1u);
+    EXPECT_NE(log.m_Lines[0].second.find("3000 instances wanted, 2731 placed"), std::string::npos) << log.m_Lines[0].second;
     int with14 = 0;
     for (uint32_t i = 0; i < crowd->m_lInstanceCount; ++i) {
         const ZHFlow::ZFlowInstance& f = crowd->m_pInstances[i];
@@ -269,7 +270,7 @@ TEST_F(HFlowPlace, MapCoordinatesAgreeWithNumpy)
         float got[3];
         crowd->RootToMap(got, points[i]);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(got[k], expected[k], 1e-5 * std::max(1.0, std::fabs(expected[k]))) << i << " " << k;
+            EXPECT_NEAR(got[k], expected[k], 1e-5) << i << " " << k;
     }
     double scale = 0;
     lines >> scale;
