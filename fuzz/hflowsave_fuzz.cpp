@@ -41,10 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     kvnfuzz::LoadRecord(stream, "Crowd", *crowd);
     kvnfuzz::SHFlowFuzzScene::Check(*crowd);
-    for (uint32_t i = 0; i < crowd->m_lInstanceCount; ++i) {
-        const ZHFlow::ZFlowInstance& f = crowd->m_pInstances[i];
-        if (!(f.m_vPos[0] >= 0.0f && f.m_vPos[0] < 24.0f && f.m_vPos[1] >= 0.0f && f.m_vPos[1] < 20.0f))
-            __builtin_trap();
+    // Walkers in the slots stand on the map.
+    for (const ZHFlow::ZFlowInstance* head : crowd->m_pScheduler->m_apSlots) {
+        for (const ZHFlow::ZFlowInstance* f = head; f; f = f->m_pSchedulerNext) {
+            if (!(f->m_vPos[0] >= 0.0f && f->m_vPos[0] < 24.0f && f->m_vPos[1] >= 0.0f && f->m_vPos[1] < 20.0f))
+                __builtin_trap();
+        }
     }
     s_pScene->Run(*crowd, 8);
     crowd->Delete();

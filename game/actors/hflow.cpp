@@ -168,11 +168,32 @@ void ZHFlow::CalcCenSize()
     SetRadius(std::sqrt(size[0] * size[0] + size[1] * size[1] + size[2] * size[2]) + 1.0f);
 }
 
+// A crowd is published as "rCrowd" only when it will live: its flow block read, its map sizes
+// usable (finite and positive) and at least one template usable. Templates whose blocks proved
+// bad are left out.
 void ZHFlow::ClassInit()
 {
     ZSTDOBJ::ClassInit();
     if (!m_pFlowData || !g_pEngineData)
         return;
+    const char* name = GetName() ? GetName() : "<NONAME>";
+    if (!(std::isfinite(m_fMapSizeX) && m_fMapSizeX > 0.0f && std::isfinite(m_fMapSizeY) && m_fMapSizeY > 0.0f)) {
+        SDL_Log("crowd: %s: map size %g x %g is not usable; it stays inert", name, double(m_fMapSizeX),
+                double(m_fMapSizeY));
+        m_pFlowData = nullptr;
+        return;
+    }
+    int kept = 0;
+    for (int i = 0; i < m_nTemplates; ++i) {
+        if (m_apTemplates[i]->Usable())
+            m_apTemplates[kept++] = m_apTemplates[i];
+    }
+    m_nTemplates = kept;
+    if (m_nTemplates == 0) {
+        SDL_Log("crowd: %s has no usable templates; it stays inert", name);
+        m_pFlowData = nullptr;
+        return;
+    }
     CSharedCom* scene = g_pEngineData->GetSceneCom();
     int previous = 0;
     scene->GetVal("rCrowd", &previous);
@@ -185,18 +206,6 @@ void ZHFlow::ClassInit2()
     GetRootTM(m_mRoot, m_vRoot);
     if (!m_pFlowData)
         return;
-    // Templates whose blocks proved bad are left out; a crowd without templates stays inert.
-    int kept = 0;
-    for (int i = 0; i < m_nTemplates; ++i) {
-        if (m_apTemplates[i]->Usable())
-            m_apTemplates[kept++] = m_apTemplates[i];
-    }
-    m_nTemplates = kept;
-    if (m_nTemplates == 0) {
-        SDL_Log("crowd: %s has no usable templates; it stays inert", GetName() ? GetName() : "<NONAME>");
-        m_pFlowData = nullptr;
-        return;
-    }
     CreateStates();
     for (int i = 0; i < m_nTemplates; ++i)
         m_apTemplates[i]->Hide(true);

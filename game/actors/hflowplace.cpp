@@ -69,10 +69,11 @@ void ZHFlow::CreateInitialFlowInstances()
         m_lInstanceCount = 0;
         return;
     }
+    const uint32_t wanted = m_lInstanceCount;
     if (uint32_t(found) < m_lInstanceCount)
         m_lInstanceCount = uint32_t(found);
     if (m_lInstanceCount > uint32_t(kMaxInstances)) {
-        SDL_Log("crowd: %u instances wanted, %d placed (the lookup map's limit)", m_lInstanceCount, int(kMaxInstances));
+        SDL_Log("crowd: %u instances wanted, %d placed (the lookup map's limit)", wanted, int(kMaxInstances));
         m_lInstanceCount = kMaxInstances;
     }
     if (m_lInstanceCount == 0) {
@@ -106,10 +107,14 @@ void ZHFlow::PlaceInStaticBoxes(uint32_t& next)
         box->GetSize(size);
         box->GetRootTM(mat, pos);
         const float v = size[0];
-        int slots = v > 0.0f ? int(2.0f * v / 50.0f) : 0;
+        // Counted from at most the half size that fills every slot and every dancer a box can
+        // take (none when not positive), so that a huge or infinite size stays inside int.
+        const float cap = float(kMaxBoxSlots * 50);
+        const float counted = v > 0.0f ? (v < cap ? v : cap) : 0.0f;
+        int slots = int(2.0f * counted / 50.0f);
         if (slots > kMaxBoxSlots)
             slots = kMaxBoxSlots;
-        int wanted = v > 0.0f ? int(v / 50.0f) : 0;
+        int wanted = int(counted / 50.0f);
         uint8_t open[kMaxBoxSlots];
         for (int s = 0; s < slots; ++s)
             open[s] = uint8_t(s);

@@ -104,8 +104,6 @@ bool ZHFlow::LoadRecords(const uint8_t* records, uint32_t size, const uint8_t* h
         return bad("instance records", size / kRecordSize);
     if (current > 255 || !(fraction >= 0.0f && fraction < 1.0f) || second < 0 || uint32_t(second) >= count)
         return bad("scheduler fields", 0);
-    // Instances laid out on moving boxes are placed again every frame; the rest stand on the map.
-    const uint32_t moving = uint32_t(m_nMovingBoxes * kPerMovingBox);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* r = records + kRecordSize * i;
         const int t = r[2] >> 4;
@@ -114,9 +112,6 @@ bool ZHFlow::LoadRecords(const uint8_t* records, uint32_t size, const uint8_t* h
         if (r[3] != kNoAccessory && (r[3] / kAccessoriesPerTemplate != t ||
                                      uint32_t(r[3] % kAccessoriesPerTemplate) >= m_apTemplates[t]->AccessoryCount()))
             return bad("accessory", i);
-        const int x = int16_t(Get16(r + 8)), y = int16_t(Get16(r + 10));
-        if (i >= moving && (x < 0 || y < 0 || x >= int(m_Flow.m_lWidth * 16) || y >= int(m_Flow.m_lHeight * 16)))
-            return bad("position", i);
         if (Get16(r + 6) > count)
             return bad("scheduler link", i);
     }
@@ -134,9 +129,24 @@ bool ZHFlow::LoadRecords(const uint8_t* records, uint32_t size, const uint8_t* h
             link = Get16(records + kRecordSize * (link - 1) + 6);
         }
     }
+    // Walkers in the slots step only onto the map's cells. Placement itself puts others off it:
+    // dancers at a box poking past the edge (in no slot), people on moving boxes (laid out again
+    // every frame) and the one instance of a crowd of one, which stands at its fixed cell.
+    const uint32_t moving = uint32_t(m_nMovingBoxes * kPerMovingBox);
+    uint32_t off = count;
+    for (uint32_t i = moving; i < count && sound && count > 1; ++i) {
+        const uint8_t* r = records + kRecordSize * i;
+        const int x = int16_t(Get16(r + 8)), y = int16_t(Get16(r + 10));
+        if (seen[i] && (x < 0 || y < 0 || x >= int(m_Flow.m_lWidth * 16) || y >= int(m_Flow.m_lHeight * 16))) {
+            off = i;
+            break;
+        }
+    }
     delete[] seen;
     if (!sound)
         return bad("scheduler slots", 0);
+    if (off < count)
+        return bad("position", off);
     return true;
 }
 

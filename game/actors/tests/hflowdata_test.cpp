@@ -2,6 +2,7 @@
 // by field: a damaged flow block leaves the crowd inert, a damaged setup or raw-bones block
 // leaves its template out, each with one log line.
 #include "game/actors/hflowdata.h"
+#include "engine/foundation/sharedcom.h"
 #include "game/actors/tests/hflowtestsupport.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
@@ -129,6 +130,9 @@ TEST_F(HFlowTemplates, BadBlocksLeaveTemplatesOutAndNoTemplatesLeaveTheCrowdIner
     ZHFlow* none = Crowd(at[0], 50, {bad}, 20.0f, 20.0f);
     EXPECT_FALSE(none->Active()) << "no templates: inert, not a modulo of zero";
     EXPECT_EQ(log.m_Lines.size(), 1u);
+    int ref = 0;
+    ASSERT_TRUE(m_pDb->GetSceneCom()->GetVal("rCrowd", &ref));
+    EXPECT_EQ(uint32_t(ref), crowd->GetRef()) << "the inert crowd leaves \"rCrowd\" to the live one";
 }
 
 TEST_F(HFlowTemplates, TemplatesSharingARawBonesBlockShareAController)

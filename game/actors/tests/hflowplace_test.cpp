@@ -23,16 +23,6 @@ protected:
         HFlowTest::SetUp();
         m_pSys->SRand(106, __FILE__, __LINE__);
     }
-    ZGEOM* Box(const char* name, float halfX, float halfZ, const float* pos)
-    {
-        ZGEOM* box = m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
-        const float size[3] = {halfX, 20.0f, halfZ}, centre[3] = {0, 0, 0};
-        const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
-        box->SetMatPos(m, pos);
-        box->SetSize(size);
-        box->SetCen(centre);
-        return box;
-    }
 };
 
 TEST_F(HFlowPlace, NoMoreInstancesThanFreeCellsOnePerCell)
@@ -110,6 +100,40 @@ TEST_F(HFlowPlace, StaticBoxesTakeDancersButNeverTheLastInstance)
     }
 }
 
+// Box and map sizes are scene data: a box of any half size offers at most 128 slots, and a map
+// size that is not finite and positive leaves the crowd inert (and unpublished) with one line.
+TEST_F(HFlowPlace, SceneSizesOutsideTheirRangeAreBounded)
+{
+    const auto at = SetStatic({CrowdBlocks().at("walk.flow")});
+    const float p[3] = {0, 0, 0};
+    for (float half : {1e12f, INFINITY}) {
+        ZHFlow* crowd = Crowd(at[0], 300, {Template("Walker")}, 128.0f, 128.0f, false);
+        REFTAB32 boxes;
+        boxes.Add(Box("StageHFlowBox", half, 50.0f, p)->GetRef());
+        crowd->SetStaticBoxList(boxes);
+        crowd->ClassInit2();
+        uint32_t dancers = 0;
+        while (dancers < 300 && crowd->m_pInstances[dancers].m_eState == ZHFlowState::DANCE)
+            ++dancers;
+        EXPECT_EQ(dancers, 128u) << half << ": every slot taken, no more";
+    }
+    for (float size : {0.0f, NAN, INFINITY, -20.0f}) {
+        kvntest::ScriptLogCapture log;
+        ZHFlow* crowd = Crowd(at[0], 30, {Template("Walker")}, size, 128.0f, false);
+        REFTAB32 boxes;
+        boxes.Add(Box("StageHFlowBox", 200.0f, 50.0f, p)->GetRef());
+        crowd->SetStaticBoxList(boxes);
+        crowd->ClassInit2();
+        Frame(*crowd, 1.0f / 30.0f);
+        EXPECT_FALSE(crowd->Active()) << size;
+        EXPECT_EQ(crowd->m_pScheduler, nullptr) << size;
+        int ref = 0;
+        m_pDb->GetSceneCom()->GetVal("rCrowd", &ref);
+        EXPECT_NE(uint32_t(ref), crowd->GetRef()) << size << ": not published";
+        EXPECT_EQ(log.m_Lines.size(), 1u) << size;
+    }
+}
+
 TEST_F(HFlowPlace, MovingBoxesCarryTenEachOrNone)
 {
     const auto at = SetStatic({CrowdBlocks().at("walk.flow")});
@@ -153,7 +177,8 @@ TEST_F(HFlowPlace, CountsAndAccessoriesStayInsideTheirFields)
     kvntest::ScriptLogCapture log;
     ZHFlow* crowd = Crowd(at[0], 3000, templates);
     ASSERT_EQ(crowd->m_lInstanceCount, uint32_t(ZHFlow::kMaxInstances)) << "the lookup map's 16-bit entries";
-    EXPECT_EQ(log.m_Lines.size(), 1u);
+    ASSERT_EQ(log.m_Lines.size(), 1u);
+    EXPECT_NE(log.m_Lines[0].second.find("3000 instances wanted, 2731 placed"), std::string::npos) << log.m_Lines[0].second;
     int with14 = 0;
     for (uint32_t i = 0; i < crowd->m_lInstanceCount; ++i) {
         const ZHFlow::ZFlowInstance& f = crowd->m_pInstances[i];
@@ -245,7 +270,7 @@ TEST_F(HFlowPlace, MapCoordinatesAgreeWithNumpy)
         float got[3];
         crowd->RootToMap(got, points[i]);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(got[k], expected[k], 1e-5 * std::max(1.0, std::fabs(expected[k]))) << i << " " << k;
+            EXPECT_NEAR(got[k], expected[k], 1e-5) << i << " " << k;
     }
     double scale = 0;
     lines >> scale;

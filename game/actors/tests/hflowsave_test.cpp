@@ -69,6 +69,64 @@ TEST_F(HFlowSave, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(kvntest::SaveRecord("Crowd", *other), first);
 }
 
+// Placement puts some people off the map: the one instance of a crowd of one at its fixed cell
+// (117, 66) on a 20 x 20 map, dancers at a box that pokes past the map's edge. Their own save
+// loads back whole.
+TEST_F(HFlowSave, PeoplePlacedOffTheMapLoadBackWhole)
+{
+    struct SCase {
+        const char* what;
+        const char* flow;
+        uint32_t count;
+        float size;
+        float boxX;  // 0: no box
+    } const cases[] = {
+        {"one instance on a 20 x 20 map", "small.flow", 1, 20.0f, 0.0f},
+        {"dancers past the right edge", "walk.flow", 40, 128.0f, 6390.0f},
+    };
+    for (const SCase& c : cases) {
+        auto make = [&](uint32_t seed) {
+            m_pSys->SRand(seed, __FILE__, __LINE__);
+            const auto at = SetStatic({CrowdBlocks().at(c.flow), CrowdBlocks().at("table.setup")});
+            ZHFlow* crowd = Crowd(at[0], c.count, {Template("Walker", at[1]), Template("Female", at[1])}, c.size,
+                                  c.size, false);
+            if (c.boxX != 0.0f) {
+                const float p[3] = {c.boxX, 0.0f, 0.0f};
+                REFTAB32 boxes;
+                boxes.Add(Box("StageHFlowBox", 200.0f, 50.0f, p)->GetRef());  // 8 slots 50 apart, 4 dancers
+                crowd->SetStaticBoxList(boxes);
+            }
+            crowd->ClassInit2();
+            crowd->m_nInitStage = 2;
+            crowd->DoInit();
+            SetSpeeds(*crowd, 0.07f);
+            for (int i = 0; i < 90; ++i)
+                Frame(*crowd, 1.0f / 30.0f);
+            return crowd;
+        };
+        ZHFlow* crowd = make(7);
+        ASSERT_EQ(crowd->m_lInstanceCount, c.count) << c.what;
+        bool off = false;
+        for (uint32_t i = 0; i < c.count; ++i)
+            off = off || crowd->m_pInstances[i].m_vPos[0] >= float(crowd->m_Flow.m_lWidth);
+        ASSERT_TRUE(off) << c.what << ": someone stands off the map";
+        const std::string first = kvntest::SaveRecord("Crowd", *crowd);
+        ZHFlow* other = make(8);
+        kvntest::ScriptLogCapture log;
+        kvntest::LoadRecord("Crowd", first, *other);
+        EXPECT_TRUE(log.m_Lines.empty()) << c.what << ": " << (log.m_Lines.empty() ? std::string() : log.m_Lines[0].second);
+        EXPECT_EQ(Records(*other), Records(*crowd)) << c.what;
+        EXPECT_EQ(Slots(*other), Slots(*crowd)) << c.what;
+        EXPECT_EQ(other->m_pScheduler->SchedulerlFrameCurrent, crowd->m_pScheduler->SchedulerlFrameCurrent) << c.what;
+        EXPECT_EQ(other->m_pScheduler->SchedulerfNumSecondUpdate, crowd->m_pScheduler->SchedulerfNumSecondUpdate)
+            << c.what;
+        EXPECT_EQ(other->m_pScheduler->SchedulerlCurrentSecondUpdate,
+                  crowd->m_pScheduler->SchedulerlCurrentSecondUpdate)
+            << c.what;
+        EXPECT_EQ(kvntest::SaveRecord("Crowd", *other), first) << c.what;
+    }
+}
+
 TEST_F(HFlowSave, ADamagedSaveLeavesTheFreshPlacement)
 {
     ZHFlow* saved = Running(7);

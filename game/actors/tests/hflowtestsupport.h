@@ -99,6 +99,18 @@ protected:
         return crowd;
     }
 
+    // A box geom with half sizes (halfX, 20, halfZ) at `pos`, its x axis along the world's x.
+    ZGEOM* Box(const char* name, float halfX, float halfZ, const float* pos)
+    {
+        ZGEOM* box = m_pRoot->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+        const float size[3] = {halfX, 20.0f, halfZ}, centre[3] = {0, 0, 0};
+        const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        box->SetMatPos(m, pos);
+        box->SetSize(size);
+        box->SetCen(centre);
+        return box;
+    }
+
     // Walking speed `speed` in cells a frame for every walk and panic entry.
     static void SetSpeeds(ZHFlow& crowd, float speed)
     {
