@@ -174,7 +174,7 @@ bool ZGUIXMLReader2::ParseText(char* text, int length, const char* scope, ZMenuE
     m_iConditions = 0;
     m_iConditionOverflow = 0;
     m_iElements = 0;
-    m_iElementOverflow = 0;
+    m_aiUnpushed[0] = 0;
 
     int parsedLength = length;
     char* parsed = PortPcMenuPrepare(text, &parsedLength);
@@ -226,11 +226,12 @@ void ZGUIXMLReader2::PopCondition()
 
 void ZGUIXMLReader2::Push(ZGUIBase* object)
 {
-    if (m_iElementOverflow > 0 || m_iElements == kMaxOpenElements) {
-        ++m_iElementOverflow;
+    if (m_aiUnpushed[m_iElements] > 0 || m_iElements == kMaxOpenElements) {
+        ++m_aiUnpushed[m_iElements];
         return;
     }
     m_apElements[m_iElements++] = object;
+    m_aiUnpushed[m_iElements] = 0;
 }
 
 void ZGUIXMLReader2::startElement(const char* name, const char** attributes)
@@ -254,11 +255,13 @@ void ZGUIXMLReader2::startElement(const char* name, const char** attributes)
         return;
     }
 
-    if (!m_bActive && !PortPcMenuElementStart(name, ::GetAttr(attributes, "Name")))
+    if (!m_bActive && !PortPcMenuElementStart(name, ::GetAttr(attributes, "Name"))) {
+        ++m_aiUnpushed[m_iElements];
         return;
+    }
     ZGUITemplate* templ = GetTemplate(::GetAttr(attributes, "Template"));
     if (templ && templ->IsElementTemplate()) {
-        if (m_iElements > 0 && m_iElementOverflow == 0 && m_apElements[m_iElements - 1])
+        if (m_iElements > 0 && m_aiUnpushed[m_iElements] == 0 && m_apElements[m_iElements - 1])
             templ->addElementsToParent(m_apElements[m_iElements - 1]);
         Push(nullptr);
         return;
@@ -280,12 +283,14 @@ void ZGUIXMLReader2::endElement(const char* name)
         PopCondition();
         return;
     }
-    if (!m_bActive && !PortPcMenuElementEnd())
-        return;
-    if (m_iElementOverflow > 0) {
-        --m_iElementOverflow;
+    // An end closes the element opened last, which may be one that was never pushed.
+    const bool skipped = !m_bActive && !PortPcMenuElementEnd();
+    if (m_aiUnpushed[m_iElements] > 0) {
+        --m_aiUnpushed[m_iElements];
         return;
     }
+    if (skipped)
+        return;
     if (m_iElements >= 2 && m_apElements[m_iElements - 1] && m_apElements[m_iElements - 2])
         m_apElements[m_iElements - 2]->addElement(name, m_apElements[m_iElements - 1]);
     if (m_iElements > 0)
