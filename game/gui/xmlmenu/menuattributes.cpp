@@ -81,9 +81,12 @@ bool ReadUIntHex(unsigned& value, const char** attributes, const char* name)
     const char* text = GetAttr(attributes, name);
     if (!text)
         return false;
-    int read = 0;
-    if (std::sscanf(text, "%i", &read) == 1)
-        value = static_cast<unsigned>(read);
+    // The notation of "%i" (blanks, sign, 0x or 0 prefix), without its overflow into int.
+    char* end = nullptr;
+    const unsigned long read = std::strtoul(text, &end, 0);
+    if (end == text)
+        return false;
+    value = static_cast<unsigned>(read);
     return true;
 }
 
