@@ -322,6 +322,17 @@ TEST_F(MenuWidgets, DisplayElementsReadTheirAttributes)
     EXPECT_EQ(group->m_apChildren[15], m_Elements.GetGUIElement(m_Elements.GetGUIElement("Child16")->m_iId - 1));
     EXPECT_EQ(group->m_eNavigation, ZGUIBase::NAVIGATION_Horizontal);
     EXPECT_EQ(group->m_vSize[0], 5.0f);
+
+    // An assigned group takes the children and the size, and keeps its own name and position.
+    ZGUIGroup line;
+    line.SetName("ItemLine");
+    line.m_vPos[0] = 7.0f;
+    line = *group;
+    EXPECT_EQ(line.m_iChildren, 16);
+    EXPECT_EQ(line.m_apChildren[0], group->m_apChildren[0]);
+    EXPECT_EQ(line.m_vSize[0], 5.0f);
+    EXPECT_STREQ(line.m_szName, "ItemLine");
+    EXPECT_EQ(line.m_vPos[0], 7.0f);
 }
 
 TEST_F(MenuWidgets, DisplayElementsShowTheirWidgetsAndGiveThemAllBack)
