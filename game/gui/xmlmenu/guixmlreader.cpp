@@ -14,10 +14,19 @@
 
 namespace {
 
+// The first letter tells the three apart and spares the comparisons for every other element.
 bool IsConditional(const char* name)
 {
-    return std::strcmp(name, "Platform") == 0 || std::strcmp(name, "BuildTag") == 0 ||
-           std::strcmp(name, "MainIniOption") == 0;
+    switch (name[0]) {
+    case 'P':
+        return std::strcmp(name, "Platform") == 0;
+    case 'B':
+        return std::strcmp(name, "BuildTag") == 0;
+    case 'M':
+        return std::strcmp(name, "MainIniOption") == 0;
+    default:
+        return false;
+    }
 }
 
 // An XML declaration at the very start (after a UTF-8 byte-order mark) becomes blanks: the
@@ -236,7 +245,7 @@ void ZGUIXMLReader2::Push(ZGUIBase* object)
 
 void ZGUIXMLReader2::startElement(const char* name, const char** attributes)
 {
-    if (std::strcmp(name, "Platform") == 0 || std::strcmp(name, "BuildTag") == 0) {
+    if (IsConditional(name) && name[0] != 'M') {
         bool condition = Condition(attributes);
         if (name[0] == 'P') {
             const int8_t forced = PortPcMenuBlock();
@@ -248,7 +257,7 @@ void ZGUIXMLReader2::startElement(const char* name, const char** attributes)
         PushCondition(condition);
         return;
     }
-    if (std::strcmp(name, "MainIniOption") == 0) {
+    if (name[0] == 'M' && IsConditional(name)) {
         int wanted = 1;
         ReadInt(wanted, attributes, "Value");
         PushCondition(OptionValue(::GetAttr(attributes, "Name")) == wanted);
@@ -331,6 +340,9 @@ ZGUIXMLReader2::ZGUITemplate* ZGUIXMLReader2::FindTemplate(const char* reference
     }
     for (int i = 0; i < m_iTemplates; ++i) {
         const ZGUITemplate* t = m_apTemplates[i];
+        // Most names already differ in their first letter.
+        if (nameLength > 0 && t->Name()[0] != name[0])
+            continue;
         if (std::strlen(t->Name()) == nameLength && std::memcmp(t->Name(), name, nameLength) == 0 &&
             std::strncmp(t->Scope(), scope, scopeLength) == 0 && std::strlen(t->Scope()) >= scopeLength)
             return m_apTemplates[i];

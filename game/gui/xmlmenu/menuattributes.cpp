@@ -129,8 +129,12 @@ bool ReadV2(float* value, const char** attributes, const char* prefix)
     char nameX[64] = "X";
     char nameY[64] = "Y";
     if (prefix) {
-        SDL_snprintf(nameX, sizeof nameX, "%sX", prefix);
-        SDL_snprintf(nameY, sizeof nameY, "%sY", prefix);
+        // The prefix is cut to leave room for the letter.
+        const size_t n = SDL_strnlen(prefix, sizeof nameX - 2);
+        std::memcpy(nameX, prefix, n);
+        std::memcpy(nameY, prefix, n);
+        nameX[n] = 'X', nameY[n] = 'Y';
+        nameX[n + 1] = nameY[n + 1] = '\0';
     }
     ReadFloat(value[0], attributes, nameX);
     ReadFloat(value[1], attributes, nameY);
