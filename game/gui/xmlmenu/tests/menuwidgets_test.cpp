@@ -560,19 +560,13 @@ TEST(StandardMenuFactory, MakesItsTypesByExactName)
 
 // The speech of a text block on a real sound module: the text's resource names the sound, the
 // title music is turned down, and the release stops and deletes the speech.
-class MenuSpeech : public MenuWidgets {
+class MenuSpeech : public kvntest::SoundKitSceneTest<MenuWidgets> {
 protected:
     void SetUp() override
     {
-        MenuWidgets::SetUp();
-        m_pSound = new kvntest::TestSynthSound;
-        m_pSys->m_pSoundModule = m_pSound;
-        m_pSound->Initialize();
-        m_pSound->PushScene("test");
-        static kvntest::SKitBlock s_Kit = kvntest::MakeBlock(m_Dir, {"kit"});
-        m_pSound->InstallSounds(kvntest::CopyBlock(s_Kit.data), static_cast<unsigned>(s_Kit.data.size()));
-        m_Speech = s_Kit.at.at("sound_a");
-        m_Music = s_Kit.at.at("sound_b");
+        SoundKitSceneTest::SetUp();
+        m_Speech = Id("sound_a");
+        m_Music = Id("sound_b");
         std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
                              "open(sys.argv[2], 'wb').write(scenekit.loc_node({'AllLevels': {'Interface': {"
                              "'Hello': {'text': 'Hi there', 'sound': int(sys.argv[3])}, 'Mute': 'no sound'}}}))";
@@ -583,14 +577,6 @@ protected:
         ASSERT_TRUE(kvntest::ReadFile(m_Dir / "t.loc", &data));
         ASSERT_TRUE(m_pDb->m_pResources->SetTable(data.data(), static_cast<uint32_t>(data.size())));
     }
-    void TearDown() override
-    {
-        DeleteScene();
-        m_pSound->PopScene();
-        m_pSys->m_pSoundModule = nullptr;
-        delete m_pSound;
-        MenuWidgets::TearDown();
-    }
     // The sounds the module holds.
     int Sounds() const
     {
@@ -600,8 +586,6 @@ protected:
         return n;
     }
 
-    kvntest::TempDir m_Dir;
-    kvntest::TestSynthSound* m_pSound = nullptr;
     uint32_t m_Speech = 0;
     uint32_t m_Music = 0;
     std::vector<uint32_t> m_Refs;
