@@ -1,11 +1,18 @@
 // The menu reader over a generated menu set of about 300 KB (windows of elements with colour
 // sets, button graphics, groups, attribute and element templates, conditional blocks and
-// comments, split into files of about 10 KB) into menu definitions with the standard factory, the
-// definitions released again, against bare SimpleXML tokenising of the same bytes (a parser whose
+// comments, split into files of about 10 KB, read as three scenes' menus of about 100 KB with
+// about 475 definitions each) into menu definitions with the standard factory, the definitions
+// released after each read, against bare SimpleXML tokenising of the same bytes (a parser whose
 // callbacks do nothing). Both parse fresh copies of the files (the parser writes into its text).
-// Beyond tokenising, the reader makes one object per element and reads each attribute by a
-// first-match name look-up (numbers through atof); by instruction counts that work alone is
-// about twice the tokenising, so the ratio stays above 3 (about 5 measured).
+// Release build, measured: ratio about 4.0 in time. By instruction counts (callgrind, one pass
+// of the set): tokenising 4.03 M; the reader 12.1 M (3.0x), of which its own tokenising 4.05 M
+// and the reading steps 7.5 M: attribute reading by first-match name look-ups with atof for
+// numbers 3.8 M, object making through the factory chain with one allocation each 1.1 M,
+// template look-ups 0.9 M, the element's Type/Template/Name look-ups 0.6 M, merging template
+// attributes 0.25 M, handing children to parents 0.4 M, releasing 0.4 M; the rest, 0.6 M, is
+// the reader's own bookkeeping. Tokenising and those steps alone come to 2.9x; the time ratio
+// is higher than the instruction ratio because every definition is a separate allocation and
+// the attribute look-ups walk memory the tokeniser has already left.
 #include <benchmark/benchmark.h>
 
 #include "bench/timeagainstreference.h"
@@ -69,14 +76,24 @@ std::string MenuFile(unsigned& seed, int index)
 }
 
 struct SMenuScene {
+    // The set is read as three scenes' menus of about 100 KB each, every read into fresh
+    // definitions, as a scene load does: each read stays well under the 1,024 definitions.
+    static constexpr size_t kReadBytes = 100 * 1024;
+
     SMenuScene()
     {
         unsigned seed = 300;
-        size_t total = 0;
+        size_t total = 0, inRead = 0;
         for (int i = 0; total < 300 * 1024; ++i) {
+            if (m_Reads.empty() || inRead >= kReadBytes) {
+                m_Reads.push_back(m_Files.size());
+                inRead = 0;
+            }
             m_Files.push_back(MenuFile(seed, i));
             total += m_Files.back().size();
+            inRead += m_Files.back().size();
         }
+        m_Reads.push_back(m_Files.size());
         m_lBytes = total;
         m_Buffer.resize(20000);
     }
@@ -87,13 +104,17 @@ struct SMenuScene {
     }
     void Ours()
     {
-        {
-            ZGUIXMLReader2 reader;
-            for (size_t i = 0; i < m_Files.size(); ++i)
-                reader.ParseText(Copy(m_Files[i]), int(m_Files[i].size()), i == 0 ? "frontend" : "other", &m_Elements, "bench");
+        for (size_t r = 0; r + 1 < m_Reads.size(); ++r) {
+            {
+                ZGUIXMLReader2 reader;
+                for (size_t i = m_Reads[r]; i < m_Reads[r + 1]; ++i)
+                    reader.ParseText(Copy(m_Files[i]), int(m_Files[i].size()), i == m_Reads[r] ? "frontend" : "other",
+                                     &m_Elements, "bench");
+            }
+            if (m_Elements.Count() > m_iMostDefinitions)
+                m_iMostDefinitions = m_Elements.Count();
+            m_Elements.DeleteMenuElements();
         }
-        benchmark::DoNotOptimize(m_Elements.Count());
-        m_Elements.DeleteMenuElements();
     }
     void Reference()
     {
@@ -107,14 +128,19 @@ struct SMenuScene {
     SBenchMenuElements m_Elements;
     std::vector<std::string> m_Files;
     std::vector<char> m_Buffer;
+    std::vector<size_t> m_Reads;   // the first file of each read, then the file count
     size_t m_lBytes = 0;
+    int m_iMostDefinitions = 0;
 };
 
 void BM_MenuReaderAgainstTokenising(benchmark::State& state)
 {
     SMenuScene scene;
     kvnbench::TimeAgainstReference(state, scene, double(scene.m_lBytes) / 1024.0, "KB");
+    if (scene.m_iMostDefinitions >= ZMenuElements::kMaxEntries)
+        state.SkipWithError("a read filled the definitions table");
     state.counters["files"] = double(scene.m_Files.size());
+    state.counters["definitions/read"] = double(scene.m_iMostDefinitions);
 }
 BENCHMARK(BM_MenuReaderAgainstTokenising)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,10 +1,15 @@
 #include "game/gui/xmlmenu/displayelements.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/soundobject.h"
+#include "engine/objects/zsndobj.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/textres.h"
+#include "engine/scene/zroom.h"
+#include "engine/sound/dllsound.h"
+#include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/winpic.h"
 #include "game/gui/xmlmenu/menuattributes.h"
@@ -218,6 +223,41 @@ void ZTextBlockSpeech::readParams(const char** attributes, ZMenuElements* elemen
 {
     ZTextBlock::readParams(attributes, elements);
     ReadBool(m_bShowText, attributes, "ShowText");
+}
+
+ZGUIElementLink ZTextBlockSpeech::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+    if (m_lSoundResource == 0 && texts) {
+        zstring key("AllLevels/Interface/");
+        key.append(m_Text.c_str());
+        Resource resource;
+        if (texts->GetResource(key.c_str(), &resource))
+            m_lSoundResource = resource.GetSoundResourceId();
+    }
+    ZDllSound* module = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
+    if (m_lSoundResource != 0 && g_pEngineData && g_pEngineData->m_pRoot) {
+        ZGEOM* music = GuiSceneGeom("TitleMusic");
+        if (music && music->IsA<ZSNDOBJ>()) {
+            if (ZSoundObject* sound = static_cast<ZSNDOBJ*>(music)->GetSoundObject())
+                sound->m_fVolume = 0.125f;
+        }
+        m_rSpeech = g_pEngineData->m_pRoot->AddSound2d(int(m_lSoundResource));
+        if (ZSoundObject* speech = module && m_rSpeech ? module->SRefToPtr(uint32_t(m_rSpeech)) : nullptr)
+            speech->m_cPriorityClass = 8;
+    }
+    return ZTextBlock::Setup(position, resources, parent);
+}
+
+void ZTextBlockSpeech::ReleaseResources(ZResourceManager* resources)
+{
+    ZDllSound* module = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
+    if (ZSoundObject* speech = module && m_rSpeech ? module->SRefToPtr(uint32_t(m_rSpeech)) : nullptr) {
+        speech->Stop();
+        module->DeleteSoundPtr(speech);
+    }
+    m_rSpeech = 0;
+    ZTextBlock::ReleaseResources(resources);
 }
 
 void ZTextBlockSpeech::SetText()

@@ -69,10 +69,14 @@ public:
     ZWINGROUP* m_pGroup = nullptr;
 };
 
-// The speech of the text is not played yet; the text shows unless ShowText is false.
+// A text block that plays the text's speech ("AllLevels/Interface/" + Text, found once) as a
+// 2-D sound with the title music turned down; the text shows unless ShowText is false.
 class ZTextBlockSpeech : public ZTextBlock {
 public:
     void readParams(const char** attributes, ZMenuElements* elements) override;
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
+    // Stops and deletes the speech when it still exists, then returns the text group.
+    void ReleaseResources(ZResourceManager* resources) override;
     void SetText() override;
 
     unsigned m_lSoundResource = 0;

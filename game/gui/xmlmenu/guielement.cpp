@@ -15,8 +15,11 @@ void IGUIElement::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZGUIBase::readParams(attributes, elements);
     // Only sets defined earlier in the menu files are found.
+    // Without a ColorSet attribute the set is "Default", which the definitions gave the element
+    // when they made it a moment ago.
     const char* set = GetAttr(attributes, "ColorSet");
-    m_pColorSet = elements ? elements->GetColorSet(set ? set : "Default") : nullptr;
+    if (set || !m_pColorSet)
+        m_pColorSet = elements ? elements->GetColorSet(set ? set : "Default") : nullptr;
     if (const char* font = GetAttr(attributes, "Font")) {
         if (std::strcmp(font, "Header") == 0)
             m_eFont = FONT_Header;

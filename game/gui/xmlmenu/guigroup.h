@@ -11,13 +11,15 @@ public:
 
     ZGUIGroup() = default;
     ZGUIGroup(const ZGUIGroup&) = default;
-    ZGUIGroup& operator=(const ZGUIGroup&) = default;
+    // Takes over the other group's children and size only (a list taking its item line); the
+    // group keeps its own name, position, id and looks.
+    ZGUIGroup& operator=(const ZGUIGroup& other);
 
     // SizeX, SizeY and Navigation besides the element attributes.
     void readParams(const char** attributes, ZMenuElements* elements) override;
     // Keeps GuiElement children while fewer than sixteen are held.
     void addElement(const char* elementName, ZGUIBase* child) override;
-    // Each child at the group's position plus its own (the group's alone when it has none).
+    // Each child at the group's x, y plus its own (the group's alone when it has none).
     ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
     void ReleaseResources(ZResourceManager* resources) override;
     virtual void GetSize(float* size) const { size[0] = m_vSize[0], size[1] = m_vSize[1]; }

@@ -14,10 +14,19 @@
 
 namespace {
 
+// The first letter tells the three apart and spares the comparisons for every other element.
 bool IsConditional(const char* name)
 {
-    return std::strcmp(name, "Platform") == 0 || std::strcmp(name, "BuildTag") == 0 ||
-           std::strcmp(name, "MainIniOption") == 0;
+    switch (name[0]) {
+    case 'P':
+        return std::strcmp(name, "Platform") == 0;
+    case 'B':
+        return std::strcmp(name, "BuildTag") == 0;
+    case 'M':
+        return std::strcmp(name, "MainIniOption") == 0;
+    default:
+        return false;
+    }
 }
 
 // An XML declaration at the very start (after a UTF-8 byte-order mark) becomes blanks: the
@@ -174,7 +183,7 @@ bool ZGUIXMLReader2::ParseText(char* text, int length, const char* scope, ZMenuE
     m_iConditions = 0;
     m_iConditionOverflow = 0;
     m_iElements = 0;
-    m_iElementOverflow = 0;
+    m_aiUnpushed[0] = 0;
 
     int parsedLength = length;
     char* parsed = PortPcMenuPrepare(text, &parsedLength);
@@ -226,16 +235,17 @@ void ZGUIXMLReader2::PopCondition()
 
 void ZGUIXMLReader2::Push(ZGUIBase* object)
 {
-    if (m_iElementOverflow > 0 || m_iElements == kMaxOpenElements) {
-        ++m_iElementOverflow;
+    if (m_aiUnpushed[m_iElements] > 0 || m_iElements == kMaxOpenElements) {
+        ++m_aiUnpushed[m_iElements];
         return;
     }
     m_apElements[m_iElements++] = object;
+    m_aiUnpushed[m_iElements] = 0;
 }
 
 void ZGUIXMLReader2::startElement(const char* name, const char** attributes)
 {
-    if (std::strcmp(name, "Platform") == 0 || std::strcmp(name, "BuildTag") == 0) {
+    if (IsConditional(name) && name[0] != 'M') {
         bool condition = Condition(attributes);
         if (name[0] == 'P') {
             const int8_t forced = PortPcMenuBlock();
@@ -247,18 +257,20 @@ void ZGUIXMLReader2::startElement(const char* name, const char** attributes)
         PushCondition(condition);
         return;
     }
-    if (std::strcmp(name, "MainIniOption") == 0) {
+    if (name[0] == 'M' && IsConditional(name)) {
         int wanted = 1;
         ReadInt(wanted, attributes, "Value");
         PushCondition(OptionValue(::GetAttr(attributes, "Name")) == wanted);
         return;
     }
 
-    if (!m_bActive && !PortPcMenuElementStart(name, ::GetAttr(attributes, "Name")))
+    if (!m_bActive && !PortPcMenuElementStart(name, ::GetAttr(attributes, "Name"))) {
+        ++m_aiUnpushed[m_iElements];
         return;
+    }
     ZGUITemplate* templ = GetTemplate(::GetAttr(attributes, "Template"));
     if (templ && templ->IsElementTemplate()) {
-        if (m_iElements > 0 && m_iElementOverflow == 0 && m_apElements[m_iElements - 1])
+        if (m_iElements > 0 && m_aiUnpushed[m_iElements] == 0 && m_apElements[m_iElements - 1])
             templ->addElementsToParent(m_apElements[m_iElements - 1]);
         Push(nullptr);
         return;
@@ -280,12 +292,14 @@ void ZGUIXMLReader2::endElement(const char* name)
         PopCondition();
         return;
     }
-    if (!m_bActive && !PortPcMenuElementEnd())
-        return;
-    if (m_iElementOverflow > 0) {
-        --m_iElementOverflow;
+    // An end closes the element opened last, which may be one that was never pushed.
+    const bool skipped = !m_bActive && !PortPcMenuElementEnd();
+    if (m_aiUnpushed[m_iElements] > 0) {
+        --m_aiUnpushed[m_iElements];
         return;
     }
+    if (skipped)
+        return;
     if (m_iElements >= 2 && m_apElements[m_iElements - 1] && m_apElements[m_iElements - 2])
         m_apElements[m_iElements - 2]->addElement(name, m_apElements[m_iElements - 1]);
     if (m_iElements > 0)
@@ -326,6 +340,9 @@ ZGUIXMLReader2::ZGUITemplate* ZGUIXMLReader2::FindTemplate(const char* reference
     }
     for (int i = 0; i < m_iTemplates; ++i) {
         const ZGUITemplate* t = m_apTemplates[i];
+        // Most names already differ in their first letter.
+        if (nameLength > 0 && t->Name()[0] != name[0])
+            continue;
         if (std::strlen(t->Name()) == nameLength && std::memcmp(t->Name(), name, nameLength) == 0 &&
             std::strncmp(t->Scope(), scope, scopeLength) == 0 && std::strlen(t->Scope()) >= scopeLength)
             return m_apTemplates[i];

@@ -99,8 +99,9 @@ private:
     bool m_bOverflowActive = false;
     ZGUIBase* m_apElements[kMaxOpenElements] = {};
     int m_iElements = 0;
-    // Elements nested past the limit: made and read, not pushed, and their ends pop nothing.
-    int m_iElementOverflow = 0;
+    // Elements opened but not pushed above each stack depth (skipped ones, those nested past the
+    // limit or inside an unpushed one): their ends pop nothing.
+    int m_aiUnpushed[kMaxOpenElements + 1] = {};
     ZGUITemplate* m_apTemplates[kMaxTemplates] = {};
     int m_iTemplates = 0;
 };

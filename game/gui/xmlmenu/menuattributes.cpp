@@ -81,9 +81,12 @@ bool ReadUIntHex(unsigned& value, const char** attributes, const char* name)
     const char* text = GetAttr(attributes, name);
     if (!text)
         return false;
-    int read = 0;
-    if (std::sscanf(text, "%i", &read) == 1)
-        value = static_cast<unsigned>(read);
+    // The notation of "%i" (blanks, sign, 0x or 0 prefix), without its overflow into int.
+    char* end = nullptr;
+    const unsigned long read = std::strtoul(text, &end, 0);
+    if (end == text)
+        return false;
+    value = static_cast<unsigned>(read);
     return true;
 }
 
@@ -126,8 +129,12 @@ bool ReadV2(float* value, const char** attributes, const char* prefix)
     char nameX[64] = "X";
     char nameY[64] = "Y";
     if (prefix) {
-        SDL_snprintf(nameX, sizeof nameX, "%sX", prefix);
-        SDL_snprintf(nameY, sizeof nameY, "%sY", prefix);
+        // The prefix is cut to leave room for the letter.
+        const size_t n = SDL_strnlen(prefix, sizeof nameX - 2);
+        std::memcpy(nameX, prefix, n);
+        std::memcpy(nameY, prefix, n);
+        nameX[n] = 'X', nameY[n] = 'Y';
+        nameX[n + 1] = nameY[n + 1] = '\0';
     }
     ReadFloat(value[0], attributes, nameX);
     ReadFloat(value[1], attributes, nameY);

@@ -14,7 +14,7 @@ const char* GetAttr(const char** attributes, const char* name, bool ignoreCase =
 bool ReadInt(int& value, const char** attributes, const char* name);
 // atof of the value; true when found.
 bool ReadFloat(float& value, const char** attributes, const char* name);
-// An integer in C notation (decimal, 0x hexadecimal, leading 0 octal); true when found.
+// An integer in C notation (decimal, 0x hexadecimal, leading 0 octal); true when found and stored.
 bool ReadUIntHex(unsigned& value, const char** attributes, const char* name);
 // Exactly "True" or "False"; true when one of them was stored.
 bool ReadBool(bool& value, const char** attributes, const char* name, bool ignoreCase = false);

@@ -35,13 +35,15 @@ std::vector<ZGEOM*> Children(ZGROUP* group)
     return out;
 }
 
-// Moves the pool's first widget under the target (when there is one).
-ZGEOM* Take(ZGROUP* pool, ZGROUP* target)
+// The pool's first widget when it is a window group, moved under the target. Nothing without a
+// target: a widget left in its pool would be lent again by the next call.
+ZWINGROUP* TakeGroup(ZGROUP* pool, ZGROUP* target)
 {
     ZGEOM* widget = pool && pool->m_pFirstChild ? pool->m_pFirstChild->m_pGeom : nullptr;
-    if (widget && target)
-        target->AttachGeom(widget, false);
-    return widget;
+    if (!widget || !target || !widget->IsA<ZWINGROUP>())
+        return nullptr;
+    target->AttachGeom(widget, false);
+    return static_cast<ZWINGROUP*>(widget);
 }
 
 void GiveBack(ZGROUP* pool, ZGEOM* widget)
@@ -159,12 +161,11 @@ ZLINEOBJ* ZResourceManager::GetLineObj(const float* pos, ZColorSet* colorSet, ui
 ZLINEOBJ* ZResourceManager::PlaceLine(const float* pos, ZColorSet* colorSet, uint32_t kind, int font, int alignment,
                                       bool noFocus, ZWINGROUP* group)
 {
-    ZLINEOBJ* line = GetLineObj(pos, colorSet, kind, font, alignment, noFocus);
+    ZLINEOBJ* line = group ? GetLineObj(pos, colorSet, kind, font, alignment, noFocus) : nullptr;
     if (!line)
         return nullptr;
     line->Hide(false);
-    if (group)
-        group->AttachGeom(line, false);
+    group->AttachGeom(line, false);
     SetAlignment(line, alignment);
     return line;
 }
@@ -209,10 +210,9 @@ void ZResourceManager::AddAdditionalLineObjs(ZLINEOBJ** list, float* pos, ZColor
 ZWINGROUP* ZResourceManager::GetTextGroup(const float* pos, ZColorSet* colorSet, ZWINGROUP* parent, uint32_t kinds,
                                           int font, bool shadow, int alignment)
 {
-    ZGEOM* geom = Take(m_pGroups, parent);
-    if (!geom || !geom->IsA<ZWINGROUP>())
+    ZWINGROUP* group = TakeGroup(m_pGroups, parent);
+    if (!group)
         return nullptr;
-    auto* group = static_cast<ZWINGROUP*>(geom);
     group->Hide(false);
     Place(group, pos[0], pos[1], 0.0f);
     const float origin[2] = {0.0f, 0.0f};
@@ -237,12 +237,12 @@ void ZResourceManager::ReleaseTextGroup(ZWINGROUP* group)
 
 ZWINGROUP* ZResourceManager::GetWingroup(ZWINGROUP* parent)
 {
-    ZGEOM* geom = Take(m_pGroups, parent);
-    if (!geom || !geom->IsA<ZWINGROUP>())
+    ZWINGROUP* group = TakeGroup(m_pGroups, parent);
+    if (!group)
         return nullptr;
-    geom->Hide(false);
-    Place(geom, 0.0f, 0.0f, 0.0f);
-    return static_cast<ZWINGROUP*>(geom);
+    group->Hide(false);
+    Place(group, 0.0f, 0.0f, 0.0f);
+    return group;
 }
 
 void ZResourceManager::ReleaseWinGroup(ZWINGROUP* group)
@@ -255,7 +255,7 @@ ZBUTTON* ZResourceManager::GetButton(const float* pos, ZColorSet* colorSet, ZWIN
                                      ZWINOBJ** plainParts, ZWINOBJ** checkParts, int alignment,
                                      ZButtonGraphic* buttonGraphic, uint64_t kindsAndFont, uint32_t flags)
 {
-    ZGEOM* geom = m_pButtons && m_pButtons->m_pFirstChild ? m_pButtons->m_pFirstChild->m_pGeom : nullptr;
+    ZGEOM* geom = m_pButtons && m_pButtons->m_pFirstChild && parent ? m_pButtons->m_pFirstChild->m_pGeom : nullptr;
     if (!geom || !geom->IsA<ZBUTTON>())
         return nullptr;
     auto* button = static_cast<ZBUTTON*>(geom);
@@ -292,8 +292,7 @@ ZBUTTON* ZResourceManager::GetButton(const float* pos, ZColorSet* colorSet, ZWIN
     button->SetAvailibleStates(kinds | 0x22);
     button->SetState(ZCONTROL::kFocused);
     button->SetState(ZCONTROL::kNormal);
-    if (parent)
-        parent->AttachGeom(button, false);
+    parent->AttachGeom(button, false);
     button->SetOwner(parent);
     Place(button, x, y, 0.0f);
     // A pooled button must not keep the links of its previous use.
@@ -384,7 +383,7 @@ ZSlider* ZResourceManager::GetSlider(const float* pos, ZColorSet* colorSet, ZWIN
                                      int rangeMin, int rangeMax, int steps, float sliderSize, float textOffset,
                                      ZButtonGraphic* buttonGraphic, uint64_t kindsAndFont, uint64_t shadowAndAlignment)
 {
-    ZGEOM* geom = m_pSliders && m_pSliders->m_pFirstChild ? m_pSliders->m_pFirstChild->m_pGeom : nullptr;
+    ZGEOM* geom = m_pSliders && m_pSliders->m_pFirstChild && parent ? m_pSliders->m_pFirstChild->m_pGeom : nullptr;
     if (!geom || !geom->IsA<ZSlider>())
         return nullptr;
     auto* slider = static_cast<ZSlider*>(geom);
@@ -422,8 +421,7 @@ ZSlider* ZResourceManager::GetSlider(const float* pos, ZColorSet* colorSet, ZWIN
     Place(slider, pos[0] + textOffset, pos[1], 0.0f);
     slider->SetState(ZCONTROL::kFocused);
     slider->SetState(ZCONTROL::kNormal);
-    if (parent)
-        parent->AttachGeom(slider, false);
+    parent->AttachGeom(slider, false);
     for (ZGEOM* child : Children(slider)) {
         if (child->IsA<ZBUTTON>())
             static_cast<ZBUTTON*>(child)->SetControlId(controlId);
@@ -444,12 +442,11 @@ void ZResourceManager::ReleaseSlider(ZSlider* slider)
 ZWINGROUP* ZResourceManager::GetGraphic(const float* pos, ZColorSet* colorSet, ZWINGROUP* parent, const char* name,
                                         int, int priority)
 {
-    ZGEOM* geom = m_pGraphics && name ? m_pGraphics->FindGeom(name) : nullptr;
+    ZGEOM* geom = m_pGraphics && name && parent ? m_pGraphics->FindGeom(name) : nullptr;
     if (!geom || !geom->IsA<ZWINGROUP>())
         return nullptr;
     auto* graphic = static_cast<ZWINGROUP*>(geom);
-    if (parent)
-        parent->AttachGeom(graphic, false);
+    parent->AttachGeom(graphic, false);
     Place(graphic, pos[0], pos[1], 0.0f);
     for (ZGEOM* child : Children(graphic)) {
         if (!child->IsA<ZWINOBJ>())
@@ -475,12 +472,11 @@ void ZResourceManager::ReleaseGraphic(ZWINGROUP* graphic)
 ZFRAME* ZResourceManager::GetFrame(const float* pos, ZColorSet*, ZWINGROUP* parent, const float* size, const char* name,
                                    int)
 {
-    ZGEOM* geom = m_pFrames && name ? m_pFrames->FindGeom(name) : nullptr;
+    ZGEOM* geom = m_pFrames && name && parent ? m_pFrames->FindGeom(name) : nullptr;
     if (!geom || !geom->IsA<ZFRAME>())
         return nullptr;
     auto* frame = static_cast<ZFRAME*>(geom);
-    if (parent)
-        parent->AttachGeom(frame, false);
+    parent->AttachGeom(frame, false);
     Place(frame, pos[0], pos[1], 0.0f);
     frame->SetOuterSize(int(size[0]), int(size[1]));
     frame->Hide(false);

@@ -2,7 +2,8 @@
 // widgets as children of named pool groups; an element being set up takes widgets out of their
 // pool (the pool's first child moves under the element's group), configures them, and gives them
 // back when it releases its resources. It also holds the three menu fonts. A pool the scene lacks
-// lends nothing and takes nothing back.
+// lends nothing and takes nothing back; without a parent (or group) to move it under, nothing is
+// lent, since a widget left in its pool would be lent again.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@ using kvntest::GuiTest;
 
 // A resource of the quads (each with u0 u1 v0 v1 = 0.1 0.2 0.3 0.4 plus its index / 100) and
 // the arrays {count, second word, first}; the prims are sprite arrays of textures 3, 4, ...
-std::string Resource(ZPrimControlBase* prims, unsigned quads, const std::vector<SPicArrayRecord>& arrays)
+std::string PicResource(ZPrimControlBase* prims, unsigned quads, const std::vector<SPicArrayRecord>& arrays)
 {
     std::string s(4, '\0');
     const uint16_t e = uint16_t(quads);
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(WinPictures, AResourceIsShownInPlace)
 {
-    const uint32_t prim = AddResource(Resource(m_pStore, 3, {{2, 77, 0}, {1, 78, 2}}));
+    const uint32_t prim = AddResource(PicResource(m_pStore, 3, {{2, 77, 0}, {1, 78, 2}}));
     const uint32_t blocks = m_pRender->Draw()->m_lSpriteBlocks;
     auto* pic = Make<ZWINPIC>(m_pRoot, "Picture");
     pic->SetPicResourcePrim(0);
@@ -86,12 +86,12 @@ TEST_F(WinPictures, AResourceIsShownInPlace)
     ASSERT_EQ(buffer.m_Calls.size(), 2u);
     EXPECT_EQ(uint32_t(buffer.m_Calls[1].id), pic->m_pPrimList[1]);
     // Damaged resources show nothing.
-    const std::string good = Resource(m_pStore, 3, {{2, 0, 2}});
+    const std::string good = PicResource(m_pStore, 3, {{2, 0, 2}});
     struct {
         const char* what;
         std::string bytes;
     } bad[] = {{"an array past the quads", good},
-               {"cut in the records", Resource(m_pStore, 3, {{1, 0, 0}}).substr(0, 4 + 120 + 4 + 4 + 8)},
+               {"cut in the records", PicResource(m_pStore, 3, {{1, 0, 0}}).substr(0, 4 + 120 + 4 + 4 + 8)},
                {"more quads than bytes", std::string("\xFF\xFF\0\0", 4)},
                {"empty", std::string()}};
     for (auto& b : bad) {
@@ -112,7 +112,7 @@ TEST_F(WinPictures, AResourceIsShownInPlace)
 TEST_F(WinPictures, TextureCoordinatesAndMirrors)
 {
     auto* pic = Make<ZWINPIC>(m_pRoot, "Picture");
-    pic->SetPicResourcePrim(AddResource(Resource(m_pStore, 2, {{2, 0, 0}})));
+    pic->SetPicResourcePrim(AddResource(PicResource(m_pStore, 2, {{2, 0, 0}})));
     const std::vector<float> before = Coords(pic);
     pic->Mirror(false);
     EXPECT_EQ(pic->m_pElements[0].m_fU0, before[1]);
@@ -134,7 +134,7 @@ TEST_F(WinPictures, TextureCoordinatesAndMirrors)
 
 TEST_F(WinPictures, ModifiedAndMirroredPicturesSurviveASave)
 {
-    const std::string bytes = Resource(m_pStore, 2, {{2, 0, 0}});
+    const std::string bytes = PicResource(m_pStore, 2, {{2, 0, 0}});
     struct {
         bool vertical;
         bool uvFirst;

@@ -243,7 +243,7 @@ TEST(MenuAttributes, ReadersTakeExactKeywordsAndTheirDefaults)
     kvntest::TestSysInterface system;
     const char* attrs[] = {"Red", "255,0,0,255", "Hex", "0x80ff0000", "Over", "300,0,0,1", "Oct", "010",
                            "B", "True", "b", "true", "Cancel", "ZW_CANCEL", "Triangle", "Triangle",
-                           "Move", "Left", "Bad", "Sideways", "AlignH", "Left", nullptr};
+                           "Move", "Left", "Bad", "Sideways", "AlignH", "Left", "Top", "0xFF000000", "Neg", " -1", nullptr};
     unsigned colour = 7;
     EXPECT_TRUE(ReadColor(colour, attrs, "Red"));
     EXPECT_EQ(colour, 0xFFFF0000u);
@@ -255,6 +255,14 @@ TEST(MenuAttributes, ReadersTakeExactKeywordsAndTheirDefaults)
     EXPECT_EQ(colour, 8u);
     EXPECT_FALSE(ReadColor(colour, attrs, "Missing"));
     EXPECT_EQ(colour, 8u);
+    // No number stores nothing; the top bit and a sign come through as "%i" gives them.
+    EXPECT_FALSE(ReadUIntHex(colour, attrs, "Bad"));
+    EXPECT_FALSE(ReadColor(colour, attrs, "Bad"));
+    EXPECT_EQ(colour, 8u);
+    EXPECT_TRUE(ReadUIntHex(colour, attrs, "Top"));
+    EXPECT_EQ(colour, 0xFF000000u);
+    EXPECT_TRUE(ReadUIntHex(colour, attrs, "Neg"));
+    EXPECT_EQ(colour, 0xFFFFFFFFu);
 
     bool flag = false;
     EXPECT_TRUE(ReadBool(flag, attrs, "B"));

@@ -1,7 +1,12 @@
 // The widget pools and the display elements on a menu scene made in the test: pools of line
 // objects, buttons, sliders, groups, picture groups, button pictures and frames under a resource
 // group, as a menu scene carries them.
+#include "engine/objects/soundobject.h"
+#include "engine/objects/zsndobj.h"
 #include "engine/scene/gamedata.h"
+#include "engine/scene/textres.h"
+#include "engine/sound/tests/soundtestsupport.h"
+#include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/button.h"
 #include "game/gui/toolkit/frame.h"
 #include "game/gui/toolkit/lineobj.h"
@@ -23,6 +28,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +138,36 @@ TEST_F(MenuWidgets, TheGrowthIsLogged)
     const float at[2] = {0, 0};
     EXPECT_EQ(resources.GetButton(at, nullptr, m_pMenu, 1, nullptr, nullptr, 1, nullptr, 1, 0), nullptr);
     EXPECT_EQ(resources.GetTextGroup(at, nullptr, m_pMenu, 1, 1, true, 1), nullptr);
+}
+
+// A widget stays in its pool unless it can be moved under a parent, so nothing is lent without
+// one; a pool's first child that is not a group is not taken as one.
+TEST_F(MenuWidgets, NothingIsLentWithoutAParentAndAStrayWidgetStaysInItsPool)
+{
+    const auto before = PoolCounts();
+    const float at[2] = {0, 0};
+    const float size[2] = {10, 10};
+    ZLINEOBJ* lines[8] = {};
+    float pos[2] = {0, 0};
+    EXPECT_EQ(m_Resources.GetButton(at, nullptr, nullptr, 1, nullptr, nullptr, 1, nullptr, 0x9, 1), nullptr);
+    EXPECT_EQ(m_Resources.GetSlider(at, nullptr, nullptr, 1, 0, 10, 11, 120.0f, 0.0f, nullptr, 0x9, 1), nullptr);
+    EXPECT_EQ(m_Resources.GetTextGroup(at, nullptr, nullptr, 0x9, 1, true, 1), nullptr);
+    EXPECT_EQ(m_Resources.GetWingroup(nullptr), nullptr);
+    EXPECT_EQ(m_Resources.GetGraphic(at, nullptr, nullptr, "Logo", 1, -1), nullptr);
+    EXPECT_EQ(m_Resources.GetFrame(at, nullptr, nullptr, size, "BoxFrame", 1), nullptr);
+    m_Resources.AddLineObj(pos, nullptr, 0x29, nullptr, 1, 1, lines, 0x100);
+    EXPECT_EQ(lines[0], nullptr);
+    EXPECT_EQ(PoolCounts(), before);
+
+    ZWINGROUP* other = Make<ZWINGROUP>(m_pRoot, "Other");
+    ZWINGROUP* groups = Make<ZWINGROUP>(other, "Groups");
+    Make<ZWINPIC>(groups, "Stray");
+    ZResourceManager stray;
+    stray.SetupResourceGroups(other, nullptr);
+    EXPECT_EQ(stray.GetTextGroup(at, nullptr, m_pMenu, 0x9, 1, false, 1), nullptr);
+    EXPECT_EQ(stray.GetWingroup(m_pMenu), nullptr);
+    EXPECT_EQ(groups->m_nChildCount, 1);
+    EXPECT_EQ(m_pMenu->m_nChildCount, 0);
 }
 
 TEST_F(MenuWidgets, ButtonsComeBackWithoutLinksAndGraphicOnlyButtonsHaveNoLines)
@@ -286,6 +322,17 @@ TEST_F(MenuWidgets, DisplayElementsReadTheirAttributes)
     EXPECT_EQ(group->m_apChildren[15], m_Elements.GetGUIElement(m_Elements.GetGUIElement("Child16")->m_iId - 1));
     EXPECT_EQ(group->m_eNavigation, ZGUIBase::NAVIGATION_Horizontal);
     EXPECT_EQ(group->m_vSize[0], 5.0f);
+
+    // An assigned group takes the children and the size, and keeps its own name and position.
+    ZGUIGroup line;
+    line.SetName("ItemLine");
+    line.m_vPos[0] = 7.0f;
+    line = *group;
+    EXPECT_EQ(line.m_iChildren, 16);
+    EXPECT_EQ(line.m_apChildren[0], group->m_apChildren[0]);
+    EXPECT_EQ(line.m_vSize[0], 5.0f);
+    EXPECT_STREQ(line.m_szName, "ItemLine");
+    EXPECT_EQ(line.m_vPos[0], 7.0f);
 }
 
 TEST_F(MenuWidgets, DisplayElementsShowTheirWidgetsAndGiveThemAllBack)
@@ -509,6 +556,103 @@ TEST(StandardMenuFactory, MakesItsTypesByExactName)
         EXPECT_EQ(factory.GUIElementFactory(type), nullptr) << type;
     EXPECT_EQ(factory.GUIElementFactory(nullptr), nullptr);
     EXPECT_EQ(factory.GetListDataInterface("Any"), nullptr);
+}
+
+// The speech of a text block on a real sound module: the text's resource names the sound, the
+// title music is turned down, and the release stops and deletes the speech.
+class MenuSpeech : public kvntest::SoundKitSceneTest<MenuWidgets> {
+protected:
+    void SetUp() override
+    {
+        SoundKitSceneTest::SetUp();
+        m_Speech = Id("sound_a");
+        m_Music = Id("sound_b");
+        std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
+                             "open(sys.argv[2], 'wb').write(scenekit.loc_node({'AllLevels': {'Interface': {"
+                             "'Hello': {'text': 'Hi there', 'sound': int(sys.argv[3])}, 'Mute': 'no sound'}}}))";
+        kvntest::SProcessResult r = kvntest::RunPython(
+            {"-c", script, kvntest::FixturePath("scenekit"), m_Dir / "t.loc", std::to_string(m_Speech)});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string data;
+        ASSERT_TRUE(kvntest::ReadFile(m_Dir / "t.loc", &data));
+        ASSERT_TRUE(m_pDb->m_pResources->SetTable(data.data(), static_cast<uint32_t>(data.size())));
+    }
+    // The sounds the module holds.
+    int Sounds() const
+    {
+        int n = 0;
+        for (uint32_t ref : m_Refs)
+            n += m_pSound->SRefToPtr(ref) != nullptr;
+        return n;
+    }
+
+    uint32_t m_Speech = 0;
+    uint32_t m_Music = 0;
+    std::vector<uint32_t> m_Refs;
+};
+
+TEST_F(MenuSpeech, ATextsSpeechPlaysOverTurnedDownMusicAndStopsOnRelease)
+{
+    auto* music = static_cast<ZSNDOBJ*>(m_pRoot->CreateGeom("Music", ZSNDOBJ::m_OldClassInfo.m_lKey, false));
+    music->m_Sound = m_Music;
+    music->ClassInit();
+    ZSoundObject* title = music->GetSoundObject();
+    ASSERT_NE(title, nullptr);
+    title->m_fVolume = 1.0f;
+    SetGuiSceneGeom("TitleMusic", music);
+    ReadMenu(R"(<Window Name="W">
+      <GuiElement Type="TextBlockSpeech" Name="Hello" Text="Hello" />
+      <GuiElement Type="TextBlockSpeech" Name="Mute" Text="Mute" />
+      <GuiElement Type="TextBlockSpeech" Name="Quiet" Text="Hello" ShowText="False" />
+    </Window>)");
+    auto* hello = Element<ZTextBlockSpeech>("Hello");
+    ASSERT_NE(hello, nullptr);
+    const float at[3] = {50, 60, 0};
+    const auto before = PoolCounts();
+
+    hello->Setup(at, &m_Resources, m_pMenu);
+    EXPECT_EQ(hello->m_lSoundResource, m_Speech);
+    ASSERT_NE(hello->m_rSpeech, 0u);
+    ZSoundObject* speech = m_pSound->SRefToPtr(uint32_t(hello->m_rSpeech));
+    ASSERT_NE(speech, nullptr);
+    EXPECT_EQ(speech->m_iOrigSoundIdx, int(m_Speech));
+    EXPECT_EQ(speech->m_cPriorityClass, 8);
+    EXPECT_FLOAT_EQ(title->m_fVolume, 0.125f);
+    EXPECT_STREQ(IGUIElement::GetFirstLineObj(hello->m_pGroup)->m_Source.c_str(), "Hi there");
+    m_Refs.push_back(uint32_t(hello->m_rSpeech));
+    hello->ReleaseResources(&m_Resources);
+    EXPECT_EQ(hello->m_rSpeech, 0u);
+    EXPECT_EQ(Sounds(), 0);
+    EXPECT_EQ(PoolCounts(), before);
+    EXPECT_NE(music->GetSoundObject(), nullptr);   // the music is only turned down
+
+    // The id is found once: without texts the speech still plays, the key shows as the text.
+    ResourceCollection* texts = m_pDb->m_pResources;
+    m_pDb->m_pResources = nullptr;
+    hello->Setup(at, &m_Resources, m_pMenu);
+    EXPECT_NE(m_pSound->SRefToPtr(uint32_t(hello->m_rSpeech)), nullptr);
+    m_Refs.push_back(uint32_t(hello->m_rSpeech));
+    EXPECT_STREQ(IGUIElement::GetFirstLineObj(hello->m_pGroup)->m_Source.c_str(), "Hello");
+    hello->ReleaseResources(&m_Resources);
+    EXPECT_EQ(Sounds(), 0);
+    m_pDb->m_pResources = texts;
+
+    // A text without a sound plays nothing and leaves the music alone; a hidden text still speaks.
+    title->m_fVolume = 1.0f;
+    auto* mute = Element<ZTextBlockSpeech>("Mute");
+    mute->Setup(at, &m_Resources, m_pMenu);
+    EXPECT_EQ(mute->m_rSpeech, 0u);
+    EXPECT_EQ(title->m_fVolume, 1.0f);
+    mute->ReleaseResources(&m_Resources);
+    auto* quiet = Element<ZTextBlockSpeech>("Quiet");
+    quiet->Setup(at, &m_Resources, m_pMenu);
+    EXPECT_NE(m_pSound->SRefToPtr(uint32_t(quiet->m_rSpeech)), nullptr);
+    EXPECT_STREQ(IGUIElement::GetFirstLineObj(quiet->m_pGroup)->m_Source.c_str(), "");
+    // A speech deleted elsewhere is not touched again.
+    m_pSound->DeleteSnd(uint32_t(quiet->m_rSpeech));
+    quiet->ReleaseResources(&m_Resources);
+    EXPECT_EQ(quiet->m_rSpeech, 0u);
+    EXPECT_EQ(PoolCounts(), before);
 }
 
 }  // namespace
