@@ -4,6 +4,7 @@
 #include "game/player/tests/teskertestsupport.h"
 
 #include "engine/events/checkvisible.h"
+#include "engine/foundation/ccom.h"
 #include "engine/scene/scheduledevent.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
@@ -741,4 +742,30 @@ TEST_F(TeskerFrame, OutdoorsTheLevelLendsABreathEmitterThatIsStartedThenKeptAtTh
     g_pSysInterface->m_lFrameCount = frames;
     hero->m_pCameraController = nullptr;
     hero->m_pBreathEmitter = nullptr;
+}
+
+// A drop or pick-up message ends the player's aim at once; other messages leave it.
+TEST_F(TeskerFrame, DroppingOrPickingUpEndsTheAim)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    struct SCase {
+        unsigned short id;
+        bool ends;
+    } cases[] = {{ZLNKWHANDS::m_msgDropItem.Id(), true},
+                 {ZLNKWHANDS::m_msgPickupItem.Id(), true},
+                 {ZTesker3::Message(ZTesker3::kMsgDoorLocked), false}};
+    for (const SCase& c : cases) {
+        ASSERT_NE(c.id, 0);
+        const float at[3] = {0.0f, 100.0f, 500.0f};
+        hero->m_AimTarget.SetMatPos(nullptr, at);
+        hero->m_AimTarget.Enable(true);
+        hero->m_AimTarget.SetTime(1.0f, false);
+        CCom store;
+        store.SetVal("rItem", 0);
+        hero->ClassCommand(c.id, &store);
+        const bool ended = !hero->m_AimTarget.IsEnabled() || hero->m_AimTarget.Removing();
+        EXPECT_EQ(ended, c.ends) << c.id;
+    }
 }
