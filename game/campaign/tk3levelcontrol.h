@@ -2,8 +2,9 @@
 // music controller, steers it every frame from the threat level and the speech system, forwards
 // its messages and saves it) and what characters tell it: the witnesses and the statistics word
 // of the player being seen, and the first of the hooks the player asks (whether the level lets
-// him be where he is, weapons it does not count as drawn). The level's own state, script,
-// breath emitters, the rest of the hooks and of its statistics are not here.
+// him be where he is, weapons it does not count as drawn, his breath in the cold). The level's
+// own state, script, breath emitter pool, the rest of the hooks and of its statistics are not
+// here.
 #pragma once
 
 #include "engine/foundation/reftab.h"
@@ -34,8 +35,10 @@ public:
 
     // Adds a character who saw the player do something conspicuous, once.
     void AddWitness(unsigned long ref) { m_Witnesses.AddUnique(ref); }
-    // A breath emitter for a character in the cold; none are kept yet.
-    class ZParticleEmitter* AllocBreathEmitter(int /*group*/) { return nullptr; }
+    // A breath emitter for a character in the cold, made in its group; none are kept yet.
+    virtual class ZParticleEmitter* AllocBreathEmitter(class ZGEOM* /*group*/) { return nullptr; }
+    // The level's breath switch: whether its characters show their breath (none do yet).
+    virtual bool IsBreathEnabled() { return false; }
 
     // Hooks the player calls. Whether the level lets the player stay in the zone his disguise
     // may enter (asked when the zone changes).

@@ -1,5 +1,6 @@
 #include "game/player/tesker3.h"
 
+#include "engine/animphys/clothgeom.h"
 #include "engine/events/action.h"
 #include "engine/events/actioncontroller.h"
 #include "engine/events/checkvisible.h"
@@ -16,8 +17,11 @@
 #include "engine/scene/zroom.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/actions/lnkactionqueue.h"
+#include "game/player/tesker3autoaim.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/tk3camera.h"
+
+#include <SDL3/SDL_log.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -129,6 +133,7 @@ void ZTesker3::Initialize()
     if (g_pGameData)
         g_pGameData->SetPlayer(this, 0);
     m_pTimeMultEffect = new ZTimeMultEffectControl();
+    m_pAutoAim = new ZTesker3AutoAim();
     m_bAutoAimEnabled = TeskerUserOption("AutoAim", 1) != 0;
     m_bAutoCrouchFiberWire = TeskerUserOption("AutoCrouchWhenTighteningFiberWire", 1) != 0;
 }
@@ -154,6 +159,8 @@ ZTesker3::~ZTesker3()
     m_pActionQueue = nullptr;
     delete m_pTimeMultEffect;
     m_pTimeMultEffect = nullptr;
+    delete m_pAutoAim;
+    m_pAutoAim = nullptr;
 }
 
 void ZTesker3::ClassInit()
@@ -165,6 +172,8 @@ void ZTesker3::ClassInit()
     ZTK3ActionControl::Init(this, self);
     ZTK3WeaponsControl::Init(this);
     ZTK3MovementControl::Init();
+    if (m_pAutoAim)
+        m_pAutoAim->Init();
     // The scene has placed the body by now: the last position inside the navigation data and
     // the smoothed root start where the player stands (a saved game brings its own later).
     float matrix[9], root[3];
@@ -183,8 +192,14 @@ void ZTesker3::ClassInit()
             }
         }
     }
-    for (int i = 0; i < 11; ++i)
+    int missing = 0;
+    for (int i = 0; i < 11; ++i) {
         s_aTeskerHitAnims[i] = GetAnimVariationHandle(kTeskerHitAnims[i]);
+        missing += s_aTeskerHitAnims[i].m_iHandle < 0 ? 1 : 0;
+    }
+    if (missing)
+        SDL_Log("player: %s: %d of the 11 hit reactions are not in the animation set", m_pBaseGeom->DisplayName(),
+                missing);
     // The last room of the player's rooms named like "backdrop".
     m_pBackdropRoom = nullptr;
     if (const ZBaseGeomRoomList* rooms = m_pBaseGeom->GetRoomListPtr()) {
@@ -203,6 +218,9 @@ void ZTesker3::ClassInit2()
     m_rSelf = GetRef();
     if (ZActionController* controller = ZActionController::GetCurrentController(true))
         controller->AddEvaluator(GetRef());
+    // The camera follows the player.
+    if (m_pCameraController)
+        m_pCameraController->SetFollowGeom(GetRef());
     m_pZoneControl = g_pEngineData && g_pEngineData->m_pRoot ? g_pEngineData->m_pRoot->FindGeom("ZoneControl") : nullptr;
     m_bClassInitDone = true;
     if (ZTK3GameData* game = TeskerGameData()) {
@@ -244,6 +262,13 @@ void ZTesker3::PostClassInit()
     if (g_pSysInterface && g_pSysInterface->GetOption("DisableAutoCrouch", &disable) && disable &&
         std::atoi(disable) != 0)
         m_bAutoCrouchFiberWire = false;
+    // The tie of the player's suit, beside the player in its group.
+    m_pTie = nullptr;
+    if (ZGEOM* parent = ParentGroup(); parent && parent->IsA<ZGROUP>()) {
+        for (ZBaseGeom* child = static_cast<ZGROUP*>(parent)->m_pFirstChild; child && !m_pTie; child = child->Next())
+            if (child->m_pGeom && child->m_pGeom->IsA<ZTie>())
+                m_pTie = child->m_pGeom;
+    }
     m_pBaseGeom->m_lControl |= 0x3000000u;
 }
 

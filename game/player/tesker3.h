@@ -402,6 +402,7 @@ public:
     ZTimeMultEffectControl* m_pTimeMultEffect = nullptr;
     // The player's camera-mode controller, when it has one (set by the camera).
     class ZTK3Camera* m_pCameraController = nullptr;
+    class ZTesker3AutoAim* m_pAutoAim = nullptr;
     bool m_bAutoAimEnabled = true;
     uint32_t m_iStatus = 0;                          // P
     uint32_t m_iLastStatus = 0;                      // P
@@ -607,7 +608,7 @@ private:
     void FrameTargets() { UpdateTargets(); }
     void FrameRequestPair();
     void FrameContextAction();
-    void FrameBreath() {}
+    void FrameBreath();
     void FrameVisibility();
     void FrameSendVisibility();
     void FrameClearance();

@@ -660,6 +660,10 @@ void ZTesker3::FrameOneFrameFlags()
 
 int ZTesker3::ClassCommand(unsigned short id, void* data)
 {
+    // Dropping or picking up an item ends the aim at once.
+    if (id != 0 && (id == ZLNKWHANDS::m_msgDropItem.Id() || id == ZLNKWHANDS::m_msgPickupItem.Id()) &&
+        m_AimTarget.IsEnabled())
+        RemoveAimTarget(0.0f, nullptr);
     if (id != 0 && id == Message(kMsgForceDie)) {
         Die(true, false);
         return 1;

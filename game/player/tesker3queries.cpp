@@ -9,6 +9,7 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/gamedata.h"
 #include "game/actors/tk3tkas.h"
+#include "game/player/tesker3autoaim.h"
 #include "game/player/tk3camera.h"
 #include "host/mods/modmanager.h"
 
@@ -225,10 +226,20 @@ bool ZTesker3::IsAutoAimEnabled() const
     constexpr const char* kAimAssist = "kelvane.aim_slowdown";
     if (!BuiltinModOption(kAimAssist, "enabled"))
         return m_bAutoAimEnabled;
-    // (No auto-aim object is kept yet that would need its update first.)
     const SModSettingDef* mode = ModManagerFindSetting(kAimAssist, "mode");
-    return mode && (mode->m_iType == MODSETTING_INT || mode->m_iType == MODSETTING_FLOAT) &&
-           mode->m_dValueNumber == 1.0;
+    if (!mode || (mode->m_iType != MODSETTING_INT && mode->m_iType != MODSETTING_FLOAT) || mode->m_dValueNumber != 1.0)
+        return false;
+    // The mod aims for a player who turned auto aim off: his pick is updated first, once a frame
+    // whichever player asks.
+    static const ZTesker3AutoAim* s_pLastUpdated = nullptr;
+    static uint32_t s_lLastFrame = 0;
+    const uint32_t frame = g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0;
+    if (!m_bAutoAimEnabled && m_pAutoAim && (m_pAutoAim != s_pLastUpdated || frame != s_lLastFrame)) {
+        s_pLastUpdated = m_pAutoAim;
+        s_lLastFrame = frame;
+        m_pAutoAim->Update();
+    }
+    return true;
 }
 
 bool ZTesker3::IsDoingLinkActions()

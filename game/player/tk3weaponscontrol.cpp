@@ -3,6 +3,8 @@
 #include "engine/objects/itemweapon.h"
 #include "game/player/tesker3.h"
 
+#include <initializer_list>
+
 bool ZTK3WeaponsControl::IsFiringWeapon() const
 {
     return m_pPlayer && m_pPlayer->GetRHandWeapon() && (m_lFlags & kFireHeld) != 0;

@@ -2,6 +2,7 @@
 // it ("Name(argument)"), in order, and answers as the test sets it.
 #pragma once
 
+#include "engine/objects/particleemitter.h"
 #include "engine/objects/zitem.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/gui.h"
@@ -65,8 +66,21 @@ public:
         return weapon && weapon == m_pIgnoredWeapon;
     }
 
+    ZParticleEmitter* AllocBreathEmitter(ZGEOM* group) override
+    {
+        Note(std::string("AllocBreathEmitter(") + (group && group->GetName() ? group->GetName() : "") + ")");
+        return m_pBreathEmitter;
+    }
+    bool IsBreathEnabled() override
+    {
+        Note("IsBreathEnabled");
+        return m_bBreathEnabled;
+    }
+
     bool m_bTeskerAllowed = true;
     ZItem* m_pIgnoredWeapon = nullptr;
+    bool m_bBreathEnabled = false;
+    ZParticleEmitter* m_pBreathEmitter = nullptr;
 };
 
 }  // namespace kvntest

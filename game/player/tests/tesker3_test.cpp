@@ -3,8 +3,11 @@
 // while the switch is off.
 #include "game/player/tests/teskertestsupport.h"
 
+#include "engine/animphys/clothgeom.h"
 #include "engine/render/zpostfilters.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/listgroup.h"
+#include "game/player/tesker3autoaim.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/tk3camera.h"
 #include "host/mods/modsettings.h"
@@ -66,7 +69,11 @@ TEST_F(TeskerTest, TheFactoryMakesThePlayerUnderItsSeedAndItsStagesSetItUp)
     ZEventBase* pictures = hero->AddEvent("PostFilterAnim");
     ZEventBase::m_DefaultStatus = 5;
     ASSERT_NE(pictures, nullptr);
+    ZTK3Camera camera;
+    hero->m_pCameraController = &camera;
     hero->ClassInit2();
+    EXPECT_EQ(static_cast<unsigned long>(camera.m_rFollowGeom), hero->GetRef()) << "the camera follows the player";
+    hero->m_pCameraController = nullptr;
     EXPECT_EQ(static_cast<ZEventBase*>(hero->m_pPostFilterAnim), pictures) << "its own picture animation";
     EXPECT_EQ(static_cast<unsigned long>(hero->m_rSelf), hero->GetRef());
     EXPECT_TRUE(hero->m_bClassInitDone);
@@ -74,7 +81,10 @@ TEST_F(TeskerTest, TheFactoryMakesThePlayerUnderItsSeedAndItsStagesSetItUp)
     EXPECT_EQ(hero->m_fMaxHealth, 75.0f);
     EXPECT_EQ(hero->m_iDifficultyStartHealth, 75);
     EXPECT_TRUE(hero->m_bHeadHitsCount);
+    // The tie is found among the player's neighbours by its class, whatever its name.
+    ASSERT_NE(group->CreateGeom("suit_tie", ZTie::m_OldClassInfo.m_lKey, false), nullptr);
     hero->PostClassInit();
+    EXPECT_EQ(hero->m_pTie, group->FindGeom("suit_tie")) << "the first tie of the group";
     EXPECT_EQ(hero->m_pBaseGeom->m_lControl & 0x3000000u, 0x3000000u);
 
     // A player that goes first leaves the game data without a player.
@@ -203,6 +213,27 @@ TEST_F(TeskerTest, TheAimAssistModTakesOverAutoAim)
         hero->SetAutoAimEnabled(c.own);
         EXPECT_EQ(hero->IsAutoAimEnabled(), c.enabled) << c.mod << " " << c.mode << " " << c.own;
     }
+    // The mod aims for a player who turned auto aim off: his pick is renewed first, once a frame.
+    ASSERT_NE(hero->m_pAutoAim, nullptr);
+    auto* tracked = static_cast<ZLIST*>(m_pRoot->CreateGeom("Tracked", ZLIST::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(tracked, nullptr);
+    hero->m_pAutoAim->m_pTracked = tracked;
+    ZBaseGeom* someone = hero->m_pBaseGeom;
+    const uint32_t frames = g_pSysInterface->m_lFrameCount;
+    struct SAsk {
+        bool own;
+        uint32_t frame;
+        bool renewed;
+    } asks[] = {{false, frames + 1, true}, {false, frames + 1, false}, {false, frames + 2, true}, {true, frames + 3, false}};
+    for (const SAsk& a : asks) {
+        g_pSysInterface->m_lFrameCount = a.frame;
+        hero->SetAutoAimEnabled(a.own);
+        hero->m_pAutoAim->m_pAimTarget = someone;
+        EXPECT_TRUE(hero->IsAutoAimEnabled());
+        EXPECT_EQ(hero->m_pAutoAim->GetAimTarget() == nullptr, a.renewed) << a.own << " " << a.frame - frames;
+    }
+    g_pSysInterface->m_lFrameCount = frames;
+    hero->m_pAutoAim->m_pTracked = nullptr;
 }
 
 // The input control's enabled flag follows the body's controls, through the body's message too,

@@ -4,6 +4,7 @@
 #include "game/player/tests/teskertestsupport.h"
 
 #include "engine/events/checkvisible.h"
+#include "engine/foundation/ccom.h"
 #include "engine/scene/scheduledevent.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
@@ -667,3 +668,104 @@ TEST_F(TeskerFrame, DropInputDropsWhatMayBeDroppedAndOtherwiseLetsADraggedBodyGo
 }
 
 }  // namespace
+
+// Outdoors, seen from behind and drawn, once the scene has run ten frames, the player borrows a
+// breath emitter from a level that has breath, starts it with its own start message, and from
+// then on keeps it at his mouth; otherwise the step does nothing.
+TEST_F(TeskerFrame, OutdoorsTheLevelLendsABreathEmitterThatIsStartedThenKeptAtTheMouth)
+{
+    // Three more bones, the last (bone 7) off the pelvis.
+    const float o[3] = {0.0f, 0.0f, 0.0f}, mouth[3] = {6.0f, 150.0f, -4.0f};
+    m_pPrims->m_Prims[3].Add(1, 30, "neck", o);
+    m_pPrims->m_Prims[3].Add(1, 31, "jaw", o);
+    m_pPrims->m_Prims[3].Add(1, 32, "mouth", mouth);
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    kvntest::SRecordingLevelControl level;
+    m_Game.m_pLevelControl = &level;
+    auto* breath = static_cast<ZParticleEmitter*>(m_pRoot->CreateGeom("breath", ZParticleEmitter::kClass, false));
+    ASSERT_TRUE(breath && breath->IsA<ZParticleEmitter>());
+    breath->m_msgRestart = ZMsg(g_pEngineData->RegisterZMsg("TeskerTestBreathStart", 0, nullptr, 0));
+    ASSERT_NE(breath->m_msgRestart, 0);
+    level.m_pBreathEmitter = breath;
+    level.m_bBreathEnabled = true;
+    ZTK3Camera camera;
+    hero->m_pCameraController = &camera;
+    const uint32_t frames = g_pSysInterface->m_lFrameCount;
+    const uint32_t control = hero->m_pBaseGeom->m_lControl & ~0x1800u;
+    auto set = [&](bool outside, int mode, uint32_t bits, uint32_t frame) {
+        hero->m_bInOutsideLocation = outside;
+        camera.m_nModes = 0;
+        camera.PushCameraMode(mode);
+        hero->m_pBaseGeom->m_lControl = control | bits;
+        g_pSysInterface->m_lFrameCount = frame;
+    };
+    struct SCase {
+        bool outside;
+        int mode;
+        uint32_t bits, frame;
+    } skipped[] = {{false, 1, 0x1000, 11}, {true, 2, 0x1000, 11}, {true, 9, 0x1000, 11},
+                   {true, 1, 0x1800, 11},  {true, 1, 0, 11},      {true, 1, 0x1000, 10}};
+    for (const SCase& c : skipped) {
+        set(c.outside, c.mode, c.bits, c.frame);
+        Step(hero, "VisibleBreath");
+        EXPECT_TRUE(level.Take().empty()) << c.outside << " " << c.mode << " " << c.bits << " " << c.frame;
+        EXPECT_EQ(hero->m_pBreathEmitter, nullptr);
+    }
+    set(true, 1, 0x1000, 11);
+    level.m_bBreathEnabled = false;
+    Step(hero, "VisibleBreath");
+    EXPECT_EQ(level.Take(), (std::vector<std::string>{"IsBreathEnabled"})) << "a level without breath lends none";
+    EXPECT_EQ(hero->m_pBreathEmitter, nullptr);
+    level.m_bBreathEnabled = true;
+    Step(hero, "VisibleBreath");
+    EXPECT_EQ(level.Take(), (std::vector<std::string>{"IsBreathEnabled", "AllocBreathEmitter(hero_group)"}));
+    ASSERT_EQ(hero->m_pBreathEmitter, breath);
+    EXPECT_FALSE(breath->Flag(ZParticleEmitter::kRunning));
+    Step(hero, "VisibleBreath");
+    EXPECT_TRUE(breath->Flag(ZParticleEmitter::kRunning)) << "started by its own start message";
+    Place(hero, 40.0f, 0.0f, -20.0f);
+    Step(hero, "VisibleBreath");
+    float bone[9], at[3], matrix[9], position[3];
+    ASSERT_TRUE(hero->GetBoneMatPos(bone, at, 7));
+    EXPECT_NEAR(at[0], 46.0f, 1e-3f) << "the bone stands with the player";
+    breath->GetRootTM(matrix, position);
+    // Rows are stored z, y, x: 13 along the bone's x axis and 1 along its z axis; the bone's x
+    // axis becomes the emitter's z axis, its z axis the emitter's negative x axis.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(position[i], at[i] + 13.0f * bone[6 + i] + 1.0f * bone[i], 1e-3f) << i;
+        EXPECT_NEAR(matrix[i], bone[6 + i], 1e-5f) << i;
+        EXPECT_NEAR(matrix[3 + i], bone[3 + i], 1e-5f) << i;
+        EXPECT_NEAR(matrix[6 + i], -bone[i], 1e-5f) << i;
+    }
+    EXPECT_TRUE(level.Take().empty());
+    g_pSysInterface->m_lFrameCount = frames;
+    hero->m_pCameraController = nullptr;
+    hero->m_pBreathEmitter = nullptr;
+}
+
+// A drop or pick-up message ends the player's aim at once; other messages leave it.
+TEST_F(TeskerFrame, DroppingOrPickingUpEndsTheAim)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    struct SCase {
+        unsigned short id;
+        bool ends;
+    } cases[] = {{ZLNKWHANDS::m_msgDropItem.Id(), true},
+                 {ZLNKWHANDS::m_msgPickupItem.Id(), true},
+                 {ZTesker3::Message(ZTesker3::kMsgDoorLocked), false}};
+    for (const SCase& c : cases) {
+        ASSERT_NE(c.id, 0);
+        const float at[3] = {0.0f, 100.0f, 500.0f};
+        hero->m_AimTarget.SetMatPos(nullptr, at);
+        hero->m_AimTarget.Enable(true);
+        hero->m_AimTarget.SetTime(1.0f, false);
+        CCom store;
+        store.SetVal("rItem", 0);
+        hero->ClassCommand(c.id, &store);
+        const bool ended = !hero->m_AimTarget.IsEnabled() || hero->m_AimTarget.Removing();
+        EXPECT_EQ(ended, c.ends) << c.id;
+    }
+}

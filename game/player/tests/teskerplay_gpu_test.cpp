@@ -1,5 +1,6 @@
 // The whole program on the kit's PlayerScene under Xvfb: the player stands on the floor beside
-// its suit for 300 deterministic frames, and two runs end on the same object dump.
+// its suit for 300 deterministic frames, finding his hit reactions in the scene's animation set,
+// and two runs end on the same object dump.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -27,6 +28,8 @@ std::vector<std::string> Play()
     kvntest::TempDir dir;
     const kvntest::SProcessResult r = kvntest::PlayKitDumpingObjects(dir, {"player"}, "PlayerScene/PlayerScene", "300");
     EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("hit reactions are not in the animation set"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("refused"), std::string::npos) << "the animation set loads whole\n" << r.err;
     return Dump(r.err);
 }
 
