@@ -2,6 +2,7 @@
 
 #include "game/gui/xmlmenu/displayelements.h"
 #include "game/gui/xmlmenu/screenadjust.h"
+#include "game/gui/xmlmenu/standardwindow.h"
 
 #include <cstring>
 
@@ -17,9 +18,11 @@ const char* const ZStandardMenuFactory::kElementTypeNames[kElementTypes] = {
 
 const char* const ZStandardMenuFactory::kWindowTypeNames[kWindowTypes] = {"Standard", "Component"};
 
-// The menu windows are not built yet: no window type makes an object.
-ZGUIBase* ZStandardMenuFactory::WindowFactory(const char*, ZMenuElements*)
+// The component window is not built yet: only the standard type makes an object.
+ZGUIBase* ZStandardMenuFactory::WindowFactory(const char* type, ZMenuElements*)
 {
+    if (type && std::strcmp(type, "Standard") == 0)
+        return new ZStandardWindow();
     return nullptr;
 }
 
