@@ -2,6 +2,7 @@
 
 #include "game/gui/xmlmenu/guigroup.h"
 #include "game/gui/xmlmenu/menuattributes.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -57,8 +58,11 @@ void ZStandardWindow::OpenWindow(ZResourceManager* resources, bool push, ZWINGRO
         previous = SetupGUIElements(cursor, m_Elements[start].GetNavigation(), run, count, resources, parent, &previous);
         start = end;
     }
-    if (setFocus)
+    if (setFocus) {
+        if (ZXMLGUISystem* system = GetGUISystem())
+            system->SetFocus();
         SetFirstFocus(m_apCurrent, m_iCurrent);
+    }
 }
 
 void ZStandardWindow::CloseWindow(ZResourceManager* resources, bool all)

@@ -3,6 +3,7 @@
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/xmlmenu/menuattributes.h"
+#include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 
 namespace {
@@ -45,6 +46,7 @@ int ValidAfter(int i, const ZGUIElementLink* links, int count)
 void IWindowInterface::readParams(const char** attributes, ZMenuElements* elements)
 {
     ZGUIBase::readParams(attributes, elements);
+    m_pDefinitions = elements;
     ReadBool(m_bPopOnBack, attributes, "PopOnBack");
     ReadText(m_Background, "Background", attributes);
     ReadText(m_RollBackWindow, "RollBackWindow", attributes);
@@ -57,6 +59,11 @@ void IWindowInterface::readParams(const char** attributes, ZMenuElements* elemen
     ReadNavigation(m_eNavigation, attributes);
     ReadBool(m_bRollBackMark, attributes, "RollBackMark");
     ReadBool(m_bPauseEngine, attributes, "PauseEngine");
+}
+
+ZXMLGUISystem* IWindowInterface::GetGUISystem() const
+{
+    return m_pDefinitions ? m_pDefinitions->m_pGUISystem : nullptr;
 }
 
 void IWindowInterface::OpenWindow(ZResourceManager* resources, bool, ZWINGROUP* parent, bool)

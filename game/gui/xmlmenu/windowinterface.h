@@ -70,6 +70,10 @@ public:
                                      const ZGUIElementLink* previous);
 
     bool IsOpen() const { return m_bOpen; }
+    // The GUI system of the menu definitions the window was read from (or given), or null.
+    ZXMLGUISystem* GetGUISystem() const;
+
+    ZMenuElements* m_pDefinitions = nullptr;
 
     bool m_bPopOnBack = true;
     zstring m_Background;

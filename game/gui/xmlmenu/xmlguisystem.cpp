@@ -30,12 +30,16 @@ ZXMLGUISystem* ZXMLGUISystem::s_pInstance = nullptr;
 
 ZXMLGUISystem::ZXMLGUISystem(ZMenuElements* definitions) : m_pDefinitions(definitions), m_pResources(new ZResourceManager())
 {
+    if (definitions)
+        definitions->m_pGUISystem = this;
 }
 
 ZXMLGUISystem::~ZXMLGUISystem()
 {
     if (s_pInstance == this)
         s_pInstance = nullptr;
+    if (m_pDefinitions && m_pDefinitions->m_pGUISystem == this)
+        m_pDefinitions->m_pGUISystem = nullptr;
     delete m_pResources;
 }
 

@@ -70,6 +70,7 @@ protected:
         m_pMain = new SClickWindow();
         m_pMain->SetName("Main");
         m_pMain->m_pLog = &m_Log;
+        m_pMain->m_pDefinitions = &m_Defs;
         m_pMain->m_vSize[0] = 400.0f, m_pMain->m_vSize[1] = 300.0f;
         m_pMain->m_vPos[0] = m_pMain->m_vPos[1] = 0.0f;
         m_Defs.AddGUIBase(m_pMain, ZMenuElements::GUIBASE_Window);
@@ -102,7 +103,12 @@ protected:
 
 TEST_F(MenuFocus, DialogOverAWindowLiesOnAnOverlayOfItsSize)
 {
+    ZCONTROL* elsewhere = Make<ZCONTROL>(m_pWindows, "Elsewhere");
+    m_pWindows->SetFocusedControl(elsewhere);
     ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
+    // Opening takes the focus from any control; no element of Main takes it first.
+    EXPECT_EQ(m_pWindows->GetFocusedControl(), m_pMenu);
+    EXPECT_EQ(m_pSystem->FocusId(), -1);
     float at[3];
     m_pLayer0->GetPos(at);
     EXPECT_FLOAT_EQ(at[0], 256.0f - 200.0f);  // centred on the 512 x 448 screen

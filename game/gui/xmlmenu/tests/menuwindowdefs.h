@@ -21,6 +21,7 @@ public:
         window->m_bDialog = dialog;
         window->m_bTRC = trc;
         window->m_iTRCPriority = priority;
+        window->m_pDefinitions = this;
         AddGUIBase(window, GUIBASE_Window);
         return window;
     }
