@@ -1,5 +1,6 @@
 #include "game/gui/xmlmenu/standardfactory.h"
 
+#include "game/gui/xmlmenu/componentwindow.h"
 #include "game/gui/xmlmenu/displayelements.h"
 #include "game/gui/xmlmenu/screenadjust.h"
 #include "game/gui/xmlmenu/standardwindow.h"
@@ -18,11 +19,12 @@ const char* const ZStandardMenuFactory::kElementTypeNames[kElementTypes] = {
 
 const char* const ZStandardMenuFactory::kWindowTypeNames[kWindowTypes] = {"Standard", "Component"};
 
-// The component window is not built yet: only the standard type makes an object.
 ZGUIBase* ZStandardMenuFactory::WindowFactory(const char* type, ZMenuElements*)
 {
     if (type && std::strcmp(type, "Standard") == 0)
         return new ZStandardWindow();
+    if (type && std::strcmp(type, "Component") == 0)
+        return new ZComponentWindow();
     return nullptr;
 }
 

@@ -2,7 +2,10 @@
 // one places its elements and links their controls for the direction keys.
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/tests/guitestsupport.h"
+#include "game/gui/xmlmenu/componentwindow.h"
 #include "game/gui/xmlmenu/guigroup.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
+#include "engine/script/tests/scriptlogcapture.h"
 #include "game/gui/xmlmenu/standardwindow.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,8 @@ public:
         return ZGUIElementLink(size, m_pControl);
     }
     void ReleaseResources(ZResourceManager*) override { ++m_iReleased; }
+    const char* GetWindow() override { return m_Window.empty() ? nullptr : m_Window.c_str(); }
+    std::string m_Window;
     ZGROUP* m_pScene;
     float m_fHeight;
     float m_vAt[2] = {};
@@ -214,6 +219,88 @@ TEST_F(MenuWindows, LongRunsKeepEveryLink)
     EXPECT_EQ(link.m_apControls[2], first->m_pControl);
     EXPECT_EQ(link.m_apControls[3], run[43]->m_pControl);
     EXPECT_FLOAT_EQ(cursor[1], 40.0f + 44 * 8.0f);
+}
+
+// Sub-windows that count their openings and closings.
+class SCountedWindow : public ZStandardWindow {
+public:
+    void OpenWindow(ZResourceManager* r, bool push, ZWINGROUP* parent, bool focus) override
+    {
+        ZStandardWindow::OpenWindow(r, push, parent, focus);
+        ++m_iOpened;
+    }
+    void CloseWindow(ZResourceManager* r, bool all) override
+    {
+        ZStandardWindow::CloseWindow(r, all);
+        ++m_iClosed;
+    }
+    int m_iOpened = 0, m_iClosed = 0;
+};
+
+TEST_F(MenuWindows, ComponentWindowSubWindows)
+{
+    kvntest::SMenuWindowDefs defs;
+    SCountedWindow* sub[10];
+    for (int i = 0; i < 10; ++i) {
+        sub[i] = new SCountedWindow();
+        sub[i]->SetName(("Sub" + std::to_string(i)).c_str());
+        defs.AddGUIBase(sub[i], ZMenuElements::GUIBASE_Window);
+    }
+    ZComponentWindow w;
+    w.m_pDefinitions = &defs;
+    ZGUIGroup header, browser;
+    header.addElement("GuiElement", Button());
+    SButtonElement* entries[2] = {Button(), Button()};
+    entries[0]->m_Window = "Sub0";
+    entries[1]->m_Window = "Sub1";
+    for (SButtonElement* e : entries)
+        browser.addElement("GuiElement", e);
+    w.addElement("Header", &header);
+    w.addElement("Browser", &browser);
+    w.OpenWindow(nullptr, true, m_pParent, false);
+    // The first entry's sub-window comes up; the browser starts at (20, 0).
+    EXPECT_EQ(w.SubWindowCount(), 1);
+    EXPECT_EQ(w.GetTopSubWindow(), sub[0]);
+    EXPECT_EQ(entries[0]->m_vAt[0], 20.0f);
+    EXPECT_EQ(sub[0]->m_iOpened, 1);
+
+    // Pushing the shown one again without the focus changes nothing; an unknown name neither.
+    w.PushSubWindow("Sub0", entries[0], false, true);
+    w.PushSubWindow("Sub0", entries[0], false, false);
+    w.PushSubWindow("Nowhere", entries[0], false, false);
+    w.PushSubWindow(nullptr, entries[0], false, false);
+    EXPECT_EQ(w.SubWindowCount(), 1);
+    EXPECT_EQ(sub[0]->m_iOpened, 1);
+    EXPECT_EQ(sub[0]->m_iClosed, 0);
+
+    // Eight fit; the ninth is refused and the eighth stays open.
+    for (int i = 1; i < 8; ++i)
+        w.PushSubWindow(sub[i]->GetName(), nullptr, true, false);
+    EXPECT_EQ(w.SubWindowCount(), 8);
+    kvntest::ScriptLogCapture capture;
+    w.PushSubWindow("Sub8", nullptr, true, false);
+    EXPECT_EQ(w.SubWindowCount(), 8);
+    EXPECT_EQ(sub[8]->m_iOpened, 0);
+    EXPECT_EQ(sub[7]->m_iClosed, 0);
+    ASSERT_EQ(capture.m_Lines.size(), 1u);
+
+    // Back pops one: the one below opens again at its place.
+    EXPECT_TRUE(w.FocusInside());
+    EXPECT_TRUE(w.PopSubWindow());
+    EXPECT_EQ(w.SubWindowCount(), 7);
+    EXPECT_EQ(sub[7]->m_iClosed, 1);
+    EXPECT_EQ(sub[6]->m_iOpened, 2);
+
+    // Replacing closes what is open; closing the window gives everything back.
+    w.PushSubWindow("Sub1", entries[1], false, true);
+    EXPECT_EQ(w.SubWindowCount(), 1);
+    EXPECT_EQ(sub[6]->m_iClosed, 2);
+    w.Invalidate();  // no system: nothing has the focus, nothing changes
+    EXPECT_EQ(w.SubWindowCount(), 1);
+    w.CloseWindow(nullptr, false);
+    EXPECT_EQ(w.SubWindowCount(), 0);
+    EXPECT_EQ(sub[1]->m_iClosed, sub[1]->m_iOpened);
+    EXPECT_EQ(entries[1]->m_iReleased, 2);  // once by Invalidate, once by closing
 }
 
 }  // namespace
