@@ -141,12 +141,18 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
         m_bOpening = true;
     IWindowInterface* window = FindWindow(name);
     bool opened = window != nullptr;
+    IWindowInterface* top = GetTopWindow();
     if (window && push && !reset && m_iWindows == kMaxWindows) {
-        SDL_Log("menu: window \"%s\" is refused: %d windows are open", name, kMaxWindows);
-        window = nullptr;
+        // A full stack takes a window only where it takes the place of the top or of a dialog
+        // it drops.
+        const EMenuLayer layer = GetWindowLayer(window);
+        if (layer == LAYER_Windows ? !top->IsDialog() : GetWindowLayer(top) != layer) {
+            SDL_Log("menu: window \"%s\" is refused: %d windows are open", name, kMaxWindows);
+            window = nullptr;
+            opened = false;
+        }
     }
     if (window) {
-        IWindowInterface* top = GetTopWindow();
         const EMenuLayer layer = GetWindowLayer(window);
         bool queued = false;
         if (top && layer == LAYER_Windows) {
@@ -196,8 +202,6 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
                 windows->InvalidateView();
             }
         }
-    } else if (opened) {
-        opened = false;
     }
     m_iFocusId = FocusedControlId();
     m_bOpening = false;

@@ -190,6 +190,15 @@ TEST_F(XmlGuiSystem, ThirtyThirdPushIsRefused)
     EXPECT_FALSE(m_System.OpenWindow("W", true, false));
     EXPECT_EQ(m_System.OpenWindowCount(), 32);
     EXPECT_EQ(Lines(capture), (std::vector<std::string>{"menu: window \"W\" is refused: 32 windows are open"}));
+    // A message that takes the top's place still comes up on a full stack.
+    m_Defs.Add("Low", false, true, 1);
+    m_Defs.Add("High", false, true, 2);
+    EXPECT_TRUE(m_System.OpenWindow("W", false, false));
+    EXPECT_TRUE(m_System.OpenWindow("Low", false, false));
+    EXPECT_TRUE(m_System.OpenWindow("High", true, false));
+    EXPECT_EQ(m_System.OpenWindowCount(), 32);
+    EXPECT_STREQ(m_System.GetTopWindow()->GetName(), "High");
+    EXPECT_EQ(m_System.TRCQueueCount(), 1);
     EXPECT_TRUE(m_System.OpenWindow("W", true, true));  // a reset still opens
     EXPECT_EQ(m_System.OpenWindowCount(), 1);
 }
