@@ -518,6 +518,15 @@ bool ZXMLGUISystem::OnKeyPress(uint32_t key)
     return true;
 }
 
+bool ZXMLGUISystem::OnSliderChange(uint32_t controlRef, uint32_t value)
+{
+    ZGEOM* geom = controlRef ? ZGEOM::RefToPtr(controlRef) : nullptr;
+    if (geom && geom->IsA<ZCONTROL>())
+        if (IGUIElement* element = ElementAt(static_cast<ZCONTROL*>(geom)->GetControlId()))
+            element->SetValue(int(value));
+    return true;
+}
+
 bool ZXMLGUISystem::OnCommand(uint32_t code)
 {
     IGUIElement* element = ElementAt(int(code & 0xFFFF));

@@ -83,6 +83,8 @@ public:
     virtual void FrameUpdate();
     virtual bool OnCommand(uint32_t code);
     virtual bool OnKeyPress(uint32_t key);
+    // The element of the control the ref names takes the slider's value.
+    virtual bool OnSliderChange(uint32_t controlRef, uint32_t value);
 
     int OpenWindowCount() const { return m_iWindows; }
     IWindowInterface* WindowAt(int i) const { return i >= 0 && i < m_iWindows ? m_apWindows[i] : nullptr; }

@@ -35,6 +35,7 @@ public:
         m_pLog->push_back(std::string("click ") + GetName() + " " + std::to_string(event) + " " + std::to_string(sub));
     }
     void FocusUpdate() override { m_pLog->push_back(std::string("focus ") + GetName()); }
+    void SetValue(int value) override { m_pLog->push_back(std::string("value ") + GetName() + " " + std::to_string(value)); }
     Log* m_pLog;
     ZCONTROL* m_pControl = nullptr;
 };
@@ -149,6 +150,13 @@ TEST_F(MenuFocus, KeysAndCommandsReachTheFocusedElement)
 
     m_pSystem->FrameUpdate();
     EXPECT_EQ(m_Log, (Log{"focus Second"}));
+    m_Log.clear();
+
+    // A slider's change goes to the element whose index is its control's id.
+    m_apElements[0]->m_pControl->SetControlId(m_apElements[0]->m_iId);
+    EXPECT_TRUE(m_pSystem->OnSliderChange(uint32_t(m_apElements[0]->m_pControl->GetRef()), 7));
+    EXPECT_TRUE(m_pSystem->OnSliderChange(0, 8));
+    EXPECT_EQ(m_Log, (Log{"value First 7"}));
     m_Log.clear();
 
     // Control id 5000 names no element.
