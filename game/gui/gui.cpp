@@ -1,6 +1,6 @@
 #include "game/gui/gui.h"
 
-#include "game/gui/xmlguisystem.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 
 ZGui* ZGui::m_pInstance = nullptr;
 

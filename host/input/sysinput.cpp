@@ -1,6 +1,6 @@
 #include "host/input/sysinput.h"
 
-#include "game/gui/xmlguisystem.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/hostalloc.h"
 
 #include <SDL3/SDL_log.h>

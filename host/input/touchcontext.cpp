@@ -4,7 +4,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
-#include "game/gui/xmlguisystem.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/input/inputseam.h"
 #include "host/mods/modmanager.h"
 

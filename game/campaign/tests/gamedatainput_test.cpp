@@ -3,7 +3,7 @@
 #include "game/campaign/gamedatainput.h"
 
 #include "engine/objects/itemweapon.h"
-#include "game/gui/xmlguisystem.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tests/teskertestsupport.h"
 #include "host/input/moderninput.h"

@@ -15,6 +15,7 @@ class ZListDataInterface;
 class ZMenuElements;
 class ZTableDataInterface;
 class ZUserOptions;
+class ZXMLGUISystem;
 
 class IMenuFactoryInterface {
 public:
@@ -82,6 +83,9 @@ public:
 
     // Releases every object the table holds and empties it; the factories stay.
     void DeleteMenuElements();
+
+    // The GUI system that runs these menus; windows and elements reach it here.
+    ZXMLGUISystem* m_pGUISystem = nullptr;
 
 private:
     struct SEntry {

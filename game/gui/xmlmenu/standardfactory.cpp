@@ -1,7 +1,9 @@
 #include "game/gui/xmlmenu/standardfactory.h"
 
+#include "game/gui/xmlmenu/componentwindow.h"
 #include "game/gui/xmlmenu/displayelements.h"
 #include "game/gui/xmlmenu/screenadjust.h"
+#include "game/gui/xmlmenu/standardwindow.h"
 
 #include <cstring>
 
@@ -17,9 +19,12 @@ const char* const ZStandardMenuFactory::kElementTypeNames[kElementTypes] = {
 
 const char* const ZStandardMenuFactory::kWindowTypeNames[kWindowTypes] = {"Standard", "Component"};
 
-// The menu windows are not built yet: no window type makes an object.
-ZGUIBase* ZStandardMenuFactory::WindowFactory(const char*, ZMenuElements*)
+ZGUIBase* ZStandardMenuFactory::WindowFactory(const char* type, ZMenuElements*)
 {
+    if (type && std::strcmp(type, "Standard") == 0)
+        return new ZStandardWindow();
+    if (type && std::strcmp(type, "Component") == 0)
+        return new ZComponentWindow();
     return nullptr;
 }
 

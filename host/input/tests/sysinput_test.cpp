@@ -1,7 +1,8 @@
 // The device base and the registry: names to numbers, state tables, the dead zone.
 #include "host/input/sysinput.h"
 
-#include "game/gui/xmlguisystem.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/hostalloc.h"
 #include "host/input/tests/inputtestdevices.h"
 
@@ -240,7 +241,9 @@ TEST(InputRegistry, ControllerMissingWindowOpensOnce)
 {
     StandardInput in;
     EXPECT_EQ(in.m_pInput->OpenControllerMissingWindow(), 0);  // no GUI: nothing to open
-    ZXMLGUISystem gui;
+    kvntest::SMenuWindowDefs menus;
+    menus.Add("ControllerLossMenu");
+    ZXMLGUISystem gui(&menus);
     gui.Register();
     EXPECT_EQ(in.m_pInput->OpenControllerMissingWindow(), 1);
     EXPECT_EQ(in.m_pInput->OpenControllerMissingWindow(), 0);

@@ -1,5 +1,6 @@
 // The touch context built from stand-in game objects, and prompt texts.
-#include "game/gui/xmlguisystem.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/input/touchglue.h"
 #include "host/mods/modmanager.h"
 
@@ -52,12 +53,15 @@ TEST(TouchContext, ModeRules)
         {"hideout front end", "TeskerAshenTally", "", 0, false, false, false, false, false, 5, 1, 0, 0},
     };
     for (const SCase& c : cases) {
-        ZXMLGUISystem gui;
+        kvntest::SMenuWindowDefs menus;
+        ZXMLGUISystem gui(&menus);
         std::string list = c.windows;
         size_t start = 0;
         while (start < list.size()) {
             const size_t end = list.find(',', start);
             const std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!menus.GetWindow(name.c_str()))
+                menus.Add(name.c_str());
             gui.OpenWindow(name.c_str(), true, false);
             start = end == std::string::npos ? list.size() : end + 1;
         }

@@ -5,7 +5,8 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/guiwindows.h"
-#include "game/gui/xmlguisystem.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/gpu/gpuwindow.h"
 #include "host/input/inputseam.h"
 #include "host/input/touchcontrols.h"
@@ -236,7 +237,9 @@ TEST_F(TouchGlue, MouseTestIsFingerOne)
 TEST_F(TouchMenuTap, MenuTapClicksAControl)
 {
     Settings()->m_eTouchControls = TOUCH_ON;
-    ZXMLGUISystem gui;
+    kvntest::SMenuWindowDefs menus;
+    menus.Add("PauseMenu");
+    ZXMLGUISystem gui(&menus);
     gui.Register();
     gui.OpenWindow("PauseMenu", true, false);
     s_View.m_pXmlGui = &gui;

@@ -1,0 +1,173 @@
+// The GUI system in a menu scene: a window manager with the menu's window geom, a group for the
+// windows and one for the dialogs, and the frame pool that gives the overlay under a dialog. Keys
+// and commands go to the element whose control has the focus.
+#include "game/gui/toolkit/control.h"
+#include "game/gui/toolkit/frame.h"
+#include "game/gui/toolkit/guiwindows.h"
+#include "game/gui/toolkit/tests/guitestsupport.h"
+#include "game/gui/toolkit/window.h"
+#include "game/gui/xmlmenu/resourcemanager.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A one-button element that logs its clicks and focus updates.
+class SFocusElement : public IGUIElement {
+public:
+    explicit SFocusElement(Log* log) : m_pLog(log) {}
+    ZGUIElementLink Setup(const float*, ZResourceManager*, ZWINGROUP* parent) override
+    {
+        m_pControl = static_cast<ZCONTROL*>(parent->CreateGeom("Button", ZCONTROL::kClass, false));
+        m_pControl->SetControlId(GenerateSubId(1));
+        const float size[2] = {100.0f, 20.0f};
+        return ZGUIElementLink(size, m_pControl);
+    }
+    void Click(int event, int sub, ZXMLGUISystem*) override
+    {
+        m_pLog->push_back(std::string("click ") + GetName() + " " + std::to_string(event) + " " + std::to_string(sub));
+    }
+    void FocusUpdate() override { m_pLog->push_back(std::string("focus ") + GetName()); }
+    void SetValue(int value) override { m_pLog->push_back(std::string("value ") + GetName() + " " + std::to_string(value)); }
+    Log* m_pLog;
+    ZCONTROL* m_pControl = nullptr;
+};
+
+class SClickWindow : public ZStandardWindow {
+public:
+    void Click(IGUIElement* element, int event, unsigned sub) override
+    {
+        m_pLog->push_back(std::string("window ") + element->GetName() + " " + std::to_string(event) + " " +
+                          std::to_string(sub));
+    }
+    Log* m_pLog = nullptr;
+};
+
+class MenuFocus : public kvntest::GuiTest {
+protected:
+    void SetUp() override
+    {
+        kvntest::GuiTest::SetUp();
+        m_pWindows = Make<ZWINDOWS>(m_pRoot, "Windows");
+        m_pMenu = Make<ZWINDOW>(m_pWindows, "Menu");
+        m_pLayer0 = Make<ZWINGROUP>(m_pMenu, "Windows");
+        m_pLayer1 = Make<ZWINGROUP>(Make<ZWINGROUP>(m_pMenu, "Dialog"), "Layer");
+        ZWINGROUP* resources = Make<ZWINGROUP>(m_pRoot, "Resources");
+        m_pFrames = Make<ZWINGROUP>(resources, "Frames");
+        Make<ZFRAME>(m_pFrames, "MenuOverlayDark");
+        m_pSystem = new ZXMLGUISystem(&m_Defs);
+        m_pSystem->GetResources()->SetupResourceGroups(resources, Make<ZWINGROUP>(m_pRoot, "Fonts"));
+        m_pSystem->SetWindow(m_pMenu);
+        m_pSystem->SetLayerGroup(ZXMLGUISystem::LAYER_Windows, m_pLayer0);
+        m_pSystem->SetLayerGroup(ZXMLGUISystem::LAYER_Dialogs, m_pLayer1);
+
+        m_pMain = new SClickWindow();
+        m_pMain->SetName("Main");
+        m_pMain->m_pLog = &m_Log;
+        m_pMain->m_pDefinitions = &m_Defs;
+        m_pMain->m_vSize[0] = 400.0f, m_pMain->m_vSize[1] = 300.0f;
+        m_pMain->m_vPos[0] = m_pMain->m_vPos[1] = 0.0f;
+        m_Defs.AddGUIBase(m_pMain, ZMenuElements::GUIBASE_Window);
+        for (const char* name : {"First", "Second"}) {
+            auto* e = new SFocusElement(&m_Log);
+            e->SetName(name);
+            e->m_iId = m_Defs.AddGUIBase(e, ZMenuElements::GUIBASE_Element);
+            m_pMain->addElement("GuiElement", e);
+            m_apElements.push_back(e);
+        }
+        m_Defs.Add("Dialog", true);
+    }
+    void TearDown() override
+    {
+        delete m_pSystem;
+        kvntest::GuiTest::TearDown();
+    }
+
+    kvntest::SMenuWindowDefs m_Defs;
+    ZXMLGUISystem* m_pSystem = nullptr;
+    ZWINDOWS* m_pWindows = nullptr;
+    ZWINDOW* m_pMenu = nullptr;
+    ZWINGROUP* m_pLayer0 = nullptr;
+    ZWINGROUP* m_pLayer1 = nullptr;
+    ZWINGROUP* m_pFrames = nullptr;
+    SClickWindow* m_pMain = nullptr;
+    std::vector<SFocusElement*> m_apElements;
+    Log m_Log;
+};
+
+TEST_F(MenuFocus, DialogOverAWindowLiesOnAnOverlayOfItsSize)
+{
+    ZCONTROL* elsewhere = Make<ZCONTROL>(m_pWindows, "Elsewhere");
+    m_pWindows->SetFocusedControl(elsewhere);
+    ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
+    // Opening takes the focus from any control; no element of Main takes it first.
+    EXPECT_EQ(m_pWindows->GetFocusedControl(), m_pMenu);
+    EXPECT_EQ(m_pSystem->FocusId(), -1);
+    float at[3];
+    m_pLayer0->GetPos(at);
+    EXPECT_FLOAT_EQ(at[0], 256.0f - 200.0f);  // centred on the 512 x 448 screen
+    EXPECT_FLOAT_EQ(at[1], 224.0f - 150.0f);
+    ASSERT_TRUE(m_pSystem->OpenWindow("Dialog", true, false));
+    ZFRAME* overlay = m_pSystem->Layer(ZXMLGUISystem::LAYER_Windows).m_pOverlay;
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->ParentGroup(), m_pLayer0);
+    // The outer size less a piece on each side.
+    EXPECT_EQ(overlay->m_iInnerWidth, 400 - 2 * overlay->m_iPieceSize);
+    EXPECT_EQ(overlay->m_iInnerHeight, 300 - 2 * overlay->m_iPieceSize);
+    EXPECT_TRUE(m_pMain->IsOpen());
+    m_pSystem->CloseWindow(false);
+    EXPECT_EQ(m_pSystem->Layer(ZXMLGUISystem::LAYER_Windows).m_pOverlay, nullptr);
+    EXPECT_EQ(overlay->ParentGroup(), m_pFrames);  // back in its pool
+}
+
+TEST_F(MenuFocus, KeysAndCommandsReachTheFocusedElement)
+{
+    ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
+    SFocusElement* second = m_apElements[1];
+    ASSERT_NE(second->m_pControl, nullptr);
+    m_pWindows->SetFocusedControl(second->m_pControl);
+    EXPECT_EQ(m_pSystem->GetElementInFocus(), second);
+
+    SFocusElement listener(&m_Log);
+    listener.SetName("Listener");
+    m_pSystem->AddRecieveAllInput(&listener);
+    m_pSystem->AddRecieveAllInput(second);
+    EXPECT_TRUE(m_pSystem->OnKeyPress(125));
+    EXPECT_EQ(m_pSystem->FocusId(), second->m_iId);
+    EXPECT_EQ(m_Log, (Log{"click Second 125 1", "window Second 125 1", "click Listener 125 0"}));
+    m_Log.clear();
+
+    EXPECT_TRUE(m_pSystem->OnCommand(uint32_t(m_apElements[0]->m_iId) + 3 * 65536));
+    EXPECT_EQ(m_Log, (Log{"click First 127 3", "click Listener 127 0", "click Second 127 0"}));
+    m_Log.clear();
+
+    m_pSystem->FrameUpdate();
+    EXPECT_EQ(m_Log, (Log{"focus Second"}));
+    m_Log.clear();
+
+    // A slider's change goes to the element whose index is its control's id.
+    m_apElements[0]->m_pControl->SetControlId(m_apElements[0]->m_iId);
+    EXPECT_TRUE(m_pSystem->OnSliderChange(uint32_t(m_apElements[0]->m_pControl->GetRef()), 7));
+    EXPECT_TRUE(m_pSystem->OnSliderChange(0, 8));
+    EXPECT_EQ(m_Log, (Log{"value First 7"}));
+    m_Log.clear();
+
+    // Control id 5000 names no element.
+    second->m_pControl->SetControlId(5000);
+    EXPECT_FALSE(m_pSystem->OnKeyPress(125));
+    EXPECT_EQ(m_pSystem->GetElementInFocus(), nullptr);
+    EXPECT_TRUE(m_Log.empty());
+
+    // The system's own focus leaves no control focused.
+    m_pSystem->SetFocus();
+    EXPECT_EQ(m_pWindows->GetFocusedControl(), m_pMenu);
+}
+
+}  // namespace

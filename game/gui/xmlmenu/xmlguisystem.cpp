@@ -1,0 +1,540 @@
+#include "game/gui/xmlmenu/xmlguisystem.h"
+
+#include "engine/foundation/sysinterface.h"
+#include "game/gui/toolkit/control.h"
+#include "game/gui/toolkit/guiwindows.h"
+#include "game/gui/toolkit/window.h"
+#include "game/gui/xmlmenu/menuelements.h"
+#include "game/gui/xmlmenu/resourcemanager.h"
+#include "game/gui/xmlmenu/windowinterface.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kSelect = 0x7f;
+constexpr uint32_t kCancel = 0x86;
+
+// Priorities of 0 or less all count as 0.
+int QueuePriority(const IWindowInterface* window)
+{
+    const int p = window->GetTRCPriority();
+    return p > 0 ? p : 0;
+}
+
+}  // namespace
+
+ZXMLGUISystem* ZXMLGUISystem::s_pInstance = nullptr;
+
+ZXMLGUISystem::ZXMLGUISystem(ZMenuElements* definitions) : m_pDefinitions(definitions), m_pResources(new ZResourceManager())
+{
+    if (definitions)
+        definitions->m_pGUISystem = this;
+}
+
+ZXMLGUISystem::~ZXMLGUISystem()
+{
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+    if (m_pDefinitions && m_pDefinitions->m_pGUISystem == this)
+        m_pDefinitions->m_pGUISystem = nullptr;
+    delete m_pResources;
+}
+
+void ZXMLGUISystem::Register()
+{
+    if (!s_pInstance)
+        s_pInstance = this;
+}
+
+ZWINDOWS* ZXMLGUISystem::GetSystem() const
+{
+    return m_pWindow ? m_pWindow->GetSystem() : nullptr;
+}
+
+IWindowInterface* ZXMLGUISystem::FindWindow(const char* name) const
+{
+    if (!m_pDefinitions || !name || !*name)
+        return nullptr;
+    return dynamic_cast<IWindowInterface*>(m_pDefinitions->GetWindow(name));
+}
+
+IGUIElement* ZXMLGUISystem::ElementAt(int index) const
+{
+    if (!m_pDefinitions || index < 0 || index >= m_pDefinitions->Count() ||
+        m_pDefinitions->KindAt(index) != ZMenuElements::GUIBASE_Element)
+        return nullptr;
+    return dynamic_cast<IGUIElement*>(m_pDefinitions->GetGUIElement(index));
+}
+
+int ZXMLGUISystem::FocusedControlId() const
+{
+    ZWINDOWS* windows = GetSystem();
+    ZWINGROUP* focused = windows ? windows->GetFocusedControl() : nullptr;
+    if (!focused || !focused->IsA<ZCONTROL>())
+        return -1;
+    return static_cast<ZCONTROL*>(focused)->GetControlId();
+}
+
+void ZXMLGUISystem::ScreenSize(float* size) const
+{
+    size[0] = g_pSysInterface ? float(g_pSysInterface->m_alScreenSize[0]) : 512.0f;
+    size[1] = g_pSysInterface ? float(g_pSysInterface->m_alScreenSize[1]) : 448.0f;
+}
+
+void ZXMLGUISystem::PlaceGroup(ZWINGROUP* group, const IWindowInterface* window, const float* area) const
+{
+    if (!group)
+        return;
+    float pos[3] = {0.0f, 0.0f, 0.0f};
+    window->GetTopLeftPos(pos, area);
+    group->SetPos(pos);
+}
+
+IWindowInterface* ZXMLGUISystem::GetTopWindow()
+{
+    return m_iWindows > 0 ? m_apWindows[m_iWindows - 1] : nullptr;
+}
+
+const IWindowInterface* ZXMLGUISystem::GetTopWindow() const
+{
+    return m_iWindows > 0 ? m_apWindows[m_iWindows - 1] : nullptr;
+}
+
+ZXMLGUISystem::EMenuLayer ZXMLGUISystem::GetWindowLayer(const IWindowInterface* window) const
+{
+    if (window->IsTRC())
+        return LAYER_TRC;
+    return window->IsDialog() ? LAYER_Dialogs : LAYER_Windows;
+}
+
+bool ZXMLGUISystem::IsOnStack(const char* name) const
+{
+    if (!name)
+        return false;
+    for (int i = 0; i < m_iWindows; ++i)
+        if (std::strcmp(m_apWindows[i]->GetName(), name) == 0)
+            return true;
+    for (int i = 0; i < m_iTRCWindows; ++i)
+        if (std::strcmp(m_apTRCWindows[i]->GetName(), name) == 0)
+            return true;
+    return false;
+}
+
+bool ZXMLGUISystem::ActivateMenu(const char* name, bool)
+{
+    return OpenWindow(name, true, false);
+}
+
+bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
+{
+    if (m_bDeferring) {
+        m_bPendingOpen = true;
+        m_OpenName = name ? name : "";
+        m_bOpenPush = push;
+        m_bOpenReset = reset;
+        return true;
+    }
+    if (!m_bReopening)
+        m_bOpening = true;
+    IWindowInterface* window = FindWindow(name);
+    bool opened = window != nullptr;
+    IWindowInterface* top = GetTopWindow();
+    if (window && push && !reset && m_iWindows == kMaxWindows) {
+        // A full stack takes a window only where it takes the place of the top or of a dialog
+        // it drops.
+        const EMenuLayer layer = GetWindowLayer(window);
+        if (layer == LAYER_Windows ? !top->IsDialog() : GetWindowLayer(top) != layer) {
+            SDL_Log("menu: window \"%s\" is refused: %d windows are open", name, kMaxWindows);
+            window = nullptr;
+            opened = false;
+        }
+    }
+    if (window) {
+        const EMenuLayer layer = GetWindowLayer(window);
+        bool queued = false;
+        if (top && layer == LAYER_Windows) {
+            SetFocus();
+            top->CloseWindow(m_pResources, false);
+            if (top->IsDialog()) {
+                ChangeLayer(LAYER_Windows);
+                --m_iWindows;
+                if (m_iWindows > 0)
+                    m_apWindows[m_iWindows - 1]->CloseWindow(m_pResources, false);
+            }
+        } else if (top && GetWindowLayer(top) == layer) {
+            if (top->GetTRCPriority() <= window->GetTRCPriority()) {
+                top->CloseWindow(m_pResources, false);
+                if (top->GetTRCPriority() < window->GetTRCPriority())
+                    AddTRCWindow(top);
+                push = false;
+            } else {
+                AddTRCWindow(window);
+                queued = true;
+            }
+        }
+        if (!queued) {
+            if (reset) {
+                for (SMenuLayer& l : m_aLayers)
+                    ClearRecieveAll(l);
+                m_apWindows[0] = window;
+                m_iWindows = 1;
+            } else if (push || m_iWindows == 0) {
+                // Replacing on an empty stack pushes: there is no top to replace.
+                if (m_iWindows > 0)
+                    m_aiSavedFocus[m_iWindows - 1] = m_iFocusId;
+                m_aiSavedFocus[m_iWindows] = -1;
+                m_apWindows[m_iWindows++] = window;
+            } else {
+                m_apWindows[m_iWindows - 1] = window;
+            }
+            if (m_eLayer != layer)
+                ChangeLayer(layer);
+            ZWINGROUP* group = m_aLayers[layer].m_pGroup;
+            float screen[2];
+            ScreenSize(screen);
+            PlaceGroup(group, window, screen);
+            window->OpenWindow(m_pResources, true, group, true);
+            if (ZWINDOWS* windows = GetSystem()) {
+                windows->ForceUpdateMouse();
+                windows->InvalidateView();
+            }
+        }
+    }
+    m_iFocusId = FocusedControlId();
+    m_bOpening = false;
+    return opened;
+}
+
+void ZXMLGUISystem::OpenWindow(IWindowInterface* window, bool push, ZWINGROUP* group)
+{
+    if (!window)
+        return;
+    float screen[2];
+    ScreenSize(screen);
+    PlaceGroup(group, window, screen);
+    window->OpenWindow(m_pResources, push, group, true);
+}
+
+void ZXMLGUISystem::ChangeLayer(EMenuLayer layer)
+{
+    if (layer == m_eLayer)
+        return;
+    if (layer > m_eLayer) {
+        AddOverlayFrame(m_aLayers[m_eLayer]);
+        ClearRecieveAll(m_aLayers[layer]);
+    } else {
+        ClearRecieveAll(m_aLayers[m_eLayer]);
+        ReleaseOverlayFrame(m_aLayers[layer]);
+    }
+    m_eLayer = layer;
+}
+
+void ZXMLGUISystem::AddOverlayFrame(SMenuLayer& layer)
+{
+    if (layer.m_pOverlay || !layer.m_pGroup)
+        return;
+    float size[2];
+    ScreenSize(size);
+    if (m_iWindows >= 2) {
+        const IWindowInterface* under = m_apWindows[m_iWindows - 2];
+        size[0] = under->m_vSize[0];
+        size[1] = under->m_vSize[1];
+    } else {
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        layer.m_pGroup->SetPos(origin);
+    }
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    layer.m_pOverlay = m_pResources->GetFrame(at, nullptr, layer.m_pGroup, size, "MenuOverlay*", 1);
+}
+
+void ZXMLGUISystem::ReleaseOverlayFrame(SMenuLayer& layer)
+{
+    if (layer.m_pOverlay)
+        m_pResources->ReleaseFrame(layer.m_pOverlay);
+    layer.m_pOverlay = nullptr;
+}
+
+void ZXMLGUISystem::AddTRCWindow(IWindowInterface* window)
+{
+    for (int i = 0; i < m_iTRCWindows; ++i) {
+        if (m_apTRCWindows[i]->GetTRCPriority() == window->GetTRCPriority()) {
+            m_apTRCWindows[i] = window;
+            return;
+        }
+    }
+    if (m_iTRCWindows == kMaxTRCWindows) {
+        SDL_Log("menu: window \"%s\" is not queued: %d wait already", window->GetName(), kMaxTRCWindows);
+        return;
+    }
+    m_apTRCWindows[m_iTRCWindows++] = window;
+}
+
+IWindowInterface* ZXMLGUISystem::GetNextTRCWindow()
+{
+    if (m_iTRCWindows == 0)
+        return nullptr;
+    int best = 0;
+    for (int i = 1; i < m_iTRCWindows; ++i)
+        if (QueuePriority(m_apTRCWindows[i]) > QueuePriority(m_apTRCWindows[best]))
+            best = i;
+    IWindowInterface* window = m_apTRCWindows[best];
+    m_apTRCWindows[best] = m_apTRCWindows[--m_iTRCWindows];
+    m_apTRCWindows[m_iTRCWindows] = nullptr;
+    return window;
+}
+
+void ZXMLGUISystem::CloseWindow(bool all)
+{
+    if (m_bDeferring) {
+        m_bPendingClose = true;
+        m_bCloseAll = all;
+        return;
+    }
+    if (m_iWindows > 0) {
+        IWindowInterface* closed = m_apWindows[m_iWindows - 1];
+        closed->CloseWindow(m_pResources, true);
+        if (!all) {
+            if (m_pDefinitions)
+                m_pDefinitions->WindowClosed(closed->GetName());
+            --m_iWindows;
+            if (m_iWindows > 0) {
+                SetFocus();
+                IWindowInterface* top = m_apWindows[m_iWindows - 1];
+                ChangeLayer(GetWindowLayer(top));
+                if (!closed->IsDialog() && !closed->IsTRC()) {
+                    float screen[2];
+                    ScreenSize(screen);
+                    PlaceGroup(m_aLayers[LAYER_Windows].m_pGroup, top, screen);
+                    top->OpenWindow(m_pResources, false, m_aLayers[LAYER_Windows].m_pGroup, true);
+                } else {
+                    m_bPendingOpen = m_bPendingClose = m_bPendingRollBack = false;
+                    m_bDeferring = true;
+                    top->Invalidate();
+                    m_bDeferring = false;
+                }
+                m_iFocusId = m_aiSavedFocus[m_iWindows - 1];
+                if (m_iFocusId != -1)
+                    if (IGUIElement* element = ElementAt(m_iFocusId & 0xFFFF))
+                        element->SetFocus(true);
+            }
+        } else {
+            if (m_pDefinitions)
+                m_pDefinitions->WindowClosed(m_apWindows[0]->GetName());
+            if (closed->IsDialog() && m_iWindows > 1)
+                m_apWindows[m_iWindows - 2]->CloseWindow(m_pResources, true);
+            m_iWindows = 0;
+            ChangeLayer(LAYER_Windows);
+        }
+        if (m_iWindows == 0 && closed->IsTRC())
+            ChangeLayer(LAYER_Windows);
+        if (ZWINDOWS* windows = GetSystem())
+            windows->ForceUpdateMouse();
+    }
+    if (IWindowInterface* next = GetNextTRCWindow())
+        OpenWindow(next->GetName(), true, false);
+    if (m_iWindows > 0)
+        HandleCachedFunctions();
+}
+
+void ZXMLGUISystem::PopWindow()
+{
+    IWindowInterface* top = GetTopWindow();
+    if (!top)
+        return;
+    if (top->IsDialog() || (!top->PopSubWindow() && top->m_bPopOnBack))
+        CloseWindow(false);
+}
+
+void ZXMLGUISystem::RollBack(const char* target, const char* next, bool reopenNext)
+{
+    if (m_bDeferring) {
+        m_bPendingRollBack = true;
+        m_RollBackTarget = target ? target : "";
+        m_RollBackNext = next ? next : "";
+        m_bRollBackReopen = reopenNext;
+        return;
+    }
+    const bool byMark = !target || !*target;
+    int found = -1;
+    for (int i = m_iWindows - 1; i >= 0 && found < 0; --i) {
+        const IWindowInterface* w = m_apWindows[i];
+        if (byMark ? w->m_bRollBackMark : std::strcmp(w->GetName(), target) == 0)
+            found = i;
+    }
+    if (found < 0)
+        return;
+    IWindowInterface* window = m_apWindows[found];
+    do {
+        IWindowInterface* top = m_apWindows[--m_iWindows];
+        top->CloseWindow(m_pResources, true);
+        SMenuLayer& layer = m_aLayers[GetWindowLayer(top)];
+        ClearRecieveAll(layer);
+        ReleaseOverlayFrame(layer);
+    } while (m_iWindows - 1 >= found && m_apWindows[m_iWindows - 1]->IsOpen());
+    ChangeLayer(LAYER_Windows);
+    m_iWindows = found;
+    if (!next) {
+        m_bReopening = true;
+        OpenWindow(window->GetName(), true, false);
+        m_bReopening = false;
+        return;
+    }
+    if (reopenNext) {
+        const IWindowInterface* nextWindow = FindWindow(next);
+        if (nextWindow && nextWindow->IsDialog())
+            OpenWindow(window->GetName(), true, false);
+        else
+            m_iWindows = found + 1;
+    }
+    OpenWindow(next, true, false);
+}
+
+void ZXMLGUISystem::Cancel()
+{
+    if (IWindowInterface* top = GetTopWindow())
+        top->Cancel();
+}
+
+void ZXMLGUISystem::SetFocus()
+{
+    if (ZWINDOWS* windows = GetSystem())
+        windows->SetFocusedControl(m_pWindow);
+}
+
+IGUIElement* ZXMLGUISystem::GetElementInFocus()
+{
+    ZWINDOWS* windows = GetSystem();
+    ZWINGROUP* focused = windows ? windows->GetFocusedControl() : nullptr;
+    if (!focused || !focused->IsA<ZCONTROL>())
+        return nullptr;
+    const int index = static_cast<ZCONTROL*>(focused)->GetControlId() & 0xFFFF;
+    return index == kNoElement ? nullptr : ElementAt(index);
+}
+
+void ZXMLGUISystem::AddRecieveAllInput(IGUIElement* element)
+{
+    SMenuLayer& layer = m_aLayers[m_eLayer];
+    if (element && layer.m_lRecieveAllCount < kMaxRecieveAll)
+        layer.m_apRecieveAll[layer.m_lRecieveAllCount++] = element;
+}
+
+void ZXMLGUISystem::RemoveRecieveAllInput(IGUIElement* element)
+{
+    SMenuLayer& layer = m_aLayers[m_eLayer];
+    for (uint32_t i = 0; i < layer.m_lRecieveAllCount; ++i) {
+        if (layer.m_apRecieveAll[i] == element) {
+            for (uint32_t j = i + 1; j < layer.m_lRecieveAllCount; ++j)
+                layer.m_apRecieveAll[j - 1] = layer.m_apRecieveAll[j];
+            --layer.m_lRecieveAllCount;
+            return;
+        }
+    }
+}
+
+void ZXMLGUISystem::SendEventToRecieveAll(int event, IGUIElement* except)
+{
+    const SMenuLayer& layer = m_aLayers[m_eLayer];
+    IGUIElement* copy[kMaxRecieveAll];
+    const uint32_t count = layer.m_lRecieveAllCount;
+    std::memcpy(copy, layer.m_apRecieveAll, sizeof copy);
+    for (uint32_t i = 0; i < count; ++i)
+        if (copy[i] != except)
+            copy[i]->Click(event, 0, this);
+}
+
+void ZXMLGUISystem::HandleCachedFunctions()
+{
+    if (m_bPendingOpen) {
+        m_bPendingOpen = false;
+        const zstring name = m_OpenName;
+        OpenWindow(name.c_str(), m_bOpenPush, m_bOpenReset);
+    }
+    if (m_bPendingClose) {
+        m_bPendingClose = false;
+        CloseWindow(m_bCloseAll);
+    }
+    if (m_bPendingRollBack) {
+        m_bPendingRollBack = false;
+        const zstring target = m_RollBackTarget, next = m_RollBackNext;
+        RollBack(target.c_str(), next.empty() ? nullptr : next.c_str(), m_bRollBackReopen);
+    }
+}
+
+void ZXMLGUISystem::FrameUpdate()
+{
+    m_bPendingOpen = m_bPendingClose = m_bPendingRollBack = false;
+    m_bDeferring = true;
+    if (IWindowInterface* top = GetTopWindow()) {
+        int id = FocusedControlId();
+        if (id != -1) {
+            id &= 0xFFFF;
+            if (IGUIElement* element = ElementAt(id))
+                element->FocusUpdate();
+            m_iFocusId = id;
+        }
+        top->Update(id);
+    }
+    m_bDeferring = false;
+    HandleCachedFunctions();
+}
+
+bool ZXMLGUISystem::OnKeyPress(uint32_t key)
+{
+    if (key == kCancel) {
+        if (IWindowInterface* top = GetTopWindow()) {
+            top->Cancel();
+            if ((top = GetTopWindow())) {
+                if (top->m_RollBackWindow.empty()) {
+                    if (top->m_bPopOnBack && (top->IsDialog() || !top->PopSubWindow()))
+                        CloseWindow(false);
+                } else {
+                    const zstring target = top->m_RollBackWindow;
+                    RollBack(target.c_str(), nullptr, false);
+                }
+            }
+        }
+        return false;
+    }
+    ZWINDOWS* windows = GetSystem();
+    ZWINGROUP* focused = windows ? windows->GetFocusedControl() : nullptr;
+    if (!focused || !focused->IsA<ZCONTROL>()) {
+        SendEventToRecieveAll(int(key), nullptr);
+        return false;
+    }
+    const int controlId = static_cast<ZCONTROL*>(focused)->GetControlId();
+    const int index = controlId & 0xFFFF;
+    if (index == kNoElement)
+        return false;
+    if (IGUIElement* element = ElementAt(index)) {
+        m_iFocusId = index;
+        element->Click(int(key), controlId >> 16, this);
+        if (IWindowInterface* top = GetTopWindow())
+            top->Click(element, int(key), unsigned(controlId >> 16));
+        SendEventToRecieveAll(int(key), element);
+    }
+    return true;
+}
+
+bool ZXMLGUISystem::OnSliderChange(uint32_t controlRef, uint32_t value)
+{
+    ZGEOM* geom = controlRef ? ZGEOM::RefToPtr(controlRef) : nullptr;
+    if (geom && geom->IsA<ZCONTROL>())
+        if (IGUIElement* element = ElementAt(static_cast<ZCONTROL*>(geom)->GetControlId()))
+            element->SetValue(int(value));
+    return true;
+}
+
+bool ZXMLGUISystem::OnCommand(uint32_t code)
+{
+    IGUIElement* element = ElementAt(int(code & 0xFFFF));
+    const IWindowInterface* top = GetTopWindow();
+    if (element)
+        element->Click(kSelect, int((code >> 16) & 0xFFFF), this);
+    if (GetTopWindow() != top)
+        return true;
+    SendEventToRecieveAll(kSelect, element);
+    return true;
+}

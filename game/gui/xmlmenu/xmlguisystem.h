@@ -1,0 +1,141 @@
+// ZXMLGUISystem: runs the XML menus. It keeps a stack of up to 32 open menu windows spread over
+// three layers (windows, dialogs, system messages called TRC windows), queues TRC windows by
+// priority, routes keys and commands to the focused element, the top window and the elements
+// that take every key, and turns the window changes that windows and elements ask for while it
+// updates into one pending request of each kind, run after the update in the order open, close,
+// roll back.
+//
+// It is not an event of the scene yet: it neither pauses the scene or its sounds, nor plays menu
+// sounds, nor sets up the menu cameras, and the menu comes up and goes down without touching the
+// window manager's window stack.
+#pragma once
+
+#include "engine/foundation/zstring.h"
+#include "game/gui/xmlmenu/windowinterface.h"
+
+#include <cstdint>
+
+class ZFRAME;
+class ZMenuElements;
+class ZResourceManager;
+class ZWINDOW;
+class ZWINDOWS;
+class ZWINGROUP;
+
+class ZXMLGUISystem {
+public:
+    enum EMenuLayer { LAYER_Windows = 0, LAYER_Dialogs = 1, LAYER_TRC = 2, kLayers = 3 };
+    static constexpr int kMaxWindows = 32;
+    static constexpr int kMaxTRCWindows = 4;
+    static constexpr int kMaxRecieveAll = 16;
+    static constexpr int kNoElement = 5000;
+
+    struct SMenuLayer {
+        ZWINGROUP* m_pGroup = nullptr;
+        uint32_t m_lRecieveAllCount = 0;
+        IGUIElement* m_apRecieveAll[kMaxRecieveAll] = {};
+        ZFRAME* m_pOverlay = nullptr;
+    };
+
+    // Windows are looked up by name in the given menu definitions (none: no window opens).
+    explicit ZXMLGUISystem(ZMenuElements* definitions = nullptr);
+    virtual ~ZXMLGUISystem();
+    ZXMLGUISystem(const ZXMLGUISystem&) = delete;
+    ZXMLGUISystem& operator=(const ZXMLGUISystem&) = delete;
+
+    // The window geom the menus live in and its group of each layer (each may be null).
+    void SetWindow(ZWINDOW* window) { m_pWindow = window; }
+    void SetLayerGroup(EMenuLayer layer, ZWINGROUP* group) { m_aLayers[layer].m_pGroup = group; }
+    ZWINDOWS* GetSystem() const;
+    ZResourceManager* GetResources() { return m_pResources; }
+
+    virtual bool ActivateMenu(const char* name, bool showMouse);
+    // Opens the window definition called name: push puts it on top, else it replaces the top;
+    // reset makes it the only entry. True when the window exists (or the request was recorded).
+    virtual bool OpenWindow(const char* name, bool push, bool reset);
+    // Opens a given window into a given group without touching the stack.
+    virtual void OpenWindow(IWindowInterface* window, bool push, ZWINGROUP* group);
+    virtual void CloseWindow(bool all);
+    // The back action.
+    virtual void PopWindow();
+    // Closes windows down to the target (empty: the nearest RollBackMark window) and opens it
+    // again, or opens next.
+    virtual void RollBack(const char* target, const char* next, bool reopenNext);
+    virtual bool IsOnStack(const char* name) const;
+    virtual IWindowInterface* GetTopWindow();
+    virtual const IWindowInterface* GetTopWindow() const;
+    virtual void Cancel();
+    EMenuLayer GetWindowLayer(const IWindowInterface* window) const;
+    void ChangeLayer(EMenuLayer layer);
+    void AddTRCWindow(IWindowInterface* window);
+    IWindowInterface* GetNextTRCWindow();
+    void AddOverlayFrame(SMenuLayer& layer);
+    void ReleaseOverlayFrame(SMenuLayer& layer);
+    ZWINGROUP* GetCurrentWindowParent() const { return m_aLayers[m_eLayer].m_pGroup; }
+    // No control has the focus: the window geom takes it.
+    virtual void SetFocus();
+    virtual IGUIElement* GetElementInFocus();
+    void AddRecieveAllInput(IGUIElement* element);
+    void RemoveRecieveAllInput(IGUIElement* element);
+    void SendEventToRecieveAll(int event, IGUIElement* except);
+    virtual void AddOtherWindowCount(int delta) { m_iOtherWindows += delta; }
+
+    virtual void FrameUpdate();
+    virtual bool OnCommand(uint32_t code);
+    virtual bool OnKeyPress(uint32_t key);
+    // The element of the control the ref names takes the slider's value.
+    virtual bool OnSliderChange(uint32_t controlRef, uint32_t value);
+
+    int OpenWindowCount() const { return m_iWindows; }
+    IWindowInterface* WindowAt(int i) const { return i >= 0 && i < m_iWindows ? m_apWindows[i] : nullptr; }
+    int TRCQueueCount() const { return m_iTRCWindows; }
+    const SMenuLayer& Layer(EMenuLayer layer) const { return m_aLayers[layer]; }
+    EMenuLayer CurrentLayer() const { return m_eLayer; }
+    bool IsOpening() const { return m_bOpening; }
+    int FocusId() const { return m_iFocusId; }
+    bool m_bResume = true;
+
+    // The GUI system of the running game, or null.
+    static ZXMLGUISystem* Instance() { return s_pInstance; }
+    // Makes this system the one Instance() answers (when none is); its destructor undoes it.
+    void Register();
+
+private:
+    IWindowInterface* FindWindow(const char* name) const;
+    IGUIElement* ElementAt(int index) const;
+    // The control id of the window manager's focused control, or -1 when it is not a control.
+    int FocusedControlId() const;
+    void ClearRecieveAll(SMenuLayer& layer) { layer.m_lRecieveAllCount = 0; }
+    void PlaceGroup(ZWINGROUP* group, const IWindowInterface* window, const float* area) const;
+    void ScreenSize(float* size) const;
+    void HandleCachedFunctions();
+    void CloseMenu();
+
+    static ZXMLGUISystem* s_pInstance;
+
+    ZMenuElements* m_pDefinitions = nullptr;
+    ZResourceManager* m_pResources = nullptr;
+    ZWINDOW* m_pWindow = nullptr;
+    int m_iFocusId = -1;
+    int m_iWindows = 0;
+    int m_iOtherWindows = 0;
+    IWindowInterface* m_apWindows[kMaxWindows] = {};
+    int m_aiSavedFocus[kMaxWindows] = {};
+    bool m_bDeferring = false;
+    bool m_bPendingOpen = false;
+    zstring m_OpenName;
+    bool m_bOpenPush = false;
+    bool m_bOpenReset = false;
+    bool m_bPendingClose = false;
+    bool m_bCloseAll = false;
+    bool m_bPendingRollBack = false;
+    zstring m_RollBackTarget;
+    zstring m_RollBackNext;
+    bool m_bRollBackReopen = false;
+    SMenuLayer m_aLayers[kLayers];
+    EMenuLayer m_eLayer = LAYER_Windows;
+    bool m_bOpening = false;
+    bool m_bReopening = false;
+    IWindowInterface* m_apTRCWindows[kMaxTRCWindows] = {};
+    int m_iTRCWindows = 0;
+};
