@@ -17,6 +17,7 @@
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/sdowner.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/osd.h"
 #include "game/objects/doorrecords.h"
@@ -126,9 +127,15 @@ ZDllSound* SoundModule()
     return g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
 }
 
+// With a sound module: the interface sound that plays now stops, and `id` plays in its place.
 void PlayInterfaceSound(uint32_t id)
 {
-    if (ZDllSound* module = SoundModule(); module && id)
+    ZDllSound* module = SoundModule();
+    if (!module)
+        return;
+    if (ZSDOwner* interfaceSounds = g_pGameData ? g_pGameData->m_pAudioOSD : nullptr)
+        interfaceSounds->StopCurrentSound();
+    if (id)
         module->AddSound2d(int(id));
 }
 
@@ -349,8 +356,13 @@ void CKeycardReader::UseKeycard(uint64_t user)
             ShowInfo("AllLevels/Info/NeedKeycard");
         return;
     }
-    if (m_bUsePlayerAction)
-        return;  // the player's use-keycard action is not there yet
+    if (m_bUsePlayerAction) {
+        // The player's own action swipes the card and tells the reader; others cannot.
+        ZGEOM* geom = GeomOf(user);
+        if (geom && geom->IsA<ZTesker3>())
+            static_cast<ZTesker3*>(geom)->StartActionUseKeyCard(static_cast<ZItem*>(GeomOf(card)), m_pGeom, valid);
+        return;
+    }
     if (valid)
         PerformValidOperations(user);
     else
