@@ -329,6 +329,20 @@ TEST_F(ElevatorTrips, CellsFillTheCarAndAreHandedOutUntilFull)
     EXPECT_EQ(cell.m_vPosition[2], 60.0f);
 }
 
+TEST_F(ElevatorTrips, ACarWhoseSizeIsNoPlainNumberHasNoCells)
+{
+    for (const float bad : {std::nanf(""), 2.0e6f, -2.0e6f}) {
+        CElevatorHouse* house = Car(1.0f, 0, bad, 170.0f);
+        house->InitCells();
+        EXPECT_EQ(house->m_Cells.m_iCount, 0) << bad;
+        m_pCar->Delete();
+    }
+    // A narrow car of plain numbers still has its one column of cells at x 0.
+    CElevatorHouse* narrow = Car(1.0f, 0, 100.0f, 170.0f);
+    narrow->InitCells();
+    EXPECT_EQ(narrow->m_Cells.m_iCount, 2);
+}
+
 TEST_F(ElevatorTrips, OnlyCellsTheNavigationReachesAreKept)
 {
     // The grid's floor is x 0 .. 800, z 0 .. 600; a car at x 700 reaches past it with its cells at

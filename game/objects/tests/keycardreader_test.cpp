@@ -12,11 +12,13 @@
 #include "engine/events/action.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/gamedata.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/actions/teskeractionusekeycard.h"
+#include "game/player/items/tk3itemtemplate.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +49,12 @@ protected:
     unsigned short Message(const char* name) { return m_pDb->RegisterZMsg(name, 0, nullptr, 0); }
     ZItemTemplate* Template(const char* name)
     {
-        auto* t = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(name, ZItemTemplate::m_OldClassInfo.m_lKey, false));
+        return Template(m_pRoot, name);
+    }
+    // A template of the game's, which lists itself with the game data.
+    ZItemTemplate* Template(ZGROUP* parent, const char* name)
+    {
+        auto* t = static_cast<ZItemTemplate*>(parent->CreateGeom(name, ZTK3ItemTemplate::kClass, false));
         t->m_pBaseGeom->MakeInactive();
         return t;
     }
@@ -217,6 +224,50 @@ TEST_F(KeycardReaders, TheInterfaceSoundStopsBeforeTheReadersOwn)
     m_Game.SetAudioOSDInterface(nullptr);
     sound.PopScene();
     m_pSys->m_pSoundModule = nullptr;
+}
+
+TEST_F(KeycardReaders, ADoorOpenedByTheNameOfItsOpenMessageGetsTheUsersRef)
+{
+    // Without the scripts' message table "dooropen" is a registered id of its own, not 2095.
+    STestTesker* hero = Player();
+    CDoorBase* door = Door("Door", 0);
+    CKeycardReader* reader = Reader(door->m_pGeom, "BlueKeyCard", "");
+    reader->m_msgOperate = Message("dooropen");
+    hero->m_InventoryItems.Add(Card("Blue", m_pBlue)->GetRef());
+    reader->Command(Message("MSG_USEKEYCARD"), reinterpret_cast<void*>(uintptr_t(hero->GetRef())));
+    EXPECT_EQ(door->m_eDoorState, DS_OPENING);
+}
+
+TEST_F(KeycardReaders, WithAnotherGamesDataTheLevelHasNoName)
+{
+    STestTesker* hero = Player();
+    CDoorBase* door = Door("Door", 0);
+    CKeycardReader* reader = Reader(door->m_pGeom, "BlueKeyCard", "");
+    struct SOtherGameData : ZGameData {
+        int GetAmmoEnumId(const char*) override { return 0; }
+    } other;
+    g_pGameData = &other;
+    reader->Command(Message("MSG_USEKEYCARD"), reinterpret_cast<void*>(uintptr_t(hero->GetRef())));
+    g_pGameData = &m_Game;
+    EXPECT_STREQ(m_pOsd->m_szInfo, "AllLevels/Info/NeedKeycard");
+}
+
+TEST_F(KeycardReaders, TemplatesAreTakenInTheGamesListOrderOnceAfterALoad)
+{
+    // Listed One before Two, while the scene holds Two (in First) before One (in Second).
+    ZGROUP* first = Group(m_pRoot, "First");
+    ZGROUP* second = Group(m_pRoot, "Second");
+    ZItemTemplate* one = Template(second, "LiftKeyCardOne");
+    ZItemTemplate* two = Template(first, "LiftKeyCardTwo");
+    CDoorBase* door = Door("Door", 0);
+    CKeycardReader* reader = Reader(door->m_pGeom, "liftkey|LIFTKEYCARDONE", "");
+    ASSERT_EQ(reader->m_ValidTemplates.Count(), 2);
+    EXPECT_EQ(reader->m_ValidTemplates.GetRefNr(0), one->GetRef());
+    EXPECT_EQ(reader->m_ValidTemplates.GetRefNr(1), one->GetRef());
+    EXPECT_FALSE(reader->m_ValidTemplates.Exists(two->GetRef()));
+    // A restored reader maps its names again over the tables it read: they do not grow.
+    reader->MapKeycardTemplateNamesToGeoms();
+    EXPECT_EQ(reader->m_ValidTemplates.Count(), 2);
 }
 
 TEST_F(KeycardReaders, AReaderWithoutItsObjectTakesTheNearestDoorAMultiDoorOnATie)
