@@ -7,35 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The dump's lines: the objects and their events at the end.
-std::vector<std::string> Dump(const std::string& log)
-{
-    std::vector<std::string> out;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("objects at end", 0) == 0 || line.rfind("object events at end", 0) == 0)
-            out.push_back(line);
-    return out;
-}
-
-std::vector<std::string> Play()
+// The end dump of a run of 300 frames.
+std::vector<std::string> EndOfPlay()
 {
     kvntest::TempDir dir;
     const kvntest::SProcessResult r = kvntest::PlayKitDumpingObjects(dir, {"elevator"}, "ElevatorScene/ElevatorScene", "300");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    return Dump(r.err);
+    return kvntest::EndDump(r.err);
 }
 
 TEST(ElevatorPlay, TheCalledCarRisesTheSameWayEachRun)
 {
-    const std::vector<std::string> first = Play();
-    const std::vector<std::string> again = Play();
+    const std::vector<std::string> first = EndOfPlay();
+    const std::vector<std::string> again = EndOfPlay();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, again) << "two deterministic runs";
     // After the 2 s wait at the floor the car has risen, but not yet reached 600 at 60 units a
