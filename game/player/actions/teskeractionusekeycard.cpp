@@ -32,7 +32,7 @@ bool ZTeskerActionUseKeyCard::Execute()
 {
     if (!m_pPlayer)
         return false;
-    m_pSwipeAnim = m_pPlayer->GetAnimHeaderFromHandleName(kSwipe);
+    m_pSwipeAnim = SwipeAnimation();
     const bool inHand = m_pCard && m_pPlayer->GetRHandItem() == m_pCard;
     float start = 0.0f;
     if (inHand && m_pSwipeAnim) {
@@ -58,6 +58,11 @@ bool ZTeskerActionUseKeyCard::Execute()
     m_bControlsOff = true;
     m_fBlend = 0.0f;
     return true;
+}
+
+Animation::Header* ZTeskerActionUseKeyCard::SwipeAnimation()
+{
+    return m_pPlayer ? m_pPlayer->GetAnimHeaderFromHandleName(kSwipe) : nullptr;
 }
 
 bool ZTeskerActionUseKeyCard::CallBack()

@@ -26,6 +26,8 @@ public:
     bool AnimEnd(Animation::ActiveAnimation* layer) override;
     void Terminate() override;
 
+    // The player's swipe animation, null when his animations have none.
+    virtual Animation::Header* SwipeAnimation();
     // Step 2: the reader hears how the card went.
     void TellReader();
     // Where the player stands to swipe, beside the reader on his side of it at his own height,
