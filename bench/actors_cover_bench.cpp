@@ -49,7 +49,7 @@ const kvntest::SMemorySceneFiles* CoverBenchFiles()
 struct SCoverQuery {
     unsigned long actor;
     float threat[3];
-    int direction;
+    _eDirection direction;
 };
 
 struct SCoverBench {
@@ -201,7 +201,7 @@ void BM_CoverBestQuery(benchmark::State& state)
     }
     std::mt19937 random(105);
     std::uniform_real_distribution<float> x(0, 4000), z(0, 20000), off(-600, 600);
-    const int directions[4] = {0, eCoverBetween, eCoverAway, eCoverFlanking};
+    const _eDirection directions[4] = {_eDirection(0), eCoverBetween, eCoverAway, eCoverFlanking};
     std::vector<SCoverQuery> queries;
     for (int i = 0; i < kCoverQueries; ++i) {
         ZGEOM* actor = static_cast<ZGROUP*>(bench.m_Db.m_pRoot)

@@ -165,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < 8; ++i)
         list->TimeUpdate();
     float threat[3] = {200, 0, 300};
-    list->GetBestCoverIndx(s_Scene.m_alActors[0], threat, 800, 4, nullptr);
-    list->GetBestCoverIndx(s_Scene.m_alActors[1], s_Scene.m_alActors[2], 800, 6);
+    list->GetBestCoverIndx(s_Scene.m_alActors[0], threat, 800, eCoverBetween, nullptr);
+    list->GetBestCoverIndx(s_Scene.m_alActors[1], s_Scene.m_alActors[2], 800, eCoverFlanking);
     list->OccupyCover(3, s_Scene.m_alActors[3], s_Scene.m_alActors[4]);
     list->ReleaseCoversOccupiedBy(ZGEOM::RefToPtr(s_Scene.m_alActors[1]));
     for (int i = 0; i < list->NumCovers(); ++i)

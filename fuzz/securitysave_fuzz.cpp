@@ -158,6 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         box->CountDenial(0);
     } else if (kind == 1) {
         auto* bundle = static_cast<ZTK3ClothBundle*>(geom);
+        if (bundle->m_nAccessoryGeoms > ZTK3ClothBundle::kAccessories)
+            __builtin_trap();
         bundle->IsClothInElevator();
         bundle->RetireFromLevel();
     } else {

@@ -17,6 +17,7 @@
 #include "engine/scene/objectdump.h"
 #include "engine/scene/scene.h"
 #include "engine/sound/dllsound.h"
+#include "game/actors/hflowdump.h"
 #include "game/campaign/saveprofile.h"
 #include "game/campaign/savesystemfile.h"
 #include "host/cli.h"
@@ -54,8 +55,10 @@ void LogRunEnd()
         if (const ZRender* render = g_pSysInterface->m_pRenderList)
             SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "render: %u frames rendered", render->m_lFramesRendered);
     }
-    if (g_pEngineData)
+    if (g_pEngineData) {
         DumpSceneObjects(*g_pEngineData, "objects at end: ");
+        HFlowDumpCrowds(*g_pEngineData, "objects at end: ");
+    }
 }
 
 bool AllocateGameHeap()

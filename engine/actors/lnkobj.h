@@ -172,6 +172,8 @@ public:
     virtual int GetBoneFromPoint(const float* point) const;
     virtual int GetBoneNrFromName(const char* name) const;
     virtual const char* GetBoneName(int bone) const;
+    // The one-byte id of a bone in its definition; 0 for a bone the body does not have.
+    uint8_t GetBoneId(int bone) const;
     virtual const float* GetOrigLocalBones() const;
     virtual const SBoneDefinition* GetBoneDefinitions() const;
     virtual void CopyGeometryFrom(const ZGEOM* geom);

@@ -221,6 +221,12 @@ const char* ZLNKOBJ::GetBoneName(int bone) const
     return std::memchr(name, 0, kNameBytes) ? reinterpret_cast<const char*>(name) : nullptr;
 }
 
+uint8_t ZLNKOBJ::GetBoneId(int bone) const
+{
+    const SBoneDefinition* defs = GetBoneDefinitions();
+    return defs && bone >= 0 && bone < NumActiveBones() ? DefBytes(defs, bone)[kIdOffset] : 0;
+}
+
 bool ZLNKOBJ::GetBoneMatPos(float* matrix, float* position, int bone)
 {
     const ZBone* bones = CurrentBones();

@@ -20,6 +20,51 @@ struct ZStackArray {
     T m_aItems[N] = {};
 };
 
+// N element slots with a key each, the first m_iCount in use, kept in descending key order.
+template <int N, class T, class K>
+struct ZStackArrayInsert {
+    static constexpr int kCapacity = N;
+
+    int Count() const { return m_iCount; }
+    T& operator[](int i) { return m_aItems[i]; }
+    const T& operator[](int i) const { return m_aItems[i]; }
+    const K& Key(int i) const { return m_aKeys[i]; }
+
+    // Puts the element before the first one whose key is smaller (after those of an equal key)
+    // and answers its index; a full array refuses it (-1).
+    int Add(const T& item, const K& key)
+    {
+        if (m_iCount < 0 || m_iCount >= N)
+            return -1;
+        int at = 0;
+        while (at < m_iCount && !(m_aKeys[at] < key))
+            ++at;
+        for (int i = m_iCount; i > at; --i) {
+            m_aItems[i] = m_aItems[i - 1];
+            m_aKeys[i] = m_aKeys[i - 1];
+        }
+        m_aItems[at] = item;
+        m_aKeys[at] = key;
+        ++m_iCount;
+        return at;
+    }
+    // The elements after it move down by one.
+    void Remove(int index)
+    {
+        if (index < 0 || index >= m_iCount)
+            return;
+        for (int i = index + 1; i < m_iCount; ++i) {
+            m_aItems[i - 1] = m_aItems[i];
+            m_aKeys[i - 1] = m_aKeys[i];
+        }
+        --m_iCount;
+    }
+
+    int32_t m_iCount = 0;
+    T m_aItems[N] = {};
+    K m_aKeys[N] = {};
+};
+
 // A block array of T: elements never move while it grows.
 template <class T>
 class ZArray : public ZBlockArrayBase2<T> {

@@ -31,6 +31,9 @@ public:
     // The value of the first attribute named exactly `name`, or null.
     static const char* GetAttr(const char** attributes, const char* name);
     int printError(const char* text);
+    // Where the next item begins (after a failed parse, the item that failed); null once the
+    // end has been passed.
+    const char* GetPosition() const { return m_pPosition; }
 
 private:
     bool ReadName(char*& p, char*& name);

@@ -43,14 +43,20 @@ struct SSpriteArrayElementUV {
 };
 static_assert(sizeof(SSpriteArrayElementUV) == 40, "a type-5 sprite element is ten words");
 
+// The element of a sprite array of sprite type 6, as the renderer reads it: a centre, the
+// corners' texture pairs and offsets (listed around the quad, each offset's x and y times the
+// scales), and four colours in drawing order.
 struct SSpriteArrayElementRaw {
-    float m_aCorner[4][3];
+    float m_vCentre[3];
     float m_aUV[4][2];
-    uint32_t m_lColor;
+    float m_aCorner[4][3];
+    float m_fScaleX, m_fScaleY;
+    uint32_t m_alColour[4];
     void ResetTextureCoordinates();
     void ResetVerticies();
     void VerticesAlignLeftBottom();
 };
+static_assert(sizeof(SSpriteArrayElementRaw) == 116, "a type-6 sprite element is 29 words");
 
 // The head of a sprite array as the draw buffer and the renderer read it: the element count,
 // the colour write mask (written by the draw buffer), then the elements.

@@ -227,6 +227,8 @@ public:
 
     // Buffers and stores.
     uint8_t* GetStaticBuffer() const { return m_pStaticBuffer; }
+    // The static buffer's length in bytes; readers of data in it stay below this.
+    uint32_t GetStaticBufferSize() const { return m_pStaticBuffer ? m_lStaticSize : 0; }
     CHUNKFILE* GetAnimBuffer() const { return m_pAnimBuffer; }
     CSharedCom* GetSceneCom() { return &m_SceneCom; }
     static CSharedCom* GetGlobalCom();

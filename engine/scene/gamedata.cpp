@@ -8,7 +8,13 @@
 #include "engine/foundation/zstring.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamestats.h"
+#include "game/gui/xmlmenu/menuelements.h"
+#include "host/input/inputprompts.h"
 #include "host/input/sysinput.h"
+#include "host/pcdata/pcdata.h"
+#include "host/settings.h"
+
+#include <SDL3/SDL_stdinc.h>
 
 #include <cstring>
 
@@ -34,8 +40,8 @@ void FreeStripDB()
 
 }  // namespace
 
-// The menu elements and audio on-screen display belong to subsystems that are not attached yet;
-// their pointers stay null until those subsystems set them.
+// The menu elements and the audio on-screen display are set by the game's derived class and the
+// menu events; they stay null until then.
 ZGameData::ZGameData()
 {
     m_pBoidSystem = new ZBoidSystem();
@@ -60,17 +66,20 @@ void ZGameData::LoadSave(ISerializerStream& stream, bool)
     m_bLoading = !stream.IsSaving();
 }
 
-// The menu elements, the linked objects' static state and the animation models' static
-// resources join here once their subsystems exist.
+// The linked objects' static state and the animation models' static resources join here once
+// their subsystems exist.
 void ZGameData::Init()
 {
+    if (m_pMenuElements)
+        m_pMenuElements->Init();
     if (ZSysInput* input = SysInput::instance)
         input->SetActiveController(IsFrontEnd() ? -1 : input->m_iActiveController);
 }
 
-// The menu XML joins here once the menu elements exist.
 void ZGameData::OnLevelChangeBegin()
 {
+    if (m_pMenuElements)
+        m_pMenuElements->ReadXML();
     if (ZSysInput* input = SysInput::instance)
         input->ResetTables(true);
 }
@@ -131,10 +140,62 @@ void ZGameData::SetAudioOSDInterface(ZSDOwner* owner)
     m_pAudioOSD = owner;
 }
 
-const char* ZGameData::GetIcon(const char*, bool)
+// The prompt of a button as the player sees it: the key text, the pad's label, else the
+// console button's glyph (private-use code points of the menu fonts) or its short name.
+const char* ZGameData::GetIcon(const char* action, bool bStatScreen)
 {
-    // No button icons are known yet.
-    return nullptr;
+    if (!action)
+        return nullptr;
+    if (bStatScreen) {
+        if (InputKeyboardPrompts() && std::strcmp(action, "ZW_SELECT") == 0) {
+            if (const char* key = InputPromptKeyText("StatContinue"))
+                return key;
+        }
+    } else if (PcDataActive() && Settings()->m_lVersion == 0 && InputKeyboardPrompts() &&
+               std::strncmp(action, "ZW_", 3) == 0) {
+        return "";
+    }
+    if (const char* key = InputPromptKeyText(action))
+        return key;
+    const char* padName = InputPromptPadName(action);
+    char button[64];
+    SDL_strlcpy(button, padName && *padName ? padName : action, sizeof button);
+    if (padName && *padName) {
+        if (const char* label = InputPromptPadLabel(padName))
+            return label;
+    } else if (const char* label = InputPromptPadLabel(action)) {
+        return label;
+    }
+
+    unsigned glyph = 0;
+    if (SDL_strcasecmp(button, "cross") == 0)
+        glyph = 0xE007;
+    else if (SDL_strcasecmp(button, "circle") == 0)
+        glyph = 0xE004;
+    else if (SDL_strcasecmp(button, "square") == 0)
+        glyph = 0xE005;
+    else if (SDL_strcasecmp(button, "triangle") == 0)
+        glyph = 0xE006;
+    else if (SDL_strcasecmp(button, "start") == 0)
+        glyph = 0xE009;
+    if (SDL_strcasecmp(action, "bullet_square") == 0)
+        glyph = PcDataActive() ? 0x2022 : 0xE008;
+
+    static const char* const kNames[][2] = {
+        {"select", "SELECT"}, {"left2", "L2"}, {"left1", "L1"}, {"leftstick", "L3"}, {"rightstick", "R3"},
+        {"left", "left"},     {"right", "right"}, {"up", "up"},  {"down", "down"},   {"right1", "R1"},
+        {"Map", "L2"},
+    };
+    for (const auto& name : kNames) {
+        if (SDL_strcasecmp(button, name[0]) == 0)
+            return name[1];
+    }
+    if (!glyph)
+        return nullptr;
+    static char s_szGlyph[8];
+    char* end = SDL_UCS4ToUTF8(glyph, s_szGlyph);
+    *end = '\0';
+    return s_szGlyph;
 }
 
 void ZGameData::AddIconToText(zstring& out, const char* name, bool flag)

@@ -1,6 +1,7 @@
 // Groups in saved games: the refs of the children, the base object's part, then each child's
 // object under the child's name; on loading, children the save does not list are detached and
-// the listed ones attached in order. Also the group's initialisation and data copy.
+// the listed ones attached in order (a stream that fails before its list changes nothing). Also
+// the group's initialisation and data copy.
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/serializer.h"
 #include "engine/scene/geombuffer.h"
@@ -42,6 +43,11 @@ void ZGROUP::LoadSave(ISerializerStream& stream, bool save)
     }
 
     stream.ExchangeReftab(stream.GetToken("REFs"), refs);
+    auto& input = static_cast<IInputSerializerStream&>(stream);
+    // A stream that ended or broke before its list names no children at all: the children stay
+    // (detached, nothing would ever free them).
+    if (input.IsFailed())
+        return;
     ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
     for (ZBaseGeom* child = m_pFirstChild; child;) {
         ZBaseGeom* next = child->Next();
@@ -50,7 +56,6 @@ void ZGROUP::LoadSave(ISerializerStream& stream, bool save)
         child = next;
     }
     ZGEOM::LoadSave(stream, false);
-    auto& input = static_cast<IInputSerializerStream&>(stream);
     std::vector<unsigned long> listed;
     RefRun run;
     refs.RunInitNxtRef(run);

@@ -7,7 +7,8 @@
 
 struct ScriptFailure {
     char m_cResult;       // the signature's result letter: 'v', 'w', 'f' or 'm'
-    int8_t m_nArg;        // >= 0: the result is that script argument, unchanged
+    int8_t m_nArg;        // >= 0: the result is the script argument in that word slot, unchanged
+                          // (for 'm', the three floats that argument points at)
     int64_t m_lWord;      // 'w'
     float m_fFloat;       // 'f'
     float m_afVector[3];  // 'm'

@@ -92,6 +92,9 @@ def parse_rows(path):
             fail("row %d: a REF array is followed by its capacity" % r.index)
         if len(r.codes) > 10:
             fail("row %d: more than 10 arguments" % r.index)
+        r.failure_slot = -1
+        if r.failure.startswith("arg"):
+            r.failure_slot = failure_slot(r)
         rows.append(r)
     if len(rows) != ROWS:
         fail("%d rows, expected %d" % (len(rows), ROWS))
@@ -101,6 +104,18 @@ def parse_rows(path):
             fail("row %d: name %s twice (ignoring case)" % (r.index, r.name))
         lower.add(r.name.lower())
     return rows
+
+
+def failure_slot(r):
+    """The word slot of the script argument a failure value "argN" names (N counts the arguments
+    after an "m" row's result pointer): a word for a word result, a pointer to three floats for
+    an "m" row."""
+    if r.sig[0] not in "wm" or not r.failure[3:].isdigit() or int(r.failure[3:]) >= len(r.args):
+        fail("row %d: failure value %s names no argument it could answer" % (r.index, r.failure))
+    n = int(r.failure[3:])
+    if r.args[n] != ("p" if r.sig[0] == "m" else "w"):
+        fail("row %d: failure value %s names a %s argument" % (r.index, r.failure, r.args[n]))
+    return (1 if r.sig[0] == "m" else 0) + sum(1 for a in r.args[:n] if a != "f")
 
 
 def parse_messages(path):
@@ -194,11 +209,11 @@ def failure_expr(r):
     res = r.sig[0]
     if res == "v":
         return None
+    if r.failure.startswith("arg"):
+        fail("row %d: a failure value taken from an argument needs a written native" % r.index)
     if res == "m":
         x, y, z = (float(v) for v in r.failure.split())
         return "ZVector3<float>{%sf, %sf, %sf}" % (repr(x), repr(y), repr(z))
-    if r.failure.startswith("arg"):
-        fail("row %d: a failure value taken from an argument needs a written native" % r.index)
     if res == "f":
         v = float(r.failure)
         return "%sf" % repr(v) if v != int(v) or abs(v) > 1e9 else "%d.0f" % int(v)
@@ -221,7 +236,7 @@ def adapter_params(r):
     real = 0
     fmt = None
     if r.sig[0] == "m":
-        params.append("float* out")
+        params.append("ScriptOut<&%s> out" % r.name)
         stores.append("call.m_aWords[0] = ScriptStoreWord(out);")
         word = 1
     for j, letter in enumerate(r.args):
@@ -407,11 +422,11 @@ def main():
             "const ScriptFailure g_aScriptFailures[] = {\n"]
     for r in rows:
         res = r.sig[0]
-        arg, word, real, vec = -1, 0, 0.0, (0.0, 0.0, 0.0)
-        if res == "m":
+        arg, word, real, vec = r.failure_slot, 0, 0.0, (0.0, 0.0, 0.0)
+        if arg >= 0:
+            pass
+        elif res == "m":
             vec = tuple(float(v) for v in r.failure.split())
-        elif res in "wf" and r.failure.startswith("arg"):
-            arg = int(r.failure[3:])
         elif res == "w":
             word = int(r.failure)
         elif res == "f":

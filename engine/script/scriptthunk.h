@@ -3,7 +3,8 @@
 // - an adapter takes the script-side arguments, stores them in a zeroed ScriptCall (ScriptStore*)
 //   and returns the result read at the native's own width (ScriptReadResult);
 // - a thunk (ScriptThunkRun) unpacks the record by the row's shape, converts what the row's special
-//   conversion asks, calls the native and stores its result. Every native parameter type is
+//   conversion asks, calls the native and stores its result (an "m" row's three floats, or the
+//   whole record a native of such a row answers, go through the script's result pointer). Every native parameter type is
 //   checked at compile time against the row's signature letters and conversion, so a native
 //   declared for another row does not build.
 #pragma once
@@ -122,6 +123,19 @@ constexpr int ParamOfKind(const Layout& l, Kind k)
 
 template <class T>
 inline constexpr bool kIsVector = std::is_same_v<std::remove_cvref_t<T>, ZVector3<float>>;
+
+// A record a native answers whole through the result pointer of an "m" row, in place of three
+// floats (a cover record): plain data, in 32-bit fields, larger than a vector.
+template <class T>
+constexpr bool IsResultRecord()
+{
+    if constexpr (std::is_class_v<T> && std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T>)
+        return sizeof(T) > sizeof(ZVector3<float>) && sizeof(T) % 4 == 0;
+    else
+        return false;
+}
+template <class T>
+inline constexpr bool kIsResultRecord = IsResultRecord<T>();
 
 template <class T>
 inline constexpr bool kIsWordType = (std::is_integral_v<T> || std::is_enum_v<T>) && !std::is_same_v<T, REF&>;
@@ -243,7 +257,7 @@ constexpr bool ResultFits(char letter)
     if (letter == 'f')
         return std::is_same_v<R, float>;
     if (letter == 'm')
-        return std::is_same_v<R, ZVector3<float>>;
+        return std::is_same_v<R, ZVector3<float>> || kIsResultRecord<R>;
     if constexpr (std::is_void_v<R>)
         return false;
     else
@@ -342,8 +356,8 @@ void ScriptThunkRun(ScriptCall* call, const char* name)
         invoke(std::make_index_sequence<L.m_nNativeParams>{});
     } else if constexpr (std::is_same_v<R, float>) {
         call->m_fFloatResult = invoke(std::make_index_sequence<L.m_nNativeParams>{});
-    } else if constexpr (std::is_same_v<R, ZVector3<float>>) {
-        ZVector3<float> v = invoke(std::make_index_sequence<L.m_nNativeParams>{});
+    } else if constexpr (std::is_same_v<R, ZVector3<float>> || kIsResultRecord<R>) {
+        R v = invoke(std::make_index_sequence<L.m_nNativeParams>{});
         void* out = reinterpret_cast<void*>(static_cast<uintptr_t>(call->m_aWords[0]));
         if (out)
             std::memcpy(out, &v, sizeof v);
@@ -416,6 +430,18 @@ struct ScriptSideOf<const ZVector3<float>&> {
 template <auto Native, int I>
 using ScriptArg = typename ScriptSideOf<
     std::tuple_element_t<I, typename ScriptThunkDetail::NativeTypes<decltype(Native)>::Params>>::Type;
+
+// The script's result pointer of an "m" row: three floats, or the record the native answers.
+template <class R>
+struct ScriptOutOf {
+    using Type = R*;
+};
+template <>
+struct ScriptOutOf<ZVector3<float>> {
+    using Type = float*;
+};
+template <auto Native>
+using ScriptOut = typename ScriptOutOf<typename ScriptThunkDetail::NativeTypes<decltype(Native)>::Result>::Type;
 
 // The script-side type of the native's word result.
 template <auto Native>

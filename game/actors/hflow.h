@@ -1,31 +1,152 @@
-// ZHFlow: the crowd. Bullets ask it whether their line meets a crowd member and make it panic
-// around the shooter.
-// Stand-in: members are spheres placed by the caller; it does not simulate, steer or animate
-// them, and a panic source is only remembered.
+// ZHFlow: the crowd. Several hundred simple people, the flow instances, live on a flow map laid
+// over the crowd geom: small records moved by shared state objects, which a 256-slot time wheel
+// (the state scheduler) calls when each instance's update is due, steered by the clearances in
+// the map's cells. The look of each instance comes from template link objects (ZHFlowLnkObj).
+// Not done yet: the crowd is not drawn or animated (its speed table stays zero, so instances
+// turn but do not advance), and it is not pushed by actors or explosions; bullets meet member
+// spheres placed by the caller, and a panic source is only remembered.
 #pragma once
 
 #include "engine/scene/zstdobj.h"
+#include "game/actors/hflowdata.h"
 
 #include <cstdint>
 
 struct COLI;
+class REFTAB32;
+class ZHFlowLnkObj;
+class ZFILENAME;
+
+namespace ZHFlowState {
+enum STATE : uint8_t { NONE = 0, STAND = 1, WALK = 2, DANCE = 3, PANIC = 4, PARADE = 5, DEAD = 6, BEERSTAND = 7 };
+constexpr int kStates = 8;
+}  // namespace ZHFlowState
 
 class ZHFlow : public ZSTDOBJ {
 public:
-    static constexpr unsigned kClass = 0x200501;
-    enum { kMaxMembers = 64 };
+    static constexpr unsigned kClass = 0x200457;
+    enum {
+        kMaxMembers = 64,
+        kMaxTemplates = 16,
+        kMaxBoxes = 16,
+        kMaxBoxSlots = 128,
+        kMaxStartPositions = 32768,
+        // The lookup map holds index x 12 + 1 in 16 bits.
+        kMaxInstances = 2731,
+        kPerMovingBox = 10,
+        kRecordSize = 14,
+        kSlots = 256,
+        kSpeeds = 512,
+        kAccessoriesPerTemplate = 18,
+        kNoAccessory = 255,
+    };
+    // m_nFlags bits.
+    enum : uint8_t { kMale = 0x02, kController1 = 0x04, kAltWalk = 0x08, kBeerDrinker = 0x10, kStateMark = 0x80 };
 
-    using ZSTDOBJ::ZSTDOBJ;
+    struct ZAnimHistory {
+        int32_t m_lTime;
+        uint8_t m_nState, m_nVariant, m_nMode;
+    };
+    struct ZFlowInstance {
+        ZAnimHistory m_History;
+        uint8_t m_nStateTimer;
+        uint8_t m_nFlags;
+        uint8_t m_nAccessory;
+        float m_vPos[3];
+        int16_t m_nHeading;
+        uint8_t m_eState;
+        uint8_t m_nTemplate;
+        ZFlowInstance* m_pLookupNext;
+        ZFlowInstance* m_pSchedulerNext;
+    };
+
+    class ZStateBase {
+    public:
+        virtual ~ZStateBase() = default;
+        // Moves the instance; the frames until its next update (1-255).
+        virtual int ScheduledUpdate(ZHFlow& flow, ZFlowInstance& instance, uint8_t randomByte, float frames) = 0;
+        virtual bool AcceptStateLeave(ZFlowInstance&, uint8_t) { return true; }
+        virtual void StateEnter(ZHFlow& flow, ZFlowInstance& instance);
+        virtual void StateLeave(ZHFlow&, ZFlowInstance&) {}
+    };
+    class ZStateStand;
+    class ZStateWalk;
+    class ZStatePanic;
+    class ZStateParade;
+    class ZStateDead;
+    class ZStateBeerStand;
+
+    class ZStateScheduler {
+    public:
+        ZStateScheduler();  // draws the random table
+        void Add(ZFlowInstance* instance, unsigned delay);
+        void Update(ZHFlow& flow);
+
+        ZFlowInstance* m_apSlots[kSlots] = {};
+        uint32_t SchedulerlFrameCurrent = 0;
+        float SchedulerfNumSecondUpdate = 0.0f;
+        int32_t SchedulerlCurrentSecondUpdate = 0;
+        uint8_t m_abRandom[kSlots] = {};
+    };
+
+    ZHFlow(const char* name, ZBaseGeom* record) : ZSTDOBJ(name, record) {}
+    ~ZHFlow() override;
 
     KVN_GEOM_CLASS_IDENTITY()
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    void CalcCenSize() override;
+    void ClassInit() override;
+    void ClassInit2() override;
+    void ClassFrameUpdate() override;
+    void LoadSave(ISerializerStream& stream, bool save) override;
 
     // The crowd panics around a root-space point.
     void AddPanicSource(const float* point, float radius);
     // The query's segment (root space) against the members; the nearest hit within the query's
     // fraction fills the hit fields (the geom hit is the crowd itself). True on a hit.
     bool ChkLineColi(void* query, bool flag) override;
+    // The same test for a caller that only looks (a laser sight): the members are not disturbed.
+    bool ChkLineColiNoStateChange(COLI* query) { return ChkLineColi(query, true); }
     // A member sphere; false when the crowd is full.
     bool AddMember(const float* centre, float radius);
+
+    // Properties.
+    void SetFlowDataOffset(int32_t offset);
+    void SetInstanceCount(uint32_t count);
+    void SetInstanceObjects(const REFTAB32& list);
+    void SetStaticBoxList(const REFTAB32& list);
+    void SetMovingBoxList(const REFTAB32& list);
+    virtual void SetLightList(const REFTAB32&) {}
+
+    // States.
+    virtual void CreateStates();
+    virtual void CalculateNewState(ZFlowInstance& instance);
+    void ChangeState(ZFlowInstance& instance, uint8_t state);
+
+    // Placement and the lookup map.
+    virtual void CreateInitialFlowInstances();
+    virtual int CreateListOfAvaibleStartPositions(uint16_t* out, int max);
+    virtual void CreateLookupMap();
+    virtual void UpdateLookupMap();
+    void UpdateMovingFlowInstances();
+    ZFlowInstance* FlowInstancesLookup(int x, int y) const;
+    int GetInstancesFromMap(ZFlowInstance** out, int max, const float* mapPoint, int radius,
+                            const ZFlowInstance* exclude) const;
+
+    // Map coordinates.
+    void RootToMap(float* out, const float* point) const;
+    int16_t RootVectorToMapDirection(const float* direction) const;
+    float GetRootToMapScale() const;
+    // The flow cell under a map position (clamped into the map).
+    uint32_t CellAt(const float* mapPos) const;
+
+    int IndexOf(const ZFlowInstance& instance) const { return int(&instance - m_pInstances); }
+    uint8_t RandomByte(const ZFlowInstance& instance) const;
+    // Walking speed in map cells per 1/30 s for the instance's controller and variant.
+    float Speed(const ZFlowInstance& instance, int state, int mode) const;
+    // The 14-byte records of all instances, as a save holds them (`out`: count x 14 bytes).
+    void FillRecords(uint8_t* out) const;
+    bool Active() const { return m_pInstances != nullptr; }
 
     struct SMember {
         float m_vCentre[3];
@@ -36,4 +157,43 @@ public:
     float m_vPanicPoint[3] = {0.0f, 0.0f, 0.0f};
     float m_fPanicRadius = 0.0f;
     int m_nPanicSources = 0;
+
+    // Properties.
+    float m_fMapSizeX = 0.0f;
+    float m_fMapSizeY = 0.0f;
+    bool m_bReserved = false;
+    float m_fReserved = 0.0f;
+    uint32_t m_lInstanceCount = 0;
+
+    ZGEOM* m_apStaticBoxes[kMaxBoxes] = {};
+    int m_nStaticBoxes = 0;
+    ZGEOM* m_apMovingBoxes[kMaxBoxes] = {};
+    int m_nMovingBoxes = 0;
+    ZHFlowLnkObj* m_apTemplates[kMaxTemplates] = {};
+    int m_nTemplates = 0;
+    const uint8_t* m_pFlowData = nullptr;
+    SHFlowData m_Flow;
+    float m_mRoot[9] = {};
+    float m_vRoot[3] = {};
+    ZStateScheduler* m_pScheduler = nullptr;
+    ZStateBase* m_apStates[ZHFlowState::kStates] = {};
+    float m_vPlayerMapPos[3] = {};
+    ZFlowInstance* m_pInstances = nullptr;
+    float m_afAnimSpeed[kSpeeds] = {};
+    int16_t* m_pLookupMap = nullptr;
+    // Raw-bones blocks by controller slot (two at most).
+    uint8_t* m_apRawBones[2] = {};
+
+    static const RTP::ZPropertyInfo Info;
+
+private:
+    void PlaceInStaticBoxes(uint32_t& next);
+    void PlaceAtRandom(uint32_t next, uint16_t* positions, int remaining);
+    void SetTemplateFlags(ZFlowInstance& instance, int templateIndex) const;
+    void AssignControllers();
+    bool LoadRecords(const uint8_t* records, uint32_t size, const uint8_t* heads, uint32_t current, float fraction,
+                     int32_t second);
+    void Rebuild(const uint8_t* records, const uint8_t* heads);
+    void ExchangeScheduler(ISerializerStream& stream, uint8_t* heads, uint32_t& current, float& fraction,
+                           int32_t& second);
 };

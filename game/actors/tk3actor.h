@@ -19,6 +19,7 @@ class ZROOM;
 class ZTesker3;
 class ZTK3ItemWeapon;
 class ZTK3TkAs;
+struct ZTK3Damage;
 
 // A value falling at a fixed rate per second, kept within [m_fMin, m_fMax].
 struct ZDecaying {
@@ -293,7 +294,6 @@ public:
     virtual bool ShouldActorBleed() { return false; }
     virtual bool CreateBloodPoolAndCheckRetry() { return false; }
     virtual void MoveHipOutOfGeometry() {}
-    virtual void ActivateRagdollOrAnim() {}
     virtual void OnRoomChange(ZROOM*) {}
     virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
     virtual void UpdateMouthEmitters() {}
@@ -309,9 +309,55 @@ public:
     virtual void StartDrag(unsigned long) {}
     virtual void EndDrag() {}
     virtual void CheckShootableItem(const float*, const float*, unsigned long, unsigned long) {}
-    virtual void OnProjectileDamage(void*) {}
-    virtual void OnZTK3Damage(void*) {}
+    virtual void ActivateBloodSpurt(int /*bone*/, const float* /*direction*/, int /*type*/) {}
     virtual void InitializeHitpoints(uint32_t hitpoints);
+
+    // Damage (tk3actordamage.cpp). The actor does not take hitpoints off when it is hit: it works
+    // out the damage, chooses a hit animation and reports both to its script in "actordamage";
+    // stun guns, anaesthetic and a crushing push act at once.
+    virtual void OnProjectileDamage(void* hit);
+    virtual void OnZTK3Damage(void* damage);
+    void ManageDamage(const ZTK3Damage& damage);
+    // The damage reported for an amount of a kind hitting a bone-collision word.
+    static float CalcDamage(int collision, uint32_t kind, float amount);
+    // The hit animation of a bone-collision word (low byte the volume, bit 8 a hit from the
+    // front) and its hit flags; with checkAnim, the torso animation of that side when the
+    // actor's animation set lacks the chosen one.
+    const char* GetAnimNameFromCollision(int collision, bool checkAnim, int32_t& hitFlags);
+    static int CalcBoneNumber(int collision);
+    void SetHitpoints(float hitpoints) { m_fHitpoints = hitpoints; }
+    float GetHitpoints() const { return m_fHitpoints; }
+    void TakeDamage(float amount) { m_fHitpoints -= amount; }
+    float GetHealth() const { return m_fMaxHitpoints > 0.0f ? m_fHitpoints / m_fMaxHitpoints : 0.0f; }
+
+    // The actor's own weapon (tk3actorweapon.cpp).
+    void SetWeaponTemplate(unsigned long ref);
+    unsigned long GetWeaponTemplate() const { return m_rWeaponTemplate; }
+    // Takes an item weapon as the actor's own unless it has one already.
+    void SetWeapon(unsigned long ref);
+    unsigned long GetWeapon() const { return m_rWeapon; }
+    void ResetWeapon();
+    // Weapon types 0, 1, 2 and 13 go into a holster.
+    static bool IsHolsterType(int type) { return type == 0 || type == 1 || type == 2 || type == 13; }
+    bool CanHolsterWeapon() const;
+    // Reloads the right-hand weapon when no link action runs and, unless forced, at most a third
+    // of its magazine is left.
+    bool ReloadWeapon(bool force);
+    // A shot's spread: the offset's length d for a target at a distance and a spread percent,
+    // and the offset from the fire matrix's z and y axes and the draws r1, r2 (and r3, drawn
+    // only when d > 120, where the offset rises or sinks by 3 r3 and is 120 or 140 long).
+    static float ShotSpreadLength(float distance, float percent) { return distance * percent * 0.01f; }
+    static void ShotSpreadOffset(const float* matrix, float d, float r1, float r2, float r3, float* offset);
+    // The share of the player's velocity a shot at the player leads by, difficulty 0-3.
+    static float ShotLeadFactor(int difficulty) { return 1.0f - 0.25f * float(difficulty); }
+    static int GetAmmoFor(unsigned long) { return 999; }
+    static void SetAmmoFor(unsigned long, int) {}
+
+    // Death and ragdoll (tk3actordeath.cpp).
+    void Die() override;
+    void DieByForce(const float* position, const float* direction, float force, unsigned long attacker) override;
+    bool ActivateRagdoll(bool on, int a, int b) override;
+    virtual void ActivateRagdollOrAnim();
 
     // Members after the ZActor members, in this order.
     uint32_t m_eCharacterType = 0;

@@ -4,6 +4,7 @@
 #include "engine/actors/pathfinder.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/foundation/boxfaces.h"
+#include "engine/foundation/envswitch.h"
 #include "engine/foundation/strutil.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/basegeom.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr unsigned kFinderBoxMask = 0x20;
 constexpr float kCoverZero[3] = {0, 0, 0};
-constexpr unsigned kCornerRingBuffer = 24576;
+constexpr size_t kColumnRingBuffer = 24576;
 
 // The marker's world frame: orientation, bounds centre in world space and half sizes.
 struct SCoverMarker {
@@ -83,7 +84,25 @@ void TurnAboutUp(const float* d, float degrees, float* out)
     out[2] = -d[0] * s + d[2] * c;
 }
 
+// Gathers the strips in the box (mask 2); false when they may be cut short: the collector stops
+// taking strips once the buffer's free space falls to its reserve.
+bool RingStripsWhole(ZCollisionBox& box)
+{
+    if (!box.GetStrips(2))
+        return false;
+    const ZRawStrip* strip = reinterpret_cast<const ZRawStrip*>(box.GetBuffer());
+    for (int i = 0; i < box.GetStripCount(); ++i)
+        strip = strip->Next();
+    const auto used = static_cast<size_t>(reinterpret_cast<const char*>(strip) - box.GetBuffer());
+    return kColumnRingBuffer - used > ZCollisionBase::kStripReserve;
+}
+
 }  // namespace
+
+bool CoverTracing()
+{
+    return EnvSwitchOn("KELVANE_TRACE_COVERS");
+}
 
 bool ZTK3CoverFinder::DropToGround(float* p)
 {
@@ -140,24 +159,32 @@ int ZTK3CoverFinder::FindCovers()
 
 void ZTK3CoverFinder::Walk(ZBaseGeom* record)
 {
+    // Once a record was refused no later marker is tested.
+    if (m_bFull)
+        return;
     const char* name = record->DisplayName();
     const int before = m_iCount;
     const bool check = striwcmp(name, "*nocheck*") != 0;
-    if (striwcmp(name, "*cover_corner*") == 0) {
+    const bool master = striwcmp(name, "*cover_corner*") == 0;
+    if (master) {
         CreateCornerCoverFromMaster(record, check);
         record->Hide(true);
     }
-    if (striwcmp(name, "*covercorner*") == 0)
-        CreateCornerCover(record);
-    else if (striwcmp(name, "*covercylinder*") == 0)
-        CreateCylindricalCover(record);
-    else if (striwcmp(name, "*coverbox*") == 0)
-        CreateBoxCover(record, check);
+    if (!m_bFull) {
+        if (striwcmp(name, "*covercorner*") == 0)
+            CreateCornerCover(record);
+        else if (striwcmp(name, "*covercylinder*") == 0)
+            CreateCylindricalCover(record);
+        else if (striwcmp(name, "*coverbox*") == 0)
+            CreateBoxCover(record, check);
+    }
     if (m_iCount > before)
         record->Hide(true);
+    if ((master || m_iCount > before) && CoverTracing())
+        SDL_Log("cover finder: %s hidden, %d covers", name, m_iCount - before);
     ZGEOM* geom = record->m_pGeom;
     if (geom && geom->IsA<ZGROUP>())
-        for (ZBaseGeom* child = static_cast<ZGROUP*>(geom)->m_pFirstChild; child; child = child->Next())
+        for (ZBaseGeom* child = static_cast<ZGROUP*>(geom)->m_pFirstChild; child && !m_bFull; child = child->Next())
             Walk(child);
 }
 
@@ -262,7 +289,7 @@ void ZTK3CoverFinder::CreateCylindricalCover(ZBaseGeom* record)
     ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
     if (!collision)
         return;
-    static char s_aRingBuffer[kCornerRingBuffer];
+    static char s_aRingBuffer[kColumnRingBuffer];
     ZCollisionBox* box = collision->LockCollisionBox(s_aRingBuffer, sizeof(s_aRingBuffer));
     if (!box) {
         SDL_Log("cover finder: collision box in use, column %s is left out", record->DisplayName());
@@ -271,12 +298,18 @@ void ZTK3CoverFinder::CreateCylindricalCover(ZBaseGeom* record)
     const float centre[3] = {c2[0], ground[1] + 115.0f, c2[2]};
     const float inner[3] = {r + 5.0f, 100.0f, r + 5.0f}, outer[3] = {r + 70.0f, 100.0f, r + 70.0f};
     box->SetBox(marker.m, centre, inner);
-    box->GetStrips(2);
+    bool whole = RingStripsWhole(*box);
     const int near = box->GetStripCount();
     box->SetBox(marker.m, centre, outer);
-    box->GetStrips(2);
+    whole = RingStripsWhole(*box) && whole;
     const int far = box->GetStripCount();
     collision->UnlockCollisionBox(box);
+    // Counts of strips cut short by the buffer tell nothing about the ring.
+    if (!whole) {
+        SDL_Log("cover finder: more collision around column %s than its ring test holds; it is left out",
+                record->DisplayName());
+        return;
+    }
     if (near != far)
         return;
     STempCover cover = {};

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/collide.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/geom.h"
 #include "engine/scene/zroom.h"
 #include "game/actors/tk3covermath.h"
 
@@ -22,6 +23,10 @@ bool CoverLineHit(const float* start, const float* segment, unsigned mask, float
         CoverMath::Sub(e1, query.m_Triangle + 6, query.m_Triangle);
         CoverMath::Sub(e2, query.m_Triangle + 3, query.m_Triangle);
         CoverMath::Cross(normal, e1, e2);
+        // The triangle lies in the hit object's own frame; only the hit point comes back in
+        // world space.
+        if (ZGEOM* hitGeom = ZGEOM::RefToPtr(static_cast<unsigned long>(query.m_rGeom)))
+            hitGeom->GetRootVect(normal);
     }
     return true;
 }

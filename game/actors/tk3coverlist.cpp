@@ -133,6 +133,9 @@ void ZTK3CoverList::BuildCovers(const STempCover* records, int count)
             m_apCovers[n++] = cover;
     }
     m_iNumCovers = n;
+    if (CoverTracing())
+        SDL_Log("cover list: %d covers: %d corners, %d columns, %d points, %d low covers", n, used[0], used[1],
+                used[2], used[3]);
     PF4::ZInterface* navigation = CoverPathFinder();
     if (navigation && n) {
         m_iMetaId = navigation->GetMetaId();
@@ -230,15 +233,15 @@ void ZTK3CoverList::TimeUpdate()
         DeactivateTimeUpdate();
         return;
     }
-    for (int k = 0; k < kChecksPerUpdate && m_iOccupiedCovers > 0; ++k) {
-        if (m_iCheckCursor < 0 || m_iCheckCursor >= m_iOccupiedCovers)
-            m_iCheckCursor = 0;
-        ZTK3CoverPoint* cover = GetCoverPoint(m_aOccupiedCoverIndx[m_iCheckCursor]);
-        if (++m_iCheckCursor >= m_iOccupiedCovers)
-            m_iCheckCursor = 0;
-        if (cover)
+    // Never past the end of the list in one tick, so no cover is checked twice in it. (A check
+    // tells an actor, which may give its cover up at once: the count is read again each time.)
+    if (m_iCheckCursor < 0 || m_iCheckCursor >= m_iOccupiedCovers)
+        m_iCheckCursor = 0;
+    for (int k = 0; k < kChecksPerUpdate && m_iCheckCursor < m_iOccupiedCovers; ++k)
+        if (ZTK3CoverPoint* cover = GetCoverPoint(m_aOccupiedCoverIndx[m_iCheckCursor++]))
             cover->CheckCover();
-    }
+    if (m_iCheckCursor >= m_iOccupiedCovers)
+        m_iCheckCursor = 0;
 }
 
 int ZTK3CoverList::Candidates(const float* pos, PF4::ZInterface::ZResult* out, float maxDist) const
@@ -254,7 +257,7 @@ int ZTK3CoverList::Candidates(const float* pos, PF4::ZInterface::ZResult* out, f
                    : navigation->FindNodes(location, out, kMaxCandidates, maxDist, type);
 }
 
-int ZTK3CoverList::GetBestCoverIndx(unsigned long actor, float* threatPos, float maxDist, int direction,
+int ZTK3CoverList::GetBestCoverIndx(unsigned long actor, float* threatPos, float maxDist, _eDirection direction,
                                     ZGEOM* threat)
 {
     float at[3];
@@ -286,7 +289,7 @@ int ZTK3CoverList::GetBestCoverIndx(unsigned long actor, float* threatPos, float
     return best;
 }
 
-int ZTK3CoverList::GetBestCoverIndx(unsigned long actor, unsigned long threat, float maxDist, int direction)
+int ZTK3CoverList::GetBestCoverIndx(unsigned long actor, unsigned long threat, float maxDist, _eDirection direction)
 {
     ZGEOM* threatGeom = threat ? ZGEOM::RefToPtr(threat) : nullptr;
     if (!actor || !threatGeom)

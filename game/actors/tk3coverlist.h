@@ -32,7 +32,10 @@ static_assert(sizeof(STempCover) == 44 && offsetof(STempCover, m_eKind) == 12 &&
               offsetof(STempCover, m_iCornerType) == 40);
 
 // The wanted direction of a best-cover query; other values set no condition.
-enum _eCoverDirection : int32_t { eCoverBetween = 4, eCoverAway = 5, eCoverFlanking = 6 };
+enum _eDirection : int32_t { eCoverBetween = 4, eCoverAway = 5, eCoverFlanking = 6 };
+
+// KELVANE_TRACE_COVERS: one line per marker the finder hides, and what the list builds.
+bool CoverTracing();
 
 class ZTK3CoverFinder {
 public:
@@ -58,6 +61,7 @@ public:
 
     // Appends a record; false (one log line for the first refused) when the table is full.
     bool Add(const STempCover& cover);
+    // The record and, in order, everything under it; stops once a record was refused.
     void Walk(ZBaseGeom* record);
 
     STempCover m_aCovers[kMaxCovers];
@@ -92,8 +96,8 @@ public:
     bool AddOccupiedCover(int index);
     bool RemoveOccupiedCover(int index);
     int IsPointInOccupiedList(int index) const;
-    int GetBestCoverIndx(unsigned long actor, float* threatPos, float maxDist, int direction, ZGEOM* threat);
-    int GetBestCoverIndx(unsigned long actor, unsigned long threat, float maxDist, int direction);
+    int GetBestCoverIndx(unsigned long actor, float* threatPos, float maxDist, _eDirection direction, ZGEOM* threat);
+    int GetBestCoverIndx(unsigned long actor, unsigned long threat, float maxDist, _eDirection direction);
     int GetPissCoverIndx(unsigned long actor, float maxDist);
     int getCoversIndexesAroundPos(float* pos, int count, int* out, float maxDist);
     // Null outside 0 .. count - 1.

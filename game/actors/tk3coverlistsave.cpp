@@ -30,6 +30,15 @@ void CoverRef(ISerializerStream& stream, const char* name, unsigned long& ref)
     ref = value;
 }
 
+void ReadOccupation(ISerializerStream& stream, int32_t& index, unsigned long& owner, unsigned long& threat)
+{
+    index = -1;
+    owner = threat = 0;
+    stream.Exchange("OccupiedCoverIndx", index);
+    CoverRef(stream, "rOwner", owner);
+    CoverRef(stream, "rThreat", threat);
+}
+
 // The object a saved ref names, or null. A saved game holds checked refs only; a direct ref (as
 // scene data writes them) names a slot whatever it holds, so one naming a free slot is none.
 ZGEOM* CoverSavedGeom(unsigned long ref)
@@ -83,15 +92,19 @@ bool ZTK3CoverList::PostLoad(ISerializerStream& stream)
     if (count < 0 || count > kMaxOccupied) {
         SDL_Log("cover list: the save holds %d occupied covers (at most %d); none are restored", int(count),
                 kMaxOccupied);
+        // The records are read past, so that what follows them reads as itself.
+        for (int32_t i = 0; i < count && RTP::StreamSound(stream); ++i) {
+            int32_t index;
+            unsigned long owner, threat;
+            ReadOccupation(stream, index, owner, threat);
+        }
         count = 0;
     }
     int dropped = 0;
     for (int i = 0; i < count; ++i) {
-        int32_t index = -1;
-        unsigned long owner = 0, threat = 0;
-        stream.Exchange("OccupiedCoverIndx", index);
-        CoverRef(stream, "rOwner", owner);
-        CoverRef(stream, "rThreat", threat);
+        int32_t index;
+        unsigned long owner, threat;
+        ReadOccupation(stream, index, owner, threat);
         if (CoverStreamFailed(stream)) {
             dropped += count - i;
             break;

@@ -1,15 +1,52 @@
 #include "game/campaign/gamedatainput.h"
 
+#include "engine/objects/itemweapon.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/gui.h"
+#include "game/gui/osd.h"
+#include "game/gui/xmlguisystem.h"
+#include "game/player/tesker3.h"
+
 #include <cstring>
 
-// The game data holds no player, in-game GUI or on-screen display yet: there is never a game
-// state to report and no aim time to stamp.
+// The on-screen display keeps no pickup or action menu yet, so both menus list nothing; the
+// player keeps no aim start time yet, so there is none to stamp.
 
 bool GameDataInputState(SGameInputStateSDL* state)
 {
-    if (state)
-        std::memset(state, 0, sizeof *state);
-    return false;
+    if (!state)
+        return false;
+    std::memset(state, 0, sizeof *state);
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    if (!game)
+        return false;
+    ZTesker3* player = game->m_pTesker;
+    ZGui* gui = ZGui::Instance();
+    state->m_bPlayer = player && gui;
+    state->m_bHud = ZOSD::Instance() != nullptr;
+    state->m_bXmlGui = ZXMLGUISystem::Instance() != nullptr;
+    if (gui) {
+        state->m_bMenusClosed = gui->MenusClosed();
+        state->m_wMenuState = gui->m_sUIState;
+    }
+    if (!player)
+        return true;
+    state->m_bDead = player->IsDead();
+    state->m_bDeathSequence = player->m_bDeathSequence;
+    state->m_bCutSequence = player->IsInCutsequence();
+    state->m_bKeyhole = player->IsKeyholeCamera();
+    state->m_iCameraMode = player->CameraMode();
+    ZItemWeapon* right = player->GetRHandWeapon();
+    if (ZItemTemplateWeapon* weapon = right ? right->GetWeaponTemplate() : nullptr) {
+        state->m_bSniperMode = weapon->HasSniperMode();
+        state->m_bFiresProjectiles = weapon->CanFireProjectiles();
+    }
+    state->m_bDragsBody = (player->m_lStatus & ZPlayer::kStatusDragging) != 0;
+    state->m_bHumanShield = player->m_pHumanShieldVictim != nullptr;
+    state->m_bAiming = player->IsAiming();
+    state->m_bLinkActions = player->IsDoingLinkActions();
+    state->m_bAwaitsAim = player->m_bAimPending;
+    return true;
 }
 
 void GameDataStampAimStart() {}

@@ -3,12 +3,20 @@
 #include "engine/scene/geom.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3actormovesets.h"
+#include "game/gui/menus/tk3menuelements.h"
 #include "engine/scene/matdesc.h"
 
 #include <SDL3/SDL_stdinc.h>
 
+ZTK3GameData::ZTK3GameData()
+{
+    m_pMenuElements = new ZTK3MenuElements();
+}
+
 ZTK3GameData::~ZTK3GameData()
 {
+    delete m_pMenuElements;
+    m_pMenuElements = nullptr;
     delete m_pMoveSets;
 }
 

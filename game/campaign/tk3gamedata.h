@@ -23,7 +23,8 @@ class ZTK3LevelControl;
 
 class ZTK3GameData : public ZGameData {
 public:
-    ZTK3GameData() = default;
+    // Makes the game's menu definitions.
+    ZTK3GameData();
     ~ZTK3GameData() override;
 
     // The engine's start-up of the game data, then the game's move sets, once per engine run
@@ -92,14 +93,20 @@ public:
         else if (REF* extra = m_FriskGuards.Add(guard))
             extra[0] = friskPoint;
     }
-    void UnregisterFriskGuard(unsigned long guard)
+    void DeRegisterFriskGuard(unsigned long guard)
     {
         m_FriskGuards.RemoveIfExists(guard);
         if (m_rFriskingGuard == guard)
             m_rFriskingGuard = 0;
     }
+    // The frisk point a guard is registered with; 0 when none.
+    unsigned long GetGuardsFriskBox(unsigned long guard)
+    {
+        const REF* entry = m_FriskGuards.Find(guard);
+        return entry ? static_cast<unsigned long>(entry[1]) : 0;
+    }
     REFTAB m_FriskGuards{8, 1};
     unsigned long m_rFriskingGuard = 0;
-    int32_t m_eFriskOp = 0;
+    int32_t m_eFriskOp = 3;  // eFriskOp_TakeWeapons until a frisk point sets another
     REFTAB m_ItemTemplates{16, 0};
 };

@@ -1,8 +1,9 @@
 // ZTK3LevelControl: a mission's level control. So far its music duties (it owns the mission's
 // music controller, steers it every frame from the threat level and the speech system, forwards
 // its messages and saves it) and what characters tell it: the witnesses and the statistics word
-// of the player being seen. The level's own state, script, breath emitters and the rest of its
-// statistics are not here.
+// of the player being seen, and the first of the hooks the player asks (whether the level lets
+// him be where he is, weapons it does not count as drawn). The level's own state, script,
+// breath emitters, the rest of the hooks and of its statistics are not here.
 #pragma once
 
 #include "engine/foundation/reftab.h"
@@ -19,7 +20,7 @@ public:
 
     // Registers its music controller as the running mission's.
     ZTK3LevelControl();
-    ~ZTK3LevelControl();
+    virtual ~ZTK3LevelControl();
     ZTK3LevelControl(const ZTK3LevelControl&) = delete;
     ZTK3LevelControl& operator=(const ZTK3LevelControl&) = delete;
 
@@ -36,12 +37,19 @@ public:
     // A breath emitter for a character in the cold; none are kept yet.
     class ZParticleEmitter* AllocBreathEmitter(int /*group*/) { return nullptr; }
 
+    // Hooks the player calls. Whether the level lets the player stay in the zone his disguise
+    // may enter (asked when the zone changes).
+    virtual bool IsTeskerAllowed() { return true; }
+    // A weapon whose firing the characters do not count as violence.
+    virtual bool IsIgnoredWeapon(class ZItem* /*weapon*/) { return false; }
+
     // The level statistics the characters write.
     struct SStats {
         int32_t seen = 0;            // the player was seen (1)
         int32_t disguisesBlown = 0;  // disguises seen through
         int32_t seenByCamera = 0;    // a security camera saw the player (1)
         int32_t caughtOnTape = 0;    // 1 taped in disguise, 2 taped in his own suit
+        uint32_t silencersFitted = 0;  // bit k: a silencer was fitted to the custom weapon of kind k
     };
 
     // The geom the level control lives on, which messages for it are sent to; null until the

@@ -1,13 +1,13 @@
 // ZOSD: the game's on-screen display. For now only its subtitle line (the text and how long it
 // shows, with the switch that turns subtitles on), the suspicion and tension values the
-// characters raise, the visibility meter the player raises and the last info line; it draws
-// nothing.
+// characters raise, the visibility meter the player raises, the last info line and the kind of
+// the item whose get-item note is due; it draws nothing.
 #pragma once
 
 class ZOSD {
 public:
     ZOSD();
-    ~ZOSD();
+    virtual ~ZOSD();
     ZOSD(const ZOSD&) = delete;
     ZOSD& operator=(const ZOSD&) = delete;
 
@@ -53,6 +53,11 @@ public:
     }
 
     float m_fVisibilityMeter = 0.0f;
+
+    // The player took an item of this game item kind into his hands: its get-item note is due
+    // (the display keeps the last kind; it shows no note yet).
+    virtual void ActionGetItem(int kind) { m_iGetItemKind = kind; }
+    int m_iGetItemKind = -1;
     bool m_bSubtitles = true;
     float m_fSubtitleSeconds = 0.0f;
     char m_szSubtitle[256] = {};

@@ -1,6 +1,5 @@
 #include "game/objects/checkinsideroom.h"
 
-#include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/zroom.h"
@@ -43,8 +42,7 @@ ZROOM* ZCheckInsideRoom::CurrentRoom() const
 {
     if (m_pActor)
         return m_pActor->m_pCurrentRoom;
-    ZGEOM* room = m_pPlayer ? m_pPlayer->m_pBaseGeom->GetOwnerRoom() : nullptr;
-    return room && room->IsA<ZROOM>() ? static_cast<ZROOM*>(room) : nullptr;
+    return m_pPlayer ? m_pPlayer->m_pCurrentRoom : nullptr;
 }
 
 void ZCheckInsideRoom::SendMessage(unsigned short msg)

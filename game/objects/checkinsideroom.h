@@ -20,8 +20,7 @@ public:
     void TimeUpdate() override;
     // `msg` to every receiver, from the routine's geom.
     void SendMessage(unsigned short msg);
-    // The watched one's room: the actor's current room; for the player, so far, the room its
-    // geom is in.
+    // The watched one's current room (null for none).
     ZROOM* CurrentRoom() const;
 
     REFTAB m_Rooms{1, 0};

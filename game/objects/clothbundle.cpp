@@ -16,6 +16,7 @@
 #include "game/objects/cuiaction.h"
 #include "game/objects/objectclassids.h"
 
+#include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
 #include <cmath>
@@ -93,6 +94,17 @@ void ZTK3ClothBundle::ClassInit2()
     m_rHomeGroup = parent ? parent->GetRef() : 0;
 }
 
+bool ZTK3ClothBundle::PostLoad(ISerializerStream& stream)
+{
+    const bool loaded = ZSTDOBJ::PostLoad(stream);
+    if (m_nAccessoryGeoms > kAccessories) {
+        SDL_Log("clothes: %s: %u accessories saved, three are kept", m_pBaseGeom->DisplayName(),
+                unsigned(m_nAccessoryGeoms));
+        m_nAccessoryGeoms = kAccessories;
+    }
+    return loaded;
+}
+
 void ZTK3ClothBundle::PostClassInit()
 {
     ZSTDOBJ::PostClassInit();
@@ -122,12 +134,15 @@ void ZTK3ClothBundle::AddPickupAction()
     char label[256];
     SDL_strlcpy(label, pickup ? pickup : "", sizeof label);
     if (ZTK3TkAs* disguise = DisguiseOf(m_rTkAs)) {
+        // The blank always; an empty key names nothing.
+        SDL_strlcat(label, " ", sizeof label);
         const char* key = disguise->m_TextKey.GetText();
-        if (key && *key) {
-            SDL_strlcat(label, " ", sizeof label);
+        if (key && *key)
             SDL_strlcat(label, SceneText(ZTK3TkAs::kTextSection, key), sizeof label);
-        }
     }
+    // A bundle placed again (a full pool hands out one lying on the level) keeps one action.
+    if (m_rPickupAction != 0)
+        RemoveCUIAction(this, static_cast<unsigned long>(m_rPickupAction));
     m_rPickupAction = AddCUIAction(this, label, pickup, AT_CLOTHES, 0, 0, 0, 270);
 }
 

@@ -30,6 +30,8 @@ public:
     // A bundle of a disguise offers its pick-up action (unless a loaded game restored it); any
     // other hides and sleeps.
     void PostClassInit() override;
+    // A saved accessory count above three is cut to three.
+    bool PostLoad(ISerializerStream& stream) override;
     // The disguise and the clothes flag of another bundle, then the object's own copy.
     void CopyData(const ZGEOM* source) override;
 

@@ -116,6 +116,14 @@ void ZClothTracker::LoadObject(IInputSerializerStream& stream)
     m_iCurrentCloth = -1;
 }
 
+ZTK3ActorProperties* ZClothTracker::PropertiesOf(ZGEOM* actor)
+{
+    if (!actor || !actor->IsA<ZTK3Actor>())
+        return nullptr;
+    ZGEOM* tuning = ZGEOM::RefToPtr(static_cast<ZTK3Actor*>(actor)->m_rActorProperties);
+    return tuning && tuning->IsA<ZTK3ActorProperties>() ? static_cast<ZTK3ActorProperties*>(tuning) : nullptr;
+}
+
 void ZClothTracker::AddCloth(unsigned long cloth)
 {
     ZTesker3* player = PlayerOf(m_pGeom);
@@ -161,12 +169,7 @@ bool ZClothTracker::AddInspector(unsigned long actor, unsigned long cloth)
         if (index < 0)
             return false;
     }
-    ZTK3ActorProperties* properties = nullptr;
-    if (geom->IsA<ZTK3Actor>()) {
-        ZGEOM* tuning = ZGEOM::RefToPtr(static_cast<ZTK3Actor*>(geom)->m_rActorProperties);
-        if (tuning && tuning->IsA<ZTK3ActorProperties>())
-            properties = static_cast<ZTK3ActorProperties*>(tuning);
-    }
+    ZTK3ActorProperties* properties = PropertiesOf(geom);
     const unsigned at = m_Inspectors.Count();
     m_Inspectors.Resize(at + 1);
     SInspector& inspector = m_Inspectors[at];
@@ -296,6 +299,8 @@ void ZClothTracker::Evaluate(ZTesker3* player)
             RemoveInspector(j);
             continue;
         }
+        // The tuning is found again each time: its geom may have gone since the last evaluation.
+        inspector.pProperties = PropertiesOf(actor);
         SClothInfo& cloth = m_ClothInfos[unsigned(inspector.iCloth)];
         const float cap = cloth.bBlown ? 0.5f : 1.0f;
         if (!(inspector.uFlags & SInspector::kInspecting)) {

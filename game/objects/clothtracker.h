@@ -66,6 +66,8 @@ public:
     static float BaseRate(int quality);
     // The notoriety factors on the drain rate and on the inspection distances.
     static void NotorietyModifiers(int notoriety, float& suspicion, float& distance);
+    // A character's disguise tuning (its actor-properties geom), or null.
+    static ZTK3ActorProperties* PropertiesOf(ZGEOM* actor);
     // The routine on the player's geom, or null.
     static ZClothTracker* Of(ZGEOM* player);
 

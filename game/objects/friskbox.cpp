@@ -219,9 +219,11 @@ const RTP::ZPropertyInfo ZModifiableCloth::Info = {&s_Cloth1, &ZSTDOBJ::Info, "Z
 
 ZFriskBox::~ZFriskBox()
 {
+    // Guards registered with another frisk point since stay registered there.
     if (ZTK3GameData* game = FriskGame())
         for (int i = 0; i < m_Guards.Count(); ++i)
-            game->UnregisterFriskGuard(m_Guards.GetRefNr(i));
+            if (game->GetGuardsFriskBox(m_Guards.GetRefNr(i)) == GetRef())
+                game->DeRegisterFriskGuard(m_Guards.GetRefNr(i));
 }
 
 void ZFriskBox::PostSave(ISerializerStream& stream)
@@ -408,7 +410,7 @@ void ZFriskBox::RemoveGuardFromFriskBox(unsigned long guard)
         return;
     m_Guards.Remove(guard);
     if (ZTK3GameData* game = FriskGame())
-        game->UnregisterFriskGuard(guard);
+        game->DeRegisterFriskGuard(guard);
     if (ZGEOM* geom = ZGEOM::RefToPtr(guard))
         FreeSurrenderAction(geom);
     if (m_Guards.Count() == 0)
@@ -498,9 +500,17 @@ bool ZFriskBox::IsTeskerCarryingConfSuitcase() const
         return false;
     const float now = g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
     const auto& cases = m_ConfiscatedSuitcases;
-    for (int i = 0; i < cases.m_iCount; ++i)
-        if (cases.m_aItems[i].rSuitcase == player->m_rSuitcase && now - cases.m_aItems[i].fTime > 1.0f)
+    for (int i = 0; i < cases.m_iCount; ++i) {
+        const sConfiscatedSuitcase& record = cases.m_aItems[i];
+        if (now - record.fTime <= 1.0f)
+            continue;
+        // His: the suitcase he carries, or an item he owns.
+        const unsigned long ref = static_cast<unsigned long>(record.rSuitcase);
+        ZGEOM* item = ZGEOM::RefToPtr(ref);
+        if (ref == player->m_rSuitcase ||
+            (item && item->IsA<ZItem>() && static_cast<ZItem*>(item)->m_rOwner == player->GetRef()))
             return true;
+    }
     return false;
 }
 

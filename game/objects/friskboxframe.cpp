@@ -73,6 +73,13 @@ bool LineClear(ZGEOM* from, ZGEOM* to)
     return !root->ChkLineColi(&coli, 0, 16, -1, true, true);
 }
 
+// Only awake guards are asked.
+ZGEOM* AwakeGuard(unsigned long ref)
+{
+    ZGEOM* guard = ZGEOM::RefToPtr(ref);
+    return guard && guard->IsA<ZActor>() && static_cast<ZActor*>(guard)->GetActorState() == 1 ? guard : nullptr;
+}
+
 REF PlayerDisguise(const ZTesker3* player)
 {
     return player && player->m_pCurrentOutfit ? player->m_pCurrentOutfit->GetRef() : 0;
@@ -240,8 +247,8 @@ unsigned long ZFriskBox::GetClosestGuard(ZTesker3* player) const
     float nearestDistance = 0.0f, seeingDistance = 0.0f;
     const ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible;
     for (int i = 0; i < m_Guards.Count(); ++i) {
-        ZGEOM* guard = ZGEOM::RefToPtr(m_Guards.GetRefNr(i));
-        if (!guard || !guard->IsA<ZActor>() || static_cast<ZActor*>(guard)->GetActorState() != 1)
+        ZGEOM* guard = AwakeGuard(m_Guards.GetRefNr(i));
+        if (!guard)
             continue;
         const float d = Distance(guard, player);
         if (!nearest || d < nearestDistance) {
@@ -264,7 +271,7 @@ unsigned long ZFriskBox::GetClosestGuard(ZTesker3* player) const
     if (seeing)
         return seeing->GetRef();
     for (int i = 0; i < m_Guards.Count(); ++i) {
-        ZGEOM* guard = ZGEOM::RefToPtr(m_Guards.GetRefNr(i));
+        ZGEOM* guard = AwakeGuard(m_Guards.GetRefNr(i));
         if (guard && Distance(guard, player) < 100.0f && LineClear(player, guard))
             return guard->GetRef();
     }
@@ -295,13 +302,14 @@ void ZFriskBox::InitiateFrisk(ZGEOM* geom)
         }
         return true;
     };
+    // The rows that let the disguise through grant it whether or not a guard is there to tell.
     if (IsIgnoredTKA(player)) {
         if (guard) {
             SetFlag(kDealtWith, true);
             SFriskGranted granted{playerRef, 1};
             ScriptSendCommand(guard, kMsgAccessGranted, &granted);
-            AccessGranted(player);
         }
+        AccessGranted(player);
     } else if (IsForbiddenTKA(player)) {
         if (guard) {
             SetFlag(kDealtWith, true);
@@ -314,8 +322,8 @@ void ZFriskBox::InitiateFrisk(ZGEOM* geom)
                 SetFlag(kDealtWith, true);
                 SFriskGranted granted{playerRef, 0};
                 ScriptSendCommand(guard, kMsgAccessGranted, &granted);
-                AccessGranted(player);
             }
+            AccessGranted(player);
         } else if (claim()) {
             SetFlag(kDealtWith, true);
             ResetAccessGranted(player);
@@ -430,20 +438,25 @@ bool ZModifiableCloth::IsClothModifiedToValidCloth(ZTesker3* player) const
         return false;
     if (m_rHandItem2 != 0 && !InHand(player->m_rHandItems[1], m_rHandItem2))
         return false;
-    if (m_pAccessoryList && player->m_WornAccessories.Count() > 0) {
-        const int worn = player->m_WornAccessories.Count();
+    // The accessory geoms he wears: his accessory records in use.
+    unsigned long worn[3] = {};
+    int wearing = 0;
+    for (int w = 0; w < player->m_cAccessoryCount && w < 3; ++w)
+        if (ZGEOM* accessory = player->m_aAccessories[w].m_pGeom)
+            worn[wearing++] = accessory->GetRef();
+    if (m_pAccessoryList && wearing > 0) {
         int ticked = 0;
-        bool ticks[64] = {};
-        for (int i = 0; i < m_pAccessoryList->Count() && ticked < worn; ++i) {
+        bool ticks[3] = {};
+        for (int i = 0; i < m_pAccessoryList->Count() && ticked < wearing; ++i) {
             const unsigned long entry = m_pAccessoryList->GetRefNr(i);
-            for (int w = 0; w < worn && w < 64; ++w) {
-                if (!ticks[w] && player->m_WornAccessories.GetRefNr(w) == entry) {
+            for (int w = 0; w < wearing; ++w) {
+                if (!ticks[w] && worn[w] == entry) {
                     ticks[w] = true;
                     ++ticked;
                 }
             }
         }
-        return ticked >= worn;
+        return ticked >= wearing;
     }
     if (m_rForbiddenItem != 0) {
         ZGEOM* forbidden = ZGEOM::RefToPtr(m_rForbiddenItem);

@@ -38,6 +38,9 @@ float FrameStep()
     return g_pSysInterface ? g_pSysInterface->m_fActualTimeDelta : 0.0f;
 }
 
+// The sound's directional attenuation byte: 196, that is -60 dB outside its cone.
+constexpr uint8_t kSoundConeAttenuation = 196;
+
 // x axis (1, 0, 0), y axis (0, 0, 1), z axis (0, -1, 0), rows stored z, y, x.
 const float kSoundOrientation[9] = {0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f};
 
@@ -47,15 +50,21 @@ const RTP::ZPropertyInfo ZLightFlicker::Info = {&s_FlSound, &ZBaseConRout::Info,
 
 void ZLightFlicker::Init()
 {
-    ZEventBase* lamp = m_pGeom ? m_pGeom->FindEvent("AffectedByLightSwitch") : nullptr;
-    m_pAffected = static_cast<ZAffectedByLightSwitch*>(lamp);
+    Lamp();
     if (m_nTimeLimit == 0)
         ActivateFrameUpdate(false);
 }
 
+ZAffectedByLightSwitch* ZLightFlicker::Lamp()
+{
+    ZEventBase* lamp = m_pGeom ? m_pGeom->FindEvent("AffectedByLightSwitch") : nullptr;
+    m_pAffected = static_cast<ZAffectedByLightSwitch*>(lamp);
+    return m_pAffected;
+}
+
 void ZLightFlicker::FrameUpdate()
 {
-    if (m_pAffected && !m_pAffected->m_bSwitchedOn)
+    if (ZAffectedByLightSwitch* lamp = Lamp(); lamp && !lamp->m_bSwitchedOn)
         return;
     const float step = FrameStep();
     if (m_nTimeLimit != 0) {
@@ -67,7 +76,8 @@ void ZLightFlicker::FrameUpdate()
     }
     if (m_fCountdown > 0.0f) {
         m_fCountdown -= step;
-        return;
+        if (m_fCountdown > 0.0f)
+            return;
     }
     m_bLit = !m_bLit;
     Toggle();
@@ -89,8 +99,8 @@ void ZLightFlicker::SetActive(bool on)
 
 void ZLightFlicker::Toggle()
 {
-    if (m_pAffected) {
-        m_pAffected->SetActiveAll(m_bLit);
+    if (ZAffectedByLightSwitch* lamp = Lamp()) {
+        lamp->SetActiveAll(m_bLit);
     } else if (m_FlickerGeoms.Count() > 0 || m_InverseGeoms.Count() > 0) {
         for (int i = 0; i < m_FlickerGeoms.Count(); ++i)
             SetActive(ZGEOM::RefToPtr(m_FlickerGeoms.GetRefNr(i)), m_bLit);
@@ -104,12 +114,17 @@ void ZLightFlicker::Toggle()
 
 void ZLightFlicker::SetActive(ZGEOM* geom, bool lit)
 {
-    if (!geom || (geom->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive))
+    if (!geom)
+        return;
+    // An environment is a light too; it is told by its colour, active or not.
+    if (geom->IsA<ZENVIRONMENT>()) {
+        static_cast<ZENVIRONMENT*>(geom)->ToggleColor(lit);
+        return;
+    }
+    if (geom->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive)
         return;
     if (geom->IsA<ZLIGHT>())
         static_cast<ZLIGHT*>(geom)->SetMultiplier(lit ? 1.0f : 0.0f);
-    else if (geom->IsA<ZENVIRONMENT>())
-        static_cast<ZENVIRONMENT*>(geom)->ToggleColor(lit);
     else
         geom->Hide(!lit);
 }
@@ -126,8 +141,8 @@ void ZLightFlicker::PlaySound()
     ZSoundObject* sound = module && ref ? module->SRefToPtr(ref) : nullptr;
     if (!sound)
         return;
-    // The emitter's one-byte cone setting is not set yet.
     sound->m_fConeInside = 120.0f;
     sound->m_fConeOutside = 170.0f;
     sound->m_fConeValue = 0.0f;
+    sound->m_cDefParam = static_cast<int8_t>(kSoundConeAttenuation);
 }

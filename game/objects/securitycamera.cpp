@@ -137,19 +137,9 @@ bool ZSecurityCamera::PostLoad(ISerializerStream& stream)
         m_eState = CS_OFFLINE;
     m_ePrevState = m_eState;
     Resolve();
-    if (m_pHead) {
-        float m[9];
-        m_pHead->GetRootTM(m, m_vHeadPos);
-        m_pHead->m_pBaseGeom->GetMat(m_mBase);
-    }
+    if (!m_bBaseTaken || stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
+        TakeBase();
     m_fPanDirection = m_fPanDirection > 0.0f ? 1.0f : -1.0f;
-    if (m_fTilt != 0.0f && std::isfinite(m_fTilt)) {
-        const float axis[3] = {m_mBase[6], m_mBase[7], m_mBase[8]};
-        float r[9];
-        LoadRotationAxisAngle(r, axis, m_fTilt);
-        mmmul(m_mBase, r);
-    }
-    NormalizeRows(m_mBase);
     m_fPanAngle = 0.0f;
     if (!std::isfinite(m_fWaitStart))
         m_fWaitStart = 0.0f;
@@ -158,6 +148,23 @@ bool ZSecurityCamera::PostLoad(ISerializerStream& stream)
     if (m_eState == CS_OFFLINE && m_pAttached)
         m_pAttached->MakeInactive();
     return true;
+}
+
+void ZSecurityCamera::TakeBase()
+{
+    if (!m_pHead)
+        return;
+    float m[9];
+    m_pHead->GetRootTM(m, m_vHeadPos);
+    m_pHead->m_pBaseGeom->GetMat(m_mBase);
+    if (m_fTilt != 0.0f && std::isfinite(m_fTilt)) {
+        const float axis[3] = {m_mBase[6], m_mBase[7], m_mBase[8]};
+        float r[9];
+        LoadRotationAxisAngle(r, axis, m_fTilt);
+        mmmul(m_mBase, r);
+    }
+    NormalizeRows(m_mBase);
+    m_bBaseTaken = true;
 }
 
 void ZSecurityCamera::SaveObject(IOutputSerializerStream& stream)
@@ -195,6 +202,9 @@ void ZSecurityCamera::Init2()
 {
     SetFootPoint();
     Resolve();
+    // A head that is another geom may not have been found before every geom existed.
+    if (!m_bBaseTaken)
+        TakeBase();
     if (m_pHead && ZCheckVisible::m_pCheckVisible) {
         ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible;
         visibility->AddSeer(m_pHead, 0xffff);
@@ -358,12 +368,9 @@ void ZSecurityCamera::OnObjectVisible(unsigned short, ZTK3Actor::SVisibilityReco
         if (level)
             level->m_stats.seenByCamera = 1;
         uint32_t flags = player->m_lVisibility[0];
-        if (flags & (1u << 20 | 1u << 25)) {
-            if (flags & (1u << 20))
-                flags |= 1u;
-            if (flags & (1u << 25))
-                flags |= 1u << 11;
-        }
+        // Bits 0 and 11 take the values of bits 20 and 25 when either is set.
+        if (flags & (1u << 20 | 1u << 25))
+            flags = (flags & ~(1u | 1u << 11)) | ((flags >> 20) & 1u) | (((flags >> 25) & 1u) << 11);
         record.m_lFlags = flags;
         record.m_lFlags2 = player->m_lVisibility[1];
         if (level) {
@@ -462,7 +469,7 @@ void ZSecurityCamera::SetupPictureInPicture()
     if (now - m_fLastPipTime < kPipInterval || ZTK3CameraEventCameraClass::IsEventCameraRunning())
         return;
     m_fLastPipTime = now;
-    m_iPipHandle = ZTK3CameraEventCameraClass::PushEvent(kPipEvent, m_pHead ? m_pHead->GetRef() : 0);
+    m_iPipHandle = ZTK3CameraEventCameraClass::PushEvent(m_pHead ? m_pHead->GetRef() : 0, kPipEvent);
     if (ZOSD* osd = ZOSD::Instance())
         osd->AddInfo("AllLevels/Info/CaughtOnSuveillanceTape", 1);
     Notify(m_rPipSound, "Activate");

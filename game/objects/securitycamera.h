@@ -97,11 +97,17 @@ public:
     SBodyInfo m_aBodies[kBodies];
     int m_iPipHandle = 0;
     bool m_bSeer = false;
+    // The head's place and orientation (tilted) have been taken: a loaded game, whose head comes
+    // back panned and tilted, keeps them.
+    bool m_bBaseTaken = false;
 
     static const RTP::ZPropertyInfo Info;
 
 private:
     void Resolve();
+    // The head's position and orientation, tilted, as the base of the sweep; nothing without a
+    // head.
+    void TakeBase();
     void Notify(unsigned long ref, const char* message);
     void NotifyMonitor(unsigned short id, void* data);
 };

@@ -1,5 +1,12 @@
-// The action that ends the death sequence. The player action that reads it is not here yet.
+// What the player's actions register at start-up: the message a projectile hit sends, the
+// binding that ends the death sequence and its action. The player action that reads the action
+// is not here yet.
+#include "game/player/actions/teskeraction.h"
+
 #include "host/input/actionmanager.h"
+
+ZMessageResolver ZTeskerActionToolFuncs::m_msgProjectileHit("ProjectileHit");
+Action::ZHandle a_EndDeathSequence("EndDeathSequence");
 
 namespace {
 

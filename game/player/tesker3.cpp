@@ -7,6 +7,7 @@
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/strutil.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/render/zpostfilters.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
@@ -25,6 +26,9 @@
 KVN_GEOM_CLASS_DEFINE(ZTesker3, ZTesker3::kClass, "ZPlayer")
 
 int g_iEnableFirstPersonMode = 1;
+float g_fTeskerPelvisOffsetUp = -35.0f;
+float g_fTeskerPelvisOffsetFront = -10.0f;
+float g_fTeskerPelvisOffsetSide = 4.0f;
 float ZTesker3::s_vLastRoomCheck[3] = {};
 TIMETYPE ZTesker3::s_tLastWaterCheck;
 
@@ -115,6 +119,9 @@ ZTesker3::ZTesker3(const char* name, ZBaseGeom* record) : ZPlayer(name, record)
 
 void ZTesker3::Initialize()
 {
+    m_vPelvisOffset[0] = g_fTeskerPelvisOffsetUp;
+    m_vPelvisOffset[1] = g_fTeskerPelvisOffsetFront;
+    m_vPelvisOffset[2] = g_fTeskerPelvisOffsetSide;
     if (ZTK3GameData* game = TeskerGameData()) {
         game->m_pTesker = this;
         game->m_rTesker = GetRef();
@@ -158,6 +165,12 @@ void ZTesker3::ClassInit()
     ZTK3ActionControl::Init(this, self);
     ZTK3WeaponsControl::Init(this);
     ZTK3MovementControl::Init();
+    // The scene has placed the body by now: the last position inside the navigation data and
+    // the smoothed root start where the player stands (a saved game brings its own later).
+    float matrix[9], root[3];
+    GetRootMatPos(matrix, root);
+    std::memcpy(m_vLastNavPosition, root, sizeof root);
+    std::memcpy(m_vSmoothedRoot, root, sizeof root);
     ZGEOM* parent = ParentGroup();
     ZGEOM* grandparent = parent ? parent->ParentGroup() : nullptr;
     if (grandparent && grandparent->IsA<ZGROUP>()) {
@@ -188,7 +201,6 @@ void ZTesker3::ClassInit2()
 {
     ZPlayer::ClassInit2();
     m_rSelf = GetRef();
-    ZTK3ActionControl::Init(this, GetRef());
     if (ZActionController* controller = ZActionController::GetCurrentController(true))
         controller->AddEvaluator(GetRef());
     m_pZoneControl = g_pEngineData && g_pEngineData->m_pRoot ? g_pEngineData->m_pRoot->FindGeom("ZoneControl") : nullptr;
@@ -212,6 +224,10 @@ void ZTesker3::ClassInit2()
     m_pPackFlightCaseAnimSet = TeskerSceneGeom<ZGROUP>("PackFlightCase");
     m_pUnpackFlightCaseAnimSet = TeskerSceneGeom<ZGROUP>("UnPackFlightCase");
     m_pDeathSequenceAnimSet = TeskerSceneGeom<ZGROUP>("HeroDieSequenceIngame");
+    // The death sequence's picture animation, when the player has one.
+    m_pPostFilterAnim = dynamic_cast<ZPostFilterAnimEvent*>(FindEvent("PostFilterAnim"));
+    if (m_pPostFilterAnim)
+        m_fPostFilterLength = m_pPostFilterAnim->FindLength();
     m_fDragPosForcedTime = 0.0f;
 }
 
@@ -261,6 +277,20 @@ void ZTesker3::RemoveAllActions()
 void ZTesker3::CreateMovements()
 {
     ZPlayer::CreateMovements();
+}
+
+void ZTesker3::DisableControls(char /*menuFlag*/)
+{
+    ZPlayer::DisableControls();
+    m_bActive = 0;
+}
+
+void ZTesker3::EnableControls()
+{
+    ZPlayer::EnableControls();
+    // Only once the body's last disable is undone.
+    if (ControlsEnabled())
+        m_bActive = 1;
 }
 
 bool ZTesker3::ChangeMesh(ZGEOM* group)

@@ -34,10 +34,17 @@ class ZTK3Actor;
 class ZTK3ItemBomb;
 class ZTK3ItemContainer;
 class ZTK3ItemWeapon;
+class ZTK3ClothBundle;
+class ZTK3TkAs;
+struct SAccessoryGeom;
 struct ZTimeMultEffectControl;
 
 // The first-person camera may be chosen (1 at start).
 extern int g_iEnableFirstPersonMode;
+// The pelvis offset a new player takes: up/down, front/back, left/right.
+extern float g_fTeskerPelvisOffsetUp;
+extern float g_fTeskerPelvisOffsetFront;
+extern float g_fTeskerPelvisOffsetSide;
 
 // An accessory of the worn disguise: its geom and the bone it is attached to, as the player keeps
 // and saves it (as the record "SAccessoryGeom"; the bundle's own SAccessoryGeom holds a ref).
@@ -187,6 +194,11 @@ public:
     virtual void Die(bool, bool) { m_bDead = true; }
     bool IsDead() override { return m_bDead; }
     virtual bool IsInCutsequence();
+    // The body's controls, and with them the input control's enabled flag (no in-game menu
+    // controller is told yet). The body's own disable (its message) takes the same way.
+    virtual void DisableControls(char menuFlag);
+    void DisableControls() override { DisableControls(0); }
+    void EnableControls() override;
 
     // Link actions: the player's queue is its dispatcher, the factory makes actions by id.
     void CreateActionDispatcher() override;
@@ -235,6 +247,9 @@ public:
     virtual bool IsFirstPersonCamera(int, bool) { return IsFirstPersonCamera(); }
     bool IsFirstPersonCameraAllowed();
     bool IsIngameMenusAllowed();
+    // In a climbing, guide or kill movement, with the forced-action flag, or while a link action
+    // is current.
+    bool IsDoingLinkActions();
     bool IsMovementGuideAllowed();
     bool IsCloseCombatActive();
     bool IsReloading();
@@ -242,9 +257,15 @@ public:
     bool IsTeskerRecognizable();
     bool IsInOutsideLocation() const { return m_bInOutsideLocation; }
     bool IsInUnallowedZone();
+    // Whether the worn disguise may show the weapons in his hands: always with none or with the
+    // remote bomb or fibre wire in the right hand; else each weapon's template must be one the
+    // disguise allows (never without a disguise).
+    bool DressPropertyIsWeaponsAllowed();
     int GetCurrentZone() const;
     bool GetMotionlessToMotionStatus();
-    bool IsAutoAimEnabled() const { return m_bAutoAimEnabled; }
+    // The player's auto-aim choice, unless the built-in aim-assist mod is on: then its mode 1
+    // turns auto aim on and any other mode off.
+    bool IsAutoAimEnabled() const;
     void SetAutoAimEnabled(bool on) { m_bAutoAimEnabled = on; }
     // The active movement's id, 0 when none.
     unsigned MovementId();
@@ -284,20 +305,43 @@ public:
     // hands the inspection to the cloth tracker on its geom, when it has one.
     virtual void OnStartInspection(unsigned long actor);
     virtual void OnEndInspection(unsigned long actor);
+    // A character has seen through the disguise: the cloth tracker blows it at its next
+    // evaluation (when he inspects it).
+    virtual void OnActorBlowingTeskersCover(unsigned long actor);
+    // Changes into a disguise (tesker3disguise.cpp): the current accessories come off, the body
+    // takes the disguise's "Ground" mesh and sound set, the given accessories go on, the flag is
+    // kept, and the zone is checked again. False without a disguise.
+    virtual bool ChangeIntoNewClothes(ZTK3TkAs* outfit, ZGEOM* source, bool flag, const SAccessoryGeom* accessories,
+                                      int count);
+    // Takes the clothes of a bundle lying on the level at once: what he wears is left as a bundle
+    // of its disguise's pool at his feet, he changes into the bundle's disguise with its flag and
+    // accessories, and the bundle goes back to its pool (no animation plays yet). False when the
+    // bundle has no disguise or it is the one he wears.
+    bool ChangeClothesFromBundle(ZTK3ClothBundle* bundle);
+    // Whether what he wears may be in a zone: the disguise's allowed zones; the own suit and no
+    // zone always may (the level's own answer is not asked yet).
+    bool IsOutfitAllowedInZone(int zone) const;
+    // The zone of a room he enters: the room's "SecurityZone" routine, else the first
+    // "ZoneControl" routine of the scene's zone-control geom that lists the room, else `current`;
+    // 0 without a zone-control geom.
+    int RoomSecurityZone(ZROOM* room, int current) const;
     // The dress quality of what the player wears: a disguise definition's own, eQualityTesker
     // for his own suit, -1 for nothing (tesker3disguise.cpp).
     int GetDressQuality() const;
-    // A custom security zone tells the player he is inside it (every frame) or has left it: the
-    // custom zone then stands for the room's (GetCurrentZone).
+    // A custom security zone tells the player he is inside it (every frame: the higher zone
+    // stays) or has left it: the custom zone then stands for the room's (GetCurrentZone), and the
+    // zone is checked again.
     virtual void OnEnterCustomSecurityZone(uint32_t zone, ZGEOM* geom);
     virtual void OnLeaveCustomSecurityZone(uint32_t zone, ZGEOM* geom);
     // What frisk points and metal detectors test: the suitcase he carries (0: none; a carried
-    // suitcase is always his own here), the items of his two hand slots, and the accessory
-    // geoms he wears (no hands, carrying or dressing yet sets them).
+    // suitcase is always his own here) and the items of his two hand slots (no hands or carrying
+    // set them yet).
     virtual bool IsCarryingSuitcase(bool /*ownOnly*/) const { return m_rSuitcase != 0; }
     unsigned long m_rSuitcase = 0;
     unsigned long m_rHandItems[2] = {};
-    REFTAB m_WornAccessories{4, 0};
+    // The player's own sound set, kept while a disguise's is given to him.
+    uint32_t m_lOwnSoundSet = 0;
+    bool m_bOwnSoundSetKept = false;
     // Whether a weapon can be kept out of sight (no weapon can yet), and whether the fibre wire
     // in hand is pulled tight (never yet).
     virtual bool IsHideableWeapon(ZItem*) { return false; }
@@ -372,7 +416,7 @@ public:
     uint32_t m_lVisibility[2] = {};
     uint32_t m_aSentVisibleFlags[2] = {};
     bool m_bInWater = false;
-    float m_vPelvisOffset[3] = {-35.0f, -10.0f, 4.0f};
+    float m_vPelvisOffset[3] = {};
     ZGEOM* m_pFootPrintsGeom = nullptr;
     ZGEOM* m_pBloodTrails = nullptr;
     float m_fDragPosForcedTime = 0.0f;               // P
@@ -515,7 +559,7 @@ public:
     ZGROUP* m_pDeathSequenceAnimSet = nullptr;       // P
     float m_fPostFilterLength = 0.0f;
     float m_aDeathSequenceTuning[4] = {0.2f, 2.0f, 0.0f, 3.0f};
-    ZGEOM* m_pPostFilterAnim = nullptr;
+    class ZPostFilterAnimEvent* m_pPostFilterAnim = nullptr;
     bool m_bPostFilterOn = false;
     uint32_t m_rDeathSound = 0;
     bool m_bUseItemLocked = false;                   // P

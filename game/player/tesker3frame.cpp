@@ -7,14 +7,19 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/objects/itemweapon.h"
+#include "engine/render/drawbase.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3tkas.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/gui.h"
+#include "game/objects/securityzones.h"
 #include "game/gui/osd.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/timemulteffect.h"
@@ -184,6 +189,11 @@ void ZTesker3::FrameMovePoolWeight()
 
 void ZTesker3::FrameGetItemNote()
 {
+    if (!m_pGetItemNote)
+        return;
+    ZOSD* osd = ZOSD::Instance();
+    if (osd && m_pGetItemNote->IsA<ZItem>())
+        osd->ActionGetItem(ZTK3Inventory::GetItemType(static_cast<ZItem*>(m_pGetItemNote)));
     m_pGetItemNote = nullptr;
 }
 
@@ -197,16 +207,19 @@ void ZTesker3::ControlActions()
     if (FrameOnGuideMovement(movement) || (movement >= 19 && movement <= 20) || m_bForcedActionFlag ||
         CurrentLnkActionId() != 0 || IsFiringWeapon())
         return;
+    // What the drop input may let go of; no item can be thrown yet.
+    const bool allowed =
+        !(movement >= 9 && movement <= 23 && movement != 16) && !IsInScopeMode() && !m_pHumanShieldVictim;
+    auto droppable = [allowed](ZItem* item, bool left) {
+        return allowed && item && ZTK3Inventory::IsDroppable(item, left);
+    };
+    auto throwable = [](ZItem*) { return false; };
+    ZItem* right = GetRHandItem();
+    ZItem* left = GetLHandItem();
     if (m_aContextActions[kDropItem]) {
-        ZItem* right = GetRHandItem();
-        ZItem* left = GetLHandItem();
-        const bool allowed = !(movement >= 9 && movement <= 23 && movement != 16) && !IsInScopeMode() &&
-                             !m_pHumanShieldVictim;
-        const bool rightDroppable = allowed && right && ZTK3Inventory::IsDroppable(right, false);
-        const bool leftDroppable = allowed && left && ZTK3Inventory::IsDroppable(left, true);
-        if (rightDroppable) {
+        if (droppable(right, false)) {
             ControlDrop(right);
-        } else if (!right && leftDroppable) {
+        } else if (!right && droppable(left, true)) {
             ControlDrop(left);
         } else {
             const bool dragging = (m_lStatus & kStatusDragging) != 0;
@@ -224,15 +237,27 @@ void ZTesker3::ControlActions()
     }
     if (CheckActionQueueForId(kActionThrowItem))
         return;
-    // No item can be thrown yet: a throw drops the chosen hand's item.
-    ZItem* right = GetRHandItem();
-    ZItem* left = GetLHandItem();
-    ZItem* chosen = right ? right : left;
-    if (!chosen || !ZTK3Inventory::IsDroppable(chosen, chosen == left))
+    auto queueDrop = [this](uint32_t id, ZItem* item) {
+        if (!CheckActionQueueForId(id))
+            AddAction(id, item->GetRef());
+    };
+    ZItem* chosen = nullptr;
+    if (!left || !right) {
+        chosen = right ? right : left;
+    } else if (throwable(right) || droppable(right, false) || !(throwable(left) || droppable(left, true))) {
+        chosen = right;
+    } else {
+        // Only the left-hand item may go: hiding the right-hand one would free a throw, which
+        // no item makes yet, so the left-hand item is dropped.
+        queueDrop(9, left);
         return;
-    const uint32_t drop = chosen == left ? 9u : 10u;
-    if (!CheckActionQueueForId(drop))
-        AddAction(drop, chosen->GetRef());
+    }
+    if (!chosen)
+        return;
+    const bool chosenLeft = chosen == left;
+    if (!throwable(chosen) && !droppable(chosen, chosenLeft))
+        return;
+    queueDrop(chosenLeft ? 9u : 10u, chosen);
 }
 
 void ZTesker3::FrameSlowMotion()
@@ -292,7 +317,20 @@ void ZTesker3::UpdateNearEnemiesList()
 void ZTesker3::FrameCameraToggle()
 {
     if (!ControlsEnabled() || !m_bActive || !m_aCameraActions[kToggleCamera] || !m_bCameraModeSwitchAllowed ||
-        IsInCutsequence() || !m_pCameraController)
+        IsInCutsequence())
+        return;
+    ZItemWeapon* weapon = GetRHandWeapon();
+    ZItemTemplateWeapon* weaponTemplate = weapon ? weapon->GetWeaponTemplate() : nullptr;
+    if (IsFiringWeapon() && weaponTemplate && weaponTemplate->CanFireProjectiles())
+        ResetFireWeapon();
+    // A sniper weapon's scope takes the toggle on a controller.
+    if (weaponTemplate && weaponTemplate->HasSniperMode()) {
+        if (g_pSysInterface && g_pSysInterface->m_bGamepadActive && MovementId() == kMovePrimary &&
+            CurrentLnkActionId() == 0)
+            ToggleSniperMode(weaponTemplate);
+        return;
+    }
+    if (!m_pCameraController)
         return;
     const int mode = CameraMode();
     if (mode == kCameraModeConsole) {
@@ -404,6 +442,8 @@ void ZTesker3::UpdateObjectVisibleFlags()
         w0 |= kVisDragging;
     if (m_bLockPicking)
         w0 |= kVisPickingLock;
+    if (!DressPropertyIsWeaponsAllowed())
+        w0 |= kVisWeaponsForbidden;
     if (IsRunning())
         w0 |= kVisRunning;
     if (IsInUnallowedZone())
@@ -417,8 +457,15 @@ void ZTesker3::UpdateObjectVisibleFlags()
         w0 |= kVisInCloset;
     if (CameraMode() == kCameraModeKeyhole)
         w0 |= kVisKeyhole;
-    if (IsFiringWeapon())
-        w1 |= kVis2Firing;
+    if (IsFiringWeapon()) {
+        // The remote bomb, the fibre wire and weapons the level ignores fire unseen.
+        ZItem* weapon = GetRHandItem();
+        const int kind = ZTK3Inventory::GetItemType(weapon);
+        ZTK3LevelControl* level = FrameLevelControl();
+        if (kind != ZTK3Inventory::kBombRemote && kind != ZTK3Inventory::kFiberWire &&
+            !(level && level->IsIgnoredWeapon(weapon)))
+            w1 |= kVis2Firing;
+    }
     if (m_bInjecting || m_fInjectingTime > 0.0f)
         w1 |= kVis2Injecting;
     if (m_bStrangulating)
@@ -494,10 +541,14 @@ void ZTesker3::UpdateClearance()
     const int after = m_eCustomZone ? m_eCustomZone : m_eRoomZone;
     if (after != before || m_bZoneRecheck) {
         m_bZoneRecheck = false;
-        // A disguise's allowed zones and the level's answer are not kept yet: with both a level
-        // control and an outfit, every zone is allowed.
-        if (FrameLevelControl() && m_pCurrentOutfit)
-            m_bZoneAllowed = true;
+        // A disguise says which zones it may enter (a suit that is no disguise definition names
+        // none and goes anywhere); the level has the last word where it may.
+        ZTK3LevelControl* level = FrameLevelControl();
+        if (level && m_pCurrentOutfit) {
+            m_bZoneAllowed = IsOutfitAllowedInZone(after);
+            if (m_bZoneAllowed)
+                m_bZoneAllowed = level->IsTeskerAllowed();
+        }
     }
     if (after == 0)
         m_bZoneAllowed = true;
@@ -505,9 +556,7 @@ void ZTesker3::UpdateClearance()
 
 void ZTesker3::OnRoomChange(ZROOM* room)
 {
-    // Rooms name no security zone yet; without a zone-control geom the zone is 0.
-    if (!m_pZoneControl)
-        m_eRoomZone = 0;
+    m_eRoomZone = RoomSecurityZone(room, m_eRoomZone);
     ZGEOM* owner = room && room->m_pBaseGeom ? room->m_pBaseGeom->GetOwnerRoom() : nullptr;
     m_bInOutsideLocation = owner && owner->IsA<ZROOM>() && static_cast<ZROOM*>(owner)->m_eLocation == ZROOM::eOUTSIDE;
 }
@@ -581,14 +630,21 @@ void ZTesker3::UpdateDragBody()
     for (int k = 0; k < 3; ++k)
         world[k] += bodyRoot[k];
     GetRootMatPos(matrix, root);
-    if (vdist(world, root) > 200.0f)
+    // The body may lag further behind while the in-game map is open.
+    const ZGui* gui = ZGui::Instance();
+    const float reach = gui && (gui->m_sUIState & ZGui::kMap) ? 500.0f : 200.0f;
+    if (vdist(world, root) > reach)
         DragBody(nullptr);
 }
 
 void ZTesker3::FrameFirstPerson()
 {
-    if (IsFirstPersonCamera() && m_bVisible && !m_bFirstPersonDrawn)
-        m_bFirstPersonDrawn = true;
+    if (!IsFirstPersonCamera() || !m_bVisible || m_bFirstPersonDrawn)
+        return;
+    m_bFirstPersonDrawn = true;
+    // The renderer drops its draw data of the body and builds it again the first-person way.
+    if (auto* draw = dynamic_cast<ZRenderDrawBase*>(IDraw::Instance()))
+        draw->RemoveBaseGeom(m_pBaseGeom, true);
 }
 
 void ZTesker3::FrameInjecting()
@@ -607,6 +663,11 @@ int ZTesker3::ClassCommand(unsigned short id, void* data)
     if (id != 0 && id == Message(kMsgForceDie)) {
         Die(true, false);
         return 1;
+    }
+    // A locked door says so on the display (and the body hears of it as well).
+    if (id != 0 && id == Message(kMsgDoorLocked)) {
+        if (ZOSD* osd = ZOSD::Instance())
+            osd->AddInfo("AllLevels/Info/Locked", 1);
     }
     int answer = 0;
     if (DoorCommand(id, data, &answer))

@@ -3,12 +3,16 @@
 #include "game/player/tesker3.h"
 
 #include "engine/actors/movementbase.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/gamedata.h"
+#include "game/actors/tk3tkas.h"
+#include "game/player/tk3camera.h"
+#include "host/mods/modmanager.h"
 
 #include <initializer_list>
-#include "engine/foundation/sysinterface.h"
-#include "game/player/tk3camera.h"
 
 namespace {
 
@@ -214,6 +218,49 @@ bool ZTesker3::IsInUnallowedZone()
 {
     return !m_bZoneAllowed || static_cast<ZGEOM*>(GetRHandItem()) != m_pToleratedRHandItem ||
            static_cast<ZGEOM*>(GetLHandItem()) != m_pToleratedLHandItem;
+}
+
+bool ZTesker3::IsAutoAimEnabled() const
+{
+    constexpr const char* kAimAssist = "kelvane.aim_slowdown";
+    if (!BuiltinModOption(kAimAssist, "enabled"))
+        return m_bAutoAimEnabled;
+    // (No auto-aim object is kept yet that would need its update first.)
+    const SModSettingDef* mode = ModManagerFindSetting(kAimAssist, "mode");
+    return mode && (mode->m_iType == MODSETTING_INT || mode->m_iType == MODSETTING_FLOAT) &&
+           mode->m_dValueNumber == 1.0;
+}
+
+bool ZTesker3::IsDoingLinkActions()
+{
+    const unsigned movement = MovementId();
+    return TeskerOnGuideMovement(movement) || movement == 19 || movement == 20 || m_bForcedActionFlag ||
+           CurrentLnkActionId() != 0;
+}
+
+bool ZTesker3::DressPropertyIsWeaponsAllowed()
+{
+    ZItem* right = GetRHandItem();
+    const int kind = ZTK3Inventory::GetItemType(right);
+    if (kind == ZTK3Inventory::kBombRemote || kind == ZTK3Inventory::kFiberWire)
+        return true;
+    ZItem* const held[2] = {right, GetLHandItem()};
+    bool armed = false;
+    for (ZItem* item : held)
+        armed = armed || (item && item->IsA<ZItemWeapon>());
+    if (!armed)
+        return true;
+    if (!m_pCurrentOutfit || !m_pCurrentOutfit->IsA<ZTK3TkAs>())
+        return false;
+    auto* outfit = static_cast<ZTK3TkAs*>(m_pCurrentOutfit);
+    for (ZItem* item : held) {
+        if (!item || !item->IsA<ZItemWeapon>())
+            continue;
+        ZItemTemplate* weaponTemplate = item->GetItemTemplate();
+        if (!weaponTemplate || !outfit->m_AllowedWeapons.Find(weaponTemplate->GetRef()))
+            return false;
+    }
+    return true;
 }
 
 int ZTesker3::GetCurrentZone() const

@@ -10,6 +10,7 @@
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/zroom.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3tkas.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemcontainer.h"
@@ -170,10 +171,11 @@ ZIKCallBack TeskerAimCallBack()
     return static_cast<ZIKCallBack>(&ZPlayer::CallBackAimInPosition);
 }
 
-// A zone is one of the security zones' bits (or none).
+// A zone is made of the security zones' bits (or is none): what the disguises' zone tests read.
 bool TeskerZoneValid(int32_t zone)
 {
-    return zone >= 0 && zone <= 0x4000;
+    constexpr uint32_t kAllZones = (uint32_t(eZoneMegaForbidden) << 1) - 1;
+    return (uint32_t(zone) & ~kAllZones) == 0;
 }
 
 }  // namespace
@@ -249,8 +251,11 @@ void ZTesker3::LoadObject(IInputSerializerStream& stream)
     if (!m_pTimeMultEffect)
         m_pTimeMultEffect = new ZTimeMultEffectControl();
     RTP::LoadSerializable(*m_pTimeMultEffect, ZTimeMultEffectControl::Info, stream);
-    // A loaded control has a multiplier to put back.
-    m_pTimeMultEffect->m_bSaved = true;
+    // A control that was ever activated has a multiplier to put back; one never activated still
+    // holds its start values (no ramp, the target its saved multiplier, inactive).
+    ZTimeMultEffectControl& slow = *m_pTimeMultEffect;
+    slow.m_bSaved = slow.m_bActive || slow.m_tStart.secs != slow.m_tEnd.secs ||
+                    slow.m_fTargetMultiplier != slow.m_fSavedMultiplier;
     m_bLoadedAimCallBack = false;
     stream.Exchange("hasAimTargetCallBack", m_bLoadedAimCallBack);
 

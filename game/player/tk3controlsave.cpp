@@ -3,6 +3,8 @@
 #include "game/player/tk3movementcontrol.h"
 #include "game/player/tk3weaponscontrol.h"
 
+#include "game/player/easeinout.h"
+
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/serializer.h"
 #include "engine/scene/geom.h"
@@ -36,6 +38,11 @@ const RTP::ZPropertyBase s_InfoGround = {&s_InfoReload, nullptr, kSaveStream, kM
 
 ZMessageResolver s_msgWeaponsInventoryList("MSG_GETINVENTORYLISTPTR");
 
+// The turn ease: from 5 % of the turn to all of it at 3.5 a second.
+constexpr float kTurnEaseOff = 0.05f;
+constexpr float kTurnEaseOn = 1.0f;
+constexpr float kTurnEaseRate = 3.5f;
+
 bool SaveGameStream(const ISerializerStream& stream)
 {
     return stream.GetContent() == ISerializerStream::CONTENT_SAVEGAME;
@@ -44,6 +51,13 @@ bool SaveGameStream(const ISerializerStream& stream)
 }  // namespace
 
 const RTP::ZPropertyInfo ZTK3WeaponsControl::WeaponInfo::Info = {&s_InfoGround, nullptr, "WeaponInfo"};
+
+ZTK3MovementControl::ZTK3MovementControl() : m_pTurnEase(new CEaseInOut(kTurnEaseOff, kTurnEaseOn, kTurnEaseRate)) {}
+
+ZTK3MovementControl::~ZTK3MovementControl()
+{
+    delete m_pTurnEase;
+}
 
 void ZTK3MovementControl::ExchangeFields(ISerializerStream& stream)
 {
@@ -55,16 +69,27 @@ void ZTK3MovementControl::ExchangeFields(ISerializerStream& stream)
     stream.Exchange("m_bNoTurnStrafeMode", m_bNoTurnStrafeMode);
     stream.Exchange("m_bForceFaceCamera", m_bForceFaceCamera);
     stream.Exchange("m_fTurnToWalkAngle", m_fTurnToWalkAngle);
+    // (The control schemes save nothing of their own.)
 }
 
 void ZTK3MovementControl::LoadObject(IInputSerializerStream& stream)
 {
     ExchangeFields(stream);
+    if (!SaveGameStream(stream))
+        return;
+    CEaseInOut none(kTurnEaseOff, kTurnEaseOn, kTurnEaseRate);
+    CEaseInOut& ease = m_pTurnEase ? *m_pTurnEase : none;
+    RTP::LoadSerializable(ease, CEaseInOut::Info, stream);
+    ease.m_bOn = ease.m_bOn != 0;
 }
 
 void ZTK3MovementControl::SaveObject(IOutputSerializerStream& stream)
 {
     ExchangeFields(stream);
+    if (!SaveGameStream(stream))
+        return;
+    CEaseInOut none(kTurnEaseOff, kTurnEaseOn, kTurnEaseRate);
+    RTP::SaveSerializable(m_pTurnEase ? *m_pTurnEase : none, CEaseInOut::Info, stream);
 }
 
 ZTK3WeaponsControl::ZTK3WeaponsControl()

@@ -1,5 +1,5 @@
 // ZTK3MovementControl: the player's movement control, a base of the player. So far only its
-// saved fields; the control schemes, the turn ease and the movement status they compute are
+// saved fields and the turn ease; the control schemes and the movement status they compute are
 // not here yet.
 #pragma once
 
@@ -8,11 +8,12 @@
 class IInputSerializerStream;
 class IOutputSerializerStream;
 class ISerializerStream;
+struct CEaseInOut;
 
 class ZTK3MovementControl {
 public:
-    ZTK3MovementControl() = default;
-    virtual ~ZTK3MovementControl() = default;
+    ZTK3MovementControl();
+    virtual ~ZTK3MovementControl();
     ZTK3MovementControl(const ZTK3MovementControl&) = delete;
     ZTK3MovementControl& operator=(const ZTK3MovementControl&) = delete;
 
@@ -29,6 +30,9 @@ public:
     uint8_t m_bNoTurnStrafeMode = 0;
     uint8_t m_bForceFaceCamera = 0;
     float m_fTurnToWalkAngle = 0.0f;
+    // The controller's turn acceleration (owned): 5 % of the turn at first, all of it after a
+    // moment.
+    CEaseInOut* m_pTurnEase = nullptr;
 
 private:
     void ExchangeFields(ISerializerStream& stream);

@@ -29,6 +29,10 @@ public:
         static const RTP::ZPropertyInfo Info;
     };
     enum : uint16_t {
+        kFireHeld = 0x1,
+        kFireHeldBefore = 0x4,
+        kFireReleased = 0x10,
+        kFirePressed = 0x40,
         kFireLock = 0x100,
         kFireTargetCallBackWait = 0x200,
         kHumanShieldAimModeActive = 0x1000,
@@ -46,7 +50,14 @@ public:
     // Steps of the player's frame (nothing is aimed or fired yet).
     void UpdateAimingAtTarget() {}
     void UpdateAimColi() {}
-    bool IsFiringWeapon() const { return false; }
+    // A weapon is held in the right hand and the fire input holds (nothing sets the fire bit
+    // from the input yet).
+    bool IsFiringWeapon() const;
+    // Weapons of both hands that fire (state 8) go back to their normal state; the fire input
+    // counts as released.
+    void ResetFireWeapon();
+    // The sniper scope of a weapon on and off (the scope is not here yet: nothing changes).
+    void ToggleSniperMode(class ZItemTemplateWeapon*) {}
 
     ZTesker3* m_pPlayer = nullptr;
     TIMETYPE m_ttLastAttackTime;

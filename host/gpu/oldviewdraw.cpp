@@ -18,6 +18,7 @@
 #include "host/gpu/shadowblob.h"
 #include "host/gpu/shadowmap.h"
 #include "host/gpu/waterpatches.h"
+#include "host/mods/draw/modprops.h"
 
 #include <SDL3/SDL_atomic.h>
 #include <SDL3/SDL_log.h>
@@ -241,9 +242,10 @@ void ZOldViewSDL::FillCameraViewBorder(ZCameraViewEntrySDL* camera)
 
 void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
 {
-    // Mod props are not drawn yet, and cameras carry no border flag yet; after the entries come
-    // the blob shadows, the shadow maps, the occlusion, the post filter over the camera's
-    // rectangle, the highlights and the edge smoothing, and the next camera's clear follows.
+    // Cameras carry no border flag yet; after the entries come the blob shadows, the mod props
+    // with the mods' immediate 3-D drawings, the shadow maps, the occlusion, the post filter over
+    // the camera's rectangle, the highlights and the edge smoothing, and the next camera's clear
+    // follows.
     SDrawListSDL* list = DrawList();
     if (!camera) {
         if (GetPostfilter())
@@ -253,6 +255,7 @@ void ZOldViewSDL::DrawPostFilter(ZCameraViewEntrySDL* camera)
     if (g_pSysInterface)
         BlobShadowDraw(list, g_pSysInterface->m_lFrameCount, camera, camera->m_FullMatrix, camera->m_fFogScale,
                        camera->m_fFogOffset);
+    ModPropsDraw3D(list, camera->m_FullMatrix, camera->m_fFogScale, camera->m_fFogOffset);
     {
         const int32_t* s = camera->m_alScissor;
         const unsigned viewport[4] = {unsigned(SDL_max(s[0], 0)), unsigned(SDL_max(s[2], 0)), unsigned(SDL_max(s[1] + 1, 0)),

@@ -79,11 +79,9 @@ bool BoneDrawSetup(SBoneDrawSDL* draw, SDrawListSDL* list, const SBoneDrawSource
         draw->m_pTexture = TextureForDraw(list, texture->m_pTexture, &linear);
     const auto* overridden = reinterpret_cast<const SPrims*>(meshRecord);
     if (!BoneDebugColors() && ModModelsHasOverride(overridden)) {
-        if (SDL_GPUTexture* replacement = ModModelsTextureForPrim(list->m_pGpu ? list->m_pGpu->m_pDevice : nullptr,
-                                                                  overridden)) {
-            draw->m_pTexture = replacement;
-            gs.m_bTextured = 1;
-        }
+        // The replacing model's texture, or none: never the prim's own.
+        draw->m_pTexture = ModModelsTextureForPrim(list->m_pGpu ? list->m_pGpu->m_pDevice : nullptr, overridden);
+        gs.m_bTextured = draw->m_pTexture != nullptr;
     }
     if (BoneDebugColors()) {
         gs.m_bTextured = 0;

@@ -92,10 +92,12 @@ void SkinMeshDecode(SSkinMeshSDL* slot, const SPrimStripsPS2* record)
         mesh.m_lVertexCount = replacement.m_lVertexCount;
         mesh.m_lIndexCount = replacement.m_lIndexCount;
         SDL_free(replacement.m_pSubMeshes);
+        SDL_free(replacement.m_pVariantVertices);
     } else {
         SDL_free(replacement.m_pSubMeshes);
         SDL_free(replacement.m_pVertices);
         SDL_free(replacement.m_pIndices);
+        SDL_free(replacement.m_pVariantVertices);
     }
     slot->m_pVertices = vertices;
     slot->m_pIndices = indices;

@@ -1,6 +1,7 @@
 #include "host/launcher/devtools.h"
 
 #include "host/input/touchdraw.h"
+#include "host/mods/modmodels.h"
 
 int32_t g_lCaptureBurst = 0;
 
@@ -13,7 +14,11 @@ void DebugUiApplyPending() {}
 void DebugStatsAddMainLoop(float /*milliseconds*/) {}
 
 void DebugUiInitialize(SDL_GPUDevice* /*device*/, SDL_Window* /*window*/, SDL_GPUTextureFormat /*swapchainFormat*/) {}
-void DebugUiShutdown() {}
+// Before the GPU device goes away: the mod models' textures and the props' buffers.
+void DebugUiShutdown()
+{
+    ModModelsShutdownGpu();
+}
 // Builds no overlay window yet; the touch controls paint only when an ImGui frame is open.
 void DebugUiBeginFrame()
 {

@@ -1,208 +1,145 @@
 #include "host/mods/modmodels.h"
 
-#include "host/gpu/meshcache.h"
 #include "host/gpu/primdecode.h"
-#include "host/gpu/skinmeshcache.h"
+#include "host/mods/draw/glbreader.h"
+#include "host/mods/draw/modprops.h"
+#include "host/mods/draw/modtextures.h"
+#include "host/mods/modvfs.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
-#include <cstring>
-
 namespace {
 
-constexpr uint32_t kModModelCapacity = 64;
-
-struct SModModelEntrySDL {
-    const void* m_pPrim;   // null: free
-    SPrimDecodeVertex* m_pVertices;
-    uint32_t m_lVertexCount;
-    uint16_t* m_pIndices;
-    uint32_t m_lIndexCount;
-    SDL_GPUTexture* m_pTexture;
+struct SModModelOverride {
+    const void* m_pPrim;     // compared only; null for a name-keyed entry
+    char m_szName[96];
+    char m_szGlbPath[192];
 };
 
-SModModelEntrySDL s_aModModels[kModModelCapacity];
+SModModelOverride s_aOverrides[kModModelOverrideMax];
+int s_lOverrideCount = 0;
+int s_lOverriddenMeshes = 0;
 
-SModModelEntrySDL* ModModelsFind(const void* prim)
+// The newest entry for the prim.
+const SModModelOverride* FindPrim(const void* prim)
 {
     if (!prim)
         return nullptr;
-    for (SModModelEntrySDL& e : s_aModModels)
-        if (e.m_pPrim == prim)
-            return &e;
+    for (int i = s_lOverrideCount - 1; i >= 0; --i)
+        if (s_aOverrides[i].m_pPrim == prim)
+            return &s_aOverrides[i];
     return nullptr;
 }
 
-void ModModelsFree(SModModelEntrySDL* e)
+SModModelOverride* Append()
 {
-    SDL_free(e->m_pVertices);
-    SDL_free(e->m_pIndices);
-    *e = SModModelEntrySDL{};
+    if (s_lOverrideCount >= kModModelOverrideMax)
+        return nullptr;
+    SModModelOverride* e = &s_aOverrides[s_lOverrideCount++];
+    SDL_zerop(e);
+    return e;
 }
 
-// Meshes built from the prim are built again with or without the replacement.
-void ModModelsChanged(const void* prim)
+bool Replace(SDL_GPUDevice* device, const void* key, const SPrimDecodeSubMesh* templateSubMesh, SPrimDecodeMesh* mesh)
 {
-    MeshChanged(static_cast<const SPrims*>(prim));
-    SkinMeshCacheClear();
-}
-
-bool ModModelsValid(const SModModelSDL* model)
-{
-    if (!model->m_pVertices || !model->m_pIndices || model->m_lVertexCount == 0 || model->m_lVertexCount > 65536 ||
-        model->m_lIndexCount == 0 || model->m_lIndexCount % 3 != 0)
+    const SModModelOverride* e = FindPrim(key);
+    if (!e || !mesh)
         return false;
-    for (uint32_t i = 0; i < model->m_lIndexCount; ++i)
-        if (model->m_pIndices[i] >= model->m_lVertexCount)
-            return false;
-    return true;
-}
-
-// Copies of the model's arrays and one sub-mesh describing them, for a caller to keep.
-bool ModModelsCopy(const SModModelEntrySDL& e, const SPrimDecodeSubMesh* decoded, SPrimDecodeSubMesh** sub,
-                   SPrimDecodeVertex** vertices, uint16_t** indices)
-{
-    *sub = static_cast<SPrimDecodeSubMesh*>(SDL_calloc(1, sizeof(SPrimDecodeSubMesh)));
-    *vertices = static_cast<SPrimDecodeVertex*>(SDL_malloc(size_t(e.m_lVertexCount) * sizeof(SPrimDecodeVertex)));
-    *indices = static_cast<uint16_t*>(SDL_malloc(size_t(e.m_lIndexCount) * sizeof(uint16_t)));
-    if (!*sub || !*vertices || !*indices) {
-        SDL_free(*sub);
-        SDL_free(*vertices);
-        SDL_free(*indices);
-        *sub = nullptr;
-        *vertices = nullptr;
-        *indices = nullptr;
-        SDL_Log("mods: out of memory for a model override");
+    size_t size = 0;
+    uint8_t* data = ModVfsReadFile(e->m_szGlbPath, &size);
+    if (!data)
         return false;
-    }
-    if (decoded)
-        **sub = *decoded;
-    (*sub)->m_lFirstVertex = 0;
-    (*sub)->m_lVertexCount = e.m_lVertexCount;
-    (*sub)->m_lFirstIndex = 0;
-    (*sub)->m_lIndexCount = e.m_lIndexCount;
-    (*sub)->m_lFirstVariantVertex = 0;
-    std::memcpy(*vertices, e.m_pVertices, size_t(e.m_lVertexCount) * sizeof(SPrimDecodeVertex));
-    std::memcpy(*indices, e.m_pIndices, size_t(e.m_lIndexCount) * sizeof(uint16_t));
-    return true;
-}
-
-void ModModelsFill(const SModModelEntrySDL& e, SPrimDecodeSubMesh* sub, SPrimDecodeVertex* vertices,
-                   uint16_t* indices, SPrimDecodeMesh* mesh)
-{
-    *mesh = SPrimDecodeMesh{};
-    mesh->m_pSubMeshes = sub;
-    mesh->m_pVertices = vertices;
-    mesh->m_pIndices = indices;
-    mesh->m_lSubMeshCapacity = mesh->m_lSubMeshCount = 1;
-    mesh->m_lVertexCapacity = mesh->m_lVertexCount = e.m_lVertexCount;
-    mesh->m_lIndexCapacity = mesh->m_lIndexCount = e.m_lIndexCount;
-}
-
-}  // namespace
-
-bool ModModelsHasOverride(const SPrims* prim)
-{
-    return ModModelsFind(prim) != nullptr;
-}
-
-SDL_GPUTexture* ModModelsTextureForPrim(SDL_GPUDevice* /*device*/, const SPrims* prim)
-{
-    const SModModelEntrySDL* e = ModModelsFind(prim);
-    return e ? e->m_pTexture : nullptr;
-}
-
-bool ModModelsTryOverride(SDL_GPUDevice* /*device*/, const SPrims* prim, const SPrimDecodeSubMesh* decoded,
-                          SPrimDecodeMesh* mesh)
-{
-    const SModModelEntrySDL* e = ModModelsFind(prim);
-    SPrimDecodeSubMesh* sub;
-    SPrimDecodeVertex* vertices;
-    uint16_t* indices;
-    if (!e || !mesh || !ModModelsCopy(*e, decoded, &sub, &vertices, &indices))
+    SPrimDecodeMesh replacement;
+    const bool ok = ModGlbParseMesh(data, size, templateSubMesh, &replacement, nullptr, nullptr);
+    SDL_free(data);
+    if (!ok)
         return false;
+    // The template may lie in the arrays given back here: they go only after the decode.
     SDL_free(mesh->m_pSubMeshes);
     SDL_free(mesh->m_pVertices);
     SDL_free(mesh->m_pIndices);
     SDL_free(mesh->m_pVariantVertices);
-    ModModelsFill(*e, sub, vertices, indices, mesh);
+    *mesh = replacement;
+    if (device)
+        GetOrCacheGlbTexture(device, e->m_szGlbPath);
+    ++s_lOverriddenMeshes;
+    SDL_Log("mod models: replaced prim %p with '%s' (%u verts, %u indices)", key, e->m_szGlbPath, mesh->m_lVertexCount,
+            mesh->m_lIndexCount);
     return true;
 }
 
-bool ModModelsTryOverrideSkin(SDL_GPUDevice* /*device*/, const SPrimStripsPS2* record,
-                              const SPrimDecodeSubMesh* decoded, SPrimDecodeMesh* out)
-{
-    const SModModelEntrySDL* e = ModModelsFind(record);
-    SPrimDecodeSubMesh* sub;
-    SPrimDecodeVertex* vertices;
-    uint16_t* indices;
-    if (!e || !out || !ModModelsCopy(*e, decoded, &sub, &vertices, &indices))
-        return false;
-    ModModelsFill(*e, sub, vertices, indices, out);
-    return true;
-}
+}  // namespace
 
-bool ModModelsSet(const void* prim, const SModModelSDL* model)
+bool ModModelsRegisterPrim(const void* prim, const char* glbPath)
 {
-    if (!prim)
+    if (!prim || !glbPath || !*glbPath)
         return false;
-    SModModelEntrySDL* e = ModModelsFind(prim);
-    if (!model) {
-        if (e) {
-            ModModelsFree(e);
-            ModModelsChanged(prim);
-        }
-        return true;
-    }
-    if (!ModModelsValid(model)) {
-        SDL_Log("mods: a model override with no triangles or an index past its vertices is refused");
+    SModModelOverride* e = const_cast<SModModelOverride*>(FindPrim(prim));
+    if (!e && !(e = Append()))
         return false;
-    }
-    if (!e) {
-        for (SModModelEntrySDL& f : s_aModModels)
-            if (!f.m_pPrim) {
-                e = &f;
-                break;
-            }
-    }
-    if (!e) {
-        SDL_Log("mods: no room for more than %u model overrides", kModModelCapacity);
-        return false;
-    }
-    auto* vertices = static_cast<SPrimDecodeVertex*>(SDL_malloc(size_t(model->m_lVertexCount) * sizeof(SPrimDecodeVertex)));
-    auto* indices = static_cast<uint16_t*>(SDL_malloc(size_t(model->m_lIndexCount) * sizeof(uint16_t)));
-    if (!vertices || !indices) {
-        SDL_free(vertices);
-        SDL_free(indices);
-        SDL_Log("mods: out of memory for a model override");
-        return false;
-    }
-    std::memcpy(vertices, model->m_pVertices, size_t(model->m_lVertexCount) * sizeof(SPrimDecodeVertex));
-    std::memcpy(indices, model->m_pIndices, size_t(model->m_lIndexCount) * sizeof(uint16_t));
-    if (e->m_pPrim)
-        ModModelsFree(e);
     e->m_pPrim = prim;
-    e->m_pVertices = vertices;
-    e->m_lVertexCount = model->m_lVertexCount;
-    e->m_pIndices = indices;
-    e->m_lIndexCount = model->m_lIndexCount;
-    e->m_pTexture = model->m_pTexture;
-    ModModelsChanged(prim);
+    SDL_strlcpy(e->m_szGlbPath, glbPath, sizeof e->m_szGlbPath);
+    return true;
+}
+
+bool ModModelsRegisterName(const char* name, const char* glbPath)
+{
+    if (!name || !*name || !glbPath || !*glbPath)
+        return false;
+    SModModelOverride* e = nullptr;
+    for (int i = 0; i < s_lOverrideCount && !e; ++i)
+        if (!s_aOverrides[i].m_pPrim && SDL_strcasecmp(s_aOverrides[i].m_szName, name) == 0)
+            e = &s_aOverrides[i];
+    if (!e && !(e = Append()))
+        return false;
+    SDL_strlcpy(e->m_szName, name, sizeof e->m_szName);
+    SDL_strlcpy(e->m_szGlbPath, glbPath, sizeof e->m_szGlbPath);
     return true;
 }
 
 void ModModelsClear()
 {
-    bool any = false;
-    for (SModModelEntrySDL& e : s_aModModels) {
-        if (!e.m_pPrim)
-            continue;
-        const void* prim = e.m_pPrim;
-        ModModelsFree(&e);
-        MeshChanged(static_cast<const SPrims*>(prim));
-        any = true;
-    }
-    if (any)
-        SkinMeshCacheClear();
+    s_lOverrideCount = 0;
+    s_lOverriddenMeshes = 0;
+}
+
+int ModModelsRegisteredCount()
+{
+    return s_lOverrideCount;
+}
+
+int ModModelsOverriddenCount()
+{
+    return s_lOverriddenMeshes;
+}
+
+bool ModModelsHasOverride(const SPrims* prim)
+{
+    return FindPrim(prim) != nullptr;
+}
+
+SDL_GPUTexture* ModModelsTextureForPrim(SDL_GPUDevice* device, const SPrims* prim)
+{
+    const SModModelOverride* e = FindPrim(prim);
+    return e ? GetOrCacheGlbTexture(device, e->m_szGlbPath) : nullptr;
+}
+
+bool ModModelsTryOverride(SDL_GPUDevice* device, const SPrims* prim, const SPrimDecodeSubMesh* templateSubMesh,
+                          SPrimDecodeMesh* mesh)
+{
+    return Replace(device, prim, templateSubMesh, mesh);
+}
+
+bool ModModelsTryOverrideSkin(SDL_GPUDevice* device, const SPrimStripsPS2* strips,
+                              const SPrimDecodeSubMesh* templateSubMesh, SPrimDecodeMesh* mesh)
+{
+    return Replace(device, strips, templateSubMesh, mesh);
+}
+
+void ModModelsShutdownGpu()
+{
+    ModPropsShutdownGpu(ModGlbDevice());
+    ModTexturesShutdownGpu();
+    ModGlbSetDevice(nullptr);
 }

@@ -54,10 +54,36 @@ TEST_F(SceneGameData, IconNamesInBracesAreReplaced)
     }
     EXPECT_EQ(data.m_Flags.back(), true);
 
-    // The engine's own lookup knows no icons: the names vanish.
+    // A name that is no key, pad button or console button has no icon: it vanishes.
     ZTK3GameData plain;
     plain.InsertIconsInText(out, "a{b}c", false);
     EXPECT_STREQ(out.c_str(), "ac");
+}
+
+// Without key texts or pad labels, a console button gives its glyph (private-use code points of
+// the menu fonts) or its short name; anything else has no icon.
+TEST_F(SceneGameData, ButtonsWithoutPromptsGiveTheirGlyphsOrShortNames)
+{
+    struct {
+        const char* action;
+        const char* icon;
+    } cases[] = {
+        {"circle", "\xee\x80\x84"}, {"CROSS", "\xee\x80\x87"},  {"square", "\xee\x80\x85"},
+        {"triangle", "\xee\x80\x86"}, {"start", "\xee\x80\x89"}, {"bullet_square", "\xee\x80\x88"},
+        {"right1", "R1"}, {"Left2", "L2"}, {"leftstick", "L3"}, {"map", "L2"}, {"select", "SELECT"},
+        {"up", "up"}, {"right2", nullptr}, {"jump", nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* icon = ZGameData::GetIcon(c.action, false);
+        if (c.icon)
+            EXPECT_STREQ(icon ? icon : "<null>", c.icon) << c.action;
+        else
+            EXPECT_EQ(icon, nullptr) << c.action;
+    }
+    ZTK3GameData data;
+    zstring out;
+    data.InsertIconsInText(out, "press {circle}", false);
+    EXPECT_STREQ(out.c_str(), "press \xee\x80\x84");
 }
 
 // Upper-casing appends; with pc_fixes on the Latin-1 small letters U+00E0-U+00FE (not U+00F7)

@@ -11,6 +11,7 @@
 #include "engine/script/natives/pathfollower.h"
 #include "engine/script/natives/pathfinder.h"
 #include "engine/script/natives/physics.h"
+#include "engine/script/natives/poscontroller.h"
 #include "engine/script/natives/scene.h"
 #include "engine/script/natives/scriptoutput.h"
 #include "engine/script/natives/security.h"

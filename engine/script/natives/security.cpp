@@ -7,10 +7,13 @@
 #include "engine/actors/player.h"
 #include "engine/scene/gamedata.h"
 #include "game/actors/tk3actor.h"
-#include "game/objects/clothtracker.h"
+#include "game/actors/tk3tkas.h"
 #include "game/objects/friskbox.h"
 #include "game/objects/metaldetector.h"
 #include "game/objects/securitycamera.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "game/player/tesker3.h"
 
 namespace {
 
@@ -39,11 +42,35 @@ CMetalDetectorAudioDef* AudioDef(REF item)
 
 void Ztk3Actor__Blowteskerdisguise(REF actor)
 {
-    ZGEOM* geom = GetGeom(actor);
-    if (!geom || !geom->IsA<ZTK3Actor>() || !g_pGameData)
-        return;
-    if (ZClothTracker* tracker = ZClothTracker::Of(g_pGameData->GetPlayer(0)))
-        tracker->ActorBlowingTeskersCover(geom->GetRef());
+    ZGEOM* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
+    if (player && player->IsA<ZTesker3>())
+        static_cast<ZTesker3*>(player)->OnActorBlowingTeskersCover(actor);
+}
+
+int Ztk3Actor__Isweaponallowed(REF, REF weaponTemplate)
+{
+    ZGEOM* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
+    ZGEOM* outfit = player && player->IsA<ZTesker3>() ? static_cast<ZTesker3*>(player)->m_pCurrentOutfit : nullptr;
+    if (!outfit || !outfit->IsA<ZTK3TkAs>())
+        return 0;
+    const REFTAB& allowed = static_cast<ZTK3TkAs*>(outfit)->m_AllowedWeapons;
+    for (int i = 0; i < allowed.Count(); ++i) {
+        ZGEOM* entry = ZGEOM::RefToPtr(allowed.GetRefNr(i));
+        unsigned long templ = 0;
+        if (entry && entry->IsA<ZTK3ItemWeapon>()) {
+            // A weapon stands for its template; one without a template ends the walk.
+            templ = static_cast<ZItem*>(entry)->m_rTemplate;
+            if (templ == 0)
+                return 0;
+        } else if (entry && entry->IsA<ZTK3ItemTemplateWeapon>()) {
+            templ = entry->GetRef();
+        } else {
+            continue;
+        }
+        if (templ == static_cast<unsigned long>(weaponTemplate))
+            return 1;
+    }
+    return 0;
 }
 
 int Ztk3Actor__Getsecuritydeviceloopingsound(REF, REF item)

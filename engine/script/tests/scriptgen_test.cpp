@@ -1,5 +1,6 @@
 // The build step that makes the interface table refuses data that would break the modules' ABI:
-// rows out of order, codes that do not follow the signature, a name twice, a gap in the ids, and
+// rows out of order, codes that do not follow the signature, a name twice, a failure value taken
+// from an argument that cannot answer it, a gap in the ids, and
 // payload layouts whose fields lie outside their records.
 #include "tests/support/testsupport.h"
 
@@ -35,6 +36,8 @@ TEST(ScriptGen, RefusesDataThatBreaksTheTable)
         {"codes", Replace(rows, "0\tZcar__Moveto\tvwpw\t0 3 0\t", "0\tZcar__Moveto\tvwpw\t0 0 0\t"), messages,
          "do not follow the signature"},
         {"name twice", Replace(rows, "\tZcar__Setspeedmultiplier\t", "\tZCAR__MOVETO\t"), messages, "twice"},
+        {"failure argument", Replace(rows, "\tmwwwp\t3 0 0 0 3\t-\targ3\t", "\tmwwwp\t3 0 0 0 3\t-\targ2\t"), messages,
+         "failure value arg2 names a w argument"},
         {"id gap", rows, Replace(messages, "2049\tgqcoffertask", "2050\tgqcoffertask"), "leaves a gap"},
     };
     for (const auto& c : cases) {

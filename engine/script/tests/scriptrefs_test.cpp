@@ -152,10 +152,14 @@ TEST_F(ScriptRefs, EveryRowAnswersItsFailureValue)
             case 'f':
                 EXPECT_EQ(call.m_fFloatResult, failure.m_fFloat);
                 break;
-            case 'm':
+            case 'm': {
                 EXPECT_EQ(call.m_lWordResult, call.m_aWords[0]);
-                EXPECT_EQ(std::memcmp(blocks[0], failure.m_afVector, sizeof failure.m_afVector), 0);
+                const void* expect = failure.m_nArg >= 0
+                                         ? reinterpret_cast<const void*>(static_cast<uintptr_t>(call.m_aWords[failure.m_nArg]))
+                                         : failure.m_afVector;
+                EXPECT_EQ(std::memcmp(blocks[0], expect, sizeof failure.m_afVector), 0);
                 break;
+            }
             default:
                 EXPECT_EQ(call.m_lWordResult, 0u);
                 break;

@@ -4,6 +4,7 @@
 // (and every "*cover_corner*" marker) are hidden; the cover list builds and registers them.
 #include "engine/actors/entitytracker.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/zgroup.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tk3coverlist.h"
@@ -50,7 +51,7 @@ protected:
                 lines >> c[0] >> c[1] >> c[2] >> c[3];
             }
         }
-        ASSERT_EQ(m_Markers.size(), 7u);
+        ASSERT_EQ(m_Markers.size(), 9u);
     }
     // The marker whose bounds centre (world, horizontally) is nearest a position.
     std::string NearestMarker(const float* p) const
@@ -79,7 +80,13 @@ protected:
 TEST_F(CoverFinderScene, MarkersGiveTheCoversOfTheModelAndAreHidden)
 {
     auto finder = std::make_unique<ZTK3CoverFinder>();
+    kvntest::ScriptLogCapture capture;
     const int n = finder->FindCovers();
+    // The crowded column's ring holds more strips than the test can gather: left out, one line.
+    int crowded = 0;
+    for (const auto& [priority, text] : capture.m_Lines)
+        crowded += text.find("CoverCylinder_Crowded") != std::string::npos;
+    EXPECT_EQ(crowded, 1);
     int counts[4];
     finder->CountCoverTypes(counts);
     const std::array<int, 4> total = {counts[0], counts[1], counts[2], counts[3]};
@@ -115,6 +122,14 @@ TEST_F(CoverFinderScene, MarkersGiveTheCoversOfTheModelAndAreHidden)
             EXPECT_EQ(c.m_iCornerType, 0);
             EXPECT_NEAR(c.m_vPos[0], 595.0f, 1e-2f);
             EXPECT_NEAR(c.m_vPos[2], 395.0f, 1e-2f);
+        }
+        if (c.m_eKind == STempCover::eCorner && NearestMarker(c.m_vPos) == "CoverCorner02") {
+            // BlockC is turned half round: its faces look along +z and +x in the world.
+            EXPECT_NEAR(c.m_vSideA[2], 1.0f, 1e-4f);
+            EXPECT_NEAR(c.m_vSideB[0], 1.0f, 1e-4f);
+            EXPECT_EQ(c.m_iCornerType, 0);
+            EXPECT_NEAR(c.m_vPos[0], 525.0f, 1e-2f);
+            EXPECT_NEAR(c.m_vPos[2], 145.0f, 1e-2f);
         }
     }
 }
@@ -155,6 +170,33 @@ TEST_F(CoverFinderScene, AFullTableTakesNoMoreWithOneLogLine)
     for (const auto& [priority, text] : capture.m_Lines)
         lines += text.find("cover finder: more than 2048 covers") == 0;
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(CoverFinderScene, AFullTableStopsTheWalk)
+{
+    auto finder = std::make_unique<ZTK3CoverFinder>();
+    finder->m_iCount = ZTK3CoverFinder::kMaxCovers;
+    kvntest::ScriptLogCapture capture;
+    finder->Walk(m_pDb->m_pRoot->m_pBaseGeom);
+    EXPECT_EQ(finder->m_iCount, ZTK3CoverFinder::kMaxCovers);
+    int lines = 0;
+    for (const auto& [priority, text] : capture.m_Lines)
+        lines += text.find("cover finder: more than 2048 covers") == 0;
+    EXPECT_EQ(lines, 1);
+    // The first marker that makes a cover is refused; no marker after it is tested, so none is
+    // hidden (a single-marker corner is hidden once tested, whatever it made).
+    ZGEOM* site = m_pDb->m_pRoot->FindGeom("Site");
+    ASSERT_TRUE(site && site->IsA<ZGROUP>());
+    bool refused = false;
+    for (ZBaseGeom* child = static_cast<ZGROUP*>(site)->m_pFirstChild; child; child = child->Next()) {
+        const std::string name = child->DisplayName();
+        if (!m_Markers.count(name))
+            continue;
+        const bool first = !refused && m_Want[name] != std::array<int, 4>{0, 0, 0, 0};
+        refused = refused || first;
+        EXPECT_EQ(Hidden(name), first && name.find("Cover_Corner") == 0) << name;
+    }
+    EXPECT_TRUE(refused);
 }
 
 }  // namespace

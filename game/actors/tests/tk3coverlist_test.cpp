@@ -13,11 +13,13 @@
 #include "game/actors/tests/tk3covertestsupport.h"
 #include "engine/script/natives/coverlist.h"
 #include "game/actors/tk3coverlist.h"
+#include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -183,23 +185,23 @@ TEST_F(CoverListTest, BestCoverByDirection)
         int want;
     } cases[] = {{0, 700, 0}, {4, 700, 1}, {5, 700, 2}, {6, 700, 3}, {6, 500, -1}, {7, 700, 0}, {3, 700, 0}};
     for (const SCase& c : cases)
-        EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threat, c.maxDist, c.direction, nullptr), c.want)
+        EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threat, c.maxDist, _eDirection(c.direction), nullptr), c.want)
             << c.direction << " " << c.maxDist;
     // Facing the threat's own way changes nothing here (it looks along +z at the actor's line).
-    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threat, 700, 6, threatGeom), 3);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threat, 700, eCoverFlanking, threatGeom), 3);
     EXPECT_TRUE(m_pList->m_iOccupiedCovers == 0) << "the position query occupies nothing";
     // Against a geom the found cover is occupied by the actor against it; taken covers are skipped.
-    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threatGeom->GetRef(), 700, 4), 1);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, threatGeom->GetRef(), 700, eCoverBetween), 1);
     EXPECT_EQ(m_pList->GetCoverPoint(1)->m_rOwner, actor);
     EXPECT_EQ(m_pList->GetCoverPoint(1)->m_rThreat, threatGeom->GetRef());
     const unsigned long other = Ref("Other", 420, 210);
-    EXPECT_EQ(m_pList->GetBestCoverIndx(other, threatGeom->GetRef(), 700, 4), -1);
-    EXPECT_EQ(m_pList->GetBestCoverIndx(0, threatGeom->GetRef(), 700, 4), -1);
-    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, 0, 700, 4), -1);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(other, threatGeom->GetRef(), 700, eCoverBetween), -1);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(0, threatGeom->GetRef(), 700, eCoverBetween), -1);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, 0, 700, eCoverBetween), -1);
     ZGEOM* gone = Placed("Gone", 400, 0, 500);
     const unsigned long stale = gone->GetRef();
     gone->Delete();
-    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, stale, 700, 4), -1);
+    EXPECT_EQ(m_pList->GetBestCoverIndx(actor, stale, 700, eCoverBetween), -1);
 }
 
 TEST_F(CoverListTest, ThePrivateCoverIsTheNearestCornerOrColumnTakenOrNot)
@@ -242,14 +244,26 @@ TEST_F(CoverListTest, TheBackgroundCheckVisitsThreeCoversATick)
     Build(covers);
     // The threat stands behind every wedge: each check says "coverbad".
     const unsigned long t = Ref("Hero", 400, 10);
-    for (int i = 0; i < 5; ++i)
+    // Fewer than three occupied: each is checked once a tick.
+    m_pList->OccupyCover(0, Ref("G0", 50, 300), t);
+    Messages();
+    m_pList->TimeUpdate();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"G0 coverbad"}));
+    EXPECT_EQ(m_pList->m_iCheckCursor, 0);
+    m_pList->OccupyCover(1, Ref("G1", 50, 300), t);
+    m_pList->TimeUpdate();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"G0 coverbad", "G1 coverbad"}));
+    // Five: three, then the two left at the end of the list, then from the start again.
+    for (int i = 2; i < 5; ++i)
         m_pList->OccupyCover(i, Ref(("G" + std::to_string(i)).c_str(), 50, 300), t);
     Messages();
     m_pList->TimeUpdate();
     EXPECT_EQ(Messages(), (std::vector<std::string>{"G0 coverbad", "G1 coverbad", "G2 coverbad"}));
     m_pList->TimeUpdate();
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"G3 coverbad", "G4 coverbad", "G0 coverbad"}));
-    EXPECT_EQ(m_pList->m_iCheckCursor, 1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"G3 coverbad", "G4 coverbad"}));
+    EXPECT_EQ(m_pList->m_iCheckCursor, 0);
+    m_pList->TimeUpdate();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"G0 coverbad", "G1 coverbad", "G2 coverbad"}));
     for (int i = 0; i < 5; ++i)
         m_pList->ReleaseCover(i);
     m_pList->TimeUpdate();
@@ -307,6 +321,94 @@ TEST_F(CoverListTest, NativesReachTheListByItsRef)
     EXPECT_EQ(Coverlist__Getcoverindexesaroundpos(0, {400, 0, 300}, 800, 4, around), 0);
 }
 
+// The rows that answer a whole cover record or a position, called through their adapters as a
+// script calls them: the thunk writes the 36 bytes of the record and nothing after them.
+TEST_F(CoverListTest, RecordNativesAnswerWholeRecordsThroughTheScriptsPointer)
+{
+    Build({PointCover(400, 380, 0, 1), CornerCover(500, 200), PointCover(420, 202, 0, 1)});
+    const uint32_t list = uint32_t(m_pList->m_rEvent);
+    const uint32_t actor = uint32_t(Ref("Guard", 400, 200)), threat = uint32_t(Ref("Hero", 400, 550));
+    const float at[3] = {400, 0, 550};
+    struct SOut {
+        _sCover record;
+        uint32_t guard[4];
+    };
+    auto fresh = [] {
+        SOut out;
+        std::memset(&out, 0x5A, sizeof out);
+        return out;
+    };
+    auto record = [](int index) {
+        _sCover r = {};
+        r.m_iIndex = index;
+        return r;
+    };
+    auto same = [](const SOut& out, const _sCover& want) {
+        return std::memcmp(&out.record, &want, sizeof want) == 0 &&
+               std::all_of(out.guard, out.guard + 4, [](uint32_t g) { return g == 0x5A5A5A5Au; });
+    };
+    EXPECT_EQ(Silevelcontrol__Getcoverlist(), m_pList->m_rEvent);
+    // From a position: the check occupies nothing, the search occupies what it finds (no
+    // threat), and the check then no longer finds it.
+    SOut out = fresh();
+    ScriptAdapter_Coverlist__Checkcoverfrompos(&out.record, list, actor, at, 700, eCoverBetween);
+    EXPECT_TRUE(same(out, record(0)));
+    EXPECT_EQ(m_pList->m_iOccupiedCovers, 0);
+    out = fresh();
+    ScriptAdapter_Coverlist__Getbestcoverfrompos(&out.record, list, actor, at, 700, eCoverBetween);
+    EXPECT_TRUE(same(out, record(0)));
+    EXPECT_EQ(m_pList->GetCoverPoint(0)->m_rOwner, actor);
+    EXPECT_EQ(m_pList->GetCoverPoint(0)->m_rThreat, 0u);
+    out = fresh();
+    ScriptAdapter_Coverlist__Checkcoverfrompos(&out.record, list, actor, at, 700, eCoverBetween);
+    EXPECT_TRUE(same(out, record(-1)));
+    // Against a threat geom: occupied against it.
+    m_pList->ReleaseCover(0);
+    out = fresh();
+    ScriptAdapter_Coverlist__Getbestcover(&out.record, list, actor, threat, 700, eCoverBetween);
+    EXPECT_TRUE(same(out, record(0)));
+    EXPECT_EQ(m_pList->GetCoverPoint(0)->m_rThreat, threat);
+    out = fresh();
+    ScriptAdapter_Coverlist__Getpisscover(&out.record, list, actor, 500);
+    EXPECT_TRUE(same(out, record(1)));
+    // No list: index -1, the rest zero.
+    for (uint32_t none : {0u, actor}) {
+        SOut a = fresh(), b = fresh(), c = fresh(), d = fresh();
+        ScriptAdapter_Coverlist__Checkcoverfrompos(&a.record, none, actor, at, 700, eCoverBetween);
+        ScriptAdapter_Coverlist__Getbestcoverfrompos(&b.record, none, actor, at, 700, eCoverBetween);
+        ScriptAdapter_Coverlist__Getbestcover(&c.record, none, actor, threat, 700, eCoverBetween);
+        ScriptAdapter_Coverlist__Getpisscover(&d.record, none, actor, 500);
+        EXPECT_TRUE(same(a, record(-1)) && same(b, record(-1)) && same(c, record(-1)) && same(d, record(-1))) << none;
+    }
+
+    // The hiding position of a cover by index against a position; the position itself when the
+    // list or the cover is missing.
+    float pos[3] = {};
+    ScriptAdapter_Coverlist__Getcoverposition(pos, list, 0, 0, at);
+    EXPECT_EQ(std::vector<float>(pos, pos + 3), (std::vector<float>{400, 0, 380}));
+    for (auto [l, index] : {std::pair<uint32_t, int>{0, 0}, {list, 3}, {list, -1}}) {
+        ScriptAdapter_Coverlist__Getcoverposition(pos, l, index, 0, at);
+        EXPECT_EQ(std::vector<float>(pos, pos + 3), std::vector<float>(at, at + 3)) << l << " " << index;
+    }
+    // A step round the corner: on its circle of 70, about one step from the start; the end
+    // point itself without a cover.
+    _sCover corner = record(1);
+    const float from[3] = {570, 0, 200}, to[3] = {500, 0, 270};
+    ScriptAdapter_Coverlist__Getintermediateposition(pos, list, &corner, from, to, 30);
+    EXPECT_NEAR(std::hypot(pos[0] - 500, pos[2] - 200), 70.0f, 1e-3f);
+    EXPECT_LE(std::hypot(pos[0] - from[0], pos[2] - from[2]), 31.0f);
+    EXPECT_EQ(corner.m_iIndex, 1) << "the record is only read";
+    _sCover none = record(-1);
+    for (auto [l, r] : {std::pair<uint32_t, _sCover*>{0, &corner}, {list, &none}}) {
+        ScriptAdapter_Coverlist__Getintermediateposition(pos, l, r, from, to, 30);
+        EXPECT_EQ(std::vector<float>(pos, pos + 3), std::vector<float>(to, to + 3));
+    }
+    ZTK3GameData other;
+    g_pGameData = &other;
+    EXPECT_EQ(Silevelcontrol__Getcoverlist(), 0u);
+    g_pGameData = &m_Game;
+}
+
 // Writes the occupations it is given, as many as it is given, which a list could not hold.
 struct SRecordCoverList : ZTK3CoverList {
     struct SEntry {
@@ -329,24 +431,32 @@ struct SRecordCoverList : ZTK3CoverList {
 };
 
 // The list's save record: the property list and the named occupations, as the packed writer
-// of a saved game holds them.
+// of a saved game holds them, followed by the next object's value.
+constexpr int32_t kNextValue = 1234;
+
 std::string SaveCoverList(ZTK3CoverList& list)
 {
     kvntest::StringOutput out;
     {
         ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
         writer.Exchange("CoverList", list);
+        int32_t next = kNextValue;
+        writer.Exchange("Next", next);
         writer.End();
     }
     return out.data;
 }
 
-void LoadCoverList(ZTK3CoverList& list, const std::string& bytes)
+// Answers the value read after the list.
+int32_t LoadCoverList(ZTK3CoverList& list, const std::string& bytes)
 {
     ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
     ZPackedInput reader(in, nullptr);
     reader.Exchange("CoverList", list);
+    int32_t next = 0;
+    reader.Exchange("Next", next);
     reader.End();
+    return next;
 }
 
 TEST_F(CoverListTest, SavedOccupationsComeBackAndDamagedOnesAreDropped)
@@ -379,20 +489,21 @@ TEST_F(CoverListTest, SavedOccupationsComeBackAndDamagedOnesAreDropped)
     EXPECT_TRUE((loaded->m_lEventFlags & ZEventBase::kTimeUpdate) != 0);
 
     // The same scene: everything live comes back, the stale threat as none.
-    LoadCoverList(*m_pList, saved);
+    EXPECT_EQ(LoadCoverList(*m_pList, saved), kNextValue);
     EXPECT_EQ(Occupied(), (std::vector<int>{4, 9}));
     EXPECT_EQ(m_pList->GetCoverPoint(9)->m_rThreat, 0u);
     EXPECT_EQ(m_pList->m_iCheckCursor, 0);
     EXPECT_EQ(SaveCoverList(*m_pList), SaveCoverList(*m_pList));
 
-    // A record of fifty occupations: none are restored, one line.
+    // A record of fifty occupations: none are restored, one line, and the next object still
+    // reads its own value.
     SRecordCoverList* record = ZEventBuffer::m_Instance->NewEvent<SRecordCoverList>();
     ASSERT_NE(record, nullptr);
     for (int i = 0; i < 50; ++i)
         record->m_Entries.push_back({i, t, t});
     const std::string tooMany = SaveCoverList(*record);
     LogLines();
-    LoadCoverList(*m_pList, tooMany);
+    EXPECT_EQ(LoadCoverList(*m_pList, tooMany), kNextValue);
     EXPECT_EQ(m_pList->m_iOccupiedCovers, 0);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(m_pList->GetCoverPoint(i)->m_rOwner, 0u) << i;

@@ -1,5 +1,5 @@
 // The toggle action's two states and its one-shot form; the M13 controller's circle, its list
-// and the walls it pulls positions in front of.
+// and the walls it pulls positions in front of, and the script natives that reach it.
 #include "game/objects/actiontoggle.h"
 #include "game/objects/m13poscontroller.h"
 
@@ -8,6 +8,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/objects/tests/commandwatch.h"
+#include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,38 @@ TEST_F(M13PosController, AWallTwoHundredAwayPullsThePositionInAndOneAtEightyDoes
         const Point one = Offset(ring, ring->m_PlacedActors[1]);
         const Point three = Offset(ring, ring->m_PlacedActors[3]);
         EXPECT_EQ(one[0] > 0 ? one : three, (Point{c.east, 0, 0})) << c.name;
+    }
+}
+
+// Scripts name the controller by its routine's event REF and the actors by their geom REFs;
+// a REF naming neither changes nothing and places nobody.
+TEST_F(M13PosController, TheNativesReachTheControllerByItsEventRef)
+{
+    ZM13PosController* ring = Controller("Ring", 400.0f, 300.0f);
+    ASSERT_NE(ring, nullptr);
+    const uint32_t self = uint32_t(ring->m_rEvent);
+    ZGEOM* newcomer = Object(m_pRoot, "Newcomer");
+    const uint32_t actor = uint32_t(newcomer->GetRef());
+    ScriptAdapter_Poscontroller__Addactor(self, actor);
+    EXPECT_EQ(ring->GetIndex(newcomer), 4);
+    float at[3], want[3];
+    ScriptAdapter_Poscontroller__Getposition(at, self, actor);
+    ring->GetPosition(newcomer, want);
+    EXPECT_EQ(std::vector<float>(at, at + 3), std::vector<float>(want, want + 3));
+    EXPECT_NEAR(std::hypot(at[0] - 400.0f, at[2] - 300.0f), 300.0f, 0.01f);
+    ScriptAdapter_Poscontroller__Removeactor(self, uint32_t(ring->m_PlacedActors[0]->GetRef()));
+    EXPECT_EQ(ring->m_nPlacedActors, 4);
+    EXPECT_EQ(ring->GetIndex(newcomer), 0);
+    // The controller's geom REF is no event REF; REF 0 names no geom.
+    const uint32_t geomRef = uint32_t(ring->m_pGeom->GetRef());
+    ScriptAdapter_Poscontroller__Removeactor(geomRef, actor);
+    ScriptAdapter_Poscontroller__Removeactor(self, 0);
+    ScriptAdapter_Poscontroller__Addactor(self, 0);
+    EXPECT_EQ(ring->m_nPlacedActors, 4);
+    const uint32_t misses[][2] = {{geomRef, actor}, {self, 0}};
+    for (const auto& refs : misses) {
+        ScriptAdapter_Poscontroller__Getposition(at, refs[0], refs[1]);
+        EXPECT_EQ(std::vector<float>(at, at + 3), std::vector<float>(3, 0.0f));
     }
 }
 

@@ -2,6 +2,7 @@
 // farthest from the player; a bundle placed inside an elevator car rides it; retired, it goes
 // back to its home group and its pool.
 #include "engine/events/action.h"
+#include "engine/events/actioncontroller.h"
 #include "engine/scene/messageresolver.h"
 #include "game/actors/actorclassids.h"
 #include "game/actors/tests/tk3actortestsupport.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,6 +79,44 @@ TEST_F(ClothBundles, AFullPoolHandsOutTheFarthestBundle)
     EXPECT_TRUE(m_pDisguise->IsZoneAllowed(eZone2));
     EXPECT_TRUE(m_pDisguise->IsZoneAllowed(eZoneUNDEFINED));
     EXPECT_FALSE(m_pDisguise->IsZoneAllowed(eZone2 | eZone3));
+}
+
+// The pick-up actions a geom carries, after the controller removed those queued for removal.
+int Actions(ZGEOM* geom, ZAction** first)
+{
+    if (ZActionController* controller = ZActionController::GetCurrentController(true))
+        controller->FrameUpdate();
+    ZEventBase* events[16];
+    const unsigned n = geom->CollectEvents(events, 16);
+    int count = 0;
+    for (unsigned i = 0; i < n; ++i)
+        if (auto* action = dynamic_cast<ZAction*>(events[i])) {
+            if (count++ == 0)
+                *first = action;
+        }
+    return count;
+}
+
+TEST_F(ClothBundles, ABundlePlacedAgainKeepsOnePickupAction)
+{
+    ZTK3ClothBundle* bundle = Bundle("Only", 100.0f);
+    ASSERT_EQ(m_pDisguise->GetClothBundle(), bundle);
+    float identity[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const float here[3] = {0.0f, 0.0f, 100.0f}, there[3] = {0.0f, 0.0f, 400.0f};
+    bundle->PlaceOnLevel(identity, here);
+    // The pool is full: the same bundle is handed out again and placed elsewhere.
+    ASSERT_EQ(m_pDisguise->GetClothBundle(), bundle);
+    bundle->PlaceOnLevel(identity, there);
+    ZAction* action = nullptr;
+    ASSERT_EQ(Actions(bundle, &action), 1);
+    EXPECT_EQ(action->m_rEvent, bundle->m_rPickupAction);
+    // A disguise without a display name still gets the blank after the pick-up text.
+    const char* label = action->m_strName.GetText();
+    const char* text = action->m_strText.GetText();
+    EXPECT_TRUE((label && std::string(label) == "PickupClothes ") || (text && std::string(text) == "PickupClothes "))
+        << (label ? label : "") << "|" << (text ? text : "");
+    bundle->RetireFromLevel();
+    EXPECT_EQ(Actions(bundle, &action), 0);
 }
 
 TEST_F(ClothBundles, ABundleInACarRidesItAndGoesHomeWhenRetired)

@@ -244,6 +244,12 @@ TEST_F(ClothTracker, ZonesKnownDisguisesAndTheOwnSuit)
     Frame(tracker, 0.1f);
     const float band = 1.0f - (0.3f - 0.1f) / (0.5f - 0.1f);
     EXPECT_NEAR(Suspicion(tracker, index), 1.0f - 0.02f * 0.9f * band / 3.0f, 1e-6f);
+    // His tuning deleted, he goes on by the disguise's own rate.
+    tuning->Delete();
+    const float before = Suspicion(tracker, index);
+    Frame(tracker, 0.1f);
+    EXPECT_EQ(tracker->m_Inspectors[unsigned(index)].pProperties, nullptr);
+    EXPECT_LT(Suspicion(tracker, index), before);
 }
 
 TEST_F(ClothTracker, NotorietyRowsAndQualityRates)

@@ -4,6 +4,7 @@
 #include "game/objects/elevator.h"
 #include "game/objects/elevatorpanel.h"
 
+#include "engine/foundation/proptemplate.h"
 #include "engine/events/action.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"

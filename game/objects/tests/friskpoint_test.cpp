@@ -3,6 +3,7 @@
 // suitcase records; and the metal detector's alarm on entry.
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zboxprim.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/script/natives/scene.h"
@@ -165,6 +166,62 @@ TEST_F(FriskPoint, ABusyFriskingGuardMakesTheCheckRepeat)
     EXPECT_TRUE(Walk(50.0f).empty());
 }
 
+TEST_F(FriskPoint, OnlyAnAwakeGuardIsAsked)
+{
+    // Near enough with a clear line, but unconscious, then asleep: nobody is told, and the check
+    // repeats until he wakes.
+    for (int8_t state : {int8_t(ZActor::ACTORSTATE_UNCONSCIOUS), int8_t(ZActor::ACTORSTATE_SLEEPING)}) {
+        m_pGuard->m_ActorState = state;
+        Walk(130.0f);
+        EXPECT_TRUE(Walk(50.0f).empty());
+        EXPECT_FALSE(m_pBox->Flag(ZFriskBox::kDealtWith));
+        EXPECT_EQ(m_Game.m_rFriskingGuard, 0u);
+    }
+    m_pGuard->m_ActorState = ZActor::ACTORSTATE_AWAKE;
+    EXPECT_EQ(Walk(50.0f), std::vector<std::string>{"guard initiatefrisk"});
+}
+
+TEST_F(FriskPoint, ADisguiseLetThroughPassesWithNoGuardToTell)
+{
+    // Ignored, or completed validly without a frisk: granted though nobody awake is told, so the
+    // far half reports no intrusion.
+    for (ECloth cloth : {kNoCloth, kValid}) {
+        SCOPED_TRACE(cloth);
+        m_pBox->m_IgnoredTkAs.Clear();
+        m_pBox->m_ModifiableCloths.Clear();
+        m_pBox->m_AccessList.Clear();
+        SFriskInventory::Items().Clear();
+        Rule(cloth == kNoCloth ? kIgnored : kNeither, cloth);
+        m_pGuard->m_ActorState = ZActor::ACTORSTATE_UNCONSCIOUS;
+        Walk(300.0f);
+        Walk(130.0f);
+        EXPECT_TRUE(Walk(50.0f).empty());
+        EXPECT_TRUE(m_pBox->IsAccessGranted(m_pPlayer));
+        EXPECT_TRUE(Walk(-50.0f).empty());
+        EXPECT_EQ(m_pGuard->m_lLoadSaveMask & ZTK3Actor::kTrackFriskIntrusion, 0u);
+        Walk(-300.0f);
+    }
+}
+
+TEST_F(FriskPoint, TheRegistryNamesEachGuardsFriskPoint)
+{
+    EXPECT_EQ(m_Game.m_eFriskOp, int32_t(eFriskOp_TakeWeapons));  // before any frisk
+    EXPECT_EQ(m_Game.GetGuardsFriskBox(m_pGuard->GetRef()), m_pBox->GetRef());
+    EXPECT_EQ(m_Game.GetGuardsFriskBox(m_pPlayer->GetRef()), 0u);
+    // A guard moved on to another frisk point stays registered there when this one goes.
+    auto* other = static_cast<ZFriskBox*>(m_pRoot->CreateGeom("Gate2", ObjectClassIds::kFriskBox, false));
+    other->AddGuardToFriskBox(m_pGuard->GetRef());
+    EXPECT_EQ(m_Game.GetGuardsFriskBox(m_pGuard->GetRef()), other->GetRef());
+    m_Game.m_rFriskingGuard = m_pGuard->GetRef();
+    m_pBox->Delete();
+    m_pBox = nullptr;
+    EXPECT_EQ(m_Game.GetGuardsFriskBox(m_pGuard->GetRef()), other->GetRef());
+    EXPECT_EQ(m_Game.m_rFriskingGuard, m_pGuard->GetRef());
+    m_Game.DeRegisterFriskGuard(m_pGuard->GetRef());
+    EXPECT_EQ(m_Game.GetGuardsFriskBox(m_pGuard->GetRef()), 0u);
+    EXPECT_EQ(m_Game.m_rFriskingGuard, 0u);
+}
+
 TEST_F(FriskPoint, ASuitcasePickedUpInsideAsksForANewVerdict)
 {
     m_pBox->m_IgnoredTkAs.Add(m_pDisguise->GetRef());
@@ -286,6 +343,15 @@ TEST_F(FriskPoint, TheNativesAskAndTellTheFriskPoint)
     EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 1);
     ScriptAdapter_Friskbox__Removesuitcase(box, uint32_t(suitcase->GetRef()));
     EXPECT_EQ(m_pBox->m_ConfiscatedSuitcases.m_iCount, 0);
+    // A recorded suitcase of his own counts while he carries another one.
+    auto* own = static_cast<ZItem*>(m_pRoot->CreateGeom("Own", ZItem::m_OldClassInfo.m_lKey, false));
+    own->m_rOwner = m_pPlayer->GetRef();
+    ScriptAdapter_Friskbox__Addsuitcase(box, uint32_t(own->GetRef()));
+    Step(2 * 1024);
+    EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 1);
+    own->m_rOwner = 0;
+    EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 0);
+    ScriptAdapter_Friskbox__Removesuitcase(box, uint32_t(own->GetRef()));
     ScriptAdapter_Friskbox__Setsuitcaseplaced(box, uint32_t(suitcase->GetRef()));
     EXPECT_TRUE(m_pBox->m_ConfiscatedSuitcases.m_aItems[0].bPlaced);
     // The guard stands at +x of the frisk point: the side toward it is his -x.

@@ -1,7 +1,10 @@
 // The actors a switch reports to the level control: the nearest eight of its rooms within 2000,
-// each with the switch of the group nearest to it, and only the subscribed ones once any are.
+// each with the switch of the group nearest to it, and only the subscribed ones once any are;
+// the notice that carries them.
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/lightswitch.h"
+#include "game/objects/tests/lightnoticewatch.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,33 @@ TEST_F(LightSwitchActors, OnceOneActorSubscribedOnlyItCounts)
     EXPECT_EQ(Found(), (Names{"200:near"}));
     EXPECT_FALSE(m_pSwitch->IsSubscribed(actors[0]));
     EXPECT_TRUE(m_pSwitch->IsSubscribed(actors[1]));
+}
+
+// The notice names the reported actors nearest first, each with its nearest switch, zeros after
+// them, and the light state; its bytes are as struct packs those fields.
+TEST_F(LightSwitchActors, TheNoticeCarriesTheNearestActorsWithTheirSwitches)
+{
+    std::vector<ZTK3Actor*> actors = Stand({300.0f, -900.0f, 50.0f});
+    ASSERT_EQ(actors.size(), 3u);
+    STestGeom* level = Object(m_pRoot, "LevelControl");
+    ASSERT_NE(level->AddEvent("ZGEOM_SwitchNoticeWatch"), nullptr);
+    ZTK3LevelControl control;
+    control.m_pGeom = level;
+    m_Game.m_pLevelControl = &control;
+    CNoticeWatch::Notices().clear();
+    m_pSwitch->m_bOn = true;
+    m_pSwitch->NotifyLevelControl(false);
+    m_Game.m_pLevelControl = nullptr;
+    const std::vector<SLightSwitchNotice> notices = CNoticeWatch::TakeChecked();
+    ASSERT_EQ(notices.size(), 1u);
+    const SLightSwitchNotice& notice = notices[0];
+    const uint64_t near = m_pSwitchGeom->GetRef(), far = m_pFriendGeom->GetRef();
+    const uint64_t wantActors[8] = {actors[2]->GetRef(), actors[1]->GetRef(), actors[0]->GetRef()};
+    const uint64_t wantSwitches[8] = {near, far, near};
+    EXPECT_EQ(std::vector<uint64_t>(notice.m_arActors, notice.m_arActors + 8), std::vector<uint64_t>(wantActors, wantActors + 8));
+    EXPECT_EQ(std::vector<uint64_t>(notice.m_arSwitches, notice.m_arSwitches + 8),
+              std::vector<uint64_t>(wantSwitches, wantSwitches + 8));
+    EXPECT_EQ(notice.m_lLightState, 1u);
 }
 
 }  // namespace kvntest

@@ -11,62 +11,36 @@
 #include "engine/sound/dllsound.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/objects/tests/lightnoticewatch.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace lightswitchscene {
 
-// The level control's geom: keeps the body of every light notice.
-class CNoticeWatch : public ZBaseConRout {
-public:
-    int Command(unsigned short id, void* data) override
-    {
-        if (id == ZLightSwitch::kMsgLevelCtrlLightSwitchChanged && data)
-            Notices().push_back(*static_cast<const SLightSwitchNotice*>(data));
-        return 0;
-    }
-    static std::vector<SLightSwitchNotice>& Notices()
-    {
-        static std::vector<SLightSwitchNotice> s_Notices;
-        return s_Notices;
-    }
-};
-const ZRoutineRegistration<CNoticeWatch> s_WatchRegistration("ZGEOM_SwitchNoticeWatch", "SwitchNoticeWatch", "ZGEOM",
-                                                             0x20);
-
-// A sound module that keeps the sound ids it is asked to play.
+// A sound module that keeps the sound ids it is asked to play; each play answers one sound
+// object.
 class CSwitchSounds : public ZDllSound {
 public:
     uint32_t AddSound3d(ZGEOM*, int soundIndex, const float*, const float*) override
     {
         m_Played.push_back(soundIndex);
-        return 0;
+        return kRef;
     }
+    ZSoundObject* SRefToPtr(uint32_t ref) const override { return ref == kRef ? &m_Sound : nullptr; }
+    static constexpr uint32_t kRef = 1;
     std::vector<int> m_Played;
+    mutable ZSoundObject m_Sound;
 };
-
-std::string Hex(const void* data, size_t size)
-{
-    std::string out;
-    char byte[3];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(byte, sizeof(byte), "%02x", static_cast<const unsigned char*>(data)[i]);
-        out += byte;
-    }
-    return out;
-}
 
 class SwitchScene : public kvntest::RenderKitSceneTest {
 protected:
     void SetUp() override
     {
-        CNoticeWatch::Notices().clear();
+        kvntest::CNoticeWatch::Notices().clear();
         m_pBefore = g_pGameData;
         g_pGameData = &m_Game;
         ASSERT_TRUE(OpenKitScene("lightswitchscene.py' switches", "SwitchScene"));
@@ -80,7 +54,7 @@ protected:
         m_Game.m_pLevelControl = nullptr;
         RenderKitSceneTest::TearDown();
         g_pGameData = m_pBefore;
-        CNoticeWatch::Notices().clear();
+        kvntest::CNoticeWatch::Notices().clear();
     }
     void AttachLevelControl()
     {
@@ -122,24 +96,11 @@ protected:
         EXPECT_EQ(Room("Study")->m_lLightState, state);
     }
     // The states of the notices since the last call, each notice's bytes checked against struct.
-    std::vector<unsigned> Notices()
+    static std::vector<unsigned> Notices()
     {
         std::vector<unsigned> states;
-        for (const SLightSwitchNotice& notice : CNoticeWatch::Notices()) {
-            std::string args;
-            for (uint64_t ref : notice.m_arActors)
-                args += std::to_string(ref) + ",";
-            for (uint64_t ref : notice.m_arSwitches)
-                args += std::to_string(ref) + ",";
-            const kvntest::SProcessResult oracle = kvntest::RunPython(
-                {"-c", "import struct,sys; print(struct.pack('<8Q8QI4x', *(int(v) for v in sys.argv[1].split(',')))"
-                       ".hex())",
-                 args + std::to_string(notice.m_lLightState)});
-            EXPECT_EQ(oracle.exitCode, 0) << oracle.err;
-            EXPECT_EQ(Hex(&notice, sizeof(notice)) + "\n", oracle.out);
+        for (const SLightSwitchNotice& notice : kvntest::CNoticeWatch::TakeChecked())
             states.push_back(notice.m_lLightState);
-        }
-        CNoticeWatch::Notices().clear();
         return states;
     }
     std::vector<int> Sounds()
@@ -346,6 +307,79 @@ TEST_F(SwitchScene, ALimitedFlickerRunsThreeSecondsAndStopsLit)
     flicker->m_fMaxOffTime = 0.0f;
     Send("Hall\\Panel\\SwitchA", "ToggleOn");
     EXPECT_EQ(flicker->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
+}
+
+// A flicker outlives its lamp routine: the cellar's started before the room's lamp routine
+// removed itself at its Init, and LampD's stays when the lamp's routine goes with its glass.
+// Each then flickers what it lists, or its own geom.
+TEST_F(SwitchScene, AFlickerWhoseLampRoutineWentFlickersWithoutIt)
+{
+    auto* cellar = static_cast<ZLightFlicker*>(Geom("Cellar")->FindEvent("LightFlicker"));
+    ASSERT_NE(cellar, nullptr);
+    EXPECT_EQ(Geom("Cellar")->FindEvent("AffectedByLightSwitch"), nullptr);
+    ASSERT_NE(cellar->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
+    m_System.m_fActualTimeDelta = 1.0f / 30.0f;
+    const auto hidden = [this](const char* path) {
+        return (Geom(path)->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden) != 0;
+    };
+    int darkFrames = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        cellar->FrameUpdate();
+        darkFrames += hidden("Cellar\\Candle");
+        EXPECT_EQ(hidden("Cellar\\Candle"), !cellar->m_bLit) << frame;
+    }
+    EXPECT_GT(darkFrames, 0);
+    EXPECT_EQ(cellar->m_pAffected, nullptr);
+
+    auto* flicker = static_cast<ZLightFlicker*>(Geom("Study\\LampD")->FindEvent("LightFlicker"));
+    ASSERT_NE(flicker, nullptr);
+    Send("Hall\\Panel\\SwitchA", "ToggleOn");
+    ZEventBase::Delete(Geom("Study\\LampD")->FindEvent("AffectedByLightSwitch"));
+    flicker->m_bLit = true;
+    flicker->m_fCountdown = 0.0f;
+    flicker->m_fElapsed = 0.0f;
+    flicker->FrameUpdate();
+    EXPECT_FALSE(flicker->m_bLit);
+    EXPECT_TRUE(hidden("Study\\LampD"));
+    EXPECT_EQ(flicker->m_pAffected, nullptr);
+}
+
+// Each change sounds with a cone: 120 and 170 degrees, level value 0, and the attenuation byte
+// 196 (-60 dB outside it).
+TEST_F(SwitchScene, AFlickerSoundsEachChangeThroughACone)
+{
+    auto* flicker = static_cast<ZLightFlicker*>(Geom("Cellar")->FindEvent("LightFlicker"));
+    ASSERT_NE(flicker, nullptr);
+    flicker->m_rFlickerSound = 9;
+    flicker->m_fCountdown = 0.0f;
+    flicker->FrameUpdate();
+    EXPECT_EQ(Sounds(), (Played{9}));
+    const ZSoundObject& sound = m_Sounds.m_Sound;
+    EXPECT_EQ(sound.m_fConeInside, 120.0f);
+    EXPECT_EQ(sound.m_fConeOutside, 170.0f);
+    EXPECT_EQ(sound.m_fConeValue, 0.0f);
+    EXPECT_EQ(sound.m_cDefParam, -60);
+}
+
+// A phase ends in the frame its time runs out, as a step of the switch's delayed sequence does:
+// 0.1 s at 0.05 s a frame is two frames.
+TEST_F(SwitchScene, AFlickerPhaseEndsInTheFrameItsTimeRunsOut)
+{
+    auto* flicker = static_cast<ZLightFlicker*>(Geom("Study\\LampD")->FindEvent("LightFlicker"));
+    ASSERT_NE(flicker, nullptr);
+    Send("Hall\\Panel\\SwitchA", "ToggleOn");
+    flicker->m_fElapsed = 0.0f;
+    m_System.m_fActualTimeDelta = 0.05f;
+    for (const float phase : {0.1f, 0.0f}) {
+        const bool lit = flicker->m_bLit;
+        flicker->m_fCountdown = phase;
+        int frames = 0;
+        while (flicker->m_bLit == lit && frames < 10) {
+            flicker->FrameUpdate();
+            ++frames;
+        }
+        EXPECT_EQ(frames, phase > 0.0f ? 2 : 1) << phase;
+    }
 }
 
 // The rooms' switch lists are saved with them and filled again at each start: a game saved and

@@ -133,6 +133,13 @@ TEST_F(SecurityCamera, TapingTheOwnSuitStaysAtTwoAndAStolenTapeRecordsNothing)
     m_pPlayer->m_lVisibility[0] = 1u << 20 | 1u << 25;
     See(m_pPlayer);
     EXPECT_EQ(m_lLastFlags, 1u << 20 | 1u << 25 | 1u | 1u << 11);
+    // They are copies: with bit 25 alone, bit 0 reads bit 20's clear value.
+    m_pPlayer->m_lVisibility[0] = 1u << 25 | 1u;
+    See(m_pPlayer);
+    EXPECT_EQ(m_lLastFlags, 1u << 25 | 1u << 11);
+    m_pPlayer->m_lVisibility[0] = 1u << 11;  // neither set: the word as it is
+    See(m_pPlayer);
+    EXPECT_EQ(m_lLastFlags, 1u << 11);
 
     m_Level.m_stats.caughtOnTape = 0;
     m_Level.m_bTapeStolen = true;
@@ -158,6 +165,32 @@ TEST_F(SecurityCamera, PicturesComeAtMostEvery120Seconds)
     See(m_pPlayer);
     EXPECT_TRUE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
     EXPECT_EQ(osd->m_nInfos, 2);
+    // The picture ends by itself once 10 s of game time have passed.
+    Step(10 * 1024);
+    EXPECT_TRUE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
+    Step(1);
+    EXPECT_FALSE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
+}
+
+TEST_F(SecurityCamera, AHeadOfItsOwnGivesTheSweepsBaseAtTheStart)
+{
+    // The routine sits on a post; its head is another geom, found only once every geom exists.
+    ZGEOM* post = Object(m_pRoot, "Post");
+    ZGEOM* arm = Object(m_pRoot, "Arm");
+    const float turned[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, -1.0f};
+    const float at[3] = {10.0f, 200.0f, 30.0f};
+    arm->SetRootTM(turned, at);
+    EngineGeomControl.UpdateMovedGeoms();
+    auto* camera = static_cast<ZSecurityCamera*>(post->AddEvent("SecurityCamera"));
+    ASSERT_NE(camera, nullptr);
+    camera->m_rCameraHead = arm->GetRef();
+    camera->Init2();
+    float placed[9];
+    arm->GetMat(placed);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_NEAR(camera->m_mBase[k], placed[k], 1e-5f) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(camera->m_vHeadPos[k], at[k], 1e-4f) << k;
 }
 
 TEST_F(SecurityCamera, TheEleventhBodyReplacesTheOldest)

@@ -97,6 +97,27 @@ TEST_F(SecuritySave, ABundleACameraAndTheTrackerReadBackWhatTheySaved)
     EXPECT_EQ(copy->m_nAccessoryGeoms, 2);
     EXPECT_TRUE(copy->m_bClothFlag);
     EXPECT_EQ(copy->m_rElevator, 0x33u);
+    // More accessories than the three records hold: three are kept.
+    bundle->m_nAccessoryGeoms = 7;
+    Load(Save(*bundle), *copy);
+    EXPECT_EQ(copy->m_nAccessoryGeoms, 3);
+
+    // A tilted camera keeps its sweep's base through a load: its head comes back turned and
+    // tilted already.
+    ZGEOM* tilted = Object(m_pRoot, "Tilted");
+    auto* tilting = static_cast<ZSecurityCamera*>(tilted->AddEvent("SecurityCamera"));
+    tilting->m_rCameraHead = tilted->GetRef();
+    tilting->m_fTilt = 0.4f;
+    tilting->Init2();
+    float base[9];
+    for (int k = 0; k < 9; ++k)
+        base[k] = tilting->m_mBase[k];
+    tilted->SetMatSimple(base);
+    for (int load = 0; load < 2; ++load) {
+        Load(Save(*tilting), *tilting);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(tilting->m_mBase[k], base[k], 1e-5f) << load << " " << k;
+    }
 
     ZGEOM* head = Object(m_pRoot, "Head");
     auto* camera = static_cast<ZSecurityCamera*>(head->AddEvent("SecurityCamera"));

@@ -144,16 +144,27 @@ void ZLnkActionQueue::LoadSave(ISerializerStream& stream, bool saving)
     }
     auto& input = static_cast<IInputSerializerStream&>(stream);
     for (int i = 0; i < count && !input.IsFailed(); ++i) {
-        ZLnkAction* action = nullptr;
-        LoadSaveLnkAction(stream, false, action);
-        if (!action) {
-            // The rest of the record belongs to an action nobody can read: the queue ends here.
-            SDL_Log("link action: %s: saved action %d of %d cannot be made, the queue ends there",
-                    QueueOwnerName(m_pOwner), i + 1, count);
-            QueueStreamDamaged(stream);
-            break;
+        uint32_t id = 0;
+        stream.Exchange("actionID", id);
+        ZLnkAction* action = m_pOwner ? m_pOwner->CreateLnkAction(id) : nullptr;
+        if (action) {
+            action->LoadSave(stream, false);
+            Queue().AddEnd(reinterpret_cast<REF>(action));
+            continue;
         }
-        Queue().AddEnd(reinterpret_cast<REF>(action));
+        if (id - kFirstGameId < kGameIds) {
+            // A game action's record is its id alone: it is read past and the queue goes on.
+            ZLnkAction skipped(id);
+            skipped.LoadSave(stream, false);
+            SDL_Log("link action: %s: saved action %d of %d (0x%x) cannot be made, left out",
+                    QueueOwnerName(m_pOwner), i + 1, count, unsigned(id));
+            continue;
+        }
+        // The rest of the record belongs to an action nobody can read: the queue ends here.
+        SDL_Log("link action: %s: saved action %d of %d (0x%x) cannot be made, the queue ends there",
+                QueueOwnerName(m_pOwner), i + 1, count, unsigned(id));
+        QueueStreamDamaged(stream);
+        break;
     }
     if (!currentIsNull && m_pQueue)
         m_pCurrent = QueueAction(m_pQueue->FirstEntry());

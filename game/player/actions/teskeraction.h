@@ -5,10 +5,21 @@
 #pragma once
 
 #include "engine/actors/lnkaction.h"
+#include "engine/scene/messageresolver.h"
 
 #include <cstdint>
 
 class ZTesker3;
+namespace Action {
+class ZHandle;
+}
+
+// What the actions share: the message a projectile hit sends.
+struct ZTeskerActionToolFuncs {
+    static ZMessageResolver m_msgProjectileHit;
+};
+// The input action that ends the in-game death sequence.
+extern Action::ZHandle a_EndDeathSequence;
 namespace Animation {
 struct Header;
 }

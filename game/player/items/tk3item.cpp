@@ -1,6 +1,7 @@
 // ZTK3Item: properties, kind, bites, pick-up lock and the ground object.
 #include "game/player/items/tk3item.h"
 
+#include "engine/actors/lnkobj.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 #include "game/player/items/tk3itemtemplate.h"
@@ -36,6 +37,21 @@ void ZTK3Item::PostClassInit()
     ZItem::PostClassInit();
     ZGEOM* ground = FindGeom("Ground*");
     m_rGround = ground ? ground->GetRef() : 0;
+    m_pUseAnim = nullptr;
+    if (!ground || !ground->IsA<ZLNKOBJ>())
+        return;
+    auto* body = static_cast<ZLNKOBJ*>(ground);
+    m_pUseAnim = body->GetAnimHeaderFromHandleName("/Movement/Use");
+    // A ground object with nothing to play needs no frame calls.
+    if (!m_pUseAnim)
+        body->DisableClassCall(16 | 32);
+}
+
+void ZTK3Item::UseItemActivateAnimation()
+{
+    ZGEOM* ground = m_rGround.m_rRef ? ZGEOM::RefToPtr(m_rGround.m_rRef) : nullptr;
+    if (ground && ground->IsA<ZLNKOBJ>() && m_pUseAnim)
+        static_cast<ZLNKOBJ*>(ground)->ActivateAnim(m_pUseAnim, 1);
 }
 
 bool ZTK3Item::VerifyItemTemplate(const ZItemTemplate* itemTemplate)

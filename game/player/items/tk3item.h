@@ -1,7 +1,7 @@
 // ZTK3Item: the game's item instance. It can take another kind than its template's, counts the
 // bites taken of a consumable, carries its infections (poison, sedative, aphrodisiac) and a lock
 // that keeps it from ever being picked up, and knows its ground object (the first child called
-// "Ground*"). Playing the ground object's use animation is not done yet. Main thread only.
+// "Ground*") with its use animation. Main thread only.
 #pragma once
 
 #include "engine/objects/zitem.h"
@@ -10,6 +10,9 @@
 #include <cstdint>
 
 class ZTK3ItemTemplate;
+namespace Animation {
+struct Header;
+}
 
 class ZTK3Item : public ZItem {
 public:
@@ -25,6 +28,8 @@ public:
     // The override when one is set, else the game template's kind, else NoType.
     virtual ETK3ItemType GetTK3ItemType();
     virtual void OverrideItemType(ETK3ItemType type) { m_eOverrideType = type; }
+    // The ground object's use animation, once, when both exist.
+    virtual void UseItemActivateAnimation();
     // The override kind's name, else the geom's name, else "<NONAME>".
     const char* Name() const;
 
@@ -56,6 +61,7 @@ public:
     uint32_t m_lBitesTaken = 0;
     bool m_bPickupLocked = false;
     ZGEOMREF m_rGround;
+    Animation::Header* m_pUseAnim = nullptr;
 
     static constexpr unsigned kClass = 1049642;
     static const RTP::ZPropertyInfo Info;

@@ -1,10 +1,11 @@
 // ZTK3ItemTool: what the game asks about item kinds, by kind or by item: the kind of a name and
 // the name of a kind, categories and carry limits, which kinds are custom or shooting weapons,
-// and the HUD's weapon sprite of a kind. No state.
+// the HUD's weapon sprite of a kind, and the box of an item's primitive. No state.
 #pragma once
 
 #include "game/player/items/tk3itemtype.h"
 
+class ZGEOM;
 class ZItem;
 class ZTK3ItemTemplate;
 class ZTK3ItemTemplateWeapon;
@@ -31,4 +32,11 @@ public:
     // The HUD's weapon sprite index of the kind (10 for kinds without a sprite of their own).
     static int GetTK3OSDSpriteID(ETK3ItemType type);
     static bool SpriteSizeLarge(ETK3ItemType type);
+
+    // The box of a geom's primitive (an item's main geom's): its centre and half-extent, a zero
+    // box without a primitive or for a primitive with no box. GetCenSize gives the centre as a
+    // root-space point and the half-extent turned to root space; GetBBOffsetSize leaves both
+    // local, the half-extent's components made positive.
+    static void GetCenSize(ZGEOM* geom, float* centre, float* size);
+    static void GetBBOffsetSize(ZGEOM* geom, float* offset, float* size);
 };

@@ -1,10 +1,18 @@
 // ZTK3ItemWeapon: properties, recoil, shot sounds, reload events and the bloody variant's kind.
 #include "game/player/items/tk3itemweapon.h"
 
+#include "engine/actors/lnkobj.h"
+#include "engine/foundation/sharedcom.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zroom.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemtool.h"
+
+#include <SDL3/SDL_stdinc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +58,50 @@ void ZTK3ItemWeapon::CopyData(const ZGEOM* source)
     m_fRecoilDecay = other->m_fRecoilDecay;
     m_fRecoilPerShot = other->m_fRecoilPerShot;
     m_fRecoilBuildUp = other->m_fRecoilBuildUp;
+}
+
+void ZTK3ItemWeapon::ClassInit2()
+{
+    ZItemWeapon::ClassInit2();
+    ZTK3ItemTemplateWeapon* weapon = GetTK3WeaponTemplate();
+    if (weapon && weapon->GetSilencerType() == ZTK3ItemTemplateWeapon::eSilentWithNoEvent)
+        m_bNoise = 0;
+    m_bReloadInProgress = false;
+}
+
+void ZTK3ItemWeapon::PostClassInit()
+{
+    ZItemWeapon::PostClassInit();
+    m_rGround = 0;
+    ZLNKOBJ* ground = GetGround();
+    switch (GetTK3ItemType()) {
+    case Gun_SixShooter_01:
+    case Gun_SnubNosed_01:
+    case Gun_Taurus_01:
+        m_bRevolver = true;
+        m_lClipBoneNr = ground ? ground->GetBoneNrFromName("w_bone_bullet_01") : 0;
+        break;
+    default:
+        m_bRevolver = false;
+        m_lClipBoneNr = ground ? ground->GetBoneNrFromName("w_bone_clip") : 0;
+        break;
+    }
+    if (m_lClipBoneNr < 0)
+        m_lClipBoneNr = 0;
+    m_pReloadAnim = ground ? ground->GetAnimHeaderFromHandleName("/Movement/Reload") : nullptr;
+    m_pFireAnim = ground ? ground->GetAnimHeaderFromHandleName("/Movement/Fire") : nullptr;
+    m_pSwapAnim = ground ? ground->GetAnimHeaderFromHandleName("/Movement/swap") : nullptr;
+    m_pUseAnim = ground ? ground->GetAnimHeaderFromHandleName("/Movement/Use") : nullptr;
+}
+
+ZLNKOBJ* ZTK3ItemWeapon::GetGround()
+{
+    ZGEOM* ground = m_rGround ? ZGEOM::RefToPtr(static_cast<unsigned long>(m_rGround)) : nullptr;
+    if (!ground) {
+        ground = FindGeom("Ground*");
+        m_rGround = ground ? ground->GetRef() : 0;
+    }
+    return ground && ground->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(ground) : nullptr;
 }
 
 ZTK3ItemTemplateWeapon* ZTK3ItemWeapon::GetTK3WeaponTemplate() const
@@ -151,6 +203,29 @@ ETK3ItemType ZTK3ItemWeapon::BloodyKind(ETK3ItemType type)
     default:
         return NoType;
     }
+}
+
+ZItem* ZTK3ItemWeapon::GetBloodyVersionOfWeapon()
+{
+    const ETK3ItemType bloody = BloodyKind(GetTK3ItemType());
+    const char* name = bloody != NoType ? ZTK3ItemTool::GetTK3ItemName(bloody) : nullptr;
+    int ref = 0;
+    if (!name || !g_pEngineData || !g_pEngineData->GetSceneCom()->GetVal("WeaponsGroup", &ref) || ref == 0)
+        return nullptr;
+    ZGEOM* group = ZGEOM::RefToPtr(static_cast<unsigned long>(unsigned(ref)));
+    if (!group || !group->IsA<ZGROUP>())
+        return nullptr;
+    for (ZBaseGeom* child = static_cast<ZGROUP*>(group)->m_pFirstChild; child; child = child->Next()) {
+        ZGEOM* geom = child->m_pGeom;
+        if (!geom || !geom->IsA<ZItemTemplate>() || !geom->GetName() || !SDL_strcasestr(geom->GetName(), name))
+            continue;
+        auto* itemTemplate = static_cast<ZItemTemplate*>(geom);
+        ZROOM* root = g_pEngineData->m_pRoot;
+        if (!itemTemplate->m_pFirstChild || !itemTemplate->FindGeom("Ground*") || !root)
+            return nullptr;
+        return itemTemplate->CreateItem(root, 'ITEM', false, false);
+    }
+    return nullptr;
 }
 
 void ZTK3ItemWeapon::InitializeMetaKeyEvents(const float* frames, const int* codes, int count)

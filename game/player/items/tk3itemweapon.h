@@ -1,9 +1,9 @@
 // ZTK3ItemWeapon: the game's weapon item. It builds up recoil as rounds are fired and lets it
-// decay, picks its shot sound and noise by its template's silencer kind, keeps the magazine and
-// shell events of a reload in frame order, names its bloody variant and whether metal detectors
-// find it, and keeps what a reload cycle sets on it (the frame its shell-ejection animation
-// restarts from and the time its reload sound was last played for). Playing the animations and
-// sounds and throwing out the magazines and shells are not done yet. Main thread only.
+// decay, plays its shot sounds with the noise its template's silencer kind makes, plays the
+// reload, fire, chamber and use animations of its ground object and answers their magazine and
+// shell events (throwing out magazines, revolver bullets and shells from its template's pools),
+// names its bloody variant and whether metal detectors find it, and hides itself from the
+// player's view through a scope. Main thread only.
 #pragma once
 
 #include "engine/objects/itemweapon.h"
@@ -11,7 +11,13 @@
 
 #include <cstdint>
 
+class ZLNKOBJ;
+class ZMessageResolver;
 class ZTK3ItemTemplateWeapon;
+namespace Animation {
+class ActiveAnimation;
+struct Header;
+}
 
 class ZTK3ItemWeapon : public ZItemWeapon {
 public:
@@ -20,6 +26,43 @@ public:
     KVN_GEOM_CLASS_IDENTITY()
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     void CopyData(const ZGEOM* source) override;
+    // The engine's; a weapon silenced without a noise event makes none; no reload is running.
+    void ClassInit2() override;
+    // The engine's; the ground object, and the clip bone (a revolver's first bullet).
+    void PostClassInit() override;
+
+    // The ground object (the first child called "Ground*") as a body, or null; looked up when
+    // it is not known yet.
+    ZLNKOBJ* GetGround();
+    void ClassFrameUpdate() override;
+    int ClassCommand(unsigned short id, void* data) override;
+    int AnimCallBackToId(ZAnimCallBack callback) override;
+    ZAnimCallBack AnimCallBackFromId(int id) override;
+    // Saved games also carry the active weapon animation by its id ("m_pBoneAnimId").
+    void LoadObject(IInputSerializerStream& stream) override;
+    void SaveObject(IOutputSerializerStream& stream) override;
+    // Hidden in the player's view through a scope or binoculars while in the player's right hand.
+    bool WantViewPrimHide(int view, bool flag) override;
+
+    // Firing: the engine's shot; held by the player, the recoil builds up; then the shot's sound.
+    void FireRound() override;
+    void EmptyFire() override;
+    // A sound of the template's set as a 3D sound at the holder; the noise kind only while the
+    // weapon makes noise. 0 without a sound module or sound.
+    uint32_t PlaySound(int index, int noise);
+    void ReloadStart() override;
+    void ReloadEnd() override;
+    void ReloadStartActivateAnimation() override;
+    void FireRoundActivateAnimation() override;
+    virtual void ChamberActivateAnimation();
+    virtual void UseItemActivateAnimation();
+    // The reload sound again when it is gone (the reload animation's key 500).
+    bool ReloadSoundCallback(Animation::ActiveAnimation* layer, float frame, float current, unsigned long argument);
+    // The shell of a shot: the first call notes where the shell bone is, the second throws the
+    // shell out along its movement and hides the bone.
+    bool FireAnimCallback(Animation::ActiveAnimation* layer, float frame, float current, unsigned long bone);
+    // A new item of this melee weapon's bloody kind from the scene's weapons group, or null.
+    ZItem* GetBloodyVersionOfWeapon();
 
     // The game weapon template, or null.
     ZTK3ItemTemplateWeapon* GetTK3WeaponTemplate() const;
@@ -54,15 +97,23 @@ public:
     static constexpr int kMaxPendingEvents = 5;
     // Takes the animation's events (frame, code pairs, in order): codes 11-13 only, at most five.
     void InitializeMetaKeyEvents(const float* frames, const int* codes, int count);
+    virtual void InitializeMetaKeyEvents(Animation::Header* header);
     // Removes and answers the next event whose frame is not later than frame; -1 when none.
     int PopMetaKeyEvent(float frame);
+    // The events due at the active weapon animation's frame.
+    virtual void UpdateMetaKeyEvents();
+    // The events due at frame: 13 throws the magazine (a revolver's six bullets) out and hides
+    // it, 12 shows it, 11 hides it.
+    void ProcessMetaKeyEvents(float frame);
+    // Shell-by-shell reloads: the shell bone follows the keys at the animation's frame.
+    virtual void UpdateReloadShellAnim() { UpdateReloadShellAnimMetaKeys(); }
+    virtual void UpdateReloadShellAnimMetaKeys();
 
-    virtual void SetShellAnimFrameNr(float frame) { m_fShellAnimFrame = frame; }
-    virtual void PlayReloadSound(float time)
-    {
-        m_fReloadSoundTime = time;
-        ++m_iReloadSounds;
-    }
+    // The reload animation again from frame (a shell-by-shell reload's next shell).
+    virtual void SetShellAnimFrameNr(float frame);
+    virtual void PlayReloadSound(float time);
+    // A previous reload sound goes; the new one starts `time` seconds in.
+    void StartReloadSound(float time);
 
     uint8_t m_bNoise = 1;
     float m_afRecoilHistory[4] = {};
@@ -76,15 +127,28 @@ public:
     bool m_bFlag = false;
     bool m_bReloadInProgress = false;
     bool m_bRevolver = false;
+    uint64_t m_rGround = 0;
     uint32_t m_rReloadSound = 0;
+    Animation::Header* m_pReloadAnim = nullptr;
+    Animation::Header* m_pFireAnim = nullptr;
+    Animation::Header* m_pSwapAnim = nullptr;
+    Animation::Header* m_pUseAnim = nullptr;
+    // The active weapon animation by its sequence id on the ground object (-1: none), so a layer
+    // that has ended or been reused is never taken for it.
+    int32_t m_lActiveAnimId = -1;
+    Animation::ActiveAnimation* GetActiveWeaponAnim();
     int32_t m_lPendingEvents = 0;
     int32_t m_alEventCode[kMaxPendingEvents] = {};
     float m_afEventFrame[kMaxPendingEvents] = {};
 
+    // What the engine's reload action last asked for: the frame a shell restarts the animation
+    // from, and how many times the reload sound was started.
     float m_fShellAnimFrame = -1.0f;
     float m_fReloadSoundTime = -1.0f;
     int m_iReloadSounds = 0;
 
     static constexpr unsigned kClass = 1049643;
+    static ZMessageResolver m_msgActivateWire;
+    static ZMessageResolver m_msgDeactivateWire;
     static const RTP::ZPropertyInfo Info;
 };

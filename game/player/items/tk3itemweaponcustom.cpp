@@ -1,12 +1,18 @@
 // ZTK3ItemWeaponCustom: properties, upgrades through the template and the visible bones.
 #include "game/player/items/tk3itemweaponcustom.h"
 
+#include "engine/actors/lnkobj.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
+#include "game/player/items/tk3weaponupgrade.h"
+#include "game/player/tesker3.h"
+#include "engine/scene/gamedata.h"
 
 #include <SDL3/SDL_log.h>
+
+#include <algorithm>
 
 KVN_GEOM_CLASS_DEFINE(ZTK3ItemWeaponCustom, ZTK3ItemWeaponCustom::kClass, "ZTK3ItemWeapon")
 
@@ -216,4 +222,138 @@ float ZTK3ItemWeaponCustom::GetFarDamage() const
 {
     ZItemTemplateAmmo* ammo = GetAmmo();
     return ammo ? ammo->GetFarDamage() : 0.0f;
+}
+
+void ZTK3ItemWeaponCustom::ClassInit2()
+{
+    ZTK3ItemWeapon::ClassInit2();
+    GetAnims();
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        ZTK3ItemWeapon::SetWeaponOperation(WEAPONOPERATION(t->m_CustomData.m_eWeaponOperation));
+    EmptyToDefaultBones();
+    UpdateWeaponPartDrawStatus();
+}
+
+uint32_t ZTK3ItemWeaponCustom::GetBoneIdFromBoneName(const char* name)
+{
+    ZLNKOBJ* ground = GetGround();
+    const int bone = ground && name ? ground->GetBoneNrFromName(name) : 0;
+    return bone > 0 ? ground->GetBoneId(bone) : 0;
+}
+
+ZLNKOBJ* ZTK3ItemWeaponCustom::SecondBody()
+{
+    if (GetTK3ItemType() != Custom_Pistol_PICKUP)
+        return nullptr;
+    ZLNKOBJ* ground = GetGround();
+    ZGEOM* second = FindGeom("Ground02");
+    if (!second || second == ground)
+        second = FindGeom("Ground01");
+    return second && second != ground && second->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(second) : nullptr;
+}
+
+void ZTK3ItemWeaponCustom::HideBone(uint32_t id, bool hide)
+{
+    if (ZLNKOBJ* ground = GetGround())
+        ground->HideBone(id, hide);
+    if (ZLNKOBJ* second = SecondBody())
+        second->HideBone(id, hide);
+}
+
+void ZTK3ItemWeaponCustom::UpdateWeaponPartDrawStatus()
+{
+    ZLNKOBJ* const bodies[2] = {GetGround(), SecondBody()};
+    for (ZLNKOBJ* body : bodies) {
+        if (!body)
+            continue;
+        const int bones = body->NumActiveBones();
+        for (int bone = 1; bone < bones; ++bone) {
+            const uint32_t id = body->GetBoneId(bone);
+            body->HideBone(id, !IsIdInVisibleBoneList(id));
+        }
+    }
+}
+
+void ZTK3ItemWeaponCustom::EmptyToDefaultBones()
+{
+    for (uint32_t& id : m_alVisibleBones)
+        id = 0;
+    m_lVisibleBones = 0;
+    ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    if (ZTK3WeaponUpgradeControl* control = ZTK3WeaponUpgradeControl::Get(); control && t)
+        control->ApplyDefaultUpgrades(ZTK3WeaponUpgradeControl::GetWeaponType(t->GetName()), this);
+}
+
+void ZTK3ItemWeaponCustom::ApplyUpgrades(bool properties)
+{
+    EmptyToDefaultBones();
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
+        t->ApplyUpgrades(this, properties);
+    UpdateWeaponPartDrawStatus();
+}
+
+void ZTK3ItemWeaponCustom::ClearUpgrades()
+{
+    EmptyToDefaultBones();
+    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate()) {
+        t->ClearUpgrades();
+        // The item's own operation; the custom data keeps its default.
+        ZTK3ItemWeapon::SetWeaponOperation(t->SelectNextWeaponOperation(WO_MANUAL));
+    }
+    SetProjectilesInMagazine(GetProjectilesPerMagazine());
+    UpdateWeaponPartDrawStatus();
+}
+
+void ZTK3ItemWeaponCustom::GetAnims()
+{
+    ZLNKOBJ* ground = GetGround();
+    m_pReloadBolt = ground ? ground->GetAnimHeaderFromHandleName("Reload_Bolt") : nullptr;
+    m_pReloadDoubleClip = ground ? ground->GetAnimHeaderFromHandleName("Reload_DoubleClip") : nullptr;
+    m_pReload100Shot = ground ? ground->GetAnimHeaderFromHandleName("Reload_100shot") : nullptr;
+}
+
+void ZTK3ItemWeaponCustom::ReloadStartActivateAnimation()
+{
+    ZLNKOBJ* ground = GetGround();
+    auto replace = [&](const char* bone, const char* animation) {
+        if (bone)
+            m_lClipBoneNr = ground ? std::max(0, ground->GetBoneNrFromName(bone)) : 0;
+        m_pReloadAnim = ground ? ground->GetAnimHeaderFromHandleName(animation) : nullptr;
+    };
+    // Held in the player's left hand beside a right-hand weapon: the dual weapons' left reload.
+    ZPlayer* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
+    ZTesker3* tesker = player && player->IsA<ZTesker3>() ? static_cast<ZTesker3*>(player) : nullptr;
+    const bool leftDual = tesker && tesker->GetLHandItem() == this && tesker->GetRHandItem();
+    const bool odd = (m_lReloadCounter & 1) != 0;
+    switch (GetTK3ItemType()) {
+    case Custom_Pistol:
+        if (IsUpgradeInList(UT_DoubleCapMag))
+            replace("W_Bone_Clip_Large", leftDual ? "/Movement/Reload_LargeClip_Left" : "/Movement/Reload_Large_Clip");
+        else if (leftDual)
+            replace(nullptr, "/Movement/Reload_Left");
+        break;
+    case Custom_SniperRifle:
+        if (IsUpgradeInList(UT_BoltAction))
+            replace("W_Bone_Shell", "/Movement/Reload_Bolt");
+        else
+            replace(IsUpgradeInList(UT_DoubleCapMag) ? "W_Bone_Clip_02" : "W_Bone_Clip_01", "/Movement/Reload");
+        break;
+    case Custom_SubMachineGun:
+        if (IsUpgradeInList(UT_ReloadBoost))
+            replace("W_Bone_Clip_Dobble", odd ? "/Movement/Reload_DoubleCLip" : "/Movement/Reload");
+        break;
+    case Custom_AssaultRifle:
+        if (IsUpgradeInList(UT_ReloadBoost))
+            replace("W_Bone_Clip_Double", odd ? "/Movement/Reload_DoubleClip" : "/Movement/Reload");
+        else if (IsUpgradeInList(UT_BeltFeeding))
+            replace("W_Bone_Clip_100Rounds", "/Movement/Reload_100Shot");
+        break;
+    case Custom_ShotGun:
+        if (IsUpgradeInList(UT_Magazine))
+            replace("w_bone_clip_large", "/Movement/Reload_Clip");
+        break;
+    default:
+        break;
+    }
+    ZTK3ItemWeapon::ReloadStartActivateAnimation();
 }

@@ -1,9 +1,8 @@
 // ZTK3ItemWeaponCustom: a weapon the player upgrades. Its upgrades are its template's list; it
-// keeps the upgrade parts (model bones) it shows, at most 20, and counts its reloads, whose parity
-// picks the half of a double magazine. Showing and hiding the bones on its model, the reload
-// animation choice and its own applying and clearing of upgrades (with its default bones) are
-// not done yet.
-// Main thread only.
+// keeps the upgrade parts (model bones) it shows, at most 20, shows exactly those on its model
+// (and on the pickup pistol's second body), and counts its reloads, whose parity picks the half
+// of a double magazine. Applying or clearing its upgrades starts from the bare weapon's default
+// bones. Its reload animation and magazine bone follow the upgrades fitted. Main thread only.
 #pragma once
 
 #include "game/player/items/tk3itemweapon.h"
@@ -12,6 +11,7 @@
 #include <cstdint>
 
 class ZItemTemplateAmmo;
+class ZLNKOBJ;
 class ZTK3ItemWeaponCustomTemplate;
 
 class ZTK3ItemWeaponCustom : public ZTK3ItemWeapon {
@@ -22,6 +22,12 @@ public:
     KVN_GEOM_CLASS_IDENTITY()
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     bool PostLoad(ISerializerStream& stream) override;
+    // The game weapon's, then the operation from the custom data and the bare weapon's bones.
+    void ClassInit2() override;
+    // The reload animation and clip bone that fit the upgrades, then the game weapon's start.
+    void ReloadStartActivateAnimation() override;
+    // The ground object's bolt, double-clip and belt reload animations.
+    virtual void GetAnims();
     // 2 for the shotgun with the reload boost, else 1.
     int GetNumOfBulletsPerReloadCycle() override;
 
@@ -59,13 +65,38 @@ public:
     void RemoveVisibleBone(uint32_t id);
     bool IsIdInVisibleBoneList(uint32_t id) const;
 
+    // By name on the ground object (case ignored, the root skipped); 0 when absent.
+    uint32_t GetBoneIdFromBoneName(const char* name);
+    bool AddVisibleBone(const char* name) { return AddVisibleBone(GetBoneIdFromBoneName(name)); }
+    void RemoveVisibleBone(const char* name) { RemoveVisibleBone(GetBoneIdFromBoneName(name)); }
+    // On the ground object and, for the pickup pistol, its second body.
+    void HideBone(uint32_t id, bool hide);
+    // Every bone but the root shown when its id is in the visible list, else hidden.
+    void UpdateWeaponPartDrawStatus();
+    // From the default bones, the template's list through the upgrade control (properties only
+    // when asked), then the bones shown.
+    void ApplyUpgrades(bool properties);
+    // Back to the bare weapon: default bones, the template's defaults, the first operation and a
+    // full magazine.
+    void ClearUpgrades();
+
     ZItemTemplateAmmo* GetAmmo() const;
     void SetFlag(uint16_t flag, bool on);
 
+    Animation::Header* m_pReloadBolt = nullptr;
+    Animation::Header* m_pReloadDoubleClip = nullptr;
+    Animation::Header* m_pReload100Shot = nullptr;
     uint32_t m_alVisibleBones[kMaxVisibleBones] = {};
     uint32_t m_lVisibleBones = 0;
     int32_t m_lReloadCounter = 0;
 
     static constexpr unsigned kClass = 1049645;
+
+private:
+    // The pickup pistol's second body: "Ground02", or "Ground01" when that is missing or the
+    // ground object itself.
+    ZLNKOBJ* SecondBody();
+    void EmptyToDefaultBones();
+
     static const RTP::ZPropertyInfo Info;
 };

@@ -3,6 +3,8 @@
 // saved records.
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
 
+#include "game/player/items/tk3weaponupgrade.h"
+
 #include "engine/foundation/proptemplate.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
@@ -148,6 +150,12 @@ void ZTK3ItemWeaponCustomTemplate::AddUpgrade(EUpgradeType type)
 bool ZTK3ItemWeaponCustomTemplate::IsUpgradeInList(EUpgradeType type) const
 {
     return m_pUpgrades && m_pUpgrades->Exists(static_cast<REF>(type));
+}
+
+void ZTK3ItemWeaponCustomTemplate::ApplyUpgrades(ZTK3ItemWeaponCustom* weapon, bool properties)
+{
+    if (ZTK3WeaponUpgradeControl* control = ZTK3WeaponUpgradeControl::Get())
+        control->ApplyUpgrades(ZTK3WeaponUpgradeControl::GetWeaponType(GetName()), weapon, m_pUpgrades, properties);
 }
 
 void ZTK3ItemWeaponCustomTemplate::ClearUpgrades()

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class ZTK3ItemWeaponCustom;
+
 class ZTK3ItemWeaponCustomTemplate : public ZTK3ItemTemplateWeapon {
 public:
     // What upgrades control, saved raw as "m_CustomData".
@@ -90,6 +92,9 @@ public:
     bool IsUpgradeInList(EUpgradeType type) const;
     // Empties the list, returns every value to the snapshot and the custom ammunition to its own.
     void ClearUpgrades();
+    // The list through the upgrade control for the weapon index of this template's name;
+    // nothing without a control.
+    void ApplyUpgrades(ZTK3ItemWeaponCustom* weapon, bool properties);
     void SetWeaponOperation(WEAPONOPERATION operation) { m_CustomData.m_eWeaponOperation = operation; }
     // Metres, stored in centimetres.
     void SetNearRange(float metres) { m_fNearRange = metres * 100.0f; }

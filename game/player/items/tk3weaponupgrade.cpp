@@ -3,6 +3,10 @@
 #include "game/player/items/tk3weaponupgrade.h"
 
 #include "engine/scene/classregistry.h"
+#include "engine/scene/gamedata.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/player/items/tk3itemtool.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
 #include "game/player/items/tk3itemweaponcustom.h"
@@ -43,6 +47,31 @@ const bool s_bRegistered = ZRegisterGeomClass<ZTK3WeaponUpgradeControl>() &&
                            ZRegisterGeomClass<ZTK3WeaponUpgradeWeapon>() && ZRegisterGeomClass<ZTK3WeaponUpgrade>() &&
                            ZRegisterGeomClass<ZTK3WeaponUpgradeGeom>();
 
+// The mission statistics note that a silencer was fitted to this kind of custom weapon.
+void MarkSilencer(ZTK3ItemWeaponCustom* weapon)
+{
+    auto* data = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ZTK3LevelControl* level = data ? data->GetLevelControl() : nullptr;
+    const ETK3ItemType type = weapon->GetTK3ItemType();
+    if (!level || type == Custom_Pistol_PICKUP || !ZTK3ItemTool::IsCustomWeapon(type))
+        return;
+    level->m_stats.silencersFitted |= 1u << unsigned(type);
+}
+
+const char* NameOf(const ZGEOM& geom)
+{
+    return geom.GetName() ? geom.GetName() : "<NONAME>";
+}
+
+// The name of each geom a bone list names (a list of the tree names bones by geoms).
+template <class F>
+void EachBoneName(const REFTAB& list, F each)
+{
+    for (int i = 0; i < list.Count(); ++i)
+        if (ZGEOM* bone = ZGEOM::RefToPtr(list.GetRefNr(i)))
+            each(NameOf(*bone));
+}
+
 const char* const kSetNames[5] = {"CustomRifleSniper", "CustomGunHardballer", "CustomRifleAssault", "CustomSmg",
                                   "CustomRifleShotgun"};
 
@@ -76,14 +105,18 @@ void ZTK3WeaponUpgrade::ApplyUpgrade(ZTK3ItemWeaponCustom* weapon, bool properti
         weapon->SetCanPenetrate(true);
         break;
     case UT_AmmoLowVelocity:
-        if (custom.m_eSilencerType == ZTK3ItemTemplateWeapon::eNotSilent)
+        if (custom.m_eSilencerType == ZTK3ItemTemplateWeapon::eNotSilent) {
             custom.m_eSilencerType = ZTK3ItemTemplateWeapon::eSilentLowVelocityAmmo;
+            MarkSilencer(weapon);
+        }
         break;
     case UT_Silencer1:
         custom.m_eSilencerType = ZTK3ItemTemplateWeapon::eSilentUpTo20;
+        MarkSilencer(weapon);
         break;
     case UT_Silencer2:
         custom.m_eSilencerType = ZTK3ItemTemplateWeapon::eSilentOver20;
+        MarkSilencer(weapon);
         break;
     case UT_LaserSight:
         custom.m_nFlags |= ZTK3ItemWeaponCustomTemplate::kLaserSight;
@@ -126,6 +159,12 @@ ZTK3WeaponUpgrade* ZTK3WeaponUpgradeWeapon::GetUpgrade(EUpgradeType type)
             static_cast<ZTK3WeaponUpgrade*>(r->m_pGeom)->GetType() == type)
             return static_cast<ZTK3WeaponUpgrade*>(r->m_pGeom);
     return nullptr;
+}
+
+void ZTK3WeaponUpgradeWeapon::ApplyDefaultBones(ZTK3ItemWeaponCustom* weapon)
+{
+    if (weapon)
+        EachBoneName(m_DefaultBones, [&](const char* name) { weapon->AddVisibleBone(name); });
 }
 
 ZTK3WeaponUpgradeControl::ZTK3WeaponUpgradeControl(const char* name, ZBaseGeom* record) : ZGROUP(name, record)
@@ -181,7 +220,57 @@ bool ZTK3WeaponUpgradeControl::ApplyUpgrade(EWeaponTypes weapon, ZTK3ItemWeaponC
     if (!upgrade)
         return false;
     upgrade->ApplyUpgrade(item, properties);
+    AddVisibleBonesFromUpgrade(item, upgrade);
+    HideVisibleBonesFromUpgrade(item, upgrade);
+    if (weapon == eSMG)
+        FixCustomSMGBones(weapon, item, type);
     return true;
+}
+
+void ZTK3WeaponUpgradeControl::AddVisibleBonesFromUpgrade(ZTK3ItemWeaponCustom* item, ZTK3WeaponUpgrade* upgrade)
+{
+    if (item && upgrade)
+        EachBoneName(upgrade->m_ShowBones, [&](const char* name) { item->AddVisibleBone(name); });
+}
+
+void ZTK3WeaponUpgradeControl::HideVisibleBonesFromUpgrade(ZTK3ItemWeaponCustom* item, ZTK3WeaponUpgrade* upgrade)
+{
+    if (item && upgrade)
+        EachBoneName(upgrade->m_HideBones, [&](const char* name) { item->RemoveVisibleBone(name); });
+}
+
+void ZTK3WeaponUpgradeControl::ApplyDefaultUpgrades(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item)
+{
+    if (weapon >= 0 && weapon <= 4 && m_apWeapons[weapon])
+        m_apWeapons[weapon]->ApplyDefaultBones(item);
+}
+
+void ZTK3WeaponUpgradeControl::FixCustomSMGBones(EWeaponTypes, ZTK3ItemWeaponCustom* item, EUpgradeType type)
+{
+    if (!item)
+        return;
+    const bool shortBarrel = item->IsUpgradeInList(UT_ShortBarrel);
+    switch (type) {
+    case UT_Silencer1:
+        item->RemoveVisibleBone(shortBarrel ? "W_Bone_Silencer_Type1" : "W_Bone_Silencer_Type01_Short");
+        break;
+    case UT_Silencer2:
+        item->RemoveVisibleBone(shortBarrel ? "W_Bone_Silencer_Type2" : "W_Bone_Silencer_Type02_Short");
+        break;
+    case UT_LaserSight:
+        item->RemoveVisibleBone(shortBarrel ? "W_Bone_LaserSight" : "W_Bone_LaserSight01_ShortBarrel");
+        break;
+    case UT_ShortBarrel:
+        if (item->IsUpgradeInList(UT_Silencer1))
+            item->RemoveVisibleBone("W_Bone_Silencer_Type1");
+        else if (item->IsUpgradeInList(UT_Silencer2))
+            item->RemoveVisibleBone("W_Bone_Silencer_Type2");
+        if (item->IsUpgradeInList(UT_LaserSight))
+            item->RemoveVisibleBone("W_Bone_LaserSight");
+        break;
+    default:
+        break;
+    }
 }
 
 void ZTK3WeaponUpgradeControl::ApplyUpgrades(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item, REFTAB* list,

@@ -1,9 +1,9 @@
 // The scene's weapon-upgrade tree: ZTK3WeaponUpgradeControl holds one ZTK3WeaponUpgradeWeapon
 // set per custom weapon, found among its children by name; a set holds one ZTK3WeaponUpgrade
 // per upgrade kind; an upgrade carries value-changing routines (ZTK3WeaponUpgradeProperty) and
-// a built-in effect of its kind. ZTK3WeaponUpgradeGeom only names a kind. Applying an upgrade
-// list walks the tree; the bone lists that show the fitted parts are not applied yet (the model
-// bones of a weapon are not looked up by name yet). Main thread only.
+// a built-in effect of its kind and lists of the model bones it shows and hides.
+// ZTK3WeaponUpgradeGeom only names a kind. Applying an upgrade list walks the tree.
+// Main thread only.
 #pragma once
 
 #include "engine/foundation/reftab.h"
@@ -52,6 +52,8 @@ public:
 
     // The first child upgrade of that kind, else null.
     ZTK3WeaponUpgrade* GetUpgrade(EUpgradeType type);
+    // Each geom of the default-bone list names a bone the bare weapon shows.
+    void ApplyDefaultBones(ZTK3ItemWeaponCustom* weapon);
 
     REFTAB m_DefaultBones{4, 0};
 
@@ -74,7 +76,14 @@ public:
     void GetUpgradeList(EWeaponTypes weapon, REFTAB* out);
     // Applies each kind of the list in order; a kind the set lacks is taken out of the list.
     void ApplyUpgrades(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item, REFTAB* list, bool properties);
+    // The upgrade's effect, its shown then its hidden bones, then the submachine gun's fix.
     bool ApplyUpgrade(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item, EUpgradeType type, bool properties);
+    void AddVisibleBonesFromUpgrade(ZTK3ItemWeaponCustom* item, ZTK3WeaponUpgrade* upgrade);
+    void HideVisibleBonesFromUpgrade(ZTK3ItemWeaponCustom* item, ZTK3WeaponUpgrade* upgrade);
+    void ApplyDefaultUpgrades(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item);
+    // The submachine gun's silencers and laser sight come as two bones each (normal and short
+    // barrel); the one that does not fit is taken out of the visible list.
+    void FixCustomSMGBones(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item, EUpgradeType type);
 
     static ZTK3WeaponUpgradeControl* Get() { return s_pControl; }
 

@@ -3,9 +3,14 @@
 // while the switch is off.
 #include "game/player/tests/teskertestsupport.h"
 
+#include "engine/render/zpostfilters.h"
 #include "engine/scene/classregistry.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/tk3camera.h"
+#include "host/mods/modsettings.h"
+#include "host/mods/tests/modtestsupport.h"
+#include "host/tests/hosttestsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <tuple>
 
@@ -43,11 +48,26 @@ TEST_F(TeskerTest, TheFactoryMakesThePlayerUnderItsSeedAndItsStagesSetItUp)
     EXPECT_EQ(static_cast<ZTK3WeaponsControl*>(hero)->m_lFlags, ZTK3WeaponsControl::kWeaponUseEnabled);
 
     hero->m_pBaseGeom->SetPrim(3);
+    Place(hero, 100.0f, 0.0f, 100.0f);
     hero->ClassInit();
     EXPECT_EQ(hero->m_pActionDispatcher, hero->ActionQueue()) << "the queue is the player's dispatcher";
+    // Where the player stands is the last navigation position and the smoothed root: no aim
+    // offset on the first frame.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(hero->m_vLastNavPosition[k], k == 1 ? 0.0f : 100.0f) << k;
+        EXPECT_EQ(hero->m_vSmoothedRoot[k], k == 1 ? 0.0f : 100.0f) << k;
+    }
+    hero->UpdateActorAimOffset();
+    EXPECT_EQ(hero->m_vAimOffset[0], 0.0f);
+    EXPECT_EQ(hero->m_vAimOffset[2], 0.0f);
     EXPECT_EQ(hero->m_pTesker, hero);
     EXPECT_EQ(static_cast<ZTK3WeaponsControl*>(hero)->m_pPlayer, hero);
+    ZEventBase::m_DefaultStatus = 0;
+    ZEventBase* pictures = hero->AddEvent("PostFilterAnim");
+    ZEventBase::m_DefaultStatus = 5;
+    ASSERT_NE(pictures, nullptr);
     hero->ClassInit2();
+    EXPECT_EQ(static_cast<ZEventBase*>(hero->m_pPostFilterAnim), pictures) << "its own picture animation";
     EXPECT_EQ(static_cast<unsigned long>(hero->m_rSelf), hero->GetRef());
     EXPECT_TRUE(hero->m_bClassInitDone);
     EXPECT_EQ(hero->m_fHealth, 75.0f);
@@ -156,6 +176,50 @@ TEST_F(TeskerTest, SlowMotionIsIgnoredWhileTheSwitchIsOff)
     hero->StopTimeMultEffect();
     EXPECT_EQ(m_pSys->Get_TimeMultiplier(), 0.5f);
     m_pSys->Set_TimeMultiplier(1.0f);
+}
+
+// Auto aim is the player's choice until the built-in aim-assist mod is on; then its mode decides.
+TEST_F(TeskerTest, TheAimAssistModTakesOverAutoAim)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    hosttest::SettingsSandbox sandbox;
+    modtest::ModSandbox mods;
+    std::string manifest;
+    ASSERT_TRUE(kvntest::ReadFile(kvntest::SourceDir() + "/host/mods/builtin_mods/aim_slowdown/mod.json", &manifest));
+    ASSERT_TRUE(kvntest::MakeDirs(mods.builtIn() / "aim_slowdown"));
+    ASSERT_TRUE(kvntest::WriteFile(mods.builtIn() / "aim_slowdown/mod.json", manifest));
+    mods.Start();
+    struct SCase {
+        bool mod;
+        double mode;
+        bool own, enabled;
+    } cases[] = {{false, 1, true, true}, {false, 1, false, false}, {true, 0, true, false}, {true, 1, false, true}};
+    for (const SCase& c : cases) {
+        ASSERT_TRUE(ModManagerSetSettingByKey("kelvane.aim_slowdown", "enabled", c.mod, 0, nullptr, MODSETTINGKIND_BOOL));
+        if (c.mod)
+            ASSERT_TRUE(ModManagerSetSettingByKey("kelvane.aim_slowdown", "mode", false, c.mode, nullptr,
+                                                  MODSETTINGKIND_NUMBER));
+        hero->SetAutoAimEnabled(c.own);
+        EXPECT_EQ(hero->IsAutoAimEnabled(), c.enabled) << c.mod << " " << c.mode << " " << c.own;
+    }
+}
+
+// The input control's enabled flag follows the body's controls, through the body's message too,
+// and comes back only when the last disable is undone.
+TEST_F(TeskerTest, TheInputControlFollowsTheControls)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    hero->DisableControls(0);
+    hero->ClassCommand(hero->m_msgDisableControls, nullptr);
+    EXPECT_EQ(hero->m_bActive, 0);
+    EXPECT_FALSE(hero->ControlsEnabled());
+    hero->EnableControls();
+    EXPECT_EQ(hero->m_bActive, 0) << "one disable is left";
+    hero->EnableControls();
+    EXPECT_EQ(hero->m_bActive, 1);
+    EXPECT_TRUE(hero->ControlsEnabled());
 }
 
 }  // namespace

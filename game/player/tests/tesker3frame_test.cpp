@@ -3,12 +3,28 @@
 // characters only when they change.
 #include "game/player/tests/teskertestsupport.h"
 
+#include "engine/events/checkvisible.h"
+#include "engine/scene/scheduledevent.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scripttestperception.h"
+#include "host/settings.h"
 #include "engine/objects/itemtemplate.h"
+#include "engine/objects/itemweapon.h"
+#include "game/actors/actorclassids.h"
+#include "game/actors/tk3tkas.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "game/objects/securityzones.h"
+#include "game/player/tk3camera.h"
 #include "engine/scene/listgroup.h"
+#include "engine/scene/zroom.h"
+#include "engine/scene/messageresolver.h"
 #include "game/gui/osd.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemcontainer.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -118,6 +134,180 @@ TEST_F(TeskerFrame, EachStateSetsItsVisibilityBit)
         EXPECT_EQ(hero->m_lVisibility[0], c.word0) << c.what;
         EXPECT_EQ(hero->m_lVisibility[1], c.word1) << c.what;
     }
+}
+
+// Weapons in hand show where the disguise does not allow them; a weapon fired shows unless it is
+// the remote bomb, the fibre wire or one the level ignores.
+TEST_F(TeskerFrame, WeaponsShowByTheDisguiseAndFiringByWhatFires)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    kvntest::SRecordingLevelControl level;
+    m_Game.m_pLevelControl = &level;
+    auto weapon = [&](const char* kind) {
+        auto* made = static_cast<ZTK3ItemWeapon*>(
+            m_pRoot->CreateGeom(kind, ZTK3ItemWeapon::m_OldClassInfo.m_lKey, false));
+        auto* kindTemplate = static_cast<ZItemTemplateWeapon*>(
+            m_pRoot->CreateGeom(kind, ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+        made->SetItemTemplate(kindTemplate->GetRef());
+        return made;
+    };
+    ZTK3ItemWeapon* pistol = weapon("Custom_Pistol");
+    ZTK3ItemWeapon* wire = weapon("CC_FiberWire_01");
+    ZTK3ItemWeapon* remote = weapon("Equip_BombRemote_01");
+    auto* suit = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Guardsuit", ActorClassIds::kTK3TkAs, false));
+    ASSERT_TRUE(pistol && wire && remote && suit);
+    struct SCase {
+        const char* what;
+        ZItem* right;
+        ZItem* left;
+        ZGEOM* outfit;
+        bool allowed, firing, ignored;
+        uint32_t word0, word1;
+    } cases[] = {
+        {"empty hands, no disguise", nullptr, nullptr, nullptr, false, false, false, 0x10000000, 0},
+        {"a pistol, no disguise", pistol, nullptr, nullptr, false, false, false, 0x12000000, 0},
+        {"a pistol in the left hand", nullptr, pistol, suit, false, false, false, 0x12000000, 0},
+        {"a pistol the disguise allows", pistol, nullptr, suit, true, false, false, 0x10000000, 0},
+        {"the fibre wire", wire, pistol, nullptr, false, false, false, 0x10000000, 0},
+        {"the remote", remote, nullptr, nullptr, false, false, false, 0x10000000, 0},
+        {"firing", pistol, nullptr, suit, true, true, false, 0x11000000, 0x10000000},
+        {"firing a weapon the level ignores", pistol, nullptr, suit, true, true, true, 0x10000000, 0},
+        {"pulling the wire", wire, nullptr, nullptr, false, true, false, 0x10000000, 0},
+        {"pressing the remote", remote, nullptr, nullptr, false, true, false, 0x10000000, 0},
+    };
+    for (const SCase& c : cases) {
+        hero->AttachRHandItem(c.right ? c.right->GetRef() : 0);
+        hero->AttachLHandItem(c.left ? c.left->GetRef() : 0);
+        hero->m_pToleratedRHandItem = c.right;
+        hero->m_pToleratedLHandItem = c.left;
+        hero->m_pCurrentOutfit = c.outfit;
+        suit->m_AllowedWeapons.RemoveIfExists(pistol->GetItemTemplate()->GetRef());
+        if (c.allowed)
+            suit->m_AllowedWeapons.AddUnique(pistol->GetItemTemplate()->GetRef());
+        hero->m_lFlags = c.firing ? uint16_t(hero->m_lFlags | ZTK3WeaponsControl::kFireHeld)
+                                  : uint16_t(hero->m_lFlags & ~ZTK3WeaponsControl::kFireHeld);
+        level.m_pIgnoredWeapon = c.ignored ? pistol : nullptr;
+        level.Take();
+        hero->UpdateObjectVisibleFlags();
+        EXPECT_EQ(hero->m_lVisibility[0], c.word0) << c.what;
+        EXPECT_EQ(hero->m_lVisibility[1], c.word1) << c.what;
+        // The level is asked only of a weapon that fires and shows.
+        EXPECT_EQ(level.Take().size(), c.firing && c.right == pistol ? 1u : 0u) << c.what;
+    }
+    hero->m_lFlags &= uint16_t(~ZTK3WeaponsControl::kFireHeld);
+    hero->AttachRHandItem(0);
+    hero->AttachLHandItem(0);
+}
+
+// The zone is let in by the disguise first and then by the level; his own suit goes anywhere
+// the level lets him; zone 0 always.
+TEST_F(TeskerFrame, TheDisguiseAndTheLevelAllowTheZone)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    kvntest::SRecordingLevelControl level;
+    m_Game.m_pLevelControl = &level;
+    auto* suit = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Guardsuit", ActorClassIds::kTK3TkAs, false));
+    ZGROUP* own = Group(m_pRoot, "TeskerTemplate");
+    ASSERT_TRUE(suit && own);
+    suit->m_AllowedZones.m_lBits = 0x2;
+    struct SCase {
+        ZGEOM* outfit;
+        int32_t zone;
+        bool levelAllows, allowed;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {suit, 2, true, true, {"IsTeskerAllowed"}},
+        {suit, 2, false, false, {"IsTeskerAllowed"}},
+        {suit, 4, true, false, {}},
+        {own, 4, true, true, {"IsTeskerAllowed"}},
+        {own, 4, false, false, {"IsTeskerAllowed"}},
+        {suit, 0, false, true, {"IsTeskerAllowed"}},
+    };
+    for (const SCase& c : cases) {
+        hero->m_pCurrentOutfit = c.outfit;
+        hero->m_eCustomZone = c.zone;
+        hero->m_bZoneRecheck = true;
+        hero->m_bZoneAllowed = !c.allowed;
+        level.m_bTeskerAllowed = c.levelAllows;
+        level.Take();
+        hero->UpdateClearance();
+        EXPECT_EQ(hero->m_bZoneAllowed, c.allowed) << c.zone << " " << c.outfit->GetName();
+        EXPECT_EQ(level.Take(), c.asked) << c.zone;
+        EXPECT_FALSE(hero->m_bZoneRecheck);
+    }
+    hero->m_eCustomZone = 0;
+}
+
+// A room takes its own security zone, else that of the first zone control listing it; with
+// controls but none listing it the zone stays, without any it is 0.
+TEST_F(TeskerFrame, ARoomTakesItsOwnZoneElseAZoneControlsElseNone)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto room = [&](const char* name) {
+        return static_cast<ZROOM*>(m_pRoot->CreateGeom(name, ZROOM::m_OldClassInfo.m_lKey, false));
+    };
+    ZROOM* vault = room("Vault");
+    ZROOM* hall = room("Hall");
+    ZROOM* attic = room("Attic");
+    ASSERT_TRUE(vault && hall && attic);
+    static_cast<ZSecurityZone*>(vault->AddEvent("SecurityZone"))->SetZone(eZone3A_PATCH);
+    ZGEOM* controls = Object(m_pRoot, "ZoneControl");
+    auto* first = static_cast<ZZoneControl*>(controls->AddEvent("ZoneControl"));
+    auto* second = static_cast<ZZoneControl*>(controls->AddEvent("ZoneControl"));
+    first->SetZone(eZone2_PATCH);
+    second->SetZone(eZone1_PATCH);
+    second->m_Rooms.Add(hall->GetRef());
+    second->m_Rooms.Add(vault->GetRef());
+    first->m_Rooms.Add(hall->GetRef());
+    hero->m_pZoneControl = controls;
+    struct SCase {
+        ZROOM* room;
+        bool controls;
+        int32_t before, after;
+    } cases[] = {
+        {vault, true, 0, int32_t(eZone3A)}, {hall, true, 0, int32_t(eZone2)},
+        {attic, true, 16, 16},              {attic, false, 16, 0},
+    };
+    for (const SCase& c : cases) {
+        hero->m_pZoneControl = c.controls ? controls : nullptr;
+        hero->m_eRoomZone = c.before;
+        hero->OnRoomChange(c.room);
+        EXPECT_EQ(hero->m_eRoomZone, c.after) << c.room->GetName() << (c.controls ? "" : " without controls");
+    }
+    hero->m_pZoneControl = nullptr;
+    hero->m_eRoomZone = 0;
+}
+
+// A door that is locked says so on the display.
+TEST_F(TeskerFrame, ALockedDoorSaysSoOnTheDisplay)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    ASSERT_NE(ZTesker3::Message(ZTesker3::kMsgDoorLocked), 0);
+    const int before = m_pHud->m_nInfos;
+    hero->ClassCommand(ZTesker3::Message(ZTesker3::kMsgDoorLocked), nullptr);
+    EXPECT_STREQ(m_pHud->LastInfo(), "AllLevels/Info/Locked");
+    EXPECT_EQ(m_pHud->m_nInfos, before + 1);
+}
+
+// An item taken into the hands has its get-item note told to the display once, by its kind.
+TEST_F(TeskerFrame, TheGetItemNoteGoesToTheDisplayOnce)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* kindTemplate =
+        static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Item_Coin_01", ZItemTemplate::m_OldClassInfo.m_lKey, false));
+    auto* coin = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("coin", ZTK3Item::m_OldClassInfo.m_lKey, false));
+    coin->SetItemTemplate(kindTemplate->GetRef());
+    hero->m_pGetItemNote = coin;
+    Step(hero, "GetItemNote");
+    Step(hero, "GetItemNote");
+    EXPECT_EQ(m_pHud->Take(), (std::vector<std::string>{"ActionGetItem(300)"}));
+    EXPECT_EQ(hero->m_pGetItemNote, nullptr);
 }
 
 // Light and gait scale the characters' vision range; the display's meter follows it up.
@@ -243,6 +433,175 @@ TEST_F(TeskerFrame, TheWordsGoOutOnlyWhenTheyChange)
     EXPECT_EQ(sizeof(ZTK3Actor::SVisibilityRecord), 12u) << "ref and the two words";
 }
 
+// Through the visibility service: each character that sees the player gets the 12-byte record
+// (ref, word 0, word 1) when a word changes, and nothing in the frames between.
+TEST_F(TeskerFrame, TheCharactersWhoSeeThePlayerGetTheWordsOnChangeOnly)
+{
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(list, nullptr);
+    auto* service = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
+    ASSERT_NE(service, nullptr);
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* guard = Make<kvntest::STraceActor>(3, "guard");
+    auto* blind = Make<kvntest::STraceActor>(3, "blind");
+    ASSERT_TRUE(guard && blind);
+    const uint8_t seeable = service->FindSeeableID(hero);
+    ASSERT_NE(seeable, ZCheckVisible::kNoId) << "the player is a seeable";
+    const unsigned seer = service->AddSeer(guard, 0xffff);
+    service->AddSeer(blind, 0xffff);
+    // Tense, the guard takes the sight of the player without a range test.
+    guard->m_fTension = 50.0f;
+    service->UpdateVisible(seer, seeable, true, true);
+    Messages();
+    auto record = [&](uint32_t w0, uint32_t w1) {
+        char hex[25];
+        const uint32_t words[3] = {uint32_t(hero->GetRef()), w0, w1};
+        for (int i = 0; i < 12; ++i)
+            std::snprintf(hex + 2 * i, 3, "%02x", reinterpret_cast<const uint8_t*>(words)[i]);
+        return std::string("guard objectvisibleupdate ") + hex;
+    };
+    auto sent = [&] {
+        std::vector<std::string> out;
+        for (const std::string& m : Messages())
+            if (m.find("objectvisibleupdate") != std::string::npos)
+                out.push_back(m);
+        return out;
+    };
+    hero->ClassFrameUpdate();
+    EXPECT_EQ(sent(), (std::vector<std::string>{record(0x10000000, 0)}));
+    hero->ClassFrameUpdate();
+    EXPECT_TRUE(sent().empty()) << "unchanged";
+    hero->m_bLockPicking = true;
+    hero->ClassFrameUpdate();
+    hero->ClassFrameUpdate();
+    EXPECT_EQ(sent(), (std::vector<std::string>{record(0x10100000, 0)}));
+    EXPECT_EQ(guard->m_Updates, (std::vector<uint32_t>{0x10000000, 0x10100000}));
+    EXPECT_TRUE(blind->m_Updates.empty()) << "does not see him";
+    hero->m_bLockPicking = false;
+}
+
+// The camera toggle: console to first person and back, never from another mode; a firing weapon
+// stops firing first; a sniper weapon keeps the toggle for its scope.
+TEST_F(TeskerFrame, TheCameraToggleSwitchesFirstPersonAndStopsFiring)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZTK3Camera camera;
+    hero->m_pCameraController = &camera;
+    hero->m_bCameraModeSwitchAllowed = true;
+    auto* rifleTemplate = static_cast<ZItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("rifle", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+    auto* rifle = static_cast<ZTK3ItemWeapon*>(m_pRoot->CreateGeom("rifle", ZTK3ItemWeapon::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(rifleTemplate && rifle);
+    rifle->SetItemTemplate(rifleTemplate->GetRef());
+    rifleTemplate->SetCanFireProjectiles(true);
+    auto toggle = [&] {
+        hero->m_aCameraActions[ZTK3InputControl::kToggleCamera] = 1;
+        Step(hero, "CameraToggle");
+        hero->m_aCameraActions[ZTK3InputControl::kToggleCamera] = 0;
+        return camera.GetCameraMode();
+    };
+    camera.PushCameraMode(T::kCameraModeConsole);
+    EXPECT_EQ(toggle(), T::kCameraModeFirstPerson);
+    EXPECT_EQ(toggle(), T::kCameraModeConsole);
+    camera.PushCameraMode(T::kCameraModeKeyhole);
+    EXPECT_EQ(toggle(), T::kCameraModeKeyhole) << "other modes are left alone";
+    camera.PopCameraMode(0);
+    // Firing a rifle: the firing ends (the fire counts as released), then the switch.
+    hero->AttachRHandItem(rifle->GetRef());
+    hero->m_lFlags |= ZTK3WeaponsControl::kFireHeld | ZTK3WeaponsControl::kFirePressed;
+    EXPECT_EQ(toggle(), T::kCameraModeFirstPerson);
+    EXPECT_FALSE(hero->IsFiringWeapon());
+    EXPECT_EQ(hero->m_lFlags & (ZTK3WeaponsControl::kFirePressed | ZTK3WeaponsControl::kFireReleased),
+              ZTK3WeaponsControl::kFireReleased);
+    EXPECT_EQ(toggle(), T::kCameraModeConsole);
+    // A sniper rifle: the toggle belongs to its scope.
+    rifleTemplate->m_bSniperMode = true;
+    EXPECT_EQ(toggle(), T::kCameraModeConsole);
+    hero->AttachRHandItem(0);
+    hero->m_pCameraController = nullptr;
+}
+
+// A dragged body left more than 200 behind is let go; 500 while the map is open.
+TEST_F(TeskerFrame, ADraggedBodyTooFarBehindIsLetGo)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZTK3Actor* body = Make<ZTK3Actor>(3, "body");
+    ASSERT_NE(body, nullptr);
+    kvntest::SRecordingGui gui;
+    struct SCase {
+        float z;
+        bool map, kept;
+    } cases[] = {{150.0f, false, true}, {300.0f, false, false}, {300.0f, true, true}, {600.0f, true, false}};
+    for (const SCase& c : cases) {
+        hero->DragBody(body);
+        ASSERT_EQ(hero->m_rDraggedBody, body->GetRef());
+        Place(body, 0.0f, 0.0f, c.z);
+        gui.m_sUIState = c.map ? ZGui::kMap : 0;
+        Step(hero, "UpdateDragBody");
+        EXPECT_EQ(hero->m_rDraggedBody != 0, c.kept) << c.z << (c.map ? " with the map" : "");
+        hero->DragBody(nullptr);
+    }
+}
+
+// The script of a character who sees the player (KVTEST's look-alike of the perception class,
+// which keeps what a message's body holds) gets the 12-byte record, once per change.
+TEST_F(TeskerFrame, TheScriptOfACharacterWhoSeesThePlayerGetsTheRecordOnChange)
+{
+    // Without the desktop patches the look-alike keeps its own handler.
+    const bool pcScripts = Settings()->m_bPcScripts;
+    Settings()->m_bPcScripts = false;
+    ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+    ASSERT_TRUE(ScriptEngine::AttachSceneScripts("KVTEST"));
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false));
+    auto* service = list ? static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible")) : nullptr;
+    ZTesker3* hero = Hero();
+    auto* guard = Make<kvntest::STraceActor>(3, "guard");
+    ASSERT_TRUE(service && hero && guard);
+    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+    guard->AttachEvent(*script);
+    script->m_pClass = ZScriptC::FindScript("alllevels_perceptionconverter");
+    ASSERT_EQ(script->m_pClass, &KvTest::g_Perceptionconverter);
+    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, static_cast<uint32_t>(guard->GetRef()));
+    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    script->Init2();
+    script->m_eStatus = 5;
+    // Its first run enters its idle state: messages reach it from then on.
+    script->SchedUpdate();
+    guard->m_fTension = 50.0f;
+    service->UpdateVisible(service->AddSeer(guard, 0xffff), service->FindSeeableID(hero), true, true);
+    using Words = std::vector<uint32_t>;
+    auto received = [] {
+        std::vector<Words> out;
+        for (int i = 0; i < KvTest::g_iPerceptionNotes; ++i) {
+            const KvTest::SPerceptionNote& n = KvTest::g_aPerceptionNotes[i];
+            if (n.m_nId == ZTK3Actor::kMsgObjectVisibleUpdate)
+                out.push_back(Words(n.m_alWords, n.m_alWords + 4));
+        }
+        KvTest::g_iPerceptionNotes = 0;
+        return out;
+    };
+    received();
+    const uint32_t self = uint32_t(hero->GetRef());
+    hero->ClassFrameUpdate();
+    EXPECT_EQ(received(), (std::vector<Words>{{self, 0x10000000, 0, 0}})) << "ref and two words, 12 bytes";
+    hero->ClassFrameUpdate();
+    EXPECT_TRUE(received().empty()) << "unchanged";
+    hero->m_bLockPicking = true;
+    hero->ClassFrameUpdate();
+    EXPECT_EQ(received(), (std::vector<Words>{{self, 0x10100000, 0, 0}}));
+    hero->m_bLockPicking = false;
+
+    ZEventBase::Delete(script);
+    while (ScriptEngine::GetAttachCount() > 0)
+        ScriptEngine::DetachSceneScripts();
+    ScriptEngine::DestroyScriptMessages();
+    ZScriptC::s_msgEnterCamera.m_nId = 0;
+    Settings()->m_bPcScripts = pcScripts;
+}
+
 TEST_F(TeskerFrame, DropInputDropsWhatMayBeDroppedAndOtherwiseLetsADraggedBodyGo)
 {
     ZTesker3* hero = Hero();
@@ -289,6 +648,20 @@ TEST_F(TeskerFrame, DropInputDropsWhatMayBeDroppedAndOtherwiseLetsADraggedBodyGo
     EXPECT_EQ(hero->ActionQueue()->Count(), 1);
     EXPECT_TRUE(hero->CheckActionQueueForId(10));
     hero->RemoveAllActions();
+    // Both hands full and only the left-hand item may go: the throw drops that one, once; with
+    // neither droppable nothing is queued.
+    ZTK3Item* binoculars = item("Equip_Binoculars_01");
+    ZTK3Item* second = item("Custom_Pistol");
+    hero->AttachRHandItem(binoculars->GetRef());
+    hero->AttachLHandItem(second->GetRef());
+    press(ZTK3InputControl::kThrowItem);
+    press(ZTK3InputControl::kThrowItem);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 1);
+    EXPECT_TRUE(hero->CheckActionQueueForId(9));
+    hero->RemoveAllActions();
+    hero->AttachLHandItem(coin->GetRef());
+    press(ZTK3InputControl::kThrowItem);
+    EXPECT_EQ(hero->ActionQueue()->Count(), 0);
     hero->AttachRHandItem(0);
     hero->AttachLHandItem(0);
 }

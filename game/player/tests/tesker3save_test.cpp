@@ -9,6 +9,7 @@
 #include "engine/objects/particleemitter.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/tests/soundtestsupport.h"
+#include "game/player/easeinout.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemcontainer.h"
@@ -191,6 +192,11 @@ protected:
         h->m_fMovementSpeedPrc = 0.5f;
         h->m_bStrafeModeActive = h->m_bNoTurnStrafeMode = h->m_bForceFaceCamera = 1;
         h->m_fTurnToWalkAngle = 0.25f;
+        h->m_pTurnEase->m_fOnValue = 0.9f;
+        h->m_pTurnEase->m_fOffValue = 0.1f;
+        h->m_pTurnEase->m_fRate = 2.0f;
+        h->m_pTurnEase->m_fValue = 0.4f;
+        h->m_pTurnEase->m_bOn = 1;
         h->m_bActive = 0;
         h->m_fCutSeqTime = 3.5f;
         h->m_ttLastAttackTime = TIMETYPE(1024);
@@ -244,6 +250,7 @@ TEST_F(TeskerSave, EveryMemberComesBackAndASecondSaveGivesTheSameBytes)
     hero->m_aDualWeaponSets.m_iCount = 0;
     hero->m_fCutSeqTime = 0.0f;
     hero->m_pTimeMultEffect->m_tEnd = TIMETYPE(0);
+    hero->m_pTurnEase->m_fValue = 0.05f;
     hero->m_AimTarget.SetCallBack(hero, nullptr);
     ASSERT_TRUE(LoadScene(saved));
     EXPECT_EQ(hero->m_fHealth, 41.0f);
@@ -256,6 +263,7 @@ TEST_F(TeskerSave, EveryMemberComesBackAndASecondSaveGivesTheSameBytes)
     EXPECT_EQ(hero->m_aDualWeaponSets.m_aItems[0].m_iLeftRounds, 6);
     EXPECT_EQ(hero->m_fCutSeqTime, 3.5f);
     EXPECT_EQ(hero->m_pTimeMultEffect->m_tEnd.secs, 300);
+    EXPECT_EQ(hero->m_pTurnEase->m_fValue, 0.4f);
     EXPECT_TRUE(hero->m_AimTarget.GetCallBack() == static_cast<ZIKCallBack>(&ZPlayer::CallBackAimInPosition));
     EXPECT_TRUE(SaveScene() == saved) << "save, load, save: the same bytes";
 
@@ -324,6 +332,8 @@ std::vector<std::string> ExpectedNamedFields()
                            "m_RailInfo.vColiPt " + f3});
     out.insert(out.end(), {"m_bDisableMovement Int8", "m_fMovementSpeedPrc Float32", "m_bStrafeModeActive Int8",
                            "m_bNoTurnStrafeMode Int8", "m_bForceFaceCamera Int8", "m_fTurnToWalkAngle Float32"});
+    // the turn ease: on value, off value, rate, value, on flag
+    out.insert(out.end(), {"- Float32", "- Float32", "- Float32", "- Float32", "- Int8"});
     out.insert(out.end(), {"m_bActive Int8", "m_fCutSeqTime Float32"});
     out.insert(out.end(), {"m_ttLastAttackTime Float32", "m_bFireLock Bool", "m_bFireTargetCallBackWait Bool",
                            "m_bHumanShieldAimModeActive Bool", "m_bDualActionEnabled Bool",
@@ -383,6 +393,7 @@ TEST_F(TeskerSave, DamagedCountsAndZonesArePutRight)
     ASSERT_NE(hero, nullptr);
     hero->m_cAccessoryCount = 9;
     hero->m_eRoomZone = -3;
+    hero->m_eCustomZone = 0x100;
     hero->m_eHideWeaponState = -1;
     const std::string saved = SaveScene();
     ASSERT_TRUE(LoadScene(saved));
@@ -390,6 +401,12 @@ TEST_F(TeskerSave, DamagedCountsAndZonesArePutRight)
     EXPECT_EQ(hero->m_eRoomZone, 0);
     EXPECT_EQ(hero->m_eCustomZone, 0);
     EXPECT_EQ(hero->m_eHideWeaponState, 0);
+    // Every zone bit a disguise can name is kept.
+    hero->m_eRoomZone = 0x80;
+    hero->m_eCustomZone = 0x7F;
+    ASSERT_TRUE(LoadScene(SaveScene()));
+    EXPECT_EQ(hero->m_eRoomZone, 0x80);
+    EXPECT_EQ(hero->m_eCustomZone, 0x7F);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/tesker3.h"
+#include "tests/support/gamedoubles.h"
 
 #include <string>
 #include <vector>
@@ -70,9 +71,14 @@ protected:
         TK3ActorTest::SetUp();
         ZTesker3::StaticReset();
         STeskerQueueHero::s_pLog = &m_Log;
+        // The display notes what the player tells it.
+        delete m_pOsd;
+        m_pHud = new SRecordingOsd();
+        m_pOsd = m_pHud;
     }
     void TearDown() override
     {
+        m_Game.m_pLevelControl = nullptr;
         STeskerQueueHero::s_pLog = nullptr;
         DeleteScene();
         ZTesker3::StaticReset();
@@ -93,6 +99,7 @@ protected:
     }
 
     STeskerActionLog m_Log;
+    SRecordingOsd* m_pHud = nullptr;
 };
 
 }  // namespace kvntest

@@ -110,4 +110,26 @@ TEST_F(TeskerSlowMotion, AGapIsKeptAndStopPutsTheSavedMultiplierBack)
     EXPECT_TRUE(hero->m_pTimeMultEffect->m_bActive);
 }
 
+// A saved game keeps whether the control was ever activated: Stop after loading one that never
+// was leaves the multiplier as it is; after one that was, it puts the saved value back.
+TEST_F(TeskerSlowMotion, StopAfterALoadRestoresOnlyWhatAnActivationSaved)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(LoadScene(SaveScene()));
+    m_pSys->Set_TimeMultiplier(0.5f);
+    hero->StopTimeMultEffect();
+    EXPECT_EQ(m_pSys->Get_TimeMultiplier(), 0.5f) << "never activated: nothing to put back";
+
+    m_pSys->SetTime(30000);
+    hero->ActivateTimeMultEffect(0.01f, 0.1f, 0.8f);
+    m_pSys->SetTime(30000 + 2048);
+    hero->m_pTimeMultEffect->Update();
+    ASSERT_FALSE(hero->m_pTimeMultEffect->m_bActive);
+    ASSERT_TRUE(LoadScene(SaveScene()));
+    m_pSys->Set_TimeMultiplier(0.25f);
+    hero->StopTimeMultEffect();
+    EXPECT_EQ(m_pSys->Get_TimeMultiplier(), 0.5f) << "the multiplier of the activation";
+}
+
 }  // namespace

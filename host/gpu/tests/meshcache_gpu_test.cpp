@@ -12,6 +12,7 @@
 #include "engine/render/tests/primtestsupport.h"
 #include "host/gpu/gpulighting.h"
 #include "host/gpu/tests/gputestsupport.h"
+#include "host/mods/draw/tests/glbtestsupport.h"
 #include "host/mods/modmodels.h"
 
 #include <SDL3/SDL.h>
@@ -278,42 +279,45 @@ TEST_F(MeshCacheGpu, StripsRefuseHiddenMirrorAndOtherKinds)
     EXPECT_TRUE(DrawAt("quad", 0, 0));
 }
 
-// A mod's model takes the decoded quad's place: a triangle over the quad's left half, drawn
-// untextured and without the per-instance lit copy; removing it brings the quad back.
-TEST_F(MeshCacheGpu, AModModelReplacesTheDecodedMeshUntilRemoved)
+// A mod's GLB model takes the decoded quad's place once the prim is registered and its mesh is
+// built again: a triangle over the quad's left half, drawn untextured (the file has no image)
+// and without the per-instance lit copy; a GLB that does not decode leaves the quad's own mesh
+// (drawn untextured, the override standing), and clearing the registry brings the quad back.
+TEST_F(MeshCacheGpu, AModsGlbModelReplacesTheDecodedMeshUntilCleared)
 {
+    const glbtest::GlbMod mod({{"models/tri.glb", glbtest::Model(R"({"positions": [[0, 0, 0], [10, 0, 0], [0, 20, 0]],
+        "colours": [[1, 1, 1], [1, 1, 1], [1, 1, 1]], "indices": [0, 1, 2]})")},
+                               {"models/broken.glb", "glTF but not a model"}});
+    ASSERT_TRUE(mod.ready());
     const SPrims* quad = Prim("quad");
-    SPrimDecodeVertex v[3] = {};
-    const float corners[3][2] = {{0, 0}, {10, 0}, {0, 20}};
-    for (int i = 0; i < 3; ++i) {
-        v[i].m_vPosition[0] = corners[i][0];
-        v[i].m_vPosition[1] = corners[i][1];
-        for (uint8_t& c : v[i].m_aColor)
-            c = 128;
-    }
-    const uint16_t triangle[3] = {0, 1, 2};
-    const SModModelSDL model = {v, 3, triangle, 3, nullptr};
     ASSERT_TRUE(DrawAt("quad", 100, 50));   // built from the record first
-    ASSERT_TRUE(ModModelsSet(quad, &model));
+    ASSERT_TRUE(ModModelsRegisterPrim(quad, "models/tri.glb"));
     EXPECT_TRUE(ModModelsHasOverride(quad));
     EXPECT_FALSE(ModModelsHasOverride(Prim("lit")));
+    MeshChanged(quad);
     SMeshSDL* mesh = MeshForDraw(&s_DrawList, quad);
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->m_lSubMeshCount, 1u);
     EXPECT_EQ(mesh->m_pSubMeshes[0].m_lVertexCount, 3u);
     EXPECT_EQ(mesh->m_pSubMeshes[0].m_lIndexCount, 3u);
+    EXPECT_EQ(ModModelsOverriddenCount(), 1);
     DrawListReset(&s_DrawList);
     ASSERT_TRUE(DrawAt("quad", 100, 50));
     SPicture p = Frame();
     EXPECT_TRUE(PixelNear(p.At(PixelX(102), 53), kHalf, 3, false));
     EXPECT_TRUE(PixelNear(p.At(PixelX(118), 68), kBlack, 0, false)) << "the quad's far corner is gone";
-    // Malformed models are refused and change nothing.
-    const uint16_t past[3] = {0, 1, 3};
-    const SModModelSDL bad = {v, 3, past, 3, nullptr};
-    EXPECT_FALSE(ModModelsSet(quad, &bad));
-    EXPECT_EQ(MeshForDraw(&s_DrawList, quad)->m_pSubMeshes[0].m_lVertexCount, 3u);
-    ASSERT_TRUE(ModModelsSet(quad, nullptr));
+
+    ASSERT_TRUE(ModModelsRegisterPrim(quad, "models/broken.glb"));
+    EXPECT_EQ(ModModelsRegisteredCount(), 1);
+    MeshChanged(quad);
+    DrawListReset(&s_DrawList);
+    ASSERT_TRUE(DrawAt("quad", 100, 50));
+    EXPECT_EQ(MeshForDraw(&s_DrawList, quad)->m_pSubMeshes[0].m_lVertexCount, 4u) << "the quad's own mesh";
+    EXPECT_EQ(ModModelsOverriddenCount(), 1);
+
+    ModModelsClear();
     EXPECT_FALSE(ModModelsHasOverride(quad));
+    MeshChanged(quad);
     DrawListReset(&s_DrawList);
     ASSERT_TRUE(DrawAt("quad", 100, 50));
     p = Frame();

@@ -17,6 +17,7 @@
 #include "host/gpu/texturesdl.h"
 #include "host/gpu/skinmeshcache.h"
 #include "host/gpu/skinning.h"
+#include "host/mods/draw/tests/glbtestsupport.h"
 #include "host/mods/modmodels.h"
 #include "host/settings.h"
 #include "host/gpu/tests/oldviewgputest.h"
@@ -359,35 +360,28 @@ TEST_F(SkinViewGpu, ABodyUnderAProjectedStaticShadowDarkens)
         EXPECT_NEAR(pixels[1][k], pixels[0][k] * (1.0 - 0.75), 3.0) << k;
 }
 
-// A mod's model takes the decoded skin mesh's place (one triangle on bone 0, with its own
-// texture); removing it draws the record's strip again.
-TEST_F(SkinViewGpu, AModModelReplacesTheSkinMeshAndItsTexture)
+// A mod's GLB model takes the decoded skin mesh's place (one triangle on bone 0, with the
+// texture of the file's image); a GLB without an image draws untextured; clearing the registry
+// draws the record's strip again.
+TEST_F(SkinViewGpu, AModsGlbModelReplacesTheSkinMeshAndItsTexture)
 {
-    SPrimDecodeVertex v[3] = {};
-    const float corners[3][3] = {{5, 0, 0}, {0, 5, 0}, {0, 0, 5}};
-    for (int i = 0; i < 3; ++i) {
-        std::memcpy(v[i].m_vPosition, corners[i], sizeof corners[i]);
-        v[i].m_vNormal[2] = 1.0f;
-        v[i].m_aWeights[0] = 255;
-    }
-    const uint16_t triangle[3] = {0, 2, 1};
-    SDL_GPUTextureCreateInfo info{};
-    info.type = SDL_GPU_TEXTURETYPE_2D;
-    info.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
-    info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER;
-    info.width = info.height = 4;
-    info.layer_count_or_depth = info.num_levels = 1;
-    SDL_GPUTexture* texture = SDL_CreateGPUTexture(s_Gpu.m_pDevice, &info);
-    ASSERT_NE(texture, nullptr);
+    const std::string triangle = R"("positions": [[5, 0, 0], [0, 5, 0], [0, 0, 5]],
+        "normals": [[0, 0, 1], [0, 0, 1], [0, 0, 1]], "joints": [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]],
+        "weights": [[1, 0, 0, 0], [1, 0, 0, 0], [1, 0, 0, 0]], "indices": [0, 2, 1])";
+    const glbtest::GlbMod mod({{"models/tri.glb", glbtest::Model("{" + triangle + R"(, "image": [200, 10, 10, 255]})")},
+                               {"models/plain.glb", glbtest::Model("{" + triangle + "}")}});
+    ASSERT_TRUE(mod.ready());
     const auto* record = reinterpret_cast<const SPrims*>(g_apPrimHandleToPointerTable[m_lBoneStrips]);
     ASSERT_EQ(Draw(m_lBoneStrips).size(), 4u);
+    const SDL_GPUTexture* own = s_DrawList.m_pCalls[s_DrawList.m_lCallCount - 1].m_pTexture;
     EXPECT_EQ(SkinMeshCacheCount(), 1u);
-    const SModModelSDL model = {v, 3, triangle, 3, texture};
-    ASSERT_TRUE(ModModelsSet(record, &model));
-    EXPECT_EQ(SkinMeshCacheCount(), 0u) << "a changed override empties the skin mesh cache";
+    ASSERT_TRUE(ModModelsRegisterPrim(record, "models/tri.glb"));
+    SkinMeshCacheClear();
+    SDL_GPUTexture* texture = ModModelsTextureForPrim(s_Gpu.m_pDevice, record);
+    ASSERT_NE(texture, nullptr);
 
     m_Prim.m_pPrim = const_cast<SPrims*>(record);
-    const uint32_t calls = s_DrawList.m_lCallCount;
+    uint32_t calls = s_DrawList.m_lCallCount;
     m_pView->DrawBoneStrips(&m_Sort);
     ASSERT_EQ(s_DrawList.m_lCallCount, calls + 1);
     const SDrawCallSDL& call = s_DrawList.m_pCalls[calls];
@@ -399,13 +393,21 @@ TEST_F(SkinViewGpu, AModModelReplacesTheSkinMeshAndItsTexture)
     EXPECT_FLOAT_EQ(out[2].z, 5.0f);
     EXPECT_EQ(s_DrawList.m_pIndices[call.m_lFirstIndex + 1], 2u);
 
-    ASSERT_TRUE(ModModelsSet(record, nullptr));
+    ASSERT_TRUE(ModModelsRegisterPrim(record, "models/plain.glb"));
+    SkinMeshCacheClear();
+    calls = s_DrawList.m_lCallCount;
+    m_pView->DrawBoneStrips(&m_Sort);
+    ASSERT_EQ(s_DrawList.m_lCallCount, calls + 1);
+    EXPECT_EQ(s_DrawList.m_pCalls[calls].m_pTexture, s_DrawList.m_pWhite) << "untextured";
+
+    ModModelsClear();
+    SkinMeshCacheClear();
     const std::vector<SDrawVertexSDL> again = Draw(m_lBoneStrips);
     ASSERT_EQ(again.size(), 4u);
     EXPECT_FLOAT_EQ(again[0].x, 110.0f);
-    EXPECT_NE(s_DrawList.m_pCalls[s_DrawList.m_lCallCount - 1].m_pTexture, texture);
+    EXPECT_EQ(s_DrawList.m_pCalls[s_DrawList.m_lCallCount - 1].m_pTexture, own);
     DrawListReset(&s_DrawList);
-    SDL_ReleaseGPUTexture(s_Gpu.m_pDevice, texture);
+    ModModelsShutdownGpu();
 }
 
 }  // namespace skinviewgputest

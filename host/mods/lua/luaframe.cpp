@@ -9,6 +9,7 @@
 #include "host/mods/api/apiactions.h"
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luaevents.h"
+#include "host/mods/draw/modprops.h"
 #include "host/mods/lua/luaframesteps.h"
 #include "host/mods/lua/luastate.h"
 #include "host/mods/modrenderhooks.h"

@@ -1,21 +1,14 @@
 // The frame steps of the kvn namespaces not built yet: none of them keeps any state, so each
-// step does nothing (props push nothing out).
+// step does nothing.
 #include "host/mods/lua/luaframesteps.h"
 
 void ModLuaLevelMissionPendingUnload() {}
-void ModLuaPropsReleaseDeferred() {}
-void ModLuaModelsChanged() {}
-void ModLuaDraw3DClear() {}
 void ModLuaGameFrameBegin() {}
 void ModLuaAudioPitchStep() {}
 
 void ModLuaLevelMissionEnsure(bool) {}
 void ModLuaTimersStep(float) {}
 void ModLuaWeatherStep(float) {}
-bool ModPropsResolveCollision(float*, float)
-{
-    return false;
-}
 void ModLuaGhostRecord(const float*) {}
 void ModLuaGhostsStep(float) {}
 void ModLuaProjectilesStep(float) {}
@@ -31,9 +24,6 @@ void ModLuaPatrolsClear() {}
 void ModLuaShaderReset() {}
 void ClearProjectiles() {}
 void ModLuaGhostsClear() {}
-void ModLuaModelOverridesClear() {}
-void ModLuaPropsClear() {}
-void ModLuaDraw3DReset() {}
 void ModLuaLightsClear() {}
 void ModLuaSoundEmittersClear() {}
 void ModLuaAiTagsClear() {}

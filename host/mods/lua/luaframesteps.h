@@ -19,8 +19,6 @@ void ModLuaAudioPitchStep();
 void ModLuaLevelMissionEnsure(bool announce);
 void ModLuaTimersStep(float dt);           // camera shake and the dialogue line's display timer
 void ModLuaWeatherStep(float dt);
-// Pushes the player (position in and out) out of the mod props; true when it was moved.
-bool ModPropsResolveCollision(float* position, float radius);
 void ModLuaGhostRecord(const float* playerPosition);
 void ModLuaGhostsStep(float dt);
 void ModLuaProjectilesStep(float dt);

@@ -5,6 +5,8 @@
 
 #include "engine/actors/handactions.h"
 #include "engine/foundation/poolalloc.h"
+#include "game/player/actions/teskeraction.h"
+#include "host/input/actionmanager.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/player/items/tk3item.h"
@@ -68,6 +70,15 @@ TEST_F(TeskerActions, TheFactoryMakesHandActionsByIdAndNoGameActionYet)
         delete action;
     }
     EXPECT_EQ(ZLnkAction::s_LinkActionPool.m_lUsed, before);
+}
+
+// The actions' start-up registrations: the projectile hit's message, the death sequence's action.
+TEST_F(TeskerActions, TheActionsRegisterTheirMessageAndAction)
+{
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    EXPECT_NE(ZTeskerActionToolFuncs::m_msgProjectileHit.Id(), 0);
+    EXPECT_EQ(ZTeskerActionToolFuncs::m_msgProjectileHit.Id(), ZTesker3::Message(ZTesker3::kMsgProjectileHit));
+    EXPECT_STREQ(a_EndDeathSequence.Name(), "EndDeathSequence");
 }
 
 TEST_F(TeskerActions, PuttingACustomPistolAwayFromTheLeftHandHoldsTheFirstAttacherUnrun)
@@ -173,7 +184,8 @@ TEST_F(TeskerActions, ASavedQueueComesBackWithItsRunningActionCurrent)
     Take();
 }
 
-// A saved queue is outside data: its count is bounded and an id the factory cannot make ends it.
+// A saved queue is outside data: its count is bounded, a game action the factory cannot make is
+// read past and left out, and any other id that cannot be made ends the queue.
 TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
 {
     auto* hero = Hero<STeskerQueueHero>();
@@ -190,14 +202,16 @@ TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
             }
         });
     };
-    // What cannot be read marks the stream damaged (what follows it cannot be found).
+    // What cannot be read marks the stream damaged (what follows it cannot be found); a game
+    // action's record is its id alone and is skipped.
     struct SCase {
         int count;
         std::vector<uint32_t> ids;
         int kept;
         bool sound;
     } cases[] = {
-        {2, {kA + 1, kA + 2}, 2, true},     {3, {kA + 1, 0x10000003u, kA + 2}, 1, false},
+        {2, {kA + 1, kA + 2}, 2, true},     {3, {kA + 1, 0x10000003u, kA + 2}, 2, true},
+        {3, {kA + 1, 0x7fffffffu, kA + 2}, 1, false},
         {1, {0x7fffffffu}, 0, false},       {100000, {kA + 1}, 0, false},
         {-4, {kA + 1}, 0, false},           {3, {kA + 1, kA + 2}, 2, false},
     };
@@ -210,13 +224,15 @@ TEST_F(TeskerActions, DamagedSavedQueuesEndWhereTheyCannotBeRead)
         EXPECT_EQ(hero->CurrentLnkActionId(), c.kept ? kA + 1 : 0u);
         hero->RemoveAllActions();
     }
-    // Every game id of a save: the queue ends at once and nothing runs.
+    // Every game id of a save ahead of an action that can be made: left out, and the one behind
+    // it runs.
     for (uint32_t id = ZTesker3::kFirstGameAction; id < ZTesker3::kFirstGameAction + ZTesker3::kGameActions; ++id) {
-        EXPECT_FALSE(kvntest::LoadFromString(record(false, 1, {id}),
-                                             [&](IInputSerializerStream& s) { queue->LoadSave(s, false); }));
-        EXPECT_EQ(queue->Count(), 0) << std::hex << id;
-        hero->UpdateCurrentLnkAction();
-        EXPECT_EQ(hero->CurrentLnkActionId(), 0u);
+        EXPECT_TRUE(kvntest::LoadFromString(record(false, 2, {id, kA + 1}),
+                                            [&](IInputSerializerStream& s) { queue->LoadSave(s, false); }))
+            << std::hex << id;
+        ASSERT_EQ(queue->Count(), 1) << std::hex << id;
+        EXPECT_EQ(queue->Entry(0)->GetActionId(), kA + 1);
+        hero->RemoveAllActions();
     }
     Take();
     EXPECT_EQ(ZLnkAction::s_LinkActionPool.m_lUsed, before);

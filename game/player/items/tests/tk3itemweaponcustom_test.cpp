@@ -1,8 +1,6 @@
 // Custom weapons and ammunition: the upgrade list, clearing back to the snapshot, what the
 // upgrades decide, the visible bones, and the saved records: their layout against Python's
 // struct, blocks of another size refused, and upgraded values surviving a save byte for byte.
-#include "engine/foundation/memorystream.h"
-#include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/player/items/tests/tk3itemsupport.h"
@@ -31,26 +29,8 @@ protected:
     }
 };
 
-std::string Save(ZSerializable& object)
-{
-    StringOutput out;
-    {
-        ZPackedOutput writer(out, nullptr, ISerializerStream::EType(ISerializerStream::TYPE_TAGS),
-                             ISerializerStream::CONTENT_SAVEGAME, false);
-        writer.Exchange("Object", object);
-        writer.End();
-    }
-    return out.data;
-}
-
-void Load(const std::string& bytes, ZGEOM& object)
-{
-    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
-    ZPackedInput reader(in, nullptr);
-    reader.Exchange("Object", object);
-    reader.End();
-    object.PostLoad(reader);
-}
+using kvntest::Load;
+using kvntest::Save;
 
 // Python's struct writes the records the loader must read.
 std::string PythonBytes(const std::string& program)

@@ -1,4 +1,4 @@
-// The screen-adjustment sticks. The adjustment screen that reads them is not here yet.
+// The screen-adjustment sticks that the adjustment element reads.
 #include "host/input/actionmanager.h"
 
 namespace {

@@ -1,0 +1,33 @@
+#include "game/actors/hflowdump.h"
+
+#include "engine/foundation/envswitch.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zroom.h"
+#include "game/actors/hflow.h"
+
+#include <SDL3/SDL_log.h>
+#include <zlib.h>
+
+void HFlowDumpCrowds(const ZEngineDataBase& database, const char* prefix)
+{
+    if (!EnvSwitchOn("KELVANE_DUMP_OBJECTS") || !database.m_pRoot)
+        return;
+    ZGEOM* root = database.m_pRoot;
+    const ZBaseGeom* cursor = root->m_pBaseGeom;
+    for (const ZBaseGeom* record = cursor; record; record = root->RecurGetNext(&cursor)) {
+        ZGEOM* geom = record->m_pGeom;
+        if (!geom || !geom->IsA<ZHFlow>())
+            continue;
+        const auto* crowd = static_cast<const ZHFlow*>(geom);
+        const uint32_t count = crowd->Active() ? crowd->m_lInstanceCount : 0;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        if (count) {
+            auto* records = new uint8_t[size_t(count) * ZHFlow::kRecordSize];
+            crowd->FillRecords(records);
+            crc = crc32(crc, records, uInt(count * ZHFlow::kRecordSize));
+            delete[] records;
+        }
+        SDL_Log("%scrowd %s instances %u records %08lx", prefix, record->DisplayName(), count, static_cast<unsigned long>(crc));
+    }
+}

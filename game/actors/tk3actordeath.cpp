@@ -1,0 +1,88 @@
+// The game actor's death: dying by script or by force, the ragdoll with its upper-body pins and
+// the death animation played instead of it.
+#include "engine/animphys/animmanager.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/messageresolver.h"
+#include "game/actors/tk3actor.h"
+
+namespace {
+
+ZMessageResolver s_msgSeerDel("Msg_SeerDel");
+
+}  // namespace
+
+void ZTK3Actor::Die()
+{
+    if (IsDead())
+        return;
+    // The actor's own weapon is made and loaded here once weapons are kept (not done yet).
+    DropItemsInHand();
+    SetActorState(ACTORSTATE_DEAD);
+    if (ZGEOM* list = ZGEOM::RefToPtr(GetActorList())) {
+        uint64_t self = GetRef();
+        SendCommand(list, s_msgSeerDel.Id(), &self);
+    }
+    EnablePickupClothes();
+    SetFlag(kFlagBit8, false);
+    if (m_eActorSpecies == 0 && !TestMore2(kMore2NeverDrag) &&
+        !(m_lMFlagsLoadSaveMask & (kFlagDragOffered | kFlagBodyBagShown)))
+        EnableDrag();
+    if (TestMore2(kMore2SkipRagdollOrDieAnim))
+        SetMore2(kMore2SkipRagdollOrDieAnim, false);
+    else
+        ActivateRagdollOrAnim();
+    SendCommand(this, m_msgActorDie.Id(), nullptr);
+}
+
+void ZTK3Actor::DieByForce(const float*, const float*, float, unsigned long)
+{
+    if (IsDead())
+        return;
+    // The engine actor's death by force is its plain death.
+    ZActor::Die();
+    if (ZGEOM* list = ZGEOM::RefToPtr(GetActorList())) {
+        uint64_t self = GetRef();
+        SendCommand(list, s_msgSeerDel.Id(), &self);
+    }
+    DropItemsInHand();
+    m_rWeapon = 0;
+    ActivateRagdollOrAnim();
+}
+
+bool ZTK3Actor::ActivateRagdoll(bool on, int a, int b)
+{
+    if (m_eActorSpecies != 0 || TestMore2(kMore2NoRagdoll))
+        return false;
+    if (!ZIKLNKOBJ::ActivateRagdoll(on, a, b))
+        return false;
+    if (m_lMFlagsLoadSaveMask & kFlagUBRagdoll) {
+        DisableDrag(false);
+        // Pinning the arms' particles and the upper body's special constraints are not done yet.
+    }
+    return true;
+}
+
+void ZTK3Actor::ActivateRagdollOrAnim()
+{
+    if (TestMore2(kMore2NoRagdoll) || TestMore2(kMore2SkipRagdollOrDieAnim) || m_pDieAnim)
+        return;
+    if (!TestMore2(kMore2SkipHipOut))
+        MoveHipOutOfGeometry();
+    SetMore2(kMore2SkipHipOut, false);
+    const bool dieAnims = g_pSysInterface && g_pSysInterface->GetOption("AlwaysUseDieAnims");
+    if (!dieAnims && ActivateRagdoll(true, true, false)) {
+        if (!(m_lMFlagsLoadSaveMask & kFlagBodyBagShown))
+            HitRagdoll(m_vHitPos, m_vHitDir, m_fHitForce);
+        return;
+    }
+    // The forward and backward deaths of a moving actor are not chosen yet: it dies on the spot.
+    Animation::Header* anim = GetAnimHeaderFromHandleName("/Die/Die_OnSpot");
+    if (anim && !CanPlayAnimSegment(anim, 0.0f, float(anim->m_sFrames - 1), false))
+        anim = (m_lMFlagsLoadSaveMask & kFlagRigidBodyOnPush) ? nullptr : anim;
+    StopAllAnims(false);
+    if (anim)
+        m_pDieAnim = ActivateAnim(anim, 1);
+    // Without one, an actor that takes a rigid body gets it once rigid bodies are kept (not done
+    // yet).
+}

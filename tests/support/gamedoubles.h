@@ -1,0 +1,72 @@
+// Recording doubles of the game's HUD, GUI and level control: each notes what the game asked of
+// it ("Name(argument)"), in order, and answers as the test sets it.
+#pragma once
+
+#include "engine/objects/zitem.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/gui.h"
+#include "game/gui/osd.h"
+
+#include <string>
+#include <vector>
+
+namespace kvntest {
+
+struct SGameCallLog {
+    std::vector<std::string> m_Calls;
+    void Note(const std::string& call) { m_Calls.push_back(call); }
+    // The calls so far, and none from then on.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> out;
+        out.swap(m_Calls);
+        return out;
+    }
+};
+
+class SRecordingOsd : public ZOSD, public SGameCallLog {
+public:
+    void ActionGetItem(int kind) override
+    {
+        Note("ActionGetItem(" + std::to_string(kind) + ")");
+        ZOSD::ActionGetItem(kind);
+    }
+};
+
+class SRecordingGui : public ZGui, public SGameCallLog {
+public:
+    bool MenusClosed() const override
+    {
+        const_cast<SRecordingGui*>(this)->Note("MenusClosed");
+        return ZGui::MenusClosed();
+    }
+    void Disable(bool flag) override
+    {
+        Note(std::string("Disable(") + (flag ? "1" : "0") + ")");
+        ZGui::Disable(flag);
+    }
+    void Enable() override
+    {
+        Note("Enable");
+        ZGui::Enable();
+    }
+};
+
+class SRecordingLevelControl : public ZTK3LevelControl, public SGameCallLog {
+public:
+    bool IsTeskerAllowed() override
+    {
+        Note("IsTeskerAllowed");
+        return m_bTeskerAllowed;
+    }
+    bool IsIgnoredWeapon(ZItem* weapon) override
+    {
+        Note(std::string("IsIgnoredWeapon(") + (weapon && weapon->GetName() ? weapon->GetName() : "") + ")");
+        return weapon && weapon == m_pIgnoredWeapon;
+    }
+
+    bool m_bTeskerAllowed = true;
+    ZItem* m_pIgnoredWeapon = nullptr;
+};
+
+}  // namespace kvntest
