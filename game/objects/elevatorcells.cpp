@@ -19,12 +19,12 @@ namespace {
 
 constexpr float kCellHalf = 60.0f;
 
-// Half the car's extent less the 110 a character needs at a wall, cut to whole cells; 0 for a
-// size that is not a plain number in range.
+// Half the car's extent less the 110 a character needs at a wall, cut to whole cells; -1 (no
+// cells) for a size that is not a plain number in range.
 float CellReach(float size)
 {
     if (!(size > -1.0e6f && size < 1.0e6f))
-        return 0.0f;
+        return -1.0f;
     return float(int((size - 110.0f) / 60.0f) * 60);
 }
 

@@ -1,7 +1,6 @@
 // The routines that steer an elevator car: a floor target ("ElevatorTarget"), a call button at a
 // landing ("ElevatorButton"), the panel inside the car with one action per floor and one for the
 // doors ("ElevatorPanel"), and the shaft's room routine that names its car ("ElevatorShaft").
-// Not yet: the elevator bound geom.
 #pragma once
 
 #include "engine/foundation/rtstring.h"

@@ -17,6 +17,7 @@
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/sdowner.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/osd.h"
 #include "game/objects/doorrecords.h"
@@ -48,6 +49,7 @@ ZMessageResolver s_msgInvalidateKC("InvalidateKC");
 ZMessageResolver s_msgRegisterKeycardReader("MSG_REGISTERKEYCARDREADER");
 ZMessageResolver s_msgRequestDoorInfo("RequestDoorInfo");
 ZMessageResolver s_msgRequestElevatorInfo("RequestElevatorInfo");
+ZMessageResolver s_msgDoorOpen("dooropen");
 
 using RTP::kEnum;
 using RTP::kMember;
@@ -126,9 +128,15 @@ ZDllSound* SoundModule()
     return g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr;
 }
 
+// With a sound module: the interface sound that plays now stops, and `id` plays in its place.
 void PlayInterfaceSound(uint32_t id)
 {
-    if (ZDllSound* module = SoundModule(); module && id)
+    ZDllSound* module = SoundModule();
+    if (!module)
+        return;
+    if (ZSDOwner* interfaceSounds = g_pGameData ? g_pGameData->m_pAudioOSD : nullptr)
+        interfaceSounds->StopCurrentSound();
+    if (id)
         module->AddSound2d(int(id));
 }
 
@@ -269,14 +277,30 @@ uint64_t CKeycardReader::GetNearestDoor(int count, ZGEOM* const* geoms)
 
 void CKeycardReader::MapKeycardTemplateNamesToGeoms()
 {
+    // The game's list of the scene's item templates; without the game's data, the scene itself.
+    const auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
     ZGEOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+    // Tables read from a saved game already hold what the names give: nothing is added twice.
+    const bool restored = m_ValidTemplates.Count() > 0;
     ForEachPiece(m_sValidTemplates.GetText(), [&](const char* piece) {
+        const auto matches = [piece](ZGEOM* geom) {
+            return geom && geom->IsA<ZItemTemplate>() && SDL_strcasestr(geom->m_pBaseGeom->DisplayName(), piece);
+        };
         ZGEOM* match = nullptr;
-        Walk(root, [&](ZGEOM* geom) {
-            if (!match && geom->IsA<ZItemTemplate>() && SDL_strcasestr(geom->m_pBaseGeom->DisplayName(), piece))
-                match = geom;
-        });
-        if (match)
+        if (game) {
+            const REFTAB& templates = game->GetItemTemplates();
+            for (int i = 0; i < templates.Count() && !match; ++i)
+                if (ZGEOM* geom = GeomOf(templates.GetRefNr(i)); matches(geom))
+                    match = geom;
+        } else {
+            Walk(root, [&](ZGEOM* geom) {
+                if (!match && matches(geom))
+                    match = geom;
+            });
+        }
+        if (match && restored)
+            m_ValidTemplates.AddUnique(match->GetRef());
+        else if (match)
             m_ValidTemplates.Add(match->GetRef());
         return true;
     });
@@ -343,14 +367,19 @@ void CKeycardReader::UseKeycard(uint64_t user)
     bool valid = false;
     const uint64_t card = GetKeyCard(user, valid);
     if (!card) {
-        const auto* data = static_cast<ZTK3GameData*>(g_pGameData);
+        const auto* data = dynamic_cast<ZTK3GameData*>(g_pGameData);
         const char* level = data ? data->GetLevelName() : "";
         if (SDL_strcmp(level, "M00") != 0)
             ShowInfo("AllLevels/Info/NeedKeycard");
         return;
     }
-    if (m_bUsePlayerAction)
-        return;  // the player's use-keycard action is not there yet
+    if (m_bUsePlayerAction) {
+        // The player's own action swipes the card and tells the reader; others cannot.
+        ZGEOM* geom = GeomOf(user);
+        if (geom && geom->IsA<ZTesker3>())
+            static_cast<ZTesker3*>(geom)->StartActionUseKeyCard(static_cast<ZItem*>(GeomOf(card)), m_pGeom, valid);
+        return;
+    }
     if (valid)
         PerformValidOperations(user);
     else
@@ -372,7 +401,8 @@ void CKeycardReader::PerformValidOperations(uint64_t user)
         ShowAction(false);
     }
     if (ZGEOM* target = GeomOf(m_rControlledObject)) {
-        if (m_msgOperate == kMsgDoorOpen)
+        // The door's open request, by its fixed id or by its name where no message table fixes it.
+        if (m_msgOperate == kMsgDoorOpen || Is(m_msgOperate, s_msgDoorOpen))
             m_pGeom->SendCommand(target, m_msgOperate, &user);
         else
             m_pGeom->SendCommand(target, m_msgOperate, reinterpret_cast<void*>(static_cast<uintptr_t>(user)));

@@ -2,8 +2,8 @@
 // elevator call button. It offers the player "AllLevels/Actions/UseKeycard", finds a keycard
 // among the player's items, and on a valid card opens the door or calls the car with a sound; on
 // an invalid or missing card it shows an info line. Its action is hidden while it would serve no
-// purpose. Not yet: the player's own use-keycard action (a reader that asks for it does nothing)
-// and stopping the interface sound before its own.
+// purpose. A reader can leave the card to the player's own use-keycard action, which tells it
+// how the card went.
 #pragma once
 
 #include "engine/foundation/reftab.h"

@@ -8,5 +8,6 @@ namespace ObjectClassIds {
 constexpr unsigned kFriskBox = 0x7E200001;         // ZFriskBox
 constexpr unsigned kModifiableCloth = 0x7E200002;  // ZModifiableCloth
 constexpr unsigned kClothBundle = 0x7E200003;      // ZTK3ClothBundle
+constexpr unsigned kElevatorBound = 0x7E200004;    // ZELEVATORBOUND
 
 }  // namespace ObjectClassIds

@@ -1,10 +1,11 @@
 // ZELEVATORBOUND: a geom inside an elevator car whose box reaches 100 units above its own top,
 // over the car's roof, and which records the box of the hatch region there. It stays out of the
-// bound trees. Its class key is provisional (scene data cannot name the class yet): the car's
-// bound is made in process only.
+// bound trees. Its class key is this folder's own (scene data cannot name the class yet): the
+// car's bound is made in process only.
 #pragma once
 
 #include "engine/scene/zstdobj.h"
+#include "game/objects/objectclassids.h"
 
 class ZELEVATORBOUND : public ZSTDOBJ {
 public:
@@ -21,6 +22,5 @@ public:
     float m_vHatchHalfSize[3] = {};
     float m_vHatchCentre[3] = {};
 
-    // Provisional: outside the keys of the classes scene data names.
-    static constexpr unsigned kClass = 0x7F0001;
+    static constexpr unsigned kClass = ObjectClassIds::kElevatorBound;
 };

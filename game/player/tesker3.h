@@ -208,6 +208,9 @@ public:
     virtual bool CheckActionQueueForId(unsigned id);
     virtual void RemoveAllActions();
     ZLnkActionQueue* ActionQueue() const { return m_pActionQueue; }
+    // Swipes the card at the reader: the use-keycard action, which tells the reader how it went
+    // (tesker3keycard.cpp).
+    virtual void StartActionUseKeyCard(ZItem* card, ZGEOM* reader, bool valid);
 
     // Through a scope or binoculars only door and elevator-button actions are within reach;
     // otherwise every action within the controller's nearest section is (the rules per action

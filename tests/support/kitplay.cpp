@@ -1,6 +1,7 @@
 #include "tests/support/kitplay.h"
 
 #include <regex>
+#include <sstream>
 
 namespace kvntest {
 
@@ -51,6 +52,17 @@ std::vector<std::vector<double>> DumpedBones(const std::string& log, const std::
         bones.emplace_back(values.begin() + 1, values.end());
     }
     return bones;
+}
+
+std::vector<std::string> EndDump(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("objects at end", 0) == 0 || line.rfind("object events at end", 0) == 0 ||
+            line.find("bones at end") != std::string::npos)
+            lines.push_back(line);
+    return lines;
 }
 
 SProcessResult PlayKitDumpingObjects(const TempDir& home, const std::vector<std::string>& kitArgs,

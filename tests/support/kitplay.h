@@ -34,6 +34,10 @@ std::vector<std::string> LogLines(const std::string& log, const std::string& pat
 // are missing or out of order.
 std::vector<std::vector<double>> DumpedBones(const std::string& log, const std::string& name);
 
+// The end-of-run object dump of a run's log (KELVANE_DUMP_OBJECTS=1): its "objects at end",
+// "object events at end" and "bones at end" lines, in order.
+std::vector<std::string> EndDump(const std::string& log);
+
 // Writes the kit installation `kitArgs` (command, then its own arguments) into <home>/pc and plays
 // `scene` there for `frames` deterministic frames at 320 x 240 with the object dump on.
 SProcessResult PlayKitDumpingObjects(const TempDir& home, const std::vector<std::string>& kitArgs,

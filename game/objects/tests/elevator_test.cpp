@@ -1,16 +1,21 @@
-// Elevator cars: a car registers with the game data at Init2 and is found by the horizontal
+// The property lists of the car, its queue, the button, panel, target and shaft and the keycard
+// reader carry the streams the scene kit's tables give them. Elevator cars: a car registers with the game data at Init2 and is found by the horizontal
 // distance within at least 1000 units; it answers its vertical movement, its hatch and its bound,
 // whose box reaches over the roof of a car with a hatch.
 #include "game/objects/elevator.h"
+#include "game/objects/elevatorpanel.h"
+#include "game/objects/keycardreader.h"
 #include "game/objects/zelevatorbound.h"
 
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/campaign/tk3gamedata.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -107,4 +112,27 @@ TEST_F(ElevatorCars, TheBoundReachesOverTheRoofAndMarksTheHatchRegion)
         EXPECT_EQ(answer, bound);
         car->Delete();
     }
+}
+
+TEST(ElevatorLists, EveryEntryIsInTheStreamsTheKitWritesItIn)
+{
+    // By stream kind: 1 scene, 2 save, 3 both.
+    const auto kinds = [](const RTP::ZPropertyInfo& info) {
+        std::string out;
+        for (const RTP::ZPropertyBase* p = info.m_pFirst; p; p = p->m_pNext)
+            out += char('0' + p->m_lMask);
+        return out;
+    };
+    const std::string ours = kinds(CElevatorHouse::Info) + " " + kinds(CRequestElevatorManager::Info) + " " +
+                             kinds(CElevatorButton::Info) + " " + kinds(CElevatorPanel::Info) + " " +
+                             kinds(CElevatorTarget::Info) + " " + kinds(CElevatorShaft::Info) + " " +
+                             kinds(CKeycardReader::Info) + "\n";
+    kvntest::SProcessResult kit = kvntest::RunPython(
+        {"-c", "import sys; sys.path.insert(0, sys.argv[1]); import scenekit as s; "
+               "print(' '.join(''.join({'scene': '1', 'save': '2', 'both': '3'}[e[2]] for e in t) for t in ("
+               "s.ELEVATOR_HOUSE_ENTRIES, s.ELEVATOR_QUEUE_ENTRIES, s.ELEVATOR_BUTTON_ENTRIES, s.ELEVATOR_PANEL_ENTRIES, "
+               "s.ELEVATOR_TARGET_ENTRIES, s.ELEVATOR_SHAFT_ENTRIES, s.KEYCARD_READER_ENTRIES)))",
+         kvntest::FixturePath("scenekit")});
+    ASSERT_EQ(kit.exitCode, 0) << kit.err;
+    EXPECT_EQ(ours, kit.out);
 }

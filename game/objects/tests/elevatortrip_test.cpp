@@ -1,10 +1,11 @@
 // Elevator trips: the car's speed profile against a numpy oracle at three frame rates, the food
 // lift, the order of queued requests, the waits at a floor and a request for the floor the car
-// stands at; and the standing cells handed out inside the car.
+// stands at; and the standing cells handed out inside the car, where the navigation reaches.
 #include "game/objects/elevator.h"
 #include "game/objects/doorrecords.h"
 
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "engine/actors/tests/navtestsupport.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/scene/messageresolver.h"
@@ -326,6 +327,38 @@ TEST_F(ElevatorTrips, CellsFillTheCarAndAreHandedOutUntilFull)
     EXPECT_EQ(cell.m_vPosition[0], 60.0f);
     EXPECT_EQ(cell.m_vPosition[1], 300.0f);
     EXPECT_EQ(cell.m_vPosition[2], 60.0f);
+}
+
+TEST_F(ElevatorTrips, ACarWhoseSizeIsNoPlainNumberHasNoCells)
+{
+    for (const float bad : {std::nanf(""), 2.0e6f, -2.0e6f}) {
+        CElevatorHouse* house = Car(1.0f, 0, bad, 170.0f);
+        house->InitCells();
+        EXPECT_EQ(house->m_Cells.m_iCount, 0) << bad;
+        m_pCar->Delete();
+    }
+    // A narrow car of plain numbers still has its one column of cells at x 0.
+    CElevatorHouse* narrow = Car(1.0f, 0, 100.0f, 170.0f);
+    narrow->InitCells();
+    EXPECT_EQ(narrow->m_Cells.m_iCount, 2);
+}
+
+TEST_F(ElevatorTrips, OnlyCellsTheNavigationReachesAreKept)
+{
+    // The grid's floor is x 0 .. 800, z 0 .. 600; a car at x 700 reaches past it with its cells at
+    // x 880, which go; the last cell takes each gone one's place.
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
+    m_pDb->m_pPathFinder = nav.get();
+    CElevatorHouse* house = Car(1.0f, 0, 290.0f, 170.0f);
+    const float at[3] = {700, 0, 300};
+    m_pCar->SetPos(at);
+    house->InitCells();
+    m_pDb->m_pPathFinder = nullptr;
+    std::vector<std::pair<float, float>> cells;
+    for (int i = 0; i < house->m_Cells.m_iCount; ++i)
+        cells.emplace_back(house->m_Cells[i].m_vPos[0], house->m_Cells[i].m_vPos[2]);
+    const std::vector<std::pair<float, float>> kept = {{-180, -60}, {-180, 60}, {60, 60}, {60, -60}, {-60, 60}, {-60, -60}};
+    EXPECT_EQ(cells, kept);
 }
 
 }  // namespace

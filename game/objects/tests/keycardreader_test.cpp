@@ -1,16 +1,24 @@
 // Keycard readers: which card of the player's counts, "!" name parts, cards made valid and
-// invalid at run time, a door opened or refused with its info line, the nearest door found by
-// the reader, an elevator reader while the car moves, and which side of its door a character is.
+// invalid at run time, a door opened or refused with its info line, the card left to the
+// player's use-keycard action, the interface sound stopped before the reader's own, the nearest
+// door found by the reader, an elevator reader while the car moves, and which side of its door a
+// character is.
 #include "game/objects/door.h"
 #include "game/objects/elevator.h"
 #include "game/objects/elevatorpanel.h"
 #include "game/objects/keycardreader.h"
 
-#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/tests/boxcollisionsupport.h"
 #include "engine/events/action.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/gamedata.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/sound/sdowner.h"
+#include "engine/sound/tests/soundtestsupport.h"
+#include "game/player/actions/lnkactionqueue.h"
+#include "game/player/actions/teskeractionusekeycard.h"
+#include "game/player/items/tk3itemtemplate.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include <gtest/gtest.h>
@@ -19,21 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every box query of a tree type with the records it holds for it.
-struct SBoxCollision : ZCollisionBase {
-    unsigned GetGeomsInBox(ZBaseGeom** first, ZBaseGeom** last, int tree, const float*, const float*, const float*,
-                           unsigned, bool, bool, bool) override
-    {
-        unsigned n = 0;
-        for (ZBaseGeom* record : tree == 3 ? m_Multi : m_Single)
-            if (first + n < last)
-                first[n++] = record;
-        return n;
-    }
-    std::vector<ZBaseGeom*> m_Multi;
-    std::vector<ZBaseGeom*> m_Single;
-};
 
 class KeycardReaders : public kvntest::TK3ActorTest {
 protected:
@@ -56,7 +49,12 @@ protected:
     unsigned short Message(const char* name) { return m_pDb->RegisterZMsg(name, 0, nullptr, 0); }
     ZItemTemplate* Template(const char* name)
     {
-        auto* t = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(name, ZItemTemplate::m_OldClassInfo.m_lKey, false));
+        return Template(m_pRoot, name);
+    }
+    // A template of the game's, which lists itself with the game data.
+    ZItemTemplate* Template(ZGROUP* parent, const char* name)
+    {
+        auto* t = static_cast<ZItemTemplate*>(parent->CreateGeom(name, ZTK3ItemTemplate::kClass, false));
         t->m_pBaseGeom->MakeInactive();
         return t;
     }
@@ -88,7 +86,7 @@ protected:
         reader->PostInit2();
         return reader;
     }
-    SBoxCollision m_Collision;
+    kvntest::SBoxQueryCollision m_Collision;
     ZCollisionBase* m_pBefore = nullptr;
     ZItemTemplate* m_pRed = nullptr;
     ZItemTemplate* m_pBlue = nullptr;
@@ -174,6 +172,104 @@ TEST_F(KeycardReaders, AValidCardOpensTheDoorAndOthersShowTheirInfo)
     EXPECT_FALSE(reader->m_pAction->IsHidden());
 }
 
+TEST_F(KeycardReaders, WithThePlayersActionTheSwipeTellsTheReaderAndOthersAreIgnored)
+{
+    STestTesker* hero = Player();
+    CDoorBase* door = Door("Door", 0);
+    CKeycardReader* reader = Reader(door->m_pGeom, "BlueKeyCard", "");
+    reader->m_bUsePlayerAction = true;
+    void* user = reinterpret_cast<void*>(uintptr_t(hero->GetRef()));
+    // A card of the wrong kind: the swipe is queued, and its end refuses it.
+    hero->m_InventoryItems.Add(Card("Red", m_pRed)->GetRef());
+    reader->Command(Message("MSG_USEKEYCARD"), user);
+    ASSERT_NE(hero->ActionQueue(), nullptr);
+    EXPECT_TRUE(hero->CheckActionQueueForId(ZTeskerActionUseKeyCard::kId));
+    EXPECT_STREQ(m_pOsd->m_szInfo, "");
+    hero->ActionQueue()->Update();  // no swipe animation: the reader hears at once
+    EXPECT_FALSE(hero->CheckActionQueueForId(ZTeskerActionUseKeyCard::kId));
+    EXPECT_STREQ(m_pOsd->m_szInfo, "AllLevels/Info/InvalidKeycard");
+    EXPECT_EQ(door->m_eDoorState, DS_CLOSED);
+    // The valid card opens the door only when the swipe tells the reader.
+    hero->m_InventoryItems.Add(Card("Blue", m_pBlue)->GetRef());
+    reader->Command(Message("MSG_USEKEYCARD"), user);
+    EXPECT_EQ(door->m_eDoorState, DS_CLOSED);
+    hero->ActionQueue()->Update();
+    EXPECT_EQ(door->m_eDoorState, DS_OPENING);
+    EXPECT_TRUE(reader->m_pAction->IsHidden());
+    // Someone else carrying nothing the player carries: nothing at all.
+    ZGEOM* guard = Object(m_pRoot, "Guard");
+    reader->Command(Message("MSG_USEKEYCARD"), reinterpret_cast<void*>(uintptr_t(guard->GetRef())));
+    EXPECT_FALSE(hero->CheckActionQueueForId(ZTeskerActionUseKeyCard::kId));
+}
+
+TEST_F(KeycardReaders, TheInterfaceSoundStopsBeforeTheReadersOwn)
+{
+    kvntest::TestSynthSound sound;
+    m_pSys->m_pSoundModule = &sound;
+    sound.Initialize();
+    sound.PushScene("test");
+    ZSDOwner interfaceSounds;
+    m_Game.SetAudioOSDInterface(&interfaceSounds);
+    STestTesker* hero = Player();
+    CDoorBase* door = Door("Door", 0);
+    CKeycardReader* reader = Reader(door->m_pGeom, "BlueKeyCard", "");
+    hero->m_InventoryItems.Add(Card("Red", m_pRed)->GetRef());
+    // A one-at-a-time sound of the interface that still plays.
+    interfaceSounds.m_bMode = 1;
+    interfaceSounds.m_lCurrentSound = 77;
+    interfaceSounds.m_fBlockedUntil = 1.0e6f;
+    reader->Command(Message("MSG_USEKEYCARD"), reinterpret_cast<void*>(uintptr_t(hero->GetRef())));
+    EXPECT_EQ(interfaceSounds.m_lCurrentSound, 0u);
+    EXPECT_LT(interfaceSounds.m_fBlockedUntil, 1.0e6f);
+    m_Game.SetAudioOSDInterface(nullptr);
+    sound.PopScene();
+    m_pSys->m_pSoundModule = nullptr;
+}
+
+TEST_F(KeycardReaders, ADoorOpenedByTheNameOfItsOpenMessageGetsTheUsersRef)
+{
+    // Without the scripts' message table "dooropen" is a registered id of its own, not 2095.
+    STestTesker* hero = Player();
+    CDoorBase* door = Door("Door", 0);
+    CKeycardReader* reader = Reader(door->m_pGeom, "BlueKeyCard", "");
+    reader->m_msgOperate = Message("dooropen");
+    hero->m_InventoryItems.Add(Card("Blue", m_pBlue)->GetRef());
+    reader->Command(Message("MSG_USEKEYCARD"), reinterpret_cast<void*>(uintptr_t(hero->GetRef())));
+    EXPECT_EQ(door->m_eDoorState, DS_OPENING);
+}
+
+TEST_F(KeycardReaders, WithAnotherGamesDataTheLevelHasNoName)
+{
+    STestTesker* hero = Player();
+    CDoorBase* door = Door("Door", 0);
+    CKeycardReader* reader = Reader(door->m_pGeom, "BlueKeyCard", "");
+    struct SOtherGameData : ZGameData {
+        int GetAmmoEnumId(const char*) override { return 0; }
+    } other;
+    g_pGameData = &other;
+    reader->Command(Message("MSG_USEKEYCARD"), reinterpret_cast<void*>(uintptr_t(hero->GetRef())));
+    g_pGameData = &m_Game;
+    EXPECT_STREQ(m_pOsd->m_szInfo, "AllLevels/Info/NeedKeycard");
+}
+
+TEST_F(KeycardReaders, TemplatesAreTakenInTheGamesListOrderOnceAfterALoad)
+{
+    // Listed One before Two, while the scene holds Two (in First) before One (in Second).
+    ZGROUP* first = Group(m_pRoot, "First");
+    ZGROUP* second = Group(m_pRoot, "Second");
+    ZItemTemplate* one = Template(second, "LiftKeyCardOne");
+    ZItemTemplate* two = Template(first, "LiftKeyCardTwo");
+    CDoorBase* door = Door("Door", 0);
+    CKeycardReader* reader = Reader(door->m_pGeom, "liftkey|LIFTKEYCARDONE", "");
+    ASSERT_EQ(reader->m_ValidTemplates.Count(), 2);
+    EXPECT_EQ(reader->m_ValidTemplates.GetRefNr(0), one->GetRef());
+    EXPECT_EQ(reader->m_ValidTemplates.GetRefNr(1), one->GetRef());
+    EXPECT_FALSE(reader->m_ValidTemplates.Exists(two->GetRef()));
+    // A restored reader maps its names again over the tables it read: they do not grow.
+    reader->MapKeycardTemplateNamesToGeoms();
+    EXPECT_EQ(reader->m_ValidTemplates.Count(), 2);
+}
+
 TEST_F(KeycardReaders, AReaderWithoutItsObjectTakesTheNearestDoorAMultiDoorOnATie)
 {
     ZGEOM* frame = Group(m_pRoot, "Frame");
@@ -182,13 +278,13 @@ TEST_F(KeycardReaders, AReaderWithoutItsObjectTakesTheNearestDoorAMultiDoorOnATi
     ASSERT_NE(frame->AddEvent("MultiDoor"), nullptr);
     CDoorBase* near = Door("Near", 100);
     CDoorBase* far = Door("Far", 300);
-    m_Collision.m_Single = {far->m_pGeom->m_pBaseGeom, near->m_pGeom->m_pBaseGeom};
+    m_Collision.m_TreeRecords[0] = {far->m_pGeom->m_pBaseGeom, near->m_pGeom->m_pBaseGeom};
     CKeycardReader* reader = Reader(nullptr, "", "");
     EXPECT_EQ(static_cast<uint64_t>(reader->m_rControlledObject), near->m_pGeom->GetRef());
     // The frame's centre lies as near as the single door's.
     const float cen[3] = {0, 100, 45};
     frame->m_pBaseGeom->SetCen(cen);
-    m_Collision.m_Multi = {frame->m_pBaseGeom};
+    m_Collision.m_TreeRecords[3] = {frame->m_pBaseGeom};
     CKeycardReader* second = Reader(nullptr, "", "");
     float a[3], b[3];
     frame->m_pBaseGeom->GetCen(a);
@@ -198,8 +294,7 @@ TEST_F(KeycardReaders, AReaderWithoutItsObjectTakesTheNearestDoorAMultiDoorOnATi
     ASSERT_FLOAT_EQ(a[0], b[0]);
     EXPECT_EQ(static_cast<uint64_t>(second->m_rControlledObject), frame->GetRef());
     // Nothing around: no object and no action.
-    m_Collision.m_Multi.clear();
-    m_Collision.m_Single.clear();
+    m_Collision.m_TreeRecords.clear();
     CKeycardReader* alone = Reader(nullptr, "", "");
     EXPECT_EQ(static_cast<uint64_t>(alone->m_rControlledObject), 0u);
     EXPECT_EQ(alone->m_pAction, nullptr);

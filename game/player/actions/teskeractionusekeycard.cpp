@@ -1,0 +1,148 @@
+#include "game/player/actions/teskeractionusekeycard.h"
+
+#include "engine/animphys/activeanimation.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/scene/basegeom.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/messageresolver.h"
+#include "game/player/tesker3.h"
+
+#include <cstdint>
+
+namespace {
+
+ZMessageResolver s_msgValidKCUsed("ValidKCUsed");
+ZMessageResolver s_msgInvalidKCUsed("InvalidKCUsed");
+
+// The swipe's last frame.
+constexpr float kSwipeEnd = 45.0f;
+// Where the swipe starts when the card is in the hand already and its animation has no meta
+// key 1.
+constexpr float kSwipeInHand = 16.0f;
+
+}  // namespace
+
+ZTeskerActionUseKeyCard::ZTeskerActionUseKeyCard(ZItem* card, ZGEOM* reader, bool valid)
+    : ZTeskerAction(kId), m_pReader(reader), m_pCard(card), m_bValid(valid)
+{
+}
+
+bool ZTeskerActionUseKeyCard::Execute()
+{
+    if (!m_pPlayer)
+        return false;
+    m_pSwipeAnim = SwipeAnimation();
+    const bool inHand = m_pCard && m_pPlayer->GetRHandItem() == m_pCard;
+    float start = 0.0f;
+    if (inHand && m_pSwipeAnim) {
+        const int frame = GetMetaKeyFrameNr(1, m_pSwipeAnim, nullptr);
+        start = frame < 0 ? kSwipeInHand : float(frame);
+        m_iStep = 2;
+    }
+    if (!m_pSwipeAnim || !PlayAnim(m_pSwipeAnim, start, kSwipeEnd)) {
+        // Nothing to swipe with: the reader hears of the card at once.
+        TellReader();
+        return false;
+    }
+    if (m_iStep == 0) {
+        AddCallBack(0u, 1);
+        AddCallBack(1u, 1);
+    }
+    AddCallBack(5u, 1);
+    AddCallBack(2u, 1);
+    float matrix[9], position[3];
+    if (CalculateDestPosAndOrientation(matrix, position))
+        m_pPlayer->SetActiveAnimDestination(matrix, position, 5.0f);
+    m_pPlayer->DisableControls();
+    m_bControlsOff = true;
+    m_fBlend = 0.0f;
+    return true;
+}
+
+Animation::Header* ZTeskerActionUseKeyCard::SwipeAnimation()
+{
+    return m_pPlayer ? m_pPlayer->GetAnimHeaderFromHandleName(kSwipe) : nullptr;
+}
+
+bool ZTeskerActionUseKeyCard::CallBack()
+{
+    switch (m_iStep++) {
+    case 0:  // the card into the right hand
+    case 1:
+        return true;
+    case 2:
+        TellReader();
+        return true;
+    case 3:  // the card put away
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ZTeskerActionUseKeyCard::AnimEnd(Animation::ActiveAnimation* layer)
+{
+    return layer && layer == m_pCurrentAnim;
+}
+
+void ZTeskerActionUseKeyCard::Terminate()
+{
+    if (m_bControlsOff && m_pPlayer)
+        m_pPlayer->EnableControls();
+    m_bControlsOff = false;
+}
+
+void ZTeskerActionUseKeyCard::TellReader()
+{
+    if (!m_pPlayer || !m_pReader)
+        return;
+    if (m_bValid)
+        m_pPlayer->SendCommand(m_pReader, s_msgValidKCUsed.Id(),
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(m_pPlayer->GetRef())));
+    else
+        m_pPlayer->SendCommand(m_pReader, s_msgInvalidKCUsed.Id(), nullptr);
+}
+
+bool ZTeskerActionUseKeyCard::CalculateDestPosAndOrientation(float* matrix, float* position)
+{
+    if (!m_pReader || !m_pPlayer || !m_pReader->m_pBaseGeom)
+        return false;
+    float size[3], centre[3], playerMatrix[9], player[3];
+    m_pReader->GetSize(size);
+    m_pReader->m_pBaseGeom->GetCen(centre);
+    m_pReader->GetRootPoint(centre);
+    m_pPlayer->GetRootTM(playerMatrix, player);
+    // The reader's thinnest axis: z only when strictly the smallest, then y before x.
+    const int axis = size[2] < size[0] && size[2] < size[1] ? 2 : size[1] < size[0] ? 1 : 0;
+    float probe[3] = {0.0f, 0.0f, 0.0f};
+    probe[axis] = 40.0f;
+    float probeAt[3] = {probe[0], probe[1], probe[2]};
+    m_pReader->GetRootPoint(probeAt);
+    const float toPlayer[2] = {player[0] - centre[0], player[2] - centre[2]};
+    const float toProbe[2] = {probeAt[0] - centre[0], probeAt[2] - centre[2]};
+    const bool otherSide = v2dot(toPlayer, toProbe) < 0.0f;
+    float local[3] = {probe[0], probe[1], probe[2]};
+    if (axis == 2) {
+        local[0] = otherSide ? -5.0f : 5.0f;
+        local[2] = -40.0f;
+    } else if (otherSide) {
+        vneg(local);
+    }
+    for (int k = 0; k < 3; ++k)
+        position[k] = local[k];
+    m_pReader->GetRootPoint(position);
+    position[1] = player[1];
+    float z[3] = {position[0] - centre[0], 0.0f, position[2] - centre[2]};
+    vnorm(z);
+    const float y[3] = {0.0f, 1.0f, 0.0f};
+    float x[3];
+    vcross(x, y, z);
+    vnorm(x);
+    for (int k = 0; k < 3; ++k) {
+        matrix[k] = x[k];
+        matrix[3 + k] = y[k];
+        matrix[6 + k] = z[k];
+    }
+    return true;
+}
