@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+struct COLI;
 class REFTAB32;
 class ZHFlowLnkObj;
 class ZFILENAME;
