@@ -66,8 +66,7 @@ void Filled(CT& t, ZTK3ItemTemplateAmmoCustom& ammo, ZTK3ItemWeaponCustom& weapo
         Take(at, end, type);
         t.m_pUpgrades->Add(type);
     }
-    Take(at, end, weapon.m_lVisibleBones);
-    Take(at, end, weapon.m_alVisibleBones);
+    Take(at, end, weapon.m_VisibleBones);
     Take(at, end, weapon.m_lReloadCounter);
 }
 
@@ -106,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Load(stream, *target);
     const CT::SCustomData& custom = t->m_CustomData;
     if (custom.m_eSilencerType < 0 || custom.m_eSilencerType > 4 || custom.m_lScopeType < 0 ||
-        custom.m_lScopeType > 3 || weapon->m_lVisibleBones > ZTK3ItemWeaponCustom::kMaxVisibleBones)
+        custom.m_lScopeType > 3 || weapon->m_VisibleBones.Count() < 0 ||
+        weapon->m_VisibleBones.Count() > ZTK3ItemWeaponCustom::kMaxVisibleBones)
         __builtin_trap();
     for (int i = 0; i < t->m_pUpgrades->Count(); ++i)
         if (t->m_pUpgrades->GetRefNr(i) >= REF(UT_NumUpgradeTypes))

@@ -44,6 +44,18 @@ std::string PythonBytes(const std::string& program)
     return bytes;
 }
 
+// A saved game's stream without tags, names or sizes: the values alone, in order.
+std::string SavePlain(ZSerializable& object)
+{
+    StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::EType(0), ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.Exchange("Object", object);
+        writer.End();
+    }
+    return out.data;
+}
+
 std::string Bytes(const void* data, size_t size)
 {
     return std::string(static_cast<const char*>(data), size);
@@ -166,11 +178,35 @@ TEST_F(TK3CustomWeapons, VisibleBonesHoldTwentyAndATwentyFirstIsRefusedWithOneLi
         EXPECT_FALSE(w->AddVisibleBone(21));
         EXPECT_EQ(log.m_Lines.size(), 1u);
     }
-    EXPECT_EQ(w->m_lVisibleBones, 20u);
+    EXPECT_EQ(w->m_VisibleBones.Count(), 20);
     w->RemoveVisibleBone(3);
-    EXPECT_EQ(w->m_alVisibleBones[2], 20u);
+    EXPECT_EQ(w->m_VisibleBones[2], 20u);
     EXPECT_FALSE(w->IsIdInVisibleBoneList(3));
     EXPECT_TRUE(w->AddVisibleBone(21));
+}
+
+// Saved as an engine stack array: the count and only that many ids, then the reload counter. A
+// saved count above 20 keeps the first 20 and the counter after them is still read.
+TEST_F(TK3CustomWeapons, VisibleBonesAreSavedAsTheirCountAndIdsBeforeTheReloadCounter)
+{
+    CT* t = Custom("Custom_Pistol");
+    auto* w = Make<ZTK3ItemWeaponCustom>(t);
+    auto* loaded = Make<ZTK3ItemWeaponCustom>(t);
+    ASSERT_TRUE(w && loaded);
+    w->AddVisibleBone(11);
+    w->AddVisibleBone(12);
+    w->m_lReloadCounter = 3;
+    std::string saved = SavePlain(*w);
+    const std::string two = PythonBytes("struct.pack('<3Ii', 2, 11, 12, 3)");
+    const size_t at = saved.find(two);
+    ASSERT_NE(at, std::string::npos);
+    saved.replace(at, two.size(), PythonBytes("struct.pack('<26Ii', 25, *range(1, 26), 7)"));
+    Load(saved, *loaded);
+    EXPECT_EQ(loaded->m_lReloadCounter, 7);
+    for (uint32_t id = 1; id <= 25; ++id)
+        EXPECT_EQ(loaded->IsIdInVisibleBoneList(id), id <= 20) << id;
+    EXPECT_FALSE(loaded->AddVisibleBone(30)) << "the list is full";
+    EXPECT_NE(SavePlain(*loaded).find(PythonBytes("struct.pack('<21Ii', 20, *range(1, 21), 7)")), std::string::npos);
 }
 
 TEST_F(TK3CustomWeapons, TheRecordsAreLaidOutAsPythonsStructWritesThem)
