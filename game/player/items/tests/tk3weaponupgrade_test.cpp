@@ -9,6 +9,8 @@
 #include "game/player/items/tk3weaponupgrade.h"
 #include "game/player/items/tk3weaponupgradeproperty.h"
 
+#include <cmath>
+
 namespace {
 
 using kvntest::TK3ItemTest;
@@ -66,6 +68,24 @@ TEST_F(TK3WeaponUpgrades, OperationsWorkOnTheCurrentValue)
     m_pProperty->m_eOperation = EPropertyFunc(9);
     EXPECT_EQ(m_pProperty->ProcessValue(m_pWeapon, 12.0f), 12.0f);
     EXPECT_EQ(log.m_Lines.size(), 1u);
+}
+
+// With no time between shots the weapon fires without limit: 60 / 0 shots a minute. Whatever the
+// operation then makes of that, the time between shots stays 0 or is left as it was; it never
+// becomes negative.
+TEST_F(TK3WeaponUpgrades, ShotsPerMinuteWithNoTimeBetweenShotsKeepNoTime)
+{
+    const struct {
+        EPropertyFunc operation;
+        float value;
+    } cases[] = {{ePFSubValue, 100}, {ePFMinValue, 600}, {ePFAddValue, 10}, {ePFDivValue, 2}, {ePFMaxValue, 600}};
+    for (const auto& c : cases) {
+        m_pTemplate->SetTimeBetweenShots(0.0f);
+        const float shots = Apply(ePTShotsPerMinute, c.operation, c.value);
+        const float expected = c.operation == ePFMaxValue ? 0.1f : 0.0f;  // 600 a minute caps it
+        EXPECT_FLOAT_EQ(m_pTemplate->GetTimeBetweenShots(), expected) << c.operation << " " << c.value;
+        EXPECT_FLOAT_EQ(shots, c.operation == ePFMaxValue ? 600.0f : INFINITY) << c.operation;
+    }
 }
 
 TEST_F(TK3WeaponUpgrades, TargetsAreReadAndSetInTheirUnits)
