@@ -108,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         custom.m_lScopeType > 3 || weapon->m_VisibleBones.Count() < 0 ||
         weapon->m_VisibleBones.Count() > ZTK3ItemWeaponCustom::kMaxVisibleBones)
         __builtin_trap();
+    const CT::SDefaultValues& snapshot = t->m_DefaultValues;
+    if (!CT::IsKnownRecoilRandom(snapshot.m_eRecoilRandom) || !CT::IsKnownScope(snapshot.m_eScope) ||
+        !CT::IsKnownSilencer(snapshot.m_eSilencerType))
+        __builtin_trap();
     for (int i = 0; i < t->m_pUpgrades->Count(); ++i)
         if (t->m_pUpgrades->GetRefNr(i) >= REF(UT_NumUpgradeTypes))
             __builtin_trap();
@@ -122,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     weapon->AddVisibleBone(99);
     weapon->RemoveVisibleBone(99);
     t->ClearUpgrades();
-    if (t->m_pUpgrades->Count() != 0 || t->m_CustomData.m_eWeaponOperation != WO_SEMIAUTO)
+    if (t->m_pUpgrades->Count() != 0 || t->m_CustomData.m_eWeaponOperation != WO_SEMIAUTO ||
+        !CT::IsKnownRecoilRandom(t->GetRecoilRandom()) || !CT::IsKnownScope(t->GetScope()) ||
+        !CT::IsKnownSilencer(t->m_eSilencerType))
         __builtin_trap();
     weapon->Delete();
     ammo->Delete();

@@ -83,15 +83,14 @@ ZTK3ItemTemplateWeapon::ZTK3ItemTemplateWeapon(const char* name, ZBaseGeom* reco
 
 bool ZTK3ItemTemplateWeapon::PostLoad(ISerializerStream&)
 {
-    if (m_eRecoilRandom < eNoRandom || m_eRecoilRandom > eXYRandom || m_eScope < eNoScope || m_eScope > eHiTech ||
-        m_eSilencerType < eNotSilent || m_eSilencerType > eSilentWithNoEvent) {
+    if (!IsKnownRecoilRandom(m_eRecoilRandom) || !IsKnownScope(m_eScope) || !IsKnownSilencer(m_eSilencerType)) {
         SDL_Log("items: %s: saved recoil %d, scope %d or silencer %d unknown, the defaults are kept", NameOf(*this),
                 int(m_eRecoilRandom), int(m_eScope), int(m_eSilencerType));
-        if (m_eRecoilRandom < eNoRandom || m_eRecoilRandom > eXYRandom)
+        if (!IsKnownRecoilRandom(m_eRecoilRandom))
             m_eRecoilRandom = eNoRandom;
-        if (m_eScope < eNoScope || m_eScope > eHiTech)
+        if (!IsKnownScope(m_eScope))
             m_eScope = eNoScope;
-        if (m_eSilencerType < eNotSilent || m_eSilencerType > eSilentWithNoEvent)
+        if (!IsKnownSilencer(m_eSilencerType))
             m_eSilencerType = eNotSilent;
     }
     return true;

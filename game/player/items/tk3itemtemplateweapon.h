@@ -57,6 +57,10 @@ public:
     virtual const char* GetAnimNameActorChamber() const { return m_sActorChamberAnim.GetText(); }
     virtual ZTK3ClipParticleControl* GetClipParticleControl(bool clip) const;
     void SetPrecisionDegrees(float degrees) { m_fPrecisionDeg = degrees; }
+    // Whether a saved kind lies in its enumeration.
+    static bool IsKnownRecoilRandom(int32_t kind) { return kind >= eNoRandom && kind <= eXYRandom; }
+    static bool IsKnownScope(int32_t kind) { return kind >= eNoScope && kind <= eHiTech; }
+    static bool IsKnownSilencer(int32_t kind) { return kind >= eNotSilent && kind <= eSilentWithNoEvent; }
 
     static void GetClipParticle(ZTK3ItemTemplateWeapon& weapon, ZGEOMREF& ref) { ref = weapon.m_rClipParticle; }
     static void SetClipParticle(ZTK3ItemTemplateWeapon& weapon, const ZGEOMREF& ref) { weapon.m_rClipParticle = ref; }

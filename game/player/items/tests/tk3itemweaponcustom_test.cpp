@@ -301,6 +301,38 @@ TEST_F(TK3CustomWeapons, BlocksOfAnotherSizeAndUnknownKindsAreRefusedWithOneLine
     EXPECT_TRUE(loaded->IsUpgradeInList(UT_Silencer1));
 }
 
+// The snapshot's recoil randomness, scope and silencer become the current ones on the next clear:
+// a saved snapshot with any of them unknown is taken with one line, each unknown one as its
+// enumeration's first (as the weapon template's own saved kinds are).
+TEST_F(TK3CustomWeapons, ASavedSnapshotsUnknownKindsAreTakenAsTheirFirst)
+{
+    const struct {
+        int recoil, scope, silencer;
+    } cases[] = {{9, 1, 2}, {3, 7, 2}, {1, 2, 6}, {-1, 1, 4}, {2, 3, 5}, {9, -2, -1}};
+    CT* t = Custom("Custom_ShotGun");
+    const std::string saved = Save(*t);
+    const std::string oldDefaults = Bytes(&t->m_DefaultValues, sizeof t->m_DefaultValues);
+    const size_t at = saved.find(oldDefaults);
+    ASSERT_NE(at, std::string::npos);
+    auto known = [](int value, int last) { return value >= 0 && value <= last ? value : 0; };
+    for (const auto& c : cases) {
+        CT* loaded = Custom("Custom_ShotGun");
+        std::string bad = saved;
+        bad.replace(at, oldDefaults.size(),
+                    PythonBytes("struct.pack('<I7f3Bxi2f2i', 6, 1, 1, 1, 1, 1, 1, 0.1, 1, 1, 0, " +
+                                std::to_string(c.recoil) + ", 2, -1, " + std::to_string(c.scope) + ", " +
+                                std::to_string(c.silencer) + ")"));
+        kvntest::ScriptLogCapture log;
+        Load(bad, *loaded);
+        EXPECT_EQ(log.m_Lines.size(), 1u) << c.recoil << " " << c.scope << " " << c.silencer;
+        EXPECT_EQ(loaded->m_DefaultValues.m_fRecoilStrengthX, 2.0f);
+        loaded->ClearUpgrades();
+        EXPECT_EQ(loaded->GetRecoilRandom(), known(c.recoil, eXYRandom)) << c.recoil;
+        EXPECT_EQ(loaded->GetScope(), known(c.scope, eHiTech)) << c.scope;
+        EXPECT_EQ(loaded->m_eSilencerType, known(c.silencer, ZTK3ItemTemplateWeapon::eSilentWithNoEvent)) << c.silencer;
+    }
+}
+
 TEST_F(TK3CustomWeapons, ASaveKeepsTheUpgradedValuesAndSavesAgainUnchanged)
 {
     CT* t = Custom("Custom_SubMachineGun");
