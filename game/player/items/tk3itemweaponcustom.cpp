@@ -217,10 +217,31 @@ void ZTK3ItemWeaponCustom::ClassInit2()
 {
     ZTK3ItemWeapon::ClassInit2();
     GetAnims();
-    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
-        ZTK3ItemWeapon::SetWeaponOperation(WEAPONOPERATION(t->m_CustomData.m_eWeaponOperation));
+    ZTK3ItemWeapon::SetWeaponOperation(GetWeaponOperation());
     EmptyToDefaultBones();
     UpdateWeaponPartDrawStatus();
+}
+
+void ZTK3ItemWeaponCustom::PostClassInit()
+{
+    ZTK3ItemWeapon::PostClassInit();
+    ZTK3ItemWeapon::SetWeaponOperation(GetWeaponOperation());
+}
+
+void ZTK3ItemWeaponCustom::CreateFromTemplate()
+{
+    ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    const int32_t operation = t ? t->m_CustomData.m_eWeaponOperation : WO_SEMIAUTO;
+    const unsigned long self = GetRef();
+    ZTK3ItemWeapon::CreateFromTemplate();
+    if (ZGEOM::RefToPtr(self) == this && t && GetCustomTemplate() == t)
+        t->m_CustomData.m_eWeaponOperation = operation;
+}
+
+WEAPONOPERATION ZTK3ItemWeaponCustom::GetWeaponOperation() const
+{
+    const ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    return t ? WEAPONOPERATION(t->m_CustomData.m_eWeaponOperation) : ZTK3ItemWeapon::GetWeaponOperation();
 }
 
 uint32_t ZTK3ItemWeaponCustom::GetBoneIdFromBoneName(const char* name)

@@ -24,6 +24,13 @@ public:
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     // The game weapon's, then the operation from the custom data and the bare weapon's bones.
     void ClassInit2() override;
+    // The game weapon's (which takes the template's first operation), then the custom data's.
+    void PostClassInit() override;
+    // The engine's build, which gives the item the template's first operation; the operation the
+    // upgrades chose stays in the custom data.
+    void CreateFromTemplate() override;
+    // The custom data's operation; the engine's without a custom template.
+    WEAPONOPERATION GetWeaponOperation() const override;
     // The reload animation and clip bone that fit the upgrades, then the game weapon's start.
     void ReloadStartActivateAnimation() override;
     // The ground object's bolt, double-clip and belt reload animations.

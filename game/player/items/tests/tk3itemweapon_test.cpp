@@ -9,6 +9,9 @@
 #include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
+#include "engine/scene/enginedatabase.h"
 
 #include <cmath>
 #include <limits>
@@ -259,6 +262,57 @@ TEST_F(TK3Weapons, SavedValuesComeBackAndKindsOutOfRangeAreRefusedWithOneLine)
         EXPECT_EQ(copy->m_eSilencerType, b.silencer == 3 ? ZTK3ItemTemplateWeapon::eSilentOver20
                                                           : ZTK3ItemTemplateWeapon::eNotSilent);
     }
+}
+
+// Weapons lying about are seen by characters, but for the pickup pistol and while a saved game
+// is restored (the save says what was seen).
+TEST_F(TK3Weapons, NewWeaponsAreSeenButThePickupPistolAndRestoredOnes)
+{
+    const struct {
+        const char* kind;
+        bool restoring, seen;
+    } cases[] = {{"Gun_Browning_01", false, true}, {"Gun_SixShooter_01", false, true},
+                 {"Custom_Pistol", false, true},   {"Custom_Pistol_PICKUP", false, false},
+                 {"Gun_Browning_01", true, false}, {"Custom_Pistol", true, false}};
+    for (const auto& c : cases) {
+        m_pDb->m_bRestoringGame = c.restoring;
+        ZItemTemplate* t = std::string(c.kind).rfind("Custom_", 0) == 0
+                               ? static_cast<ZItemTemplate*>(Template<ZTK3ItemWeaponCustomTemplate>(c.kind))
+                               : Template<ZTK3ItemTemplateWeapon>(c.kind);
+        t->DoInit();
+        ZTK3ItemWeapon* w = Make<ZTK3ItemWeapon>(t);
+        m_pDb->m_bRestoringGame = false;
+        ASSERT_NE(w, nullptr) << c.kind;
+        EXPECT_EQ(w->GetVisibleToNPCs(), c.seen) << c.kind << " " << c.restoring;
+    }
+}
+
+// A custom weapon fires as its template's record says: a new pistol semi-automatic, one whose
+// record says full-automatic so, also when the record changes while the scene initialises.
+TEST_F(TK3Weapons, ACustomWeaponFiresAsItsTemplatesRecordSays)
+{
+    auto* t = Template<ZTK3ItemWeaponCustomTemplate>("Custom_Pistol");
+    t->DoInit();
+    ZTK3ItemWeapon* w = Make<ZTK3ItemWeapon>(t);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetWeaponOperation(), WO_SEMIAUTO);
+    EXPECT_EQ(w->m_eWeaponOperation, WO_SEMIAUTO);
+    t->m_CustomData.m_eWeaponOperation = WO_FULLAUTO;
+    EXPECT_EQ(w->GetWeaponOperation(), WO_FULLAUTO);
+    ZTK3ItemWeapon* another = Make<ZTK3ItemWeapon>(t);
+    ASSERT_NE(another, nullptr);
+    EXPECT_EQ(t->m_CustomData.m_eWeaponOperation, WO_FULLAUTO) << "a new item leaves the record as it is";
+    EXPECT_EQ(another->m_eWeaponOperation, WO_FULLAUTO);
+
+    // Stopped after ClassInit2, as a scene's objects are before any of them runs PostClassInit.
+    const int stages = ZGEOM::m_PreferedStatus;
+    ZGEOM::m_PreferedStatus = 3;
+    ZTK3ItemWeapon* later = Make<ZTK3ItemWeapon>(t);
+    ZGEOM::m_PreferedStatus = stages;
+    ASSERT_NE(later, nullptr);
+    t->m_CustomData.m_eWeaponOperation = WO_FULLAUTO3;
+    later->DoInit();
+    EXPECT_EQ(later->m_eWeaponOperation, WO_FULLAUTO3) << "the operation the engine's trigger reads";
 }
 
 }  // namespace
