@@ -3,6 +3,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 
 #include "engine/objects/itemammo.h"
+#include "engine/scene/animvariation.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 #include "game/player/items/tk3clipparticlecontrol.h"
@@ -100,6 +101,22 @@ void ZTK3ItemTemplateWeapon::ClassInit()
 {
     ZItemTemplateWeapon::ClassInit();
     m_fRecoilStrengthY = -m_fRecoilStrengthY;
+}
+
+void ZTK3ItemTemplateWeapon::ClassInit2()
+{
+    ZItemTemplateWeapon::ClassInit2();
+    m_n1stPersonAimId = FindAnimId(m_s1stPersonAimAnim.GetText());
+    m_n1stPersonRecoilId = FindAnimId(m_s1stPersonRecoilAnim.GetText());
+}
+
+int16_t ZTK3ItemTemplateWeapon::FindAnimId(const char* name)
+{
+    ZAnimTemplatesNames names;
+    ZAnimVariationHandle handle;
+    if (!name || !*name || !names.Init() || !names.FindAnimVariationHandle(handle, name))
+        return -1;
+    return handle.m_iHandle;
 }
 
 void ZTK3ItemTemplateWeapon::CopyData(const ZGEOM* source)

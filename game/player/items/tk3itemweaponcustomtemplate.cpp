@@ -89,6 +89,8 @@ void ZTK3ItemWeaponCustomTemplate::ClassInit()
     ZItemTemplateWeapon::ClassInit();
     m_fRecoilStrengthY = -m_fRecoilStrengthY;
     SetupDefaultValues();
+    if (m_eTK3ItemType == Custom_Pistol)
+        m_nFullAutoRecoilId = FindAnimId("/FirstPerson/UB_1P_Recoil_CusHardB_Auto");
 }
 
 void ZTK3ItemWeaponCustomTemplate::SetupDefaultValues()

@@ -11,9 +11,12 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
+#include "engine/scene/chunkfile.h"
 #include "engine/scene/enginedatabase.h"
+#include "tests/support/testsupport.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -313,6 +316,70 @@ TEST_F(TK3Weapons, ACustomWeaponFiresAsItsTemplatesRecordSays)
     t->m_CustomData.m_eWeaponOperation = WO_FULLAUTO3;
     later->DoInit();
     EXPECT_EQ(later->m_eWeaponOperation, WO_FULLAUTO3) << "the operation the engine's trigger reads";
+}
+
+// The first-person aim and recoil animations are found by name among the scene's animation
+// names when the template initialises; the custom pistol also finds its full-automatic recoil.
+class TK3WeaponAnimIds : public TK3Weapons {
+protected:
+    void SetUp() override
+    {
+        TK3Weapons::SetUp();
+        const std::string fixtures = std::filesystem::path(kvntest::FixturePath("chunkfile.py")).parent_path().string();
+        const kvntest::SProcessResult r = kvntest::RunPython(
+            {"-c", "import struct, sys\nsys.path.insert(0, sys.argv[1])\nimport chunkfile\n"
+                   "names = {b'/FirstPerson/UB_1P_Hold_Custom': 40, b'/FirstPerson/UB_1P_Recoil_CusHardB_Auto': 41,\n"
+                   "         b'/FirstPerson/UB_1P_Recoil_Custom': 42, b'/FirstPerson/UB_1P_Hold_Taurus': 7}\n"
+                   "pairs, blob = b'', b''\n"
+                   "for n in sorted(names):\n"
+                   "    pairs += struct.pack('<ii', len(blob), names[n])\n"
+                   "    blob += n + b'\\0'\n"
+                   "table = struct.pack('<I', len(names)) + pairs + blob\n"
+                   "sys.stdout.write(chunkfile.container(0x41, [chunkfile.plain(7, table)]).hex())",
+             fixtures});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (size_t i = 0; i + 1 < r.out.size(); i += 2)
+            m_Chunk.push_back(static_cast<unsigned char>(std::stoi(r.out.substr(i, 2), nullptr, 16)));
+        m_pDb->m_pAnimBuffer = reinterpret_cast<CHUNKFILE*>(m_Chunk.data());
+        m_pDb->m_lAnimBufferSize = static_cast<uint32_t>(m_Chunk.size());
+    }
+    void TearDown() override
+    {
+        m_pDb->m_pAnimBuffer = nullptr;
+        TK3Weapons::TearDown();
+    }
+    std::vector<unsigned char> m_Chunk;
+};
+
+TEST_F(TK3WeaponAnimIds, AimAndRecoilAnimationsAreFoundByName)
+{
+    const struct {
+        const char* kind;
+        const char* aim;
+        const char* recoil;
+        int16_t aimId, recoilId, fullAutoId;
+    } cases[] = {
+        {"Gun_Taurus_01", "/FirstPerson/UB_1P_Hold_Taurus", "/FirstPerson/UB_1P_Recoil_Custom", 7, 42, -1},
+        {"Gun_Taurus_01", "/FirstPerson/UB_1P_Hold_Nothing", "", -1, -1, -1},
+        {"Custom_Pistol", "/FirstPerson/UB_1P_Hold_Custom", "/FirstPerson/UB_1P_Recoil_Custom", 40, 42, 41},
+        {"Custom_SniperRifle", "", "/FirstPerson/UB_1P_Recoil_Custom", -1, 42, -1},
+    };
+    for (const auto& c : cases) {
+        const bool custom = std::string(c.kind).rfind("Custom_", 0) == 0;
+        ZTK3ItemTemplateWeapon* t = custom ? Template<ZTK3ItemWeaponCustomTemplate>(c.kind)
+                                           : Template<ZTK3ItemTemplateWeapon>(c.kind);
+        t->m_s1stPersonAimAnim = c.aim;
+        t->m_s1stPersonRecoilAnim = c.recoil;
+        t->DoInit();
+        EXPECT_EQ(t->Get1stPersonAimId(), c.aimId) << c.kind << " " << c.aim;
+        EXPECT_EQ(t->Get1stPersonRecoilId(), c.recoilId) << c.kind << " " << c.recoil;
+        if (!custom)
+            continue;
+        auto* ct = static_cast<ZTK3ItemWeaponCustomTemplate*>(t);
+        EXPECT_EQ(ct->m_nFullAutoRecoilId, c.fullAutoId) << c.kind;
+        ct->AddUpgrade(UT_FullAuto);
+        EXPECT_EQ(ct->Get1stPersonRecoilId(), c.fullAutoId == -1 ? c.recoilId : c.fullAutoId) << c.kind;
+    }
 }
 
 }  // namespace
