@@ -136,11 +136,24 @@ TEST_F(TK3WeaponUpgrades, TargetsAreReadAndSetInTheirUnits)
 
 namespace {
 
+// The game data holds the most recently made upgrade control until that one goes.
+TEST_F(TK3WeaponUpgrades, TheNewestControlIsTheGameDatasUntilItGoes)
+{
+    ZGEOM* first = m_pRoot->CreateGeom("Upgrades", ZTK3WeaponUpgradeControl::kClass, false);
+    ZGEOM* second = m_pRoot->CreateGeom("Upgrades2", ZTK3WeaponUpgradeControl::kClass, false);
+    EXPECT_EQ(m_GameData.GetWeaponUpgradeControl(), second);
+    first->Delete();
+    EXPECT_EQ(ZTK3WeaponUpgradeControl::Get(), second);
+    second->Delete();
+    EXPECT_EQ(ZTK3WeaponUpgradeControl::Get(), nullptr);
+}
+
 TEST_F(TK3WeaponUpgrades, ATreeAppliesAListInOrderAndDropsKindsItLacks)
 {
     auto* control = static_cast<ZTK3WeaponUpgradeControl*>(
         m_pRoot->CreateGeom("Upgrades", ZTK3WeaponUpgradeControl::kClass, false));
     ASSERT_EQ(ZTK3WeaponUpgradeControl::Get(), control);
+    EXPECT_EQ(m_GameData.GetWeaponUpgradeControl(), control) << "the game data's upgrade control";
     auto* set = static_cast<ZTK3WeaponUpgradeWeapon*>(
         control->CreateGeom("CustomRifleAssault", ZTK3WeaponUpgradeWeapon::kClass, false));
     auto upgrade = [&](const char* name, EUpgradeType type) {
