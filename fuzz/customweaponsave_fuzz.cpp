@@ -66,8 +66,7 @@ void Filled(CT& t, ZTK3ItemTemplateAmmoCustom& ammo, ZTK3ItemWeaponCustom& weapo
         Take(at, end, type);
         t.m_pUpgrades->Add(type);
     }
-    Take(at, end, weapon.m_lVisibleBones);
-    Take(at, end, weapon.m_alVisibleBones);
+    Take(at, end, weapon.m_VisibleBones);
     Take(at, end, weapon.m_lReloadCounter);
 }
 
@@ -106,7 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Load(stream, *target);
     const CT::SCustomData& custom = t->m_CustomData;
     if (custom.m_eSilencerType < 0 || custom.m_eSilencerType > 4 || custom.m_lScopeType < 0 ||
-        custom.m_lScopeType > 3 || weapon->m_lVisibleBones > ZTK3ItemWeaponCustom::kMaxVisibleBones)
+        custom.m_lScopeType > 3 || weapon->m_VisibleBones.Count() < 0 ||
+        weapon->m_VisibleBones.Count() > ZTK3ItemWeaponCustom::kMaxVisibleBones)
+        __builtin_trap();
+    const CT::SDefaultValues& snapshot = t->m_DefaultValues;
+    if (!CT::IsKnownRecoilRandom(snapshot.m_eRecoilRandom) || !CT::IsKnownScope(snapshot.m_eScope) ||
+        !CT::IsKnownSilencer(snapshot.m_eSilencerType))
         __builtin_trap();
     for (int i = 0; i < t->m_pUpgrades->Count(); ++i)
         if (t->m_pUpgrades->GetRefNr(i) >= REF(UT_NumUpgradeTypes))
@@ -122,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     weapon->AddVisibleBone(99);
     weapon->RemoveVisibleBone(99);
     t->ClearUpgrades();
-    if (t->m_pUpgrades->Count() != 0 || t->m_CustomData.m_eWeaponOperation != WO_SEMIAUTO)
+    if (t->m_pUpgrades->Count() != 0 || t->m_CustomData.m_eWeaponOperation != WO_SEMIAUTO ||
+        !CT::IsKnownRecoilRandom(t->GetRecoilRandom()) || !CT::IsKnownScope(t->GetScope()) ||
+        !CT::IsKnownSilencer(t->m_eSilencerType))
         __builtin_trap();
     weapon->Delete();
     ammo->Delete();

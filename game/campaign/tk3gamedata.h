@@ -20,6 +20,7 @@ class ZMaterialDescriptionDB;
 
 class ZTK3ActorMovesets;
 class ZTK3LevelControl;
+class ZTK3WeaponUpgradeControl;
 
 class ZTK3GameData : public ZGameData {
 public:
@@ -56,6 +57,9 @@ public:
     bool IsGameInProgress() const { return m_bGameInProgress; }
     // The level's level control; null in scenes without one.
     ZTK3LevelControl* GetLevelControl() const { return m_pLevelControl; }
+    // The scene's weapon upgrade control: the most recently made one, null once it is gone.
+    ZTK3WeaponUpgradeControl* GetWeaponUpgradeControl() const { return m_pWeaponUpgradeControl; }
+    void SetWeaponUpgradeControl(ZTK3WeaponUpgradeControl* control) { m_pWeaponUpgradeControl = control; }
     // The event ref of the scene's cover list (set by the list at its start); 0 without one.
     unsigned long GetCoverList() const { return m_rCoverList; }
     void SetCoverList(unsigned long ref) { m_rCoverList = ref; }
@@ -67,6 +71,7 @@ public:
     char m_szLevelName[16] = {};
     bool m_bGameInProgress = false;
     ZTK3LevelControl* m_pLevelControl = nullptr;
+    ZTK3WeaponUpgradeControl* m_pWeaponUpgradeControl = nullptr;  // not owned
     // The player registered at its initialisation, and its ref.
     class ZTesker3* m_pTesker = nullptr;
     unsigned long m_rTesker = 0;

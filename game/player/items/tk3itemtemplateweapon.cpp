@@ -3,6 +3,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 
 #include "engine/objects/itemammo.h"
+#include "engine/scene/animvariation.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/geomproperty.h"
 #include "game/player/items/tk3clipparticlecontrol.h"
@@ -83,15 +84,14 @@ ZTK3ItemTemplateWeapon::ZTK3ItemTemplateWeapon(const char* name, ZBaseGeom* reco
 
 bool ZTK3ItemTemplateWeapon::PostLoad(ISerializerStream&)
 {
-    if (m_eRecoilRandom < eNoRandom || m_eRecoilRandom > eXYRandom || m_eScope < eNoScope || m_eScope > eHiTech ||
-        m_eSilencerType < eNotSilent || m_eSilencerType > eSilentWithNoEvent) {
+    if (!IsKnownRecoilRandom(m_eRecoilRandom) || !IsKnownScope(m_eScope) || !IsKnownSilencer(m_eSilencerType)) {
         SDL_Log("items: %s: saved recoil %d, scope %d or silencer %d unknown, the defaults are kept", NameOf(*this),
                 int(m_eRecoilRandom), int(m_eScope), int(m_eSilencerType));
-        if (m_eRecoilRandom < eNoRandom || m_eRecoilRandom > eXYRandom)
+        if (!IsKnownRecoilRandom(m_eRecoilRandom))
             m_eRecoilRandom = eNoRandom;
-        if (m_eScope < eNoScope || m_eScope > eHiTech)
+        if (!IsKnownScope(m_eScope))
             m_eScope = eNoScope;
-        if (m_eSilencerType < eNotSilent || m_eSilencerType > eSilentWithNoEvent)
+        if (!IsKnownSilencer(m_eSilencerType))
             m_eSilencerType = eNotSilent;
     }
     return true;
@@ -101,6 +101,22 @@ void ZTK3ItemTemplateWeapon::ClassInit()
 {
     ZItemTemplateWeapon::ClassInit();
     m_fRecoilStrengthY = -m_fRecoilStrengthY;
+}
+
+void ZTK3ItemTemplateWeapon::ClassInit2()
+{
+    ZItemTemplateWeapon::ClassInit2();
+    m_n1stPersonAimId = FindAnimId(m_s1stPersonAimAnim.GetText());
+    m_n1stPersonRecoilId = FindAnimId(m_s1stPersonRecoilAnim.GetText());
+}
+
+int16_t ZTK3ItemTemplateWeapon::FindAnimId(const char* name)
+{
+    ZAnimTemplatesNames names;
+    ZAnimVariationHandle handle;
+    if (!name || !*name || !names.Init() || !names.FindAnimVariationHandle(handle, name))
+        return -1;
+    return handle.m_iHandle;
 }
 
 void ZTK3ItemTemplateWeapon::CopyData(const ZGEOM* source)

@@ -34,6 +34,9 @@ public:
     bool PostLoad(ISerializerStream& stream) override;
     // The engine's, then the vertical strength changes sign (it is held opposite to the scene's).
     void ClassInit() override;
+    // The engine's, then the first-person aim and recoil animations found by name among the
+    // scene's animation names.
+    void ClassInit2() override;
     void CopyData(const ZGEOM* source) override;
     unsigned GetItemClassId() const override;
     bool HasSniperMode() const override { return m_eScope != eNoScope; }
@@ -57,6 +60,13 @@ public:
     virtual const char* GetAnimNameActorChamber() const { return m_sActorChamberAnim.GetText(); }
     virtual ZTK3ClipParticleControl* GetClipParticleControl(bool clip) const;
     void SetPrecisionDegrees(float degrees) { m_fPrecisionDeg = degrees; }
+    // The handle of a name among the scene's animation names; -1 for none, an empty name or no
+    // names.
+    static int16_t FindAnimId(const char* name);
+    // Whether a saved kind lies in its enumeration.
+    static bool IsKnownRecoilRandom(int32_t kind) { return kind >= eNoRandom && kind <= eXYRandom; }
+    static bool IsKnownScope(int32_t kind) { return kind >= eNoScope && kind <= eHiTech; }
+    static bool IsKnownSilencer(int32_t kind) { return kind >= eNotSilent && kind <= eSilentWithNoEvent; }
 
     static void GetClipParticle(ZTK3ItemTemplateWeapon& weapon, ZGEOMREF& ref) { ref = weapon.m_rClipParticle; }
     static void SetClipParticle(ZTK3ItemTemplateWeapon& weapon, const ZGEOMREF& ref) { weapon.m_rClipParticle = ref; }

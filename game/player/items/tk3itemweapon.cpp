@@ -5,6 +5,7 @@
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemtemplate.h"
+#include "engine/scene/basegeomscene.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
 #include "engine/scene/classregistry.h"
@@ -92,6 +93,15 @@ void ZTK3ItemWeapon::PostClassInit()
     m_pFireAnim = ground ? ground->GetAnimHeaderFromHandleName("/Movement/Fire") : nullptr;
     m_pSwapAnim = ground ? ground->GetAnimHeaderFromHandleName("/Movement/swap") : nullptr;
     m_pUseAnim = ground ? ground->GetAnimHeaderFromHandleName("/Movement/Use") : nullptr;
+}
+
+void ZTK3ItemWeapon::PostClassInit2()
+{
+    ZItemWeapon::PostClassInit2();
+    if (GetTK3ItemType() == Custom_Pistol_PICKUP)
+        SetVisibleToNPCs(false);
+    else if (!SceneRestoringGame())
+        SetVisibleToNPCs(true);
 }
 
 ZLNKOBJ* ZTK3ItemWeapon::GetGround()

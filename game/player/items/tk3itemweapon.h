@@ -30,6 +30,9 @@ public:
     void ClassInit2() override;
     // The engine's; the ground object, and the clip bone (a revolver's first bullet).
     void PostClassInit() override;
+    // Seen by characters unless a saved game is being restored (it says what was seen); the
+    // pickup pistol never is.
+    void PostClassInit2() override;
 
     // The ground object (the first child called "Ground*") as a body, or null; looked up when
     // it is not known yet.

@@ -23,8 +23,7 @@ using RTP::kSaveStream;
 using T = ZTK3ItemWeaponCustom;
 
 const RTP::ZPropertyBase s_Reloads = {nullptr, nullptr, kSaveStream, kMember<&T::m_lReloadCounter>};
-const RTP::ZPropertyBase s_Count = {&s_Reloads, nullptr, kSaveStream, kMember<&T::m_lVisibleBones>};
-const RTP::ZPropertyBase s_Bones = {&s_Count, nullptr, kSaveStream, kMember<&T::m_alVisibleBones>};
+const RTP::ZPropertyBase s_Bones = {&s_Reloads, nullptr, kSaveStream, kMember<&T::m_VisibleBones>};
 
 const bool s_bRegistered = ZRegisterGeomClass<ZTK3ItemWeaponCustom>();
 
@@ -63,8 +62,8 @@ int ZTK3ItemWeaponCustom::GetNumOfBulletsPerReloadCycle()
 
 bool ZTK3ItemWeaponCustom::IsIdInVisibleBoneList(uint32_t id) const
 {
-    for (uint32_t i = 0; i < m_lVisibleBones && i < kMaxVisibleBones; ++i)
-        if (m_alVisibleBones[i] == id)
+    for (int i = 0; i < m_VisibleBones.Count() && i < kMaxVisibleBones; ++i)
+        if (m_VisibleBones[i] == id)
             return true;
     return false;
 }
@@ -73,33 +72,23 @@ bool ZTK3ItemWeaponCustom::AddVisibleBone(uint32_t id)
 {
     if (IsIdInVisibleBoneList(id))
         return true;
-    if (m_lVisibleBones >= kMaxVisibleBones) {
-        SDL_Log("items: %s: a %dth visible bone (%u) was refused", NameOf(*this), kMaxVisibleBones + 1, unsigned(id));
+    if (m_VisibleBones.Count() >= kMaxVisibleBones) {
+        SDL_Log("items: %s: visible bone %u refused, the list holds %d", NameOf(*this), unsigned(id), kMaxVisibleBones);
         return false;
     }
-    m_alVisibleBones[m_lVisibleBones++] = id;
+    m_VisibleBones[m_VisibleBones.m_iCount++] = id;
     return true;
 }
 
 void ZTK3ItemWeaponCustom::RemoveVisibleBone(uint32_t id)
 {
-    for (uint32_t i = 0; i < m_lVisibleBones; ++i)
-        if (m_alVisibleBones[i] == id) {
-            m_alVisibleBones[i] = m_alVisibleBones[--m_lVisibleBones];
-            m_alVisibleBones[m_lVisibleBones] = 0;
+    ZStackArray<kMaxVisibleBones, uint32_t>& bones = m_VisibleBones;
+    for (int i = 0; i < bones.Count(); ++i)
+        if (bones[i] == id) {
+            bones[i] = bones[--bones.m_iCount];
+            bones[bones.m_iCount] = 0;
             return;
         }
-}
-
-bool ZTK3ItemWeaponCustom::PostLoad(ISerializerStream& stream)
-{
-    const bool loaded = ZTK3ItemWeapon::PostLoad(stream);
-    if (m_lVisibleBones > kMaxVisibleBones) {
-        SDL_Log("items: %s: saved %u visible bones, at most %d kept", NameOf(*this), unsigned(m_lVisibleBones),
-                kMaxVisibleBones);
-        m_lVisibleBones = kMaxVisibleBones;
-    }
-    return loaded;
 }
 
 ZItemTemplateAmmo* ZTK3ItemWeaponCustom::GetAmmo() const
@@ -228,10 +217,31 @@ void ZTK3ItemWeaponCustom::ClassInit2()
 {
     ZTK3ItemWeapon::ClassInit2();
     GetAnims();
-    if (ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate())
-        ZTK3ItemWeapon::SetWeaponOperation(WEAPONOPERATION(t->m_CustomData.m_eWeaponOperation));
+    ZTK3ItemWeapon::SetWeaponOperation(GetWeaponOperation());
     EmptyToDefaultBones();
     UpdateWeaponPartDrawStatus();
+}
+
+void ZTK3ItemWeaponCustom::PostClassInit()
+{
+    ZTK3ItemWeapon::PostClassInit();
+    ZTK3ItemWeapon::SetWeaponOperation(GetWeaponOperation());
+}
+
+void ZTK3ItemWeaponCustom::CreateFromTemplate()
+{
+    ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    const int32_t operation = t ? t->m_CustomData.m_eWeaponOperation : WO_SEMIAUTO;
+    const unsigned long self = GetRef();
+    ZTK3ItemWeapon::CreateFromTemplate();
+    if (ZGEOM::RefToPtr(self) == this && t && GetCustomTemplate() == t)
+        t->m_CustomData.m_eWeaponOperation = operation;
+}
+
+WEAPONOPERATION ZTK3ItemWeaponCustom::GetWeaponOperation() const
+{
+    const ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
+    return t ? WEAPONOPERATION(t->m_CustomData.m_eWeaponOperation) : ZTK3ItemWeapon::GetWeaponOperation();
 }
 
 uint32_t ZTK3ItemWeaponCustom::GetBoneIdFromBoneName(const char* name)
@@ -276,9 +286,7 @@ void ZTK3ItemWeaponCustom::UpdateWeaponPartDrawStatus()
 
 void ZTK3ItemWeaponCustom::EmptyToDefaultBones()
 {
-    for (uint32_t& id : m_alVisibleBones)
-        id = 0;
-    m_lVisibleBones = 0;
+    m_VisibleBones = {};
     ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate();
     if (ZTK3WeaponUpgradeControl* control = ZTK3WeaponUpgradeControl::Get(); control && t)
         control->ApplyDefaultUpgrades(ZTK3WeaponUpgradeControl::GetWeaponType(t->GetName()), this);

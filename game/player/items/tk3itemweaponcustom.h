@@ -5,6 +5,7 @@
 // bones. Its reload animation and magazine bone follow the upgrades fitted. Main thread only.
 #pragma once
 
+#include "engine/foundation/proptypes.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3upgradetype.h"
 
@@ -21,9 +22,15 @@ public:
 
     KVN_GEOM_CLASS_IDENTITY()
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
-    bool PostLoad(ISerializerStream& stream) override;
     // The game weapon's, then the operation from the custom data and the bare weapon's bones.
     void ClassInit2() override;
+    // The game weapon's (which takes the template's first operation), then the custom data's.
+    void PostClassInit() override;
+    // The engine's build, which gives the item the template's first operation; the operation the
+    // upgrades chose stays in the custom data.
+    void CreateFromTemplate() override;
+    // The custom data's operation; the engine's without a custom template.
+    WEAPONOPERATION GetWeaponOperation() const override;
     // The reload animation and clip bone that fit the upgrades, then the game weapon's start.
     void ReloadStartActivateAnimation() override;
     // The ground object's bolt, double-clip and belt reload animations.
@@ -86,8 +93,7 @@ public:
     Animation::Header* m_pReloadBolt = nullptr;
     Animation::Header* m_pReloadDoubleClip = nullptr;
     Animation::Header* m_pReload100Shot = nullptr;
-    uint32_t m_alVisibleBones[kMaxVisibleBones] = {};
-    uint32_t m_lVisibleBones = 0;
+    ZStackArray<kMaxVisibleBones, uint32_t> m_VisibleBones;
     int32_t m_lReloadCounter = 0;
 
     static constexpr unsigned kClass = 1049645;

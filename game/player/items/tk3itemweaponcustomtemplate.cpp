@@ -89,6 +89,8 @@ void ZTK3ItemWeaponCustomTemplate::ClassInit()
     ZItemTemplateWeapon::ClassInit();
     m_fRecoilStrengthY = -m_fRecoilStrengthY;
     SetupDefaultValues();
+    if (m_eTK3ItemType == Custom_Pistol)
+        m_nFullAutoRecoilId = FindAnimId("/FirstPerson/UB_1P_Recoil_CusHardB_Auto");
 }
 
 void ZTK3ItemWeaponCustomTemplate::SetupDefaultValues()
@@ -308,12 +310,23 @@ void ZTK3ItemWeaponCustomTemplate::ExchangeRecord(ISerializerStream& stream, boo
     TK3ExchangeValue(stream, save, "m_fCartridgeSpeed", m_fCartridgeSpeed);
     if (save)
         return;
-    const bool silencerKnown = m_CustomData.m_eSilencerType >= eNotSilent &&
-                               m_CustomData.m_eSilencerType <= eSilentWithNoEvent;
     const bool scopeKnown = m_CustomData.m_lScopeType >= 0 && m_CustomData.m_lScopeType <= 3;
-    if (!silencerKnown || !scopeKnown) {
+    if (!IsKnownSilencer(m_CustomData.m_eSilencerType) || !scopeKnown) {
         SDL_Log("items: %s: saved silencer %d or scope %d unknown, the upgrade record is kept", name,
                 int(m_CustomData.m_eSilencerType), int(m_CustomData.m_lScopeType));
         m_CustomData = custom;
+    }
+    // The snapshot's kinds become the current ones at the next clear: unknown ones as none, as
+    // the weapon template's own saved kinds are taken.
+    SDefaultValues& d = m_DefaultValues;
+    if (!IsKnownRecoilRandom(d.m_eRecoilRandom) || !IsKnownScope(d.m_eScope) || !IsKnownSilencer(d.m_eSilencerType)) {
+        SDL_Log("items: %s: saved default recoil %d, scope %d or silencer %d unknown, taken as none", name,
+                int(d.m_eRecoilRandom), int(d.m_eScope), int(d.m_eSilencerType));
+        if (!IsKnownRecoilRandom(d.m_eRecoilRandom))
+            d.m_eRecoilRandom = eNoRandom;
+        if (!IsKnownScope(d.m_eScope))
+            d.m_eScope = eNoScope;
+        if (!IsKnownSilencer(d.m_eSilencerType))
+            d.m_eSilencerType = eNotSilent;
     }
 }

@@ -65,7 +65,8 @@ public:
     bool PostLoad(ISerializerStream& stream) override;
     void LoadObject(IInputSerializerStream& stream) override;
     void SaveObject(IOutputSerializerStream& stream) override;
-    // The engine weapon template's, the vertical strength negated once, then the snapshot.
+    // The engine weapon template's, the vertical strength negated once, then the snapshot; the
+    // custom pistol finds its full-automatic recoil animation.
     void ClassInit() override;
     void CopyData(const ZGEOM* source) override;
     unsigned GetItemClassId() const override;

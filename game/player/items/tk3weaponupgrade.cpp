@@ -47,10 +47,15 @@ const bool s_bRegistered = ZRegisterGeomClass<ZTK3WeaponUpgradeControl>() &&
                            ZRegisterGeomClass<ZTK3WeaponUpgradeWeapon>() && ZRegisterGeomClass<ZTK3WeaponUpgrade>() &&
                            ZRegisterGeomClass<ZTK3WeaponUpgradeGeom>();
 
+ZTK3GameData* GameData()
+{
+    return dynamic_cast<ZTK3GameData*>(g_pGameData);
+}
+
 // The mission statistics note that a silencer was fitted to this kind of custom weapon.
 void MarkSilencer(ZTK3ItemWeaponCustom* weapon)
 {
-    auto* data = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ZTK3GameData* data = GameData();
     ZTK3LevelControl* level = data ? data->GetLevelControl() : nullptr;
     const ETK3ItemType type = weapon->GetTK3ItemType();
     if (!level || type == Custom_Pistol_PICKUP || !ZTK3ItemTool::IsCustomWeapon(type))
@@ -80,7 +85,6 @@ const char* const kSetNames[5] = {"CustomRifleSniper", "CustomGunHardballer", "C
 const RTP::ZPropertyInfo ZTK3WeaponUpgrade::Info = {&s_Value, &ZSTDOBJ::Info, "ZTK3WeaponUpgrade"};
 const RTP::ZPropertyInfo ZTK3WeaponUpgradeWeapon::Info = {&s_Bones, &ZGROUP::Info, "ZTK3WeaponUpgradeWeapon"};
 const RTP::ZPropertyInfo ZTK3WeaponUpgradeGeom::Info = {&s_GeomType, &ZSTDOBJ::Info, "ZTK3WeaponUpgradeGeom"};
-ZTK3WeaponUpgradeControl* ZTK3WeaponUpgradeControl::s_pControl = nullptr;
 
 void ZTK3WeaponUpgrade::CopyData(const ZGEOM* source)
 {
@@ -169,13 +173,21 @@ void ZTK3WeaponUpgradeWeapon::ApplyDefaultBones(ZTK3ItemWeaponCustom* weapon)
 
 ZTK3WeaponUpgradeControl::ZTK3WeaponUpgradeControl(const char* name, ZBaseGeom* record) : ZGROUP(name, record)
 {
-    s_pControl = this;
+    if (ZTK3GameData* data = GameData())
+        data->SetWeaponUpgradeControl(this);
 }
 
 ZTK3WeaponUpgradeControl::~ZTK3WeaponUpgradeControl()
 {
-    if (s_pControl == this)
-        s_pControl = nullptr;
+    ZTK3GameData* data = GameData();
+    if (data && data->GetWeaponUpgradeControl() == this)
+        data->SetWeaponUpgradeControl(nullptr);
+}
+
+ZTK3WeaponUpgradeControl* ZTK3WeaponUpgradeControl::Get()
+{
+    ZTK3GameData* data = GameData();
+    return data ? data->GetWeaponUpgradeControl() : nullptr;
 }
 
 void ZTK3WeaponUpgradeControl::ClassInit()

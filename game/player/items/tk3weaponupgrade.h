@@ -63,7 +63,7 @@ public:
 
 class ZTK3WeaponUpgradeControl : public ZGROUP {
 public:
-    // The most recently made control is the game's.
+    // The most recently made control is the game data's.
     ZTK3WeaponUpgradeControl(const char* name, ZBaseGeom* record);
     ~ZTK3WeaponUpgradeControl() override;
 
@@ -85,14 +85,12 @@ public:
     // barrel); the one that does not fit is taken out of the visible list.
     void FixCustomSMGBones(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item, EUpgradeType type);
 
-    static ZTK3WeaponUpgradeControl* Get() { return s_pControl; }
+    // The game data's upgrade control; null without the game's game data.
+    static ZTK3WeaponUpgradeControl* Get();
 
     ZTK3WeaponUpgradeWeapon* m_apWeapons[5] = {};
 
     static constexpr unsigned kClass = 1049655;
-
-private:
-    static ZTK3WeaponUpgradeControl* s_pControl;
 };
 
 class ZTK3WeaponUpgradeGeom : public ZSTDOBJ {

@@ -92,7 +92,9 @@ float ZTK3WeaponUpgradeProperty::GetValue(ZTK3ItemWeaponCustom* weapon)
     case ePTProjectilesPerMagazine:
         return static_cast<float>(weapon->GetProjectilesPerMagazine());
     case ePTShotsPerMinute:
-        return t->GetTimeBetweenShots() > 0.0f ? 60.0f / t->GetTimeBetweenShots() : 0.0f;
+        // No time between shots is no limit: infinitely many a minute, which SetValue turns back
+        // into no time (or leaves as it is).
+        return 60.0f / t->GetTimeBetweenShots();
     default:
         return 0.0f;
     }

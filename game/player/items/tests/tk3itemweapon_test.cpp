@@ -9,8 +9,14 @@
 #include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
+#include "engine/scene/chunkfile.h"
+#include "engine/scene/enginedatabase.h"
+#include "tests/support/testsupport.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -258,6 +264,121 @@ TEST_F(TK3Weapons, SavedValuesComeBackAndKindsOutOfRangeAreRefusedWithOneLine)
         EXPECT_EQ(copy->m_eScope, b.scope == 1 ? eNormal : eNoScope);
         EXPECT_EQ(copy->m_eSilencerType, b.silencer == 3 ? ZTK3ItemTemplateWeapon::eSilentOver20
                                                           : ZTK3ItemTemplateWeapon::eNotSilent);
+    }
+}
+
+// Weapons lying about are seen by characters, but for the pickup pistol and while a saved game
+// is restored (the save says what was seen).
+TEST_F(TK3Weapons, NewWeaponsAreSeenButThePickupPistolAndRestoredOnes)
+{
+    const struct {
+        const char* kind;
+        bool restoring, seen;
+    } cases[] = {{"Gun_Browning_01", false, true}, {"Gun_SixShooter_01", false, true},
+                 {"Custom_Pistol", false, true},   {"Custom_Pistol_PICKUP", false, false},
+                 {"Gun_Browning_01", true, false}, {"Custom_Pistol", true, false}};
+    for (const auto& c : cases) {
+        m_pDb->m_bRestoringGame = c.restoring;
+        ZItemTemplate* t = std::string(c.kind).rfind("Custom_", 0) == 0
+                               ? static_cast<ZItemTemplate*>(Template<ZTK3ItemWeaponCustomTemplate>(c.kind))
+                               : Template<ZTK3ItemTemplateWeapon>(c.kind);
+        t->DoInit();
+        ZTK3ItemWeapon* w = Make<ZTK3ItemWeapon>(t);
+        m_pDb->m_bRestoringGame = false;
+        ASSERT_NE(w, nullptr) << c.kind;
+        EXPECT_EQ(w->GetVisibleToNPCs(), c.seen) << c.kind << " " << c.restoring;
+    }
+}
+
+// A custom weapon fires as its template's record says: a new pistol semi-automatic, one whose
+// record says full-automatic so, also when the record changes while the scene initialises.
+TEST_F(TK3Weapons, ACustomWeaponFiresAsItsTemplatesRecordSays)
+{
+    auto* t = Template<ZTK3ItemWeaponCustomTemplate>("Custom_Pistol");
+    t->DoInit();
+    ZTK3ItemWeapon* w = Make<ZTK3ItemWeapon>(t);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetWeaponOperation(), WO_SEMIAUTO);
+    EXPECT_EQ(w->m_eWeaponOperation, WO_SEMIAUTO);
+    t->m_CustomData.m_eWeaponOperation = WO_FULLAUTO;
+    EXPECT_EQ(w->GetWeaponOperation(), WO_FULLAUTO);
+    ZTK3ItemWeapon* another = Make<ZTK3ItemWeapon>(t);
+    ASSERT_NE(another, nullptr);
+    EXPECT_EQ(t->m_CustomData.m_eWeaponOperation, WO_FULLAUTO) << "a new item leaves the record as it is";
+    EXPECT_EQ(another->m_eWeaponOperation, WO_FULLAUTO);
+
+    // Stopped after ClassInit2, as a scene's objects are before any of them runs PostClassInit.
+    const int stages = ZGEOM::m_PreferedStatus;
+    ZGEOM::m_PreferedStatus = 3;
+    ZTK3ItemWeapon* later = Make<ZTK3ItemWeapon>(t);
+    ZGEOM::m_PreferedStatus = stages;
+    ASSERT_NE(later, nullptr);
+    t->m_CustomData.m_eWeaponOperation = WO_FULLAUTO3;
+    later->DoInit();
+    EXPECT_EQ(later->m_eWeaponOperation, WO_FULLAUTO3) << "the operation the engine's trigger reads";
+}
+
+// The first-person aim and recoil animations are found by name among the scene's animation
+// names when the template initialises; the custom pistol also finds its full-automatic recoil.
+class TK3WeaponAnimIds : public TK3Weapons {
+protected:
+    void SetUp() override
+    {
+        TK3Weapons::SetUp();
+        const std::string fixtures = std::filesystem::path(kvntest::FixturePath("chunkfile.py")).parent_path().string();
+        const kvntest::SProcessResult r = kvntest::RunPython(
+            {"-c", "import struct, sys\nsys.path.insert(0, sys.argv[1])\nimport chunkfile\n"
+                   "names = {b'/FirstPerson/UB_1P_Hold_Custom': 40, b'/FirstPerson/UB_1P_Recoil_CusHardB_Auto': 41,\n"
+                   "         b'/FirstPerson/UB_1P_Recoil_Custom': 42, b'/FirstPerson/UB_1P_Hold_Taurus': 7}\n"
+                   "pairs, blob = b'', b''\n"
+                   "for n in sorted(names):\n"
+                   "    pairs += struct.pack('<ii', len(blob), names[n])\n"
+                   "    blob += n + b'\\0'\n"
+                   "table = struct.pack('<I', len(names)) + pairs + blob\n"
+                   "sys.stdout.write(chunkfile.container(0x41, [chunkfile.plain(7, table)]).hex())",
+             fixtures});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (size_t i = 0; i + 1 < r.out.size(); i += 2)
+            m_Chunk.push_back(static_cast<unsigned char>(std::stoi(r.out.substr(i, 2), nullptr, 16)));
+        m_pDb->m_pAnimBuffer = reinterpret_cast<CHUNKFILE*>(m_Chunk.data());
+        m_pDb->m_lAnimBufferSize = static_cast<uint32_t>(m_Chunk.size());
+    }
+    void TearDown() override
+    {
+        m_pDb->m_pAnimBuffer = nullptr;
+        TK3Weapons::TearDown();
+    }
+    std::vector<unsigned char> m_Chunk;
+};
+
+TEST_F(TK3WeaponAnimIds, AimAndRecoilAnimationsAreFoundByName)
+{
+    const struct {
+        const char* kind;
+        const char* aim;
+        const char* recoil;
+        int16_t aimId, recoilId, fullAutoId;
+    } cases[] = {
+        {"Gun_Taurus_01", "/FirstPerson/UB_1P_Hold_Taurus", "/FirstPerson/UB_1P_Recoil_Custom", 7, 42, -1},
+        {"Gun_Taurus_01", "/FirstPerson/UB_1P_Hold_Nothing", "", -1, -1, -1},
+        {"Custom_Pistol", "/FirstPerson/UB_1P_Hold_Custom", "/FirstPerson/UB_1P_Recoil_Custom", 40, 42, 41},
+        {"Custom_SniperRifle", "", "/FirstPerson/UB_1P_Recoil_Custom", -1, 42, -1},
+    };
+    for (const auto& c : cases) {
+        const bool custom = std::string(c.kind).rfind("Custom_", 0) == 0;
+        ZTK3ItemTemplateWeapon* t = custom ? Template<ZTK3ItemWeaponCustomTemplate>(c.kind)
+                                           : Template<ZTK3ItemTemplateWeapon>(c.kind);
+        t->m_s1stPersonAimAnim = c.aim;
+        t->m_s1stPersonRecoilAnim = c.recoil;
+        t->DoInit();
+        EXPECT_EQ(t->Get1stPersonAimId(), c.aimId) << c.kind << " " << c.aim;
+        EXPECT_EQ(t->Get1stPersonRecoilId(), c.recoilId) << c.kind << " " << c.recoil;
+        if (!custom)
+            continue;
+        auto* ct = static_cast<ZTK3ItemWeaponCustomTemplate*>(t);
+        EXPECT_EQ(ct->m_nFullAutoRecoilId, c.fullAutoId) << c.kind;
+        ct->AddUpgrade(UT_FullAuto);
+        EXPECT_EQ(ct->Get1stPersonRecoilId(), c.fullAutoId == -1 ? c.recoilId : c.fullAutoId) << c.kind;
     }
 }
 

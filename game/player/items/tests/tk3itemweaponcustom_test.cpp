@@ -44,6 +44,18 @@ std::string PythonBytes(const std::string& program)
     return bytes;
 }
 
+// A saved game's stream without tags, names or sizes: the values alone, in order.
+std::string SavePlain(ZSerializable& object)
+{
+    StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::EType(0), ISerializerStream::CONTENT_SAVEGAME, false);
+        writer.Exchange("Object", object);
+        writer.End();
+    }
+    return out.data;
+}
+
 std::string Bytes(const void* data, size_t size)
 {
     return std::string(static_cast<const char*>(data), size);
@@ -166,11 +178,35 @@ TEST_F(TK3CustomWeapons, VisibleBonesHoldTwentyAndATwentyFirstIsRefusedWithOneLi
         EXPECT_FALSE(w->AddVisibleBone(21));
         EXPECT_EQ(log.m_Lines.size(), 1u);
     }
-    EXPECT_EQ(w->m_lVisibleBones, 20u);
+    EXPECT_EQ(w->m_VisibleBones.Count(), 20);
     w->RemoveVisibleBone(3);
-    EXPECT_EQ(w->m_alVisibleBones[2], 20u);
+    EXPECT_EQ(w->m_VisibleBones[2], 20u);
     EXPECT_FALSE(w->IsIdInVisibleBoneList(3));
     EXPECT_TRUE(w->AddVisibleBone(21));
+}
+
+// Saved as an engine stack array: the count and only that many ids, then the reload counter. A
+// saved count above 20 keeps the first 20 and the counter after them is still read.
+TEST_F(TK3CustomWeapons, VisibleBonesAreSavedAsTheirCountAndIdsBeforeTheReloadCounter)
+{
+    CT* t = Custom("Custom_Pistol");
+    auto* w = Make<ZTK3ItemWeaponCustom>(t);
+    auto* loaded = Make<ZTK3ItemWeaponCustom>(t);
+    ASSERT_TRUE(w && loaded);
+    w->AddVisibleBone(11);
+    w->AddVisibleBone(12);
+    w->m_lReloadCounter = 3;
+    std::string saved = SavePlain(*w);
+    const std::string two = PythonBytes("struct.pack('<3Ii', 2, 11, 12, 3)");
+    const size_t at = saved.find(two);
+    ASSERT_NE(at, std::string::npos);
+    saved.replace(at, two.size(), PythonBytes("struct.pack('<26Ii', 25, *range(1, 26), 7)"));
+    Load(saved, *loaded);
+    EXPECT_EQ(loaded->m_lReloadCounter, 7);
+    for (uint32_t id = 1; id <= 25; ++id)
+        EXPECT_EQ(loaded->IsIdInVisibleBoneList(id), id <= 20) << id;
+    EXPECT_FALSE(loaded->AddVisibleBone(30)) << "the list is full";
+    EXPECT_NE(SavePlain(*loaded).find(PythonBytes("struct.pack('<21Ii', 20, *range(1, 21), 7)")), std::string::npos);
 }
 
 TEST_F(TK3CustomWeapons, TheRecordsAreLaidOutAsPythonsStructWritesThem)
@@ -263,6 +299,38 @@ TEST_F(TK3CustomWeapons, BlocksOfAnotherSizeAndUnknownKindsAreRefusedWithOneLine
     EXPECT_EQ(loaded->m_pUpgrades->Count(), 0);
     loaded->AddUpgrade(UT_Silencer1);
     EXPECT_TRUE(loaded->IsUpgradeInList(UT_Silencer1));
+}
+
+// The snapshot's recoil randomness, scope and silencer become the current ones on the next clear:
+// a saved snapshot with any of them unknown is taken with one line, each unknown one as its
+// enumeration's first (as the weapon template's own saved kinds are).
+TEST_F(TK3CustomWeapons, ASavedSnapshotsUnknownKindsAreTakenAsTheirFirst)
+{
+    const struct {
+        int recoil, scope, silencer;
+    } cases[] = {{9, 1, 2}, {3, 7, 2}, {1, 2, 6}, {-1, 1, 4}, {2, 3, 5}, {9, -2, -1}};
+    CT* t = Custom("Custom_ShotGun");
+    const std::string saved = Save(*t);
+    const std::string oldDefaults = Bytes(&t->m_DefaultValues, sizeof t->m_DefaultValues);
+    const size_t at = saved.find(oldDefaults);
+    ASSERT_NE(at, std::string::npos);
+    auto known = [](int value, int last) { return value >= 0 && value <= last ? value : 0; };
+    for (const auto& c : cases) {
+        CT* loaded = Custom("Custom_ShotGun");
+        std::string bad = saved;
+        bad.replace(at, oldDefaults.size(),
+                    PythonBytes("struct.pack('<I7f3Bxi2f2i', 6, 1, 1, 1, 1, 1, 1, 0.1, 1, 1, 0, " +
+                                std::to_string(c.recoil) + ", 2, -1, " + std::to_string(c.scope) + ", " +
+                                std::to_string(c.silencer) + ")"));
+        kvntest::ScriptLogCapture log;
+        Load(bad, *loaded);
+        EXPECT_EQ(log.m_Lines.size(), 1u) << c.recoil << " " << c.scope << " " << c.silencer;
+        EXPECT_EQ(loaded->m_DefaultValues.m_fRecoilStrengthX, 2.0f);
+        loaded->ClearUpgrades();
+        EXPECT_EQ(loaded->GetRecoilRandom(), known(c.recoil, eXYRandom)) << c.recoil;
+        EXPECT_EQ(loaded->GetScope(), known(c.scope, eHiTech)) << c.scope;
+        EXPECT_EQ(loaded->m_eSilencerType, known(c.silencer, ZTK3ItemTemplateWeapon::eSilentWithNoEvent)) << c.silencer;
+    }
 }
 
 TEST_F(TK3CustomWeapons, ASaveKeepsTheUpgradedValuesAndSavesAgainUnchanged)

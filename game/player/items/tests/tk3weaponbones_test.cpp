@@ -123,7 +123,7 @@ TEST_F(TK3WeaponBones, NamesGiveTheGroundObjectsIdsIgnoringCase)
     // Initialising shows the bare weapon's default bones only.
     m_pWeapon->ClassInit2();
     EXPECT_EQ(Shown(m_pGround), (Names{"W_Bone_Body", "W_Bone_Barrel", "W_Bone_Stock"}));
-    EXPECT_EQ(m_pWeapon->m_lVisibleBones, 3u);
+    EXPECT_EQ(m_pWeapon->m_VisibleBones.Count(), 3);
 }
 
 TEST_F(TK3WeaponBones, UpgradesShowAndHideTheirPartsAndTheSubmachineGunKeepsTheFittingBarrel)
@@ -174,7 +174,7 @@ TEST_F(TK3WeaponBones, ClearingReturnsToTheBareWeaponWithAFullMagazine)
     EXPECT_EQ(m_pTemplate->m_pUpgrades->Count(), 0);
     EXPECT_EQ(m_pTemplate->GetSilencerType(), ZTK3ItemTemplateWeapon::eNotSilent);
     EXPECT_EQ(m_pTemplate->m_CustomData.m_eWeaponOperation, WO_SEMIAUTO);
-    EXPECT_EQ(m_pWeapon->GetWeaponOperation(), m_pTemplate->SelectNextWeaponOperation(WO_MANUAL));
+    EXPECT_EQ(m_pWeapon->m_eWeaponOperation, m_pTemplate->SelectNextWeaponOperation(WO_MANUAL));
     EXPECT_EQ(m_pWeapon->GetProjectilesInMagazine(), 30);
 }
 

@@ -9,6 +9,8 @@
 #include "game/player/items/tk3weaponupgrade.h"
 #include "game/player/items/tk3weaponupgradeproperty.h"
 
+#include <cmath>
+
 namespace {
 
 using kvntest::TK3ItemTest;
@@ -68,6 +70,24 @@ TEST_F(TK3WeaponUpgrades, OperationsWorkOnTheCurrentValue)
     EXPECT_EQ(log.m_Lines.size(), 1u);
 }
 
+// With no time between shots the weapon fires without limit: 60 / 0 shots a minute. Whatever the
+// operation then makes of that, the time between shots stays 0 or is left as it was; it never
+// becomes negative.
+TEST_F(TK3WeaponUpgrades, ShotsPerMinuteWithNoTimeBetweenShotsKeepNoTime)
+{
+    const struct {
+        EPropertyFunc operation;
+        float value;
+    } cases[] = {{ePFSubValue, 100}, {ePFMinValue, 600}, {ePFAddValue, 10}, {ePFDivValue, 2}, {ePFMaxValue, 600}};
+    for (const auto& c : cases) {
+        m_pTemplate->SetTimeBetweenShots(0.0f);
+        const float shots = Apply(ePTShotsPerMinute, c.operation, c.value);
+        const float expected = c.operation == ePFMaxValue ? 0.1f : 0.0f;  // 600 a minute caps it
+        EXPECT_FLOAT_EQ(m_pTemplate->GetTimeBetweenShots(), expected) << c.operation << " " << c.value;
+        EXPECT_FLOAT_EQ(shots, c.operation == ePFMaxValue ? 600.0f : INFINITY) << c.operation;
+    }
+}
+
 TEST_F(TK3WeaponUpgrades, TargetsAreReadAndSetInTheirUnits)
 {
     m_pTemplate->m_fMuzzleVelocity = 50000.0f;
@@ -116,11 +136,24 @@ TEST_F(TK3WeaponUpgrades, TargetsAreReadAndSetInTheirUnits)
 
 namespace {
 
+// The game data holds the most recently made upgrade control until that one goes.
+TEST_F(TK3WeaponUpgrades, TheNewestControlIsTheGameDatasUntilItGoes)
+{
+    ZGEOM* first = m_pRoot->CreateGeom("Upgrades", ZTK3WeaponUpgradeControl::kClass, false);
+    ZGEOM* second = m_pRoot->CreateGeom("Upgrades2", ZTK3WeaponUpgradeControl::kClass, false);
+    EXPECT_EQ(m_GameData.GetWeaponUpgradeControl(), second);
+    first->Delete();
+    EXPECT_EQ(ZTK3WeaponUpgradeControl::Get(), second);
+    second->Delete();
+    EXPECT_EQ(ZTK3WeaponUpgradeControl::Get(), nullptr);
+}
+
 TEST_F(TK3WeaponUpgrades, ATreeAppliesAListInOrderAndDropsKindsItLacks)
 {
     auto* control = static_cast<ZTK3WeaponUpgradeControl*>(
         m_pRoot->CreateGeom("Upgrades", ZTK3WeaponUpgradeControl::kClass, false));
     ASSERT_EQ(ZTK3WeaponUpgradeControl::Get(), control);
+    EXPECT_EQ(m_GameData.GetWeaponUpgradeControl(), control) << "the game data's upgrade control";
     auto* set = static_cast<ZTK3WeaponUpgradeWeapon*>(
         control->CreateGeom("CustomRifleAssault", ZTK3WeaponUpgradeWeapon::kClass, false));
     auto upgrade = [&](const char* name, EUpgradeType type) {
