@@ -2,9 +2,9 @@
 // over the crowd geom: small records moved by shared state objects, which a 256-slot time wheel
 // (the state scheduler) calls when each instance's update is due, steered by the clearances in
 // the map's cells. The look of each instance comes from template link objects (ZHFlowLnkObj).
-// Not done yet: the crowd is not drawn or animated (its speed table stays zero, so instances
-// turn but do not advance), and it is not pushed by actors or explosions; bullets meet member
-// spheres placed by the caller, and a panic source is only remembered.
+// Not done yet: the crowd is not drawn (its animation controllers run and give the walking speeds,
+// but no bone sets are asked for), and it is not pushed by actors or explosions; bullets meet
+// member spheres placed by the caller, and a panic source is only remembered.
 #pragma once
 
 #include "engine/scene/zstdobj.h"
@@ -13,6 +13,8 @@
 #include <cstdint>
 
 class REFTAB32;
+class ZAnimBufferControler;
+class ZBonesAlloc;
 class ZHFlowLnkObj;
 class ZFILENAME;
 
@@ -178,8 +180,11 @@ public:
     ZFlowInstance* m_pInstances = nullptr;
     float m_afAnimSpeed[kSpeeds] = {};
     int16_t* m_pLookupMap = nullptr;
-    // Raw-bones blocks by controller slot (two at most).
+    // Raw-bones blocks by controller slot (two at most), and their controllers.
     uint8_t* m_apRawBones[2] = {};
+    ZAnimBufferControler* m_apAnimControlers[2] = {};
+    // The bone block pool all crowds share.
+    static ZBonesAlloc* m_pBonesAlloc;
 
     static const RTP::ZPropertyInfo Info;
 
@@ -188,6 +193,7 @@ private:
     void PlaceAtRandom(uint32_t next, uint16_t* positions, int remaining);
     void SetTemplateFlags(ZFlowInstance& instance, int templateIndex) const;
     void AssignControllers();
+    void FillSpeedTable();
     bool LoadRecords(const uint8_t* records, uint32_t size, const uint8_t* heads, uint32_t current, float fraction,
                      int32_t second);
     void Rebuild(const uint8_t* records, const uint8_t* heads);
