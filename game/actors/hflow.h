@@ -40,6 +40,7 @@ public:
         kSpeeds = 512,
         kAccessoriesPerTemplate = 18,
         kNoAccessory = 255,
+        kMaxMapRows = 512,
     };
     // m_nFlags bits.
     enum : uint8_t { kMale = 0x02, kController1 = 0x04, kAltWalk = 0x08, kBeerDrinker = 0x10, kStateMark = 0x80 };
@@ -101,6 +102,19 @@ public:
     void ClassFrameUpdate() override;
     void LoadSave(ISerializerStream& stream, bool save) override;
 
+    // Bone sets for drawing: pool blocks live for one frame; the views' fills ask for the shared
+    // sets between VisibleUpdateBegin and VisibleUpdateEnd, and the renderer's flip computes them.
+    virtual void ResetBones();
+    virtual void UpdateBones();
+    virtual void VisibleUpdateBegin();
+    virtual void VisibleUpdateEnd();
+    static void FlipCallBack(void* crowd);
+    // Controller 1 for instances with flag bit 2, else controller 0 (null without one).
+    ZAnimBufferControler* AnimControler(const ZFlowInstance& instance) const
+    {
+        return m_apAnimControlers[(instance.m_nFlags & kController1) ? 1 : 0];
+    }
+
     // The crowd panics around a root-space point.
     void AddPanicSource(const float* point, float radius);
     // The query's segment (root space) against the members; the nearest hit within the query's
@@ -129,6 +143,9 @@ public:
     virtual void UpdateLookupMap();
     void UpdateMovingFlowInstances();
     ZFlowInstance* FlowInstancesLookup(int x, int y) const;
+    // The first instance of every occupied cell inside a closed polygon of `count` points (x, y
+    // in map cells), rows in order; how many (at most max).
+    int CollectFlowInstances(ZFlowInstance** out, int max, const float* polygon, int count) const;
     int GetInstancesFromMap(ZFlowInstance** out, int max, const float* mapPoint, int radius,
                             const ZFlowInstance* exclude) const;
 

@@ -25,10 +25,11 @@ public:
     int ScheduledUpdate(ZHFlow& flow, ZFlowInstance& instance, uint8_t randomByte, float frames) override;
 };
 
-// The dying animation's variant is picked by the animation controllers, which this crowd does not
-// have yet; entering sets the state timer as every state does.
+// Entering picks the least advanced variant of the dying animation (defined with the animation
+// controllers) and sets the state timer as every state does.
 class ZHFlow::ZStateDead : public ZHFlow::ZStateBase {
 public:
+    void StateEnter(ZHFlow& flow, ZFlowInstance& instance) override;
     int ScheduledUpdate(ZHFlow& flow, ZFlowInstance& instance, uint8_t randomByte, float frames) override;
     bool AcceptStateLeave(ZFlowInstance& instance, uint8_t state) override;
 };

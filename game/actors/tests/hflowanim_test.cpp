@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -208,4 +209,36 @@ TEST_F(HFlowAnim, TheCrowdReadsItsSpeedsFromTheAnimations) {
                     scale * 20.0f / 30.0f);
     EXPECT_FLOAT_EQ(crowd->m_afAnimSpeed[256 + WALK * 32 + v], 0.0f);
   }
+}
+
+// Blends of random bone sets of a ten-bone tree against numpy: relative to each parent, rows made
+// orthonormal again, back through the bind pose.
+TEST(HFlowBlend, InterpolatedBonesAgreeWithNumpy)
+{
+    kvntest::TempDir dir;
+    const std::string out = dir / "blends.bin";
+    kvntest::SProcessResult r = kvntest::RunPython({kvntest::FixturePath("rawbones_oracle.py"), "blend", "107", "1000", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string bytes;
+    ASSERT_TRUE(kvntest::ReadFile(out, &bytes));
+    const size_t head = 40 + 4 * kHFlowBoneSetFloats, record = 4 + 3 * 4 * kHFlowBoneSetFloats;
+    ASSERT_EQ(bytes.size(), head + 1000 * record);
+    std::string header = kvntest::RawBonesBlock({kvntest::RawTrack("Walk")});
+    std::memcpy(&header[4], bytes.data(), 40);
+    const ZRawBonesHeader h(reinterpret_cast<const uint8_t*>(header.data()));
+    float inverseBind[kHFlowBoneSetFloats];
+    std::memcpy(inverseBind, bytes.data() + 40, sizeof inverseBind);
+    double worst = 0.0;
+    for (size_t at = head; at < bytes.size(); at += record) {
+        float w, a[kHFlowBoneSetFloats], b[kHFlowBoneSetFloats], expected[kHFlowBoneSetFloats], got[kHFlowBoneSetFloats];
+        std::memcpy(&w, &bytes[at], 4);
+        std::memcpy(a, &bytes[at + 4], sizeof a);
+        std::memcpy(b, &bytes[at + 4 + sizeof a], sizeof b);
+        std::memcpy(expected, &bytes[at + 4 + 2 * sizeof a], sizeof expected);
+        InterpolateBones(got, a, b, w, h, inverseBind);
+        // Positions compound down the tree to several units; errors are taken relative to them.
+        for (int i = 0; i < kHFlowBoneSetFloats; ++i)
+            worst = std::fmax(worst, std::fabs(double(got[i]) - expected[i]) / std::fmax(1.0, std::fabs(expected[i])));
+    }
+    EXPECT_LT(worst, 1e-5);
 }
