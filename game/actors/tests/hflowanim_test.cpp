@@ -242,3 +242,40 @@ TEST(HFlowBlend, InterpolatedBonesAgreeWithNumpy)
     }
     EXPECT_LT(worst, 1e-5);
 }
+
+// Pool blocks live for one frame: the first view fill of a frame takes them all back, later fills
+// of the same frame keep them; after the fills nothing more is handed out. A dying instance takes
+// the least advanced variant of the dying animation and remembers its loop counter.
+TEST_F(HFlowAnim, BonesLiveForAFrameAndTheDyingPickTheLeastAdvancedVariant)
+{
+    const auto at = SetStatic({kvntest::CrowdBlocks().at("small.flow"), m_Block});
+    ZHFlowLnkObj* t = Template("Walker");
+    t->SetRawBonesDataOffset(at[1]);
+    ZHFlow* crowd = Crowd(at[0], 20, {t}, 20.0f, 20.0f);
+    ASSERT_TRUE(crowd->Active());
+    ZAnimBufferControler* c = crowd->m_apAnimControlers[0];
+    ASSERT_NE(c, nullptr);
+    m_pSys->m_lFrameCount = 40;
+    crowd->VisibleUpdateBegin();
+    const float* a = c->GetBones(WALK, 0, 1, nullptr);
+    ASSERT_NE(a, ZHFlow::m_pBonesAlloc->Identity());
+    crowd->VisibleUpdateEnd();
+    EXPECT_EQ(c->GetBones(WALK, 0, 2, nullptr), nullptr) << "after the fills";
+    crowd->VisibleUpdateBegin();
+    EXPECT_EQ(c->GetBones(WALK, 0, 1, nullptr), a) << "a second view of the frame";
+    m_pSys->m_lFrameCount = 41;
+    crowd->VisibleUpdateBegin();
+    EXPECT_EQ(c->Mode(WALK, 0, 1)->m_pBones, nullptr) << "a new frame";
+    EXPECT_EQ(ZHFlow::m_pBonesAlloc->Used(), 1);
+
+    for (int v = 0; v < 8; ++v)
+        c->Mode(DEAD, 0, v)->m_fRemaining = v == 2 || v == 6 ? 6.0f : 2.0f;  // 2 and 6 at frame 0
+    c->Mode(DEAD, 0, 2)->m_lLoopCounter = 9;
+    ZHFlow::ZFlowInstance& f = crowd->m_pInstances[3];
+    f.m_nFlags &= uint8_t(~ZHFlow::kController1);
+    crowd->ChangeState(f, DEAD);
+    ASSERT_EQ(f.m_eState, DEAD);
+    EXPECT_EQ(f.m_History.m_nVariant, 2) << "frame 0 of six, the first of equals";
+    EXPECT_EQ(f.m_History.m_lTime, 9);
+    EXPECT_GE(f.m_nStateTimer, 1);
+}
