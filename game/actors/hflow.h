@@ -15,6 +15,7 @@
 class REFTAB32;
 class ZAnimBufferControler;
 class ZBonesAlloc;
+struct SFlowBoneInstance;
 class ZHFlowLnkObj;
 class ZFILENAME;
 
@@ -70,6 +71,16 @@ public:
         virtual bool AcceptStateLeave(ZFlowInstance&, uint8_t) { return true; }
         virtual void StateEnter(ZHFlow& flow, ZFlowInstance& instance);
         virtual void StateLeave(ZHFlow&, ZFlowInstance&) {}
+        // The bone set to draw the instance with (null: none, the record keeps its own).
+        virtual const float* Bones(ZHFlow& flow, ZFlowInstance& instance) = 0;
+        // Fills the instance's drawing record.
+        virtual void VisibleUpdate(ZHFlow& flow, ZFlowInstance& instance, SFlowBoneInstance& record)
+        {
+            UpdateBoneArrayInstance(record, flow, instance);
+        }
+        void UpdateBoneArrayInstance(SFlowBoneInstance& record, ZHFlow& flow, ZFlowInstance& instance);
+        // The shared set of `state` and `mode` for the instance's variant, blending from its last.
+        static const float* GetBones(int state, int mode, ZHFlow& flow, ZFlowInstance& instance);
     };
     class ZStateStand;
     class ZStateWalk;

@@ -7,22 +7,26 @@
 class ZHFlow::ZStateStand : public ZHFlow::ZStateBase {
 public:
     int ScheduledUpdate(ZHFlow& flow, ZFlowInstance& instance, uint8_t randomByte, float frames) override;
+    const float* Bones(ZHFlow& flow, ZFlowInstance& instance) override;
 };
 
 class ZHFlow::ZStateWalk : public ZHFlow::ZStateBase {
 public:
     int ScheduledUpdate(ZHFlow& flow, ZFlowInstance& instance, uint8_t randomByte, float frames) override;
+    const float* Bones(ZHFlow& flow, ZFlowInstance& instance) override;
 };
 
 class ZHFlow::ZStatePanic : public ZHFlow::ZStateBase {
 public:
     int ScheduledUpdate(ZHFlow& flow, ZFlowInstance& instance, uint8_t randomByte, float frames) override;
+    const float* Bones(ZHFlow& flow, ZFlowInstance& instance) override;
     void StateEnter(ZHFlow& flow, ZFlowInstance& instance) override;
 };
 
 class ZHFlow::ZStateParade : public ZHFlow::ZStateBase {
 public:
     int ScheduledUpdate(ZHFlow& flow, ZFlowInstance& instance, uint8_t randomByte, float frames) override;
+    const float* Bones(ZHFlow& flow, ZFlowInstance& instance) override;
 };
 
 // Entering picks the least advanced variant of the dying animation (defined with the animation
@@ -31,10 +35,12 @@ class ZHFlow::ZStateDead : public ZHFlow::ZStateBase {
 public:
     void StateEnter(ZHFlow& flow, ZFlowInstance& instance) override;
     int ScheduledUpdate(ZHFlow& flow, ZFlowInstance& instance, uint8_t randomByte, float frames) override;
+    const float* Bones(ZHFlow& flow, ZFlowInstance& instance) override;
     bool AcceptStateLeave(ZFlowInstance& instance, uint8_t state) override;
 };
 
 class ZHFlow::ZStateBeerStand : public ZHFlow::ZStateBase {
 public:
     int ScheduledUpdate(ZHFlow& flow, ZFlowInstance& instance, uint8_t randomByte, float frames) override;
+    const float* Bones(ZHFlow& flow, ZFlowInstance& instance) override;
 };

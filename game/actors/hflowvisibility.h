@@ -56,15 +56,18 @@ struct ZVisibleFlowInstances {
     void Add(ZHFlow::ZFlowInstance* first, int x, int y);
 };
 
+// One drawn instance: world rotation (engine row order) and position, bone set, light record.
+struct SFlowBoneInstance {
+    float m_mMatrix[9];
+    float m_vPos[3];
+    const float* m_pBones;
+    const uint8_t* m_pLight;
+};
+
 // Drawing records and the arrays that hand them to the renderer, double-buffered by frame.
 class ZBoneArrayManager {
 public:
-    struct SInstance {
-        float m_mMatrix[9];
-        float m_vPos[3];
-        const float* m_pBones;
-        const uint8_t* m_pLight;
-    };
+    using SInstance = SFlowBoneInstance;
     struct SBonesArray {
         uint32_t m_lCount;
         SInstance* m_pInstances;

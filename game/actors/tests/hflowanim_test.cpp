@@ -1,7 +1,9 @@
 // The crowd's animation controllers: how buffers start, weighted picks, shared
 // bone sets from the per-frame pool, blends and their limit, the dying hold,
 // and the speed table the crowd reads.
+#include "engine/foundation/zmathvector.h"
 #include "game/actors/hflowanim.h"
+#include "game/actors/hflowvisibility.h"
 #include "game/actors/tests/hflowtestsupport.h"
 #include "tests/support/rawbonesblock.h"
 
@@ -278,4 +280,52 @@ TEST_F(HFlowAnim, BonesLiveForAFrameAndTheDyingPickTheLeastAdvancedVariant)
     EXPECT_EQ(f.m_History.m_nVariant, 2) << "frame 0 of six, the first of equals";
     EXPECT_EQ(f.m_History.m_lTime, 9);
     EXPECT_GE(f.m_nStateTimer, 1);
+}
+
+// A drawing record: the state's shared set, the light record under the instance, and the world
+// transform, whose position maps back to the instance's map position.
+TEST_F(HFlowAnim, DrawingRecordsCarryTheStatesSetTheLightAndThePlace)
+{
+    const auto at = SetStatic({kvntest::CrowdBlocks().at("small.flow"), m_Block});
+    ZHFlowLnkObj* t = Template("Walker");
+    t->SetRawBonesDataOffset(at[1]);
+    ZHFlow* crowd = Crowd(at[0], 20, {t}, 20.0f, 20.0f);
+    ASSERT_TRUE(crowd->Active());
+    ZHFlow::ZFlowInstance& f = crowd->m_pInstances[9];
+    f.m_nFlags = uint8_t(f.m_nFlags & ~(ZHFlow::kController1 | ZHFlow::kAltWalk));
+    f.m_History = {0, ZHFlowState::NONE, 0, 0};
+    crowd->ChangeState(f, WALK);
+    ASSERT_EQ(f.m_eState, WALK);
+    f.m_vPos[0] = 7.25f;
+    f.m_vPos[1] = 3.5f;
+    f.m_vPos[2] = 12.0f;
+    struct {
+        int16_t heading;
+        float z0, z1, x0, x1;
+    } cases[] = {{0, -1.0f, 0.0f, 0.0f, -1.0f}, {0x4000, 0.0f, -1.0f, 1.0f, 0.0f}};
+    for (const auto& c : cases) {
+        f.m_nHeading = c.heading;
+        SFlowBoneInstance record = {};
+        crowd->VisibleUpdateBegin();
+        crowd->m_apStates[WALK]->VisibleUpdate(*crowd, f, record);
+        EXPECT_EQ(record.m_pBones, crowd->m_apAnimControlers[0]->Mode(WALK, 0, 1)->m_pBones) << "variant 9 % 8";
+        EXPECT_EQ(f.m_History.m_nState, WALK) << "from none: no blend";
+        const SHFlowData& d = crowd->m_Flow;
+        const uint8_t light = d.m_pLightPlane[int(7.25f * d.m_lLightWidth / d.m_lWidth) +
+                                              d.m_lLightWidth * int(3.5f * d.m_lLightHeight / d.m_lHeight)];
+        EXPECT_EQ(record.m_pLight, d.m_pLights + 112 * light);
+        float back[3];
+        crowd->RootToMap(back, record.m_vPos);
+        EXPECT_NEAR(back[0], 7.25f, 1e-3);
+        EXPECT_NEAR(back[1], 3.5f, 1e-3);
+        EXPECT_NEAR(back[2], 12.0f, 1e-3);
+        float local[9];
+        for (int r = 0; r < 3; ++r)
+            vmtmul(local + 3 * r, record.m_mMatrix + 3 * r, crowd->m_mRoot);
+        EXPECT_NEAR(local[0], c.z0, 1e-5);
+        EXPECT_NEAR(local[1], c.z1, 1e-5);
+        EXPECT_NEAR(local[5], 1.0f, 1e-5) << "up";
+        EXPECT_NEAR(local[6], c.x0, 1e-5);
+        EXPECT_NEAR(local[7], c.x1, 1e-5);
+    }
 }
