@@ -16,6 +16,9 @@ class REFTAB32;
 class ZAnimBufferControler;
 class ZBonesAlloc;
 struct SFlowBoneInstance;
+struct ZFlowBitPlane;
+struct ZVisibleFlowInstances;
+class ZCameraSpace;
 class ZHFlowLnkObj;
 class ZFILENAME;
 
@@ -157,6 +160,14 @@ public:
     // The first instance of every occupied cell inside a closed polygon of `count` points (x, y
     // in map cells), rows in order; how many (at most max).
     int CollectFlowInstances(ZFlowInstance** out, int max, const float* polygon, int count) const;
+    // World points in place to map coordinates over the map size (x and y from -0.5 to 0.5).
+    void ProjectVertices(float* points, int count) const;
+    // The camera position and the four picture corners at the far distance (at most 5,000), as
+    // ProjectVertices gives them: five points of three floats.
+    void CalcProjectedFrustrum(float* points, const ZCameraSpace& camera) const;
+    // The first instance of each occupied, visible cell under the frustum's spans, bucketed.
+    void CollectAllVisibleLinks(ZVisibleFlowInstances& visible, const float* points,
+                                const ZFlowBitPlane& plane) const;
     int GetInstancesFromMap(ZFlowInstance** out, int max, const float* mapPoint, int radius,
                             const ZFlowInstance* exclude) const;
 

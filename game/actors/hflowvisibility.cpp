@@ -1,5 +1,7 @@
 #include "game/actors/hflowvisibility.h"
 
+#include "engine/foundation/zmathvector.h"
+#include "engine/scene/cameraspace.h"
 #include "game/actors/hflowrawbones.h"
 
 #include <cmath>
@@ -239,4 +241,69 @@ int ZHFlow::CollectFlowInstances(ZFlowInstance** out, int max, const float* poly
                 out[found++] = first;
     }
     return found;
+}
+
+void ZHFlow::ProjectVertices(float* points, int count) const
+{
+    for (int i = 0; i < count; ++i) {
+        float* p = points + 3 * i;
+        const float d[3] = {p[0] - m_vRoot[0], p[1] - m_vRoot[1], p[2] - m_vRoot[2]};
+        vmtmul(p, d, m_mRoot);
+        p[0] /= m_fMapSizeX * 100.0f;
+        p[1] /= m_fMapSizeY * 100.0f;
+    }
+}
+
+void ZHFlow::CalcProjectedFrustrum(float* points, const ZCameraSpace& camera) const
+{
+    const float far = camera.m_fFar < 5000.0f ? camera.m_fFar : 5000.0f;
+    static const float kCorners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    points[0] = camera.m_Pos[0];
+    points[1] = camera.m_Pos[1];
+    points[2] = camera.m_Pos[2];
+    for (int k = 0; k < 4; ++k) {
+        const float corner[3] = {kCorners[k][0], kCorners[k][1], far};
+        float local[3] = {0.0f, 0.0f, far};
+        camera.Proj3D(local, corner);
+        float* p = points + 3 * (k + 1);
+        vmmul(p, local, camera.m_Mat);
+        for (int i = 0; i < 3; ++i)
+            p[i] += camera.m_Pos[i];
+    }
+    ProjectVertices(points, 5);
+}
+
+void ZHFlow::CollectAllVisibleLinks(ZVisibleFlowInstances& visible, const float* points,
+                                    const ZFlowBitPlane& plane) const
+{
+    const int rows = int(m_Flow.m_lHeight), width = int(m_Flow.m_lWidth);
+    if (!m_pLookupMap || rows <= 0 || rows > kMaxMapRows || plane.m_lWidth == 0 || plane.m_lHeight == 0)
+        return;
+    float cells[5][2];
+    for (int i = 0; i < 5; ++i) {
+        cells[i][0] = (points[3 * i] + 0.5f) * float(width);
+        cells[i][1] = (points[3 * i + 1] + 0.5f) * float(rows);
+    }
+    float minima[kMaxMapRows], maxima[kMaxMapRows];
+    for (int r = 0; r < rows; ++r) {
+        minima[r] = 1e38f;
+        maxima[r] = -1e38f;
+    }
+    static const int kEdges[8][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {2, 3}, {3, 4}, {4, 1}};
+    for (const auto& e : kEdges)
+        ZHFlowVisibility::AddLineMaxMin(minima, maxima, rows, cells[e[0]], cells[e[1]]);
+    for (int y = 0; y < rows; ++y) {
+        if (minima[y] > maxima[y])
+            continue;
+        const int from = minima[y] > 0.0f ? int(minima[y]) : 0;
+        const int to = int(maxima[y]) < width - 1 ? int(maxima[y]) : width - 1;
+        const int by = int(int64_t(y) * plane.m_lHeight / uint32_t(rows));
+        for (int x = from; x <= to; ++x) {
+            const int bx = int(int64_t(x) * plane.m_lWidth / uint32_t(width));
+            if (!plane.Get(bx, by))
+                continue;
+            if (ZFlowInstance* first = FlowInstancesLookup(x, y))
+                visible.Add(first, x, y);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // What a view of the crowd sees: rays over the occlusion plane and the one-cell growth, spans and
 // polygon queries (maps of up to 512 rows), distance buckets, level-of-detail limits and the
 // drawing-record store.
+#include "engine/scene/cameraspace.h"
 #include "game/actors/hflowvisibility.h"
 #include "game/actors/tests/hflowtestsupport.h"
 #include "tests/support/flowblock.h"
@@ -193,4 +194,65 @@ TEST_F(HFlowPolygon, QueriesCoverTheirCellsOnAMapOf512Rows)
             if (y < 400 || y > 510)
                 EXPECT_FALSE(got.count(f)) << x << ", " << y;
         }
+}
+
+// The view's cells: those under the frustum's spans whose visibility bit is set, each occupied
+// cell once, in the bucket of its distance from the camera cell.
+TEST_F(HFlowPolygon, VisibleLinksAreTheSetCellsUnderTheFrustum)
+{
+    const std::string map = kvntest::FlowBlock(32, 32, [](uint32_t, uint32_t) { return 0x05003333u; });
+    const auto at = SetStatic({map});
+    ZHFlow* crowd = Crowd(at[0], 900, {Template("Walker")}, 32.0f, 32.0f);
+    ASSERT_TRUE(crowd->Active());
+    SPlane bits(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (x < 20 || x >= 24)
+                bits.m_Plane.Set(x, y);
+    const float points[15] = {-0.4f, 0.0f, 0, 0.4f, -0.3f, 0, 0.45f, -0.1f, 0, 0.45f, 0.1f, 0, 0.4f, 0.3f, 0};
+    auto* visible = new ZVisibleFlowInstances();
+    visible->m_nCameraX = 3;
+    visible->m_nCameraY = 16;
+    crowd->CollectAllVisibleLinks(*visible, points, bits.m_Plane);
+    std::set<ZHFlow::ZFlowInstance*> seen;
+    for (int k = 0; k < 256; ++k)
+        for (int e = visible->m_anHeads[k]; e >= 0; e = visible->m_aEntries[e].m_nNext) {
+            ZHFlow::ZFlowInstance* f = visible->m_aEntries[e].m_pFirst;
+            EXPECT_TRUE(seen.insert(f).second) << "each cell once";
+            const int x = int(f->m_vPos[0]), y = int(f->m_vPos[1]);
+            EXPECT_EQ(crowd->FlowInstancesLookup(x, y), f);
+            EXPECT_EQ(std::max(std::abs(x - 3), std::abs(y - 16)), k) << x << ", " << y;
+            EXPECT_TRUE(x < 20 || x >= 24) << "hidden cells stay out";
+            EXPECT_GE(x, 3) << "nothing behind the camera";
+        }
+    for (auto [x, y] : {std::pair<int, int>{10, 16}, {26, 14}, {27, 20}})
+        if (ZHFlow::ZFlowInstance* f = crowd->FlowInstancesLookup(x, y))
+            EXPECT_TRUE(seen.count(f)) << x << ", " << y;
+    EXPECT_GT(seen.size(), 100u);
+    delete visible;
+}
+
+// The frustum: the camera position and the picture corners at the far distance (at most 5,000),
+// carried to map fractions.
+TEST_F(HFlowPolygon, TheFrustumEndsAtTheFarDistanceInMapFractions)
+{
+    const std::string map = kvntest::FlowBlock(32, 32, [](uint32_t, uint32_t) { return 0x05003333u; });
+    const auto at = SetStatic({map});
+    ZHFlow* crowd = Crowd(at[0], 10, {Template("Walker")}, 100.0f, 50.0f);
+    ASSERT_TRUE(crowd->Active());
+    ZCameraSpace camera;
+    camera.m_Pos[0] = 1000.0f;
+    camera.m_Pos[1] = -500.0f;
+    camera.m_Pos[2] = 30.0f;
+    camera.m_fFar = 8000.0f;
+    float points[15];
+    crowd->CalcProjectedFrustrum(points, camera);
+    EXPECT_NEAR(points[0], 0.1f, 1e-6);
+    EXPECT_NEAR(points[1], -0.1f, 1e-6);
+    const float expected[4][2] = {{-2500.0f, 2500.0f}, {2500.0f, 2500.0f}, {2500.0f, -2500.0f}, {-2500.0f, -2500.0f}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(points[3 * (k + 1)], (expected[k][0] + 1000.0f) / 10000.0f, 1e-5) << k;
+        EXPECT_NEAR(points[3 * (k + 1) + 1], (expected[k][1] - 500.0f) / 5000.0f, 1e-5) << k;
+        EXPECT_NEAR(points[3 * (k + 1) + 2], 5030.0f, 1e-2) << k;
+    }
 }
