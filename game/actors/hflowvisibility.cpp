@@ -32,6 +32,35 @@ void Walk(const float* p, const float* q, F&& visit)
             return;
 }
 
+// Spans of `rows` rows, each empty until a segment widens it.
+struct SSpans {
+    float m_afMin[ZHFlow::kMaxMapRows], m_afMax[ZHFlow::kMaxMapRows];
+    int m_nRows;
+    explicit SSpans(int rows) : m_nRows(rows)
+    {
+        for (int r = 0; r < rows; ++r) {
+            m_afMin[r] = 1e38f;
+            m_afMax[r] = -1e38f;
+        }
+    }
+    void Add(const float* p0, const float* p1);
+    // Each cell (x, y) of the spans inside a map `width` cells wide, rows in order, until
+    // `visit` returns false.
+    template <class F>
+    void ForEachCell(int width, F&& visit) const
+    {
+        for (int y = 0; y < m_nRows; ++y) {
+            if (m_afMin[y] > m_afMax[y])
+                continue;
+            const int from = m_afMin[y] > 0.0f ? int(m_afMin[y]) : 0;
+            const int to = int(m_afMax[y]) < width - 1 ? int(m_afMax[y]) : width - 1;
+            for (int x = from; x <= to; ++x)
+                if (!visit(x, y))
+                    return;
+        }
+    }
+};
+
 }  // namespace
 
 namespace ZHFlowVisibility {
@@ -130,6 +159,15 @@ void AddLineMaxMin(float* minima, float* maxima, int rows, const float* p0, cons
     }
 }
 
+}  // namespace ZHFlowVisibility
+
+void SSpans::Add(const float* p0, const float* p1)
+{
+    ZHFlowVisibility::AddLineMaxMin(m_afMin, m_afMax, m_nRows, p0, p1);
+}
+
+namespace ZHFlowVisibility {
+
 void DetailLimits(float fieldOfView, int detail, int* limits)
 {
     const float f = std::tan(0.5881759f) / std::tan(fieldOfView * 0.5f) * float(detail);
@@ -223,23 +261,17 @@ int ZHFlow::CollectFlowInstances(ZFlowInstance** out, int max, const float* poly
     const int rows = int(m_Flow.m_lHeight), width = int(m_Flow.m_lWidth);
     if (!m_pLookupMap || rows <= 0 || rows > kMaxMapRows || count < 2)
         return 0;
-    float minima[kMaxMapRows], maxima[kMaxMapRows];
-    for (int r = 0; r < rows; ++r) {
-        minima[r] = 1e38f;
-        maxima[r] = -1e38f;
-    }
+    SSpans spans(rows);
     for (int j = 0; j < count; ++j)
-        ZHFlowVisibility::AddLineMaxMin(minima, maxima, rows, polygon + 2 * j, polygon + 2 * ((j + 1) % count));
+        spans.Add(polygon + 2 * j, polygon + 2 * ((j + 1) % count));
     int found = 0;
-    for (int y = 0; y < rows && found < max; ++y) {
-        if (minima[y] > maxima[y])
-            continue;
-        const int from = minima[y] > 0.0f ? int(minima[y]) : 0;
-        const int to = int(maxima[y]) < width - 1 ? int(maxima[y]) : width - 1;
-        for (int x = from; x <= to && found < max; ++x)
-            if (ZFlowInstance* first = FlowInstancesLookup(x, y))
-                out[found++] = first;
-    }
+    spans.ForEachCell(width, [&](int x, int y) {
+        if (found >= max)
+            return false;
+        if (ZFlowInstance* first = FlowInstancesLookup(x, y))
+            out[found++] = first;
+        return true;
+    });
     return found;
 }
 
@@ -284,26 +316,16 @@ void ZHFlow::CollectAllVisibleLinks(ZVisibleFlowInstances& visible, const float*
         cells[i][0] = (points[3 * i] + 0.5f) * float(width);
         cells[i][1] = (points[3 * i + 1] + 0.5f) * float(rows);
     }
-    float minima[kMaxMapRows], maxima[kMaxMapRows];
-    for (int r = 0; r < rows; ++r) {
-        minima[r] = 1e38f;
-        maxima[r] = -1e38f;
-    }
+    SSpans spans(rows);
     static const int kEdges[8][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {2, 3}, {3, 4}, {4, 1}};
     for (const auto& e : kEdges)
-        ZHFlowVisibility::AddLineMaxMin(minima, maxima, rows, cells[e[0]], cells[e[1]]);
-    for (int y = 0; y < rows; ++y) {
-        if (minima[y] > maxima[y])
-            continue;
-        const int from = minima[y] > 0.0f ? int(minima[y]) : 0;
-        const int to = int(maxima[y]) < width - 1 ? int(maxima[y]) : width - 1;
+        spans.Add(cells[e[0]], cells[e[1]]);
+    spans.ForEachCell(width, [&](int x, int y) {
+        const int bx = int(int64_t(x) * plane.m_lWidth / uint32_t(width));
         const int by = int(int64_t(y) * plane.m_lHeight / uint32_t(rows));
-        for (int x = from; x <= to; ++x) {
-            const int bx = int(int64_t(x) * plane.m_lWidth / uint32_t(width));
-            if (!plane.Get(bx, by))
-                continue;
+        if (plane.Get(bx, by))
             if (ZFlowInstance* first = FlowInstancesLookup(x, y))
                 visible.Add(first, x, y);
-        }
-    }
+        return true;
+    });
 }
