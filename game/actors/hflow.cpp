@@ -13,6 +13,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geomproperty.h"
+#include "game/actors/hflowanim.h"
 #include "game/actors/hflowlnkobj.h"
 
 #include <SDL3/SDL_log.h>
@@ -96,6 +97,10 @@ ZHFlow::~ZHFlow()
     }
     delete m_pScheduler;
     m_pScheduler = nullptr;
+    for (ZAnimBufferControler*& controller : m_apAnimControlers) {
+        delete controller;
+        controller = nullptr;
+    }
     delete[] m_pInstances;
     m_pInstances = nullptr;
     delete[] m_pLookupMap;
@@ -237,6 +242,8 @@ void ZHFlow::AssignControllers()
             continue;
         }
         m_apRawBones[slots] = bones;
+        m_apAnimControlers[slots] = new ZAnimBufferControler(m_apTemplates[i], bones, m_pBonesAlloc);
+        m_apAnimControlers[slots]->Init(g_M06AnimSubsetLists);
         bones[1] = uint8_t(slots++);
     }
 }
@@ -245,6 +252,12 @@ void ZHFlow::ClassFrameUpdate()
 {
     if (!Active())
         return;
+    for (ZAnimBufferControler* controller : m_apAnimControlers) {
+        if (controller && g_pSysInterface) {
+            controller->m_lTime = int32_t(g_pSysInterface->m_FrameTime.secs >> 5);
+            controller->Update(g_pSysInterface->m_fDeltaFrameTime);
+        }
+    }
     m_vPlayerMapPos[0] = m_vPlayerMapPos[1] = m_vPlayerMapPos[2] = 0.0f;
     if (ZPlayer* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr) {
         float world[3];

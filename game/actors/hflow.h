@@ -2,9 +2,9 @@
 // over the crowd geom: small records moved by shared state objects, which a 256-slot time wheel
 // (the state scheduler) calls when each instance's update is due, steered by the clearances in
 // the map's cells. The look of each instance comes from template link objects (ZHFlowLnkObj).
-// Not done yet: the crowd is not drawn or animated (its speed table stays zero, so instances
-// turn but do not advance), and it is not pushed by actors or explosions; bullets meet member
-// spheres placed by the caller, and a panic source is only remembered.
+// Not done yet: the crowd is not drawn (its animation controllers run and give the walking speeds,
+// but no bone sets are asked for), and it is not pushed by actors or explosions; bullets meet
+// member spheres placed by the caller, and a panic source is only remembered.
 #pragma once
 
 #include "engine/scene/zstdobj.h"
@@ -14,6 +14,12 @@
 
 struct COLI;
 class REFTAB32;
+class ZAnimBufferControler;
+class ZBonesAlloc;
+struct SFlowBoneInstance;
+struct ZFlowBitPlane;
+struct ZVisibleFlowInstances;
+class ZCameraSpace;
 class ZHFlowLnkObj;
 class ZFILENAME;
 
@@ -39,6 +45,7 @@ public:
         kSpeeds = 512,
         kAccessoriesPerTemplate = 18,
         kNoAccessory = 255,
+        kMaxMapRows = 512,
     };
     // m_nFlags bits.
     enum : uint8_t { kMale = 0x02, kController1 = 0x04, kAltWalk = 0x08, kBeerDrinker = 0x10, kStateMark = 0x80 };
@@ -68,6 +75,16 @@ public:
         virtual bool AcceptStateLeave(ZFlowInstance&, uint8_t) { return true; }
         virtual void StateEnter(ZHFlow& flow, ZFlowInstance& instance);
         virtual void StateLeave(ZHFlow&, ZFlowInstance&) {}
+        // The bone set to draw the instance with (null: none, the record keeps its own).
+        virtual const float* Bones(ZHFlow& flow, ZFlowInstance& instance) = 0;
+        // Fills the instance's drawing record.
+        virtual void VisibleUpdate(ZHFlow& flow, ZFlowInstance& instance, SFlowBoneInstance& record)
+        {
+            UpdateBoneArrayInstance(record, flow, instance);
+        }
+        void UpdateBoneArrayInstance(SFlowBoneInstance& record, ZHFlow& flow, ZFlowInstance& instance);
+        // The shared set of `state` and `mode` for the instance's variant, blending from its last.
+        static const float* GetBones(int state, int mode, ZHFlow& flow, ZFlowInstance& instance);
     };
     class ZStateStand;
     class ZStateWalk;
@@ -100,6 +117,19 @@ public:
     void ClassFrameUpdate() override;
     void LoadSave(ISerializerStream& stream, bool save) override;
 
+    // Bone sets for drawing: pool blocks live for one frame; the views' fills ask for the shared
+    // sets between VisibleUpdateBegin and VisibleUpdateEnd, and the renderer's flip computes them.
+    virtual void ResetBones();
+    virtual void UpdateBones();
+    virtual void VisibleUpdateBegin();
+    virtual void VisibleUpdateEnd();
+    static void FlipCallBack(void* crowd);
+    // Controller 1 for instances with flag bit 2, else controller 0 (null without one).
+    ZAnimBufferControler* AnimControler(const ZFlowInstance& instance) const
+    {
+        return m_apAnimControlers[(instance.m_nFlags & kController1) ? 1 : 0];
+    }
+
     // The crowd panics around a root-space point.
     void AddPanicSource(const float* point, float radius);
     // The query's segment (root space) against the members; the nearest hit within the query's
@@ -130,6 +160,17 @@ public:
     virtual void UpdateLookupMap();
     void UpdateMovingFlowInstances();
     ZFlowInstance* FlowInstancesLookup(int x, int y) const;
+    // The first instance of every occupied cell inside a closed polygon of `count` points (x, y
+    // in map cells), rows in order; how many (at most max).
+    int CollectFlowInstances(ZFlowInstance** out, int max, const float* polygon, int count) const;
+    // World points in place to map coordinates over the map size (x and y from -0.5 to 0.5).
+    void ProjectVertices(float* points, int count) const;
+    // The camera position and the four picture corners at the far distance (at most 5,000), as
+    // ProjectVertices gives them: five points of three floats.
+    void CalcProjectedFrustrum(float* points, const ZCameraSpace& camera) const;
+    // The first instance of each occupied, visible cell under the frustum's spans, bucketed.
+    void CollectAllVisibleLinks(ZVisibleFlowInstances& visible, const float* points,
+                                const ZFlowBitPlane& plane) const;
     int GetInstancesFromMap(ZFlowInstance** out, int max, const float* mapPoint, int radius,
                             const ZFlowInstance* exclude) const;
 
@@ -181,8 +222,11 @@ public:
     ZFlowInstance* m_pInstances = nullptr;
     float m_afAnimSpeed[kSpeeds] = {};
     int16_t* m_pLookupMap = nullptr;
-    // Raw-bones blocks by controller slot (two at most).
+    // Raw-bones blocks by controller slot (two at most), and their controllers.
     uint8_t* m_apRawBones[2] = {};
+    ZAnimBufferControler* m_apAnimControlers[2] = {};
+    // The bone block pool all crowds share.
+    static ZBonesAlloc* m_pBonesAlloc;
 
     static const RTP::ZPropertyInfo Info;
 
@@ -191,6 +235,7 @@ private:
     void PlaceAtRandom(uint32_t next, uint16_t* positions, int remaining);
     void SetTemplateFlags(ZFlowInstance& instance, int templateIndex) const;
     void AssignControllers();
+    void FillSpeedTable();
     bool LoadRecords(const uint8_t* records, uint32_t size, const uint8_t* heads, uint32_t current, float fraction,
                      int32_t second);
     void Rebuild(const uint8_t* records, const uint8_t* heads);

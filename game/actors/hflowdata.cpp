@@ -138,12 +138,3 @@ bool HFlowReadSetupBlock(const uint8_t* buffer, uint32_t size, int64_t offset, c
     out = s;
     return true;
 }
-
-bool HFlowRawBonesHeaderFits(uint32_t size, int64_t offset, const char* owner)
-{
-    if (offset >= 0 && uint64_t(offset) + kHFlowRawBonesHeader <= size)
-        return true;
-    SDL_Log("crowd: template %s: raw-bones block at %lld lies outside the static buffer", owner ? owner : "<NONAME>",
-            static_cast<long long>(offset));
-    return false;
-}

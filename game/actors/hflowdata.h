@@ -57,8 +57,3 @@ struct SHFlowSetup {
 // The setup block at `offset`: at most 18 accessory records inside the buffer, each name ended
 // inside its 24 bytes. False (one log line naming `owner`, `out` cleared) otherwise.
 bool HFlowReadSetupBlock(const uint8_t* buffer, uint32_t size, int64_t offset, const char* owner, SHFlowSetup& out);
-
-// Whether a raw-bones block's fixed header (44 bytes: count, controller slot, version, ten parent
-// entries) lies inside the buffer at `offset`. False with one log line naming `owner` otherwise.
-bool HFlowRawBonesHeaderFits(uint32_t size, int64_t offset, const char* owner);
-constexpr uint32_t kHFlowRawBonesHeader = 44;

@@ -7,7 +7,9 @@
 #include "engine/scene/classregistry.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomproperty.h"
+#include "game/actors/hflowrawbones.h"
 
+#include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
 #include <cstring>
@@ -91,12 +93,18 @@ void ZHFlowLnkObj::SetRawBonesDataOffset(int32_t offset)
         return;
     uint32_t size = 0;
     uint8_t* buffer = StaticBuffer(size);  // the controller slot is written in place
-    if (!buffer || !HFlowRawBonesHeaderFits(size, offset, GetName())) {
+    if (!HFlowCheckRawBones(buffer, size, offset, GetName())) {
         m_pRawBones = nullptr;
         m_bBadData = true;
         return;
     }
     m_pRawBones = buffer + offset;
+}
+
+const float* ZHFlowLnkObj::GetGlobalPrimToDeformBones()
+{
+    ZPrimControlBase* control = PrimControl();
+    return control ? static_cast<const float*>(control->GetInvertGlobalPrimBones(Prim())) : nullptr;
 }
 
 void ZHFlowLnkObj::ClassInit()
@@ -113,6 +121,11 @@ void ZHFlowLnkObj::ClassInit()
         for (int k = 0; defs && k < 10 && k < bones; ++k) {
             const int32_t parent = defs[k].m_iParent;
             std::memcpy(m_pRawBones + 4 + 4 * k, &parent, 4);
+        }
+        if (!HFlowRawBonesParentsOrdered(m_pRawBones)) {
+            SDL_Log("crowd: template %s: a bone's parent does not come before it; the template is left out",
+                    GetName() ? GetName() : "<NONAME>");
+            m_bBadData = true;
         }
     }
     Hide(true);

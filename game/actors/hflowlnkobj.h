@@ -28,6 +28,8 @@ public:
     // Whether the crowd may use it: false once a block of it proved bad.
     bool Usable() const { return !m_bBadData; }
     uint32_t AccessoryCount() const { return m_pSetup ? m_Setup.m_lAccessories : 0; }
+    // The inverse global bone matrices of the primitive (12 floats per bone), or null.
+    const float* GetGlobalPrimToDeformBones();
 
     bool m_bMale = true;
     bool m_bReservedFlag = false;

@@ -95,8 +95,7 @@ void ZHFlow::CreateInitialFlowInstances()
     for (int b = 0; b < m_nMovingBoxes; ++b)
         ChangeState(m_pInstances[b], ZHFlowState::DANCE);
     UpdateMovingFlowInstances();
-    // Speeds come from the animation controllers, which this crowd does not have yet.
-    SDL_memset(m_afAnimSpeed, 0, sizeof m_afAnimSpeed);
+    FillSpeedTable();
 }
 
 void ZHFlow::PlaceInStaticBoxes(uint32_t& next)

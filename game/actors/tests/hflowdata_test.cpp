@@ -4,6 +4,7 @@
 #include "game/actors/hflowdata.h"
 #include "engine/foundation/sharedcom.h"
 #include "game/actors/tests/hflowtestsupport.h"
+#include "tests/support/rawbonesblock.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>
@@ -102,9 +103,6 @@ TEST(HFlowData, DamagedSetupBlocksAreRefused)
     std::memset(&unended[12 + 40], 'A', 24);
     EXPECT_FALSE(HFlowReadSetupBlock(Bytes(unended), uint32_t(unended.size()), 0, "T", s)) << "a name without end";
     EXPECT_EQ(s.m_lAccessories, 0u);
-    EXPECT_FALSE(HFlowRawBonesHeaderFits(100, 57, "T")) << "44 header bytes past the end";
-    EXPECT_TRUE(HFlowRawBonesHeaderFits(100, 56, "T"));
-    EXPECT_FALSE(HFlowRawBonesHeaderFits(100, -1, "T"));
 }
 
 class HFlowTemplates : public kvntest::HFlowTest {};
@@ -137,9 +135,7 @@ TEST_F(HFlowTemplates, BadBlocksLeaveTemplatesOutAndNoTemplatesLeaveTheCrowdIner
 
 TEST_F(HFlowTemplates, TemplatesSharingARawBonesBlockShareAController)
 {
-    std::string bones(64, '\0');
-    bones[0] = 1;
-    bones[2] = 1;
+    const std::string bones = kvntest::RawBonesBlock({kvntest::RawTrack("Walk")});
     const auto at = SetStatic({CrowdBlocks().at("small.flow"), bones, bones});
     ZHFlowLnkObj* a = Template("A");
     ZHFlowLnkObj* b = Template("B");
