@@ -11,6 +11,8 @@
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
 
+#include <SDL3/SDL_log.h>
+
 namespace {
 
 using RTP::kAccessor;
@@ -110,8 +112,16 @@ void ZTK3WeaponsControl::ExchangeFields(ISerializerStream& stream)
         return;
     float seconds = float(m_ttLastAttackTime.secs) / 1024.0f;
     stream.Exchange("m_ttLastAttackTime", seconds);
-    if (!stream.IsSaving())
-        m_ttLastAttackTime = TIMETYPE(int32_t(seconds * 1024.0f));
+    if (!stream.IsSaving()) {
+        // A time no tick count can hold (not a number, or beyond the 32-bit ticks) reads as 0.
+        const float ticks = seconds * 1024.0f;
+        if (!(ticks >= -2147483648.0f && ticks < 2147483648.0f)) {
+            SDL_Log("player: saved last attack time out of range, 0 kept");
+            m_ttLastAttackTime = TIMETYPE(0);
+        } else {
+            m_ttLastAttackTime = TIMETYPE(int32_t(ticks));
+        }
+    }
     ExchangeFlag(stream, "m_bFireLock", kFireLock);
     ExchangeFlag(stream, "m_bFireTargetCallBackWait", kFireTargetCallBackWait);
     ExchangeFlag(stream, "m_bHumanShieldAimModeActive", kHumanShieldAimModeActive);

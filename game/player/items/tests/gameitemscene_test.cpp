@@ -9,6 +9,7 @@
 #include "game/player/items/tk3clipparticlecontrol.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itembomb.h"
+#include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemweaponcustom.h"
