@@ -1,11 +1,24 @@
 // ModGlbParseMesh of a GLB of 65,535 indexed vertices (positions, normals, texture coordinates,
-// 196,605 16-bit indices) against a reference of the reading any decoder needs: the JSON chunk
-// parsed and freed, and one copy of each accessor's bytes; and against the decoded form's own
-// output steps alone. Ours also tests every position and index and writes each vertex as the
-// renderer's 80-byte decoded vertex (the copies are 32 bytes a vertex), which bounds the first
-// ratio from below: by valgrind's instruction counts one decode is about 7.3 million
-// instructions, the copy reference 2.6 million and the output steps 2.1 million. "ratio" is our
-// time over the reference's.
+// 196,605 16-bit indices) against four references in the same run:
+// - BM_ModGlbParseMesh65535: the reading any decoder needs, the JSON chunk parsed and freed and
+//   one copy of each accessor's bytes (32 bytes a vertex);
+// - ...AgainstItsOutputSteps: the decoded form's output steps alone (zeroed arrays, every vertex
+//   written as the renderer's decoded vertex, the indices copied), no JSON and no checks;
+// - ...AgainstOutputStepsAndChecks: those steps plus the checks the form demands of every
+//   element (finite positions, bounds, highest index, first vertex added);
+// - BM_ModGlbOutputStepsAndChecksAgainstCopies: that last reference timed against the copies,
+//   which is the bound the decoded form itself sets on the first ratio.
+// "ratio" is the first-named side's time over the reference's. Release, three runs of five
+// repetitions on the shared 15-core machine under load (medians): the decode 4.4-5.3 ns a
+// vertex, ratio 3.1-3.2 against the copies; 1.20-1.24 against the output steps alone; 1.04-1.05
+// against the output steps with their checks; and those steps with checks 3.0-3.1 against the
+// copies. So the decoded form alone (a 68-byte vertex written into a cleared array for each
+// 32 bytes copied) bounds the first ratio above 2, and the decode is within 5 % of that bound.
+// Instruction counts (callgrind) do not compare these fairly: valgrind's memcpy is a few
+// counted instructions per block, and calloc's clearing (about 2.4 million for one decode's
+// arrays) is counted only when the allocator hands back used memory, which changes from call
+// to call; in one state a decode was 7.46 million, the output steps with checks 7.25 million
+// and the copy reference 2.57 million.
 #include "host/gpu/primdecode.h"
 #include "host/modjson.h"
 #include "host/mods/draw/glbreader.h"
@@ -121,33 +134,92 @@ struct SGlbScene {
     }
 };
 
-// The same decode against the output steps alone, straight from the known layout: the arrays
+// The decoded form's output steps straight from the known layout, with no JSON: the arrays
 // allocated zeroed, every vertex written in the decoded form (position, normal, texture
-// coordinate, default colour and weights), the indices copied; no JSON, no checks. This is the
-// floor the decoded form sets; "ratio" shows what the parse and the checks add on top of it.
-struct SGlbFloorScene : SGlbScene {
-    [[gnu::noinline]] void Reference()
-    {
-        auto* vertices = static_cast<SPrimDecodeVertex*>(SDL_calloc(kVertices, sizeof(SPrimDecodeVertex)));
-        auto* indices = static_cast<uint16_t*>(SDL_calloc(kIndices, sizeof(uint16_t)));
-        if (!vertices || !indices)
-            std::abort();
-        const uint8_t* p = m_pBin + m_alViews[0][0];
-        const uint8_t* n = m_pBin + m_alViews[1][0];
-        const uint8_t* t = m_pBin + m_alViews[2][0];
-        for (uint32_t i = 0; i < kVertices; ++i) {
-            SPrimDecodeVertex& v = vertices[i];
-            std::memcpy(v.m_vPosition, p + size_t(i) * 12, 12);
-            std::memcpy(v.m_vNormal, n + size_t(i) * 12, 12);
-            std::memcpy(v.m_vTexture, t + size_t(i) * 8, 8);
-            std::memset(v.m_aColor, 128, 4);
-            v.m_aWeights[0] = 255;
+// coordinate, default colour and weights) and the indices copied. With kChecks also the checks
+// the decoded form demands of every element, each in the cheapest form we found: the positions'
+// words tested finite in one widened pass, the bounds taken in the vertex loop in registers,
+// the indices' highest taken and the first vertex added in the index loop.
+template <bool kChecks>
+void OutputSteps(const SGlbScene& scene)
+{
+    auto* vertices = static_cast<SPrimDecodeVertex*>(SDL_calloc(kVertices, sizeof(SPrimDecodeVertex)));
+    auto* indices = static_cast<uint16_t*>(SDL_calloc(kIndices, sizeof(uint16_t)));
+    if (!vertices || !indices)
+        std::abort();
+    const uint8_t* p = scene.m_pBin + scene.m_alViews[0][0];
+    const uint8_t* n = scene.m_pBin + scene.m_alViews[1][0];
+    const uint8_t* t = scene.m_pBin + scene.m_alViews[2][0];
+    const uint8_t* ix = scene.m_pBin + scene.m_alViews[3][0];
+    uint32_t bad = 0;
+    if constexpr (kChecks) {
+        for (size_t i = 0; i < size_t(kVertices) * 3; ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, p + i * 4, 4);
+            bad |= uint32_t((bits & 0x7F800000u) == 0x7F800000u);
         }
-        std::memcpy(indices, m_pBin + m_alViews[3][0], kIndices * 2);
-        benchmark::DoNotOptimize(vertices[kVertices - 1].m_vPosition[0]);
-        SDL_free(vertices);
-        SDL_free(indices);
     }
+    float loX = 1e9f, loY = 1e9f, loZ = 1e9f, hiX = -1e9f, hiY = -1e9f, hiZ = -1e9f;
+    for (uint32_t i = 0; i < kVertices; ++i) {
+        SPrimDecodeVertex& v = vertices[i];
+        float x, y, z;
+        std::memcpy(&x, p + size_t(i) * 12, 4);
+        std::memcpy(&y, p + size_t(i) * 12 + 4, 4);
+        std::memcpy(&z, p + size_t(i) * 12 + 8, 4);
+        v.m_vPosition[0] = x;
+        v.m_vPosition[1] = y;
+        v.m_vPosition[2] = z;
+        std::memcpy(v.m_vNormal, n + size_t(i) * 12, 12);
+        std::memcpy(v.m_vTexture, t + size_t(i) * 8, 8);
+        std::memset(v.m_aColor, 128, 4);
+        v.m_aWeights[0] = 255;
+        if constexpr (kChecks) {
+            loX = SDL_min(loX, x);
+            loY = SDL_min(loY, y);
+            loZ = SDL_min(loZ, z);
+            hiX = SDL_max(hiX, x);
+            hiY = SDL_max(hiY, y);
+            hiZ = SDL_max(hiZ, z);
+        }
+    }
+    if constexpr (kChecks) {
+        const uint32_t first = 0;
+        uint16_t highest = 0;
+        for (uint32_t i = 0; i < kIndices; ++i) {
+            uint16_t index;
+            std::memcpy(&index, ix + size_t(i) * 2, 2);
+            highest = index > highest ? index : highest;
+            indices[i] = uint16_t(index + first);
+        }
+        if (bad || highest >= kVertices)
+            std::abort();
+        const float bounds[6] = {loX, loY, loZ, hiX, hiY, hiZ};
+        benchmark::DoNotOptimize(bounds);
+    } else {
+        std::memcpy(indices, ix, kIndices * 2);
+    }
+    benchmark::DoNotOptimize(vertices[kVertices - 1].m_vPosition[0]);
+    benchmark::DoNotOptimize(indices[kIndices - 1]);
+    SDL_free(vertices);
+    SDL_free(indices);
+}
+
+// The decode against the output steps alone: the floor the decoded form sets, below which no
+// decoder of this layout goes; "ratio" is what the parse and the checks add on top of it.
+struct SGlbFloorScene : SGlbScene {
+    [[gnu::noinline]] void Reference() { OutputSteps<false>(*this); }
+};
+
+// The decode against the output steps with the checks: what the decode adds over the least
+// work its result demands (the JSON, the accessor walk, the attribute dispatch).
+struct SGlbCheckedFloorScene : SGlbScene {
+    [[gnu::noinline]] void Reference() { OutputSteps<true>(*this); }
+};
+
+// The output steps with the checks against the copy reference: the ratio the decoded form
+// itself sets, above which the first benchmark's cannot fall.
+struct SGlbBoundScene : SGlbScene {
+    [[gnu::noinline]] void Ours() { OutputSteps<true>(*this); }
 };
 
 void BM_ModGlbParseMeshAgainstItsOutputSteps(benchmark::State& state)
@@ -156,6 +228,20 @@ void BM_ModGlbParseMeshAgainstItsOutputSteps(benchmark::State& state)
     kvnbench::TimeAgainstReference(state, scene, kVertices, "vertex");
 }
 BENCHMARK(BM_ModGlbParseMeshAgainstItsOutputSteps)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ModGlbParseMeshAgainstOutputStepsAndChecks(benchmark::State& state)
+{
+    static SGlbCheckedFloorScene scene;
+    kvnbench::TimeAgainstReference(state, scene, kVertices, "vertex");
+}
+BENCHMARK(BM_ModGlbParseMeshAgainstOutputStepsAndChecks)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ModGlbOutputStepsAndChecksAgainstCopies(benchmark::State& state)
+{
+    static SGlbBoundScene scene;
+    kvnbench::TimeAgainstReference(state, scene, kVertices, "vertex");
+}
+BENCHMARK(BM_ModGlbOutputStepsAndChecksAgainstCopies)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ModGlbParseMesh65535(benchmark::State& state)
 {

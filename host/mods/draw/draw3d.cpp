@@ -178,7 +178,7 @@ void ModDraw3DCone(float x, float y, float z, float dx, float dy, float dz, floa
         lifted[j] = {edge[j].x, yFar + 1.0f, edge[j].z};
     }
     const SColour fill = Colour(colour, alpha * 0.45f);
-    const SColour outline = Colour(colour, SDL_min(alpha * 1.4f, 1.0f));
+    const SColour outline = Colour(colour, alpha * 1.4f);   // clamped, NaN to 0, by AlphaByte
     const SPoint apex{x, y, z};
     const SPoint apexLifted{x, y + 1.0f, z};
     PushLine(apexLifted, lifted[0], outline, xray);

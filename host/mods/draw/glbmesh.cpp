@@ -1,5 +1,7 @@
 // The first mesh of a GLB file into the renderer's decoded-mesh record: primitives checked and
-// counted first, then the arrays allocated once and every vertex converted.
+// counted first, then the arrays allocated once and every vertex converted. The indices are
+// tested against the vertex count in the pass that writes them; an index out of range frees the
+// arrays and fails the decode as a whole.
 #include "host/gpu/primdecode.h"
 #include "host/modjson.h"
 #include "host/mods/draw/glbdocument.h"
@@ -28,9 +30,19 @@ struct SGlbPrimitive {
 };
 
 // Whether no x, y or z is a NaN or an infinity (all exponent bits set), without early exits.
+// Packed positions are one run of words, tested in a loop the compiler widens.
 bool FinitePositions(const SAccessorView& view)
 {
     uint32_t bad = 0;
+    if (view.m_lStride == 12) {
+        const size_t words = size_t(view.m_lCount) * 3;
+        for (size_t i = 0; i < words; ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, view.m_pData + i * 4, sizeof bits);
+            bad |= uint32_t((bits & 0x7F800000u) == 0x7F800000u);
+        }
+        return bad == 0;
+    }
     for (uint32_t i = 0; i < view.m_lCount; ++i) {
         uint32_t bits[3];
         std::memcpy(bits, view.m_pData + size_t(i) * view.m_lStride, sizeof bits);
@@ -62,66 +74,13 @@ T LittleAt(const uint8_t* p)
     return v;
 }
 
-uint32_t UnsignedAt(const SAccessorView& view, uint32_t element, uint32_t component)
-{
-    const uint8_t* p = view.m_pData + size_t(element) * view.m_lStride;
-    switch (view.m_lComponentType) {
-    case kGlbUnsignedByte:
-        return p[component];
-    case kGlbUnsignedShort:
-        return LittleAt<uint16_t>(p + component * 2u);
-    default:
-        return LittleAt<uint32_t>(p + component * 4u);
-    }
-}
-
-// Calls fn(i, value) for every element of a scalar accessor of unsigned components, the switch
-// on the component type taken once.
-template <typename T, typename Fn>
-void EachScalarOf(const SAccessorView& view, Fn fn)
-{
-    for (uint32_t i = 0; i < view.m_lCount; ++i)
-        fn(i, uint32_t(LittleAt<T>(view.m_pData + size_t(i) * view.m_lStride)));
-}
-
-template <typename Fn>
-void EachScalar(const SAccessorView& view, Fn fn)
-{
-    if (view.m_lComponentType == kGlbUnsignedByte)
-        EachScalarOf<uint8_t>(view, fn);
-    else if (view.m_lComponentType == kGlbUnsignedShort)
-        EachScalarOf<uint16_t>(view, fn);
-    else
-        EachScalarOf<uint32_t>(view, fn);
-}
-
-template <typename T>
-uint32_t HighestOf(const SAccessorView& view)
-{
-    T highest = 0;
-    for (uint32_t i = 0; i < view.m_lCount; ++i) {
-        const T v = LittleAt<T>(view.m_pData + size_t(i) * view.m_lStride);
-        highest = v > highest ? v : highest;
-    }
-    return highest;
-}
-
-// The largest index of a scalar accessor of unsigned components.
-uint32_t HighestIndex(const SAccessorView& view)
-{
-    if (view.m_lComponentType == kGlbUnsignedByte)
-        return HighestOf<uint8_t>(view);
-    if (view.m_lComponentType == kGlbUnsignedShort)
-        return HighestOf<uint16_t>(view);
-    return HighestOf<uint32_t>(view);
-}
-
 bool MatchesFloat(const SAccessorView& view, uint32_t minComponents, uint32_t count)
 {
     return view.m_lComponentType == kGlbFloat && view.m_lComponents >= minComponents && view.m_lCount == count;
 }
 
-// The optional attributes and the indices of one primitive, after its positions passed.
+// The optional attributes and the indices of one primitive, after its positions passed. The
+// indices' range is tested where they are written (WriteIndices).
 EPrimitiveCheck CheckAttributes(const SGlbDocument& document, const SModJson* primitive, const SModJson* attributes,
                                 SGlbPrimitive* p)
 {
@@ -154,8 +113,6 @@ EPrimitiveCheck CheckAttributes(const SGlbDocument& document, const SModJson* pr
             (ix.m_lComponentType != kGlbUnsignedByte && ix.m_lComponentType != kGlbUnsignedShort &&
              ix.m_lComponentType != kGlbUnsignedInt))
             return ePrimitiveFailed;
-        if (HighestIndex(ix) >= n)
-            return ePrimitiveFailed;
         p->m_bIndexed = 1;
     }
     return ePrimitiveAccepted;
@@ -181,6 +138,61 @@ EPrimitiveCheck CheckPrimitive(const SGlbDocument& document, const SModJson* pri
     return CheckAttributes(document, primitive, attributes, p);
 }
 
+// Position, normal and texture coordinate of every vertex of a primitive, with the default
+// colour and weights, into zeroed vertices; the positions' bounds are widened in the same pass.
+// The attribute set is fixed per instance, so the loop tests nothing else.
+template <bool kNormals, bool kTexture>
+void ConvertVertices(const SGlbPrimitive& p, SPrimDecodeVertex* out, float* low, float* high)
+{
+    // Floats are read as the file's bytes: little-endian, as every host we build for.
+    const uint8_t* position = p.m_Position.m_pData;
+    const uint8_t* normal = p.m_Normal.m_pData;
+    const uint8_t* texture = p.m_Texture.m_pData;
+    const size_t positionStride = p.m_Position.m_lStride;
+    const size_t normalStride = p.m_Normal.m_lStride;
+    const size_t textureStride = p.m_Texture.m_lStride;
+    const uint32_t colour = 0x80808080u;
+    // The bounds in scalars, so that they stay in registers.
+    float loX = low[0], loY = low[1], loZ = low[2];
+    float hiX = high[0], hiY = high[1], hiZ = high[2];
+    const uint32_t count = p.m_Position.m_lCount;
+    for (uint32_t i = 0; i < count; ++i) {
+        SPrimDecodeVertex& v = out[i];
+        const uint8_t* at = position + i * positionStride;
+        float x, y, z;
+        std::memcpy(&x, at, 4);
+        std::memcpy(&y, at + 4, 4);
+        std::memcpy(&z, at + 8, 4);
+        v.m_vPosition[0] = x;
+        v.m_vPosition[1] = y;
+        v.m_vPosition[2] = z;
+        if constexpr (kNormals)
+            std::memcpy(v.m_vNormal, normal + i * normalStride, 12);
+        else
+            v.m_vNormal[1] = 1.0f;
+        if constexpr (kTexture)
+            std::memcpy(v.m_vTexture, texture + i * textureStride, 8);
+        std::memcpy(v.m_aColor, &colour, 4);
+        v.m_aWeights[0] = 255;
+        loX = SDL_min(loX, x);
+        loY = SDL_min(loY, y);
+        loZ = SDL_min(loZ, z);
+        hiX = SDL_max(hiX, x);
+        hiY = SDL_max(hiY, y);
+        hiZ = SDL_max(hiZ, z);
+    }
+    low[0] = loX;
+    low[1] = loY;
+    low[2] = loZ;
+    high[0] = hiX;
+    high[1] = hiY;
+    high[2] = hiZ;
+}
+
+using FConvertVertices = void (*)(const SGlbPrimitive&, SPrimDecodeVertex*, float*, float*);
+constexpr FConvertVertices kConvertVertices[2][2] = {{ConvertVertices<false, false>, ConvertVertices<false, true>},
+                                                     {ConvertVertices<true, false>, ConvertVertices<true, true>}};
+
 uint8_t UnitByte(float value, float scale)
 {
     if (!(value > 0.0f))
@@ -188,41 +200,83 @@ uint8_t UnitByte(float value, float scale)
     return uint8_t(SDL_min(value, 1.0f) * scale);
 }
 
-void ConvertVertex(const SGlbPrimitive& p, uint32_t i, SPrimDecodeVertex* v)
+// COLOR_0 over the default colour: FLOAT read over (1, 1, 1, 1), 1.0 giving 128; UNSIGNED_BYTE
+// halved, a missing alpha 128.
+void ConvertColours(const SAccessorView& c, SPrimDecodeVertex* out)
 {
-    // Floats are read as the file's bytes: little-endian, as every host we build for.
-    std::memcpy(v->m_vPosition, p.m_Position.m_pData + size_t(i) * p.m_Position.m_lStride, 12);
-    if (p.m_bNormals)
-        std::memcpy(v->m_vNormal, p.m_Normal.m_pData + size_t(i) * p.m_Normal.m_lStride, 12);
-    else
-        v->m_vNormal[1] = 1.0f;
-    if (p.m_bTexture)
-        std::memcpy(v->m_vTexture, p.m_Texture.m_pData + size_t(i) * p.m_Texture.m_lStride, 8);
-    v->m_aColor[0] = v->m_aColor[1] = v->m_aColor[2] = v->m_aColor[3] = 128;
-    if (p.m_bColours && p.m_Colour.m_lComponentType == kGlbFloat) {
-        float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        for (uint32_t k = 0; k < p.m_Colour.m_lComponents; ++k)
-            c[k] = FloatAt(p.m_Colour, i, k);
-        for (uint32_t k = 0; k < 4; ++k)
-            v->m_aColor[k] = UnitByte(c[k], 128.0f);
-    } else if (p.m_bColours) {
-        for (uint32_t k = 0; k < 3; ++k)
-            v->m_aColor[k] = uint8_t(UnsignedAt(p.m_Colour, i, k) >> 1);
-        v->m_aColor[3] = p.m_Colour.m_lComponents >= 4 ? uint8_t(UnsignedAt(p.m_Colour, i, 3) >> 1) : 128;
-    }
-    v->m_aWeights[0] = 255;
-    if (!p.m_bSkinned)
-        return;
-    for (uint32_t k = 0; k < 4; ++k) {
-        const uint32_t joint = UnsignedAt(p.m_Joints, i, k);
-        v->m_aBones[k] = joint < 255 ? uint8_t(joint) : 0;
-        if (p.m_Weights.m_lComponentType == kGlbFloat) {
-            const float w = FloatAt(p.m_Weights, i, k);
-            v->m_aWeights[k] = w > 0.0f ? uint8_t(SDL_min(w, 1.0f) * 255.0f + 0.5f) : 0;
+    for (uint32_t i = 0; i < c.m_lCount; ++i) {
+        uint8_t* colour = out[i].m_aColor;
+        if (c.m_lComponentType == kGlbFloat) {
+            float rgba[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            for (uint32_t k = 0; k < c.m_lComponents; ++k)
+                rgba[k] = FloatAt(c, i, k);
+            for (uint32_t k = 0; k < 4; ++k)
+                colour[k] = UnitByte(rgba[k], 128.0f);
         } else {
-            v->m_aWeights[k] = uint8_t(UnsignedAt(p.m_Weights, i, k));
+            const uint8_t* bytes = c.m_pData + size_t(i) * c.m_lStride;
+            for (uint32_t k = 0; k < 3; ++k)
+                colour[k] = uint8_t(bytes[k] >> 1);
+            colour[3] = c.m_lComponents >= 4 ? uint8_t(bytes[3] >> 1) : 128;
         }
     }
+}
+
+// JOINTS_0 (bytes or u16, 255 and above stored as 0) and WEIGHTS_0 (FLOAT to 255 for 1.0, or
+// bytes copied) over the default bones and weights.
+void ConvertSkin(const SAccessorView& joints, const SAccessorView& weights, SPrimDecodeVertex* out)
+{
+    for (uint32_t i = 0; i < joints.m_lCount; ++i) {
+        const uint8_t* j = joints.m_pData + size_t(i) * joints.m_lStride;
+        for (uint32_t k = 0; k < 4; ++k) {
+            const uint32_t joint = joints.m_lComponentType == kGlbUnsignedByte ? j[k] : LittleAt<uint16_t>(j + k * 2u);
+            out[i].m_aBones[k] = joint < 255 ? uint8_t(joint) : 0;
+            if (weights.m_lComponentType == kGlbFloat) {
+                const float w = FloatAt(weights, i, k);
+                out[i].m_aWeights[k] = w > 0.0f ? uint8_t(SDL_min(w, 1.0f) * 255.0f + 0.5f) : 0;
+            } else {
+                out[i].m_aWeights[k] = weights.m_pData[size_t(i) * weights.m_lStride + k];
+            }
+        }
+    }
+}
+
+// Writes every index of a scalar accessor plus `first` and returns the highest index read.
+// kStride is the element step when known at compile time (packed indices, the usual case, in a
+// loop the compiler can widen), 0 to take `stride`.
+template <typename T, size_t kStride>
+uint32_t OffsetIndicesOf(const uint8_t* data, size_t stride, uint32_t count, uint32_t first, uint16_t* out)
+{
+    const size_t step = kStride ? kStride : stride;
+    T highest = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const T v = LittleAt<T>(data + i * step);
+        highest = v > highest ? v : highest;
+        out[i] = uint16_t(v + first);
+    }
+    return highest;
+}
+
+template <typename T>
+uint32_t OffsetIndices(const SAccessorView& view, uint32_t first, uint16_t* out)
+{
+    if (view.m_lStride == sizeof(T))
+        return OffsetIndicesOf<T, sizeof(T)>(view.m_pData, sizeof(T), view.m_lCount, first, out);
+    return OffsetIndicesOf<T, 0>(view.m_pData, view.m_lStride, view.m_lCount, first, out);
+}
+
+// The indices of an indexed primitive offset by its first vertex; false when one is not below
+// its vertex count.
+bool WriteIndices(const SGlbPrimitive& p, uint32_t first, uint16_t* out)
+{
+    const SAccessorView& view = p.m_Indices;
+    uint32_t highest;
+    if (view.m_lComponentType == kGlbUnsignedByte)
+        highest = OffsetIndices<uint8_t>(view, first, out);
+    else if (view.m_lComponentType == kGlbUnsignedShort)
+        highest = OffsetIndices<uint16_t>(view, first, out);
+    else
+        highest = OffsetIndices<uint32_t>(view, first, out);
+    return highest < p.m_Position.m_lCount;
 }
 
 void FillSubMesh(const SGlbPrimitive& p, const SPrimDecodeSubMesh* templateSubMesh, uint32_t firstVertex,
@@ -242,7 +296,9 @@ void FillSubMesh(const SGlbPrimitive& p, const SPrimDecodeSubMesh* templateSubMe
         sub->m_fTextureScale = 1.0f;
 }
 
-void Fill(const SGlbPrimitive* records, uint32_t accepted, const SPrimDecodeSubMesh* templateSubMesh,
+// Converts the accepted primitives into the allocated arrays, one pass over each accessor.
+// False when an index is out of range; the decode then fails whole.
+bool Fill(const SGlbPrimitive* records, uint32_t accepted, const SPrimDecodeSubMesh* templateSubMesh,
           SPrimDecodeMesh* mesh, float* low, float* high)
 {
     uint32_t vertex = 0;
@@ -250,25 +306,25 @@ void Fill(const SGlbPrimitive* records, uint32_t accepted, const SPrimDecodeSubM
     for (uint32_t r = 0; r < accepted; ++r) {
         const SGlbPrimitive& p = records[r];
         FillSubMesh(p, templateSubMesh, vertex, index, &mesh->m_pSubMeshes[r]);
-        for (uint32_t i = 0; i < p.m_Position.m_lCount; ++i) {
-            SPrimDecodeVertex* v = &mesh->m_pVertices[vertex + i];
-            ConvertVertex(p, i, v);
-            for (uint32_t k = 0; k < 3; ++k) {
-                low[k] = SDL_min(low[k], v->m_vPosition[k]);
-                high[k] = SDL_max(high[k], v->m_vPosition[k]);
-            }
-        }
+        SPrimDecodeVertex* out = mesh->m_pVertices + vertex;
+        kConvertVertices[p.m_bNormals][p.m_bTexture](p, out, low, high);
+        if (p.m_bColours)
+            ConvertColours(p.m_Colour, out);
+        if (p.m_bSkinned)
+            ConvertSkin(p.m_Joints, p.m_Weights, out);
         if (p.m_bIndexed) {
-            uint16_t* out = mesh->m_pIndices + index;
-            EachScalar(p.m_Indices, [out, vertex](uint32_t i, uint32_t v) { out[i] = uint16_t(v + vertex); });
+            if (!WriteIndices(p, vertex, mesh->m_pIndices + index))
+                return false;
             index += p.m_Indices.m_lCount;
         } else {
+            uint16_t* indices = mesh->m_pIndices + index;
             for (uint32_t i = 0; i < p.m_Position.m_lCount; ++i)
-                mesh->m_pIndices[index + i] = uint16_t(vertex + i);
+                indices[i] = uint16_t(vertex + i);
             index += p.m_Position.m_lCount;
         }
         vertex += p.m_Position.m_lCount;
     }
+    return true;
 }
 
 // Checks every primitive of the first mesh; the accepted ones go to `records` in order.
@@ -328,10 +384,13 @@ bool ModGlbParseMesh(const uint8_t* data, size_t size, const SPrimDecodeSubMesh*
     uint32_t accepted, vertices, indices;
     bool ok = records && CheckMesh(document, primitives, records, &accepted, &vertices, &indices) &&
               AllocateMesh(accepted, vertices, indices, mesh);
+    float low[3] = {1e9f, 1e9f, 1e9f};
+    float high[3] = {-1e9f, -1e9f, -1e9f};
+    if (ok && !Fill(records, accepted, templateSubMesh, mesh, low, high)) {
+        ModGlbFreeMesh(mesh);
+        ok = false;
+    }
     if (ok) {
-        float low[3] = {1e9f, 1e9f, 1e9f};
-        float high[3] = {-1e9f, -1e9f, -1e9f};
-        Fill(records, accepted, templateSubMesh, mesh, low, high);
         mesh->m_lSubMeshCount = mesh->m_lSubMeshCapacity = accepted;
         mesh->m_lVertexCount = mesh->m_lVertexCapacity = vertices;
         mesh->m_lIndexCount = mesh->m_lIndexCapacity = indices;

@@ -146,6 +146,7 @@ TEST_F(Draw3D, ShapesMatchThePythonTranscription)
         ["circle", 4, 5, 6, 30, 3723519, 0.9, true],
         ["cone", 0, 10, 0, 1, 0.25, 2, 200, 35, 3727472, 0.55, false],
         ["cone", 3, 4, 5, 0, 0, 0, 40, 24, 16711680, 0.22, true],
+        ["cone", 0, 0, 0, 1, 0, 0, 10, 30, 16777215, NaN, false],
         ["avatar", 100, 0, -50, 0.6, 1.3, 1842724, 13113378, true],
         ["avatar", -100, 5, 50, -2.0, 0.4, 1842724, 13113378, false]])";
     ModDraw3DLine(1, 2, 3, -4, 5.5f, 6, 16711935, 0.75f, false);
@@ -155,6 +156,7 @@ TEST_F(Draw3D, ShapesMatchThePythonTranscription)
     ModDraw3DCircle(4, 5, 6, 30, 3723519, 0.9f, true);
     ModDraw3DCone(0, 10, 0, 1, 0.25f, 2, 200, 35, 3727472, 0.55f, false);
     ModDraw3DCone(3, 4, 5, 0, 0, 0, 40, 24, 16711680, 0.22f, true);
+    ModDraw3DCone(0, 0, 0, 1, 0, 0, 10, 30, 16777215, std::numeric_limits<float>::quiet_NaN(), false);
     ModDraw3DAvatar(100, 0, -50, 0.6f, 1.3f, 1842724, 13113378, true);
     ModDraw3DAvatar(-100, 5, 50, -2.0f, 0.4f, 1842724, 13113378, false);
 
