@@ -2,12 +2,14 @@
 
 #include "engine/foundation/utf8.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/gamedata.h"
 #include "game/gui/toolkit/frame.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/wingroup.h"
 
 #include "game/gui/xmlmenu/menuattributes.h"
 #include "game/gui/xmlmenu/menuelements.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 
 #include <cstring>
 
@@ -35,6 +37,11 @@ void IGUIElement::readParams(const char** attributes, ZMenuElements* elements)
 }
 
 namespace {
+
+ZXMLGUISystem* GameGUISystem()
+{
+    return g_pGameData && g_pGameData->m_pMenuElements ? g_pGameData->m_pMenuElements->m_pGUISystem : nullptr;
+}
 
 template <class F>
 void ForWindowObjects(ZWINGROUP* group, bool recursive, F&& f)
@@ -230,4 +237,27 @@ void ZButtonGraphic::addElement(const char* elementName, ZGUIBase* child)
     auto* part = dynamic_cast<ZButtonGraphicPart*>(child);
     if (part && std::strcmp(elementName, "GraphicElement") == 0 && m_iParts < kMaxParts)
         m_apParts[m_iParts++] = part;
+}
+
+void IGUIElement::OpenWindow(const char* name, bool push, bool resetStack)
+{
+    if (ZXMLGUISystem* system = GameGUISystem())
+        system->OpenWindow(name, push, resetStack);
+}
+
+void IGUIElement::CloseWindow(bool all)
+{
+    if (ZXMLGUISystem* system = GameGUISystem())
+        system->CloseWindow(all);
+}
+
+void IGUIElement::RollBackIfOnStack(const char* name, bool push, bool resetStack)
+{
+    ZXMLGUISystem* system = GameGUISystem();
+    if (!system)
+        return;
+    if (system->IsOnStack(name))
+        system->RollBack(name, nullptr, false);
+    else
+        system->OpenWindow(name, push, resetStack);
 }

@@ -69,6 +69,13 @@ public:
     // the group's lines that hold a text; the new x (0 for a null group, position unchanged).
     static float GetRightPosOfTextGroup(ZWINGROUP* group, float* position, float gap);
 
+    // Window requests on the GUI system that the game data's menu definitions hold; nothing
+    // happens while there is none.
+    static void OpenWindow(const char* name, bool push, bool resetStack);
+    static void CloseWindow(bool all);
+    // Rolls the stack back to the named window when it is on the stack, else opens it.
+    static void RollBackIfOnStack(const char* name, bool push, bool resetStack);
+
     int GenerateSubId(int n) const { return static_cast<int>(static_cast<unsigned>(m_iId) + static_cast<unsigned>(n) * 65536u); }
     static int GetId(int controlId) { return controlId >> 16; }
     static int GetIndexFromId(int controlId) { return controlId & 0xFFFF; }

@@ -3,10 +3,12 @@
 // updates.
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
+#include "engine/scene/gamedata.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -274,6 +276,70 @@ TEST_F(XmlGuiSystem, ReceiveAllElements)
     EXPECT_EQ(listeners[1].m_Events.size(), 1u);
     EXPECT_EQ(listeners[2].m_Events, (std::vector<int>{123, 124}));
     EXPECT_EQ(listeners[0].m_Events.size(), 1u);
+}
+
+// Elements ask the GUI system of the game data's menu definitions; without one they do nothing.
+TEST_F(XmlGuiSystem, ElementWindowRequests)
+{
+    m_Defs.Add("Main");
+    m_Defs.Add("Sub");
+    m_Defs.Add("Top");
+    struct SMenuGameData : ZGameData {
+        int GetAmmoEnumId(const char*) override { return 0; }
+    } gameData;
+    g_pGameData = &gameData;
+    gameData.m_pMenuElements = &m_Defs;
+    struct SCase {
+        const char* m_szStart;
+        std::function<void()> m_Request;
+        const char* m_szStack;
+        const char* m_szLast;  // the last window call, or "" for none
+    };
+    const SCase cases[] = {
+        {"Main", [] { IGUIElement::OpenWindow("Sub", true, false); }, "Main,Sub", "open Sub"},
+        {"Main,Sub", [] { IGUIElement::OpenWindow("Top", false, false); }, "Main,Top", "open Top"},
+        {"Main,Sub", [] { IGUIElement::OpenWindow("Top", true, true); }, "Top", "open Top"},
+        {"Main,Sub", [] { IGUIElement::CloseWindow(false); }, "Main", "open Main kept"},
+        {"Main,Sub", [] { IGUIElement::CloseWindow(true); }, "", "close Sub"},
+        {"Main,Sub,Top", [] { IGUIElement::RollBackIfOnStack("Sub", true, true); }, "Main,Sub", "open Sub kept"},
+        {"Main,Sub,Top", [] { IGUIElement::RollBackIfOnStack("Main", false, false); }, "Main", "open Main kept"},
+        {"Main", [] { IGUIElement::RollBackIfOnStack("Sub", true, false); }, "Main,Sub", "open Sub"},
+        {"Main,Sub", [] { IGUIElement::RollBackIfOnStack("Top", true, true); }, "Top", "open Top"},
+        {"Main", [] { IGUIElement::RollBackIfOnStack("Nowhere", true, false); }, "Main", ""},
+    };
+    for (const SCase& c : cases) {
+        m_System.CloseWindow(true);
+        std::string start = c.m_szStart;
+        for (size_t at = 0; at < start.size();) {
+            const size_t end = std::min(start.find(',', at), start.size());
+            m_System.OpenWindow(start.substr(at, end - at).c_str(), true, false);
+            at = end + 1;
+        }
+        Take();
+        c.m_Request();
+        EXPECT_EQ(Stack(), c.m_szStack) << c.m_szStart << " -> " << c.m_szStack;
+        const Log log = Take();
+        EXPECT_EQ(log.empty() ? "" : log.back(), c.m_szLast) << c.m_szStart << " -> " << c.m_szStack;
+    }
+
+    // No system on the definitions, no definitions, no game data: nothing happens.
+    m_System.CloseWindow(true);
+    m_System.OpenWindow("Main", true, false);
+    Take();
+    SDefs lone;
+    gameData.m_pMenuElements = &lone;
+    IGUIElement::OpenWindow("Sub", true, false);
+    IGUIElement::RollBackIfOnStack("Sub", true, false);
+    IGUIElement::CloseWindow(true);
+    gameData.m_pMenuElements = nullptr;
+    IGUIElement::OpenWindow("Sub", true, false);
+    IGUIElement::CloseWindow(false);
+    g_pGameData = nullptr;
+    IGUIElement::OpenWindow("Sub", true, false);
+    IGUIElement::RollBackIfOnStack("Main", true, false);
+    IGUIElement::CloseWindow(true);
+    EXPECT_EQ(Stack(), "Main");
+    EXPECT_TRUE(Take().empty());
 }
 
 }  // namespace
