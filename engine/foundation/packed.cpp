@@ -355,6 +355,12 @@ ZPackedInput::ZPackedInput(ZInputStreamBase& control, ZInputStreamBase* data)
         Fail("header cut short");
         return;
     }
+    // Kinds are 0 to 31; a larger one would pick the properties of its low bits while the
+    // readers' checks, which ask for the exact kind, pass it by.
+    if (content > 31) {
+        Fail("content kind out of range");
+        return;
+    }
     m_eType = EType(type);
     m_eContent = EContent(content);
     if (Has(TYPE_NAMES) && !m_Names.Load(control)) {

@@ -26,6 +26,12 @@ bool KindKnown(int32_t kind)
 bool CElevatorHouse::PostLoad(ISerializerStream& stream)
 {
     ZBaseConRout::PostLoad(stream);
+    const char* name = m_pGeom && m_pGeom->m_pBaseGeom ? m_pGeom->m_pBaseGeom->DisplayName() : "<NONAME>";
+    // A type that names no kind of car is a normal car, and so has a normal car's speed cap.
+    if (m_eElevatorType != E_NORMAL && m_eElevatorType != E_FOODELEVATOR) {
+        SDL_Log("elevators: %s: type %d unknown, a normal car", name, int(m_eElevatorType));
+        m_eElevatorType = E_NORMAL;
+    }
     // The speed of scene data and saves alike: a negative or absurd factor is read as 1.
     if (!(m_fSpeed >= 0.0f && m_fSpeed <= 1.0e4f))
         m_fSpeed = 1.0f;
@@ -33,7 +39,6 @@ bool CElevatorHouse::PostLoad(ISerializerStream& stream)
         m_fSpeed = 3.0f;
     if (stream.GetContent() != ISerializerStream::CONTENT_SAVEGAME)
         return true;
-    const char* name = m_pGeom && m_pGeom->m_pBaseGeom ? m_pGeom->m_pBaseGeom->DisplayName() : "<NONAME>";
     ZStackArray<CRequestElevatorManager::kMaxActorRequests, sRequest>& queue = m_Requests.m_ActorRequests;
     if (queue.m_iCount < 0 || queue.m_iCount > CRequestElevatorManager::kMaxActorRequests) {
         SDL_Log("elevators: %s: saved request count %d out of range, the queue is cut", name, int(queue.m_iCount));

@@ -58,7 +58,7 @@ void ZTimeMultEffectControl::Activate(float target, float rampIn, float rampOut)
 
 void ZTimeMultEffectControl::ActivateWithTimeCheck(float target, float rampIn, float rampOut, float minGap)
 {
-    if (TimeMultNow() - m_tEnd.secs >= int32_t(minGap * 1024.0f))
+    if (int64_t(TimeMultNow()) - m_tEnd.secs >= int32_t(minGap * 1024.0f))
         Activate(target, rampIn, rampOut);
 }
 
@@ -66,15 +66,16 @@ void ZTimeMultEffectControl::Update()
 {
     if (!m_bActive)
         return;
-    const int32_t now = TimeMultNow();
+    // Spans are taken in 64 bits: times read from a save may lie as far apart as the ticks go.
+    const int64_t now = TimeMultNow();
     const float saved = m_fSavedMultiplier, target = m_fTargetMultiplier;
     // A ramp of no length is a jump to its end value (the ramp's fraction would divide by 0).
     float value;
     if (now <= m_tRampInEnd.secs) {
-        const int32_t span = m_tRampInEnd.secs - m_tStart.secs;
+        const int64_t span = int64_t(m_tRampInEnd.secs) - m_tStart.secs;
         value = span > 0 ? saved - (saved - target) * (1.0f - float(m_tRampInEnd.secs - now) / float(span)) : target;
     } else {
-        const int32_t span = m_tEnd.secs - m_tRampInEnd.secs;
+        const int64_t span = int64_t(m_tEnd.secs) - m_tRampInEnd.secs;
         value = span > 0 ? target + (saved - target) * (1.0f - float(m_tEnd.secs - now) / float(span)) : saved;
     }
     m_fCurrentMultiplier = value;

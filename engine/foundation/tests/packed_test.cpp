@@ -496,6 +496,14 @@ TEST(FoundationPacked, DamagedStreamsFail)
     auto headerOf = [&](unsigned type) { return header + Bytes({int(type), 0, 0, 0, 0, 0, 0, 0}); };
     std::string emptyTable = Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
     std::string count0 = Bytes({0, 0, 0, 0});
+    {
+        // A content kind past 31: its low bits would name the save properties while the
+        // readers' own checks look for the exact save kind.
+        kvntest::StringInput source(header + Bytes({0, 0, 0, 0, 33, 0, 0, 0}) + count0);
+        ZInputStream in(source);
+        ZPackedInput reader(in, nullptr);
+        EXPECT_TRUE(reader.IsFailed());
+    }
     struct { const char* what; std::string bytes; int field; } cases[] = {
         {"text index", headerOf(8) + emptyTable + count0 + Bytes({5, 0, 0, 0}), 0},
         {"bit names", headerOf(4) + count0 + Bytes({33, 0, 0, 0}), 1},

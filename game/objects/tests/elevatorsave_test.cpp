@@ -94,4 +94,27 @@ TEST_F(ElevatorSave, WhatNoCarCanHoldIsDroppedWithOneLine)
     EXPECT_EQ(lines, 3) << (log.m_Lines.empty() ? "" : log.m_Lines[0].second);
 }
 
+// A scene's car whose type names no kind of car (as read from its level data) is a normal car,
+// held to a normal car's speed.
+TEST_F(ElevatorSave, AnUnknownTypeIsANormalCar)
+{
+    CElevatorHouse* car = Car();
+    car->m_eElevatorType = EElevatorType(36);
+    car->m_fSpeed = 350.0f;
+    kvntest::StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SCENEPROPERTIES,
+                             false);
+        writer.End();
+    }
+    ZMemoryInputStream in(out.data.data(), static_cast<unsigned>(out.data.size()));
+    ZPackedInput scene(in, nullptr);
+    kvntest::ScriptLogCapture log;
+    car->PostLoad(scene);
+    EXPECT_EQ(car->m_eElevatorType, E_NORMAL);
+    EXPECT_FLOAT_EQ(car->m_fSpeed, 3.0f);
+    ASSERT_EQ(log.m_Lines.size(), 1u);
+    EXPECT_EQ(log.m_Lines[0].second, "elevators: Car: type 36 unknown, a normal car");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/testsupport.h"
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +109,33 @@ TEST_F(TeskerSlowMotion, AGapIsKeptAndStopPutsTheSavedMultiplierBack)
     m_pSys->SetTime(end + 10 * 1024);
     hero->ActivateTimeMultEffectWithTimeCheck(0.01f, 0.05f, 0.5f, 10.0f);
     EXPECT_TRUE(hero->m_pTimeMultEffect->m_bActive);
+}
+
+// Times a saved game may hold lie as far apart as the ticks go: the ramps and the gap rule
+// still give the multipliers at their ends, without a span that overflows.
+TEST_F(TeskerSlowMotion, TimesAtTheEndsOfTheTicksStillRamp)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    const int32_t lowest = INT32_MIN, highest = INT32_MAX;
+    ZTimeMultEffectControl& control = *hero->m_pTimeMultEffect;
+    control.m_bActive = true;
+    control.m_fSavedMultiplier = 1.0f;
+    control.m_fTargetMultiplier = 0.5f;
+    control.m_tStart = TIMETYPE(lowest);
+    control.m_tRampInEnd = TIMETYPE(63);
+    control.m_tEnd = TIMETYPE(highest);
+    const struct { int32_t now; float expected; } cases[] = {{lowest, 1.0f}, {63, 0.5f}, {highest, 1.0f}};
+    for (const auto& c : cases) {
+        m_pSys->SetTime(c.now);
+        control.Update();
+        EXPECT_NEAR(m_pSys->Get_TimeMultiplier(), c.expected, 1e-6) << c.now;
+    }
+    EXPECT_FALSE(control.m_bActive) << "over at its end";
+    control.m_tEnd = TIMETYPE(lowest);
+    m_pSys->SetTime(highest - 4096);
+    hero->ActivateTimeMultEffectWithTimeCheck(0.01f, 0.05f, 0.5f, 10.0f);
+    EXPECT_TRUE(control.m_bActive) << "the last end is long past";
 }
 
 // A saved game keeps whether the control was ever activated: Stop after loading one that never
