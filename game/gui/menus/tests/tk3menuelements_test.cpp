@@ -7,6 +7,7 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/tests/kitscenetest.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/menus/tk3menuelements.h"
 #include "game/gui/xmlmenu/tests/menurecording.h"
@@ -92,10 +93,7 @@ TEST(TK3MenuElements, TheSceneLoadReadsTheDefaultMenuFile)
     EXPECT_EQ(factory.m_Log, expected);
     EXPECT_EQ(factory.m_iCount, 3);
     DiscClose();
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    EngineGeomControl.m_bEnabled = false;
+    ResetKitSceneStatics();
 }
 
 }  // namespace
