@@ -2,6 +2,7 @@
 
 #include "game/gui/xmlmenu/guielement.h"
 #include "game/gui/xmlmenu/guigroup.h"
+#include "game/gui/xmlmenu/optionelements.h"
 #include "game/gui/xmlmenu/guixmlreader.h"
 #include "game/gui/xmlmenu/standardfactory.h"
 
@@ -100,8 +101,6 @@ ZGUIBase* ZMenuElements::CreateGUIWindow(const char* type)
     return nullptr;
 }
 
-// The option texts of toggles come with the option elements; until then ToggleTextItem makes
-// nothing.
 ZGUIBase* ZMenuElements::CreateMisc(const char* elementName)
 {
     ZGUIBase* part = nullptr;
@@ -109,6 +108,8 @@ ZGUIBase* ZMenuElements::CreateMisc(const char* elementName)
         part = new ZButtonGraphicPart();
     else if (std::strcmp(elementName, "Type") == 0)
         part = new ZButtonGraphicPartType();
+    else if (std::strcmp(elementName, "ToggleTextItem") == 0)
+        part = new ZToggleTextItem();
     else if (std::strcmp(elementName, "Options") == 0 || std::strcmp(elementName, "Header") == 0 ||
              std::strcmp(elementName, "Browser") == 0 || std::strcmp(elementName, "ItemLine") == 0 ||
              std::strcmp(elementName, "Navigation") == 0)
