@@ -4,7 +4,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/sound/audiouseroptions.h"
 #include "host/input/inputdevice.h"
-#include "host/input/sysinputsdl.h"
+#include "host/input/sysinput.h"
 #include "host/settings.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -153,7 +153,7 @@ void ZDefaultOptions::SetOption(int option, int value, int controller)
         if (m_pConfiguration)
             m_pConfiguration->SetGenericOption("VibrationMode", value != 0 ? "1" : "0");
         if (pulse && wasOff && value != 0) {
-            ZSysInputSDL* input = ZSysInputSDL::Instance();
+            ZSysInput* input = SysInput::instance;
             if (ZInputDevice* pad = input ? input->GetNthDevicePtr(SysInput::eGameController, 0) : nullptr)
                 pad->StartHaptic(kVibrationEffect, 0.0f, 1.0f, true);
         }

@@ -454,5 +454,9 @@ void ZGUISliderText::SetValue(int value)
     SetOptionValue(value);
     if (!m_pSlider)
         return;
-    m_pSlider->SetExtraText(value >= 0 && value < int(m_Keys.size()) ? Interface(m_Keys[size_t(value)]).c_str() : "");
+    // A leading "%" makes the slider show the text as it is (an empty one too).
+    zstring shown("%");
+    if (value >= 0 && value < int(m_Keys.size()))
+        shown.append(Interface(m_Keys[size_t(value)]).c_str());
+    m_pSlider->SetExtraText(shown.c_str());
 }
