@@ -9,6 +9,7 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,19 @@ namespace {
 bool ValidController(int controller)
 {
     return controller >= 0 && controller < 4;
+}
+
+// A float truncated to an int; a value past the int range (a configuration text may hold any
+// number) takes the nearest end, and one that is not a number reads 0.
+int TruncateToInt(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return int(value);
 }
 
 // A float in the "%f" form; SDL's formatting does not follow the C library's locale.
@@ -96,9 +110,9 @@ int ZDefaultOptions::GetOption(int option, int controller)
     case Audio_Volume_Music:
     case Audio_Volume_Ambience:
     case Audio_Volume_Movie:
-        return m_pConfiguration ? int(m_pConfiguration->GetGenericFloat(kOptionNames[option], 100.0f)) : 100;
+        return m_pConfiguration ? TruncateToInt(m_pConfiguration->GetGenericFloat(kOptionNames[option], 100.0f)) : 100;
     case MouseSensitivity:
-        return int(CConfiguration::m_fMouseSpeed * 5.0f + 0.5f);
+        return TruncateToInt(CConfiguration::m_fMouseSpeed * 5.0f + 0.5f);
     case InvertVertical:
         return CConfiguration::m_bInvertVertical[player] ? 1 : 0;
     case InvertHorizontal:
@@ -206,6 +220,6 @@ void ZDefaultOptions::Init()
     for (int i = 0; i < kVolumes; ++i) {
         const float value = m_pConfiguration ? m_pConfiguration->GetGenericFloat(kOptionNames[i], 100.0f) : 100.0f;
         SetVolume(i, value);
-        SetGroupLevel(i, float(int(value)) / 100.0f);
+        SetGroupLevel(i, float(TruncateToInt(value)) / 100.0f);
     }
 }

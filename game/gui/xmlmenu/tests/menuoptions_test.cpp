@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace kvntest {
@@ -184,6 +185,16 @@ TEST_F(MenuOptions, VolumesAreStoredInTheCLocaleFormAndSetTheirGroup)
     m_pOptions->SetOptionValue("Audio_Volume_Movie", 300, 0);
     EXPECT_EQ(Config("Audio_Volume_Movie"), "300.000000");
     EXPECT_FLOAT_EQ(GroupLevel("Movie"), 0.44f);
+
+    // A stored volume past the int range reads as the range's end (its truncation was undefined).
+    for (const auto& [text, value] : std::vector<std::pair<const char*, int>>{
+             {"1e30", INT_MAX}, {"2147483647", INT_MAX}, {"-1e30", INT_MIN}, {"nan", 0}, {"-12.9", -12}}) {
+        m_pConfiguration->SetGenericOption("Audio_Volume_Ambience", text);
+        EXPECT_EQ(m_pOptions->GetOptionValue("Audio_Volume_Ambience", 0), value) << text;
+    }
+    m_pConfiguration->SetGenericOption("Audio_Volume_Ambience", "1e30");
+    m_pOptions->Init();
+    EXPECT_FLOAT_EQ(GroupLevel("Ambient_User"), float(INT_MAX) / 100.0f);
 }
 
 TEST_F(MenuOptions, MainIniVolumesAreTakenOnce)
