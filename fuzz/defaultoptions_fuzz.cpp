@@ -3,10 +3,11 @@
 // haptic effects; the next four a signed count, used as given when the record holds that many
 // integers, else the number it holds; the rest are the record's integers.
 #include "engine/foundation/configuration.h"
-#include "game/gui/xmlmenu/defaultoptions.h"
+#include "game/gui/menus/tk3options.h"
 #include "host/hostalloc.h"
 #include "host/input/inputdevice.h"
 #include "host/input/sysinput.h"
+#include "host/input/tests/inputtestdevices.h"
 #include "host/settings.h"
 #include "tests/support/testsysinterface.h"
 
@@ -21,32 +22,12 @@ namespace {
 
 void QuietOptionsLog(void*, int, SDL_LogPriority, const char*) {}
 
-class SFuzzOptions : public ZDefaultOptions {
-public:
-    int GetOptionValue(const char* name, int controller) override
-    {
-        return ZDefaultOptions::GetOptionValue(name, controller);
-    }
-    void SetOptionValue(const char* name, int value, int controller) override
-    {
-        ZDefaultOptions::SetOptionValue(name, value, controller);
-    }
-};
-
 class SFuzzPad : public ZInputDevice {
 public:
     SFuzzPad() { m_lType = SysInput::eGameController; }
     bool Connected() override { return true; }
     bool StartHaptic(unsigned, float, float, bool) override { return ++m_iPulses > 0; }
     int m_iPulses = 0;
-};
-
-class SFuzzInput : public ZSysInput {
-public:
-    void SetActiveController(int) override {}
-    bool SetTimeoutCallback(void (*)(), int) override { return false; }
-    void UnSetTimeoutCallback() override {}
-    bool IsControllerConnected(uint8_t) override { return false; }
 };
 
 }  // namespace
@@ -62,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         system->m_pConfiguration = new CConfiguration();
         return system;
     }();
-    static SFuzzInput* s_pInput = [] {
-        auto* input = new SFuzzInput;
+    static inputtest::TestSysInput* s_pInput = [] {
+        auto* input = new inputtest::TestSysInput;
         input->AddDevice(HostNew<SFuzzPad>());
         return input;
     }();
@@ -78,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (count > int32_t(record.size()))
         count = int32_t(record.size());
 
-    SFuzzOptions options;
+    ZTK3Options options;
     options.Init();
     options.SetFeedback((data[0] & 16) != 0);
     options.LoadOptions(record.data(), count, controller);

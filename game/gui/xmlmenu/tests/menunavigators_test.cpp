@@ -10,6 +10,7 @@
 #include "game/gui/xmlmenu/virtualkeyboard.h"
 #include "game/gui/xmlmenu/windowactions.h"
 #include "host/input/sysinput.h"
+#include "host/input/tests/inputtestdevices.h"
 #include "host/settings.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
@@ -44,15 +45,6 @@ const char* const kWindows = R"(
   <GuiElement Type="CloseTestWindowTimeout" Name="Timeout" Text="%Wait" Timeout="3" />
 </Window>
 )";
-
-// An input system that is only there, as the keyboard prompts ask.
-class SBareInput : public ZSysInput {
-public:
-    void SetActiveController(int) override {}
-    bool SetTimeoutCallback(void (*)(), int) override { return false; }
-    void UnSetTimeoutCallback() override {}
-    bool IsControllerConnected(uint8_t) override { return false; }
-};
 
 class MenuNavigators : public MenuScene {
 protected:
@@ -120,7 +112,7 @@ TEST_F(MenuNavigators, WindowsOpenRollBackAndClose)
 
 TEST_F(MenuNavigators, StartElementsTakeSelectUnderKeyboardPrompts)
 {
-    SBareInput input;
+    inputtest::TestSysInput input;   // the keyboard prompts want an input system
     SysInput::instance = &input;
     ASSERT_EQ(Element<ZNavigator>("StartOnly")->m_iActivateButton, ZW_START);
     ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));

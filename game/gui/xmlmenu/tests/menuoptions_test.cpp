@@ -7,6 +7,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/textres.h"
 #include "engine/script/tests/scriptlogcapture.h"
+#include "game/gui/menus/tk3options.h"
 #include "game/gui/toolkit/wininput.h"
 #include "game/gui/xmlmenu/defaultoptions.h"
 #include "game/gui/xmlmenu/displayelements.h"
@@ -15,6 +16,7 @@
 #include "host/hostalloc.h"
 #include "host/input/inputdevice.h"
 #include "host/input/sysinput.h"
+#include "host/input/tests/inputtestdevices.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +26,6 @@
 
 namespace kvntest {
 namespace {
-
-class SOptions : public ZDefaultOptions {
-public:
-    int GetOptionValue(const char* name, int controller) override
-    {
-        return ZDefaultOptions::GetOptionValue(name, controller);
-    }
-    void SetOptionValue(const char* name, int value, int controller) override
-    {
-        ZDefaultOptions::SetOptionValue(name, value, controller);
-    }
-};
 
 // A gamepad that counts the haptic effects it is asked to start.
 class SPad : public ZInputDevice {
@@ -53,14 +43,6 @@ public:
         bool background;
     };
     std::vector<SEffect> m_Effects;
-};
-
-class SPadInput : public ZSysInput {
-public:
-    void SetActiveController(int) override {}
-    bool SetTimeoutCallback(void (*)(), int) override { return false; }
-    void UnSetTimeoutCallback() override {}
-    bool IsControllerConnected(uint8_t) override { return false; }
 };
 
 // Records an engine's configuration statics and the settings the options read, and puts them
@@ -108,7 +90,7 @@ protected:
         m_Sound.InstallSounds(CopyBlock(s_Block.data), unsigned(s_Block.data.size()));
         m_pConfiguration = new CConfiguration();
         m_pSys->m_pConfiguration = m_pConfiguration;
-        m_pOptions = new SOptions();
+        m_pOptions = new ZTK3Options();
         m_pOptions->Init();
         m_Defs.m_pOptions = m_pOptions;
         m_pPad = HostNew<SPad>();
@@ -156,8 +138,8 @@ protected:
     TempDir m_Dir;
     TestSynthSound m_Sound;
     CConfiguration* m_pConfiguration = nullptr;
-    SOptions* m_pOptions = nullptr;
-    SPadInput m_Input;
+    ZTK3Options* m_pOptions = nullptr;
+    inputtest::TestSysInput m_Input;
     SPad* m_pPad = nullptr;
 };
 
