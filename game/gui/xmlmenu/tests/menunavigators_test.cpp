@@ -1,6 +1,7 @@
 // The navigators, the window actions and the text entry elements, read from a menu text and run
 // in a menu scene by the GUI system: focus hand-overs, window changes on a press or a timer,
 // typed names and the on-screen keyboard.
+#include "engine/foundation/globalcom.h"
 #include "game/gui/desktop/menuhiddencoli.h"
 #include "game/gui/toolkit/wininput.h"
 #include "game/gui/xmlmenu/navigator.h"
@@ -151,8 +152,14 @@ TEST_F(MenuNavigators, TestWindowClosesUnattendedAndOtherKeysAreSilent)
 {
     ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
     ASSERT_TRUE(m_pSystem->OpenWindow("Unattended", true, false));
-    // Other keys close nothing (they only silence the button sound of the scene).
+    // Other keys close nothing; they silence the button sound in the scene's value store.
+    CGlobalCom* before = g_pGlobalCom;
+    g_pGlobalCom = &g_GlobalCom;
+    ControlSetButtonSoundOff(false);
     Element<ZCloseTestWindowTimeout>("Timeout")->Click(ZW_LEFT, 0, m_pSystem);
+    EXPECT_TRUE(ControlButtonSoundOff());
+    ControlSetButtonSoundOff(false);
+    g_pGlobalCom = before;
     EXPECT_STREQ(Top(), "Unattended");
     Frame(2.0f);
     EXPECT_STREQ(Top(), "Unattended");
