@@ -1,9 +1,13 @@
 #include "game/gui/xmlmenu/xmlguisystem.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/zcamera.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/gamedata.h"
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/window.h"
+#include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/windowinterface.h"
@@ -16,6 +20,12 @@ namespace {
 
 constexpr int kSelect = 0x7f;
 constexpr uint32_t kCancel = 0x86;
+constexpr int kOpenSound = 10;
+constexpr int kCloseSound = 13;
+constexpr unsigned kMenuClassCalls = 0x110;
+constexpr unsigned kFrameClassCall = 0x10;
+constexpr uint32_t kSliderMessage = 0x10000;
+constexpr float kInputBlockSeconds = 0.3f;
 
 // Priorities of 0 or less all count as 0.
 int QueuePriority(const IWindowInterface* window)
@@ -26,27 +36,118 @@ int QueuePriority(const IWindowInterface* window)
 
 }  // namespace
 
-ZXMLGUISystem* ZXMLGUISystem::s_pInstance = nullptr;
-
-ZXMLGUISystem::ZXMLGUISystem(ZMenuElements* definitions) : m_pDefinitions(definitions), m_pResources(new ZResourceManager())
+ZXMLGUISystem::ZXMLGUISystem(ZMenuElements* definitions)
+    : m_pDefinitions(definitions ? definitions : g_pGameData ? g_pGameData->m_pMenuElements : nullptr),
+      m_pResources(new ZResourceManager())
 {
-    if (definitions)
-        definitions->m_pGUISystem = this;
+    if (m_pDefinitions)
+        m_pDefinitions->m_pGUISystem = this;
 }
 
 ZXMLGUISystem::~ZXMLGUISystem()
 {
-    if (s_pInstance == this)
-        s_pInstance = nullptr;
     if (m_pDefinitions && m_pDefinitions->m_pGUISystem == this)
         m_pDefinitions->m_pGUISystem = nullptr;
     delete m_pResources;
 }
 
-void ZXMLGUISystem::Register()
+ZXMLGUISystem* ZXMLGUISystem::Instance()
 {
-    if (!s_pInstance)
-        s_pInstance = this;
+    return g_pGameData && g_pGameData->m_pMenuElements ? g_pGameData->m_pMenuElements->m_pGUISystem : nullptr;
+}
+
+ZWINDOWS* ZXMLGUISystem::CurrentSystem()
+{
+    const ZXMLGUISystem* system = Instance();
+    return system ? system->GetSystem() : nullptr;
+}
+
+void ZXMLGUISystem::CreateViews(const void* data)
+{
+    if (data)
+        m_bBackgroundClear = *static_cast<const uint8_t*>(data) != 0;
+}
+
+void ZXMLGUISystem::Set2DBackgroundCamClear(bool clear)
+{
+    if (ZCAMERA* camera = m_apCameras[CAM_Background]) {
+        if (clear)
+            camera->m_lFlags &= ~uint32_t(ZCAMERA::kNoClear);
+        else
+            camera->m_lFlags |= ZCAMERA::kNoClear;
+    }
+}
+
+bool ZXMLGUISystem::Get2DBackgroundCamClear() const
+{
+    const ZCAMERA* camera = m_apCameras[CAM_Background];
+    return camera && !(camera->m_lFlags & ZCAMERA::kNoClear);
+}
+
+void ZXMLGUISystem::UnPauseSpecificAudio() { MenuUnPauseSpecificAudio(); }
+
+void ZXMLGUISystem::ApplyEnginePause(const IWindowInterface* window, bool unpauseMusic)
+{
+    if (window->m_bPauseEngine) {
+        if (!m_b3DBackground) {
+            MenuPauseScene(true);
+            if (unpauseMusic)
+                UnPauseSpecificAudio();
+        }
+    } else if (m_bResume) {
+        MenuPauseScene(false);
+    }
+}
+
+void ZXMLGUISystem::BringUp(bool showMouse)
+{
+    ZWINDOWS* windows = m_pWindow ? GetSystem() : nullptr;
+    if (windows) {
+        windows->EnableClassCall(kMenuClassCalls);
+        windows->PushWindow(m_pWindow);
+        windows->AddSubscriber(kSliderMessage, 0, m_pWindow, 10.0f, false);
+        if (!g_pSysInterface || !g_pSysInterface->m_bGamepadActive)
+            windows->SetShowMouse(showMouse);
+        windows->EnableFade(true);
+    }
+    if (!m_b3DBackground)
+        MenuPauseScene(true);
+    if (windows && windows->m_pMainCamera)
+        windows->m_pMainCamera->ActivateCam();
+    if (ZCAMERA* background = m_apCameras[CAM_Background]) {
+        if (!m_bBackgroundClear)
+            background->m_lFlags |= ZCAMERA::kNoClear;
+        background->ActivateCam();
+    }
+    for (ECamera which : {CAM_Dialog, CAM_Menu, CAM_TRC})
+        if (ZCAMERA* camera = m_apCameras[which])
+            camera->ActivateCam();
+}
+
+void ZXMLGUISystem::CloseMenu()
+{
+    ZWINDOWS* windows = GetSystem();
+    if (windows) {
+        windows->m_pMouseCapture = nullptr;
+        windows->PopWindow();
+        if (m_iOtherWindows == 0) {
+            windows->SetShowMouse(false);
+            windows->DisableClassCall(kFrameClassCall);
+            if (windows->m_pMainCamera)
+                windows->m_pMainCamera->DeactivateCam();
+            if (ZCAMERA* menu = m_apCameras[CAM_Menu])
+                menu->DeactivateCam();
+        }
+    }
+    if (m_bResume) {
+        MenuPauseScene(false);
+        MenuPlaySound(kOpenSound);
+    }
+    MenuDestroySound("TraningInfoAmbient");
+    for (ECamera which : {CAM_Background, CAM_Dialog, CAM_TRC})
+        if (ZCAMERA* camera = m_apCameras[which])
+            camera->DeactivateCam();
+    MenuDisableInput(kInputBlockSeconds);
 }
 
 ZWINDOWS* ZXMLGUISystem::GetSystem() const
@@ -123,8 +224,10 @@ bool ZXMLGUISystem::IsOnStack(const char* name) const
     return false;
 }
 
-bool ZXMLGUISystem::ActivateMenu(const char* name, bool)
+bool ZXMLGUISystem::ActivateMenu(const char* name, bool showMouse)
 {
+    if (m_iWindows == 0)
+        BringUp(showMouse);
     return OpenWindow(name, true, false);
 }
 
@@ -153,6 +256,11 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
         }
     }
     if (window) {
+        ApplyEnginePause(window, false);
+        if (g_pGameData && g_pGameData->m_pAudioOSD)
+            MenuPlayOpenSound(kOpenSound);
+        UnPauseSpecificAudio();
+        MenuDestroySound("TraningInfoDialog");
         const EMenuLayer layer = GetWindowLayer(window);
         bool queued = false;
         if (top && layer == LAYER_Windows) {
@@ -174,6 +282,7 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
                 AddTRCWindow(window);
                 queued = true;
             }
+            MenuHoldMusic(true);
         }
         if (!queued) {
             if (reset) {
@@ -293,13 +402,16 @@ void ZXMLGUISystem::CloseWindow(bool all)
         m_bCloseAll = all;
         return;
     }
+    const bool wasUp = m_iWindows > 0;
     if (m_iWindows > 0) {
+        MenuHoldMusic(false);
         IWindowInterface* closed = m_apWindows[m_iWindows - 1];
         closed->CloseWindow(m_pResources, true);
         if (!all) {
             if (m_pDefinitions)
                 m_pDefinitions->WindowClosed(closed->GetName());
             --m_iWindows;
+            MenuPlaySound(kCloseSound);
             if (m_iWindows > 0) {
                 SetFocus();
                 IWindowInterface* top = m_apWindows[m_iWindows - 1];
@@ -315,6 +427,7 @@ void ZXMLGUISystem::CloseWindow(bool all)
                     top->Invalidate();
                     m_bDeferring = false;
                 }
+                ApplyEnginePause(top, true);
                 m_iFocusId = m_aiSavedFocus[m_iWindows - 1];
                 if (m_iFocusId != -1)
                     if (IGUIElement* element = ElementAt(m_iFocusId & 0xFFFF))
@@ -333,6 +446,10 @@ void ZXMLGUISystem::CloseWindow(bool all)
         if (ZWINDOWS* windows = GetSystem())
             windows->ForceUpdateMouse();
     }
+    // Only a menu that was up goes down: a close on an empty stack would pop a window of someone
+    // else's from the window manager.
+    if (wasUp && m_iWindows == 0 && m_iTRCWindows == 0)
+        CloseMenu();
     if (IWindowInterface* next = GetNextTRCWindow())
         OpenWindow(next->GetName(), true, false);
     if (m_iWindows > 0)

@@ -5,9 +5,10 @@
 // updates into one pending request of each kind, run after the update in the order open, close,
 // roll back.
 //
-// It is not an event of the scene yet: it neither pauses the scene or its sounds, nor plays menu
-// sounds, nor sets up the menu cameras, and the menu comes up and goes down without touching the
-// window manager's window stack.
+// While menus are shown it pauses the scene and its pausable sounds (as each window's PauseEngine
+// says), plays the menu sounds and keeps the window geom on the window manager's window stack.
+// It is not an event of the scene yet: the window geom, its layer groups and the cameras are given
+// to it, and it makes no render views of its own.
 #pragma once
 
 #include "engine/foundation/zstring.h"
@@ -21,6 +22,7 @@ class ZResourceManager;
 class ZWINDOW;
 class ZWINDOWS;
 class ZWINGROUP;
+class ZCAMERA;
 
 class ZXMLGUISystem {
 public:
@@ -37,7 +39,7 @@ public:
         ZFRAME* m_pOverlay = nullptr;
     };
 
-    // Windows are looked up by name in the given menu definitions (none: no window opens).
+    // Windows are looked up by name in the given menu definitions (none: the game data's).
     explicit ZXMLGUISystem(ZMenuElements* definitions = nullptr);
     virtual ~ZXMLGUISystem();
     ZXMLGUISystem(const ZXMLGUISystem&) = delete;
@@ -47,6 +49,18 @@ public:
     void SetWindow(ZWINDOW* window) { m_pWindow = window; }
     void SetLayerGroup(EMenuLayer layer, ZWINGROUP* group) { m_aLayers[layer].m_pGroup = group; }
     ZWINDOWS* GetSystem() const;
+    // The background, menu, dialog and TRC cameras (each may be null), and whether the scene
+    // draws a 3-D background under the menus (the menus then do not pause it).
+    enum ECamera { CAM_Background = 0, CAM_Menu = 1, CAM_Dialog = 2, CAM_TRC = 3, kCameras = 4 };
+    void SetCamera(ECamera which, ZCAMERA* camera) { m_apCameras[which] = camera; }
+    void Set3DBackground(bool on) { m_b3DBackground = on; }
+    // The "CreateViews" command: the first byte of data, when given, becomes the background-clear
+    // flag.
+    void CreateViews(const void* data);
+    void Set2DBackgroundCamClear(bool clear);
+    bool Get2DBackgroundCamClear() const;
+    // Clears the pause flag of the music that plays on under the menus.
+    void UnPauseSpecificAudio();
     ZResourceManager* GetResources() { return m_pResources; }
 
     virtual bool ActivateMenu(const char* name, bool showMouse);
@@ -95,10 +109,10 @@ public:
     int FocusId() const { return m_iFocusId; }
     bool m_bResume = true;
 
-    // The GUI system of the running game, or null.
-    static ZXMLGUISystem* Instance() { return s_pInstance; }
-    // Makes this system the one Instance() answers (when none is); its destructor undoes it.
-    void Register();
+    // The GUI system the game data's menu definitions hold, or null.
+    static ZXMLGUISystem* Instance();
+    // The window manager of that system's window geom, or null.
+    static ZWINDOWS* CurrentSystem();
 
 private:
     IWindowInterface* FindWindow(const char* name) const;
@@ -110,8 +124,9 @@ private:
     void ScreenSize(float* size) const;
     void HandleCachedFunctions();
     void CloseMenu();
-
-    static ZXMLGUISystem* s_pInstance;
+    void BringUp(bool showMouse);
+    // The engine pause a shown window asks for.
+    void ApplyEnginePause(const IWindowInterface* window, bool unpauseMusic);
 
     ZMenuElements* m_pDefinitions = nullptr;
     ZResourceManager* m_pResources = nullptr;
@@ -138,4 +153,7 @@ private:
     bool m_bReopening = false;
     IWindowInterface* m_apTRCWindows[kMaxTRCWindows] = {};
     int m_iTRCWindows = 0;
+    ZCAMERA* m_apCameras[kCameras] = {};
+    bool m_b3DBackground = false;
+    bool m_bBackgroundClear = false;
 };

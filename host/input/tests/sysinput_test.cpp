@@ -243,8 +243,8 @@ TEST(InputRegistry, ControllerMissingWindowOpensOnce)
     EXPECT_EQ(in.m_pInput->OpenControllerMissingWindow(), 0);  // no GUI: nothing to open
     kvntest::SMenuWindowDefs menus;
     menus.Add("ControllerLossMenu");
+    kvntest::SGameMenus game(&menus);
     ZXMLGUISystem gui(&menus);
-    gui.Register();
     EXPECT_EQ(in.m_pInput->OpenControllerMissingWindow(), 1);
     EXPECT_EQ(in.m_pInput->OpenControllerMissingWindow(), 0);
     EXPECT_EQ(gui.OpenWindowCount(), 1);

@@ -5,6 +5,7 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/guiwindows.h"
+#include "game/gui/toolkit/window.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/gpu/gpuwindow.h"
@@ -239,8 +240,8 @@ TEST_F(TouchMenuTap, MenuTapClicksAControl)
     Settings()->m_eTouchControls = TOUCH_ON;
     kvntest::SMenuWindowDefs menus;
     menus.Add("PauseMenu");
+    kvntest::SGameMenus game(&menus);
     ZXMLGUISystem gui(&menus);
-    gui.Register();
     gui.OpenWindow("PauseMenu", true, false);
     s_View.m_pXmlGui = &gui;
     // A manager looked through by one camera; a full-screen background and, inside a control,
@@ -249,6 +250,7 @@ TEST_F(TouchMenuTap, MenuTapClicksAControl)
     auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Camera", ZCAMERA::kClass, false));
     camera->SetCameraRoot(windows->GetRef());
     windows->AddCamera(camera);
+    gui.SetWindow(static_cast<ZWINDOW*>(windows->CreateGeom("Menu", ZWINDOW::kClass, false)));
     auto* panel = static_cast<ZWINGROUP*>(windows->CreateGeom("Panel", ZWINGROUP::kClass, false));
     auto* button = static_cast<ZCONTROL*>(panel->CreateGeom("Button", ZCONTROL::kClass, false));
     auto* backdrop = static_cast<ZWINOBJ*>(panel->CreateGeom("Backdrop", ZWINOBJ::kClass, false));

@@ -2,6 +2,7 @@
 // open on, so that a GUI system finds them without reading a menu file.
 #pragma once
 
+#include "engine/scene/gamedata.h"
 #include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/standardwindow.h"
 
@@ -26,6 +27,36 @@ public:
         return window;
     }
     std::vector<std::string> m_Closed;
+};
+
+// Makes definitions the game data's menu definitions for a scope (with a game data of its own
+// when the test has none), so that the GUI system they hold is the game's.
+class SGameMenus {
+public:
+    explicit SGameMenus(ZMenuElements* definitions)
+    {
+        m_pOldGameData = g_pGameData;
+        if (!g_pGameData)
+            g_pGameData = &m_GameData;
+        m_pOld = g_pGameData->m_pMenuElements;
+        g_pGameData->m_pMenuElements = definitions;
+    }
+    ~SGameMenus()
+    {
+        g_pGameData->m_pMenuElements = m_pOld;
+        g_pGameData = m_pOldGameData;
+    }
+    SGameMenus(const SGameMenus&) = delete;
+    SGameMenus& operator=(const SGameMenus&) = delete;
+
+private:
+    class SGameData : public ZGameData {
+    public:
+        int GetAmmoEnumId(const char*) override { return 0; }
+    };
+    SGameData m_GameData;
+    ZGameData* m_pOldGameData = nullptr;
+    ZMenuElements* m_pOld = nullptr;
 };
 
 }  // namespace kvntest
