@@ -6,12 +6,16 @@
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/tests/guitestsupport.h"
 #include "game/gui/toolkit/window.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/sound/sdowner.h"
+#include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,6 +172,80 @@ TEST_F(MenuFocus, KeysAndCommandsReachTheFocusedElement)
     // The system's own focus leaves no control focused.
     m_pSystem->SetFocus();
     EXPECT_EQ(m_pWindows->GetFocusedControl(), m_pMenu);
+}
+
+
+
+// The menu coming up and going down: the scene's pause flag, the window geom on the window
+// manager's stack, the menu sounds and the input block when the last window closes.
+std::vector<std::string>& AudioLog()
+{
+    static std::vector<std::string> s_Log;
+    return s_Log;
+}
+
+class MenuPause : public MenuFocus {
+protected:
+    void SetUp() override
+    {
+        MenuFocus::SetUp();
+        m_pGame = std::make_unique<kvntest::SGameMenus>(&m_Defs);
+        g_pGameData->m_pAudioOSD = &m_Sounds;
+        AudioLog().clear();
+        MenuSetAudioObserver([](int index) { AudioLog().push_back("sound " + std::to_string(index)); },
+                             [](float s) { AudioLog().push_back("input off " + std::to_string(int(s * 1000))); });
+        g_pEngineData->m_bPaused = false;
+    }
+    void TearDown() override
+    {
+        MenuSetAudioObserver(nullptr, nullptr);
+        g_pGameData->m_pAudioOSD = nullptr;
+        m_pGame.reset();
+        MenuFocus::TearDown();
+    }
+    Log TakeAudio()
+    {
+        Log out;
+        out.swap(AudioLog());
+        return out;
+    }
+    std::unique_ptr<kvntest::SGameMenus> m_pGame;
+    ZSDOwner m_Sounds;
+};
+
+TEST_F(MenuPause, TheMenuPausesTheSceneWhileItIsUp)
+{
+    EXPECT_EQ(ZXMLGUISystem::Instance(), m_pSystem);
+    EXPECT_EQ(ZXMLGUISystem::CurrentSystem(), m_pWindows);
+    ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+    EXPECT_TRUE(g_pEngineData->m_bPaused);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 1);
+    EXPECT_EQ(m_pWindows->SubscriberCount(), 1);
+    ASSERT_TRUE(m_pSystem->OpenWindow("Dialog", true, false));
+    m_pSystem->CloseWindow(false);
+    EXPECT_TRUE(g_pEngineData->m_bPaused) << "Main is still shown";
+    EXPECT_EQ(TakeAudio(), (Log{"sound 10", "sound 10", "sound 13"}));
+    m_pSystem->CloseWindow(false);
+    EXPECT_FALSE(g_pEngineData->m_bPaused);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 0);
+    EXPECT_EQ(TakeAudio(), (Log{"sound 13", "sound 10", "input off 300"}));
+    // A close with nothing open takes nothing down.
+    m_pSystem->CloseWindow(false);
+    EXPECT_EQ(TakeAudio(), Log{});
+
+    // A window that does not pause resumes the scene; with the resume flag cleared nothing does.
+    m_pMain->m_bPauseEngine = false;
+    ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+    EXPECT_FALSE(g_pEngineData->m_bPaused);
+    ASSERT_TRUE(m_pSystem->OpenWindow("Dialog", true, false));
+    EXPECT_TRUE(g_pEngineData->m_bPaused);
+    m_pSystem->m_bResume = false;
+    m_pSystem->CloseWindow(false);
+    EXPECT_TRUE(g_pEngineData->m_bPaused) << "Main no longer resumes";
+    TakeAudio();
+    m_pSystem->CloseWindow(false);
+    EXPECT_TRUE(g_pEngineData->m_bPaused);
+    EXPECT_EQ(TakeAudio(), (Log{"sound 13", "input off 300"}));
 }
 
 }  // namespace
