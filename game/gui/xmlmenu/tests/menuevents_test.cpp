@@ -1,0 +1,202 @@
+// The events of menu scenes: ZOpenMenu bringing its menu up on the first free frame or 0.3 s of
+// game clock after its message, the resource events moving prepared widgets into the resource
+// group, and the menu 3-D camera turning its geom against numpy (tests/fixtures/menurotation.py).
+#include "engine/objects/zcamera.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zgroup.h"
+#include "game/gui/toolkit/guiscene.h"
+#include "game/gui/toolkit/guiwindows.h"
+#include "game/gui/toolkit/tests/guitestsupport.h"
+#include "game/gui/toolkit/window.h"
+#include "game/gui/xmlmenu/menu3dcam.h"
+#include "game/gui/xmlmenu/menuevents.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MenuEvents : public kvntest::GuiTest {
+protected:
+    void SetUp() override
+    {
+        kvntest::GuiTest::SetUp();
+        m_pWindows = Make<ZWINDOWS>(m_pRoot, "Windows");
+        m_Defs.Add("Main");
+        m_Defs.Add("Message", false, true, 1);
+        m_pGame = std::make_unique<kvntest::SGameMenus>(&m_Defs);
+        m_pSystem = std::make_unique<ZXMLGUISystem>(&m_Defs);
+        m_pSystem->SetWindow(Make<ZWINDOW>(m_pWindows, "Menu"));
+        m_pSys->m_SystemTime.secs = 5000;
+    }
+    void TearDown() override
+    {
+        m_pSystem.reset();
+        m_pGame.reset();
+        kvntest::GuiTest::TearDown();
+    }
+    // A ZOpenMenu made by name on a group, its properties set before it initialises.
+    ZOpenMenu* OpenMenu(const char* menu, unsigned short message)
+    {
+        const int status = ZEventBase::m_DefaultStatus;
+        ZEventBase::m_DefaultStatus = 0;
+        auto* event = dynamic_cast<ZOpenMenu*>(Group(m_pRoot, "Opener")->AddEvent("ZOpenMenu"));
+        ZEventBase::m_DefaultStatus = status;
+        if (!event)
+            return nullptr;
+        event->SetMenuName(menu);
+        event->m_nOpenMessage = message;
+        return static_cast<ZOpenMenu*>(ZEventBase::DoInit(event));
+    }
+    static ZGROUP* Group(ZGROUP* parent, const char* name)
+    {
+        return static_cast<ZGROUP*>(parent->CreateGeom(name, ZGROUP::m_OldClassInfo.m_lKey, false));
+    }
+    static bool Updating(const ZEventBase* e) { return (e->m_lEventFlags & ZEventBase::kFrameUpdate) != 0; }
+
+    kvntest::SMenuWindowDefs m_Defs;
+    std::unique_ptr<kvntest::SGameMenus> m_pGame;
+    std::unique_ptr<ZXMLGUISystem> m_pSystem;
+    ZWINDOWS* m_pWindows = nullptr;
+};
+
+TEST_F(MenuEvents, WithoutAMessageTheMenuOpensOnTheFirstFreeFrame)
+{
+    ZOpenMenu* open = OpenMenu("Main", 0);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(Updating(open));
+    // A TRC message on screen keeps the menu back.
+    ASSERT_TRUE(m_pSystem->OpenWindow("Message", true, false));
+    open->FrameUpdate();
+    EXPECT_EQ(m_pSystem->OpenWindowCount(), 1);
+    m_pSystem->CloseWindow(false);
+    open->FrameUpdate();
+    ASSERT_EQ(m_pSystem->OpenWindowCount(), 1);
+    EXPECT_STREQ(m_pSystem->GetTopWindow()->GetName(), "Main");
+    EXPECT_FALSE(Updating(open));
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 1) << "brought up by ActivateMenu";
+
+    // An empty name never opens anything; a name past 127 characters is not taken.
+    ZOpenMenu* none = OpenMenu("", 0);
+    ASSERT_NE(none, nullptr);
+    none->SetMenuName(std::string(128, 'M').c_str());
+    EXPECT_STREQ(none->GetMenuName(), "");
+    none->FrameUpdate();
+    EXPECT_TRUE(Updating(none));
+    EXPECT_EQ(m_pSystem->OpenWindowCount(), 1);
+}
+
+TEST_F(MenuEvents, WithAMessageTheMenuOpensOnceAfterMoreThan307Ticks)
+{
+    const unsigned short go = m_pDb->RegisterZMsg("OpenTheMenu", 0, nullptr, 0);
+    // The game clock at 0 when the message comes still waits.
+    for (int32_t start : {5000, 0}) {
+        m_pSystem->CloseWindow(true);
+        m_pSys->m_SystemTime.secs = start;
+        ZOpenMenu* open = OpenMenu("Main", go);
+        ASSERT_NE(open, nullptr);
+        EXPECT_FALSE(Updating(open)) << "waits for its message";
+        open->Command(go, nullptr);
+        EXPECT_TRUE(Updating(open));
+        m_pSys->m_SystemTime.secs = start + 307;
+        open->FrameUpdate();
+        EXPECT_EQ(m_pSystem->OpenWindowCount(), 0) << start;
+        m_pSys->m_SystemTime.secs = start + 308;
+        open->FrameUpdate();
+        EXPECT_EQ(m_pSystem->OpenWindowCount(), 1) << start;
+        EXPECT_FALSE(Updating(open));
+    }
+}
+
+TEST_F(MenuEvents, ResourceEventsMoveChildrenIntoTheGroupsOfTheSameName)
+{
+    ZGROUP* prepared = Group(m_pRoot, "Prepared");
+    ZGROUP* buttons = Group(prepared, "Buttons");
+    ZGROUP* other = Group(prepared, "Other");
+    Group(buttons, "B1");
+    Group(buttons, "B2");
+    Group(other, "O1");
+    ZGROUP* resources = Group(m_pRoot, "Resources");
+    ZGROUP* pool = Group(resources, "Buttons");
+    auto count = [](ZGROUP* g) {
+        int n = 0;
+        for (ZBaseGeom* c = g->m_pFirstChild; c; c = c->Next())
+            ++n;
+        return n;
+    };
+    // Without "rResourceGroup" nothing moves.
+    ASSERT_NE(prepared->AddEvent("ZAddResourcesFrontend"), nullptr);
+    EXPECT_EQ(count(buttons), 2);
+    SetGuiSceneGeom("rResourceGroup", resources);
+    ASSERT_NE(prepared->AddEvent("ZGROUP_ZAddResourcesBriefing"), nullptr);
+    EXPECT_EQ(count(buttons), 0);
+    EXPECT_EQ(count(pool), 2);
+    EXPECT_EQ(count(other), 1) << "no group of that name";
+}
+
+// The camera's matrix rows as the engine stores them (z, y, x) from rows x, y, z, and back.
+void Stored(const double* rows, float* out)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out[(2 - r) * 3 + c] = float(rows[r * 3 + c]);
+}
+
+TEST_F(MenuEvents, ForcedRotationTurnsFromTheMatrixAtAttachTime)
+{
+    ZGROUP* stage = Group(m_pRoot, "Stage");
+    auto* camera = static_cast<ZCAMERA*>(stage->CreateGeom("Camera", ZCAMERA::kClass, false));
+    ZGROUP* shelf = Group(m_pRoot, "Shelf");
+    ZGROUP* model = Group(shelf, "Model");
+    // A turned and tilted start.
+    const double c = std::cos(0.4), s = std::sin(0.4);
+    const double rows[9] = {c, s, 0.0, -s, c, 0.0, 0.0, 0.0, 1.0};
+    float start[9];
+    Stored(rows, start);
+    model->SetMat(start);
+
+    ZMenu3DCam cam;
+    cam.SetCamera(camera);
+    cam.CreateView(133);
+    EXPECT_EQ(camera->m_lFlags, ZMenu3DCam::kCameraModes & ~uint32_t(0x20));
+    EXPECT_TRUE(stage->m_GeomControl & 0x400);
+    cam.AttachGeomToCamParent(model);
+    EXPECT_EQ(model->ParentGroup(), stage);
+    EXPECT_TRUE(camera->IsActive());
+
+    std::vector<std::string> call = {kvntest::FixturePath("menurotation.py"), "90"};
+    for (double v : rows)
+        call.push_back(std::to_string(v));
+    kvntest::SProcessResult r = kvntest::RunPython(call);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream in(r.out);
+    double expected[9];
+    for (double& v : expected)
+        in >> v;
+    float want[9];
+    Stored(expected, want);
+    for (int turn = 0; turn < 2; ++turn) {
+        cam.ForceRotation(90.0f);
+        float got[9];
+        model->GetMat(got);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-5) << "turn " << turn << " value " << i;
+    }
+    cam.DetachGeom(shelf);
+    EXPECT_EQ(model->ParentGroup(), shelf);
+    EXPECT_FALSE(camera->IsActive());
+    float back[9];
+    model->GetMat(back);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(back[i], start[i], 1e-6);
+}
+
+}  // namespace
