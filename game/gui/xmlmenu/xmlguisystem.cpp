@@ -265,7 +265,9 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
         bool queued = false;
         if (top && layer == LAYER_Windows) {
             SetFocus();
-            top->CloseWindow(m_pResources, false);
+            // A window that rolling back left below is closed already.
+            if (top->IsOpen())
+                top->CloseWindow(m_pResources, false);
             if (top->IsDialog()) {
                 ChangeLayer(LAYER_Windows);
                 --m_iWindows;
@@ -291,8 +293,10 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
                 m_apWindows[0] = window;
                 m_iWindows = 1;
             } else if (push || m_iWindows == 0) {
-                // Replacing on an empty stack pushes: there is no top to replace.
-                if (m_iWindows > 0)
+                // Replacing on an empty stack pushes: there is no top to replace. Reopening
+                // after a roll back keeps the focus the window below had when it was covered:
+                // the focus id now is that of a window rolled back over.
+                if (m_iWindows > 0 && !m_bReopening)
                     m_aiSavedFocus[m_iWindows - 1] = m_iFocusId;
                 m_aiSavedFocus[m_iWindows] = -1;
                 m_apWindows[m_iWindows++] = window;

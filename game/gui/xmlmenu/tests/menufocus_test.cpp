@@ -39,6 +39,13 @@ public:
         m_pLog->push_back(std::string("click ") + GetName() + " " + std::to_string(event) + " " + std::to_string(sub));
     }
     void FocusUpdate() override { m_pLog->push_back(std::string("focus ") + GetName()); }
+    // The focus given back when a window is shown again.
+    bool SetFocus(bool again) override
+    {
+        if (again)
+            m_pLog->push_back(std::string("set focus ") + GetName() + " again");
+        return false;
+    }
     void SetValue(int value) override { m_pLog->push_back(std::string("value ") + GetName() + " " + std::to_string(value)); }
     Log* m_pLog;
     ZCONTROL* m_pControl = nullptr;
@@ -175,6 +182,38 @@ TEST_F(MenuFocus, KeysAndCommandsReachTheFocusedElement)
 }
 
 
+
+// Rolling back from B to A and closing A gives Main its own focus again, not B's, and does not
+// close Main a second time.
+TEST_F(MenuFocus, RollingBackKeepsTheFocusOfTheWindowBelow)
+{
+    auto* b = new SClickWindow();
+    b->SetName("B");
+    b->m_pLog = &m_Log;
+    b->m_pDefinitions = &m_Defs;
+    m_Defs.AddGUIBase(b, ZMenuElements::GUIBASE_Window);
+    auto* third = new SFocusElement(&m_Log);
+    third->SetName("Third");
+    third->m_iId = m_Defs.AddGUIBase(third, ZMenuElements::GUIBASE_Element);
+    b->addElement("GuiElement", third);
+    m_Defs.Add("A")->m_bRollBackMark = true;
+
+    ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
+    m_pWindows->SetFocusedControl(m_apElements[1]->m_pControl);
+    m_pSystem->FrameUpdate();
+    ASSERT_TRUE(m_pSystem->OpenWindow("A", true, false));
+    ASSERT_TRUE(m_pSystem->OpenWindow("B", true, false));
+    m_pWindows->SetFocusedControl(third->m_pControl);
+    m_pSystem->FrameUpdate();
+    m_pSystem->RollBack("", nullptr, false);
+    ASSERT_EQ(m_pSystem->OpenWindowCount(), 2);
+    EXPECT_STREQ(m_pSystem->GetTopWindow()->GetName(), "A");
+    EXPECT_FALSE(m_pMain->IsOpen());
+    m_Log.clear();
+    m_pSystem->CloseWindow(false);
+    ASSERT_FALSE(m_Log.empty());
+    EXPECT_EQ(m_Log.back(), "set focus Second again");
+}
 
 // The menu coming up and going down: the scene's pause flag, the window geom on the window
 // manager's stack, the menu sounds and the input block when the last window closes.
