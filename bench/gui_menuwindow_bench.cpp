@@ -6,6 +6,7 @@
 
 #include "bench/benchgeomscene.h"
 #include "bench/timeagainstreference.h"
+#include "engine/scene/eventbuffer.h"
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/window.h"
@@ -59,7 +60,7 @@ struct SMenuScene : SBenchGeomScene {
         for (int i = 0; i < kElements; ++i)
             groups->CreateGeom("Group", ZWINGROUP::kClass, false);
         auto* fonts = static_cast<ZWINGROUP*>(m_pRoot->CreateGeom("Fonts", ZWINGROUP::kClass, false));
-        m_pSystem = new ZXMLGUISystem(&m_Defs);
+        m_pSystem = ZEventBuffer::m_Instance->NewEvent<ZXMLGUISystem>(&m_Defs);
         m_pSystem->GetResources()->SetupResourceGroups(resources, fonts);
         m_pSystem->SetWindow(menu);
         m_pSystem->SetLayerGroup(ZXMLGUISystem::LAYER_Windows, m_pLayer);

@@ -35,8 +35,7 @@ TEST_F(GameDataInput, ThePlayerAnswersOnceTheGameGuiExists)
 
     kvntest::SRecordingGui gui;
     kvntest::SMenuWindowDefs menus;
-    kvntest::SGameMenus gameMenus(&menus);
-    ZXMLGUISystem windows(&menus);
+    kvntest::SMenuSystem windows(&menus);
     ASSERT_TRUE(GameDataInputState(&state));
     EXPECT_TRUE(state.m_bPlayer && state.m_bXmlGui && state.m_bMenusClosed);
     EXPECT_EQ(gui.Take(), (std::vector<std::string>{"MenusClosed"}));

@@ -4,6 +4,9 @@
 #include "engine/objects/zcamera.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
+#include "engine/scene/geomproperty.h"
+#include "engine/scene/zgroup.h"
+#include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/window.h"
@@ -34,7 +37,66 @@ int QueuePriority(const IWindowInterface* window)
     return p > 0 ? p : 0;
 }
 
+const ZRoutineRegistration<ZXMLGUISystem> s_Registration("ZWINDOW_ZXMLGUISystem", "ZXMLGUISystem", "ZWINDOW",
+                                                          ZEventBase::kCommand);
+
+const RTP::ZPropertyBase s_Font = {nullptr, nullptr, RTP::kSceneStream,
+                                   RTP::kAccessor<ZXMLGUISystem::GetFontProperty, ZXMLGUISystem::SetFontProperty>};
+const RTP::ZPropertyBase s_Resources = {
+    &s_Font, nullptr, RTP::kSceneStream,
+    RTP::kAccessor<ZXMLGUISystem::GetResourcesProperty, ZXMLGUISystem::SetResourcesProperty>};
+
+ZGEOM* RefGeom(unsigned long ref) { return ref ? ZGEOM::RefToPtr(ref) : nullptr; }
+
+// A child group of a group by name, when it is a window group.
+ZWINGROUP* ChildWinGroup(ZGEOM* parent, const char* name)
+{
+    ZGEOM* geom = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent)->FindGeom(name) : nullptr;
+    return geom && geom->IsA<ZWINGROUP>() ? static_cast<ZWINGROUP*>(geom) : nullptr;
+}
+
+// The camera a scene value names.
+ZCAMERA* SceneCamera(const char* value)
+{
+    ZGEOM* geom = GuiSceneGeom(value);
+    return geom && geom->IsA<ZCAMERA>() ? static_cast<ZCAMERA*>(geom) : nullptr;
+}
+
+// The camera's parent group takes no mouse hits and becomes its camera root.
+void RootCameraInParent(ZCAMERA* camera)
+{
+    ZGEOM* parent = camera->ParentGroup();
+    if (!parent)
+        return;
+    parent->m_GeomControl |= ZWINGROUP::kSkipHitTest;
+    camera->SetCameraRoot(parent->GetRef());
+}
+
 }  // namespace
+
+const RTP::ZPropertyInfo ZXMLGUISystem::Info = {&s_Resources, &ZEventBase::Info, "ZXMLGUISystem"};
+
+void ZXMLGUISystem::GetResourcesProperty(ZXMLGUISystem&, ZGEOMREF&)
+{
+    RTP::WriteOnlyProperty("the resource group of ZXMLGUISystem");
+}
+
+void ZXMLGUISystem::SetResourcesProperty(ZXMLGUISystem& o, const ZGEOMREF& value)
+{
+    ZGEOM* geom = RefGeom(value);
+    o.m_pResourceGroup = geom && geom->IsA<ZWINGROUP>() ? static_cast<ZWINGROUP*>(geom) : nullptr;
+}
+
+void ZXMLGUISystem::GetFontProperty(ZXMLGUISystem&, ZGEOMREF&)
+{
+    RTP::WriteOnlyProperty("the font group of ZXMLGUISystem");
+}
+
+void ZXMLGUISystem::SetFontProperty(ZXMLGUISystem& o, const ZGEOMREF& value)
+{
+    ZGEOM* geom = RefGeom(value);
+    o.m_pFontGroup = geom && geom->IsA<ZGROUP>() ? static_cast<ZGROUP*>(geom) : nullptr;
+}
 
 ZXMLGUISystem::ZXMLGUISystem(ZMenuElements* definitions)
     : m_pDefinitions(definitions ? definitions : g_pGameData ? g_pGameData->m_pMenuElements : nullptr),
@@ -101,6 +163,7 @@ void ZXMLGUISystem::ApplyEnginePause(const IWindowInterface* window, bool unpaus
 
 void ZXMLGUISystem::BringUp(bool showMouse)
 {
+    ActivateFrameUpdate(true);
     ZWINDOWS* windows = m_pWindow ? GetSystem() : nullptr;
     if (windows) {
         windows->EnableClassCall(kMenuClassCalls);
@@ -139,6 +202,7 @@ void ZXMLGUISystem::CloseMenu()
                 menu->DeactivateCam();
         }
     }
+    DeactivateFrameUpdate();
     if (m_bResume) {
         MenuPauseScene(false);
         MenuPlaySound(kOpenSound);
@@ -153,6 +217,87 @@ void ZXMLGUISystem::CloseMenu()
 ZWINDOWS* ZXMLGUISystem::GetSystem() const
 {
     return m_pWindow ? m_pWindow->GetSystem() : nullptr;
+}
+
+void ZXMLGUISystem::Init()
+{
+    if (!m_pWindow)
+        m_pWindow = GetGeom();
+    if (g_pEngineData)
+        m_nCreateViews = g_pEngineData->RegisterZMsg("CreateViews", 0, nullptr, 0);
+    m_pResources->SetupResourceGroups(m_pResourceGroup, m_pFontGroup);
+    if (m_pResourceGroup) {
+        SetGuiSceneGeom("rResourceGroup", m_pResourceGroup);
+        m_pResourceGroup->Hide(true);
+    }
+    if (m_pDefinitions)
+        m_pDefinitions->m_pGUISystem = this;
+    if (ZWINDOWS* windows = GetSystem())
+        windows->SetShowMouse(false);
+    if (g_pEngineData)
+        g_pEngineData->m_bPaused = false;
+    if (!m_pWindow)
+        return;
+    ZWINGROUP* dialog = ChildWinGroup(m_pWindow, "Dialog");
+    ZWINGROUP* trc = ChildWinGroup(m_pWindow, "TRC");
+    m_aLayers[LAYER_Windows].m_pGroup = m_pResources->GetWingroup(m_pWindow);
+    m_aLayers[LAYER_Dialogs].m_pGroup = dialog ? m_pResources->GetWingroup(dialog) : nullptr;
+    m_aLayers[LAYER_TRC].m_pGroup = trc ? m_pResources->GetWingroup(trc) : nullptr;
+    ZGEOM* background = m_pWindow->FindGeom("Background");
+    m_pResources->m_pBackground = background && background->IsA<ZGROUP>() ? static_cast<ZGROUP*>(background) : nullptr;
+    SetGuiSceneGeom("rMenu", m_pWindow);
+}
+
+void ZXMLGUISystem::Init2()
+{
+    if (ZWINDOWS* windows = GetSystem())
+        windows->DisableClassCall(kFrameClassCall);
+    SetupCameras();
+}
+
+void ZXMLGUISystem::SetupCameras()
+{
+    bool exists = false;
+    if (g_pEngineData && g_pEngineData->GetSceneCom()->GetVal("3dBackgroundCamExists", &exists) && exists)
+        m_b3DBackground = true;
+    else if (SceneCamera("3dBackgroundCam"))
+        m_b3DBackground = true;
+    if (ZCAMERA* background = SceneCamera("BackgroundCam")) {
+        m_apCameras[CAM_Background] = background;
+        RootCameraInParent(background);
+        background->m_lFlags |= ZCAMERA::kFlag200000;
+        if (m_b3DBackground)
+            background->m_lFlags |= ZCAMERA::kNoClear;
+        background->DeactivateCam();
+    }
+    m_pResources->CreateMenu3DViews(133);
+    if (ZCAMERA* menu = SceneCamera("MenuCam")) {
+        m_apCameras[CAM_Menu] = menu;
+        menu->DeactivateCam();
+        m_aLayers[LAYER_Windows].m_pGroup = m_pWindow;
+    }
+    for (ECamera which : {CAM_Dialog, CAM_TRC}) {
+        ZCAMERA* camera = SceneCamera(which == CAM_Dialog ? "DialogCam" : "TRCCam");
+        if (!camera)
+            continue;
+        m_apCameras[which] = camera;
+        camera->DeactivateCam();
+        RootCameraInParent(camera);
+        camera->m_lFlags |= ZCAMERA::kFlag200000 | ZCAMERA::kNoClear;
+    }
+    ZGEOM* manager = GuiSceneGeom("MenuZWindows");
+    if (manager && manager->IsA<ZWINDOWS>())
+        static_cast<ZWINDOWS*>(manager)->SetClearScreen(false);
+}
+
+int ZXMLGUISystem::Command(unsigned short id, void* data)
+{
+    if (m_nCreateViews != 0 && id == m_nCreateViews) {
+        CreateViews(data);
+        return 1;
+    }
+    CWinEvent<ZWINDOW>::Command(id, data);
+    return 0;
 }
 
 IWindowInterface* ZXMLGUISystem::FindWindow(const char* name) const

@@ -3,6 +3,7 @@
 // group, and the menu 3-D camera turning its geom against numpy (tests/fixtures/menurotation.py).
 #include "engine/objects/zcamera.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/zgeomref.h"
 #include "engine/scene/zgroup.h"
 #include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/guiwindows.h"
@@ -10,6 +11,7 @@
 #include "game/gui/toolkit/window.h"
 #include "game/gui/xmlmenu/menu3dcam.h"
 #include "game/gui/xmlmenu/menuevents.h"
+#include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "tests/support/testsupport.h"
@@ -32,15 +34,14 @@ protected:
         m_pWindows = Make<ZWINDOWS>(m_pRoot, "Windows");
         m_Defs.Add("Main");
         m_Defs.Add("Message", false, true, 1);
-        m_pGame = std::make_unique<kvntest::SGameMenus>(&m_Defs);
-        m_pSystem = std::make_unique<ZXMLGUISystem>(&m_Defs);
+        m_pMenus = std::make_unique<kvntest::SMenuSystem>(&m_Defs);
+        m_pSystem = m_pMenus->Get();
         m_pSystem->SetWindow(Make<ZWINDOW>(m_pWindows, "Menu"));
         m_pSys->m_SystemTime.secs = 5000;
     }
     void TearDown() override
     {
-        m_pSystem.reset();
-        m_pGame.reset();
+        m_pMenus.reset();
         kvntest::GuiTest::TearDown();
     }
     // A ZOpenMenu made by name on a group, its properties set before it initialises.
@@ -63,8 +64,8 @@ protected:
     static bool Updating(const ZEventBase* e) { return (e->m_lEventFlags & ZEventBase::kFrameUpdate) != 0; }
 
     kvntest::SMenuWindowDefs m_Defs;
-    std::unique_ptr<kvntest::SGameMenus> m_pGame;
-    std::unique_ptr<ZXMLGUISystem> m_pSystem;
+    std::unique_ptr<kvntest::SMenuSystem> m_pMenus;
+    ZXMLGUISystem* m_pSystem = nullptr;
     ZWINDOWS* m_pWindows = nullptr;
 };
 
@@ -140,6 +141,70 @@ TEST_F(MenuEvents, ResourceEventsMoveChildrenIntoTheGroupsOfTheSameName)
     EXPECT_EQ(count(buttons), 0);
     EXPECT_EQ(count(pool), 2);
     EXPECT_EQ(count(other), 1) << "no group of that name";
+}
+
+// The system made by the routine factory on a menu root window: the pools, layer groups and scene
+// values from Init, the cameras from Init2, the window messages of the window manager reaching
+// its key handler, and "CreateViews" keeping the background camera clearing.
+TEST_F(MenuEvents, TheSystemIsAnEventOnTheMenuRootWindow)
+{
+    auto* root = Make<ZWINDOW>(m_pWindows, "Root");
+    auto* dialog = Make<ZWINGROUP>(root, "Dialog");
+    ZGROUP* background = Group(root, "Background");
+    auto* resources = Make<ZWINGROUP>(m_pRoot, "Resources");
+    auto* groups = Make<ZWINGROUP>(resources, "Groups");
+    for (int i = 0; i < 3; ++i)
+        Make<ZWINGROUP>(groups, "Group");
+    ZGROUP* fonts = Group(m_pRoot, "Fonts");
+    ZGROUP* backStage = Group(m_pRoot, "BackStage");
+    ZGROUP* dialogStage = Group(m_pRoot, "DialogStage");
+    auto* backCam = static_cast<ZCAMERA*>(backStage->CreateGeom("BackCam", ZCAMERA::kClass, false));
+    auto* dialogCam = static_cast<ZCAMERA*>(dialogStage->CreateGeom("DialogCam", ZCAMERA::kClass, false));
+    SetGuiSceneGeom("BackgroundCam", backCam);
+    SetGuiSceneGeom("DialogCam", dialogCam);
+
+    const int status = ZEventBase::m_DefaultStatus;
+    ZEventBase::m_DefaultStatus = 0;
+    auto* system = dynamic_cast<ZXMLGUISystem*>(root->AddEvent("ZWINDOW_ZXMLGUISystem"));
+    ZEventBase::m_DefaultStatus = status;
+    ASSERT_NE(system, nullptr);
+    ZXMLGUISystem::SetResourcesProperty(*system, ZGEOMREF(resources->GetRef()));
+    ZXMLGUISystem::SetFontProperty(*system, ZGEOMREF(fonts->GetRef()));
+    ASSERT_EQ(ZEventBase::DoInit(system), system);
+    EXPECT_EQ(system->GetEventPriority(), 1);
+    EXPECT_EQ(ZXMLGUISystem::Instance(), system);
+    EXPECT_EQ(ZXMLGUISystem::CurrentSystem(), m_pWindows);
+    EXPECT_EQ(GuiSceneGeom("rMenu"), root);
+    EXPECT_EQ(GuiSceneGeom("rResourceGroup"), resources);
+    EXPECT_TRUE(resources->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden);
+    ASSERT_NE(system->Layer(ZXMLGUISystem::LAYER_Windows).m_pGroup, nullptr);
+    EXPECT_EQ(system->Layer(ZXMLGUISystem::LAYER_Windows).m_pGroup->ParentGroup(), root);
+    ASSERT_NE(system->Layer(ZXMLGUISystem::LAYER_Dialogs).m_pGroup, nullptr);
+    EXPECT_EQ(system->Layer(ZXMLGUISystem::LAYER_Dialogs).m_pGroup->ParentGroup(), dialog);
+    EXPECT_EQ(system->Layer(ZXMLGUISystem::LAYER_TRC).m_pGroup, nullptr) << "no TRC group";
+    EXPECT_EQ(system->GetResources()->m_pBackground, background);
+    for (ZCAMERA* cam : {backCam, dialogCam}) {
+        EXPECT_FALSE(cam->IsActive());
+        EXPECT_TRUE(cam->m_lFlags & ZCAMERA::kFlag200000);
+        EXPECT_TRUE(cam->ParentGroup()->m_GeomControl & 0x400);
+        EXPECT_EQ(cam->m_rCameraRoot, cam->ParentGroup()->GetRef());
+    }
+    EXPECT_FALSE(backCam->m_lFlags & ZCAMERA::kNoClear) << "no 3-D background";
+    EXPECT_TRUE(dialogCam->m_lFlags & ZCAMERA::kNoClear);
+
+    // "CreateViews" with a true flag: the background camera goes on clearing.
+    bool clear = true;
+    m_pRoot->SendCommand(root, m_pDb->RegisterZMsg("CreateViews", 0, nullptr, 0), &clear);
+    ASSERT_TRUE(system->ActivateMenu("Main", true));
+    EXPECT_TRUE(backCam->IsActive() && dialogCam->IsActive());
+    EXPECT_FALSE(backCam->m_lFlags & ZCAMERA::kNoClear);
+    EXPECT_TRUE(system->m_lEventFlags & ZEventBase::kFrameUpdate);
+    // The back key as the window manager sends it to the focused window geom.
+    EXPECT_EQ(m_pWindows->GetFocusedControl(), root);
+    m_pWindows->Notify(4, 0x86, 0, root);
+    EXPECT_EQ(system->OpenWindowCount(), 0);
+    EXPECT_FALSE(backCam->IsActive() || dialogCam->IsActive());
+    EXPECT_FALSE(system->m_lEventFlags & ZEventBase::kFrameUpdate);
 }
 
 // The camera's matrix rows as the engine stores them (z, y, x) from rows x, y, z, and back.

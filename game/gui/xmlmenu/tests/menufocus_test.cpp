@@ -73,7 +73,8 @@ protected:
         ZWINGROUP* resources = Make<ZWINGROUP>(m_pRoot, "Resources");
         m_pFrames = Make<ZWINGROUP>(resources, "Frames");
         Make<ZFRAME>(m_pFrames, "MenuOverlayDark");
-        m_pSystem = new ZXMLGUISystem(&m_Defs);
+        m_pMenus = std::make_unique<kvntest::SMenuSystem>(&m_Defs);
+        m_pSystem = m_pMenus->Get();
         m_pSystem->GetResources()->SetupResourceGroups(resources, Make<ZWINGROUP>(m_pRoot, "Fonts"));
         m_pSystem->SetWindow(m_pMenu);
         m_pSystem->SetLayerGroup(ZXMLGUISystem::LAYER_Windows, m_pLayer0);
@@ -97,11 +98,12 @@ protected:
     }
     void TearDown() override
     {
-        delete m_pSystem;
+        m_pMenus.reset();
         kvntest::GuiTest::TearDown();
     }
 
     kvntest::SMenuWindowDefs m_Defs;
+    std::unique_ptr<kvntest::SMenuSystem> m_pMenus;
     ZXMLGUISystem* m_pSystem = nullptr;
     ZWINDOWS* m_pWindows = nullptr;
     ZWINDOW* m_pMenu = nullptr;
@@ -228,7 +230,6 @@ protected:
     void SetUp() override
     {
         MenuFocus::SetUp();
-        m_pGame = std::make_unique<kvntest::SGameMenus>(&m_Defs);
         g_pGameData->m_pAudioOSD = &m_Sounds;
         AudioLog().clear();
         MenuSetAudioObserver([](int index) { AudioLog().push_back("sound " + std::to_string(index)); },
@@ -239,7 +240,6 @@ protected:
     {
         MenuSetAudioObserver(nullptr, nullptr);
         g_pGameData->m_pAudioOSD = nullptr;
-        m_pGame.reset();
         MenuFocus::TearDown();
     }
     Log TakeAudio()
@@ -248,7 +248,6 @@ protected:
         out.swap(AudioLog());
         return out;
     }
-    std::unique_ptr<kvntest::SGameMenus> m_pGame;
     ZSDOwner m_Sounds;
 };
 
