@@ -2,6 +2,8 @@
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
+#include "engine/render/render.h"
+#include "engine/render/renderview.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geomproperty.h"
@@ -29,6 +31,13 @@ constexpr unsigned kMenuClassCalls = 0x110;
 constexpr unsigned kFrameClassCall = 0x10;
 constexpr uint32_t kSliderMessage = 0x10000;
 constexpr float kInputBlockSeconds = 0.3f;
+// Render views of the menu cameras; the pools' 3-D views follow from 133.
+constexpr uint32_t kBackground3DView = 1;
+constexpr uint32_t kBackgroundView = 2;
+constexpr uint32_t kMenuView = 3;
+constexpr int kMenu3DFirstView = 133;
+constexpr uint32_t kDialogView = 177;
+constexpr uint32_t kTRCView = 178;
 
 // Priorities of 0 or less all count as 0.
 int QueuePriority(const IWindowInterface* window)
@@ -60,6 +69,21 @@ ZCAMERA* SceneCamera(const char* value)
 {
     ZGEOM* geom = GuiSceneGeom(value);
     return geom && geom->IsA<ZCAMERA>() ? static_cast<ZCAMERA*>(geom) : nullptr;
+}
+
+// The render view of the id (made when missing) over the whole screen, with the camera.
+ZRenderViewBase* CameraView(uint32_t id, ZCAMERA* camera, const float* screen)
+{
+    ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
+    ZRenderViewBase* view = render ? render->FindView(id) : nullptr;
+    if (render && !view)
+        view = render->CreateView(id, 1);
+    if (!view)
+        return nullptr;
+    const uint32_t rect[4] = {0, 0, uint32_t(screen[0]), uint32_t(screen[1])};
+    view->SetViewport(rect);
+    view->AddCamera(camera);
+    return view;
 }
 
 // The camera's parent group takes no mouse hits and becomes its camera root.
@@ -257,22 +281,29 @@ void ZXMLGUISystem::Init2()
 
 void ZXMLGUISystem::SetupCameras()
 {
+    float screen[2];
+    ScreenSize(screen);
     bool exists = false;
-    if (g_pEngineData && g_pEngineData->GetSceneCom()->GetVal("3dBackgroundCamExists", &exists) && exists)
+    if (g_pEngineData && g_pEngineData->GetSceneCom()->GetVal("3dBackgroundCamExists", &exists) && exists) {
         m_b3DBackground = true;
-    else if (SceneCamera("3dBackgroundCam"))
+    } else if (ZCAMERA* scenery = SceneCamera("3dBackgroundCam")) {
+        if (ZRenderViewBase* view = CameraView(kBackground3DView, scenery, screen))
+            view->EnablePostfilter();
         m_b3DBackground = true;
+    }
     if (ZCAMERA* background = SceneCamera("BackgroundCam")) {
         m_apCameras[CAM_Background] = background;
+        CameraView(kBackgroundView, background, screen);
         RootCameraInParent(background);
         background->m_lFlags |= ZCAMERA::kFlag200000;
         if (m_b3DBackground)
             background->m_lFlags |= ZCAMERA::kNoClear;
         background->DeactivateCam();
     }
-    m_pResources->CreateMenu3DViews(133);
+    m_pResources->CreateMenu3DViews(kMenu3DFirstView);
     if (ZCAMERA* menu = SceneCamera("MenuCam")) {
         m_apCameras[CAM_Menu] = menu;
+        CameraView(kMenuView, menu, screen);
         menu->DeactivateCam();
         m_aLayers[LAYER_Windows].m_pGroup = m_pWindow;
     }
@@ -281,6 +312,7 @@ void ZXMLGUISystem::SetupCameras()
         if (!camera)
             continue;
         m_apCameras[which] = camera;
+        CameraView(which == CAM_Dialog ? kDialogView : kTRCView, camera, screen);
         camera->DeactivateCam();
         RootCameraInParent(camera);
         camera->m_lFlags |= ZCAMERA::kFlag200000 | ZCAMERA::kNoClear;

@@ -2,6 +2,7 @@
 // game clock after its message, the resource events moving prepared widgets into the resource
 // group, and the menu 3-D camera turning its geom against numpy (tests/fixtures/menurotation.py).
 #include "engine/objects/zcamera.h"
+#include "engine/render/render.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zgeomref.h"
 #include "engine/scene/zgroup.h"
@@ -162,6 +163,9 @@ TEST_F(MenuEvents, TheSystemIsAnEventOnTheMenuRootWindow)
     auto* dialogCam = static_cast<ZCAMERA*>(dialogStage->CreateGeom("DialogCam", ZCAMERA::kClass, false));
     SetGuiSceneGeom("BackgroundCam", backCam);
     SetGuiSceneGeom("DialogCam", dialogCam);
+    ZGROUP* showcase = Group(m_pRoot, "Showcase");
+    auto* showCam = static_cast<ZCAMERA*>(showcase->CreateGeom("ShowCam", ZCAMERA::kClass, false));
+    SetGuiSceneGeom("Menu3DCam02", showCam);
 
     const int status = ZEventBase::m_DefaultStatus;
     ZEventBase::m_DefaultStatus = 0;
@@ -190,6 +194,17 @@ TEST_F(MenuEvents, TheSystemIsAnEventOnTheMenuRootWindow)
         EXPECT_EQ(cam->m_rCameraRoot, cam->ParentGroup()->GetRef());
     }
     EXPECT_FALSE(backCam->m_lFlags & ZCAMERA::kNoClear) << "no 3-D background";
+    // Views 2 and 177 for the two cameras, 134 for the second 3-D menu view.
+    ZRender* render = m_pSys->m_pRenderList;
+    ASSERT_NE(render, nullptr);
+    for (uint32_t id : {2u, 177u, 134u})
+        EXPECT_NE(render->FindView(id), nullptr) << id;
+    for (uint32_t id : {1u, 3u, 133u, 178u})
+        EXPECT_EQ(render->FindView(id), nullptr) << id;
+    ZMenu3DCam* shown = system->GetResources()->GetMenu3DCam();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetCamera(), showCam);
+    EXPECT_EQ(showCam->m_lFlags, ZMenu3DCam::kCameraModes);
     EXPECT_TRUE(dialogCam->m_lFlags & ZCAMERA::kNoClear);
 
     // "CreateViews" with a true flag: the background camera goes on clearing.
