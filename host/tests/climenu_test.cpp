@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,22 +17,9 @@ namespace {
 class HostCliMenu : public ::testing::Test {
 protected:
     void TearDown() override { Parse({}); }
-    static bool Parse(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "kelvane");
-        s_Args = args;
-        s_Argv.clear();
-        for (std::string& a : s_Args)
-            s_Argv.push_back(a.data());
-        return CliParse(int(s_Argv.size()), s_Argv.data());
-    }
-    static std::vector<std::string> s_Args;
-    static std::vector<char*> s_Argv;
+    static bool Parse(std::vector<std::string> args) { return hosttest::ParseCli(std::move(args)); }
     hosttest::SettingsSandbox m_Sandbox;
 };
-
-std::vector<std::string> HostCliMenu::s_Args;
-std::vector<char*> HostCliMenu::s_Argv;
 
 TEST_F(HostCliMenu, FrontEndMenuOpensOverTheFirstMenuOnce)
 {

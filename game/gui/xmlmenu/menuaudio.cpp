@@ -51,7 +51,14 @@ void SetPaused(ZSoundObject* sound, bool paused)
         sound->m_lFlags &= ~uint32_t(ZSoundObject::kPaused);
 }
 
-ZSDOwner* MenuSounds() { return g_pGameData ? g_pGameData->m_pAudioOSD : nullptr; }
+// The menu sound set that is to play the sound, told to the observer; null without a set.
+ZSDOwner* MenuSoundsFor(int index)
+{
+    ZSDOwner* set = g_pGameData ? g_pGameData->m_pAudioOSD : nullptr;
+    if (set && s_pSoundObserver)
+        s_pSoundObserver(index);
+    return set;
+}
 
 }  // namespace
 
@@ -71,21 +78,15 @@ void MenuPauseScene(bool pause)
 
 void MenuPlaySound(int index)
 {
-    ZSDOwner* set = MenuSounds();
-    if (!set)
-        return;
-    if (s_pSoundObserver)
-        s_pSoundObserver(index);
-    set->PlaySound(index);
+    if (ZSDOwner* set = MenuSoundsFor(index))
+        set->PlaySound(index);
 }
 
 void MenuPlayOpenSound(int index)
 {
-    ZSDOwner* set = MenuSounds();
+    ZSDOwner* set = MenuSoundsFor(index);
     if (!set)
         return;
-    if (s_pSoundObserver)
-        s_pSoundObserver(index);
     set->StopCurrentSound();
     SetPaused(set->PlaySound(index), false);
     set->StopCurrentSound();

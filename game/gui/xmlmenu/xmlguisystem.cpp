@@ -434,8 +434,7 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
     }
     if (window) {
         ApplyEnginePause(window, false);
-        if (g_pGameData && g_pGameData->m_pAudioOSD)
-            MenuPlayOpenSound(kOpenSound);
+        MenuPlayOpenSound(kOpenSound);
         UnPauseSpecificAudio();
         MenuDestroySound("TraningInfoDialog");
         const EMenuLayer layer = GetWindowLayer(window);
@@ -451,15 +450,17 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
                 if (m_iWindows > 0)
                     m_apWindows[m_iWindows - 1]->CloseWindow(m_pResources, false);
             }
-        } else if (top && GetWindowLayer(top) == layer) {
-            if (top->GetTRCPriority() <= window->GetTRCPriority()) {
-                top->CloseWindow(m_pResources, false);
-                if (top->GetTRCPriority() < window->GetTRCPriority())
-                    AddTRCWindow(top);
-                push = false;
-            } else {
-                AddTRCWindow(window);
-                queued = true;
+        } else if (top) {
+            if (GetWindowLayer(top) == layer) {
+                if (top->GetTRCPriority() <= window->GetTRCPriority()) {
+                    top->CloseWindow(m_pResources, false);
+                    if (top->GetTRCPriority() < window->GetTRCPriority())
+                        AddTRCWindow(top);
+                    push = false;
+                } else {
+                    AddTRCWindow(window);
+                    queued = true;
+                }
             }
             MenuHoldMusic(true);
         }
@@ -520,6 +521,8 @@ void ZXMLGUISystem::ChangeLayer(EMenuLayer layer)
         ReleaseOverlayFrame(m_aLayers[layer]);
     }
     m_eLayer = layer;
+    if (ZWINDOWS* windows = GetSystem())
+        windows->m_pMouseCapture = m_aLayers[layer].m_pGroup;
 }
 
 void ZXMLGUISystem::AddOverlayFrame(SMenuLayer& layer)

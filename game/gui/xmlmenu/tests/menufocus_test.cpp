@@ -128,6 +128,7 @@ TEST_F(MenuFocus, DialogOverAWindowLiesOnAnOverlayOfItsSize)
     EXPECT_FLOAT_EQ(at[0], 256.0f - 200.0f);  // centred on the 512 x 448 screen
     EXPECT_FLOAT_EQ(at[1], 224.0f - 150.0f);
     ASSERT_TRUE(m_pSystem->OpenWindow("Dialog", true, false));
+    EXPECT_EQ(m_pWindows->m_pMouseCapture, m_pLayer1) << "the mouse tests the dialog layer";
     ZFRAME* overlay = m_pSystem->Layer(ZXMLGUISystem::LAYER_Windows).m_pOverlay;
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->ParentGroup(), m_pLayer0);
@@ -136,6 +137,7 @@ TEST_F(MenuFocus, DialogOverAWindowLiesOnAnOverlayOfItsSize)
     EXPECT_EQ(overlay->m_iInnerHeight, 300 - 2 * overlay->m_iPieceSize);
     EXPECT_TRUE(m_pMain->IsOpen());
     m_pSystem->CloseWindow(false);
+    EXPECT_EQ(m_pWindows->m_pMouseCapture, m_pLayer0);
     EXPECT_EQ(m_pSystem->Layer(ZXMLGUISystem::LAYER_Windows).m_pOverlay, nullptr);
     EXPECT_EQ(overlay->ParentGroup(), m_pFrames);  // back in its pool
 }
