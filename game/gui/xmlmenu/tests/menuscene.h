@@ -22,9 +22,11 @@
 #include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "engine/sound/sdowner.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,14 +152,15 @@ protected:
         Make<ZWINGROUP>(resources, "Frames");
         for (const char* name : {"Header", "Menu", "Text"})
             m_Font.Install(Make<ZTTFONT>(fonts, name));
-        m_pSystem = new ZXMLGUISystem(&m_Defs);
+        m_GameData.m_pMenuElements = &m_Defs;
+        m_GameData.m_pAudioOSD = &m_Sounds;
+        g_pGameData = &m_GameData;
+        m_pMenus = std::make_unique<SMenuSystem>(&m_Defs);
+        m_pSystem = m_pMenus->Get();
         m_pSystem->GetResources()->SetupResourceGroups(resources, fonts);
         m_pSystem->SetWindow(m_pMenu);
         m_pSystem->SetLayerGroup(ZXMLGUISystem::LAYER_Windows, m_pLayer);
         m_Defs.m_pGUISystem = m_pSystem;
-        m_GameData.m_pMenuElements = &m_Defs;
-        m_GameData.m_pAudioOSD = &m_Sounds;
-        g_pGameData = &m_GameData;
         SetGuiSceneGeom("MenuZWindows", m_pWindows);
         s_pSounds = &m_SoundLog;
         ControlSetSoundObserver([](int index) { s_pSounds->push_back(index); });
@@ -169,7 +172,8 @@ protected:
         s_pSounds = nullptr;
         RemoveGuiSceneGeom("MenuZWindows");
         m_Defs.DeleteMenuElements();
-        delete m_pSystem;
+        m_pMenus.reset();
+        m_pSystem = nullptr;
         m_GameData.m_pMenuElements = nullptr;
         m_GameData.m_pAudioOSD = nullptr;
         g_pGameData = nullptr;
@@ -209,6 +213,7 @@ protected:
     SMenuGameData m_GameData;
     ZSDOwner m_Sounds;
     std::vector<int> m_SoundLog;
+    std::unique_ptr<SMenuSystem> m_pMenus;
     ZXMLGUISystem* m_pSystem = nullptr;
     ZWINDOWS* m_pWindows = nullptr;
     ZWINDOW* m_pMenu = nullptr;
