@@ -4,21 +4,17 @@
 // nearest of four particles while an actor dragger holds particle 1 and hears when it is
 // stretched, and the scene's body bag is taken and given back.
 #include "engine/actors/humanboid.h"
+#include "engine/actors/tests/ragdollkittest.h"
 #include "engine/animphys/bonemodifier.h"
-#include "engine/animphys/ragdollcontainer.h"
-#include "engine/animphys/collisionbase.h"
-#include "engine/animphys/ragdoll.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geomcontrol.h"
-#include "engine/scene/tests/kitscenetest.h"
 #include "engine/script/natives/ztk3actorbody.h"
 #include "engine/script/scriptmsgtrace.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/tesker3.h"
-#include "host/frametiming.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +24,12 @@
 
 namespace {
 
-class TK3ActorBodyPlay : public kvntest::RenderKitSceneTest {
+class TK3ActorBodyPlay : public kvntest::RagdollKitSceneTest {
 protected:
     void SetUp() override
     {
-        m_pBefore = g_pGameData;
-        g_pGameData = &m_Game;
         ZTK3Actor::StaticReset();
-        ASSERT_TRUE(OpenKitScene("dragscene.py'", "DragScene"));
-        ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
-        ASSERT_NE(ZCollisionBase::s_pCollisionBase, nullptr);
-        m_Module.InitBoneModifier();
-        FrameTimingResetForTests();
-        FrameRateSet(30);
-        RagdollGuardReset();
+        ASSERT_TRUE(OpenRagdollScene("dragscene.py'", "DragScene", &m_Game));
         m_pHero = Find<ZTesker3>("Street\\HeroGroup\\Hero");
         m_pA = Find<ZTK3Actor>("Street\\BodyAGroup\\BodyA");
         m_pB = Find<ZTK3Actor>("Street\\BodyBGroup\\BodyB");
@@ -58,24 +46,13 @@ protected:
         delete m_pCapture;
         m_pCapture = nullptr;
         ScriptTracingMessagesForTests(-1);
-        RenderKitSceneTest::TearDown();
-        delete m_Module.m_pRagdollContainer;
-        m_Module.m_pRagdollContainer = nullptr;
-        ZCollisionBase::DeleteCollision();
-        g_pGameData = m_pBefore;
-        FrameTimingResetForTests();
+        RagdollKitSceneTest::TearDown();
         ZTK3Actor::StaticReset();
-        ZLNKWHANDS::StaticReset();
-        ZActor::StaticReset();
     }
-    // One frame at 30 fps: the clocks, the boids, then the three game actors' frames.
+    // One frame at 30 fps: the clocks, the boids, then the game actors' frames.
     void Frame()
     {
-        m_dTime += 1.0 / 30.0;
-        m_System.SetTime(int32_t(m_dTime * 1024.0));
-        m_System.m_fDeltaFrameTime = 1.0f / 30.0f;
-        m_System.m_lFrameCount += 1;
-        FrameRecord(kCyclesPerSecond / 30);
+        StepClock();
         m_Game.PreFrameUpdate();
         for (ZTK3Actor* a : {m_pA, m_pB, m_pDragger})
             if (a != m_pDragger || m_bDraggerFrames)
@@ -105,13 +82,11 @@ protected:
     }
 
     ZTK3GameData m_Game;
-    ZGameData* m_pBefore = nullptr;
     kvntest::ScriptLogCapture* m_pCapture = nullptr;
     ZTesker3* m_pHero = nullptr;
     ZTK3Actor* m_pA = nullptr;
     ZTK3Actor* m_pB = nullptr;
     ZTK3Actor* m_pDragger = nullptr;
-    double m_dTime = 4.0;
     bool m_bDraggerFrames = true;
 };
 
@@ -225,6 +200,15 @@ TEST_F(TK3ActorBodyPlay, ThePlayerTakesTheNearestOfFourParticlesAndOnlyAnActorHe
     float held[3];
     ASSERT_TRUE(bones->GetParticlePos(held, m_pA->m_iDragParticle));
     EXPECT_LT(vdist(held, hand), best) << "pulled towards the hand";
+    // While the map holds the drag, the body is held at the point the player stored.
+    const float stored[3] = {hand[0], hand[1], hand[2] + 80.0f};
+    m_pHero->m_bDragPosForced = true;
+    std::copy(stored, stored + 3, m_pHero->m_vForcedDragPos);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    ASSERT_TRUE(bones->GetParticlePos(held, m_pA->m_iDragParticle));
+    EXPECT_LT(vdist(held, stored), vdist(held, hand));
+    m_pHero->m_bDragPosForced = false;
 
     // The player lets go; an actor takes the body by particle 1 from afar.
     m_pHero->DragBody(nullptr);
