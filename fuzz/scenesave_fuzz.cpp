@@ -324,24 +324,32 @@ struct SScene : kvnfuzz::SFuzzScene {
             a->EndDrag();
         }
     }
+    // A class-initialised game actor on the vehicle skeleton in a group of its own; null when it
+    // could not be made or went away.
+    static ZTK3Actor* GameActor(ZGROUP* room, const char* groupName, const char* name)
+    {
+        auto* group = static_cast<ZGROUP*>(room->CreateGeom(groupName, ZGROUP::m_OldClassInfo.m_lKey, false));
+        ZGEOM* geom = group ? group->CreateGeom(name, ZTK3Actor::kClass, false) : nullptr;
+        if (!geom || !geom->IsA<ZTK3Actor>())
+            return nullptr;
+        auto* a = static_cast<ZTK3Actor*>(geom);
+        a->m_pBaseGeom->SetPrim(1);
+        const unsigned long ref = a->GetRef();
+        a->ClassInit();
+        if (ZGEOM::RefToPtr(ref) != a)
+            return nullptr;
+        a->m_nInitStage = 5;
+        return a;
+    }
     // Two game actors with the vehicle skeleton as their model: the first remembers the second
     // and a light as bodies, counts more bodies than its ring holds, and keeps refs to nothing,
     // to a light as its door and furniture, and mouth emitters that are not emitters.
     void AddGameActors(ZGROUP* room)
     {
         ZTK3Actor* actors[2] = {};
-        for (ZTK3Actor*& a : actors) {
-            auto* group = static_cast<ZGROUP*>(room->CreateGeom("GameGroup", ZGROUP::m_OldClassInfo.m_lKey, false));
-            a = group ? static_cast<ZTK3Actor*>(group->CreateGeom("Guard", ZTK3Actor::kClass, false)) : nullptr;
-            if (!a || !a->IsA<ZTK3Actor>())
+        for (ZTK3Actor*& a : actors)
+            if (!(a = GameActor(room, "GameGroup", "Guard")))
                 return;
-            a->m_pBaseGeom->SetPrim(1);
-            const unsigned long ref = a->GetRef();
-            a->ClassInit();
-            if (ZGEOM::RefToPtr(ref) != a)
-                return;
-            a->m_nInitStage = 5;
-        }
         ZGEOM* light = room->CreateGeom("Lamp", ZOMNILIGHT::m_OldClassInfo.m_lKey, false);
         ZTK3Actor* a = actors[0];
         a->RegisterDeadBody(actors[1]->GetRef());
@@ -367,16 +375,8 @@ struct SScene : kvnfuzz::SFuzzScene {
     {
         ZTK3Actor* bodies[2] = {};
         for (ZTK3Actor*& body : bodies) {
-            auto* group = static_cast<ZGROUP*>(room->CreateGeom("BodyGroup", ZGROUP::m_OldClassInfo.m_lKey, false));
-            body = group ? static_cast<ZTK3Actor*>(group->CreateGeom("Body", ZTK3Actor::kClass, false)) : nullptr;
-            if (!body || !body->IsA<ZTK3Actor>())
+            if (!(body = GameActor(room, "BodyGroup", "Body")))
                 return;
-            body->m_pBaseGeom->SetPrim(1);
-            const unsigned long ref = body->GetRef();
-            body->ClassInit();
-            if (ZGEOM::RefToPtr(ref) != body)
-                return;
-            body->m_nInitStage = 5;
             body->SetActorState(ZTK3Actor::ACTORSTATE_DEAD);
             body->EnableDrag();
             body->EnablePickupClothes();
