@@ -11,7 +11,14 @@ SGpuHarness GpuHarnessOpen(int width, int height)
 {
     GpuPinDriverLibraries();
     SGpuHarness h;
-    if (!SDL_Init(SDL_INIT_VIDEO)) {
+    // The shared X server can turn a connection away for a moment while many test processes
+    // open and close theirs at once; a few short retries ride that out.
+    bool video = SDL_Init(SDL_INIT_VIDEO);
+    for (int attempt = 0; !video && attempt < 5; ++attempt) {
+        SDL_Delay(200);
+        video = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (!video) {
         std::snprintf(h.error, sizeof h.error, "SDL_Init: %s", SDL_GetError());
         return h;
     }
