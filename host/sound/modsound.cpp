@@ -81,10 +81,14 @@ bool StartModSound(const void* wav, size_t size, float volume, bool loop, const 
 
 namespace {
 
-// A copy of a RIFF file whose chunk lengths (the RIFF one included) are cut to the bytes that
-// follow them, so that the decoder never allocates by a length the file does not hold.
+// A copy of a RIFF WAVE file whose chunk lengths (the RIFF one included) are cut to the bytes
+// that follow them, so that the decoder never allocates by a length the file does not hold; null
+// for anything else.
 uint8_t* CopyWithBoundedChunks(const void* data, size_t size)
 {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (size < 12 || SDL_memcmp(bytes, "RIFF", 4) != 0 || SDL_memcmp(bytes + 8, "WAVE", 4) != 0)
+        return nullptr;
     uint8_t* copy = static_cast<uint8_t*>(SDL_malloc(size));
     if (!copy)
         return nullptr;
@@ -101,8 +105,7 @@ uint8_t* CopyWithBoundedChunks(const void* data, size_t size)
         }
         return length;
     };
-    if (size >= 12 && SDL_memcmp(copy, "RIFF", 4) == 0)
-        bound(4);
+    bound(4);
     for (size_t at = 12; at + 8 <= size;) {
         const uint32_t length = bound(at + 4);
         at += 8 + size_t(length) + (length & 1);

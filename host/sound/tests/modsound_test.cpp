@@ -72,6 +72,11 @@ TEST(SoundModWav, AChunkLongerThanTheFileIsReadAsFarAsItGoes)
         EXPECT_EQ(channels, 1u);
         SDL_free(samples);
     }
+    // Only RIFF WAVE files are read (the same chunks without the RIFF header are not).
+    const std::string bare = "WAVEfmt " + u32(16) + fmt + "data" + u32(0xFFFFFFFFu) + data;
+    short* samples = nullptr;
+    uint32_t frames = 0, rate = 0, channels = 0;
+    EXPECT_FALSE(DecodeWavToS16(bare.data(), bare.size(), &samples, &frames, &rate, &channels));
 }
 
 TEST_F(SoundMods, SoxWavFormatsDecodeThroughSdl)
