@@ -57,17 +57,8 @@ TEST(KitLevelPresent, AModsPropLightTintAndSoundShowOnTheLevel)
     }
 
     const std::string disk = dir / "disk.raw";
-    const kvntest::SKitPlay sound{{{"SDL_VIDEO_DRIVER", "dummy"},
-                                   {"SDL_AUDIO_DRIVER", "disk"},
-                                   {"SDL_AUDIO_DISK_OUTPUT_FILE", disk},
-                                   {"SDL_AUDIO_FORMAT", "S16LE"},
-                                   {"SDL_AUDIO_FREQUENCY", "48000"},
-                                   {"SDL_AUDIO_CHANNELS", "2"}},
-                                  {"KELVANE_DETERMINISTIC", "KELVANE_SOUND_DUMP", "SDL_AUDIO_DISK_TIMESCALE",
-                                   "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_MODS_DIR",
-                                   "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD",
-                                   "KELVANE_ONLY_MODS"},
-                                  240};
+    const kvntest::SKitPlay sound = kvntest::KitDiskAudioPlay(
+        disk, {"KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS", "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS"});
     const kvntest::SProcessResult heard = kvntest::PlayKitScene(
         dir, dir / "pc", "KitLevel/KitLevel",
         {"--frames", "200", "--mods-dir", dir / "mods", "--enable-mod", "kit.present"}, sound);

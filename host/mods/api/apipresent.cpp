@@ -41,7 +41,7 @@ int LuaLightsSetBlackout(lua_State* L)
 
 int LuaLightsSetFlashlight(lua_State* L)
 {
-    const float strength = float(ModOptFinite(L, 2, 0.85));
+    const float strength = float(luaL_optnumber(L, 2, 0.85));
     Present().m_bFlashlight = lua_toboolean(L, 1) ? 1 : 0;
     Present().m_fFlashlightStrength = strength;
     return 0;
