@@ -1,5 +1,9 @@
 #include "game/campaign/portcamera.h"
 
+#include "host/mods/modrenderhooks.h"
+
+#include <cmath>
+
 bool PortOverlayCoversPicture(ZCAMERA* /*camera*/)
 {
     return false;
@@ -7,5 +11,7 @@ bool PortOverlayCoversPicture(ZCAMERA* /*camera*/)
 
 float PortCameraFieldOfView(const ZCAMERA* /*camera*/, float fov)
 {
-    return fov;
+    const float scale = PortModCameraFovScale();
+    const float scaled = scale == 1.0f ? fov : 2.0f * std::atan(std::tan(fov * 0.5f) * scale);
+    return PortModOverrideFov(scaled);
 }

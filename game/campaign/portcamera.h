@@ -6,6 +6,7 @@ class ZCAMERA;
 // True for an overlay camera that covers the picture while the widened view is on. Overlay
 // states are not kept yet: always false.
 bool PortOverlayCoversPicture(ZCAMERA* camera);
-// The field of view to use for a camera. The setting, wide-screen and mod scales are not
-// applied yet: the camera's own.
+// The field of view to use for a camera: the tangent of its half scaled by the mods' factor, then
+// the mods' camera override. Every camera drawn counts as the player's (there is no player
+// camera yet), and the setting and wide-screen scales are not applied yet.
 float PortCameraFieldOfView(const ZCAMERA* camera, float fov);

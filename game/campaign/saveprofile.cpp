@@ -23,6 +23,13 @@ bool QuickSaveFrame()
 
 void SaveProfileFrame() {}
 
+bool QuickSaveAllowed()
+{
+    return false;
+}
+
+void QuickSaveRequest(bool /*load*/) {}
+
 // The GUI's 2-D display command is the only game static so far.
 void GameStaticNukes()
 {

@@ -22,6 +22,10 @@ int SaveProfileList(SKvnProfileSummary* summaries, int max);
 bool SaveTestFrame();
 bool QuickSaveFrame();
 void SaveProfileFrame();
+// Whether a quick save may be taken now, and a request for one (or a quick load) at the next
+// frame. Quick saves are not kept yet: never allowed, and a request is dropped.
+bool QuickSaveAllowed();
+void QuickSaveRequest(bool load);
 
 // Resets the game's statics between sessions and before a restart.
 void GameStaticNukes();

@@ -40,6 +40,13 @@ public:
     // The level's breath switch: whether its characters show their breath (none do yet).
     virtual bool IsBreathEnabled() { return false; }
 
+    // Objectives 1 to 8 and the mission's completion: the level control keeps no objectives yet,
+    // and completing the mission does nothing.
+    virtual bool ObjectiveExists(int /*index*/, bool /*flag*/) { return false; }
+    virtual bool IsObjectiveCompleted(int /*index*/) { return false; }
+    virtual void CompleteObjective(int /*index*/, bool /*flag*/) {}
+    virtual void MissionCompleted2() {}
+
     // Hooks the player calls. Whether the level lets the player stay in the zone his disguise
     // may enter (asked when the zone changes).
     virtual bool IsTeskerAllowed() { return true; }

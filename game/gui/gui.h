@@ -33,8 +33,12 @@ public:
     virtual void Disable(bool /*flag*/) { m_bDisabled = true; }
     virtual void Enable() { m_bDisabled = false; }
 
+    // The menus open on the GUI's stack (none are opened through it yet).
+    int OpenMenuCount() const { return m_iOpenMenus; }
+
     uint16_t m_sUIState = 0;
     bool m_bDisabled = false;
+    int32_t m_iOpenMenus = 0;
 
 private:
     static ZGui* m_pInstance;

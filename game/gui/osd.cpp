@@ -6,6 +6,12 @@
 #include <SDL3/SDL_stdinc.h>
 
 ZOSD* ZOSD::m_pInstance = nullptr;
+int32_t g_lShowOsd = 1;
+
+bool PortOsdCrosshairShown(const ZOSD* osd)
+{
+    return osd && osd->m_bCrosshairShown;
+}
 
 ZOSD::ZOSD()
 {

@@ -4,6 +4,8 @@
 // the item whose get-item note is due; it draws nothing.
 #pragma once
 
+#include "game/gui/osdmenus.h"
+
 class ZOSD {
 public:
     ZOSD();
@@ -62,6 +64,16 @@ public:
     float m_fSubtitleSeconds = 0.0f;
     char m_szSubtitle[256] = {};
 
+    // The interaction menus, the drop display and the crosshair switch (osdmenus.h).
+    SOsdMenu m_ActionMenu;
+    SOsdMenu m_PickupMenu;
+    SOsdMenu m_ContainerMenu;
+    SOsdDropDisplay m_Drop;
+    bool m_bCrosshairShown = false;
+
 private:
     static ZOSD* m_pInstance;
 };
+
+// Whether the display shows the crosshair (false for null).
+bool PortOsdCrosshairShown(const ZOSD* osd);

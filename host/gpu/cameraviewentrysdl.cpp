@@ -1,6 +1,8 @@
 #include "host/gpu/cameraviewentrysdl.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/oldview.h"
@@ -8,6 +10,7 @@
 #include "host/gpu/drawdistance.h"
 #include "host/gpu/drawstate.h"
 #include "host/gpu/gpudevice.h"
+#include "host/mods/modrenderhooks.h"
 #include "host/pcdata/pcdata.h"
 
 #include <SDL3/SDL_log.h>
@@ -81,10 +84,22 @@ void ZCameraViewEntrySDL::Update(ZOldViewBase* view)
     UpdateMatrices(view, &space, true);
 }
 
-void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace* space, bool /*applyOverride*/)
+void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace* space, bool applyOverride)
 {
-    // The far distance reaches as far as the draw-distance setting asks; mod camera overrides
-    // and HUD or menu picture scaling are not applied yet.
+    // The mods see the pose drawn with, and a mod's camera override replaces it.
+    if (applyOverride) {
+        PortModRecordCameraPose(m_Pos, m_Mat);
+        float position[3], rotation[9];
+        if (PortModGetCameraOverride(position, rotation)) {
+            std::memcpy(m_Mat, rotation, sizeof(m_Mat));
+            std::memcpy(m_Pos, position, sizeof(m_Pos));
+            tmat(m_InvMat, m_Mat);
+            vmmul(m_InvPos, m_Pos, m_InvMat);
+            vneg(m_InvPos);
+        }
+    }
+    // The far distance reaches as far as the draw-distance setting asks; HUD or menu picture
+    // scaling is not applied yet.
     const float g = PortDrawDistanceScale(space);
     m_fDrawDistance = g;
     ZCameraSpace copy = *space;

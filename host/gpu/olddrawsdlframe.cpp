@@ -1,4 +1,5 @@
-// The desktop draw database's frame: the debug camera and the animated textures.
+// The desktop draw database's frame: the debug camera, the mods' camera move and the animated
+// textures.
 #include "host/gpu/olddrawsdl.h"
 
 #include "engine/foundation/sysinterface.h"
@@ -7,6 +8,7 @@
 #include "engine/render/drawentries.h"
 #include "engine/render/viewentries.h"
 #include "host/gpu/drawdatabaseframe.h"
+#include "host/mods/modrenderhooks.h"
 
 #include <SDL3/SDL_stdinc.h>
 
@@ -34,6 +36,11 @@ void ZOldDrawSDL::Update(ZRender* render)
     const SDebugCamera& debug = DebugCamera();
     if (debug.m_bOn)
         PlaceDebugCamera(debug.m_afValues);
+    // A mod's camera override may move the drawn camera object itself.
+    for (uint32_t i = 0; i < m_lViewCount; ++i) {
+        const ZCameraViewEntry* main = static_cast<ZOldViewBase*>(m_apOrdered[i])->MainCameraEntry();
+        PortModMoveMainCamera(main && main->m_pDrawEntry ? main->m_pDrawEntry->m_pCamera : nullptr);
+    }
     ZOldDrawBase::Update(render);
 }
 

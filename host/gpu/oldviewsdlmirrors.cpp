@@ -118,7 +118,7 @@ void MirrorLoadReflectedSpace(ZOldViewBase* view, ZCameraViewEntrySDL* camera, c
     vmmul(turned, camera->m_Pos, camera->m_InvMat);
     for (int i = 0; i < 3; ++i)
         camera->m_InvPos[i] = -turned[i];
-    camera->UpdateMatrices(view, &space, true);
+    camera->UpdateMatrices(view, &space, false);
 }
 
 unsigned ZOldViewSDL::DrawMirrors(ZCameraViewEntrySDL* camera, const SDrawSortEntry* entries, unsigned count)

@@ -15,6 +15,7 @@
 #include "host/gpu/meshcache.h"
 #include "host/gpu/texturecache.h"
 #include "host/mods/modmodels.h"
+#include "host/mods/modrenderhooks.h"
 #include "host/settings.h"
 
 #include <algorithm>
@@ -69,6 +70,22 @@ ZMatrix GeomModelMatrix(const ZGeomDrawEntry* geom)
         m.m_Pos[0] = m.m_Pos[1] = m.m_Pos[2] = 0.0f;
     }
     return m;
+}
+
+// The mods' light tint multiplies a draw's static light colour, and their lights that colour
+// whole draws add to it at the object's origin. The per-pixel surface lights reach only draws
+// that already take the surface-light program.
+void ModLightsColour(const SStripEntrySDL* entry, float* colour)
+{
+    float tint[3];
+    if (PortModLightTint(tint)) {
+        for (int k = 0; k < 3; ++k)
+            colour[k] *= tint[k];
+    }
+    if (!entry->m_bCameraSpace) {
+        const ZMatrix model = GeomModelMatrix(entry->m_pGeom);
+        PortModApplyDynamicLights(model.m_Pos, colour);
+    }
 }
 
 // The camera's eye in the object space of `model`.
@@ -295,6 +312,7 @@ bool StripsDraw(SDrawListSDL* list, const SStripEntrySDL* entry)
     }
     const uint32_t level = lit ? 128 : LitMeshStaticLight(prim, entry->m_pGeom);
     StripsColour(RecordAt<uint32_t>(prim, 20), level, uniforms.ColorScale);
+    ModLightsColour(entry, uniforms.ColorScale);
     if (debugColours) {
         texture = nullptr;
         gs.m_bTextured = 0;

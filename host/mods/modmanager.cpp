@@ -211,9 +211,3 @@ const char* ModManagerSaveFolder()
 {
     return s_Mods.m_bSafeMode ? "" : s_Mods.m_szSaveFolder;
 }
-
-// No mod runs yet, so none hides a HUD element.
-bool PortModHudElementHidden(int /*element*/)
-{
-    return false;
-}

@@ -17,9 +17,6 @@
 #include <SDL3/SDL_stdinc.h>
 #include <lua.hpp>
 
-// Mods never scale the game time yet, and the silhouette highlights they would set each frame
-// are only cleared.
-
 namespace {
 
 void LoadEntryScript(lua_State* L, const SModInfo* mod)
@@ -64,6 +61,8 @@ void ModRuntimeInit()
     ModLuaResetRuntime();
     g_ModLua.m_bInitialised = 1;
     g_ModLua.m_bAudioFollowsTimeScale = 1;
+    g_ModLua.m_Present.m_fFovScale = 1.0f;
+    ModLuaUpdateScales();
     if (ModManagerSafeMode() && ModManagerActiveCount() == 0)
         return;
     lua_State* L = ModLuaCreateSandbox();
@@ -159,9 +158,4 @@ void ModRuntimeReload()
     ModLuaSceneKnown(scene);
     FireWithText("hot_reload", g_ModLua.m_szScene);
     FireWithText("scene_loaded", g_ModLua.m_szScene);
-}
-
-float PortModTimeScale()
-{
-    return 1.0f;
 }

@@ -1,29 +1,23 @@
 #include "host/mods/modshader.h"
 
+#include "host/mods/lua/luastate.h"
+
 #include <SDL3/SDL_stdinc.h>
-
-namespace {
-
-SModShaderSDL s_ModShader;
-bool s_bModShader = false;
-SModAtmosphereSDL s_ModAtmosphere;
-bool s_bModAtmosphere = false;
-
-}  // namespace
 
 bool PortModGetShader(SModShaderSDL* config)
 {
-    if (!s_bModShader)
+    const SModShaderSDL& shader = g_ModLua.m_Present.m_Shader;
+    if (!config || (!shader.m_bCustom && shader.m_lPreset == 0))
         return false;
-    *config = s_ModShader;
+    *config = shader;
     return true;
 }
 
 bool PortModGetAtmosphere(SModAtmosphereSDL* atmosphere)
 {
-    if (!s_bModAtmosphere)
+    if (!atmosphere || g_ModLua.m_Present.m_Atmosphere.m_bEnabled != 1)
         return false;
-    *atmosphere = s_ModAtmosphere;
+    *atmosphere = g_ModLua.m_Present.m_Atmosphere;
     return true;
 }
 
@@ -44,17 +38,25 @@ int32_t ModShaderPresetNumber(const char* name)
 
 void ModShaderSet(const SModShaderSDL* config)
 {
-    s_bModShader = config != nullptr;
+    SModShaderSDL& shader = g_ModLua.m_Present.m_Shader;
+    SDL_zero(shader);
     if (config) {
-        s_ModShader = *config;
-        s_ModShader.m_szSpirvPath[sizeof(s_ModShader.m_szSpirvPath) - 1] = 0;
-        s_ModShader.m_szMslPath[sizeof(s_ModShader.m_szMslPath) - 1] = 0;
+        shader = *config;
+        shader.m_szSpirvPath[sizeof(shader.m_szSpirvPath) - 1] = 0;
+        shader.m_szMslPath[sizeof(shader.m_szMslPath) - 1] = 0;
     }
 }
 
 void ModAtmosphereSet(const SModAtmosphereSDL* atmosphere)
 {
-    s_bModAtmosphere = atmosphere != nullptr;
+    SModAtmosphereSDL& kept = g_ModLua.m_Present.m_Atmosphere;
+    SDL_zero(kept);
     if (atmosphere)
-        s_ModAtmosphere = *atmosphere;
+        kept = *atmosphere;
+}
+
+void ModLuaShaderReset()
+{
+    SDL_zero(g_ModLua.m_Present.m_Shader);
+    SDL_zero(g_ModLua.m_Present.m_Atmosphere);
 }

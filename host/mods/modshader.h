@@ -1,6 +1,6 @@
 // The picture effects a mod asks for: a shader preset or a custom post shader, and an
-// atmosphere (tint, brightness, contrast, saturation, extra bloom and noise). The Lua API that
-// sets them is not there yet; the setters below are what it will call.
+// atmosphere (tint, brightness, contrast, saturation, extra bloom and noise), kept in the mods'
+// runtime record and set by kvn.shader and kvn.atmosphere.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,9 @@ struct SModAtmosphereSDL {
     float m_fNoise;
 };
 
-// True when a mod set a preset or a custom shader; copies the configuration.
+// True when a mod set a preset or a custom shader; copies the configuration (false for null).
 bool PortModGetShader(SModShaderSDL* config);
-// True when a mod set an atmosphere; copies it.
+// True when a mod set an atmosphere; copies it (false for null).
 bool PortModGetAtmosphere(SModAtmosphereSDL* atmosphere);
 
 // The preset number of a name mods use ("thermal", "nightvision" or "nvg", "sincity", "crt",

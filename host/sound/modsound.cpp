@@ -79,20 +79,61 @@ bool StartModSound(const void* wav, size_t size, float volume, bool loop, const 
 
 }  // namespace
 
+namespace {
+
+// A copy of a RIFF WAVE file whose chunk lengths (the RIFF one included) are cut to the bytes
+// that follow them, so that the decoder never allocates by a length the file does not hold; null
+// for anything else.
+uint8_t* CopyWithBoundedChunks(const void* data, size_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (size < 12 || SDL_memcmp(bytes, "RIFF", 4) != 0 || SDL_memcmp(bytes + 8, "WAVE", 4) != 0)
+        return nullptr;
+    uint8_t* copy = static_cast<uint8_t*>(SDL_malloc(size));
+    if (!copy)
+        return nullptr;
+    SDL_memcpy(copy, data, size);
+    auto bound = [copy, size](size_t at) {
+        uint32_t length;
+        SDL_memcpy(&length, copy + at, 4);
+        length = SDL_Swap32LE(length);
+        const size_t left = size - (at + 4);
+        if (length > left) {
+            const uint32_t cut = SDL_Swap32LE(uint32_t(left));
+            SDL_memcpy(copy + at, &cut, 4);
+            length = uint32_t(left);
+        }
+        return length;
+    };
+    bound(4);
+    for (size_t at = 12; at + 8 <= size;) {
+        const uint32_t length = bound(at + 4);
+        at += 8 + size_t(length) + (length & 1);
+    }
+    return copy;
+}
+
+}  // namespace
+
 bool DecodeWavToS16(const void* data, size_t size, short** samples, uint32_t* frames, uint32_t* rate,
                     uint32_t* channels)
 {
     *samples = nullptr;
     *frames = *rate = *channels = 0;
-    if (!data || size < 16)
+    if (!data || size < 16 || size > 0xFFFFFFF0u)
         return false;
-    SDL_IOStream* io = SDL_IOFromConstMem(data, size);
-    if (!io)
+    uint8_t* bounded = CopyWithBoundedChunks(data, size);
+    SDL_IOStream* io = bounded ? SDL_IOFromConstMem(bounded, size) : nullptr;
+    if (!io) {
+        SDL_free(bounded);
         return false;
+    }
     SDL_AudioSpec spec;
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_IO(io, true, &spec, &raw, &length))
+    const bool loaded = SDL_LoadWAV_IO(io, true, &spec, &raw, &length);
+    SDL_free(bounded);
+    if (!loaded)
         return false;
     bool ok = false;
     if (raw && length > 0 && spec.freq > 0 && spec.channels >= 1) {

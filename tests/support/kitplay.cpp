@@ -12,6 +12,21 @@ SProcessResult RunKitInstall(const std::vector<std::string>& args)
     return RunPython(argv);
 }
 
+SKitPlay KitDiskAudioPlay(const std::string& disk, const std::vector<std::string>& unset)
+{
+    SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
+                   {"SDL_AUDIO_DRIVER", "disk"},
+                   {"SDL_AUDIO_DISK_OUTPUT_FILE", disk},
+                   {"SDL_AUDIO_FORMAT", "S16LE"},
+                   {"SDL_AUDIO_FREQUENCY", "48000"},
+                   {"SDL_AUDIO_CHANNELS", "2"}},
+                  {"KELVANE_DETERMINISTIC", "KELVANE_SOUND_DUMP", "SDL_AUDIO_DISK_TIMESCALE", "KELVANE_CAPTURE_DIR",
+                   "KELVANE_CAPTURE_EVERY"},
+                  240};
+    play.unsetEnv.insert(play.unsetEnv.end(), unset.begin(), unset.end());
+    return play;
+}
+
 SProcessResult PlayKitScene(const TempDir& home, const std::string& install, const std::string& scene,
                             const std::vector<std::string>& args, const SKitPlay& play)
 {

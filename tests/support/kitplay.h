@@ -22,6 +22,11 @@ struct SKitPlay {
     int timeoutSeconds = 60;
 };
 
+// A run on SDL's disk audio driver into `disk` (48 kHz, stereo, signed 16-bit), without a window,
+// deterministic mode (which has no sound module), sound dumps or captures; `unset` names more
+// variables to unset.
+SKitPlay KitDiskAudioPlay(const std::string& disk, const std::vector<std::string>& unset = {});
+
 // kelvane --user-dir <home>/user --play --pc-install `install` --scene `scene`, then `args`.
 SProcessResult PlayKitScene(const TempDir& home, const std::string& install, const std::string& scene,
                             const std::vector<std::string>& args, const SKitPlay& play);

@@ -133,16 +133,8 @@ protected:
     }
     kvntest::SProcessResult Sound(const std::string& disk)
     {
-        const kvntest::SKitPlay play{{{"SDL_VIDEO_DRIVER", "dummy"},
-                                      {"SDL_AUDIO_DRIVER", "disk"},
-                                      {"SDL_AUDIO_DISK_OUTPUT_FILE", disk},
-                                      {"SDL_AUDIO_FORMAT", "S16LE"},
-                                      {"SDL_AUDIO_FREQUENCY", "48000"},
-                                      {"SDL_AUDIO_CHANNELS", "2"}},
-                                     {"KELVANE_DETERMINISTIC", "KELVANE_SOUND_DUMP", "SDL_AUDIO_DISK_TIMESCALE",
-                                      "KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY"},
-                                     240};
-        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel", {"--frames", kFrames}, play);
+        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitLevel/KitLevel", {"--frames", kFrames},
+                                     kvntest::KitDiskAudioPlay(disk));
     }
     // Eight frames of the level; the game time passes 80/1024 s in the sixth, which then changes
     // to the start scene (the restarted run ends before its own clock gets there).

@@ -1,18 +1,22 @@
 // The kvn namespaces of the game's subsystems. Of the gameplay ones only contracts, actions and
-// net exist yet; the other registrations add nothing.
+// net exist yet, and the world, equipment and mission-library registrations add nothing.
 #include "host/mods/api/apiactions.h"
 #include "host/mods/api/apicontracts.h"
 #include "host/mods/api/apinet.h"
+#include "host/mods/api/apipresent.h"
 #include "host/mods/lua/luaenv.h"
 
 void ModLuaRegisterWorld(lua_State*) {}
-void ModLuaRegisterPresentation(lua_State*) {}
+void ModLuaRegisterPresentation(lua_State* L)
+{
+    ModLuaRegisterPresentMedia(L);
+    ModLuaRegisterPresentState(L);
+}
 void ModLuaRegisterGameplay(lua_State* L)
 {
     ModLuaRegisterContracts(L);
     ModLuaRegisterActions(L);
     ModLuaRegisterNet(L);
 }
-void ModLuaRegisterGame(lua_State*) {}
 void ModLuaRegisterEquipment(lua_State*) {}
 void ModLuaRegisterMissionLibrary(lua_State*) {}

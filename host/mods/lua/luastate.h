@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/mods/lua/luaevents.h"
+#include "host/mods/modpresentstate.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +114,9 @@ struct SModLuaRuntime {
     // kvn.actions and the action the player is nearest to (-1 for none).
     SModLuaAction m_aActions[kModLuaActions];
     int32_t m_iActionFocus;
+    // The presentation state and the game namespaces' frame state (modpresentstate.h).
+    SModPresentState m_Present;
+    SModGameState m_Game;
     // The console log: a ring of the last lines.
     char m_aszConsole[kModLuaConsoleLines][kModLuaConsoleLineSize];
     int32_t m_iConsoleNext;

@@ -32,6 +32,53 @@ protected:
     std::string m_dc, m_tone;
 };
 
+// A chunk whose length runs past the file (a data length of 0xFFFF0050 on 80 bytes) is read as
+// far as the file goes: the decoder never asks for memory by the claimed length.
+TEST(SoundModWav, AChunkLongerThanTheFileIsReadAsFarAsItGoes)
+{
+    std::string data;
+    for (int i = 0; i < 20; ++i) {
+        const float v = float(i) / 40.0f;
+        data.append(reinterpret_cast<const char*>(&v), 4);
+    }
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+    const std::string fmt = u16(3) + u16(1) + u32(44100) + u32(44100 * 4) + u16(4) + u16(32);
+    for (const uint32_t claimed : {80u, 0xFFFF0050u, 0x7FFFFFF0u}) {
+        const std::string body = "WAVEfmt " + u32(16) + fmt + "data" + u32(claimed) + data;
+        const std::string wav = "RIFF" + u32(uint32_t(body.size())) + body;
+        size_t largest = 0;
+        SDL_malloc_func oldMalloc;
+        SDL_calloc_func oldCalloc;
+        SDL_realloc_func oldRealloc;
+        SDL_free_func oldFree;
+        SDL_GetMemoryFunctions(&oldMalloc, &oldCalloc, &oldRealloc, &oldFree);
+        static size_t* s_pLargest;
+        static SDL_malloc_func s_Malloc;
+        static SDL_realloc_func s_Realloc;
+        s_pLargest = &largest;
+        s_Malloc = oldMalloc;
+        s_Realloc = oldRealloc;
+        ASSERT_TRUE(SDL_SetMemoryFunctions(
+            [](size_t n) { *s_pLargest = std::max(*s_pLargest, n); return s_Malloc(n); }, oldCalloc,
+            [](void* p, size_t n) { *s_pLargest = std::max(*s_pLargest, n); return s_Realloc(p, n); }, oldFree));
+        short* samples = nullptr;
+        uint32_t frames = 0, rate = 0, channels = 0;
+        const bool decoded = DecodeWavToS16(wav.data(), wav.size(), &samples, &frames, &rate, &channels);
+        SDL_SetMemoryFunctions(oldMalloc, oldCalloc, oldRealloc, oldFree);
+        EXPECT_LT(largest, size_t(1) << 20) << claimed;
+        ASSERT_TRUE(decoded) << claimed;
+        EXPECT_EQ(frames, 20u) << claimed;
+        EXPECT_EQ(channels, 1u);
+        SDL_free(samples);
+    }
+    // Only RIFF WAVE files are read (the same chunks without the RIFF header are not).
+    const std::string bare = "WAVEfmt " + u32(16) + fmt + "data" + u32(0xFFFFFFFFu) + data;
+    short* samples = nullptr;
+    uint32_t frames = 0, rate = 0, channels = 0;
+    EXPECT_FALSE(DecodeWavToS16(bare.data(), bare.size(), &samples, &frames, &rate, &channels));
+}
+
 TEST_F(SoundMods, SoxWavFormatsDecodeThroughSdl)
 {
     struct {

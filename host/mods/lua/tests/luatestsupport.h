@@ -47,6 +47,25 @@ public:
         lua_pop(L, 2);
         return text;
     }
+    // Runs `code` in the mod's environment as a call of that mod; "" on success, else the
+    // console line of its error.
+    static std::string Call(const char* mod, const std::string& code)
+    {
+        lua_State* L = g_ModLua.m_pState;
+        const SModLuaEnv* env = FindModRecord(mod);
+        if (!L || !env)
+            return "<no runtime>";
+        lua_rawgeti(L, LUA_REGISTRYINDEX, env->m_iEnvironment);
+        if (!LoadModChunk(L, code.c_str(), code.size(), "=test", -1)) {
+            lua_pop(L, 2);
+            return "<load error>";
+        }
+        lua_remove(L, -2);
+        const int before = ModLuaConsoleCount();
+        if (ProtectedCall(L, 0, 0, mod, "test") || ModLuaConsoleCount() == before)
+            return "";
+        return ModLuaConsoleLine(ModLuaConsoleCount() - 1);
+    }
     // Whether a console line contains the text.
     static bool ConsoleHas(const std::string& text)
     {
