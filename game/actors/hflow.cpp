@@ -15,6 +15,7 @@
 #include "engine/scene/geomproperty.h"
 #include "game/actors/hflowanim.h"
 #include "game/actors/hflowlnkobj.h"
+#include "game/actors/hflowvisibility.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -97,6 +98,9 @@ ZHFlow::~ZHFlow()
     }
     delete m_pScheduler;
     m_pScheduler = nullptr;
+    delete m_pBoneArrays;
+    m_pBoneArrays = nullptr;
+    ReleaseHandedBones();
     for (ZAnimBufferControler*& controller : m_apAnimControlers) {
         delete controller;
         controller = nullptr;
@@ -219,6 +223,9 @@ void ZHFlow::ClassInit2()
     AssignControllers();
     CreateInitialFlowInstances();
     CreateLookupMap();
+    m_pBoneArrays = new ZBoneArrayManager();
+    m_pBoneArrays->Init(256, 800, true);
+    CollectAccesories();
 }
 
 // Each distinct raw-bones block of the templates gets the next controller slot, written into the
