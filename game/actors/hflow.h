@@ -137,15 +137,41 @@ public:
         return m_apAnimControlers[(instance.m_nFlags & kController1) ? 1 : 0];
     }
 
-    // The crowd panics around a root-space point.
-    void AddPanicSource(const float* point, float radius);
-    // The query's segment (root space) against the members; the nearest hit within the query's
-    // fraction fills the hit fields (the geom hit is the crowd itself). True on a hit.
+    // Instances around a world point panic (those within a square of cells, at most 64).
+    virtual void AddPanicSource(const float* worldPoint, float radius);
+    // Instances around a world point die; then a panic source of radius 1,000 there.
+    virtual void ExplodeBomb(const float* worldPoint, float radius);
+    // The query's segment (world) against the bone boxes of the instances drawn this frame: the
+    // first hit fills the query (hit, fraction, kind 2, a unit triangle, the template's material
+    // and ref) and kills the instance. True on a hit.
     bool ChkLineColi(void* query, bool flag) override;
-    // The same test for a caller that only looks (a laser sight): the members are not disturbed.
-    bool ChkLineColiNoStateChange(COLI* query) { return ChkLineColi(query, true); }
-    // A member sphere; false when the crowd is full.
-    bool AddMember(const float* centre, float radius);
+    // The same for a caller that only looks (a laser sight): nobody dies.
+    virtual bool ChkLineColiNoStateChange(COLI* query);
+    // The instance first hit along a world segment whose fraction is below *fraction (lowered
+    // to the hit's), or null.
+    ZFlowInstance* LineColi(float* fraction, const float* start, const float* end);
+    // The smallest hit fraction of a segment in the instance's local space against its
+    // template's bone boxes posed by `bones`; 1 without a hit.
+    float FlowInstanceLineColi(const float* localStart, const float* localEnd, const ZFlowInstance& instance,
+                               const float* bones) const;
+    // The grid walk of a segment in map cells: per-step increments and whole-cell steps along
+    // the axis of the larger difference.
+    struct SLineSteps {
+        float m_vStep[3];
+        int m_lSteps;
+        bool m_bAlongX;
+    };
+    static void CalcLineSteps(SLineSteps& out, const float* p, const float* q);
+    // Pushes the instances of the 3 x 3 cells around a map point (with height) out to `radius`
+    // by `factor`, turning those that face it; how many moved (listed in `out` when given).
+    int PushInstancesAway(const float* center, float radius, float factor, const ZFlowInstance* exclude,
+                          ZFlowInstance** out);
+    virtual void FlowInstanceCollision();
+    virtual void FlowInstanceActorCollision();
+    // The instances of the square of cells around a world point (height ignored) whose height is
+    // within 100 of the ground, at most 64; `radius` in world units.
+    int GatherSquare(ZFlowInstance** out, const float* worldPoint, float radius) const;
+    bool FillLineHit(COLI& coli, bool kill);
 
     // Properties.
     void SetFlowDataOffset(int32_t offset);
@@ -195,16 +221,6 @@ public:
     // The 14-byte records of all instances, as a save holds them (`out`: count x 14 bytes).
     void FillRecords(uint8_t* out) const;
     bool Active() const { return m_pInstances != nullptr; }
-
-    struct SMember {
-        float m_vCentre[3];
-        float m_fRadius;
-    };
-    SMember m_aMembers[kMaxMembers] = {};
-    int m_nMembers = 0;
-    float m_vPanicPoint[3] = {0.0f, 0.0f, 0.0f};
-    float m_fPanicRadius = 0.0f;
-    int m_nPanicSources = 0;
 
     // Properties.
     float m_fMapSizeX = 0.0f;

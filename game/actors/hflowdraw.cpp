@@ -85,7 +85,8 @@ void VisitNearest(const ZHFlow& flow, const ZVisibleFlowInstances& visible, cons
                 if (visited >= budget)
                     return;
                 // A state the crowd has no object for is not drawn.
-                if (f->m_nTemplate >= flow.m_nTemplates || !flow.m_apStates[f->m_eState])
+                if (f->m_nTemplate >= flow.m_nTemplates || f->m_eState >= ZHFlowState::kStates ||
+                    !flow.m_apStates[f->m_eState])
                     continue;
                 visit(*f, level);
                 ++visited;
