@@ -52,7 +52,7 @@ uint32_t* HandOver(const ZBoneArrayManager::SBonesArray& array)
 uint32_t Drawable(ZHFlowLnkObj* t, uint32_t prim)
 {
     ZPrimControlBase* control = t->PrimControl();
-    return prim && control && control->GetNrBones(prim) <= kHFlowBoneSetBones ? prim : 0;
+    return prim && (!control || control->GetNrBones(prim) <= kHFlowBoneSetBones) ? prim : 0;
 }
 
 uint32_t LevelPrim(ZHFlowLnkObj* t, int level)

@@ -3,11 +3,16 @@
 // (corners included, nothing below one cell), and line tests that pass people by whose
 // animation was not drawn or who are far below the segment.
 #include "engine/foundation/collide.h"
+#include "engine/render/primcontrol.h"
+#include "engine/render/renderbasedll.h"
+#include "game/actors/hflowrawbones.h"
 #include "game/actors/tests/hflowtestsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <set>
 #include <vector>
@@ -256,6 +261,111 @@ TEST_F(HFlowDisturb, LineStepsWalkTheLargerAxisCellByCell)
             for (int k = 0; k < 3; ++k)
                 EXPECT_FLOAT_EQ(s.m_vStep[k] * float(c.steps), c.q[k] - c.p[k]);
     }
+}
+
+// A primitive (7) of three bones, the root skipped: a body box at (0, 100, 0) whose centre sits
+// 5 forward of it, and a hand box at (30, 150, 0); no turn in the bind pose.
+class SBoxPrims : public ZPrimControlBase {
+public:
+    SBoxPrims()
+    {
+        const float at[3][3] = {{0, 0, 0}, {0, 100, 0}, {30, 150, 0}};
+        const float centre[3][3] = {{0, 0, 0}, {0, 0, 5}, {0, 0, 0}};
+        const float half[3][3] = {{0, 0, 0}, {20, 50, 20}, {5, 5, 5}};
+        for (int b = 0; b < 3; ++b) {
+            std::memcpy(m_Defs[b], centre[b], 12);
+            std::memcpy(m_Defs[b] + 16, half[b], 12);
+            float* inv = m_Inverse[b];
+            inv[0] = inv[4] = inv[8] = 1.0f;
+            for (int k = 0; k < 3; ++k)
+                inv[9 + k] = -at[b][k];
+            for (int k = 0; k < 3; ++k) {
+                m_Box[b][0][k] = at[b][k] + centre[b][k] - half[b][k];
+                m_Box[b][1][k] = at[b][k] + centre[b][k] + half[b][k];
+            }
+        }
+    }
+    int GetNrBones(uint32_t prim) override { return prim == 7 ? 3 : 0; }
+    void* GetBoneDefinitions(uint32_t prim) override { return prim == 7 ? m_Defs : nullptr; }
+    void* GetInvertGlobalPrimBones(uint32_t prim) override { return prim == 7 ? m_Inverse : nullptr; }
+    uint8_t m_Defs[3][64] = {};
+    float m_Inverse[3][12] = {};
+    double m_Box[3][2][3] = {};
+};
+
+// The segment's entry fraction into a box (slabs, in double), or a negative value.
+double Enter(const double* box0, const double* box1, const double* s, const double* e)
+{
+    double lo = 0.0, hi = 1.0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = e[k] - s[k];
+        if (std::fabs(d) < 1e-12) {
+            if (s[k] < box0[k] || s[k] > box1[k])
+                return -1.0;
+            continue;
+        }
+        double a = (box0[k] - s[k]) / d, b = (box1[k] - s[k]) / d;
+        if (a > b)
+            std::swap(a, b);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    }
+    return lo <= hi ? lo : -1.0;
+}
+
+// A person's bone boxes in its bind pose (identity deformations) against segments from outside
+// every box: the smallest entry fraction, 1 without a hit, as a slab reference gives it.
+TEST_F(HFlowDisturb, BoneBoxesAnswerLineTestsAsASlabReference)
+{
+    auto* owned = new SBoxPrims;   // the render module deletes it
+    const SBoxPrims& prims = *owned;
+    ZRenderBaseDll render;
+    render.m_pPrimControl = owned;
+    struct SRestore {
+        ZRenderBaseDll* m_pPrevious = g_pRenderDll;
+        ~SRestore() { g_pRenderDll = m_pPrevious; }
+    } restore;
+    g_pRenderDll = &render;
+    m_pCrowd->m_apTemplates[0]->m_pBaseGeom->SetPrim(7);
+    float bones[kHFlowBoneSetFloats];
+    HFlowIdentityBones(bones);
+    std::mt19937 rng(1323);
+    std::uniform_real_distribution<float> u(-120.0f, 220.0f);
+    const ZHFlow::ZFlowInstance& f = m_pCrowd->m_pInstances[0];
+    int hits = 0, compared = 0;
+    for (int round = 0; round < 10000; ++round) {
+        const float s[3] = {u(rng) * 0.5f, u(rng), u(rng) * 0.5f}, e[3] = {u(rng) * 0.5f, u(rng), u(rng) * 0.5f};
+        const double ds[3] = {s[0], s[1], s[2]}, de[3] = {e[0], e[1], e[2]};
+        double want = 1.0;
+        bool inside = false, grazing = false;
+        for (int b = 1; b < 3; ++b) {
+            bool in = true;
+            for (int k = 0; k < 3; ++k)
+                in = in && ds[k] >= prims.m_Box[b][0][k] - 0.01 && ds[k] <= prims.m_Box[b][1][k] + 0.01;
+            inside = inside || in;
+            const double t = Enter(prims.m_Box[b][0], prims.m_Box[b][1], ds, de);
+            // Entry points near an edge or a corner depend on rounding.
+            double grown[2][3], shrunk[2][3];
+            for (int k = 0; k < 3; ++k) {
+                grown[0][k] = prims.m_Box[b][0][k] - 0.01;
+                grown[1][k] = prims.m_Box[b][1][k] + 0.01;
+                shrunk[0][k] = prims.m_Box[b][0][k] + 0.01;
+                shrunk[1][k] = prims.m_Box[b][1][k] - 0.01;
+            }
+            grazing = grazing || ((Enter(grown[0], grown[1], ds, de) >= 0.0) != (Enter(shrunk[0], shrunk[1], ds, de) >= 0.0));
+            if (t >= 0.0 && t < want)
+                want = t;
+        }
+        if (inside || grazing)
+            continue;
+        ++compared;
+        hits += want < 1.0;
+        const float got = m_pCrowd->FlowInstanceLineColi(s, e, f, bones);
+        ASSERT_NEAR(got, want, 1e-4) << round;
+    }
+    EXPECT_GT(compared, 5000);
+    EXPECT_GT(hits, 1000);
+    EXPECT_EQ(m_pCrowd->FlowInstanceLineColi(bones, bones, f, nullptr), 1.0f) << "no bone set: no hit";
 }
 
 }  // namespace
