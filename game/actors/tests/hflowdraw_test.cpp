@@ -4,6 +4,8 @@
 // spent view by view and flipped by the next frame, and nothing drawn without flow data.
 #include "engine/foundation/sysinterface.h"
 #include "engine/render/drawbuffer.h"
+#include "engine/render/primcontrol.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/scene/cameraspace.h"
 #include "game/actors/hflowvisibility.h"
 #include "game/actors/tests/hflowtestsupport.h"
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -39,15 +43,44 @@ public:
 
 // 350 people of two templates (prims 11 and 12) on the 32 x 32 map, 3,200 units a side, seen by
 // a camera 3,300 units south of its centre looking north, the whole map in view.
+// The templates' primitives (11, 12): four bones, ids 1, 4, 5 and 6 naming bones 1, 1, 2 and 3,
+// bone k bound at (0, 50 k, 0) unturned.
+class SSkeletons : public ZPrimControlBase {
+public:
+    SSkeletons()
+    {
+        std::memset(m_Lookup, 255, sizeof m_Lookup);
+        m_Lookup[1] = m_Lookup[4] = 1;
+        m_Lookup[5] = 2;
+        m_Lookup[6] = 3;
+        for (int b = 0; b < 4; ++b) {
+            float* inv = m_Inverse[b];
+            inv[0] = inv[4] = inv[8] = 1.0f;
+            inv[10] = -50.0f * float(b);
+        }
+    }
+    static bool Ours(uint32_t prim) { return prim == 11 || prim == 12; }
+    int GetNrBones(uint32_t prim) override { return Ours(prim) ? 4 : 0; }
+    void* GetBoneIdToIndexLookup(uint32_t prim) override { return Ours(prim) ? m_Lookup : nullptr; }
+    void* GetInvertGlobalPrimBones(uint32_t prim) override { return Ours(prim) ? m_Inverse : nullptr; }
+    uint8_t m_Lookup[256];
+    float m_Inverse[4][12] = {};
+};
+
 class HFlowDraw : public kvntest::HFlowTest {
 protected:
     void SetUp() override
     {
         HFlowTest::SetUp();
+        m_Render.m_pPrimControl = new SSkeletons;   // the render module deletes it
+        m_pPrevious = g_pRenderDll;
+        g_pRenderDll = &m_Render;
         m_pSys->SRand(133, __FILE__, __LINE__);
-        const auto at = SetStatic({CrowdBlocks().at("parade.flow")});
-        ZHFlowLnkObj* a = Template("Walker");
-        ZHFlowLnkObj* b = Template("Female_Walker");
+        // Both templates carry the two accessories of table.setup: Male_Beer (primitives 1, 2, 3
+        // on bone ids 4, 5, 6) and Male_Hat (7, 8, 9 on id 1).
+        const auto at = SetStatic({CrowdBlocks().at("parade.flow"), CrowdBlocks().at("table.setup")});
+        ZHFlowLnkObj* a = Template("Walker", at[1]);
+        ZHFlowLnkObj* b = Template("Female_Walker", at[1]);
         a->m_pBaseGeom->SetPrim(11);
         b->m_pBaseGeom->SetPrim(12);
         m_pCrowd = Crowd(at[0], 350, {a, b}, 32.0f, 32.0f);
@@ -64,6 +97,16 @@ protected:
         m_Camera.m_fFov = 0.05f;
         m_Camera.m_bMain = 1;
     }
+    void TearDown() override
+    {
+        g_pRenderDll = m_pPrevious;
+        HFlowTest::TearDown();
+    }
+    void NoAccessories()
+    {
+        for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i)
+            m_pCrowd->m_pInstances[i].m_nAccessory = ZHFlow::kNoAccessory;
+    }
     // The Chebyshev cell distance of a drawn record from the camera's cell (16, -17).
     static int Distance(const SFlowBoneInstance& r)
     {
@@ -79,10 +122,13 @@ protected:
     }
     ZHFlow* m_pCrowd = nullptr;
     ZCameraSpace m_Camera;
+    ZRenderBaseDll m_Render;
+    ZRenderBaseDll* m_pPrevious = nullptr;
 };
 
 TEST_F(HFlowDraw, TheViewDrawsTheNearestUpToItsBudgetOneArrayPerPrimitive)
 {
+    NoAccessories();
     SRecordingBuffer main;
     ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&main, &m_Camera));
     EXPECT_EQ(Count(main), 300u);
@@ -129,6 +175,48 @@ TEST_F(HFlowDraw, TheViewDrawsTheNearestUpToItsBudgetOneArrayPerPrimitive)
     ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&next, &m_Camera));
     EXPECT_EQ(Count(next), 300u);
     EXPECT_NE(next.m_Drawn[0].m_Records.data(), main.m_Drawn[0].m_Records.data());
+}
+
+// Pairs {primitive, bone} are collected once per crowd; a view draws at most 100 accessories
+// (the rest of their owners go without), one array per pair, and the flip puts each on its
+// owner's bone.
+TEST_F(HFlowDraw, AtMostAHundredAccessoriesSitOnTheirOwnersBones)
+{
+    // Two accessories x three levels, the same pairs for both templates.
+    ASSERT_EQ(m_pCrowd->m_nAttachedPrims, 6);
+    EXPECT_EQ(m_pCrowd->m_aAttachedPrims[0].m_lPrim, 1u);
+    EXPECT_EQ(m_pCrowd->m_aAttachedPrims[0].m_lBone, 1);
+    EXPECT_EQ(m_pCrowd->m_aAttachedPrims[1].m_lBone, 2);
+    EXPECT_EQ(m_pCrowd->m_aAttachedPrims[3].m_lPrim, 7u);
+    EXPECT_EQ(m_pCrowd->m_abAccessoryPrims[1][1][2], 5);
+    for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i)
+        m_pCrowd->m_pInstances[i].m_nAccessory = uint8_t(i < 200 ? 0 : 1);
+    SRecordingBuffer main;
+    ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&main, &m_Camera));
+    size_t people = 0, accessories = 0;
+    const SDrawn* beer = nullptr;
+    for (const SDrawn& d : main.m_Drawn) {
+        (d.m_lPrim == 11 || d.m_lPrim == 12 ? people : accessories) += d.m_Records.size();
+        EXPECT_TRUE(d.m_lPrim == 11 || d.m_lPrim == 12 || d.m_lPrim == 1 || d.m_lPrim == 7) << d.m_lPrim;
+        if (d.m_lPrim == 1)
+            beer = &d;
+    }
+    EXPECT_EQ(people, 300u);
+    EXPECT_EQ(accessories, 100u) << "the 101st accessory is dropped";
+    ASSERT_EQ(m_pCrowd->m_nAttached, 100);
+    ASSERT_NE(beer, nullptr);
+    // At the flip: the owner's transform carries the bone's bind place (0, 50, 0).
+    m_pCrowd->UpdateBones();
+    EXPECT_EQ(m_pCrowd->m_nAttached, 0);
+    const ZHFlow::SAttached& first = m_pCrowd->m_aAttached[0];
+    ASSERT_EQ(first.m_lBone, 1);
+    const SFlowBoneInstance& owner = *first.m_pOwner;
+    const SFlowBoneInstance& on = *first.m_pAccessory;
+    // The owner's y axis (engine elements 3 to 5) is the world's up.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(on.m_vPos[k], owner.m_vPos[k] + 50.0f * owner.m_mMatrix[3 + k], 1e-3f) << k;
+    EXPECT_EQ(on.m_pLight, owner.m_pLight);
+    (void)beer;
 }
 
 TEST_F(HFlowDraw, ACrowdWithoutFlowDataDrawsNothing)
