@@ -15,6 +15,7 @@
 #include "engine/scene/geomproperty.h"
 #include "game/actors/hflowanim.h"
 #include "game/actors/hflowlnkobj.h"
+#include "game/actors/hflowvisibility.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -59,22 +60,6 @@ const RTP::ZPropertyBase s_Flow3 = {&s_Flow4, nullptr, kSceneStream, RTP::kAcces
 const RTP::ZPropertyBase s_Flow2 = {&s_Flow3, nullptr, kSceneStream, RTP::kMember<&F::m_fMapSizeY>};
 const RTP::ZPropertyBase s_Flow1 = {&s_Flow2, nullptr, kSceneStream, RTP::kMember<&F::m_fMapSizeX>};
 
-// The entry fraction of the segment into the sphere, or a negative value when it misses.
-float EnterSphere(const float* start, const float* seg, const float* centre, float radius)
-{
-    const float d[3] = {start[0] - centre[0], start[1] - centre[1], start[2] - centre[2]};
-    const float a = seg[0] * seg[0] + seg[1] * seg[1] + seg[2] * seg[2];
-    const float b = 2.0f * (d[0] * seg[0] + d[1] * seg[1] + d[2] * seg[2]);
-    const float c = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - radius * radius;
-    if (a <= 0.0f)
-        return c <= 0.0f ? 0.0f : -1.0f;
-    const float disc = b * b - 4.0f * a * c;
-    if (disc < 0.0f)
-        return -1.0f;
-    const float t = (-b - std::sqrt(disc)) / (2.0f * a);
-    return t < 0.0f ? (c <= 0.0f ? 0.0f : -1.0f) : t;
-}
-
 // A map coordinate as a cell index in [0, n - 1].
 int CellIndex(float v, uint32_t n)
 {
@@ -97,6 +82,9 @@ ZHFlow::~ZHFlow()
     }
     delete m_pScheduler;
     m_pScheduler = nullptr;
+    delete m_pBoneArrays;
+    m_pBoneArrays = nullptr;
+    ReleaseHandedBones();
     for (ZAnimBufferControler*& controller : m_apAnimControlers) {
         delete controller;
         controller = nullptr;
@@ -219,6 +207,9 @@ void ZHFlow::ClassInit2()
     AssignControllers();
     CreateInitialFlowInstances();
     CreateLookupMap();
+    m_pBoneArrays = new ZBoneArrayManager();
+    m_pBoneArrays->Init(256, 800, true);
+    CollectAccesories();
 }
 
 // Each distinct raw-bones block of the templates gets the next controller slot, written into the
@@ -266,6 +257,7 @@ void ZHFlow::ClassFrameUpdate()
     }
     m_pScheduler->Update(*this);
     UpdateMovingFlowInstances();
+    FlowInstanceCollision();
     UpdateLookupMap();
 }
 
@@ -389,50 +381,4 @@ int ZHFlow::GetInstancesFromMap(ZFlowInstance** out, int max, const float* mapPo
         }
     }
     return count;
-}
-
-// ---- stand-in line tests ----
-
-void ZHFlow::AddPanicSource(const float* point, float radius)
-{
-    for (int k = 0; k < 3; ++k)
-        m_vPanicPoint[k] = point[k];
-    m_fPanicRadius = radius;
-    ++m_nPanicSources;
-}
-
-bool ZHFlow::AddMember(const float* centre, float radius)
-{
-    if (m_nMembers >= kMaxMembers)
-        return false;
-    SMember& m = m_aMembers[m_nMembers++];
-    for (int k = 0; k < 3; ++k)
-        m.m_vCentre[k] = centre[k];
-    m.m_fRadius = radius;
-    return true;
-}
-
-bool ZHFlow::ChkLineColi(void* query, bool)
-{
-    auto* coli = static_cast<COLI*>(query);
-    if (!coli)
-        return false;
-    float best = coli->m_fFraction;
-    bool hit = false;
-    for (int i = 0; i < m_nMembers; ++i) {
-        const float t = EnterSphere(coli->m_vStart, coli->m_vSegment, m_aMembers[i].m_vCentre, m_aMembers[i].m_fRadius);
-        if (t >= 0.0f && t <= best) {
-            best = t;
-            hit = true;
-        }
-    }
-    if (!hit)
-        return false;
-    coli->m_fFraction = best;
-    for (int k = 0; k < 3; ++k)
-        coli->m_vHit[k] = coli->m_vStart[k] + best * coli->m_vSegment[k];
-    coli->m_rGeom = GetRef();
-    coli->m_uHitPart = 0;
-    coli->m_iMaterial = 0;
-    return true;
 }

@@ -2,9 +2,10 @@
 // over the crowd geom: small records moved by shared state objects, which a 256-slot time wheel
 // (the state scheduler) calls when each instance's update is due, steered by the clearances in
 // the map's cells. The look of each instance comes from template link objects (ZHFlowLnkObj).
-// Not done yet: the crowd is not drawn (its animation controllers run and give the walking speeds,
-// but no bone sets are asked for), and it is not pushed by actors or explosions; bullets meet
-// member spheres placed by the caller, and a panic source is only remembered.
+// Each view draws the instances it sees as bone arrays, one per template primitive and level of
+// detail and one per accessory pair; panic sources, explosions and shots reach the instances
+// around a point or on a segment, and every frame instances are pushed apart and out of the way
+// of actors, obstacles and the player.
 #pragma once
 
 #include "engine/scene/zstdobj.h"
@@ -20,6 +21,7 @@ struct SFlowBoneInstance;
 struct ZFlowBitPlane;
 struct ZVisibleFlowInstances;
 class ZCameraSpace;
+class ZBoneArrayManager;
 class ZHFlowLnkObj;
 class ZFILENAME;
 
@@ -116,6 +118,11 @@ public:
     void ClassInit2() override;
     void ClassFrameUpdate() override;
     void LoadSave(ISerializerStream& stream, bool save) override;
+    bool WantDrawBufferControl() override { return true; }
+    using ZSTDOBJ::DrawBufferViewUpdate;
+    // Draws the instances one view sees; false only when the frame's drawing records are nearly
+    // spent (nothing drawn).
+    bool DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace) override;
 
     // Bone sets for drawing: pool blocks live for one frame; the views' fills ask for the shared
     // sets between VisibleUpdateBegin and VisibleUpdateEnd, and the renderer's flip computes them.
@@ -130,15 +137,41 @@ public:
         return m_apAnimControlers[(instance.m_nFlags & kController1) ? 1 : 0];
     }
 
-    // The crowd panics around a root-space point.
-    void AddPanicSource(const float* point, float radius);
-    // The query's segment (root space) against the members; the nearest hit within the query's
-    // fraction fills the hit fields (the geom hit is the crowd itself). True on a hit.
+    // Instances around a world point panic (those within a square of cells, at most 64).
+    virtual void AddPanicSource(const float* worldPoint, float radius);
+    // Instances around a world point die; then a panic source of radius 1,000 there.
+    virtual void ExplodeBomb(const float* worldPoint, float radius);
+    // The query's segment (world) against the bone boxes of the instances drawn this frame: the
+    // first hit fills the query (hit, fraction, kind 2, a unit triangle, the template's material
+    // and ref) and kills the instance. True on a hit.
     bool ChkLineColi(void* query, bool flag) override;
-    // The same test for a caller that only looks (a laser sight): the members are not disturbed.
-    bool ChkLineColiNoStateChange(COLI* query) { return ChkLineColi(query, true); }
-    // A member sphere; false when the crowd is full.
-    bool AddMember(const float* centre, float radius);
+    // The same for a caller that only looks (a laser sight): nobody dies.
+    virtual bool ChkLineColiNoStateChange(COLI* query);
+    // The instance first hit along a world segment whose fraction is below *fraction (lowered
+    // to the hit's), or null.
+    ZFlowInstance* LineColi(float* fraction, const float* start, const float* end);
+    // The smallest hit fraction of a segment in the instance's local space against its
+    // template's bone boxes posed by `bones`; 1 without a hit.
+    float FlowInstanceLineColi(const float* localStart, const float* localEnd, const ZFlowInstance& instance,
+                               const float* bones) const;
+    // The grid walk of a segment in map cells: per-step increments and whole-cell steps along
+    // the axis of the larger difference.
+    struct SLineSteps {
+        float m_vStep[3];
+        int m_lSteps;
+        bool m_bAlongX;
+    };
+    static void CalcLineSteps(SLineSteps& out, const float* p, const float* q);
+    // Pushes the instances of the 3 x 3 cells around a map point (with height) out to `radius`
+    // by `factor`, turning those that face it; how many moved (listed in `out` when given).
+    int PushInstancesAway(const float* center, float radius, float factor, const ZFlowInstance* exclude,
+                          ZFlowInstance** out);
+    virtual void FlowInstanceCollision();
+    virtual void FlowInstanceActorCollision();
+    // The instances of the square of cells around a world point (height ignored) whose height is
+    // within 100 of the ground, at most 64; `radius` in world units.
+    int GatherSquare(ZFlowInstance** out, const float* worldPoint, float radius) const;
+    bool FillLineHit(COLI& coli, bool kill);
 
     // Properties.
     void SetFlowDataOffset(int32_t offset);
@@ -189,16 +222,6 @@ public:
     void FillRecords(uint8_t* out) const;
     bool Active() const { return m_pInstances != nullptr; }
 
-    struct SMember {
-        float m_vCentre[3];
-        float m_fRadius;
-    };
-    SMember m_aMembers[kMaxMembers] = {};
-    int m_nMembers = 0;
-    float m_vPanicPoint[3] = {0.0f, 0.0f, 0.0f};
-    float m_fPanicRadius = 0.0f;
-    int m_nPanicSources = 0;
-
     // Properties.
     float m_fMapSizeX = 0.0f;
     float m_fMapSizeY = 0.0f;
@@ -222,6 +245,44 @@ public:
     ZFlowInstance* m_pInstances = nullptr;
     float m_afAnimSpeed[kSpeeds] = {};
     int16_t* m_pLookupMap = nullptr;
+    // Drawing: the frame's records and arrays, the frame they were flipped in, the nearest
+    // instances of the last drawn view, and the accessories' pairs {primitive, bone} by
+    // template, accessory and level of detail (kNoPair: none) with the records placed at the flip.
+    enum { kNearInstances = 64, kMaxAttachedPrims = 96, kMaxAttached = 100, kDetailLevels = 3, kNoPair = 255 };
+    struct SAttachedPrim {
+        uint32_t m_lPrim;
+        int32_t m_lBone;
+    };
+    struct SAttached {
+        SFlowBoneInstance* m_pAccessory;
+        const SFlowBoneInstance* m_pOwner;
+        const float* m_pInverseBind;
+        int32_t m_lBone;
+    };
+    void CollectAccesories();
+    // Puts the accessories drawn this frame on their owners' bones (at the flip, after the bones).
+    void PlaceAccessories();
+    // Points the frame's drawing records at copies of their bone sets in the renderer's row order
+    // (z row first), one copy per distinct set (at the flip, last).
+    void HandOverBones();
+    // The renderer-order identity set the accessories' records end with (no blob shadow).
+    static const float* HandedResetBones();
+    void ReleaseHandedBones();
+    // The pair's index, appended when new; kNoPair when the table is full.
+    int AddAttachedPrim(const SAttachedPrim& pair);
+    ZBoneArrayManager* m_pBoneArrays = nullptr;
+    int32_t m_lLastFrame = -1;
+    ZFlowInstance* m_apNear[kNearInstances] = {};
+    int m_nNear = 0;
+    SAttachedPrim m_aAttachedPrims[kMaxAttachedPrims] = {};
+    int m_nAttachedPrims = 0;
+    uint8_t m_abAccessoryPrims[kMaxTemplates][kAccessoriesPerTemplate][kDetailLevels] = {};
+    SAttached m_aAttached[kMaxAttached] = {};
+    int m_nAttached = 0;
+    enum { kHandedSets = 128 };
+    struct SHandedBones;
+    SHandedBones* m_pHanded = nullptr;
+
     // Raw-bones blocks by controller slot (two at most), and their controllers.
     uint8_t* m_apRawBones[2] = {};
     ZAnimBufferControler* m_apAnimControlers[2] = {};

@@ -45,12 +45,13 @@ void ZHFlow::VisibleUpdateEnd()
     AddRenderFlipCallBack(&ZHFlow::FlipCallBack, this);
 }
 
-// Not done yet: the accessories are not placed on their bones.
 void ZHFlow::UpdateBones()
 {
     for (ZAnimBufferControler* controller : m_apAnimControlers)
         if (controller)
             controller->UpdateBones(FrameCount());
+    PlaceAccessories();
+    HandOverBones();
 }
 
 void ZHFlow::FlipCallBack(void* crowd)

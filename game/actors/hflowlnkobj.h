@@ -30,6 +30,9 @@ public:
     uint32_t AccessoryCount() const { return m_pSetup ? m_Setup.m_lAccessories : 0; }
     // The inverse global bone matrices of the primitive (12 floats per bone), or null.
     const float* GetGlobalPrimToDeformBones();
+    // The crowd draws and hit-tests with the template's primitive.
+    using ZLNKOBJ::Prim;
+    using ZLNKOBJ::PrimControl;
 
     bool m_bMale = true;
     bool m_bReservedFlag = false;

@@ -88,6 +88,8 @@ void ZHFlow::Rebuild(const uint8_t* records, const uint8_t* heads)
         const uint16_t head = Get16(heads + 2 * s);
         m_pScheduler->m_apSlots[s] = head ? &m_pInstances[head - 1] : nullptr;
     }
+    m_nAttached = 0;
+    m_nNear = 0;
     CreateLookupMap();
 }
 

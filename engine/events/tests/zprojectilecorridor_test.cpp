@@ -270,22 +270,6 @@ TEST_F(ProjectileCorridor, RandomDrawsPerBulletFollowTheCrowdRule)
     Fire(30000.0f, true);
     EXPECT_EQ(DrawsSince(seed), 2 + 5);
     EXPECT_EQ(Hits().size(), 11u) << "a crowd that misses leaves the scene test";
-    EXPECT_EQ(static_cast<ZHFlow*>(crowd)->m_nPanicSources, 1) << "the shot makes the crowd panic";
-
-    // A player's bullet tests the crowd always, without a draw; a crowd member in the line is hit
-    // first and the scene behind it is not tested.
-    const float member[3] = {100, 150, 0};
-    static_cast<ZHFlow*>(crowd)->AddMember(member, 20.0f);
-    const float start[3] = {0, 150, 0};
-    m_pBullet->SetPos(start);
-    m_pEvent->m_bShooterIsPlayer = true;
-    m_System.m_lRandSeed = seed;
-    EXPECT_NEAR(m_pEvent->CheckHit(1000.0f), 80.0f, 0.01f);
-    EXPECT_EQ(m_pEvent->m_pColi->m_rGeom, crowd->GetRef());
-    EXPECT_EQ(DrawsSince(seed), 0);
-    m_pEvent->m_bShooterIsPlayer = false;
-    EXPECT_NEAR(m_pEvent->CheckHit(1000.0f), 80.0f, 0.01f) << "this seed's draw is above 0.6";
-    EXPECT_EQ(DrawsSince(seed), 1);
 }
 
 // A bullet saved mid-flight and read back goes on where it was; refs that name nothing (a
