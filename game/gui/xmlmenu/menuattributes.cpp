@@ -61,16 +61,12 @@ ZAttributeIndex::ZAttributeIndex(const char** attributes)
     for (int i = 0; attributes[i]; i += 2) {
         if (i / 2 == kMaxIndexed)
             return;
+        // A repeated name lands further along its own slots' run than the first of it, which
+        // a look-up (walking the same run) meets first.
         unsigned k = SAttributeIndexState::FirstSlot(attributes[i]);
-        bool seen = false;
-        for (; index.m_aSlots[k].m_lStamp == index.m_lStamp; k = (k + 1) & (kSlots - 1)) {
-            if (SameText(index.m_aSlots[k].m_pName, attributes[i])) {
-                seen = true;  // the first of a name is the one found
-                break;
-            }
-        }
-        if (!seen)
-            index.m_aSlots[k] = SSlot{attributes[i], attributes[i + 1], index.m_lStamp};
+        while (index.m_aSlots[k].m_lStamp == index.m_lStamp)
+            k = (k + 1) & (kSlots - 1);
+        index.m_aSlots[k] = SSlot{attributes[i], attributes[i + 1], index.m_lStamp};
     }
     index.m_pIndexed = attributes;
 }
