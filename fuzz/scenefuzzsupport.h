@@ -50,10 +50,11 @@ constexpr unsigned kFuzzSlots = 48;
 
 // A small scene: a root room with groups, objects and events, in a buffer of `slots` records.
 struct SFuzzScene {
-    explicit SFuzzScene(unsigned slots = kFuzzSlots) : m_lSlots(slots)
+    // `objectBytes`: the room for the objects' own memory.
+    explicit SFuzzScene(unsigned slots = kFuzzSlots, unsigned objectBytes = 1u << 16) : m_lSlots(slots)
     {
         m_pDb = new ZEngineDataBase("fuzz");
-        m_pBuffer = new ZGeomBuffer(slots * ZGeomBuffer::kDirectSlotBytes, 1u << 16, 1u << 14, 1u << 16);
+        m_pBuffer = new ZGeomBuffer(slots * ZGeomBuffer::kDirectSlotBytes, objectBytes, 1u << 14, 1u << 16);
         m_pDb->m_pGeomBuffer = m_pBuffer;
         m_pRoot = static_cast<ZROOM*>(m_pBuffer->AllocGeom("ROOT", ZROOM::m_OldClassInfo.m_lKey, nullptr)->m_pGeom);
         m_pDb->m_pRoot = m_pRoot;

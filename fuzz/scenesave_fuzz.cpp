@@ -8,7 +8,8 @@
 // head target and a script upper-body animation id, and a crowd of live actors, through class
 // init with a model, whose boids stand in the game data's boid system and have stepped, and game
 // actors whose body memory counts more bodies than it holds and whose refs name nothing, other
-// classes or stale objects, three doors: one opening with a user, a group's door closing and
+// classes or stale objects, and their bodies, one dragged and one bagged, which then are held,
+// switched, undressed, dropped and let go, three doors: one opening with a user, a group's door closing and
 // a locked one being picked, and level objects: light switches, lamps, a flicker, checks,
 // furniture and the M13 controller with damaged counts, which then run on what they read); 1 the bytes patch a valid saved game of that scene (pairs of offset and value, the
 // last byte cutting it short); 2 the bytes are the scene's block of light lists, whose lists
@@ -122,7 +123,7 @@ public:
 // one light of each class, a gate light with two clones, environments, a sampler and a light
 // overlay added.
 struct SScene : kvnfuzz::SFuzzScene {
-    SScene() : kvnfuzz::SFuzzScene(kFuzzSlots)
+    SScene() : kvnfuzz::SFuzzScene(kFuzzSlots, 1u << 17)
     {
         ZGROUP* room = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Hall", ZROOM::m_OldClassInfo.m_lKey, false));
         if (!room)
@@ -298,24 +299,57 @@ struct SScene : kvnfuzz::SFuzzScene {
                 controller->RemoveActor(ring);
             }
     }
+    // The game actors' bodies go on from what they read: held at their dragger's hand, their
+    // actions switched, undressed (out of a bag) and dressed again, dropped and let go.
+    void RunBodies()
+    {
+        std::vector<ZTK3Actor*> actors;
+        for (unsigned slot = 1; slot < kFuzzSlots; ++slot) {
+            ZBaseGeom* record = m_pBuffer->SlotUsed(slot) ? m_pBuffer->Record(slot) : nullptr;
+            if (record && record->m_pGeom && record->m_pGeom->IsA<ZTK3Actor>())
+                actors.push_back(static_cast<ZTK3Actor*>(record->m_pGeom));
+        }
+        float m[9], at[3] = {10.0f, 0.0f, 20.0f};
+        mreset(m);
+        for (ZTK3Actor* a : actors) {
+            const int particle = a->m_iDragParticle;
+            if (particle != 0 && particle != 1 && particle != 10 && particle != 11 && particle != 14 && particle != 15)
+                __builtin_trap();
+            a->UpdateDragCarry();
+            a->HandleClothDragActions();
+            a->OnChangeNude();
+            a->OnChangeNormalCloth();
+            a->StartDrop(nullptr, ZTK3ActionControl::eDropDumpsterQuiet, m, at);
+            a->DragBody(nullptr);
+            a->EndDrag();
+        }
+    }
+    // A class-initialised game actor on the vehicle skeleton in a group of its own; null when it
+    // could not be made or went away.
+    static ZTK3Actor* GameActor(ZGROUP* room, const char* groupName, const char* name)
+    {
+        auto* group = static_cast<ZGROUP*>(room->CreateGeom(groupName, ZGROUP::m_OldClassInfo.m_lKey, false));
+        ZGEOM* geom = group ? group->CreateGeom(name, ZTK3Actor::kClass, false) : nullptr;
+        if (!geom || !geom->IsA<ZTK3Actor>())
+            return nullptr;
+        auto* a = static_cast<ZTK3Actor*>(geom);
+        a->m_pBaseGeom->SetPrim(1);
+        const unsigned long ref = a->GetRef();
+        a->ClassInit();
+        if (ZGEOM::RefToPtr(ref) != a)
+            return nullptr;
+        a->m_nInitStage = 5;
+        return a;
+    }
     // Two game actors with the vehicle skeleton as their model: the first remembers the second
     // and a light as bodies, counts more bodies than its ring holds, and keeps refs to nothing,
     // to a light as its door and furniture, and mouth emitters that are not emitters.
     void AddGameActors(ZGROUP* room)
     {
         ZTK3Actor* actors[2] = {};
-        for (ZTK3Actor*& a : actors) {
-            auto* group = static_cast<ZGROUP*>(room->CreateGeom("GameGroup", ZGROUP::m_OldClassInfo.m_lKey, false));
-            a = group ? static_cast<ZTK3Actor*>(group->CreateGeom("Guard", ZTK3Actor::kClass, false)) : nullptr;
-            if (!a || !a->IsA<ZTK3Actor>())
+        for (ZTK3Actor*& a : actors)
+            if (!(a = GameActor(room, "GameGroup", "Guard")))
                 return;
-            a->m_pBaseGeom->SetPrim(1);
-            const unsigned long ref = a->GetRef();
-            a->ClassInit();
-            if (ZGEOM::RefToPtr(ref) != a)
-                return;
-            a->m_nInitStage = 5;
-        }
         ZGEOM* light = room->CreateGeom("Lamp", ZOMNILIGHT::m_OldClassInfo.m_lKey, false);
         ZTK3Actor* a = actors[0];
         a->RegisterDeadBody(actors[1]->GetRef());
@@ -333,6 +367,27 @@ struct SScene : kvnfuzz::SFuzzScene {
         a->m_lLoadSaveMask2 |= ZTK3Actor::kMore2LookAtHold;
         a->SetNeed(2, 150.0f);
         a->SetTension(3);
+        AddBodies(room, actors[0]);
+    }
+    // Two dead game actors' bodies: one dragged by the first game actor by particle 1 with its
+    // actions offered and their last switches stamped, and one bagged with a variant saved.
+    void AddBodies(ZGROUP* room, ZTK3Actor* dragger)
+    {
+        ZTK3Actor* bodies[2] = {};
+        for (ZTK3Actor*& body : bodies) {
+            if (!(body = GameActor(room, "BodyGroup", "Body")))
+                return;
+            body->SetActorState(ZTK3Actor::ACTORSTATE_DEAD);
+            body->EnableDrag();
+            body->EnablePickupClothes();
+        }
+        dragger->DragBody(bodies[0]);
+        bodies[0]->m_iDragParticle = ZTK3Actor::kActorDragParticle;
+        bodies[0]->m_fLastDragToggle = 3.0f;
+        bodies[0]->m_fLastClothesToggle = 2.5f;
+        bodies[1]->m_nMeshVariants = 3;
+        bodies[1]->m_MeshVariant = 1;
+        bodies[1]->SetBodyBag();
     }
     // An editor spline with a car driving it (a few frames in), a shape with no spline prim
     // and a boat set on it, each vehicle in its own group.
@@ -657,6 +712,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SScene fresh;
         fresh.Load(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
         fresh.RunLevelObjects();
+        fresh.RunBodies();
         return 0;
     }
     SScene scene;
@@ -664,6 +720,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0:
         scene.Load(data, size);
         scene.RunLevelObjects();
+        scene.RunBodies();
         break;
     case 2:
         LightLists(scene, data, size);

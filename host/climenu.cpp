@@ -1,7 +1,48 @@
 // Opening a menu named on the command line once the game is ready.
 #include "host/cli.h"
 
+#include "engine/foundation/sysinterface.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/gamedata.h"
+#include "game/gui/xmlmenu/menuelements.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
 namespace {
+
+struct SMenuAlias {
+    const char* m_pAlias;
+    const char* m_pWindow;
+    bool m_bAsWindow;
+};
+
+const SMenuAlias s_aMenuAliases[] = {
+    {"main", "MainMenu", false},
+    {"press_start", "PressStartMenu", false},
+    {"options", "OptionsMenu", true},
+    {"profile", "LoadProfileMenu", true},
+    {"profiles", "LoadProfileMenu", true},
+    {"new_profile", "NewProfileMenu", true},
+    {"difficulty", "DifficultySelectMenu", true},
+    {"missions", "SelectMissionMenu", true},
+    {"credits", "CreditsMenu", true},
+    {"extras", "ExtrasMenu", true},
+    {"controls", "ControlsMenu", true},
+    {"sound", "SoundMenu", true},
+    {"video", "VideoMenu", true},
+    {"pause", "IngameMenu", false},
+    {"ingame", "IngameMenu", false},
+    {"briefing", "MissionBriefing", false},
+    {"training_briefing", "TrainingBriefing", false},
+    {"inventory", "InventoryMenu", false},
+    {"save", "SaveGameMenu", false},
+    {"load", "LoadGameMenu", false},
+};
+
+// Frames in which the game was ready before the menu is opened.
+constexpr int32_t kReadyFrames = 4;
 
 bool s_bMenuDone = false;
 int32_t s_lMenuWaitFrames = 0;
@@ -14,10 +55,36 @@ void CliMenuReset()
     s_lMenuWaitFrames = 0;
 }
 
-// The game's menus do not exist yet, so the game never becomes ready and no menu is opened.
+// The in-game step waits for the on-screen display and the in-game GUI, which do not exist yet:
+// in a mission scene no menu is opened.
 void CliMenuFrame()
 {
-    if (s_bMenuDone || !CliOptions()->m_szMenu[0])
+    const char* name = CliOptions()->m_szMenu;
+    if (s_bMenuDone || !name[0])
         return;
-    (void)s_lMenuWaitFrames;
+    ZXMLGUISystem* gui = ZXMLGUISystem::Instance();
+    if (!g_pEngineData || !g_pGameData || !g_pGameData->m_pMenuElements || !gui ||
+        (g_pSysInterface && g_pSysInterface->m_bMoviePlaying))
+        return;
+    if (s_lMenuWaitFrames++ < kReadyFrames)
+        return;
+    const char* window = name;
+    bool asWindow = false;
+    for (const SMenuAlias& alias : s_aMenuAliases) {
+        if (SDL_strcasecmp(alias.m_pAlias, name) == 0) {
+            window = alias.m_pWindow;
+            asWindow = alias.m_bAsWindow;
+            break;
+        }
+    }
+    if (!g_pGameData->IsFrontEnd())
+        return;
+    if (gui->OpenWindowCount() == 0)
+        return;
+    if (asWindow)
+        gui->OpenWindow(window, true, false);
+    else
+        gui->ActivateMenu(window, true);
+    SDL_Log("cli: opened front-end menu \"%s\"", window);
+    s_bMenuDone = true;
 }

@@ -11,6 +11,7 @@
 #include "engine/actors/actor.h"
 #include "engine/foundation/timetype.h"
 #include "engine/scene/zgeomref.h"
+#include "game/player/tk3actioncontrol.h"
 
 #include <cstdint>
 
@@ -286,11 +287,11 @@ public:
 
     // Steps of the frame and the message switch whose own work is not done yet: each does
     // nothing (answers false) until its part of the character is built.
-    virtual void UpdateDragCarry() {}
+    virtual void UpdateDragCarry();
     virtual void UpdateAttachDetachElevator() {}
     virtual void UpdateElevatorState(bool) {}
     virtual void UpdateCollisionSoundAndEffects() {}
-    virtual void HandleClothDragActions() {}
+    virtual void HandleClothDragActions();
     virtual bool ShouldActorBleed() { return false; }
     virtual bool CreateBloodPoolAndCheckRetry() { return false; }
     virtual void MoveHipOutOfGeometry() {}
@@ -299,15 +300,15 @@ public:
     virtual void UpdateMouthEmitters() {}
     virtual void RemoveAllMouthEmitters() {}
     virtual void UpdateDoorUse() {}
-    virtual void DisableDrag(bool) {}
-    virtual void EnableDrag() {}
-    virtual void EnablePickupClothes() {}
-    virtual void DisablePickupClothes() {}
+    virtual void DisableDrag(bool keepPlayerDrag);
+    virtual void EnableDrag();
+    virtual void EnablePickupClothes();
+    virtual void DisablePickupClothes();
     virtual void DropItemsInHand() {}
     virtual void StoreUBHoldAnims() {}
-    virtual void OnChangeNude() {}
-    virtual void StartDrag(unsigned long) {}
-    virtual void EndDrag() {}
+    virtual void OnChangeNude();
+    virtual void StartDrag(unsigned long draggerRef);
+    virtual void EndDrag();
     virtual void CheckShootableItem(const float*, const float*, unsigned long, unsigned long) {}
     virtual void ActivateBloodSpurt(int /*bone*/, const float* /*direction*/, int /*type*/) {}
     virtual void InitializeHitpoints(uint32_t hitpoints);
@@ -358,6 +359,25 @@ public:
     void DieByForce(const float* position, const float* direction, float force, unsigned long attacker) override;
     bool ActivateRagdoll(bool on, int a, int b) override;
     virtual void ActivateRagdollOrAnim();
+
+    // Bodies (tk3actorbody*.cpp): the "Drag" and "TakeClothes" actions a body offers and their
+    // usable bits, switched at most once a second while the ragdoll settles
+    // (HandleClothDragActions); the dragged ragdoll held at the dragger's hand (UpdateDragCarry);
+    // the clothes' mesh variants, the body bag and the body placed by the player's drop. The
+    // steps above of those names are built there.
+    void DragBody(ZTK3Actor* body);
+    void OnChangeNormalCloth();
+    void SetBodyBag();
+    void PutBodyOnTable(const float* rotation, const float* position, bool removeSeeable);
+    void StartDrop(ZTesker3* player, ZTK3ActionControl::EDropBodyMode mode, float* rotation, float* position);
+    ZIKLNKOBJ* GetDragger() const { return m_pDragger; }
+    // After a saved game: a drag particle that is none of those a dragger holds is chosen anew.
+    void CheckLoadedDrag();
+    // The ragdoll particle an actor dragger holds, and those the player's hand may take.
+    static constexpr int kActorDragParticle = 1;
+    static constexpr int kPlayerDragParticles[4] = {10, 11, 14, 15};
+    // Beyond this distance from the hand an actor dragger hears "dragstretched".
+    static constexpr float kDragStretch = 30.0f;
 
     // Members after the ZActor members, in this order.
     uint32_t m_eCharacterType = 0;

@@ -77,13 +77,7 @@ int ZTK3Actor::ClassCommand(unsigned short id, void* data)
     } else if (id == m_msgChangeNude.Id()) {
         OnChangeNude();
     } else if (id == m_msgChangeNormalCloth.Id()) {
-        DisablePickupClothes();
-        SetFlag(kFlagWearingClothes, true);
-        if (!(m_lMFlagsLoadSaveMask & kFlagBodyBagShown) && m_nMeshVariants != 0) {
-            // The draw entry's drop belongs to the clothes' own steps (not done yet).
-            if (m_MeshVariant > 0)
-                --m_MeshVariant;
-        }
+        OnChangeNormalCloth();
     } else if (id == m_msgChangeMesh.Id()) {
         if (data)
             ChangeMesh(static_cast<ZGEOM*>(data));

@@ -268,4 +268,6 @@ void ZTK3Actor::LoadSave(ISerializerStream& stream)
     stream.Exchange("m_HasPausedSecs", m_HasPausedSecs);
     stream.Exchange("m_DoorNormal", m_DoorNormal);
     stream.Exchange("m_LoadSaveMask", m_lDoorLoadSaveMask);
+    if (!saving)
+        CheckLoadedDrag();
 }

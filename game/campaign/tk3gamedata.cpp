@@ -1,5 +1,7 @@
 #include "game/campaign/tk3gamedata.h"
 
+#include "engine/foundation/sharedcom.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3actormovesets.h"
@@ -27,6 +29,11 @@ void ZTK3GameData::Init()
         delete m_pMoveSets;
         m_pMoveSets = new ZTK3ActorMovesets();
     }
+    int bodyBag = 0;
+    m_pBodyBag = nullptr;
+    if (g_pEngineData && g_pEngineData->GetSceneCom() && g_pEngineData->GetSceneCom()->GetVal("BodyBag", &bodyBag) &&
+        bodyBag != 0)
+        m_pBodyBag = ZGEOM::RefToPtr(static_cast<unsigned long>(uint32_t(bodyBag)));
     // The actors' animation table is looked up again by the next actor's remap; their other
     // class-wide values stay until the engine restarts.
     ZTK3Actor::bInitializedStaticAnimsZTK3Actor = false;

@@ -77,6 +77,8 @@ public:
     unsigned long m_rTesker = 0;
     unsigned long m_rCoverList = 0;
     ZTK3ActorMovesets* m_pMoveSets = nullptr;
+    // The scene's body-bag mesh group (its scene value "BodyBag"), null in scenes without one.
+    ZGEOM* m_pBodyBag = nullptr;
 
     // Ammunition names already looked up, with their ids, for the descriptions they came from.
     struct SAmmoEnum {

@@ -16,6 +16,18 @@ public:
     ZTK3ActionControl(const ZTK3ActionControl&) = delete;
     ZTK3ActionControl& operator=(const ZTK3ActionControl&) = delete;
 
+    // The ways the player's drop action lets go of a body: 2 to 4 into a dumpster (4 stops six
+    // frames short of the end and without the animation's sound), 5 laid down, 6 into a truck,
+    // 7 on a table.
+    enum EDropBodyMode : int32_t {
+        eDropDumpster = 2,
+        eDropDumpsterSide = 3,
+        eDropDumpsterQuiet = 4,
+        eDropLayDown = 5,
+        eDropTruck = 6,
+        eDropTable = 7,
+    };
+
     virtual void LoadObject(IInputSerializerStream&) {}
     virtual void SaveObject(IOutputSerializerStream&) {}
     void Init(ZTesker3* player, unsigned long ref)

@@ -19,7 +19,7 @@ ZWINDOWS* s_pMenuTapWindows = nullptr;
 
 void TouchMenuClickRelease()
 {
-    if (s_bMenuTapPressed && s_pMenuTapWindows && ZWINDOWS::SceneWindows() == s_pMenuTapWindows)
+    if (s_bMenuTapPressed && s_pMenuTapWindows && ZXMLGUISystem::CurrentSystem() == s_pMenuTapWindows)
         s_pMenuTapWindows->OnInput(kMenuClickInput, 0, s_pMenuTapWindows);
     TouchMenuClickForget();
 }
@@ -35,7 +35,7 @@ void TouchMenuClick(const STouchMenuTapSDL& tap, SDL_Window* window)
     if (!tap.m_bPending || !window)
         return;
     const ZXMLGUISystem* gui = ZXMLGUISystem::Instance();
-    ZWINDOWS* windows = ZWINDOWS::SceneWindows();
+    ZWINDOWS* windows = ZXMLGUISystem::CurrentSystem();
     if (!gui || gui->OpenWindowCount() < 1 || !windows)
         return;
     float pos[2];

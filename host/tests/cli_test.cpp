@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,26 +26,12 @@ protected:
     }
 
     // Parses the arguments (after the program name); the record is CliOptions().
-    static bool Parse(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "kelvane");
-        s_Args = args;
-        s_Argv.clear();
-        for (std::string& a : s_Args)
-            s_Argv.push_back(a.data());
-        return CliParse(int(s_Argv.size()), s_Argv.data());
-    }
+    static bool Parse(std::vector<std::string> args) { return hosttest::ParseCli(std::move(args)); }
     static const SCliOptions& C() { return *CliOptions(); }
     static std::string Op(int i) { return std::string(C().m_aSetOps[i].m_szPath) + "=" + C().m_aSetOps[i].m_szValue; }
 
-    // The arguments live as long as the record points into them.
-    static std::vector<std::string> s_Args;
-    static std::vector<char*> s_Argv;
     hosttest::SettingsSandbox m_Sandbox;
 };
-
-std::vector<std::string> HostCliParse::s_Args;
-std::vector<char*> HostCliParse::s_Argv;
 
 TEST_F(HostCliParse, ValuesAsNextArgumentOrAfterEquals)
 {

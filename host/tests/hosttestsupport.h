@@ -1,7 +1,8 @@
-// Helpers for the host tests: capturing SDL's log, and a sandbox with a temporary user
-// directory, a clean environment and fresh settings.
+// Helpers for the host tests: capturing SDL's log, a sandbox with a temporary user directory, a
+// clean environment and fresh settings, and parsing a command line.
 #pragma once
 
+#include "host/cli.h"
 #include "tests/support/testsupport.h"
 
 #include <SDL3/SDL_log.h>
@@ -64,5 +65,19 @@ private:
     kvntest::TempDir m_dir;
     std::string m_root;
 };
+
+// Parses the arguments (after the program name) into CliOptions(); they live until the next call,
+// as long as the record points into them.
+inline bool ParseCli(std::vector<std::string> args)
+{
+    static std::vector<std::string> s_Args;
+    static std::vector<char*> s_Argv;
+    args.insert(args.begin(), "kelvane");
+    s_Args = args;
+    s_Argv.clear();
+    for (std::string& a : s_Args)
+        s_Argv.push_back(a.data());
+    return CliParse(int(s_Argv.size()), s_Argv.data());
+}
 
 }  // namespace hosttest

@@ -14,7 +14,7 @@
 #include "engine/animphys/ragdollcontainer.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/gamedata.h"
-#include "engine/scene/tests/kitscenetest.h"
+#include "engine/actors/tests/ragdollkittest.h"
 #include "engine/scene/tests/saveimagesupport.h"
 #include "host/frametiming.h"
 
@@ -31,20 +31,11 @@ public:
     int GetAmmoEnumId(const char*) override { return 0; }
 };
 
-class ActorRagdoll : public kvntest::RenderKitSceneTest {
+class ActorRagdoll : public kvntest::RagdollKitSceneTest {
 protected:
     void SetUp() override
     {
-        m_pBefore = g_pGameData;
-        g_pGameData = &m_GameData;
-        ASSERT_TRUE(OpenKitScene("ragdollscene.py'", "RagdollScene"));
-        ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
-        ASSERT_NE(ZCollisionBase::s_pCollisionBase, nullptr) << "the floor's collision is loaded";
-        // The ragdolls of the scene, as the render module makes them when a scene is pushed.
-        m_Module.InitBoneModifier();
-        FrameTimingResetForTests();
-        FrameRateSet(30);
-        RagdollGuardReset();
+        ASSERT_TRUE(OpenRagdollScene("ragdollscene.py'", "RagdollScene", &m_GameData));
         m_pA = Find<ZActor>("Street\\LimpAGroup\\LimpA");
         m_pB = Find<ZActor>("Street\\LimpBGroup\\LimpB");
         m_pC = Find<ZIKLNKOBJ>("Street\\LimpCGroup\\LimpC");
@@ -52,25 +43,10 @@ protected:
         ASSERT_NE(m_pA->m_pBoneModify, nullptr);
         ASSERT_EQ(m_pA->m_pBoneModify->m_iBoneCount, 20);
     }
-    void TearDown() override
-    {
-        RenderKitSceneTest::TearDown();
-        delete m_Module.m_pRagdollContainer;
-        m_Module.m_pRagdollContainer = nullptr;
-        ZCollisionBase::DeleteCollision();
-        g_pGameData = m_pBefore;
-        FrameTimingResetForTests();
-        ZLNKWHANDS::StaticReset();
-        ZActor::StaticReset();
-    }
     // One frame at 30 fps: the clocks, the boids, then the bodies' frame updates.
     void Frame()
     {
-        m_dTime += 1.0 / 30.0;
-        m_System.SetTime(int32_t(m_dTime * 1024.0));
-        m_System.m_fDeltaFrameTime = 1.0f / 30.0f;
-        m_System.m_lFrameCount += 1;
-        FrameRecord(kCyclesPerSecond / 30);
+        StepClock();
         m_GameData.PreFrameUpdate();
         m_pA->ClassFrameUpdate();
         m_pB->ClassFrameUpdate();
@@ -102,11 +78,9 @@ protected:
     }
 
     SRagdollGameData m_GameData;
-    ZGameData* m_pBefore = nullptr;
     ZActor* m_pA = nullptr;
     ZActor* m_pB = nullptr;
     ZIKLNKOBJ* m_pC = nullptr;
-    double m_dTime = 4.0;
 };
 
 TEST_F(ActorRagdoll, ALimpActorIsSteppedFollowedByItsRootAndRests)

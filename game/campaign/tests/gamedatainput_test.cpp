@@ -3,6 +3,7 @@
 #include "game/campaign/gamedatainput.h"
 
 #include "engine/objects/itemweapon.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tests/teskertestsupport.h"
@@ -33,8 +34,8 @@ TEST_F(GameDataInput, ThePlayerAnswersOnceTheGameGuiExists)
     EXPECT_TRUE(state.m_bHud);
 
     kvntest::SRecordingGui gui;
-    ZXMLGUISystem windows;
-    windows.Register();
+    kvntest::SMenuWindowDefs menus;
+    kvntest::SMenuSystem windows(&menus);
     ASSERT_TRUE(GameDataInputState(&state));
     EXPECT_TRUE(state.m_bPlayer && state.m_bXmlGui && state.m_bMenusClosed);
     EXPECT_EQ(gui.Take(), (std::vector<std::string>{"MenusClosed"}));

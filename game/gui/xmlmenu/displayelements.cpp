@@ -196,19 +196,8 @@ void ZTextBlock::SetText()
 {
     if (!m_pGroup)
         return;
-    const char* text = m_Text.c_str();
-    if (text[0] == '%') {
-        ++text;
-    } else {
-        ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
-        if (texts)
-            text = texts->GetResourceText("AllLevels/Interface", text);
-    }
     zstring shown;
-    if (g_pGameData)
-        g_pGameData->InsertIconsInText(shown, text, false);
-    else
-        shown = text;
+    InterfaceText(shown, m_Text.c_str());
     m_pGroup->SetText(shown.c_str());
 }
 

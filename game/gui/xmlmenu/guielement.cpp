@@ -2,7 +2,10 @@
 
 #include "engine/foundation/utf8.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
+#include "engine/scene/textres.h"
+#include "engine/foundation/zstring.h"
 #include "game/gui/toolkit/frame.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/wingroup.h"
@@ -36,12 +39,28 @@ void IGUIElement::readParams(const char** attributes, ZMenuElements* elements)
     ReadBool(m_bShadow, attributes, "Shadow");
 }
 
-namespace {
-
-ZXMLGUISystem* GameGUISystem()
+ZXMLGUISystem* IGUIElement::GameGUISystem()
 {
     return g_pGameData && g_pGameData->m_pMenuElements ? g_pGameData->m_pMenuElements->m_pGUISystem : nullptr;
 }
+
+void IGUIElement::InterfaceText(zstring& out, const char* label)
+{
+    const char* text = label ? label : "";
+    if (text[0] == '%') {
+        ++text;
+    } else if (text[0]) {
+        ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+        if (texts)
+            text = texts->GetResourceText("AllLevels/Interface", text);
+    }
+    if (g_pGameData)
+        g_pGameData->InsertIconsInText(out, text, false);
+    else
+        out = text;
+}
+
+namespace {
 
 template <class F>
 void ForWindowObjects(ZWINGROUP* group, bool recursive, F&& f)

@@ -13,6 +13,7 @@ class ZColorSet;
 class ZResourceManager;
 class ZWINGROUP;
 class ZXMLGUISystem;
+class zstring;
 
 // What Setup gives the window: the element's size and, per focus move (left, right, up, down),
 // the control through which the focus enters or leaves it.
@@ -68,6 +69,13 @@ public:
     // The group's position into position, its x moved right by the gap and the farthest end of
     // the group's lines that hold a text; the new x (0 for a null group, position unchanged).
     static float GetRightPosOfTextGroup(ZWINGROUP* group, float* position, float gap);
+
+    // The GUI system that the game data's menu definitions hold, or null.
+    static ZXMLGUISystem* GameGUISystem();
+    // A label as the menus show it: "%text" as written without the percent sign, an empty text
+    // as empty, anything else the text of that key of "AllLevels/Interface"; button and icon
+    // names in braces become their prompts.
+    static void InterfaceText(zstring& out, const char* label);
 
     // Window requests on the GUI system that the game data's menu definitions hold; nothing
     // happens while there is none.

@@ -2,6 +2,7 @@
 
 #include "game/gui/xmlmenu/guielement.h"
 #include "game/gui/xmlmenu/guigroup.h"
+#include "game/gui/xmlmenu/optionelements.h"
 #include "game/gui/xmlmenu/guixmlreader.h"
 #include "game/gui/xmlmenu/menuattributes.h"
 #include "game/gui/xmlmenu/standardfactory.h"
@@ -101,8 +102,6 @@ ZGUIBase* ZMenuElements::CreateGUIWindow(const char* type)
     return nullptr;
 }
 
-// The option texts of toggles come with the option elements; until then ToggleTextItem makes
-// nothing.
 ZGUIBase* ZMenuElements::CreateMisc(const char* elementName)
 {
     ZGUIBase* part = nullptr;
@@ -110,6 +109,8 @@ ZGUIBase* ZMenuElements::CreateMisc(const char* elementName)
         part = new ZButtonGraphicPart();
     else if (SameText(elementName, "Type"))
         part = new ZButtonGraphicPartType();
+    else if (SameText(elementName, "ToggleTextItem"))
+        part = new ZToggleTextItem();
     else if (SameText(elementName, "Options") || SameText(elementName, "Header") ||
              SameText(elementName, "Browser") || SameText(elementName, "ItemLine") ||
              SameText(elementName, "Navigation"))

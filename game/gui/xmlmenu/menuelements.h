@@ -14,7 +14,7 @@ class ZGUIBase;
 class ZListDataInterface;
 class ZMenuElements;
 class ZTableDataInterface;
-class ZUserOptions;
+class ZDefaultOptions;
 class ZXMLGUISystem;
 
 class IMenuFactoryInterface {
@@ -46,7 +46,7 @@ public:
     // Reads the menu files of the current scene.
     virtual void ReadXML() = 0;
     virtual void WindowClosed(const char*) {}
-    virtual ZUserOptions* GetOptionsInterface() { return nullptr; }
+    virtual ZDefaultOptions* GetOptionsInterface() { return nullptr; }
     virtual int GetActivatedBy(int) { return 0; }
 
     // Appends a factory (asked before the earlier ones); false, with a log line, past four.
@@ -60,7 +60,8 @@ public:
     ZColorSet* CreateColorSet();
     ZButtonGraphic* CreateButtonGraphic();
     ZGUIBase* CreateGUIWindow(const char* type);
-    // The small parts (GraphicElement, Type and the group names), kept for their parent.
+    // The small parts (GraphicElement, Type, ToggleTextItem and the group names), kept for their
+    // parent.
     ZGUIBase* CreateMisc(const char* elementName);
     // Registers an object made elsewhere: its index, or -1 for null or a full table (the table
     // then still owns the object).

@@ -1,15 +1,18 @@
 #include "game/gui/xmlmenu/resourcemanager.h"
 
+#include "engine/objects/zcamera.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/zgroup.h"
 #include "game/gui/toolkit/button.h"
 #include "game/gui/toolkit/font.h"
 #include "game/gui/toolkit/frame.h"
+#include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/slider.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/winpic.h"
 #include "game/gui/xmlmenu/guielement.h"
+#include "game/gui/xmlmenu/menu3dcam.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -507,7 +510,28 @@ void ZResourceManager::ReleaseLineObjects(ZWINGROUP* group)
     }
 }
 
-void ZResourceManager::CreateMenu3DViews(int) {}
+ZResourceManager::~ZResourceManager()
+{
+    for (ZMenu3DCam*& cam : m_apMenu3DCams) {
+        delete cam;
+        cam = nullptr;
+    }
+}
+
+void ZResourceManager::CreateMenu3DViews(int firstViewId)
+{
+    for (int i = 1; i <= kMenu3DViews; ++i) {
+        char value[] = "Menu3DCam0?";
+        value[10] = char('0' + i);
+        ZGEOM* geom = GuiSceneGeom(value);
+        if (!geom || !geom->IsA<ZCAMERA>())
+            continue;
+        if (!m_apMenu3DCams[i - 1])
+            m_apMenu3DCams[i - 1] = new ZMenu3DCam();
+        m_apMenu3DCams[i - 1]->SetCamera(static_cast<ZCAMERA*>(geom));
+        m_apMenu3DCams[i - 1]->CreateView(uint32_t(firstViewId + i - 1));
+    }
+}
 
 ZMenu3DCam* ZResourceManager::GetMenu3DCam()
 {

@@ -30,6 +30,11 @@ public:
     static constexpr int kMaxParts = 8;
     static constexpr int kMenu3DViews = 4;
 
+    ZResourceManager() = default;
+    ~ZResourceManager();
+    ZResourceManager(const ZResourceManager&) = delete;
+    ZResourceManager& operator=(const ZResourceManager&) = delete;
+
     // Finds the pools in the resource group and the fonts in the font group, then fills the
     // line-object pool up to 116 copies of its first line object.
     void SetupResourceGroups(ZGROUP* resourceGroup, ZGROUP* fontGroup);
@@ -74,7 +79,8 @@ public:
     void ReleaseFrame(ZFRAME* frame);
     void ReleaseLineObj(ZLINEOBJ* line);
     void ReleaseLineObjects(ZWINGROUP* group);
-    // The 3-D menu views come with the menu cameras; until then there are none.
+    // View i of four takes the camera the scene value "Menu3DCam0<i>" names (if any) and makes its
+    // render view firstViewId + i - 1.
     void CreateMenu3DViews(int firstViewId);
     ZMenu3DCam* GetMenu3DCam();
 

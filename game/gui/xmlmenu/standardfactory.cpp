@@ -2,6 +2,11 @@
 
 #include "game/gui/xmlmenu/componentwindow.h"
 #include "game/gui/xmlmenu/displayelements.h"
+#include "game/gui/xmlmenu/listelements.h"
+#include "game/gui/xmlmenu/optionelements.h"
+#include "game/gui/xmlmenu/textedit.h"
+#include "game/gui/xmlmenu/virtualkeyboard.h"
+#include "game/gui/xmlmenu/windowactions.h"
 #include "game/gui/xmlmenu/screenadjust.h"
 #include "game/gui/xmlmenu/standardwindow.h"
 
@@ -28,25 +33,34 @@ ZGUIBase* ZStandardMenuFactory::WindowFactory(const char* type, ZMenuElements*)
     return nullptr;
 }
 
-// The kinds that exist so far make objects; the other standard types (text entry, options,
-// window actions, lists and tables) answer null until their classes come.
+namespace {
+
+template <class T>
+IGUIElement* Make()
+{
+    return new T();
+}
+
+// The maker of each standard type, in the order of the type names.
+IGUIElement* (*const kMakers[ZStandardMenuFactory::kElementTypes])() = {
+    Make<ZGUIEdit>,         Make<ZGUIVirtualKeyboard>, Make<ZToggleText>,      Make<ZToggleTextSimple>,
+    Make<ZGUISlider>,       Make<ZGUISliderText>,      Make<ZCloseWindow>,     Make<ZCloseAndDeleteTextMessage>,
+    Make<ZCloseAndDeleteVoiceMessage>, Make<ZOpenWindow>, Make<ZOpenWindowTimer>, Make<ZQuitGame>,
+    Make<ZTextBlock>,       Make<ZTextBlockSpeech>,    Make<ZGraphic>,         Make<ZOpenSubwindow>,
+    Make<ZXMLFrame>,        Make<ZGUIList>,            Make<ZGUITable>,        Make<ZAnimation>,
+    Make<ZGUIToggle>,       Make<ZAdjustScreen>,       Make<ZResetScreenOffset>, Make<ZCloseTestWindowTimeout>,
+    Make<ZOpenRenderTestTimer>,
+};
+
+}  // namespace
+
 IGUIElement* ZStandardMenuFactory::GUIElementFactory(const char* type)
 {
     if (!type)
         return nullptr;
-    if (std::strcmp(type, "TextBlock") == 0)
-        return new ZTextBlock();
-    if (std::strcmp(type, "TextBlockSpeech") == 0)
-        return new ZTextBlockSpeech();
-    if (std::strcmp(type, "Graphic") == 0)
-        return new ZGraphic();
-    if (std::strcmp(type, "Frame") == 0)
-        return new ZXMLFrame();
-    if (std::strcmp(type, "Animation") == 0)
-        return new ZAnimation();
-    if (std::strcmp(type, "AdjustScreen") == 0)
-        return new ZAdjustScreen();
-    if (std::strcmp(type, "ResetScreenOffset") == 0)
-        return new ZResetScreenOffset();
+    for (int i = 0; i < kElementTypes; ++i) {
+        if (std::strcmp(type, kElementTypeNames[i]) == 0)
+            return kMakers[i]();
+    }
     return nullptr;
 }

@@ -1,9 +1,18 @@
 #include "game/gui/xmlmenu/xmlguisystem.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/zcamera.h"
+#include "engine/render/render.h"
+#include "engine/render/renderview.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/geomproperty.h"
+#include "engine/scene/zgroup.h"
+#include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/window.h"
+#include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/windowinterface.h"
@@ -16,6 +25,19 @@ namespace {
 
 constexpr int kSelect = 0x7f;
 constexpr uint32_t kCancel = 0x86;
+constexpr int kOpenSound = 10;
+constexpr int kCloseSound = 13;
+constexpr unsigned kMenuClassCalls = 0x110;
+constexpr unsigned kFrameClassCall = 0x10;
+constexpr uint32_t kSliderMessage = 0x10000;
+constexpr float kInputBlockSeconds = 0.3f;
+// Render views of the menu cameras; the pools' 3-D views follow from 133.
+constexpr uint32_t kBackground3DView = 1;
+constexpr uint32_t kBackgroundView = 2;
+constexpr uint32_t kMenuView = 3;
+constexpr int kMenu3DFirstView = 133;
+constexpr uint32_t kDialogView = 177;
+constexpr uint32_t kTRCView = 178;
 
 // Priorities of 0 or less all count as 0.
 int QueuePriority(const IWindowInterface* window)
@@ -24,34 +46,290 @@ int QueuePriority(const IWindowInterface* window)
     return p > 0 ? p : 0;
 }
 
+const ZRoutineRegistration<ZXMLGUISystem> s_Registration("ZWINDOW_ZXMLGUISystem", "ZXMLGUISystem", "ZWINDOW",
+                                                          ZEventBase::kCommand);
+
+const RTP::ZPropertyBase s_Font = {nullptr, nullptr, RTP::kSceneStream,
+                                   RTP::kAccessor<ZXMLGUISystem::GetFontProperty, ZXMLGUISystem::SetFontProperty>};
+const RTP::ZPropertyBase s_Resources = {
+    &s_Font, nullptr, RTP::kSceneStream,
+    RTP::kAccessor<ZXMLGUISystem::GetResourcesProperty, ZXMLGUISystem::SetResourcesProperty>};
+
+ZGEOM* RefGeom(unsigned long ref) { return ref ? ZGEOM::RefToPtr(ref) : nullptr; }
+
+// A child group of a group by name, when it is a window group.
+ZWINGROUP* ChildWinGroup(ZGEOM* parent, const char* name)
+{
+    ZGEOM* geom = parent && parent->IsA<ZGROUP>() ? static_cast<ZGROUP*>(parent)->FindGeom(name) : nullptr;
+    return geom && geom->IsA<ZWINGROUP>() ? static_cast<ZWINGROUP*>(geom) : nullptr;
+}
+
+// The camera a scene value names.
+ZCAMERA* SceneCamera(const char* value)
+{
+    ZGEOM* geom = GuiSceneGeom(value);
+    return geom && geom->IsA<ZCAMERA>() ? static_cast<ZCAMERA*>(geom) : nullptr;
+}
+
+// The render view of the id (made when missing) over the whole screen, with the camera.
+ZRenderViewBase* CameraView(uint32_t id, ZCAMERA* camera, const float* screen)
+{
+    ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
+    ZRenderViewBase* view = render ? render->FindView(id) : nullptr;
+    if (render && !view)
+        view = render->CreateView(id, 1);
+    if (!view)
+        return nullptr;
+    const uint32_t rect[4] = {0, 0, uint32_t(screen[0]), uint32_t(screen[1])};
+    view->SetViewport(rect);
+    view->AddCamera(camera);
+    return view;
+}
+
+// The camera's parent group takes no mouse hits and becomes its camera root.
+void RootCameraInParent(ZCAMERA* camera)
+{
+    ZGEOM* parent = camera->ParentGroup();
+    if (!parent)
+        return;
+    parent->m_GeomControl |= ZWINGROUP::kSkipHitTest;
+    camera->SetCameraRoot(parent->GetRef());
+}
+
 }  // namespace
 
-ZXMLGUISystem* ZXMLGUISystem::s_pInstance = nullptr;
+const RTP::ZPropertyInfo ZXMLGUISystem::Info = {&s_Resources, &ZEventBase::Info, "ZXMLGUISystem"};
 
-ZXMLGUISystem::ZXMLGUISystem(ZMenuElements* definitions) : m_pDefinitions(definitions), m_pResources(new ZResourceManager())
+void ZXMLGUISystem::GetResourcesProperty(ZXMLGUISystem&, ZGEOMREF&)
 {
-    if (definitions)
-        definitions->m_pGUISystem = this;
+    RTP::WriteOnlyProperty("the resource group of ZXMLGUISystem");
+}
+
+void ZXMLGUISystem::SetResourcesProperty(ZXMLGUISystem& o, const ZGEOMREF& value)
+{
+    ZGEOM* geom = RefGeom(value);
+    o.m_pResourceGroup = geom && geom->IsA<ZWINGROUP>() ? static_cast<ZWINGROUP*>(geom) : nullptr;
+}
+
+void ZXMLGUISystem::GetFontProperty(ZXMLGUISystem&, ZGEOMREF&)
+{
+    RTP::WriteOnlyProperty("the font group of ZXMLGUISystem");
+}
+
+void ZXMLGUISystem::SetFontProperty(ZXMLGUISystem& o, const ZGEOMREF& value)
+{
+    ZGEOM* geom = RefGeom(value);
+    o.m_pFontGroup = geom && geom->IsA<ZGROUP>() ? static_cast<ZGROUP*>(geom) : nullptr;
+}
+
+ZXMLGUISystem::ZXMLGUISystem(ZMenuElements* definitions)
+    : m_pDefinitions(definitions ? definitions : g_pGameData ? g_pGameData->m_pMenuElements : nullptr),
+      m_pResources(new ZResourceManager())
+{
+    if (m_pDefinitions)
+        m_pDefinitions->m_pGUISystem = this;
 }
 
 ZXMLGUISystem::~ZXMLGUISystem()
 {
-    if (s_pInstance == this)
-        s_pInstance = nullptr;
     if (m_pDefinitions && m_pDefinitions->m_pGUISystem == this)
         m_pDefinitions->m_pGUISystem = nullptr;
     delete m_pResources;
 }
 
-void ZXMLGUISystem::Register()
+ZXMLGUISystem* ZXMLGUISystem::Instance()
 {
-    if (!s_pInstance)
-        s_pInstance = this;
+    return g_pGameData && g_pGameData->m_pMenuElements ? g_pGameData->m_pMenuElements->m_pGUISystem : nullptr;
+}
+
+ZWINDOWS* ZXMLGUISystem::CurrentSystem()
+{
+    const ZXMLGUISystem* system = Instance();
+    return system ? system->GetSystem() : nullptr;
+}
+
+void ZXMLGUISystem::CreateViews(const void* data)
+{
+    if (data)
+        m_bBackgroundClear = *static_cast<const uint8_t*>(data) != 0;
+}
+
+void ZXMLGUISystem::Set2DBackgroundCamClear(bool clear)
+{
+    if (ZCAMERA* camera = m_apCameras[CAM_Background]) {
+        if (clear)
+            camera->m_lFlags &= ~uint32_t(ZCAMERA::kNoClear);
+        else
+            camera->m_lFlags |= ZCAMERA::kNoClear;
+    }
+}
+
+bool ZXMLGUISystem::Get2DBackgroundCamClear() const
+{
+    const ZCAMERA* camera = m_apCameras[CAM_Background];
+    return camera && !(camera->m_lFlags & ZCAMERA::kNoClear);
+}
+
+void ZXMLGUISystem::UnPauseSpecificAudio() { MenuUnPauseSpecificAudio(); }
+
+void ZXMLGUISystem::ApplyEnginePause(const IWindowInterface* window, bool unpauseMusic)
+{
+    if (window->m_bPauseEngine) {
+        if (!m_b3DBackground) {
+            MenuPauseScene(true);
+            if (unpauseMusic)
+                UnPauseSpecificAudio();
+        }
+    } else if (m_bResume) {
+        MenuPauseScene(false);
+    }
+}
+
+void ZXMLGUISystem::BringUp(bool showMouse)
+{
+    ActivateFrameUpdate(true);
+    ZWINDOWS* windows = m_pWindow ? GetSystem() : nullptr;
+    if (windows) {
+        windows->EnableClassCall(kMenuClassCalls);
+        windows->PushWindow(m_pWindow);
+        windows->AddSubscriber(kSliderMessage, 0, m_pWindow, 10.0f, false);
+        if (!g_pSysInterface || !g_pSysInterface->m_bGamepadActive)
+            windows->SetShowMouse(showMouse);
+        windows->EnableFade(true);
+    }
+    if (!m_b3DBackground)
+        MenuPauseScene(true);
+    if (windows && windows->m_pMainCamera)
+        windows->m_pMainCamera->ActivateCam();
+    if (ZCAMERA* background = m_apCameras[CAM_Background]) {
+        if (!m_bBackgroundClear)
+            background->m_lFlags |= ZCAMERA::kNoClear;
+        background->ActivateCam();
+    }
+    for (ECamera which : {CAM_Dialog, CAM_Menu, CAM_TRC})
+        if (ZCAMERA* camera = m_apCameras[which])
+            camera->ActivateCam();
+}
+
+void ZXMLGUISystem::CloseMenu()
+{
+    ZWINDOWS* windows = GetSystem();
+    if (windows) {
+        windows->m_pMouseCapture = nullptr;
+        windows->PopWindow();
+        if (m_iOtherWindows == 0) {
+            windows->SetShowMouse(false);
+            windows->DisableClassCall(kFrameClassCall);
+            if (windows->m_pMainCamera)
+                windows->m_pMainCamera->DeactivateCam();
+            if (ZCAMERA* menu = m_apCameras[CAM_Menu])
+                menu->DeactivateCam();
+        }
+    }
+    DeactivateFrameUpdate();
+    if (m_bResume) {
+        MenuPauseScene(false);
+        MenuPlaySound(kOpenSound);
+    }
+    MenuDestroySound("TraningInfoAmbient");
+    for (ECamera which : {CAM_Background, CAM_Dialog, CAM_TRC})
+        if (ZCAMERA* camera = m_apCameras[which])
+            camera->DeactivateCam();
+    MenuDisableInput(kInputBlockSeconds);
 }
 
 ZWINDOWS* ZXMLGUISystem::GetSystem() const
 {
     return m_pWindow ? m_pWindow->GetSystem() : nullptr;
+}
+
+void ZXMLGUISystem::Init()
+{
+    if (!m_pWindow)
+        m_pWindow = GetGeom();
+    if (g_pEngineData)
+        m_nCreateViews = g_pEngineData->RegisterZMsg("CreateViews", 0, nullptr, 0);
+    m_pResources->SetupResourceGroups(m_pResourceGroup, m_pFontGroup);
+    if (m_pResourceGroup) {
+        SetGuiSceneGeom("rResourceGroup", m_pResourceGroup);
+        m_pResourceGroup->Hide(true);
+    }
+    if (m_pDefinitions)
+        m_pDefinitions->m_pGUISystem = this;
+    if (ZWINDOWS* windows = GetSystem())
+        windows->SetShowMouse(false);
+    if (g_pEngineData)
+        g_pEngineData->m_bPaused = false;
+    if (!m_pWindow)
+        return;
+    ZWINGROUP* dialog = ChildWinGroup(m_pWindow, "Dialog");
+    ZWINGROUP* trc = ChildWinGroup(m_pWindow, "TRC");
+    m_aLayers[LAYER_Windows].m_pGroup = m_pResources->GetWingroup(m_pWindow);
+    m_aLayers[LAYER_Dialogs].m_pGroup = dialog ? m_pResources->GetWingroup(dialog) : nullptr;
+    m_aLayers[LAYER_TRC].m_pGroup = trc ? m_pResources->GetWingroup(trc) : nullptr;
+    ZGEOM* background = m_pWindow->FindGeom("Background");
+    m_pResources->m_pBackground = background && background->IsA<ZGROUP>() ? static_cast<ZGROUP*>(background) : nullptr;
+    SetGuiSceneGeom("rMenu", m_pWindow);
+}
+
+void ZXMLGUISystem::Init2()
+{
+    if (ZWINDOWS* windows = GetSystem())
+        windows->DisableClassCall(kFrameClassCall);
+    SetupCameras();
+}
+
+void ZXMLGUISystem::SetupCameras()
+{
+    float screen[2];
+    ScreenSize(screen);
+    bool exists = false;
+    if (g_pEngineData && g_pEngineData->GetSceneCom()->GetVal("3dBackgroundCamExists", &exists) && exists) {
+        m_b3DBackground = true;
+    } else if (ZCAMERA* scenery = SceneCamera("3dBackgroundCam")) {
+        if (ZRenderViewBase* view = CameraView(kBackground3DView, scenery, screen))
+            view->EnablePostfilter();
+        m_b3DBackground = true;
+    }
+    if (ZCAMERA* background = SceneCamera("BackgroundCam")) {
+        m_apCameras[CAM_Background] = background;
+        CameraView(kBackgroundView, background, screen);
+        RootCameraInParent(background);
+        background->m_lFlags |= ZCAMERA::kFlag200000;
+        if (m_b3DBackground)
+            background->m_lFlags |= ZCAMERA::kNoClear;
+        background->DeactivateCam();
+    }
+    m_pResources->CreateMenu3DViews(kMenu3DFirstView);
+    if (ZCAMERA* menu = SceneCamera("MenuCam")) {
+        m_apCameras[CAM_Menu] = menu;
+        CameraView(kMenuView, menu, screen);
+        menu->DeactivateCam();
+        m_aLayers[LAYER_Windows].m_pGroup = m_pWindow;
+    }
+    for (ECamera which : {CAM_Dialog, CAM_TRC}) {
+        ZCAMERA* camera = SceneCamera(which == CAM_Dialog ? "DialogCam" : "TRCCam");
+        if (!camera)
+            continue;
+        m_apCameras[which] = camera;
+        CameraView(which == CAM_Dialog ? kDialogView : kTRCView, camera, screen);
+        camera->DeactivateCam();
+        RootCameraInParent(camera);
+        camera->m_lFlags |= ZCAMERA::kFlag200000 | ZCAMERA::kNoClear;
+    }
+    ZGEOM* manager = GuiSceneGeom("MenuZWindows");
+    if (manager && manager->IsA<ZWINDOWS>())
+        static_cast<ZWINDOWS*>(manager)->SetClearScreen(false);
+}
+
+int ZXMLGUISystem::Command(unsigned short id, void* data)
+{
+    if (m_nCreateViews != 0 && id == m_nCreateViews) {
+        CreateViews(data);
+        return 1;
+    }
+    CWinEvent<ZWINDOW>::Command(id, data);
+    return 0;
 }
 
 IWindowInterface* ZXMLGUISystem::FindWindow(const char* name) const
@@ -123,8 +401,10 @@ bool ZXMLGUISystem::IsOnStack(const char* name) const
     return false;
 }
 
-bool ZXMLGUISystem::ActivateMenu(const char* name, bool)
+bool ZXMLGUISystem::ActivateMenu(const char* name, bool showMouse)
 {
+    if (m_iWindows == 0)
+        BringUp(showMouse);
     return OpenWindow(name, true, false);
 }
 
@@ -153,27 +433,36 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
         }
     }
     if (window) {
+        ApplyEnginePause(window, false);
+        MenuPlayOpenSound(kOpenSound);
+        UnPauseSpecificAudio();
+        MenuDestroySound("TraningInfoDialog");
         const EMenuLayer layer = GetWindowLayer(window);
         bool queued = false;
         if (top && layer == LAYER_Windows) {
             SetFocus();
-            top->CloseWindow(m_pResources, false);
+            // A window that rolling back left below is closed already.
+            if (top->IsOpen())
+                top->CloseWindow(m_pResources, false);
             if (top->IsDialog()) {
                 ChangeLayer(LAYER_Windows);
                 --m_iWindows;
                 if (m_iWindows > 0)
                     m_apWindows[m_iWindows - 1]->CloseWindow(m_pResources, false);
             }
-        } else if (top && GetWindowLayer(top) == layer) {
-            if (top->GetTRCPriority() <= window->GetTRCPriority()) {
-                top->CloseWindow(m_pResources, false);
-                if (top->GetTRCPriority() < window->GetTRCPriority())
-                    AddTRCWindow(top);
-                push = false;
-            } else {
-                AddTRCWindow(window);
-                queued = true;
+        } else if (top) {
+            if (GetWindowLayer(top) == layer) {
+                if (top->GetTRCPriority() <= window->GetTRCPriority()) {
+                    top->CloseWindow(m_pResources, false);
+                    if (top->GetTRCPriority() < window->GetTRCPriority())
+                        AddTRCWindow(top);
+                    push = false;
+                } else {
+                    AddTRCWindow(window);
+                    queued = true;
+                }
             }
+            MenuHoldMusic(true);
         }
         if (!queued) {
             if (reset) {
@@ -182,8 +471,10 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
                 m_apWindows[0] = window;
                 m_iWindows = 1;
             } else if (push || m_iWindows == 0) {
-                // Replacing on an empty stack pushes: there is no top to replace.
-                if (m_iWindows > 0)
+                // Replacing on an empty stack pushes: there is no top to replace. Reopening
+                // after a roll back keeps the focus the window below had when it was covered:
+                // the focus id now is that of a window rolled back over.
+                if (m_iWindows > 0 && !m_bReopening)
                     m_aiSavedFocus[m_iWindows - 1] = m_iFocusId;
                 m_aiSavedFocus[m_iWindows] = -1;
                 m_apWindows[m_iWindows++] = window;
@@ -230,6 +521,8 @@ void ZXMLGUISystem::ChangeLayer(EMenuLayer layer)
         ReleaseOverlayFrame(m_aLayers[layer]);
     }
     m_eLayer = layer;
+    if (ZWINDOWS* windows = GetSystem())
+        windows->m_pMouseCapture = m_aLayers[layer].m_pGroup;
 }
 
 void ZXMLGUISystem::AddOverlayFrame(SMenuLayer& layer)
@@ -293,13 +586,16 @@ void ZXMLGUISystem::CloseWindow(bool all)
         m_bCloseAll = all;
         return;
     }
+    const bool wasUp = m_iWindows > 0;
     if (m_iWindows > 0) {
+        MenuHoldMusic(false);
         IWindowInterface* closed = m_apWindows[m_iWindows - 1];
         closed->CloseWindow(m_pResources, true);
         if (!all) {
             if (m_pDefinitions)
                 m_pDefinitions->WindowClosed(closed->GetName());
             --m_iWindows;
+            MenuPlaySound(kCloseSound);
             if (m_iWindows > 0) {
                 SetFocus();
                 IWindowInterface* top = m_apWindows[m_iWindows - 1];
@@ -315,6 +611,7 @@ void ZXMLGUISystem::CloseWindow(bool all)
                     top->Invalidate();
                     m_bDeferring = false;
                 }
+                ApplyEnginePause(top, true);
                 m_iFocusId = m_aiSavedFocus[m_iWindows - 1];
                 if (m_iFocusId != -1)
                     if (IGUIElement* element = ElementAt(m_iFocusId & 0xFFFF))
@@ -333,6 +630,10 @@ void ZXMLGUISystem::CloseWindow(bool all)
         if (ZWINDOWS* windows = GetSystem())
             windows->ForceUpdateMouse();
     }
+    // Only a menu that was up goes down: a close on an empty stack would pop a window of someone
+    // else's from the window manager.
+    if (wasUp && m_iWindows == 0 && m_iTRCWindows == 0)
+        CloseMenu();
     if (IWindowInterface* next = GetNextTRCWindow())
         OpenWindow(next->GetName(), true, false);
     if (m_iWindows > 0)

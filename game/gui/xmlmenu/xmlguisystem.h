@@ -5,13 +5,17 @@
 // updates into one pending request of each kind, run after the update in the order open, close,
 // roll back.
 //
-// It is not an event of the scene yet: it neither pauses the scene or its sounds, nor plays menu
-// sounds, nor sets up the menu cameras, and the menu comes up and goes down without touching the
-// window manager's window stack.
+// It is an event on the menu's root window geom ("ZWINDOW_ZXMLGUISystem"): Init takes the widget
+// pools and the layer groups from the scene, Init2 the menu cameras. While menus are shown it
+// pauses the scene and its pausable sounds (as each window's PauseEngine says), plays the menu
+// sounds and keeps the window geom on the window manager's window stack. The cameras' render views
+// are not made yet.
 #pragma once
 
 #include "engine/foundation/zstring.h"
+#include "game/gui/toolkit/window.h"
 #include "game/gui/xmlmenu/windowinterface.h"
+#include "game/gui/xmlmenu/winevent.h"
 
 #include <cstdint>
 
@@ -21,8 +25,10 @@ class ZResourceManager;
 class ZWINDOW;
 class ZWINDOWS;
 class ZWINGROUP;
+class ZCAMERA;
+class ZGROUP;
 
-class ZXMLGUISystem {
+class ZXMLGUISystem : public CWinEvent<ZWINDOW> {
 public:
     enum EMenuLayer { LAYER_Windows = 0, LAYER_Dialogs = 1, LAYER_TRC = 2, kLayers = 3 };
     static constexpr int kMaxWindows = 32;
@@ -37,16 +43,40 @@ public:
         ZFRAME* m_pOverlay = nullptr;
     };
 
-    // Windows are looked up by name in the given menu definitions (none: no window opens).
+    // Windows are looked up by name in the given menu definitions (none: the game data's).
     explicit ZXMLGUISystem(ZMenuElements* definitions = nullptr);
-    virtual ~ZXMLGUISystem();
+    ~ZXMLGUISystem() override;
     ZXMLGUISystem(const ZXMLGUISystem&) = delete;
     ZXMLGUISystem& operator=(const ZXMLGUISystem&) = delete;
 
-    // The window geom the menus live in and its group of each layer (each may be null).
+    int GetEventPriority() override { return 1; }
+    // The pools from the resource and font groups, the layer groups, the background group and the
+    // scene values "rResourceGroup" and "rMenu".
+    void Init() override;
+    // The window manager's frame update goes off; the cameras are set up.
+    void Init2() override;
+    void CopyData(ZEventBase*) override {}
+    // "CreateViews" sets the background-clear flag; the rest as the window-event base.
+    int Command(unsigned short id, void* data) override;
+    void SetupCameras();
+
+    // The window geom the menus live in and its group of each layer (each may be null); Init takes
+    // them from the scene.
     void SetWindow(ZWINDOW* window) { m_pWindow = window; }
     void SetLayerGroup(EMenuLayer layer, ZWINGROUP* group) { m_aLayers[layer].m_pGroup = group; }
-    ZWINDOWS* GetSystem() const;
+    ZWINDOWS* GetSystem() const override;
+    // The background, menu, dialog and TRC cameras (each may be null), and whether the scene
+    // draws a 3-D background under the menus (the menus then do not pause it).
+    enum ECamera { CAM_Background = 0, CAM_Menu = 1, CAM_Dialog = 2, CAM_TRC = 3, kCameras = 4 };
+    void SetCamera(ECamera which, ZCAMERA* camera) { m_apCameras[which] = camera; }
+    void Set3DBackground(bool on) { m_b3DBackground = on; }
+    // The "CreateViews" command: the first byte of data, when given, becomes the background-clear
+    // flag.
+    void CreateViews(const void* data);
+    void Set2DBackgroundCamClear(bool clear);
+    bool Get2DBackgroundCamClear() const;
+    // Clears the pause flag of the music that plays on under the menus.
+    void UnPauseSpecificAudio();
     ZResourceManager* GetResources() { return m_pResources; }
 
     virtual bool ActivateMenu(const char* name, bool showMouse);
@@ -80,11 +110,11 @@ public:
     void SendEventToRecieveAll(int event, IGUIElement* except);
     virtual void AddOtherWindowCount(int delta) { m_iOtherWindows += delta; }
 
-    virtual void FrameUpdate();
-    virtual bool OnCommand(uint32_t code);
-    virtual bool OnKeyPress(uint32_t key);
+    void FrameUpdate() override;
+    bool OnCommand(uint32_t code) override;
+    bool OnKeyPress(uint32_t key) override;
     // The element of the control the ref names takes the slider's value.
-    virtual bool OnSliderChange(uint32_t controlRef, uint32_t value);
+    bool OnSliderChange(uint32_t controlRef, uint32_t value) override;
 
     int OpenWindowCount() const { return m_iWindows; }
     IWindowInterface* WindowAt(int i) const { return i >= 0 && i < m_iWindows ? m_apWindows[i] : nullptr; }
@@ -95,10 +125,10 @@ public:
     int FocusId() const { return m_iFocusId; }
     bool m_bResume = true;
 
-    // The GUI system of the running game, or null.
-    static ZXMLGUISystem* Instance() { return s_pInstance; }
-    // Makes this system the one Instance() answers (when none is); its destructor undoes it.
-    void Register();
+    // The GUI system the game data's menu definitions hold, or null.
+    static ZXMLGUISystem* Instance();
+    // The window manager of that system's window geom, or null.
+    static ZWINDOWS* CurrentSystem();
 
 private:
     IWindowInterface* FindWindow(const char* name) const;
@@ -110,8 +140,9 @@ private:
     void ScreenSize(float* size) const;
     void HandleCachedFunctions();
     void CloseMenu();
-
-    static ZXMLGUISystem* s_pInstance;
+    void BringUp(bool showMouse);
+    // The engine pause a shown window asks for.
+    void ApplyEnginePause(const IWindowInterface* window, bool unpauseMusic);
 
     ZMenuElements* m_pDefinitions = nullptr;
     ZResourceManager* m_pResources = nullptr;
@@ -138,4 +169,19 @@ private:
     bool m_bReopening = false;
     IWindowInterface* m_apTRCWindows[kMaxTRCWindows] = {};
     int m_iTRCWindows = 0;
+    ZCAMERA* m_apCameras[kCameras] = {};
+    bool m_b3DBackground = false;
+    bool m_bBackgroundClear = false;
+    unsigned short m_nCreateViews = 0;
+    // The resource and font groups (scene properties).
+    ZWINGROUP* m_pResourceGroup = nullptr;
+    ZGROUP* m_pFontGroup = nullptr;
+
+public:
+    static void GetResourcesProperty(ZXMLGUISystem& o, ZGEOMREF& value);
+    static void SetResourcesProperty(ZXMLGUISystem& o, const ZGEOMREF& value);
+    static void GetFontProperty(ZXMLGUISystem& o, ZGEOMREF& value);
+    static void SetFontProperty(ZXMLGUISystem& o, const ZGEOMREF& value);
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    static const RTP::ZPropertyInfo Info;
 };

@@ -243,13 +243,12 @@ TEST(InputRegistry, ControllerMissingWindowOpensOnce)
     EXPECT_EQ(in.m_pInput->OpenControllerMissingWindow(), 0);  // no GUI: nothing to open
     kvntest::SMenuWindowDefs menus;
     menus.Add("ControllerLossMenu");
-    ZXMLGUISystem gui(&menus);
-    gui.Register();
+    kvntest::SMenuSystem gui(&menus);
     EXPECT_EQ(in.m_pInput->OpenControllerMissingWindow(), 1);
     EXPECT_EQ(in.m_pInput->OpenControllerMissingWindow(), 0);
-    EXPECT_EQ(gui.OpenWindowCount(), 1);
-    ASSERT_NE(gui.GetTopWindow(), nullptr);
-    EXPECT_STREQ(gui.GetTopWindow()->GetName(), "ControllerLossMenu");
+    EXPECT_EQ(gui->OpenWindowCount(), 1);
+    ASSERT_NE(gui->GetTopWindow(), nullptr);
+    EXPECT_STREQ(gui->GetTopWindow()->GetName(), "ControllerLossMenu");
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(TouchContext, ModeRules)
     };
     for (const SCase& c : cases) {
         kvntest::SMenuWindowDefs menus;
-        ZXMLGUISystem gui(&menus);
+        kvntest::SMenuSystem gui(&menus);
         std::string list = c.windows;
         size_t start = 0;
         while (start < list.size()) {
@@ -62,11 +62,11 @@ TEST(TouchContext, ModeRules)
             const std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!menus.GetWindow(name.c_str()))
                 menus.Add(name.c_str());
-            gui.OpenWindow(name.c_str(), true, false);
+            gui->OpenWindow(name.c_str(), true, false);
             start = end == std::string::npos ? list.size() : end + 1;
         }
         STouchGameViewSDL v = RunningScene(c.scene);
-        v.m_pXmlGui = &gui;
+        v.m_pXmlGui = gui.Get();
         v.m_bMoviePlaying = c.movie;
         v.m_Game.m_wMenuState = c.menuState;
         v.m_Game.m_bPlayer = c.player;

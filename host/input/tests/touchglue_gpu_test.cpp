@@ -5,6 +5,7 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/guiwindows.h"
+#include "game/gui/toolkit/window.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/gpu/gpuwindow.h"
@@ -239,16 +240,16 @@ TEST_F(TouchMenuTap, MenuTapClicksAControl)
     Settings()->m_eTouchControls = TOUCH_ON;
     kvntest::SMenuWindowDefs menus;
     menus.Add("PauseMenu");
-    ZXMLGUISystem gui(&menus);
-    gui.Register();
-    gui.OpenWindow("PauseMenu", true, false);
-    s_View.m_pXmlGui = &gui;
+    kvntest::SMenuSystem gui(&menus);
+    gui->OpenWindow("PauseMenu", true, false);
+    s_View.m_pXmlGui = gui.Get();
     // A manager looked through by one camera; a full-screen background and, inside a control,
     // a label around the logical point under the tap.
     auto* windows = static_cast<ZWINDOWS*>(m_pRoot->CreateGeom("Windows", ZWINDOWS::kClass, false));
     auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Camera", ZCAMERA::kClass, false));
     camera->SetCameraRoot(windows->GetRef());
     windows->AddCamera(camera);
+    gui->SetWindow(static_cast<ZWINDOW*>(windows->CreateGeom("Menu", ZWINDOW::kClass, false)));
     auto* panel = static_cast<ZWINGROUP*>(windows->CreateGeom("Panel", ZWINGROUP::kClass, false));
     auto* button = static_cast<ZCONTROL*>(panel->CreateGeom("Button", ZCONTROL::kClass, false));
     auto* backdrop = static_cast<ZWINOBJ*>(panel->CreateGeom("Backdrop", ZWINOBJ::kClass, false));

@@ -6,12 +6,16 @@
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/tests/guitestsupport.h"
 #include "game/gui/toolkit/window.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/sound/sdowner.h"
+#include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,13 @@ public:
         m_pLog->push_back(std::string("click ") + GetName() + " " + std::to_string(event) + " " + std::to_string(sub));
     }
     void FocusUpdate() override { m_pLog->push_back(std::string("focus ") + GetName()); }
+    // The focus given back when a window is shown again.
+    bool SetFocus(bool again) override
+    {
+        if (again)
+            m_pLog->push_back(std::string("set focus ") + GetName() + " again");
+        return false;
+    }
     void SetValue(int value) override { m_pLog->push_back(std::string("value ") + GetName() + " " + std::to_string(value)); }
     Log* m_pLog;
     ZCONTROL* m_pControl = nullptr;
@@ -62,7 +73,8 @@ protected:
         ZWINGROUP* resources = Make<ZWINGROUP>(m_pRoot, "Resources");
         m_pFrames = Make<ZWINGROUP>(resources, "Frames");
         Make<ZFRAME>(m_pFrames, "MenuOverlayDark");
-        m_pSystem = new ZXMLGUISystem(&m_Defs);
+        m_pMenus = std::make_unique<kvntest::SMenuSystem>(&m_Defs);
+        m_pSystem = m_pMenus->Get();
         m_pSystem->GetResources()->SetupResourceGroups(resources, Make<ZWINGROUP>(m_pRoot, "Fonts"));
         m_pSystem->SetWindow(m_pMenu);
         m_pSystem->SetLayerGroup(ZXMLGUISystem::LAYER_Windows, m_pLayer0);
@@ -86,11 +98,12 @@ protected:
     }
     void TearDown() override
     {
-        delete m_pSystem;
+        m_pMenus.reset();
         kvntest::GuiTest::TearDown();
     }
 
     kvntest::SMenuWindowDefs m_Defs;
+    std::unique_ptr<kvntest::SMenuSystem> m_pMenus;
     ZXMLGUISystem* m_pSystem = nullptr;
     ZWINDOWS* m_pWindows = nullptr;
     ZWINDOW* m_pMenu = nullptr;
@@ -115,6 +128,7 @@ TEST_F(MenuFocus, DialogOverAWindowLiesOnAnOverlayOfItsSize)
     EXPECT_FLOAT_EQ(at[0], 256.0f - 200.0f);  // centred on the 512 x 448 screen
     EXPECT_FLOAT_EQ(at[1], 224.0f - 150.0f);
     ASSERT_TRUE(m_pSystem->OpenWindow("Dialog", true, false));
+    EXPECT_EQ(m_pWindows->m_pMouseCapture, m_pLayer1) << "the mouse tests the dialog layer";
     ZFRAME* overlay = m_pSystem->Layer(ZXMLGUISystem::LAYER_Windows).m_pOverlay;
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->ParentGroup(), m_pLayer0);
@@ -123,6 +137,7 @@ TEST_F(MenuFocus, DialogOverAWindowLiesOnAnOverlayOfItsSize)
     EXPECT_EQ(overlay->m_iInnerHeight, 300 - 2 * overlay->m_iPieceSize);
     EXPECT_TRUE(m_pMain->IsOpen());
     m_pSystem->CloseWindow(false);
+    EXPECT_EQ(m_pWindows->m_pMouseCapture, m_pLayer0);
     EXPECT_EQ(m_pSystem->Layer(ZXMLGUISystem::LAYER_Windows).m_pOverlay, nullptr);
     EXPECT_EQ(overlay->ParentGroup(), m_pFrames);  // back in its pool
 }
@@ -168,6 +183,109 @@ TEST_F(MenuFocus, KeysAndCommandsReachTheFocusedElement)
     // The system's own focus leaves no control focused.
     m_pSystem->SetFocus();
     EXPECT_EQ(m_pWindows->GetFocusedControl(), m_pMenu);
+}
+
+
+
+// Rolling back from B to A and closing A gives Main its own focus again, not B's, and does not
+// close Main a second time.
+TEST_F(MenuFocus, RollingBackKeepsTheFocusOfTheWindowBelow)
+{
+    auto* b = new SClickWindow();
+    b->SetName("B");
+    b->m_pLog = &m_Log;
+    b->m_pDefinitions = &m_Defs;
+    m_Defs.AddGUIBase(b, ZMenuElements::GUIBASE_Window);
+    auto* third = new SFocusElement(&m_Log);
+    third->SetName("Third");
+    third->m_iId = m_Defs.AddGUIBase(third, ZMenuElements::GUIBASE_Element);
+    b->addElement("GuiElement", third);
+    m_Defs.Add("A")->m_bRollBackMark = true;
+
+    ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
+    m_pWindows->SetFocusedControl(m_apElements[1]->m_pControl);
+    m_pSystem->FrameUpdate();
+    ASSERT_TRUE(m_pSystem->OpenWindow("A", true, false));
+    ASSERT_TRUE(m_pSystem->OpenWindow("B", true, false));
+    m_pWindows->SetFocusedControl(third->m_pControl);
+    m_pSystem->FrameUpdate();
+    m_pSystem->RollBack("", nullptr, false);
+    ASSERT_EQ(m_pSystem->OpenWindowCount(), 2);
+    EXPECT_STREQ(m_pSystem->GetTopWindow()->GetName(), "A");
+    EXPECT_FALSE(m_pMain->IsOpen());
+    m_Log.clear();
+    m_pSystem->CloseWindow(false);
+    ASSERT_FALSE(m_Log.empty());
+    EXPECT_EQ(m_Log.back(), "set focus Second again");
+}
+
+// The menu coming up and going down: the scene's pause flag, the window geom on the window
+// manager's stack, the menu sounds and the input block when the last window closes.
+std::vector<std::string>& AudioLog()
+{
+    static std::vector<std::string> s_Log;
+    return s_Log;
+}
+
+class MenuPause : public MenuFocus {
+protected:
+    void SetUp() override
+    {
+        MenuFocus::SetUp();
+        g_pGameData->m_pAudioOSD = &m_Sounds;
+        AudioLog().clear();
+        MenuSetAudioObserver([](int index) { AudioLog().push_back("sound " + std::to_string(index)); },
+                             [](float s) { AudioLog().push_back("input off " + std::to_string(int(s * 1000))); });
+        g_pEngineData->m_bPaused = false;
+    }
+    void TearDown() override
+    {
+        MenuSetAudioObserver(nullptr, nullptr);
+        g_pGameData->m_pAudioOSD = nullptr;
+        MenuFocus::TearDown();
+    }
+    Log TakeAudio()
+    {
+        Log out;
+        out.swap(AudioLog());
+        return out;
+    }
+    ZSDOwner m_Sounds;
+};
+
+TEST_F(MenuPause, TheMenuPausesTheSceneWhileItIsUp)
+{
+    EXPECT_EQ(ZXMLGUISystem::Instance(), m_pSystem);
+    EXPECT_EQ(ZXMLGUISystem::CurrentSystem(), m_pWindows);
+    ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+    EXPECT_TRUE(g_pEngineData->m_bPaused);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 1);
+    EXPECT_EQ(m_pWindows->SubscriberCount(), 1);
+    ASSERT_TRUE(m_pSystem->OpenWindow("Dialog", true, false));
+    m_pSystem->CloseWindow(false);
+    EXPECT_TRUE(g_pEngineData->m_bPaused) << "Main is still shown";
+    EXPECT_EQ(TakeAudio(), (Log{"sound 10", "sound 10", "sound 13"}));
+    m_pSystem->CloseWindow(false);
+    EXPECT_FALSE(g_pEngineData->m_bPaused);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 0);
+    EXPECT_EQ(TakeAudio(), (Log{"sound 13", "sound 10", "input off 300"}));
+    // A close with nothing open takes nothing down.
+    m_pSystem->CloseWindow(false);
+    EXPECT_EQ(TakeAudio(), Log{});
+
+    // A window that does not pause resumes the scene; with the resume flag cleared nothing does.
+    m_pMain->m_bPauseEngine = false;
+    ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+    EXPECT_FALSE(g_pEngineData->m_bPaused);
+    ASSERT_TRUE(m_pSystem->OpenWindow("Dialog", true, false));
+    EXPECT_TRUE(g_pEngineData->m_bPaused);
+    m_pSystem->m_bResume = false;
+    m_pSystem->CloseWindow(false);
+    EXPECT_TRUE(g_pEngineData->m_bPaused) << "Main no longer resumes";
+    TakeAudio();
+    m_pSystem->CloseWindow(false);
+    EXPECT_TRUE(g_pEngineData->m_bPaused);
+    EXPECT_EQ(TakeAudio(), (Log{"sound 13", "input off 300"}));
 }
 
 }  // namespace

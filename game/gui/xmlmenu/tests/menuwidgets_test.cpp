@@ -14,7 +14,14 @@
 #include "game/gui/toolkit/tests/guitestsupport.h"
 #include "game/gui/toolkit/tests/textfontsupport.h"
 #include "game/gui/toolkit/winpic.h"
+#include "game/gui/xmlmenu/componentwindow.h"
 #include "game/gui/xmlmenu/displayelements.h"
+#include "game/gui/xmlmenu/listelements.h"
+#include "game/gui/xmlmenu/optionelements.h"
+#include "game/gui/xmlmenu/standardwindow.h"
+#include "game/gui/xmlmenu/textedit.h"
+#include "game/gui/xmlmenu/virtualkeyboard.h"
+#include "game/gui/xmlmenu/windowactions.h"
 #include "game/gui/xmlmenu/guigroup.h"
 #include "game/gui/xmlmenu/guixmlreader.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
@@ -521,6 +528,12 @@ TEST_F(MenuWidgets, LinksAndCheckedPartsFollowTheirLists)
     m_Resources.ReleaseButton(lower);
 }
 
+template <class T>
+bool IsExactly(IGUIElement* e)
+{
+    return typeid(*e) == typeid(T);
+}
+
 TEST(StandardMenuFactory, MakesItsTypesByExactName)
 {
     ZStandardMenuFactory factory;
@@ -538,14 +551,33 @@ TEST(StandardMenuFactory, MakesItsTypesByExactName)
         const char* type;
         bool (*is)(IGUIElement*);
     } made[] = {
-        {"TextBlock", [](IGUIElement* e) { return typeid(*e) == typeid(ZTextBlock); }},
-        {"TextBlockSpeech", [](IGUIElement* e) { return typeid(*e) == typeid(ZTextBlockSpeech); }},
-        {"Graphic", [](IGUIElement* e) { return typeid(*e) == typeid(ZGraphic); }},
-        {"Frame", [](IGUIElement* e) { return typeid(*e) == typeid(ZXMLFrame); }},
-        {"Animation", [](IGUIElement* e) { return typeid(*e) == typeid(ZAnimation); }},
-        {"AdjustScreen", [](IGUIElement* e) { return typeid(*e) == typeid(ZAdjustScreen); }},
-        {"ResetScreenOffset", [](IGUIElement* e) { return typeid(*e) == typeid(ZResetScreenOffset); }},
+        {"ZGuiEdit", IsExactly<ZGUIEdit>},
+        {"ZGUIVirtualKeyboard", IsExactly<ZGUIVirtualKeyboard>},
+        {"ToggleText", IsExactly<ZToggleText>},
+        {"ToggleTextSimple", IsExactly<ZToggleTextSimple>},
+        {"Slider", IsExactly<ZGUISlider>},
+        {"SliderText", IsExactly<ZGUISliderText>},
+        {"CloseWindow", IsExactly<ZCloseWindow>},
+        {"CloseAndDeleteTextMessage", IsExactly<ZCloseAndDeleteTextMessage>},
+        {"CloseAndDeleteVoiceMessage", IsExactly<ZCloseAndDeleteVoiceMessage>},
+        {"OpenWindow", IsExactly<ZOpenWindow>},
+        {"OpenWindowTimer", IsExactly<ZOpenWindowTimer>},
+        {"QuitGame", IsExactly<ZQuitGame>},
+        {"TextBlock", IsExactly<ZTextBlock>},
+        {"TextBlockSpeech", IsExactly<ZTextBlockSpeech>},
+        {"Graphic", IsExactly<ZGraphic>},
+        {"OpenSubwindow", IsExactly<ZOpenSubwindow>},
+        {"Frame", IsExactly<ZXMLFrame>},
+        {"GUIList", IsExactly<ZGUIList>},
+        {"GUITable", IsExactly<ZGUITable>},
+        {"Animation", IsExactly<ZAnimation>},
+        {"GUIToggle", IsExactly<ZGUIToggle>},
+        {"AdjustScreen", IsExactly<ZAdjustScreen>},
+        {"ResetScreenOffset", IsExactly<ZResetScreenOffset>},
+        {"CloseTestWindowTimeout", IsExactly<ZCloseTestWindowTimeout>},
+        {"OpenRenderTestTimer", IsExactly<ZOpenRenderTestTimer>},
     };
+    ASSERT_EQ(std::size(made), size_t(ZStandardMenuFactory::kElementTypes));
     for (const auto& m : made) {
         IGUIElement* e = factory.GUIElementFactory(m.type);
         ASSERT_NE(e, nullptr) << m.type;
@@ -556,6 +588,13 @@ TEST(StandardMenuFactory, MakesItsTypesByExactName)
         EXPECT_EQ(factory.GUIElementFactory(type), nullptr) << type;
     EXPECT_EQ(factory.GUIElementFactory(nullptr), nullptr);
     EXPECT_EQ(factory.GetListDataInterface("Any"), nullptr);
+    ZGUIBase* standard = factory.WindowFactory("Standard", nullptr);
+    ZGUIBase* component = factory.WindowFactory("Component", nullptr);
+    EXPECT_TRUE(standard && typeid(*standard) == typeid(ZStandardWindow));
+    EXPECT_TRUE(component && typeid(*component) == typeid(ZComponentWindow));
+    EXPECT_EQ(factory.WindowFactory("standard", nullptr), nullptr);
+    delete standard;
+    delete component;
 }
 
 // The speech of a text block on a real sound module: the text's resource names the sound, the

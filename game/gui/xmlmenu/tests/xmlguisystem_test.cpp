@@ -84,7 +84,7 @@ public:
 
 class XmlGuiSystem : public ::testing::Test {
 protected:
-    XmlGuiSystem() { m_Defs.m_pSystem = &m_System; }
+    XmlGuiSystem() { m_Defs.m_pSystem = m_System.Get(); }
     Log Take()
     {
         Log out;
@@ -94,12 +94,12 @@ protected:
     std::string Stack() const
     {
         std::string out;
-        for (int i = 0; i < m_System.OpenWindowCount(); ++i)
-            out += std::string(i ? "," : "") + m_System.WindowAt(i)->GetName();
+        for (int i = 0; i < m_System->OpenWindowCount(); ++i)
+            out += std::string(i ? "," : "") + m_System->WindowAt(i)->GetName();
         return out;
     }
     SDefs m_Defs;
-    ZXMLGUISystem m_System{&m_Defs};
+    kvntest::SMenuSystem m_System{&m_Defs};
 };
 
 TEST_F(XmlGuiSystem, DialogsStayOverTheirWindowAndPlainWindowsDropThem)
@@ -107,36 +107,36 @@ TEST_F(XmlGuiSystem, DialogsStayOverTheirWindowAndPlainWindowsDropThem)
     SLoggedWindow* main = m_Defs.Add("Main");
     m_Defs.Add("Dialog", true);
     m_Defs.Add("Other");
-    EXPECT_TRUE(m_System.OpenWindow("Main", false, false));  // replacing on an empty stack pushes
-    EXPECT_TRUE(m_System.OpenWindow("Dialog", true, false));
+    EXPECT_TRUE(m_System->OpenWindow("Main", false, false));  // replacing on an empty stack pushes
+    EXPECT_TRUE(m_System->OpenWindow("Dialog", true, false));
     EXPECT_EQ(Stack(), "Main,Dialog");
     EXPECT_TRUE(main->IsOpen());
-    EXPECT_EQ(m_System.CurrentLayer(), ZXMLGUISystem::LAYER_Dialogs);
+    EXPECT_EQ(m_System->CurrentLayer(), ZXMLGUISystem::LAYER_Dialogs);
     EXPECT_EQ(Take(), (Log{"open Main", "open Dialog"}));
 
     // Closing the dialog invalidates the window below; it is not opened again.
-    m_System.CloseWindow(false);
+    m_System->CloseWindow(false);
     EXPECT_EQ(Stack(), "Main");
-    EXPECT_EQ(m_System.CurrentLayer(), ZXMLGUISystem::LAYER_Windows);
+    EXPECT_EQ(m_System->CurrentLayer(), ZXMLGUISystem::LAYER_Windows);
     EXPECT_EQ(Take(), (Log{"close Dialog", "invalidate Main"}));
     EXPECT_EQ(m_Defs.m_Closed, (std::vector<std::string>{"Dialog"}));
 
     // A plain window over a dialog closes the dialog and the window under it.
-    m_System.OpenWindow("Dialog", true, false);
+    m_System->OpenWindow("Dialog", true, false);
     Take();
-    m_System.OpenWindow("Other", true, false);
+    m_System->OpenWindow("Other", true, false);
     EXPECT_EQ(Stack(), "Main,Other");
     EXPECT_EQ(Take(), (Log{"close Dialog", "close Main", "open Other"}));
     EXPECT_FALSE(main->IsOpen());
 
     // Closing a plain window opens the one below again; an unknown name changes nothing.
-    EXPECT_FALSE(m_System.OpenWindow("Missing", true, false));
-    m_System.CloseWindow(false);
+    EXPECT_FALSE(m_System->OpenWindow("Missing", true, false));
+    m_System->CloseWindow(false);
     EXPECT_EQ(Take(), (Log{"close Other", "open Main kept"}));
-    EXPECT_TRUE(m_System.IsOnStack("Main"));
-    EXPECT_FALSE(m_System.IsOnStack("Other"));
-    m_System.CloseWindow(true);
-    EXPECT_EQ(m_System.OpenWindowCount(), 0);
+    EXPECT_TRUE(m_System->IsOnStack("Main"));
+    EXPECT_FALSE(m_System->IsOnStack("Other"));
+    m_System->CloseWindow(true);
+    EXPECT_EQ(m_System->OpenWindowCount(), 0);
 }
 
 TEST_F(XmlGuiSystem, TRCWindowsByPriorityAndTheQueueKeepsTheMenuUp)
@@ -144,24 +144,24 @@ TEST_F(XmlGuiSystem, TRCWindowsByPriorityAndTheQueueKeepsTheMenuUp)
     m_Defs.Add("Low", false, true, 1);
     m_Defs.Add("High", false, true, 2);
     m_Defs.Add("Main");
-    m_System.OpenWindow("Main", true, false);
-    m_System.OpenWindow("Low", true, false);
-    m_System.OpenWindow("High", true, false);  // closes and queues Low, takes its place
+    m_System->OpenWindow("Main", true, false);
+    m_System->OpenWindow("Low", true, false);
+    m_System->OpenWindow("High", true, false);  // closes and queues Low, takes its place
     EXPECT_EQ(Stack(), "Main,High");
-    EXPECT_EQ(m_System.TRCQueueCount(), 1);
-    EXPECT_TRUE(m_System.IsOnStack("Low"));
-    m_System.OpenWindow("Low", true, false);   // lower than the top: queued
+    EXPECT_EQ(m_System->TRCQueueCount(), 1);
+    EXPECT_TRUE(m_System->IsOnStack("Low"));
+    m_System->OpenWindow("Low", true, false);   // lower than the top: queued
     EXPECT_EQ(Stack(), "Main,High");
-    EXPECT_EQ(m_System.TRCQueueCount(), 1);    // replaces the queued one of equal priority
+    EXPECT_EQ(m_System->TRCQueueCount(), 1);    // replaces the queued one of equal priority
     EXPECT_EQ(Take(), (Log{"open Main", "open Low", "close Low", "open High"}));
 
-    m_System.CloseWindow(true);
+    m_System->CloseWindow(true);
     EXPECT_EQ(Stack(), "Low");                 // the queue keeps the menu up
-    EXPECT_EQ(m_System.TRCQueueCount(), 0);
-    EXPECT_EQ(m_System.CurrentLayer(), ZXMLGUISystem::LAYER_TRC);
-    m_System.CloseWindow(false);
-    EXPECT_EQ(m_System.OpenWindowCount(), 0);
-    EXPECT_EQ(m_System.CurrentLayer(), ZXMLGUISystem::LAYER_Windows);
+    EXPECT_EQ(m_System->TRCQueueCount(), 0);
+    EXPECT_EQ(m_System->CurrentLayer(), ZXMLGUISystem::LAYER_TRC);
+    m_System->CloseWindow(false);
+    EXPECT_EQ(m_System->OpenWindowCount(), 0);
+    EXPECT_EQ(m_System->CurrentLayer(), ZXMLGUISystem::LAYER_Windows);
 }
 
 TEST_F(XmlGuiSystem, TheTopHighestFirstAndAFifthQueuedWindowIsRefused)
@@ -170,39 +170,39 @@ TEST_F(XmlGuiSystem, TheTopHighestFirstAndAFifthQueuedWindowIsRefused)
     for (int i = 0; i < 6; ++i)
         w[i] = m_Defs.Add(("T" + std::to_string(i)).c_str(), false, true, i == 5 ? 9 : i - 1);
     for (int i = 0; i < 4; ++i)
-        m_System.AddTRCWindow(w[i]);
+        m_System->AddTRCWindow(w[i]);
     kvntest::ScriptLogCapture capture;
-    m_System.AddTRCWindow(w[4]);
-    EXPECT_EQ(m_System.TRCQueueCount(), 4);
+    m_System->AddTRCWindow(w[4]);
+    EXPECT_EQ(m_System->TRCQueueCount(), 4);
     EXPECT_EQ(Lines(capture), (std::vector<std::string>{"menu: window \"T4\" is not queued: 4 wait already"}));
     // Priorities -1 and 0 both count as 0: the first of them wins among equals.
-    EXPECT_EQ(m_System.GetNextTRCWindow(), w[3]);
-    EXPECT_EQ(m_System.GetNextTRCWindow(), w[2]);
-    EXPECT_EQ(m_System.GetNextTRCWindow(), w[0]);
-    EXPECT_EQ(m_System.GetNextTRCWindow(), w[1]);
-    EXPECT_EQ(m_System.GetNextTRCWindow(), nullptr);
+    EXPECT_EQ(m_System->GetNextTRCWindow(), w[3]);
+    EXPECT_EQ(m_System->GetNextTRCWindow(), w[2]);
+    EXPECT_EQ(m_System->GetNextTRCWindow(), w[0]);
+    EXPECT_EQ(m_System->GetNextTRCWindow(), w[1]);
+    EXPECT_EQ(m_System->GetNextTRCWindow(), nullptr);
 }
 
 TEST_F(XmlGuiSystem, ThirtyThirdPushIsRefused)
 {
     m_Defs.Add("W");
     for (int i = 0; i < 32; ++i)
-        EXPECT_TRUE(m_System.OpenWindow("W", true, false));
+        EXPECT_TRUE(m_System->OpenWindow("W", true, false));
     kvntest::ScriptLogCapture capture;
-    EXPECT_FALSE(m_System.OpenWindow("W", true, false));
-    EXPECT_EQ(m_System.OpenWindowCount(), 32);
+    EXPECT_FALSE(m_System->OpenWindow("W", true, false));
+    EXPECT_EQ(m_System->OpenWindowCount(), 32);
     EXPECT_EQ(Lines(capture), (std::vector<std::string>{"menu: window \"W\" is refused: 32 windows are open"}));
     // A message that takes the top's place still comes up on a full stack.
     m_Defs.Add("Low", false, true, 1);
     m_Defs.Add("High", false, true, 2);
-    EXPECT_TRUE(m_System.OpenWindow("W", false, false));
-    EXPECT_TRUE(m_System.OpenWindow("Low", false, false));
-    EXPECT_TRUE(m_System.OpenWindow("High", true, false));
-    EXPECT_EQ(m_System.OpenWindowCount(), 32);
-    EXPECT_STREQ(m_System.GetTopWindow()->GetName(), "High");
-    EXPECT_EQ(m_System.TRCQueueCount(), 1);
-    EXPECT_TRUE(m_System.OpenWindow("W", true, true));  // a reset still opens
-    EXPECT_EQ(m_System.OpenWindowCount(), 1);
+    EXPECT_TRUE(m_System->OpenWindow("W", false, false));
+    EXPECT_TRUE(m_System->OpenWindow("Low", false, false));
+    EXPECT_TRUE(m_System->OpenWindow("High", true, false));
+    EXPECT_EQ(m_System->OpenWindowCount(), 32);
+    EXPECT_STREQ(m_System->GetTopWindow()->GetName(), "High");
+    EXPECT_EQ(m_System->TRCQueueCount(), 1);
+    EXPECT_TRUE(m_System->OpenWindow("W", true, true));  // a reset still opens
+    EXPECT_EQ(m_System->OpenWindowCount(), 1);
 }
 
 TEST_F(XmlGuiSystem, RequestsDuringTheUpdateRunAfterItInTheFixedOrder)
@@ -210,16 +210,16 @@ TEST_F(XmlGuiSystem, RequestsDuringTheUpdateRunAfterItInTheFixedOrder)
     SLoggedWindow* main = m_Defs.Add("Main");
     m_Defs.Add("Next");
     m_Defs.Add("Third");
-    m_System.OpenWindow("Main", true, false);
+    m_System->OpenWindow("Main", true, false);
     main->m_OnUpdate = [this] {
-        m_System.RollBack("Main", nullptr, false);
-        m_System.CloseWindow(false);
-        m_System.OpenWindow("Third", true, false);
-        m_System.OpenWindow("Next", true, false);  // overwrites the earlier open
+        m_System->RollBack("Main", nullptr, false);
+        m_System->CloseWindow(false);
+        m_System->OpenWindow("Third", true, false);
+        m_System->OpenWindow("Next", true, false);  // overwrites the earlier open
         EXPECT_EQ(Stack(), "Main");
     };
     Take();
-    m_System.FrameUpdate();
+    m_System->FrameUpdate();
     // Open Next, close it (Main comes back), then roll back to Main, which opens again kept.
     EXPECT_EQ(Take(), (Log{"update Main", "close Main", "open Next", "close Next", "open Main kept", "close Main",
                            "open Main kept"}));
@@ -234,29 +234,29 @@ TEST_F(XmlGuiSystem, BackKeyAndRollBack)
     m_Defs.Add("Dialog", true);
     sub->m_RollBackWindow = "Options";
     options->m_bRollBackMark = true;
-    m_System.OpenWindow("Options", true, false);
-    m_System.OpenWindow("Sub", true, false);
+    m_System->OpenWindow("Options", true, false);
+    m_System->OpenWindow("Sub", true, false);
     Take();
     // The back key rolls back to Options and opens it again without the opening flag.
-    EXPECT_FALSE(m_System.OnKeyPress(0x86));
+    EXPECT_FALSE(m_System->OnKeyPress(0x86));
     EXPECT_EQ(Stack(), "Options");
     EXPECT_EQ(Take(), (Log{"cancel Sub", "close Sub", "open Options kept"}));
 
     // RollBack("") finds the nearest RollBackMark window; windows under a dialog are closed once.
-    m_System.OpenWindow("Top", true, false);
-    m_System.OpenWindow("Dialog", true, false);
+    m_System->OpenWindow("Top", true, false);
+    m_System->OpenWindow("Dialog", true, false);
     Take();
-    m_System.RollBack("", "Top", false);
+    m_System->RollBack("", "Top", false);
     EXPECT_EQ(Stack(), "Top");
     EXPECT_EQ(Take(), (Log{"close Dialog", "close Top", "open Top"}));
-    m_System.RollBack("Nowhere", nullptr, false);
+    m_System->RollBack("Nowhere", nullptr, false);
     EXPECT_EQ(Stack(), "Top");
     EXPECT_TRUE(Take().empty());
 
     // The back key closes a window that pops on back, and does nothing on an empty stack.
-    m_System.OnKeyPress(0x86);
-    EXPECT_EQ(m_System.OpenWindowCount(), 0);
-    EXPECT_FALSE(m_System.OnKeyPress(0x86));
+    m_System->OnKeyPress(0x86);
+    EXPECT_EQ(m_System->OpenWindowCount(), 0);
+    EXPECT_FALSE(m_System->OnKeyPress(0x86));
 }
 
 TEST_F(XmlGuiSystem, ReceiveAllElements)
@@ -264,15 +264,15 @@ TEST_F(XmlGuiSystem, ReceiveAllElements)
     SListener listeners[17];
     listeners[0].m_bLeave = true;
     for (SListener& l : listeners)
-        m_System.AddRecieveAllInput(&l);
-    EXPECT_EQ(m_System.Layer(ZXMLGUISystem::LAYER_Windows).m_lRecieveAllCount, 16u);  // the 17th is ignored
+        m_System->AddRecieveAllInput(&l);
+    EXPECT_EQ(m_System->Layer(ZXMLGUISystem::LAYER_Windows).m_lRecieveAllCount, 16u);  // the 17th is ignored
     // No control has the focus: every listener gets the key, also after the first left.
-    EXPECT_FALSE(m_System.OnKeyPress(123));
+    EXPECT_FALSE(m_System->OnKeyPress(123));
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(listeners[i].m_Events, (std::vector<int>{123})) << i;
     EXPECT_TRUE(listeners[16].m_Events.empty());
-    EXPECT_EQ(m_System.Layer(ZXMLGUISystem::LAYER_Windows).m_lRecieveAllCount, 15u);
-    m_System.SendEventToRecieveAll(124, &listeners[1]);
+    EXPECT_EQ(m_System->Layer(ZXMLGUISystem::LAYER_Windows).m_lRecieveAllCount, 15u);
+    m_System->SendEventToRecieveAll(124, &listeners[1]);
     EXPECT_EQ(listeners[1].m_Events.size(), 1u);
     EXPECT_EQ(listeners[2].m_Events, (std::vector<int>{123, 124}));
     EXPECT_EQ(listeners[0].m_Events.size(), 1u);
@@ -284,11 +284,8 @@ TEST_F(XmlGuiSystem, ElementWindowRequests)
     m_Defs.Add("Main");
     m_Defs.Add("Sub");
     m_Defs.Add("Top");
-    struct SMenuGameData : ZGameData {
-        int GetAmmoEnumId(const char*) override { return 0; }
-    } gameData;
-    g_pGameData = &gameData;
-    gameData.m_pMenuElements = &m_Defs;
+    ZGameData* game = g_pGameData;  // the game data whose definitions hold the system
+    ASSERT_EQ(game->m_pMenuElements, &m_Defs);
     struct SCase {
         const char* m_szStart;
         std::function<void()> m_Request;
@@ -308,11 +305,11 @@ TEST_F(XmlGuiSystem, ElementWindowRequests)
         {"Main", [] { IGUIElement::RollBackIfOnStack("Nowhere", true, false); }, "Main", ""},
     };
     for (const SCase& c : cases) {
-        m_System.CloseWindow(true);
+        m_System->CloseWindow(true);
         std::string start = c.m_szStart;
         for (size_t at = 0; at < start.size();) {
             const size_t end = std::min(start.find(',', at), start.size());
-            m_System.OpenWindow(start.substr(at, end - at).c_str(), true, false);
+            m_System->OpenWindow(start.substr(at, end - at).c_str(), true, false);
             at = end + 1;
         }
         Take();
@@ -323,21 +320,23 @@ TEST_F(XmlGuiSystem, ElementWindowRequests)
     }
 
     // No system on the definitions, no definitions, no game data: nothing happens.
-    m_System.CloseWindow(true);
-    m_System.OpenWindow("Main", true, false);
+    m_System->CloseWindow(true);
+    m_System->OpenWindow("Main", true, false);
     Take();
     SDefs lone;
-    gameData.m_pMenuElements = &lone;
+    game->m_pMenuElements = &lone;
     IGUIElement::OpenWindow("Sub", true, false);
     IGUIElement::RollBackIfOnStack("Sub", true, false);
     IGUIElement::CloseWindow(true);
-    gameData.m_pMenuElements = nullptr;
+    game->m_pMenuElements = nullptr;
     IGUIElement::OpenWindow("Sub", true, false);
     IGUIElement::CloseWindow(false);
     g_pGameData = nullptr;
     IGUIElement::OpenWindow("Sub", true, false);
     IGUIElement::RollBackIfOnStack("Main", true, false);
     IGUIElement::CloseWindow(true);
+    g_pGameData = game;
+    game->m_pMenuElements = &m_Defs;
     EXPECT_EQ(Stack(), "Main");
     EXPECT_TRUE(Take().empty());
 }

@@ -1,0 +1,24 @@
+// What the menus do to the scene while they are shown: the scene's pause flag with the pausable
+// sounds, the menu sound set's sounds, and the music and speech objects the scene names that
+// keep playing (or hold) while a menu is up. Missing values and objects are skipped.
+#pragma once
+
+// Sets or clears the scene's pause flag and pauses or resumes the pausable sounds.
+void MenuPauseScene(bool pause);
+// Sound index of the game data's menu sound set (none: nothing).
+void MenuPlaySound(int index);
+// The opening sound: the set's current sound stopped, the sound played and unpaused, the
+// current sound stopped again.
+void MenuPlayOpenSound(int index);
+// Sets or clears the pause flag of the scene's music and briefing sounds ("CreditsMusic",
+// "TitleMusic", "TraningInfoAmbient", "PremissionAmbient", "MissionBriefing").
+void MenuHoldMusic(bool hold);
+// The music that plays on under a paused menu: its pause flags cleared, the title music made
+// active and faded in.
+void MenuUnPauseSpecificAudio();
+// Destroys the sound object whose ref the scene value holds.
+void MenuDestroySound(const char* value);
+// Keeps the input actions from firing for that many seconds.
+void MenuDisableInput(float seconds);
+// Tests watch the menu sounds and input blocks asked for (null: none).
+void MenuSetAudioObserver(void (*sound)(int index), void (*disable)(float seconds));

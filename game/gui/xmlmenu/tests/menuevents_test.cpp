@@ -1,0 +1,282 @@
+// The events of menu scenes: ZOpenMenu bringing its menu up on the first free frame or 0.3 s of
+// game clock after its message, the resource events moving prepared widgets into the resource
+// group, and the menu 3-D camera turning its geom against numpy (tests/fixtures/menurotation.py).
+#include "engine/objects/zcamera.h"
+#include "engine/render/render.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zgeomref.h"
+#include "engine/scene/zgroup.h"
+#include "game/gui/toolkit/guiscene.h"
+#include "game/gui/toolkit/guiwindows.h"
+#include "game/gui/toolkit/tests/guitestsupport.h"
+#include "game/gui/toolkit/window.h"
+#include "game/gui/xmlmenu/menu3dcam.h"
+#include "game/gui/xmlmenu/menuevents.h"
+#include "game/gui/xmlmenu/resourcemanager.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MenuEvents : public kvntest::GuiTest {
+protected:
+    void SetUp() override
+    {
+        kvntest::GuiTest::SetUp();
+        m_pWindows = Make<ZWINDOWS>(m_pRoot, "Windows");
+        m_Defs.Add("Main");
+        m_Defs.Add("Message", false, true, 1);
+        m_pMenus = std::make_unique<kvntest::SMenuSystem>(&m_Defs);
+        m_pSystem = m_pMenus->Get();
+        m_pSystem->SetWindow(Make<ZWINDOW>(m_pWindows, "Menu"));
+        m_pSys->m_SystemTime.secs = 5000;
+    }
+    void TearDown() override
+    {
+        m_pMenus.reset();
+        kvntest::GuiTest::TearDown();
+    }
+    // A ZOpenMenu made by name on a group, its properties set before it initialises.
+    ZOpenMenu* OpenMenu(const char* menu, unsigned short message)
+    {
+        const int status = ZEventBase::m_DefaultStatus;
+        ZEventBase::m_DefaultStatus = 0;
+        auto* event = dynamic_cast<ZOpenMenu*>(Group(m_pRoot, "Opener")->AddEvent("ZOpenMenu"));
+        ZEventBase::m_DefaultStatus = status;
+        if (!event)
+            return nullptr;
+        event->SetMenuName(menu);
+        event->m_nOpenMessage = message;
+        return static_cast<ZOpenMenu*>(ZEventBase::DoInit(event));
+    }
+    static ZGROUP* Group(ZGROUP* parent, const char* name)
+    {
+        return static_cast<ZGROUP*>(parent->CreateGeom(name, ZGROUP::m_OldClassInfo.m_lKey, false));
+    }
+    static bool Updating(const ZEventBase* e) { return (e->m_lEventFlags & ZEventBase::kFrameUpdate) != 0; }
+
+    kvntest::SMenuWindowDefs m_Defs;
+    std::unique_ptr<kvntest::SMenuSystem> m_pMenus;
+    ZXMLGUISystem* m_pSystem = nullptr;
+    ZWINDOWS* m_pWindows = nullptr;
+};
+
+TEST_F(MenuEvents, WithoutAMessageTheMenuOpensOnTheFirstFreeFrame)
+{
+    ZOpenMenu* open = OpenMenu("Main", 0);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(Updating(open));
+    // A TRC message on screen keeps the menu back.
+    ASSERT_TRUE(m_pSystem->OpenWindow("Message", true, false));
+    open->FrameUpdate();
+    EXPECT_EQ(m_pSystem->OpenWindowCount(), 1);
+    m_pSystem->CloseWindow(false);
+    open->FrameUpdate();
+    ASSERT_EQ(m_pSystem->OpenWindowCount(), 1);
+    EXPECT_STREQ(m_pSystem->GetTopWindow()->GetName(), "Main");
+    EXPECT_FALSE(Updating(open));
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 1) << "brought up by ActivateMenu";
+
+    // An empty name never opens anything; a name past 127 characters is not taken.
+    ZOpenMenu* none = OpenMenu("", 0);
+    ASSERT_NE(none, nullptr);
+    none->SetMenuName(std::string(128, 'M').c_str());
+    EXPECT_STREQ(none->GetMenuName(), "");
+    none->FrameUpdate();
+    EXPECT_TRUE(Updating(none));
+    EXPECT_EQ(m_pSystem->OpenWindowCount(), 1);
+}
+
+TEST_F(MenuEvents, WithAMessageTheMenuOpensOnceAfterMoreThan307Ticks)
+{
+    const unsigned short go = m_pDb->RegisterZMsg("OpenTheMenu", 0, nullptr, 0);
+    // The game clock at 0 when the message comes still waits.
+    for (int32_t start : {5000, 0}) {
+        m_pSystem->CloseWindow(true);
+        m_pSys->m_SystemTime.secs = start;
+        ZOpenMenu* open = OpenMenu("Main", go);
+        ASSERT_NE(open, nullptr);
+        EXPECT_FALSE(Updating(open)) << "waits for its message";
+        open->Command(go, nullptr);
+        EXPECT_TRUE(Updating(open));
+        m_pSys->m_SystemTime.secs = start + 307;
+        open->FrameUpdate();
+        EXPECT_EQ(m_pSystem->OpenWindowCount(), 0) << start;
+        m_pSys->m_SystemTime.secs = start + 308;
+        open->FrameUpdate();
+        EXPECT_EQ(m_pSystem->OpenWindowCount(), 1) << start;
+        EXPECT_FALSE(Updating(open));
+    }
+}
+
+TEST_F(MenuEvents, ResourceEventsMoveChildrenIntoTheGroupsOfTheSameName)
+{
+    ZGROUP* prepared = Group(m_pRoot, "Prepared");
+    ZGROUP* buttons = Group(prepared, "Buttons");
+    ZGROUP* other = Group(prepared, "Other");
+    Group(buttons, "B1");
+    Group(buttons, "B2");
+    Group(other, "O1");
+    ZGROUP* resources = Group(m_pRoot, "Resources");
+    ZGROUP* pool = Group(resources, "Buttons");
+    auto count = [](ZGROUP* g) {
+        int n = 0;
+        for (ZBaseGeom* c = g->m_pFirstChild; c; c = c->Next())
+            ++n;
+        return n;
+    };
+    // Without "rResourceGroup" nothing moves.
+    ASSERT_NE(prepared->AddEvent("ZAddResourcesFrontend"), nullptr);
+    EXPECT_EQ(count(buttons), 2);
+    SetGuiSceneGeom("rResourceGroup", resources);
+    ASSERT_NE(prepared->AddEvent("ZGROUP_ZAddResourcesBriefing"), nullptr);
+    EXPECT_EQ(count(buttons), 0);
+    EXPECT_EQ(count(pool), 2);
+    EXPECT_EQ(count(other), 1) << "no group of that name";
+}
+
+// The system made by the routine factory on a menu root window: the pools, layer groups and scene
+// values from Init, the cameras from Init2, the window messages of the window manager reaching
+// its key handler, and "CreateViews" keeping the background camera clearing.
+TEST_F(MenuEvents, TheSystemIsAnEventOnTheMenuRootWindow)
+{
+    auto* root = Make<ZWINDOW>(m_pWindows, "Root");
+    auto* dialog = Make<ZWINGROUP>(root, "Dialog");
+    ZGROUP* background = Group(root, "Background");
+    auto* resources = Make<ZWINGROUP>(m_pRoot, "Resources");
+    auto* groups = Make<ZWINGROUP>(resources, "Groups");
+    for (int i = 0; i < 3; ++i)
+        Make<ZWINGROUP>(groups, "Group");
+    ZGROUP* fonts = Group(m_pRoot, "Fonts");
+    ZGROUP* backStage = Group(m_pRoot, "BackStage");
+    ZGROUP* dialogStage = Group(m_pRoot, "DialogStage");
+    auto* backCam = static_cast<ZCAMERA*>(backStage->CreateGeom("BackCam", ZCAMERA::kClass, false));
+    auto* dialogCam = static_cast<ZCAMERA*>(dialogStage->CreateGeom("DialogCam", ZCAMERA::kClass, false));
+    SetGuiSceneGeom("BackgroundCam", backCam);
+    SetGuiSceneGeom("DialogCam", dialogCam);
+    ZGROUP* showcase = Group(m_pRoot, "Showcase");
+    auto* showCam = static_cast<ZCAMERA*>(showcase->CreateGeom("ShowCam", ZCAMERA::kClass, false));
+    SetGuiSceneGeom("Menu3DCam02", showCam);
+
+    const int status = ZEventBase::m_DefaultStatus;
+    ZEventBase::m_DefaultStatus = 0;
+    auto* system = dynamic_cast<ZXMLGUISystem*>(root->AddEvent("ZWINDOW_ZXMLGUISystem"));
+    ZEventBase::m_DefaultStatus = status;
+    ASSERT_NE(system, nullptr);
+    ZXMLGUISystem::SetResourcesProperty(*system, ZGEOMREF(resources->GetRef()));
+    ZXMLGUISystem::SetFontProperty(*system, ZGEOMREF(fonts->GetRef()));
+    ASSERT_EQ(ZEventBase::DoInit(system), system);
+    EXPECT_EQ(system->GetEventPriority(), 1);
+    EXPECT_EQ(ZXMLGUISystem::Instance(), system);
+    EXPECT_EQ(ZXMLGUISystem::CurrentSystem(), m_pWindows);
+    EXPECT_EQ(GuiSceneGeom("rMenu"), root);
+    EXPECT_EQ(GuiSceneGeom("rResourceGroup"), resources);
+    EXPECT_TRUE(resources->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden);
+    ASSERT_NE(system->Layer(ZXMLGUISystem::LAYER_Windows).m_pGroup, nullptr);
+    EXPECT_EQ(system->Layer(ZXMLGUISystem::LAYER_Windows).m_pGroup->ParentGroup(), root);
+    ASSERT_NE(system->Layer(ZXMLGUISystem::LAYER_Dialogs).m_pGroup, nullptr);
+    EXPECT_EQ(system->Layer(ZXMLGUISystem::LAYER_Dialogs).m_pGroup->ParentGroup(), dialog);
+    EXPECT_EQ(system->Layer(ZXMLGUISystem::LAYER_TRC).m_pGroup, nullptr) << "no TRC group";
+    EXPECT_EQ(system->GetResources()->m_pBackground, background);
+    for (ZCAMERA* cam : {backCam, dialogCam}) {
+        EXPECT_FALSE(cam->IsActive());
+        EXPECT_TRUE(cam->m_lFlags & ZCAMERA::kFlag200000);
+        EXPECT_TRUE(cam->ParentGroup()->m_GeomControl & 0x400);
+        EXPECT_EQ(cam->m_rCameraRoot, cam->ParentGroup()->GetRef());
+    }
+    EXPECT_FALSE(backCam->m_lFlags & ZCAMERA::kNoClear) << "no 3-D background";
+    // Views 2 and 177 for the two cameras, 134 for the second 3-D menu view.
+    ZRender* render = m_pSys->m_pRenderList;
+    ASSERT_NE(render, nullptr);
+    for (uint32_t id : {2u, 177u, 134u})
+        EXPECT_NE(render->FindView(id), nullptr) << id;
+    for (uint32_t id : {1u, 3u, 133u, 178u})
+        EXPECT_EQ(render->FindView(id), nullptr) << id;
+    ZMenu3DCam* shown = system->GetResources()->GetMenu3DCam();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetCamera(), showCam);
+    EXPECT_EQ(showCam->m_lFlags, ZMenu3DCam::kCameraModes);
+    EXPECT_TRUE(dialogCam->m_lFlags & ZCAMERA::kNoClear);
+
+    // "CreateViews" with a true flag: the background camera goes on clearing.
+    bool clear = true;
+    m_pRoot->SendCommand(root, m_pDb->RegisterZMsg("CreateViews", 0, nullptr, 0), &clear);
+    ASSERT_TRUE(system->ActivateMenu("Main", true));
+    EXPECT_TRUE(backCam->IsActive() && dialogCam->IsActive());
+    EXPECT_FALSE(backCam->m_lFlags & ZCAMERA::kNoClear);
+    EXPECT_TRUE(system->m_lEventFlags & ZEventBase::kFrameUpdate);
+    // The back key as the window manager sends it to the focused window geom.
+    EXPECT_EQ(m_pWindows->GetFocusedControl(), root);
+    m_pWindows->Notify(4, 0x86, 0, root);
+    EXPECT_EQ(system->OpenWindowCount(), 0);
+    EXPECT_FALSE(backCam->IsActive() || dialogCam->IsActive());
+    EXPECT_FALSE(system->m_lEventFlags & ZEventBase::kFrameUpdate);
+}
+
+// The camera's matrix rows as the engine stores them (z, y, x) from rows x, y, z, and back.
+void Stored(const double* rows, float* out)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out[(2 - r) * 3 + c] = float(rows[r * 3 + c]);
+}
+
+TEST_F(MenuEvents, ForcedRotationTurnsFromTheMatrixAtAttachTime)
+{
+    ZGROUP* stage = Group(m_pRoot, "Stage");
+    auto* camera = static_cast<ZCAMERA*>(stage->CreateGeom("Camera", ZCAMERA::kClass, false));
+    ZGROUP* shelf = Group(m_pRoot, "Shelf");
+    ZGROUP* model = Group(shelf, "Model");
+    // A turned and tilted start.
+    const double c = std::cos(0.4), s = std::sin(0.4);
+    const double rows[9] = {c, s, 0.0, -s, c, 0.0, 0.0, 0.0, 1.0};
+    float start[9];
+    Stored(rows, start);
+    model->SetMat(start);
+
+    ZMenu3DCam cam;
+    cam.SetCamera(camera);
+    cam.CreateView(133);
+    EXPECT_EQ(camera->m_lFlags, ZMenu3DCam::kCameraModes & ~uint32_t(0x20));
+    EXPECT_TRUE(stage->m_GeomControl & 0x400);
+    cam.AttachGeomToCamParent(model);
+    EXPECT_EQ(model->ParentGroup(), stage);
+    EXPECT_TRUE(camera->IsActive());
+
+    std::vector<std::string> call = {kvntest::FixturePath("menurotation.py"), "90"};
+    for (double v : rows)
+        call.push_back(std::to_string(v));
+    kvntest::SProcessResult r = kvntest::RunPython(call);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream in(r.out);
+    double expected[9];
+    for (double& v : expected)
+        in >> v;
+    float want[9];
+    Stored(expected, want);
+    for (int turn = 0; turn < 2; ++turn) {
+        cam.ForceRotation(90.0f);
+        float got[9];
+        model->GetMat(got);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-5) << "turn " << turn << " value " << i;
+    }
+    cam.DetachGeom(shelf);
+    EXPECT_EQ(model->ParentGroup(), shelf);
+    EXPECT_FALSE(camera->IsActive());
+    float back[9];
+    model->GetMat(back);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(back[i], start[i], 1e-6);
+}
+
+}  // namespace
