@@ -13,7 +13,9 @@
 // class for the next scene's (one allocation per definition was a tenth of the time); look-ups
 // by name walk an array of the kind's objects. By instruction counts (callgrind, one pass of the
 // set) the reader was 3.0x tokenising before, about 2.7x after; what is left above it is mostly
-// the element classes' own reading and the factory's type look-up.
+// the element classes' own reading and the factory's type look-up. With the standard factory
+// making all its kinds (25 type names tried one by one with strcmp) the figure is 3.4 to 3.7:
+// that look-up alone is about a tenth of the time (compared in place it gives 3.1).
 #include <benchmark/benchmark.h>
 
 #include "bench/timeagainstreference.h"
