@@ -4,15 +4,18 @@
 // about 475 definitions each) into menu definitions with the standard factory, the definitions
 // released after each read, against bare SimpleXML tokenising of the same bytes (a parser whose
 // callbacks do nothing). Both parse fresh copies of the files (the parser writes into its text).
-// Release build, measured: ratio about 4.0 in time. By instruction counts (callgrind, one pass
-// of the set): tokenising 4.03 M; the reader 12.1 M (3.0x), of which its own tokenising 4.05 M
-// and the reading steps 7.5 M: attribute reading by first-match name look-ups with atof for
-// numbers 3.8 M, object making through the factory chain with one allocation each 1.1 M,
-// template look-ups 0.9 M, the element's Type/Template/Name look-ups 0.6 M, merging template
-// attributes 0.25 M, handing children to parents 0.4 M, releasing 0.4 M; the rest, 0.6 M, is
-// the reader's own bookkeeping. Tokenising and those steps alone come to 2.9x; the time ratio
-// is higher than the instruction ratio because every definition is a separate allocation and
-// the attribute look-ups walk memory the tokeniser has already left.
+// Release build, measured on a busy machine (load 35-45), ten repetitions each: the reader as it
+// first stood 4.24 +- 0.15 in time; now 2.86 to 2.91 (+- 0.02 to 0.05). What it took: names and
+// keywords compared in place instead of through library calls; whole numbers read without atof
+// (same values); while an element reads its attributes, a small hash table of the merged list
+// answers its many look-ups without walking the list; templates found
+// by a chain of name hashes in definition order; the memory of freed menu objects kept per size
+// class for the next scene's (one allocation per definition was a tenth of the time); look-ups
+// by name walk an array of the kind's objects. By instruction counts (callgrind, one pass of the
+// set) the reader was 3.0x tokenising before, about 2.7x after; what is left above it is mostly
+// the element classes' own reading and the factory's type look-up. With the standard factory
+// making all its kinds (25 type names tried one by one with strcmp) the figure is 3.4 to 3.7:
+// that look-up alone is about a tenth of the time (compared in place it gives 3.1).
 #include <benchmark/benchmark.h>
 
 #include "bench/timeagainstreference.h"

@@ -52,6 +52,8 @@ public:
     virtual bool IsTeskerAllowed() { return true; }
     // A weapon whose firing the characters do not count as violence.
     virtual bool IsIgnoredWeapon(class ZItem* /*weapon*/) { return false; }
+    // A round the player fired, for the mission statistics.
+    virtual void IncShotCount(class ZItem* /*weapon*/) { ++m_stats.shotsFired; }
 
     // The level statistics the characters write.
     struct SStats {
@@ -60,6 +62,7 @@ public:
         int32_t seenByCamera = 0;    // a security camera saw the player (1)
         int32_t caughtOnTape = 0;    // 1 taped in disguise, 2 taped in his own suit
         uint32_t silencersFitted = 0;  // bit k: a silencer was fitted to the custom weapon of kind k
+        int32_t shotsFired = 0;      // rounds the player fired
     };
 
     // The geom the level control lives on, which messages for it are sent to; null until the

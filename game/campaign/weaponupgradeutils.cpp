@@ -27,3 +27,21 @@ bool ZWeaponUpgradeUtils::IsUpgradeEquipped(ETK3ItemType type, EUpgradeType upgr
     ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate(type);
     return t && t->IsUpgradeInList(upgrade);
 }
+
+bool ZWeaponUpgradeUtils::GetNextEnabledUpgrade(ETK3ItemType type, EUpgradeType& upgrade, bool first)
+{
+    ZTK3ItemWeaponCustomTemplate* t = GetCustomTemplate(type);
+    if (!t)
+        return false;
+    if (first)
+        m_lEnabledCursor = 0;
+    for (int32_t next = m_lEnabledCursor + 1; next < UT_NumUpgradeTypes; ++next) {
+        if (t->IsUpgradeInList(EUpgradeType(next))) {
+            m_lEnabledCursor = m_lLastEnabled = next;
+            upgrade = EUpgradeType(next);
+            return true;
+        }
+    }
+    m_lLastEnabled = m_lEnabledCursor + 1 > UT_NumUpgradeTypes ? m_lEnabledCursor + 1 : UT_NumUpgradeTypes;
+    return false;
+}

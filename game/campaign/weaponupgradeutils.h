@@ -1,6 +1,6 @@
 // ZWeaponUpgradeUtils: what the campaign asks about the upgrades of the custom weapons. For now
-// only whether an upgrade is fitted to a kind's weapon; buying, equipping, tiers, prices and
-// the selected weapon of the upgrade screens are not done yet.
+// whether an upgrade is fitted to a kind's weapon and the walk over the fitted ones; buying,
+// equipping, tiers, prices and the selected weapon of the upgrade screens are not done yet.
 #pragma once
 
 #include "game/player/items/tk3itemtype.h"
@@ -15,4 +15,11 @@ public:
     static ZTK3ItemWeaponCustomTemplate* GetCustomTemplate(ETK3ItemType type);
     // True when that template's upgrade list holds the upgrade.
     static bool IsUpgradeEquipped(ETK3ItemType type, EUpgradeType upgrade);
+    // The next fitted upgrade of a kind's weapon above the cursor (up to UT_NumUpgradeTypes - 1), from
+    // the start when first is set: true with the upgrade, or false once none is left (the
+    // last cursor then stands past the end) and for a kind without a weapon.
+    bool GetNextEnabledUpgrade(ETK3ItemType type, EUpgradeType& upgrade, bool first);
+
+    int32_t m_lEnabledCursor = 0;
+    int32_t m_lLastEnabled = 0;
 };

@@ -4,6 +4,7 @@
 #include "game/player/tk3weaponscontrol.h"
 
 #include "game/player/easeinout.h"
+#include "game/player/items/tk3segmentedlinecoli.h"
 
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/serializer.h"
@@ -94,9 +95,12 @@ void ZTK3MovementControl::SaveObject(IOutputSerializerStream& stream)
     RTP::SaveSerializable(m_pTurnEase ? *m_pTurnEase : none, CEaseInOut::Info, stream);
 }
 
-ZTK3WeaponsControl::ZTK3WeaponsControl()
+ZTK3WeaponsControl::ZTK3WeaponsControl() : m_pAimLine(std::make_unique<ZTK3SegmentedLineColi>())
 {
     m_msgGetInventoryList = s_msgWeaponsInventoryList.Id();
+    m_pAimLine->m_bFlagA = 1;
+    m_pAimLine->m_bFlagB = 1;
+    m_pAimLine->m_lSegment = 0;
 }
 
 void ZTK3WeaponsControl::ExchangeFlag(ISerializerStream& stream, const char* name, uint16_t bit)

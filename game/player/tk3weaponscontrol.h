@@ -1,17 +1,23 @@
 // ZTK3WeaponsControl: the player's weapons control, a base of the player. So far its fields,
-// the weapon records of both hands and its save; firing, reloading, recoil, the scope and the
-// close-combat items are not here yet.
+// the weapon records of both hands and its save, the aim line, the laser sight's lines, what a
+// fired round tells it and the reload animations of both hands; the fire decision, reloading,
+// recoil, the scope and the close-combat items are not here yet.
 #pragma once
 
 #include "engine/foundation/rtp.h"
 #include "engine/foundation/timetype.h"
 
 #include <cstdint>
+#include <memory>
 
 class IInputSerializerStream;
 class IOutputSerializerStream;
 class ZGEOM;
+class ZItemTemplateWeapon;
+class ZItemWeapon;
 class ZTesker3;
+class ZTK3ItemWeapon;
+class ZTK3SegmentedLineColi;
 namespace Animation {
 struct Header;
 }
@@ -40,16 +46,28 @@ public:
     };
 
     ZTK3WeaponsControl();
-    virtual ~ZTK3WeaponsControl() = default;
+    virtual ~ZTK3WeaponsControl();
     ZTK3WeaponsControl(const ZTK3WeaponsControl&) = delete;
     ZTK3WeaponsControl& operator=(const ZTK3WeaponsControl&) = delete;
 
     virtual void LoadObject(IInputSerializerStream& stream);
     virtual void SaveObject(IOutputSerializerStream& stream);
     void Init(ZTesker3* player) { m_pPlayer = player; }
-    // Steps of the player's frame (nothing is aimed or fired yet).
-    void UpdateAimingAtTarget() {}
-    void UpdateAimColi() {}
+    // Steps of the player's frame: the object the aim line rests on while the player aims, and
+    // the aim line from the camera along the view (once a game-time tick).
+    void UpdateAimingAtTarget();
+    void UpdateAimColi();
+    // Every round the player fires: the level's shot count and the player's shot notice.
+    void WeaponRoundFire(ZTK3ItemWeapon* weapon);
+    // The special weapons' frame step; so far only the laser sight's aim lines (given to the
+    // scene's "rLaserAim"); no weapon counts as special yet (false).
+    bool ControlSpecialWeapons(ZItemWeapon* weapon, ZItemTemplateWeapon* weaponTemplate);
+    // The right hand's reload animation: the one-hand reload for a large right-hand item when
+    // no hand-item drop (9) is queued, which sets the player's one-hand-reload flag; otherwise
+    // the flag is cleared and the right reload animation given.
+    Animation::Header* GetRHandReloadAnim();
+    Animation::Header* GetLHandReloadAnim() { return m_LHandWeaponInfo.m_pReloadAnim; }
+    ZTK3SegmentedLineColi* AimLine() const { return m_pAimLine.get(); }
     // A weapon is held in the right hand and the fire input holds (nothing sets the fire bit
     // from the input yet).
     bool IsFiringWeapon() const;
@@ -74,6 +92,8 @@ public:
     float m_fTargetDistance = 0.0f;
 
 private:
+    std::unique_ptr<ZTK3SegmentedLineColi> m_pAimLine;
+
     void ExchangeFields(ISerializerStream& stream);
     void ExchangeFlag(ISerializerStream& stream, const char* name, uint16_t bit);
 };

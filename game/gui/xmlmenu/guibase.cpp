@@ -95,7 +95,7 @@ bool ZGUIBase::ReadElementAlignment(int& alignment, const char** attributes, con
         return false;
     static const char* const kNames[] = {"Right", "Left", "Center"};
     for (int i = 0; i < 3; ++i) {
-        if (std::strcmp(text, kNames[i]) == 0) {
+        if (SameText(text, kNames[i])) {
             alignment = i;
             return true;
         }
@@ -113,7 +113,7 @@ bool ZGUIBase::ReadType(unsigned& mask, const char** attributes)
         unsigned m_lBit;
     } kStates[] = {{"Normal", 0x01}, {"Pushed", 0x02}, {"Focus", 0x08}, {"Disabled", 0x20}, {"Background", 0x80}};
     for (const auto& state : kStates) {
-        if (std::strcmp(text, state.m_pName) == 0) {
+        if (SameText(text, state.m_pName)) {
             mask |= state.m_lBit;
             return true;
         }
@@ -126,11 +126,11 @@ bool ZGUIBase::ReadNavigation(int& navigation, const char** attributes)
     const char* text = GetAttr(attributes, "Navigation");
     if (!text)
         return false;
-    if (std::strcmp(text, "Vertical") == 0) {
+    if (SameText(text, "Vertical")) {
         navigation = NAVIGATION_Vertical;
         return true;
     }
-    if (std::strcmp(text, "Horizontal") == 0) {
+    if (SameText(text, "Horizontal")) {
         navigation = NAVIGATION_Horizontal;
         return true;
     }

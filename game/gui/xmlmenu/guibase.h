@@ -3,6 +3,8 @@
 // parent, -5000 in both coordinates when the file gives none.
 #pragma once
 
+#include <cstddef>
+
 class ZCONTROL;
 class ZMenuElements;
 class ZWINGROUP;
@@ -19,6 +21,11 @@ public:
     virtual ~ZGUIBase() = default;
     ZGUIBase(const ZGUIBase&) = default;
     ZGUIBase& operator=(const ZGUIBase&) = default;
+
+    // Menu objects are made and freed by the hundred with every scene's menus: the memory of a
+    // freed one is kept for the next of the same size class (guibasepool.cpp; main thread only).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size);
 
     // Name (cut at 63 characters), X and Y.
     virtual void readParams(const char** attributes, ZMenuElements* elements);

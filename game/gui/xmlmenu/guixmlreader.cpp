@@ -9,7 +9,9 @@
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -19,11 +21,11 @@ bool IsConditional(const char* name)
 {
     switch (name[0]) {
     case 'P':
-        return std::strcmp(name, "Platform") == 0;
+        return SameText(name, "Platform");
     case 'B':
-        return std::strcmp(name, "BuildTag") == 0;
+        return SameText(name, "BuildTag");
     case 'M':
-        return std::strcmp(name, "MainIniOption") == 0;
+        return SameText(name, "MainIniOption");
     default:
         return false;
     }
@@ -74,9 +76,18 @@ const char* ZGUIXMLReader2::ZGUITemplate::AddAttrToBuffer(const char* text)
     return at;
 }
 
+uint32_t ZGUIXMLReader2::ZGUITemplate::HashName(const char* name, size_t length)
+{
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    return hash;
+}
+
 const char* ZGUIXMLReader2::ZGUITemplate::SetScope(const char* scope)
 {
     m_pScope = AddAttrToBuffer(scope);
+    m_lScopeLength = m_pScope ? std::strlen(m_pScope) : 0;
     return m_pScope;
 }
 
@@ -86,11 +97,13 @@ void ZGUIXMLReader2::ZGUITemplate::readParams(const char** attributes, ZMenuElem
     m_apAttributes[0] = nullptr;
     bool named = false;
     for (int i = 0; attributes && attributes[i]; i += 2) {
-        if (!named && std::strcmp(attributes[i], "Name") == 0) {
+        if (!named && SameText(attributes[i], "Name")) {
             named = true;
             char name[kNameSize];
             SDL_strlcpy(name, attributes[i + 1], sizeof name);
             m_pName = AddAttrToBuffer(name);
+            m_lNameLength = m_pName ? std::strlen(m_pName) : 0;
+            m_lNameHash = HashName(Name(), m_lNameLength);
             SetName(name);
             continue;
         }
@@ -128,6 +141,23 @@ void ZGUIXMLReader2::ZGUITemplate::addElementsToParent(ZGUIBase* parent)
 
 // ---------------------------------------------------------------------------------------------
 // The reader
+
+ZGUIXMLReader2::ZGUIXMLReader2()
+{
+    std::fill(std::begin(m_aiTemplateFirst), std::end(m_aiTemplateFirst), -1);
+    std::fill(std::begin(m_aiTemplateLast), std::end(m_aiTemplateLast), -1);
+}
+
+void ZGUIXMLReader2::IndexTemplate(int index)
+{
+    const unsigned bucket = m_apTemplates[index]->NameHash() % kTemplateBuckets;
+    m_aiTemplateNext[index] = -1;
+    if (m_aiTemplateLast[bucket] < 0)
+        m_aiTemplateFirst[bucket] = index;
+    else
+        m_aiTemplateNext[m_aiTemplateLast[bucket]] = index;
+    m_aiTemplateLast[bucket] = index;
+}
 
 ZGUIXMLReader2::~ZGUIXMLReader2()
 {
@@ -277,13 +307,17 @@ void ZGUIXMLReader2::startElement(const char* name, const char** attributes)
     }
     const char* merged[2 * kMaxAttributes + 1];
     CreateAtts(merged, attributes, templ);
+    ZAttributeIndex index(merged);
     const char* type = ::GetAttr(merged, "Type");
     ZGUIBase* object = Factory(name, type);
-    if (!object && type && std::strcmp(name, "GuiElement") == 0 && std::strcmp(type, "CloseWindowOptions") == 0)
+    if (!object && type && SameText(name, "GuiElement") && SameText(type, "CloseWindowOptions"))
         object = Factory(name, "CloseWindow");
     Push(object);
-    if (object)
+    if (object) {
         object->readParams(merged, m_pElements);
+        if (m_iTemplates > 0 && object == m_apTemplates[m_iTemplates - 1])
+            IndexTemplate(m_iTemplates - 1);
+    }
 }
 
 void ZGUIXMLReader2::endElement(const char* name)
@@ -338,13 +372,11 @@ ZGUIXMLReader2::ZGUITemplate* ZGUIXMLReader2::FindTemplate(const char* reference
             ++name;
         nameLength = static_cast<size_t>(reference + length - name);
     }
-    for (int i = 0; i < m_iTemplates; ++i) {
+    const uint32_t hash = ZGUITemplate::HashName(name, nameLength);
+    for (int i = m_aiTemplateFirst[hash % kTemplateBuckets]; i >= 0; i = m_aiTemplateNext[i]) {
         const ZGUITemplate* t = m_apTemplates[i];
-        // Most names already differ in their first letter.
-        if (nameLength > 0 && t->Name()[0] != name[0])
-            continue;
-        if (std::strlen(t->Name()) == nameLength && std::memcmp(t->Name(), name, nameLength) == 0 &&
-            std::strncmp(t->Scope(), scope, scopeLength) == 0 && std::strlen(t->Scope()) >= scopeLength)
+        if (t->NameHash() == hash && t->NameLength() == nameLength && std::memcmp(t->Name(), name, nameLength) == 0 &&
+            t->ScopeLength() >= scopeLength && std::memcmp(t->Scope(), scope, scopeLength) == 0)
             return m_apTemplates[i];
     }
     return nullptr;
@@ -373,7 +405,7 @@ ZGUIXMLReader2::ZGUITemplate* ZGUIXMLReader2::CreateTemplate()
 
 ZGUIBase* ZGUIXMLReader2::Factory(const char* elementName, const char* type)
 {
-    if (std::strcmp(elementName, "Template") == 0)
+    if (SameText(elementName, "Template"))
         return CreateTemplate();
     return m_pElements ? m_pElements->Create(elementName, type) : nullptr;
 }

@@ -9,6 +9,7 @@
 #include "game/gui/xmlmenu/guibase.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class ZMenuElements;
 
@@ -37,6 +38,11 @@ public:
 
         const char* Scope() const { return m_pScope ? m_pScope : ""; }
         const char* Name() const { return m_pName ? m_pName : ""; }
+        size_t ScopeLength() const { return m_lScopeLength; }
+        size_t NameLength() const { return m_lNameLength; }
+        uint32_t NameHash() const { return m_lNameHash; }
+        // The hash of a name that look-ups compare before the names themselves.
+        static uint32_t HashName(const char* name, size_t length);
         bool IsElementTemplate() const { return m_iChildren > 0; }
         const char* const* Attributes() const { return m_apAttributes; }
         int AttributeCount() const { return m_iAttributes; }
@@ -51,13 +57,16 @@ public:
         int m_iUsed = 0;
         const char* m_pScope = nullptr;
         const char* m_pName = nullptr;
+        size_t m_lScopeLength = 0;
+        size_t m_lNameLength = 0;
+        uint32_t m_lNameHash = HashName("", 0);
         const char* m_apAttributes[2 * kMaxAttributes + 1] = {};
         int m_iAttributes = 0;
         SChild m_aChildren[kMaxChildren] = {};
         int m_iChildren = 0;
     };
 
-    ZGUIXMLReader2() = default;
+    ZGUIXMLReader2();
     ~ZGUIXMLReader2() override;
     ZGUIXMLReader2(const ZGUIXMLReader2&) = delete;
     ZGUIXMLReader2& operator=(const ZGUIXMLReader2&) = delete;
@@ -104,4 +113,12 @@ private:
     int m_aiUnpushed[kMaxOpenElements + 1] = {};
     ZGUITemplate* m_apTemplates[kMaxTemplates] = {};
     int m_iTemplates = 0;
+    // The templates by the hash of their names: per bucket a chain in the order they were
+    // defined (first and last index, -1 for none), linked through m_aiTemplateNext.
+    static constexpr int kTemplateBuckets = 256;
+    int m_aiTemplateFirst[kTemplateBuckets];
+    int m_aiTemplateLast[kTemplateBuckets];
+    int m_aiTemplateNext[kMaxTemplates] = {};
+    // A template named by its attributes joins its name's chain.
+    void IndexTemplate(int index);
 };

@@ -21,7 +21,7 @@ bool ReadKeyword(int& value, const char* text, const SKeyword* table, size_t cou
     if (!text)
         return false;
     for (size_t i = 0; i < count; ++i) {
-        if (std::strcmp(text, table[i].m_pName) == 0) {
+        if (SameText(text, table[i].m_pName)) {
             value = table[i].m_iValue;
             return true;
         }
@@ -37,9 +37,46 @@ const SKeyword kActivateButtons[] = {
 
 const SKeyword kMoveButtons[] = {{"Down", 123}, {"Up", 124}, {"Left", 125}, {"Right", 126}};
 
+constexpr int kMaxIndexed = 48;
+constexpr unsigned kSlots = SAttributeIndexState::kSlots;
+using SSlot = SAttributeIndexState::SSlot;
+
 }  // namespace
 
-const char* GetAttr(const char** attributes, const char* name, bool ignoreCase)
+// The index: slots stamped with the list they belong to, so that a new list needs no clearing.
+SAttributeIndexState g_AttributeIndex = {};
+
+ZAttributeIndex::ZAttributeIndex(const char** attributes)
+{
+    SAttributeIndexState& index = g_AttributeIndex;
+    if (index.m_pIndexed || !attributes) {
+        index.m_pIndexed = nullptr;
+        return;
+    }
+    if (++index.m_lStamp == 0) {
+        for (SSlot& slot : index.m_aSlots)
+            slot.m_lStamp = 0;
+        index.m_lStamp = 1;
+    }
+    for (int i = 0; attributes[i]; i += 2) {
+        if (i / 2 == kMaxIndexed)
+            return;
+        // A repeated name lands further along its own slots' run than the first of it, which
+        // a look-up (walking the same run) meets first.
+        unsigned k = SAttributeIndexState::FirstSlot(attributes[i]);
+        while (index.m_aSlots[k].m_lStamp == index.m_lStamp)
+            k = (k + 1) & (kSlots - 1);
+        index.m_aSlots[k] = SSlot{attributes[i], attributes[i + 1], index.m_lStamp};
+    }
+    index.m_pIndexed = attributes;
+}
+
+ZAttributeIndex::~ZAttributeIndex()
+{
+    g_AttributeIndex.m_pIndexed = nullptr;
+}
+
+const char* GetAttrInList(const char** attributes, const char* name, bool ignoreCase)
 {
     if (!attributes || !name)
         return nullptr;
@@ -50,9 +87,8 @@ const char* GetAttr(const char** attributes, const char* name, bool ignoreCase)
         }
         return nullptr;
     }
-    // Most names differ in their first character: that test spares the full comparison.
     for (int i = 0; attributes[i]; i += 2) {
-        if (attributes[i][0] == name[0] && std::strcmp(attributes[i], name) == 0)
+        if (SameText(attributes[i], name))
             return attributes[i + 1];
     }
     return nullptr;
@@ -67,12 +103,39 @@ bool ReadInt(int& value, const char** attributes, const char* name)
     return true;
 }
 
+namespace {
+
+// A plain whole number (an optional '-' and at most nine digits, nothing else) is exact in a
+// double, so it is read here exactly as atof reads it; false for any other text.
+bool ReadWholeNumber(const char* text, float& value)
+{
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    long number = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (++digits > 9)
+            return false;
+        number = number * 10 + (*p - '0');
+    }
+    if (digits == 0 || *p != '\0')
+        return false;
+    const double exact = negative ? -static_cast<double>(number) : static_cast<double>(number);
+    value = static_cast<float>(exact);
+    return true;
+}
+
+}  // namespace
+
 bool ReadFloat(float& value, const char** attributes, const char* name)
 {
     const char* text = GetAttr(attributes, name);
     if (!text)
         return false;
-    value = static_cast<float>(std::atof(text));
+    if (!ReadWholeNumber(text, value))
+        value = static_cast<float>(std::atof(text));
     return true;
 }
 
@@ -95,11 +158,11 @@ bool ReadBool(bool& value, const char** attributes, const char* name, bool ignor
     const char* text = GetAttr(attributes, name, ignoreCase);
     if (!text)
         return false;
-    if (std::strcmp(text, "True") == 0) {
+    if (SameText(text, "True")) {
         value = true;
         return true;
     }
-    if (std::strcmp(text, "False") == 0) {
+    if (SameText(text, "False")) {
         value = false;
         return true;
     }
@@ -126,16 +189,19 @@ bool ReadText(zstring& target, const char* name, const char** attributes)
 
 bool ReadV2(float* value, const char** attributes, const char* prefix)
 {
-    char nameX[64] = "X";
-    char nameY[64] = "Y";
-    if (prefix) {
-        // The prefix is cut to leave room for the letter.
-        const size_t n = SDL_strnlen(prefix, sizeof nameX - 2);
-        std::memcpy(nameX, prefix, n);
-        std::memcpy(nameY, prefix, n);
-        nameX[n] = 'X', nameY[n] = 'Y';
-        nameX[n + 1] = nameY[n + 1] = '\0';
+    if (!prefix) {
+        ReadFloat(value[0], attributes, "X");
+        ReadFloat(value[1], attributes, "Y");
+        return true;
     }
+    // The prefix is cut to leave room for the letter.
+    char nameX[64];
+    char nameY[64];
+    const size_t n = SDL_strnlen(prefix, sizeof nameX - 2);
+    std::memcpy(nameX, prefix, n);
+    std::memcpy(nameY, prefix, n);
+    nameX[n] = 'X', nameY[n] = 'Y';
+    nameX[n + 1] = nameY[n + 1] = '\0';
     ReadFloat(value[0], attributes, nameX);
     ReadFloat(value[1], attributes, nameY);
     return true;
@@ -156,10 +222,10 @@ bool ReadAlignment(unsigned& flags, const char** attributes)
         changed = true;
     }
     if (const char* mode = GetAttr(attributes, "AlignMode")) {
-        if (std::strcmp(mode, "Border") == 0) {
+        if (SameText(mode, "Border")) {
             flags |= 0x100u;
             changed = true;
-        } else if (std::strcmp(mode, "Position") == 0) {
+        } else if (SameText(mode, "Position")) {
             flags &= ~0x100u;
             changed = true;
         }

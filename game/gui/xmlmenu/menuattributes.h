@@ -8,8 +8,69 @@
 
 class zstring;
 
+// Two texts equal. Compared in place: the names and keywords the readers look for are short and
+// mostly differ within their first letters, where a library call would cost more than the test.
+inline bool SameText(const char* a, const char* b)
+{
+    while (*a == *b) {
+        if (*a == '\0')
+            return true;
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
+// While the reader hands one element its attribute list, the list's names stand in a small hash
+// table, so that each of the many names an element asks for is found (or found missing) without
+// walking the list; answers are those of the walk (the first attribute of a name). It holds for
+// that list only and for the life of the object; a list past 48 attributes, and a second object
+// made while one lives, leave the look-ups to the walk. Main thread only.
+class ZAttributeIndex {
+public:
+    explicit ZAttributeIndex(const char** attributes);
+    ~ZAttributeIndex();
+    ZAttributeIndex(const ZAttributeIndex&) = delete;
+    ZAttributeIndex& operator=(const ZAttributeIndex&) = delete;
+};
+
+// The state of the index, which GetAttr reads in place (menuattributes.cpp keeps it).
+struct SAttributeIndexState {
+    static constexpr unsigned kSlots = 64;
+    struct SSlot {
+        const char* m_pName;
+        const char* m_pValue;
+        unsigned m_lStamp;  // the slot belongs to the list of this stamp
+    };
+    SSlot m_aSlots[kSlots];
+    unsigned m_lStamp;
+    const char** m_pIndexed;
+    // A name's first slot: its first two letters (the terminator for a one-letter name).
+    static unsigned FirstSlot(const char* name)
+    {
+        const unsigned first = static_cast<unsigned char>(name[0]);
+        const unsigned second = first ? static_cast<unsigned char>(name[1]) : 0u;
+        return (first * 31u + second) & (kSlots - 1);
+    }
+};
+extern SAttributeIndexState g_AttributeIndex;
+
+// The value of the first attribute with that name, or null, by walking the list.
+const char* GetAttrInList(const char** attributes, const char* name, bool ignoreCase);
+
 // The value of the first attribute with that name, or null.
-const char* GetAttr(const char** attributes, const char* name, bool ignoreCase = false);
+inline const char* GetAttr(const char** attributes, const char* name, bool ignoreCase = false)
+{
+    const SAttributeIndexState& index = g_AttributeIndex;
+    if (!attributes || attributes != index.m_pIndexed || !name || ignoreCase)
+        return GetAttrInList(attributes, name, ignoreCase);
+    for (unsigned k = SAttributeIndexState::FirstSlot(name); index.m_aSlots[k].m_lStamp == index.m_lStamp;
+         k = (k + 1) & (SAttributeIndexState::kSlots - 1)) {
+        if (SameText(index.m_aSlots[k].m_pName, name))
+            return index.m_aSlots[k].m_pValue;
+    }
+    return nullptr;
+}
 // atoi of the value; true when found.
 bool ReadInt(int& value, const char** attributes, const char* name);
 // atof of the value; true when found.

@@ -4,6 +4,7 @@
 #include "game/gui/xmlmenu/guigroup.h"
 #include "game/gui/xmlmenu/optionelements.h"
 #include "game/gui/xmlmenu/guixmlreader.h"
+#include "game/gui/xmlmenu/menuattributes.h"
 #include "game/gui/xmlmenu/standardfactory.h"
 
 #include <SDL3/SDL_log.h>
@@ -51,13 +52,13 @@ ZGUIBase* ZMenuElements::Create(const char* elementName, const char* type)
 {
     if (!elementName)
         return nullptr;
-    if (std::strcmp(elementName, "GuiElement") == 0 && type)
+    if (SameText(elementName, "GuiElement") && type)
         return CreateGUIElement(type);
-    if (std::strcmp(elementName, "ColorSetDefinition") == 0)
+    if (SameText(elementName, "ColorSetDefinition"))
         return CreateColorSet();
-    if (std::strcmp(elementName, "ButtonGraphicDefinition") == 0)
+    if (SameText(elementName, "ButtonGraphicDefinition"))
         return CreateButtonGraphic();
-    if (std::strcmp(elementName, "Window") == 0)
+    if (SameText(elementName, "Window"))
         return CreateGUIWindow(type ? type : "Standard");
     return CreateMisc(elementName);
 }
@@ -104,15 +105,15 @@ ZGUIBase* ZMenuElements::CreateGUIWindow(const char* type)
 ZGUIBase* ZMenuElements::CreateMisc(const char* elementName)
 {
     ZGUIBase* part = nullptr;
-    if (std::strcmp(elementName, "GraphicElement") == 0)
+    if (SameText(elementName, "GraphicElement"))
         part = new ZButtonGraphicPart();
-    else if (std::strcmp(elementName, "Type") == 0)
+    else if (SameText(elementName, "Type"))
         part = new ZButtonGraphicPartType();
-    else if (std::strcmp(elementName, "ToggleTextItem") == 0)
+    else if (SameText(elementName, "ToggleTextItem"))
         part = new ZToggleTextItem();
-    else if (std::strcmp(elementName, "Options") == 0 || std::strcmp(elementName, "Header") == 0 ||
-             std::strcmp(elementName, "Browser") == 0 || std::strcmp(elementName, "ItemLine") == 0 ||
-             std::strcmp(elementName, "Navigation") == 0)
+    else if (SameText(elementName, "Options") || SameText(elementName, "Header") ||
+             SameText(elementName, "Browser") || SameText(elementName, "ItemLine") ||
+             SameText(elementName, "Navigation"))
         part = new ZGUIGroup();
     if (part)
         KeepUnregistered(part);
@@ -132,6 +133,7 @@ int ZMenuElements::AddGUIBase(ZGUIBase* object, EGUIBaseType kind)
         return -1;
     }
     m_aEntries[m_iCount] = SEntry{object, kind};
+    m_apKindObjects[kind][m_aiKindCount[kind]] = object;
     m_aKindEntries[kind][m_aiKindCount[kind]++] = static_cast<short>(m_iCount);
     return m_iCount++;
 }
@@ -164,11 +166,10 @@ ZGUIBase* ZMenuElements::GetGUIBase(const char* name, EGUIBaseType kind)
 {
     if (!name || kind < GUIBASE_Element || kind > GUIBASE_ButtonGraphic)
         return nullptr;
-    for (int i = 0; i < m_aiKindCount[kind]; ++i) {
-        ZGUIBase* object = m_aEntries[m_aKindEntries[kind][i]].m_pObject;
-        const char* own = object->GetName();
-        if (own[0] == name[0] && std::strcmp(own, name) == 0)
-            return object;
+    ZGUIBase* const* objects = m_apKindObjects[kind];
+    for (int i = 0, n = m_aiKindCount[kind]; i < n; ++i) {
+        if (SameText(objects[i]->GetName(), name))
+            return objects[i];
     }
     return nullptr;
 }

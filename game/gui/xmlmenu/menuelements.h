@@ -99,6 +99,8 @@ private:
     // The indices of each kind's entries in table order, so that a look-up by name walks only
     // the entries of its kind.
     short m_aKindEntries[4][kMaxEntries] = {};
+    // The same entries' objects, which the look-ups by name walk.
+    ZGUIBase* m_apKindObjects[4][kMaxEntries] = {};
     int m_aiKindCount[4] = {};
     IMenuFactoryInterface* m_apFactories[kMaxFactories] = {};
     int m_iFactories = 0;

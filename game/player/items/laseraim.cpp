@@ -30,7 +30,6 @@ const bool s_bRegistered = ZRegisterGeomClass<ZLaserAim>();
 constexpr float kAlwaysVisible = 1000000.0f;
 constexpr unsigned kWorldMask = 6;
 constexpr uint32_t kCollides = 2;                   // the player's base geom's collision flag
-constexpr uint32_t kColourFactorOne = 0x80808080u;  // 1.0 in every channel, halved form
 constexpr uint8_t kSpriteRaw = 6;
 
 ZTesker3* Player()

@@ -28,6 +28,9 @@ public:
     bool DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace) override;
 
     static constexpr int kMaxAims = 4;
+    // Colour factor 1 in every channel of a dot, in the renderer's form of raw sprite colours
+    // (0xff is 1.0; the renderer halves them for its vertices).
+    static constexpr uint32_t kColourFactorOne = 0xFFFFFFFFu;
     static constexpr float kNoHit = 1e38f;
 
     // Records an aim line of this frame; a fifth is ignored.

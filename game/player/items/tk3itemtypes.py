@@ -115,4 +115,4 @@ if __name__ == "__main__":
     elif sys.argv[1:] == ["names"]:
         print("\n".join(NAMES))
     else:
-        sys.exit("usage: tk3itemtypes.py inc|json")
+        sys.exit("usage: tk3itemtypes.py inc|names")

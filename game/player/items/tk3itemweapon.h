@@ -54,6 +54,9 @@ public:
     // weapon makes noise. 0 without a sound module or sound.
     uint32_t PlaySound(int index, int noise);
     void ReloadStart() override;
+    // Held by the player while the weapons control uses its one-hand reload for the right hand:
+    // the weapon plays no reload animation of its own and takes no events from it.
+    bool IsPlayerOneHandReload();
     void ReloadEnd() override;
     void ReloadStartActivateAnimation() override;
     void FireRoundActivateAnimation() override;

@@ -235,7 +235,7 @@ void ZTK3ItemWeapon::SetShellAnimFrameNr(float frame)
 void ZTK3ItemWeapon::ReloadStartActivateAnimation()
 {
     ZLNKOBJ* ground = GetGround();
-    if (!m_pReloadAnim || !ground)
+    if (!m_pReloadAnim || !ground || IsPlayerOneHandReload())
         return;
     if (m_lClipBoneNr) {
         Animation::ActiveAnimation* layer = ground->ActivateAnim(m_pReloadAnim, kReloadLayer);

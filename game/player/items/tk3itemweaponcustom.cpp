@@ -328,10 +328,10 @@ void ZTK3ItemWeaponCustom::ReloadStartActivateAnimation()
             m_lClipBoneNr = ground ? std::max(0, ground->GetBoneNrFromName(bone)) : 0;
         m_pReloadAnim = ground ? ground->GetAnimHeaderFromHandleName(animation) : nullptr;
     };
-    // Held in the player's left hand beside a right-hand weapon: the dual weapons' left reload.
+    // Held in the player's left hand while the player uses dual weapons: the left reload.
     ZPlayer* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
     ZTesker3* tesker = player && player->IsA<ZTesker3>() ? static_cast<ZTesker3*>(player) : nullptr;
-    const bool leftDual = tesker && tesker->GetLHandItem() == this && tesker->GetRHandItem();
+    const bool leftDual = tesker && tesker->GetLHandItem() == this && tesker->m_pDualWeaponsMaster;
     const bool odd = (m_lReloadCounter & 1) != 0;
     switch (GetTK3ItemType()) {
     case Custom_Pistol:

@@ -66,9 +66,12 @@ void ZTK3ItemWeapon::FireRound()
     ZItemWeapon::FireRound();
     if (ZGEOM::RefToPtr(self) != this)
         return;
-    // The player's weapons control hears of the shot once it handles recoil itself.
-    if (ZGEOM* holder = GetItemOwner(); holder && holder == PlayerGeom())
+    if (ZGEOM* holder = GetItemOwner(); holder && holder == PlayerGeom()) {
         FireRecoil();
+        static_cast<ZTesker3*>(holder)->WeaponRoundFire(this);
+        if (ZGEOM::RefToPtr(self) != this)
+            return;
+    }
     const SShotSound shot = ShotSound();
     PlaySound(shot.m_iIndex, shot.m_iNoise);
     if (shot.m_bExtra)
@@ -113,12 +116,17 @@ bool ZTK3ItemWeapon::ReloadSoundCallback(Animation::ActiveAnimation*, float, flo
 void ZTK3ItemWeapon::ReloadStart()
 {
     ZItemWeapon::ReloadStart();
-    // The player's alternative right-hand reload (which would skip these) is not known here yet.
-    if (m_lClipBoneNr)
+    if (m_lClipBoneNr && !IsPlayerOneHandReload())
         InitializeMetaKeyEvents(m_pReloadAnim);
     EnableClassCall(16);
     StartReloadSound(0.0f);
     m_bReloadInProgress = true;
+}
+
+bool ZTK3ItemWeapon::IsPlayerOneHandReload()
+{
+    ZGEOM* holder = GetItemOwner();
+    return holder && holder == PlayerGeom() && static_cast<ZTesker3*>(holder)->m_bOneHandReload;
 }
 
 void ZTK3ItemWeapon::ReloadEnd()

@@ -8,6 +8,8 @@
 #include "engine/objects/weatherbox.h"
 #include "engine/render/drawentries.h"
 #include "engine/render/viewentries.h"
+#include "engine/scene/cameraspace.h"
+#include "game/player/items/laseraim.h"
 #include "host/gpu/cameraviewentrysdl.h"
 #include "host/gpu/drawlist.h"
 #include "host/gpu/olddrawsdl.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,6 +179,55 @@ TEST_F(SpriteDrawGpu, AUnitRawQuadShowsItsTextureExactlyOnce)
     for (auto [x, y] : {std::pair{125.0f, 200.0f}, std::pair{387.0f, 200.0f}, std::pair{250.0f, 93.0f},
                         std::pair{250.0f, 355.0f}})
         EXPECT_TRUE(PixelNear(At(p, x, y), black, 2, false)) << x << "," << y;
+}
+
+// The laser sight's dots as the laser aim makes them (camera space, world-unit size, colour
+// factor 1), drawn as raw quads of a texture whose top quarter (the first of its four frames) is
+// red and the rest green: a square of the texture's full red around each hit's picture point,
+// nothing between them.
+TEST_F(SpriteDrawGpu, LaserDotsShowTheirFirstFrameAroundTheirHits)
+{
+    std::vector<uint8_t> texels = TextureBuffer(4, 4, 1);
+    for (size_t i = 0; i < 16; ++i) {
+        const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255};
+        std::memcpy(&texels[96 + i * 4], i < 4 ? red : green, 4);
+    }
+    m_Texture.Load(texels.data(), texels.data(), uint32_t(texels.size()));
+    m_TextureEntry.m_pTexture = &m_Texture;
+    m_PrimEntry.m_pTexture = &m_TextureEntry;
+    SpritePrim(kSpriteTypeRaw, 1);
+    m_Instance.m_nFlags |= kSpriteInstanceCameraSpace;
+    const float hits[2][3] = {{-20.0f, 0.0f, 100.0f}, {30.0f, 20.0f, 100.0f}};
+    SSpriteArrayElementRaw dots[2] = {};
+    ZCameraSpace space;
+    const float pixel[2] = {1.0f / 512.0f, 1.0f / 448.0f};
+    for (int i = 0; i < 2; ++i) {
+        ZLaserAim::MakeDot(&dots[i], space, hits[i], 0.0f, true, pixel);
+        for (uint32_t& colour : dots[i].m_alColour)
+            colour = ZLaserAim::kColourFactorOne;  // as the laser's set-up leaves every dot
+    }
+    SSpriteArrayHead array = {2, 0, dots};
+    Attach(&array);
+    Draw();
+    EXPECT_EQ(VerticesDrawn(), 12u);
+    SPicture p = Frame();
+    ASSERT_FALSE(p.pixels.empty());
+    if (const char* keep = std::getenv("KELVANE_LASER_PNG"); keep && *keep)
+        GpuWritePNG(keep, p.pixels.data(), p.width, p.height, false);
+    // Colour factor 1 shows the texture's own red.
+    auto red = [&](float x, float y) {
+        const uint8_t* px = At(p, x, y);
+        return px[0] > 240 && px[1] < 16 && px[2] < 16;
+    };
+    // Each dot: half-size 12 * (100 / 2000) + 3 = 3.6 units at depth 98, 9.4 picture units.
+    const float half = 256.0f * ZLaserAim::DotHalfSize(100.0f, true) / 98.0f;
+    for (const auto& hit : hits) {
+        const float x = 256.0f + 256.0f * hit[0] / 98.0f, y = 224.0f - 256.0f * hit[1] / 98.0f;
+        EXPECT_TRUE(red(x, y)) << hit[0];
+        EXPECT_TRUE(red(x - half + 2.0f, y + half - 2.0f)) << "corner " << hit[0];
+        EXPECT_FALSE(red(x + half + 3.0f, y)) << "beside " << hit[0];
+    }
+    EXPECT_FALSE(red(256.0f, 224.0f)) << "between the dots";
 }
 
 // A particle group at rest: records of 11 floats as the particle controller keeps them.

@@ -79,7 +79,7 @@ TEST_F(TK3LaserAim, SetUpMakesARawSpriteMaterialAndNamesTheLaser)
     const SSpriteArrayElementRaw& dot = m_pLaser->m_pDots[3];
     EXPECT_EQ(dot.m_aUV[0][1], 0.25f);
     EXPECT_EQ(dot.m_aUV[2][1], 0.0f);
-    EXPECT_EQ(dot.m_alColour[2], 0x80808080u);
+    EXPECT_EQ(dot.m_alColour[2], ZLaserAim::kColourFactorOne);
     int ref = 0;
     ASSERT_TRUE(g_pEngineData->GetSceneCom()->GetVal("rLaserAim", &ref));
     EXPECT_EQ(unsigned(ref), unsigned(m_pLaser->GetRef()));
