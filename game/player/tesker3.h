@@ -218,8 +218,26 @@ public:
     bool CanOperateObject(ZAction* action) override;
     void OperateObject(ZAction* action) override { m_pLastOperated = action; }
 
-    // Movement states beyond the body's (they are not made yet: the player stands).
+    // The body's movements, with the player's ground movement at id 3 (the other movement
+    // states are not made yet).
     void CreateMovements() override;
+    ZMovementBase* CreateMovementBaseMove() override;
+    ZTesker3* ControlPlayer() override { return this; }
+
+    // Body control (tesker3body.cpp): the crouch and sneak bits, the movement control, the
+    // one-shot position override, the group position and the first-person pelvis.
+    void ControlBody() override;
+    void MovementControl(const float* mat, const float* pos, float* newMat, float* newPos) override;
+    void SetGroupPos(const float* mat, const float* pos) override;
+    void LocalStateIK() override;
+    void TurnTowardsPosition(const float (&position)[3]);
+    void ReadTurnInput(float* out);
+    float GetTurnSpeed() { return m_fTurnSpeed; }
+    // The next movement step ends at this matrix and position instead (once).
+    void OverrideNextPosition(const float* mat, const float* pos);
+    // Moves the first-person pelvis offset one frame towards its target.
+    void UpdatePelvisOffset(const float (&target)[3], bool pcTuning);
+    class ZTK3MovementPrimaryMove* PrimaryMove();
 
     // State queries.
     bool IsOnLadder();
@@ -358,6 +376,10 @@ public:
     // Resets the class-wide state (the room-check position, the water-check time and the hit
     // animation handles) at every engine restart.
     static void StaticReset();
+    // Whether the group position last stood still (the navigation test runs on each change).
+    static bool s_bGroupPosInside;
+    // The knife kills' rotation, class-wide.
+    static int32_t s_iKnifeKillRotation;
     // Where the rooms were last tested, and when the left toe was last tested against water.
     static float s_vLastRoomCheck[3];
     static TIMETYPE s_tLastWaterCheck;
@@ -492,6 +514,14 @@ public:
     SCombineItems m_aCombineItems[kCombineItems] = {};
     SNearEnemy m_aNearEnemies[kNearEnemies] = {};
     int m_nNearEnemies = 0;
+    // How much the nearest enemy counts (above 135 he keeps the player sneaking).
+    float m_fNearestEnemyValue = 0.0f;
+    // The one-shot position override of the next movement step.
+    bool m_bPositionOverride = false;
+    float m_OverrideMatrix[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    float m_vOverridePosition[3] = {};
+    // The body controller's first-person pelvis drop as last applied.
+    float m_fPelvisDrop = 0.0f;
     ZTK3ItemWeapon* m_pDualWeaponsMaster = nullptr;  // P
     ZStackArray<10, SDualWeapons> m_aDualWeaponSets; // P
     bool m_bPackRequest = false;                     // P
