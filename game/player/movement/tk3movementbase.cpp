@@ -60,10 +60,7 @@ bool ZChangeDimensionHelper::ChangeDimensions(ZTesker3* player, ZCollisionBox* b
         return false;
     }
     const float pos[3] = {curPos[0], curPos[1] + (size[1] - curSize[1]), curPos[2]};
-    float matrix[9];
-    mreset(matrix);
-    const bool hit = box && box->CheckSphereCollision(matrix, pos, size) != 0;
-    if (!hit) {
+    if (!Collides(box, pos, size)) {
         m_eStance = wanted;
         std::memcpy(outPos, pos, sizeof pos);
         std::memcpy(outSize, size, sizeof size);
@@ -82,6 +79,13 @@ bool ZChangeDimensionHelper::ChangeDimensions(ZTesker3* player, ZCollisionBox* b
         }
     }
     return false;
+}
+
+bool ZChangeDimensionHelper::Collides(ZCollisionBox* box, const float* pos, const float* size)
+{
+    float matrix[9];
+    mreset(matrix);
+    return box && box->CheckSphereCollision(matrix, pos, size) != 0;
 }
 
 bool ZTK3AnimationSoundEventTrigger::AddSoundEvent(float time, ZLNKWHANDS* body, uint32_t sound, uint32_t param)

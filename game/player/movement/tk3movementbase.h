@@ -48,8 +48,11 @@ public:
     enum EStance : int { kStanding, kCrouching, kSneaking };
     // The box the player's stance wants: false when nothing changes (same size, or no room to
     // grow: then the stance is forced to stay).
+    virtual ~ZChangeDimensionHelper() = default;
     bool ChangeDimensions(ZTesker3* player, ZCollisionBox* box, float* outPos, float* outSize, const float* curPos,
                           const float* curSize);
+    // Whether the box of that size at that centre meets the scene.
+    virtual bool Collides(ZCollisionBox* box, const float* pos, const float* size);
 
     int32_t m_eStance = kStanding;
     uint8_t m_bBlocked = 0;
