@@ -239,6 +239,40 @@ public:
     void UpdatePelvisOffset(const float (&target)[3], bool pcTuning);
     class ZTK3MovementPrimaryMove* PrimaryMove();
 
+    // The player's animations (tesker3anims.cpp): the table of every animation the player plays
+    // by name, looked up once per animation setup; a missing one leaves its slot null.
+    static constexpr int kAnims = 218;
+    static const char* const s_apAnimNames[kAnims];
+    // The slot of a name of the table (-1 when it has none).
+    static int AnimSlot(const char* name);
+    Animation::Header* Anim(const char* name) const;
+    void CalcAnimRemapNames() override;
+    virtual void GetAnims();
+    // One lookup of the animation set.
+    virtual Animation::Header* LookupAnim(const char* name);
+    // The upper-body hold animations that item templates name, by position.
+    static constexpr int kHoldAnims = 18;
+    virtual void StoreUBHoldAnims();
+    virtual void MapUBHoldAnimsToIdx();
+    // The hold animations the item's template assigns (an index outside the list gives none).
+    virtual void GetItemAssignedUBAnim(ZItem* item, Animation::Header** out, unsigned* flags, float* blend);
+    Animation::Header* GetCurrentUBAnim(Animation::Header** second, unsigned* flags, float* blend) override;
+    // Which way to hide the weapon from the nearest onlooker; false when it need not be hidden.
+    virtual bool GetUBAnimHideWeaponFromActors(ZItem* weapon, Animation::Header** out);
+    // One step of the hide-weapon machine for an onlooker at angle theta (radians).
+    void StepHideWeapon(float theta);
+    bool IsTransTimePassed() const;
+    // Kill animations by name.
+    const char* GetAnimStrangle(const char** victimAnim, ZTK3Actor* victim);
+    const char* GetAnimKnifeKill(ZTK3Actor* victim, float* angle, int* killType, int* valueA, int* valueB);
+    static const char* GetAnimUseSyringe(int kind);
+    static const char* GetAnimUseSyringe(bool quick);
+    static const char* GetAnimUseSyringeOnItem(float height);
+    Animation::Header* m_apAnims[kAnims] = {};
+    Animation::Header* m_apHoldAnims[kHoldAnims] = {};
+    const char* m_apHoldAnimNames[kHoldAnims] = {};
+    int m_nHoldAnims = 0;
+
     // State queries.
     bool IsOnLadder();
     bool IsOnDrainPipe();
