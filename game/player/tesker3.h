@@ -238,6 +238,9 @@ public:
     // Moves the first-person pelvis offset one frame towards its target.
     void UpdatePelvisOffset(const float (&target)[3], bool pcTuning);
     class ZTK3MovementPrimaryMove* PrimaryMove();
+    // One line of the frame trace, when it is on (tesker3trace.cpp).
+    void TraceFrame();
+    uint32_t m_lTracedFrames = 0;
 
     // The player's animations (tesker3anims.cpp): the table of every animation the player plays
     // by name, looked up once per animation setup; a missing one leaves its slot null.

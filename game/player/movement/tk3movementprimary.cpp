@@ -96,6 +96,58 @@ const char* const ZTK3MovementPrimaryMove::s_apSpecialNames[kSpecials] = {
     "/Drag/DragStartForward",
 };
 
+const char* const ZTK3MovementPrimaryMove::s_apOwnNames[kOwnDefs] = {
+    "/Movement/Walk/ForwardLeft", "/Movement/Walk/ForwardRight", "/Movement/Walk/BackwardsLeft",
+    "/Movement/Walk/BackwardsRight", "/Movement/Walk/Stairs_Up", "/Movement/Walk/Stairs_Down", "/Turn/Left_90",
+    "/Turn/Right_90", "/Movement/Run/Forward45Left", "/Movement/Run/Forward45Right",
+    "/Movement/Run/Backward45Left", "/Movement/Run/Backward45Right", "/Turn/Left_90", "/Turn/Right_90",
+    "/Movement/Run/Stairs_Up", "/Movement/Run/Stairs_Down", "/Sneak/Forward", "/Sneak/Backward", "/Sneak/Left",
+    "/Sneak/Right", "Sneak_Turn_Left", "Sneak_Turn_Right", "/Sneak/Forward45Left", "/Sneak/Forward45Right",
+    "/Sneak/Backward45Right", "/Sneak/Backward45Left", "/Crouch/Forward", "/Crouch/Forward", "/Crouch/Forward",
+    "/Crouch/Left", "/Crouch/Right", "/Crouch/Backward", "/Crouch/Forward45Left", "/Crouch/Forward45Right",
+    "/Crouch/Backward45Right", "/Crouch/Backward45Left", "/Drag/Forward45Left", "/Drag/Forward45Right",
+    "/Drag/Backward45Right", "/Drag/Backward45Left", "/Drag/Forward45Left", "/Drag/Forward45Left", "Std_Pose",
+    "/Movement/Ambient/Do_Nothing", "/Drag/Ambient", "/Crouch/Ambient", "/Sneak/Ambient",
+    "/Weapon/ShootPoseGun",
+};
+
+namespace {
+
+// The engine walk's definitions the blends use, by slot.
+const char* BaseDefName(int slot)
+{
+    switch (slot) {
+    case ZMovementBaseMove::kRunForward: return "/Movement/Run/Forward";
+    case ZMovementBaseMove::kRunLeft: return "/Movement/Run/Left";
+    case ZMovementBaseMove::kRunRight: return "/Movement/Run/Right";
+    case ZMovementBaseMove::kRunBackwards: return "/Movement/Run/Backwards";
+    case ZMovementBaseMove::kWalkForward: return "/Movement/Walk/Forward";
+    case ZMovementBaseMove::kWalkBackwards: return "/Movement/Walk/Backwards";
+    case ZMovementBaseMove::kWalkLeft: return "/Movement/Walk/Left";
+    case ZMovementBaseMove::kWalkRight: return "/Movement/Walk/Right";
+    case ZMovementBaseMove::kDragForward: return "/Drag/Forward";
+    case ZMovementBaseMove::kDragBackward: return "/Drag/Backward";
+    case ZMovementBaseMove::kDragLeft: return "/Drag/Left";
+    case ZMovementBaseMove::kDragRight: return "/Drag/Right";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+const char* ZTK3MovementPrimaryMove::DefName(const ZAnimVariationDefs* defs) const
+{
+    if (!defs || !defs->m_pHeader)
+        return nullptr;
+    if (defs >= m_aOwnDefs && defs < m_aOwnDefs + kOwnDefs)
+        return s_apOwnNames[defs - m_aOwnDefs];
+    if (defs >= m_aSpecialDefs && defs < m_aSpecialDefs + kSpecials)
+        return s_apSpecialNames[defs - m_aSpecialDefs];
+    if (defs >= m_aDefs && defs < m_aDefs + kDefs)
+        return BaseDefName(int(defs - m_aDefs));
+    return nullptr;
+}
+
 ZTK3MovementPrimaryMove::ZTK3MovementPrimaryMove(ZPlayer* owner) : ZTK3MovementBaseMove(owner, kBaseMove)
 {
     SetupMovementBlends();
@@ -172,22 +224,8 @@ void ZTK3MovementPrimaryMove::Initialize()
 void ZTK3MovementPrimaryMove::GetAnims()
 {
     ZMovementBaseMove::GetAnims();
-    static const char* const kOwnNames[kOwnDefs] = {
-        "/Movement/Walk/ForwardLeft", "/Movement/Walk/ForwardRight", "/Movement/Walk/BackwardsLeft",
-        "/Movement/Walk/BackwardsRight", "/Movement/Walk/Stairs_Up", "/Movement/Walk/Stairs_Down", "/Turn/Left_90",
-        "/Turn/Right_90", "/Movement/Run/Forward45Left", "/Movement/Run/Forward45Right",
-        "/Movement/Run/Backward45Left", "/Movement/Run/Backward45Right", "/Turn/Left_90", "/Turn/Right_90",
-        "/Movement/Run/Stairs_Up", "/Movement/Run/Stairs_Down", "/Sneak/Forward", "/Sneak/Backward", "/Sneak/Left",
-        "/Sneak/Right", "Sneak_Turn_Left", "Sneak_Turn_Right", "/Sneak/Forward45Left", "/Sneak/Forward45Right",
-        "/Sneak/Backward45Right", "/Sneak/Backward45Left", "/Crouch/Forward", "/Crouch/Forward", "/Crouch/Forward",
-        "/Crouch/Left", "/Crouch/Right", "/Crouch/Backward", "/Crouch/Forward45Left", "/Crouch/Forward45Right",
-        "/Crouch/Backward45Right", "/Crouch/Backward45Left", "/Drag/Forward45Left", "/Drag/Forward45Right",
-        "/Drag/Backward45Right", "/Drag/Backward45Left", "/Drag/Forward45Left", "/Drag/Forward45Left", "Std_Pose",
-        "/Movement/Ambient/Do_Nothing", "/Drag/Ambient", "/Crouch/Ambient", "/Sneak/Ambient",
-        "/Weapon/ShootPoseGun",
-    };
     for (int i = 0; i < kOwnDefs; ++i)
-        m_aOwnDefs[i].SetAnimHandle(m_pOwner, FindAnimHandle(kOwnNames[i]));
+        m_aOwnDefs[i].SetAnimHandle(m_pOwner, FindAnimHandle(s_apOwnNames[i]));
     for (int i = 1; i < kSpecials; ++i)
         m_aSpecialDefs[i].SetAnimHandle(m_pOwner, FindAnimHandle(s_apSpecialNames[i]));
     SetupMovementBlends();
@@ -372,6 +410,23 @@ Animation::Header* ZTK3MovementPrimaryMove::GetAmbientAnim(float* prc)
 
 float ZTK3MovementPrimaryMove::GetActiveAnim(Animation::Header** out, const float* mat, const float* pos,
                                              const float* newMat, const float* newPos, int& variant)
+{
+    Animation::Header* header = nullptr;
+    const float prc = CalcActiveAnim(&header, mat, pos, newMat, newPos, variant);
+    if (out)
+        *out = header;
+    m_pActiveAnimName = nullptr;
+    for (const ZAnimVariationDefs* group : {m_aOwnDefs, m_aSpecialDefs, m_aDefs}) {
+        const int n = group == m_aOwnDefs ? int(kOwnDefs) : group == m_aSpecialDefs ? int(kSpecials) : int(kDefs);
+        for (int i = 0; header && !m_pActiveAnimName && i < n; ++i)
+            if (group[i].m_pHeader == header)
+                m_pActiveAnimName = DefName(&group[i]);
+    }
+    return prc;
+}
+
+float ZTK3MovementPrimaryMove::CalcActiveAnim(Animation::Header** out, const float* mat, const float* pos,
+                                              const float* newMat, const float* newPos, int& variant)
 {
     ZTesker3* player = Tesker();
     variant = 0;

@@ -49,6 +49,8 @@ public:
     void CalcNewSpeed(const float* mat, const float* pos, float* move, float* rotation) override;
     bool ChangeDimensions(float* newPos, float* halfExtents, const float* pos, const float* halfExtentsIn) override;
 
+    float CalcActiveAnim(Animation::Header** out, const float* mat, const float* pos, const float* newMat,
+                         const float* newPos, int& variant);
     void Initialize();
     Animation::Header* GetSpecialMovementAnim() const;
     Animation::Header* GetAmbientAnim(float* prc);
@@ -102,6 +104,11 @@ public:
     ZAnimVariationMoveset m_CrouchMoveset;
 
     static const char* const s_apSpecialNames[kSpecials];
+    static const char* const s_apOwnNames[kOwnDefs];
+    // The name a definition of this movement was looked up by (null for none).
+    const char* DefName(const ZAnimVariationDefs* defs) const;
+    // The animation the last GetActiveAnim gave, by name (null for none).
+    const char* m_pActiveAnimName = nullptr;
     static const RTP::ZPropertyInfo Info;
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     ZAnimVariationMoveset* GetActiveWalkDefsList() override;
