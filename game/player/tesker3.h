@@ -250,6 +250,9 @@ public:
     static int AnimSlot(const char* name);
     Animation::Header* Anim(const char* name) const;
     void CalcAnimRemapNames() override;
+    // The aim callback stamps the last-aim time; removing the aim target clears it.
+    void CallBackAimInPosition() override;
+    void RemoveAimTarget(float time, ZIKCallBack callback) override;
     virtual void GetAnims();
     // One lookup of the animation set.
     virtual Animation::Header* LookupAnim(const char* name);

@@ -210,6 +210,20 @@ Animation::Header* ZTesker3::LookupAnim(const char* name)
     return GetAnimHeaderFromHandleName(name);
 }
 
+void ZTesker3::CallBackAimInPosition()
+{
+    m_bAimPending = false;
+    m_ttLastAimTime = g_pSysInterface ? g_pSysInterface->m_FrameTime : TIMETYPE(0);
+    ZPlayer::CallBackAimInPosition();
+}
+
+void ZTesker3::RemoveAimTarget(float time, ZIKCallBack callback)
+{
+    m_bAimPending = false;
+    m_ttLastAimTime = TIMETYPE(0);
+    ZPlayer::RemoveAimTarget(time, callback);
+}
+
 void ZTesker3::CalcAnimRemapNames()
 {
     ZPlayer::CalcAnimRemapNames();
@@ -331,10 +345,10 @@ void ZTesker3::StepHideWeapon(float theta)
 
 bool ZTesker3::GetUBAnimHideWeaponFromActors(ZItem* weapon, Animation::Header** out)
 {
+    const int32_t now = g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
     const bool allowed = MovementId() != kMoveOnTable && !IsDoingLinkActions() && !m_pHumanShieldVictim &&
-                         weapon && IsHideableWeapon(weapon);
-    // (The time since the last aim, the game's alert level and the level's own answer are not
-    // asked yet.)
+                         now - m_ttLastAimTime.secs > 20480 && weapon && IsHideableWeapon(weapon);
+    // (The game's alert level and the level's own answer are not asked yet.)
     const SNearEnemy* onlooker = nullptr;
     for (int i = 0; allowed && i < m_nNearEnemies && i < kNearEnemies; ++i)
         if (m_aNearEnemies[i].m_pActor && m_aNearEnemies[i].m_fDistance <= kHideWeaponRange &&
