@@ -6,6 +6,7 @@
 // iteration is 20 frames of each; reported are the ratio (with / without the player) and the
 // frame times.
 #include "bench/actorsbodies.h"
+#include "bench/standingactors.h"
 #include "engine/actors/actor.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
@@ -69,20 +70,8 @@ struct SWalkScene : SBodyScene {
     }
     ZActor* MakeActor(int i)
     {
-        auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("g", ZGROUP::m_OldClassInfo.m_lKey, false));
         const float at[3] = {float(i % 5) * 150.0f + 400.0f, 0.0f, float(i / 5) * 150.0f};
-        group->SetWorldPosition(at);
-        ZGEOM* geom = group->CreateGeom("a", ZTK3Actor::kClass, false);
-        if (!geom || !geom->IsA<ZTK3Actor>())
-            return nullptr;
-        auto* actor = static_cast<ZActor*>(geom);
-        actor->m_pBaseGeom->SetPrim(7);
-        const unsigned long ref = actor->GetRef();
-        actor->ClassInit();
-        if (ZGEOM::RefToPtr(ref) != actor)
-            return nullptr;
-        actor->m_nInitStage = 5;
-        return actor;
+        return MakeStandingActor<ZTK3Actor>(m_pRoot, at);
     }
     ZTesker3* MakePlayer()
     {
@@ -115,9 +104,7 @@ struct SWalkScene : SBodyScene {
     {
         double seconds = 0.0;
         for (int f = 0; f < kFramesPerKind; ++f) {
-            ++m_pSystem->m_lFrameCount;
-            m_pSystem->m_FrameTime.secs += int32_t(kStep * 1024.0f);
-            FrameRecord(kCyclesPerSecond / 30);
+            StepConsoleFrame(m_pSystem);
             const auto start = std::chrono::steady_clock::now();
             for (ZActor* actor : m_Actors)
                 actor->ClassFrameUpdate();

@@ -134,24 +134,28 @@ ZTesker3* ZTK3MovementBaseMove::Tesker() const
     return m_pOwner && m_pOwner->IsA<ZTesker3>() ? static_cast<ZTesker3*>(m_pOwner) : nullptr;
 }
 
-void ZTK3MovementBaseMove::AddCenterHeight(float* point)
+namespace {
+
+// Moves a point along the owner's up axis by its centre height, times `sign`.
+void MoveByCenterHeight(ZPlayer* owner, float* point, float sign)
 {
-    if (!m_pOwner)
+    if (!owner)
         return;
     float matrix[9], position[3];
-    m_pOwner->GetRootMatPos(matrix, position);
-    const float h = m_pOwner->GetCenterHeight();
+    owner->GetRootMatPos(matrix, position);
+    const float h = owner->GetCenterHeight() * sign;
     for (int i = 0; i < 3; ++i)
         point[i] += matrix[3 + i] * h;
 }
 
+}  // namespace
+
+void ZTK3MovementBaseMove::AddCenterHeight(float* point)
+{
+    MoveByCenterHeight(m_pOwner, point, 1.0f);
+}
+
 void ZTK3MovementBaseMove::SubCenterHeight(float* point)
 {
-    if (!m_pOwner)
-        return;
-    float matrix[9], position[3];
-    m_pOwner->GetRootMatPos(matrix, position);
-    const float h = m_pOwner->GetCenterHeight();
-    for (int i = 0; i < 3; ++i)
-        point[i] -= matrix[3 + i] * h;
+    MoveByCenterHeight(m_pOwner, point, -1.0f);
 }
