@@ -230,6 +230,9 @@ public:
     void MovementControl(const float* mat, const float* pos, float* newMat, float* newPos) override;
     void SetGroupPos(const float* mat, const float* pos) override;
     void LocalStateIK() override;
+    // The movement's animation with its sound triggers (started again on a wrap of the cycle,
+    // stopped when it stands), blended in faster in first person, and the upper body.
+    void CalcBonesFromMotion(const float* mat, const float* pos, const float* newMat, const float* newPos) override;
     void TurnTowardsPosition(const float (&position)[3]);
     void ReadTurnInput(float* out);
     float GetTurnSpeed() { return m_fTurnSpeed; }
@@ -560,6 +563,11 @@ public:
     bool m_bPositionOverride = false;
     float m_OverrideMatrix[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
     float m_vOverridePosition[3] = {};
+    // The movement sound triggers: the header last played, its cycle's direction and whether its
+    // sounds run.
+    Animation::Header* m_pLastMoveHeader = nullptr;
+    bool m_bLastMoveBackwards = false;
+    bool m_bMoveSoundsStarted = false;
     // The body controller's first-person pelvis drop as last applied.
     float m_fPelvisDrop = 0.0f;
     ZTK3ItemWeapon* m_pDualWeaponsMaster = nullptr;  // P

@@ -4,6 +4,7 @@
 #include "game/player/tesker3.h"
 
 #include "engine/actors/entitytracker.h"
+#include "engine/animphys/animmanager.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
@@ -117,6 +118,67 @@ void ZTesker3::ControlBody()
     } else {
         m_lStatus |= kStatusSneaking;
     }
+}
+
+void ZTesker3::CalcBonesFromMotion(const float* mat, const float* pos, const float* newMat, const float* newPos)
+{
+    if (UseMovementAnimation())
+        return;
+    ZMovementBase* mode = GetActiveMovement();
+    Animation::Header* header = nullptr;
+    float prc = GetLastAnimPrc();
+    int variant = 0;
+    if (mode) {
+        prc = mode->GetActiveAnim(&header, mat, pos, newMat, newPos, variant);
+        const float last = GetLastAnimPrc();
+        const bool changed = header != m_pLastMoveHeader;
+        bool wrapped = false;
+        bool backwards = m_bLastMoveBackwards;
+        if (changed) {
+            m_bMoveSoundsStarted = false;
+        } else if (std::fabs(prc - last) > 0.5f) {
+            m_bMoveSoundsStarted = false;
+            wrapped = true;
+        } else {
+            backwards = prc < last;
+        }
+        if (!changed && prc == last && m_bMoveSoundsStarted) {
+            if (header && !(header->m_bActorFlags & 8))
+                StopAnimSound(SoundSlotOf(header), Animation::ToIndex(header), false);
+            m_bMoveSoundsStarted = false;
+        }
+        auto start = [&] {
+            if (header && header->m_lSoundId)
+                StartAnimSound(header->m_lSoundId, SoundSlotOf(header), nullptr, prc, backwards,
+                               Animation::ToIndex(header));
+            m_bMoveSoundsStarted = true;
+        };
+        bool justStarted = false;
+        if (backwards != m_bLastMoveBackwards || (!m_bMoveSoundsStarted && changed)) {
+            start();
+            justStarted = true;
+        }
+        if (wrapped && !justStarted)
+            start();
+        m_bLastMoveBackwards = backwards;
+        m_pLastMoveHeader = header;
+        SetLastAnimPrc(prc);
+    }
+    if (!header)
+        header = m_pLastGroundHeader;
+    if (header && mode && !IsDead()) {
+        if (header != m_pLastGroundHeader) {
+            m_fGroundAnimStartTime =
+                m_pLastGroundHeader && g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : -1000.0f;
+            m_pLastGroundHeader = header;
+        }
+        // (A second header played as a dual frame comes with the movements that name one.)
+        const float blend = mode->BlendInSpeed(header) * (IsFirstPersonCamera() ? 1.5f : 1.0f);
+        SetBoneFrameBlend(header, prc, blend, false, unsigned(variant));
+        if (!mode->DisableUpperBody())
+            SetActiveUpperBody(prc);
+    }
+    UpdateCurrentLnkAction();
 }
 
 void ZTesker3::OverrideNextPosition(const float* mat, const float* pos)

@@ -4,16 +4,34 @@
 // kept upright.
 #include "game/player/tests/teskertestsupport.h"
 
+#include "engine/actors/movementbase.h"
+#include "engine/animphys/animmanager.h"
+
 #include "host/frametiming.h"
 #include "host/input/actionmanager.h"
 #include "host/input/tests/inputtestdevices.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 using kvntest::TeskerTest;
 using T = ZTesker3;
+
+// A movement that plays one header at the fractions the test sets.
+class SFractionMode : public ZMovementBase {
+public:
+    SFractionMode(ZPlayer* owner, Animation::Header* header) : ZMovementBase(owner, 6), m_pHeader(header) {}
+    float GetActiveAnim(Animation::Header** out, const float*, const float*, const float*, const float*,
+                        int&) override
+    {
+        *out = m_pHeader;
+        return m_fPrc;
+    }
+    Animation::Header* m_pHeader;
+    float m_fPrc = 0.0f;
+};
 
 class TeskerBody : public TeskerTest {
 protected:
@@ -118,6 +136,39 @@ TEST_F(TeskerBody, TheGroupPositionStandsUpright)
     EXPECT_FLOAT_EQ(m[4], 1.0f);
     EXPECT_FLOAT_EQ(m[5], 0.0f);
     EXPECT_FLOAT_EQ(root[0], 10.0f);
+}
+
+TEST_F(TeskerBody, MovementSoundsStartAgainOnAWrapAndStopWhenTheCycleStands)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    Animation::Header header;
+    std::memset(&header, 0, sizeof header);
+    header.m_sFrames = 25;
+    auto* mode = new SFractionMode(hero, &header);
+    ASSERT_TRUE(hero->RegisterMovement(mode));
+    hero->SetActiveMovement(6);
+    const struct {
+        float prc;
+        bool started;
+        bool backwards;
+    } steps[] = {
+        {0.1f, true, false},   // a new header: started
+        {0.5f, true, false},
+        {0.9f, true, false},
+        {0.05f, true, false},  // the cycle wrapped: started again, still forwards
+        {0.05f, false, false}, // standing still: stopped
+        {0.02f, true, true},   // running backwards: started with the direction
+        {0.01f, true, true},
+    };
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {};
+    for (const auto& step : steps) {
+        mode->m_fPrc = step.prc;
+        hero->CalcBonesFromMotion(m, p, m, p);
+        EXPECT_EQ(hero->m_bMoveSoundsStarted, step.started) << step.prc;
+        EXPECT_EQ(hero->m_bLastMoveBackwards, step.backwards) << step.prc;
+        EXPECT_FLOAT_EQ(hero->GetLastAnimPrc(), step.prc);
+    }
 }
 
 }  // namespace
