@@ -4,6 +4,7 @@
 // all on screen, then all off screen. Reported per mode are ns per actor for both and their ratio
 // (game / bare); the game actor adds its nineteen steps around the engine's frame.
 #include "bench/actorsbodies.h"
+#include "bench/standingactors.h"
 #include "engine/actors/actor.h"
 #include "engine/scene/gamedata.h"
 #include "game/actors/tk3actor.h"
@@ -48,22 +49,8 @@ struct SGameActorScene : SBodyScene {
     template <class T>
     ZActor* Make(int i)
     {
-        auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("g", ZGROUP::m_OldClassInfo.m_lKey, false));
         const float at[3] = {float(i % 10) * 150.0f, 0.0f, float(i / 10) * 150.0f};
-        group->SetWorldPosition(at);
-        ZGEOM* geom = group->CreateGeom("a", T::kClass, false);
-        if (!geom || !geom->IsA<T>()) {
-            std::fprintf(stderr, "game actor frame bench: actor %d not made\n", i);
-            return nullptr;
-        }
-        auto* actor = static_cast<ZActor*>(geom);
-        actor->m_pBaseGeom->SetPrim(7);
-        const unsigned long ref = actor->GetRef();
-        actor->ClassInit();
-        if (ZGEOM::RefToPtr(ref) != actor)
-            return nullptr;
-        actor->m_nInitStage = 5;
-        return actor;
+        return MakeStandingActor<T>(m_pRoot, at);
     }
     void Show(bool onScreen)
     {
@@ -79,9 +66,7 @@ struct SGameActorScene : SBodyScene {
     {
         double seconds = 0.0;
         for (int f = 0; f < kFramesPerKind; ++f) {
-            ++m_pSystem->m_lFrameCount;
-            m_pSystem->m_FrameTime.secs += int32_t(kStep * 1024.0f);
-            FrameRecord(kCyclesPerSecond / 30);
+            StepConsoleFrame(m_pSystem);
             const auto start = std::chrono::steady_clock::now();
             for (ZActor* actor : actors)
                 actor->ClassFrameUpdate();

@@ -3,18 +3,21 @@
 // members set and three hand actions in its queue, the first running; 1: the rest is the queue's
 // own saved record, read by the player's queue. Loaded over a fresh scene, the player must keep
 // its counts within their arrays, its zones valid and its queue bounded, run its queue and its
-// visibility words, and give every action's pool memory back.
+// visibility words, and give every action's pool memory back; its movement speed, turn-to-walk
+// angle and ground movement state stay valid and run a frame of the body control.
 #include "engine/foundation/packed.h"
 #include "engine/foundation/poolalloc.h"
 #include "engine/foundation/zstream.h"
 #include "fuzz/scenefuzzsupport.h"
 #include "game/player/actions/lnkactionqueue.h"
+#include "game/player/movement/tk3movementprimary.h"
 #include "game/player/tesker3.h"
 #include "game/player/timemulteffect.h"
 #include "tests/support/testsysinterface.h"
 
 #include <SDL3/SDL_log.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -63,6 +66,18 @@ void Mark(ZTesker3& p)
     p.m_fCutSeqTime = 2.0f;
     p.m_iProjectilesInMagazine = 7;
     p.m_pTimeMultEffect->m_bActive = true;
+    // The movement control's fields and the ground movement's state.
+    p.m_bDisableMovement = 1;
+    p.m_fMovementSpeedPrc = 0.75f;
+    p.m_bStrafeModeActive = 1;
+    p.m_bNoTurnStrafeMode = 1;
+    p.m_bForceFaceCamera = 1;
+    p.m_fTurnToWalkAngle = 0.5f;
+    if (ZTK3MovementPrimaryMove* primary = p.PrimaryMove()) {
+        primary->m_eSpecialMove = ZTK3MovementPrimaryMove::kRunStop;
+        primary->m_bMirror = 1;
+        primary->m_fBank = 0.25f;
+    }
     for (uint32_t id : {9u, 10u, 11u})
         p.RunLnkAction(p.CreateLnkAction(id));
     if (ZLnkActionQueue* queue = p.ActionQueue(); queue && queue->Count() > 0)
@@ -79,6 +94,11 @@ void Check(ZTesker3& p)
         std::abort();
     if (p.m_eRoomZone < 0 || p.m_eCustomZone < 0 || p.GetCurrentZone() < 1)
         std::abort();
+    if (!(p.m_fMovementSpeedPrc >= 0.0f && p.m_fMovementSpeedPrc <= 1.0f) || !std::isfinite(p.m_fTurnToWalkAngle))
+        std::abort();
+    if (ZTK3MovementPrimaryMove* primary = p.PrimaryMove();
+        primary && (primary->m_eSpecialMove < 0 || primary->m_eSpecialMove >= ZTK3MovementPrimaryMove::kSpecials))
+        std::abort();
     ZLnkActionQueue* queue = p.ActionQueue();
     if (queue && unsigned(queue->Count()) > ZLnkActionQueue::kMaxSavedActions)
         std::abort();
@@ -92,6 +112,15 @@ void Run(ZTesker3& p)
         p.UpdateCurrentLnkAction();
         p.UpdateObjectVisibleFlags();
         p.m_pTimeMultEffect->Update();
+        // The loaded movement state runs one frame of the body control and the ground movement.
+        p.ControlBody();
+        if (ZTK3MovementPrimaryMove* primary = p.PrimaryMove()) {
+            primary->WantControl(nullptr, nullptr, nullptr);
+            Animation::Header* header = nullptr;
+            int variant = 0;
+            const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, pos[3] = {};
+            primary->GetActiveAnim(&header, m, pos, m, pos, variant);
+        }
         Check(p);
     }
     p.RemoveAllActions();

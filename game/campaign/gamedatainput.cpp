@@ -1,5 +1,6 @@
 #include "game/campaign/gamedatainput.h"
 
+#include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemweapon.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
@@ -49,4 +50,9 @@ bool GameDataInputState(SGameInputStateSDL* state)
     return true;
 }
 
-void GameDataStampAimStart() {}
+void GameDataStampAimStart()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    if (ZTesker3* player = game ? game->m_pTesker : nullptr)
+        player->m_ttLastAimTime = g_pSysInterface ? g_pSysInterface->m_FrameTime : TIMETYPE(0);
+}

@@ -1,5 +1,8 @@
 #include "game/campaign/portcamera.h"
 
+#include "engine/foundation/configuration.h"
+#include "game/player/tk3movementcontrol.h"
+#include "host/input/actionmanager.h"
 #include "host/mods/modrenderhooks.h"
 
 #include <cmath>
@@ -14,4 +17,31 @@ float PortCameraFieldOfView(const ZCAMERA* /*camera*/, float fov)
     const float scale = PortModCameraFovScale();
     const float scaled = scale == 1.0f ? fov : 2.0f * std::atan(std::tan(fov * 0.5f) * scale);
     return PortModOverrideFov(scaled);
+}
+
+namespace {
+
+Action::ZHandle a_PortTurnHor("TurnHor");
+Action::ZHandle a_PortTurnVer("TurnVer");
+
+}  // namespace
+
+void PortMouseLook(bool zoom, float* out)
+{
+    const float speed = CConfiguration::m_fMouseSpeed * 0.05f * (zoom ? PortZoomInputScale() : 1.0f);
+    const float h = a_PortTurnHor.Analog() * speed, v = a_PortTurnVer.Analog() * speed;
+    out[0] = CConfiguration::m_bInvertHorizontal[0] ? -h : h;
+    out[1] = CConfiguration::m_bInvertVertical[0] ? -v : v;
+}
+
+void PortLookSpeed(float* out)
+{
+    out[0] = out[1] = 1.0f;
+}
+
+float PortZoomInputScale()
+{
+    if (g_fZoomInputScale > 1.0f || g_fZoomInputScale < 0.1f)
+        g_fZoomInputScale = 1.0f;
+    return g_fZoomInputScale;
 }

@@ -10,3 +10,10 @@ bool PortOverlayCoversPicture(ZCAMERA* camera);
 // the mods' camera override. Every camera drawn counts as the player's (there is no player
 // camera yet), and the setting and wide-screen scales are not applied yet.
 float PortCameraFieldOfView(const ZCAMERA* camera, float fov);
+// The mouse's look in controller mode, scaled by the scope's zoom factor when `zoom` is set (the
+// desktop's own look settings are not applied yet: the mouse speed and invert switches only).
+void PortMouseLook(bool zoom, float* out);
+// The right stick's look speeds, horizontal and vertical (no desktop setting yet: 1 and 1).
+void PortLookSpeed(float* out);
+// The scope's factor on look input, 1 when out of range.
+float PortZoomInputScale();

@@ -18,6 +18,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/tesker3autoaim.h"
+#include "game/player/movement/tk3movementprimary.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/tk3camera.h"
 
@@ -114,6 +115,9 @@ void ZTesker3::StaticReset()
         handle.m_iHandle = -1;
     s_vLastRoomCheck[0] = s_vLastRoomCheck[1] = s_vLastRoomCheck[2] = 0.0f;
     s_tLastWaterCheck = TIMETYPE(0);
+    s_bGroupPosInside = true;
+    s_iKnifeKillRotation = 0;
+    ZTK3MovementControl::StaticReset();
 }
 
 ZTesker3::ZTesker3(const char* name, ZBaseGeom* record) : ZPlayer(name, record)
@@ -302,6 +306,11 @@ void ZTesker3::RemoveAllActions()
 void ZTesker3::CreateMovements()
 {
     ZPlayer::CreateMovements();
+}
+
+ZMovementBase* ZTesker3::CreateMovementBaseMove()
+{
+    return new ZTK3MovementPrimaryMove(this);
 }
 
 void ZTesker3::DisableControls(char /*menuFlag*/)

@@ -218,8 +218,69 @@ public:
     bool CanOperateObject(ZAction* action) override;
     void OperateObject(ZAction* action) override { m_pLastOperated = action; }
 
-    // Movement states beyond the body's (they are not made yet: the player stands).
+    // The body's movements, with the player's ground movement at id 3 (the other movement
+    // states are not made yet).
     void CreateMovements() override;
+    ZMovementBase* CreateMovementBaseMove() override;
+    ZTesker3* ControlPlayer() override { return this; }
+
+    // Body control (tesker3body.cpp): the crouch and sneak bits, the movement control, the
+    // one-shot position override, the group position and the first-person pelvis.
+    void ControlBody() override;
+    void MovementControl(const float* mat, const float* pos, float* newMat, float* newPos) override;
+    void SetGroupPos(const float* mat, const float* pos) override;
+    void LocalStateIK() override;
+    // The movement's animation with its sound triggers (started again on a wrap of the cycle,
+    // stopped when it stands), blended in faster in first person, and the upper body.
+    void CalcBonesFromMotion(const float* mat, const float* pos, const float* newMat, const float* newPos) override;
+    void TurnTowardsPosition(const float (&position)[3]);
+    void ReadTurnInput(float* out);
+    float GetTurnSpeed() { return m_fTurnSpeed; }
+    // The next movement step ends at this matrix and position instead (once).
+    void OverrideNextPosition(const float* mat, const float* pos);
+    // Moves the first-person pelvis offset one frame towards its target.
+    void UpdatePelvisOffset(const float (&target)[3], bool pcTuning);
+    class ZTK3MovementPrimaryMove* PrimaryMove();
+    // One line of the frame trace, when it is on (tesker3trace.cpp).
+    void TraceFrame();
+    uint32_t m_lTracedFrames = 0;
+
+    // The player's animations (tesker3anims.cpp): the table of every animation the player plays
+    // by name, looked up once per animation setup; a missing one leaves its slot null.
+    static constexpr int kAnims = 218;
+    static const char* const s_apAnimNames[kAnims];
+    // The slot of a name of the table (-1 when it has none).
+    static int AnimSlot(const char* name);
+    Animation::Header* Anim(const char* name) const;
+    void CalcAnimRemapNames() override;
+    // The aim callback stamps the last-aim time; removing the aim target clears it.
+    void CallBackAimInPosition() override;
+    void RemoveAimTarget(float time, ZIKCallBack callback) override;
+    virtual void GetAnims();
+    // One lookup of the animation set.
+    virtual Animation::Header* LookupAnim(const char* name);
+    // The upper-body hold animations that item templates name, by position.
+    static constexpr int kHoldAnims = 18;
+    virtual void StoreUBHoldAnims();
+    virtual void MapUBHoldAnimsToIdx();
+    // The hold animations the item's template assigns (an index outside the list gives none).
+    virtual void GetItemAssignedUBAnim(ZItem* item, Animation::Header** out, unsigned* flags, float* blend);
+    Animation::Header* GetCurrentUBAnim(Animation::Header** second, unsigned* flags, float* blend) override;
+    // Which way to hide the weapon from the nearest onlooker; false when it need not be hidden.
+    virtual bool GetUBAnimHideWeaponFromActors(ZItem* weapon, Animation::Header** out);
+    // One step of the hide-weapon machine for an onlooker at angle theta (radians).
+    void StepHideWeapon(float theta);
+    bool IsTransTimePassed() const;
+    // Kill animations by name.
+    const char* GetAnimStrangle(const char** victimAnim, ZTK3Actor* victim);
+    const char* GetAnimKnifeKill(ZTK3Actor* victim, float* angle, int* killType, int* valueA, int* valueB);
+    static const char* GetAnimUseSyringe(int kind);
+    static const char* GetAnimUseSyringe(bool quick);
+    static const char* GetAnimUseSyringeOnItem(float height);
+    Animation::Header* m_apAnims[kAnims] = {};
+    Animation::Header* m_apHoldAnims[kHoldAnims] = {};
+    const char* m_apHoldAnimNames[kHoldAnims] = {};
+    int m_nHoldAnims = 0;
 
     // State queries.
     bool IsOnLadder();
@@ -358,6 +419,10 @@ public:
     // Resets the class-wide state (the room-check position, the water-check time and the hit
     // animation handles) at every engine restart.
     static void StaticReset();
+    // Whether the group position last stood still (the navigation test runs on each change).
+    static bool s_bGroupPosInside;
+    // The knife kills' rotation, class-wide.
+    static int32_t s_iKnifeKillRotation;
     // Where the rooms were last tested, and when the left toe was last tested against water.
     static float s_vLastRoomCheck[3];
     static TIMETYPE s_tLastWaterCheck;
@@ -492,6 +557,19 @@ public:
     SCombineItems m_aCombineItems[kCombineItems] = {};
     SNearEnemy m_aNearEnemies[kNearEnemies] = {};
     int m_nNearEnemies = 0;
+    // How much the nearest enemy counts (above 135 he keeps the player sneaking).
+    float m_fNearestEnemyValue = 0.0f;
+    // The one-shot position override of the next movement step.
+    bool m_bPositionOverride = false;
+    float m_OverrideMatrix[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    float m_vOverridePosition[3] = {};
+    // The movement sound triggers: the header last played, its cycle's direction and whether its
+    // sounds run.
+    Animation::Header* m_pLastMoveHeader = nullptr;
+    bool m_bLastMoveBackwards = false;
+    bool m_bMoveSoundsStarted = false;
+    // The body controller's first-person pelvis drop as last applied.
+    float m_fPelvisDrop = 0.0f;
     ZTK3ItemWeapon* m_pDualWeaponsMaster = nullptr;  // P
     ZStackArray<10, SDualWeapons> m_aDualWeaponSets; // P
     bool m_bPackRequest = false;                     // P

@@ -115,6 +115,7 @@ void ZTesker3::ClassFrameUpdate()
         if (ZGEOM::RefToPtr(self) != this)
             return;
     }
+    TraceFrame();
 }
 
 void ZTesker3::FrameForcedPosition()

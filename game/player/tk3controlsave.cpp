@@ -5,6 +5,7 @@
 
 #include "game/player/easeinout.h"
 #include "game/player/items/tk3segmentedlinecoli.h"
+#include "game/player/movement/tk3controlschemes.h"
 
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/serializer.h"
@@ -13,6 +14,9 @@
 #include "engine/scene/messageresolver.h"
 
 #include <SDL3/SDL_log.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -55,10 +59,21 @@ bool SaveGameStream(const ISerializerStream& stream)
 
 const RTP::ZPropertyInfo ZTK3WeaponsControl::WeaponInfo::Info = {&s_InfoGround, nullptr, "WeaponInfo"};
 
-ZTK3MovementControl::ZTK3MovementControl() : m_pTurnEase(new CEaseInOut(kTurnEaseOff, kTurnEaseOn, kTurnEaseRate)) {}
+ZTK3MovementControl::ZTK3MovementControl() : m_pTurnEase(new CEaseInOut(kTurnEaseOff, kTurnEaseOn, kTurnEaseRate))
+{
+    m_apSchemes[kMouseStrafe] = new ZTesker3ControlMouseStrafe(this);
+    m_apSchemes[kMouse] = new ZTesker3ControlMouse(this);
+    m_apSchemes[kConsoleStrafe] = new ZTesker3ControlConsoleStrafe(this);
+    m_apSchemes[kConsole] = new ZTesker3ControlConsole(this);
+}
 
 ZTK3MovementControl::~ZTK3MovementControl()
 {
+    for (ZTesker3ControlBase*& scheme : m_apSchemes) {
+        delete scheme;
+        scheme = nullptr;
+    }
+    m_pActiveScheme = nullptr;
     delete m_pTurnEase;
 }
 
@@ -72,7 +87,6 @@ void ZTK3MovementControl::ExchangeFields(ISerializerStream& stream)
     stream.Exchange("m_bNoTurnStrafeMode", m_bNoTurnStrafeMode);
     stream.Exchange("m_bForceFaceCamera", m_bForceFaceCamera);
     stream.Exchange("m_fTurnToWalkAngle", m_fTurnToWalkAngle);
-    // (The control schemes save nothing of their own.)
 }
 
 void ZTK3MovementControl::LoadObject(IInputSerializerStream& stream)
@@ -80,6 +94,18 @@ void ZTK3MovementControl::LoadObject(IInputSerializerStream& stream)
     ExchangeFields(stream);
     if (!SaveGameStream(stream))
         return;
+    // A saved threshold that is not a number would never let the player walk: none is kept.
+    if (!std::isfinite(m_fTurnToWalkAngle)) {
+        SDL_Log("player: saved turn-to-walk angle is not a number, 0 kept");
+        m_fTurnToWalkAngle = 0.0f;
+    }
+    if (!std::isfinite(m_fMovementSpeedPrc) || m_fMovementSpeedPrc < 0.0f || m_fMovementSpeedPrc > 1.0f) {
+        SDL_Log("player: saved movement speed out of range, clamped");
+        m_fMovementSpeedPrc = std::isfinite(m_fMovementSpeedPrc) ? std::clamp(m_fMovementSpeedPrc, 0.0f, 1.0f) : 0.0f;
+    }
+    for (ZTesker3ControlBase* scheme : m_apSchemes)
+        if (scheme)
+            scheme->LoadObject(stream);
     CEaseInOut none(kTurnEaseOff, kTurnEaseOn, kTurnEaseRate);
     CEaseInOut& ease = m_pTurnEase ? *m_pTurnEase : none;
     RTP::LoadSerializable(ease, CEaseInOut::Info, stream);
@@ -91,6 +117,9 @@ void ZTK3MovementControl::SaveObject(IOutputSerializerStream& stream)
     ExchangeFields(stream);
     if (!SaveGameStream(stream))
         return;
+    for (ZTesker3ControlBase* scheme : m_apSchemes)
+        if (scheme)
+            scheme->SaveObject(stream);
     CEaseInOut none(kTurnEaseOff, kTurnEaseOn, kTurnEaseRate);
     RTP::SaveSerializable(m_pTurnEase ? *m_pTurnEase : none, CEaseInOut::Info, stream);
 }

@@ -79,6 +79,9 @@ public:
 
     ZTesker3* m_pPlayer = nullptr;
     TIMETYPE m_ttLastAttackTime;
+    // When the player last came into aim (the aim callback and the pad's aim start stamp it,
+    // removing the aim target clears it; not saved).
+    TIMETYPE m_ttLastAimTime;
     unsigned short m_msgGetInventoryList = 0;
     WeaponInfo m_RHandWeaponInfo;
     WeaponInfo m_LHandWeaponInfo;

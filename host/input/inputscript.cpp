@@ -2,6 +2,7 @@
 
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
+#include "host/input/keyboarddevicesdl.h"
 #include "host/input/padnames.h"
 
 #include <SDL3/SDL_iostream.h>
@@ -54,6 +55,13 @@ bool Resolve(const char* name, SInputScriptEntrySDL* e)
     if (key > SDL_SCANCODE_UNKNOWN && key < SInputScriptSDL::kScancodes) {
         e->m_iKey = key;
         return true;
+    }
+    // The keyboard's own control names ("lshift", "lctrl"), which hold no space.
+    for (const ZInputDevice::CtrlInfo* k = ZKeyboardDeviceSDL::KeyNames(); k && k->name; ++k) {
+        if (SDL_strcasecmp(name, k->name) == 0 && k->number > 0 && k->number < SInputScriptSDL::kScancodes) {
+            e->m_iKey = k->number;
+            return true;
+        }
     }
     return false;
 }

@@ -80,14 +80,15 @@ TEST_F(TeskerFrame, OneFrameRunsTheThirtyEightStepsInOrder)
     EXPECT_EQ(steps, expected);
     // The frame's own bookkeeping: the last words, the histories and the one-frame flags.
     hero->m_bRHandEmptied = hero->m_bLHandEmptied = true;
-    hero->m_iStatus = T::kStatusCrouchSneak;
+    // (The body control derives the crouch each frame: tightening the wire crouches.)
+    hero->m_bTighteningFiberWire = true;
     hero->m_fInjectingTime = 1.0f;
     steps.clear();
     hero->ClassFrameUpdate();
     EXPECT_EQ(steps.size(), 38u);
     EXPECT_FALSE(hero->m_bRHandEmptied || hero->m_bLHandEmptied);
-    EXPECT_EQ(hero->m_iLastStatus, T::kStatusCrouchSneak);
-    EXPECT_EQ(hero->m_aStatusHistory[14], T::kStatusCrouchSneak);
+    EXPECT_EQ(hero->m_iLastStatus, T::kStatusCrouchSneak | T::kStatusCrouching);
+    EXPECT_EQ(hero->m_aStatusHistory[14], T::kStatusCrouchSneak | T::kStatusCrouching);
     EXPECT_TRUE(hero->m_bIsCrouchSneaking);
     EXPECT_FLOAT_EQ(hero->m_fInjectingTime, 1.0f - m_pSys->m_fDeltaFrameTime);
 }

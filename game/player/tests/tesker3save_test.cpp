@@ -3,6 +3,7 @@
 // as a reader written from the stream's layout lists them (tests/fixtures/teskersave.py) are the
 // property list and the named fields in the order and of the kinds the format gives. Damaged
 // counts and kinds are put right with a line.
+#include "game/player/movement/tk3movementprimary.h"
 #include "game/player/tests/teskertestsupport.h"
 
 #include "engine/objects/itemweapon.h"
@@ -17,6 +18,7 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "tests/support/testsupport.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -407,6 +409,34 @@ TEST_F(TeskerSave, DamagedCountsAndZonesArePutRight)
     ASSERT_TRUE(LoadScene(SaveScene()));
     EXPECT_EQ(hero->m_eRoomZone, 0x80);
     EXPECT_EQ(hero->m_eCustomZone, 0x7F);
+}
+
+TEST_F(TeskerSave, DamagedMovementFieldsArePutRight)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZTK3MovementPrimaryMove* primary = hero->PrimaryMove();
+    ASSERT_NE(primary, nullptr);
+    const struct {
+        float speed, turnToWalk;
+        int32_t special;
+        float keptSpeed, keptTurnToWalk;
+        int32_t keptSpecial;
+    } cases[] = {
+        {0.5f, 0.25f, ZTK3MovementPrimaryMove::kRunStop, 0.5f, 0.25f, ZTK3MovementPrimaryMove::kRunStop},
+        {5.0f, std::nanf(""), 99, 1.0f, 0.0f, ZTK3MovementPrimaryMove::kNone},
+        {-2.0f, 0.0f, -1, 0.0f, 0.0f, ZTK3MovementPrimaryMove::kNone},
+        {std::nanf(""), 0.0f, 0, 0.0f, 0.0f, ZTK3MovementPrimaryMove::kNone},
+    };
+    for (const auto& c : cases) {
+        hero->m_fMovementSpeedPrc = c.speed;
+        hero->m_fTurnToWalkAngle = c.turnToWalk;
+        primary->m_eSpecialMove = c.special;
+        ASSERT_TRUE(LoadScene(SaveScene()));
+        EXPECT_FLOAT_EQ(hero->m_fMovementSpeedPrc, c.keptSpeed) << c.speed;
+        EXPECT_FLOAT_EQ(hero->m_fTurnToWalkAngle, c.keptTurnToWalk) << c.turnToWalk;
+        EXPECT_EQ(hero->PrimaryMove()->m_eSpecialMove, c.keptSpecial) << c.special;
+    }
 }
 
 }  // namespace

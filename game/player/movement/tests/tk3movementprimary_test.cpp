@@ -1,0 +1,265 @@
+// The player's ground movement: characters ahead slow it (to 40 % at the closest, not at all
+// behind, only the first fifteen near ones counted), a special animation of 26 frames ends after
+// one second whatever the frame rate, a wall that lets less than a fifth of the move through
+// stops the player and shows the ambient animation, a low ceiling keeps a sneaking player
+// sneaking, run starts stay off while their switch says so, and the sound-event queue.
+#include "game/player/movement/tk3movementprimary.h"
+#include "game/player/tests/teskertestsupport.h"
+
+#include "engine/actors/boid.h"
+#include "engine/animphys/animmanager.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using kvntest::TeskerTest;
+using PM = ZTK3MovementPrimaryMove;
+
+// Collision that lets only a share of each move through, as a wall at a slant does.
+class SWallMove : public ZTK3MovementPrimaryMove {
+public:
+    using ZTK3MovementPrimaryMove::ZTK3MovementPrimaryMove;
+    bool CheckMovingSphereCollision(ZSphereImpact*, const float*, const float* pos, float*, float* newPos,
+                                    float*) override
+    {
+        for (int i : {0, 2})
+            newPos[i] = pos[i] + (newPos[i] - pos[i]) * m_fThrough;
+        return m_fThrough < 1.0f;
+    }
+    float m_fThrough = 1.0f;
+};
+
+// A ceiling this high over the ground: a box whose top reaches above it meets the scene.
+class SCeiling : public ZChangeDimensionHelper {
+public:
+    bool Collides(ZCollisionBox*, const float* pos, const float* size) override { return pos[1] + size[1] > m_fTop; }
+    float m_fTop = 90.0f;
+};
+
+class TK3MovementPrimary : public TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        m_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
+        g_lTeskerDisableRunStart = 1;
+    }
+    void TearDown() override
+    {
+        if (m_pGameBoids)
+            m_Game.m_pBoidSystem = m_pGameBoids;
+        m_Boids.clear();
+        g_lTeskerDisableRunStart = 1;
+        TeskerTest::TearDown();
+    }
+    PM* Primary(ZTesker3* hero) { return dynamic_cast<PM*>(hero->GetMovement(ZTesker3::kMovePrimary)); }
+    // Movers at these places on the boid system the game data lists.
+    void Movers(const std::vector<std::array<float, 2>>& at)
+    {
+        m_Boids.clear();
+        m_System = std::make_unique<ZBoidSystem>();
+        for (const auto& p : at) {
+            const float pos[3] = {p[0], 0.0f, p[1]};
+            m_Boids.push_back(std::make_unique<ZBoid>(int(m_Boids.size()), pos, pos));
+            m_System->AddBoid(m_Boids.back().get());
+        }
+        if (!m_pGameBoids)
+            m_pGameBoids = m_Game.m_pBoidSystem;
+        m_Game.m_pBoidSystem = m_System.get();
+    }
+    ~TK3MovementPrimary() override
+    {
+        if (m_System)
+            for (auto& boid : m_Boids)
+                m_System->RemoveBoid(boid.get());
+    }
+
+    ZBoidSystem* m_pGameBoids = nullptr;
+    std::unique_ptr<ZBoidSystem> m_System;
+    std::vector<std::unique_ptr<ZBoid>> m_Boids;
+};
+
+TEST_F(TK3MovementPrimary, IsTheGroundMovementAtIdThree)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_NE(Primary(hero), nullptr);
+    EXPECT_EQ(hero->PrimaryMove(), Primary(hero));
+}
+
+TEST_F(TK3MovementPrimary, CharactersAheadSlowTheMoveAndThoseBehindDoNot)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    const struct {
+        const char* what;
+        std::vector<std::array<float, 2>> movers;
+        float share;
+    } cases[] = {
+        {"none", {}, 1.0f},
+        // (Distances from where the move ends, at z = 4.)
+        {"10 ahead: the floor of the slow-down", {{0.0f, 14.0f}}, 0.4f},
+        {"45 ahead", {{0.0f, 49.0f}}, 0.9f},
+        {"60 ahead: beyond the reach", {{0.0f, 64.0f}}, 1.0f},
+        {"10 behind", {{0.0f, -6.0f}}, 1.0f},
+        {"a sixteenth near one is not looked at", std::vector<std::array<float, 2>>(15, {-90.0f, 0.0f}), 1.0f},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::array<float, 2>> movers = c.movers;
+        if (movers.size() == 15)
+            movers.push_back({0.0f, 14.0f});
+        Movers(movers);
+        const float pos[3] = {0.0f, 0.0f, 0.0f};
+        float newPos[3] = {0.0f, 0.0f, 4.0f};
+        move->ActorCollision(pos, newPos);
+        EXPECT_NEAR(newPos[2] / 4.0f, c.share, 1e-4f) << c.what;
+        EXPECT_NEAR(newPos[0], 0.0f, 1e-4f) << c.what << ": nobody beside, no push";
+    }
+    // One beside the way pushes the player away from him.
+    Movers({{10.0f, 14.0f}});
+    const float pos[3] = {0.0f, 0.0f, 0.0f};
+    float newPos[3] = {0.0f, 0.0f, 4.0f};
+    move->ActorCollision(pos, newPos);
+    EXPECT_LT(newPos[0], 0.0f);
+}
+
+TEST_F(TK3MovementPrimary, ASpecialAnimationOfTwentySixFramesEndsAfterOneSecondAtEveryFrameRate)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    Animation::Header header;
+    std::memset(&header, 0, sizeof header);
+    header.m_sFrames = 26;
+    move->m_aSpecialDefs[PM::kCrouchToStand].m_pHeader = &header;
+    for (int fps : {25, 50, 60}) {
+        m_pSys->m_fDeltaFrameTime = 1.0f / float(fps);
+        move->EnterSpecial(PM::kCrouchToStand, 0.0f);
+        int frames = 0;
+        float last = 0.0f;
+        for (; frames < 2 * fps && move->m_eSpecialMove == PM::kCrouchToStand; ++frames) {
+            Animation::Header* out = nullptr;
+            int variant = 0;
+            const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {};
+            float nm[9], np[3] = {};
+            std::memcpy(nm, m, sizeof nm);
+            last = move->GetActiveAnim(&out, m, p, nm, np, variant);
+            EXPECT_EQ(out, &header);
+        }
+        EXPECT_NEAR(frames, fps, 1) << fps << " fps";
+        EXPECT_FLOAT_EQ(last, PM::kHeldEnd) << fps << " fps";
+        EXPECT_EQ(move->m_bSpecialMoveEnded, 1);
+    }
+}
+
+TEST_F(TK3MovementPrimary, AWallThatLetsLessThanAFifthThroughStopsThePlayerWithTheAmbient)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    auto* wall = new SWallMove(hero);
+    delete hero->GetMovement(ZTesker3::kMovePrimary);
+    ASSERT_TRUE(hero->RegisterMovement(wall));
+    hero->SetActiveMovement(ZTesker3::kMovePrimary);
+    const struct {
+        float through;
+        bool blocked;
+    } cases[] = {{0.15f, true}, {0.34f, false}, {1.0f, false}};
+    for (const auto& c : cases) {
+        wall->m_fThrough = c.through;
+        hero->m_lStatus = ZPlayer::kStatusWalking;
+        // Walking along the move vector at 6 a tick.
+        hero->m_vMoveVector[0] = 0.0f;
+        hero->m_vMoveVector[1] = 0.0f;
+        hero->m_vMoveVector[2] = 1.0f;
+        wall->m_aDefs[ZMovementBaseMove::kWalkForward].m_fSpeed = 6.0f;
+        wall->m_aDefs[ZMovementBaseMove::kRunForward].m_fSpeed = 6.0f;
+        const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {0.0f, 100.0f, 0.0f};
+        float nm[9], np[3], speed[3] = {};
+        wall->OverrideFrameTime(1.0f / 30.0f, 1.0f / 30.0f);
+        wall->Move(m, p, nm, np, speed);
+        wall->OverrideFrameTime(0.0f, 0.0f);
+        EXPECT_EQ(wall->m_bAmbient != 0, c.blocked) << c.through;
+        if (c.blocked) {
+            EXPECT_FLOAT_EQ(np[0], p[0]);
+            EXPECT_FLOAT_EQ(np[2], p[2]) << "the position is kept";
+        } else {
+            EXPECT_NEAR(np[2], 12.0f * c.through, 1e-3f) << c.through;
+        }
+    }
+}
+
+TEST_F(TK3MovementPrimary, StandingUpUnderALowCeilingKeepsTheSneakForced)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    SCeiling ceiling;
+    // Sneaking: the box takes 82.
+    hero->m_lStatus = ZPlayer::kStatusSneaking;
+    float pos[3] = {0.0f, 0.0f, 0.0f}, size[3] = {40.0f, 100.0f, 40.0f}, outPos[3], outSize[3];
+    ASSERT_TRUE(ceiling.ChangeDimensions(hero, nullptr, outPos, outSize, pos, size));
+    EXPECT_FLOAT_EQ(outSize[1], 82.0f);
+    EXPECT_EQ(ceiling.m_eStance, ZChangeDimensionHelper::kSneaking);
+    // Standing up again needs 100 under a ceiling at 90: the sneak stays, forced.
+    hero->m_lStatus = 0;
+    hero->m_iStatus = 0;
+    EXPECT_FALSE(ceiling.ChangeDimensions(hero, nullptr, outPos, outSize, pos, outSize));
+    EXPECT_TRUE(ceiling.m_bBlocked);
+    EXPECT_NE(hero->m_iStatus & ZTesker3::kStatusSneakForced, 0u);
+    EXPECT_NE(hero->m_lStatus & ZPlayer::kStatusSneaking, 0u);
+    EXPECT_EQ(ceiling.m_iForceRequest, 2);
+    // With room the player stands.
+    ceiling.m_fTop = 200.0f;
+    hero->m_lStatus = 0;
+    hero->m_iStatus = 0;
+    const float low[3] = {40.0f, 82.0f, 40.0f};
+    EXPECT_TRUE(ceiling.ChangeDimensions(hero, nullptr, outPos, outSize, pos, low));
+    EXPECT_FLOAT_EQ(outSize[1], 100.0f);
+    EXPECT_FLOAT_EQ(outPos[1], 18.0f);
+    EXPECT_EQ(ceiling.m_iForceRequest, 0);
+}
+
+TEST_F(TK3MovementPrimary, RunStartsStayOffWhileTheirSwitchIsOne)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    for (int32_t disable : {1, 0}) {
+        g_lTeskerDisableRunStart = disable;
+        move->Initialize();
+        m_pSys->SetTime(10240);
+        hero->m_lStatus = 0;
+        move->WantControl(nullptr, nullptr, nullptr);
+        m_pSys->SetTime(10240 + 34);
+        hero->m_lStatus = ZPlayer::kStatusWalking | ZPlayer::kStatusRunning;
+        hero->m_fMovementSpeedPrc = 1.0f;
+        move->WantControl(nullptr, nullptr, nullptr);
+        EXPECT_EQ(move->m_eSpecialMove, disable ? PM::kNone : PM::kRunStartForward) << disable;
+    }
+}
+
+TEST_F(TK3MovementPrimary, TheSoundQueueFiresTheEarliestFirstAndDropsASixth)
+{
+    ZTK3AnimationSoundEventTrigger queue;
+    for (float t : {3.0f, 1.0f, 2.0f, 5.0f, 4.0f})
+        EXPECT_TRUE(queue.AddSoundEvent(t, nullptr, uint32_t(t), 0));
+    EXPECT_FALSE(queue.AddSoundEvent(0.5f, nullptr, 9, 0)) << "a sixth is dropped";
+    std::vector<uint32_t> fired;
+    for (float now = 0.0f; now < 6.0f; now += 0.5f) {
+        const int before = queue.m_iCount;
+        queue.Update(now);
+        if (queue.m_iCount < before)
+            fired.push_back(queue.m_aEvents[queue.m_iCount].m_lSound);
+    }
+    EXPECT_EQ(fired, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The player's body control: crouch and sneak from the crouch input, the stick's speed and the
+// nearest enemy; the first-person pelvis converging at a bounded rate to its drop by the desktop
+// tuning; the one-shot position override of a movement step applied once; the group position
+// kept upright.
+#include "game/player/tests/teskertestsupport.h"
+
+#include "engine/actors/movementbase.h"
+#include "engine/animphys/animmanager.h"
+
+#include "host/frametiming.h"
+#include "host/input/actionmanager.h"
+#include "host/input/tests/inputtestdevices.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using kvntest::TeskerTest;
+using T = ZTesker3;
+
+// A movement that plays one header at the fractions the test sets.
+class SFractionMode : public ZMovementBase {
+public:
+    SFractionMode(ZPlayer* owner, Animation::Header* header) : ZMovementBase(owner, 6), m_pHeader(header) {}
+    float GetActiveAnim(Animation::Header** out, const float*, const float*, const float*, const float*,
+                        int&) override
+    {
+        *out = m_pHeader;
+        return m_fPrc;
+    }
+    Animation::Header* m_pHeader;
+    float m_fPrc = 0.0f;
+};
+
+class TeskerBody : public TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        Action::Free();
+        Action::Initialize();
+        m_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
+    }
+    void TearDown() override
+    {
+        m_pSys->m_bGamepadActive = 0;
+        TeskerTest::TearDown();
+        Action::Free();
+    }
+    inputtest::StandardInput m_Input;
+};
+
+TEST_F(TeskerBody, CrouchOrSneakByTheStickTheInputAndTheNearestEnemy)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    m_pSys->m_bGamepadActive = 1;
+    hero->SetMovementControlType(ZTK3MovementControl::kMovementNormal);
+    const struct {
+        const char* what;
+        float stick;        // pushed forward
+        float enemyValue;   // 0: no enemy near
+        bool crouchHeld;
+        uint32_t crouching; // m_iStatus & 0x20
+        uint32_t sneaking;  // movement status & 0x400
+    } cases[] = {
+        {"no crouch input", 1.0f, 0.0f, false, 0, 0},
+        {"crouched standing still", 0.0f, 0.0f, true, T::kStatusCrouching, 0},
+        {"crouched walking slowly: speed 0.25", 0.7f, 0.0f, true, T::kStatusCrouching, 0},
+        {"crouched at speed 0.75", 0.9f, 0.0f, true, T::kStatusCrouching, 0},
+        {"crouched running: sneak", 1.0f, 0.0f, true, 0, ZPlayer::kStatusSneaking},
+        {"an enemy of value 135 does not make a sneak", 0.0f, 135.0f, true, T::kStatusCrouching, 0},
+        {"one above 135 does", 0.0f, 136.0f, true, 0, ZPlayer::kStatusSneaking},
+    };
+    int32_t now = 2048;
+    for (const auto& c : cases) {
+        m_pSys->SetTime(now += 34);
+        m_Input.m_pPad->AnalogSample(0, 0.0f, TIMETYPE(now));
+        m_Input.m_pPad->AnalogSample(1, -c.stick, TIMETYPE(now));
+        hero->m_lMovementFlags = c.crouchHeld ? ZTK3InputControl::kCrouchSneak : 0;
+        hero->m_rNearestEnemy = c.enemyValue > 0.0f ? hero->GetRef() : 0;
+        hero->m_fNearestEnemyValue = c.enemyValue;
+        hero->m_iStatus = 0;
+        hero->ControlBody();
+        EXPECT_EQ(hero->m_iStatus & T::kStatusCrouchSneak, c.crouchHeld ? T::kStatusCrouchSneak : 0u) << c.what;
+        EXPECT_EQ(hero->m_iStatus & T::kStatusCrouching, c.crouching) << c.what;
+        EXPECT_EQ(hero->m_lStatus & ZPlayer::kStatusSneaking, c.sneaking) << c.what;
+        EXPECT_EQ((hero->m_lStatus & ZPlayer::kStatusWalking) != 0, c.stick > 0.0f) << c.what;
+    }
+}
+
+TEST_F(TeskerBody, ThePelvisConvergesAtSixtyAFrameToItsDropByTheTuning)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    hero->m_vPelvisOffset[0] = hero->m_vPelvisOffset[1] = hero->m_vPelvisOffset[2] = 0.0f;
+    const float target[3] = {-200.0f, 30.0f, 0.0f};
+    const float step = 60.0f * PS2FrameFraction();
+    ASSERT_GT(step, 0.0f);
+    hero->UpdatePelvisOffset(target, true);
+    EXPECT_FLOAT_EQ(hero->m_vPelvisOffset[0], -step);
+    EXPECT_FLOAT_EQ(hero->m_vPelvisOffset[1], std::min(30.0f, step));
+    EXPECT_FLOAT_EQ(hero->m_fPelvisDrop, -18.0f);
+    for (int i = 0; i < 100; ++i)
+        hero->UpdatePelvisOffset(target, false);
+    EXPECT_FLOAT_EQ(hero->m_vPelvisOffset[0], -200.0f) << "it arrives and stays";
+    EXPECT_FLOAT_EQ(hero->m_fPelvisDrop, -23.0f);
+}
+
+TEST_F(TeskerBody, TheOneShotPositionOverrideIsAppliedToOneStepOnly)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {0.0f, 100.0f, 0.0f};
+    const float om[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1}, op[3] = {500.0f, 100.0f, 20.0f};
+    hero->OverrideNextPosition(om, op);
+    float nm[9], np[3];
+    hero->MovementControl(m, p, nm, np);
+    EXPECT_FLOAT_EQ(np[0], 500.0f);
+    EXPECT_FLOAT_EQ(nm[0], 1.0f);
+    hero->MovementControl(m, p, nm, np);
+    EXPECT_LT(std::fabs(np[0]), 1.0f) << "the next step is the movement's own";
+}
+
+TEST_F(TeskerBody, TheGroupPositionStandsUpright)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    const float tilted[9] = {0.0f, 0.6f, 0.8f, 0.0f, 0.8f, -0.6f, 1.0f, 0.0f, 0.0f};
+    const float pos[3] = {10.0f, 100.0f, 20.0f};
+    hero->SetGroupPos(tilted, pos);
+    float m[9], root[3];
+    hero->GetRootMatPos(m, root);
+    EXPECT_FLOAT_EQ(m[3], 0.0f);
+    EXPECT_FLOAT_EQ(m[4], 1.0f);
+    EXPECT_FLOAT_EQ(m[5], 0.0f);
+    EXPECT_FLOAT_EQ(root[0], 10.0f);
+}
+
+TEST_F(TeskerBody, MovementSoundsStartAgainOnAWrapAndStopWhenTheCycleStands)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    Animation::Header header;
+    std::memset(&header, 0, sizeof header);
+    header.m_sFrames = 25;
+    auto* mode = new SFractionMode(hero, &header);
+    ASSERT_TRUE(hero->RegisterMovement(mode));
+    hero->SetActiveMovement(6);
+    const struct {
+        float prc;
+        bool started;
+        bool backwards;
+    } steps[] = {
+        {0.1f, true, false},   // a new header: started
+        {0.5f, true, false},
+        {0.9f, true, false},
+        {0.05f, true, false},  // the cycle wrapped: started again, still forwards
+        {0.05f, false, false}, // standing still: stopped
+        {0.02f, true, true},   // running backwards: started with the direction
+        {0.01f, true, true},
+    };
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {};
+    for (const auto& step : steps) {
+        mode->m_fPrc = step.prc;
+        hero->CalcBonesFromMotion(m, p, m, p);
+        EXPECT_EQ(hero->m_bMoveSoundsStarted, step.started) << step.prc;
+        EXPECT_EQ(hero->m_bLastMoveBackwards, step.backwards) << step.prc;
+        EXPECT_FLOAT_EQ(hero->GetLastAnimPrc(), step.prc);
+    }
+}
+
+}  // namespace
