@@ -18,6 +18,7 @@ class ZParticleEmitter;
 class ZROOM;
 class ZTesker3;
 class ZTK3ItemWeapon;
+class ZItemTemplate;
 class ZTK3TkAs;
 struct ZTK3Damage;
 
@@ -291,8 +292,8 @@ public:
     virtual void UpdateElevatorState(bool) {}
     virtual void UpdateCollisionSoundAndEffects() {}
     virtual void HandleClothDragActions() {}
-    virtual bool ShouldActorBleed() { return false; }
-    virtual bool CreateBloodPoolAndCheckRetry() { return false; }
+    virtual bool ShouldActorBleed();
+    virtual bool CreateBloodPoolAndCheckRetry();
     virtual void MoveHipOutOfGeometry() {}
     virtual void OnRoomChange(ZROOM*) {}
     virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
@@ -303,8 +304,8 @@ public:
     virtual void EnableDrag() {}
     virtual void EnablePickupClothes() {}
     virtual void DisablePickupClothes() {}
-    virtual void DropItemsInHand() {}
-    virtual void StoreUBHoldAnims() {}
+    virtual void DropItemsInHand();
+    virtual void StoreUBHoldAnims();
     virtual void OnChangeNude() {}
     virtual void StartDrag(unsigned long) {}
     virtual void EndDrag() {}
@@ -358,6 +359,49 @@ public:
     void DieByForce(const float* position, const float* direction, float force, unsigned long attacker) override;
     bool ActivateRagdoll(bool on, int a, int b) override;
     virtual void ActivateRagdollOrAnim();
+
+    // Making the own weapon from its template (tk3actorweaponmake.cpp). An item template of the
+    // ref, or null.
+    static ZItemTemplate* GetItemTemplate(unsigned long ref);
+    // An item of the template owned by this actor, in its parent group; null when the ref names
+    // no item template or nothing could be made.
+    ZItem* CreateItemFromItemTemplate(unsigned long ref);
+    // The own weapon, made once (filled and chambered); its ref, 0 when none could be made.
+    unsigned long CreateWeapon();
+    // With a template and no weapon yet, the weapon made and hidden.
+    void CreateAndHideWeapon();
+    // Fills an item weapon's magazine and puts a round in its chamber.
+    static void LoadWeapon(ZItemWeapon* weapon);
+
+    // Firing, drawing and holstering (tk3actorfire.cpp).
+    void FireWeapon(unsigned long weapon, bool useAimTarget, float spreadPercent, bool fireFlag);
+    float GetDrawWeaponSpeed() override;
+    float GetWeaponStrength() const;
+    bool IsWeaponDrawn();
+    bool HolsterWeapon();
+    bool HolsterWeaponInstant();
+    bool ActivateItem(unsigned long ref, uint32_t action);
+    bool ConcealItem(unsigned long ref, bool rightHand);
+
+    // Hold animations, items let go of and attacks (tk3actoritems.cpp).
+    int FindUBAnimIdx(const char* name) const;
+    void MapUBHoldAnimsToIdx();
+    void SetScriptUBAnim(Animation::Header* animation, bool on);
+    void OnReleaseItemFromHands(ZItem* item);
+
+    // Pushes (tk3actorpush.cpp): all actors share one push stamp, at most one push a second.
+    bool TriggerWeaponPush(unsigned long weaponTemplate);
+    virtual void OnPushed(const float* position, bool flag, bool pushedFlag);
+    bool IsBeingPushed() const;
+    static bool IsPushWeapon(int type);
+
+    // Blood pools (tk3actorblood.cpp).
+    void DropBloodStain();
+    void WantBloodStain(bool on) { SetFlag(kFlagNoBloodPool, on); }
+    static bool IsNoBleedingWeapon(int type);
+    static bool CCWeaponTriggersBloodSpray(int type);
+    // A spurt of the type at a point; the effects themselves are not made yet.
+    virtual void ActivateBloodSpurt(const float* /*position*/, const float* /*direction*/, int /*type*/) {}
 
     // Members after the ZActor members, in this order.
     uint32_t m_eCharacterType = 0;

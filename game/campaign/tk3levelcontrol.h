@@ -46,6 +46,13 @@ public:
     // A weapon whose firing the characters do not count as violence.
     virtual bool IsIgnoredWeapon(class ZItem* /*weapon*/) { return false; }
 
+    // What characters tell the level about their fights; the level's own reactions are not
+    // kept yet, only the counts below.
+    virtual void OnActorDropItemsInHand(unsigned long /*actor*/) {}
+    virtual void WeaponUsed(unsigned long /*weapon*/, unsigned long /*actor*/) { ++m_stats.weaponsUsed; }
+    virtual void IncCleanKills(unsigned long /*actor*/) { ++m_stats.cleanKills; }
+    virtual void CharacterKilled(unsigned long /*actor*/) { ++m_stats.killed; }
+
     // The level statistics the characters write.
     struct SStats {
         int32_t seen = 0;            // the player was seen (1)
@@ -53,6 +60,11 @@ public:
         int32_t seenByCamera = 0;    // a security camera saw the player (1)
         int32_t caughtOnTape = 0;    // 1 taped in disguise, 2 taped in his own suit
         uint32_t silencersFitted = 0;  // bit k: a silencer was fitted to the custom weapon of kind k
+        int32_t hits = 0;            // the player's hits on humans
+        int32_t headShots = 0;       // of them, head shots
+        int32_t cleanKills = 0;
+        int32_t killed = 0;          // characters killed
+        int32_t weaponsUsed = 0;     // crushing pushes
     };
 
     // The geom the level control lives on, which messages for it are sent to; null until the
