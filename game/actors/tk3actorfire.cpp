@@ -76,7 +76,7 @@ void ZTK3Actor::FireWeapon(unsigned long weaponRef, bool useAimTarget, float spr
     vmmul(pos, firePos, rootMat);
     for (int i = 0; i < 3; ++i)
         pos[i] += rootPos[i];
-    float target[3];
+    float target[3] = {};
     if (useAimTarget) {
         if (!GetAimTarget(target))
             return;

@@ -21,3 +21,4 @@
 #include "engine/script/natives/zlink.h"
 #include "engine/script/natives/zlist.h"
 #include "engine/script/natives/ztk3actor.h"
+#include "engine/script/natives/ztk3actorarms.h"

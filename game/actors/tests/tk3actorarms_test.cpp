@@ -1,0 +1,310 @@
+// A game actor's own weapon made from its template, its shots (the draws they take, the spread
+// and the lead on a moving player), what it lets go of when it falls, the one push a second all
+// actors share, the weapons that leave no blood, and the level's counts of its hits and deaths.
+#include "game/actors/tests/tk3actortestsupport.h"
+
+#include "engine/foundation/zmathvector.h"
+#include "engine/objects/itemammo.h"
+#include "engine/objects/itemweapon.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "script/scriptadaptersgen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kvntest {
+
+// An actor that counts its pushes.
+class SPushActor : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2003FD;
+    void OnPushed(const float* position, bool flag, bool pushedFlag) override
+    {
+        ++m_nPushes;
+        ZTK3Actor::OnPushed(position, flag, pushedFlag);
+    }
+    int m_nPushes = 0;
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SPushActor, kvntest::SPushActor::kClass, "ZTK3Actor")
+
+namespace {
+
+const bool s_bPushActorRegistered = ZRegisterGeomClass<kvntest::SPushActor>();
+
+class TK3ActorArms : public kvntest::TK3ActorTest {
+protected:
+    // A hidden template of a class; game weapon templates name their kind.
+    template <class T>
+    T* Template(const char* name)
+    {
+        auto* t = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
+        if (t)
+            t->m_pBaseGeom->MakeInactive();
+        return t;
+    }
+    // A game weapon template of a kind and weapon type that fires 12-round magazines.
+    ZTK3ItemTemplateWeapon* Weapon(const char* name, ETK3ItemType kind, int type, bool withAmmo = true)
+    {
+        auto* w = Template<ZTK3ItemTemplateWeapon>(name);
+        if (!w)
+            return nullptr;
+        w->m_eTK3ItemType = kind;
+        w->m_eWeaponType = type;
+        w->m_bCanFireProjectiles = true;
+        if (withAmmo) {
+            auto* ammo = Template<ZItemTemplateAmmo>("rounds");
+            ammo->m_lProjectilesPerMagazine = 12;
+            w->m_AmmoTemplates.Add(ammo->GetRef());
+        }
+        return w;
+    }
+    // The generator's draws between two of its seeds (at most 16).
+    static int Draws(uint32_t from, uint32_t to)
+    {
+        for (int n = 0; n <= 16; ++n, from = from * 69069u + 1u) {
+            if (from == to)
+                return n;
+        }
+        return -1;
+    }
+};
+
+// CreateWeapon makes the template's item once, owned by the actor, its magazine full and a round
+// chambered; a ref that names no item template makes nothing (and nothing from a null template).
+TEST_F(TK3ActorArms, CreateWeaponFillsAndChambersOnce)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("guard");
+    ZTK3ItemTemplateWeapon* pistol = Weapon("Pistol", Gun_SixShooter_01, 0);
+    ASSERT_TRUE(a && pistol);
+    a->SetWeaponTemplate(pistol->GetRef());
+    const unsigned long ref = a->CreateWeapon();
+    ZGEOM* made = ZGEOM::RefToPtr(ref);
+    ASSERT_TRUE(made && made->IsA<ZTK3ItemWeapon>());
+    auto* weapon = static_cast<ZTK3ItemWeapon*>(made);
+    EXPECT_EQ(weapon->GetItemOwner(), a);
+    EXPECT_EQ(weapon->GetProjectilesInMagazine(), 12);
+    EXPECT_TRUE(weapon->GetBulletInChamber());
+    EXPECT_NE(a->FindEvent("Inventory"), nullptr);
+    EXPECT_EQ(a->CreateWeapon(), ref) << "made once";
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getweapon(uint32_t(a->GetRef())), ref);
+
+    // A template without ammunition gives an empty weapon.
+    ZTK3Actor* b = Actor<ZTK3Actor>("unarmed");
+    b->SetWeaponTemplate(Weapon("Empty", Gun_SixShooter_01, 0, false)->GetRef());
+    auto* empty = static_cast<ZItemWeapon*>(ZGEOM::RefToPtr(b->CreateWeapon()));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->GetBulletInChamber());
+
+    // Not an item template: no item, and the weapon is taken as made (0).
+    ZTK3Actor* c = Actor<ZTK3Actor>("odd");
+    EXPECT_EQ(c->CreateItemFromItemTemplate(a->GetRef()), nullptr);
+    EXPECT_EQ(c->CreateItemFromItemTemplate(0), nullptr);
+    c->SetWeaponTemplate(a->GetRef());
+    EXPECT_EQ(c->CreateWeapon(), 0u);
+    EXPECT_TRUE(c->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagWeaponCreated);
+
+    // Death makes the weapon of an unarmed actor with a template, hidden and loaded.
+    ZTK3Actor* d = Actor<ZTK3Actor>("victim");
+    d->SetWeaponTemplate(pistol->GetRef());
+    d->Die();
+    auto* hidden = static_cast<ZItemWeapon*>(ZGEOM::RefToPtr(d->GetWeapon()));
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->GetState(), IS_HIDE);
+    EXPECT_EQ(hidden->GetProjectilesInMagazine(), 12);
+}
+
+// FireWeapon draws r1 and r2, and r3 only when the spread is longer than 120; at 1,000 units and
+// 20 percent the shot lands 120 or 140 off the aim point. A shot at the player leads by its
+// velocity, a quarter of it on difficulty 3.
+TEST_F(TK3ActorArms, FireWeaponDrawsSpreadsAndLeads)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("shooter");
+    ZTK3ItemTemplateWeapon* pistol = Weapon("Pistol", Gun_SixShooter_01, 0);
+    ASSERT_TRUE(a && pistol);
+    a->SetWeaponTemplate(pistol->GetRef());
+    const unsigned long ref = a->CreateWeapon();
+    auto* weapon = static_cast<ZItemWeapon*>(ZGEOM::RefToPtr(ref));
+    ASSERT_NE(weapon, nullptr);
+    float firePos[3];
+    weapon->GetRootMuzzleExitPos(firePos);
+    const float aim[3] = {firePos[0] + 1000.0f, firePos[1], firePos[2]};
+    a->SetAimTarget(aim, 0.0f, nullptr);
+    int long140 = 0;
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        m_pSys->m_lRandSeed = seed;
+        a->FireWeapon(ref, true, 20.0f, true);
+        ASSERT_EQ(Draws(seed, m_pSys->m_lRandSeed), 3) << seed;
+        const float off = vdist(weapon->Target(), aim);
+        ASSERT_TRUE(std::fabs(off - 120.0f) < 0.05f || std::fabs(off - 140.0f) < 0.05f) << off;
+        long140 += std::fabs(off - 140.0f) < 0.05f;
+    }
+    EXPECT_GT(long140, 50);
+    EXPECT_LT(long140, 150);
+    EXPECT_EQ(weapon->GetState(), IS_NORMAL) << "activated, then back to normal";
+    // d = 50: two draws and an offset of 50.
+    m_pSys->m_lRandSeed = 7;
+    a->FireWeapon(ref, true, 5.0f, false);
+    EXPECT_EQ(Draws(7, m_pSys->m_lRandSeed), 2);
+    EXPECT_NEAR(vdist(weapon->Target(), aim), 50.0f, 0.05f);
+    // Without the use-aim-target flag the shot goes 100 along the barrel's negative x axis.
+    a->FireWeapon(ref, false, 0.0f, false);
+    EXPECT_NEAR(vdist(weapon->Target(), firePos), 100.0f, 0.05f);
+    // "TeskerDisabled" stops every shot.
+    g_pEngineData->GetSceneCom()->SetVal("TeskerDisabled", 1, eCOMTypeLong);
+    m_pSys->m_lRandSeed = 7;
+    a->FireWeapon(ref, true, 20.0f, false);
+    EXPECT_EQ(m_pSys->m_lRandSeed, 7u);
+    g_pEngineData->GetSceneCom()->SetVal("TeskerDisabled", 0, eCOMTypeLong);
+
+    // The lead: no spread, the player moving at (40, 0, 8).
+    kvntest::STestTesker* hero = Player();
+    ASSERT_NE(hero, nullptr);
+    const float velocity[3] = {40.0f, 0.0f, 8.0f};
+    hero->SetMoveSpeeds(velocity);
+    a->SetAimTarget(hero->GetRef(), nullptr, 0.0f, nullptr, 0);
+    for (int difficulty : {0, 3}) {
+        float onPlayer[3] = {};
+        ASSERT_TRUE(a->GetAimTarget(onPlayer));
+        m_Game.m_iDifficulty = difficulty;
+        a->FireWeapon(ref, true, 0.0f, false);
+        const float share = difficulty == 0 ? 1.0f : 0.25f;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(weapon->Target()[i], onPlayer[i] + share * velocity[i], 1e-3f) << difficulty;
+    }
+}
+
+// Holster types go into the holster at once; others stay out. On level M09 a falling actor
+// holsters its own six-shooter instead of dropping it; anywhere else it drops it.
+TEST_F(TK3ActorArms, HolsterAndDropItemsInHand)
+{
+    ZTK3LevelControl level;
+    m_Game.m_pLevelControl = &level;
+    ZTK3ItemTemplateWeapon* sixShooter = Weapon("SixShooter", Gun_SixShooter_01, 0);
+    ZTK3ItemTemplateWeapon* rifle = Weapon("Rifle", Rifle_Remington_01, 4);
+    for (int levelIndex : {8, 3}) {
+        m_Game.m_iCurrentLevel = levelIndex;
+        ZTK3Actor* a = Actor<ZTK3Actor>(levelIndex == 8 ? "m09" : "m04");
+        a->SetWeaponTemplate(sixShooter->GetRef());
+        const unsigned long ref = a->CreateWeapon();
+        a->AttachRHandItem(ref);
+        ASSERT_TRUE(a->IsWeaponDrawn());
+        EXPECT_TRUE(a->CanHolsterWeapon());
+        a->DropItemsInHand();
+        EXPECT_EQ(a->GetRHandItem(), nullptr) << levelIndex;
+        auto* weapon = static_cast<ZItem*>(ZGEOM::RefToPtr(ref));
+        ASSERT_NE(weapon, nullptr);
+        EXPECT_EQ(weapon->GetState() == IS_HIDE, levelIndex == 8) << levelIndex;
+    }
+    ZTK3Actor* b = Actor<ZTK3Actor>("sniper");
+    b->SetWeaponTemplate(rifle->GetRef());
+    const unsigned long ref = b->CreateWeapon();
+    b->AttachRHandItem(ref);
+    EXPECT_FALSE(b->CanHolsterWeapon());
+    EXPECT_FALSE(b->HolsterWeaponInstant()) << "let go of, not holstered";
+    EXPECT_EQ(b->GetRHandItem(), nullptr);
+    EXPECT_NE(static_cast<ZItem*>(ZGEOM::RefToPtr(ref))->GetState(), IS_HIDE);
+    m_Game.m_pLevelControl = nullptr;
+}
+
+// A push weapon pushes once a second over all actors; other kinds and animals are not pushed.
+TEST_F(TK3ActorArms, PushesShareOneSecond)
+{
+    auto* a = Actor<kvntest::SPushActor>("first");
+    auto* b = Actor<kvntest::SPushActor>("second");
+    ZTK3ItemTemplateWeapon* shotgun = Weapon("Shotgun", Custom_ShotGun, 3);
+    ZTK3ItemTemplateWeapon* pistol = Weapon("Pistol", Gun_SixShooter_01, 0);
+    ASSERT_TRUE(a && b && shotgun && pistol);
+    m_pSys->SetTime(5 * 1024);
+    EXPECT_TRUE(a->TriggerWeaponPush(shotgun->GetRef()));
+    EXPECT_TRUE(b->TriggerWeaponPush(shotgun->GetRef()));
+    EXPECT_EQ(a->m_nPushes + b->m_nPushes, 1) << "within the same second";
+    Step(1023);
+    EXPECT_TRUE(b->TriggerWeaponPush(shotgun->GetRef()));
+    EXPECT_EQ(b->m_nPushes, 0);
+    Step(1);
+    EXPECT_TRUE(b->TriggerWeaponPush(shotgun->GetRef()));
+    EXPECT_EQ(b->m_nPushes, 1);
+    EXPECT_FALSE(a->TriggerWeaponPush(pistol->GetRef()));
+    EXPECT_FALSE(a->TriggerWeaponPush(0));
+    b->m_eActorSpecies = 2;
+    EXPECT_FALSE(b->TriggerWeaponPush(shotgun->GetRef()));
+    // The stamp is class-wide and goes with the engine's statics.
+    EXPECT_GT(ZTK3Actor::m_sfLastPush, 0.0f);
+    ZTK3Actor::StaticReset();
+    EXPECT_EQ(ZTK3Actor::m_sfLastPush, 0.0f);
+}
+
+// The item-kind sets are by name, so a name the kind list gives twice counts by both kinds.
+TEST_F(TK3ActorArms, WeaponSetsAndBleeding)
+{
+    struct {
+        ETK3ItemType kind;
+        bool noBleeding, spray, push;
+    } const rows[] = {
+        {CC_Syringe_HeartAttack_01, true, false, false}, {CC_Syringe_HeartAttack_01_199, true, false, false},
+        {CC_FiberWire_01, true, false, false},           {CC_StunGun_01, true, false, false},
+        {CC_BaseballBat_01, false, true, true},          {CC_Shovel_Used_01, false, true, true},
+        {Item_Knife_01, false, true, false},             {Rifle_Remington_01, false, false, true},
+        {Gun_SixShooter_01, false, false, false},        {NoType, false, false, false},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(ZTK3Actor::IsNoBleedingWeapon(r.kind), r.noBleeding) << r.kind;
+        EXPECT_EQ(ZTK3Actor::CCWeaponTriggersBloodSpray(r.kind), r.spray) << r.kind;
+        EXPECT_EQ(ZTK3Actor::IsPushWeapon(r.kind), r.push) << r.kind;
+    }
+    // A body bleeds when dead and last hurt by a weapon outside the no-bleeding set; the wire
+    // also ends its blood trail.
+    ZTK3Actor* a = Actor<ZTK3Actor>("body");
+    a->SetWeaponTemplate(Weapon("Wire", CC_FiberWire_01, 9)->GetRef());
+    auto* wire = static_cast<ZTK3ItemWeapon*>(ZGEOM::RefToPtr(a->CreateWeapon()));
+    ASSERT_NE(wire, nullptr);
+    a->m_pLastDamageWeapon = wire;
+    EXPECT_FALSE(a->ShouldActorBleed()) << "alive";
+    a->m_ActorState = ZActor::ACTORSTATE_DEAD;
+    a->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagBloodTrail;
+    EXPECT_FALSE(a->ShouldActorBleed());
+    EXPECT_FALSE(a->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagBloodTrail);
+    ZTK3Actor* b = Actor<ZTK3Actor>("shot");
+    b->SetWeaponTemplate(Weapon("Gun", Gun_SixShooter_01, 0)->GetRef());
+    b->m_pLastDamageWeapon = static_cast<ZTK3ItemWeapon*>(ZGEOM::RefToPtr(b->CreateWeapon()));
+    b->m_ActorState = ZActor::ACTORSTATE_DEAD;
+    EXPECT_TRUE(b->ShouldActorBleed());
+    b->m_pLastDamageWeapon = nullptr;
+    EXPECT_FALSE(b->ShouldActorBleed());
+}
+
+// Hitpoint and weapon natives forward to the actor; a REF that names none answers 0.
+TEST_F(TK3ActorArms, Natives)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("guard");
+    ASSERT_NE(a, nullptr);
+    const uint32_t ref = uint32_t(a->GetRef());
+    ScriptAdapter_Ztk3Actor__Initializehitpoints(ref, 40);
+    EXPECT_EQ(a->m_fMaxHitpoints, 40.0f);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Takedamage(ref, 15.5f), 24.5f);
+    ScriptAdapter_Ztk3Actor__Sethitpoints(ref, 3.0f);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Gethitpoints(ref), 3.0f);
+    ZTK3ItemTemplateWeapon* pistol = Weapon("Pistol", Gun_SixShooter_01, 0);
+    ScriptAdapter_Ztk3Actor__Setweapontemplate(ref, uint32_t(pistol->GetRef()));
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getweapontemplate(ref), pistol->GetRef());
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Currentweaponcanbeholstered(ref), 1);
+    ScriptAdapter_Ztk3Actor__Disableubholdanims(ref);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Enableubholdanim(ref), 0);
+    ScriptAdapter_Ztk3Actor__Enableubholdanims(ref);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Enableubholdanim(ref), 1);
+    ScriptAdapter_Ztk3Actor__Wantbloodstain(ref, 0x100);
+    EXPECT_FALSE(a->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagNoBloodPool) << "the low byte counts";
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Gethitpoints(0), 0.0f);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getweapon(0), 0u);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Triggerweaponpush(0, uint32_t(pistol->GetRef())), 0);
+}
+
+}  // namespace
