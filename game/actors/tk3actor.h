@@ -309,7 +309,8 @@ public:
     virtual void OnChangeNude() {}
     virtual void StartDrag(unsigned long) {}
     virtual void EndDrag() {}
-    virtual void CheckShootableItem(const float*, const float*, unsigned long, unsigned long) {}
+    virtual void CheckShootableItem(const float* point, const float* direction, unsigned long shooter,
+                                    unsigned long weapon);
     virtual void ActivateBloodSpurt(int /*bone*/, const float* /*direction*/, int /*type*/) {}
     virtual void InitializeHitpoints(uint32_t hitpoints);
 
@@ -382,6 +383,15 @@ public:
     bool HolsterWeaponInstant();
     bool ActivateItem(unsigned long ref, uint32_t action);
     bool ConcealItem(unsigned long ref, bool rightHand);
+
+    // Friends in the cone of fire, items a shot may hit in hand, the held items' upper-body
+    // animation (tk3actoraim.cpp). The cone's half-angle sine for a direction's length; whether
+    // a point is within 30 of the cone from origin along the (flattened) direction.
+    static float FireConeSine(float length, float spreadPercent);
+    static bool FriendInFireCone(const float* origin, const float* direction, float spreadPercent, const float* at);
+    bool IsFriendWithinFireCone(const float* direction, float spreadPercent);
+    Animation::Header* GetItemAssignedUBAnim(ZItem* item);
+    Animation::Header* GetCurrentUBAnim(ZItem* right, ZItem* left, bool& restricted) override;
 
     // Hold animations, items let go of and attacks (tk3actoritems.cpp).
     int FindUBAnimIdx(const char* name) const;

@@ -3,6 +3,8 @@
 
 #include "engine/scene/animvariation.h"
 
+#include <initializer_list>
+
 namespace {
 
 using Locomotion::ZEntry;

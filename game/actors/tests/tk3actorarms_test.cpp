@@ -6,6 +6,11 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemweapon.h"
+#include "engine/animphys/animmanager.h"
+#include "engine/animphys/rigidbody.h"
+#include "engine/scene/baseconrout.h"
+#include "engine/scene/messageresolver.h"
+#include "game/player/items/tk3itemtemplate.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
@@ -14,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace kvntest {
 
@@ -30,6 +37,22 @@ public:
     }
     int m_nPushes = 0;
 };
+
+// Keeps the projectile records the geom it sits on is sent ("KvnHitCatcher").
+struct SHitCatcher : ZBaseConRout {
+    int Command(unsigned short id, void* data) override
+    {
+        if (id == ZTK3Actor::m_msgProjectileHit.Id() && data) {
+            SHitInfo hit;
+            std::memcpy(&hit, data, sizeof hit);
+            m_Hits.push_back(hit);
+        }
+        return 0;
+    }
+    std::vector<SHitInfo> m_Hits;
+};
+const ZRoutineRegistration<SHitCatcher> s_HitCatcher("ZGEOM_KvnHitCatcher", "KvnHitCatcher", "ZGEOM",
+                                                     ZEventBase::kCommand);
 
 }  // namespace kvntest
 
@@ -305,6 +328,99 @@ TEST_F(TK3ActorArms, Natives)
     EXPECT_EQ(ScriptAdapter_Ztk3Actor__Gethitpoints(0), 0.0f);
     EXPECT_EQ(ScriptAdapter_Ztk3Actor__Getweapon(0), 0u);
     EXPECT_EQ(ScriptAdapter_Ztk3Actor__Triggerweaponpush(0, uint32_t(pistol->GetRef())), 0);
+}
+
+// The cone of fire along a flattened direction: a friend in front and not beyond its reach
+// counts when closer to the axis than 30 beyond the cone's radius at its distance.
+TEST_F(TK3ActorArms, FriendConeThirtyUnitsBeyondItsRadius)
+{
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    const float direction[3] = {1000.0f, 250.0f, 0.0f};  // its rise is ignored
+    // Spread 0 widens to 60 at the far end, 20 percent is 200 and narrows to 120.
+    EXPECT_NEAR(ZTK3Actor::FireConeSine(1000.0f, 0.0f), 60.0f / std::sqrt(1000.0f * 1000.0f + 3600.0f), 1e-6f);
+    EXPECT_NEAR(ZTK3Actor::FireConeSine(1000.0f, 20.0f), 120.0f / std::sqrt(1000.0f * 1000.0f + 14400.0f), 1e-6f);
+    for (float spread : {0.0f, 20.0f}) {
+        for (float along : {100.0f, 500.0f, 999.0f}) {
+            const float radius = along * ZTK3Actor::FireConeSine(1000.0f, spread);
+            const float edge = std::sqrt(900.0f + radius * radius);
+            const float inside[3] = {along, -80.0f, edge - 0.5f}, outside[3] = {along, 0.0f, edge + 0.5f};
+            EXPECT_TRUE(ZTK3Actor::FriendInFireCone(origin, direction, spread, inside)) << spread << " " << along;
+            EXPECT_FALSE(ZTK3Actor::FriendInFireCone(origin, direction, spread, outside)) << spread << " " << along;
+        }
+    }
+    const float behind[3] = {-10.0f, 0.0f, 0.0f}, beyond[3] = {1001.0f, 0.0f, 0.0f};
+    EXPECT_FALSE(ZTK3Actor::FriendInFireCone(origin, direction, 0.0f, behind));
+    EXPECT_FALSE(ZTK3Actor::FriendInFireCone(origin, direction, 0.0f, beyond));
+}
+
+// An item held in a hand flagged shootable (left hand bone 32, right hand bone 31) is sent a
+// projectile record when the shot's line crosses its box (grown by 3); the other hand's is not.
+// A camera held up in the right hand leaves the upper body unrestricted.
+TEST_F(TK3ActorArms, ShootableItemsAndUnrestrictedCameras)
+{
+    kvntest::SBonedPrim& human = m_pPrims->m_Prims[3];
+    const float right[3] = {35.0f, 100.0f, 0.0f}, left[3] = {-35.0f, 100.0f, 0.0f};
+    human.Add(1, 31, "rprop", right);
+    human.Add(1, 32, "lprop", left);
+    ZTK3Actor* a = Actor<ZTK3Actor>("holder");
+    auto* cameraT = Template<ZTK3ItemTemplate>("Camera");
+    auto* phoneT = Template<ZTK3ItemTemplate>("Phone");
+    ASSERT_TRUE(a && cameraT && phoneT);
+    cameraT->m_eTK3ItemType = Item_Scope_Video_Camera_01;
+    phoneT->m_eTK3ItemType = Item_MobilePhone_01;
+    ZItem* camera = cameraT->CreateItem(m_pRoot, 'ITEM', false, false);
+    ZItem* phone = phoneT->CreateItem(m_pRoot, 'ITEM', false, false);
+    ASSERT_TRUE(camera && phone);
+    a->AttachRHandItem(camera->GetRef());
+    a->AttachLHandItem(phone->GetRef());
+    ASSERT_EQ(a->GetRHandItem(), camera);
+    auto catcher = [](ZItem* item) {
+        return dynamic_cast<kvntest::SHitCatcher*>(ZEventBase::DoInit(item->AddEvent("KvnHitCatcher")));
+    };
+    kvntest::SHitCatcher* rightCatch = catcher(camera);
+    kvntest::SHitCatcher* leftCatch = catcher(phone);
+    ASSERT_TRUE(rightCatch && leftCatch);
+    ZMessageResolver::GetResolvers()->ResolveAll();
+
+    float m[9], at[3];
+    ASSERT_TRUE(a->GetIKBoneMatPos(a->GetBoneNrFromId(31), m, at));
+    const float down[3] = {0.0f, -1.0f, 0.0f};
+    auto shootAt = [&](float dx) {
+        const float from[3] = {at[0] + dx, at[1] + 500.0f, at[2]};
+        a->CheckShootableItem(from, down, 0x11, 0x22);
+    };
+    shootAt(0.0f);
+    EXPECT_TRUE(rightCatch->m_Hits.empty()) << "no hand flagged";
+    a->SetMore2(ZTK3Actor::kMore2ShootableRight, true);
+    shootAt(2.5f);
+    shootAt(3.5f);
+    ASSERT_EQ(rightCatch->m_Hits.size(), 1u) << "within the grown box only";
+    const SHitInfo& hit = rightCatch->m_Hits[0];
+    EXPECT_EQ(hit.m_pColi, nullptr);
+    EXPECT_EQ(hit.m_rProjectile, camera->GetRef());
+    EXPECT_EQ(hit.m_rShooter, 0x11u);
+    EXPECT_EQ(hit.m_rWeapon, 0x22u);
+    EXPECT_TRUE(leftCatch->m_Hits.empty());
+    a->SetMore2(ZTK3Actor::kMore2ShootableLeft, true);
+    ASSERT_TRUE(a->GetIKBoneMatPos(a->GetBoneNrFromId(32), m, at));
+    shootAt(0.0f);
+    EXPECT_EQ(leftCatch->m_Hits.size(), 1u);
+
+    // Hold animations: the left item's first, then the right one's, restricted unless a camera.
+    static Animation::Header s_Hold[2] = {};
+    a->m_aUBHoldAnims[5] = &s_Hold[0];
+    a->m_aUBHoldAnims[13] = &s_Hold[1];
+    a->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagUBAnimLocked;
+    bool restricted = true;
+    cameraT->m_iActorUBHoldAnimIdx = 5;
+    EXPECT_EQ(a->GetCurrentUBAnim(camera, nullptr, restricted), &s_Hold[0]);
+    EXPECT_FALSE(restricted);
+    phoneT->m_iActorUBHoldAnimIdx = 13;
+    EXPECT_EQ(a->GetCurrentUBAnim(phone, nullptr, restricted), &s_Hold[1]);
+    EXPECT_TRUE(restricted);
+    EXPECT_EQ(a->GetCurrentUBAnim(camera, phone, restricted), &s_Hold[1]) << "the left item's first";
+    a->m_bUBHoldAnimsEnabled = false;
+    EXPECT_EQ(a->GetCurrentUBAnim(camera, phone, restricted), nullptr);
 }
 
 }  // namespace
