@@ -398,6 +398,9 @@ public:
     void MapUBHoldAnimsToIdx();
     void SetScriptUBAnim(Animation::Header* animation, bool on);
     void OnReleaseItemFromHands(ZItem* item);
+    // Sends the thrower geom (a knife) at the target's head (a body's) or origin; false when
+    // either does not resolve.
+    bool ThrowKnifeAtRef(unsigned long thrower, unsigned long target);
 
     // Pushes (tk3actorpush.cpp): all actors share one push stamp, at most one push a second.
     bool TriggerWeaponPush(unsigned long weaponTemplate);

@@ -1,5 +1,7 @@
 // The game actor's items in hand: the upper-body hold animations item templates point at, the
-// script's own upper-body animation, and the items let go of when it falls.
+// script's own upper-body animation, the items let go of when it falls and knives it sends
+// flying.
+#include "engine/actors/ctrliklnkobj.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
@@ -7,6 +9,7 @@
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/objects/knifethrower.h"
 #include "game/player/items/tk3holdanims.h"
 #include "game/player/items/tk3itemweapon.h"
 
@@ -111,4 +114,23 @@ void ZTK3Actor::DropItemsInHand()
             OnReleaseItemFromHands(left);
         }
     }
+}
+
+bool ZTK3Actor::ThrowKnifeAtRef(unsigned long thrower, unsigned long target)
+{
+    ZGEOM* knife = thrower ? ZGEOM::RefToPtr(thrower) : nullptr;
+    ZGEOM* aim = target ? ZGEOM::RefToPtr(target) : nullptr;
+    if (!knife || !aim)
+        return false;
+    float point[3] = {};
+    float matrix[9];
+    if (!aim->IsA<ZCTRLIKLNKOBJ>() ||
+        !static_cast<ZCTRLIKLNKOBJ*>(aim)->GetIKBoneMatPos(static_cast<ZCTRLIKLNKOBJ*>(aim)->HeadBoneIndex(), matrix, point))
+        aim->GetRootMatPos(matrix, point);
+    auto* routine = dynamic_cast<ZKnifeThrower*>(knife->AddEvent("ZGEOM_KnifeThrower"));
+    if (!routine)
+        return false;
+    routine->SetTarget(point);
+    routine->m_rOwner = GetRef();
+    return true;
 }

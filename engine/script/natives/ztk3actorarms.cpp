@@ -82,6 +82,12 @@ int Ztk3Actor__Enableubholdanim(REF actor)
     return a && a->m_bUBHoldAnimsEnabled ? 1 : 0;
 }
 
+void Ztk3Actor__Throwknifeatref(REF actor, REF thrower, REF target)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->ThrowKnifeAtRef(thrower, target);
+}
+
 void Ztk3Actor__Initializehitpoints(REF actor, int hitpoints)
 {
     if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))

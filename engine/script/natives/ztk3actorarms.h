@@ -19,6 +19,8 @@ int Ztk3Actor__Reloadweapon(REF actor, int force);
 void Ztk3Actor__Enableubholdanims(REF actor);
 void Ztk3Actor__Disableubholdanims(REF actor);
 int Ztk3Actor__Enableubholdanim(REF actor);
+// Sends the thrower (a knife) at the target.
+void Ztk3Actor__Throwknifeatref(REF actor, REF thrower, REF target);
 
 void Ztk3Actor__Initializehitpoints(REF actor, int hitpoints);
 void Ztk3Actor__Sethitpoints(REF actor, float hitpoints);

@@ -12,6 +12,7 @@
 #include "engine/scene/messageresolver.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/objects/knifethrower.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "script/scriptadaptersgen.h"
@@ -421,6 +422,37 @@ TEST_F(TK3ActorArms, ShootableItemsAndUnrestrictedCameras)
     EXPECT_EQ(a->GetCurrentUBAnim(camera, phone, restricted), &s_Hold[1]) << "the left item's first";
     a->m_bUBHoldAnimsEnabled = false;
     EXPECT_EQ(a->GetCurrentUBAnim(camera, phone, restricted), nullptr);
+}
+
+// A thrown knife gets the thrower routine aimed at the target body's head (its origin for any
+// other geom), with the actor as its owner.
+TEST_F(TK3ActorArms, ThrowKnifeAtHeadOrOrigin)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("thrower");
+    ZTK3Actor* victim = Actor<ZTK3Actor>("victim");
+    ZGEOM* knife = Make<kvntest::STestGeom>(3, "knife");
+    ZGEOM* post = Make<kvntest::STestGeom>(3, "post");
+    ASSERT_TRUE(a && victim && knife && post);
+    Place(victim, 300.0f, 0.0f, 40.0f);
+    Place(post, -50.0f, 10.0f, 0.0f);
+    float m[9], head[3];
+    ASSERT_TRUE(victim->GetIKBoneMatPos(victim->HeadBoneIndex(), m, head));
+    ScriptAdapter_Ztk3Actor__Throwknifeatref(uint32_t(a->GetRef()), uint32_t(knife->GetRef()), uint32_t(victim->GetRef()));
+    auto* routine = dynamic_cast<ZKnifeThrower*>(knife->FindEvent("KnifeThrower"));
+    ASSERT_NE(routine, nullptr);
+    EXPECT_EQ(routine->m_rOwner, a->GetRef());
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(routine->m_vTarget[k], head[k]);
+    EXPECT_GT(head[1], 100.0f) << "the head, not the feet";
+    ZGEOM* knife2 = Make<kvntest::STestGeom>(3, "knife2");
+    EXPECT_TRUE(a->ThrowKnifeAtRef(knife2->GetRef(), post->GetRef()));
+    auto* second = dynamic_cast<ZKnifeThrower*>(knife2->FindEvent("KnifeThrower"));
+    ASSERT_NE(second, nullptr);
+    float origin[3];
+    post->GetRootMatPos(m, origin);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(second->m_vTarget[k], origin[k]);
+    EXPECT_FALSE(a->ThrowKnifeAtRef(knife2->GetRef(), 0));
 }
 
 }  // namespace
