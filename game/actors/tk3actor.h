@@ -373,6 +373,9 @@ public:
     void CreateAndHideWeapon();
     // Fills an item weapon's magazine and puts a round in its chamber.
     static void LoadWeapon(ZItemWeapon* weapon);
+    // A game weapon template's own reload animation, when the actor has it, replaces the hands'
+    // one for its weapon type.
+    void UpdateReloadAnims(ZItemTemplate* itemTemplate);
 
     // Firing, drawing and holstering (tk3actorfire.cpp).
     void FireWeapon(unsigned long weapon, bool useAimTarget, float spreadPercent, bool fireFlag);

@@ -85,8 +85,8 @@ bool ZTK3Actor::CreateBloodPoolAndCheckRetry()
     const BS_Runtime::ZMaterialDescriptionDB* db = BS_Runtime::ZMaterialDescriptionDB::m_Instance;
     if (!stains || !stains->IsA<ZBloodStains>() || !db)
         return false;
-    float matrix[9], point[3];
-    GetRootMatPos(matrix, point);
+    float point[3] = {};
+    GetRootPoint(point);
     point[1] += kPoolCastHeight;
     COLI hit{};
     if (!ZBloodStains::MakeBloodStainColiCheck(point, hit))

@@ -126,7 +126,7 @@ bool ZTK3Actor::ThrowKnifeAtRef(unsigned long thrower, unsigned long target)
     float matrix[9];
     if (!aim->IsA<ZCTRLIKLNKOBJ>() ||
         !static_cast<ZCTRLIKLNKOBJ*>(aim)->GetIKBoneMatPos(static_cast<ZCTRLIKLNKOBJ*>(aim)->HeadBoneIndex(), matrix, point))
-        aim->GetRootMatPos(matrix, point);
+        aim->GetRootPoint(point);
     auto* routine = dynamic_cast<ZKnifeThrower*>(knife->AddEvent("ZGEOM_KnifeThrower"));
     if (!routine)
         return false;

@@ -448,8 +448,9 @@ TEST_F(TK3ActorArms, ThrowKnifeAtHeadOrOrigin)
     EXPECT_TRUE(a->ThrowKnifeAtRef(knife2->GetRef(), post->GetRef()));
     auto* second = dynamic_cast<ZKnifeThrower*>(knife2->FindEvent("KnifeThrower"));
     ASSERT_NE(second, nullptr);
-    float origin[3];
-    post->GetRootMatPos(m, origin);
+    float origin[3] = {};
+    post->GetRootPoint(origin);
+    EXPECT_FLOAT_EQ(origin[1], 10.0f);
     for (int k = 0; k < 3; ++k)
         EXPECT_FLOAT_EQ(second->m_vTarget[k], origin[k]);
     EXPECT_FALSE(a->ThrowKnifeAtRef(knife2->GetRef(), 0));
