@@ -90,6 +90,17 @@ protected:
         }
         return w;
     }
+    // An actor that made its own weapon of a new six-shooter template; its ref in ref.
+    ZTK3Actor* Armed(const char* name, unsigned long& ref)
+    {
+        ZTK3Actor* a = Actor<ZTK3Actor>(name);
+        ZTK3ItemTemplateWeapon* pistol = Weapon("Pistol", Gun_SixShooter_01, 0);
+        if (!a || !pistol)
+            return nullptr;
+        a->SetWeaponTemplate(pistol->GetRef());
+        ref = a->CreateWeapon();
+        return a;
+    }
     // The generator's draws between two of its seeds (at most 16).
     static int Draws(uint32_t from, uint32_t to)
     {
@@ -105,11 +116,9 @@ protected:
 // chambered; a ref that names no item template makes nothing (and nothing from a null template).
 TEST_F(TK3ActorArms, CreateWeaponFillsAndChambersOnce)
 {
-    ZTK3Actor* a = Actor<ZTK3Actor>("guard");
-    ZTK3ItemTemplateWeapon* pistol = Weapon("Pistol", Gun_SixShooter_01, 0);
-    ASSERT_TRUE(a && pistol);
-    a->SetWeaponTemplate(pistol->GetRef());
-    const unsigned long ref = a->CreateWeapon();
+    unsigned long ref = 0;
+    ZTK3Actor* a = Armed("guard", ref);
+    ASSERT_NE(a, nullptr);
     ZGEOM* made = ZGEOM::RefToPtr(ref);
     ASSERT_TRUE(made && made->IsA<ZTK3ItemWeapon>());
     auto* weapon = static_cast<ZTK3ItemWeapon*>(made);
@@ -137,7 +146,7 @@ TEST_F(TK3ActorArms, CreateWeaponFillsAndChambersOnce)
 
     // Death makes the weapon of an unarmed actor with a template, hidden and loaded.
     ZTK3Actor* d = Actor<ZTK3Actor>("victim");
-    d->SetWeaponTemplate(pistol->GetRef());
+    d->SetWeaponTemplate(a->GetWeaponTemplate());
     d->Die();
     auto* hidden = static_cast<ZItemWeapon*>(ZGEOM::RefToPtr(d->GetWeapon()));
     ASSERT_NE(hidden, nullptr);
@@ -150,11 +159,9 @@ TEST_F(TK3ActorArms, CreateWeaponFillsAndChambersOnce)
 // velocity, a quarter of it on difficulty 3.
 TEST_F(TK3ActorArms, FireWeaponDrawsSpreadsAndLeads)
 {
-    ZTK3Actor* a = Actor<ZTK3Actor>("shooter");
-    ZTK3ItemTemplateWeapon* pistol = Weapon("Pistol", Gun_SixShooter_01, 0);
-    ASSERT_TRUE(a && pistol);
-    a->SetWeaponTemplate(pistol->GetRef());
-    const unsigned long ref = a->CreateWeapon();
+    unsigned long ref = 0;
+    ZTK3Actor* a = Armed("shooter", ref);
+    ASSERT_NE(a, nullptr);
     auto* weapon = static_cast<ZItemWeapon*>(ZGEOM::RefToPtr(ref));
     ASSERT_NE(weapon, nullptr);
     float firePos[3];

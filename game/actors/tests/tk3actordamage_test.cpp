@@ -148,6 +148,16 @@ protected:
         return d;
     }
     void Send(void* record) { m_pActor->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), record); }
+    // A projectile's hit on the actor by the shooter with a weapon of the template.
+    void Shoot(ZGEOM* shooter, ZGEOM* weaponTemplate)
+    {
+        SHitInfo hit{};
+        hit.m_pColi = &m_Hit;
+        hit.m_rProjectile = 9;
+        hit.m_rShooter = shooter->GetRef();
+        hit.m_rWeaponTemplate = weaponTemplate->GetRef();
+        Send(&hit);
+    }
 
     SHitActor* m_pActor = nullptr;
     SScriptCatcher* m_pScript = nullptr;
@@ -223,12 +233,7 @@ TEST_F(TK3ActorDamage, HitTableDrivesBothPaths)
             }
             // The projectile path: template damage times the multiplier, kind 1, the shooter.
             m_pScript->m_Reports.clear();
-            SHitInfo hit{};
-            hit.m_pColi = &m_Hit;
-            hit.m_rProjectile = 9;
-            hit.m_rShooter = shooter->GetRef();
-            hit.m_rWeaponTemplate = weaponTemplate->GetRef();
-            Send(&hit);
+            Shoot(shooter, weaponTemplate);
             ASSERT_EQ(m_pScript->m_Reports.size(), 1u);
             const SActorDamage& shot = m_pScript->m_Reports[0];
             EXPECT_EQ(shot.m_iDamage, int32_t(10.0f * mult));
@@ -338,13 +343,8 @@ TEST_F(TK3ActorDamage, HeadShotSpurtAndPassThroughDoubling)
     auto shoot = [&](int collision, float damage) {
         weaponTemplate->m_fDamage = damage;
         m_pActor->m_iCollision = collision;
-        SHitInfo hit{};
-        hit.m_pColi = &m_Hit;
-        hit.m_rProjectile = 9;
-        hit.m_rShooter = shooter->GetRef();
-        hit.m_rWeaponTemplate = weaponTemplate->GetRef();
         m_pScript->m_Reports.clear();
-        Send(&hit);
+        Shoot(shooter, weaponTemplate);
         return m_pScript->m_Reports.empty() ? -999 : m_pScript->m_Reports[0].m_iDamage;
     };
     EXPECT_EQ(shoot(2, 10.9f), 10);
@@ -387,12 +387,7 @@ TEST_F(TK3ActorDamage, LevelCountsHitsCleanKillsAndDeaths)
     ASSERT_TRUE(weaponTemplate && hero && other);
     auto shoot = [&](ZGEOM* shooter, int collision) {
         m_pActor->m_iCollision = collision;
-        SHitInfo hit{};
-        hit.m_pColi = &m_Hit;
-        hit.m_rProjectile = 9;
-        hit.m_rShooter = shooter->GetRef();
-        hit.m_rWeaponTemplate = weaponTemplate->GetRef();
-        Send(&hit);
+        Shoot(shooter, weaponTemplate);
     };
     shoot(hero, 2);
     shoot(hero, 2);
