@@ -4,6 +4,7 @@
 
 #include "engine/actors/lnkwhands.h"
 #include "engine/animphys/rigidbody.h"
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/collide.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemweapon.h"
@@ -175,6 +176,8 @@ void ZTK3Actor::OnZTK3Damage(void* data)
         SendCommand(this, m_msgInfectedAnastetic.Id(), nullptr);
         SetActorState(ACTORSTATE_UNCONSCIOUS);
         SetSeeing(false);
+        if (ZCheckVisible* service = ZCheckVisible::m_pCheckVisible)
+            service->AddSeeableActor(this, kSeeableUnconscious);
         StopAllAnims(false);
         EnableDrag();
         EnablePickupClothes();

@@ -1,6 +1,7 @@
 // The game actor's death: dying by script or by force, the ragdoll with its upper-body pins and
 // the death animation played instead of it.
 #include "engine/animphys/animmanager.h"
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
@@ -30,6 +31,12 @@ void ZTK3Actor::Die()
     if (ZGEOM* list = ZGEOM::RefToPtr(GetActorList())) {
         uint64_t self = GetRef();
         SendCommand(list, s_msgSeerDel.Id(), &self);
+    }
+    // It sees no more; unless kept unseen, what others see of it is now a body.
+    if (ZCheckVisible* service = ZCheckVisible::m_pCheckVisible) {
+        service->RemoveSeer(this);
+        if (!TestMore2(kMore2NotSeeable))
+            service->UpdateSeeableActor(this);
     }
     EnablePickupClothes();
     SetFlag(kFlagBit8, false);

@@ -2,13 +2,17 @@
 // and the lead on a moving player), what it lets go of when it falls, the one push a second all
 // actors share, the weapons that leave no blood, and the level's counts of its hits and deaths.
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "game/actors/tk3actordamage.h"
 
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/animphys/animmanager.h"
 #include "engine/animphys/rigidbody.h"
+#include "engine/events/checkvisible.h"
+#include "engine/foundation/collide.h"
 #include "engine/scene/baseconrout.h"
+#include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/campaign/tk3levelcontrol.h"
@@ -461,6 +465,43 @@ TEST_F(TK3ActorArms, ThrowKnifeAtHeadOrOrigin)
     for (int k = 0; k < 3; ++k)
         EXPECT_FLOAT_EQ(second->m_vTarget[k], origin[k]);
     EXPECT_FALSE(a->ThrowKnifeAtRef(knife2->GetRef(), 0));
+}
+
+// A dead actor sees no more and is seen as a body unless kept unseen; anaesthetic makes it a
+// seeable of the unconscious kind.
+TEST_F(TK3ActorArms, DeathAndAnaestheticChangeWhatIsSeen)
+{
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false));
+    auto* service = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
+    ASSERT_NE(service, nullptr);
+    const float lo[3] = {-8000.0f, -1000.0f, -8000.0f}, hi[3] = {8000.0f, 1000.0f, 8000.0f};
+    service->m_Space.SetBox(lo, hi);
+    ZTK3Actor* seen = Actor<ZTK3Actor>("seen");
+    ZTK3Actor* hidden = Actor<ZTK3Actor>("hidden");
+    ZTK3Actor* asleep = Actor<ZTK3Actor>("asleep");
+    ASSERT_TRUE(seen && hidden && asleep);
+    unsigned index = 0;
+    for (ZTK3Actor* a : {seen, hidden}) {
+        service->AddSeer(a, 0xFFFF);
+        ASSERT_TRUE(service->GetSeer(index, a));
+    }
+    hidden->SetMore2(ZTK3Actor::kMore2NotSeeable, true);
+    seen->Die();
+    hidden->Die();
+    EXPECT_FALSE(service->GetSeer(index, seen));
+    EXPECT_FALSE(service->GetSeer(index, hidden));
+    EXPECT_NE(service->FindSeeableID(seen), 255);
+    EXPECT_EQ(service->FindSeeableID(hidden), 255);
+
+    COLI hit{};
+    ZTK3Damage sleep{};
+    sleep.m_pHit = &hit;
+    sleep.m_eKind = kDamageAnaesthetic;
+    sleep.m_fAmount = 1.0f;
+    asleep->OnZTK3Damage(&sleep);
+    const uint8_t id = service->FindSeeableID(asleep);
+    ASSERT_LT(id, ZCheckVisible::kMaxSeeables);
+    EXPECT_EQ(service->m_aSeeables[id].type, ZActor::kSeeableUnconscious);
 }
 
 }  // namespace
