@@ -19,6 +19,7 @@ class ZParticleEmitter;
 class ZROOM;
 class ZTesker3;
 class ZTK3ItemWeapon;
+class ZItemTemplate;
 class ZTK3TkAs;
 struct ZTK3Damage;
 
@@ -292,8 +293,8 @@ public:
     virtual void UpdateElevatorState(bool) {}
     virtual void UpdateCollisionSoundAndEffects() {}
     virtual void HandleClothDragActions();
-    virtual bool ShouldActorBleed() { return false; }
-    virtual bool CreateBloodPoolAndCheckRetry() { return false; }
+    virtual bool ShouldActorBleed();
+    virtual bool CreateBloodPoolAndCheckRetry();
     virtual void MoveHipOutOfGeometry() {}
     virtual void OnRoomChange(ZROOM*) {}
     virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
@@ -304,12 +305,13 @@ public:
     virtual void EnableDrag();
     virtual void EnablePickupClothes();
     virtual void DisablePickupClothes();
-    virtual void DropItemsInHand() {}
-    virtual void StoreUBHoldAnims() {}
+    virtual void DropItemsInHand();
+    virtual void StoreUBHoldAnims();
     virtual void OnChangeNude();
     virtual void StartDrag(unsigned long draggerRef);
     virtual void EndDrag();
-    virtual void CheckShootableItem(const float*, const float*, unsigned long, unsigned long) {}
+    virtual void CheckShootableItem(const float* point, const float* direction, unsigned long shooter,
+                                    unsigned long weapon);
     virtual void ActivateBloodSpurt(int /*bone*/, const float* /*direction*/, int /*type*/) {}
     virtual void InitializeHitpoints(uint32_t hitpoints);
 
@@ -378,6 +380,64 @@ public:
     static constexpr int kPlayerDragParticles[4] = {10, 11, 14, 15};
     // Beyond this distance from the hand an actor dragger hears "dragstretched".
     static constexpr float kDragStretch = 30.0f;
+
+    // Making the own weapon from its template (tk3actorweaponmake.cpp). An item template of the
+    // ref, or null.
+    static ZItemTemplate* GetItemTemplate(unsigned long ref);
+    // An item of the template owned by this actor, in its parent group; null when the ref names
+    // no item template or nothing could be made.
+    ZItem* CreateItemFromItemTemplate(unsigned long ref);
+    // The own weapon, made once (filled and chambered); its ref, 0 when none could be made.
+    unsigned long CreateWeapon();
+    // With a template and no weapon yet, the weapon made and hidden.
+    void CreateAndHideWeapon();
+    // Fills an item weapon's magazine and puts a round in its chamber.
+    static void LoadWeapon(ZItemWeapon* weapon);
+    // A game weapon template's own reload animation, when the actor has it, replaces the hands'
+    // one for its weapon type.
+    void UpdateReloadAnims(ZItemTemplate* itemTemplate);
+
+    // Firing, drawing and holstering (tk3actorfire.cpp).
+    void FireWeapon(unsigned long weapon, bool useAimTarget, float spreadPercent, bool fireFlag);
+    float GetDrawWeaponSpeed() override;
+    float GetWeaponStrength() const;
+    bool IsWeaponDrawn();
+    bool HolsterWeapon();
+    bool HolsterWeaponInstant();
+    bool ActivateItem(unsigned long ref, uint32_t action);
+    bool ConcealItem(unsigned long ref, bool rightHand);
+
+    // Friends in the cone of fire, items a shot may hit in hand, the held items' upper-body
+    // animation (tk3actoraim.cpp). The cone's half-angle sine for a direction's length; whether
+    // a point is within 30 of the cone from origin along the (flattened) direction.
+    static float FireConeSine(float length, float spreadPercent);
+    static bool FriendInFireCone(const float* origin, const float* direction, float spreadPercent, const float* at);
+    bool IsFriendWithinFireCone(const float* direction, float spreadPercent);
+    Animation::Header* GetItemAssignedUBAnim(ZItem* item);
+    Animation::Header* GetCurrentUBAnim(ZItem* right, ZItem* left, bool& restricted) override;
+
+    // Hold animations, items let go of and attacks (tk3actoritems.cpp).
+    int FindUBAnimIdx(const char* name) const;
+    void MapUBHoldAnimsToIdx();
+    void SetScriptUBAnim(Animation::Header* animation, bool on);
+    void OnReleaseItemFromHands(ZItem* item);
+    // Sends the thrower geom (a knife) at the target's head (a body's) or origin; false when
+    // either does not resolve.
+    bool ThrowKnifeAtRef(unsigned long thrower, unsigned long target);
+
+    // Pushes (tk3actorpush.cpp): all actors share one push stamp, at most one push a second.
+    bool TriggerWeaponPush(unsigned long weaponTemplate);
+    virtual void OnPushed(const float* position, bool flag, bool pushedFlag);
+    bool IsBeingPushed() const;
+    static bool IsPushWeapon(int type);
+
+    // Blood pools (tk3actorblood.cpp).
+    void DropBloodStain();
+    void WantBloodStain(bool on) { SetFlag(kFlagNoBloodPool, on); }
+    static bool IsNoBleedingWeapon(int type);
+    static bool CCWeaponTriggersBloodSpray(int type);
+    // A spurt of the type at a point; the effects themselves are not made yet.
+    virtual void ActivateBloodSpurt(const float* /*position*/, const float* /*direction*/, int /*type*/) {}
 
     // Members after the ZActor members, in this order.
     uint32_t m_eCharacterType = 0;

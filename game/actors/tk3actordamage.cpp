@@ -4,15 +4,19 @@
 
 #include "engine/actors/lnkwhands.h"
 #include "engine/animphys/rigidbody.h"
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/collide.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemweapon.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/script/scriptc.h"
 #include "game/actors/tk3actor.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
 
@@ -39,6 +43,10 @@ const SActorHitRow s_aHitRows[] = {
 
 constexpr int kHeadVolume = 2;
 constexpr int kSpurtBone = 7;
+constexpr int kSpurtKnifeImpact = 3;
+constexpr int kLevelAlertOnShot = 8;
+constexpr int32_t kAlertOnShot = 5;
+constexpr uint32_t kCharacterNoHeadShotCount = 4;
 
 // The hit's line and point as a damage record's hit record holds them; zeros without one.
 void HitLine(const COLI* hit, float* position, float* direction)
@@ -60,9 +68,38 @@ ZItemWeapon* WeaponOf(uint64_t ref)
     return geom && geom->IsA<ZItemWeapon>() ? static_cast<ZItemWeapon*>(geom) : nullptr;
 }
 
+ZTK3LevelControl* DamageLevelControl()
+{
+    const auto* data = dynamic_cast<const ZTK3GameData*>(g_pGameData);
+    return data ? data->GetLevelControl() : nullptr;
+}
+
 const char* ItemDisplayName(const ZGEOM* item)
 {
     return item && item->m_pBaseGeom ? item->m_pBaseGeom->DisplayName() : "";
+}
+
+// The level: the player's shots on M09 raise the alarm, and the player's hits on humans (and
+// head shots, at most one a game-time step) are counted.
+void CountPlayerHit(ZTK3Actor& actor, bool byPlayer, int bone)
+{
+    ZTesker3* player = TK3Player();
+    const auto* data = dynamic_cast<const ZTK3GameData*>(g_pGameData);
+    if (!byPlayer || !player)
+        return;
+    if (data && data->GetCurrentLevelNum() == kLevelAlertOnShot)
+        player->m_iAlertTrigger = kAlertOnShot;
+    ZTK3LevelControl* level = data ? data->GetLevelControl() : nullptr;
+    if (actor.IsDead() || actor.m_eActorSpecies != 0 || !level)
+        return;
+    ++level->m_stats.hits;
+    const float now = g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
+    if (bone == 1 && now > player->m_fLastHeadShotTime) {
+        player->m_fLastHeadShotTime = now;
+        if (actor.m_eCharacterType != kCharacterNoHeadShotCount)
+            ++level->m_stats.headShots;
+        player->DeathSequenceActorHeadShot(&actor);
+    }
 }
 
 }  // namespace
@@ -139,11 +176,13 @@ void ZTK3Actor::OnZTK3Damage(void* data)
         SendCommand(this, m_msgInfectedAnastetic.Id(), nullptr);
         SetActorState(ACTORSTATE_UNCONSCIOUS);
         SetSeeing(false);
+        if (ZCheckVisible* service = ZCheckVisible::m_pCheckVisible)
+            service->AddSeeableActor(this, kSeeableUnconscious);
         StopAllAnims(false);
         EnableDrag();
         EnablePickupClothes();
         SendCommand(this, s_msgOwnerUnconscious.Id(), nullptr);
-        // The actor's own weapon is made and hidden once weapons are kept (not done yet).
+        CreateAndHideWeapon();
         ActivateRagdollOrAnim();
         return;
     }
@@ -152,6 +191,9 @@ void ZTK3Actor::OnZTK3Damage(void* data)
     if (damage.m_eKind == kDamageCrush && !TestMore2(kMore2IgnoreShots) && damage.m_fAmount > m_fMaxHitpoints) {
         if (ActivateRagdoll(true, true, false))
             HitRagdoll(m_vHitPos, m_vHitDir, m_fHitForce);
+        if (ZTK3LevelControl* level = DamageLevelControl())
+            level->WeaponUsed(static_cast<unsigned long>(damage.m_rWeapon), GetRef());
+        StopSpeech(false);
         ScriptSendCommand(this, kMsgActorDead, nullptr);
         return;
     }
@@ -172,12 +214,21 @@ void ZTK3Actor::ManageDamage(const ZTK3Damage& damage)
             ScriptSendCommand(this, kMsgActorUnconscious, nullptr);
             return;
         }
+        if (weapon->IsA<ZTK3ItemWeapon>() && CCWeaponTriggersBloodSpray(static_cast<ZTK3ItemWeapon*>(weapon)->GetTK3ItemType())) {
+            // The player's weapon turning bloody is the player's once its weapons are kept.
+            const float back[3] = {-direction[0], -direction[1], -direction[2]};
+            ActivateBloodSpurt(position, back, kSpurtKnifeImpact);
+        }
     }
     const float amount = CalcDamage(collision, damage.m_eKind, damage.m_fAmount);
     int32_t flags = 0;
     const char* anim = GetAnimNameFromCollision(collision, true, flags);
     SendActorDamage(this, position, direction, amount, damage.m_rAttacker, anim, CalcBoneNumber(collision),
                     damage.m_eKind, damage.m_rWeapon, flags);
+    if (damage.m_eKind == kDamageMinusOne || damage.m_eKind == kDamageCleanKill12 || damage.m_eKind == kDamageCleanKill13) {
+        if (ZTK3LevelControl* level = DamageLevelControl())
+            level->IncCleanKills(GetRef());
+    }
     m_pLastDamageWeapon = weapon && weapon->IsA<ZTK3ItemWeapon>() ? static_cast<ZTK3ItemWeapon*>(weapon) : nullptr;
 }
 
@@ -243,5 +294,6 @@ void ZTK3Actor::OnProjectileDamage(void* data)
     SendActorDamage(this, position, direction, damage, hit.m_rShooter, anim, bone, kind, hit.m_rWeapon, flags);
     if (m_eActorSpecies == 2)
         m_ActorState = ACTORSTATE_DEAD;
+    CountPlayerHit(*this, byPlayer, bone);
     m_pLastDamageWeapon = weapon && weapon->IsA<ZTK3ItemWeapon>() ? static_cast<ZTK3ItemWeapon*>(weapon) : nullptr;
 }

@@ -1,10 +1,14 @@
 // The game actor's death: dying by script or by force, the ragdoll with its upper-body pins and
 // the death animation played instead of it.
 #include "engine/animphys/animmanager.h"
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/objects/itemweapon.h"
 #include "game/actors/tk3actor.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 
 namespace {
 
@@ -16,12 +20,23 @@ void ZTK3Actor::Die()
 {
     if (IsDead())
         return;
-    // The actor's own weapon is made and loaded here once weapons are kept (not done yet).
+    CreateAndHideWeapon();
+    if (ZGEOM* weapon = ZGEOM::RefToPtr(m_rWeapon); weapon && weapon->IsA<ZItemWeapon>()) {
+        auto* item = static_cast<ZItemWeapon*>(weapon);
+        if (item->GetItemOwner() == this)
+            LoadWeapon(item);
+    }
     DropItemsInHand();
     SetActorState(ACTORSTATE_DEAD);
     if (ZGEOM* list = ZGEOM::RefToPtr(GetActorList())) {
         uint64_t self = GetRef();
         SendCommand(list, s_msgSeerDel.Id(), &self);
+    }
+    // It sees no more; unless kept unseen, what others see of it is now a body.
+    if (ZCheckVisible* service = ZCheckVisible::m_pCheckVisible) {
+        service->RemoveSeer(this);
+        if (!TestMore2(kMore2NotSeeable))
+            service->UpdateSeeableActor(this);
     }
     EnablePickupClothes();
     SetFlag(kFlagBit8, false);
@@ -33,12 +48,16 @@ void ZTK3Actor::Die()
     else
         ActivateRagdollOrAnim();
     SendCommand(this, m_msgActorDie.Id(), nullptr);
+    const auto* data = dynamic_cast<const ZTK3GameData*>(g_pGameData);
+    if (ZTK3LevelControl* level = data ? data->GetLevelControl() : nullptr)
+        level->CharacterKilled(GetRef());
 }
 
 void ZTK3Actor::DieByForce(const float*, const float*, float, unsigned long)
 {
     if (IsDead())
         return;
+    CreateAndHideWeapon();
     // The engine actor's death by force is its plain death.
     ZActor::Die();
     if (ZGEOM* list = ZGEOM::RefToPtr(GetActorList())) {

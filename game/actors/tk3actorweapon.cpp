@@ -1,16 +1,43 @@
-// The game actor's own weapon: taking one, its template, reloading it and the spread of its shots.
+// The game actor's own weapon: taking one, its template (whose own reload animation the actor
+// reloads with), reloading it and the spread of its shots.
 #include "engine/actors/lnkaction.h"
 #include "engine/objects/zitem.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/scene/geom.h"
 #include "game/actors/tk3actor.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 
 #include <cmath>
 
+void ZTK3Actor::UpdateReloadAnims(ZItemTemplate* itemTemplate)
+{
+    if (!itemTemplate || !itemTemplate->IsA<ZTK3ItemTemplateWeapon>())
+        return;
+    auto* weaponTemplate = static_cast<ZTK3ItemTemplateWeapon*>(itemTemplate);
+    const char* name = weaponTemplate->GetAnimNameActorReload(0);
+    ZAnimVariationHandle handle;
+    if (!name || !*name || !GetAnimVariationHandle(handle, name))
+        return;
+    switch (weaponTemplate->GetWeaponType()) {
+    case 0: m_aAnimHandles[kReloadPistol] = handle; break;
+    case 1:
+        m_aAnimHandles[kReloadRevolverLeft] = handle;
+        m_aAnimHandles[kReloadRevolverRight] = handle;
+        break;
+    case 2: m_aAnimHandles[kReloadSmg] = handle; break;
+    case 3:
+    case 4: m_aAnimHandles[kReloadRifle] = handle; break;
+    case 5: m_aAnimHandles[kReloadPumpgun] = handle; break;
+    case 6: m_aAnimHandles[kReloadShotgun] = handle; break;
+    default: break;
+    }
+}
+
 void ZTK3Actor::SetWeaponTemplate(unsigned long ref)
 {
-    // The template's own reload animation replaces the hands' one once reload animations are
-    // kept per actor (not done yet).
+    if (ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr; geom && geom->IsA<ZItemTemplate>())
+        UpdateReloadAnims(static_cast<ZItemTemplate*>(geom));
     m_rWeaponTemplate = ref;
 }
 
@@ -21,9 +48,11 @@ void ZTK3Actor::SetWeapon(unsigned long ref)
     ZGEOM* geom = ZGEOM::RefToPtr(ref);
     if (!geom || !geom->IsA<ZItemWeapon>())
         return;
+    ZItemTemplateWeapon* weaponTemplate = static_cast<ZItemWeapon*>(geom)->GetWeaponTemplate();
+    if (geom->IsA<ZTK3ItemWeapon>())
+        UpdateReloadAnims(weaponTemplate);
     m_rWeapon = ref;
     SetFlag(kFlagWeaponCreated, true);
-    ZItemTemplateWeapon* weaponTemplate = static_cast<ZItemWeapon*>(geom)->GetWeaponTemplate();
     m_rWeaponTemplate = weaponTemplate ? weaponTemplate->GetRef() : 0;
 }
 

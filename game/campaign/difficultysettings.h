@@ -19,4 +19,6 @@ struct SDifficultySettings {
     float PlayerDamageTaken = 1.0f;
     float PlayerDamageBoneGroup = 1.0f;
     bool PlayerHeadHitsCount = false;
+    // The speed characters draw their weapons at is scaled by this.
+    float DrawSpeedMultiplier = 1.0f;
 };

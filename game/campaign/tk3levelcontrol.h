@@ -55,6 +55,13 @@ public:
     // A round the player fired, for the mission statistics.
     virtual void IncShotCount(class ZItem* /*weapon*/) { ++m_stats.shotsFired; }
 
+    // What characters tell the level about their fights; the level's own reactions are not
+    // kept yet, only the counts below.
+    virtual void OnActorDropItemsInHand(unsigned long /*actor*/) {}
+    virtual void WeaponUsed(unsigned long /*weapon*/, unsigned long /*actor*/) { ++m_stats.weaponsUsed; }
+    virtual void IncCleanKills(unsigned long /*actor*/) { ++m_stats.cleanKills; }
+    virtual void CharacterKilled(unsigned long /*actor*/) { ++m_stats.killed; }
+
     // The level statistics the characters write.
     struct SStats {
         int32_t seen = 0;            // the player was seen (1)
@@ -63,6 +70,11 @@ public:
         int32_t caughtOnTape = 0;    // 1 taped in disguise, 2 taped in his own suit
         uint32_t silencersFitted = 0;  // bit k: a silencer was fitted to the custom weapon of kind k
         int32_t shotsFired = 0;      // rounds the player fired
+        int32_t hits = 0;            // the player's hits on humans
+        int32_t headShots = 0;       // of them, head shots
+        int32_t cleanKills = 0;
+        int32_t killed = 0;          // characters killed
+        int32_t weaponsUsed = 0;     // crushing pushes
     };
 
     // The geom the level control lives on, which messages for it are sent to; null until the

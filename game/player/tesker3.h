@@ -665,6 +665,11 @@ public:
     ZLnkActionQueue* m_pActionQueue = nullptr;
     // "hasAimTargetCallBack" as the last load read it, until the body's record is in.
     bool m_bLoadedAimCallBack = false;
+    // What characters the player shoots tell it: its alert trigger value, the game time of the
+    // last head shot counted, and the head-shot death sequence (not kept yet).
+    int32_t m_iAlertTrigger = 0;
+    float m_fLastHeadShotTime = 0.0f;
+    virtual void DeathSequenceActorHeadShot(ZGEOM* /*actor*/) {}
 
     static const RTP::ZPropertyInfo Info;
     static constexpr unsigned kClass = 0x2003E8;

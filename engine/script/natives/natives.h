@@ -22,3 +22,4 @@
 #include "engine/script/natives/zlist.h"
 #include "engine/script/natives/ztk3actor.h"
 #include "engine/script/natives/ztk3actorbody.h"
+#include "engine/script/natives/ztk3actorarms.h"

@@ -13,6 +13,7 @@
 #include "engine/script/scriptmsgrecords.h"
 #include "engine/script/scriptpayload.h"
 #include "game/actors/tk3actordamage.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,16 @@ protected:
         return d;
     }
     void Send(void* record) { m_pActor->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), record); }
+    // A projectile's hit on the actor by the shooter with a weapon of the template.
+    void Shoot(ZGEOM* shooter, ZGEOM* weaponTemplate)
+    {
+        SHitInfo hit{};
+        hit.m_pColi = &m_Hit;
+        hit.m_rProjectile = 9;
+        hit.m_rShooter = shooter->GetRef();
+        hit.m_rWeaponTemplate = weaponTemplate->GetRef();
+        Send(&hit);
+    }
 
     SHitActor* m_pActor = nullptr;
     SScriptCatcher* m_pScript = nullptr;
@@ -222,12 +233,7 @@ TEST_F(TK3ActorDamage, HitTableDrivesBothPaths)
             }
             // The projectile path: template damage times the multiplier, kind 1, the shooter.
             m_pScript->m_Reports.clear();
-            SHitInfo hit{};
-            hit.m_pColi = &m_Hit;
-            hit.m_rProjectile = 9;
-            hit.m_rShooter = shooter->GetRef();
-            hit.m_rWeaponTemplate = weaponTemplate->GetRef();
-            Send(&hit);
+            Shoot(shooter, weaponTemplate);
             ASSERT_EQ(m_pScript->m_Reports.size(), 1u);
             const SActorDamage& shot = m_pScript->m_Reports[0];
             EXPECT_EQ(shot.m_iDamage, int32_t(10.0f * mult));
@@ -337,13 +343,8 @@ TEST_F(TK3ActorDamage, HeadShotSpurtAndPassThroughDoubling)
     auto shoot = [&](int collision, float damage) {
         weaponTemplate->m_fDamage = damage;
         m_pActor->m_iCollision = collision;
-        SHitInfo hit{};
-        hit.m_pColi = &m_Hit;
-        hit.m_rProjectile = 9;
-        hit.m_rShooter = shooter->GetRef();
-        hit.m_rWeaponTemplate = weaponTemplate->GetRef();
         m_pScript->m_Reports.clear();
-        Send(&hit);
+        Shoot(shooter, weaponTemplate);
         return m_pScript->m_Reports.empty() ? -999 : m_pScript->m_Reports[0].m_iDamage;
     };
     EXPECT_EQ(shoot(2, 10.9f), 10);
@@ -371,6 +372,57 @@ TEST_F(TK3ActorDamage, HeadShotSpurtAndPassThroughDoubling)
     m_pActor->m_bRagdoll = true;
     EXPECT_EQ(shoot(1, 5.0f), -999);
     EXPECT_GE(m_pActor->m_nRagdolls, 1);
+}
+
+// The level counts the player's hits on humans and head shots (one per game-time step, none for
+// character type 4), clean kills of kinds 4, 12 and 13, crushing pushes and deaths; the player's
+// shots on M09 raise its alert trigger to 5.
+TEST_F(TK3ActorDamage, LevelCountsHitsCleanKillsAndDeaths)
+{
+    ZTK3LevelControl level;
+    m_Game.m_pLevelControl = &level;
+    auto* weaponTemplate = Make<STestWeaponTemplate>(3, "tpl");
+    kvntest::STestTesker* hero = Player();
+    ZGEOM* other = Make<kvntest::STestGeom>(3, "other");
+    ASSERT_TRUE(weaponTemplate && hero && other);
+    auto shoot = [&](ZGEOM* shooter, int collision) {
+        m_pActor->m_iCollision = collision;
+        Shoot(shooter, weaponTemplate);
+    };
+    shoot(hero, 2);
+    shoot(hero, 2);
+    EXPECT_EQ(level.m_stats.hits, 2);
+    EXPECT_EQ(level.m_stats.headShots, 1) << "once in the same game time";
+    Step(1);
+    shoot(hero, 2);
+    shoot(hero, 1);
+    shoot(other, 2);
+    EXPECT_EQ(level.m_stats.hits, 4);
+    EXPECT_EQ(level.m_stats.headShots, 2);
+    m_pActor->m_eCharacterType = 4;
+    Step(1);
+    shoot(hero, 2);
+    EXPECT_EQ(level.m_stats.headShots, 2);
+    EXPECT_EQ(hero->m_iAlertTrigger, 0);
+    m_Game.m_iCurrentLevel = 8;
+    shoot(other, 1);
+    EXPECT_EQ(hero->m_iAlertTrigger, 0);
+    shoot(hero, 1);
+    EXPECT_EQ(hero->m_iAlertTrigger, 5);
+
+    for (uint32_t kind : {1u, 4u, 12u, 13u, 8u}) {
+        ZTK3Damage d = Damage(kind, 5.0f);
+        Send(&d);
+    }
+    EXPECT_EQ(level.m_stats.cleanKills, 3);
+    m_pActor->m_fMaxHitpoints = 10.0f;
+    ZTK3Damage crush = Damage(7, 25.0f);
+    Send(&crush);
+    EXPECT_EQ(level.m_stats.weaponsUsed, 1);
+    m_pActor->Die();
+    m_pActor->Die();
+    EXPECT_EQ(level.m_stats.killed, 1);
+    m_Game.m_pLevelControl = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#include "engine/script/natives/ztk3actorarms.h"
+
+#include "engine/script/natives/scriptflag.h"
+#include "engine/script/scriptrefs.h"
+#include "game/actors/tk3actor.h"
+
+void Ztk3Actor__Setweapontemplate(REF actor, REF weaponTemplate)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->SetWeaponTemplate(weaponTemplate);
+}
+
+REF Ztk3Actor__Getweapontemplate(REF actor)
+{
+    const ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a ? REF(a->GetWeaponTemplate()) : 0;
+}
+
+void Ztk3Actor__Setweapon(REF actor, REF weapon)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->SetWeapon(weapon);
+}
+
+void Ztk3Actor__Resetweapon(REF actor)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->ResetWeapon();
+}
+
+REF Ztk3Actor__Getweapon(REF actor)
+{
+    const ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a ? REF(a->GetWeapon()) : 0;
+}
+
+int Ztk3Actor__Isweapondrawn(REF actor)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a && a->IsWeaponDrawn() ? 1 : 0;
+}
+
+int Ztk3Actor__Currentweaponcanbeholstered(REF actor)
+{
+    const ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a && a->CanHolsterWeapon() ? 1 : 0;
+}
+
+int Ztk3Actor__Holsterweapon(REF actor)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a && a->HolsterWeapon() ? 1 : 0;
+}
+
+void Ztk3Actor__Fireweapon(REF actor, REF weapon, float spreadPercent, int fireFlag)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->FireWeapon(weapon, true, spreadPercent, ScriptFlag(fireFlag));
+}
+
+int Ztk3Actor__Reloadweapon(REF actor, int force)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a && a->ReloadWeapon(ScriptFlag(force)) ? 1 : 0;
+}
+
+void Ztk3Actor__Enableubholdanims(REF actor)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->m_bUBHoldAnimsEnabled = true;
+}
+
+void Ztk3Actor__Disableubholdanims(REF actor)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->m_bUBHoldAnimsEnabled = false;
+}
+
+int Ztk3Actor__Enableubholdanim(REF actor)
+{
+    const ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a && a->m_bUBHoldAnimsEnabled ? 1 : 0;
+}
+
+void Ztk3Actor__Throwknifeatref(REF actor, REF thrower, REF target)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->ThrowKnifeAtRef(thrower, target);
+}
+
+void Ztk3Actor__Initializehitpoints(REF actor, int hitpoints)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->InitializeHitpoints(uint32_t(hitpoints));
+}
+
+void Ztk3Actor__Sethitpoints(REF actor, float hitpoints)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->SetHitpoints(hitpoints);
+}
+
+float Ztk3Actor__Gethitpoints(REF actor)
+{
+    const ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a ? a->GetHitpoints() : 0.0f;
+}
+
+float Ztk3Actor__Takedamage(REF actor, float amount)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (!a)
+        return 0.0f;
+    a->TakeDamage(amount);
+    return a->GetHitpoints();
+}
+
+void Ztk3Actor__Dropbloodstain(REF actor)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->DropBloodStain();
+}
+
+void Ztk3Actor__Wantbloodstain(REF actor, int on)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->WantBloodStain(ScriptFlag(on));
+}
+
+int Ztk3Actor__Triggerweaponpush(REF actor, REF weaponTemplate)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a && a->TriggerWeaponPush(weaponTemplate) ? 1 : 0;
+}

@@ -1,0 +1,32 @@
+// Natives of the script class Ztk3Actor for a game actor's own weapon, hitpoints, blood pools,
+// hold animations and pushes; each forwards to the actor. A REF that does not name a game actor
+// gives 0 (0.0) and changes nothing. Flag arguments count by their low byte.
+#pragma once
+
+#include "engine/foundation/reftypes.h"
+
+void Ztk3Actor__Setweapontemplate(REF actor, REF weaponTemplate);
+REF Ztk3Actor__Getweapontemplate(REF actor);
+void Ztk3Actor__Setweapon(REF actor, REF weapon);
+void Ztk3Actor__Resetweapon(REF actor);
+REF Ztk3Actor__Getweapon(REF actor);
+int Ztk3Actor__Isweapondrawn(REF actor);
+int Ztk3Actor__Currentweaponcanbeholstered(REF actor);
+int Ztk3Actor__Holsterweapon(REF actor);
+// Fires at the hands' aim target.
+void Ztk3Actor__Fireweapon(REF actor, REF weapon, float spreadPercent, int fireFlag);
+int Ztk3Actor__Reloadweapon(REF actor, int force);
+void Ztk3Actor__Enableubholdanims(REF actor);
+void Ztk3Actor__Disableubholdanims(REF actor);
+int Ztk3Actor__Enableubholdanim(REF actor);
+// Sends the thrower (a knife) at the target.
+void Ztk3Actor__Throwknifeatref(REF actor, REF thrower, REF target);
+
+void Ztk3Actor__Initializehitpoints(REF actor, int hitpoints);
+void Ztk3Actor__Sethitpoints(REF actor, float hitpoints);
+float Ztk3Actor__Gethitpoints(REF actor);
+// Answers the hitpoints left.
+float Ztk3Actor__Takedamage(REF actor, float amount);
+void Ztk3Actor__Dropbloodstain(REF actor);
+void Ztk3Actor__Wantbloodstain(REF actor, int on);
+int Ztk3Actor__Triggerweaponpush(REF actor, REF weaponTemplate);
