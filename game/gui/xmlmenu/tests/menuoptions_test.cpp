@@ -2,6 +2,7 @@
 // child elements read from a menu text and bound to the option set, which keeps its values in
 // the engine configuration and the audio groups a sound block offers as user options.
 #include "engine/foundation/configuration.h"
+#include "engine/foundation/globalcom.h"
 #include "engine/sound/audiouseroptions.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "engine/scene/enginedatabase.h"
