@@ -168,6 +168,22 @@ TEST_F(MenuNavigators, TestWindowClosesUnattendedAndOtherKeysAreSilent)
     EXPECT_FLOAT_EQ(Element<ZCloseTestWindowTimeout>("Timeout")->m_fElapsed, 0.0f);
 }
 
+TEST_F(MenuNavigators, AReopenedTestWindowCountsAfresh)
+{
+    ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
+    ASSERT_TRUE(m_pSystem->OpenWindow("Unattended", true, false));
+    Frame(2.5f);
+    ASSERT_STREQ(Top(), "Unattended");
+    m_pWindows->SetFocusedControl(Button("Timeout"));
+    Press(ZW_SELECT);
+    ASSERT_STREQ(Top(), "Main");
+    ASSERT_TRUE(m_pSystem->OpenWindow("Unattended", true, false));
+    Frame(1.0f);
+    EXPECT_STREQ(Top(), "Unattended");
+    Frame(2.1f);
+    EXPECT_STREQ(Top(), "Main");
+}
+
 TEST_F(MenuNavigators, QuitGameSetsTheQuitRequest)
 {
     ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
