@@ -179,6 +179,8 @@ TEST_F(MenuLists, AnIgnoredItemLineRowLeavesAGap)
     ASSERT_NE(col1, nullptr);
     EXPECT_STREQ(col1->GetText(), "row 0.1");
     EXPECT_FLOAT_EQ(col1->m_pBaseGeom->m_Pos[0], 100.0f);
+    // The column's shadow, one pixel right and down, shows the same text.
+    EXPECT_EQ(ShadowTextAt(list->RowButton(0), 101.0f), "row 0.1");
 }
 
 TEST_F(MenuLists, TheLimitsHoldAndMissingDataShowsNothing)

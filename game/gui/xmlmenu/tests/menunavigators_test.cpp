@@ -230,6 +230,7 @@ const char* const kEntry = R"(
   <GuiElement Type="ZGuiEdit" Name="Secret" Password="True" Cursor="EditCursor" />
   <GuiElement Type="ZGuiEdit" Name="Narrow" PixelLimit="30" Cursor="EditCursor" />
   <GuiElement Type="ZGuiEdit" Name="Listed" UseCharList="True" />
+  <GuiElement Type="ZGuiEdit" Name="Named" InfoText="%Name" Shadow="True" />
   <GuiElement Type="ZGuiEdit" Name="Huge" TextLimit="1000" />
 </Window>
 <Window Name="Keys">
@@ -321,6 +322,16 @@ TEST_F(MenuTextEntry, TextLimitIsCappedAtTheBufferAndDoneComesOnce)
     edit->Update(false);
     EXPECT_EQ(edit->m_iDone, 1);
     edit->ReleaseResources(Resources());
+}
+
+TEST_F(MenuTextEntry, ANameTypedAfterItsLabelHasItsShadow)
+{
+    Type("Named", "ab");
+    ZGUIEdit* edit = Element<ZGUIEdit>("Named");
+    ASSERT_NE(edit->m_apLines[0], nullptr);
+    EXPECT_EQ(Text(edit->m_pButton), "Name");
+    EXPECT_STREQ(edit->m_apLines[0]->GetText(), "ab");
+    EXPECT_EQ(ShadowTextAt(edit->m_pButton, edit->m_apLines[0]->m_pBaseGeom->m_Pos[0] + 1.0f), "ab");
 }
 
 TEST_F(MenuTextEntry, TheKeyboardWalksItsGridAndSpecialKeys)

@@ -200,6 +200,18 @@ protected:
         ZLINEOBJ* line = IGUIElement::GetFirstLineObj(group);
         return line && line->GetText() ? line->GetText() : "";
     }
+    // The text of a group's shadow line (type 0x80) at x, or "<none>" without one.
+    static std::string ShadowTextAt(ZWINGROUP* group, float x)
+    {
+        for (ZBaseGeom* r = group ? group->m_pFirstChild : nullptr; r; r = r->Next()) {
+            if (!r->m_pGeom || !r->m_pGeom->IsA<ZLINEOBJ>())
+                continue;
+            auto* line = static_cast<ZLINEOBJ*>(r->m_pGeom);
+            if (line->m_nType == 0x80 && r->m_Pos[0] == x)
+                return line->GetText() ? line->GetText() : "";
+        }
+        return "<none>";
+    }
     ZWINGROUP* Focused() const { return m_pWindows->GetFocusedControl(); }
     // Steps the frame time and runs one GUI frame.
     void Frame(float seconds)
