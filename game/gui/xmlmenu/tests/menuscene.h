@@ -40,15 +40,43 @@ public:
     explicit SRecordingListData(int rows) : m_iRows(rows) {}
     void GetText(int row, int column, zstring& text) override
     {
+        Asked(row);
         text = ("row " + std::to_string(row) + (column ? "." + std::to_string(column) : "")).c_str();
     }
-    void Click(int row) override { m_Log.push_back("click " + std::to_string(row)); }
+    void Click(int row) override
+    {
+        Asked(row);
+        m_Log.push_back("click " + std::to_string(row));
+    }
     void Click(int row, int event) override
     {
+        Asked(row);
         m_Log.push_back("event " + std::to_string(row) + " " + std::to_string(event));
         ZListDataInterface::Click(row, event);
     }
-    void FocusChanged(int row) override { m_Log.push_back("focus " + std::to_string(row)); }
+    void Enable(int row) override { Asked(row); }
+    bool GetEnabled(int row) override
+    {
+        Asked(row);
+        return false;
+    }
+    const char* GetColorSet(int row) override
+    {
+        Asked(row);
+        return nullptr;
+    }
+    void FocusChanged(int row) override
+    {
+        Asked(row);
+        m_Log.push_back("focus " + std::to_string(row));
+    }
+    // Rows outside 0 .. rows - 1 the list asked about.
+    void Asked(int row)
+    {
+        if (row < 0 || row >= m_iRows)
+            m_Outside.push_back(row);
+    }
+    std::vector<int> m_Outside;
     void Setup() override { ++m_iSetups; }
     int GetNumOfElements() override { return m_iRows; }
     int GetMaxNumOfButtons() override { return m_iMax; }
