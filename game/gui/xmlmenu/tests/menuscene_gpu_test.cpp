@@ -117,8 +117,8 @@ TEST_F(MenuScenePlay, TheMenuOptionOpensTheDialogOverItsOverlay)
     const kvntest::SProcessResult r = Play("dialog", "", {"--menu", "KitDialog"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("cli: opened front-end menu \"KitDialog\""), std::string::npos) << r.err;
-    ExpectSeen(Capture("dialog", "frame00060.png"), {"dialog", "KitDialog", "KitMain", "2", "2"});
-    ExpectGolden(Capture("dialog", "frame00060.png"), "menuscene_dialog_640x480.png");
+    ExpectSeen(Capture("dialog", "frame00120.png"), {"dialog", "KitDialog", "KitMain", "2", "2"});
+    ExpectGolden(Capture("dialog", "frame00120.png"), "menuscene_dialog_640x480.png");
 }
 
 TEST_F(MenuScenePlay, AnInputScriptChangesTheOptionsOfTheOptionsWindow)
