@@ -219,6 +219,47 @@ TEST_F(MenuFocus, RollingBackKeepsTheFocusOfTheWindowBelow)
     EXPECT_EQ(m_Log.back(), "set focus Second again");
 }
 
+// Closing everything, or a reset, closes every window still open under a dialog or a message and
+// gives every overlay back to the pool.
+TEST_F(MenuFocus, ClosingAllOrAResetClosesTheCoveredWindows)
+{
+    m_pSystem->SetLayerGroup(ZXMLGUISystem::LAYER_TRC, Make<ZWINGROUP>(Make<ZWINGROUP>(m_pMenu, "TRC"), "Layer"));
+    Make<ZFRAME>(m_pFrames, "MenuOverlayLight");
+    m_Defs.Add("Message", false, true, 1);
+    m_Defs.Add("Other");
+    struct SCase {
+        std::vector<const char*> m_Stack;
+        bool m_bReset;  // else CloseWindow(true)
+    };
+    const SCase cases[] = {{{"Main", "Message"}, false},
+                           {{"Main", "Dialog"}, false},
+                           {{"Main", "Dialog", "Message"}, false},
+                           {{"Main", "Message"}, true},
+                           {{"Main", "Dialog", "Message"}, true}};
+    for (const SCase& c : cases) {
+        std::string name;
+        for (const char* window : c.m_Stack) {
+            ASSERT_TRUE(m_pSystem->OpenWindow(window, true, false));
+            name += std::string(name.empty() ? "" : ",") + window;
+        }
+        name += c.m_bReset ? " reset" : " close all";
+        if (c.m_bReset) {
+            ASSERT_TRUE(m_pSystem->OpenWindow("Other", true, true));
+            EXPECT_EQ(m_pSystem->OpenWindowCount(), 1) << name;
+        } else {
+            m_pSystem->CloseWindow(true);
+            EXPECT_EQ(m_pSystem->OpenWindowCount(), 0) << name;
+        }
+        for (const char* window : c.m_Stack)
+            EXPECT_FALSE(dynamic_cast<IWindowInterface*>(m_Defs.GetWindow(window))->IsOpen()) << name << ": " << window;
+        for (auto layer : {ZXMLGUISystem::LAYER_Windows, ZXMLGUISystem::LAYER_Dialogs, ZXMLGUISystem::LAYER_TRC})
+            EXPECT_EQ(m_pSystem->Layer(layer).m_pOverlay, nullptr) << name << ": layer " << layer;
+        for (const char* frame : {"MenuOverlayDark", "MenuOverlayLight"})
+            EXPECT_NE(m_pFrames->FindGeom(frame), nullptr) << name << ": " << frame << " back in its pool";
+        m_pSystem->CloseWindow(true);
+    }
+}
+
 // The menu coming up and going down: the scene's pause flag, the window geom on the window
 // manager's stack, the menu sounds and the input block when the last window closes.
 std::vector<std::string>& AudioLog()
@@ -286,6 +327,31 @@ TEST_F(MenuPause, TheMenuPausesTheSceneWhileItIsUp)
     m_pSystem->CloseWindow(false);
     EXPECT_TRUE(g_pEngineData->m_bPaused);
     EXPECT_EQ(TakeAudio(), (Log{"sound 13", "input off 300"}));
+}
+
+// A first window that does not exist leaves nothing up; the next menu goes up and down once, and
+// a window opened without the menu (the controller-loss message) pops no window of the manager's.
+TEST_F(MenuPause, AMissingFirstWindowLeavesTheMenuDown)
+{
+    EXPECT_FALSE(m_pSystem->ActivateMenu("Missing", true));
+    m_pSystem->CloseWindow(false);
+    EXPECT_FALSE(g_pEngineData->m_bPaused);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 0);
+    EXPECT_FALSE(m_pSystem->m_lEventFlags & ZEventBase::kFrameUpdate);
+
+    EXPECT_FALSE(m_pSystem->ActivateMenu("Missing", true));
+    ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 1);
+    m_pSystem->CloseWindow(false);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 0);
+    EXPECT_FALSE(g_pEngineData->m_bPaused);
+
+    m_pWindows->PushWindow(Make<ZWINDOW>(m_pWindows, "Game"));
+    ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
+    EXPECT_TRUE(g_pEngineData->m_bPaused);
+    m_pSystem->CloseWindow(false);
+    EXPECT_FALSE(g_pEngineData->m_bPaused);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 1);
 }
 
 }  // namespace
