@@ -7,7 +7,11 @@
 #include "game/gui/toolkit/tests/guitestsupport.h"
 #include "game/gui/toolkit/window.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/foundation/sharedcom.h"
+#include "engine/objects/soundobject.h"
+#include "engine/objects/zsndobj.h"
 #include "engine/sound/sdowner.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -352,6 +357,104 @@ TEST_F(MenuPause, AMissingFirstWindowLeavesTheMenuDown)
     m_pSystem->CloseWindow(false);
     EXPECT_FALSE(g_pEngineData->m_bPaused);
     EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 1);
+}
+
+// The menu's sounds on a real sound module: the module pauses while a pausing window is up (not
+// under a 3-D background, and it stays paused when the resume flag is cleared), the scene's music
+// is held while a dialog is up and plays on under the menu, the title music fades in, and the two
+// training sounds are destroyed (the dialog's on every open, the ambient one at the close).
+class MenuAudio : public kvntest::SoundKitSceneTest<MenuPause> {
+protected:
+    static constexpr const char* kGeomSounds[] = {"CreditsMusic", "TitleMusic", "PremissionAmbient"};
+    static constexpr const char* kRefSounds[] = {"MissionBriefing", "TraningInfoAmbient", "TraningInfoDialog"};
+    void SetUp() override
+    {
+        SoundKitSceneTest::SetUp();
+        for (const char* name : kGeomSounds) {
+            auto* geom = static_cast<ZSNDOBJ*>(m_pRoot->CreateGeom(name, ZSNDOBJ::m_OldClassInfo.m_lKey, false));
+            geom->m_Sound = Id("sound_b");
+            geom->ClassInit();
+            geom->ClassInit2();
+            ASSERT_TRUE(geom->GetSoundObject() && geom->GetSoundObject()->IsPlaying()) << name;
+            SetGuiSceneGeom(name, geom);
+            m_Geoms.push_back(geom);
+        }
+        for (const char* name : kRefSounds) {
+            m_Refs.push_back(uint32_t(m_pRoot->AddSound2d(int(Id("sound_a")))));
+            m_pDb->GetSceneCom()->SetVal(name, int(m_Refs.back()), eCOMTypeRef);
+        }
+        m_rEffect = uint32_t(m_pRoot->AddSound2d(int(Id("sound_a"))));
+    }
+    ZSoundObject* Title() { return m_Geoms[1]->GetSoundObject(); }
+    // For the five held sounds, the two training sounds and a plain scene sound: "P" paused,
+    // "-" playing on, "x" gone.
+    std::string Flags()
+    {
+        std::string out;
+        auto add = [&out](const ZSoundObject* sound) {
+            out += !sound ? 'x' : (sound->m_lFlags & ZSoundObject::kPaused) ? 'P' : '-';
+        };
+        for (ZSNDOBJ* geom : m_Geoms)
+            add(geom->GetSoundObject());
+        for (uint32_t ref : m_Refs)
+            add(m_pSound->SRefToPtr(ref));
+        add(m_pSound->SRefToPtr(m_rEffect));
+        return out;
+    }
+    std::vector<ZSNDOBJ*> m_Geoms;
+    std::vector<uint32_t> m_Refs;
+    uint32_t m_rEffect = 0;
+};
+
+TEST_F(MenuAudio, PauseHoldAndTrainingSounds)
+{
+    ASSERT_EQ(Flags(), "-------") << "every sound plays before the menu";
+    Title()->m_fFadeVolume = 0.0f;
+    struct SStep {
+        const char* m_szStep;
+        std::function<void()> m_Do;
+        bool m_bModulePaused;
+        // Credits, title, premission, briefing, training ambient, training dialog, plain.
+        const char* m_szFlags;
+    };
+    const SStep steps[] = {
+        {"activate Main", [this] { ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true)); }, true, "-----xP"},
+        {"open Dialog", [this] { ASSERT_TRUE(m_pSystem->OpenWindow("Dialog", true, false)); }, true, "PPPPPxP"},
+        {"close Dialog", [this] { m_pSystem->CloseWindow(false); }, true, "-----xP"},
+        {"close Main", [this] { m_pSystem->CloseWindow(false); }, false, "----xx-"},
+        {"3-D background", [this] {
+             m_pSystem->Set3DBackground(true);
+             ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+         }, false, "----xx-"},
+        {"its close", [this] {
+             m_pSystem->CloseWindow(false);
+             m_pSystem->Set3DBackground(false);
+         }, false, "----xx-"},
+        {"resume cleared", [this] {
+             ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+             m_pSystem->m_bResume = false;
+             m_pSystem->CloseWindow(false);
+         }, true, "----xxP"},
+    };
+    for (const SStep& step : steps) {
+        step.m_Do();
+        EXPECT_EQ(m_pSound->IsPaused(), step.m_bModulePaused) << step.m_szStep;
+        EXPECT_EQ(Flags(), step.m_szFlags) << step.m_szStep;
+        if (std::string(step.m_szStep) == "activate Main") {
+            EXPECT_TRUE(Title()->m_lFlags & ZSoundObject::kFadingIn) << "the title music fades in";
+            EXPECT_FLOAT_EQ(Title()->m_fFadeTarget, 1.0f);
+        }
+    }
+}
+
+// Title music that is fading out is not faded in again.
+TEST_F(MenuAudio, FadingOutTitleMusicIsNotFadedIn)
+{
+    Title()->m_fFadeVolume = 0.0f;
+    Title()->m_lFlags |= ZSoundObject::kFadingOut;
+    ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+    EXPECT_FALSE(Title()->m_lFlags & ZSoundObject::kFadingIn);
+    EXPECT_FALSE(Title()->m_lFlags & ZSoundObject::kPaused);
 }
 
 }  // namespace
