@@ -435,6 +435,16 @@ TEST_P(MenuCameras, ViewsFlagsAndThePause)
     m_pDb->GetSceneCom()->SetVal("3dBackgroundCamExists", c.m_bExists, eCOMTypeBool);
     m_pWindows->SetClearScreen(true);
     SetGuiSceneGeom("MenuZWindows", m_pWindows);
+    m_pWindows->EnableClassCall(0x10);
+    auto frameCall = [this] {
+        ZEventBase* events[8];
+        const unsigned n = m_pWindows->CollectEvents(events, 8);
+        for (unsigned i = 0; i < n; ++i)
+            if (events[i]->m_bClassCall && (events[i]->m_lEventFlags & 0x10))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(frameCall());
 
     const int status = ZEventBase::m_DefaultStatus;
     ZEventBase::m_DefaultStatus = 0;
@@ -480,6 +490,7 @@ TEST_P(MenuCameras, ViewsFlagsAndThePause)
         EXPECT_EQ(system->Layer(ZXMLGUISystem::LAYER_Windows).m_pGroup->ParentGroup(), root);
     }
     EXPECT_FALSE(m_pWindows->m_bClearScreen);
+    EXPECT_FALSE(frameCall()) << "the window manager's frame call is off";
 
     // The menu pauses the scene only without a 3-D background, and wakes the cameras while up.
     m_pDb->m_bPaused = false;
