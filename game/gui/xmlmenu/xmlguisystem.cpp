@@ -488,6 +488,10 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
                 m_aiSavedFocus[m_iWindows] = -1;
                 m_apWindows[m_iWindows++] = window;
             } else {
+                // The window replaced leaves the stack; one on another layer is still open.
+                IWindowInterface* replaced = m_apWindows[m_iWindows - 1];
+                if (replaced != window && replaced->IsOpen())
+                    replaced->CloseWindow(m_pResources, true);
                 m_apWindows[m_iWindows - 1] = window;
             }
             if (m_eLayer != layer)
