@@ -642,8 +642,8 @@ void ZXMLGUISystem::CloseWindow(bool all)
         if (ZWINDOWS* windows = GetSystem())
             windows->ForceUpdateMouse();
     }
-    // Only a menu that was up goes down: a close on an empty stack would pop a window of someone
-    // else's from the window manager.
+    // Only a menu that is up goes down (a window was shown, or ActivateMenu brought it up): a close
+    // on an idle system would pop a window of someone else's from the window manager.
     if ((wasUp || m_bMenuUp) && m_iWindows == 0 && m_iTRCWindows == 0)
         CloseMenu();
     if (IWindowInterface* next = GetNextTRCWindow())

@@ -62,6 +62,20 @@ protected:
         event->m_nOpenMessage = message;
         return static_cast<ZOpenMenu*>(ZEventBase::DoInit(event));
     }
+    // The GUI system made by name on a root window, with its resource and font groups, initialised;
+    // null when either step fails.
+    static ZXMLGUISystem* AddSystem(ZWINDOW* root, ZWINGROUP* resources, ZGROUP* fonts)
+    {
+        const int status = ZEventBase::m_DefaultStatus;
+        ZEventBase::m_DefaultStatus = 0;
+        auto* system = dynamic_cast<ZXMLGUISystem*>(root->AddEvent("ZWINDOW_ZXMLGUISystem"));
+        ZEventBase::m_DefaultStatus = status;
+        if (!system)
+            return nullptr;
+        ZXMLGUISystem::SetResourcesProperty(*system, ZGEOMREF(resources->GetRef()));
+        ZXMLGUISystem::SetFontProperty(*system, ZGEOMREF(fonts ? fonts->GetRef() : 0));
+        return ZEventBase::DoInit(system) == system ? system : nullptr;
+    }
     static ZGROUP* Group(ZGROUP* parent, const char* name)
     {
         return static_cast<ZGROUP*>(parent->CreateGeom(name, ZGROUP::m_OldClassInfo.m_lKey, false));
@@ -171,14 +185,8 @@ TEST_F(MenuEvents, TheSystemIsAnEventOnTheMenuRootWindow)
     auto* showCam = static_cast<ZCAMERA*>(showcase->CreateGeom("ShowCam", ZCAMERA::kClass, false));
     SetGuiSceneGeom("Menu3DCam02", showCam);
 
-    const int status = ZEventBase::m_DefaultStatus;
-    ZEventBase::m_DefaultStatus = 0;
-    auto* system = dynamic_cast<ZXMLGUISystem*>(root->AddEvent("ZWINDOW_ZXMLGUISystem"));
-    ZEventBase::m_DefaultStatus = status;
+    ZXMLGUISystem* system = AddSystem(root, resources, fonts);
     ASSERT_NE(system, nullptr);
-    ZXMLGUISystem::SetResourcesProperty(*system, ZGEOMREF(resources->GetRef()));
-    ZXMLGUISystem::SetFontProperty(*system, ZGEOMREF(fonts->GetRef()));
-    ASSERT_EQ(ZEventBase::DoInit(system), system);
     EXPECT_EQ(system->GetEventPriority(), 1);
     EXPECT_EQ(ZXMLGUISystem::Instance(), system);
     EXPECT_EQ(ZXMLGUISystem::CurrentSystem(), m_pWindows);
@@ -446,13 +454,8 @@ TEST_P(MenuCameras, ViewsFlagsAndThePause)
     };
     ASSERT_TRUE(frameCall());
 
-    const int status = ZEventBase::m_DefaultStatus;
-    ZEventBase::m_DefaultStatus = 0;
-    auto* system = dynamic_cast<ZXMLGUISystem*>(root->AddEvent("ZWINDOW_ZXMLGUISystem"));
-    ZEventBase::m_DefaultStatus = status;
+    ZXMLGUISystem* system = AddSystem(root, resources, nullptr);
     ASSERT_NE(system, nullptr);
-    ZXMLGUISystem::SetResourcesProperty(*system, ZGEOMREF(resources->GetRef()));
-    ASSERT_EQ(ZEventBase::DoInit(system), system);
 
     const bool threeD = c.m_bExists || c.m_bScenery;
     ZRender* render = m_pSys->m_pRenderList;
