@@ -53,8 +53,10 @@ void ZMenu3DCam::SetViewPort(const float* position, const float* size)
 {
     if (!m_pView)
         return;
-    const uint32_t rect[4] = {uint32_t(position[0]), uint32_t(position[1]), uint32_t(position[0] + size[0]),
-                              uint32_t(position[1] + size[1])};
+    // Whole pixels through a signed value: a view may start left of or above the screen, and its
+    // ends then still lie a width and a height from its start.
+    const uint32_t rect[4] = {uint32_t(int32_t(position[0])), uint32_t(int32_t(position[1])),
+                              uint32_t(int32_t(position[0] + size[0])), uint32_t(int32_t(position[1] + size[1]))};
     m_pView->SetViewport(rect);
 }
 

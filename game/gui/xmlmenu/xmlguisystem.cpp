@@ -187,6 +187,7 @@ void ZXMLGUISystem::ApplyEnginePause(const IWindowInterface* window, bool unpaus
 
 void ZXMLGUISystem::BringUp(bool showMouse)
 {
+    m_bMenuUp = true;
     ActivateFrameUpdate(true);
     ZWINDOWS* windows = m_pWindow ? GetSystem() : nullptr;
     if (windows) {
@@ -216,7 +217,9 @@ void ZXMLGUISystem::CloseMenu()
     ZWINDOWS* windows = GetSystem();
     if (windows) {
         windows->m_pMouseCapture = nullptr;
-        windows->PopWindow();
+        // Only the window geom this system pushed comes off the window manager's stack.
+        if (m_bMenuUp)
+            windows->PopWindow();
         if (m_iOtherWindows == 0) {
             windows->SetShowMouse(false);
             windows->DisableClassCall(kFrameClassCall);
@@ -226,6 +229,7 @@ void ZXMLGUISystem::CloseMenu()
                 menu->DeactivateCam();
         }
     }
+    m_bMenuUp = false;
     DeactivateFrameUpdate();
     if (m_bResume) {
         MenuPauseScene(false);
@@ -403,9 +407,15 @@ bool ZXMLGUISystem::IsOnStack(const char* name) const
 
 bool ZXMLGUISystem::ActivateMenu(const char* name, bool showMouse)
 {
-    if (m_iWindows == 0)
+    const bool bringUp = !m_bMenuUp && m_iWindows == 0;
+    if (bringUp)
         BringUp(showMouse);
-    return OpenWindow(name, true, false);
+    const bool opened = OpenWindow(name, true, false);
+    // A first window that does not exist takes the menu straight down again: nothing would be
+    // shown, and nothing would close it.
+    if (bringUp && !opened && m_iWindows == 0 && m_iTRCWindows == 0)
+        CloseMenu();
+    return opened;
 }
 
 bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
@@ -466,8 +476,7 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
         }
         if (!queued) {
             if (reset) {
-                for (SMenuLayer& l : m_aLayers)
-                    ClearRecieveAll(l);
+                CloseStackedWindows();
                 m_apWindows[0] = window;
                 m_iWindows = 1;
             } else if (push || m_iWindows == 0) {
@@ -479,6 +488,10 @@ bool ZXMLGUISystem::OpenWindow(const char* name, bool push, bool reset)
                 m_aiSavedFocus[m_iWindows] = -1;
                 m_apWindows[m_iWindows++] = window;
             } else {
+                // The window replaced leaves the stack; one on another layer is still open.
+                IWindowInterface* replaced = m_apWindows[m_iWindows - 1];
+                if (replaced != window && replaced->IsOpen())
+                    replaced->CloseWindow(m_pResources, true);
                 m_apWindows[m_iWindows - 1] = window;
             }
             if (m_eLayer != layer)
@@ -620,8 +633,7 @@ void ZXMLGUISystem::CloseWindow(bool all)
         } else {
             if (m_pDefinitions)
                 m_pDefinitions->WindowClosed(m_apWindows[0]->GetName());
-            if (closed->IsDialog() && m_iWindows > 1)
-                m_apWindows[m_iWindows - 2]->CloseWindow(m_pResources, true);
+            CloseStackedWindows();
             m_iWindows = 0;
             ChangeLayer(LAYER_Windows);
         }
@@ -630,14 +642,26 @@ void ZXMLGUISystem::CloseWindow(bool all)
         if (ZWINDOWS* windows = GetSystem())
             windows->ForceUpdateMouse();
     }
-    // Only a menu that was up goes down: a close on an empty stack would pop a window of someone
-    // else's from the window manager.
-    if (wasUp && m_iWindows == 0 && m_iTRCWindows == 0)
+    // Only a menu that is up goes down (a window was shown, or ActivateMenu brought it up): a close
+    // on an idle system would pop a window of someone else's from the window manager.
+    if ((wasUp || m_bMenuUp) && m_iWindows == 0 && m_iTRCWindows == 0)
         CloseMenu();
     if (IWindowInterface* next = GetNextTRCWindow())
         OpenWindow(next->GetName(), true, false);
     if (m_iWindows > 0)
         HandleCachedFunctions();
+}
+
+void ZXMLGUISystem::CloseStackedWindows()
+{
+    // Windows under a dialog or a message are still open; a window may stand on the stack twice.
+    for (int i = m_iWindows - 1; i >= 0; --i)
+        if (m_apWindows[i]->IsOpen())
+            m_apWindows[i]->CloseWindow(m_pResources, true);
+    for (SMenuLayer& layer : m_aLayers) {
+        ClearRecieveAll(layer);
+        ReleaseOverlayFrame(layer);
+    }
 }
 
 void ZXMLGUISystem::PopWindow()

@@ -139,6 +139,9 @@ private:
     void PlaceGroup(ZWINGROUP* group, const IWindowInterface* window, const float* area) const;
     void ScreenSize(float* size) const;
     void HandleCachedFunctions();
+    // Closes every window of the stack that is still open and clears what the layers hold (the
+    // receive-all lists, the overlay frames); the stack itself is left to the caller.
+    void CloseStackedWindows();
     void CloseMenu();
     void BringUp(bool showMouse);
     // The engine pause a shown window asks for.
@@ -153,6 +156,8 @@ private:
     IWindowInterface* m_apWindows[kMaxWindows] = {};
     int m_aiSavedFocus[kMaxWindows] = {};
     bool m_bDeferring = false;
+    // ActivateMenu brought the menu up (the window geom is on the window manager's stack).
+    bool m_bMenuUp = false;
     bool m_bPendingOpen = false;
     zstring m_OpenName;
     bool m_bOpenPush = false;

@@ -3,7 +3,10 @@
 // group, and the menu 3-D camera turning its geom against numpy (tests/fixtures/menurotation.py).
 #include "engine/objects/zcamera.h"
 #include "engine/render/render.h"
+#include "engine/render/renderview.h"
+#include "engine/foundation/sharedcom.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbuffer.h"
 #include "engine/scene/zgeomref.h"
 #include "engine/scene/zgroup.h"
 #include "game/gui/toolkit/guiscene.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -57,6 +61,20 @@ protected:
         event->SetMenuName(menu);
         event->m_nOpenMessage = message;
         return static_cast<ZOpenMenu*>(ZEventBase::DoInit(event));
+    }
+    // The GUI system made by name on a root window, with its resource and font groups, initialised;
+    // null when either step fails.
+    static ZXMLGUISystem* AddSystem(ZWINDOW* root, ZWINGROUP* resources, ZGROUP* fonts)
+    {
+        const int status = ZEventBase::m_DefaultStatus;
+        ZEventBase::m_DefaultStatus = 0;
+        auto* system = dynamic_cast<ZXMLGUISystem*>(root->AddEvent("ZWINDOW_ZXMLGUISystem"));
+        ZEventBase::m_DefaultStatus = status;
+        if (!system)
+            return nullptr;
+        ZXMLGUISystem::SetResourcesProperty(*system, ZGEOMREF(resources->GetRef()));
+        ZXMLGUISystem::SetFontProperty(*system, ZGEOMREF(fonts ? fonts->GetRef() : 0));
+        return ZEventBase::DoInit(system) == system ? system : nullptr;
     }
     static ZGROUP* Group(ZGROUP* parent, const char* name)
     {
@@ -167,14 +185,8 @@ TEST_F(MenuEvents, TheSystemIsAnEventOnTheMenuRootWindow)
     auto* showCam = static_cast<ZCAMERA*>(showcase->CreateGeom("ShowCam", ZCAMERA::kClass, false));
     SetGuiSceneGeom("Menu3DCam02", showCam);
 
-    const int status = ZEventBase::m_DefaultStatus;
-    ZEventBase::m_DefaultStatus = 0;
-    auto* system = dynamic_cast<ZXMLGUISystem*>(root->AddEvent("ZWINDOW_ZXMLGUISystem"));
-    ZEventBase::m_DefaultStatus = status;
+    ZXMLGUISystem* system = AddSystem(root, resources, fonts);
     ASSERT_NE(system, nullptr);
-    ZXMLGUISystem::SetResourcesProperty(*system, ZGEOMREF(resources->GetRef()));
-    ZXMLGUISystem::SetFontProperty(*system, ZGEOMREF(fonts->GetRef()));
-    ASSERT_EQ(ZEventBase::DoInit(system), system);
     EXPECT_EQ(system->GetEventPriority(), 1);
     EXPECT_EQ(ZXMLGUISystem::Instance(), system);
     EXPECT_EQ(ZXMLGUISystem::CurrentSystem(), m_pWindows);
@@ -278,5 +290,237 @@ TEST_F(MenuEvents, ForcedRotationTurnsFromTheMatrixAtAttachTime)
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(back[i], start[i], 1e-6);
 }
+
+// The view's rectangle in whole pixels, also for a view that starts left of or above the screen:
+// its ends stay a width and a height from its start.
+TEST_F(MenuEvents, AViewPortPartlyOffTheScreenKeepsItsSize)
+{
+    ZGROUP* stage = Group(m_pRoot, "Stage");
+    ZMenu3DCam cam;
+    cam.SetCamera(static_cast<ZCAMERA*>(stage->CreateGeom("Camera", ZCAMERA::kClass, false)));
+    cam.CreateView(133);
+    ZRenderViewBase* view = m_pSys->m_pRenderList->FindView(133);
+    ASSERT_NE(view, nullptr);
+    struct SCase {
+        float m_afAt[2], m_afSize[2];
+        int32_t m_aiRect[4];
+    };
+    const SCase cases[] = {{{-10.0f, 5.0f}, {100.0f, 50.0f}, {-10, 5, 90, 55}},
+                           {{20.75f, -30.5f}, {100.0f, 50.0f}, {20, -30, 120, 19}},
+                           {{0.0f, 0.0f}, {512.0f, 448.0f}, {0, 0, 512, 448}}};
+    for (const SCase& c : cases) {
+        cam.SetViewPort(c.m_afAt, c.m_afSize);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(int32_t(view->Viewport()[i]), c.m_aiRect[i]) << c.m_afAt[0] << "," << c.m_afAt[1] << " " << i;
+    }
+}
+
+// An event that logs every window message its handlers get, answering as told.
+class SRecordingWinEvent : public CWinEvent<ZWINDOW> {
+public:
+    bool Log(const std::string& line)
+    {
+        m_Log.push_back(line);
+        return m_bAnswer;
+    }
+    static std::string Pair(const float* p)
+    {
+        std::ostringstream out;
+        out << p[0] << " " << p[1];
+        return out.str();
+    }
+    static std::string N(uint32_t v) { return std::to_string(v); }
+    bool OnCommand(uint32_t a) override { return Log("command " + N(a)); }
+    bool OnMouseMove(const float* p) override { return Log("move " + Pair(p)); }
+    bool OnKeyUp(uint32_t a) override { return Log("up " + N(a)); }
+    bool OnKeyDown(uint32_t a) override
+    {
+        m_Log.push_back("down " + N(a));
+        return m_bDownAnswer;
+    }
+    bool OnKeyPress(uint32_t a) override { return Log("press " + N(a)); }
+    bool OnFocusReceived(uint32_t a) override { return Log("received " + N(a)); }
+    bool OnFocusLost(uint32_t a) override { return Log("lost " + N(a)); }
+    bool OnClick(const float* p) override { return Log("click " + Pair(p)); }
+    bool OnWindowOpen(uint32_t a, bool b) override { return Log("open " + N(a) + " " + N(b)); }
+    bool OnWindowClose(uint32_t a, bool b) override { return Log("close " + N(a) + " " + N(b)); }
+    bool OnSliderChange(uint32_t a, uint32_t b) override { return Log("slider " + N(a) + " " + N(b)); }
+    bool OnFocusChanged(uint32_t a, uint32_t b) override { return Log("focus " + N(a) + " " + N(b)); }
+    std::vector<std::string> m_Log;
+    bool m_bAnswer = true;
+    bool m_bDownAnswer = false;
+};
+
+uint32_t MessageFloatBits(float f)
+{
+    uint32_t out;
+    std::memcpy(&out, &f, sizeof out);
+    return out;
+}
+
+// Each window message goes through command 0x8000 to its handler with its parameters; the handled
+// byte is set only when the handler answers true, and the command answers 0 either way. The base
+// answers every message false.
+TEST_F(MenuEvents, WindowMessagesReachTheirHandlers)
+{
+    struct SCase {
+        uint32_t m_lMessage, m_lData1, m_lData2;
+        bool m_bAnswer, m_bDownAnswer;
+        std::vector<std::string> m_Log;
+        uint8_t m_nResult;
+    };
+    const SCase cases[] = {
+        {0x1, 7, 9, true, false, {"command 7"}, 1},
+        {0x2, MessageFloatBits(1.5f), MessageFloatBits(-2.0f), true, false, {"move 1.5 -2"}, 1},
+        {0x4, 9, 0, true, true, {"down 9"}, 1},
+        {0x4, 9, 0, true, false, {"down 9", "press 9"}, 1},
+        {0x4, 9, 0, false, false, {"down 9", "press 9"}, 0},
+        {0x8, 9, 1, true, false, {"press 9"}, 1},
+        {0x10, 9, 1, true, false, {"up 9"}, 1},
+        {0x20, 3, 1, true, false, {"received 3"}, 1},
+        {0x40, 3, 1, false, false, {"lost 3"}, 0},
+        {0x80, MessageFloatBits(4.25f), MessageFloatBits(8.0f), true, false, {"click 4.25 8"}, 1},
+        {0x100, 5, 2, true, false, {"open 5 1"}, 1},
+        {0x200, 5, 0, true, false, {"close 5 0"}, 1},
+        {0x10000, 11, 12, true, false, {"slider 11 12"}, 1},
+        {0x100000, 11, 12, true, false, {"focus 11 12"}, 1},
+        {0x3, 1, 1, true, true, {}, 0},
+        {0x8000, 1, 1, true, true, {}, 0},
+    };
+    auto* event = ZEventBuffer::m_Instance->NewEvent<SRecordingWinEvent>();
+    auto* base = ZEventBuffer::m_Instance->NewEvent<CWinEvent<ZWINDOW>>();
+    for (const SCase& c : cases) {
+        event->m_Log.clear();
+        event->m_bAnswer = c.m_bAnswer;
+        event->m_bDownAnswer = c.m_bDownAnswer;
+        ZWMEVENT message;
+        message.m_lMessage = c.m_lMessage;
+        message.m_lData1 = c.m_lData1;
+        message.m_lData2 = c.m_lData2;
+        EXPECT_EQ(event->Command(0x8000, &message), 0);
+        EXPECT_EQ(event->m_Log, c.m_Log) << std::hex << c.m_lMessage;
+        EXPECT_EQ(message.m_nResult, c.m_nResult) << std::hex << c.m_lMessage;
+        // Another command, or none, leaves the message alone.
+        message.m_nResult = 0;
+        event->m_Log.clear();
+        EXPECT_EQ(event->Command(0x8001, &message), 0);
+        EXPECT_EQ(event->Command(0x8000, nullptr), 0);
+        EXPECT_TRUE(event->m_Log.empty());
+        EXPECT_EQ(base->Command(0x8000, &message), 0);
+        EXPECT_EQ(message.m_nResult, 0) << std::hex << c.m_lMessage;
+    }
+    ZEventBase::Delete(event);
+    ZEventBase::Delete(base);
+}
+
+// The menu cameras over scene set-ups: a scene that says it has a 3-D background, one that names
+// the camera of one, one with neither, and one without any menu camera.
+struct SCameraCase {
+    const char* m_szName;
+    bool m_bExists;   // "3dBackgroundCamExists"
+    bool m_bScenery;  // "3dBackgroundCam" names a camera
+    bool m_bCameras;  // "BackgroundCam", "MenuCam" and "TRCCam" name cameras
+};
+
+class MenuCameras : public MenuEvents, public ::testing::WithParamInterface<SCameraCase> {};
+
+TEST_P(MenuCameras, ViewsFlagsAndThePause)
+{
+    const SCameraCase& c = GetParam();
+    auto* root = Make<ZWINDOW>(m_pWindows, "Root");
+    auto* resources = Make<ZWINGROUP>(m_pRoot, "Resources");
+    Make<ZWINGROUP>(Make<ZWINGROUP>(resources, "Groups"), "Group");
+    enum { kScenery, kBackground, kMenu, kTRC };
+    const char* names[] = {"3dBackgroundCam", "BackgroundCam", "MenuCam", "TRCCam"};
+    ZCAMERA* cams[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (i == kScenery ? !c.m_bScenery : !c.m_bCameras)
+            continue;
+        ZGROUP* stage = Group(m_pRoot, (std::string(names[i]) + "Stage").c_str());
+        cams[i] = static_cast<ZCAMERA*>(stage->CreateGeom(names[i], ZCAMERA::kClass, false));
+        SetGuiSceneGeom(names[i], cams[i]);
+    }
+    m_pDb->GetSceneCom()->SetVal("3dBackgroundCamExists", c.m_bExists, eCOMTypeBool);
+    m_pWindows->SetClearScreen(true);
+    SetGuiSceneGeom("MenuZWindows", m_pWindows);
+    m_pWindows->EnableClassCall(0x10);
+    auto frameCall = [this] {
+        ZEventBase* events[8];
+        const unsigned n = m_pWindows->CollectEvents(events, 8);
+        for (unsigned i = 0; i < n; ++i)
+            if (events[i]->m_bClassCall && (events[i]->m_lEventFlags & 0x10))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(frameCall());
+
+    ZXMLGUISystem* system = AddSystem(root, resources, nullptr);
+    ASSERT_NE(system, nullptr);
+
+    const bool threeD = c.m_bExists || c.m_bScenery;
+    ZRender* render = m_pSys->m_pRenderList;
+    const uint32_t screen[4] = {0, 0, uint32_t(m_pSys->m_alScreenSize[0]), uint32_t(m_pSys->m_alScreenSize[1])};
+    const struct {
+        uint32_t m_lId;
+        ZCAMERA* m_pCamera;
+    } views[] = {{1, c.m_bExists ? nullptr : cams[kScenery]}, {2, cams[kBackground]}, {3, cams[kMenu]}, {177, nullptr},
+                 {178, cams[kTRC]}};
+    for (const auto& v : views) {
+        ZRenderViewBase* view = render->FindView(v.m_lId);
+        ASSERT_EQ(view != nullptr, v.m_pCamera != nullptr) << v.m_lId;
+        if (!view)
+            continue;
+        EXPECT_TRUE(view->IsCameraInView(v.m_pCamera)) << v.m_lId;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(view->Viewport()[i], screen[i]) << v.m_lId;
+        EXPECT_EQ(view->m_bPostfilterEnabled != 0, v.m_lId == 1) << v.m_lId;
+    }
+    if (c.m_bCameras) {
+        const uint32_t both = ZCAMERA::kFlag200000 | ZCAMERA::kNoClear;
+        EXPECT_EQ(cams[kBackground]->m_lFlags & both, threeD ? both : ZCAMERA::kFlag200000);
+        EXPECT_EQ(cams[kTRC]->m_lFlags & both, both);
+        EXPECT_EQ(cams[kMenu]->m_lFlags & both, 0u);
+        for (int i : {kBackground, kTRC}) {
+            EXPECT_TRUE(cams[i]->ParentGroup()->m_GeomControl & 0x400) << names[i];
+            EXPECT_EQ(cams[i]->m_rCameraRoot, cams[i]->ParentGroup()->GetRef()) << names[i];
+        }
+        EXPECT_FALSE(cams[kMenu]->ParentGroup()->m_GeomControl & 0x400);
+        for (int i : {kBackground, kMenu, kTRC})
+            EXPECT_FALSE(cams[i]->IsActive()) << names[i];
+        EXPECT_EQ(system->Layer(ZXMLGUISystem::LAYER_Windows).m_pGroup, root) << "the menu camera's windows";
+    } else {
+        ASSERT_NE(system->Layer(ZXMLGUISystem::LAYER_Windows).m_pGroup, nullptr);
+        EXPECT_EQ(system->Layer(ZXMLGUISystem::LAYER_Windows).m_pGroup->ParentGroup(), root);
+    }
+    EXPECT_FALSE(m_pWindows->m_bClearScreen);
+    EXPECT_FALSE(frameCall()) << "the window manager's frame call is off";
+
+    // The menu pauses the scene only without a 3-D background, and wakes the cameras while up.
+    m_pDb->m_bPaused = false;
+    ASSERT_TRUE(system->ActivateMenu("Main", true));
+    EXPECT_EQ(m_pDb->m_bPaused, !threeD);
+    if (c.m_bCameras) {
+        for (int i : {kBackground, kMenu, kTRC})
+            EXPECT_TRUE(cams[i]->IsActive()) << names[i];
+        EXPECT_TRUE(cams[kBackground]->m_lFlags & ZCAMERA::kNoClear);
+    }
+    system->CloseWindow(false);
+    EXPECT_FALSE(m_pDb->m_bPaused);
+    for (int i : {kBackground, kMenu, kTRC})
+        if (cams[i])
+            EXPECT_FALSE(cams[i]->IsActive()) << names[i];
+    for (const char* name : names)
+        RemoveGuiSceneGeom(name);
+    RemoveGuiSceneGeom("MenuZWindows");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, MenuCameras,
+                         ::testing::Values(SCameraCase{"Flat", false, false, true},
+                                           SCameraCase{"Exists", true, false, true},
+                                           SCameraCase{"Scenery", false, true, true},
+                                           SCameraCase{"ExistsAndScenery", true, true, true},
+                                           SCameraCase{"Bare", false, false, false},
+                                           SCameraCase{"BareScenery", false, true, false}),
+                         [](const ::testing::TestParamInfo<SCameraCase>& info) { return std::string(info.param.m_szName); });
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include "game/gui/toolkit/tests/guitestsupport.h"
 #include "game/gui/toolkit/window.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/foundation/sharedcom.h"
+#include "engine/objects/soundobject.h"
+#include "engine/objects/zsndobj.h"
 #include "engine/sound/sdowner.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,6 +224,47 @@ TEST_F(MenuFocus, RollingBackKeepsTheFocusOfTheWindowBelow)
     EXPECT_EQ(m_Log.back(), "set focus Second again");
 }
 
+// Closing everything, or a reset, closes every window still open under a dialog or a message and
+// gives every overlay back to the pool.
+TEST_F(MenuFocus, ClosingAllOrAResetClosesTheCoveredWindows)
+{
+    m_pSystem->SetLayerGroup(ZXMLGUISystem::LAYER_TRC, Make<ZWINGROUP>(Make<ZWINGROUP>(m_pMenu, "TRC"), "Layer"));
+    Make<ZFRAME>(m_pFrames, "MenuOverlayLight");
+    m_Defs.Add("Message", false, true, 1);
+    m_Defs.Add("Other");
+    struct SCase {
+        std::vector<const char*> m_Stack;
+        bool m_bReset;  // else CloseWindow(true)
+    };
+    const SCase cases[] = {{{"Main", "Message"}, false},
+                           {{"Main", "Dialog"}, false},
+                           {{"Main", "Dialog", "Message"}, false},
+                           {{"Main", "Message"}, true},
+                           {{"Main", "Dialog", "Message"}, true}};
+    for (const SCase& c : cases) {
+        std::string name;
+        for (const char* window : c.m_Stack) {
+            ASSERT_TRUE(m_pSystem->OpenWindow(window, true, false));
+            name += std::string(name.empty() ? "" : ",") + window;
+        }
+        name += c.m_bReset ? " reset" : " close all";
+        if (c.m_bReset) {
+            ASSERT_TRUE(m_pSystem->OpenWindow("Other", true, true));
+            EXPECT_EQ(m_pSystem->OpenWindowCount(), 1) << name;
+        } else {
+            m_pSystem->CloseWindow(true);
+            EXPECT_EQ(m_pSystem->OpenWindowCount(), 0) << name;
+        }
+        for (const char* window : c.m_Stack)
+            EXPECT_FALSE(dynamic_cast<IWindowInterface*>(m_Defs.GetWindow(window))->IsOpen()) << name << ": " << window;
+        for (auto layer : {ZXMLGUISystem::LAYER_Windows, ZXMLGUISystem::LAYER_Dialogs, ZXMLGUISystem::LAYER_TRC})
+            EXPECT_EQ(m_pSystem->Layer(layer).m_pOverlay, nullptr) << name << ": layer " << layer;
+        for (const char* frame : {"MenuOverlayDark", "MenuOverlayLight"})
+            EXPECT_NE(m_pFrames->FindGeom(frame), nullptr) << name << ": " << frame << " back in its pool";
+        m_pSystem->CloseWindow(true);
+    }
+}
+
 // The menu coming up and going down: the scene's pause flag, the window geom on the window
 // manager's stack, the menu sounds and the input block when the last window closes.
 std::vector<std::string>& AudioLog()
@@ -286,6 +332,129 @@ TEST_F(MenuPause, TheMenuPausesTheSceneWhileItIsUp)
     m_pSystem->CloseWindow(false);
     EXPECT_TRUE(g_pEngineData->m_bPaused);
     EXPECT_EQ(TakeAudio(), (Log{"sound 13", "input off 300"}));
+}
+
+// A first window that does not exist leaves nothing up; the next menu goes up and down once, and
+// a window opened without the menu (the controller-loss message) pops no window of the manager's.
+TEST_F(MenuPause, AMissingFirstWindowLeavesTheMenuDown)
+{
+    EXPECT_FALSE(m_pSystem->ActivateMenu("Missing", true));
+    m_pSystem->CloseWindow(false);
+    EXPECT_FALSE(g_pEngineData->m_bPaused);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 0);
+    EXPECT_FALSE(m_pSystem->m_lEventFlags & ZEventBase::kFrameUpdate);
+
+    EXPECT_FALSE(m_pSystem->ActivateMenu("Missing", true));
+    ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 1);
+    m_pSystem->CloseWindow(false);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 0);
+    EXPECT_FALSE(g_pEngineData->m_bPaused);
+
+    m_pWindows->PushWindow(Make<ZWINDOW>(m_pWindows, "Game"));
+    ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
+    EXPECT_TRUE(g_pEngineData->m_bPaused);
+    m_pSystem->CloseWindow(false);
+    EXPECT_FALSE(g_pEngineData->m_bPaused);
+    EXPECT_EQ(m_pWindows->m_WindowStack.Count(), 1);
+}
+
+// The menu's sounds on a real sound module: the module pauses while a pausing window is up (not
+// under a 3-D background, and it stays paused when the resume flag is cleared), the scene's music
+// is held while a dialog is up and plays on under the menu, the title music fades in, and the two
+// training sounds are destroyed (the dialog's on every open, the ambient one at the close).
+class MenuAudio : public kvntest::SoundKitSceneTest<MenuPause> {
+protected:
+    static constexpr const char* kGeomSounds[] = {"CreditsMusic", "TitleMusic", "PremissionAmbient"};
+    static constexpr const char* kRefSounds[] = {"MissionBriefing", "TraningInfoAmbient", "TraningInfoDialog"};
+    void SetUp() override
+    {
+        SoundKitSceneTest::SetUp();
+        for (const char* name : kGeomSounds) {
+            auto* geom = static_cast<ZSNDOBJ*>(m_pRoot->CreateGeom(name, ZSNDOBJ::m_OldClassInfo.m_lKey, false));
+            geom->m_Sound = Id("sound_b");
+            geom->ClassInit();
+            geom->ClassInit2();
+            ASSERT_TRUE(geom->GetSoundObject() && geom->GetSoundObject()->IsPlaying()) << name;
+            SetGuiSceneGeom(name, geom);
+            m_Geoms.push_back(geom);
+        }
+        for (const char* name : kRefSounds) {
+            m_Refs.push_back(uint32_t(m_pRoot->AddSound2d(int(Id("sound_a")))));
+            m_pDb->GetSceneCom()->SetVal(name, int(m_Refs.back()), eCOMTypeRef);
+        }
+        m_rEffect = uint32_t(m_pRoot->AddSound2d(int(Id("sound_a"))));
+    }
+    ZSoundObject* Title() { return m_Geoms[1]->GetSoundObject(); }
+    // For the five held sounds, the two training sounds and a plain scene sound: "P" paused,
+    // "-" playing on, "x" gone.
+    std::string Flags()
+    {
+        std::string out;
+        auto add = [&out](const ZSoundObject* sound) {
+            out += !sound ? 'x' : (sound->m_lFlags & ZSoundObject::kPaused) ? 'P' : '-';
+        };
+        for (ZSNDOBJ* geom : m_Geoms)
+            add(geom->GetSoundObject());
+        for (uint32_t ref : m_Refs)
+            add(m_pSound->SRefToPtr(ref));
+        add(m_pSound->SRefToPtr(m_rEffect));
+        return out;
+    }
+    std::vector<ZSNDOBJ*> m_Geoms;
+    std::vector<uint32_t> m_Refs;
+    uint32_t m_rEffect = 0;
+};
+
+TEST_F(MenuAudio, PauseHoldAndTrainingSounds)
+{
+    ASSERT_EQ(Flags(), "-------") << "every sound plays before the menu";
+    Title()->m_fFadeVolume = 0.0f;
+    struct SStep {
+        const char* m_szStep;
+        std::function<void()> m_Do;
+        bool m_bModulePaused;
+        // Credits, title, premission, briefing, training ambient, training dialog, plain.
+        const char* m_szFlags;
+    };
+    const SStep steps[] = {
+        {"activate Main", [this] { ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true)); }, true, "-----xP"},
+        {"open Dialog", [this] { ASSERT_TRUE(m_pSystem->OpenWindow("Dialog", true, false)); }, true, "PPPPPxP"},
+        {"close Dialog", [this] { m_pSystem->CloseWindow(false); }, true, "-----xP"},
+        {"close Main", [this] { m_pSystem->CloseWindow(false); }, false, "----xx-"},
+        {"3-D background", [this] {
+             m_pSystem->Set3DBackground(true);
+             ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+         }, false, "----xx-"},
+        {"its close", [this] {
+             m_pSystem->CloseWindow(false);
+             m_pSystem->Set3DBackground(false);
+         }, false, "----xx-"},
+        {"resume cleared", [this] {
+             ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+             m_pSystem->m_bResume = false;
+             m_pSystem->CloseWindow(false);
+         }, true, "----xxP"},
+    };
+    for (const SStep& step : steps) {
+        step.m_Do();
+        EXPECT_EQ(m_pSound->IsPaused(), step.m_bModulePaused) << step.m_szStep;
+        EXPECT_EQ(Flags(), step.m_szFlags) << step.m_szStep;
+        if (std::string(step.m_szStep) == "activate Main") {
+            EXPECT_TRUE(Title()->m_lFlags & ZSoundObject::kFadingIn) << "the title music fades in";
+            EXPECT_FLOAT_EQ(Title()->m_fFadeTarget, 1.0f);
+        }
+    }
+}
+
+// Title music that is fading out is not faded in again.
+TEST_F(MenuAudio, FadingOutTitleMusicIsNotFadedIn)
+{
+    Title()->m_fFadeVolume = 0.0f;
+    Title()->m_lFlags |= ZSoundObject::kFadingOut;
+    ASSERT_TRUE(m_pSystem->ActivateMenu("Main", true));
+    EXPECT_FALSE(Title()->m_lFlags & ZSoundObject::kFadingIn);
+    EXPECT_FALSE(Title()->m_lFlags & ZSoundObject::kPaused);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <climits>
 #include <cstring>
 
@@ -427,6 +429,39 @@ TEST_F(MenuOptionElements, SlidersShowTheirValueAndCancelPutsItBack)
     // Cancel: the value the window opened with, without a pulse.
     music->Cancel();
     EXPECT_EQ(Config("Audio_Volume_Music"), "100.000000");
+}
+
+// A window that the options window leads to gives it back with the value it opened with when
+// the back key rolls back to it or the window closes, so that cancelling still puts back the start;
+// opening it anew takes the value it has then.
+TEST_F(MenuOptionElements, UnsavedValuesOutliveARollBack)
+{
+    ReadMenu(R"(<Window Name="Sub" RollBackWindow="Options" />)");
+    ZGUISlider* music = Element<ZGUISlider>("Music");
+    const struct {
+        const char* m_szHow;
+        std::function<void()> m_Back;
+        int m_iSaved;
+    } cases[] = {
+        {"back key", [this] { Press(0x86); }, 100},
+        {"close", [this] { m_pSystem->CloseWindow(false); }, 100},
+        {"opened anew", [this] { m_pSystem->OpenWindow("Options", true, true); }, 80},
+    };
+    for (const auto& c : cases) {
+        m_pSystem->CloseWindow(true);
+        m_pOptions->SetOptionValue("Audio_Volume_Music", 100, 0);
+        ASSERT_TRUE(m_pSystem->OpenWindow("Options", true, false));
+        music->SetValue(80);
+        ASSERT_TRUE(m_pSystem->OpenWindow("Sub", true, false));
+        c.m_Back();
+        ASSERT_NE(m_pSystem->GetTopWindow(), nullptr) << c.m_szHow;
+        EXPECT_STREQ(m_pSystem->GetTopWindow()->GetName(), "Options") << c.m_szHow;
+        EXPECT_EQ(m_pSystem->OpenWindowCount(), 1) << c.m_szHow;
+        ASSERT_NE(music->m_pSlider, nullptr) << c.m_szHow;
+        EXPECT_EQ(m_pOptions->GetOptionValue("Audio_Volume_Music", 0), 80) << c.m_szHow;
+        music->Cancel();
+        EXPECT_EQ(m_pOptions->GetOptionValue("Audio_Volume_Music", 0), c.m_iSaved) << c.m_szHow;
+    }
 }
 
 TEST_F(MenuOptionElements, TheFloatSliderTableHasSixteenEntries)

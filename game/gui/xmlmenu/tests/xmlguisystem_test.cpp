@@ -139,6 +139,23 @@ TEST_F(XmlGuiSystem, DialogsStayOverTheirWindowAndPlainWindowsDropThem)
     EXPECT_EQ(m_System->OpenWindowCount(), 0);
 }
 
+// A dialog or message that replaces a window of another layer closes it: the window leaves the
+// stack and gives its widgets back.
+TEST_F(XmlGuiSystem, ReplacingAWindowOfAnotherLayerClosesIt)
+{
+    SLoggedWindow* main = m_Defs.Add("Main");
+    SLoggedWindow* dialog = m_Defs.Add("Dialog", true);
+    m_Defs.Add("Message", false, true, 1);
+    m_System->OpenWindow("Main", true, false);
+    m_System->OpenWindow("Dialog", false, false);
+    EXPECT_EQ(Stack(), "Dialog");
+    EXPECT_FALSE(main->IsOpen());
+    m_System->OpenWindow("Message", false, false);
+    EXPECT_EQ(Stack(), "Message");
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(Take(), (Log{"open Main", "close Main", "open Dialog", "close Dialog", "open Message"}));
+}
+
 TEST_F(XmlGuiSystem, TRCWindowsByPriorityAndTheQueueKeepsTheMenuUp)
 {
     m_Defs.Add("Low", false, true, 1);
