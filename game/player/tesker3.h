@@ -26,6 +26,9 @@
 #include <cstdint>
 
 class ZGROUP;
+namespace PF4 {
+class ZInterface;
+}
 class ZLnkActionQueue;
 class ZParticleEmitter;
 class ZROOM;
@@ -229,6 +232,8 @@ public:
     void ControlBody() override;
     void MovementControl(const float* mat, const float* pos, float* newMat, float* newPos) override;
     void SetGroupPos(const float* mat, const float* pos) override;
+    // The navigation test of a new group position (whether it stands inside the navigation data).
+    void UpdateGroupPosNavigation(const float* pos, const float* current, PF4::ZInterface* navigation);
     void LocalStateIK() override;
     // The movement's animation with its sound triggers (started again on a wrap of the cycle,
     // stopped when it stands), blended in faster in first person, and the upper body.
