@@ -94,6 +94,27 @@ protected:
         TeskerTest::TearDown();
     }
     Animation::Header* Header(const char* name) { return &m_Headers[name]; }
+    // A player whose animation set holds every name of its table.
+    SAnimHero* FullHero()
+    {
+        for (int i = 0; i < ZTesker3::kAnims; ++i)
+            m_Held.insert(ZTesker3::s_apAnimNames[i]);
+        SAnimHero* hero = Hero<SAnimHero>();
+        if (hero)
+            hero->GetAnims();
+        return hero;
+    }
+    // An item of a template of that kind and class (a weapon template gets the weapon type).
+    ZItem* MakeItem(const char* kind, unsigned templateClass, int weaponType, ITEMHANDS hands)
+    {
+        auto* t = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(kind, templateClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->DoInit();
+        t->m_eItemHands = hands;
+        if (auto* w = dynamic_cast<ZItemTemplateWeapon*>(t))
+            w->m_eWeaponType = weaponType;
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
+    }
 
     std::set<std::string> m_Held;
     std::map<std::string, Animation::Header> m_Headers;
@@ -226,20 +247,11 @@ TEST_F(TeskerAnims, WithEmptyHandsTheUpperBodyIsNone)
 // what a later rule would have answered, so only the first match can give the expected result.
 TEST_F(TeskerAnims, UpperBodyRulesDecideInOrderTheFirstMatchWins)
 {
-    for (int i = 0; i < ZTesker3::kAnims; ++i)
-        m_Held.insert(ZTesker3::s_apAnimNames[i]);
-    SAnimHero* hero = Hero<SAnimHero>();
+    SAnimHero* hero = FullHero();
     ASSERT_NE(hero, nullptr);
-    hero->GetAnims();
     m_pSys->SetTime(60 * 1024);
-    auto make = [&](const char* kind, unsigned templateClass, int weaponType, ITEMHANDS hands) -> ZItem* {
-        auto* t = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(kind, templateClass, false));
-        t->m_pBaseGeom->MakeInactive();
-        t->DoInit();
-        t->m_eItemHands = hands;
-        if (auto* w = dynamic_cast<ZItemTemplateWeapon*>(t))
-            w->m_eWeaponType = weaponType;
-        return t->CreateItem(m_pRoot, 'ITEM', false, false);
+    auto make = [&](const char* kind, unsigned templateClass, int weaponType, ITEMHANDS hands) {
+        return MakeItem(kind, templateClass, weaponType, hands);
     };
     const unsigned kWeapon = ZTK3ItemTemplateWeapon::kClass, kPlain = ZTK3ItemTemplate::kClass;
     ZItem* pistol = make("Gun_Browning_01", kWeapon, 0, IH_ONEHANDED);
@@ -366,22 +378,18 @@ TEST_F(TeskerAnims, UpperBodyRulesDecideInOrderTheFirstMatchWins)
 
 TEST_F(TeskerAnims, AimAnimationsFollowTheHands)
 {
-    for (int i = 0; i < ZTesker3::kAnims; ++i)
-        m_Held.insert(ZTesker3::s_apAnimNames[i]);
-    SAnimHero* hero = Hero<SAnimHero>();
+    SAnimHero* hero = FullHero();
     ASSERT_NE(hero, nullptr);
-    hero->GetAnims();
     Animation::Header* recoil = Header("stale");
     uint32_t flags = 5;
     EXPECT_EQ(hero->GetAimAnim(&recoil, &flags), nullptr) << "no weapon: none";
     EXPECT_EQ(recoil, nullptr);
     EXPECT_EQ(hero->GetFirstPersonAimAnim(), nullptr);
-    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom("Gun_Browning_01", ZTK3ItemTemplateWeapon::kClass, false));
-    t->m_pBaseGeom->MakeInactive();
-    t->DoInit();
-    ZItem* gun = t->CreateItem(m_pRoot, 'ITEM', false, false);
+    ZItem* gun = MakeItem("Gun_Browning_01", ZTK3ItemTemplateWeapon::kClass, 0, IH_ONEHANDED);
+    ASSERT_NE(gun, nullptr);
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(gun->GetItemTemplate());
     ZItem* second = t->CreateItem(m_pRoot, 'ITEM', false, false);
-    ASSERT_TRUE(gun && second);
+    ASSERT_NE(second, nullptr);
     hero->AttachRHandItem(gun->GetRef());
     EXPECT_EQ(hero->GetFirstPersonAimAnim(), hero->Anim("UB_Aim_Gun_1P"));
     hero->AttachLHandItem(second->GetRef());
