@@ -13,6 +13,9 @@
 #include <cstdint>
 
 class ISerializerStream;
+namespace Animation {
+struct Header;
+}
 
 class ZTK3LevelControl {
 public:
@@ -54,6 +57,10 @@ public:
     virtual bool IsIgnoredWeapon(class ZItem* /*weapon*/) { return false; }
     // A round the player fired, for the mission statistics.
     virtual void IncShotCount(class ZItem* /*weapon*/) { ++m_stats.shotsFired; }
+    // Whether the player may hold his weapon out of an onlooker's sight, and an upper-body
+    // animation of the level's own in place of the player's (null: the player's rules decide).
+    virtual bool TeskerHideWeapon() { return true; }
+    virtual Animation::Header* TeskerGetCurrentUBAnim(uint32_t* /*flags*/) { return nullptr; }
 
     // What characters tell the level about their fights; the level's own reactions are not
     // kept yet, only the counts below.

@@ -26,6 +26,9 @@
 #include <cstdint>
 
 class ZGROUP;
+namespace PF4 {
+class ZInterface;
+}
 class ZLnkActionQueue;
 class ZParticleEmitter;
 class ZROOM;
@@ -229,6 +232,8 @@ public:
     void ControlBody() override;
     void MovementControl(const float* mat, const float* pos, float* newMat, float* newPos) override;
     void SetGroupPos(const float* mat, const float* pos) override;
+    // The navigation test of a new group position (whether it stands inside the navigation data).
+    void UpdateGroupPosNavigation(const float* pos, const float* current, PF4::ZInterface* navigation);
     void LocalStateIK() override;
     // The movement's animation with its sound triggers (started again on a wrap of the cycle,
     // stopped when it stands), blended in faster in first person, and the upper body.
@@ -277,6 +282,35 @@ public:
     static const char* GetAnimUseSyringe(int kind);
     static const char* GetAnimUseSyringe(bool quick);
     static const char* GetAnimUseSyringeOnItem(float height);
+    // The aim and recoil animations of what the hands hold (tesker3aim.cpp); none without a
+    // right-hand weapon.
+    Animation::Header* GetAimAnim(Animation::Header** recoil, uint32_t* flags) override;
+    Animation::Header* GetFirstPersonAimAnim();
+    // Plays the segment; an animation with the camera bone takes the camera along with it (as a
+    // positional camera) until it ends.
+    virtual Animation::ActiveAnimation* ActivateAnimSegmentWithCameraBone(Animation::Header* header, unsigned flags,
+                                                                          float start, float end, float speed);
+    void AnimEnd(Animation::ActiveAnimation* layer, uint32_t flags) override;
+    Animation::ActiveAnimation* m_pCameraBoneAnim = nullptr;
+    // The held victim (its held flag set), or none.
+    void SetHumanShieldTarget(ZTK3Actor* actor);
+    // The pull of the right-hand gun, unless a link action runs or a hand holds a two-handed item.
+    void PlayTransferWeaponAnim();
+    // The upper-body rules (tesker3ubrules.cpp): one ordered table, the first that applies
+    // decides; what they read and write.
+    struct SUBQuery {
+        ZItem* m_pLeft;
+        ZItem* m_pRight;
+        ZItemTemplateWeapon* m_pWeapon;  // the right-hand weapon's template
+        unsigned m_uMovement;
+        bool m_bRightWeapon, m_bFirstPerson, m_bBlocking, m_bLinkAction, m_bCrouchSneak, m_bAiming, m_bHiding;
+        Animation::Header* m_apOut[2];
+        unsigned m_uFlags;
+        float* m_pBlend;
+    };
+    using UBRule = bool (*)(ZTesker3& hero, SUBQuery& q);
+    static constexpr int kUBRules = 17;
+    static const UBRule s_aUBRules[kUBRules];
     Animation::Header* m_apAnims[kAnims] = {};
     Animation::Header* m_apHoldAnims[kHoldAnims] = {};
     const char* m_apHoldAnimNames[kHoldAnims] = {};
@@ -403,9 +437,16 @@ public:
     // The player's own sound set, kept while a disguise's is given to him.
     uint32_t m_lOwnSoundSet = 0;
     bool m_bOwnSoundSetKept = false;
-    // Whether a weapon can be kept out of sight (no weapon can yet), and whether the fibre wire
-    // in hand is pulled tight (never yet).
-    virtual bool IsHideableWeapon(ZItem*) { return false; }
+    // The hand-item kind sets (tesker3handitems.cpp), by the item's game kind.
+    static bool IsSuitcaseKind(ZItem* item);
+    static bool IsKnifeKind(ZItem* item);
+    static bool IsSyringeKind(ZItem* item);
+    static bool IsDrinkKind(ZItem* item);
+    bool IsHoldingKnife();
+    bool IsHoldingStunGun();
+    // Pistols and revolvers, and the small close-combat kinds.
+    virtual bool IsHideableWeapon(ZItem* item);
+    // Whether the fibre wire in hand is pulled tight (never yet).
     virtual bool IsFiberwireTightened() { return false; }
 
     // The messages the player handles and sends, by name.

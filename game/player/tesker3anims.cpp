@@ -1,6 +1,6 @@
 // The player's animations: the table of named animations (with the first-person close-combat
 // holds falling back to third person), the upper-body hold list that item templates index, the
-// ordered upper-body rules, the hide-weapon machine, and the kill animations' choices.
+// hide-weapon machine, and the kill animations' choices.
 #include "game/player/tesker3.h"
 
 #include "engine/animphys/animmanager.h"
@@ -11,6 +11,7 @@
 #include "engine/scene/gamedata.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3item.h"
@@ -93,7 +94,6 @@ const char* const ZTesker3::s_apAnimNames[ZTesker3::kAnims] = {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr unsigned kHoldsPose = 256;
 constexpr float kHideWeaponRange = 600.0f;
 constexpr float kTransTime = 0.35f;
 
@@ -149,18 +149,6 @@ bool NameIs(ZItem* item, const char* name)
     return SDL_strcasecmp(TemplateName(item), name) == 0;
 }
 
-bool TwoHanded(ZItem* item)
-{
-    ZItemTemplate* t = item ? item->GetItemTemplate() : nullptr;
-    return t && t->GetItemHands() == IH_TWOHANDED;
-}
-
-ZItemTemplateWeapon* WeaponTemplate(ZItem* item)
-{
-    ZItemTemplate* t = item ? item->GetItemTemplate() : nullptr;
-    return dynamic_cast<ZItemTemplateWeapon*>(t);
-}
-
 // The last entry of the list whose name is this (case ignored); -1 for none.
 int LastHoldIndex(const char* const* names, int count, const char* name)
 {
@@ -182,6 +170,13 @@ void MapTemplate(T& t, const char* const* names, int count)
         return;
     t.m_iUBHoldAnimIdx = LastHoldIndex(names, count, first);
     t.m_iUBHoldAnim2Idx = LastHoldIndex(names, count, second);
+}
+
+bool LevelAllowsHiding()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr;
+    return !level || level->TeskerHideWeapon();
 }
 
 float NowSeconds()
@@ -347,8 +342,9 @@ bool ZTesker3::GetUBAnimHideWeaponFromActors(ZItem* weapon, Animation::Header** 
 {
     const int32_t now = g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
     const bool allowed = MovementId() != kMoveOnTable && !IsDoingLinkActions() && !m_pHumanShieldVictim &&
-                         now - m_ttLastAimTime.secs > 20480 && weapon && IsHideableWeapon(weapon);
-    // (The game's alert level and the level's own answer are not asked yet.)
+                         now - m_ttLastAimTime.secs > 20480 && weapon && IsHideableWeapon(weapon) &&
+                         LevelAllowsHiding();
+    // (The game keeps no alert level yet: it counts as below 90.)
     const SNearEnemy* onlooker = nullptr;
     for (int i = 0; allowed && i < m_nNearEnemies && i < kNearEnemies; ++i)
         if (m_aNearEnemies[i].m_pActor && m_aNearEnemies[i].m_fDistance <= kHideWeaponRange &&
@@ -360,7 +356,7 @@ bool ZTesker3::GetUBAnimHideWeaponFromActors(ZItem* weapon, Animation::Header** 
     }
     if (onlooker)
         StepHideWeapon(std::fabs(onlooker->m_fAngle));
-    const bool knife = NameIs(weapon, "CC_Knife_01") || NameIs(weapon, "CC_Knife_MeatCleaver_01");
+    const bool knife = IsKnifeKind(weapon);
     const char* name = nullptr;
     switch (m_eHideWeaponNext) {
     case 1:
@@ -374,109 +370,6 @@ bool ZTesker3::GetUBAnimHideWeaponFromActors(ZItem* weapon, Animation::Header** 
     if (name && out)
         *out = Anim(name);
     return true;
-}
-
-Animation::Header* ZTesker3::GetCurrentUBAnim(Animation::Header** second, unsigned* flags, float* blend)
-{
-    Animation::Header* out[2] = {nullptr, nullptr};
-    unsigned f = 0;
-    ZItem* left = GetLHandItem();
-    ZItem* right = GetRHandItem();
-    const bool firstPerson = IsFirstPersonCamera();
-    const unsigned movement = MovementId();
-    const bool blocking = (movement >= 10 && movement <= 15) || movement == 17 || movement == 18 || movement == 23;
-    const bool linkAction = IsDoingLinkActions();
-    const bool rightWeapon = dynamic_cast<ZItemWeapon*>(right) != nullptr;
-    bool hiding = false;
-    // The rules in order; the first that applies decides.
-    [&] {
-        // 1. Binoculars in the left hand.
-        if (NameIs(left, "Equip_Binoculars_01")) {
-            out[0] = Anim("/FirstPerson/UB_1P_Hold_Binoculars");
-            return;
-        }
-        // 2. The active movement's own upper body.
-        if (ZMovementBase* mode = GetActiveMovement()) {
-            unsigned variant = 0;
-            if (mode->GetCurrentUBAnim(&variant))
-                return;
-        }
-        // 3. Holding a human shield: none (a fall's first tenth of a second is not told apart yet).
-        if (movement == kMoveHumanShield || movement == kMoveFall)
-            return;
-        // 4. (The level control's own upper body is not asked yet.)
-        // 5. Dragging a body.
-        if (m_rDraggedBody) {
-            if (rightWeapon) {
-                out[0] = Anim("UB_drag_body_left_hand");
-                f = kHoldsPose;
-            }
-            return;
-        }
-        // 6. A left-hand item beside a two-handed weapon in first person.
-        if (firstPerson && left && TwoHanded(right)) {
-            out[0] = Anim("/UB/UB_Hold_Suitcase");
-            f = kHoldsPose;
-            return;
-        }
-        // 7. Aiming one-handed with an empty left hand.
-        if (IsAiming() && rightWeapon && !TwoHanded(right) && !left && !firstPerson) {
-            if (!IsCrouchSneakingMode(false)) {
-                out[0] = Anim("/UB/UB_ShootPose_LeftArm");
-                f = kHoldsPose;
-            }
-            return;
-        }
-        // 8. Hiding the weapon from onlookers.
-        ZItemTemplateWeapon* weapon = WeaponTemplate(right);
-        if (rightWeapon && !IsOnLadder() && !IsOnDrainPipe() && !blocking && movement != 19 && movement != 20 &&
-            !m_bForcedActionFlag && !linkAction && !IsAiming() && !firstPerson && weapon &&
-            weapon->GetItemSize() == ITEMSIZE_SMALL)
-            hiding = GetUBAnimHideWeaponFromActors(right, &out[1]);
-        // (9-10: cases and left-hand weapons, 12-14: close-combat items, the sword cane and
-        // reloading, are not told apart yet: the hand items do not name them.)
-        // 11. A two-handed weapon while crouch-sneaking.
-        if (TwoHanded(right) && IsCrouchSneakingMode(false))
-            return;
-        // 15. Weapon holds by type.
-        if (rightWeapon && weapon && !IsOnLadder() && !IsOnDrainPipe() && !blocking && !m_bForcedActionFlag &&
-            !linkAction && !IsAiming() && !left) {
-            if (firstPerson)
-                return;
-            const int type = weapon->GetWeaponType();
-            if (type >= 3 && type <= 6) {
-                out[0] = Anim(NameIs(right, "Rifle_FN2000_01") ? "/Weapon/UB_Hold_FN2000" : "/Weapon/UB_HoldRifle");
-                return;
-            }
-            if (type == 2) {
-                out[0] = Anim("/Weapon/UB_HoldSMG");
-                return;
-            }
-            if (type == 0 || type == 1) {
-                if (!hiding)
-                    out[0] = Anim("/Weapon/UB_HoldGun");
-                return;
-            }
-        }
-        // 17. The hands' assigned hold animations.
-        if (m_bItemHoldAnims && !linkAction && movement != kMoveKillLineup && !blocking) {
-            Animation::Header* assigned[2] = {nullptr, nullptr};
-            if (left)
-                GetItemAssignedUBAnim(left, assigned, &f, blend);
-            if (!assigned[0] && !assigned[1] && right)
-                GetItemAssignedUBAnim(right, assigned, &f, blend);
-            if (assigned[0] || assigned[1]) {
-                out[0] = assigned[0];
-                if (assigned[1])
-                    out[1] = assigned[1];
-            }
-        }
-    }();
-    if (second)
-        *second = out[1];
-    if (flags)
-        *flags = f;
-    return out[0];
 }
 
 const char* ZTesker3::GetAnimStrangle(const char** victimAnim, ZTK3Actor* victim)

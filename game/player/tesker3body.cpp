@@ -212,8 +212,16 @@ void ZTesker3::SetGroupPos(const float* mat, const float* pos)
     ZPlayer::SetGroupPos(upright, pos);
     ZEntityTracker* tracker = g_pEngineData ? g_pEngineData->m_pEntityTracker : nullptr;
     PF4::ZInterface* navigation = tracker ? tracker->m_pInterface : nullptr;
-    if (!navigation)
-        return;
+    if (navigation)
+        UpdateGroupPosNavigation(pos, current, navigation);
+    // (The follow camera's immediate update is the camera's, the hands' control the carried
+    // items'.)
+    if (m_bClassInitDone)
+        UpdateAimColi();
+}
+
+void ZTesker3::UpdateGroupPosNavigation(const float* pos, const float* current, PF4::ZInterface* navigation)
+{
     const float root[3] = {pos[0], pos[1] - GetCenterHeight(), pos[2]};
     const float d = vdist2d(root, current);
     if ((d > 0.0001f && s_bGroupPosInside) || (d <= 0.0001f && !s_bGroupPosInside)) {
@@ -223,8 +231,7 @@ void ZTesker3::SetGroupPos(const float* mat, const float* pos)
         s_bGroupPosInside = d < 0.0001f;
     }
     if (m_bGroupPosFlag)
-        std::memcpy(m_vLastNavPosition, current, sizeof current);
-    // (The follow camera's immediate update and the hands' control after it are not here yet.)
+        std::memcpy(m_vLastNavPosition, current, sizeof m_vLastNavPosition);
 }
 
 void ZTesker3::UpdatePelvisOffset(const float (&target)[3], bool pcTuning)

@@ -285,17 +285,18 @@ void ZTesker3::UpdateNearEnemiesList()
         auto* actor = static_cast<ZTK3Actor*>(geom);
         if (actor->GetActorState() == 0)
             continue;
-        float actorMatrix[9], actorRoot[3];
-        actor->GetRootTM(actorMatrix, actorRoot);
+        float actorRoot[3] = {0.0f, 0.0f, 0.0f};
+        actor->GetRootPoint(actorRoot);
         const float distance = vdist(actorRoot, root);
+        // Farthest first; a full list takes only a candidate nearer than its farthest (whose angle
+        // is then worked out).
+        if (m_nNearEnemies == kNearEnemies && distance >= m_aNearEnemies[0].m_fDistance)
+            continue;
         float toPlayer[3] = {root[0] - actorRoot[0], root[1] - actorRoot[1], root[2] - actorRoot[2]};
         vnorm(toPlayer);
         const float dot = facing[0] * toPlayer[0] + facing[1] * toPlayer[1] + facing[2] * toPlayer[2];
         const float angle = dot >= 1.0f ? 0.0f : dot <= -1.0f ? float(M_PI) : std::acos(dot);
-        // Farthest first; a full list takes only a candidate nearer than its farthest.
         if (m_nNearEnemies == kNearEnemies) {
-            if (distance >= m_aNearEnemies[0].m_fDistance)
-                continue;
             for (int k = 1; k < kNearEnemies; ++k)
                 m_aNearEnemies[k - 1] = m_aNearEnemies[k];
             --m_nNearEnemies;

@@ -34,7 +34,7 @@ class SPushActor : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
-    static constexpr unsigned kClass = 0x2003FD;
+    static constexpr unsigned kClass = 0x2003FE;
     void OnPushed(const float* position, bool flag, bool pushedFlag) override
     {
         ++m_nPushes;

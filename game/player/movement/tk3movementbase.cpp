@@ -2,11 +2,16 @@
 
 #include "engine/animphys/animmanager.h"
 #include "engine/animphys/collisionbox.h"
+#include "engine/foundation/collide.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/zroom.h"
 #include "game/player/tesker3.h"
 
 #include <SDL3/SDL_log.h>
 
+#include <algorithm>
 #include <cstring>
 
 float ZAnimMoveBlend::GetSpeed(float x) const
@@ -158,4 +163,74 @@ void ZTK3MovementBaseMove::AddCenterHeight(float* point)
 void ZTK3MovementBaseMove::SubCenterHeight(float* point)
 {
     MoveByCenterHeight(m_pOwner, point, -1.0f);
+}
+
+namespace {
+
+// The frame of the animation's first meta key with this value; -1 without one.
+int MetaFrame(Animation::Header* header, uint32_t value)
+{
+    if (!header || !Animation::manager)
+        return -1;
+    int cursor = 0;
+    const uint32_t frame = Animation::manager->GetFrameFromMetaValue(header->m_lMetaKeyOffset, value, &cursor);
+    return cursor < 0 ? -1 : int(frame);
+}
+
+int FramesBetween(Animation::Header* header, uint32_t to)
+{
+    if (!header)
+        return 0;
+    return MetaFrame(header, to) - MetaFrame(header, 1);
+}
+
+}  // namespace
+
+int ZTK3MovementBaseMove::GetContactFrame(Animation::Header* header)
+{
+    return FramesBetween(header, 5);
+}
+
+int ZTK3MovementBaseMove::GetJumpContactFrame(Animation::Header* header)
+{
+    return FramesBetween(header, 6);
+}
+
+void NearestPointToGeom(ZGEOM* geom, float* point)
+{
+    if (!geom || !geom->m_pBaseGeom)
+        return;
+    float centre[3], half[3];
+    geom->GetCen(centre);
+    geom->GetSize(half);
+    for (int i = 0; i < 3; ++i)
+        point[i] = std::clamp(point[i], centre[i] - half[i], centre[i] + half[i]);
+}
+
+void ZTK3MovementBaseMove::GetNearestWorldPosToGeom(ZGEOM* geom, float* point)
+{
+    if (!geom || !geom->m_pBaseGeom)
+        return;
+    geom->GetLocalPoint(point);
+    NearestPointToGeom(geom, point);
+    geom->GetRootPoint(point);
+}
+
+bool ZTK3MovementBaseMove::CheckColi(const float* start, const float* delta, ZGEOM** hit)
+{
+    if (hit)
+        *hit = nullptr;
+    ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
+    if (!root)
+        return false;
+    COLI probe;
+    for (int i = 0; i < 3; ++i) {
+        probe.m_vStart[i] = start[i];
+        probe.m_vSegment[i] = delta[i];
+    }
+    if (!root->ChkLineColi(&probe, 0, 255, 0x200002, true, false))
+        return false;
+    if (hit)
+        *hit = ZGEOM::RefToPtr(static_cast<unsigned long>(probe.m_rGeom));
+    return true;
 }

@@ -11,6 +11,7 @@
 class ZLNKWHANDS;
 class ZTesker3;
 class ZCollisionBox;
+class ZGEOM;
 
 class ZAnimMoveBlend {
 public:
@@ -89,4 +90,15 @@ public:
     ZTesker3* Tesker() const;
     void AddCenterHeight(float* point);
     void SubCenterHeight(float* point);
+    // The frames from the animation's meta value 1 to its value 5 (the foot's contact) and to
+    // its value 6 (a jump's); 0 for a null header.
+    static int GetContactFrame(Animation::Header* header);
+    static int GetJumpContactFrame(Animation::Header* header);
+    // The nearest point of the geom's bounding box to a world point, in world space.
+    static void GetNearestWorldPosToGeom(ZGEOM* geom, float* point);
+    // A line from start along delta against the scene; the geom hit (or null) when it hits.
+    static bool CheckColi(const float* start, const float* delta, ZGEOM** hit);
 };
+
+// A point in the geom's own frame clamped to its bounding box (centre and half sizes).
+void NearestPointToGeom(ZGEOM* geom, float* point);

@@ -636,6 +636,10 @@ bool ZTK3MovementPrimaryMove::Move(const float* mat, const float* pos, float* ne
     } else {
         CalcNewPosAndSpeed(mat, pos, newMat, newPos, speed);
     }
+    if (state >= kShuffleForward && state <= kTurnLeft180)
+        MoveAlign(newMat);
+    else if (state >= kRunStartForward && state <= kSneakStartBackward)
+        AddCameraAngleRotation(pos, newPos, newMat);
     const float wanted[3] = {newPos[0], newPos[1], newPos[2]};
     ActorCollision(pos, newPos);
     const bool hit = CheckCollision(mat, pos, newMat, newPos, speed);
@@ -650,4 +654,50 @@ bool ZTK3MovementPrimaryMove::Move(const float* mat, const float* pos, float* ne
         m_bAmbient = 0;
     }
     return hit;
+}
+
+namespace {
+
+// Turns the matrix's three rows by `angle` about the vertical axis, each row kept of unit length.
+void TurnAboutVertical(float* mat, float angle)
+{
+    const float c = std::cos(angle), sn = std::sin(angle);
+    for (int row = 0; row < 3; ++row) {
+        float* r = mat + row * 3;
+        const float x = r[0], z = r[2];
+        r[0] = x * c + z * sn;
+        r[2] = -x * sn + z * c;
+        vnorm(r);
+    }
+}
+
+}  // namespace
+
+void ZTK3MovementPrimaryMove::AddCameraAngleRotation(const float* pos, const float* newPos, float* newMat)
+{
+    float moved[3] = {newPos[0] - pos[0], 0.0f, newPos[2] - pos[2]};
+    if (std::sqrt(moved[0] * moved[0] + moved[2] * moved[2]) < 0.25f)
+        return;
+    vnorm(moved);
+    // The player faces along its negative z row.
+    float facing[3] = {-newMat[0], 0.0f, -newMat[2]};
+    if (vnorm(facing) <= 0.0f)
+        return;
+    const float dot = std::clamp(facing[0] * moved[0] + facing[2] * moved[2], -1.0f, 1.0f);
+    if (dot > 0.99996f)
+        return;
+    float angle = std::min(std::acos(dot), 5.0f);
+    const float rate = DeltaTime() * 10.0f;
+    if (rate < 1.0f)
+        angle *= rate;
+    // A positive turn moves the facing towards (z, -x) of itself.
+    const float side = facing[2] * moved[0] - facing[0] * moved[2];
+    TurnAboutVertical(newMat, side >= 0.0f ? angle : -angle);
+}
+
+void ZTK3MovementPrimaryMove::MoveAlign(float* newMat)
+{
+    if (m_fAnimPrc >= m_fAlignEnd || m_fAlignRotation == 0.0f)
+        return;
+    TurnAboutVertical(newMat, m_fAlignRotation * DeltaTime());
 }

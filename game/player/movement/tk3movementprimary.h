@@ -63,6 +63,13 @@ public:
     bool IsMoveBlocked(const float* pos, const float* wanted, const float* newPos) const;
     void EnterSpecial(int state, float prc);
     void SetupMovementBlends();
+    // Turns the matrix towards the direction the step actually moved (a run start's turn).
+    void AddCameraAngleRotation(const float* pos, const float* newPos, float* newMat);
+    // Turns the matrix by the align rotation (radians a second) this frame while the fraction
+    // has not reached the align end (the turns on the spot).
+    void MoveAlign(float* newMat);
+    float m_fAlignRotation = 0.0f;
+    float m_fAlignEnd = 0.0f;
 
     int32_t m_eSpecialMove = kNone;
     uint8_t m_bMirror = 0;

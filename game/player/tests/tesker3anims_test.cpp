@@ -5,11 +5,16 @@
 #include "game/player/tests/teskertestsupport.h"
 
 #include "engine/animphys/animmanager.h"
+#include "engine/actors/movementbase.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemtemplate.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,11 +34,42 @@ public:
             return nullptr;
         return &(*s_pHeaders)[name];
     }
+    // What the upper-body rules read that a test sets: the camera, the aim and the movement.
+    using ZTesker3::IsFirstPersonCamera;
+    bool IsFirstPersonCamera() override { return m_bTestFirstPerson; }
+    bool IsAiming() const override { return m_bTestAiming; }
+    ZMovementBase* GetActiveMovement() override { return m_pTestMovement ? m_pTestMovement : ZTesker3::GetActiveMovement(); }
+    bool m_bTestFirstPerson = false;
+    bool m_bTestAiming = false;
+    ZMovementBase* m_pTestMovement = nullptr;
     static std::set<std::string>* s_pHeld;
     static std::map<std::string, Animation::Header>* s_pHeaders;
 };
 std::set<std::string>* SAnimHero::s_pHeld = nullptr;
 std::map<std::string, Animation::Header>* SAnimHero::s_pHeaders = nullptr;
+
+// A movement of any id, whose own upper body is an animation index (0: none).
+class STestMovement : public ZMovementBase {
+public:
+    STestMovement(ZPlayer* owner, unsigned id, unsigned ub) : ZMovementBase(owner, id), m_uUB(ub) {}
+    unsigned GetCurrentUBAnim(unsigned* flags) override
+    {
+        *flags = 0;
+        return m_uUB;
+    }
+    unsigned m_uUB;
+};
+
+// A level with an upper body of its own.
+class SUBLevel : public ZTK3LevelControl {
+public:
+    Animation::Header* TeskerGetCurrentUBAnim(uint32_t* flags) override
+    {
+        *flags = 256;
+        return m_pHeader;
+    }
+    Animation::Header* m_pHeader = nullptr;
+};
 
 }  // namespace teskeranimstest
 
@@ -58,6 +94,27 @@ protected:
         TeskerTest::TearDown();
     }
     Animation::Header* Header(const char* name) { return &m_Headers[name]; }
+    // A player whose animation set holds every name of its table.
+    SAnimHero* FullHero()
+    {
+        for (int i = 0; i < ZTesker3::kAnims; ++i)
+            m_Held.insert(ZTesker3::s_apAnimNames[i]);
+        SAnimHero* hero = Hero<SAnimHero>();
+        if (hero)
+            hero->GetAnims();
+        return hero;
+    }
+    // An item of a template of that kind and class (a weapon template gets the weapon type).
+    ZItem* MakeItem(const char* kind, unsigned templateClass, int weaponType, ITEMHANDS hands)
+    {
+        auto* t = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom(kind, templateClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->DoInit();
+        t->m_eItemHands = hands;
+        if (auto* w = dynamic_cast<ZItemTemplateWeapon*>(t))
+            w->m_eWeaponType = weaponType;
+        return t->CreateItem(m_pRoot, 'ITEM', false, false);
+    }
 
     std::set<std::string> m_Held;
     std::map<std::string, Animation::Header> m_Headers;
@@ -184,6 +241,174 @@ TEST_F(TeskerAnims, WithEmptyHandsTheUpperBodyIsNone)
     EXPECT_EQ(hero->GetCurrentUBAnim(&second, &flags, nullptr), nullptr);
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(flags, 0u);
+}
+
+// The upper-body rules in order, each row a situation the rule decides; every row also holds
+// what a later rule would have answered, so only the first match can give the expected result.
+TEST_F(TeskerAnims, UpperBodyRulesDecideInOrderTheFirstMatchWins)
+{
+    SAnimHero* hero = FullHero();
+    ASSERT_NE(hero, nullptr);
+    m_pSys->SetTime(60 * 1024);
+    auto make = [&](const char* kind, unsigned templateClass, int weaponType, ITEMHANDS hands) {
+        return MakeItem(kind, templateClass, weaponType, hands);
+    };
+    const unsigned kWeapon = ZTK3ItemTemplateWeapon::kClass, kPlain = ZTK3ItemTemplate::kClass;
+    ZItem* pistol = make("Gun_Browning_01", kWeapon, 0, IH_ONEHANDED);
+    ZItem* rifle = make("Rifle_M14_01", kWeapon, 3, IH_TWOHANDED);
+    ZItem* fn2000 = make("Rifle_FN2000_01", kWeapon, 4, IH_TWOHANDED);
+    ZItem* smg = make("SMG_Uzi_01", kWeapon, 2, IH_ONEHANDED);
+    ZItem* leftRifle = make("Rifle_Enfield_01", kWeapon, 3, IH_TWOHANDED);
+    ZItem* knife = make("CC_Knife_Kitchen_01", kWeapon, 7, IH_ONEHANDED);
+    ZItem* stun = make("CC_StunGun_01", kWeapon, 7, IH_ONEHANDED);
+    ZItem* binoculars = make("Equip_Binoculars_01", kPlain, 0, IH_ONEHANDED);
+    ZItem* toolbox = make("Container_ToolBoxCarpenter_01", kPlain, 0, IH_ONEHANDED);
+    ZItem* suitcase = make("Suitcase", kPlain, 0, IH_ONEHANDED);
+    ZItem* hammer = make("CC_Hammer_01", kPlain, 0, IH_ONEHANDED);
+    ZItem* cane = make("CC_Sword_Cane_03", kPlain, 0, IH_ONEHANDED);
+    ZItem* extinguisher = make("CC_FireExtinguisher_01", kPlain, 0, IH_TWOHANDED);
+    ZItem* glass = make("WineGlass_01", kPlain, 0, IH_ONEHANDED);
+    for (ZItem* item : {pistol, rifle, fn2000, smg, leftRifle, knife, stun, binoculars, toolbox, suitcase, hammer,
+                        cane, extinguisher, glass})
+        ASSERT_NE(item, nullptr);
+    static_cast<ZTK3ItemTemplate*>(glass->GetItemTemplate())->m_iUBHoldAnimIdx = 12;  // the glass hold
+    static_cast<ZTK3ItemTemplate*>(hammer->GetItemTemplate())->m_iUBHoldAnimIdx = 8;  // a tool box: never shown
+    STestMovement shield(hero, ZTesker3::kMoveHumanShield, 0), own(hero, ZTesker3::kMovePrimary, 7);
+    SUBLevel level;
+    level.m_pHeader = Header("level");
+    struct SRow {
+        const char* m_pWhat;
+        ZItem* m_pRight;
+        ZItem* m_pLeft;
+        std::function<void()> m_Setup;
+        const char* m_pFirst;   // null: none
+        const char* m_pSecond;  // null: none
+        unsigned m_uFlags;
+    };
+    auto none = [] {};
+    // Within 20 s of the last aim the weapon is not hidden.
+    auto aimedLately = [&] { hero->m_ttLastAimTime = g_pSysInterface->m_FrameTime; };
+    const SRow rows[] = {
+        {"1 binoculars over a pistol", pistol, binoculars, none, "/FirstPerson/UB_1P_Hold_Binoculars", nullptr, 0},
+        {"2 the movement's own", pistol, nullptr, [&] { hero->m_pTestMovement = &own; }, "movement", nullptr, 0},
+        {"3 human shield: none", pistol, nullptr, [&] { hero->m_pTestMovement = &shield; }, nullptr, nullptr, 0},
+        {"4 the level's own", pistol, nullptr, [&] { m_Game.m_pLevelControl = &level; }, "level", nullptr, 256},
+        {"5 dragging", pistol, nullptr, [&] { hero->m_rDraggedBody = hero->GetRef(); }, "UB_drag_body_left_hand",
+         nullptr, 256},
+        {"6 tool box beside a rifle in first person", rifle, toolbox, [&] { hero->m_bTestFirstPerson = true; },
+         "/UB/UB_Hold_Suitcase", nullptr, 256},
+        {"7 aiming one-handed", pistol, nullptr, [&] { hero->m_bTestAiming = true; }, "/UB/UB_ShootPose_LeftArm",
+         nullptr, 256},
+        {"7 aiming while crouch-sneaking: blended, none", pistol, nullptr,
+         [&] {
+             hero->m_bTestAiming = true;
+             hero->m_iStatus |= ZTesker3::kStatusCrouchSneak;
+         },
+         nullptr, nullptr, 0},
+        {"8 an onlooker in front turns the pistol behind", pistol, nullptr,
+         [&] {
+             hero->m_aNearEnemies[0] = {reinterpret_cast<ZTK3Actor*>(hero), 100.0f, 0.3f, true};
+             hero->m_nNearEnemies = 1;
+         },
+         nullptr, "/UB/UB_Hold_Gun_Behind", 0},
+        {"8 and a knife (any knife kind) behind its own way", knife, nullptr,
+         [&] {
+             hero->m_aNearEnemies[0] = {reinterpret_cast<ZTK3Actor*>(hero), 100.0f, 0.3f, true};
+             hero->m_nNearEnemies = 1;
+         },
+         nullptr, "/UB/UB_Hide_Knife_Behind", 0},
+        {"9 a suitcase alone", nullptr, suitcase, none, "/UB/UB_Hold_Suitcase", "/UB/UB_Hold_Suitcase", 256},
+        {"9 a suitcase while crouching", nullptr, suitcase, [&] { hero->m_iStatus |= ZTesker3::kStatusCrouching; },
+         "/Crouch/UB_Crouch_HoldSuitcase", "/UB/UB_Hold_Suitcase", 256},
+        {"10 a rifle in the left hand", nullptr, leftRifle, none, "/Weapon/UB_Hold_Rifle_Left", nullptr, 256},
+        {"11 a rifle while crouch-sneaking", rifle, nullptr,
+         [&] { hero->m_iStatus |= ZTesker3::kStatusCrouchSneak; }, nullptr, nullptr, 0},
+        {"12 a hammer over its assigned hold", hammer, nullptr, none, "/CloseCombat/UB_Hold_Hammer", nullptr, 0},
+        {"12 a hammer in first person", hammer, nullptr, [&] { hero->m_bTestFirstPerson = true; },
+         "/FirstPerson/UB_1P_Hold_Hammer", nullptr, 0},
+        {"13 the sword cane", cane, nullptr, none, "/CloseCombat/UB_Hold_Sword", nullptr, 0},
+        {"15 a pistol carried hidden: none", pistol, nullptr, none, nullptr, nullptr, 0},
+        {"15 a pistol aimed lately", pistol, nullptr, aimedLately, "/Weapon/UB_HoldGun", nullptr, 0},
+        {"15 a rifle", rifle, nullptr, none, "/Weapon/UB_HoldRifle", nullptr, 0},
+        {"15 the FN2000", fn2000, nullptr, none, "/Weapon/UB_Hold_FN2000", nullptr, 0},
+        {"15 a sub-machine gun", smg, nullptr, none, "/Weapon/UB_HoldSMG", nullptr, 0},
+        {"15 a knife", knife, nullptr, aimedLately, "/CloseCombat/UB_Hold_Knife", nullptr, 0},
+        {"15 a stun gun", stun, nullptr, aimedLately, "/CloseCombat/UB_Hold_Stungun", nullptr, 0},
+        {"15 a pistol in first person: none", pistol, nullptr, [&] { hero->m_bTestFirstPerson = true; }, nullptr,
+         nullptr, 0},
+        {"16 the fire extinguisher", extinguisher, nullptr, none, "/CloseCombat/UB_Hold_Fireextinguisher", nullptr, 0},
+        {"16 a drink while crouching still keeps none over its hold", nullptr, glass,
+         [&] { hero->m_iStatus |= ZTesker3::kStatusCrouching; }, nullptr, nullptr, 0},
+        {"17 a drink's assigned hold", nullptr, glass, none, "/UB/UB_Hold_Glass", nullptr, 0},
+    };
+    m_Held.insert("movement");
+    for (const SRow& row : rows) {
+        hero->AttachRHandItem(row.m_pRight ? row.m_pRight->GetRef() : 0);
+        hero->AttachLHandItem(row.m_pLeft ? row.m_pLeft->GetRef() : 0);
+        hero->m_bTestFirstPerson = hero->m_bTestAiming = false;
+        hero->m_pTestMovement = nullptr;
+        hero->m_rDraggedBody = 0;
+        hero->m_iStatus = 0;
+        hero->m_nNearEnemies = 0;
+        hero->m_eHideWeaponState = hero->m_eHideWeaponNext = 0;
+        hero->m_fHideWeaponTime = 0.0f;
+        hero->m_ttLastAimTime = TIMETYPE(0);
+        m_Game.m_pLevelControl = nullptr;
+        row.m_Setup();
+        Animation::Header* second = Header("stale");
+        unsigned flags = 99;
+        Animation::Header* first = hero->GetCurrentUBAnim(&second, &flags, nullptr);
+        Animation::Header* expectFirst = row.m_pFirst ? (std::strcmp(row.m_pFirst, "movement") == 0
+                                                             ? Animation::FromIndex(7)
+                                                             : std::strcmp(row.m_pFirst, "level") == 0
+                                                                   ? level.m_pHeader
+                                                                   : hero->Anim(row.m_pFirst))
+                                                      : nullptr;
+        if (row.m_pFirst && std::strcmp(row.m_pFirst, "movement") != 0)
+            EXPECT_NE(expectFirst, nullptr) << row.m_pWhat;
+        EXPECT_EQ(first, expectFirst) << row.m_pWhat;
+        EXPECT_EQ(second, row.m_pSecond ? hero->Anim(row.m_pSecond) : nullptr) << row.m_pWhat;
+        EXPECT_EQ(flags, row.m_uFlags) << row.m_pWhat;
+    }
+    m_Game.m_pLevelControl = nullptr;
+    hero->m_pTestMovement = nullptr;
+    hero->AttachRHandItem(0);
+    hero->AttachLHandItem(0);
+}
+
+TEST_F(TeskerAnims, AimAnimationsFollowTheHands)
+{
+    SAnimHero* hero = FullHero();
+    ASSERT_NE(hero, nullptr);
+    Animation::Header* recoil = Header("stale");
+    uint32_t flags = 5;
+    EXPECT_EQ(hero->GetAimAnim(&recoil, &flags), nullptr) << "no weapon: none";
+    EXPECT_EQ(recoil, nullptr);
+    EXPECT_EQ(hero->GetFirstPersonAimAnim(), nullptr);
+    ZItem* gun = MakeItem("Gun_Browning_01", ZTK3ItemTemplateWeapon::kClass, 0, IH_ONEHANDED);
+    ASSERT_NE(gun, nullptr);
+    auto* t = static_cast<ZTK3ItemTemplateWeapon*>(gun->GetItemTemplate());
+    ZItem* second = t->CreateItem(m_pRoot, 'ITEM', false, false);
+    ASSERT_NE(second, nullptr);
+    hero->AttachRHandItem(gun->GetRef());
+    EXPECT_EQ(hero->GetFirstPersonAimAnim(), hero->Anim("UB_Aim_Gun_1P"));
+    hero->AttachLHandItem(second->GetRef());
+    EXPECT_EQ(hero->GetFirstPersonAimAnim(), hero->Anim("UB_Aim*Guns_1P"));
+    t->m_eWeaponType = 3;
+    EXPECT_EQ(hero->GetFirstPersonAimAnim(), hero->Anim("UB_Aim_Rifle_1P"));
+    // A held victim: the shield's aim and recoil, with its flag; the victim's held flag follows.
+    auto* victim = Actor<ZTK3Actor>("victim");
+    ASSERT_NE(victim, nullptr);
+    hero->SetHumanShieldTarget(victim);
+    EXPECT_TRUE(victim->m_lLoadSaveMask & ZTK3Actor::kTrackHumanShield);
+    EXPECT_EQ(hero->GetAimAnim(&recoil, &flags), hero->Anim("/Human_Shield/UB_Shield_Aim_Hold"));
+    EXPECT_EQ(recoil, hero->Anim("/Human_Shield/UB_Shield_Recoil"));
+    EXPECT_EQ(flags, 0x800000u);
+    hero->SetHumanShieldTarget(nullptr);
+    EXPECT_FALSE(victim->m_lLoadSaveMask & ZTK3Actor::kTrackHumanShield);
+    EXPECT_EQ(hero->m_pHumanShieldVictim, nullptr);
+    hero->AttachRHandItem(0);
+    hero->AttachLHandItem(0);
 }
 
 }  // namespace teskeranimstest

@@ -263,3 +263,54 @@ TEST_F(TK3MovementPrimary, TheSoundQueueFiresTheEarliestFirstAndDropsASixth)
 }
 
 }  // namespace
+
+// A run start turns the player towards the way its step actually went: at once when the frame is
+// long, a tenth of the angle per 1/100 s otherwise, not at all for a step under 0.25 or one
+// straight ahead; and a point is clamped to a geom's box in the geom's frame.
+TEST_F(TK3MovementPrimary, ARunStartTurnsTowardsItsStepAndPointsClampToABox)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* primary = Primary(hero);
+    ASSERT_NE(primary, nullptr);
+    const struct {
+        float dx, dz, dt;
+        float facingX, facingZ;  // the facing afterwards (it starts at (0, -1))
+    } cases[] = {
+        {10.0f, 0.0f, 0.2f, 1.0f, 0.0f},
+        {-10.0f, 0.0f, 0.2f, -1.0f, 0.0f},
+        {10.0f, 0.0f, 1.0f / 30.0f, 0.5f, -0.8660254f},
+        {0.2f, 0.0f, 0.2f, 0.0f, -1.0f},
+        {0.0f, -10.0f, 0.2f, 0.0f, -1.0f},
+    };
+    for (const auto& c : cases) {
+        float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        const float from[3] = {0.0f, 0.0f, 0.0f}, to[3] = {c.dx, 0.0f, c.dz};
+        primary->OverrideFrameTime(c.dt, c.dt);
+        primary->AddCameraAngleRotation(from, to, m);
+        primary->OverrideFrameTime(0.0f, 0.0f);
+        EXPECT_NEAR(-m[0], c.facingX, 1e-4f) << c.dx << " " << c.dz << " " << c.dt;
+        EXPECT_NEAR(-m[2], c.facingZ, 1e-4f) << c.dx << " " << c.dz << " " << c.dt;
+        EXPECT_NEAR(m[4], 1.0f, 1e-6f);
+        EXPECT_NEAR(m[0] * m[6] + m[2] * m[8], 0.0f, 1e-5f) << "the rows stay square";
+    }
+    ZGEOM* box = m_pRoot->CreateGeom("Box", ZGROUP::m_OldClassInfo.m_lKey, false);
+    ASSERT_NE(box, nullptr);
+    const float at[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, where[3] = {500.0f, 0.0f, 0.0f};
+    box->SetMatPos(at, where);
+    const float cen[3] = {0.0f, 5.0f, 0.0f}, half[3] = {10.0f, 20.0f, 30.0f};
+    std::memcpy(box->m_pBaseGeom->m_Cen, cen, sizeof cen);
+    std::memcpy(box->m_pBaseGeom->m_Size, half, sizeof half);
+    float local[3] = {100.0f, 1.0f, -100.0f};
+    NearestPointToGeom(box, local);
+    EXPECT_FLOAT_EQ(local[0], 10.0f);
+    EXPECT_FLOAT_EQ(local[1], 1.0f) << "inside along y: kept";
+    EXPECT_FLOAT_EQ(local[2], -30.0f);
+    float world[3] = {400.0f, 100.0f, 0.0f};
+    ZTK3MovementBaseMove::GetNearestWorldPosToGeom(box, world);
+    EXPECT_NEAR(world[0], 490.0f, 1e-3f);
+    EXPECT_NEAR(world[1], 25.0f, 1e-3f);
+    EXPECT_NEAR(world[2], 0.0f, 1e-3f);
+    EXPECT_EQ(ZTK3MovementBaseMove::GetContactFrame(nullptr), 0);
+    EXPECT_EQ(ZTK3MovementBaseMove::GetJumpContactFrame(nullptr), 0);
+}
