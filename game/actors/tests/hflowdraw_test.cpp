@@ -177,6 +177,32 @@ TEST_F(HFlowDraw, TheViewDrawsTheNearestUpToItsBudgetOneArrayPerPrimitive)
     EXPECT_NE(next.m_Drawn[0].m_Records.data(), main.m_Drawn[0].m_Records.data());
 }
 
+// Every run of records takes a spare record in front: with everyone carrying an accessory, after
+// a main view (300 + 100 + 3 runs) and a secondary one (50 + 50 + 3) the third main view's share
+// (the free records less 100, and 100 accessories) leaves no room for its runs' spares, so it
+// draws as many fewer people as it has runs, never nothing, and fills the store exactly. (Its
+// accessories' records are reserved, but their 96 arrays no longer fit the 256 of the frame.)
+TEST_F(HFlowDraw, TheRunsSpareRecordsComeOutOfTheBudget)
+{
+    for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i)
+        m_pCrowd->m_pInstances[i].m_nAccessory = 0;
+    SRecordingBuffer main, other, third;
+    ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&main, &m_Camera));
+    m_Camera.m_bMain = 0;
+    ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&other, &m_Camera));
+    m_Camera.m_bMain = 1;
+    ASSERT_EQ(main.m_Drawn.size(), 3u) << "two templates and the beer's pair";
+    ASSERT_EQ(other.m_Drawn.size(), 3u);
+    const uint32_t free = m_pCrowd->m_pBoneArrays->Free();
+    ASSERT_EQ(free, 800u - 403u - 103u);
+    ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&third, &m_Camera));
+    size_t people = 0;
+    for (const SDrawn& d : third.m_Drawn)
+        people += d.m_lPrim == 11 || d.m_lPrim == 12 ? d.m_Records.size() : 0;
+    EXPECT_EQ(people, free - 100 - 3);
+    EXPECT_EQ(m_pCrowd->m_pBoneArrays->Free(), 0u);
+}
+
 // Pairs {primitive, bone} are collected once per crowd; a view draws at most 100 accessories
 // (the rest of their owners go without), one array per pair, and the flip puts each on its
 // owner's bone.
