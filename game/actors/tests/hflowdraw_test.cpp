@@ -72,9 +72,7 @@ protected:
     void SetUp() override
     {
         HFlowTest::SetUp();
-        m_Render.m_pPrimControl = new SSkeletons;   // the render module deletes it
-        m_pPrevious = g_pRenderDll;
-        g_pRenderDll = &m_Render;
+        UseRender(new SSkeletons);
         m_pSys->SRand(133, __FILE__, __LINE__);
         // Both templates carry the two accessories of table.setup: Male_Beer (primitives 1, 2, 3
         // on bone ids 4, 5, 6) and Male_Hat (7, 8, 9 on id 1).
@@ -85,22 +83,7 @@ protected:
         b->m_pBaseGeom->SetPrim(12);
         m_pCrowd = Crowd(at[0], 350, {a, b}, 32.0f, 32.0f);
         ASSERT_TRUE(m_pCrowd->Active());
-        static const float kLookNorth[9] = {0, 1, 0, 0, 0, 1, -1, 0, 0};   // z, y, x rows
-        std::copy(kLookNorth, kLookNorth + 9, m_Camera.m_Mat);
-        m_Camera.m_Pos[0] = 0.0f;
-        m_Camera.m_Pos[1] = -3300.0f;
-        // Picture corners a depth apart sideways: the whole map lies inside the view.
-        m_Camera.m_fProjFactor = 0.5f;
-        m_Camera.m_Pos[2] = 100.0f;
-        m_Camera.m_fFar = 20000.0f;
-        // So narrow that every cell lies within the first level's limit.
-        m_Camera.m_fFov = 0.05f;
-        m_Camera.m_bMain = 1;
-    }
-    void TearDown() override
-    {
-        g_pRenderDll = m_pPrevious;
-        HFlowTest::TearDown();
+        LookNorth(m_Camera, 3300.0f);   // the whole map lies inside the view
     }
     void NoAccessories()
     {
@@ -122,8 +105,6 @@ protected:
     }
     ZHFlow* m_pCrowd = nullptr;
     ZCameraSpace m_Camera;
-    ZRenderBaseDll m_Render;
-    ZRenderBaseDll* m_pPrevious = nullptr;
 };
 
 TEST_F(HFlowDraw, TheViewDrawsTheNearestUpToItsBudgetOneArrayPerPrimitive)

@@ -62,9 +62,7 @@ protected:
     void SetUp() override
     {
         HFlowTest::SetUp();
-        m_Render.m_pPrimControl = new STallPrim;   // the render module deletes it
-        m_pPrevious = g_pRenderDll;
-        g_pRenderDll = &m_Render;
+        UseRender(new STallPrim);
         m_pSys->SRand(1325, __FILE__, __LINE__);
         const std::string block = kvntest::RawBonesBlock({kvntest::RawTrack("Walk")});
         const auto at = SetStatic({kvntest::CrowdBlocks().at("small.flow"), block});
@@ -86,21 +84,7 @@ protected:
         }
         m_pCrowd->UpdateLookupMap();
         ZHFlow::m_pBonesAlloc->Reset();
-        // A main view from 3,000 units south of the map's centre looking north, the whole map in
-        // view at the first level of detail.
-        static const float kLookNorth[9] = {0, 1, 0, 0, 0, 1, -1, 0, 0};
-        std::memcpy(m_Camera.m_Mat, kLookNorth, sizeof kLookNorth);
-        m_Camera.m_Pos[1] = -3000.0f;
-        m_Camera.m_Pos[2] = 100.0f;
-        m_Camera.m_fProjFactor = 0.5f;
-        m_Camera.m_fFar = 20000.0f;
-        m_Camera.m_fFov = 0.05f;
-        m_Camera.m_bMain = 1;
-    }
-    void TearDown() override
-    {
-        g_pRenderDll = m_pPrevious;
-        HFlowTest::TearDown();
+        LookNorth(m_Camera, 3000.0f);   // the whole map in view
     }
     // The first view of a new frame: the map in view, or (`away`) a camera north of the map
     // looking further north, whose frustum holds no cell.
@@ -127,8 +111,6 @@ protected:
 
     ZHFlow* m_pCrowd = nullptr;
     ZCameraSpace m_Camera;
-    ZRenderBaseDll m_Render;
-    ZRenderBaseDll* m_pPrevious = nullptr;
 };
 
 // Frame by frame: drawn and low, the shot meets the person's front face (20 along x, 970 of the
