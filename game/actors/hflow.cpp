@@ -235,6 +235,8 @@ void ZHFlow::AssignControllers()
         m_apRawBones[slots] = bones;
         m_apAnimControlers[slots] = new ZAnimBufferControler(m_apTemplates[i], bones, m_pBonesAlloc);
         m_apAnimControlers[slots]->Init(g_M06AnimSubsetLists);
+        // Outside a view fill until the first one: a shot before it takes no block.
+        m_apAnimControlers[slots]->m_nNoAlloc = 1;
         bones[1] = uint8_t(slots++);
     }
 }

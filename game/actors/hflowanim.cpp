@@ -48,6 +48,29 @@ float* ZBonesAlloc::Alloc()
     return m_nUsed < kBlocks ? m_aBlocks[m_nUsed++] : nullptr;
 }
 
+void ZBonesAlloc::Reset()
+{
+    for (ZAnimBufferControler* c = m_pUsers; c; c = c->m_pNextUser)
+        c->ResetBones();
+    m_nUsed = 1;
+}
+
+void ZBonesAlloc::AddUser(ZAnimBufferControler* controller)
+{
+    controller->m_pNextUser = m_pUsers;
+    m_pUsers = controller;
+}
+
+void ZBonesAlloc::RemoveUser(ZAnimBufferControler* controller)
+{
+    for (ZAnimBufferControler** at = &m_pUsers; *at; at = &(*at)->m_pNextUser)
+        if (*at == controller) {
+            *at = controller->m_pNextUser;
+            controller->m_pNextUser = nullptr;
+            return;
+        }
+}
+
 using ZAnimBuffer = ZAnimBufferControler::ZAnimBuffer;
 using ZAnimMode = ZAnimBuffer::ZAnimMode;
 
@@ -167,10 +190,14 @@ float ZAnimBuffer::FindNearestStartTime() const
 ZAnimBufferControler::ZAnimBufferControler(ZHFlowLnkObj* templ, const uint8_t* header, ZBonesAlloc* pool)
     : m_Header(header), m_pTemplate(templ), m_pPool(pool)
 {
+    if (m_pPool)
+        m_pPool->AddUser(this);
 }
 
 ZAnimBufferControler::~ZAnimBufferControler()
 {
+    if (m_pPool)
+        m_pPool->RemoveUser(this);
     for (ZStateGroup& g : m_aGroups)
         for (ZAnimBuffer* b : g.m_apBuffers)
             delete b;
@@ -223,6 +250,7 @@ void ZAnimBufferControler::ResetBones()
             for (int m = 0; b && m < kModes; ++m)
                 if (b->m_apModes[m])
                     b->m_apModes[m]->m_pBones = nullptr;
+    m_lBlends = 0;
 }
 
 void ZAnimBufferControler::UpdateBones(uint32_t frame)

@@ -11,7 +11,11 @@
 
 #include <cstdint>
 
-// 64 bone sets, block 0 the identity and never handed out.
+class ZAnimBufferControler;
+
+// 64 bone sets, block 0 the identity and never handed out. The controllers that take blocks from
+// a pool are listed with it, so that handing every block back (Reset) detaches all of them,
+// whichever crowd they belong to.
 class ZBonesAlloc {
 public:
     static constexpr int kBlocks = 64;
@@ -19,13 +23,16 @@ public:
     // The next free block, or null when all are in use.
     float* Alloc();
     float* Identity() { return m_aBlocks[0]; }
-    void Reset() { m_nUsed = 1; }
+    void Reset();
     static void ResetBones(float* block) { HFlowIdentityBones(block); }
     int Used() const { return m_nUsed; }
+    void AddUser(ZAnimBufferControler* controller);
+    void RemoveUser(ZAnimBufferControler* controller);
 
 private:
     alignas(16) float m_aBlocks[kBlocks][kHFlowBoneSetFloats];
     int m_nUsed = 1;
+    ZAnimBufferControler* m_pUsers = nullptr;
 };
 
 // One row of a subset: an animation, its weight and its mode slot; a null name ends the list.
@@ -55,6 +62,8 @@ public:
 
     ZAnimBufferControler(ZHFlowLnkObj* templ, const uint8_t* header, ZBonesAlloc* pool);
     ~ZAnimBufferControler();
+    ZAnimBufferControler(const ZAnimBufferControler&) = delete;
+    ZAnimBufferControler& operator=(const ZAnimBufferControler&) = delete;
 
     void Init(const ZAnimSubset* list);
     void AddBuffer(uint8_t state, const ZAnimBufferSubset* subset);
@@ -62,6 +71,7 @@ public:
     void Update(float delta);
     // Computes the drawn modes not yet computed in frame `frame`, then the queued blends.
     void UpdateBones(uint32_t frame);
+    // Every mode lets go of its pool block; queued blends, whose blocks go too, are dropped.
     void ResetBones();
     const float* GetBones(int state, int mode, int variant, ZHFlow::ZAnimHistory* history);
     const float* GetLoopBones(int state, int mode, int variant, uint32_t time);
@@ -132,6 +142,7 @@ public:
     uint32_t m_lBlends = 0;
     ZBlend m_aBlends[kMaxBlends] = {};
     ZBonesAlloc* m_pPool;
+    ZAnimBufferControler* m_pNextUser = nullptr;   // the pool's next controller
 
 private:
     float* Block();

@@ -16,6 +16,8 @@ uint32_t FrameCount()
 
 }  // namespace
 
+// The pool is shared by every crowd of the scene: handing its blocks back detaches the modes of
+// all of them, not only this crowd's, so no crowd keeps a block another one is given.
 void ZHFlow::ResetBones()
 {
     for (ZAnimBufferControler* controller : m_apAnimControlers)

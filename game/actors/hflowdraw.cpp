@@ -135,35 +135,40 @@ bool ZHFlow::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
     int limits[3];
     ZHFlowVisibility::DetailLimits(camera->m_fFov, PortCharacterDetail(), limits);
 
-    // Counting: per template and level, per accessory pair.
+    // Counting: per template and level, per accessory pair. Each run of records sits behind a
+    // spare record that carries the renderer's count; the spares come out of the free records
+    // too, so the nearest people stop at the first one whose records (its own, its accessory's,
+    // and the spares of the runs it opens) no longer fit.
     uint32_t counts[kMaxTemplates][kDetailLevels] = {};
     uint32_t pairCounts[kMaxAttachedPrims] = {};
-    uint32_t instances = 0, accessories = 0;
+    uint32_t instances = 0, accessories = 0, runs = 0;
+    bool full = false;
     m_nNear = 0;
     VisitNearest(*this, visible, limits, budget, [&](ZFlowInstance& f, int level) {
+        const int pair = PairOf(*this, f, level);
+        const bool withAccessory = pair != kNoPair && accessories < kMaxAttached;
+        const uint32_t opened = (counts[f.m_nTemplate][level] ? 0 : 1) + (withAccessory && !pairCounts[pair] ? 1 : 0);
+        full = full || instances + accessories + runs + 1 + (withAccessory ? 1 : 0) + opened > free;
+        if (full)
+            return;
         ++counts[f.m_nTemplate][level];
         ++instances;
+        runs += opened;
         if (m_nNear < kNearInstances)
             m_apNear[m_nNear++] = &f;
-        const int pair = PairOf(*this, f, level);
-        if (pair != kNoPair && accessories < kMaxAttached) {
+        if (withAccessory) {
             ++pairCounts[pair];
             ++accessories;
         }
     });
-    if (instances == 0)
+    // Pool blocks are taken back once a frame even by a view that draws nobody: people drawn
+    // in an earlier frame are no longer shot.
+    SFlowBoneInstance* records = instances ? m_pBoneArrays->GetBoneInstances(instances + accessories + runs) : nullptr;
+    if (!records) {
+        VisibleUpdateBegin();
+        VisibleUpdateEnd();
         return true;
-
-    // Runs of records, each behind a spare record that carries the renderer's count.
-    uint32_t runs = 0;
-    for (int t = 0; t < m_nTemplates; ++t)
-        for (int l = 0; l < kDetailLevels; ++l)
-            runs += counts[t][l] ? 1 : 0;
-    for (int p = 0; p < m_nAttachedPrims; ++p)
-        runs += pairCounts[p] ? 1 : 0;
-    SFlowBoneInstance* records = m_pBoneArrays->GetBoneInstances(instances + accessories + runs);
-    if (!records)
-        return true;
+    }
     BlobShadowSetIgnoredBones(HandedResetBones());
     SFlowBoneInstance* next[kMaxTemplates][kDetailLevels] = {};
     SFlowBoneInstance* nextPair[kMaxAttachedPrims] = {};
@@ -189,7 +194,7 @@ bool ZHFlow::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
     // Filling, in the same order.
     VisibleUpdateBegin();
     uint32_t placed = 0;
-    VisitNearest(*this, visible, limits, budget, [&](ZFlowInstance& f, int level) {
+    VisitNearest(*this, visible, limits, int(instances), [&](ZFlowInstance& f, int level) {
         SFlowBoneInstance& record = *next[f.m_nTemplate][level]++;
         m_apStates[f.m_eState]->VisibleUpdate(*this, f, record);
         const int pair = PairOf(*this, f, level);

@@ -11,23 +11,18 @@
 
 namespace {
 
-// The points of a walk from p towards q: one step per whole cell of the larger axis of q - p
-// (the whole difference when that is less than a cell), q itself not reached.
+// The points of a walk from p towards q, stepped as a line test walks: once per cell boundary
+// crossed along the larger axis of q - p (once, by the whole difference, when both ends share a
+// cell), q itself not reached.
 template <class F>
 void Walk(const float* p, const float* q, F&& visit)
 {
-    const float dx = q[0] - p[0], dy = q[1] - p[1];
-    const bool alongX = std::fabs(dx) >= std::fabs(dy);
-    const float major = alongX ? dx : dy;
-    const int cells = int(std::fabs(major));
-    float sx = dx, sy = dy;
-    if (cells > 0) {
-        sx = dx / float(cells);
-        sy = dy / float(cells);
-    }
-    const int steps = cells > 0 ? cells : 1;
+    const float from[3] = {p[0], p[1], 0.0f}, to[3] = {q[0], q[1], 0.0f};
+    ZHFlow::SLineSteps s;
+    ZHFlow::CalcLineSteps(s, from, to);
+    const int steps = s.m_lSteps > 0 ? s.m_lSteps : 1;
     float x = p[0], y = p[1];
-    for (int i = 0; i < steps; ++i, x += sx, y += sy)
+    for (int i = 0; i < steps; ++i, x += s.m_vStep[0], y += s.m_vStep[1])
         if (!visit(x, y))
             return;
 }
@@ -71,8 +66,9 @@ void TraceTriangle(const float* apex, const float* b, const float* c, ZFlowWrita
     Walk(b, c, [&](float ex, float ey) {
         const float e[2] = {ex, ey};
         Walk(apex, e, [&](float x, float y) {
+            // Truncation puts -1 < x < 0 into cell 0, as it does for the line tests.
             const int cx = int(x), cy = int(y);
-            if (!occluders.Inside(cx, cy) || x < 0.0f || y < 0.0f)
+            if (!occluders.Inside(cx, cy))
                 return true;
             if (occluders.Get(cx, cy))
                 return false;

@@ -11,7 +11,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -328,4 +330,58 @@ TEST_F(HFlowAnim, DrawingRecordsCarryTheStatesSetTheLightAndThePlace)
         EXPECT_NEAR(local[6], c.x0, 1e-5);
         EXPECT_NEAR(local[7], c.x1, 1e-5);
     }
+}
+
+// Two crowds share the one block pool: the first view fill of a frame takes back every crowd's
+// blocks, so in the next frame no block serves two modes (the first crowd now drawing more of
+// them), and each crowd's shared sets are its own animations at the flip.
+TEST_F(HFlowAnim, TwoCrowdsNeverShareABlockInAFrame)
+{
+    std::vector<int16_t> other = Ramp(16, 2);
+    for (size_t i = 0; i < other.size(); i += 7)
+        other[i + 2] = int16_t(-64 - int16_t(i));   // another walk: the z positions differ
+    const std::string block = kvntest::RawBonesBlock({kvntest::RawTrack("Walk", 16, 2, 1, 0.1f, 90.0f, other)});
+    const auto at = SetStatic({kvntest::CrowdBlocks().at("small.flow"), m_Block, block});
+    ZHFlowLnkObj* ta = Template("Walker");
+    ZHFlowLnkObj* tb = Template("Other_Walker");
+    ta->SetRawBonesDataOffset(at[1]);
+    tb->SetRawBonesDataOffset(at[2]);
+    ZHFlow* a = Crowd(at[0], 20, {ta}, 20.0f, 20.0f);
+    ZHFlow* b = Crowd(at[0], 20, {tb}, 20.0f, 20.0f);
+    ASSERT_TRUE(a->Active() && b->Active());
+    C* ca = a->m_apAnimControlers[0];
+    C* cb = b->m_apAnimControlers[0];
+    ASSERT_TRUE(ca && cb);
+    auto fill = [](ZHFlow* crowd, C* c, std::initializer_list<int> variants) {
+        crowd->VisibleUpdateBegin();
+        for (int v : variants)
+            ASSERT_NE(c->GetBones(WALK, 0, v, nullptr), ZHFlow::m_pBonesAlloc->Identity());
+        crowd->VisibleUpdateEnd();
+    };
+    m_pSys->m_lFrameCount = 1070001;
+    fill(a, ca, {0, 1});
+    fill(b, cb, {0, 1});
+    m_pSys->m_lFrameCount = 1070002;
+    fill(a, ca, {0, 1, 2, 3});
+    fill(b, cb, {0, 1, 4});
+    std::set<const float*> blocks;
+    int modes = 0;
+    for (C* c : {ca, cb})
+        for (int v = 0; v < 8; ++v)
+            if (const float* bones = c->Mode(WALK, 0, v)->m_pBones) {
+                ++modes;
+                EXPECT_TRUE(blocks.insert(bones).second) << "a block serves two modes (variant " << v << ")";
+            }
+    EXPECT_EQ(modes, 7);
+    a->UpdateBones();
+    b->UpdateBones();
+    for (C* c : {ca, cb})
+        for (int v = 0; v < 8; ++v) {
+            const C::ZAnimBuffer::ZAnimMode* m = c->Mode(WALK, 0, v);
+            if (!m->m_pBones)
+                continue;
+            float want[kHFlowBoneSetFloats];
+            c->m_Header.GetAnim(m->m_pActive->m_nAnim).CalculateInterpolatedBones(want, m->GetActiveFrameNumber(c->m_Header));
+            EXPECT_EQ(std::memcmp(m->m_pBones, want, sizeof want), 0) << (c == ca ? "first" : "second") << " crowd, variant " << v;
+        }
 }

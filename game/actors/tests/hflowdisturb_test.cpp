@@ -1,7 +1,7 @@
 // What disturbs the crowd: pushes against a plain reference over 10,000 random cases (turns,
 // moves, zero cells, the 3 x 3 gather), panic sources and explosions over their square of cells
-// (corners included, nothing below one cell), and line tests that pass people by whose
-// animation was not drawn or who are far below the segment.
+// (corners included, nothing below one cell), the line tests' grid steps and the bone boxes
+// (shots at whole crowds: hflowshots_test.cpp).
 #include "engine/foundation/collide.h"
 #include "engine/render/primcontrol.h"
 #include "engine/render/renderbasedll.h"
@@ -212,30 +212,6 @@ TEST_F(HFlowDisturb, PanicAndExplosionsTakeTheirSquareOfCells)
     m_pCrowd->AddPanicSource(at, 99.0f);
     for (ZHFlow::ZFlowInstance* f : All())
         EXPECT_EQ(f->m_eState, WALK) << "a radius below one cell does nothing";
-}
-
-// A shot meets only people whose animation was drawn this frame, and only while its height in
-// the crowd's space lies between 0 and 200: these people have no drawn bones, so every shot
-// passes, and the query is left as it was.
-TEST_F(HFlowDisturb, UndrawnPeopleAndHighShotsArePassedThrough)
-{
-    for (const float z : {50.0f, 250.0f}) {
-        COLI coli;
-        const float start[3] = {-900.0f, -900.0f, z}, seg[3] = {1800.0f, 1800.0f, 0.0f};
-        std::memcpy(coli.m_vStart, start, sizeof start);
-        std::memcpy(coli.m_vSegment, seg, sizeof seg);
-        coli.m_fFraction = 0.75f;
-        EXPECT_FALSE(m_pCrowd->ChkLineColi(&coli, true)) << z;
-        EXPECT_FALSE(m_pCrowd->ChkLineColiNoStateChange(&coli)) << z;
-        EXPECT_EQ(coli.m_fFraction, 0.75f);
-        EXPECT_EQ(coli.m_rGeom, 0u);
-        float fraction = 1.0f;
-        const float end[3] = {900.0f, 900.0f, z};
-        EXPECT_EQ(m_pCrowd->LineColi(&fraction, start, end), nullptr);
-        EXPECT_EQ(fraction, 1.0f);
-    }
-    for (ZHFlow::ZFlowInstance* f : All())
-        EXPECT_NE(f->m_eState, DEAD);
 }
 
 // The grid walk of a segment: whole-cell steps along the larger axis, the same increments for

@@ -72,9 +72,7 @@ protected:
     void SetUp() override
     {
         HFlowTest::SetUp();
-        m_Render.m_pPrimControl = new SSkeletons;   // the render module deletes it
-        m_pPrevious = g_pRenderDll;
-        g_pRenderDll = &m_Render;
+        UseRender(new SSkeletons);
         m_pSys->SRand(133, __FILE__, __LINE__);
         // Both templates carry the two accessories of table.setup: Male_Beer (primitives 1, 2, 3
         // on bone ids 4, 5, 6) and Male_Hat (7, 8, 9 on id 1).
@@ -85,22 +83,7 @@ protected:
         b->m_pBaseGeom->SetPrim(12);
         m_pCrowd = Crowd(at[0], 350, {a, b}, 32.0f, 32.0f);
         ASSERT_TRUE(m_pCrowd->Active());
-        static const float kLookNorth[9] = {0, 1, 0, 0, 0, 1, -1, 0, 0};   // z, y, x rows
-        std::copy(kLookNorth, kLookNorth + 9, m_Camera.m_Mat);
-        m_Camera.m_Pos[0] = 0.0f;
-        m_Camera.m_Pos[1] = -3300.0f;
-        // Picture corners a depth apart sideways: the whole map lies inside the view.
-        m_Camera.m_fProjFactor = 0.5f;
-        m_Camera.m_Pos[2] = 100.0f;
-        m_Camera.m_fFar = 20000.0f;
-        // So narrow that every cell lies within the first level's limit.
-        m_Camera.m_fFov = 0.05f;
-        m_Camera.m_bMain = 1;
-    }
-    void TearDown() override
-    {
-        g_pRenderDll = m_pPrevious;
-        HFlowTest::TearDown();
+        LookNorth(m_Camera, 3300.0f);   // the whole map lies inside the view
     }
     void NoAccessories()
     {
@@ -122,8 +105,6 @@ protected:
     }
     ZHFlow* m_pCrowd = nullptr;
     ZCameraSpace m_Camera;
-    ZRenderBaseDll m_Render;
-    ZRenderBaseDll* m_pPrevious = nullptr;
 };
 
 TEST_F(HFlowDraw, TheViewDrawsTheNearestUpToItsBudgetOneArrayPerPrimitive)
@@ -175,6 +156,32 @@ TEST_F(HFlowDraw, TheViewDrawsTheNearestUpToItsBudgetOneArrayPerPrimitive)
     ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&next, &m_Camera));
     EXPECT_EQ(Count(next), 300u);
     EXPECT_NE(next.m_Drawn[0].m_Records.data(), main.m_Drawn[0].m_Records.data());
+}
+
+// Every run of records takes a spare record in front: with everyone carrying an accessory, after
+// a main view (300 + 100 + 3 runs) and a secondary one (50 + 50 + 3) the third main view's share
+// (the free records less 100, and 100 accessories) leaves no room for its runs' spares, so it
+// draws as many fewer people as it has runs, never nothing, and fills the store exactly. (Its
+// accessories' records are reserved, but their 96 arrays no longer fit the 256 of the frame.)
+TEST_F(HFlowDraw, TheRunsSpareRecordsComeOutOfTheBudget)
+{
+    for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i)
+        m_pCrowd->m_pInstances[i].m_nAccessory = 0;
+    SRecordingBuffer main, other, third;
+    ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&main, &m_Camera));
+    m_Camera.m_bMain = 0;
+    ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&other, &m_Camera));
+    m_Camera.m_bMain = 1;
+    ASSERT_EQ(main.m_Drawn.size(), 3u) << "two templates and the beer's pair";
+    ASSERT_EQ(other.m_Drawn.size(), 3u);
+    const uint32_t free = m_pCrowd->m_pBoneArrays->Free();
+    ASSERT_EQ(free, 800u - 403u - 103u);
+    ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&third, &m_Camera));
+    size_t people = 0;
+    for (const SDrawn& d : third.m_Drawn)
+        people += d.m_lPrim == 11 || d.m_lPrim == 12 ? d.m_Records.size() : 0;
+    EXPECT_EQ(people, free - 100 - 3);
+    EXPECT_EQ(m_pCrowd->m_pBoneArrays->Free(), 0u);
 }
 
 // Pairs {primitive, bone} are collected once per crowd; a view draws at most 100 accessories

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "engine/foundation/reftab.h"
+#include "engine/render/primcontrol.h"
+#include "engine/render/renderbasedll.h"
+#include "engine/scene/cameraspace.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/actors/hflow.h"
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,8 @@ class HFlowTest : public GeomTest {
 protected:
     void TearDown() override
     {
+        if (m_pRender)
+            g_pRenderDll = m_pPreviousRender;
         m_pDb->m_pStaticBuffer = nullptr;
         m_pDb->m_lStaticSize = 0;
         GeomTest::TearDown();
@@ -126,7 +132,36 @@ protected:
         crowd.ClassFrameUpdate();
     }
 
+    // Until the test ends, the render module is one whose primitive control is `control` (which
+    // it deletes).
+    void UseRender(ZPrimControlBase* control)
+    {
+        if (!m_pRender)
+            m_pPreviousRender = g_pRenderDll;
+        m_pRender = std::make_unique<ZRenderBaseDll>();
+        m_pRender->m_pPrimControl = control;
+        g_pRenderDll = m_pRender.get();
+    }
+
+    // A main view `distance` units south of the crowd's centre, 100 up, looking north; its
+    // picture corners lie a depth apart sideways, and its field of view is so narrow that every
+    // cell lies within the first level of detail's limit.
+    static void LookNorth(ZCameraSpace& camera, float distance)
+    {
+        static const float kLookNorth[9] = {0, 1, 0, 0, 0, 1, -1, 0, 0};   // z, y, x rows
+        std::memcpy(camera.m_Mat, kLookNorth, sizeof kLookNorth);
+        camera.m_Pos[0] = 0.0f;
+        camera.m_Pos[1] = -distance;
+        camera.m_Pos[2] = 100.0f;
+        camera.m_fProjFactor = 0.5f;
+        camera.m_fFar = 20000.0f;
+        camera.m_fFov = 0.05f;
+        camera.m_bMain = 1;
+    }
+
     std::deque<std::vector<uint8_t>> m_Buffers;
+    std::unique_ptr<ZRenderBaseDll> m_pRender;
+    ZRenderBaseDll* m_pPreviousRender = nullptr;
 };
 
 }  // namespace kvntest

@@ -92,6 +92,39 @@ TEST(HFlowVisibility, OccludersShadowTheCellsBehindThem)
     EXPECT_TRUE(all.m_Plane.Get(13, 2));
 }
 
+// Rays step once per cell boundary crossed along their larger axis (the whole way at once when
+// both ends share a cell), the end not reached; a point between -1 and 0 lies in cell 0, which it
+// marks or where an occluder stops it. Single rays (b = c) on an empty 8 x 8 plane.
+TEST(HFlowVisibility, RaysStepOncePerCellCrossedAndCellZeroStartsAtMinusOne)
+{
+    struct SCase {
+        float apex[2], edge[2];
+        int occluder[2];   // x < 0: none
+        std::set<std::pair<int, int>> set;
+    } const cases[] = {
+        {{0.9f, 0.5f}, {2.1f, 0.5f}, {-1, 0}, {{0, 0}, {1, 0}}},            // 1.2 apart, two cells crossed
+        {{0.2f, 0.5f}, {0.8f, 0.5f}, {-1, 0}, {{0, 0}}},                    // one cell: the apex alone
+        {{-0.5f, 0.5f}, {3.5f, 0.5f}, {-1, 0}, {{0, 0}, {2, 0}}},           // three steps of 4/3
+        {{-0.5f, 0.5f}, {3.5f, 0.5f}, {0, 0}, {}},                          // stopped in cell 0
+        {{2.5f, -0.6f}, {0.5f, 0.0f}, {-1, 0}, {{2, 0}, {1, 0}}},           // y below 0 is row 0
+        {{2.5f, -0.6f}, {0.5f, 0.0f}, {1, 0}, {{2, 0}}},
+        {{-1.5f, 0.5f}, {1.5f, 0.5f}, {-1, 0}, {{0, 0}}},                   // cell -1 is outside
+    };
+    for (const SCase& c : cases) {
+        SPlane occ(8, 8), out(8, 8);
+        if (c.occluder[0] >= 0)
+            occ.m_Bits[size_t(c.occluder[1])] |= uint8_t(1u << c.occluder[0]);
+        ZHFlowVisibility::TraceTriangle(c.apex, c.edge, c.edge, out.m_Plane, occ.m_Plane);
+        std::set<std::pair<int, int>> got;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (out.m_Plane.Get(x, y))
+                    got.insert({x, y});
+        EXPECT_EQ(got, c.set) << "apex (" << c.apex[0] << ", " << c.apex[1] << ") to (" << c.edge[0] << ", "
+                              << c.edge[1] << ")";
+    }
+}
+
 TEST(HFlowVisibility, DetailLimitsFollowTheFieldOfViewAndDetail)
 {
     struct {
