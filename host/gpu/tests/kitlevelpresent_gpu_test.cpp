@@ -1,9 +1,11 @@
 // The kit level played with a mod that changes its presentation
-// (tests/fixtures/scenekit/kitlevelpresent.py): a GLB crate placed by kvn.props.spawn, a red
-// point light, a red surface light and a global light tint. Two deterministic runs under Xvfb,
-// with the mod and without it, capture the same frame: the tinted meshes' green and blue are the
-// run without the mod's times the tint, the floor is redder, and redder still under the surface
-// light. A run on SDL's disk audio driver hears the WAV the mod plays at its frame (sox).
+// (tests/fixtures/scenekit/kitlevelpresent.py): a GLB crate placed by kvn.props.spawn, a box
+// drawn through a wall by kvn.draw3d, a red point light, a red surface light and a global light
+// tint. Two deterministic runs under Xvfb, with the mod and without it, capture the same frame:
+// the crate's texel colour and the box's colour fill their projected rectangles, the tinted
+// meshes' green and blue are the run without the mod's times the tint, the floor is redder, and
+// redder still under the surface light. A run on SDL's disk audio driver hears the WAV the mod
+// plays at its frame (sox).
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
