@@ -73,19 +73,19 @@ ZMatrix GeomModelMatrix(const ZGeomDrawEntry* geom)
 }
 
 // The mods' light tint multiplies a draw's static light colour, and their lights that colour
-// whole draws add to it at the object's origin. The per-pixel surface lights reach only draws
-// that already take the surface-light program.
-void ModLightsColour(const SStripEntrySDL* entry, float* colour)
+// whole draws add to it at the object's origin. True when a mod's per-pixel surface light
+// exists: a world-space draw then takes the surface-light program.
+bool ModLightsColour(const SStripEntrySDL* entry, float* colour)
 {
     float tint[3];
     if (PortModLightTint(tint)) {
         for (int k = 0; k < 3; ++k)
             colour[k] *= tint[k];
     }
-    if (!entry->m_bCameraSpace) {
-        const ZMatrix model = GeomModelMatrix(entry->m_pGeom);
-        PortModApplyDynamicLights(model.m_Pos, colour);
-    }
+    if (entry->m_bCameraSpace)
+        return false;
+    const ZMatrix model = GeomModelMatrix(entry->m_pGeom);
+    return PortModApplyDynamicLights(model.m_Pos, colour);
 }
 
 // The camera's eye in the object space of `model`.
@@ -169,6 +169,9 @@ void StripsUniforms(const SStripEntrySDL* entry, ZTextureDrawEntry* texture, SDr
     Multiply4(model4, biased, world);
     GpuScreenToClip(clip, 1792.0f, 1824.0f);
     Multiply4(world, clip, out->ObjectToClip);
+    // The surface-light program places its pixels in the world.
+    if (!entry->m_bCameraSpace)
+        std::memcpy(out->ObjectToWorld, model4, sizeof out->ObjectToWorld);
     out->FogDepth[0] = camera->m_fFogScale;
     out->FogDepth[1] = camera->m_fFogOffset;
     if (Settings()->m_lVersion == 0 && !entry->m_bCameraSpace) {
@@ -312,7 +315,7 @@ bool StripsDraw(SDrawListSDL* list, const SStripEntrySDL* entry)
     }
     const uint32_t level = lit ? 128 : LitMeshStaticLight(prim, entry->m_pGeom);
     StripsColour(RecordAt<uint32_t>(prim, 20), level, uniforms.ColorScale);
-    ModLightsColour(entry, uniforms.ColorScale);
+    const bool surfaceLit = ModLightsColour(entry, uniforms.ColorScale) && !debugColours;
     if (debugColours) {
         texture = nullptr;
         gs.m_bTextured = 0;
@@ -326,6 +329,8 @@ bool StripsDraw(SDrawListSDL* list, const SStripEntrySDL* entry)
     SFragmentUniformsSDL fragment;
     uint32_t fixedAlpha = 0;
     GsToDrawState(&gs, &state, &fragment, &fixedAlpha);
+    if (surfaceLit)
+        state.program = DrawSurfaceLightShader();
     const uint32_t block = DrawListAddUniforms(list, &uniforms, &fragment);
     SDL_GPUBuffer* vertices = lit ? lit : mesh->m_pVertices;
     // Highlighted objects keep their meshes for the silhouette pass, in root-to-clip terms.

@@ -1,9 +1,11 @@
 // The kit level played with a mod that changes its presentation
-// (tests/fixtures/scenekit/kitlevelpresent.py): a GLB crate placed by kvn.props.spawn, a red
-// point light and a global light tint. Two deterministic runs under Xvfb, with the mod and
-// without it, capture the same frame: the crate's colour fills its projected rectangle, the
-// tinted meshes' green and blue are the run without the mod's times the tint, and the floor is
-// redder. A run on SDL's disk audio driver hears the WAV the mod plays at its frame (sox).
+// (tests/fixtures/scenekit/kitlevelpresent.py): a GLB crate placed by kvn.props.spawn, a box
+// drawn through a wall by kvn.draw3d, a red point light, a red surface light and a global light
+// tint. Two deterministic runs under Xvfb, with the mod and without it, capture the same frame:
+// the crate's texel colour and the box's colour fill their projected rectangles, the tinted
+// meshes' green and blue are the run without the mod's times the tint, the floor is redder, and
+// redder still under the surface light. A run on SDL's disk audio driver hears the WAV the mod
+// plays at its frame (sox).
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -43,6 +45,7 @@ TEST(KitLevelPresent, AModsPropLightTintAndSoundShowOnTheLevel)
     ASSERT_EQ(on.exitCode, 0) << on.err;
     EXPECT_NE(on.err.find("[mod:kit.present] prop true"), std::string::npos) << on.err;
     EXPECT_NE(on.err.find("[mod:kit.present] light true"), std::string::npos);
+    EXPECT_NE(on.err.find("[mod:kit.present] glow true"), std::string::npos);
     EXPECT_NE(on.err.find("mod props: spawned 'kitprop' (models/prop.glb, 72 indices, tex=yes)"), std::string::npos);
     const kvntest::SProcessResult off =
         kvntest::PlayKitScene(dir, dir / "pc", "KitLevel/KitLevel", without, PicturePlay());
