@@ -1,9 +1,12 @@
 #include "game/campaign/portcamera.h"
 
 #include "engine/foundation/configuration.h"
+#include "engine/objects/zcamera.h"
 #include "game/player/tk3movementcontrol.h"
 #include "host/input/actionmanager.h"
 #include "host/mods/modrenderhooks.h"
+
+#include <SDL3/SDL_stdinc.h>
 
 #include <cmath>
 
@@ -12,10 +15,13 @@ bool PortOverlayCoversPicture(ZCAMERA* /*camera*/)
     return false;
 }
 
-float PortCameraFieldOfView(const ZCAMERA* /*camera*/, float fov)
+float PortCameraFieldOfView(const ZCAMERA* camera, float fov)
 {
+    // Only the game's main perspective camera takes the mods' field of view.
+    if (!camera || (camera->m_lFlags & (ZCAMERA::kMainCamera | ZCAMERA::kOrthographic)) != ZCAMERA::kMainCamera)
+        return fov;
     const float scale = PortModCameraFovScale();
-    const float scaled = scale == 1.0f ? fov : 2.0f * std::atan(std::tan(fov * 0.5f) * scale);
+    const float scaled = scale == 1.0f ? fov : SDL_min(2.0f * std::atan(std::tan(fov * 0.5f) * scale), 3.0f);
     return PortModOverrideFov(scaled);
 }
 

@@ -6,9 +6,10 @@ class ZCAMERA;
 // True for an overlay camera that covers the picture while the widened view is on. Overlay
 // states are not kept yet: always false.
 bool PortOverlayCoversPicture(ZCAMERA* camera);
-// The field of view to use for a camera: the tangent of its half scaled by the mods' factor, then
-// the mods' camera override. Every camera drawn counts as the player's (there is no player
-// camera yet), and the setting and wide-screen scales are not applied yet.
+// The field of view to use for a camera: for the game's main perspective camera the tangent of
+// its half scaled by the mods' factor (at most 3 radians), then the mods' camera override; any
+// other camera keeps `fov`. Every main camera counts as the player's (there is no player camera
+// yet), and the setting and wide-screen scales are not applied yet.
 float PortCameraFieldOfView(const ZCAMERA* camera, float fov);
 // The mouse's look in controller mode, scaled by the scope's zoom factor when `zoom` is set (the
 // desktop's own look settings are not applied yet: the mouse speed and invert switches only).

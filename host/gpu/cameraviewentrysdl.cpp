@@ -86,9 +86,11 @@ void ZCameraViewEntrySDL::Update(ZOldViewBase* view)
 
 void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace* space, bool applyOverride)
 {
-    // The mods see the pose drawn with, and a mod's camera override replaces it.
-    if (applyOverride) {
-        PortModRecordCameraPose(m_Pos, m_Mat);
+    // A mod's camera override replaces the pose of a camera that clears its area with a plain
+    // fill (overlay and letterbox cameras keep theirs), and the mods see the pose drawn with.
+    const ZCAMERA* camera = Camera();
+    if (applyOverride && camera && !(camera->m_lFlags & ZCAMERA::kNoClear) &&
+        camera->m_lClearType == ZCAMERA::kClearFill) {
         float position[3], rotation[9];
         if (PortModGetCameraOverride(position, rotation)) {
             std::memcpy(m_Mat, rotation, sizeof(m_Mat));
@@ -97,6 +99,7 @@ void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace*
             vmmul(m_InvPos, m_Pos, m_InvMat);
             vneg(m_InvPos);
         }
+        PortModRecordCameraPose(m_Pos, m_Mat);
     }
     // The far distance reaches as far as the draw-distance setting asks; HUD or menu picture
     // scaling is not applied yet.

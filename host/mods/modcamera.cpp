@@ -16,12 +16,6 @@
 
 SDL_GPUDevice* g_pModLuaGpuDevice = nullptr;
 
-namespace {
-
-constexpr uint32_t kMovedByMods = 0x4000000;
-
-}  // namespace
-
 void ModLuaUpdateScales()
 {
     double time = 1.0, audio = 1.0, look = 1.0;
@@ -101,8 +95,9 @@ bool PortModGetCameraOverride(float* pos, float* mat)
 
 bool PortModMoveMainCamera(ZCAMERA* camera)
 {
-    if (!g_ModLua.m_Present.m_bOverrideOn || !camera || !g_ModLua.m_Game.m_bMoveCamera || !camera->m_pBaseGeom ||
-        !(camera->m_pBaseGeom->GetControl() & kMovedByMods))
+    // Only the game's main camera follows a mod's override.
+    if (!g_ModLua.m_Present.m_bOverrideOn || !camera || !g_ModLua.m_Game.m_bMoveCamera ||
+        !(camera->m_lFlags & ZCAMERA::kMainCamera))
         return false;
     float position[3], rotation[9];
     if (!PortModGetCameraOverride(position, rotation))

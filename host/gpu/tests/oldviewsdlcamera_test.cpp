@@ -1,7 +1,8 @@
 // The desktop view's camera update picks levels of detail with the picture's field of view and
 // the draw-distance setting, stretches the camera entry's far distance by the same setting, and
 // gives the camera entry the flagged lights of the rooms it walked; a camera that walks the rooms
-// also collects the dynamic objects under the scene's root.
+// also collects the dynamic objects under the scene's root. A mod's camera override replaces the
+// pose of cameras that clear their area, and the mods see the pose drawn with.
 #include "engine/objects/zcamera.h"
 #include "engine/objects/zlight.h"
 #include "engine/render/drawentries.h"
@@ -16,6 +17,8 @@
 #include "host/gpu/olddrawsdl.h"
 #include "host/gpu/renderdllsdl.h"
 #include "host/gpu/tests/desktopdrawtest.h"
+#include "host/mods/lua/tests/luatestsupport.h"
+#include "host/mods/modrenderhooks.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,65 @@ TEST_F(DesktopCamera, TheRoomWalkTakesTheSceneRootAsARoomOnceTheCameraKnowsItsRo
         EXPECT_TRUE(entry->InUse()) << "frame " << frame;
     }
     EXPECT_EQ(camera->CurrentRoom(), room);
+    m_pView->RemoveCamera(camera);
+}
+
+// Overlay cameras (no clear) and letterbox cameras keep their own pose; the pose recorded for the
+// mods is the one the entry draws with, override or not, and only for the cameras it may replace.
+TEST_F(DesktopCamera, TheModOverrideReplacesOnlyACameraThatClearsItsArea)
+{
+    BigRoom("Hall");
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, own[3] = {40, 100, -300};
+    camera->SetRootTM(identity, own);
+    m_pView->AddCamera(camera);
+    Frame();
+    auto* entry = static_cast<ZCameraViewEntrySDL*>(m_pView->CameraEntry(0));
+    ASSERT_NE(entry, nullptr);
+
+    luatest::LuaRuntime lua;
+    ASSERT_TRUE(lua.Mod("cam.a", "-- a"));
+    lua.Start();
+    ASSERT_EQ(luatest::LuaRuntime::Call("cam.a", "kvn.camera.set_override(5, 60, 7, 5, 60, 500)"), "");
+    float overridePosition[3], overrideRotation[9];
+    ASSERT_TRUE(PortModGetCameraOverride(overridePosition, overrideRotation));
+
+    struct SCase {
+        const char* what;
+        uint32_t flags;
+        int32_t clearType;
+        bool overrideOn;
+        bool replaced;
+        bool recorded;
+    };
+    const SCase cases[] = {
+        {"plain", 0, ZCAMERA::kClearFill, true, true, true},
+        {"no clear", ZCAMERA::kNoClear, ZCAMERA::kClearFill, true, false, false},
+        {"letterbox", 0, ZCAMERA::kClearLetterbox, true, false, false},
+        {"override off", 0, ZCAMERA::kClearFill, false, false, true},
+    };
+    SModPresentState& present = g_ModLua.m_Present;
+    for (const SCase& c : cases) {
+        if (!c.overrideOn)
+            ASSERT_EQ(luatest::LuaRuntime::Call("cam.a", "kvn.camera.clear_override()"), "");
+        camera->m_lFlags = (camera->m_lFlags & ~uint32_t(ZCAMERA::kNoClear)) | c.flags;
+        camera->m_lClearType = c.clearType;
+        present.m_bPoseRecorded = 0;
+        entry->Update(m_pView);
+        const float* position = c.replaced ? overridePosition : own;
+        const float* rotation = c.replaced ? overrideRotation : identity;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(entry->m_Pos[k], position[k]) << c.what << " " << k;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_FLOAT_EQ(entry->m_Mat[k], rotation[k]) << c.what << " " << k;
+        EXPECT_EQ(present.m_bPoseRecorded != 0, c.recorded) << c.what;
+        if (c.recorded) {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_FLOAT_EQ(present.m_afPosePosition[k], position[k]) << c.what << " " << k;
+        }
+    }
+    camera->m_lFlags &= ~uint32_t(ZCAMERA::kNoClear);
+    camera->m_lClearType = ZCAMERA::kClearFill;
     m_pView->RemoveCamera(camera);
 }
 

@@ -1,10 +1,13 @@
 // The presentation state through fixture mods: the combined scales, the field of view with its
 // shake and the override, the light tint and the mod lights with their surface block, the hidden
 // HUD elements, weather (its particle field against a Python transcription of the generator),
-// the shader presets, the camera pose, models of ref 0, the finite-number checks and what a scene
-// unload clears.
+// the shader presets, the camera pose against the main camera's axes, the main camera moved by
+// an override, models of ref 0, the finite-number checks and what a scene unload clears.
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/zcamera.h"
+#include "engine/scene/tests/geomtestsupport.h"
 #include "host/mods/lua/tests/luatestsupport.h"
+#include "host/gpu/highlight.h"
 #include "host/mods/modmanager.h"
 #include "host/mods/modrenderhooks.h"
 #include "host/mods/modshader.h"
@@ -244,9 +247,37 @@ TEST_F(ModPresent, HudWeatherShaderPoseAndModels)
     EXPECT_FLOAT_EQ(Present().m_Shader.m_afParams[3], 0.0f);
     EXPECT_FALSE(PortModGetShader(nullptr));
 
-    EXPECT_EQ(LuaRuntime::Call("p.a", "pose = kvn.camera.get_pose() count = kvn.models.replace(0, 'm.glb')"), "");
-    EXPECT_EQ(LuaRuntime::Global("p.a", "pose"), "nil");
+    EXPECT_EQ(LuaRuntime::Call("p.a", "count = kvn.models.replace(0, 'm.glb')"), "");
     EXPECT_EQ(LuaRuntime::Global("p.a", "count"), "0");
+}
+
+// The pose needs both the main camera's axes and a pose the renderer recorded.
+TEST_F(ModPresent, ThePoseIsNilUntilTheRendererRecordsOne)
+{
+    // The main camera's root-to-clip matrix (column-major): right row (2, 0, 0), forward row
+    // (0, 0, 3); drawing nothing, a full-size view only makes it the main camera.
+    float rootToClip[16] = {};
+    rootToClip[0] = 2.0f;
+    rootToClip[5] = 1.0f;
+    rootToClip[11] = 3.0f;
+    rootToClip[14] = 1.0f;
+    SDrawListSDL list;
+    SDL_zero(list);
+    list.m_lFrame = 7;
+    const unsigned full[4] = {0, 0, 512, 448};
+    HighlightSetDim(0.0f, 0.0f);
+    HighlightFlush(&list, rootToClip, full);
+    float forward[3], right[3];
+    ASSERT_TRUE(ModLuaCameraAxes(forward, right));
+
+    const char* const code = "p = kvn.camera.get_pose() pose = p and string.format('%g %g %g %g %g %g %g %g %g',"
+                             " p.x, p.y, p.z, p.fx, p.fy, p.fz, p.rx, p.ry, p.rz)";
+    EXPECT_EQ(LuaRuntime::Call("p.a", code), "");
+    EXPECT_EQ(LuaRuntime::Global("p.a", "pose"), "nil");
+    const float position[3] = {1.5f, -2, 30}, matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    PortModRecordCameraPose(position, matrix);
+    EXPECT_EQ(LuaRuntime::Call("p.a", code), "");
+    EXPECT_EQ(LuaRuntime::Global("p.a", "pose"), "1.5 -2 30 0 0 1 1 0 0");
 }
 
 TEST_F(ModPresent, SceneUnloadClearsWhatItListsAndKeepsTheRest)
@@ -271,6 +302,59 @@ TEST_F(ModPresent, SceneUnloadClearsWhatItListsAndKeepsTheRest)
     EXPECT_FLOAT_EQ(p.m_fFlashlightStrength, 0.85f);
     EXPECT_TRUE(p.m_abHudHidden[0]);
     EXPECT_TRUE(p.m_bPoseRecorded);
+}
+
+// The override moves the drawn camera object itself only when the mod asked for it and the
+// camera is the game's main camera.
+class ModPresentCamera : public kvntest::GeomTest {
+protected:
+    void TearDown() override
+    {
+        ModRuntimeShutdown();
+        GeomTest::TearDown();
+    }
+    LuaRuntime m_Lua;
+};
+
+TEST_F(ModPresentCamera, OnlyTheMainCameraMovesAndOnlyWhenAsked)
+{
+    ASSERT_TRUE(m_Lua.Mod("p.a", "-- a"));
+    m_Lua.Start();
+    auto* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    ASSERT_NE(camera, nullptr);
+    const char* const moving = "kvn.camera.set_override(10, 20, 30, 70, 20, 110, 1, {move_camera = true})";
+    struct SCase {
+        const char* code;
+        uint32_t flags;
+        bool given;
+        bool moves;
+    };
+    const SCase cases[] = {
+        {moving, ZCAMERA::kMainCamera, true, true},
+        {"kvn.camera.set_override(10, 20, 30, 70, 20, 110)", ZCAMERA::kMainCamera, true, false},
+        {moving, 0, true, false},
+        {moving, ZCAMERA::kMainCamera, false, false},
+        {"kvn.camera.clear_override()", ZCAMERA::kMainCamera, true, false},
+    };
+    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, home[3] = {-5, -6, -7};
+    for (const SCase& c : cases) {
+        camera->SetRootTM(identity, home);
+        camera->m_lFlags = (camera->m_lFlags & ~uint32_t(ZCAMERA::kMainCamera)) | c.flags;
+        EXPECT_EQ(LuaRuntime::Call("p.a", c.code), "") << c.code;
+        EXPECT_EQ(PortModMoveMainCamera(c.given ? camera : nullptr), c.moves) << c.code << " flags " << c.flags;
+        float rotation[9], position[3], expectedRotation[9], expectedPosition[3];
+        camera->m_pBaseGeom->GetRootTM(rotation, position);
+        if (c.moves) {
+            ASSERT_TRUE(PortModGetCameraOverride(expectedPosition, expectedRotation));
+        } else {
+            SDL_memcpy(expectedRotation, identity, sizeof(identity));
+            SDL_memcpy(expectedPosition, home, sizeof(home));
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(position[k], expectedPosition[k], 1e-4f) << c.code << " flags " << c.flags << " " << k;
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(rotation[k], expectedRotation[k], 1e-5f) << c.code << " flags " << c.flags << " " << k;
+    }
 }
 
 }  // namespace
