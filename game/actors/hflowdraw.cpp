@@ -136,31 +136,44 @@ bool ZHFlow::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
     ZHFlowVisibility::DetailLimits(camera->m_fFov, PortCharacterDetail(), limits);
 
     // Counting: per template and level, per accessory pair.
-    uint32_t counts[kMaxTemplates][kDetailLevels] = {};
-    uint32_t pairCounts[kMaxAttachedPrims] = {};
-    uint32_t instances = 0, accessories = 0;
-    m_nNear = 0;
-    VisitNearest(*this, visible, limits, budget, [&](ZFlowInstance& f, int level) {
-        ++counts[f.m_nTemplate][level];
-        ++instances;
-        if (m_nNear < kNearInstances)
-            m_apNear[m_nNear++] = &f;
-        const int pair = PairOf(*this, f, level);
-        if (pair != kNoPair && accessories < kMaxAttached) {
-            ++pairCounts[pair];
-            ++accessories;
-        }
-    });
+    uint32_t counts[kMaxTemplates][kDetailLevels];
+    uint32_t pairCounts[kMaxAttachedPrims];
+    uint32_t instances = 0, accessories = 0, runs = 0;
+    auto count = [&](int limit) {
+        std::memset(counts, 0, sizeof counts);
+        std::memset(pairCounts, 0, sizeof pairCounts);
+        instances = accessories = runs = 0;
+        m_nNear = 0;
+        VisitNearest(*this, visible, limits, limit, [&](ZFlowInstance& f, int level) {
+            ++counts[f.m_nTemplate][level];
+            ++instances;
+            if (m_nNear < kNearInstances)
+                m_apNear[m_nNear++] = &f;
+            const int pair = PairOf(*this, f, level);
+            if (pair != kNoPair && accessories < kMaxAttached) {
+                ++pairCounts[pair];
+                ++accessories;
+            }
+        });
+        // Runs of records, each behind a spare record that carries the renderer's count.
+        for (int t = 0; t < m_nTemplates; ++t)
+            for (int l = 0; l < kDetailLevels; ++l)
+                runs += counts[t][l] ? 1 : 0;
+        for (int p = 0; p < m_nAttachedPrims; ++p)
+            runs += pairCounts[p] ? 1 : 0;
+    };
+    count(budget);
+    // The spare records are not in the budget: when they do not fit, the farthest people make
+    // room for them (each one left out frees at least its own record).
+    if (instances + accessories + runs > free) {
+        budget = int(instances) - int(instances + accessories + runs - free);
+        if (budget <= 0)
+            return true;
+        count(budget);
+    }
     if (instances == 0)
         return true;
 
-    // Runs of records, each behind a spare record that carries the renderer's count.
-    uint32_t runs = 0;
-    for (int t = 0; t < m_nTemplates; ++t)
-        for (int l = 0; l < kDetailLevels; ++l)
-            runs += counts[t][l] ? 1 : 0;
-    for (int p = 0; p < m_nAttachedPrims; ++p)
-        runs += pairCounts[p] ? 1 : 0;
     SFlowBoneInstance* records = m_pBoneArrays->GetBoneInstances(instances + accessories + runs);
     if (!records)
         return true;
