@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/render/primcontrol.h"
+#include "engine/render/renderbasedll.h"
 
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,19 @@ public:
     uint8_t m_Defs[3][64] = {};
     float m_Inverse[3][12] = {};
     double m_Box[3][2][3] = {};
+};
+
+// A render module with the box primitives in place of the present one for the scope.
+struct SBoxRender {
+    SBoxRender() : m_pPrims(new SBoxPrims), m_pPrevious(g_pRenderDll)
+    {
+        m_Render.m_pPrimControl = m_pPrims;   // the render module deletes it
+        g_pRenderDll = &m_Render;
+    }
+    ~SBoxRender() { g_pRenderDll = m_pPrevious; }
+    ZRenderBaseDll m_Render;
+    SBoxPrims* m_pPrims;
+    ZRenderBaseDll* m_pPrevious;
 };
 
 }  // namespace kvntest

@@ -292,15 +292,8 @@ double Enter(const double* box0, const double* box1, const double* s, const doub
 // every box: the smallest entry fraction, 1 without a hit, as a slab reference gives it.
 TEST_F(HFlowDisturb, BoneBoxesAnswerLineTestsAsASlabReference)
 {
-    auto* owned = new SBoxPrims;   // the render module deletes it
-    const SBoxPrims& prims = *owned;
-    ZRenderBaseDll render;
-    render.m_pPrimControl = owned;
-    struct SRestore {
-        ZRenderBaseDll* m_pPrevious = g_pRenderDll;
-        ~SRestore() { g_pRenderDll = m_pPrevious; }
-    } restore;
-    g_pRenderDll = &render;
+    kvntest::SBoxRender render;
+    const SBoxPrims& prims = *render.m_pPrims;
     m_pCrowd->m_apTemplates[0]->m_pBaseGeom->SetPrim(7);
     float bones[kHFlowBoneSetFloats];
     HFlowIdentityBones(bones);
@@ -353,14 +346,7 @@ TEST_F(HFlowDisturb, BoneBoxesAnswerLineTestsAsASlabReference)
 // cell); every hit's fraction is its instance's own.
 TEST_F(HFlowDisturb, LineTestsFindTheNearestOfEveryInstance)
 {
-    auto* owned = new SBoxPrims;   // the render module deletes it
-    ZRenderBaseDll render;
-    render.m_pPrimControl = owned;
-    struct SRestore {
-        ZRenderBaseDll* m_pPrevious = g_pRenderDll;
-        ~SRestore() { g_pRenderDll = m_pPrevious; }
-    } restore;
-    g_pRenderDll = &render;
+    kvntest::SBoxRender render;
     const std::string block = kvntest::RawBonesBlock(
         {kvntest::RawTrack("Walk", 2, 3), kvntest::RawTrack("Walk02", 2, 3), kvntest::RawTrack("walk_wave_left", 2, 3),
          kvntest::RawTrack("Drunk_Walk", 2, 3), kvntest::RawTrack("Die_Forward", 2, 3, 0)});
