@@ -14,6 +14,8 @@
 #include "engine/scene/tests/kitscenetest.h"
 #include "engine/scene/zroom.h"
 #include "game/actors/hflow.h"
+#include "game/actors/hflowstates.h"
+#include "game/actors/hflowvisibility.h"
 
 #include <gtest/gtest.h>
 
@@ -76,12 +78,13 @@ const ZRoutineRegistration<SProbe> s_Probe("ZGEOM_KvnCorridorProbe", "KvnCorrido
 
 class ProjectileCorridor : public kvntest::KitSceneTest {
 protected:
+    virtual const char* Command() const { return "corridorscene.py'"; }
     void SetUp() override
     {
         Log().clear();
         Passes().clear();
         AskedCounts().clear();
-        ASSERT_TRUE(OpenKitScene("corridorscene.py'", "CorridorScene", "corridor.txt"));
+        ASSERT_TRUE(OpenKitScene(Command(), "CorridorScene", "corridor.txt"));
         ASSERT_TRUE(m_pDb->AllocSequence(nullptr));
         // The engine's base collision module, which meets objects by their bound boxes (the kit
         // writes no meshes for them).
@@ -312,6 +315,85 @@ TEST_F(ProjectileCorridor, ASavedBulletFliesOnAndDropsRefsToNothing)
                          uint64_t(m_pShooter->GetRef()) | (uint64_t(1) << 32)})
         EXPECT_EQ(ZProjectileBase::SavedGeomRef(ref), 0u) << std::hex << ref;
     EXPECT_EQ(ZProjectileBase::SavedGeomRef(m_pShooter->GetRef()), m_pShooter->GetRef());
+}
+
+// The corridor with the kit's crowd between the shooter and the pane: 20 people on a 10 x 10
+// map 200 units a side (20 units a cell), its y 5 on the bullet's line.
+class ProjectileCorridorCrowd : public ProjectileCorridor {
+protected:
+    const char* Command() const override { return "corridorscene.py' crowd"; }
+};
+
+// The shot makes everyone around the shooter panic; its bullet kills the first person on its
+// line (one further along lives), stops in the body and never reaches the pane.
+TEST_F(ProjectileCorridorCrowd, TheBulletKillsThePersonItMeetsAndTheRestPanic)
+{
+    ZGEOM* geom = m_pDb->m_pRoot->FindGeom("Corridor\\Crowd");
+    ASSERT_TRUE(geom && geom->IsA<ZHFlow>());
+    auto* crowd = static_cast<ZHFlow*>(geom);
+    if (!crowd->Active())
+        crowd->DoInit();
+    ASSERT_TRUE(crowd->Active());
+    ASSERT_EQ(crowd->m_lInstanceCount, 20u);
+    ZProjectileBase::RefreshClassValues();
+    ASSERT_EQ(ZProjectileBase::m_rCrowd, crowd->GetRef()) << "the crowd publishes itself";
+    // The view of a frame draws everyone in their present state.
+    auto draw = [&] {
+        ++m_System.m_lFrameCount;
+        crowd->VisibleUpdateBegin();
+        for (uint32_t i = 0; i < crowd->m_lInstanceCount; ++i) {
+            ZHFlow::ZFlowInstance& f = crowd->m_pInstances[i];
+            SFlowBoneInstance record{};
+            crowd->m_apStates[f.m_eState]->VisibleUpdate(*crowd, f, record);
+            ASSERT_NE(record.m_pBones, nullptr) << i;
+            if (i == 0) {
+                ASSERT_NEAR(record.m_vPos[0], 60.0f, 1e-3f);
+                ASSERT_NEAR(record.m_vPos[2], 0.0f, 1e-3f);
+            }
+        }
+        crowd->VisibleUpdateEnd();
+        crowd->UpdateBones();
+    };
+    // Two people walking on the line at x 60 and 140, the rest along the map's edges, off it.
+    auto arrange = [&] {
+        for (uint32_t i = 0; i < crowd->m_lInstanceCount; ++i) {
+            ZHFlow::ZFlowInstance& f = crowd->m_pInstances[i];
+            f.m_vPos[0] = i < 2 ? 3.0f + 4.0f * float(i) : 0.5f + float(i % 10);
+            f.m_vPos[1] = i < 2 ? 5.0f : (i < 11 ? 0.5f : 9.5f);
+            f.m_vPos[2] = 0.0f;
+            f.m_nHeading = int16_t(i * 3000);
+            f.m_eState = ZHFlowState::WALK;
+            f.m_nFlags &= uint8_t(~ZHFlow::kAltWalk);   // the kit's walkers have one walk
+        }
+        crowd->UpdateLookupMap();
+    };
+    // Fired at 500 units a second, the bullet flies 20 units in its first frame: the shot makes
+    // everyone panic. The next view draws them panicking, and the next second's flight meets the
+    // first on the line. Another shooter's bullet tests the crowd on a draw above 0.6: the first
+    // seed that gives it.
+    int tries = 0;
+    for (uint32_t seed = 1; seed < 40 && crowd->m_pInstances[0].m_eState != ZHFlowState::DEAD; ++seed, ++tries) {
+        arrange();
+        ASSERT_NO_FATAL_FAILURE(draw());
+        Log().clear();
+        m_System.m_lRandSeed = seed;
+        Fire(500.0f, true);
+        for (uint32_t i = 0; i < crowd->m_lInstanceCount; ++i)
+            ASSERT_EQ(crowd->m_pInstances[i].m_eState, ZHFlowState::PANIC) << i;
+        ASSERT_NO_FATAL_FAILURE(draw());
+        m_System.m_FrameTime.secs += 1024;
+        m_pEvent->FrameUpdate();
+    }
+    ASSERT_GT(tries, 0);
+    EXPECT_EQ(crowd->m_pInstances[0].m_eState, ZHFlowState::DEAD);
+    for (uint32_t i = 1; i < crowd->m_lInstanceCount; ++i)
+        EXPECT_EQ(crowd->m_pInstances[i].m_eState, ZHFlowState::PANIC) << i;
+    EXPECT_TRUE(Hits().empty()) << "the pane is not reached";
+    float at[3];
+    m_pBullet->GetPos(at);
+    EXPECT_GT(at[0], 30.0f);
+    EXPECT_LT(at[0], 80.0f);
+    EXPECT_TRUE(m_pEvent->m_nFlags & ZProjectileBase::kFinished);
 }
 
 }  // namespace zprojectilecorridor

@@ -6,7 +6,10 @@
 #include "engine/render/primcontrol.h"
 #include "engine/render/renderbasedll.h"
 #include "game/actors/hflowrawbones.h"
+#include "game/actors/hflowvisibility.h"
+#include "game/actors/tests/hflowboxprims.h"
 #include "game/actors/tests/hflowtestsupport.h"
+#include "tests/support/rawbonesblock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +18,13 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
 
 using kvntest::CrowdBlocks;
+using kvntest::SBoxPrims;
 using ZHFlowState::DEAD;
 using ZHFlowState::PANIC;
 using ZHFlowState::WALK;
@@ -239,36 +244,6 @@ TEST_F(HFlowDisturb, LineStepsWalkTheLargerAxisCellByCell)
     }
 }
 
-// A primitive (7) of three bones, the root skipped: a body box at (0, 100, 0) whose centre sits
-// 5 forward of it, and a hand box at (30, 150, 0); no turn in the bind pose.
-class SBoxPrims : public ZPrimControlBase {
-public:
-    SBoxPrims()
-    {
-        const float at[3][3] = {{0, 0, 0}, {0, 100, 0}, {30, 150, 0}};
-        const float centre[3][3] = {{0, 0, 0}, {0, 0, 5}, {0, 0, 0}};
-        const float half[3][3] = {{0, 0, 0}, {20, 50, 20}, {5, 5, 5}};
-        for (int b = 0; b < 3; ++b) {
-            std::memcpy(m_Defs[b], centre[b], 12);
-            std::memcpy(m_Defs[b] + 16, half[b], 12);
-            float* inv = m_Inverse[b];
-            inv[0] = inv[4] = inv[8] = 1.0f;
-            for (int k = 0; k < 3; ++k)
-                inv[9 + k] = -at[b][k];
-            for (int k = 0; k < 3; ++k) {
-                m_Box[b][0][k] = at[b][k] + centre[b][k] - half[b][k];
-                m_Box[b][1][k] = at[b][k] + centre[b][k] + half[b][k];
-            }
-        }
-    }
-    int GetNrBones(uint32_t prim) override { return prim == 7 ? 3 : 0; }
-    void* GetBoneDefinitions(uint32_t prim) override { return prim == 7 ? m_Defs : nullptr; }
-    void* GetInvertGlobalPrimBones(uint32_t prim) override { return prim == 7 ? m_Inverse : nullptr; }
-    uint8_t m_Defs[3][64] = {};
-    float m_Inverse[3][12] = {};
-    double m_Box[3][2][3] = {};
-};
-
 // The segment's entry fraction into a box (slabs, in double), or a negative value.
 double Enter(const double* box0, const double* box1, const double* s, const double* e)
 {
@@ -293,15 +268,8 @@ double Enter(const double* box0, const double* box1, const double* s, const doub
 // every box: the smallest entry fraction, 1 without a hit, as a slab reference gives it.
 TEST_F(HFlowDisturb, BoneBoxesAnswerLineTestsAsASlabReference)
 {
-    auto* owned = new SBoxPrims;   // the render module deletes it
-    const SBoxPrims& prims = *owned;
-    ZRenderBaseDll render;
-    render.m_pPrimControl = owned;
-    struct SRestore {
-        ZRenderBaseDll* m_pPrevious = g_pRenderDll;
-        ~SRestore() { g_pRenderDll = m_pPrevious; }
-    } restore;
-    g_pRenderDll = &render;
+    kvntest::SBoxRender render;
+    const SBoxPrims& prims = *render.m_pPrims;
     m_pCrowd->m_apTemplates[0]->m_pBaseGeom->SetPrim(7);
     float bones[kHFlowBoneSetFloats];
     HFlowIdentityBones(bones);
@@ -345,3 +313,107 @@ TEST_F(HFlowDisturb, BoneBoxesAnswerLineTestsAsASlabReference)
 }
 
 }  // namespace
+
+// The whole walk of a line test against testing every instance: people on a checkerboard of
+// cell centres (one a cell, every other cell, random headings, a hundred of them dead), their
+// walking animation drawn, their bone boxes (SBoxPrims, at most 0.35 of a cell from the centre)
+// hit by segments across the map. The nearest hit of all instances is what the walk finds, as
+// long as the segment's end lies before the boxes of its own cell (the walk never tests the end
+// cell); every hit's fraction is its instance's own.
+TEST_F(HFlowDisturb, LineTestsFindTheNearestOfEveryInstance)
+{
+    kvntest::SBoxRender render;
+    const std::string block = kvntest::RawBonesBlock(
+        {kvntest::RawTrack("Walk", 2, 3), kvntest::RawTrack("Walk02", 2, 3), kvntest::RawTrack("walk_wave_left", 2, 3),
+         kvntest::RawTrack("Drunk_Walk", 2, 3), kvntest::RawTrack("Die_Forward", 2, 3, 0)});
+    const auto at = SetStatic({CrowdBlocks().at("small.flow"), block});
+    ZHFlowLnkObj* t = Template("Boxed");
+    t->SetRawBonesDataOffset(at[1]);
+    t->m_pBaseGeom->SetPrim(7);
+    ZHFlow* crowd = Crowd(at[0], 300, {t}, 20.0f, 20.0f);
+    ASSERT_TRUE(crowd->Active());
+    ASSERT_NE(crowd->m_apAnimControlers[0], nullptr);
+
+    std::mt19937 rng(1324);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<ZHFlow::ZFlowInstance*> people;
+    for (uint32_t i = 0; i < crowd->m_lInstanceCount; ++i)
+        people.push_back(&crowd->m_pInstances[i]);
+    std::shuffle(people.begin(), people.end(), rng);
+    for (size_t i = 0; i < people.size(); ++i) {
+        ZHFlow::ZFlowInstance& f = *people[i];
+        const int cell = int(i % 200) * 2;   // every other cell of a row, rows staggered
+        const int y = cell / 20, x = cell % 20 + (y & 1);
+        f.m_vPos[0] = float(x) + 0.5f;
+        f.m_vPos[1] = float(y) + 0.5f;
+        f.m_vPos[2] = 0.0f;
+        f.m_nHeading = int16_t(uint16_t(u(rng) * 65535.0f));
+        f.m_eState = i < 200 ? WALK : DEAD;
+    }
+    crowd->UpdateLookupMap();
+    // This frame's view draws everyone's animation, then the flip computes the sets.
+    ++m_pSys->m_lFrameCount;
+    crowd->VisibleUpdateBegin();
+    for (ZHFlow::ZFlowInstance* f : people) {
+        SFlowBoneInstance record{};
+        crowd->m_apStates[WALK]->VisibleUpdate(*crowd, *f, record);
+        ASSERT_NE(record.m_pBones, nullptr);
+    }
+    crowd->VisibleUpdateEnd();
+    crowd->UpdateBones();
+
+    // One instance's own fraction, the segment taken into its space in double (the matrix's rows
+    // are its z, y and x axes, in the engine's order).
+    auto own = [&](ZHFlow::ZFlowInstance& f, const float* s, const float* e) {
+        SFlowBoneInstance record{};
+        crowd->m_apStates[f.m_eState]->VisibleUpdate(*crowd, f, record);
+        if (!record.m_pBones)
+            return 1.0f;
+        float ls[3], le[3];
+        for (int k = 0; k < 3; ++k) {
+            double a = 0.0, b = 0.0;
+            for (int j = 0; j < 3; ++j) {
+                a += (double(s[j]) - record.m_vPos[j]) * record.m_mMatrix[3 * (2 - k) + j];
+                b += (double(e[j]) - record.m_vPos[j]) * record.m_mMatrix[3 * (2 - k) + j];
+            }
+            ls[k] = float(a);
+            le[k] = float(b);
+        }
+        return crowd->FlowInstanceLineColi(ls, le, f, record.m_pBones);
+    };
+    int hits = 0, farHits = 0;
+    for (int round = 0; round < 10000; ++round) {
+        // Map coordinates: the larger axis from a to b, its end 0 to 0.15 into its cell in the
+        // walk's direction; the smaller axis moves less.
+        const bool alongX = u(rng) < 0.5f;
+        const float a = 0.5f + u(rng) * 19.0f;
+        float b = a;
+        while (std::fabs(b - a) < 1.0f)
+            b = std::floor(u(rng) * 20.0f);
+        b += b > a ? u(rng) * 0.15f : 1.0f - u(rng) * 0.15f;
+        const float m0 = 0.5f + u(rng) * 19.0f;
+        const float m1 = std::clamp(m0 + (u(rng) * 2.0f - 1.0f) * std::fabs(b - a), 0.5f, 19.5f);
+        const float p[2] = {alongX ? a : m0, alongX ? m0 : a}, q[2] = {alongX ? b : m1, alongX ? m1 : b};
+        const float s[3] = {(p[0] - 10.0f) * 100.0f, (p[1] - 10.0f) * 100.0f, 10.0f + u(rng) * 180.0f};
+        const float e[3] = {(q[0] - 10.0f) * 100.0f, (q[1] - 10.0f) * 100.0f, 10.0f + u(rng) * 180.0f};
+        float want = 1.0f;
+        ZHFlow::ZFlowInstance* nearest = nullptr;
+        for (ZHFlow::ZFlowInstance* f : people) {
+            if (f->m_eState == DEAD)
+                continue;
+            const float t = own(*f, s, e);
+            if (t < want) {
+                want = t;
+                nearest = f;
+            }
+        }
+        float fraction = 1.0f;
+        ZHFlow::ZFlowInstance* got = crowd->LineColi(&fraction, s, e);
+        ASSERT_EQ(got, nearest) << round;
+        ASSERT_NEAR(fraction, want, 1e-5f) << round;
+        hits += got != nullptr;
+        farHits += got && want > 0.5f;
+    }
+    EXPECT_GT(hits, 3000);
+    EXPECT_GT(farHits, 500) << "hits far along the walk";
+}

@@ -226,6 +226,32 @@ TEST_F(HFlowDraw, AtMostAHundredAccessoriesSitOnTheirOwnersBones)
     (void)beer;
 }
 
+// Each run of records takes one spare record more than the people and accessories of a view:
+// with 300 records free, the budget (free - 100 = 200 people) and 100 accessories fill the store
+// on their own, so the farthest people make room for the runs' spare records and the view still
+// draws, its records within the store.
+TEST_F(HFlowDraw, TheRunsSpareRecordsFitWhenTheStoreIsShort)
+{
+    for (uint32_t i = 0; i < m_pCrowd->m_lInstanceCount; ++i)
+        m_pCrowd->m_pInstances[i].m_nAccessory = 0;
+    // A frame whose earlier views left 300 records.
+    ++m_pSys->m_lFrameCount;
+    m_pCrowd->m_lLastFrame = int32_t(m_pSys->m_lFrameCount);
+    m_pCrowd->m_pBoneArrays->Flip();
+    ASSERT_NE(m_pCrowd->m_pBoneArrays->GetBoneInstances(500), nullptr);
+    ASSERT_EQ(m_pCrowd->m_pBoneArrays->Free(), 300u);
+    SRecordingBuffer main;
+    ASSERT_TRUE(m_pCrowd->DrawBufferViewUpdate(&main, &m_Camera));
+    size_t people = 0, accessories = 0;
+    for (const SDrawn& d : main.m_Drawn)
+        (d.m_lPrim == 11 || d.m_lPrim == 12 ? people : accessories) += d.m_Records.size();
+    // Two templates and one accessory pair at the first level: three runs.
+    EXPECT_EQ(main.m_Drawn.size(), 3u);
+    EXPECT_EQ(accessories, 100u);
+    EXPECT_EQ(people, 197u);
+    EXPECT_EQ(m_pCrowd->m_pBoneArrays->Free(), 0u);
+}
+
 TEST_F(HFlowDraw, ACrowdWithoutFlowDataDrawsNothing)
 {
     auto* inert = static_cast<ZHFlow*>(m_pRoot->CreateGeom("Inert", ZHFlow::m_OldClassInfo.m_lKey, false));
