@@ -434,6 +434,8 @@ public:
     // Blood pools (tk3actorblood.cpp).
     void DropBloodStain();
     void WantBloodStain(bool on) { SetFlag(kFlagNoBloodPool, on); }
+    // The game weapon of the last damage while it still exists, else null.
+    ZTK3ItemWeapon* GetLastDamageWeapon() const;
     static bool IsNoBleedingWeapon(int type);
     static bool CCWeaponTriggersBloodSpray(int type);
     // A spurt of the type at a point; the effects themselves are not made yet.
@@ -446,7 +448,7 @@ public:
     ZGEOMREF m_rWeaponTemplate;
     bool m_bOutside = false;
     bool m_bInWaterBox = false;
-    ZTK3ItemWeapon* m_pLastDamageWeapon = nullptr;
+    ZGEOMREF m_rLastDamageWeapon;         // the game weapon of the last damage
     ZGEOMREF m_rDraggedBody;
     ZIKLNKOBJ* m_pDragger = nullptr;
     int8_t m_iDraggerHandBone = 0;

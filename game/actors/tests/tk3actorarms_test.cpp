@@ -296,12 +296,20 @@ TEST_F(TK3ActorArms, WeaponSetsAndBleeding)
         EXPECT_EQ(ZTK3Actor::IsPushWeapon(r.kind), r.push) << r.kind;
     }
     // A body bleeds when dead and last hurt by a weapon outside the no-bleeding set; the wire
-    // also ends its blood trail.
+    // also ends its blood trail. The weapon is the one the damage names, kept by its ref.
+    COLI point{};
+    const auto hurt = [&point](ZTK3Actor* actor, unsigned long weapon) {
+        ZTK3Damage d{};
+        d.m_pHit = &point;
+        d.m_rWeapon = weapon;
+        d.m_eKind = 2;
+        d.m_fAmount = 1.0f;
+        actor->OnZTK3Damage(&d);
+    };
     ZTK3Actor* a = Actor<ZTK3Actor>("body");
     a->SetWeaponTemplate(Weapon("Wire", CC_FiberWire_01, 9)->GetRef());
-    auto* wire = static_cast<ZTK3ItemWeapon*>(ZGEOM::RefToPtr(a->CreateWeapon()));
-    ASSERT_NE(wire, nullptr);
-    a->m_pLastDamageWeapon = wire;
+    hurt(a, a->CreateWeapon());
+    ASSERT_NE(a->GetLastDamageWeapon(), nullptr);
     EXPECT_FALSE(a->ShouldActorBleed()) << "alive";
     a->m_ActorState = ZActor::ACTORSTATE_DEAD;
     a->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagBloodTrail;
@@ -309,11 +317,17 @@ TEST_F(TK3ActorArms, WeaponSetsAndBleeding)
     EXPECT_FALSE(a->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagBloodTrail);
     ZTK3Actor* b = Actor<ZTK3Actor>("shot");
     b->SetWeaponTemplate(Weapon("Gun", Gun_SixShooter_01, 0)->GetRef());
-    b->m_pLastDamageWeapon = static_cast<ZTK3ItemWeapon*>(ZGEOM::RefToPtr(b->CreateWeapon()));
+    const unsigned long gun = b->CreateWeapon();
+    hurt(b, gun);
     b->m_ActorState = ZActor::ACTORSTATE_DEAD;
     EXPECT_TRUE(b->ShouldActorBleed());
-    b->m_pLastDamageWeapon = nullptr;
+    // A weapon deleted since the hit leaves nothing to bleed from (and nothing dangling).
+    ZGEOM::RefToPtr(gun)->Delete();
+    EXPECT_EQ(b->GetLastDamageWeapon(), nullptr);
     EXPECT_FALSE(b->ShouldActorBleed());
+    // Damage without a game weapon forgets the last one.
+    hurt(b, b->GetRef());
+    EXPECT_EQ(b->m_rLastDamageWeapon, 0u);
 }
 
 // Hitpoint and weapon natives forward to the actor; a REF that names none answers 0.
