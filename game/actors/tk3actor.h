@@ -21,6 +21,7 @@ class ZTesker3;
 class ZTK3ItemWeapon;
 class ZItemTemplate;
 class ZTK3TkAs;
+struct SRigidBodyVelocity;
 struct ZTK3Damage;
 
 // A value falling at a fixed rate per second, kept within [m_fMin, m_fMax].
@@ -361,6 +362,16 @@ public:
     void DieByForce(const float* position, const float* direction, float force, unsigned long attacker) override;
     bool ActivateRagdoll(bool on, int a, int b) override;
     virtual void ActivateRagdollOrAnim();
+
+    // The actor as its group's rigid body (tk3actorrigidbody.cpp): false when the group has
+    // none. Without a velocity the body moves away from the player and tips over; the record
+    // is the rigid body's own step from a previous pose to the current one.
+    bool ActivateRigidBody(const SRigidBodyVelocity* velocity);
+    // That step for a group's pose and the player's forward direction: the previous pose one
+    // 0.018 s step back along a velocity of -40 times the forward direction and turned 5 degrees
+    // about the axis across it (no turn without one).
+    static void PushedRigidBodyVelocity(const float* matrix, const float* position, const float* forward,
+                                        SRigidBodyVelocity& out);
 
     // Bodies (tk3actorbody*.cpp): the "Drag" and "TakeClothes" actions a body offers and their
     // usable bits, switched at most once a second while the ragdoll settles
