@@ -52,6 +52,9 @@ void LogRunEnd()
     if (g_pSysInterface) {
         SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "main loop: engine run ended after %u frames, game time %d",
                      MainLoopFramesRun(), int(g_pSysInterface->m_SystemTime.secs));
+        // The frame clock stands while the scene is paused (the game time runs on).
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "clock: the frame clock at the end %d",
+                     int(g_pSysInterface->m_FrameTime.secs));
         if (const ZRender* render = g_pSysInterface->m_pRenderList)
             SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "render: %u frames rendered", render->m_lFramesRendered);
     }

@@ -29,7 +29,7 @@ class SBodyActor : public ZTK3Actor {
 public:
     using ZTK3Actor::ZTK3Actor;
     KVN_GEOM_CLASS_IDENTITY()
-    static constexpr unsigned kClass = 0x2003FD;
+    static constexpr unsigned kClass = 0x2003F6;
 
     bool ActivateRagdoll(bool on, int a, int b) override
     {

@@ -236,9 +236,13 @@ void ZGUIList::SetupTextOnButtons()
         return;
     ZMenuElements* elements = GameMenuElements();
     const int items = std::min(m_ItemLine.m_iChildren, kMaxItemElements);
+    const int rows = m_pData->GetNumOfElements();
     for (int r = 0; r < m_iButtons; ++r) {
         ZBUTTON* button = m_apButtons[r];
         const int d = m_iTop + r;
+        // The data knows only its own rows; a row past them (the data shrank) keeps what it shows.
+        if (d < 0 || d >= rows)
+            continue;
         const char* setName = m_pData->GetColorSet(d);
         ZColorSet* set = setName && elements ? elements->GetColorSet(setName) : nullptr;
         zstring text;
@@ -275,9 +279,8 @@ void ZGUIList::SetupTextOnButtons()
             ChangeColorSet(button, set ? set : m_pColorSet);
         }
     }
-    const int count = m_pData->GetNumOfElements();
     Show(m_pUp, m_iTop != 0);
-    Show(m_pDown, m_iTop + m_iButtons != count);
+    Show(m_pDown, m_iTop + m_iButtons != rows);
 }
 
 bool ZGUIList::HasFocus(ZBUTTON* button) const
@@ -306,13 +309,17 @@ void ZGUIList::Click(int event, int subId, ZXMLGUISystem*)
         return;
     const int count = m_pData->GetNumOfElements();
     const int last = m_iButtons - 1;
+    // Events the list does not take itself go to the data only for one of its rows.
+    const int row = m_iTop + subId;
+    const bool dataRow = row >= 0 && row < count;
     if (event == ZW_SELECT && subId == SUB_Border) {
         if (m_iButtons > 0)
             Focus(m_apButtons[0]);
     } else if (event == ZW_SELECT2 && m_pBorderButton) {
         Focus(m_pBorderButton);
     } else if (event == ZW_MISC1) {
-        m_pData->Enable(m_iTop + subId);
+        if (dataRow)
+            m_pData->Enable(row);
     } else if (event == ZW_DOWN && subId == last && last >= 0 && HasFocus(m_apButtons[last]) &&
                m_iTop < count - m_iButtons) {
         ScrollBy(1, true);
@@ -324,8 +331,8 @@ void ZGUIList::Click(int event, int subId, ZXMLGUISystem*)
             ScrollBy(-1, false);
     } else if (event == ZW_UP && subId == 0 && m_iButtons > 0 && HasFocus(m_apButtons[0]) && m_iTop >= 1) {
         ScrollBy(-1, true);
-    } else {
-        m_pData->Click(m_iTop + subId, event);
+    } else if (dataRow) {
+        m_pData->Click(row, event);
     }
 }
 
@@ -336,11 +343,12 @@ void ZGUIList::Update(bool)
         return;
     m_pData->Update();
     const int selected = m_pData->GetSelectedItem();
+    const int count = m_pData->GetNumOfElements();
     for (int r = 0; r < m_iButtons; ++r) {
         ZBUTTON* button = m_apButtons[r];
         if (HasFocus(button)) {
             m_iFocusVisible = r;
-            if (m_iTop + r != m_iFocusRow) {
+            if (m_iTop + r != m_iFocusRow && m_iTop + r < count) {
                 m_iFocusRow = m_iTop + r;
                 m_pData->FocusChanged(m_iFocusRow);
             }

@@ -125,7 +125,8 @@ void ZToggle::readParams(const char** attributes, ZMenuElements* elements)
 ZGUIElementLink ZToggle::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
 {
     ZOption::Setup(position, resources, parent);
-    const uint64_t kindsAndFont = 9u | (uint64_t(uint32_t(m_eFont)) << 32);
+    // A toggle's label is always in the menu font, whatever font the element names.
+    const uint64_t kindsAndFont = 9u | (uint64_t(uint32_t(FONT_Menu)) << 32);
     m_pButton = resources ? resources->GetButton(position, m_pColorSet, parent, m_iId, nullptr, nullptr, m_eAlignment,
                                                  m_pButtonGraphic, kindsAndFont, m_bShadow ? 1u : 0u)
                           : nullptr;

@@ -201,7 +201,13 @@ void ZResourceManager::AddAdditionalLineObjs(ZLINEOBJ** list, float* pos, ZColor
     AddLineObj(pos, colorSet, kinds, group, font, alignment, list, 0);
     if (shadow) {
         const float at[2] = {pos[0] + 1.0f, pos[1] + 1.0f};
-        PlaceLine(at, nullptr, KIND_Shadow, font, alignment, false, group);
+        ZLINEOBJ* line = PlaceLine(at, nullptr, KIND_Shadow, font, alignment, false, group);
+        // Listed with the others, so that whoever sets their text sets the shadow's too.
+        int listed = 0;
+        while (list && listed < kMaxParts && list[listed])
+            ++listed;
+        if (line && list && listed < kMaxParts)
+            list[listed] = line;
     }
     if (group && group->IsA<ZBUTTON>()) {
         auto* button = static_cast<ZBUTTON*>(group);

@@ -7,9 +7,11 @@
 #include "game/gui/xmlmenu/textedit.h"
 #include "game/gui/xmlmenu/virtualkeyboard.h"
 #include "game/gui/xmlmenu/windowactions.h"
+#include "game/gui/xmlmenu/menuattributes.h"
 #include "game/gui/xmlmenu/screenadjust.h"
 #include "game/gui/xmlmenu/standardwindow.h"
 
+#include <cstdint>
 #include <cstring>
 
 const char* const ZStandardMenuFactory::kElementTypeNames[kElementTypes] = {
@@ -26,9 +28,9 @@ const char* const ZStandardMenuFactory::kWindowTypeNames[kWindowTypes] = {"Stand
 
 ZGUIBase* ZStandardMenuFactory::WindowFactory(const char* type, ZMenuElements*)
 {
-    if (type && std::strcmp(type, "Standard") == 0)
+    if (type && SameText(type, "Standard"))
         return new ZStandardWindow();
-    if (type && std::strcmp(type, "Component") == 0)
+    if (type && SameText(type, "Component"))
         return new ZComponentWindow();
     return nullptr;
 }
@@ -54,13 +56,51 @@ IGUIElement* (*const kMakers[ZStandardMenuFactory::kElementTypes])() = {
 
 }  // namespace
 
+namespace {
+
+// The type names hashed into a small open table, made once: a definition's type is found with
+// one hash and, mostly, one comparison instead of a walk over the names.
+constexpr int kTypeSlots = 64;
+
+uint32_t TypeHash(const char* text)
+{
+    uint32_t hash = 2166136261u;
+    for (; *text; ++text)
+        hash = (hash ^ uint8_t(*text)) * 16777619u;
+    return hash;
+}
+
+struct STypeTable {
+    int8_t m_aSlot[kTypeSlots];
+    STypeTable()
+    {
+        std::memset(m_aSlot, -1, sizeof m_aSlot);
+        for (int i = 0; i < ZStandardMenuFactory::kElementTypes; ++i) {
+            uint32_t k = TypeHash(ZStandardMenuFactory::kElementTypeNames[i]) & (kTypeSlots - 1);
+            while (m_aSlot[k] >= 0)
+                k = (k + 1) & (kTypeSlots - 1);
+            m_aSlot[k] = int8_t(i);
+        }
+    }
+    int Find(const char* type) const
+    {
+        for (uint32_t k = TypeHash(type) & (kTypeSlots - 1); m_aSlot[k] >= 0; k = (k + 1) & (kTypeSlots - 1)) {
+            if (SameText(type, ZStandardMenuFactory::kElementTypeNames[m_aSlot[k]]))
+                return m_aSlot[k];
+        }
+        return -1;
+    }
+};
+
+static_assert(ZStandardMenuFactory::kElementTypes < kTypeSlots / 2, "the type table stays sparse");
+
+}  // namespace
+
 IGUIElement* ZStandardMenuFactory::GUIElementFactory(const char* type)
 {
     if (!type)
         return nullptr;
-    for (int i = 0; i < kElementTypes; ++i) {
-        if (std::strcmp(type, kElementTypeNames[i]) == 0)
-            return kMakers[i]();
-    }
-    return nullptr;
+    static const STypeTable table;
+    const int index = table.Find(type);
+    return index < 0 ? nullptr : kMakers[index]();
 }

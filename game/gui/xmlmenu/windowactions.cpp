@@ -154,6 +154,12 @@ void ZCloseTestWindowTimeout::readParams(const char** attributes, ZMenuElements*
     ReadBool(m_bCancel, attributes, "Cancel");
 }
 
+ZGUIElementLink ZCloseTestWindowTimeout::Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent)
+{
+    m_fElapsed = 0.0f;
+    return ZNavigator::Setup(position, resources, parent);
+}
+
 void ZCloseTestWindowTimeout::Update(bool)
 {
     m_fElapsed += FrameTime();

@@ -76,6 +76,8 @@ public:
 class ZCloseTestWindowTimeout : public ZNavigator {
 public:
     void readParams(const char** attributes, ZMenuElements* elements) override;
+    // Starts the count afresh each time the window is set up.
+    ZGUIElementLink Setup(const float* position, ZResourceManager* resources, ZWINGROUP* parent) override;
     void Update(bool selected) override;
     void Click(int event, int subId, ZXMLGUISystem* system) override;
 

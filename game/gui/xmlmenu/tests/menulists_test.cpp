@@ -179,6 +179,45 @@ TEST_F(MenuLists, AnIgnoredItemLineRowLeavesAGap)
     ASSERT_NE(col1, nullptr);
     EXPECT_STREQ(col1->GetText(), "row 0.1");
     EXPECT_FLOAT_EQ(col1->m_pBaseGeom->m_Pos[0], 100.0f);
+    // The column's shadow, one pixel right and down, shows the same text.
+    EXPECT_EQ(ShadowTextAt(list->RowButton(0), 101.0f), "row 0.1");
+}
+
+TEST_F(MenuLists, TheDataIsAskedOnlyAboutItsOwnRows)
+{
+    struct Case {
+        const char* what;
+        int event;
+        int subId;
+    };
+    // Events the list does not take on its arrows and border button.
+    for (const Case& c : {Case{"left on the down arrow", ZW_LEFT, ZGUIList::SUB_Down},
+                          Case{"misc on the up arrow", ZW_MISC1, ZGUIList::SUB_Up},
+                          Case{"right on the border", ZW_RIGHT, ZGUIList::SUB_Border}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_pSystem->OpenWindow("Lists", true, false));
+        m_Saves.m_Outside.clear();
+        List("Saves")->Click(c.event, c.subId, m_pSystem);
+        EXPECT_EQ(m_Saves.m_Outside, std::vector<int>{});
+        m_pSystem->CloseWindow(false);
+    }
+
+    // The data shrinks under a list scrolled to its end: the rebuild, and a frame before it.
+    ASSERT_TRUE(m_pSystem->OpenWindow("Lists", true, false));
+    ZGUIList* list = List("Saves");
+    m_pWindows->SetFocusedControl(list->RowButton(4));
+    for (int i = 0; i < 7; ++i)
+        Press(ZW_DOWN);
+    ASSERT_EQ(list->Top(), 7);
+    m_Saves.m_iRows = 3;
+    m_Saves.m_Outside.clear();
+    m_pWindows->SetFocusedControl(list->RowButton(2));
+    m_pSystem->FrameUpdate();
+    EXPECT_EQ(m_Saves.m_Outside, std::vector<int>{});
+    list->Invalidate();
+    EXPECT_EQ(m_Saves.m_Outside, std::vector<int>{});
+    EXPECT_EQ(list->Top(), 0);
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{"row 0", "row 1", "row 2"}));
 }
 
 TEST_F(MenuLists, TheLimitsHoldAndMissingDataShowsNothing)

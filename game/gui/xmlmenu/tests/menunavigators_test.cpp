@@ -168,6 +168,22 @@ TEST_F(MenuNavigators, TestWindowClosesUnattendedAndOtherKeysAreSilent)
     EXPECT_FLOAT_EQ(Element<ZCloseTestWindowTimeout>("Timeout")->m_fElapsed, 0.0f);
 }
 
+TEST_F(MenuNavigators, AReopenedTestWindowCountsAfresh)
+{
+    ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
+    ASSERT_TRUE(m_pSystem->OpenWindow("Unattended", true, false));
+    Frame(2.5f);
+    ASSERT_STREQ(Top(), "Unattended");
+    m_pWindows->SetFocusedControl(Button("Timeout"));
+    Press(ZW_SELECT);
+    ASSERT_STREQ(Top(), "Main");
+    ASSERT_TRUE(m_pSystem->OpenWindow("Unattended", true, false));
+    Frame(1.0f);
+    EXPECT_STREQ(Top(), "Unattended");
+    Frame(2.1f);
+    EXPECT_STREQ(Top(), "Main");
+}
+
 TEST_F(MenuNavigators, QuitGameSetsTheQuitRequest)
 {
     ASSERT_TRUE(m_pSystem->OpenWindow("Main", true, false));
@@ -214,6 +230,7 @@ const char* const kEntry = R"(
   <GuiElement Type="ZGuiEdit" Name="Secret" Password="True" Cursor="EditCursor" />
   <GuiElement Type="ZGuiEdit" Name="Narrow" PixelLimit="30" Cursor="EditCursor" />
   <GuiElement Type="ZGuiEdit" Name="Listed" UseCharList="True" />
+  <GuiElement Type="ZGuiEdit" Name="Named" InfoText="%Name" Shadow="True" />
   <GuiElement Type="ZGuiEdit" Name="Huge" TextLimit="1000" />
 </Window>
 <Window Name="Keys">
@@ -305,6 +322,16 @@ TEST_F(MenuTextEntry, TextLimitIsCappedAtTheBufferAndDoneComesOnce)
     edit->Update(false);
     EXPECT_EQ(edit->m_iDone, 1);
     edit->ReleaseResources(Resources());
+}
+
+TEST_F(MenuTextEntry, ANameTypedAfterItsLabelHasItsShadow)
+{
+    Type("Named", "ab");
+    ZGUIEdit* edit = Element<ZGUIEdit>("Named");
+    ASSERT_NE(edit->m_apLines[0], nullptr);
+    EXPECT_EQ(Text(edit->m_pButton), "Name");
+    EXPECT_STREQ(edit->m_apLines[0]->GetText(), "ab");
+    EXPECT_EQ(ShadowTextAt(edit->m_pButton, edit->m_apLines[0]->m_pBaseGeom->m_Pos[0] + 1.0f), "ab");
 }
 
 TEST_F(MenuTextEntry, TheKeyboardWalksItsGridAndSpecialKeys)

@@ -298,6 +298,13 @@ q" SingleResource="True" />
     <GuiElement Type="TextBlock" Name="On" Text="%on" />
   </GuiElement>
 </Window>
+<Window Name="Fonts">
+  <GuiElement Type="ToggleTextSimple" Name="HeadCount" Text="%Count" UpperBound="3" Font="Header" />
+  <GuiElement Type="ToggleText" Name="HeadText" Text="%x" Font="Header" />
+  <GuiElement Type="GUIToggle" Name="HeadPictures" UpperBound="1" Font="Header">
+    <GuiElement Type="TextBlock" Name="HeadOff" Text="%off" />
+  </GuiElement>
+</Window>
 )";
 
 class MenuOptionElements : public MenuOptions {
@@ -440,6 +447,24 @@ TEST_F(MenuOptionElements, TheFloatSliderTableHasSixteenEntries)
     for (const auto& entry : ZGUISlider::s_aFloatSliders)
         used += entry.m_pSlider != nullptr;
     EXPECT_EQ(used, 1);
+}
+
+TEST_F(MenuOptionElements, TogglesShowTheirLabelInTheMenuFont)
+{
+    m_pSystem->CloseWindow(false);
+    ASSERT_TRUE(m_pSystem->OpenWindow("Fonts", true, false));
+    ZFONT* menu = Resources()->m_apFonts[IGUIElement::FONT_Menu];
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu, Resources()->m_apFonts[IGUIElement::FONT_Header]);
+    for (const char* name : {"HeadCount", "HeadText", "HeadPictures"}) {
+        SCOPED_TRACE(name);
+        ZToggle* toggle = Element<ZToggle>(name);
+        ASSERT_NE(toggle, nullptr);
+        ASSERT_EQ(toggle->m_eFont, IGUIElement::FONT_Header);
+        ZLINEOBJ* line = IGUIElement::GetFirstLineObj(toggle->m_pButton);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetFont(), menu);
+    }
 }
 
 TEST_F(MenuOptionElements, AGuiToggleShowsTheChildOfItsValue)

@@ -40,15 +40,43 @@ public:
     explicit SRecordingListData(int rows) : m_iRows(rows) {}
     void GetText(int row, int column, zstring& text) override
     {
+        Asked(row);
         text = ("row " + std::to_string(row) + (column ? "." + std::to_string(column) : "")).c_str();
     }
-    void Click(int row) override { m_Log.push_back("click " + std::to_string(row)); }
+    void Click(int row) override
+    {
+        Asked(row);
+        m_Log.push_back("click " + std::to_string(row));
+    }
     void Click(int row, int event) override
     {
+        Asked(row);
         m_Log.push_back("event " + std::to_string(row) + " " + std::to_string(event));
         ZListDataInterface::Click(row, event);
     }
-    void FocusChanged(int row) override { m_Log.push_back("focus " + std::to_string(row)); }
+    void Enable(int row) override { Asked(row); }
+    bool GetEnabled(int row) override
+    {
+        Asked(row);
+        return false;
+    }
+    const char* GetColorSet(int row) override
+    {
+        Asked(row);
+        return nullptr;
+    }
+    void FocusChanged(int row) override
+    {
+        Asked(row);
+        m_Log.push_back("focus " + std::to_string(row));
+    }
+    // Rows outside 0 .. rows - 1 the list asked about.
+    void Asked(int row)
+    {
+        if (row < 0 || row >= m_iRows)
+            m_Outside.push_back(row);
+    }
+    std::vector<int> m_Outside;
     void Setup() override { ++m_iSetups; }
     int GetNumOfElements() override { return m_iRows; }
     int GetMaxNumOfButtons() override { return m_iMax; }
@@ -199,6 +227,18 @@ protected:
     {
         ZLINEOBJ* line = IGUIElement::GetFirstLineObj(group);
         return line && line->GetText() ? line->GetText() : "";
+    }
+    // The text of a group's shadow line (type 0x80) at x, or "<none>" without one.
+    static std::string ShadowTextAt(ZWINGROUP* group, float x)
+    {
+        for (ZBaseGeom* r = group ? group->m_pFirstChild : nullptr; r; r = r->Next()) {
+            if (!r->m_pGeom || !r->m_pGeom->IsA<ZLINEOBJ>())
+                continue;
+            auto* line = static_cast<ZLINEOBJ*>(r->m_pGeom);
+            if (line->m_nType == 0x80 && r->m_Pos[0] == x)
+                return line->GetText() ? line->GetText() : "";
+        }
+        return "<none>";
     }
     ZWINGROUP* Focused() const { return m_pWindows->GetFocusedControl(); }
     // Steps the frame time and runs one GUI frame.

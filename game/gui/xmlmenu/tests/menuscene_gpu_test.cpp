@@ -1,0 +1,146 @@
+// The whole program plays the kit's MenuScene under Xvfb at 640 x 480, deterministic: the scene's
+// menu event brings the XML menus up from Menu/default.xml as a front end does. Input scripts walk
+// the main window (down twice focuses its third button; back closes the menu, and the frame
+// clock, standing while the menu was up, runs again), open the options window and change its
+// toggle and slider, and quit the game; --menu opens the dialog over the overlay. Captures are
+// checked against the window layout (tests/fixtures/menucapture.py), repeat byte for byte and
+// match their golden pictures.
+#include "game/gui/toolkit/tests/fonttestsupport.h"
+#include "tests/support/kitplay.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace menuscenetest {
+
+class MenuScenePlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const kvntest::SProcessResult made = kvntest::RunPython(
+            {kvntest::FixturePath("scenekit/menuscene.py"), "build", m_Dir / "pc", kvntest::FontFace()});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+    // Plays 150 frames with the input script (none when empty), capturing every tenth frame into
+    // <dir>/<captures>.
+    kvntest::SProcessResult Play(const std::string& captures, const std::string& script,
+                                 std::vector<std::string> more = {})
+    {
+        std::vector<std::string> args = {"--deterministic", "--frames", "150", "--width", "640", "--height", "480",
+                                         "--capture-dir", m_Dir / captures, "--capture-every", "10"};
+        if (!script.empty()) {
+            const std::string path = m_Dir / (captures + ".txt");
+            std::ofstream(path) << script;
+            args.insert(args.end(), {"--input-script", path});
+        }
+        args.insert(args.end(), more.begin(), more.end());
+        const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"}},
+                                     {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
+                                      "KELVANE_HIDE_ENTRY", "KELVANE_INPUT_SCRIPT"},
+                                     240};
+        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "MenuScene/MenuScene", args, play);
+    }
+    std::string Capture(const std::string& captures, const char* frame) { return m_Dir / captures + "/" + frame; }
+    // menucapture.py's check of a capture.
+    void ExpectSeen(const std::string& capture, const std::vector<std::string>& check)
+    {
+        std::vector<std::string> args = {kvntest::FixturePath("menucapture.py"), m_Dir / "pc/menu.json", capture};
+        args.insert(args.end(), check.begin(), check.end());
+        const kvntest::SProcessResult seen = kvntest::RunPython(args);
+        EXPECT_EQ(seen.exitCode, 0) << capture << "\n" << seen.out << seen.err;
+    }
+    void ExpectGolden(const std::string& capture, const char* golden)
+    {
+        const kvntest::SProcessResult same = kvntest::RunPython(
+            {kvntest::FixturePath("pngcompare.py"), capture,
+             kvntest::SourceDir() + "/game/gui/xmlmenu/tests/data/" + golden, capture + ".diff.png"});
+        EXPECT_EQ(same.exitCode, 0) << capture << "\n" << same.out << same.err;
+    }
+    // The game time and the frame clock at the end of a run (ticks of 1/1024 s).
+    static void Clocks(const std::string& log, int& game, int& frame)
+    {
+        std::smatch m;
+        game = frame = -1;
+        if (std::regex_search(log, m, std::regex("engine run ended after [0-9]+ frames, game time ([0-9]+)")))
+            game = std::stoi(m[1].str());
+        if (std::regex_search(log, m, std::regex("frame clock at the end ([0-9]+)")))
+            frame = std::stoi(m[1].str());
+    }
+    kvntest::TempDir m_Dir;
+};
+
+TEST_F(MenuScenePlay, DownTwiceFocusesTheThirdButtonAndBackClosesTheMenu)
+{
+    const std::string walk = "60 64 down\n80 84 down\n160 164 triangle\n";
+    const kvntest::SProcessResult r = Play("walk", walk);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The window is centred; the first button has the focus, then the third.
+    ExpectSeen(Capture("walk", "frame00030.png"), {"window", "KitMain", "3", "1"});
+    ExpectSeen(Capture("walk", "frame00060.png"), {"window", "KitMain", "3", "3"});
+    ExpectGolden(Capture("walk", "frame00060.png"), "menuscene_third_640x480.png");
+    // Back closed the menu: its camera is off and nothing of it is drawn.
+    ExpectSeen(Capture("walk", "frame00100.png"), {"closed"});
+    ExpectGolden(Capture("walk", "frame00100.png"), "menuscene_closed_640x480.png");
+
+    // The game clock ran all along; the frame clock stood while the menu was up and ran again
+    // once it closed. With the menu left open it stands from the first frame of the menu on.
+    int game = 0, frame = 0;
+    Clocks(r.err, game, frame);
+    const kvntest::SProcessResult open = Play("open", "60 64 down\n");
+    ASSERT_EQ(open.exitCode, 0) << open.err;
+    int openGame = 0, openFrame = 0;
+    Clocks(open.err, openGame, openFrame);
+    EXPECT_EQ(openGame, game);
+    EXPECT_GE(openFrame, 0);
+    EXPECT_LE(openFrame, 2 * 17) << open.err;
+    EXPECT_GT(frame, game / 2) << r.err;
+    EXPECT_LT(frame, game - 20 * 17) << r.err;
+
+    // The same run again gives the same pictures, byte for byte.
+    const kvntest::SProcessResult again = Play("again", walk);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    for (const char* name : {"frame00030.png", "frame00060.png", "frame00100.png"}) {
+        std::string first, second;
+        ASSERT_TRUE(kvntest::ReadFile(Capture("walk", name), &first));
+        ASSERT_TRUE(kvntest::ReadFile(Capture("again", name), &second));
+        EXPECT_TRUE(first == second) << name;
+    }
+}
+
+TEST_F(MenuScenePlay, TheMenuOptionOpensTheDialogOverItsOverlay)
+{
+    const kvntest::SProcessResult r = Play("dialog", "", {"--menu", "KitDialog"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("cli: opened front-end menu \"KitDialog\""), std::string::npos) << r.err;
+    ExpectSeen(Capture("dialog", "frame00120.png"), {"dialog", "KitDialog", "KitMain", "2", "2"});
+    ExpectGolden(Capture("dialog", "frame00120.png"), "menuscene_dialog_640x480.png");
+}
+
+TEST_F(MenuScenePlay, AnInputScriptChangesTheOptionsOfTheOptionsWindow)
+{
+    // Down to "Options", select it; right turns the subtitles on; down to the music slider, left
+    // twice takes it from 100 to 80, and down goes on to "Done".
+    const kvntest::SProcessResult r = Play(
+        "options", "60 64 down\n80 84 cross\n120 124 right\n140 144 down\n160 164 left\n180 184 left\n200 204 down\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ExpectSeen(Capture("options", "frame00050.png"), {"window", "KitOptions", "3", "1"});
+    ExpectGolden(Capture("options", "frame00050.png"), "menuscene_options_640x480.png");
+    ExpectSeen(Capture("options", "frame00100.png"), {"window", "KitOptions", "3", "3"});
+    ExpectGolden(Capture("options", "frame00100.png"), "menuscene_changed_640x480.png");
+}
+
+TEST_F(MenuScenePlay, QuitGameEndsTheRun)
+{
+    const kvntest::SProcessResult r = Play("quit", "60 64 down\n80 84 down\n100 104 cross\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.err, m, std::regex("engine run ended after ([0-9]+) frames"))) << r.err;
+    EXPECT_LT(std::stoi(m[1].str()), 100);
+}
+
+}  // namespace menuscenetest
