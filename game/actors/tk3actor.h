@@ -367,9 +367,9 @@ public:
     // none. Without a velocity the body moves away from the player and tips over; the record
     // is the rigid body's own step from a previous pose to the current one.
     bool ActivateRigidBody(const SRigidBodyVelocity* velocity);
-    // That step for a group's pose and the player's forward direction: the previous pose one
-    // 0.018 s step back along a velocity of -40 times the forward direction and turned 5 degrees
-    // about the axis across it (no turn without one).
+    // That step for a group's pose and the player's forward direction: the previous pose offset
+    // by -40 times the forward direction over a 0.018 s step (the body moves on along the
+    // forward direction) and turned 5 degrees about the axis across it (no turn without one).
     static void PushedRigidBodyVelocity(const float* matrix, const float* position, const float* forward,
                                         SRigidBodyVelocity& out);
 

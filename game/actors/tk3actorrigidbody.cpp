@@ -28,7 +28,8 @@ void ZTK3Actor::PushedRigidBodyVelocity(const float* matrix, const float* positi
 {
     // The rigid body takes the motion as the step from a previous pose to the current one: the
     // current pose is the group's, the previous one tipped back about the axis across the push
-    // and one step back along the push's velocity.
+    // and offset by the push's velocity over one step, so that the body leaves along the
+    // player's forward direction (away from the player) and tips over that way.
     const float up[3] = {0.0f, 1.0f, 0.0f};
     float axis[3];
     vcross(axis, forward, up);
@@ -42,7 +43,7 @@ void ZTK3Actor::PushedRigidBodyVelocity(const float* matrix, const float* positi
     }
     for (int k = 0; k < 3; ++k) {
         out.m_vCurrentPos[k] = position[k];
-        out.m_vPreviousPos[k] = position[k] - forward[k] * kPushSpeed * kPushStep;
+        out.m_vPreviousPos[k] = position[k] + forward[k] * kPushSpeed * kPushStep;
     }
 }
 

@@ -519,9 +519,9 @@ TEST_F(TK3ActorArms, DeathAndAnaestheticChangeWhatIsSeen)
     EXPECT_EQ(service->m_aSeeables[id].type, ZActor::kSeeableUnconscious);
 }
 
-// The rigid body's step for a push: the group's pose now, the previous one 0.018 s back along
-// -40 times the player's forward direction and turned 5 degrees about the axis across it. With
-// a velocity the rigid body takes that as its particles' last positions.
+// The rigid body's step for a push: the group's pose now, the previous one offset by -40 times
+// the player's forward direction over 0.018 s (so the body moves on away from the player) and
+// turned 5 degrees about the axis across it.
 TEST_F(TK3ActorArms, ARigidBodyFallsAwayFromThePlayer)
 {
     const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {100, 0, -50}, forward[3] = {0, 0, 1};
@@ -531,7 +531,7 @@ TEST_F(TK3ActorArms, ARigidBodyFallsAwayFromThePlayer)
         EXPECT_EQ(v.m_mCurrent[k], m[k]) << k;
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(v.m_vCurrentPos[k], at[k]) << k;
-    EXPECT_FLOAT_EQ(v.m_vPreviousPos[2], -50.0f + 40.0f * 0.018f) << "moving at -40 along the forward";
+    EXPECT_FLOAT_EQ(v.m_vPreviousPos[2], -50.0f - 40.0f * 0.018f) << "moving on along the forward direction";
     EXPECT_FLOAT_EQ(v.m_vPreviousPos[0], 100.0f);
     // Turned about x (forward z across up y) by 5 degrees: the y row leans by sin 5.
     const float y[3] = {v.m_mPrevious[3], v.m_mPrevious[4], v.m_mPrevious[5]};
@@ -564,6 +564,10 @@ TEST_F(TK3ActorArms, ARigidBodyFallsAwayFromThePlayer)
     EXPECT_TRUE(a->TestMore2(ZTK3Actor::kMore2RigidBodySwitch));
     EXPECT_FALSE(a->m_Mask1 & ZActor::kMaskPositionUpdates);
     EXPECT_TRUE(body->m_nFlags & CRigidBody::kFlagMoving) << "set moving";
+    float drift = 0.0f;
+    for (int i = 0; i < body->m_Particles.m_iNumParticles; ++i)
+        drift += body->m_Particles.particles[i].x[2] - body->m_Particles.particles[i].oldx[2];
+    EXPECT_GT(drift, 0.0f) << "leaving along the player's forward direction";
     // Through the native, and a pushed actor that falls as a rigid body.
     a->SetMore2(ZTK3Actor::kMore2RigidBodySwitch, false);
     Ztk3Actor__Activaterigidbody(a->GetRef());
