@@ -128,7 +128,7 @@ void ZTK3Actor::Initialize()
     SetTrack(kTrackFriskIntrusion, false);
     m_bFootStepSoundsEnabled = true;
     m_tFriskIntrusion = TIMETYPE();
-    m_pLastDamageWeapon = nullptr;
+    m_rLastDamageWeapon = 0;
     m_CurrentDoorGeom = nullptr;
     m_LastDoorPing = m_LastDirectPathQuery = 0;
     m_HasPausedSecs = 0.0f;

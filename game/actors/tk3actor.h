@@ -21,6 +21,7 @@ class ZTesker3;
 class ZTK3ItemWeapon;
 class ZItemTemplate;
 class ZTK3TkAs;
+struct SRigidBodyVelocity;
 struct ZTK3Damage;
 
 // A value falling at a fixed rate per second, kept within [m_fMin, m_fMax].
@@ -362,6 +363,16 @@ public:
     bool ActivateRagdoll(bool on, int a, int b) override;
     virtual void ActivateRagdollOrAnim();
 
+    // The actor as its group's rigid body (tk3actorrigidbody.cpp): false when the group has
+    // none. Without a velocity the body moves away from the player and tips over; the record
+    // is the rigid body's own step from a previous pose to the current one.
+    bool ActivateRigidBody(const SRigidBodyVelocity* velocity);
+    // That step for a group's pose and the player's forward direction: the previous pose offset
+    // by -40 times the forward direction over a 0.018 s step (the body moves on along the
+    // forward direction) and turned 5 degrees about the axis across it (no turn without one).
+    static void PushedRigidBodyVelocity(const float* matrix, const float* position, const float* forward,
+                                        SRigidBodyVelocity& out);
+
     // Bodies (tk3actorbody*.cpp): the "Drag" and "TakeClothes" actions a body offers and their
     // usable bits, switched at most once a second while the ragdoll settles
     // (HandleClothDragActions); the dragged ragdoll held at the dragger's hand (UpdateDragCarry);
@@ -434,6 +445,8 @@ public:
     // Blood pools (tk3actorblood.cpp).
     void DropBloodStain();
     void WantBloodStain(bool on) { SetFlag(kFlagNoBloodPool, on); }
+    // The game weapon of the last damage while it still exists, else null.
+    ZTK3ItemWeapon* GetLastDamageWeapon() const;
     static bool IsNoBleedingWeapon(int type);
     static bool CCWeaponTriggersBloodSpray(int type);
     // A spurt of the type at a point; the effects themselves are not made yet.
@@ -446,7 +459,7 @@ public:
     ZGEOMREF m_rWeaponTemplate;
     bool m_bOutside = false;
     bool m_bInWaterBox = false;
-    ZTK3ItemWeapon* m_pLastDamageWeapon = nullptr;
+    ZGEOMREF m_rLastDamageWeapon;         // the game weapon of the last damage
     ZGEOMREF m_rDraggedBody;
     ZIKLNKOBJ* m_pDragger = nullptr;
     int8_t m_iDraggerHandBone = 0;

@@ -62,11 +62,18 @@ bool ZTK3Actor::CCWeaponTriggersBloodSpray(int type)
     return KindNamed(type, kBloodSpray);
 }
 
+ZTK3ItemWeapon* ZTK3Actor::GetLastDamageWeapon() const
+{
+    ZGEOM* weapon = m_rLastDamageWeapon ? ZGEOM::RefToPtr(m_rLastDamageWeapon) : nullptr;
+    return weapon && weapon->IsA<ZTK3ItemWeapon>() ? static_cast<ZTK3ItemWeapon*>(weapon) : nullptr;
+}
+
 bool ZTK3Actor::ShouldActorBleed()
 {
-    if (!IsDead() || !m_pLastDamageWeapon)
+    ZTK3ItemWeapon* weapon = IsDead() ? GetLastDamageWeapon() : nullptr;
+    if (!weapon)
         return false;
-    if (IsNoBleedingWeapon(m_pLastDamageWeapon->GetTK3ItemType())) {
+    if (IsNoBleedingWeapon(weapon->GetTK3ItemType())) {
         SetFlag(kFlagBloodTrail, false);
         return false;
     }

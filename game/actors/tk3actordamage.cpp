@@ -229,7 +229,7 @@ void ZTK3Actor::ManageDamage(const ZTK3Damage& damage)
         if (ZTK3LevelControl* level = DamageLevelControl())
             level->IncCleanKills(GetRef());
     }
-    m_pLastDamageWeapon = weapon && weapon->IsA<ZTK3ItemWeapon>() ? static_cast<ZTK3ItemWeapon*>(weapon) : nullptr;
+    m_rLastDamageWeapon = weapon && weapon->IsA<ZTK3ItemWeapon>() ? weapon->GetRef() : 0;
 }
 
 void ZTK3Actor::OnProjectileDamage(void* data)
@@ -295,5 +295,5 @@ void ZTK3Actor::OnProjectileDamage(void* data)
     if (m_eActorSpecies == 2)
         m_ActorState = ACTORSTATE_DEAD;
     CountPlayerHit(*this, byPlayer, bone);
-    m_pLastDamageWeapon = weapon && weapon->IsA<ZTK3ItemWeapon>() ? static_cast<ZTK3ItemWeapon*>(weapon) : nullptr;
+    m_rLastDamageWeapon = weapon && weapon->IsA<ZTK3ItemWeapon>() ? weapon->GetRef() : 0;
 }

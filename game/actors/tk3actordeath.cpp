@@ -102,6 +102,6 @@ void ZTK3Actor::ActivateRagdollOrAnim()
     StopAllAnims(false);
     if (anim)
         m_pDieAnim = ActivateAnim(anim, 1);
-    // Without one, an actor that takes a rigid body gets it once rigid bodies are kept (not done
-    // yet).
+    else if (m_lMFlagsLoadSaveMask & kFlagRigidBodyOnPush)
+        ActivateRigidBody(nullptr);
 }

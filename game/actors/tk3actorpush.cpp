@@ -70,7 +70,7 @@ void ZTK3Actor::OnPushed(const float*, bool flag, bool pushedFlag)
         ScriptSendCommand(this, kMsgActorPushedFalling, nullptr);
         RemovePath(2, 3, false);
         SetActorState(ACTORSTATE_DEAD);
-        // The rigid body it falls as is the physics' once actors take one.
+        ActivateRigidBody(nullptr);
         SetMore2(kMore2RigidBodySwitch, false);
         return;
     }

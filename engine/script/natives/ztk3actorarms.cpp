@@ -82,6 +82,20 @@ int Ztk3Actor__Enableubholdanim(REF actor)
     return a && a->m_bUBHoldAnimsEnabled ? 1 : 0;
 }
 
+int Ztk3Actor__Setscriptubanim(REF actor, int16_t variation)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (!a)
+        return 0;
+    ZAnimVariationHandle handle;
+    handle.m_iHandle = variation;
+    Animation::Header* header = a->GetAnimHeaderFromVariation(handle);
+    if (!header)
+        return 0;
+    a->SetScriptUBAnim(header, true);
+    return 1;
+}
+
 void Ztk3Actor__Throwknifeatref(REF actor, REF thrower, REF target)
 {
     if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
@@ -131,4 +145,10 @@ int Ztk3Actor__Triggerweaponpush(REF actor, REF weaponTemplate)
 {
     ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
     return a && a->TriggerWeaponPush(weaponTemplate) ? 1 : 0;
+}
+
+void Ztk3Actor__Activaterigidbody(REF actor)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->ActivateRigidBody(nullptr);
 }

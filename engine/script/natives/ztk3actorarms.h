@@ -1,9 +1,12 @@
 // Natives of the script class Ztk3Actor for a game actor's own weapon, hitpoints, blood pools,
-// hold animations and pushes; each forwards to the actor. A REF that does not name a game actor
-// gives 0 (0.0) and changes nothing. Flag arguments count by their low byte.
+// hold animations, the script's upper-body animation, pushes and the rigid body; each forwards to
+// the actor. A REF that does not name a game actor gives 0 (0.0) and changes nothing. Flag
+// arguments count by their low byte.
 #pragma once
 
 #include "engine/foundation/reftypes.h"
+
+#include <cstdint>
 
 void Ztk3Actor__Setweapontemplate(REF actor, REF weaponTemplate);
 REF Ztk3Actor__Getweapontemplate(REF actor);
@@ -19,6 +22,9 @@ int Ztk3Actor__Reloadweapon(REF actor, int force);
 void Ztk3Actor__Enableubholdanims(REF actor);
 void Ztk3Actor__Disableubholdanims(REF actor);
 int Ztk3Actor__Enableubholdanim(REF actor);
+// The script's upper-body animation by its variation handle: 1 when the handle gives one, else 0
+// (and nothing changes).
+int Ztk3Actor__Setscriptubanim(REF actor, int16_t variation);
 // Sends the thrower (a knife) at the target.
 void Ztk3Actor__Throwknifeatref(REF actor, REF thrower, REF target);
 
@@ -30,3 +36,5 @@ float Ztk3Actor__Takedamage(REF actor, float amount);
 void Ztk3Actor__Dropbloodstain(REF actor);
 void Ztk3Actor__Wantbloodstain(REF actor, int on);
 int Ztk3Actor__Triggerweaponpush(REF actor, REF weaponTemplate);
+// Falls as its group's rigid body, away from the player.
+void Ztk3Actor__Activaterigidbody(REF actor);

@@ -19,6 +19,7 @@
 #include "game/objects/knifethrower.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "engine/script/natives/ztk3actorarms.h"
 #include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
@@ -296,12 +297,20 @@ TEST_F(TK3ActorArms, WeaponSetsAndBleeding)
         EXPECT_EQ(ZTK3Actor::IsPushWeapon(r.kind), r.push) << r.kind;
     }
     // A body bleeds when dead and last hurt by a weapon outside the no-bleeding set; the wire
-    // also ends its blood trail.
+    // also ends its blood trail. The weapon is the one the damage names, kept by its ref.
+    COLI point{};
+    const auto hurt = [&point](ZTK3Actor* actor, unsigned long weapon) {
+        ZTK3Damage d{};
+        d.m_pHit = &point;
+        d.m_rWeapon = weapon;
+        d.m_eKind = 2;
+        d.m_fAmount = 1.0f;
+        actor->OnZTK3Damage(&d);
+    };
     ZTK3Actor* a = Actor<ZTK3Actor>("body");
     a->SetWeaponTemplate(Weapon("Wire", CC_FiberWire_01, 9)->GetRef());
-    auto* wire = static_cast<ZTK3ItemWeapon*>(ZGEOM::RefToPtr(a->CreateWeapon()));
-    ASSERT_NE(wire, nullptr);
-    a->m_pLastDamageWeapon = wire;
+    hurt(a, a->CreateWeapon());
+    ASSERT_NE(a->GetLastDamageWeapon(), nullptr);
     EXPECT_FALSE(a->ShouldActorBleed()) << "alive";
     a->m_ActorState = ZActor::ACTORSTATE_DEAD;
     a->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagBloodTrail;
@@ -309,11 +318,17 @@ TEST_F(TK3ActorArms, WeaponSetsAndBleeding)
     EXPECT_FALSE(a->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagBloodTrail);
     ZTK3Actor* b = Actor<ZTK3Actor>("shot");
     b->SetWeaponTemplate(Weapon("Gun", Gun_SixShooter_01, 0)->GetRef());
-    b->m_pLastDamageWeapon = static_cast<ZTK3ItemWeapon*>(ZGEOM::RefToPtr(b->CreateWeapon()));
+    const unsigned long gun = b->CreateWeapon();
+    hurt(b, gun);
     b->m_ActorState = ZActor::ACTORSTATE_DEAD;
     EXPECT_TRUE(b->ShouldActorBleed());
-    b->m_pLastDamageWeapon = nullptr;
+    // A weapon deleted since the hit leaves nothing to bleed from (and nothing dangling).
+    ZGEOM::RefToPtr(gun)->Delete();
+    EXPECT_EQ(b->GetLastDamageWeapon(), nullptr);
     EXPECT_FALSE(b->ShouldActorBleed());
+    // Damage without a game weapon forgets the last one.
+    hurt(b, b->GetRef());
+    EXPECT_EQ(b->m_rLastDamageWeapon, 0u);
 }
 
 // Hitpoint and weapon natives forward to the actor; a REF that names none answers 0.
@@ -502,6 +517,69 @@ TEST_F(TK3ActorArms, DeathAndAnaestheticChangeWhatIsSeen)
     const uint8_t id = service->FindSeeableID(asleep);
     ASSERT_LT(id, ZCheckVisible::kMaxSeeables);
     EXPECT_EQ(service->m_aSeeables[id].type, ZActor::kSeeableUnconscious);
+}
+
+// The rigid body's step for a push: the group's pose now, the previous one offset by -40 times
+// the player's forward direction over 0.018 s (so the body moves on away from the player) and
+// turned 5 degrees about the axis across it.
+TEST_F(TK3ActorArms, ARigidBodyFallsAwayFromThePlayer)
+{
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {100, 0, -50}, forward[3] = {0, 0, 1};
+    SRigidBodyVelocity v;
+    ZTK3Actor::PushedRigidBodyVelocity(m, at, forward, v);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(v.m_mCurrent[k], m[k]) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(v.m_vCurrentPos[k], at[k]) << k;
+    EXPECT_FLOAT_EQ(v.m_vPreviousPos[2], -50.0f - 40.0f * 0.018f) << "moving on along the forward direction";
+    EXPECT_FLOAT_EQ(v.m_vPreviousPos[0], 100.0f);
+    // Turned about x (forward z across up y) by 5 degrees: the y row leans by sin 5.
+    const float y[3] = {v.m_mPrevious[3], v.m_mPrevious[4], v.m_mPrevious[5]};
+    EXPECT_NEAR(std::fabs(y[2]), std::sin(5.0f * 3.14159265f / 180.0f), 1e-4f);
+    EXPECT_NEAR(y[0], 0.0f, 1e-6f) << "no turn about the forward axis";
+    const float upward[3] = {0, 1, 0};
+    ZTK3Actor::PushedRigidBodyVelocity(m, at, upward, v);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(v.m_mPrevious[k], m[k]) << "no axis, no turn";
+
+    // The actor: nothing without a rigid body on its group; with one, bones and position are
+    // the rigid body's from then on.
+    ZTK3Actor* a = Actor<ZTK3Actor>("faller");
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->ActivateRigidBody(nullptr));
+    EXPECT_FALSE(a->TestMore2(ZTK3Actor::kMore2RigidBodySwitch));
+    EXPECT_TRUE(a->m_Mask1 & ZActor::kMaskPositionUpdates);
+    ZGEOM* group = a->m_pBaseGeom->m_pParent->m_pGeom;
+    const float half[3] = {20, 90, 20}, centre[3] = {0, 90, 0};
+    a->m_pBaseGeom->SetCen(centre);
+    a->m_pBaseGeom->SetSize(half);
+    auto* body = static_cast<CRigidBody*>(group->AddEvent("ZGEOM_QRigidBody"));
+    ASSERT_NE(body, nullptr);
+    body->SetRemoveAfterUse(false);
+    body->Setup2();
+    ASSERT_TRUE(body->m_nFlags & CRigidBody::kFlagSetUp);
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    Player();
+    EXPECT_TRUE(a->ActivateRigidBody(nullptr));
+    EXPECT_TRUE(a->TestMore2(ZTK3Actor::kMore2RigidBodySwitch));
+    EXPECT_FALSE(a->m_Mask1 & ZActor::kMaskPositionUpdates);
+    EXPECT_TRUE(body->m_nFlags & CRigidBody::kFlagMoving) << "set moving";
+    float drift = 0.0f;
+    for (int i = 0; i < body->m_Particles.m_iNumParticles; ++i)
+        drift += body->m_Particles.particles[i].x[2] - body->m_Particles.particles[i].oldx[2];
+    EXPECT_GT(drift, 0.0f) << "leaving along the player's forward direction";
+    // Through the native, and a pushed actor that falls as a rigid body.
+    a->SetMore2(ZTK3Actor::kMore2RigidBodySwitch, false);
+    Ztk3Actor__Activaterigidbody(a->GetRef());
+    EXPECT_TRUE(a->TestMore2(ZTK3Actor::kMore2RigidBodySwitch));
+    a->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagRigidBodyOnPush;
+    a->m_Mask1 |= ZActor::kMaskPositionUpdates;
+    a->OnPushed(nullptr, true, false);
+    EXPECT_TRUE(a->IsDead());
+    EXPECT_FALSE(a->m_Mask1 & ZActor::kMaskPositionUpdates);
+    EXPECT_FALSE(a->TestMore2(ZTK3Actor::kMore2RigidBodySwitch)) << "cleared after the push";
+    EXPECT_EQ(Ztk3Actor__Setscriptubanim(a->GetRef(), 0), 0) << "no animation of that handle";
+    EXPECT_FALSE(a->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagScriptUBAnim);
 }
 
 }  // namespace

@@ -2,17 +2,22 @@
 // take-clothes actions wait for the ragdoll to settle and a second between changes, a body whose
 // ragdoll cannot come ends the player's drag in the same frame, the player's hand takes the
 // nearest of four particles while an actor dragger holds particle 1 and hears when it is
-// stretched, and the scene's body bag is taken and given back.
+// stretched, the scene's body bag is taken and given back, and a body bleeds one pool once its
+// ragdoll has come to rest.
 #include "engine/actors/humanboid.h"
 #include "engine/actors/tests/ragdollkittest.h"
 #include "engine/animphys/bonemodifier.h"
+#include "engine/foundation/collide.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/bloodmarks.h"
+#include "engine/render/geometrydecal.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/script/natives/ztk3actorbody.h"
 #include "engine/script/scriptmsgtrace.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3actordamage.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/tesker3.h"
 
@@ -275,6 +280,63 @@ TEST_F(TK3ActorBodyPlay, TheScenesBodyBagIsTakenAndTheUndressedBodyComesBackOutO
     EXPECT_TRUE(m_pA->IsDragEnabled());
     for (int i = 0; i < 5; ++i)
         Frame();
+}
+
+TEST_F(TK3ActorBodyPlay, AKilledActorsRagdollComesToRestWithOneBloodPool)
+{
+    auto* pools = Find<ZBloodStains>("Street\\Pools");
+    ZGEOM* drop = Find<ZGEOM>("Street\\PoolDrop");
+    ASSERT_TRUE(pools && drop);
+    ASSERT_EQ(ZTK3Actor::m_MaterialProperty_BloodStain, 1) << "the scene's material descriptions name it";
+    drop->m_pBaseGeom->m_lPrim = 77;
+    ZGeometryDecal decals;
+    pools->m_pDecals = &decals;
+    const auto poolCount = [pools] {
+        int n = 0;
+        for (const auto& d : pools->m_aData)
+            n += d.m_fSize > 0.0f;
+        return n;
+    };
+    // A hit that leaves a blood trail, then the script's death.
+    COLI hit{};
+    float m[9];
+    m_pA->GetRootTM(m, hit.m_vHit);
+    hit.m_vHit[1] += 150.0f;
+    hit.m_vSegment[0] = 1.0f;
+    ZTK3Damage damage{};
+    damage.m_pHit = &hit;
+    damage.m_eKind = kDamageBloodTrail;
+    damage.m_fAmount = 1.0f;
+    m_pA->OnZTK3Damage(&damage);
+    m_pA->Die();
+    ASSERT_TRUE(m_pA->RagdollActive());
+    int retried = 0, rested = -1;
+    for (int frame = 0; frame < 1500 && rested < 0; ++frame) {
+        Frame();
+        if (m_pA->RagdollActive()) {
+            EXPECT_EQ(poolCount(), 0) << frame;
+            EXPECT_FALSE(m_pA->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagNoBloodPool) << "tried again, frame " << frame;
+            ++retried;
+        } else {
+            rested = frame;
+        }
+    }
+    ASSERT_GE(rested, 0) << "the ragdoll comes to rest";
+    EXPECT_GE(retried, 10);
+    EXPECT_FALSE(m_pA->m_pBoneModify->IsRagdollMoving());
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_EQ(poolCount(), 1);
+    EXPECT_TRUE(m_pA->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagNoBloodPool) << "one pool a body";
+    EXPECT_EQ(decals.MarksInUse(), 1u);
+    const auto& pool = pools->m_aData[0];
+    EXPECT_EQ(pool.m_lSourcePrim, 77u);
+    EXPECT_EQ(pool.m_fSize, 80.0f);
+    float root[3] = {};
+    m_pA->GetRootPoint(root);
+    EXPECT_NEAR(pool.m_vPos[0], root[0], 0.5f);
+    EXPECT_NEAR(pool.m_vPos[1], root[1] + 100.0f, 0.5f) << "cast from 100 above the root point";
+    pools->m_pDecals = nullptr;
 }
 
 }  // namespace

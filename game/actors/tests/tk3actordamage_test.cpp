@@ -425,4 +425,21 @@ TEST_F(TK3ActorDamage, LevelCountsHitsCleanKillsAndDeaths)
     m_Game.m_pLevelControl = nullptr;
 }
 
+// A dying actor falls as a ragdoll when one is there, unless the engine option
+// "AlwaysUseDieAnims" asks for the death animation: then the ragdoll is not even tried.
+TEST_F(TK3ActorDamage, AlwaysUseDieAnimsPassesAnAvailableRagdollBy)
+{
+    m_pActor->m_bRagdoll = true;
+    m_pActor->Die();
+    EXPECT_EQ(m_pActor->m_nRagdolls, 1);
+    SHitActor* second = Actor<SHitActor>("second");
+    ASSERT_NE(second, nullptr);
+    second->m_bRagdoll = true;
+    m_pSys->SetOption("AlwaysUseDieAnims", "1");
+    second->Die();
+    m_pSys->RemoveOption("AlwaysUseDieAnims");
+    EXPECT_EQ(second->m_nRagdolls, 0);
+    EXPECT_TRUE(second->IsDead());
+}
+
 }  // namespace
