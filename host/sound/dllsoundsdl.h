@@ -43,6 +43,7 @@ public:
     static uint32_t s_aPoseOwners[kLipSlots];
     uint32_t m_lReplyCursor = 0;
     int32_t m_iLastBuildTime = 0;
+    uint32_t m_lLastBuildFrame = 0;
     uint32_t m_lDuplicateBuilds = 0;
     uint32_t m_lLeftLogCount = 0;
 

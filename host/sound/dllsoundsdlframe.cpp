@@ -74,9 +74,13 @@ void ZDllSoundSDL::FreeSynth()
 
 void ZDllSoundSDL::BuildFrame(LINKSORTREFTAB& priority, REFTAB32& leftCandidates, REFTAB32& stopList)
 {
+    // A second build within one frame starts nothing. The frame time alone cannot tell: it
+    // stands still while the scene is paused, when the menus still start their sounds.
     const int32_t now = g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
-    if (now != m_iLastBuildTime) {
+    const uint32_t frame = g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0;
+    if (now != m_iLastBuildTime || frame != m_lLastBuildFrame) {
         m_iLastBuildTime = now;
+        m_lLastBuildFrame = frame;
         ZDllSound::BuildFrame(priority, leftCandidates, stopList);
         return;
     }

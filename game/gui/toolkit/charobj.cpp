@@ -351,6 +351,10 @@ void ZCHAROBJ::SetColor(uint32_t word)
 void ZCHAROBJ::SetAlpha(unsigned char alpha)
 {
     ZWINOBJ::SetAlpha(alpha);
+    // Letters are cut out of their cells by the font texture's alpha: the text of a font that
+    // draws blended stays blended at full alpha, or each letter would fill its whole cell.
+    if (alpha == 255 && m_pFont && (m_pFont->GetDrawMode() & 1u) && !(GetDrawMode() & 1u))
+        SetDrawMode(GetDrawMode() | 1u, -1);
     const int icons = IconArray();
     if (icons < 0)
         return;

@@ -130,6 +130,8 @@ TEST_F(MenuScenePlay, AnInputScriptChangesTheOptionsOfTheOptionsWindow)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ExpectSeen(Capture("options", "frame00050.png"), {"window", "KitOptions", "3", "1"});
     ExpectGolden(Capture("options", "frame00050.png"), "menuscene_options_640x480.png");
+    // The slider has the focus: its label shows in the focus colour as letters, as the others.
+    ExpectSeen(Capture("options", "frame00080.png"), {"window", "KitOptions", "3", "2"});
     ExpectSeen(Capture("options", "frame00100.png"), {"window", "KitOptions", "3", "3"});
     ExpectGolden(Capture("options", "frame00100.png"), "menuscene_changed_640x480.png");
 }

@@ -1,6 +1,6 @@
 // The kit's MenuScene with a sound set of one tone (sounds 10 and 13 of the set) plays on SDL's
 // disk audio driver: once back closes the menu, its sounds are heard (sox measures the output).
-// The sound of its opening is not heard while the menu keeps the scene paused.
+// The sound of its opening is heard while the menu is up and keeps the scene paused.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -25,9 +25,9 @@ double Loudness(const std::string& disk)
     return std::stod(m[1].str());
 }
 
-TEST(MenuSoundPlay, TheMenuSoundsAreHeardOnceTheMenuCloses)
+// Builds the kit's MenuScene whose menu sounds play a tone of 0.4 s into dir/pc.
+void BuildToneScene(const kvntest::TempDir& dir)
 {
-    kvntest::TempDir dir;
     const std::string tone = dir / "tone.wav";
     ASSERT_EQ(kvntest::RunProcess({"sox", "-n", "-r", "22050", "-c", "1", "-b", "16", tone, "synth", "0.4", "sine", "440",
                                    "vol", "0.5"})
@@ -36,6 +36,29 @@ TEST(MenuSoundPlay, TheMenuSoundsAreHeardOnceTheMenuCloses)
     const kvntest::SProcessResult made = kvntest::RunPython(
         {kvntest::FixturePath("scenekit/menuscene.py"), "build", dir / "pc", kvntest::FontFace(), tone});
     ASSERT_EQ(made.exitCode, 0) << made.err;
+}
+
+TEST(MenuSoundPlay, TheOpeningSoundIsHeardWhileTheMenuKeepsTheScenePaused)
+{
+    kvntest::TempDir dir;
+    BuildToneScene(dir);
+    if (HasFatalFailure())
+        return;
+    // The menu stays up all along: only its opening sound can be heard.
+    const std::string open = dir / "open.raw";
+    const kvntest::SKitPlay play = kvntest::KitDiskAudioPlay(open, {});
+    const kvntest::SProcessResult r =
+        kvntest::PlayKitScene(dir, dir / "pc", "MenuScene/MenuScene", {"--frames", "60"}, play);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_GT(Loudness(open), 0.05) << r.err;
+}
+
+TEST(MenuSoundPlay, TheMenuSoundsAreHeardOnceTheMenuCloses)
+{
+    kvntest::TempDir dir;
+    BuildToneScene(dir);
+    if (HasFatalFailure())
+        return;
 
     const std::string closed = dir / "closed.raw", script = dir / "back.txt";
     std::ofstream(script) << "40 44 triangle\n";
