@@ -146,7 +146,7 @@ bool ZScriptC::PostLoad(ISerializerStream& stream)
     }
     uint8_t* at = block;
     bool ok = true;
-    for (const uint16_t* e = c->m_pProperties; ok && (*e & 7u) != 6; ++e) {
+    for (const uint16_t* e = c->m_pProperties; e && ok && (*e & 7u) != 6; ++e) {
         unsigned kind = *e & 7u;
         for (uint32_t n = *e >> 3; ok && n > 0; --n) {
             if (kind == 3) {

@@ -186,4 +186,35 @@ TEST(ScriptImport, WithoutScriptsTheValuesAreReadAndNoInstanceIsMade)
     EngineGeomControl.Clear();
 }
 
+TEST(ScriptImport, AClassWithoutAPropertyListTakesNoValuesAndLoads)
+{
+    // A class whose creator names no property list: its event's values (none, or some) are
+    // passed over and the instance is made with an empty block.
+    SNoPcScripts noPatches;
+    std::string desc = SceneOf(R"(
+        {"name": "Plain", "class": "ZSTDOBJ", "events": [{"scriptc": "Kvtest_Base", "values": []}]},
+        {"name": "Extra", "class": "ZSTDOBJ", "events": [{"scriptc": "Kvtest_Base", "values": [[2, 5]]}]})");
+    kvntest::SKitBuild kit;
+    ASSERT_TRUE(kvntest::BuildKitScene(desc, kit));
+    kvntest::TestSysInterface sys;
+    ZEngineDataBase db("test");
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+    {
+        ZScriptCComponent component;
+        ASSERT_TRUE(kvntest::CreateKitGeoms(db, kit));
+        for (const char* name : {"Plain", "Extra"}) {
+            auto* script = static_cast<ZScriptC*>(db.m_pRoot->FindGeom(name)->FindEvent("ScriptC"));
+            ASSERT_NE(script, nullptr) << name;
+            EXPECT_NE(script->m_pInfo, nullptr) << name;
+        }
+        kvntest::DeleteLoadedScene(db);
+    }
+    db.m_pStaticBuffer = nullptr;
+    db.m_lStaticSize = 0;
+    EngineGeomControl.Clear();
+}
+
 }  // namespace
