@@ -96,6 +96,26 @@ void RootCameraInParent(ZCAMERA* camera)
     camera->SetCameraRoot(parent->GetRef());
 }
 
+// One debug line per menu camera found: its view, whether the view shows it, and its clear flags.
+void LogCameras(ZCAMERA* const* cameras, bool threeD)
+{
+    static const struct {
+        const char* m_szName;
+        uint32_t m_lView;
+    } kViews[] = {{"BackgroundCam", kBackgroundView}, {"MenuCam", kMenuView}, {"DialogCam", kDialogView},
+                  {"TRCCam", kTRCView}};
+    ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
+    for (size_t i = 0; i < sizeof kViews / sizeof kViews[0]; ++i) {
+        if (!cameras[i])
+            continue;
+        ZRenderViewBase* view = render ? render->FindView(kViews[i].m_lView) : nullptr;
+        SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "menu: camera %s in view %u: %s, flags 0x%x%s", kViews[i].m_szName,
+                     unsigned(kViews[i].m_lView), view && view->IsCameraInView(cameras[i]) ? "shown" : "missing",
+                     unsigned(cameras[i]->m_lFlags & (ZCAMERA::kFlag200000 | ZCAMERA::kNoClear)),
+                     threeD ? ", over a 3-D background" : "");
+    }
+}
+
 }  // namespace
 
 const RTP::ZPropertyInfo ZXMLGUISystem::Info = {&s_Resources, &ZEventBase::Info, "ZXMLGUISystem"};
@@ -324,6 +344,7 @@ void ZXMLGUISystem::SetupCameras()
     ZGEOM* manager = GuiSceneGeom("MenuZWindows");
     if (manager && manager->IsA<ZWINDOWS>())
         static_cast<ZWINDOWS*>(manager)->SetClearScreen(false);
+    LogCameras(m_apCameras, m_b3DBackground);
 }
 
 int ZXMLGUISystem::Command(unsigned short id, void* data)
