@@ -298,7 +298,9 @@ TEST_F(TK3ActorArms, WeaponSetsAndBleeding)
     }
     // A body bleeds when dead and last hurt by a weapon outside the no-bleeding set; the wire
     // also ends its blood trail. The weapon is the one the damage names, kept by its ref.
-    COLI point{};
+    COLI point{};  // the constructor leaves the vectors to the caller
+    for (int i = 0; i < 3; ++i)
+        point.m_vHit[i] = point.m_vSegment[i] = 0.0f;
     const auto hurt = [&point](ZTK3Actor* actor, unsigned long weapon) {
         ZTK3Damage d{};
         d.m_pHit = &point;

@@ -297,12 +297,15 @@ TEST_F(TK3ActorBodyPlay, AKilledActorsRagdollComesToRestWithOneBloodPool)
             n += d.m_fSize > 0.0f;
         return n;
     };
-    // A hit that leaves a blood trail, then the script's death.
+    // A hit that leaves a blood trail, then the script's death. COLI's constructor leaves the
+    // vectors to the caller, and the death pushes the ragdoll along the whole segment.
     COLI hit{};
     float m[9];
     m_pA->GetRootTM(m, hit.m_vHit);
     hit.m_vHit[1] += 150.0f;
     hit.m_vSegment[0] = 1.0f;
+    hit.m_vSegment[1] = 0.0f;
+    hit.m_vSegment[2] = 0.0f;
     ZTK3Damage damage{};
     damage.m_pHit = &hit;
     damage.m_eKind = kDamageBloodTrail;
