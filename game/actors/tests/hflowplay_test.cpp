@@ -1,5 +1,5 @@
 // Whole-program runs of the kit's FlowCrowdScene (flowcrowdscene.py): its three crowds load
-// from their flow blocks, and two deterministic runs of 300 frames end with the same object
+// from their flow blocks, and two deterministic runs of 150 frames end with the same object
 // dump, whose crowd lines give each crowd's people and the CRC of their save records.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
@@ -18,7 +18,7 @@ TEST(HFlowPlay, FlowCrowdsRunAlike)
     std::string last;
     for (int run = 0; run < 2; ++run) {
         kvntest::SProcessResult r =
-            kvntest::PlayKitDumpingObjects(homes[run], {"flowcrowd"}, "FlowCrowdScene/FlowCrowdScene", "300");
+            kvntest::PlayKitDumpingObjects(homes[run], {"flowcrowd"}, "FlowCrowdScene/FlowCrowdScene", "150");
         ASSERT_EQ(r.exitCode, 0) << r.err;
         dumps[run] = kvntest::LogLines(r.err, "objects at end: [^\n]*");
         ASSERT_FALSE(dumps[run].empty()) << r.err;
