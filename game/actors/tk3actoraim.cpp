@@ -123,6 +123,8 @@ void ZTK3Actor::CheckShootableItem(const float* point, const float* direction, u
         float matrix[9], position[3];
         if (!item || bone < 0 || !GetIKBoneMatPos(bone, matrix, position))
             continue;
+        // The bone comes in the body's own frame and the shot in the world's.
+        GetRootMatPos(matrix, position);
         float offset[3], half[3];
         ZTK3ItemTool::GetBBOffsetSize(item, offset, half);
         for (float& h : half)

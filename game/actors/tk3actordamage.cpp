@@ -79,6 +79,14 @@ const char* ItemDisplayName(const ZGEOM* item)
     return item && item->m_pBaseGeom ? item->m_pBaseGeom->DisplayName() : "";
 }
 
+// A game weapon is a stun gun by its item kind; an engine weapon, which has none, by its name.
+bool IsStunGun(ZItemWeapon* weapon)
+{
+    if (weapon->IsA<ZTK3ItemWeapon>())
+        return static_cast<ZTK3ItemWeapon*>(weapon)->GetTK3ItemType() == CC_StunGun_01;
+    return SDL_strcasecmp(ItemDisplayName(weapon), "CC_StunGun_01") == 0;
+}
+
 // The level: the player's shots on M09 raise the alarm, and the player's hits on humans (and
 // head shots, at most one a game-time step) are counted.
 void CountPlayerHit(ZTK3Actor& actor, bool byPlayer, int bone)
@@ -210,7 +218,7 @@ void ZTK3Actor::ManageDamage(const ZTK3Damage& damage)
     const int collision = GetBoneCollision(position, direction);
     ZItemWeapon* weapon = WeaponOf(damage.m_rWeapon);
     if ((damage.m_eKind == kDamageCloseCombat || damage.m_eKind == kDamageShot) && weapon) {
-        if (SDL_strcasecmp(ItemDisplayName(weapon), "CC_StunGun_01") == 0) {
+        if (IsStunGun(weapon)) {
             ScriptSendCommand(this, kMsgActorUnconscious, nullptr);
             return;
         }

@@ -124,9 +124,11 @@ bool ZTK3Actor::ThrowKnifeAtRef(unsigned long thrower, unsigned long target)
         return false;
     float point[3] = {};
     float matrix[9];
-    if (!aim->IsA<ZCTRLIKLNKOBJ>() ||
-        !static_cast<ZCTRLIKLNKOBJ*>(aim)->GetIKBoneMatPos(static_cast<ZCTRLIKLNKOBJ*>(aim)->HeadBoneIndex(), matrix, point))
-        aim->GetRootPoint(point);
+    auto* body = aim->IsA<ZCTRLIKLNKOBJ>() ? static_cast<ZCTRLIKLNKOBJ*>(aim) : nullptr;
+    if (!body || !body->GetIKBoneMatPos(body->HeadBoneIndex(), matrix, point))
+        point[0] = point[1] = point[2] = 0.0f;
+    // The head bone lies in the body's own frame: aim at it (or at the origin) in the world.
+    aim->GetRootPoint(point);
     auto* routine = dynamic_cast<ZKnifeThrower*>(knife->AddEvent("ZGEOM_KnifeThrower"));
     if (!routine)
         return false;

@@ -66,6 +66,9 @@ KVN_GEOM_CLASS_DEFINE(kvntest::SPushActor, kvntest::SPushActor::kClass, "ZTK3Act
 
 namespace {
 
+// A quarter turn about y (x goes to -z, z to x).
+const float kQuarterTurnY[9] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+
 const bool s_bPushActorRegistered = ZRegisterGeomClass<kvntest::SPushActor>();
 
 class TK3ActorArms : public kvntest::TK3ActorTest {
@@ -412,7 +415,13 @@ TEST_F(TK3ActorArms, ShootableItemsAndUnrestrictedCameras)
     ZMessageResolver::GetResolvers()->ResolveAll();
 
     float m[9], at[3];
-    ASSERT_TRUE(a->GetIKBoneMatPos(a->GetBoneNrFromId(31), m, at));
+    // The hand bone in the world (shots come in world space).
+    const auto handAt = [&](int id) {
+        const bool found = a->GetIKBoneMatPos(a->GetBoneNrFromId(id), m, at);
+        a->GetRootMatPos(m, at);
+        return found;
+    };
+    ASSERT_TRUE(handAt(31));
     const float down[3] = {0.0f, -1.0f, 0.0f};
     auto shootAt = [&](float dx) {
         const float from[3] = {at[0] + dx, at[1] + 500.0f, at[2]};
@@ -430,8 +439,23 @@ TEST_F(TK3ActorArms, ShootableItemsAndUnrestrictedCameras)
     EXPECT_EQ(hit.m_rShooter, 0x11u);
     EXPECT_EQ(hit.m_rWeapon, 0x22u);
     EXPECT_TRUE(leftCatch->m_Hits.empty());
+    // Moved, and moved and turned: the box goes with the hand in the world, and the hand's
+    // place in the body's own frame is no longer hit.
+    const float kStill[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    for (const float* turn : {kStill, kQuarterTurnY}) {
+        rightCatch->m_Hits.clear();
+        Place(a, 500.0f, 0.0f, 300.0f, turn);
+        ASSERT_TRUE(a->GetIKBoneMatPos(a->GetBoneNrFromId(31), m, at));
+        shootAt(0.0f);
+        EXPECT_TRUE(rightCatch->m_Hits.empty()) << "the hand's place in the body";
+        ASSERT_TRUE(handAt(31));
+        shootAt(2.5f);
+        shootAt(3.5f);
+        EXPECT_EQ(rightCatch->m_Hits.size(), 1u) << (turn == kStill ? "moved" : "moved and turned");
+    }
+    Place(a, 0.0f, 0.0f, 0.0f, kStill);
     a->SetMore2(ZTK3Actor::kMore2ShootableLeft, true);
-    ASSERT_TRUE(a->GetIKBoneMatPos(a->GetBoneNrFromId(32), m, at));
+    ASSERT_TRUE(handAt(32));
     shootAt(0.0f);
     EXPECT_EQ(leftCatch->m_Hits.size(), 1u);
 
@@ -461,17 +485,21 @@ TEST_F(TK3ActorArms, ThrowKnifeAtHeadOrOrigin)
     ZGEOM* knife = Make<kvntest::STestGeom>(3, "knife");
     ZGEOM* post = Make<kvntest::STestGeom>(3, "post");
     ASSERT_TRUE(a && victim && knife && post);
-    Place(victim, 300.0f, 0.0f, 40.0f);
+    // The victim stands away from the origin, turned a quarter about y: the head is aimed at
+    // where it is in the world, not where it is in the body.
+    Place(victim, 300.0f, 0.0f, 40.0f, kQuarterTurnY);
     Place(post, -50.0f, 10.0f, 0.0f);
     float m[9], head[3];
     ASSERT_TRUE(victim->GetIKBoneMatPos(victim->HeadBoneIndex(), m, head));
+    victim->GetRootPoint(head);
     ScriptAdapter_Ztk3Actor__Throwknifeatref(uint32_t(a->GetRef()), uint32_t(knife->GetRef()), uint32_t(victim->GetRef()));
     auto* routine = dynamic_cast<ZKnifeThrower*>(knife->FindEvent("KnifeThrower"));
     ASSERT_NE(routine, nullptr);
     EXPECT_EQ(routine->m_rOwner, a->GetRef());
     for (int k = 0; k < 3; ++k)
-        EXPECT_FLOAT_EQ(routine->m_vTarget[k], head[k]);
+        EXPECT_NEAR(routine->m_vTarget[k], head[k], 1e-3f);
     EXPECT_GT(head[1], 100.0f) << "the head, not the feet";
+    EXPECT_LT(std::hypot(routine->m_vTarget[0] - 300.0f, routine->m_vTarget[2] - 40.0f), 50.0f) << "above the body";
     ZGEOM* knife2 = Make<kvntest::STestGeom>(3, "knife2");
     EXPECT_TRUE(a->ThrowKnifeAtRef(knife2->GetRef(), post->GetRef()));
     auto* second = dynamic_cast<ZKnifeThrower*>(knife2->FindEvent("KnifeThrower"));

@@ -14,10 +14,13 @@
 #include "engine/script/scriptpayload.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -331,6 +334,39 @@ TEST_F(TK3ActorDamage, StunGunAnaestheticCrushAndIgnoredKinds)
     EXPECT_EQ(m_pScript->m_Reports.size(), 1u);
     EXPECT_EQ(m_pActor->GetActorState(), ZActor::ACTORSTATE_UNCONSCIOUS);
     EXPECT_FALSE(m_pActor->IsSeeing());
+}
+
+// A game weapon is a stun gun by its item kind, whatever its template is called.
+TEST_F(TK3ActorDamage, StunGunKnownByItsKind)
+{
+    struct {
+        const char* templateName;
+        ETK3ItemType kind;
+        bool stuns;
+    } const rows[] = {{"Taser", CC_StunGun_01, true}, {"CC_StunGun_01", CC_Knife_Kitchen_01, false}};
+    for (const auto& row : rows) {
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(
+            m_pRoot->CreateGeom(row.templateName, ZTK3ItemTemplateWeapon::kClass, false));
+        ASSERT_NE(t, nullptr);
+        t->m_pBaseGeom->MakeInactive();
+        t->m_eTK3ItemType = row.kind;
+        ZItem* item = t->CreateItem(m_pRoot, 'ITEM', false, false);
+        ASSERT_TRUE(item && item->IsA<ZTK3ItemWeapon>()) << row.templateName;
+        ASSERT_EQ(static_cast<ZTK3ItemWeapon*>(item)->GetTK3ItemType(), row.kind);
+        for (uint32_t kind : {1u, 8u}) {
+            m_pActor->m_ActorState = ZActor::ACTORSTATE_AWAKE;
+            m_pActor->InitializeHitpoints(100);
+            m_pScript->m_Reports.clear();
+            m_pScript->m_Others.clear();
+            ZTK3Damage d = Damage(kind, 5.0f);
+            d.m_rWeapon = item->GetRef();
+            Send(&d);
+            const bool knockedOut = std::find(m_pScript->m_Others.begin(), m_pScript->m_Others.end(),
+                                              ZTK3Actor::kMsgActorUnconscious) != m_pScript->m_Others.end();
+            EXPECT_EQ(knockedOut, row.stuns) << row.templateName << " " << kind;
+            EXPECT_EQ(m_pScript->m_Reports.size(), row.stuns ? 0u : 1u) << row.templateName << " " << kind;
+        }
+    }
 }
 
 // A head shot spurts blood from 11 damage on (truncated), not at 10.9; a round that passes

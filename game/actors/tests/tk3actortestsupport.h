@@ -154,6 +154,11 @@ protected:
     {
         float m[9], p[3];
         geom->GetRootTM(m, p);
+        Place(geom, x, y, z, m);
+    }
+    // Placed and turned by the matrix m.
+    static void Place(ZGEOM* geom, float x, float y, float z, const float* m)
+    {
         const float at[3] = {x, y, z};
         ZGEOM* parent = geom->m_pBaseGeom->m_pParent ? geom->m_pBaseGeom->m_pParent->m_pGeom : geom;
         parent->SetRootTM(m, at);
