@@ -32,15 +32,10 @@ bool RootBone(ZGEOM* holder, int bone, float* mat, float* pos)
 {
     if (!holder || !holder->IsA<ZIKLNKOBJ>())
         return false;
-    float local[9], at[3];
-    if (!static_cast<ZIKLNKOBJ*>(holder)->GetIKBoneMatPos(bone, local, at))
+    if (!static_cast<ZIKLNKOBJ*>(holder)->GetIKBoneMatPos(bone, mat, pos))
         return false;
-    float rootMat[9], rootPos[3];
-    holder->GetRootMatPos(rootMat, rootPos);
-    mmmul(mat, local, rootMat);
-    vmmul(pos, at, rootMat);
-    for (int k = 0; k < 3; ++k)
-        pos[k] += rootPos[k];
+    // The bone's matrix and position in the body's frame, carried into root space in place.
+    holder->GetRootMatPos(mat, pos);
     return true;
 }
 
