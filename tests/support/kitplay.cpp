@@ -90,8 +90,10 @@ SProcessResult PlayKitDumpingObjects(const TempDir& home, const std::vector<std:
         return made;
     const SKitPlay play{
         {{"KELVANE_DUMP_OBJECTS", "1"}}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER"}, 120};
+    // Only the dump is read: the picture's anti-aliasing pass, most of a software renderer's frame, is left out.
     return PlayKitScene(home, home / "pc", scene,
-                        {"--deterministic", "--frames", frames, "--width", "320", "--height", "240"}, play);
+                        {"--deterministic", "--frames", frames, "--width", "320", "--height", "240", "--aa", "off"},
+                        play);
 }
 
 }  // namespace kvntest

@@ -44,7 +44,8 @@ std::vector<std::vector<double>> DumpedBones(const std::string& log, const std::
 std::vector<std::string> EndDump(const std::string& log);
 
 // Writes the kit installation `kitArgs` (command, then its own arguments) into <home>/pc and plays
-// `scene` there for `frames` deterministic frames at 320 x 240 with the object dump on.
+// `scene` there for `frames` deterministic frames at 320 x 240 with the object dump on and no
+// anti-aliasing.
 SProcessResult PlayKitDumpingObjects(const TempDir& home, const std::vector<std::string>& kitArgs,
                                      const std::string& scene, const std::string& frames);
 

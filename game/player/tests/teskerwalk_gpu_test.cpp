@@ -69,7 +69,7 @@ STrace Play(int fps, bool pad)
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, install, "WalkScene/WalkScene",
         {"--deterministic", "--frames", std::to_string(kSeconds * fps), "--fps", std::to_string(fps), "--width",
-         "320", "--height", "240", "--input-script", Script(dir, fps, pad)},
+         "320", "--height", "240", "--aa", "off", "--input-script", Script(dir, fps, pad)},
         play);
     STrace trace;
     trace.exitCode = r.exitCode;
