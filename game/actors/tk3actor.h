@@ -499,6 +499,8 @@ public:
     Animation::Header* m_aUBHoldAnims[kUBHoldAnims] = {};
     uint32_t m_eBodyPosition = 0;
     uint32_t m_eSittingDetails = 0;
+    // Seated (1, 2) or not (0); the kill line-up seats its victim (1).
+    int32_t m_iSitState = 0;
     uint32_t m_lMFlagsLoadSaveMask = 0;   // actor flags
     float m_fFactor = 0.0f;
     Animation::ActiveAnimation* m_pDieAnim = nullptr;

@@ -235,12 +235,21 @@ public:
     // The navigation test of a new group position (whether it stands inside the navigation data).
     void UpdateGroupPosNavigation(const float* pos, const float* current, PF4::ZInterface* navigation);
     void LocalStateIK() override;
+    // The camera's matrix and its camera position (the identity at the origin without one).
+    void GetCameraOrientation(float* matrix, float* position) override;
     // The movement's animation with its sound triggers (started again on a wrap of the cycle,
     // stopped when it stands), blended in faster in first person, and the upper body.
     void CalcBonesFromMotion(const float* mat, const float* pos, const float* newMat, const float* newPos) override;
     void TurnTowardsPosition(const float (&position)[3]);
     void ReadTurnInput(float* out);
-    float GetTurnSpeed() { return m_fTurnSpeed; }
+    // The turn speed times the movement control's horizontal turn factor.
+    float GetTurnSpeed() { return m_fTurnSpeed * m_vTurnScale[0]; }
+    // A camera controller following the player takes its place at once (after the player was
+    // set somewhere).
+    void UpdateFollowCamera();
+    // The hands' frame step: the fire lock given up with an empty right hand or a link action
+    // run without aim.
+    void ControlHands();
     // The next movement step ends at this matrix and position instead (once).
     void OverrideNextPosition(const float* mat, const float* pos);
     // Moves the first-person pelvis offset one frame towards its target.
@@ -278,7 +287,13 @@ public:
     bool IsTransTimePassed() const;
     // Kill animations by name.
     const char* GetAnimStrangle(const char** victimAnim, ZTK3Actor* victim);
-    const char* GetAnimKnifeKill(ZTK3Actor* victim, float* angle, int* killType, int* valueA, int* valueB);
+    // The player's knife-kill animation; the victim's into *victimAnim (when given).
+    const char* GetAnimKnifeKill(ZTK3Actor* victim, const char** victimAnim, float* angle, int* killType,
+                                 int* valueA, int* valueB);
+    // Walls beside, diagonally ahead, ahead or behind: three lines 100 long at heights 20, 50
+    // and 80 from 25 out of the player's middle.
+    virtual bool CheckGeometryOnSide(bool left, bool diagonal);
+    virtual bool CheckGeometryInFront(bool behind);
     static const char* GetAnimUseSyringe(int kind);
     static const char* GetAnimUseSyringe(bool quick);
     static const char* GetAnimUseSyringeOnItem(float height);

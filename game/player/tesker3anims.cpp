@@ -382,40 +382,62 @@ const char* ZTesker3::GetAnimStrangle(const char** victimAnim, ZTK3Actor* victim
             *victimAnim = "/Die/Knife_Costume";
         return "/Die/Garotte_Costume";
     }
-    // (The geometry tests ahead and beside are not asked yet: open space around.)
-    if (m_iStrangleCount < 0 || m_iStrangleCount > 2)
-        m_iStrangleCount = 0;
-    static const char* const kRotation[3] = {"/Die/Garotte_01", "/Die/Garotte_02", "/Die/Garotte_03"};
-    name = kRotation[m_iStrangleCount];
-    m_iStrangleCount = (m_iStrangleCount + 1) % 3;
+    if (CheckGeometryInFront(false)) {
+        name = "/Die/Garotte_02";
+    } else if (CheckGeometryInFront(true)) {
+        name = "/Die/Garotte_01";
+    } else {
+        if (m_iStrangleCount < 0 || m_iStrangleCount > 2)
+            m_iStrangleCount = 0;
+        static const char* const kRotation[3] = {"/Die/Garotte_01", "/Die/Garotte_02", "/Die/Garotte_03"};
+        name = kRotation[m_iStrangleCount];
+        if (m_iStrangleCount == 2 && (CheckGeometryOnSide(true, false) || CheckGeometryOnSide(false, false)))
+            name = "/Die/Garotte_01";
+        m_iStrangleCount = (m_iStrangleCount + 1) % 3;
+    }
     if (victimAnim)
         *victimAnim = name;
     return name;
 }
 
-const char* ZTesker3::GetAnimKnifeKill(ZTK3Actor* victim, float* angle, int* killType, int* valueA, int* valueB)
+const char* ZTesker3::GetAnimKnifeKill(ZTK3Actor* victim, const char** victimAnim, float* angle, int* killType,
+                                       int* valueA, int* valueB)
 {
     ZGEOM* group = victim ? victim->ParentGroup() : nullptr;
     const char* groupName = group && group->GetName() ? group->GetName() : "";
+    const char* name = nullptr;
+    const char* victims = nullptr;
     *killType = 0;
     *angle = -60.0f;
-    if (SDL_strncasecmp(groupName, "AssassinCostumeMale", 19) == 0)
-        return "/Die/Knife_Costume";
-    if (NameIs(GetRHandItem(), "CC_Knife_MeatCleaver_01")) {
+    if (SDL_strncasecmp(groupName, "AssassinCostumeMale", 19) == 0) {
+        name = "/Die/Knife_Costume";
+    } else if (victim && (victim->m_iSitState == 1 || victim->m_iSitState == 2)) {
+        name = "/Die/Knife_Sit";
+        *killType = 4;
+    } else if (NameIs(GetRHandItem(), "CC_Knife_MeatCleaver_01")) {
+        name = "/CloseCombat/Swing_Hammer_Behind";
+        victims = "/Die/Hammer_Behind";
         *valueA = 7;
         *valueB = 3;
         *angle = -70.0f;
-        return "/Die/Hammer_Behind";
+    } else if (CheckGeometryOnSide(true, false) || CheckGeometryOnSide(false, false)) {
+        name = "/Die/Knife_03";
+        *valueA = 7;
+        *valueB = 2;
+    } else {
+        static const char* const kRotation[3] = {"/Die/Knife_01", "/Die/Knife_02", "/Die/Knife_03"};
+        static const int kValues[3][2] = {{7, 2}, {3, 3}, {7, 2}};
+        if (s_iKnifeKillRotation < 0 || s_iKnifeKillRotation > 2)
+            s_iKnifeKillRotation = 0;
+        const int r = s_iKnifeKillRotation;
+        *valueA = kValues[r][0];
+        *valueB = kValues[r][1];
+        s_iKnifeKillRotation = (r + 1) % 3;
+        name = kRotation[r];
     }
-    static const char* const kRotation[3] = {"/Die/Knife_01", "/Die/Knife_02", "/Die/Knife_03"};
-    static const int kValues[3][2] = {{7, 2}, {3, 3}, {7, 2}};
-    if (s_iKnifeKillRotation < 0 || s_iKnifeKillRotation > 2)
-        s_iKnifeKillRotation = 0;
-    const int r = s_iKnifeKillRotation;
-    *valueA = kValues[r][0];
-    *valueB = kValues[r][1];
-    s_iKnifeKillRotation = (r + 1) % 3;
-    return kRotation[r];
+    if (victimAnim)
+        *victimAnim = victims ? victims : name;
+    return name;
 }
 
 const char* ZTesker3::GetAnimUseSyringe(int kind)

@@ -5,6 +5,7 @@
 
 #include "engine/actors/entitytracker.h"
 #include "engine/animphys/animmanager.h"
+#include "engine/foundation/quat.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
@@ -214,10 +215,11 @@ void ZTesker3::SetGroupPos(const float* mat, const float* pos)
     PF4::ZInterface* navigation = tracker ? tracker->m_pInterface : nullptr;
     if (navigation)
         UpdateGroupPosNavigation(pos, current, navigation);
-    // (The follow camera's immediate update is the camera's, the hands' control the carried
-    // items'.)
-    if (m_bClassInitDone)
+    UpdateFollowCamera();
+    if (m_bClassInitDone) {
         UpdateAimColi();
+        ControlHands();
+    }
 }
 
 void ZTesker3::UpdateGroupPosNavigation(const float* pos, const float* current, PF4::ZInterface* navigation)
@@ -246,14 +248,52 @@ void ZTesker3::UpdatePelvisOffset(const float (&target)[3], bool pcTuning)
 
 void ZTesker3::LocalStateIK()
 {
+    Animation::Model& model = m_AnimModel;
     if (!IsFirstPersonCamera()) {
+        model.m_RootQuatOverride[0] = -2.0f;
+        model.m_fOverrideWeight = 0.0f;
         ZPlayer::LocalStateIK();
         return;
     }
-    // The weapon's own first-person pelvis values are not read yet: the tunables.
+    float camera[9], eye[3];
+    GetCameraOrientation(camera, eye);
+    // The weapon's own first-person pelvis values come with the weapon templates' first-person
+    // data; until then every case takes the tunables.
     const float target[3] = {g_fTeskerFirstPersonPelvisUp, g_fTeskerFirstPersonPelvisFront, 0.0f};
     const SSettingsSDL* settings = Settings();
     UpdatePelvisOffset(target, settings && settings->m_bPcTuning);
+    // The camera position moved along the camera's own axes (y up, z front, x side) by the
+    // pelvis offset and the walk's sway, then the pelvis dropped.
+    const float sway = m_fPelvisBobAmplitude;
+    const float up = m_vPelvisOffset[0] + sway * std::sin(m_fPelvisBobPhase);
+    const float front = m_vPelvisOffset[1];
+    const float side = m_vPelvisOffset[2] + sway * std::sin(m_fPelvisBobPhase * 0.5f);
+    float placed[3];
+    for (int k = 0; k < 3; ++k)
+        placed[k] = eye[k] + camera[3 + k] * up + camera[k] * front + camera[6 + k] * side;
+    placed[1] += m_fPelvisDrop;
+    // Into the body's model space (x left, y up, z forward: the root frame turned half about y).
+    float rootMat[9], root[3];
+    GetRootMatPos(rootMat, root);
+    const float offset[3] = {placed[0] - root[0], placed[1] - root[1], placed[2] - root[2]};
+    float local[3];
+    vmtmul(local, offset, rootMat);
+    model.m_RootPosOverride[0] = -local[0];
+    model.m_RootPosOverride[1] = local[1];
+    model.m_RootPosOverride[2] = -local[2];
+    float inverse[9], relative[9];
+    tmat(inverse, rootMat);
+    mmmul(relative, camera, inverse);
+    // The half turn about y: the z and x rows and their x and z columns change sign.
+    for (int row : {0, 6})
+        for (int k = 0; k < 3; ++k)
+            relative[row + k] = -relative[row + k];
+    for (int row = 0; row < 9; row += 3) {
+        relative[row] = -relative[row];
+        relative[row + 2] = -relative[row + 2];
+    }
+    mattoquat(model.m_RootQuatOverride, relative);
+    model.m_fOverrideWeight = 1.0f;
     ZPlayer::LocalStateIK();
 }
 

@@ -336,10 +336,16 @@ void ZTesker3::FrameCameraToggle()
         return;
     const int mode = CameraMode();
     if (mode == kCameraModeConsole) {
-        if (IsFirstPersonCameraAllowed())
+        if (IsFirstPersonCameraAllowed()) {
             m_pCameraController->PushCameraMode(kCameraModeFirstPerson);
+            // First person walks by the strafing schemes.
+            if (CameraMode() == kCameraModeFirstPerson)
+                SetMovementControlType(kMovementStrafe);
+        }
     } else if (mode == kCameraModeFirstPerson) {
         m_pCameraController->PopCameraMode(kCameraModeFirstPerson);
+        if (CameraMode() != kCameraModeFirstPerson)
+            SetMovementControlType(kMovementNormal);
     }
 }
 

@@ -62,3 +62,15 @@ bool ZTesker3::IsHideableWeapon(ZItem* item)
         return true;
     return KindIn(item, {8, 38, 40, 41, 42, 43, 44, 45, 47, 51, 52, 53, 54, 188, 199, 200, 312});
 }
+
+void ZTesker3::ControlHands()
+{
+    if (IsInCutsequence() || MovementId() == kMoveFall)
+        return;
+    // (The weapon use, weapon and recoil control of the weapons control come with its fire
+    // decision.)
+    if ((m_lFlags & kFireLock) && !(m_lFlags & kFireHeld)) {
+        if (!GetRHandItem() || (CurrentLnkActionId() != 0 && !IsAiming()))
+            m_lFlags &= ~kFireLock;
+    }
+}

@@ -13,6 +13,7 @@
 #include "game/player/tk3camera.h"
 #include "host/mods/modmanager.h"
 
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -294,4 +295,24 @@ bool ZTesker3::GetMotionlessToMotionStatus()
             return true;
     }
     return false;
+}
+
+void ZTesker3::UpdateFollowCamera()
+{
+    ZTK3Camera* camera = m_pCameraController;
+    if (camera && !camera->IsFreeCam() && camera->m_rFollowGeom == GetRef())
+        camera->ResetCamToBestPos();
+}
+
+void ZTesker3::GetCameraOrientation(float* matrix, float* position)
+{
+    static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    std::memcpy(matrix, kIdentity, sizeof kIdentity);
+    position[0] = position[1] = position[2] = 0.0f;
+    ZTK3Camera* camera = m_pCameraController;
+    if (!camera || !camera->m_pGeom)
+        return;
+    float at[3];
+    camera->m_pGeom->GetRootMatPos(matrix, at);
+    camera->GetCameraPosition(position);
 }

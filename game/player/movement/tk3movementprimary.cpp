@@ -6,6 +6,8 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/itemweapon.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geomproperty.h"
 #include "game/player/movement/tk3controlschemes.h"
@@ -18,6 +20,8 @@
 #include <cstring>
 
 int32_t g_lTeskerDisableRunStart = 1;
+float g_HeroBank = 7.0f;
+float g_HeroLookAtSpeed = 4.0f;
 
 namespace {
 
@@ -53,8 +57,10 @@ const RTP::ZPropertyBase s1 = {&s2, nullptr, kSaveStream, kAccessor<GetSpecial, 
 constexpr uint32_t kStandStillBits = 0x1E07F;
 constexpr uint32_t kMoveBits = 0x1 | 0x8 | 0x10;
 constexpr float kDegToRad = 0.01745329f;
-constexpr float kHeroBank = 7.0f;
 constexpr int32_t kRunStartTicks = 102;
+constexpr int32_t kRunStartTurnAroundTicks = 50;
+// How long the shooting pose outlasts the aim.
+constexpr int32_t kShootPoseTicks = 204;
 
 int32_t Ticks()
 {
@@ -321,15 +327,19 @@ bool ZTK3MovementPrimaryMove::WantControl(const float*, const float*, const floa
             if (player->GetMotionlessToMotionStatus() && !player->IsAiming())
                 m_lStandStillTime = now;
             const bool running = (status & ZPlayer::kStatusRunning) != 0;
-            if (now - m_lStandStillTime < kRunStartTicks && player->m_fMovementSpeedPrc > 0.8f && running) {
-                if (tesker & (TK3MoveStatus::kTurnAroundPositive | TK3MoveStatus::kTurnAroundNegative)) {
+            const int32_t still = now - m_lStandStillTime;
+            if (still < kRunStartTicks && player->m_fMovementSpeedPrc > 0.8f) {
+                // The turn-around start only in the first 50 ticks; the turns and the straight
+                // start as long as the start lasts, only the straight one asks for the run.
+                if ((tesker & (TK3MoveStatus::kTurnAroundPositive | TK3MoveStatus::kTurnAroundNegative)) &&
+                    still < kRunStartTurnAroundTicks) {
                     m_bMirror = (tesker & TK3MoveStatus::kTurnAroundNegative) ? 1 : 0;
                     EnterSpecial(kRunStartBackward, 0.0f);
                 } else if (tesker & TK3MoveStatus::kSharpTurnPositive) {
                     EnterSpecial(kRunStartLeft, 0.0f);
                 } else if (tesker & TK3MoveStatus::kSharpTurnNegative) {
                     EnterSpecial(kRunStartRight, 0.0f);
-                } else if (status & ZPlayer::kStatusWalking) {
+                } else if ((status & ZPlayer::kStatusWalking) && running) {
                     EnterSpecial(kRunStartForward, 0.0f);
                 }
             }
@@ -451,12 +461,9 @@ float ZTK3MovementPrimaryMove::CalcActiveAnim(Animation::Header** out, const flo
     }
     const uint32_t status = player ? player->m_lStatus : 0;
     if ((status & 0x100) || ((status & 0x60) && !(status & kMoveBits))) {
-        ZAnimMoveBlend* stand = m_aLists[kStand].GetMove(player);
-        const bool fast = player && player->IsSneakingMode(false);
-        Animation::Header* header = stand ? stand->CalcAnims(fast ? 1 : 0) : nullptr;
+        Animation::Header* header = GetActiveAnimStand(variant);
         if (out)
             *out = header;
-        m_fAnimPrc = stand && stand->Defs(fast ? 1 : 0) ? stand->Defs(fast ? 1 : 0)->GetFramePrc(m_fAnimPrc) : 0.0f;
         return m_fAnimPrc;
     }
     ZAnimMoveBlend* blend = m_pActiveList ? m_pActiveList->GetMove(player) : nullptr;
@@ -497,7 +504,7 @@ void ZTK3MovementPrimaryMove::CalcNewSpeed(const float* mat, const float*, float
     const uint32_t status = m_lSnapStatus;
     const bool firstPerson = player->IsFirstPersonCamera();
     m_pActiveList = nullptr;
-    const float turn = std::fabs(player->m_fTurnSpeed) * kDegToRad;
+    const float turn = std::fabs(player->GetTurnSpeed()) * kDegToRad;
     if (status & ZPlayer::kStatusTurnNegative) {
         rotation[1] = -turn;
         m_pActiveList = &m_aLists[firstPerson ? kForward : kTurnLeft];
@@ -551,9 +558,40 @@ void ZTK3MovementPrimaryMove::CalcNewSpeed(const float* mat, const float*, float
         const float target = runTurn ? speed / 500.0f * rotation[1] : 0.0f;
         const float pull = std::min(FrameSeconds() * 0.8f, 1.0f);
         m_fBank += (target - m_fBank) * pull;
-        // (The body's sideways lean by g_HeroBank and its look-ahead are not applied yet.)
-        (void)kHeroBank;
+        ApplyLean(mat, move);
     }
+}
+
+void ZTK3MovementPrimaryMove::ApplyLean(const float* mat, const float* move)
+{
+    ZTesker3* player = Tesker();
+    if (!player)
+        return;
+    Animation::Model& model = player->m_AnimModel;
+    // The body leans across its way: the speed's perpendicular, bank x -25 long, times the
+    // hero's bank.
+    float across[3] = {-move[2], 0.0f, move[0]};
+    vnorm(across);
+    model.m_vTurn[0] = across[0] * m_fBank * -25.0f * g_HeroBank;
+    model.m_vTurn[2] = across[2] * m_fBank * -25.0f * g_HeroBank;
+    if (std::fabs(m_fBank) <= 0.01f) {
+        // Out of the turn the head gives up the point it looked at.
+        if (m_fLookAheadWeight > 0.0f)
+            model.m_fLookWeight = 0.0f;
+        m_fLookAheadWeight = 0.0f;
+        return;
+    }
+    // The head looks 500 ahead, the point turned sideways by bank x 500.
+    float mat9[9], root[3];
+    player->GetRootMatPos(mat9, root);
+    const float* zRow = mat ? mat : mat9;
+    const float* xRow = zRow + 6;
+    for (int k = 0; k < 3; ++k)
+        model.m_vLookAt[k] = root[k] - zRow[k] * 500.0f + xRow[k] * m_fBank * 500.0f;
+    model.m_vLookAt[1] = root[1] + player->GetCenterHeight();
+    m_fLookAheadWeight = std::min(1.0f, m_fLookAheadWeight + FrameSeconds() * 10.0f);
+    model.m_fLookWeight = m_fLookAheadWeight * 0.7f;
+    model.m_fLookSpeed = g_HeroLookAtSpeed;
 }
 
 bool ZTK3MovementPrimaryMove::ChangeDimensions(float* newPos, float* halfExtents, const float* pos,
@@ -700,4 +738,62 @@ void ZTK3MovementPrimaryMove::MoveAlign(float* newMat)
     if (m_fAnimPrc >= m_fAlignEnd || m_fAlignRotation == 0.0f)
         return;
     TurnAboutVertical(newMat, m_fAlignRotation * DeltaTime());
+}
+
+bool ZTK3MovementPrimaryMove::CheckShootPoseConditions()
+{
+    ZTesker3* player = Tesker();
+    if (!player || player->IsFirstPersonCamera() || player->IsCrouchSneakingMode(false))
+        return false;
+    if (!player->IsAiming() || player->IsInScopeMode() || !player->IsFiringWeapon())
+        return false;
+    ZItemWeapon* weapon = player->GetRHandWeapon();
+    ZItemTemplateWeapon* weaponTemplate = weapon ? weapon->GetWeaponTemplate() : nullptr;
+    return weaponTemplate && weaponTemplate->CanFireProjectiles();
+}
+
+Animation::Header* ZTK3MovementPrimaryMove::GetActiveAnimStand(int& variant)
+{
+    ZTesker3* player = Tesker();
+    const int32_t now = Ticks();
+    ZAnimVariationDefs* pose = &m_aOwnDefs[kShootPoseGun];
+    if (player && pose->m_pHeader) {
+        if (!m_bShootPose && CheckShootPoseConditions()) {
+            m_bShootPose = 1;
+            m_fAnimPrc = 0.0f;
+        }
+        if (m_bShootPose) {
+            const int action = player->CurrentLnkActionId();
+            if (player->IsAiming() || action == 12 || action == 13)
+                m_lShootPoseEnd = now + kShootPoseTicks;
+            if (now <= m_lShootPoseEnd) {
+                m_fAnimPrc += FrameStep(pose->m_pHeader);
+                m_fAnimPrc -= std::floor(m_fAnimPrc);
+                ZItemWeapon* weapon = player->GetRHandWeapon();
+                ZItemTemplate* weaponTemplate = weapon ? weapon->GetItemTemplate() : nullptr;
+                if (weaponTemplate && weaponTemplate->m_eItemHands == IH_TWOHANDED)
+                    variant = 0x8000;
+                return pose->m_pHeader;
+            }
+            m_bShootPose = 0;
+        }
+    }
+    // The stand of the stance.
+    int which = kAmbientNormal;
+    if (player) {
+        const bool dialog = player->GetDialog();
+        const bool dragging = !player->IsRunAllowed();
+        const bool sneaking = (player->m_lStatus & ZPlayer::kStatusSneaking) != 0;
+        if (player->IsFirstPersonCamera() && !(dragging && sneaking && !dialog))
+            which = kAmbientNormal;
+        else if (player->IsCrouchSneakingMode(false) && !dialog && !dragging)
+            which = sneaking ? kAmbientSneak : kAmbientCrouch;
+        else if (dragging)
+            which = kAmbientDrag;
+        else if (sneaking && !dialog)
+            which = kAmbientSneak;
+    }
+    ZAnimVariationDefs* defs = &m_aOwnDefs[which];
+    m_fAnimPrc = defs->m_pHeader ? defs->GetFramePrc(m_fAnimPrc) : 0.0f;
+    return defs->m_pHeader;
 }

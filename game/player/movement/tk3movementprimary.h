@@ -62,6 +62,14 @@ public:
     // Moving, but less than a fifth of the wanted distance covered (or nothing wanted).
     bool IsMoveBlocked(const float* pos, const float* wanted, const float* newPos) const;
     void EnterSpecial(int state, float prc);
+    // The stand animation: the shooting pose while it lasts (flag 0x8000 for a two-handed
+    // weapon), else the stance's ambient.
+    Animation::Header* GetActiveAnimStand(int& variant);
+    // Aiming and firing a projectile weapon in the right hand, in third person, not crouched.
+    bool CheckShootPoseConditions();
+    // The lean into a run turn by the bank value, and the head's look along the turn.
+    void ApplyLean(const float* mat, const float* move);
+    float m_fLookAheadWeight = 0.0f;
     void SetupMovementBlends();
     // Turns the matrix towards the direction the step actually moved (a run start's turn).
     void AddCameraAngleRotation(const float* pos, const float* newPos, float* newMat);
@@ -123,3 +131,6 @@ public:
 
 // Whether run starts play (0 lets them; 1 at start).
 extern int32_t g_lTeskerDisableRunStart;
+// How far the body leans into run turns, and how fast the head turns along them.
+extern float g_HeroBank;
+extern float g_HeroLookAtSpeed;

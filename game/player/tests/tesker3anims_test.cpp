@@ -39,8 +39,11 @@ public:
     bool IsFirstPersonCamera() override { return m_bTestFirstPerson; }
     bool IsAiming() const override { return m_bTestAiming; }
     ZMovementBase* GetActiveMovement() override { return m_pTestMovement ? m_pTestMovement : ZTesker3::GetActiveMovement(); }
+    bool CheckGeometryOnSide(bool left, bool) override { return left ? m_bTestWallLeft : m_bTestWallRight; }
+    bool CheckGeometryInFront(bool behind) override { return behind ? m_bTestWallBehind : m_bTestWallAhead; }
     bool m_bTestFirstPerson = false;
     bool m_bTestAiming = false;
+    bool m_bTestWallLeft = false, m_bTestWallRight = false, m_bTestWallAhead = false, m_bTestWallBehind = false;
     ZMovementBase* m_pTestMovement = nullptr;
     static std::set<std::string>* s_pHeld;
     static std::map<std::string, Animation::Header>* s_pHeaders;
@@ -211,16 +214,57 @@ TEST_F(TeskerAnims, KillAnimationsFollowTheirRotationsAndTheHeight)
     EXPECT_STREQ(victim, "/Die/Garotte_01");
     hero->m_iStrangleCount = 77;
     EXPECT_STREQ(hero->GetAnimStrangle(&victim, nullptr), "/Die/Garotte_01") << "out of range restarts";
+    // Walls: ahead the second, behind the first; beside only the third of the rotation changes.
+    hero->m_iStrangleCount = 0;
+    hero->m_bTestWallAhead = true;
+    EXPECT_STREQ(hero->GetAnimStrangle(&victim, nullptr), "/Die/Garotte_02");
+    hero->m_bTestWallAhead = false;
+    hero->m_bTestWallBehind = true;
+    EXPECT_STREQ(hero->GetAnimStrangle(&victim, nullptr), "/Die/Garotte_01");
+    hero->m_bTestWallBehind = false;
+    EXPECT_EQ(hero->m_iStrangleCount, 0) << "a wall keeps the rotation";
+    hero->m_bTestWallRight = true;
+    EXPECT_STREQ(hero->GetAnimStrangle(&victim, nullptr), "/Die/Garotte_01");
+    EXPECT_STREQ(hero->GetAnimStrangle(&victim, nullptr), "/Die/Garotte_02");
+    EXPECT_STREQ(hero->GetAnimStrangle(&victim, nullptr), "/Die/Garotte_01") << "the third beside a wall";
+    hero->m_bTestWallRight = false;
     // The knife's rotation is the class's: a second player goes on from it.
     ZTesker3::s_iKnifeKillRotation = 0;
     float angle = 0.0f;
     int type = -1, a = 0, b = 0;
-    EXPECT_STREQ(hero->GetAnimKnifeKill(nullptr, &angle, &type, &a, &b), "/Die/Knife_01");
+    EXPECT_STREQ(hero->GetAnimKnifeKill(nullptr, &victim, &angle, &type, &a, &b), "/Die/Knife_01");
     EXPECT_EQ(a * 10 + b, 72);
-    EXPECT_STREQ(hero->GetAnimKnifeKill(nullptr, &angle, &type, &a, &b), "/Die/Knife_02");
+    EXPECT_STREQ(hero->GetAnimKnifeKill(nullptr, &victim, &angle, &type, &a, &b), "/Die/Knife_02");
+    EXPECT_STREQ(victim, "/Die/Knife_02");
     EXPECT_EQ(a * 10 + b, 33);
     EXPECT_EQ(ZTesker3::s_iKnifeKillRotation, 2);
     EXPECT_FLOAT_EQ(angle, -60.0f);
+    // A wall beside: the third, the rotation kept.
+    hero->m_bTestWallLeft = true;
+    EXPECT_STREQ(hero->GetAnimKnifeKill(nullptr, &victim, &angle, &type, &a, &b), "/Die/Knife_03");
+    EXPECT_EQ(a * 10 + b, 72);
+    EXPECT_EQ(ZTesker3::s_iKnifeKillRotation, 2);
+    hero->m_bTestWallLeft = false;
+    // A seated victim, then the cleaver with its own pair of animations.
+    auto* seated = Actor<ZTK3Actor>("seated");
+    ASSERT_NE(seated, nullptr);
+    for (int sit : {1, 2}) {
+        seated->m_iSitState = sit;
+        EXPECT_STREQ(hero->GetAnimKnifeKill(seated, &victim, &angle, &type, &a, &b), "/Die/Knife_Sit") << sit;
+        EXPECT_STREQ(victim, "/Die/Knife_Sit");
+        EXPECT_EQ(type, 4);
+        EXPECT_FLOAT_EQ(angle, -60.0f);
+    }
+    seated->m_iSitState = 0;
+    ZItem* cleaver = MakeItem("CC_Knife_MeatCleaver_01", ZTK3ItemTemplateWeapon::kClass, 7, IH_ONEHANDED);
+    ASSERT_NE(cleaver, nullptr);
+    hero->AttachRHandItem(cleaver->GetRef());
+    EXPECT_STREQ(hero->GetAnimKnifeKill(seated, &victim, &angle, &type, &a, &b), "/CloseCombat/Swing_Hammer_Behind");
+    EXPECT_STREQ(victim, "/Die/Hammer_Behind");
+    EXPECT_EQ(a * 10 + b, 73);
+    EXPECT_EQ(type, 0);
+    EXPECT_FLOAT_EQ(angle, -70.0f);
+    hero->AttachRHandItem(0);
     const struct {
         float height;
         const char* name;

@@ -6,6 +6,7 @@
 
 #include "engine/actors/movementbase.h"
 #include "engine/animphys/animmanager.h"
+#include "game/player/tk3camera.h"
 
 #include "host/frametiming.h"
 #include "host/input/actionmanager.h"
@@ -108,6 +109,49 @@ TEST_F(TeskerBody, ThePelvisConvergesAtSixtyAFrameToItsDropByTheTuning)
     EXPECT_FLOAT_EQ(hero->m_fPelvisDrop, -23.0f);
 }
 
+// In first person the body is placed under the camera: the camera's orientation in the body's
+// model space and its position moved down and back by the pelvis offset and dropped by the
+// tuning's height, at full weight; out of first person the placement is off.
+TEST_F(TeskerBody, InFirstPersonTheBodyHangsUnderTheCameraByThePelvisOffsetAndDrop)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZTK3Camera camera;
+    ZGEOM* eye = m_pRoot->CreateGeom("eye", ZGROUP::m_OldClassInfo.m_lKey, false);
+    ASSERT_NE(eye, nullptr);
+    camera.m_pGeom = eye;
+    const float facing[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, at[3] = {0.0f, 170.0f, 0.0f};
+    eye->SetMatPos(facing, at);
+    hero->m_pCameraController = &camera;
+    camera.PushCameraMode(T::kCameraModeConsole);
+    Animation::Model& model = hero->m_AnimModel;
+    model.m_fOverrideWeight = 0.5f;
+    hero->LocalStateIK();
+    EXPECT_FLOAT_EQ(model.m_RootQuatOverride[0], -2.0f) << "third person: no camera orientation";
+    EXPECT_FLOAT_EQ(model.m_fOverrideWeight, 0.0f);
+    camera.PushCameraMode(T::kCameraModeFirstPerson);
+    float m[9], eyeAt[3];
+    hero->GetCameraOrientation(m, eyeAt);
+    EXPECT_FLOAT_EQ(eyeAt[1], 170.0f);
+    for (int i = 0; i < 30; ++i)
+        hero->LocalStateIK();
+    EXPECT_FLOAT_EQ(model.m_fOverrideWeight, 1.0f);
+    EXPECT_NEAR(std::fabs(model.m_RootQuatOverride[3]), 1.0f, 1e-5f) << "the camera faces as the body";
+    // Up/down -35 along the camera's y, front/back -10 along its z row (the body's back, so
+    // model forward +10), the drop -23.
+    EXPECT_NEAR(model.m_RootPosOverride[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(model.m_RootPosOverride[1], 170.0f - 35.0f - 23.0f, 1e-3f);
+    EXPECT_NEAR(model.m_RootPosOverride[2], 10.0f, 1e-3f);
+    // The camera turned a quarter about y: the orientation follows, the offset turns with it.
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    eye->SetMatPos(turned, at);
+    hero->LocalStateIK();
+    EXPECT_NEAR(std::fabs(model.m_RootQuatOverride[1]), std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(std::fabs(model.m_RootPosOverride[0]), 10.0f, 1e-3f);
+    EXPECT_NEAR(model.m_RootPosOverride[2], 0.0f, 1e-3f);
+    hero->m_pCameraController = nullptr;
+}
+
 TEST_F(TeskerBody, TheOneShotPositionOverrideIsAppliedToOneStepOnly)
 {
     ZTesker3* hero = Hero();
@@ -136,6 +180,36 @@ TEST_F(TeskerBody, TheGroupPositionStandsUpright)
     EXPECT_FLOAT_EQ(m[4], 1.0f);
     EXPECT_FLOAT_EQ(m[5], 0.0f);
     EXPECT_FLOAT_EQ(root[0], 10.0f);
+}
+
+// Set somewhere, the player takes a camera that follows him along at once (not one following
+// another, not the free camera), and the hands' step gives up a fire lock with the right hand
+// empty.
+TEST_F(TeskerBody, TheGroupPositionTakesTheFollowingCameraAlongAndControlsTheHands)
+{
+    struct SCountingCamera : ZTK3Camera {
+        void ResetCamToBestPos() override { ++m_iResets; }
+        int m_iResets = 0;
+    };
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(hero->m_bClassInitDone);
+    SCountingCamera camera;
+    hero->m_pCameraController = &camera;
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {10.0f, 100.0f, 20.0f};
+    camera.SetFollowGeom(hero->GetRef());
+    hero->m_lFlags |= ZTK3WeaponsControl::kFireLock;
+    hero->SetGroupPos(m, p);
+    EXPECT_EQ(camera.m_iResets, 1);
+    EXPECT_EQ(hero->m_lFlags & ZTK3WeaponsControl::kFireLock, 0) << "an empty right hand lets the lock go";
+    camera.SetFollowGeom(hero->GetRef() + 1);
+    hero->SetGroupPos(m, p);
+    EXPECT_EQ(camera.m_iResets, 1) << "following another";
+    camera.SetFollowGeom(hero->GetRef());
+    camera.m_bFreeCam = true;
+    hero->SetGroupPos(m, p);
+    EXPECT_EQ(camera.m_iResets, 1) << "the free camera flies on its own";
+    hero->m_pCameraController = nullptr;
 }
 
 TEST_F(TeskerBody, MovementSoundsStartAgainOnAWrapAndStopWhenTheCycleStands)

@@ -505,8 +505,19 @@ TEST_F(TeskerFrame, TheCameraToggleSwitchesFirstPersonAndStopsFiring)
         return camera.GetCameraMode();
     };
     camera.PushCameraMode(T::kCameraModeConsole);
+    EXPECT_EQ(hero->ActiveSchemeIndex(), ZTK3MovementControl::kMouse);
     EXPECT_EQ(toggle(), T::kCameraModeFirstPerson);
+    EXPECT_EQ(hero->ActiveSchemeIndex(), ZTK3MovementControl::kMouseStrafe) << "first person strafes";
     EXPECT_EQ(toggle(), T::kCameraModeConsole);
+    EXPECT_EQ(hero->ActiveSchemeIndex(), ZTK3MovementControl::kMouse);
+    // On a controller the controller's schemes.
+    m_pSys->m_bGamepadActive = 1;
+    EXPECT_EQ(toggle(), T::kCameraModeFirstPerson);
+    EXPECT_EQ(hero->ActiveSchemeIndex(), ZTK3MovementControl::kConsoleStrafe);
+    EXPECT_EQ(toggle(), T::kCameraModeConsole);
+    EXPECT_EQ(hero->ActiveSchemeIndex(), ZTK3MovementControl::kConsole);
+    m_pSys->m_bGamepadActive = 0;
+    hero->SetMovementControlType(ZTK3MovementControl::kMovementNormal);
     camera.PushCameraMode(T::kCameraModeKeyhole);
     EXPECT_EQ(toggle(), T::kCameraModeKeyhole) << "other modes are left alone";
     camera.PopCameraMode(0);

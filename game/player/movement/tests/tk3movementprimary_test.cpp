@@ -4,6 +4,7 @@
 // stops the player and shows the ambient animation, a low ceiling keeps a sneaking player
 // sneaking, run starts stay off while their switch says so, and the sound-event queue.
 #include "game/player/movement/tk3movementprimary.h"
+#include "game/player/movement/tk3controlschemes.h"
 #include "game/player/tests/teskertestsupport.h"
 
 #include "engine/actors/boid.h"
@@ -244,6 +245,63 @@ TEST_F(TK3MovementPrimary, RunStartsStayOffWhileTheirSwitchIsOne)
         move->WantControl(nullptr, nullptr, nullptr);
         EXPECT_EQ(move->m_eSpecialMove, disable ? PM::kNone : PM::kRunStartForward) << disable;
     }
+}
+
+// With run starts on: a turn-around start only in the first 50 ticks after standing still (mirrored
+// for the negative bit), the sharp turns' starts and the straight one until 102 ticks, and only
+// the straight start asks for the run bit.
+TEST_F(TK3MovementPrimary, RunStartsFollowTheTurnBitsAndOnlyTheStraightOneNeedsTheRun)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    g_lTeskerDisableRunStart = 0;
+    constexpr uint32_t walk = ZPlayer::kStatusWalking, run = ZPlayer::kStatusWalking | ZPlayer::kStatusRunning;
+    const struct {
+        uint32_t tesker, status;
+        int32_t ticks;
+        int state;
+        uint8_t mirror;
+    } cases[] = {
+        {TK3MoveStatus::kTurnAroundPositive, walk, 34, PM::kRunStartBackward, 0},
+        {TK3MoveStatus::kTurnAroundNegative, walk, 34, PM::kRunStartBackward, 1},
+        {TK3MoveStatus::kTurnAroundPositive, walk, 68, PM::kNone, 0},
+        {TK3MoveStatus::kTurnAroundPositive, run, 68, PM::kRunStartForward, 0},
+        {TK3MoveStatus::kSharpTurnPositive, walk, 68, PM::kRunStartLeft, 0},
+        {TK3MoveStatus::kSharpTurnNegative, walk, 68, PM::kRunStartRight, 0},
+        {0, walk, 34, PM::kNone, 0},
+        {0, run, 34, PM::kRunStartForward, 0},
+        {0, run, 110, PM::kNone, 0},
+    };
+    for (const auto& c : cases) {
+        move->Initialize();
+        move->m_bMirror = 0;
+        m_pSys->SetTime(10240);
+        hero->m_lStatus = 0;
+        hero->m_iStatus = 0;
+        move->WantControl(nullptr, nullptr, nullptr);
+        m_pSys->SetTime(10240 + c.ticks);
+        hero->m_bIsInMotion = true;
+        hero->m_lStatus = c.status;
+        hero->m_iStatus = c.tesker;
+        hero->m_fMovementSpeedPrc = 1.0f;
+        move->WantControl(nullptr, nullptr, nullptr);
+        EXPECT_EQ(move->m_eSpecialMove, c.state) << std::hex << c.tesker << " " << c.status << std::dec << " "
+                                                 << c.ticks;
+        EXPECT_EQ(move->m_bMirror, c.mirror) << std::hex << c.tesker;
+        hero->m_bIsInMotion = false;
+    }
+    // The turn factor of the movement control scales the turn the movement makes.
+    hero->m_fTurnSpeed = 90.0f;
+    hero->m_vTurnScale[0] = 0.5f;
+    EXPECT_FLOAT_EQ(hero->GetTurnSpeed(), 45.0f);
+    hero->m_lStatus = ZPlayer::kStatusTurnPositive;
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {};
+    float speed[3], rotation[3];
+    move->CalcNewSpeed(m, p, speed, rotation);
+    EXPECT_NEAR(rotation[1], 45.0f * 0.01745329f, 1e-5f);
+    hero->m_vTurnScale[0] = 1.0f;
 }
 
 TEST_F(TK3MovementPrimary, TheSoundQueueFiresTheEarliestFirstAndDropsASixth)
