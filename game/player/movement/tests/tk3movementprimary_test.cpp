@@ -9,6 +9,9 @@
 
 #include "engine/actors/boid.h"
 #include "engine/animphys/animmanager.h"
+#include "engine/objects/itemweapon.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "game/player/tk3camera.h"
 
 #include <array>
 #include <cmath>
@@ -302,6 +305,181 @@ TEST_F(TK3MovementPrimary, RunStartsFollowTheTurnBitsAndOnlyTheStraightOneNeedsT
     move->CalcNewSpeed(m, p, speed, rotation);
     EXPECT_NEAR(rotation[1], 45.0f * 0.01745329f, 1e-5f);
     hero->m_vTurnScale[0] = 1.0f;
+}
+
+// Standing still, the crouch bit coming on plays state 1 and going off state 2, each taking
+// over the other at the rest of its fraction; not while moving, not with a dimension block or
+// an enemy close and watching; state 1 ends once the player moves, state 2 also on a block.
+TEST_F(TK3MovementPrimary, StanceChangesPlayTheirTransitionsOnlyStandingStill)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    auto frame = [&](uint32_t status, bool crouchNow, bool crouchBefore) {
+        hero->m_lStatus = status;
+        hero->m_iStatus = crouchNow ? ZTesker3::kStatusCrouchSneak : 0;
+        hero->m_aStatusHistory[14] = crouchBefore ? ZTesker3::kStatusCrouchSneak : 0;
+        move->WantControl(nullptr, nullptr, nullptr);
+        return move->m_eSpecialMove;
+    };
+    const uint32_t walking = ZPlayer::kStatusWalking;
+    move->Initialize();
+    EXPECT_EQ(frame(0, true, false), PM::kCrouchToStand);
+    EXPECT_FLOAT_EQ(move->m_fAnimPrc, 0.0f);
+    move->m_fAnimPrc = 0.3f;
+    EXPECT_EQ(frame(0, false, true), PM::kStandToCrouch) << "taken over at the rest";
+    EXPECT_FLOAT_EQ(move->m_fAnimPrc, 0.7f);
+    move->m_fAnimPrc = 0.4f;
+    EXPECT_EQ(frame(0, true, false), PM::kCrouchToStand);
+    EXPECT_FLOAT_EQ(move->m_fAnimPrc, 0.6f);
+    EXPECT_EQ(frame(walking, true, true), PM::kNone) << "state 1 ends when the player moves";
+    EXPECT_EQ(frame(walking, false, true), PM::kNone) << "moving: no transition";
+    EXPECT_EQ(frame(0, false, true), PM::kStandToCrouch);
+    move->m_Dimensions.m_bBlocked = 1;
+    EXPECT_EQ(frame(0, false, false), PM::kNone) << "state 2 ends on a dimension block";
+    EXPECT_EQ(frame(0, true, false), PM::kNone) << "no transition while blocked";
+    move->m_Dimensions.m_bBlocked = 0;
+    // An enemy close and watching hard: the stance changes at once.
+    auto* guard = Actor<ZTK3Actor>("guard");
+    ASSERT_NE(guard, nullptr);
+    hero->m_rNearestEnemy = guard->GetRef();
+    hero->m_fNearestEnemyValue = 136.0f;
+    EXPECT_EQ(frame(0, true, false), PM::kNone);
+    hero->m_fNearestEnemyValue = 135.0f;
+    EXPECT_EQ(frame(0, true, false), PM::kCrouchToStand) << "135 is not above";
+    hero->m_rNearestEnemy = 0;
+}
+
+// Running into a turn the bank follows the turn at 0.8 a second; the body leans across its way
+// by bank x -25 x 7 and the head looks 500 ahead, turned by bank x 500, its weight eased in at
+// ten a second up to 0.7; walking the bank fades and the head lets go.
+TEST_F(TK3MovementPrimary, ARunTurnLeansTheBodyAndTurnsTheHeadAlong)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    move->m_aDefs[ZMovementBaseMove::kWalkForward].m_fSpeed = 100.0f;
+    move->m_aDefs[ZMovementBaseMove::kRunForward].m_fSpeed = 300.0f;
+    move->m_fBank = 0.0f;
+    hero->m_fTurnSpeed = 90.0f;
+    hero->m_fMovementSpeedPrc = 1.0f;
+    hero->m_vMoveVector[0] = 0.0f;
+    hero->m_vMoveVector[1] = 0.0f;
+    hero->m_vMoveVector[2] = -1.0f;
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {};
+    float speed[3], rotation[3];
+    Animation::Model& model = hero->m_AnimModel;
+    const float rot = 90.0f * 0.01745329f, target = 300.0f / 500.0f * rot, pull = 0.8f / 30.0f;
+    float bank = 0.0f;
+    for (int i = 1; i <= 3; ++i) {
+        hero->m_lStatus = ZPlayer::kStatusWalking | ZPlayer::kStatusRunning | ZPlayer::kStatusTurnPositive;
+        move->CalcNewSpeed(m, p, speed, rotation);
+        bank += (target - bank) * pull;
+        EXPECT_NEAR(move->m_fBank, bank, 1e-5f) << i;
+        EXPECT_NEAR(model.m_vTurn[0], bank * -25.0f * 7.0f, 1e-3f) << "across the way along -z";
+        EXPECT_NEAR(model.m_vTurn[2], 0.0f, 1e-5f);
+        EXPECT_NEAR(model.m_fLookWeight, std::min(1.0f, i / 3.0f) * 0.7f, 1e-4f) << i;
+        EXPECT_FLOAT_EQ(model.m_fLookSpeed, 4.0f);
+        EXPECT_NEAR(model.m_vLookAt[2], -500.0f, 1e-3f) << "500 ahead";
+        EXPECT_NEAR(model.m_vLookAt[0], bank * 500.0f, 1e-3f);
+    }
+    // Walking through the turn: the bank falls back towards 0; once within 0.01 the head lets go.
+    for (int i = 0; i < 400 && std::fabs(move->m_fBank) > 0.01f; ++i) {
+        hero->m_lStatus = ZPlayer::kStatusWalking | ZPlayer::kStatusTurnPositive;
+        move->CalcNewSpeed(m, p, speed, rotation);
+    }
+    hero->m_lStatus = ZPlayer::kStatusWalking | ZPlayer::kStatusTurnPositive;
+    move->CalcNewSpeed(m, p, speed, rotation);
+    EXPECT_LE(std::fabs(move->m_fBank), 0.01f);
+    EXPECT_FLOAT_EQ(model.m_fLookWeight, 0.0f);
+    // Crouch-sneaking the bank stands where it is.
+    move->m_fBank = 0.5f;
+    hero->m_iStatus = ZTesker3::kStatusCrouchSneak;
+    hero->m_lStatus = ZPlayer::kStatusWalking | ZPlayer::kStatusRunning | ZPlayer::kStatusTurnPositive;
+    move->CalcNewSpeed(m, p, speed, rotation);
+    EXPECT_FLOAT_EQ(move->m_fBank, 0.5f);
+    hero->m_iStatus = 0;
+}
+
+// Standing: aiming and firing a projectile weapon starts the shooting pose, which loops while
+// the aim lasts and 204 ticks beyond, mirrored for a two-handed weapon; after it the stand of
+// the stance; in first person always the plain stand.
+TEST_F(TK3MovementPrimary, TheShootingPoseOutlastsTheAimAndTheStandFollowsTheStance)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    Animation::Header pose, still, sneak, crouch;
+    for (Animation::Header* h : {&pose, &still, &sneak, &crouch}) {
+        std::memset(h, 0, sizeof *h);
+        h->m_sFrames = 26;
+    }
+    move->m_aOwnDefs[PM::kShootPoseGun].m_pHeader = &pose;
+    move->m_aOwnDefs[PM::kAmbientNormal].m_pHeader = &still;
+    move->m_aOwnDefs[PM::kAmbientSneak].m_pHeader = &sneak;
+    move->m_aOwnDefs[PM::kAmbientCrouch].m_pHeader = &crouch;
+    auto* rifleTemplate = static_cast<ZItemTemplateWeapon*>(
+        m_pRoot->CreateGeom("rifle", ZItemTemplateWeapon::m_OldClassInfo.m_lKey, false));
+    auto* rifle = static_cast<ZTK3ItemWeapon*>(m_pRoot->CreateGeom("rifle", ZTK3ItemWeapon::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(rifleTemplate && rifle);
+    rifle->SetItemTemplate(rifleTemplate->GetRef());
+    rifleTemplate->SetCanFireProjectiles(true);
+    rifleTemplate->m_eItemHands = IH_TWOHANDED;
+    hero->AttachRHandItem(rifle->GetRef());
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {};
+    auto stand = [&](int& variant) {
+        hero->m_lStatus = 0x100;
+        Animation::Header* out = nullptr;
+        move->GetActiveAnim(&out, m, p, m, p, variant);
+        return out;
+    };
+    int variant = 0;
+    m_pSys->SetTime(10240);
+    EXPECT_EQ(stand(variant), &still) << "no aim: the stand";
+    hero->m_AimTarget.Enable(true);
+    EXPECT_EQ(stand(variant), &still) << "aiming without firing";
+    hero->m_lFlags |= ZTK3WeaponsControl::kFireHeld;
+    EXPECT_EQ(stand(variant), &pose);
+    EXPECT_EQ(variant, 0x8000) << "two-handed";
+    hero->m_lFlags &= ~ZTK3WeaponsControl::kFireHeld;
+    int last = 0;
+    for (int t = 34; t < 2000; t += 34) {
+        last = t;
+        m_pSys->SetTime(10240 + t);
+        EXPECT_EQ(stand(variant), &pose) << "it loops while aiming";
+        EXPECT_LT(move->m_fAnimPrc, 1.0f);
+    }
+    hero->m_AimTarget.Enable(false);
+    m_pSys->SetTime(10240 + last + 200);
+    EXPECT_EQ(stand(variant), &pose) << "within 204 ticks after the aim";
+    m_pSys->SetTime(10240 + last + 240);
+    EXPECT_EQ(stand(variant), &still) << "then the stand";
+    EXPECT_EQ(variant, 0);
+    // The stances.
+    hero->m_iStatus = ZTesker3::kStatusCrouchSneak;
+    EXPECT_EQ(stand(variant), &crouch);
+    hero->m_lStatus = 0x100 | ZPlayer::kStatusSneaking;
+    Animation::Header* out = nullptr;
+    move->GetActiveAnim(&out, m, p, m, p, variant);
+    EXPECT_EQ(out, &sneak);
+    hero->m_iStatus = 0;
+    // In first person the plain stand, and no shooting pose.
+    ZTK3Camera camera;
+    hero->m_pCameraController = &camera;
+    camera.PushCameraMode(ZTesker3::kCameraModeFirstPerson);
+    hero->m_lStatus = 0x100 | ZPlayer::kStatusSneaking;
+    move->GetActiveAnim(&out, m, p, m, p, variant);
+    EXPECT_EQ(out, &still);
+    hero->m_AimTarget.Enable(true);
+    hero->m_lFlags |= ZTK3WeaponsControl::kFireHeld;
+    EXPECT_EQ(stand(variant), &still);
+    hero->m_lFlags &= ~ZTK3WeaponsControl::kFireHeld;
+    hero->m_AimTarget.Enable(false);
+    hero->m_pCameraController = nullptr;
+    hero->AttachRHandItem(0);
 }
 
 TEST_F(TK3MovementPrimary, TheSoundQueueFiresTheEarliestFirstAndDropsASixth)
