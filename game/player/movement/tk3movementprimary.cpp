@@ -21,6 +21,7 @@
 
 int32_t g_lTeskerDisableRunStart = 1;
 float g_HeroBank = 7.0f;
+int32_t g_lTeskerRunStop = 1;
 float g_HeroLookAtSpeed = 4.0f;
 
 namespace {
@@ -321,7 +322,13 @@ bool ZTK3MovementPrimaryMove::WantControl(const float*, const float*, const floa
         const bool faceCamera = player->GetTurnTeskerFaceCameraDirection();
         if ((status & 0x80) && !faceCamera && !blocked && now - m_lStopTime > 1024) {
             player->StopAllAnimSounds();
-            // (The stop switch and the geometry tests beside and ahead are not asked yet: no stop.)
+            const uint32_t prevStatus = player->m_aMovementFlagsHistory[14];
+            if (!(tesker & ZTesker3::kStatusCrouchSneak) && g_lTeskerRunStop && (prevStatus & ZPlayer::kStatusWalking) &&
+                !player->m_rNearestEnemy && m_aSpecialDefs[kRunStop].m_pHeader && !player->CheckGeometryInFront(false) &&
+                !player->CheckGeometryOnSide(true, false) && !player->CheckGeometryOnSide(false, false)) {
+                EnterSpecial(kRunStop, 0.0f);
+                m_fSpeedValue = 0.0f;
+            }
         }
         if (g_lTeskerDisableRunStart == 0 && !player->IsCloseCombatActive() && !blocked && m_eSpecialMove == kNone) {
             if (player->GetMotionlessToMotionStatus() && !player->IsAiming())

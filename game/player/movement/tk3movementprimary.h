@@ -131,6 +131,8 @@ public:
 
 // Whether run starts play (0 lets them; 1 at start).
 extern int32_t g_lTeskerDisableRunStart;
+// Whether a run ends with its stop (1 at start).
+extern int32_t g_lTeskerRunStop;
 // How far the body leans into run turns, and how fast the head turns along them.
 extern float g_HeroBank;
 extern float g_HeroLookAtSpeed;

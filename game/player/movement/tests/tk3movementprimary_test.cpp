@@ -45,6 +45,32 @@ public:
     float m_fTop = 90.0f;
 };
 
+}  // namespace
+
+namespace tk3movementprimarytest {
+
+// A player who finds walls where the test puts them.
+class SWalledHero : public ZTesker3 {
+public:
+    using ZTesker3::ZTesker3;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008D1;  // a class number no other test uses
+    bool CheckGeometryOnSide(bool left, bool diagonal) override
+    {
+        return !diagonal && (left ? m_bWallLeft : m_bWallRight);
+    }
+    bool CheckGeometryInFront(bool behind) override { return !behind && m_bWallAhead; }
+    bool m_bWallLeft = false, m_bWallRight = false, m_bWallAhead = false;
+};
+
+}  // namespace tk3movementprimarytest
+
+KVN_GEOM_CLASS_DEFINE(tk3movementprimarytest::SWalledHero, tk3movementprimarytest::SWalledHero::kClass, "ZTesker3")
+
+namespace {
+
+const bool s_bWalledHero = ZRegisterGeomClass<tk3movementprimarytest::SWalledHero>();
+
 class TK3MovementPrimary : public TeskerTest {
 protected:
     void SetUp() override
@@ -480,6 +506,98 @@ TEST_F(TK3MovementPrimary, TheShootingPoseOutlastsTheAimAndTheStandFollowsTheSta
     hero->m_AimTarget.Enable(false);
     hero->m_pCameraController = nullptr;
     hero->AttachRHandItem(0);
+}
+
+// A run of more than a second that stops plays the run stop, its fraction from 0 and the speed
+// value zeroed, unless a wall stands ahead or beside, the run was shorter, the player crouches,
+// the stop is switched off, an enemy is near, the last frame was no forward move, the stop has
+// no animation or the box is blocked. In the stop the animation moves the player, the speed is
+// cleared; moving again ends it.
+TEST_F(TK3MovementPrimary, ARunLongerThanASecondEndsInItsStopUnlessSomethingStandsInTheWay)
+{
+    using tk3movementprimarytest::SWalledHero;
+    SWalledHero* hero = Hero<SWalledHero>();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    Animation::Header stop;
+    std::memset(&stop, 0, sizeof stop);
+    stop.m_sFrames = 26;
+    auto* guard = Actor<ZTK3Actor>("guard");
+    ASSERT_NE(guard, nullptr);
+    const struct {
+        const char* what;
+        int32_t ran;
+        void (*set)(SWalledHero*, PM*);
+        bool stops;
+    } cases[] = {
+        {"open space", 1100, [](SWalledHero*, PM*) {}, true},
+        {"a wall ahead", 1100, [](SWalledHero* h, PM*) { h->m_bWallAhead = true; }, false},
+        {"a wall on the left", 1100, [](SWalledHero* h, PM*) { h->m_bWallLeft = true; }, false},
+        {"a wall on the right", 1100, [](SWalledHero* h, PM*) { h->m_bWallRight = true; }, false},
+        {"a second only", 1024, [](SWalledHero*, PM*) {}, false},
+        {"crouching", 1100, [](SWalledHero* h, PM*) { h->m_iStatus = ZTesker3::kStatusCrouchSneak; }, false},
+        {"the stop switched off", 1100, [](SWalledHero*, PM*) { g_lTeskerRunStop = 0; }, false},
+        {"no forward move last frame", 1100, [](SWalledHero* h, PM*) { h->m_aMovementFlagsHistory[14] = 0x8; },
+         false},
+        {"no stop animation", 1100, [](SWalledHero*, PM* m) { m->m_aSpecialDefs[PM::kRunStop].m_pHeader = nullptr; },
+         false},
+        {"the box blocked", 1100, [](SWalledHero*, PM* m) { m->m_Dimensions.m_bBlocked = 1; }, false},
+    };
+    for (const auto& c : cases) {
+        move->Initialize();
+        move->m_aSpecialDefs[PM::kRunStop].m_pHeader = &stop;
+        move->m_Dimensions.m_bBlocked = 0;
+        hero->m_bWallAhead = hero->m_bWallLeft = hero->m_bWallRight = false;
+        hero->m_iStatus = 0;
+        hero->m_rNearestEnemy = 0;
+        g_lTeskerRunStop = 1;
+        // Standing still, then running for the given time.
+        m_pSys->SetTime(10240);
+        hero->m_lStatus = 0x100;
+        move->WantControl(nullptr, nullptr, nullptr);
+        m_pSys->SetTime(10240 + c.ran);
+        hero->m_lStatus = 0x100 | 0x80;
+        hero->m_aMovementFlagsHistory[14] = ZPlayer::kStatusWalking | ZPlayer::kStatusRunning;
+        move->m_fSpeedValue = 3.0f;
+        c.set(hero, move);
+        move->WantControl(nullptr, nullptr, nullptr);
+        EXPECT_EQ(move->m_eSpecialMove == PM::kRunStop, c.stops) << c.what;
+        if (c.stops) {
+            EXPECT_FLOAT_EQ(move->m_fAnimPrc, 0.0f);
+            EXPECT_FLOAT_EQ(move->m_fSpeedValue, 0.0f) << c.what;
+        }
+    }
+    // An enemy near keeps the run going.
+    move->Initialize();
+    move->m_aSpecialDefs[PM::kRunStop].m_pHeader = &stop;
+    hero->m_iStatus = 0;
+    m_pSys->SetTime(20480);
+    hero->m_lStatus = 0x100;
+    move->WantControl(nullptr, nullptr, nullptr);
+    m_pSys->SetTime(20480 + 1100);
+    hero->m_lStatus = 0x180;
+    hero->m_rNearestEnemy = guard->GetRef();
+    move->WantControl(nullptr, nullptr, nullptr);
+    EXPECT_EQ(move->m_eSpecialMove, PM::kNone) << "an enemy near";
+    hero->m_rNearestEnemy = 0;
+    // In the stop: the speed is cleared, the player's own step is the animation's.
+    move->EnterSpecial(PM::kRunStop, 0.0f);
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {0.0f, 100.0f, 0.0f};
+    float nm[9], np[3], speed[3] = {5.0f, 0.0f, 5.0f};
+    std::memcpy(nm, m, sizeof nm);
+    std::memcpy(np, p, sizeof np);
+    hero->m_lStatus = 0x100;
+    move->OverrideFrameTime(1.0f / 30.0f, 1.0f / 30.0f);
+    move->Move(m, p, nm, np, speed);
+    move->OverrideFrameTime(0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(speed[0], 0.0f);
+    EXPECT_FLOAT_EQ(speed[2], 0.0f);
+    EXPECT_EQ(move->m_eSpecialMove, PM::kRunStop);
+    hero->m_lStatus = ZPlayer::kStatusWalking;
+    move->WantControl(nullptr, nullptr, nullptr);
+    EXPECT_EQ(move->m_eSpecialMove, PM::kNone) << "moving again ends the stop";
+    g_lTeskerRunStop = 1;
 }
 
 TEST_F(TK3MovementPrimary, TheSoundQueueFiresTheEarliestFirstAndDropsASixth)
