@@ -622,6 +622,7 @@ public:
     // The movement sound triggers: the header last played, its cycle's direction and whether its
     // sounds run.
     Animation::Header* m_pLastMoveHeader = nullptr;
+    Animation::Header* m_pLastMoveSecond = nullptr;
     bool m_bLastMoveBackwards = false;
     bool m_bMoveSoundsStarted = false;
     // The body controller's first-person pelvis drop as last applied.

@@ -126,13 +126,16 @@ void ZTesker3::CalcBonesFromMotion(const float* mat, const float* pos, const flo
     if (UseMovementAnimation())
         return;
     ZMovementBase* mode = GetActiveMovement();
-    Animation::Header* header = nullptr;
+    // A movement may name a second header after the first.
+    Animation::Header* headers[2] = {};
+    Animation::Header*& header = headers[0];
+    Animation::Header* const& second = headers[1];
     float prc = GetLastAnimPrc();
     int variant = 0;
     if (mode) {
-        prc = mode->GetActiveAnim(&header, mat, pos, newMat, newPos, variant);
+        prc = mode->GetActiveAnim(headers, mat, pos, newMat, newPos, variant);
         const float last = GetLastAnimPrc();
-        const bool changed = header != m_pLastMoveHeader;
+        const bool changed = header != m_pLastMoveHeader || second != m_pLastMoveSecond;
         bool wrapped = false;
         bool backwards = m_bLastMoveBackwards;
         if (changed) {
@@ -163,6 +166,7 @@ void ZTesker3::CalcBonesFromMotion(const float* mat, const float* pos, const flo
             start();
         m_bLastMoveBackwards = backwards;
         m_pLastMoveHeader = header;
+        m_pLastMoveSecond = second;
         SetLastAnimPrc(prc);
     }
     if (!header)
@@ -173,9 +177,14 @@ void ZTesker3::CalcBonesFromMotion(const float* mat, const float* pos, const flo
                 m_pLastGroundHeader && g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : -1000.0f;
             m_pLastGroundHeader = header;
         }
-        // (A second header played as a dual frame comes with the movements that name one.)
-        const float blend = mode->BlendInSpeed(header) * (IsFirstPersonCamera() ? 1.5f : 1.0f);
-        SetBoneFrameBlend(header, prc, blend, false, unsigned(variant));
+        if (second) {
+            // Both at the fraction, the second weighted by the speed, blended over the first's
+            // length.
+            SetDualFrame(header, prc, second, prc, GetMovementSpeedPrc(), float(header->m_sFrames) / 25.0f);
+        } else {
+            const float blend = mode->BlendInSpeed(header) * (IsFirstPersonCamera() ? 1.5f : 1.0f);
+            SetBoneFrameBlend(header, prc, blend, false, unsigned(variant));
+        }
         if (!mode->DisableUpperBody())
             SetActiveUpperBody(prc);
     }

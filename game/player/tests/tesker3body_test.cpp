@@ -27,10 +27,13 @@ public:
     float GetActiveAnim(Animation::Header** out, const float*, const float*, const float*, const float*,
                         int&) override
     {
-        *out = m_pHeader;
+        out[0] = m_pHeader;
+        if (m_pSecond)
+            out[1] = m_pSecond;
         return m_fPrc;
     }
     Animation::Header* m_pHeader;
+    Animation::Header* m_pSecond = nullptr;
     float m_fPrc = 0.0f;
 };
 
@@ -243,6 +246,49 @@ TEST_F(TeskerBody, MovementSoundsStartAgainOnAWrapAndStopWhenTheCycleStands)
         EXPECT_EQ(hero->m_bLastMoveBackwards, step.backwards) << step.prc;
         EXPECT_FLOAT_EQ(hero->GetLastAnimPrc(), step.prc);
     }
+}
+
+// A movement naming two headers has them played together at its fraction, the second weighted
+// by the speed percentage and the pair blended over the first's length; with one header the
+// frame blend as before.
+TEST_F(TeskerBody, TwoHeadersOfTheMovementPlayAsADualFrame)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    Animation::Header first, second;
+    for (Animation::Header* h : {&first, &second}) {
+        std::memset(h, 0, sizeof *h);
+        h->m_sFrames = 26;
+    }
+    auto* mode = new SFractionMode(hero, &first);
+    ASSERT_TRUE(hero->RegisterMovement(mode));
+    hero->SetActiveMovement(6);
+    mode->m_pSecond = &second;
+    mode->m_fPrc = 0.4f;
+    hero->m_fMovementSpeedPrc = 0.25f;
+    const float m[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, p[3] = {};
+    hero->CalcBonesFromMotion(m, p, m, p);
+    const Animation::ActiveAnimation* a = nullptr;
+    const Animation::ActiveAnimation* b = nullptr;
+    for (const Animation::ActiveAnimation& layer : hero->m_AnimModel.m_aLayers) {
+        if (layer.header == &first && (layer.Mode & 7))
+            a = &layer;
+        if (layer.header == &second && (layer.Mode & 7))
+            b = &layer;
+    }
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr) << "the second header plays";
+    EXPECT_FLOAT_EQ(a->Frame, 25.0f * 0.4f);
+    EXPECT_FLOAT_EQ(b->Frame, 25.0f * 0.4f);
+    EXPECT_FLOAT_EQ(b->Blend, 0.25f) << "weighted by the speed";
+    EXPECT_FLOAT_EQ(a->Blend, 26.0f / 25.0f);
+    EXPECT_EQ(hero->m_pLastMoveSecond, &second);
+    EXPECT_TRUE(hero->m_bMoveSoundsStarted);
+    // The second header gone: the pair counts as changed, the first alone plays.
+    mode->m_pSecond = nullptr;
+    mode->m_fPrc = 0.45f;
+    hero->CalcBonesFromMotion(m, p, m, p);
+    EXPECT_EQ(hero->m_pLastMoveSecond, nullptr);
 }
 
 }  // namespace
