@@ -3,6 +3,7 @@
 // animation), the hide-weapon machine for an onlooker at the side, and the kill animations'
 // rotations and choices.
 #include "game/player/tests/teskertestsupport.h"
+#include "engine/actors/handactions.h"
 
 #include "engine/animphys/animmanager.h"
 #include "engine/actors/movementbase.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <memory>
 
 namespace teskeranimstest {
 
@@ -330,6 +332,11 @@ TEST_F(TeskerAnims, UpperBodyRulesDecideInOrderTheFirstMatchWins)
         unsigned m_uFlags;
     };
     auto none = [] {};
+    // A reload of the right hand that the rows make the running link action.
+    std::unique_ptr<ZActionReloadItem> reload(ZLnkAction::Create<ZActionReloadItem>(
+        uint32_t(12), static_cast<ZLNKWHANDS*>(hero), static_cast<ZIKHAND*>(nullptr),
+        static_cast<Animation::Header*>(nullptr), false));
+    ASSERT_NE(reload, nullptr);
     // Within 20 s of the last aim the weapon is not hidden.
     auto aimedLately = [&] { hero->m_ttLastAimTime = g_pSysInterface->m_FrameTime; };
     const SRow rows[] = {
@@ -371,6 +378,22 @@ TEST_F(TeskerAnims, UpperBodyRulesDecideInOrderTheFirstMatchWins)
         {"12 a hammer in first person", hammer, nullptr, [&] { hero->m_bTestFirstPerson = true; },
          "/FirstPerson/UB_1P_Hold_Hammer", nullptr, 0},
         {"13 the sword cane", cane, nullptr, none, "/CloseCombat/UB_Hold_Sword", nullptr, 0},
+        {"14 a reload past its start: none", pistol, nullptr,
+         [&] {
+             aimedLately();
+             reload->m_fReloadStartTime = ZTARGET::Now() - 0.1f;
+             hero->m_pActionDispatcher->m_pCurrent = reload.get();
+         },
+         nullptr, nullptr, 0},
+        // (Before its start the reload is still a link action, and no later rule holds during
+        // one: none as well.)
+        {"14 a reload not yet started: none after all", pistol, nullptr,
+         [&] {
+             aimedLately();
+             reload->m_fReloadStartTime = ZTARGET::Now() + 1.0f;
+             hero->m_pActionDispatcher->m_pCurrent = reload.get();
+         },
+         nullptr, nullptr, 0},
         {"15 a pistol carried hidden: none", pistol, nullptr, none, nullptr, nullptr, 0},
         {"15 a pistol aimed lately", pistol, nullptr, aimedLately, "/Weapon/UB_HoldGun", nullptr, 0},
         {"15 a rifle", rifle, nullptr, none, "/Weapon/UB_HoldRifle", nullptr, 0},
@@ -398,6 +421,7 @@ TEST_F(TeskerAnims, UpperBodyRulesDecideInOrderTheFirstMatchWins)
         hero->m_fHideWeaponTime = 0.0f;
         hero->m_ttLastAimTime = TIMETYPE(0);
         m_Game.m_pLevelControl = nullptr;
+        hero->m_pActionDispatcher->m_pCurrent = nullptr;
         row.m_Setup();
         Animation::Header* second = Header("stale");
         unsigned flags = 99;
@@ -414,6 +438,7 @@ TEST_F(TeskerAnims, UpperBodyRulesDecideInOrderTheFirstMatchWins)
         EXPECT_EQ(second, row.m_pSecond ? hero->Anim(row.m_pSecond) : nullptr) << row.m_pWhat;
         EXPECT_EQ(flags, row.m_uFlags) << row.m_pWhat;
     }
+    hero->m_pActionDispatcher->m_pCurrent = nullptr;
     m_Game.m_pLevelControl = nullptr;
     hero->m_pTestMovement = nullptr;
     hero->AttachRHandItem(0);
