@@ -1,7 +1,7 @@
 // The whole program on the kit's WalkScene under Xvfb: an input script walks the player (turning
-// round first), runs, sneaks, crouches still and turns to walk sideways, for 20 deterministic
-// seconds at 30 frames a second. The per-frame player trace (KELVANE_TRACE_PLAYER: scheme, status
-// words, speed percentage, root, facing, animation) must equal the committed trace
+// round first), runs, sneaks, crouches still and turns to walk sideways (ending in the stop), for
+// 20 deterministic seconds at 30 frames a second. The per-frame player trace (KELVANE_TRACE_PLAYER:
+// scheme, status words, speed percentage, root, facing, animation) must equal the committed trace
 // tests/fixtures/scenekit/walkplay.trace (the root within 1e-3); the same script timed for 60
 // frames a second ends within 1 % of the walked distance from the same point; a script on the
 // pad takes the controller scheme and walks.
