@@ -427,11 +427,30 @@ public:
     Animation::Header* GetItemAssignedUBAnim(ZItem* item);
     Animation::Header* GetCurrentUBAnim(ZItem* right, ZItem* left, bool& restricted) override;
 
+    // The line of fire and the weapon's hold (tk3actoraimline.cpp). Whether a shot from the own
+    // weapon at the aim target (raised by 10) reaches the target: a body only when it is what the
+    // line meets, anything else when the line is clear for nine tenths of its length; never with
+    // a friend in the cone. What else the line meets goes into the out values.
+    bool IsAimingAtTarget(unsigned long target, float spreadPercent, unsigned long* hitRef, float* hitPoint);
+    Animation::Header* GetAimAnim(Animation::Header** second, uint32_t* flags) override;
+    // Whether the animation's ground movement between two frames (the whole one when longer),
+    // lengthened by 30, is a free straight line on the navigation mesh.
+    bool CanPlayAnimSegmentPF(Animation::Header* animation, float from, float to, bool mirrored);
+    // That movement in the world of a root matrix, flattened and, from 0.01 on, lengthened by 30;
+    // its length before.
+    static float AnimSegmentPFMove(Animation::Header* animation, float from, float to, bool mirrored,
+                                   const float* rootMatrix, float* move);
+    bool IsCarryingOneHandedWeapon();
+    bool IsCarryingTwoHandedWeapon();
+
     // Hold animations, items let go of and attacks (tk3actoritems.cpp).
     int FindUBAnimIdx(const char* name) const;
     void MapUBHoldAnimsToIdx();
     void SetScriptUBAnim(Animation::Header* animation, bool on);
     void OnReleaseItemFromHands(ZItem* item);
+    // A bomb taken into the hands loses its trip wire.
+    void PickupItem(ZItem* item) override;
+    void OnPickupItem(ZItem* item);
     // Sends the thrower geom (a knife) at the target's head (a body's) or origin; false when
     // either does not resolve.
     bool ThrowKnifeAtRef(unsigned long thrower, unsigned long target);
