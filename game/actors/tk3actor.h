@@ -296,7 +296,7 @@ public:
     virtual void HandleClothDragActions();
     virtual bool ShouldActorBleed();
     virtual bool CreateBloodPoolAndCheckRetry();
-    virtual void MoveHipOutOfGeometry() {}
+    virtual void MoveHipOutOfGeometry();
     virtual void OnRoomChange(ZROOM*) {}
     virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
     virtual void UpdateMouthEmitters() {}
@@ -313,7 +313,8 @@ public:
     virtual void EndDrag();
     virtual void CheckShootableItem(const float* point, const float* direction, unsigned long shooter,
                                     unsigned long weapon);
-    virtual void ActivateBloodSpurt(int /*bone*/, const float* /*direction*/, int /*type*/) {}
+    // Blood from a bone (its id) along a direction (the bone's own without one), spurt kind 0-4.
+    virtual void ActivateBloodSpurt(int bone, const float* direction, int type);
     virtual void InitializeHitpoints(uint32_t hitpoints);
 
     // Damage (tk3actordamage.cpp). The actor does not take hitpoints off when it is hit: it works
@@ -468,8 +469,19 @@ public:
     ZTK3ItemWeapon* GetLastDamageWeapon() const;
     static bool IsNoBleedingWeapon(int type);
     static bool CCWeaponTriggersBloodSpray(int type);
-    // A spurt of the type at a point; the effects themselves are not made yet.
-    virtual void ActivateBloodSpurt(const float* /*position*/, const float* /*direction*/, int /*type*/) {}
+    // A spurt of the type at a point (the splatter sized by the pelvis).
+    virtual void ActivateBloodSpurt(const float* position, const float* direction, int type);
+    // Splatters thrown from a point along a direction onto walls and the floor (tk3actorspurt.cpp).
+    void CreateBloodSplatter(const float* position, const float* direction, int bone);
+    // The pool that makes the spurt effect of a kind (the scene value of its name), or null.
+    static ZGEOM* GetSpurtEffect(int type);
+    // The costume's syringe death, and the syringe death to play (sitting, the costume's, plain).
+    bool HasCostumeDieSyringeAnim();
+    Animation::Header* GetAnimDieSyringe();
+    // Forward (true) or backward: the hit direction in the actor's frame against the pelvis'
+    // row, else the head's side of the pelvis.
+    static bool ChooseDieForward(bool hitStored, const float* localHitDir, const float* pelvisRow,
+                                 const float* headMinusPelvis);
 
     // Members after the ZActor members, in this order.
     uint32_t m_eCharacterType = 0;
@@ -587,6 +599,9 @@ public:
     static constexpr unsigned kClass = 0x2003E9;
 
 protected:
+    void MakeSpurt(const float* matrix, const float* position, int type);
+    // The forward or backward death of a moving actor, null when it stands or lacks it.
+    Animation::Header* ChooseDieAnim();
     void SetFlag(uint32_t flag, bool on)
     {
         m_lMFlagsLoadSaveMask = on ? (m_lMFlagsLoadSaveMask | flag) : (m_lMFlagsLoadSaveMask & ~flag);

@@ -226,7 +226,8 @@ void ZTK3Actor::ManageDamage(const ZTK3Damage& damage)
             return;
         }
         if (weapon->IsA<ZTK3ItemWeapon>() && CCWeaponTriggersBloodSpray(static_cast<ZTK3ItemWeapon*>(weapon)->GetTK3ItemType())) {
-            // The player's weapon turning bloody is the player's once its weapons are kept.
+            if (ZTesker3* player = TK3Player())
+                player->ChangeCurrentWeaponToBloody();
             const float back[3] = {-direction[0], -direction[1], -direction[2]};
             ActivateBloodSpurt(position, back, kSpurtKnifeImpact);
         }
