@@ -13,6 +13,7 @@
 #include "engine/scene/dupepool.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/script/natives/ztk3actorarms.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
@@ -134,6 +135,13 @@ TEST_F(TK3ActorSpurt, SpurtsComeFromTheirKindsPoolAtTheBone)
     EXPECT_NEAR(at[1], 150.0f, 1e-3f) << "the head bone";
     EXPECT_NEAR(at[2], -40.0f, 1e-3f);
     EXPECT_NEAR(m[2], -1.0f, 1e-5f) << "turned along the direction (the z row)";
+
+    // The native: none for bone 0; else the plain spurt at the bone, the point its direction.
+    spurt->m_ppPool[1]->m_pBaseGeom->MakeInactive();
+    Ztk3Actor__Activatebloodspurt(REF(a->GetRef()), 0, const_cast<float*>(back));
+    EXPECT_TRUE(spurt->m_ppPool[1]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    Ztk3Actor__Activatebloodspurt(REF(a->GetRef()), ZIKLNKOBJ::kHeadId, const_cast<float*>(back));
+    EXPECT_FALSE(spurt->m_ppPool[1]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
 
     // At a point: the knife impact's pool.
     const float point[3] = {90.0f, 110.0f, -35.0f};
