@@ -490,3 +490,26 @@ TEST_F(TK3ActorDamage, AlwaysUseDieAnimsPassesAnAvailableRagdollBy)
 }
 
 }  // namespace
+
+namespace {
+
+// The player's human shield shot by the player: the report goes to its script as for any actor,
+// and its hitpoints stay until the script takes them.
+TEST_F(TK3ActorDamage, AShotHumanShieldReportsAndKeepsItsHitpoints)
+{
+    auto* weaponTemplate = Make<STestWeaponTemplate>(3, "tpl");
+    kvntest::STestTesker* hero = Player();
+    ASSERT_TRUE(weaponTemplate && hero);
+    m_pActor->InitializeHitpoints(50);
+    m_pActor->m_lLoadSaveMask |= ZTK3Actor::kTrackHumanShield;
+    m_pActor->m_iCollision = 2;
+    weaponTemplate->m_fDamage = 80.0f;
+    Shoot(hero, weaponTemplate);
+    ASSERT_EQ(m_pScript->m_Reports.size(), 1u);
+    EXPECT_GT(m_pScript->m_Reports[0].m_iDamage, 50);
+    EXPECT_EQ(m_pScript->m_Reports[0].m_rAttacker, hero->GetRef());
+    EXPECT_EQ(m_pActor->GetHitpoints(), 50.0f);
+    EXPECT_FALSE(m_pActor->IsDead());
+}
+
+}  // namespace
