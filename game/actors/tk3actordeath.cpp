@@ -1,6 +1,7 @@
 // The game actor's death: dying by script or by force, the ragdoll with its upper-body pins and
 // the death animation played instead of it.
 #include "engine/animphys/animmanager.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/events/checkvisible.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathvector.h"
@@ -80,7 +81,22 @@ bool ZTK3Actor::ActivateRagdoll(bool on, int a, int b)
         return false;
     if (m_lMFlagsLoadSaveMask & kFlagUBRagdoll) {
         DisableDrag(false);
-        // Pinning the arms' particles and the upper body's special constraints are not done yet.
+        // Only the upper body goes limp: the particles of the lower body stay where they are and
+        // the upper body's special constraints are set anew.
+        if (ZBoneModifyBase* bones = m_pBoneModify) {
+            for (int particle : {8, 9, 12, 13, 14, 15}) {
+                float at[3];
+                if (bones->GetParticlePos(at, particle))
+                    bones->FixParticle(particle, at);
+            }
+            struct SConstraint {
+                int index, a, b;
+                float value;
+            };
+            for (const SConstraint& c : {SConstraint{0, 2, 8, 0.0f}, SConstraint{1, 3, 9, 0.0f}, SConstraint{9, 2, 15, 90.0f},
+                                         SConstraint{11, 3, 14, 90.0f}, SConstraint{12, 3, 15, 30.0f}})
+                bones->ReinitializeSpecialConstraint(c.index, c.a, c.b, c.value);
+        }
     }
     return true;
 }

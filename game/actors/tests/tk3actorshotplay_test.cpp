@@ -4,7 +4,9 @@
 // shooter, and the actor, killed as its script would kill it, ends with its ragdoll at rest and
 // one blood pool, tried again while the ragdoll moved.
 #include "engine/actors/tests/ragdollkittest.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/events/projectile.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/events/zprojectilebase.h"
 #include "engine/objects/bloodmarks.h"
 #include "engine/objects/itemweapon.h"
@@ -18,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -189,6 +193,36 @@ TEST_F(TK3ActorShot, TheShotActorKilledRestsWithOnePool)
     EXPECT_EQ(poolCount(), 1);
     EXPECT_EQ(decals.MarksInUse(), 1u);
     pools->m_pDecals = nullptr;
+}
+
+// An actor whose upper body alone goes limp keeps the pinned particles 8, 9, 12, 13, 14 and 15
+// where they were while the others fall.
+TEST_F(TK3ActorShot, AnUpperBodyRagdollKeepsItsPinnedParticles)
+{
+    m_pVictim->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagUBRagdoll;
+    m_pVictim->Die();
+    ASSERT_TRUE(m_pVictim->RagdollActive());
+    ZBoneModifyBase* bones = m_pVictim->m_pBoneModify;
+    ASSERT_NE(bones, nullptr);
+    float pinned[6][3], free[3];
+    const int pins[6] = {8, 9, 12, 13, 14, 15};
+    for (int k = 0; k < 6; ++k)
+        ASSERT_TRUE(bones->GetParticlePos(pinned[k], pins[k])) << pins[k];
+    ASSERT_TRUE(bones->GetParticlePos(free, 1));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    float worst = 0.0f;
+    for (int k = 0; k < 6; ++k) {
+        float at[3];
+        ASSERT_TRUE(bones->GetParticlePos(at, pins[k]));
+        worst = std::max(worst, vdist(at, pinned[k]));
+    }
+    float moved[3];
+    ASSERT_TRUE(bones->GetParticlePos(moved, 1));
+    // Unpinned, these particles fall some 90 units in the same frames; pinned they give a little
+    // to the constraints of the falling body.
+    EXPECT_LT(worst, 5.0f);
+    EXPECT_GT(vdist(moved, free), 10.0f * worst) << "the upper body falls";
 }
 
 }  // namespace
