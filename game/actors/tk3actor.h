@@ -296,7 +296,7 @@ public:
     virtual void HandleClothDragActions();
     virtual bool ShouldActorBleed();
     virtual bool CreateBloodPoolAndCheckRetry();
-    virtual void MoveHipOutOfGeometry() {}
+    virtual void MoveHipOutOfGeometry();
     virtual void OnRoomChange(ZROOM*) {}
     virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
     virtual void UpdateMouthEmitters() {}
@@ -313,7 +313,8 @@ public:
     virtual void EndDrag();
     virtual void CheckShootableItem(const float* point, const float* direction, unsigned long shooter,
                                     unsigned long weapon);
-    virtual void ActivateBloodSpurt(int /*bone*/, const float* /*direction*/, int /*type*/) {}
+    // Blood from a bone (its id) along a direction (the bone's own without one), spurt kind 0-4.
+    virtual void ActivateBloodSpurt(int bone, const float* direction, int type);
     virtual void InitializeHitpoints(uint32_t hitpoints);
 
     // Damage (tk3actordamage.cpp). The actor does not take hitpoints off when it is hit: it works
@@ -427,11 +428,30 @@ public:
     Animation::Header* GetItemAssignedUBAnim(ZItem* item);
     Animation::Header* GetCurrentUBAnim(ZItem* right, ZItem* left, bool& restricted) override;
 
+    // The line of fire and the weapon's hold (tk3actoraimline.cpp). Whether a shot from the own
+    // weapon at the aim target (raised by 10) reaches the target: a body only when it is what the
+    // line meets, anything else when the line is clear for nine tenths of its length; never with
+    // a friend in the cone. What else the line meets goes into the out values.
+    bool IsAimingAtTarget(unsigned long target, float spreadPercent, unsigned long* hitRef, float* hitPoint);
+    Animation::Header* GetAimAnim(Animation::Header** second, uint32_t* flags) override;
+    // Whether the animation's ground movement between two frames (the whole one when longer),
+    // lengthened by 30, is a free straight line on the navigation mesh.
+    bool CanPlayAnimSegmentPF(Animation::Header* animation, float from, float to, bool mirrored);
+    // That movement in the world of a root matrix, flattened and, from 0.01 on, lengthened by 30;
+    // its length before.
+    static float AnimSegmentPFMove(Animation::Header* animation, float from, float to, bool mirrored,
+                                   const float* rootMatrix, float* move);
+    bool IsCarryingOneHandedWeapon();
+    bool IsCarryingTwoHandedWeapon();
+
     // Hold animations, items let go of and attacks (tk3actoritems.cpp).
     int FindUBAnimIdx(const char* name) const;
     void MapUBHoldAnimsToIdx();
     void SetScriptUBAnim(Animation::Header* animation, bool on);
     void OnReleaseItemFromHands(ZItem* item);
+    // A bomb taken into the hands loses its trip wire.
+    void PickupItem(ZItem* item) override;
+    void OnPickupItem(ZItem* item);
     // Sends the thrower geom (a knife) at the target's head (a body's) or origin; false when
     // either does not resolve.
     bool ThrowKnifeAtRef(unsigned long thrower, unsigned long target);
@@ -449,8 +469,19 @@ public:
     ZTK3ItemWeapon* GetLastDamageWeapon() const;
     static bool IsNoBleedingWeapon(int type);
     static bool CCWeaponTriggersBloodSpray(int type);
-    // A spurt of the type at a point; the effects themselves are not made yet.
-    virtual void ActivateBloodSpurt(const float* /*position*/, const float* /*direction*/, int /*type*/) {}
+    // A spurt of the type at a point (the splatter sized by the pelvis).
+    virtual void ActivateBloodSpurt(const float* position, const float* direction, int type);
+    // Splatters thrown from a point along a direction onto walls and the floor (tk3actorspurt.cpp).
+    void CreateBloodSplatter(const float* position, const float* direction, int bone);
+    // The pool that makes the spurt effect of a kind (the scene value of its name), or null.
+    static ZGEOM* GetSpurtEffect(int type);
+    // The costume's syringe death, and the syringe death to play (sitting, the costume's, plain).
+    bool HasCostumeDieSyringeAnim();
+    Animation::Header* GetAnimDieSyringe();
+    // Forward (true) or backward: the hit direction in the actor's frame against the pelvis'
+    // row, else the head's side of the pelvis.
+    static bool ChooseDieForward(bool hitStored, const float* localHitDir, const float* pelvisRow,
+                                 const float* headMinusPelvis);
 
     // Members after the ZActor members, in this order.
     uint32_t m_eCharacterType = 0;
@@ -570,6 +601,9 @@ public:
     static constexpr unsigned kClass = 0x2003E9;
 
 protected:
+    void MakeSpurt(const float* matrix, const float* position, int type);
+    // The forward or backward death of a moving actor, null when it stands or lacks it.
+    Animation::Header* ChooseDieAnim();
     void SetFlag(uint32_t flag, bool on)
     {
         m_lMFlagsLoadSaveMask = on ? (m_lMFlagsLoadSaveMask | flag) : (m_lMFlagsLoadSaveMask & ~flag);

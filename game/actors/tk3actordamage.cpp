@@ -27,6 +27,10 @@
 
 namespace {
 
+// Resolved with the scene's other messages (a resolver made on first use would keep id 0 until
+// the next scene).
+ZMessageResolver s_msgOwnerUnconscious("InventoryOwnerUnconsious");
+
 const SActorHitRow s_aHitRows[] = {
     {"/Hit/LeftShoulderFrontBig", "/Hit/LeftShoulderBackBig", 0, 0x8001},
     {"/Hit/TorsoFront", "/Hit/TorsoBack", 2, 1},
@@ -179,7 +183,6 @@ void ZTK3Actor::OnZTK3Damage(void* data)
     if (damage.m_eKind == kDamageBloodTrail)
         SetFlag(kFlagBloodTrail, true);
     if (damage.m_eKind == kDamageAnaesthetic) {
-        static ZMessageResolver s_msgOwnerUnconscious("InventoryOwnerUnconsious");
         ManageDamage(damage);
         SendCommand(this, m_msgInfectedAnastetic.Id(), nullptr);
         SetActorState(ACTORSTATE_UNCONSCIOUS);
@@ -223,7 +226,8 @@ void ZTK3Actor::ManageDamage(const ZTK3Damage& damage)
             return;
         }
         if (weapon->IsA<ZTK3ItemWeapon>() && CCWeaponTriggersBloodSpray(static_cast<ZTK3ItemWeapon*>(weapon)->GetTK3ItemType())) {
-            // The player's weapon turning bloody is the player's once its weapons are kept.
+            if (ZTesker3* player = TK3Player())
+                player->ChangeCurrentWeaponToBloody();
             const float back[3] = {-direction[0], -direction[1], -direction[2]};
             ActivateBloodSpurt(position, back, kSpurtKnifeImpact);
         }

@@ -1,8 +1,10 @@
 // The game actor's death: dying by script or by force, the ragdoll with its upper-body pins and
 // the death animation played instead of it.
 #include "engine/animphys/animmanager.h"
+#include "engine/animphys/bonemodifier.h"
 #include "engine/events/checkvisible.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/objects/itemweapon.h"
@@ -13,6 +15,8 @@
 namespace {
 
 ZMessageResolver s_msgSeerDel("Msg_SeerDel");
+// Below this speed an actor dies on the spot.
+constexpr float kDieMovingSpeed = 0.03f;
 
 }  // namespace
 
@@ -77,7 +81,22 @@ bool ZTK3Actor::ActivateRagdoll(bool on, int a, int b)
         return false;
     if (m_lMFlagsLoadSaveMask & kFlagUBRagdoll) {
         DisableDrag(false);
-        // Pinning the arms' particles and the upper body's special constraints are not done yet.
+        // Only the upper body goes limp: the particles of the lower body stay where they are and
+        // the upper body's special constraints are set anew.
+        if (ZBoneModifyBase* bones = m_pBoneModify) {
+            for (int particle : {8, 9, 12, 13, 14, 15}) {
+                float at[3];
+                if (bones->GetParticlePos(at, particle))
+                    bones->FixParticle(particle, at);
+            }
+            struct SConstraint {
+                int index, a, b;
+                float value;
+            };
+            for (const SConstraint& c : {SConstraint{0, 2, 8, 0.0f}, SConstraint{1, 3, 9, 0.0f}, SConstraint{9, 2, 15, 90.0f},
+                                         SConstraint{11, 3, 14, 90.0f}, SConstraint{12, 3, 15, 30.0f}})
+                bones->ReinitializeSpecialConstraint(c.index, c.a, c.b, c.value);
+        }
     }
     return true;
 }
@@ -95,13 +114,62 @@ void ZTK3Actor::ActivateRagdollOrAnim()
             HitRagdoll(m_vHitPos, m_vHitDir, m_fHitForce);
         return;
     }
-    // The forward and backward deaths of a moving actor are not chosen yet: it dies on the spot.
-    Animation::Header* anim = GetAnimHeaderFromHandleName("/Die/Die_OnSpot");
+    Animation::Header* anim = nullptr;
+    if (!IsOnStairs() && !IsInElevator())
+        anim = ChooseDieAnim();
+    if (!anim)
+        anim = GetAnimHeaderFromHandleName("/Die/Die_OnSpot");
     if (anim && !CanPlayAnimSegment(anim, 0.0f, float(anim->m_sFrames - 1), false))
-        anim = (m_lMFlagsLoadSaveMask & kFlagRigidBodyOnPush) ? nullptr : anim;
+        anim = (m_lMFlagsLoadSaveMask & kFlagRigidBodyOnPush) ? nullptr : GetAnimHeaderFromHandleName("/Die/Die_OnSpot");
     StopAllAnims(false);
     if (anim)
         m_pDieAnim = ActivateAnim(anim, 1);
     else if (m_lMFlagsLoadSaveMask & kFlagRigidBodyOnPush)
         ActivateRigidBody(nullptr);
+}
+
+bool ZTK3Actor::ChooseDieForward(bool hitStored, const float* localHitDir, const float* pelvisRow,
+                                 const float* headMinusPelvis)
+{
+    const auto dot = [](const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    if (hitStored)
+        return dot(localHitDir, pelvisRow) > 0.0f;
+    return dot(headMinusPelvis, pelvisRow) < 0.0f;
+}
+
+Animation::Header* ZTK3Actor::ChooseDieAnim()
+{
+    const int head = GetBoneNrFromId(kHeadId);
+    const int pelvis = GetBoneNrFromId(kPelvisId);
+    float headMat[9], headPos[3], pelvisMat[9], pelvisPos[3];
+    if (head < 0 || pelvis < 0 || !GetIKBoneMatPos(head, headMat, headPos) ||
+        !GetIKBoneMatPos(pelvis, pelvisMat, pelvisPos))
+        return nullptr;
+    const bool hitStored = m_vHitDir[0] != 0.0f || m_vHitDir[1] != 0.0f || m_vHitDir[2] != 0.0f;
+    float local[3] = {};
+    if (hitStored) {
+        // The bones lie in the body's frame: the hit direction is turned into it.
+        float rootMat[9], rootPos[3];
+        GetRootTM(rootMat, rootPos);
+        vmtmul(local, m_vHitDir, rootMat);
+    }
+    const float rise[3] = {headPos[0] - pelvisPos[0], headPos[1] - pelvisPos[1], headPos[2] - pelvisPos[2]};
+    const bool forward = ChooseDieForward(hitStored, local, pelvisMat, rise);
+    Animation::Header* anim = GetAnimHeaderFromVariation(forward ? m_pDieForward : m_pDieBackward);
+    // Only a moving actor falls forward or backward.
+    return anim && GetBoidSpeed() > kDieMovingSpeed ? anim : nullptr;
+}
+
+bool ZTK3Actor::HasCostumeDieSyringeAnim()
+{
+    return m_pDieSyringeCostume.m_iHandle >= 0 && GetAnimHeaderFromVariation(m_pDieSyringeCostume) != nullptr;
+}
+
+Animation::Header* ZTK3Actor::GetAnimDieSyringe()
+{
+    if (m_eBodyPosition != 0)
+        return GetAnimHeaderFromHandleName("/Die/Syringe_Sit");
+    if (HasCostumeDieSyringeAnim())
+        return GetAnimHeaderFromVariation(m_pDieSyringeCostume);
+    return GetAnimHeaderFromHandleName("/Die/Syringe");
 }

@@ -10,7 +10,9 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/knifethrower.h"
+#include "game/objects/triggerline.h"
 #include "game/player/items/tk3holdanims.h"
+#include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweapon.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -87,6 +89,19 @@ void ZTK3Actor::SetScriptUBAnim(Animation::Header* animation, bool on)
 void ZTK3Actor::OnReleaseItemFromHands(ZItem*)
 {
     // A game weapon's laser aim would be switched off here; actors' weapons carry none yet.
+}
+
+void ZTK3Actor::PickupItem(ZItem* item)
+{
+    ZLNKWHANDS::PickupItem(item);
+    OnPickupItem(item);
+}
+
+void ZTK3Actor::OnPickupItem(ZItem* item)
+{
+    // The trip wire is a routine on the bomb's own geom, which the message removes.
+    if (item && ZTK3ItemTool::GetTK3Type(item) == Equip_Bomb_01)
+        SendCommand(item, ZTriggerLine::m_msgRemoveTrigger.Id(), nullptr);
 }
 
 void ZTK3Actor::DropItemsInHand()

@@ -463,6 +463,8 @@ public:
     virtual bool IsHideableWeapon(ZItem* item);
     // Whether the fibre wire in hand is pulled tight (never yet).
     virtual bool IsFiberwireTightened() { return false; }
+    // The right-hand weapon swapped for its bloody version, when it has one (tesker3bloody.cpp).
+    void ChangeCurrentWeaponToBloody();
 
     // The messages the player handles and sends, by name.
     enum : int {

@@ -152,3 +152,21 @@ void Ztk3Actor__Activaterigidbody(REF actor)
     if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
         a->ActivateRigidBody(nullptr);
 }
+
+int Ztk3Actor__Isaimingattarget(REF actor, REF target, float spreadPercent, REF& hit, void* point)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (!a || target == 0)
+        return 0;
+    unsigned long found = hit;
+    const bool answer = a->IsAimingAtTarget(target, spreadPercent, &found, static_cast<float*>(point));
+    hit = REF(found);
+    return answer ? 1 : 0;
+}
+
+void Ztk3Actor__Activatebloodspurt(REF actor, int bone, void* point)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (a && bone != 0)
+        a->ActivateBloodSpurt(bone, static_cast<const float*>(point), 0);
+}

@@ -27,6 +27,11 @@ int Ztk3Actor__Enableubholdanim(REF actor);
 int Ztk3Actor__Setscriptubanim(REF actor, int16_t variation);
 // Sends the thrower (a knife) at the target.
 void Ztk3Actor__Throwknifeatref(REF actor, REF thrower, REF target);
+// 0 for a target of 0; else whether the actor's shot would reach the target, what else it meets
+// written through the REF word and the point.
+int Ztk3Actor__Isaimingattarget(REF actor, REF target, float spreadPercent, REF& hit, void* point);
+// A blood spurt of the plain kind at a bone (none for bone 0), the point as its direction.
+void Ztk3Actor__Activatebloodspurt(REF actor, int bone, void* point);
 
 void Ztk3Actor__Initializehitpoints(REF actor, int hitpoints);
 void Ztk3Actor__Sethitpoints(REF actor, float hitpoints);

@@ -44,7 +44,13 @@ public:
         ++m_nRagdolls;
         return m_bRagdoll;
     }
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        m_Commands.push_back(id);
+        return ZTK3Actor::ClassCommand(id, data);
+    }
 
+    std::vector<unsigned short> m_Commands;
     int m_iCollision = 0;
     std::set<std::string> m_Anims;
     std::vector<int> m_Spurts;
@@ -96,6 +102,8 @@ using kvntest::STestWeaponTemplate;
 
 const bool s_bHitActorRegistered = ZRegisterGeomClass<SHitActor>();
 const bool s_bWeaponTemplateRegistered = ZRegisterGeomClass<STestWeaponTemplate>();
+
+ZMessageResolver s_msgOwnerUnconsciousName("InventoryOwnerUnconsious");
 
 std::vector<uint8_t> s_Script;
 void CatchScriptForm(_ScriptState*, unsigned short, void* payload)
@@ -334,6 +342,9 @@ TEST_F(TK3ActorDamage, StunGunAnaestheticCrushAndIgnoredKinds)
     EXPECT_EQ(m_pScript->m_Reports.size(), 1u);
     EXPECT_EQ(m_pActor->GetActorState(), ZActor::ACTORSTATE_UNCONSCIOUS);
     EXPECT_FALSE(m_pActor->IsSeeing());
+    // The inventory hears of it by the name's id, resolved with the scene's messages.
+    ASSERT_NE(s_msgOwnerUnconsciousName.Id(), 0);
+    EXPECT_EQ(std::count(m_pActor->m_Commands.begin(), m_pActor->m_Commands.end(), s_msgOwnerUnconsciousName.Id()), 1);
 }
 
 // A game weapon is a stun gun by its item kind, whatever its template is called.
@@ -476,6 +487,29 @@ TEST_F(TK3ActorDamage, AlwaysUseDieAnimsPassesAnAvailableRagdollBy)
     m_pSys->RemoveOption("AlwaysUseDieAnims");
     EXPECT_EQ(second->m_nRagdolls, 0);
     EXPECT_TRUE(second->IsDead());
+}
+
+}  // namespace
+
+namespace {
+
+// The player's human shield shot by the player: the report goes to its script as for any actor,
+// and its hitpoints stay until the script takes them.
+TEST_F(TK3ActorDamage, AShotHumanShieldReportsAndKeepsItsHitpoints)
+{
+    auto* weaponTemplate = Make<STestWeaponTemplate>(3, "tpl");
+    kvntest::STestTesker* hero = Player();
+    ASSERT_TRUE(weaponTemplate && hero);
+    m_pActor->InitializeHitpoints(50);
+    m_pActor->m_lLoadSaveMask |= ZTK3Actor::kTrackHumanShield;
+    m_pActor->m_iCollision = 2;
+    weaponTemplate->m_fDamage = 80.0f;
+    Shoot(hero, weaponTemplate);
+    ASSERT_EQ(m_pScript->m_Reports.size(), 1u);
+    EXPECT_GT(m_pScript->m_Reports[0].m_iDamage, 50);
+    EXPECT_EQ(m_pScript->m_Reports[0].m_rAttacker, hero->GetRef());
+    EXPECT_EQ(m_pActor->GetHitpoints(), 50.0f);
+    EXPECT_FALSE(m_pActor->IsDead());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/frame.h"
 #include "game/gui/toolkit/guiwindows.h"
+#include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/tests/guitestsupport.h"
 #include "game/gui/toolkit/window.h"
 #include "engine/scene/enginedatabase.h"

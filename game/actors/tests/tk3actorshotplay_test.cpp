@@ -1,0 +1,228 @@
+// The kit's ShotActorScene: a script fires a bullet, as CorridorScene's is fired, at a game actor.
+// Two whole-program runs of 200 deterministic frames report the same "actordamage" to the
+// actor's script and end alike; in process the same shot reports 40 damage of kind 1 by the
+// shooter, and the actor, killed as its script would kill it, ends with its ragdoll at rest and
+// one blood pool, tried again while the ragdoll moved.
+#include "engine/actors/tests/ragdollkittest.h"
+#include "engine/animphys/bonemodifier.h"
+#include "engine/events/projectile.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/events/zprojectilebase.h"
+#include "engine/objects/bloodmarks.h"
+#include "engine/objects/itemweapon.h"
+#include "engine/render/geometrydecal.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/script/scriptmsgtrace.h"
+#include "engine/script/tests/scriptlogcapture.h"
+#include "game/actors/tk3actor.h"
+#include "game/campaign/tk3gamedata.h"
+#include "tests/support/kitplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& err, const char* pattern)
+{
+    std::vector<std::string> lines;
+    const std::regex line(pattern);
+    for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it)
+        lines.push_back(it->str());
+    return lines;
+}
+
+// The little-endian 32-bit word at a byte offset of a traced payload's hex.
+uint32_t Word(const std::string& hex, size_t offset)
+{
+    uint32_t w = 0;
+    for (int b = 3; b >= 0; --b)
+        w = (w << 8) | uint32_t(std::stoul(hex.substr(2 * (offset + size_t(b)), 2), nullptr, 16));
+    return w;
+}
+
+TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
+{
+    kvntest::TempDir dir;
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"shotactor", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    kvntest::SKitPlay play;
+    play.env = {{"SDL_VIDEO_DRIVER", "dummy"},
+                {"SDL_LOGGING", "app=debug"},
+                {"KELVANE_DUMP_OBJECTS", "1"},
+                {"KELVANE_TRACE_SCRIPT_MESSAGES", "1"}};
+    play.timeoutSeconds = 120;
+    std::vector<std::string> dumps[2], damage[2];
+    for (int run = 0; run < 2; ++run) {
+        kvntest::SProcessResult r = kvntest::PlayKitScene(dir, dir / "pc", "ShotActorScene/ShotActorScene",
+                                                          {"--deterministic", "--frames", "200"}, play);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("engine run ended after 201 frames"), std::string::npos) << r.err;
+        dumps[run] = kvntest::EndDump(r.err);
+        damage[run] = Lines(r.err, "script message: frame \\d+ Victim actordamage [^\n]*");
+        ASSERT_FALSE(dumps[run].empty()) << r.err;
+        ASSERT_EQ(damage[run].size(), 1u) << r.err;
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_EQ(damage[0], damage[1]);
+    // The script form: the hit on the victim's near side at the aimed height, along +x, 40
+    // damage (near range), kind 1.
+    std::smatch m;
+    const std::string& line = damage[0][0];
+    ASSERT_TRUE(std::regex_search(line, m, std::regex("actordamage (\\d+) bytes ([0-9a-f]+)$"))) << line;
+    const std::string hex = m[2];
+    float position[3], direction[3];
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t p = Word(hex, size_t(4 * i)), d = Word(hex, size_t(12 + 4 * i));
+        std::memcpy(&position[i], &p, 4);
+        std::memcpy(&direction[i], &d, 4);
+    }
+    EXPECT_GT(position[0], 350.0f) << line;
+    EXPECT_LT(position[0], 400.0f) << line;
+    EXPECT_NEAR(position[1], 150.0f, 1.0f) << line;
+    EXPECT_NEAR(position[2], 200.0f, 1.0f) << line;
+    EXPECT_GT(direction[0], 0.9f) << line;
+    EXPECT_EQ(Word(hex, 24), 40u) << line;
+}
+
+class TK3ActorShot : public kvntest::RagdollKitSceneTest {
+protected:
+    void SetUp() override
+    {
+        ZTK3Actor::StaticReset();
+        ASSERT_TRUE(OpenRagdollScene("shotactorscene.py'", "ShotActorScene", &m_Game));
+        m_pVictim = Find<ZTK3Actor>("Street\\VictimGroup\\Victim");
+        m_pBullet = Find<ZGEOM>("Street\\Bullet");
+        m_pShooter = Find<ZGEOM>("Street\\Shooter");
+        m_pSidearm = Find<ZItemWeapon>("Street\\Sidearm");
+        ASSERT_TRUE(m_pVictim && m_pBullet && m_pShooter && m_pSidearm);
+        ZProjectileBase::RefreshClassValues();
+        ScriptTracingMessagesForTests(1);
+        m_pCapture = new kvntest::ScriptLogCapture();
+        Frame();
+    }
+    void TearDown() override
+    {
+        delete m_pCapture;
+        m_pCapture = nullptr;
+        ScriptTracingMessagesForTests(-1);
+        RagdollKitSceneTest::TearDown();
+        ZTK3Actor::StaticReset();
+    }
+    void Frame()
+    {
+        StepClock();
+        m_Game.PreFrameUpdate();
+        m_pVictim->ClassFrameUpdate();
+    }
+    // The script's shot: from the bullet's place towards the victim's root raised by 150.
+    void Fire()
+    {
+        static ZMessageResolver s_msgActivateName("Activate");
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        CProjectileActivate record;
+        record.m_rShooter = m_pShooter->GetRef();
+        record.m_rWeapon = m_pSidearm->GetRef();
+        record.m_pWeaponTemplate = m_pSidearm->GetWeaponTemplate();
+        record.m_fMuzzleVelocity = 30000.0f;
+        record.m_fRange = 5000.0f;
+        m_pVictim->GetRootPoint(record.m_vTarget);
+        record.m_vTarget[1] += 150.0f;
+        m_pBullet->SendCommand(s_msgActivateName.Id(), &record, m_pShooter);
+    }
+
+    ZTK3GameData m_Game;
+    kvntest::ScriptLogCapture* m_pCapture = nullptr;
+    ZTK3Actor* m_pVictim = nullptr;
+    ZGEOM* m_pBullet = nullptr;
+    ZGEOM* m_pShooter = nullptr;
+    ZItemWeapon* m_pSidearm = nullptr;
+};
+
+TEST_F(TK3ActorShot, TheShotActorKilledRestsWithOnePool)
+{
+    auto* pools = Find<ZBloodStains>("Street\\Pools");
+    ZGEOM* drop = Find<ZGEOM>("Street\\PoolDrop");
+    ASSERT_TRUE(pools && drop);
+    drop->m_pBaseGeom->m_lPrim = 77;
+    ZGeometryDecal decals;
+    pools->m_pDecals = &decals;
+    const auto poolCount = [pools] {
+        int n = 0;
+        for (const auto& d : pools->m_aData)
+            n += d.m_fSize > 0.0f;
+        return n;
+    };
+    kvntest::TracedScriptMessages(*m_pCapture);
+    Fire();
+    for (int frame = 0; frame < 10 && m_pVictim->m_fHitForce == 0.0f; ++frame)
+        Frame();
+    std::vector<std::string> damage;
+    for (const std::string& line : kvntest::TracedScriptMessages(*m_pCapture))
+        if (line.rfind("Victim actordamage ", 0) == 0)
+            damage.push_back(line);
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_TRUE(m_pVictim->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagBloodTrail) << "a shot of more than 0.1 damage";
+    EXPECT_GT(m_pVictim->m_vHitDir[0], 0.9f);
+
+    // The script kills it.
+    m_pVictim->Die();
+    ASSERT_TRUE(m_pVictim->RagdollActive());
+    int retried = 0, rested = -1;
+    for (int frame = 0; frame < 1500 && rested < 0; ++frame) {
+        Frame();
+        if (m_pVictim->RagdollActive()) {
+            EXPECT_EQ(poolCount(), 0) << frame;
+            EXPECT_FALSE(m_pVictim->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagNoBloodPool) << frame;
+            ++retried;
+        } else {
+            rested = frame;
+        }
+    }
+    ASSERT_GE(rested, 0) << "the ragdoll comes to rest";
+    EXPECT_GE(retried, 10);
+    EXPECT_FALSE(m_pVictim->m_pBoneModify->IsRagdollMoving());
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_EQ(poolCount(), 1);
+    EXPECT_EQ(decals.MarksInUse(), 1u);
+    pools->m_pDecals = nullptr;
+}
+
+// An actor whose upper body alone goes limp keeps the pinned particles 8, 9, 12, 13, 14 and 15
+// where they were while the others fall.
+TEST_F(TK3ActorShot, AnUpperBodyRagdollKeepsItsPinnedParticles)
+{
+    m_pVictim->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagUBRagdoll;
+    m_pVictim->Die();
+    ASSERT_TRUE(m_pVictim->RagdollActive());
+    ZBoneModifyBase* bones = m_pVictim->m_pBoneModify;
+    ASSERT_NE(bones, nullptr);
+    float pinned[6][3], free[3];
+    const int pins[6] = {8, 9, 12, 13, 14, 15};
+    for (int k = 0; k < 6; ++k)
+        ASSERT_TRUE(bones->GetParticlePos(pinned[k], pins[k])) << pins[k];
+    ASSERT_TRUE(bones->GetParticlePos(free, 1));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    float worst = 0.0f;
+    for (int k = 0; k < 6; ++k) {
+        float at[3];
+        ASSERT_TRUE(bones->GetParticlePos(at, pins[k]));
+        worst = std::max(worst, vdist(at, pinned[k]));
+    }
+    float moved[3];
+    ASSERT_TRUE(bones->GetParticlePos(moved, 1));
+    // Unpinned, these particles fall some 90 units in the same frames; pinned they give a little
+    // to the constraints of the falling body.
+    EXPECT_LT(worst, 5.0f);
+    EXPECT_GT(vdist(moved, free), 10.0f * worst) << "the upper body falls";
+}
+
+}  // namespace

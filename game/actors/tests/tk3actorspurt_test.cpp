@@ -1,0 +1,271 @@
+// A game actor's blood spurts (the pooled effect of each kind placed at the bone, none without
+// blood), the player's weapon made bloody by a close-combat hit, the hip taken off a rail, the
+// syringe deaths, and the forward or backward death of a moving actor played even beside an
+// available ragdoll when the engine asks for death animations.
+#include "game/actors/tests/tk3actortestsupport.h"
+
+#include "engine/animphys/animmanager.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
+#include "engine/foundation/sharedcom.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/objects/particleemitter.h"
+#include "engine/scene/dupepool.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/script/natives/ztk3actorarms.h"
+#include "game/actors/tk3actordamage.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Answers every line cast with one hit, or none.
+class SOneHit : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned, bool,
+                     bool dynamic) override
+    {
+        ++m_nCasts;
+        if (dynamic) {
+            for (int i = 0; i < 3; ++i) {
+                m_vStart[i] = start[i];
+                m_vDir[i] = dir[i];
+            }
+        }
+        if (!m_pHit)
+            return 0;
+        hit.m_fFraction = 0.5f;
+        hit.m_pRecord = m_pHit->m_pBaseGeom;
+        for (int i = 0; i < 3; ++i)
+            hit.m_vHit[i] = m_vHit[i];
+        return 1;
+    }
+    ZGEOM* m_pHit = nullptr;
+    float m_vHit[3] = {};
+    float m_vStart[3] = {};
+    float m_vDir[3] = {};
+    int m_nCasts = 0;
+};
+
+class TK3ActorSpurt : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        m_pPrevious = ZCollisionBase::s_pCollisionBase;
+        ZMessageResolver::GetResolvers()->ResolveAll();
+    }
+    void TearDown() override
+    {
+        ZCollisionBase::s_pCollisionBase = m_pPrevious;
+        TK3ActorTest::TearDown();
+    }
+    // The scene value `name` names a group holding a plain object, then a pool of two members,
+    // each with an emitter.
+    ZAllocMany* SpurtPool(const char* name)
+    {
+        ZGROUP* holder = Group(m_pRoot, (std::string(name) + "Holder").c_str());
+        ZGROUP* parts = Group(m_pRoot, (std::string(name) + "Parts").c_str());
+        for (const char* member : {"M2", "M1"}) {
+            auto* m = static_cast<ZAllocMany*>(parts->CreateGeom(member, ZAllocMany::m_OldClassInfo.m_lKey, false));
+            m->CreateGeom("Emitter", ZParticleEmitter::m_OldClassInfo.m_lKey, false);
+            m->m_bMember = true;
+            m->ClassInit2();
+        }
+        auto* pool = static_cast<ZAllocMany*>(holder->CreateGeom("Pool", ZAllocMany::m_OldClassInfo.m_lKey, false));
+        holder->CreateGeom("Plain", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+        pool->m_nPoolSize = 2;
+        pool->m_Template = parts->GetRef();
+        pool->ClassInit2();
+        pool->PostClassInit();
+        g_pEngineData->GetSceneCom()->SetVal(name, int(holder->GetRef()), eCOMTypeLong);
+        return pool;
+    }
+    // The emitter of the actor's group's newest child that is a pool member, or null.
+    static ZGEOM* PlacedEmitter(ZTK3Actor* a)
+    {
+        auto* group = static_cast<ZGROUP*>(a->ParentGroup());
+        for (ZBaseGeom* c = group->m_pFirstChild; c; c = c->Next()) {
+            if (c->m_pGeom && c->m_pGeom->IsA<ZAllocMany>())
+                return static_cast<ZGROUP*>(c->m_pGeom)->m_pFirstChild->m_pGeom;
+        }
+        return nullptr;
+    }
+
+    ZCollisionBase* m_pPrevious = nullptr;
+};
+
+// Each spurt kind is the first pool of the group its scene value names; the pool's next member
+// comes into the actor's group with its emitters at the bone (or the point). An actor that wants
+// no blood on hits, or an engine without blood, makes none.
+TEST_F(TK3ActorSpurt, SpurtsComeFromTheirKindsPoolAtTheBone)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("bleeder");
+    ASSERT_NE(a, nullptr);
+    Place(a, 100.0f, 0.0f, -40.0f);
+    ZAllocMany* spurt = SpurtPool("BloodSpurt");
+    ZAllocMany* impact = SpurtPool("KnifeImpact");
+    EXPECT_EQ(ZTK3Actor::GetSpurtEffect(0), spurt);
+    EXPECT_EQ(ZTK3Actor::GetSpurtEffect(3), impact);
+    EXPECT_EQ(ZTK3Actor::GetSpurtEffect(1), nullptr) << "no scene value";
+    EXPECT_EQ(ZTK3Actor::GetSpurtEffect(5), nullptr);
+
+    a->m_bWantBloodOnHit = 0;
+    const float back[3] = {0.0f, 0.0f, -1.0f};
+    a->ActivateBloodSpurt(ZIKLNKOBJ::kHeadId, back, 0);
+    EXPECT_EQ(PlacedEmitter(a), nullptr) << "no blood on hits";
+    a->m_bWantBloodOnHit = 1;
+    m_pSys->m_bWantBlood = false;
+    a->ActivateBloodSpurt(ZIKLNKOBJ::kHeadId, back, 0);
+    EXPECT_EQ(PlacedEmitter(a), nullptr) << "the engine's blood is off";
+    m_pSys->m_bWantBlood = true;
+
+    a->ActivateBloodSpurt(ZIKLNKOBJ::kHeadId, back, 0);
+    ZGEOM* emitter = PlacedEmitter(a);
+    ASSERT_NE(emitter, nullptr);
+    float m[9], at[3];
+    emitter->GetRootTM(m, at);
+    EXPECT_NEAR(at[0], 100.0f, 1e-3f);
+    EXPECT_NEAR(at[1], 150.0f, 1e-3f) << "the head bone";
+    EXPECT_NEAR(at[2], -40.0f, 1e-3f);
+    EXPECT_NEAR(m[2], -1.0f, 1e-5f) << "turned along the direction (the z row)";
+
+    // The native: none for bone 0; else the plain spurt at the bone, the point its direction.
+    spurt->m_ppPool[1]->m_pBaseGeom->MakeInactive();
+    Ztk3Actor__Activatebloodspurt(REF(a->GetRef()), 0, const_cast<float*>(back));
+    EXPECT_TRUE(spurt->m_ppPool[1]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    Ztk3Actor__Activatebloodspurt(REF(a->GetRef()), ZIKLNKOBJ::kHeadId, const_cast<float*>(back));
+    EXPECT_FALSE(spurt->m_ppPool[1]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+
+    // At a point: the knife impact's pool.
+    const float point[3] = {90.0f, 110.0f, -35.0f};
+    a->ActivateBloodSpurt(point, back, 3);
+    EXPECT_FALSE(impact->m_ppPool[0]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    static_cast<ZGROUP*>(impact->m_ppPool[0])->m_pFirstChild->m_pGeom->GetRootTM(m, at);
+    EXPECT_NEAR(at[1], 110.0f, 1e-3f);
+}
+
+// A close-combat hit with a weapon of the spraying set spurts a knife impact at the hit and
+// makes the player's weapon bloody: without a bloody version the player keeps it.
+TEST_F(TK3ActorSpurt, ACloseCombatSprayHitSpurtsAKnifeImpact)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("victim");
+    ASSERT_NE(a, nullptr);
+    ZAllocMany* impact = SpurtPool("KnifeImpact");
+    auto* knifeTemplate = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom("Knife", ZTK3ItemTemplateWeapon::kClass, false));
+    knifeTemplate->m_pBaseGeom->MakeInactive();
+    knifeTemplate->m_eTK3ItemType = CC_Knife_Kitchen_01;
+    kvntest::STestTesker* hero = Player();
+    ZItem* knife = Actor<ZTK3Actor>("maker")->CreateItemFromItemTemplate(knifeTemplate->GetRef());
+    ASSERT_NE(knife, nullptr);
+    hero->AttachRHandItem(knife->GetRef());
+    COLI hit;
+    hit.m_vHit[0] = 5.0f;
+    hit.m_vHit[1] = 120.0f;
+    hit.m_vHit[2] = 0.0f;
+    hit.m_vSegment[0] = 1.0f;
+    hit.m_vSegment[1] = 0.0f;
+    hit.m_vSegment[2] = 0.0f;
+    ZTK3Damage d{};
+    d.m_pHit = &hit;
+    d.m_rWeapon = knife->GetRef();
+    d.m_rAttacker = hero->GetRef();
+    d.m_eKind = 8;
+    d.m_fAmount = 3.0f;
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &d);
+    EXPECT_FALSE(impact->m_ppPool[0]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
+    EXPECT_EQ(hero->GetRHandItem(), knife) << "no bloody version: the weapon stays";
+}
+
+// Something solid just below the hip and a rail between the feet and the hip: the actor moves
+// back so its hip stands 0.05 in front of the rail, its move pool weightless. Anything else but
+// a rail, or nothing below, leaves it where it is.
+TEST_F(TK3ActorSpurt, TheHipComesOffARail)
+{
+    kvntest::SBonedPrim& human = m_pPrims->m_Prims[3];
+    const float hipAt[3] = {0.0f, 90.0f, 30.0f};
+    human.Add(1, 3, "hip", hipAt);
+    ZTK3Actor* a = Actor<ZTK3Actor>("faller");
+    ZGEOM* rail = Make<kvntest::STestGeom>(3, "GuardRAIL_01");
+    ZGEOM* wall = Make<kvntest::STestGeom>(3, "Wall");
+    ASSERT_TRUE(a && rail && wall);
+    Place(a, 200.0f, 0.0f, 0.0f);
+    SOneHit collision;
+    ZCollisionBase::s_pCollisionBase = &collision;
+    a->MoveHipOutOfGeometry();
+    EXPECT_EQ(collision.m_nCasts, 1) << "nothing below the hip: no second cast";
+    collision.m_pHit = wall;
+    collision.m_vHit[0] = 200.0f;
+    collision.m_vHit[1] = 60.0f;
+    collision.m_vHit[2] = 20.0f;
+    a->MoveHipOutOfGeometry();
+    float at[3];
+    a->GetActorWorldPosition(at);
+    EXPECT_EQ(at[2], 0.0f) << "not a rail";
+    EXPECT_EQ(collision.m_vDir[1], 90.0f) << "from the feet to the hip";
+    EXPECT_EQ(collision.m_vDir[2], 30.0f);
+    collision.m_pHit = rail;
+    a->MoveHipOutOfGeometry();
+    a->GetActorWorldPosition(at);
+    // The hip (200, 90, 30) goes to the rail's hit less 0.05 along the line (0, 90, 30).
+    const float n = std::sqrt(90.0f * 90.0f + 30.0f * 30.0f);
+    EXPECT_NEAR(at[0], 200.0f, 1e-3f);
+    EXPECT_NEAR(at[1], 60.0f - 0.05f * 90.0f / n - 90.0f, 1e-3f);
+    EXPECT_NEAR(at[2], 20.0f - 0.05f * 30.0f / n - 30.0f, 1e-3f);
+}
+
+// Sitting actors die by the sitting syringe death; others by the costume's when they have it,
+// else the plain one.
+TEST_F(TK3ActorSpurt, SyringeDeathsBySeatAndCostume)
+{
+    kvntest::SAnimDatabase db;
+    db.Build({{10}, {10}, {10}});
+    ZTK3Actor* a = Actor<ZTK3Actor>("patient");
+    ASSERT_NE(a, nullptr);
+    kvntest::SAnimNames names;
+    names.Install(a, {{"/Die/Syringe", 0}, {"/Die/Syringe_Costume", 1}, {"/Die/Syringe_Sit", 2}});
+    ZTK3Actor::m_pDieSyringeCostume = ZAnimVariationHandle();
+    EXPECT_FALSE(a->HasCostumeDieSyringeAnim());
+    EXPECT_EQ(a->GetAnimDieSyringe(), db.At(0));
+    ZTK3Actor::m_pDieSyringeCostume = a->GetAnimVariationHandle("/Die/Syringe_Costume");
+    EXPECT_TRUE(a->HasCostumeDieSyringeAnim());
+    EXPECT_EQ(a->GetAnimDieSyringe(), db.At(1));
+    a->m_eBodyPosition = 1;
+    EXPECT_EQ(a->GetAnimDieSyringe(), db.At(2));
+}
+
+// Forward when the stored hit, in the actor's frame, runs along the pelvis' row; backward
+// against it; without a stored hit forward when the head lies behind the pelvis' row.
+TEST_F(TK3ActorSpurt, ForwardOrBackwardDeathAndDeathAnimationsBesideARagdoll)
+{
+    const float row[3] = {0.0f, 0.0f, 1.0f};
+    const float along[3] = {0.2f, 0.0f, 0.9f}, against[3] = {0.0f, -0.5f, -0.1f};
+    const float headAhead[3] = {0.0f, 60.0f, 5.0f}, headBehind[3] = {0.0f, 60.0f, -5.0f};
+    EXPECT_TRUE(ZTK3Actor::ChooseDieForward(true, along, row, headBehind));
+    EXPECT_FALSE(ZTK3Actor::ChooseDieForward(true, against, row, headBehind));
+    EXPECT_TRUE(ZTK3Actor::ChooseDieForward(false, against, row, headBehind));
+    EXPECT_FALSE(ZTK3Actor::ChooseDieForward(false, along, row, headAhead));
+
+    // "AlwaysUseDieAnims": a standing actor with a ragdoll at hand plays the death on the spot.
+    kvntest::SAnimDatabase db;
+    db.Build({{20}, {20}, {20}});
+    ZTK3Actor* a = Actor<ZTK3Actor>("dier");
+    ASSERT_NE(a, nullptr);
+    kvntest::SAnimNames names;
+    names.Install(a, {{"/Die/Die_OnSpot", 0}, {"/Die/Forward", 1}, {"/Die/Backward", 2}});
+    a->CalcAnimRemapNames();
+    m_pSys->SetOption("AlwaysUseDieAnims", "1");
+    a->Die();
+    m_pSys->RemoveOption("AlwaysUseDieAnims");
+    ASSERT_NE(a->m_pDieAnim, nullptr);
+    EXPECT_EQ(a->m_pDieAnim->header, db.At(0));
+    EXPECT_FALSE(a->RagdollActive());
+}
+
+}  // namespace
