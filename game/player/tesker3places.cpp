@@ -257,9 +257,10 @@ void ZTesker3::OnFirstPersonModeLeave()
 void ZTesker3::OnFirstPersonModeForceThirdPersonModeEnter()
 {
     m_bCameraModeSwitchAllowed = false;
+    // First person, or first person under a forced third person already pushed (a nested enter).
     const int mode = CameraMode();
-    if (m_pCameraController &&
-        (mode == ZTK3Camera::eFirstPerson || mode == ZTK3Camera::eScope || mode == ZTK3Camera::eBinocular)) {
+    if (m_pCameraController && (mode == ZTK3Camera::eFirstPerson || mode == ZTK3Camera::eScope ||
+                                mode == ZTK3Camera::eBinocular || m_cForcedThirdPerson > 0)) {
         ++m_cForcedThirdPerson;
         m_pCameraController->PushCameraMode(ZTK3Camera::eConsole);
     }

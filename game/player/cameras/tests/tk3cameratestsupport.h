@@ -10,6 +10,7 @@
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/cameras/tk3camera1stperson.h"
 #include "game/player/cameras/tk3cameraconsole.h"
+#include "game/player/cameras/tk3cameraobservation.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3weaponscope.h"
