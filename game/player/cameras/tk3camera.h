@@ -160,9 +160,11 @@ public:
     ZBaseGeom* m_pAlwaysDrawn = nullptr;
     float m_fScopeLeftTime = -1.0f;
 
-private:
+    // The eight behaviours (each only when missing), and their end.
     void CreateCameras();
     void DeleteCameras();
+
+private:
     ZTK3CameraBase* BehaviourOf(int mode);
     // The camera object's root transform: the behaviour's place, or identity at the origin.
     void PlaceAfterPop(bool wasActive);
