@@ -1,14 +1,17 @@
 // The camera-mode controller: its stack of five modes (pushes drop the bottom, pops of a mode
 // not on top are ignored), the letterbox of the dialog mode, the field-of-view stack and the
 // camera cuts within their capacities, the menu block after the scope, the actors the camera
-// stands in, its registration and its saved game, which saves again to the same bytes.
+// stands in, the view the walk reads, its registration and its saved game, which saves again to
+// the same bytes.
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
 
-#include "tests/support/testrender.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/enginedatabase.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/cameras/tk3camerabullet.h"
 #include "game/player/cameras/tk3cameraobservation.h"
+#include "game/player/movement/tk3controlschemes.h"
+#include "tests/support/testrender.h"
 #include "tests/support/testsupport.h"
 
 #include <cmath>
@@ -182,6 +185,22 @@ TEST_F(TK3CameraTest, TheCameraInsideAnActorIsMarkedOnIt)
         m_pCam->HandleRemoveActorsFromCameraView(camera);
         EXPECT_EQ(actor->m_bInsideCamera, c.inside) << c.dx << " " << c.dy;
     }
+}
+
+TEST_F(TK3CameraTest, TheWalkReadsTheCameraObjectsViewOnTheGround)
+{
+    float turned[9];
+    const float dir[3] = {0.6f, -0.3f, 0.8f};
+    createmat(turned, dir, nullptr);
+    const float at[3] = {40, 180, -90};
+    m_pEye->SetRootTM(turned, at);
+    ZTesker3ControlBase* scheme = m_pHero->Scheme(ZTK3MovementControl::kConsole);
+    ASSERT_NE(scheme, nullptr);
+    float out[3] = {9, 9, 9};
+    scheme->GetCameraVector(out);
+    EXPECT_NEAR(out[0], turned[0], 1e-5f);
+    EXPECT_EQ(out[1], 0.0f);
+    EXPECT_NEAR(out[2], turned[2], 1e-5f);
 }
 
 TEST_F(TK3CameraTest, ASavedGameSavesAgainToTheSameBytes)
