@@ -342,6 +342,8 @@ void ZTK3Camera::ActivateCurrentCameraMode()
             if (ZItem* right = player->GetRHandItem())
                 right->Hide(true);
         }
+        if (ZOSD* hud = ZOSD::Instance())
+            hud->ShowWeaponDisplay(false);
         break;
     default:
         ActivateCamera(mode);
@@ -402,6 +404,8 @@ void ZTK3Camera::DeactivateCurrentCameraMode()
             if (ZItem* right = player->GetRHandItem())
                 right->Hide(false);
         }
+        if (ZOSD* hud = ZOSD::Instance())
+            hud->ShowWeaponDisplay(true);
         if (ZTK3CameraBinocular::s_bGuiDisabledByBinoculars) {
             if (ZGui* gui = ZGui::Instance())
                 gui->Enable();

@@ -175,6 +175,7 @@ TEST_F(TK3CameraScope, BinocularsFromSeventyFiveDegreesAndTheirZoomVelocity)
     EXPECT_EQ(glasses->m_iZoomEnable, 3);
     EXPECT_FALSE(m_pHero->m_bVisible);
     EXPECT_TRUE(m_pGui->m_bMenuBlock);
+    EXPECT_FALSE(m_pHud->m_bWeaponDisplayShown);
     std::vector<float> velocity;
     for (int i = 0; i < 3; ++i) {
         Frame(4096 + 34 * (i + 1), ZTK3InputControl::kCameraZoomIn);
@@ -185,6 +186,7 @@ TEST_F(TK3CameraScope, BinocularsFromSeventyFiveDegreesAndTheirZoomVelocity)
     EXPECT_GT(glasses->GetZoomFactor(), 2.0f);
     m_pCam->PopCameraMode(9);
     EXPECT_TRUE(m_pHero->m_bVisible);
+    EXPECT_TRUE(m_pHud->m_bWeaponDisplayShown);
     EXPECT_NEAR(m_pEye->GetFOV(), 60.0f, 1e-3f);
     // Without the suitcase's zoom the binoculars do not zoom.
     ZLevelLinking::ClearSuitcase();
