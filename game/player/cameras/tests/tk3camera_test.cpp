@@ -5,6 +5,7 @@
 // the same bytes.
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
 
+#include "engine/animphys/tests/animtestsupport.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/enginedatabase.h"
 #include "game/actors/tk3actor.h"
@@ -146,6 +147,30 @@ TEST_F(TK3CameraTest, CutsSortDescendingAndTheCapacitiesRefuseWithALine)
     EXPECT_NEAR(m_pEye->GetFOV(), 60.0f, 1e-4f);
     EXPECT_EQ(LogLines("camera: camera-bone animation has more than 5 cuts"), 1);
     EXPECT_EQ(LogLines("camera: field of view stack full"), 1);
+}
+
+TEST_F(TK3CameraTest, ACameraBoneAnimationsCutKeysSortDescending)
+{
+    kvntest::TempDir dir;
+    kvntest::MakeAnmFixture({"camera", dir.path()});
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(dir / "camera.anm"));
+    ASSERT_EQ(anm.m_Manager.m_iCount, 2);
+    Animation::Manager* before = Animation::manager;
+    Animation::manager = &anm.m_Manager;
+    m_pCapture->m_Lines.clear();
+    m_pCam->InitializeCameraCutsFromCameraBoneAnim(&anm.m_Manager.m_pEntries[0]);
+    EXPECT_EQ(std::vector<float>(m_pCam->m_afCutKeys, m_pCam->m_afCutKeys + m_pCam->m_nCuts),
+              (std::vector<float>{40, 25, 10}))
+        << "kinds 7 and 8 only, by frame descending";
+    EXPECT_EQ(std::vector<int32_t>(m_pCam->m_aCutKinds, m_pCam->m_aCutKinds + m_pCam->m_nCuts),
+              (std::vector<int32_t>{8, 7, 7}));
+    m_pCam->InitializeCameraCutsFromCameraBoneAnim(&anm.m_Manager.m_pEntries[1]);
+    EXPECT_EQ(std::vector<float>(m_pCam->m_afCutKeys, m_pCam->m_afCutKeys + m_pCam->m_nCuts),
+              (std::vector<float>{70, 60, 50, 20, 10}))
+        << "the sixth and seventh keys (30, 40) are dropped";
+    EXPECT_EQ(LogLines("camera: camera-bone animation has more than 5 cuts"), 2);
+    Animation::manager = before;
 }
 
 TEST_F(TK3CameraTest, TheMenuBlockLastsHalfASecondAfterTheScope)
