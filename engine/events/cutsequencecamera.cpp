@@ -15,7 +15,7 @@
 #include "engine/scene/gamedata.h"
 #include "engine/sound/dllsound.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "host/input/actionmanager.h"
 
 #include <SDL3/SDL_stdinc.h>

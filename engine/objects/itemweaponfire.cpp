@@ -10,7 +10,7 @@
 #include "engine/scene/dupepool.h"
 #include "engine/scene/messageresolver.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 
 namespace {
 

@@ -493,6 +493,8 @@ public:
     ZGEOMREF m_rLastDamageWeapon;         // the game weapon of the last damage
     ZGEOMREF m_rDraggedBody;
     ZIKLNKOBJ* m_pDragger = nullptr;
+    // The player's camera stands inside this character (it is not drawn in that view).
+    bool m_bInsideCamera = false;
     int8_t m_iDraggerHandBone = 0;
     int8_t m_iDragParticle = 0;
     float m_fMaxHitpoints = 0.0f;

@@ -38,6 +38,11 @@ public:
 
     uint16_t m_sUIState = 0;
     bool m_bDisabled = false;
+    // Set while a scope or binoculars are up and for 0.5 s after: no holster, pickup or action
+    // menus meanwhile.
+    bool m_bMenuBlock = false;
+    // The holster input asked to put the scope or binoculars away (cleared by whoever answers).
+    bool m_bHolsterScopeRequest = false;
     int32_t m_iOpenMenus = 0;
 
 private:

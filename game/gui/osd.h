@@ -70,6 +70,13 @@ public:
     SOsdMenu m_ContainerMenu;
     SOsdDropDisplay m_Drop;
     bool m_bCrosshairShown = false;
+    // The camera hides the crosshair while a scope or binoculars are up.
+    bool m_bCrosshairHidden = false;
+    // The weapon display (switched off while the binoculars are up).
+    virtual void ShowWeaponDisplay(bool on) { m_bWeaponDisplayShown = on; }
+    bool m_bWeaponDisplayShown = true;
+    // Set while the player hides in a closet or looks through a keyhole.
+    uint8_t m_cClosetKeyholeIndicator = 0;
 
 private:
     static ZOSD* m_pInstance;

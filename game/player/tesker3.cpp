@@ -20,7 +20,7 @@
 #include "game/player/tesker3autoaim.h"
 #include "game/player/movement/tk3movementprimary.h"
 #include "game/player/timemulteffect.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -118,6 +118,7 @@ void ZTesker3::StaticReset()
     s_bGroupPosInside = true;
     s_iKnifeKillRotation = 0;
     ZTK3MovementControl::StaticReset();
+    ZTK3Camera::StaticReset();
 }
 
 ZTesker3::ZTesker3(const char* name, ZBaseGeom* record) : ZPlayer(name, record)

@@ -474,6 +474,25 @@ public:
     };
     static unsigned short Message(int which);
 
+    // Special places and view modes (tesker3places.cpp): closets, keyholes, the map, guides
+    // entered with items in the hands, the first-person camera and the disposal places behind
+    // the player.
+    virtual void OnHideClosetEnter(ZGEOM* closet);
+    virtual void OnHideClosetLeave();
+    virtual void OnKeyholeEnter(ZGEOM* door);
+    virtual void OnKeyholeLeave();
+    virtual void OnMapEnter();
+    virtual void OnMapLeave();
+    virtual void OnGenericGuideEnter();
+    virtual void OnGenericGuideLeave();
+    virtual void OnClimbGuideEnter();
+    virtual void OnClimbGuideLeave();
+    virtual void OnFirstPersonModeEnter();
+    virtual void OnFirstPersonModeLeave();
+    virtual void OnFirstPersonModeForceThirdPersonModeEnter();
+    virtual void OnFirstPersonModeForceThirdPersonModeLeave();
+    virtual void CheckDisposeGeoms();
+
     // Resets the class-wide state (the room-check position, the water-check time and the hit
     // animation handles) at every engine restart.
     static void StaticReset();

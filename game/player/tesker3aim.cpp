@@ -8,7 +8,7 @@
 #include "game/actors/tk3actor.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 
 #include <SDL3/SDL_stdinc.h>
 

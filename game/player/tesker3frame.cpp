@@ -23,7 +23,7 @@
 #include "game/gui/osd.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/timemulteffect.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "host/frametiming.h"
 
 #include <cmath>

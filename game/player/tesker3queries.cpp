@@ -10,7 +10,7 @@
 #include "engine/scene/gamedata.h"
 #include "game/actors/tk3tkas.h"
 #include "game/player/tesker3autoaim.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "host/mods/modmanager.h"
 
 #include <cstring>

@@ -16,7 +16,7 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3segmentedlinecoli.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 
 #include <initializer_list>
 

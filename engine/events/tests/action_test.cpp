@@ -7,7 +7,7 @@
 #include "engine/events/tests/eventstestsupport.h"
 #include "engine/scene/tests/kitscenetest.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 
 #include <string>
 #include <vector>
@@ -174,8 +174,7 @@ TEST_F(Actions, ThroughAScopeOrBinocularsOnlyDoorsAndElevatorButtonsAreInReach)
     } cases[] = {{0, true}, {1, true}, {ZTesker3::kCameraModeScope, false}, {ZTesker3::kCameraModeBinoculars, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        camera.m_nModes = 0;
-        camera.PushCameraMode(c.mode);
+        camera.m_eCameraModeStack[0] = c.mode;  // the mode the player reads
         EXPECT_EQ(press->InRange(hero), c.others);
         EXPECT_TRUE(door->InRange(hero));
         EXPECT_TRUE(lift->InRange(hero));

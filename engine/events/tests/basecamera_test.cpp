@@ -7,7 +7,7 @@
 #include "engine/foundation/sharedcom.h"
 #include "engine/objects/zcamera.h"
 #include "engine/scene/eventbuffer.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "tests/support/testsupport.h"
 
 #include <cmath>

@@ -13,12 +13,14 @@
 #include "engine/sound/dllsound.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "host/tests/hosttestsupport.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -268,18 +270,18 @@ TEST_F(CutSequenceCameraEvent, ThePlayersCameraModeIsPushedWhilePlayingUnlessItI
     data.SetPlayer(hero, 0);
     ZGameData* previous = g_pGameData;
     g_pGameData = &data;
-    for (int mode : {3, 5}) {
+    // Over the console camera, the scope and a closet: the stack is as it was afterwards.
+    for (int mode : {1, 3, 5}) {
         SCOPED_TRACE(mode);
-        modes.m_nModes = 0;
-        modes.PushCameraMode(mode);
+        const int32_t before[ZTK3Camera::kModes] = {mode, 1, 0, 0, 0};
+        std::copy(std::begin(before), std::end(before), modes.m_eCameraModeStack);
         event->Command(ZCutSequenceCamera::s_msgActivate.Id(), nullptr);
         ASSERT_TRUE(event->m_bRunning);
         EXPECT_EQ(modes.GetCameraMode(), mode == 5 ? 5 : 1);
-        EXPECT_EQ(modes.m_nModes, mode == 5 ? 1 : 2);
+        EXPECT_EQ(modes.m_eCameraModeStack[1], mode == 5 ? 1 : mode);
         event->Command(ZCutSequenceCamera::s_msgDeactivate.Id(), nullptr);
         EXPECT_FALSE(event->m_bRunning);
-        EXPECT_EQ(modes.GetCameraMode(), mode);
-        EXPECT_EQ(modes.m_nModes, 1);
+        EXPECT_TRUE(std::equal(std::begin(before), std::end(before), modes.m_eCameraModeStack));
     }
     g_pGameData = previous;
     hero->m_pCameraController = nullptr;

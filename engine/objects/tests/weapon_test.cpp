@@ -20,7 +20,7 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/scene/textres.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "host/input/tests/actiontestsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -589,8 +589,7 @@ TEST_F(Weapons, AScopedPlayerShotStartsAtTheCamera)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         hero->m_pCameraController = c.mode ? &camera : nullptr;
-        camera.m_nModes = 0;
-        camera.PushCameraMode(c.mode);
+        camera.m_eCameraModeStack[0] = c.mode;  // the mode the player reads
         EXPECT_EQ(hero->IsInScopeMode(), c.atTheCamera);
         const uint32_t next = ammo->m_lNextProjectile;
         w->FireRound();

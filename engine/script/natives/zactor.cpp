@@ -15,7 +15,7 @@
 #include "engine/script/scriptrefs.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/scene/zroom.h"
 #include "game/actors/hflow.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "host/settings.h"
 
 #include <algorithm>

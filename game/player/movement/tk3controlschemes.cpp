@@ -6,7 +6,7 @@
 #include "engine/foundation/zmathvector.h"
 #include "game/player/easeinout.h"
 #include "game/player/tesker3.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "host/frametiming.h"
 #include "host/input/actionmanager.h"
 #include "host/input/touchcontrols.h"
@@ -81,7 +81,7 @@ bool CameraRotVector(ZTesker3* player, float (&out)[3])
     if (!camera->m_pGeom)
         return true;
     float matrix[9], position[3];
-    camera->m_pGeom->GetRootMatPos(matrix, position);
+    camera->m_pGeom->GetRootTM(matrix, position);
     out[0] = matrix[0];
     out[1] = 0.0f;
     out[2] = matrix[2];

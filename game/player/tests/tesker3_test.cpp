@@ -9,7 +9,7 @@
 #include "engine/scene/listgroup.h"
 #include "game/player/tesker3autoaim.h"
 #include "game/player/timemulteffect.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "host/mods/modsettings.h"
 #include "host/mods/tests/modtestsupport.h"
 #include "host/tests/hosttestsupport.h"
@@ -157,15 +157,13 @@ TEST_F(TeskerTest, EyeHeightsZonesAndCameraQueries)
     for (const auto& [mode, scope, first, keyhole] :
          {std::tuple{1, false, false, false}, std::tuple{2, false, true, false}, std::tuple{3, true, true, false},
           std::tuple{4, false, false, true}, std::tuple{9, true, true, false}}) {
-        camera.m_nModes = 0;
-        camera.PushCameraMode(mode);
+        camera.m_eCameraModeStack[0] = mode;  // the mode the player reads
         EXPECT_EQ(hero->IsInScopeMode(), scope) << mode;
         EXPECT_EQ(hero->IsFirstPersonCamera(), first) << mode;
         EXPECT_EQ(hero->IsKeyholeCamera(), keyhole) << mode;
         EXPECT_EQ(hero->WantBloodOnHit(), !first) << mode;
     }
-    camera.m_nModes = 0;
-    camera.PushCameraMode(1);
+    camera.m_eCameraModeStack[0] = 1;  // the mode the player reads
     hero->m_bForcedScopeMode = true;
     EXPECT_TRUE(hero->IsInScopeMode());
     hero->m_pCameraController = nullptr;

@@ -17,7 +17,7 @@
 #include "game/actors/tk3tkas.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/objects/securityzones.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/zroom.h"
 #include "engine/scene/messageresolver.h"
@@ -707,8 +707,7 @@ TEST_F(TeskerFrame, OutdoorsTheLevelLendsABreathEmitterThatIsStartedThenKeptAtTh
     const uint32_t control = hero->m_pBaseGeom->m_lControl & ~0x1800u;
     auto set = [&](bool outside, int mode, uint32_t bits, uint32_t frame) {
         hero->m_bInOutsideLocation = outside;
-        camera.m_nModes = 0;
-        camera.PushCameraMode(mode);
+        camera.m_eCameraModeStack[0] = mode;  // the mode the player reads
         hero->m_pBaseGeom->m_lControl = control | bits;
         g_pSysInterface->m_lFrameCount = frame;
     };

@@ -12,7 +12,7 @@
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
 #include "game/player/items/tk3segmentedlinecoli.h"
 #include "game/player/tests/teskertestsupport.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST_F(TK3WeaponsControl, ALaserSightGivesTheLaserALinePerWeaponOutsideTheScope)
     EXPECT_FLOAT_EQ(laser->m_avAimEnd[1][0] - laser->m_avAimEnd[0][0], 15.0f) << "side by side";
     ZTK3Camera camera;
     hero->m_pCameraController = &camera;
-    camera.PushCameraMode(ZTesker3::kCameraModeScope);
+    camera.m_eCameraModeStack[0] = ZTesker3::kCameraModeScope;  // the mode the player reads
     EXPECT_EQ(lines(t), 0) << "in the scope";
     hero->m_pCameraController = nullptr;
     hero->m_pDualWeaponsMaster = nullptr;

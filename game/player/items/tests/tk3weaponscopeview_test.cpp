@@ -3,7 +3,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tests/teskertestsupport.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 
 namespace {
 
@@ -27,14 +27,12 @@ TEST_F(TK3WeaponScopeView, TheRightHandWeaponHidesInScopeAndBinocularModes)
     hero->m_pCameraController = &camera;
     for (const auto& [mode, hidden] : {std::pair{1, false}, std::pair{2, false}, std::pair{3, true},
                                        std::pair{4, false}, std::pair{9, true}}) {
-        camera.m_nModes = 0;
-        camera.PushCameraMode(mode);
+        camera.m_eCameraModeStack[0] = mode;  // the mode the player reads
         EXPECT_EQ(gun->WantViewPrimHide(0, false), hidden) << mode;
         EXPECT_FALSE(other->WantViewPrimHide(0, false)) << mode;
     }
     // The player's own forced scope does not count.
-    camera.m_nModes = 0;
-    camera.PushCameraMode(1);
+    camera.m_eCameraModeStack[0] = 1;  // the mode the player reads
     hero->m_bForcedScopeMode = true;
     EXPECT_FALSE(gun->WantViewPrimHide(0, false));
     hero->m_pCameraController = nullptr;

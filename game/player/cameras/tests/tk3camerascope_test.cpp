@@ -1,0 +1,246 @@
+// The scope and the binoculars: the scope's zoom levels within its descriptor's maximum, the
+// holster request after 0.5 s (the keyboard pops the scope, a pad sets the console camera),
+// the sway's bounds, the binoculars' fields of view and their zoom velocity, and the bop at a
+// late game time against an exact model (tests/fixtures/followcamera.py).
+#include "game/player/cameras/tests/tk3cameratestsupport.h"
+
+#include "game/campaign/levellinking.h"
+#include "game/gui/osd.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "game/player/cameras/tk3camerabullet.h"
+#include "game/player/items/tk3item.h"
+#include "host/frametiming.h"
+#include "tests/support/testsupport.h"
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kvntest::TK3CameraTest;
+
+constexpr float kDeg = 0.017453292f;
+
+class TK3CameraScope : public TK3CameraTest {
+protected:
+    void SetUp() override
+    {
+        TK3CameraTest::SetUp();
+        ZLevelLinking::ClearSuitcase();
+        m_pSys->m_bGamepadActive = 0;
+        m_pEye->SetFOV(60.0f);
+    }
+    void TearDown() override
+    {
+        ZLevelLinking::ClearSuitcase();
+        m_pSys->m_bGamepadActive = 0;
+        TK3CameraTest::TearDown();
+    }
+    // One frame of the camera at `ticks` with the zoom action held or not.
+    void Frame(int32_t ticks, int action = -1)
+    {
+        At(ticks);
+        for (uint8_t& a : m_pHero->m_aCameraActions)
+            a = 0;
+        if (action >= 0)
+            m_pHero->m_aCameraActions[action] = 1;
+        m_pCam->FrameUpdate();
+    }
+    ZTK3Item* Binoculars()
+    {
+        auto* item = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("binoculars", ZTK3Item::m_OldClassInfo.m_lKey, false));
+        item->OverrideItemType(Equip_Binoculars_01);
+        m_pHero->m_InventoryItems.Add(REF(item->GetRef()));
+        return item;
+    }
+};
+
+TEST_F(TK3CameraScope, ZoomLevelsStopAtTheDescriptorsMaximumAndCycle)
+{
+    ScopedGun(2);
+    At(10240);
+    m_pCam->PushCameraMode(3);
+    ZTK3CameraScope* scope = m_pCam->m_pCameraScope;
+    ASSERT_EQ(m_pCam->GetCameraMode(), 3);
+    EXPECT_EQ(scope->m_iMaxZoomLevel, 2);
+    EXPECT_NEAR(m_pEye->GetFOV(), 30.0f, 1e-3f) << "0.4 of the 75 degree first-person view";
+    EXPECT_EQ(g_CancelMaterialBreak, 1);
+    std::vector<int> levels;
+    int32_t t = 10240;
+    for (int i = 0; i < 3; ++i) {
+        t += 256;  // more than 0.2 s between zooms
+        Frame(t, ZTK3InputControl::kCameraZoomIn);
+        levels.push_back(scope->m_iZoomLevel);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{1, 2, 2}));
+    EXPECT_NEAR(m_pEye->GetFOV(), 5.0f, 1e-3f);
+    EXPECT_NEAR(g_fZoomInputScale, 0.3f, 1e-6f);
+    Frame(t + 512, ZTK3InputControl::kCameraZoom);
+    EXPECT_EQ(scope->m_iZoomLevel, 0) << "past the maximum the cycle starts again";
+    Frame(t + 512 + 64, ZTK3InputControl::kCameraZoom);
+    EXPECT_EQ(scope->m_iZoomLevel, 0) << "within 0.2 s of the last zoom";
+    // The turn factor: 1 at the widest, less as the view narrows.
+    EXPECT_FLOAT_EQ(scope->m_fTurnFactor, 1.0f);
+    EXPECT_FLOAT_EQ(m_pHero->m_vTurnScale[0], 1.0f);
+    m_pCam->PopCameraMode(3);
+    EXPECT_NEAR(m_pEye->GetFOV(), 60.0f, 1e-3f) << "the view's own field of view comes back";
+    EXPECT_EQ(g_CancelMaterialBreak, 0);
+    EXPECT_EQ(g_fZoomInputScale, 1.0f);
+}
+
+TEST_F(TK3CameraScope, EqualWidestAndNarrowestViewsKeepTheTurnFactorFinite)
+{
+    ZTK3CameraScope* scope = m_pCam->m_pCameraScope;
+    for (float& fov : scope->m_afZoomFov)
+        fov = 0.5f;
+    scope->SetFOV(2);
+    EXPECT_EQ(scope->m_fTurnFactor, 1.0f);
+    ZTK3CameraBinocular* glasses = m_pCam->m_pCameraBinocular;
+    glasses->m_fWidestFov = glasses->m_fNarrowestFov = glasses->m_fCurrentFov = 0.3f;
+    glasses->ApplyZoom();
+    EXPECT_EQ(m_pHero->m_vTurnScale[0], 1.0f);
+}
+
+TEST_F(TK3CameraScope, HolsteringWaitsHalfASecondThenFollowsTheDevice)
+{
+    ScopedGun(2);
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad);
+        m_pSys->m_bGamepadActive = pad;
+        Stack({1});
+        At(20480);
+        m_pCam->PushCameraMode(3);
+        ASSERT_EQ(m_pCam->GetCameraMode(), 3);
+        m_pGui->m_bHolsterScopeRequest = true;
+        Frame(20480 + 500);
+        EXPECT_EQ(m_pCam->GetCameraMode(), 3) << "within 0.5 s of raising it";
+        EXPECT_TRUE(m_pGui->m_bHolsterScopeRequest);
+        Frame(20480 + 520);
+        EXPECT_FALSE(m_pGui->m_bHolsterScopeRequest);
+        EXPECT_EQ(StackNow(), pad ? (std::vector<int32_t>{1, 1, 0, 0, 0}) : (std::vector<int32_t>{1, 0, 0, 0, 0}));
+    }
+}
+
+TEST_F(TK3CameraScope, TheSwayStaysWithinItsBounds)
+{
+    ZTK3CameraScope* scope = m_pCam->m_pCameraScope;
+    struct SCase {
+        bool crouchSneak;
+        float bump, want;
+    } cases[] = {{false, -50.0f, 1.0f}, {false, 50.0f, 10.0f}, {true, -50.0f, 0.75f}, {true, 50.0f, 7.5f}};
+    for (const SCase& c : cases) {
+        m_pHero->m_iStatus = c.crouchSneak ? ZTesker3::kStatusCrouchSneak : 0;
+        scope->m_fSway = 5.0f;
+        scope->m_fSwayScale = 1.0f;
+        scope->BumpPerturbationValue(c.bump);
+        EXPECT_FLOAT_EQ(scope->m_fSway, c.want) << c.crouchSneak << " " << c.bump;
+        const float turn[3] = {c.bump > 0.0f ? c.bump : 0.0f, 0.0f, 0.0f};
+        m_pHero->m_vTurn[0] = 100.0f;  // past the mouse threshold
+        scope->UpdatePerturbation(turn);
+        EXPECT_FLOAT_EQ(scope->m_fSway, c.want);
+    }
+    m_pHero->m_iStatus = 0;
+    m_pHero->m_vTurn[0] = 0.0f;
+    ZTK3CameraBinocular* glasses = m_pCam->m_pCameraBinocular;
+    for (float turn : {0.0f, 500.0f}) {
+        glasses->m_fSway = 5.0f;
+        glasses->m_fSwayScale = 1.0f;
+        const float input[3] = {turn, turn, 0.0f};
+        glasses->UpdatePerturbation(input);
+        EXPECT_FLOAT_EQ(glasses->m_fSway, turn > 0.0f ? 12.0f : 5.0f * PS2FrameDecay(glasses->m_fSwayDecay));
+        for (int i = 0; i < 2000 && turn == 0.0f; ++i)
+            glasses->UpdatePerturbation(input);
+        if (turn == 0.0f)
+            EXPECT_FLOAT_EQ(glasses->m_fSway, 2.0f);
+    }
+}
+
+TEST_F(TK3CameraScope, BinocularsFromSeventyFiveDegreesAndTheirZoomVelocity)
+{
+    Binoculars();
+    sSuitcaseItem record;
+    record.m_iType = Equip_Binoculars_01;
+    record.m_iCount = 1;
+    record.m_lFlags = 2;
+    ASSERT_TRUE(ZLevelLinking::PutItemInSuitcase(record));
+    At(4096);
+    m_pCam->PushCameraMode(9);
+    ASSERT_EQ(m_pCam->GetCameraMode(), 9);
+    ZTK3CameraBinocular* glasses = m_pCam->m_pCameraBinocular;
+    EXPECT_NEAR(glasses->m_fWidestFov / kDeg, 37.5f, 1e-3f);
+    EXPECT_NEAR(glasses->m_fNarrowestFov / kDeg, 75.0f / 45.0f, 1e-3f);
+    EXPECT_NEAR(m_pEye->GetFOV(), 37.5f, 1e-3f);
+    EXPECT_EQ(glasses->m_iZoomEnable, 3);
+    EXPECT_FALSE(m_pHero->m_bVisible);
+    EXPECT_TRUE(m_pGui->m_bMenuBlock);
+    EXPECT_FALSE(m_pHud->m_bWeaponDisplayShown);
+    std::vector<float> velocity;
+    for (int i = 0; i < 3; ++i) {
+        Frame(4096 + 34 * (i + 1), ZTK3InputControl::kCameraZoomIn);
+        velocity.push_back(glasses->m_fZoomVelocity);
+    }
+    EXPECT_EQ(velocity, (std::vector<float>{-0.5f, -1.0f, -1.0f}));
+    EXPECT_LT(glasses->m_fCurrentFov, glasses->m_fWidestFov);
+    EXPECT_GT(glasses->GetZoomFactor(), 2.0f);
+    m_pCam->PopCameraMode(9);
+    EXPECT_TRUE(m_pHero->m_bVisible);
+    EXPECT_TRUE(m_pHud->m_bWeaponDisplayShown);
+    EXPECT_NEAR(m_pEye->GetFOV(), 60.0f, 1e-3f);
+    // Without the suitcase's zoom the binoculars do not zoom.
+    ZLevelLinking::ClearSuitcase();
+    At(8192);
+    m_pCam->PushCameraMode(9);
+    EXPECT_EQ(glasses->m_iZoomEnable, 0);
+    Frame(8192 + 34, ZTK3InputControl::kCameraZoomIn);
+    EXPECT_EQ(glasses->m_fZoomVelocity, 0.0f);
+}
+
+TEST_F(TK3CameraScope, TheBopLateInTheGameEqualsAnExactModel)
+{
+    ZTK3CameraScope* scope = m_pCam->m_pCameraScope;
+    scope->m_fSwaySpeed = 0.75f;
+    scope->m_fSwayScale = 0.65f;
+    scope->m_fSway = 4.0f;
+    // 3,000,000 ticks (49 minutes) times 768 leaves 32 bits.
+    for (int32_t ticks : {1024, 2796202, 3000000, 2000000000}) {
+        float yaw = 0.0f, pitch = 0.0f;
+        scope->BopOffsets(ticks, &yaw, &pitch);
+        const kvntest::SProcessResult r = kvntest::RunPython(
+            {kvntest::FixturePath("followcamera.py"), "bop", std::to_string(ticks), "0.75", "0.65", "4"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::istringstream in(r.out);
+        double wantYaw = 0.0, wantPitch = 0.0;
+        in >> wantYaw >> wantPitch;
+        EXPECT_NEAR(yaw, wantYaw, 1e-6) << ticks;
+        EXPECT_NEAR(pitch, wantPitch, 1e-6) << ticks;
+    }
+}
+
+TEST_F(TK3CameraScope, TheBulletCameraFollowsItsGeomAndPopsWhenItStops)
+{
+    ZGEOM* shot = m_pRoot->CreateGeom("shot", STestGeom::kClass, false);
+    ZTK3CameraBullet* bullet = m_pCam->m_pCameraBullet;
+    At(1000);
+    m_pCam->PushCameraMode(6);
+    ASSERT_EQ(m_pCam->GetCameraMode(), 6);
+    bullet->m_rFollowed = shot->GetRef();
+    float mat[9] = {}, pos[3] = {};
+    const float at1[3] = {0, 100, 50}, at2[3] = {0, 100, 150};
+    float m[9];
+    mreset(m);
+    shot->SetRootTM(m, at1);
+    bullet->UpdateCameraPosition(mat, pos);
+    shot->SetRootTM(m, at2);
+    At(1100);
+    bullet->UpdateCameraPosition(mat, pos);
+    EXPECT_NEAR(pos[1], 103.0f, 1e-4f);
+    EXPECT_NEAR(pos[2], 150.0f, 1e-4f);
+    EXPECT_NEAR(mat[2], 1.0f, 1e-4f) << "it looks along the way the geom moved";
+    EXPECT_EQ(m_pCam->GetCameraMode(), 6);
+    bullet->UpdateCameraPosition(mat, pos);
+    EXPECT_EQ(m_pCam->GetCameraMode(), 1) << "the geom stopped";
+}
+
+}  // namespace
