@@ -6,7 +6,7 @@
 
 #include "engine/actors/movementbase.h"
 #include "engine/animphys/animmanager.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 
 #include "host/frametiming.h"
 #include "host/input/actionmanager.h"

@@ -11,7 +11,7 @@
 #include "engine/animphys/animmanager.h"
 #include "engine/objects/itemweapon.h"
 #include "game/player/items/tk3itemweapon.h"
-#include "game/player/tk3camera.h"
+#include "game/player/cameras/tk3camera.h"
 
 #include <array>
 #include <cmath>
