@@ -13,10 +13,14 @@
 ZTK3GameData::ZTK3GameData()
 {
     m_pMenuElements = new ZTK3MenuElements();
+    m_pDifficultySettings = new ZTK3DifficultySettings();
+    RefreshCampaignValues();
 }
 
 ZTK3GameData::~ZTK3GameData()
 {
+    delete m_pDifficultySettings;
+    m_pDifficultySettings = nullptr;
     delete m_pMenuElements;
     m_pMenuElements = nullptr;
     delete m_pMoveSets;
@@ -38,6 +42,31 @@ void ZTK3GameData::Init()
     // class-wide values stay until the engine restarts.
     ZTK3Actor::bInitializedStaticAnimsZTK3Actor = false;
     ZTK3Actor::ResolveStaticResourceRefs();
+}
+
+void ZTK3GameData::OnLevelChangeBegin()
+{
+    ZGameData::OnLevelChangeBegin();
+    if (m_pDifficultySettings)
+        m_pDifficultySettings->LoadSettings();
+    RefreshCampaignValues();
+}
+
+sDifficultySettings ZTK3GameData::GetActiveDifficultySettings() const
+{
+    return m_pDifficultySettings ? m_pDifficultySettings->GetDifficultySettings(m_LevelLinking.GetDifficulty())
+                                 : sDifficultySettings();
+}
+
+void ZTK3GameData::RefreshCampaignValues()
+{
+    m_iDifficulty = m_LevelLinking.GetDifficulty();
+    m_DifficultySettings = GetActiveDifficultySettings();
+    m_iNotoriety = m_LevelLinking.GetNotoriety();
+    m_iCurrentLevel = m_LevelLinking.GetCurrentLevelNum();
+    const char* name = m_LevelLinking.GetCurrentLevelName();
+    SDL_strlcpy(m_szLevelName, name ? name : "", sizeof m_szLevelName);
+    m_bGameInProgress = m_LevelLinking.IsGameInProgress();
 }
 
 // Ammunition kinds are an enumeration of the weapons' material descriptions; each name is looked

@@ -1,14 +1,15 @@
 // ZTK3GameData: the game's game data, the object the scene database calls through the
-// game-data hooks. So far it answers the hooks the engine class leaves to the game with empty
-// values and keeps the few campaign values the characters read (difficulty and its settings,
-// notoriety, level index, whether a game is in progress, the level control when there is one, the
-// game's item templates);
-// level linking, weapons and the campaign itself are not kept yet.
+// game-data hooks, made for every scene load. It owns the campaign record (m_LevelLinking, kept
+// across scene changes and engine restarts through the global store) and the difficulty
+// settings, and keeps the campaign values the characters read (difficulty and its settings,
+// notoriety, level index, whether a game is in progress) as they stood when the scene started,
+// the level control when there is one, and the game's item templates.
 #pragma once
 
 #include "engine/foundation/reftab.h"
 #include "engine/scene/gamedata.h"
 #include "game/campaign/difficultysettings.h"
+#include "game/campaign/levellinking.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +25,19 @@ class ZTK3WeaponUpgradeControl;
 
 class ZTK3GameData : public ZGameData {
 public:
-    // Makes the game's menu definitions.
+    // Reads the campaign record, makes the game's menu definitions and the difficulty settings.
     ZTK3GameData();
     ~ZTK3GameData() override;
+
+    // The engine's level change, then the difficulty file is read again.
+    void OnLevelChangeBegin() override;
+    // The campaign values the characters read, taken again from the record and the settings.
+    void RefreshCampaignValues();
+    // The record of the active difficulty with the mods' overrides.
+    sDifficultySettings GetActiveDifficultySettings() const;
+    // Packs the standard equipment when a mission starts and notes the silenced custom weapons
+    // in the level's statistics.
+    void GiveDefaultWeapons();
 
     // The engine's start-up of the game data, then the game's move sets, once per engine run
     // (from the scene's animation names, so a scene without them makes none).
@@ -63,6 +74,10 @@ public:
     // The event ref of the scene's cover list (set by the list at its start); 0 without one.
     unsigned long GetCoverList() const { return m_rCoverList; }
     void SetCoverList(unsigned long ref) { m_rCoverList = ref; }
+
+    // The campaign record and its scene sequence, the available items and the suitcase.
+    ZLevelLinking m_LevelLinking;
+    ZTK3DifficultySettings* m_pDifficultySettings = nullptr;
 
     int m_iDifficulty = 0;
     SDifficultySettings m_DifficultySettings;
