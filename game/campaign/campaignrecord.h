@@ -78,6 +78,8 @@ static_assert(offsetof(sStatStruct, money) == 40 * 4);
 static_assert(offsetof(sStatStruct, target_killed_with) == 42 * 4);
 static_assert(offsetof(sStatStruct, custom_sniper_silenced) == 62 * 4);
 
+// Byte flags are bytes, not bool: a profile edited by hand may hold any value in them, and
+// the level 0 statistics ask for exactly 1.
 // One entry of the available items. An upgrade mask of kNoUpgradeMask means none was chosen yet.
 struct sSuitcaseItem {
     static constexpr uint64_t kNoUpgradeMask = 0xFFFFFFFFu;
@@ -86,7 +88,7 @@ struct sSuitcaseItem {
     int32_t num_ammo;
     uint64_t upgrade_mask;
     uint64_t upgrades_available;
-    bool in_suitcase;
+    uint8_t in_suitcase;
     uint8_t reserved[7];
 };
 static_assert(sizeof(sSuitcaseItem) == 32);
@@ -102,8 +104,8 @@ struct sDifficultyRecord {
     uint32_t completed_levels_flags;
     uint32_t unlocked_levels_flags;
     int8_t bought_intels[kLevels];
-    bool ingame_save;
-    bool enable_level_menu;
+    uint8_t ingame_save;
+    uint8_t enable_level_menu;
     uint8_t reserved0;
     int32_t last_completed_level;
     int32_t current_level;
@@ -116,7 +118,7 @@ struct sDifficultyRecord {
     sStatStruct stats[kLevels];
     uint8_t reserved1[4];
     sSuitcaseItem available_items[kItems];
-    bool current_level_completed_before;
+    uint8_t current_level_completed_before;
     uint8_t reserved2[3];
     sStatStruct last_completed_level_stats;
 };
@@ -145,8 +147,8 @@ struct sProfileHeader {
     sDifficultyRecord difficulties[kDifficulties];
     uint32_t profile_slot;
     int32_t difficulty;
-    bool training_completed;
-    bool next_scene_hideout;
+    uint8_t training_completed;
+    uint8_t next_scene_hideout;
     char latest_savegame[128];
     uint8_t reserved0[2];
     sButton button_config[kButtons];

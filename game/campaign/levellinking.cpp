@@ -156,8 +156,8 @@ void ZLevelLinking::Init(int difficulty, const char* profileName, bool clear)
 void ZLevelLinking::Clear()
 {
     m_Profile.profile_name[0] = '\0';
-    m_Profile.training_completed = false;
-    m_Profile.next_scene_hideout = false;
+    m_Profile.training_completed = 0;
+    m_Profile.next_scene_hideout = 0;
     for (int d = 0; d < sProfileHeader::kDifficulties; ++d) {
         sDifficultyRecord& r = m_Profile.difficulties[d];
         std::memset(&r, 0, sizeof r);
@@ -278,8 +278,8 @@ void ZLevelLinking::CompleteCurrentLevel()
             r.unlocked_levels_flags |= 1u << j;
     r.last_completed_level = cur;
     if (cur == 0 && !IsDemo()) {
-        m_Profile.training_completed = true;
-        m_Profile.next_scene_hideout = true;
+        m_Profile.training_completed = 1;
+        m_Profile.next_scene_hideout = 1;
     }
     r.next_scene_name_type = cur == 0 && IsTagged() ? kSceneNews : kSceneMain;
     r.current_level = cur == 12 ? 1 : cur + 1;
@@ -295,7 +295,7 @@ void ZLevelLinking::UncompleteLevel(int level)
 bool ZLevelLinking::IsCompleted(int level) const
 {
     if (level == 0)
-        return m_Profile.training_completed;
+        return m_Profile.training_completed != 0;
     if (level < 0 || level >= kLevelCount)
         return false;
     return (Active().completed_levels_flags >> level) & 1u;
@@ -422,7 +422,7 @@ bool ZLevelLinking::GetNextSceneHideout(bool clear)
 {
     const bool hideout = m_Profile.next_scene_hideout;
     if (clear)
-        m_Profile.next_scene_hideout = false;
+        m_Profile.next_scene_hideout = 0;
     return hideout;
 }
 
@@ -451,7 +451,7 @@ void ZLevelLinking::SetStatistics(const sStatStruct& statistics)
 {
     sDifficultyRecord& r = Active();
     if (r.current_level == 0)
-        m_Profile.training_completed = true;
+        m_Profile.training_completed = 1;
     const int level = int32_t(statistics.current_level);
     const char* name = LevelNumToName(level);
     if (!name) {

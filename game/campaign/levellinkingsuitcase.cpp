@@ -98,10 +98,11 @@ void ZLevelLinking::RemoveAvailableItem(int type)
     sDifficultyRecord& r = Active();
     if (r.available_items[at].in_suitcase && r.num_suitcase_items > 0)
         r.num_suitcase_items -= 1;
-    std::memmove(&r.available_items[at], &r.available_items[at + 1],
-                 sizeof(sSuitcaseItem) * size_t(r.num_available_items - at - 1));
-    r.num_available_items -= 1;
-    std::memset(&r.available_items[r.num_available_items], 0, sizeof(sSuitcaseItem));
+    // A count beyond the list (a profile edited by hand) is taken as the full list.
+    const int count = r.num_available_items > kSuitcaseItems ? kSuitcaseItems : r.num_available_items;
+    std::memmove(&r.available_items[at], &r.available_items[at + 1], sizeof(sSuitcaseItem) * size_t(count - at - 1));
+    r.num_available_items = count - 1;
+    std::memset(&r.available_items[count - 1], 0, sizeof(sSuitcaseItem));
 }
 
 int ZLevelLinking::GetAvailableItem(int type, sSuitcaseItem& out) const
@@ -143,7 +144,7 @@ bool ZLevelLinking::PutItemInSuitcase(int type)
     sDifficultyRecord& r = Active();
     if (!r.available_items[at].in_suitcase)
         r.num_suitcase_items += 1;
-    r.available_items[at].in_suitcase = true;
+    r.available_items[at].in_suitcase = 1;
     WriteGlobals();
     return true;
 }
@@ -156,7 +157,7 @@ bool ZLevelLinking::RemoveItemFromSuitcase(int type)
     sDifficultyRecord& r = Active();
     if (r.available_items[at].in_suitcase)
         r.num_suitcase_items -= 1;
-    r.available_items[at].in_suitcase = false;
+    r.available_items[at].in_suitcase = 0;
     WriteGlobals();
     return true;
 }

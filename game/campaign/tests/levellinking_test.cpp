@@ -193,7 +193,7 @@ TEST_F(CampaignRecord, SceneSequence)
         if (c.level == 0) {
             // The tutorial: completed and the hideout next, except in the demo.
             const bool demo = c.tag && std::strcmp(c.tag, "Demo") == 0;
-            EXPECT_EQ(linking.m_Profile.training_completed, !demo);
+            EXPECT_EQ(linking.m_Profile.training_completed != 0, !demo);
             EXPECT_EQ(linking.GetNextSceneHideout(true), !demo);
             EXPECT_FALSE(linking.GetNextSceneHideout(false));
             EXPECT_EQ(linking.GetCurrentLevelNum(), 1);
@@ -241,6 +241,11 @@ TEST_F(CampaignRecord, LevelsOutsideTheTableAreRefused)
         linking.SetStatistics(s);
         EXPECT_EQ(linking.Active().num_stats, 0);
     }
+    // An item count beyond the list is taken as the full list.
+    linking.Active().num_available_items = 200;
+    linking.RemoveAvailableItem(2);
+    EXPECT_EQ(linking.Active().num_available_items, 63);
+    EXPECT_EQ(linking.Active().available_items[0].item_type, 7);
     EXPECT_FALSE(linking.IsCompleted("M99"));
     EXPECT_FALSE(linking.IsCompleted(nullptr));
     EXPECT_EQ(ZLevelLinking::LevelNameToNum("m04"), 3);
