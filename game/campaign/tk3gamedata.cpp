@@ -52,6 +52,12 @@ void ZTK3GameData::OnLevelChangeBegin()
     RefreshCampaignValues();
 }
 
+void ZTK3GameData::PreFrameUpdate()
+{
+    ZGameData::PreFrameUpdate();
+    UpdateHeartbeat();
+}
+
 sDifficultySettings ZTK3GameData::GetActiveDifficultySettings() const
 {
     return m_pDifficultySettings ? m_pDifficultySettings->GetDifficultySettings(m_LevelLinking.GetDifficulty())

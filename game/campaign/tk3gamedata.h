@@ -23,6 +23,16 @@ class ZTK3ActorMovesets;
 class ZTK3LevelControl;
 class ZTK3WeaponUpgradeControl;
 
+// The pad heartbeat's state: the position in the period (seconds), the strength (0 to 1, decays)
+// and the strength asked for this frame (cleared by every step).
+struct SHeartbeat {
+    float m_fPhase = 0.0f;
+    float m_fLevel = 0.0f;
+    float m_fRequest = 0.0f;
+};
+// One frame of the heartbeat: the weak motor's strength and the strong motor's.
+void HeartbeatStep(SHeartbeat& beat, float tension, float tensionJump, float frameTime, float* weak, float* strong);
+
 class ZTK3GameData : public ZGameData {
 public:
     // Reads the campaign record, makes the game's menu definitions and the difficulty settings.
@@ -31,6 +41,10 @@ public:
 
     // The engine's level change, then the difficulty file is read again.
     void OnLevelChangeBegin() override;
+    // Before every frame's event updates: the load-success and load-error menus, the briefing and
+    // the pad heartbeat.
+    void PreFrameUpdate() override;
+    void UpdateHeartbeat();
     // The campaign values the characters read, taken again from the record and the settings.
     void RefreshCampaignValues();
     // The record of the active difficulty with the mods' overrides.
@@ -78,6 +92,12 @@ public:
     // The campaign record and its scene sequence, the available items and the suitcase.
     ZLevelLinking m_LevelLinking;
     ZTK3DifficultySettings* m_pDifficultySettings = nullptr;
+    // The HUD's tension (0 to 100) and its jump over the smoothed bar, written every frame by the
+    // on-screen display; the heartbeat follows them. Other code may ask for a beat this frame
+    // (m_Heartbeat.m_fRequest).
+    float m_fTension = 0.0f;
+    float m_fTensionJump = 0.0f;
+    SHeartbeat m_Heartbeat;
 
     int m_iDifficulty = 0;
     SDifficultySettings m_DifficultySettings;
