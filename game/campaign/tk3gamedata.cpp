@@ -55,6 +55,7 @@ void ZTK3GameData::OnLevelChangeBegin()
 void ZTK3GameData::PreFrameUpdate()
 {
     ZGameData::PreFrameUpdate();
+    m_BriefingControl.Update();
     UpdateHeartbeat();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/gamedata.h"
 #include "game/campaign/difficultysettings.h"
 #include "game/campaign/levellinking.h"
+#include "game/campaign/tk3briefingcontrol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,7 @@ public:
     // Before every frame's event updates: the load-success and load-error menus, the briefing and
     // the pad heartbeat.
     void PreFrameUpdate() override;
+
     void UpdateHeartbeat();
     // The campaign values the characters read, taken again from the record and the settings.
     void RefreshCampaignValues();
@@ -91,6 +93,8 @@ public:
 
     // The campaign record and its scene sequence, the available items and the suitcase.
     ZLevelLinking m_LevelLinking;
+    // The mission's objectives and spoken briefing.
+    ZTK3BriefingControl m_BriefingControl{&m_LevelLinking};
     ZTK3DifficultySettings* m_pDifficultySettings = nullptr;
     // The HUD's tension (0 to 100) and its jump over the smoothed bar, written every frame by the
     // on-screen display; the heartbeat follows them. Other code may ask for a beat this frame
