@@ -64,6 +64,9 @@ public:
     void InitExcludedAnimNames(unsigned* names) override;
     unsigned* GetAnimExclude() override;
     void InitWeaponHandles(unsigned* handles) override;
+    // Two hash words per primitive of the packed weapons' templates, at most
+    // kMaxSuitcasePrimWords.
+    static constexpr int kMaxSuitcasePrimWords = 256;
     void GetSuitcaseWeaponPrims(int& count, unsigned* prims) const override;
     unsigned long FindClosestElevator(unsigned long geom, float distance) const override;
     // Elevator cars register themselves here while they exist.
@@ -102,6 +105,10 @@ public:
     float m_fTension = 0.0f;
     float m_fTensionJump = 0.0f;
     SHeartbeat m_Heartbeat;
+    // "bLoadGameFailed" as the scene found it (consumed in Init), and whether the load-error menu
+    // was shown in level 0.
+    bool m_bLoadGameFailed = false;
+    bool m_bLoadFailedInFirstLevel = false;
 
     int m_iDifficulty = 0;
     SDifficultySettings m_DifficultySettings;
