@@ -109,6 +109,11 @@ public:
     void IncNumOfSaves();
     int GetNumOfSaveGamesAllowed() const;
 
+    // The profile's button configuration: row `row` of the action names bound to (device,
+    // control) as the input adjusts them, kept in `button_config`; and every row applied.
+    void OverrideAction(int row, int device, int control);
+    void ReassignButtons();
+
     // The available items and the suitcase of the active difficulty.
     bool AddAvailableItem(const sSuitcaseItem& item, bool replaceAvailable);
     // An item of the scene, by its item type: a new entry has no ammunition and no mask chosen.
