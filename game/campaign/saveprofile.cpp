@@ -1,5 +1,9 @@
 #include "game/campaign/saveprofile.h"
 
+#include "engine/animphys/shatter.h"
+#include "engine/events/checkvisible.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptengine.h"
 #include "game/gui/toolkit/guiwindows.h"
 
 bool g_bAddDefaultWeapons = true;
@@ -30,8 +34,13 @@ bool QuickSaveAllowed()
 
 void QuickSaveRequest(bool /*load*/) {}
 
-// The GUI's 2-D display command is the only game static so far.
+// The script engine, the scripts' shared import texts, the breakable glass and the visibility
+// checker forget the ended run, in this order; then the GUI's 2-D display command.
 void GameStaticNukes()
 {
+    ScriptEngine::NukeAndRestart();
+    ZScriptC::ForgetImportTexts();
+    ZShatter::NukeIt();
+    ZCheckVisible::NukeIt();
     g_lShow2D = 1;
 }

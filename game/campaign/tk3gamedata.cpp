@@ -1,22 +1,33 @@
 #include "game/campaign/tk3gamedata.h"
 
+#include "engine/foundation/globalcom.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3actormovesets.h"
 #include "game/gui/menus/tk3menuelements.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "engine/scene/matdesc.h"
+#include "engine/foundation/zhash.h"
+#include "engine/objects/itemammo.h"
+#include "engine/objects/itemweapon.h"
+#include "engine/scene/zgroup.h"
+#include "game/player/items/tk3itemtool.h"
 
 #include <SDL3/SDL_stdinc.h>
 
 ZTK3GameData::ZTK3GameData()
 {
     m_pMenuElements = new ZTK3MenuElements();
+    m_pDifficultySettings = new ZTK3DifficultySettings();
+    RefreshCampaignValues();
 }
 
 ZTK3GameData::~ZTK3GameData()
 {
+    delete m_pDifficultySettings;
+    m_pDifficultySettings = nullptr;
     delete m_pMenuElements;
     m_pMenuElements = nullptr;
     delete m_pMoveSets;
@@ -38,6 +49,58 @@ void ZTK3GameData::Init()
     // class-wide values stay until the engine restarts.
     ZTK3Actor::bInitializedStaticAnimsZTK3Actor = false;
     ZTK3Actor::ResolveStaticResourceRefs();
+    // A failed game load is told once, by the next scene's game data.
+    bool failed = false;
+    if (g_pGlobalCom && g_pGlobalCom->GetVal("bLoadGameFailed", &failed)) {
+        m_bLoadGameFailed = failed;
+        g_pGlobalCom->SetVal("bLoadGameFailed", false, eCOMTypeBool);
+    }
+    m_bLoadFailedInFirstLevel = false;
+}
+
+void ZTK3GameData::OnLevelChangeBegin()
+{
+    ZGameData::OnLevelChangeBegin();
+    if (m_pDifficultySettings)
+        m_pDifficultySettings->LoadSettings();
+    RefreshCampaignValues();
+}
+
+void ZTK3GameData::PreFrameUpdate()
+{
+    ZGameData::PreFrameUpdate();
+    // The load-success and load-error menus, once each.
+    if (ZXMLGUISystem* gui = m_pMenuElements ? m_pMenuElements->m_pGUISystem : nullptr) {
+        if (m_bLoading) {
+            m_bLoading = false;
+            gui->ActivateMenu("LoadSuccessMenu", true);
+        }
+        if (m_bLoadGameFailed) {
+            m_bLoadGameFailed = false;
+            gui->ActivateMenu("LoadErrorMenu", true);
+            if (m_LevelLinking.GetCurrentLevelNum() == 0)
+                m_bLoadFailedInFirstLevel = true;
+        }
+    }
+    m_BriefingControl.Update();
+    UpdateHeartbeat();
+}
+
+sDifficultySettings ZTK3GameData::GetActiveDifficultySettings() const
+{
+    return m_pDifficultySettings ? m_pDifficultySettings->GetDifficultySettings(m_LevelLinking.GetDifficulty())
+                                 : sDifficultySettings();
+}
+
+void ZTK3GameData::RefreshCampaignValues()
+{
+    m_iDifficulty = m_LevelLinking.GetDifficulty();
+    m_DifficultySettings = GetActiveDifficultySettings();
+    m_iNotoriety = m_LevelLinking.GetNotoriety();
+    m_iCurrentLevel = m_LevelLinking.GetCurrentLevelNum();
+    const char* name = m_LevelLinking.GetCurrentLevelName();
+    SDL_strlcpy(m_szLevelName, name ? name : "", sizeof m_szLevelName);
+    m_bGameInProgress = m_LevelLinking.IsGameInProgress();
 }
 
 // Ammunition kinds are an enumeration of the weapons' material descriptions; each name is looked
@@ -77,9 +140,81 @@ unsigned* ZTK3GameData::GetAnimExclude()
 
 void ZTK3GameData::InitWeaponHandles(unsigned*) {}
 
-void ZTK3GameData::GetSuitcaseWeaponPrims(int& count, unsigned*) const
+namespace {
+
+struct SPrimWords {
+    unsigned* words;
+    int capacity;
+    int& count;
+};
+
+// The two hash words of every primitive below `group`: its path from "weapons.zip" on (the whole
+// path when it has none), with "\\" for "/".
+void CollectPrims(ZGROUP* group, SPrimWords& out)
+{
+    for (ZBaseGeom* child = group ? group->m_pFirstChild : nullptr; child; child = child->Next()) {
+        if (child->GetPrim() != 0 && out.count + 2 <= out.capacity) {
+            MYSTR name = child->CalcTotalName(true);
+            char path[1024];
+            SDL_strlcpy(path, name.GetText() ? name.GetText() : "", sizeof path);
+            for (char* p = path; *p; ++p)
+                if (*p == '/')
+                    *p = '\\';
+            const char* from = path;
+            for (const char* p = path; *p; ++p)
+                if (SDL_strncasecmp(p, "weapons.zip", 11) == 0) {
+                    from = p;
+                    break;
+                }
+            unsigned h1 = 0, h2 = 0;
+            StrToI64(from, h1, h2);
+            out.words[out.count++] = h1;
+            out.words[out.count++] = h2;
+        }
+        if (child->m_pGeom && child->m_pGeom->IsA<ZGROUP>())
+            CollectPrims(static_cast<ZGROUP*>(child->m_pGeom), out);
+    }
+}
+
+// Every weapon template of the item type below `group`, with its first ammunition template.
+void CollectTemplates(ZGROUP* group, int type, SPrimWords& out)
+{
+    for (ZBaseGeom* child = group ? group->m_pFirstChild : nullptr; child; child = child->Next()) {
+        ZGEOM* geom = child->m_pGeom;
+        if (!geom)
+            continue;
+        if (geom->IsA<ZItemTemplateWeapon>()) {
+            const char* name = geom->GetName();
+            if (int(ZTK3ItemTool::GetTK3Type(name ? name : "<NONAME>")) == type) {
+                auto* weapon = static_cast<ZItemTemplateWeapon*>(geom);
+                CollectPrims(weapon, out);
+                if (ZGEOM* ammo = weapon->GetAmmoTemplate(0); ammo && ammo->IsA<ZGROUP>())
+                    CollectPrims(static_cast<ZGROUP*>(ammo), out);
+            }
+        }
+        if (geom->IsA<ZGROUP>())
+            CollectTemplates(static_cast<ZGROUP*>(geom), type, out);
+    }
+}
+
+}  // namespace
+
+// The words go into the 1,024 bytes the scene load reads "WeaponHashes" into: at most
+// kMaxSuitcasePrimWords, the rest is left out.
+void ZTK3GameData::GetSuitcaseWeaponPrims(int& count, unsigned* prims) const
 {
     count = 0;
+    int ref = 0;
+    if (!prims || !g_pEngineData || !g_pEngineData->GetSceneCom()->GetVal("WeaponsGroup", &ref) || ref == 0)
+        return;
+    ZGEOM* group = ZGEOM::RefToPtr(static_cast<unsigned long>(unsigned(ref)));
+    if (!group || !group->IsA<ZGROUP>())
+        return;
+    SPrimWords out{prims, kMaxSuitcasePrimWords, count};
+    sSuitcaseItem item;
+    for (int i = 0; m_LevelLinking.GetAvailableItemAt(i, item); ++i)
+        if (item.in_suitcase)
+            CollectTemplates(static_cast<ZGROUP*>(group), item.item_type, out);
 }
 
 unsigned long ZTK3GameData::FindClosestElevator(unsigned long geom, float distance) const

@@ -1,14 +1,16 @@
 // ZTK3GameData: the game's game data, the object the scene database calls through the
-// game-data hooks. So far it answers the hooks the engine class leaves to the game with empty
-// values and keeps the few campaign values the characters read (difficulty and its settings,
-// notoriety, level index, whether a game is in progress, the level control when there is one, the
-// game's item templates);
-// level linking, weapons and the campaign itself are not kept yet.
+// game-data hooks, made for every scene load. It owns the campaign record (m_LevelLinking, kept
+// across scene changes and engine restarts through the global store) and the difficulty
+// settings, and keeps the campaign values the characters read (difficulty and its settings,
+// notoriety, level index, whether a game is in progress) as they stood when the scene started,
+// the level control when there is one, and the game's item templates.
 #pragma once
 
 #include "engine/foundation/reftab.h"
 #include "engine/scene/gamedata.h"
 #include "game/campaign/difficultysettings.h"
+#include "game/campaign/levellinking.h"
+#include "game/campaign/tk3briefingcontrol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +24,36 @@ class ZTK3ActorMovesets;
 class ZTK3LevelControl;
 class ZTK3WeaponUpgradeControl;
 
+// The pad heartbeat's state: the position in the period (seconds), the strength (0 to 1, decays)
+// and the strength asked for this frame (cleared by every step).
+struct SHeartbeat {
+    float m_fPhase = 0.0f;
+    float m_fLevel = 0.0f;
+    float m_fRequest = 0.0f;
+};
+// One frame of the heartbeat: the weak motor's strength and the strong motor's.
+void HeartbeatStep(SHeartbeat& beat, float tension, float tensionJump, float frameTime, float* weak, float* strong);
+
 class ZTK3GameData : public ZGameData {
 public:
-    // Makes the game's menu definitions.
+    // Reads the campaign record, makes the game's menu definitions and the difficulty settings.
     ZTK3GameData();
     ~ZTK3GameData() override;
+
+    // The engine's level change, then the difficulty file is read again.
+    void OnLevelChangeBegin() override;
+    // Before every frame's event updates: the load-success and load-error menus, the briefing and
+    // the pad heartbeat.
+    void PreFrameUpdate() override;
+
+    void UpdateHeartbeat();
+    // The campaign values the characters read, taken again from the record and the settings.
+    void RefreshCampaignValues();
+    // The record of the active difficulty with the mods' overrides.
+    sDifficultySettings GetActiveDifficultySettings() const;
+    // Packs the standard equipment when a mission starts and notes the silenced custom weapons
+    // in the level's statistics.
+    void GiveDefaultWeapons();
 
     // The engine's start-up of the game data, then the game's move sets, once per engine run
     // (from the scene's animation names, so a scene without them makes none).
@@ -37,6 +64,9 @@ public:
     void InitExcludedAnimNames(unsigned* names) override;
     unsigned* GetAnimExclude() override;
     void InitWeaponHandles(unsigned* handles) override;
+    // Two hash words per primitive of the packed weapons' templates, at most
+    // kMaxSuitcasePrimWords.
+    static constexpr int kMaxSuitcasePrimWords = 256;
     void GetSuitcaseWeaponPrims(int& count, unsigned* prims) const override;
     unsigned long FindClosestElevator(unsigned long geom, float distance) const override;
     // Elevator cars register themselves here while they exist.
@@ -63,6 +93,22 @@ public:
     // The event ref of the scene's cover list (set by the list at its start); 0 without one.
     unsigned long GetCoverList() const { return m_rCoverList; }
     void SetCoverList(unsigned long ref) { m_rCoverList = ref; }
+
+    // The campaign record and its scene sequence, the available items and the suitcase.
+    ZLevelLinking m_LevelLinking;
+    // The mission's objectives and spoken briefing.
+    ZTK3BriefingControl m_BriefingControl{&m_LevelLinking};
+    ZTK3DifficultySettings* m_pDifficultySettings = nullptr;
+    // The HUD's tension (0 to 100) and its jump over the smoothed bar, written every frame by the
+    // on-screen display; the heartbeat follows them. Other code may ask for a beat this frame
+    // (m_Heartbeat.m_fRequest).
+    float m_fTension = 0.0f;
+    float m_fTensionJump = 0.0f;
+    SHeartbeat m_Heartbeat;
+    // "bLoadGameFailed" as the scene found it (consumed in Init), and whether the load-error menu
+    // was shown in level 0.
+    bool m_bLoadGameFailed = false;
+    bool m_bLoadFailedInFirstLevel = false;
 
     int m_iDifficulty = 0;
     SDifficultySettings m_DifficultySettings;

@@ -14,7 +14,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
-#include "game/campaign/levellinking.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/objects/inventory.h"
 #include "game/player/tesker3.h"
 #include "game/player/items/tk3itemweaponcustom.h"
@@ -72,10 +72,11 @@ bool CDoorBase::RequestPickLock(ZGEOM* requester)
     // The level's lock pick, when the suitcase brought one, shortens the work.
     constexpr int kLockPickItem = 1;
     sSuitcaseItem pick;
-    if (ZLevelLinking::GetSuitcaseItem(kLockPickItem, pick)) {
-        if (pick.m_lFlags & (uint64_t(1) << 2))
+    const ZTK3GameData* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    if (game && game->m_LevelLinking.GetSuitcaseItem(kLockPickItem, pick)) {
+        if (pick.upgrade_mask & (uint64_t(1) << 2))
             required *= 0.75f;
-        else if (pick.m_lFlags & (uint64_t(1) << 8))
+        else if (pick.upgrade_mask & (uint64_t(1) << 8))
             required *= 0.5f;
     }
     return required <= m_fPickLockProgress;

@@ -145,3 +145,9 @@ int PortTreeUnbindControl(ZActionMapTree* tree, int device, int control)
         count += PortTreeUnbindControl(c, device, control);
     return count;
 }
+
+int PortUnbindButton(const char* action, int device, int control)
+{
+    ZActionManager* manager = Action::instance;
+    return manager && action ? PortTreeUnbindControl(manager->GetMapping(action), device, control) : 0;
+}

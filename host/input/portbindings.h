@@ -21,3 +21,6 @@ bool PortTreeUsesControl(const ZActionMapTree* tree, int device, int control);
 // Every digital control node on (device, control) reads nothing from now on (device and
 // control -1, marked overridden); the count of them.
 int PortTreeUnbindControl(ZActionMapTree* tree, int device, int control);
+// The profile's unbinding of a control: every digital control node of the action on (device,
+// control) reads nothing from now on; the count of them (0 without the action).
+int PortUnbindButton(const char* action, int device, int control);

@@ -27,6 +27,8 @@ protected:
     {
         TK3ActorTest::SetUp();
         m_Game.m_pLevelControl = &m_Level;
+        // The models see through a disguise at speed 1 (the difficulty default is 0.5).
+        m_Game.m_DifficultySettings.SeeThroughDisguiseSpeed = 1.0f;
     }
     void TearDown() override
     {

@@ -8,7 +8,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
-#include "game/campaign/levellinking.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/objects/tests/inventoryprobe.h"
 #include "game/player/tesker3.h"
 #include "game/player/items/tk3itemweaponcustom.h"
@@ -31,10 +31,25 @@ protected:
         ZMessageResolver::GetResolvers()->ResolveAll();
         m_pSys->SetTime(1024);
         SInventoryProbe::Items().Clear();
+        g_pGameData = &m_Game;
     }
+    // The campaign's suitcase: the lock pick packed with the given upgrades, or nothing packed.
+    void PackLockPick(uint64_t upgrades)
+    {
+        m_Game.m_LevelLinking.ClearSuitcase();
+        if (!upgrades)
+            return;
+        sSuitcaseItem pick{};
+        pick.item_type = 1;
+        pick.num_ammo = 1;
+        pick.upgrade_mask = upgrades;
+        ASSERT_TRUE(m_Game.m_LevelLinking.AddAvailableItem(pick, true));
+        ASSERT_TRUE(m_Game.m_LevelLinking.PutItemInSuitcase(1));
+    }
+    ZTK3GameData m_Game;
     void TearDown() override
     {
-        ZLevelLinking::ClearSuitcase();
+        g_pGameData = nullptr;
         SInventoryProbe::Items().Clear();
         DeleteScene();
         GeomTest::TearDown();
@@ -93,9 +108,7 @@ TEST_F(DoorLock, PickingTakesOneRandomStepARequestUntilTheLockGives)
                            SCase{HARD, 3.5, 0x100}, SCase{EASY, 3.0, 0x1}}) {
         const ELockPickable level = c.level;
         const double required = c.required;
-        ZLevelLinking::ClearSuitcase();
-        if (c.pickFlags)
-            ASSERT_TRUE(ZLevelLinking::PutItemInSuitcase(sSuitcaseItem{1, 1, c.pickFlags}));
+        PackLockPick(c.pickFlags);
         double total = 0.0;
         constexpr int kSeeds = 10000;
         for (int seed = 1; seed <= kSeeds; ++seed) {
@@ -117,7 +130,7 @@ TEST_F(DoorLock, PickingTakesOneRandomStepARequestUntilTheLockGives)
         EXPECT_FALSE(door->Flag(CDoorBase::kBeingLockpicked));
         EXPECT_NEAR(total / kSeeds, MeanDraws(required), 0.05 * MeanDraws(required)) << int(level) << " " << c.pickFlags;
     }
-    ZLevelLinking::ClearSuitcase();
+    PackLockPick(0);
     // Attempt 0 does nothing at all.
     door->m_eDoorState = DS_CLOSED;
     door->m_fPickLockProgress = 0.0f;

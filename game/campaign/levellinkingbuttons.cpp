@@ -1,0 +1,69 @@
+// The profile's button re-assignments applied to the input's actions.
+#include "game/campaign/levellinking.h"
+
+#include "host/input/actionmanager.h"
+#include "host/input/inputdevice.h"
+#include "host/input/portbindings.h"
+#include "host/input/sysinput.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+// A device the input has, and a control it has (the action tree keeps both in 16 bits).
+bool KnownControl(int device, int control)
+{
+    ZSysInput* input = SysInput::instance;
+    ZInputDevice* d = input ? input->GetDevice(device) : nullptr;
+    if (!d || control < 0 || control > INT16_MAX)
+        return false;
+    return control < d->DigitalCount() || control < d->AnalogCount();
+}
+
+}  // namespace
+
+void ZLevelLinking::OverrideAction(int row, int device, int control)
+{
+    if (row < 0 || row >= kActionRows || !s_asActionNames[row][0])
+        return;
+    Action::ZHandle(s_asActionNames[row][0]).Override(&device, &control);
+    m_Profile.button_config[row] = {device, control};
+    for (int k = 1; k < 3; ++k)
+        if (const char* name = s_asActionNames[row][k]) {
+            int d = device, c = control;
+            Action::ZHandle(name).Override(&d, &c);
+        }
+}
+
+// A profile may be edited by hand: devices and controls the input does not know are skipped.
+void ZLevelLinking::ReassignButtons()
+{
+    for (int row = 0; row < kActionRows; ++row) {
+        const int device = m_Profile.button_config[row].device;
+        const int control = m_Profile.button_config[row].control_id;
+        if (device == -1 || control < 0)
+            continue;
+        if (device >= 0) {
+            if (!KnownControl(device, control)) {
+                SDL_Log("campaign: button %d names control %d of device %d, which the input does not have; skipped",
+                        row, control, device);
+                continue;
+            }
+            OverrideAction(row, device, control);
+            continue;
+        }
+        // -2 and below: the control is unbound on device -device - 2.
+        const int unbound = device == INT_MIN ? -1 : -device - 2;
+        if (!KnownControl(unbound, control)) {
+            SDL_Log("campaign: button %d unbinds control %d of device %d, which the input does not have; skipped", row,
+                    control, unbound);
+            continue;
+        }
+        for (const char* name : s_asActionNames[row])
+            if (name)
+                PortUnbindButton(name, unbound, control);
+    }
+}

@@ -1,0 +1,5 @@
+#include "host/mods/moddifficulty.h"
+
+#include "game/campaign/difficultysettings.h"
+
+void PortModApplyDifficulty(sDifficultySettings& /*record*/) {}
