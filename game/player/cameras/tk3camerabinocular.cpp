@@ -5,6 +5,7 @@
 #include "engine/objects/zcamera.h"
 #include "engine/scene/geomproperty.h"
 #include "game/campaign/levellinking.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
 #include "game/gui/osd.h"
 #include "game/player/cameras/tk3camera.h"
@@ -96,9 +97,12 @@ void ZTK3CameraBinocular::Activate()
     m_fCurrentFov = m_fWidestFov;
     m_fSway = 1.0f;
     m_fSwaySpeed = 1.0f;
-    sSuitcaseItem record;
-    m_iZoomEnable = ZLevelLinking::GetSuitcaseItem(int(ETK3ItemType::Equip_Binoculars_01), record) &&
-                            (record.m_lFlags & 2u) != 0
+    // The campaign's suitcase record of the binoculars: its upgrade bit 1 enables the zoom.
+    sSuitcaseItem record{};
+    const ZTK3GameData* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    m_iZoomEnable = game &&
+                            game->m_LevelLinking.GetSuitcaseItem(int(ETK3ItemType::Equip_Binoculars_01), record) &&
+                            (record.upgrade_mask & 2u) != 0
                         ? 3
                         : 0;
     m_fSwayScale = 0.05f;

@@ -5,6 +5,7 @@
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
 
 #include "game/campaign/levellinking.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/gui/osd.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "game/player/cameras/tk3camerabullet.h"
@@ -28,13 +29,11 @@ protected:
     void SetUp() override
     {
         TK3CameraTest::SetUp();
-        ZLevelLinking::ClearSuitcase();
         m_pSys->m_bGamepadActive = 0;
         m_pEye->SetFOV(60.0f);
     }
     void TearDown() override
     {
-        ZLevelLinking::ClearSuitcase();
         m_pSys->m_bGamepadActive = 0;
         TK3CameraTest::TearDown();
     }
@@ -160,11 +159,14 @@ TEST_F(TK3CameraScope, TheSwayStaysWithinItsBounds)
 TEST_F(TK3CameraScope, BinocularsFromSeventyFiveDegreesAndTheirZoomVelocity)
 {
     Binoculars();
-    sSuitcaseItem record;
-    record.m_iType = Equip_Binoculars_01;
-    record.m_iCount = 1;
-    record.m_lFlags = 2;
-    ASSERT_TRUE(ZLevelLinking::PutItemInSuitcase(record));
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ASSERT_NE(game, nullptr);
+    sSuitcaseItem record{};
+    record.item_type = Equip_Binoculars_01;
+    record.num_ammo = 1;
+    record.upgrade_mask = 2;
+    ASSERT_TRUE(game->m_LevelLinking.AddAvailableItem(record, true));
+    ASSERT_TRUE(game->m_LevelLinking.PutItemInSuitcase(Equip_Binoculars_01));
     At(4096);
     m_pCam->PushCameraMode(9);
     ASSERT_EQ(m_pCam->GetCameraMode(), 9);
@@ -189,7 +191,7 @@ TEST_F(TK3CameraScope, BinocularsFromSeventyFiveDegreesAndTheirZoomVelocity)
     EXPECT_TRUE(m_pHud->m_bWeaponDisplayShown);
     EXPECT_NEAR(m_pEye->GetFOV(), 60.0f, 1e-3f);
     // Without the suitcase's zoom the binoculars do not zoom.
-    ZLevelLinking::ClearSuitcase();
+    game->m_LevelLinking.ClearSuitcase();
     At(8192);
     m_pCam->PushCameraMode(9);
     EXPECT_EQ(glasses->m_iZoomEnable, 0);
