@@ -136,17 +136,22 @@ TEST_F(MenuScenePlay, AnInputScriptChangesTheOptionsOfTheOptionsWindow)
     ExpectGolden(Capture("options", "frame00100.png"), "menuscene_changed_640x480.png");
 }
 
-// Off for now: the frame clock stands while a menu is up, so the menu's timers see no frame time
-// and KitTimer still shows at frame 150.
-TEST_F(MenuScenePlay, DISABLED_ATimerOpensItsWindowAfterTwoSecondsAndATimeoutClosesEveryWindow)
+// The menu keeps the scene paused and the frame clock stands meanwhile: the timers count the
+// frames' own length.
+TEST_F(MenuScenePlay, ATimerOpensItsWindowAfterTwoSecondsAndATimeoutClosesEveryWindow)
 {
-    // KitTimer's timer opens KitTimed on the first frame after 2 s of frame time (frame 121 at
-    // 60 frames a second); KitTimed's timeout closes every window 0.25 s later, untouched.
+    // KitTimer comes up at capture 16; its timer opens KitTimed on the first frame after 2 s
+    // (121 frames of 1/60 s later: capture 137); KitTimed's timeout closes every window on the
+    // 16th frame after that (0.25 s), untouched: capture 153. The frame clock stood all along.
     const kvntest::SProcessResult r = Play("timer", "", {"--menu", "KitTimer"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ExpectSeen(Capture("timer", "frame00110.png"), {"window", "KitTimer", "1", "0"});
-    ExpectSeen(Capture("timer", "frame00130.png"), {"window", "KitTimed", "2", "0"});
-    ExpectSeen(Capture("timer", "frame00150.png"), {"closed"});
+    ExpectSeen(Capture("timer", "frame00130.png"), {"window", "KitTimer", "1", "0"});
+    ExpectSeen(Capture("timer", "frame00140.png"), {"window", "KitTimed", "2", "0"});
+    ExpectSeen(Capture("timer", "frame00150.png"), {"window", "KitTimed", "2", "0"});
+    ExpectSeen(Capture("timer", "frame00160.png"), {"closed"});
+    int game = 0, frame = 0;
+    Clocks(r.err, game, frame);
+    EXPECT_LT(frame, game - 130 * 17) << r.err;
 }
 
 TEST_F(MenuScenePlay, DoneClosesTheOptionsWindow)
