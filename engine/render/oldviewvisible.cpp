@@ -37,6 +37,10 @@ public:
     ZCameraViewEntry* m_pCamera = nullptr;
 };
 
+// A group's geom-control mark that a camera of its own draws it (a window manager, a menu layer
+// group that is its camera's root): the group-tree walks of enclosing cameras leave it to that
+// camera, as the hit tests of enclosing window groups do.
+constexpr uint16_t kOwnCameraRoot = 0x400;
 // A geom of a room that the view passes on: none of inactive, hidden, disabled, drawing itself
 // or already collected in this pass.
 constexpr uint32_t kGeomSkip = ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled |
@@ -374,6 +378,8 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
             continue;
         switch (GetBaseGeomListType(child)) {
         case 0:
+            if (child->m_pGeom->m_GeomControl & kOwnCameraRoot)
+                break;
             CollectGroupTree(static_cast<ZGROUP*>(child->m_pGeom), camera, planes, cameraEntry, depth + 1);
             break;
         case 1: {

@@ -1000,6 +1000,10 @@ TEST_F(ViewCollect, RoomsSeenThroughOpenDoorsGiveTheirVisibleGeomsAndLights)
     ZROOM* closet = Room(c, "Closet");
     STestGeom* stored = At(closet, "Stored", 0, 28);
     closet->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlHidden;
+    // A group that a camera of its own draws (a menu layer's camera root) is left to that camera.
+    ZROOM* layer = Room(c, "Layer");
+    STestGeom* layered = At(layer, "Layered", 0, 29);
+    layer->m_GeomControl |= 0x400;
     const SWalkCamera eye = WalkEye();
     m_pView->CollectGroupTree(m_pRoot, eye, kWalkEyePlanes, nullptr);
     m_pView->Update();
@@ -1007,10 +1011,15 @@ TEST_F(ViewCollect, RoomsSeenThroughOpenDoorsGiveTheirVisibleGeomsAndLights)
                      static_cast<ZGEOM*>(outer), static_cast<ZGEOM*>(lamp)})
         EXPECT_TRUE(Entered(g)) << g->m_pBaseGeom->DisplayName();
     for (ZGEOM* g : {static_cast<ZGEOM*>(behind), static_cast<ZGEOM*>(hidden), static_cast<ZGEOM*>(aside),
-                     static_cast<ZGEOM*>(stored)})
+                     static_cast<ZGEOM*>(stored), static_cast<ZGEOM*>(layered)})
         EXPECT_FALSE(Entered(g)) << g->m_pBaseGeom->DisplayName();
     for (ZROOM* r : {a, b, c})
         EXPECT_NE(m_pView->GetViewEntry(r->m_pBaseGeom->m_nDrawId), nullptr) << "rooms are registered as met";
+    // Its own camera's walk starts at it and draws what it holds.
+    NextFrame();
+    m_pView->CollectGroupTree(layer, eye, kWalkEyePlanes, nullptr);
+    m_pView->Update();
+    EXPECT_TRUE(Entered(layered));
 }
 
 // An attached room's static records are tested with the far plane moved out, so one beyond the

@@ -79,6 +79,14 @@ TEST_F(MenuScenePlay, DownTwiceFocusesTheThirdButtonAndBackClosesTheMenu)
     const std::string walk = "60 64 down\n80 84 down\n160 164 triangle\n";
     const kvntest::SProcessResult r = Play("walk", walk);
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The scene's four menu cameras are set up: the window manager's camera is the menu camera,
+    // the others draw their layer groups of the root window.
+    EXPECT_EQ(kvntest::LogLines(r.err, "menu: camera [A-Za-z]+ in view [0-9]+: [a-z]+, flags 0x[0-9a-f]+"),
+              (std::vector<std::string>{"menu: camera BackgroundCam in view 2: shown, flags 0x200000",
+                                        "menu: camera MenuCam in view 3: shown, flags 0x200000",
+                                        "menu: camera DialogCam in view 177: shown, flags 0x208000",
+                                        "menu: camera TRCCam in view 178: shown, flags 0x208000"}))
+        << r.err;
     // The window is centred; the first button has the focus, then the third.
     ExpectSeen(Capture("walk", "frame00030.png"), {"window", "KitMain", "3", "1"});
     ExpectSeen(Capture("walk", "frame00060.png"), {"window", "KitMain", "3", "3"});
