@@ -162,6 +162,31 @@ TEST_F(MenuScenePlay, ATimerOpensItsWindowAfterTwoSecondsAndATimeoutClosesEveryW
     EXPECT_LT(frame, game - 130 * 17) << r.err;
 }
 
+TEST_F(MenuScenePlay, UnderDisableMenuTimersTheTimersFireAtOnce)
+{
+    // KitTimer's timer opens KitTimed on its first update, and KitTimed's timeout closes every
+    // window on its own first one.
+    const kvntest::SProcessResult r = Play("fast", "", {"--menu", "KitTimer", "DisableMenuTimers=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("cli: opened front-end menu \"KitTimer\""), std::string::npos) << r.err;
+    ExpectSeen(Capture("fast", "frame00030.png"), {"closed"});
+    ExpectSeen(Capture("fast", "frame00100.png"), {"closed"});
+}
+
+TEST_F(MenuScenePlay, RollingBackWithoutAWindowToPushReturnsToTheMainWindowAlone)
+{
+    // KitBack over KitMain: its edit field has the focus (its label in the focus colour, the
+    // blinking cursor after it: the golden), down moves it to "Back" (the cursor goes), select
+    // rolls back to KitMain and pushes nothing, so back then closes the menu.
+    const kvntest::SProcessResult r =
+        Play("rollback", "60 64 down\n100 104 cross\n160 164 triangle\n", {"--menu", "KitBack"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ExpectGolden(Capture("rollback", "frame00030.png"), "menuscene_edit_640x480.png");
+    ExpectSeen(Capture("rollback", "frame00040.png"), {"window", "KitBack", "2", "2"});
+    ExpectSeen(Capture("rollback", "frame00060.png"), {"window", "KitMain", "3", "1"});
+    ExpectSeen(Capture("rollback", "frame00080.png"), {"closed"});
+}
+
 TEST_F(MenuScenePlay, DoneClosesTheOptionsWindow)
 {
     // "CloseWindowOptions" closes as "CloseWindow": Done pressed in KitOptions closes it, and
