@@ -449,6 +449,54 @@ TEST_F(ViewEntries, ANormalMappedPrimCountsInItsFurtherTexturesAndAMismatchedSlo
     EXPECT_EQ(m_pView->HeldEntries(), 0);
 }
 
+// A prim's texture changing while one view holds it: a second view making its entry afterwards
+// points the shared draw entry at the new texture, and the first view still lets go of the texture
+// it counted in, so a flush finds nothing left.
+TEST_F(ViewEntries, APrimLetsGoOfTheTextureItEnteredWithAfterAnotherViewTookItsNewOne)
+{
+    STextureModule module(m_pModule);
+    ZTextureBase textures[22];
+    for (unsigned id : {20u, 21u}) {
+        module.m_apTextures[id] = &textures[id];
+        textures[id].m_nTextureNumber = uint16_t(id);
+    }
+    const uint32_t prim = Prim(0);
+    SetField(prim, 4, uint16_t(20));
+    STestGeom* g = Plain("G", prim);
+    SReachingView* second = AddView(2);
+    bool first = true, other = false;
+    m_pView->AddCamera(Camera("One", 1, true));
+    second->AddCamera(Camera("Two", 1, true));
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        if (first)
+            view->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    };
+    second->m_Reach = [&](ZOldViewBase* view) {
+        if (other)
+            view->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    };
+    Frame();
+    auto* held = static_cast<ZTextureViewEntry*>(m_pView->GetViewEntry(textures[20].m_nDrawId));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->m_lUsers, 1u);
+
+    SetField(prim, 4, uint16_t(21));
+    other = true;
+    Frame();
+    first = false;
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    EXPECT_EQ(m_pView->GetViewEntry(textures[20].m_nDrawId), nullptr) << "the first view let go of texture 20";
+    EXPECT_EQ(m_pView->HeldTextureEntries(), 0);
+    other = false;
+    for (SReachingView* v : {m_pView, second}) {
+        v->m_Reach = nullptr;
+        v->RemoveCameras();   // flushes: an entry still held is fatal
+        EXPECT_EQ(v->HeldEntries(), 0);
+        EXPECT_EQ(v->HeldTextureEntries(), 0);
+    }
+}
+
 // A room's splash textures are counted in by each view that holds the room and let go when the
 // last of them frees its room entry; the draw entry's array goes with it.
 TEST_F(ViewEntries, ARoomsSplashTexturesAreCountedInWhileAViewHoldsTheRoom)

@@ -162,6 +162,18 @@ TEST_F(MenuScenePlay, ATimerOpensItsWindowAfterTwoSecondsAndATimeoutClosesEveryW
     EXPECT_LT(frame, game - 130 * 17) << r.err;
 }
 
+// The same timeout in a run driven by a pad: closing every window takes the menu cameras down and
+// flushes the views while a prim of the window manager's view holds a texture the pad's button
+// prompts changed; the run ends cleanly.
+TEST_F(MenuScenePlay, ATimeoutClosingEveryWindowInAPadRunEndsCleanly)
+{
+    const kvntest::SProcessResult r = Play("padtimer", "1 2 down\n", {"--menu", "KitTimer"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("fatal"), std::string::npos) << r.err;
+    ExpectSeen(Capture("padtimer", "frame00140.png"), {"window", "KitTimed", "2", "0"});
+    ExpectSeen(Capture("padtimer", "frame00160.png"), {"closed"});
+}
+
 TEST_F(MenuScenePlay, UnderDisableMenuTimersTheTimersFireAtOnce)
 {
     // KitTimer's timer opens KitTimed on its first update, and KitTimed's timeout closes every
