@@ -17,6 +17,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geombuffer.h"
+#include "engine/scene/groupwalkskip.h"
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 
@@ -37,10 +38,6 @@ public:
     ZCameraViewEntry* m_pCamera = nullptr;
 };
 
-// A group's geom-control mark that a camera of its own draws it (a window manager, a menu layer
-// group that is its camera's root): the group-tree walks of enclosing cameras leave it to that
-// camera, as the hit tests of enclosing window groups do.
-constexpr uint16_t kOwnCameraRoot = 0x400;
 // A geom of a room that the view passes on: none of inactive, hidden, disabled, drawing itself
 // or already collected in this pass.
 constexpr uint32_t kGeomSkip = ZBaseGeom::kControlInactive | ZBaseGeom::kControlHidden | ZBaseGeom::kControlDisabled |
@@ -378,7 +375,8 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
             continue;
         switch (GetBaseGeomListType(child)) {
         case 0:
-            if (child->m_pGeom->m_GeomControl & kOwnCameraRoot)
+            // A group with its skip flag (the root of a camera of its own) is left to that camera.
+            if (static_cast<ZGROUP*>(child->m_pGeom)->GroupControl() & kGroupWalkSkip)
                 break;
             CollectGroupTree(static_cast<ZGROUP*>(child->m_pGeom), camera, planes, cameraEntry, depth + 1);
             break;

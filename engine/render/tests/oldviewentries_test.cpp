@@ -19,6 +19,7 @@
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/render/tests/walkeye.h"
 #include "engine/render/viewentries.h"
+#include "engine/scene/groupwalkskip.h"
 #include "engine/scene/zroom.h"
 
 #include <gtest/gtest.h>
@@ -1048,15 +1049,19 @@ TEST_F(ViewCollect, RoomsSeenThroughOpenDoorsGiveTheirVisibleGeomsAndLights)
     ZROOM* closet = Room(c, "Closet");
     STestGeom* stored = At(closet, "Stored", 0, 28);
     closet->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlHidden;
-    // A group that a camera of its own draws (a menu layer's camera root) is left to that camera.
+    // A group with its skip flag (a menu layer's camera root) is left to its own camera; the GUI
+    // hit-test mark in the geom flags (every window manager carries it) keeps nothing out.
     ZROOM* layer = Room(c, "Layer");
     STestGeom* layered = At(layer, "Layered", 0, 29);
-    layer->m_GeomControl |= 0x400;
+    layer->SetGroupControl(kGroupWalkSkip, 0);
+    ZROOM* gui = Room(c, "Gui");
+    STestGeom* window = At(gui, "Window", 0, 27);
+    gui->m_GeomControl |= 0x400;
     const SWalkCamera eye = WalkEye();
     m_pView->CollectGroupTree(m_pRoot, eye, kWalkEyePlanes, nullptr);
     m_pView->Update();
     for (ZGEOM* g : {static_cast<ZGEOM*>(front), static_cast<ZGEOM*>(through), static_cast<ZGEOM*>(far),
-                     static_cast<ZGEOM*>(outer), static_cast<ZGEOM*>(lamp)})
+                     static_cast<ZGEOM*>(outer), static_cast<ZGEOM*>(lamp), static_cast<ZGEOM*>(window)})
         EXPECT_TRUE(Entered(g)) << g->m_pBaseGeom->DisplayName();
     for (ZGEOM* g : {static_cast<ZGEOM*>(behind), static_cast<ZGEOM*>(hidden), static_cast<ZGEOM*>(aside),
                      static_cast<ZGEOM*>(stored), static_cast<ZGEOM*>(layered)})
