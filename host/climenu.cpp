@@ -81,10 +81,10 @@ void CliMenuFrame()
         return;
     if (gui->OpenWindowCount() == 0)
         return;
-    if (asWindow)
-        gui->OpenWindow(window, true, false);
+    const bool opened = asWindow ? gui->OpenWindow(window, true, false) : gui->ActivateMenu(window, true);
+    if (opened)
+        SDL_Log("cli: opened front-end menu \"%s\"", window);
     else
-        gui->ActivateMenu(window, true);
-    SDL_Log("cli: opened front-end menu \"%s\"", window);
+        SDL_Log("cli: front-end menu \"%s\" did not open: the menus have no such window", window);
     s_bMenuDone = true;
 }

@@ -207,23 +207,21 @@ void ZOldViewBase::PrimEnter(ZPrimViewEntry* entry)
     const ZPrimDrawEntry* draw = entry->m_pDrawEntry;
     if (!draw)
         return;
-    TextureEnter(draw->m_pTexture);
+    entry->m_apEnteredTextures[0] = draw->m_pTexture;
     if (draw->m_pPrim && PrimField16(draw->m_pPrim, kPrimKind) == kPrimKindNormalMapped) {
-        TextureEnter(ExtraTexture(draw->m_pPrim, 0));
-        TextureEnter(ExtraTexture(draw->m_pPrim, 1));
+        entry->m_apEnteredTextures[1] = ExtraTexture(draw->m_pPrim, 0);
+        entry->m_apEnteredTextures[2] = ExtraTexture(draw->m_pPrim, 1);
     }
+    for (ZTextureDrawEntry* texture : entry->m_apEnteredTextures)
+        TextureEnter(texture);
 }
 
 void ZOldViewBase::PrimLeave(ZPrimViewEntry* entry)
 {
     Leave(entry);
-    const ZPrimDrawEntry* draw = entry->m_pDrawEntry;
-    if (!draw)
-        return;
-    TextureLeave(draw->m_pTexture);
-    if (draw->m_pPrim && PrimField16(draw->m_pPrim, kPrimKind) == kPrimKindNormalMapped) {
-        TextureLeave(ExtraTexture(draw->m_pPrim, 0));
-        TextureLeave(ExtraTexture(draw->m_pPrim, 1));
+    for (ZTextureDrawEntry*& texture : entry->m_apEnteredTextures) {
+        TextureLeave(texture);
+        texture = nullptr;
     }
 }
 

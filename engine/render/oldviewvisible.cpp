@@ -17,6 +17,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geombuffer.h"
+#include "engine/scene/groupwalkskip.h"
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 
@@ -374,6 +375,9 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
             continue;
         switch (GetBaseGeomListType(child)) {
         case 0:
+            // A group with its skip flag (the root of a camera of its own) is left to that camera.
+            if (static_cast<ZGROUP*>(child->m_pGeom)->GroupControl() & kGroupWalkSkip)
+                break;
             CollectGroupTree(static_cast<ZGROUP*>(child->m_pGeom), camera, planes, cameraEntry, depth + 1);
             break;
         case 1: {

@@ -83,6 +83,10 @@ struct ZPrimViewEntry : ZOldDrawResource {
     ZPrimDrawEntry* m_pDrawEntry = nullptr;
     uint32_t m_lUsers = 0;
     ZPrimInstViewEntry* m_pFirstSpare = nullptr;   // spare extended instances of this prim
+    // The textures this view counted in when the prim entered (its own, then a normal-mapped
+    // prim's two further ones): the shared draw entry may name another texture by the time the
+    // prim leaves, once another view made its entry after the prim's texture changed.
+    ZTextureDrawEntry* m_apEnteredTextures[3] = {};
 };
 
 struct ZPrimInstViewEntry : ZOldDrawResource {

@@ -54,4 +54,30 @@ TEST_F(HostCliMenu, FrontEndMenuOpensOverTheFirstMenuOnce)
     EXPECT_EQ(gui->OpenWindowCount(), 2);
 }
 
+// A window the front end does not have opens nothing: no "opened" line, one failure line, the
+// stack as it was, and no second try on later frames.
+TEST_F(HostCliMenu, AMenuTheFrontEndLacksReportsOneFailureAndOpensNothing)
+{
+    for (const char* name : {"Bogus", "pause"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Parse({"--menu", name}));
+        kvntest::SMenuWindowDefs menus;
+        menus.Add("MainMenu");
+        kvntest::SMenuSystem gui(&menus);
+        kvntest::ScriptLogCapture log;
+        ASSERT_TRUE(gui->ActivateMenu("MainMenu", true));
+        for (int frame = 0; frame < 8; ++frame)
+            CliMenuFrame();
+        ASSERT_EQ(gui->OpenWindowCount(), 1);
+        EXPECT_STREQ(gui->GetTopWindow()->GetName(), "MainMenu");
+        int opened = 0, failed = 0;
+        for (const auto& line : log.m_Lines) {
+            opened += line.second.rfind("cli: opened", 0) == 0;
+            failed += line.second.rfind("cli: front-end menu", 0) == 0;
+        }
+        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(failed, 1);
+    }
+}
+
 }  // namespace

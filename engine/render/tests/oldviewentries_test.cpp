@@ -19,6 +19,7 @@
 #include "engine/render/tests/drawscenesupport.h"
 #include "engine/render/tests/walkeye.h"
 #include "engine/render/viewentries.h"
+#include "engine/scene/groupwalkskip.h"
 #include "engine/scene/zroom.h"
 
 #include <gtest/gtest.h>
@@ -447,6 +448,54 @@ TEST_F(ViewEntries, ANormalMappedPrimCountsInItsFurtherTexturesAndAMismatchedSlo
     m_pView->m_Reach = nullptr;
     m_pView->RemoveCameras();
     EXPECT_EQ(m_pView->HeldEntries(), 0);
+}
+
+// A prim's texture changing while one view holds it: a second view making its entry afterwards
+// points the shared draw entry at the new texture, and the first view still lets go of the texture
+// it counted in, so a flush finds nothing left.
+TEST_F(ViewEntries, APrimLetsGoOfTheTextureItEnteredWithAfterAnotherViewTookItsNewOne)
+{
+    STextureModule module(m_pModule);
+    ZTextureBase textures[22];
+    for (unsigned id : {20u, 21u}) {
+        module.m_apTextures[id] = &textures[id];
+        textures[id].m_nTextureNumber = uint16_t(id);
+    }
+    const uint32_t prim = Prim(0);
+    SetField(prim, 4, uint16_t(20));
+    STestGeom* g = Plain("G", prim);
+    SReachingView* second = AddView(2);
+    bool first = true, other = false;
+    m_pView->AddCamera(Camera("One", 1, true));
+    second->AddCamera(Camera("Two", 1, true));
+    m_pView->m_Reach = [&](ZOldViewBase* view) {
+        if (first)
+            view->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    };
+    second->m_Reach = [&](ZOldViewBase* view) {
+        if (other)
+            view->OnGeomNotify(nullptr, g->m_pBaseGeom, false);
+    };
+    Frame();
+    auto* held = static_cast<ZTextureViewEntry*>(m_pView->GetViewEntry(textures[20].m_nDrawId));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->m_lUsers, 1u);
+
+    SetField(prim, 4, uint16_t(21));
+    other = true;
+    Frame();
+    first = false;
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    EXPECT_EQ(m_pView->GetViewEntry(textures[20].m_nDrawId), nullptr) << "the first view let go of texture 20";
+    EXPECT_EQ(m_pView->HeldTextureEntries(), 0);
+    other = false;
+    for (SReachingView* v : {m_pView, second}) {
+        v->m_Reach = nullptr;
+        v->RemoveCameras();   // flushes: an entry still held is fatal
+        EXPECT_EQ(v->HeldEntries(), 0);
+        EXPECT_EQ(v->HeldTextureEntries(), 0);
+    }
 }
 
 // A room's splash textures are counted in by each view that holds the room and let go when the
@@ -1000,17 +1049,30 @@ TEST_F(ViewCollect, RoomsSeenThroughOpenDoorsGiveTheirVisibleGeomsAndLights)
     ZROOM* closet = Room(c, "Closet");
     STestGeom* stored = At(closet, "Stored", 0, 28);
     closet->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlHidden;
+    // A group with its skip flag (a menu layer's camera root) is left to its own camera; the GUI
+    // hit-test mark in the geom flags (every window manager carries it) keeps nothing out.
+    ZROOM* layer = Room(c, "Layer");
+    STestGeom* layered = At(layer, "Layered", 0, 29);
+    layer->SetGroupControl(kGroupWalkSkip, 0);
+    ZROOM* gui = Room(c, "Gui");
+    STestGeom* window = At(gui, "Window", 0, 27);
+    gui->m_GeomControl |= 0x400;
     const SWalkCamera eye = WalkEye();
     m_pView->CollectGroupTree(m_pRoot, eye, kWalkEyePlanes, nullptr);
     m_pView->Update();
     for (ZGEOM* g : {static_cast<ZGEOM*>(front), static_cast<ZGEOM*>(through), static_cast<ZGEOM*>(far),
-                     static_cast<ZGEOM*>(outer), static_cast<ZGEOM*>(lamp)})
+                     static_cast<ZGEOM*>(outer), static_cast<ZGEOM*>(lamp), static_cast<ZGEOM*>(window)})
         EXPECT_TRUE(Entered(g)) << g->m_pBaseGeom->DisplayName();
     for (ZGEOM* g : {static_cast<ZGEOM*>(behind), static_cast<ZGEOM*>(hidden), static_cast<ZGEOM*>(aside),
-                     static_cast<ZGEOM*>(stored)})
+                     static_cast<ZGEOM*>(stored), static_cast<ZGEOM*>(layered)})
         EXPECT_FALSE(Entered(g)) << g->m_pBaseGeom->DisplayName();
     for (ZROOM* r : {a, b, c})
         EXPECT_NE(m_pView->GetViewEntry(r->m_pBaseGeom->m_nDrawId), nullptr) << "rooms are registered as met";
+    // Its own camera's walk starts at it and draws what it holds.
+    NextFrame();
+    m_pView->CollectGroupTree(layer, eye, kWalkEyePlanes, nullptr);
+    m_pView->Update();
+    EXPECT_TRUE(Entered(layered));
 }
 
 // An attached room's static records are tested with the far plane moved out, so one beyond the

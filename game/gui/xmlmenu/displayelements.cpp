@@ -13,6 +13,7 @@
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/winpic.h"
 #include "game/gui/xmlmenu/menuattributes.h"
+#include "game/gui/xmlmenu/menuframetime.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 
 #include <cstdlib>
@@ -120,7 +121,7 @@ void ZAnimation::Update(bool)
     // A rate of 0 or less would never finish a frame's period.
     if (!m_ppFrames || m_iFrames <= 0 || m_iFramesPerSecond <= 0)
         return;
-    m_fTime += g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
+    m_fTime += MenuFrameTime();
     const float period = 1.0f / float(m_iFramesPerSecond);
     if (!(m_fTime > period))
         return;

@@ -6,6 +6,7 @@
 #include "engine/render/render.h"
 #include "engine/render/renderview.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/groupwalkskip.h"
 #include "engine/scene/zgroup.h"
 
 namespace {
@@ -42,6 +43,7 @@ void ZMenu3DCam::CreateView(uint32_t index)
         m_pView->AddCamera(m_pCamera);
     if (ZGROUP* parent = CameraParent(m_pCamera)) {
         parent->m_GeomControl |= kSkipHitTest;
+        parent->SetGroupControl(kGroupWalkSkip, 0);
         m_pCamera->SetCameraRoot(parent->GetRef());
     }
     m_pCamera->m_lFlags = kCameraModes;

@@ -416,14 +416,14 @@ void ZGUISlider::SetValue(int value)
     SetOptionValue(value);
     if (!m_pSlider)
         return;
+    // The number goes to the slider after a percent sign, which makes it shown as it is rather
+    // than looked up as a text id.
     char text[64];
     const int entry = FloatEntry();
-    if (!PortPcLayout())
-        SDL_snprintf(text, sizeof text, "%%%i", value);
-    else if (entry >= 0)
-        SDL_snprintf(text, sizeof text, "%.1f", double(float(value) * s_aFloatSliders[entry].m_fMultiplier));
+    if (PortPcLayout() && entry >= 0)
+        SDL_snprintf(text, sizeof text, "%%%.1f", double(float(value) * s_aFloatSliders[entry].m_fMultiplier));
     else
-        SDL_snprintf(text, sizeof text, "%i", value);
+        SDL_snprintf(text, sizeof text, "%%%i", value);
     m_pSlider->SetExtraText(text);
 }
 

@@ -1,11 +1,11 @@
 #include "game/gui/xmlmenu/textedit.h"
 
-#include "engine/foundation/sysinterface.h"
 #include "engine/scene/basegeom.h"
 #include "game/gui/toolkit/button.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/xmlmenu/menuattributes.h"
+#include "game/gui/xmlmenu/menuframetime.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 
@@ -181,7 +181,7 @@ void ZGUIEdit::Update(bool)
 {
     ZXMLGUISystem* system = GameGUISystem();
     if (system && system->GetElementInFocus() == this) {
-        m_fBlink -= g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
+        m_fBlink -= MenuFrameTime();
         if (m_fBlink <= 0.0f) {
             m_bCursorShown = !m_bCursorShown;
             m_fBlink = m_bCursorShown ? 0.3f : 0.1f;

@@ -1,11 +1,11 @@
 #include "game/gui/xmlmenu/virtualkeyboard.h"
 
-#include "engine/foundation/sysinterface.h"
 #include "engine/foundation/utf8.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/wininput.h"
 #include "game/gui/xmlmenu/menuattributes.h"
+#include "game/gui/xmlmenu/menuframetime.h"
 #include "game/gui/xmlmenu/resourcemanager.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 
@@ -56,11 +56,6 @@ void Place(ZWINGROUP* group, float x, float y)
         return;
     const float at[3] = {x, y, 0.0f};
     group->SetPos(at);
-}
-
-float FrameTime()
-{
-    return g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
 }
 
 }  // namespace
@@ -269,7 +264,7 @@ void ZGUIVirtualKeyboard::UpdateText()
 
 void ZGUIVirtualKeyboard::Update(bool)
 {
-    const float dt = FrameTime();
+    const float dt = MenuFrameTime();
     if (m_fSmallTimer > 0.0f && (m_fSmallTimer -= dt) <= 0.0f)
         Show(m_apGraphics[GFX_SmallHighLight], false);
     if (m_fBigTimer > 0.0f && (m_fBigTimer -= dt) <= 0.0f) {

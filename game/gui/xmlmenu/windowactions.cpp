@@ -6,16 +6,12 @@
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/wininput.h"
 #include "game/gui/xmlmenu/menuattributes.h"
+#include "game/gui/xmlmenu/menuframetime.h"
 #include "game/gui/xmlmenu/windowinterface.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "host/input/inputprompts.h"
 
 namespace {
-
-float FrameTime()
-{
-    return g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
-}
 
 bool MenuTimersDisabled()
 {
@@ -76,7 +72,7 @@ ZGUIElementLink ZOpenWindowTimer::Setup(const float*, ZResourceManager*, ZWINGRO
 
 void ZOpenWindowTimer::Update(bool)
 {
-    m_fElapsed += FrameTime();
+    m_fElapsed += MenuFrameTime();
     if (m_fElapsed > m_fTime || MenuTimersDisabled())
         Click(ZW_SELECT, 0, GameGUISystem());
 }
@@ -162,7 +158,7 @@ ZGUIElementLink ZCloseTestWindowTimeout::Setup(const float* position, ZResourceM
 
 void ZCloseTestWindowTimeout::Update(bool)
 {
-    m_fElapsed += FrameTime();
+    m_fElapsed += MenuFrameTime();
     if (m_fElapsed > m_fTimeout || MenuTimersDisabled()) {
         Click(ZW_SELECT, 0, GameGUISystem());
         m_fElapsed = 0.0f;

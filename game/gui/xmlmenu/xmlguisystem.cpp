@@ -7,6 +7,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geomproperty.h"
+#include "engine/scene/groupwalkskip.h"
 #include "engine/scene/zgroup.h"
 #include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/control.h"
@@ -86,13 +87,16 @@ ZRenderViewBase* CameraView(uint32_t id, ZCAMERA* camera, const float* screen)
     return view;
 }
 
-// The camera's parent group takes no mouse hits and becomes its camera root.
+// The camera's parent group takes no mouse hits, is left out of the walks of enclosing cameras
+// and becomes its camera root.
 void RootCameraInParent(ZCAMERA* camera)
 {
     ZGEOM* parent = camera->ParentGroup();
     if (!parent)
         return;
     parent->m_GeomControl |= ZWINGROUP::kSkipHitTest;
+    if (parent->IsA<ZGROUP>())
+        static_cast<ZGROUP*>(parent)->SetGroupControl(kGroupWalkSkip, 0);
     camera->SetCameraRoot(parent->GetRef());
 }
 
@@ -830,14 +834,17 @@ void ZXMLGUISystem::FrameUpdate()
 bool ZXMLGUISystem::OnKeyPress(uint32_t key)
 {
     if (key == kCancel) {
-        if (IWindowInterface* top = GetTopWindow()) {
-            top->Cancel();
-            if ((top = GetTopWindow())) {
-                if (top->m_RollBackWindow.empty()) {
-                    if (top->m_bPopOnBack && (top->IsDialog() || !top->PopSubWindow()))
+        if (IWindowInterface* pressed = GetTopWindow()) {
+            // The roll-back window and the first pop-on-back are those of the window the key was
+            // pressed on; what closes is the window on top once its Cancel has run.
+            const zstring target = pressed->m_RollBackWindow;
+            const bool popOnBack = pressed->m_bPopOnBack;
+            pressed->Cancel();
+            if (IWindowInterface* now = GetTopWindow()) {
+                if (target.empty()) {
+                    if (popOnBack && (now->IsDialog() || (!now->PopSubWindow() && now->m_bPopOnBack)))
                         CloseWindow(false);
                 } else {
-                    const zstring target = top->m_RollBackWindow;
                     RollBack(target.c_str(), nullptr, false);
                 }
             }

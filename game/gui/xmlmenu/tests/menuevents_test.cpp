@@ -7,6 +7,7 @@
 #include "engine/foundation/sharedcom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbuffer.h"
+#include "engine/scene/groupwalkskip.h"
 #include "engine/scene/zgeomref.h"
 #include "engine/scene/zgroup.h"
 #include "game/gui/toolkit/guiscene.h"
@@ -203,6 +204,7 @@ TEST_F(MenuEvents, TheSystemIsAnEventOnTheMenuRootWindow)
         EXPECT_FALSE(cam->IsActive());
         EXPECT_TRUE(cam->m_lFlags & ZCAMERA::kFlag200000);
         EXPECT_TRUE(cam->ParentGroup()->m_GeomControl & 0x400);
+        EXPECT_TRUE(static_cast<ZGROUP*>(cam->ParentGroup())->GroupControl() & kGroupWalkSkip);
         EXPECT_EQ(cam->m_rCameraRoot, cam->ParentGroup()->GetRef());
     }
     EXPECT_FALSE(backCam->m_lFlags & ZCAMERA::kNoClear) << "no 3-D background";
@@ -260,6 +262,7 @@ TEST_F(MenuEvents, ForcedRotationTurnsFromTheMatrixAtAttachTime)
     cam.CreateView(133);
     EXPECT_EQ(camera->m_lFlags, ZMenu3DCam::kCameraModes & ~uint32_t(0x20));
     EXPECT_TRUE(stage->m_GeomControl & 0x400);
+    EXPECT_TRUE(stage->GroupControl() & kGroupWalkSkip) << "left out of enclosing walks";
     cam.AttachGeomToCamParent(model);
     EXPECT_EQ(model->ParentGroup(), stage);
     EXPECT_TRUE(camera->IsActive());
@@ -482,9 +485,11 @@ TEST_P(MenuCameras, ViewsFlagsAndThePause)
         EXPECT_EQ(cams[kMenu]->m_lFlags & both, 0u);
         for (int i : {kBackground, kTRC}) {
             EXPECT_TRUE(cams[i]->ParentGroup()->m_GeomControl & 0x400) << names[i];
+            EXPECT_TRUE(static_cast<ZGROUP*>(cams[i]->ParentGroup())->GroupControl() & kGroupWalkSkip) << names[i];
             EXPECT_EQ(cams[i]->m_rCameraRoot, cams[i]->ParentGroup()->GetRef()) << names[i];
         }
         EXPECT_FALSE(cams[kMenu]->ParentGroup()->m_GeomControl & 0x400);
+        EXPECT_FALSE(static_cast<ZGROUP*>(cams[kMenu]->ParentGroup())->GroupControl() & kGroupWalkSkip);
         for (int i : {kBackground, kMenu, kTRC})
             EXPECT_FALSE(cams[i]->IsActive()) << names[i];
         EXPECT_EQ(system->Layer(ZXMLGUISystem::LAYER_Windows).m_pGroup, root) << "the menu camera's windows";

@@ -417,6 +417,25 @@ TEST_F(MenuOptionElements, SlidersShowTheirValueAndCancelPutsItBack)
     scale->SetValue(15);
     EXPECT_EQ(Extra("Scale"), "1.5");
 
+    // The number is shown as it is, never looked up as a text id (one the texts have here).
+    struct SNumberTexts : ResourceCollection {
+        const char* GetResourceText(const char* prefix, const char* key) override
+        {
+            return std::strcmp(key, "70") == 0 || std::strcmp(key, "1.5") == 0 ? "looked up"
+                                                                                  : ResourceCollection::GetResourceText(prefix, key);
+        }
+    } numbers;
+    ResourceCollection* texts = g_pEngineData->m_pResources;
+    g_pEngineData->m_pResources = &numbers;
+    for (int32_t layout : {1, 2}) {  // the console layout, the PC layout
+        Settings()->m_lPcLayout = layout;
+        music->SetValue(70);
+        EXPECT_EQ(Extra("Music"), "70") << layout;
+        scale->SetValue(15);
+        EXPECT_EQ(Extra("Scale"), layout == 2 ? "1.5" : "15") << layout;
+    }
+    g_pEngineData->m_pResources = texts;
+
     ZGUISliderText* named = Element<ZGUISliderText>("Named");
     named->SetValue(1);
     EXPECT_EQ(Extra("Named"), "high");

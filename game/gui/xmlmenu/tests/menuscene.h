@@ -242,9 +242,12 @@ protected:
     }
     ZWINGROUP* Focused() const { return m_pWindows->GetFocusedControl(); }
     // Steps the frame time and runs one GUI frame.
+    // One menu frame of the given length. The menu keeps the scene paused, so the frame clock
+    // stands still meanwhile: its step is 0.
     void Frame(float seconds)
     {
-        m_pSys->m_fDeltaFrameTime = seconds;
+        m_pSys->m_fActualTimeDelta = m_pSys->m_fRealTimeDelta = seconds;
+        m_pSys->m_fDeltaFrameTime = 0.0f;
         m_pSystem->FrameUpdate();
     }
 

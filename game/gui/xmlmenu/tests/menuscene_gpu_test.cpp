@@ -79,6 +79,14 @@ TEST_F(MenuScenePlay, DownTwiceFocusesTheThirdButtonAndBackClosesTheMenu)
     const std::string walk = "60 64 down\n80 84 down\n160 164 triangle\n";
     const kvntest::SProcessResult r = Play("walk", walk);
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The scene's four menu cameras are set up: the window manager's camera is the menu camera,
+    // the others draw their layer groups of the root window.
+    EXPECT_EQ(kvntest::LogLines(r.err, "menu: camera [A-Za-z]+ in view [0-9]+: [a-z]+, flags 0x[0-9a-f]+"),
+              (std::vector<std::string>{"menu: camera BackgroundCam in view 2: shown, flags 0x200000",
+                                        "menu: camera MenuCam in view 3: shown, flags 0x200000",
+                                        "menu: camera DialogCam in view 177: shown, flags 0x208000",
+                                        "menu: camera TRCCam in view 178: shown, flags 0x208000"}))
+        << r.err;
     // The window is centred; the first button has the focus, then the third.
     ExpectSeen(Capture("walk", "frame00030.png"), {"window", "KitMain", "3", "1"});
     ExpectSeen(Capture("walk", "frame00060.png"), {"window", "KitMain", "3", "3"});
@@ -136,17 +144,59 @@ TEST_F(MenuScenePlay, AnInputScriptChangesTheOptionsOfTheOptionsWindow)
     ExpectGolden(Capture("options", "frame00100.png"), "menuscene_changed_640x480.png");
 }
 
-// Off for now: the frame clock stands while a menu is up, so the menu's timers see no frame time
-// and KitTimer still shows at frame 150.
-TEST_F(MenuScenePlay, DISABLED_ATimerOpensItsWindowAfterTwoSecondsAndATimeoutClosesEveryWindow)
+// The menu keeps the scene paused and the frame clock stands meanwhile: the timers count the
+// frames' own length.
+TEST_F(MenuScenePlay, ATimerOpensItsWindowAfterTwoSecondsAndATimeoutClosesEveryWindow)
 {
-    // KitTimer's timer opens KitTimed on the first frame after 2 s of frame time (frame 121 at
-    // 60 frames a second); KitTimed's timeout closes every window 0.25 s later, untouched.
+    // KitTimer comes up at capture 16; its timer opens KitTimed on the first frame after 2 s
+    // (121 frames of 1/60 s later: capture 137); KitTimed's timeout closes every window on the
+    // 16th frame after that (0.25 s), untouched: capture 153. The frame clock stood all along.
     const kvntest::SProcessResult r = Play("timer", "", {"--menu", "KitTimer"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ExpectSeen(Capture("timer", "frame00110.png"), {"window", "KitTimer", "1", "0"});
-    ExpectSeen(Capture("timer", "frame00130.png"), {"window", "KitTimed", "2", "0"});
-    ExpectSeen(Capture("timer", "frame00150.png"), {"closed"});
+    ExpectSeen(Capture("timer", "frame00130.png"), {"window", "KitTimer", "1", "0"});
+    ExpectSeen(Capture("timer", "frame00140.png"), {"window", "KitTimed", "2", "0"});
+    ExpectSeen(Capture("timer", "frame00150.png"), {"window", "KitTimed", "2", "0"});
+    ExpectSeen(Capture("timer", "frame00160.png"), {"closed"});
+    int game = 0, frame = 0;
+    Clocks(r.err, game, frame);
+    EXPECT_LT(frame, game - 130 * 17) << r.err;
+}
+
+// The same timeout in a run driven by a pad: closing every window takes the menu cameras down and
+// flushes the views while a prim of the window manager's view holds a texture the pad's button
+// prompts changed; the run ends cleanly.
+TEST_F(MenuScenePlay, ATimeoutClosingEveryWindowInAPadRunEndsCleanly)
+{
+    const kvntest::SProcessResult r = Play("padtimer", "1 2 down\n", {"--menu", "KitTimer"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("fatal"), std::string::npos) << r.err;
+    ExpectSeen(Capture("padtimer", "frame00140.png"), {"window", "KitTimed", "2", "0"});
+    ExpectSeen(Capture("padtimer", "frame00160.png"), {"closed"});
+}
+
+TEST_F(MenuScenePlay, UnderDisableMenuTimersTheTimersFireAtOnce)
+{
+    // KitTimer's timer opens KitTimed on its first update, and KitTimed's timeout closes every
+    // window on its own first one.
+    const kvntest::SProcessResult r = Play("fast", "", {"--menu", "KitTimer", "DisableMenuTimers=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("cli: opened front-end menu \"KitTimer\""), std::string::npos) << r.err;
+    ExpectSeen(Capture("fast", "frame00030.png"), {"closed"});
+    ExpectSeen(Capture("fast", "frame00100.png"), {"closed"});
+}
+
+TEST_F(MenuScenePlay, RollingBackWithoutAWindowToPushReturnsToTheMainWindowAlone)
+{
+    // KitBack over KitMain: its edit field has the focus (its label in the focus colour, the
+    // blinking cursor after it: the golden), down moves it to "Back" (the cursor goes), select
+    // rolls back to KitMain and pushes nothing, so back then closes the menu.
+    const kvntest::SProcessResult r =
+        Play("rollback", "60 64 down\n100 104 cross\n160 164 triangle\n", {"--menu", "KitBack"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ExpectGolden(Capture("rollback", "frame00030.png"), "menuscene_edit_640x480.png");
+    ExpectSeen(Capture("rollback", "frame00040.png"), {"window", "KitBack", "2", "2"});
+    ExpectSeen(Capture("rollback", "frame00060.png"), {"window", "KitMain", "3", "1"});
+    ExpectSeen(Capture("rollback", "frame00080.png"), {"closed"});
 }
 
 TEST_F(MenuScenePlay, DoneClosesTheOptionsWindow)

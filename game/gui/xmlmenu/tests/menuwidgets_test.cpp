@@ -417,7 +417,7 @@ TEST_F(MenuWidgets, AnimationsStepByTheFrameTimeAndSkipUnnumberedPictures)
     };
     EXPECT_EQ(shown(), "Spin#0");
     kvntest::TestSysInterface system;
-    system.m_fDeltaFrameTime = 0.07f;
+    system.m_fActualTimeDelta = 0.07f;   // frames of 0.07 s while the frame clock stands
     std::vector<std::string> frames;
     for (int i = 0; i < 4; ++i) {
         spinner->Update(false);

@@ -45,10 +45,16 @@ public:
         return ZStandardWindow::Update(id);
     }
     void Invalidate() override { m_pLog->push_back(std::string("invalidate ") + GetName()); }
-    void Cancel() override { m_pLog->push_back(std::string("cancel ") + GetName()); }
+    void Cancel() override
+    {
+        m_pLog->push_back(std::string("cancel ") + GetName());
+        if (m_OnCancel)
+            m_OnCancel();
+    }
     Log* m_pLog = nullptr;
     ZXMLGUISystem* m_pSystem = nullptr;
     std::function<void()> m_OnUpdate;
+    std::function<void()> m_OnCancel;  // what its elements' Cancel does
 };
 
 class SDefs : public kvntest::SMenuWindowDefs {
@@ -274,6 +280,37 @@ TEST_F(XmlGuiSystem, BackKeyAndRollBack)
     m_System->OnKeyPress(0x86);
     EXPECT_EQ(m_System->OpenWindowCount(), 0);
     EXPECT_FALSE(m_System->OnKeyPress(0x86));
+}
+
+// The back key takes the roll-back window and the first pop-on-back of the window it was pressed
+// on, also when an element's Cancel opened a dialog over it; only the close asks the window now
+// on top.
+TEST_F(XmlGuiSystem, BackKeyFollowsThePressedWindowWhenCancelOpensADialog)
+{
+    m_Defs.Add("Options");
+    SLoggedWindow* sub = m_Defs.Add("Sub");
+    SLoggedWindow* plain = m_Defs.Add("Plain");
+    m_Defs.Add("Ask", true);
+    sub->m_RollBackWindow = "Options";
+    plain->m_bPopOnBack = false;
+    for (SLoggedWindow* w : {sub, plain})
+        w->m_OnCancel = [this] { m_System->OpenWindow("Ask", true, false); };
+
+    // Sub rolls back to Options: the dialog its Cancel opened goes with it.
+    m_System->OpenWindow("Options", true, false);
+    m_System->OpenWindow("Sub", true, false);
+    Take();
+    EXPECT_FALSE(m_System->OnKeyPress(0x86));
+    EXPECT_EQ(Stack(), "Options");
+
+    // Plain does not pop on back: the dialog its Cancel opened stays up.
+    m_System->OpenWindow("Plain", true, false);
+    m_System->OnKeyPress(0x86);
+    EXPECT_EQ(Stack(), "Options,Plain,Ask");
+    // Back on the dialog itself closes it.
+    plain->m_OnCancel = nullptr;
+    m_System->OnKeyPress(0x86);
+    EXPECT_EQ(Stack(), "Options,Plain");
 }
 
 TEST_F(XmlGuiSystem, ReceiveAllElements)
