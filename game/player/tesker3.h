@@ -506,6 +506,9 @@ public:
         int32_t m_eSecond;
         ZGROUP* m_pResult;
     };
+    // Stores a pair of item kinds the level can combine and the group that makes the result;
+    // the first kCombineItems pairs are kept, later ones ignored.
+    void RegisterCombineItemInstance(int first, int second, ZGROUP* result);
 
     // Members, in declaration order (P: the save-game property list, S: scene streams only).
     ZTimeMultEffectControl* m_pTimeMultEffect = nullptr;
