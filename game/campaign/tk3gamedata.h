@@ -79,6 +79,8 @@ public:
     ZTK3ActorMovesets* m_pMoveSets = nullptr;
     // The scene's body-bag mesh group (its scene value "BodyBag"), null in scenes without one.
     ZGEOM* m_pBodyBag = nullptr;
+    // The navigation node type of body-bag boxes; -1 until the navigation runtime gave one.
+    int m_iBodyBagBoxNodeType = -1;
 
     // Ammunition names already looked up, with their ids, for the descriptions they came from.
     struct SAmmoEnum {
