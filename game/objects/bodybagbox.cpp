@@ -57,7 +57,7 @@ void ZBodyBagBox::AddBodyBagBoxToPF()
     PF4::ZInterface* navigation = Navigation();
     if (!navigation)
         return;
-    float point[3];
+    float point[3] = {};
     GetRootPoint(point);
     PF4::ZLocation location;
     navigation->MapLocation(point, location);

@@ -110,7 +110,7 @@ void CBodyContainer::Init2()
     if (m_pVictimMarker) {
         m_pVictimMarker->GetRootTM(m_mBodyEnd, m_vBodyEnd);
     } else {
-        float pos[3], point[3], size[3];
+        float pos[3], point[3] = {}, size[3];
         m_pGeom->GetRootTM(m_mBodyEnd, pos);
         m_pGeom->GetRootPoint(point);
         m_pGeom->m_pBaseGeom->GetSize(size);
