@@ -1,11 +1,13 @@
 #include "game/campaign/tk3gamedata.h"
 
+#include "engine/foundation/serializer.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3actormovesets.h"
 #include "game/gui/menus/tk3menuelements.h"
+#include "game/objects/triggerline.h"
 #include "engine/scene/matdesc.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -13,6 +15,7 @@
 ZTK3GameData::ZTK3GameData()
 {
     m_pMenuElements = new ZTK3MenuElements();
+    m_pTrailControl = new ZTrailControl();
 }
 
 ZTK3GameData::~ZTK3GameData()
@@ -20,6 +23,20 @@ ZTK3GameData::~ZTK3GameData()
     delete m_pMenuElements;
     m_pMenuElements = nullptr;
     delete m_pMoveSets;
+    delete m_pTrailControl;
+}
+
+void ZTK3GameData::LoadSave(ISerializerStream& stream, bool flag)
+{
+    ZGameData::LoadSave(stream, flag);
+    if (m_pTrailControl)
+        m_pTrailControl->LoadSave(stream, stream.IsSaving());
+}
+
+void ZTK3GameData::OnDecalRemoval(unsigned decal) const
+{
+    if (m_pTrailControl)
+        m_pTrailControl->OnDecalRemoval(decal);
 }
 
 void ZTK3GameData::Init()
