@@ -12,6 +12,7 @@
 #include "engine/scene/zgroup.h"
 #include "fuzz/scenefuzzsupport.h"
 #include "game/campaign/tk3gamedata.h"
+#include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,28 @@ TEST_F(BloodTrail, ARemovedMarkTakesExactlyItsPointAway)
     Control().DeactivateTrail(points[12]);
     EXPECT_FALSE(Control().m_bActiveElements[2][2]);
     Control().DeactivateTrail(static_cast<ZBloodTrail*>(nullptr));
+}
+
+// What behaviour scripts ask of the points: which geoms are points, the next point, the trail's
+// number, and clearing a trail; geoms that are no registered point answer 0 or -1.
+TEST_F(BloodTrail, TheNativesFollowAndClearTrails)
+{
+    std::vector<ZBloodTrail*> points = Points(25);
+    Drag(2, 0);
+    Drag(3, 0);
+    auto ref = [](const ZGEOM* g) { return uint32_t(g->GetRef()); };
+    kvntest::STestGeom* other = Object(m_pRoot, "Stone");
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Isbloodtrail(ref(points[0])), 1);
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Isbloodtrail(ref(other)), 0);
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Getnexttrailpoint(ref(points[5])), ref(points[6]));
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Getnexttrailpoint(ref(points[1])), 0u);
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Getnexttrailpoint(ref(other)), 0u);
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Gettrailnumber(ref(points[7])), 1);
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Gettrailnumber(ref(other)), -1);
+    ScriptAdapter_Bloodtrail__Deactivatetrail(ref(points[6]));
+    EXPECT_FALSE(Control().m_bActiveElements[1][0]);
+    EXPECT_TRUE(Control().m_bActiveElements[0][0]);
+    ScriptAdapter_Bloodtrail__Deactivatetrail(ref(other));
 }
 
 TEST_F(BloodTrail, ASavedRecordComesBackAndADamagedOneIsCut)

@@ -16,6 +16,7 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/tesker3.h"
+#include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,34 @@ TEST_F(Placing, RelocateDrawsXThenZAndKeepsTheAreasHeight)
     float again[3];
     use->GetWorldPosition(again);
     EXPECT_EQ(std::vector<float>(again, again + 3), std::vector<float>(at, at + 3));
+}
+
+// The use-point natives act on use points only; any other geom is left alone and answers 0.
+TEST_F(Placing, UsePointNativesLockReweighAndMove)
+{
+    auto* use = static_cast<ZUsePoint*>(m_pRoot->CreateGeom("Bench", ZUsePoint::m_OldClassInfo.m_lKey, false));
+    kvntest::STestGeom* other = Object(m_pRoot, "Lamp");
+    const uint32_t ref = uint32_t(use->GetRef());
+    ScriptAdapter_Zusepoint__Lock(ref);
+    EXPECT_EQ(use->m_bLocked, 1);
+    EXPECT_EQ(ScriptAdapter_Zusepoint__Islocked(ref), 1);
+    ScriptAdapter_Zusepoint__Unlock(ref);
+    EXPECT_EQ(ScriptAdapter_Zusepoint__Islocked(ref), 0);
+    ScriptAdapter_Zusepoint__Changeprobability(ref, 0.25f);
+    EXPECT_EQ(use->m_fProbability, 0.25f);
+    ScriptAdapter_Zusepoint__Lock(uint32_t(other->GetRef()));
+    EXPECT_EQ(ScriptAdapter_Zusepoint__Islocked(uint32_t(other->GetRef())), 0);
+    EXPECT_EQ(ScriptAdapter_Zusepoint__Islocked(0x7777), 0);
+    kvntest::STestGeom* area = Object(m_pRoot, "Park");
+    const float size[3] = {10.0f, 10.0f, 10.0f};
+    area->m_pBaseGeom->SetSize(size);
+    PlaceAt(area, 500.0f, 25.0f, 0.0f);
+    use->m_rArea = area->GetRef();
+    ScriptAdapter_Zusepoint__Relocate(ref);
+    float at[3];
+    use->GetWorldPosition(at);
+    EXPECT_NEAR(at[0], 500.0f, 5.0f);
+    EXPECT_EQ(at[1], 25.0f);
 }
 
 TEST_F(Placing, InterestPointsCheckOnTheirFramesAndDrawNeedsAboveNinety)
