@@ -1,6 +1,7 @@
 // Whole-program runs of the kit's InventoryScene (invscene.py): the guard's inventory gives its
-// start items, the crate's container and the cart's mover start, the 25 blood-trail points
-// register, and two deterministic runs of 300 frames end with the same object dump.
+// start items, the crate's container starts, the cart's mover is sent off at 1 s and ends at its
+// last waypoint, the 25 blood-trail points register, and two deterministic runs of 300 frames
+// end with the same object dump.
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
 
@@ -33,6 +34,10 @@ TEST(InventoryPlay, TheSceneRunsAlikeTwice)
     // The start items were made: the key and one ammunition item for both gifts.
     EXPECT_EQ(kvntest::LogLines(last, "objects at end: +Key ZTK3Item [^\n]*").size(), 1u) << last;
     EXPECT_EQ(kvntest::LogLines(last, "objects at end: +Ammo_Pistol_01 ZTK3ItemAmmo [^\n]*").size(), 1u) << last;
+    // The cart went 300 along -x to WayA, then 300 along +z to WayB, and stopped there.
+    const auto cart = kvntest::LogLines(last, "objects at end: +Cart ZSTDOBJ [^\n]*");
+    ASSERT_EQ(cart.size(), 1u) << last;
+    EXPECT_NE(cart[0].find("world (600, 0, 300)"), std::string::npos) << cart[0];
 }
 
 }  // namespace
