@@ -1,7 +1,7 @@
 // The trail control's saved record read into a live control over 25 registered points, which is
 // then used. The first byte picks the road: even, the rest is a packed stream as a save file
 // would hold it; odd, the rest fills the flags, decal indices, point refs (points, other geoms
-// or plain numbers), the count and the four positions, saved with the packed writer, so the load
+// or none), the count and the four positions, saved with the packed writer, so the load
 // sees well-formed records with impossible contents. The control then places, steps, clears and
 // removes marks, and every index it keeps must stay in range.
 #include "fuzz/savefuzzscene.h"
@@ -67,7 +67,6 @@ std::string ImageFrom(const STrailFuzzScene& scene, const uint8_t* data, size_t 
         image.m_bActiveTrails[t] = flags & 1;
         for (int e = 0; e < ZTrailControl::kElements; ++e) {
             uint8_t which = 0;
-            uint32_t raw = 0;
             Take(at, end, which);
             Take(at, end, image.m_bDecalIndex[t][e]);
             image.m_bActiveElements[t][e] = which & 0x80;
@@ -76,7 +75,6 @@ std::string ImageFrom(const STrailFuzzScene& scene, const uint8_t* data, size_t 
                 ZGEOM* geom = ZGEOM::RefToPtr(ref);
                 image.m_pTrails[t][e] = geom && geom->IsA<ZBloodTrail>() ? static_cast<ZBloodTrail*>(geom) : nullptr;
             }
-            (void)raw;
         }
     }
     Take(at, end, image.m_NumElements);
