@@ -1,6 +1,7 @@
 #include "game/campaign/tk3gamedata.h"
 
 #include "engine/foundation/globalcom.h"
+#include "engine/foundation/serializer.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
@@ -8,6 +9,7 @@
 #include "game/actors/tk3actormovesets.h"
 #include "game/gui/menus/tk3menuelements.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
+#include "game/objects/triggerline.h"
 #include "engine/scene/matdesc.h"
 #include "engine/foundation/zhash.h"
 #include "engine/objects/itemammo.h"
@@ -22,6 +24,7 @@ ZTK3GameData::ZTK3GameData()
     m_pMenuElements = new ZTK3MenuElements();
     m_pDifficultySettings = new ZTK3DifficultySettings();
     RefreshCampaignValues();
+    m_pTrailControl = new ZTrailControl();
 }
 
 ZTK3GameData::~ZTK3GameData()
@@ -31,6 +34,20 @@ ZTK3GameData::~ZTK3GameData()
     delete m_pMenuElements;
     m_pMenuElements = nullptr;
     delete m_pMoveSets;
+    delete m_pTrailControl;
+}
+
+void ZTK3GameData::LoadSave(ISerializerStream& stream, bool flag)
+{
+    ZGameData::LoadSave(stream, flag);
+    if (m_pTrailControl)
+        m_pTrailControl->LoadSave(stream, stream.IsSaving());
+}
+
+void ZTK3GameData::OnDecalRemoval(unsigned decal) const
+{
+    if (m_pTrailControl)
+        m_pTrailControl->OnDecalRemoval(decal);
 }
 
 void ZTK3GameData::Init()

@@ -23,6 +23,7 @@ class ZMaterialDescriptionDB;
 class ZTK3ActorMovesets;
 class ZTK3LevelControl;
 class ZTK3WeaponUpgradeControl;
+class ZTrailControl;
 
 // The pad heartbeat's state: the position in the period (seconds), the strength (0 to 1, decays)
 // and the strength asked for this frame (cleared by every step).
@@ -90,6 +91,11 @@ public:
     // The scene's weapon upgrade control: the most recently made one, null once it is gone.
     ZTK3WeaponUpgradeControl* GetWeaponUpgradeControl() const { return m_pWeaponUpgradeControl; }
     void SetWeaponUpgradeControl(ZTK3WeaponUpgradeControl* control) { m_pWeaponUpgradeControl = control; }
+    // The level's blood-trail points, kept with the game data and saved after its base part.
+    ZTrailControl* GetTrailControl() const { return m_pTrailControl; }
+    void LoadSave(ISerializerStream& stream, bool flag) override;
+    // A removed blood mark takes its trail point out of the actors' sight.
+    void OnDecalRemoval(unsigned decal) const override;
     // The event ref of the scene's cover list (set by the list at its start); 0 without one.
     unsigned long GetCoverList() const { return m_rCoverList; }
     void SetCoverList(unsigned long ref) { m_rCoverList = ref; }
@@ -125,6 +131,9 @@ public:
     ZTK3ActorMovesets* m_pMoveSets = nullptr;
     // The scene's body-bag mesh group (its scene value "BodyBag"), null in scenes without one.
     ZGEOM* m_pBodyBag = nullptr;
+    ZTrailControl* m_pTrailControl = nullptr;  // owned
+    // The navigation node type of body-bag boxes; -1 until the navigation runtime gave one.
+    int m_iBodyBagBoxNodeType = -1;
 
     // Ammunition names already looked up, with their ids, for the descriptions they came from.
     struct SAmmoEnum {

@@ -82,6 +82,7 @@ public:
         int32_t cleanKills = 0;
         int32_t killed = 0;          // characters killed
         int32_t weaponsUsed = 0;     // crushing pushes
+        int32_t bodiesHidden = 0;    // dead bodies put into containers
     };
 
     // The geom the level control lives on, which messages for it are sent to; null until the

@@ -2,6 +2,7 @@
 
 #include "engine/actors/entitytracker.h"
 #include "engine/actors/lnkwhands.h"
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/collide.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
@@ -11,6 +12,9 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/zroom.h"
+#include "game/objects/zbloodtrail.h"
+
+#include <SDL3/SDL_log.h>
 
 #include <cmath>
 
@@ -180,4 +184,203 @@ int ZTriggerLine::Command(unsigned short id, void* /*data*/)
     if (id != 0 && id == m_msgRemoveTrigger.Id())
         Remove();
     return 0;
+}
+
+// ZTrailControl ------------------------------------------------------------------------------
+
+namespace {
+
+ZCheckVisible* Visibility()
+{
+    return ZCheckVisible::m_pCheckVisible;
+}
+
+bool InRange(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
+
+}  // namespace
+
+void ZTrailControl::RegisterItem(ZBloodTrail* point)
+{
+    if (!point || m_NumElements >= kMaxElements)
+        return;
+    m_pTrails[m_NumElements / kElements][m_NumElements % kElements] = point;
+    ++m_NumElements;
+}
+
+void ZTrailControl::NextTrail()
+{
+    m_currentTrail = m_currentTrail > kTrails - 2 ? 0 : m_currentTrail + 1;
+    m_currentElement = 0;
+    for (int e = 0; e < kElements; ++e)
+        DeactivateElement(m_currentTrail, e);
+}
+
+bool ZTrailControl::NextElement()
+{
+    const int old = m_currentElement;
+    if (m_currentElement <= kElements - 1)
+        ++m_currentElement;
+    return old < kElements;
+}
+
+void ZTrailControl::SetItemPos(int trail, int element, const float* pos)
+{
+    if (!pos || !InRange(trail, 0, kTrails - 1) || !InRange(element, 0, kElements - 1))
+        return;
+    ZBloodTrail* point = m_pTrails[trail][element];
+    if (!point)
+        return;
+    point->MakeActive();
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    point->SetRootTM(identity, pos);
+    m_bActiveElements[trail][element] = true;
+    if (ZCheckVisible* visibility = Visibility())
+        visibility->AddSeeable(point, pos, 1);
+}
+
+void ZTrailControl::SetCurrentElementPos(const float* pos)
+{
+    SetItemPos(m_currentTrail, m_currentElement, pos);
+}
+
+void ZTrailControl::SetCurrentElementDecalIndex(unsigned decal)
+{
+    if (InRange(m_currentTrail, 0, kTrails - 1) && InRange(m_currentElement, 0, kElements - 1))
+        m_bDecalIndex[m_currentTrail][m_currentElement] = int(decal);
+}
+
+void ZTrailControl::DeactivateElement(int trail, int element)
+{
+    if (!InRange(trail, 0, kTrails - 1) || !InRange(element, 0, kElements - 1))
+        return;
+    m_bActiveElements[trail][element] = false;
+    ZBloodTrail* point = m_pTrails[trail][element];
+    if (!point)
+        return;
+    if (ZCheckVisible* visibility = Visibility()) {
+        const uint8_t id = visibility->FindSeeableID(point);
+        if (id != 255)
+            visibility->RemoveSeeable(id);
+    }
+    point->MakeInactive();
+}
+
+void ZTrailControl::DeactivateTrail(int trail)
+{
+    if (!InRange(trail, 0, kTrails - 1))
+        return;
+    m_bActiveTrails[trail] = false;
+    for (int e = 0; e < kElements; ++e)
+        DeactivateElement(trail, e);
+}
+
+void ZTrailControl::DeactivateTrail(ZBloodTrail* point)
+{
+    const int trail = GetTrailByPointer(point);
+    if (trail >= 0)
+        DeactivateTrail(trail);
+}
+
+int ZTrailControl::GetElementByPointer(ZBloodTrail* point)
+{
+    if (!point)
+        return -1;
+    for (int t = 0; t < kTrails; ++t)
+        for (int e = 0; e < kElements; ++e)
+            if (m_pTrails[t][e] == point) {
+                m_currentReadTrail = t;
+                m_currentReadElement = e;
+                return e;
+            }
+    return -1;
+}
+
+int ZTrailControl::GetTrailByPointer(ZBloodTrail* point) const
+{
+    if (!point)
+        return -1;
+    for (int t = 0; t < kTrails; ++t)
+        for (int e = 0; e < kElements; ++e)
+            if (m_pTrails[t][e] == point)
+                return t;
+    return -1;
+}
+
+ZBloodTrail* ZTrailControl::GetNextElementInTrail()
+{
+    const int e = m_currentReadElement++;
+    if (!InRange(m_currentReadTrail, 0, kTrails - 1) || !InRange(e, 0, kElements - 2))
+        return nullptr;
+    return m_bActiveElements[m_currentReadTrail][e + 1] ? m_pTrails[m_currentReadTrail][e + 1] : nullptr;
+}
+
+void ZTrailControl::OnDecalRemoval(unsigned decal)
+{
+    // Places without a mark keep 0 too: only a placed point answers for a removed decal.
+    for (int t = 0; t < kTrails; ++t)
+        for (int e = 0; e < kElements; ++e)
+            if (m_bActiveElements[t][e] && m_pTrails[t][e] && m_bDecalIndex[t][e] == int(decal)) {
+                DeactivateElement(t, e);
+                return;
+            }
+}
+
+void ZTrailControl::LoadSave(ISerializerStream& stream, bool saving)
+{
+    for (int t = 0; t < kTrails; ++t) {
+        stream.Exchange("m_bActiveTrails[]", m_bActiveTrails[t]);
+        for (int e = 0; e < kElements; ++e) {
+            stream.Exchange("m_bActiveElements[][]", m_bActiveElements[t][e]);
+            stream.Exchange("m_bDecalIndex[][]", m_bDecalIndex[t][e]);
+            unsigned ref = saving && m_pTrails[t][e] ? unsigned(m_pTrails[t][e]->GetRef()) : 0u;
+            stream.Exchange("m_pTrails[][]", ref);
+            if (!saving) {
+                ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+                m_pTrails[t][e] = geom && geom->IsA<ZBloodTrail>() ? static_cast<ZBloodTrail*>(geom) : nullptr;
+            }
+        }
+    }
+    char count = char(m_NumElements);
+    stream.Exchange("m_NumElements", count);
+    stream.Exchange("m_currentTrail", m_currentTrail);
+    stream.Exchange("m_currentElement", m_currentElement);
+    stream.Exchange("m_currentReadTrail", m_currentReadTrail);
+    stream.Exchange("m_currentReadElement", m_currentReadElement);
+    if (saving)
+        return;
+    m_NumElements = uint8_t(count);
+    bool cut = false;
+    if (m_NumElements > kMaxElements) {
+        m_NumElements = kMaxElements;
+        cut = true;
+    }
+    if (!InRange(m_currentTrail, -1, kTrails - 1)) {
+        m_currentTrail = -1;
+        cut = true;
+    }
+    if (!InRange(m_currentElement, 0, kElements)) {
+        m_currentElement = kElements;
+        cut = true;
+    }
+    if (!InRange(m_currentReadTrail, 0, kTrails - 1)) {
+        m_currentReadTrail = 0;
+        cut = true;
+    }
+    if (!InRange(m_currentReadElement, 0, kElements)) {
+        m_currentReadElement = kElements;
+        cut = true;
+    }
+    if (cut)
+        SDL_Log("blood trails: saved trail positions out of range, cut to the 5 trails of 5");
+    for (int t = 0; t < kTrails; ++t)
+        for (int e = 0; e < kElements; ++e)
+            if (ZBloodTrail* point = m_pTrails[t][e]) {
+                if (m_bActiveElements[t][e])
+                    point->MakeActive();
+                else
+                    point->MakeInactive();
+            }
 }

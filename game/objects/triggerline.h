@@ -64,3 +64,52 @@ public:
     static ZMessageResolver m_msgRemoveTrigger;
     static const RTP::ZPropertyInfo Info;
 };
+
+class ISerializerStream;
+class ZBloodTrail;
+
+// ZTrailControl: the level's blood-trail points (25 at most, placed by the level data) kept as
+// 5 trails of 5 and reused in a ring; a dragged bleeding body writes one trail, actors that see
+// its points step along it, and a removed blood mark takes its point out of their sight. One
+// lives with the game data.
+class ZTrailControl {
+public:
+    static constexpr int kTrails = 5;
+    static constexpr int kElements = 5;
+    static constexpr int kMaxElements = kTrails * kElements;
+
+    virtual ~ZTrailControl() = default;
+    // The save record; a loaded point is shown when its place is active and hidden otherwise.
+    // Loaded counts and positions outside their ranges are cut (one log line).
+    virtual void LoadSave(ISerializerStream& stream, bool saving);
+
+    // The next place of the 25 takes the point; later ones are ignored.
+    void RegisterItem(ZBloodTrail* point);
+    // Starts the next trail of the ring and clears it.
+    void NextTrail();
+    // Moves on to the next place of the trail while there is one; false at the end.
+    bool NextElement();
+    void SetCurrentElementPos(const float* pos);
+    void SetItemPos(int trail, int element, const float* pos);
+    void SetCurrentElementDecalIndex(unsigned decal);
+    void DeactivateElement(int trail, int element);
+    void DeactivateTrail(int trail);
+    void DeactivateTrail(ZBloodTrail* point);
+    // The point's place in its trail (and the read position set to it), or -1.
+    int GetElementByPointer(ZBloodTrail* point);
+    int GetTrailByPointer(ZBloodTrail* point) const;
+    // The active point after the read position in its trail, or null; the read position moves on.
+    ZBloodTrail* GetNextElementInTrail();
+    // The placed point whose mark was that decal goes out of sight.
+    void OnDecalRemoval(unsigned decal);
+
+    ZBloodTrail* m_pTrails[kTrails][kElements] = {};
+    bool m_bActiveElements[kTrails][kElements] = {};
+    int m_bDecalIndex[kTrails][kElements] = {};
+    bool m_bActiveTrails[kTrails] = {};
+    uint8_t m_NumElements = 0;
+    int m_currentTrail = -1;
+    int m_currentElement = 0;
+    int m_currentReadTrail = 0;
+    int m_currentReadElement = 0;
+};

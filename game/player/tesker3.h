@@ -542,6 +542,15 @@ public:
         int32_t m_eSecond;
         ZGROUP* m_pResult;
     };
+    // Stores a pair of item kinds the level can combine and the group that makes the result;
+    // the first kCombineItems pairs are kept, later ones ignored.
+    void RegisterCombineItemInstance(int first, int second, ZGROUP* result);
+    // The place actions of bomb and item spots. For now the item is put down at once where the
+    // action would release it (the target's root pose; the host's for an item spot), with its
+    // pick-up as given; there is no animation, release frame or lever pull yet. True when placed.
+    bool StartActionPlaceBomb(ZGEOM* host, ZGEOM* target, ZItem* item, Animation::Header* anim, int releaseFrame,
+                              bool enablePickup, bool lever);
+    bool StartActionPlaceItemToPos(ZGEOM* host, ZItem* item, bool enablePickup);
 
     // Members, in declaration order (P: the save-game property list, S: scene streams only).
     ZTimeMultEffectControl* m_pTimeMultEffect = nullptr;

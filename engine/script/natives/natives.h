@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/script/natives/audio.h"
+#include "engine/script/natives/bloodtrail.h"
 #include "engine/script/natives/coverlist.h"
 #include "engine/script/natives/debugfunctions.h"
 #include "engine/script/natives/engine.h"
@@ -15,6 +16,7 @@
 #include "engine/script/natives/scene.h"
 #include "engine/script/natives/scriptoutput.h"
 #include "engine/script/natives/security.h"
+#include "engine/script/natives/usepoint.h"
 #include "engine/script/natives/zactor.h"
 #include "engine/script/natives/zcar.h"
 #include "engine/script/natives/zgeom.h"

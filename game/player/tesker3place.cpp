@@ -1,0 +1,47 @@
+// ZTesker3: putting items down at bomb and item spots.
+#include "game/player/tesker3.h"
+
+#include "engine/objects/zitem.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zroom.h"
+
+namespace {
+
+// Lets go of the item when a hand holds it, then leaves it at the pose, owned by nobody.
+bool PutDown(ZTesker3& player, ZItem* item, const float* mat, const float* pos, bool enablePickup)
+{
+    if (!item)
+        return false;
+    if (player.GetRHandItem() == item)
+        player.GetRHand()->AttachItem(&player, 0);
+    else if (player.GetLHandItem() == item)
+        player.GetLHand()->AttachItem(&player, 0);
+    auto* root = g_pEngineData ? static_cast<ZGROUP*>(g_pEngineData->m_pRoot) : nullptr;
+    item->SetItemOwner(0, root, true, true);
+    item->SetRootTM(mat, pos);
+    item->EnablePickup(enablePickup);
+    return true;
+}
+
+}  // namespace
+
+bool ZTesker3::StartActionPlaceBomb(ZGEOM* /*host*/, ZGEOM* target, ZItem* item, Animation::Header* /*anim*/,
+                                    int /*releaseFrame*/, bool enablePickup, bool /*lever*/)
+{
+    if (!target)
+        return false;
+    float mat[9], pos[3];
+    target->GetRootTM(mat, pos);
+    pos[0] = pos[1] = pos[2] = 0.0f;
+    target->GetRootPoint(pos);
+    return PutDown(*this, item, mat, pos, enablePickup);
+}
+
+bool ZTesker3::StartActionPlaceItemToPos(ZGEOM* host, ZItem* item, bool enablePickup)
+{
+    if (!host)
+        return false;
+    float mat[9], pos[3];
+    host->GetRootTM(mat, pos);
+    return PutDown(*this, item, mat, pos, enablePickup);
+}
