@@ -1,4 +1,6 @@
 #include "game/gui/hud/osd.h"
+#include "game/gui/hud/infodisplay.h"
+#include "game/gui/hud/weapondisplay.h"
 
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/sysinterface.h"
@@ -293,8 +295,66 @@ void ZOSD::ActionGetItem(int kind)
     m_iGetItemKind = kind;
 }
 
-void ZOSD::AddInfo(const char* key, int /*kind*/)
+namespace {
+
+template <class T>
+T* DisplayOn(const ZGEOMREF& ref, const char* name)
+{
+    ZGEOM* geom = ref.m_rRef ? ZGEOM::RefToPtr(ref.m_rRef) : nullptr;
+    return geom ? static_cast<T*>(geom->FindEvent(name)) : nullptr;
+}
+
+}  // namespace
+
+ZInfoDisplay* ZOSD::GetInfoDisplay() const
+{
+    return DisplayOn<ZInfoDisplay>(m_rInfoDisplay, "InfoDisplay");
+}
+
+ZWeaponDisplay* ZOSD::GetWeaponDisplay() const
+{
+    return DisplayOn<ZWeaponDisplay>(m_rWeaponDisplay, "WeaponDisplay");
+}
+
+void ZOSD::AddInfo(const char* key, int sound)
 {
     SDL_strlcpy(m_szInfo, key ? key : "", sizeof m_szInfo);
     ++m_nInfos;
+    if (ZInfoDisplay* info = GetInfoDisplay())
+        info->AddInfo(key, 10.0f, sound != 0);
+}
+
+void ZOSD::AddWarning(const char* key, bool sound)
+{
+    if (ZInfoDisplay* info = GetInfoDisplay())
+        info->AddWarning(key, 10.0f, sound);
+}
+
+void ZOSD::AddHint(const char* text, bool queued, bool, int element, bool sound, const char* tutorialKey)
+{
+    ZInfoDisplay* info = GetInfoDisplay();
+    if (!info)
+        return;
+    if (queued)
+        info->AddHint(text, 10.0f, true, element, sound, tutorialKey);
+    else
+        info->AddHint(text, 0.0f, false, kElementNone, true, nullptr);
+}
+
+void ZOSD::AddTickoffMark()
+{
+    if (ZInfoDisplay* info = GetInfoDisplay())
+        info->ShowTickoffMark(true, 10.0f);
+}
+
+void ZOSD::UpdateWeaponBullets(int rounds, int clips)
+{
+    if (ZWeaponDisplay* weapon = GetWeaponDisplay())
+        weapon->UpdateWeaponBullets(rounds, clips);
+}
+
+void ZOSD::ClearWeapon()
+{
+    if (ZWeaponDisplay* weapon = GetWeaponDisplay())
+        weapon->ClearWeapon();
 }

@@ -137,8 +137,17 @@ public:
     virtual void ActionGetItem(int kind);
     void ShowWeaponDisplay(bool show) { m_bWeaponDisplayShown = show; }
 
-    // An info line (a text key); kept with a count until the info display takes them.
-    void AddInfo(const char* key, int kind);
+    // The two display events on the geoms the properties name (null when missing).
+    class ZInfoDisplay* GetInfoDisplay() const;
+    class ZWeaponDisplay* GetWeaponDisplay() const;
+    // An info line (a text key, with its sound when sound is not 0): the info display's, for 10 s;
+    // the display also keeps the last one with a count.
+    void AddInfo(const char* key, int sound);
+    void AddWarning(const char* key, bool sound);
+    void AddHint(const char* text, bool queued, bool unused, int element, bool sound, const char* tutorialKey);
+    void AddTickoffMark();
+    void UpdateWeaponBullets(int rounds, int clips);
+    void ClearWeapon();
     const char* LastInfo() const { return m_szInfo; }
     int m_nInfos = 0;
     char m_szInfo[128] = {};
