@@ -1,5 +1,6 @@
 #include "game/gui/hud/osd.h"
 #include "game/gui/hud/infodisplay.h"
+#include "game/gui/hud/spritecreator.h"
 #include "game/gui/hud/weapondisplay.h"
 
 #include "engine/foundation/configuration.h"
@@ -147,6 +148,17 @@ void ZOSD::ClassInit2()
         }
     }
     InitElementPositions();
+    CreateSprites();
+}
+
+void ZOSD::CreateSprites()
+{
+    if (const ZSpriteCreator* creator = ZSpriteCreator::Current()) {
+        for (int k = 0; k < kHudSpriteKinds; ++k)
+            m_aSpriteKinds[k] = creator->m_aKinds[k];
+        return;
+    }
+    HudBuildSpriteKinds(m_alTextures, false, m_aSpriteKinds);
 }
 
 // Layout of the elements in HUD pixels for the HUD resolution W x H:

@@ -12,6 +12,7 @@
 #include "engine/scene/zstdobj.h"
 #include "game/gui/hud/hudclassids.h"
 #include "game/gui/hud/osdmenus.h"
+#include "game/gui/hud/spritekinds.h"
 
 #include <cstdint>
 
@@ -129,6 +130,9 @@ public:
 
     // Element positions for the HUD resolution (see the layout table in the .cpp).
     void InitElementPositions();
+    // The sprite-kind table: the scene's sprite creator's, else made from property 37.
+    void CreateSprites();
+    SHudSpriteKind m_aSpriteKinds[kHudSpriteKinds];
 
     // Highlight of one element for the tutorial.
     void EnableOSDElement(int element);

@@ -192,7 +192,8 @@ void ZOSD::UpdateCompass()
         return;
     float m[9], p[3];
     camera->GetRootMatPos(m, p);
-    CompassFromDirection(m + 6);
+    // The viewing axis, the third row, stands first (rows in reverse order).
+    CompassFromDirection(m);
 }
 
 void ZOSD::CompassFromDirection(const float row[3])

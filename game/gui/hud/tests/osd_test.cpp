@@ -120,6 +120,8 @@ TEST(HudClassTable, UniqueRegisteredAndAsTheKitWritesThem)
     const ZGEOMCLASSINFO* info = ZGEOM::GetFactory().FindById(HudClassIds::kOSD);
     ASSERT_NE(info, nullptr);
     EXPECT_STREQ(info->m_pName, "ZOSD");
+    for (unsigned key : {HudClassIds::kSpriteCreator, HudClassIds::kGfxHandlerTesker3})
+        EXPECT_NE(ZGEOM::GetFactory().FindById(key), nullptr) << key;
     const std::string program =
         "import sys\nsys.path.insert(0, sys.argv[1])\nimport scenekit\n"
         "for n in sys.argv[2:]:\n    print(n, scenekit.CLASSES.get(n, 0))\n"
