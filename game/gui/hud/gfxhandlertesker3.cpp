@@ -6,7 +6,7 @@ KVN_GEOM_CLASS_DEFINE(CGfxHandlerTesker3, CGfxHandlerTesker3::kClass, "ZWinGfxHa
 
 namespace {
 
-const bool s_bRegistered = ZRegisterGeomClass<CGfxHandlerTesker3>();
+const bool s_bGfxTesker3Registered = ZRegisterGeomClass<CGfxHandlerTesker3>();
 
 }  // namespace
 

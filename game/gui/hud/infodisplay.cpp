@@ -16,10 +16,10 @@
 
 namespace {
 
-const ZRoutineRegistration<ZInfoDisplay> s_Registration("ZWINGROUP_InfoDisplay", "InfoDisplay", "ZWINGROUP",
+const ZRoutineRegistration<ZInfoDisplay> s_InfoDisplayRegistration("ZWINGROUP_InfoDisplay", "InfoDisplay", "ZWINGROUP",
                                                         ZEventBase::kFrameUpdate | ZEventBase::kCommand);
 
-const char* ResourceText(const char* key)
+const char* InfoResourceText(const char* key)
 {
     ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
     return texts && key && *key ? texts->GetResourceText(key) : nullptr;
@@ -31,7 +31,7 @@ bool InLevelM00()
     return data && SDL_strcasecmp(data->GetLevelName(), "M00") == 0;
 }
 
-int32_t GameTicks()
+int32_t InfoGameTicks()
 {
     return g_pSysInterface ? g_pSysInterface->m_SystemTime.secs : 0;
 }
@@ -49,7 +49,7 @@ void ZInfoDisplay::Init2()
     ZSimpleDisplay::Init2();
     const char* keys[3] = {"/AllLevels/Info/Information", "/AllLevels/Info/Warning", "/AllLevels/Info/Hint"};
     for (int i = 0; i < 3; ++i) {
-        const char* text = ResourceText(keys[i]);
+        const char* text = InfoResourceText(keys[i]);
         m_aLabels[i] = text ? text : "";
     }
     m_pSymbol = m_rSymbol2.m_rRef ? ZGEOM::RefToPtr(m_rSymbol2.m_rRef) : nullptr;
@@ -114,7 +114,7 @@ bool ZInfoDisplay::Insert(const sInfoStruct& entry, int32_t key)
 void ZInfoDisplay::Add(const char* label, const char* text, float time, int type, int element, bool sound,
                        const char* tutorialKey)
 {
-    if (const char* resource = ResourceText(text))
+    if (const char* resource = InfoResourceText(text))
         text = resource;
     if (!text)
         text = "";
@@ -138,8 +138,8 @@ void ZInfoDisplay::Add(const char* label, const char* text, float time, int type
         if (m_iCount == kMaxInfos)
             --m_iCount;
         (void)tutorialKey;  // the tutorial texts' sound ids are not kept yet
-        entry.m_fTimeAdded = float(GameTicks()) / 1024.0f;
-        Insert(entry, GameTicks());
+        entry.m_fTimeAdded = float(InfoGameTicks()) / 1024.0f;
+        Insert(entry, InfoGameTicks());
         return;
     }
     zstring total;

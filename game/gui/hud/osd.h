@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/scene/zgeomref.h"
+#include "engine/render/primcontrol.h"
 #include "engine/scene/zstdobj.h"
 #include "game/gui/hud/hudclassids.h"
 #include "game/gui/hud/osdmenus.h"
@@ -59,6 +60,9 @@ public:
     static constexpr int kMaxSubtitle = 511;
 
     // Geom operations.
+    bool WantDrawBufferControl() override { return true; }
+    // Draws the HUD for the OSD camera's view (osddraw.cpp).
+    bool DrawBufferViewUpdate(void* buffer, void* cameraSpace) override;
     void ClassInit() override;
     void ClassInit2() override;
     void ClassFrameUpdate() override;
@@ -243,6 +247,20 @@ public:
     float m_fCompassHeading = 0.0f;    // t of the last valid heading
     bool m_bCompassSouth = false;
     uint8_t m_anLetterAlpha[4] = {254, 254, 254, 254};
+
+    // The HUD's sprites: one element each of the health bar, suspicion bar, compass strip,
+    // security overlay, item picture and crosshair, and their one-element arrays.
+    enum ESprite { kSpriteHealth, kSpriteSuspicion, kSpriteCompass, kSpriteOverlay, kSpriteItem, kSpriteCrosshair,
+                   kSprites };
+    SSpriteArrayElementRaw m_aElements[kSprites] = {};
+    SSpriteArray m_aArrays[kSprites] = {};
+    float m_afOrigin[3] = {};
+    int m_iPixelW = 512;
+    int m_iPixelH = 448;
+    // The sprite kinds and priorities drawn in the last DrawBufferViewUpdate, for the mods and
+    // tests (at most 32).
+    int m_nDrawn = 0;
+    int m_aiDrawnKind[32] = {};
 
     // The interaction menus, the drop display (osdmenus.h).
     SOsdMenu m_ActionMenu;

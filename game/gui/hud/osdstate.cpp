@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kTensionTargets[ZOSD::kTensionLevels] = {0.0f, 0.0f, 30.0f, 60.0f, 100.0f, 100.0f};
 
-float GameClockSeconds()
+float OsdStateClock()
 {
     return g_pSysInterface ? float(g_pSysInterface->m_SystemTime.secs) / 1024.0f : 0.0f;
 }
@@ -76,7 +76,7 @@ void ZOSD::UpdateTension()
         m_fShownTension = std::min(m_fShownTension + step, 100.0f);
     } else if (m_fShownTension > m_fTension) {
         m_fShownTension = std::max(m_fShownTension - step, 0.0f);
-        m_fLastTensionDecrease = GameClockSeconds();
+        m_fLastTensionDecrease = OsdStateClock();
     }
 }
 
@@ -242,5 +242,5 @@ void ZOSD::EnableOSDElement(int element)
     if (element == kElementTutorialHint)
         m_bTutorialHintShown = true;
     m_bBlinkOn = true;
-    m_fLastBlink = GameClockSeconds();
+    m_fLastBlink = OsdStateClock();
 }

@@ -8,7 +8,7 @@ KVN_GEOM_CLASS_DEFINE(ZSpriteCreator, ZSpriteCreator::kClass, "ZSTDOBJ")
 
 namespace {
 
-const bool s_bRegistered = ZRegisterGeomClass<ZSpriteCreator>();
+const bool s_bSpriteCreatorRegistered = ZRegisterGeomClass<ZSpriteCreator>();
 constexpr const char kValue[] = "rSpriteCreator";
 
 const RTP::ZPropertyBase s_Textures = {nullptr, nullptr, RTP::kSceneStream,

@@ -11,7 +11,7 @@
 
 namespace {
 
-const ZRoutineRegistration<ZWeaponDisplay> s_Registration("ZWINGROUP_WeaponDisplay", "WeaponDisplay", "ZWINGROUP",
+const ZRoutineRegistration<ZWeaponDisplay> s_WeaponDisplayRegistration("ZWINGROUP_WeaponDisplay", "WeaponDisplay", "ZWINGROUP",
                                                           ZEventBase::kFrameUpdate | ZEventBase::kCommand);
 
 }  // namespace

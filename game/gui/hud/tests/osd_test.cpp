@@ -4,6 +4,9 @@
 // of the first level, and the saved block (byte-identical round trip, bad blocks rejected).
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/packed.h"
+#include "engine/render/drawbuffer.h"
+#include "engine/scene/cameraspace.h"
+#include "host/mods/modmanager.h"
 #include "engine/foundation/zstream.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geombuffer.h"
@@ -29,6 +32,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -489,6 +493,61 @@ TEST_F(OsdSave, RoundTripIsByteIdenticalAndABadBlockKeepsTheState)
         for (int i = 0; i < ZOSD::kTensionLevels; ++i)
             ASSERT_GE(m_pOsd->m_aiTension[i], 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class SCountingBuffer : public ZDrawBuffer {
+public:
+    SCountingBuffer() : ZDrawBuffer(nullptr, nullptr) {}
+    int GetSizeX() override { return 640; }
+    int GetSizeY() override { return 480; }
+    float PixelAspectXY() override { return 1.0f; }
+};
+
+std::vector<int> Drawn(const ZOSD& osd)
+{
+    return std::vector<int>(osd.m_aiDrawnKind, osd.m_aiDrawnKind + osd.m_nDrawn);
+}
+
+constexpr int Sprite(int kind, int priority)
+{
+    return kind * 256 + priority;
+}
+
+TEST_F(Osd, TheDrawTable)
+{
+    ZOSD osd;
+    SCountingBuffer buffer;
+    ZCameraSpace space;
+    g_fPortSpriteShiftX = 0.25f;
+    ASSERT_TRUE(osd.DrawBufferViewUpdate(&buffer, &space));
+    EXPECT_EQ(Drawn(osd), (std::vector<int>{Sprite(5, 11), Sprite(8, 11)})) << "health bar and compass";
+    EXPECT_EQ(g_fPortSpriteShiftX, 0.0f) << "the sprite shift is reset";
+    EXPECT_GT(osd.m_fScaleX, 0.0f);
+
+    osd.SetCrosshair(2);
+    osd.m_fShownSuspicion = 10.0f;
+    osd.SetSecOverlay(10, 20, 100, 120);
+    const uint32_t seed = m_Sys.m_lRandSeed;
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_EQ(Drawn(osd), (std::vector<int>{Sprite(5, 11), Sprite(6, 14), Sprite(8, 11), Sprite(11, 7), Sprite(14, 11)}));
+    (void)seed;
+    for (int type : {0, 5}) {
+        osd.SetCrosshair(type);
+        osd.DrawBufferViewUpdate(&buffer, &space);
+        EXPECT_EQ(Drawn(osd).back(), Sprite(11, 7)) << "crosshair " << type << " hidden";
+    }
+    osd.DrawOSD(false, true, false);
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_EQ(Drawn(osd), (std::vector<int>{Sprite(5, 11)})) << "locked and hidden: the health bar alone";
+    osd.DrawOSD(true, false, true);
+    g_lShowOsd = 0;
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_TRUE(Drawn(osd).empty()) << "the mods switched the display off";
+    g_lShowOsd = 1;
 }
 
 }  // namespace
