@@ -1,10 +1,12 @@
 #include "game/gui/hud/osd.h"
 #include "game/gui/hud/infodisplay.h"
+#include "game/gui/hud/osdgamecamera.h"
 #include "game/gui/hud/spritecreator.h"
 #include "game/gui/hud/weapondisplay.h"
 
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/zcamera.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/textres.h"
 #include "engine/sound/sdowner.h"
@@ -147,6 +149,12 @@ void ZOSD::ClassInit2()
             line->SetAlpha(0);
         }
     }
+    ZGEOM* frame = m_rHealthFrame.m_rRef ? ZGEOM::RefToPtr(m_rHealthFrame.m_rRef) : nullptr;
+    if (frame && frame->IsA<ZWINOBJ>()) {
+        auto* object = static_cast<ZWINOBJ*>(frame);
+        object->m_nFlags = uint8_t(object->m_nFlags & ~8u);
+        object->SetAlpha(254);
+    }
     InitElementPositions();
     CreateSprites();
 }
@@ -224,6 +232,13 @@ void ZOSD::ClassFrameUpdate()
     UpdateSubtitle();
     UpdateTension();
     UpdateCompass();
+    // The crosshair sits at the centre of the game camera's viewport.
+    if (const ZCAMERA* camera = OsdGameCamera()) {
+        float r[4];
+        PortCameraViewportRect(camera, r);
+        m_afCrosshairPos[0] = r[0] + (r[2] - r[0]) / 2.0f - 16.0f;
+        m_afCrosshairPos[1] = r[1] + (r[3] - r[1]) / 2.0f + 16.0f;
+    }
     UpdateDisguiseBar();
     UpdateVisibilityBar();
     m_fHighestTension = 0.0f;

@@ -3,7 +3,11 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
 #include "game/gui/desktop/pclayout.h"
+#include "game/gui/hud/infodisplay.h"
 #include "game/gui/hud/osd.h"
+#include "game/gui/hud/weapondisplay.h"
+#include "game/gui/toolkit/winobj.h"
+#include "game/player/items/tk3itemtool.h"
 #include "game/gui/hud/osdgamecamera.h"
 #include "host/frametiming.h"
 
@@ -231,16 +235,36 @@ void ZOSD::CompassFromDirection(const float row[3])
             alpha = uint8_t(int(254.0f * ((c - 32.0f) - x) / 32.0f) & 0xFF);
         m_afLetterPos[j][0] = x;
         m_anLetterAlpha[j] = alpha;
+        for (ZGEOMREF* ref : {LetterRef(j), ShadowRef(j)}) {
+            ZGEOM* geom = ref->m_rRef ? ZGEOM::RefToPtr(ref->m_rRef) : nullptr;
+            if (geom && geom->IsA<ZWINOBJ>())
+                static_cast<ZWINOBJ*>(geom)->SetAlpha(alpha);
+        }
     }
 }
 
 void ZOSD::EnableOSDElement(int element)
 {
     m_iHighlight = element;
-    if (element == kElementWeapon && m_iItemPicture == kNoItemPicture)
-        m_vItemPicturePos[1] = 32.0f + m_fHudH - 99.0f;
-    if (element == kElementTutorialHint)
+    ZInfoDisplay* info = GetInfoDisplay();
+    ZWeaponDisplay* weapon = GetWeaponDisplay();
+    if (info)
+        info->ShowExclamationMark(element == kElementInfo, 0.0f, false);
+    if (m_iItemPicture == kNoItemPicture) {
+        if (element == kElementWeapon) {
+            m_vItemPicturePos[1] = (ZTK3ItemTool::SpriteSizeLarge(ETK3ItemType(2)) ? 30.0f : 32.0f) + m_fHudH - 99.0f;
+            if (weapon) {
+                weapon->SetCurrentItem(2);
+                weapon->UpdateWeaponBullets(6, 21);
+            }
+        } else if (weapon) {
+            weapon->ClearWeapon();
+        }
+    }
+    if (element == kElementTutorialHint && info && !info->m_bHintShown) {
         m_bTutorialHintShown = true;
+        info->AddHint("m00/Tutorials/H01_GetToPier", 0.0f, false, kElementNone, false, nullptr);
+    }
     m_bBlinkOn = true;
     m_fLastBlink = OsdStateClock();
 }

@@ -5,6 +5,8 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/gui/hud/gfxhandlertesker3.h"
 #include "game/gui/hud/guitool.h"
+#include "game/gui/hud/infodisplay.h"
+#include "game/gui/hud/weapondisplay.h"
 #include "game/gui/hud/osd.h"
 #include "game/gui/hud/spritecreator.h"
 #include "tests/support/testsupport.h"
@@ -121,6 +123,41 @@ TEST_F(HudControls, AGeomWithoutABoxPrimitiveGivesAZeroBoxAtItsRootPosition)
     EXPECT_EQ(s[0], 0.0f);
     EXPECT_EQ(s[1], 0.0f);
     EXPECT_EQ(s[2], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The tutorial's highlight reaches the displays the display's properties name.
+TEST_F(HudControls, HighlightingAnElementDrivesTheDisplays)
+{
+    auto* osd = static_cast<ZOSD*>(m_pRoot->CreateGeom("OSD", ZOSD::kClass, false));
+    ZGEOM* infoGeom = m_pRoot->CreateGeom("Info", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    ZGEOM* weaponGeom = m_pRoot->CreateGeom("Weapon", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    auto* info = static_cast<ZInfoDisplay*>(infoGeom->AddEvent("InfoDisplay"));
+    auto* weapon = static_cast<ZWeaponDisplay*>(weaponGeom->AddEvent("WeaponDisplay"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(weapon, nullptr);
+    osd->m_rInfoDisplay = ZGEOMREF(infoGeom->GetRef());
+    osd->m_rWeaponDisplay = ZGEOMREF(weaponGeom->GetRef());
+    ASSERT_EQ(osd->GetInfoDisplay(), info);
+    ASSERT_EQ(osd->GetWeaponDisplay(), weapon);
+
+    osd->EnableOSDElement(ZOSD::kElementInfo);
+    EXPECT_GT(info->m_fMarkCurrent, 0.0f) << "the exclamation mark shows";
+    osd->EnableOSDElement(ZOSD::kElementWeapon);
+    EXPECT_EQ(info->m_fMarkCurrent, 0.0f);
+    EXPECT_TRUE(weapon->m_bShowWeapon);
+    EXPECT_EQ(weapon->m_iRounds, 6);
+    EXPECT_EQ(weapon->m_iClips, 21);
+    osd->EnableOSDElement(ZOSD::kElementNone);
+    EXPECT_FALSE(weapon->m_bShowWeapon) << "no item in hand: the weapon display is cleared";
+    osd->EnableOSDElement(ZOSD::kElementTutorialHint);
+    EXPECT_TRUE(osd->m_bTutorialHintShown);
+    EXPECT_TRUE(info->m_bHintShown);
+    osd->AddInfo("AllLevels/Info/Locked", 1);
+    EXPECT_EQ(info->Count(), 1) << "infos reach the info display";
 }
 
 }  // namespace
