@@ -1,6 +1,7 @@
 // One frame of the on-screen display (its frame update, then drawing the HUD into a draw buffer
 // that counts the sprite arrays it is handed) against handing the same six sprite arrays to the
-// same draw buffer directly, in the same iteration. 64 frames per iteration.
+// same draw buffer directly, in the same iteration. 64 frames per iteration. The reference is
+// a lower bound the compiler can resolve statically: six calls on a buffer of known type.
 #include <benchmark/benchmark.h>
 
 #include "bench/benchgeomscene.h"
@@ -46,10 +47,10 @@ struct SOsdScene : SBenchGeomScene {
         m_pOsd->SetSecOverlay(10, 20, 200, 160);
         m_pOsd->m_iItemPicture = 2;
         Ours();
-        if (m_Buffer.m_lCalls != uint64_t(kFrames) * 7)
-            std::fprintf(stderr, "gui_osdframe: %llu sprite arrays in %d frames, not 7 a frame\n",
+        if (m_Buffer.m_lCalls != uint64_t(kFrames) * 6)
+            std::fprintf(stderr, "gui_osdframe: %llu sprite arrays in %d frames, not 6 a frame\n",
                          static_cast<unsigned long long>(m_Buffer.m_lCalls), kFrames);
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 6; ++i) {
             m_aElements[i] = m_pOsd->m_aElements[i % ZOSD::kSprites];
             m_aArrays[i] = {1, 0, &m_aElements[i], 0, 0};
         }
@@ -62,12 +63,12 @@ struct SOsdScene : SBenchGeomScene {
         }
         benchmark::DoNotOptimize(m_Buffer.m_lSum);
     }
-    // The seven arrays of a frame handed over directly, each at its camera-space point.
+    // The six arrays of a frame handed over directly, each at its camera-space point.
     void Reference()
     {
         static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         for (int i = 0; i < kFrames; ++i) {
-            for (int s = 0; s < 7; ++s) {
+            for (int s = 0; s < 6; ++s) {
                 const float p[3] = {float(s) * 0.01f, 0.5f, 10.0f};
                 m_Buffer.DrawSpriteArray(100 + s, reinterpret_cast<uint32_t*>(&m_aArrays[s]), kIdentity, p, 11,
                                          false, 0);
@@ -79,8 +80,8 @@ struct SOsdScene : SBenchGeomScene {
     ZOSD* m_pOsd = nullptr;
     SCountingDrawBuffer m_Buffer;
     ZCameraSpace m_Space;
-    SSpriteArrayElementRaw m_aElements[7] = {};
-    SSpriteArray m_aArrays[7] = {};
+    SSpriteArrayElementRaw m_aElements[6] = {};
+    SSpriteArray m_aArrays[6] = {};
 };
 
 SOsdScene& Scene()
