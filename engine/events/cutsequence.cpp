@@ -9,7 +9,7 @@
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/zgroup.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "host/input/actionmanager.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -450,7 +450,6 @@ void CCutsequenceShowSubtitle::Run(REFTAB&, REFTAB&)
     ZOSD* osd = ZOSD::Instance();
     if (!osd)
         return;
-    osd->m_bSubtitles = m_iFrames > 0;
     osd->SetSubtitle(m_sText.GetText(), float(m_iFrames) * 0.04f);
 }
 

@@ -13,7 +13,7 @@
 #include "engine/scene/zgroup.h"
 #include "engine/sound/dllsound.h"
 #include "engine/sound/sdowner.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 
 ZMessageResolver ZCutSequencePlayer::s_msgReplyWhenReady("ReplyWhenReady");
 ZMessageResolver ZCutSequencePlayer::s_msgReady("Ready");

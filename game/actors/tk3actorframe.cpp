@@ -13,7 +13,7 @@
 #include "engine/script/scriptc.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
 #include "host/frametiming.h"
 

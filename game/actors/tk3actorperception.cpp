@@ -17,7 +17,7 @@
 #include "engine/sound/eventcontroller.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
 
 #include <SDL3/SDL_stdinc.h>

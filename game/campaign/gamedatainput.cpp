@@ -4,7 +4,7 @@
 #include "engine/objects/itemweapon.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/player/tesker3.h"
 

@@ -11,7 +11,7 @@
 #include "game/actors/tk3tkas.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
 
 #include <cmath>

@@ -19,7 +19,7 @@
 #include "engine/sound/dllsound.h"
 #include "engine/sound/sdowner.h"
 #include "game/campaign/tk3gamedata.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/objects/doorrecords.h"
 #include "game/objects/elevatorrecords.h"
 #include "game/player/tesker3.h"

@@ -18,7 +18,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/gamegui.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3eventcamera.h"
 

@@ -20,7 +20,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/gui.h"
 #include "game/objects/securityzones.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/actions/lnkactionqueue.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/cameras/tk3camera.h"

@@ -15,7 +15,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/tk3eventcamera.h"
 

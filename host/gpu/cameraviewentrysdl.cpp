@@ -7,6 +7,7 @@
 #include "engine/render/drawentries.h"
 #include "engine/render/oldview.h"
 #include "engine/scene/cameraspace.h"
+#include "game/gui/desktop/hudlayout.h"
 #include "host/gpu/drawdistance.h"
 #include "host/gpu/drawstate.h"
 #include "host/gpu/gpudevice.h"
@@ -69,6 +70,25 @@ void CameraScissorRect(const float* fractions, const int32_t* rect, int32_t* out
     out[3] = rect[1] + int32_t(std::trunc((fractions[1] + fractions[3]) * h + 0.5f));
 }
 
+void CameraScaleProjection(float* projection, float sx, float sy, float ox, float oy)
+{
+    for (int row = 0; row < 4; ++row) {
+        float* r = projection + row * 4;
+        r[0] = sx * r[0] + ox * r[3];
+        r[1] = sy * r[1] + oy * r[3];
+    }
+}
+
+void CameraScaleScissor(int32_t* scissor, const int32_t* viewport, float sx, float sy)
+{
+    const float cx = float(viewport[0] + viewport[2]) / 2.0f;
+    const float cy = float(viewport[1] + viewport[3]) / 2.0f;
+    for (int i = 0; i < 2; ++i)
+        scissor[i] = int32_t(std::trunc((float(scissor[i]) - cx) * sx + cx + 0.5f));
+    for (int i = 2; i < 4; ++i)
+        scissor[i] = int32_t(std::trunc((float(scissor[i]) - cy) * sy + cy + 0.5f));
+}
+
 ZCAMERA* ZCameraViewEntrySDL::Camera() const
 {
     return m_pDrawEntry ? m_pDrawEntry->m_pCamera : nullptr;
@@ -101,8 +121,7 @@ void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace*
         }
         PortModRecordCameraPose(m_Pos, m_Mat);
     }
-    // The far distance reaches as far as the draw-distance setting asks; HUD or menu picture
-    // scaling is not applied yet.
+    // The far distance reaches as far as the draw-distance setting asks.
     const float g = PortDrawDistanceScale(space);
     m_fDrawDistance = g;
     ZCameraSpace copy = *space;
@@ -111,6 +130,22 @@ void ZCameraViewEntrySDL::UpdateMatrices(ZOldViewBase* view, const ZCameraSpace*
     static const uint32_t kWholeScreen[4] = {0, 0, 512, 448};
     const uint32_t* viewport = view ? view->Viewport() : kWholeScreen;
     CalcCameraToView(m_Projection, viewport, copy, 512, 448, 512, 448, uint64_t(1) << 32);
+
+    // The HUD camera and the menu cameras are fitted to the window's HUD area: a scale about the
+    // screen origin and a shift, before the divide by w.
+    float left = 0.0f, sx = 1.0f, sy = 1.0f, ox = 0.0f, oy = 0.0f;
+    bool scaled = false;
+    if (PortPcHudCameraScale(camera, &left, &sx, &sy)) {
+        ox = sx * 0.5f + (left + 1792.0f - sx * 1792.0f);
+        oy = sy * 0.5f + (1824.0f - sy * 1824.0f);
+        scaled = true;
+    } else if (PortPcMenuCameraScale(camera, &sx, &sy)) {
+        ox = sx * 0.5f + (1.0f - sx) * 2048.0f;
+        oy = sy * 0.5f + (1.0f - sy) * 2048.0f;
+        scaled = true;
+    }
+    if (scaled)
+        CameraScaleProjection(m_Projection, sx, sy, ox, oy);
 
     std::memset(m_ViewMatrix4, 0, sizeof(m_ViewMatrix4));
     // 3 x 3 matrices keep their rows in reverse order (row i at 3 x (2 - i)).
@@ -162,12 +197,18 @@ void ZCameraViewEntrySDL::CalcScissor(ZOldViewBase* view)
         space.GetViewport(fractions);
     }
     int32_t rect[4] = {0, 0, 512, 448};
+    bool viewport = true;
     if (view) {
         // The view's override scissor when one is set (x0 != x1), else its viewport.
         const uint32_t* override = view->m_alScissor;
-        const uint32_t* v = override[0] != override[2] ? override : view->Viewport();
+        viewport = override[0] == override[2];
+        const uint32_t* v = viewport ? view->Viewport() : override;
         for (int i = 0; i < 4; ++i)
             rect[i] = int32_t(v[i]);
     }
     CameraScissorRect(fractions, rect, m_alScissor);
+    // A scaled menu camera's scissor shrinks with its picture, about the viewport's centre.
+    float sx, sy;
+    if (viewport && PortPcMenuCameraScale(Camera(), &sx, &sy))
+        CameraScaleScissor(m_alScissor, rect, sx, sy);
 }

@@ -46,3 +46,8 @@ void CameraFogTerms(float fogNear, float fogFar, float* scale, float* offset);
 // The inclusive scissor (x0, x1, y0, y1) of viewport fractions (x, y, width, height) on the
 // rectangle (x0, y0, x1, y1).
 void CameraScissorRect(const float* fractions, const int32_t* rect, int32_t* out);
+// Scales a projection's x and y columns about the screen origin and shifts them (before the divide
+// by w).
+void CameraScaleProjection(float* projection, float sx, float sy, float ox, float oy);
+// Scales a scissor (x0, x1, y0, y1) about the centre of the viewport (x0, y0, x1, y1).
+void CameraScaleScissor(int32_t* scissor, const int32_t* viewport, float sx, float sy);

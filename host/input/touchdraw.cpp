@@ -4,7 +4,7 @@
 #include "host/input/touchcontrols.h"
 #include "host/settings.h"
 
-#include "game/gui/hudprimitives.h"
+#include "game/gui/hud/hudprimitives.h"
 
 #include <imgui_internal.h>
 

@@ -9,7 +9,7 @@
 #include "host/input/touchlayout.h"
 #include "host/settings.h"
 
-#include "game/gui/hudprimitives.h"
+#include "game/gui/hud/hudprimitives.h"
 
 #include <SDL3/SDL_stdinc.h>
 

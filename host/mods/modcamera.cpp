@@ -123,6 +123,8 @@ bool ModLuaCameraAxes(float* forward, float* right)
     return true;
 }
 
+int32_t g_lShowOsd = 1;
+
 bool PortModHudElementHidden(int element)
 {
     if (!g_ModLua.m_pState || element < 0 || element >= kModHudElements)

@@ -199,3 +199,5 @@ bool BuiltinModOption(const char* modId, const char* key);
 const char* ModSettingChoiceText(const SModSettingDef* setting);
 // Whether mods hide one of the seven built-in HUD elements (2 is the compass).
 bool PortModHudElementHidden(int element);
+// The OSD switch of the mods' Lua HUD functions (1 at start): while it is 0 the OSD draws nothing.
+extern int32_t g_lShowOsd;

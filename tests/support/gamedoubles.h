@@ -6,7 +6,7 @@
 #include "engine/objects/zitem.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/gui.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 
 #include <string>
 #include <vector>

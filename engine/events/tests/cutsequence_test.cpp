@@ -15,7 +15,8 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/textres.h"
-#include "game/gui/osd.h"
+#include "engine/foundation/configuration.h"
+#include "game/gui/hud/osd.h"
 #include "host/input/actionmanager.h"
 #include "host/input/tests/inputtestdevices.h"
 #include "tests/support/testsupport.h"
@@ -26,6 +27,12 @@
 #include <string>
 
 namespace {
+
+// Subtitles are a configuration option, off until an option or a profile turns it on.
+struct SSubtitlesOn {
+    SSubtitlesOn() { CConfiguration::m_bSubtitles = true; }
+    ~SSubtitlesOn() { CConfiguration::m_bSubtitles = false; }
+};
 
 using kvntest::EventsTest;
 using kvntest::STestGeom;
@@ -148,6 +155,7 @@ TEST_F(CutSequencePlayback, AFrameZeroEventRunsOnceTheClockPassesZeroAndANegativ
 
 TEST_F(CutSequencePlayback, SubtitlesAndShowHideRunOnTheTimeline)
 {
+    SSubtitlesOn subtitles;
     ZOSD osd;
     ZLIST* cut = List("Cut");
     cut->AddGeom(Sequence("Seq", 0.0f, 50.0f));
@@ -193,6 +201,7 @@ TEST_F(CutSequencePlayback, ASubtitleNamingATextResourceShowsTheResource)
     ASSERT_NE(m_pDb->m_pResources, nullptr);
     ASSERT_TRUE(m_pDb->m_pResources->SetTable(data.data(), uint32_t(data.size())));
 
+    SSubtitlesOn subtitles;
     ZOSD osd;
     struct {
         const char* text;
@@ -452,6 +461,7 @@ TEST_F(CutSequencePlayerEvent, ThreeMembersPlayOnePairAndABadPairStallsSilently)
         EXPECT_EQ(play->m_iNextPair, 2);
         EXPECT_TRUE(play->m_bPlaying);
         if (good) {
+            SSubtitlesOn subtitles;
             ZOSD osd;
             osd.SetSubtitle("Line", 0.0f);
             EXPECT_FLOAT_EQ(osd.m_fSubtitleSeconds, 2.2f);

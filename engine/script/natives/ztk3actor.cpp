@@ -5,7 +5,7 @@
 #include "engine/scene/geom.h"
 #include "game/actors/tk3tkas.h"
 #include "game/actors/tk3actor.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 
 #include <cstring>
 

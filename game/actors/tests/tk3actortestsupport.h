@@ -9,7 +9,7 @@
 #include "engine/script/tests/scriptlogcapture.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
 
 #include <cstdio>

@@ -69,6 +69,8 @@ public:
     // draws a 3-D background under the menus (the menus then do not pause it).
     enum ECamera { CAM_Background = 0, CAM_Menu = 1, CAM_Dialog = 2, CAM_TRC = 3, kCameras = 4 };
     void SetCamera(ECamera which, ZCAMERA* camera) { m_apCameras[which] = camera; }
+    ZCAMERA* Camera(ECamera which) const { return m_apCameras[which]; }
+    bool Has3DBackground() const { return m_b3DBackground; }
     void Set3DBackground(bool on) { m_b3DBackground = on; }
     // The "CreateViews" command: the first byte of data, when given, becomes the background-clear
     // flag.

@@ -5,6 +5,8 @@
 #include "game/objects/bodybagbox.h"
 #include "game/objects/bodycontainer.h"
 
+#include "engine/events/action.h"
+#include "engine/events/actiontype.h"
 #include "engine/scene/chunkfile.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/tests/scenefixture.h"

@@ -18,7 +18,7 @@
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/cameras/tk3camera1stperson.h"
 #include "game/player/cameras/tk3camerabullet.h"
 #include "game/player/cameras/tk3cameraconsole.h"
@@ -288,7 +288,7 @@ void ZTK3Camera::ActivateCurrentCameraMode()
     ZGui* gui = ZGui::Instance();
     ZTesker3* player = Tesker();
     if (hud)
-        hud->m_bCrosshairHidden = false;
+        hud->m_bCrosshairSuppressed = false;
     const int mode = GetCameraMode();
     switch (mode) {
     case eFirstPerson:
@@ -306,7 +306,7 @@ void ZTK3Camera::ActivateCurrentCameraMode()
         if (gui)
             gui->m_bMenuBlock = true;
         if (hud)
-            hud->m_bCrosshairHidden = true;
+            hud->m_bCrosshairSuppressed = true;
         m_fScopeLeftTime = -1.0f;
         ActivateCamera(eScope);
         ZTK3CameraEventCameraClass::HideEventCamera();

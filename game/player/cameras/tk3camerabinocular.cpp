@@ -7,7 +7,7 @@
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/items/tk3itemtype.h"
 #include "game/player/tesker3.h"
@@ -108,7 +108,7 @@ void ZTK3CameraBinocular::Activate()
     m_fSwayScale = 0.05f;
     ApplyZoom();
     if (ZOSD* hud = ZOSD::Instance())
-        hud->m_bCrosshairHidden = true;
+        hud->m_bCrosshairSuppressed = true;
     m_fActivationTime = ZTK3Camera::NowSeconds();
 }
 
@@ -127,7 +127,7 @@ void ZTK3CameraBinocular::Deactivate()
     m_fActivationTime = 0.0f;
     m_fCurrentFov = m_fWidestFov;
     if (ZOSD* hud = ZOSD::Instance())
-        hud->m_bCrosshairHidden = false;
+        hud->m_bCrosshairSuppressed = false;
     if (ZGui* gui = ZGui::Instance())
         gui->m_bHolsterScopeRequest = false;
 }

@@ -21,7 +21,7 @@
 #include "engine/scene/listgroup.h"
 #include "engine/scene/zroom.h"
 #include "engine/scene/messageresolver.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemcontainer.h"
 

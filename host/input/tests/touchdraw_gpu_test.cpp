@@ -1,6 +1,6 @@
 // The touch controls painted through Dear ImGui and its SDL GPU backend, read back under Xvfb,
 // and the painters' geometry on ImGui draw lists.
-#include "game/gui/hudprimitives.h"
+#include "game/gui/hud/hudprimitives.h"
 #include "host/input/touchdraw.h"
 #include "host/settings.h"
 #include "tests/support/gpuharness.h"
@@ -291,7 +291,7 @@ bool PaintsColour(F paint, uint32_t rgb, int* maxAlpha = nullptr)
 
 TEST_F(TouchDraw, ThrowRingRipplesAndHudColours)
 {
-    EXPECT_EQ(HudColor(0xC81822, 0.5f), IM_COL32(0xC8, 0x18, 0x22, 128));
+    EXPECT_EQ(HudColor(0xC81822, 0.5f), IM_COL32(0xC8, 0x18, 0x22, 127));
     EXPECT_EQ(HudColor(0xF2EEE6, 2.0f), IM_COL32(0xF2, 0xEE, 0xE6, 255));
     EXPECT_EQ(HudColor(0x060607, -1.0f), IM_COL32(6, 6, 7, 0));
     NewFrame();

@@ -6,11 +6,12 @@
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
 #include "game/actors/tk3actor.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "host/input/inputprompts.h"
 #include "host/input/moderninput.h"
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luastate.h"
+#include "host/mods/modmanager.h"
 
 #include <SDL3/SDL_stdinc.h>
 #include <lua.hpp>

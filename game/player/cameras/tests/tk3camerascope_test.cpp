@@ -6,7 +6,7 @@
 
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "game/player/cameras/tk3camerabullet.h"
 #include "game/player/items/tk3item.h"
@@ -222,7 +222,7 @@ TEST_F(TK3CameraScope, TheBopLateInTheGameEqualsAnExactModel)
 
 TEST_F(TK3CameraScope, TheBulletCameraFollowsItsGeomAndPopsWhenItStops)
 {
-    ZGEOM* shot = m_pRoot->CreateGeom("shot", STestGeom::kClass, false);
+    ZGEOM* shot = m_pRoot->CreateGeom("shot", kvntest::STestGeom::kClass, false);
     ZTK3CameraBullet* bullet = m_pCam->m_pCameraBullet;
     At(1000);
     m_pCam->PushCameraMode(6);

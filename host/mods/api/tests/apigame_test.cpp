@@ -5,7 +5,7 @@
 #include "engine/actors/tests/playertestsupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
-#include "game/gui/osd.h"
+#include "game/gui/hud/osd.h"
 #include "host/input/gamecontroldevicesdl.h"
 #include "host/input/tests/sdlinputsupport.h"
 #include "host/mods/api/apigame.h"

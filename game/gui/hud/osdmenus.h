@@ -25,6 +25,3 @@ struct SOsdDropDisplay {
     uint32_t m_lItem = 0;        // the item's ref, 0 none
     char m_szText[160] = {};
 };
-
-// The OSD's visibility switch: 0 hides the whole display.
-extern int32_t g_lShowOsd;

@@ -1,0 +1,22 @@
+// The class keys of the HUD's scene-object classes with their parents, as scene files and saved
+// games name them. ZOSD's key is provisional (no level data has named it yet): it lies outside
+// the numbers level data uses and changes here alone once real data shows it.
+#pragma once
+
+namespace HudClassIds {
+
+constexpr unsigned kOSD = 0x7E300001;              // provisional
+constexpr unsigned kGfxHandlerTesker3 = 0x10041A;
+constexpr unsigned kTK3Button = 0x10042F;
+constexpr unsigned kSpriteCreator = 0x200453;
+
+}  // namespace HudClassIds
+
+struct SHudClassId {
+    const char* m_pName;
+    const char* m_pParent;
+    unsigned m_lId;
+};
+
+extern const SHudClassId g_aHudClassIds[];
+extern const unsigned g_lHudClassIdCount;

@@ -1,0 +1,94 @@
+// ZOSD's saved fields: the two display geoms, the six tension counts, the menus' disabled
+// states and two flags. A load is checked as a whole: a count outside 0..kMaxTensionCount or a
+// display ref that names no geom rejects the block with one log line, and the display keeps what
+// it had.
+#include "engine/foundation/proptemplate.h"
+#include "engine/foundation/serializer.h"
+#include "game/gui/hud/osd.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int32_t kMaxTensionCount = 4096;
+
+const char* const kTensionNames[ZOSD::kTensionLevels] = {
+    "m_aActorTensionLevels0", "m_aActorTensionLevels1", "m_aActorTensionLevels2",
+    "m_aActorTensionLevels3", "m_aActorTensionLevels4", "m_aActorTensionLevels5"};
+
+struct SOsdSaved {
+    ZGEOMREF m_rWeaponDisplay;
+    ZGEOMREF m_rInfoDisplay;
+    int32_t m_aiTension[ZOSD::kTensionLevels] = {};
+    bool m_bPickupMenuDisabled = false;
+    bool m_bActionMenuDisabled = false;
+    bool m_bDropDisplayDisabled = false;
+    bool m_bDrawActionMenu = false;
+    bool m_bForcedBriefingIsOver = false;
+};
+
+void Exchange(ISerializerStream& stream, SOsdSaved& s, bool save)
+{
+    if (save) {
+        RTP::Exchanger<ZGEOMREF>::Save(stream, "pGeom", s.m_rWeaponDisplay);
+        RTP::Exchanger<ZGEOMREF>::Save(stream, "pGeom", s.m_rInfoDisplay);
+    } else {
+        RTP::Exchanger<ZGEOMREF>::Load(stream, "pGeom", s.m_rWeaponDisplay);
+        RTP::Exchanger<ZGEOMREF>::Load(stream, "pGeom", s.m_rInfoDisplay);
+    }
+    for (int i = 0; i < ZOSD::kTensionLevels; ++i)
+        stream.Exchange(kTensionNames[i], s.m_aiTension[i]);
+    stream.Exchange("pickupMenuDisabled", s.m_bPickupMenuDisabled);
+    stream.Exchange("actionMenuDisabled", s.m_bActionMenuDisabled);
+    stream.Exchange("dropDisplayDisabled", s.m_bDropDisplayDisabled);
+    stream.Exchange("m_bDrawActionMenu", s.m_bDrawActionMenu);
+    stream.Exchange("m_bForcedBriefingIsOver", s.m_bForcedBriefingIsOver);
+}
+
+bool NamesGeomOrNothing(const ZGEOMREF& ref)
+{
+    return ref.m_rRef == 0 || ZGEOM::RefToPtr(ref.m_rRef) != nullptr;
+}
+
+}  // namespace
+
+void ZOSD::LoadSave(ISerializerStream& stream, bool save)
+{
+    ZSTDOBJ::LoadSave(stream, save);
+    SOsdSaved s;
+    s.m_rWeaponDisplay = m_rWeaponDisplay;
+    s.m_rInfoDisplay = m_rInfoDisplay;
+    for (int i = 0; i < kTensionLevels; ++i)
+        s.m_aiTension[i] = m_aiTension[i];
+    s.m_bPickupMenuDisabled = m_bPickupMenuDisabled;
+    s.m_bActionMenuDisabled = m_bActionMenuDisabled;
+    s.m_bDropDisplayDisabled = m_bDropDisplayDisabled;
+    s.m_bDrawActionMenu = m_bDrawActionMenu;
+    s.m_bForcedBriefingIsOver = m_bForcedBriefingIsOver;
+    Exchange(stream, s, save);
+    if (save)
+        return;
+    const char* fault = nullptr;
+    for (int i = 0; i < kTensionLevels && !fault; ++i)
+        if (s.m_aiTension[i] < 0 || s.m_aiTension[i] > kMaxTensionCount)
+            fault = kTensionNames[i];
+    if (!fault && !NamesGeomOrNothing(s.m_rWeaponDisplay))
+        fault = "the weapon display";
+    if (!fault && !NamesGeomOrNothing(s.m_rInfoDisplay))
+        fault = "the info display";
+    if (fault) {
+        SDL_Log("osd: saved display rejected (%s out of range); the display keeps its state", fault);
+        return;
+    }
+    m_rWeaponDisplay = s.m_rWeaponDisplay;
+    m_rInfoDisplay = s.m_rInfoDisplay;
+    for (int i = 0; i < kTensionLevels; ++i)
+        m_aiTension[i] = s.m_aiTension[i];
+    m_bPickupMenuDisabled = s.m_bPickupMenuDisabled;
+    m_bActionMenuDisabled = s.m_bActionMenuDisabled;
+    m_bDropDisplayDisabled = s.m_bDropDisplayDisabled;
+    m_bDrawActionMenu = s.m_bDrawActionMenu;
+    m_bForcedBriefingIsOver = s.m_bForcedBriefingIsOver;
+}

@@ -1,0 +1,250 @@
+// The info, simple and weapon displays: the info list (newest first, one entry per text, at most
+// 30, texts cut to 511), the marks in the tutorial level, the fade timing on the frame clock
+// (never out before 2 s, a frame of no time does not spin), the bullet text, and their saved
+// blocks (byte-identical round trips, bounded loads).
+#include "engine/foundation/packed.h"
+#include "engine/foundation/zstream.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/hud/infodisplay.h"
+#include "game/gui/hud/weapondisplay.h"
+#include "host/frametiming.h"
+
+#include <SDL3/SDL_log.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class SSink : public IOutputStream {
+public:
+    void Write(const void* src, unsigned long n) override { m_Data.append(static_cast<const char*>(src), n); }
+    std::string m_Data;
+};
+
+class SSource : public IInputStream {
+public:
+    explicit SSource(const std::string& data) : m_Data(data) {}
+    long Read(void* dst, unsigned long n) override
+    {
+        const size_t take = SDL_min(size_t(n), m_Data.size() - m_lAt);
+        std::memcpy(dst, m_Data.data() + m_lAt, take);
+        m_lAt += take;
+        return long(take);
+    }
+
+private:
+    std::string m_Data;
+    size_t m_lAt = 0;
+};
+
+template <class T>
+std::string Save(T& display)
+{
+    SSink out;
+    {
+        ZPackedOutput stream(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        display.LoadSave(stream, true);
+        stream.End();
+    }
+    return out.m_Data;
+}
+
+template <class T>
+void Load(T& display, const std::string& data)
+{
+    SSource source(data);
+    ZInputStream in(source);
+    ZPackedInput stream(in, nullptr);
+    display.LoadSave(stream, false);
+}
+
+class HudDisplays : public kvntest::GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        FrameTimingResetForTests();
+        FrameRateSet(30);
+        m_pSys->SetTime(10 * 1024);
+        m_pInfo = static_cast<ZInfoDisplay*>(m_pRoot->AddEvent("InfoDisplay"));
+        m_pWeapon = static_cast<ZWeaponDisplay*>(m_pRoot->AddEvent("WeaponDisplay"));
+        ASSERT_NE(m_pInfo, nullptr);
+        ASSERT_NE(m_pWeapon, nullptr);
+    }
+    void TearDown() override
+    {
+        ZEventBase::Delete(m_pInfo);
+        ZEventBase::Delete(m_pWeapon);
+        GeomTest::TearDown();
+    }
+    // dt seconds on both clocks.
+    void Advance(float dt)
+    {
+        const int32_t ticks = int32_t(dt * 1024.0f + 0.5f);
+        m_pSys->m_SystemTime.secs += ticks;
+        m_pSys->m_FrameTime.secs += ticks;
+        m_pSys->m_fDeltaFrameTime = dt;
+        FrameRecord(uint64_t(double(kCyclesPerSecond) * dt));
+    }
+    std::string Texts() const
+    {
+        std::string out;
+        for (int i = 0; i < m_pInfo->Count(); ++i)
+            out += std::string(i ? "," : "") + m_pInfo->Entry(i).m_szText;
+        return out;
+    }
+    ZInfoDisplay* m_pInfo = nullptr;
+    ZWeaponDisplay* m_pWeapon = nullptr;
+};
+
+TEST_F(HudDisplays, TheInfoListKeepsThirtyNewestFirstOncePerText)
+{
+    m_pInfo->AddInfo("a", 10, false);
+    Advance(0.1f);
+    m_pInfo->AddWarning("b", 10, false);
+    Advance(0.1f);
+    m_pInfo->AddInfo("c", 10, false);
+    EXPECT_EQ(Texts(), "c,b,a");
+    Advance(0.1f);
+    m_pInfo->AddInfo("a", 10, false);
+    EXPECT_EQ(Texts(), "a,c,b") << "a duplicate goes to the front";
+    EXPECT_EQ(m_pInfo->Entry(2).m_iInfoType, int(ZInfoDisplay::kWarning));
+    m_pInfo->AddInfo("same tick", 10, false);
+    EXPECT_EQ(Texts(), "a,same tick,c,b") << "the same tick keeps the order they came in";
+    for (int i = 0; i < 40; ++i) {
+        Advance(0.05f);
+        m_pInfo->AddInfo(("n" + std::to_string(i)).c_str(), 10, false);
+        ASSERT_LE(m_pInfo->Count(), ZInfoDisplay::kMaxInfos);
+    }
+    EXPECT_EQ(m_pInfo->Count(), 30);
+    EXPECT_STREQ(m_pInfo->Entry(0).m_szText, "n39");
+    EXPECT_STREQ(m_pInfo->Entry(29).m_szText, "n10") << "the 31st drops the oldest";
+    const std::string longer(600, 'L');
+    Advance(0.05f);
+    m_pInfo->AddInfo(longer.c_str(), 10, false);
+    EXPECT_EQ(std::strlen(m_pInfo->Entry(0).m_szText), 511u);
+}
+
+TEST_F(HudDisplays, TheExclamationMarkStaysInTheTutorialLevel)
+{
+    ZTK3GameData data;
+    ZGameData* old = g_pGameData;
+    g_pGameData = &data;
+    SDL_strlcpy(data.m_szLevelName, "M02", sizeof data.m_szLevelName);
+    m_pInfo->AddInfo("x", 10, true);
+    EXPECT_EQ(m_pInfo->m_fMarkDisplayTime, 10.0f);
+    EXPECT_GT(m_pInfo->m_fMarkCurrent, 0.0f);
+    SDL_strlcpy(data.m_szLevelName, "M00", sizeof data.m_szLevelName);
+    m_pInfo->AddInfo("y", 10, true);
+    EXPECT_EQ(m_pInfo->m_fMarkDisplayTime, 0.0f);
+    for (int f = 0; f < 30 * 20; ++f) {
+        Advance(1.0f / 30);
+        m_pInfo->FrameUpdate();
+    }
+    EXPECT_EQ(m_pInfo->m_fMarkCurrent, 1.0f) << "no time limit: stays until hidden";
+    m_pInfo->ShowExclamationMark(false, 0, false);
+    EXPECT_EQ(m_pInfo->m_fMarkCurrent, 0.0f);
+    g_pGameData = old;
+}
+
+TEST_F(HudDisplays, FadesRunOnTheFrameClockAndNeverOutBeforeTwoSeconds)
+{
+    struct Case {
+        float displayTime;
+        float outAfter;  // seconds after which it starts to fade out
+    } cases[] = {{3.0f, 3.0f}, {1.0f, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayTime);
+        m_pInfo->SetText("hint", c.displayTime);
+        float faded = -1.0f;
+        for (int f = 1; f <= 30 * 5 && faded < 0; ++f) {
+            Advance(1.0f / 30);
+            m_pInfo->FrameUpdate();
+            if (f > 10 && m_pInfo->m_fCurrentVisibility < 1.0f)
+                faded = float(f) / 30.0f;
+        }
+        EXPECT_NEAR(faded, c.outAfter, 0.05f);
+        for (int f = 0; f < 30; ++f) {
+            Advance(1.0f / 30);
+            m_pInfo->FrameUpdate();
+        }
+        EXPECT_EQ(m_pInfo->m_fCurrentVisibility, 0.0f);
+        EXPECT_FALSE(m_pInfo->m_bShow);
+    }
+    // A frame of no time steps once and returns (as a loop it would never end).
+    m_pInfo->SetText("still", 0);
+    m_pSys->m_fDeltaFrameTime = 0.0f;
+    m_pInfo->FrameUpdate();
+    EXPECT_EQ(m_pInfo->m_fCurrentVisibility, 0.0f);
+    Advance(1.0f / 30);
+    m_pInfo->FrameUpdate();
+    EXPECT_GT(m_pInfo->m_fCurrentVisibility, 0.0f);
+
+    // An empty hint on screen fades the current one out.
+    m_pInfo->AddHint("Hello", 0, false, 6, true, nullptr);
+    EXPECT_TRUE(m_pInfo->m_bShow);
+    EXPECT_STREQ(m_pInfo->m_sTotalString.c_str(), "Hello");
+    m_pInfo->AddHint("", 0, false, 6, true, nullptr);
+    EXPECT_TRUE(m_pInfo->m_bFadingOut);
+    EXPECT_EQ(m_pInfo->m_fTargetVisibility, 0.0f);
+}
+
+TEST_F(HudDisplays, BulletsAreFormattedOnlyWhenTheyChange)
+{
+    m_pWeapon->UpdateWeaponBullets(6, 21);
+    m_pWeapon->UpdateWeaponBullets(6, 21);
+    EXPECT_EQ(m_pWeapon->m_nBulletFormats, 1);
+    EXPECT_TRUE(m_pWeapon->m_bShowBulletInfo);
+    m_pWeapon->UpdateWeaponBullets(5, 21);
+    EXPECT_EQ(m_pWeapon->m_nBulletFormats, 2);
+    m_pWeapon->ClearWeapon();
+    EXPECT_FALSE(m_pWeapon->m_bShowWeapon);
+    EXPECT_FALSE(m_pWeapon->m_bShowBulletInfo);
+    EXPECT_TRUE(m_pWeapon->m_bFadingOut);
+}
+
+TEST_F(HudDisplays, SavedBlocksRoundTripAndLoadsAreBounded)
+{
+    m_pInfo->AddInfo("first", 10, false);
+    Advance(0.5f);
+    m_pInfo->AddHint("second", 10, true, 4, false, nullptr);
+    m_pInfo->SetText("on screen", 3);
+    m_pInfo->m_sTotalString = "total";
+    const std::string info = Save(*m_pInfo);
+    m_pWeapon->UpdateWeaponBullets(6, 21);
+    m_pWeapon->m_bShowWeapon = true;
+    m_pWeapon->m_fBulletVisibility = 0.5f;
+    const std::string weapon = Save(*m_pWeapon);
+
+    ZInfoDisplay* info2 = static_cast<ZInfoDisplay*>(m_pRoot->AddEvent("InfoDisplay"));
+    ZWeaponDisplay* weapon2 = static_cast<ZWeaponDisplay*>(m_pRoot->AddEvent("WeaponDisplay"));
+    Load(*info2, info);
+    Load(*weapon2, weapon);
+    EXPECT_EQ(Save(*info2), info);
+    EXPECT_EQ(Save(*weapon2), weapon);
+    ASSERT_EQ(info2->Count(), 2);
+    EXPECT_STREQ(info2->Entry(0).m_szText, "second");
+    EXPECT_EQ(info2->Entry(0).m_iActiveOsdElement, 4);
+    EXPECT_TRUE(weapon2->m_bShowWeapon);
+
+    // A block that declares forty infos but holds thirty: the thirty are taken and the load
+    // stops at the stream's end.
+    for (int i = 0; i < 40; ++i) {
+        Advance(0.05f);
+        m_pInfo->AddInfo(("n" + std::to_string(i)).c_str(), 10, false);
+    }
+    std::string many = Save(*m_pInfo);
+    const std::string size30 = std::string("\x1e\x00\x00\x00", 4);
+    const size_t at = many.find(size30);
+    ASSERT_NE(at, std::string::npos);
+    many.replace(at, 4, std::string("\x28\x00\x00\x00", 4));
+    Load(*info2, many);
+    EXPECT_EQ(info2->Count(), 30);
+    ZEventBase::Delete(info2);
+    ZEventBase::Delete(weapon2);
+}
+
+}  // namespace

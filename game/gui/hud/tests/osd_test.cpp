@@ -1,0 +1,553 @@
+// The on-screen display's model: its class keys and property table, the tension counts and
+// targets, subtitles on the game clock under the configuration's switch, crosshair quarters,
+// draw lock, health, the suspicion bar's colours, the compass against a numpy oracle, the layout
+// of the first level, and the saved block (byte-identical round trip, bad blocks rejected).
+#include "engine/foundation/configuration.h"
+#include "engine/foundation/packed.h"
+#include "engine/render/drawbuffer.h"
+#include "engine/scene/cameraspace.h"
+#include "host/mods/modmanager.h"
+#include "engine/foundation/zstream.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geombuffer.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/zroom.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/hud/hudclassids.h"
+#include "game/gui/hud/osd.h"
+#include "game/gui/hud/osdproperties.h"
+#include "game/gui/toolkit/guiclasses.h"
+#include "host/frametiming.h"
+#include "host/settings.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/testsysinterface.h"
+
+#include <SDL3/SDL_log.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SStringSink : public IOutputStream {
+public:
+    void Write(const void* src, unsigned long n) override { m_Data.append(static_cast<const char*>(src), n); }
+    std::string m_Data;
+};
+
+class SStringSource : public IInputStream {
+public:
+    explicit SStringSource(const std::string& data) : m_Data(data) {}
+    long Read(void* dst, unsigned long n) override
+    {
+        const size_t take = SDL_min(size_t(n), m_Data.size() - m_lAt);
+        std::memcpy(dst, m_Data.data() + m_lAt, take);
+        m_lAt += take;
+        return long(take);
+    }
+
+private:
+    std::string m_Data;
+    size_t m_lAt = 0;
+};
+
+// The log lines written while it exists.
+struct SLogLines {
+    SLogLines()
+    {
+        SDL_GetLogOutputFunction(&m_pOld, &m_pOldData);
+        SDL_SetLogOutputFunction(
+            [](void* self, int, SDL_LogPriority, const char* text) {
+                static_cast<SLogLines*>(self)->m_Lines.push_back(text);
+            },
+            this);
+    }
+    ~SLogLines() { SDL_SetLogOutputFunction(m_pOld, m_pOldData); }
+    int Count(const char* prefix) const
+    {
+        int n = 0;
+        for (const std::string& line : m_Lines)
+            n += line.rfind(prefix, 0) == 0;
+        return n;
+    }
+    std::vector<std::string> m_Lines;
+    SDL_LogOutputFunction m_pOld = nullptr;
+    void* m_pOldData = nullptr;
+};
+
+class Osd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SettingsDefaults(Settings());
+        Settings()->m_bPcHudSize = false;
+        Settings()->m_lPcLayout = 1;
+        FrameTimingResetForTests();
+        FrameRateSet(30);
+        m_Sys.SetTime(1024);
+        m_Sys.m_fDeltaFrameTime = 1.0f / 30.0f;
+        CConfiguration::m_bSubtitles = false;
+    }
+    void TearDown() override
+    {
+        CConfiguration::m_bSubtitles = false;
+        SettingsDefaults(Settings());
+    }
+    // One frame of dt seconds on both clocks.
+    void Frame(ZOSD& osd, float dt)
+    {
+        const int32_t ticks = int32_t(std::lround(dt * 1024.0f));
+        m_Sys.m_SystemTime.secs += ticks;
+        m_Sys.m_FrameTime.secs += ticks;
+        m_Sys.m_fDeltaFrameTime = dt;
+        FrameRecord(uint64_t(double(kCyclesPerSecond) * dt));
+        osd.ClassFrameUpdate();
+    }
+    kvntest::TestSysInterface m_Sys;
+};
+
+TEST(HudClassTable, UniqueRegisteredAndAsTheKitWritesThem)
+{
+    std::set<unsigned> ids;
+    for (unsigned i = 0; i < g_lGuiClassIdCount; ++i)
+        ids.insert(g_aGuiClassIds[i].m_lId);
+    for (unsigned i = 0; i < g_lHudClassIdCount; ++i)
+        EXPECT_TRUE(ids.insert(g_aHudClassIds[i].m_lId).second) << g_aHudClassIds[i].m_pName;
+    EXPECT_EQ(ZOSD::m_OldClassInfo.m_lKey, HudClassIds::kOSD);
+    const ZGEOMCLASSINFO* info = ZGEOM::GetFactory().FindById(HudClassIds::kOSD);
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->m_pName, "ZOSD");
+    for (unsigned key : {HudClassIds::kSpriteCreator, HudClassIds::kGfxHandlerTesker3})
+        EXPECT_NE(ZGEOM::GetFactory().FindById(key), nullptr) << key;
+    const std::string program =
+        "import sys\nsys.path.insert(0, sys.argv[1])\nimport scenekit\n"
+        "for n in sys.argv[2:]:\n    print(n, scenekit.CLASSES.get(n, 0))\n"
+        "ids = list(scenekit.CLASSES.values())\nprint('duplicates', len(ids) - len(set(ids)))\n";
+    std::vector<std::string> args = {"-c", program, kvntest::FixturePath("scenekit")};
+    for (unsigned i = 0; i < g_lHudClassIdCount; ++i)
+        args.push_back(g_aHudClassIds[i].m_pName);
+    const kvntest::SProcessResult r = kvntest::RunPython(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string name;
+    unsigned id = 0;
+    unsigned seen = 0;
+    while (lines >> name >> id) {
+        if (name == "duplicates") {
+            EXPECT_EQ(id, 0u) << "the kit gives two classes one key";
+            continue;
+        }
+        const SHudClassId* row = nullptr;
+        for (unsigned i = 0; i < g_lHudClassIdCount; ++i)
+            if (name == g_aHudClassIds[i].m_pName)
+                row = &g_aHudClassIds[i];
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_EQ(id, row->m_lId) << name;
+        ++seen;
+    }
+    EXPECT_EQ(seen, g_lHudClassIdCount);
+
+    // The 37 properties: the node chain and the kinds table agree in length.
+    int nodes = 0;
+    for (const RTP::ZPropertyBase* p = ZOSD::Info.m_pFirst; p; p = p->m_pNext)
+        ++nodes;
+    EXPECT_EQ(nodes, kOsdPropertyCount);
+    const std::set<std::string> kinds = {"bool", "int", "float", "float3", "ref", "sounds", "u32x128"};
+    int refs = 0;
+    for (const SOsdProperty& p : g_aOsdProperties) {
+        EXPECT_TRUE(kinds.count(p.m_pKind)) << p.m_pWhat;
+        refs += std::string(p.m_pKind) == "ref";
+    }
+    EXPECT_EQ(refs, 21);
+}
+
+TEST_F(Osd, TensionCountsTargetsAndReleases)
+{
+    ZOSD osd;
+    osd.SetTension(4);
+    EXPECT_EQ(osd.m_fTension, 100.0f);
+    EXPECT_FALSE(osd.m_bTensionDecay);
+    osd.m_fTension = 80.0f;
+    osd.SetTension(3);  // under a level-4 source: the target stays
+    EXPECT_EQ(osd.m_fTension, 80.0f);
+    EXPECT_EQ(osd.m_aiTension[3], 1);
+    EXPECT_EQ(PortOsdTensionLevel(&osd), 4);
+    osd.IncreaseTension(3, 50.0f);  // not the active level
+    EXPECT_EQ(osd.m_fTension, 80.0f);
+    osd.IncreaseTension(4, 50.0f);
+    EXPECT_EQ(osd.m_fTension, 100.0f);
+    osd.ReleaseTension(4);
+    EXPECT_EQ(osd.m_fTension, 100.0f) << "a release never recomputes the target";
+    EXPECT_EQ(osd.ActiveTensionLevel(), 3);
+    osd.ReleaseTension(4);
+    EXPECT_EQ(osd.m_aiTension[4], 0) << "never below 0";
+    osd.SetTension(4);
+    EXPECT_EQ(osd.ActiveTensionLevel(), 4) << "one raise after two releases counts again";
+    osd.ReleaseTension(4);
+    osd.ReleaseTension(3);
+    EXPECT_EQ(osd.ActiveTensionLevel(), 0);
+    osd.SetTension(1);
+    EXPECT_TRUE(osd.m_bTensionDecay);
+    EXPECT_EQ(osd.m_aiTension[1], 0) << "levels 0 and 1 carry no count";
+    osd.SetTension(7);  // no such level
+    osd.SetTension(-1);
+    EXPECT_TRUE(osd.m_bTensionDecay);
+    osd.m_fTension = 10.0f;
+    osd.SetTensionf(150.0f);
+    EXPECT_EQ(osd.m_fTension, 100.0f);
+    osd.SetTensionf(20.0f);
+    EXPECT_EQ(osd.m_fTension, 100.0f);
+}
+
+TEST_F(Osd, TensionDecaysAlikeAtThirtyAndSixtyFramesPerSecond)
+{
+    float shown[2] = {}, target[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const int fps = i ? 60 : 30;
+        FrameTimingResetForTests();
+        FrameRateSet(uint32_t(fps));
+        ZOSD osd;
+        osd.SetTension(5);
+        osd.SetTension(1);
+        osd.ReleaseTension(5);
+        osd.SetTension(0);
+        ASSERT_TRUE(osd.m_bTensionDecay);
+        for (int f = 0; f < fps * 2; ++f)
+            Frame(osd, 1.0f / float(fps));
+        shown[i] = osd.m_fShownTension;
+        target[i] = osd.m_fTension;
+    }
+    EXPECT_NEAR(target[0], 100.0f * std::pow(0.998f, 60.0f), 0.01f);
+    EXPECT_NEAR(target[1], target[0], 0.01f * target[0]);
+    EXPECT_NEAR(shown[1], shown[0], 0.01f * shown[0]);
+    EXPECT_NEAR(shown[0], target[0], 2.0f) << "two per console frame up to the decaying target";
+    EXPECT_GT(shown[0], 80.0f);
+}
+
+TEST_F(Osd, SubtitlesFollowTheConfigurationAndTheGameClock)
+{
+    ZOSD osd;
+    osd.SetSubtitle("hello", 5.0f);
+    EXPECT_STREQ(osd.Subtitle(), "") << "off in the configuration: only cleared";
+    EXPECT_FALSE(osd.m_bSubtitleShown);
+    EXPECT_FLOAT_EQ(osd.m_fSubtitleAlpha, 0.99f);
+
+    CConfiguration::m_bSubtitles = true;
+    const std::string forty(40, 'x');
+    osd.SetSubtitle(forty.c_str(), 0.0f);
+    EXPECT_FLOAT_EQ(osd.m_fSubtitleSeconds, 4.0f);
+    for (int f = 0; f < 117; ++f)  // 3.9 s
+        Frame(osd, 1.0f / 30.0f);
+    EXPECT_STREQ(osd.Subtitle(), forty.c_str());
+    EXPECT_FLOAT_EQ(osd.m_fSubtitleAlpha, 1.0f);
+    for (int f = 0; f < 6; ++f)    // past 4 s it times out and fades
+        Frame(osd, 1.0f / 30.0f);
+    EXPECT_STREQ(osd.Subtitle(), "");
+    for (int f = 0; f < 3; ++f)
+        Frame(osd, 1.0f / 30.0f);
+    EXPECT_FALSE(osd.m_bSubtitleShown) << "faded out at 15 per second";
+
+    osd.SetSubtitle("again", 5.0f);
+    Frame(osd, 1.0f / 30.0f);
+    osd.SetSubtitle("", 5.0f);
+    EXPECT_STREQ(osd.Subtitle(), "");
+    EXPECT_EQ(osd.m_fSubtitleSeconds, 0.0f);
+    for (int f = 0; f < 3; ++f)
+        Frame(osd, 1.0f / 30.0f);
+    EXPECT_FALSE(osd.m_bSubtitleShown) << "hidden through the fade-out at once";
+
+    const std::string longer(700, 'y');
+    osd.SetSubtitle(longer.c_str(), 1.0f);
+    EXPECT_EQ(std::strlen(osd.Subtitle()), size_t(ZOSD::kMaxSubtitle));
+}
+
+TEST_F(Osd, CrosshairLockHealthAndSuspicionColours)
+{
+    ZOSD osd;
+    struct {
+        int type;
+        bool shown;
+        float uv[4];
+    } crosshairs[] = {{0, false, {}},
+                      {1, true, {0, 0, 0.5f, 0.5f}},
+                      {2, true, {0.5f, 0, 1, 0.5f}},
+                      {3, true, {0, 0.5f, 0.5f, 1}},
+                      {4, true, {0.5f, 0.5f, 1, 1}},
+                      {5, false, {}}};
+    for (const auto& c : crosshairs) {
+        osd.SetCrosshair(c.type, 7);
+        EXPECT_EQ(osd.m_bCrosshairShown, c.shown) << c.type;
+        EXPECT_EQ(PortOsdCrosshairShown(&osd), c.shown) << c.type;
+        if (c.shown)
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(osd.m_afCrosshairUV[i], c.uv[i]) << c.type;
+    }
+    osd.SetCrosshair(1);
+    osd.m_bCrosshairSuppressed = true;
+    EXPECT_FALSE(PortOsdCrosshairShown(&osd));
+
+    struct {
+        bool draw, lock, force;
+        bool drawn, locked;
+    } locks[] = {
+        {false, true, false, false, true},
+        {true, false, false, false, true},   // locked: not shown again
+        {true, false, true, true, false},    // forced
+        {true, true, false, true, true},
+        {false, false, false, false, false}, // hiding always goes through
+    };
+    for (const auto& c : locks) {
+        osd.DrawOSD(c.draw, c.lock, c.force);
+        EXPECT_EQ(osd.m_bDrawOSD, c.drawn);
+        EXPECT_EQ(osd.m_bOSDLock, c.locked);
+    }
+
+    osd.m_fScaleX = 2.0f;
+    osd.m_fScaleY = 3.0f;
+    osd.SetHitpoints(150);
+    EXPECT_EQ(osd.m_fHealth, 1.0f);
+    osd.SetHitpoints(40);
+    EXPECT_FLOAT_EQ(osd.m_fHealth, 0.4f);
+    osd.m_fScaleY = 1.0f;
+    osd.SetHitpoints(-1);
+    EXPECT_FLOAT_EQ(osd.m_fHealth, 0.4f) << "only refreshes the bar";
+    EXPECT_FLOAT_EQ(osd.m_afHealthBarSize[1], 38.0f * 0.4f);
+    EXPECT_FLOAT_EQ(osd.m_afHealthBarSize[0], 12.0f);
+    EXPECT_FLOAT_EQ(PortOsdHealth(&osd), 0.4f);
+
+    EXPECT_EQ(ZOSD::SuspicionColour(80), 0xffda0000u);
+    EXPECT_EQ(ZOSD::SuspicionColour(60), 0xffe9c616u);
+    EXPECT_EQ(ZOSD::SuspicionColour(50), 0xff00ae09u);
+    // The bar steps half a point a console frame towards its decaying target and takes the
+    // colour of the value it shows.
+    struct {
+        float shown, target;
+        uint32_t colour;
+    } bars[] = {{79.6f, 85.0f, 0xffda0000}, {59.6f, 65.0f, 0xffe9c616}, {49.0f, 55.0f, 0xff00ae09}};
+    for (const auto& b : bars) {
+        osd.m_fShownSuspicion = b.shown;
+        osd.m_fSuspicion = b.target;
+        Frame(osd, 1.0f / 30.0f);
+        EXPECT_FLOAT_EQ(osd.m_fShownSuspicion, b.shown + 0.5f);
+        EXPECT_EQ(osd.m_lSuspicionColour, b.colour) << b.shown;
+    }
+}
+
+TEST_F(Osd, CompassAgainstNumpyAndStraightDownKeepsTheHeading)
+{
+    // The oracle: the compass strip start and the four letters' x and alpha for a camera of yaw
+    // a (its matrix row 6-8 is (sin a, 0.3, cos a)) on a 512-wide HUD, a quarter degree past
+    // each quarter (exactly on one the strip's start is a matter of rounding).
+    const std::string program = R"(
+import numpy as np
+W = 512.0
+c = W - 96
+for yaw in (0.25, 90.25, 180.25, 270.25):
+    a = np.radians(yaw)
+    v = -np.array([np.sin(a), 0.0, np.cos(a)], dtype=np.float32)
+    v = v / np.linalg.norm(v)
+    t = np.arccos(np.clip(v[0], -1, 1)) / np.pi
+    south = v[2] > 0
+    if south:
+        t = 1 - t
+    u0 = np.floor(64 * t) / 64
+    p = int(64 * t + (64 if south else 0))
+    out = [yaw, u0]
+    for j in range(4):
+        x = 32 * j - p + c
+        if x < c - 64: x += 128
+        elif x > c + 64: x -= 128
+        if x < c - 32: al = int(254 * (x - (c - 32)) / 32) & 255
+        elif x > c + 32: al = int(254 * ((c - 32) - x) / 32) & 255
+        else: al = 254
+        out += [x, al]
+    print(' '.join(str(float(o)) for o in out))
+)";
+    const kvntest::SProcessResult r = kvntest::RunPython({"-c", program});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ZOSD osd;
+    std::istringstream lines(r.out);
+    int seen = 0;
+    float yaw = 0;
+    while (lines >> yaw) {
+        float u0 = 0;
+        lines >> u0;
+        const float a = yaw * float(M_PI) / 180.0f;
+        const float row[3] = {std::sin(a), 0.3f, std::cos(a)};
+        osd.CompassFromDirection(row);
+        EXPECT_NEAR(osd.m_afCompassUV[0], u0, 1e-6f) << yaw;
+        EXPECT_NEAR(osd.m_afCompassUV[1], u0 + 1.0f + 1.0f / 64.0f, 1e-6f) << yaw;
+        for (int j = 0; j < 4; ++j) {
+            float x = 0, alpha = 0;
+            lines >> x >> alpha;
+            EXPECT_NEAR(osd.m_afLetterPos[j][0], x, 1e-3f) << yaw << " letter " << j;
+            EXPECT_EQ(float(osd.m_anLetterAlpha[j]), alpha) << yaw << " letter " << j;
+        }
+        ++seen;
+    }
+    EXPECT_EQ(seen, 4);
+    // Straight down there is no heading: the last one stays (no NaN reaches the strip).
+    const float west[3] = {1, 0, 0};
+    osd.CompassFromDirection(west);
+    const float u = osd.m_afCompassUV[0];
+    const float x0 = osd.m_afLetterPos[0][0];
+    const float down[3] = {0, 1, 0};
+    osd.CompassFromDirection(down);
+    EXPECT_EQ(osd.m_afCompassUV[0], u);
+    EXPECT_EQ(osd.m_afLetterPos[0][0], x0);
+}
+
+TEST_F(Osd, LayoutOfTheFirstLevelWithoutThePcLayout)
+{
+    ZTK3GameData data;
+    ZGameData* old = g_pGameData;
+    g_pGameData = &data;
+    ZOSD osd;
+    data.m_iCurrentLevel = 3;
+    osd.InitElementPositions();
+    EXPECT_FALSE(osd.m_bCompassHidden);
+    const float x = osd.m_afInfoPos[0], y = osd.m_afInfoPos[1];
+    EXPECT_EQ(x, 512.0f / 2 - 17);
+    EXPECT_EQ(y, 15.0f + 25.0f);
+    data.m_iCurrentLevel = 0;
+    osd.InitElementPositions();
+    EXPECT_TRUE(osd.m_bCompassHidden);
+    EXPECT_EQ(osd.m_afInfoPos[0], x + 38.0f);
+    EXPECT_EQ(osd.m_afInfoPos[1], y - 16.0f);
+    Settings()->m_lPcLayout = 2;
+    osd.InitElementPositions();
+    EXPECT_FALSE(osd.m_bCompassHidden) << "the PC layout keeps the compass";
+    EXPECT_EQ(osd.m_afInfoPos[1], 25.0f);
+    EXPECT_EQ(osd.m_afHealthBarPos[0], 61.0f);
+    EXPECT_EQ(osd.m_vWeaponDisplayPos[0], 512.0f - 48 - 164);
+    g_pGameData = old;
+}
+
+class OsdSave : public kvntest::GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        m_pOsd = static_cast<ZOSD*>(m_pRoot->CreateGeom("OSD", ZOSD::kClass, false));
+        m_pOther = m_pRoot->CreateGeom("Weapon", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    }
+    std::string Save()
+    {
+        SStringSink out;
+        {
+            ZPackedOutput stream(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+            m_pOsd->LoadSave(stream, true);
+            stream.End();
+        }
+        return out.m_Data;
+    }
+    void Load(const std::string& data)
+    {
+        SStringSource source(data);
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        m_pOsd->LoadSave(stream, false);
+    }
+    ZOSD* m_pOsd = nullptr;
+    ZGEOM* m_pOther = nullptr;
+};
+
+TEST_F(OsdSave, RoundTripIsByteIdenticalAndABadBlockKeepsTheState)
+{
+    ASSERT_NE(m_pOsd, nullptr);
+    m_pOsd->m_rWeaponDisplay = ZGEOMREF(m_pOther->GetRef());
+    for (int i = 0; i < ZOSD::kTensionLevels; ++i)
+        m_pOsd->m_aiTension[i] = i * 3;
+    m_pOsd->m_bActionMenuDisabled = true;
+    m_pOsd->m_bForcedBriefingIsOver = true;
+    const std::string first = Save();
+    m_pOsd->m_aiTension[4] = 0;
+    m_pOsd->m_bActionMenuDisabled = false;
+    m_pOsd->m_rWeaponDisplay = ZGEOMREF();
+    Load(first);
+    EXPECT_EQ(m_pOsd->m_aiTension[4], 12);
+    EXPECT_TRUE(m_pOsd->m_bActionMenuDisabled);
+    EXPECT_EQ(m_pOsd->m_rWeaponDisplay.m_rRef, m_pOther->GetRef());
+    EXPECT_EQ(Save(), first);
+
+    // A count below 0 (as a release without its raise once made) rejects the block.
+    m_pOsd->m_aiTension[2] = -1;
+    const std::string bad = Save();
+    m_pOsd->m_aiTension[2] = 5;
+    m_pOsd->m_bForcedBriefingIsOver = false;
+    SLogLines log;
+    Load(bad);
+    EXPECT_EQ(m_pOsd->m_aiTension[2], 5);
+    EXPECT_FALSE(m_pOsd->m_bForcedBriefingIsOver);
+    EXPECT_EQ(log.Count("osd: saved display rejected"), 1);
+    // Truncated streams read as far as they go and never leave a count out of range.
+    for (size_t n = 0; n < first.size(); n += 7) {
+        Load(first.substr(0, n));
+        for (int i = 0; i < ZOSD::kTensionLevels; ++i)
+            ASSERT_GE(m_pOsd->m_aiTension[i], 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class SCountingBuffer : public ZDrawBuffer {
+public:
+    SCountingBuffer() : ZDrawBuffer(nullptr, nullptr) {}
+    int GetSizeX() override { return 640; }
+    int GetSizeY() override { return 480; }
+    float PixelAspectXY() override { return 1.0f; }
+};
+
+std::vector<int> Drawn(const ZOSD& osd)
+{
+    return std::vector<int>(osd.m_aiDrawnKind, osd.m_aiDrawnKind + osd.m_nDrawn);
+}
+
+constexpr int Sprite(int kind, int priority)
+{
+    return kind * 256 + priority;
+}
+
+TEST_F(Osd, TheDrawTable)
+{
+    ZOSD osd;
+    SCountingBuffer buffer;
+    ZCameraSpace space;
+    g_fPortSpriteShiftX = 0.25f;
+    ASSERT_TRUE(osd.DrawBufferViewUpdate(&buffer, &space));
+    EXPECT_EQ(Drawn(osd), (std::vector<int>{Sprite(5, 11), Sprite(8, 11)})) << "health bar and compass";
+    EXPECT_EQ(g_fPortSpriteShiftX, 0.0f) << "the sprite shift is reset";
+    EXPECT_GT(osd.m_fScaleX, 0.0f);
+
+    osd.SetCrosshair(2);
+    osd.m_fShownSuspicion = 10.0f;
+    osd.SetSecOverlay(10, 20, 100, 120);
+    const uint32_t seed = m_Sys.m_lRandSeed;
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_EQ(Drawn(osd), (std::vector<int>{Sprite(5, 11), Sprite(6, 14), Sprite(8, 11), Sprite(11, 7), Sprite(14, 11)}));
+    (void)seed;
+    for (int type : {0, 5}) {
+        osd.SetCrosshair(type);
+        osd.DrawBufferViewUpdate(&buffer, &space);
+        EXPECT_EQ(Drawn(osd).back(), Sprite(11, 7)) << "crosshair " << type << " hidden";
+    }
+    osd.DrawOSD(false, true, false);
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_EQ(Drawn(osd), (std::vector<int>{Sprite(5, 11)})) << "locked and hidden: the health bar alone";
+    osd.DrawOSD(true, false, true);
+    g_lShowOsd = 0;
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_TRUE(Drawn(osd).empty()) << "the mods switched the display off";
+    g_lShowOsd = 1;
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "game/gui/hud/weapondisplay.h"
+
+#include "engine/foundation/proptemplate.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/textres.h"
+#include "game/campaign/weaponupgradeutils.h"
+#include "game/gui/toolkit/lineobj.h"
+#include "game/player/items/tk3itemtool.h"
+
+#include <SDL3/SDL_stdinc.h>
+
+namespace {
+
+const ZRoutineRegistration<ZWeaponDisplay> s_WeaponDisplayRegistration("ZWINGROUP_WeaponDisplay", "WeaponDisplay", "ZWINGROUP",
+                                                          ZEventBase::kFrameUpdate | ZEventBase::kCommand);
+
+}  // namespace
+
+void ZWeaponDisplay::Init2()
+{
+    ZSimpleDisplay::Init2();
+    m_bAutoFadeout = false;
+    m_pBulletInfoFront = LineOf(m_rBulletText);
+    m_pBulletInfoOutline = LineOf(m_rBulletOutline);
+    m_pFrame = m_rFrame.m_rRef ? ZGEOM::RefToPtr(m_rFrame.m_rRef) : nullptr;
+    for (ZLINEOBJ* line : {m_pBulletInfoFront, m_pBulletInfoOutline}) {
+        if (!line)
+            continue;
+        line->SetAlpha(0);
+        line->SetPriority(line == m_pBulletInfoFront ? 13 : 12);
+        line->m_nFlags = uint8_t(line->m_nFlags & ~8u);
+    }
+}
+
+void ZWeaponDisplay::SetCurrentItem(int kind, bool)
+{
+    const char* name = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(kind));
+    char key[160];
+    SDL_snprintf(key, sizeof key, "AllLevels/Items/%s/Shortname", name ? name : "");
+    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+    const char* text = texts ? texts->GetResourceText(key) : nullptr;
+    SetText(text ? text : "", 0.0f);
+    m_bShowWeapon = true;
+    m_bShowBulletInfo = false;
+    m_fNameOffset = 0.0f;
+    if (ZTK3ItemTool::IsCustomWeapon(ETK3ItemType(kind)) &&
+        ZWeaponUpgradeUtils::IsUpgradeEquipped(ETK3ItemType(kind), EUpgradeType(17)))
+        m_fNameOffset = 10.0f;
+}
+
+void ZWeaponDisplay::UpdateWeaponBullets(int rounds, int clips)
+{
+    m_bShowBulletInfo = true;
+    if (rounds == m_iRounds && clips == m_iClips)
+        return;
+    char text[32];
+    SDL_snprintf(text, sizeof text, "%d/%d", rounds, clips);
+    for (ZLINEOBJ* line : {m_pBulletInfoFront, m_pBulletInfoOutline})
+        if (line)
+            line->SetText(text);
+    m_iRounds = rounds;
+    m_iClips = clips;
+    ++m_nBulletFormats;
+}
+
+void ZWeaponDisplay::ClearWeapon()
+{
+    m_fShowTime = 0.0f;
+    m_fTargetVisibility = 0.0f;
+    m_bFadingOut = true;
+    m_bClearing = true;
+    m_bShowWeapon = false;
+    m_bShowBulletInfo = false;
+}
+
+void ZWeaponDisplay::FrameUpdate()
+{
+    ZSimpleDisplay::FrameUpdate();
+    LinesAlpha(m_pBulletInfoFront, m_pBulletInfoOutline, m_fCurrentVisibility);
+}
+
+void ZWeaponDisplay::SetModified(bool)
+{
+    for (ZLINEOBJ* line : {m_pCurrentTextFront, m_pCurrentTextOutline, m_pBulletInfoFront, m_pBulletInfoOutline})
+        if (line)
+            line->m_nFlags = uint8_t(line->m_nFlags | 1u);
+}
+
+void ZWeaponDisplay::LoadSave(ISerializerStream& stream, bool save)
+{
+    ExchangeSimple(stream, save);
+    for (auto [name, line] : {std::pair{"m_pBulletInfoFront", m_pBulletInfoFront},
+                              std::pair{"m_pBulletInfoOutline", m_pBulletInfoOutline}}) {
+        zstring text = line && line->GetText() ? line->GetText() : "";
+        stream.Exchange(name, text);
+        if (!save && line && RTP::StreamSound(stream) && text.length() <= size_t(kMaxText))
+            line->SetText(text.c_str());
+    }
+    stream.Exchange("m_fCurrentVisibility", m_fBulletVisibility);
+    stream.Exchange("m_bShowWeapon", m_bShowWeapon);
+    stream.Exchange("m_bShowBulletInfo", m_bShowBulletInfo);
+    if (!save && !(m_fBulletVisibility >= 0.0f && m_fBulletVisibility <= 1.0f))
+        m_fBulletVisibility = 0.0f;
+}
