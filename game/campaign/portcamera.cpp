@@ -34,15 +34,24 @@ Action::ZHandle a_PortTurnVer("TurnVer");
 
 void PortMouseLook(bool zoom, float* out)
 {
-    const float speed = CConfiguration::m_fMouseSpeed * 0.05f * (zoom ? PortZoomInputScale() : 1.0f);
-    const float h = a_PortTurnHor.Analog() * speed, v = a_PortTurnVer.Analog() * speed;
+    const float h = a_PortTurnHor.Analog() * CConfiguration::m_fMouseSpeed;
+    const float v = a_PortTurnVer.Analog() * CConfiguration::m_fMouseSpeed;
     out[0] = CConfiguration::m_bInvertHorizontal[0] ? -h : h;
-    out[1] = CConfiguration::m_bInvertVertical[0] ? -v : v;
+    out[1] = (CConfiguration::m_bInvertVertical[0] ? -v : v) * 0.05f;
+    if (zoom) {
+        const float z = PortZoomInputScale();
+        out[0] *= 0.18f * z;
+        out[1] *= z;
+    } else {
+        out[0] *= 0.05f;
+    }
 }
 
 void PortLookSpeed(float* out)
 {
-    out[0] = out[1] = 1.0f;
+    const float speed = CConfiguration::m_fMouseSpeed;
+    out[0] = CConfiguration::m_bInvertHorizontal[0] ? -speed : speed;
+    out[1] = CConfiguration::m_bInvertVertical[0] ? -speed : speed;
 }
 
 float PortZoomInputScale()

@@ -11,10 +11,12 @@ bool PortOverlayCoversPicture(ZCAMERA* camera);
 // other camera keeps `fov`. Every main camera counts as the player's (there is no player camera
 // yet), and the setting and wide-screen scales are not applied yet.
 float PortCameraFieldOfView(const ZCAMERA* camera, float fov);
-// The mouse's look in controller mode, scaled by the scope's zoom factor when `zoom` is set (the
-// desktop's own look settings are not applied yet: the mouse speed and invert switches only).
+// The mouse's look in controller mode: the look axes times the mouse speed (negated where the
+// axis is inverted), horizontal x 0.05 (x 0.18 and the scope's factor when `zoom` is set),
+// vertical x 0.05 (and the scope's factor when zoomed).
 void PortMouseLook(bool zoom, float* out);
-// The right stick's look speeds, horizontal and vertical (no desktop setting yet: 1 and 1).
+// The right stick's look speeds, horizontal and vertical: the mouse speed, negated where the
+// axis is inverted.
 void PortLookSpeed(float* out);
 // The scope's factor on look input, 1 when out of range.
 float PortZoomInputScale();

@@ -114,7 +114,7 @@ void ZTesker3::ControlBody()
     if (m_rNearestEnemy && m_fNearestEnemyValue > kEnemyKeepsSneaking) {
         m_lStatus |= kStatusSneaking;
     } else if ((console || !m_bActive || !(m_lMovementFlags & kCrouchSneak) || !(m_lStatus & kBodyMoving)) &&
-               GetMovementSpeedPrc() <= 0.8f) {
+               m_fMovementSpeedPrc <= 0.8f) {
         m_iStatus |= kStatusCrouching;
     } else {
         m_lStatus |= kStatusSneaking;

@@ -19,6 +19,8 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <cmath>
+
 namespace {
 
 using RTP::kAccessor;
@@ -270,10 +272,15 @@ void ZTesker3::LoadObject(IInputSerializerStream& stream)
                 int(m_eRoomZone), int(m_eCustomZone));
         m_eRoomZone = m_eCustomZone = 0;
     }
-    if (m_eHideWeaponState < 0 || m_eHideWeaponNext < 0) {
+    // The hide-weapon machine knows states 0 to 3; a time that is not a number would hold it.
+    if (m_eHideWeaponState < 0 || m_eHideWeaponNext < 0 || m_eHideWeaponState > 3 || m_eHideWeaponNext > 3) {
         SDL_Log("player: %s: saved hide-weapon states %d and %d out of range, none kept",
                 m_pBaseGeom->DisplayName(), int(m_eHideWeaponState), int(m_eHideWeaponNext));
         m_eHideWeaponState = m_eHideWeaponNext = 0;
+    }
+    if (!std::isfinite(m_fHideWeaponTime)) {
+        SDL_Log("player: %s: saved hide-weapon time is not a number, 0 kept", m_pBaseGeom->DisplayName());
+        m_fHideWeaponTime = 0.0f;
     }
 }
 

@@ -110,6 +110,16 @@ void ZTK3MovementControl::LoadObject(IInputSerializerStream& stream)
     CEaseInOut& ease = m_pTurnEase ? *m_pTurnEase : none;
     RTP::LoadSerializable(ease, CEaseInOut::Info, stream);
     ease.m_bOn = ease.m_bOn != 0;
+    // An ease that is not a number would scale every controller turn to nothing: its own limits
+    // and rate are put back, at the limit of its flag.
+    if (!std::isfinite(ease.m_fOnValue) || !std::isfinite(ease.m_fOffValue) || !std::isfinite(ease.m_fRate) ||
+        ease.m_fRate < 0.0f || !std::isfinite(ease.m_fValue)) {
+        SDL_Log("player: saved turn ease out of range, its start values kept");
+        ease.m_fOnValue = kTurnEaseOn;
+        ease.m_fOffValue = kTurnEaseOff;
+        ease.m_fRate = kTurnEaseRate;
+        ease.Reset();
+    }
 }
 
 void ZTK3MovementControl::SaveObject(IOutputSerializerStream& stream)

@@ -59,11 +59,11 @@ void ZTK3MovementControl::SetMovementControlType(int type)
 
 void ZTK3MovementControl::Update()
 {
+    if (!m_pActiveScheme)
+        return;
     ++s_lControlUpdate;
     if (m_pTurnEase)
         m_pTurnEase->Update();
-    if (!m_pActiveScheme)
-        return;
     const bool console = ConsoleInput();
     if (m_pActiveScheme->IsConsoleScheme() != console) {
         const bool strafe = m_pActiveScheme->IsStrafeScheme();

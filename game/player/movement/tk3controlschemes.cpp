@@ -163,7 +163,8 @@ void ZTesker3ControlBase::SetTurn(float (&turn)[2])
 
 void ZTesker3ControlBase::CalcSetMoveSpeedFromVect(float (&matrix)[9], float (&vector)[3], float (&input)[2])
 {
-    float camera[3];
+    // A camera routine without its object leaves the vector as given: none.
+    float camera[3] = {};
     GetCameraVector(camera);
     const float up[3] = {0.0f, 1.0f, 0.0f};
     createmat(matrix, camera, up);
@@ -396,7 +397,7 @@ void StandStill(ZTesker3ControlBase& scheme, ZTesker3ControlTurnCalcFacingBase& 
     ZTesker3* player = scheme.Player();
     if (!player || !(player->IsAiming() || scheme.GetTurnTeskerFaceCameraDirection()))
         return;
-    float camera[3], axis[3];
+    float camera[3] = {}, axis[3];
     scheme.GetCameraVector(camera);
     FacingAxis(player, axis);
     if (Dot(axis, camera) < 0.966f)
@@ -455,7 +456,7 @@ void ZTesker3ControlMouse::SetTeskerMovementStatus()
     m_pOwner->m_vMoveVector[0] = m_pOwner->m_vMoveVector[1] = 0.0f;
     if (m_pOwner->m_bStrafeModeActive) {
         SetStrafeStatus(false);
-        float camera[3];
+        float camera[3] = {};
         GetCameraVector(camera);
         m_Facing.CalcTurnSpeedFromVector(camera, kFaceLimit);
         return;

@@ -11,7 +11,10 @@
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geomproperty.h"
 #include "game/player/movement/tk3controlschemes.h"
+#include "game/actors/tk3actor.h"
 #include "game/player/tesker3.h"
+#include "host/input/inputdevice.h"
+#include "host/input/sysinput.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -46,10 +49,25 @@ void SetSpecial(PM& m, const int32_t& in)
     m.m_eSpecialMove = in;
 }
 
+// A saved lean that is not a number would never settle: upright is kept.
+void GetBank(PM& m, float& out)
+{
+    out = m.m_fBank;
+}
+void SetBank(PM& m, const float& in)
+{
+    if (!std::isfinite(in)) {
+        SDL_Log("player: saved lean is not a number, upright kept");
+        m.m_fBank = 0.0f;
+        return;
+    }
+    m.m_fBank = in;
+}
+
 const RTP::ZPropertyBase s8 = {nullptr, nullptr, kSaveStream, kMember<&PM::m_lMotionTime>};
 const RTP::ZPropertyBase s7 = {&s8, nullptr, kSaveStream, kMember<&PM::m_lStandStillTime>};
 const RTP::ZPropertyBase s6 = {&s7, nullptr, kSaveStream, kMember<&PM::m_lStopTime>};
-const RTP::ZPropertyBase s5 = {&s6, nullptr, kSaveStream, kMember<&PM::m_fBank>};
+const RTP::ZPropertyBase s5 = {&s6, nullptr, kSaveStream, kAccessor<GetBank, SetBank>};
 const RTP::ZPropertyBase s4 = {&s5, nullptr, kSaveStream, kMember<&PM::m_bSpecialMoveEnded>};
 const RTP::ZPropertyBase s3 = {&s4, nullptr, kSaveStream, kMember<&PM::m_bAmbient>};
 const RTP::ZPropertyBase s2 = {&s3, nullptr, kSaveStream, kMember<&PM::m_bMirror>};
@@ -619,24 +637,55 @@ void ZTK3MovementPrimaryMove::ActorCollision(const float* pos, float* newPos)
         return;
     float d[3];
     vnorm(d, wanted);
+    // The movers near the player: the boids' owners, and a rider of the player's elevator.
+    struct SMover {
+        float m_vPos[3];
+        const ZLNKWHANDS* m_pOwner;
+    };
+    SMover movers[kMaxMovers];
+    int count = 0;
     ZBoidSystem* boids = g_pGameData ? g_pGameData->m_pBoidSystem : nullptr;
-    if (!boids)
-        return;
-    float slow = 1.0f;
-    float push[3] = {};
-    int movers = 0;
-    for (int i = 0; i < boids->Count() && movers < kMaxMovers; ++i) {
+    for (int i = 0; boids && i < boids->Count() && count < kMaxMovers; ++i) {
         ZBoid* boid = boids->At(i);
         if (!boid || boid == static_cast<ZBoid*>(player->m_pBoid))
             continue;
         if (boid->m_eState == ZBoid::BOID_DEAD || boid->m_eState == ZBoid::BOID_INACTIVE ||
             boid->m_eState == ZBoid::BOID_UNPUSHABLE)
             continue;
-        float offset[3] = {boid->m_kPosition[0] - newPos[0], 0.0f, boid->m_kPosition[2] - newPos[2]};
-        const float k = vlen(offset);
-        if (k > kMoverRadius)
+        const float offset[3] = {boid->m_kPosition[0] - newPos[0], 0.0f, boid->m_kPosition[2] - newPos[2]};
+        if (vlen(offset) > kMoverRadius)
             continue;
-        ++movers;
+        movers[count++] = {{boid->m_kPosition[0], boid->m_kPosition[1], boid->m_kPosition[2]}, boid->m_pOwner};
+    }
+    ZGEOM* elevator = player->IsInElevator() ? ZGEOM::RefToPtr(player->m_rElevator) : nullptr;
+    if (elevator && elevator->IsA<ZGROUP>()) {
+        int examined = 0;
+        for (ZBaseGeom* child = static_cast<ZGROUP*>(elevator)->m_pFirstChild;
+             child && examined < kMaxRidersExamined && count < kMaxMovers; child = child->Next()) {
+            ZTK3Actor* rider = dynamic_cast<ZTK3Actor*>(child->m_pGeom);
+            if (!rider)
+                continue;
+            ++examined;
+            if (rider->GetActorState() != ZActor::ACTORSTATE_AWAKE)
+                continue;
+            bool known = false;
+            for (int k = 0; k < count && !known; ++k)
+                known = movers[k].m_pOwner == rider;
+            if (known)
+                continue;
+            float matrix[9];
+            SMover& m = movers[count++];
+            rider->GetRootMatPos(matrix, m.m_vPos);
+            m.m_pOwner = rider;
+        }
+    }
+    ZSysInput* input = SysInput::instance;
+    ZInputDevice* pad = input ? input->GetNthDevicePtr(SysInput::eGameController, 0) : nullptr;
+    float slow = 1.0f;
+    float push[3] = {};
+    for (int i = 0; i < count; ++i) {
+        float offset[3] = {movers[i].m_vPos[0] - newPos[0], 0.0f, movers[i].m_vPos[2] - newPos[2]};
+        const float k = vlen(offset);
         if (offset[0] * d[0] + offset[2] * d[2] < 0.0f)
             continue;
         // Across the move: the push direction.
@@ -645,7 +694,9 @@ void ZTK3MovementPrimaryMove::ActorCollision(const float* pos, float* newPos)
         vnorm(n);
         const float m = std::max(0.0f, (50.0f - k) / 50.0f);
         slow = std::min({slow, k / 50.0f, 1.0f});
-        // (The controller's rumble for a close mover is the desktop input's once it plays effects.)
+        // A close one is felt in the controller.
+        if (m > 0.3f && pad)
+            pad->StartHaptic(9, 0.0f, 1.0f, false);
         push[0] += n[0] * m * -50.0f;
         push[2] += n[2] * m * -50.0f;
     }

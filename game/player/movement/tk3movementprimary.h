@@ -36,6 +36,8 @@ public:
     // Characters the collision looks at, and how near.
     static constexpr int kMaxMovers = 15;
     static constexpr float kMoverRadius = 100.0f;
+    // Riders of the player's elevator looked at.
+    static constexpr int kMaxRidersExamined = 20;
 
     explicit ZTK3MovementPrimaryMove(ZPlayer* owner);
 

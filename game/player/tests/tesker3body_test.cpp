@@ -68,6 +68,7 @@ TEST_F(TeskerBody, CrouchOrSneakByTheStickTheInputAndTheNearestEnemy)
         bool crouchHeld;
         uint32_t crouching; // m_iStatus & 0x20
         uint32_t sneaking;  // movement status & 0x400
+        bool sneakBefore = false;
     } cases[] = {
         {"no crouch input", 1.0f, 0.0f, false, 0, 0},
         {"crouched standing still", 0.0f, 0.0f, true, T::kStatusCrouching, 0},
@@ -76,6 +77,10 @@ TEST_F(TeskerBody, CrouchOrSneakByTheStickTheInputAndTheNearestEnemy)
         {"crouched running: sneak", 1.0f, 0.0f, true, 0, ZPlayer::kStatusSneaking},
         {"an enemy of value 135 does not make a sneak", 0.0f, 135.0f, true, T::kStatusCrouching, 0},
         {"one above 135 does", 0.0f, 136.0f, true, 0, ZPlayer::kStatusSneaking},
+        // Sneaking with an enemy near, the speed the movements are given is full, the real one is
+        // not: the real one decides (the sneak flag stays from the player's own sneak).
+        {"sneaking, an enemy of value 100, real speed 0.3", 0.72f, 100.0f, true, T::kStatusCrouching,
+         ZPlayer::kStatusSneaking, true},
     };
     int32_t now = 2048;
     for (const auto& c : cases) {
@@ -86,6 +91,7 @@ TEST_F(TeskerBody, CrouchOrSneakByTheStickTheInputAndTheNearestEnemy)
         hero->m_rNearestEnemy = c.enemyValue > 0.0f ? hero->GetRef() : 0;
         hero->m_fNearestEnemyValue = c.enemyValue;
         hero->m_iStatus = 0;
+        hero->m_bSneaking = c.sneakBefore;
         hero->ControlBody();
         EXPECT_EQ(hero->m_iStatus & T::kStatusCrouchSneak, c.crouchHeld ? T::kStatusCrouchSneak : 0u) << c.what;
         EXPECT_EQ(hero->m_iStatus & T::kStatusCrouching, c.crouching) << c.what;

@@ -9,7 +9,9 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/particleemitter.h"
 #include "engine/scene/zroom.h"
+#include "engine/script/tests/scriptlogcapture.h"
 #include "engine/sound/tests/soundtestsupport.h"
+#include "game/player/movement/tk3controlschemes.h"
 #include "game/player/easeinout.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/items/tk3item.h"
@@ -437,6 +439,39 @@ TEST_F(TeskerSave, DamagedMovementFieldsArePutRight)
         EXPECT_FLOAT_EQ(hero->m_fTurnToWalkAngle, c.keptTurnToWalk) << c.turnToWalk;
         EXPECT_EQ(hero->PrimaryMove()->m_eSpecialMove, c.keptSpecial) << c.special;
     }
+    // A turn ease, a lean and a hide-weapon time that are not numbers, and a hide-weapon state no
+    // machine knows, are put right, each with one line; the controller then turns and the body
+    // leans by numbers.
+    hero->m_pTurnEase->m_fValue = std::nanf("");
+    primary->m_fBank = std::nanf("");
+    hero->m_fHideWeaponTime = std::nanf("");
+    hero->m_eHideWeaponState = 7;
+    const std::string saved = SaveScene();
+    kvntest::ScriptLogCapture log;
+    ASSERT_TRUE(LoadScene(saved));
+    for (const char* line : {"turn ease", "lean", "hide-weapon states", "hide-weapon time"}) {
+        int count = 0;
+        for (const auto& l : log.m_Lines)
+            count += l.second.find(line) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(count, 1) << line;
+    }
+    m_pSys->m_bGamepadActive = 1;
+    hero->SetMovementControlType(ZTK3MovementControl::kMovementNormal);
+    hero->ZTK3MovementControl::Update();
+    float turn[2] = {1.0f, 0.0f};
+    hero->m_pActiveScheme->SetTurn(turn);
+    m_pSys->m_bGamepadActive = 0;
+    EXPECT_TRUE(std::isfinite(hero->m_vTurn[0]));
+    EXPECT_GT(hero->m_vTurn[0], 0.0f);
+    EXPECT_TRUE(std::isfinite(hero->m_fTurnSpeed));
+    primary = hero->PrimaryMove();
+    EXPECT_TRUE(std::isfinite(primary->m_fBank));
+    const float move[3] = {0.0f, 0.0f, 1.0f};
+    primary->ApplyLean(nullptr, move);
+    EXPECT_TRUE(std::isfinite(hero->m_AnimModel.m_vTurn[0]) && std::isfinite(hero->m_AnimModel.m_vTurn[2]));
+    EXPECT_TRUE(std::isfinite(hero->m_fHideWeaponTime));
+    EXPECT_GE(hero->m_eHideWeaponState, 0);
+    EXPECT_LE(hero->m_eHideWeaponState, 3);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // stick to speed, the facing calculator's turn bits by angle, turning to the camera when standing
 // still, the turn ease, the scheme following the device with one Activate, the other device's
 // look added once per control update, and a movement type that keeps the scheme.
+#include "engine/foundation/configuration.h"
+#include "game/campaign/portcamera.h"
 #include "game/player/easeinout.h"
 #include "game/player/movement/tk3controlschemes.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "game/player/tk3camera.h"
 
 #include "host/input/actionmanager.h"
 #include "host/input/tests/inputtestdevices.h"
@@ -226,7 +229,8 @@ TEST_F(TK3ControlSchemes, InControllerModeTheMouseLookIsAddedOncePerControlUpdat
     const float none[2] = {0.0f, 0.0f};
     hero->ZTK3MovementControl::SetTurn(none);
     const float first = hero->m_vTurn[0];
-    EXPECT_NE(first, 0.0f);
+    // The normal scheme looks unzoomed: the mouse's turn x its speed x 0.05.
+    EXPECT_FLOAT_EQ(first, Action::ZHandle("TurnHor").Analog() * CConfiguration::m_fMouseSpeed * 0.05f);
     hero->ZTK3MovementControl::SetTurn(none);
     EXPECT_EQ(hero->m_vTurn[0], 0.0f) << "not a second time in the same update";
     ++MC::s_lControlUpdate;
@@ -258,6 +262,120 @@ TEST_F(TK3ControlSchemes, WalkingTheNormalSchemeTurnsBeforeItWalksPastTheTurnToW
     hero->m_fTurnToWalkAngle = -2.0f;
     hero->UpdateMovementStatus();
     EXPECT_NE(hero->m_lStatus & MS::kForward, 0u);
+}
+
+// Puts back the configuration's look settings a test changes.
+struct SLookSettings {
+    ~SLookSettings()
+    {
+        CConfiguration::m_fMouseSpeed = speed;
+        CConfiguration::m_bInvertHorizontal[0] = horizontal;
+        CConfiguration::m_bInvertVertical[0] = vertical;
+        g_fZoomInputScale = 1.0f;
+    }
+    float speed = CConfiguration::m_fMouseSpeed;
+    bool horizontal = CConfiguration::m_bInvertHorizontal[0];
+    bool vertical = CConfiguration::m_bInvertVertical[0];
+};
+
+TEST_F(TK3ControlSchemes, TheDesktopLookTakesTheMouseSpeedTheInvertSwitchesAndTheZoom)
+{
+    SLookSettings kept;
+    int32_t now = 8192;
+    // The same move on both look axes.
+    for (int axis : {0, 1}) {
+        m_Input.m_pMouse->AnalogSample(axis, 0.0f, TIMETYPE(now));
+        m_Input.m_pMouse->AnalogSample(axis, 10.0f, TIMETYPE(now));
+    }
+    const float h = Action::ZHandle("TurnHor").Analog(), v = Action::ZHandle("TurnVer").Analog();
+    ASSERT_NE(h, 0.0f);
+    ASSERT_NE(v, 0.0f);
+    const struct {
+        const char* what;
+        bool zoom;
+        float scale;  // the scope's factor
+        bool invertH, invertV;
+        float x, y;   // per unit of the mouse's move, at mouse speed 2
+    } cases[] = {
+        {"not zoomed", false, 0.5f, false, false, 0.1f, 0.1f},
+        {"zoomed at half", true, 0.5f, false, false, 0.18f, 0.05f},
+        {"zoomed, the factor out of range counts 1", true, 3.0f, false, false, 0.36f, 0.1f},
+        {"inverted horizontally", false, 1.0f, true, false, -0.1f, 0.1f},
+        {"inverted vertically and zoomed", true, 1.0f, false, true, 0.36f, -0.1f},
+    };
+    CConfiguration::m_fMouseSpeed = 2.0f;
+    for (const auto& c : cases) {
+        g_fZoomInputScale = c.scale;
+        CConfiguration::m_bInvertHorizontal[0] = c.invertH;
+        CConfiguration::m_bInvertVertical[0] = c.invertV;
+        float out[2] = {};
+        PortMouseLook(c.zoom, out);
+        EXPECT_NEAR(out[0], c.x * h, 1e-5f * std::fabs(h)) << c.what;
+        EXPECT_NEAR(out[1], c.y * v, 1e-5f * std::fabs(v)) << c.what;
+    }
+    // The stick's look speeds are the mouse speed, signed by the invert switches.
+    CConfiguration::m_fMouseSpeed = 1.7f;
+    CConfiguration::m_bInvertHorizontal[0] = false;
+    CConfiguration::m_bInvertVertical[0] = true;
+    float speeds[2] = {};
+    PortLookSpeed(speeds);
+    EXPECT_FLOAT_EQ(speeds[0], 1.7f);
+    EXPECT_FLOAT_EQ(speeds[1], -1.7f);
+}
+
+// Fills a stretch of the stack below the caller with a value no camera gives.
+__attribute__((noinline)) void FillStack(float value)
+{
+    volatile float junk[2048];
+    for (int i = 0; i < 2048; ++i)
+        junk[i] = value;
+}
+
+TEST_F(TK3ControlSchemes, ACameraWithoutItsObjectLeavesTheMoveAlongTheDefaultDirection)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZTK3Camera camera;
+    ASSERT_EQ(camera.m_pGeom, nullptr);
+    hero->m_pCameraController = &camera;
+    hero->SetMovementControlType(MC::kMovementNormal);
+    ZTesker3ControlBase* mouse = hero->m_pActiveScheme;
+    ASSERT_EQ(hero->ActiveSchemeIndex(), MC::kMouse);
+    for (float junk : {1e30f, -3.5f}) {
+        mouse->m_fSideInput = 0.0f;
+        mouse->m_fForwardInput = 1.0f;
+        FillStack(junk);
+        mouse->CalcSetMoveSpeedFromVect();
+        EXPECT_FLOAT_EQ(hero->m_vMoveVector[0], 0.0f) << junk;
+        EXPECT_FLOAT_EQ(hero->m_vMoveVector[1], 0.0f) << junk;
+        EXPECT_FLOAT_EQ(hero->m_vMoveVector[2], -1.0f) << junk;
+        // Standing still facing the camera, and strafing, the turn stays a number.
+        mouse->m_fForwardInput = 0.0f;
+        hero->m_bForceFaceCamera = 1;
+        for (uint8_t strafe : {0, 1}) {
+            hero->m_bStrafeModeActive = strafe;
+            hero->m_fTurnSpeed = 0.0f;
+            FillStack(junk);
+            hero->UpdateMovementStatus();
+            EXPECT_TRUE(std::isfinite(hero->m_fTurnSpeed)) << junk << " strafe " << int(strafe);
+            EXPECT_LT(std::fabs(hero->m_fTurnSpeed), 100.0f) << junk << " strafe " << int(strafe);
+        }
+        hero->m_bStrafeModeActive = 0;
+        hero->m_bForceFaceCamera = 0;
+    }
+    hero->m_pCameraController = nullptr;
+}
+
+TEST_F(TK3ControlSchemes, WithoutAnActiveSchemeAnUpdateDoesNothing)
+{
+    MC control;
+    ASSERT_EQ(control.m_pActiveScheme, nullptr);
+    control.m_pTurnEase->m_bOn = 1;
+    const int32_t updates = MC::s_lControlUpdate;
+    const float ease = control.m_pTurnEase->m_fValue;
+    control.Update();
+    EXPECT_EQ(MC::s_lControlUpdate, updates);
+    EXPECT_EQ(control.m_pTurnEase->m_fValue, ease);
 }
 
 }  // namespace

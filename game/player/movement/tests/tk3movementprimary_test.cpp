@@ -12,6 +12,9 @@
 #include "engine/objects/itemweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/cameras/tk3camera.h"
+#include "host/hostalloc.h"
+#include "host/input/inputdevice.h"
+#include "host/input/tests/inputtestdevices.h"
 
 #include <array>
 #include <cmath>
@@ -36,6 +39,24 @@ public:
         return m_fThrough < 1.0f;
     }
     float m_fThrough = 1.0f;
+};
+
+// A game controller that notes the effects it is asked to play.
+class SFeelingPad : public ZInputDevice {
+public:
+    SFeelingPad() { m_lType = SysInput::eGameController; }
+    bool Connected() override { return true; }
+    bool StartHaptic(unsigned effect, float delay, float scale, bool background) override
+    {
+        m_Effects.push_back({effect, delay, scale, background});
+        return true;
+    }
+    struct SEffect {
+        unsigned effect;
+        float delay, scale;
+        bool background;
+    };
+    std::vector<SEffect> m_Effects;
 };
 
 // A ceiling this high over the ground: a box whose top reaches above it meets the scene.
@@ -158,6 +179,82 @@ TEST_F(TK3MovementPrimary, CharactersAheadSlowTheMoveAndThoseBehindDoNot)
     float newPos[3] = {0.0f, 0.0f, 4.0f};
     move->ActorCollision(pos, newPos);
     EXPECT_LT(newPos[0], 0.0f);
+}
+
+TEST_F(TK3MovementPrimary, AMoverCloseAheadIsFeltInTheController)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    inputtest::TestSysInput* input = HostNew<inputtest::TestSysInput>();
+    SFeelingPad* pad = HostNew<SFeelingPad>();
+    input->AddDevice(pad);
+    ZSysInput* before = SysInput::instance;
+    SysInput::instance = input;
+    const struct {
+        const char* what;
+        float z;
+        size_t effects;
+    } cases[] = {{"10 ahead", 14.0f, 1}, {"45 ahead", 49.0f, 0}, {"10 behind", -6.0f, 0}};
+    for (const auto& c : cases) {
+        pad->m_Effects.clear();
+        Movers({{0.0f, c.z}});
+        const float pos[3] = {0.0f, 0.0f, 0.0f};
+        float newPos[3] = {0.0f, 0.0f, 4.0f};
+        move->ActorCollision(pos, newPos);
+        ASSERT_EQ(pad->m_Effects.size(), c.effects) << c.what;
+        if (c.effects) {
+            EXPECT_EQ(pad->m_Effects[0].effect, 9u);
+            EXPECT_EQ(pad->m_Effects[0].delay, 0.0f);
+            EXPECT_EQ(pad->m_Effects[0].scale, 1.0f);
+            EXPECT_FALSE(pad->m_Effects[0].background);
+        }
+    }
+    SysInput::instance = before;
+    HostDelete(input);
+}
+
+TEST_F(TK3MovementPrimary, AnAwakeRiderOfThePlayersElevatorSlowsTheMoveOnce)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    // The rider stands 10 ahead in the car (its group), with no boid in the list.
+    ZTK3Actor* rider = Make<ZTK3Actor>(3, "rider");
+    ASSERT_NE(rider, nullptr);
+    Place(rider, 0.0f, 0.0f, 14.0f);
+    ZGEOM* car = rider->m_pBaseGeom->m_pParent->m_pGeom;
+    ASSERT_TRUE(car->IsA<ZGROUP>());
+    Movers({});
+    const auto share = [&] {
+        const float pos[3] = {0.0f, 0.0f, 0.0f};
+        float newPos[3] = {0.0f, 0.0f, 4.0f};
+        move->ActorCollision(pos, newPos);
+        return newPos[2] / 4.0f;
+    };
+    const unsigned long kept = hero->m_rElevator;
+    EXPECT_NEAR(share(), 1.0f, 1e-4f) << "outside the elevator riders are not looked at";
+    hero->m_rElevator = car->GetRef();
+    EXPECT_NEAR(share(), 0.4f, 1e-4f) << "awake";
+    rider->m_ActorState = ZActor::ACTORSTATE_UNCONSCIOUS;
+    EXPECT_NEAR(share(), 1.0f, 1e-4f) << "unconscious";
+    rider->m_ActorState = ZActor::ACTORSTATE_AWAKE;
+    // Beside the way, listed as a mover too, it pushes as one.
+    Place(rider, 10.0f, 0.0f, 14.0f);
+    Movers({{10.0f, 14.0f}});
+    m_Boids[0]->m_pOwner = rider;
+    const float pos[3] = {0.0f, 0.0f, 0.0f};
+    float once[3] = {0.0f, 0.0f, 4.0f};
+    hero->m_rElevator = 0;
+    move->ActorCollision(pos, once);
+    hero->m_rElevator = car->GetRef();
+    float riding[3] = {0.0f, 0.0f, 4.0f};
+    move->ActorCollision(pos, riding);
+    EXPECT_LT(once[0], 0.0f);
+    EXPECT_NEAR(riding[0], once[0], 1e-5f);
+    hero->m_rElevator = kept;
 }
 
 TEST_F(TK3MovementPrimary, ASpecialAnimationOfTwentySixFramesEndsAfterOneSecondAtEveryFrameRate)
@@ -614,6 +711,14 @@ TEST_F(TK3MovementPrimary, TheSoundQueueFiresTheEarliestFirstAndDropsASixth)
             fired.push_back(queue.m_aEvents[queue.m_iCount].m_lSound);
     }
     EXPECT_EQ(fired, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+    // Two at the same time: the later one goes in behind the earlier and so fires first.
+    ZTK3AnimationSoundEventTrigger same;
+    same.AddSoundEvent(5.0f, nullptr, 1, 0);
+    same.AddSoundEvent(5.0f, nullptr, 2, 0);
+    same.Update(5.0f);
+    ASSERT_EQ(same.m_iCount, 1);
+    EXPECT_EQ(same.m_aEvents[1].m_lSound, 2u);
+    EXPECT_EQ(same.m_aEvents[0].m_lSound, 1u);
 }
 
 }  // namespace
