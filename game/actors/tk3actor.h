@@ -301,7 +301,15 @@ public:
     virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
     virtual void UpdateMouthEmitters() {}
     virtual void RemoveAllMouthEmitters() {}
-    virtual void UpdateDoorUse() {}
+    // Door use (tk3actordooruse.cpp): the frame's pings to the door the door program chose,
+    // forgetting it once passed, and forgetting it whenever the path ends, changes or fails.
+    virtual void UpdateDoorUse();
+    void ResetDoorUse();
+    void OnPathFinished(int value) override;
+    void OnPathCanceled(int reason) override;
+    void OnPathCanceledLockedDoor(int value) override;
+    void OnPathError(int error) override;
+    void OnNewPath() override;
     virtual void DisableDrag(bool keepPlayerDrag);
     virtual void EnableDrag();
     virtual void EnablePickupClothes();

@@ -28,8 +28,8 @@ public:
     bool m_bBuilt = false;
 };
 
-// The game's door and elevator programs. The door and elevator walks are not done yet: they
-// never take control, so an actor's path passes them by.
+// The game's elevator programs. The elevator walks are not done yet: they never take control, so
+// an actor's path passes them by.
 class ZTK3DoorElevatorProgram : public Locomotion::ZState {
 public:
     void UpdatePosition(ZActor*, float) override {}
