@@ -54,6 +54,50 @@ public:
     static constexpr unsigned short kMsgDoorOpen = 2095;
 };
 
+// Entering a car: the car is asked for, the actor waits for it (asking again every 10 s), then
+// reserves a cell and walks into it at 170 units a second.
+class ZEnterElevator : public ZState {
+public:
+    bool TakeControl(ZActor* actor, bool force) override;
+    bool ReleaseControl(ZActor* actor, bool force) override;
+    void UpdatePosition(ZActor* actor, float dt) override;
+    bool Interruptable(ZActor* actor) override;
+    bool Breakable(ZActor* actor) override { return Interruptable(actor); }
+
+    static void MoveActorIntoElevator(ZTK3Actor* actor, float dt);
+    static void StandActorStill(ZTK3Actor* actor, float dt);
+    static void UnreserveCellInElevator(unsigned long elevator, ZTK3Actor* actor);
+
+    static ZMessageResolver m_msgRequestFloorDef, m_msgActorRequestElevator, m_msgGetHatchGeom;
+    // A request unanswered this long is made again (1/1024 s).
+    static constexpr int32_t kRequestAgainTicks = 10240;
+    static constexpr float kWalkSpeed = 170.0f;
+};
+
+// Riding: the destination floor is asked for and the actor stands until the car arrives.
+class ZTravelInElevator : public ZState {
+public:
+    bool TakeControl(ZActor* actor, bool force) override;
+    bool ReleaseControl(ZActor* actor, bool force) override;
+    void UpdatePosition(ZActor* actor, float dt) override;
+    bool Interruptable(ZActor*) override { return false; }
+};
+
+// Leaving: the actor walks out to a reachable point beyond the car's door.
+class ZExitElevator : public ZState {
+public:
+    bool TakeControl(ZActor* actor, bool force) override;
+    bool ReleaseControl(ZActor* actor, bool force) override;
+    void UpdatePosition(ZActor* actor, float dt) override;
+    bool Interruptable(ZActor* actor) override;
+    bool Breakable(ZActor* actor) override { return Interruptable(actor); }
+
+    static void MoveActorOutElevator(ZTK3Actor* actor, float dt);
+    static void StandActorStill(ZTK3Actor* actor, float dt) { ZEnterElevator::StandActorStill(actor, dt); }
+    // Points farther along the way out tried when the first cannot be reached: +0 to +14.
+    static constexpr int kExitTries = 15;
+};
+
 // Whether the actor's current link action may break into an elevator program: being pushed or
 // strangled in a car; false for none.
 bool CanActorActionInterruptLocoPrg(ZActor* actor);

@@ -20,11 +20,12 @@ constexpr float kBackLeft[2] = {-0.0001f, -1.0f};
 constexpr float kBackRight[2] = {0.0001f, -1.0f};
 
 Locomotion::ZUseDoor s_UseDoor;
-ZTK3DoorElevatorProgram s_aElevatorPrograms[3];
+Locomotion::ZEnterElevator s_EnterElevator;
+Locomotion::ZExitElevator s_ExitElevator;
+Locomotion::ZTravelInElevator s_TravelInElevator;
 // Slots 6 to 9: using a door, entering, leaving and travelling in an elevator.
-Locomotion::ZState* const s_aPrograms[ZTK3ActorMovesets::kPrograms] = {&s_UseDoor, &s_aElevatorPrograms[0],
-                                                                        &s_aElevatorPrograms[1],
-                                                                        &s_aElevatorPrograms[2]};
+Locomotion::ZState* const s_aPrograms[ZTK3ActorMovesets::kPrograms] = {&s_UseDoor, &s_EnterElevator,
+                                                                        &s_ExitElevator, &s_TravelInElevator};
 // Path actions 6 to 9 run these programs.
 constexpr int kActionPrograms[ZTK3ActorMovesets::kPrograms] = {9, 6, 7, 8};
 
