@@ -290,17 +290,31 @@ public:
     // Steps of the frame and the message switch whose own work is not done yet: each does
     // nothing (answers false) until its part of the character is built.
     virtual void UpdateDragCarry();
-    virtual void UpdateAttachDetachElevator() {}
-    virtual void UpdateElevatorState(bool) {}
     virtual void UpdateCollisionSoundAndEffects() {}
     virtual void HandleClothDragActions();
     virtual bool ShouldActorBleed();
     virtual bool CreateBloodPoolAndCheckRetry();
     virtual void MoveHipOutOfGeometry() {}
-    virtual void OnRoomChange(ZROOM*) {}
     virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
     virtual void UpdateMouthEmitters() {}
     virtual void RemoveAllMouthEmitters() {}
+    // The car the actor stands in (tk3actorelevatoruse.cpp): whether it is inside the closest
+    // car's box, checked every m_iElevatorCheckDelay steps of 1/128 s (at once with force), and
+    // the re-parenting one frame after it entered or left.
+    virtual void UpdateAttachDetachElevator();
+    virtual void UpdateElevatorState(bool force);
+    void AttachToElevator(unsigned long carRef);
+    void DetachFromElevator();
+    void LeaveElevator();
+    // |D| <= S in the box's frame, the faces inside.
+    static bool InsideCarBox(const float* point, const float* size, const float* matrix, const float* centre);
+    // Rooms, light switches and furniture (tk3actorrooms.cpp).
+    virtual void OnRoomChange(ZROOM* room);
+    unsigned long FindLightSwitch();
+    bool FindSitDownGeom(float* position, float* facing, bool& barChair, int side, unsigned long furnitureRef);
+    void SitUp();
+    bool StartActionMoveChairIfApplicable(Animation::Header* animation, bool putBack);
+    void StartActionMoveChair(Animation::Header* animation, bool putBack);
     // Door use (tk3actordooruse.cpp): the frame's pings to the door the door program chose,
     // forgetting it once passed, and forgetting it whenever the path ends, changes or fails.
     virtual void UpdateDoorUse();
@@ -591,6 +605,10 @@ protected:
     // "CanPenetrate": the answer stored in the query and in tracking bit 11.
     void AnswerPenetration(void* query);
 };
+
+// Moves the actor's boid (not its body) toward a point across a car's wall: to 0.7 of the free
+// way from the point toward the actor, when a wall lies between them.
+void TeleportActorBoidFromToElevator(float* target, ZTK3Actor* actor);
 
 // The game's game data and player, when there are such (null otherwise).
 ZTesker3* TK3Player();
