@@ -247,6 +247,25 @@ TEST_F(TK3DoorUse, TheOpenDoorAnimationIsMirroredForALeftHingedDoorOnly)
     EXPECT_EQ(guard->m_pScriptUBAnimToPlay, db.At(0)) << "the walking single-door animation";
     EXPECT_TRUE(guard->m_lDoorLoadSaveMask & ZUseDoor::kOpenAnimStarted);
     EXPECT_FALSE(ZUseDoor::IsLeftHingeDoor(guard)) << "crossing along the normal";
+    // Running, a second actor at a door taken for a double door that is already open: no
+    // animation, but the request counts as made.
+    SDoorActor* runner = Walker("runner", 0.0f);
+    names.Install(runner, {{"/UpperBody/Open_Door", 0}, {"/UpperBody/UB_Open_2_Door", 1},
+                           {"/UpperBody/UB_Open_Door_Run", 2}, {"/UpperBody/UB_Open_2_Door_Run", 3}});
+    runner->m_MoveSetNr = 0;
+    runner->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagCanOpenDoors;
+    Approach(runner, 1000.0f, 250.0f);
+    m_Program.TakeControl(runner, false);
+    ASSERT_EQ(runner->m_CurrentDoorGeom, m_pLeaf);
+    runner->m_lDoorLoadSaveMask |= ZUseDoor::kMultiDoor;
+    ASSERT_TRUE(m_pDoor->RequestOpen(nullptr));
+    Approach(runner, 240.0f, 250.0f);  // running: the animation distance is 0.6 x 250
+    m_Program.TakeControl(runner, false);
+    EXPECT_FALSE(runner->m_lDoorLoadSaveMask & ZUseDoor::kOpenAnimStarted) << "beyond 0.6 x 250";
+    Approach(runner, 140.0f, 250.0f);
+    m_Program.TakeControl(runner, false);
+    EXPECT_TRUE(runner->m_lDoorLoadSaveMask & ZUseDoor::kOpenAnimStarted);
+    EXPECT_EQ(runner->m_pScriptUBAnimToPlay, nullptr) << "an open double door needs no animation";
     // Crossing against the normal the door is hinged on the left; a double door never is.
     guard->m_DoorNormal[0] = -1.0f;
     EXPECT_TRUE(ZUseDoor::IsLeftHingeDoor(guard));
