@@ -458,6 +458,17 @@ public:
     // either does not resolve.
     bool ThrowKnifeAtRef(unsigned long thrower, unsigned long target);
 
+    // Close-range attacks as scripts start them (tk3actorattacks.cpp); nothing while a link
+    // action runs. A punch with the flag set swings the right hand; a two-handed weapon keeps the
+    // flag and punches with the rifle. A bite plays the animation of that index brought to the
+    // position, facing along the direction, and hits at the callback frame for the damage.
+    virtual void Punch(bool flag);
+    virtual void Bite(int animation, const float* position, const float* direction, float callBackFrame, float damage);
+    virtual void StunGunAttack();
+    // The right-hand item is a weapon held in one hand / in both.
+    bool IsCarryingOneHandedWeapon();
+    bool IsCarryingTwoHandedWeapon();
+
     // Pushes (tk3actorpush.cpp): all actors share one push stamp, at most one push a second.
     bool TriggerWeaponPush(unsigned long weaponTemplate);
     virtual void OnPushed(const float* position, bool flag, bool pushedFlag);

@@ -3,6 +3,7 @@
 // and commands go to the element whose control has the focus.
 #include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/frame.h"
+#include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/tests/guitestsupport.h"
 #include "game/gui/toolkit/window.h"
