@@ -202,6 +202,10 @@ public:
     void ClassFrameUpdate() override;
     int ClassCommand(unsigned short id, void* data) override;
     bool IsInElevator() override { return m_rInElevator != 0; }
+    // The car's vertical offset while riding one, else 0; the ground probe keeps the feet on a
+    // car's floor (the unconscious and the dead lie 10 higher) (tk3actorcarfloor.cpp).
+    float GetElevatorDeltaY() override;
+    void ShootIntoGround(float* position, bool force, bool assignRoom) override;
     bool WantBloodOnHit() override { return (m_bWantBloodOnHit & 1) != 0; }
     void CalcAnimRemapNames() override;
     ZLnkAction* CreateLnkAction(uint32_t id) override;

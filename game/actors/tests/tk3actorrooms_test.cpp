@@ -5,9 +5,12 @@
 // again, an approach side outside the table refused.
 #include "game/actors/tests/tk3actortestsupport.h"
 
+#include "engine/actors/humanboid.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/scene/basegeom.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
+#include "engine/scene/zstdobj.h"
 #include "game/objects/furniture.h"
 #include "game/objects/lightswitch.h"
 
@@ -17,7 +20,33 @@
 #include <string>
 #include <vector>
 
+namespace kvntest {
+
+// A car whose floor lies 25 above its root and whose cabin is 7 above its rest.
+class SFloorCar : public ZSTDOBJ {
+public:
+    using ZSTDOBJ::ZSTDOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2003D6;
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        auto is = [&](const char* name) { return id == g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); };
+        const float floor = 25.0f, delta = 7.0f;
+        if (is("GETPIVOTDELTA") && data)
+            std::memcpy(data, &floor, sizeof floor);
+        else if (is("RequestDeltaY") && data)
+            std::memcpy(data, &delta, sizeof delta);
+        return ZSTDOBJ::ClassCommand(id, data);
+    }
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SFloorCar, kvntest::SFloorCar::kClass, "ZSTDOBJ")
+
 namespace {
+
+const bool s_bFloorCarRegistered = ZRegisterGeomClass<kvntest::SFloorCar>();
 
 // The inner rooms of any box: the one room the test gives.
 class SOneRoom : public ZCollisionBase {
@@ -131,6 +160,71 @@ TEST_F(TK3ActorRooms, TheCarCheckWaitsItsDelayAndTheBoxFacesAreInside)
     EXPECT_EQ(group->ParentGroup(), before);
     m_pActor->GetActorRootTM(rm, rp);
     EXPECT_NEAR(rp[0], 300.0f, 1e-3f);
+}
+
+// Over a car's box the ground probe puts the feet on the car's floor, a body that does not stand
+// 10 higher; off the box, without a car or with probing off the car changes nothing. Riding in a
+// car whose program is under way, the boid goes along.
+TEST_F(TK3ActorRooms, TheGroundProbeKeepsTheFeetOnTheCarFloor)
+{
+    auto* car = static_cast<kvntest::SFloorCar*>(m_pRoot->CreateGeom("Car", kvntest::SFloorCar::kClass, false));
+    ASSERT_TRUE(car);
+    const float half[3] = {40.0f, 60.0f, 40.0f};
+    car->m_pBaseGeom->SetSize(half);
+    const float carAt[3] = {1000.0f, 200.0f, 0.0f};
+    car->SetPos(carAt);
+    Place(m_pActor, 5000.0f, 0.0f, 0.0f);  // far from the car: the state's own check lets it be
+    EXPECT_EQ(m_pActor->GetElevatorDeltaY(), 0.0f) << "riding none";
+    m_pActor->m_Mask1 |= ZActor::kMaskProbe;
+    auto probe = [&](float x, float y) {
+        float p[3] = {x, y, 0.0f};
+        m_pActor->ShootIntoGround(p, true, false);
+        return p[1];
+    };
+    const float kNoGround = 333.0f;  // no collision world: the engine's probe leaves the height
+    EXPECT_EQ(probe(1010.0f, kNoGround), kNoGround) << "no car";
+
+    m_pActor->m_rInElevator = car->GetRef();
+    EXPECT_EQ(m_pActor->GetElevatorDeltaY(), 7.0f);
+    const struct {
+        float x;
+        int state;
+        float y;
+    } cases[] = {
+        {1010.0f, ZActor::ACTORSTATE_AWAKE, 225.0f},
+        {1010.0f, ZActor::ACTORSTATE_DEAD, 235.0f},
+        {1000.0f - 39.9f, ZActor::ACTORSTATE_AWAKE, 225.0f},
+        {1040.0f, ZActor::ACTORSTATE_AWAKE, kNoGround},  // |dx| = S.x is off the floor
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " state " + std::to_string(c.state));
+        m_pActor->m_ActorState = ZActor::ACTORSTATE(c.state);
+        EXPECT_EQ(probe(c.x, kNoGround), c.y);
+    }
+    m_pActor->m_ActorState = ZActor::ACTORSTATE_AWAKE;
+    // Called but not yet in: the car of the program counts from the walk in to the walk out.
+    m_pActor->m_rInElevator = 0;
+    m_pActor->m_UseElevatorInfo.rElevator = car->GetRef();
+    for (uint32_t state : {1u, 2u, 3u, 4u}) {
+        m_pActor->m_UseElevatorInfo.eAEState = state;
+        EXPECT_EQ(probe(1010.0f, kNoGround), state == 1 ? kNoGround : 225.0f) << state;
+    }
+    m_pActor->m_Mask1 &= ~ZActor::kMaskProbe;
+    EXPECT_EQ(probe(1010.0f, kNoGround), kNoGround) << "not probing";
+
+    ASSERT_NE(m_pActor->m_pBoid, nullptr);
+    {
+        m_pActor->m_Mask1 |= ZActor::kMaskProbe;
+        m_pActor->m_rInElevator = car->GetRef();
+        m_pActor->m_UseElevatorInfo.eAEState = 3;
+        float p[3] = {1010.0f, kNoGround, 5.0f};
+        m_pActor->ShootIntoGround(p, true, false);
+        EXPECT_NEAR(m_pActor->m_pBoid->m_kPosition[0], 1010.0f, 1e-3f);
+        EXPECT_NEAR(m_pActor->m_pBoid->m_kPosition[1], 225.0f, 1e-3f);
+        EXPECT_NEAR(m_pActor->m_pBoid->m_kPosition[2], 5.0f, 1e-3f);
+    }
+    m_pActor->m_rInElevator = 0;
+    m_pActor->m_UseElevatorInfo = sUseElevatorInfo();
 }
 
 TEST_F(TK3ActorRooms, ADarkRoomAsksForTheNearestSwitchUnlessOneIsOnOrTheActorIsNotSubscribed)
