@@ -323,6 +323,10 @@ public:
     // forgetting it once passed, and forgetting it whenever the path ends, changes or fails.
     virtual void UpdateDoorUse();
     void ResetDoorUse();
+    // Whether the player stands close behind the door in use (within the leaf's width and 100
+    // of its face; a door group: within its depth and 200 across); `out` the hiding corner.
+    // The ref is not written.
+    bool IsTeskerHidingBehindNextDoor(unsigned long& ref, float* out);
     void OnPathFinished(int value) override;
     void OnPathCanceled(int reason) override;
     void OnPathCanceledLockedDoor(int value) override;

@@ -8,8 +8,12 @@
 #include "engine/actors/humanboid.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/scene/basegeom.h"
+#include "engine/scene/zgroup.h"
 #include "game/objects/doorrecords.h"
+#include "game/player/tesker3.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -111,4 +115,31 @@ void ZTK3Actor::OnNewPath()
 {
     ZActor::OnNewPath();
     ResetDoorUse();
+}
+
+bool ZTK3Actor::IsTeskerHidingBehindNextDoor(unsigned long& /*ref*/, float* out)
+{
+    ZGEOM* door = m_CurrentDoorGeom;
+    ZTesker3* player = TK3Player();
+    if (!door || !player || !out)
+        return false;
+    float centre[3], at[3] = {};
+    door->m_pBaseGeom->GetCen(centre);
+    door->GetRootPoint(centre);
+    player->GetRootPoint(at);
+    float d[3] = {at[0] - centre[0], at[1] - centre[1], at[2] - centre[2]};
+    door->GetLocalVect(d);
+    float size[3];
+    door->m_pBaseGeom->GetSize(size);
+    const float x = std::fabs(size[0]), z = std::fabs(size[2]);
+    const bool behind = door->IsA<ZGROUP>() ? std::fabs(d[2]) < z && std::fabs(d[0]) < 200.0f
+                                            : std::fabs(d[0]) < x && std::fabs(d[2]) < 100.0f;
+    if (!behind)
+        return false;
+    auto sign = [](float v) { return v < 0.0f ? -1.0f : v > 0.0f ? 1.0f : 0.0f; };
+    float corner[3] = {sign(d[0]) * x, 0.0f, sign(d[2]) * z};
+    door->GetRootVect(corner);
+    for (int i = 0; i < 3; ++i)
+        out[i] = corner[i] + centre[i];
+    return true;
 }

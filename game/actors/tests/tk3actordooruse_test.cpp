@@ -313,3 +313,49 @@ TEST_F(TK3DoorUse, TheFramePingsWhileTheDoorIsAheadOrJustBehindAndForgetsItAfter
 }
 
 }  // namespace
+
+// The player hides behind the door in use when close to its face: a leaf within its own local x
+// extent and 100 along z, a door group within its z extent and 200 along x; the hiding point is
+// the corner of the door's box on the player's side.
+TEST_F(TK3DoorUse, ThePlayerHidesCloseBehindTheDoorInUse)
+{
+    auto* actor = Actor<SDoorActor>("guard");
+    ASSERT_TRUE(actor);
+    unsigned long ref = 77;
+    float out[3] = {};
+    EXPECT_FALSE(actor->IsTeskerHidingBehindNextDoor(ref, out)) << "no door in use";
+    ZGEOM* group = Group(m_pRoot, "DoorGroup");
+    const float cen[3] = {0.0f, 100.0f, 45.0f}, size[3] = {1.0f, 100.0f, 45.0f}, at[3] = {300.0f, 0.0f, 0.0f};
+    group->m_pBaseGeom->SetCen(cen);
+    group->m_pBaseGeom->SetSize(size);
+    group->SetPos(at);
+    kvntest::STestTesker* hero = Player();
+    ASSERT_TRUE(hero);
+    // The door's centre is (300, 100, 45); its half sizes x 1, z 45.
+    const struct {
+        bool isGroup;
+        float x, z;
+        bool hides;
+        float outX, outZ;
+    } cases[] = {
+        {false, 300.5f, 100.0f, true, 301.0f, 90.0f}, {false, 299.5f, 0.0f, true, 299.0f, 0.0f},
+        {false, 302.0f, 45.0f, false, 0, 0},          {false, 300.5f, 146.0f, false, 0, 0},
+        {true, 450.0f, 60.0f, true, 301.0f, 90.0f},   {true, 150.0f, 30.0f, true, 299.0f, 0.0f},
+        {true, 501.0f, 60.0f, false, 0, 0},           {true, 450.0f, 91.0f, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.z) + (c.isGroup ? " group" : " leaf"));
+        actor->m_CurrentDoorGeom = c.isGroup ? group : m_pLeaf;
+        const float p[3] = {c.x, 0.0f, c.z};
+        hero->SetPos(p);
+        out[0] = out[1] = out[2] = -1.0f;
+        ASSERT_EQ(actor->IsTeskerHidingBehindNextDoor(ref, out), c.hides);
+        if (c.hides) {
+            EXPECT_NEAR(out[0], c.outX, 1e-3f);
+            EXPECT_NEAR(out[1], 100.0f, 1e-3f);
+            EXPECT_NEAR(out[2], c.outZ, 1e-3f);
+        }
+    }
+    EXPECT_EQ(ref, 77u) << "the ref is not written";
+    actor->m_CurrentDoorGeom = nullptr;
+}
