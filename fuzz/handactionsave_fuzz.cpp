@@ -1,6 +1,7 @@
-// A body's saved hand action on arbitrary bytes; the first byte picks the road. 0: the rest is a
-// saved-game stream read by the body's action dispatcher; 1: the second byte picks an action id
-// (3 to 15) whose valid record, saved on a body holding an item in each hand, is patched by the
+// A body's saved link action on arbitrary bytes; the first byte picks the road, the second an
+// action id: the hand actions 3 to 15 on a body with hands, or the game actor's own actions on a
+// game actor. Road 0: the rest is a saved-game stream read by the body's action dispatcher;
+// road 1: the id's valid record, saved on a body holding an item in each hand, is patched by the
 // rest (offset, value triples). Whatever comes back must update, call back and end cleanly and
 // give its pool memory back.
 #include "engine/actors/handactions.h"
@@ -11,6 +12,7 @@
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
 #include "fuzz/scenefuzzsupport.h"
+#include "game/actors/tk3actor.h"
 #include "tests/support/testsysinterface.h"
 
 #include <SDL3/SDL_log.h>
@@ -23,6 +25,12 @@
 namespace {
 
 void QuietHandLog(void*, int, SDL_LogPriority, const char*) {}
+
+// The hand actions, then the game actor's punch, push, bite, chair move and stun gun.
+constexpr uint32_t kActionIds[] = {3,          4,          5,          6,          7,         8,
+                                   9,          10,         11,         12,         13,        14,
+                                   15,         0x20000009, 0x2000000A, 0x2000000D, 0x20000010, 0x20000011};
+constexpr size_t kActionCount = sizeof kActionIds / sizeof kActionIds[0];
 
 std::string SavedAction(ZLNKWHANDS& body)
 {
@@ -63,10 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const int road = data[0] % 2;
-    const uint32_t id = 3 + data[1] % 13;
+    const uint32_t id = kActionIds[data[1] % kActionCount];
     data += 2, size -= 2;
     kvnfuzz::SFuzzScene scene;
-    ZGEOM* geom = scene.m_pRoot->CreateGeom("hands", ZLNKWHANDS::kClass, false);
+    ZGEOM* geom = nullptr;
+    if (id >= 0x20000000u) {
+        ZGEOM* group = scene.m_pRoot->CreateGeom("guard_group", ZGROUP::m_OldClassInfo.m_lKey, false);
+        geom = group && group->IsA<ZGROUP>()
+                   ? static_cast<ZGROUP*>(group)->CreateGeom("guard", ZTK3Actor::kClass, false)
+                   : nullptr;
+        if (!geom || !geom->IsA<ZTK3Actor>())
+            return 0;
+    } else {
+        geom = scene.m_pRoot->CreateGeom("hands", ZLNKWHANDS::kClass, false);
+    }
     if (!geom || !geom->IsA<ZLNKWHANDS>())
         return 0;
     auto& body = *static_cast<ZLNKWHANDS*>(geom);

@@ -202,6 +202,10 @@ public:
     void ClassFrameUpdate() override;
     int ClassCommand(unsigned short id, void* data) override;
     bool IsInElevator() override { return m_rInElevator != 0; }
+    // The car's vertical offset while riding one, else 0; the ground probe keeps the feet on a
+    // car's floor (the unconscious and the dead lie 10 higher) (tk3actorcarfloor.cpp).
+    float GetElevatorDeltaY() override;
+    void ShootIntoGround(float* position, bool force, bool assignRoom) override;
     bool WantBloodOnHit() override { return (m_bWantBloodOnHit & 1) != 0; }
     void CalcAnimRemapNames() override;
     ZLnkAction* CreateLnkAction(uint32_t id) override;
@@ -290,8 +294,6 @@ public:
     // Steps of the frame and the message switch whose own work is not done yet: each does
     // nothing (answers false) until its part of the character is built.
     virtual void UpdateDragCarry();
-    virtual void UpdateAttachDetachElevator() {}
-    virtual void UpdateElevatorState(bool) {}
     virtual void UpdateCollisionSoundAndEffects() {}
     virtual void HandleClothDragActions();
     virtual bool ShouldActorBleed();
@@ -301,7 +303,36 @@ public:
     virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
     virtual void UpdateMouthEmitters() {}
     virtual void RemoveAllMouthEmitters() {}
-    virtual void UpdateDoorUse() {}
+    // The car the actor stands in (tk3actorelevatoruse.cpp): whether it is inside the closest
+    // car's box, checked every m_iElevatorCheckDelay steps of 1/128 s (at once with force), and
+    // the re-parenting one frame after it entered or left.
+    virtual void UpdateAttachDetachElevator();
+    virtual void UpdateElevatorState(bool force);
+    void AttachToElevator(unsigned long carRef);
+    void DetachFromElevator();
+    void LeaveElevator();
+    // |D| <= S in the box's frame, the faces inside.
+    static bool InsideCarBox(const float* point, const float* size, const float* matrix, const float* centre);
+    // Rooms, light switches and furniture (tk3actorrooms.cpp).
+    virtual void OnRoomChange(ZROOM* room);
+    unsigned long FindLightSwitch();
+    bool FindSitDownGeom(float* position, float* facing, bool& barChair, int side, unsigned long furnitureRef);
+    void SitUp();
+    bool StartActionMoveChairIfApplicable(Animation::Header* animation, bool putBack);
+    void StartActionMoveChair(Animation::Header* animation, bool putBack);
+    // Door use (tk3actordooruse.cpp): the frame's pings to the door the door program chose,
+    // forgetting it once passed, and forgetting it whenever the path ends, changes or fails.
+    virtual void UpdateDoorUse();
+    void ResetDoorUse();
+    // Whether the player stands close behind the door in use (within the leaf's width and 100
+    // of its face; a door group: within its depth and 200 across); `out` the hiding corner.
+    // The ref is not written.
+    bool IsTeskerHidingBehindNextDoor(unsigned long& ref, float* out);
+    void OnPathFinished(int value) override;
+    void OnPathCanceled(int reason) override;
+    void OnPathCanceledLockedDoor(int value) override;
+    void OnPathError(int error) override;
+    void OnNewPath() override;
     virtual void DisableDrag(bool keepPlayerDrag);
     virtual void EnableDrag();
     virtual void EnablePickupClothes();
@@ -455,6 +486,14 @@ public:
     // Sends the thrower geom (a knife) at the target's head (a body's) or origin; false when
     // either does not resolve.
     bool ThrowKnifeAtRef(unsigned long thrower, unsigned long target);
+
+    // Close-range attacks as scripts start them (tk3actorattacks.cpp); nothing while a link
+    // action runs. A punch with the flag set swings the right hand; a two-handed weapon keeps the
+    // flag and punches with the rifle. A bite plays the animation of that index brought to the
+    // position, facing along the direction, and hits at the callback frame for the damage.
+    virtual void Punch(bool flag);
+    virtual void Bite(int animation, const float* position, const float* direction, float callBackFrame, float damage);
+    virtual void StunGunAttack();
 
     // Pushes (tk3actorpush.cpp): all actors share one push stamp, at most one push a second.
     bool TriggerWeaponPush(unsigned long weaponTemplate);
@@ -621,6 +660,10 @@ protected:
     // "CanPenetrate": the answer stored in the query and in tracking bit 11.
     void AnswerPenetration(void* query);
 };
+
+// Moves the actor's boid (not its body) toward a point across a car's wall: to 0.7 of the free
+// way from the point toward the actor, when a wall lies between them.
+void TeleportActorBoidFromToElevator(float* target, ZTK3Actor* actor);
 
 // The game's game data and player, when there are such (null otherwise).
 ZTesker3* TK3Player();

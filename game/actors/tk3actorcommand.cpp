@@ -1,5 +1,6 @@
 // The game actor's message switch, its actor-state changes and its link actions.
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3actorlinkactions.h"
 
 #include "engine/animphys/activeanimation.h"
 #include "engine/events/checkvisible.h"
@@ -172,8 +173,10 @@ int ZTK3Actor::SetActorState(int state)
     return ZActor::SetActorState(state);
 }
 
-// The game's own link actions are not made yet: every id goes to the body with hands.
+// The game's own link actions first, then the body with hands' ones.
 ZLnkAction* ZTK3Actor::CreateLnkAction(uint32_t id)
 {
+    if (ZLnkAction* action = TK3ActorCreateLnkAction(this, id))
+        return action;
     return ZLNKWHANDS::CreateLnkAction(id);
 }

@@ -1,5 +1,6 @@
 // The game's move-set tables.
 #include "game/actors/tk3actormovesets.h"
+#include "game/actors/tk3actorlocomotion.h"
 
 #include "engine/scene/animvariation.h"
 
@@ -18,7 +19,13 @@ constexpr float kRight[2] = {1.0f, 0.0f};
 constexpr float kBackLeft[2] = {-0.0001f, -1.0f};
 constexpr float kBackRight[2] = {0.0001f, -1.0f};
 
-ZTK3DoorElevatorProgram s_aPrograms[ZTK3ActorMovesets::kPrograms];
+Locomotion::ZUseDoor s_UseDoor;
+Locomotion::ZEnterElevator s_EnterElevator;
+Locomotion::ZExitElevator s_ExitElevator;
+Locomotion::ZTravelInElevator s_TravelInElevator;
+// Slots 6 to 9: using a door, entering, leaving and travelling in an elevator.
+Locomotion::ZState* const s_aPrograms[ZTK3ActorMovesets::kPrograms] = {&s_UseDoor, &s_EnterElevator,
+                                                                        &s_ExitElevator, &s_TravelInElevator};
 // Path actions 6 to 9 run these programs.
 constexpr int kActionPrograms[ZTK3ActorMovesets::kPrograms] = {9, 6, 7, 8};
 
@@ -124,7 +131,7 @@ ZTK3ActorMovesets::~ZTK3ActorMovesets()
     if (ZMoveSets::m_pSets == m_Sets)
         ZMoveSets::StaticReset();
     for (int i = 0; i < kPrograms; ++i) {
-        if (Locomotion::ZStates::m_States[kFirstProgram + i] == &s_aPrograms[i])
+        if (Locomotion::ZStates::m_States[kFirstProgram + i] == s_aPrograms[i])
             Locomotion::ZStates::m_States[kFirstProgram + i] = nullptr;
     }
 }
@@ -214,7 +221,7 @@ void ZTK3ActorMovesets::Initialize()
     StandAndMove(names, s[14], 8.0f, "/_Special/Run_Forward_Fast");
 
     for (int i = 0; i < kPrograms; ++i) {
-        Locomotion::ZStates::m_States[kFirstProgram + i] = &s_aPrograms[i];
+        Locomotion::ZStates::m_States[kFirstProgram + i] = s_aPrograms[i];
         Locomotion::ZStates::m_PathAction2Program[kFirstProgram + i] = kActionPrograms[i];
     }
     m_bBuilt = true;

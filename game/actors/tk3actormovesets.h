@@ -27,11 +27,3 @@ public:
     Locomotion::ZSet m_Sets[kSets];
     bool m_bBuilt = false;
 };
-
-// The game's door and elevator programs. The door and elevator walks are not done yet: they
-// never take control, so an actor's path passes them by.
-class ZTK3DoorElevatorProgram : public Locomotion::ZState {
-public:
-    void UpdatePosition(ZActor*, float) override {}
-    bool TakeControl(ZActor*, bool) override { return false; }
-};

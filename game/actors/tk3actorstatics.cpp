@@ -1,5 +1,6 @@
 // The game actor's class-wide animation handles and face-morph ids, and their reset.
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3actorlocomotion.h"
 
 #include "engine/animphys/animmanager.h"
 #include "game/campaign/tk3gamedata.h"
@@ -119,6 +120,7 @@ void ZTK3Actor::StaticReset()
     m_bIsLoadingSavegame = false;
     m_TimeOfLastAnyActorSpeech = -999.0f;
     m_sfLastPush = 0.0f;
+    Locomotion::ZUseDoor::ResetLevelAnswer();
     m_MaterialProperty_BloodStain = 0;
     m_AnimHandles[0] = m_AnimHandles[1] = ZAnimVariationHandle();
     for (const SHandleName& h : kHandles)

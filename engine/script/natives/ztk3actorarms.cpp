@@ -1,5 +1,7 @@
 #include "engine/script/natives/ztk3actorarms.h"
 
+#include "engine/animphys/animmanager.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/script/natives/scriptflag.h"
 #include "engine/script/scriptrefs.h"
 #include "game/actors/tk3actor.h"
@@ -100,6 +102,35 @@ void Ztk3Actor__Throwknifeatref(REF actor, REF thrower, REF target)
 {
     if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
         a->ThrowKnifeAtRef(thrower, target);
+}
+
+void Ztk3Actor__Bite(REF actor, int16_t variation, ZVector3<float> position, ZVector3<float> direction, float frame,
+                     float damage)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (!a)
+        return;
+    ZAnimVariationHandle handle;
+    handle.m_iHandle = variation;
+    const int index = Animation::ToIndex(a->GetAnimHeaderFromVariation(handle));
+    const float at[3] = {position.x, position.y, position.z};
+    const float along[3] = {direction.x, direction.y, direction.z};
+    a->Bite(index, at, along, frame, damage);
+}
+
+void Ztk3Actor__Punch(REF actor)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (!a)
+        return;
+    const float r = g_pSysInterface ? g_pSysInterface->FRand(__FILE__, __LINE__) : 0.0f;
+    a->Punch(r > 0.5f);
+}
+
+void Ztk3Actor__Stungunattack(REF actor)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->StunGunAttack();
 }
 
 void Ztk3Actor__Initializehitpoints(REF actor, int hitpoints)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/foundation/reftypes.h"
+#include "engine/foundation/zmathtypes.h"
 
 #include <cstdint>
 
@@ -32,6 +33,13 @@ void Ztk3Actor__Throwknifeatref(REF actor, REF thrower, REF target);
 int Ztk3Actor__Isaimingattarget(REF actor, REF target, float spreadPercent, REF& hit, void* point);
 // A blood spurt of the plain kind at a bone (none for bone 0), the point as its direction.
 void Ztk3Actor__Activatebloodspurt(REF actor, int bone, void* point);
+// A bite with the animation of the variation (none: the bite does not start), brought to the
+// position and facing along the direction, hitting at the frame for the damage.
+void Ztk3Actor__Bite(REF actor, int16_t variation, ZVector3<float> position, ZVector3<float> direction, float frame,
+                     float damage);
+// Punches with the right hand or the left at even odds (a fresh draw each call).
+void Ztk3Actor__Punch(REF actor);
+void Ztk3Actor__Stungunattack(REF actor);
 
 void Ztk3Actor__Initializehitpoints(REF actor, int hitpoints);
 void Ztk3Actor__Sethitpoints(REF actor, float hitpoints);

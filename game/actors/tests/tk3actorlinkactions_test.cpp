@@ -1,0 +1,587 @@
+// The game actor's link actions: made by id, saved and read back by id mid-run, their hits (at
+// most four looked at, never the attacker, a close-combat damage record), the side a push comes
+// from, a push into a wall, over a rail and how a push ends, and a chair moved along.
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/actors/tk3actordamage.h"
+#include "game/actors/tk3actorlinkactions.h"
+
+#include "engine/animphys/activeanimation.h"
+#include "engine/animphys/collisionbox.h"
+#include "engine/animphys/tests/boxcollisionsupport.h"
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/poolalloc.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/scene/enginedatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kvntest {
+
+// An actor that keeps the close-combat damage records it is sent.
+class SVictimActor : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2003D1;
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        if (g_pEngineData && id == g_pEngineData->RegisterZMsg("BiteAttack", 0, nullptr, 0) && data) {
+            ZTK3Damage damage;
+            std::memcpy(&damage, data, sizeof damage);
+            m_Damage.push_back(damage);
+            return 0;
+        }
+        return ZTK3Actor::ClassCommand(id, data);
+    }
+    int CheckBoxCollision(const float*, const float*, const float*) const override { return m_iHit; }
+    std::vector<ZTK3Damage> m_Damage;
+    int m_iHit = 0x103;
+};
+
+// A player whose body every hand box meets.
+class SHitTesker : public STestTesker {
+public:
+    using STestTesker::STestTesker;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2003D2;
+    int CheckBoxCollision(const float*, const float*, const float*) const override { return 2; }
+};
+
+// A punch of a class of its own: it may not save through the punch's code.
+class SLoudPunch : public ZTK3ActorPunch {
+public:
+    using ZTK3ActorPunch::ZTK3ActorPunch;
+    const char* Name() const override { return "SLoudPunch"; }
+};
+
+// The world for pushes: a wall across x = m_fWallX (strips of the box query, in the box's frame)
+// and, for line casts, a rail across x = m_fRailX from y 0 to 150 and the ground at y = 0 where
+// z < m_fGroundEndZ.
+class SPushWorld : public ZCollisionBase {
+public:
+    bool GetStripsInsideBox(unsigned* count, char* buffer, unsigned size, const float* matrix, const float* centre,
+                            const float*, unsigned, bool, bool, eGlobalTreeType) override
+    {
+        *count = 0;
+        ++m_nStripQueries;
+        if (!m_bWall || size < sizeof(ZRawStrip) + 6 * 12)
+            return true;
+        ZRawStrip head{};
+        head.m_iCount = int32_t(ZRawStrip::kListBit | 2u);
+        std::memcpy(buffer, &head, sizeof head);
+        const float w = m_fWallX;
+        const float quad[6][3] = {{w, -1000, -1000}, {w, 1000, -1000}, {w, 1000, 1000},
+                                  {w, -1000, -1000}, {w, 1000, 1000},  {w, -1000, 1000}};
+        float* out = reinterpret_cast<float*>(buffer + ZRawStrip::kVerticesAt);
+        for (const auto& v : quad) {
+            const float d[3] = {v[0] - centre[0], v[1] - centre[1], v[2] - centre[2]};
+            vmtmul(out, d, matrix);
+            out += 3;
+        }
+        *count = 1;
+        return true;
+    }
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned, bool,
+                     bool) override
+    {
+        float best = 2.0f;
+        if (m_pRail && dir[0] != 0.0f) {
+            const float t = (m_fRailX - start[0]) / dir[0];
+            const float y = start[1] + t * dir[1];
+            if (t >= 0.0f && t <= 1.0f && y >= 0.0f && y <= 150.0f) {
+                best = t;
+                hit.m_pRecord = m_pRail;
+                const float tri[9] = {0, 0, 0, 0, 1, 0, 0, 0, 1};  // a plane of constant x
+                std::memcpy(hit.m_Triangle, tri, sizeof tri);
+            }
+        }
+        if (dir[1] < 0.0f && start[2] < m_fGroundEndZ) {
+            const float t = -start[1] / dir[1];
+            if (t >= 0.0f && t <= 1.0f && t < best) {
+                best = t;
+                hit.m_pRecord = nullptr;
+            }
+        }
+        if (best > 1.0f)
+            return 0;
+        hit.m_fFraction = best;
+        for (int i = 0; i < 3; ++i)
+            hit.m_vHit[i] = start[i] + best * dir[i];
+        return 1;
+    }
+    bool m_bWall = false;
+    float m_fWallX = 100.0f;
+    ZBaseGeom* m_pRail = nullptr;
+    float m_fRailX = 0.0f;
+    float m_fGroundEndZ = 1e9f;
+    int m_nStripQueries = 0;
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SVictimActor, kvntest::SVictimActor::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SHitTesker, kvntest::SHitTesker::kClass, "ZTesker3")
+
+namespace {
+
+using kvntest::SPushWorld;
+using kvntest::SVictimActor;
+
+const bool s_bVictimRegistered = ZRegisterGeomClass<SVictimActor>();
+const bool s_bHitTeskerRegistered = ZRegisterGeomClass<kvntest::SHitTesker>();
+
+// The matrix rows are z, y, x and an actor faces along -z: unturned it faces -x; and facing +x.
+const float kFaceMinusX[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const float kFacePlusX[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
+
+class TK3LinkActions : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pActor = Actor<ZTK3Actor>("guard");
+        ASSERT_TRUE(m_pActor);
+        m_pActor->CreateActionDispatcher();
+        m_lPool = ZLnkAction::s_LinkActionPool.m_lUsed;
+        m_pBefore = ZCollisionBase::s_pCollisionBase;
+    }
+    void TearDown() override
+    {
+        ZCollisionBase::s_pCollisionBase = m_pBefore;
+        if (m_pActor)
+            m_pActor->RemoveCurrentLnkAction();
+        EXPECT_EQ(ZLnkAction::s_LinkActionPool.m_lUsed, m_lPool) << "every action went back to the pool";
+        ZMessageResolver::GetResolvers()->ClearAll();
+        TK3ActorTest::TearDown();
+    }
+    // Animations 0.. of the frame counts, named as given, on the actor.
+    void Anims(const std::vector<std::pair<std::string, int>>& named)
+    {
+        std::vector<kvntest::SAnimEntry> entries;
+        std::vector<std::pair<std::string, int>> names;
+        for (size_t i = 0; i < named.size(); ++i) {
+            kvntest::SAnimEntry e;
+            e.m_iFrames = named[i].second;
+            entries.push_back(e);
+            names.push_back({named[i].first, int(i)});
+        }
+        m_Db.Build(entries);
+        m_Names.Install(m_pActor, names);
+    }
+    // The traced script messages but the animation ends that stopping animations reports.
+    std::vector<std::string> Told()
+    {
+        std::vector<std::string> out;
+        for (const std::string& m : Messages())
+            if (m.find(" lnkanimend") == std::string::npos)
+                out.push_back(m);
+        return out;
+    }
+    std::string Save()
+    {
+        kvntest::StringOutput out;
+        {
+            ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+            m_pActor->m_ActionDispatcher.LoadSave(writer, true);
+            writer.End();
+        }
+        return out.data;
+    }
+    void Load(const std::string& bytes)
+    {
+        ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+        ZPackedInput reader(in, nullptr);
+        m_pActor->m_ActionDispatcher.LoadSave(reader, false);
+        reader.End();
+    }
+    // Saves the running action, drops it and reads it back: the action read.
+    template <class T>
+    T* Reloaded()
+    {
+        const std::string bytes = Save();
+        m_pActor->m_ActionDispatcher.m_pCurrent = nullptr;
+        ZLnkAction* old = m_pOld;
+        Load(bytes);
+        delete old;
+        m_pOld = nullptr;
+        ZLnkAction* now = m_pActor->GetCurrentLnkAction();
+        return dynamic_cast<T*>(now);
+    }
+    // Puts the action in the dispatcher without running it (as a saved game finds it).
+    void Hold(ZLnkAction* action)
+    {
+        m_pActor->m_ActionDispatcher.m_pCurrent = action;
+        m_pOld = action;
+    }
+
+    ZTK3Actor* m_pActor = nullptr;
+    ZLnkAction* m_pOld = nullptr;
+    uint32_t m_lPool = 0;
+    ZCollisionBase* m_pBefore = nullptr;
+    kvntest::SAnimDatabase m_Db;
+    kvntest::SAnimNames m_Names;
+};
+
+TEST_F(TK3LinkActions, TheActorMakesItsFiveActionsByIdAndOnlyTheExactClassSaves)
+{
+    const struct {
+        uint32_t id;
+        const char* name;
+    } kinds[] = {{0x20000009, "ZTK3ActorPunch"},
+                 {0x2000000A, "ZTK3ActorActionPushed"},
+                 {0x2000000D, "ZTK3ActorBite"},
+                 {0x20000010, "ZTK3ActorMoveChair"},
+                 {0x20000011, "ZTK3ActorAttackWithStunGun"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        ZLnkAction* action = m_pActor->CreateLnkAction(k.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->GetActionId(), k.id);
+        EXPECT_STREQ(action->Name(), k.name);
+        EXPECT_TRUE(action->SupportsLoadSave());
+        action->m_lActionId = k.id + 1;
+        EXPECT_FALSE(action->SupportsLoadSave()) << "another id";
+        delete action;
+    }
+    // The three scripted sequences are not made here; the body's own ids still are.
+    for (uint32_t id : {0x2000000Cu, 0x2000000Eu, 0x2000000Fu, 0x20000012u})
+        EXPECT_EQ(m_pActor->CreateLnkAction(id), nullptr) << std::hex << id;
+    ZLnkAction* get = m_pActor->CreateLnkAction(7);
+    EXPECT_NE(get, nullptr);
+    delete get;
+    SLoudPunch* loud = ZLnkAction::Create<SLoudPunch>(m_pActor, true, nullptr, 3);
+    ASSERT_NE(loud, nullptr);
+    EXPECT_FALSE(loud->SupportsLoadSave()) << "a derived class does not save through the punch";
+    Hold(loud);
+    EXPECT_EQ(Reloaded<ZLnkAction>(), nullptr) << "nothing saved, nothing read";
+}
+
+TEST_F(TK3LinkActions, EachActionSavedComesBackByIdWithItsFields)
+{
+    Anims({{"/A/Punch", 20}, {"/A/Rail", 30}});
+    Animation::Header* punchAnim = m_Db.At(0);
+    Animation::Header* railAnim = m_Db.At(1);
+    ZGEOM* chair = Group(m_pRoot, "chair");
+
+    Hold(ZLnkAction::Create<ZTK3ActorPunch>(m_pActor, true, punchAnim, 10));
+    auto* punch = Reloaded<ZTK3ActorPunch>();
+    ASSERT_NE(punch, nullptr);
+    EXPECT_EQ(punch->m_pActor, m_pActor);
+    EXPECT_EQ(punch->m_pAnimPunch, punchAnim);
+    EXPECT_TRUE(punch->m_bIsRight);
+    EXPECT_EQ(punch->m_iCallBackFrame, 10);
+    m_pActor->RemoveCurrentLnkAction();
+
+    const float mat[9] = {0, 0, 1, 0, 1, 0, -1, 0, 0}, pos[3] = {1, 2, 3};
+    Hold(ZLnkAction::Create<ZTK3ActorBite>(m_pActor, punchAnim, mat, pos, 6.5f, 12.0f));
+    auto* bite = Reloaded<ZTK3ActorBite>();
+    ASSERT_NE(bite, nullptr);
+    EXPECT_EQ(bite->m_fDamage, 12.0f);
+    EXPECT_EQ(bite->m_fCallbackFrame, 6.5f);
+    EXPECT_EQ(std::memcmp(bite->m_mMat, mat, sizeof mat), 0);
+    EXPECT_EQ(std::memcmp(bite->m_vPos, pos, sizeof pos), 0);
+    m_pActor->RemoveCurrentLnkAction();
+    Messages();
+
+    auto* gun = ZLnkAction::Create<ZTK3ActorAttackWithStunGun>(m_pActor);
+    gun->m_pAnim = punchAnim;
+    gun->m_bHitTesker = true;
+    Hold(gun);
+    auto* gunBack = Reloaded<ZTK3ActorAttackWithStunGun>();
+    ASSERT_NE(gunBack, nullptr);
+    EXPECT_EQ(gunBack->m_pAnim, punchAnim);
+    EXPECT_TRUE(gunBack->m_bHitTesker);
+    m_pActor->RemoveCurrentLnkAction();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"guard stungunfinished 01"}) << "the hit survives the save";
+
+    auto* move = ZLnkAction::Create<ZTK3ActorMoveChair>(m_pActor);
+    move->m_pAnim = punchAnim;
+    move->m_pChair = chair;
+    move->m_bReset = true;
+    move->m_vChairResetPos[0] = 40.0f;
+    move->m_vPosOffset[2] = -30.0f;
+    Hold(move);
+    auto* moveBack = Reloaded<ZTK3ActorMoveChair>();
+    ASSERT_NE(moveBack, nullptr);
+    EXPECT_EQ(moveBack->m_pGeom, m_pActor);
+    EXPECT_EQ(moveBack->m_pChair, chair);
+    EXPECT_TRUE(moveBack->m_bReset);
+    EXPECT_EQ(moveBack->m_vChairResetPos[0], 40.0f);
+    EXPECT_EQ(moveBack->m_vPosOffset[2], -30.0f);
+    m_pActor->RemoveCurrentLnkAction();
+    Messages();
+
+    auto* push = ZLnkAction::Create<ZTK3ActorActionPushed>(m_pActor, punchAnim);
+    push->m_iDir = 1;
+    push->m_bUseMirroredAnim = true;
+    push->m_iNrOfFrames = 19;
+    push->m_AnimId = 77;
+    push->m_fAssailantAngle = 90.0f;
+    push->m_bFallFar = push->m_bHitRail = true;
+    push->m_pPushOverRailAnim = railAnim;
+    push->m_vPushOverRailPos[1] = -12.0f;
+    push->m_mPushOverRailMat[4] = 0.5f;
+    push->m_vColiBoxSize[2] = 115.0f;
+    push->m_pActiveAnim = &m_pActor->m_AnimModel.m_aLayers[2];
+    Hold(push);
+    auto* pushBack = Reloaded<ZTK3ActorActionPushed>();
+    ASSERT_NE(pushBack, nullptr);
+    EXPECT_EQ(pushBack->m_pAnimPushed, punchAnim);
+    EXPECT_TRUE(pushBack->m_bSpecialAnim);
+    EXPECT_EQ(pushBack->m_iDir, 1);
+    EXPECT_TRUE(pushBack->m_bUseMirroredAnim);
+    EXPECT_EQ(pushBack->m_iNrOfFrames, 19);
+    EXPECT_EQ(pushBack->m_AnimId, 77);
+    EXPECT_EQ(pushBack->m_fAssailantAngle, 90.0f);
+    EXPECT_TRUE(pushBack->m_bFallFar && pushBack->m_bHitRail);
+    EXPECT_EQ(pushBack->m_pPushOverRailAnim, railAnim);
+    EXPECT_EQ(pushBack->m_vPushOverRailPos[1], -12.0f);
+    EXPECT_EQ(pushBack->m_mPushOverRailMat[4], 0.5f);
+    EXPECT_EQ(pushBack->m_vColiBoxSize[2], 115.0f);
+    EXPECT_EQ(pushBack->m_pActiveAnim, &m_pActor->m_AnimModel.m_aLayers[2]);
+    m_pActor->m_ActionDispatcher.m_pCurrent = nullptr;
+    delete pushBack;
+}
+
+TEST_F(TK3LinkActions, HitsLookAtFourBodiesNeverTheAttackerAndSendCloseCombatDamage)
+{
+    kvntest::SBoxQueryCollision collision;
+    ZCollisionBase::s_pCollisionBase = &collision;
+    std::vector<SVictimActor*> victims;
+    for (int i = 0; i < 5; ++i)
+        victims.push_back(Actor<SVictimActor>(("v" + std::to_string(i)).c_str()));
+    victims[1]->m_iHit = 0;  // in the box's list, but the bodies do not touch
+    collision.m_Records = {victims[0]->m_pBaseGeom, m_pActor->m_pBaseGeom, victims[1]->m_pBaseGeom,
+                           victims[2]->m_pBaseGeom, victims[3]->m_pBaseGeom, victims[4]->m_pBaseGeom};
+    const float size[3] = {10, 10, 10};
+    EXPECT_EQ(TK3ActorHitInBox(m_pActor, m_pActor->RHandBoneIndex(), 0.0f, size, 5.0f, nullptr), 2);
+    ASSERT_EQ(victims[0]->m_Damage.size(), 1u);
+    ASSERT_EQ(victims[2]->m_Damage.size(), 1u);
+    EXPECT_TRUE(victims[1]->m_Damage.empty());
+    EXPECT_TRUE(victims[3]->m_Damage.empty()) << "the fifth in the list is past the four";
+    const ZTK3Damage& d = victims[0]->m_Damage[0];
+    EXPECT_EQ(d.m_eKind, 8u);
+    EXPECT_EQ(d.m_fAmount, 5.0f);
+    EXPECT_EQ(d.m_rAttacker, m_pActor->GetRef());
+    EXPECT_EQ(d.m_lPad0, 0x103u) << "the hit value";
+    EXPECT_EQ(d.m_pHit, nullptr);
+
+    // The stun gun tells whether the player was among those hit; a bite deals its own amount.
+    Anims({{"/A/Gun", 30}, {"/A/Bite", 20}});
+    auto* player = Make<kvntest::SHitTesker>(3, "hero");
+    ASSERT_TRUE(player);
+    m_Game.SetPlayer(player, 0);
+    collision.m_Records = {m_pActor->m_pBaseGeom, player->m_pBaseGeom, victims[4]->m_pBaseGeom};
+    for (bool withPlayer : {false, true}) {
+        SCOPED_TRACE(withPlayer);
+        if (!withPlayer)
+            collision.m_Records[1] = victims[3]->m_pBaseGeom;
+        else
+            collision.m_Records[1] = player->m_pBaseGeom;
+        auto* gun = ZLnkAction::Create<ZTK3ActorAttackWithStunGun>(m_pActor);
+        gun->m_pAnim = m_Db.At(0);
+        m_pActor->StopAllAnims(false);
+        ASSERT_TRUE(m_pActor->RunLnkAction(gun));
+        Messages();
+        m_pActor->CallBackLnkActionTarget();
+        EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr) << "the callback ends it";
+        EXPECT_EQ(Told(), std::vector<std::string>{withPlayer ? "guard stungunfinished 01" : "guard stungunfinished 00"});
+    }
+    victims[4]->m_Damage.clear();
+    const float mat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, pos[3] = {};
+    ASSERT_TRUE(m_pActor->RunLnkAction(ZLnkAction::Create<ZTK3ActorBite>(m_pActor, m_Db.At(1), mat, pos, 8.0f, 33.0f)));
+    m_pActor->CallBackLnkActionTarget();
+    ASSERT_EQ(victims[4]->m_Damage.size(), 1u);
+    EXPECT_EQ(victims[4]->m_Damage[0].m_fAmount, 33.0f);
+}
+
+TEST_F(TK3LinkActions, APushComesFromTheFrontTheSidesOrTheBack)
+{
+    const struct {
+        float angle;
+        int32_t direction;
+        bool mirrored;
+    } cases[] = {{0.0f, 2, false},   {44.9f, 2, false},   {-44.9f, 2, false}, {45.0f, 1, true},
+                 {135.0f, 1, true},  {135.1f, 3, false},  {-135.1f, 3, false}, {-45.0f, 0, false},
+                 {-135.0f, 0, false}, {180.0f, 3, false}};
+    for (const auto& c : cases) {
+        bool mirrored = !c.mirrored;
+        EXPECT_EQ(ZTK3ActorActionPushed::DirectionFromAngle(c.angle, mirrored), c.direction) << c.angle;
+        EXPECT_EQ(mirrored, c.mirrored) << c.angle;
+    }
+}
+
+TEST_F(TK3LinkActions, APushIntoAWallGivesNoPushAndAPresetOneKnocksOut)
+{
+    SPushWorld world;
+    world.m_bWall = true;
+    world.m_fWallX = 0.0f;  // through the actor's body
+    ZCollisionBase::s_pCollisionBase = &world;
+    Anims({{"/Push/StepBack_Front", 30}, {"/Push/Trip_Front", 30}});
+    Place(m_pActor, 0, 0, 0, kFaceMinusX);
+    for (bool preset : {false, true}) {
+        SCOPED_TRACE(preset);
+        m_pActor->m_fHitForce = 0.7f;
+        Messages();
+        auto* push = ZLnkAction::Create<ZTK3ActorActionPushed>(m_pActor, preset ? m_Db.At(1) : nullptr);
+        EXPECT_FALSE(m_pActor->RunLnkAction(push));
+        EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+        EXPECT_FALSE(world.IsCollisionBoxLocked()) << "the box is given back";
+        // The action ends at once, its end step running as for every action: a preset push
+        // knocks out (and says so again on ending), a plain one goes back to the script.
+        if (preset) {
+            EXPECT_EQ(Told(), (std::vector<std::string>{"guard actorunconscious", "guard actorunconscious"}));
+            EXPECT_EQ(m_pActor->m_fHitForce, 0.0f);
+        } else {
+            EXPECT_EQ(Told(), std::vector<std::string>{"guard resumescript"}) << "no push";
+            EXPECT_EQ(m_pActor->m_fHitForce, 0.7f);
+        }
+    }
+
+    // With the wall far off the step back plays, the script hears the push, and a plain end
+    // hands the actor back to its script.
+    world.m_fWallX = 5000.0f;
+    Messages();
+    ASSERT_TRUE(m_pActor->RunLnkAction(ZLnkAction::Create<ZTK3ActorActionPushed>(m_pActor, nullptr)));
+    auto* push = dynamic_cast<ZTK3ActorActionPushed*>(m_pActor->GetCurrentLnkAction());
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push->m_iDir, 2) << "no player: angle 0, from the front";
+    EXPECT_FALSE(push->m_bFallFar) << "the ground is there";
+    EXPECT_EQ(push->m_pAnimPushed, m_Db.At(0));
+    EXPECT_EQ(push->m_iNrOfFrames, 29);
+    EXPECT_NE(m_pActor->GetActiveAnimation(push->m_AnimId), nullptr);
+    EXPECT_EQ(Told(), std::vector<std::string>{"guard actorpushed"});
+    m_pActor->RemoveCurrentLnkAction();
+    EXPECT_EQ(Told(), std::vector<std::string>{"guard resumescript"});
+    EXPECT_FALSE(world.IsCollisionBoxLocked());
+}
+
+TEST_F(TK3LinkActions, APushOverARailLandsWithinThirtyOfTheFarSide)
+{
+    SPushWorld world;
+    ZGEOM* rail = Group(m_pRoot, "Balcony_RAIL_02");
+    world.m_pRail = rail->m_pBaseGeom;
+    world.m_fRailX = 100.0f;
+    ZCollisionBase::s_pCollisionBase = &world;
+    Anims({{"/Push/Trip_Front", 30}, {"/Push/Front_Off_Rail", 40}, {"/Push/StepBack_Front", 30}});
+    Place(m_pActor, 0, 0, 0, kFacePlusX);
+
+    ZTK3ActorActionPushed probe(m_pActor, nullptr);
+    EXPECT_TRUE(probe.IsGoingToFallFar(2)) << "a rail ahead";
+    EXPECT_TRUE(probe.m_bHitRail);
+    EXPECT_EQ(probe.m_pPushOverRailAnim, m_Db.At(1));
+    EXPECT_NEAR(probe.m_vPushOverRailPos[0], 125.0f, 1e-3f) << "25 beyond the rail";
+    EXPECT_NEAR(probe.m_vPushOverRailPos[2], 0.0f, 1e-3f);
+    EXPECT_NEAR(probe.m_vPushOverRailPos[1], 0.0f, 1e-3f) << "on the ground found below";
+    EXPECT_FALSE(world.IsCollisionBoxLocked());
+    // A rail behind the actor is not met going ahead (the ground is there); pushed back over
+    // it without ground below, it lands at the actor's own height.
+    world.m_fRailX = -100.0f;
+    EXPECT_FALSE(probe.IsGoingToFallFar(2));
+    world.m_fGroundEndZ = -1e9f;
+    Place(m_pActor, 0, 20, 0, kFacePlusX);
+    EXPECT_TRUE(probe.IsGoingToFallFar(3));
+    EXPECT_TRUE(probe.m_bHitRail);
+    EXPECT_NEAR(probe.m_vPushOverRailPos[0], -125.0f, 1e-3f);
+    EXPECT_NEAR(probe.m_vPushOverRailPos[1], 20.0f, 1e-3f);
+    // No rail and no ground 40 below: falling far; with ground: not.
+    world.m_pRail = nullptr;
+    EXPECT_TRUE(probe.IsGoingToFallFar(3));
+    EXPECT_FALSE(probe.m_bHitRail);
+    world.m_fGroundEndZ = 1e9f;
+    EXPECT_FALSE(probe.IsGoingToFallFar(3));
+    world.m_pRail = rail->m_pBaseGeom;
+    world.m_fRailX = 100.0f;
+    Place(m_pActor, 0, 0, 0, kFacePlusX);
+
+    // The push itself: falling far, the script is told so; the off-rail animation starts once
+    // the actor is within 30 of the landing point.
+    Messages();
+    ASSERT_TRUE(m_pActor->RunLnkAction(ZLnkAction::Create<ZTK3ActorActionPushed>(m_pActor, nullptr)));
+    auto* push = dynamic_cast<ZTK3ActorActionPushed*>(m_pActor->GetCurrentLnkAction());
+    ASSERT_NE(push, nullptr);
+    EXPECT_TRUE(push->m_bFallFar && push->m_bHitRail);
+    EXPECT_TRUE(m_pActor->TestMore2(ZTK3Actor::kMore2SkipHipOut));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"guard actorpushedfalling"});
+    EXPECT_EQ(push->m_pAnimPushed, m_Db.At(0));
+    EXPECT_TRUE(m_pActor->UpdateCurrentLnkAction()) << "still 125 away";
+    EXPECT_FALSE(push->m_bStopCheckingForCollision);
+    Place(m_pActor, 96.0f, 0, 0, kFacePlusX);
+    EXPECT_TRUE(m_pActor->UpdateCurrentLnkAction());
+    EXPECT_TRUE(push->m_bStopCheckingForCollision) << "29 from the landing point";
+    Animation::ActiveAnimation* layer = m_pActor->GetActiveAnimation(push->m_AnimId);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->header, m_Db.At(1));
+    // Falling far it ends in the ragdoll.
+    m_pActor->RemoveCurrentLnkAction();
+    EXPECT_EQ(m_pActor->RagdollRequest(), 1);
+}
+
+TEST_F(TK3LinkActions, APushedActorEndsHurtOrUnconscious)
+{
+    SPushWorld world;
+    ZCollisionBase::s_pCollisionBase = &world;
+    Anims({{"/Push/Trip_Back", 30}});
+    Place(m_pActor, 0, 0, 0, kFaceMinusX);
+    const struct {
+        float hitpoints;
+        bool special;
+        const char* message;
+        float after;
+    } cases[] = {{20.0f, false, "guard actorhurt", 16.0f},
+                 {4.0f, false, "guard actorunconscious", 4.0f},
+                 {20.0f, true, "guard actorunconscious", 20.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hitpoints + (c.special ? 1000.0f : 0.0f));
+        m_pActor->SetHitpoints(c.hitpoints);
+        auto* push = ZLnkAction::Create<ZTK3ActorActionPushed>(m_pActor, c.special ? m_Db.At(0) : nullptr);
+        push->m_bPushedFromHSMode = true;  // from behind
+        ASSERT_TRUE(m_pActor->RunLnkAction(push));
+        EXPECT_EQ(push->m_iDir, 3);
+        push->m_bUnconsciousOnExit = true;
+        Messages();
+        m_pActor->RemoveCurrentLnkAction();
+        const std::vector<std::string> heard = Told();
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].substr(0, std::strlen(c.message)), c.message);
+        EXPECT_EQ(m_pActor->GetHitpoints(), c.after);
+    }
+}
+
+TEST_F(TK3LinkActions, AMovedChairKeepsItsOffsetAndGoesHomeAtTheEnd)
+{
+    Anims({{"/A/PullChair", 25}});
+    ZGEOM* chair = Group(m_pRoot, "chair");
+    Place(m_pActor, 0, 0, 0, kFaceMinusX);
+    const float chairAt[3] = {10.0f, 0.0f, -40.0f};
+    chair->SetWorldPosition(chairAt);
+    auto* move = ZLnkAction::Create<ZTK3ActorMoveChair>(m_pActor);
+    move->m_pAnim = m_Db.At(0);
+    move->m_pChair = chair;
+    move->m_bReset = true;
+    move->m_vChairResetPos[0] = 300.0f;
+    ASSERT_TRUE(m_pActor->RunLnkAction(move));
+    EXPECT_FLOAT_EQ(move->m_vPosOffset[0], 10.0f);
+    EXPECT_FLOAT_EQ(move->m_vPosOffset[2], -40.0f);
+    Place(m_pActor, 50, 0, 0, kFaceMinusX);
+    EXPECT_TRUE(m_pActor->UpdateCurrentLnkAction());
+    float m[9], p[3];
+    chair->GetRootTM(m, p);
+    EXPECT_FLOAT_EQ(p[0], 60.0f);
+    EXPECT_FLOAT_EQ(p[2], -40.0f);
+    Messages();
+    m_pActor->CallBackLnkActionTarget();
+    chair->GetRootTM(m, p);
+    EXPECT_FLOAT_EQ(p[0], 300.0f);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"guard actionanimfinished"});
+    EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The game actor's own link actions: a punch, a bite and a stun-gun attack that hit up to four
+// others, being pushed (tripping, stepping back, falling far or over a rail) and moving a chair.
+// Each plays one animation and acts at a callback frame of it; each saves its fields after its id
+// and is made again by id by ZTK3Actor::CreateLnkAction when a saved game is read.
+#pragma once
+
+#include "engine/actors/lnkaction.h"
+
+#include <cstdint>
+
+class ZGEOM;
+class ZTK3Actor;
+namespace Animation {
+class ActiveAnimation;
+struct Header;
+}  // namespace Animation
+
+// Link-action ids of the game actor.
+enum : uint32_t {
+    kTK3ActionPunch = 0x20000009,
+    kTK3ActionPushed = 0x2000000A,
+    kTK3ActionStrangleInElevator = 0x2000000C,
+    kTK3ActionBite = 0x2000000D,
+    kTK3ActionWardenRemovesAgent = 0x2000000E,
+    kTK3ActionRepairUtilBox = 0x2000000F,
+    kTK3ActionMoveChair = 0x20000010,
+    kTK3ActionStunGun = 0x20000011,
+};
+
+// Script messages the actions send.
+enum : unsigned short {
+    kTK3MsgActionAnimFinished = 2132,
+    kTK3MsgStunGunFinished = 2174,
+    kTK3MsgActorPushed = 2347,
+    kTK3MsgActorPushedFalling = 2348,
+    kTK3MsgActorUnconscious = 2349,
+    kTK3MsgActorHurt = 2351,
+    kTK3MsgResumeScript = 2374,
+};
+
+// An empty action of a game-actor id for `actor`, or null for any other id (or a full pool).
+ZLnkAction* TK3ActorCreateLnkAction(ZTK3Actor* actor, uint32_t id);
+
+// Hits every actor but the attacker in a box (size) at a bone of the attacker, the bone's own x
+// moved by `shiftX` first: each is sent "BiteAttack" with a close-combat damage record of the
+// amount. At most four are looked at. Answers the number hit; `hitPlayer` is set when one was the
+// player.
+int TK3ActorHitInBox(ZTK3Actor* attacker, int bone, float shiftX, const float* size, float amount, bool* hitPlayer);
+
+class ZTK3ActorPunch : public ZLnkAction {
+public:
+    ZTK3ActorPunch(ZTK3Actor* actor, bool right, Animation::Header* animation, int callBackFrame);
+    bool Execute() override;
+    bool CallBack() override;
+    const char* Name() const override { return "ZTK3ActorPunch"; }
+    bool SupportsLoadSave() const override;
+    void LoadSave(ISerializerStream& stream, bool saving) override;
+    virtual void SendDamageMessage(ZGEOM* target, int hit);
+    void PlayPunchSound();
+
+    ZTK3Actor* m_pActor;
+    Animation::Header* m_pAnimPunch;
+    bool m_bIsRight;
+    int32_t m_iCallBackFrame;
+};
+
+class ZTK3ActorBite : public ZLnkAction {
+public:
+    ZTK3ActorBite(ZTK3Actor* actor, Animation::Header* animation, const float* matrix, const float* position,
+                  float callBackFrame, float damage);
+    bool Execute() override;
+    bool CallBack() override;
+    const char* Name() const override { return "ZTK3ActorBite"; }
+    bool SupportsLoadSave() const override;
+    void LoadSave(ISerializerStream& stream, bool saving) override;
+
+    ZTK3Actor* m_pActor;
+    Animation::Header* m_pAnimBite;
+    float m_fDamage;
+    float m_fCallbackFrame;
+    float m_vPos[3] = {};
+    float m_mMat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+
+class ZTK3ActorAttackWithStunGun : public ZLnkAction {
+public:
+    static constexpr float kCallBackFrame = 14.0f;
+    explicit ZTK3ActorAttackWithStunGun(ZTK3Actor* actor);
+    bool Execute() override;
+    bool CallBack() override;
+    void Terminate() override;
+    const char* Name() const override { return "ZTK3ActorAttackWithStunGun"; }
+    bool SupportsLoadSave() const override;
+    void LoadSave(ISerializerStream& stream, bool saving) override;
+    virtual void SendDamageMessage(ZGEOM* target, int hit);
+
+    ZTK3Actor* m_pActor;
+    Animation::Header* m_pAnim = nullptr;
+    bool m_bHitTesker = false;
+};
+
+class ZTK3ActorMoveChair : public ZLnkAction {
+public:
+    explicit ZTK3ActorMoveChair(ZTK3Actor* actor);
+    bool Execute() override;
+    bool Update() override;
+    bool CallBack() override;
+    const char* Name() const override { return "ZTK3ActorMoveChair"; }
+    bool SupportsLoadSave() const override;
+    void LoadSave(ISerializerStream& stream, bool saving) override;
+
+    ZTK3Actor* m_pGeom;
+    Animation::Header* m_pAnim = nullptr;
+    ZGEOM* m_pChair = nullptr;
+    bool m_bReset = false;
+    float m_vChairResetPos[3] = {};
+    float m_vPosOffset[3] = {};
+};
+
+class ZTK3ActorActionPushed : public ZLnkAction {
+public:
+    // Directions: 0 left, 1 left animation mirrored, 2 front, 3 back.
+    enum : int32_t { kLeft = 0, kLeftMirrored = 1, kFront = 2, kBack = 3 };
+    // Work buffer of the collision box while the push's strips are gathered.
+    static constexpr unsigned kStripBuffer = 24576;
+
+    ZTK3ActorActionPushed(ZTK3Actor* actor, Animation::Header* preset);
+    bool Execute() override;
+    bool Update() override;
+    bool CallBack() override;
+    void Terminate() override;
+    const char* Name() const override { return "ZTK3ActorActionPushed"; }
+    bool SupportsLoadSave() const override;
+    void LoadSave(ISerializerStream& stream, bool saving) override;
+
+    // The direction of a push from an angle in degrees (the assailant seen from the actor);
+    // `mirrored` is set for the mirrored left side.
+    static int32_t DirectionFromAngle(float angle, bool& mirrored);
+    int32_t DeterminePushedFromDirection(ZGEOM* assailant);
+    bool IsGoingToFallFar(int32_t direction);
+    bool IsCollidingWithBackground();
+    bool IsCollidingWithBackground(const float* matrix, const float* position, const float* size);
+    Animation::Header* SelectPushedAnimation(int32_t direction, bool falling) const;
+    void PlayTargetPushedSound();
+    void SetupPushedOverRailAnimation(const float* position, const float* normal, int32_t direction);
+    // The body box between the pelvis and the head in world space; false without those bones.
+    bool CalcBoxMatPosSize(float* matrix, float* position, float* size);
+
+    ZTK3Actor* m_pActor;
+    Animation::ActiveAnimation* m_pActiveAnim = nullptr;
+    int32_t m_iDir = kFront;
+    Animation::Header* m_pAnimPushed = nullptr;
+    bool m_bSpecialAnim = false;
+    bool m_bUseMirroredAnim = false;
+    bool m_bPushedFromHSMode = false;
+    int32_t m_iNrOfFrames = 0;
+    bool m_bUnconsciousOnExit = false;
+    int32_t m_AnimId = 0;
+    float m_fAssailantAngle = 0.0f;
+    bool m_bFallFar = false;
+    bool m_bHitRail = false;
+    bool m_bStopCheckingForCollision = false;
+    Animation::Header* m_pPushOverRailAnim = nullptr;
+    float m_mPushOverRailMat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float m_vPushOverRailPos[3] = {};
+    float m_mColiBoxMat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float m_vColiBoxPos[3] = {};
+    float m_vColiBoxSize[3] = {};
+
+private:
+    unsigned PlayFlags() const { return m_bUseMirroredAnim ? 0x8001u : 1u; }
+    bool StartAnim(Animation::Header* animation, float start, float end);
+};

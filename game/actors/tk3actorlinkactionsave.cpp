@@ -1,0 +1,180 @@
+// The game actor's link actions by id, and their saved records. The actor is kept by ref,
+// animations by animation ref; a value from a saved game that names nothing of the kind comes
+// back as null (the actor: the one that made the action), and counts outside their range are
+// brought back into it.
+#include "game/actors/tk3actorlinkactions.h"
+
+#include "engine/actors/handactions.h"
+#include "engine/animphys/animmanager.h"
+#include "engine/foundation/serializer.h"
+#include "game/actors/tk3actor.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+void ExchangeGeom(ISerializerStream& stream, bool saving, const char* name, ZGEOM*& geom)
+{
+    uint32_t ref = saving && geom ? uint32_t(geom->GetRef()) : 0u;
+    stream.Exchange(name, ref);
+    if (!saving)
+        geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+}
+
+void ExchangeActor(ISerializerStream& stream, bool saving, const char* name, ZTK3Actor*& actor)
+{
+    ZGEOM* geom = actor;
+    ExchangeGeom(stream, saving, name, geom);
+    if (!saving && geom && geom->IsA<ZTK3Actor>())
+        actor = static_cast<ZTK3Actor*>(geom);
+}
+
+void ExchangeAnim(ISerializerStream& stream, const char* name, Animation::Header*& animation)
+{
+    int32_t ref = animation ? animation->GetRef() : 0;
+    if (ref < 0)
+        ref = 0;
+    stream.Exchange(name, ref);
+    animation = ref > 0 ? Animation::Header::RefToPtr(ref) : nullptr;
+}
+
+// Positions and matrices from a saved game: anything not finite becomes 0.
+void ExchangeFloats(ISerializerStream& stream, const char* name, float* values, unsigned count)
+{
+    stream.ExchangeArray(name, values, count);
+    for (unsigned i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i]))
+            values[i] = 0.0f;
+    }
+}
+
+void ExchangeFloat(ISerializerStream& stream, const char* name, float& value)
+{
+    ExchangeFloats(stream, name, &value, 1);
+}
+
+bool Own(const ZLnkAction& action, uint32_t id, const char* name)
+{
+    const char* own = action.Name();
+    return action.GetActionId() == id && own && std::strcmp(own, name) == 0;
+}
+
+int32_t Clamp(int32_t value, int32_t low, int32_t high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+}  // namespace
+
+ZLnkAction* TK3ActorCreateLnkAction(ZTK3Actor* actor, uint32_t id)
+{
+    switch (id) {
+    case kTK3ActionPunch: return ZLnkAction::Create<ZTK3ActorPunch>(actor, false, nullptr, 0);
+    case kTK3ActionPushed: return ZLnkAction::Create<ZTK3ActorActionPushed>(actor, nullptr);
+    case kTK3ActionBite: return ZLnkAction::Create<ZTK3ActorBite>(actor, nullptr, nullptr, nullptr, 0.0f, 0.0f);
+    case kTK3ActionMoveChair: return ZLnkAction::Create<ZTK3ActorMoveChair>(actor);
+    case kTK3ActionStunGun: return ZLnkAction::Create<ZTK3ActorAttackWithStunGun>(actor);
+    default: return nullptr;
+    }
+}
+
+bool ZTK3ActorPunch::SupportsLoadSave() const
+{
+    return Own(*this, kTK3ActionPunch, "ZTK3ActorPunch");
+}
+
+void ZTK3ActorPunch::LoadSave(ISerializerStream& stream, bool saving)
+{
+    ZLnkAction::LoadSave(stream, saving);
+    ExchangeActor(stream, saving, "pActor", m_pActor);
+    ExchangeAnim(stream, "m_pAnimPunch", m_pAnimPunch);
+    stream.Exchange("m_bIsRight", m_bIsRight);
+    stream.Exchange("m_iCallBackFrame", m_iCallBackFrame);
+    if (!saving)
+        m_iCallBackFrame = Clamp(m_iCallBackFrame, 0, 0x7FFF);
+}
+
+bool ZTK3ActorBite::SupportsLoadSave() const
+{
+    return Own(*this, kTK3ActionBite, "ZTK3ActorBite");
+}
+
+void ZTK3ActorBite::LoadSave(ISerializerStream& stream, bool saving)
+{
+    ZLnkAction::LoadSave(stream, saving);
+    ExchangeActor(stream, saving, "pActor", m_pActor);
+    ExchangeAnim(stream, "m_pAnimBite", m_pAnimBite);
+    ExchangeFloat(stream, "m_fDamage", m_fDamage);
+    ExchangeFloat(stream, "m_fCallbackFrame", m_fCallbackFrame);
+    ExchangeFloats(stream, "m_vPos", m_vPos, 3);
+    ExchangeFloats(stream, "m_mMat", m_mMat, 9);
+    if (!saving && !(m_fCallbackFrame >= 0.0f && m_fCallbackFrame <= 32767.0f))
+        m_fCallbackFrame = 0.0f;
+}
+
+bool ZTK3ActorAttackWithStunGun::SupportsLoadSave() const
+{
+    return Own(*this, kTK3ActionStunGun, "ZTK3ActorAttackWithStunGun");
+}
+
+void ZTK3ActorAttackWithStunGun::LoadSave(ISerializerStream& stream, bool saving)
+{
+    ZLnkAction::LoadSave(stream, saving);
+    ExchangeActor(stream, saving, "pActor", m_pActor);
+    ExchangeAnim(stream, "m_pAnim", m_pAnim);
+    stream.Exchange("m_bHitTesker", m_bHitTesker);
+}
+
+bool ZTK3ActorMoveChair::SupportsLoadSave() const
+{
+    return Own(*this, kTK3ActionMoveChair, "ZTK3ActorMoveChair");
+}
+
+void ZTK3ActorMoveChair::LoadSave(ISerializerStream& stream, bool saving)
+{
+    ZLnkAction::LoadSave(stream, saving);
+    ExchangeActor(stream, saving, "pGeom", m_pGeom);
+    ExchangeAnim(stream, "m_pAnim", m_pAnim);
+    ExchangeGeom(stream, saving, "m_pChair", m_pChair);
+    // The chair is never the actor itself nor any other body.
+    if (!saving && m_pChair && m_pChair->IsA<ZLNKOBJ>())
+        m_pChair = nullptr;
+    stream.Exchange("m_bReset", m_bReset);
+    ExchangeFloats(stream, "m_vChairResetPos", m_vChairResetPos, 3);
+    ExchangeFloats(stream, "m_vPosOffset", m_vPosOffset, 3);
+}
+
+bool ZTK3ActorActionPushed::SupportsLoadSave() const
+{
+    return Own(*this, kTK3ActionPushed, "ZTK3ActorActionPushed");
+}
+
+void ZTK3ActorActionPushed::LoadSave(ISerializerStream& stream, bool saving)
+{
+    ZLnkAction::LoadSave(stream, saving);
+    ExchangeActor(stream, saving, "pActor", m_pActor);
+    SaveLnkActionActiveAnim(stream, saving, m_pActor, m_pActiveAnim);
+    stream.Exchange("dir", m_iDir);
+    ExchangeAnim(stream, "m_pAnimPushed", m_pAnimPushed);
+    stream.Exchange("m_bSpecialAnim", m_bSpecialAnim);
+    stream.Exchange("m_bUseMirroredAnim", m_bUseMirroredAnim);
+    stream.Exchange("m_bPushedFromHSMode", m_bPushedFromHSMode);
+    stream.Exchange("m_iNrOfFrames", m_iNrOfFrames);
+    stream.Exchange("m_bUnconsciousOnExit", m_bUnconsciousOnExit);
+    stream.Exchange("m_AnimId", m_AnimId);
+    ExchangeFloat(stream, "m_fAssailantAngle", m_fAssailantAngle);
+    stream.Exchange("m_bFallFar", m_bFallFar);
+    stream.Exchange("m_bHitRail", m_bHitRail);
+    stream.Exchange("m_bStopCheckingForCollision", m_bStopCheckingForCollision);
+    ExchangeAnim(stream, "m_pPushOverRailAnim", m_pPushOverRailAnim);
+    ExchangeFloats(stream, "m_mPushOverRailMat", m_mPushOverRailMat, 9);
+    ExchangeFloats(stream, "m_vPushOverRailPos", m_vPushOverRailPos, 3);
+    ExchangeFloats(stream, "m_mColiBoxMat", m_mColiBoxMat, 9);
+    ExchangeFloats(stream, "m_vColiBoxPos", m_vColiBoxPos, 3);
+    ExchangeFloats(stream, "m_vColiBoxSize", m_vColiBoxSize, 3);
+    if (!saving) {
+        m_iDir = Clamp(m_iDir, kLeft, kBack);
+        m_iNrOfFrames = Clamp(m_iNrOfFrames, 0, 0x7FFF);
+    }
+}
