@@ -299,7 +299,6 @@ public:
     virtual bool ShouldActorBleed();
     virtual bool CreateBloodPoolAndCheckRetry();
     virtual void MoveHipOutOfGeometry();
-    virtual void OnRoomChange(ZROOM*) {}
     virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
     virtual void UpdateMouthEmitters() {}
     virtual void RemoveAllMouthEmitters() {}

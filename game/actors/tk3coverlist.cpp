@@ -7,6 +7,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/geomproperty.h"
 #include "game/actors/tk3covermath.h"
 #include "game/campaign/tk3gamedata.h"
 
