@@ -313,6 +313,6 @@ void ZTesker3::GetCameraOrientation(float* matrix, float* position)
     if (!camera || !camera->m_pGeom)
         return;
     float at[3];
-    camera->m_pGeom->GetRootMatPos(matrix, at);
+    camera->m_pGeom->GetRootTM(matrix, at);
     camera->GetCameraPosition(position);
 }

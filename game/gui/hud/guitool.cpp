@@ -42,7 +42,7 @@ bool FitInFrustum(float out[3], const float halfSize[3], ZCAMERA* camera, const 
     if (!FitDistance(halfSize, t, q, screen[0] / screen[1], factor, wide, &d))
         return false;
     float m[9], p[3];
-    camera->GetRootMatPos(m, p);
+    camera->GetRootTM(m, p);
     // (0, 0, 1) through the matrix: its third row (rows stand in reverse order).
     const float* axis = m;
     for (int i = 0; i < 3; ++i)

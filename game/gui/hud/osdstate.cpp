@@ -195,7 +195,7 @@ void ZOSD::UpdateCompass()
     if (!camera)
         return;
     float m[9], p[3];
-    camera->GetRootMatPos(m, p);
+    camera->GetRootTM(m, p);
     // The viewing axis, the third row, stands first (rows in reverse order).
     CompassFromDirection(m);
 }

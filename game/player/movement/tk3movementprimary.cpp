@@ -675,7 +675,7 @@ void ZTK3MovementPrimaryMove::ActorCollision(const float* pos, float* newPos)
                 continue;
             float matrix[9];
             SMover& m = movers[count++];
-            rider->GetRootMatPos(matrix, m.m_vPos);
+            rider->GetRootTM(matrix, m.m_vPos);
             m.m_pOwner = rider;
         }
     }
