@@ -252,7 +252,8 @@ TEST_F(TK3ActorSpurt, ForwardOrBackwardDeathAndDeathAnimationsBesideARagdoll)
     EXPECT_TRUE(ZTK3Actor::ChooseDieForward(false, against, row, headBehind));
     EXPECT_FALSE(ZTK3Actor::ChooseDieForward(false, along, row, headAhead));
 
-    // "AlwaysUseDieAnims": a standing actor with a ragdoll at hand plays the death on the spot.
+    // "AlwaysUseDieAnims": a standing actor plays the death on the spot (the kit scene test shows
+    // the same beside a ragdoll that could be used).
     kvntest::SAnimDatabase db;
     db.Build({{20}, {20}, {20}});
     ZTK3Actor* a = Actor<ZTK3Actor>("dier");
