@@ -7,6 +7,9 @@
 #include "engine/animphys/animmanager.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
+#include "engine/events/tests/projectileimpactsupport.h"
+#include "engine/objects/bloodmarks.h"
+#include "engine/render/geometrydecal.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/particleemitter.h"
@@ -20,8 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +57,31 @@ public:
     float m_vStart[3] = {};
     float m_vDir[3] = {};
     int m_nCasts = 0;
+};
+
+// Records the splatter probes, answers those it is told to with a hit on a wall halfway along,
+// and gives every prim material 1.
+class SSplatterProbes : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned, bool,
+                     bool) override
+    {
+        m_Dirs.push_back({dir[0], dir[1], dir[2]});
+        const size_t n = m_Dirs.size() - 1;
+        if (n >= m_Answers.size() || !m_Answers[n] || !m_pWall)
+            return 0;
+        hit.m_fFraction = 0.5f;
+        hit.m_pRecord = m_pWall->m_pBaseGeom;
+        const float wall[9] = {0, 0, 0, 0, 10, 0, 0, 0, 10};
+        std::memcpy(hit.m_Triangle, wall, sizeof wall);
+        for (int i = 0; i < 3; ++i)
+            hit.m_vHit[i] = start[i] + 0.5f * dir[i];
+        return 1;
+    }
+    uint32_t FindMaterialDescriptor(uint32_t) override { return 1; }
+    std::vector<std::array<float, 3>> m_Dirs;
+    std::vector<bool> m_Answers;
+    ZGEOM* m_pWall = nullptr;
 };
 
 class TK3ActorSpurt : public kvntest::TK3ActorTest {
@@ -100,6 +131,102 @@ protected:
 
     ZCollisionBase* m_pPrevious = nullptr;
 };
+
+// Splatters from the actor's material template: a group gives the child a draw picks, flagged
+// on every fourth index; the probe goes along the direction × 350, lowered by 100 when that
+// finds nothing, then always straight down 200. No blood, or an actor wanting none, probes nothing.
+TEST_F(TK3ActorSpurt, SplattersFromTheMaterialsTemplateAlongLowerThenDown)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("splasher");
+    ASSERT_NE(a, nullptr);
+    ZGROUP* drops = Group(m_pRoot, "Drops");
+    for (int i = 0; i < 5; ++i)
+        Object(drops, ("Drop" + std::to_string(i)).c_str())->m_pBaseGeom->m_lPrim = uint32_t(40 + i);
+    ZGEOM* lone = Object(m_pRoot, "LoneDrop");
+    lone->m_pBaseGeom->m_lPrim = 50;
+    ZGEOM* wall = Object(m_pRoot, "SplatWall");
+    auto* splatters = static_cast<ZBloodSplatters*>(
+        m_pRoot->CreateGeom("Splatters", ZBloodSplatters::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(splatters && splatters->IsA<ZBloodSplatters>());
+    ZGeometryDecal decals;
+    splatters->m_pDecals = &decals;
+    g_pEngineData->GetSceneCom()->SetVal("rBloodSplatters", int(splatters->GetRef()), eCOMTypeLong);
+    // The seed whose first draw picks `index` of five.
+    const auto seedFor = [this](int index) {
+        for (unsigned seed = 1; seed < 100000; ++seed) {
+            m_pSys->SRand(seed, __FILE__, __LINE__);
+            if (int(5.0f * float(m_pSys->Rand(__FILE__, __LINE__)) * (1.0f / 32768.0f)) == index)
+                return seed;
+        }
+        return 0u;
+    };
+    const float at[3] = {10.0f, 120.0f, 0.0f}, dir[3] = {3.0f, 0.0f, 4.0f};
+    const float along[3] = {210.0f, 0.0f, 280.0f};
+    struct {
+        ZGEOM* kind;
+        int index;
+        std::vector<bool> answers;
+        std::vector<std::array<float, 3>> probes;
+        uint32_t prim;
+        bool flag;
+    } cases[] = {
+        {drops, 4, {true, true}, {{along[0], along[1], along[2]}, {0, -200, 0}}, 44, true},
+        {drops, 1, {false, true, true}, {{along[0], along[1], along[2]}, {along[0], -100, along[2]}, {0, -200, 0}}, 41,
+         false},
+        {drops, 0, {true, true}, {{along[0], along[1], along[2]}, {0, -200, 0}}, 40, true},
+        {lone, -1, {true, true}, {{along[0], along[1], along[2]}, {0, -200, 0}}, 50, true},
+    };
+    for (const auto& c : cases) {
+        projectileimpactkit::SMaterial flesh;
+        flesh.blood = uint32_t(c.kind->GetRef());
+        projectileimpactkit::SMaterialBlock block({flesh});
+        ASSERT_TRUE(block.Install());
+        for (auto& d : splatters->m_aData)
+            d.m_fSize = 0.0f;
+        SSplatterProbes probes;
+        probes.m_pWall = wall;
+        probes.m_Answers = c.answers;
+        ZCollisionBase::s_pCollisionBase = &probes;
+        if (c.index >= 0) {
+            const unsigned seed = seedFor(c.index);
+            ASSERT_NE(seed, 0u);
+            m_pSys->SRand(seed, __FILE__, __LINE__);
+        }
+        a->CreateBloodSplatter(at, dir, 3);
+        ZCollisionBase::s_pCollisionBase = m_pPrevious;
+        ASSERT_EQ(probes.m_Dirs.size(), c.probes.size()) << c.index;
+        for (size_t p = 0; p < c.probes.size(); ++p)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(probes.m_Dirs[p][k], c.probes[p][k], 1e-3f) << c.index << " probe " << p;
+        int made = 0;
+        for (const auto& d : splatters->m_aData) {
+            if (d.m_fSize <= 0.0f)
+                continue;
+            ++made;
+            EXPECT_EQ(d.m_lSourcePrim, c.prim) << c.index;
+            EXPECT_EQ((d.m_bFlags & ZBloodSplatters::kSlide) != 0, c.flag) << c.index;
+        }
+        EXPECT_EQ(made, 2) << c.index;
+    }
+    // Without blood, or wanting none on hits: no probe at all.
+    projectileimpactkit::SMaterial flesh;
+    flesh.blood = uint32_t(lone->GetRef());
+    projectileimpactkit::SMaterialBlock block({flesh});
+    ASSERT_TRUE(block.Install());
+    SSplatterProbes probes;
+    ZCollisionBase::s_pCollisionBase = &probes;
+    m_pSys->m_bWantBlood = false;
+    a->CreateBloodSplatter(at, dir, 3);
+    m_pSys->m_bWantBlood = true;
+    a->m_bWantBloodOnHit = 0;
+    a->CreateBloodSplatter(at, dir, 3);
+    a->m_bWantBloodOnHit = 1;
+    a->CreateBloodSplatter(at, dir, 3);
+    ZCollisionBase::s_pCollisionBase = m_pPrevious;
+    EXPECT_EQ(probes.m_Dirs.size(), 3u) << "only the last call probes";
+    g_pEngineData->GetSceneCom()->RemoveVal("rBloodSplatters", 0);
+    splatters->m_pDecals = nullptr;
+}
 
 // Each spurt kind is the first pool of the group its scene value names; the pool's next member
 // comes into the actor's group with its emitters at the bone (or the point). An actor that wants
