@@ -226,7 +226,9 @@ void ZTK3Actor::ManageDamage(const ZTK3Damage& damage)
             return;
         }
         if (weapon->IsA<ZTK3ItemWeapon>() && CCWeaponTriggersBloodSpray(static_cast<ZTK3ItemWeapon*>(weapon)->GetTK3ItemType())) {
-            if (ZTesker3* player = TK3Player())
+            // Only the player's own blow with the weapon in its hand makes that weapon bloody.
+            ZTesker3* player = TK3Player();
+            if (player && damage.m_rAttacker == player->GetRef() && player->GetRHandItem() == weapon)
                 player->ChangeCurrentWeaponToBloody();
             const float back[3] = {-direction[0], -direction[1], -direction[2]};
             ActivateBloodSpurt(position, back, kSpurtKnifeImpact);

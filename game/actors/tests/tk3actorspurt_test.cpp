@@ -19,10 +19,12 @@
 #include "engine/script/natives/ztk3actorarms.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweapon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -308,6 +310,68 @@ TEST_F(TK3ActorSpurt, ACloseCombatSprayHitSpurtsAKnifeImpact)
     a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &d);
     EXPECT_FALSE(impact->m_ppPool[0]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
     EXPECT_EQ(hero->GetRHandItem(), knife) << "no bloody version: the weapon stays";
+}
+
+// A close-combat hit by the player's own hammer swaps it for its bloody version: the clean one
+// hidden and taken out of the inventory, the bloody one the player's, in the right hand, shown.
+// An actor's blow with the same kind of weapon leaves the player's hammer clean.
+TEST_F(TK3ActorSpurt, OnlyThePlayersOwnBlowMakesItsWeaponBloody)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("struck");
+    ZTK3Actor* thug = Actor<ZTK3Actor>("thug");
+    ASSERT_TRUE(a && thug);
+    ZGROUP* weapons = Group(m_pRoot, "Weapons");
+    g_pEngineData->GetSceneCom()->SetVal("WeaponsGroup", int(weapons->GetRef()), eCOMTypeRef);
+    const char* bloodyName = ZTK3ItemTool::GetTK3ItemName(CC_Hammer_Used_01);
+    ASSERT_NE(bloodyName, nullptr);
+    auto* bloodyTemplate =
+        static_cast<ZTK3ItemTemplateWeapon*>(weapons->CreateGeom(bloodyName, ZTK3ItemTemplateWeapon::kClass, false));
+    bloodyTemplate->m_eTK3ItemType = CC_Hammer_Used_01;
+    bloodyTemplate->CreateGeom("Ground", kvntest::STestGeom::kClass, false);
+    auto* hammerTemplate =
+        static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom("Hammer", ZTK3ItemTemplateWeapon::kClass, false));
+    hammerTemplate->m_pBaseGeom->MakeInactive();
+    hammerTemplate->m_eTK3ItemType = CC_Hammer_01;
+    kvntest::STestTesker* hero = Player();
+    ZItem* hammer = thug->CreateItemFromItemTemplate(hammerTemplate->GetRef());
+    ZItem* thugs = thug->CreateItemFromItemTemplate(hammerTemplate->GetRef());
+    ASSERT_TRUE(hammer && thugs);
+    hero->AttachRHandItem(hammer->GetRef());
+    COLI hit{};
+    hit.m_vHit[1] = 120.0f;
+    hit.m_vSegment[0] = 1.0f;
+    ZTK3Damage d{};
+    d.m_pHit = &hit;
+    d.m_eKind = 8;
+    d.m_fAmount = 3.0f;
+    const unsigned short removed = ZItem::m_msgRemoveItemFromInventory.Id();
+    const auto removals = [&] { return std::count(hero->m_Commands.begin(), hero->m_Commands.end(), removed); };
+
+    // The thug's hammer, and the player's hammer swung by the thug, leave the player's clean.
+    for (ZItem* weapon : {thugs, hammer}) {
+        d.m_rWeapon = weapon->GetRef();
+        d.m_rAttacker = thug->GetRef();
+        a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &d);
+        EXPECT_EQ(hero->GetRHandItem(), hammer);
+        EXPECT_EQ(removals(), 0);
+    }
+    // The player's blow with something not in its hand leaves the hand alone too.
+    d.m_rWeapon = thugs->GetRef();
+    d.m_rAttacker = hero->GetRef();
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &d);
+    EXPECT_EQ(hero->GetRHandItem(), hammer);
+
+    d.m_rWeapon = hammer->GetRef();
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &d);
+    ZItem* bloody = hero->GetRHandItem();
+    ASSERT_NE(bloody, nullptr);
+    ASSERT_NE(bloody, hammer);
+    EXPECT_EQ(bloody->GetItemTemplate(), bloodyTemplate);
+    EXPECT_EQ(bloody->GetItemOwner(), hero);
+    EXPECT_EQ(bloody->GetState(), IS_NORMAL);
+    EXPECT_EQ(hammer->GetState(), IS_HIDE);
+    EXPECT_EQ(removals(), 1);
+    g_pEngineData->GetSceneCom()->RemoveVal("WeaponsGroup", 0);
 }
 
 // Something solid just below the hip and a rail between the feet and the hip: the actor moves
