@@ -3,6 +3,7 @@
 // actor's script and end alike; in process the same shot reports 40 damage of kind 1 by the
 // shooter, and the actor, killed as its script would kill it, ends with its ragdoll at rest and
 // one blood pool, tried again while the ragdoll moved.
+#include "engine/actors/humanboid.h"
 #include "engine/actors/tests/ikbodytestsupport.h"
 #include "engine/actors/tests/ragdollkittest.h"
 #include "engine/animphys/bonemodifier.h"
@@ -301,6 +302,55 @@ TEST_F(TK3ActorShot, AlwaysUseDieAnimsPlaysTheDeathBesideItsRagdoll)
     // The ragdoll was there to be had.
     EXPECT_TRUE(m_pVictim->ActivateRagdoll(true, true, false));
     EXPECT_TRUE(m_pVictim->RagdollActive());
+}
+
+// The shot victim dies forward or backward by the stored hit only while its body actually
+// moves: a boid told to keep a speed while its body stands still dies on the spot.
+TEST_F(TK3ActorShot, TheDeathFallsForwardOrBackwardOnlyWhileTheBodyMoves)
+{
+    ZHumanBoid* boid = m_pVictim->m_pBoid;
+    ASSERT_NE(boid, nullptr);
+    kvntest::SAnimDatabase db;
+    db.Build({{20}, {20}, {20}});
+    kvntest::SAnimNames names;
+    names.Install(m_pVictim, {{"/Die/Die_OnSpot", 0}, {"/Die/Forward", 1}, {"/Die/Backward", 2}});
+    m_pVictim->CalcAnimRemapNames();
+    ZTK3Actor::m_pDieForward = m_pVictim->GetAnimVariationHandle("/Die/Forward");
+    ZTK3Actor::m_pDieBackward = m_pVictim->GetAnimVariationHandle("/Die/Backward");
+    Fire();
+    for (int frame = 0; frame < 10 && m_pVictim->m_fHitForce == 0.0f; ++frame)
+        Frame();
+    ASSERT_GT(m_pVictim->m_vHitDir[0], 0.9f);
+    m_System.SetOption("AlwaysUseDieAnims", "1");
+    const auto death = [this](float wanted, float actual) -> Animation::Header* {
+        m_pVictim->m_pBoid->m_fSpeed = wanted;
+        m_pVictim->m_pBoid->m_ActualSpeed = actual;
+        m_pVictim->m_pDieAnim = nullptr;
+        m_pVictim->ActivateRagdollOrAnim();
+        return m_pVictim->m_pDieAnim ? m_pVictim->m_pDieAnim->header : nullptr;
+    };
+    EXPECT_EQ(death(100.0f, 0.0f), db.At(0)) << "told to walk, standing still";
+    EXPECT_EQ(death(0.0f, 0.0f), db.At(0));
+    // Hit along the pelvis' row (turned from the body's frame into the world): forward;
+    // against it: backward.
+    const int pelvis = m_pVictim->GetBoneNrFromId(2);
+    float pelvisMat[9], pelvisPos[3], rootMat[9], rootPos[3], along[3];
+    ASSERT_TRUE(m_pVictim->GetIKBoneMatPos(pelvis, pelvisMat, pelvisPos));
+    m_pVictim->GetRootTM(rootMat, rootPos);
+    // The body frame's rows are the root matrix's: the world direction is their sum weighted by
+    // the pelvis row's parts.
+    for (int k = 0; k < 3; ++k)
+        along[k] = pelvisMat[6] * rootMat[k] + pelvisMat[7] * rootMat[3 + k] + pelvisMat[8] * rootMat[6 + k];
+    for (int i = 0; i < 3; ++i)
+        m_pVictim->m_vHitDir[i] = along[i];
+    EXPECT_EQ(death(100.0f, 100.0f), db.At(1));
+    EXPECT_EQ(death(0.0f, 100.0f), db.At(1)) << "moving though told to stop";
+    for (int i = 0; i < 3; ++i)
+        m_pVictim->m_vHitDir[i] = -along[i];
+    EXPECT_EQ(death(100.0f, 100.0f), db.At(2));
+    m_System.RemoveOption("AlwaysUseDieAnims");
+    ZTK3Actor::m_pDieForward = ZAnimVariationHandle();
+    ZTK3Actor::m_pDieBackward = ZAnimVariationHandle();
 }
 
 // An actor whose upper body alone goes limp keeps the pinned particles 8, 9, 12, 13, 14 and 15
