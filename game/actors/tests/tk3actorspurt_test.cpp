@@ -294,6 +294,15 @@ TEST_F(TK3ActorSpurt, ACloseCombatSprayHitSpurtsAKnifeImpact)
     ZItem* knife = Actor<ZTK3Actor>("maker")->CreateItemFromItemTemplate(knifeTemplate->GetRef());
     ASSERT_NE(knife, nullptr);
     hero->AttachRHandItem(knife->GetRef());
+    ZTK3Damage blind{};
+    blind.m_rWeapon = knife->GetRef();
+    blind.m_rAttacker = hero->GetRef();
+    blind.m_eKind = 8;
+    blind.m_fAmount = 3.0f;
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &blind);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(impact->m_ppPool[i]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive)
+            << "no hit record: no spurt at the world's origin";
     COLI hit;
     hit.m_vHit[0] = 5.0f;
     hit.m_vHit[1] = 120.0f;
