@@ -35,6 +35,20 @@ ZGEOM* SceneGeom(const char* name)
     return ref ? ZGEOM::RefToPtr(static_cast<unsigned long>(uint32_t(ref))) : nullptr;
 }
 
+// Every particle emitter under `group`, however deep, placed at the matrix and position.
+void PlaceEmitters(ZGROUP* group, const float* matrix, const float* position)
+{
+    for (ZBaseGeom* c = group->m_pFirstChild; c; c = c->Next()) {
+        ZGEOM* geom = c->m_pGeom;
+        if (!geom)
+            continue;
+        if (geom->IsA<ZParticleEmitter>())
+            geom->SetRootTM(matrix, position);
+        else if (geom->IsA<ZGROUP>())
+            PlaceEmitters(static_cast<ZGROUP*>(geom), matrix, position);
+    }
+}
+
 }  // namespace
 
 void ZTK3Actor::CreateBloodSplatter(const float* position, const float* direction, int bone)
@@ -103,10 +117,7 @@ void ZTK3Actor::MakeSpurt(const float* matrix, const float* position, int type)
     if (!made || !made->IsA<ZGROUP>())
         return;
     // Its emitters start where the blood comes out.
-    for (ZBaseGeom* c = static_cast<ZGROUP*>(made)->m_pFirstChild; c; c = c->Next()) {
-        if (c->m_pGeom && c->m_pGeom->IsA<ZParticleEmitter>())
-            c->m_pGeom->SetRootTM(matrix, position);
-    }
+    PlaceEmitters(static_cast<ZGROUP*>(made), matrix, position);
 }
 
 void ZTK3Actor::ActivateBloodSpurt(int bone, const float* direction, int type)
