@@ -196,13 +196,20 @@ void ZProjectileBase::SetProjectileInfo(const CProjectileActivate* info)
 
 bool ZProjectileBase::ReadMaterialValue(int property, int material, EMaterialRead form, int32_t* value) const
 {
+    if (form == eFirstEntry)
+        return ReadFirstMaterialValue(property, material, value);
     const BS_Runtime::ZMaterialDescriptionDB* db = BS_Runtime::ZMaterialDescriptionDB::m_Instance;
     if (!db || property < 0)
         return false;
-    const unsigned id = material > 0 ? unsigned(material) : 0u;
-    if (form == eEnumEntry)
-        return db->GetPropertyEnumValue(id, property, m_MaterialEnumId, value);
-    return db->GetPropertyFirstValue(id, property, value);
+    return db->GetPropertyEnumValue(material > 0 ? unsigned(material) : 0u, property, m_MaterialEnumId, value);
+}
+
+bool ZProjectileBase::ReadFirstMaterialValue(int property, int material, int32_t* value)
+{
+    const BS_Runtime::ZMaterialDescriptionDB* db = BS_Runtime::ZMaterialDescriptionDB::m_Instance;
+    if (!db || property < 0)
+        return false;
+    return db->GetPropertyFirstValue(material > 0 ? unsigned(material) : 0u, property, value);
 }
 
 void ZProjectileBase::SendExplodeImpact(SExplosionImpact& record)

@@ -62,9 +62,8 @@ void ClearColi(COLI& coli)
     coli.m_bAcceptBackFaces = 1;
 }
 
-// A template from a value: the geom itself, or for a group the child a Rand draw picks when it
-// is a standard object (the group itself otherwise). `childCount` answers the group's size (-1
-// for a geom that is not a group).
+}  // namespace
+
 ZGEOM* PickTemplate(ZGEOM* geom, int& childCount, int& picked)
 {
     childCount = -1;
@@ -84,6 +83,8 @@ ZGEOM* PickTemplate(ZGEOM* geom, int& childCount, int& picked)
         return child->m_pGeom;
     return geom;
 }
+
+namespace {
 
 ZGROUP* RoomGroup(ZGEOM* hit)
 {

@@ -67,6 +67,8 @@ public:
     // The material's value of a property in the form given; false when the property id is -1,
     // there is no database or the value lies outside it. Row = material - 1 (0 reads row one).
     bool ReadMaterialValue(int property, int material, EMaterialRead form, int32_t* value) const;
+    // The same in the first-entry form, for readers without a projectile.
+    static bool ReadFirstMaterialValue(int property, int material, int32_t* value);
     // A geom ref read from outside: kept when it names a slot in use (a direct ref names its slot
     // unchecked, so the slot is checked here), 0 otherwise.
     static uint64_t SavedGeomRef(uint64_t ref);

@@ -13,6 +13,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3actorowncast.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 
 #include <cmath>
@@ -68,13 +69,9 @@ bool ZTK3Actor::IsAimingAtTarget(unsigned long target, float spreadPercent, unsi
     ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
     int hits = 0;
     if (collision) {
-        // The actor's own body is out of the cast.
-        uint32_t& control = m_pBaseGeom->m_lControl;
-        const uint32_t saved = control & ZBaseGeom::kControlColiBits;
-        control &= ~uint32_t(ZBaseGeom::kControlColiBits);
+        const STK3OwnBodyOutOfCast own(m_pBaseGeom);
         hits = collision->CalcLineColi(hit, ZCollisionBase::kAnyTreeType, start, segment, false,
                                        ZBaseGeom::kControlColiBits, true, true);
-        control |= saved;
     }
     ZGEOM* hitGeom = hits && hit.m_pRecord ? hit.m_pRecord->m_pGeom : nullptr;
     ZGEOM* wanted = target ? ZGEOM::RefToPtr(target) : nullptr;

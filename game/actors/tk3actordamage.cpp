@@ -226,10 +226,14 @@ void ZTK3Actor::ManageDamage(const ZTK3Damage& damage)
             return;
         }
         if (weapon->IsA<ZTK3ItemWeapon>() && CCWeaponTriggersBloodSpray(static_cast<ZTK3ItemWeapon*>(weapon)->GetTK3ItemType())) {
-            if (ZTesker3* player = TK3Player())
+            // Only the player's own blow with the weapon in its hand makes that weapon bloody.
+            ZTesker3* player = TK3Player();
+            if (player && damage.m_rAttacker == player->GetRef() && player->GetRHandItem() == weapon)
                 player->ChangeCurrentWeaponToBloody();
+            // Without a hit record there is no place to spurt from (the line reads as zeros).
             const float back[3] = {-direction[0], -direction[1], -direction[2]};
-            ActivateBloodSpurt(position, back, kSpurtKnifeImpact);
+            if (damage.m_pHit)
+                ActivateBloodSpurt(position, back, kSpurtKnifeImpact);
         }
     }
     const float amount = CalcDamage(collision, damage.m_eKind, damage.m_fAmount);

@@ -8,6 +8,7 @@
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/objects/itemweapon.h"
+#include "engine/actors/humanboid.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
@@ -156,8 +157,10 @@ Animation::Header* ZTK3Actor::ChooseDieAnim()
     const float rise[3] = {headPos[0] - pelvisPos[0], headPos[1] - pelvisPos[1], headPos[2] - pelvisPos[2]};
     const bool forward = ChooseDieForward(hitStored, local, pelvisMat, rise);
     Animation::Header* anim = GetAnimHeaderFromVariation(forward ? m_pDieForward : m_pDieBackward);
-    // Only a moving actor falls forward or backward.
-    return anim && GetBoidSpeed() > kDieMovingSpeed ? anim : nullptr;
+    // Only an actor whose body moves falls forward or backward: the boid's actual ground speed,
+    // not the speed it was told to keep (which stays set at the end of a path).
+    const float moving = m_pBoid ? m_pBoid->m_ActualSpeed : 0.0f;
+    return anim && moving > kDieMovingSpeed ? anim : nullptr;
 }
 
 bool ZTK3Actor::HasCostumeDieSyringeAnim()

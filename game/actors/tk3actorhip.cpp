@@ -8,6 +8,7 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3actorowncast.h"
 
 #include <algorithm>
 
@@ -40,9 +41,14 @@ void ZTK3Actor::MoveHipOutOfGeometry()
     GetActorWorldPosition(feet);
     const float line[3] = {position[0] - feet[0], position[1] - feet[1], position[2] - feet[2]};
     SExtendedImpactInfo hit;
-    if (!collision->CalcLineColi(hit, ZCollisionBase::kAnyTreeType, feet, line, false, ZBaseGeom::kControlColiBits,
-                                 true, true) ||
-        !hit.m_pRecord || !hit.m_pRecord->m_pGeom)
+    int hits;
+    {
+        // The line ends inside the actor's own hip: its body is out of the cast.
+        const STK3OwnBodyOutOfCast own(m_pBaseGeom);
+        hits = collision->CalcLineColi(hit, ZCollisionBase::kAnyTreeType, feet, line, false,
+                                       ZBaseGeom::kControlColiBits, true, true);
+    }
+    if (!hits || !hit.m_pRecord || !hit.m_pRecord->m_pGeom)
         return;
     const char* name = hit.m_pRecord->m_pGeom->GetName();
     if (!name || striwcmp(name, "*Rail*") != 0)

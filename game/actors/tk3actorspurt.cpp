@@ -3,6 +3,7 @@
 // made at a bone or a point.
 #include "engine/animphys/collisionbase.h"
 #include "engine/events/projectileimpact.h"
+#include "engine/events/zprojectilebase.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
@@ -34,9 +35,18 @@ ZGEOM* SceneGeom(const char* name)
     return ref ? ZGEOM::RefToPtr(static_cast<unsigned long>(uint32_t(ref))) : nullptr;
 }
 
-int SpurtDraw()
+// Every particle emitter under `group`, however deep, placed at the matrix and position.
+void PlaceEmitters(ZGROUP* group, const float* matrix, const float* position)
 {
-    return g_pSysInterface ? g_pSysInterface->Rand(__FILE__, __LINE__) : 0;
+    for (ZBaseGeom* c = group->m_pFirstChild; c; c = c->Next()) {
+        ZGEOM* geom = c->m_pGeom;
+        if (!geom)
+            continue;
+        if (geom->IsA<ZParticleEmitter>())
+            geom->SetRootTM(matrix, position);
+        else if (geom->IsA<ZGROUP>())
+            PlaceEmitters(static_cast<ZGROUP*>(geom), matrix, position);
+    }
 }
 
 }  // namespace
@@ -52,22 +62,14 @@ void ZTK3Actor::CreateBloodSplatter(const float* position, const float* directio
     const int property = db->GetPropertyId("BloodSplatter");
     const unsigned material = collision->FindMaterialDescriptor(m_pBaseGeom->GetPrim());
     int32_t templateRef = 0;
-    if (property < 0 || !db->GetPropertyFirstValue(material, property, &templateRef) || templateRef == 0)
+    if (!ZProjectileBase::ReadFirstMaterialValue(property, int(material), &templateRef) || templateRef == 0)
         return;
-    ZGEOM* chosen = ZGEOM::RefToPtr(static_cast<unsigned long>(uint32_t(templateRef)));
-    bool flag = true;
-    if (chosen && chosen->IsA<ZGROUP>()) {
-        // One of the group's children at random; every fourth index gives the flag.
-        int children = 0;
-        for (ZBaseGeom* c = static_cast<ZGROUP*>(chosen)->m_pFirstChild; c; c = c->Next())
-            ++children;
-        const int index = int(float(children) * float(SpurtDraw()) / 32768.0f);
-        ZBaseGeom* child = static_cast<ZGROUP*>(chosen)->m_pFirstChild;
-        for (int i = 0; i < index && child; ++i)
-            child = child->Next();
-        chosen = child ? child->m_pGeom : nullptr;
-        flag = index % 4 == 0;
-    }
+    // One of a group's children at random; every fourth index (and a lone template) gives the flag.
+    int children = 0, picked = 0;
+    ZGEOM* chosen = PickTemplate(ZGEOM::RefToPtr(static_cast<unsigned long>(uint32_t(templateRef))), children, picked);
+    const bool flag = children < 0 || picked % 4 == 0;
+    if (children == 0)
+        chosen = nullptr;
     ZGEOM* splatters = SceneGeom("rBloodSplatters");
     const uint32_t prim = chosen && chosen->m_pBaseGeom ? chosen->m_pBaseGeom->GetPrim() : 0;
     if (!prim || !splatters || !splatters->IsA<ZBloodSplatters>())
@@ -115,10 +117,7 @@ void ZTK3Actor::MakeSpurt(const float* matrix, const float* position, int type)
     if (!made || !made->IsA<ZGROUP>())
         return;
     // Its emitters start where the blood comes out.
-    for (ZBaseGeom* c = static_cast<ZGROUP*>(made)->m_pFirstChild; c; c = c->Next()) {
-        if (c->m_pGeom && c->m_pGeom->IsA<ZParticleEmitter>())
-            c->m_pGeom->SetRootTM(matrix, position);
-    }
+    PlaceEmitters(static_cast<ZGROUP*>(made), matrix, position);
 }
 
 void ZTK3Actor::ActivateBloodSpurt(int bone, const float* direction, int type)

@@ -3,8 +3,12 @@
 // actor's script and end alike; in process the same shot reports 40 damage of kind 1 by the
 // shooter, and the actor, killed as its script would kill it, ends with its ragdoll at rest and
 // one blood pool, tried again while the ragdoll moved.
+#include "engine/actors/humanboid.h"
+#include "engine/actors/tests/ikbodytestsupport.h"
 #include "engine/actors/tests/ragdollkittest.h"
 #include "engine/animphys/bonemodifier.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "engine/events/projectile.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/events/zprojectilebase.h"
@@ -193,6 +197,160 @@ TEST_F(TK3ActorShot, TheShotActorKilledRestsWithOnePool)
     EXPECT_EQ(poolCount(), 1);
     EXPECT_EQ(decals.MarksInUse(), 1u);
     pools->m_pDecals = nullptr;
+}
+
+// The engine's own line test over a chosen few geoms (the victim's bone volumes, a rail's box),
+// with something solid just below the hip for the static test.
+class SFewGeomsCast : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int type, const float* start, const float* dir, bool twoSided,
+                     unsigned mask, bool, bool dynamic) override
+    {
+        if (!dynamic) {
+            hit.m_fFraction = 0.5f;
+            hit.m_pRecord = m_apGeoms[1];
+            return 1;
+        }
+        hit.m_fFraction = 1.0f;
+        hit.m_pRecord = nullptr;
+        int result = 0;
+        for (ZBaseGeom* geom : m_apGeoms)
+            if (geom)
+                result |= CalcColiLort(hit, geom, type, start, dir, mask, twoSided, nullptr);
+        if (!result || !hit.m_pRecord)
+            return 0;
+        hit.m_pRecord->GetRootPoint(hit.m_vHit);
+        return 1;
+    }
+    ZBaseGeom* m_apGeoms[2] = {};
+};
+
+// A rail half a hip's size below the hip, inside the hip's own volume: the line from the feet
+// meets the rail, not the actor's body, and the actor moves back so the hip stands clear of it.
+TEST_F(TK3ActorShot, TheHipComesOffARailInsideItsOwnVolume)
+{
+    ZGEOM* rail = Find<ZGEOM>("Street\\GuardRail_01");
+    ASSERT_NE(rail, nullptr);
+    const int hip = m_pVictim->GetBoneNrFromId(3);
+    ASSERT_GE(hip, 0);
+    float mat[9], hipAt[3], feet[3];
+    ASSERT_TRUE(m_pVictim->GetIKBoneMatPos(hip, mat, hipAt));
+    m_pVictim->GetRootMatPos(mat, hipAt);
+    m_pVictim->GetActorWorldPosition(feet);
+    const float* half = m_pVictim->GetBoneSize(hip);
+    ASSERT_NE(half, nullptr);
+    const float r = std::max({half[0], half[1], half[2], 10.0f});
+    ZBaseGeom* railGeom = rail->m_pBaseGeom;
+    railGeom->m_lPrim = 1;
+    railGeom->m_lControl |= 0x2;
+    // A thin bar across the feet-to-hip line, 0.5 r below the hip.
+    float railAt[3];
+    for (int i = 0; i < 3; ++i)
+        railAt[i] = feet[i] + (hipAt[i] - feet[i]) * (1.0f - 0.5f * r / vdist(hipAt, feet));
+    const float railHalf[3] = {40.0f, 0.1f * r, 40.0f};
+    for (int i = 0; i < 3; ++i) {
+        railGeom->m_Cen[i] = railAt[i];
+        railGeom->m_Size[i] = railHalf[i];
+    }
+    ZCollisionBase* scene = ZCollisionBase::s_pCollisionBase;
+    {
+        SFewGeomsCast cast;
+        cast.m_apGeoms[0] = m_pVictim->m_pBaseGeom;
+        cast.m_apGeoms[1] = railGeom;
+        ZCollisionBase::s_pCollisionBase = &cast;
+        // The victim's body lies on the line.
+        SExtendedImpactInfo body;
+        const float up[3] = {hipAt[0] - feet[0], hipAt[1] - feet[1], hipAt[2] - feet[2]};
+        cast.m_apGeoms[1] = nullptr;
+        ASSERT_TRUE(cast.CalcLineColi(body, ZCollisionBase::kAnyTreeType, feet, up, false, 0xff, true, true));
+        ASSERT_EQ(body.m_pRecord, m_pVictim->m_pBaseGeom);
+        cast.m_apGeoms[1] = railGeom;
+        m_pVictim->MoveHipOutOfGeometry();
+        ZCollisionBase::s_pCollisionBase = scene;
+    }
+    railGeom->m_lPrim = 0;
+    float at[3];
+    m_pVictim->GetActorWorldPosition(at);
+    // The line meets the rail's underside; the hip goes there, 0.05 short along the line.
+    const float bottom = railAt[1] - railHalf[1];
+    const float t = (bottom - feet[1]) / (hipAt[1] - feet[1]);
+    const float length = vdist(hipAt, feet);
+    for (int i = 0; i < 3; ++i) {
+        const float d = (hipAt[i] - feet[i]) / length;
+        const float wanted = feet[i] + (hipAt[i] - feet[i]) * t - 0.05f * d - hipAt[i];
+        EXPECT_NEAR(at[i] - feet[i], wanted, 0.01f) << i;
+    }
+    EXPECT_LT(at[1], feet[1] - 0.5f * r);
+    EXPECT_EQ(m_pVictim->m_pBaseGeom->m_lControl & 0x2, 0x2u) << "the body's collision bits come back";
+}
+
+// "AlwaysUseDieAnims": the killed victim plays its death on the spot though its ragdoll, made
+// with the scene, could take the body; without the option the same death goes limp.
+TEST_F(TK3ActorShot, AlwaysUseDieAnimsPlaysTheDeathBesideItsRagdoll)
+{
+    kvntest::SAnimDatabase db;
+    db.Build({{20}, {20}, {20}});
+    kvntest::SAnimNames names;
+    names.Install(m_pVictim, {{"/Die/Die_OnSpot", 0}, {"/Die/Forward", 1}, {"/Die/Backward", 2}});
+    m_pVictim->CalcAnimRemapNames();
+    m_System.SetOption("AlwaysUseDieAnims", "1");
+    m_pVictim->Die();
+    m_System.RemoveOption("AlwaysUseDieAnims");
+    ASSERT_NE(m_pVictim->m_pDieAnim, nullptr);
+    EXPECT_EQ(m_pVictim->m_pDieAnim->header, db.At(0));
+    EXPECT_FALSE(m_pVictim->RagdollActive());
+    // The ragdoll was there to be had.
+    EXPECT_TRUE(m_pVictim->ActivateRagdoll(true, true, false));
+    EXPECT_TRUE(m_pVictim->RagdollActive());
+}
+
+// The shot victim dies forward or backward by the stored hit only while its body actually
+// moves: a boid told to keep a speed while its body stands still dies on the spot.
+TEST_F(TK3ActorShot, TheDeathFallsForwardOrBackwardOnlyWhileTheBodyMoves)
+{
+    ZHumanBoid* boid = m_pVictim->m_pBoid;
+    ASSERT_NE(boid, nullptr);
+    kvntest::SAnimDatabase db;
+    db.Build({{20}, {20}, {20}});
+    kvntest::SAnimNames names;
+    names.Install(m_pVictim, {{"/Die/Die_OnSpot", 0}, {"/Die/Forward", 1}, {"/Die/Backward", 2}});
+    m_pVictim->CalcAnimRemapNames();
+    ZTK3Actor::m_pDieForward = m_pVictim->GetAnimVariationHandle("/Die/Forward");
+    ZTK3Actor::m_pDieBackward = m_pVictim->GetAnimVariationHandle("/Die/Backward");
+    Fire();
+    for (int frame = 0; frame < 10 && m_pVictim->m_fHitForce == 0.0f; ++frame)
+        Frame();
+    ASSERT_GT(m_pVictim->m_vHitDir[0], 0.9f);
+    m_System.SetOption("AlwaysUseDieAnims", "1");
+    const auto death = [this](float wanted, float actual) -> Animation::Header* {
+        m_pVictim->m_pBoid->m_fSpeed = wanted;
+        m_pVictim->m_pBoid->m_ActualSpeed = actual;
+        m_pVictim->m_pDieAnim = nullptr;
+        m_pVictim->ActivateRagdollOrAnim();
+        return m_pVictim->m_pDieAnim ? m_pVictim->m_pDieAnim->header : nullptr;
+    };
+    EXPECT_EQ(death(100.0f, 0.0f), db.At(0)) << "told to walk, standing still";
+    EXPECT_EQ(death(0.0f, 0.0f), db.At(0));
+    // Hit along the pelvis' row (turned from the body's frame into the world): forward;
+    // against it: backward.
+    const int pelvis = m_pVictim->GetBoneNrFromId(2);
+    float pelvisMat[9], pelvisPos[3], rootMat[9], rootPos[3], along[3];
+    ASSERT_TRUE(m_pVictim->GetIKBoneMatPos(pelvis, pelvisMat, pelvisPos));
+    m_pVictim->GetRootTM(rootMat, rootPos);
+    // The body frame's rows are the root matrix's: the world direction is their sum weighted by
+    // the pelvis row's parts.
+    for (int k = 0; k < 3; ++k)
+        along[k] = pelvisMat[6] * rootMat[k] + pelvisMat[7] * rootMat[3 + k] + pelvisMat[8] * rootMat[6 + k];
+    for (int i = 0; i < 3; ++i)
+        m_pVictim->m_vHitDir[i] = along[i];
+    EXPECT_EQ(death(100.0f, 100.0f), db.At(1));
+    EXPECT_EQ(death(0.0f, 100.0f), db.At(1)) << "moving though told to stop";
+    for (int i = 0; i < 3; ++i)
+        m_pVictim->m_vHitDir[i] = -along[i];
+    EXPECT_EQ(death(100.0f, 100.0f), db.At(2));
+    m_System.RemoveOption("AlwaysUseDieAnims");
+    ZTK3Actor::m_pDieForward = ZAnimVariationHandle();
+    ZTK3Actor::m_pDieBackward = ZAnimVariationHandle();
 }
 
 // An actor whose upper body alone goes limp keeps the pinned particles 8, 9, 12, 13, 14 and 15

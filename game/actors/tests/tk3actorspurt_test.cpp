@@ -7,6 +7,9 @@
 #include "engine/animphys/animmanager.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
+#include "engine/events/tests/projectileimpactsupport.h"
+#include "engine/objects/bloodmarks.h"
+#include "engine/render/geometrydecal.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/particleemitter.h"
@@ -16,12 +19,17 @@
 #include "engine/script/natives/ztk3actorarms.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweapon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +59,31 @@ public:
     float m_vStart[3] = {};
     float m_vDir[3] = {};
     int m_nCasts = 0;
+};
+
+// Records the splatter probes, answers those it is told to with a hit on a wall halfway along,
+// and gives every prim material 1.
+class SSplatterProbes : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned, bool,
+                     bool) override
+    {
+        m_Dirs.push_back({dir[0], dir[1], dir[2]});
+        const size_t n = m_Dirs.size() - 1;
+        if (n >= m_Answers.size() || !m_Answers[n] || !m_pWall)
+            return 0;
+        hit.m_fFraction = 0.5f;
+        hit.m_pRecord = m_pWall->m_pBaseGeom;
+        const float wall[9] = {0, 0, 0, 0, 10, 0, 0, 0, 10};
+        std::memcpy(hit.m_Triangle, wall, sizeof wall);
+        for (int i = 0; i < 3; ++i)
+            hit.m_vHit[i] = start[i] + 0.5f * dir[i];
+        return 1;
+    }
+    uint32_t FindMaterialDescriptor(uint32_t) override { return 1; }
+    std::vector<std::array<float, 3>> m_Dirs;
+    std::vector<bool> m_Answers;
+    ZGEOM* m_pWall = nullptr;
 };
 
 class TK3ActorSpurt : public kvntest::TK3ActorTest {
@@ -100,6 +133,102 @@ protected:
 
     ZCollisionBase* m_pPrevious = nullptr;
 };
+
+// Splatters from the actor's material template: a group gives the child a draw picks, flagged
+// on every fourth index; the probe goes along the direction × 350, lowered by 100 when that
+// finds nothing, then always straight down 200. No blood, or an actor wanting none, probes nothing.
+TEST_F(TK3ActorSpurt, SplattersFromTheMaterialsTemplateAlongLowerThenDown)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("splasher");
+    ASSERT_NE(a, nullptr);
+    ZGROUP* drops = Group(m_pRoot, "Drops");
+    for (int i = 0; i < 5; ++i)
+        Object(drops, ("Drop" + std::to_string(i)).c_str())->m_pBaseGeom->m_lPrim = uint32_t(40 + i);
+    ZGEOM* lone = Object(m_pRoot, "LoneDrop");
+    lone->m_pBaseGeom->m_lPrim = 50;
+    ZGEOM* wall = Object(m_pRoot, "SplatWall");
+    auto* splatters = static_cast<ZBloodSplatters*>(
+        m_pRoot->CreateGeom("Splatters", ZBloodSplatters::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(splatters && splatters->IsA<ZBloodSplatters>());
+    ZGeometryDecal decals;
+    splatters->m_pDecals = &decals;
+    g_pEngineData->GetSceneCom()->SetVal("rBloodSplatters", int(splatters->GetRef()), eCOMTypeLong);
+    // The seed whose first draw picks `index` of five.
+    const auto seedFor = [this](int index) {
+        for (unsigned seed = 1; seed < 100000; ++seed) {
+            m_pSys->SRand(seed, __FILE__, __LINE__);
+            if (int(5.0f * float(m_pSys->Rand(__FILE__, __LINE__)) * (1.0f / 32768.0f)) == index)
+                return seed;
+        }
+        return 0u;
+    };
+    const float at[3] = {10.0f, 120.0f, 0.0f}, dir[3] = {3.0f, 0.0f, 4.0f};
+    const float along[3] = {210.0f, 0.0f, 280.0f};
+    struct {
+        ZGEOM* kind;
+        int index;
+        std::vector<bool> answers;
+        std::vector<std::array<float, 3>> probes;
+        uint32_t prim;
+        bool flag;
+    } cases[] = {
+        {drops, 4, {true, true}, {{along[0], along[1], along[2]}, {0, -200, 0}}, 44, true},
+        {drops, 1, {false, true, true}, {{along[0], along[1], along[2]}, {along[0], -100, along[2]}, {0, -200, 0}}, 41,
+         false},
+        {drops, 0, {true, true}, {{along[0], along[1], along[2]}, {0, -200, 0}}, 40, true},
+        {lone, -1, {true, true}, {{along[0], along[1], along[2]}, {0, -200, 0}}, 50, true},
+    };
+    for (const auto& c : cases) {
+        projectileimpactkit::SMaterial flesh;
+        flesh.blood = uint32_t(c.kind->GetRef());
+        projectileimpactkit::SMaterialBlock block({flesh});
+        ASSERT_TRUE(block.Install());
+        for (auto& d : splatters->m_aData)
+            d.m_fSize = 0.0f;
+        SSplatterProbes probes;
+        probes.m_pWall = wall;
+        probes.m_Answers = c.answers;
+        ZCollisionBase::s_pCollisionBase = &probes;
+        if (c.index >= 0) {
+            const unsigned seed = seedFor(c.index);
+            ASSERT_NE(seed, 0u);
+            m_pSys->SRand(seed, __FILE__, __LINE__);
+        }
+        a->CreateBloodSplatter(at, dir, 3);
+        ZCollisionBase::s_pCollisionBase = m_pPrevious;
+        ASSERT_EQ(probes.m_Dirs.size(), c.probes.size()) << c.index;
+        for (size_t p = 0; p < c.probes.size(); ++p)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(probes.m_Dirs[p][k], c.probes[p][k], 1e-3f) << c.index << " probe " << p;
+        int made = 0;
+        for (const auto& d : splatters->m_aData) {
+            if (d.m_fSize <= 0.0f)
+                continue;
+            ++made;
+            EXPECT_EQ(d.m_lSourcePrim, c.prim) << c.index;
+            EXPECT_EQ((d.m_bFlags & ZBloodSplatters::kSlide) != 0, c.flag) << c.index;
+        }
+        EXPECT_EQ(made, 2) << c.index;
+    }
+    // Without blood, or wanting none on hits: no probe at all.
+    projectileimpactkit::SMaterial flesh;
+    flesh.blood = uint32_t(lone->GetRef());
+    projectileimpactkit::SMaterialBlock block({flesh});
+    ASSERT_TRUE(block.Install());
+    SSplatterProbes probes;
+    ZCollisionBase::s_pCollisionBase = &probes;
+    m_pSys->m_bWantBlood = false;
+    a->CreateBloodSplatter(at, dir, 3);
+    m_pSys->m_bWantBlood = true;
+    a->m_bWantBloodOnHit = 0;
+    a->CreateBloodSplatter(at, dir, 3);
+    a->m_bWantBloodOnHit = 1;
+    a->CreateBloodSplatter(at, dir, 3);
+    ZCollisionBase::s_pCollisionBase = m_pPrevious;
+    EXPECT_EQ(probes.m_Dirs.size(), 3u) << "only the last call probes";
+    g_pEngineData->GetSceneCom()->RemoveVal("rBloodSplatters", 0);
+    splatters->m_pDecals = nullptr;
+}
 
 // Each spurt kind is the first pool of the group its scene value names; the pool's next member
 // comes into the actor's group with its emitters at the bone (or the point). An actor that wants
@@ -165,6 +294,15 @@ TEST_F(TK3ActorSpurt, ACloseCombatSprayHitSpurtsAKnifeImpact)
     ZItem* knife = Actor<ZTK3Actor>("maker")->CreateItemFromItemTemplate(knifeTemplate->GetRef());
     ASSERT_NE(knife, nullptr);
     hero->AttachRHandItem(knife->GetRef());
+    ZTK3Damage blind{};
+    blind.m_rWeapon = knife->GetRef();
+    blind.m_rAttacker = hero->GetRef();
+    blind.m_eKind = 8;
+    blind.m_fAmount = 3.0f;
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &blind);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(impact->m_ppPool[i]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive)
+            << "no hit record: no spurt at the world's origin";
     COLI hit;
     hit.m_vHit[0] = 5.0f;
     hit.m_vHit[1] = 120.0f;
@@ -181,6 +319,68 @@ TEST_F(TK3ActorSpurt, ACloseCombatSprayHitSpurtsAKnifeImpact)
     a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &d);
     EXPECT_FALSE(impact->m_ppPool[0]->m_pBaseGeom->m_lControl & ZBaseGeom::kControlInactive);
     EXPECT_EQ(hero->GetRHandItem(), knife) << "no bloody version: the weapon stays";
+}
+
+// A close-combat hit by the player's own hammer swaps it for its bloody version: the clean one
+// hidden and taken out of the inventory, the bloody one the player's, in the right hand, shown.
+// An actor's blow with the same kind of weapon leaves the player's hammer clean.
+TEST_F(TK3ActorSpurt, OnlyThePlayersOwnBlowMakesItsWeaponBloody)
+{
+    ZTK3Actor* a = Actor<ZTK3Actor>("struck");
+    ZTK3Actor* thug = Actor<ZTK3Actor>("thug");
+    ASSERT_TRUE(a && thug);
+    ZGROUP* weapons = Group(m_pRoot, "Weapons");
+    g_pEngineData->GetSceneCom()->SetVal("WeaponsGroup", int(weapons->GetRef()), eCOMTypeRef);
+    const char* bloodyName = ZTK3ItemTool::GetTK3ItemName(CC_Hammer_Used_01);
+    ASSERT_NE(bloodyName, nullptr);
+    auto* bloodyTemplate =
+        static_cast<ZTK3ItemTemplateWeapon*>(weapons->CreateGeom(bloodyName, ZTK3ItemTemplateWeapon::kClass, false));
+    bloodyTemplate->m_eTK3ItemType = CC_Hammer_Used_01;
+    bloodyTemplate->CreateGeom("Ground", kvntest::STestGeom::kClass, false);
+    auto* hammerTemplate =
+        static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom("Hammer", ZTK3ItemTemplateWeapon::kClass, false));
+    hammerTemplate->m_pBaseGeom->MakeInactive();
+    hammerTemplate->m_eTK3ItemType = CC_Hammer_01;
+    kvntest::STestTesker* hero = Player();
+    ZItem* hammer = thug->CreateItemFromItemTemplate(hammerTemplate->GetRef());
+    ZItem* thugs = thug->CreateItemFromItemTemplate(hammerTemplate->GetRef());
+    ASSERT_TRUE(hammer && thugs);
+    hero->AttachRHandItem(hammer->GetRef());
+    COLI hit{};
+    hit.m_vHit[1] = 120.0f;
+    hit.m_vSegment[0] = 1.0f;
+    ZTK3Damage d{};
+    d.m_pHit = &hit;
+    d.m_eKind = 8;
+    d.m_fAmount = 3.0f;
+    const unsigned short removed = ZItem::m_msgRemoveItemFromInventory.Id();
+    const auto removals = [&] { return std::count(hero->m_Commands.begin(), hero->m_Commands.end(), removed); };
+
+    // The thug's hammer, and the player's hammer swung by the thug, leave the player's clean.
+    for (ZItem* weapon : {thugs, hammer}) {
+        d.m_rWeapon = weapon->GetRef();
+        d.m_rAttacker = thug->GetRef();
+        a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &d);
+        EXPECT_EQ(hero->GetRHandItem(), hammer);
+        EXPECT_EQ(removals(), 0);
+    }
+    // The player's blow with something not in its hand leaves the hand alone too.
+    d.m_rWeapon = thugs->GetRef();
+    d.m_rAttacker = hero->GetRef();
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &d);
+    EXPECT_EQ(hero->GetRHandItem(), hammer);
+
+    d.m_rWeapon = hammer->GetRef();
+    a->ClassCommand(ZTK3Actor::m_msgProjectileHit.Id(), &d);
+    ZItem* bloody = hero->GetRHandItem();
+    ASSERT_NE(bloody, nullptr);
+    ASSERT_NE(bloody, hammer);
+    EXPECT_EQ(bloody->GetItemTemplate(), bloodyTemplate);
+    EXPECT_EQ(bloody->GetItemOwner(), hero);
+    EXPECT_EQ(bloody->GetState(), IS_NORMAL);
+    EXPECT_EQ(hammer->GetState(), IS_HIDE);
+    EXPECT_EQ(removals(), 1);
+    g_pEngineData->GetSceneCom()->RemoveVal("WeaponsGroup", 0);
 }
 
 // Something solid just below the hip and a rail between the feet and the hip: the actor moves
@@ -252,7 +452,8 @@ TEST_F(TK3ActorSpurt, ForwardOrBackwardDeathAndDeathAnimationsBesideARagdoll)
     EXPECT_TRUE(ZTK3Actor::ChooseDieForward(false, against, row, headBehind));
     EXPECT_FALSE(ZTK3Actor::ChooseDieForward(false, along, row, headAhead));
 
-    // "AlwaysUseDieAnims": a standing actor with a ragdoll at hand plays the death on the spot.
+    // "AlwaysUseDieAnims": a standing actor plays the death on the spot (the kit scene test shows
+    // the same beside a ragdoll that could be used).
     kvntest::SAnimDatabase db;
     db.Build({{20}, {20}, {20}});
     ZTK3Actor* a = Actor<ZTK3Actor>("dier");

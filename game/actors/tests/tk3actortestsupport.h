@@ -30,6 +30,13 @@ public:
     bool IsFiberwireTightened() override { return m_bTight; }
     bool IsFirstPersonCamera(int view, bool) override { return m_bFirstPerson && view == 0; }
     using ZTesker3::IsFirstPersonCamera;
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        m_Commands.push_back(id);
+        return ZTesker3::ClassCommand(id, data);
+    }
+
+    std::vector<unsigned short> m_Commands;
 
     bool m_bFirstPerson = false;
     bool m_bHideable = false;
