@@ -4,7 +4,9 @@
 // clock, standing while the menu was up, runs again), open the options window and change its
 // toggle and slider, and quit the game; --menu opens the dialog over the overlay. Captures are
 // checked against the window layout (tests/fixtures/menucapture.py), repeat byte for byte and
-// match their golden pictures.
+// match their golden pictures. With pc_hud_size on (the default) the menu cameras are fitted to
+// the window's HUD area: the 512 x 448 GUI screen is drawn one pixel to a pixel in the middle of
+// the 640 x 480 window, black around it.
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"

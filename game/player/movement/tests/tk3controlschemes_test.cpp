@@ -4,10 +4,10 @@
 // look added once per control update, and a movement type that keeps the scheme.
 #include "engine/foundation/configuration.h"
 #include "game/campaign/portcamera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/easeinout.h"
 #include "game/player/movement/tk3controlschemes.h"
 #include "game/player/tests/teskertestsupport.h"
-#include "game/player/cameras/tk3camera.h"
 
 #include "host/input/actionmanager.h"
 #include "host/input/tests/inputtestdevices.h"
