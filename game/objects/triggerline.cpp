@@ -210,6 +210,18 @@ void ZTrailControl::RegisterItem(ZBloodTrail* point)
     ++m_NumElements;
 }
 
+void ZTrailControl::Forget(ZBloodTrail* point)
+{
+    if (!point)
+        return;
+    for (int t = 0; t < kTrails; ++t)
+        for (int e = 0; e < kElements; ++e)
+            if (m_pTrails[t][e] == point) {
+                m_pTrails[t][e] = nullptr;
+                m_bActiveElements[t][e] = false;
+            }
+}
+
 void ZTrailControl::NextTrail()
 {
     m_currentTrail = m_currentTrail > kTrails - 2 ? 0 : m_currentTrail + 1;

@@ -85,6 +85,9 @@ public:
 
     // The next place of the 25 takes the point; later ones are ignored.
     void RegisterItem(ZBloodTrail* point);
+    // A point that goes away leaves its place empty (and not placed); every operation then
+    // passes that place over.
+    void Forget(ZBloodTrail* point);
     // Starts the next trail of the ring and clears it.
     void NextTrail();
     // Moves on to the next place of the trail while there is one; false at the end.

@@ -22,6 +22,14 @@ const RTP::ZPropertyBase s_BtUnused0 = {&s_BtUnused1, nullptr, RTP::kSaveStream,
 
 const RTP::ZPropertyInfo ZBloodTrail::Info = {&s_BtUnused0, &ZSTDOBJ::Info, "ZBloodTrail"};
 
+ZBloodTrail::~ZBloodTrail()
+{
+    if (!m_bRegistered)
+        return;
+    if (ZTrailControl* control = TrailControl())
+        control->Forget(this);
+}
+
 ZTrailControl* ZBloodTrail::TrailControl()
 {
     auto* data = dynamic_cast<ZTK3GameData*>(g_pGameData);

@@ -12,6 +12,8 @@ class ZTrailControl;
 class ZBloodTrail : public ZSTDOBJ {
 public:
     using ZSTDOBJ::ZSTDOBJ;
+    // A registered point leaves its place in the trail control with it.
+    ~ZBloodTrail() override;
 
     static constexpr unsigned kClass = 0x200456;
 

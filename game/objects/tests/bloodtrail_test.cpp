@@ -196,6 +196,32 @@ TEST_F(BloodTrail, TheNativesFollowAndClearTrails)
     ScriptAdapter_Bloodtrail__Deactivatetrail(ref(other));
 }
 
+// A point the level deletes leaves an empty place: clearing its trail, removing marks, placing
+// there and saving all pass it over (under ASan this read freed memory before).
+TEST_F(BloodTrail, ADeletedPointLeavesAnEmptyPlace)
+{
+    std::vector<ZBloodTrail*> points = Points(25);
+    Drag(3, 50);
+    points[1]->Delete();
+    EXPECT_EQ(Control().m_pTrails[0][1], nullptr);
+    EXPECT_FALSE(Control().m_bActiveElements[0][1]);
+    EXPECT_EQ(Control().m_pTrails[0][2], points[2]);
+    EXPECT_EQ(Step(points[0]), nullptr) << "the trail is broken there";
+    m_Game.OnDecalRemoval(51);
+    EXPECT_TRUE(Control().m_bActiveElements[0][2]);
+    for (int i = 0; i < 5; ++i)
+        Control().NextTrail();
+    EXPECT_EQ(Control().m_currentTrail, 0);
+    EXPECT_FALSE(Active(points[2]));
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    Control().SetItemPos(0, 1, at);
+    EXPECT_FALSE(Control().m_bActiveElements[0][1]);
+    ZTrailControl loaded;
+    Load(loaded, Saved(Control()));
+    EXPECT_EQ(loaded.m_pTrails[0][1], nullptr);
+    EXPECT_EQ(loaded.m_pTrails[0][2], points[2]);
+}
+
 TEST_F(BloodTrail, ASavedRecordComesBackAndADamagedOneIsCut)
 {
     std::vector<ZBloodTrail*> points = Points(25);
