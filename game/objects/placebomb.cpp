@@ -104,6 +104,7 @@ bool ZPlaceBomb::CanPlace()
         return false;
     if (m_eType == PLACEITEMTYPE_SUITCASE) {
         m_pItem = player->GetLHandItem();
+        m_rFoundItem = m_pItem ? m_pItem->GetRef() : 0;
         return m_pItem && m_pItem->IsA<ZTK3ItemContainer>() &&
                static_cast<ZTK3ItemContainer*>(m_pItem)->GetTK3ItemType() == Container_Briefcase_01;
     }
@@ -119,9 +120,17 @@ bool ZPlaceBomb::CanPlace()
                     m_pItem = static_cast<ZItem*>(geom);
             }
         }
+        m_rFoundItem = m_pItem ? m_pItem->GetRef() : 0;
         return m_pItem && m_pItem->IsA<ZTK3ItemBomb>();
     }
     return false;
+}
+
+bool ZPlaceBomb::PostLoad(ISerializerStream& stream)
+{
+    const bool ok = ZBaseConRout::PostLoad(stream);
+    m_rFoundItem = m_pItem ? m_pItem->GetRef() : 0;
+    return ok;
 }
 
 bool ZPlaceBomb::UseLever(const ZGEOM* player, const ZGEOM* target) const
@@ -142,14 +151,15 @@ int ZPlaceBomb::Command(unsigned short id, void* /*data*/)
         ZTesker3* player = Player();
         ZGEOM* target = m_rTarget ? ZGEOM::RefToPtr(m_rTarget) : nullptr;
         // Without its target or the item the spot has nothing to place: the request is dropped.
-        if (!player || !target || !m_pItem || ZGEOM::RefToPtr(m_pItem->GetRef()) != m_pItem)
+        if (!player || !target || !m_pItem || !m_rFoundItem || ZGEOM::RefToPtr(m_rFoundItem) != m_pItem)
             return 0;
         const bool lever = UseLever(player, target);
-        const unsigned long item = m_pItem->GetRef();
+        const unsigned long item = m_rFoundItem;
         player->StartActionPlaceBomb(m_pGeom, target, m_pItem, lever ? m_pLeverAnim : m_pPlaceAnim, m_iReleaseFrame,
                                      m_bEnabled, lever);
         PlaceTellListeners(m_Listeners, item, m_pGeom->GetRef());
         m_pItem = nullptr;
+        m_rFoundItem = 0;
         if (m_pAction)
             m_pAction->Hide();
     } else if (id == m_msgExplodeBomb.Id()) {

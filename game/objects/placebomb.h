@@ -40,6 +40,8 @@ public:
     void PostInit() override;
     void CopyData(ZEventBase*) override {}
     int Command(unsigned short id, void* data) override;
+    // The loaded item's ref is kept beside it.
+    bool PostLoad(ISerializerStream& stream) override;
 
     bool CanPlace();
     // Whether the place action pulls the lever: there is a lever animation and the target's root
@@ -52,6 +54,9 @@ public:
     bool m_bEnabled = true;
     ZAction* m_pAction = nullptr;
     ZItem* m_pItem = nullptr;
+    // The ref `m_pItem` had when it was found: the item is looked up by it before it is used,
+    // so one deleted in between is never touched.
+    unsigned long m_rFoundItem = 0;
     Animation::Header* m_pPlaceAnim = nullptr;
     Animation::Header* m_pLeverAnim = nullptr;
     int32_t m_iReleaseFrame = 20;

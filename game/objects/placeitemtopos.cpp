@@ -112,19 +112,24 @@ int ZPlaceItemToPos::Command(unsigned short id, void* /*data*/)
     ZTesker3* player = Player();
     if (!player)
         return 0;
-    if (!m_pItem && m_pItemTemplate) {
+    // The fixed item is looked up by its ref each time (it may be gone); a template spot takes
+    // the hand's item for this placement only, so the next one places what is then in hand.
+    ZGEOM* fixed = m_rItem ? ZGEOM::RefToPtr(m_rItem) : nullptr;
+    m_pItem = fixed && fixed->IsA<ZItem>() ? static_cast<ZItem*>(fixed) : nullptr;
+    ZItem* placed = m_pItem;
+    if (!placed && m_pItemTemplate) {
         ZItem* right = player->GetRHandItem();
         ZItem* left = player->GetLHandItem();
         if (right && TemplateOf(right) == m_pItemTemplate)
-            m_pItem = right;
+            placed = right;
         if (left && TemplateOf(left) == m_pItemTemplate)
-            m_pItem = left;
+            placed = left;
     }
     // Nothing to place: the request is dropped.
-    if (!m_pItem)
+    if (!placed)
         return 0;
-    const unsigned long item = m_pItem->GetRef();
-    if (player->StartActionPlaceItemToPos(m_pGeom, m_pItem, m_bEnabled))
+    const unsigned long item = placed->GetRef();
+    if (player->StartActionPlaceItemToPos(m_pGeom, placed, m_bEnabled))
         PlaceTellListeners(m_Listeners, item, m_pGeom->GetRef());
     return 0;
 }

@@ -208,12 +208,56 @@ TEST_F(Placing, WithBothHandsHoldingTheTemplateTheLeftItemIsPlaced)
     hero->GetLHand()->AttachItem(hero, left->GetRef());
     EXPECT_TRUE(place->CanPlace());
     spot->SendCommand(ZPlaceItemToPos::s_msgPlaceItemToPos.Id(), nullptr, nullptr);
-    EXPECT_EQ(place->m_pItem, left);
     ASSERT_EQ(SPlacedWatch::Placed().size(), 1u);
     EXPECT_EQ(SPlacedWatch::Placed()[0].m_rItem, left->GetRef());
     EXPECT_EQ(hero->GetLHandItem(), nullptr);
     EXPECT_EQ(hero->GetRHandItem(), right);
     EXPECT_FALSE(place->m_pAction->IsHidden()) << "the spot keeps its action";
+    // The template spot does not hold on to the placed item: the next use places the item then
+    // in hand, and a placed item deleted meanwhile is never touched.
+    EXPECT_EQ(place->m_pItem, nullptr);
+    left->Delete();
+    spot->SendCommand(ZPlaceItemToPos::s_msgPlaceItemToPos.Id(), nullptr, nullptr);
+    ASSERT_EQ(SPlacedWatch::Placed().size(), 2u);
+    EXPECT_EQ(SPlacedWatch::Placed()[1].m_rItem, right->GetRef());
+    EXPECT_EQ(hero->GetRHandItem(), nullptr);
+}
+
+TEST_F(Placing, AnItemSpotLooksItsItemUpAndABombSpotDropsAnItemGoneSinceItWasFound)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    kvntest::STestGeom* listener = Object(m_pRoot, "Listener");
+    listener->AddEvent("ZGEOM_KvnPlacedWatch");
+    // A spot for one given item: once that item is gone the request is dropped.
+    kvntest::STestGeom* shelf = Object(m_pRoot, "Shelf");
+    ZItem* vase = ItemOf(ZItemTemplate::m_OldClassInfo.m_lKey, "Vase");
+    ASSERT_NE(vase, nullptr);
+    auto* place = Routine<ZPlaceItemToPos>(shelf, "ZGEOM_PlaceItemToPos");
+    place->m_rItem = vase->GetRef();
+    place->m_Listeners.Add(listener->GetRef());
+    place->Init2();
+    ASSERT_EQ(place->m_pItem, vase);
+    vase->Delete();
+    shelf->SendCommand(ZPlaceItemToPos::s_msgPlaceItemToPos.Id(), nullptr, nullptr);
+    EXPECT_TRUE(SPlacedWatch::Placed().empty());
+    EXPECT_EQ(place->m_pItem, nullptr);
+
+    // A bomb spot found the briefcase, which is deleted before the order to place it comes.
+    kvntest::STestGeom* spot = Object(m_pRoot, "Spot");
+    auto* bomb = Routine<ZPlaceBomb>(spot, "ZGEOM_PlaceBomb");
+    bomb->m_eType = PLACEITEMTYPE_SUITCASE;
+    bomb->m_rTarget = Object(m_pRoot, "Target")->GetRef();
+    bomb->m_Listeners.Add(listener->GetRef());
+    bomb->Init2();
+    ZItem* briefcase = ItemOf(ZTK3ItemTemplateContainer::m_OldClassInfo.m_lKey, "Case", Container_Briefcase_01);
+    ASSERT_NE(briefcase, nullptr);
+    hero->GetLHand()->AttachItem(hero, briefcase->GetRef());
+    ASSERT_TRUE(bomb->CanPlace());
+    hero->GetLHand()->AttachItem(hero, 0);
+    briefcase->Delete();
+    spot->SendCommand(ZPlaceBomb::s_msgPlaceBomb.Id(), nullptr, nullptr);
+    EXPECT_TRUE(SPlacedWatch::Placed().empty());
 }
 
 TEST_F(Placing, MoversNeedWaypointsAndSpeedAndPassOverLegsOfNoLength)
