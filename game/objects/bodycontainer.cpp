@@ -16,6 +16,9 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 
+#include <SDL3/SDL_log.h>
+
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -202,6 +205,29 @@ void CBodyContainer::Shut()
         body->SendCommand(kMsgActorDamage, &damage, nullptr);
     }
     m_rBody = 0;
+}
+
+namespace {
+
+// `seconds` within [0, kMaxSavedSeconds]; false when it had to be changed.
+bool CutSavedSeconds(float& seconds)
+{
+    if (std::isfinite(seconds) && seconds >= 0.0f && seconds <= CBodyContainer::kMaxSavedSeconds)
+        return true;
+    seconds = std::isfinite(seconds) && seconds > 0.0f ? CBodyContainer::kMaxSavedSeconds : 0.0f;
+    return false;
+}
+
+}  // namespace
+
+bool CBodyContainer::PostLoad(ISerializerStream& stream)
+{
+    const bool ok = ZBaseConRout::PostLoad(stream);
+    const bool animTime = CutSavedSeconds(m_fAnimTime);
+    const bool openTime = CutSavedSeconds(m_fOpenTime);
+    if (!animTime || !openTime)
+        SDL_Log("body container: saved lid or open time out of range, cut to 0..%g s", double(kMaxSavedSeconds));
+    return ok;
 }
 
 void CBodyContainer::FrameUpdate()

@@ -25,6 +25,8 @@ public:
     static constexpr unsigned short kMsgActorDamage = 2337;
     static constexpr float kFrameSeconds = 0.04f;
     static constexpr float kCloseDelay = 5.0f;
+    // Saved times beyond this (about 23 days) no longer fit the game clock's ticks.
+    static constexpr float kMaxSavedSeconds = 2000000.0f;
 
     // "ContainerState"'s record.
     struct SContainerState {
@@ -40,6 +42,8 @@ public:
     // Offers the container's action unless a saved game brought it back.
     void PostInit2() override;
     void FrameUpdate() override;
+    // Saved times that are no number, negative or too large are cut (one log line).
+    bool PostLoad(ISerializerStream& stream) override;
     int Command(unsigned short id, void* data) override;
 
     bool Open();

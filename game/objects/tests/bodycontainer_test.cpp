@@ -7,15 +7,19 @@
 
 #include "engine/events/action.h"
 #include "engine/events/actiontype.h"
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
 #include "engine/scene/chunkfile.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/tests/scenefixture.h"
+#include "fuzz/scenefuzzsupport.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/campaign/tk3levelcontrol.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,6 +153,53 @@ TEST_F(BodyContainer, ABodyShutsTheContainerFiveSecondsLaterWithBothSounds)
     EXPECT_FALSE(container->m_lEventFlags & ZEventBase::kFrameUpdate);
     // Not lethal: the body stays inside, seen by nobody.
     EXPECT_EQ(container->m_rBody, body->GetRef());
+}
+
+// A damaged save's lid and open times (no number, negative, beyond the game clock) are cut on
+// load, so the frames that follow turn them into ticks safely.
+TEST_F(BodyContainer, SavedTimesOutOfRangeAreCutOnLoad)
+{
+    const float huge = 1e30f;
+    const float inf = INFINITY;
+    const float nan = NAN;
+    struct SCase {
+        eBCState m_eState;
+        float m_fAnimTime, m_fOpenTime;
+        float m_fAnimCut, m_fOpenCut;
+    } const cases[] = {
+        {STATE_CLOSING, huge, 0.0f, CBodyContainer::kMaxSavedSeconds, 0.0f},
+        {STATE_CLOSING, -inf, 0.0f, 0.0f, 0.0f},
+        {STATE_OPENING, nan, 0.0f, 0.0f, 0.0f},
+        {STATE_OPEN, 0.0f, huge, 0.0f, CBodyContainer::kMaxSavedSeconds},
+        {STATE_OPEN, 0.0f, nan, 0.0f, 0.0f},
+        {STATE_OPEN, 0.0f, -3.0f, 0.0f, 0.0f},
+        {STATE_OPEN, 0.25f, 7.5f, 0.25f, 7.5f},
+    };
+    for (const SCase& c : cases) {
+        STraceContainer* container = Crate(STATE_CLOSE);
+        ASSERT_NE(container, nullptr);
+        container->m_eState = c.m_eState;
+        container->m_fAnimTime = c.m_fAnimTime;
+        container->m_fOpenTime = c.m_fOpenTime;
+        kvnfuzz::SStringOut out;
+        {
+            ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+            writer.Exchange("Event", *container);
+            writer.End();
+        }
+        container->m_fAnimTime = 0.5f;
+        container->m_fOpenTime = 0.5f;
+        ZMemoryInputStream in(out.m_Data.data(), unsigned(out.m_Data.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Event", *container);
+        reader.End();
+        EXPECT_EQ(container->m_eState, c.m_eState);
+        EXPECT_EQ(container->m_fAnimTime, c.m_fAnimCut) << c.m_fAnimTime;
+        EXPECT_EQ(container->m_fOpenTime, c.m_fOpenCut) << c.m_fOpenTime;
+        container->FrameUpdate();
+        container->FrameUpdate();
+        ZGEOM::Delete(container->m_pGeom);
+    }
 }
 
 TEST_F(BodyContainer, ALethalCloseReportsOnALivingBodyAndOnlyHidesADeadOne)
