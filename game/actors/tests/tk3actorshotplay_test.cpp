@@ -1,8 +1,8 @@
-// The kit's ShotActorScene: a script fires a bullet, as CorridorScene's is fired, at a game actor.
-// Two whole-program runs of 200 deterministic frames report the same "actordamage" to the
-// actor's script and end alike; in process the same shot reports 40 damage of kind 1 by the
-// shooter, and the actor, killed as its script would kill it, ends with its ragdoll at rest and
-// one blood pool, tried again while the ragdoll moved.
+// The kit's ShotActorScene: a script fires a bullet, as CorridorScene's is fired, at a game actor's
+// head. Two whole-program runs of 200 deterministic frames report the same "actordamage" to the
+// actor's script, make the same blood spurt at the head and end alike; in process the same shot
+// reports 400 damage of kind 1 by the shooter, and the actor, killed as its script would kill it,
+// ends with its ragdoll at rest and one blood pool, tried again while the ragdoll moved.
 #include "engine/actors/humanboid.h"
 #include "engine/actors/tests/ikbodytestsupport.h"
 #include "engine/actors/tests/ragdollkittest.h"
@@ -72,11 +72,21 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
         damage[run] = Lines(r.err, "script message: frame \\d+ Victim actordamage [^\n]*");
         ASSERT_FALSE(dumps[run].empty()) << r.err;
         ASSERT_EQ(damage[run].size(), 1u) << r.err;
+        // The head hit's spurt: a copy of the pool's member, moved under the victim's group to
+        // the head bone (225 up), its emitter with it.
+        const std::string dump = r.err;
+        const size_t group = dump.find("objects at end:     VictimGroup ZGROUP");
+        ASSERT_NE(group, std::string::npos) << r.err;
+        EXPECT_NE(dump.find("objects at end:       SpurtA ZAllocMany (0, 225, 0) world (400, 225, 200)\n"
+                            "objects at end:         SpurtJet ZParticleEmitter",
+                            group),
+                  std::string::npos)
+            << r.err;
     }
     EXPECT_EQ(dumps[0], dumps[1]);
     EXPECT_EQ(damage[0], damage[1]);
-    // The script form: the hit on the victim's near side at the aimed height, along +x, 40
-    // damage (near range), kind 1.
+    // The script form: the hit on the victim's near side at the aimed head height, along +x,
+    // 400 damage (40 near range times the head's multiplier of 10), kind 1.
     std::smatch m;
     const std::string& line = damage[0][0];
     ASSERT_TRUE(std::regex_search(line, m, std::regex("actordamage (\\d+) bytes ([0-9a-f]+)$"))) << line;
@@ -89,10 +99,10 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
     }
     EXPECT_GT(position[0], 350.0f) << line;
     EXPECT_LT(position[0], 400.0f) << line;
-    EXPECT_NEAR(position[1], 150.0f, 1.0f) << line;
+    EXPECT_NEAR(position[1], 220.0f, 1.0f) << line;
     EXPECT_NEAR(position[2], 200.0f, 1.0f) << line;
     EXPECT_GT(direction[0], 0.9f) << line;
-    EXPECT_EQ(Word(hex, 24), 40u) << line;
+    EXPECT_EQ(Word(hex, 24), 400u) << line;
 }
 
 class TK3ActorShot : public kvntest::RagdollKitSceneTest {
@@ -125,7 +135,7 @@ protected:
         m_Game.PreFrameUpdate();
         m_pVictim->ClassFrameUpdate();
     }
-    // The script's shot: from the bullet's place towards the victim's root raised by 150.
+    // The script's shot: from the bullet's place towards the victim's root raised by 220.
     void Fire()
     {
         static ZMessageResolver s_msgActivateName("Activate");
@@ -137,7 +147,7 @@ protected:
         record.m_fMuzzleVelocity = 30000.0f;
         record.m_fRange = 5000.0f;
         m_pVictim->GetRootPoint(record.m_vTarget);
-        record.m_vTarget[1] += 150.0f;
+        record.m_vTarget[1] += 220.0f;
         m_pBullet->SendCommand(s_msgActivateName.Id(), &record, m_pShooter);
     }
 
