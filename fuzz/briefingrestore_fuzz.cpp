@@ -1,6 +1,6 @@
 // The briefing's save record as a saved game would supply it. The first byte picks the road:
 // even, the rest is a packed stream as a save file holds it; odd, the rest gives the flags and
-// the twelve lengths (any value) written with the packed writer followed by text bytes, so the
+// the twelve lengths (any value; each objective's text, then its path) written with the packed writer followed by text bytes, so the
 // restore sees well-formed streams with impossible lengths.
 #include "fuzz/scenefuzzsupport.h"
 #include "engine/foundation/memorystream.h"

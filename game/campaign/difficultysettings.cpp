@@ -6,6 +6,7 @@
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -82,6 +83,15 @@ float ParseFloat(const char* text)
     const char* end;
     const char* start = NumberStart(text, &end);
     float value = 0.0f;
+    // A "0x" prefix starts a hexadecimal number, as for the C conversions.
+    const bool negative = *start == '-';
+    const char* digits = start + (negative ? 1 : 0);
+    const auto hexDigit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') &&
+        (hexDigit(digits[2]) || (digits[2] == '.' && hexDigit(digits[3])))) {
+        const std::from_chars_result r = std::from_chars(digits + 2, end, value, std::chars_format::hex);
+        return r.ec == std::errc() ? (negative ? -value : value) : 0.0f;
+    }
     const std::from_chars_result r = std::from_chars(start, end, value, std::chars_format::general);
     return r.ec == std::errc() ? value : 0.0f;
 }

@@ -286,10 +286,14 @@ void ZTK3BriefingControl::Update()
 
 void ZTK3BriefingControl::StopSpeech()
 {
+    // Only the parts already started hold sound refs; the rest still hold resource ids,
+    // which may equal the ref of some other sound.
+    const int started = m_cSpeechIndex + (m_cSpeechState == 1 ? 1 : 0);
     m_cSpeechState = 0;
     ZDllSound* module = Audio::Module();
     for (int i = 0; i < kSpeechParts && m_alSpeechParts[i] != 0; ++i) {
-        if (ZSoundObject* sound = module ? module->SRefToPtr(m_alSpeechParts[i]) : nullptr)
+        ZSoundObject* sound = i < started && module ? module->SRefToPtr(m_alSpeechParts[i]) : nullptr;
+        if (sound)
             module->DeleteSoundPtr(sound);
         m_alSpeechParts[i] = 0;
     }
@@ -311,8 +315,9 @@ void ZTK3BriefingControl::LoadSave(ISerializerStream& stream, bool saving)
     stream.Exchange("m_lObjectiveHiddenFlags", m_lObjectiveHiddenFlags);
     stream.Exchange("m_lObjectiveCompletedFlags", m_lObjectiveCompletedFlags);
     stream.Exchange("m_bSpoken", m_bSpoken);
-    for (char** buffers : {m_apChangedTexts, m_apChangedPaths}) {
-        for (int n = 1; n <= kObjectives; ++n) {
+    // Each objective's changed text, then its changed path.
+    for (int n = 1; n <= kObjectives; ++n) {
+        for (char** buffers : {m_apChangedTexts, m_apChangedPaths}) {
             if (StreamFailed(stream))
                 return;
             char*& text = buffers[n - 1];

@@ -253,4 +253,80 @@ TEST_F(BriefingControl, TheSaveRecordComesBackAndADamagedLengthFailsTheRestore)
     EXPECT_EQ(Restore(cut, bytes.substr(0, at + 3)), -1);
 }
 
+TEST_F(BriefingControl, EachObjectivesPathFollowsItsTextInTheSaveRecord)
+{
+    // A record packed by hand: flags, spoken, then text 1, path 1, and zero lengths after.
+    kvntest::StringOutput out;
+    {
+        ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        uint8_t hidden = 0, completed = 0;
+        bool spoken = false;
+        writer.Exchange("m_lObjectiveHiddenFlags", hidden);
+        writer.Exchange("m_lObjectiveCompletedFlags", completed);
+        writer.Exchange("m_bSpoken", spoken);
+        char text[] = "Text one";
+        char path[] = "Menu/Path1";
+        uint32_t length = sizeof text - 1;
+        writer.Exchange("length", length);
+        writer.ExchangeRaw(writer.GetToken("str"), text, sizeof text);
+        length = sizeof path - 1;
+        writer.Exchange("length", length);
+        writer.ExchangeRaw(writer.GetToken("str"), path, sizeof path);
+        for (int i = 2; i < 2 * ZTK3BriefingControl::kObjectives; ++i) {
+            uint32_t zero = 0;
+            writer.Exchange("length", zero);
+        }
+        int32_t next = 77;
+        writer.Exchange("Next", next);
+        writer.End();
+    }
+    ZTK3BriefingControl loaded(&m_Linking);
+    ASSERT_EQ(Restore(loaded, out.data), 77);
+    EXPECT_STREQ(loaded.GetChangedObjectiveText(1), "Text one");
+    EXPECT_STREQ(loaded.GetChangedObjectivePath(1), "Menu/Path1");
+    EXPECT_TRUE(loaded.GetChangedObjectiveText(2) == nullptr || *loaded.GetChangedObjectiveText(2) == '\0');
+    // Saving writes the same order: the same bytes come out.
+    ZTK3BriefingControl saved(&m_Linking);
+    saved.ChangeObjectiveText(1, "Text one");
+    saved.ChangeObjectivePath(1, "Menu/Path1");
+    const std::string bytes = Save(saved);
+    const size_t text = bytes.find("Text one");
+    const size_t path = bytes.find("Menu/Path1");
+    ASSERT_NE(text, std::string::npos);
+    ASSERT_NE(path, std::string::npos);
+    EXPECT_LT(text, path);
+    EXPECT_EQ(bytes, out.data);
+}
+
+TEST_F(BriefingControl, StoppingBeforeAPartStartsLeavesOtherSoundsAlone)
+{
+    SSpeechSound sound;
+    m_pSys->m_pSoundModule = &sound;
+    // Another sound already playing; its ref is a number a later part's resource id may equal.
+    const uint32_t other = sound.AddSound2d(7);
+    ASSERT_NE(sound.SRefToPtr(other), nullptr);
+    sound.m_Started.clear();
+    ZTK3BriefingControl briefing(&m_Linking);
+    // Stopped within the first two frames: no part holds a ref yet.
+    briefing.PlaySpeech(true);
+    for (uint32_t& part : briefing.m_alSpeechParts)
+        if (part)
+            part = other;
+    briefing.Update();
+    briefing.StopSpeech();
+    EXPECT_NE(sound.SRefToPtr(other), nullptr) << "stopped before the first part";
+    EXPECT_TRUE(sound.m_Started.empty());
+    // Stopped while part 1 plays: part 1's sound goes, the unstarted parts' ids are not refs.
+    briefing.PlaySpeech(true);
+    briefing.m_alSpeechParts[2] = other;
+    briefing.Update();
+    briefing.Update();
+    ASSERT_EQ(sound.m_Started.size(), 1u);
+    const uint32_t playing = briefing.m_alSpeechParts[0];
+    ASSERT_NE(sound.SRefToPtr(playing), nullptr);
+    briefing.StopSpeech();
+    EXPECT_EQ(sound.SRefToPtr(playing), nullptr);
+    EXPECT_NE(sound.SRefToPtr(other), nullptr) << "part 3 had not started";
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,6 +100,32 @@ TEST(DifficultySettings, TheFileOverwritesWhatItNamesAndASecondLoadKeepsTheRest)
     EXPECT_EQ(settings.m_aSettings[1].CivilianHitpoints, 33);
     settings.SetDefaultValues();
     EXPECT_EQ(settings.m_aSettings[0].TeskerHitpoints, 60);
+}
+
+// Each number read against the C library's own conversion in the "C" locale.
+TEST(DifficultySettings, NumbersReadAsTheCConversionsReadThem)
+{
+    struct SCase {
+        const char* text;
+        bool outOfRange;  // the C conversion gives infinity; the reader gives 0
+    };
+    const char* was = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string previous = was ? was : "C";
+    std::setlocale(LC_NUMERIC, "C");
+    for (const SCase& c : {SCase{"0x10", false}, SCase{"0X1.8p1", false}, SCase{"-0x10", false},
+                           SCase{"0x.8", false}, SCase{"0x", false}, SCase{"0xg", false}, SCase{" +2.5", false},
+                           SCase{"-", false}, SCase{"1,5", false}, SCase{"-2.5e1x", false}, SCase{"inf", false},
+                           SCase{"1e999", true}, SCase{"abc", false}}) {
+        const std::string file =
+            std::string("<DifficultySettings><StandDownTime Rookie=\"") + c.text +
+            "\"/><GuardHitpoints Rookie=\"" + c.text + "\"/></DifficultySettings>";
+        ZTK3DifficultySettings settings;
+        ASSERT_TRUE(settings.LoadSettingsText(file.c_str(), file.size())) << c.text;
+        const float expected = c.outOfRange ? 0.0f : float(std::strtod(c.text, nullptr));
+        EXPECT_EQ(settings.m_aSettings[0].StandDownTime, expected) << c.text;
+        EXPECT_EQ(settings.m_aSettings[0].GuardHitpoints, std::atoi(c.text)) << c.text;
+    }
+    std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 // Numbers use "." whatever the process's numeric locale says.
@@ -204,6 +231,17 @@ TEST_F(DefaultWeapons, SilencedCustomWeaponsAreNotedInTheLevelsStatistics)
     EXPECT_EQ(s.custom_mg_silenced, 0u) << "no silencer bit";
     EXPECT_EQ(s.custom_sg_silenced, 1u);
     EXPECT_EQ(linking.Active().stats[4].custom_hardballer_silenced, 1u) << "untagged: the level number";
+    // A tagged build keeps level 4's statistics in entry 3.
+    m_Sys.SetOption("BuildTag", "Retail");
+    linking.ClearSuitcase();
+    for (int type : {2, 4, 7})
+        linking.PutItemInSuitcase(type);
+    game.GiveDefaultWeapons();
+    m_Sys.RemoveOption("BuildTag");
+    EXPECT_EQ(linking.Active().stats[3].custom_hardballer_silenced, 1u);
+    EXPECT_EQ(linking.Active().stats[3].custom_sniper_silenced, 1u);
+    EXPECT_EQ(linking.Active().stats[3].custom_sg_silenced, 1u);
+    EXPECT_EQ(linking.Active().stats[4].custom_hardballer_silenced, 1u) << "the untagged entry untouched";
 }
 
 }  // namespace

@@ -275,6 +275,13 @@ TEST_F(CampaignRecord, MoneyNotorietySavesAndNames)
     linking.SetCurrentLevel(3);
     linking.IncNumOfSaves();
     EXPECT_EQ(linking.Active().stats[ZLevelLinking::LevelNumToStatNum(3)].num_saves, 1u);
+    EXPECT_EQ(linking.Active().stats[3].num_saves, 1u) << "untagged: the level number";
+    // A tagged build keeps level 3's statistics in entry 2.
+    m_Sys.SetOption("BuildTag", "Retail");
+    linking.IncNumOfSaves();
+    EXPECT_EQ(linking.Active().stats[2].num_saves, 1u);
+    EXPECT_EQ(linking.Active().stats[3].num_saves, 1u) << "the untagged entry is not counted again";
+    m_Sys.RemoveOption("BuildTag");
     const std::string longName(100, 'n');
     linking.m_Profile.SetName(longName.c_str());
     EXPECT_EQ(std::strlen(linking.m_Profile.profile_name), 63u);
