@@ -1,5 +1,9 @@
 #include "game/campaign/tk3gamedata.h"
 
+#include "game/campaign/moneysystem.h"
+#include "game/campaign/notorietysystem.h"
+#include "game/campaign/weaponupgradeutils.h"
+
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/serializer.h"
 #include "engine/foundation/sharedcom.h"
@@ -23,7 +27,10 @@ ZTK3GameData::ZTK3GameData()
 {
     m_pMenuElements = new ZTK3MenuElements();
     m_pDifficultySettings = new ZTK3DifficultySettings();
+    m_pMoneySystem = new ZMoneySystem(&m_LevelLinking, &m_BriefingControl);
+    m_pNotorietySystem = new ZNotorietySystem(&m_LevelLinking);
     RefreshCampaignValues();
+    m_pWeaponUpgradeUtils = new ZWeaponUpgradeUtils();
     m_pTrailControl = new ZTrailControl();
 }
 
@@ -31,8 +38,14 @@ ZTK3GameData::~ZTK3GameData()
 {
     delete m_pDifficultySettings;
     m_pDifficultySettings = nullptr;
+    delete m_pMoneySystem;
+    m_pMoneySystem = nullptr;
+    delete m_pNotorietySystem;
+    m_pNotorietySystem = nullptr;
     delete m_pMenuElements;
     m_pMenuElements = nullptr;
+    delete m_pWeaponUpgradeUtils;
+    m_pWeaponUpgradeUtils = nullptr;
     delete m_pMoveSets;
     delete m_pTrailControl;
 }
@@ -80,6 +93,10 @@ void ZTK3GameData::OnLevelChangeBegin()
     ZGameData::OnLevelChangeBegin();
     if (m_pDifficultySettings)
         m_pDifficultySettings->LoadSettings();
+    if (m_pMoneySystem)
+        m_pMoneySystem->LoadSettings();
+    if (m_pNotorietySystem)
+        m_pNotorietySystem->LoadSettings();
     RefreshCampaignValues();
 }
 

@@ -20,10 +20,13 @@ namespace BS_Runtime {
 class ZMaterialDescriptionDB;
 }
 
+class ZMoneySystem;
+class ZNotorietySystem;
 class ZTK3ActorMovesets;
 class ZTK3LevelControl;
 class ZTK3WeaponUpgradeControl;
 class ZTrailControl;
+class ZWeaponUpgradeUtils;
 
 // The pad heartbeat's state: the position in the period (seconds), the strength (0 to 1, decays)
 // and the strength asked for this frame (cleared by every step).
@@ -41,7 +44,7 @@ public:
     ZTK3GameData();
     ~ZTK3GameData() override;
 
-    // The engine's level change, then the difficulty file is read again.
+    // The engine's level change, then the difficulty, money and notoriety files are read again.
     void OnLevelChangeBegin() override;
     // Before every frame's event updates: the load-success and load-error menus, the briefing and
     // the pad heartbeat.
@@ -105,6 +108,10 @@ public:
     // The mission's objectives and spoken briefing.
     ZTK3BriefingControl m_BriefingControl{&m_LevelLinking};
     ZTK3DifficultySettings* m_pDifficultySettings = nullptr;
+    // The money and notoriety rules and the weapon-upgrade rules (owned).
+    ZMoneySystem* m_pMoneySystem = nullptr;
+    ZNotorietySystem* m_pNotorietySystem = nullptr;
+    ZWeaponUpgradeUtils* m_pWeaponUpgradeUtils = nullptr;
     // The HUD's tension (0 to 100) and its jump over the smoothed bar, written every frame by the
     // on-screen display; the heartbeat follows them. Other code may ask for a beat this frame
     // (m_Heartbeat.m_fRequest).

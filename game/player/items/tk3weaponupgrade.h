@@ -33,8 +33,8 @@ public:
 
     float m_fValue = 0.0f;
     int32_t m_eType = UT_Dummy;  // EUpgradeType
-    REFTAB m_List0{4, 0};        // two lists nothing here reads
-    REFTAB m_List1{4, 0};
+    REFTAB m_RequiredUpgrades{4, 0};  // geoms naming the kinds it requires (upgrades or upgrade geoms)
+    REFTAB m_ExcludedUpgrades{4, 0};  // and the kinds it excludes; the campaign's upgrade rules read both
     REFTAB m_ShowBones{4, 0};    // geoms named after the bones the upgrade shows
     REFTAB m_HideBones{4, 0};    // and hides
     EUpgradeTier m_eTier = UPGRADE_TIER1;
@@ -73,7 +73,9 @@ public:
     void InitWeaponReferences();
     static EWeaponTypes GetWeaponType(const char* name);
     ZTK3WeaponUpgrade* GetUpgrade(EWeaponTypes weapon, EUpgradeType type);
-    void GetUpgradeList(EWeaponTypes weapon, REFTAB* out);
+    // Adds the set's upgrades to `out` in child order (virtual: the campaign's rules are tested on
+    // lists of their own).
+    virtual void GetUpgradeList(EWeaponTypes weapon, REFTAB* out);
     // Applies each kind of the list in order; a kind the set lacks is taken out of the list.
     void ApplyUpgrades(EWeaponTypes weapon, ZTK3ItemWeaponCustom* item, REFTAB* list, bool properties);
     // The upgrade's effect, its shown then its hidden bones, then the submachine gun's fix.
