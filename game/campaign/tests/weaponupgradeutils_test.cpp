@@ -328,6 +328,29 @@ TEST_F(WeaponUpgradeRules, CyclesEnd)
     EXPECT_EQ(deps.m_nCount, 0) << "itself is not its own dependent";
 }
 
+// A campaign whose available items fill the list still keeps what is bought and equipped for a
+// weapon already in it; a new item is refused.
+TEST_F(WeaponUpgradeRules, AFullItemListStillTakesTheUpgrades)
+{
+    ZTK3WeaponUpgrade* scope = Upgrade(UT_ScopeType1, UPGRADE_TIER1);
+    m_pControl->m_List.push_back(scope->GetRef());
+    SetPistol(true, 0, 0);
+    ZLevelLinking& campaign = m_GameData.m_LevelLinking;
+    sSuitcaseItem filler{};
+    for (int type = 100; campaign.Active().num_available_items < ZLevelLinking::kSuitcaseItems; ++type) {
+        filler.item_type = type;
+        ASSERT_TRUE(campaign.AddAvailableItem(filler, true));
+    }
+    filler.item_type = 99;
+    EXPECT_FALSE(campaign.AddAvailableItem(filler, true)) << "no room for a new entry";
+    m_Utils.Clear(Custom_Pistol);
+    m_Utils.EnableUpgrade(Custom_Pistol, UT_ScopeType1);
+    m_Utils.EquipUpgrade(Custom_Pistol, UT_ScopeType1);
+    EXPECT_EQ(Pistol().upgrades_available, uint64_t(1) << UT_ScopeType1);
+    EXPECT_EQ(Pistol().upgrade_mask, uint64_t(1) << UT_ScopeType1);
+    EXPECT_EQ(campaign.Active().num_available_items, ZLevelLinking::kSuitcaseItems);
+}
+
 TEST_F(WeaponUpgradeRules, ClearListsACustomWeaponAndKeepsTheWeaponOtherwise)
 {
     ZTK3WeaponUpgrade* bolt = Upgrade(UT_BoltAction, UPGRADE_TIER1);
