@@ -69,9 +69,7 @@ public:
     // kMaxSuitcasePrimWords.
     static constexpr int kMaxSuitcasePrimWords = 256;
     void GetSuitcaseWeaponPrims(int& count, unsigned* prims) const override;
-    // The front end is the scene whose name holds "teskerashentally" (in any case); a failed game
-    // load returns there.
-    bool IsFrontEnd() const override;
+    // A failed game load returns to the front end, "teskerashentally".
     const char* LoadGameFailureScene() override;
     unsigned long FindClosestElevator(unsigned long geom, float distance) const override;
     // Elevator cars register themselves here while they exist.
