@@ -1,7 +1,12 @@
 // Campaign records as a hand-edited profile would supply them: the first 24,080 bytes are the
-// record read from the global store, the bytes after it pick the operations run on it.
+// record read from the global store, the bytes after it pick the operations run on it. The
+// profile's button rows are applied to the program's actions on the test pad, mouse and keyboard
+// (their definitions come into this link with the bindings target), and the suitcase is walked
+// from its start as well as onwards.
 #include "engine/foundation/globalcom.h"
 #include "game/campaign/levellinking.h"
+#include "host/input/actionmanager.h"
+#include "host/input/tests/inputtestdevices.h"
 #include "tests/support/testsysinterface.h"
 
 #include <cstddef>
@@ -14,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > sizeof(sProfileHeader) + 256)
         return 0;
     static kvntest::TestSysInterface s_System;
+    static inputtest::StandardInput* s_pInput = new inputtest::StandardInput;
     g_pSysInterface = &s_System;
+    s_pInput->m_pInput->ResetTables(true);
+    Action::Initialize();
     g_pGlobalCom = &g_GlobalCom;
     g_GlobalCom.Clear();
     std::vector<uint8_t> record(sizeof(sProfileHeader), 0);
@@ -43,8 +51,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 12: linking.AddAvailableItemOfType(arg, arg & 1); break;
         case 13: while (linking.GetNextSuitcaseItem(item, arg & 1)) {} break;
         case 14: linking.GetTeskerTotalMoney(); linking.IsCompleted(arg - 1); linking.GetNumOfSaveGamesAllowed(); break;
-        default: linking.Clear(); break;
+        default:
+            if (arg < 4) {
+                linking.Clear();
+            } else if (arg < 10) {
+                linking.ReassignButtons();
+                for (const char* const* row : linking.s_asActionNames)
+                    for (int k = 0; k < 3; ++k)
+                        if (row[k])
+                            Action::ZHandle(row[k]).Digital();
+            } else {
+                for (bool ok = linking.GetFirstSuitcaseItem(item, true, arg & 1); ok;
+                     ok = linking.GetNextSuitcaseItem(item, arg & 1)) {
+                }
+                linking.GetFirstSuitcaseItem(item, false, arg & 1);
+            }
+            break;
         }
     }
+    Action::Free();
     return 0;
 }

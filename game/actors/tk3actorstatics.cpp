@@ -3,6 +3,7 @@
 #include "game/actors/tk3actorlocomotion.h"
 
 #include "engine/animphys/animmanager.h"
+#include "engine/scene/matdesc.h"
 #include "game/campaign/tk3gamedata.h"
 
 ZAnimVariationHandle ZTK3Actor::m_AnimHandles[2];
@@ -143,6 +144,10 @@ void ZTK3Actor::ResolveStaticResourceRefs()
     for (const SMorphName& m : kMorphs)
         *m.id = morphs ? morphs->GetId(m.name, 127) : 127;
     m_MoodMouthPullDownId = uint8_t(morphs ? morphs->GetId("A_Mouth_PullDown", 127) : 127);
+    // The blood-pool material property of the scene's material descriptions: the actors' own
+    // init looks it up only while it is unknown, and a reset before this forgets it.
+    if (const BS_Runtime::ZMaterialDescriptionDB* db = BS_Runtime::ZMaterialDescriptionDB::m_Instance)
+        m_MaterialProperty_BloodStain = db->GetPropertyId("BloodStain");
 }
 
 void ZTK3Actor::CalcAnimRemapNames()

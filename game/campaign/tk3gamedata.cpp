@@ -75,9 +75,9 @@ void ZTK3GameData::Init()
     if (g_pEngineData && g_pEngineData->GetSceneCom() && g_pEngineData->GetSceneCom()->GetVal("BodyBag", &bodyBag) &&
         bodyBag != 0)
         m_pBodyBag = ZGEOM::RefToPtr(static_cast<unsigned long>(uint32_t(bodyBag)));
-    // The actors' animation table is looked up again by the next actor's remap; their other
-    // class-wide values stay until the engine restarts.
-    ZTK3Actor::bInitializedStaticAnimsZTK3Actor = false;
+    // The actors' class-wide values start over for the scene: the resources are looked up again
+    // at once, the animation table by the actors' remaps one stage later.
+    ZTK3Actor::StaticReset();
     ZTK3Actor::ResolveStaticResourceRefs();
     // A failed game load is told once, by the next scene's game data.
     bool failed = false;

@@ -72,6 +72,8 @@ public:
     // kMaxSuitcasePrimWords.
     static constexpr int kMaxSuitcasePrimWords = 256;
     void GetSuitcaseWeaponPrims(int& count, unsigned* prims) const override;
+    // A failed game load returns to the front end, "teskerashentally".
+    const char* LoadGameFailureScene() override;
     unsigned long FindClosestElevator(unsigned long geom, float distance) const override;
     // Elevator cars register themselves here while they exist.
     void AddElevator(unsigned long ref) override { m_Elevators.AddUnique(ref); }

@@ -166,7 +166,7 @@ TEST_F(SceneGameData, TheEngineDefaultsAndTheGamesAnswers)
     ZTK3GameData data;
     EXPECT_TRUE(data.IsFrontEnd());
     EXPECT_FALSE(data.IsInCutsequence());
-    EXPECT_STREQ(data.LoadGameFailureScene(), "test");
+    EXPECT_STREQ(data.LoadGameFailureScene(), "teskerashentally") << "a failed load returns to the front end";
     EXPECT_EQ(data.GetTotalWeaponPrimsCount(), 0);
     EXPECT_EQ(data.GetTotalWeaponPrims(), nullptr);
     ASSERT_NE(data.m_pRefs, nullptr);

@@ -374,7 +374,7 @@ TEST_F(TK3Actor, AnimationHandlesByLevel)
     EXPECT_EQ(ZTK3Actor::m_pDieForward.m_iHandle, -1);
 }
 
-// The game data's start sets the class-wide values up for the scene: the last push forgotten,
+// The game data's start sets the class-wide values up for the scene: reset, the last push forgotten,
 // the first-person handles and face morphs looked up (none without animation data), and the
 // animation table looked up again by the next remap.
 TEST_F(TK3Actor, TheGameDataStartResolvesTheStaticResources)
@@ -385,7 +385,13 @@ TEST_F(TK3Actor, TheGameDataStartResolvesTheStaticResources)
     ASSERT_TRUE(ZTK3Actor::bInitializedStaticAnimsZTK3Actor);
     ZTK3Actor::m_sfLastPush = 12.5f;
     ZTK3Actor::m_MoodBlinkid = 3;
+    ZTK3Actor::m_TimeOfLastAnyActorSpeech = 40.0f;
+    ZTK3Actor::m_MaterialProperty_BloodStain = 9;
+    ZTK3Actor::m_bIsLoadingSavegame = true;
     m_Game.Init();
+    EXPECT_EQ(ZTK3Actor::m_TimeOfLastAnyActorSpeech, -999.0f) << "the last speech of the scene before forgotten";
+    EXPECT_EQ(ZTK3Actor::m_MaterialProperty_BloodStain, 0) << "no material descriptions to look it up in";
+    EXPECT_FALSE(ZTK3Actor::m_bIsLoadingSavegame);
     EXPECT_FALSE(ZTK3Actor::bInitializedStaticAnimsZTK3Actor);
     EXPECT_EQ(ZTK3Actor::m_sfLastPush, 0.0f);
     EXPECT_EQ(ZTK3Actor::m_MoodBlinkid, 127);

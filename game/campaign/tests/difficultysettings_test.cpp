@@ -3,6 +3,7 @@
 #include "engine/foundation/globalcom.h"
 #include "game/campaign/difficultysettings.h"
 #include "game/campaign/tk3gamedata.h"
+#include "tests/support/testsupport.h"
 #include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -126,6 +129,121 @@ TEST(DifficultySettings, NumbersReadAsTheCConversionsReadThem)
         EXPECT_EQ(settings.m_aSettings[0].GuardHitpoints, std::atoi(c.text)) << c.text;
     }
     std::setlocale(LC_NUMERIC, previous.c_str());
+}
+
+std::string SettingsHex(const sDifficultySettings* records)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(records);
+    for (size_t i = 0; i < 4 * sizeof(sDifficultySettings); ++i) {
+        out += digits[p[i] >> 4];
+        out += digits[p[i] & 15];
+    }
+    return out;
+}
+
+// Python's reading of the four records against the defaults with `file` read over them.
+std::string SettingsVerdict(const sDifficultySettings* records, const std::string& file)
+{
+    kvntest::SProcessOptions options;
+    options.input = SettingsHex(records) + "\n" + file;
+    const kvntest::SProcessResult r =
+        kvntest::RunPython({kvntest::FixturePath("campaign/profilerecord.py"), "settingscheck"}, options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+}
+
+// The program's records read field by field in Python's struct layout, and Python's packing read
+// by the program's field names; both from the defaults and from a file naming every field.
+TEST(DifficultySettings, TheRecordsArePythonsStructPackingByteForByte)
+{
+    // The defaults, and the mods' copy of each record.
+    ZTK3DifficultySettings defaults;
+    std::string verdict = SettingsVerdict(defaults.m_aSettings, "");
+    EXPECT_NE(verdict.find("\"equal\": true"), std::string::npos) << verdict;
+    EXPECT_NE(verdict.find("\"wrong\": []"), std::string::npos) << verdict;
+    sDifficultySettings copies[4];
+    for (int d = 0; d < 4; ++d)
+        copies[d] = defaults.GetDifficultySettings(d);
+    EXPECT_EQ(std::memcmp(copies, defaults.m_aSettings, sizeof copies), 0);
+
+    // A file giving most fields of most difficulties a value of their own.
+    const kvntest::SProcessResult made =
+        kvntest::RunPython({kvntest::FixturePath("campaign/profilerecord.py"), "settingsfile"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const size_t line = made.out.find('\n');
+    ASSERT_NE(line, std::string::npos);
+    const std::string packed = made.out.substr(0, line);
+    const std::string file = made.out.substr(line + 1);
+    ASSERT_EQ(packed.size(), 2 * 4 * sizeof(sDifficultySettings));
+    ZTK3DifficultySettings settings;
+    ASSERT_TRUE(settings.LoadSettingsText(file.data(), file.size()));
+    verdict = SettingsVerdict(settings.m_aSettings, file);
+    EXPECT_NE(verdict.find("\"equal\": true"), std::string::npos) << verdict;
+    EXPECT_NE(verdict.find("\"wrong\": []"), std::string::npos) << verdict;
+    EXPECT_EQ(SettingsHex(settings.m_aSettings), packed);
+
+    // Python's bytes read through the program's field names: field k of difficulty d holds what
+    // the file gives it (k * 1.5 + d * 0.125, 0.1 more for every seventh from the fourth; integers
+    // k * 100 + d, negative for professional; flags true for "true" only), or its default where
+    // the file leaves it out ((k + d) % 5 == 0).
+    sDifficultySettings read[4];
+    for (size_t i = 0; i < sizeof read; ++i)
+        reinterpret_cast<unsigned char*>(read)[i] =
+            static_cast<unsigned char>(std::stoi(packed.substr(2 * i, 2), nullptr, 16));
+    struct SField {
+        const char* name;
+        size_t offset;
+        int kind;  // 0 float, 1 int32, 2 flag
+    };
+#define KVN_SETTING(n)                                                                                              \
+    SField{#n, offsetof(sDifficultySettings, n),                                                                    \
+           std::is_same_v<decltype(sDifficultySettings::n), float> ? 0                                              \
+           : std::is_same_v<decltype(sDifficultySettings::n), bool> ? 2                                             \
+                                                                    : 1}
+    const SField fields[] = {
+        KVN_SETTING(StandDownTime), KVN_SETTING(FollowTrailTime), KVN_SETTING(HuntTargetTrackTime),
+        KVN_SETTING(SeeThroughDisguiseDistance), KVN_SETTING(SeeThroughDisguiseSpeed),
+        KVN_SETTING(ForgetDisguiseSpeed), KVN_SETTING(RunSuspiciousRange), KVN_SETTING(AccuracyModifier),
+        KVN_SETTING(BurstLength), KVN_SETTING(ROFMultiplier), KVN_SETTING(AimSpeed), KVN_SETTING(DrawSpeedMultiplier),
+        KVN_SETTING(ShotHearingRange), KVN_SETTING(ScreamHearingRange), KVN_SETTING(CheckFootstepsBehindRange),
+        KVN_SETTING(ActorRelaxedVisionRange), KVN_SETTING(ActorRelaxedFOV), KVN_SETTING(ActorAlertVisionRange),
+        KVN_SETTING(ActorAlertFOV), KVN_SETTING(FallingDamageMultiplier), KVN_SETTING(UseCoverPercentage),
+        KVN_SETTING(BleedToDeathTime), KVN_SETTING(CivilianAttackTKPercentage), KVN_SETTING(CivilianHideTime),
+        KVN_SETTING(LockPickTimeMultiplier), KVN_SETTING(FriskIntrusionDecayTime),
+        KVN_SETTING(SmallWeaponVisibleMultiplierCivilian), KVN_SETTING(SmallWeaponVisibleMultiplierGuard),
+        KVN_SETTING(TeskerHitpoints), KVN_SETTING(GuardHitpoints), KVN_SETTING(CivilianHitpoints),
+        KVN_SETTING(TargetHitpoints), KVN_SETTING(AutoAim), KVN_SETTING(HeadshotsAgainstTesker),
+        KVN_SETTING(MoneyMultiplier), KVN_SETTING(MaxMoneyMultiplier),
+    };
+#undef KVN_SETTING
+    static_assert(std::size(fields) == 36);
+    const sDifficultySettings fresh{};
+    for (int d = 0; d < 4; ++d)
+        for (int k = 0; k < 36; ++k) {
+            const SField& f = fields[k];
+            const auto* at = reinterpret_cast<const unsigned char*>(&read[d]) + f.offset;
+            const auto* initial = reinterpret_cast<const unsigned char*>(&fresh) + f.offset;
+            const bool named = (k + d) % 5 != 0;
+            if (f.kind == 0) {
+                float got, def;
+                std::memcpy(&got, at, 4);
+                std::memcpy(&def, initial, 4);
+                const float want = named ? float(k * 1.5 + d * 0.125 + (k % 7 == 3 ? 0.1 : 0.0)) : def;
+                EXPECT_EQ(got, want) << f.name << " " << d;
+            } else if (f.kind == 1) {
+                int32_t got, def;
+                std::memcpy(&got, at, 4);
+                std::memcpy(&def, initial, 4);
+                EXPECT_EQ(got, named ? (k * 100 + d) * (d == 3 ? -1 : 1) : def) << f.name << " " << d;
+            } else {
+                EXPECT_EQ(*at, named && (k + d) % 4 == 0 ? 1 : 0) << f.name << " " << d;
+            }
+        }
+    for (const sDifficultySettings& r : read)
+        for (uint32_t word : r.m_Reserved)
+            EXPECT_EQ(word, 0u);
 }
 
 // Numbers use "." whatever the process's numeric locale says.
