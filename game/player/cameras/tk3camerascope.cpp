@@ -6,6 +6,7 @@
 #include "engine/objects/zcamera.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomproperty.h"
+#include "engine/sound/sdowner.h"
 #include "game/gui/gui.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/items/tk3itemweaponcustom.h"
@@ -185,6 +186,7 @@ void ZTK3CameraScope::Activate()
     InitializeWeaponParameters();
     SetFOV(m_iZoomLevel);
     m_fActivationTime = ZTK3Camera::NowSeconds();
+    m_rActivationSound = PlayInterfaceSound(kActivationSound);
     g_CancelMaterialBreak = 1;
 }
 
@@ -321,6 +323,7 @@ void ZTK3CameraScope::UpdateCameraPosition(float* mat, float* pos)
 void ZTK3CameraScope::Deactivate()
 {
     ZTK3Camera1stPerson::Deactivate();
+    Audio::StopSound(m_rActivationSound);
     ZTesker3* player = Tesker();
     if (player) {
         player->m_bVisible = true;
