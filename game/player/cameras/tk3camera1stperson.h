@@ -67,8 +67,11 @@ public:
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     static const RTP::ZPropertyInfo Info;
 
-    // The game's interface sound played while the scope is up.
+    // The game's interface sound played while the scope is up, and the sounds of the weapon's
+    // set for a step in and out.
     static constexpr int kActivationSound = 16;
+    static constexpr int kZoomInSound = 14;
+    static constexpr int kZoomOutSound = 15;
 
     float m_afZoomFov[4] = {};
     int32_t m_iZoomLevel = 0;

@@ -9,6 +9,7 @@
 #include "engine/sound/sdowner.h"
 #include "game/gui/gui.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
 #include "game/player/items/tk3weaponscope.h"
@@ -242,15 +243,22 @@ void ZTK3CameraScope::UpdateZoomNoShutter()
         return;
     const int before = m_iZoomLevel;
     int level = before;
-    if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomIn] && level < m_iMaxZoomLevel)
+    int sound = -1;
+    if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomIn] && level < m_iMaxZoomLevel) {
         ++level;
-    else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomOut] && level >= 1)
+        sound = kZoomInSound;
+    } else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomOut] && level >= 1) {
         --level;
-    else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoom])
+        sound = kZoomOutSound;
+    } else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoom]) {
         level = level >= m_iMaxZoomLevel ? 0 : level + 1;
+    }
     if (level == before)
         return;
     m_fLastZoomTime = now;
+    // The weapon's own zoom sounds (cycling through the levels has none).
+    if (auto* weapon = dynamic_cast<ZTK3ItemWeapon*>(player->GetRHandItem()); weapon && sound >= 0)
+        weapon->PlaySound(sound, 0);
     SetFOV(level);
 }
 

@@ -203,14 +203,26 @@ TEST_F(TK3CameraScope, BinocularsFromSeventyFiveDegreesAndTheirZoomVelocity)
     EXPECT_EQ(glasses->m_fZoomVelocity, 0.0f);
 }
 
-// The scope sounds the interface's activation sound while it is up; the binoculars too, and the
+// A sound module that keeps the sound of every 3D sound it adds.
+class SSoundLog : public kvntest::TestSynthSound {
+public:
+    uint32_t AddSound3d(ZGEOM* geom, int index, const float* dir, const float* pos) override
+    {
+        m_Added.push_back(index);
+        return TestSynthSound::AddSound3d(geom, index, dir, pos);
+    }
+    std::vector<int> m_Added;
+};
+
+// The scope sounds the interface's activation sound while it is up and its weapon's zoom sounds
+// for a step in or out (none for a cycle); the binoculars the activation sound too, and the
 // zoom-in sound while the view narrows, neither at rest, the zoom-out sound while it widens.
 TEST_F(TK3CameraScope, TheScopeAndTheBinocularsSoundTheInterfaceSounds)
 {
     kvntest::TempDir dir;
     const kvntest::SKitBlock block = kvntest::MakeBlock(dir, {"interface"});
     ASSERT_FALSE(block.data.empty());
-    kvntest::TestSynthSound sound;
+    SSoundLog sound;
     m_pSys->m_pSoundModule = &sound;
     sound.Initialize();
     sound.PushScene("test");
@@ -224,12 +236,21 @@ TEST_F(TK3CameraScope, TheScopeAndTheBinocularsSoundTheInterfaceSounds)
     };
     auto index = [&](int k) { return int(interface.GetSoundFromEnumIndex(k)); };
 
-    ScopedGun(2);
+    ZTK3ItemWeapon* gun = ScopedGun(2);
+    gun->GetWeaponTemplate()->m_SoundSet.m_lSet = interface.m_lSet;
     At(10240);
     m_pCam->PushCameraMode(3);
     ZTK3CameraScope* scope = m_pCam->m_pCameraScope;
     const uint32_t scopeSound = scope->m_rActivationSound;
     EXPECT_EQ(playing(scopeSound), index(16));
+    sound.m_Added.clear();
+    Frame(10240 + 256, ZTK3InputControl::kCameraZoomIn);
+    Frame(10240 + 512, ZTK3InputControl::kCameraZoomIn);
+    Frame(10240 + 768, ZTK3InputControl::kCameraZoomIn);  // at the maximum: no step, no sound
+    Frame(10240 + 1024, ZTK3InputControl::kCameraZoomOut);
+    Frame(10240 + 1280, ZTK3InputControl::kCameraZoom);
+    EXPECT_EQ(scope->m_iZoomLevel, 2);
+    EXPECT_EQ(sound.m_Added, (std::vector<int>{index(14), index(14), index(15)}));
     m_pCam->PopCameraMode(3);
     EXPECT_EQ(scope->m_rActivationSound, 0u);
     EXPECT_EQ(playing(scopeSound), -1) << "stopped with the scope";
