@@ -61,6 +61,8 @@ public:
     // animation of the level's own in place of the player's (null: the player's rules decide).
     virtual bool TeskerHideWeapon() { return true; }
     virtual Animation::Header* TeskerGetCurrentUBAnim(uint32_t* /*flags*/) { return nullptr; }
+    // The player hides in a closet (the level's own reaction is not kept yet).
+    virtual void OnTeskerHideInCloset(class ZGEOM* /*closet*/) {}
 
     // What characters tell the level about their fights; the level's own reactions are not
     // kept yet, only the counts below.

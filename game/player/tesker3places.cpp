@@ -3,6 +3,7 @@
 // for disposal places behind the player.
 #include "game/player/tesker3.h"
 
+#include "engine/events/checkvisible.h"
 #include "engine/foundation/collide.h"
 #include "engine/foundation/strutil.h"
 #include "engine/foundation/sysinterface.h"
@@ -15,6 +16,8 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/tk3eventcamera.h"
@@ -81,6 +84,7 @@ void ZTesker3::OnHideClosetEnter(ZGEOM* closet)
     if (!closet)
         return;
     m_fClosetEnterTime = NowSeconds();
+    DragBody(nullptr);
     if (m_pCameraController) {
         float mat[9], pos[3], centre[3];
         closet->GetRootTM(mat, pos);
@@ -101,6 +105,12 @@ void ZTesker3::OnHideClosetEnter(ZGEOM* closet)
     HideHandItems(*this, true);
     m_lVisibility[0] |= kVisInCloset;
     SendObjectVisibleUpdate();
+    if (ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible)
+        visibility->RemoveSeeableActor(this);
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr)
+        level->OnTeskerHideInCloset(closet);
+    PlayFootStep(2);
 }
 
 void ZTesker3::OnHideClosetLeave()
@@ -132,7 +142,10 @@ void ZTesker3::OnHideClosetLeave()
     m_lVisibility[0] &= ~kVisInCloset;
     if (ZOSD* hud = ZOSD::Instance())
         hud->m_cClosetKeyholeIndicator = 0;
+    if (ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible)
+        visibility->AddSeeableActor(this, ZCheckVisible::kPlayer);
     m_fClosetLeaveTime = NowSeconds();
+    PlayFootStep(2);
 }
 
 void ZTesker3::OnKeyholeEnter(ZGEOM* door)

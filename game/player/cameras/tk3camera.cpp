@@ -214,6 +214,7 @@ void ZTK3Camera::FrameUpdate()
         if (ZCAMERA* camera = Camera())
             camera->SetRootTM(mat, pos);
     }
+    TraceFrame();
 }
 
 void ZTK3Camera::ActivateCamera()

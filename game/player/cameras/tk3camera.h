@@ -159,6 +159,10 @@ public:
     ZGEOM* m_pModeExitListener = nullptr;
     ZBaseGeom* m_pAlwaysDrawn = nullptr;
     float m_fScopeLeftTime = -1.0f;
+    uint32_t m_lTracedFrames = 0;
+
+    // One line of the frame trace, when it is on (tk3cameratrace.cpp).
+    void TraceFrame();
 
     // The eight behaviours (each only when missing), and their end.
     void CreateCameras();

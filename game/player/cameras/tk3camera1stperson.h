@@ -67,6 +67,12 @@ public:
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     static const RTP::ZPropertyInfo Info;
 
+    // The game's interface sound played while the scope is up, and the sounds of the weapon's
+    // set for a step in and out.
+    static constexpr int kActivationSound = 16;
+    static constexpr int kZoomInSound = 14;
+    static constexpr int kZoomOutSound = 15;
+
     float m_afZoomFov[4] = {};
     int32_t m_iZoomLevel = 0;
     bool m_bFlag = false;
@@ -102,12 +108,19 @@ public:
 
     void UpdateActions();
     void UpdateZoom();
+    // The zoom sound that goes with the zoom velocity: none at rest, else the one of its way.
+    void UpdateZoomSound();
     void ApplyZoom();
     void UpdatePerturbation(const float* turn);
     void AddPerturbation(float& yaw, float& pitch) const;
 
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     static const RTP::ZPropertyInfo Info;
+
+    // The game's interface sounds of the binoculars.
+    static constexpr int kActivationSound = 16;
+    static constexpr int kZoomInSound = 20;
+    static constexpr int kZoomOutSound = 21;
 
     // Whether the binoculars disabled the GUI (reset at every restart).
     static bool s_bGuiDisabledByBinoculars;

@@ -5,6 +5,8 @@
 
 #include "engine/foundation/rtp.h"
 
+#include <cstdint>
+
 class ZCAMERA;
 class ZGEOM;
 class ZTesker3;
@@ -80,6 +82,13 @@ public:
     ZCAMERA* BaseCamera() { return CameraGeom(); }
     ZTK3Camera* MainCamera() { return m_pMainCamera; }
     ZTesker3* Tesker();
+    // The game's interface sound `value` played at the player (tk3camerasounds.cpp): its ref, 0
+    // when none plays.
+    uint32_t PlayInterfaceSound(int value);
+    // Whether the sound `ref` names still plays.
+    static bool SoundPlaying(uint32_t ref);
+    // The sound `ref` names fades out over 0.2 s; the ref is forgotten.
+    static void FadeOutSound(uint32_t& ref);
     // The player's two turn values this frame and 0 (zeros without a controller).
     void ReadTurnInput(float* out);
 

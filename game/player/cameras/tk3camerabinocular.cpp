@@ -4,6 +4,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
 #include "engine/scene/geomproperty.h"
+#include "engine/sound/sdowner.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
@@ -109,12 +110,32 @@ void ZTK3CameraBinocular::Activate()
     ApplyZoom();
     if (ZOSD* hud = ZOSD::Instance())
         hud->m_bCrosshairSuppressed = true;
+    m_rActivationSound = PlayInterfaceSound(kActivationSound);
+    UpdateZoomSound();
     m_fActivationTime = ZTK3Camera::NowSeconds();
+}
+
+void ZTK3CameraBinocular::UpdateZoomSound()
+{
+    if (m_fZoomVelocity == 0.0f) {
+        FadeOutSound(m_rZoomInSound);
+        FadeOutSound(m_rZoomOutSound);
+        return;
+    }
+    // Narrowing the view (a negative velocity) sounds the zoom in.
+    const bool in = m_fZoomVelocity < 0.0f;
+    FadeOutSound(in ? m_rZoomOutSound : m_rZoomInSound);
+    uint32_t& running = in ? m_rZoomInSound : m_rZoomOutSound;
+    if (!SoundPlaying(running))
+        running = PlayInterfaceSound(in ? kZoomInSound : kZoomOutSound);
 }
 
 void ZTK3CameraBinocular::Deactivate()
 {
     ZTK3Camera1stPerson::Deactivate();
+    Audio::StopSound(m_rActivationSound);
+    Audio::StopSound(m_rZoomInSound);
+    Audio::StopSound(m_rZoomOutSound);
     ZTesker3* player = Tesker();
     if (player) {
         player->m_bVisible = true;
@@ -164,10 +185,13 @@ void ZTK3CameraBinocular::UpdateZoom()
     ZTesker3* player = Tesker();
     if (!player || !static_cast<ZTK3InputControl*>(player)->m_bActive)
         return;
-    if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomIn] && m_fCurrentFov > m_fNarrowestFov)
+    if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomIn] && m_fCurrentFov > m_fNarrowestFov) {
         m_fZoomVelocity = std::max(m_fZoomVelocity - 0.5f, -1.0f);
-    else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomOut] && m_fCurrentFov < m_fWidestFov)
+        UpdateZoomSound();
+    } else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomOut] && m_fCurrentFov < m_fWidestFov) {
         m_fZoomVelocity = std::min(m_fZoomVelocity + 0.5f, 1.0f);
+        UpdateZoomSound();
+    }
     if (m_fZoomVelocity == 0.0f)
         return;
     const float dt = g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f;
@@ -175,6 +199,7 @@ void ZTK3CameraBinocular::UpdateZoom()
     if (m_fCurrentFov >= m_fWidestFov || m_fCurrentFov <= m_fNarrowestFov) {
         m_fCurrentFov = std::clamp(m_fCurrentFov, m_fNarrowestFov, m_fWidestFov);
         m_fZoomVelocity = 0.0f;
+        UpdateZoomSound();
     }
     ApplyZoom();
 }

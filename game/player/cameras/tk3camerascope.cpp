@@ -6,8 +6,10 @@
 #include "engine/objects/zcamera.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geomproperty.h"
+#include "engine/sound/sdowner.h"
 #include "game/gui/gui.h"
 #include "game/player/cameras/tk3camera.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
 #include "game/player/items/tk3weaponscope.h"
@@ -185,6 +187,7 @@ void ZTK3CameraScope::Activate()
     InitializeWeaponParameters();
     SetFOV(m_iZoomLevel);
     m_fActivationTime = ZTK3Camera::NowSeconds();
+    m_rActivationSound = PlayInterfaceSound(kActivationSound);
     g_CancelMaterialBreak = 1;
 }
 
@@ -240,15 +243,22 @@ void ZTK3CameraScope::UpdateZoomNoShutter()
         return;
     const int before = m_iZoomLevel;
     int level = before;
-    if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomIn] && level < m_iMaxZoomLevel)
+    int sound = -1;
+    if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomIn] && level < m_iMaxZoomLevel) {
         ++level;
-    else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomOut] && level >= 1)
+        sound = kZoomInSound;
+    } else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoomOut] && level >= 1) {
         --level;
-    else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoom])
+        sound = kZoomOutSound;
+    } else if (player->m_aCameraActions[ZTK3InputControl::kCameraZoom]) {
         level = level >= m_iMaxZoomLevel ? 0 : level + 1;
+    }
     if (level == before)
         return;
     m_fLastZoomTime = now;
+    // The weapon's own zoom sounds (cycling through the levels has none).
+    if (auto* weapon = dynamic_cast<ZTK3ItemWeapon*>(player->GetRHandItem()); weapon && sound >= 0)
+        weapon->PlaySound(sound, 0);
     SetFOV(level);
 }
 
@@ -321,6 +331,7 @@ void ZTK3CameraScope::UpdateCameraPosition(float* mat, float* pos)
 void ZTK3CameraScope::Deactivate()
 {
     ZTK3Camera1stPerson::Deactivate();
+    Audio::StopSound(m_rActivationSound);
     ZTesker3* player = Tesker();
     if (player) {
         player->m_bVisible = true;

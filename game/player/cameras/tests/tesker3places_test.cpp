@@ -1,11 +1,15 @@
-// The player's special places through the camera: leaving a closet puts him in front of it facing
-// away (and the next movement step again), the map keeps the crouch, forced third person in
+// The player's special places through the camera: hiding in a closet lets a dragged body go, takes
+// him out of the seers' sight and tells the level, leaving it puts him in front of it facing away
+// (and the next movement step again) and in sight again, the map keeps the crouch, forced third person in
 // first person pushes and pops once per nesting, a climb guide takes a rifle into the right hand
 // and a rail within 100 units of him (along his negated z row) fills the rail record.
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
 
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
+#include "engine/events/checkvisible.h"
+#include "engine/scene/listgroup.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 
@@ -43,6 +47,13 @@ public:
 
 class TeskerPlaces : public TK3CameraTest {};
 
+// A level control that keeps the closets the player hid in.
+class SClosetLevel : public ZTK3LevelControl {
+public:
+    void OnTeskerHideInCloset(ZGEOM* closet) override { m_Closets.push_back(closet); }
+    std::vector<ZGEOM*> m_Closets;
+};
+
 TEST_F(TeskerPlaces, LeavingAClosetPutsThePlayerInFrontFacingAway)
 {
     ZGEOM* closet = m_pRoot->CreateGeom("Closet", STestGeom::kClass, false);
@@ -54,7 +65,28 @@ TEST_F(TeskerPlaces, LeavingAClosetPutsThePlayerInFrontFacingAway)
     createmat(facing, dir, nullptr);
     const float at[3] = {200.0f, 0.0f, 300.0f};
     closet->SetRootTM(facing, at);
+    // Seers see him, he drags a body and the level listens.
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false));
+    auto* visibility = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
+    ASSERT_EQ(ZCheckVisible::m_pCheckVisible, visibility);
+    const float lo[3] = {-8000.0f, -1000.0f, -8000.0f}, hi[3] = {8000.0f, 1000.0f, 8000.0f};
+    visibility->m_Space.SetBox(lo, hi);
+    visibility->AddSeeableActor(m_pHero, ZCheckVisible::kPlayer);
+    ASSERT_NE(m_pHero->m_nSeeableId, ZCheckVisible::kNoId);
+    SClosetLevel level;
+    m_Game.m_pLevelControl = &level;
+    ZGEOM* body = m_pRoot->CreateGeom("Body", STestGeom::kClass, false);
+    m_pHero->m_rDraggedBody = body->GetRef();
+    m_pHero->m_lStatus |= ZPlayer::kStatusDragging;
+
     m_pHero->OnHideClosetEnter(closet);
+    EXPECT_EQ(m_pHero->m_rDraggedBody, 0u) << "the dragged body is let go";
+    EXPECT_FALSE(m_pHero->m_lStatus & ZPlayer::kStatusDragging);
+    EXPECT_EQ(m_pHero->m_nSeeableId, ZCheckVisible::kNoId) << "no seer sees him in the closet";
+    EXPECT_EQ(visibility->FindSeeableID(m_pHero), ZCheckVisible::kNoId);
+    ASSERT_EQ(level.m_Closets.size(), 1u);
+    EXPECT_EQ(level.m_Closets[0], closet);
+    EXPECT_EQ(m_pHero->m_aSentVisibleFlags[0], m_pHero->m_lVisibility[0]) << "the closet bit is sent at once";
     EXPECT_EQ(m_pCam->GetCameraMode(), 5);
     EXPECT_EQ(m_pCam->m_pCurrentCamera, static_cast<ZTK3CameraBase*>(m_pCam->m_pCameraObservation));
     EXPECT_FALSE(m_pHero->m_bVisible);
@@ -68,6 +100,10 @@ TEST_F(TeskerPlaces, LeavingAClosetPutsThePlayerInFrontFacingAway)
     EXPECT_TRUE(m_pHero->m_bVisible);
     EXPECT_FALSE(m_pHero->m_iStatus & ZTesker3::kStatusInCloset);
     EXPECT_FALSE((closet->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden));
+    EXPECT_NE(m_pHero->m_nSeeableId, ZCheckVisible::kNoId) << "seen again as the player";
+    EXPECT_EQ(visibility->FindSeeableID(m_pHero), m_pHero->m_nSeeableId);
+    EXPECT_EQ(level.m_Closets.size(), 1u);
+    m_Game.m_pLevelControl = nullptr;
     const float reach = m_pHero->m_vHalfExtents[0] + 1.5f * 30.0f;
     const float exit[3] = {at[0] - dir[0] * reach, 0.0f, at[2] - dir[2] * reach};
     float mat[9], pos[3];

@@ -1,7 +1,8 @@
 // The scope and the binoculars: the scope's zoom levels within its descriptor's maximum, the
 // holster request after 0.5 s (the keyboard pops the scope, a pad sets the console camera),
 // the sway's bounds, the binoculars' fields of view and their zoom velocity, and the bop at a
-// late game time against an exact model (tests/fixtures/followcamera.py).
+// late game time against an exact model (tests/fixtures/followcamera.py); the game's interface
+// sounds of both on a sound module over an interface sound set (tests/fixtures/sndblock.py).
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
 
 #include "game/campaign/levellinking.h"
@@ -10,6 +11,9 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "game/player/cameras/tk3camerabullet.h"
 #include "game/player/items/tk3item.h"
+#include "engine/objects/soundobject.h"
+#include "engine/sound/sdowner.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "host/frametiming.h"
 #include "tests/support/testsupport.h"
 
@@ -197,6 +201,104 @@ TEST_F(TK3CameraScope, BinocularsFromSeventyFiveDegreesAndTheirZoomVelocity)
     EXPECT_EQ(glasses->m_iZoomEnable, 0);
     Frame(8192 + 34, ZTK3InputControl::kCameraZoomIn);
     EXPECT_EQ(glasses->m_fZoomVelocity, 0.0f);
+}
+
+// A sound module that keeps the sound of every 3D sound it adds.
+class SSoundLog : public kvntest::TestSynthSound {
+public:
+    uint32_t AddSound3d(ZGEOM* geom, int index, const float* dir, const float* pos) override
+    {
+        m_Added.push_back(index);
+        return TestSynthSound::AddSound3d(geom, index, dir, pos);
+    }
+    std::vector<int> m_Added;
+};
+
+// The scope sounds the interface's activation sound while it is up and its weapon's zoom sounds
+// for a step in or out (none for a cycle); the binoculars the activation sound too, and the
+// zoom-in sound while the view narrows, neither at rest, the zoom-out sound while it widens.
+TEST_F(TK3CameraScope, TheScopeAndTheBinocularsSoundTheInterfaceSounds)
+{
+    kvntest::TempDir dir;
+    const kvntest::SKitBlock block = kvntest::MakeBlock(dir, {"interface"});
+    ASSERT_FALSE(block.data.empty());
+    SSoundLog sound;
+    m_pSys->m_pSoundModule = &sound;
+    sound.Initialize();
+    sound.PushScene("test");
+    sound.InstallSounds(kvntest::CopyBlock(block.data), unsigned(block.data.size()));
+    ZSDOwner interface;
+    interface.m_lSet = block.at.at("interface");
+    g_pGameData->m_pAudioOSD = &interface;
+    auto playing = [&](uint32_t ref) {
+        ZSoundObject* s = ref ? sound.SRefToPtr(ref) : nullptr;
+        return s && s->IsPlaying() && !(s->m_lFlags & ZSoundObject::kFadingOut) ? s->m_iSoundIdx : -1;
+    };
+    auto index = [&](int k) { return int(interface.GetSoundFromEnumIndex(k)); };
+
+    ZTK3ItemWeapon* gun = ScopedGun(2);
+    gun->GetWeaponTemplate()->m_SoundSet.m_lSet = interface.m_lSet;
+    At(10240);
+    m_pCam->PushCameraMode(3);
+    ZTK3CameraScope* scope = m_pCam->m_pCameraScope;
+    const uint32_t scopeSound = scope->m_rActivationSound;
+    EXPECT_EQ(playing(scopeSound), index(16));
+    sound.m_Added.clear();
+    Frame(10240 + 256, ZTK3InputControl::kCameraZoomIn);
+    Frame(10240 + 512, ZTK3InputControl::kCameraZoomIn);
+    Frame(10240 + 768, ZTK3InputControl::kCameraZoomIn);  // at the maximum: no step, no sound
+    Frame(10240 + 1024, ZTK3InputControl::kCameraZoomOut);
+    Frame(10240 + 1280, ZTK3InputControl::kCameraZoom);
+    EXPECT_EQ(scope->m_iZoomLevel, 2);
+    EXPECT_EQ(sound.m_Added, (std::vector<int>{index(14), index(14), index(15)}));
+    m_pCam->PopCameraMode(3);
+    EXPECT_EQ(scope->m_rActivationSound, 0u);
+    EXPECT_EQ(playing(scopeSound), -1) << "stopped with the scope";
+
+    Binoculars();
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ASSERT_NE(game, nullptr);
+    sSuitcaseItem record{};
+    record.item_type = Equip_Binoculars_01;
+    record.num_ammo = 1;
+    record.upgrade_mask = 2;
+    ASSERT_TRUE(game->m_LevelLinking.AddAvailableItem(record, true));
+    ASSERT_TRUE(game->m_LevelLinking.PutItemInSuitcase(Equip_Binoculars_01));
+    At(20480);
+    m_pCam->PushCameraMode(9);
+    ASSERT_EQ(m_pCam->GetCameraMode(), 9);
+    ZTK3CameraBinocular* glasses = m_pCam->m_pCameraBinocular;
+    EXPECT_EQ(playing(glasses->m_rActivationSound), index(16));
+    EXPECT_EQ(glasses->m_rZoomInSound, 0u);
+    EXPECT_EQ(glasses->m_rZoomOutSound, 0u);
+    // Zooming in: velocity -0.5, then -1; the zoom-in sound starts once.
+    Frame(20480 + 34, ZTK3InputControl::kCameraZoomIn);
+    const uint32_t in = glasses->m_rZoomInSound;
+    EXPECT_EQ(playing(in), index(20));
+    Frame(20480 + 68, ZTK3InputControl::kCameraZoomIn);
+    EXPECT_EQ(glasses->m_rZoomInSound, in) << "kept while it plays";
+    EXPECT_EQ(glasses->m_rZoomOutSound, 0u);
+    // Zooming out: -0.5 (still narrowing), 0 (both fade), +0.5 (the zoom-out sound).
+    Frame(20480 + 102, ZTK3InputControl::kCameraZoomOut);
+    EXPECT_EQ(glasses->m_rZoomInSound, in);
+    Frame(20480 + 136, ZTK3InputControl::kCameraZoomOut);
+    EXPECT_EQ(glasses->m_fZoomVelocity, 0.0f);
+    EXPECT_EQ(glasses->m_rZoomInSound, 0u);
+    EXPECT_EQ(playing(in), -1) << "fading out";
+    Frame(20480 + 170, ZTK3InputControl::kCameraZoomOut);
+    EXPECT_GT(glasses->m_fZoomVelocity, 0.0f);
+    const uint32_t out = glasses->m_rZoomOutSound;
+    EXPECT_EQ(playing(out), index(21));
+    EXPECT_EQ(glasses->m_rZoomInSound, 0u);
+    const uint32_t activation = glasses->m_rActivationSound;
+    m_pCam->PopCameraMode(9);
+    EXPECT_EQ(playing(activation), -1);
+    EXPECT_EQ(playing(out), -1);
+    EXPECT_EQ(glasses->m_rActivationSound | glasses->m_rZoomInSound | glasses->m_rZoomOutSound, 0u);
+
+    g_pGameData->m_pAudioOSD = nullptr;
+    sound.PopScene();
+    m_pSys->m_pSoundModule = nullptr;
 }
 
 TEST_F(TK3CameraScope, TheBopLateInTheGameEqualsAnExactModel)
