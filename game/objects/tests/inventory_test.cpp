@@ -277,7 +277,8 @@ TEST_F(Inventory, GivingTheLevelsItemsFillsTheAmmunition)
     guard->SendCommand(CInventory::m_msgGiveItem.Id(), const_cast<char*>("molotov"), nullptr);
     guard->SendCommand(CInventory::m_msgGiveItem.Id(), const_cast<char*>("Ammo9mm"), nullptr);
     guard->SendCommand(CInventory::m_msgGiveItem.Id(), const_cast<char*>("NoSuchThing"), nullptr);
-    EXPECT_EQ(rounds(some), (std::vector<std::string>{"Molotov=6", "Ammo9mm=200"}));
+    guard->SendCommand(CInventory::m_msgGiveItem.Id(), const_cast<char*>("FRAGGRENADE"), nullptr);
+    EXPECT_EQ(rounds(some), (std::vector<std::string>{"Molotov=6", "Ammo9mm=200", "FragGrenade=6"}));
 }
 
 TEST_F(Inventory, TransferMovesEverythingToAGeomWithoutInventory)
