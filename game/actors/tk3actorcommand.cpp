@@ -23,6 +23,18 @@
 
 namespace {
 
+// What the actor tells itself when its state changes: its scripts, and the inventory routine
+// that offers the items it carries while it is down and takes the offers back when it wakes.
+void TellOwnState(ZTK3Actor* self, unsigned short id)
+{
+    const unsigned long ref = self->GetRef();
+    ScriptSendCommand(self, id, nullptr);
+    if (ZGEOM::RefToPtr(ref) != self)
+        return;
+    if (ZEventBase* inventory = self->FindEvent("Inventory"))
+        inventory->Command(id, nullptr);
+}
+
 bool IsMagnumAmmo(const ZGEOM* ammo)
 {
     const char* name = ammo ? ammo->m_pBaseGeom->DisplayName() : "<NONAME>";
@@ -139,7 +151,7 @@ int ZTK3Actor::SetActorState(int state)
     switch (state) {
     case ACTORSTATE_DEAD:
         if (wasAwake)
-            ScriptSendCommand(this, kMsgInventoryOwnerDied, nullptr);
+            TellOwnState(this, kMsgInventoryOwnerDied);
         FreeBreathEmitter();
         RemoveAllMouthEmitters();
         break;
@@ -149,7 +161,7 @@ int ZTK3Actor::SetActorState(int state)
         DisablePickupClothes();
         ActivateRagdoll(false, false, false);
         RegisterSeer();
-        ScriptSendCommand(this, kMsgInventoryOwnerAwake, nullptr);
+        TellOwnState(this, kMsgInventoryOwnerAwake);
         break;
     case ACTORSTATE_UNCONSCIOUS: {
         SetFlag(kFlagBloodTrail, false);
@@ -159,13 +171,13 @@ int ZTK3Actor::SetActorState(int state)
         // The weapon is made and hidden once weapons are kept (not done yet).
         DropItemsInHand();
         if (wasAwake)
-            ScriptSendCommand(this, kMsgInventoryOwnerDied, nullptr);
+            TellOwnState(this, kMsgInventoryOwnerDied);
         const int previous = ZActor::SetActorState(state);
         ActivateRagdollOrAnim();
         return previous;
     }
     case ACTORSTATE_SLEEPING:
-        ScriptSendCommand(this, kMsgInventoryOwnerUnconscious, nullptr);
+        TellOwnState(this, kMsgInventoryOwnerUnconscious);
         break;
     default:
         break;

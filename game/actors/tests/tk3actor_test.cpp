@@ -3,7 +3,11 @@
 // switch's fixed cases, the actor states' messages and the penetration answers.
 #include "game/actors/tests/tk3actortestsupport.h"
 
+#include "engine/events/action.h"
+#include "engine/events/actioncontroller.h"
 #include "engine/events/zprojectile.h"
+#include "engine/objects/itemtemplate.h"
+#include "engine/objects/zitem.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/objects/inventory.h"
@@ -236,6 +240,54 @@ TEST_F(TK3Actor, StateChangesTellTheScript)
     EXPECT_TRUE(a->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagBloodTrail);
     a->SetActorState(2);
     EXPECT_FALSE(a->m_lMFlagsLoadSaveMask & ZTK3Actor::kFlagBloodTrail);
+}
+
+// The state changes reach the actor's own inventory too: going down offers what it carries to
+// be taken, waking takes the offers back and the items stay the actor's.
+TEST_F(TK3Actor, AGuardDownOffersItsItemsAndTakesTheOffersBackOnWaking)
+{
+    ZTK3Actor* a = Guard();
+    ASSERT_NE(a, nullptr);
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    ASSERT_NE(ZActionController::GetCurrentController(true), nullptr);
+    auto* inventory = static_cast<CInventory*>(a->AddEvent("ZGEOM_Inventory"));
+    ASSERT_NE(inventory, nullptr);
+    auto* keyTemplate = static_cast<ZItemTemplate*>(m_pRoot->CreateGeom("Key", ZItemTemplate::m_OldClassInfo.m_lKey, false));
+    ASSERT_NE(keyTemplate, nullptr);
+    keyTemplate->m_pBaseGeom->MakeInactive();
+    keyTemplate->SetItemHands(IH_ONEHANDED);
+    ZItem* key = keyTemplate->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(inventory->AddItem(key->GetRef()), key);
+    // Actions still standing on the actor once the controller has done the deletions asked of it.
+    auto actionsOn = [](ZGEOM* geom) {
+        ZActionController::GetCurrentController(false)->FrameUpdate();
+        ZEventBase* events[64];
+        const unsigned n = geom->CollectEvents(events, 64);
+        int count = 0;
+        for (unsigned i = 0; i < n; ++i)
+            count += dynamic_cast<ZAction*>(events[i]) && events[i]->m_eStatus < ZEventBase::eStatusEnding;
+        return count;
+    };
+    a->m_ActorState = int8_t(ZActor::ACTORSTATE_AWAKE);
+    for (int round = 0; round < 2; ++round) {
+        a->SetActorState(ZActor::ACTORSTATE_DEAD);
+        EXPECT_EQ(inventory->m_TakeActions.Count(), 1) << round;
+        EXPECT_EQ(actionsOn(a), 1) << round;
+        a->SetActorState(ZActor::ACTORSTATE_AWAKE);
+        EXPECT_EQ(inventory->m_TakeActions.Count(), 0) << round;
+        EXPECT_EQ(actionsOn(a), 0) << round;
+        EXPECT_EQ(key->GetItemOwner(), a) << round;
+    }
+    // Knocked out from awake offers the key as well; the scripts keep their one notice each.
+    Messages();
+    a->SetActorState(ZActor::ACTORSTATE_UNCONSCIOUS);
+    EXPECT_EQ(inventory->m_TakeActions.Count(), 1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"guard inventoryownerdied"}));
+    a->SetActorState(ZActor::ACTORSTATE_AWAKE);
+    EXPECT_EQ(actionsOn(a), 0);
+    delete ZActionController::m_pDeleteActions;
+    ZActionController::m_pDeleteActions = nullptr;
 }
 
 TEST_F(TK3Actor, SmallMessagesOfTheSwitch)

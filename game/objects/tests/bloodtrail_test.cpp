@@ -175,10 +175,11 @@ TEST_F(BloodTrail, ARemovedMarkTakesExactlyItsPointAway)
 }
 
 // What behaviour scripts ask of the points: which geoms are points, the next point, the trail's
-// number, and clearing a trail; geoms that are no registered point answer 0 or -1.
+// number, and clearing a trail; geoms that are no registered point answer 0 or -1 (no trail
+// number: 0 is trail 0's) and clear nothing.
 TEST_F(BloodTrail, TheNativesFollowAndClearTrails)
 {
-    std::vector<ZBloodTrail*> points = Points(25);
+    std::vector<ZBloodTrail*> points = Points(26);
     Drag(2, 0);
     Drag(3, 0);
     auto ref = [](const ZGEOM* g) { return uint32_t(g->GetRef()); };
@@ -189,11 +190,20 @@ TEST_F(BloodTrail, TheNativesFollowAndClearTrails)
     EXPECT_EQ(ScriptAdapter_Bloodtrail__Getnexttrailpoint(ref(points[1])), 0u);
     EXPECT_EQ(ScriptAdapter_Bloodtrail__Getnexttrailpoint(ref(other)), 0u);
     EXPECT_EQ(ScriptAdapter_Bloodtrail__Gettrailnumber(ref(points[7])), 1);
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Gettrailnumber(ref(points[0])), 0);
     EXPECT_EQ(ScriptAdapter_Bloodtrail__Gettrailnumber(ref(other)), -1);
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Gettrailnumber(0x7777), -1);
+    // The 26th point is a point but in no trail.
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Isbloodtrail(ref(points[25])), 1);
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Gettrailnumber(ref(points[25])), -1);
+    EXPECT_EQ(ScriptAdapter_Bloodtrail__Getnexttrailpoint(ref(points[25])), 0u);
+    ScriptAdapter_Bloodtrail__Deactivatetrail(ref(points[25]));
+    ScriptAdapter_Bloodtrail__Deactivatetrail(ref(other));
+    EXPECT_TRUE(Control().m_bActiveElements[0][0]);
+    EXPECT_TRUE(Control().m_bActiveElements[1][0]);
     ScriptAdapter_Bloodtrail__Deactivatetrail(ref(points[6]));
     EXPECT_FALSE(Control().m_bActiveElements[1][0]);
     EXPECT_TRUE(Control().m_bActiveElements[0][0]);
-    ScriptAdapter_Bloodtrail__Deactivatetrail(ref(other));
 }
 
 // A point the level deletes leaves an empty place: clearing its trail, removing marks, placing

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,30 @@ struct SPayloadWatch : ZBaseConRout {
     }
 };
 const ZRoutineRegistration<SPayloadWatch> s_Watch("ZGEOM_KvnInvPayloadWatch", "KvnInvPayloadWatch", "ZGEOM", 32);
+
+// Keeps what a selection display is told: the item ref of an entry or exit, and the payload
+// pointer of a forwarded active-hand message as it came.
+struct SSelectionWatch : ZBaseConRout {
+    int Command(unsigned short id, void* data) override
+    {
+        uint64_t ref = 0;
+        const bool entry = id == CInventory::m_msgAddToInventorySelection.Id() ||
+                           id == CInventory::m_msgRemoveFromInventorySelection.Id();
+        if (entry && data)
+            std::memcpy(&ref, data, sizeof(unsigned long));
+        if (entry || id == CInventory::m_msgInventorySetActiveLeft.Id() ||
+            id == CInventory::m_msgInventorySetActiveRight.Id())
+            Log().emplace_back(id, entry ? uintptr_t(ref) : reinterpret_cast<uintptr_t>(data));
+        return 0;
+    }
+    static std::vector<std::pair<unsigned short, uintptr_t>>& Log()
+    {
+        static std::vector<std::pair<unsigned short, uintptr_t>> s_Log;
+        return s_Log;
+    }
+};
+const ZRoutineRegistration<SSelectionWatch> s_Selection("ZGEOM_KvnInvSelectionWatch", "KvnInvSelectionWatch", "ZGEOM",
+                                                        32);
 
 class Inventory : public kvntest::GeomTest {
 protected:
@@ -174,6 +199,53 @@ TEST_F(Inventory, AmmunitionMergesAndOtherItemsAreListedAsOftenAsGiven)
     EXPECT_EQ(query.m_bFound, 0);
 }
 
+// The selection display connected by ref hears every item that enters the list (ammunition that
+// merges into a held item does not enter) and every one that leaves, and gets the active-hand
+// messages passed on as they came; disconnected, or gone, it hears nothing.
+TEST_F(Inventory, AConnectedSelectionDisplayHearsEntriesExitsAndTheActiveHands)
+{
+    kvntest::STestGeom* hero = Object(m_pRoot, "Hero");
+    kvntest::STestGeom* display = Object(m_pRoot, "Selection");
+    display->AddEvent("ZGEOM_KvnInvSelectionWatch");
+    CInventory* inventory = InventoryOn(hero);
+    ASSERT_NE(inventory, nullptr);
+    SSelectionWatch::Log().clear();
+    uint64_t displayRef = Ref(display);
+    hero->SendCommand(CInventory::m_msgConnectCUI.Id(), &displayRef, nullptr);
+    EXPECT_EQ(inventory->m_rCUI, Ref(display));
+    ZItem* key = Make(Plain("Key"));
+    ZItemTemplateAmmo* rounds = Ammo(m_pRoot, "Ammo9mm", 12);
+    ASSERT_TRUE(key && rounds);
+    uint64_t keyRef = Ref(key);
+    hero->SendCommand(CInventory::m_msgAddItemToInventory.Id(), &keyRef, nullptr);
+    inventory->AddItem(Ref(rounds));
+    inventory->AddItem(Ref(rounds));
+    int hand = 7;
+    hero->SendCommand(CInventory::m_msgInventorySetActiveLeft.Id(), &hand, nullptr);
+    hero->SendCommand(CInventory::m_msgInventorySetActiveRight.Id(), nullptr, nullptr);
+    hero->SendCommand(CInventory::m_msgRemoveItemFromInventory.Id(), &keyRef, nullptr);
+    const std::vector<std::pair<unsigned short, uintptr_t>> told = {
+        {CInventory::m_msgAddToInventorySelection.Id(), Ref(key)},
+        {CInventory::m_msgInventorySetActiveLeft.Id(), reinterpret_cast<uintptr_t>(&hand)},
+        {CInventory::m_msgInventorySetActiveRight.Id(), 0},
+        {CInventory::m_msgRemoveFromInventorySelection.Id(), Ref(key)},
+    };
+    EXPECT_EQ(SSelectionWatch::Log(), told);
+    // Disconnected it hears nothing more; nor does a display that is gone.
+    hero->SendCommand(CInventory::m_msgDisconnectCUI.Id(), nullptr, nullptr);
+    EXPECT_EQ(inventory->m_rCUI, 0u);
+    hero->SendCommand(CInventory::m_msgAddItemToInventory.Id(), &keyRef, nullptr);
+    hero->SendCommand(CInventory::m_msgInventorySetActiveLeft.Id(), &hand, nullptr);
+    EXPECT_EQ(SSelectionWatch::Log(), told);
+    hero->SendCommand(CInventory::m_msgConnectCUI.Id(), &displayRef, nullptr);
+    display->Delete();
+    hero->SendCommand(CInventory::m_msgRemoveItemFromInventory.Id(), &keyRef, nullptr);
+    hero->SendCommand(CInventory::m_msgInventorySetActiveRight.Id(), &hand, nullptr);
+    EXPECT_EQ(SSelectionWatch::Log(), told);
+    EXPECT_EQ(inventory->m_Items.Count(), 1) << "the rounds stay";
+    SSelectionWatch::Log().clear();
+}
+
 TEST_F(Inventory, TheVestBecomesArmourAndNeverEntersTheList)
 {
     ZGEOM* hero = m_pRoot->CreateGeom("Hero", ZPlayer::m_OldClassInfo.m_lKey, false);
@@ -277,7 +349,8 @@ TEST_F(Inventory, GivingTheLevelsItemsFillsTheAmmunition)
     guard->SendCommand(CInventory::m_msgGiveItem.Id(), const_cast<char*>("molotov"), nullptr);
     guard->SendCommand(CInventory::m_msgGiveItem.Id(), const_cast<char*>("Ammo9mm"), nullptr);
     guard->SendCommand(CInventory::m_msgGiveItem.Id(), const_cast<char*>("NoSuchThing"), nullptr);
-    EXPECT_EQ(rounds(some), (std::vector<std::string>{"Molotov=6", "Ammo9mm=200"}));
+    guard->SendCommand(CInventory::m_msgGiveItem.Id(), const_cast<char*>("FRAGGRENADE"), nullptr);
+    EXPECT_EQ(rounds(some), (std::vector<std::string>{"Molotov=6", "Ammo9mm=200", "FragGrenade=6"}));
 }
 
 TEST_F(Inventory, TransferMovesEverythingToAGeomWithoutInventory)

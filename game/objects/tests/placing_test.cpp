@@ -21,7 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -419,6 +422,132 @@ TEST_F(Placing, InterestPointsCheckOnTheirFramesAndDrawNeedsAboveNinety)
     // The actors leave the tracker alone once it is gone with the mesh.
     for (ZTK3Actor* a : actors)
         nav->RemoveNode(&a->m_EntityNode);
+    delete m_pDb->m_pEntityTracker;
+    m_pDb->m_pEntityTracker = nullptr;
+    m_pDb->m_pPathFinder = nullptr;
+}
+
+// The perception a needy actor gets names the point's kind by its interest type and carries the
+// interest level in the object-kind word, the point's place, its host and the game time.
+TEST_F(Placing, AnInterestPointsPerceptionCarriesItsKindLevelPlaceAndHost)
+{
+    kvntest::STestGeom* fridge = Object(m_pRoot, "Fridge");
+    auto* point = Routine<ZInterestPoint>(fridge, "ZGEOM_InterestPoint");
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("corridor");
+    m_pDb->m_pPathFinder = nav.get();
+    m_pDb->m_pEntityTracker = new ZEntityTracker(nav.get());
+    PlaceAt(fridge, 100.0f, 0.0f, 100.0f);
+    point->Init();
+    point->m_fRadius = 200.0f;
+    point->m_iCheckInterval = 1;
+    ZTK3Actor* a = Guard("needy");
+    ASSERT_NE(a, nullptr);
+    a->m_EntityNode.m_lType = m_pDb->m_pEntityTracker->m_alMetaIds[0];
+    a->m_EntityNode.m_lOwner = reinterpret_cast<uintptr_t>(static_cast<ZGEOM*>(a));
+    nav->RemoveNode(&a->m_EntityNode);
+    nav->AddNode(&a->m_EntityNode, kvntest::NavAt(*nav, 150.0f, 0.0f, 100.0f));
+    struct SCase {
+        eInterestType type;
+        eInterestLevel level;
+        int need;
+        uint32_t kind;
+    } cases[] = {
+        {FOOD, IL_Neutral, 1, 40},
+        {DRINK, IL_Interesting, 2, 41},
+        {TOILET, IL_Strange, 3, 42},
+        {INTERESTING, IL_Suspicious, 4, 39},
+    };
+    for (const SCase& c : cases) {
+        point->m_eInterestType = c.type;
+        point->m_eInterestLevel = c.level;
+        for (int need = 1; need <= 4; ++need)
+            a->SetNeed(need, need == c.need ? 95.0f : 50.0f);
+        Messages();
+        point->FrameUpdate();
+        const std::vector<std::string> sent = Messages();
+        ASSERT_EQ(sent.size(), 1u) << c.type;
+        ASSERT_EQ(sent[0].rfind("needy perception ", 0), 0u) << sent[0];
+        const std::string hex = sent[0].substr(std::strlen("needy perception "));
+        ASSERT_EQ(hex.size(), 2 * sizeof(ZTK3Actor::SPerception)) << hex;
+        uint8_t bytes[sizeof(ZTK3Actor::SPerception)];
+        for (size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = uint8_t(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+        ZTK3Actor::SPerception record;
+        std::memcpy(&record, bytes, sizeof record);
+        EXPECT_EQ(record.m_lKind, c.kind) << c.type;
+        EXPECT_EQ(record.m_lObjectKind, uint32_t(c.level)) << c.type;
+        EXPECT_EQ(record.m_rSource, uint32_t(fridge->GetRef())) << c.type;
+        EXPECT_EQ(record.m_vPos[0], 100.0f);
+        EXPECT_EQ(record.m_vPos[1], 0.0f);
+        EXPECT_EQ(record.m_vPos[2], 100.0f);
+        EXPECT_GT(record.m_fDistance, 0.0f);
+        EXPECT_LT(record.m_fDistance, 200.0f);
+        EXPECT_EQ(record.m_rObject, 0u);
+        EXPECT_EQ(record.m_lExtra, 0u);
+        EXPECT_EQ(record.m_fGameTime, float(m_pSys->m_FrameTime.secs) / 1024.0f);
+        // Only the answered need is stilled.
+        for (int need = 1; need <= 4; ++need)
+            EXPECT_EQ(a->GetNeed(need), need == c.need ? 0.0f : 50.0f) << c.type << " need " << need;
+    }
+    nav->RemoveNode(&a->m_EntityNode);
+    delete m_pDb->m_pEntityTracker;
+    m_pDb->m_pEntityTracker = nullptr;
+    m_pDb->m_pPathFinder = nullptr;
+}
+
+// Below probability 1 the point draws one number from the system generator on every frame it is
+// on, check frame or not, and a draw above the probability ends the frame; at 1 it draws none,
+// and switched off it draws nothing.
+TEST_F(Placing, AnInterestPointDrawsOnceAFrameBelowProbabilityOneAndNeverAtOne)
+{
+    kvntest::STestGeom* fridge = Object(m_pRoot, "Fridge");
+    auto* point = Routine<ZInterestPoint>(fridge, "ZGEOM_InterestPoint");
+    point->Init();
+    ASSERT_EQ(point->m_iInstanceIndex, 0u);
+    point->m_iCheckInterval = 4;
+    const unsigned kSeed = 4242;
+    m_pSys->SRand(kSeed, nullptr, 0);
+    std::vector<float> r;
+    for (int i = 0; i < 8; ++i)
+        r.push_back(m_pSys->FRand(nullptr, 0));
+    // The next number the generator gives after `frames` frames of the point from the seed.
+    auto nextAfter = [&](float probability, uint32_t firstFrame, int frames) {
+        point->m_fProbability = probability;
+        m_pSys->SRand(kSeed, nullptr, 0);
+        for (int f = 0; f < frames; ++f) {
+            m_pSys->m_lFrameCount = firstFrame + uint32_t(f);
+            point->FrameUpdate();
+        }
+        return m_pSys->FRand(nullptr, 0);
+    };
+    EXPECT_EQ(nextAfter(0.5f, 1, 3), r[3]) << "frames 1, 2, 3 are no check frames and draw";
+    EXPECT_EQ(nextAfter(0.5f, 1, 4), r[4]) << "check frame 4 draws too";
+    EXPECT_EQ(nextAfter(1.0f, 1, 4), r[0]);
+    EXPECT_EQ(nextAfter(2.0f, 1, 4), r[0]);
+    point->m_eStartActivated = eStartActivated_False;
+    EXPECT_EQ(nextAfter(0.5f, 1, 4), r[0]);
+    point->m_eStartActivated = eStartActivated_True;
+
+    // On a check frame with a needy actor in reach: a draw just above the probability ends the
+    // frame before anyone is looked for; a draw at it goes on.
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("corridor");
+    m_pDb->m_pPathFinder = nav.get();
+    m_pDb->m_pEntityTracker = new ZEntityTracker(nav.get());
+    PlaceAt(fridge, 100.0f, 0.0f, 100.0f);
+    point->UpdateMapLocation();
+    point->m_fRadius = 200.0f;
+    ZTK3Actor* a = Guard("hungry");
+    ASSERT_NE(a, nullptr);
+    a->m_EntityNode.m_lType = m_pDb->m_pEntityTracker->m_alMetaIds[0];
+    a->m_EntityNode.m_lOwner = reinterpret_cast<uintptr_t>(static_cast<ZGEOM*>(a));
+    nav->RemoveNode(&a->m_EntityNode);
+    nav->AddNode(&a->m_EntityNode, kvntest::NavAt(*nav, 150.0f, 0.0f, 100.0f));
+    a->SetNeed(1, 95.0f);
+    nextAfter(std::nextafter(r[0], 0.0f), 0, 1);
+    EXPECT_EQ(a->GetNeed(1), 95.0f);
+    nextAfter(r[0], 0, 1);
+    EXPECT_EQ(a->GetNeed(1), 0.0f);
+    nav->RemoveNode(&a->m_EntityNode);
     delete m_pDb->m_pEntityTracker;
     m_pDb->m_pEntityTracker = nullptr;
     m_pDb->m_pPathFinder = nullptr;
