@@ -1,6 +1,7 @@
 #include "engine/script/scripttestcorners.h"
 
 #include "engine/script/scriptkit.h"
+#include "scripts/library/basefuncdelayed.h"
 
 namespace KvCorners {
 
@@ -16,6 +17,8 @@ _STATECONTROLLER* g_pEnterTo = nullptr;
 _STATECONTROLLER* g_pChainTarget = nullptr;
 uint32_t g_rNestedRef = 0;
 uint32_t g_rAlienRef = 0;
+uint64_t g_alHandles[4];
+int g_iHandles = 0;
 SNote g_aNotes[512];
 int g_iNotes = 0;
 
@@ -171,6 +174,7 @@ void Reset()
     g_pHandlerTarget = nullptr;
     g_pExitOf = g_pExitTo = g_pEnterOf = g_pEnterTo = g_pChainTarget = nullptr;
     g_rNestedRef = g_rAlienRef = 0;
+    g_iHandles = 0;
     g_iNotes = 0;
 }
 
@@ -210,6 +214,16 @@ float Play(_ScriptState* ctx)
             KVN_SLEEP(Step().m_fValue);
             Note("held-woke", ctx);
             KvHold(ctx, false);
+        } else if (Step().m_eOp == kDelayed) {
+            {
+                auto* send = reinterpret_cast<KvFrame<SBasefuncDelayedSend>*>(self->m_Header.m_pCallee);
+                send->m_Locals.m_fDelay = Step().m_fValue;
+                send->m_Locals.m_rTarget = Step().m_lRef;
+                send->m_Locals.m_Message = {static_cast<uint16_t>(Step().m_lIndex), {}, nullptr};
+            }
+            KVN_CALL(BasefuncDelayedInUse()->m_SendDelayedMessageInFork);
+            if (g_iHandles < 4)
+                g_alHandles[g_iHandles++] = reinterpret_cast<KvFrame<SBasefuncDelayedSend>*>(self->m_Header.m_pCallee)->m_Locals.m_lHandle;
         } else if (Step().m_eOp == kHoldChange) {
             KvHold(ctx, true);
             KVN_CHANGE_STATE(Step().m_pState);

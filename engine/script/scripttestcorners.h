@@ -20,6 +20,8 @@ enum EOp : uint8_t {
     kAlien,        // alien call of function m_lIndex on event REF m_lRef, with argument 7
     kHoldSleep,    // sets the hold flag, sleeps m_fValue, notes "held-woke", clears the flag
     kHoldChange,   // sets the hold flag and changes to m_pState
+    kDelayed,      // a delayed command: message m_lIndex to REF m_lRef after m_fValue seconds;
+                   // its thread's handle goes to g_alHandles
 };
 
 struct SStep {
@@ -65,6 +67,8 @@ extern _STATECONTROLLER* g_pEnterTo;
 extern _STATECONTROLLER* g_pChainTarget;    // AlienOne asks for this change from the chain
 extern uint32_t g_rNestedRef;               // AlienOne calls AlienTwo on this event, when set
 extern uint32_t g_rAlienRef;                // the event AlienFromHandler calls
+extern uint64_t g_alHandles[4];
+extern int g_iHandles;
 extern SNote g_aNotes[512];
 extern int g_iNotes;
 void Reset();

@@ -2,8 +2,8 @@
 // sends a message to a target after a delay from its own thread. The code is compiled once; each
 // module that carries the class places its own copy of the records in its data section
 // (KVN_BASEFUNC_DELAYED_RECORDS) and its library entry points the code at them (BasefuncDelayedUse).
-// Stands in for the library class: no killthread handling, delayedCommandCount or thread priority
-// yet.
+// Stands in for the library class: a delayed command ends on a "killthread" naming its own
+// thread; no delayedCommandCount or thread priority yet.
 #pragma once
 
 #include "engine/script/scriptkit.h"
@@ -45,7 +45,8 @@ struct SBasefuncDelayedRecords {
 
 float Alllevels_Basefunc_SendDelayedMessageInFork(_ScriptState* ctx);
 float Alllevels_Basefunc_DelayedCommandState_run(_ScriptState* ctx);
-// The delayed command's thread takes no message (the instance's other threads get them).
+// The delayed command's thread takes only "killthread" whose handle is its own (the instance's
+// other threads get the rest).
 void Alllevels_Basefunc_DelayedCommandState_messages(_ScriptState* ctx, unsigned short id, void* payload);
 void BasefuncDelayedUse(SBasefuncDelayedRecords* records);
 SBasefuncDelayedRecords* BasefuncDelayedInUse();

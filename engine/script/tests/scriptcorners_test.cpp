@@ -7,6 +7,7 @@
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptmessages.h"
+#include "engine/script/scriptmsgrecords.h"
 #include "engine/script/scriptrecords.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptservices.h"
@@ -83,8 +84,10 @@ protected:
         return script;
     }
 
-    int32_t Run(ZScriptC* script)
+    int32_t Run(ZScriptC* script, ZScheduledEvent* thread = nullptr)
     {
+        if (thread)
+            script->m_pScheduled = thread;
         ZScheduledEvent* t = script->m_pScheduled;
         script->SchedUpdate();
         return t->m_tSleep;
@@ -348,6 +351,55 @@ TEST_F(ScriptCorners, TheHoldFlagKeepsARunGoingAndAChangeClearsIt)
     Run(changer);
     EXPECT_EQ(Root(changer)->m_pCurrent, &g_Sit);
     EXPECT_EQ(Root(changer)->m_nFlags & (kKvHoldFlag | 0x0200), 0) << "every change clears 0x0600";
+}
+
+TEST_F(ScriptCorners, KillthreadEndsOnlyTheDelayedCommandItNamesAlsoWhenQueued)
+{
+    g_pStart = &g_Sit;
+    ZScriptC* receiver = NewScript("Receiver");
+    Run(receiver);
+    const uint32_t target = Root(receiver)->m_rGeom;
+    struct SCase {
+        const char* m_pName;
+        int m_iKill;
+        bool m_bBusy;
+    };
+    const SCase cases[] = {{"first", 0, false}, {"second", 1, false}, {"first queued", 0, true}, {"second queued", 1, true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        Program({{kDelayed, 1.0f, nullptr, target, kMsgRouteFirst + 9}, {kDelayed, 2.0f, nullptr, target, kMsgRouteFirst + 9}});
+        g_iHandles = 0;
+        ZScriptC* script = NewScript(c.m_pName);
+        RunUntilIdle(script);
+        ASSERT_EQ(g_iHandles, 2);
+        ASSERT_EQ(script->GetNrThreads(), 3);
+        ZScheduledEvent* main = script->m_pScheduled;
+        std::vector<ZScheduledEvent*> forked;
+        for (ZScheduledEvent* t = main->GetNextThread(); t && t != main; t = t->GetNextThread())
+            forked.push_back(t);
+        ASSERT_EQ(forked.size(), 2u);
+        auto* killed = reinterpret_cast<_ScriptState*>(static_cast<uintptr_t>(g_alHandles[c.m_iKill]));
+        ASSERT_GT(g_alHandles[c.m_iKill], uint64_t{0xFFFFFFFFu}) << "a handle cut to 32 bits would show";
+        if (c.m_bBusy)
+            killed->m_nFlags |= _ScriptState::kBusy;
+        SScriptKillThread kill{g_alHandles[c.m_iKill]};
+        script->Command(kScriptMsg_killthread, &kill);
+        if (c.m_bBusy) {
+            EXPECT_EQ(killed->m_nFlags >> 12, 1) << "queued, all eight bytes of it";
+            killed->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kBusy);
+        }
+        Notes();
+        kvntest::STestGeom::Log().clear();
+        for (int round = 0; round < 3; ++round) {
+            for (ZScheduledEvent* t : forked) {
+                if (t->m_pThreadState)
+                    Run(script, t);
+            }
+        }
+        script->m_pScheduled = main;
+        EXPECT_EQ(kvntest::STestGeom::Log(), VS{"Receiver:ClassCommand(2609)"}) << "only the other command sent";
+        EXPECT_EQ(script->GetNrThreads(), 1);
+    }
 }
 
 }  // namespace
