@@ -3,6 +3,8 @@
 #include "engine/script/scriptkit.h"
 #include "scripts/library/basefuncdelayed.h"
 
+#include <cstring>
+
 namespace KvCorners {
 
 SStep g_aSteps[16];
@@ -109,8 +111,10 @@ KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_BaseRoot = {&RootRun_fc, nullptr, nul
                                                        1, 1, 0, nullptr, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_MidRoot = {&RootRun_fc, nullptr, nullptr, nullptr, nullptr,
                                                       1, 2, 0, &s_BaseRoot, nullptr};
+// The instance variables: the handle of the last delayed command at 0 (a running state).
+KVN_SCRIPT_DATA(KVTEST) uint16_t s_aInstanceMap[4] = {2, 0, 8, 0};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Root = {&RootRun_fc, nullptr, nullptr, nullptr, s_apFunctions,
-                                                   1, 3, 2, &s_MidRoot, nullptr};
+                                                   1, 3, 2, &s_MidRoot, s_aInstanceMap};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Outer = {&Play_fc, &Enter_fc, &Exit_fc, &OuterMessages, s_apFunctions,
                                                     2, 3, 2, &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Middle = {&Play_fc, &Enter_fc, &Exit_fc, &MiddleMessages, s_apFunctions,
@@ -222,8 +226,12 @@ float Play(_ScriptState* ctx)
                 send->m_Locals.m_Message = {static_cast<uint16_t>(Step().m_lIndex), {}, nullptr};
             }
             KVN_CALL(BasefuncDelayedInUse()->m_SendDelayedMessageInFork);
-            if (g_iHandles < 4)
-                g_alHandles[g_iHandles++] = reinterpret_cast<KvFrame<SBasefuncDelayedSend>*>(self->m_Header.m_pCallee)->m_Locals.m_lHandle;
+            {
+                uint64_t handle = reinterpret_cast<KvFrame<SBasefuncDelayedSend>*>(self->m_Header.m_pCallee)->m_Locals.m_lHandle;
+                std::memcpy(ctx->m_pInstanceVars, &handle, sizeof handle);
+                if (g_iHandles < 4)
+                    g_alHandles[g_iHandles++] = handle;
+            }
         } else if (Step().m_eOp == kHoldChange) {
             KvHold(ctx, true);
             KVN_CHANGE_STATE(Step().m_pState);
@@ -249,6 +257,7 @@ float Enter(_ScriptState* ctx)
     Note("enter", ctx, StateIndex(KvPreviousState(ctx)));
     if (ctx->m_pCurrent == g_pEnterOf && g_pEnterTo) {
         KVN_CHANGE_STATE(g_pEnterTo);
+        KVN_SLEEP(0.0f);  // a yield: the redirect waits for the next run
     }
     KVN_RETURN();
     KVN_END();
@@ -260,6 +269,7 @@ float Exit(_ScriptState* ctx)
     Note("exit", ctx, StateIndex(KvPendingState(ctx)));
     if (ctx->m_pCurrent == g_pExitOf && g_pExitTo) {
         KVN_CHANGE_STATE(g_pExitTo);
+        KVN_SLEEP(0.0f);  // a yield: the redirect waits for the next run
     }
     KVN_RETURN();
     KVN_END();

@@ -8,6 +8,7 @@
 
 #include "engine/script/scriptkit.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // A message block: the 16-bit message id, the payload pointer at byte 8 (null for none).
@@ -36,12 +37,15 @@ struct SBasefuncDelayedCommand {
     SBasefuncMessageBlock m_Message;
 };
 
-// One module's records of the delayed command.
+// One module's records of the delayed command. The send's frame maps the handle it leaves as a
+// running state of the script (kind 2), so a save carries it to the thread it names.
 struct SBasefuncDelayedRecords {
     _FUNCTIONCONTROLLER m_SendDelayedMessageInFork;
     _FUNCTIONCONTROLLER m_DelayedCommandRun;
     _STATECONTROLLER m_DelayedCommandState;
+    uint16_t m_aSendMap[4];
 };
+static_assert(offsetof(KvFrame<SBasefuncDelayedSend>, m_Locals.m_lHandle) == 56);
 
 float Alllevels_Basefunc_SendDelayedMessageInFork(_ScriptState* ctx);
 float Alllevels_Basefunc_DelayedCommandState_run(_ScriptState* ctx);
@@ -53,7 +57,8 @@ SBasefuncDelayedRecords* BasefuncDelayedInUse();
 
 #define KVN_BASEFUNC_DELAYED_RECORDS(level, name)                                                                   \
     KVN_SCRIPT_DATA(level) SBasefuncDelayedRecords name = {                                                          \
-        {&Alllevels_Basefunc_SendDelayedMessageInFork, KvFrameSize<SBasefuncDelayedSend>(), 0, 0, nullptr},          \
+        {&Alllevels_Basefunc_SendDelayedMessageInFork, KvFrameSize<SBasefuncDelayedSend>(), 0, 0, name.m_aSendMap},  \
         {&Alllevels_Basefunc_DelayedCommandState_run, KvFrameSize<SBasefuncDelayedCommand>(), 0, 0, nullptr},       \
         {&name.m_DelayedCommandRun, nullptr, nullptr, &Alllevels_Basefunc_DelayedCommandState_messages, nullptr, 0, 0, 0, \
-         nullptr, nullptr}}
+         nullptr, nullptr},                                                                                            \
+        {2, 56, 64, 0}}

@@ -10,13 +10,17 @@
 #include "engine/script/scriptmsgrecords.h"
 #include "engine/script/scriptrecords.h"
 #include "engine/script/scriptruntime.h"
+#include "engine/script/scriptsave.h"
 #include "engine/script/scriptservices.h"
 #include "engine/script/scripttestcorners.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,29 @@ VS Notes()
     g_iNotes = 0;
     return out;
 }
+
+class SStringSink final : public IScriptSaveSink {
+public:
+    void Put(const void* data, uint32_t size) override { m_Bytes.append(static_cast<const char*>(data), size); }
+    std::string m_Bytes;
+};
+
+class SStringSource final : public IScriptSaveSource {
+public:
+    explicit SStringSource(const std::string& bytes) : m_rBytes(bytes) {}
+    bool Get(void* data, uint32_t size) override
+    {
+        if (size > m_rBytes.size() - m_lAt)
+            return false;
+        std::memcpy(data, m_rBytes.data() + m_lAt, size);
+        m_lAt += size;
+        return true;
+    }
+    size_t m_lAt = 0;
+
+private:
+    const std::string& m_rBytes;
+};
 
 class ScriptCorners : public kvntest::GeomTest {
 protected:
@@ -159,7 +186,7 @@ TEST_F(ScriptCorners, ExitAndEnterReadThePendingAndTheReallyLeftState)
         g_pEnterOf = c.m_pEnterOf;
         g_pEnterTo = c.m_pEnterTo;
         ZScriptC* script = NewScript(c.m_pName);
-        Run(script);
+        RunUntilIdle(script);
         VS notes = Notes();
         ASSERT_GE(notes.size(), 3u) << c.m_pName;
         EXPECT_EQ(VS(notes.begin(), notes.begin() + 3), (VS{"root-run:Root", "enter:Outer prev=-", "run:Outer"}))
@@ -400,6 +427,81 @@ TEST_F(ScriptCorners, KillthreadEndsOnlyTheDelayedCommandItNamesAlsoWhenQueued)
         EXPECT_EQ(kvntest::STestGeom::Log(), VS{"Receiver:ClassCommand(2609)"}) << "only the other command sent";
         EXPECT_EQ(script->GetNrThreads(), 1);
     }
+}
+
+TEST_F(ScriptCorners, AMidStateSaveRestoresAndSavesAgainByteForByte)
+{
+    // A: a delayed command forked (its handle kept in the instance variables), then inside a
+    // nested alien chain (A -> B's slot 0 -> A's slot 1, which sleeps).
+    // B: a holder waiting with its clean-up step still to run, another one waiting in a queued
+    // call, and a change whose exit redirected it: in flight, the redirect queued.
+    ZScriptC* a = NewScript("A");
+    ZScriptC* b = NewScript("B");
+    Program({{kHolder, 0, nullptr, 0, 0}});
+    Run(b);
+    b->Command(kMsgQueueHolder, nullptr);
+    Run(b);
+    g_pHandlerTarget = &g_Sit;
+    g_pExitOf = &g_Outer;
+    g_pExitTo = &g_Away;
+    b->Command(kMsgChange, nullptr);
+    Run(b);
+    EXPECT_NE(Root(b)->m_nFlags & _ScriptState::kChanging, 0) << "the change is in flight";
+    ASSERT_NE(Root(b)->m_pFirstCall, nullptr);
+    Program({{kDelayed, 5.0f, nullptr, Root(b)->m_rGeom, kMsgRouteFirst + 9}, {kAlien, 0, nullptr, b->m_rEvent, 0}});
+    g_rNestedRef = a->m_rEvent;
+    for (int i = 0; i < 3 && !(Root(a)->m_pAlien && Root(a)->m_pAlien->m_pAlien); ++i)
+        Run(a);
+    ASSERT_NE(Root(a)->m_pAlien, nullptr);
+    ASSERT_NE(Root(a)->m_pAlien->m_pAlien, nullptr) << "the chain is nested";
+    uint64_t handle;
+    std::memcpy(&handle, Root(a)->m_pInstanceVars, sizeof handle);
+    ASSERT_EQ(a->GetNrThreads(), 2);
+    Notes();
+
+    auto save = [&] {
+        SStringSink sink;
+        for (ZScriptC* s : {a, b})
+            s->PreSaveGame();
+        for (ZScriptC* s : {a, b})
+            ScriptSaveWrite(*s, sink);
+        return sink.m_Bytes;
+    };
+    const std::string first = save();
+    {
+        SStringSource source(first);
+        ASSERT_TRUE(ScriptLoadTable(source));
+        ASSERT_TRUE(ScriptLoadThreads(*a, source));
+        ASSERT_TRUE(ScriptLoadThreads(*b, source));
+        ScriptLoadForget();
+        EXPECT_EQ(source.m_lAt, first.size());
+    }
+    // The stored handle names the restored delayed command's state.
+    std::memcpy(&handle, Root(a)->m_pInstanceVars, sizeof handle);
+    bool named = false;
+    for (ZScheduledEvent* t = a->m_pScheduled->GetNextThread(); t && t != a->m_pScheduled; t = t->GetNextThread()) {
+        if (auto* info = static_cast<ScriptThreadInfo*>(t->m_pThreadState))
+            named = named || reinterpret_cast<uintptr_t>(info->m_pRoot) == handle;
+    }
+    EXPECT_TRUE(named);
+    const std::string second = save();
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_TRUE(second == first) << "the restored scripts save as they were saved";
+    if (const char* dir = std::getenv("KELVANE_WRITE_SCRIPTSAVE_CORPUS")) {
+        std::ofstream out(std::string(dir) + "/corners_midstate", std::ios::binary);
+        out.put('\0');
+        out << first;
+    }
+
+    // And they go on: B's redirect and its clean-ups, A's chain back to its caller.
+    for (int i = 0; i < 4; ++i) {
+        Run(a);
+        Run(b);
+    }
+    VS notes = Notes();
+    EXPECT_EQ(Root(b)->m_pCurrent, &g_Away);
+    EXPECT_EQ(Root(a)->m_pAlien, nullptr);
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "alien-back:Outer=14"), notes.end());
 }
 
 }  // namespace
