@@ -102,6 +102,7 @@ void OuterMessages(_ScriptState* ctx, unsigned short id, void* payload);
 void CornersMessages(_ScriptState* ctx, unsigned short id, void* payload);
 void MidMessages(_ScriptState* ctx, unsigned short id, void* payload);
 void BaseMessages(_ScriptState* ctx, unsigned short id, void* payload);
+void DirectMessages(_ScriptState* ctx, unsigned short id, void* payload);
 
 }  // namespace
 
@@ -131,8 +132,10 @@ KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Forked = {&ForkedRun_fc, nullptr, nul
                                                      2, 3, 2, &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_BaseState = {&Play_fc, &Enter_fc, &Exit_fc, nullptr, nullptr,
                                                         2, 1, 0, &s_BaseRoot, nullptr};
+KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Direct = {&Play_fc, nullptr, nullptr, &DirectMessages, s_apFunctions,
+                                                     2, 3, 2, &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER* s_apStates[] = {&g_Outer, &g_Middle, &g_Inner, &g_Leaf, &g_Sit,
-                                                          &g_Away, &g_Forked, &g_BaseState};
+                                                          &g_Away, &g_Forked, &g_BaseState, &g_Direct};
 KVN_SCRIPT_DATA(KVTEST) char s_szName[] = "Kvtest_Corners";
 KVN_SCRIPT_DATA(KVTEST) char s_szMidName[] = "Kvtest_CornerMid";
 KVN_SCRIPT_DATA(KVTEST) char s_szBaseName[] = "Kvtest_CornerBase";
@@ -153,7 +156,7 @@ const char* StateName(const _STATECONTROLLER* state)
         const char* m_pName;
     } names[] = {{&g_Root, "Root"},   {&g_Outer, "Outer"}, {&g_Middle, "Middle"},   {&g_Inner, "Inner"},
                  {&g_Leaf, "Leaf"},   {&g_Sit, "Sit"},     {&g_Away, "Away"},       {&g_Forked, "Forked"},
-                 {&g_BaseState, "BaseState"}, {&s_MidRoot, "MidRoot"}, {&s_BaseRoot, "BaseRoot"}};
+                 {&g_BaseState, "BaseState"}, {&g_Direct, "Direct"}, {&s_MidRoot, "MidRoot"}, {&s_BaseRoot, "BaseRoot"}};
     for (const auto& n : names) {
         if (n.m_pState == state)
             return n.m_pName;
@@ -471,6 +474,17 @@ void CornersMessages(_ScriptState* ctx, unsigned short id, void* payload)
     Note("h-corners", ctx, id);
     if (!Takes(id, 3))
         KvPassToClass(ctx, id, payload);
+}
+
+// The work of the whole routed chain (its six notes) in one handler.
+void DirectMessages(_ScriptState* ctx, unsigned short id, void*)
+{
+    Note("h-inner", ctx, id);
+    Note("h-middle", ctx, id);
+    Note("h-outer", ctx, id);
+    Note("h-corners", ctx, id);
+    Note("h-mid", ctx, id);
+    Note("h-base", ctx, id);
 }
 
 void MidMessages(_ScriptState* ctx, unsigned short id, void* payload)

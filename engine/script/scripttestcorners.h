@@ -85,6 +85,7 @@ extern _STATECONTROLLER g_Sit;      // depth 2
 extern _STATECONTROLLER g_Away;     // depth 2
 extern _STATECONTROLLER g_Forked;   // depth 2: notes its run, then stops
 extern _STATECONTROLLER g_BaseState;// depth 2 below the base class's root
+extern _STATECONTROLLER g_Direct;   // depth 2: its own handler notes what the routed chain's six do
 
 // Fills the handlers of the states without one (the module's library entry calls it).
 void UseCorners();

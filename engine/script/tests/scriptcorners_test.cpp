@@ -263,6 +263,15 @@ TEST_F(ScriptCorners, MessagesRouteThroughThreeStatesAndThreeClasses)
     Notes();
     sitting->Command(kMsgRouteFirst + 9, nullptr);
     EXPECT_EQ(Notes(), (VS{"h-corners:Sit/2609", "h-mid:Sit/2609"}));
+    // The routing benchmark's reference: one handler doing the six handlers' work.
+    Reset();
+    g_pStart = &g_Direct;
+    ZScriptC* direct = NewScript("Direct");
+    Run(direct);
+    Notes();
+    direct->Command(kMsgRouteFirst + 11, nullptr);
+    EXPECT_EQ(Notes(), (VS{"h-inner:Direct/2611", "h-middle:Direct/2611", "h-outer:Direct/2611",
+                           "h-corners:Direct/2611", "h-mid:Direct/2611", "h-base:Direct/2611"}));
 }
 
 TEST_F(ScriptCorners, CallsFromAHandlerTakeArgumentsLargeFramesForksPrioritiesAndEnds)
