@@ -72,3 +72,6 @@ public:
 
 // Messages a geom's script events (every "ScriptC" event of the geom); the last one's answer.
 int ScriptSendCommand(ZGEOM* geom, unsigned short id, void* payload);
+// Forks a running state for `controller` from the thread `state` runs on (a function called from
+// a message handler that returns -4); null when it cannot.
+_ScriptState* ScriptForkFrom(_ScriptState* state, _STATECONTROLLER* controller);

@@ -1,6 +1,7 @@
 // ZScriptC: instances, threads, the scheduled run and message delivery.
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbuffer.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/scheduledevent.h"
@@ -463,6 +464,13 @@ void ZScriptC::SchedUpdate()
         Remove();
         return;
     }
+    // A termination asked for (TerminateThread, or a call from a message handler that returned
+    // -2) takes place before the thread runs again.
+    if (info->m_pRoot && (info->m_pRoot->m_nFlags & _ScriptState::kTerminate)) {
+        thread->m_tSleep = ZScheduledEvent::kTerminated;
+        TerminateScript();
+        return;
+    }
     g_rScriptRunningEvent = m_rEvent;
     ScriptEngine::SetRunningThread(info->m_pRoot);
     _ScriptState* state = info->m_pCurrent;
@@ -561,9 +569,10 @@ void ZScriptC::SchedUpdate()
                     }
                     ScriptFree(alien);
                     caller->m_pAlien = nullptr;
-                    caller->m_nFlags &= static_cast<uint16_t>(~(_ScriptState::kAlienChain));
-                    for (_ScriptState* s = info->m_pRoot; s; s = s->m_pAlien)
-                        s->m_nFlags &= static_cast<uint16_t>(~_ScriptState::kAlienChain);
+                    // The chain ends with the root's own call; a nested call gives the chain
+                    // back to the function below it, which keeps its mark.
+                    if (caller == info->m_pRoot)
+                        caller->m_nFlags &= static_cast<uint16_t>(~(_ScriptState::kAlienChain));
                     info->m_pCurrent = caller;
                     state = caller;
                     runner = caller;
@@ -721,6 +730,24 @@ int ZScriptC::Command(unsigned short id, void* payload)
     } while (t && t != start);
     g_pScriptDeliveringThread = outer;
     return 0;
+}
+
+_ScriptState* ScriptForkFrom(_ScriptState* state, _STATECONTROLLER* controller)
+{
+    ZScheduledEvent* thread = state ? state->m_pThread : nullptr;
+    ZEventBuffer* events = ZEventBuffer::m_Instance;
+    ZEventBase* event = thread && events ? events->ConvEventRefToPtr(thread->m_rEvent) : nullptr;
+    const char* name = event ? event->EventName() : nullptr;
+    if (!name || std::strcmp(name, "ScriptC") != 0)
+        return nullptr;
+    auto* script = static_cast<ZScriptC*>(event);
+    ZScheduledEvent* running = script->m_pScheduled;
+    script->m_pScheduled = thread;
+    // The new state outlives the delivery: its blocks come from the heap, not the message area.
+    ScriptHeapOnlyScope heap;
+    _ScriptState* forked = script->ForkState(controller);
+    script->m_pScheduled = running;
+    return forked;
 }
 
 int ScriptSendCommand(ZGEOM* geom, unsigned short id, void* payload)

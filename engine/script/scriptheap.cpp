@@ -20,6 +20,7 @@ uint32_t s_lHeapBytes = 0;
 // nesting count of deliveries.
 uint8_t* s_pArea = nullptr;
 ZOffsetAlloc* s_pAreaAlloc = nullptr;
+int s_iHeapOnly = 0;
 int s_iAreaDepth = 0;
 
 static_assert(sizeof(ZOffsetAlloc) + kScriptMessageAreaLinks * sizeof(ZOffsetAlloc::ZLink) <= kScriptMessageAreaFirst);
@@ -75,7 +76,7 @@ void* AllocBlock(uint32_t size, bool area)
     uint32_t bytes = redZone ? size + kScriptRedZoneBytes : size;
     uint8_t* block = nullptr;
     // A block that does not fit the area comes from the heap: the area is never overrun.
-    if (area && s_pArea)
+    if (area && s_pArea && s_iHeapOnly == 0)
         block = AreaAlloc(bytes);
     if (!block)
         block = HeapAlloc(bytes);
@@ -196,6 +197,16 @@ ScriptMessageAreaScope::~ScriptMessageAreaScope()
     s_pAreaAlloc->~ZOffsetAlloc();
     s_pAreaAlloc = nullptr;
     s_pArea = nullptr;
+}
+
+ScriptHeapOnlyScope::ScriptHeapOnlyScope()
+{
+    ++s_iHeapOnly;
+}
+
+ScriptHeapOnlyScope::~ScriptHeapOnlyScope()
+{
+    --s_iHeapOnly;
 }
 
 const uint8_t* ScriptMessageArea()

@@ -49,5 +49,15 @@ private:
     alignas(16) uint8_t m_aArea[kScriptMessageAreaSize];
 };
 
+// While one exists, Alloc takes its blocks from the heap even during a delivery: for blocks that
+// outlive it (a state forked by a call from a message handler).
+class ScriptHeapOnlyScope {
+public:
+    ScriptHeapOnlyScope();
+    ~ScriptHeapOnlyScope();
+    ScriptHeapOnlyScope(const ScriptHeapOnlyScope&) = delete;
+    ScriptHeapOnlyScope& operator=(const ScriptHeapOnlyScope&) = delete;
+};
+
 // The area in use now, or null.
 const uint8_t* ScriptMessageArea();

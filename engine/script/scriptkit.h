@@ -48,6 +48,12 @@ constexpr uint16_t KvFrameSize()
 
 // A callee buffer holds any callee's frame, and the 64-byte state-change record.
 inline constexpr uint16_t kKvMinCallee = 64;
+// The interrupt label of every kit function: a state change (or __kv_rt_unwind) raises a waiting
+// frame to it. A function with a clean-up step (KVN_CLEANUP) resumes there; any other one has no
+// such case and finishes through its end, as at 0x7FFF.
+inline constexpr uint16_t kKvCleanupLabel = 0x7FFE;
+// The hold flag: while set, a sleep does not end the thread's run (within the run's budget).
+inline constexpr uint16_t kKvHoldFlag = 0x0400;
 
 // The runtime records of a module, in its data section: the two runtime descriptors with their
 // pointer map, the terminate state, and the record the module's library entry hands the
@@ -84,7 +90,7 @@ inline constexpr uint16_t kKvMinCallee = 64;
                 return 0.0f;                                                                        \
             self->m_Header.m_nCalleeSize = (callee);                                                \
         }                                                                                           \
-        self->m_Header.m_nInterrupt = 0x7FFF;
+        self->m_Header.m_nInterrupt = kKvCleanupLabel;
 
 #define KVN_LABEL_ (static_cast<uint16_t>(2 * __LINE__))
 
@@ -133,6 +139,14 @@ inline constexpr uint16_t kKvMinCallee = 64;
         return __kv_rt_alien_call(ctx, (eventRef), &self->m_Header, KVN_LABEL_, (descriptor));     \
     case 2 * __LINE__:
 
+// The clean-up step: the normal path falls into it, and a state change or an unwind while the
+// function waits anywhere above resumes it here, so it releases what it took. Nothing in it
+// waits; interrupted again it finishes. A state's run function has none: its frame is never
+// resumed after a change, so what it holds is released by the state's exit function.
+#define KVN_CLEANUP()                                                         \
+    case kKvCleanupLabel:                                                     \
+        self->m_Header.m_nInterrupt = 0x7FFF;
+
 // Frees the callee buffer and returns to the caller.
 #define KVN_RETURN()                                                          \
     ScriptFree(self->m_Header.m_pCallee);                                     \
@@ -169,30 +183,123 @@ inline _ScriptState* KvForkedState()
     return static_cast<_ScriptState*>(ScriptSF::GetForkThread());
 }
 
-// What a message handler calls and changes through: a frame of its own on the stack.
-struct KvHandlerFrame {
-    KvHandlerFrame() { m_Header.m_pCallee = m_aCallee; }
+// The state a pending change goes to (the next-state word), for an exit or enter function; null
+// when none is pending. The previous-state word names the state a change really left.
+inline _STATECONTROLLER* KvPendingState(const _ScriptState* ctx)
+{
+    return ctx->m_pNext;
+}
+inline _STATECONTROLLER* KvPreviousState(const _ScriptState* ctx)
+{
+    return ctx->m_pPrevious;
+}
+
+// The hold flag around code that hands something to the actor or sends messages: set it, and
+// clear it on every path out (the function's clean-up step too). A state change clears it as well.
+inline void KvHold(_ScriptState* ctx, bool on)
+{
+    ctx->m_nFlags = static_cast<uint16_t>(on ? (ctx->m_nFlags | kKvHoldFlag) : (ctx->m_nFlags & ~kKvHoldFlag));
+}
+
+// Out of script memory for the frame of a call from a message handler: the fatal end.
+[[noreturn]] void KvHandlerCallFatal(uint32_t size);
+
+// A call from a message handler with its argument and result record `L` (the callee's locals):
+// the record starts cleared, so fields the caller leaves unset read 0, and the callee's results
+// are read from it after Call. Frames up to 256 bytes live on the stack, larger ones come from
+// Alloc (the message area during a delivery); running out of memory there is fatal.
+template <class L = KvNoLocals>
+class KvHandlerArgs {
+public:
+    explicit KvHandlerArgs(_FUNCTIONCONTROLLER* descriptor) : m_pDescriptor(descriptor)
+    {
+        uint32_t size = descriptor && descriptor->m_nFrameSize > sizeof(KvFrame<L>) ? descriptor->m_nFrameSize
+                                                                                   : sizeof(KvFrame<L>);
+        uint8_t* buffer = m_aStack;
+        if (size > sizeof m_aStack) {
+            buffer = m_pBlock = static_cast<uint8_t*>(ScriptAlloc(size));
+            if (!buffer)
+                KvHandlerCallFatal(size);
+        }
+        m_Header.m_pCallee = buffer;
+        m_Header.m_nCalleeSize = static_cast<uint16_t>(size);
+    }
+    ~KvHandlerArgs() { ScriptFree(m_pBlock); }
+    KvHandlerArgs(const KvHandlerArgs&) = delete;
+    KvHandlerArgs& operator=(const KvHandlerArgs&) = delete;
+
+    ScriptFrame* Frame() { return &m_Header; }
+    L& Locals() { return reinterpret_cast<KvFrame<L>*>(m_Header.m_pCallee)->m_Locals; }
+    L* operator->() { return &Locals(); }
+    // Runs the call to its end at once.
+    void Call(_ScriptState* ctx) { __kv_rt_call(ctx, &m_Header, 0, m_pDescriptor); }
+    // Queues the call for the scheduler (run at once outside a handler).
+    void Queue(_ScriptState* ctx) { __kv_rt_call_any(ctx, &m_Header, 0, m_pDescriptor); }
+
+private:
     ScriptFrame m_Header{};
-    alignas(16) uint8_t m_aCallee[256]{};
+    alignas(16) uint8_t m_aStack[256]{};
+    uint8_t* m_pBlock = nullptr;
+    _FUNCTIONCONTROLLER* m_pDescriptor;
 };
 
 // From a message handler: a call run to its end at once, a call queued for the scheduler, a
 // state change (queued; a second before the first ran is dropped).
 inline void KvHandlerCall(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor)
 {
-    KvHandlerFrame frame;
-    if (descriptor->m_nFrameSize <= sizeof frame.m_aCallee)
-        __kv_rt_call(ctx, &frame.m_Header, 0, descriptor);
+    KvHandlerArgs<> call(descriptor);
+    call.Call(ctx);
 }
 inline void KvHandlerCallAny(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor)
 {
-    KvHandlerFrame frame;
-    if (descriptor->m_nFrameSize <= sizeof frame.m_aCallee)
-        __kv_rt_call_any(ctx, &frame.m_Header, 0, descriptor);
+    KvHandlerArgs<> call(descriptor);
+    call.Queue(ctx);
 }
 inline void KvHandlerChangeState(_ScriptState* ctx, _STATECONTROLLER* target)
 {
-    KvHandlerFrame frame;
-    KvWriteTarget(&frame.m_Header, target);
-    __kv_rt_call_state(ctx, &frame.m_Header, 0, ScriptRuntimeRecordsInUse()->m_pChangeState);
+    KvHandlerArgs<> change(ScriptRuntimeRecordsInUse()->m_pChangeState);
+    KvWriteTarget(change.Frame(), target);
+    __kv_rt_call_state(ctx, change.Frame(), 0, ScriptRuntimeRecordsInUse()->m_pChangeState);
+}
+
+// Message routing. The delivery calls the current state's handler; a state declared without one
+// takes its nearest ancestor's in its record (KvInheritHandlers, from the module's library
+// entry, at every attach). A handler passes a message it does not take on with KvPassOn, naming
+// its own state: to the nearest state above with another handler, and above the class's root to
+// the class handlers, the instance's class first, then its bases, along the chain position.
+inline void KvPassToClass(_ScriptState* ctx, unsigned short id, void* payload)
+{
+    for (_SCRIPTCREATOR* c = ctx->m_pHandlerChain; c; c = c->m_pBase) {
+        if (c->m_pfnProcessMessage) {
+            ctx->m_pHandlerChain = c->m_pBase;
+            c->m_pfnProcessMessage(ctx, id, payload);
+            return;
+        }
+    }
+    ctx->m_pHandlerChain = nullptr;
+}
+inline void KvPassOn(_ScriptState* ctx, const _STATECONTROLLER* from, unsigned short id, void* payload)
+{
+    ScriptMessageHandler own = from ? from->m_pfnHandler : nullptr;
+    for (const _STATECONTROLLER* s = from; s && s->m_nDepth > 1; ) {
+        s = s->m_pParent;
+        if (s && s->m_pfnHandler && s->m_pfnHandler != own) {
+            s->m_pfnHandler(ctx, id, payload);
+            return;
+        }
+    }
+    KvPassToClass(ctx, id, payload);
+}
+// Fills the handler of every state below a class's root that has none with its nearest
+// ancestor's (up to the root).
+inline void KvInheritHandlers(_STATECONTROLLER* const* states, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        _STATECONTROLLER* state = states[i];
+        for (const _STATECONTROLLER* s = state; state && !state->m_pfnHandler && s && s->m_nDepth > 1;) {
+            s = s->m_pParent;
+            if (s)
+                state->m_pfnHandler = s->m_pfnHandler;
+        }
+    }
 }

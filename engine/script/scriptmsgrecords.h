@@ -43,3 +43,10 @@ struct SScriptPlayWalkieSpeech {
 };
 static_assert(sizeof(SScriptPlayWalkieSpeech) == kScriptLayoutSize_m06_playwalkiespeech &&
               sizeof(SScriptPlayWalkieSpeech) == 24 && offsetof(SScriptPlayWalkieSpeech, m_pSpeechName) == 16);
+
+// "killthread": the handle of the thread to end, a forked thread's root running state, at its
+// full width (the message table's body size stays 4).
+struct SScriptKillThread {
+    uint64_t m_lHandle;
+};
+static_assert(sizeof(SScriptKillThread) == kScriptLayoutSize_killthread && sizeof(SScriptKillThread) == 8);

@@ -80,9 +80,9 @@ void PcPerceptionconverter_ProcessMessage(_ScriptState* ctx, unsigned short id, 
         return;
     if (payload)
         std::memcpy(frame + sizeof(ScriptFrame), payload, sizeof(SDecalSeen));
-    KvHandlerFrame caller;
-    caller.m_Header.m_pCallee = frame;
-    __kv_rt_call(ctx, &caller.m_Header, 0, &records->m_HandleBloodStainPerception);
+    ScriptFrame caller{};
+    caller.m_pCallee = frame;
+    __kv_rt_call(ctx, &caller, 0, &records->m_HandleBloodStainPerception);
     ScriptFree(frame);
 }
 

@@ -33,7 +33,7 @@ struct _STATECONTROLLER {
     _FUNCTIONCONTROLLER** m_ppFunctions;
     uint16_t m_nDepth;
     uint16_t m_nClassLevel;
-    uint32_t m_lReserved;
+    uint32_t m_lFunctionCount;  // entries of m_ppFunctions; an alien lookup answers null past them
     _STATECONTROLLER* m_pParent;
     const uint16_t* m_pPointerMap;
 };
@@ -174,6 +174,7 @@ static_assert(offsetof(_FUNCTIONCONTROLLER, m_nFrameSize) == 8 && offsetof(_FUNC
               offsetof(_FUNCTIONCONTROLLER, m_pPointerMap) == 16);
 static_assert(offsetof(_STATECONTROLLER, m_pEnter) == 8 && offsetof(_STATECONTROLLER, m_pExit) == 16 &&
               offsetof(_STATECONTROLLER, m_pfnHandler) == 24 && offsetof(_STATECONTROLLER, m_nClassLevel) == 42 &&
+              offsetof(_STATECONTROLLER, m_lFunctionCount) == 44 &&
               offsetof(_STATECONTROLLER, m_pPointerMap) == 56);
 static_assert(offsetof(_SCRIPTCREATOR, m_lInstanceSize) == 8 && offsetof(_SCRIPTCREATOR, m_lStateSize) == 12 &&
               offsetof(_SCRIPTCREATOR, m_pRootState) == 16 && offsetof(_SCRIPTCREATOR, m_pBase) == 24 &&

@@ -1,6 +1,7 @@
 #include "engine/script/scriptruntime.h"
 
 #include "engine/foundation/fataltrap.h"
+#include "engine/scene/scheduledevent.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptservices.h"
@@ -88,13 +89,23 @@ bool InTransition(const _ScriptState* ctx)
     return false;
 }
 
+// Raises every frame of a queued call to its interrupt label, as a state change does to the
+// state's own chain: a function with a clean-up step resumes there, any other one finishes.
 void UnwindCall(ScriptFrame* bottom)
 {
     for (ScriptFrame* f = bottom; f; f = f->m_pCallee ? reinterpret_cast<ScriptFrame*>(f->m_pCallee) : nullptr) {
-        f->m_nLabel = 0x7FFF;
+        if ((f->m_nLabel & 0x7FFF) < f->m_nInterrupt)
+            f->m_nLabel = f->m_nInterrupt;
         if (!f->m_pFunction)
             break;
     }
+}
+
+// The root state of the thread a running state belongs to (an alien state shares its caller's).
+_ScriptState* ThreadRoot(_ScriptState* ctx)
+{
+    auto* info = ctx->m_pThread ? static_cast<ScriptThreadInfo*>(ctx->m_pThread->m_pThreadState) : nullptr;
+    return info && info->m_pRoot ? info->m_pRoot : ctx;
 }
 
 float ForkStateFree(_ScriptState* ctx)
@@ -153,6 +164,18 @@ _FUNCTIONCONTROLLER** ScriptFunctionTableFor(const _ScriptState* ctx, const _STA
     if (root && root->m_nClassLevel > controller->m_nClassLevel)
         return root->m_ppFunctions;
     return controller->m_ppFunctions;
+}
+
+uint32_t ScriptFunctionTableLength(const _ScriptState* state)
+{
+    if (!state || !state->m_ppFunctions)
+        return 0;
+    const _STATECONTROLLER* root = state->m_pClass ? state->m_pClass->m_pRootState : nullptr;
+    if (state->m_pCurrent && state->m_pCurrent->m_ppFunctions == state->m_ppFunctions)
+        return state->m_pCurrent->m_lFunctionCount;
+    if (root && root->m_ppFunctions == state->m_ppFunctions)
+        return root->m_lFunctionCount;
+    return 0;
 }
 
 bool ScriptChangeQueued(const _ScriptState* ctx)
@@ -241,6 +264,20 @@ void __kv_rt_call_state(_ScriptState* ctx, ScriptFrame* frame, uint16_t label, _
 {
     uint16_t flags = ctx->m_nFlags;
     bool handler = (flags & _ScriptState::kHandler) != 0;
+    // A function of an alien chain has no state of its own to change: its request is queued on
+    // the thread's root, as one from a message handler is.
+    if (!handler && (flags & _ScriptState::kAlienChain) && !ctx->m_pCurrent) {
+        _ScriptState* root = ThreadRoot(ctx);
+        frame->m_nLabel = label;
+        if (root == ctx)
+            return;
+        auto* record = reinterpret_cast<ScriptTransitionFrame*>(CalleeRecord(frame));
+        record->m_ppEnter = nullptr;
+        record->m_pLeft = nullptr;
+        root->m_nFlags |= _ScriptState::kBusy | _ScriptState::kYield;
+        __kv_rt_queue_call(root, frame, label, descriptor);
+        return;
+    }
     if (!handler && (((flags & _ScriptState::kBusy) && !(flags & _ScriptState::kChanging)) ||
                      (flags & _ScriptState::kAlienChain))) {
         frame->m_nLabel = label;
@@ -380,9 +417,15 @@ void __kv_rt_state_distance(const _STATECONTROLLER* from, const _STATECONTROLLER
 float __kv_rt_alien_call(_ScriptState* ctx, uint32_t eventRef, ScriptFrame* frame, uint16_t label,
                          _FUNCTIONCONTROLLER* descriptor)
 {
-    if ((ctx->m_nFlags & _ScriptState::kHandler) || ctx->m_pAlien || (ctx->m_nFlags & _ScriptState::kAlienChain))
-        return -3.0f;
     frame->m_nLabel = label;
+    // Refused in a message handler (and in what it runs) and while this state's own alien call
+    // runs: the caller goes on past the call with a zero result record. A function of a chain
+    // may call further: the new state hangs below it.
+    if ((ctx->m_nFlags & _ScriptState::kHandler) || ctx->m_pAlien) {
+        if (frame->m_pCallee && frame->m_nCalleeSize)
+            std::memset(frame->m_pCallee, 0, frame->m_nCalleeSize);
+        return -3.0f;
+    }
     _ScriptState* other = ScriptSF::GetAlienScriptState(eventRef);
     if (!other)
         return -2.0f;
@@ -498,7 +541,10 @@ float __kv_rt_transition_function(_ScriptState* ctx)
         }
         case 4:  // the exit function of the current state, if it has one
             if (t->m_nExits == 0) {
-                ctx->m_pPrevious = t->m_pLeft;
+                // The previous state is the one really left: a descent (or a redirect's second
+                // half, which starts where the first stopped) leaves none and keeps it.
+                if (ctx->m_pCurrent != t->m_pLeft)
+                    ctx->m_pPrevious = t->m_pLeft;
                 self->m_nLabel = 10;
                 break;
             }
@@ -547,4 +593,9 @@ float __kv_rt_terminate_function(_ScriptState* /*ctx*/)
 float __kv_rt_suspend_function(_ScriptState* /*ctx*/)
 {
     return -1.0f;
+}
+
+void KvHandlerCallFatal(uint32_t size)
+{
+    ZFatalTrap("scripts: out of script memory for the %u-byte frame of a call from a message handler", size);
 }

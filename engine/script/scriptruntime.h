@@ -51,5 +51,8 @@ float __kv_rt_suspend_function(_ScriptState* ctx);
 // The function table a state takes: the controller's or the class root's, whichever has the
 // higher class level (the controller on a tie).
 _FUNCTIONCONTROLLER** ScriptFunctionTableFor(const _ScriptState* ctx, const _STATECONTROLLER* controller);
+// The entries of the function table in force on a state: the count its owner (the current
+// controller or the class's root state) records, 0 when neither owns it.
+uint32_t ScriptFunctionTableLength(const _ScriptState* state);
 // True when the first queued call of the state is a state change.
 bool ScriptChangeQueued(const _ScriptState* ctx);

@@ -6,11 +6,13 @@
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/scheduledevent.h"
+#include "engine/script/scriptc.h"
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptheap.h"
 #include "engine/script/scriptmessages.h"
 #include "engine/script/scriptpayload.h"
 #include "engine/script/scriptrecords.h"
+#include "engine/script/scriptruntime.h"
 #include "engine/script/scriptrunning.h"
 
 #include <SDL3/SDL_log.h>
@@ -32,6 +34,8 @@ namespace {
 constexpr uint64_t kRunCycles = 5000;
 // The geom's events looked at by one service.
 constexpr unsigned kServiceEvents = 64;
+// Runs of a call from a message handler before it is given up.
+constexpr uint32_t kRunNoBreakRuns = 100000;
 
 const uint8_t* s_pInput = nullptr;
 uint32_t s_lInputLeft = 0;
@@ -251,12 +255,31 @@ void ScriptSF::SF_GetZDefine(const char* /*name*/, void* destination, uint32_t l
 void ScriptSF::RunNoBreak(_ScriptState* state)
 {
     ScriptServiceTrace("RunNoBreak", 0, 0);
-    while (state && state->m_pFrame) {
+    for (uint32_t runs = 0; state && state->m_pFrame; ++runs) {
         _FUNCTIONCONTROLLER* function;
         std::memcpy(&function, state->m_pFrame, sizeof function);
         if (!function || !function->m_pfnCode)
             return;
-        function->m_pfnCode(state);
+        // A call that waits for time to pass would spin here for ever: nothing else runs.
+        if (runs == kRunNoBreakRuns) {
+            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                         "Scripts: a call from a message handler still runs after %u runs (script %s)",
+                         kRunNoBreakRuns, ScriptRunningName());
+            return;
+        }
+        int code = static_cast<int>(function->m_pfnCode(state));  // truncated toward zero
+        // Sleeps and yields go on at once; a fork, a priority and a termination are carried out
+        // as the scheduler would (the termination before the thread's next run).
+        if (code == -4) {
+            g_pScriptSpecialValue = ScriptForkFrom(state, static_cast<_STATECONTROLLER*>(g_pScriptSpecialValue));
+        } else if (code == -6) {
+            uintptr_t priority = reinterpret_cast<uintptr_t>(g_pScriptSpecialValue);
+            if (state->m_pThread)
+                state->m_pThread->SetPriority(priority < 15 ? static_cast<unsigned>(priority) : 15u);
+        } else if (code == -2) {
+            TerminateThread(state);
+            return;
+        }
     }
 }
 
@@ -283,7 +306,8 @@ _FUNCTIONCONTROLLER* ScriptSF::GetAlienVirtualTableEntry(uint32_t ref, int offse
     _ScriptState* root = RootStateOfRef(ref);
     if (!root || !root->m_ppFunctions || offset < 0)
         return nullptr;
-    return root->m_ppFunctions[offset / 4];
+    uint32_t index = static_cast<uint32_t>(offset) / 4;
+    return index < ScriptFunctionTableLength(root) ? root->m_ppFunctions[index] : nullptr;
 }
 
 _ScriptState* ScriptSF::GetAlienScriptState(uint32_t ref)

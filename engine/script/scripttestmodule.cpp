@@ -3,6 +3,7 @@
 #include "engine/script/scriptcall.h"
 #include "engine/script/scriptpatchkit.h"
 #include "engine/script/scriptprotomodule.h"
+#include "engine/script/scripttestcorners.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsection.h"
 #include "engine/script/scripttestlibrary.h"
@@ -36,7 +37,7 @@ KVN_SCRIPT_DATA(KVTEST) char s_szDerivedName[] = "Kvtest_Derived";
 // The creator list: a leading word the host does not read, the classes, a null end.
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[14];
+    _SCRIPTCREATOR* m_apCreators[15];
 };
 KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                    {&KvTest::g_Base, &KvTest::g_Derived, &KvProto::g_Class,
@@ -44,7 +45,7 @@ KVN_SCRIPT_DATA(KVTEST) SCreatorList s_Creators = {948,
                                                     &KvTest::g_Targetbunny, &KvTest::g_Grothobunny,
                                                     &KvTest::g_LevelcontrolM03, &KvTest::g_Scientist, &KvTest::g_Sender,
                                                     &KvTest::g_Walker, &KvTest::g_MainCamera, &KvTest::g_Gunshot,
-                                                    nullptr}};
+                                                    &KvCorners::g_Class, nullptr}};
 KVN_SCRIPT_DATA(KVTEST) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVTEST) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVTEST) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
@@ -78,6 +79,7 @@ ScriptLibraryTables* KvTest::KelvaneScriptLibrary()
         KvTest::UseLookAlikes();
     }
     KvProto::UseRuntime();
+    KvCorners::UseCorners();
     ScriptPatchesUse(&__kv_patches, s_apImports);
     BasefuncDelayedUse(&s_BasefuncDelayed);
     KvLibUse(&g_LibCounter);

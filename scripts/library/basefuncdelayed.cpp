@@ -1,5 +1,7 @@
 #include "scripts/library/basefuncdelayed.h"
 
+#include "engine/script/scriptmsgrecords.h"
+
 namespace {
 
 SBasefuncDelayedRecords* s_pDelayedRecords = nullptr;
@@ -54,4 +56,12 @@ float Alllevels_Basefunc_DelayedCommandState_run(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
-void Alllevels_Basefunc_DelayedCommandState_messages(_ScriptState*, unsigned short, void*) {}
+// The handle is compared at its full width: a character may run several delayed commands.
+void Alllevels_Basefunc_DelayedCommandState_messages(_ScriptState* ctx, unsigned short id, void* payload)
+{
+    if (id != kScriptMsg_killthread || !payload)
+        return;
+    const auto* kill = static_cast<const SScriptKillThread*>(payload);
+    if (kill->m_lHandle == reinterpret_cast<uintptr_t>(ctx))
+        KvHandlerChangeState(ctx, ScriptRuntimeRecordsInUse()->m_pTerminate);
+}

@@ -1,5 +1,5 @@
 // The three payloads whose script records hold 8-byte text pointers ("actordamage",
-// "actorhurt", "m06_playwalkiespeech"): converted both ways at the layout's script size, held
+// "actorhurt", "m06_playwalkiespeech") and "killthread" with its 8-byte thread handle: converted both ways at the layout's script size, held
 // to a Python struct oracle packed from the records' fields, and read intact by a handler.
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/script/scriptengine.h"
@@ -31,6 +31,8 @@ const char* HeapText(const char* text)
 const char* const s_szHurt = HeapText("/CloseCombat/Pacify_Ambient_01");
 const char* const s_szHit = HeapText("/Hit/TorsoFront");
 const char* const s_szSpeech = HeapText("M06_Walkie_Line_03");
+// A heap address standing for a thread handle (a running state's).
+const char* const s_pHandle = HeapText("a running state");
 
 std::vector<uint8_t> Hex(const std::string& text)
 {
@@ -97,7 +99,8 @@ TEST_F(PayloadRules, RecordsAreTheLayoutsScriptSizeAndBodySizesStayTheTables)
     };
     const SCase cases[] = {{"actordamage", sizeof(SScriptActorDamage), 56, 80},
                            {"actorhurt", sizeof(SScriptActorHurt), 4, 8},
-                           {"m06_playwalkiespeech", sizeof(SScriptPlayWalkieSpeech), 16, 32}};
+                           {"m06_playwalkiespeech", sizeof(SScriptPlayWalkieSpeech), 16, 32},
+                           {"killthread", sizeof(SScriptKillThread), 4, 8}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         unsigned short id = ScriptEngine::GetRegisterZMessageID(c.name);
@@ -113,7 +116,8 @@ TEST_F(PayloadRules, BothWaysAtTheLayoutSizeAsThePythonOracleDoes)
 {
     ASSERT_GT(reinterpret_cast<uintptr_t>(s_szHurt), uintptr_t(0xFFFFFFFFu));
     kvntest::SProcessResult r = kvntest::RunPython(
-        {kvntest::FixturePath("payloadrules.py"), Address(s_szHurt), Address(s_szHit), Address(s_szSpeech)});
+        {kvntest::FixturePath("payloadrules.py"), Address(s_szHurt), Address(s_szHit), Address(s_szSpeech),
+                                                    Address(s_pHandle)});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
     std::string name, scriptHex, engineHex;
@@ -148,7 +152,7 @@ TEST_F(PayloadRules, BothWaysAtTheLayoutSizeAsThePythonOracleDoes)
         ScriptPayloadBackToScript(&converted);
         EXPECT_EQ(std::vector<uint8_t>(record.get(), record.get() + script.size()), script);
     }
-    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(rows, 4);
 }
 
 TEST_F(PayloadRules, AHandlerReadsTheHurtAnimationNameAndHitAnimModeIntact)

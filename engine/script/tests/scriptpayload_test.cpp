@@ -1,5 +1,5 @@
 // Payload layouts between the engine's and the scripts' layouts, held to a Python struct oracle
-// for all 75 layouts, plus lookup by id and by name, host handles, and the message counters.
+// for all 76 layouts, plus lookup by id and by name, host handles, and the message counters.
 #include "engine/foundation/tests/systestobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/script/scriptengine.h"
@@ -145,7 +145,7 @@ TEST_F(ScriptPayloads, EveryLayoutConvertsAsThePythonOracleDoes)
         ScriptPayloadBackToScript(&record);
         EXPECT_EQ(body, std::vector<uint8_t>(s.begin(), s.begin() + static_cast<long>(limit)));
     }
-    EXPECT_EQ(rows, 75);
+    EXPECT_EQ(rows, 76);
 }
 
 TEST_F(ScriptPayloads, HandlersChangeTheEngineFieldTheirScriptFieldStandsFor)

@@ -58,6 +58,9 @@ protected:
         m_Root.m_pClass = &KvTest::g_Derived;
         m_Root.m_pThread = &m_Thread;
         m_Root.m_ppFunctions = m_apFunctions;
+        m_Current.m_ppFunctions = m_apFunctions;
+        m_Current.m_lFunctionCount = 3;
+        m_Root.m_pCurrent = &m_Current;
         m_Info.m_pRoot = m_Info.m_pCurrent = &m_Root;
         m_pScript->m_pScheduled = &m_Thread;
     }
@@ -74,6 +77,7 @@ protected:
     ZScheduledScript m_Thread{0};
     ScriptThreadInfo m_Info{};
     _ScriptState m_Root{};
+    _STATECONTROLLER m_Current{};
     _FUNCTIONCONTROLLER m_aDescriptors[3]{};
     _FUNCTIONCONTROLLER* m_apFunctions[3] = {&m_aDescriptors[0], &m_aDescriptors[1], &m_aDescriptors[2]};
 };
@@ -129,6 +133,12 @@ TEST_F(ScriptServices, ScriptsAreFoundByClassNamePrefixUpTheClassChain)
     EXPECT_EQ(ScriptSF::GetAlienScriptState(geom), nullptr);
     EXPECT_EQ(ScriptSF::GetAlienVirtualTableEntry(event, 8), &m_aDescriptors[2]);
     EXPECT_EQ(ScriptSF::GetAlienVirtualTableEntry(event, -4), nullptr);
+    // The table records three entries: the fourth and anything past are null, not read.
+    EXPECT_EQ(ScriptSF::GetAlienVirtualTableEntry(event, 12), nullptr);
+    EXPECT_EQ(ScriptSF::GetAlienVirtualTableEntry(event, 4000), nullptr);
+    m_Root.m_pCurrent = nullptr;
+    EXPECT_EQ(ScriptSF::GetAlienVirtualTableEntry(event, 0), nullptr) << "a table no controller owns";
+    m_Root.m_pCurrent = &m_Current;
     EXPECT_EQ(ScriptSF::GetAlienVirtualTableEntry(0, 0), nullptr);
 }
 
