@@ -105,6 +105,34 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
     EXPECT_EQ(Word(hex, 24), 400u) << line;
 }
 
+// Seen through the scene's camera "ShotCam": the frame before the hit (frame 28) and one after
+// it show the low wall and the victim's drawn body, and only the one after shows the spurt's red
+// drops at the victim (shotactorcapture.py); two runs capture both frames byte for byte alike.
+TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
+{
+    kvntest::TempDir dir;
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"shotactor", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const kvntest::SKitPlay play{{}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA"}, 240};
+    std::string frames[2][2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string captures = dir / (run ? "second" : "first");
+        kvntest::SProcessResult r = kvntest::PlayKitScene(
+            dir, dir / "pc", "ShotActorScene/ShotActorScene",
+            {"--deterministic", "--frames", "44", "--width", "320", "--height", "240", "--capture-dir", captures,
+             "--capture-every", "4"},
+            play);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_TRUE(kvntest::ReadFile(captures + "/frame00024.png", &frames[run][0])) << r.err;
+        ASSERT_TRUE(kvntest::ReadFile(captures + "/frame00044.png", &frames[run][1])) << r.err;
+    }
+    EXPECT_TRUE(frames[0][0] == frames[1][0] && frames[0][1] == frames[1][1]) << "the deterministic runs differ";
+    const std::string first = dir / "first";
+    const kvntest::SProcessResult check = kvntest::RunPython(
+        {kvntest::FixturePath("shotactorcapture.py"), first + "/frame00024.png", first + "/frame00044.png"});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
 class TK3ActorShot : public kvntest::RagdollKitSceneTest {
 protected:
     void SetUp() override
@@ -158,6 +186,30 @@ protected:
     ZGEOM* m_pShooter = nullptr;
     ZItemWeapon* m_pSidearm = nullptr;
 };
+
+// The head hit's splatter probes run against the scene's real collision: the level one passes
+// over the low wall, the one 100 lower meets its face, the one straight down finds nothing
+// within reach; one splatter is made, from the head along the lowered probe.
+TEST_F(TK3ActorShot, TheHeadShotSplattersTheLowWallBetweenThem)
+{
+    auto* splatters = Find<ZBloodSplatters>("Street\\Splatters");
+    ASSERT_TRUE(splatters);
+    ZGeometryDecal decals;
+    splatters->m_pDecals = &decals;
+    Fire();
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    std::vector<const ZBloodSplatters::SBloodSplatterData*> made;
+    for (const auto& d : splatters->m_aData)
+        if (d.m_fSize > 0.0f)
+            made.push_back(&d);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(made[0]->m_vStartPos[0], 400.0f, 1.0f);
+    EXPECT_NEAR(made[0]->m_vStartPos[1], 225.0f, 1.0f);
+    EXPECT_NEAR(made[0]->m_vDirAndLength[0], -350.0f, 1.0f);
+    EXPECT_NEAR(made[0]->m_vDirAndLength[1], -100.0f, 1.0f);
+    splatters->m_pDecals = nullptr;
+}
 
 TEST_F(TK3ActorShot, TheShotActorKilledRestsWithOnePool)
 {
