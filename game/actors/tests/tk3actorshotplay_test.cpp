@@ -10,6 +10,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/events/projectile.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/events/zprojectilebase.h"
 #include "engine/objects/bloodmarks.h"
@@ -209,6 +210,86 @@ TEST_F(TK3ActorShot, TheHeadShotSplattersTheLowWallBetweenThem)
     EXPECT_NEAR(made[0]->m_vDirAndLength[0], -350.0f, 1.0f);
     EXPECT_NEAR(made[0]->m_vDirAndLength[1], -100.0f, 1.0f);
     splatters->m_pDecals = nullptr;
+}
+
+// Hands every line cast on to the scene's collision, noting its start.
+class SLineStartNote : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int type, const float* start, const float* dir, bool twoSided,
+                     unsigned mask, bool staticRooms, bool dynamic) override
+    {
+        for (int i = 0; i < 3; ++i)
+            m_vStart[i] = start[i];
+        return m_pReal->CalcLineColi(hit, type, start, dir, twoSided, mask, staticRooms, dynamic);
+    }
+    ZCollisionBase* m_pReal = nullptr;
+    float m_vStart[3] = {};
+};
+
+// The kit's armed gunman aims at the victim's pelvis against the scene's real collision: across
+// the open lane beside the low wall the line meets the victim, behind the wall it meets the wall
+// and reports it. An awake victim stands in the fire cone himself (every awake actor but the
+// shooter counts), so the answer needs him out of it. Every time the cast starts behind the
+// muzzle, back along the barrel's +x row (the barrel points along -x) by the muzzle's distance
+// from the gunman's root at the muzzle's height.
+TEST_F(TK3ActorShot, TheGunmansLineMeetsTheVictimAcrossTheFloorAndTheWallBehindIt)
+{
+    auto* gunman = Find<ZTK3Actor>("Street\\GunmanGroup\\Gunman");
+    ZGEOM* group = Find<ZGEOM>("Street\\GunmanGroup");
+    ZGEOM* wall = Find<ZGEOM>("Street\\BackWall");
+    ZGEOM* pistol = Find<ZGEOM>("Street\\Pistol");
+    ASSERT_TRUE(gunman && group && wall && pistol);
+    gunman->SetWeaponTemplate(pistol->GetRef());
+    const unsigned long weaponRef = gunman->CreateWeapon();
+    auto* weapon = static_cast<ZItemWeapon*>(ZGEOM::RefToPtr(weaponRef));
+    ASSERT_TRUE(weapon && weapon->IsA<ZItemWeapon>());
+    gunman->AttachRHandItem(weaponRef);
+    constexpr int kPelvis = 2;
+    const float onBone[3] = {0.0f, 0.0f, 0.0f};
+    gunman->SetAimTarget(m_pVictim->GetRef(), onBone, 0.0f, nullptr, kPelvis);
+    SLineStartNote note;
+    note.m_pReal = ZCollisionBase::s_pCollisionBase;
+    struct SCase {
+        float z;
+        bool awake;
+        bool answer;
+        ZGEOM* reported;
+    } cases[] = {{560.0f, true, false, nullptr}, {560.0f, false, true, nullptr}, {200.0f, false, false, wall}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.z) + (c.awake ? " awake" : " unconscious"));
+        m_pVictim->m_ActorState = c.awake ? ZTK3Actor::ACTORSTATE_AWAKE : ZTK3Actor::ACTORSTATE_UNCONSCIOUS;
+        float m[9], p[3];
+        group->GetRootTM(m, p);
+        const float at[3] = {-100.0f, 0.0f, c.z};
+        group->SetRootTM(m, at);
+        Frame();
+        unsigned long hitRef = 0;
+        float point[3] = {};
+        ZCollisionBase::s_pCollisionBase = &note;
+        const bool answer = gunman->IsAimingAtTarget(m_pVictim->GetRef(), 0.0f, &hitRef, point);
+        ZCollisionBase::s_pCollisionBase = note.m_pReal;
+        float aim[3] = {};
+        gunman->GetAimTarget(aim);
+        SCOPED_TRACE(testing::Message() << "start " << note.m_vStart[0] << " " << note.m_vStart[1] << " "
+                                        << note.m_vStart[2] << " aim " << aim[0] << " " << aim[1] << " " << aim[2]);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(hitRef, c.reported ? c.reported->GetRef() : 0u);
+        if (c.reported)
+            EXPECT_NEAR(point[1], 125.0f, 10.0f) << "where the line crosses the wall";
+        // The barrel in the world: the fire matrix turned by the weapon's root.
+        float fireMat[9], firePos[3], rootMat[9], rootPos[3], world[9];
+        weapon->GetFirePosition(fireMat, firePos);
+        weapon->GetItemRootTM(rootMat, rootPos);
+        mmmul(world, fireMat, rootMat);
+        float muzzle[3];
+        weapon->GetRootMuzzleExitPos(muzzle);
+        float root[3];
+        gunman->GetActorWorldPosition(root);
+        const float back = std::hypot(muzzle[0] - root[0], muzzle[2] - root[2]);
+        ASSERT_GT(back, 10.0f) << "the weapon is held away from the body's axis";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(note.m_vStart[i], muzzle[i] + back * world[6 + i], 0.01f) << i;
+    }
 }
 
 TEST_F(TK3ActorShot, TheShotActorKilledRestsWithOnePool)
