@@ -9,6 +9,8 @@
 #include "engine/animphys/bonemodifier.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
+#include "engine/animphys/particlesystem.h"
+#include "engine/animphys/ragdoll.h"
 #include "engine/events/projectile.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
@@ -524,6 +526,23 @@ TEST_F(TK3ActorShot, AnUpperBodyRagdollKeepsItsPinnedParticles)
     // to the constraints of the falling body.
     EXPECT_LT(worst, 5.0f);
     EXPECT_GT(vdist(moved, free), 10.0f * worst) << "the upper body falls";
+
+    // Its five special constraints are set anew: particles and value read back from the ragdoll.
+    ASSERT_NE(bones->m_pRagdoll, nullptr);
+    const ConstrainedParticleSystem* system = bones->m_pRagdoll->GetParticleSystem();
+    ASSERT_NE(system, nullptr);
+    struct SJoin {
+        int index, a, b;
+        float value;
+    } joins[] = {{0, 2, 8, 0.0f}, {1, 3, 9, 0.0f}, {9, 2, 15, 90.0f}, {11, 3, 14, 90.0f}, {12, 3, 15, 30.0f}};
+    for (const SJoin& j : joins) {
+        SCOPED_TRACE(j.index);
+        ASSERT_LT(j.index, system->m_iNumSpecialConstraints);
+        const ParticleConstraint& c = system->specialConstraints[j.index];
+        EXPECT_EQ(c.m_pA, &system->particles[j.a]);
+        EXPECT_EQ(c.m_pB, &system->particles[j.b]);
+        EXPECT_EQ(c.m_fDist, j.value);
+    }
 }
 
 }  // namespace
