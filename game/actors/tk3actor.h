@@ -443,6 +443,7 @@ public:
     void FireWeapon(unsigned long weapon, bool useAimTarget, float spreadPercent, bool fireFlag);
     float GetDrawWeaponSpeed() override;
     float GetWeaponStrength() const;
+    float GetCombatStrength() override;
     bool IsWeaponDrawn();
     bool HolsterWeapon();
     bool HolsterWeaponInstant();
