@@ -21,6 +21,8 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/script/scriptmsgtrace.h"
 #include "engine/script/tests/scriptlogcapture.h"
+#include "engine/sound/sdowner.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "tests/support/kitplay.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -292,6 +295,90 @@ TEST_F(TK3ActorShot, TheGunmansLineMeetsTheVictimAcrossTheFloorAndTheWallBehindI
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(note.m_vStart[i], muzzle[i] + back * world[6 + i], 0.01f) << i;
     }
+}
+
+// A sound module that notes each pairing of a set entry with a material, answers the entry's own
+// sound and keeps the refs of the sounds it starts.
+class SBodySounds : public kvntest::TestSynthSound {
+public:
+    uint32_t GetMapping(uint32_t a, uint32_t b) const override
+    {
+        m_Pairs.push_back({a, b});
+        return a;
+    }
+    uint32_t AddSound3d(ZGEOM* geom, int sound, const float* dir, const float* pos) override
+    {
+        const uint32_t ref = ZDllSound::AddSound3d(geom, sound, dir, pos);
+        if (ref)
+            m_Started.push_back(ref);
+        return ref;
+    }
+    mutable std::vector<std::pair<uint32_t, uint32_t>> m_Pairs;
+    std::vector<uint32_t> m_Started;
+};
+
+// The killed victim tumbles onto the floor: every contact slot that strikes it at more than 1
+// unit a step plays entry 7 + slot of the body's second sound set, paired with the "SoundMaterial"
+// of the ground it stood on (3, the description "Street"), in the victim's group, at most at full
+// volume. Bagged, the body's sounds are heard only close by: near 50, far 256.00325 times the
+// sound's volume byte (1 and 2 for a sound of volume 0), mix byte 10.
+TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
+{
+    SBodySounds sound;
+    m_System.m_pSoundModule = &sound;
+    sound.Initialize();
+    sound.PushScene("test");
+    kvntest::TempDir dir;
+    const kvntest::SKitBlock block = kvntest::MakeBlock(dir, {"body"});
+    ASSERT_FALSE(block.data.empty());
+    sound.InstallSounds(kvntest::CopyBlock(block.data), unsigned(block.data.size()));
+    m_pVictim->m_pSecondSet = new ZSDOwner;
+    m_pVictim->m_pSecondSet->m_lSet = block.at.at("bodyset");
+    std::map<uint32_t, int> slotOfSound;
+    for (int slot = 0; slot < 6; ++slot)
+        slotOfSound[block.at.at("body_" + std::to_string(7 + slot))] = slot;
+
+    m_pVictim->Die();
+    ASSERT_TRUE(m_pVictim->RagdollActive());
+    int plain = 0, muffled = 0, quiet = 0;
+    for (int frame = 0; frame < 300 && m_pVictim->RagdollActive(); ++frame) {
+        // Bagged once its first sounds were heard plain.
+        const bool bagged = plain > 0;
+        if (bagged)
+            m_pVictim->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagBodyBagShown;
+        sound.m_Pairs.clear();
+        sound.m_Started.clear();
+        Frame();
+        for (const auto& pair : sound.m_Pairs) {
+            EXPECT_TRUE(slotOfSound.count(pair.first)) << "an entry of 7 .. 12: " << pair.first;
+            EXPECT_EQ(pair.second, 3u);
+        }
+        EXPECT_EQ(sound.m_Started.size(), sound.m_Pairs.size()) << frame;
+        for (uint32_t ref : sound.m_Started) {
+            ZSoundObject* object = sound.SRefToPtr(ref);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->m_rParentGeom, m_pVictim->ParentGroup()->GetRef());
+            EXPECT_GT(object->m_fVolume, 0.25f);
+            EXPECT_LE(object->m_fVolume, 1.0f);
+            if (!bagged) {
+                EXPECT_NE(object->m_fMinDist, 50.0f);
+                ++plain;
+            } else if (object->m_cVolumePercent) {
+                EXPECT_EQ(object->m_fMinDist, 50.0f);
+                EXPECT_FLOAT_EQ(object->m_fMaxDist, 256.00325f * float(object->m_cVolumePercent));
+                EXPECT_EQ(object->m_cMixLevel, 10);
+                ++muffled;
+            } else {
+                EXPECT_EQ(object->m_fMinDist, 1.0f);
+                EXPECT_EQ(object->m_fMaxDist, 2.0f);
+                ++quiet;
+            }
+        }
+    }
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(muffled + quiet, 0);
+    sound.PopScene();
+    m_System.m_pSoundModule = nullptr;
 }
 
 TEST_F(TK3ActorShot, TheShotActorKilledRestsWithOnePool)
