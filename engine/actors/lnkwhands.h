@@ -100,7 +100,7 @@ public:
     // Bit 0: the first, bit 1: the second hand attacher holds its bones instead of animating them.
     virtual int8_t DontAnimateAttachers() { return 0; }
     virtual bool IsFirstPersonCamera() { return false; }
-    virtual int GetCombatStrength() { return 0; }
+    virtual float GetCombatStrength() { return 0.0f; }
     // Left to the bodies that use them: each logs once and answers 0 here.
     virtual int GetAmmoFor(ZItemWeapon* weapon);
     virtual void SetAmmoFor(ZItemWeapon* weapon, int count);

@@ -70,19 +70,27 @@ int CalcGeomLineCallBack(uint32_t ref, SRecurseInfoCompiled* info)
     return 1;
 }
 
-// The room's bound tree of the asked type by the segment (in the room's space).
+// The room's bound tree of the asked type by the segment (in the room's space); with any type
+// every tree of the room, the nearest hit kept.
 int LineInRoom(ZROOM* room, SLineQuery* q)
 {
-    const ZOctreeCompiled* tree = room->GetGlobalTreePtr(q->m_iType);
-    if (!tree)
-        return 0;
-    SLineQuery geoms = *q;
-    geoms.m_fBestFraction = q->m_pHit->m_fFraction;
-    geoms.m_pCallback = CalcGeomLineCallBack;
+    const bool every = q->m_iType == ZCollisionBase::kAnyTreeType;
+    const int first = every ? 0 : q->m_iType;
+    const int last = every ? ZTreeGroup::kGlobalTrees - 1 : q->m_iType;
     float start[3], dir[3];
     ToLocal(room->m_pBaseGeom, q->m_pStart, q->m_pDir, start, dir);
     const float end[3] = {start[0] + dir[0], start[1] + dir[1], start[2] + dir[2]};
-    return tree->CheckLinesegment(&geoms, start, end);
+    int result = 0;
+    for (int type = first; type <= last; ++type) {
+        const ZOctreeCompiled* tree = room->GetGlobalTreePtr(type);
+        if (!tree)
+            continue;
+        SLineQuery geoms = *q;
+        geoms.m_fBestFraction = q->m_pHit->m_fFraction;
+        geoms.m_pCallback = CalcGeomLineCallBack;
+        result |= tree->CheckLinesegment(&geoms, start, end);
+    }
+    return result;
 }
 
 int CalcRoomLineCallBack(uint32_t id, SRecurseInfoCompiled* info)

@@ -294,7 +294,7 @@ public:
     // Steps of the frame and the message switch whose own work is not done yet: each does
     // nothing (answers false) until its part of the character is built.
     virtual void UpdateDragCarry();
-    virtual void UpdateCollisionSoundAndEffects() {}
+    virtual void UpdateCollisionSoundAndEffects();
     virtual void HandleClothDragActions();
     virtual bool ShouldActorBleed();
     virtual bool CreateBloodPoolAndCheckRetry();
@@ -443,6 +443,7 @@ public:
     void FireWeapon(unsigned long weapon, bool useAimTarget, float spreadPercent, bool fireFlag);
     float GetDrawWeaponSpeed() override;
     float GetWeaponStrength() const;
+    float GetCombatStrength() override;
     bool IsWeaponDrawn();
     bool HolsterWeapon();
     bool HolsterWeaponInstant();

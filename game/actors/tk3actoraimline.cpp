@@ -48,7 +48,8 @@ ZItemTemplateWeapon* RightTemplate(ZTK3Actor& actor)
 bool ZTK3Actor::IsAimingAtTarget(unsigned long target, float spreadPercent, unsigned long* hitRef, float* hitPoint)
 {
     ZGEOM* geom = m_rWeapon ? ZGEOM::RefToPtr(m_rWeapon) : nullptr;
-    float aim[3];
+    // A target geom's aim point is its bone's point moved by this vector in the bone's frame.
+    float aim[3] = {0.0f, 0.0f, 0.0f};
     if (!geom || !geom->IsA<ZItemWeapon>() || !IsAiming() || !GetAimTarget(aim))
         return false;
     aim[1] += kAimRaise;

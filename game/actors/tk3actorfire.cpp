@@ -15,6 +15,8 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
 
+#include <algorithm>
+
 namespace {
 
 // The hand-item actions during which an actor does not fire.
@@ -119,6 +121,11 @@ float ZTK3Actor::GetWeaponStrength() const
     ZGEOM* geom = m_rWeaponTemplate ? ZGEOM::RefToPtr(m_rWeaponTemplate) : nullptr;
     return geom && geom->IsA<ZTK3ItemTemplateWeapon>() ? static_cast<ZTK3ItemTemplateWeapon*>(geom)->GetWeaponStrength()
                                                         : 0.0f;
+}
+
+float ZTK3Actor::GetCombatStrength()
+{
+    return GetWeaponStrength() * std::max(GetHealth(), 0.0f);
 }
 
 bool ZTK3Actor::IsWeaponDrawn()

@@ -6,6 +6,7 @@
 #include "engine/scene/geom.h"
 #include "engine/script/scriptc.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3actorlinkactions.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtype.h"
 #include "game/player/tesker3.h"
@@ -74,10 +75,12 @@ void ZTK3Actor::OnPushed(const float*, bool flag, bool pushedFlag)
         SetMore2(kMore2RigidBodySwitch, false);
         return;
     }
-    // The pushed action is the actors' actions' (made by the action factory when it knows it).
-    if (ZLnkAction* action = CreateLnkAction(kPushedAction))
+    // The push's own animation when one was chosen for it; a push out of a human shield comes
+    // from behind.
+    if (auto* action = ZLnkAction::Create<ZTK3ActorActionPushed>(this, m_pPushedAnim)) {
+        action->m_bPushedFromHSMode = pushedFlag;
         RunLnkAction(action);
-    (void)pushedFlag;
+    }
     m_pPushedAnim = nullptr;
     SetShootIntoGround(false);
 }

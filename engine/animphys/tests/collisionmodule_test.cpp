@@ -370,9 +370,12 @@ TEST_F(AnimphysCollisionScene, ALineThroughTwoRoomsReportsTheNearerWallWhichever
         {{-50, 10, 5}, {100, 0, 0}, -1, 1.0f},  // stops short of the east wall
         {{-190, 80, 0}, {380, 0, 0}, -1, 1.0f}, // above both walls
     };
+    // The walls sit in their rooms' type-0 trees; a line of any tree type meets them too.
+    for (const int type : {0, int(ZCollisionBase::kAnyTreeType)})
     for (const Case& c : cases) {
+        SCOPED_TRACE(type);
         SExtendedImpactInfo hit;
-        const int result = m_Module.CalcLineColi(hit, 0, c.start, c.dir, true, 0xFF, true, false);
+        const int result = m_Module.CalcLineColi(hit, type, c.start, c.dir, true, 0xFF, true, false);
         EXPECT_EQ(result, c.wall >= 0 ? 1 : 0) << c.start[0];
         EXPECT_FALSE(AnyMarked());
         if (c.wall < 0)

@@ -17,6 +17,7 @@
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/knifethrower.h"
+#include "game/actors/tk3actorlinkactions.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "engine/script/natives/ztk3actorarms.h"
@@ -279,6 +280,51 @@ TEST_F(TK3ActorArms, PushesShareOneSecond)
     EXPECT_GT(ZTK3Actor::m_sfLastPush, 0.0f);
     ZTK3Actor::StaticReset();
     EXPECT_EQ(ZTK3Actor::m_sfLastPush, 0.0f);
+}
+
+// A push runs the pushed link action itself: the animation chosen for the push goes with it
+// (and is forgotten), and a push out of a human shield comes from behind.
+TEST_F(TK3ActorArms, APushRunsThePushedActionFromBehindOutOfAHumanShield)
+{
+    for (const bool shield : {false, true}) {
+        SCOPED_TRACE(shield);
+        auto* a = Actor<kvntest::SPushActor>(shield ? "shield" : "guard");
+        ASSERT_NE(a, nullptr);
+        a->OnPushed(nullptr, true, shield);
+        ZLnkAction* action = a->GetCurrentLnkAction();
+        ASSERT_NE(action, nullptr);
+        ASSERT_STREQ(action->Name(), "ZTK3ActorActionPushed");
+        auto* pushed = static_cast<ZTK3ActorActionPushed*>(action);
+        EXPECT_TRUE(a->IsBeingPushed());
+        EXPECT_EQ(pushed->m_pActor, a);
+        EXPECT_EQ(pushed->m_bPushedFromHSMode, shield);
+        EXPECT_FALSE(pushed->m_bSpecialAnim) << "no animation was chosen";
+        EXPECT_EQ(pushed->m_iDir, shield ? ZTK3ActorActionPushed::kBack : ZTK3ActorActionPushed::kFront);
+        EXPECT_EQ(a->m_pPushedAnim, nullptr);
+    }
+}
+
+// Combat strength: the weapon template's strength times the health, never below 0.
+TEST_F(TK3ActorArms, CombatStrengthIsTheWeaponsTimesTheHealth)
+{
+    unsigned long ref = 0;
+    ZTK3Actor* a = Armed("fighter", ref);
+    ZTK3Actor* bare = Actor<ZTK3Actor>("bare");
+    ASSERT_TRUE(a && bare);
+    auto* pistol = static_cast<ZTK3ItemTemplateWeapon*>(ZGEOM::RefToPtr(a->GetWeaponTemplate()));
+    ASSERT_TRUE(pistol && pistol->GetAmmoTemplate(0));
+    pistol->GetAmmoTemplate(0)->m_fNearDamage = 4.0f;
+    const float weapon = a->GetWeaponStrength();
+    ASSERT_GT(weapon, 0.0f);
+    ZLNKWHANDS* hands = a;
+    a->InitializeHitpoints(80.0f);
+    EXPECT_FLOAT_EQ(hands->GetCombatStrength(), weapon);
+    a->SetHitpoints(20.0f);
+    EXPECT_FLOAT_EQ(hands->GetCombatStrength(), weapon * 0.25f);
+    a->SetHitpoints(-10.0f);
+    EXPECT_EQ(hands->GetCombatStrength(), 0.0f);
+    bare->InitializeHitpoints(80.0f);
+    EXPECT_EQ(static_cast<ZLNKWHANDS*>(bare)->GetCombatStrength(), 0.0f) << "no weapon template";
 }
 
 // The item-kind sets are by name, so a name the kind list gives twice counts by both kinds.

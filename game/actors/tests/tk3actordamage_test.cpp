@@ -10,6 +10,8 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/scene/classregistry.h"
 #include "engine/scene/eventbuffer.h"
+#include "engine/script/natives/ztk3actor.h"
+#include "engine/script/natives/ztk3actorarms.h"
 #include "engine/script/scriptmsgrecords.h"
 #include "engine/script/scriptpayload.h"
 #include "game/actors/tk3actordamage.h"
@@ -493,23 +495,39 @@ TEST_F(TK3ActorDamage, AlwaysUseDieAnimsPassesAnAvailableRagdollBy)
 
 namespace {
 
-// The player's human shield shot by the player: the report goes to its script as for any actor,
-// and its hitpoints stay until the script takes them.
-TEST_F(TK3ActorDamage, AShotHumanShieldReportsAndKeepsItsHitpoints)
+// The player takes the actor as his human shield (his own call, which marks it); a guard's shot
+// at it reports to its script as for any actor and leaves the hitpoints alone. The script takes
+// them with the reported amount and asks for the death; let go, the actor is no shield.
+TEST_F(TK3ActorDamage, AShotHumanShieldReportsAndKeepsItsHitpointsUntilItsScriptTakesThem)
 {
     auto* weaponTemplate = Make<STestWeaponTemplate>(3, "tpl");
     kvntest::STestTesker* hero = Player();
-    ASSERT_TRUE(weaponTemplate && hero);
+    ZTK3Actor* guard = Actor<ZTK3Actor>("guard");
+    ASSERT_TRUE(weaponTemplate && hero && guard);
     m_pActor->InitializeHitpoints(50);
-    m_pActor->m_lLoadSaveMask |= ZTK3Actor::kTrackHumanShield;
+    hero->SetHumanShieldTarget(m_pActor);
+    ASSERT_EQ(hero->m_pHumanShieldVictim, m_pActor);
+    ASSERT_TRUE(m_pActor->m_lLoadSaveMask & ZTK3Actor::kTrackHumanShield);
     m_pActor->m_iCollision = 2;
     weaponTemplate->m_fDamage = 80.0f;
-    Shoot(hero, weaponTemplate);
+    Shoot(guard, weaponTemplate);
     ASSERT_EQ(m_pScript->m_Reports.size(), 1u);
-    EXPECT_GT(m_pScript->m_Reports[0].m_iDamage, 50);
-    EXPECT_EQ(m_pScript->m_Reports[0].m_rAttacker, hero->GetRef());
+    const int reported = m_pScript->m_Reports[0].m_iDamage;
+    EXPECT_GT(reported, 50);
+    EXPECT_EQ(m_pScript->m_Reports[0].m_rAttacker, guard->GetRef());
     EXPECT_EQ(m_pActor->GetHitpoints(), 50.0f);
     EXPECT_FALSE(m_pActor->IsDead());
+    EXPECT_FALSE(m_pActor->m_lLoadSaveMask & ZTK3Actor::kTrackDieRequested);
+
+    // The script's answer.
+    EXPECT_EQ(Ztk3Actor__Takedamage(REF(m_pActor->GetRef()), float(reported)), 50.0f - float(reported));
+    EXPECT_EQ(m_pActor->GetHitpoints(), 50.0f - float(reported));
+    Ztk3Actor__Die(REF(m_pActor->GetRef()));
+    EXPECT_TRUE(m_pActor->m_lLoadSaveMask & ZTK3Actor::kTrackDieRequested);
+
+    hero->SetHumanShieldTarget(nullptr);
+    EXPECT_EQ(hero->m_pHumanShieldVictim, nullptr);
+    EXPECT_FALSE(m_pActor->m_lLoadSaveMask & ZTK3Actor::kTrackHumanShield);
 }
 
 }  // namespace

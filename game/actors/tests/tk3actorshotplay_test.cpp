@@ -9,7 +9,10 @@
 #include "engine/animphys/bonemodifier.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
+#include "engine/animphys/particlesystem.h"
+#include "engine/animphys/ragdoll.h"
 #include "engine/events/projectile.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/events/zprojectilebase.h"
 #include "engine/objects/bloodmarks.h"
@@ -18,6 +21,8 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/script/scriptmsgtrace.h"
 #include "engine/script/tests/scriptlogcapture.h"
+#include "engine/sound/sdowner.h"
+#include "engine/sound/tests/soundtestsupport.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "tests/support/kitplay.h"
@@ -27,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -105,6 +111,34 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
     EXPECT_EQ(Word(hex, 24), 400u) << line;
 }
 
+// Seen through the scene's camera "ShotCam": the frame before the hit (frame 28) and one after
+// it show the low wall and the victim's drawn body, and only the one after shows the spurt's red
+// drops at the victim (shotactorcapture.py); two runs capture both frames byte for byte alike.
+TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
+{
+    kvntest::TempDir dir;
+    kvntest::SProcessResult made = kvntest::RunKitInstall({"shotactor", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const kvntest::SKitPlay play{{}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA"}, 240};
+    std::string frames[2][2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string captures = dir / (run ? "second" : "first");
+        kvntest::SProcessResult r = kvntest::PlayKitScene(
+            dir, dir / "pc", "ShotActorScene/ShotActorScene",
+            {"--deterministic", "--frames", "44", "--width", "320", "--height", "240", "--capture-dir", captures,
+             "--capture-every", "4"},
+            play);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_TRUE(kvntest::ReadFile(captures + "/frame00024.png", &frames[run][0])) << r.err;
+        ASSERT_TRUE(kvntest::ReadFile(captures + "/frame00044.png", &frames[run][1])) << r.err;
+    }
+    EXPECT_TRUE(frames[0][0] == frames[1][0] && frames[0][1] == frames[1][1]) << "the deterministic runs differ";
+    const std::string first = dir / "first";
+    const kvntest::SProcessResult check = kvntest::RunPython(
+        {kvntest::FixturePath("shotactorcapture.py"), first + "/frame00024.png", first + "/frame00044.png"});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
 class TK3ActorShot : public kvntest::RagdollKitSceneTest {
 protected:
     void SetUp() override
@@ -158,6 +192,194 @@ protected:
     ZGEOM* m_pShooter = nullptr;
     ZItemWeapon* m_pSidearm = nullptr;
 };
+
+// The head hit's splatter probes run against the scene's real collision: the level one passes
+// over the low wall, the one 100 lower meets its face, the one straight down finds nothing
+// within reach; one splatter is made, from the head along the lowered probe.
+TEST_F(TK3ActorShot, TheHeadShotSplattersTheLowWallBetweenThem)
+{
+    auto* splatters = Find<ZBloodSplatters>("Street\\Splatters");
+    ASSERT_TRUE(splatters);
+    ZGeometryDecal decals;
+    splatters->m_pDecals = &decals;
+    Fire();
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    std::vector<const ZBloodSplatters::SBloodSplatterData*> made;
+    for (const auto& d : splatters->m_aData)
+        if (d.m_fSize > 0.0f)
+            made.push_back(&d);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(made[0]->m_vStartPos[0], 400.0f, 1.0f);
+    EXPECT_NEAR(made[0]->m_vStartPos[1], 225.0f, 1.0f);
+    EXPECT_NEAR(made[0]->m_vDirAndLength[0], -350.0f, 1.0f);
+    EXPECT_NEAR(made[0]->m_vDirAndLength[1], -100.0f, 1.0f);
+    splatters->m_pDecals = nullptr;
+}
+
+// Hands every line cast on to the scene's collision, noting its start.
+class SLineStartNote : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int type, const float* start, const float* dir, bool twoSided,
+                     unsigned mask, bool staticRooms, bool dynamic) override
+    {
+        for (int i = 0; i < 3; ++i)
+            m_vStart[i] = start[i];
+        return m_pReal->CalcLineColi(hit, type, start, dir, twoSided, mask, staticRooms, dynamic);
+    }
+    ZCollisionBase* m_pReal = nullptr;
+    float m_vStart[3] = {};
+};
+
+// The kit's armed gunman aims at the victim's pelvis against the scene's real collision: across
+// the open lane beside the low wall the line meets the victim, behind the wall it meets the wall
+// and reports it. An awake victim stands in the fire cone himself (every awake actor but the
+// shooter counts), so the answer needs him out of it. Every time the cast starts behind the
+// muzzle, back along the barrel's +x row (the barrel points along -x) by the muzzle's distance
+// from the gunman's root at the muzzle's height.
+TEST_F(TK3ActorShot, TheGunmansLineMeetsTheVictimAcrossTheFloorAndTheWallBehindIt)
+{
+    auto* gunman = Find<ZTK3Actor>("Street\\GunmanGroup\\Gunman");
+    ZGEOM* group = Find<ZGEOM>("Street\\GunmanGroup");
+    ZGEOM* wall = Find<ZGEOM>("Street\\BackWall");
+    ZGEOM* pistol = Find<ZGEOM>("Street\\Pistol");
+    ASSERT_TRUE(gunman && group && wall && pistol);
+    gunman->SetWeaponTemplate(pistol->GetRef());
+    const unsigned long weaponRef = gunman->CreateWeapon();
+    auto* weapon = static_cast<ZItemWeapon*>(ZGEOM::RefToPtr(weaponRef));
+    ASSERT_TRUE(weapon && weapon->IsA<ZItemWeapon>());
+    gunman->AttachRHandItem(weaponRef);
+    constexpr int kPelvis = 2;
+    const float onBone[3] = {0.0f, 0.0f, 0.0f};
+    gunman->SetAimTarget(m_pVictim->GetRef(), onBone, 0.0f, nullptr, kPelvis);
+    SLineStartNote note;
+    note.m_pReal = ZCollisionBase::s_pCollisionBase;
+    struct SCase {
+        float z;
+        bool awake;
+        bool answer;
+        ZGEOM* reported;
+    } cases[] = {{560.0f, true, false, nullptr}, {560.0f, false, true, nullptr}, {200.0f, false, false, wall}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.z) + (c.awake ? " awake" : " unconscious"));
+        m_pVictim->m_ActorState = c.awake ? ZTK3Actor::ACTORSTATE_AWAKE : ZTK3Actor::ACTORSTATE_UNCONSCIOUS;
+        float m[9], p[3];
+        group->GetRootTM(m, p);
+        const float at[3] = {-100.0f, 0.0f, c.z};
+        group->SetRootTM(m, at);
+        Frame();
+        unsigned long hitRef = 0;
+        float point[3] = {};
+        ZCollisionBase::s_pCollisionBase = &note;
+        const bool answer = gunman->IsAimingAtTarget(m_pVictim->GetRef(), 0.0f, &hitRef, point);
+        ZCollisionBase::s_pCollisionBase = note.m_pReal;
+        float aim[3] = {};
+        gunman->GetAimTarget(aim);
+        SCOPED_TRACE(testing::Message() << "start " << note.m_vStart[0] << " " << note.m_vStart[1] << " "
+                                        << note.m_vStart[2] << " aim " << aim[0] << " " << aim[1] << " " << aim[2]);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(hitRef, c.reported ? c.reported->GetRef() : 0u);
+        if (c.reported)
+            EXPECT_NEAR(point[1], 125.0f, 10.0f) << "where the line crosses the wall";
+        // The barrel in the world: the fire matrix turned by the weapon's root.
+        float fireMat[9], firePos[3], rootMat[9], rootPos[3], world[9];
+        weapon->GetFirePosition(fireMat, firePos);
+        weapon->GetItemRootTM(rootMat, rootPos);
+        mmmul(world, fireMat, rootMat);
+        float muzzle[3];
+        weapon->GetRootMuzzleExitPos(muzzle);
+        float root[3];
+        gunman->GetActorWorldPosition(root);
+        const float back = std::hypot(muzzle[0] - root[0], muzzle[2] - root[2]);
+        ASSERT_GT(back, 10.0f) << "the weapon is held away from the body's axis";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(note.m_vStart[i], muzzle[i] + back * world[6 + i], 0.01f) << i;
+    }
+}
+
+// A sound module that notes each pairing of a set entry with a material, answers the entry's own
+// sound and keeps the refs of the sounds it starts.
+class SBodySounds : public kvntest::TestSynthSound {
+public:
+    uint32_t GetMapping(uint32_t a, uint32_t b) const override
+    {
+        m_Pairs.push_back({a, b});
+        return a;
+    }
+    uint32_t AddSound3d(ZGEOM* geom, int sound, const float* dir, const float* pos) override
+    {
+        const uint32_t ref = ZDllSound::AddSound3d(geom, sound, dir, pos);
+        if (ref)
+            m_Started.push_back(ref);
+        return ref;
+    }
+    mutable std::vector<std::pair<uint32_t, uint32_t>> m_Pairs;
+    std::vector<uint32_t> m_Started;
+};
+
+// The killed victim tumbles onto the floor: every contact slot that strikes it at more than 1
+// unit a step plays entry 7 + slot of the body's second sound set, paired with the "SoundMaterial"
+// of the ground it stood on (3, the description "Street"), in the victim's group, at most at full
+// volume. Bagged, the body's sounds are heard only close by: near 50, far 256.00325 times the
+// sound's volume byte (1 and 2 for a sound of volume 0), mix byte 10.
+TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
+{
+    SBodySounds sound;
+    m_System.m_pSoundModule = &sound;
+    sound.Initialize();
+    sound.PushScene("test");
+    kvntest::TempDir dir;
+    const kvntest::SKitBlock block = kvntest::MakeBlock(dir, {"body"});
+    ASSERT_FALSE(block.data.empty());
+    sound.InstallSounds(kvntest::CopyBlock(block.data), unsigned(block.data.size()));
+    m_pVictim->m_pSecondSet = new ZSDOwner;
+    m_pVictim->m_pSecondSet->m_lSet = block.at.at("bodyset");
+    std::map<uint32_t, int> slotOfSound;
+    for (int slot = 0; slot < 6; ++slot)
+        slotOfSound[block.at.at("body_" + std::to_string(7 + slot))] = slot;
+
+    m_pVictim->Die();
+    ASSERT_TRUE(m_pVictim->RagdollActive());
+    int plain = 0, muffled = 0, quiet = 0;
+    for (int frame = 0; frame < 300 && m_pVictim->RagdollActive(); ++frame) {
+        // Bagged once its first sounds were heard plain.
+        const bool bagged = plain > 0;
+        if (bagged)
+            m_pVictim->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagBodyBagShown;
+        sound.m_Pairs.clear();
+        sound.m_Started.clear();
+        Frame();
+        for (const auto& pair : sound.m_Pairs) {
+            EXPECT_TRUE(slotOfSound.count(pair.first)) << "an entry of 7 .. 12: " << pair.first;
+            EXPECT_EQ(pair.second, 3u);
+        }
+        EXPECT_EQ(sound.m_Started.size(), sound.m_Pairs.size()) << frame;
+        for (uint32_t ref : sound.m_Started) {
+            ZSoundObject* object = sound.SRefToPtr(ref);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->m_rParentGeom, m_pVictim->ParentGroup()->GetRef());
+            EXPECT_GT(object->m_fVolume, 0.25f);
+            EXPECT_LE(object->m_fVolume, 1.0f);
+            if (!bagged) {
+                EXPECT_NE(object->m_fMinDist, 50.0f);
+                ++plain;
+            } else if (object->m_cVolumePercent) {
+                EXPECT_EQ(object->m_fMinDist, 50.0f);
+                EXPECT_FLOAT_EQ(object->m_fMaxDist, 256.00325f * float(object->m_cVolumePercent));
+                EXPECT_EQ(object->m_cMixLevel, 10);
+                ++muffled;
+            } else {
+                EXPECT_EQ(object->m_fMinDist, 1.0f);
+                EXPECT_EQ(object->m_fMaxDist, 2.0f);
+                ++quiet;
+            }
+        }
+    }
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(muffled + quiet, 0);
+    sound.PopScene();
+    m_System.m_pSoundModule = nullptr;
+}
 
 TEST_F(TK3ActorShot, TheShotActorKilledRestsWithOnePool)
 {
@@ -391,6 +613,23 @@ TEST_F(TK3ActorShot, AnUpperBodyRagdollKeepsItsPinnedParticles)
     // to the constraints of the falling body.
     EXPECT_LT(worst, 5.0f);
     EXPECT_GT(vdist(moved, free), 10.0f * worst) << "the upper body falls";
+
+    // Its five special constraints are set anew: particles and value read back from the ragdoll.
+    ASSERT_NE(bones->m_pRagdoll, nullptr);
+    const ConstrainedParticleSystem* system = bones->m_pRagdoll->GetParticleSystem();
+    ASSERT_NE(system, nullptr);
+    struct SJoin {
+        int index, a, b;
+        float value;
+    } joins[] = {{0, 2, 8, 0.0f}, {1, 3, 9, 0.0f}, {9, 2, 15, 90.0f}, {11, 3, 14, 90.0f}, {12, 3, 15, 30.0f}};
+    for (const SJoin& j : joins) {
+        SCOPED_TRACE(j.index);
+        ASSERT_LT(j.index, system->m_iNumSpecialConstraints);
+        const ParticleConstraint& c = system->specialConstraints[j.index];
+        EXPECT_EQ(c.m_pA, &system->particles[j.a]);
+        EXPECT_EQ(c.m_pB, &system->particles[j.b]);
+        EXPECT_EQ(c.m_fDist, j.value);
+    }
 }
 
 }  // namespace
