@@ -13,6 +13,7 @@
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/script/natives/ztk3actorfurniture.h"
 #include "game/actors/tk3actorlinkactions.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "engine/scene/basegeom.h"
@@ -573,6 +574,58 @@ TEST_F(TK3ActorRooms, TheScriptedActionStartsClearTheWay)
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].rfind("guard enterstranglestate", 0), 0u) << heard[0];
     EXPECT_TRUE(m_pActor->m_Mask1 & ZActor::kMaskProbe) << "without the action the probe is left as it is";
+}
+
+// The natives of sitting and lying forward to the actor: the seat's approach point, facing and
+// bar-chair word written only when one is found; the animation by its variation handle (an
+// unknown handle sits nothing); lying down plays the class-wide "/Ambient_02/Sleep_SitDown".
+TEST_F(TK3ActorRooms, TheSitAndLieNativesForwardToTheActor)
+{
+    SOneRoom rooms;
+    rooms.m_pRoom = m_pRoom;
+    ZCollisionBase::s_pCollisionBase = &rooms;
+    Place(m_pActor, 0.0f, 0.0f, 0.0f);
+    kvntest::SAnimEntry entry;
+    entry.m_iFrames = 30;
+    kvntest::SAnimDatabase db;
+    db.Build({entry, entry});
+    kvntest::SAnimNames names;
+    names.Install(m_pActor, {{"/Sit/Chair", 0}, {"/Ambient_02/Sleep_SitDown", 1}});
+    ZTK3Actor::StaticReset();
+    m_pActor->CalcAnimRemapNames();
+    ZAnimVariationHandle sit;
+    ASSERT_TRUE(m_pActor->GetAnimVariationHandle(sit, "/Sit/Chair"));
+    const REF ref = REF(m_pActor->GetRef());
+
+    float position[3] = {7, 7, 7}, facing[3] = {7, 7, 7};
+    int32_t bar = 7;
+    EXPECT_EQ(Ztk3Actor__Findsitdowngeom(ref, position, facing, &bar, 0, 0), 0) << "no seat";
+    EXPECT_EQ(Ztk3Actor__Findsitdowngeom(0, position, facing, &bar, 0, 0), 0);
+    EXPECT_EQ(position[0], 7.0f);
+    EXPECT_EQ(bar, 7);
+    Seat("Bar", BARCHAIR, 100.0f);
+    ASSERT_EQ(Ztk3Actor__Findsitdowngeom(ref, position, facing, &bar, 0, 0), 1);
+    EXPECT_EQ(bar, 1);
+    EXPECT_NEAR(position[0], 25.0f, 1e-3f) << "a bar chair from the left";
+    EXPECT_EQ(Ztk3Actor__Sitdown(ref, int16_t(0x7ff0), 0), 0) << "an unknown variation";
+    const int id = Ztk3Actor__Sitdown(ref, sit.m_iHandle, 1);
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(Ztk3Actor__Sitdown(0, sit.m_iHandle, 1), 0);
+    m_pActor->StopAllAnims(false);
+    EXPECT_EQ(Ztk3Actor__Sitdowninstant(ref, sit.m_iHandle, 0), 0);
+    EXPECT_TRUE(m_pActor->m_Mask1 & ZActor::kMaskLocked);
+    m_pActor->SitUp();
+
+    m_pRoom->m_Furniture.Clear();
+    EXPECT_EQ(Ztk3Actor__Findliedowngeom(ref, position, facing, 1), 0) << "no bed";
+    Seat("Bed", BED, 200.0f);
+    ASSERT_EQ(Ztk3Actor__Findliedowngeom(ref, position, facing, 1), 1);
+    EXPECT_NEAR(vdist(position, m_pActor->m_vFurniturePos), 80.0f, 1e-3f) << "80 short of where it lies";
+    EXPECT_NE(Ztk3Actor__Liedown(ref, 0), 0);
+    EXPECT_EQ(Ztk3Actor__Liedown(0, 0), 0);
+    EXPECT_EQ(Ztk3Actor__Findliedowngeom(0, position, facing, 1), 0);
+    m_pActor->StopAllAnims(false);
+    m_pActor->SitUp();
 }
 
 }  // namespace
