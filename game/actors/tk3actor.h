@@ -206,6 +206,8 @@ public:
     // car's floor (the unconscious and the dead lie 10 higher) (tk3actorcarfloor.cpp).
     float GetElevatorDeltaY() override;
     void ShootIntoGround(float* position, bool force, bool assignRoom) override;
+    // The ground probe's hit for the level control while a wheel-chair lock holds the actor.
+    void ShootIntoGroundCallback(const SExtendedImpactInfo& info) override;
     bool WantBloodOnHit() override { return (m_bWantBloodOnHit & 1) != 0; }
     void CalcAnimRemapNames() override;
     ZLnkAction* CreateLnkAction(uint32_t id) override;
@@ -319,6 +321,17 @@ public:
     void SitUp();
     bool StartActionMoveChairIfApplicable(Animation::Header* animation, bool putBack);
     void StartActionMoveChair(Animation::Header* animation, bool putBack);
+    // Sitting and lying on the furniture found (tk3actorsitlie.cpp): with the animation ending
+    // on the seat or bed (its id word, 0 when it does not start), or at once on its first frame.
+    int SitDown(Animation::Header* animation, bool blend);
+    int SitDownInstant(Animation::Header* animation, bool blend);
+    bool FindLieDownGeom(float* position, float* facing, bool fromLeft);
+    int LieDown(bool blend);
+    // The starts of the scripted link actions tied to level objects (tk3actorscriptedstarts.cpp).
+    void StartActionRepairUtilBox(ZGEOM* box);
+    void StartActionCIARemoved(ZTK3Actor* warden, ZGEOM* bed, ZGEOM* cellDoor, ZGEOM* elevatorDoor, ZGEOM* cameraPos1,
+                               ZGEOM* cameraPos2, PF4::ZDynamicObstacle* obstacle);
+    void StartActorStrangulatedInElevator(ZGEOM* hatch);
     // Door use (tk3actordooruse.cpp): the frame's pings to the door the door program chose,
     // forgetting it once passed, and forgetting it whenever the path ends, changes or fails.
     virtual void UpdateDoorUse();

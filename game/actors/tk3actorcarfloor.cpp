@@ -1,12 +1,16 @@
 // The game actor's feet on an elevator car's floor: the ground probe finds the ground as any
 // actor's does, then, over the car's box, puts the point on the car's floor (a lying body 10
-// higher) and, while the actor rides, moves its boid along.
+// higher) and, while the actor rides, moves its boid along. The probe's hit goes to the level
+// control while a wheel-chair lock holds the actor.
 #include "game/actors/tk3actor.h"
 
 #include "engine/actors/humanboid.h"
+#include "engine/animphys/impactinfo.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 
 #include <cmath>
 
@@ -58,4 +62,13 @@ void ZTK3Actor::ShootIntoGround(float* position, bool force, bool assignRoom)
     }
     if (m_rInElevator && state == 3 && m_pBoid)
         m_pBoid->TeleportPositionBoidOnly(position);
+}
+
+void ZTK3Actor::ShootIntoGroundCallback(const SExtendedImpactInfo& info)
+{
+    if (!(m_lMFlagsLoadSaveMask & kFlagWheelChair))
+        return;
+    const auto* data = dynamic_cast<const ZTK3GameData*>(g_pGameData);
+    if (ZTK3LevelControl* level = data ? data->GetLevelControl() : nullptr)
+        level->SetShootIntoGroundData(&info);
 }

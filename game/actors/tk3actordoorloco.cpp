@@ -351,8 +351,11 @@ bool ZUseDoor::TakeControl(ZActor* base, bool force)
             float dir[3] = {b[0] - at[0], 0.0f, b[2] - at[2]};
             vnorm(dir);
             const float* n = actor->m_DoorNormal;
+            // The node of a door link is a gate on its component's edge, which the mapping
+            // reports as not inside: the component it finds is what counts.
             PF4::ZLocation location;
-            if (std::fabs(dir[0] * n[0] + dir[1] * n[1] + dir[2] * n[2]) >= 0.7f && nav->MapLocation(b, location) &&
+            if (std::fabs(dir[0] * n[0] + dir[1] * n[1] + dir[2] * n[2]) >= 0.7f &&
+                (nav->MapLocation(b, location) || location.m_iComponent >= 0) &&
                 boid->HasDirectPathToPFLocation(location)) {
                 actor->m_LastDoorPing = now;
                 SendUser(actor, true);

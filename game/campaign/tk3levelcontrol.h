@@ -71,6 +71,12 @@ public:
     virtual void IncCleanKills(unsigned long /*actor*/) { ++m_stats.cleanKills; }
     virtual void CharacterKilled(unsigned long /*actor*/) { ++m_stats.killed; }
 
+    // The last ground probe a character reported (tk3levelcontrolground.cpp): the three corners
+    // of the triangle hit, in the world, and its normal, normalised (zero for a triangle without
+    // area). A hit without a record to place its corners is not taken.
+    void SetShootIntoGroundData(const struct SExtendedImpactInfo* impact);
+    void GetShootIntoGroundData(float* p0, float* p1, float* p2, float* normal) const;
+
     // The level statistics the characters write.
     struct SStats {
         int32_t seen = 0;            // the player was seen (1)
@@ -95,4 +101,5 @@ public:
     SStats m_stats;
     // The surveillance tape has been stolen: cameras record nothing more.
     bool m_bTapeStolen = false;
+    float m_aGroundProbe[4][3] = {};  // corners 0, 1, 2 and the normal
 };

@@ -1,5 +1,6 @@
 // The messages a door answers.
 #include "game/objects/door.h"
+#include "game/objects/doortrace.h"
 
 #include "engine/events/zprojectile.h"
 #include "engine/scene/basegeom.h"
@@ -79,6 +80,7 @@ void CDoorBase::ForceClosing()
     if (m_eDoorState == DS_CLOSED || m_eDoorState == DS_CLOSING)
         return;
     m_eDoorState = DS_CLOSING;
+    DoorTrace(m_pGeom, m_eDoorState);
     m_eSoundState = SSCLOSE;
     m_fPauseEnd = 0.0f;
     ActivateFrameUpdate(false);

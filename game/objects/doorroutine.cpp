@@ -15,6 +15,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zgroup.h"
 #include "game/objects/doorparts.h"
+#include "game/objects/doortrace.h"
 #include "game/player/tesker3.h"
 #include "host/input/actionmanager.h"
 
@@ -371,6 +372,7 @@ bool CDoorBase::RequestOpen(ZGEOM* requester)
     SetFlag(kTeskerOperator, IsPlayer(requester));
     m_lOpenedDirection = int8_t(d);
     m_eDoorState = DS_OPENING;
+    DoorTrace(m_pGeom, m_eDoorState);
     m_eSoundState = SSOPEN;
     ActivateFrameUpdate(false);
     OpenGates();
@@ -393,6 +395,7 @@ bool CDoorBase::RequestClose(ZGEOM* requester)
     if (m_eDoorState != DS_OPEN && m_eDoorState != DS_OPENING && m_eDoorState != DS_WAITCLOSE)
         return false;
     m_eDoorState = DS_CLOSING;
+    DoorTrace(m_pGeom, m_eDoorState);
     m_eSoundState = SSCLOSE;
     m_fPauseEnd = 0.0f;
     ActivateFrameUpdate(false);
@@ -405,6 +408,7 @@ void CDoorBase::Open(int direction)
         return;
     m_lOpenedDirection = int8_t(direction < 0 ? -1 : 1);
     m_eDoorState = DS_OPENING;
+    DoorTrace(m_pGeom, m_eDoorState);
     m_eSoundState = SSOPEN;
     ActivateFrameUpdate(false);
     OpenGates();
@@ -415,6 +419,7 @@ void CDoorBase::Close()
     if (m_eDoorState == DS_CLOSED || m_eDoorState == DS_CLOSING)
         return;
     m_eDoorState = DS_CLOSING;
+    DoorTrace(m_pGeom, m_eDoorState);
     m_eSoundState = SSCLOSE;
     m_fPauseEnd = 0.0f;
     ActivateFrameUpdate(false);
@@ -426,9 +431,11 @@ void CDoorBase::OnOpened()
     if (Flag(kAutoClose)) {
         m_fOpenTime = m_fNormalOpenTime;
         m_eDoorState = DS_WAITCLOSE;
+        DoorTrace(m_pGeom, m_eDoorState);
         m_fPauseEnd = float(int64_t(Now()) + kFiveSeconds) / 1024.0f;
     } else {
         m_eDoorState = DS_OPEN;
+        DoorTrace(m_pGeom, m_eDoorState);
         DeactivateFrameUpdate();
     }
 }
@@ -436,6 +443,7 @@ void CDoorBase::OnOpened()
 void CDoorBase::OnClosed()
 {
     m_eDoorState = DS_CLOSED;
+    DoorTrace(m_pGeom, m_eDoorState);
     DeactivateFrameUpdate();
     ZGEOM* host = GetBaseGeom();
     for (uint64_t reader : {m_rKeycardReader1, m_rKeycardReader2})
@@ -503,6 +511,7 @@ void CDoorBase::FrameUpdate()
     if (arrived) {
         if (m_eDoorState == DS_OPENING && m_fOpenTime == m_fNormalOpenTime * 0.5f && m_eDoorType == DT_NORMAL) {
             m_eDoorState = DS_SHOTBOUNCE;
+            DoorTrace(m_pGeom, m_eDoorState);
             m_fOpenTime = m_fSlowOpenTime;
             m_fSwingStartTime = float(now) / 1024.0f;
         } else {

@@ -1,6 +1,7 @@
 // Who a door deals with besides its requester: the three characters queued at it, the protectors
 // asked before it opens, and the door it mirrors.
 #include "game/objects/door.h"
+#include "game/objects/doortrace.h"
 
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
@@ -117,6 +118,7 @@ void CDoorBase::AddProtector(uint64_t ref)
     m_pProtectors->Add(ref);
     if (m_eDoorState == DS_OPEN || m_eDoorState == DS_OPENING) {
         m_eDoorState = DS_CLOSING;
+        DoorTrace(m_pGeom, m_eDoorState);
         m_eSoundState = SSCLOSE;
         m_fPauseEnd = 0.0f;
         ActivateFrameUpdate(false);

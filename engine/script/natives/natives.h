@@ -25,3 +25,4 @@
 #include "engine/script/natives/ztk3actor.h"
 #include "engine/script/natives/ztk3actorbody.h"
 #include "engine/script/natives/ztk3actorarms.h"
+#include "engine/script/natives/ztk3actorfurniture.h"

@@ -116,6 +116,8 @@ protected:
         boid->m_Tracker[2] = boid->m_kPosition[2] = 50.0f;
     }
     unsigned short Id(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
+    // The game clock in ticks.
+    int32_t Now() const { return int32_t(m_pSys->m_FrameTime.secs); }
     int Users() const
     {
         int n = 0;
@@ -271,6 +273,82 @@ TEST_F(TK3DoorUse, TheOpenDoorAnimationIsMirroredForALeftHingedDoorOnly)
     EXPECT_TRUE(ZUseDoor::IsLeftHingeDoor(guard));
     guard->m_lDoorLoadSaveMask |= ZUseDoor::kMultiDoor;
     EXPECT_FALSE(ZUseDoor::IsLeftHingeDoor(guard));
+}
+
+// An open double door straight ahead is entered by the direct path: between 20 and
+// min(2 x speed, 300) from it, at most one query each half second, the actor registers with
+// "keep the door open" and takes control at once, far beyond the opening distance and without an
+// open-door animation. Not for a door walked at from the side (|dot| < 0.7), a closed door, a
+// single door, within half a second of the last query, nor closer than 20 or farther than
+// 2 x speed; the boid must stand on the navigation mesh with a free line to the link's node.
+TEST_F(TK3DoorUse, AnOpenDoubleDoorStraightAheadIsEnteredByTheDirectPath)
+{
+    kvntest::SAnimDatabase db;
+    db.Build({{20, 0x10}, {20, 0x10}, {20, 0x10}, {20, 0x10}});
+    Locomotion::ZSet set;
+    ZMoveSets::m_pSets = &set;
+    ZMoveSets::m_iSize = 1;
+    const struct {
+        const char* what;
+        float x, z;       // where the actor stands (the link's node is at (600, 100))
+        float remaining;  // its boid's remaining distance
+        bool open, multi, recent;
+        bool direct;
+    } cases[] = {{"straight ahead", 0.0f, 50.0f, 250.0f, true, true, false, true},
+                 {"from the side", 590.0f, 380.0f, 250.0f, true, true, false, false},
+                 {"closed", 0.0f, 50.0f, 250.0f, false, true, false, false},
+                 {"a single door", 0.0f, 50.0f, 250.0f, true, false, false, false},
+                 {"asked within half a second", 0.0f, 50.0f, 250.0f, true, true, true, false},
+                 {"beyond 2 x speed", 0.0f, 50.0f, 345.0f, true, true, false, false},
+                 {"closer than 20", 0.0f, 50.0f, 19.0f, true, true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.open)
+            ASSERT_TRUE(m_pDoor->RequestOpen(nullptr));
+        else
+            m_pDoor->ForceCloseDoorFast();
+        SDoorActor* guard = Walker("guard", c.x);
+        const float m[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
+        Place(guard, c.x, 0.0f, c.z, m);
+        kvntest::SAnimNames names;
+        names.Install(guard, {{"/UpperBody/Open_Door", 0}, {"/UpperBody/UB_Open_2_Door", 1},
+                              {"/UpperBody/UB_Open_Door_Run", 2}, {"/UpperBody/UB_Open_2_Door_Run", 3}});
+        set.m_DoorAnims[1] = guard->GetAnimVariationHandle("/UpperBody/UB_Open_2_Door");
+        guard->m_MoveSetNr = 0;
+        guard->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagCanOpenDoors;
+        ZHumanBoid* boid = guard->m_pBoid;
+        boid->m_pPathFinder = m_pNav.get();
+        const float at[3] = {c.x, 0.0f, c.z};
+        ASSERT_TRUE(boid->TeleportPosition(at));
+        // Registered first, far off.
+        Approach(guard, 400.0f, 170.0f);
+        EXPECT_FALSE(m_Program.TakeControl(guard, false));
+        ASSERT_EQ(guard->m_CurrentDoorGeom, m_pLeaf);
+        ASSERT_NE(UserOf(guard), nullptr);
+        if (c.multi)
+            guard->m_lDoorLoadSaveMask |= ZUseDoor::kMultiDoor;
+        Step(600);
+        guard->m_LastDirectPathQuery = c.recent ? Now() - 300 : 0;
+        Approach(guard, c.remaining, 170.0f);
+        boid->m_fSpeedMultiplier = 1.0f;
+        const int32_t before = guard->m_LastDirectPathQuery;
+        const bool taken = m_Program.TakeControl(guard, false);
+        EXPECT_EQ(taken, c.direct || c.remaining < 20.0f);
+        ASSERT_NE(UserOf(guard), nullptr);
+        EXPECT_EQ(UserOf(guard)->m_bKeepDoorOpen, c.direct);
+        if (c.direct) {
+            EXPECT_TRUE(guard->m_lDoorLoadSaveMask & ZUseDoor::kInControl);
+            EXPECT_EQ(guard->m_LastDoorPing, Now()) << "the direct path pings anew";
+            EXPECT_EQ(guard->m_pScriptUBAnimToPlay, nullptr) << "no open-door animation";
+        }
+        // The query time moves only when a query was made.
+        const bool asked = c.open && c.multi && !c.recent && c.remaining >= 20.0f && c.remaining <= 300.0f &&
+                           c.remaining <= 2.0f * boid->GetSpeed();
+        EXPECT_EQ(guard->m_LastDirectPathQuery != before, asked);
+        m_pNav->RemoveNode(&guard->m_EntityNode);
+        boid->m_pPathFinder = nullptr;
+        guard->Delete();
+    }
 }
 
 TEST_F(TK3DoorUse, TheFramePingsWhileTheDoorIsAheadOrJustBehindAndForgetsItAfter)

@@ -6,6 +6,8 @@
 #include "game/actors/tk3actorlocomotion.h"
 
 #include "engine/actors/humanboid.h"
+#include "engine/actors/pf4data.h"
+#include "engine/actors/tests/navtestsupport.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zstdobj.h"
 #include "game/objects/elevatorrecords.h"
@@ -221,6 +223,44 @@ TEST_F(TK3ElevatorLoco, NothingIsTakenUpWhileASavedGameIsRestoredAndPushesMayBre
     EXPECT_FALSE(m_Exit.Interruptable(m_pActor));
     Info().eAEState = 3;
     EXPECT_TRUE(m_Exit.Interruptable(m_pActor));
+}
+
+// Walking out: an exit point the boid cannot reach straight (off the navigation mesh, in the gap
+// between the car and the landing's mesh, which starts at x = 0) is pushed on along the way out
+// by 0 to 14 units, one a try, and the first reachable point is taken; none within 14 leaves it.
+// The actor stands in the car at x = -50 (off the mesh), its boid on the landing's edge.
+TEST_F(TK3ElevatorLoco, AnUnreachableExitIsPushedOnByUpToFourteenUnits)
+{
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
+    m_pDb->m_pPathFinder = nav.get();
+    ZHumanBoid* boid = m_pActor->m_pBoid;
+    boid->m_pPathFinder = nav.get();
+    const float edge[3] = {1.0f, 0.0f, 100.0f};
+    ASSERT_TRUE(boid->TeleportPositionBoidOnly(edge));
+    Place(m_pActor, -50.0f, 0.0f, 100.0f);
+    const struct {
+        float exitX;   // the exit point's x (z 100)
+        float takenX;  // the point walked to
+    } cases[] = {{50.0f, 50.0f},     // reachable: kept
+                 {-5.5f, 0.5f},      // +6
+                 {-13.5f, 0.5f},     // +14, the last try
+                 {-14.5f, -14.5f}};  // none reachable: kept
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitX);
+        Info() = sUseElevatorInfo();
+        Info().eAEState = 4;
+        Info().vLinkEndPos[0] = c.exitX;
+        Info().vLinkEndPos[1] = 0.0f;
+        Info().vLinkEndPos[2] = 100.0f;
+        Locomotion::ZExitElevator::MoveActorOutElevator(m_pActor, 1.0f / 60.0f);
+        EXPECT_NEAR(Info().vLinkEndPos[0], c.takenX, 1e-4f);
+        EXPECT_NEAR(Info().vLinkEndPos[2], 100.0f, 1e-4f);
+        EXPECT_TRUE(Info().bMoving) << "more than 10 off: it walks on";
+        EXPECT_EQ(Info().eAEState, 4);
+    }
+    nav->RemoveNode(&m_pActor->m_EntityNode);
+    boid->m_pPathFinder = nullptr;
+    m_pDb->m_pPathFinder = nullptr;
 }
 
 }  // namespace

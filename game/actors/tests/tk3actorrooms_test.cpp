@@ -2,11 +2,20 @@
 // faces, riding as the car's child one frame after entering, the light switch a dark room asks
 // for (none when one is on or the actor is not subscribed), a broken light told once, and the
 // seats: a sofa approached from the front, a bar chair from the left, a pulled-in chair refused
-// again, an approach side outside the table refused.
+// again, an approach side outside the table refused; sitting down with an animation that ends on
+// the seat or at once, the bed and the side it is lain on from, the ground probe's hit handed to
+// the level control under a wheel-chair lock, and the starts of the scripted actions clearing
+// the way.
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include "engine/actors/humanboid.h"
+#include "engine/animphys/activeanimation.h"
 #include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/script/natives/ztk3actorfurniture.h"
+#include "game/actors/tk3actorlinkactions.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
@@ -48,7 +57,8 @@ namespace {
 
 const bool s_bFloorCarRegistered = ZRegisterGeomClass<kvntest::SFloorCar>();
 
-// The inner rooms of any box: the one room the test gives.
+// The inner rooms of any box: the one room the test gives; a line meets the record the test
+// names at the fraction it gives (none without one), and the last line asked is kept.
 class SOneRoom : public ZCollisionBase {
 public:
     unsigned GetInnerRoomsLst(ZROOM** first, ZROOM** last, const float*, const float*, const float*, bool) override
@@ -58,7 +68,29 @@ public:
         *first = m_pRoom;
         return 1;
     }
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float* start, const float* dir, bool, unsigned mask, bool,
+                     bool dynamic) override
+    {
+        for (int i = 0; i < 3; ++i) {
+            m_vStart[i] = start[i];
+            m_vDir[i] = dir[i];
+        }
+        m_lMask = mask;
+        m_bDynamic = dynamic;
+        if (!m_pHit)
+            return 0;
+        hit.m_pRecord = m_pHit;
+        hit.m_fFraction = m_fHitAt;
+        for (int i = 0; i < 3; ++i)
+            hit.m_vHit[i] = start[i] + dir[i] * m_fHitAt;
+        return 1;
+    }
     ZROOM* m_pRoom = nullptr;
+    ZBaseGeom* m_pHit = nullptr;
+    float m_fHitAt = 1.0f;
+    float m_vStart[3] = {}, m_vDir[3] = {};
+    unsigned m_lMask = 0;
+    bool m_bDynamic = true;
 };
 
 class TK3ActorRooms : public kvntest::TK3ActorTest {
@@ -316,6 +348,284 @@ TEST_F(TK3ActorRooms, SeatsAreApproachedByTheirSideAndAPulledInChairIsNotPulledI
     EXPECT_TRUE(m_pActor->StartActionMoveChairIfApplicable(db.At(0), true));
     EXPECT_FALSE(chair->m_Bits.m_bPulledIn);
     m_pActor->RemoveCurrentLnkAction();
+}
+
+// Sitting down: with the animation (its id word back, the probe off, the ground animation's
+// destination the seat's point and rotation on its last frame), without one (0), and at once
+// (the actor put on the seat, locked, 0 back).
+TEST_F(TK3ActorRooms, SittingDownEndsOnTheSeatWithTheAnimationOrAtOnce)
+{
+    SOneRoom rooms;
+    rooms.m_pRoom = m_pRoom;
+    ZCollisionBase::s_pCollisionBase = &rooms;
+    Place(m_pActor, 0.0f, 0.0f, 0.0f);
+    // A quarter turn about y (rows z, y, x): forward along world +x.
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    ZFurniture* chair = Seat("Chair", CHAIR, 120.0f);
+    const float chairAt[3] = {120.0f, 0.0f, 40.0f};
+    chair->m_pGeom->SetRootTM(turned, chairAt);
+    float position[3], facing[3];
+    bool bar = false;
+    ASSERT_TRUE(m_pActor->FindSitDownGeom(position, facing, bar, 0, 0));
+    kvntest::SAnimEntry sit;
+    sit.m_iFrames = 30;
+    sit.m_bActorFlags = ZLNKOBJ::kHeaderGroundTrack;
+    sit.m_Ground = {{0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f}};
+    kvntest::SAnimDatabase db;
+    db.Build({sit});
+
+    m_pActor->m_Mask1 |= ZActor::kMaskProbe;
+    EXPECT_EQ(m_pActor->SitDown(nullptr, false), 0) << "no animation, no sitting";
+    EXPECT_FALSE(m_pActor->m_Mask1 & ZActor::kMaskProbe);
+    m_pActor->m_Mask1 |= ZActor::kMaskProbe;
+    const int id = m_pActor->SitDown(db.At(0), true);
+    EXPECT_FALSE(m_pActor->m_Mask1 & ZActor::kMaskProbe);
+    Animation::ActiveAnimation* ground = m_pActor->GetGroundAnimation();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->header, db.At(0));
+    EXPECT_EQ(id, ground->SequenceId);
+    float m[9], p[3];
+    ASSERT_TRUE(m_pActor->GetActiveAnimDestination(m, p));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(p[i], m_pActor->m_vFurniturePos[i], 1e-3f) << i;
+    // The seat's rotation is built from the chair's first axis.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(m[i], turned[i], 1e-4f) << i;
+
+    m_pActor->StopAllAnims(false);
+    m_pActor->m_Mask1 &= ~ZActor::kMaskLocked;
+    m_pActor->m_Mask1 |= ZActor::kMaskProbe;
+    EXPECT_EQ(m_pActor->SitDownInstant(db.At(0), false), 0);
+    EXPECT_TRUE(m_pActor->m_Mask1 & ZActor::kMaskLocked);
+    EXPECT_FALSE(m_pActor->m_Mask1 & ZActor::kMaskProbe);
+    float rootMat[9], root[3];
+    m_pActor->GetActorRootTM(rootMat, root);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(root[i], m_pActor->m_vFurniturePos[i], 1e-3f) << i;
+        EXPECT_NEAR(rootMat[i], turned[i], 1e-4f) << i;
+    }
+    m_pActor->SitUp();
+}
+
+// The bed: the nearest free one within 400 (not a chair, not an occupied bed, not one farther
+// off); the actor stands beside it on the line of its x axis, at the depth the line 40
+// above its floor meets the bed (75 beyond the hit), or half its size and 110 beyond its middle
+// when that line meets nothing of the bed; it faces the bed and lies 80 further in, turned away
+// from it; the other side mirrors all three.
+TEST_F(TK3ActorRooms, TheBedIsLainOnFromTheSideItsDepthGives)
+{
+    SOneRoom rooms;
+    rooms.m_pRoom = m_pRoom;
+    ZCollisionBase::s_pCollisionBase = &rooms;
+    Place(m_pActor, 0.0f, 0.0f, 0.0f);
+    float position[3], facing[3];
+    EXPECT_FALSE(m_pActor->FindLieDownGeom(position, facing, true)) << "no bed";
+    Seat("Chair", CHAIR, 50.0f);
+    ZFurniture* far = Seat("FarBed", BED, 450.0f);
+    EXPECT_FALSE(m_pActor->FindLieDownGeom(position, facing, true)) << "a chair, and a bed beyond 400";
+    EXPECT_FALSE(far->IsOccupied());
+
+    // The bed at (300, 0, 100) turned a quarter about y (rows z, y, x: its forward +x, its own x
+    // axis -z), its box 100 x 30 x 50 half sizes about a centre 30 up and 20 along its own x.
+    ZFurniture* bed = Seat("Bed", BED, 300.0f);
+    const float turned[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
+    const float bedAt[3] = {300.0f, 0.0f, 100.0f};
+    bed->m_pGeom->SetRootTM(turned, bedAt);
+    const float cen[3] = {20.0f, 30.0f, 0.0f}, size[3] = {100.0f, 30.0f, 50.0f};
+    bed->m_pGeom->m_pBaseGeom->SetCen(cen);
+    bed->m_pGeom->m_pBaseGeom->SetSize(size);
+    // Its middle at the floor, in the world: (300, 0, 100) + 20 along its x axis.
+    const float middle[3] = {300.0f, 0.0f, 80.0f}, axis[3] = {0.0f, 0.0f, -1.0f};
+    const struct {
+        bool fromLeft;
+        ZBaseGeom* hit;
+        float at;     // the hit's fraction along the 100-long line
+        float depth;  // u: the standing point along the axis
+    } cases[] = {{true, nullptr, 1.0f, -0.5f * 100.0f - 110.0f},
+                 {true, bed->m_pGeom->m_pBaseGeom, 0.25f, -75.0f - 75.0f},
+                 {false, bed->m_pGeom->m_pBaseGeom, 0.6f, -75.0f - 40.0f},
+                 {true, far->m_pGeom->m_pBaseGeom, 0.25f, -160.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        rooms.m_pHit = c.hit;
+        rooms.m_fHitAt = c.at;
+        ASSERT_TRUE(m_pActor->FindLieDownGeom(position, facing, c.fromLeft));
+        EXPECT_EQ(m_pActor->m_pFurniture, bed->m_pGeom);
+        EXPECT_TRUE(bed->IsOccupied());
+        // The depth line: from the bed's side, 40 up, to its middle, 40 up; the world's static
+        // query of mask 32.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(rooms.m_vStart[i], middle[i] + 100.0f * axis[i] + (i == 1 ? 40.0f : 0.0f), 1e-3f) << i;
+            EXPECT_NEAR(rooms.m_vStart[i] + rooms.m_vDir[i], middle[i] + (i == 1 ? 40.0f : 0.0f), 1e-3f) << i;
+        }
+        EXPECT_EQ(rooms.m_lMask, 32u);
+        EXPECT_FALSE(rooms.m_bDynamic);
+        const float side = c.fromLeft ? 1.0f : -1.0f;
+        float lie[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(position[i], middle[i] + side * c.depth * axis[i], 1e-3f) << i;
+            EXPECT_NEAR(facing[i], -side * axis[i], 1e-4f) << i;
+            lie[i] = middle[i] + side * (c.depth + 80.0f) * axis[i];
+            EXPECT_NEAR(m_pActor->m_vFurniturePos[i], lie[i], 1e-3f) << i;
+        }
+        // Lying turned away from the bed: the rotation's forward (its z row) is the facing
+        // negated.
+        float m[9];
+        quattomat(m, m_pActor->m_qFurnitureRot);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(m[i], side * axis[i], 1e-4f) << i;
+        m_pActor->SitUp();
+        EXPECT_FALSE(bed->IsOccupied());
+    }
+    // Taken, the bed is not found again.
+    rooms.m_pHit = nullptr;
+    ASSERT_TRUE(m_pActor->FindLieDownGeom(position, facing, true));
+    ZTK3Actor* other = Actor<ZTK3Actor>("other");
+    Place(other, 0.0f, 0.0f, 0.0f);
+    EXPECT_FALSE(other->FindLieDownGeom(position, facing, true));
+    // Lying down plays the class-wide "/Ambient_02/Sleep_SitDown", which this actor has not got.
+    EXPECT_EQ(m_pActor->LieDown(false), 0);
+    m_pActor->SitUp();
+}
+
+// The ground probe's hit reaches the level control only while a wheel-chair lock holds the
+// actor; the control keeps the triangle in the world and its normal (none for a triangle
+// without area), and ignores a hit without a record.
+TEST_F(TK3ActorRooms, TheGroundProbeHitGoesToTheLevelControlUnderAWheelChairLock)
+{
+    ZTK3LevelControl level;
+    m_Game.m_pLevelControl = &level;
+    ZGEOM* floor = Object(m_pRoot, "Floor");
+    const float floorAt[3] = {10.0f, 2.0f, -5.0f};
+    floor->SetPos(floorAt);
+    SExtendedImpactInfo hit;
+    hit.m_pRecord = floor->m_pBaseGeom;
+    const float triangle[9] = {0, 0, 0, 0, 0, 2, 3, 0, 0};
+    std::memcpy(hit.m_Triangle, triangle, sizeof triangle);
+    float p[4][3];
+    m_pActor->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagWheelChair;
+    m_pActor->ShootIntoGroundCallback(hit);
+    level.GetShootIntoGroundData(p[0], p[1], p[2], p[3]);
+    EXPECT_EQ(vlen(p[3]), 0.0f) << "no lock, nothing handed on";
+    m_pActor->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagWheelChair;
+    m_pActor->ShootIntoGroundCallback(hit);
+    level.GetShootIntoGroundData(p[0], p[1], p[2], p[3]);
+    const float world[3][3] = {{10, 2, -5}, {10, 2, -3}, {13, 2, -5}};
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p[k][i], world[k][i], 1e-4f) << k << " " << i;
+    // (p2 - p0) x (p1 - p0) = (3, 0, 0) x (0, 0, 2) = (0, -6, 0), normalised.
+    EXPECT_NEAR(p[3][0], 0.0f, 1e-6f);
+    EXPECT_NEAR(p[3][1], -1.0f, 1e-6f);
+    EXPECT_NEAR(p[3][2], 0.0f, 1e-6f);
+    // A triangle without area keeps no direction; a hit without a record changes nothing.
+    const float line[9] = {0, 0, 0, 1, 0, 0, 2, 0, 0};
+    std::memcpy(hit.m_Triangle, line, sizeof line);
+    level.SetShootIntoGroundData(&hit);
+    level.GetShootIntoGroundData(p[0], p[1], p[2], p[3]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(p[3][i], 0.0f) << i;
+    hit.m_pRecord = nullptr;
+    std::memcpy(hit.m_Triangle, triangle, sizeof triangle);
+    level.SetShootIntoGroundData(&hit);
+    level.GetShootIntoGroundData(p[0], p[1], p[2], p[3]);
+    EXPECT_NEAR(p[2][0], 12.0f, 1e-4f) << "the last taken hit stays";
+    m_Game.m_pLevelControl = nullptr;
+    m_pActor->ShootIntoGroundCallback(hit);  // no level control: nothing happens
+}
+
+// The starts of the scripted actions end the running link action and the look-at; the strangled
+// actor's script hears "enterstranglestate". The actions themselves are not made yet.
+TEST_F(TK3ActorRooms, TheScriptedActionStartsClearTheWay)
+{
+    kvntest::SAnimDatabase db;
+    db.Build({{20}});
+    ZGEOM* box = Object(m_pRoot, "UtilBox");
+    ZFurniture* chair = Seat("Chair", MOVEABLECHAIR, 60.0f);
+    const auto busy = [&] {
+        chair->m_Bits.m_bPulledIn = false;
+        m_pActor->m_pFurniture = chair->m_pGeom;
+        ASSERT_TRUE(m_pActor->StartActionMoveChairIfApplicable(db.At(0), false));
+        ASSERT_EQ(m_pActor->CurrentLnkActionId(), uint32_t(kTK3ActionMoveChair));
+        m_pActor->LookAt(box->GetRef());
+    };
+    busy();
+    m_pActor->StartActionRepairUtilBox(nullptr);
+    EXPECT_EQ(m_pActor->CurrentLnkActionId(), uint32_t(kTK3ActionMoveChair)) << "no box, nothing";
+    m_pActor->StartActionRepairUtilBox(box);
+    EXPECT_EQ(m_pActor->CurrentLnkActionId(), 0u);
+    EXPECT_EQ(m_pActor->m_rHeadTarget, 0u);
+
+    busy();
+    ZTK3Actor* warden = Actor<ZTK3Actor>("warden");
+    m_pActor->StartActionCIARemoved(nullptr, box, box, box, box, box, nullptr);
+    EXPECT_EQ(m_pActor->CurrentLnkActionId(), uint32_t(kTK3ActionMoveChair)) << "no warden, nothing";
+    m_pActor->StartActionCIARemoved(warden, box, box, box, box, box, nullptr);
+    EXPECT_EQ(m_pActor->CurrentLnkActionId(), 0u);
+    EXPECT_EQ(m_pActor->m_rHeadTarget, 0u);
+
+    busy();
+    Messages();
+    m_pActor->m_Mask1 |= ZActor::kMaskProbe;
+    m_pActor->StartActorStrangulatedInElevator(box);
+    EXPECT_EQ(m_pActor->CurrentLnkActionId(), 0u);
+    EXPECT_EQ(m_pActor->m_rHeadTarget, 0u);
+    const std::vector<std::string> heard = Messages();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].rfind("guard enterstranglestate", 0), 0u) << heard[0];
+    EXPECT_TRUE(m_pActor->m_Mask1 & ZActor::kMaskProbe) << "without the action the probe is left as it is";
+}
+
+// The natives of sitting and lying forward to the actor: the seat's approach point, facing and
+// bar-chair word written only when one is found; the animation by its variation handle (an
+// unknown handle sits nothing); lying down plays the class-wide "/Ambient_02/Sleep_SitDown".
+TEST_F(TK3ActorRooms, TheSitAndLieNativesForwardToTheActor)
+{
+    SOneRoom rooms;
+    rooms.m_pRoom = m_pRoom;
+    ZCollisionBase::s_pCollisionBase = &rooms;
+    Place(m_pActor, 0.0f, 0.0f, 0.0f);
+    kvntest::SAnimEntry entry;
+    entry.m_iFrames = 30;
+    kvntest::SAnimDatabase db;
+    db.Build({entry, entry});
+    kvntest::SAnimNames names;
+    names.Install(m_pActor, {{"/Sit/Chair", 0}, {"/Ambient_02/Sleep_SitDown", 1}});
+    ZTK3Actor::StaticReset();
+    m_pActor->CalcAnimRemapNames();
+    ZAnimVariationHandle sit;
+    ASSERT_TRUE(m_pActor->GetAnimVariationHandle(sit, "/Sit/Chair"));
+    const REF ref = REF(m_pActor->GetRef());
+
+    float position[3] = {7, 7, 7}, facing[3] = {7, 7, 7};
+    int32_t bar = 7;
+    EXPECT_EQ(Ztk3Actor__Findsitdowngeom(ref, position, facing, &bar, 0, 0), 0) << "no seat";
+    EXPECT_EQ(Ztk3Actor__Findsitdowngeom(0, position, facing, &bar, 0, 0), 0);
+    EXPECT_EQ(position[0], 7.0f);
+    EXPECT_EQ(bar, 7);
+    Seat("Bar", BARCHAIR, 100.0f);
+    ASSERT_EQ(Ztk3Actor__Findsitdowngeom(ref, position, facing, &bar, 0, 0), 1);
+    EXPECT_EQ(bar, 1);
+    EXPECT_NEAR(position[0], 25.0f, 1e-3f) << "a bar chair from the left";
+    EXPECT_EQ(Ztk3Actor__Sitdown(ref, int16_t(0x7ff0), 0), 0) << "an unknown variation";
+    const int id = Ztk3Actor__Sitdown(ref, sit.m_iHandle, 1);
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(Ztk3Actor__Sitdown(0, sit.m_iHandle, 1), 0);
+    m_pActor->StopAllAnims(false);
+    EXPECT_EQ(Ztk3Actor__Sitdowninstant(ref, sit.m_iHandle, 0), 0);
+    EXPECT_TRUE(m_pActor->m_Mask1 & ZActor::kMaskLocked);
+    m_pActor->SitUp();
+
+    m_pRoom->m_Furniture.Clear();
+    EXPECT_EQ(Ztk3Actor__Findliedowngeom(ref, position, facing, 1), 0) << "no bed";
+    Seat("Bed", BED, 200.0f);
+    ASSERT_EQ(Ztk3Actor__Findliedowngeom(ref, position, facing, 1), 1);
+    EXPECT_NEAR(vdist(position, m_pActor->m_vFurniturePos), 80.0f, 1e-3f) << "80 short of where it lies";
+    EXPECT_NE(Ztk3Actor__Liedown(ref, 0), 0);
+    EXPECT_EQ(Ztk3Actor__Liedown(0, 0), 0);
+    EXPECT_EQ(Ztk3Actor__Findliedowngeom(0, position, facing, 1), 0);
+    m_pActor->StopAllAnims(false);
+    m_pActor->SitUp();
 }
 
 }  // namespace
