@@ -136,7 +136,15 @@ public:
     void InitElementPositions();
     // The sprite-kind table: the scene's sprite creator's, else made from property 37.
     void CreateSprites();
+    void CreateSpriteElements();
     SHudSpriteKind m_aSpriteKinds[kHudSpriteKinds];
+
+    // The display's own camera (the scene value "OsdCamera"), shown in render view 666 with the
+    // display always drawn by it; null when the scene names none.
+    static constexpr uint32_t kOsdView = 666;
+    static constexpr uint32_t kOsdCameraFlags = 0x298000;
+    ZCAMERA* OsdCamera() const;
+    void SetUpOsdCamera();
 
     // Highlight of one element for the tutorial.
     void EnableOSDElement(int element);

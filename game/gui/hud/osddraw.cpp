@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+// The identity in the engine's stored row order (z row, y row, x row).
+constexpr float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
 
 bool OsdHidden(int element)
 {
@@ -83,8 +84,9 @@ static void OsdDrawGeom(const ZOSD& osd, ZDrawBuffer* buffer, ZCameraSpace* spac
     ZGEOM* geom = ref.m_rRef ? ZGEOM::RefToPtr(ref.m_rRef) : nullptr;
     if (!geom || !geom->IsA<ZWINOBJ>())
         return;
-    float p[3];
-    OsdHudPoint(osd, x, y, p);
+    // Window objects place themselves from a HUD pixel position (their own projection step).
+    (void)osd;
+    const float p[3] = {x, y, 0.0f};
     static_cast<ZWINOBJ*>(geom)->Draw(buffer, space, kIdentity, p);
 }
 
@@ -110,7 +112,10 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
         m_bFirstDraw = false;
         m_iPixelW = buffer->GetSizeX() > 0 ? buffer->GetSizeX() : 512;
         m_iPixelH = buffer->GetSizeY() > 0 ? buffer->GetSizeY() : 448;
-        const float screen[3] = {-0.5f, -0.5f, 10.0f};
+        // Proj3D takes the depth from the point it writes.
+        const float screen[2] = {-0.5f, -0.5f};
+        m_afOrigin[0] = m_afOrigin[1] = 0.0f;
+        m_afOrigin[2] = 10.0f;
         space->Proj3D(m_afOrigin, screen);
         const float projection = space->m_fProjFactor != 0.0f ? space->m_fProjFactor : 1.0f;
         m_fScaleX = 10.0f / (float(m_iPixelW) * projection);

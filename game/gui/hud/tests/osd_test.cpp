@@ -121,6 +121,10 @@ TEST(HudClassTable, UniqueRegisteredAndAsTheKitWritesThem)
     for (unsigned i = 0; i < g_lHudClassIdCount; ++i)
         EXPECT_TRUE(ids.insert(g_aHudClassIds[i].m_lId).second) << g_aHudClassIds[i].m_pName;
     EXPECT_EQ(ZOSD::m_OldClassInfo.m_lKey, HudClassIds::kOSD);
+    // The key's kind bits say what the class is, as the scene's object records count them: a
+    // standard object like the sprite creator, not a group (a group bit puts the display's record
+    // in the wrong list of its level, and the scene does not load).
+    EXPECT_EQ(HudClassIds::kOSD & 0x300000u, HudClassIds::kSpriteCreator & 0x300000u);
     const ZGEOMCLASSINFO* info = ZGEOM::GetFactory().FindById(HudClassIds::kOSD);
     ASSERT_NE(info, nullptr);
     EXPECT_STREQ(info->m_pName, "ZOSD");
@@ -166,6 +170,17 @@ TEST(HudClassTable, UniqueRegisteredAndAsTheKitWritesThem)
         refs += std::string(p.m_pKind) == "ref";
     }
     EXPECT_EQ(refs, 21);
+
+    // The kit writes the same 37 kinds, in the same order.
+    const std::string kitKinds =
+        "import sys\nsys.path.insert(0, sys.argv[1])\nimport scenekit\n"
+        "print(' '.join(k for _, k, _ in scenekit.OSD_PROPERTIES))\n";
+    const kvntest::SProcessResult kit = kvntest::RunPython({"-c", kitKinds, kvntest::FixturePath("scenekit")});
+    ASSERT_EQ(kit.exitCode, 0) << kit.err;
+    std::string table;
+    for (const SOsdProperty& p : g_aOsdProperties)
+        table += std::string(table.empty() ? "" : " ") + p.m_pKind;
+    EXPECT_EQ(kit.out, table + "\n");
 }
 
 TEST_F(Osd, TensionCountsTargetsAndReleases)
