@@ -145,6 +145,7 @@ public:
     static constexpr uint32_t kOsdCameraFlags = 0x298000;
     ZCAMERA* OsdCamera() const;
     void SetUpOsdCamera();
+    unsigned long m_rOsdCamera = 0;
 
     // Highlight of one element for the tutorial.
     void EnableOSDElement(int element);

@@ -13,13 +13,15 @@
 
 ZCAMERA* ZOSD::OsdCamera() const
 {
-    ZGEOM* geom = GuiSceneGeom("OsdCamera");
+    ZGEOM* geom = m_rOsdCamera ? ZGEOM::RefToPtr(m_rOsdCamera) : nullptr;
     return geom && geom->IsA<ZCAMERA>() ? static_cast<ZCAMERA*>(geom) : nullptr;
 }
 
 void ZOSD::SetUpOsdCamera()
 {
-    ZCAMERA* camera = OsdCamera();
+    ZGEOM* geom = GuiSceneGeom("OsdCamera");
+    ZCAMERA* camera = geom && geom->IsA<ZCAMERA>() ? static_cast<ZCAMERA*>(geom) : nullptr;
+    m_rOsdCamera = camera ? camera->GetRef() : 0;
     if (!camera)
         return;
     ZGEOM* parent = camera->ParentGroup();

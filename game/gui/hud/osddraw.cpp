@@ -97,8 +97,7 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
     m_nDrawn = 0;
     if (!buffer || !space)
         return false;
-    const ZGEOM* camera = GuiSceneGeom("OsdCamera");
-    PortPcHudSetCamera(camera && camera->IsA<ZCAMERA>() ? static_cast<const ZCAMERA*>(camera) : nullptr);
+    PortPcHudSetCamera(OsdCamera());
     float w = 512.0f, h = 448.0f, ow = 0.0f, oh = 0.0f;
     PortPcHudResolution(&w, &h);
     if (PortPcHudPlacedFor(w, h, &ow, &oh)) {

@@ -244,6 +244,18 @@ TEST_F(Osd, TensionDecaysAlikeAtThirtyAndSixtyFramesPerSecond)
     EXPECT_NEAR(shown[1], shown[0], 0.01f * shown[0]);
     EXPECT_NEAR(shown[0], target[0], 2.0f) << "two per console frame up to the decaying target";
     EXPECT_GT(shown[0], 80.0f);
+
+    // The game data receives the target and its lead over the shown tension every frame.
+    ZTK3GameData data;
+    ZGameData* old = g_pGameData;
+    g_pGameData = &data;
+    ZOSD osd;
+    osd.SetTension(3);
+    Frame(osd, 1.0f / 60.0f);
+    EXPECT_EQ(data.m_fTension, 60.0f);
+    EXPECT_EQ(data.m_fTensionJump, 60.0f - osd.m_fShownTension);
+    EXPECT_GT(data.m_fTensionJump, 55.0f);
+    g_pGameData = old;
 }
 
 TEST_F(Osd, SubtitlesFollowTheConfigurationAndTheGameClock)
