@@ -247,4 +247,59 @@ TEST_F(HudDisplays, SavedBlocksRoundTripAndLoadsAreBounded)
     ZEventBase::Delete(weapon2);
 }
 
+// Where the weapon display puts its frame, name and ammunition, with and without the PC layout
+// and the bullet info, and where the info display puts its two marks.
+TEST_F(HudDisplays, TheDisplaysPlaceTheirPartsAsTheLayoutSays)
+{
+    const float pos[3] = {300.0f, 349.0f, 0.0f};
+    const struct {
+        bool m_bPc, m_bBullets;
+        float m_fOffset;
+        float m_afFrame[2], m_afName[2], m_afBullets[2];
+    } kWeapon[] = {
+        {true, true, 0.0f, {284, 347}, {408, 406}, {462, 333}},
+        {false, true, 0.0f, {264, 347}, {375, 406}, {422, 313}},
+        {true, true, 10.0f, {284, 347}, {398, 406}, {462, 333}},
+        {true, false, 0.0f, {284, 347}, {462, 406}, {0, 0}},
+        {false, false, 0.0f, {264, 347}, {422, 406}, {0, 0}},
+    };
+    for (const auto& row : kWeapon) {
+        m_pWeapon->m_bShowBulletInfo = row.m_bBullets;
+        m_pWeapon->m_fNameOffset = row.m_fOffset;
+        const SWeaponDisplayPlaces at = m_pWeapon->Places(pos, row.m_bPc);
+        SCOPED_TRACE(testing::Message() << "pc " << row.m_bPc << " bullets " << row.m_bBullets << " offset " << row.m_fOffset);
+        EXPECT_EQ(at.m_afFrame[0], row.m_afFrame[0]);
+        EXPECT_EQ(at.m_afFrame[1], row.m_afFrame[1]);
+        EXPECT_EQ(at.m_afName[0], row.m_afName[0]);
+        EXPECT_EQ(at.m_afName[1], row.m_afName[1]);
+        EXPECT_EQ(at.m_afBullets[0], row.m_afBullets[0]);
+        EXPECT_EQ(at.m_afBullets[1], row.m_afBullets[1]);
+    }
+
+    const float info[3] = {239.0f, 25.0f, 0.0f};
+    const struct {
+        float m_fMark, m_fTick;
+        bool m_bCompassHidden;
+        float m_afMark[2], m_afTick[2];
+    } kMarks[] = {
+        {1.0f, 0.0f, false, {239, 50}, {0, 0}},     // the exclamation mark alone
+        {0.0f, 0.5f, false, {0, 0}, {239, 50}},     // the tick-off mark alone
+        {1.0f, 1.0f, false, {224, 50}, {254, 50}},  // both: 15 to either side
+        {1.0f, 0.0f, true, {206, 18}, {0, 0}},      // no compass: the mark moves up and left
+        {0.0f, 0.0f, false, {0, 0}, {0, 0}},
+    };
+    for (const auto& row : kMarks) {
+        m_pInfo->m_fMarkCurrent = row.m_fMark;
+        m_pInfo->m_fTickCurrent = row.m_fTick;
+        const SInfoMarkPlaces at = m_pInfo->MarkPlaces(info, row.m_bCompassHidden);
+        SCOPED_TRACE(testing::Message() << "mark " << row.m_fMark << " tick " << row.m_fTick);
+        EXPECT_EQ(at.m_bMark, row.m_fMark > 0.0f);
+        EXPECT_EQ(at.m_bTick, row.m_fTick > 0.0f);
+        EXPECT_EQ(at.m_afMark[0], row.m_afMark[0]);
+        EXPECT_EQ(at.m_afMark[1], row.m_afMark[1]);
+        EXPECT_EQ(at.m_afTick[0], row.m_afTick[0]);
+        EXPECT_EQ(at.m_afTick[1], row.m_afTick[1]);
+    }
+}
+
 }  // namespace

@@ -567,6 +567,27 @@ TEST_F(Osd, TheDrawTable)
         osd.DrawBufferViewUpdate(&buffer, &space);
         EXPECT_EQ(Drawn(osd).back(), Sprite(11, 7)) << "crosshair " << type << " hidden";
     }
+    // The tutorial's highlight draws its element once more while the blink is on: the health
+    // frame with both bars, the weapon display with the pistol's picture when none is set, the
+    // whole compass.
+    osd.SetCrosshair(0);
+    osd.SetSecOverlay(-1, 0, 0, 0);
+    const std::vector<int> plain = {Sprite(5, 11), Sprite(6, 14), Sprite(8, 11)};
+    const struct {
+        int m_iElement;
+        std::vector<int> m_aExtra;
+    } kHighlights[] = {{ZOSD::kElementHealth, {Sprite(5, 11), Sprite(6, 14)}},
+                       {ZOSD::kElementWeapon, {Sprite(2, 13)}},
+                       {ZOSD::kElementCompass, {Sprite(8, 11)}},
+                       {ZOSD::kElementInfo, {}}};
+    for (const auto& row : kHighlights) {
+        osd.EnableOSDElement(row.m_iElement);
+        osd.DrawBufferViewUpdate(&buffer, &space);
+        std::vector<int> want = plain;
+        want.insert(want.end(), row.m_aExtra.begin(), row.m_aExtra.end());
+        EXPECT_EQ(Drawn(osd), want) << "highlight " << row.m_iElement;
+    }
+    osd.EnableOSDElement(ZOSD::kElementNone);
     osd.DrawOSD(false, true, false);
     osd.DrawBufferViewUpdate(&buffer, &space);
     EXPECT_EQ(Drawn(osd), (std::vector<int>{Sprite(5, 11)})) << "locked and hidden: the health bar alone";
