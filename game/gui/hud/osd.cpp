@@ -352,10 +352,6 @@ void ZOSD::UpdateSubtitle()
             line->SetAlpha(static_cast<unsigned char>(int(m_fSubtitleAlpha * 254.0f)));
 }
 
-void ZOSD::ActionGetItem(int kind)
-{
-    m_iGetItemKind = kind;
-}
 
 namespace {
 

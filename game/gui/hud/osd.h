@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class ZCAMERA;
+class ZItem;
 class ZLINEOBJ;
 class ZSDOwner;
 
@@ -150,8 +151,16 @@ public:
     // Highlight of one element for the tutorial.
     void EnableOSDElement(int element);
 
-    // The player took an item of this game item kind into his hands.
+    // The player took an item of this game item kind into his hands: its HUD picture and the
+    // weapon display's name (osditems.cpp).
     virtual void ActionGetItem(int kind);
+    // The player picked up, put away or dropped an item.
+    void ActionPickupItem(ZItem* item);
+    void ActionPutItem(ZItem* item);
+    void ActionDropItem(ZItem* item);
+    // An event camera's picture-in-picture tried to start: the info display's exclamation mark
+    // for 10 s, except in the first level with pc_tuning on.
+    void PIPTriedToStartUp(int cameraType);
     void ShowWeaponDisplay(bool show) { m_bWeaponDisplayShown = show; }
 
     // The two display events on the geoms the properties name (null when missing).

@@ -7,8 +7,10 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/infodisplay.h"
+#include "game/gui/hud/osd.h"
 #include "game/gui/hud/weapondisplay.h"
 #include "host/frametiming.h"
+#include "host/settings.h"
 
 #include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
@@ -300,6 +302,48 @@ TEST_F(HudDisplays, TheDisplaysPlaceTheirPartsAsTheLayoutSays)
         EXPECT_EQ(at.m_afTick[0], row.m_afTick[0]);
         EXPECT_EQ(at.m_afTick[1], row.m_afTick[1]);
     }
+}
+
+// The items in the player's hands: a weapon's picture and name, putting away a weapon clears them
+// and hides the crosshair, putting away a picked-up item that is no weapon only forgets it; a
+// picture-in-picture attempt shows the exclamation mark, except in the first level with
+// pc_tuning on.
+TEST_F(HudDisplays, ItemsInHandAndThePictureInPictureMark)
+{
+    ZTK3GameData data;
+    ZGameData* old = g_pGameData;
+    g_pGameData = &data;
+    ZOSD osd;
+    osd.m_rWeaponDisplay.m_rRef = m_pRoot->GetRef();
+    osd.m_rInfoDisplay.m_rRef = m_pRoot->GetRef();
+    ASSERT_EQ(osd.GetWeaponDisplay(), m_pWeapon);
+    osd.ActionGetItem(11);  // a large pistol picture
+    EXPECT_EQ(osd.m_iItemPicture, 2);
+    EXPECT_EQ(osd.m_vItemPicturePos[1], 30.0f + osd.m_fHudH - 99.0f);
+    EXPECT_TRUE(m_pWeapon->m_bShowWeapon);
+    osd.ActionGetItem(2);
+    EXPECT_EQ(osd.m_vItemPicturePos[1], 32.0f + osd.m_fHudH - 99.0f);
+    osd.SetCrosshair(1);
+    osd.m_bLastPickupNotWeapon = true;
+    osd.ActionPutItem(nullptr);
+    EXPECT_FALSE(osd.m_bLastPickupNotWeapon);
+    EXPECT_EQ(osd.m_iItemPicture, 2) << "only the picked-up item is forgotten";
+    osd.ActionPutItem(nullptr);
+    EXPECT_EQ(osd.m_iItemPicture, ZOSD::kNoItemPicture);
+    EXPECT_FALSE(osd.m_bCrosshairShown);
+    EXPECT_FALSE(m_pWeapon->m_bShowWeapon);
+
+    data.m_iCurrentLevel = 0;
+    const bool tuning = Settings()->m_bPcTuning;
+    Settings()->m_bPcTuning = true;
+    osd.PIPTriedToStartUp(0);
+    EXPECT_EQ(m_pInfo->m_fMarkTarget, 0.0f) << "the first level with pc_tuning: no mark";
+    Settings()->m_bPcTuning = false;
+    osd.PIPTriedToStartUp(0);
+    EXPECT_EQ(m_pInfo->m_fMarkTarget, 1.0f);
+    EXPECT_EQ(m_pInfo->m_fMarkDisplayTime, 10.0f);
+    Settings()->m_bPcTuning = tuning;
+    g_pGameData = old;
 }
 
 }  // namespace
