@@ -4,13 +4,16 @@
 // blocks (byte-identical round trips, bounded loads).
 #include "engine/foundation/packed.h"
 #include "engine/foundation/zstream.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/textres.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/infodisplay.h"
 #include "game/gui/hud/osd.h"
 #include "game/gui/hud/weapondisplay.h"
 #include "host/frametiming.h"
 #include "host/settings.h"
+#include "tests/support/testsupport.h"
 
 #include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
@@ -344,6 +347,36 @@ TEST_F(HudDisplays, ItemsInHandAndThePictureInPictureMark)
     EXPECT_EQ(m_pInfo->m_fMarkDisplayTime, 10.0f);
     Settings()->m_bPcTuning = tuning;
     g_pGameData = old;
+}
+
+// A queued tutorial hint keeps the sound id of its tutorial text: the key under m00/Tutorials, or
+// the pad's variant ("_PS2", no keyboard prompts here) when the key itself has no text.
+TEST_F(HudDisplays, TutorialHintsKeepTheirTextsSoundIds)
+{
+    kvntest::TempDir dir;
+    const std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
+                               "open(sys.argv[2], 'wb').write(scenekit.loc_node({'m00': {'Tutorials': {"
+                               "'T1': {'text': 'Crouch', 'sound': 7}, 'T2': {'sound': 5}, "
+                               "'T2_PS2': {'text': 'Press X', 'sound': 9}, 'T2_PC': {'text': 'Press C', 'sound': 11}}}}))";
+    const kvntest::SProcessResult r =
+        kvntest::RunPython({"-c", script, kvntest::FixturePath("scenekit"), dir / "t.loc"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string data;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "t.loc", &data));
+    ResourceCollection texts;
+    ASSERT_TRUE(texts.SetTable(data.data(), uint32_t(data.size())));
+    ResourceCollection* old = g_pEngineData->m_pResources;
+    g_pEngineData->m_pResources = &texts;
+    const struct {
+        const char* m_szKey;
+        int32_t m_iSound;
+    } kCases[] = {{"T1", 7}, {"T2", 9}, {"T3", 0}, {nullptr, 0}};
+    for (const auto& c : kCases) {
+        m_pSys->m_SystemTime.secs += 1024;  // newest first
+        m_pInfo->AddHint(c.m_szKey ? c.m_szKey : "plain", 10.0f, true, 6, false, c.m_szKey);
+        EXPECT_EQ(m_pInfo->Entry(0).m_iSoundId, c.m_iSound) << (c.m_szKey ? c.m_szKey : "no key");
+    }
+    g_pEngineData->m_pResources = old;
 }
 
 }  // namespace
