@@ -1,7 +1,11 @@
 // One frame of the on-screen display (its frame update, then drawing the HUD into a draw buffer
-// that counts the sprite arrays it is handed) against handing the same six sprite arrays to the
-// same draw buffer directly, in the same iteration. 64 frames per iteration. The reference is
-// a lower bound the compiler can resolve statically: six calls on a buffer of known type.
+// that counts the sprite arrays it is handed) against drawing the same six sprite arrays directly,
+// in the same iteration. 64 frames per iteration. The reference does per frame what a direct
+// draw of those arrays needs: each element's size and vertex colours set, its HUD point taken to
+// camera space, and the array handed to the buffer through its virtual call; the buffer's
+// pointer and the arrays pass through DoNotOptimize and memory is clobbered every frame, so the
+// compiler can neither resolve the calls nor fold the frames. Neither side draws text objects
+// (the benchmark's scene has no line geoms).
 #include <benchmark/benchmark.h>
 
 #include "bench/benchgeomscene.h"
@@ -54,8 +58,14 @@ struct SOsdScene : SBenchGeomScene {
             m_aElements[i] = m_pOsd->m_aElements[i % ZOSD::kSprites];
             m_aArrays[i] = {1, 0, &m_aElements[i], 0, 0};
         }
+        // The reference draws with the display's own scale and origin.
+        m_fScaleX = m_pOsd->m_fScaleX;
+        m_fScaleY = m_pOsd->m_fScaleY;
+        m_afOrigin[0] = m_pOsd->m_afOrigin[0];
+        m_afOrigin[1] = m_pOsd->m_afOrigin[1];
     }
-    void Ours()
+    // Not inlined, so that instruction counts (callgrind) can tell the two sides apart.
+    __attribute__((noinline)) void Ours()
     {
         for (int i = 0; i < kFrames; ++i) {
             m_pOsd->ClassFrameUpdate();
@@ -63,16 +73,29 @@ struct SOsdScene : SBenchGeomScene {
         }
         benchmark::DoNotOptimize(m_Buffer.m_lSum);
     }
-    // The six arrays of a frame handed over directly, each at its camera-space point.
-    void Reference()
+    // The six arrays of a frame drawn directly: sized, coloured, placed and handed over.
+    __attribute__((noinline)) void Reference()
     {
-        static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        static const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        static const float kHud[6][2] = {{61, 389}, {86, 389}, {382.5f, 35.5f}, {10, 20}, {404, 349}, {240, 208}};
+        ZDrawBuffer* buffer = &m_Buffer;
         for (int i = 0; i < kFrames; ++i) {
+            benchmark::DoNotOptimize(buffer);
+            benchmark::DoNotOptimize(m_aArrays);
             for (int s = 0; s < 6; ++s) {
-                const float p[3] = {float(s) * 0.01f, 0.5f, 10.0f};
-                m_Buffer.DrawSpriteArray(100 + s, reinterpret_cast<uint32_t*>(&m_aArrays[s]), kIdentity, p, 11,
-                                         false, 0);
+                SSpriteArrayElementRaw& e = m_aElements[s];
+                e.VerticesAlignLeftBottom();
+                e.m_fScaleX = m_fScaleX * 8.0f;
+                e.m_fScaleY = m_fScaleY * 38.0f * m_fFraction;
+                for (uint32_t& colour : e.m_alColour)
+                    colour = m_lColour;
+                const float p[3] = {kHud[s][0] * m_fScaleX + m_afOrigin[0], kHud[s][1] * -m_fScaleY + m_afOrigin[1],
+                                    10.0f};
+                m_aArrays[s].m_lCount = 1;
+                m_aArrays[s].m_pElements = &e;
+                buffer->DrawSpriteArray(100 + s, reinterpret_cast<uint32_t*>(&m_aArrays[s]), kIdentity, p, 11, false, 0);
             }
+            benchmark::ClobberMemory();
         }
         benchmark::DoNotOptimize(m_Buffer.m_lSum);
     }
@@ -82,6 +105,9 @@ struct SOsdScene : SBenchGeomScene {
     ZCameraSpace m_Space;
     SSpriteArrayElementRaw m_aElements[6] = {};
     SSpriteArray m_aArrays[6] = {};
+    float m_fScaleX = 1.0f, m_fScaleY = 1.0f, m_fFraction = 0.6f;
+    float m_afOrigin[2] = {};
+    uint32_t m_lColour = 0xffe9c616u;
 };
 
 SOsdScene& Scene()
@@ -94,6 +120,7 @@ void BM_GuiOsdFrame(benchmark::State& state)
 {
     SOsdScene& scene = Scene();
     kvnbench::TimeAgainstReference(state, scene, kFrames, "frame");
+
 }
 BENCHMARK(BM_GuiOsdFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,8 @@
 #include "game/gui/hud/gfxhandlertesker3.h"
 
 #include "engine/scene/classregistry.h"
+#include "game/gui/hud/tk3button.h"
+#include "game/gui/toolkit/charobj.h"
 
 KVN_GEOM_CLASS_DEFINE(CGfxHandlerTesker3, CGfxHandlerTesker3::kClass, "ZWinGfxHandler")
 
@@ -15,6 +17,34 @@ void CGfxHandlerTesker3::CopyData(const ZGEOM* source)
     ZWinGfxHandler::CopyData(source);
     if (source && source->IsA<CGfxHandlerTesker3>())
         m_rSelectionFrame = static_cast<const CGfxHandlerTesker3*>(source)->m_rSelectionFrame;
+}
+
+ZTK3Button* CGfxHandlerTesker3::CreateTextButton(ZWINGROUP* parent, const char* text, uint32_t controlId,
+                                                 uint32_t textAlignment, uint32_t width, uint32_t height, int border)
+{
+    static constexpr unsigned kButtonResource = 0x43424D52;
+    ZGEOM* geom = parent ? parent->CreateResourceGeom("TextButton", kButtonResource, ZTK3Button::kClass, false) : nullptr;
+    if (!geom || !geom->IsA<ZTK3Button>()) {
+        if (geom)
+            geom->Delete();
+        return nullptr;
+    }
+    auto* button = static_cast<ZTK3Button*>(geom);
+    ZGEOM* label = CreateText(button, text, ZCHAROBJ::kClass);
+    if (!label) {
+        button->Delete();
+        return nullptr;
+    }
+    static_cast<ZCHAROBJ*>(label)->SetType(0x2F);
+    static_cast<ZCHAROBJ*>(label)->SetAlignment(uint8_t(textAlignment & 0xFF));
+    button->SetDimensions(width, height, border);
+    button->SetControlId(int(controlId));
+    if (!button->DoInit()) {
+        button->Delete();
+        return nullptr;
+    }
+    button->SetState(ZCONTROL::kNormal);
+    return button;
 }
 
 uint32_t TK3StateColor(const ZWinGfxHandler* handler, uint32_t state)

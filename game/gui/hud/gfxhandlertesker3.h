@@ -13,6 +13,12 @@ public:
     static constexpr unsigned kClass = HudClassIds::kGfxHandlerTesker3;
 
     void CopyData(const ZGEOM* source) override;
+    // A game text button (class ZTK3Button from the resource "TextButton") in parent with its
+    // text, id, dimensions and the text's alignment; null when the button or its text cannot be
+    // made (nothing is left behind).
+    using ZWinGfxHandler::CreateTextButton;
+    class ZTK3Button* CreateTextButton(ZWINGROUP* parent, const char* text, uint32_t controlId, uint32_t textAlignment,
+                                       uint32_t width, uint32_t height, int border);
 
     ZGEOMREF m_rSelectionFrame;
     uint32_t m_lValue = 0;

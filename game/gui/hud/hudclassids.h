@@ -5,7 +5,7 @@
 
 namespace HudClassIds {
 
-constexpr unsigned kOSD = 0x7E300001;              // provisional
+constexpr unsigned kOSD = 0x7E230001;              // provisional; a standard object (0x200000), no group
 constexpr unsigned kGfxHandlerTesker3 = 0x10041A;
 constexpr unsigned kTK3Button = 0x10042F;
 constexpr unsigned kSpriteCreator = 0x200453;

@@ -7,6 +7,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/winobj.h"
+#include "host/input/inputprompts.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -23,6 +24,22 @@ const char* InfoResourceText(const char* key)
 {
     ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
     return texts && key && *key ? texts->GetResourceText(key) : nullptr;
+}
+
+// The sound resource id of a tutorial text: "m00/Tutorials/<key>", or, when that has no text,
+// the same key with "_PC" (keyboard prompts shown) or "_PS2"; 0 when there is none.
+int32_t TutorialSoundId(const char* tutorialKey)
+{
+    ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+    if (!texts || !tutorialKey || !*tutorialKey)
+        return 0;
+    char key[Resource::kKeySize];
+    SDL_snprintf(key, sizeof key, "m00/Tutorials/%s", tutorialKey);
+    const char* text = texts->GetResourceText(key);
+    if (!text || !*text)
+        SDL_strlcat(key, InputKeyboardPrompts() ? "_PC" : "_PS2", sizeof key);
+    Resource found;
+    return texts->GetResource(key, &found) ? int32_t(found.GetSoundResourceId()) : 0;
 }
 
 bool InLevelM00()
@@ -137,7 +154,7 @@ void ZInfoDisplay::Add(const char* label, const char* text, float time, int type
         }
         if (m_iCount == kMaxInfos)
             --m_iCount;
-        (void)tutorialKey;  // the tutorial texts' sound ids are not kept yet
+        entry.m_iSoundId = TutorialSoundId(tutorialKey);
         entry.m_fTimeAdded = float(InfoGameTicks()) / 1024.0f;
         Insert(entry, InfoGameTicks());
         return;

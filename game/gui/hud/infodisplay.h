@@ -7,6 +7,14 @@
 
 #include <cstdint>
 
+// Where the info display draws its marks for a position (HUD pixels), and which are visible.
+struct SInfoMarkPlaces {
+    bool m_bMark = false;
+    bool m_bTick = false;
+    float m_afMark[2] = {};
+    float m_afTick[2] = {};
+};
+
 class ZInfoDisplay : public ZSimpleDisplay {
 public:
     static constexpr int kMaxInfos = 30;
@@ -32,6 +40,10 @@ public:
     void AddHint(const char* text, float time, bool queued, int element, bool sound, const char* tutorialKey);
     void Add(const char* label, const char* text, float time, int type, int element, bool sound,
              const char* tutorialKey);
+    // Draw modes: text and marks, the text only, the marks only.
+    enum EDrawMode : int { kDrawAll = 0, kDrawText = 1, kDrawMarks = 2 };
+    void Draw(ZDrawBuffer* buffer, ZCameraSpace* space, const float* matrix, const float* pos, int mode);
+    SInfoMarkPlaces MarkPlaces(const float* pos, bool compassHidden) const;
     void ShowTickoffMark(bool show, float time);
     void ShowExclamationMark(bool show, float time, bool sound);
     void LoadSave(ISerializerStream& stream, bool save);

@@ -17,6 +17,9 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <cmath>
+#include <cstring>
+
 ZOSD* ZOSD::m_pInstance = nullptr;
 
 namespace {
@@ -155,7 +158,9 @@ void ZOSD::ClassInit2()
         object->m_nFlags = uint8_t(object->m_nFlags & ~8u);
         object->SetAlpha(254);
     }
+    EnableClassCall(0x10);  // the frame update
     InitElementPositions();
+    SetUpOsdCamera();
     CreateSprites();
 }
 
@@ -164,9 +169,39 @@ void ZOSD::CreateSprites()
     if (const ZSpriteCreator* creator = ZSpriteCreator::Current()) {
         for (int k = 0; k < kHudSpriteKinds; ++k)
             m_aSpriteKinds[k] = creator->m_aKinds[k];
-        return;
+    } else {
+        HudBuildSpriteKinds(m_alTextures, false, m_aSpriteKinds);
     }
-    HudBuildSpriteKinds(m_alTextures, false, m_aSpriteKinds);
+    CreateSpriteElements();
+}
+
+// The six sprite elements, each aligned left-bottom in the texture's own colours (white
+// vertices): the bars show 8 x 38 texels of their textures, the compass strip 64 texel rows.
+void ZOSD::CreateSpriteElements()
+{
+    static const int kKinds[kSprites] = {5, 6, 8, 11, kNoItemPicture, 14};
+    for (int i = 0; i < kSprites; ++i) {
+        SSpriteArrayElementRaw& e = m_aElements[i];
+        e = SSpriteArrayElementRaw();
+        e.ResetTextureCoordinates();
+        e.VerticesAlignLeftBottom();
+        e.m_fScaleX = e.m_fScaleY = 1.0f;
+        for (uint32_t& colour : e.m_alColour)
+            colour = 0xffffffffu;
+        const int kind = kKinds[i];
+        const SHudSpriteKind* k = kind < kHudSpriteKinds ? &m_aSpriteKinds[kind] : nullptr;
+        const float w = k && k->m_iWidth > 0 ? float(k->m_iWidth) : 0.0f;
+        const float h = k && k->m_iHeight > 0 ? float(k->m_iHeight) : 0.0f;
+        float u1 = 1.0f, v1 = 1.0f;
+        if (i == kSpriteHealth || i == kSpriteSuspicion) {
+            u1 = w > 0.0f ? std::fmin(8.0f / w, 1.0f) : 1.0f;
+            v1 = h > 0.0f ? std::fmin(38.0f / h, 1.0f) : 1.0f;
+        } else if (i == kSpriteCompass) {
+            v1 = h > 0.0f ? std::fmin(64.0f / h, 1.0f) : 1.0f;
+        }
+        const float uv[4][2] = {{0.0f, v1}, {u1, v1}, {u1, 0.0f}, {0.0f, 0.0f}};
+        std::memcpy(e.m_aUV, uv, sizeof uv);
+    }
 }
 
 // Layout of the elements in HUD pixels for the HUD resolution W x H:
@@ -317,10 +352,6 @@ void ZOSD::UpdateSubtitle()
             line->SetAlpha(static_cast<unsigned char>(int(m_fSubtitleAlpha * 254.0f)));
 }
 
-void ZOSD::ActionGetItem(int kind)
-{
-    m_iGetItemKind = kind;
-}
 
 namespace {
 

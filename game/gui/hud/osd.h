@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class ZCAMERA;
+class ZItem;
 class ZLINEOBJ;
 class ZSDOwner;
 
@@ -136,13 +137,30 @@ public:
     void InitElementPositions();
     // The sprite-kind table: the scene's sprite creator's, else made from property 37.
     void CreateSprites();
+    void CreateSpriteElements();
     SHudSpriteKind m_aSpriteKinds[kHudSpriteKinds];
+
+    // The display's own camera (the scene value "OsdCamera"), shown in render view 666 with the
+    // display always drawn by it; null when the scene names none.
+    static constexpr uint32_t kOsdView = 666;
+    static constexpr uint32_t kOsdCameraFlags = 0x298000;
+    ZCAMERA* OsdCamera() const;
+    void SetUpOsdCamera();
+    unsigned long m_rOsdCamera = 0;
 
     // Highlight of one element for the tutorial.
     void EnableOSDElement(int element);
 
-    // The player took an item of this game item kind into his hands.
+    // The player took an item of this game item kind into his hands: its HUD picture and the
+    // weapon display's name (osditems.cpp).
     virtual void ActionGetItem(int kind);
+    // The player picked up, put away or dropped an item.
+    void ActionPickupItem(ZItem* item);
+    void ActionPutItem(ZItem* item);
+    void ActionDropItem(ZItem* item);
+    // An event camera's picture-in-picture tried to start: the info display's exclamation mark
+    // for 10 s, except in the first level with pc_tuning on.
+    void PIPTriedToStartUp(int cameraType);
     void ShowWeaponDisplay(bool show) { m_bWeaponDisplayShown = show; }
 
     // The two display events on the geoms the properties name (null when missing).

@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+// The identity in the engine's stored row order (z row, y row, x row).
+constexpr float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
 
 bool OsdHidden(int element)
 {
@@ -83,9 +84,26 @@ static void OsdDrawGeom(const ZOSD& osd, ZDrawBuffer* buffer, ZCameraSpace* spac
     ZGEOM* geom = ref.m_rRef ? ZGEOM::RefToPtr(ref.m_rRef) : nullptr;
     if (!geom || !geom->IsA<ZWINOBJ>())
         return;
-    float p[3];
-    OsdHudPoint(osd, x, y, p);
+    // Window objects place themselves from a HUD pixel position (their own projection step).
+    (void)osd;
+    const float p[3] = {x, y, 0.0f};
     static_cast<ZWINOBJ*>(geom)->Draw(buffer, space, kIdentity, p);
+}
+
+// The compass: the strip, the frame, then each letter with its shadow one pixel right and down.
+static void OsdDrawCompass(ZOSD& osd, ZDrawBuffer* buffer, ZCameraSpace* space)
+{
+    SSpriteArrayElementRaw& strip = osd.m_aElements[ZOSD::kSpriteCompass];
+    strip.m_aUV[0][0] = strip.m_aUV[3][0] = osd.m_afCompassUV[0];
+    strip.m_aUV[1][0] = strip.m_aUV[2][0] = osd.m_afCompassUV[1];
+    OsdDrawSprite(osd, buffer, 8, ZOSD::kSpriteCompass, osd.m_afCompassStripPos[0], osd.m_afCompassStripPos[1], 11);
+    OsdDrawGeom(osd, buffer, space, osd.m_rCompassFrame, osd.m_afCompassFramePos[0], osd.m_afCompassFramePos[1]);
+    const ZGEOMREF letters[4] = {osd.m_rLetter0, osd.m_rLetter1, osd.m_rLetter2, osd.m_rLetter3};
+    const ZGEOMREF shadows[4] = {osd.m_rShadow0, osd.m_rShadow1, osd.m_rShadow2, osd.m_rShadow3};
+    for (int j = 0; j < 4; ++j) {
+        OsdDrawGeom(osd, buffer, space, letters[j], osd.m_afLetterPos[j][0], osd.m_afLetterPos[j][1]);
+        OsdDrawGeom(osd, buffer, space, shadows[j], osd.m_afLetterPos[j][0] + 1.0f, osd.m_afLetterPos[j][1] + 1.0f);
+    }
 }
 
 bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
@@ -95,8 +113,7 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
     m_nDrawn = 0;
     if (!buffer || !space)
         return false;
-    const ZGEOM* camera = GuiSceneGeom("OsdCamera");
-    PortPcHudSetCamera(camera && camera->IsA<ZCAMERA>() ? static_cast<const ZCAMERA*>(camera) : nullptr);
+    PortPcHudSetCamera(OsdCamera());
     float w = 512.0f, h = 448.0f, ow = 0.0f, oh = 0.0f;
     PortPcHudResolution(&w, &h);
     if (PortPcHudPlacedFor(w, h, &ow, &oh)) {
@@ -110,7 +127,10 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
         m_bFirstDraw = false;
         m_iPixelW = buffer->GetSizeX() > 0 ? buffer->GetSizeX() : 512;
         m_iPixelH = buffer->GetSizeY() > 0 ? buffer->GetSizeY() : 448;
-        const float screen[3] = {-0.5f, -0.5f, 10.0f};
+        // Proj3D takes the depth from the point it writes.
+        const float screen[2] = {-0.5f, -0.5f};
+        m_afOrigin[0] = m_afOrigin[1] = 0.0f;
+        m_afOrigin[2] = 10.0f;
         space->Proj3D(m_afOrigin, screen);
         const float projection = space->m_fProjFactor != 0.0f ? space->m_fProjFactor : 1.0f;
         m_fScaleX = 10.0f / (float(m_iPixelW) * projection);
@@ -131,9 +151,9 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
     OsdSpriteSize(m_aElements[kSpriteSuspicion], m_fScaleX * bar, m_fScaleY * 38.0f * m_fShownSuspicion / 100.0f);
     for (uint32_t& colour : m_aElements[kSpriteSuspicion].m_alColour)
         colour = m_lSuspicionColour;
-    const ZSimpleDisplay* info = GetInfoDisplay();
+    ZInfoDisplay* info = GetInfoDisplay();
     ZWeaponDisplay* weapon = GetWeaponDisplay();
-    (void)info;
+    const float infoPos[3] = {m_afInfoPos[0], m_afInfoPos[1], 0.0f};
 
     if (m_bDrawOSD) {
         if (OsdPlayerDead()) {
@@ -151,10 +171,16 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
             bars = true;
             if (!OsdHidden(0))
                 OsdDrawGeom(*this, buffer, space, m_rHealthFrame, m_afHealthFramePos[0], m_afHealthFramePos[1]);
-            (void)weapon;
+            if (weapon && m_bWeaponDisplayShown && !OsdHidden(1)) {
+                g_fPortSpriteShiftX = e;
+                weapon->Draw(buffer, space, kIdentity, m_vWeaponDisplayPos);
+                g_fPortSpriteShiftX = -e;
+            }
         }
         if (!OsdInCutSequence()) {
             PortGameHudDrawn();
+            if (info && !OsdHidden(4))
+                info->Draw(buffer, space, kIdentity, infoPos, ZInfoDisplay::kDrawAll);
             if (bars && !OsdHidden(0)) {
                 OsdDrawSprite(*this, buffer, 5, kSpriteHealth, m_afHealthBarPos[0] + 0.5f, m_afHealthBarPos[1] + 0.5f, 11);
                 if (m_fShownSuspicion > 0.0f)
@@ -168,18 +194,8 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
                 OsdSpriteSize(m_aElements[kSpriteItem], m_fScaleX * float(k.m_iWidth), m_fScaleY * float(k.m_iHeight));
                 OsdDrawSprite(*this, buffer, m_iItemPicture, kSpriteItem, m_vItemPicturePos[0], m_vItemPicturePos[1], 13);
             }
-            if (!m_bCompassHidden && !OsdHidden(2)) {
-                m_aElements[kSpriteCompass].m_aUV[0][0] = m_aElements[kSpriteCompass].m_aUV[3][0] = m_afCompassUV[0];
-                m_aElements[kSpriteCompass].m_aUV[1][0] = m_aElements[kSpriteCompass].m_aUV[2][0] = m_afCompassUV[1];
-                OsdDrawSprite(*this, buffer, 8, kSpriteCompass, m_afCompassStripPos[0], m_afCompassStripPos[1], 11);
-                OsdDrawGeom(*this, buffer, space, m_rCompassFrame, m_afCompassFramePos[0], m_afCompassFramePos[1]);
-                const ZGEOMREF letters[4] = {m_rLetter0, m_rLetter1, m_rLetter2, m_rLetter3};
-                const ZGEOMREF shadows[4] = {m_rShadow0, m_rShadow1, m_rShadow2, m_rShadow3};
-                for (int j = 0; j < 4; ++j) {
-                    OsdDrawGeom(*this, buffer, space, letters[j], m_afLetterPos[j][0], m_afLetterPos[j][1]);
-                    OsdDrawGeom(*this, buffer, space, shadows[j], m_afLetterPos[j][0] + 1.0f, m_afLetterPos[j][1] + 1.0f);
-                }
-            }
+            if (!m_bCompassHidden && !OsdHidden(2))
+                OsdDrawCompass(*this, buffer, space);
             g_fPortSpriteShiftX = -e;
             if (m_afSecOverlay[0] != -1.0f) {
                 float x0 = m_afSecOverlay[0], y0 = m_afSecOverlay[1], x1 = m_afSecOverlay[2], y1 = m_afSecOverlay[3];
@@ -219,10 +235,46 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
             m_bBlinkOn = !m_bBlinkOn;
             m_fLastBlink = now;
         }
-        if (m_bBlinkOn && (m_iHighlight == kElementHealth)) {
-            OsdDrawSprite(*this, buffer, 5, kSpriteHealth, m_afHealthBarPos[0] + 0.5f, m_afHealthBarPos[1] + 0.5f, 11);
-        } else if (m_bBlinkOn && m_iHighlight == kElementCompass) {
-            OsdDrawSprite(*this, buffer, 8, kSpriteCompass, m_afCompassStripPos[0], m_afCompassStripPos[1], 11);
+        if (m_bBlinkOn) {
+            switch (m_iHighlight) {
+            case kElementCompass:
+                g_fPortSpriteShiftX = e;
+                OsdDrawCompass(*this, buffer, space);
+                break;
+            case kElementWeapon: {
+                g_fPortSpriteShiftX = e;
+                if (weapon)
+                    weapon->Draw(buffer, space, kIdentity, m_vWeaponDisplayPos);
+                const int kind = m_iItemPicture != kNoItemPicture ? m_iItemPicture : 2;
+                if (kind >= 0 && kind < kHudSpriteKinds) {
+                    const SHudSpriteKind& k = m_aSpriteKinds[kind];
+                    OsdSpriteSize(m_aElements[kSpriteItem], m_fScaleX * float(k.m_iWidth), m_fScaleY * float(k.m_iHeight));
+                    OsdDrawSprite(*this, buffer, kind, kSpriteItem, m_vItemPicturePos[0], m_vItemPicturePos[1], 13);
+                }
+                break;
+            }
+            case kElementHealth:
+                g_fPortSpriteShiftX = -e;
+                OsdDrawGeom(*this, buffer, space, m_rHealthFrame, m_afHealthFramePos[0], m_afHealthFramePos[1]);
+                OsdDrawSprite(*this, buffer, 5, kSpriteHealth, m_afHealthBarPos[0] + 0.5f, m_afHealthBarPos[1] + 0.5f, 11);
+                OsdDrawSprite(*this, buffer, 6, kSpriteSuspicion, m_afSuspicionBarPos[0] + 0.5f,
+                              m_afSuspicionBarPos[1] + 0.5f, 14);
+                break;
+            case kElementInfo:
+                g_fPortSpriteShiftX = -e;
+                if (info)
+                    info->Draw(buffer, space, kIdentity, infoPos, ZInfoDisplay::kDrawMarks);
+                break;
+            case kElementTutorialHint:
+                g_fPortSpriteShiftX = -e;
+                if (info) {
+                    info->Draw(buffer, space, kIdentity, infoPos, ZInfoDisplay::kDrawText);
+                    info->Draw(buffer, space, kIdentity, infoPos, ZInfoDisplay::kDrawMarks);
+                }
+                break;
+            default:   // the menus (kElementMenus) draw themselves
+                break;
+            }
         }
     } else if (m_bTutorialHintShown) {
         m_bTutorialHintShown = false;

@@ -2,9 +2,11 @@
 // overlay, the draw switches, the compass and the tutorial highlight.
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/gui/desktop/pclayout.h"
 #include "game/gui/hud/infodisplay.h"
 #include "game/gui/hud/osd.h"
+
 #include "game/gui/hud/weapondisplay.h"
 #include "game/gui/toolkit/winobj.h"
 #include "game/player/items/tk3itemtool.h"
@@ -81,6 +83,11 @@ void ZOSD::UpdateTension()
     } else if (m_fShownTension > m_fTension) {
         m_fShownTension = std::max(m_fShownTension - step, 0.0f);
         m_fLastTensionDecrease = OsdStateClock();
+    }
+    // The game data's heartbeat follows the target and its lead over the shown tension.
+    if (auto* data = dynamic_cast<ZTK3GameData*>(g_pGameData)) {
+        data->m_fTension = m_fTension;
+        data->m_fTensionJump = m_fTension - m_fShownTension;
     }
 }
 

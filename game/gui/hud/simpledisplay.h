@@ -8,6 +8,8 @@
 #include "engine/scene/zgeomref.h"
 #include "game/gui/xmlmenu/winevent.h"
 
+class ZCameraSpace;
+class ZDrawBuffer;
 class ZLINEOBJ;
 
 class ZSimpleDisplay : public CWinEvent<ZWINGROUP> {
@@ -28,6 +30,8 @@ public:
     void SetText(const char* text, float time);
     void ClearText();
     void SetColor(int colour);
+    // While shown: the text line at pos (HUD pixels) and its outline one pixel right and down.
+    void Draw(ZDrawBuffer* buffer, ZCameraSpace* space, const float* matrix, const float* pos);
 
     // One step of a fade on the frame clock; false when there is nothing left to show.
     bool UpdateFades(bool& fadingIn, bool& fadingOut, float& displayTime, float& showTime, float& target,

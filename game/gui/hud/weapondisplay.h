@@ -4,6 +4,13 @@
 
 #include "game/gui/hud/simpledisplay.h"
 
+// Where the weapon display draws its frame, name and ammunition for a position (HUD pixels).
+struct SWeaponDisplayPlaces {
+    float m_afFrame[2] = {};
+    float m_afName[2] = {};
+    float m_afBullets[2] = {};
+};
+
 class ZWeaponDisplay : public ZSimpleDisplay {
 public:
     const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
@@ -18,6 +25,9 @@ public:
     // Shows rounds/clips (formatted only when they change).
     void UpdateWeaponBullets(int rounds, int clips);
     void ClearWeapon();
+    // While the weapon is shown: the frame, the name and, with the bullet info, the ammunition.
+    void Draw(ZDrawBuffer* buffer, ZCameraSpace* space, const float* matrix, const float* pos);
+    SWeaponDisplayPlaces Places(const float* pos, bool pc) const;
     void LoadSave(ISerializerStream& stream, bool save);
 
     ZGEOMREF m_rBulletText;

@@ -4,11 +4,16 @@
 // blocks (byte-identical round trips, bounded loads).
 #include "engine/foundation/packed.h"
 #include "engine/foundation/zstream.h"
+#include "engine/scene/enginedatabase.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/scene/textres.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/infodisplay.h"
+#include "game/gui/hud/osd.h"
 #include "game/gui/hud/weapondisplay.h"
 #include "host/frametiming.h"
+#include "host/settings.h"
+#include "tests/support/testsupport.h"
 
 #include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
@@ -245,6 +250,133 @@ TEST_F(HudDisplays, SavedBlocksRoundTripAndLoadsAreBounded)
     EXPECT_EQ(info2->Count(), 30);
     ZEventBase::Delete(info2);
     ZEventBase::Delete(weapon2);
+}
+
+// Where the weapon display puts its frame, name and ammunition, with and without the PC layout
+// and the bullet info, and where the info display puts its two marks.
+TEST_F(HudDisplays, TheDisplaysPlaceTheirPartsAsTheLayoutSays)
+{
+    const float pos[3] = {300.0f, 349.0f, 0.0f};
+    const struct {
+        bool m_bPc, m_bBullets;
+        float m_fOffset;
+        float m_afFrame[2], m_afName[2], m_afBullets[2];
+    } kWeapon[] = {
+        {true, true, 0.0f, {284, 347}, {408, 406}, {462, 333}},
+        {false, true, 0.0f, {264, 347}, {375, 406}, {422, 313}},
+        {true, true, 10.0f, {284, 347}, {398, 406}, {462, 333}},
+        {true, false, 0.0f, {284, 347}, {462, 406}, {0, 0}},
+        {false, false, 0.0f, {264, 347}, {422, 406}, {0, 0}},
+    };
+    for (const auto& row : kWeapon) {
+        m_pWeapon->m_bShowBulletInfo = row.m_bBullets;
+        m_pWeapon->m_fNameOffset = row.m_fOffset;
+        const SWeaponDisplayPlaces at = m_pWeapon->Places(pos, row.m_bPc);
+        SCOPED_TRACE(testing::Message() << "pc " << row.m_bPc << " bullets " << row.m_bBullets << " offset " << row.m_fOffset);
+        EXPECT_EQ(at.m_afFrame[0], row.m_afFrame[0]);
+        EXPECT_EQ(at.m_afFrame[1], row.m_afFrame[1]);
+        EXPECT_EQ(at.m_afName[0], row.m_afName[0]);
+        EXPECT_EQ(at.m_afName[1], row.m_afName[1]);
+        EXPECT_EQ(at.m_afBullets[0], row.m_afBullets[0]);
+        EXPECT_EQ(at.m_afBullets[1], row.m_afBullets[1]);
+    }
+
+    const float info[3] = {239.0f, 25.0f, 0.0f};
+    const struct {
+        float m_fMark, m_fTick;
+        bool m_bCompassHidden;
+        float m_afMark[2], m_afTick[2];
+    } kMarks[] = {
+        {1.0f, 0.0f, false, {239, 50}, {0, 0}},     // the exclamation mark alone
+        {0.0f, 0.5f, false, {0, 0}, {239, 50}},     // the tick-off mark alone
+        {1.0f, 1.0f, false, {224, 50}, {254, 50}},  // both: 15 to either side
+        {1.0f, 0.0f, true, {206, 18}, {0, 0}},      // no compass: the mark moves up and left
+        {0.0f, 0.0f, false, {0, 0}, {0, 0}},
+    };
+    for (const auto& row : kMarks) {
+        m_pInfo->m_fMarkCurrent = row.m_fMark;
+        m_pInfo->m_fTickCurrent = row.m_fTick;
+        const SInfoMarkPlaces at = m_pInfo->MarkPlaces(info, row.m_bCompassHidden);
+        SCOPED_TRACE(testing::Message() << "mark " << row.m_fMark << " tick " << row.m_fTick);
+        EXPECT_EQ(at.m_bMark, row.m_fMark > 0.0f);
+        EXPECT_EQ(at.m_bTick, row.m_fTick > 0.0f);
+        EXPECT_EQ(at.m_afMark[0], row.m_afMark[0]);
+        EXPECT_EQ(at.m_afMark[1], row.m_afMark[1]);
+        EXPECT_EQ(at.m_afTick[0], row.m_afTick[0]);
+        EXPECT_EQ(at.m_afTick[1], row.m_afTick[1]);
+    }
+}
+
+// The items in the player's hands: a weapon's picture and name, putting away a weapon clears them
+// and hides the crosshair, putting away a picked-up item that is no weapon only forgets it; a
+// picture-in-picture attempt shows the exclamation mark, except in the first level with
+// pc_tuning on.
+TEST_F(HudDisplays, ItemsInHandAndThePictureInPictureMark)
+{
+    ZTK3GameData data;
+    ZGameData* old = g_pGameData;
+    g_pGameData = &data;
+    ZOSD osd;
+    osd.m_rWeaponDisplay.m_rRef = m_pRoot->GetRef();
+    osd.m_rInfoDisplay.m_rRef = m_pRoot->GetRef();
+    ASSERT_EQ(osd.GetWeaponDisplay(), m_pWeapon);
+    osd.ActionGetItem(11);  // a large pistol picture
+    EXPECT_EQ(osd.m_iItemPicture, 2);
+    EXPECT_EQ(osd.m_vItemPicturePos[1], 30.0f + osd.m_fHudH - 99.0f);
+    EXPECT_TRUE(m_pWeapon->m_bShowWeapon);
+    osd.ActionGetItem(2);
+    EXPECT_EQ(osd.m_vItemPicturePos[1], 32.0f + osd.m_fHudH - 99.0f);
+    osd.SetCrosshair(1);
+    osd.m_bLastPickupNotWeapon = true;
+    osd.ActionPutItem(nullptr);
+    EXPECT_FALSE(osd.m_bLastPickupNotWeapon);
+    EXPECT_EQ(osd.m_iItemPicture, 2) << "only the picked-up item is forgotten";
+    osd.ActionPutItem(nullptr);
+    EXPECT_EQ(osd.m_iItemPicture, ZOSD::kNoItemPicture);
+    EXPECT_FALSE(osd.m_bCrosshairShown);
+    EXPECT_FALSE(m_pWeapon->m_bShowWeapon);
+
+    data.m_iCurrentLevel = 0;
+    const bool tuning = Settings()->m_bPcTuning;
+    Settings()->m_bPcTuning = true;
+    osd.PIPTriedToStartUp(0);
+    EXPECT_EQ(m_pInfo->m_fMarkTarget, 0.0f) << "the first level with pc_tuning: no mark";
+    Settings()->m_bPcTuning = false;
+    osd.PIPTriedToStartUp(0);
+    EXPECT_EQ(m_pInfo->m_fMarkTarget, 1.0f);
+    EXPECT_EQ(m_pInfo->m_fMarkDisplayTime, 10.0f);
+    Settings()->m_bPcTuning = tuning;
+    g_pGameData = old;
+}
+
+// A queued tutorial hint keeps the sound id of its tutorial text: the key under m00/Tutorials, or
+// the pad's variant ("_PS2", no keyboard prompts here) when the key itself has no text.
+TEST_F(HudDisplays, TutorialHintsKeepTheirTextsSoundIds)
+{
+    kvntest::TempDir dir;
+    const std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
+                               "open(sys.argv[2], 'wb').write(scenekit.loc_node({'m00': {'Tutorials': {"
+                               "'T1': {'text': 'Crouch', 'sound': 7}, 'T2': {'sound': 5}, "
+                               "'T2_PS2': {'text': 'Press X', 'sound': 9}, 'T2_PC': {'text': 'Press C', 'sound': 11}}}}))";
+    const kvntest::SProcessResult r =
+        kvntest::RunPython({"-c", script, kvntest::FixturePath("scenekit"), dir / "t.loc"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string data;
+    ASSERT_TRUE(kvntest::ReadFile(dir / "t.loc", &data));
+    ResourceCollection texts;
+    ASSERT_TRUE(texts.SetTable(data.data(), uint32_t(data.size())));
+    ResourceCollection* old = g_pEngineData->m_pResources;
+    g_pEngineData->m_pResources = &texts;
+    const struct {
+        const char* m_szKey;
+        int32_t m_iSound;
+    } kCases[] = {{"T1", 7}, {"T2", 9}, {"T3", 0}, {nullptr, 0}};
+    for (const auto& c : kCases) {
+        m_pSys->m_SystemTime.secs += 1024;  // newest first
+        m_pInfo->AddHint(c.m_szKey ? c.m_szKey : "plain", 10.0f, true, 6, false, c.m_szKey);
+        EXPECT_EQ(m_pInfo->Entry(0).m_iSoundId, c.m_iSound) << (c.m_szKey ? c.m_szKey : "no key");
+    }
+    g_pEngineData->m_pResources = old;
 }
 
 }  // namespace

@@ -121,6 +121,10 @@ TEST(HudClassTable, UniqueRegisteredAndAsTheKitWritesThem)
     for (unsigned i = 0; i < g_lHudClassIdCount; ++i)
         EXPECT_TRUE(ids.insert(g_aHudClassIds[i].m_lId).second) << g_aHudClassIds[i].m_pName;
     EXPECT_EQ(ZOSD::m_OldClassInfo.m_lKey, HudClassIds::kOSD);
+    // The key's kind bits say what the class is, as the scene's object records count them: a
+    // standard object like the sprite creator, not a group (a group bit puts the display's record
+    // in the wrong list of its level, and the scene does not load).
+    EXPECT_EQ(HudClassIds::kOSD & 0x300000u, HudClassIds::kSpriteCreator & 0x300000u);
     const ZGEOMCLASSINFO* info = ZGEOM::GetFactory().FindById(HudClassIds::kOSD);
     ASSERT_NE(info, nullptr);
     EXPECT_STREQ(info->m_pName, "ZOSD");
@@ -166,6 +170,17 @@ TEST(HudClassTable, UniqueRegisteredAndAsTheKitWritesThem)
         refs += std::string(p.m_pKind) == "ref";
     }
     EXPECT_EQ(refs, 21);
+
+    // The kit writes the same 37 kinds, in the same order.
+    const std::string kitKinds =
+        "import sys\nsys.path.insert(0, sys.argv[1])\nimport scenekit\n"
+        "print(' '.join(k for _, k, _ in scenekit.OSD_PROPERTIES))\n";
+    const kvntest::SProcessResult kit = kvntest::RunPython({"-c", kitKinds, kvntest::FixturePath("scenekit")});
+    ASSERT_EQ(kit.exitCode, 0) << kit.err;
+    std::string table;
+    for (const SOsdProperty& p : g_aOsdProperties)
+        table += std::string(table.empty() ? "" : " ") + p.m_pKind;
+    EXPECT_EQ(kit.out, table + "\n");
 }
 
 TEST_F(Osd, TensionCountsTargetsAndReleases)
@@ -229,6 +244,18 @@ TEST_F(Osd, TensionDecaysAlikeAtThirtyAndSixtyFramesPerSecond)
     EXPECT_NEAR(shown[1], shown[0], 0.01f * shown[0]);
     EXPECT_NEAR(shown[0], target[0], 2.0f) << "two per console frame up to the decaying target";
     EXPECT_GT(shown[0], 80.0f);
+
+    // The game data receives the target and its lead over the shown tension every frame.
+    ZTK3GameData data;
+    ZGameData* old = g_pGameData;
+    g_pGameData = &data;
+    ZOSD osd;
+    osd.SetTension(3);
+    Frame(osd, 1.0f / 60.0f);
+    EXPECT_EQ(data.m_fTension, 60.0f);
+    EXPECT_EQ(data.m_fTensionJump, 60.0f - osd.m_fShownTension);
+    EXPECT_GT(data.m_fTensionJump, 55.0f);
+    g_pGameData = old;
 }
 
 TEST_F(Osd, SubtitlesFollowTheConfigurationAndTheGameClock)
@@ -540,6 +567,27 @@ TEST_F(Osd, TheDrawTable)
         osd.DrawBufferViewUpdate(&buffer, &space);
         EXPECT_EQ(Drawn(osd).back(), Sprite(11, 7)) << "crosshair " << type << " hidden";
     }
+    // The tutorial's highlight draws its element once more while the blink is on: the health
+    // frame with both bars, the weapon display with the pistol's picture when none is set, the
+    // whole compass.
+    osd.SetCrosshair(0);
+    osd.SetSecOverlay(-1, 0, 0, 0);
+    const std::vector<int> plain = {Sprite(5, 11), Sprite(6, 14), Sprite(8, 11)};
+    const struct {
+        int m_iElement;
+        std::vector<int> m_aExtra;
+    } kHighlights[] = {{ZOSD::kElementHealth, {Sprite(5, 11), Sprite(6, 14)}},
+                       {ZOSD::kElementWeapon, {Sprite(2, 13)}},
+                       {ZOSD::kElementCompass, {Sprite(8, 11)}},
+                       {ZOSD::kElementInfo, {}}};
+    for (const auto& row : kHighlights) {
+        osd.EnableOSDElement(row.m_iElement);
+        osd.DrawBufferViewUpdate(&buffer, &space);
+        std::vector<int> want = plain;
+        want.insert(want.end(), row.m_aExtra.begin(), row.m_aExtra.end());
+        EXPECT_EQ(Drawn(osd), want) << "highlight " << row.m_iElement;
+    }
+    osd.EnableOSDElement(ZOSD::kElementNone);
     osd.DrawOSD(false, true, false);
     osd.DrawBufferViewUpdate(&buffer, &space);
     EXPECT_EQ(Drawn(osd), (std::vector<int>{Sprite(5, 11)})) << "locked and hidden: the health bar alone";
