@@ -72,7 +72,9 @@ public:
     // kMaxSuitcasePrimWords.
     static constexpr int kMaxSuitcasePrimWords = 256;
     void GetSuitcaseWeaponPrims(int& count, unsigned* prims) const override;
-    // A failed game load returns to the front end, "teskerashentally".
+    // The front end is the scene whose name holds "teskerashentally" (in any case); a failed game
+    // load returns there.
+    bool IsFrontEnd() const override;
     const char* LoadGameFailureScene() override;
     // The game's statistics object, made at the first call and the same after.
     ZGameStats* GetStats() override;
