@@ -72,8 +72,27 @@ public:
     // kMaxSuitcasePrimWords.
     static constexpr int kMaxSuitcasePrimWords = 256;
     void GetSuitcaseWeaponPrims(int& count, unsigned* prims) const override;
-    // A failed game load returns to the front end, "teskerashentally".
+    // The front end is the scene whose name holds "teskerashentally" (in any case); a failed game
+    // load returns there.
+    bool IsFrontEnd() const override;
     const char* LoadGameFailureScene() override;
+    // The game's statistics object, made at the first call and the same after.
+    ZGameStats* GetStats() override;
+    // False while a menu window is open; with a player, whether he is in a cut sequence other
+    // than packing or unpacking the suitcase; else whether a movie plays.
+    bool IsInCutsequence() override;
+    static constexpr uint32_t kPackUnpackSuitcaseAction = 0x1000001A;
+    // The elevator car whose group holds the item directly (a group marked as an elevator's,
+    // group flag 4, and registered); 0 otherwise.
+    static constexpr uint32_t kElevatorGroupFlag = 0x4;
+    unsigned long IsItemInElevator(const ZGEOM* geom) const;
+    // Wanted posters register themselves here; the nearest to a geom by its world position
+    // (0 when none, or when the geom does not resolve) with the poster's position.
+    void AddPoster(unsigned long ref) { m_Posters.AddUnique(ref); }
+    void RemovePoster(unsigned long ref) { m_Posters.RemoveIfExists(ref); }
+    void GetClosestPoster(unsigned long geom, unsigned long& poster, float* position) const;
+    // The scene's window manager (the scene value "rWindows"), null without one.
+    ZGEOM* GetZWindows() const;
     unsigned long FindClosestElevator(unsigned long geom, float distance) const override;
     // Elevator cars register themselves here while they exist.
     void AddElevator(unsigned long ref) override { m_Elevators.AddUnique(ref); }
@@ -180,4 +199,5 @@ public:
     unsigned long m_rFriskingGuard = 0;
     int32_t m_eFriskOp = 3;  // eFriskOp_TakeWeapons until a frisk point sets another
     REFTAB m_ItemTemplates{16, 0};
+    REFTAB m_Posters{10, 0};
 };

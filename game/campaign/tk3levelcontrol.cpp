@@ -1,6 +1,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 
 #include "engine/sound/dllsound.h"
+#include "game/campaign/tk3audioevents.h"
 
 ZTK3LevelControl::ZTK3LevelControl()
 {
@@ -11,6 +12,11 @@ ZTK3LevelControl::~ZTK3LevelControl()
 {
     if (Audio::GetLevelMusicController() == &m_MusicController)
         Audio::SetLevelMusicController(nullptr);
+}
+
+void ZTK3LevelControl::Init2()
+{
+    RegisterAudioEvents();
 }
 
 void ZTK3LevelControl::MusicFrameUpdate(int threat, bool speechPlaying)

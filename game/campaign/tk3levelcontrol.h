@@ -28,6 +28,10 @@ public:
     ZTK3LevelControl(const ZTK3LevelControl&) = delete;
     ZTK3LevelControl& operator=(const ZTK3LevelControl&) = delete;
 
+    // The second stage of the level's start: the game's perception sound events are registered
+    // with the active difficulty's hearing ranges.
+    virtual void Init2();
+
     ZMusicController& GetMusicController() { return m_MusicController; }
     // One frame of music: action mode by threat, dialog ducking by the speech system, and the
     // controller's update while a sound module exists.

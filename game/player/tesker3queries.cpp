@@ -7,6 +7,7 @@
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
+#include "engine/render/render.h"
 #include "engine/scene/gamedata.h"
 #include "game/actors/tk3tkas.h"
 #include "game/player/tesker3autoaim.h"
@@ -84,9 +85,12 @@ bool ZTesker3::IsClimbingLadderWallOrWindow()
     return TeskerMovementIn(MovementId(), {10, 11, 15, 17, 18});
 }
 
+// The system's cut sequence runs while the renderer has cut-sequence cameras. (The game data's
+// own question asks this one, so it cannot be asked here.)
 bool ZTesker3::IsInCutsequence()
 {
-    return (g_pGameData && g_pGameData->IsInCutsequence()) || GetDialog() || m_bCutSequence;
+    const ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
+    return (render && render->m_lCutSequenceCount != 0) || GetDialog() || m_bCutSequence;
 }
 
 bool ZTesker3::IsCrouchingMode(bool alsoForced)

@@ -7,6 +7,8 @@
 #include "game/campaign/tk3gamedata.h"
 #include "host/input/tests/inputtestdevices.h"
 
+#include <utility>
+
 namespace {
 
 using kvntest::SceneTest;
@@ -132,12 +134,17 @@ TEST_F(SceneGameData, LoadHooksResetTheInputTablesAndSelectTheController)
     SRecordingInput recording;
     recording.m_iActiveController = 2;
     SysInput::instance = &recording;
+    m_pDb->m_SceneName = "TeskerAshentally/TeskerAshentally";
     ZTK3GameData frontEnd;
     frontEnd.Init();
     SInGame inGame;
     inGame.Init();
+    m_pDb->m_SceneName = "M01/M01_MAIN";
+    ZTK3GameData inLevel;
+    inLevel.Init();
+    m_pDb->m_SceneName = "test";
     SysInput::instance = previous;
-    EXPECT_EQ(recording.m_Selected, (std::vector<int>{-1, 2}));
+    EXPECT_EQ(recording.m_Selected, (std::vector<int>{-1, 2, 2}));
 
     // Without an input system the hooks do nothing.
     SysInput::instance = nullptr;
@@ -164,9 +171,17 @@ TEST_F(SceneGameData, PlayersKeepTheFirstRegistrationOfASlot)
 TEST_F(SceneGameData, TheEngineDefaultsAndTheGamesAnswers)
 {
     ZTK3GameData data;
-    EXPECT_TRUE(data.IsFrontEnd());
+    EXPECT_FALSE(data.IsFrontEnd()) << "the scene \"test\" is no front end";
     EXPECT_FALSE(data.IsInCutsequence());
     EXPECT_STREQ(data.LoadGameFailureScene(), "teskerashentally") << "a failed load returns to the front end";
+    for (const auto& [scene, frontEnd] : {std::pair{"TeskerAshentally/TeskerAshentally", true},
+                                          std::pair{"scenes\\TESKERASHENTALLY_menu", true},
+                                          std::pair{"M01/M01_MAIN", false}, std::pair{"TeskerAshen", false},
+                                          std::pair{"", false}}) {
+        m_pDb->m_SceneName = scene;
+        EXPECT_EQ(data.IsFrontEnd(), frontEnd) << scene;
+    }
+    m_pDb->m_SceneName = "test";
     EXPECT_EQ(data.GetTotalWeaponPrimsCount(), 0);
     EXPECT_EQ(data.GetTotalWeaponPrims(), nullptr);
     ASSERT_NE(data.m_pRefs, nullptr);

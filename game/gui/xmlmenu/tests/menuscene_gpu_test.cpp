@@ -45,7 +45,7 @@ protected:
                                      {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
                                       "KELVANE_HIDE_ENTRY", "KELVANE_INPUT_SCRIPT"},
                                      240};
-        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "MenuScene/MenuScene", args, play);
+        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitTeskerAshentally/KitTeskerAshentally", args, play);
     }
     std::string Capture(const std::string& captures, const char* frame) { return m_Dir / captures + "/" + frame; }
     // menucapture.py's check of a capture.

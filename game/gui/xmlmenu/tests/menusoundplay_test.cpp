@@ -48,7 +48,7 @@ TEST(MenuSoundPlay, TheOpeningSoundIsHeardWhileTheMenuKeepsTheScenePaused)
     const std::string open = dir / "open.raw";
     const kvntest::SKitPlay play = kvntest::KitDiskAudioPlay(open, {});
     const kvntest::SProcessResult r =
-        kvntest::PlayKitScene(dir, dir / "pc", "MenuScene/MenuScene", {"--frames", "60"}, play);
+        kvntest::PlayKitScene(dir, dir / "pc", "KitTeskerAshentally/KitTeskerAshentally", {"--frames", "60"}, play);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_GT(Loudness(open), 0.05) << r.err;
 }
@@ -64,7 +64,7 @@ TEST(MenuSoundPlay, TheMenuSoundsAreHeardOnceTheMenuCloses)
     std::ofstream(script) << "40 44 triangle\n";
     const kvntest::SKitPlay play = kvntest::KitDiskAudioPlay(closed, {"KELVANE_INPUT_SCRIPT"});
     const kvntest::SProcessResult back = kvntest::PlayKitScene(
-        dir, dir / "pc", "MenuScene/MenuScene", {"--frames", "90", "--input-script", script}, play);
+        dir, dir / "pc", "KitTeskerAshentally/KitTeskerAshentally", {"--frames", "90", "--input-script", script}, play);
     ASSERT_EQ(back.exitCode, 0) << back.err;
     EXPECT_GT(Loudness(closed), 0.05) << back.err;
 }
