@@ -10,6 +10,7 @@
 #include "engine/objects/zcamera.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
+#include "engine/render/drawbase.h"
 #include "engine/render/render.h"
 #include "engine/scene/basegeomscene.h"
 #include "engine/scene/enginedatabase.h"
@@ -664,18 +665,16 @@ bool ZTK3Camera::IsInsideActor(const float* actorRoot, const float* cameraPos)
 
 void ZTK3Camera::HandleRemoveActorsFromCameraView(const float* cameraPos)
 {
-    ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
-    if (!root)
+    // The boned geoms drawn this frame (at most 128); without a draw system none is seen.
+    auto* draw = dynamic_cast<ZRenderDrawBase*>(IDraw::Instance());
+    if (!draw)
         return;
-    // The scene's game actors (at most 128 a frame).
-    int seen = 0;
-    const ZBaseGeom* cursor = root->m_pBaseGeom;
-    while (ZBaseGeom* record = root->RecurGetNext(&cursor)) {
-        ZGEOM* geom = record->m_pGeom;
+    ZBaseGeom* drawn[128];
+    const uint32_t n = draw->GetVisibleBoneObjects(drawn, 128);
+    for (uint32_t i = 0; i < n && i < 128; ++i) {
+        ZGEOM* geom = drawn[i] ? drawn[i]->m_pGeom : nullptr;
         if (!geom || !geom->IsA<ZTK3Actor>())
             continue;
-        if (++seen > 128)
-            break;
         float mat[9], at[3];
         geom->GetRootTM(mat, at);
         static_cast<ZTK3Actor*>(geom)->m_bInsideCamera = IsInsideActor(at, cameraPos);
