@@ -123,6 +123,8 @@ public:
     float m_vHeadTarget[3] = {};
     float m_fHeadTargetPrc = 0.0f;
     float m_fHeadHeight = 160.0f;
+    // How far the body's animation bends the head down (0..25), set by a first-person view.
+    float m_fLookDownAnimValue = 0.0f;
     ZActionDispatcher* m_pActionDispatcher = nullptr;
     ZActionDispatcher m_ActionDispatcher;
 

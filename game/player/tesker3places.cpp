@@ -16,6 +16,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
+#include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/hud/osd.h"
@@ -189,8 +190,16 @@ void ZTesker3::OnMapEnter()
         m_bForceCrouch = true;
     if (ZGEOM* body = ZGEOM::RefToPtr(static_cast<unsigned long>(m_rDraggedBody))) {
         m_bDragPosForced = true;
+        // Where the hand the body is held by is now, in the world (the root without the bone).
+        const int bone = body->IsA<ZTK3Actor>() ? static_cast<ZTK3Actor*>(body)->m_iDraggerHandBone : -1;
         float mat[9];
-        GetRootTM(mat, m_vForcedDragPos);
+        float local[3] = {0.0f, 0.0f, 0.0f};
+        if (bone >= 0 && GetIKBonePos(bone, local)) {
+            std::memcpy(m_vForcedDragPos, local, sizeof local);
+            GetRootPoint(m_vForcedDragPos);
+        } else {
+            GetRootTM(mat, m_vForcedDragPos);
+        }
         body->m_pBaseGeom->m_lControl |= 0x8000000u;
     }
 }

@@ -10,7 +10,9 @@
 #include "engine/objects/zcamera.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"
+#include "engine/render/drawbase.h"
 #include "engine/render/render.h"
+#include "engine/scene/basegeomscene.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/messageresolver.h"
@@ -26,6 +28,7 @@
 #include "game/player/items/tk3item.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3eventcamera.h"
+#include "host/settings.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -35,6 +38,45 @@
 namespace {
 
 ZMessageResolver s_msgCameraModeExit("CameraModeExit");
+
+bool PcTuning()
+{
+    const SSettingsSDL* settings = Settings();
+    return settings && settings->m_bPcTuning;
+}
+
+bool IsBinoculars(ZItem* item)
+{
+    auto* game = item ? dynamic_cast<ZTK3Item*>(item) : nullptr;
+    return game && game->GetTK3ItemType() == Equip_Binoculars_01;
+}
+
+// The binoculars the player carries: from his inventory, else from a hand; null without.
+ZItem* FindBinoculars(ZTesker3* player)
+{
+    if (!player)
+        return nullptr;
+    for (int i = 0; i < player->m_InventoryItems.Count(); ++i) {
+        ZGEOM* geom = ZGEOM::RefToPtr(static_cast<unsigned long>(player->m_InventoryItems.GetRefNr(i)));
+        if (geom && geom->IsA<ZItem>() && IsBinoculars(static_cast<ZItem*>(geom)))
+            return static_cast<ZItem*>(geom);
+    }
+    if (IsBinoculars(player->GetLHandItem()))
+        return player->GetLHandItem();
+    return IsBinoculars(player->GetRHandItem()) ? player->GetRHandItem() : nullptr;
+}
+
+// The player's upper-body animation starts again from its first frame, without a blend.
+void RestartUpperBody(ZTesker3* player)
+{
+    if (!player)
+        return;
+    Animation::Header* second = nullptr;
+    unsigned flags = 0;
+    float blend = 0.0f;
+    if (Animation::Header* upper = player->GetCurrentUBAnim(&second, &flags, &blend))
+        player->SetBoneFrameBlend(upper, 0.0f, 0.0f, false, 0);
+}
 
 // The observation limits (radians) of the keyhole and the closet: pitch min, max, yaw min, max.
 constexpr float kDeg = 0.017453292f;
@@ -331,20 +373,36 @@ void ZTK3Camera::ActivateCurrentCameraMode()
         if (player)
             player->OnFirstPersonModeEnter();
         m_fScopeLeftTime = -1.0f;
-        if (gui)
+        if (gui) {
             gui->m_bMenuBlock = true;
+            if (PcTuning()) {
+                gui->Disable(false);
+                ZTK3CameraBinocular::s_bGuiDisabledByBinoculars = true;
+            }
+        }
         ActivateCamera(eBinocular);
         ZTK3CameraEventCameraClass::HideEventCamera();
         if (player) {
-            if (ZItem* left = player->GetLHandItem()) {
-                left->Hide(true);
-                m_rHiddenLHandItem = left->GetRef();
+            // A restored game already holds the binoculars in the left hand.
+            if (!SceneRestoringGame()) {
+                ZItem* glasses = FindBinoculars(player);
+                // Binoculars already in the left hand stay there, shown.
+                if (ZItem* left = player->GetLHandItem(); left && left != glasses) {
+                    left->Hide(true);
+                    m_rHiddenLHandItem = left->GetRef();
+                }
+                player->ForceLHandItem(nullptr, true);
+                if (glasses) {
+                    glasses->MakeActive();
+                    player->ForceLHandItem(glasses, true);
+                }
             }
             if (ZItem* right = player->GetRHandItem())
                 right->Hide(true);
         }
         if (ZOSD* hud = ZOSD::Instance())
             hud->ShowWeaponDisplay(false);
+        RestartUpperBody(player);
         break;
     default:
         ActivateCamera(mode);
@@ -399,19 +457,26 @@ void ZTK3Camera::DeactivateCurrentCameraMode()
         m_fScopeLeftTime = NowSeconds();
         ZTK3CameraEventCameraClass::ShowEventCamera();
         if (player) {
-            if (ZGEOM* hidden = ZGEOM::RefToPtr(static_cast<unsigned long>(m_rHiddenLHandItem)); hidden && hidden->IsA<ZItem>())
+            if (ZItem* glasses = player->GetLHandItem())
+                glasses->MakeInactive();
+            player->ForceLHandItem(nullptr, true);
+            ZGEOM* hidden = ZGEOM::RefToPtr(static_cast<unsigned long>(m_rHiddenLHandItem));
+            if (hidden && hidden->IsA<ZItem>()) {
                 static_cast<ZItem*>(hidden)->Hide(false);
+                player->ForceLHandItem(static_cast<ZItem*>(hidden), true);
+            }
             m_rHiddenLHandItem = 0;
             if (ZItem* right = player->GetRHandItem())
                 right->Hide(false);
         }
         if (ZOSD* hud = ZOSD::Instance())
             hud->ShowWeaponDisplay(true);
-        if (ZTK3CameraBinocular::s_bGuiDisabledByBinoculars) {
+        if (PcTuning() || ZTK3CameraBinocular::s_bGuiDisabledByBinoculars) {
             if (ZGui* gui = ZGui::Instance())
                 gui->Enable();
             ZTK3CameraBinocular::s_bGuiDisabledByBinoculars = false;
         }
+        RestartUpperBody(player);
         break;
     default:
         break;
@@ -446,15 +511,7 @@ bool ZTK3Camera::CanEnterCameraMode(int mode)
             return false;
         }
     } else if (mode == eBinocular) {
-        auto binoculars = [](ZItem* item) {
-            auto* game = item ? dynamic_cast<ZTK3Item*>(item) : nullptr;
-            return game && game->GetTK3ItemType() == Equip_Binoculars_01;
-        };
-        bool found = player && (binoculars(player->GetLHandItem()) || binoculars(player->GetRHandItem()));
-        for (int i = 0; player && !found && i < player->m_InventoryItems.Count(); ++i) {
-            ZGEOM* geom = ZGEOM::RefToPtr(static_cast<unsigned long>(player->m_InventoryItems.GetRefNr(i)));
-            found = geom && geom->IsA<ZItem>() && binoculars(static_cast<ZItem*>(geom));
-        }
+        const bool found = FindBinoculars(player) != nullptr;
         if (!found) {
             SDL_Log("camera: binoculars refused, the player carries none");
             return false;
@@ -608,18 +665,16 @@ bool ZTK3Camera::IsInsideActor(const float* actorRoot, const float* cameraPos)
 
 void ZTK3Camera::HandleRemoveActorsFromCameraView(const float* cameraPos)
 {
-    ZROOM* root = g_pEngineData ? g_pEngineData->m_pRoot : nullptr;
-    if (!root)
+    // The boned geoms drawn this frame (at most 128); without a draw system none is seen.
+    auto* draw = dynamic_cast<ZRenderDrawBase*>(IDraw::Instance());
+    if (!draw)
         return;
-    // The scene's game actors (at most 128 a frame).
-    int seen = 0;
-    const ZBaseGeom* cursor = root->m_pBaseGeom;
-    while (ZBaseGeom* record = root->RecurGetNext(&cursor)) {
-        ZGEOM* geom = record->m_pGeom;
+    ZBaseGeom* drawn[128];
+    const uint32_t n = draw->GetVisibleBoneObjects(drawn, 128);
+    for (uint32_t i = 0; i < n && i < 128; ++i) {
+        ZGEOM* geom = drawn[i] ? drawn[i]->m_pGeom : nullptr;
         if (!geom || !geom->IsA<ZTK3Actor>())
             continue;
-        if (++seen > 128)
-            break;
         float mat[9], at[3];
         geom->GetRootTM(mat, at);
         static_cast<ZTK3Actor*>(geom)->m_bInsideCamera = IsInsideActor(at, cameraPos);

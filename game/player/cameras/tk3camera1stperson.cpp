@@ -140,6 +140,10 @@ void ZTK3Camera1stPerson::FirstPersonPose(float* mat, float* pos, int mode)
 void ZTK3Camera1stPerson::UpdateCameraPosition(float* mat, float* pos)
 {
     FirstPersonPose(mat, pos, MainCamera() ? MainCamera()->GetCameraMode() : 0);
+    // Looking down bends the body's head with the view, fully at 50 degrees.
+    const float down = std::min(m_fAnglePitch, 50.0f * kPi / 180.0f);
+    if (ZTesker3* player = Tesker(); player && down > 0.0f)
+        player->m_fLookDownAnimValue = down / (50.0f * kPi / 180.0f) * 25.0f;
 }
 
 void ZTK3Camera1stPerson::SampleViewPosition()

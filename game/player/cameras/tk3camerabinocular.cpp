@@ -108,6 +108,11 @@ void ZTK3CameraBinocular::Activate()
                         : 0;
     m_fSwayScale = 0.05f;
     ApplyZoom();
+    // Using a hand item waits until the binoculars are put away (the frame step clears both).
+    if (ZTesker3* player = Tesker()) {
+        player->m_bUseItemLocked = true;
+        player->m_bUseItemUnlock = false;
+    }
     if (ZOSD* hud = ZOSD::Instance())
         hud->m_bCrosshairSuppressed = true;
     m_rActivationSound = PlayInterfaceSound(kActivationSound);
@@ -140,6 +145,7 @@ void ZTK3CameraBinocular::Deactivate()
     if (player) {
         player->m_bVisible = true;
         player->m_vTurnScale[0] = player->m_vTurnScale[1] = 1.0f;
+        player->m_bUseItemUnlock = true;
     }
     if (ZCAMERA* camera = CameraGeom()) {
         camera->m_fNear = m_fSavedNear;

@@ -138,6 +138,46 @@ TEST_F(TeskerPlaces, TheMapKeepsTheCrouchWhileItIsOpen)
     m_pHero->OnMapLeave();
 }
 
+// Opening the map while dragging holds the body where the hand it is held by is (the bone the
+// body names as its drag bone), in the world, and marks the body held until the map closes.
+TEST_F(TeskerPlaces, TheMapHoldsADraggedBodyAtTheDragHand)
+{
+    kvntest::SBonedPrim& boned = m_pPrims->m_Prims[7];
+    const float origin[3] = {0.0f, 0.0f, 0.0f}, hand[3] = {-35.0f, 100.0f, 10.0f};
+    boned.Add(0, 0, "root", origin);
+    boned.Add(0, ZIKLNKOBJ::kLHandId, "lhand", hand);
+    auto* dragger = Make<ZTesker3>(7, "dragger");
+    ASSERT_NE(dragger, nullptr);
+    dragger->CreateMovements();
+    dragger->ClassInit2();
+    dragger->PostClassInit();
+    float mat[9];
+    mreset(mat);
+    const float at[3] = {100.0f, 0.0f, 50.0f};
+    dragger->SetRootTMParent(mat, at);
+    auto* body = Actor<ZTK3Actor>("dragged");
+    ASSERT_NE(body, nullptr);
+    const int bone = dragger->GetBoneNrFromId(ZIKLNKOBJ::kLHandId);
+    ASSERT_GT(bone, 0);
+    body->m_iDraggerHandBone = int8_t(bone);
+    dragger->m_rDraggedBody = body->GetRef();
+    dragger->OnMapEnter();
+    EXPECT_TRUE(dragger->m_bDragPosForced);
+    EXPECT_NEAR(dragger->m_vForcedDragPos[0], 65.0f, 1e-3f);
+    EXPECT_NEAR(dragger->m_vForcedDragPos[1], 100.0f, 1e-3f);
+    EXPECT_NEAR(dragger->m_vForcedDragPos[2], 60.0f, 1e-3f);
+    EXPECT_TRUE(body->m_pBaseGeom->m_lControl & 0x8000000u);
+    dragger->OnMapLeave();
+    EXPECT_FALSE(body->m_pBaseGeom->m_lControl & 0x8000000u);
+    // A body naming no drag bone is held at the player's root.
+    body->m_iDraggerHandBone = -1;
+    dragger->OnMapEnter();
+    EXPECT_NEAR(dragger->m_vForcedDragPos[0], 100.0f, 1e-3f);
+    EXPECT_NEAR(dragger->m_vForcedDragPos[1], 0.0f, 1e-3f);
+    EXPECT_NEAR(dragger->m_vForcedDragPos[2], 50.0f, 1e-3f);
+    dragger->OnMapLeave();
+}
+
 TEST_F(TeskerPlaces, ForcedThirdPersonPushesOncePerNestingInFirstPersonOnly)
 {
     m_pHero->OnFirstPersonModeForceThirdPersonModeEnter();

@@ -193,6 +193,32 @@ TEST_F(TK3CameraTest, TheMenuBlockLastsHalfASecondAfterTheScope)
     EXPECT_EQ(m_pCam->m_fScopeLeftTime, -1.0f);
 }
 
+// A render whose draw system lists the given geoms as the boned geoms drawn this frame.
+class SListedDraw : public kvntest::TestDrawBase {
+public:
+    uint32_t GetVisibleBoneObjects(ZBaseGeom** out, uint32_t max) override
+    {
+        uint32_t n = 0;
+        for (ZBaseGeom* geom : m_Listed)
+            if (n < max)
+                out[n++] = geom;
+        return n;
+    }
+    std::vector<ZBaseGeom*> m_Listed;
+};
+class SListedRender : public kvntest::TestRender {
+public:
+    SListedRender()
+    {
+        delete m_pDrawBase;
+        m_pDrawBase = m_pListed = new SListedDraw();
+    }
+    SListedDraw* m_pListed = nullptr;
+};
+
+// Only actors the draw system drew this frame are asked: one whose root is within 30 of the
+// camera horizontally with the camera up to 200 above its feet is marked, others are cleared;
+// a drawn geom of another class and an actor not drawn are left alone.
 TEST_F(TK3CameraTest, TheCameraInsideAnActorIsMarkedOnIt)
 {
     const float feet[3] = {100, 0, 100};
@@ -201,15 +227,29 @@ TEST_F(TK3CameraTest, TheCameraInsideAnActorIsMarkedOnIt)
         bool inside;
     } cases[] = {{20, 150, true}, {20, 210, false}, {20, -1, false}, {31, 100, false}, {0, 200, true}};
     ZTK3Actor* actor = Make<ZTK3Actor>(3, "guard");
-    ASSERT_NE(actor, nullptr);
+    ZTK3Actor* unseen = Make<ZTK3Actor>(3, "unseen");
+    ASSERT_TRUE(actor && unseen);
     Place(actor, feet[0], feet[1], feet[2]);
-    for (const SCase& c : cases) {
-        const float camera[3] = {feet[0] + c.dx, feet[1] + c.dy, feet[2]};
-        EXPECT_EQ(ZTK3Camera::IsInsideActor(feet, camera), c.inside) << c.dx << " " << c.dy;
-        actor->m_bInsideCamera = !c.inside;
-        m_pCam->HandleRemoveActorsFromCameraView(camera);
-        EXPECT_EQ(actor->m_bInsideCamera, c.inside) << c.dx << " " << c.dy;
+    Place(unseen, feet[0], feet[1], feet[2]);
+    ZGEOM* other = m_pRoot->CreateGeom("crate", STestGeom::kClass, false);
+    {
+        SListedRender render;
+        render.Attach();
+        render.m_pListed->m_Listed = {actor->m_pBaseGeom, other->m_pBaseGeom, nullptr};
+        for (const SCase& c : cases) {
+            const float camera[3] = {feet[0] + c.dx, feet[1] + c.dy, feet[2]};
+            EXPECT_EQ(ZTK3Camera::IsInsideActor(feet, camera), c.inside) << c.dx << " " << c.dy;
+            actor->m_bInsideCamera = unseen->m_bInsideCamera = !c.inside;
+            m_pCam->HandleRemoveActorsFromCameraView(camera);
+            EXPECT_EQ(actor->m_bInsideCamera, c.inside) << c.dx << " " << c.dy;
+            EXPECT_EQ(unseen->m_bInsideCamera, !c.inside) << "not drawn, not asked";
+        }
     }
+    // Without a draw system nothing was drawn.
+    actor->m_bInsideCamera = false;
+    const float above[3] = {feet[0], feet[1] + 100, feet[2]};
+    m_pCam->HandleRemoveActorsFromCameraView(above);
+    EXPECT_FALSE(actor->m_bInsideCamera);
 }
 
 TEST_F(TK3CameraTest, TheWalkReadsTheCameraObjectsViewOnTheGround)

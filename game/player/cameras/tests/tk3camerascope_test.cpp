@@ -15,6 +15,8 @@
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/soundtestsupport.h"
 #include "host/frametiming.h"
+#include "host/settings.h"
+#include "engine/scene/enginedatabase.h"
 #include "tests/support/testsupport.h"
 
 #include <cmath>
@@ -201,6 +203,83 @@ TEST_F(TK3CameraScope, BinocularsFromSeventyFiveDegreesAndTheirZoomVelocity)
     EXPECT_EQ(glasses->m_iZoomEnable, 0);
     Frame(8192 + 34, ZTK3InputControl::kCameraZoomIn);
     EXPECT_EQ(glasses->m_fZoomVelocity, 0.0f);
+}
+
+// Raising the binoculars puts them, made active, into the left hand in place of what it held
+// (hidden and kept), hides the right hand's gun, locks the use of hand items and, with the
+// "pc_tuning" setting, disables the GUI; putting them away undoes each. A restored game keeps
+// the hands as they were saved.
+TEST_F(TK3CameraScope, TheBinocularsTakeTheLeftHandAndGiveItBack)
+{
+    auto control = [](ZGEOM* geom, uint32_t bit) { return (geom->m_pBaseGeom->m_lControl & bit) != 0; };
+    constexpr uint32_t kHidden = ZBaseGeom::kControlHidden, kInactive = ZBaseGeom::kControlInactive;
+    ZTK3ItemWeapon* gun = ScopedGun(2);
+    auto* knife = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("knife", ZTK3Item::m_OldClassInfo.m_lKey, false));
+    m_pHero->AttachLHandItem(knife->GetRef());
+    ZTK3Item* glasses = Binoculars();
+    glasses->m_pBaseGeom->MakeInactive();
+    const bool tuning = Settings()->m_bPcTuning;
+    for (bool pcTuning : {true, false}) {
+        SCOPED_TRACE(pcTuning);
+        Settings()->m_bPcTuning = pcTuning;
+        m_pCam->PushCameraMode(9);
+        ASSERT_EQ(m_pCam->GetCameraMode(), 9);
+        EXPECT_EQ(m_pHero->GetLHandItem(), glasses);
+        EXPECT_FALSE(control(glasses, kInactive | kHidden));
+        EXPECT_TRUE(control(knife, kHidden));
+        EXPECT_EQ(m_pCam->m_rHiddenLHandItem, knife->GetRef());
+        EXPECT_EQ(m_pHero->GetRHandItem(), gun);
+        EXPECT_TRUE(control(gun, kHidden));
+        EXPECT_TRUE(m_pHero->m_bUseItemLocked);
+        EXPECT_FALSE(m_pHero->m_bUseItemUnlock);
+        EXPECT_EQ(m_pGui->m_bDisabled, pcTuning);
+        EXPECT_EQ(ZTK3CameraBinocular::s_bGuiDisabledByBinoculars, pcTuning);
+        m_pCam->PopCameraMode(9);
+        EXPECT_EQ(m_pHero->GetLHandItem(), knife);
+        EXPECT_FALSE(control(knife, kHidden));
+        EXPECT_TRUE(control(glasses, kInactive));
+        EXPECT_EQ(m_pCam->m_rHiddenLHandItem, 0u);
+        EXPECT_FALSE(control(gun, kHidden));
+        EXPECT_TRUE(m_pHero->m_bUseItemLocked && m_pHero->m_bUseItemUnlock) << "the frame step clears both";
+        EXPECT_FALSE(m_pGui->m_bDisabled);
+        EXPECT_FALSE(ZTK3CameraBinocular::s_bGuiDisabledByBinoculars);
+        m_pHero->m_bUseItemLocked = m_pHero->m_bUseItemUnlock = false;
+    }
+    // Binoculars already in the left hand stay there, shown, and nothing is kept.
+    m_pHero->AttachLHandItem(glasses->GetRef());
+    m_pCam->PushCameraMode(9);
+    EXPECT_EQ(m_pHero->GetLHandItem(), glasses);
+    EXPECT_FALSE(control(glasses, kHidden | kInactive));
+    EXPECT_EQ(m_pCam->m_rHiddenLHandItem, 0u);
+    m_pCam->PopCameraMode(9);
+    // A restored game: the hands are left as saved.
+    m_pHero->AttachLHandItem(knife->GetRef());
+    g_pEngineData->m_bRestoringGame = true;
+    m_pCam->PushCameraMode(9);
+    g_pEngineData->m_bRestoringGame = false;
+    EXPECT_EQ(m_pHero->GetLHandItem(), knife);
+    EXPECT_FALSE(control(knife, kHidden));
+    m_pCam->PopCameraMode(9);
+    Settings()->m_bPcTuning = tuning;
+}
+
+// Looking down in first person bends the body's head: 25 × the pitch over 50 degrees, 25 beyond;
+// level or looking up leaves the value as it was.
+TEST_F(TK3CameraScope, LookingDownSetsTheBodysLookDownValue)
+{
+    m_pCam->PushCameraMode(2);
+    ASSERT_EQ(m_pCam->GetCameraMode(), 2);
+    ZTK3Camera1stPerson* eye = m_pCam->m_pCamera1stPerson;
+    const struct {
+        float pitchDeg, want;
+    } cases[] = {{20.0f, 10.0f}, {50.0f, 25.0f}, {65.0f, 25.0f}, {0.0f, 25.0f}, {10.0f, 5.0f}, {-30.0f, 5.0f}};
+    for (const auto& c : cases) {
+        eye->m_fAnglePitch = c.pitchDeg * kDeg;
+        float mat[9], pos[3];
+        eye->UpdateCameraPosition(mat, pos);
+        EXPECT_NEAR(m_pHero->m_fLookDownAnimValue, c.want, 1e-4f) << c.pitchDeg;
+    }
+    m_pCam->PopCameraMode(2);
 }
 
 // A sound module that keeps the sound of every 3D sound it adds.
