@@ -113,7 +113,8 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
 
 // Seen through the scene's camera "ShotCam": the frame before the hit (frame 28) and one after
 // it show the low wall and the victim's drawn body, and only the one after shows the spurt's red
-// drops at the victim (shotactorcapture.py); two runs capture both frames byte for byte alike.
+// drops at the victim and the splatter's mark drawn on the wall's upper part (shotactorcapture.py);
+// two runs capture both frames byte for byte alike.
 TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
 {
     kvntest::TempDir dir;
