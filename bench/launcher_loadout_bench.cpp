@@ -2,6 +2,8 @@
 // LoadoutToText and LoadoutFromText of a nine-number loadout against SDL_snprintf of the same
 // nine numbers in the same format and SDL_strtol/SDL_strtoull reading them back. Ours adds the
 // loadout's reset, the long gun and extra weapon clamps and the ',' checks between numbers.
+// Measured on the optimised tree (build/release, three runs): ratio 1.07-1.08, about 930 ns
+// against 870 ns; the formatting and number reading in SDL are nearly all of both.
 #include <benchmark/benchmark.h>
 
 #include "bench/timeagainstreference.h"

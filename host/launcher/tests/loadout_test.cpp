@@ -63,7 +63,7 @@ TEST_F(Loadout, TablesInTheirOrder)
     for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(g_aLoadoutWeapons[row].m_iItemType, types[row]);
         EXPECT_EQ(LoadoutUpgradeCount(row), counts[row]) << row;
-        // Every exclusion is mutual within a row except where one side is a plain requirement.
+        // No two upgrades of a weapon share a bit.
         std::set<int> bits;
         for (int i = 0; i < LoadoutUpgradeCount(row); ++i)
             EXPECT_TRUE(bits.insert(g_aLoadoutWeapons[row].m_pUpgrades[i].m_iBit).second) << row << " " << i;
