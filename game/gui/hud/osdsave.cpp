@@ -104,9 +104,8 @@ void ZOSD::LoadSave(ISerializerStream& stream, bool save)
     }
     ZTK3BriefingControl loaded;
     Exchange(stream, s, loaded, false);
-    const char* fault = nullptr;
-    if (StreamFailed(stream))
-        fault = "the stream";
+    const bool failed = StreamFailed(stream);
+    const char* fault = failed ? "the stream cut short or damaged" : nullptr;
     for (int i = 0; i < kTensionLevels && !fault; ++i)
         if (s.m_aiTension[i] < 0 || s.m_aiTension[i] > kMaxTensionCount)
             fault = kTensionNames[i];
@@ -115,7 +114,8 @@ void ZOSD::LoadSave(ISerializerStream& stream, bool save)
     if (!fault && !NamesGeomOrNothing(s.m_rInfoDisplay))
         fault = "the info display";
     if (fault) {
-        SDL_Log("osd: saved display rejected (%s out of range); the display keeps its state", fault);
+        SDL_Log("osd: saved display rejected (%s%s); the display keeps its state", fault,
+                failed ? "" : " out of range");
         return;
     }
     m_rWeaponDisplay = s.m_rWeaponDisplay;
