@@ -231,7 +231,7 @@ TEST_F(TK3CameraTest, TheCameraInsideAnActorIsMarkedOnIt)
     ASSERT_TRUE(actor && unseen);
     Place(actor, feet[0], feet[1], feet[2]);
     Place(unseen, feet[0], feet[1], feet[2]);
-    ZGEOM* other = m_pRoot->CreateGeom("crate", STestGeom::kClass, false);
+    ZGEOM* other = m_pRoot->CreateGeom("crate", kvntest::STestGeom::kClass, false);
     {
         SListedRender render;
         render.Attach();
