@@ -11,6 +11,7 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "game/player/cameras/tk3camerabullet.h"
 #include "game/player/items/tk3item.h"
+#include "game/player/tk3movementcontrol.h"
 #include "engine/objects/soundobject.h"
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/soundtestsupport.h"
@@ -142,12 +143,14 @@ TEST_F(TK3CameraScope, TheSwayStaysWithinItsBounds)
         scope->BumpPerturbationValue(c.bump);
         EXPECT_FLOAT_EQ(scope->m_fSway, c.want) << c.crouchSneak << " " << c.bump;
         const float turn[3] = {c.bump > 0.0f ? c.bump : 0.0f, 0.0f, 0.0f};
-        m_pHero->m_vTurn[0] = 100.0f;  // past the mouse threshold
+        g_SuperDuperInputVect[0] = 100.0f;  // a raw mouse delta past the mouse threshold
+        m_pHero->m_vTurn[0] = turn[0];
         scope->UpdatePerturbation(turn);
         EXPECT_FLOAT_EQ(scope->m_fSway, c.want);
     }
     m_pHero->m_iStatus = 0;
     m_pHero->m_vTurn[0] = 0.0f;
+    g_SuperDuperInputVect[0] = 0.0f;
     ZTK3CameraBinocular* glasses = m_pCam->m_pCameraBinocular;
     for (float turn : {0.0f, 500.0f}) {
         glasses->m_fSway = 5.0f;
@@ -160,6 +163,40 @@ TEST_F(TK3CameraScope, TheSwayStaysWithinItsBounds)
         if (turn == 0.0f)
             EXPECT_FLOAT_EQ(glasses->m_fSway, 2.0f);
     }
+}
+
+// The scope's sway grows when the raw look input passes the device's threshold, whatever the
+// control scheme made of it: a full pad stick at zoom level 1 turns by less than 0.7, and a mouse
+// delta of 30 by far less than 20.
+TEST_F(TK3CameraScope, TheSwayFollowsTheRawLookInputNotTheScaledTurn)
+{
+    ZTK3CameraScope* scope = m_pCam->m_pCameraScope;
+    struct SCase {
+        bool pad;
+        float raw, scaled;
+        bool grows;
+    } cases[] = {
+        {true, 1.0f, 0.444f, true},    // full stick, level-1 turn factor
+        {false, 30.0f, 0.5f, true},    // a mouse delta of 30
+        {true, 0.5f, 0.8f, false},     // under the pad threshold, whatever the scaled value
+        {false, 15.0f, 25.0f, false},  // under the mouse threshold
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pad << " " << c.raw);
+        m_pSys->m_bGamepadActive = c.pad;
+        g_SuperDuperInputVect[0] = c.raw;
+        g_SuperDuperInputVect[1] = 0.0f;
+        m_pHero->m_vTurn[0] = c.scaled;
+        m_pHero->m_vTurn[1] = 0.0f;
+        scope->m_fSway = 5.0f;
+        scope->m_fSwayScale = 1.0f;
+        const float turn[3] = {c.scaled, 0.0f, 0.0f};
+        scope->UpdatePerturbation(turn);
+        const float want = (5.0f + (c.grows ? c.scaled * 0.4f : 0.0f)) * PS2FrameDecay(scope->m_fSwayDecay);
+        EXPECT_FLOAT_EQ(scope->m_fSway, want);
+    }
+    g_SuperDuperInputVect[0] = 0.0f;
+    m_pHero->m_vTurn[0] = 0.0f;
 }
 
 TEST_F(TK3CameraScope, BinocularsFromSeventyFiveDegreesAndTheirZoomVelocity)
