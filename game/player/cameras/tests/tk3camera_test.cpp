@@ -307,6 +307,32 @@ TEST_F(TK3CameraTest, ASavedGameSavesAgainToTheSameBytes)
     EXPECT_EQ(kvntest::SaveRecord("Camera", *again), saved);
 }
 
+// The game clock counts 1/1024 s in 32 bits, so it ends near 2.1e6 s. A scope-left time past it
+// cannot be real: loaded, it is dropped; held, the menu block's test must not overflow on it.
+TEST_F(TK3CameraTest, AScopeLeftTimePastTheClocksEndOverflowsNothing)
+{
+    m_pCam->m_fScopeLeftTime = 3.0e6f;
+    const std::string saved = kvntest::SaveRecord("Camera", *m_pCam);
+    m_pCapture->m_Lines.clear();
+    ZTK3Camera* again = Raise();
+    ASSERT_NE(again, nullptr);
+    kvntest::LoadRecord("Camera", saved, *again);
+    EXPECT_EQ(again->m_fScopeLeftTime, -1.0f);
+    EXPECT_EQ(LogLines("camera: saved scope-left time out of range"), 1);
+    At(20480);
+    again->FrameUpdate();
+    // Held past the clock's end (and just below it), the block stays and nothing overflows.
+    for (float left : {3.0e6f, 2097151.9f}) {
+        m_pGui->m_bMenuBlock = true;
+        again->m_fScopeLeftTime = left;
+        At(0x7fffffff);
+        again->FrameUpdate();
+        EXPECT_TRUE(m_pGui->m_bMenuBlock) << left;
+        EXPECT_EQ(again->m_fScopeLeftTime, left);
+    }
+    again->m_fScopeLeftTime = -1.0f;
+}
+
 TEST_F(TK3CameraTest, DamagedSavesLoadWithinRange)
 {
     m_pCam->m_pCameraConsole->m_fCameraDist = 0.0f;
