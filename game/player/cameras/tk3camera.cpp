@@ -166,7 +166,7 @@ void ZTK3Camera::Init()
 {
     ZBaseCamera::Init();
     if (CSharedCom* store = g_pEngineData ? g_pEngineData->GetSceneCom() : nullptr)
-        store->SetVal("ScopeCamera", static_cast<unsigned>(m_pGeom ? m_pGeom->GetRef() : 0), eCOMTypeRef);
+        store->SetVal("ScopeCamera", static_cast<unsigned>(m_pGeom ? m_pGeom->GetRef() : 0), eCOMTypeGRef);
     if (ZTesker3* player = Tesker())
         player->m_pCameraController = this;
     ZTK3CameraBase::m_pMainCamera = this;

@@ -7,6 +7,7 @@
 
 #include "engine/animphys/tests/animtestsupport.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/sharedcom.h"
 #include "engine/scene/enginedatabase.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/cameras/tk3camerabullet.h"
@@ -31,6 +32,15 @@ TEST_F(TK3CameraTest, RegistersUnderBothNamesAndTakesThePlayer)
     EXPECT_NE(m_pCam->m_pCameraConsole, nullptr);
     EXPECT_NE(m_pCam->m_pCameraScope, nullptr);
     EXPECT_EQ(StackNow(), (V{1, 0, 0, 0, 0}));
+    // The camera's geom is named in the scene store as a geom ref.
+    CSharedCom* store = g_pEngineData->GetSceneCom();
+    ASSERT_NE(store, nullptr);
+    const ComValueInfo* scope = store->GetpVal("ScopeCamera", 0);
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->m_pTypeCast->m_eType, eCOMTypeGRef);
+    int ref = 0;
+    EXPECT_NE(store->GetVal("ScopeCamera", &ref), 0);
+    EXPECT_EQ(unsigned(ref), m_pEye->GetRef());
     ZEventBase::m_DefaultStatus = 0;
     ZEventBase* other = m_pEye->AddEvent("TK3Camera");
     ZEventBase::m_DefaultStatus = 5;
