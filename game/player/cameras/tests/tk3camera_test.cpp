@@ -159,6 +159,33 @@ TEST_F(TK3CameraTest, CutsSortDescendingAndTheCapacitiesRefuseWithALine)
     EXPECT_EQ(LogLines("camera: field of view stack full"), 1);
 }
 
+// The engine may activate or deactivate the camera again while first person is already on
+// (the "ActivateCamera" message, the free camera): the view pushed for first person is pushed and
+// popped once, so leaving it gives back the view from before.
+TEST_F(TK3CameraTest, RepeatedEngineActivationKeepsTheFirstPersonViewPaired)
+{
+    m_pEye->SetFOV(60.0f);
+    m_pCam->PushCameraMode(2);
+    ASSERT_EQ(m_pCam->GetCameraMode(), 2);
+    EXPECT_EQ(m_pCam->m_nFovs, 1);
+    m_pCam->ActivateCamera();
+    m_pCam->ActivateCamera();
+    EXPECT_EQ(m_pCam->m_nFovs, 1);
+    m_pCam->PopCameraMode(2);
+    EXPECT_EQ(m_pCam->m_nFovs, 0);
+    EXPECT_NEAR(m_pEye->GetFOV(), 60.0f, 1e-3f) << "the view from before first person";
+    // A caller's own view below first person survives a deactivation followed by the pop.
+    ASSERT_TRUE(m_pCam->PushCameraFov(40.0f));
+    m_pCam->PushCameraMode(2);
+    m_pCam->DeactivateCamera();
+    EXPECT_NEAR(m_pEye->GetFOV(), 40.0f, 1e-3f);
+    m_pCam->PopCameraMode(2);
+    EXPECT_EQ(m_pCam->m_nFovs, 1);
+    EXPECT_NEAR(m_pEye->GetFOV(), 40.0f, 1e-3f);
+    m_pCam->PopCameraFov();
+    EXPECT_NEAR(m_pEye->GetFOV(), 60.0f, 1e-3f);
+}
+
 TEST_F(TK3CameraTest, ACameraBoneAnimationsCutKeysSortDescending)
 {
     kvntest::TempDir dir;
