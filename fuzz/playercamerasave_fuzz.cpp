@@ -58,6 +58,8 @@ void LoadController(ZTK3Camera& camera, const uint8_t* data, size_t size)
           scope.m_iMaxZoomLevel <= 3);
     Check(camera.m_nFovs >= 0 && camera.m_nFovs <= ZTK3Camera::kFovs);
     Check(camera.m_nCuts >= 0 && camera.m_nCuts <= ZTK3Camera::kCuts);
+    // No scope-left time past the end of the 32-bit game clock (1/1024 s).
+    Check(camera.m_fScopeLeftTime >= -1.0f && camera.m_fScopeLeftTime <= float(INT32_MAX) / 1024.0f);
     // The loaded camera goes on working.
     camera.PushCameraMode(2);
     camera.FrameUpdate();

@@ -166,7 +166,7 @@ void ZTK3Camera::Init()
 {
     ZBaseCamera::Init();
     if (CSharedCom* store = g_pEngineData ? g_pEngineData->GetSceneCom() : nullptr)
-        store->SetVal("ScopeCamera", static_cast<unsigned>(m_pGeom ? m_pGeom->GetRef() : 0), eCOMTypeRef);
+        store->SetVal("ScopeCamera", static_cast<unsigned>(m_pGeom ? m_pGeom->GetRef() : 0), eCOMTypeGRef);
     if (ZTesker3* player = Tesker())
         player->m_pCameraController = this;
     ZTK3CameraBase::m_pMainCamera = this;
@@ -239,7 +239,8 @@ void ZTK3Camera::PostInit2()
 void ZTK3Camera::FrameUpdate()
 {
     ZBaseCamera::FrameUpdate();
-    if (m_fScopeLeftTime > -1.0f && NowTicks() > int32_t((m_fScopeLeftTime + 0.5f) * 1024.0f)) {
+    // In 64 bits: half a second past a time near the clock's end leaves 32 bits.
+    if (m_fScopeLeftTime > -1.0f && int64_t(NowTicks()) > int64_t((m_fScopeLeftTime + 0.5f) * 1024.0f)) {
         m_fScopeLeftTime = -1.0f;
         if (ZGui* gui = ZGui::Instance())
             gui->m_bMenuBlock = false;
@@ -386,9 +387,11 @@ void ZTK3Camera::ActivateCurrentCameraMode()
             // A restored game already holds the binoculars in the left hand.
             if (!SceneRestoringGame()) {
                 ZItem* glasses = FindBinoculars(player);
-                // Binoculars already in the left hand stay there, shown.
-                if (ZItem* left = player->GetLHandItem(); left && left != glasses) {
-                    left->Hide(true);
+                // The left hand's item is kept to be given back. Binoculars already there are
+                // kept too, but stay shown: they are the view.
+                if (ZItem* left = player->GetLHandItem()) {
+                    if (left != glasses)
+                        left->Hide(true);
                     m_rHiddenLHandItem = left->GetRef();
                 }
                 player->ForceLHandItem(nullptr, true);

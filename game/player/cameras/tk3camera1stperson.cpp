@@ -66,15 +66,18 @@ void ZTK3Camera1stPerson::Activate()
             std::memcpy(m_vPoseOffset, o, sizeof m_vPoseOffset);
         }
     }
-    if (ZTK3Camera* main = MainCamera())
-        main->PushCameraFov(float(g_i1stPersonFOV));
+    // One view pushed per activation the controller pairs with a deactivation; the engine may
+    // activate the camera again (or deactivate it twice) and must not stack or drop views.
+    if (ZTK3Camera* main = MainCamera(); main && !m_bFovPushed)
+        m_bFovPushed = main->PushCameraFov(float(g_i1stPersonFOV));
     m_bActive = true;
 }
 
 void ZTK3Camera1stPerson::Deactivate()
 {
-    if (ZTK3Camera* main = MainCamera())
+    if (ZTK3Camera* main = MainCamera(); main && m_bFovPushed)
         main->PopCameraFov();
+    m_bFovPushed = false;
     m_bActive = false;
 }
 

@@ -33,6 +33,7 @@ public:
     static const RTP::ZPropertyInfo Info;
 
     bool m_bActive = false;
+    bool m_bFovPushed = false;  // this activation's view is on the controller's stack; not saved
 };
 
 class ZTK3CameraScope : public ZTK3Camera1stPerson {

@@ -3,6 +3,7 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
+#include "engine/objects/zcamera.h"
 #include "engine/scene/geom.h"
 #include "engine/scene/geomproperty.h"
 #include "game/player/cameras/tk3camera.h"
@@ -91,8 +92,16 @@ void ZTK3CameraBullet::UpdateCameraPosition(float* mat, float* pos)
     pos[0] = p[0];
     pos[1] = p[1] + 3.0f;
     pos[2] = p[2];
-    if (v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f) {
-        if (ZTK3Camera* main = MainCamera())
+    // The geom stopped: the mode ends. The pop places the camera from the next behaviour, and
+    // the caller then sets the pose given here, so that pose is handed back. A pop that comes
+    // back to this camera (a stack with nothing below it) does not pop again.
+    if (v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f && !m_bPopping) {
+        if (ZTK3Camera* main = MainCamera()) {
+            m_bPopping = true;
             main->PopCameraMode(ZTK3Camera::eKeep);
+            m_bPopping = false;
+            if (ZCAMERA* camera = CameraGeom())
+                camera->GetRootTM(mat, pos);
+        }
     }
 }

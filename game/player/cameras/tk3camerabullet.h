@@ -23,4 +23,5 @@ public:
     float m_vLastPosition[3] = {};
     float m_fSavedTimeMultiplier = 1.0f;
     TIMETYPE m_tStart;
+    bool m_bPopping = false;  // inside its own pop; not saved
 };

@@ -12,6 +12,7 @@
 #include <SDL3/SDL_log.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -51,6 +52,8 @@ void ExchangeBehaviour(ISerializerStream& stream, const char* name, T* behaviour
     ZTK3CameraBase::m_pMainCamera = main;
     stream.Exchange(name, standIn);
 }
+
+constexpr float kClockEndSeconds = float(INT32_MAX) / 1024.0f;
 
 bool Finite(float v)
 {
@@ -117,6 +120,11 @@ void ZTK3Camera::LoadSave(ISerializerStream& stream, bool save)
             v = 0.0f;
             bad = true;
         }
+    // The game clock counts 1/1024 s in 32 bits: a later time was never taken from it.
+    if (m_fScopeLeftTime > kClockEndSeconds) {
+        SDL_Log("camera: saved scope-left time out of range, none kept");
+        m_fScopeLeftTime = -1.0f;
+    }
     if (!Finite(m_fScopeLeftTime) || m_fScopeLeftTime < -1.0f)
         m_fScopeLeftTime = -1.0f;
     if (bad)

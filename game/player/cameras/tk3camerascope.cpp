@@ -14,6 +14,7 @@
 #include "game/player/items/tk3itemweaponcustomtemplate.h"
 #include "game/player/items/tk3weaponscope.h"
 #include "game/player/tesker3.h"
+#include "game/player/tk3movementcontrol.h"
 #include "host/frametiming.h"
 
 #include <SDL3/SDL_log.h>
@@ -280,8 +281,8 @@ void ZTK3CameraScope::ClampSway()
 void ZTK3CameraScope::UpdatePerturbation(const float* turn)
 {
     const float threshold = g_pSysInterface && g_pSysInterface->m_bGamepadActive ? 0.7f : 20.0f;
-    ZTesker3* player = Tesker();
-    const float raw[2] = {player ? player->m_vTurn[0] : 0.0f, player ? player->m_vTurn[1] : 0.0f};
+    // The threshold is on the raw look input, before the control scheme scales it.
+    const float* raw = g_SuperDuperInputVect;
     if (std::fabs(raw[0]) > threshold || std::fabs(raw[1]) > threshold)
         m_fSway += m_fSwayScale * std::max(std::fabs(turn[0] * 0.4f), std::fabs(turn[1] / 1.875f));
     m_fSway *= PS2FrameDecay(m_fSwayDecay);

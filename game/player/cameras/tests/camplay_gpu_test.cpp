@@ -133,6 +133,19 @@ TEST(CamPlay, TheFollowCameraShowsTheQuadWhereItsModelPutsItAndTheRightStickTurn
         EXPECT_NEAR(Number(line, "root", 2), -300.0, 1e-3) << line;
     }
 
+    // Frame 0 from the rules, not from the run: the follow camera starts 22.5 degrees down at
+    // 250 units, its focal point at the body's head height (160, the default: CamPlay's body has
+    // no head bone) lowered by 15 and by the vertical focal distance 17, above the root.
+    {
+        const std::string* camera = TraceLine(first.camera, "camera", 0);
+        const std::string* player = TraceLine(first.player, "player", 0);
+        ASSERT_TRUE(camera && player);
+        EXPECT_NEAR(Number(*camera, "mode"), 1.0, 0.0) << *camera;
+        EXPECT_NEAR(Number(*camera, "pitch"), 22.5 * M_PI / 180.0, 1e-4) << *camera;
+        EXPECT_NEAR(Number(*camera, "dist"), 250.0, 1e-3) << *camera;
+        EXPECT_NEAR(Number(*camera, "focal", 1), Number(*player, "root", 1) + 160.0 - 15.0 - 17.0, 1e-3) << *camera;
+    }
+
     // Captures 30, 60 and 90 against the model of the camera traced for their frame; the pose
     // is the same a frame before and after, so the capture's own frame is not in doubt.
     std::vector<std::string> shots;

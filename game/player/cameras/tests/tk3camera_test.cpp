@@ -7,6 +7,7 @@
 
 #include "engine/animphys/tests/animtestsupport.h"
 #include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/sharedcom.h"
 #include "engine/scene/enginedatabase.h"
 #include "game/actors/tk3actor.h"
 #include "game/player/cameras/tk3camerabullet.h"
@@ -31,6 +32,15 @@ TEST_F(TK3CameraTest, RegistersUnderBothNamesAndTakesThePlayer)
     EXPECT_NE(m_pCam->m_pCameraConsole, nullptr);
     EXPECT_NE(m_pCam->m_pCameraScope, nullptr);
     EXPECT_EQ(StackNow(), (V{1, 0, 0, 0, 0}));
+    // The camera's geom is named in the scene store as a geom ref.
+    CSharedCom* store = g_pEngineData->GetSceneCom();
+    ASSERT_NE(store, nullptr);
+    const ComValueInfo* scope = store->GetpVal("ScopeCamera", 0);
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->m_pTypeCast->m_eType, eCOMTypeGRef);
+    int ref = 0;
+    EXPECT_NE(store->GetVal("ScopeCamera", &ref), 0);
+    EXPECT_EQ(unsigned(ref), m_pEye->GetRef());
     ZEventBase::m_DefaultStatus = 0;
     ZEventBase* other = m_pEye->AddEvent("TK3Camera");
     ZEventBase::m_DefaultStatus = 5;
@@ -147,6 +157,33 @@ TEST_F(TK3CameraTest, CutsSortDescendingAndTheCapacitiesRefuseWithALine)
     EXPECT_NEAR(m_pEye->GetFOV(), 60.0f, 1e-4f);
     EXPECT_EQ(LogLines("camera: camera-bone animation has more than 5 cuts"), 1);
     EXPECT_EQ(LogLines("camera: field of view stack full"), 1);
+}
+
+// The engine may activate or deactivate the camera again while first person is already on
+// (the "ActivateCamera" message, the free camera): the view pushed for first person is pushed and
+// popped once, so leaving it gives back the view from before.
+TEST_F(TK3CameraTest, RepeatedEngineActivationKeepsTheFirstPersonViewPaired)
+{
+    m_pEye->SetFOV(60.0f);
+    m_pCam->PushCameraMode(2);
+    ASSERT_EQ(m_pCam->GetCameraMode(), 2);
+    EXPECT_EQ(m_pCam->m_nFovs, 1);
+    m_pCam->ActivateCamera();
+    m_pCam->ActivateCamera();
+    EXPECT_EQ(m_pCam->m_nFovs, 1);
+    m_pCam->PopCameraMode(2);
+    EXPECT_EQ(m_pCam->m_nFovs, 0);
+    EXPECT_NEAR(m_pEye->GetFOV(), 60.0f, 1e-3f) << "the view from before first person";
+    // A caller's own view below first person survives a deactivation followed by the pop.
+    ASSERT_TRUE(m_pCam->PushCameraFov(40.0f));
+    m_pCam->PushCameraMode(2);
+    m_pCam->DeactivateCamera();
+    EXPECT_NEAR(m_pEye->GetFOV(), 40.0f, 1e-3f);
+    m_pCam->PopCameraMode(2);
+    EXPECT_EQ(m_pCam->m_nFovs, 1);
+    EXPECT_NEAR(m_pEye->GetFOV(), 40.0f, 1e-3f);
+    m_pCam->PopCameraFov();
+    EXPECT_NEAR(m_pEye->GetFOV(), 60.0f, 1e-3f);
 }
 
 TEST_F(TK3CameraTest, ACameraBoneAnimationsCutKeysSortDescending)
@@ -305,6 +342,32 @@ TEST_F(TK3CameraTest, ASavedGameSavesAgainToTheSameBytes)
     EXPECT_EQ(again->m_pCameraBullet->m_fSavedTimeMultiplier, 0.5f);
     EXPECT_EQ(again->m_pCamera1stPerson->m_fAnglePitch, 0.3f);
     EXPECT_EQ(kvntest::SaveRecord("Camera", *again), saved);
+}
+
+// The game clock counts 1/1024 s in 32 bits, so it ends near 2.1e6 s. A scope-left time past it
+// cannot be real: loaded, it is dropped; held, the menu block's test must not overflow on it.
+TEST_F(TK3CameraTest, AScopeLeftTimePastTheClocksEndOverflowsNothing)
+{
+    m_pCam->m_fScopeLeftTime = 3.0e6f;
+    const std::string saved = kvntest::SaveRecord("Camera", *m_pCam);
+    m_pCapture->m_Lines.clear();
+    ZTK3Camera* again = Raise();
+    ASSERT_NE(again, nullptr);
+    kvntest::LoadRecord("Camera", saved, *again);
+    EXPECT_EQ(again->m_fScopeLeftTime, -1.0f);
+    EXPECT_EQ(LogLines("camera: saved scope-left time out of range"), 1);
+    At(20480);
+    again->FrameUpdate();
+    // Held past the clock's end (and just below it), the block stays and nothing overflows.
+    for (float left : {3.0e6f, 2097151.9f}) {
+        m_pGui->m_bMenuBlock = true;
+        again->m_fScopeLeftTime = left;
+        At(0x7fffffff);
+        again->FrameUpdate();
+        EXPECT_TRUE(m_pGui->m_bMenuBlock) << left;
+        EXPECT_EQ(again->m_fScopeLeftTime, left);
+    }
+    again->m_fScopeLeftTime = -1.0f;
 }
 
 TEST_F(TK3CameraTest, DamagedSavesLoadWithinRange)

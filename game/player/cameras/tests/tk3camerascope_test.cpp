@@ -11,6 +11,7 @@
 #include "engine/foundation/zmathmatrix.h"
 #include "game/player/cameras/tk3camerabullet.h"
 #include "game/player/items/tk3item.h"
+#include "game/player/tk3movementcontrol.h"
 #include "engine/objects/soundobject.h"
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/soundtestsupport.h"
@@ -142,12 +143,14 @@ TEST_F(TK3CameraScope, TheSwayStaysWithinItsBounds)
         scope->BumpPerturbationValue(c.bump);
         EXPECT_FLOAT_EQ(scope->m_fSway, c.want) << c.crouchSneak << " " << c.bump;
         const float turn[3] = {c.bump > 0.0f ? c.bump : 0.0f, 0.0f, 0.0f};
-        m_pHero->m_vTurn[0] = 100.0f;  // past the mouse threshold
+        g_SuperDuperInputVect[0] = 100.0f;  // a raw mouse delta past the mouse threshold
+        m_pHero->m_vTurn[0] = turn[0];
         scope->UpdatePerturbation(turn);
         EXPECT_FLOAT_EQ(scope->m_fSway, c.want);
     }
     m_pHero->m_iStatus = 0;
     m_pHero->m_vTurn[0] = 0.0f;
+    g_SuperDuperInputVect[0] = 0.0f;
     ZTK3CameraBinocular* glasses = m_pCam->m_pCameraBinocular;
     for (float turn : {0.0f, 500.0f}) {
         glasses->m_fSway = 5.0f;
@@ -160,6 +163,40 @@ TEST_F(TK3CameraScope, TheSwayStaysWithinItsBounds)
         if (turn == 0.0f)
             EXPECT_FLOAT_EQ(glasses->m_fSway, 2.0f);
     }
+}
+
+// The scope's sway grows when the raw look input passes the device's threshold, whatever the
+// control scheme made of it: a full pad stick at zoom level 1 turns by less than 0.7, and a mouse
+// delta of 30 by far less than 20.
+TEST_F(TK3CameraScope, TheSwayFollowsTheRawLookInputNotTheScaledTurn)
+{
+    ZTK3CameraScope* scope = m_pCam->m_pCameraScope;
+    struct SCase {
+        bool pad;
+        float raw, scaled;
+        bool grows;
+    } cases[] = {
+        {true, 1.0f, 0.444f, true},    // full stick, level-1 turn factor
+        {false, 30.0f, 0.5f, true},    // a mouse delta of 30
+        {true, 0.5f, 0.8f, false},     // under the pad threshold, whatever the scaled value
+        {false, 15.0f, 25.0f, false},  // under the mouse threshold
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pad << " " << c.raw);
+        m_pSys->m_bGamepadActive = c.pad;
+        g_SuperDuperInputVect[0] = c.raw;
+        g_SuperDuperInputVect[1] = 0.0f;
+        m_pHero->m_vTurn[0] = c.scaled;
+        m_pHero->m_vTurn[1] = 0.0f;
+        scope->m_fSway = 5.0f;
+        scope->m_fSwayScale = 1.0f;
+        const float turn[3] = {c.scaled, 0.0f, 0.0f};
+        scope->UpdatePerturbation(turn);
+        const float want = (5.0f + (c.grows ? c.scaled * 0.4f : 0.0f)) * PS2FrameDecay(scope->m_fSwayDecay);
+        EXPECT_FLOAT_EQ(scope->m_fSway, want);
+    }
+    g_SuperDuperInputVect[0] = 0.0f;
+    m_pHero->m_vTurn[0] = 0.0f;
 }
 
 TEST_F(TK3CameraScope, BinocularsFromSeventyFiveDegreesAndTheirZoomVelocity)
@@ -245,13 +282,18 @@ TEST_F(TK3CameraScope, TheBinocularsTakeTheLeftHandAndGiveItBack)
         EXPECT_FALSE(ZTK3CameraBinocular::s_bGuiDisabledByBinoculars);
         m_pHero->m_bUseItemLocked = m_pHero->m_bUseItemUnlock = false;
     }
-    // Binoculars already in the left hand stay there, shown, and nothing is kept.
+    // Binoculars already in the left hand stay there, shown, kept as the hand's item, and are
+    // still held once put away.
     m_pHero->AttachLHandItem(glasses->GetRef());
     m_pCam->PushCameraMode(9);
     EXPECT_EQ(m_pHero->GetLHandItem(), glasses);
     EXPECT_FALSE(control(glasses, kHidden | kInactive));
-    EXPECT_EQ(m_pCam->m_rHiddenLHandItem, 0u);
+    EXPECT_EQ(m_pCam->m_rHiddenLHandItem, glasses->GetRef());
     m_pCam->PopCameraMode(9);
+    EXPECT_EQ(m_pHero->GetLHandItem(), glasses);
+    EXPECT_FALSE(control(glasses, kHidden));
+    EXPECT_TRUE(control(glasses, kInactive));
+    EXPECT_EQ(m_pCam->m_rHiddenLHandItem, 0u);
     // A restored game: the hands are left as saved.
     m_pHero->AttachLHandItem(knife->GetRef());
     g_pEngineData->m_bRestoringGame = true;
@@ -424,6 +466,63 @@ TEST_F(TK3CameraScope, TheBulletCameraFollowsItsGeomAndPopsWhenItStops)
     EXPECT_EQ(m_pCam->GetCameraMode(), 6);
     bullet->UpdateCameraPosition(mat, pos);
     EXPECT_EQ(m_pCam->GetCameraMode(), 1) << "the geom stopped";
+}
+
+// Through the controller's frame: the frame the geom stops in leaves the camera where the pop
+// put it, at the console camera's pose, not at the shot. The same when the geom has not moved
+// since the mode was entered (the pop comes from inside the activation).
+TEST_F(TK3CameraScope, TheBulletCamerasPopIsNotOverwrittenByItsPose)
+{
+    ZGEOM* shot = m_pRoot->CreateGeom("shot", kvntest::STestGeom::kClass, false);
+    ZTK3CameraBullet* bullet = m_pCam->m_pCameraBullet;
+    float m[9];
+    mreset(m);
+    const float at1[3] = {0, 100, 50}, at2[3] = {0, 100, 150};
+    auto consolePose = [&](float* mat, float* pos) {
+        m_pCam->m_pCameraConsole->UpdateCameraPosition(mat, pos);
+    };
+    auto expectConsolePose = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(m_pCam->GetCameraMode(), 1);
+        float mat[9], pos[3], want[9], wantPos[3];
+        m_pEye->GetRootTM(mat, pos);
+        consolePose(want, wantPos);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pos[i], wantPos[i], 1e-3f) << i;
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(mat[i], want[i], 1e-4f) << i;
+        EXPECT_GT(std::fabs(pos[2] - at2[2]) + std::fabs(pos[1] - (at2[1] + 3.0f)), 1.0f) << "not at the shot";
+    };
+    shot->SetRootTM(m, at1);
+    At(1000, 0.0f);
+    m_pCam->FrameUpdate();
+    m_pCam->PushCameraMode(6);
+    ASSERT_EQ(m_pCam->GetCameraMode(), 6);
+    bullet->m_rFollowed = shot->GetRef();
+    shot->SetRootTM(m, at2);
+    At(1100, 0.0f);
+    m_pCam->FrameUpdate();
+    ASSERT_EQ(m_pCam->GetCameraMode(), 6);
+    float mat[9], pos[3];
+    m_pEye->GetRootTM(mat, pos);
+    EXPECT_NEAR(pos[1], 103.0f, 1e-4f);
+    EXPECT_NEAR(pos[2], 150.0f, 1e-4f);
+    At(1134, 0.0f);
+    m_pCam->FrameUpdate();
+    expectConsolePose("the geom stopped in a frame");
+    // Entering the mode with the followed geom already still (at the player's root).
+    m_pHero->GetRootTM(m, pos);
+    shot->SetRootTM(m, pos);
+    m_pCam->PushCameraMode(6);
+    expectConsolePose("the geom was still on entering");
+    // With nothing below it, its pop keeps this camera ("keep"), which comes back here: one pop,
+    // not one without end.
+    Stack({6});
+    m_pCam->ActivateCurrentCameraMode();
+    EXPECT_EQ(StackNow(), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(m_pCam->m_pCurrentCamera, bullet);
+    m_pCam->FrameUpdate();
+    EXPECT_EQ(m_pCam->m_pCurrentCamera, bullet);
 }
 
 }  // namespace
