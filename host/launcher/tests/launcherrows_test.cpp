@@ -591,4 +591,18 @@ TEST_F(LauncherRows, FocusedRowScrollsIntoTheList)
     }
 }
 
+TEST_F(LauncherRows, InfoRowTakesNoRowAndIsGrey)
+{
+    float before = 0, after = 0;
+    Frame([&] {
+        before = ImGui::GetCursorScreenPos().y;
+        InfoRow("Version", "1.4");
+        after = ImGui::GetCursorScreenPos().y;
+    }, ImVec2(-1, -1), false);
+    EXPECT_EQ(s_Page.m_iRowCount, 0) << "not a focusable row";
+    EXPECT_FLOAT_EQ(after - before, 52.0f);
+    EXPECT_EQ(m_Colours.count(LauncherColour::kGrey), 1u);
+    EXPECT_EQ(m_Colours.count(LauncherColour::kInk), 0u) << "label and value both grey";
+}
+
 }  // namespace
