@@ -76,6 +76,11 @@ ImFont* LauncherHeavyFont()
     return s_pHeavyFont ? s_pHeavyFont : ImGui::GetFont();
 }
 
+ImFont* LauncherTitleFont()
+{
+    return s_pHeavyFont ? s_pHeavyFont : LauncherBoldFont();
+}
+
 void SetFocusTarget(ImVec2 min, ImVec2 max, bool clipToList, ImVec2 clipMin, ImVec2 clipMax)
 {
     SFocusAnim& f = s_FocusAnim;

@@ -100,6 +100,8 @@ float LauncherFocusCoverage(ImVec2 min, ImVec2 max);
 void LauncherSetRowFonts(ImFont* bold, ImFont* heavy);
 ImFont* LauncherBoldFont();
 ImFont* LauncherHeavyFont();
+// The help card's title font: the heavy font, else the bold one, else the current font.
+ImFont* LauncherTitleFont();
 
 SRow BeginRow(const char* label, const char* help, float height, float labelSize, bool interactive);
 void SetFocusTarget(ImVec2 min, ImVec2 max, bool clipToList, ImVec2 clipMin, ImVec2 clipMax);

@@ -33,12 +33,13 @@ bool TextRow(const char* label, const char* help, const char* current, int maxLe
     ImGui::PushID(s_Page.m_iRowCount);
     const ImGuiID id = ImGui::GetID("##text");
     char shown[1024];
-    SDL_strlcpy(shown, s_EditId == id ? s_szEdit : (current ? current : ""), sizeof shown);
+    const int bufferSize = SDL_clamp(maxLength + 1, 1, int(sizeof shown));
+    // A stored text longer than the field is shown (and edited) cut to the field's length.
+    SDL_strlcpy(shown, s_EditId == id ? s_szEdit : (current ? current : ""), size_t(bufferSize));
     if (id == s_FocusId) {
         ImGui::SetKeyboardFocusHere();
         s_FocusId = 0;
     }
-    const int bufferSize = SDL_clamp(maxLength + 1, 1, int(sizeof shown));
     ImGui::SetCursorScreenPos(ImVec2(start.x + s_Page.m_fWidth - 42.0f * S - 250.0f * S,
                                      start.y + (52.0f * S - ImGui::GetFrameHeight()) / 2.0f));
     ImGui::SetNextItemWidth(250.0f * S);

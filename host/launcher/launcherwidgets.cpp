@@ -137,7 +137,7 @@ void DrawHelpCard(ImVec2 position, float width, const char* title, const char* b
 {
     const float S = s_Page.m_fScale;
     ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddText(LauncherHeavyFont(), 32.0f * S, position, LauncherColour::kInk, title ? title : "");
+    list->AddText(LauncherTitleFont(), 32.0f * S, position, LauncherColour::kInk, title ? title : "");
     const float rule = position.y + 32.0f * S + 18.0f * S;
     list->AddLine(ImVec2(position.x, rule), ImVec2(position.x + width, rule), LauncherColour::kRule, 1.0f);
     list->AddText(ImGui::GetFont(), 17.0f * S, ImVec2(position.x, rule + 18.0f * S), LauncherColour::kBody, body ? body : "",
@@ -162,8 +162,10 @@ SPromptWidth PromptWidth(const SPrompt& prompt)
         char* gap = SDL_strstr(cap, "  ");
         if (gap)
             *gap = '\0';
-        caps += KeyCapWidth(cap) + (count > 0 ? 5.0f * S : 0.0f);
-        ++count;
+        if (*cap) {  // no cap for an empty text or the empty piece of a doubled gap
+            caps += KeyCapWidth(cap) + (count > 0 ? 5.0f * S : 0.0f);
+            ++count;
+        }
         cap = gap ? gap + 2 : nullptr;
     }
     const char* label = prompt.m_pszLabel ? prompt.m_pszLabel : "";

@@ -65,7 +65,7 @@ void StoreItem(ZLevelLinking& campaign, sSuitcaseItem item, bool replaceAvailabl
 
 void PackWeapon(ZLevelLinking& campaign, int row)
 {
-    const SLoadoutWeapon& weapon = g_aLoadoutWeapons[row];
+    const SLoadoutWeapon& weapon = LoadoutTables::weapons[row];
     sSuitcaseItem item{};
     if (campaign.GetAvailableItem(weapon.m_iItemType, item) < 0)
         return;
@@ -92,7 +92,7 @@ int LoadoutWeaponCount()
 
 const char* LoadoutWeaponName(int row)
 {
-    return g_aLoadoutWeapons[row].m_pszName;
+    return LoadoutTables::weapons[row].m_pszName;
 }
 
 bool* LoadoutCarryBrassling()
@@ -112,7 +112,7 @@ int LoadoutExtraWeaponCount()
 
 const char* LoadoutExtraWeaponName(int row)
 {
-    return g_aLoadoutExtraWeapons[row].m_pszName;
+    return LoadoutTables::extraWeapons[row].m_pszName;
 }
 
 int* LoadoutExtraWeapon()
@@ -122,22 +122,22 @@ int* LoadoutExtraWeapon()
 
 int LoadoutUpgradeCount(int row)
 {
-    return g_aLoadoutWeapons[row].m_iUpgradeCount;
+    return LoadoutTables::weapons[row].m_iUpgradeCount;
 }
 
 const char* LoadoutUpgradeName(int row, int index)
 {
-    return g_aLoadoutWeapons[row].m_pUpgrades[index].m_pszName;
+    return LoadoutTables::weapons[row].m_pUpgrades[index].m_pszName;
 }
 
 bool LoadoutUpgradeOn(int row, int index)
 {
-    return (s_Loadout.m_auUpgrades[row] & Bit(g_aLoadoutWeapons[row].m_pUpgrades[index].m_iBit)) != 0;
+    return (s_Loadout.m_auUpgrades[row] & Bit(LoadoutTables::weapons[row].m_pUpgrades[index].m_iBit)) != 0;
 }
 
 void LoadoutSetUpgrade(int row, int index, bool on)
 {
-    const SLoadoutWeapon& weapon = g_aLoadoutWeapons[row];
+    const SLoadoutWeapon& weapon = LoadoutTables::weapons[row];
     SetUpgradeMask(s_Loadout.m_auUpgrades[row], weapon, weapon.m_pUpgrades[index], on);
 }
 
@@ -148,7 +148,7 @@ void LoadoutSetAllUpgrades(int row, bool on)
     mask = 0;
     if (!on)
         return;
-    const SLoadoutWeapon& weapon = g_aLoadoutWeapons[row];
+    const SLoadoutWeapon& weapon = LoadoutTables::weapons[row];
     for (int i = 0; i < weapon.m_iUpgradeCount; ++i)
         SetUpgradeMask(mask, weapon, weapon.m_pUpgrades[i], true);
 }
@@ -160,27 +160,27 @@ uint64_t LoadoutUpgradeMask(int row)
 
 int LoadoutEquipmentCount()
 {
-    return int(SDL_arraysize(g_aLoadoutEquipment));
+    return int(SDL_arraysize(LoadoutTables::equipmentNames));
 }
 
 const char* LoadoutEquipmentName(int index)
 {
-    return g_aLoadoutEquipment[index].m_pszName;
+    return LoadoutTables::equipmentNames[index].m_pszName;
 }
 
 bool LoadoutEquipmentOn(int index)
 {
-    return (s_Loadout.m_uEquipment & Bit(g_aLoadoutEquipment[index].m_iBit)) != 0;
+    return (s_Loadout.m_uEquipment & Bit(LoadoutTables::equipmentNames[index].m_iBit)) != 0;
 }
 
 // Entries of one item type exclude each other (the vests, the lockpicks).
 void LoadoutSetEquipment(int index, bool on)
 {
-    const SLoadoutEquipment& entry = g_aLoadoutEquipment[index];
+    const SLoadoutEquipment& entry = LoadoutTables::equipmentNames[index];
     s_Loadout.m_uEquipment &= ~Bit(entry.m_iBit);
     if (!on)
         return;
-    for (const SLoadoutEquipment& other : g_aLoadoutEquipment)
+    for (const SLoadoutEquipment& other : LoadoutTables::equipmentNames)
         if (other.m_iItemType == entry.m_iItemType)
             s_Loadout.m_uEquipment &= ~Bit(other.m_iBit);
     s_Loadout.m_uEquipment |= Bit(entry.m_iBit);
@@ -241,13 +241,13 @@ void ApplyLauncherLoadout(ZLevelLinking& campaign)
     if (s_Loadout.m_iLongGun >= 1 && s_Loadout.m_iLongGun <= 4)
         PackWeapon(campaign, s_Loadout.m_iLongGun);
     if (s_Loadout.m_iExtraWeapon >= 1 && s_Loadout.m_iExtraWeapon <= 21) {
-        const int type = g_aLoadoutExtraWeapons[s_Loadout.m_iExtraWeapon].m_iItemType;
+        const int type = LoadoutTables::extraWeapons[s_Loadout.m_iExtraWeapon].m_iItemType;
         sSuitcaseItem item{};
         item.item_type = type;
         // An extra weapon the campaign already holds keeps the upgrades it owns.
         StoreItem(campaign, item, false, true);
     }
-    for (const SLoadoutEquipment& entry : g_aLoadoutEquipment) {
+    for (const SLoadoutEquipment& entry : LoadoutTables::equipmentNames) {
         if (!(s_Loadout.m_uEquipment & Bit(entry.m_iBit)))
             continue;
         sSuitcaseItem item{};

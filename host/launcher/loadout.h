@@ -36,9 +36,11 @@ struct SLoadoutEquipment {
 };
 
 // The tables (loadouttables.cpp).
-extern const SLoadoutWeapon g_aLoadoutWeapons[5];
-extern const SLoadoutExtraWeapon g_aLoadoutExtraWeapons[22];
-extern const SLoadoutEquipment g_aLoadoutEquipment[11];
+namespace LoadoutTables {
+extern const SLoadoutWeapon weapons[5];
+extern const SLoadoutExtraWeapon extraWeapons[22];
+extern const SLoadoutEquipment equipmentNames[11];
+}  // namespace LoadoutTables
 
 // Indexes are not checked: callers pass rows and indexes from the counts.
 int LoadoutWeaponCount();

@@ -93,7 +93,7 @@ constexpr int Count(const SLoadoutUpgrade (&)[N])
 
 }  // namespace
 
-const SLoadoutWeapon g_aLoadoutWeapons[5] = {
+const SLoadoutWeapon LoadoutTables::weapons[5] = {
     {"Brassling", 2, s_aBrassling, Count(s_aBrassling)},
     {"SP12 Shotgun", 7, s_aShotgun, Count(s_aShotgun)},
     {"SMG Tactical", 5, s_aSmg, Count(s_aSmg)},
@@ -101,7 +101,7 @@ const SLoadoutWeapon g_aLoadoutWeapons[5] = {
     {"W2000", 4, s_aW2000, Count(s_aW2000)},
 };
 
-const SLoadoutExtraWeapon g_aLoadoutExtraWeapons[22] = {
+const SLoadoutExtraWeapon LoadoutTables::extraWeapons[22] = {
     {"None", 0},          {"Desert Eagle", 11}, {"SLP .40", 12},        {"SLP .40 .S", 13},
     {"Bull .480", 19},    {"Six Shooter", 17},  {"Snub Nosed", 18},     {"Nailer", 16},
     {"MP5", 33},          {"MP7", 34},          {"MP9", 35},            {"SAF SMG", 32},
@@ -111,7 +111,7 @@ const SLoadoutExtraWeapon g_aLoadoutExtraWeapons[22] = {
 };
 
 // The game's item upgrades in their order, with the launcher's names; the mask uses the bit.
-const SLoadoutEquipment g_aLoadoutEquipment[11] = {
+const SLoadoutEquipment LoadoutTables::equipmentNames[11] = {
     {"Painkillers", 265, 0},
     {"7x50 zoom binoculars", 266, 1},
     {"Improved lockpick", 1, 2},

@@ -5,6 +5,7 @@
 #include "host/launcher/launcherwidgets.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <functional>
@@ -311,6 +312,297 @@ TEST_F(LauncherRows, FocusBarSettlesInTheFramesTheRateGives)
         EXPECT_EQ(s_FocusAnim.m_fTargetY, 0.0f);
     }
     EXPECT_EQ(LauncherLerpWhite(LauncherColour::kRed, 0.5f), IM_COL32(231, 134, 146, 255));
+}
+
+// The text field of a row 800 wide sits between x 508 and 758, centred on the row.
+constexpr float kFieldX = 700.0f;
+constexpr float kFieldY = 26.0f;
+
+TEST_F(LauncherRows, TextRowCutsALongStoredText)
+{
+    char out[64] = "";
+    bool committed = false;
+    const auto rows = [&] {
+        if (TextRow("Name", nullptr, "a text longer than the field allows", 8, out, sizeof out, true))
+            committed = true;
+    };
+    Click(rows, ImVec2(kFieldX, kFieldY));
+    ASSERT_NE(ImGui::GetActiveID(), 0u) << "the field took the click";
+    const ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetActiveID());
+    ASSERT_NE(state, nullptr);
+    EXPECT_LE(state->TextLen, 8);
+    Click(rows, ImVec2(100, 600));
+    EXPECT_TRUE(committed);
+    EXPECT_STREQ(out, "a text l");
+}
+
+TEST_F(LauncherRows, TextRowCommitsOnlyAChange)
+{
+    char out[64] = "untouched";
+    int commits = 0;
+    bool enabled = true;
+    const auto rows = [&] {
+        if (TextRow("Name", nullptr, "abc", 16, out, sizeof out, enabled))
+            ++commits;
+    };
+    const auto type = [&](ImWchar c) {
+        ImGui::GetIO().AddInputCharacter(c);
+        Frame(rows, ImVec2(kFieldX, kFieldY), false);
+    };
+    const auto key = [&](ImGuiKey k) {
+        ImGui::GetIO().AddKeyEvent(k, true);
+        Frame(rows, ImVec2(kFieldX, kFieldY), false);
+        ImGui::GetIO().AddKeyEvent(k, false);
+        Frame(rows, ImVec2(kFieldX, kFieldY), false);
+    };
+    // In and out again without a change: nothing committed.
+    Click(rows, ImVec2(kFieldX, kFieldY));
+    ASSERT_NE(ImGui::GetActiveID(), 0u);
+    Click(rows, ImVec2(100, 600));
+    EXPECT_EQ(commits, 0);
+    EXPECT_STREQ(out, "untouched");
+    // A typed character, then leaving the field: one commit of the edited text.
+    Click(rows, ImVec2(kFieldX, kFieldY));
+    type('x');
+    Click(rows, ImVec2(100, 600));
+    EXPECT_EQ(commits, 1);
+    EXPECT_STREQ(out, "abcx");
+    // Escape puts the text back: nothing committed.
+    Click(rows, ImVec2(kFieldX, kFieldY));
+    type('y');
+    key(ImGuiKey_Escape);
+    EXPECT_EQ(ImGui::GetActiveID(), 0u);
+    EXPECT_EQ(commits, 1);
+    EXPECT_STREQ(out, "abcx");
+    // A disabled row's field takes no click.
+    enabled = false;
+    Click(rows, ImVec2(kFieldX, kFieldY));
+    EXPECT_EQ(ImGui::GetActiveID(), 0u);
+}
+
+TEST_F(LauncherRows, AcceptOnATextRowFocusesItsFieldNextFrame)
+{
+    char out[64] = "";
+    const auto rows = [&] { TextRow("Name", nullptr, "abc", 16, out, sizeof out, true); };
+    s_Page.m_iFocusedRow = 0;
+    Key(rows, false, false, true);
+    EXPECT_EQ(ImGui::GetActiveID(), 0u) << "not in the frame of the accept";
+    Frame(rows, ImVec2(-1, -1), false);
+    Frame(rows, ImVec2(-1, -1), false);
+    EXPECT_NE(ImGui::GetActiveID(), 0u) << "the field is being edited";
+}
+
+TEST_F(LauncherRows, PromptWidthsAndKeyCaps)
+{
+    const float label = PromptWidth({"", "BACK"}).m_fTotal;
+    EXPECT_FLOAT_EQ(KeyCapWidth("A"), 28.0f) << "the smallest cap";
+    const float wide = KeyCapWidth("BACKSPACE");
+    const float escCap = KeyCapWidth("ESC");
+    EXPECT_FLOAT_EQ(wide, LauncherBoldFont()->CalcTextSizeA(14.0f, FLT_MAX, 0.0f, "BACKSPACE").x + 16.0f);
+    struct SCase {
+        const char* keys;
+        float caps;
+    } cases[] = {
+        {"", 0.0f},
+        {"ESC", escCap},
+        {"ESC  ", escCap},
+        {"  ESC", escCap},
+        {"A  B", 28.0f + 5.0f + 28.0f},
+        {"A    BACKSPACE", 28.0f + 5.0f + wide},
+    };
+    const SPromptWidth esc = PromptWidth({"ESC", "BACK"});
+    EXPECT_FLOAT_EQ(esc.m_fGap, 10.0f);
+    EXPECT_FLOAT_EQ(esc.m_fLabelOffset, escCap + 10.0f);
+    const float labelWidth = esc.m_fTotal - esc.m_fLabelOffset;
+    for (const SCase& c : cases) {
+        const SPromptWidth w = PromptWidth({c.keys, "BACK"});
+        EXPECT_FLOAT_EQ(w.m_fLabelOffset, c.caps + 10.0f) << '"' << c.keys << '"';
+        EXPECT_FLOAT_EQ(w.m_fTotal, c.caps + 10.0f + labelWidth) << '"' << c.keys << '"';
+    }
+    EXPECT_FLOAT_EQ(label, 10.0f + labelWidth) << "no cap for an empty keys text";
+}
+
+// The texture coordinates of the first glyph drawn into `list` after vertex `from`.
+ImVec2 FirstGlyphUv(const ImDrawList* list, int from)
+{
+    for (int i = from; i < list->VtxBuffer.Size; ++i)
+        if (list->VtxBuffer[i].col == LauncherColour::kInk)
+            return list->VtxBuffer[i].uv;
+    return ImVec2(-1, -1);
+}
+
+TEST_F(LauncherRows, HelpCardTitleFallsBackToTheBoldFont)
+{
+    ImFontConfig config;
+    config.SizePixels = 20.0f;
+    ImFont* bold = ImGui::GetIO().Fonts->AddFontDefault(&config);
+    ImGui::GetIO().Fonts->Build();
+    ImVec2 card(-1, -1), boldRef(-2, -2), currentRef(-3, -3);
+    const auto draw = [&] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        int from = list->VtxBuffer.Size;
+        DrawHelpCard(ImVec2(10, 10), 300, "W", "");
+        card = FirstGlyphUv(list, from);
+        from = list->VtxBuffer.Size;
+        list->AddText(bold, 32.0f, ImVec2(10, 200), LauncherColour::kInk, "W");
+        boldRef = FirstGlyphUv(list, from);
+        from = list->VtxBuffer.Size;
+        list->AddText(ImGui::GetFont(), 32.0f, ImVec2(10, 300), LauncherColour::kInk, "W");
+        currentRef = FirstGlyphUv(list, from);
+    };
+    LauncherSetRowFonts(bold, nullptr);
+    Frame(draw, ImVec2(-1, -1), false);
+    Frame(draw, ImVec2(-1, -1), false);
+    LauncherSetRowFonts(nullptr, nullptr);
+    ASSERT_FALSE(boldRef.x == currentRef.x && boldRef.y == currentRef.y) << "the two fonts must differ to tell";
+    EXPECT_EQ(card.x, boldRef.x);
+    EXPECT_EQ(card.y, boldRef.y);
+}
+
+TEST_F(LauncherRows, TrackedTextGroupsUtf8AndPicksTheFont)
+{
+    ImFontConfig config;
+    config.SizePixels = 20.0f;
+    ImFont* heavy = ImGui::GetIO().Fonts->AddFontDefault(&config);
+    ImGui::GetIO().Fonts->Build();
+    LauncherSetRowFonts(nullptr, heavy);
+    int quads = 0;
+    ImVec2 heavyUv(-1, -1), boldUv(-2, -2), refUv(-3, -3);
+    Frame([&] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        int from = list->VtxBuffer.Size;
+        // "A", an e with an acute accent (two bytes) and "B": three groups, the accent one drawn
+        // (or skipped) as one character, never as two broken bytes.
+        TrackedTextAt(list, 20.0f, ImVec2(10, 10), LauncherColour::kInk, "A\xC3\xA9" "B", 4.0f, 2);
+        for (int i = from; i < list->VtxBuffer.Size; ++i)
+            quads += list->VtxBuffer[i].col == LauncherColour::kInk ? 1 : 0;
+        heavyUv = FirstGlyphUv(list, from);
+        from = list->VtxBuffer.Size;
+        TrackedTextAt(list, 20.0f, ImVec2(10, 50), LauncherColour::kInk, "A", 4.0f, 1);
+        boldUv = FirstGlyphUv(list, from);
+        from = list->VtxBuffer.Size;
+        list->AddText(heavy, 20.0f, ImVec2(10, 90), LauncherColour::kInk, "A");
+        refUv = FirstGlyphUv(list, from);
+    }, ImVec2(-1, -1), false);
+    LauncherSetRowFonts(nullptr, nullptr);
+    EXPECT_LE(quads, 3 * 4);
+    EXPECT_GE(quads, 2 * 4);
+    EXPECT_EQ(heavyUv.x, refUv.x);
+    EXPECT_EQ(heavyUv.y, refUv.y);
+    EXPECT_FALSE(boldUv.x == refUv.x && boldUv.y == refUv.y) << "kind 1 is the bold (here the current) font";
+}
+
+TEST_F(LauncherRows, ScrollListFadesThumbAndMoreBelow)
+{
+    struct SCase {
+        float content;
+        float scroll;
+        bool topFade, bottomFade;
+        float thumbTop, thumbHeight;  // thumbHeight 0: no thumb
+    } cases[] = {
+        {900, 0, false, true, 0, 100},       // 300·300 / (600 + 300)
+        {900, 300, true, true, 100, 100},    // half way: 300/600 of the 200 left
+        {900, 600, true, false, 200, 100},   // at the bottom
+        {5000, 0, false, true, 0, 30},       // never below 30 S
+        {200, 0, false, false, 0, 0},        // it all fits
+    };
+    for (const SCase& c : cases) {
+        ImDrawList* child = nullptr;
+        const auto rows = [&] {
+            ImGui::SetNextWindowScroll(ImVec2(0, c.scroll));
+            ImGui::BeginChild("list", ImVec2(400, 300), ImGuiChildFlags_None, ImGuiWindowFlags_NoScrollbar);
+            s_Page.m_bInsideScrollList = true;
+            ImGui::Dummy(ImVec2(400, c.content));
+            child = ImGui::GetWindowDrawList();
+            EndScrollList();
+        };
+        Frame(rows, ImVec2(-1, -1), false);
+        Frame(rows, ImVec2(-1, -1), false);
+        const ImU32 paper = IM_COL32(243, 242, 238, 245);
+        bool top = false, bottom = false;
+        float thumbMin = 1e9f, thumbMax = -1e9f;
+        for (const ImDrawVert& v : child->VtxBuffer) {
+            if (v.col == paper && v.pos.y == 0.0f)
+                top = true;
+            if (v.col == paper && v.pos.y == 300.0f)
+                bottom = true;
+            if (v.col == IM_COL32(11, 11, 12, 95)) {
+                thumbMin = SDL_min(thumbMin, v.pos.y);
+                thumbMax = SDL_max(thumbMax, v.pos.y);
+            }
+        }
+        const std::string what = std::to_string(int(c.content)) + "/" + std::to_string(int(c.scroll));
+        EXPECT_EQ(top, c.topFade) << what;
+        EXPECT_EQ(bottom, c.bottomFade) << what;
+        if (c.thumbHeight > 0.0f) {
+            EXPECT_NEAR(thumbMin, c.thumbTop, 0.01f) << what;
+            EXPECT_NEAR(thumbMax - thumbMin, c.thumbHeight, 0.01f) << what;
+        } else {
+            EXPECT_GT(thumbMin, thumbMax) << what << ": no thumb";
+        }
+        bool triangle = false;
+        for (const ImDrawVert& v : m_pList->VtxBuffer)
+            triangle = triangle || (v.col == LauncherColour::kGrey && v.pos.y > 300.5f);
+        EXPECT_EQ(triangle, c.bottomFade) << what << ": the more-below mark";
+    }
+}
+
+TEST_F(LauncherRows, FocusBarSnapsWhileACaptureWaits)
+{
+    SetFocusTarget(ImVec2(0, 0), ImVec2(800, 52), false, ImVec2(), ImVec2());
+    LauncherState()->m_bCapturePending = true;
+    s_FocusAnim.m_bAnimated = false;
+    SetFocusTarget(ImVec2(0, 400), ImVec2(800, 452), false, ImVec2(), ImVec2());
+    EXPECT_EQ(s_FocusAnim.m_fY, 400.0f) << "no animation while a key is awaited";
+    LauncherState()->m_bCapturePending = false;
+    s_FocusAnim.m_bAnimated = false;
+    SetFocusTarget(ImVec2(0, 0), ImVec2(800, 52), false, ImVec2(), ImVec2());
+    EXPECT_GT(s_FocusAnim.m_fY, 0.0f) << "afterwards it moves again";
+}
+
+TEST_F(LauncherRows, FocusedRowScrollsIntoTheList)
+{
+    float scroll = -1.0f;
+    ImGui::GetStyle().ChildBorderSize = 0.0f;  // no border: the clip rectangles are the windows' own
+    ImGui::GetStyle().WindowBorderSize = 0.0f;
+    const auto rows = [&] {
+        ImGui::BeginChild("list", ImVec2(800, 260), ImGuiChildFlags_None, ImGuiWindowFlags_NoScrollbar);
+        scroll = ImGui::GetScrollY();
+        for (int i = 0; i < 20; ++i)
+            BeginRow("Row", nullptr, 52.0f, 19.0f, true);
+        ImGui::EndChild();
+    };
+    Frame(rows, ImVec2(-1, -1), false);
+    struct SCase {
+        int row;
+        float scroll;  // the list's scroll the frame after
+    } cases[] = {
+        {10, 572.0f - 260.0f},  // below: its bottom edge at the list's
+        {2, 104.0f},            // above: its top edge at the list's
+        {3, 104.0f},            // already shown: no scroll
+    };
+    for (const SCase& c : cases) {
+        s_Page.m_iFocusedRow = c.row;
+        s_Page.m_bScrollToFocus = true;
+        Frame(rows, ImVec2(-1, -1), false);
+        EXPECT_FALSE(s_Page.m_bScrollToFocus) << c.row << ": the request is done";
+        Frame(rows, ImVec2(-1, -1), false);
+        EXPECT_FLOAT_EQ(scroll, c.scroll) << c.row;
+    }
+}
+
+TEST_F(LauncherRows, InfoRowTakesNoRowAndIsGrey)
+{
+    float before = 0, after = 0;
+    Frame([&] {
+        before = ImGui::GetCursorScreenPos().y;
+        InfoRow("Version", "1.4");
+        after = ImGui::GetCursorScreenPos().y;
+    }, ImVec2(-1, -1), false);
+    EXPECT_EQ(s_Page.m_iRowCount, 0) << "not a focusable row";
+    EXPECT_FLOAT_EQ(after - before, 52.0f);
+    EXPECT_EQ(m_Colours.count(LauncherColour::kGrey), 1u);
+    EXPECT_EQ(m_Colours.count(LauncherColour::kInk), 0u) << "label and value both grey";
 }
 
 }  // namespace

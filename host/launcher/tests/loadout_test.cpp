@@ -61,25 +61,25 @@ TEST_F(Loadout, TablesInTheirOrder)
     const int counts[] = {13, 11, 13, 14, 12};
     ASSERT_EQ(LoadoutWeaponCount(), 5);
     for (int row = 0; row < 5; ++row) {
-        EXPECT_EQ(g_aLoadoutWeapons[row].m_iItemType, types[row]);
+        EXPECT_EQ(LoadoutTables::weapons[row].m_iItemType, types[row]);
         EXPECT_EQ(LoadoutUpgradeCount(row), counts[row]) << row;
         // No two upgrades of a weapon share a bit.
         std::set<int> bits;
         for (int i = 0; i < LoadoutUpgradeCount(row); ++i)
-            EXPECT_TRUE(bits.insert(g_aLoadoutWeapons[row].m_pUpgrades[i].m_iBit).second) << row << " " << i;
+            EXPECT_TRUE(bits.insert(LoadoutTables::weapons[row].m_pUpgrades[i].m_iBit).second) << row << " " << i;
     }
     EXPECT_STREQ(LoadoutUpgradeName(0, 6), "Dual Ridavizovo");
-    EXPECT_EQ(g_aLoadoutWeapons[0].m_pUpgrades[6].m_iBit, 12);
+    EXPECT_EQ(LoadoutTables::weapons[0].m_pUpgrades[6].m_iBit, 12);
     EXPECT_STREQ(LoadoutUpgradeName(3, 13), "Scope type 1");
     ASSERT_EQ(LoadoutExtraWeaponCount(), 22);
     EXPECT_STREQ(LoadoutExtraWeaponName(8), "MP5");
-    EXPECT_EQ(g_aLoadoutExtraWeapons[8].m_iItemType, 33);
+    EXPECT_EQ(LoadoutTables::extraWeapons[8].m_iItemType, 33);
     EXPECT_STREQ(LoadoutExtraWeaponName(21), "Browning Sniper");
-    EXPECT_EQ(g_aLoadoutExtraWeapons[21].m_iItemType, 29);
+    EXPECT_EQ(LoadoutTables::extraWeapons[21].m_iItemType, 29);
     ASSERT_EQ(LoadoutEquipmentCount(), 11);
     EXPECT_STREQ(LoadoutEquipmentName(6), "Flak vest");
-    EXPECT_EQ(g_aLoadoutEquipment[6].m_iBit, 7);
-    EXPECT_EQ(g_aLoadoutEquipment[7].m_iBit, 6);
+    EXPECT_EQ(LoadoutTables::equipmentNames[6].m_iBit, 7);
+    EXPECT_EQ(LoadoutTables::equipmentNames[7].m_iBit, 6);
 }
 
 TEST_F(Loadout, TextForm)
@@ -274,6 +274,27 @@ TEST_F(LoadoutApply, AbsentItemsAreSkipped)
     EXPECT_LT(linking.GetAvailableItem(3, got), 0);
     ASSERT_GE(linking.GetAvailableItem(9, got), 0);
     EXPECT_EQ(got.upgrade_mask, 0x10u) << "an item without a chosen mask gets just the equipment bit";
+}
+
+TEST_F(LoadoutApply, AllLowBitsMaskIsTheRecordsNoneChosen)
+{
+    // A row mask of exactly bits 0-31 is the campaign record's "none chosen" value: the record
+    // cannot hold it as an applied mask, so the applied mask the campaign has stays, while the
+    // owned mask still gets the bits.
+    ZLevelLinking linking;
+    linking.Init(1, "Agent", true);
+    sSuitcaseItem brassling{};
+    ASSERT_GE(linking.GetAvailableItem(2, brassling), 0);
+    brassling.upgrade_mask = 0x4;
+    brassling.upgrades_available = 0x4;
+    linking.AddAvailableItem(brassling, true);
+    LoadoutFromText("1,0,ffffffff,0,0,0,0,0");
+    ApplyLauncherLoadout(linking);
+    sSuitcaseItem got{};
+    ASSERT_GE(linking.GetAvailableItem(2, got), 0);
+    EXPECT_EQ(got.upgrade_mask, 0x4u);
+    EXPECT_EQ(got.upgrades_available, 0xFFFFFFFFu);
+    EXPECT_FALSE(got.in_suitcase) << "bit 12 is the pair, packed in its place";
 }
 
 }  // namespace
