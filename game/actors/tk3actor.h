@@ -678,5 +678,9 @@ protected:
 // way from the point toward the actor, when a wall lies between them.
 void TeleportActorBoidFromToElevator(float* target, ZTK3Actor* actor);
 
+// The point an actor leaving a car heads for: 100 beyond its root, level with it, on the
+// ground line from the car's root through the actor (the root itself when they coincide).
+void ElevatorLeavingPoint(const float* root, const float* carRoot, float* target);
+
 // The game's game data and player, when there are such (null otherwise).
 ZTesker3* TK3Player();

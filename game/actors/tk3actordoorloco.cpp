@@ -15,6 +15,7 @@
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/objects/doorrecords.h"
+#include "game/objects/doortrace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,18 +120,26 @@ bool DoorLink(const ZTK3Actor* actor, float* position, ZGEOM*& geom)
     return false;
 }
 
+void TraceUser(ZTK3Actor* actor, const char* what)
+{
+    ZHumanBoid* boid = actor->m_pBoid;
+    DoorUserTrace(actor, what, boid ? boid->Remaining() : 0.0f, actor->m_fMoveSetSpeed, boid ? boid->GetSpeed() : 0.0f);
+}
+
 void SendUser(ZTK3Actor* actor, bool keepOpen)
 {
     SDoorUserInfo info{};
     info.m_pUser = actor;
     info.m_lFlags = uint8_t((Has(actor, ZUseDoor::kThroughAlongNormal) ? SDoorUserInfo::kDirection : 0) |
                             (keepOpen ? SDoorUserInfo::kKeepDoorOpen : 0));
+    TraceUser(actor, "registernearbyuser");
     actor->SendCommand(actor->m_CurrentDoorGeom, ZUseDoor::m_msgRegisterNearbyUser.Id(), &info);
 }
 
 void SendDoorOpen(ZTK3Actor* actor)
 {
     uint64_t ref = actor->GetRef();
+    TraceUser(actor, "dooropen");
     actor->SendCommand(actor->m_CurrentDoorGeom, ZUseDoor::kMsgDoorOpen, &ref);
 }
 

@@ -283,7 +283,7 @@ bool ZTravelInElevator::TakeControl(ZActor* base, bool)
     if (!actor || Restoring() || actor->m_UseElevatorInfo.eAEState != 3)
         return false;
     if (actor->m_pBoid)
-        actor->m_pBoid->m_eState = ZBoid::BOID_ACTIVE;
+        actor->m_pBoid->m_eState = ZBoid::BOID_ANIMATED;
     const int entry = EntryOf(actor, kTravelProgram);
     int exit = entry;
     if (entry >= 0 && actor->m_ProgramQue[entry].m_PathAction != kExitAction) {
@@ -344,7 +344,7 @@ bool ZExitElevator::TakeControl(ZActor* base, bool)
     if (!actor || Restoring())
         return false;
     if (actor->m_pBoid)
-        actor->m_pBoid->m_eState = ZBoid::BOID_ACTIVE;
+        actor->m_pBoid->m_eState = ZBoid::BOID_ANIMATED;
     sUseElevatorInfo& info = actor->m_UseElevatorInfo;
     const int entry = EntryOf(actor, kExitProgram);
     float matrix[9], root[3], next[3];

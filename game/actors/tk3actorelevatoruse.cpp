@@ -99,6 +99,14 @@ void TeleportActorBoidFromToElevator(float* target, ZTK3Actor* actor)
     actor->m_pBoid->TeleportPositionBoidOnly(at);
 }
 
+void ElevatorLeavingPoint(const float* root, const float* carRoot, float* target)
+{
+    // Level: a car whose root lies below its floor must not tilt the way out upward.
+    float out[3] = {root[0] - carRoot[0], 0.0f, root[2] - carRoot[2]};
+    vnorm(out);
+    vaddscalar(target, root, out, 100.0f);
+}
+
 void ZTK3Actor::LeaveElevator()
 {
     if (!m_rInElevator)
@@ -108,10 +116,8 @@ void ZTK3Actor::LeaveElevator()
         float car[3], matrix[9], root[3];
         CarRoot(m_rInElevator, car);
         GetActorRootTM(matrix, root);
-        float out[3] = {root[0] - car[0], root[1] - car[1], root[2] - car[2]};
-        vnorm(out);
         float target[3];
-        vaddscalar(target, root, out, 100.0f);
+        ElevatorLeavingPoint(root, car, target);
         TeleportActorBoidFromToElevator(target, this);
         m_UseElevatorInfo.eAEState = 0;
         m_UseElevatorInfo.rElevator = 0;

@@ -267,8 +267,9 @@ bool ZTK3ActorActionPushed::IsGoingToFallFar(int32_t direction)
             SetupPushedOverRailAnimation(query.m_vHit, normal, direction);
             return m_bHitRail;
         }
-        return false;
     }
+    // No rail met (nothing, or a low wall or ledge that is no rail): a fall of more than 40
+    // below the actor's level beyond the reach is a fall far.
     COLI down;
     const float drop[3] = {0.0f, -180.0f, 0.0f};
     return !CastWorld(test, drop, down);

@@ -31,3 +31,13 @@ void DoorTrace(const ZGEOM* door, EDoorState state)
     const char* name = door ? door->GetName() : nullptr;
     SDL_Log("door: frame %u %s %s", frame, name && *name ? name : "-", StateName(state));
 }
+
+void DoorUserTrace(const ZGEOM* user, const char* what, float remaining, float moveSpeed, float speed)
+{
+    if (!EnvSwitchOn("KELVANE_TRACE_DOORS"))
+        return;
+    const unsigned frame = g_pSysInterface ? unsigned(g_pSysInterface->m_lFrameCount) : 0;
+    const char* name = user ? user->GetName() : nullptr;
+    SDL_Log("door: frame %u %s %s remaining %.1f movespeed %.1f speed %.1f", frame, name && *name ? name : "-",
+            what ? what : "-", double(remaining), double(moveSpeed), double(speed));
+}

@@ -7,8 +7,10 @@
 // and the guard's room change) equals the golden tests/fixtures/scenekit/kitdoorlevel.doors: he
 // registers with the door within three times his move speed, asks it open within his opening
 // distance, passes, forgets it, and the door closes by itself five seconds after it stood open
-// with its sweep clear. The capture of frame 180 shows him in the doorway beside the swinging
-// leaf, that of frame 540 the door closed again (tests/fixtures/kitdoorcapture.py).
+// with its sweep clear. Each ping and "dooropen" he sends is logged with his remaining distance
+// and speeds, and the first of each is checked against those limits. The capture of frame 180
+// shows him in the doorway beside the swinging leaf, that of frame 540 the door closed again
+// (tests/fixtures/kitdoorcapture.py).
 //
 // To write the golden anew after a deliberate change, run this test with KELVANE_UPDATE_TRACE=1.
 #include "tests/support/kitplay.h"
@@ -161,6 +163,32 @@ TEST_F(TK3ActorDoorPlay, TheGuardOpensTheClosedDoorPassesAndItClosesBehindHim)
     EXPECT_LE(closing - open, 303) << log;
     EXPECT_LT(closing, closed) << log;
     EXPECT_NE(log.find("room: frame " + std::to_string(passed) + " Walker Hall -> Store"), std::string::npos) << log;
+
+    // The distances: the first ping within three times his move speed of the door, the first
+    // "dooropen" within his opening distance (half his speed at a single door).
+    static const std::regex user(
+        R"(door: frame ([0-9]+) Walker (registernearbyuser|dooropen) remaining ([-0-9.]+) movespeed ([-0-9.]+) speed ([-0-9.]+))");
+    bool sawPing = false, sawOpen = false;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch u;
+        if (!std::regex_match(line, u, user))
+            continue;
+        const int frame = std::stoi(u[1]);
+        const double remaining = std::stod(u[3]), moveSpeed = std::stod(u[4]), speed = std::stod(u[5]);
+        if (u[2] == "registernearbyuser" && !sawPing) {
+            sawPing = true;
+            EXPECT_EQ(frame, registered) << line;
+            EXPECT_GT(moveSpeed, 0.0) << line;
+            EXPECT_LE(remaining, 3.0 * moveSpeed) << line;
+        } else if (u[2] == "dooropen" && !sawOpen) {
+            sawOpen = true;
+            EXPECT_EQ(frame, asked) << line;
+            EXPECT_GT(speed, 0.0) << line;
+            EXPECT_LE(remaining, 0.5 * speed) << line;
+        }
+    }
+    EXPECT_TRUE(sawPing && sawOpen) << log;
 
     const std::string golden = kvntest::FixturePath("scenekit/kitdoorlevel.doors");
     if (std::getenv("KELVANE_UPDATE_TRACE"))

@@ -104,15 +104,19 @@ protected:
         actor->m_fMoveSetSpeed = 170.0f;
         return actor;
     }
-    static void Approach(ZTK3Actor* actor, float remaining, float speed)
+    // `tracker` (when not negative) puts the body's tracker elsewhere than the boid, and
+    // `beyond` puts the boid's target that far short of the door with the rest of the way as
+    // the target's remaining distance.
+    static void Approach(ZTK3Actor* actor, float remaining, float speed, float tracker = -1.0f, float beyond = 0.0f)
     {
         ZHumanBoid* boid = actor->m_pBoid;
         boid->m_eState = ZBoid::BOID_ACTIVE;
         boid->m_fSpeed = speed;
-        const float door[3] = {300.0f, 0.0f, 50.0f};
-        std::memcpy(boid->m_CurrentTarget.m_vPos, door, sizeof door);
-        boid->m_CurrentTarget.m_fRemaining = 0.0f;
-        boid->m_Tracker[0] = boid->m_kPosition[0] = 300.0f - remaining;
+        const float target[3] = {300.0f - beyond, 0.0f, 50.0f};
+        std::memcpy(boid->m_CurrentTarget.m_vPos, target, sizeof target);
+        boid->m_CurrentTarget.m_fRemaining = beyond;
+        boid->m_kPosition[0] = 300.0f - remaining;
+        boid->m_Tracker[0] = 300.0f - (tracker < 0.0f ? remaining : tracker);
         boid->m_Tracker[2] = boid->m_kPosition[2] = 50.0f;
     }
     unsigned short Id(const char* name) { return g_pEngineData->RegisterZMsg(name, 0, nullptr, 0); }
@@ -144,15 +148,25 @@ protected:
 
 TEST_F(TK3DoorUse, AnActorThatMayNotOpenStopsAtAClosedDoorAndHearsPathClosedDoor)
 {
+    // The limit is the boid's own distance (not the body's tracker): 100, or 250 from a speed
+    // of 200 on.
     const struct {
-        float speed, remaining;
+        float speed, remaining, tracker, beyond;
         bool stops;
-    } cases[] = {{170.0f, 100.0f, true}, {170.0f, 101.0f, false}, {250.0f, 250.0f, true}, {250.0f, 251.0f, false}};
+    } cases[] = {{170.0f, 100.0f, -1.0f, 0.0f, true},  {170.0f, 101.0f, -1.0f, 0.0f, false},
+                 {250.0f, 250.0f, -1.0f, 0.0f, true},  {250.0f, 251.0f, -1.0f, 0.0f, false},
+                 {170.0f, 100.0f, 160.0f, 0.0f, true}, {170.0f, 101.0f, 90.0f, 0.0f, false},
+                 {170.0f, 100.0f, 160.0f, 30.0f, true}, {170.0f, 101.0f, 90.0f, 30.0f, false},
+                 {199.0f, 200.0f, -1.0f, 0.0f, false}, {200.0f, 200.0f, -1.0f, 0.0f, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.remaining);
+        SCOPED_TRACE(::testing::Message() << c.speed << " " << c.remaining << " tracker " << c.tracker << " beyond "
+                                          << c.beyond);
         SDoorActor* guard = Walker("guard", 0.0f);
         guard->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagCanOpenDoors;
-        Approach(guard, c.remaining, c.speed);
+        Approach(guard, c.remaining, c.speed, c.tracker, c.beyond);
+        ASSERT_NEAR(guard->m_pBoid->BoidRemaining(), c.remaining, 1e-3f);
+        if (c.tracker >= 0.0f)
+            ASSERT_NEAR(guard->m_pBoid->Remaining(), c.tracker, 1e-3f) << "the body's distance differs";
         EXPECT_FALSE(m_Program.TakeControl(guard, false));
         EXPECT_EQ(guard->m_CurrentDoorGeom, m_pLeaf) << "the link's door";
         EXPECT_EQ(guard->Count(ZUseDoor::m_msgPathClosedDoor.Id()), c.stops ? 1 : 0);
@@ -189,6 +203,10 @@ TEST_F(TK3DoorUse, TheActorPingsOnceASecondOpensTheDoorAndTakesControlCloseToIt)
     EXPECT_EQ(UserOf(guard)->m_tTime, first) << "two pings within a second send one";
     EXPECT_EQ(m_pDoor->m_eDoorState, DS_CLOSED);
     Step(600);
+    Approach(guard, 86.0f, 170.0f);  // just beyond 0.5 x speed: the door stays shut
+    EXPECT_FALSE(m_Program.TakeControl(guard, false));
+    EXPECT_EQ(m_pDoor->m_eDoorState, DS_CLOSED);
+    EXPECT_FALSE(guard->m_lDoorLoadSaveMask & ZUseDoor::kInControl);
     Approach(guard, 84.0f, 170.0f);  // within 0.5 x speed: "dooropen"
     EXPECT_TRUE(m_Program.TakeControl(guard, false));
     EXPECT_NE(UserOf(guard)->m_tTime, first);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -172,7 +173,9 @@ TEST_F(TK3ElevatorLoco, ARoundTripGoesThroughTheStatesAndClearsTheRecord)
 
     // Riding: the floor of the exit node is asked for; the car says when it has arrived.
     m_pActor->m_iQuePos = 2;
+    m_pActor->m_pBoid->m_eState = ZBoid::BOID_ACTIVE;
     ASSERT_TRUE(m_Travel.TakeControl(m_pActor, true));
+    EXPECT_EQ(m_pActor->m_pBoid->m_eState, ZBoid::BOID_ANIMATED) << "the car carries the body, not the path";
     EXPECT_EQ(m_pCar->Log(), (Strings{"RequestFloorDef", "ActorRequestElevator 1000"}));
     EXPECT_FLOAT_EQ(Info().vLinkEndPos[0], 50.0f);
     EXPECT_FALSE(m_Travel.ReleaseControl(m_pActor, false));
@@ -182,7 +185,9 @@ TEST_F(TK3ElevatorLoco, ARoundTripGoesThroughTheStatesAndClearsTheRecord)
     EXPECT_EQ(m_pActor->m_iQuePos, 2) << "the exit entry follows at once";
 
     // Leaving: out to the node after the exit, then the record is cleared.
+    m_pActor->m_pBoid->m_eState = ZBoid::BOID_ACTIVE;
     ASSERT_TRUE(m_Exit.TakeControl(m_pActor, true));
+    EXPECT_EQ(m_pActor->m_pBoid->m_eState, ZBoid::BOID_ANIMATED) << "walked out by the state itself";
     EXPECT_EQ(Info().eAEState, 4u);
     EXPECT_FLOAT_EQ(Info().vLinkEndPos[0], 50.0f);
     EXPECT_FALSE(m_Exit.ReleaseControl(m_pActor, false));
@@ -261,6 +266,26 @@ TEST_F(TK3ElevatorLoco, AnUnreachableExitIsPushedOnByUpToFourteenUnits)
     nav->RemoveNode(&m_pActor->m_EntityNode);
     boid->m_pPathFinder = nullptr;
     m_pDb->m_pPathFinder = nullptr;
+}
+
+TEST_F(TK3ElevatorLoco, TheWayOutOfACarIsLevelAndAHundredBeyondTheActor)
+{
+    const struct {
+        float root[3], car[3], target[3];
+    } cases[] = {
+        {{30, 0, 0}, {0, 0, 0}, {130, 0, 0}},
+        {{30, 0, 0}, {0, -100, 0}, {130, 0, 0}},  // the car's root 100 below its floor
+        {{0, 50, -40}, {0, 150, 0}, {0, 50, -140}},
+        {{0, 10, 0}, {0, -100, 0}, {0, 10, 0}},  // right above the car's root: nowhere to go
+    };
+    for (const auto& c : cases) {
+        float target[3];
+        ElevatorLeavingPoint(c.root, c.car, target);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(std::isfinite(target[i]));
+            EXPECT_NEAR(target[i], c.target[i], 1e-3f) << c.root[0] << " " << c.car[1] << " " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,7 +128,7 @@ public:
         if (m_pRail && dir[0] != 0.0f) {
             const float t = (m_fRailX - start[0]) / dir[0];
             const float y = start[1] + t * dir[1];
-            if (t >= 0.0f && t <= 1.0f && y >= 0.0f && y <= 150.0f) {
+            if (t >= 0.0f && t <= 1.0f && y >= 0.0f && y <= m_fRailTop) {
                 best = t;
                 hit.m_pRecord = m_pRail;
                 const float tri[9] = {0, 0, 0, 0, 1, 0, 0, 0, 1};  // a plane of constant x
@@ -152,6 +153,7 @@ public:
     float m_fWallX = 100.0f;
     ZBaseGeom* m_pRail = nullptr;
     float m_fRailX = 0.0f;
+    float m_fRailTop = 150.0f;
     float m_fGroundEndZ = 1e9f;
     int m_nStripQueries = 0;
 };
@@ -529,6 +531,32 @@ TEST_F(TK3LinkActions, APushComesFromTheFrontTheSidesOrTheBack)
     }
 }
 
+TEST_F(TK3LinkActions, APlayerOnTheActorsLeftGivesTheMirroredSidePush)
+{
+    // The actor faces -x with its right along +z; the player stands 100 away at a bearing
+    // measured from the facing toward the actor's left (-z) or right (+z).
+    Place(m_pActor, 0, 0, 0, kFaceMinusX);
+    auto* player = Make<kvntest::SHitTesker>(3, "pusher");
+    ASSERT_TRUE(player);
+    const struct {
+        double bearing;
+        bool left;
+        int32_t direction;
+        bool mirrored;
+    } cases[] = {{44.9, true, 2, false},  {45.0, true, 1, true},   {135.0, true, 1, true},
+                 {135.1, true, 3, false}, {44.9, false, 2, false}, {45.0, false, 0, false},
+                 {135.0, false, 0, false}, {135.1, false, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bearing << (c.left ? " left" : " right"));
+        const double r = c.bearing * 3.14159265358979323846 / 180.0;
+        Place(player, float(-100.0 * std::cos(r)), 0.0f, float((c.left ? -100.0 : 100.0) * std::sin(r)));
+        ZTK3ActorActionPushed push(m_pActor, nullptr);
+        EXPECT_EQ(push.DeterminePushedFromDirection(player), c.direction);
+        EXPECT_EQ(push.m_bUseMirroredAnim, c.mirrored);
+        EXPECT_EQ(push.m_fAssailantAngle > 0.0f, c.left) << push.m_fAssailantAngle;
+    }
+}
+
 TEST_F(TK3LinkActions, APushIntoAWallGivesNoPushAndAPresetOneKnocksOut)
 {
     SPushWorld world;
@@ -633,6 +661,27 @@ TEST_F(TK3LinkActions, APushOverARailLandsWithinThirtyOfTheFarSide)
     // Falling far it ends in the ragdoll.
     m_pActor->RemoveCurrentLnkAction();
     EXPECT_EQ(m_pActor->RagdollRequest(), 1);
+}
+
+TEST_F(TK3LinkActions, ALowLedgeThatIsNoRailFallsFarOnlyWithNoFloorBehindIt)
+{
+    // A ledge 100 high, 50 ahead: the cast (from 60 up, rising to 140 at the reach) hits it,
+    // the box test above it stays free. Not a rail, so the ground beyond the reach decides.
+    SPushWorld world;
+    ZGEOM* ledge = Group(m_pRoot, "Ledge_01");
+    world.m_pRail = ledge->m_pBaseGeom;
+    world.m_fRailX = 50.0f;
+    world.m_fRailTop = 100.0f;
+    world.m_fGroundEndZ = -1e9f;  // no floor anywhere
+    ZCollisionBase::s_pCollisionBase = &world;
+    Place(m_pActor, 0, 0, 0, kFacePlusX);
+    ZTK3ActorActionPushed probe(m_pActor, nullptr);
+    EXPECT_TRUE(probe.IsGoingToFallFar(2)) << "over the ledge into nothing";
+    EXPECT_FALSE(probe.m_bHitRail);
+    world.m_fGroundEndZ = 1e9f;
+    EXPECT_FALSE(probe.IsGoingToFallFar(2)) << "a floor behind the ledge";
+    EXPECT_FALSE(probe.m_bHitRail);
+    EXPECT_FALSE(world.IsCollisionBoxLocked());
 }
 
 TEST_F(TK3LinkActions, APushedActorEndsHurtOrUnconscious)
