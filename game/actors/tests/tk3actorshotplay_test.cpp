@@ -19,6 +19,8 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/render/geometrydecal.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/script/natives/item.h"
+#include "engine/script/natives/ztk3actorarms.h"
 #include "engine/script/scriptmsgtrace.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "engine/sound/sdowner.h"
@@ -296,6 +298,55 @@ TEST_F(TK3ActorShot, TheGunmansLineMeetsTheVictimAcrossTheFloorAndTheWallBehindI
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(note.m_vStart[i], muzzle[i] + back * world[6 + i], 0.01f) << i;
     }
+}
+
+// The natives Kvtest_ArmedAim calls, as a behaviour script arms and aims a game actor: the
+// scene's "Sidearm" becomes the gunman's weapon, his own, held in his right hand and shown, and he
+// aims it at the victim's bone 4 within the time; an item owned by someone else stays where it is,
+// and a target of 0 lowers the aim at once.
+TEST_F(TK3ActorShot, TheScriptsNativesArmTheGunmanAndAimHimAtTheVictim)
+{
+    auto* gunman = Find<ZTK3Actor>("Street\\GunmanGroup\\Gunman");
+    ASSERT_TRUE(gunman);
+    const REF man = gunman->GetRef(), arm = m_pSidearm->GetRef(), victim = m_pVictim->GetRef();
+    // Nobody owns the scene's item yet: no hand takes it.
+    EXPECT_EQ(Item__Attachrhand(man, arm), 0);
+    EXPECT_EQ(gunman->GetRHandItem(), nullptr);
+    // Owned by the victim: still not the gunman's.
+    EXPECT_EQ(Item__Setowner(victim, arm), 1);
+    EXPECT_EQ(m_pSidearm->GetItemOwner(), m_pVictim);
+    EXPECT_EQ(Item__Attachrhand(man, arm), 0);
+    EXPECT_EQ(gunman->GetRHandItem(), nullptr);
+    EXPECT_EQ(Item__Attachrhand(man, 0), 0);
+    EXPECT_EQ(Item__Setowner(man, 0), 0);
+
+    Ztk3Actor__Setweapon(man, arm);
+    EXPECT_EQ(Ztk3Actor__Getweapon(man), arm);
+    m_pSidearm->Hide(true);
+    EXPECT_EQ(Item__Setowner(man, arm), 1);
+    EXPECT_EQ(m_pSidearm->GetItemOwner(), gunman);
+    EXPECT_EQ(Item__Attachrhand(man, arm), 1);
+    EXPECT_EQ(gunman->GetRHandItem(), m_pSidearm);
+    EXPECT_EQ(gunman->GetRHandWeapon(), m_pSidearm);
+    EXPECT_FALSE(m_pSidearm->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden) << "shown";
+
+    Ztk3Actor__Aimweaponatgeom(man, victim, 0.2f);
+    EXPECT_TRUE(gunman->IsAiming());
+    EXPECT_EQ(gunman->GetAimTarget(), victim);
+    float aim[3] = {}, chest[3] = {};
+    ASSERT_TRUE(gunman->GetAimTarget(aim));
+    ZLNKWHANDS::CalcAimTarget(m_pVictim, chest, 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(aim[i], chest[i], 0.01f) << "bone 4 of the victim, no offset " << i;
+    for (int frame = 0; frame < 10; ++frame) {
+        Frame();
+        gunman->ClassFrameUpdate();
+    }
+    EXPECT_TRUE(gunman->UpdateAimTarget()) << "in position after the aim time";
+    Ztk3Actor__Aimweaponatgeom(man, 0, 0.2f);
+    EXPECT_FALSE(gunman->UpdateAimTarget());
+    // A REF that is no game actor changes nothing.
+    Ztk3Actor__Aimweaponatgeom(m_pShooter->GetRef(), victim, 0.2f);
 }
 
 // A sound module that notes each pairing of a set entry with a material, answers the entry's own
