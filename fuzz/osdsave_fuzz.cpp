@@ -1,18 +1,22 @@
 // The on-screen display's saved block, and the info and weapon displays' blocks, read into live
 // displays, which then run. The first byte picks the road: (byte >> 1) % 3 of 1 or 2 reads the
 // rest as the info or the weapon display's block; otherwise, even, the rest is a packed stream
-// of the display as a save file would hold it; odd, the rest gives a block (six tension counts and two display refs naming live, stale and made-up
-// geoms, and the flags) written with the packed writer, so the load sees well-formed streams
-// with impossible contents. Whatever is read, the counts stay within 0..4096 and the display
-// refs name a geom or nothing.
+// of the display as a save file would hold it; odd, the rest gives a block (two display refs
+// naming live, stale and made-up geoms, six tension counts, the flags, the briefing control's
+// flags and one changed objective text or path) written with the packed writer, so the load sees
+// well-formed streams with impossible contents. Whatever is read, the counts stay within
+// 0..4096, the display refs name a geom or nothing, and the briefing control's texts fit its
+// buffers.
 #include "fuzz/savefuzzscene.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/zstream.h"
 #include "engine/scene/zstdobj.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/infodisplay.h"
 #include "game/gui/hud/osd.h"
 #include "game/gui/hud/weapondisplay.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +27,7 @@ namespace {
 struct SOsdFuzzScene : kvnfuzz::SSaveFuzzScene {
     SOsdFuzzScene()
     {
+        g_pGameData = &m_Game;
         m_pOsd = static_cast<ZOSD*>(m_pDb->m_pRoot->CreateGeom("OSD", ZOSD::kClass, false));
         m_pInfo = static_cast<ZInfoDisplay*>(m_pDb->m_pRoot->AddEvent("InfoDisplay"));
         m_pWeapon = static_cast<ZWeaponDisplay*>(m_pDb->m_pRoot->AddEvent("WeaponDisplay"));
@@ -47,6 +52,7 @@ struct SOsdFuzzScene : kvnfuzz::SSaveFuzzScene {
         }
         }
     }
+    ZTK3GameData m_Game;
     ZOSD* m_pOsd = nullptr;
     ZInfoDisplay* m_pInfo = nullptr;
     ZWeaponDisplay* m_pWeapon = nullptr;
@@ -96,6 +102,18 @@ std::string OsdImageFrom(SOsdFuzzScene& scene, const uint8_t* at, const uint8_t*
     osd.m_bDropDisplayDisabled = flags & 4;
     osd.m_bDrawActionMenu = flags & 8;
     osd.m_bForcedBriefingIsOver = flags & 16;
+    ZTK3BriefingControl& briefing = scene.m_Game.m_BriefingControl;
+    kvnfuzz::Take(at, end, briefing.m_lObjectiveCompletedFlags);
+    kvnfuzz::Take(at, end, briefing.m_lObjectiveHiddenFlags);
+    uint8_t slot = 0;
+    kvnfuzz::Take(at, end, slot);
+    char** buffers = (slot & 8) ? briefing.m_apChangedPaths : briefing.m_apChangedTexts;
+    char*& text = buffers[slot % ZTK3BriefingControl::kObjectives];
+    if (!text)
+        text = new char[ZTK3BriefingControl::kTextSize];
+    const size_t length = std::min<size_t>(size_t(end - at), ZTK3BriefingControl::kTextSize - 1);
+    std::memcpy(text, at, length);
+    text[length] = '\0';
     std::string bytes = OsdSaved(osd);
     osd.m_rWeaponDisplay = weapon;
     osd.m_rInfoDisplay = info;
@@ -163,6 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     if (!NamesGeomOrNothing(osd.m_rWeaponDisplay) || !NamesGeomOrNothing(osd.m_rInfoDisplay))
         __builtin_trap();
+    const ZTK3BriefingControl& briefing = s_Scene.m_Game.m_BriefingControl;
+    for (int i = 0; i < ZTK3BriefingControl::kObjectives; ++i)
+        for (const char* text : {briefing.m_apChangedTexts[i], briefing.m_apChangedPaths[i]})
+            if (text && strnlen(text, ZTK3BriefingControl::kTextSize) >= size_t(ZTK3BriefingControl::kTextSize))
+                __builtin_trap();
     // The display runs on what it read: tension raised and released past its counts, frames.
     for (int level = 0; level < ZOSD::kTensionLevels; ++level) {
         osd.ReleaseTension(level);

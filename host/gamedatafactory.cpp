@@ -1,6 +1,7 @@
 #include "host/gamedatafactory.h"
 
 #include "game/campaign/tk3gamedata.h"
+#include "host/launcher/quickstart.h"
 
 #include <SDL3/SDL_log.h>
 
@@ -14,10 +15,12 @@ ZGameDataFactory* g_pGameDataFactory = &s_GameDataFactory;
 
 void ZGameDataFactory::CreateGameData()
 {
-    g_pGameData = new ZTK3GameData();
+    auto* gameData = new ZTK3GameData();
+    g_pGameData = gameData;
     SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "game data: ZTK3GameData made");
     // The command line's profile is activated here, once per process, when the campaign keeps profiles.
-    // The launcher's quick start is handed to the level linking once the game data has one.
+    // The launcher's quick start goes into the campaign record once.
+    LauncherApplyQuickStart(gameData->m_LevelLinking);
 }
 
 void ZGameDataFactory::DestroyGameData()

@@ -20,6 +20,7 @@
 #include "game/actors/hflowdump.h"
 #include "game/campaign/saveprofile.h"
 #include "game/campaign/savesystemfile.h"
+#include "host/campaigndump.h"
 #include "host/cli.h"
 #include "host/disc.h"
 #include "host/enginerestart.h"
@@ -62,6 +63,7 @@ void LogRunEnd()
         DumpSceneObjects(*g_pEngineData, "objects at end: ");
         HFlowDumpCrowds(*g_pEngineData, "objects at end: ");
     }
+    CampaignDumpAtEnd();
 }
 
 bool AllocateGameHeap()

@@ -290,7 +290,7 @@ bool ZEngineDataBase::AllocSequence(ZSWScene*)
         return LoadFails("the navigation block lies outside the objects data");
     auto initWeaponHandles = [&] {
         if (weaponHandles != 0 && g_pGameData)
-            g_pGameData->InitWeaponHandles(reinterpret_cast<unsigned*>(m_pStaticBuffer + weaponHandles));
+            g_pGameData->InitWeaponHandles(m_pStaticBuffer + weaponHandles, m_lStaticSize - weaponHandles);
     };
     initWeaponHandles();
 

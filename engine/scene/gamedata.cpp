@@ -108,7 +108,7 @@ unsigned* ZGameData::GetAnimExclude()
     ZFatalTrap("game data: GetAnimExclude must be provided by the game");
 }
 
-void ZGameData::InitWeaponHandles(unsigned*)
+void ZGameData::InitWeaponHandles(const unsigned char*, unsigned)
 {
     ZFatalTrap("game data: InitWeaponHandles must be provided by the game");
 }

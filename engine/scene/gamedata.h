@@ -62,7 +62,9 @@ public:
     // The game must override these four; the engine's versions are fatal.
     virtual void InitExcludedAnimNames(unsigned* names);
     virtual unsigned* GetAnimExclude();
-    virtual void InitWeaponHandles(unsigned* handles);
+    // The weapon prim tables: the `size` bytes from the header's weapon-handle offset to the end
+    // of the static buffer.
+    virtual void InitWeaponHandles(const unsigned char* handles, unsigned size);
     virtual int GetTotalWeaponPrimsCount() { return 0; }
     virtual unsigned* GetTotalWeaponPrims() { return nullptr; }
     virtual int GetUsedWeaponPrimsCount() { return 0; }

@@ -564,6 +564,9 @@ void ZScriptC::SchedUpdate()
                                             : reinterpret_cast<ScriptFrame*>(caller->m_pFrame);
                     if (into && !into->m_pCallee) {
                         into->m_pCallee = reinterpret_cast<uint8_t*>(top);
+                        // The size the chain kept (0 in an older save: the block's).
+                        into->m_nCalleeSize = alien->m_nReserved;
+                        into->m_nCalleeSize = ScriptCalleeSize(into);
                     } else {
                         ScriptFree(top);
                     }

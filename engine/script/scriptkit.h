@@ -30,6 +30,8 @@
 #include "engine/script/scriptservices.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <type_traits>
 
 // The frame of a kit function: the runtime's header, then the locals.
 template <class L>
@@ -74,8 +76,94 @@ inline constexpr uint16_t kKvHoldFlag = 0x0400;
 // A function's declaration with its descriptor (in the module's data section): `name` is the
 // code, `name##_fc` the descriptor; `zeroed` trailing bytes of the frame are cleared per call.
 #define KVN_DECLARE(name) float name(_ScriptState* ctx)
-#define KVN_DESCRIPTOR(level, name, Locals, zeroed) \
-    KVN_SCRIPT_DATA(level) _FUNCTIONCONTROLLER name##_fc = {&name, KvFrameSize<Locals>(), zeroed, 0, nullptr}
+// `name##_f` is the descriptor tied to its argument and result record (KvFunctionOf<Locals>).
+#define KVN_DESCRIPTOR(level, name, Locals, zeroed)                                                          \
+    KVN_SCRIPT_DATA(level) _FUNCTIONCONTROLLER name##_fc = {&name, KvFrameSize<Locals>(), zeroed, 0, nullptr}; \
+    [[maybe_unused]] constexpr KvFunctionOf<Locals> name##_f{&name##_fc}
+
+// A function descriptor tied to the record its callers fill (the callee's locals): a call that
+// names it takes that record and no other.
+template <class L>
+struct KvFunctionOf {
+    _FUNCTIONCONTROLLER* m_pDescriptor;
+};
+
+// A slot of a class's function table with its record: KvSlot<9, SKvSoundLevelArgs>.
+template <uint32_t Index, class L>
+struct KvSlot {
+    static constexpr uint32_t kIndex = Index;
+    using Args = L;
+};
+
+// The first word of a perception record: its kind.
+struct SKvPerceptionHead {
+    uint32_t m_lKind;
+};
+// Slot 9, AdjustSoundPerceptionLevel: (level, perception record) -> the level the sound keeps.
+struct SKvSoundLevelArgs {
+    uint32_t m_lLevel;
+    uint32_t m_lResult;
+    const SKvPerceptionHead* m_pPerception;
+    void Set(uint32_t level, const SKvPerceptionHead* perception)
+    {
+        m_lLevel = level;
+        m_pPerception = perception;
+    }
+};
+using KvAdjustSoundPerceptionLevel = KvSlot<9, SKvSoundLevelArgs>;
+
+// A slot of a table (an alien call's entry, or the state's own table): the typed descriptor, null
+// past the table's length.
+template <class Slot>
+KvFunctionOf<typename Slot::Args> KvSlotFunction(_FUNCTIONCONTROLLER* entry)
+{
+    return {entry};
+}
+template <class Slot>
+KvFunctionOf<typename Slot::Args> KvOwnSlot(const _ScriptState* ctx)
+{
+    _FUNCTIONCONTROLLER** table = ScriptFunctionTableFor(ctx, ctx->m_pCurrent);
+    if (!table || Slot::kIndex >= ScriptFunctionTableLength(ctx))
+        return {nullptr};
+    return {table[Slot::kIndex]};
+}
+
+// The entries of a function table, from its array: a controller's length word is written with it.
+template <class T, uint32_t N>
+constexpr uint32_t KvTableLength(T (&)[N])
+{
+    return N;
+}
+
+// A place of a class's virtual-state table and the state the class puts there.
+struct KvStatePlace {
+    uint32_t m_lIndex;
+    _STATECONTROLLER* m_pState;
+};
+// A class's virtual-state table: its base's, with the class's places replaced (places past the
+// base's are the class's own; the rest stay null). From the module's library entry, at attach.
+template <uint32_t N, uint32_t B>
+void KvStateTable(_STATECONTROLLER* (&table)[N], _STATECONTROLLER* const (&base)[B],
+                  std::initializer_list<KvStatePlace> places)
+{
+    static_assert(B <= N, "a class's table holds its base's places");
+    for (uint32_t i = 0; i < N; ++i)
+        table[i] = i < B ? base[i] : nullptr;
+    for (const KvStatePlace& p : places) {
+        if (p.m_lIndex < N)
+            table[p.m_lIndex] = p.m_pState;
+    }
+}
+template <uint32_t N>
+void KvStateTable(_STATECONTROLLER* (&table)[N], std::initializer_list<KvStatePlace> places)
+{
+    for (uint32_t i = 0; i < N; ++i)
+        table[i] = nullptr;
+    for (const KvStatePlace& p : places) {
+        if (p.m_lIndex < N)
+            table[p.m_lIndex] = p.m_pState;
+    }
+}
 
 // The start of a function's body: its frame, the jump to its resume label, and on the first
 // entry the callee buffer (`callee` bytes, 0 for none; at least kKvMinCallee when it calls).
@@ -211,18 +299,13 @@ inline void KvHold(_ScriptState* ctx, bool on)
 template <class L = KvNoLocals>
 class KvHandlerArgs {
 public:
-    explicit KvHandlerArgs(_FUNCTIONCONTROLLER* descriptor) : m_pDescriptor(descriptor)
+    // A function with a record: only its own record type.
+    explicit KvHandlerArgs(KvFunctionOf<L> function) : KvHandlerArgs(function.m_pDescriptor, 0) {}
+    // A bare descriptor: a function without arguments.
+    explicit KvHandlerArgs(_FUNCTIONCONTROLLER* descriptor)
+        requires std::is_same_v<L, KvNoLocals>
+        : KvHandlerArgs(descriptor, 0)
     {
-        uint32_t size = descriptor && descriptor->m_nFrameSize > sizeof(KvFrame<L>) ? descriptor->m_nFrameSize
-                                                                                   : sizeof(KvFrame<L>);
-        uint8_t* buffer = m_aStack;
-        if (size > sizeof m_aStack) {
-            buffer = m_pBlock = static_cast<uint8_t*>(ScriptAlloc(size));
-            if (!buffer)
-                KvHandlerCallFatal(size);
-        }
-        m_Header.m_pCallee = buffer;
-        m_Header.m_nCalleeSize = static_cast<uint16_t>(size);
     }
     ~KvHandlerArgs() { ScriptFree(m_pBlock); }
     KvHandlerArgs(const KvHandlerArgs&) = delete;
@@ -237,6 +320,20 @@ public:
     void Queue(_ScriptState* ctx) { __kv_rt_call_any(ctx, &m_Header, 0, m_pDescriptor); }
 
 private:
+    KvHandlerArgs(_FUNCTIONCONTROLLER* descriptor, int) : m_pDescriptor(descriptor)
+    {
+        uint32_t size = descriptor && descriptor->m_nFrameSize > sizeof(KvFrame<L>) ? descriptor->m_nFrameSize
+                                                                                   : sizeof(KvFrame<L>);
+        uint8_t* buffer = m_aStack;
+        if (size > sizeof m_aStack) {
+            buffer = m_pBlock = static_cast<uint8_t*>(ScriptAlloc(size));
+            if (!buffer)
+                KvHandlerCallFatal(size);
+        }
+        m_Header.m_pCallee = buffer;
+        m_Header.m_nCalleeSize = static_cast<uint16_t>(size);
+    }
+
     ScriptFrame m_Header{};
     alignas(16) uint8_t m_aStack[256]{};
     uint8_t* m_pBlock = nullptr;

@@ -92,6 +92,7 @@ bool ScriptLevelAttach(const char* path, ScriptLevel* out)
         std::memcpy(row->m_pStart, saved, length);
     }
     ScriptPatchesApply(name, tables, row->m_pStart, row->m_pEnd);
+    ScriptLevelCheckRoots(name, tables->m_ppCreators);
     ScriptInstallFunctions(tables->m_ppServices);
     for (uint32_t i = 0; i < tables->m_lInterfaceCount; ++i)
         tables->m_ppImports[i] = g_aScriptInterfaces[i].m_pAdapter;

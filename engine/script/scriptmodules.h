@@ -28,5 +28,8 @@ void ScriptLevelBaseName(const char* path, char (&name)[32]);
 const SScriptLevelRow* ScriptLevelFind(const char* path);
 // Attaches the module of a path's level; logs why and returns false when it cannot.
 bool ScriptLevelAttach(const char* path, ScriptLevel* out);
+// Logs one line for each class whose root state is not at depth 1 without enter and exit, and
+// for each root whose function table records no length; answers the count (attach goes on).
+int ScriptLevelCheckRoots(const char* module, _SCRIPTCREATOR* const* creators);
 // Tells the mod system the scripts were unloaded and empties the host-handle table.
 void ScriptLevelDetach();

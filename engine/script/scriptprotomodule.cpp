@@ -88,15 +88,15 @@ KVN_DESCRIPTOR(KVTEST, Alien, KvNoLocals, 0);
 
 KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER* g_apFunctions[1] = {&Alien_fc};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Root = {&RootRun_fc, nullptr, nullptr, nullptr, g_apFunctions,
-                                                   1, 1, 1, nullptr, nullptr};
+                                                   1, 1, KvTableLength(g_apFunctions), nullptr, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Idle = {&IdleRun_fc, &Enter_fc, &Exit_fc, nullptr, g_apFunctions,
-                                                   2, 1, 1, &g_Root, nullptr};
+                                                   2, 1, KvTableLength(g_apFunctions), &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Other = {&StopRun_fc, &Enter_fc, &Exit_fc, nullptr, g_apFunctions,
-                                                    2, 1, 1, &g_Root, nullptr};
+                                                    2, 1, KvTableLength(g_apFunctions), &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Deep = {&StopRun_fc, &Enter_fc, &Exit_fc, nullptr, g_apFunctions,
-                                                   3, 1, 1, &g_Other, nullptr};
+                                                   3, 1, KvTableLength(g_apFunctions), &g_Other, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Forked = {&ForkedRun_fc, &Enter_fc, &Exit_fc, nullptr,
-                                                     g_apFunctions, 2, 1, 1, &g_Root, nullptr};
+                                                     g_apFunctions, 2, 1, KvTableLength(g_apFunctions), &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) char s_szName[] = "Kvtest_Proto";
 // A byte, a 16-bit value, two integers, a float, two texts and a REF: 35 bytes.
 KVN_SCRIPT_DATA(KVTEST) uint16_t s_aProperties[] = {1 * 8 + 0, 1 * 8 + 1, 2 * 8 + 2, 1 * 8 + 3, 2 * 8 + 4, 1 * 8 + 5, 6};

@@ -166,6 +166,16 @@ _FUNCTIONCONTROLLER** ScriptFunctionTableFor(const _ScriptState* ctx, const _STA
     return controller->m_ppFunctions;
 }
 
+uint16_t ScriptCalleeSize(const ScriptFrame* frame)
+{
+    if (!frame || !frame->m_pCallee)
+        return 0;
+    if (frame->m_nCalleeSize)
+        return frame->m_nCalleeSize;
+    uint32_t block = ScriptHeapBlockSize(frame->m_pCallee);
+    return static_cast<uint16_t>(block < 0x7FFF ? block : 0x7FFF);
+}
+
 uint32_t ScriptFunctionTableLength(const _ScriptState* state)
 {
     if (!state || !state->m_ppFunctions)
@@ -422,8 +432,8 @@ float __kv_rt_alien_call(_ScriptState* ctx, uint32_t eventRef, ScriptFrame* fram
     // runs: the caller goes on past the call with a zero result record. A function of a chain
     // may call further: the new state hangs below it.
     if ((ctx->m_nFlags & _ScriptState::kHandler) || ctx->m_pAlien) {
-        if (frame->m_pCallee && frame->m_nCalleeSize)
-            std::memset(frame->m_pCallee, 0, frame->m_nCalleeSize);
+        if (frame->m_pCallee)
+            std::memset(frame->m_pCallee, 0, ScriptCalleeSize(frame));
         return -3.0f;
     }
     _ScriptState* other = ScriptSF::GetAlienScriptState(eventRef);
@@ -440,6 +450,9 @@ float __kv_rt_alien_call(_ScriptState* ctx, uint32_t eventRef, ScriptFrame* fram
     alien->m_ppFunctions = other->m_ppFunctions;
     alien->m_pThread = ctx->m_pThread;
     auto* callee = reinterpret_cast<ScriptFrame*>(frame->m_pCallee);
+    // The chain keeps the buffer's size (in the alien state's reserved word) so the splice gives
+    // it back with the buffer.
+    alien->m_nReserved = callee ? ScriptCalleeSize(frame) : 0;
     frame->m_pCallee = nullptr;
     frame->m_nCalleeSize = 0;
     if (callee)

@@ -54,5 +54,7 @@ _FUNCTIONCONTROLLER** ScriptFunctionTableFor(const _ScriptState* ctx, const _STA
 // The entries of the function table in force on a state: the count its owner (the current
 // controller or the class's root state) records, 0 when neither owns it.
 uint32_t ScriptFunctionTableLength(const _ScriptState* state);
+// The bytes of a frame's callee buffer: its size word, or the block's size where the word is 0.
+uint16_t ScriptCalleeSize(const ScriptFrame* frame);
 // True when the first queued call of the state is a state change.
 bool ScriptChangeQueued(const _ScriptState* ctx);

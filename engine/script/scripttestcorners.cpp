@@ -19,6 +19,7 @@ _STATECONTROLLER* g_pEnterTo = nullptr;
 _STATECONTROLLER* g_pChainTarget = nullptr;
 uint32_t g_rNestedRef = 0;
 uint32_t g_rAlienRef = 0;
+float g_fChainWait = 0;
 uint64_t g_alHandles[4];
 int g_iHandles = 0;
 SNote g_aNotes[512];
@@ -58,6 +59,8 @@ static_assert(sizeof(SBigLocals) == 300);
 struct SAlienLocals {
     int32_t m_iArgument;
     int32_t m_iResult;
+    int32_t m_iRounds;
+    int32_t m_iPad;
 };
 
 }  // namespace
@@ -77,6 +80,8 @@ KVN_DECLARE(Prio);
 KVN_DECLARE(AlienFromHandler);
 KVN_DECLARE(AlienOne);
 KVN_DECLARE(AlienTwo);
+KVN_DECLARE(QueuedAlien);
+KVN_DECLARE(AdjustLevel);
 
 KVN_DESCRIPTOR(KVTEST, RootRun, KvNoLocals, 0);
 KVN_DESCRIPTOR(KVTEST, Play, KvNoLocals, 0);
@@ -93,6 +98,8 @@ KVN_DESCRIPTOR(KVTEST, Prio, KvNoLocals, 0);
 KVN_DESCRIPTOR(KVTEST, AlienFromHandler, KvNoLocals, 0);
 KVN_DESCRIPTOR(KVTEST, AlienOne, SAlienLocals, 0);
 KVN_DESCRIPTOR(KVTEST, AlienTwo, KvNoLocals, 0);
+KVN_DESCRIPTOR(KVTEST, QueuedAlien, KvNoLocals, 0);
+KVN_DESCRIPTOR(KVTEST, AdjustLevel, SKvSoundLevelArgs, 0);
 
 namespace {
 
@@ -106,7 +113,10 @@ void DirectMessages(_ScriptState* ctx, unsigned short id, void* payload);
 
 }  // namespace
 
-KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER* s_apFunctions[2] = {&AlienOne_fc, &AlienTwo_fc};
+// Slots 0 and 1, and slot 9 (AdjustSoundPerceptionLevel).
+KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER* s_apFunctions[10] = {&AlienOne_fc, &AlienTwo_fc, nullptr, nullptr,
+                                                                  nullptr,      nullptr,      nullptr, nullptr,
+                                                                  nullptr,      &AdjustLevel_fc};
 // The roots: depth 1, no enter or exit function; each names its base class's root as parent.
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_BaseRoot = {&RootRun_fc, nullptr, nullptr, nullptr, nullptr,
                                                        1, 1, 0, nullptr, nullptr};
@@ -115,37 +125,42 @@ KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_MidRoot = {&RootRun_fc, nullptr, null
 // The instance variables: the handle of the last delayed command at 0 (a running state).
 KVN_SCRIPT_DATA(KVTEST) uint16_t s_aInstanceMap[4] = {2, 0, 8, 0};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Root = {&RootRun_fc, nullptr, nullptr, nullptr, s_apFunctions,
-                                                   1, 3, 2, &s_MidRoot, s_aInstanceMap};
+                                                   1, 3, KvTableLength(s_apFunctions), &s_MidRoot, s_aInstanceMap};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Outer = {&Play_fc, &Enter_fc, &Exit_fc, &OuterMessages, s_apFunctions,
-                                                    2, 3, 2, &g_Root, nullptr};
+                                                    2, 3, KvTableLength(s_apFunctions), &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Middle = {&Play_fc, &Enter_fc, &Exit_fc, &MiddleMessages, s_apFunctions,
-                                                     3, 3, 2, &g_Outer, nullptr};
+                                                     3, 3, KvTableLength(s_apFunctions), &g_Outer, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Inner = {&Play_fc, &Enter_fc, &Exit_fc, &InnerMessages, s_apFunctions,
-                                                    4, 3, 2, &g_Middle, nullptr};
+                                                    4, 3, KvTableLength(s_apFunctions), &g_Middle, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Leaf = {&Play_fc, &Enter_fc, &Exit_fc, nullptr, s_apFunctions,
-                                                   5, 3, 2, &g_Inner, nullptr};
+                                                   5, 3, KvTableLength(s_apFunctions), &g_Inner, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Sit = {&Play_fc, &Enter_fc, &Exit_fc, nullptr, s_apFunctions,
-                                                  2, 3, 2, &g_Root, nullptr};
+                                                  2, 3, KvTableLength(s_apFunctions), &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Away = {&Play_fc, &Enter_fc, &Exit_fc, nullptr, s_apFunctions,
-                                                   2, 3, 2, &g_Root, nullptr};
+                                                   2, 3, KvTableLength(s_apFunctions), &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Forked = {&ForkedRun_fc, nullptr, nullptr, nullptr, s_apFunctions,
-                                                     2, 3, 2, &g_Root, nullptr};
+                                                     2, 3, KvTableLength(s_apFunctions), &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_BaseState = {&Play_fc, &Enter_fc, &Exit_fc, nullptr, nullptr,
                                                         2, 1, 0, &s_BaseRoot, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER g_Direct = {&Play_fc, nullptr, nullptr, &DirectMessages, s_apFunctions,
-                                                     2, 3, 2, &g_Root, nullptr};
+                                                     2, 3, KvTableLength(s_apFunctions), &g_Root, nullptr};
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER* s_apStates[] = {&g_Outer, &g_Middle, &g_Inner, &g_Leaf, &g_Sit,
                                                           &g_Away, &g_Forked, &g_BaseState, &g_Direct};
+// The virtual-state tables (filled at attach): the base's, the middle class's with place 1
+// replaced, the instance class's with place 2 replaced and a place of its own.
+KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER* g_apBaseStates[3];
+KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER* g_apMidStates[3];
+KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER* g_apCornerStates[4];
 KVN_SCRIPT_DATA(KVTEST) char s_szName[] = "Kvtest_Corners";
 KVN_SCRIPT_DATA(KVTEST) char s_szMidName[] = "Kvtest_CornerMid";
 KVN_SCRIPT_DATA(KVTEST) char s_szBaseName[] = "Kvtest_CornerBase";
-KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR g_BaseClass = {s_szBaseName, 16, 0, &s_BaseRoot, nullptr, nullptr,
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR g_BaseClass = {s_szBaseName, 16, 0, &s_BaseRoot, nullptr, g_apBaseStates,
                                                       &BaseMessages, nullptr, nullptr, nullptr, nullptr,
                                                       nullptr, nullptr, nullptr};
-KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR g_MidClass = {s_szMidName, 16, 0, &s_MidRoot, &g_BaseClass, nullptr,
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR g_MidClass = {s_szMidName, 16, 0, &s_MidRoot, &g_BaseClass, g_apMidStates,
                                                      &MidMessages, nullptr, nullptr, nullptr, nullptr,
                                                      nullptr, nullptr, nullptr};
-KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR g_Class = {s_szName, 16, 8, &g_Root, &g_MidClass, nullptr,
+KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR g_Class = {s_szName, 16, 8, &g_Root, &g_MidClass, g_apCornerStates,
                                                   &CornersMessages, nullptr, nullptr, nullptr, nullptr,
                                                   nullptr, nullptr, nullptr};
 
@@ -181,6 +196,7 @@ void Reset()
     g_pHandlerTarget = nullptr;
     g_pExitOf = g_pExitTo = g_pEnterOf = g_pEnterTo = g_pChainTarget = nullptr;
     g_rNestedRef = g_rAlienRef = 0;
+    g_fChainWait = 0;
     g_iHandles = 0;
     g_iNotes = 0;
 }
@@ -188,6 +204,9 @@ void Reset()
 void UseCorners()
 {
     KvInheritHandlers(s_apStates, static_cast<int>(sizeof s_apStates / sizeof s_apStates[0]));
+    KvStateTable(g_apBaseStates, {{0, &g_BaseState}, {1, &g_BaseState}, {2, &g_BaseState}});
+    KvStateTable(g_apMidStates, g_apBaseStates, {{1, &g_Away}});
+    KvStateTable(g_apCornerStates, g_apMidStates, {{2, &g_Sit}, {3, &g_Outer}});
 }
 
 float RootRun(_ScriptState* ctx)
@@ -216,6 +235,14 @@ float Play(_ScriptState* ctx)
             reinterpret_cast<KvFrame<SAlienLocals>*>(self->m_Header.m_pCallee)->m_Locals.m_iArgument = 7;
             KVN_ALIEN_CALL(Step().m_lRef, ScriptSF::GetAlienVirtualTableEntry(Step().m_lRef, 4 * static_cast<int>(Step().m_lIndex)));
             Note("alien-back", ctx, reinterpret_cast<KvFrame<SAlienLocals>*>(self->m_Header.m_pCallee)->m_Locals.m_iResult);
+            if (Step().m_fValue > 0) {
+                Note("callee-size", ctx, self->m_Header.m_nCalleeSize);
+                // Grown as before a call whose frame size is known only at run time: the record
+                // (the alien call's result) comes along.
+                __kv_rt_copy_async(ctx, &self->m_Header.m_nCalleeSize, static_cast<uint16_t>(Step().m_fValue));
+                Note("alien-grown", ctx,
+                     reinterpret_cast<KvFrame<SAlienLocals>*>(self->m_Header.m_pCallee)->m_Locals.m_iResult);
+            }
         } else if (Step().m_eOp == kHoldSleep) {
             KvHold(ctx, true);
             KVN_SLEEP(Step().m_fValue);
@@ -378,6 +405,12 @@ float AlienOne(_ScriptState* ctx)
     if (g_pChainTarget) {
         KVN_CHANGE_STATE(g_pChainTarget);
         Note("alien-one-changed", ctx);
+        self->m_Locals.m_iRounds = 0;
+        while (g_fChainWait > 0 && self->m_Locals.m_iRounds < 3) {
+            ++self->m_Locals.m_iRounds;
+            KVN_SLEEP(g_fChainWait);
+            Note("alien-one-woke", ctx, self->m_Locals.m_iRounds);
+        }
     }
     self->m_Locals.m_iResult = 2 * self->m_Locals.m_iArgument;
     KVN_RETURN();
@@ -390,6 +423,29 @@ float AlienTwo(_ScriptState* ctx)
     Note("alien-two", ctx, static_cast<intptr_t>(ctx->m_rGeom));
     KVN_SLEEP(0.0f);
     Note("alien-two-woke", ctx, static_cast<intptr_t>(ctx->m_rGeom));
+    KVN_RETURN();
+    KVN_END();
+}
+
+// Queued by a handler while the root's own alien call runs: its alien call is refused, so it goes
+// on past it with a zero record.
+float QueuedAlien(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 64);
+    Note("qa-start", ctx);
+    reinterpret_cast<KvFrame<SAlienLocals>*>(self->m_Header.m_pCallee)->m_Locals.m_iArgument = 7;
+    KVN_ALIEN_CALL(g_rAlienRef, ScriptSF::GetAlienVirtualTableEntry(g_rAlienRef, 0));
+    Note("qa-after", ctx, reinterpret_cast<KvFrame<SAlienLocals>*>(self->m_Header.m_pCallee)->m_Locals.m_iArgument);
+    KVN_RETURN();
+    KVN_END();
+}
+
+// Slot 9: the level unchanged, except 0 for a sound perception of kind 22.
+float AdjustLevel(_ScriptState* ctx)
+{
+    KVN_BEGIN(SKvSoundLevelArgs, 0);
+    self->m_Locals.m_lResult =
+        self->m_Locals.m_pPerception && self->m_Locals.m_pPerception->m_lKind == 22 ? 0 : self->m_Locals.m_lLevel;
     KVN_RETURN();
     KVN_END();
 }
@@ -427,7 +483,7 @@ void CornersMessages(_ScriptState* ctx, unsigned short id, void* payload)
 {
     switch (id) {
     case kMsgSum: {
-        KvHandlerArgs<SSumLocals> call(&Sum_fc);
+        KvHandlerArgs<SSumLocals> call(Sum_f);
         call->m_iA = 2;
         call->m_iB = 3;
         call.Call(ctx);
@@ -435,7 +491,7 @@ void CornersMessages(_ScriptState* ctx, unsigned short id, void* payload)
         return;
     }
     case kMsgBig: {
-        KvHandlerArgs<SBigLocals> call(&Big_fc);
+        KvHandlerArgs<SBigLocals> call(Big_f);
         for (int i = 0; i < 74; ++i)
             call->m_aiValues[i] = i + 1;
         call.Call(ctx);
@@ -467,6 +523,18 @@ void CornersMessages(_ScriptState* ctx, unsigned short id, void* payload)
         return;
     case kMsgChange:
         KvHandlerChangeState(ctx, g_pHandlerTarget);
+        return;
+    case kMsgSlot9:
+        for (uint32_t kind : {5u, 22u}) {
+            SKvPerceptionHead perception{kind};
+            KvHandlerArgs<SKvSoundLevelArgs> call(KvOwnSlot<KvAdjustSoundPerceptionLevel>(ctx));
+            call->Set(3, &perception);
+            call.Call(ctx);
+            Note("slot9", ctx, call->m_lResult);
+        }
+        return;
+    case kMsgQueueAlien:
+        KvHandlerCallAny(ctx, &QueuedAlien_fc);
         return;
     default:
         break;

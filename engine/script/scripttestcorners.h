@@ -17,7 +17,8 @@ enum EOp : uint8_t {
     kChange,       // changes to m_pState
     kHolder,       // calls Holder (takes, waits stopped, then releases in its clean-up step)
     kHolderShort,  // calls Holder without the wait: the normal path falls into the clean-up
-    kAlien,        // alien call of function m_lIndex on event REF m_lRef, with argument 7
+    kAlien,        // alien call of function m_lIndex on event REF m_lRef, with argument 7; with
+                   // m_fValue > 0 the callee buffer then grows to that many bytes (copy_async)
     kHoldSleep,    // sets the hold flag, sleeps m_fValue, notes "held-woke", clears the flag
     kHoldChange,   // sets the hold flag and changes to m_pState
     kDelayed,      // a delayed command: message m_lIndex to REF m_lRef after m_fValue seconds;
@@ -44,6 +45,8 @@ enum : unsigned short {
     kMsgQueueHolder = 2707,// queues Holder
     kMsgUnwind = 2708,     // __kv_rt_unwind on the state
     kMsgChange = 2709,     // changes to g_pHandlerTarget
+    kMsgSlot9 = 2710,      // calls the state's slot 9 with level 3 for kinds 5 and 22; notes both
+    kMsgQueueAlien = 2711, // queues QueuedAlien (an alien call of g_rAlienRef's slot 0)
     // Routing: 2600 + 2k and 2601 + 2k are taken by handler k (Inner, Middle, Outer, the three
     // classes from the instance's down); others go through all of them and are dropped.
     kMsgRouteFirst = 2600,
@@ -66,7 +69,11 @@ extern _STATECONTROLLER* g_pEnterOf;        // its enter redirects to g_pEnterTo
 extern _STATECONTROLLER* g_pEnterTo;
 extern _STATECONTROLLER* g_pChainTarget;    // AlienOne asks for this change from the chain
 extern uint32_t g_rNestedRef;               // AlienOne calls AlienTwo on this event, when set
-extern uint32_t g_rAlienRef;                // the event AlienFromHandler calls
+extern uint32_t g_rAlienRef;                // the event AlienFromHandler and QueuedAlien call
+extern float g_fChainWait;                  // AlienOne then sleeps this long, three rounds
+extern _STATECONTROLLER* g_apBaseStates[3];   // the virtual-state tables of the three classes
+extern _STATECONTROLLER* g_apMidStates[3];
+extern _STATECONTROLLER* g_apCornerStates[4];
 extern uint64_t g_alHandles[4];
 extern int g_iHandles;
 extern SNote g_aNotes[512];

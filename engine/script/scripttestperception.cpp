@@ -70,7 +70,7 @@ float OnKnockedUnconsciousLookAlike(_ScriptState* ctx)
 
 KVN_SCRIPT_DATA(KVTEST) _FUNCTIONCONTROLLER* s_apBunnyFunctions[66];
 KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_BunnyRoot = {
-    &PerceptionconverterIdleRun_fc, nullptr, nullptr, nullptr, s_apBunnyFunctions, 1, 1, 66, nullptr, nullptr};
+    &PerceptionconverterIdleRun_fc, nullptr, nullptr, nullptr, s_apBunnyFunctions, 1, 1, KvTableLength(s_apBunnyFunctions), nullptr, nullptr};
 KVN_SCRIPT_DATA(KVTEST) char s_szTargetbunny[] = "M02_M02_Targetbunny";
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "engine/animphys/animmanager.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/zgroup.h"
+#include "engine/sound/dllsound.h"
+#include "engine/sound/sdowner.h"
 #include "engine/script/scriptc.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3actordamage.h"
@@ -22,6 +25,9 @@ constexpr float kHandDamage = 5.0f;
 constexpr float kHandBox[3] = {10.0f, 10.0f, 10.0f};
 constexpr float kHeadBox[3] = {40.0f, 10.0f, 10.0f};
 constexpr float kHeadShift = -15.0f;
+constexpr int kPlayerPunchEntry = 13;
+constexpr int kActorPunchEntry = 9;
+constexpr int kPunchSoundKind = 2;
 
 bool PlayerInCutSequence()
 {
@@ -134,9 +140,24 @@ void ZTK3ActorPunch::SendDamageMessage(ZGEOM* target, int hit)
     SendCloseCombatDamage(m_pActor, target, hit, kHandDamage);
 }
 
-// The sound that pairs the player's entry 13 with the actor's entry 9 comes from the sound
-// system's pair table, which the sound module does not carry yet: no pair, no sound.
-void ZTK3ActorPunch::PlayPunchSound() {}
+// The sound module pairs the player's body-sound entry 13 with the puncher's entry 9; the pair's
+// sound is heard at the player, in the player's group, as a kind-2 event of the puncher.
+void ZTK3ActorPunch::PlayPunchSound()
+{
+    ZDllSound* module = Audio::Module();
+    ZTesker3* player = TK3Player();
+    if (!module || !player || !m_pActor)
+        return;
+    const uint32_t mine = player->m_pSecondSet ? player->m_pSecondSet->GetSoundFromEnumIndex(kPlayerPunchEntry) : 0;
+    const uint32_t theirs = m_pActor->m_pSecondSet ? m_pActor->m_pSecondSet->GetSoundFromEnumIndex(kActorPunchEntry) : 0;
+    const uint32_t sound = module->GetMapping(mine, theirs);
+    ZGEOM* parent = player->ParentGroup();
+    if (!sound || !parent || !parent->IsA<ZGROUP>())
+        return;
+    float matrix[9], position[3];
+    player->GetMatPos(matrix, position);
+    static_cast<ZGROUP*>(parent)->AddSound3d(matrix, position, int(sound), kPunchSoundKind, int(m_pActor->GetRef()), 0);
+}
 
 // ---- bite ----
 

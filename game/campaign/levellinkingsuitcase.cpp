@@ -32,14 +32,12 @@ int ZLevelLinking::FindItem(int type) const
     return -1;
 }
 
-// A full list refuses new entries only: an entry already in it is still updated (its weapon's
-// upgrades, bought and paid for, would be lost otherwise).
 bool ZLevelLinking::AddAvailableItem(const sSuitcaseItem& item, bool replaceAvailable)
 {
     sDifficultyRecord& r = Active();
-    const int at = FindItem(item.item_type);
-    if (at < 0 && (r.num_available_items < 0 || r.num_available_items >= kSuitcaseItems))
+    if (r.num_available_items < 0 || r.num_available_items >= kSuitcaseItems)
         return false;
+    const int at = FindItem(item.item_type);
     if (at >= 0) {
         sSuitcaseItem& entry = r.available_items[at];
         entry.num_ammo = item.num_ammo;

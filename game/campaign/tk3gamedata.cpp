@@ -172,7 +172,10 @@ unsigned* ZTK3GameData::GetAnimExclude()
     return nullptr;
 }
 
-void ZTK3GameData::InitWeaponHandles(unsigned*) {}
+void ZTK3GameData::InitWeaponHandles(const unsigned char* handles, unsigned size)
+{
+    WeaponPrimTablesRead(handles, size, m_WeaponPrims);
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "game/campaign/difficultysettings.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3briefingcontrol.h"
+#include "game/campaign/weaponprimtables.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +68,14 @@ public:
     int GetAmmoEnumId(const char* name) override;
     void InitExcludedAnimNames(unsigned* names) override;
     unsigned* GetAnimExclude() override;
-    void InitWeaponHandles(unsigned* handles) override;
+    // Reads the scene's weapon prim tables afresh; a damaged block leaves none.
+    void InitWeaponHandles(const unsigned char* handles, unsigned size) override;
+    int GetTotalWeaponPrimsCount() override { return m_WeaponPrims.m_aTables[SWeaponPrimTables::kTotal].Count(); }
+    unsigned* GetTotalWeaponPrims() override { return m_WeaponPrims.m_aTables[SWeaponPrimTables::kTotal].Entries(); }
+    int GetUsedWeaponPrimsCount() override { return m_WeaponPrims.m_aTables[SWeaponPrimTables::kUsed].Count(); }
+    unsigned* GetUsedWeaponPrims() override { return m_WeaponPrims.m_aTables[SWeaponPrimTables::kUsed].Entries(); }
+    int GetBigWeaponPrimsCount() override { return m_WeaponPrims.m_aTables[SWeaponPrimTables::kBig].Count(); }
+    unsigned* GetBigWeaponPrims() override { return m_WeaponPrims.m_aTables[SWeaponPrimTables::kBig].Entries(); }
     // Two hash words per primitive of the packed weapons' templates, at most
     // kMaxSuitcasePrimWords.
     static constexpr int kMaxSuitcasePrimWords = 256;
@@ -200,4 +208,6 @@ public:
     int32_t m_eFriskOp = 3;  // eFriskOp_TakeWeapons until a frisk point sets another
     REFTAB m_ItemTemplates{16, 0};
     REFTAB m_Posters{10, 0};
+    // The scene's weapon prims: every one, those in use, the big ones (owned).
+    SWeaponPrimTables m_WeaponPrims;
 };

@@ -75,6 +75,14 @@ public:
     virtual void IncCleanKills(unsigned long /*actor*/) { ++m_stats.cleanKills; }
     virtual void CharacterKilled(unsigned long /*actor*/) { ++m_stats.killed; }
 
+    // Syringes (tk3levelcontrolsyringes.cpp): the anaesthetic, heart-attack and poison syringes
+    // have two uses each per mission; other kinds are not counted. Infinite ammunition lets every
+    // syringe be used and shows 999 uses left.
+    virtual bool CanTeskerUseSyringe(int kind);
+    // Counts a use down (never below 0) and shows the uses left on the HUD's weapon display.
+    virtual void OnTeskerUseSyringe(int kind);
+    int GetSyringeUsed(int kind) const;
+
     // The last ground probe a character reported (tk3levelcontrolground.cpp): the three corners
     // of the triangle hit, in the world, and its normal, normalised (zero for a triangle without
     // area). A hit without a record to place its corners is not taken.
@@ -106,4 +114,6 @@ public:
     // The surveillance tape has been stolen: cameras record nothing more.
     bool m_bTapeStolen = false;
     float m_aGroundProbe[4][3] = {};  // corners 0, 1, 2 and the normal
+    // Uses left of the anaesthetic, heart-attack and poison syringes.
+    int32_t m_aiSyringesLeft[3] = {2, 2, 2};
 };

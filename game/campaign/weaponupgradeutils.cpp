@@ -85,14 +85,46 @@ bool IsCustomWeaponType(ETK3ItemType type)
     return type == Custom_Pistol || (type >= Custom_SniperRifle && type <= Custom_ShotGun);
 }
 
-// The entry goes back into the campaign's available items.
+// The entry goes back into the campaign's available items. A full list refuses any write; the
+// entry is then already in it (the rules only write back entries they found), and takes the
+// masks in place as the write would give them, so an upgrade bought and paid for is not lost.
 void UpgradeStore(const sSuitcaseItem& entry)
 {
-    if (ZLevelLinking* campaign = UpgradeCampaign())
-        campaign->AddAvailableItem(entry, true);
+    ZLevelLinking* campaign = UpgradeCampaign();
+    if (!campaign || campaign->AddAvailableItem(entry, true))
+        return;
+    sSuitcaseItem stored;
+    const int at = campaign->GetAvailableItem(entry.item_type, stored);
+    if (at < 0)
+        return;
+    sSuitcaseItem& kept = campaign->Active().available_items[at];
+    if (entry.upgrade_mask != sSuitcaseItem::kNoUpgradeMask)
+        kept.upgrade_mask = entry.upgrade_mask;
+    kept.upgrades_available = entry.upgrades_available;
+    campaign->WriteGlobals();
 }
 
 }  // namespace
+
+// A call meeting its kind again on its own way down with the equipped set unchanged could only
+// repeat itself; the depth bound keeps the stack finite on any graph.
+bool ZWeaponUpgradeUtils::SUpgradePath::Enter(int kind, uint64_t equipped)
+{
+    for (int i = 0; i < m_nDepth; ++i)
+        if (m_aKinds[i] == kind && m_aEquipped[i] == equipped)
+            return false;
+    if (m_nDepth >= kMaxDepth)
+        return false;
+    m_aKinds[m_nDepth] = kind;
+    m_aEquipped[m_nDepth] = equipped;
+    ++m_nDepth;
+    return true;
+}
+
+void ZWeaponUpgradeUtils::SUpgradePath::Leave()
+{
+    --m_nDepth;
+}
 
 ZWeaponUpgradeUtils::ZWeaponUpgradeUtils() : m_pUpgrades(new REFTAB(32, 0)) {}
 
@@ -211,38 +243,46 @@ void ZWeaponUpgradeUtils::EnableUpgrade(ETK3ItemType type, int upgrade, uint64_t
 
 void ZWeaponUpgradeUtils::EquipUpgrade(ETK3ItemType type, int upgrade)
 {
-    uint64_t visited = 0;
-    EquipUpgrade(type, upgrade, visited);
+    SUpgradePath path;
+    EquipUpgrade(type, upgrade, path);
 }
 
-void ZWeaponUpgradeUtils::EquipUpgrade(ETK3ItemType type, int upgrade, uint64_t& visited)
+// An exclusion further down may take an upgrade off again, and a later requirement put it back
+// on, so an upgrade may be equipped more than once in one call. An upgrade met again on the way
+// down with the weapon's equipped set unchanged would only repeat what its first visit does,
+// forever: the walk stops there.
+void ZWeaponUpgradeUtils::EquipUpgrade(ETK3ItemType type, int upgrade, SUpgradePath& path)
 {
-    if (!IsOffered(upgrade) || (visited & UpgradeBit(upgrade)) || IsUpgradeEquipped(type, upgrade))
+    if (!IsOffered(upgrade) || IsUpgradeEquipped(type, upgrade))
         return;
-    visited |= UpgradeBit(upgrade);
+    sSuitcaseItem entry;
+    if (!path.Enter(upgrade, Entry(type, entry) ? entry.upgrade_mask : 0))
+        return;
     ZTK3WeaponUpgrade* listed = GetUpgrade(upgrade);
     EachUpgradeKind(listed->m_ExcludedUpgrades, [&](int excluded) { UnequipUpgrade(type, excluded); });
-    sSuitcaseItem entry;
-    if (!Entry(type, entry))
-        return;
-    entry.upgrade_mask |= UpgradeBit(upgrade);
-    UpgradeStore(entry);
-    EachUpgradeKind(listed->m_RequiredUpgrades, [&](int required) { EquipUpgrade(type, required, visited); });
+    if (Entry(type, entry)) {
+        entry.upgrade_mask |= UpgradeBit(upgrade);
+        UpgradeStore(entry);
+        EachUpgradeKind(listed->m_RequiredUpgrades, [&](int required) { EquipUpgrade(type, required, path); });
+    }
+    path.Leave();
 }
 
 void ZWeaponUpgradeUtils::UnequipUpgrade(ETK3ItemType type, int upgrade)
 {
-    uint64_t visited = 0;
-    UnequipUpgrade(type, upgrade, visited);
+    SUpgradePath path;
+    UnequipUpgrade(type, upgrade, path);
 }
 
-void ZWeaponUpgradeUtils::UnequipUpgrade(ETK3ItemType type, int upgrade, uint64_t& visited)
+// The equipped set may stay as it was (the record keeps its mask when handed the "no mask chosen"
+// value), so an upgrade requiring itself, or a ring of them, stops where it comes round again
+// with the set unchanged.
+void ZWeaponUpgradeUtils::UnequipUpgrade(ETK3ItemType type, int upgrade, SUpgradePath& path)
 {
     sSuitcaseItem entry;
-    if (!UpgradeKindFits(upgrade) || (visited & UpgradeBit(upgrade)) || !Entry(type, entry) ||
-        !(entry.upgrade_mask & UpgradeBit(upgrade)))
+    if (!UpgradeKindFits(upgrade) || !Entry(type, entry) || !(entry.upgrade_mask & UpgradeBit(upgrade)) ||
+        !path.Enter(upgrade, entry.upgrade_mask))
         return;
-    visited |= UpgradeBit(upgrade);
     entry.upgrade_mask &= ~UpgradeBit(upgrade);
     UpgradeStore(entry);
     for (int i = 0; i < m_pUpgrades->Count(); ++i) {
@@ -253,17 +293,18 @@ void ZWeaponUpgradeUtils::UnequipUpgrade(ETK3ItemType type, int upgrade, uint64_
         bool needs = false;
         EachUpgradeKind(dependent->m_RequiredUpgrades, [&](int required) { needs = needs || required == upgrade; });
         if (needs)
-            UnequipUpgrade(type, dependent->m_eType, visited);
+            UnequipUpgrade(type, dependent->m_eType, path);
     }
+    path.Leave();
 }
 
 bool ZWeaponUpgradeUtils::GetNextEnabledUpgrade(ETK3ItemType type, EUpgradeType& upgrade, bool restart)
 {
+    if (restart)
+        m_lEnabledCursor = 0;
     sSuitcaseItem entry;
     if (!Entry(type, entry))
         return false;
-    if (restart)
-        m_lEnabledCursor = 0;
     for (int64_t next = int64_t(m_lEnabledCursor) + 1; next < UT_NumUpgradeTypes; ++next) {
         if (next >= 0 && (entry.upgrade_mask & UpgradeBit(int(next)))) {
             m_lEnabledCursor = m_lLastEnabled = int32_t(next);

@@ -5,8 +5,10 @@
 // required and excluded upgrades, price tier) are the scene's, listed per weapon by the weapon
 // upgrade control. The campaign, the money rules and the upgrade control are the game data's.
 //
-// Every walk over the requirement and exclusion lists visits each upgrade kind at most once, so
-// any graph the scene holds, cycles included, ends. Kinds outside 0..63 (the bits of a mask)
+// Every walk over the requirement and exclusion lists ends on any graph the scene holds, cycles
+// included: buying, costs and dependents visit each kind at most once; equipping and unequipping
+// stop where an upgrade comes round again on the same call path with the equipped set unchanged,
+// and at a depth bound. Kinds outside 0..63 (the bits of a mask)
 // are ignored wherever they come from.
 #pragma once
 
@@ -69,7 +71,8 @@ public:
     // The next equipped kind of the item type above the cursor, up to UT_NumUpgradeTypes - 1,
     // from the start when `restart` is set: cursor and last value become that kind; true. When
     // none is left the last value stands past the end (the cursor + 1, at least
-    // UT_NumUpgradeTypes); false. An item type without entry gives false and leaves both.
+    // UT_NumUpgradeTypes); false. An item type without entry gives false (after `restart` has
+    // reset the cursor) and leaves the last value.
     bool GetNextEnabledUpgrade(ETK3ItemType type, EUpgradeType& upgrade, bool restart);
 
     // The kind's name ("Dummy" to "None"), null outside them.
@@ -115,7 +118,19 @@ private:
     static bool Entry(ETK3ItemType type, sSuitcaseItem& out);
     bool CurrentHasAvailable(int type) const;
     void EnableUpgrade(ETK3ItemType type, int upgrade, uint64_t& visited);
-    void EquipUpgrade(ETK3ItemType type, int upgrade, uint64_t& visited);
-    void UnequipUpgrade(ETK3ItemType type, int upgrade, uint64_t& visited);
+    // The equips (or unequips) under way on one call path: each one's kind and the equipped set
+    // it began with.
+    struct SUpgradePath {
+        static constexpr int kMaxDepth = 128;
+        // False when the kind is already under way with this equipped set, or the path is full;
+        // otherwise the kind joins the path until Leave.
+        bool Enter(int kind, uint64_t equipped);
+        void Leave();
+        int m_nDepth = 0;
+        int m_aKinds[kMaxDepth] = {};
+        uint64_t m_aEquipped[kMaxDepth] = {};
+    };
+    void EquipUpgrade(ETK3ItemType type, int upgrade, SUpgradePath& path);
+    void UnequipUpgrade(ETK3ItemType type, int upgrade, SUpgradePath& path);
     void CollectNotBought(int type, uint64_t& visited, SUpgradeList& list) const;
 };

@@ -4,9 +4,10 @@
 
 // Shows the launcher until the user starts the game (true) or quits (false).
 bool LauncherRun();
-// The PC installation chosen in the launcher or configured, or null.
+// The PC installation chosen in the launcher or configured; an empty text when none is.
 const char* LauncherGameSource();
-// Records a quick start from the command line (mission index or -1, difficulty or -1).
+// Arms a quick start from the command line (mission index or -1, difficulty or -1, a loadout text
+// or slot digit, a contract id); applied once by LauncherApplyQuickStart (quickstart.h).
 void LauncherSetCliQuickStart(int mission, int difficulty, const char* loadout, const char* contract);
 // The scene the quick start names, or null.
 const char* LauncherQuickStartScene();

@@ -6,5 +6,5 @@
 
 // Not 0: the visibility service treats the player as unseen.
 extern int32_t g_lInvisible;
-// The engine's infinite-ammo switch; nothing reads it yet.
+// The engine's infinite-ammo switch (the level control's syringe counts read it).
 extern bool g_bInfiniteAmmo;

@@ -191,7 +191,8 @@ TEST_F(SceneGameData, TheEngineDefaultsAndTheGamesAnswers)
     // The hooks the engine leaves to the game answer without trapping.
     unsigned handles[4] = {};
     data.InitExcludedAnimNames(handles);
-    data.InitWeaponHandles(handles);
+    data.InitWeaponHandles(reinterpret_cast<const unsigned char*>(handles), sizeof handles);
+    EXPECT_EQ(data.GetUsedWeaponPrims(), nullptr) << "three counts of 0 give no tables";
     EXPECT_EQ(data.GetAnimExclude(), nullptr);
     int count = 7;
     data.GetSuitcaseWeaponPrims(count, handles);
@@ -214,7 +215,8 @@ TEST_F(SceneGameData, TheEnginesVersionsOfTheGameHooksAreFatal)
     int count = 0;
     EXPECT_DEATH(data.InitExcludedAnimNames(handles), "must be provided by the game");
     EXPECT_DEATH(data.GetAnimExclude(), "must be provided by the game");
-    EXPECT_DEATH(data.InitWeaponHandles(handles), "must be provided by the game");
+    EXPECT_DEATH(data.InitWeaponHandles(reinterpret_cast<const unsigned char*>(handles), sizeof handles),
+                 "must be provided by the game");
     EXPECT_DEATH(data.GetSuitcaseWeaponPrims(count, handles), "must be provided by the game");
 }
 

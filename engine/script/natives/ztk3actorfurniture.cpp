@@ -69,3 +69,27 @@ int Ztk3Actor__Liedown(REF actor, int blend)
     ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
     return a ? a->LieDown(ScriptFlag(blend)) : 0;
 }
+
+int Ztk3Actor__Movechairifapplicable(REF actor, int16_t variation, int push)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a && a->StartActionMoveChairIfApplicable(AnimOf(a, variation), ScriptFlag(push)) ? 1 : 0;
+}
+
+void Ztk3Actor__Movechair(REF actor, int16_t variation, int push)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->StartActionMoveChair(AnimOf(a, variation), ScriptFlag(push));
+}
+
+void Ztk3Actor__Situp(REF actor)
+{
+    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
+        a->SitUp();
+}
+
+REF Ztk3Actor__Findlightswitch(REF actor)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    return a ? REF(a->FindLightSwitch()) : 0;
+}

@@ -1,5 +1,6 @@
 // Natives of the script class Ztk3Actor for sitting and lying: finding a seat or a bed with the
-// point to walk to and the facing there, and sitting or lying down on it. A REF that does not
+// point to walk to and the facing there, sitting or lying down on it, moving the chair sat on,
+// getting up, and the light switch nearest in the actor's room. A REF that does not
 // name a game actor gives 0 and writes nothing. Flag arguments count by their low byte.
 #pragma once
 
@@ -19,3 +20,12 @@ int Ztk3Actor__Sitdowninstant(REF actor, int16_t variation, int blend);
 int Ztk3Actor__Findliedowngeom(REF actor, float* position, float* facing, int fromLeft);
 // Lying down on the bed found: the started animation's id word, 0 when it does not start.
 int Ztk3Actor__Liedown(REF actor, int blend);
+// Pulling the chair sat on out (push 0) or in (push 1) with the animation of the variation when
+// it is a moveable chair in the other state: 1 when the action started, else 0.
+int Ztk3Actor__Movechairifapplicable(REF actor, int16_t variation, int push);
+// Moving the chair sat on with the animation of the variation, whatever its state.
+void Ztk3Actor__Movechair(REF actor, int16_t variation, int push);
+// Getting up: the seat or bed is given back.
+void Ztk3Actor__Situp(REF actor);
+// The light switch of the actor's room nearest to the actor, 0 when none.
+REF Ztk3Actor__Findlightswitch(REF actor);

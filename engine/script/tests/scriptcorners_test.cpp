@@ -3,16 +3,19 @@
 // states and classes, calls from handlers, alien chains and the hold flag.
 #include "engine/scene/scheduledevent.h"
 #include "engine/scene/tests/geomtestsupport.h"
+#include "engine/foundation/zmallocsimple.h"
 #include "engine/script/scriptc.h"
 #include "engine/script/scriptengine.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptmessages.h"
+#include "engine/script/scriptmodules.h"
 #include "engine/script/scriptmsgrecords.h"
 #include "engine/script/scriptrecords.h"
 #include "engine/script/scriptruntime.h"
 #include "engine/script/scriptsave.h"
 #include "engine/script/scriptservices.h"
 #include "engine/script/scripttestcorners.h"
+#include "engine/script/scripttestmodule.h"
 #include "engine/script/tests/scriptlogcapture.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -46,7 +50,9 @@ VS Notes()
         else if (!std::strcmp(n.m_pWhat, "sum") || !std::strcmp(n.m_pWhat, "sum-c") ||
                  !std::strcmp(n.m_pWhat, "big") || !std::strcmp(n.m_pWhat, "big-result") ||
                  !std::strcmp(n.m_pWhat, "forked") || !std::strcmp(n.m_pWhat, "afh-after") ||
-                 !std::strcmp(n.m_pWhat, "alien-back"))
+                 !std::strcmp(n.m_pWhat, "alien-back") || !std::strcmp(n.m_pWhat, "callee-size") ||
+                 !std::strcmp(n.m_pWhat, "alien-grown") || !std::strcmp(n.m_pWhat, "qa-after") ||
+                 !std::strcmp(n.m_pWhat, "slot9") || !std::strcmp(n.m_pWhat, "alien-one-woke"))
             s += "=" + std::to_string(n.m_iValue);
         out.push_back(s);
     }
@@ -511,6 +517,169 @@ TEST_F(ScriptCorners, AMidStateSaveRestoresAndSavesAgainByteForByte)
     EXPECT_EQ(Root(b)->m_pCurrent, &g_Away);
     EXPECT_EQ(Root(a)->m_pAlien, nullptr);
     EXPECT_NE(std::find(notes.begin(), notes.end(), "alien-back:Outer=14"), notes.end());
+}
+
+// Slot records are typed: a call takes the record of the function it names, and slot 9's
+// arguments go in as (level, perception record), never as (kind, level).
+template <class A, class... T>
+concept KvSetsWith = requires(A a, T... t) { a.Set(t...); };
+static_assert(KvSetsWith<SKvSoundLevelArgs, uint32_t, const SKvPerceptionHead*>);
+static_assert(!KvSetsWith<SKvSoundLevelArgs, uint32_t, uint32_t>, "(kind, level) is refused");
+static_assert(!KvSetsWith<SKvSoundLevelArgs, const SKvPerceptionHead*, uint32_t>, "(record, level) is refused");
+static_assert(std::is_constructible_v<KvHandlerArgs<SKvSoundLevelArgs>, KvFunctionOf<SKvSoundLevelArgs>>);
+static_assert(!std::is_constructible_v<KvHandlerArgs<SKvSoundLevelArgs>, KvFunctionOf<KvNoLocals>>,
+              "a record of another function is refused");
+static_assert(!std::is_constructible_v<KvHandlerArgs<SKvSoundLevelArgs>, _FUNCTIONCONTROLLER*>,
+              "a bare descriptor takes no record");
+static_assert(std::is_same_v<decltype(KvOwnSlot<KvAdjustSoundPerceptionLevel>(nullptr)),
+                             KvFunctionOf<SKvSoundLevelArgs>>);
+static_assert(KvAdjustSoundPerceptionLevel::kIndex == 9);
+
+// The free bytes of the script heap.
+uint64_t HeapFree()
+{
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < g_ScriptAllocator.Count(); ++i)
+        total += g_ScriptAllocator.Links()[i].m_lLength;
+    return total;
+}
+
+TEST_F(ScriptCorners, SlotNineTakesTheLevelAndTheRecordAndAnswersTheLevel)
+{
+    g_pStart = &g_Sit;
+    ZScriptC* script = NewScript("Hearer");
+    Run(script);
+    Notes();
+    script->Command(kMsgSlot9, nullptr);
+    EXPECT_EQ(Notes(), (VS{"slot9:Sit=3", "slot9:Sit=0"})) << "kind 5 keeps level 3, kind 22 gets 0";
+}
+
+TEST_F(ScriptCorners, VirtualStateTablesAreTheBasesWithTheClassesPlacesReplaced)
+{
+    using T = std::vector<const _STATECONTROLLER*>;
+    auto table = [](const _SCRIPTCREATOR& c, int n) { return T(c.m_ppStates, c.m_ppStates + n); };
+    EXPECT_EQ(table(g_BaseClass, 3), (T{&g_BaseState, &g_BaseState, &g_BaseState}));
+    EXPECT_EQ(table(g_MidClass, 3), (T{&g_BaseState, &g_Away, &g_BaseState}));
+    EXPECT_EQ(table(g_Class, 4), (T{&g_BaseState, &g_Away, &g_Sit, &g_Outer}));
+}
+
+TEST_F(ScriptCorners, AttachChecksClassRootsAndFunctionTableLengths)
+{
+    {
+        kvntest::ScriptLogCapture log;
+        EXPECT_EQ(ScriptLevelCheckRoots("KVTEST", KvTest::KelvaneScriptLibrary()->m_ppCreators), 0);
+        EXPECT_TRUE(log.m_Lines.empty());
+    }
+    _FUNCTIONCONTROLLER* functions[1] = {nullptr};
+    _STATECONTROLLER deep = {nullptr, nullptr, nullptr, nullptr, nullptr, 2, 1, 0, nullptr, nullptr};
+    _STATECONTROLLER entered = {nullptr, g_Outer.m_pEnter, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
+    _STATECONTROLLER unmeasured = {nullptr, nullptr, nullptr, nullptr, functions, 1, 1, 0, nullptr, nullptr};
+    _STATECONTROLLER fine = {nullptr, nullptr, nullptr, nullptr, functions, 1, 1, KvTableLength(functions),
+                             nullptr, nullptr};
+    char names[4][8] = {"Deep", "Entered", "Bare", "Fine"};
+    _SCRIPTCREATOR classes[4] = {};
+    _STATECONTROLLER* roots[4] = {&deep, &entered, &unmeasured, &fine};
+    _SCRIPTCREATOR* creators[6] = {nullptr};
+    for (int i = 0; i < 4; ++i) {
+        classes[i].m_pName = names[i];
+        classes[i].m_pRootState = roots[i];
+        creators[i + 1] = &classes[i];
+    }
+    kvntest::ScriptLogCapture log;
+    EXPECT_EQ(ScriptLevelCheckRoots("KVBAD", creators), 3);
+    std::vector<std::string> lines;
+    for (const auto& [priority, text] : log.m_Lines)
+        lines.push_back(text);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Scripts: KVBAD: class Deep's root state is not at depth 1 without enter and exit",
+                         "Scripts: KVBAD: class Entered's root state is not at depth 1 without enter and exit",
+                         "Scripts: KVBAD: class Bare's function table records no length"}));
+}
+
+TEST_F(ScriptCorners, AnAlienCallGivesItsBufferBackWithItsSize)
+{
+    g_pStart = &g_Sit;
+    ZScriptC* b = NewScript("B");
+    Run(b);
+    Reset();
+    // The alien call's result survives the buffer growing as before a call of unknown frame size.
+    Program({{kAlien, 600.0f, nullptr, b->m_rEvent, 0}});
+    ZScriptC* a = NewScript("A");
+    RunUntilIdle(a);
+    EXPECT_EQ(Notes(), (VS{"root-run:Root", "enter:Outer prev=-", "run:Outer", "alien-one:-", "alien-back:Outer=14",
+                           "callee-size:Outer=512", "alien-grown:Outer=14", "idle:Outer"}));
+}
+
+TEST_F(ScriptCorners, ARefusedAlienCallZeroesTheWholeBufferEvenWithoutItsSizeWord)
+{
+    // A buffer whose size word reads 0 (as one given back by an older save): refused in a
+    // handler, the call still leaves it all zero and goes on past itself.
+    auto* block = static_cast<uint8_t*>(ScriptAlloc(96));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0xAB, 96);
+    ScriptFrame frame{};
+    frame.m_pCallee = block;
+    _ScriptState state{};
+    state.m_nFlags = _ScriptState::kHandler;
+    EXPECT_EQ(__kv_rt_alien_call(&state, 0, &frame, 40, nullptr), -3.0f);
+    EXPECT_EQ(frame.m_nLabel, 40);
+    EXPECT_EQ(std::count(block, block + 96, 0), 96);
+    ScriptFree(block);
+}
+
+TEST_F(ScriptCorners, AnAlienCallIsRefusedWhileTheCallersOwnOneRuns)
+{
+    g_pStart = &g_Sit;
+    ZScriptC* b = NewScript("B");
+    ZScriptC* c = NewScript("C");
+    Run(b);
+    Run(c);
+    Reset();
+    g_rNestedRef = c->m_rEvent;
+    Program({{kAlien, 0, nullptr, b->m_rEvent, 0}});
+    ZScriptC* a = NewScript("A");
+    for (int i = 0; i < 3 && !(Root(a)->m_pAlien && Root(a)->m_pAlien->m_pAlien); ++i)
+        Run(a);
+    ASSERT_NE(Root(a)->m_pAlien, nullptr) << "A's own alien call waits";
+    Notes();
+    // A handler queues a call on A's root; it runs while the chain is live and its alien call is
+    // refused: past it at once with a zeroed record, its first steps not repeated.
+    g_rAlienRef = c->m_rEvent;
+    a->Command(kMsgQueueAlien, nullptr);
+    RunUntilIdle(a);
+    for (int i = 0; i < 3 && Root(a)->m_pFirstCall; ++i)
+        Run(a);
+    VS notes = Notes();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "qa-start:Outer"), 1) << ::testing::PrintToString(notes);
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), "qa-after:Outer=0"), 1) << ::testing::PrintToString(notes);
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "alien-back:Outer=14"), notes.end());
+    EXPECT_EQ(Root(a)->m_pAlien, nullptr);
+    EXPECT_EQ(Root(a)->m_pFirstCall, nullptr);
+}
+
+TEST_F(ScriptCorners, AChangeFromAChainFunctionThatWaitsAfterAskingGoesThroughOnce)
+{
+    g_pStart = &g_Sit;
+    ZScriptC* b = NewScript("B");
+    Run(b);
+    Reset();
+    g_pChainTarget = &g_Away;
+    g_fChainWait = 0.5f;
+    Program({{kAlien, 0, nullptr, b->m_rEvent, 0}});
+    const uint64_t before = HeapFree();
+    ZScriptC* a = NewScript("A");
+    // The change waits on the root until the chain has ended; then it goes through once.
+    RunUntilIdle(a);
+    EXPECT_EQ(Notes(), (VS{"root-run:Root", "enter:Outer prev=-", "run:Outer", "alien-one:-", "alien-one-changed:-",
+                           "alien-one-woke:-=1", "alien-one-woke:-=2", "alien-one-woke:-=3", "exit:Outer next=Away",
+                           "enter:Away prev=Outer", "run:Away", "idle:Away"}));
+    EXPECT_EQ(Root(a)->m_pCurrent, &g_Away);
+    EXPECT_EQ(Root(a)->m_pAlien, nullptr);
+    EXPECT_EQ(Root(a)->m_nFlags & _ScriptState::kAlienChain, 0);
+    EXPECT_EQ(Root(b)->m_pCurrent, &g_Sit);
+    m_apScripts.pop_back();
+    ZEventBase::Delete(a);
+    EXPECT_EQ(HeapFree(), before) << "no block of the chain or the change is left";
 }
 
 }  // namespace

@@ -14,9 +14,12 @@
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/sound/sdowner.h"
+#include "engine/sound/tests/soundtestsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,6 +61,36 @@ class SLoudPunch : public ZTK3ActorPunch {
 public:
     using ZTK3ActorPunch::ZTK3ActorPunch;
     const char* Name() const override { return "SLoudPunch"; }
+};
+
+// A sound module that notes the pairs it is asked for, answers m_lAnswer for the pair m_Pair
+// only, and keeps the sounds it starts and the events it is given.
+class SPunchSounds : public kvntest::TestSynthSound {
+public:
+    uint32_t GetMapping(uint32_t a, uint32_t b) const override
+    {
+        m_Asked.push_back({a, b});
+        return std::make_pair(a, b) == m_Pair ? m_lAnswer : 0;
+    }
+    uint32_t AddSound3d(ZGEOM* geom, int sound, const float* dir, const float* pos) override
+    {
+        const uint32_t ref = ZDllSound::AddSound3d(geom, sound, dir, pos);
+        m_Started.push_back({geom, uint32_t(sound)});
+        m_Positions.push_back({pos[0], pos[1], pos[2]});
+        return ref;
+    }
+    bool AddEvent(ZGEOM* source, const float* position, int kind, uint64_t ignored, uint64_t firstRef,
+                  uint64_t secondRef) override
+    {
+        m_Events.push_back({kind, uint32_t(firstRef)});
+        return ZDllSound::AddEvent(source, position, kind, ignored, firstRef, secondRef);
+    }
+    mutable std::vector<std::pair<uint32_t, uint32_t>> m_Asked;
+    std::pair<uint32_t, uint32_t> m_Pair;
+    uint32_t m_lAnswer = 0;
+    std::vector<std::pair<ZGEOM*, uint32_t>> m_Started;
+    std::vector<std::pair<int, uint32_t>> m_Events;
+    std::vector<std::array<float, 3>> m_Positions;
 };
 
 // The world for pushes: a wall across x = m_fWallX (strips of the box query, in the box's frame)
@@ -400,6 +433,84 @@ TEST_F(TK3LinkActions, HitsLookAtFourBodiesNeverTheAttackerAndSendCloseCombatDam
     m_pActor->CallBackLnkActionTarget();
     ASSERT_EQ(victims[4]->m_Damage.size(), 1u);
     EXPECT_EQ(victims[4]->m_Damage[0].m_fAmount, 33.0f);
+}
+
+// A punch that lands sounds the pair of the player's body-sound entry 13 and the puncher's entry
+// 9, at the player in the player's group, as a kind-2 event owned by the puncher; no pair, no
+// player or no sound module, no sound.
+TEST_F(TK3LinkActions, ALandedPunchSoundsThePairOfThePlayersAndThePunchersEntries)
+{
+    kvntest::SBoxQueryCollision collision;
+    ZCollisionBase::s_pCollisionBase = &collision;
+    SPunchSounds sound;
+    ZDllSound* before = m_pSys->m_pSoundModule;
+    m_pSys->m_pSoundModule = &sound;
+    sound.Initialize();
+    sound.PushScene("test");
+    kvntest::TempDir dir;
+    const kvntest::SKitBlock block = kvntest::MakeBlock(dir, {"body", "14"});
+    ASSERT_FALSE(block.data.empty());
+    sound.InstallSounds(kvntest::CopyBlock(block.data), unsigned(block.data.size()));
+    const uint32_t entry13 = block.at.at("body_13"), entry9 = block.at.at("body_9");
+    const uint32_t punchSound = block.at.at("body_2");
+    sound.m_Pair = {entry13, entry9};
+
+    Anims({{"/A/Punch", 20}});
+    auto* player = Make<kvntest::SHitTesker>(3, "hero");
+    ASSERT_TRUE(player);
+    collision.m_Records = {m_pActor->m_pBaseGeom, player->m_pBaseGeom};
+    player->m_pSecondSet = new ZSDOwner;
+    m_pActor->m_pSecondSet = new ZSDOwner;
+    player->m_pSecondSet->m_lSet = m_pActor->m_pSecondSet->m_lSet = block.at.at("bodyset");
+
+    struct {
+        const char* what;
+        bool player, pair, module;
+        bool sounds;
+    } cases[] = {
+        {"landed", true, true, true, true},
+        {"no player", false, true, true, false},
+        {"the module pairs nothing", true, false, true, false},
+        {"no sound module", true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Game.m_apPlayers[0] = c.player ? player : nullptr;
+        ASSERT_EQ(TK3Player(), c.player ? player : nullptr);
+        sound.m_lAnswer = c.pair ? punchSound : 0;
+        m_pSys->m_pSoundModule = c.module ? &sound : nullptr;
+        sound.m_Asked.clear();
+        sound.m_Started.clear();
+        sound.m_Positions.clear();
+        sound.m_Events.clear();
+        m_pActor->StopAllAnims(false);
+        ASSERT_TRUE(m_pActor->RunLnkAction(ZLnkAction::Create<ZTK3ActorPunch>(m_pActor, true, m_Db.At(0), 10)));
+        m_pActor->CallBackLnkActionTarget();
+        EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+        if (c.player && c.module)
+            EXPECT_EQ(sound.m_Asked, (std::vector<std::pair<uint32_t, uint32_t>>{{entry13, entry9}}));
+        else
+            EXPECT_TRUE(sound.m_Asked.empty());
+        if (!c.sounds) {
+            EXPECT_TRUE(sound.m_Started.empty());
+            EXPECT_TRUE(sound.m_Events.empty());
+            continue;
+        }
+        ASSERT_EQ(sound.m_Started.size(), 1u);
+        EXPECT_EQ(sound.m_Started[0].first, player->ParentGroup()) << "in the player's group";
+        EXPECT_EQ(sound.m_Started[0].second, punchSound);
+        float matrix[9], at[3];
+        player->GetMatPos(matrix, at);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(sound.m_Positions[0][i], at[i]) << "at the player, " << i;
+        ASSERT_FALSE(sound.m_Events.empty()) << "the player's room hears it";
+        for (const auto& event : sound.m_Events) {
+            EXPECT_EQ(event.first, 2);
+            EXPECT_EQ(event.second, m_pActor->GetRef()) << "owned by the puncher";
+        }
+    }
+    m_Game.m_apPlayers[0] = nullptr;
+    m_pSys->m_pSoundModule = before;
 }
 
 TEST_F(TK3LinkActions, APushComesFromTheFrontTheSidesOrTheBack)

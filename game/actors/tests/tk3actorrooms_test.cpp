@@ -628,4 +628,69 @@ TEST_F(TK3ActorRooms, TheSitAndLieNativesForwardToTheActor)
     m_pActor->SitUp();
 }
 
+// The chair, get-up and light-switch natives reach the actor's own operations: the chair is
+// pulled in only when it is out (the plain form moves it whatever its state), getting up gives
+// the seat back, the nearest listed switch of the room; a REF that names no game actor does
+// nothing and gives 0.
+TEST_F(TK3ActorRooms, TheChairGetUpAndSwitchNativesForwardToTheActor)
+{
+    SOneRoom rooms;
+    rooms.m_pRoom = m_pRoom;
+    ZCollisionBase::s_pCollisionBase = &rooms;
+    Place(m_pActor, 0.0f, 0.0f, 0.0f);
+    kvntest::SAnimEntry entry;
+    entry.m_iFrames = 20;
+    kvntest::SAnimDatabase db;
+    db.Build({entry});
+    kvntest::SAnimNames names;
+    names.Install(m_pActor, {{"/Sit/SitPullChair", 0}});
+    ZTK3Actor::StaticReset();
+    m_pActor->CalcAnimRemapNames();
+    ZAnimVariationHandle pull;
+    ASSERT_TRUE(m_pActor->GetAnimVariationHandle(pull, "/Sit/SitPullChair"));
+    const REF ref = REF(m_pActor->GetRef());
+
+    ZFurniture* chair = Seat("Chair", MOVEABLECHAIR, 60.0f);
+    float position[3], facing[3];
+    bool bar = false;
+    ASSERT_TRUE(m_pActor->FindSitDownGeom(position, facing, bar, 0, 0));
+    EXPECT_EQ(Ztk3Actor__Movechairifapplicable(0, pull.m_iHandle, 0), 0);
+    EXPECT_FALSE(chair->m_Bits.m_bPulledIn);
+    EXPECT_EQ(Ztk3Actor__Movechairifapplicable(ref, pull.m_iHandle, 0), 1);
+    EXPECT_TRUE(chair->m_Bits.m_bPulledIn);
+    EXPECT_EQ(m_pActor->CurrentLnkActionId(), 0x20000010u);
+    m_pActor->RemoveCurrentLnkAction();
+    EXPECT_EQ(Ztk3Actor__Movechairifapplicable(ref, pull.m_iHandle, 0), 0) << "pulled in already";
+    EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+    Ztk3Actor__Movechair(0, pull.m_iHandle, 1);
+    EXPECT_TRUE(chair->m_Bits.m_bPulledIn);
+    Ztk3Actor__Movechair(ref, pull.m_iHandle, 1);
+    EXPECT_FALSE(chair->m_Bits.m_bPulledIn) << "pushed back";
+    EXPECT_EQ(m_pActor->CurrentLnkActionId(), 0x20000010u);
+    m_pActor->RemoveCurrentLnkAction();
+    Ztk3Actor__Movechair(ref, pull.m_iHandle, 0);
+    EXPECT_TRUE(chair->m_Bits.m_bPulledIn) << "the plain form does not ask";
+    m_pActor->RemoveCurrentLnkAction();
+
+    // A pulled-in chair counts as taken: its users alone show getting up.
+    const int users = chair->m_nUsers;
+    ASSERT_GT(users, 0);
+    Ztk3Actor__Situp(0);
+    EXPECT_EQ(chair->m_nUsers, users);
+    Ztk3Actor__Situp(ref);
+    EXPECT_EQ(m_pActor->m_pFurniture, nullptr);
+    EXPECT_EQ(chair->m_nUsers, users - 1);
+
+    ZLightSwitch* far = Switch("FarSwitch", 300.0f, false);
+    ZLightSwitch* near = Switch("NearSwitch", 100.0f, false);
+    ZGEOM* owner = m_pActor->m_pBaseGeom->GetOwnerRoom();
+    ASSERT_TRUE(owner && owner->IsA<ZROOM>());
+    EXPECT_EQ(Ztk3Actor__Findlightswitch(ref), 0u) << "no switch listed";
+    static_cast<ZROOM*>(owner)->m_LightSwitches.Add(far->m_pGeom->GetRef());
+    static_cast<ZROOM*>(owner)->m_LightSwitches.Add(near->m_pGeom->GetRef());
+    EXPECT_EQ(Ztk3Actor__Findlightswitch(ref), REF(near->m_pGeom->GetRef()));
+    EXPECT_EQ(Ztk3Actor__Findlightswitch(0), 0u);
+    EXPECT_EQ(Ztk3Actor__Findlightswitch(REF(chair->m_pGeom->GetRef())), 0u) << "no actor";
+}
+
 }  // namespace

@@ -360,11 +360,23 @@ TEST_F(CampaignRecord, SuitcaseAndAvailableItems)
     linking.ClearSuitcase();
     EXPECT_EQ(linking.Active().num_suitcase_items, 0);
     EXPECT_FALSE(linking.GetFirstSuitcaseItem(got, true, false));
-    // A full list refuses more.
+    // A full list refuses more, and changes nothing, also for an entry already in it.
     linking.Active().num_available_items = 64;
     item.item_type = 500;
     EXPECT_FALSE(linking.AddAvailableItem(item, true));
     EXPECT_FALSE(linking.AddAvailableItemOfType(501, true));
+    sSuitcaseItem first{};
+    ASSERT_TRUE(linking.GetAvailableItemAt(0, first));
+    sSuitcaseItem changed = first;
+    changed.num_ammo = first.num_ammo + 5;
+    changed.upgrade_mask = 7;
+    changed.upgrades_available = 7;
+    EXPECT_FALSE(linking.AddAvailableItem(changed, true));
+    sSuitcaseItem after{};
+    linking.GetAvailableItemAt(0, after);
+    EXPECT_EQ(after.num_ammo, first.num_ammo);
+    EXPECT_EQ(after.upgrade_mask, first.upgrade_mask);
+    EXPECT_EQ(after.upgrades_available, first.upgrades_available);
 }
 
 }  // namespace

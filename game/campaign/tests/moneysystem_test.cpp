@@ -197,6 +197,34 @@ TEST_F(MoneyRules, ALoadOverwritesOnlyWhatItNames)
     EXPECT_EQ(m_Money.m_Prices.NewIdentity, 80000);
 }
 
+// Each named price lands in its own word of the record: the names and their places as the rule
+// file's readers expect them, read back whole.
+TEST_F(MoneyRules, EveryPriceNameFillsItsWord)
+{
+    const char* const names[] = {"ExtraBriefing",    "AdditionalInfo",      "PlaceClothbundle",      "PlaceHandgun",
+                                 "PlaceSilencedHandgun", "PlaceSMG",        "PlaceExtraSyringes",    "DisablingAlarms",
+                                 "GuardsNotFrisking", "RetrieveWeapons",     "ReplacementSuit",       "InnocentDamageControl",
+                                 "PoliceDamageControl", "RetrieveVideotapes", "BribeInnocent",        "BribePolice",
+                                 "NewIdentity"};
+    constexpr int kFirst = 88;  // after 13 x 6 rewards, 5 thresholds and 5 upgrade prices
+    std::string text = "<Money>";
+    int32_t want[sizeof(sPricesStruct) / 4] = {};
+    for (int i = 0; i < 17; ++i) {
+        text += std::string("<") + names[i] + " value=\"" + std::to_string(1001 + i) + "\"/>";
+        want[kFirst + i] = 1001 + i;
+    }
+    text += "<Level name=\"M13\"/><Objective number=\"6\" reward=\"66\"/>";
+    text += "<Tier number=\"5\" value=\"555\"/><UpgradePrice value=\"5555\"/></Money>";
+    want[12 * 6 + 5] = 66;
+    want[78 + 4] = 555;
+    want[83 + 4] = 5555;
+    ASSERT_TRUE(Load(text));
+    int32_t got[sizeof(sPricesStruct) / 4];
+    std::memcpy(got, &m_Money.m_Prices, sizeof got);
+    for (int i = 0; i < int(sizeof got / 4); ++i)
+        EXPECT_EQ(got[i], want[i]) << "word " << i << (i >= kFirst ? std::string(" ") + names[i - kFirst] : "");
+}
+
 // 2,000 random price files, statistics and difficulties against the model.
 TEST_F(MoneyRules, AgreesWithTheModel)
 {

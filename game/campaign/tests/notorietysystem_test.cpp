@@ -106,6 +106,23 @@ TEST_F(NotorietyRules, ALoadOverwritesOnlyWhatItNames)
     EXPECT_EQ(m_Notoriety.m_Modifiers.Witness1, 3);
 }
 
+// Each modifier name lands in its own word of the record, read back whole.
+TEST_F(NotorietyRules, EveryModifierNameFillsItsWord)
+{
+    const char* const names[] = {"CaughtOnTapeDisguised", "CaughtOnTapeNotDisguised", "Witness1", "Witness2",
+                                 "Witness3", "Witness4", "Witnessx", "MaxWitnessesNormal", "MaxWitnessesExpert",
+                                 "MaxWitnessesProfessional", "BribeInnocent", "BribePolice", "NewIdentity"};
+    std::string text = "<Notoriety>";
+    for (int i = 0; i < 13; ++i)
+        text += std::string("<") + names[i] + " value=\"" + std::to_string(101 + i) + "\"/>";
+    ASSERT_TRUE(Load(text + "</Notoriety>"));
+    int32_t got[13];
+    static_assert(sizeof got == sizeof(sNotorietyModifiers));
+    std::memcpy(got, &m_Notoriety.m_Modifiers, sizeof got);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(got[i], 101 + i) << names[i];
+}
+
 // 2,000 random rule files, statistics and difficulties against the model.
 TEST_F(NotorietyRules, AgreesWithTheModel)
 {

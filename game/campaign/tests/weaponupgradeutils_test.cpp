@@ -73,25 +73,27 @@ protected:
         m_Made.clear();
         m_pControl->m_List.clear();
     }
-    // The pistol's entry, replaced (or removed with `exists` false).
-    void SetPistol(bool exists, uint64_t available, uint64_t equipped)
+    // An item type's entry, replaced (or removed with `exists` false).
+    void SetEntry(ETK3ItemType type, bool exists, uint64_t available, uint64_t equipped)
     {
         ZLevelLinking& campaign = m_GameData.m_LevelLinking;
-        campaign.RemoveAvailableItem(Custom_Pistol);
+        campaign.RemoveAvailableItem(type);
         if (!exists)
             return;
         sSuitcaseItem item{};
-        item.item_type = Custom_Pistol;
+        item.item_type = type;
         item.upgrades_available = available;
         item.upgrade_mask = equipped;
         ASSERT_TRUE(campaign.AddAvailableItem(item, true));
     }
-    sSuitcaseItem Pistol()
+    void SetPistol(bool exists, uint64_t available, uint64_t equipped) { SetEntry(Custom_Pistol, exists, available, equipped); }
+    sSuitcaseItem Item(ETK3ItemType type)
     {
         sSuitcaseItem item{};
-        m_GameData.m_LevelLinking.GetAvailableItem(Custom_Pistol, item);
+        m_GameData.m_LevelLinking.GetAvailableItem(type, item);
         return item;
     }
+    sSuitcaseItem Pistol() { return Item(Custom_Pistol); }
     void SetPrices(std::initializer_list<int> prices)
     {
         int tier = 0;
@@ -111,20 +113,22 @@ TEST_F(WeaponUpgradeRules, RandomGraphsAgreeWithTheModel)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
-    int graphs = 0, costly = 0, dependents = 0, changes = 0;
+    int graphs = 0, costly = 0, dependents = 0, changes = 0, otherItem = 0;
     while (std::getline(lines, line)) {
         std::istringstream in(line);
         std::string tag;
         in >> tag;
         ASSERT_EQ(tag, "graph") << line;
-        int count, exists, money;
-        uint64_t available, equipped;
+        int count, item, pistolExists, smgExists, money;
+        uint64_t pistolAvailable, pistolEquipped, smgAvailable, smgEquipped;
         int prices[5];
-        in >> count >> exists >> available >> equipped >> prices[0] >> prices[1] >> prices[2] >> prices[3] >> prices[4] >>
-            money;
+        in >> count >> item >> pistolExists >> pistolAvailable >> pistolEquipped >> smgExists >> smgAvailable >>
+            smgEquipped >> prices[0] >> prices[1] >> prices[2] >> prices[3] >> prices[4] >> money;
         ASSERT_TRUE(in) << line;
         SCOPED_TRACE("graph " + std::to_string(graphs) + ": " + line);
-        SetPistol(exists != 0, available, equipped);
+        SetEntry(Custom_Pistol, pistolExists != 0, pistolAvailable, pistolEquipped);
+        SetEntry(Custom_SubMachineGun, smgExists != 0, smgAvailable, smgEquipped);
+        otherItem += item != Custom_Pistol;
         m_GameData.m_LevelLinking.Active().money = money;
         SetPrices({prices[0], prices[1], prices[2], prices[3], prices[4]});
         // The upgrades first, then their lists, which may name any of them.
@@ -188,25 +192,30 @@ TEST_F(WeaponUpgradeRules, RandomGraphsAgreeWithTheModel)
                 // "op" lines carry the operation letter before the kind.
                 std::istringstream o(line);
                 std::string op;
-                uint64_t wantAvailable, wantEquipped;
-                o >> tag >> op >> kind >> wantAvailable >> wantEquipped;
-                const sSuitcaseItem before = Pistol();
+                uint64_t want[4];
+                o >> tag >> op >> kind >> want[0] >> want[1] >> want[2] >> want[3];
+                const sSuitcaseItem before = Item(Custom_Pistol), beforeSmg = Item(Custom_SubMachineGun);
                 if (op == "E")
-                    m_Utils.EnableUpgrade(Custom_Pistol, kind);
+                    m_Utils.EnableUpgrade(ETK3ItemType(item), kind);
                 else if (op == "Q")
-                    m_Utils.EquipUpgrade(Custom_Pistol, kind);
+                    m_Utils.EquipUpgrade(ETK3ItemType(item), kind);
                 else
-                    m_Utils.UnequipUpgrade(Custom_Pistol, kind);
-                const sSuitcaseItem after = Pistol();
-                ASSERT_EQ(after.upgrades_available, wantAvailable) << line;
-                ASSERT_EQ(after.upgrade_mask, wantEquipped) << line;
-                changes += before.upgrades_available != after.upgrades_available || before.upgrade_mask != after.upgrade_mask;
+                    m_Utils.UnequipUpgrade(ETK3ItemType(item), kind);
+                const sSuitcaseItem after = Item(Custom_Pistol), afterSmg = Item(Custom_SubMachineGun);
+                ASSERT_EQ(after.upgrades_available, want[0]) << line;
+                ASSERT_EQ(after.upgrade_mask, want[1]) << line;
+                ASSERT_EQ(afterSmg.upgrades_available, want[2]) << line;
+                ASSERT_EQ(afterSmg.upgrade_mask, want[3]) << line;
+                changes += before.upgrades_available != after.upgrades_available || before.upgrade_mask != after.upgrade_mask ||
+                           beforeSmg.upgrades_available != afterSmg.upgrades_available ||
+                           beforeSmg.upgrade_mask != afterSmg.upgrade_mask;
             }
         }
         Forget();
         ++graphs;
     }
     EXPECT_EQ(graphs, 400);
+    EXPECT_GT(otherItem, 80) << "graphs operating on another weapon than the listed one";
     EXPECT_GT(costly, 1000);
     EXPECT_GT(dependents, 300);
     EXPECT_GT(changes, 1000);
@@ -289,43 +298,101 @@ TEST_F(WeaponUpgradeRules, EquippingRemovesTheExcludedAndTheirDependents)
     EXPECT_EQ(Pistol().upgrade_mask, bits | uint64_t(1) << UT_Silencer2 | uint64_t(1) << 63);
 }
 
-// Graphs on which following each requirement as long as it is not met would never end: a cycle
-// enabled for another weapon than the current one (whose entry is missing), a cycle whose second
-// upgrade excludes the first, an upgrade requiring itself.
+// An exclusion met further down takes off an upgrade equipped earlier in the same call; a later
+// requirement puts it back on: A requires B, C and D; C excludes B; D requires B.
+TEST_F(WeaponUpgradeRules, ARequirementTakenOffOnTheWayIsPutBackOn)
+{
+    ZTK3WeaponUpgrade* a = Upgrade(UT_FullAuto, UPGRADE_TIER1);
+    ZTK3WeaponUpgrade* b = Upgrade(UT_RapidFire, UPGRADE_TIER1);
+    ZTK3WeaponUpgrade* c = Upgrade(UT_BiPod, UPGRADE_TIER1);
+    ZTK3WeaponUpgrade* d = Upgrade(UT_Buttstock, UPGRADE_TIER1);
+    for (ZTK3WeaponUpgrade* r : {b, c, d})
+        a->m_RequiredUpgrades.Add(r->GetRef());
+    c->m_ExcludedUpgrades.Add(b->GetRef());
+    d->m_RequiredUpgrades.Add(b->GetRef());
+    for (ZTK3WeaponUpgrade* u : {a, b, c, d})
+        m_pControl->m_List.push_back(u->GetRef());
+    SetPistol(true, 0, 0);
+    m_Utils.Clear(Custom_Pistol);
+    m_Utils.EquipUpgrade(Custom_Pistol, UT_FullAuto);
+    EXPECT_EQ(Pistol().upgrade_mask, uint64_t(1) << UT_RapidFire | uint64_t(1) << UT_BiPod | uint64_t(1) << UT_Buttstock)
+        << "C took B and A off, D put B back";
+}
+
+// Requirement cycles: bought for another weapon than the current one (whose entry is missing),
+// so the requirements never count as met; equipped through a second upgrade that excludes the
+// first; two upgrades that require and exclude each other, which would take each other off and
+// on for ever; an upgrade requiring itself.
 TEST_F(WeaponUpgradeRules, CyclesEnd)
 {
     ZTK3WeaponUpgrade* a = Upgrade(UT_FullAuto, UPGRADE_TIER1);
     ZTK3WeaponUpgrade* b = Upgrade(UT_RapidFire, UPGRADE_TIER1);
     ZTK3WeaponUpgrade* c = Upgrade(UT_BiPod, UPGRADE_TIER1);
+    ZTK3WeaponUpgrade* x = Upgrade(UT_ScopeType1, UPGRADE_TIER1);
+    ZTK3WeaponUpgrade* y = Upgrade(UT_ScopeType2, UPGRADE_TIER1);
     a->m_RequiredUpgrades.Add(b->GetRef());
     b->m_RequiredUpgrades.Add(a->GetRef());
     b->m_ExcludedUpgrades.Add(a->GetRef());
     c->m_RequiredUpgrades.Add(c->GetRef());
-    for (ZTK3WeaponUpgrade* u : {a, b, c})
+    x->m_RequiredUpgrades.Add(y->GetRef());
+    x->m_ExcludedUpgrades.Add(y->GetRef());
+    y->m_RequiredUpgrades.Add(x->GetRef());
+    y->m_ExcludedUpgrades.Add(x->GetRef());
+    for (ZTK3WeaponUpgrade* u : {a, b, c, x, y})
         m_pControl->m_List.push_back(u->GetRef());
     SetPrices({50});
     SetPistol(true, 0, 0);
     m_Utils.Clear(Custom_Pistol);
     m_GameData.m_LevelLinking.RemoveAvailableItem(Custom_Pistol);
-    sSuitcaseItem other{};
-    other.item_type = Custom_SubMachineGun;
-    m_GameData.m_LevelLinking.RemoveAvailableItem(Custom_SubMachineGun);
-    ASSERT_TRUE(m_GameData.m_LevelLinking.AddAvailableItem(other, true));
+    SetEntry(Custom_SubMachineGun, true, 0, 0);
     m_Utils.EnableUpgrade(Custom_SubMachineGun, UT_FullAuto);
-    sSuitcaseItem smg{};
-    m_GameData.m_LevelLinking.GetAvailableItem(Custom_SubMachineGun, smg);
-    EXPECT_EQ(smg.upgrades_available, uint64_t(1) << UT_FullAuto | uint64_t(1) << UT_RapidFire);
+    EXPECT_EQ(Item(Custom_SubMachineGun).upgrades_available, uint64_t(1) << UT_FullAuto | uint64_t(1) << UT_RapidFire);
     EXPECT_EQ(m_Utils.GetTotalUpgradeCost(UT_FullAuto), 100) << "each once";
     m_Utils.EquipUpgrade(Custom_SubMachineGun, UT_FullAuto);
-    m_GameData.m_LevelLinking.GetAvailableItem(Custom_SubMachineGun, smg);
-    EXPECT_EQ(smg.upgrade_mask, uint64_t(1) << UT_RapidFire) << "rapid fire took full auto off again";
+    EXPECT_EQ(Item(Custom_SubMachineGun).upgrade_mask, uint64_t(1) << UT_FullAuto | uint64_t(1) << UT_RapidFire)
+        << "rapid fire took full auto off, and required it back on";
     m_Utils.EquipUpgrade(Custom_SubMachineGun, UT_BiPod);
     m_Utils.UnequipUpgrade(Custom_SubMachineGun, UT_BiPod);
-    m_GameData.m_LevelLinking.GetAvailableItem(Custom_SubMachineGun, smg);
-    EXPECT_EQ(smg.upgrade_mask, uint64_t(1) << UT_RapidFire);
+    EXPECT_EQ(Item(Custom_SubMachineGun).upgrade_mask, uint64_t(1) << UT_FullAuto | uint64_t(1) << UT_RapidFire);
+    SetEntry(Custom_SubMachineGun, true, 0, 0);
+    m_Utils.EquipUpgrade(Custom_SubMachineGun, UT_ScopeType1);
+    EXPECT_EQ(Item(Custom_SubMachineGun).upgrade_mask, uint64_t(1) << UT_ScopeType1)
+        << "stopped where the second scope came round again with the same set";
     SUpgradeList deps;
     m_Utils.GetNotBoughtDependentUpgrades(UT_BiPod, deps);
     EXPECT_EQ(deps.m_nCount, 0) << "itself is not its own dependent";
+    // An upgrade requiring itself on a weapon whose equipped set is the "no mask chosen" value
+    // plus its own bit: taking the bit off leaves that value, which the record does not store.
+    SetEntry(Custom_SubMachineGun, true, 0, sSuitcaseItem::kNoUpgradeMask);
+    ZTK3WeaponUpgrade* clip = Upgrade(60, UPGRADE_TIER1);
+    clip->m_RequiredUpgrades.Add(clip->GetRef());
+    m_pControl->m_List.push_back(clip->GetRef());
+    m_Utils.Clear(Custom_Pistol);
+    m_Utils.EquipUpgrade(Custom_SubMachineGun, 60);
+    m_Utils.UnequipUpgrade(Custom_SubMachineGun, 60);
+    EXPECT_EQ(Item(Custom_SubMachineGun).upgrade_mask, sSuitcaseItem::kNoUpgradeMask | uint64_t(1) << 60);
+}
+
+// Requirements count as met by the current weapon's entry, while the bits go to the item's.
+TEST_F(WeaponUpgradeRules, RequirementsAreCheckedOnTheCurrentWeapon)
+{
+    ZTK3WeaponUpgrade* a = Upgrade(UT_ScopeType3, UPGRADE_TIER2);
+    ZTK3WeaponUpgrade* b = Upgrade(UT_RailMount, UPGRADE_TIER1);
+    a->m_RequiredUpgrades.Add(b->GetRef());
+    m_pControl->m_List = {a->GetRef(), b->GetRef()};
+    SetPrices({100, 300});
+    SetPistol(true, uint64_t(1) << UT_RailMount, 0);
+    SetEntry(Custom_SubMachineGun, true, 0, 0);
+    m_Utils.Clear(Custom_Pistol);
+    EXPECT_EQ(m_Utils.GetTotalUpgradeCost(UT_ScopeType3), 300) << "the pistol has the rail";
+    m_Utils.EnableUpgrade(Custom_SubMachineGun, UT_ScopeType3);
+    EXPECT_EQ(Item(Custom_SubMachineGun).upgrades_available, uint64_t(1) << UT_ScopeType3)
+        << "the rail counts as bought: the pistol has it";
+    EXPECT_EQ(Pistol().upgrades_available, uint64_t(1) << UT_RailMount);
+    SetPistol(true, 0, 0);
+    m_Utils.EnableUpgrade(Custom_SubMachineGun, UT_ScopeType3);
+    EXPECT_EQ(Item(Custom_SubMachineGun).upgrades_available, uint64_t(1) << UT_ScopeType3 | uint64_t(1) << UT_RailMount);
+    EXPECT_EQ(Pistol().upgrades_available, 0u);
 }
 
 // A campaign whose available items fill the list still keeps what is bought and equipped for a
@@ -392,7 +459,7 @@ TEST_F(WeaponUpgradeRules, TablesOfNamesCategoriesAndWeapons)
 }
 
 // The walk over the equipped kinds leaves the cursor on the last found and the last value past
-// the end; a weapon without entry leaves both.
+// the end; a weapon without entry leaves the last value, after a restart has reset the cursor.
 TEST_F(WeaponUpgradeRules, TheEquippedKindsAreWalkedInOrder)
 {
     SetPistol(true, 0, uint64_t(1) << UT_ClipX4 | uint64_t(1) << UT_Silencer1 | uint64_t(1) << UT_AmmoACP |
@@ -413,8 +480,11 @@ TEST_F(WeaponUpgradeRules, TheEquippedKindsAreWalkedInOrder)
     m_Utils.m_lEnabledCursor = 10;
     m_Utils.m_lLastEnabled = 33;
     m_GameData.m_LevelLinking.RemoveAvailableItem(Custom_ShotGun);
-    EXPECT_FALSE(m_Utils.GetNextEnabledUpgrade(Custom_ShotGun, u, true)) << "no entry";
+    EXPECT_FALSE(m_Utils.GetNextEnabledUpgrade(Custom_ShotGun, u, false)) << "no entry";
     EXPECT_EQ(m_Utils.m_lEnabledCursor, 10);
+    EXPECT_EQ(m_Utils.m_lLastEnabled, 33);
+    EXPECT_FALSE(m_Utils.GetNextEnabledUpgrade(Custom_ShotGun, u, true)) << "no entry";
+    EXPECT_EQ(m_Utils.m_lEnabledCursor, 0) << "the restart comes first";
     EXPECT_EQ(m_Utils.m_lLastEnabled, 33);
     ASSERT_TRUE(m_Utils.GetNextEnabledUpgrade(Custom_Pistol, u, true));
     EXPECT_EQ(u, UT_AmmoACP);

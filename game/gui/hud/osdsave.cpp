@@ -1,14 +1,18 @@
-// ZOSD's saved fields: the two display geoms, the six tension counts, the menus' disabled
-// states and two flags. A load is checked as a whole: a count outside 0..kMaxTensionCount or a
-// display ref that names no geom rejects the block with one log line, and the display keeps what
-// it had.
+// ZOSD's saved fields: the two display geoms, the game data's briefing control, the six tension
+// counts, the menus' disabled states and two flags. A load is checked as a whole: a stream that
+// failed (cut short, or a briefing text longer than the briefing control takes), a count outside
+// 0..kMaxTensionCount or a display ref that names no geom rejects the block with one log line,
+// and the display and the briefing control keep what they had.
 #include "engine/foundation/proptemplate.h"
 #include "engine/foundation/serializer.h"
+#include "game/campaign/tk3briefingcontrol.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/osd.h"
 
 #include <SDL3/SDL_log.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -29,7 +33,31 @@ struct SOsdSaved {
     bool m_bForcedBriefingIsOver = false;
 };
 
-void Exchange(ISerializerStream& stream, SOsdSaved& s, bool save)
+// The briefing control a save writes and a load fills: the game data's when there is one. A load
+// goes into a fresh control that replaces the game data's only when the whole block is accepted.
+ZTK3BriefingControl* GameBriefing()
+{
+    auto* data = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    return data ? &data->m_BriefingControl : nullptr;
+}
+
+void TakeSavedBriefing(ZTK3BriefingControl& to, ZTK3BriefingControl& from)
+{
+    for (int i = 0; i < ZTK3BriefingControl::kObjectives; ++i) {
+        std::swap(to.m_apChangedTexts[i], from.m_apChangedTexts[i]);
+        std::swap(to.m_apChangedPaths[i], from.m_apChangedPaths[i]);
+    }
+    to.m_lObjectiveHiddenFlags = from.m_lObjectiveHiddenFlags;
+    to.m_lObjectiveCompletedFlags = from.m_lObjectiveCompletedFlags;
+    to.m_bSpoken = from.m_bSpoken;
+}
+
+bool StreamFailed(ISerializerStream& stream)
+{
+    return !stream.IsSaving() && static_cast<IInputSerializerStream&>(stream).IsFailed();
+}
+
+void Exchange(ISerializerStream& stream, SOsdSaved& s, ZTK3BriefingControl& briefing, bool save)
 {
     if (save) {
         RTP::Exchanger<ZGEOMREF>::Save(stream, "pGeom", s.m_rWeaponDisplay);
@@ -38,6 +66,7 @@ void Exchange(ISerializerStream& stream, SOsdSaved& s, bool save)
         RTP::Exchanger<ZGEOMREF>::Load(stream, "pGeom", s.m_rWeaponDisplay);
         RTP::Exchanger<ZGEOMREF>::Load(stream, "pGeom", s.m_rInfoDisplay);
     }
+    briefing.LoadSave(stream, save);
     for (int i = 0; i < ZOSD::kTensionLevels; ++i)
         stream.Exchange(kTensionNames[i], s.m_aiTension[i]);
     stream.Exchange("pickupMenuDisabled", s.m_bPickupMenuDisabled);
@@ -67,10 +96,16 @@ void ZOSD::LoadSave(ISerializerStream& stream, bool save)
     s.m_bDropDisplayDisabled = m_bDropDisplayDisabled;
     s.m_bDrawActionMenu = m_bDrawActionMenu;
     s.m_bForcedBriefingIsOver = m_bForcedBriefingIsOver;
-    Exchange(stream, s, save);
-    if (save)
+    ZTK3BriefingControl* game = GameBriefing();
+    if (save) {
+        ZTK3BriefingControl none;
+        Exchange(stream, s, game ? *game : none, true);
         return;
-    const char* fault = nullptr;
+    }
+    ZTK3BriefingControl loaded;
+    Exchange(stream, s, loaded, false);
+    const bool failed = StreamFailed(stream);
+    const char* fault = failed ? "the stream cut short or damaged" : nullptr;
     for (int i = 0; i < kTensionLevels && !fault; ++i)
         if (s.m_aiTension[i] < 0 || s.m_aiTension[i] > kMaxTensionCount)
             fault = kTensionNames[i];
@@ -79,7 +114,8 @@ void ZOSD::LoadSave(ISerializerStream& stream, bool save)
     if (!fault && !NamesGeomOrNothing(s.m_rInfoDisplay))
         fault = "the info display";
     if (fault) {
-        SDL_Log("osd: saved display rejected (%s out of range); the display keeps its state", fault);
+        SDL_Log("osd: saved display rejected (%s%s); the display keeps its state", fault,
+                failed ? "" : " out of range");
         return;
     }
     m_rWeaponDisplay = s.m_rWeaponDisplay;
@@ -91,4 +127,6 @@ void ZOSD::LoadSave(ISerializerStream& stream, bool save)
     m_bDropDisplayDisabled = s.m_bDropDisplayDisabled;
     m_bDrawActionMenu = s.m_bDrawActionMenu;
     m_bForcedBriefingIsOver = s.m_bForcedBriefingIsOver;
+    if (game)
+        TakeSavedBriefing(*game, loaded);
 }

@@ -3,6 +3,8 @@
 #include "engine/foundation/proptemplate.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/textres.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/campaign/weaponupgradeutils.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/player/items/tk3itemtool.h"
@@ -43,6 +45,16 @@ void ZWeaponDisplay::SetCurrentItem(int kind, bool)
     m_bShowWeapon = true;
     m_bShowBulletInfo = false;
     m_fNameOffset = 0.0f;
+    // A syringe in hand shows its uses left (as "uses/0") from the level control.
+    if (kind == CC_Syringe_Anastetic_01 || kind == CC_Syringe_HeartAttack_01 || kind == CC_Syringe_Poison_01) {
+        m_bShowBulletInfo = true;
+        const auto* data = dynamic_cast<const ZTK3GameData*>(g_pGameData);
+        if (ZTK3LevelControl* level = data ? data->GetLevelControl() : nullptr) {
+            const int left = level->GetSyringeUsed(kind);
+            if (left != m_iRounds || m_iClips != 0)
+                UpdateWeaponBullets(left, 0);
+        }
+    }
     if (ZTK3ItemTool::IsCustomWeapon(ETK3ItemType(kind)) &&
         ZWeaponUpgradeUtils::IsUpgradeEquipped(ETK3ItemType(kind), EUpgradeType(17)))
         m_fNameOffset = 10.0f;

@@ -8,10 +8,12 @@
 #include "engine/scene/tests/geomtestsupport.h"
 #include "engine/scene/textres.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/hud/infodisplay.h"
 #include "game/gui/hud/osd.h"
 #include "game/gui/hud/weapondisplay.h"
 #include "host/frametiming.h"
+#include "host/mods/modcheats.h"
 #include "host/settings.h"
 #include "tests/support/testsupport.h"
 
@@ -351,6 +353,72 @@ TEST_F(HudDisplays, ItemsInHandAndThePictureInPictureMark)
 
 // A queued tutorial hint keeps the sound id of its tutorial text: the key under m00/Tutorials, or
 // the pad's variant ("_PS2", no keyboard prompts here) when the key itself has no text.
+TEST_F(HudDisplays, SyringesShowTheUsesTheLevelControlHasLeft)
+{
+    ZTK3GameData data;
+    ZGameData* old = g_pGameData;
+    g_pGameData = &data;
+    ZOSD osd;
+    osd.m_rWeaponDisplay.m_rRef = m_pRoot->GetRef();
+    ASSERT_EQ(ZOSD::Instance(), &osd);
+    ZTK3LevelControl level;
+
+    // Without a level control a syringe turns the bullet lines on and leaves their text.
+    m_pWeapon->SetCurrentItem(CC_Syringe_Poison_01, false);
+    EXPECT_TRUE(m_pWeapon->m_bShowBulletInfo);
+    EXPECT_EQ(m_pWeapon->m_nBulletFormats, 0);
+
+    data.m_pLevelControl = &level;
+    m_pWeapon->UpdateWeaponBullets(6, 21);
+    // Kind, uses before, whether it may be used, uses left after one use (-1: not counted).
+    struct SCase {
+        int kind;
+        int before;
+        bool usable;
+        int after;
+    };
+    const SCase cases[] = {
+        {CC_Syringe_Anastetic_01, 2, true, 1}, {CC_Syringe_HeartAttack_01, 1, true, 0},
+        {CC_Syringe_Poison_01, 0, false, 0},   {CC_Syringe_Laxative_01, 0, true, -1},
+        {CC_Syringe_HeartAttack_01_199, 0, true, -1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (c.after >= 0)
+            level.m_aiSyringesLeft[c.kind == CC_Syringe_Anastetic_01 ? 0 : c.kind == CC_Syringe_Poison_01 ? 2 : 1] = c.before;
+        EXPECT_EQ(level.CanTeskerUseSyringe(c.kind), c.usable);
+        level.OnTeskerUseSyringe(c.kind);
+        EXPECT_EQ(level.GetSyringeUsed(c.kind), c.after < 0 ? 0 : c.after);
+        EXPECT_EQ(m_pWeapon->m_iRounds, c.after < 0 ? 0 : c.after);
+        EXPECT_EQ(m_pWeapon->m_iClips, 0);
+    }
+
+    // Taking a syringe in hand shows its uses left; a pistol shows no bullet lines from here.
+    level.m_aiSyringesLeft[0] = 2;
+    m_pWeapon->UpdateWeaponBullets(7, 3);
+    m_pWeapon->SetCurrentItem(CC_Syringe_Anastetic_01, false);
+    EXPECT_TRUE(m_pWeapon->m_bShowBulletInfo);
+    EXPECT_EQ(m_pWeapon->m_iRounds, 2);
+    EXPECT_EQ(m_pWeapon->m_iClips, 0);
+    const int formats = m_pWeapon->m_nBulletFormats;
+    m_pWeapon->SetCurrentItem(CC_Syringe_Anastetic_01, false);
+    EXPECT_EQ(m_pWeapon->m_nBulletFormats, formats) << "the same count is not formatted again";
+    m_pWeapon->SetCurrentItem(Custom_Pistol, false);
+    EXPECT_FALSE(m_pWeapon->m_bShowBulletInfo);
+
+    // Infinite ammunition: every syringe may be used and shows 999.
+    g_bInfiniteAmmo = true;
+    level.m_aiSyringesLeft[2] = 0;
+    EXPECT_TRUE(level.CanTeskerUseSyringe(CC_Syringe_Poison_01));
+    EXPECT_EQ(level.GetSyringeUsed(CC_Syringe_Laxative_01), 999);
+    level.OnTeskerUseSyringe(CC_Syringe_Poison_01);
+    EXPECT_EQ(m_pWeapon->m_iRounds, 999);
+    EXPECT_EQ(level.m_aiSyringesLeft[2], 0);
+    g_bInfiniteAmmo = false;
+    data.m_pLevelControl = nullptr;
+    g_pGameData = old;
+}
+
 TEST_F(HudDisplays, TutorialHintsKeepTheirTextsSoundIds)
 {
     kvntest::TempDir dir;

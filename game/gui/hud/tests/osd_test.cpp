@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -514,6 +515,53 @@ TEST_F(OsdSave, RoundTripIsByteIdenticalAndABadBlockKeepsTheState)
     EXPECT_EQ(m_pOsd->m_aiTension[2], 5);
     EXPECT_FALSE(m_pOsd->m_bForcedBriefingIsOver);
     EXPECT_EQ(log.Count("osd: saved display rejected"), 1);
+    // The game data's briefing control travels in the block: a good load replaces it, a rejected
+    // one leaves it as it was.
+    ZTK3GameData data;
+    ZGameData* old = g_pGameData;
+    g_pGameData = &data;
+    ZTK3BriefingControl& briefing = data.m_BriefingControl;
+    // The texts as the briefing control keeps them (objective n in slot n - 1).
+    auto setText = [](char** buffers, int n, const char* text) {
+        if (!buffers[n - 1])
+            buffers[n - 1] = new char[ZTK3BriefingControl::kTextSize];
+        std::snprintf(buffers[n - 1], ZTK3BriefingControl::kTextSize, "%s", text);
+    };
+    auto text = [](char** buffers, int n) { return std::string(buffers[n - 1] ? buffers[n - 1] : ""); };
+    m_pOsd->m_aiTension[2] = 5;
+    data.m_BriefingControl.m_lObjectiveCompletedFlags = 0x05;
+    data.m_BriefingControl.m_lObjectiveHiddenFlags = 0x20;
+    setText(briefing.m_apChangedTexts, 3, "Objectives/Changed3");
+    setText(briefing.m_apChangedPaths, 6, "Route6");
+    const std::string withBriefing = Save();
+    EXPECT_GT(withBriefing.size(), first.size());
+    data.m_BriefingControl.m_lObjectiveCompletedFlags = 0;
+    data.m_BriefingControl.m_lObjectiveHiddenFlags = 0;
+    setText(briefing.m_apChangedTexts, 3, "");
+    setText(briefing.m_apChangedPaths, 6, "Other");
+    Load(withBriefing);
+    EXPECT_EQ(data.m_BriefingControl.m_lObjectiveCompletedFlags, 0x05);
+    EXPECT_EQ(data.m_BriefingControl.m_lObjectiveHiddenFlags, 0x20);
+    EXPECT_EQ(text(briefing.m_apChangedTexts, 3), "Objectives/Changed3");
+    EXPECT_EQ(text(briefing.m_apChangedPaths, 6), "Route6");
+    EXPECT_EQ(Save(), withBriefing);
+    m_pOsd->m_aiTension[2] = -1;
+    const std::string badWithBriefing = Save();
+    m_pOsd->m_aiTension[2] = 5;
+    data.m_BriefingControl.m_lObjectiveCompletedFlags = 0x02;
+    setText(briefing.m_apChangedPaths, 6, "Kept");
+    Load(badWithBriefing);
+    EXPECT_EQ(briefing.m_lObjectiveCompletedFlags, 0x02);
+    EXPECT_EQ(text(briefing.m_apChangedPaths, 6), "Kept");
+    // A block cut inside the briefing texts is rejected whole.
+    const size_t cut = withBriefing.find("Route6");
+    ASSERT_NE(cut, std::string::npos);
+    m_pOsd->m_bActionMenuDisabled = false;
+    Load(withBriefing.substr(0, cut + 2));
+    EXPECT_EQ(text(briefing.m_apChangedPaths, 6), "Kept");
+    EXPECT_FALSE(m_pOsd->m_bActionMenuDisabled);
+    g_pGameData = old;
+
     // Truncated streams read as far as they go and never leave a count out of range.
     for (size_t n = 0; n < first.size(); n += 7) {
         Load(first.substr(0, n));

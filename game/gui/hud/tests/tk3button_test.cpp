@@ -7,6 +7,7 @@
 #include "game/gui/toolkit/charobj.h"
 #include "game/gui/toolkit/frame.h"
 #include "game/gui/toolkit/tests/controltestsupport.h"
+#include "game/gui/toolkit/tests/textfontsupport.h"
 
 #include "engine/objects/zcamera.h"
 #include "engine/scene/geombuffer.h"
@@ -102,6 +103,32 @@ TEST_F(TK3Button, ATextButtonThatCannotBeMadeLeavesNothing)
     const unsigned before = m_pBuffer->UsedRecords();
     EXPECT_EQ(m_pHandler->CreateTextButton(m_pOwner, "%ab", 3, 0x21, 100, 20, 2), nullptr);
     EXPECT_EQ(m_pBuffer->UsedRecords(), before);
+}
+
+TEST_F(TK3Button, ATextButtonIsMadeWithItsLabelSizeIdAndState)
+{
+    kvntest::STestFont cells;
+    ZTTFONT* font = Make<ZTTFONT>(m_pRoot, "Font");
+    cells.Install(font);
+    m_pHandler->m_rFont = font->GetRef();
+    ZTK3Button* button = m_pHandler->CreateTextButton(m_pOwner, "%ab", 3, 0x21, 100, 20, 2);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetControlId(), 3);
+    EXPECT_EQ(button->GetState(), uint32_t(ZCONTROL::kNormal));
+    EXPECT_EQ(button->m_lWidth, 100u);
+    EXPECT_EQ(button->m_lHeight, 20u);
+    EXPECT_EQ(button->m_iBorder, 2);
+    // Its label: the text without the percent sign, of the button's text type and alignment, in
+    // the normal state's colour.
+    ZWINOBJ* sub = button->GetSubObject();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(sub->IsA<ZCHAROBJ>());
+    auto* label = static_cast<ZCHAROBJ*>(sub);
+    EXPECT_STREQ(label->GetText(), "ab");
+    EXPECT_EQ(label->m_nType, 0x2F);
+    EXPECT_EQ(label->GetAlignment(), 0x21);
+    EXPECT_EQ(button->GetStateColor(ZCONTROL::kNormal), 0xFF112233u);
+    font->m_Variant = SFontVariant{};
 }
 
 }  // namespace

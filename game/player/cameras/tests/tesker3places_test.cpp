@@ -56,7 +56,7 @@ public:
 
 TEST_F(TeskerPlaces, LeavingAClosetPutsThePlayerInFrontFacingAway)
 {
-    ZGEOM* closet = m_pRoot->CreateGeom("Closet", STestGeom::kClass, false);
+    ZGEOM* closet = m_pRoot->CreateGeom("Closet", kvntest::STestGeom::kClass, false);
     ASSERT_NE(closet, nullptr);
     const float half[3] = {40.0f, 100.0f, 30.0f};
     closet->SetSize(half);
@@ -75,7 +75,7 @@ TEST_F(TeskerPlaces, LeavingAClosetPutsThePlayerInFrontFacingAway)
     ASSERT_NE(m_pHero->m_nSeeableId, ZCheckVisible::kNoId);
     SClosetLevel level;
     m_Game.m_pLevelControl = &level;
-    ZGEOM* body = m_pRoot->CreateGeom("Body", STestGeom::kClass, false);
+    ZGEOM* body = m_pRoot->CreateGeom("Body", kvntest::STestGeom::kClass, false);
     m_pHero->m_rDraggedBody = body->GetRef();
     m_pHero->m_lStatus |= ZPlayer::kStatusDragging;
 
@@ -239,7 +239,7 @@ TEST_F(TeskerPlaces, ARailOnTheDisposalLineFillsTheRailRecord)
                  {"hotel_bed", false, false, true}, {"Table", false, false, false}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ZGEOM* hit = m_pRoot->CreateGeom(c.name, STestGeom::kClass, false);
+        ZGEOM* hit = m_pRoot->CreateGeom(c.name, kvntest::STestGeom::kClass, false);
         float m[9];
         mreset(m);
         const float where[3] = {50.0f, 0.0f, 0.0f};
