@@ -76,6 +76,8 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
                                                           {"--deterministic", "--frames", "200"}, play);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.err.find("engine run ended after 201 frames"), std::string::npos) << r.err;
+        // The gunman's pistol hold and recoil are the scene's animations.
+        EXPECT_EQ(r.err.find("animations rejected"), std::string::npos) << r.err;
         dumps[run] = kvntest::EndDump(r.err);
         damage[run] = Lines(r.err, "script message: frame \\d+ Victim actordamage [^\n]*");
         ASSERT_FALSE(dumps[run].empty()) << r.err;
