@@ -12,8 +12,8 @@ int ZGeomDrawEntry::GetAttachedGeoms(SAttachedGeom* out, int max) const
     ZGEOM* object = m_nBones && m_pGeom ? m_pGeom->m_pGeom : nullptr;
     if (!object || !object->IsA<ZLNKOBJ>())
         return 0;
-    const SLnkObjRender* data = LnkObjRenderFind(static_cast<ZLNKOBJ*>(object));
-    ZBoneModifyBase* modifier = data ? data->m_pBoneModifier : nullptr;
+    // The render data's modifier, else the body's own.
+    ZBoneModifyBase* modifier = LnkObjBoneModifier(static_cast<ZLNKOBJ*>(object));
     if (!modifier)
         return 0;
     int count = 0;

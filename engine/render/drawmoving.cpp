@@ -143,10 +143,11 @@ void ZOldDrawBase::UpdateMovingMatrices()
         ZGEOM* object = e->m_pGeom->m_pGeom;
         if (object && object->IsLinkBaseObj() && !BonePassRanMachine(e))
             MachineBonePasses(e, static_cast<ZLinkBase*>(object));
-        const SLnkObjRender* data =
-            object && object->IsA<ZLNKOBJ>() ? LnkObjRenderFind(static_cast<ZLNKOBJ*>(object)) : nullptr;
-        if (data && data->m_pBoneModifier)
-            UpdateBoneAttachments(e, data->m_pBoneModifier);
+        // The render data's modifier, else the body's own.
+        ZBoneModifyBase* modifier =
+            object && object->IsA<ZLNKOBJ>() ? LnkObjBoneModifier(static_cast<ZLNKOBJ*>(object)) : nullptr;
+        if (modifier)
+            UpdateBoneAttachments(e, modifier);
         ++it;
     }
 }

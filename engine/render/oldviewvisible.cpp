@@ -130,8 +130,11 @@ void AddAttached(SCollect* c, ZTempRoom* room, ZGeomViewEntry* owner, ZBoneModif
     ZGeomViewEntry* entry = c->m_pView->OnGeomNotify(c->m_pCamera, record, false);
     if (!entry || !entry->m_pDrawEntry)
         return;
-    entry->m_pNextInRoom = room->m_pGeoms;
-    room->m_pGeoms = entry;
+    // The group-tree walk has no rooms to chain into.
+    if (room) {
+        entry->m_pNextInRoom = room->m_pGeoms;
+        room->m_pGeoms = entry;
+    }
     ++c->m_iCollected;
     ZGeomDrawEntry* draw = entry->m_pDrawEntry;
     draw->SetOwner(owner->m_pDrawEntry);
@@ -158,8 +161,7 @@ void CollectAttached(SCollect* c, ZTempRoom* room, ZGeomViewEntry* owner)
     const int count = ownerDraw->GetAttachedGeoms(found, ZBoneModifyBase::kAttachmentsMax);
     if (count == 0)
         return;
-    const SLnkObjRender* data = LnkObjRenderFind(static_cast<ZLNKOBJ*>(ownerDraw->m_pGeom->m_pGeom));
-    ZBoneModifyBase* modifier = data->m_pBoneModifier;
+    ZBoneModifyBase* modifier = LnkObjBoneModifier(static_cast<ZLNKOBJ*>(ownerDraw->m_pGeom->m_pGeom));
     for (int a = 0; a < count; ++a) {
         ZGEOM* geom = found[a].m_pGeom;
         ZBaseGeom* record = geom->m_pBaseGeom;
@@ -375,8 +377,10 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
             continue;
         switch (GetBaseGeomListType(child)) {
         case 0:
-            // A group with its skip flag (the root of a camera of its own) is left to that camera.
-            if (static_cast<ZGROUP*>(child->m_pGeom)->GroupControl() & kGroupWalkSkip)
+            // A group with its skip flag (the root of a camera of its own) is left to that camera;
+            // one carried on a body's bone (an item in a hand) is drawn with its owner.
+            if ((static_cast<ZGROUP*>(child->m_pGeom)->GroupControl() & kGroupWalkSkip) ||
+                (control & ZBaseGeom::kControlOwnerDraw))
                 break;
             CollectGroupTree(static_cast<ZGROUP*>(child->m_pGeom), camera, planes, cameraEntry, depth + 1);
             break;
@@ -397,14 +401,23 @@ void ZOldViewBase::CollectGroupTree(ZGROUP* group, const SWalkCamera& camera, co
             for (int k = 0; k < 6 && inside; ++k)
                 inside = planes[k][0] * local[0] + planes[k][1] * local[1] + planes[k][2] * local[2] + planes[k][3] <=
                          child->m_fRadius;
-            if (inside)
-                OnGeomNotify(cameraEntry, child, false);
+            if (!inside)
+                break;
+            // What a boned body carries on its bones comes with it, as in the room walk.
+            if (ZGeomViewEntry* seen = OnGeomNotify(cameraEntry, child, false)) {
+                SCollect collect{this, nullptr, cameraEntry, 0};
+                CollectAttached(&collect, nullptr, seen);
+            }
             break;
         }
         default:
             break;
         }
     }
-    if (depth == 0)
+    if (depth == 0) {
         SetLevelEye(nullptr, 0.0f);
+        for (int i = 0; i < s_iMarked; ++i)
+            s_apMarked[i]->m_lControl &= ~uint32_t(ZBaseGeom::kControlCollected);
+        s_iMarked = 0;
+    }
 }

@@ -8,6 +8,7 @@
 #include "engine/script/natives/debugfunctions.h"
 #include "engine/script/natives/engine.h"
 #include "engine/script/natives/istring.h"
+#include "engine/script/natives/item.h"
 #include "engine/script/natives/math.h"
 #include "engine/script/natives/pathfollower.h"
 #include "engine/script/natives/pathfinder.h"

@@ -54,6 +54,19 @@ int Ztk3Actor__Holsterweapon(REF actor)
     return a && a->HolsterWeapon() ? 1 : 0;
 }
 
+void Ztk3Actor__Aimweaponatgeom(REF actor, REF target, float time)
+{
+    ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
+    if (!a)
+        return;
+    if (target) {
+        const float onBone[3] = {0.0f, 0.0f, 0.0f};
+        a->SetAimTarget(target, onBone, time, nullptr, 4);
+    } else {
+        a->RemoveAimTarget(0.0f, nullptr);
+    }
+}
+
 void Ztk3Actor__Fireweapon(REF actor, REF weapon, float spreadPercent, int fireFlag)
 {
     if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))

@@ -17,6 +17,9 @@ REF Ztk3Actor__Getweapon(REF actor);
 int Ztk3Actor__Isweapondrawn(REF actor);
 int Ztk3Actor__Currentweaponcanbeholstered(REF actor);
 int Ztk3Actor__Holsterweapon(REF actor);
+// Raises the weapon and aims it at the target's bone 4 within the time (seconds); a target of 0
+// lowers it at once.
+void Ztk3Actor__Aimweaponatgeom(REF actor, REF target, float time);
 // Fires at the hands' aim target.
 void Ztk3Actor__Fireweapon(REF actor, REF weapon, float spreadPercent, int fireFlag);
 int Ztk3Actor__Reloadweapon(REF actor, int force);

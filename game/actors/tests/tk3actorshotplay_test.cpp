@@ -19,6 +19,8 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/render/geometrydecal.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/script/natives/item.h"
+#include "engine/script/natives/ztk3actorarms.h"
 #include "engine/script/scriptmsgtrace.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "engine/sound/sdowner.h"
@@ -74,6 +76,8 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
                                                           {"--deterministic", "--frames", "200"}, play);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.err.find("engine run ended after 201 frames"), std::string::npos) << r.err;
+        // The gunman's pistol hold and recoil are the scene's animations.
+        EXPECT_EQ(r.err.find("animations rejected"), std::string::npos) << r.err;
         dumps[run] = kvntest::EndDump(r.err);
         damage[run] = Lines(r.err, "script message: frame \\d+ Victim actordamage [^\n]*");
         ASSERT_FALSE(dumps[run].empty()) << r.err;
@@ -114,7 +118,8 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
 // Seen through the scene's camera "ShotCam": the frame before the hit (frame 28) and one after
 // it show the low wall and the victim's drawn body, and only the one after shows the spurt's red
 // drops at the victim and the splatter's mark drawn on the wall's upper part (shotactorcapture.py);
-// two runs capture both frames byte for byte alike.
+// both show the gunman's weapon in his hand (shotactorweapon.py); two runs capture both frames
+// byte for byte alike.
 TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
 {
     kvntest::TempDir dir;
@@ -138,6 +143,13 @@ TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
     const kvntest::SProcessResult check = kvntest::RunPython(
         {kvntest::FixturePath("shotactorcapture.py"), first + "/frame00024.png", first + "/frame00044.png"});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    // The gunman, armed by his script at the start, holds "Sidearm" in his right hand in both
+    // frames: its box stands out of his arm where the camera's projection puts it.
+    for (const char* frame : {"/frame00024.png", "/frame00044.png"}) {
+        const kvntest::SProcessResult weapon =
+            kvntest::RunPython({kvntest::FixturePath("shotactorweapon.py"), first + frame});
+        EXPECT_EQ(weapon.exitCode, 0) << frame << " " << weapon.out << weapon.err;
+    }
 }
 
 class TK3ActorShot : public kvntest::RagdollKitSceneTest {
@@ -296,6 +308,55 @@ TEST_F(TK3ActorShot, TheGunmansLineMeetsTheVictimAcrossTheFloorAndTheWallBehindI
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(note.m_vStart[i], muzzle[i] + back * world[6 + i], 0.01f) << i;
     }
+}
+
+// The natives Kvtest_ArmedAim calls, as a behaviour script arms and aims a game actor: the
+// scene's "Sidearm" becomes the gunman's weapon, his own, held in his right hand and shown, and he
+// aims it at the victim's bone 4 within the time; an item owned by someone else stays where it is,
+// and a target of 0 lowers the aim at once.
+TEST_F(TK3ActorShot, TheScriptsNativesArmTheGunmanAndAimHimAtTheVictim)
+{
+    auto* gunman = Find<ZTK3Actor>("Street\\GunmanGroup\\Gunman");
+    ASSERT_TRUE(gunman);
+    const REF man = gunman->GetRef(), arm = m_pSidearm->GetRef(), victim = m_pVictim->GetRef();
+    // Nobody owns the scene's item yet: no hand takes it.
+    EXPECT_EQ(Item__Attachrhand(man, arm), 0);
+    EXPECT_EQ(gunman->GetRHandItem(), nullptr);
+    // Owned by the victim: still not the gunman's.
+    EXPECT_EQ(Item__Setowner(victim, arm), 1);
+    EXPECT_EQ(m_pSidearm->GetItemOwner(), m_pVictim);
+    EXPECT_EQ(Item__Attachrhand(man, arm), 0);
+    EXPECT_EQ(gunman->GetRHandItem(), nullptr);
+    EXPECT_EQ(Item__Attachrhand(man, 0), 0);
+    EXPECT_EQ(Item__Setowner(man, 0), 0);
+
+    Ztk3Actor__Setweapon(man, arm);
+    EXPECT_EQ(Ztk3Actor__Getweapon(man), arm);
+    m_pSidearm->Hide(true);
+    EXPECT_EQ(Item__Setowner(man, arm), 1);
+    EXPECT_EQ(m_pSidearm->GetItemOwner(), gunman);
+    EXPECT_EQ(Item__Attachrhand(man, arm), 1);
+    EXPECT_EQ(gunman->GetRHandItem(), m_pSidearm);
+    EXPECT_EQ(gunman->GetRHandWeapon(), m_pSidearm);
+    EXPECT_FALSE(m_pSidearm->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden) << "shown";
+
+    Ztk3Actor__Aimweaponatgeom(man, victim, 0.2f);
+    EXPECT_TRUE(gunman->IsAiming());
+    EXPECT_EQ(gunman->GetAimTarget(), victim);
+    float aim[3] = {}, chest[3] = {};
+    ASSERT_TRUE(gunman->GetAimTarget(aim));
+    ZLNKWHANDS::CalcAimTarget(m_pVictim, chest, 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(aim[i], chest[i], 0.01f) << "bone 4 of the victim, no offset " << i;
+    for (int frame = 0; frame < 10; ++frame) {
+        Frame();
+        gunman->ClassFrameUpdate();
+    }
+    EXPECT_TRUE(gunman->UpdateAimTarget()) << "in position after the aim time";
+    Ztk3Actor__Aimweaponatgeom(man, 0, 0.2f);
+    EXPECT_FALSE(gunman->UpdateAimTarget());
+    // A REF that is no game actor changes nothing.
+    Ztk3Actor__Aimweaponatgeom(m_pShooter->GetRef(), victim, 0.2f);
 }
 
 // A sound module that notes each pairing of a set entry with a material, answers the entry's own
