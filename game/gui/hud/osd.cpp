@@ -17,8 +17,10 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 ZOSD* ZOSD::m_pInstance = nullptr;
 
@@ -108,17 +110,49 @@ ZOSD::ZOSD(const char* name, ZBaseGeom* record) : ZSTDOBJ(name, record)
     Register();
 }
 
+namespace {
+
+// The displays alive, oldest first: when the newest goes, the one before it is the game's again.
+std::vector<ZOSD*>& LiveDisplays()
+{
+    static std::vector<ZOSD*> displays;
+    return displays;
+}
+
+ZTK3GameData* OsdGameData()
+{
+    return dynamic_cast<ZTK3GameData*>(g_pGameData);
+}
+
+}  // namespace
+
+ZOSD* ZOSD::Instance()
+{
+    if (const ZTK3GameData* data = OsdGameData(); data && data->m_pOSD)
+        return data->m_pOSD;
+    return m_pInstance;
+}
+
+// The newest display is the game's: a scene that loads its display before the old one goes
+// reaches the new one at once.
 void ZOSD::Register()
 {
-    if (!m_pInstance)
-        m_pInstance = this;
+    LiveDisplays().push_back(this);
+    m_pInstance = this;
+    if (ZTK3GameData* data = OsdGameData())
+        data->m_pOSD = this;
     InitElementPositions();
 }
 
 ZOSD::~ZOSD()
 {
+    std::vector<ZOSD*>& live = LiveDisplays();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    ZOSD* next = live.empty() ? nullptr : live.back();
     if (m_pInstance == this)
-        m_pInstance = nullptr;
+        m_pInstance = next;
+    if (ZTK3GameData* data = OsdGameData(); data && data->m_pOSD == this)
+        data->m_pOSD = next;
     if (g_pGameData && g_pGameData->m_pAudioOSD == m_pSounds)
         g_pGameData->m_pAudioOSD = nullptr;
     delete m_pSounds;

@@ -117,9 +117,13 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
     float w = 512.0f, h = 448.0f, ow = 0.0f, oh = 0.0f;
     PortPcHudResolution(&w, &h);
     if (PortPcHudPlacedFor(w, h, &ow, &oh)) {
+        // The item picture keeps its offset above the bottom: it moves by the display's own
+        // change of height, once (the re-placement would put it at the bare bottom row).
+        const float pictureY = m_vItemPicturePos[1];
+        const float oldH = m_fHudH;
         InitElementPositions();
         CompassInvertHack();  // the letters keep their order
-        m_vItemPicturePos[1] += h - oh;
+        m_vItemPicturePos[1] = pictureY + (m_fHudH - oldH);
     }
     const bool pc = PortPcLayout();
     const float bar = pc ? 8.0f : 6.0f;

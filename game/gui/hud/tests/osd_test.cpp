@@ -15,11 +15,16 @@
 #include "engine/scene/zroom.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/hudclassids.h"
+#include "game/gui/desktop/hudlayout.h"
 #include "game/gui/hud/osd.h"
+#include "game/player/items/tk3itemtool.h"
+#include "host/gpu/gpudevice.h"
 #include "game/gui/hud/osdproperties.h"
 #include "game/gui/toolkit/guiclasses.h"
 #include "host/frametiming.h"
 #include "host/settings.h"
+#include "engine/objects/zcamera.h"
+#include "tests/support/testrender.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/testsysinterface.h"
 
@@ -644,6 +649,118 @@ TEST_F(Osd, TheDrawTable)
     osd.DrawBufferViewUpdate(&buffer, &space);
     EXPECT_TRUE(Drawn(osd).empty()) << "the mods switched the display off";
     g_lShowOsd = 1;
+}
+
+// A render whose camera list is one camera.
+class SOneCameraRender : public kvntest::TestRender {
+public:
+    ZCAMERA* GetCamera(int i) override { return i == 0 ? m_pCamera : nullptr; }
+    ZCAMERA* m_pCamera = nullptr;
+};
+
+class OsdCamera : public kvntest::GeomTest {};
+
+// The compass follows the game camera's matrix: a camera turned 90 degrees about y (its rows
+// 0-2 and 6-8 differ) puts the strip and the letters where the numpy oracle fed elements 6-8 of
+// the same matrix says.
+TEST_F(OsdCamera, TheCompassReadsTheCamerasXRow)
+{
+    ZCAMERA* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    ASSERT_NE(camera, nullptr);
+    camera->m_lFlags |= ZCAMERA::kMainCamera;
+    const float a = float(M_PI) / 2.0f + 0.01f;
+    const float m[9] = {std::sin(a), 0, std::cos(a), 0, 1, 0, std::cos(a), 0, -std::sin(a)};
+    const float at[3] = {0, 0, 0};
+    camera->SetRootTM(m, at);
+    float root[9], pos[3];
+    camera->GetRootTM(root, pos);
+    SOneCameraRender render;
+    render.m_pCamera = camera;
+    render.Attach();
+    ZOSD* osd = static_cast<ZOSD*>(m_pRoot->CreateGeom("OSD", ZOSD::kClass, false));
+    ASSERT_NE(osd, nullptr);
+    osd->ClassFrameUpdate();
+    std::string program = "import numpy as np, sys\nM = np.array([float(x) for x in sys.argv[1:10]], dtype=np.float32)\n"
+                          "W = float(sys.argv[10])\nc = W - 96\n"
+                          "v = -M[6:9].copy()\nv[1] = 0\nv = v / np.linalg.norm(v)\n"
+                          "t = np.arccos(np.clip(v[0], -1, 1)) / np.pi\nsouth = v[2] > 0\n"
+                          "if south: t = 1 - t\n"
+                          "out = [np.floor(64 * t) / 64]\np = int(64 * t + (64 if south else 0))\n"
+                          "for j in range(4):\n    x = 32 * j - p + c\n"
+                          "    if x < c - 64: x += 128\n    elif x > c + 64: x -= 128\n"
+                          "    if x < c - 32: al = int(254 * (x - (c - 32)) / 32) & 255\n"
+                          "    elif x > c + 32: al = int(254 * ((c - 32) - x) / 32) & 255\n"
+                          "    else: al = 254\n    out += [x, al]\n"
+                          "print(' '.join(str(float(o)) for o in out))\n";
+    std::vector<std::string> args = {"-c", program};
+    for (float e : root)
+        args.push_back(std::to_string(e));
+    args.push_back(std::to_string(osd->m_fHudW));
+    const kvntest::SProcessResult r = kvntest::RunPython(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream line(r.out);
+    float u0 = -1;
+    line >> u0;
+    EXPECT_NEAR(osd->m_afCompassUV[0], u0, 1e-6f);
+    for (int j = 0; j < 4; ++j) {
+        float x = 0, alpha = 0;
+        line >> x >> alpha;
+        EXPECT_NEAR(osd->m_afLetterPos[j][0], x, 1e-3f) << j;
+        EXPECT_EQ(float(osd->m_anLetterAlpha[j]), alpha) << j;
+    }
+    render.m_pCamera = nullptr;
+    m_pSys->m_pRenderList = nullptr;
+}
+
+// A display made while another lives becomes the one the game reaches, in the game data and
+// through Instance(), and stays it when the older one goes.
+TEST_F(OsdCamera, TheNewestDisplayIsTheGamesAndSurvivesTheOldOnesEnd)
+{
+    ZGameData* old = g_pGameData;
+    ZTK3GameData data;
+    g_pGameData = &data;
+    auto* a = new ZOSD();
+    EXPECT_EQ(ZOSD::Instance(), a);
+    EXPECT_EQ(data.m_pOSD, a);
+    auto* b = new ZOSD();
+    EXPECT_EQ(ZOSD::Instance(), b);
+    delete a;
+    EXPECT_EQ(ZOSD::Instance(), b);
+    EXPECT_EQ(data.m_pOSD, b);
+    delete b;
+    EXPECT_EQ(ZOSD::Instance(), nullptr);
+    EXPECT_EQ(data.m_pOSD, nullptr);
+    g_pGameData = old;
+}
+
+// The item picture keeps its place above the bottom when the HUD area grows: it moves by the
+// change of height once, and keeps its 30/32 offset.
+TEST_F(Osd, TheItemPictureFollowsTheHudHeightOnce)
+{
+    Settings()->m_bPcHudSize = true;
+    HudLayoutReset();
+    const int kind = 2;
+    const float offset = ZTK3ItemTool::SpriteSizeLarge(ETK3ItemType(kind)) ? 30.0f : 32.0f;
+    SCountingBuffer buffer;
+    ZCameraSpace space;
+    Settings()->m_lWindowWidth = 1280;
+    Settings()->m_lWindowHeight = 720;
+    GpuViewCompute(1280, 720, 0, 0, 1);
+    ZOSD osd;
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    ASSERT_EQ(osd.m_fHudH, 720.0f);
+    osd.ActionGetItem(kind);
+    EXPECT_EQ(osd.m_vItemPicturePos[1], offset + 720.0f - 99.0f);
+    Settings()->m_lWindowWidth = 1920;
+    Settings()->m_lWindowHeight = 1080;
+    GpuViewCompute(1920, 1080, 0, 0, 1);
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    ASSERT_EQ(osd.m_fHudH, 1080.0f);
+    EXPECT_EQ(osd.m_vItemPicturePos[1], offset + 1080.0f - 99.0f);
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_EQ(osd.m_vItemPicturePos[1], offset + 1080.0f - 99.0f) << "an unchanged area leaves it";
+    GpuViewCompute(0, 0, 0, 0, 1);
+    HudLayoutReset();
 }
 
 }  // namespace
