@@ -7,6 +7,7 @@
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
+#include "engine/render/render.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/textres.h"
 #include "engine/sound/sdowner.h"
@@ -180,9 +181,12 @@ void ZOSD::ClassInit2()
     m_bBlinkOn = true;
     if (g_pGameData && m_pSounds)
         g_pGameData->SetAudioOSDInterface(m_pSounds);
+    if (ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr)
+        render->SetEditCursor(0);
     for (const ZGEOMREF* ref : {&m_rSubtitle, &m_rSubtitleOutline}) {
         if (ZLINEOBJ* line = Line(*ref)) {
             line->m_iLineSpacing = -5;
+            line->SetAlignment(17);
             line->SetAlpha(0);
         }
     }

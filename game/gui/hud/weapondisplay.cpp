@@ -32,6 +32,15 @@ void ZWeaponDisplay::Init2()
         line->SetPriority(line == m_pBulletInfoFront ? 13 : 12);
         line->m_nFlags = uint8_t(line->m_nFlags & ~8u);
     }
+    if (m_pFrame && m_pFrame->IsA<ZWINOBJ>()) {
+        auto* frame = static_cast<ZWINOBJ*>(m_pFrame);
+        frame->SetAlpha(254);
+        frame->m_nFlags = uint8_t(frame->m_nFlags & ~8u);
+    }
+    // The weapon's name and its bullet count end at their x: right-aligned.
+    for (ZLINEOBJ* line : {m_pCurrentTextFront, m_pCurrentTextOutline, m_pBulletInfoFront, m_pBulletInfoOutline})
+        if (line)
+            line->SetAlignment(2);
 }
 
 void ZWeaponDisplay::SetCurrentItem(int kind, bool)

@@ -12,9 +12,11 @@
 #include "game/gui/hud/infodisplay.h"
 #include "game/gui/hud/osd.h"
 #include "game/gui/hud/weapondisplay.h"
+#include "game/gui/toolkit/lineobj.h"
 #include "host/frametiming.h"
 #include "host/mods/modcheats.h"
 #include "host/settings.h"
+#include "tests/support/testrender.h"
 #include "tests/support/testsupport.h"
 
 #include <SDL3/SDL_log.h>
@@ -445,6 +447,54 @@ TEST_F(HudDisplays, TutorialHintsKeepTheirTextsSoundIds)
         EXPECT_EQ(m_pInfo->Entry(0).m_iSoundId, c.m_iSound) << (c.m_szKey ? c.m_szKey : "no key");
     }
     g_pEngineData->m_pResources = old;
+}
+
+// The start steps: the weapon display's name and bullet lines right-aligned, its frame opaque
+// and shown; the display's subtitle lines aligned 17, and the render's edit cursor off.
+TEST_F(HudDisplays, TheStartStepsAlignTheLinesAndShowTheFrame)
+{
+    auto line = [&](const char* name) {
+        auto* made = static_cast<ZLINEOBJ*>(m_pRoot->CreateGeom(name, ZLINEOBJ::kClass, false));
+        EXPECT_NE(made, nullptr) << name;
+        if (made)
+            made->SetAlignment(0x11);
+        return made;
+    };
+    ZLINEOBJ* lines[4] = {line("Name"), line("NameOutline"), line("Bullets"), line("BulletsOutline")};
+    auto* frame = static_cast<ZWINOBJ*>(m_pRoot->CreateGeom("Frame", ZWINOBJ::kClass, false));
+    ASSERT_TRUE(lines[0] && lines[1] && lines[2] && lines[3] && frame);
+    frame->SetAlpha(10);
+    frame->m_nFlags = uint8_t(frame->m_nFlags | 8u);
+    m_pWeapon->m_rText = ZGEOMREF(lines[0]->GetRef());
+    m_pWeapon->m_rTextOutline = ZGEOMREF(lines[1]->GetRef());
+    m_pWeapon->m_rBulletText = ZGEOMREF(lines[2]->GetRef());
+    m_pWeapon->m_rBulletOutline = ZGEOMREF(lines[3]->GetRef());
+    m_pWeapon->m_rFrame = ZGEOMREF(frame->GetRef());
+    m_pWeapon->Init2();
+    for (ZLINEOBJ* l : lines)
+        EXPECT_EQ(l->GetAlignment(), 2) << l->GetName();
+    EXPECT_EQ(frame->m_nAlpha, 254);
+    EXPECT_EQ(frame->m_nFlags & 8u, 0u);
+
+    ZRender* before = m_pSys->m_pRenderList;
+    kvntest::TestRender render;
+    render.Attach();
+    render.SetEditCursor(1);
+    ZLINEOBJ* subtitle[2] = {line("Subtitle"), line("SubtitleOutline")};
+    ASSERT_TRUE(subtitle[0] && subtitle[1]);
+    for (ZLINEOBJ* l : subtitle)
+        l->SetAlignment(2);
+    auto* osd = static_cast<ZOSD*>(m_pRoot->CreateGeom("OSD", ZOSD::kClass, false));
+    ASSERT_NE(osd, nullptr);
+    osd->m_rSubtitle = ZGEOMREF(subtitle[0]->GetRef());
+    osd->m_rSubtitleOutline = ZGEOMREF(subtitle[1]->GetRef());
+    osd->ClassInit2();
+    for (ZLINEOBJ* l : subtitle) {
+        EXPECT_EQ(l->GetAlignment(), 17) << l->GetName();
+        EXPECT_EQ(l->m_iLineSpacing, -5);
+    }
+    EXPECT_FALSE(render.GetEditCursor());
+    m_pSys->m_pRenderList = before;
 }
 
 }  // namespace
