@@ -39,6 +39,17 @@ public:
 
     // Saved fields in their order (the line blocks as their texts).
     void ExchangeSimple(ISerializerStream& stream, bool save);
+    // The saved fields as they stand, to put back when a load stops short (a load reads into
+    // the display and is taken over only when the whole block came).
+    struct SSavedFields {
+        zstring m_sFront, m_sOutline, m_szTargetText, m_sTotalString;
+        int32_t m_iTargetColor;
+        float m_fTargetTime, m_fTargetVisibility, m_fCurrentVisibility, m_fDisplayTime, m_fShowTime;
+        ZGEOMREF m_rText, m_rTextOutline, m_rSymbol, m_rFont;
+        bool m_bAutoFadeout, m_bShow, m_bFadingIn, m_bFadingOut, m_bClearing, m_bUpdating;
+    };
+    SSavedFields SavedFields() const;
+    void RestoreFields(const SSavedFields& fields);
 
     ZLINEOBJ* m_pCurrentTextFront = nullptr;
     ZLINEOBJ* m_pCurrentTextOutline = nullptr;

@@ -24,6 +24,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -239,8 +240,8 @@ TEST_F(HudDisplays, SavedBlocksRoundTripAndLoadsAreBounded)
     EXPECT_EQ(info2->Entry(0).m_iActiveOsdElement, 4);
     EXPECT_TRUE(weapon2->m_bShowWeapon);
 
-    // A block that declares forty infos but holds thirty: the thirty are taken and the load
-    // stops at the stream's end.
+    // A block that declares forty infos but holds thirty stops short: the load is not taken
+    // over, and the display keeps the two it had.
     for (int i = 0; i < 40; ++i) {
         Advance(0.05f);
         m_pInfo->AddInfo(("n" + std::to_string(i)).c_str(), 10, false);
@@ -251,7 +252,7 @@ TEST_F(HudDisplays, SavedBlocksRoundTripAndLoadsAreBounded)
     ASSERT_NE(at, std::string::npos);
     many.replace(at, 4, std::string("\x28\x00\x00\x00", 4));
     Load(*info2, many);
-    EXPECT_EQ(info2->Count(), 30);
+    EXPECT_EQ(info2->Count(), 2);
     ZEventBase::Delete(info2);
     ZEventBase::Delete(weapon2);
 }
@@ -495,6 +496,86 @@ TEST_F(HudDisplays, TheStartStepsAlignTheLinesAndShowTheFrame)
     }
     EXPECT_FALSE(render.GetEditCursor());
     m_pSys->m_pRenderList = before;
+}
+
+// A block that stops short leaves the display as it was and says so in one line: an info list of
+// five cut after its second entry keeps the three it held, a weapon display cut after its show
+// time keeps its shown state and times.
+TEST_F(HudDisplays, ACutSaveBlockLeavesTheDisplayAsItWas)
+{
+    struct SLines {
+        SLines()
+        {
+            SDL_GetLogOutputFunction(&m_pOld, &m_pOldData);
+            SDL_SetLogOutputFunction(
+                [](void* self, int, SDL_LogPriority, const char* text) {
+                    static_cast<SLines*>(self)->m_Lines.push_back(text);
+                },
+                this);
+        }
+        ~SLines() { SDL_SetLogOutputFunction(m_pOld, m_pOldData); }
+        // The display's own lines (the stream says what it found in a line of its own).
+        int Count(const char* prefix) const
+        {
+            int n = 0;
+            for (const std::string& line : m_Lines)
+                n += line.rfind(prefix, 0) == 0;
+            return n;
+        }
+        std::vector<std::string> m_Lines;
+        SDL_LogOutputFunction m_pOld = nullptr;
+        void* m_pOldData = nullptr;
+    };
+    for (const char* text : {"e1", "e2", "e3", "e4", "e5"}) {
+        Advance(0.1f);
+        m_pInfo->AddInfo(text, 10, false);
+    }
+    const std::string five = Save(*m_pInfo);
+    const size_t cut = five.rfind("e3");  // the third entry's text: two entries came whole
+    ASSERT_NE(cut, std::string::npos);
+    auto* held = static_cast<ZInfoDisplay*>(m_pRoot->AddEvent("InfoDisplay"));
+    ASSERT_NE(held, nullptr);
+    for (const char* text : {"h1", "h2", "h3"}) {
+        Advance(0.1f);
+        held->AddInfo(text, 10, false);
+    }
+    const float shown = held->m_fCurrentVisibility;
+    {
+        SLines lines;
+        Load(*held, five.substr(0, cut));
+        EXPECT_EQ(lines.Count("info display:"), 1);
+    }
+    ASSERT_EQ(held->Count(), 3);
+    EXPECT_STREQ(held->Entry(0).m_szText, "h3");
+    EXPECT_STREQ(held->Entry(2).m_szText, "h1");
+    EXPECT_EQ(held->m_fCurrentVisibility, shown);
+    {
+        SLines lines;
+        Load(*held, five);
+        EXPECT_TRUE(lines.m_Lines.empty()) << "the whole block loads";
+    }
+    EXPECT_EQ(held->Count(), 5);
+    ZEventBase::Delete(held);
+
+    m_pWeapon->m_bShow = true;
+    const float showTime = 1234.5f;  // a value to find in the block
+    m_pWeapon->m_fShowTime = showTime;
+    m_pWeapon->m_fTargetVisibility = 1.0f;
+    const std::string weapon = Save(*m_pWeapon);
+    size_t after = weapon.find(std::string(reinterpret_cast<const char*>(&showTime), sizeof showTime));
+    ASSERT_NE(after, std::string::npos);
+    after += sizeof showTime;
+    m_pWeapon->m_bShow = false;
+    m_pWeapon->m_fShowTime = 7.0f;
+    m_pWeapon->m_fTargetVisibility = 0.5f;
+    {
+        SLines lines;
+        Load(*m_pWeapon, weapon.substr(0, after));
+        EXPECT_EQ(lines.Count("weapon display:"), 1);
+    }
+    EXPECT_FALSE(m_pWeapon->m_bShow);
+    EXPECT_EQ(m_pWeapon->m_fShowTime, 7.0f);
+    EXPECT_EQ(m_pWeapon->m_fTargetVisibility, 0.5f);
 }
 
 }  // namespace
