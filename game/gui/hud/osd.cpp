@@ -174,9 +174,24 @@ void ZOSD::ClassInit()
     m_afSecOverlay[2] = m_afSecOverlay[3] = 0.0f;
 }
 
+namespace {
+
+// A scene value within [low, high]; one that is not a number counts as 0.
+void OsdBound(float& value, float high)
+{
+    value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, high);
+}
+
+}  // namespace
+
 void ZOSD::ClassInit2()
 {
     ZSTDOBJ::ClassInit2();
+    // The scene's health is a fraction, its tension, suspicion and visibility percentages.
+    OsdBound(m_fHealth, 1.0f);
+    for (float* percent : {&m_fShownTension, &m_fTension, &m_fSuspicion, &m_fShownSuspicion, &m_fVisibilityMeter,
+                           &m_fShownVisibility})
+        OsdBound(*percent, 100.0f);
     m_iHighlight = kElementNone;
     m_bBlinkOn = true;
     if (g_pGameData && m_pSounds)

@@ -763,4 +763,34 @@ TEST_F(Osd, TheItemPictureFollowsTheHudHeightOnce)
     HudLayoutReset();
 }
 
+// The scene's health, tension, suspicion and visibility are kept in their ranges at the start,
+// and one that is not a number counts as 0.
+TEST_F(Osd, SceneValuesAreBoundedAtTheStart)
+{
+    const float nan = std::nanf("");
+    const struct {
+        float m_fIn, m_fHealth, m_fPercent;
+    } kCases[] = {{5.0f, 1.0f, 100.0f}, {-2.0f, 0.0f, 0.0f}, {nan, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}};
+    for (const auto& c : kCases) {
+        ZOSD osd;
+        osd.m_fHealth = c.m_fIn;
+        float* percents[] = {&osd.m_fShownTension,   &osd.m_fTension,         &osd.m_fSuspicion,
+                             &osd.m_fShownSuspicion, &osd.m_fVisibilityMeter, &osd.m_fShownVisibility};
+        for (float* p : percents)
+            *p = c.m_fIn > 1.0f ? c.m_fIn * 100.0f : c.m_fIn;
+        osd.ClassInit2();
+        EXPECT_EQ(osd.m_fHealth, c.m_fHealth) << c.m_fIn;
+        for (float* p : percents)
+            EXPECT_EQ(*p, c.m_fPercent) << c.m_fIn;
+    }
+    // A NaN target tension would never decay; bounded, the frames reach 0 and stay finite.
+    ZOSD osd;
+    osd.m_fTension = nan;
+    osd.ClassInit2();
+    for (int f = 0; f < 10; ++f)
+        Frame(osd, 1.0f / 30.0f);
+    EXPECT_TRUE(std::isfinite(osd.m_fShownTension));
+    EXPECT_TRUE(std::isfinite(osd.m_fTension));
+}
+
 }  // namespace
