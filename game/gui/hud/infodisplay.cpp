@@ -221,10 +221,10 @@ void ZInfoDisplay::FrameUpdate()
         return;
     ZSimpleDisplay::FrameUpdate();
     if (UpdateFades(m_bTickFadingIn, m_bTickFadingOut, m_fTickDisplayTime, m_fTickShowTime, m_fTickTarget,
-                    m_fTickCurrent))
+                    m_fTickCurrent, false))
         MarkAlpha(m_pTickoffMark, m_fTickCurrent);
     if (UpdateFades(m_bMarkFadingIn, m_bMarkFadingOut, m_fMarkDisplayTime, m_fMarkShowTime, m_fMarkTarget,
-                    m_fMarkCurrent))
+                    m_fMarkCurrent, false))
         MarkAlpha(m_pSymbol, m_fMarkCurrent);
     m_bUpdating = !AllClear() || m_bFadingIn || m_bTickFadingIn || m_bMarkFadingIn;
 }

@@ -143,7 +143,7 @@ int32_t Ticks(float seconds)
 }  // namespace
 
 bool ZSimpleDisplay::UpdateFades(bool& fadingIn, bool& fadingOut, float& displayTime, float& showTime, float& target,
-                                 float& current)
+                                 float& current, bool ownText)
 {
     const int32_t now = HudFrameTicks();
     const int64_t shown = Ticks(showTime);
@@ -174,7 +174,7 @@ bool ZSimpleDisplay::UpdateFades(bool& fadingIn, bool& fadingOut, float& display
         if (current != target)
             return true;
         fadingOut = false;
-        if (target == 0.0f) {
+        if (target == 0.0f && ownText) {
             if (m_szTargetText.empty())
                 return false;
             SetColor(m_iTargetColor);

@@ -33,9 +33,11 @@ public:
     // While shown: the text line at pos (HUD pixels) and its outline one pixel right and down.
     void Draw(ZDrawBuffer* buffer, ZCameraSpace* space, const float* matrix, const float* pos);
 
-    // One step of a fade on the frame clock; false when there is nothing left to show.
+    // One step of a fade on the frame clock; false when there is nothing left to show. The
+    // text's own fade puts its pending text up when it has faded out; a mark's fade (ownText
+    // false) ends at 0 and leaves the text alone.
     bool UpdateFades(bool& fadingIn, bool& fadingOut, float& displayTime, float& showTime, float& target,
-                     float& current);
+                     float& current, bool ownText = true);
 
     // Saved fields in their order (the line blocks as their texts).
     void ExchangeSimple(ISerializerStream& stream, bool save);

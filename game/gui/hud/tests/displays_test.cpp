@@ -22,6 +22,7 @@
 #include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -576,6 +577,42 @@ TEST_F(HudDisplays, ACutSaveBlockLeavesTheDisplayAsItWas)
     EXPECT_FALSE(m_pWeapon->m_bShow);
     EXPECT_EQ(m_pWeapon->m_fShowTime, 7.0f);
     EXPECT_EQ(m_pWeapon->m_fTargetVisibility, 0.5f);
+}
+
+// The marks fade on their own: the end of the exclamation mark's fade-out does not put the
+// hint text's pending text up again (it would blink back from nothing).
+TEST_F(HudDisplays, AMarksFadeLeavesTheHintTextAlone)
+{
+    ZGEOM* front = m_pRoot->CreateGeom("HintText", ZLINEOBJ::kClass, false);
+    ZGEOM* outline = m_pRoot->CreateGeom("HintOutline", ZLINEOBJ::kClass, false);
+    ASSERT_TRUE(front && outline);
+    m_pInfo->m_rText = ZGEOMREF(front->GetRef());
+    m_pInfo->m_rTextOutline = ZGEOMREF(outline->GetRef());
+    m_pInfo->Init2();
+    m_pInfo->AddHint("A", 0, false, 6, false, nullptr);
+    for (int f = 0; f < 30; ++f) {
+        Advance(1.0f / 30);
+        m_pInfo->FrameUpdate();
+    }
+    m_pInfo->AddHint("B", 0, false, 6, false, nullptr);
+    auto* line = static_cast<ZLINEOBJ*>(front);
+    auto showing = [&] { return line->GetText() && std::string(line->GetText()) == "B"; };
+    for (int f = 0; f < 30 * 8 && !(showing() && m_pInfo->m_fCurrentVisibility == 1.0f); ++f) {
+        Advance(1.0f / 30);
+        m_pInfo->FrameUpdate();
+    }
+    ASSERT_TRUE(showing());
+    ASSERT_STREQ(m_pInfo->m_szTargetText.c_str(), "B") << "B came as the pending text";
+    ASSERT_EQ(m_pInfo->m_fCurrentVisibility, 1.0f);
+    m_pInfo->ShowExclamationMark(true, 3, false);
+    float lowest = 1.0f;
+    for (int f = 0; f < 30 * 8; ++f) {
+        Advance(1.0f / 30);
+        m_pInfo->FrameUpdate();
+        lowest = std::min(lowest, m_pInfo->m_fCurrentVisibility);
+    }
+    EXPECT_GT(lowest, 0.0f);
+    EXPECT_EQ(m_pInfo->m_fMarkCurrent, 0.0f) << "the mark faded out";
 }
 
 }  // namespace
