@@ -21,6 +21,7 @@
 #include "host/gpu/gpudevice.h"
 #include "game/gui/hud/osdproperties.h"
 #include "game/gui/toolkit/guiclasses.h"
+#include "game/gui/toolkit/lineobj.h"
 #include "host/frametiming.h"
 #include "host/settings.h"
 #include "engine/objects/zcamera.h"
@@ -264,9 +265,49 @@ TEST_F(Osd, TensionDecaysAlikeAtThirtyAndSixtyFramesPerSecond)
     g_pGameData = old;
 }
 
-TEST_F(Osd, SubtitlesFollowTheConfigurationAndTheGameClock)
+// The display in a scene, with a subtitle line and its outline.
+class OsdScene : public kvntest::GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        SettingsDefaults(Settings());
+        Settings()->m_bPcHudSize = false;
+        FrameTimingResetForTests();
+        FrameRateSet(30);
+        m_pSys->SetTime(1024);
+        m_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
+        CConfiguration::m_bSubtitles = false;
+    }
+    void TearDown() override
+    {
+        CConfiguration::m_bSubtitles = false;
+        SettingsDefaults(Settings());
+        GeomTest::TearDown();
+    }
+    void GiveSubtitleLines(ZOSD& osd)
+    {
+        ZGEOM* line = m_pRoot->CreateGeom("Subtitle", ZLINEOBJ::kClass, false);
+        ZGEOM* outline = m_pRoot->CreateGeom("SubtitleOutline", ZLINEOBJ::kClass, false);
+        ASSERT_TRUE(line && outline);
+        osd.m_rSubtitle = ZGEOMREF(line->GetRef());
+        osd.m_rSubtitleOutline = ZGEOMREF(outline->GetRef());
+    }
+    void Frame(ZOSD& osd, float dt)
+    {
+        const int32_t ticks = int32_t(std::lround(dt * 1024.0f));
+        m_pSys->m_SystemTime.secs += ticks;
+        m_pSys->m_FrameTime.secs += ticks;
+        m_pSys->m_fDeltaFrameTime = dt;
+        FrameRecord(uint64_t(double(kCyclesPerSecond) * dt));
+        osd.ClassFrameUpdate();
+    }
+};
+
+TEST_F(OsdScene, SubtitlesFollowTheConfigurationAndTheGameClock)
 {
     ZOSD osd;
+    GiveSubtitleLines(osd);
     osd.SetSubtitle("hello", 5.0f);
     EXPECT_STREQ(osd.Subtitle(), "") << "off in the configuration: only cleared";
     EXPECT_FALSE(osd.m_bSubtitleShown);
@@ -791,6 +832,88 @@ TEST_F(Osd, SceneValuesAreBoundedAtTheStart)
         Frame(osd, 1.0f / 30.0f);
     EXPECT_TRUE(std::isfinite(osd.m_fShownTension));
     EXPECT_TRUE(std::isfinite(osd.m_fTension));
+}
+
+// What reaches the draw buffer: the sprite array of each kind with its priority, and the
+// security overlay with its colour, size and texture span; the overlay's two random draws a
+// frame move the seed, a frame without it does not.
+class SRecordingBuffer : public SCountingBuffer {
+public:
+    struct SDrawn {
+        int32_t m_iId;
+        uint8_t m_nPriority;
+        uint32_t m_lValue;
+        float m_fScaleX, m_fScaleY, m_afUV[4][2];
+        uint32_t m_lColour;
+    };
+    ZPrimInstViewEntry* DrawSpriteArray(int32_t id, uint32_t* spriteArray, const float*, const float*,
+                                        uint8_t priority, bool, uint32_t value) override
+    {
+        const auto* array = reinterpret_cast<const SSpriteArray*>(spriteArray);
+        const auto& e = *static_cast<const SSpriteArrayElementRaw*>(array->m_pElements);
+        SDrawn d{id, priority, value, e.m_fScaleX, e.m_fScaleY, {}, e.m_alColour[0]};
+        std::memcpy(d.m_afUV, e.m_aUV, sizeof d.m_afUV);
+        m_Drawn.push_back(d);
+        return nullptr;
+    }
+    std::vector<SDrawn> m_Drawn;
+};
+
+TEST_F(Osd, WhatReachesTheDrawBuffer)
+{
+    ZOSD osd;
+    for (int k = 0; k < kHudSpriteKinds; ++k)
+        osd.m_aSpriteKinds[k].m_lArray = uint32_t(100 + k);
+    osd.m_aSpriteKinds[11].m_iWidth = 64;
+    osd.m_aSpriteKinds[11].m_iHeight = 32;
+    SRecordingBuffer buffer;
+    ZCameraSpace space;
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    std::vector<int> ids;
+    for (const auto& d : buffer.m_Drawn)
+        ids.push_back(d.m_iId * 256 + d.m_nPriority);
+    EXPECT_EQ(ids, (std::vector<int>{105 * 256 + 11, 108 * 256 + 11})) << "health bar and compass";
+
+    const uint32_t plain = m_Sys.m_lRandSeed;
+    buffer.m_Drawn.clear();
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_EQ(m_Sys.m_lRandSeed, plain) << "no overlay, no random draw";
+
+    osd.SetSecOverlay(10, 20, 100, 120);
+    const uint32_t seed = m_Sys.m_lRandSeed;
+    m_Sys.FRand(__FILE__, __LINE__);
+    m_Sys.FRand(__FILE__, __LINE__);
+    const uint32_t twoDraws = m_Sys.m_lRandSeed;
+    m_Sys.m_lRandSeed = seed;
+    buffer.m_Drawn.clear();
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_EQ(m_Sys.m_lRandSeed, twoDraws) << "two draws a frame with the overlay";
+    const SRecordingBuffer::SDrawn* overlay = nullptr;
+    for (const auto& d : buffer.m_Drawn)
+        if (d.m_iId == 111)
+            overlay = &d;
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->m_nPriority, 7);
+    EXPECT_EQ(overlay->m_lValue, 0xff00ff00u);
+    EXPECT_EQ(overlay->m_lColour, 0xff808080u);
+    EXPECT_FLOAT_EQ(overlay->m_fScaleX, 90.0f * osd.m_fScaleX);
+    EXPECT_FLOAT_EQ(overlay->m_fScaleY, 100.0f * osd.m_fScaleY);
+    EXPECT_FLOAT_EQ(overlay->m_afUV[1][0] - overlay->m_afUV[0][0], 90.0f / 64.0f);
+    EXPECT_FLOAT_EQ(overlay->m_afUV[2][1] - overlay->m_afUV[1][1], 100.0f / 32.0f);
+    for (const auto& d : buffer.m_Drawn)
+        if (d.m_iId != 111)
+            EXPECT_EQ(d.m_lValue, 0u) << d.m_iId;
+}
+
+// With subtitles on and no subtitle line, a subtitle changes nothing but the shown flag.
+TEST_F(Osd, ASubtitleWithoutItsLineChangesNothing)
+{
+    CConfiguration::m_bSubtitles = true;
+    ZOSD osd;
+    osd.SetSubtitle("x", 1.0f);
+    EXPECT_TRUE(osd.m_bSubtitleShown);
+    EXPECT_STREQ(osd.Subtitle(), "");
+    EXPECT_FALSE(osd.m_bSubtitleFadingIn);
 }
 
 }  // namespace
