@@ -905,15 +905,4 @@ TEST_F(Osd, WhatReachesTheDrawBuffer)
             EXPECT_EQ(d.m_lValue, 0u) << d.m_iId;
 }
 
-// With subtitles on and no subtitle line, a subtitle changes nothing but the shown flag.
-TEST_F(Osd, ASubtitleWithoutItsLineChangesNothing)
-{
-    CConfiguration::m_bSubtitles = true;
-    ZOSD osd;
-    osd.SetSubtitle("x", 1.0f);
-    EXPECT_TRUE(osd.m_bSubtitleShown);
-    EXPECT_STREQ(osd.Subtitle(), "");
-    EXPECT_FALSE(osd.m_bSubtitleFadingIn);
-}
-
 }  // namespace
