@@ -165,6 +165,8 @@ public:
     unsigned long m_rTesker = 0;
     unsigned long m_rCoverList = 0;
     ZTK3ActorMovesets* m_pMoveSets = nullptr;
+    // The scene's on-screen display (the newest one made), null while there is none. Not owned.
+    class ZOSD* m_pOSD = nullptr;
     // The scene's body-bag mesh group (its scene value "BodyBag"), null in scenes without one.
     ZGEOM* m_pBodyBag = nullptr;
     ZTrailControl* m_pTrailControl = nullptr;  // owned

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -220,16 +221,36 @@ void ZInfoDisplay::FrameUpdate()
         return;
     ZSimpleDisplay::FrameUpdate();
     if (UpdateFades(m_bTickFadingIn, m_bTickFadingOut, m_fTickDisplayTime, m_fTickShowTime, m_fTickTarget,
-                    m_fTickCurrent))
+                    m_fTickCurrent, false))
         MarkAlpha(m_pTickoffMark, m_fTickCurrent);
     if (UpdateFades(m_bMarkFadingIn, m_bMarkFadingOut, m_fMarkDisplayTime, m_fMarkShowTime, m_fMarkTarget,
-                    m_fMarkCurrent))
+                    m_fMarkCurrent, false))
         MarkAlpha(m_pSymbol, m_fMarkCurrent);
     m_bUpdating = !AllClear() || m_bFadingIn || m_bTickFadingIn || m_bMarkFadingIn;
 }
 
+// What a load may change, kept to put back when the block stops short.
+struct ZInfoDisplay::SLoadCopy {
+    SSavedFields m_Simple;
+    int m_aiMarkAlpha[2];
+    int m_iCount;
+    sInfoStruct m_aInfos[kMaxInfos];
+    int32_t m_alKeys[kMaxInfos];
+};
+
 void ZInfoDisplay::LoadSave(ISerializerStream& stream, bool save)
 {
+    std::unique_ptr<SLoadCopy> before;
+    if (!save) {
+        before = std::make_unique<SLoadCopy>();
+        before->m_Simple = SavedFields();
+        int k = 0;
+        for (ZGEOM* mark : {m_pSymbol, m_pTickoffMark})
+            before->m_aiMarkAlpha[k++] = mark && mark->IsA<ZWINOBJ>() ? static_cast<ZWINOBJ*>(mark)->m_nAlpha : -1;
+        before->m_iCount = m_iCount;
+        std::memcpy(before->m_aInfos, m_aInfos, sizeof m_aInfos);
+        std::memcpy(before->m_alKeys, m_alKeys, sizeof m_alKeys);
+    }
     ExchangeSimple(stream, save);
     // The two marks' picture blocks, as their alphas.
     for (auto [name, mark] : {std::pair{"m_pSymbol", m_pSymbol}, std::pair{"m_pTickoffMark", m_pTickoffMark}}) {
@@ -270,6 +291,20 @@ void ZInfoDisplay::LoadSave(ISerializerStream& stream, bool save)
         SDL_strlcpy(e.m_szText, text.c_str(), sizeof e.m_szText);
         if (!Insert(e, int32_t(e.m_fTimeAdded * 1024.0f)))
             bad = true;
+    }
+    if (!RTP::StreamSound(stream)) {
+        RestoreFields(before->m_Simple);
+        int k = 0;
+        for (ZGEOM* mark : {m_pSymbol, m_pTickoffMark}) {
+            const int alpha = before->m_aiMarkAlpha[k++];
+            if (mark && mark->IsA<ZWINOBJ>() && alpha >= 0)
+                static_cast<ZWINOBJ*>(mark)->SetAlpha(static_cast<unsigned char>(alpha));
+        }
+        m_iCount = before->m_iCount;
+        std::memcpy(m_aInfos, before->m_aInfos, sizeof m_aInfos);
+        std::memcpy(m_alKeys, before->m_alKeys, sizeof m_alKeys);
+        SDL_Log("info display: the saved block stops short, the display keeps its state");
+        return;
     }
     if (bad || count > uint32_t(kMaxInfos))
         SDL_Log("info display: %u saved infos, those out of range or past %d are left out", unsigned(count),

@@ -64,6 +64,7 @@ public:
     bool m_bHintShown = false;
 
 private:
+    struct SLoadCopy;
     // Inserts newest first by the time key (ticks of the game clock); false when full.
     bool Insert(const sInfoStruct& entry, int32_t key);
     int m_iCount = 0;

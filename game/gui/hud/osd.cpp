@@ -7,6 +7,7 @@
 #include "engine/foundation/configuration.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/zcamera.h"
+#include "engine/render/render.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/textres.h"
 #include "engine/sound/sdowner.h"
@@ -17,8 +18,10 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 ZOSD* ZOSD::m_pInstance = nullptr;
 
@@ -108,17 +111,49 @@ ZOSD::ZOSD(const char* name, ZBaseGeom* record) : ZSTDOBJ(name, record)
     Register();
 }
 
+namespace {
+
+// The displays alive, oldest first: when the newest goes, the one before it is the game's again.
+std::vector<ZOSD*>& LiveDisplays()
+{
+    static std::vector<ZOSD*> displays;
+    return displays;
+}
+
+ZTK3GameData* OsdGameData()
+{
+    return dynamic_cast<ZTK3GameData*>(g_pGameData);
+}
+
+}  // namespace
+
+ZOSD* ZOSD::Instance()
+{
+    if (const ZTK3GameData* data = OsdGameData(); data && data->m_pOSD)
+        return data->m_pOSD;
+    return m_pInstance;
+}
+
+// The newest display is the game's: a scene that loads its display before the old one goes
+// reaches the new one at once.
 void ZOSD::Register()
 {
-    if (!m_pInstance)
-        m_pInstance = this;
+    LiveDisplays().push_back(this);
+    m_pInstance = this;
+    if (ZTK3GameData* data = OsdGameData())
+        data->m_pOSD = this;
     InitElementPositions();
 }
 
 ZOSD::~ZOSD()
 {
+    std::vector<ZOSD*>& live = LiveDisplays();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    ZOSD* next = live.empty() ? nullptr : live.back();
     if (m_pInstance == this)
-        m_pInstance = nullptr;
+        m_pInstance = next;
+    if (ZTK3GameData* data = OsdGameData(); data && data->m_pOSD == this)
+        data->m_pOSD = next;
     if (g_pGameData && g_pGameData->m_pAudioOSD == m_pSounds)
         g_pGameData->m_pAudioOSD = nullptr;
     delete m_pSounds;
@@ -139,16 +174,34 @@ void ZOSD::ClassInit()
     m_afSecOverlay[2] = m_afSecOverlay[3] = 0.0f;
 }
 
+namespace {
+
+// A scene value within [low, high]; one that is not a number counts as 0.
+void OsdBound(float& value, float high)
+{
+    value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, high);
+}
+
+}  // namespace
+
 void ZOSD::ClassInit2()
 {
     ZSTDOBJ::ClassInit2();
+    // The scene's health is a fraction, its tension, suspicion and visibility percentages.
+    OsdBound(m_fHealth, 1.0f);
+    for (float* percent : {&m_fShownTension, &m_fTension, &m_fSuspicion, &m_fShownSuspicion, &m_fVisibilityMeter,
+                           &m_fShownVisibility})
+        OsdBound(*percent, 100.0f);
     m_iHighlight = kElementNone;
     m_bBlinkOn = true;
     if (g_pGameData && m_pSounds)
         g_pGameData->SetAudioOSDInterface(m_pSounds);
+    if (ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr)
+        render->SetEditCursor(0);
     for (const ZGEOMREF* ref : {&m_rSubtitle, &m_rSubtitleOutline}) {
         if (ZLINEOBJ* line = Line(*ref)) {
             line->m_iLineSpacing = -5;
+            line->SetAlignment(17);
             line->SetAlpha(0);
         }
     }

@@ -42,7 +42,8 @@ public:
     static constexpr unsigned kClass = HudClassIds::kOSD;
 
     // The game's display, or null when none exists.
-    static ZOSD* Instance() { return m_pInstance; }
+    // The game data's display when there is one, else the newest display alive.
+    static ZOSD* Instance();
 
     // Highlighted HUD elements (`OSD_ELEMENT`).
     enum EElement : int32_t {

@@ -56,7 +56,8 @@ static void OsdHudPoint(const ZOSD& osd, float x, float y, float out[3])
     out[2] = 10.0f;
 }
 
-static void OsdDrawSprite(ZOSD& osd, ZDrawBuffer* buffer, int kind, int sprite, float x, float y, uint8_t priority)
+static void OsdDrawSprite(ZOSD& osd, ZDrawBuffer* buffer, int kind, int sprite, float x, float y, uint8_t priority,
+                          uint32_t colour = 0)
 {
     if (kind < 0 || kind >= kHudSpriteKinds)
         return;
@@ -69,7 +70,7 @@ static void OsdDrawSprite(ZOSD& osd, ZDrawBuffer* buffer, int kind, int sprite, 
         osd.m_aiDrawnKind[osd.m_nDrawn++] = kind * 256 + priority;
     const uint32_t id = osd.m_aSpriteKinds[kind].m_lArray;
     if (id)
-        buffer->DrawSpriteArray(int32_t(id), reinterpret_cast<uint32_t*>(&array), kIdentity, p, priority, false, 0);
+        buffer->DrawSpriteArray(int32_t(id), reinterpret_cast<uint32_t*>(&array), kIdentity, p, priority, false, colour);
 }
 
 static void OsdSpriteSize(SSpriteArrayElementRaw& e, float w, float h)
@@ -117,9 +118,13 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
     float w = 512.0f, h = 448.0f, ow = 0.0f, oh = 0.0f;
     PortPcHudResolution(&w, &h);
     if (PortPcHudPlacedFor(w, h, &ow, &oh)) {
+        // The item picture keeps its offset above the bottom: it moves by the display's own
+        // change of height, once (the re-placement would put it at the bare bottom row).
+        const float pictureY = m_vItemPicturePos[1];
+        const float oldH = m_fHudH;
         InitElementPositions();
         CompassInvertHack();  // the letters keep their order
-        m_vItemPicturePos[1] += h - oh;
+        m_vItemPicturePos[1] = pictureY + (m_fHudH - oldH);
     }
     const bool pc = PortPcLayout();
     const float bar = pc ? 8.0f : 6.0f;
@@ -212,7 +217,7 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
                 const float dv = k.m_iHeight > 0 ? (y1 - y0) / float(k.m_iHeight) : 0.0f;
                 const float uv[4][2] = {{u, v}, {u + du, v}, {u + du, v + dv}, {u, v + dv}};
                 std::memcpy(o.m_aUV, uv, sizeof uv);
-                OsdDrawSprite(*this, buffer, 11, kSpriteOverlay, x0, y0, 7);
+                OsdDrawSprite(*this, buffer, 11, kSpriteOverlay, x0, y0, 7, 0xff00ff00);
             }
             if (m_bCrosshairShown && !m_bCrosshairSuppressed && !OsdHidden(3)) {
                 const float in[3] = {m_afCrosshairPos[0], m_afCrosshairPos[1], 0.0f};

@@ -203,8 +203,8 @@ void ZOSD::UpdateCompass()
         return;
     float m[9], p[3];
     camera->GetRootTM(m, p);
-    // The viewing axis, the third row, stands first (rows in reverse order).
-    CompassFromDirection(m);
+    // The heading comes from the camera's x row, elements 6-8 (rows stand in reverse order).
+    CompassFromDirection(m + 6);
 }
 
 void ZOSD::CompassFromDirection(const float row[3])

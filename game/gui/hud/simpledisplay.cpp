@@ -143,7 +143,7 @@ int32_t Ticks(float seconds)
 }  // namespace
 
 bool ZSimpleDisplay::UpdateFades(bool& fadingIn, bool& fadingOut, float& displayTime, float& showTime, float& target,
-                                 float& current)
+                                 float& current, bool ownText)
 {
     const int32_t now = HudFrameTicks();
     const int64_t shown = Ticks(showTime);
@@ -174,7 +174,7 @@ bool ZSimpleDisplay::UpdateFades(bool& fadingIn, bool& fadingOut, float& display
         if (current != target)
             return true;
         fadingOut = false;
-        if (target == 0.0f) {
+        if (target == 0.0f && ownText) {
             if (m_szTargetText.empty())
                 return false;
             SetColor(m_iTargetColor);
@@ -265,4 +265,39 @@ void ZSimpleDisplay::ExchangeSimple(ISerializerStream& stream, bool save)
         if (!(*time >= 0.0f && *time < 1e6f))
             *time = 0.0f;
     m_bUpdating = true;
+}
+
+ZSimpleDisplay::SSavedFields ZSimpleDisplay::SavedFields() const
+{
+    auto text = [](const ZLINEOBJ* line) { return zstring(line && line->GetText() ? line->GetText() : ""); };
+    return {text(m_pCurrentTextFront), text(m_pCurrentTextOutline), m_szTargetText, m_sTotalString,
+            m_iTargetColor, m_fTargetTime, m_fTargetVisibility, m_fCurrentVisibility, m_fDisplayTime,
+            m_fShowTime, m_rText, m_rTextOutline, m_rSymbol, m_rFont, m_bAutoFadeout, m_bShow,
+            m_bFadingIn, m_bFadingOut, m_bClearing, m_bUpdating};
+}
+
+void ZSimpleDisplay::RestoreFields(const SSavedFields& f)
+{
+    if (m_pCurrentTextFront)
+        m_pCurrentTextFront->SetText(f.m_sFront.c_str());
+    if (m_pCurrentTextOutline)
+        m_pCurrentTextOutline->SetText(f.m_sOutline.c_str());
+    m_szTargetText = f.m_szTargetText;
+    m_sTotalString = f.m_sTotalString;
+    m_iTargetColor = f.m_iTargetColor;
+    m_fTargetTime = f.m_fTargetTime;
+    m_fTargetVisibility = f.m_fTargetVisibility;
+    m_fCurrentVisibility = f.m_fCurrentVisibility;
+    m_fDisplayTime = f.m_fDisplayTime;
+    m_fShowTime = f.m_fShowTime;
+    m_rText = f.m_rText;
+    m_rTextOutline = f.m_rTextOutline;
+    m_rSymbol = f.m_rSymbol;
+    m_rFont = f.m_rFont;
+    m_bAutoFadeout = f.m_bAutoFadeout;
+    m_bShow = f.m_bShow;
+    m_bFadingIn = f.m_bFadingIn;
+    m_bFadingOut = f.m_bFadingOut;
+    m_bClearing = f.m_bClearing;
+    m_bUpdating = f.m_bUpdating;
 }

@@ -33,12 +33,25 @@ public:
     // While shown: the text line at pos (HUD pixels) and its outline one pixel right and down.
     void Draw(ZDrawBuffer* buffer, ZCameraSpace* space, const float* matrix, const float* pos);
 
-    // One step of a fade on the frame clock; false when there is nothing left to show.
+    // One step of a fade on the frame clock; false when there is nothing left to show. The
+    // text's own fade puts its pending text up when it has faded out; a mark's fade (ownText
+    // false) ends at 0 and leaves the text alone.
     bool UpdateFades(bool& fadingIn, bool& fadingOut, float& displayTime, float& showTime, float& target,
-                     float& current);
+                     float& current, bool ownText = true);
 
     // Saved fields in their order (the line blocks as their texts).
     void ExchangeSimple(ISerializerStream& stream, bool save);
+    // The saved fields as they stand, to put back when a load stops short (a load reads into
+    // the display and is taken over only when the whole block came).
+    struct SSavedFields {
+        zstring m_sFront, m_sOutline, m_szTargetText, m_sTotalString;
+        int32_t m_iTargetColor;
+        float m_fTargetTime, m_fTargetVisibility, m_fCurrentVisibility, m_fDisplayTime, m_fShowTime;
+        ZGEOMREF m_rText, m_rTextOutline, m_rSymbol, m_rFont;
+        bool m_bAutoFadeout, m_bShow, m_bFadingIn, m_bFadingOut, m_bClearing, m_bUpdating;
+    };
+    SSavedFields SavedFields() const;
+    void RestoreFields(const SSavedFields& fields);
 
     ZLINEOBJ* m_pCurrentTextFront = nullptr;
     ZLINEOBJ* m_pCurrentTextOutline = nullptr;

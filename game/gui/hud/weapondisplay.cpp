@@ -9,6 +9,7 @@
 #include "game/gui/toolkit/lineobj.h"
 #include "game/player/items/tk3itemtool.h"
 
+#include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
 namespace {
@@ -32,6 +33,15 @@ void ZWeaponDisplay::Init2()
         line->SetPriority(line == m_pBulletInfoFront ? 13 : 12);
         line->m_nFlags = uint8_t(line->m_nFlags & ~8u);
     }
+    if (m_pFrame && m_pFrame->IsA<ZWINOBJ>()) {
+        auto* frame = static_cast<ZWINOBJ*>(m_pFrame);
+        frame->SetAlpha(254);
+        frame->m_nFlags = uint8_t(frame->m_nFlags & ~8u);
+    }
+    // The weapon's name and its bullet count end at their x: right-aligned.
+    for (ZLINEOBJ* line : {m_pCurrentTextFront, m_pCurrentTextOutline, m_pBulletInfoFront, m_pBulletInfoOutline})
+        if (line)
+            line->SetAlignment(2);
 }
 
 void ZWeaponDisplay::SetCurrentItem(int kind, bool)
@@ -100,6 +110,12 @@ void ZWeaponDisplay::SetModified(bool)
 
 void ZWeaponDisplay::LoadSave(ISerializerStream& stream, bool save)
 {
+    const SSavedFields before = save ? SSavedFields{} : SavedFields();
+    const zstring bullets[2] = {
+            zstring(m_pBulletInfoFront && m_pBulletInfoFront->GetText() ? m_pBulletInfoFront->GetText() : ""),
+            zstring(m_pBulletInfoOutline && m_pBulletInfoOutline->GetText() ? m_pBulletInfoOutline->GetText() : "")};
+    const float bulletVisibility = m_fBulletVisibility;
+    const bool showWeapon = m_bShowWeapon, showBullets = m_bShowBulletInfo;
     ExchangeSimple(stream, save);
     for (auto [name, line] : {std::pair{"m_pBulletInfoFront", m_pBulletInfoFront},
                               std::pair{"m_pBulletInfoOutline", m_pBulletInfoOutline}}) {
@@ -111,6 +127,20 @@ void ZWeaponDisplay::LoadSave(ISerializerStream& stream, bool save)
     stream.Exchange("m_fCurrentVisibility", m_fBulletVisibility);
     stream.Exchange("m_bShowWeapon", m_bShowWeapon);
     stream.Exchange("m_bShowBulletInfo", m_bShowBulletInfo);
-    if (!save && !(m_fBulletVisibility >= 0.0f && m_fBulletVisibility <= 1.0f))
+    if (save)
+        return;
+    if (!RTP::StreamSound(stream)) {
+        RestoreFields(before);
+        if (m_pBulletInfoFront)
+            m_pBulletInfoFront->SetText(bullets[0].c_str());
+        if (m_pBulletInfoOutline)
+            m_pBulletInfoOutline->SetText(bullets[1].c_str());
+        m_fBulletVisibility = bulletVisibility;
+        m_bShowWeapon = showWeapon;
+        m_bShowBulletInfo = showBullets;
+        SDL_Log("weapon display: the saved block stops short, the display keeps its state");
+        return;
+    }
+    if (!(m_fBulletVisibility >= 0.0f && m_fBulletVisibility <= 1.0f))
         m_fBulletVisibility = 0.0f;
 }

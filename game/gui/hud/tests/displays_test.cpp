@@ -12,16 +12,20 @@
 #include "game/gui/hud/infodisplay.h"
 #include "game/gui/hud/osd.h"
 #include "game/gui/hud/weapondisplay.h"
+#include "game/gui/toolkit/lineobj.h"
 #include "host/frametiming.h"
 #include "host/mods/modcheats.h"
 #include "host/settings.h"
+#include "tests/support/testrender.h"
 #include "tests/support/testsupport.h"
 
 #include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -237,8 +241,8 @@ TEST_F(HudDisplays, SavedBlocksRoundTripAndLoadsAreBounded)
     EXPECT_EQ(info2->Entry(0).m_iActiveOsdElement, 4);
     EXPECT_TRUE(weapon2->m_bShowWeapon);
 
-    // A block that declares forty infos but holds thirty: the thirty are taken and the load
-    // stops at the stream's end.
+    // A block that declares forty infos but holds thirty stops short: the load is not taken
+    // over, and the display keeps the two it had.
     for (int i = 0; i < 40; ++i) {
         Advance(0.05f);
         m_pInfo->AddInfo(("n" + std::to_string(i)).c_str(), 10, false);
@@ -249,7 +253,7 @@ TEST_F(HudDisplays, SavedBlocksRoundTripAndLoadsAreBounded)
     ASSERT_NE(at, std::string::npos);
     many.replace(at, 4, std::string("\x28\x00\x00\x00", 4));
     Load(*info2, many);
-    EXPECT_EQ(info2->Count(), 30);
+    EXPECT_EQ(info2->Count(), 2);
     ZEventBase::Delete(info2);
     ZEventBase::Delete(weapon2);
 }
@@ -445,6 +449,170 @@ TEST_F(HudDisplays, TutorialHintsKeepTheirTextsSoundIds)
         EXPECT_EQ(m_pInfo->Entry(0).m_iSoundId, c.m_iSound) << (c.m_szKey ? c.m_szKey : "no key");
     }
     g_pEngineData->m_pResources = old;
+}
+
+// The start steps: the weapon display's name and bullet lines right-aligned, its frame opaque
+// and shown; the display's subtitle lines aligned 17, and the render's edit cursor off.
+TEST_F(HudDisplays, TheStartStepsAlignTheLinesAndShowTheFrame)
+{
+    auto line = [&](const char* name) {
+        auto* made = static_cast<ZLINEOBJ*>(m_pRoot->CreateGeom(name, ZLINEOBJ::kClass, false));
+        EXPECT_NE(made, nullptr) << name;
+        if (made)
+            made->SetAlignment(0x11);
+        return made;
+    };
+    ZLINEOBJ* lines[4] = {line("Name"), line("NameOutline"), line("Bullets"), line("BulletsOutline")};
+    auto* frame = static_cast<ZWINOBJ*>(m_pRoot->CreateGeom("Frame", ZWINOBJ::kClass, false));
+    ASSERT_TRUE(lines[0] && lines[1] && lines[2] && lines[3] && frame);
+    frame->SetAlpha(10);
+    frame->m_nFlags = uint8_t(frame->m_nFlags | 8u);
+    m_pWeapon->m_rText = ZGEOMREF(lines[0]->GetRef());
+    m_pWeapon->m_rTextOutline = ZGEOMREF(lines[1]->GetRef());
+    m_pWeapon->m_rBulletText = ZGEOMREF(lines[2]->GetRef());
+    m_pWeapon->m_rBulletOutline = ZGEOMREF(lines[3]->GetRef());
+    m_pWeapon->m_rFrame = ZGEOMREF(frame->GetRef());
+    m_pWeapon->Init2();
+    for (ZLINEOBJ* l : lines)
+        EXPECT_EQ(l->GetAlignment(), 2) << l->GetName();
+    EXPECT_EQ(frame->m_nAlpha, 254);
+    EXPECT_EQ(frame->m_nFlags & 8u, 0u);
+
+    ZRender* before = m_pSys->m_pRenderList;
+    kvntest::TestRender render;
+    render.Attach();
+    render.SetEditCursor(1);
+    ZLINEOBJ* subtitle[2] = {line("Subtitle"), line("SubtitleOutline")};
+    ASSERT_TRUE(subtitle[0] && subtitle[1]);
+    for (ZLINEOBJ* l : subtitle)
+        l->SetAlignment(2);
+    auto* osd = static_cast<ZOSD*>(m_pRoot->CreateGeom("OSD", ZOSD::kClass, false));
+    ASSERT_NE(osd, nullptr);
+    osd->m_rSubtitle = ZGEOMREF(subtitle[0]->GetRef());
+    osd->m_rSubtitleOutline = ZGEOMREF(subtitle[1]->GetRef());
+    osd->ClassInit2();
+    for (ZLINEOBJ* l : subtitle) {
+        EXPECT_EQ(l->GetAlignment(), 17) << l->GetName();
+        EXPECT_EQ(l->m_iLineSpacing, -5);
+    }
+    EXPECT_FALSE(render.GetEditCursor());
+    m_pSys->m_pRenderList = before;
+}
+
+// A block that stops short leaves the display as it was and says so in one line: an info list of
+// five cut after its second entry keeps the three it held, a weapon display cut after its show
+// time keeps its shown state and times.
+TEST_F(HudDisplays, ACutSaveBlockLeavesTheDisplayAsItWas)
+{
+    struct SLines {
+        SLines()
+        {
+            SDL_GetLogOutputFunction(&m_pOld, &m_pOldData);
+            SDL_SetLogOutputFunction(
+                [](void* self, int, SDL_LogPriority, const char* text) {
+                    static_cast<SLines*>(self)->m_Lines.push_back(text);
+                },
+                this);
+        }
+        ~SLines() { SDL_SetLogOutputFunction(m_pOld, m_pOldData); }
+        // The display's own lines (the stream says what it found in a line of its own).
+        int Count(const char* prefix) const
+        {
+            int n = 0;
+            for (const std::string& line : m_Lines)
+                n += line.rfind(prefix, 0) == 0;
+            return n;
+        }
+        std::vector<std::string> m_Lines;
+        SDL_LogOutputFunction m_pOld = nullptr;
+        void* m_pOldData = nullptr;
+    };
+    for (const char* text : {"e1", "e2", "e3", "e4", "e5"}) {
+        Advance(0.1f);
+        m_pInfo->AddInfo(text, 10, false);
+    }
+    const std::string five = Save(*m_pInfo);
+    const size_t cut = five.rfind("e3");  // the third entry's text: two entries came whole
+    ASSERT_NE(cut, std::string::npos);
+    auto* held = static_cast<ZInfoDisplay*>(m_pRoot->AddEvent("InfoDisplay"));
+    ASSERT_NE(held, nullptr);
+    for (const char* text : {"h1", "h2", "h3"}) {
+        Advance(0.1f);
+        held->AddInfo(text, 10, false);
+    }
+    const float shown = held->m_fCurrentVisibility;
+    {
+        SLines lines;
+        Load(*held, five.substr(0, cut));
+        EXPECT_EQ(lines.Count("info display:"), 1);
+    }
+    ASSERT_EQ(held->Count(), 3);
+    EXPECT_STREQ(held->Entry(0).m_szText, "h3");
+    EXPECT_STREQ(held->Entry(2).m_szText, "h1");
+    EXPECT_EQ(held->m_fCurrentVisibility, shown);
+    {
+        SLines lines;
+        Load(*held, five);
+        EXPECT_TRUE(lines.m_Lines.empty()) << "the whole block loads";
+    }
+    EXPECT_EQ(held->Count(), 5);
+    ZEventBase::Delete(held);
+
+    m_pWeapon->m_bShow = true;
+    const float showTime = 1234.5f;  // a value to find in the block
+    m_pWeapon->m_fShowTime = showTime;
+    m_pWeapon->m_fTargetVisibility = 1.0f;
+    const std::string weapon = Save(*m_pWeapon);
+    size_t after = weapon.find(std::string(reinterpret_cast<const char*>(&showTime), sizeof showTime));
+    ASSERT_NE(after, std::string::npos);
+    after += sizeof showTime;
+    m_pWeapon->m_bShow = false;
+    m_pWeapon->m_fShowTime = 7.0f;
+    m_pWeapon->m_fTargetVisibility = 0.5f;
+    {
+        SLines lines;
+        Load(*m_pWeapon, weapon.substr(0, after));
+        EXPECT_EQ(lines.Count("weapon display:"), 1);
+    }
+    EXPECT_FALSE(m_pWeapon->m_bShow);
+    EXPECT_EQ(m_pWeapon->m_fShowTime, 7.0f);
+    EXPECT_EQ(m_pWeapon->m_fTargetVisibility, 0.5f);
+}
+
+// The marks fade on their own: the end of the exclamation mark's fade-out does not put the
+// hint text's pending text up again (it would blink back from nothing).
+TEST_F(HudDisplays, AMarksFadeLeavesTheHintTextAlone)
+{
+    ZGEOM* front = m_pRoot->CreateGeom("HintText", ZLINEOBJ::kClass, false);
+    ZGEOM* outline = m_pRoot->CreateGeom("HintOutline", ZLINEOBJ::kClass, false);
+    ASSERT_TRUE(front && outline);
+    m_pInfo->m_rText = ZGEOMREF(front->GetRef());
+    m_pInfo->m_rTextOutline = ZGEOMREF(outline->GetRef());
+    m_pInfo->Init2();
+    m_pInfo->AddHint("A", 0, false, 6, false, nullptr);
+    for (int f = 0; f < 30; ++f) {
+        Advance(1.0f / 30);
+        m_pInfo->FrameUpdate();
+    }
+    m_pInfo->AddHint("B", 0, false, 6, false, nullptr);
+    auto* line = static_cast<ZLINEOBJ*>(front);
+    auto showing = [&] { return line->GetText() && std::string(line->GetText()) == "B"; };
+    for (int f = 0; f < 30 * 8 && !(showing() && m_pInfo->m_fCurrentVisibility == 1.0f); ++f) {
+        Advance(1.0f / 30);
+        m_pInfo->FrameUpdate();
+    }
+    ASSERT_TRUE(showing());
+    ASSERT_STREQ(m_pInfo->m_szTargetText.c_str(), "B") << "B came as the pending text";
+    ASSERT_EQ(m_pInfo->m_fCurrentVisibility, 1.0f);
+    m_pInfo->ShowExclamationMark(true, 3, false);
+    float lowest = 1.0f;
+    for (int f = 0; f < 30 * 8; ++f) {
+        Advance(1.0f / 30);
+        m_pInfo->FrameUpdate();
+        lowest = std::min(lowest, m_pInfo->m_fCurrentVisibility);
+    }
+    EXPECT_GT(lowest, 0.0f);
+    EXPECT_EQ(m_pInfo->m_fMarkCurrent, 0.0f) << "the mark faded out";
 }
 
 }  // namespace

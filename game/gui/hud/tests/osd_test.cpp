@@ -15,11 +15,17 @@
 #include "engine/scene/zroom.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/hudclassids.h"
+#include "game/gui/desktop/hudlayout.h"
 #include "game/gui/hud/osd.h"
+#include "game/player/items/tk3itemtool.h"
+#include "host/gpu/gpudevice.h"
 #include "game/gui/hud/osdproperties.h"
 #include "game/gui/toolkit/guiclasses.h"
+#include "game/gui/toolkit/lineobj.h"
 #include "host/frametiming.h"
 #include "host/settings.h"
+#include "engine/objects/zcamera.h"
+#include "tests/support/testrender.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/testsysinterface.h"
 
@@ -259,9 +265,49 @@ TEST_F(Osd, TensionDecaysAlikeAtThirtyAndSixtyFramesPerSecond)
     g_pGameData = old;
 }
 
-TEST_F(Osd, SubtitlesFollowTheConfigurationAndTheGameClock)
+// The display in a scene, with a subtitle line and its outline.
+class OsdScene : public kvntest::GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        SettingsDefaults(Settings());
+        Settings()->m_bPcHudSize = false;
+        FrameTimingResetForTests();
+        FrameRateSet(30);
+        m_pSys->SetTime(1024);
+        m_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
+        CConfiguration::m_bSubtitles = false;
+    }
+    void TearDown() override
+    {
+        CConfiguration::m_bSubtitles = false;
+        SettingsDefaults(Settings());
+        GeomTest::TearDown();
+    }
+    void GiveSubtitleLines(ZOSD& osd)
+    {
+        ZGEOM* line = m_pRoot->CreateGeom("Subtitle", ZLINEOBJ::kClass, false);
+        ZGEOM* outline = m_pRoot->CreateGeom("SubtitleOutline", ZLINEOBJ::kClass, false);
+        ASSERT_TRUE(line && outline);
+        osd.m_rSubtitle = ZGEOMREF(line->GetRef());
+        osd.m_rSubtitleOutline = ZGEOMREF(outline->GetRef());
+    }
+    void Frame(ZOSD& osd, float dt)
+    {
+        const int32_t ticks = int32_t(std::lround(dt * 1024.0f));
+        m_pSys->m_SystemTime.secs += ticks;
+        m_pSys->m_FrameTime.secs += ticks;
+        m_pSys->m_fDeltaFrameTime = dt;
+        FrameRecord(uint64_t(double(kCyclesPerSecond) * dt));
+        osd.ClassFrameUpdate();
+    }
+};
+
+TEST_F(OsdScene, SubtitlesFollowTheConfigurationAndTheGameClock)
 {
     ZOSD osd;
+    GiveSubtitleLines(osd);
     osd.SetSubtitle("hello", 5.0f);
     EXPECT_STREQ(osd.Subtitle(), "") << "off in the configuration: only cleared";
     EXPECT_FALSE(osd.m_bSubtitleShown);
@@ -644,6 +690,219 @@ TEST_F(Osd, TheDrawTable)
     osd.DrawBufferViewUpdate(&buffer, &space);
     EXPECT_TRUE(Drawn(osd).empty()) << "the mods switched the display off";
     g_lShowOsd = 1;
+}
+
+// A render whose camera list is one camera.
+class SOneCameraRender : public kvntest::TestRender {
+public:
+    ZCAMERA* GetCamera(int i) override { return i == 0 ? m_pCamera : nullptr; }
+    ZCAMERA* m_pCamera = nullptr;
+};
+
+class OsdCamera : public kvntest::GeomTest {};
+
+// The compass follows the game camera's matrix: a camera turned 90 degrees about y (its rows
+// 0-2 and 6-8 differ) puts the strip and the letters where the numpy oracle fed elements 6-8 of
+// the same matrix says.
+TEST_F(OsdCamera, TheCompassReadsTheCamerasXRow)
+{
+    ZCAMERA* camera = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
+    ASSERT_NE(camera, nullptr);
+    camera->m_lFlags |= ZCAMERA::kMainCamera;
+    const float a = float(M_PI) / 2.0f + 0.01f;
+    const float m[9] = {std::sin(a), 0, std::cos(a), 0, 1, 0, std::cos(a), 0, -std::sin(a)};
+    const float at[3] = {0, 0, 0};
+    camera->SetRootTM(m, at);
+    float root[9], pos[3];
+    camera->GetRootTM(root, pos);
+    SOneCameraRender render;
+    render.m_pCamera = camera;
+    render.Attach();
+    ZOSD* osd = static_cast<ZOSD*>(m_pRoot->CreateGeom("OSD", ZOSD::kClass, false));
+    ASSERT_NE(osd, nullptr);
+    osd->ClassFrameUpdate();
+    std::string program = "import numpy as np, sys\nM = np.array([float(x) for x in sys.argv[1:10]], dtype=np.float32)\n"
+                          "W = float(sys.argv[10])\nc = W - 96\n"
+                          "v = -M[6:9].copy()\nv[1] = 0\nv = v / np.linalg.norm(v)\n"
+                          "t = np.arccos(np.clip(v[0], -1, 1)) / np.pi\nsouth = v[2] > 0\n"
+                          "if south: t = 1 - t\n"
+                          "out = [np.floor(64 * t) / 64]\np = int(64 * t + (64 if south else 0))\n"
+                          "for j in range(4):\n    x = 32 * j - p + c\n"
+                          "    if x < c - 64: x += 128\n    elif x > c + 64: x -= 128\n"
+                          "    if x < c - 32: al = int(254 * (x - (c - 32)) / 32) & 255\n"
+                          "    elif x > c + 32: al = int(254 * ((c - 32) - x) / 32) & 255\n"
+                          "    else: al = 254\n    out += [x, al]\n"
+                          "print(' '.join(str(float(o)) for o in out))\n";
+    std::vector<std::string> args = {"-c", program};
+    for (float e : root)
+        args.push_back(std::to_string(e));
+    args.push_back(std::to_string(osd->m_fHudW));
+    const kvntest::SProcessResult r = kvntest::RunPython(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream line(r.out);
+    float u0 = -1;
+    line >> u0;
+    EXPECT_NEAR(osd->m_afCompassUV[0], u0, 1e-6f);
+    for (int j = 0; j < 4; ++j) {
+        float x = 0, alpha = 0;
+        line >> x >> alpha;
+        EXPECT_NEAR(osd->m_afLetterPos[j][0], x, 1e-3f) << j;
+        EXPECT_EQ(float(osd->m_anLetterAlpha[j]), alpha) << j;
+    }
+    render.m_pCamera = nullptr;
+    m_pSys->m_pRenderList = nullptr;
+}
+
+// A display made while another lives becomes the one the game reaches, in the game data and
+// through Instance(), and stays it when the older one goes.
+TEST_F(OsdCamera, TheNewestDisplayIsTheGamesAndSurvivesTheOldOnesEnd)
+{
+    ZGameData* old = g_pGameData;
+    ZTK3GameData data;
+    g_pGameData = &data;
+    auto* a = new ZOSD();
+    EXPECT_EQ(ZOSD::Instance(), a);
+    EXPECT_EQ(data.m_pOSD, a);
+    auto* b = new ZOSD();
+    EXPECT_EQ(ZOSD::Instance(), b);
+    delete a;
+    EXPECT_EQ(ZOSD::Instance(), b);
+    EXPECT_EQ(data.m_pOSD, b);
+    delete b;
+    EXPECT_EQ(ZOSD::Instance(), nullptr);
+    EXPECT_EQ(data.m_pOSD, nullptr);
+    g_pGameData = old;
+}
+
+// The item picture keeps its place above the bottom when the HUD area grows: it moves by the
+// change of height once, and keeps its 30/32 offset.
+TEST_F(Osd, TheItemPictureFollowsTheHudHeightOnce)
+{
+    Settings()->m_bPcHudSize = true;
+    HudLayoutReset();
+    const int kind = 2;
+    const float offset = ZTK3ItemTool::SpriteSizeLarge(ETK3ItemType(kind)) ? 30.0f : 32.0f;
+    SCountingBuffer buffer;
+    ZCameraSpace space;
+    Settings()->m_lWindowWidth = 1280;
+    Settings()->m_lWindowHeight = 720;
+    GpuViewCompute(1280, 720, 0, 0, 1);
+    ZOSD osd;
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    ASSERT_EQ(osd.m_fHudH, 720.0f);
+    osd.ActionGetItem(kind);
+    EXPECT_EQ(osd.m_vItemPicturePos[1], offset + 720.0f - 99.0f);
+    Settings()->m_lWindowWidth = 1920;
+    Settings()->m_lWindowHeight = 1080;
+    GpuViewCompute(1920, 1080, 0, 0, 1);
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    ASSERT_EQ(osd.m_fHudH, 1080.0f);
+    EXPECT_EQ(osd.m_vItemPicturePos[1], offset + 1080.0f - 99.0f);
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_EQ(osd.m_vItemPicturePos[1], offset + 1080.0f - 99.0f) << "an unchanged area leaves it";
+    GpuViewCompute(0, 0, 0, 0, 1);
+    HudLayoutReset();
+}
+
+// The scene's health, tension, suspicion and visibility are kept in their ranges at the start,
+// and one that is not a number counts as 0.
+TEST_F(Osd, SceneValuesAreBoundedAtTheStart)
+{
+    const float nan = std::nanf("");
+    const struct {
+        float m_fIn, m_fHealth, m_fPercent;
+    } kCases[] = {{5.0f, 1.0f, 100.0f}, {-2.0f, 0.0f, 0.0f}, {nan, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}};
+    for (const auto& c : kCases) {
+        ZOSD osd;
+        osd.m_fHealth = c.m_fIn;
+        float* percents[] = {&osd.m_fShownTension,   &osd.m_fTension,         &osd.m_fSuspicion,
+                             &osd.m_fShownSuspicion, &osd.m_fVisibilityMeter, &osd.m_fShownVisibility};
+        for (float* p : percents)
+            *p = c.m_fIn > 1.0f ? c.m_fIn * 100.0f : c.m_fIn;
+        osd.ClassInit2();
+        EXPECT_EQ(osd.m_fHealth, c.m_fHealth) << c.m_fIn;
+        for (float* p : percents)
+            EXPECT_EQ(*p, c.m_fPercent) << c.m_fIn;
+    }
+    // A NaN target tension would never decay; bounded, the frames reach 0 and stay finite.
+    ZOSD osd;
+    osd.m_fTension = nan;
+    osd.ClassInit2();
+    for (int f = 0; f < 10; ++f)
+        Frame(osd, 1.0f / 30.0f);
+    EXPECT_TRUE(std::isfinite(osd.m_fShownTension));
+    EXPECT_TRUE(std::isfinite(osd.m_fTension));
+}
+
+// What reaches the draw buffer: the sprite array of each kind with its priority, and the
+// security overlay with its colour, size and texture span; the overlay's two random draws a
+// frame move the seed, a frame without it does not.
+class SRecordingBuffer : public SCountingBuffer {
+public:
+    struct SDrawn {
+        int32_t m_iId;
+        uint8_t m_nPriority;
+        uint32_t m_lValue;
+        float m_fScaleX, m_fScaleY, m_afUV[4][2];
+        uint32_t m_lColour;
+    };
+    ZPrimInstViewEntry* DrawSpriteArray(int32_t id, uint32_t* spriteArray, const float*, const float*,
+                                        uint8_t priority, bool, uint32_t value) override
+    {
+        const auto* array = reinterpret_cast<const SSpriteArray*>(spriteArray);
+        const auto& e = *static_cast<const SSpriteArrayElementRaw*>(array->m_pElements);
+        SDrawn d{id, priority, value, e.m_fScaleX, e.m_fScaleY, {}, e.m_alColour[0]};
+        std::memcpy(d.m_afUV, e.m_aUV, sizeof d.m_afUV);
+        m_Drawn.push_back(d);
+        return nullptr;
+    }
+    std::vector<SDrawn> m_Drawn;
+};
+
+TEST_F(Osd, WhatReachesTheDrawBuffer)
+{
+    ZOSD osd;
+    for (int k = 0; k < kHudSpriteKinds; ++k)
+        osd.m_aSpriteKinds[k].m_lArray = uint32_t(100 + k);
+    osd.m_aSpriteKinds[11].m_iWidth = 64;
+    osd.m_aSpriteKinds[11].m_iHeight = 32;
+    SRecordingBuffer buffer;
+    ZCameraSpace space;
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    std::vector<int> ids;
+    for (const auto& d : buffer.m_Drawn)
+        ids.push_back(d.m_iId * 256 + d.m_nPriority);
+    EXPECT_EQ(ids, (std::vector<int>{105 * 256 + 11, 108 * 256 + 11})) << "health bar and compass";
+
+    const uint32_t plain = m_Sys.m_lRandSeed;
+    buffer.m_Drawn.clear();
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_EQ(m_Sys.m_lRandSeed, plain) << "no overlay, no random draw";
+
+    osd.SetSecOverlay(10, 20, 100, 120);
+    const uint32_t seed = m_Sys.m_lRandSeed;
+    m_Sys.FRand(__FILE__, __LINE__);
+    m_Sys.FRand(__FILE__, __LINE__);
+    const uint32_t twoDraws = m_Sys.m_lRandSeed;
+    m_Sys.m_lRandSeed = seed;
+    buffer.m_Drawn.clear();
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    EXPECT_EQ(m_Sys.m_lRandSeed, twoDraws) << "two draws a frame with the overlay";
+    const SRecordingBuffer::SDrawn* overlay = nullptr;
+    for (const auto& d : buffer.m_Drawn)
+        if (d.m_iId == 111)
+            overlay = &d;
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->m_nPriority, 7);
+    EXPECT_EQ(overlay->m_lValue, 0xff00ff00u);
+    EXPECT_EQ(overlay->m_lColour, 0xff808080u);
+    EXPECT_FLOAT_EQ(overlay->m_fScaleX, 90.0f * osd.m_fScaleX);
+    EXPECT_FLOAT_EQ(overlay->m_fScaleY, 100.0f * osd.m_fScaleY);
+    EXPECT_FLOAT_EQ(overlay->m_afUV[1][0] - overlay->m_afUV[0][0], 90.0f / 64.0f);
+    EXPECT_FLOAT_EQ(overlay->m_afUV[2][1] - overlay->m_afUV[1][1], 100.0f / 32.0f);
+    for (const auto& d : buffer.m_Drawn)
+        if (d.m_iId != 111)
+            EXPECT_EQ(d.m_lValue, 0u) << d.m_iId;
 }
 
 }  // namespace
