@@ -13,6 +13,7 @@
 #include "host/enginerestart.h"
 #include "host/gamedatafactory.h"
 #include "host/sysfilesdl.h"
+#include "host/tests/gamedatascene.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testrender.h"
 #include "tests/support/testsupport.h"
@@ -28,25 +29,11 @@
 namespace kvntest {
 namespace {
 
-// Loads one scene of the open installation with the game's factory in place, runs `during` on
-// its game data and frees the scene again.
+// Loads one scene with the factory in place; its game data goes with the scene's memory.
 template <class F>
 void PlayScene(const char* scene, const char* file, F during)
 {
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    ZSysFileSDL files;
-    TestRender draw;
-    ZEngineDataBase db(scene);
-    db.m_pScene->Load(file);
-    db.DoLoadScene();
-    EXPECT_FALSE(db.SceneLoadFailed()) << scene;
-    ZTK3GameData* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
-    EXPECT_NE(game, nullptr) << scene;
-    if (game)
-        during(*game);
-    db.FreeSceneMemory();
+    PlayGameDataScene(scene, file, during);
     EXPECT_EQ(g_pGameData, nullptr) << "the scene's game data goes with its memory";
     ResetKitSceneStatics();
 }

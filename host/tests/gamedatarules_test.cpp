@@ -15,6 +15,7 @@
 #include "host/disc.h"
 #include "host/gamedatafactory.h"
 #include "host/sysfilesdl.h"
+#include "host/tests/gamedatascene.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testrender.h"
 #include "tests/support/testsupport.h"
@@ -29,25 +30,14 @@
 namespace kvntest {
 namespace {
 
-// Loads one scene of the open installation with the game's factory in place, runs `during` on
-// its game data and frees the scene again.
+// Loads one scene with the factory in place and runs `during` on its game data's rule systems.
 template <class F>
 void PlayRulesScene(const char* scene, const char* file, F during)
 {
-    ZEventBase::m_DefaultStatus = 0;
-    ZGEOM::m_PreferedStatus = 0;
-    EngineGeomControl.Clear();
-    ZSysFileSDL files;
-    TestRender draw;
-    ZEngineDataBase db(scene);
-    db.m_pScene->Load(file);
-    db.DoLoadScene();
-    EXPECT_FALSE(db.SceneLoadFailed()) << scene;
-    ZTK3GameData* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
-    EXPECT_NE(game, nullptr) << scene;
-    if (game && game->m_pMoneySystem && game->m_pNotorietySystem)
-        during(*game, *game->m_pMoneySystem, *game->m_pNotorietySystem);
-    db.FreeSceneMemory();
+    PlayGameDataScene(scene, file, [&](ZTK3GameData& game) {
+        if (game.m_pMoneySystem && game.m_pNotorietySystem)
+            during(game, *game.m_pMoneySystem, *game.m_pNotorietySystem);
+    });
     ResetKitSceneStatics();
 }
 
