@@ -143,18 +143,26 @@ void CElevatorHouse::InitCells()
 
 namespace {
 
-// The awake game actors standing in the car, at most `max`.
+void TakeIfAwakeActor(ZGEOM* geom, ZTK3Actor** out, int max, int& n)
+{
+    if (n < max && geom && geom->IsA<ZTK3Actor>() && static_cast<ZTK3Actor*>(geom)->IsAwake())
+        out[n++] = static_cast<ZTK3Actor*>(geom);
+}
+
+// The awake game actors standing in the car, at most `max`: a rider is hung under the car with
+// his own group, so the car's child groups are looked into as well.
 int ActorsInCar(ZGEOM* car, ZTK3Actor** out, int max)
 {
     int n = 0;
     if (!car || !car->IsA<ZGROUP>())
         return 0;
-    for (ZBaseGeom* child = static_cast<ZGROUP*>(car)->m_pFirstChild; child && n < max; child = child->Next())
-        if (child->m_pGeom && child->m_pGeom->IsA<ZTK3Actor>()) {
-            auto* actor = static_cast<ZTK3Actor*>(child->m_pGeom);
-            if (actor->IsAwake())
-                out[n++] = actor;
-        }
+    for (ZBaseGeom* child = static_cast<ZGROUP*>(car)->m_pFirstChild; child && n < max; child = child->Next()) {
+        ZGEOM* geom = child->m_pGeom;
+        TakeIfAwakeActor(geom, out, max, n);
+        if (geom && geom->IsA<ZGROUP>())
+            for (ZBaseGeom* inner = static_cast<ZGROUP*>(geom)->m_pFirstChild; inner && n < max; inner = inner->Next())
+                TakeIfAwakeActor(inner->m_pGeom, out, max, n);
+    }
     return n;
 }
 
@@ -182,8 +190,10 @@ int CElevatorHouse::GetFreeCell()
     for (int i = 0; i < m_Cells.m_iCount; ++i)
         m_Cells[i].m_bOccupied = 0;
     for (int a = 0; a < n; ++a) {
-        float at[3];
-        actors[a]->GetPos(at);
+        // The cells are the car's own points: the rider's root is taken into them.
+        float matrix[9], at[3];
+        actors[a]->GetActorRootTM(matrix, at);
+        m_pGeom->GetLocalPoint(at);
         for (int i = 0; i < m_Cells.m_iCount; ++i)
             if (m_Cells[i].IsPointInside(at)) {
                 m_Cells[i].m_bOccupied = 1;
