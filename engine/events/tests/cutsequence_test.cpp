@@ -17,6 +17,7 @@
 #include "engine/scene/textres.h"
 #include "engine/foundation/configuration.h"
 #include "game/gui/hud/osd.h"
+#include "game/gui/toolkit/lineobj.h"
 #include "host/input/actionmanager.h"
 #include "host/input/tests/inputtestdevices.h"
 #include "tests/support/testsupport.h"
@@ -67,6 +68,15 @@ protected:
         const std::string line = "routine" + std::to_string(routine) + ":Command(" + std::to_string(Msg(message)) + ")";
         const auto& log = STestGeom::Log();
         return int(std::count(log.begin(), log.end(), line));
+    }
+    // The display's subtitle line and outline, as a mission scene gives them.
+    void GiveSubtitleLines(ZOSD& osd)
+    {
+        ZGEOM* line = m_pRoot->CreateGeom("Subtitle", ZLINEOBJ::kClass, false);
+        ZGEOM* outline = m_pRoot->CreateGeom("SubtitleOutline", ZLINEOBJ::kClass, false);
+        ASSERT_TRUE(line && outline);
+        osd.m_rSubtitle = ZGEOMREF(line->GetRef());
+        osd.m_rSubtitleOutline = ZGEOMREF(outline->GetRef());
     }
     static void Start(CCutSequenceList* list, ZGEOM* starter) { list->Command(CutMsg::Start.Id(), starter); }
     // Game time at cut-sequence frame f (rounded up to a whole tick).
@@ -157,6 +167,7 @@ TEST_F(CutSequencePlayback, SubtitlesAndShowHideRunOnTheTimeline)
 {
     SSubtitlesOn subtitles;
     ZOSD osd;
+    GiveSubtitleLines(osd);
     ZLIST* cut = List("Cut");
     cut->AddGeom(Sequence("Seq", 0.0f, 50.0f));
     auto* list = Add<CCutSequenceList>(cut, "CutSequenceList");
@@ -203,6 +214,7 @@ TEST_F(CutSequencePlayback, ASubtitleNamingATextResourceShowsTheResource)
 
     SSubtitlesOn subtitles;
     ZOSD osd;
+    GiveSubtitleLines(osd);
     struct {
         const char* text;
         const char* shown;
@@ -463,6 +475,7 @@ TEST_F(CutSequencePlayerEvent, ThreeMembersPlayOnePairAndABadPairStallsSilently)
         if (good) {
             SSubtitlesOn subtitles;
             ZOSD osd;
+            GiveSubtitleLines(osd);
             osd.SetSubtitle("Line", 0.0f);
             EXPECT_FLOAT_EQ(osd.m_fSubtitleSeconds, 2.2f);
             play->Command(CutMsg::CutEnd.Id(), nullptr);   // the pair's camera ended

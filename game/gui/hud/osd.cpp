@@ -340,6 +340,9 @@ void ZOSD::SetSubtitle(const char* text, float duration)
         if (const char* resource = texts ? texts->GetResourceText(text) : nullptr)
             text = resource;
     }
+    // Subtitles on but no line to show them: nothing more happens.
+    if (m_bSubtitleShown && !Line(m_rSubtitle))
+        return;
     if (!m_bSubtitleShown || !text || !*text) {
         ClearSubtitle();
         return;

@@ -170,8 +170,8 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
         ZLINEOBJ* line = Line(m_rSubtitle);
         g_fPortSpriteShiftX = -e;
         if (m_bSubtitleShown && line && line->GetText() && *line->GetText()) {
-            OsdDrawGeom(*this, buffer, space, m_rSubtitleOutline, m_afSubtitlePos[0] + 1.0f, m_afSubtitlePos[1] + 1.0f);
             OsdDrawGeom(*this, buffer, space, m_rSubtitle, m_afSubtitlePos[0], m_afSubtitlePos[1]);
+            OsdDrawGeom(*this, buffer, space, m_rSubtitleOutline, m_afSubtitlePos[0] + 1.0f, m_afSubtitlePos[1] + 1.0f);
         } else if (!OsdInCutSequence()) {
             bars = true;
             if (!OsdHidden(0))

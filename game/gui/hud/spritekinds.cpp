@@ -4,6 +4,8 @@
 #include "engine/render/primcontrol.h"
 #include "engine/render/texturebase.h"
 
+#include <SDL3/SDL_log.h>
+
 const SSpriteIdName g_asSpriteIdName[] = {
     {0, "tex:UserInterface/OSD/UI_all_weapons#M4A1_costum", 0x60200, 5},
     {1, "tex:UserInterface/OSD/UI_all_weapons#MP5_costum", 0x60200, 5},
@@ -40,10 +42,18 @@ void HudSpriteKindRow(int kind, uint32_t* flags, uint8_t* type)
 void HudBuildSpriteKinds(const uint32_t* textures, bool persistent, SHudSpriteKind table[kHudSpriteKinds])
 {
     ZPrimControlBase* prims = ZPrimControlBase::Instance();
+    int refused = 0, firstRefused = -1;
     for (int k = 0; k < kHudSpriteKinds; ++k) {
         table[k] = SHudSpriteKind();
         if (!textures || textures[k] == 0)
             continue;
+        // A sprite array names its texture in 16 bits: a wider id would be measured as one
+        // texture and drawn as another, so the kind stays empty.
+        if (textures[k] > 0xFFFFu) {
+            if (refused++ == 0)
+                firstRefused = k;
+            continue;
+        }
         uint32_t flags;
         uint8_t type;
         HudSpriteKindRow(k, &flags, &type);
@@ -54,4 +64,7 @@ void HudBuildSpriteKinds(const uint32_t* textures, bool persistent, SHudSpriteKi
             table[k].m_iHeight = texture->m_iHeight;
         }
     }
+    if (refused)
+        SDL_Log("hud: %d sprite kind(s) name a texture id above 65535 (first kind %d, id %u); they stay empty",
+                refused, firstRefused, unsigned(textures[firstRefused]));
 }

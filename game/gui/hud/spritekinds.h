@@ -24,5 +24,6 @@ struct SHudSpriteKind {
 // The flags and sprite type of a kind (flags 0 and type 5 for a kind without a row).
 void HudSpriteKindRow(int kind, uint32_t* flags, uint8_t* type);
 // For each kind with a texture id: the sprite array made from it (creation flags | 0x10) and the
-// texture's size; kinds without a texture are left zero.
+// texture's size; kinds without a texture, or with an id wider than a sprite array takes (16
+// bits, refused with one line), are left zero.
 void HudBuildSpriteKinds(const uint32_t* textures, bool persistent, SHudSpriteKind table[kHudSpriteKinds]);

@@ -2,6 +2,8 @@
 // the sprite-kind table (the scene's sprite creator's or the display's own), the fit of an item
 // in front of a camera against a numpy oracle (refused for a zero field of view, pixel aspect
 // or screen height) and the box of a geom without a box primitive.
+#include "engine/render/primcontrol.h"
+#include "engine/render/renderbasedll.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/gui/hud/gfxhandlertesker3.h"
 #include "game/gui/hud/guitool.h"
@@ -11,9 +13,12 @@
 #include "game/gui/hud/spritecreator.h"
 #include "tests/support/testsupport.h"
 
+#include <SDL3/SDL_log.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +70,54 @@ TEST_F(HudControls, TheDisplayTakesTheCreatorsTableOrBuildsItsOwn)
     EXPECT_EQ(type, 6);
     creator->Delete();
     EXPECT_EQ(ZSpriteCreator::Current(), nullptr);
+}
+
+// A sprite array names its texture in 16 bits: a scene's texture id above 0xFFFF is refused (the
+// kind stays empty, no array is made from its low bits) with one line for the table, while the
+// other kinds are built as before.
+TEST_F(HudControls, TextureIdsWiderThanASpriteArrayTakesAreRefused)
+{
+    class SRecordingPrims : public ZPrimControlBase {
+    public:
+        uint32_t CreateSpriteArray(uint16_t texture, uint32_t, uint8_t, bool) override
+        {
+            m_Textures.push_back(texture);
+            return 500u + texture;
+        }
+        std::vector<unsigned> m_Textures;
+    };
+    std::vector<std::string> lines;
+    SDL_LogOutputFunction oldOutput;
+    void* oldData;
+    SDL_GetLogOutputFunction(&oldOutput, &oldData);
+    SDL_SetLogOutputFunction(
+        [](void* out, int, SDL_LogPriority, const char* text) { static_cast<std::vector<std::string>*>(out)->push_back(text); },
+        &lines);
+    ZRenderBaseDll render;
+    auto* prims = new SRecordingPrims;
+    render.m_pPrimControl = prims;
+    ZRenderBaseDll* previous = g_pRenderDll;
+    g_pRenderDll = &render;
+    uint32_t textures[kHudSpriteKinds] = {};
+    textures[5] = 0x10005u;   // low bits 5: once drawn as texture 5, measured as 0x10005
+    textures[6] = 0x20007u;
+    textures[8] = 0xFFFFu;    // the widest id a sprite array holds
+    textures[11] = 12u;
+    SHudSpriteKind table[kHudSpriteKinds];
+    HudBuildSpriteKinds(textures, false, table);
+    const std::vector<unsigned> made = prims->m_Textures;
+    g_pRenderDll = previous;
+    SDL_SetLogOutputFunction(oldOutput, oldData);
+
+    EXPECT_EQ(made, (std::vector<unsigned>{0xFFFFu, 12u})) << "no array from a cut id";
+    EXPECT_EQ(table[5].m_lArray, 0u);
+    EXPECT_EQ(table[6].m_lArray, 0u);
+    EXPECT_EQ(table[8].m_lArray, 500u + 0xFFFFu);
+    EXPECT_EQ(table[11].m_lArray, 512u);
+    int hud = 0;
+    for (const std::string& line : lines)
+        hud += line.rfind("hud: ", 0) == 0;
+    EXPECT_EQ(hud, 1) << "one line for the table";
 }
 
 TEST_F(HudControls, FitInFrustumAgainstNumpy)

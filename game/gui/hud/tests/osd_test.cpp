@@ -905,4 +905,59 @@ TEST_F(Osd, WhatReachesTheDrawBuffer)
             EXPECT_EQ(d.m_lValue, 0u) << d.m_iId;
 }
 
+// A shown subtitle draws its line first, then the outline one pixel right and down.
+TEST_F(OsdScene, TheSubtitleLineIsDrawnBeforeItsOutline)
+{
+    CConfiguration::m_bSubtitles = true;
+    ZOSD osd;
+    GiveSubtitleLines(osd);
+    osd.SetSubtitle("Hello", 5.0f);
+    SRecordingBuffer buffer;
+    ZCameraSpace space;
+    osd.DrawBufferViewUpdate(&buffer, &space);   // places the HUD
+    ZWINOBJ* lines[2] = {static_cast<ZWINOBJ*>(ZGEOM::RefToPtr(osd.m_rSubtitle.m_rRef)),
+                         static_cast<ZWINOBJ*>(ZGEOM::RefToPtr(osd.m_rSubtitleOutline.m_rRef))};
+    ASSERT_TRUE(lines[0] && lines[1]);
+    // One sprite array each, already placed where the display puts them, so each hands its id over.
+    SSpriteArrayElementRaw element{};
+    SSpriteArray arrays[2] = {};
+    uint32_t ids[2] = {701, 702};
+    for (int i = 0; i < 2; ++i) {
+        arrays[i].m_pElements = &element;
+        lines[i]->m_nSpriteArrays = 1;
+        lines[i]->m_pSpriteArrays = &arrays[i];
+        lines[i]->m_pPrimList = &ids[i];
+        lines[i]->m_vLastDrawPos[0] = osd.m_afSubtitlePos[0] + float(i);
+        lines[i]->m_vLastDrawPos[1] = osd.m_afSubtitlePos[1] + float(i);
+        lines[i]->m_vLastDrawPos[2] = 0.0f;
+        lines[i]->m_nFlags &= uint8_t(~ZWINOBJ::kFlagChanged);
+    }
+    buffer.m_Drawn.clear();
+    osd.DrawBufferViewUpdate(&buffer, &space);
+    std::vector<int> drawn;
+    for (const auto& d : buffer.m_Drawn)
+        if (d.m_iId == 701 || d.m_iId == 702)
+            drawn.push_back(d.m_iId);
+    for (ZWINOBJ* line : lines) {
+        line->m_nSpriteArrays = 0;
+        line->m_pSpriteArrays = nullptr;
+        line->m_pPrimList = nullptr;
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{701, 702})) << "the line, then its outline";
+}
+
+// With subtitles on and no subtitle line, a subtitle changes nothing but the shown flag.
+TEST_F(Osd, ASubtitleWithoutItsLineChangesNothing)
+{
+    CConfiguration::m_bSubtitles = true;
+    ZOSD osd;
+    osd.m_bSubtitleShown = false;
+    osd.SetSubtitle("x", 1.0f);
+    EXPECT_TRUE(osd.m_bSubtitleShown);
+    EXPECT_STREQ(osd.Subtitle(), "");
+    EXPECT_FALSE(osd.m_bSubtitleFadingIn);
+    EXPECT_FLOAT_EQ(osd.m_fSubtitleSeconds, 0.0f);
+    CConfiguration::m_bSubtitles = false;
+}
+
 }  // namespace
