@@ -1,4 +1,5 @@
 #include "game/campaign/difficultysettings.h"
+#include "game/campaign/rulefiles.h"
 
 #include "engine/foundation/sysfile.h"
 #include "host/mods/moddifficulty.h"
@@ -105,34 +106,14 @@ int32_t ParseInt(const char* text)
     return r.ec == std::errc() ? value : 0;
 }
 
-// The reader knows elements only: a byte-order mark and the XML declaration are blanked.
-void SkipDeclaration(char* text, int length)
-{
-    int at = 0;
-    if (length >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
-        static_cast<unsigned char>(text[2]) == 0xBF) {
-        std::memset(text, ' ', 3);
-        at = 3;
-    }
-    while (at < length && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
-        ++at;
-    if (length - at < 5 || std::memcmp(text + at, "<?xml", 5) != 0)
-        return;
-    for (int end = at + 2; end + 1 < length; ++end) {
-        if (text[end] == '?' && text[end + 1] == '>') {
-            std::memset(text + at, ' ', static_cast<size_t>(end + 2 - at));
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 bool ZDifficultySettingsXMLReader::XMLParse(char* text, int length)
 {
     if (!text || length <= 0)
         return false;
-    SkipDeclaration(text, length);
+    // The reader knows elements only: a byte-order mark and the XML declaration are blanked.
+    RuleTextBlankDeclaration(text, length);
     return XML_Parse(text, length, 0);
 }
 
