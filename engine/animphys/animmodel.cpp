@@ -1,5 +1,6 @@
 #include "engine/animphys/animmodel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -111,6 +112,8 @@ bool Model::Init(ZLNKOBJ* lnk, ZBoneQuat* bones, const SSkeleton& skeleton, cons
     m_nBoneMap = skeleton.m_nBoneMap < unsigned(kBoneIdCount) ? skeleton.m_nBoneMap : unsigned(kBoneIdCount);
     m_pParents = skeleton.m_pParents;
     m_nBones = skeleton.m_nBones;
+    m_pChannelIds = skeleton.m_pChannelIds;
+    m_nChannelIds = skeleton.m_pChannelIds ? std::min(skeleton.m_nChannelIds, unsigned(kBoneIdCount)) : 0;
     m_pBones = bones;
 
     uint8_t* block = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(storage) + kAlign - 1) & ~(kAlign - 1));
@@ -141,12 +144,13 @@ bool Model::Init(ZLNKOBJ* lnk, ZBoneQuat* bones, const SSkeleton& skeleton, cons
         std::memset(m_pPoseWeights, 0, sizeof(float) * size_t(poses->m_nPoses));
         block += sizeof(float) * size_t(poses->m_nPoses);
     }
-    // Quaternion-stream channels are bone ids: each goes to its bone's record.
+    // Quaternion-stream channels are bone ids (the skeleton's channel ids when it has its own):
+    // each goes to its bone's record.
     m_pChannelMap = reinterpret_cast<int16_t*>(block);
     std::memset(m_pChannelMap, 0xFF, sizeof(int16_t) * kBoneIdCount);
-    for (unsigned id = 0; id < m_nBoneMap; ++id)
-        if (BoneIndex(int(id)) >= 0)
-            m_pChannelMap[id] = int16_t(12 * BoneIndex(int(id)));
+    for (unsigned id = 0; id < unsigned(kBoneIdCount); ++id)
+        if (ChannelBone(int(id)) >= 0)
+            m_pChannelMap[id] = int16_t(12 * ChannelBone(int(id)));
     block += sizeof(int16_t) * kBoneIdCount;
     block = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + 15) & ~uintptr_t(15));
 
@@ -240,7 +244,7 @@ void Model::AnimateQuats(Manager* m)
 {
     if (!m_pBones || !m_pChannelMap || m_nBones <= 0)
         return;
-    const int a = BoneIndex(kBoneMirrorA), b = BoneIndex(kBoneMirrorB);
+    const int a = ChannelBone(kBoneMirrorA), b = ChannelBone(kBoneMirrorB);
     bool drivenA = false, drivenB = false;
     float* out = &m_pBones[0].m_Quat[0];
     const unsigned outFloats = unsigned(12 * m_nBones);
@@ -266,7 +270,7 @@ void Model::AnimateQuats(Manager* m)
                 int id = ids[2 * c] | ids[2 * c + 1] << 8;
                 if (mirrored && (id == kBoneMirrorA || id == kBoneMirrorB))
                     id = id == kBoneMirrorA ? kBoneMirrorB : kBoneMirrorA;
-                int bone = BoneIndex(id);
+                int bone = ChannelBone(id);
                 if (bone < 0)
                     continue;
                 m_pBones[bone].m_fBlend = layer.Blend;
@@ -275,7 +279,7 @@ void Model::AnimateQuats(Manager* m)
                 drivenB |= bone == b;
             }
         } else if (h->m_lFlags & Header::kUncompressed) {
-            h->DePackUncompressed(m_pBoneMap, m_nBoneMap, out, unsigned(m_nBones), layer.Frame, m);
+            h->DePackUncompressed(m_pChannelIds ? m_pChannelIds : m_pBoneMap, m_pChannelIds ? m_nChannelIds : m_nBoneMap, out, unsigned(m_nBones), layer.Frame, m);
         }
     }
     if (m_pState && m_pBind) {

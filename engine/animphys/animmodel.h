@@ -69,6 +69,10 @@ struct SSkeleton {
     unsigned m_nBoneMap = 0;
     const uint8_t* m_pParents = nullptr;     // per bone index: parent index, 255 = none
     int m_nBones = 0;
+    // Per quaternion-stream channel id: bone index, 255 = none; null when the channels are the
+    // bone map's ids.
+    const uint8_t* m_pChannelIds = nullptr;
+    unsigned m_nChannelIds = 0;
 };
 
 // A pose collection: per pose a run of 44-byte bone entries (axis, amount, translation, three
@@ -103,6 +107,13 @@ public:
                    ? m_pBoneMap[id]
                    : -1;
     }
+    // The bone a quaternion-stream channel id drives, -1 none.
+    int ChannelBone(int id) const
+    {
+        if (!m_pChannelIds)
+            return BoneIndex(id);
+        return id >= 0 && unsigned(id) < m_nChannelIds && m_pChannelIds[id] < m_nBones ? m_pChannelIds[id] : -1;
+    }
     int LayerKey(int layer) const;
 
     void PrepareAnim();
@@ -118,7 +129,10 @@ public:
 
     // Human state (animstate.cpp, statefit.cpp, animlook.cpp).
     void AnimateState(Manager* m, float dt);
-    void StateFit(ZBoneQuat* bones);
+    // `groups`: bit k fits group k of the state; the others keep the bones as they are.
+    void StateFit(ZBoneQuat* bones, unsigned groups = 0x1FF);
+    // The state groups some layer has driven since the model was set up.
+    unsigned DrivenGroups() const;
     void LookAt(ZBoneQuat* bones, Manager* m, float dt);
     void Bank(float dt);
     static void GetAimFrames(float yaw, float pitch, int* frames, float* weight);
@@ -127,6 +141,9 @@ public:
     const float* m_pBind = nullptr;
     const uint8_t* m_pBoneMap = nullptr;
     unsigned m_nBoneMap = 0;
+    // The quaternion streams' own bone ids (null: the bone map's).
+    const uint8_t* m_pChannelIds = nullptr;
+    unsigned m_nChannelIds = 0;
     const uint8_t* m_pParents = nullptr;
     int16_t* m_pChannelMap = nullptr;  // per channel id: float position of its bone record, -1 none (in the storage)
     int m_nBones = 0;

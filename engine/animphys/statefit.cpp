@@ -193,7 +193,16 @@ void SetQuat(ZBoneQuat* bones, int index, const float* q)
 
 }  // namespace
 
-void Model::StateFit(ZBoneQuat* bones)
+unsigned Model::DrivenGroups() const
+{
+    unsigned groups = 0;
+    for (int k = 0; k < ZHumanState::kGroups; ++k)
+        if (m_aBlending[k].m_iKey != -1)
+            groups |= 1u << k;
+    return groups;
+}
+
+void Model::StateFit(ZBoneQuat* bones, unsigned groups)
 {
     const int spineBase = BoneIndex(kBoneSpineBase);
     if (!m_pState || !bones || !m_pBind || spineBase < 0)
@@ -202,7 +211,7 @@ void Model::StateFit(ZBoneQuat* bones)
     SFit fit{*this, bones};
     const int root = BoneIndex(kBoneRoot);
     // 1. Root.
-    if (root >= 0) {
+    if (root >= 0 && (groups & 0x1)) {
         std::memcpy(bones[root].m_Quat, s.Quat(0), 4 * sizeof(float));
         for (int k = 0; k < 3; ++k)
             bones[root].m_Pos[k] = s.Scalar(k) * m_fLegLength;
@@ -229,7 +238,9 @@ void Model::StateFit(ZBoneQuat* bones)
         }
     }
     const int s1 = BoneIndex(kBoneSpine1), s2 = BoneIndex(kBoneSpine2);
-    if (s1 >= 0 && s2 >= 0) {
+    if (!(groups & 0x2)) {
+        // Not fitted: the spine keeps its bones.
+    } else if (s1 >= 0 && s2 >= 0) {
         float l1 = Len(fit.Bind(s1) + 4), l2 = Len(fit.Bind(s2) + 4), l3 = Len(fit.Bind(spineBase) + 4);
         float total = l1 + l2 + l3;
         float third[4];
@@ -265,8 +276,10 @@ void Model::StateFit(ZBoneQuat* bones)
         std::memcpy(bones[spineBase].m_Pos, spine, sizeof spine);
     }
     // 3. Head.
-    SetQuat(bones, BoneIndex(kBoneNeck), s.Quat(2));
-    SetQuat(bones, BoneIndex(kBoneHead), s.Quat(3));
+    if (groups & 0x4) {
+        SetQuat(bones, BoneIndex(kBoneNeck), s.Quat(2));
+        SetQuat(bones, BoneIndex(kBoneHead), s.Quat(3));
+    }
     // 4. Legs, left then right.
     for (int side = 0; side < 2; ++side) {
         const int hip = BoneIndex(side ? kBoneRightHip : kBoneLeftHip);
@@ -274,7 +287,7 @@ void Model::StateFit(ZBoneQuat* bones)
         const int foot = BoneIndex(side ? kBoneRightFoot : kBoneLeftFoot);
         const int toe = BoneIndex(side ? kBoneRightToe : kBoneLeftToe);
         const int first = side ? 11 : 6;
-        if (hip < 0 || knee < 0 || foot < 0)
+        if (hip < 0 || knee < 0 || foot < 0 || !(groups & (side ? 0x10u : 0x8u)))
             continue;
         const float target[3] = {s.Scalar(first), s.Scalar(first + 1), s.Scalar(first + 2)};
         fit.TwoBone(hip, knee, foot, target, s.Scalar(first + 3));
@@ -294,7 +307,7 @@ void Model::StateFit(ZBoneQuat* bones)
         const int fore = BoneIndex(right ? kBoneRightForearm : kBoneLeftForearm);
         const int hand = BoneIndex(right ? kBoneRightHand : kBoneLeftHand);
         const int first = right ? 20 : 16;
-        if (upper < 0 || fore < 0 || hand < 0)
+        if (upper < 0 || fore < 0 || hand < 0 || !(groups & (right ? 0x40u : 0x20u)))
             continue;
         const float local[3] = {s.Scalar(first) * 100.0f, s.Scalar(first + 2) * 100.0f, s.Scalar(first + 1) * 100.0f};
         float target[3];
@@ -335,6 +348,8 @@ void Model::StateFit(ZBoneQuat* bones)
     if (BoneIndex(kBoneLeftFingers) < 0)
         return;
     for (int side = 0; side < 2; ++side) {
+        if (!(groups & (side ? 0x100u : 0x80u)))
+            continue;
         const int firstBone = side ? kBoneRightFingers : kBoneLeftFingers;
         const int firstScalar = side ? 44 : 24;
         for (int f = 0; f < 5; ++f) {

@@ -34,23 +34,33 @@ ZLNKOBJ* LinkObjectOf(const ZBaseGeom* geom)
     return geom && geom->m_pGeom && geom->m_pGeom->IsA<ZLNKOBJ>() ? static_cast<ZLNKOBJ*>(geom->m_pGeom) : nullptr;
 }
 
+// The parent table's share of a bone block: one byte a bone, rounded up to 16.
+uint32_t ParentBytes(int bones)
+{
+    return (uint32_t(bones) + 15u) & ~15u;
+}
+
 // The animation model's share of a bone block: the model's own storage (with room for a human
-// state), then the skeleton's parent table (one byte a bone, rounded up to 16) that the model
-// reads from.
+// state), then the skeleton's parent table and the model's bone map (one byte a bone id, for a
+// skeleton numbered the game's way) that the model reads from.
 uint32_t ModelBytes(int bones)
 {
-    return Animation::Model::DynamicSize(0, true, bones) + ((uint32_t(bones) + 15u) & ~15u);
+    return Animation::Model::DynamicSize(0, true, bones) + ParentBytes(bones) +
+           ((uint32_t(Animation::kBoneIdCount) + 15u) & ~15u);
 }
 
 // Sets the link object's animation model up over the entry's bone records and model buffer; a
-// human skeleton (one with the root and the spine base that the state is fitted to) gets a human
-// state. A prim without skeleton records leaves the model as it is.
+// human skeleton (one with the root and the spine base that the state is fitted to, found through
+// the model's bone map, which for a skeleton numbered the game's way is translated from its
+// lookup) gets a human state. A prim without skeleton records leaves the model as it is.
 void InitModelOverBlock(ZLNKOBJ* link, ZGeomDrawEntry* entry, ZPrimControlBase* store, uint32_t prim)
 {
     auto* buffer = static_cast<uint8_t*>(entry->GetModelBuffer());
     const uint32_t storage = Animation::Model::DynamicSize(0, true, entry->m_nBones);
     Animation::SSkeleton skeleton;
-    if (!store || !buffer || !PrimSkeletonGet(*store, prim, skeleton, buffer + storage, entry->m_nBones))
+    uint8_t* parents = buffer ? buffer + storage : nullptr;
+    uint8_t* boneMap = buffer ? parents + ParentBytes(entry->m_nBones) : nullptr;
+    if (!store || !buffer || !PrimSkeletonGet(*store, prim, skeleton, parents, boneMap, entry->m_nBones))
         return;
     bool human = true;
     for (int id : {int(Animation::kBoneRoot), int(Animation::kBoneSpineBase)})

@@ -24,9 +24,17 @@ struct SPrimBoneDefinition {
 static_assert(sizeof(SPrimBoneDefinition) == 64);
 
 // Fills `skeleton` from the prim's records; `parents` (at least `maxBones` bytes) receives the
-// parent table. False when the prim has no bones, lacks a record or has more than maxBones.
+// parent table. A prim numbering its bones the game's way (its lookup names no bone 0) keeps that
+// lookup for the quaternion streams, and the model's bone map, translated into the animation's
+// ids, goes to `boneMap` (Animation::kBoneIdCount bytes). False when the prim has no bones, lacks
+// a record or has more than maxBones.
 bool PrimSkeletonGet(ZPrimControlBase& control, uint32_t prim, Animation::SSkeleton& skeleton, uint8_t* parents,
-                     int maxBones);
+                     uint8_t* boneMap, int maxBones);
+
+// The model's bone map (Animation::EBoneID) of a lookup by the game's bone ids: the pelvis is the
+// root, the last spine bone the skeleton has its spine base and those before it the spine bones
+// below, then neck and head, the legs from thigh to toe and the arms from clavicle to hand.
+void PrimSkeletonStateMap(const uint8_t* lookup, uint8_t* boneMap);
 
 // Once per rendered frame: the animation manager's state and key caches let go of blocks not used.
 void RenderUpdateAnimationCache();

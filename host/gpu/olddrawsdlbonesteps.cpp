@@ -148,7 +148,9 @@ void AnimateBones(const SBody& body, bool animateState, float dt)
             model.Bank(dt);
             model.LookAt(s_aScratchPad, manager, dt);
         }
-        model.StateFit(s_aScratchPad);
+        // Only the groups some layer has driven are fitted: the others keep the base pose (the
+        // reset state stands for no skeleton's pose).
+        model.StateFit(s_aScratchPad, model.DrivenGroups());
         if (player) {
             for (int b = 0; b < kept; ++b)
                 std::memcpy(s_aScratchPad[b].m_Quat, s_afPlayerQuats[b], sizeof s_afPlayerQuats[b]);

@@ -556,6 +556,43 @@ TEST_F(AnimModel, FeetAndHandsReachTheirTargets)
     }
 }
 
+// The fit only touches the groups asked for: the right arm alone moves only its upper arm,
+// forearm and hand, reaching the hand's target; every other bone keeps its record. A model just
+// set up has no group some layer drove.
+TEST_F(AnimModel, AFitOfTheRightArmLeavesTheOtherGroupsAlone)
+{
+    SSkeletonFixture sk;
+    ASSERT_TRUE(sk.Init(true, nullptr));
+    Model& model = sk.m_Model;
+    EXPECT_EQ(model.DrivenGroups(), 0u);
+    ZHumanState& s = *model.m_pState;
+    float chestRot[4], chestPos[3], joint[3], r[4];
+    sk.World(3, chestRot, chestPos);
+    sk.World(21, r, joint);
+    const float hand[3] = {joint[0] - 10.0f, joint[1] - 20.0f, joint[2] + 30.0f};
+    float rel[3], inChest[3], inv[4] = {-chestRot[0], -chestRot[1], -chestRot[2], chestRot[3]};
+    for (int k = 0; k < 3; ++k)
+        rel[k] = hand[k] - chestPos[k];
+    qtran(inChest, inv, rel);
+    s.Scalar(20) = inChest[0] / 100.0f;
+    s.Scalar(22) = inChest[1] / 100.0f;
+    s.Scalar(21) = inChest[2] / 100.0f;
+    ZBoneQuat before[SSkeletonFixture::kBones];
+    std::memcpy(before, sk.m_aBones, sizeof before);
+    model.StateFit(sk.m_aBones, 0x40);
+    const uint8_t* map = sk.m_abMap;
+    for (int b = 0; b < SSkeletonFixture::kBones; ++b) {
+        const bool arm = b == map[21] || b == map[22] || b == map[23];
+        if (!arm)
+            EXPECT_EQ(std::memcmp(&sk.m_aBones[b], &before[b], sizeof before[b]), 0) << "bone " << b;
+    }
+    EXPECT_NE(std::memcmp(&sk.m_aBones[map[21]], &before[map[21]], sizeof before[0]), 0);
+    float reached[3];
+    sk.World(23, r, reached);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(reached[k], hand[k], 0.05f) << k;
+}
+
 }  // namespace
 
 namespace {

@@ -218,8 +218,9 @@ TEST_F(DrawRegister, BoneBlocksDoubleForThePlayerAndGrowForHighQualityLights)
         EXPECT_EQ(e->HQLightsMaxByteSize(), c.extra) << name;
         uint32_t stored = 0;
         std::memcpy(&stored, e->m_pBoneBlock - 16, 4);
-        // The model's storage (room for a human state) and its skeleton's parent table (5 bytes, rounded up to 16).
-        const uint32_t model = Animation::Model::DynamicSize(0, true, 5) + 16;
+        // The model's storage (room for a human state), its skeleton's parent table (5 bytes,
+        // rounded up to 16) and a bone map (a byte a bone id, rounded up to 16).
+        const uint32_t model = Animation::Model::DynamicSize(0, true, 5) + 16 + 1024;
         EXPECT_EQ(stored, e->BonesSize(int(model))) << name;
         EXPECT_EQ(stored - e->BonesSize(0), model);
         EXPECT_EQ(static_cast<unsigned char*>(e->GetModelBuffer()) + model, e->m_pBoneBlock + stored) << name;

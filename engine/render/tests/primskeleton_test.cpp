@@ -35,7 +35,7 @@ TEST(RenderPrimSkeleton, ModelSkeletonFromPrimRecords)
     prims.m_Lookup[58] = 3;
     Animation::SSkeleton skeleton;
     uint8_t table[8];
-    ASSERT_TRUE(PrimSkeletonGet(prims, 7, skeleton, table, 8));
+    ASSERT_TRUE(PrimSkeletonGet(prims, 7, skeleton, table, nullptr, 8));
     EXPECT_EQ(skeleton.m_nBones, 4);
     EXPECT_EQ(skeleton.m_pBind, prims.m_Bind.data());
     EXPECT_EQ(skeleton.m_pBoneMap[58], 3);
@@ -43,10 +43,10 @@ TEST(RenderPrimSkeleton, ModelSkeletonFromPrimRecords)
     EXPECT_EQ(table[1], 0);
     EXPECT_EQ(table[2], 1);
     EXPECT_EQ(table[3], 255);
-    EXPECT_FALSE(PrimSkeletonGet(prims, 8, skeleton, table, 8));  // no bones
-    EXPECT_FALSE(PrimSkeletonGet(prims, 7, skeleton, table, 3));  // more bones than room
+    EXPECT_FALSE(PrimSkeletonGet(prims, 8, skeleton, table, nullptr, 8));  // no bones
+    EXPECT_FALSE(PrimSkeletonGet(prims, 7, skeleton, table, nullptr, 3));  // more bones than room
     prims.m_bDefinitions = false;
-    EXPECT_FALSE(PrimSkeletonGet(prims, 7, skeleton, table, 8));
+    EXPECT_FALSE(PrimSkeletonGet(prims, 7, skeleton, table, nullptr, 8));
 }
 
 }  // namespace

@@ -132,6 +132,16 @@ const SBoneRow kPlain[] = {{255, -1, {0, 0, 0}}, {0, 0, {0, 50, 0}}, {1, 1, {0, 
 // The hands' item bones (ids 20 and 25) beside a head.
 const SBoneRow kHands[] = {{255, -1, {0, 0, 0}}, {0, 0, {0, 90, 0}}, {20, 1, {30, 10, 0}}, {25, 1, {-30, 10, 0}},
                            {5, 1, {0, 60, 0}}};
+// The kit's human skeleton with the game's bone ids, what ragdolls and hands look bones up by
+// (pelvis 2, spine 3 and 4, neck 6, head 7, arms 17-20 and 22-25, legs 9-11 and 13-15; no bone
+// has id 0): bone 0 the body's frame, arms hanging, legs straight.
+const SBoneRow kGameHuman[] = {
+    {255, -1, {0, 0, 0}},   {2, 0, {0, 110, 0}},    {3, 1, {0, 30, 0}},     {4, 2, {0, 30, 0}},
+    {6, 3, {0, 30, 0}},     {7, 4, {0, 25, 0}},     {17, 2, {10, 55, 0}},   {18, 6, {15, 0, 0}},
+    {19, 7, {2, -35, 0}},   {20, 8, {1, -30, 0}},   {22, 2, {-10, 55, 0}},  {23, 10, {-15, 0, 0}},
+    {24, 11, {-2, -35, 0}}, {25, 12, {-1, -30, 0}}, {9, 1, {15, -5, 0}},    {10, 14, {0, -50, 3}},
+    {11, 15, {0, -47, -3}}, {13, 1, {-15, -5, 0}},  {14, 17, {0, -50, 3}},  {15, 18, {0, -47, -3}},
+};
 
 // A bone definition as the prim control gives it: box centre, parent index, box half sizes.
 struct SDefinitionRow {
@@ -703,6 +713,57 @@ TEST_F(BonePassAnimated, ABlendToANewEntryAdvancesByTheFramesTimeStepNotByTheGam
         m_pSdl->UpdateBoneModifiers();
     EXPECT_LT(farthest(), 1e-4f) << "past its length the blend is done";
     m_pSdl->Leave(entry);
+}
+
+}  // namespace bonepasstest
+
+namespace bonepasstest {
+
+// A body whose skeleton numbers its bones the game's way gets a human state: the model's bone map
+// finds the state's bones by their own ids (root the pelvis, the spine's last bone its base, the
+// limbs in order), while quaternion streams still name bones by the prim's ids. Its bones then
+// take the full pass; with no layer driving any group of its state it stands in its base pose.
+TEST_F(BonePass, AGameNumberedBodyGetsAStateAndStandsUntilALayerDrivesIt)
+{
+    ZGeomDrawEntry* entry = nullptr;
+    SPassBody* body = Body<SPassBody>("GameNumbered", kGameHuman, &entry);
+    ASSERT_NE(entry, nullptr);
+    const Animation::Model& model = body->m_AnimModel;
+    ASSERT_NE(model.m_pState, nullptr) << "a human skeleton numbered the game's way gets a human state";
+    const struct {
+        int m_iId, m_iBone;
+    } found[] = {
+        {Animation::kBoneRoot, 1},          {Animation::kBoneSpine1, -1},        {Animation::kBoneSpine2, 2},
+        {Animation::kBoneSpineBase, 3},     {Animation::kBoneNeck, 4},           {Animation::kBoneHead, 5},
+        {Animation::kBoneLeftHip, 14},      {Animation::kBoneLeftKnee, 15},      {Animation::kBoneLeftFoot, 16},
+        {Animation::kBoneLeftToe, -1},      {Animation::kBoneRightHip, 17},      {Animation::kBoneRightFoot, 19},
+        {Animation::kBoneLeftShoulder, 6},  {Animation::kBoneLeftUpperArm, 7},   {Animation::kBoneLeftHand, 9},
+        {Animation::kBoneRightShoulder, 10}, {Animation::kBoneRightUpperArm, 11}, {Animation::kBoneRightForearm, 12},
+        {Animation::kBoneRightHand, 13},    {Animation::kBoneRightTwist2, -1},   {Animation::kBoneMirrorA, -1},
+    };
+    for (const auto& f : found)
+        EXPECT_EQ(model.BoneIndex(f.m_iId), f.m_iBone) << "state bone id " << f.m_iId;
+    ASSERT_NE(model.m_pChannelMap, nullptr);
+    EXPECT_EQ(model.m_pChannelMap[25], 12 * 13) << "quaternion channel 25 is the right hand's record";
+    EXPECT_EQ(model.m_pChannelMap[2], 12 * 1);
+    EXPECT_EQ(model.m_pChannelMap[0], -1);
+
+    g_Reached.clear();
+    m_pSdl->UpdateBoneModifiers();
+    EXPECT_EQ(g_Reached, std::vector<std::string>{"GameNumbered"}) << "the full pass animates the body";
+    // Every bone at the sum of the bind places along its chain, unturned.
+    const auto* bones = static_cast<const ZBone*>(entry->Bones());
+    for (size_t b = 1; b < std::size(kGameHuman); ++b) {
+        float at[3] = {};
+        for (int k = int(b); k > 0; k = kGameHuman[k].m_iParent)
+            for (int c = 0; c < 3; ++c)
+                at[c] += kGameHuman[k].m_afPos[c];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(bones[b].m_Pos[c], at[c], 1e-3f) << "bone " << b << " axis " << c;
+        const std::vector<float> unturned{0, 0, 1, 0, 1, 0, 1, 0, 0};  // rows z, y, x
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(bones[b].m_Mat[k], unturned[size_t(k)], 1e-5f) << "bone " << b << " entry " << k;
+    }
 }
 
 }  // namespace bonepasstest
