@@ -1,6 +1,7 @@
 // The car's queue and its standing cells: a grid 120 apart inside the car, kept where the
 // navigation data reaches, handed out to characters and reserved until they stand there.
 #include "game/objects/elevator.h"
+#include "game/objects/elevatorriders.h"
 
 #include "engine/actors/pathfinder.h"
 #include "engine/actors/player.h"
@@ -143,26 +144,17 @@ void CElevatorHouse::InitCells()
 
 namespace {
 
-void TakeIfAwakeActor(ZGEOM* geom, ZTK3Actor** out, int max, int& n)
-{
-    if (n < max && geom && geom->IsA<ZTK3Actor>() && static_cast<ZTK3Actor*>(geom)->IsAwake())
-        out[n++] = static_cast<ZTK3Actor*>(geom);
-}
-
-// The awake game actors standing in the car, at most `max`: a rider is hung under the car with
-// his own group, so the car's child groups are looked into as well.
+// The awake game actors standing in the car, at most `max`.
 int ActorsInCar(ZGEOM* car, ZTK3Actor** out, int max)
 {
     int n = 0;
-    if (!car || !car->IsA<ZGROUP>())
+    if (max <= 0)
         return 0;
-    for (ZBaseGeom* child = static_cast<ZGROUP*>(car)->m_pFirstChild; child && n < max; child = child->Next()) {
-        ZGEOM* geom = child->m_pGeom;
-        TakeIfAwakeActor(geom, out, max, n);
-        if (geom && geom->IsA<ZGROUP>())
-            for (ZBaseGeom* inner = static_cast<ZGROUP*>(geom)->m_pFirstChild; inner && n < max; inner = inner->Next())
-                TakeIfAwakeActor(inner->m_pGeom, out, max, n);
-    }
+    ForEachElevatorRider(car, [&](ZTK3Actor* actor) {
+        if (actor->IsAwake())
+            out[n++] = actor;
+        return n < max;
+    });
     return n;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/scene/geomproperty.h"
 #include "game/player/movement/tk3controlschemes.h"
 #include "game/actors/tk3actor.h"
+#include "game/objects/elevatorriders.h"
 #include "game/player/tesker3.h"
 #include "host/input/inputdevice.h"
 #include "host/input/sysinput.h"
@@ -658,27 +659,22 @@ void ZTK3MovementPrimaryMove::ActorCollision(const float* pos, float* newPos)
         movers[count++] = {{boid->m_kPosition[0], boid->m_kPosition[1], boid->m_kPosition[2]}, boid->m_pOwner};
     }
     ZGEOM* elevator = player->IsInElevator() ? ZGEOM::RefToPtr(player->m_rElevator) : nullptr;
-    if (elevator && elevator->IsA<ZGROUP>()) {
-        int examined = 0;
-        for (ZBaseGeom* child = static_cast<ZGROUP*>(elevator)->m_pFirstChild;
-             child && examined < kMaxRidersExamined && count < kMaxMovers; child = child->Next()) {
-            ZTK3Actor* rider = dynamic_cast<ZTK3Actor*>(child->m_pGeom);
-            if (!rider)
-                continue;
-            ++examined;
-            if (rider->GetActorState() != ZActor::ACTORSTATE_AWAKE)
-                continue;
-            bool known = false;
-            for (int k = 0; k < count && !known; ++k)
-                known = movers[k].m_pOwner == rider;
-            if (known)
-                continue;
-            float matrix[9];
-            SMover& m = movers[count++];
-            rider->GetRootTM(matrix, m.m_vPos);
-            m.m_pOwner = rider;
-        }
-    }
+    int examined = 0;
+    ForEachElevatorRider(elevator, [&](ZTK3Actor* rider) {
+        if (examined >= kMaxRidersExamined || count >= kMaxMovers)
+            return false;
+        ++examined;
+        if (rider->GetActorState() != ZActor::ACTORSTATE_AWAKE)
+            return true;
+        for (int k = 0; k < count; ++k)
+            if (movers[k].m_pOwner == rider)
+                return true;
+        float matrix[9];
+        SMover& m = movers[count++];
+        rider->GetRootTM(matrix, m.m_vPos);
+        m.m_pOwner = rider;
+        return true;
+    });
     ZSysInput* input = SysInput::instance;
     ZInputDevice* pad = input ? input->GetNthDevicePtr(SysInput::eGameController, 0) : nullptr;
     float slow = 1.0f;

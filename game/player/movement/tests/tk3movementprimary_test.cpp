@@ -257,6 +257,33 @@ TEST_F(TK3MovementPrimary, AnAwakeRiderOfThePlayersElevatorSlowsTheMoveOnce)
     hero->m_rElevator = kept;
 }
 
+// A rider hangs under the car in his own group: the car's child groups are looked into too.
+TEST_F(TK3MovementPrimary, ARiderInHisOwnGroupUnderTheCarSlowsTheMove)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PM* move = Primary(hero);
+    ASSERT_NE(move, nullptr);
+    ZGROUP* car = Group(m_pRoot, "car");
+    ZGROUP* own = Group(car, "rider_group");
+    ZGEOM* geom = own->CreateGeom("rider", ZTK3Actor::kClass, false);
+    ASSERT_TRUE(geom && geom->IsA<ZTK3Actor>());
+    auto* rider = static_cast<ZTK3Actor*>(geom);
+    rider->m_pBaseGeom->SetPrim(3);
+    rider->ClassInit();
+    rider->m_nInitStage = 5;
+    rider->m_ActorState = ZActor::ACTORSTATE_AWAKE;
+    Place(rider, 0.0f, 0.0f, 14.0f);
+    Movers({});
+    const unsigned long kept = hero->m_rElevator;
+    hero->m_rElevator = car->GetRef();
+    const float pos[3] = {0.0f, 0.0f, 0.0f};
+    float newPos[3] = {0.0f, 0.0f, 4.0f};
+    move->ActorCollision(pos, newPos);
+    EXPECT_NEAR(newPos[2] / 4.0f, 0.4f, 1e-4f) << "10 ahead: the floor of the slow-down";
+    hero->m_rElevator = kept;
+}
+
 TEST_F(TK3MovementPrimary, ASpecialAnimationOfTwentySixFramesEndsAfterOneSecondAtEveryFrameRate)
 {
     ZTesker3* hero = Hero();
