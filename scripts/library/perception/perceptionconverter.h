@@ -323,5 +323,5 @@ void PcCallSlot(_ScriptState* ctx)
       &name.m_aSlots[15]},                                                                                            \
      {3, 32, 80, 3, 184, 224, 0},                                                                                     \
      {(2 << 3) | 0, 6},                                                                                               \
-     {},                                                                                                              \
+     {{}, {}, 0, 0, 0.0f, 1, -1.0f, 0, 0, 0},                                                                          \
      "Alllevels_Perceptionconverter"}
