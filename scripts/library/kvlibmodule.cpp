@@ -1,6 +1,7 @@
 #include "scripts/library/kvlibmodule.h"
 
 #include "engine/script/scriptkit.h"
+#include "engine/script/scriptpatchkit.h"
 #include "engine/script/scriptsection.h"
 #include "script/scriptimports.h"
 
@@ -74,6 +75,13 @@ struct SCreatorList3 {
 KVN_SCRIPT_DATA(KVLIB) SCreatorList3 s_Creators = {952, {&s_Library.m_Perceptionconverter.m_Class, &s_Feeder, nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
+// The patch rows every module carries; only the perception converter's applies to this module.
+KVN_SCRIPT_PATCHES(KVLIB, &s_Library.m_Perceptionconverter.m_Class, &Alllevels_Perceptionconverter_ProcessMessage,
+                   static_cast<_SCRIPTCREATOR*>(nullptr), static_cast<_FUNCTIONCONTROLLER*>(nullptr),
+                   static_cast<_SCRIPTCREATOR*>(nullptr), static_cast<ScriptMessageHandler>(nullptr),
+                   static_cast<_STATECONTROLLER*>(nullptr), static_cast<_SCRIPTCREATOR*>(nullptr),
+                   static_cast<ScriptMessageHandler>(nullptr), static_cast<_FUNCTIONCONTROLLER*>(nullptr),
+                   static_cast<ScriptFunction>(nullptr), static_cast<_FUNCTIONCONTROLLER*>(nullptr), SScriptPatchVars{});
 }  // namespace One
 
 namespace Two {
@@ -113,9 +121,13 @@ float RecordReaction(_ScriptState* ctx)
 
 ScriptLibraryTables* KelvaneScriptLibrary()
 {
-    if (!One::s_Tables.m_ppCreators)
+    if (!One::s_Tables.m_ppCreators) {
         One::s_Tables.m_ppCreators = reinterpret_cast<_SCRIPTCREATOR**>(&One::s_Creators);
+        One::s_Tables.m_pPatches = One::__kv_patches.m_aRows;
+        One::s_Tables.m_lPatchCount = kScriptPatchRows;
+    }
     ScriptRuntimeUse(&One::__kv_rt_records);
+    ScriptPatchesUse(&One::__kv_patches, One::s_apImports);
     LibraryUse(&One::s_Library, One::s_apImports);
     s_pRecordersInUse = One::s_aRecorders;
     return &One::s_Tables;

@@ -5,6 +5,7 @@
 
 #include "engine/script/scriptservices.h"
 #include "engine/script/tests/scriptlogcapture.h"
+#include "host/settings.h"
 
 #include <string>
 
@@ -377,6 +378,67 @@ TEST_F(PerceptionRoad, RootEnterReadsTheDifficultyOncePerModuleRun)
     EXPECT_EQ(Vars(a)->m_lPathStatus, 2u);
     EXPECT_EQ(Vars(a)->m_alSoundLevels[2], 4u);
     EXPECT_EQ(Vars(a)->m_lPerceptionFlags, kPcBodyBagRuleOff | kPcIgnoreContainers | kPcIgnoreZones | kPcLookAtPerceived);
+}
+
+}  // namespace
+
+namespace {
+
+// With pc_scripts the module's patch row 0 takes "decalvisible" in its own function: the record it
+// sends the class is the one the class makes itself.
+class PerceptionPatched : public kvntest::PerceptionBench {
+protected:
+    void SetUp() override
+    {
+        m_bOld = Settings()->m_bPcScripts;
+        PerceptionBench::SetUp();
+    }
+    void TearDown() override
+    {
+        PerceptionBench::TearDown();
+        Settings()->m_bPcScripts = m_bOld;
+    }
+    PerceptionRecord Decal(bool patched)
+    {
+        for (ZScriptC* s : m_apScripts)
+            ZEventBase::Delete(s);
+        m_apScripts.clear();
+        while (ScriptEngine::GetAttachCount() > 0)
+            ScriptEngine::DetachSceneScripts();
+        Settings()->m_bPcScripts = patched;
+        EXPECT_TRUE(ScriptEngine::AttachSceneScripts(m_pLevel));
+        EXPECT_EQ(Records().m_Class.m_pfnProcessMessage == &Alllevels_Perceptionconverter_ProcessMessage, !patched);
+        ZScriptC* s = NewConverter(patched ? "Patched" : "Plain");
+        Record(14);
+        Vars(s)->m_lPerceptionFlags |= kPcArmed;
+        KvLib::g_iNotes = 0;
+        struct {
+            uint32_t m_lDecal, m_lWord;
+            float m_afPos[3];
+            float m_fSeen;
+        } decal = {7, 0x10, {1.0f, 2.0f, 3.0f}, m_fNow};
+        s->Command(2061, &decal);
+        std::vector<PerceptionRecord> sent = Noted(14);
+        EXPECT_EQ(sent.size(), 1u);
+        return sent.empty() ? PerceptionRecord{} : sent[0];
+    }
+    bool m_bOld = false;
+};
+
+TEST_F(PerceptionPatched, ThePatchedDecalHandlerSendsTheClasssOwnRecord)
+{
+    m_pWorld->Float("Zgeom__Getdistancetopos", 5.0f);
+    m_fNow = 12.5f;
+    const PerceptionRecord plain = Decal(false);
+    const int removed = m_pWorld->Count("Ztk3Actor__Removedecal");
+    const PerceptionRecord patched = Decal(true);
+    EXPECT_EQ(std::memcmp(&plain, &patched, sizeof plain), 0);
+    EXPECT_EQ(plain.m_lKind, 13u);
+    EXPECT_EQ(plain.m_lLevel, 2u);
+    EXPECT_EQ(plain.m_fTime, 12.5f);
+    // Both took the decal out of sight: the class on its own, the patch for a decal seen now.
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Removedecal"), 2);
 }
 
 }  // namespace
