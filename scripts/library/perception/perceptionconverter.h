@@ -96,6 +96,14 @@ struct SPerceptionconverterStatics {
     int32_t m_iNotoriety;
 };
 
+// A row of a class's statics table, as saves read it: kind (0 data, 5 the end) and size in the
+// first word, the data at byte 8.
+struct SPcStaticRow {
+    uint32_t m_lWord;
+    uint32_t m_lPad;
+    void* m_pData;
+};
+
 // The argument and result records of the function-table slots.
 struct SPcLevelArgs {  // slot 0
     uint32_t m_lLevel;
@@ -181,6 +189,7 @@ struct SPerceptionconverterRecords {
     uint16_t m_aPointerMap[7];
     uint16_t m_aProperties[2];
     SPerceptionconverterStatics m_Statics;
+    SPcStaticRow m_aStaticRows[2];
     char m_szName[32];
 };
 
@@ -287,7 +296,7 @@ void PcCallSlot(_ScriptState* ctx)
 // The class's records in `level`'s data section under `name` (its class has no base).
 #define KVN_PERCEPTIONCONVERTER_RECORDS_INIT(name)                                                                    \
     {{name.m_szName, sizeof(SPerceptionconverterVars), 0, &name.m_Root, nullptr, nullptr,                             \
-      &Alllevels_Perceptionconverter_ProcessMessage, &Alllevels_Perceptionconverter_Initialize, &name.m_Statics,       \
+      &Alllevels_Perceptionconverter_ProcessMessage, &Alllevels_Perceptionconverter_Initialize, name.m_aStaticRows,    \
       &Alllevels_Perceptionconverter_Imports, nullptr, nullptr, nullptr, name.m_aProperties},                          \
      {&name.m_RootRun, nullptr, nullptr, nullptr, name.m_apFunctions, 1, 1, kPcSlots, nullptr, name.m_aPointerMap},     \
      {&name.m_IdleRun, nullptr, nullptr, nullptr, name.m_apFunctions, 2, 1, kPcSlots, &name.m_Root, nullptr},           \
@@ -324,4 +333,5 @@ void PcCallSlot(_ScriptState* ctx)
      {3, 32, 80, 3, 184, 224, 0},                                                                                     \
      {(2 << 3) | 0, 6},                                                                                               \
      {{}, {}, 0, 0, 0.0f, 1, -1.0f, 0, 0, 0},                                                                          \
+     {{static_cast<uint32_t>(sizeof(SPerceptionconverterStatics)) << 8, 0, &name.m_Statics}, {5, 0, nullptr}},       \
      "Alllevels_Perceptionconverter"}
