@@ -10,6 +10,7 @@
 #include "engine/script/scripttestmodule.h"
 #include "engine/script/scripttestmodule2.h"
 #include "host/mods/modscripts.h"
+#include "scripts/library/kvlibmodule.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -18,12 +19,16 @@
 
 KVN_SCRIPT_SECTION_BOUNDS(KVTEST);
 KVN_SCRIPT_SECTION_BOUNDS(KVTEST2);
+KVN_SCRIPT_SECTION_BOUNDS(KVLIB);
+KVN_SCRIPT_SECTION_BOUNDS(KVLIB2);
 
 // The game's level modules (HIDEOUT, M00-M06, M08-M13) join this table as they are built.
 const SScriptLevelRow g_aScriptLevels[] = {
     {"KVTEST", &KvTest::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST), KVN_SCRIPT_SECTION_STOP(KVTEST), 16384},
     {"KVTEST2", &KvTest2::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVTEST2), KVN_SCRIPT_SECTION_STOP(KVTEST2),
      16384},
+    {"KVLIB", &KvLib::KelvaneScriptLibrary, KVN_SCRIPT_SECTION_START(KVLIB), KVN_SCRIPT_SECTION_STOP(KVLIB), 16384},
+    {"KVLIB2", &KvLib::KelvaneScriptLibrary2, KVN_SCRIPT_SECTION_START(KVLIB2), KVN_SCRIPT_SECTION_STOP(KVLIB2), 16384},
 };
 const uint32_t g_lScriptLevels = sizeof g_aScriptLevels / sizeof g_aScriptLevels[0];
 

@@ -29,14 +29,17 @@ struct SDecalSeen {
 };
 static_assert(sizeof(SDecalSeen) == 24);
 
-// The perception record sent as "perception" (40 bytes).
+// The perception record sent as "perception" (40 bytes): kind, distance, position, source, level,
+// suit, time, reason.
 struct SPerceptionRecord {
     uint32_t m_lKind;
     float m_fDistance;
     float m_afPos[3];
-    uint32_t m_lValue;
+    uint32_t m_rSource;
+    uint32_t m_lLevel;
+    uint32_t m_lSuit;
     float m_fTime;
-    uint32_t m_alReserved[3];
+    uint32_t m_lReason;
 };
 static_assert(sizeof(SPerceptionRecord) == 40);
 
@@ -97,8 +100,11 @@ float PcPerceptionconverter_HandleBloodStainPerception(_ScriptState* ctx)
         r.m_lKind = 13;
         r.m_fDistance = ScriptImport::Zgeom__Getdistancetopos(s_ppImports)(static_cast<int>(ctx->m_rGeom), d.m_afPos);
         std::memcpy(r.m_afPos, d.m_afPos, sizeof r.m_afPos);
-        r.m_lValue = 2;
+        r.m_rSource = 0;
+        r.m_lLevel = 2;
+        r.m_lSuit = 0;
         r.m_fTime = now;
+        r.m_lReason = 0;
         if ((ctx->m_pInstanceVars[1] & 0x04) && records && now - records->m_fLastDecal > 0.5f) {
             if (now - d.m_fSeen < 0.001f) {
                 ScriptImport::Ztk3Actor__Removedecal(s_ppImports)(static_cast<int>(ctx->m_rGeom),

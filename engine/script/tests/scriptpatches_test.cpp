@@ -262,15 +262,19 @@ TEST_F(ScriptPatches, ADecalSeenIsHandledAsABloodStainAndSentOnAsPerception)
         ASSERT_EQ(KvTest::g_iPerceptionNotes, 1) << c.m_fNow;
         const KvTest::SPerceptionNote& n = KvTest::g_aPerceptionNotes[0];
         EXPECT_EQ(n.m_nId, 2335);
-        float f[9];
+        // Kind 13, distance, position, no source, level 2, no suit, the time, no reason.
+        float f[10];
         std::memcpy(f, n.m_alWords, sizeof f);
         EXPECT_EQ(n.m_alWords[0], 13u);
         EXPECT_EQ(f[1], 5.0f);
         EXPECT_EQ(f[2], 1.0f);
         EXPECT_EQ(f[3], 2.0f);
         EXPECT_EQ(f[4], 3.0f);
-        EXPECT_EQ(n.m_alWords[5], 2u);
-        EXPECT_EQ(f[6], c.m_fNow);
+        EXPECT_EQ(n.m_alWords[5], 0u);
+        EXPECT_EQ(n.m_alWords[6], 2u);
+        EXPECT_EQ(n.m_alWords[7], 0u);
+        EXPECT_EQ(f[8], c.m_fNow);
+        EXPECT_EQ(n.m_alWords[9], 0u);
     }
     // Other messages go to the compiled handler.
     KvTest::g_iPerceptionNotes = 0;

@@ -1,0 +1,131 @@
+// Messages with random ids and payloads delivered to an Alllevels_Perceptionconverter instance of
+// the KVLIB module, every native answered from the input: the first byte gives the instance's
+// perception flags' low byte, then each message is one byte choosing its id (one of the class's,
+// or when the byte is 0xF0 or more any id the engine
+// gives no payload layout, from four more bytes), 44 payload bytes, and the words
+// the natives answer come from what follows.
+#include "engine/foundation/tests/systestobject.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbase.h"
+#include "engine/scene/eventbuffer.h"
+#include "engine/scene/scheduledevent.h"
+#include "engine/script/scriptc.h"
+#include "engine/script/scriptcall.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scriptpayload.h"
+#include "scripts/library/perception/perceptionconverter.h"
+
+#include <SDL3/SDL_log.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+const uint8_t* s_pData = nullptr;
+size_t s_lLeft = 0;
+
+uint32_t Take32()
+{
+    uint32_t w = 0;
+    size_t n = s_lLeft < 4 ? s_lLeft : 4;
+    std::memcpy(&w, s_pData, n);
+    s_pData += n;
+    s_lLeft -= n;
+    return w;
+}
+
+// Every native answers from the input: a word, a float, or three floats through the result pointer.
+uint32_t AnswerFromInput(const ScriptInterface* row, ScriptCall* call)
+{
+    const char result = row->m_pSignature ? row->m_pSignature[0] : 'v';
+    if (result == 'm') {
+        if (auto* out = reinterpret_cast<float*>(call->m_aWords[0])) {
+            for (int i = 0; i < 3; ++i) {
+                uint32_t w = Take32();
+                std::memcpy(&out[i], &w, 4);
+            }
+        }
+    } else if (result == 'f') {
+        uint32_t w = Take32();
+        std::memcpy(&call->m_fFloatResult, &w, 4);
+    } else {
+        call->m_lWordResult = Take32();
+    }
+    return 1;
+}
+
+struct SPerceptionFuzzScene {
+    SPerceptionFuzzScene()
+    {
+        new kvntest::TestSysInterface();
+        new ZEngineDataBase("fuzz");
+        new ZEventBuffer(1u << 20);
+        ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
+        SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
+    }
+};
+
+constexpr unsigned short kIds[] = {2053, 2054, 2056, 2057, 2061, 2066, 2067, 2333, 2334, 2335, 2338};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static SPerceptionFuzzScene scene;
+    if (size < 1)
+        return 0;
+    g_pScriptCallHook = &AnswerFromInput;
+    ScriptEngine::AttachSceneScripts("KVLIB");
+    auto* script = ZEventBuffer::m_Instance->NewEvent<ZScriptC>();
+    if (!script)
+        __builtin_trap();
+    script->m_bAttached = true;
+    script->m_pClass = ZScriptC::FindScript("alllevels_perceptionconverter");
+    script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, 0);
+    script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
+    s_pData = data + 1;
+    s_lLeft = size - 1;
+    script->Init2();
+    script->SchedUpdate();
+    if (script->m_pInfo && script->m_pInfo->m_pRoot && script->m_pInfo->m_pRoot->m_pInstanceVars) {
+        uint32_t& flags = PcVars(script->m_pInfo->m_pRoot)->m_lPerceptionFlags;
+        flags = (flags & ~0xFFu) | data[0];
+    }
+    for (int messages = 0; s_lLeft > 0 && messages < 64; ++messages) {
+        const uint8_t pick = *s_pData++;
+        --s_lLeft;
+        unsigned short id = kIds[pick % (sizeof kIds / sizeof kIds[0])];
+        // Any other id, unless its payload has an engine layout (the engine fills those).
+        if (pick >= 0xF0) {
+            const auto other = static_cast<unsigned short>(Take32());
+            if (!FindScriptMessageLayout(other))
+                id = other;
+        }
+        alignas(8) uint8_t payload[48] = {};
+        const size_t n = s_lLeft < 44 ? s_lLeft : 44;
+        std::memcpy(payload, s_pData, n);
+        s_pData += n;
+        s_lLeft -= n;
+        script->Command(id, payload);
+        script->SchedUpdate();
+    }
+    // The scheduler owns the threads: they go with the event.
+    ZScheduledEvent* threads[64];
+    int count = 0;
+    if (ZScheduledEvent* t = script->m_pScheduled) {
+        do {
+            threads[count++] = t;
+            t = t->GetNextThread();
+        } while (t && t != script->m_pScheduled && count < 64);
+    }
+    ZEventBase::Delete(script);
+    for (int i = 0; i < count; ++i)
+        delete threads[i];
+    while (ScriptEngine::GetAttachCount() > 0)
+        ScriptEngine::DetachSceneScripts();
+    g_pScriptCallHook = nullptr;
+    return 0;
+}

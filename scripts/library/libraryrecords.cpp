@@ -1,0 +1,7 @@
+#include "scripts/library/libraryrecords.h"
+
+void LibraryUse(SLibraryRecords* records, void* const* imports)
+{
+    PerceptionconverterUse(records ? &records->m_Perceptionconverter : nullptr, imports);
+    PcClassifyResetLogs();
+}

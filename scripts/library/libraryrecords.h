@@ -1,0 +1,17 @@
+// The behaviour-script library's records of one level module: every library class the module
+// carries, placed in its data section by KVN_LIBRARY_RECORDS. The module's library entry calls
+// LibraryUse once per attach: it points every class's code at these records and the module's
+// import table.
+#pragma once
+
+#include "scripts/library/perception/perceptionconverter.h"
+
+struct SLibraryRecords {
+    SPerceptionconverterRecords m_Perceptionconverter;
+};
+
+void LibraryUse(SLibraryRecords* records, void* const* imports);
+
+#define KVN_LIBRARY_RECORDS(level, name)                                                  \
+    KVN_SCRIPT_DATA(level) SLibraryRecords name = {                                       \
+        KVN_PERCEPTIONCONVERTER_RECORDS_INIT(name.m_Perceptionconverter)}

@@ -1,0 +1,207 @@
+#include "tests/support/scriptworld.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace kvntest {
+
+namespace {
+
+ScriptWorld* s_pWorld = nullptr;
+
+std::string FloatText(float f)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(f));
+    return buffer;
+}
+
+}  // namespace
+
+float ScriptWorldLcg::Next()
+{
+    m_lState = (1103515245u * m_lState + 12345u) & 0x7FFFFFFFu;
+    return static_cast<float>(m_lState) / 2147483648.0f;
+}
+
+ScriptWorld::ScriptWorld()
+{
+    m_pOld = g_pScriptCallHook;
+    s_pWorld = this;
+    g_pScriptCallHook = &ScriptWorld::Hook;
+}
+
+ScriptWorld::~ScriptWorld()
+{
+    g_pScriptCallHook = m_pOld;
+    s_pWorld = nullptr;
+}
+
+ScriptWorld::SAnswer& ScriptWorld::At(const char* row)
+{
+    const ScriptInterface* r = ScriptFindInterface(row);
+    if (!r)
+        std::fprintf(stderr, "scriptworld: no row %s\n", row);
+    SAnswer& a = m_Answers[r];
+    a = SAnswer{};
+    return a;
+}
+
+void ScriptWorld::Word(const char* row, uint64_t value)
+{
+    Words(row, {value});
+}
+
+void ScriptWorld::Float(const char* row, float value)
+{
+    Floats(row, {value});
+}
+
+void ScriptWorld::Words(const char* row, std::vector<uint64_t> values)
+{
+    SAnswer& a = At(row);
+    a.m_iKind = 1;
+    a.m_Words = std::move(values);
+}
+
+void ScriptWorld::Floats(const char* row, std::vector<float> values)
+{
+    SAnswer& a = At(row);
+    a.m_iKind = 2;
+    a.m_Floats = std::move(values);
+}
+
+void ScriptWorld::Record(const char* row, const void* bytes, size_t size)
+{
+    SAnswer& a = At(row);
+    a.m_iKind = 3;
+    a.m_Bytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+}
+
+void ScriptWorld::Vec3(const char* row, float x, float y, float z)
+{
+    const float v[3] = {x, y, z};
+    Record(row, v, sizeof v);
+}
+
+void ScriptWorld::Lcg(const char* row, uint32_t seed)
+{
+    SAnswer& a = At(row);
+    a.m_iKind = 4;
+    a.m_Lcg.m_lState = seed;
+}
+
+void ScriptWorld::Function(const char* row, std::function<void(ScriptCall*)> answer)
+{
+    SAnswer& a = At(row);
+    a.m_iKind = 5;
+    a.m_Function = std::move(answer);
+}
+
+void ScriptWorld::Reset()
+{
+    m_Answers.clear();
+    m_Counts.clear();
+}
+
+int ScriptWorld::Count(const char* row) const
+{
+    auto it = m_Counts.find(ScriptFindInterface(row));
+    return it == m_Counts.end() ? 0 : it->second;
+}
+
+void ScriptWorld::Note(const std::string& line)
+{
+    if (m_bTrace)
+        m_Trace.push_back(line);
+}
+
+void ScriptWorld::Answer(const ScriptInterface* row, const SAnswer& a, ScriptCall* call)
+{
+    auto& answer = const_cast<SAnswer&>(a);
+    const bool floats = row->m_pSignature && row->m_pSignature[0] == 'f';
+    switch (answer.m_iKind) {
+    case 1: {
+        size_t i = answer.m_lNext < answer.m_Words.size() ? answer.m_lNext++ : answer.m_Words.size() - 1;
+        call->m_lWordResult = answer.m_Words.empty() ? 0 : answer.m_Words[i];
+        break;
+    }
+    case 2: {
+        size_t i = answer.m_lNext < answer.m_Floats.size() ? answer.m_lNext++ : answer.m_Floats.size() - 1;
+        const float f = answer.m_Floats.empty() ? 0.0f : answer.m_Floats[i];
+        if (floats)
+            call->m_fFloatResult = f;
+        else
+            call->m_lWordResult = static_cast<uint64_t>(f);
+        break;
+    }
+    case 3:
+        if (void* out = reinterpret_cast<void*>(call->m_aWords[0]))
+            std::memcpy(out, answer.m_Bytes.data(), answer.m_Bytes.size());
+        call->m_lWordResult = call->m_aWords[0];
+        break;
+    case 4:
+        call->m_fFloatResult = answer.m_Lcg.Next();
+        break;
+    case 5:
+        answer.m_Function(call);
+        break;
+    default:
+        break;
+    }
+}
+
+uint32_t ScriptWorld::Hook(const ScriptInterface* row, ScriptCall* call)
+{
+    ScriptWorld* w = s_pWorld;
+    if (!w || !row)
+        return 0;
+    ++w->m_Counts[row];
+    auto it = w->m_Answers.find(row);
+    if (it != w->m_Answers.end())
+        w->Answer(row, it->second, call);
+    else if (row->m_pfnThunk)
+        row->m_pfnThunk(call);
+    if (w->m_bTrace) {
+        // Arguments by their codes: words as signed 32-bit values, floats, pointers as "p".
+        std::string line = row->m_pName;
+        line += "(";
+        unsigned word = 0, flt = 0;
+        const char* sig = row->m_pSignature ? row->m_pSignature : "";
+        const bool hidden = sig[0] == 'm';
+        for (unsigned i = 0; i < row->m_nArgCount; ++i) {
+            const uint8_t code = row->m_pArgCodes ? row->m_pArgCodes[i] : 0;
+            if (hidden && i == 0) {
+                ++word;
+                continue;
+            }
+            if (line.back() != '(')
+                line += ", ";
+            if (code == kScriptArgFloat) {
+                line += FloatText(flt < ScriptCall::kFloatSlots ? call->m_afFloats[flt] : 0.0f);
+                ++flt;
+            } else if (code == kScriptArgPointer || code == kScriptArgRecord) {
+                const float* p = reinterpret_cast<const float*>(word < ScriptCall::kWordSlots ? call->m_aWords[word] : 0);
+                line += p ? "(" + FloatText(p[0]) + " " + FloatText(p[1]) + " " + FloatText(p[2]) + ")" : "null";
+                ++word;
+            } else {
+                line += std::to_string(static_cast<int32_t>(word < ScriptCall::kWordSlots ? call->m_aWords[word] : 0));
+                ++word;
+            }
+        }
+        line += ")";
+        if (sig[0] == 'f') {
+            line += " -> " + FloatText(call->m_fFloatResult);
+        } else if (sig[0] == 'w') {
+            line += " -> " + std::to_string(static_cast<int32_t>(call->m_lWordResult));
+        } else if (sig[0] == 'm') {
+            const float* p = reinterpret_cast<const float*>(call->m_aWords[0]);
+            if (p)
+                line += " -> (" + FloatText(p[0]) + " " + FloatText(p[1]) + " " + FloatText(p[2]) + ")";
+        }
+        w->m_Trace.push_back(line);
+    }
+    return 1;
+}
+
+}  // namespace kvntest

@@ -1,0 +1,69 @@
+// A scripted world for script tests, on the native call hook: every native call a script makes
+// is written as one line (name, arguments, result); rows given an answer are answered from it
+// (a value, a sequence, a record written through the result pointer, the test LCG, or a
+// function), every other row runs its real body. Lines of the test's own (messages sent, states
+// entered and left) go into the same trace. One world at a time.
+#pragma once
+
+#include "engine/script/scriptcall.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kvntest {
+
+// The test LCG: x = (1103515245 x + 12345) mod 2^31, each draw x / 2^31 (as a float).
+struct ScriptWorldLcg {
+    uint32_t m_lState;
+    float Next();
+};
+
+class ScriptWorld {
+public:
+    ScriptWorld();
+    ~ScriptWorld();
+    ScriptWorld(const ScriptWorld&) = delete;
+    ScriptWorld& operator=(const ScriptWorld&) = delete;
+
+    // Answers of a row (by name); the last one given holds.
+    void Word(const char* row, uint64_t value);
+    void Float(const char* row, float value);
+    // A sequence: each call takes the next value; past the end the last one repeats.
+    void Words(const char* row, std::vector<uint64_t> values);
+    void Floats(const char* row, std::vector<float> values);
+    // Bytes written through the result pointer of an "m" row.
+    void Record(const char* row, const void* bytes, size_t size);
+    void Vec3(const char* row, float x, float y, float z);
+    void Lcg(const char* row, uint32_t seed);
+    void Function(const char* row, std::function<void(ScriptCall*)> answer);
+    // Forgets every answer and count (the trace stays unless cleared).
+    void Reset();
+
+    int Count(const char* row) const;
+    void Note(const std::string& line);
+
+    bool m_bTrace = true;
+    std::vector<std::string> m_Trace;
+
+private:
+    struct SAnswer {
+        int m_iKind = 0;
+        std::vector<uint64_t> m_Words;
+        std::vector<float> m_Floats;
+        std::vector<uint8_t> m_Bytes;
+        ScriptWorldLcg m_Lcg{};
+        std::function<void(ScriptCall*)> m_Function;
+        size_t m_lNext = 0;
+    };
+    static uint32_t Hook(const ScriptInterface* row, ScriptCall* call);
+    void Answer(const ScriptInterface* row, const SAnswer& a, ScriptCall* call);
+    SAnswer& At(const char* row);
+    std::map<const ScriptInterface*, SAnswer> m_Answers;
+    std::map<const ScriptInterface*, int> m_Counts;
+    ScriptCallHook m_pOld = nullptr;
+};
+
+}  // namespace kvntest
