@@ -152,7 +152,8 @@ void LauncherPumpEvents()
         // tab takes them); they do not reach ImGui.
         if (st->m_iCaptureRow >= 0 && IsCaptureEvent(e.type))
             continue;
-        ImGui_ImplSDL3_ProcessEvent(&e);
+        if (ImGui::GetCurrentContext() && ImGui::GetIO().BackendPlatformUserData)
+            ImGui_ImplSDL3_ProcessEvent(&e);
     }
 }
 

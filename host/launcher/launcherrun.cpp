@@ -162,8 +162,8 @@ void DrawToWindow(SLauncherState* st, SDL_GPUCommandBuffer* cmd)
 bool LauncherRun()
 {
     SLauncherState* st = LauncherState();
-    SDL_SetAtomicInt(&st->m_DialogDone, 0);
     *st = SLauncherState{};
+    SDL_SetAtomicInt(&st->m_DialogDone, 0);
     *LauncherScreens() = SLauncherScreens{};
     LauncherScreens()->m_lSelectedMod = -1;
     s_FocusAnim = SFocusAnim{};
@@ -177,6 +177,9 @@ bool LauncherRun()
         st->m_pszCapturePath = nullptr;
     st->m_bModelOnly = SDL_getenv("KELVANE_LAUNCHER_MODEL_ONLY") != nullptr;
 
+    // The driver libraries stay loaded past the device, so what they keep for the process is
+    // still theirs at exit.
+    GpuPinDriverLibraries();
     if (!SDL_InitSubSystem(SDL_INIT_VIDEO))
         return Fail("launcher: SDL video: %s");
     s_bVideoUp = true;
