@@ -438,4 +438,47 @@ TEST_F(LauncherScreenRows, ModSettingRowsChoiceWrapRequirementSafeModeAndTheTabs
     ModManagerState()->m_bSafeMode = 0;
 }
 
+// The stored value of "allow_mod_networking" in the configuration file, "" when missing.
+std::string StoredNetworking(const std::string& path)
+{
+    std::string text;
+    if (!kvntest::ReadFile(path, &text))
+        return "";
+    const size_t key = text.find("\"allow_mod_networking\"");
+    if (key == std::string::npos)
+        return "";
+    size_t at = text.find(':', key) + 1;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    return text.substr(at, text.compare(at, 4, "true") == 0 ? 4 : 5);
+}
+
+TEST_F(LauncherScreenRows, TheModsScreensNetworkRowSwitchesModNetworkingAndSavesIt)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    mods.Start();
+    ASSERT_EQ(ModManagerUserCount(), 0);
+    LauncherState()->m_iScreen = LSCREEN_MODS;
+    LauncherScreens()->m_alFocus[LSCREEN_MODS] = 0;
+    const auto frame = [&](bool right) {
+        ImGui::GetIO().AddKeyEvent(ImGuiKey_RightArrow, right);
+        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        DrawFrame();
+        ImGui::Render();
+    };
+    frame(false);
+    EXPECT_STREQ(s_Page.m_szFocusedLabel, "Allow Mod Networking") << "after the installed mods, the only row";
+    EXPECT_FALSE(Settings()->m_bAllowModNetworking);
+    frame(true);
+    EXPECT_TRUE(Settings()->m_bAllowModNetworking);
+    EXPECT_EQ(StoredNetworking(settings.ConfigPath()), "true") << "written at once";
+    frame(false);
+    frame(true);
+    EXPECT_FALSE(Settings()->m_bAllowModNetworking);
+    EXPECT_EQ(StoredNetworking(settings.ConfigPath()), "false");
+    EXPECT_EQ(LauncherState()->m_iScreen, LSCREEN_MODS);
+}
+
 }  // namespace
