@@ -318,6 +318,14 @@ TEST_F(LauncherScreenRows, DeleteOnABindingRowReturnsItsColumnOnce)
     Frame(row, right);
     EXPECT_EQ(*LauncherBindingCell(), 1);
     EXPECT_EQ(result, -1);
+    EXPECT_STREQ(s_Page.m_pszFocusedHelp, "Key C, controller X. Left and Right choose the column, Enter rebinds it, "
+                                          "Delete or Triangle / Y clears it.");
+    Frame([] { BindingRowCells(5, "Fire", "Shoots.", 0, SDL_SCANCODE_F, -1, true, "Mouse 1"); });
+    EXPECT_STREQ(s_Page.m_pszFocusedHelp, "Shoots. PC: Mouse 1 or F. Left and Right choose the key or the alternate, "
+                                          "Enter rebinds it, Delete clears it.");
+    Frame([] { BindingRowCells(6, "Use", nullptr, SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, 30, false, nullptr); });
+    EXPECT_STREQ(s_Page.m_pszFocusedHelp, "Key ENTER or ESC, controller none. Left and Right choose the column, Enter "
+                                          "rebinds it, Delete or Triangle / Y clears it.");
     SLauncherInput clear{};
     clear.m_bClear = true;
     Frame(row, clear);
