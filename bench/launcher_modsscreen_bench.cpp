@@ -5,6 +5,15 @@
 // invisible button and its hover test, the rule line, the focus bar's coverage of each label
 // and value, the slider's track and default mark, and per heading the letter-spaced text drawn
 // glyph by glyph; the scroll list clips them all, as ImGui clips the reference's text.
+// Rows, headings and values scrolled out of the list draw nothing (and an int or float row does
+// not format its value), as ImGui's text skips lines outside the clip rectangle.
+// Measured on the optimised tree (build/release, one core): ratio 5.9-6.0, about 138 us against
+// 23 us (before rows out of view skipped their drawing: 19). Instruction counts (callgrind, the
+// same run) agree, 34.8 M against 5.9 M: BeginRow alone is 16.8 M of ours (the row's ImGui item:
+// InvisibleButton 7.8 M, the row's ID 2.1 M, the zero item spacing pushed and popped 2.8 M, the
+// hover, click and visible tests), 2.85 times the whole reference, and the setting's enabled
+// and visible tests on every row another 3.0 M, so one ImGui item per row, as the rows are built,
+// bounds the ratio above 3 before any drawing.
 #include <benchmark/benchmark.h>
 
 #include "bench/timeagainstreference.h"
