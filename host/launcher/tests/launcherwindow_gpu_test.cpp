@@ -1,7 +1,7 @@
 // The launcher window of the built program under Xvfb on Mesa's software Vulkan, without game
 // data: captures of the main menu (also in safe mode), the mods screen with two fixture mods and
 // the settings screen's FILES tab at 800 x 450 (scale 0.5), each leaving kvn.config.json byte for
-// byte as it was; a live window driven by xdotool on a server of its own; and PLAY on the kit
+// byte as it was, and the two capture failures' lines; a live window driven by xdotool on a server of its own; and PLAY on the kit
 // installation starting the kit level in the launcher's window, its captures the same as those
 // of a --play run. The pictures and keys are checked by tests/fixtures/launcherwindow.py.
 #include "tests/support/kitplay.h"
@@ -100,6 +100,18 @@ TEST_F(LauncherWindow, CapturesShowTheScreensAndLeaveTheConfigurationAsItWas)
     Capture(plain, "", "safe", true);
     Capture(mods, "mods", "mods", false);
     Capture(mods, "settings:FILES", "files", false);
+
+    // The preview alone waits for a model no source has; a path that cannot be written is logged.
+    const std::string model = m_Dir / "model.png", nowhere = m_Dir / "no/such/folder/out.png";
+    const kvntest::SProcessResult m = kvntest::RunKelvane(
+        {"--user-dir", plain, "--launcher"}, Options({{"KELVANE_LAUNCHER_CAPTURE", model}, {"KELVANE_LAUNCHER_MODEL_ONLY", ""}}));
+    EXPECT_EQ(m.exitCode, 0) << m.err;
+    EXPECT_NE(m.err.find("launcher capture: select a game source with the Ridavizovo model"), std::string::npos) << m.err;
+    EXPECT_FALSE(kvntest::FileExists(model));
+    const kvntest::SProcessResult w =
+        kvntest::RunKelvane({"--user-dir", plain, "--launcher"}, Options({{"KELVANE_LAUNCHER_CAPTURE", nowhere}}));
+    EXPECT_EQ(w.exitCode, 0) << w.err;
+    EXPECT_NE(w.err.find("launcher capture: cannot write " + nowhere), std::string::npos) << w.err;
 }
 
 TEST_F(LauncherWindow, KeysMoveThroughTheMenusSwitchAndOrderModsAndQuit)
