@@ -489,4 +489,57 @@ TEST_F(LauncherScreenRows, TheModsScreensNetworkRowSwitchesModNetworkingAndSaves
     EXPECT_EQ(LauncherState()->m_iScreen, LSCREEN_MODS);
 }
 
+// Whole frames with keys pressed for one frame and let go in the next.
+void KeyFrame(ImGuiKey key)
+{
+    for (bool down : {true, false}) {
+        if (key != ImGuiKey_None)
+            ImGui::GetIO().AddKeyEvent(key, down);
+        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        DrawFrame();
+        ImGui::Render();
+    }
+}
+
+TEST_F(LauncherScreenRows, MenuFocusSkipsDisabledEntriesAndSettingsTabsAndBackSave)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    mods.Start();
+    LauncherState()->m_bRunning = true;
+    int& menu = LauncherScreens()->m_alFocus[LSCREEN_MENU];
+    menu = 0;
+    KeyFrame(ImGuiKey_None);
+    KeyFrame(ImGuiKey_DownArrow);
+    EXPECT_EQ(menu, 2) << "without a game source QUICK PLAY is skipped";
+    KeyFrame(ImGuiKey_UpArrow);
+    KeyFrame(ImGuiKey_UpArrow);
+    EXPECT_EQ(menu, 4) << "up from the first entry wraps to QUIT";
+    KeyFrame(ImGuiKey_UpArrow);
+    KeyFrame(ImGuiKey_Enter);
+    ASSERT_EQ(LauncherState()->m_iScreen, LSCREEN_SETTINGS);
+    EXPECT_FALSE(LauncherState()->m_bSettingsInOptions) << "the tab bar has the focus";
+
+    int& tab = LauncherState()->m_iSettingsTab;
+    tab = 0;
+    KeyFrame(ImGuiKey_UpArrow);
+    EXPECT_EQ(tab, 5) << "up on the tab bar wraps";
+    KeyFrame(ImGuiKey_Enter);
+    EXPECT_TRUE(LauncherState()->m_bSettingsInOptions);
+    KeyFrame(ImGuiKey_E);
+    EXPECT_EQ(tab, 0) << "E switches tabs while the rows have focus";
+    KeyFrame(ImGuiKey_Q);
+    KeyFrame(ImGuiKey_Q);
+    EXPECT_EQ(tab, 4);
+    KeyFrame(ImGuiKey_Escape);
+    EXPECT_FALSE(LauncherState()->m_bSettingsInOptions);
+    EXPECT_EQ(LauncherState()->m_iScreen, LSCREEN_SETTINGS);
+    EXPECT_FALSE(kvntest::FileExists(settings.ConfigPath()));
+    KeyFrame(ImGuiKey_Escape);
+    EXPECT_EQ(LauncherState()->m_iScreen, LSCREEN_MENU);
+    EXPECT_TRUE(kvntest::FileExists(settings.ConfigPath())) << "leaving the settings saves them";
+    EXPECT_EQ(menu, 3) << "the menu's focus stayed on SETTINGS";
+}
+
 }  // namespace
