@@ -542,4 +542,24 @@ TEST_F(LauncherScreenRows, MenuFocusSkipsDisabledEntriesAndSettingsTabsAndBackSa
     EXPECT_EQ(menu, 3) << "the menu's focus stayed on SETTINGS";
 }
 
+TEST_F(LauncherScreenRows, TheContractsEntryComesWithAModThatEnablesContracts)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(mods.Add("board", "m.board", {{"mod.json", R"({"id": "m.board", "name": "Board", "contracts": true})"}}));
+    mods.Start();
+    ASSERT_TRUE(ModManagerContractsEnabled());
+    LauncherState()->m_bRunning = true;
+    int& menu = LauncherScreens()->m_alFocus[LSCREEN_MENU];
+    menu = 0;
+    KeyFrame(ImGuiKey_None);
+    KeyFrame(ImGuiKey_DownArrow);
+    EXPECT_EQ(menu, 3) << "the greyed QUICK PLAY and CONTRACTS skipped: MODS";
+    KeyFrame(ImGuiKey_UpArrow);
+    KeyFrame(ImGuiKey_UpArrow);
+    EXPECT_EQ(menu, 5) << "six entries: QUIT last";
+    KeyFrame(ImGuiKey_Enter);
+    EXPECT_FALSE(LauncherState()->m_bRunning) << "QUIT";
+}
+
 }  // namespace
