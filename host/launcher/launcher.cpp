@@ -10,13 +10,6 @@
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
-// There is no launcher window yet: it returns at once as if the user had quit.
-bool LauncherRun()
-{
-    SDL_Log("launcher: no launcher window yet; start the game with --play");
-    return false;
-}
-
 // Without a launcher the game source is the configured installation: for a ZIP the root found
 // inside it, or, when the ZIP cannot be used, the path as configured, which then fails to open.
 // An empty text when none is configured.

@@ -2,7 +2,8 @@
 // and the quick start named on the command line.
 #pragma once
 
-// Shows the launcher until the user starts the game (true) or quits (false).
+// Shows the launcher window until the user starts the game (true), or quits, closes the window,
+// or a capture run ends (false).
 bool LauncherRun();
 // The PC installation chosen in the launcher or configured; an empty text when none is.
 const char* LauncherGameSource();

@@ -129,6 +129,7 @@ SRow BeginRow(const char* label, const char* help, float height, float labelSize
     ImGui::PopStyleVar();
     ImGui::PopID();
     row.m_bHovered = ImGui::IsItemHovered();
+    const bool visible = ImGui::IsItemVisible();
 
     SLauncherState* state = LauncherState();
     if (interactive) {
@@ -157,14 +158,14 @@ SRow BeginRow(const char* label, const char* help, float height, float labelSize
                 ImGui::SetScrollY(ImGui::GetScrollY() + (row.m_vMax.y - clipMax.y));
             s_Page.m_bScrollToFocus = false;
         }
-    } else {
+    } else if (visible) {
         if (interactive && row.m_bHovered)
             list->AddRectFilled(row.m_vMin, row.m_vMax, IM_COL32(11, 11, 12, 14));
         list->AddLine(ImVec2(row.m_vMin.x, row.m_vMax.y - 0.5f), ImVec2(row.m_vMax.x, row.m_vMax.y - 0.5f),
                       LauncherColour::kRule, 1.0f);
     }
 
-    if (label && *label) {
+    if (label && *label && (visible || row.m_bFocused)) {
         ImFont* font = LauncherBoldFont();
         const ImVec2 size = font->CalcTextSizeA(labelSize, FLT_MAX, 0.0f, label);
         const ImVec2 at(row.m_vMin.x + 18.0f * S, row.m_vMin.y + (height - size.y) / 2.0f);

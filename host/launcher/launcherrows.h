@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include <SDL3/SDL_atomic.h>
+#include <SDL3/SDL_gpu.h>
+#include <SDL3/SDL_joystick.h>
 #include <imgui.h>
 
 // One row as BeginRow placed it.
@@ -58,6 +60,13 @@ struct SLauncherInput {
     bool m_bRight;
     bool m_bAccept;
     bool m_bClear;
+    bool m_bUp;
+    bool m_bDown;
+    bool m_bBack;
+    bool m_bDefaults;
+    bool m_bPrevious;
+    bool m_bNext;
+    bool m_bStart;
 };
 
 // The launcher window's state the rows read and the dialogs hand their path through.
@@ -73,6 +82,21 @@ struct SLauncherState {
     // thread reads the path only after it has seen the flag.
     char m_szDialogPath[1024];
     SDL_AtomicInt m_DialogDone;
+    // The window's run (launcherrun.cpp).
+    SDL_GPUDevice* m_pDevice;
+    SDL_GPUTextureFormat m_eSwapchainFormat;
+    bool m_bRunning;
+    bool m_bPlay;                 // the result: start the game
+    int m_iLastScreen;            // last frame's screen, -1 before the first frame
+    bool m_bScreenEntered;        // the screen changed this frame
+    int m_iCaptureRow;            // binding capture: row id, -1 none
+    int m_iCaptureColumn;         // 0 key, 1 alternate key, 2 controller, -1 none
+    SDL_JoystickID m_iActiveGamepad;
+    uint64_t m_lCaptureDeadline;  // SDL ticks
+    bool m_bInputBlocked;
+    const char* m_pszCapturePath; // KELVANE_LAUNCHER_CAPTURE, null when unset
+    bool m_bModelOnly;            // KELVANE_LAUNCHER_MODEL_ONLY set
+    int m_iCapturedFrames;
 };
 
 extern SLauncherPage s_Page;

@@ -54,6 +54,9 @@ int RowValue(const SRow& row, const char* value, float fraction, bool arrows, fl
     const float S = s_Page.m_fScale;
     if (drag)
         *drag = -1.0f;
+    // A row scrolled out of its list draws nothing and, unfocused and not dragged, answers 0.
+    if (!row.m_bFocused && !DraggingThis(row) && !ImGui::IsRectVisible(row.m_vMin, row.m_vMax))
+        return 0;
     if (!value)
         value = "";
     if (SDL_strcmp(value, "OFF") == 0 || SDL_strcmp(value, "NONE") == 0)
@@ -140,10 +143,12 @@ bool IntRow(const char* label, const char* help, int* value, int minimum, int ma
 {
     const float S = s_Page.m_fScale;
     const SRow row = BeginRow(label, help, 52.0f * S, 19.0f * S, true);
-    char text[32];
-    if (*value == 0 && zeroText)
+    char text[32] = {};
+    // Only a row that is drawn needs its value as text.
+    const bool drawn = row.m_bFocused || ImGui::IsRectVisible(row.m_vMin, row.m_vMax);
+    if (drawn && *value == 0 && zeroText)
         SDL_strlcpy(text, zeroText, sizeof text);
-    else
+    else if (drawn)
         SDL_snprintf(text, sizeof text, format, *value);
     const float range = float(maximum - minimum);
     const float fraction = range > 0.0f ? float(*value - minimum) / range : 0.0f;
@@ -172,8 +177,9 @@ bool FloatRow(const char* label, const char* help, float* value, float minimum, 
 {
     const float S = s_Page.m_fScale;
     const SRow row = BeginRow(label, help, 52.0f * S, 19.0f * S, true);
-    char text[32];
-    SDL_snprintf(text, sizeof text, format, double(*value));
+    char text[32] = {};
+    if (row.m_bFocused || ImGui::IsRectVisible(row.m_vMin, row.m_vMax))
+        SDL_snprintf(text, sizeof text, format, double(*value));
     const float range = maximum - minimum;
     const float fraction = range > 0.0f ? (*value - minimum) / range : 0.0f;
     const float marker = defaultMark >= minimum && range > 0.0f ? (defaultMark - minimum) / range : -1.0f;

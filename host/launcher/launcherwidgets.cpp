@@ -79,7 +79,10 @@ int GroupLabelActions(const char* heading, const char* id)
     Space(s_Page.m_iRowCount == 0 ? 8.0f * S : 34.0f * S);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImDrawList* list = ImGui::GetWindowDrawList();
-    TrackedTextAt(list, 17.5f * S, ImVec2(at.x + 18.0f * S, at.y), LauncherColour::kInk, heading, 2.2f * S, 2);
+    // A heading scrolled out of its list is not drawn; its buttons and its place stay.
+    const bool visible = ImGui::IsRectVisible(ImVec2(at.x, at.y - 10.0f * S), ImVec2(at.x + W, at.y + 29.5f * S));
+    if (visible)
+        TrackedTextAt(list, 17.5f * S, ImVec2(at.x + 18.0f * S, at.y), LauncherColour::kInk, heading, 2.2f * S, 2);
     int result = 0;
     if (id) {
         ImGui::PushID(id);
@@ -92,7 +95,8 @@ int GroupLabelActions(const char* heading, const char* id)
         ImGui::SetCursorScreenPos(at);
         result = clear ? -1 : allOn ? 1 : 0;
     }
-    list->AddLine(ImVec2(at.x, at.y + 27.5f * S), ImVec2(at.x + W, at.y + 27.5f * S), IM_COL32(11, 11, 12, 64), 1.5f);
+    if (visible)
+        list->AddLine(ImVec2(at.x, at.y + 27.5f * S), ImVec2(at.x + W, at.y + 27.5f * S), IM_COL32(11, 11, 12, 64), 1.5f);
     Space(17.5f * S + 12.0f * S);
     return result;
 }

@@ -1,0 +1,565 @@
+// The launcher's screens in process: where it opens from the command line and the environment,
+// the automatic play, the scale, the gamepads it keeps (SDL virtual pads: the stick's threshold,
+// the active pad after a disconnection, the button names), and the composite rows in a headless
+// ImGui context (Delete on a binding row, ALL ON on the Brassling, mod choice, requirement, safe
+// mode and the tab's groups).
+#include "host/configfile.h"
+#include "host/launcher/launcherframe.h"
+#include "host/launcher/launcherrun.h"
+#include "host/launcher/launcherwidgets.h"
+#include "host/launcher/loadout.h"
+#include "host/launcher/quickstart.h"
+#include "host/mods/modmanagerstate.h"
+#include "host/mods/modsettings.h"
+#include "host/mods/tests/modtestsupport.h"
+#include "host/settings.h"
+#include "host/tests/hosttestsupport.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace {
+
+void ClearLauncherEnv()
+{
+    for (const char* name : {"KELVANE_LAUNCHER_SCREEN", "KELVANE_LAUNCHER_TAB", "KELVANE_LAUNCHER_ROW",
+                             "KELVANE_LAUNCHER_MISSION", "KELVANE_LAUNCHER_PLAY"})
+        hosttest::SetEnv(name, nullptr);
+}
+
+TEST(LauncherStart, ScreenTabRowAndMissionFromTheCommandLineAndEnvironment)
+{
+    ClearLauncherEnv();
+    struct SCase {
+        const char* screen;
+        const char* tab;
+        const char* envScreen;
+        const char* envTab;
+        bool touch;
+        int wantScreen, wantTab;
+        bool wantTouch;
+    } const cases[] = {
+        {"settings:FILES", "", nullptr, nullptr, false, 4, 5, false},
+        {"Settings", "enhancements", nullptr, nullptr, false, 4, 1, false},
+        {"mods", "DISPLAY", nullptr, nullptr, false, 3, 0, false},        // the screen's name wins
+        {"missions:buttons", "", nullptr, nullptr, false, 1, 4, false},
+        {"main", "controls", nullptr, nullptr, false, 4, 3, false},       // a tab alone opens settings
+        {"main", "enhancements", nullptr, nullptr, false, 4, 0, false},   // only "settings" knows that name
+        {"touch_layout", "", nullptr, nullptr, false, 0, 0, false},       // no touch controls here
+        {"touch_layout", "", nullptr, nullptr, true, 4, 3, true},
+        {"bindings", "", nullptr, nullptr, false, 4, 4, false},
+        {"", "", "contracts", nullptr, false, 2, 0, false},
+        {"", "", nullptr, "Buttons", false, 4, 4, false},
+        {"setup", "", "mods", "files", false, 1, 5, false},                // the command line first
+        {"settings:files", "GRAPHICS", nullptr, nullptr, false, 4, 1, false},
+    };
+    for (const SCase& c : cases) {
+        hosttest::SetEnv("KELVANE_LAUNCHER_SCREEN", c.envScreen);
+        hosttest::SetEnv("KELVANE_LAUNCHER_TAB", c.envTab);
+        const SLauncherStart s = LauncherChooseStart(c.screen, c.tab, false, 0, c.touch);
+        const std::string what = std::string(c.screen) + "|" + c.tab;
+        EXPECT_EQ(s.m_iScreen, c.wantScreen) << what;
+        EXPECT_EQ(s.m_iTab, c.wantTab) << what;
+        EXPECT_EQ(s.m_bEditTouchLayout, c.wantTouch) << what;
+        EXPECT_FALSE(s.m_bRowSet) << what;
+    }
+    ClearLauncherEnv();
+
+    EXPECT_EQ(LauncherChooseStart("settings", "", true, -3, false).m_iRow, 0);
+    EXPECT_EQ(LauncherChooseStart("settings", "", true, 7, false).m_iRow, 7);
+    for (const auto& [text, row] : {std::pair{"7", 7}, {"-2", 0}, {"abc", 0}}) {
+        hosttest::SetEnv("KELVANE_LAUNCHER_ROW", text);
+        const SLauncherStart s = LauncherChooseStart("", "", false, 0, false);
+        EXPECT_TRUE(s.m_bRowSet) << text;
+        EXPECT_EQ(s.m_iRow, row) << text;
+    }
+    hosttest::SetEnv("KELVANE_LAUNCHER_ROW", "9");
+    EXPECT_EQ(LauncherChooseStart("", "", true, 2, false).m_iRow, 2) << "--launcher-row before the environment";
+    hosttest::SetEnv("KELVANE_LAUNCHER_ROW", nullptr);
+
+    EXPECT_EQ(LauncherChooseStart("", "", false, 0, false).m_iMission, 0) << "not given";
+    for (const auto& [text, mission] : {std::pair{"M00", 1}, {"rehearsal", 1}, {"nothing like it", 1}, {"M02", 6}, {"12", 12}}) {
+        hosttest::SetEnv("KELVANE_LAUNCHER_MISSION", text);
+        EXPECT_EQ(LauncherChooseStart("", "", false, 0, false).m_iMission, mission) << text;
+    }
+    ClearLauncherEnv();
+}
+
+TEST(LauncherStart, QuickPlayFromTheEnvironmentNeedsAValidSource)
+{
+    hosttest::SettingsSandbox sandbox;
+    ClearLauncherEnv();
+    kvntest::TempDir kit;
+    const kvntest::SProcessResult made =
+        kvntest::RunPython({kvntest::FixturePath("scenekit/kitinstall.py"), "install", kit / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string config = sandbox.ConfigPath();
+
+    hosttest::SetEnv("KELVANE_LAUNCHER_PLAY", "quick");
+    EXPECT_FALSE(LauncherAutoPlay()) << "no source: the launcher runs";
+    SDL_strlcpy(Settings()->m_szPcInstall, (kit / "nowhere").c_str(), sizeof Settings()->m_szPcInstall);
+    EXPECT_FALSE(LauncherAutoPlay()) << "a source that is not an installation";
+    EXPECT_FALSE(kvntest::FileExists(config));
+
+    SDL_strlcpy(Settings()->m_szPcInstall, (kit / "pc").c_str(), sizeof Settings()->m_szPcInstall);
+    QuickStart()->m_bArmed = false;
+    ASSERT_TRUE(LauncherAutoPlay());
+    EXPECT_TRUE(QuickStart()->m_bArmed);
+    EXPECT_TRUE(LauncherState()->m_bPlay);
+    EXPECT_FALSE(LauncherState()->m_bRunning);
+    EXPECT_TRUE(kvntest::FileExists(config)) << "\"quick\" saves the settings";
+
+    ASSERT_TRUE(kvntest::WriteFile(config, "unchanged"));
+    hosttest::SetEnv("KELVANE_LAUNCHER_PLAY", "Quick");
+    ASSERT_TRUE(LauncherAutoPlay());
+    EXPECT_FALSE(QuickStart()->m_bArmed) << "only \"quick\" exactly starts at the mission";
+    std::string text;
+    ASSERT_TRUE(kvntest::ReadFile(config, &text));
+    EXPECT_EQ(text, "unchanged") << "any other value saves nothing";
+    ClearLauncherEnv();
+    *LauncherState() = SLauncherState{};
+    *QuickStart() = SQuickStart{};
+}
+
+TEST(LauncherStart, ScaleFollowsTheHeight)
+{
+    EXPECT_FLOAT_EQ(LauncherScale(450.0f), 0.5f);
+    EXPECT_FLOAT_EQ(LauncherScale(900.0f), 1.0f);
+    EXPECT_FLOAT_EQ(LauncherScale(2000.0f), 1.5f);
+    EXPECT_FLOAT_EQ(LauncherScale(100.0f), 0.4f);
+    const SLauncherLayout L = LauncherComputeLayout(ImVec2(0, 0), ImVec2(800, 450));
+    EXPECT_FLOAT_EQ(L.m_fMargin, 38.4f);
+    EXPECT_FLOAT_EQ(L.m_fLeftWidth, 204.0f);
+    EXPECT_FLOAT_EQ(L.m_fContentLeft, 284.0f) << "0.355 of the width beats 48 S + margin + column";
+    EXPECT_FLOAT_EQ(L.m_fContentWidth, 800.0f - 38.4f - 284.0f);
+}
+
+// A headless ImGui frame around the launcher's rows, with SDL's virtual gamepads.
+class LauncherScreenRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SDL_SetHint(SDL_HINT_GAMECONTROLLERTYPE, "0x1234/0x5678=PS4");
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD)) << SDL_GetError();
+        m_pContext = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.Fonts->AddFontDefault();
+        io.Fonts->Build();
+        io.DisplaySize = ImVec2(800, 1000);
+        s_Page = SLauncherPage{};
+        s_Page.m_fScale = 1.0f;
+        s_Page.m_fWidth = 800.0f;
+        s_Page.m_bRowsFocused = true;
+        s_FocusAnim = SFocusAnim{};
+        *LauncherState() = SLauncherState{};
+        LauncherState()->m_iCaptureRow = -1;
+        LauncherState()->m_iCaptureColumn = -1;
+        *LauncherBindingCell() = 0;
+    }
+    void TearDown() override
+    {
+        LauncherCloseGamepads();
+        for (SDL_JoystickID id : m_Attached)
+            SDL_DetachVirtualJoystick(id);
+        SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+        SDL_ResetHint(SDL_HINT_GAMECONTROLLERTYPE);
+        ImGui::DestroyContext(m_pContext);
+        *LauncherState() = SLauncherState{};
+        Settings()->m_eButtonIcons = ICONS_AUTO;
+    }
+    SDL_JoystickID Attach(Uint16 product)
+    {
+        SDL_VirtualJoystickDesc desc;
+        SDL_INIT_INTERFACE(&desc);
+        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.vendor_id = 0x1234;
+        desc.product_id = product;
+        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+        desc.name = "kelvane launcher pad";
+        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+        EXPECT_NE(id, 0u) << SDL_GetError();
+        m_Attached.push_back(id);
+        return id;
+    }
+    void Detach(SDL_JoystickID id)
+    {
+        SDL_DetachVirtualJoystick(id);
+        m_Attached.erase(std::find(m_Attached.begin(), m_Attached.end(), id));
+    }
+    // The virtual pads' state through SDL, then the launcher's events.
+    void Pump()
+    {
+        SDL_UpdateJoysticks();
+        LauncherPumpEvents();
+    }
+    // One frame: the gamepad fed, the navigation read, `rows` drawn.
+    void Frame(const std::function<void()>& rows, SLauncherInput input = {}, bool feed = false)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60.0f;
+        if (feed)
+            LauncherFeedGamepad();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(io.DisplaySize);
+        ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+        if (feed)
+            LauncherReadNavigation(false);
+        else
+            s_Input = input;
+        s_Page.m_iRowCount = 0;
+        s_Page.m_bLeftRightClaimed = false;
+        s_Page.m_bClearClaimed = false;
+        s_FocusAnim.m_bHasTarget = false;
+        s_FocusAnim.m_bAnimated = false;
+        rows();
+        ImGui::End();
+        ImGui::Render();
+    }
+    ImGuiContext* m_pContext = nullptr;
+    std::vector<SDL_JoystickID> m_Attached;
+};
+
+TEST_F(LauncherScreenRows, TheStickPastItsThresholdMovesTheFocusAndTheFirstRemainingPadTakesOver)
+{
+    const SDL_JoystickID a = Attach(0x5678);
+    const SDL_JoystickID b = Attach(0x9999);
+    RefreshGamepads();
+    ASSERT_EQ(LauncherGamepadCount(), 2);
+    ASSERT_EQ(LauncherState()->m_iActiveGamepad, a) << "the first pad is active";
+
+    // A stick push on the second pad past 16,000 makes it active; it feeds the d-pad's down.
+    SDL_Joystick* second = SDL_GetJoystickFromID(b);
+    ASSERT_NE(second, nullptr);
+    struct SCase {
+        Sint16 y;
+        bool down;
+    } const cases[] = {{16000, false}, {16001, true}, {-16001, false}};
+    for (const SCase& c : cases) {
+        SDL_SetJoystickVirtualAxis(second, SDL_GAMEPAD_AXIS_LEFTY, c.y);
+        Pump();
+        if (c.y > 16000)
+            EXPECT_EQ(LauncherState()->m_iActiveGamepad, b);
+        int focus = 0;
+        const auto rows = [&] {
+            s_Page.m_iFocusedRow = 0;
+            for (const char* label : {"One", "Two", "Three"})
+                BeginRow(label, nullptr, 52.0f, 19.0f, true);
+            LauncherMoveRowFocus(&focus);
+        };
+        Frame(rows, {}, true);  // the key goes down
+        EXPECT_EQ(s_Input.m_bDown, c.down) << c.y;
+        EXPECT_EQ(focus, c.down ? 1 : c.y < -16000 ? 2 : 0) << c.y << ": up from the first row wraps to the last";
+        SDL_SetJoystickVirtualAxis(second, SDL_GAMEPAD_AXIS_LEFTY, 0);
+        Pump();
+        Frame([] {}, {}, true);
+    }
+    ASSERT_EQ(LauncherState()->m_iActiveGamepad, b);
+
+    Detach(b);
+    Pump();
+    EXPECT_EQ(LauncherGamepadCount(), 1);
+    EXPECT_EQ(LauncherState()->m_iActiveGamepad, a) << "the first remaining pad";
+    Detach(a);
+    Pump();
+    EXPECT_EQ(LauncherGamepadCount(), 0);
+    EXPECT_EQ(LauncherState()->m_iActiveGamepad, 0u);
+    Frame([] {}, {}, true);
+    EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadDpadDown)) << "no pad: its keys read released";
+}
+
+TEST_F(LauncherScreenRows, ButtonNamesFollowTheIconSettingAndThePadsSouthLabel)
+{
+    Settings()->m_eButtonIcons = ICONS_XBOX;
+    EXPECT_STREQ(GamepadText(0), "A");
+    EXPECT_STREQ(GamepadText(4), "VIEW");
+    EXPECT_STREQ(GamepadText(10), "RB");
+    EXPECT_STREQ(GamepadText(26), "LT");
+    EXPECT_STREQ(GamepadText(21), "MISC 2");
+    EXPECT_EQ(GamepadText(28), nullptr);
+    EXPECT_EQ(GamepadText(-1), nullptr);
+    Settings()->m_eButtonIcons = ICONS_PLAYSTATION;
+    EXPECT_STREQ(GamepadText(0), "CROSS");
+    EXPECT_STREQ(GamepadText(5), "PS");
+    EXPECT_STREQ(GamepadText(9), "L1");
+    EXPECT_STREQ(GamepadText(13), "D-PAD LEFT");
+    EXPECT_STREQ(GamepadText(27), "R2");
+
+    Settings()->m_eButtonIcons = ICONS_AUTO;
+    EXPECT_STREQ(GamepadText(3), "Y") << "no pad: the Xbox names";
+    EXPECT_STREQ(LauncherAcceptKey(), "Enter");
+    EXPECT_STREQ(LauncherBackKey(), "Esc");
+    EXPECT_STREQ(LauncherClearKey(), "Del");
+    const SDL_JoystickID ps = Attach(0x5678);  // SDL labels this pad's south button Cross
+    RefreshGamepads();
+    EXPECT_STREQ(GamepadText(3), "TRIANGLE");
+    EXPECT_STREQ(LauncherAcceptKey(), "Cross");
+    EXPECT_STREQ(LauncherBackKey(), "Circle");
+    EXPECT_STREQ(LauncherClearKey(), "Triangle");
+    Attach(0x9999);
+    Detach(ps);
+    Pump();
+    EXPECT_STREQ(GamepadText(3), "Y") << "an Xbox-style pad";
+    EXPECT_STREQ(LauncherAcceptKey(), "A");
+}
+
+TEST_F(LauncherScreenRows, DeleteOnABindingRowReturnsItsColumnOnce)
+{
+    int result = -2;
+    const auto row = [&] { result = BindingRowCells(3, "CROUCH", nullptr, SDL_SCANCODE_C, 0, 2, false, nullptr); };
+    SLauncherInput right{};
+    right.m_bRight = true;
+    Frame(row, right);
+    EXPECT_EQ(*LauncherBindingCell(), 1);
+    EXPECT_EQ(result, -1);
+    EXPECT_STREQ(s_Page.m_pszFocusedHelp, "Key C, controller X. Left and Right choose the column, Enter rebinds it, "
+                                          "Delete or Triangle / Y clears it.");
+    Frame([] { BindingRowCells(5, "Fire", "Shoots.", 0, SDL_SCANCODE_F, -1, true, "Mouse 1"); });
+    EXPECT_STREQ(s_Page.m_pszFocusedHelp, "Shoots. PC: Mouse 1 or F. Left and Right choose the key or the alternate, "
+                                          "Enter rebinds it, Delete clears it.");
+    Frame([] { BindingRowCells(6, "Use", nullptr, SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, 30, false, nullptr); });
+    EXPECT_STREQ(s_Page.m_pszFocusedHelp, "Key ENTER or ESC, controller none. Left and Right choose the column, Enter "
+                                          "rebinds it, Delete or Triangle / Y clears it.");
+    SLauncherInput clear{};
+    clear.m_bClear = true;
+    Frame(row, clear);
+    EXPECT_EQ(result, 1) << "the alternate key's column";
+    EXPECT_TRUE(s_Page.m_bClearClaimed);
+    Frame(row);
+    EXPECT_EQ(result, -1) << "once";
+    // Right past the controller column stays there; a keyboard-only row stops at the alternate.
+    Frame(row, right);
+    Frame(row, right);
+    EXPECT_EQ(*LauncherBindingCell(), 2);
+    Frame([] { BindingRowCells(4, "Menu", nullptr, SDL_SCANCODE_M, 0, -1, true, nullptr); }, right);
+    EXPECT_EQ(*LauncherBindingCell(), 1);
+    // Accept starts a capture on the selected column with a five-second deadline.
+    SLauncherInput accept{};
+    accept.m_bAccept = true;
+    const Uint64 before = SDL_GetTicks();
+    Frame(row, accept);
+    EXPECT_EQ(LauncherState()->m_iCaptureRow, 3);
+    EXPECT_EQ(LauncherState()->m_iCaptureColumn, 1);
+    EXPECT_GE(LauncherState()->m_lCaptureDeadline, before + 5000);
+}
+
+// The width the heading buttons give their tracked labels.
+float Tracked(const char* text, float size, float tracking)
+{
+    float w = 0.0f;
+    for (const char* p = text; *p; ++p)
+        w += ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, p, p + 1).x + tracking;
+    return w;
+}
+
+TEST_F(LauncherScreenRows, AllOnOnTheBrasslingsHeadingFitsAllButTheReplacedOnes)
+{
+    LoadoutFromText("");
+    ASSERT_STREQ(LoadoutWeaponName(0), "Brassling");
+    bool changed = false;
+    const auto rows = [&] { changed = UpgradeRows(0) || changed; };
+    Frame(rows);
+    const float clearWidth = Tracked("CLEAR", 12.5f, 1.8f) + 24.0f;
+    const float allWidth = Tracked("ALL ON", 12.5f, 1.8f) + 24.0f;
+    const ImVec2 at(800.0f - 10.0f - clearWidth - 8.0f - allWidth / 2.0f, 8.0f + (17.5f - 26.0f) / 2.0f - 1.0f + 13.0f);
+    for (bool down : {false, true, false}) {
+        ImGui::GetIO().AddMousePosEvent(at.x, at.y);
+        ImGui::GetIO().AddMouseButtonEvent(0, down);
+        Frame(rows);
+    }
+    EXPECT_TRUE(changed);
+    int off = 0;
+    for (int i = 0; i < LoadoutUpgradeCount(0); ++i)
+        off += LoadoutUpgradeOn(0, i) ? 0 : 1;
+    EXPECT_EQ(off, 4);
+    EXPECT_EQ(LoadoutUpgradeMask(0), (LoadoutSetAllUpgrades(0, true), LoadoutUpgradeMask(0)));
+    LoadoutFromText("");
+}
+
+const char* const kLooks = R"({"id": "m.looks", "name": "Looks", "settings": [
+  {"key": "mode", "label": "MODE", "type": "choice", "choices": ["a", "b", "c"], "default": "c", "tab": "display", "group": "Look"},
+  {"key": "flag", "label": "Flag", "type": "bool", "default": false, "tab": "display"},
+  {"key": "extra", "label": "Extra", "type": "bool", "default": true, "requires": "flag", "tab": "display"}]})";
+const char* const kMore = R"({"id": "m.more", "name": "More", "settings": [
+  {"key": "size", "label": "Size", "type": "int", "default": 2, "min": 0, "max": 5, "tab": "display", "group": "LOOK"},
+  {"key": "gone", "label": "Gone", "type": "int", "default": 2, "min": 0, "max": 5, "tab": "files", "group": "Other"}]})";
+
+TEST_F(LauncherScreenRows, ModSettingRowsChoiceWrapRequirementSafeModeAndTheTabsGroups)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(mods.Add("looks", "m.looks", {{"mod.json", kLooks}}));
+    ASSERT_TRUE(mods.Add("more", "m.more", {{"mod.json", kMore}}));
+    mods.Start();
+    int looks = -1, more = -1;
+    for (int i = 0; i < ModManagerCount(); ++i) {
+        if (SDL_strcmp(ModManagerGet(i)->m_szId, "m.looks") == 0)
+            looks = i;
+        if (SDL_strcmp(ModManagerGet(i)->m_szId, "m.more") == 0)
+            more = i;
+    }
+    ASSERT_GE(looks, 0);
+    ASSERT_GE(more, 0);
+
+    // One group per name whatever its case, in order of first appearance; a tab's own group is left out.
+    const char* groups[8];
+    ASSERT_EQ(LauncherOtherModGroups("display", nullptr, 0, groups, 8), 2);
+    EXPECT_STREQ(groups[0], "Look");
+    EXPECT_STREQ(groups[1], "Looks") << "a user mod's settings without a group go under its name";
+    const char* own[] = {"look"};
+    ASSERT_EQ(LauncherOtherModGroups("display", own, 1, groups, 8), 1);
+    EXPECT_STREQ(groups[0], "Looks");
+    int drawn = 0;
+    Frame([&] {
+        DrawModSettings("display", "lOOk");
+        drawn = s_Page.m_iRowCount;
+    });
+    EXPECT_EQ(drawn, 2) << "both mods' settings of the group, together";
+
+    // The choice row at its last choice: Right selects the first.
+    SLauncherInput right{};
+    right.m_bRight = true;
+    Frame([&] { ModSettingRow(looks, 0, nullptr); }, right);
+    EXPECT_EQ(ModManagerSettingGet(looks, 0)->m_iValueChoice, 0);
+
+    // "extra" needs "flag": not focusable and shown as a dash until it is met.
+    Frame([&] { ModSettingRow(looks, 2, nullptr); }, right);
+    EXPECT_FALSE(s_Page.m_abInteractive[0]);
+    EXPECT_TRUE(ModManagerSettingGet(looks, 2)->m_bValueBool) << "unchanged";
+    ASSERT_TRUE(ModManagerSettingSetBool(looks, 1, true));
+    Frame([&] { ModSettingRow(looks, 2, nullptr); }, right);
+    EXPECT_TRUE(s_Page.m_abInteractive[0]);
+    EXPECT_FALSE(ModManagerSettingGet(looks, 2)->m_bValueBool);
+
+    // Safe mode: a user mod's settings are shown but cannot change.
+    ModManagerState()->m_bSafeMode = 1;
+    Frame([&] { ModSettingRow(looks, 0, nullptr); }, right);
+    EXPECT_EQ(ModManagerSettingGet(looks, 0)->m_iValueChoice, 0);
+    Frame([&] { ModSettingRow(looks, 2, nullptr); }, right);
+    EXPECT_FALSE(s_Page.m_abInteractive[0]);
+    ModManagerState()->m_bSafeMode = 0;
+}
+
+// The stored value of "allow_mod_networking" in the configuration file, "" when missing.
+std::string StoredNetworking(const std::string& path)
+{
+    std::string text;
+    if (!kvntest::ReadFile(path, &text))
+        return "";
+    const size_t key = text.find("\"allow_mod_networking\"");
+    if (key == std::string::npos)
+        return "";
+    size_t at = text.find(':', key) + 1;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    return text.substr(at, text.compare(at, 4, "true") == 0 ? 4 : 5);
+}
+
+TEST_F(LauncherScreenRows, TheModsScreensNetworkRowSwitchesModNetworkingAndSavesIt)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    mods.Start();
+    ASSERT_EQ(ModManagerUserCount(), 0);
+    LauncherState()->m_iScreen = LSCREEN_MODS;
+    LauncherScreens()->m_alFocus[LSCREEN_MODS] = 0;
+    const auto frame = [&](bool right) {
+        ImGui::GetIO().AddKeyEvent(ImGuiKey_RightArrow, right);
+        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        DrawFrame();
+        ImGui::Render();
+    };
+    frame(false);
+    EXPECT_STREQ(s_Page.m_szFocusedLabel, "Allow Mod Networking") << "after the installed mods, the only row";
+    EXPECT_FALSE(Settings()->m_bAllowModNetworking);
+    frame(true);
+    EXPECT_TRUE(Settings()->m_bAllowModNetworking);
+    EXPECT_EQ(StoredNetworking(settings.ConfigPath()), "true") << "written at once";
+    frame(false);
+    frame(true);
+    EXPECT_FALSE(Settings()->m_bAllowModNetworking);
+    EXPECT_EQ(StoredNetworking(settings.ConfigPath()), "false");
+    EXPECT_EQ(LauncherState()->m_iScreen, LSCREEN_MODS);
+}
+
+// Whole frames with keys pressed for one frame and let go in the next.
+void KeyFrame(ImGuiKey key)
+{
+    for (bool down : {true, false}) {
+        if (key != ImGuiKey_None)
+            ImGui::GetIO().AddKeyEvent(key, down);
+        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        DrawFrame();
+        ImGui::Render();
+    }
+}
+
+TEST_F(LauncherScreenRows, MenuFocusSkipsDisabledEntriesAndSettingsTabsAndBackSave)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    mods.Start();
+    LauncherState()->m_bRunning = true;
+    int& menu = LauncherScreens()->m_alFocus[LSCREEN_MENU];
+    menu = 0;
+    KeyFrame(ImGuiKey_None);
+    KeyFrame(ImGuiKey_DownArrow);
+    EXPECT_EQ(menu, 2) << "without a game source QUICK PLAY is skipped";
+    KeyFrame(ImGuiKey_UpArrow);
+    KeyFrame(ImGuiKey_UpArrow);
+    EXPECT_EQ(menu, 4) << "up from the first entry wraps to QUIT";
+    KeyFrame(ImGuiKey_UpArrow);
+    KeyFrame(ImGuiKey_Enter);
+    ASSERT_EQ(LauncherState()->m_iScreen, LSCREEN_SETTINGS);
+    EXPECT_FALSE(LauncherState()->m_bSettingsInOptions) << "the tab bar has the focus";
+
+    int& tab = LauncherState()->m_iSettingsTab;
+    tab = 0;
+    KeyFrame(ImGuiKey_UpArrow);
+    EXPECT_EQ(tab, 5) << "up on the tab bar wraps";
+    KeyFrame(ImGuiKey_Enter);
+    EXPECT_TRUE(LauncherState()->m_bSettingsInOptions);
+    KeyFrame(ImGuiKey_E);
+    EXPECT_EQ(tab, 0) << "E switches tabs while the rows have focus";
+    KeyFrame(ImGuiKey_Q);
+    KeyFrame(ImGuiKey_Q);
+    EXPECT_EQ(tab, 4);
+    KeyFrame(ImGuiKey_Escape);
+    EXPECT_FALSE(LauncherState()->m_bSettingsInOptions);
+    EXPECT_EQ(LauncherState()->m_iScreen, LSCREEN_SETTINGS);
+    EXPECT_FALSE(kvntest::FileExists(settings.ConfigPath()));
+    KeyFrame(ImGuiKey_Escape);
+    EXPECT_EQ(LauncherState()->m_iScreen, LSCREEN_MENU);
+    EXPECT_TRUE(kvntest::FileExists(settings.ConfigPath())) << "leaving the settings saves them";
+    EXPECT_EQ(menu, 3) << "the menu's focus stayed on SETTINGS";
+}
+
+TEST_F(LauncherScreenRows, TheContractsEntryComesWithAModThatEnablesContracts)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(mods.Add("board", "m.board", {{"mod.json", R"({"id": "m.board", "name": "Board", "contracts": true})"}}));
+    mods.Start();
+    ASSERT_TRUE(ModManagerContractsEnabled());
+    LauncherState()->m_bRunning = true;
+    int& menu = LauncherScreens()->m_alFocus[LSCREEN_MENU];
+    menu = 0;
+    KeyFrame(ImGuiKey_None);
+    KeyFrame(ImGuiKey_DownArrow);
+    EXPECT_EQ(menu, 3) << "the greyed QUICK PLAY and CONTRACTS skipped: MODS";
+    KeyFrame(ImGuiKey_UpArrow);
+    KeyFrame(ImGuiKey_UpArrow);
+    EXPECT_EQ(menu, 5) << "six entries: QUIT last";
+    KeyFrame(ImGuiKey_Enter);
+    EXPECT_FALSE(LauncherState()->m_bRunning) << "QUIT";
+}
+
+}  // namespace
