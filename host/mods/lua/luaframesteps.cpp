@@ -19,8 +19,5 @@ void ModLuaGhostsClear() {}
 void ModLuaAiTagsClear() {}
 void ModLuaLevelMissionSceneUnloaded() {}
 
-void ModLuaScriptHookRemove() {}
 void PortModHudShutdownGpu() {}
-void ReleaseApiStrings() {}
-void ModLuaReleaseReplacedScripts(lua_State*) {}
 void ModLuaGhostsFree() {}
