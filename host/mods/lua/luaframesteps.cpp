@@ -11,7 +11,6 @@ void ModLuaProjectilesStep(float) {}
 void ModLuaAiStep(float) {}
 void ModLuaPatrolsStep(float) {}
 
-void ModLuaOutcomeSuppressReset() {}
 void ModLuaGhostRecordingStop() {}
 void ModLuaPatrolsClear() {}
 void ClearProjectiles() {}

@@ -18,6 +18,7 @@ void ModLuaRegisterGameplay(lua_State* L)
     ModLuaRegisterContracts(L);
     ModLuaRegisterActions(L);
     ModLuaRegisterNet(L);
+    ModLuaRegisterMission(L);
     ModLuaRegisterDifficulty(L);
 }
 void ModLuaRegisterEquipment(lua_State*) {}

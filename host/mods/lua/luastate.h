@@ -123,6 +123,8 @@ struct SModLuaRuntime {
     SModScriptHooks m_Scripts;
     // kvn.difficulty's overrides (moddifficulty.h).
     SDifficultyOverride m_Difficulty;
+    // kvn.mission's custom rules: the stock mission outcome is the mod's (apihooks.cpp).
+    uint8_t m_bCustomRules;
     // The console log: a ring of the last lines.
     char m_aszConsole[kModLuaConsoleLines][kModLuaConsoleLineSize];
     int32_t m_iConsoleNext;
