@@ -1,8 +1,9 @@
 // Every native kvn.api may call, through the trampoline a mod's call takes, with the input's
 // words, floats and strings, on a small scene (a root room, a group and objects) with game data:
 // the natives were written for compiled scripts and must stand any value a mod passes. Each input
-// is a list of calls: a row selector (two bytes) and, per argument letter, four bytes for a word
-// or a float, or a length byte and that many bytes for a string (255: nil).
+// is a list of calls: a row selector (two bytes) and, per argument letter, four bytes for a
+// float, a length byte and that many bytes for a string (255: nil), and for a word a tag byte:
+// below 64 the ref of one of the scene's objects, else four bytes of any value.
 #include "engine/scene/gamedata.h"
 #include "engine/scene/zgroup.h"
 #include "engine/script/scriptcall.h"
@@ -36,6 +37,7 @@ struct SModApiFuzz {
     kvnfuzz::SSaveFuzzScene* m_pScene = nullptr;
     ZTK3GameData* m_pGame = nullptr;
     std::vector<const ScriptInterface*> m_Rows;
+    std::vector<uint32_t> m_Refs;
     lua_State* m_pState = nullptr;
     int m_iEnv = LUA_NOREF;
 };
@@ -64,6 +66,11 @@ void MakeScene(SModApiFuzz& fuzz)
         root->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
     if (group)
         static_cast<ZGROUP*>(group)->CreateGeom("Inner", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    fuzz.m_Refs.push_back(uint32_t(root->GetRef()));
+    for (const char* name : {"Group", "Crate", "Door", "Guard", "Group\\Inner"}) {
+        if (const unsigned long ref = fuzz.m_pScene->m_pDb->GetREFByName(name))
+            fuzz.m_Refs.push_back(uint32_t(ref));
+    }
     fuzz.m_pGame = new ZTK3GameData();
     g_pGameData = fuzz.m_pGame;
 }
@@ -125,8 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 kvnfuzz::Take(at, end, value);
                 lua_pushnumber(L, value);
             } else {
+                uint8_t tag = 64;
+                kvnfuzz::Take(at, end, tag);
                 int32_t value = 0;
-                kvnfuzz::Take(at, end, value);
+                if (tag < 64)
+                    value = int32_t(fuzz.m_Refs[tag % fuzz.m_Refs.size()]);
+                else
+                    kvnfuzz::Take(at, end, value);
                 lua_pushinteger(L, value);
             }
         }
