@@ -240,9 +240,6 @@ ZBaseGeom* ZGeomBuffer::GeomRefToBasePtr(unsigned long ref) const
             }
             return nullptr;
         }
-        // A direct ref carries no generation: a slot that holds no record names nothing.
-        if (m_pRecords->State(slot) < 0)
-            return nullptr;
         return Record(slot);
     }
     uint32_t index = value - 1;

@@ -3,6 +3,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/geom.h"
+#include "engine/script/scriptmessages.h"
 #include "host/mods/lua/luaframesteps.h"
 #include "host/mods/lua/luastate.h"
 #include "host/mods/lua/scriptbridge.h"
@@ -33,6 +34,15 @@ bool MatchesHook(SModMessageHook& hook, unsigned short id, const char* name)
     if (hook.m_nId != 0 && hook.m_nId == id)
         return true;
     return name[0] && SDL_strcasecmp(name, hook.m_szName) == 0;
+}
+
+// The message's name: the script messages' own, else the engine's; "" when it has none.
+const char* MessageName(unsigned short id)
+{
+    if (id >= kScriptMsgFirst && unsigned(id - kScriptMsgFirst) < g_lScriptMessageCount)
+        return Uniques[id - kScriptMsgFirst];
+    const char* name = g_pEngineData && id < ZEngineDataBase::kMaxMessages ? g_pEngineData->GetZMsgName(id) : nullptr;
+    return name ? name : "";
 }
 
 }  // namespace
@@ -78,8 +88,7 @@ bool PortModScriptOnMessage(ZEventBase* script, unsigned short id, void* /*paylo
     if (!L)
         return true;
     const SInstance instance = InstanceOf(script);
-    const char* engineName = g_pEngineData ? g_pEngineData->GetZMsgName(id) : nullptr;
-    const char* name = engineName ? engineName : "";
+    const char* name = MessageName(id);
     if (SModReplacedScript* replaced = ModReplacedScriptOf(script)) {
         ModReplacedScriptMessage(replaced, id, name);
         return false;

@@ -1,5 +1,6 @@
-// Direct geom refs (a slot's byte offset with the direct bit, no generation) resolve only while
-// the slot holds a record; a free slot, one past the buffer and ref 0 name nothing.
+// Direct geom refs (a slot's byte offset with the direct bit, no generation) resolve to an object
+// only while the slot holds a record; a free slot, one past the buffer and ref 0 name nothing.
+// The buffer's own look-up still names a free slot's record (saved refs bind to their slots).
 #include "engine/scene/tests/geomtestsupport.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,11 @@ TEST_F(GeomDirectRef, OnlyAUsedSlotResolves)
     while (m_pBuffer->SlotUsed(freeSlot))
         ++freeSlot;
     auto direct = [](unsigned slot) { return ZGeomBuffer::kDirectRefBit + ZGeomBuffer::kDirectSlotBytes * slot; };
-    EXPECT_EQ(m_pBuffer->GeomRefToPtr(direct(used)), crate);
-    EXPECT_EQ(m_pBuffer->GeomRefToPtr(direct(freeSlot)), nullptr);
-    EXPECT_EQ(m_pBuffer->GeomRefToPtr(direct(kSlots)), nullptr);
-    EXPECT_EQ(m_pBuffer->GeomRefToPtr(0), nullptr);
+    EXPECT_EQ(ZGEOM::RefToPtr(direct(used)), crate);
+    EXPECT_EQ(ZGEOM::RefToPtr(direct(freeSlot)), nullptr);
+    EXPECT_EQ(ZGEOM::RefToPtr(direct(kSlots)), nullptr);
+    EXPECT_EQ(ZGEOM::RefToPtr(0), nullptr);
+    EXPECT_EQ(m_pBuffer->GeomRefToBasePtr(direct(freeSlot)), m_pBuffer->Record(freeSlot));
     EXPECT_EQ(ZGEOM::RefToPtr(crate->GetRef()), crate);
 }
 

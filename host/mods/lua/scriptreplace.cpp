@@ -15,6 +15,9 @@ namespace {
 
 // The imports table is bounded: a layout code's count has 13 bits, a list may repeat codes.
 constexpr int kMaxImportValues = 8192;
+// A nameless message looks its handler up among this many keys of the table at most: the scan
+// runs outside any Lua call, so no budget stops it.
+constexpr int kMaxHandlerScan = 256;
 
 SModReplacedScript s_aReplaced[kModReplacedScripts];
 int s_iReplaced = 0;
@@ -271,7 +274,8 @@ void ModReplacedScriptMessage(SModReplacedScript* replaced, unsigned short id, c
             lua_pop(L, 1);
     } else {
         lua_pushnil(L);
-        while (!found && lua_next(L, handlers)) {
+        int scanned = 0;
+        while (!found && scanned++ < kMaxHandlerScan && lua_next(L, handlers)) {
             if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TFUNCTION &&
                 FindMessageId(lua_tostring(L, -2)) == id) {
                 lua_remove(L, -2);   // the key

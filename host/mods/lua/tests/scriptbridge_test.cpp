@@ -190,6 +190,8 @@ TEST_F(ModScriptBridge, MessageHooksDisablesAndTheSceneList)
     const unsigned short id = m_pDb->RegisterZMsg("kvmod_open", 0, nullptr, 0);
     EXPECT_TRUE(PortModScriptOnMessage(guard, id, nullptr));
     EXPECT_EQ(G("seen"), "Kvmod_Guard:kvmod_open:" + std::to_string(id));
+    EXPECT_TRUE(PortModScriptOnMessage(guard, 2063, nullptr));   // a script message: its own name
+    EXPECT_EQ(G("seen"), "Kvmod_Guard:scarysound:2063");
     ASSERT_EQ(Run("swallow = true"), "");
     EXPECT_FALSE(PortModScriptOnMessage(guard, id, nullptr));
     EXPECT_FALSE(PortModScriptOnMessage(door, id, nullptr));
