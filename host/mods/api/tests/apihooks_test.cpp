@@ -127,4 +127,25 @@ TEST_F(ModMissionOutcome, CustomRulesTakeTheStockOutcomeOver)
     EXPECT_EQ(m_Level.m_stats.killed, 1);
 }
 
+TEST_F(ModMissionOutcome, RatingLevelAndObjectivesWithoutTheirSystems)
+{
+    Start("-- nothing at load");
+    m_Level.m_stats.shotsFired = 4;
+    ASSERT_EQ(LuaRuntime::Call("rules.mod", "local r = kvn.rating.live() live = r.rating .. ':' .. tostring(r.suit_lost)"
+                                            " .. ':' .. r.shots_fired .. ':' .. #r.reasons .. ':' .. tostring(r.hushed_vanisher)"
+                                            " local show, details = kvn.rating.display() shown = tostring(show) .. tostring(details)"
+                                            " json = tostring(kvn.level.load_json('no/such.json')) active = tostring(kvn.level.active())"
+                                            " kvn.mission.complete_objective(2) kvn.mission.set_objective_text(1, 'x')"
+                                            " ok = pcall(kvn.mission.set_objective_text, 1) time = kvn.mission.level_time()"),
+              "");
+    EXPECT_EQ(G("live"), "N/A:false:4:0:false");
+    EXPECT_EQ(G("shown"), "falsefalse");   // the built-in rating mod is not there
+    EXPECT_EQ(G("json"), "nil");
+    EXPECT_EQ(G("active"), "nil");
+    EXPECT_EQ(G("ok"), "false");
+    m_Game.m_pLevelControl = nullptr;
+    ASSERT_EQ(LuaRuntime::Call("rules.mod", "none = kvn.rating.live() == nil kvn.mission.complete() kvn.mission.fail('x')"), "");
+    EXPECT_EQ(G("none"), "true");
+}
+
 }  // namespace
