@@ -3,6 +3,7 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geom.h"
+#include "engine/scene/zroom.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3tkas.h"
 #include "game/campaign/tk3gamedata.h"
@@ -159,18 +160,25 @@ void ModPushItemIdentity(lua_State* L, ZGEOM* geom)
 void PushActorTable(lua_State* L, ZTK3Actor* actor)
 {
     static const char* const kSpecies[] = {"human", "dog", "rat", "corpse", "wheelchair"};
+    static const char* const kRoles[] = {"civilian", "guard", "vip", "target", "other", "police", "optional_target"};
     lua_createtable(L, 0, 16);
     lua_pushinteger(L, lua_Integer(actor->GetRef()));
     lua_setfield(L, -2, "ref");
     lua_pushstring(L, ActorName(actor));
     lua_setfield(L, -2, "name");
+    lua_pushstring(L, actor->m_pCurrentRoom ? Named(actor->m_pCurrentRoom) : "");
+    lua_setfield(L, -2, "room");
     lua_pushstring(L, actor->m_eActorSpecies <= 4 ? kSpecies[actor->m_eActorSpecies] : "other");
     lua_setfield(L, -2, "species");
+    lua_pushstring(L, actor->m_eCharacterType <= 6 ? kRoles[actor->m_eCharacterType] : "other");
+    lua_setfield(L, -2, "role");
     const bool dead = actor->GetActorState() == 0 ? true : actor->IsDead();
     lua_pushboolean(L, !dead);
     lua_setfield(L, -2, "alive");
     lua_pushboolean(L, dead);
     lua_setfield(L, -2, "dead");
+    lua_pushboolean(L, (actor->m_lMFlagsLoadSaveMask & 0x200u) != 0);
+    lua_setfield(L, -2, "sedated");
     lua_pushnumber(L, actor->GetHitpoints());
     lua_setfield(L, -2, "health");
     float at[3] = {};
@@ -181,6 +189,8 @@ void PushActorTable(lua_State* L, ZTK3Actor* actor)
     lua_setfield(L, -2, "y");
     lua_pushnumber(L, at[2]);
     lua_setfield(L, -2, "z");
+    lua_pushstring(L, ModOutfitName(static_cast<unsigned long>(actor->m_rTeskerAs)));
+    lua_setfield(L, -2, "outfit");
     ZGEOM* weapon = ModRefToGeom(static_cast<long long>(actor->GetWeaponTemplate()));
     int type = 0;
     TemplateOf(weapon, &type);

@@ -25,7 +25,7 @@ protected:
         ModLuaEquipmentReset();
         m_Lua = std::make_unique<LuaRuntime>();
         ASSERT_TRUE(m_Lua->Mod("kills.mod", "kvn.on('actor_killed', function(a, k) last = a.name .. '|' .. tostring(a.dead)"
-                                            " .. '|' .. a.species .. '|' .. k.cause .. '|' .. k.weapon .. '|' .. k.weapon_class"
+                                            " .. '|' .. a.species .. '|' .. a.role .. '|' .. a.room .. '|' .. a.outfit .. '|' .. k.cause .. '|' .. k.weapon .. '|' .. k.weapon_class"
                                             " .. '|' .. tostring(k.accident) .. '|' .. tostring(k.by_vestro) end)"));
         m_Lua->Start();
     }
@@ -50,19 +50,20 @@ TEST_F(ModActorKilled, TheRingThenNoWeaponThenAnAccident)
     // Neither was hurt by the player: by_vestro follows bit 31 or an accident.
     guard->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagDamageFromPlayer;
     cook->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagDamageFromPlayer;
+    guard->m_eCharacterType = 1;
     kvntest::STestGeom* wire = Object(m_pRoot, "CC_FiberWire_01");
     m_Level.WeaponUsed(wire->GetRef(), guard->GetRef());
     m_Level.CharacterKilled(guard->GetRef());
-    EXPECT_EQ(Last(), "Guard|false|human|fiber_wire|CC_FiberWire_01|fiber_wire|false|false");
+    EXPECT_EQ(Last(), "Guard|false|human|guard|ROOT||fiber_wire|CC_FiberWire_01|fiber_wire|false|false");
 
     // The recorded weapon's ref no longer resolves: no weapon at all.
     m_Level.WeaponUsed(999999, cook->GetRef());
     m_Level.CharacterKilled(cook->GetRef());
-    EXPECT_EQ(Last(), "Cook|false|human|unknown|||false|true");
+    EXPECT_EQ(Last(), "Cook|false|human|civilian|ROOT||unknown|||false|true");
 
     guard->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagAccidentKilled;
     m_Level.CharacterKilled(guard->GetRef());
-    EXPECT_EQ(Last(), "Guard|false|human|accident|CC_FiberWire_01|fiber_wire|true|true");
+    EXPECT_EQ(Last(), "Guard|false|human|guard|ROOT||accident|CC_FiberWire_01|fiber_wire|true|true");
     EXPECT_EQ(m_Level.m_stats.killed, 3);
 }
 
