@@ -2,6 +2,7 @@
 // call: runaway code meets the instruction limit and a 64 MiB heap limit, and nothing escapes.
 #include "host/mods/lua/luaenv.h"
 #include "host/mods/lua/luaevents.h"
+#include "host/mods/lua/luaframesteps.h"
 #include "host/mods/lua/luasandbox.h"
 #include "host/mods/lua/luastate.h"
 
@@ -37,9 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (lua_gettop(L) != 0 || g_ModLua.m_iCallDepth != 0)
         abort();
+    ModLuaReleaseReplacedScripts(L);
     lua_close(L);
     if (g_ModLua.m_uHeapTotal != 0)
         abort();
+    // The script bridge's strings and its dispatcher hook outlive the state until shutdown.
+    ReleaseApiStrings();
+    ModLuaScriptHookRemove();
     ModLuaResetRuntime();
     ModLuaSetTemplateRef(LUA_NOREF);
     return 0;

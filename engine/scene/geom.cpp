@@ -132,7 +132,15 @@ unsigned long ZGEOM::GetRef() const
 ZGEOM* ZGEOM::RefToPtr(unsigned long ref)
 {
     ZGeomBuffer* buffer = ZGeomBuffer::m_Instance;
-    return buffer ? buffer->GeomRefToPtr(ref) : nullptr;
+    if (!buffer)
+        return nullptr;
+    // A direct ref carries no generation: one whose slot holds no record names no object (the
+    // slot's memory is a freed record's or was never one). Saved refs bind to their slots through
+    // the buffer itself, before the slot is filled again.
+    const uint32_t value = static_cast<uint32_t>(ref);
+    if ((value & ZGeomBuffer::kDirectRefBit) && !buffer->SlotUsed((value & 0x3FFFFFFFu) / ZGeomBuffer::kDirectSlotBytes))
+        return nullptr;
+    return buffer->GeomRefToPtr(ref);
 }
 
 bool ZGEOM::DoInit()

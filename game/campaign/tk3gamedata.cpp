@@ -20,6 +20,7 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/scene/zgroup.h"
 #include "game/player/items/tk3itemtool.h"
+#include "host/mods/moddifficulty.h"
 
 #include <SDL3/SDL_stdinc.h>
 
@@ -126,10 +127,19 @@ sDifficultySettings ZTK3GameData::GetActiveDifficultySettings() const
                                  : sDifficultySettings();
 }
 
+SDifficultySettings ZTK3GameData::GetDifficultySettings() const
+{
+    SDifficultySettings record = m_DifficultySettings;
+    PortModApplyDifficulty(record);
+    return record;
+}
+
 void ZTK3GameData::RefreshCampaignValues()
 {
     m_iDifficulty = m_LevelLinking.GetDifficulty();
-    m_DifficultySettings = GetActiveDifficultySettings();
+    // The stock record: the mods' overrides are written into each copy read, so a reset shows.
+    const int difficulty = m_iDifficulty >= 0 && m_iDifficulty < ZTK3DifficultySettings::kDifficulties ? m_iDifficulty : 0;
+    m_DifficultySettings = m_pDifficultySettings ? m_pDifficultySettings->m_aSettings[difficulty] : sDifficultySettings();
     m_iNotoriety = m_LevelLinking.GetNotoriety();
     m_iCurrentLevel = m_LevelLinking.GetCurrentLevelNum();
     const char* name = m_LevelLinking.GetCurrentLevelName();

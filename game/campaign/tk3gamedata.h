@@ -110,7 +110,8 @@ public:
     const REFTAB& GetItemTemplates() const { return m_ItemTemplates; }
     // 0 (rookie) to 3 (professional).
     int GetDifficulty() const { return m_iDifficulty; }
-    const SDifficultySettings& GetDifficultySettings() const { return m_DifficultySettings; }
+    // The current difficulty's record with the mods' overrides.
+    SDifficultySettings GetDifficultySettings() const;
     // The notoriety of the current campaign slot, 0-100.
     int GetNotoriety() const { return m_iNotoriety; }
     // The current level's index (M00 is 0, the hideout 13), -1 outside a campaign.

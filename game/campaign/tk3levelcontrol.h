@@ -52,6 +52,7 @@ public:
     virtual bool ObjectiveExists(int /*index*/, bool /*flag*/) { return false; }
     virtual bool IsObjectiveCompleted(int /*index*/) { return false; }
     virtual void CompleteObjective(int /*index*/, bool /*flag*/) {}
+    virtual void ChangeObjectiveText(int /*index*/, const char* /*text*/) {}
     virtual void MissionCompleted2() {}
 
     // Hooks the player calls. Whether the level lets the player stay in the zone his disguise
@@ -71,9 +72,17 @@ public:
     // What characters tell the level about their fights; the level's own reactions are not
     // kept yet, only the counts below.
     virtual void OnActorDropItemsInHand(unsigned long /*actor*/) {}
-    virtual void WeaponUsed(unsigned long /*weapon*/, unsigned long /*actor*/) { ++m_stats.weaponsUsed; }
+    // The mods hear of both (the weapon used first, the kill last).
+    virtual void WeaponUsed(unsigned long weapon, unsigned long actor);
     virtual void IncCleanKills(unsigned long /*actor*/) { ++m_stats.cleanKills; }
-    virtual void CharacterKilled(unsigned long /*actor*/) { ++m_stats.killed; }
+    virtual void CharacterKilled(unsigned long actor);
+
+    // The mission's end. A mod's custom rules may take the stock outcome over (then nothing
+    // happens here); otherwise the outcome and the failure's reason are kept. The completion
+    // OSD, the end-of-mission state and the failure menu are not here yet.
+    virtual void MissionCompleted();
+    virtual void MissionFailed(const char* reason);
+    enum EMissionOutcome : uint8_t { kOutcomeNone, kOutcomeCompleted, kOutcomeFailed };
 
     // Syringes (tk3levelcontrolsyringes.cpp): the anaesthetic, heart-attack and poison syringes
     // have two uses each per mission; other kinds are not counted. Infinite ammunition lets every
@@ -114,6 +123,8 @@ public:
     // The surveillance tape has been stolen: cameras record nothing more.
     bool m_bTapeStolen = false;
     float m_aGroundProbe[4][3] = {};  // corners 0, 1, 2 and the normal
+    EMissionOutcome m_eMissionOutcome = kOutcomeNone;
+    char m_szFailedReason[200] = {};
     // Uses left of the anaesthetic, heart-attack and poison syringes.
     int32_t m_aiSyringesLeft[3] = {2, 2, 2};
 };

@@ -9,6 +9,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "game/actors/tk3actor.h"
+#include "host/mods/api/apihooks.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/laseraim.h"
@@ -119,13 +120,13 @@ void ZTK3WeaponsControl::UpdateAimColi()
 
 void ZTK3WeaponsControl::WeaponRoundFire(ZTK3ItemWeapon* weapon)
 {
-    // Scope kicks, haptics, the hot-swap request and the mods' notice come with the rest of
-    // the firing decision.
+    // Scope kicks, haptics and the hot-swap request come with the rest of the firing decision.
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
     if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr)
         level->IncShotCount(weapon);
     if (m_pPlayer)
         m_pPlayer->FireShotNotify();
+    PortModOnWeaponFired(weapon ? weapon->GetRef() : 0);
 }
 
 bool ZTK3WeaponsControl::ControlSpecialWeapons(ZItemWeapon* weapon, ZItemTemplateWeapon* weaponTemplate)

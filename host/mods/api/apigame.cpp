@@ -2,6 +2,7 @@
 // kvn.fx's highlights, kvn.mission.complete_all and kvn.scene.menu_open, with the game
 // namespaces' frame begin, reset and shutdown and the engine's movie and cheat-menu hooks.
 #include "host/mods/api/apigame.h"
+#include "host/mods/api/apihooks.h"
 
 #include "engine/actors/player.h"
 #include "engine/foundation/sysinterface.h"
@@ -327,6 +328,7 @@ void ModLuaRegisterGame(lua_State* L)
 
 void ModLuaGameFrameBegin()
 {
+    ModLuaEquipmentFrameBegin();
     HighlightStyleReset();
     HighlightSetOccluder(nullptr);
     HighlightSetPulse(1.0f);
@@ -335,6 +337,7 @@ void ModLuaGameFrameBegin()
 
 void ModLuaGameReset()
 {
+    ModLuaEquipmentReset();
     EndModPause();
     Game().m_bMoveCamera = 0;
     for (int i = 0; i < g_ModLua.m_iEnvCount && i < kModLuaMaxEnvs; ++i) {

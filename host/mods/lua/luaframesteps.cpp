@@ -11,7 +11,6 @@ void ModLuaProjectilesStep(float) {}
 void ModLuaAiStep(float) {}
 void ModLuaPatrolsStep(float) {}
 
-void ModLuaOutcomeSuppressReset() {}
 void ModLuaGhostRecordingStop() {}
 void ModLuaPatrolsClear() {}
 void ClearProjectiles() {}
@@ -19,8 +18,5 @@ void ModLuaGhostsClear() {}
 void ModLuaAiTagsClear() {}
 void ModLuaLevelMissionSceneUnloaded() {}
 
-void ModLuaScriptHookRemove() {}
 void PortModHudShutdownGpu() {}
-void ReleaseApiStrings() {}
-void ModLuaReleaseReplacedScripts(lua_State*) {}
 void ModLuaGhostsFree() {}

@@ -2,6 +2,7 @@
 // net exist yet, and the world, equipment and mission-library registrations add nothing.
 #include "host/mods/api/apiactions.h"
 #include "host/mods/api/apicontracts.h"
+#include "host/mods/api/apimission.h"
 #include "host/mods/api/apinet.h"
 #include "host/mods/api/apipresent.h"
 #include "host/mods/lua/luaenv.h"
@@ -17,6 +18,8 @@ void ModLuaRegisterGameplay(lua_State* L)
     ModLuaRegisterContracts(L);
     ModLuaRegisterActions(L);
     ModLuaRegisterNet(L);
+    ModLuaRegisterMission(L);
+    ModLuaRegisterDifficulty(L);
 }
 void ModLuaRegisterEquipment(lua_State*) {}
 void ModLuaRegisterMissionLibrary(lua_State*) {}

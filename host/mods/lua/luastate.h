@@ -4,6 +4,8 @@
 #pragma once
 
 #include "host/mods/lua/luaevents.h"
+#include "host/mods/lua/scriptbridgestate.h"
+#include "host/mods/moddifficulty.h"
 #include "host/mods/modpresentstate.h"
 
 #include <cstddef>
@@ -117,6 +119,12 @@ struct SModLuaRuntime {
     // The presentation state and the game namespaces' frame state (modpresentstate.h).
     SModPresentState m_Present;
     SModGameState m_Game;
+    // The script bridge's hooks, replacements and disabled scripts (scriptbridgestate.h).
+    SModScriptHooks m_Scripts;
+    // kvn.difficulty's overrides (moddifficulty.h).
+    SDifficultyOverride m_Difficulty;
+    // kvn.mission's custom rules: the stock mission outcome is the mod's (apihooks.cpp).
+    uint8_t m_bCustomRules;
     // The console log: a ring of the last lines.
     char m_aszConsole[kModLuaConsoleLines][kModLuaConsoleLineSize];
     int32_t m_iConsoleNext;

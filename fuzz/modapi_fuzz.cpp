@@ -1,0 +1,151 @@
+// Every native kvn.api may call, through the trampoline a mod's call takes, with the input's
+// words, floats and strings, on a small scene (a root room, a group and objects) with game data:
+// the natives were written for compiled scripts and must stand any value a mod passes. Each input
+// is a list of calls: a row selector (two bytes) and, per argument letter, four bytes for a
+// float, a length byte and that many bytes for a string (255: nil), and for a word a tag byte:
+// below 64 the ref of one of the scene's objects, else four bytes of any value.
+#include "engine/scene/gamedata.h"
+#include "engine/scene/zgroup.h"
+#include "engine/script/scriptcall.h"
+#include "fuzz/savefuzzscene.h"
+#include "game/campaign/tk3gamedata.h"
+#include "host/mods/lua/luaenv.h"
+#include "host/mods/lua/luaevents.h"
+#include "host/mods/lua/luasandbox.h"
+#include "host/mods/lua/luastate.h"
+#include "host/mods/lua/luaframesteps.h"
+#include "host/mods/lua/scriptbridge.h"
+
+#include <SDL3/SDL_log.h>
+#include <lua.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Natives whose job is to end the run or stop the program stay callable from mods; here they
+// would end the fuzzer.
+const char* const kEndsTheRun[] = {
+    nullptr,
+};
+
+struct SModApiFuzz {
+    kvnfuzz::SSaveFuzzScene* m_pScene = nullptr;
+    ZTK3GameData* m_pGame = nullptr;
+    std::vector<const ScriptInterface*> m_Rows;
+    std::vector<uint32_t> m_Refs;
+    lua_State* m_pState = nullptr;
+    int m_iEnv = LUA_NOREF;
+};
+
+SModApiFuzz& Fuzz()
+{
+    static SModApiFuzz s_Fuzz;
+    return s_Fuzz;
+}
+
+bool EndsTheRun(const char* name)
+{
+    for (const char* const* n = kEndsTheRun; *n; ++n) {
+        if (SDL_strcasecmp(*n, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+void MakeScene(SModApiFuzz& fuzz)
+{
+    fuzz.m_pScene = new kvnfuzz::SSaveFuzzScene(256);
+    ZROOM* root = fuzz.m_pScene->m_pDb->m_pRoot;
+    ZGEOM* group = root->CreateGeom("Group", ZGROUP::m_OldClassInfo.m_lKey, false);
+    for (const char* name : {"Crate", "Door", "Guard"})
+        root->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    if (group)
+        static_cast<ZGROUP*>(group)->CreateGeom("Inner", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    fuzz.m_Refs.push_back(uint32_t(root->GetRef()));
+    for (const char* name : {"Group", "Crate", "Door", "Guard", "Group\\Inner"}) {
+        if (const unsigned long ref = fuzz.m_pScene->m_pDb->GetREFByName(name))
+            fuzz.m_Refs.push_back(uint32_t(ref));
+    }
+    fuzz.m_pGame = new ZTK3GameData();
+    g_pGameData = fuzz.m_pGame;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SDL_SetLogPriorities(SDL_LOG_PRIORITY_CRITICAL);
+    g_uModLuaHeapLimit = 64ull << 20;
+    SModApiFuzz& fuzz = Fuzz();
+    MakeScene(fuzz);
+    for (uint32_t i = 0; i < g_lScriptInterfaces; ++i) {
+        const ScriptInterface* row = &g_aScriptInterfaces[i];
+        if (ModScriptCallable(row) && !EndsTheRun(row->m_pName))
+            fuzz.m_Rows.push_back(row);
+    }
+    ModLuaResetRuntime();
+    fuzz.m_pState = ModLuaCreateSandbox();
+    SModLuaEnv* env = fuzz.m_pState ? CreateModEnvironment(fuzz.m_pState, "fuzz") : nullptr;
+    if (!env)
+        abort();
+    fuzz.m_iEnv = env->m_iEnvironment;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    SModApiFuzz& fuzz = Fuzz();
+    lua_State* L = fuzz.m_pState;
+    const uint8_t* at = data;
+    const uint8_t* end = data + size;
+    for (int calls = 0; calls < 16 && end - at >= 2; ++calls) {
+        uint16_t pick = 0;
+        kvnfuzz::Take(at, end, pick);
+        const ScriptInterface* row = fuzz.m_Rows[pick % fuzz.m_Rows.size()];
+        lua_rawgeti(L, LUA_REGISTRYINDEX, fuzz.m_iEnv);
+        lua_getfield(L, -1, "kvn");
+        lua_getfield(L, -1, "api");
+        lua_getfield(L, -1, row->m_pName);
+        lua_replace(L, -4);
+        lua_pop(L, 2);
+        if (!lua_isfunction(L, -1))
+            abort();
+        int arguments = 0;
+        for (const char* letter = row->m_pSignature + 1; *letter; ++letter, ++arguments) {
+            if (*letter == 's') {
+                uint8_t length = 255;
+                kvnfuzz::Take(at, end, length);
+                if (length == 255) {
+                    lua_pushnil(L);
+                } else {
+                    const size_t n = size_t(end - at) < length ? size_t(end - at) : length;
+                    lua_pushlstring(L, reinterpret_cast<const char*>(at), n);
+                    at += n;
+                }
+            } else if (*letter == 'f') {
+                float value = 0.0f;
+                kvnfuzz::Take(at, end, value);
+                lua_pushnumber(L, value);
+            } else {
+                uint8_t tag = 64;
+                kvnfuzz::Take(at, end, tag);
+                int32_t value = 0;
+                if (tag < 64)
+                    value = int32_t(fuzz.m_Refs[tag % fuzz.m_Refs.size()]);
+                else
+                    kvnfuzz::Take(at, end, value);
+                lua_pushinteger(L, value);
+            }
+        }
+        ProtectedCall(L, arguments, 0, "fuzz", row->m_pName);
+    }
+    if (lua_gettop(L) != 0 || g_ModLua.m_iCallDepth != 0)
+        abort();
+    ReleaseApiStrings();
+    return 0;
+}

@@ -1,0 +1,70 @@
+// "actor_killed" for a game actor killed through the level control: the actor table and the kill
+// info for a fiber-wire kill recorded in the ring, a recorded weapon whose ref does not resolve
+// (then no weapon: "unknown"), and an accident (the player's, by bit 27).
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/actors/tk3actor.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "host/mods/api/apihooks.h"
+#include "host/mods/lua/tests/luatestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using luatest::LuaRuntime;
+
+class ModActorKilled : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        m_Game.m_pLevelControl = &m_Level;
+        ModLuaEquipmentReset();
+        m_Lua = std::make_unique<LuaRuntime>();
+        ASSERT_TRUE(m_Lua->Mod("kills.mod", "kvn.on('actor_killed', function(a, k) last = a.name .. '|' .. tostring(a.dead)"
+                                            " .. '|' .. a.species .. '|' .. a.role .. '|' .. a.room .. '|' .. a.outfit .. '|' .. k.cause .. '|' .. k.weapon .. '|' .. k.weapon_class"
+                                            " .. '|' .. tostring(k.accident) .. '|' .. tostring(k.by_vestro) end)"));
+        m_Lua->Start();
+    }
+    void TearDown() override
+    {
+        m_Lua.reset();
+        ModLuaEquipmentReset();
+        m_Game.m_pLevelControl = nullptr;
+        TK3ActorTest::TearDown();
+    }
+    static std::string Last() { return LuaRuntime::Global("kills.mod", "last"); }
+
+    ZTK3LevelControl m_Level;
+    std::unique_ptr<LuaRuntime> m_Lua;
+};
+
+TEST_F(ModActorKilled, TheRingThenNoWeaponThenAnAccident)
+{
+    ZTK3Actor* guard = Actor<ZTK3Actor>("Guard");
+    ASSERT_NE(guard, nullptr);
+    ZTK3Actor* cook = Actor<ZTK3Actor>("Cook");
+    // Neither was hurt by the player: by_vestro follows bit 31 or an accident.
+    guard->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagDamageFromPlayer;
+    cook->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagDamageFromPlayer;
+    guard->m_eCharacterType = 1;
+    kvntest::STestGeom* wire = Object(m_pRoot, "CC_FiberWire_01");
+    m_Level.WeaponUsed(wire->GetRef(), guard->GetRef());
+    m_Level.CharacterKilled(guard->GetRef());
+    EXPECT_EQ(Last(), "Guard|false|human|guard|ROOT||fiber_wire|CC_FiberWire_01|fiber_wire|false|false");
+
+    // The recorded weapon's ref no longer resolves: no weapon at all.
+    m_Level.WeaponUsed(999999, cook->GetRef());
+    m_Level.CharacterKilled(cook->GetRef());
+    EXPECT_EQ(Last(), "Cook|false|human|civilian|ROOT||unknown|||false|true");
+
+    guard->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagAccidentKilled;
+    m_Level.CharacterKilled(guard->GetRef());
+    EXPECT_EQ(Last(), "Guard|false|human|guard|ROOT||accident|CC_FiberWire_01|fiber_wire|true|true");
+    EXPECT_EQ(m_Level.m_stats.killed, 3);
+}
+
+}  // namespace
