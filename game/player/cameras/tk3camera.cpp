@@ -56,8 +56,9 @@ ZItem* FindBinoculars(ZTesker3* player)
 {
     if (!player)
         return nullptr;
-    for (int i = 0; i < player->m_InventoryItems.Count(); ++i) {
-        ZGEOM* geom = ZGEOM::RefToPtr(static_cast<unsigned long>(player->m_InventoryItems.GetRefNr(i)));
+    const REFTAB* list = player->InventoryList();
+    for (int i = 0; list && i < list->Count(); ++i) {
+        ZGEOM* geom = ZGEOM::RefToPtr(static_cast<unsigned long>(list->GetRefNr(i)));
         if (geom && geom->IsA<ZItem>() && IsBinoculars(static_cast<ZItem*>(geom)))
             return static_cast<ZItem*>(geom);
     }
