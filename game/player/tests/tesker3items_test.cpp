@@ -16,6 +16,7 @@
 #include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/tests/teskertestsupport.h"
 
 #include <gtest/gtest.h>
@@ -606,6 +607,37 @@ TEST_F(TeskerItems, ContainersTakeWhatTheirKindAllowsAndPlacingIntoTheRightHands
     m_pHero->ForceLHandItem(pistol, true);
     m_pHero->PlaceItemToContainer(held, pistol);
     EXPECT_EQ(Queued(), std::vector<uint32_t>{ZTesker3::kActionPlaceLeft});
+}
+
+TEST_F(TeskerItems, ASavedBlastResumesAndImpossibleTargetCountsAreRefused)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    ZGEOM* target = m_pRoot->CreateGeom("Target", STestGeom::kClass, false);
+    bomb->m_bExploded = bomb->m_bExploding = 1;
+    bomb->AddTarget(target);
+    bomb->AddTarget(target);
+    bomb->m_iNextTarget = 1;
+    bomb->m_tExplosionTime = TIMETYPE(5000);
+    const std::string saved = Save(*bomb);
+    auto* loaded = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    Load(saved, *loaded);
+    EXPECT_EQ(loaded->m_nTargets, 2u);
+    EXPECT_EQ(loaded->m_iNextTarget, 1u);
+    EXPECT_EQ(ZGEOM::RefToPtr(loaded->m_aTargets[1]), target);
+    EXPECT_EQ(loaded->m_tExplosionTime.secs, 5000);
+    EXPECT_TRUE(loaded->m_bExploding);
+
+    for (const auto& [count, next] : {std::pair{31u, 0u}, std::pair{2u, 3u}}) {
+        bomb->m_nTargets = count;
+        bomb->m_iNextTarget = next;
+        auto* damaged = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+        Load(Save(*bomb), *damaged);
+        EXPECT_EQ(damaged->m_nTargets, 0u) << count;
+        EXPECT_EQ(damaged->m_iNextTarget, 0u) << count;
+        EXPECT_FALSE(damaged->m_bExploding) << count;
+        EXPECT_TRUE(damaged->m_bExploded) << count;
+    }
 }
 
 TEST_F(TeskerItems, AnEleventhCombinationIsRefused)
