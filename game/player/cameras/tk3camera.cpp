@@ -56,12 +56,8 @@ ZItem* FindBinoculars(ZTesker3* player)
 {
     if (!player)
         return nullptr;
-    const REFTAB* list = player->InventoryList();
-    for (int i = 0; list && i < list->Count(); ++i) {
-        ZGEOM* geom = ZGEOM::RefToPtr(static_cast<unsigned long>(list->GetRefNr(i)));
-        if (geom && geom->IsA<ZItem>() && IsBinoculars(static_cast<ZItem*>(geom)))
-            return static_cast<ZItem*>(geom);
-    }
+    if (ZItem* carried = player->GetItemInInventory(Equip_Binoculars_01))
+        return carried;
     if (IsBinoculars(player->GetLHandItem()))
         return player->GetLHandItem();
     return IsBinoculars(player->GetRHandItem()) ? player->GetRHandItem() : nullptr;

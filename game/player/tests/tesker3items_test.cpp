@@ -1,6 +1,7 @@
 // The player's items: the pick-up decision and what it queues, emptying the hands, the dual
 // pistols' rounds, the inventory's queries and cycle, ammunition, armed bombs and containers.
 #include "engine/actors/handactions.h"
+#include "engine/events/action.h"
 #include "engine/events/zprojectile.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemammo.h"
@@ -597,10 +598,18 @@ TEST_F(TeskerItems, ContainersTakeWhatTheirKindAllowsAndPlacingIntoTheRightHands
         EXPECT_TRUE(suitcase->CanContainItem(pistol)) << kind;
         EXPECT_FALSE(suitcase->CanContainItem(coin)) << kind;
     }
-    // The pick-up lock.
-    ZTK3ItemContainer* locked = Container("Container_Briefcase_01");
-    locked->m_bPickupLocked = 1;
-    locked->EnablePickup(true);
+    // The pick-up lock: enabling leaves a locked case's pick-up hidden.
+    for (const uint8_t lock : {uint8_t(1), uint8_t(0)}) {
+        ZTK3ItemContainer* suitcase = Container("Container_Briefcase_01");
+        suitcase->InitPickup();
+        ZAction* pickup = suitcase->GetAction(0);
+        ASSERT_NE(pickup, nullptr);
+        suitcase->m_bPickupLocked = lock;
+        suitcase->EnablePickup(false);
+        EXPECT_TRUE(pickup->IsHidden());
+        suitcase->EnablePickup(true);
+        EXPECT_EQ(pickup->IsHidden(), lock != 0) << int(lock);
+    }
 
     ZTK3ItemContainer* held = Container("Container_Briefcase_01");
     m_pHero->ForceRHandItem(held, true);
