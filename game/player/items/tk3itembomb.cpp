@@ -33,7 +33,9 @@ using RTP::kSceneStream;
 using T = ZTK3ItemBomb;
 using B = ZTK3ItemTemplateBomb;
 
-const RTP::ZPropertyBase s_CameraTime = {nullptr, nullptr, kSaveStream, kMember<&T::m_tEventCameraOpened>};
+// The placement spot comes after the bomb's other fields.
+const RTP::ZPropertyBase s_Placed = {nullptr, nullptr, kSaveStream, kMember<&T::m_rPlacedOn>};
+const RTP::ZPropertyBase s_CameraTime = {&s_Placed, nullptr, kSaveStream, kMember<&T::m_tEventCameraOpened>};
 const RTP::ZPropertyBase s_Camera = {&s_CameraTime, nullptr, kSaveStream, kMember<&T::m_lEventCamera>};
 const RTP::ZPropertyBase s_Notify = {&s_Camera, nullptr, kSaveStream, kMember<&T::m_rNotifyGeom>};
 const RTP::ZPropertyBase s_Table = {&s_Notify, nullptr, kSaveStream, kMember<&T::m_UnknownTable>};
@@ -45,8 +47,6 @@ const RTP::ZPropertyBase s_Count = {&s_Targets, nullptr, kSaveStream, kMember<&T
 const RTP::ZPropertyBase s_Armed = {&s_Count, nullptr, kSaveStream, kMember<&T::m_bArmed>};
 const RTP::ZPropertyBase s_Exploding = {&s_Armed, nullptr, kSaveStream, kMember<&T::m_bExploding>};
 const RTP::ZPropertyBase s_Exploded = {&s_Exploding, nullptr, kSaveStream, kMember<&T::m_bExploded>};
-// The placement spot after the listed ones: older saves simply end before it.
-const RTP::ZPropertyBase s_Placed = {&s_Exploded, nullptr, kSaveStream, kMember<&T::m_rPlacedOn>};
 
 const RTP::ZPropertyBase s_Effect = {nullptr, nullptr, kSceneStream, RTP::kAccessor<&B::GetEffectRef, &B::SetEffectRef>};
 const RTP::ZPropertyBase s_Delay = {&s_Effect, nullptr, kSceneStream, kMember<&B::m_fDelay>};
@@ -106,7 +106,7 @@ ZTesker3* Player()
 
 }  // namespace
 
-const RTP::ZPropertyInfo ZTK3ItemBomb::Info = {&s_Placed, &ZTK3ItemWeapon::Info, "ZTK3ItemBomb"};
+const RTP::ZPropertyInfo ZTK3ItemBomb::Info = {&s_Exploded, &ZTK3ItemWeapon::Info, "ZTK3ItemBomb"};
 const RTP::ZPropertyInfo ZTK3ItemTemplateBomb::Info = {&s_Damage, &ZTK3ItemTemplateWeapon::Info,
                                                        "ZTK3ItemTemplateBomb"};
 

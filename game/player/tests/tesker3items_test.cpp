@@ -525,9 +525,13 @@ TEST_F(TeskerItems, TheRemoteTriggerSetsOffTheFirstBombInRangeAndAFourthIsNeverA
     EXPECT_EQ(m_pHero->m_aCarriedBombs.Count(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(m_pHero->m_aCarriedBombs[i], bombs[3]);
-    // Picked up again, a bomb is no longer armed.
+    // Placed at a spot, a bomb remembers it; picked up again, it is no longer armed and forgets it.
+    ZGEOM* spot = m_pRoot->CreateGeom("Spot", STestGeom::kClass, false);
+    ASSERT_TRUE(m_pHero->StartActionPlaceBomb(spot, spot, bombs[1], nullptr, 0, true, false));
+    EXPECT_EQ(static_cast<unsigned long>(bombs[1]->m_rPlacedOn), spot->GetRef());
     m_pHero->OnPickupItem(bombs[1]);
     EXPECT_EQ(m_pHero->m_aCarriedBombs.Count(), 2);
+    EXPECT_EQ(static_cast<unsigned long>(bombs[1]->m_rPlacedOn), 0u);
     // A bullet in an armed bomb sets it off at once and it leaves the list.
     SProjectileHit hit{};
     bombs[2]->SendCommand(g_pEngineData->RegisterZMsg("ProjectileHit", 0, nullptr, 0), &hit, nullptr);
