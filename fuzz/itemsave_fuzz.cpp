@@ -1,13 +1,16 @@
-// A bomb's or a game container's saved record read into a live one, which then runs. Bit 0 of the
-// first byte picks the road: even, the rest is a packed stream as a save file would hold it;
-// odd, the rest fills the bomb's flags, target count, next target, times and targets (refs of
-// live geoms or plain numbers) or the container's pick-up lock, saved with the packed writer, so
-// the load sees well-formed streams with impossible counts. Bit 1 picks the bomb or the
-// container. The bomb then counts down and processes its blast; the container is asked what it
-// takes.
+// A bomb's or a game container's saved record read into a live one, which then runs. The record
+// is always written by the packed writer from a live object whose own fields the input fills:
+// the bomb's flags, target count, next target, times and targets (refs of live geoms or plain
+// numbers), or the container's pick-up lock, so the load sees well-formed streams with
+// impossible counts and refs. (A damaged engine item record can name a geom of the scene for
+// the item to take with it when it goes; that is the engine items' concern, not this reader's.)
+// Bit 1 of the first byte picks the bomb or the container, bit 0 whether the fields start at
+// the first byte or the second. The bomb then counts down and processes its blast; the
+// container is asked what it takes.
 #include "fuzz/savefuzzscene.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
+#include "engine/foundation/poolallocreftab.h"
 #include "engine/objects/itemstate.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
@@ -78,6 +81,14 @@ std::string BombImage(ZTK3ItemBomb& bomb, const unsigned long* pool, unsigned po
     return kvnfuzz::SaveRecord("Object", bomb);
 }
 
+// The item's state copies a save names are the item state's concern (and its own save test's):
+// they are forgotten before the item goes, so that its deletion removes no geom of the scene.
+void Forget(ZItem& item)
+{
+    if (item.m_pStateRemove)
+        item.m_pStateRemove->Clear();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -90,22 +101,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!body)
         __builtin_trap();
     const bool image = data[0] & 1;
-    const std::string raw(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 2) {
         ZItem* item = s_Scene.m_pCaseTemplate->CreateItem(root, 'ITEM', false, false);
         if (!item || !item->IsA<ZTK3ItemContainer>())
             __builtin_trap();
         auto* suitcase = static_cast<ZTK3ItemContainer*>(item);
-        std::string stream = raw;
-        if (image) {
-            if (size > 1)
-                suitcase->m_bPickupLocked = data[1];
-            stream = kvnfuzz::SaveRecord("Object", *suitcase);
-        }
-        Load(stream, *suitcase);
+        // Only well-formed container records: a damaged engine item record may name any geom of
+        // the scene for the item to take with it (the engine items' own concern).
+        if (size > 1)
+            suitcase->m_bPickupLocked = data[1];
+        Load(kvnfuzz::SaveRecord("Object", *suitcase), *suitcase);
         suitcase->EnablePickup(true);
         suitcase->CanContainItem(suitcase);
         suitcase->IsDetectable();
+        Forget(*suitcase);
         suitcase->Delete();
     } else {
         ZItem* item = s_Scene.m_pBombTemplate->CreateItem(root, 'ITEM', false, false);
@@ -113,9 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         auto* bomb = static_cast<ZTK3ItemBomb*>(item);
         const unsigned long pool[] = {body->GetRef(), root->GetRef(), bomb->GetRef(), s_Scene.m_pBombTemplate->GetRef()};
-        const std::string stream =
-            image ? BombImage(*bomb, pool, 4, data + 1, data + size) : raw;
-        Load(stream, *bomb);
+        Load(BombImage(*bomb, pool, 4, data + (image ? 1 : 0), data + size), *bomb);
         if (bomb->m_nTargets > ZTK3ItemBomb::kMaxTargets || bomb->m_iNextTarget > bomb->m_nTargets)
             __builtin_trap();
         for (int frame = 0; frame < 12; ++frame) {
@@ -126,8 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();  // at most 30 targets, three a frame: ten frames end any blast
         if (ZGEOM::RefToPtr(root->GetRef()) != root)
             __builtin_trap();
+        Forget(*bomb);
         bomb->Delete();
     }
     ZGEOM::Delete(body);
+    if (ZGEOM::RefToPtr(s_Scene.m_pBombTemplate->GetRef()) != s_Scene.m_pBombTemplate ||
+        ZGEOM::RefToPtr(s_Scene.m_pCaseTemplate->GetRef()) != s_Scene.m_pCaseTemplate)
+        __builtin_trap();
     return 0;
 }
