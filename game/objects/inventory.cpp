@@ -17,6 +17,7 @@
 #include "engine/scene/zroom.h"
 #include "game/objects/cuiaction.h"
 #include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemcontainer.h"
 
 #include <SDL3/SDL_stdinc.h>
 
@@ -95,6 +96,8 @@ struct SUnlockedRefs {
 // An item the player may not take from a body: a game item locked against pick-up.
 bool NoTake(ZItem* item)
 {
+    if (item->IsA<ZTK3ItemContainer>())
+        return static_cast<ZTK3ItemContainer*>(item)->m_bPickupLocked != 0;
     return item->IsA<ZTK3Item>() && static_cast<ZTK3Item*>(item)->m_bPickupLocked;
 }
 

@@ -346,7 +346,10 @@ uint64_t CKeycardReader::GetKeyCard(uint64_t user, bool& valid)
     ZGEOM* geom = GeomOf(user);
     if (!geom || !geom->IsA<ZTesker3>())
         return 0;
-    const REFTAB& items = static_cast<ZTesker3*>(geom)->m_InventoryItems;
+    const REFTAB* list = static_cast<ZTesker3*>(geom)->InventoryList();
+    if (!list)
+        return 0;
+    const REFTAB& items = *list;
     uint64_t last = 0;
     for (int i = 0; i < items.Count(); ++i) {
         ZGEOM* item = GeomOf(items.GetRefNr(i));

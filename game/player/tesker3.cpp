@@ -115,6 +115,7 @@ void ZTesker3::StaticReset()
         handle.m_iHandle = -1;
     s_vLastRoomCheck[0] = s_vLastRoomCheck[1] = s_vLastRoomCheck[2] = 0.0f;
     s_tLastWaterCheck = TIMETYPE(0);
+    ZTK3Inventory::InventoryNum() = 0;
     s_bGroupPosInside = true;
     s_iKnifeKillRotation = 0;
     ZTK3MovementControl::StaticReset();

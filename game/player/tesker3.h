@@ -33,6 +33,12 @@ class ZLnkActionQueue;
 class ZParticleEmitter;
 class ZROOM;
 class ZItemTemplateWeapon;
+class ZAction;
+class ZItemContainer;
+class ZItemTemplateAmmo;
+class ZItemWeapon;
+class ZTK3ItemAmmo;
+class ZTK3ItemTemplateWeapon;
 class ZTK3Actor;
 class ZTK3ItemBomb;
 class ZTK3ItemContainer;
@@ -388,10 +394,8 @@ public:
     void StopTimeMultEffect();
 
     // What doors ask of the player beyond the moves every player answers (tesker3doors.cpp):
-    // "MSG_PICKLOCKSTOP" (the lock picking is broken off) and "MSG_GETINVENTORYLISTPTR" (the
-    // carried items, which key checks read; no inventory fills it yet). True when it answered.
+    // "MSG_PICKLOCKSTOP" (the lock picking is broken off). True when it answered.
     bool DoorCommand(unsigned short id, void* data, int* result);
-    REFTAB m_InventoryItems{8, 0};
 
     // Steps of the frame, each callable alone.
     void ControlActions();
@@ -551,6 +555,106 @@ public:
     bool StartActionPlaceBomb(ZGEOM* host, ZGEOM* target, ZItem* item, Animation::Header* anim, int releaseFrame,
                               bool enablePickup, bool lever);
     bool StartActionPlaceItemToPos(ZGEOM* host, ZItem* item, bool enablePickup);
+
+    // Hand items (tesker3handqueries.cpp, tesker3emptyhands.cpp, tesker3pickup.cpp). Hand
+    // actions are queued by id, each at most once: an id already queued is refused and the
+    // operation reports failure, quietly.
+    bool QueueHandAction(uint32_t id, unsigned long itemRef);
+    // Makes the game action of that id and runs it; false when none is made or it is refused.
+    bool RunGameAction(uint32_t id);
+    bool IsItemSuitcase(ZItem* item, bool rifleCasesOnly);
+    bool IsCarryingToolBox() { return IsItemToolBox(GetLHandItem()); }
+    bool IsItemToolBox(ZItem* item);
+    bool IsItemDropThrowable(ZItem* item);
+    bool IsDropThrowItemAllowed(ZItem* item);
+    bool IsItemThrowable(ZItem* item);
+    bool IsDoingItemActions();
+    bool IsThrowingStuff() { return CurrentLnkActionId() == kActionThrowItem; }
+    bool IsWeaponInHands() { return GetRHandWeapon() || GetLHandWeapon(); }
+    bool IsRighthandItem(ZItem*) { return true; }
+    static bool MayUseItem(const char* name);
+    // True when the hand is empty or is being emptied; false when it cannot be emptied now.
+    virtual bool EmptyRHand(bool swapToLeft);
+    virtual bool EmptyLHand(bool swapToRight, bool noSuitcasePutDown);
+    // Both hands, right first (the engine's form answers nothing: EmptyBothHands answers the
+    // left hand's result).
+    void EmptyHands() override { EmptyBothHands(); }
+    bool EmptyBothHands();
+    // Which hand takes an item, and what is put away or dropped first (the hand model turns the
+    // answer 1 to 7 into hand actions).
+    int ControlPickup(ZItem* item) override;
+    // An item reached the player / left his hands.
+    virtual void OnPickupItem(ZItem* item);
+    virtual void OnReleaseItemFromHands(ZItem* item);
+    // Takes the item into the hands (the hand model's use decision until the game's own comes).
+    virtual void UseItem(ZItem* item);
+    using ZLNKWHANDS::UseItem;
+    // The starters of the carrying and case actions (each runs its game action by id).
+    virtual bool StartActionPutDownSuitcase(ZItem* suitcase);
+    virtual bool StartActionPickUpBox(ZItem* box);
+    virtual bool StartActionBoxFromElevator(ZItem* box, ZGEOM* elevator);
+    virtual bool StartActionPickUpBurgers(ZItem* tray);
+    virtual bool StartActionPickupSuitcase(ZItem* suitcase);
+    virtual bool StartActionPackUnpackSuitcase(ZTK3ItemContainer* suitcase, ZItem* weapon, bool pack);
+    // Whether the rifle may be packed or unpacked here (no room rules yet: always).
+    virtual bool CanUnpackSniper(bool /*small*/, bool /*worldDirections*/) { return true; }
+    // The item leaves the right hand at once without animation (hidden, in the inventory).
+    virtual void HideRHItemFast();
+
+    // Dual pistols (tesker3dualweapons.cpp).
+    static constexpr uint32_t kActionDestroyDualWeapons = 0x10000037;
+    static bool IsDualWeapon(ZGEOM* geom);
+    static bool IsDualWeaponPickup(ZGEOM* geom);
+    bool IsDualWeaponsEquipped() const { return m_pDualWeaponsMaster != nullptr; }
+    bool IsDualWeaponInBothHands();
+    ZTK3ItemTemplateWeapon* DualWeaponsGetMasterWeaponTemplate(ZTK3ItemTemplateWeapon* pickupTemplate);
+    SDualWeapons* DualWeaponsRecord(ZItemTemplateWeapon* pairTemplate);
+    int DualWeaponsGetAmmoForWeapon(ZTK3ItemTemplateWeapon* t, ZTK3ItemWeapon* w);
+    void DualWeaponsSetAmmoForWeapon(ZTK3ItemTemplateWeapon* t, ZTK3ItemWeapon* w);
+    // The pair of the template's record, made first when there is none (false when the record
+    // table is full or the items cannot be made).
+    bool DualWeaponsCreateWeapons(ZTK3ItemTemplateWeapon* t, ZTK3ItemWeapon** right, ZTK3ItemWeapon** left);
+    void DualWeaponsDestroyWeapons(ZTK3ItemTemplateWeapon* t, bool keepRight);
+    bool DualWeaponsEquip(unsigned long pickupRef, bool noEmptying, bool immediate);
+    bool DualWeaponsEquipCarryingSuitcase(ZTK3ItemWeapon* pickup, bool noEmptying);
+    void DualWeaponsUnfillMasterUpdateAmmo(ZTK3ItemWeapon* pickup, ZTK3ItemWeapon* right, int* rightRounds,
+                                           ZTK3ItemWeapon* left, int* leftRounds);
+    bool DualWeaponsUnEquip(bool immediate);
+    bool DualWeaponsUnEquipLeft(ZItem* leftPistol, bool immediate);
+    bool DualWeaponsUnEquipRight(ZItem* rightPistol, bool immediate);
+    void DualWeaponsFreeHands() { EmptyBothHands(); }
+    bool DualWeaponsDropCarryingSuitcase();
+    int DualWeaponsPickup(ZGEOM* item);
+
+    // Ammunition and reloading (tesker3ammo.cpp).
+    int GetAmmoFor(ZItemWeapon* weapon) override;
+    void SetAmmoFor(ZItemWeapon* weapon, int count) override;
+    ZTK3ItemAmmo* GetInventoryAmmo(ZItemTemplateAmmo* ammoTemplate);
+    ZTK3ItemAmmo* GetInventoryAmmoFor(ZTK3ItemWeapon* weapon);
+    // The carried ammunition of a template (made empty, into the inventory, when none is).
+    ZTK3ItemAmmo* CarriedAmmoOf(ZItemTemplateAmmo* ammoTemplate, bool make);
+    void TransferAmmoFromPickupableWeapon(ZItem* picked, ZItem* carried);
+    void Reload(ZItem* weapon) override;
+
+    // Armed bombs and the remote trigger (tesker3bombs.cpp).
+    void ArmBomb(ZTK3ItemBomb* bomb);
+    void RemoveBombFromArmedArray(ZTK3ItemBomb* bomb);
+    bool IsThereAnyPlantedBomb() const { return m_aCarriedBombs.Count() > 0; }
+    void StartActionActivateRemoteBomb();
+    // Where a bomb is for the trigger's range test.
+    static void BombPosition(ZTK3ItemBomb* bomb, float* out);
+
+    // Containers and combined items (tesker3containers.cpp, tesker3combine.cpp).
+    static constexpr uint32_t kActionPlaceRight = 0x1000001E;
+    static constexpr uint32_t kActionPlaceLeft = 0x1000001F;
+    static constexpr uint32_t kActionRetrieveRight = 0x10000020;
+    static constexpr uint32_t kActionRetrieveLeft = 0x10000021;
+    bool AddPlaceAction(uint32_t id, ZItem* item, ZItemContainer* container);
+    bool AddRetrieveAction(uint32_t id, ZItem* item, ZItemContainer* container);
+    void PlaceItemToContainer(ZItemContainer* container, ZItem* item);
+    void RetrieveItemFromContainer(ZTK3ItemContainer* container, ZItem* item);
+    void CombineItems(ZGEOM* target, ZItem* first, ZItem* second);
+    ZItem* GetCombineItemInHands(ZAction* action);
 
     // Members, in declaration order (P: the save-game property list, S: scene streams only).
     ZTimeMultEffectControl* m_pTimeMultEffect = nullptr;
@@ -766,7 +870,7 @@ private:
     void FrameForcedPosition();
     void FrameDeathSequence() {}
     void FrameMovePoolWeight();
-    void FrameCycleInventory() {}
+    void FrameCycleInventory();
     void FrameGetItemNote();
     void FrameSlowMotion();
     void FrameAutoAim() {}

@@ -1,6 +1,7 @@
 // The player's weapon made bloody by a close-combat hit: the clean weapon leaves the hand and
 // the inventory, hidden, and its bloody version takes its place in the right hand.
 #include "engine/objects/zitem.h"
+#include "engine/scene/messageresolver.h"
 #include "engine/scene/zgroup.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"

@@ -6,7 +6,6 @@
 namespace {
 
 ZMessageResolver s_msgPickLockStop("MSG_PICKLOCKSTOP");
-ZMessageResolver s_msgInventoryList("MSG_GETINVENTORYLISTPTR");
 
 }  // namespace
 
@@ -15,12 +14,6 @@ bool ZTesker3::DoorCommand(unsigned short id, void* data, int* result)
     if (id != 0 && id == s_msgPickLockStop.Id()) {
         m_bLockPicking = false;
         m_lVisibility[0] &= ~kVisPickingLock;
-        *result = 0;
-        return true;
-    }
-    if (id != 0 && id == s_msgInventoryList.Id()) {
-        if (data)
-            *static_cast<REFTAB**>(data) = &m_InventoryItems;
         *result = 0;
         return true;
     }

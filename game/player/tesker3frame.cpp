@@ -661,6 +661,13 @@ void ZTesker3::FrameInjecting()
         m_fInjectingTime -= FrameDelta();
 }
 
+void ZTesker3::FrameCycleInventory()
+{
+    // With a HUD its inventory menu takes the input.
+    if (!ZOSD::Instance())
+        CycleInventoryToHands();
+}
+
 void ZTesker3::FrameOneFrameFlags()
 {
     m_bRHandEmptied = m_bLHandEmptied = false;

@@ -4,6 +4,9 @@
 
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
+#include "game/player/items/tk3itemweapon.h"
+
+#include <SDL3/SDL_stdinc.h>
 
 #include <initializer_list>
 
@@ -73,4 +76,74 @@ void ZTesker3::ControlHands()
         if (!GetRHandItem() || (CurrentLnkActionId() != 0 && !IsAiming()))
             m_lFlags &= ~kFireLock;
     }
+}
+
+bool ZTesker3::IsItemSuitcase(ZItem* item, bool rifleCasesOnly)
+{
+    if (KindIn(item, {96, 114, 195}))
+        return true;
+    return !rifleCasesOnly && IsSuitcaseKind(item);
+}
+
+bool ZTesker3::IsItemToolBox(ZItem* item)
+{
+    return KindIn(item, {89, 93});
+}
+
+bool ZTesker3::IsItemDropThrowable(ZItem* item)
+{
+    return !KindIn(item, {0, 9, 38, 266});
+}
+
+bool ZTesker3::IsDropThrowItemAllowed(ZItem* item)
+{
+    const unsigned movement = MovementId();
+    if ((movement >= 9 && movement <= 15) || (movement >= 17 && movement <= 23))
+        return false;
+    if (CameraMode() == kCameraModeScope || CameraMode() == kCameraModeBinoculars || m_bForcedScopeMode)
+        return false;
+    if (m_pHumanShieldVictim)
+        return false;
+    return !item || IsItemDropThrowable(item);
+}
+
+bool ZTesker3::IsItemThrowable(ZItem* item)
+{
+    if (dynamic_cast<ZTK3ItemWeapon*>(item))
+        return true;
+    return KindIn(item, {300, 173, 67, 89, 93, 51, 52, 53, 54, 312}) || IsSuitcaseKind(item);
+}
+
+bool ZTesker3::IsDoingItemActions()
+{
+    for (uint32_t id = 3; id <= 11; ++id)
+        if (CheckActionQueueForId(id))
+            return true;
+    for (uint32_t id = kActionPlaceRight; id <= kActionRetrieveLeft; ++id)
+        if (CheckActionQueueForId(id))
+            return true;
+    return CheckActionQueueForId(0x1000000F);
+}
+
+bool ZTesker3::MayUseItem(const char* name)
+{
+    return !(name && SDL_strcmp(name, "GuidanceSystem") == 0);
+}
+
+bool ZTesker3::QueueHandAction(uint32_t id, unsigned long itemRef)
+{
+    if (CheckActionQueueForId(id))
+        return false;
+    return AddAction(id, itemRef);
+}
+
+bool ZTesker3::RunGameAction(uint32_t id)
+{
+    ZLnkAction* action = CreateLnkAction(id);
+    return action && RunLnkAction(action);
+}
+
+void ZTesker3::UseItem(ZItem* item)
+{
+    ControlUseOneAlone(item ? item->GetRef() : 0);
 }

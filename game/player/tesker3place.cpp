@@ -4,6 +4,7 @@
 #include "engine/objects/zitem.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/zroom.h"
+#include "game/player/items/tk3itembomb.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool PutDown(ZTesker3& player, ZItem* item, const float* mat, const float* pos, 
 
 }  // namespace
 
-bool ZTesker3::StartActionPlaceBomb(ZGEOM* /*host*/, ZGEOM* target, ZItem* item, Animation::Header* /*anim*/,
+bool ZTesker3::StartActionPlaceBomb(ZGEOM* host, ZGEOM* target, ZItem* item, Animation::Header* /*anim*/,
                                     int /*releaseFrame*/, bool enablePickup, bool /*lever*/)
 {
     if (!target)
@@ -34,7 +35,12 @@ bool ZTesker3::StartActionPlaceBomb(ZGEOM* /*host*/, ZGEOM* target, ZItem* item,
     target->GetRootTM(mat, pos);
     pos[0] = pos[1] = pos[2] = 0.0f;
     target->GetRootPoint(pos);
-    return PutDown(*this, item, mat, pos, enablePickup);
+    if (!PutDown(*this, item, mat, pos, enablePickup))
+        return false;
+    // The bomb remembers its spot: picked up again, the spot offers its action once more.
+    if (item->IsA<ZTK3ItemBomb>())
+        static_cast<ZTK3ItemBomb*>(item)->m_rPlacedOn = ZGEOMREF(host ? host->GetRef() : 0);
+    return true;
 }
 
 bool ZTesker3::StartActionPlaceItemToPos(ZGEOM* host, ZItem* item, bool enablePickup)

@@ -18,6 +18,8 @@
 
 namespace {
 
+using kvntest::TK3ItemTest;
+
 // Lists the upgrades a test gives it, for the pistol only, and counts the asks.
 class SUpgradeControlDouble : public ZTK3WeaponUpgradeControl {
 public:

@@ -2,6 +2,7 @@
 // him (a group part telling where its collision child stands in the world), and a door opened
 // while its lock is picked tells the player to stop picking.
 #include "game/objects/door.h"
+#include "game/player/tests/carriedlist.h"
 
 #include "engine/actors/player.h"
 #include "engine/objects/zitem.h"
@@ -188,7 +189,7 @@ TEST_F(DoorPlayer, ThePlayerHandsHisItemsToTheKeyCheck)
     door->SetInitialState(IDS_LOCKED);
     door->m_sKeyItems = "OfficeKey";
     EXPECT_FALSE(door->CanLockUnlock(player));
-    player->m_InventoryItems.Add(m_pRoot->CreateGeom("Level!officekey", ZItem::kClass, false)->GetRef());
+    kvntest::CarriedList(player).Add(m_pRoot->CreateGeom("Level!officekey", ZItem::kClass, false)->GetRef());
     EXPECT_TRUE(door->CanLockUnlock(player));
 }
 

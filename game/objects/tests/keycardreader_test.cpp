@@ -7,6 +7,7 @@
 #include "game/objects/elevator.h"
 #include "game/objects/elevatorpanel.h"
 #include "game/objects/keycardreader.h"
+#include "game/player/tests/carriedlist.h"
 
 #include "engine/animphys/tests/boxcollisionsupport.h"
 #include "engine/events/action.h"
@@ -106,9 +107,9 @@ TEST_F(KeycardReaders, TheFirstValidCardCountsElseTheLastCard)
         bool valid;
     };
     for (const SCase& c : {SCase{{red1, blue, red2}, blue, true}, SCase{{red1, red2}, red2, false}, SCase{{}, nullptr, false}}) {
-        hero->m_InventoryItems.Clear();
+        kvntest::CarriedList(hero).Clear();
         for (ZItem* item : c.items)
-            hero->m_InventoryItems.Add(item->GetRef());
+            kvntest::CarriedList(hero).Add(item->GetRef());
         bool valid = true;
         EXPECT_EQ(reader->GetKeyCard(hero->GetRef(), valid), c.card ? c.card->GetRef() : 0u);
         EXPECT_EQ(valid, c.valid);
@@ -160,11 +161,11 @@ TEST_F(KeycardReaders, AValidCardOpensTheDoorAndOthersShowTheirInfo)
     std::strcpy(m_Game.m_szLevelName, "M01");
     reader->Command(Message("MSG_USEKEYCARD"), user);
     EXPECT_STREQ(m_pOsd->m_szInfo, "AllLevels/Info/NeedKeycard");
-    hero->m_InventoryItems.Add(Card("Red", m_pRed)->GetRef());
+    kvntest::CarriedList(hero).Add(Card("Red", m_pRed)->GetRef());
     reader->Command(Message("MSG_USEKEYCARD"), user);
     EXPECT_STREQ(m_pOsd->m_szInfo, "AllLevels/Info/InvalidKeycard");
     EXPECT_EQ(door->m_eDoorState, DS_CLOSED);
-    hero->m_InventoryItems.Add(Card("Blue", m_pBlue)->GetRef());
+    kvntest::CarriedList(hero).Add(Card("Blue", m_pBlue)->GetRef());
     reader->Command(Message("MSG_USEKEYCARD"), user);
     EXPECT_EQ(door->m_eDoorState, DS_OPENING);
     EXPECT_TRUE(reader->m_pAction->IsHidden());
@@ -180,7 +181,7 @@ TEST_F(KeycardReaders, WithThePlayersActionTheSwipeTellsTheReaderAndOthersAreIgn
     reader->m_bUsePlayerAction = true;
     void* user = reinterpret_cast<void*>(uintptr_t(hero->GetRef()));
     // A card of the wrong kind: the swipe is queued, and its end refuses it.
-    hero->m_InventoryItems.Add(Card("Red", m_pRed)->GetRef());
+    kvntest::CarriedList(hero).Add(Card("Red", m_pRed)->GetRef());
     reader->Command(Message("MSG_USEKEYCARD"), user);
     ASSERT_NE(hero->ActionQueue(), nullptr);
     EXPECT_TRUE(hero->CheckActionQueueForId(ZTeskerActionUseKeyCard::kId));
@@ -190,7 +191,7 @@ TEST_F(KeycardReaders, WithThePlayersActionTheSwipeTellsTheReaderAndOthersAreIgn
     EXPECT_STREQ(m_pOsd->m_szInfo, "AllLevels/Info/InvalidKeycard");
     EXPECT_EQ(door->m_eDoorState, DS_CLOSED);
     // The valid card opens the door only when the swipe tells the reader.
-    hero->m_InventoryItems.Add(Card("Blue", m_pBlue)->GetRef());
+    kvntest::CarriedList(hero).Add(Card("Blue", m_pBlue)->GetRef());
     reader->Command(Message("MSG_USEKEYCARD"), user);
     EXPECT_EQ(door->m_eDoorState, DS_CLOSED);
     hero->ActionQueue()->Update();
@@ -213,7 +214,7 @@ TEST_F(KeycardReaders, TheInterfaceSoundStopsBeforeTheReadersOwn)
     STestTesker* hero = Player();
     CDoorBase* door = Door("Door", 0);
     CKeycardReader* reader = Reader(door->m_pGeom, "BlueKeyCard", "");
-    hero->m_InventoryItems.Add(Card("Red", m_pRed)->GetRef());
+    kvntest::CarriedList(hero).Add(Card("Red", m_pRed)->GetRef());
     // A one-at-a-time sound of the interface that still plays.
     interfaceSounds.m_bMode = 1;
     interfaceSounds.m_lCurrentSound = 77;
@@ -233,7 +234,7 @@ TEST_F(KeycardReaders, ADoorOpenedByTheNameOfItsOpenMessageGetsTheUsersRef)
     CDoorBase* door = Door("Door", 0);
     CKeycardReader* reader = Reader(door->m_pGeom, "BlueKeyCard", "");
     reader->m_msgOperate = Message("dooropen");
-    hero->m_InventoryItems.Add(Card("Blue", m_pBlue)->GetRef());
+    kvntest::CarriedList(hero).Add(Card("Blue", m_pBlue)->GetRef());
     reader->Command(Message("MSG_USEKEYCARD"), reinterpret_cast<void*>(uintptr_t(hero->GetRef())));
     EXPECT_EQ(door->m_eDoorState, DS_OPENING);
 }
@@ -318,7 +319,7 @@ TEST_F(KeycardReaders, AValidCardWhileTheCarMovesCallsItAndKeepsTheAction)
     reader->m_msgOperate = Message("PushButton");
     EXPECT_EQ(reader->m_eControlledObjectType, eElevator);
     EXPECT_TRUE(button->m_pAction->IsHidden());
-    hero->m_InventoryItems.Add(Card("Blue", m_pBlue)->GetRef());
+    kvntest::CarriedList(hero).Add(Card("Blue", m_pBlue)->GetRef());
     house->m_eState = ES_MOVING_DOWN;
     reader->m_pAction->Show();
     reader->Command(Message("MSG_USEKEYCARD"), reinterpret_cast<void*>(uintptr_t(hero->GetRef())));

@@ -5,6 +5,7 @@
 // every game id yields null and the hand-item ids the engine's actions.
 #include "game/player/tesker3.h"
 
+#include "engine/objects/zitem.h"
 #include "game/player/tk3inventory.h"
 
 namespace {

@@ -56,11 +56,8 @@ ZItem* FindBinoculars(ZTesker3* player)
 {
     if (!player)
         return nullptr;
-    for (int i = 0; i < player->m_InventoryItems.Count(); ++i) {
-        ZGEOM* geom = ZGEOM::RefToPtr(static_cast<unsigned long>(player->m_InventoryItems.GetRefNr(i)));
-        if (geom && geom->IsA<ZItem>() && IsBinoculars(static_cast<ZItem*>(geom)))
-            return static_cast<ZItem*>(geom);
-    }
+    if (ZItem* carried = player->GetItemInInventory(Equip_Binoculars_01))
+        return carried;
     if (IsBinoculars(player->GetLHandItem()))
         return player->GetLHandItem();
     return IsBinoculars(player->GetRHandItem()) ? player->GetRHandItem() : nullptr;

@@ -1,11 +1,368 @@
+// ZTK3ItemBomb and the bomb template's blast properties: arming, the countdown, the explosion
+// and the blast processed three targets a frame.
 #include "game/player/items/tk3itembomb.h"
 
+#include "engine/animphys/collisionbase.h"
+#include "engine/actors/iklnkobj.h"
+#include "engine/events/zprojectile.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/zroom.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/geomproperty.h"
+#include "engine/scene/messageresolver.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/tesker3.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <algorithm>
+#include <cmath>
 
 KVN_GEOM_CLASS_DEFINE(ZTK3ItemBomb, ZTK3ItemBomb::kClass, "ZTK3ItemWeapon")
 
 namespace {
 
+using RTP::kMember;
+using RTP::kSaveStream;
+using RTP::kSceneStream;
+using T = ZTK3ItemBomb;
+using B = ZTK3ItemTemplateBomb;
+
+// The placement spot comes after the bomb's other fields.
+const RTP::ZPropertyBase s_Placed = {nullptr, nullptr, kSaveStream, kMember<&T::m_rPlacedOn>};
+const RTP::ZPropertyBase s_CameraTime = {&s_Placed, nullptr, kSaveStream, kMember<&T::m_tEventCameraOpened>};
+const RTP::ZPropertyBase s_Camera = {&s_CameraTime, nullptr, kSaveStream, kMember<&T::m_lEventCamera>};
+const RTP::ZPropertyBase s_Notify = {&s_Camera, nullptr, kSaveStream, kMember<&T::m_rNotifyGeom>};
+const RTP::ZPropertyBase s_Table = {&s_Notify, nullptr, kSaveStream, kMember<&T::m_UnknownTable>};
+const RTP::ZPropertyBase s_Unknown = {&s_Table, nullptr, kSaveStream, kMember<&T::m_lUnknown>};
+const RTP::ZPropertyBase s_Time = {&s_Unknown, nullptr, kSaveStream, kMember<&T::m_tExplosionTime>};
+const RTP::ZPropertyBase s_Next = {&s_Time, nullptr, kSaveStream, kMember<&T::m_iNextTarget>};
+const RTP::ZPropertyBase s_Targets = {&s_Next, nullptr, kSaveStream, kMember<&T::m_aTargets>};
+const RTP::ZPropertyBase s_Count = {&s_Targets, nullptr, kSaveStream, kMember<&T::m_nTargets>};
+const RTP::ZPropertyBase s_Armed = {&s_Count, nullptr, kSaveStream, kMember<&T::m_bArmed>};
+const RTP::ZPropertyBase s_Exploding = {&s_Armed, nullptr, kSaveStream, kMember<&T::m_bExploding>};
+const RTP::ZPropertyBase s_Exploded = {&s_Exploding, nullptr, kSaveStream, kMember<&T::m_bExploded>};
+
+const RTP::ZPropertyBase s_Effect = {nullptr, nullptr, kSceneStream, RTP::kAccessor<&B::GetEffectRef, &B::SetEffectRef>};
+const RTP::ZPropertyBase s_Delay = {&s_Effect, nullptr, kSceneStream, kMember<&B::m_fDelay>};
+const RTP::ZPropertyBase s_Outer = {&s_Delay, nullptr, kSceneStream, kMember<&B::m_fOuterRadius>};
+const RTP::ZPropertyBase s_Inner = {&s_Outer, nullptr, kSceneStream, kMember<&B::m_fInnerRadius>};
+const RTP::ZPropertyBase s_Damage = {&s_Inner, nullptr, kSceneStream, kMember<&B::m_fDamage>};
+
+ZMessageResolver s_msgProjectileHit("ProjectileHit");
+ZMessageResolver s_msgExplodeBomb("TK3ExplodeBomb");
+ZMessageResolver s_msgExplodeNoDelay("TK3ExplodeBombNoDelay");
+ZMessageResolver s_msgShatter("ExplodeBomb");
+ZMessageResolver s_msgSplash("ExplosionSplash");
+ZMessageResolver s_msgRemoveTriggerLine("RemoveTriggerLine");
+ZMessageResolver s_msgShowPlaceBomb("ShowPlaceBombAction");
+
 const bool s_bTK3ItemBombRegistered = ZRegisterGeomClass<ZTK3ItemBomb>();
 
+ZGEOM* GeomOf(unsigned long ref)
+{
+    return ref ? ZGEOM::RefToPtr(ref) : nullptr;
+}
+
+int32_t Now()
+{
+    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
+}
+
+void RootPoint(ZGEOM* geom, float* out)
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    geom->GetRootPoint(out);
+}
+
+// Where the blast line ends on a target: a body's pelvis, else its root point.
+void TargetPoint(ZGEOM* geom, float* out)
+{
+    if (geom->IsA<ZIKLNKOBJ>()) {
+        auto* body = static_cast<ZIKLNKOBJ*>(geom);
+        out[0] = out[1] = out[2] = 0.0f;
+        body->GetIKBonePos(body->PelvisBoneIndex(), out);
+        body->GetRootPoint(out);
+        return;
+    }
+    RootPoint(geom, out);
+}
+
+bool IsBlastTarget(ZGEOM* geom)
+{
+    return geom && (geom->IsA<ZIKLNKOBJ>() || geom->FindEvent("ExplosionController"));
+}
+
+ZTesker3* Player()
+{
+    ZGEOM* player = g_pGameData ? g_pGameData->GetPlayer(0) : nullptr;
+    return player && player->IsA<ZTesker3>() ? static_cast<ZTesker3*>(player) : nullptr;
+}
+
 }  // namespace
+
+const RTP::ZPropertyInfo ZTK3ItemBomb::Info = {&s_Exploded, &ZTK3ItemWeapon::Info, "ZTK3ItemBomb"};
+const RTP::ZPropertyInfo ZTK3ItemTemplateBomb::Info = {&s_Damage, &ZTK3ItemTemplateWeapon::Info,
+                                                       "ZTK3ItemTemplateBomb"};
+
+ZGEOM* ZTK3ItemTemplateBomb::GetEffect() const
+{
+    return GeomOf(m_rEffect);
+}
+
+ZTK3ItemTemplateBomb* ZTK3ItemBomb::GetBombTemplate()
+{
+    ZItemTemplate* t = GetItemTemplate();
+    return t && t->IsA<ZTK3ItemTemplateBomb>() ? static_cast<ZTK3ItemTemplateBomb*>(t) : nullptr;
+}
+
+bool ZTK3ItemBomb::PostLoad(ISerializerStream& stream)
+{
+    const bool loaded = ZTK3ItemWeapon::PostLoad(stream);
+    if (m_nTargets > kMaxTargets || m_iNextTarget > m_nTargets) {
+        SDL_Log("bomb: %s: saved targets %u and next %u out of range, none kept", m_pBaseGeom->DisplayName(),
+                unsigned(m_nTargets), unsigned(m_iNextTarget));
+        m_nTargets = 0;
+        m_iNextTarget = 0;
+        m_bExploding = 0;
+    }
+    return loaded;
+}
+
+bool ZTK3ItemBomb::SetState(ITEMSTATE state, CCom* values)
+{
+    if (m_pBaseGeom) {
+        if (state == IS_HIDE)
+            m_pBaseGeom->Hide(true);
+        else
+            m_pBaseGeom->Hide(false);
+    }
+    return ZTK3ItemWeapon::SetState(state, values);
+}
+
+int ZTK3ItemBomb::ClassCommand(unsigned short id, void* data)
+{
+    if (id != 0) {
+        if (id == s_msgExplodeBomb.Id())
+            Arm();
+        else if (id == s_msgExplodeNoDelay.Id())
+            ExplodeNow(false);
+        else if (id == s_msgProjectileHit.Id())
+            ExplodeNow(true);
+    }
+    return ZTK3ItemWeapon::ClassCommand(id, data);
+}
+
+void ZTK3ItemBomb::Arm()
+{
+    if (m_bExploded || m_bArmed)
+        return;
+    ZTK3ItemTemplateBomb* t = GetBombTemplate();
+    m_bArmed = 1;
+    m_tExplosionTime = TIMETYPE(Now() + int32_t(std::lround((t ? t->m_fDelay : 0.0f) * 1024.0f)));
+    EnablePickup(false);
+    // The event camera shot on the bomb comes with the event cameras' geoms.
+}
+
+void ZTK3ItemBomb::ExplodeNow(bool byShot)
+{
+    if (m_bExploded)
+        return;
+    if (byShot)
+        if (ZTesker3* player = Player())
+            player->RemoveBombFromArmedArray(this);
+    m_bExploded = 1;
+    RemoveTriggerLine();
+    Explode();
+    if (ZGEOM* notified = GeomOf(m_rNotifyGeom))
+        notified->SendCommand(s_msgExplodeBomb.Id(), nullptr, this);
+}
+
+void ZTK3ItemBomb::ClassFrameUpdate()
+{
+    ZTK3ItemWeapon::ClassFrameUpdate();
+    if (m_bArmed && !m_bExploding && !m_bExploded && Now() > m_tExplosionTime.secs) {
+        ZGEOM* holder = GetItemOwner();
+        if (holder && holder->IsA<ZTK3ItemContainer>()) {
+            auto* container = static_cast<ZTK3ItemContainer*>(holder);
+            if (container->m_pBaseGeom)
+                container->m_pBaseGeom->Hide(true);
+            container->EnablePickup(false);
+            container->RemoveItem(GetRef());
+        }
+        m_bExploded = 1;
+        RemoveTriggerLine();
+        Explode();
+        if (ZGEOM* notified = GeomOf(m_rNotifyGeom))
+            notified->SendCommand(s_msgExplodeBomb.Id(), nullptr, this);
+    }
+    if (m_bExploding)
+        UpdateExplosion();
+    if (m_lEventCamera && Now() - m_tEventCameraOpened.secs >= kEventCameraTicks)
+        m_lEventCamera = 0;
+}
+
+bool ZTK3ItemBomb::AddTarget(ZGEOM* geom)
+{
+    if (!geom || m_nTargets >= kMaxTargets)
+        return false;
+    m_aTargets[m_nTargets++] = ZGEOMREF(geom->GetRef());
+    return true;
+}
+
+void ZTK3ItemBomb::SortTargetsByDistance()
+{
+    float centre[3];
+    RootPoint(this, centre);
+    auto distance = [&centre](const ZGEOMREF& ref) {
+        ZGEOM* geom = GeomOf(ref);
+        if (!geom)
+            return 1e30f;
+        float at[3];
+        RootPoint(geom, at);
+        const float d[3] = {at[0] - centre[0], at[1] - centre[1], at[2] - centre[2]};
+        return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    };
+    std::stable_sort(m_aTargets, m_aTargets + std::min(m_nTargets, kMaxTargets),
+                     [&](const ZGEOMREF& a, const ZGEOMREF& b) { return distance(a) < distance(b); });
+}
+
+void ZTK3ItemBomb::Explode()
+{
+    EnablePickup(false);
+    if (m_pBaseGeom)
+        m_pBaseGeom->Hide(true);
+    m_bExploded = 1;
+    m_bExploding = 1;
+    m_bArmed = 0;
+    m_iNextTarget = 0;
+    m_nTargets = 0;
+    ZTK3ItemTemplateBomb* t = GetBombTemplate();
+    const float r = t ? t->m_fOuterRadius : 0.0f;
+    float mat[9], pos[3];
+    GetMainItemRootTM(mat, pos);
+    if (ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase; collision && r > 0.0f) {
+        const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        const float centre[3] = {pos[0], pos[1] + r / 5.0f, pos[2]};
+        const float half[3] = {r, 0.5f * r + r / 5.0f, r};
+        ZBaseGeom* records[kMaxTargets];
+        const unsigned found = collision->GetGeomsInBox(records, records + kMaxTargets, ZCollisionBase::kAnyTreeType,
+                                                        identity, centre, half, ~0u, true, true, true);
+        for (unsigned i = 0; i < found && i < kMaxTargets; ++i) {
+            ZGEOM* geom = records[i] ? records[i]->m_pGeom : nullptr;
+            if (geom != this && IsBlastTarget(geom))
+                AddTarget(geom);
+        }
+    }
+    SortTargetsByDistance();
+    ActivateEffect();
+}
+
+void ZTK3ItemBomb::ActivateEffect()
+{
+    ZTK3ItemTemplateBomb* t = GetBombTemplate();
+    ZGEOM* effect = t ? t->GetEffect() : nullptr;
+    auto* root = g_pEngineData ? static_cast<ZGROUP*>(g_pEngineData->m_pRoot) : nullptr;
+    if (!effect || !root)
+        return;
+    float mat[9], pos[3];
+    GetMainItemRootTM(mat, pos);
+    ZGEOM* copy = CopyGeom(effect, nullptr, root, true);
+    if (!copy)
+        return;
+    const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+    copy->SetRootTM(identity, pos);
+}
+
+float ZTK3ItemBomb::DamageAt(float d)
+{
+    ZTK3ItemTemplateBomb* t = GetBombTemplate();
+    if (!t)
+        return 0.0f;
+    const float r1 = t->m_fInnerRadius, r2 = t->m_fOuterRadius;
+    if (d >= r2)
+        return 0.0f;
+    if (d < r1)
+        return t->m_fDamage;
+    return t->m_fDamage * (1.0f - (d - r1) / (r2 - r1));
+}
+
+void ZTK3ItemBomb::UpdateExplosion()
+{
+    for (int n = 0; n < kTargetsPerFrame; ++n) {
+        if (m_iNextTarget >= m_nTargets) {
+            m_nTargets = 0;
+            m_iNextTarget = 0;
+            m_bExploding = 0;
+            return;
+        }
+        ZGEOM* target = GeomOf(m_aTargets[m_iNextTarget]);
+        ++m_iNextTarget;
+        if (!target)
+            continue;
+        float from[3], to[3];
+        RootPoint(this, from);
+        TargetPoint(target, to);
+        if (target->IsA<ZIKLNKOBJ>() || target->FindEvent("ExplosionController")) {
+            // The player is spared by the one bomb of the oval office.
+            if (target->IsA<ZTesker3>() && GetName() && SDL_strcasestr(GetName(), "Item_WW_ovaloffice_bomb"))
+                continue;
+            ApplyDamage(target, from, to);
+        } else if (target->FindEvent("ShotActivate")) {
+            float line[4] = {to[0] - from[0], to[1] - from[1], to[2] - from[2], 100.0f};
+            target->SendCommand(s_msgSplash.Id(), line, this);
+        } else {
+            SendDamageShatter(target, from);
+        }
+    }
+}
+
+bool ZTK3ItemBomb::ApplyDamage(ZGEOM* target, const float* from, const float* to)
+{
+    const float d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const float damage = DamageAt(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+    if (damage <= 0.0f)
+        return false;
+    m_fLastDamage = damage;
+    ProjectileHitEvent(damage, target);
+    return true;
+}
+
+void ZTK3ItemBomb::ProjectileHitEvent(float damage, ZGEOM* target)
+{
+    if (!target)
+        return;
+    SProjectileHit hit{};
+    hit.m_rProjectile = GetRef();
+    hit.m_rWeapon = GetRef();
+    hit.m_rShooter = GetRef();
+    ZItemTemplate* t = GetItemTemplate();
+    hit.m_rWeaponTemplate = t ? t->GetRef() : 0;
+    hit.m_fDistance = damage;
+    target->SendCommand(s_msgProjectileHit.Id(), &hit, this);
+}
+
+void ZTK3ItemBomb::SendDamageShatter(ZGEOM* geom, const float point[3])
+{
+    if (!geom)
+        return;
+    float data[4] = {point[0], point[1], point[2], 1.0f};
+    geom->SendCommand(s_msgShatter.Id(), data, this);
+}
+
+void ZTK3ItemBomb::RemoveTriggerLine()
+{
+    SendCommand(s_msgRemoveTriggerLine.Id(), nullptr, this);
+}
+
+void ZTK3ItemBomb::ForgetPlacement()
+{
+    if (ZGEOM* spot = GeomOf(m_rPlacedOn))
+        spot->SendCommand(s_msgShowPlaceBomb.Id(), nullptr, this);
+    m_rPlacedOn = ZGEOMREF(0);
+}

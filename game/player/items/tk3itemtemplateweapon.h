@@ -104,9 +104,23 @@ public:
     using ZTK3ItemTemplateWeapon::ZTK3ItemTemplateWeapon;
 
     KVN_GEOM_CLASS_IDENTITY()
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
     unsigned GetItemClassId() const override;
+    // The explosion effect copied into the scene when a bomb explodes, or null.
+    ZGEOM* GetEffect() const;
+    static void GetEffectRef(ZTK3ItemTemplateBomb& bomb, ZGEOMREF& ref) { ref = bomb.m_rEffect; }
+    static void SetEffectRef(ZTK3ItemTemplateBomb& bomb, const ZGEOMREF& ref) { bomb.m_rEffect = ref; }
+
+    // The damage at the centre, full within the inner radius, none from the outer radius on (also
+    // the blast's search radius); the delay from arming to explosion, in seconds.
+    float m_fDamage = 0.0f;
+    float m_fInnerRadius = 0.0f;
+    float m_fOuterRadius = 0.0f;
+    float m_fDelay = 0.0f;
+    ZGEOMREF m_rEffect;
 
     static constexpr unsigned kClass = 1049681;
+    static const RTP::ZPropertyInfo Info;
 };
 
 extern const ZEnumInfo g_TK3RecoilRandomInfo;

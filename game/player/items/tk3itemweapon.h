@@ -76,6 +76,9 @@ public:
     virtual bool IsDetectable() { return true; }
     // The fibre wire and the syringes.
     bool IsUndetectable();
+    // One of a pair of pistols the player holds one in each hand (not saved: the pair is made
+    // again from its record).
+    bool m_bDualWield = false;
 
     // A shot: the build-up grows by the recoil per shot (at most 1) and is the current recoil.
     void FireRecoil();

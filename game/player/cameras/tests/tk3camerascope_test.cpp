@@ -4,6 +4,7 @@
 // late game time against an exact model (tests/fixtures/followcamera.py); the game's interface
 // sounds of both on a sound module over an interface sound set (tests/fixtures/sndblock.py).
 #include "game/player/cameras/tests/tk3cameratestsupport.h"
+#include "game/player/tests/carriedlist.h"
 
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
@@ -58,7 +59,7 @@ protected:
     {
         auto* item = static_cast<ZTK3Item*>(m_pRoot->CreateGeom("binoculars", ZTK3Item::m_OldClassInfo.m_lKey, false));
         item->OverrideItemType(Equip_Binoculars_01);
-        m_pHero->m_InventoryItems.Add(REF(item->GetRef()));
+        kvntest::CarriedList(m_pHero).Add(REF(item->GetRef()));
         return item;
     }
 };

@@ -1,0 +1,665 @@
+// The player's items: the pick-up decision and what it queues, emptying the hands, the dual
+// pistols' rounds, the inventory's queries and cycle, ammunition, armed bombs and containers.
+#include "engine/actors/handactions.h"
+#include "engine/events/action.h"
+#include "engine/events/zprojectile.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/objects/itemammo.h"
+#include "engine/objects/itemcontainer.h"
+#include "engine/objects/itemstate.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/messageresolver.h"
+#include "game/objects/inventory.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemammo.h"
+#include "game/player/items/tk3itembomb.h"
+#include "game/player/items/tk3itemcontainer.h"
+#include "game/player/items/tk3itemtemplate.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "game/player/items/tests/tk3itemsupport.h"
+#include "game/player/tests/teskertestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
+#include <string>
+#include <vector>
+
+namespace kvntest {
+
+// A player whose every link action is a test action (so the queue shows the ids queued), and
+// who notes what the inventory cycle asks of him.
+class SItemsHero : public ZTesker3 {
+public:
+    using ZTesker3::ZTesker3;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008D4;  // a class number no other test uses
+
+    ZLnkAction* CreateLnkAction(uint32_t id) override { return ZLnkAction::Create<STeskerTestAction>(id, nullptr); }
+    void UseItem(ZItem* item) override { m_Cycle.push_back(item ? item->GetName() : "null"); }
+    bool EmptyRHand(bool swapToLeft) override
+    {
+        if (m_bNoteEmpty)
+            m_Cycle.push_back("empty");
+        return ZTesker3::EmptyRHand(swapToLeft);
+    }
+    std::vector<std::string> m_Cycle;
+    bool m_bNoteEmpty = false;
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SItemsHero, kvntest::SItemsHero::kClass, "ZTesker3")
+
+namespace kvntest {
+namespace {
+
+const bool s_bItemsHeroRegistered = ZRegisterGeomClass<SItemsHero>();
+constexpr float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+
+class TeskerItems : public TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pHero = Hero<SItemsHero>();
+        ASSERT_NE(m_pHero, nullptr);
+        m_Game.SetPlayer(m_pHero, 0);
+        ASSERT_NE(m_pHero->m_pInventoryRoutine, nullptr);
+    }
+    void TearDown() override
+    {
+        if (g_pEngineData) {
+            for (const char* value : {"WeaponsGroup", "ItemsGroup"})
+                g_pEngineData->GetSceneCom()->RemoveVal(value, 0);
+            g_pEngineData->m_bInfiniteAmmo = false;
+        }
+        TeskerTest::TearDown();
+        ZMessageResolver::GetResolvers()->ClearAll();
+        ZItem::NukeIt();
+    }
+    template <class T>
+    T* Template(const char* name, ITEMHANDS hands = IH_ONEHANDED, ITEMSIZE size = ITEMSIZE_SMALL,
+                ZGROUP* group = nullptr)
+    {
+        ZGROUP* parent = group ? group : m_pRoot;
+        auto* t = static_cast<T*>(parent->CreateGeom(name, T::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(hands);
+        t->m_eItemSize = size;
+        ZGEOM* model = t->CreateGeom("Model", STestGeom::kClass, false);
+        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+        state->Init();
+        return t;
+    }
+    ZItem* Item(ZItemTemplate* from, const char* name = nullptr)
+    {
+        ZItem* item = from->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+        if (item && name)
+            item->m_pBaseGeom->SetName(name);
+        return item;
+    }
+    ZTK3ItemWeapon* Weapon(const char* kind, ITEMHANDS hands = IH_ONEHANDED, ITEMSIZE size = ITEMSIZE_SMALL)
+    {
+        return static_cast<ZTK3ItemWeapon*>(Item(Template<ZTK3ItemTemplateWeapon>(kind, hands, size)));
+    }
+    ZItem* Thing(const char* kind, ITEMHANDS hands = IH_ONEHANDED, ITEMSIZE size = ITEMSIZE_SMALL)
+    {
+        return Item(Template<ZTK3ItemTemplate>(kind, hands, size));
+    }
+    ZTK3ItemContainer* Container(const char* kind, ITEMHANDS hands = IH_ONEHANDED, ITEMSIZE size = ITEMSIZE_LARGE)
+    {
+        return static_cast<ZTK3ItemContainer*>(Item(Template<ZTK3ItemTemplateContainer>(kind, hands, size)));
+    }
+    std::vector<uint32_t> Queued() const
+    {
+        std::vector<uint32_t> ids;
+        ZLnkActionQueue* queue = m_pHero->ActionQueue();
+        for (int i = 0; queue && i < queue->Count(); ++i)
+            ids.push_back(queue->Entry(i)->m_lActionId);
+        return ids;
+    }
+    void ClearQueue()
+    {
+        m_pHero->RemoveAllActions();
+        m_pHero->m_bRHandEmptied = m_pHero->m_bLHandEmptied = false;
+    }
+    static void PlaceItem(ZGEOM* item, float x, float y, float z)
+    {
+        const float at[3] = {x, y, z};
+        item->SetRootTM(kIdentity, at);
+    }
+    ZGROUP* SceneGroup(const char* value, const char* name)
+    {
+        ZGROUP* group = Group(m_pRoot, name);
+        g_pEngineData->GetSceneCom()->SetVal(value, int(group->GetRef()), eCOMTypeRef);
+        return group;
+    }
+
+    SItemsHero* m_pHero = nullptr;
+};
+
+// (left hand, right hand, picked item) -> the answer and the ids the decision queued itself.
+TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
+{
+    enum EHeld { kNone, kSmallPistol, kLargeRifle, kLargeThing, kSmallThing, kBriefcase, kTwoHandedThing };
+    enum EPicked { kPistol, kTwoHandedRifle, kSmall, kLarge, kTwoHanded };
+    const struct {
+        EHeld left, right;
+        EPicked picked;
+        int answer;
+        std::vector<uint32_t> queued;
+    } cases[] = {
+        {kNone, kNone, kPistol, 2, {}},
+        {kNone, kSmallPistol, kPistol, 2, {6}},
+        {kNone, kLargeRifle, kPistol, 2, {11}},
+        {kSmallThing, kLargeRifle, kPistol, 2, {10}},
+        {kNone, kLargeThing, kPistol, 2, {10}},
+        {kSmallThing, kSmallPistol, kTwoHandedRifle, 2, {6, 5}},
+        {kBriefcase, kSmallPistol, kTwoHandedRifle, 2, {6}},
+        {kNone, kNone, kSmall, 4, {}},
+        {kSmallThing, kNone, kSmall, 5, {}},
+        {kSmallThing, kSmallPistol, kSmall, 5, {}},
+        {kSmallThing, kLargeRifle, kSmall, 4, {5}},
+        {kLargeThing, kLargeRifle, kSmall, 0, {}},
+        {kBriefcase, kNone, kSmall, 5, {}},
+        {kBriefcase, kSmallPistol, kSmall, 0, {}},
+        {kNone, kNone, kLarge, 1, {}},
+        {kNone, kTwoHandedThing, kLarge, 1, {10}},
+        {kSmallThing, kNone, kLarge, 1, {5}},
+        {kNone, kNone, kTwoHanded, 2, {}},
+        {kSmallThing, kSmallPistol, kTwoHanded, 2, {6, 5}},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        ClearQueue();
+        m_pHero->ForceRHandItem(nullptr, true);
+        m_pHero->ForceLHandItem(nullptr, true);
+        auto held = [this](EHeld h) -> ZItem* {
+            switch (h) {
+            case kSmallPistol: return Weapon("Gun_HKusp_01");
+            case kLargeRifle: return Weapon("Rifle_M14_01", IH_ONEHANDED, ITEMSIZE_LARGE);
+            case kLargeThing: return Thing("Item_BoxClosed_01", IH_ONEHANDED, ITEMSIZE_LARGE);
+            case kSmallThing: return Thing("Item_KeyBoat_01");
+            case kBriefcase: return Container("Container_Briefcase_01");
+            case kTwoHandedThing: return Thing("Item_BoxClosed_01", IH_TWOHANDED, ITEMSIZE_LARGE);
+            default: return nullptr;
+            }
+        };
+        if (ZItem* r = held(c.right))
+            m_pHero->ForceRHandItem(r, true);
+        if (ZItem* l = held(c.left))
+            m_pHero->ForceLHandItem(l, true);
+        ZItem* picked = nullptr;
+        switch (c.picked) {
+        case kPistol: picked = Weapon("Gun_Browning_01"); break;
+        case kTwoHandedRifle: picked = Weapon("Rifle_FN2000_01", IH_TWOHANDED, ITEMSIZE_LARGE); break;
+        case kSmall: picked = Thing("Item_Coin_01"); break;
+        case kLarge: picked = Thing("Item_Balloon_01", IH_ONEHANDED, ITEMSIZE_LARGE); break;
+        case kTwoHanded: picked = Thing("Item_Balloon_01", IH_TWOHANDED, ITEMSIZE_LARGE); break;
+        }
+        EXPECT_EQ(m_pHero->ControlPickup(picked), c.answer) << "row " << row;
+        EXPECT_EQ(Queued(), c.queued) << "row " << row;
+        ++row;
+    }
+}
+
+TEST_F(TeskerItems, AnItemTakenDirectlyJoinsTheInventoryHiddenAndNothingIsDecidedWhileItemActionsWait)
+{
+    m_pHero->ForceRHandItem(Weapon("Rifle_M14_01", IH_ONEHANDED, ITEMSIZE_LARGE), true);
+    m_pHero->ForceLHandItem(Thing("Item_BoxClosed_01", IH_ONEHANDED, ITEMSIZE_LARGE), true);
+    ZItem* key = Thing("Item_KeyBoat_01");
+    EXPECT_EQ(m_pHero->ControlPickup(key), 0);
+    EXPECT_TRUE(m_pHero->IsItemInInventory(key->GetRef()));
+    EXPECT_EQ(key->GetState(), IS_HIDE);
+    EXPECT_EQ(key->GetItemOwner(), m_pHero);
+    // A put-away waiting: no decision at all.
+    ClearQueue();
+    m_pHero->AddAction(kHandPutRight, 0);
+    EXPECT_EQ(m_pHero->ControlPickup(Thing("Item_Coin_01")), 0);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{6});
+}
+
+TEST_F(TeskerItems, EmptyingAHandQueuesEachIdOnceAndTheBriefcaseIsSetDown)
+{
+    ZItem* pistol = Weapon("Gun_HKusp_01");
+    m_pHero->ForceRHandItem(pistol, true);
+    EXPECT_TRUE(m_pHero->EmptyRHand(false));
+    // The same again fails quietly: 6 is already queued.
+    EXPECT_FALSE(m_pHero->EmptyRHand(false));
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{6});
+
+    ClearQueue();
+    m_pHero->ForceRHandItem(nullptr, true);
+    m_pHero->ForceLHandItem(Container("Container_Briefcase_01"), true);
+    EXPECT_TRUE(m_pHero->EmptyLHand(false, false));
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{0x10000022});
+    ClearQueue();
+    EXPECT_TRUE(m_pHero->EmptyLHand(false, true));
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{9});
+    // With the right hand emptied this frame nothing more is asked.
+    m_pHero->m_bRHandEmptied = true;
+    m_pHero->ForceRHandItem(pistol, true);
+    EXPECT_TRUE(m_pHero->EmptyRHand(false));
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{9});
+}
+
+TEST_F(TeskerItems, ATrayIsCarriedWithItsOwnActionOnlyBetweenSeventyAndEightyAbove)
+{
+    for (const auto& [above, answer, action] : {std::tuple{75.0f, 0, true}, std::tuple{70.0f, 1, false},
+                                                std::tuple{80.0f, 1, false}, std::tuple{10.0f, 1, false}}) {
+        ClearQueue();
+        ZItem* tray = Container("Container_TrayBurger_01", IH_TWOHANDED);
+        PlaceItem(tray, 20.0f, above, 0.0f);
+        EXPECT_EQ(m_pHero->ControlPickup(tray), answer) << above;
+        EXPECT_EQ(Queued(), action ? std::vector<uint32_t>{0x10000041} : std::vector<uint32_t>{}) << above;
+    }
+    ClearQueue();
+    EXPECT_EQ(m_pHero->ControlPickup(Container("Container_CrateKitchen_01", IH_TWOHANDED)), 0);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{0x1000003A});
+}
+
+TEST_F(TeskerItems, ASuitcaseBesideThePlayerIsPickedUpWithItsActionAndOneInFrontIntoTheLeftHand)
+{
+    ZItem* beside = Container("Container_Briefcase_01");
+    PlaceItem(beside, 100.0f, 0.0f, 0.0f);
+    EXPECT_EQ(m_pHero->ControlPickup(beside), 0);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{0x10000038});
+    ClearQueue();
+    ZItem* ahead = Container("Container_Briefcase_01");
+    PlaceItem(ahead, 0.0f, 0.0f, 100.0f);
+    EXPECT_EQ(m_pHero->ControlPickup(ahead), 1);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{});
+}
+
+TEST_F(TeskerItems, CarriedRoundsTakeInPickedUpAmmunitionAndASecondWeaponOfACarriedKind)
+{
+    auto* ammoTemplate = Template<ZTK3ItemTemplateAmmo>("Ammo_Pistol_01");
+    auto* carried = static_cast<ZItemAmmo*>(Item(ammoTemplate));
+    carried->SetNrProjectiles(20);
+    m_pHero->AddItemToInventory(carried->GetRef());
+    auto* box = static_cast<ZItemAmmo*>(Item(ammoTemplate));
+    box->SetNrProjectiles(7);
+    EXPECT_EQ(m_pHero->ControlPickup(box), 0);
+    EXPECT_EQ(carried->GetNrProjectiles(), 27);
+    EXPECT_TRUE(box->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{});
+
+    // A second pistol of a carried kind: its 7 rounds join the 27.
+    auto* pistolTemplate = Template<ZTK3ItemTemplateWeapon>("Gun_HKusp_01");
+    pistolTemplate->m_AmmoTemplates.Add(REF(ammoTemplate->GetRef()));
+    ZItem* mine = Item(pistolTemplate);
+    m_pHero->AddItemToInventory(mine->GetRef());
+    auto* second = static_cast<ZItemWeapon*>(Item(pistolTemplate));
+    second->SetProjectilesInMagazine(7);
+    EXPECT_EQ(m_pHero->ControlPickup(second), 0);
+    EXPECT_EQ(carried->GetNrProjectiles(), 34);
+    EXPECT_EQ(second->GetProjectilesInMagazine(), 0);
+    EXPECT_EQ(second->GetState(), IS_HIDE);
+    EXPECT_FALSE(m_pHero->IsItemInInventory(second->GetRef()));
+    EXPECT_EQ(m_pHero->GetAmmoFor(static_cast<ZItemWeapon*>(mine)), 34);
+    m_pHero->SetAmmoFor(static_cast<ZItemWeapon*>(mine), -5);
+    EXPECT_EQ(carried->GetNrProjectiles(), 0);
+    g_pEngineData->m_bInfiniteAmmo = true;
+    EXPECT_EQ(m_pHero->GetAmmoFor(static_cast<ZItemWeapon*>(mine)), 999);
+}
+
+class TeskerDual : public TeskerItems {
+protected:
+    void SetUp() override
+    {
+        TeskerItems::SetUp();
+        ZGROUP* weapons = SceneGroup("WeaponsGroup", "Weapons");
+        m_pAmmo = Template<ZTK3ItemTemplateAmmo>("Ammo_Custom_Pistol_01", IH_ONEHANDED, ITEMSIZE_SMALL, weapons);
+        m_pAmmo->m_lProjectilesPerMagazine = 6;
+        auto* pair = Template<ZTK3ItemTemplateWeapon>("Custom_Pistol", IH_ONEHANDED, ITEMSIZE_SMALL, weapons);
+        auto* pickup = Template<ZTK3ItemTemplateWeapon>("Custom_Pistol_PICKUP", IH_ONEHANDED, ITEMSIZE_SMALL, weapons);
+        for (ZTK3ItemTemplateWeapon* t : {pair, pickup})
+            t->m_AmmoTemplates.Add(REF(m_pAmmo->GetRef()));
+        m_pHero->ZTK3Inventory::Init2();
+        m_pPickup = static_cast<ZTK3ItemWeapon*>(Item(pickup, "Pickup"));
+        m_pHero->AddItemToInventory(m_pPickup->GetRef());
+    }
+    ZTK3ItemAmmo* Carried() { return m_pHero->CarriedAmmoOf(m_pAmmo, false); }
+    int CarriedRounds() { return Carried() ? Carried()->GetNrProjectiles() : 0; }
+    ZItemWeapon* R() { return m_pHero->GetRHandWeapon(); }
+    ZItemWeapon* L() { return m_pHero->GetLHandWeapon(); }
+
+    ZTK3ItemTemplateAmmo* m_pAmmo = nullptr;
+    ZTK3ItemWeapon* m_pPickup = nullptr;
+};
+
+TEST_F(TeskerDual, EquippingSharesThePickupsRoundsAndTakingDownGivesThemBack)
+{
+    m_pPickup->SetProjectilesInMagazine(15);
+    ASSERT_TRUE(m_pHero->DualWeaponsEquip(m_pPickup->GetRef(), true, true));
+    ASSERT_TRUE(R() && L());
+    EXPECT_TRUE(m_pHero->IsDualWeaponInBothHands());
+    EXPECT_EQ(R()->GetProjectilesInMagazine(), 0);
+    EXPECT_EQ(L()->GetProjectilesInMagazine(), 0);
+    EXPECT_EQ(m_pPickup->GetProjectilesInMagazine(), 0);
+    EXPECT_EQ(CarriedRounds(), 15);
+    EXPECT_FALSE(m_pHero->IsItemInInventory(R()->GetRef()));
+
+    // Fired down to 3 and 6: the pickup gets 9, then 5 and 4 again.
+    R()->SetProjectilesInMagazine(3);
+    L()->SetProjectilesInMagazine(6);
+    ASSERT_TRUE(m_pHero->DualWeaponsUnEquip(true));
+    EXPECT_EQ(m_pPickup->GetProjectilesInMagazine(), 9);
+    EXPECT_EQ(R(), nullptr);
+    EXPECT_FALSE(m_pHero->IsDualWeaponsEquipped());
+    ASSERT_TRUE(m_pHero->DualWeaponsEquip(m_pPickup->GetRef(), true, true));
+    EXPECT_EQ(R()->GetProjectilesInMagazine(), 5);
+    EXPECT_EQ(L()->GetProjectilesInMagazine(), 4);
+    EXPECT_EQ(m_pPickup->GetProjectilesInMagazine(), 0);
+    EXPECT_EQ(CarriedRounds(), 15);
+    // One record for the pair, reused.
+    EXPECT_EQ(m_pHero->m_aDualWeaponSets.Count(), 1);
+
+    // Not while a link action runs.
+    m_pHero->RunGameAction(0x7F01);
+    m_pHero->ActionQueue()->Update();
+    ASSERT_NE(m_pHero->CurrentLnkActionId(), 0u);
+    EXPECT_FALSE(m_pHero->DualWeaponsUnEquip(true));
+    EXPECT_NE(R(), nullptr);
+    EXPECT_TRUE(m_pHero->IsDualWeaponsEquipped());
+}
+
+TEST_F(TeskerDual, DroppingWithABriefcaseDropsThePickupAndThePistolsGo)
+{
+    m_pPickup->SetProjectilesInMagazine(8);
+    ASSERT_TRUE(m_pHero->DualWeaponsEquip(m_pPickup->GetRef(), true, true));
+    ZItemWeapon* right = R();
+    ZItem* left = L();
+    right->SetProjectilesInMagazine(4);
+    m_pHero->ForceLHandItem(Container("Container_Briefcase_01"), true);
+    EXPECT_TRUE(m_pHero->DualWeaponsDropCarryingSuitcase());
+    EXPECT_EQ(m_pHero->GetRHandItem(), m_pPickup);
+    EXPECT_EQ(m_pPickup->GetProjectilesInMagazine(), 4);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{10});
+    EXPECT_EQ(right->GetState(), IS_HIDE);
+    EXPECT_EQ(left->GetState(), IS_HIDE);
+    EXPECT_EQ(right->GetItemOwner(), nullptr);
+    EXPECT_FALSE(m_pHero->IsDualWeaponsEquipped());
+}
+
+TEST_F(TeskerDual, RandomFiringTakingDownAndEquippingNeverMakesOrLosesARound)
+{
+    std::mt19937 random(114);
+    m_pPickup->SetProjectilesInMagazine(17);
+    int fired = 0;
+    auto total = [&]() {
+        int in = m_pPickup->GetProjectilesInMagazine() + CarriedRounds() + fired;
+        if (m_pHero->IsDualWeaponsEquipped()) {
+            if (R())
+                in += R()->GetProjectilesInMagazine();
+            if (L())
+                in += L()->GetProjectilesInMagazine();
+        }
+        return in;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        switch (random() % 5) {
+        case 4:
+            if (m_pHero->IsDualWeaponsEquipped())
+                if (ZItemWeapon* w = random() % 2 ? R() : L())
+                    m_pHero->ReloadItem(w);
+            break;
+        case 0:
+            if (!m_pHero->IsDualWeaponsEquipped())
+                m_pHero->DualWeaponsEquip(m_pPickup->GetRef(), true, true);
+            break;
+        case 1:
+            m_pHero->DualWeaponsUnEquip(true);
+            break;
+        case 2:
+            if (m_pHero->IsDualWeaponInBothHands() && random() % 3 == 0)
+                m_pHero->DualWeaponsUnEquipLeft(L(), true);
+            break;
+        default:
+            if (ZItemWeapon* w = random() % 2 ? R() : L(); w && m_pHero->IsDualWeaponsEquipped() &&
+                                                            w->GetProjectilesInMagazine() > 0) {
+                w->SetProjectilesInMagazine(w->GetProjectilesInMagazine() - 1);
+                ++fired;
+            }
+            break;
+        }
+        ASSERT_EQ(total(), 17) << "step " << step;
+    }
+    EXPECT_GT(fired, 0);
+}
+
+TEST_F(TeskerItems, TheInventoryFindsCreatesAndRemovesItemsFromTheLevelsGroups)
+{
+    ZGROUP* weapons = SceneGroup("WeaponsGroup", "Weapons");
+    ZGROUP* items = SceneGroup("ItemsGroup", "Items");
+    auto* fromWeapons = Template<ZTK3ItemTemplate>("Item_KeyBoat_01", IH_ONEHANDED, ITEMSIZE_SMALL, weapons);
+    Template<ZTK3ItemTemplate>("Item_KeyBoat_01", IH_ONEHANDED, ITEMSIZE_SMALL, items);
+    Template<ZTK3ItemTemplate>("Item_Coin_01", IH_ONEHANDED, ITEMSIZE_SMALL, items);
+    ZItem* key = m_pHero->AddItemToInventory("item_keyboat_01", false);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetItemTemplate(), fromWeapons);
+    EXPECT_EQ(m_pHero->AddItemToInventory("Item_KeyBoat_01", false), nullptr);
+    EXPECT_NE(m_pHero->AddItemToInventory("Item_KeyBoat_01", true), nullptr);
+    EXPECT_EQ(m_pHero->AddItemToInventory("NoSuchTemplate", true), nullptr);
+    EXPECT_NE(m_pHero->AddItemToInventory(Item_Coin_01, false), nullptr);
+    EXPECT_EQ(m_pHero->InventoryList()->Count(), 3);
+    EXPECT_EQ(m_pHero->IsItemInInventory("ITEM_COIN_01", true), m_pHero->GetItemInInventory(Item_Coin_01)->GetRef());
+    EXPECT_TRUE(m_pHero->IsItemTemplateInInventory(fromWeapons->GetRef()));
+
+    ZItem* glock = Weapon("Gun_HKusp_01");
+    ZItem* knife = Weapon("CC_Knife_Bowie_01");
+    m_pHero->AddItemToInventory(glock->GetRef());
+    m_pHero->AddItemToInventory(knife->GetRef());
+    EXPECT_TRUE(m_pHero->IsAnyWeaponInInventory(true));
+    REFTAB keep{4, 0};
+    keep.Add(REF(glock->GetRef()));
+    keep.Add(REF(knife->GetRef()));
+    m_pHero->RemoveWeaponsFromInventory(&keep);
+    EXPECT_EQ(m_pHero->InventoryList()->Count(), 5);
+    keep.Remove(REF(knife->GetRef()));
+    m_pHero->RemoveWeaponsFromInventory(&keep);
+    EXPECT_TRUE(m_pHero->IsItemInInventory(glock->GetRef()));
+    EXPECT_FALSE(m_pHero->IsItemInInventory(knife->GetRef()));
+    m_pHero->RemoveWeaponsFromInventory(nullptr);
+    EXPECT_FALSE(m_pHero->IsAnyWeaponInInventory(false));
+    EXPECT_EQ(m_pHero->InventoryList()->Count(), 3);
+}
+
+TEST_F(TeskerItems, TheCycleVisitsEveryItemThenTheEmptyHandAndAnItemLeavingGivesTheEmptyStep)
+{
+    m_pHero->m_bNoteEmpty = true;
+    m_pHero->CycleInventoryStep();
+    m_pHero->CycleInventoryStep();
+    EXPECT_EQ(m_pHero->m_Cycle, (std::vector<std::string>{"empty", "empty"}));
+
+    m_pHero->m_Cycle.clear();
+    ZItem* a = Item(Template<ZTK3ItemTemplate>("Item_KeyBoat_01"), "A");
+    ZItem* b = Item(Template<ZTK3ItemTemplate>("Item_Coin_01"), "B");
+    ZItem* c = Item(Template<ZTK3ItemTemplate>("Item_Balloon_01"), "C");
+    m_pHero->AddItemToInventory(a->GetRef());
+    m_pHero->AddItemToInventory(b->GetRef());
+    for (int i = 0; i < 4; ++i)
+        m_pHero->CycleInventoryStep();
+    EXPECT_EQ(m_pHero->m_Cycle, (std::vector<std::string>{"A", "B", "empty", "A"}));
+
+    // Three carried, two used; two leave: the next press is the empty step, then the first.
+    m_pHero->AddItemToInventory(c->GetRef());
+    m_pHero->m_Cycle.clear();
+    m_pHero->CycleInventoryStep();
+    unsigned long data = a->GetRef();
+    m_pHero->SendCommand(CInventory::m_msgRemoveItemFromInventory.Id(), &data, nullptr);
+    data = b->GetRef();
+    m_pHero->SendCommand(CInventory::m_msgRemoveItemFromInventory.Id(), &data, nullptr);
+    m_pHero->CycleInventoryStep();
+    m_pHero->CycleInventoryStep();
+    EXPECT_EQ(m_pHero->m_Cycle, (std::vector<std::string>{"B", "empty", "C"}));
+    ZTesker3::StaticReset();
+    EXPECT_EQ(ZTK3Inventory::InventoryNum(), 0);
+}
+
+TEST_F(TeskerItems, TheRemoteTriggerSetsOffTheFirstBombInRangeAndAFourthIsNeverArmed)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    ZTK3ItemBomb* bombs[4];
+    for (ZTK3ItemBomb*& bomb : bombs)
+        bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    PlaceItem(bombs[0], 3000.0f, 0.0f, 0.0f);
+    PlaceItem(bombs[1], 0.0f, 0.0f, 1000.0f);
+    m_pHero->ArmBomb(bombs[0]);
+    m_pHero->ArmBomb(bombs[1]);
+    m_pHero->StartActionActivateRemoteBomb();
+    EXPECT_STREQ(m_pOsd->LastInfo(), "AllLevels/Info/BombDistance");
+    EXPECT_TRUE(bombs[1]->m_bArmed);
+    EXPECT_FALSE(bombs[0]->m_bArmed);
+    ASSERT_EQ(m_pHero->m_aCarriedBombs.Count(), 1);
+    EXPECT_EQ(m_pHero->m_aCarriedBombs[0], bombs[0]);
+
+    m_pHero->ArmBomb(bombs[1]);
+    m_pHero->ArmBomb(bombs[2]);
+    m_pHero->ArmBomb(bombs[3]);
+    EXPECT_EQ(m_pHero->m_aCarriedBombs.Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(m_pHero->m_aCarriedBombs[i], bombs[3]);
+    // Placed at a spot, a bomb remembers it; picked up again, it is no longer armed and forgets it.
+    ZGEOM* spot = m_pRoot->CreateGeom("Spot", STestGeom::kClass, false);
+    ASSERT_TRUE(m_pHero->StartActionPlaceBomb(spot, spot, bombs[1], nullptr, 0, true, false));
+    EXPECT_EQ(static_cast<unsigned long>(bombs[1]->m_rPlacedOn), spot->GetRef());
+    m_pHero->OnPickupItem(bombs[1]);
+    EXPECT_EQ(m_pHero->m_aCarriedBombs.Count(), 2);
+    EXPECT_EQ(static_cast<unsigned long>(bombs[1]->m_rPlacedOn), 0u);
+    // A bullet in an armed bomb sets it off at once and it leaves the list.
+    SProjectileHit hit{};
+    bombs[2]->SendCommand(g_pEngineData->RegisterZMsg("ProjectileHit", 0, nullptr, 0), &hit, nullptr);
+    EXPECT_TRUE(bombs[2]->m_bExploded);
+    EXPECT_EQ(m_pHero->m_aCarriedBombs.Count(), 1);
+    EXPECT_EQ(m_pHero->m_aCarriedBombs[0], bombs[0]);
+}
+
+TEST_F(TeskerItems, ABombsCountdownItsFalloffAndItsTargetsThreeAFrame)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDamage = 100.0f;
+    bombTemplate->m_fInnerRadius = 200.0f;
+    bombTemplate->m_fOuterRadius = 600.0f;
+    bombTemplate->m_fDelay = 2.5f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    EXPECT_FLOAT_EQ(bomb->DamageAt(100.0f), 100.0f);
+    EXPECT_FLOAT_EQ(bomb->DamageAt(400.0f), 50.0f);
+    EXPECT_FLOAT_EQ(bomb->DamageAt(600.0f), 0.0f);
+
+    m_pSys->SetTime(10000);
+    bomb->Arm();
+    m_pSys->SetTime(11000);
+    bomb->Arm();  // ignored: the countdown keeps its time
+    EXPECT_EQ(bomb->m_tExplosionTime.secs, 10000 + 2560);
+    m_pSys->SetTime(10000 + 2560);
+    bomb->ClassFrameUpdate();
+    EXPECT_FALSE(bomb->m_bExploded);
+    m_pSys->SetTime(10000 + 2561);
+    bomb->ClassFrameUpdate();
+    EXPECT_TRUE(bomb->m_bExploded);
+    EXPECT_FALSE(bomb->m_bArmed);
+
+    // Forty geoms: thirty kept, nearest first, three a frame.
+    auto* second = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    second->m_bExploding = 1;
+    for (int i = 0; i < 40; ++i) {
+        ZGEOM* geom = m_pRoot->CreateGeom(("Target" + std::to_string(i)).c_str(), STestGeom::kClass, false);
+        PlaceItem(geom, float(1000 - i * 10), 0.0f, 0.0f);
+        second->AddTarget(geom);
+    }
+    EXPECT_EQ(second->m_nTargets, ZTK3ItemBomb::kMaxTargets);
+    second->SortTargetsByDistance();
+    EXPECT_STREQ(ZGEOM::RefToPtr(second->m_aTargets[0])->GetName(), "Target29");
+    EXPECT_STREQ(ZGEOM::RefToPtr(second->m_aTargets[29])->GetName(), "Target0");
+    second->UpdateExplosion();
+    EXPECT_EQ(second->m_iNextTarget, 3u);
+    for (int frame = 0; frame < 10; ++frame)
+        second->UpdateExplosion();
+    EXPECT_FALSE(second->m_bExploding);
+    EXPECT_EQ(second->m_nTargets, 0u);
+}
+
+TEST_F(TeskerItems, ContainersTakeWhatTheirKindAllowsAndPlacingIntoTheRightHandsCaseQueuesPlaceLeft)
+{
+    auto* smgTemplate = Template<ZTK3ItemTemplateWeapon>("SMG_MP5_01");
+    auto* pistolTemplate = Template<ZTK3ItemTemplateWeapon>("Gun_HKusp_01");
+    ZItem* smg = Item(smgTemplate);
+    ZItem* pistol = Item(pistolTemplate);
+    ZItem* coin = Item(Template<ZTK3ItemTemplate>("Item_Coin_01"));
+    for (const char* kind : {"Container_Briefcase_01", "Container_Rifle_01"}) {
+        ZTK3ItemContainer* suitcase = Container(kind);
+        auto* t = static_cast<ZItemTemplateContainer*>(suitcase->GetItemTemplate());
+        for (ZItem* item : {smg, pistol, coin})
+            t->m_ContainableItems.Add(REF(item->GetItemTemplate()->GetRef()));
+        const bool strict = std::string(kind) == "Container_Rifle_01";
+        EXPECT_EQ(suitcase->CanContainItem(smg), strict) << kind;
+        EXPECT_TRUE(suitcase->CanContainItem(pistol)) << kind;
+        EXPECT_FALSE(suitcase->CanContainItem(coin)) << kind;
+    }
+    // The pick-up lock: enabling leaves a locked case's pick-up hidden.
+    for (const uint8_t lock : {uint8_t(1), uint8_t(0)}) {
+        ZTK3ItemContainer* suitcase = Container("Container_Briefcase_01");
+        suitcase->InitPickup();
+        ZAction* pickup = suitcase->GetAction(0);
+        ASSERT_NE(pickup, nullptr);
+        suitcase->m_bPickupLocked = lock;
+        suitcase->EnablePickup(false);
+        EXPECT_TRUE(pickup->IsHidden());
+        suitcase->EnablePickup(true);
+        EXPECT_EQ(pickup->IsHidden(), lock != 0) << int(lock);
+    }
+
+    ZTK3ItemContainer* held = Container("Container_Briefcase_01");
+    m_pHero->ForceRHandItem(held, true);
+    m_pHero->ForceLHandItem(pistol, true);
+    m_pHero->PlaceItemToContainer(held, pistol);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{ZTesker3::kActionPlaceLeft});
+}
+
+TEST_F(TeskerItems, ASavedBlastResumesAndImpossibleTargetCountsAreRefused)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    ZGEOM* target = m_pRoot->CreateGeom("Target", STestGeom::kClass, false);
+    bomb->m_bExploded = bomb->m_bExploding = 1;
+    bomb->AddTarget(target);
+    bomb->AddTarget(target);
+    bomb->m_iNextTarget = 1;
+    bomb->m_tExplosionTime = TIMETYPE(5000);
+    const std::string saved = Save(*bomb);
+    auto* loaded = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    Load(saved, *loaded);
+    EXPECT_EQ(loaded->m_nTargets, 2u);
+    EXPECT_EQ(loaded->m_iNextTarget, 1u);
+    EXPECT_EQ(ZGEOM::RefToPtr(loaded->m_aTargets[1]), target);
+    EXPECT_EQ(loaded->m_tExplosionTime.secs, 5000);
+    EXPECT_TRUE(loaded->m_bExploding);
+
+    for (const auto& [count, next] : {std::pair{31u, 0u}, std::pair{2u, 3u}}) {
+        bomb->m_nTargets = count;
+        bomb->m_iNextTarget = next;
+        auto* damaged = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+        Load(Save(*bomb), *damaged);
+        EXPECT_EQ(damaged->m_nTargets, 0u) << count;
+        EXPECT_EQ(damaged->m_iNextTarget, 0u) << count;
+        EXPECT_FALSE(damaged->m_bExploding) << count;
+        EXPECT_TRUE(damaged->m_bExploded) << count;
+    }
+}
+
+TEST_F(TeskerItems, AnEleventhCombinationIsRefused)
+{
+    for (int i = 0; i < 11; ++i)
+        m_pHero->RegisterCombineItemInstance(i, i + 1, nullptr);
+    EXPECT_EQ(m_pHero->m_nCombineItems, 10u);
+    EXPECT_EQ(m_pHero->m_aCombineItems[9].m_eFirst, 9);
+}
+
+}  // namespace
+}  // namespace kvntest
