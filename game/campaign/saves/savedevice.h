@@ -42,6 +42,15 @@ public:
     // "kvnprofile:slot:%d:control" and "...:data".
     static void CreateGameControlFileName(int port, int slot, char* out, unsigned size);
     static void CreateGameDataFileName(int port, int slot, char* out, unsigned size);
+    // The console's own file steps: nothing in the game calls them.
+    static void CreateGameInfoFileName(char* out, unsigned size)
+    {
+        if (size)
+            out[0] = '\0';
+    }
+    int CreateDirAndIcons() { return 0; }
+    int CreateEmptySaveGames() { return 0; }
+    int ValidateSaveFolder(int) { return 0; }
     // Reads the console system file's product code (the default without a text).
     static int ReadProductCode(const char* text);
 

@@ -197,6 +197,8 @@ TEST_F(QuickSaves, WhereNoneIsAllowedARequestIsForgotten)
         {"M13", [this](bool on) { m_Game.m_LevelLinking.SetCurrentLevel(on ? 12 : 1); }},
         {"movie", [this](bool on) { m_pSys->m_bMoviePlaying = on; }},
         {"dead", [this](bool on) { m_pPlayer->m_bDead = on; }},
+        {"cut sequence", [this](bool on) { m_pPlayer->m_bCutSequence = on; }},
+
         {"no player", [this](bool on) { m_Game.m_pTesker = on ? nullptr : m_pPlayer; }},
     };
     for (const auto& row : rows) {
@@ -372,4 +374,22 @@ TEST_F(QuickSaves, TheDeviceTable)
     s_uControlBytes = 100;
     EXPECT_EQ(m_pDevice->SaveGame(false), kSaveError);
     EXPECT_EQ(m_pDevice->LoadGame(false), kSaveLoadError);
+}
+
+TEST(SaveDeviceProductCode, TheSystemFileNamesTheCodeOrTheDefaultStays)
+{
+    const struct {
+        const char* text;
+        const char* code;
+    } rows[] = {{nullptr, "BESLES-57719"},
+                {"BOOT2 = cdrom0:\\SLES_512.34;1", "BESLES-51234"},
+                {"BOOT2 = cdrom0:\\SLUS_209.46;1\nVER = 1.00", "BASLUS-20946"},
+                {"BOOT2 = cdrom0:\\SCES_512.34;1", "BESLES-57719"},
+                {"BOOT = cdrom0:\\SLES_512.34;1", "BESLES-57719"},
+                {"BOOT2 cdrom0:\\SLES_1.2.3.4.5.6.7.8.9.0.1.2.3.4.5", "BESLES-123456789012"}};
+    for (const auto& row : rows) {
+        ZTK3SavePS2::ReadProductCode(row.text);
+        EXPECT_STREQ(ZTK3SavePS2::m_szProductCode, row.code) << (row.text ? row.text : "null");
+    }
+    ZTK3SavePS2::ReadProductCode(nullptr);
 }
