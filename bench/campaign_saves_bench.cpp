@@ -2,7 +2,9 @@
 // run. SaveQuickSaveWrite of a 689,152-byte data block (and a 25,600-byte control block) into an
 // existing profile, against compressing and encoding both blocks and one write of a text of the
 // profile's size: "ratio" is ours over that. SaveProfileList over 32 profiles of about 1 MB each
-// (most of it a quick save's text), against reading the same 32 files whole.
+// (most of it a quick save's text), against reading the same 32 files whole; the list's own
+// step, parsing each whole document (the Part reads every profile as one JSON document), is
+// timed beside it: "parse_ratio" is ours over reading and parsing the same files.
 #include "game/campaign/saveprofile.h"
 #include "game/campaign/saves/profilefile.h"
 #include "game/campaign/saves/quicksave.h"
@@ -116,6 +118,7 @@ void BM_SaveProfileList(benchmark::State& state)
     static SKvnProfileSummary s_Summaries[32];
     double ours = 0;
     double base = 0;
+    double parsed = 0;
     size_t bytes = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -128,6 +131,14 @@ void BM_SaveProfileList(benchmark::State& state)
             SDL_free(p);
         }
         const auto t2 = Clock::now();
+        for (const std::string& f : files) {
+            size_t size = 0;
+            void* p = SDL_LoadFile(f.c_str(), &size);
+            ModJsonFree(ModJsonParse(static_cast<const char*>(p), size));
+            SDL_free(p);
+        }
+        const auto t3 = Clock::now();
+        parsed += std::chrono::duration<double>(t3 - t2).count();
         if (n != 32) {
             state.SkipWithError("not every profile was listed");
             break;
@@ -139,6 +150,8 @@ void BM_SaveProfileList(benchmark::State& state)
     state.counters["ours_ms"] = benchmark::Counter(ours * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["reads_ms"] = benchmark::Counter(base * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = base > 0 ? ours / base : 0.0;
+    state.counters["parse_ms"] = benchmark::Counter(parsed * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["parse_ratio"] = parsed > 0 ? ours / parsed : 0.0;
     UserSetRoot(Folder().c_str());
 }
 BENCHMARK(BM_SaveProfileList)->Unit(benchmark::kMillisecond)->MinTime(1.0);
