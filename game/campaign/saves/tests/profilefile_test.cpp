@@ -337,7 +337,8 @@ TEST_F(ProfileFiles, LegacySlotsAreMigratedOnceAndUnknownMembersSurvive)
     EXPECT_EQ(Compact(ModJsonGet(doc.m_p, "legacy_profile_crc")), "88");
     EXPECT_EQ(Compact(ModJsonGet(doc.m_p, "legacy_campaign_key")), "\"1/0/2/-1/75000/0\"");
     // Written back through the header write, then read again: not migrated a second time.
-    ASSERT_TRUE(LoadProfileHeaderWithBackup(legacy.c_str(), m_Header, nullptr) != nullptr);
+    SDoc read(LoadProfileHeaderWithBackup(legacy.c_str(), m_Header, nullptr));
+    ASSERT_NE(read.m_p, nullptr);
     m_Header.difficulties[1].money = 5;
     SDL_strlcpy(m_Header.profile_name, "legacy", sizeof m_Header.profile_name);
     ASSERT_TRUE(SaveProfileWriteHeader(m_Header));
@@ -362,7 +363,8 @@ TEST_F(ProfileFiles, LegacySlotsAreMigratedOnceAndUnknownMembersSurvive)
 
     // Unknown members survive a write and keep their places.
     const std::string unknown = Path(std::string("unknown") + kProfileSuffix);
-    ASSERT_TRUE(LoadProfileHeaderWithBackup(unknown.c_str(), m_Header, nullptr) != nullptr);
+    SDoc readUnknown(LoadProfileHeaderWithBackup(unknown.c_str(), m_Header, nullptr));
+    ASSERT_NE(readUnknown.m_p, nullptr);
     m_Header.difficulty = 3;
     SDL_strlcpy(m_Header.profile_name, "unknown", sizeof m_Header.profile_name);
     ASSERT_TRUE(SaveProfileWriteHeader(m_Header));
@@ -374,7 +376,7 @@ TEST_F(ProfileFiles, LegacySlotsAreMigratedOnceAndUnknownMembersSurvive)
     EXPECT_EQ(r.out, "{'a': [1, 2, {'b': None}]} last 3 True zzz\n") << r.err;
 }
 
-TEST_F(ProfileFiles, ANewFileListsItsSlotsFirstAndRandomRecordsRoundTripByteForByte)
+TEST(ProfileRoundTrip, ANewFileListsItsSlotsFirstAndRandomRecordsRoundTripByteForByte)
 {
     std::mt19937_64 rng(140);
     const auto u32 = [&] { return uint32_t(rng()); };

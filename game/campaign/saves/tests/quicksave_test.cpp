@@ -9,6 +9,7 @@
 #include "game/campaign/saveprofile.h"
 #include "host/input/inputscript.h"
 #include "host/settings.h"
+#include "host/sysfilesdl.h"
 #include "host/tests/hosttestsupport.h"
 
 #include <SDL3/SDL_filesystem.h>
@@ -20,6 +21,12 @@
 #include <sstream>
 
 namespace {
+
+// The file time the saves stamp, fixed.
+class SFixedTimeFile : public ZSysFileSDL {
+public:
+    uint64_t GetCurrentFileTime() override { return 0x1B12200014302500ull; }
+};
 
 uint64_t s_uControlBytes = 100;
 uint64_t s_uDataBytes = 200;
@@ -77,6 +84,8 @@ protected:
         SDL_strlcpy(record.profile_name, "Quick", sizeof record.profile_name);
         record.difficulty = 1;
         m_Game.m_LevelLinking.SetCurrentLevel(1);
+        m_pFilesBefore = g_pSysFile;
+        m_pFiles = std::make_unique<SFixedTimeFile>();
         m_pDevice = new ZTK3SavePS2(&m_Game);
         SaveProfilePathInPlay(record, m_szPath);
         // The actions have no keys by default.
@@ -88,6 +97,8 @@ protected:
     {
         Hold(false, false);
         delete m_pDevice;
+        m_pFiles.reset();
+        g_pSysFile = m_pFilesBefore;
         SaveSetEngineImageHook(nullptr);
         QuickSaveReset();
         ZTK3SaveBase::s_bKeepSave = false;
@@ -110,6 +121,8 @@ protected:
 
     std::unique_ptr<hosttest::SettingsSandbox> m_pSandbox;
     ZTK3SavePS2* m_pDevice = nullptr;
+    std::unique_ptr<SFixedTimeFile> m_pFiles;
+    ZSysFile* m_pFilesBefore = nullptr;
     char m_szPath[kProfilePathSize];
     int m_Keys[2] = {};
 };
@@ -141,6 +154,9 @@ TEST_F(QuickSaves, TheFramedLimitsDecideAndTheBlocksComeBackWhole)
             EXPECT_EQ(ModJsonNumber(quick, "level", -1), 1.0);
             EXPECT_STREQ(ModJsonString(quick, "level_name", ""), "M01");
             EXPECT_EQ(ModJsonGet(quick, "slot"), nullptr);
+            EXPECT_STREQ(ModJsonString(quick, "file_time", ""), "1950656773315634432") << "the sys file's time";
+            EXPECT_STREQ(ModJsonString(quick, "profile_file_time", ""), "1950656773315634432")
+                << "the device's run value, taken at its construction";
             EXPECT_STREQ(ModJsonString(doc, "profile_name", ""), "Quick");
         }
         ModJsonFree(doc);
