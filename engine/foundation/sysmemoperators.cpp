@@ -21,6 +21,16 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define KVN_ASAN_UNPOISON(p, n) __asan_unpoison_memory_region((p), (n))
+#endif
+#endif
+#ifndef KVN_ASAN_UNPOISON
+#define KVN_ASAN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 constexpr size_t kMaxRequest = 0x40000000;
@@ -48,10 +58,15 @@ void OperatorDelete(void* p)
     if (ZSysMem* mem = ZSysMem::Instance()) {
         // Blocks of other threads, of host scopes and of the time before the component are the
         // C library's.
-        if (SysMemIsForeignPointer(p))
+        if (SysMemIsForeignPointer(p)) {
             std::free(p);
-        else
+        } else {
+            // AddressSanitizer marks the element count that new[] keeps in front of an array as
+            // unreadable and forgets it only when its own allocator frees the block: a game-heap
+            // block keeps the mark, and the heap's next free-list entry written there trips it.
+            KVN_ASAN_UNPOISON(p, sizeof(size_t));
             mem->Delete(p);
+        }
         return;
     }
     // A block of a game heap that is gone (or was wiped) is not the C library's.

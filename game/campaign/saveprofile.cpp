@@ -8,32 +8,6 @@
 
 bool g_bAddDefaultWeapons = true;
 
-// Profiles are not read yet: none is ever found.
-int SaveProfileList(SKvnProfileSummary* /*summaries*/, int /*max*/)
-{
-    return 0;
-}
-
-// The save test, quick saves and profiles have no per-frame work yet.
-bool SaveTestFrame()
-{
-    return false;
-}
-
-bool QuickSaveFrame()
-{
-    return false;
-}
-
-void SaveProfileFrame() {}
-
-bool QuickSaveAllowed()
-{
-    return false;
-}
-
-void QuickSaveRequest(bool /*load*/) {}
-
 // The script engine, the scripts' shared import texts, the breakable glass and the visibility
 // checker forget the ended run, in this order; then the GUI's 2-D display command.
 void GameStaticNukes()

@@ -23,9 +23,14 @@ bool SaveTestFrame();
 bool QuickSaveFrame();
 void SaveProfileFrame();
 // Whether a quick save may be taken now, and a request for one (or a quick load) at the next
-// frame. Quick saves are not kept yet: never allowed, and a request is dropped.
+// frame; a request made while none is allowed is dropped.
 bool QuickSaveAllowed();
 void QuickSaveRequest(bool load);
+
+class ZLevelLinking;
+// The command line's profile read into the campaign record (or made, with `create`, at the
+// difficulty clamped to 0..3); once per run, from the game-data factory.
+bool SaveProfileActivate(ZLevelLinking* linking, const char* name, bool create, int difficulty);
 
 // Resets the game's statics between sessions and before a restart.
 void GameStaticNukes();

@@ -1,8 +1,4 @@
-// The console save system's product code.
+// The console save system's product code lives with the save device.
 #pragma once
 
-class ZTK3SavePS2 {
-public:
-    // Reads the console system file's product code; null names the default file.
-    static int ReadProductCode(const char* fileName);
-};
+#include "game/campaign/saves/savedevice.h"

@@ -20,6 +20,7 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/scene/zgroup.h"
 #include "game/player/items/tk3itemtool.h"
+#include "game/campaign/saves/savedevice.h"
 #include "host/mods/moddifficulty.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -49,6 +50,7 @@ ZTK3GameData::~ZTK3GameData()
     m_pWeaponUpgradeUtils = nullptr;
     delete m_pMoveSets;
     delete m_pTrailControl;
+    delete m_pSaveDevice;
 }
 
 void ZTK3GameData::LoadSave(ISerializerStream& stream, bool flag)
@@ -67,6 +69,9 @@ void ZTK3GameData::OnDecalRemoval(unsigned decal) const
 void ZTK3GameData::Init()
 {
     ZGameData::Init();
+    // The scene's save device, made once the record of the profile in play is final.
+    if (!m_pSaveDevice)
+        m_pSaveDevice = new ZTK3SavePS2(this);
     if (!m_pMoveSets || !m_pMoveSets->IsBuilt()) {
         delete m_pMoveSets;
         m_pMoveSets = new ZTK3ActorMovesets();

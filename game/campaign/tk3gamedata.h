@@ -171,6 +171,8 @@ public:
     // The scene's body-bag mesh group (its scene value "BodyBag"), null in scenes without one.
     ZGEOM* m_pBodyBag = nullptr;
     ZTrailControl* m_pTrailControl = nullptr;  // owned
+    // The scene's save device, made at the scene start (owned).
+    class ZTK3SavePS2* m_pSaveDevice = nullptr;
     // The navigation node type of body-bag boxes; -1 until the navigation runtime gave one.
     int m_iBodyBagBoxNodeType = -1;
 

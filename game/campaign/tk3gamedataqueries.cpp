@@ -7,6 +7,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/zgroup.h"
 #include "game/gui/toolkit/guiscene.h"
+#include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/player/tesker3.h"
 

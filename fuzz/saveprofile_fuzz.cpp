@@ -1,0 +1,83 @@
+// Profile documents from arbitrary bytes, read as a profile file: the header, the legacy slot
+// migration, the slot checks and the campaign test; what was read, written and read again is a
+// fixed point, and the document a writer starts from is written and read back.
+#include "game/campaign/saveprofile.h"
+#include "game/campaign/saves/profilefields.h"
+#include "game/campaign/saves/profilefile.h"
+#include "host/userdir.h"
+
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string s_Path;
+
+bool Setup()
+{
+    char pattern[] = "/tmp/kvn-saveprofile-fuzz-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir)
+        return false;
+    UserSetRoot(dir);
+    char path[kProfilePathSize];
+    SaveProfilePath("fuzz", path);
+    s_Path = path;
+    return true;
+}
+
+std::string Text(const sProfileHeader& header)
+{
+    SModJson* doc = NewEmptyProfileDoc();
+    WriteProfileHeaderFields(doc, header);
+    char* text = ModJsonSerialize(doc, true);
+    std::string s = text ? text : "";
+    SDL_free(text);
+    ModJsonFree(doc);
+    return s;
+}
+
+sProfileHeader s_First;
+sProfileHeader s_Second;
+SKvnProfileSummary s_Summaries[2];
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool s_bReady = Setup();
+    if (!s_bReady || size > (1u << 20))
+        return 0;
+    SDL_SaveFile(s_Path.c_str(), data, size);
+    SDL_RemovePath((s_Path + ".bak").c_str());
+    SModJson* doc = LoadProfileHeaderWithBackup(s_Path.c_str(), s_First, nullptr);
+    if (doc) {
+        const SModJson* quick = ModJsonGet(doc, "quicksave");
+        ProfileSlotUsable(quick);
+        SlotMatchesCampaign(quick, doc);
+        if (const SModJson* saves = ModJsonGet(doc, "saves"); saves && saves->m_uKind == MODJSON_ARRAY)
+            for (uint32_t i = 0; i < saves->m_uCount && i < 3; ++i)
+                SlotMatchesCampaign(saves->m_ppItems[i], doc);
+        ModJsonFree(doc);
+        const std::string once = Text(s_First);
+        SModJson* back = ModJsonParse(once.data(), once.size());
+        if (!back || !ReadProfileHeaderFields(back, s_Second) || std::memcmp(&s_First, &s_Second, sizeof s_First) != 0 ||
+            Text(s_Second) != once)
+            __builtin_trap();
+        ModJsonFree(back);
+    }
+    SaveProfileList(s_Summaries, 2);
+    bool fromBackup = false;
+    if (SModJson* writable = LoadOrCreateProfileDoc(s_Path.c_str(), &fromBackup)) {
+        if (size && (data[0] & 1))
+            WriteJsonAtomic(s_Path.c_str(), writable, !fromBackup);
+        ModJsonFree(writable);
+    }
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "game/campaign/saves/savetest.h"
+
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/enginesave.h"
+#include "game/campaign/saveprofile.h"
+#include "game/campaign/saves/quicksave.h"
+#include "game/campaign/saves/savestreams.h"
+#include "host/memcardstream.h"
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+namespace {
+
+constexpr int32_t kControlFill = 25600;
+constexpr int32_t kDataFill = 689152;
+
+bool s_bTargetRead = false;
+int32_t s_lTarget = -1;
+int32_t s_lFrame = 0;
+alignas(ZLoadGameInfoPS2) unsigned char s_aLoadGameInfo[kLoadGameInfoStorage];
+
+void Fill(ZMCOutputStream& stream, int32_t size)
+{
+    static const unsigned char kZeros[1024] = {};
+    while (!stream.Failed() && stream.m_lWritten < size) {
+        const int32_t n = size - stream.m_lWritten > 1024 ? 1024 : size - stream.m_lWritten;
+        stream.Write(kZeros, unsigned(n));
+    }
+}
+
+}  // namespace
+
+int32_t SaveTestTarget()
+{
+    if (!s_bTargetRead) {
+        s_bTargetRead = true;
+        const char* text = SDL_getenv("KELVANE_SAVE_TEST_FRAME");
+        s_lTarget = text ? int32_t(SDL_strtol(text, nullptr, 10)) : -1;
+    }
+    return s_lTarget;
+}
+
+void SaveTestReset()
+{
+    s_bTargetRead = false;
+    s_lFrame = 0;
+}
+
+void SaveTestWrite(const char* controlName, const char* dataName)
+{
+    ZMCOutputStream control(0, 0, controlName);
+    ZMCOutputStream data(0, 0, dataName);
+    SaveEngineImage(control, data);
+    SDL_Log("save test: %s %d bytes, %s %d bytes", controlName, int(control.m_lWritten), dataName, int(data.m_lWritten));
+    if (control.m_lWritten > kControlFill || data.m_lWritten > kDataFill)
+        SDL_Log("save test: save larger than the load buffers");
+    Fill(control, kControlFill);
+    Fill(data, kDataFill);
+}
+
+bool SaveTestFrame()
+{
+    const int32_t target = SaveTestTarget();
+    if (target < 0)
+        return false;
+    const int32_t c = s_lFrame++;
+    if (c == target + 1 && SDL_getenv("KELVANE_SAVE_TEST_RESAVE")) {
+        SaveTestWrite("savetest2.control", "savetest2.data");
+        return false;
+    }
+    if (c != target)
+        return false;
+    SaveTestWrite("savetest.control", "savetest.data");
+    SaveMakeLoadGameInfo(s_aLoadGameInfo, "savetest.control", "savetest.data");
+    if (g_pEngineData)
+        g_pEngineData->LoadGame();
+    return true;
+}
