@@ -369,7 +369,7 @@ public:
         float m_fBlend = 0.0f;
     };
     static constexpr float kHumanShieldPL = 0.8f;
-    virtual void LocalStateIK();
+    void LocalStateIK() override;
     // The target in the actor's root frame from the player's root-bone frame (rows: matrices of
     // row vectors, p' = p M + t) and the actor's root frame.
     static void ShieldTargetFrame(const float* boneRot, const float* bonePos, const float* actorRot,

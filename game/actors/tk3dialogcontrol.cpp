@@ -283,7 +283,6 @@ bool ZTK3DialogControl::Next()
             StopDialog();
             return false;
         }
-        m_iLine = -1;
     } else {
         // The one who did not speak last, speaker 1 first.
         const bool otherIsOne = !last || last == two;
@@ -340,10 +339,7 @@ bool ZTK3DialogControl::Next()
     }
     if (ZOSD* osd = ZOSD::Instance())
         osd->SetSubtitle(name, 0.0f);
-    if (!(m_Flags & kOneLine))
-        m_iLine += 1;
-    else
-        m_iLine = 0;
+    m_iLine += 1;
     const int variant = Random() >= 0.5f ? 1 : 0;
     if (speaker == one) {
         if (one && (m_Flags & kGestures1))
