@@ -168,7 +168,7 @@ void ZTK3DialogControl::SendToLevelControl(int playing)
 {
     ZTK3GameData* game = Game();
     ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr;
-    if (level && level->m_pGeom && m_msgDialogPlaying)
+    if (level && level->m_pGeom && m_pGeom && m_msgDialogPlaying)
         m_pGeom->SendCommand(level->m_pGeom, m_msgDialogPlaying, &playing);
     if (level)
         level->Command(m_msgDialogPlaying, &playing);
@@ -376,12 +376,12 @@ int ZTK3DialogControl::Command(unsigned short id, void* data)
 void ZTK3DialogControl::StopDialog()
 {
     ZGEOM* target = m_rNotifyTarget ? ZGEOM::RefToPtr(m_rNotifyTarget) : nullptr;
-    if (!target || !m_NotifyMsg || !g_pEngineData) {
+    if (!target || !m_NotifyMsg || !g_pEngineData || !m_pGeom) {
         DoStopDialog();
         return;
     }
     m_pGeom->SendCommand(target, m_NotifyMsg, nullptr);
-    unsigned long reply = m_pGeom ? m_pGeom->GetRef() : 0;
+    unsigned long reply = m_pGeom->GetRef();
     m_pGeom->SendCommand(target, g_pEngineData->RegisterZMsg("ReplyWhenReady", 0, nullptr, 0), &reply);
     if (reply) {
         DoStopDialog();
