@@ -167,10 +167,7 @@ void ZTK3DialogControl::SetTeskerPosBeforeDialog(const float* position)
 void ZTK3DialogControl::SendToLevelControl(int playing)
 {
     ZTK3GameData* game = Game();
-    ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr;
-    if (level && level->m_pGeom && m_pGeom && m_msgDialogPlaying)
-        m_pGeom->SendCommand(level->m_pGeom, m_msgDialogPlaying, &playing);
-    if (level)
+    if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr)
         level->Command(m_msgDialogPlaying, &playing);
 }
 
@@ -404,8 +401,9 @@ void ZTK3DialogControl::DoStopDialog()
         speaker->StopAllAnims(false);
         speaker->StopSpeech(false);
     }
+    // Only the dialogue's own mode: a conversation that never showed a line pushed none.
     if (ZTK3Camera* camera = Camera())
-        camera->PopCameraMode(0);
+        camera->PopCameraMode(ZTK3Camera::eDialog);
     if (ZOSD* osd = ZOSD::Instance())
         osd->ClearSubtitle();
     ZTesker3* hero = PlayerOf(one, two);
