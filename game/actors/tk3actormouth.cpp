@@ -16,6 +16,7 @@
 
 namespace {
 
+// The head (bone id 7, bone 7 of the game's skeletons).
 constexpr int kHeadBone = 7;
 constexpr float kMouthOffset[3] = {13.0f, 0.0f, 1.0f};
 // Emitters wait for the first rendered frames of the game.
@@ -70,24 +71,18 @@ void ZTK3Actor::UpdateMouthEmitters()
     for (int i = 0; i < m_pMouthEmitters->Size(); ++i) {
         ZParticleEmitter* emitter = ActiveEmitter(m_pMouthEmitters->GetRefNr(i));
         float m[9], p[3];
-        if (!emitter || !GetBoneMatPos(m, p, kHeadBone))
+        if (!emitter || !GetBoneMatPos(m, p, GetBoneNrFromId(kHeadBone)))
             continue;
         float offset[3];
         vmmul(offset, kMouthOffset, m);
         for (int k = 0; k < 3; ++k)
             p[k] += offset[k];
-        // Bone space to the world.
-        float root[9], at[3], world[9], worldPos[3];
-        GetRootMatPos(root, at);
-        mmmul(world, m, root);
-        vmmul(worldPos, p, root);
-        for (int k = 0; k < 3; ++k)
-            worldPos[k] += at[k];
-        // A quarter turn about the head's y row.
+        // The link object's bone frames are already in the world. A quarter turn about the
+        // head's y row.
         float turn[9], turned[9];
-        mrotaxis(90.0f, world[3], world[4], world[5], turn);
-        mmmul(turned, world, turn);
-        emitter->SetRootTM(turned, worldPos);
+        mrotaxis(90.0f, m[3], m[4], m[5], turn);
+        mmmul(turned, m, turn);
+        emitter->SetRootTM(turned, p);
     }
 }
 

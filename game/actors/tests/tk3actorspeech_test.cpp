@@ -8,7 +8,9 @@
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/quat.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/objects/particleemitter.h"
 #include "engine/objects/soundobject.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
@@ -284,6 +286,45 @@ TEST_F(TK3ActorSpeech, IconsCameraBoneAnimationsAndPathPoints)
     EXPECT_NEAR(out[0], 100.0f + 300.0f * m[0], 1e-3f);
     EXPECT_NEAR(out[1], 0.0f + 300.0f * m[1], 1e-3f);
     EXPECT_NEAR(out[2], 50.0f + 300.0f * m[2], 1e-3f);
+}
+
+// Mouth emitters: a running one added is switched off, none moves during the game's first ten
+// rendered frames, then a running one sits at the head bone; a dead actor lets go of all.
+TEST_F(TK3ActorSpeech, MouthEmittersFollowTheHeadAndGoWithDeath)
+{
+    ZGEOM* geom = m_pRoot->CreateGeom("Breath", ZParticleEmitter::kClass, false);
+    ASSERT_TRUE(geom && geom->IsA<ZParticleEmitter>());
+    auto* breath = static_cast<ZParticleEmitter*>(geom);
+    breath->SetFlag(ZParticleEmitter::kRunning, true);
+    m_pA->AddMouthEmitter(breath->GetRef());
+    EXPECT_FALSE(breath->Flag(ZParticleEmitter::kRunning)) << "added running: switched off";
+    ASSERT_TRUE(m_pA->m_pMouthEmitters);
+    EXPECT_EQ(m_pA->m_pMouthEmitters->Count(), 1);
+
+    breath->SetFlag(ZParticleEmitter::kRunning, true);
+    Place(m_pA, 300.0f, 0.0f, 0.0f);
+    float m[9], before[3], after[3];
+    breath->GetRootTM(m, before);
+    m_pSys->m_lFrameCount = 10;
+    m_pA->UpdateMouthEmitters();
+    breath->GetRootTM(m, after);
+    EXPECT_EQ(after[0], before[0]) << "the first ten frames";
+    m_pSys->m_lFrameCount = 11;
+    m_pA->UpdateMouthEmitters();
+    breath->GetRootTM(m, after);
+    float bone[9], head[3];
+    ASSERT_TRUE(m_pA->GetBoneMatPos(bone, head, m_pA->GetBoneNrFromId(7)));
+    // 13 ahead and 1 up of the head along the head's own rows.
+    float ahead[3];
+    const float offset[3] = {13.0f, 0.0f, 1.0f};
+    vmmul(ahead, offset, bone);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(after[k], head[k] + ahead[k], 1e-3f) << k;
+
+    m_pA->m_ActorState = ZActor::ACTORSTATE_DEAD;
+    m_pA->UpdateMouthEmitters();
+    EXPECT_EQ(m_pA->m_pMouthEmitters->Count(), 0);
+    EXPECT_FALSE(breath->Flag(ZParticleEmitter::kRunning));
 }
 
 // The plain engine step for an actor in another room 250 above the player: no ground ray; a
