@@ -174,12 +174,13 @@ private:
 };
 
 // The scripted sequences tied to level objects. Their records (the fields after the id, in this
-// order) are kept and saved; the sequences themselves do not run yet: Execute answers false, so
-// a started or loaded one ends at once.
+// order) are kept and saved; the sequences themselves do not run yet: Execute and Update answer
+// false, so a started one ends at once and a loaded one at its first update.
 class ZTK3ActorStrangleInElevator : public ZLnkAction {
 public:
     explicit ZTK3ActorStrangleInElevator(ZTK3Actor* actor) : ZLnkAction(kTK3ActionStrangleInElevator), m_pActor(actor) {}
     bool Execute() override { return false; }
+    bool Update() override { return false; }
     const char* Name() const override { return "ZTK3ActorStrangleInElevator"; }
     bool SupportsLoadSave() const override;
     void LoadSave(ISerializerStream& stream, bool saving) override;
@@ -206,6 +207,7 @@ class ZTK3ActorRepairUtilBox : public ZLnkAction {
 public:
     explicit ZTK3ActorRepairUtilBox(ZTK3Actor* actor) : ZLnkAction(kTK3ActionRepairUtilBox), m_pActor(actor) {}
     bool Execute() override { return false; }
+    bool Update() override { return false; }
     const char* Name() const override { return "ZTK3ActorRepairUtilBox"; }
     bool SupportsLoadSave() const override;
     void LoadSave(ISerializerStream& stream, bool saving) override;
@@ -231,6 +233,7 @@ class ZTK3WardenRemovesCIAAgent : public ZLnkAction {
 public:
     explicit ZTK3WardenRemovesCIAAgent(ZTK3Actor* actor) : ZLnkAction(kTK3ActionWardenRemovesAgent), m_pActor(actor) {}
     bool Execute() override { return false; }
+    bool Update() override { return false; }
     const char* Name() const override { return "ZTK3WardenRemovesCIAAgent"; }
     bool SupportsLoadSave() const override;
     void LoadSave(ISerializerStream& stream, bool saving) override;

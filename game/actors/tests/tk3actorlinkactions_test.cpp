@@ -474,8 +474,10 @@ TEST_F(TK3LinkActions, TheScriptedSequencesRecordsComeBack)
     EXPECT_EQ(w->m_pCIAAnim2, feet);
     EXPECT_EQ(w->m_vPosWarden2[0], -6700.0f);
     EXPECT_EQ(w->m_nCounter, 4) << "counted callbacks end at 4";
-    m_pActor->m_ActionDispatcher.m_pCurrent = nullptr;
-    delete w;
+    // The sequence does not run yet: a loaded one ends at its first update.
+    m_pActor->UpdateCurrentLnkAction();
+    EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+    EXPECT_EQ(ZLnkAction::s_LinkActionPool.m_lUsed, m_lPool);
 }
 
 TEST_F(TK3LinkActions, HitsLookAtFourBodiesNeverTheAttackerAndSendCloseCombatDamage)
