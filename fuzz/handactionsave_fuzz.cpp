@@ -26,10 +26,12 @@ namespace {
 
 void QuietHandLog(void*, int, SDL_LogPriority, const char*) {}
 
-// The hand actions, then the game actor's punch, push, bite, chair move and stun gun.
-constexpr uint32_t kActionIds[] = {3,          4,          5,          6,          7,         8,
-                                   9,          10,         11,         12,         13,        14,
-                                   15,         0x20000009, 0x2000000A, 0x2000000D, 0x20000010, 0x20000011};
+// The hand actions, then the game actor's punch, push, bite, chair move and stun gun, and its
+// strangling in an elevator, the warden's sequence and the utility-box repair.
+constexpr uint32_t kActionIds[] = {3,          4,          5,          6,          7,          8,
+                                   9,          10,         11,         12,         13,         14,
+                                   15,         0x20000009, 0x2000000A, 0x2000000D, 0x20000010, 0x20000011,
+                                   0x2000000C, 0x2000000E, 0x2000000F};
 constexpr size_t kActionCount = sizeof kActionIds / sizeof kActionIds[0];
 
 std::string SavedAction(ZLNKWHANDS& body)

@@ -213,7 +213,7 @@ public:
     // Speech: the speech set's sound for an enum index, played at the head (0 without a sound
     // module or sound).
     virtual uint32_t PlaySpeech(int index, int parameter, bool flag);
-    uint32_t PlaySpeechResource(uint32_t sound, int parameter);
+    virtual uint32_t PlaySpeechResource(uint32_t sound, int parameter);
     void StopSpeech(bool removeTargets);
     bool IsSpeechPlaying() const;
     // The lip pose of a speaking sound: started when the sound's meta stream is ready and holds

@@ -301,9 +301,84 @@ public:
     virtual bool ShouldActorBleed();
     virtual bool CreateBloodPoolAndCheckRetry();
     virtual void MoveHipOutOfGeometry();
-    virtual void FreeBreathEmitter() { m_pBreathEmitter = nullptr; }
-    virtual void UpdateMouthEmitters() {}
-    virtual void RemoveAllMouthEmitters() {}
+    // Particle emitters held at the mouth, and the pooled cold-breath emitter among them
+    // (tk3actormouth.cpp).
+    void AddMouthEmitter(unsigned long ref);
+    void RemoveMouthEmitter(unsigned long ref);
+    virtual void RemoveAllMouthEmitters();
+    virtual void UpdateMouthEmitters();
+    void AllocBreathEmitter();
+    virtual void FreeBreathEmitter();
+
+    // Speech (tk3actorspeech.cpp): filtered speech keeps an own gap since this actor's last
+    // filtered line, an any-actor gap since anyone's, and (for dialogue lines, sound kind 1) a
+    // repeat gap for the same line, kept by the level's dialogue control.
+    uint32_t PlaySpeech(int speech, int eventKind, bool filtered) override;
+    uint32_t PlaySpeechWithFilter(unsigned speech, int eventKind, float ownGap, float anyGap, float lineGap);
+    uint32_t PlaySpeechResource(uint32_t sound, int eventKind) override;
+    uint32_t PlaySpeechResourceNoFilter(uint32_t sound, int eventKind);
+    virtual uint32_t PlaySpeechResourceWithFilter(uint32_t sound, int eventKind, float ownGap, float anyGap,
+                                                  float lineGap);
+    bool CanPlayOneliner(float gap) const;
+
+    // Face (tk3actorface.cpp): a mood 1-15 set by script, a dead face 16-19 kept once chosen,
+    // and the blink.
+    void SetMood(uint8_t mood, float time);
+    void GetPoseEffects(float* weights, const Animation::ZPoseCollection& poses) override;
+    // The blink's shape over the last 0.3 s of the interval, 0 to 1.
+    static float BlinkShape(float timer);
+
+    // Look-at (tk3actorlookat.cpp).
+    void IdleLookAt(unsigned long ref);
+    void LookAt(unsigned long ref) override;
+    bool CanLookAt(ZGEOM* geom) override;
+    void DeterminePathLookAt(LocomotionInfo& info) override;
+
+    // Map icons (tk3actormapicon.cpp): by character type, 0 for a type without one.
+    int GetNormalIcon() const;
+    int GetDeadIcon() const;
+    static int NormalIconOf(uint32_t type);
+    static int DeadIconOf(uint32_t type);
+
+    // Animations that may take over the player's camera (tk3actorcamerabone.cpp): one with the
+    // camera bone (57) makes the positional camera follow it.
+    static constexpr int kCameraBone = 57;
+    virtual Animation::ActiveAnimation* ActivateAnimSegmentWithCameraBone(Animation::Header* header, int flags,
+                                                                          float start, float end, float speed);
+    // The started animation's id; 0 after "lnkanimend" 0 to the actor itself when it did not start.
+    int PlayAnimSegmentWithCameraBone(int animIndex, unsigned flags, float start, float end, float speed);
+    int PlayAnimSegmentWithCameraBone(Animation::Header* header, unsigned flags, float start, float end, float speed);
+    void AnimEnd(Animation::ActiveAnimation* animation, uint32_t n) override;
+
+    // Path queries (tk3actorpathqueries.cpp): a point ahead of (or behind) an actor on its path,
+    // or along its facing when the path does not reach that far.
+    void GetPosOnPath(unsigned long actorRef, float offset, float* out);
+
+    // Footsteps (tk3actorfootsteps.cpp): the engine's plain step when the player is in another
+    // room and far; else the sound of the ground under the foot.
+    void PlayFootStep(int side) override;
+    // Whether the player's point in the actor's frame is far enough for the plain step.
+    static bool FootStepIsFar(const float* playerLocal);
+
+    // The human shield's inverse kinematics (tk3actorshieldik.cpp). The target frame fixed in the
+    // player's root-bone frame, the blend pulled at 1500 a second and the root bone pulled 0.8 of
+    // the way to the target.
+    struct SPlayerRelativeTarget {
+        float m_qRotation[4] = {-2.0f, 0.0f, 0.0f, 0.0f};  // -2 first: unused
+        float m_vPosition[3] = {-2.0f, 0.0f, 0.0f};
+        float m_fBlend = 0.0f;
+    };
+    static constexpr float kHumanShieldPL = 0.8f;
+    void LocalStateIK() override;
+    // The target in the actor's root frame from the player's root-bone frame (rows: matrices of
+    // row vectors, p' = p M + t) and the actor's root frame.
+    static void ShieldTargetFrame(const float* boneRot, const float* bonePos, const float* actorRot,
+                                  const float* actorPos, float* outRot, float* outPos);
+    // The actor's root bone b (in rig units, times the rig's scale in the world) pulled toward
+    // the target position less (0, 30, 0) by the weight, back in rig units; false (b kept) for a
+    // rig scale of 0.
+    static bool ShieldRootBone(const float* b, float scale, const float* targetPos, float weight, float* out);
+    SPlayerRelativeTarget m_PlayerRelativeTarget;
     // The car the actor stands in (tk3actorelevatoruse.cpp): whether it is inside the closest
     // car's box, checked every m_iElevatorCheckDelay steps of 1/128 s (at once with force), and
     // the re-parenting one frame after it entered or left.

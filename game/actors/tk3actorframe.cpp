@@ -177,7 +177,7 @@ void ZTK3Actor::ClassFrameUpdate()
     if (m_ActorState != ACTORSTATE_DEAD && level) {
         if (m_bOutside && onScreen) {
             if (!m_pBreathEmitter)
-                m_pBreathEmitter = level->AllocBreathEmitter(0);
+                AllocBreathEmitter();
             if (m_pBreathEmitter && !m_pBreathEmitter->Flag(ZParticleEmitter::kRunning))
                 SendCommand(m_pBreathEmitter, s_msgActivate.Id(), nullptr);
         } else if (m_bOutside) {

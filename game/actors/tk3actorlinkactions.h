@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/actors/lnkaction.h"
+#include "engine/scene/rtanimmatpos.h"
 
 #include <cstdint>
 
@@ -170,4 +171,88 @@ public:
 private:
     unsigned PlayFlags() const { return m_bUseMirroredAnim ? 0x8001u : 1u; }
     bool StartAnim(Animation::Header* animation, float start, float end);
+};
+
+// The scripted sequences tied to level objects. Their records (the fields after the id, in this
+// order) are kept and saved; the sequences themselves do not run yet: Execute and Update answer
+// false, so a started one ends at once and a loaded one at its first update.
+class ZTK3ActorStrangleInElevator : public ZLnkAction {
+public:
+    explicit ZTK3ActorStrangleInElevator(ZTK3Actor* actor) : ZLnkAction(kTK3ActionStrangleInElevator), m_pActor(actor) {}
+    bool Execute() override { return false; }
+    bool Update() override { return false; }
+    const char* Name() const override { return "ZTK3ActorStrangleInElevator"; }
+    bool SupportsLoadSave() const override;
+    void LoadSave(ISerializerStream& stream, bool saving) override;
+
+    ZTK3Actor* m_pActor;
+    ZGEOM* m_pLHItem = nullptr;
+    ZGEOM* m_pRHItem = nullptr;
+    ZGEOM* m_pGroup = nullptr;
+    Animation::Header* m_pHeadAnim = nullptr;
+    Animation::Header* m_pFeetAnim = nullptr;
+    int32_t m_nCounter = 0;
+    float m_fTimer = -1.0f;
+    float m_vFrom[3] = {};
+    float m_vTo[3] = {};
+    float m_vLHItemPos[3] = {};
+    float m_vRHItemPos[3] = {};
+    float m_mLHItemMat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float m_mRHItemMat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    bool m_bItemsDropped = false;
+    ZGEOM* m_pHatch = nullptr;
+};
+
+class ZTK3ActorRepairUtilBox : public ZLnkAction {
+public:
+    explicit ZTK3ActorRepairUtilBox(ZTK3Actor* actor) : ZLnkAction(kTK3ActionRepairUtilBox), m_pActor(actor) {}
+    bool Execute() override { return false; }
+    bool Update() override { return false; }
+    const char* Name() const override { return "ZTK3ActorRepairUtilBox"; }
+    bool SupportsLoadSave() const override;
+    void LoadSave(ISerializerStream& stream, bool saving) override;
+
+    ZTK3Actor* m_pActor;
+    Animation::ActiveAnimation* m_pActiveAnim = nullptr;
+    ZGEOM* m_pUtilBoxLid = nullptr;
+    // The lid's animation, built from its "KEYS" chunk.
+    ZRunMatPosAnim m_LidAnim;
+    Animation::Header* m_pAnim = nullptr;
+    ZGEOM* m_pUtilBox = nullptr;
+    bool m_bAntennaBox = false;
+    int32_t m_nCounter = 0;
+    float m_fAnimTime = 0.0f;
+    float m_fOpenLidTime = 1.52f;
+    float m_fCloseLidTime = 1.28f;
+    bool m_bLidOpen = false;
+    bool m_bEffectShot = false;
+    int32_t m_AnimId = 0;
+};
+
+class ZTK3WardenRemovesCIAAgent : public ZLnkAction {
+public:
+    explicit ZTK3WardenRemovesCIAAgent(ZTK3Actor* actor) : ZLnkAction(kTK3ActionWardenRemovesAgent), m_pActor(actor) {}
+    bool Execute() override { return false; }
+    bool Update() override { return false; }
+    const char* Name() const override { return "ZTK3WardenRemovesCIAAgent"; }
+    bool SupportsLoadSave() const override;
+    void LoadSave(ISerializerStream& stream, bool saving) override;
+
+    ZTK3Actor* m_pActor;  // the agent
+    ZTK3Actor* m_pWarden = nullptr;
+    ZGEOM* m_pBed = nullptr;
+    ZGEOM* m_pCellDoor = nullptr;
+    ZGEOM* m_pElevatorDoor = nullptr;
+    ZGEOM* m_pEvCamPos1 = nullptr;
+    ZGEOM* m_pEvCamPos2 = nullptr;
+    int32_t m_nEvCamId = -1;
+    Animation::Header* m_pRemoveAgent1 = nullptr;
+    Animation::Header* m_pRemoveAgent2 = nullptr;
+    Animation::Header* m_pCIAAnim1 = nullptr;
+    Animation::Header* m_pCIAAnim2 = nullptr;
+    float m_vPosWarden1[3] = {};
+    float m_vPosWarden2[3] = {};
+    float m_vPosCIA1[3] = {};
+    float m_vPosCIA2[3] = {};
+    int32_t m_nCounter = 0;
 };

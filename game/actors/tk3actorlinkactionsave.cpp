@@ -6,6 +6,7 @@
 
 #include "engine/actors/handactions.h"
 #include "engine/animphys/animmanager.h"
+#include "engine/events/zmatposanim.h"
 #include "engine/foundation/serializer.h"
 #include "game/actors/tk3actor.h"
 
@@ -75,6 +76,9 @@ ZLnkAction* TK3ActorCreateLnkAction(ZTK3Actor* actor, uint32_t id)
     case kTK3ActionBite: return ZLnkAction::Create<ZTK3ActorBite>(actor, nullptr, nullptr, nullptr, 0.0f, 0.0f);
     case kTK3ActionMoveChair: return ZLnkAction::Create<ZTK3ActorMoveChair>(actor);
     case kTK3ActionStunGun: return ZLnkAction::Create<ZTK3ActorAttackWithStunGun>(actor);
+    case kTK3ActionStrangleInElevator: return ZLnkAction::Create<ZTK3ActorStrangleInElevator>(actor);
+    case kTK3ActionRepairUtilBox: return ZLnkAction::Create<ZTK3ActorRepairUtilBox>(actor);
+    case kTK3ActionWardenRemovesAgent: return ZLnkAction::Create<ZTK3WardenRemovesCIAAgent>(actor);
     default: return nullptr;
     }
 }
@@ -176,5 +180,105 @@ void ZTK3ActorActionPushed::LoadSave(ISerializerStream& stream, bool saving)
     if (!saving) {
         m_iDir = Clamp(m_iDir, kLeft, kBack);
         m_iNrOfFrames = Clamp(m_iNrOfFrames, 0, 0x7FFF);
+    }
+}
+
+bool ZTK3ActorStrangleInElevator::SupportsLoadSave() const
+{
+    return Own(*this, kTK3ActionStrangleInElevator, "ZTK3ActorStrangleInElevator");
+}
+
+void ZTK3ActorStrangleInElevator::LoadSave(ISerializerStream& stream, bool saving)
+{
+    ZLnkAction::LoadSave(stream, saving);
+    ExchangeActor(stream, saving, "pActor", m_pActor);
+    ExchangeGeom(stream, saving, "pItem", m_pLHItem);
+    ExchangeGeom(stream, saving, "pItem", m_pRHItem);
+    ExchangeGeom(stream, saving, "pGroup", m_pGroup);
+    ExchangeAnim(stream, "m_pHeadAnim", m_pHeadAnim);
+    ExchangeAnim(stream, "m_pFeetAnim", m_pFeetAnim);
+    stream.Exchange("m_nCounter", m_nCounter);
+    ExchangeFloat(stream, "m_fTimer", m_fTimer);
+    ExchangeFloats(stream, "m_vFrom", m_vFrom, 3);
+    ExchangeFloats(stream, "m_vTo", m_vTo, 3);
+    ExchangeFloats(stream, "m_vLHItemPos", m_vLHItemPos, 3);
+    ExchangeFloats(stream, "m_vRHItemPos", m_vRHItemPos, 3);
+    ExchangeFloats(stream, "m_mLHItemMat", m_mLHItemMat, 9);
+    ExchangeFloats(stream, "m_mRHItemMat", m_mRHItemMat, 9);
+    stream.Exchange("m_bItemsDropped", m_bItemsDropped);
+    ExchangeGeom(stream, saving, "m_pHatch", m_pHatch);
+    if (!saving)
+        m_nCounter = Clamp(m_nCounter, 0, 2);
+}
+
+bool ZTK3ActorRepairUtilBox::SupportsLoadSave() const
+{
+    return Own(*this, kTK3ActionRepairUtilBox, "ZTK3ActorRepairUtilBox");
+}
+
+void ZTK3ActorRepairUtilBox::LoadSave(ISerializerStream& stream, bool saving)
+{
+    ZLnkAction::LoadSave(stream, saving);
+    ExchangeActor(stream, saving, "pActor", m_pActor);
+    SaveLnkActionActiveAnim(stream, saving, m_pActor, m_pActiveAnim);
+    ExchangeGeom(stream, saving, "m_pUtilBoxLid", m_pUtilBoxLid);
+    if (saving) {
+        m_LidAnim.SaveObject(static_cast<IOutputSerializerStream&>(stream));
+    } else {
+        // The lid's keys come from the scene, not the save: the animation is built again first.
+        m_LidAnim = ZRunMatPosAnim();
+        if (m_pUtilBoxLid)
+            m_LidAnim.Create(m_pUtilBoxLid->GetChunkData(ZMatPosAnim::kKeysChunk), TIMETYPE(), false, 25.0f);
+        m_LidAnim.LoadObject(static_cast<IInputSerializerStream&>(stream));
+    }
+    ExchangeAnim(stream, "m_pAnim", m_pAnim);
+    ExchangeGeom(stream, saving, "m_pUtilBox", m_pUtilBox);
+    stream.Exchange("m_bAntennaBox", m_bAntennaBox);
+    stream.Exchange("m_nCounter", m_nCounter);
+    ExchangeFloat(stream, "m_fAnimTime", m_fAnimTime);
+    ExchangeFloat(stream, "m_fOpenLidTime", m_fOpenLidTime);
+    ExchangeFloat(stream, "m_fCloseLidTime", m_fCloseLidTime);
+    stream.Exchange("m_bLidOpen", m_bLidOpen);
+    stream.Exchange("m_bEffectShot", m_bEffectShot);
+    stream.Exchange("m_AnimId", m_AnimId);
+    if (!saving) {
+        m_nCounter = Clamp(m_nCounter, 0, 2);
+        // The box and its lid are level objects, never bodies.
+        if (m_pUtilBox && m_pUtilBox->IsA<ZLNKOBJ>())
+            m_pUtilBox = nullptr;
+        if (m_pUtilBoxLid && m_pUtilBoxLid->IsA<ZLNKOBJ>())
+            m_pUtilBoxLid = nullptr;
+    }
+}
+
+bool ZTK3WardenRemovesCIAAgent::SupportsLoadSave() const
+{
+    return Own(*this, kTK3ActionWardenRemovesAgent, "ZTK3WardenRemovesCIAAgent");
+}
+
+void ZTK3WardenRemovesCIAAgent::LoadSave(ISerializerStream& stream, bool saving)
+{
+    ZLnkAction::LoadSave(stream, saving);
+    ExchangeActor(stream, saving, "pActor", m_pWarden);
+    ExchangeActor(stream, saving, "pActor", m_pActor);
+    ExchangeGeom(stream, saving, "m_pBed", m_pBed);
+    ExchangeGeom(stream, saving, "m_pCellDoor", m_pCellDoor);
+    ExchangeGeom(stream, saving, "m_pElevatorDoor", m_pElevatorDoor);
+    ExchangeGeom(stream, saving, "m_pEvCamPos1", m_pEvCamPos1);
+    ExchangeGeom(stream, saving, "m_pEvCamPos2", m_pEvCamPos2);
+    stream.Exchange("m_nEvCamId", m_nEvCamId);
+    ExchangeAnim(stream, "m_pRemoveAgent1", m_pRemoveAgent1);
+    ExchangeAnim(stream, "m_pRemoveAgent2", m_pRemoveAgent2);
+    ExchangeAnim(stream, "m_pCIAAnim1", m_pCIAAnim1);
+    ExchangeAnim(stream, "m_pCIAAnim2", m_pCIAAnim2);
+    ExchangeFloats(stream, "m_vPosWarden1", m_vPosWarden1, 3);
+    ExchangeFloats(stream, "m_vPosWarden2", m_vPosWarden2, 3);
+    ExchangeFloats(stream, "m_vPosCIA1", m_vPosCIA1, 3);
+    ExchangeFloats(stream, "m_vPosCIA2", m_vPosCIA2, 3);
+    stream.Exchange("m_nCounter", m_nCounter);
+    if (!saving) {
+        m_nCounter = Clamp(m_nCounter, 0, 4);
+        if (m_pBed && m_pBed->IsA<ZLNKOBJ>())
+            m_pBed = nullptr;
     }
 }

@@ -161,6 +161,8 @@ public:
     bool m_bGameInProgress = false;
     ZTK3LevelControl* m_pLevelControl = nullptr;
     ZTK3WeaponUpgradeControl* m_pWeaponUpgradeControl = nullptr;  // not owned
+    // The level's dialogue control (it registers itself at Init), null without one. Not owned.
+    class ZTK3DialogControl* m_pDialogControl = nullptr;
     // The player registered at its initialisation, and its ref.
     class ZTesker3* m_pTesker = nullptr;
     unsigned long m_rTesker = 0;

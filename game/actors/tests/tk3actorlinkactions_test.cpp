@@ -264,7 +264,7 @@ protected:
     kvntest::SAnimNames m_Names;
 };
 
-TEST_F(TK3LinkActions, TheActorMakesItsFiveActionsByIdAndOnlyTheExactClassSaves)
+TEST_F(TK3LinkActions, TheActorMakesItsEightActionsByIdAndOnlyTheExactClassSaves)
 {
     const struct {
         uint32_t id;
@@ -273,7 +273,10 @@ TEST_F(TK3LinkActions, TheActorMakesItsFiveActionsByIdAndOnlyTheExactClassSaves)
                  {0x2000000A, "ZTK3ActorActionPushed"},
                  {0x2000000D, "ZTK3ActorBite"},
                  {0x20000010, "ZTK3ActorMoveChair"},
-                 {0x20000011, "ZTK3ActorAttackWithStunGun"}};
+                 {0x20000011, "ZTK3ActorAttackWithStunGun"},
+                 {0x2000000C, "ZTK3ActorStrangleInElevator"},
+                 {0x2000000E, "ZTK3WardenRemovesCIAAgent"},
+                 {0x2000000F, "ZTK3ActorRepairUtilBox"}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
         ZLnkAction* action = m_pActor->CreateLnkAction(k.id);
@@ -285,9 +288,8 @@ TEST_F(TK3LinkActions, TheActorMakesItsFiveActionsByIdAndOnlyTheExactClassSaves)
         EXPECT_FALSE(action->SupportsLoadSave()) << "another id";
         delete action;
     }
-    // The three scripted sequences are not made here; the body's own ids still are.
-    for (uint32_t id : {0x2000000Cu, 0x2000000Eu, 0x2000000Fu, 0x20000012u})
-        EXPECT_EQ(m_pActor->CreateLnkAction(id), nullptr) << std::hex << id;
+    // An id past the game actor's is not made here; the body's own ids still are.
+    EXPECT_EQ(m_pActor->CreateLnkAction(0x20000012u), nullptr);
     ZLnkAction* get = m_pActor->CreateLnkAction(7);
     EXPECT_NE(get, nullptr);
     delete get;
@@ -383,6 +385,99 @@ TEST_F(TK3LinkActions, EachActionSavedComesBackByIdWithItsFields)
     EXPECT_EQ(pushBack->m_pActiveAnim, &m_pActor->m_AnimModel.m_aLayers[2]);
     m_pActor->m_ActionDispatcher.m_pCurrent = nullptr;
     delete pushBack;
+}
+
+// The three scripted sequences' records come back field by field; the repair's lid animation
+// keeps its saved times, and a body named as the box or lid is dropped.
+TEST_F(TK3LinkActions, TheScriptedSequencesRecordsComeBack)
+{
+    Anims({{"/Die/Garotte_01", 31}, {"/Die/Die_Elevator", 40}});
+    Animation::Header* head = m_Db.At(0);
+    Animation::Header* feet = m_Db.At(1);
+    ZGEOM* car = Group(m_pRoot, "car");
+    ZGEOM* hatch = Group(m_pRoot, "hatch");
+    ZTK3Actor* warden = Actor<ZTK3Actor>("warden");
+    ASSERT_TRUE(warden);
+
+    auto* strangle = ZLnkAction::Create<ZTK3ActorStrangleInElevator>(m_pActor);
+    strangle->m_pGroup = car;
+    strangle->m_pHatch = hatch;
+    strangle->m_pHeadAnim = head;
+    strangle->m_pFeetAnim = feet;
+    strangle->m_nCounter = 2;
+    strangle->m_fTimer = 0.75f;
+    strangle->m_vFrom[1] = 140.0f;
+    strangle->m_vRHItemPos[2] = -9.0f;
+    strangle->m_mLHItemMat[4] = -1.0f;
+    strangle->m_bItemsDropped = true;
+    Hold(strangle);
+    auto* s = Reloaded<ZTK3ActorStrangleInElevator>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_pActor, m_pActor);
+    EXPECT_EQ(s->m_pGroup, car);
+    EXPECT_EQ(s->m_pHatch, hatch);
+    EXPECT_EQ(s->m_pHeadAnim, head);
+    EXPECT_EQ(s->m_pFeetAnim, feet);
+    EXPECT_EQ(s->m_nCounter, 2);
+    EXPECT_EQ(s->m_fTimer, 0.75f);
+    EXPECT_EQ(s->m_vFrom[1], 140.0f);
+    EXPECT_EQ(s->m_vRHItemPos[2], -9.0f);
+    EXPECT_EQ(s->m_mLHItemMat[4], -1.0f);
+    EXPECT_TRUE(s->m_bItemsDropped);
+    m_pActor->m_ActionDispatcher.m_pCurrent = nullptr;
+    delete s;
+
+    auto* repair = ZLnkAction::Create<ZTK3ActorRepairUtilBox>(m_pActor);
+    repair->m_pUtilBox = car;
+    repair->m_pUtilBoxLid = warden;  // a body is never the lid
+    repair->m_LidAnim.m_fFPS = 25.0f;
+    repair->m_LidAnim.m_fStTime = TIMETYPE(2048);
+    repair->m_pAnim = head;
+    repair->m_bAntennaBox = true;
+    repair->m_nCounter = 1;
+    repair->m_fAnimTime = 0.4f;
+    repair->m_bLidOpen = true;
+    repair->m_AnimId = 12;
+    Hold(repair);
+    auto* r = Reloaded<ZTK3ActorRepairUtilBox>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->m_pUtilBox, car);
+    EXPECT_EQ(r->m_pUtilBoxLid, nullptr);
+    EXPECT_EQ(r->m_LidAnim.m_fFPS, 25.0f);
+    EXPECT_EQ(r->m_LidAnim.m_fStTime.secs, 2048);
+    EXPECT_EQ(r->m_pAnim, head);
+    EXPECT_TRUE(r->m_bAntennaBox && r->m_bLidOpen);
+    EXPECT_EQ(r->m_nCounter, 1);
+    EXPECT_EQ(r->m_fAnimTime, 0.4f);
+    EXPECT_EQ(r->m_fOpenLidTime, 1.52f);
+    EXPECT_EQ(r->m_fCloseLidTime, 1.28f);
+    EXPECT_EQ(r->m_AnimId, 12);
+    m_pActor->m_ActionDispatcher.m_pCurrent = nullptr;
+    delete r;
+
+    auto* removal = ZLnkAction::Create<ZTK3WardenRemovesCIAAgent>(m_pActor);
+    removal->m_pWarden = warden;
+    removal->m_pBed = car;
+    removal->m_pCellDoor = hatch;
+    removal->m_nEvCamId = 3;
+    removal->m_pCIAAnim2 = feet;
+    removal->m_vPosWarden2[0] = -6700.0f;
+    removal->m_nCounter = 9;
+    Hold(removal);
+    auto* w = Reloaded<ZTK3WardenRemovesCIAAgent>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->m_pWarden, warden);
+    EXPECT_EQ(w->m_pActor, m_pActor);
+    EXPECT_EQ(w->m_pBed, car);
+    EXPECT_EQ(w->m_pCellDoor, hatch);
+    EXPECT_EQ(w->m_nEvCamId, 3);
+    EXPECT_EQ(w->m_pCIAAnim2, feet);
+    EXPECT_EQ(w->m_vPosWarden2[0], -6700.0f);
+    EXPECT_EQ(w->m_nCounter, 4) << "counted callbacks end at 4";
+    // The sequence does not run yet: a loaded one ends at its first update.
+    m_pActor->UpdateCurrentLnkAction();
+    EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+    EXPECT_EQ(ZLnkAction::s_LinkActionPool.m_lUsed, m_lPool);
 }
 
 TEST_F(TK3LinkActions, HitsLookAtFourBodiesNeverTheAttackerAndSendCloseCombatDamage)

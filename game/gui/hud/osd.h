@@ -80,6 +80,8 @@ public:
     const char* Subtitle() const;
     // One frame of the subtitle's time-out and fade (ClassFrameUpdate's first step).
     void UpdateSubtitle();
+    // The player asked to skip what plays (a dialogue takes and clears it).
+    bool m_bSkipRequest = false;
 
     // Tension (interest levels 0-5; 2-5 carry the targets 30, 60, 100, 100).
     void SetTension(int level);

@@ -112,6 +112,19 @@ public:
     // Forwarded to the observation camera.
     void SetObservationMatPos(const float* mat, const float* pos);
 
+    // The dialogue camera between a listener and a speaker, and its switch to the other side
+    // when the speaker changes; the listener and speaker are kept (their framing is the dialog
+    // behaviour's).
+    void SetupDialogCam(ZGEOM* listener, ZGEOM* speaker);
+    void SwitchDialogCam();
+    // The positional camera follows the camera bone of an actor's running animation: its id is
+    // kept as the followed animation and the positional mode is pushed.
+    void SetAndActivatePositionalCameraFollowCameraBone(ZGEOM* actor, uint32_t animationId);
+    uint32_t GetFollowedAnimationId() const { return m_lCameraBoneAnimValue; }
+    ZGEOMREF m_rDialogListener;
+    ZGEOMREF m_rDialogSpeaker;
+    ZGEOMREF m_rCameraBoneActor;
+
     ZGEOM* FollowGeom();
     void GetFocalPoint(float* out, bool flag);
     void GetCameraFocalPoint(float* out);
