@@ -1,6 +1,6 @@
 // Messages with random ids and payloads delivered to an Alllevels_Perceptionconverter instance of
-// the KVLIB module, every native answered from the input: the first byte gives the instance's
-// perception flags' low byte, then each message is one byte choosing its id (one of the class's,
+// the KVLIB module, every native answered from the input: the first two bytes give the instance's
+// perception flag bits 0-15, then each message is one byte choosing its id (one of the class's,
 // or when the byte is 0xF0 or more any id the engine
 // gives no payload layout, from four more bytes), 44 payload bytes, and the words
 // the natives answer come from what follows.
@@ -37,7 +37,18 @@ uint32_t Take32()
     return w;
 }
 
-// Every native answers from the input: a word, a float, or three floats through the result pointer.
+uint8_t Take8()
+{
+    if (s_lLeft == 0)
+        return 0;
+    --s_lLeft;
+    return *s_pData++;
+}
+
+// Every native answers from the input: a word, a float, or three floats through the result
+// pointer. A word or float starts with a byte: below 0x80 it is a small answer (a word 0 or 1, a
+// float of ten times the byte, so the rules' tests at 150, 300 and 500 units are reached), else
+// the next four bytes are the whole value.
 uint32_t AnswerFromInput(const ScriptInterface* row, ScriptCall* call)
 {
     const char result = row->m_pSignature ? row->m_pSignature[0] : 'v';
@@ -49,10 +60,16 @@ uint32_t AnswerFromInput(const ScriptInterface* row, ScriptCall* call)
             }
         }
     } else if (result == 'f') {
-        uint32_t w = Take32();
-        std::memcpy(&call->m_fFloatResult, &w, 4);
+        const uint8_t b = Take8();
+        if (b < 0x80) {
+            call->m_fFloatResult = 10.0f * static_cast<float>(b);
+        } else {
+            uint32_t w = Take32();
+            std::memcpy(&call->m_fFloatResult, &w, 4);
+        }
     } else {
-        call->m_lWordResult = Take32();
+        const uint8_t b = Take8();
+        call->m_lWordResult = b < 0x80 ? (b & 1u) : Take32();
     }
     return 1;
 }
@@ -75,7 +92,7 @@ constexpr unsigned short kIds[] = {2053, 2054, 2056, 2057, 2061, 2066, 2067, 233
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static SPerceptionFuzzScene scene;
-    if (size < 1)
+    if (size < 2)
         return 0;
     g_pScriptCallHook = &AnswerFromInput;
     ScriptEngine::AttachSceneScripts("KVLIB");
@@ -86,13 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     script->m_pClass = ZScriptC::FindScript("alllevels_perceptionconverter");
     script->m_pInfo = ZScriptC::CreateScript(script->m_pClass, 0);
     script->m_pScheduled = new ZScheduledScript(script->m_rEvent);
-    s_pData = data + 1;
-    s_lLeft = size - 1;
+    s_pData = data + 2;
+    s_lLeft = size - 2;
     script->Init2();
     script->SchedUpdate();
     if (script->m_pInfo && script->m_pInfo->m_pRoot && script->m_pInfo->m_pRoot->m_pInstanceVars) {
+        // The first two bytes are flag bits 0-15: ignored containers and zones, armed, deaf...
         uint32_t& flags = PcVars(script->m_pInfo->m_pRoot)->m_lPerceptionFlags;
-        flags = (flags & ~0xFFu) | data[0];
+        flags = (flags & ~0xFFFFu) | data[0] | (static_cast<uint32_t>(data[1]) << 8);
     }
     for (int messages = 0; s_lLeft > 0 && messages < 64; ++messages) {
         const uint8_t pick = *s_pData++;

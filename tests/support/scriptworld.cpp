@@ -1,6 +1,13 @@
 #include "tests/support/scriptworld.h"
 
+#include "engine/scene/scheduledevent.h"
+#include "engine/script/scriptengine.h"
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scriptrecords.h"
+#include "engine/script/scriptrunning.h"
+
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace kvntest {
@@ -27,13 +34,18 @@ float ScriptWorldLcg::Next()
 ScriptWorld::ScriptWorld()
 {
     m_pOld = g_pScriptCallHook;
+    m_pOldService = g_pScriptServiceCheckHook;
     s_pWorld = this;
     g_pScriptCallHook = &ScriptWorld::Hook;
+    g_pScriptServiceCheckHook = &ScriptWorld::ServiceHook;
+    m_lLastMessage = g_lLastScriptMessage;
+    m_lLastMessageCount = g_ScriptMessageCounts[m_lLastMessage & 0xFFFFu];
 }
 
 ScriptWorld::~ScriptWorld()
 {
     g_pScriptCallHook = m_pOld;
+    g_pScriptServiceCheckHook = m_pOldService;
     s_pWorld = nullptr;
 }
 
@@ -116,6 +128,95 @@ void ScriptWorld::Note(const std::string& line)
         m_Trace.push_back(line);
 }
 
+void ScriptWorld::NameState(const _STATECONTROLLER* state, const char* name)
+{
+    m_StateNames[state] = name;
+}
+
+std::vector<std::string> ScriptWorld::Lines(const std::string& prefix) const
+{
+    std::vector<std::string> out;
+    for (const std::string& line : m_Trace) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(line);
+    }
+    return out;
+}
+
+std::string ScriptWorld::StateName(const _STATECONTROLLER* state) const
+{
+    auto it = m_StateNames.find(state);
+    return it != m_StateNames.end() ? it->second : "state" + std::to_string(state->m_nDepth);
+}
+
+void ScriptWorld::Look()
+{
+    _ScriptState* root = ScriptEngine::GetRunningThread();
+    if (!root && g_pScriptDeliveringThread && g_pScriptDeliveringThread->m_pThreadState)
+        root = static_cast<ScriptThreadInfo*>(g_pScriptDeliveringThread->m_pThreadState)->m_pRoot;
+    if (!root || !m_bTrace)
+        return;
+    const std::string geom = std::to_string(root->m_rGeom);
+    // The states first: a change made before this delivery belongs before its message.
+    const _STATECONTROLLER* now = root->m_pCurrent;
+    auto it = m_Current.find(root);
+    const _STATECONTROLLER* was = it == m_Current.end() ? nullptr : it->second;
+    if (now != was) {
+        m_Current[root] = now;
+        // Left up to the common parent, entered down from it.
+        std::vector<const _STATECONTROLLER*> entered;
+        for (const _STATECONTROLLER* s = now; s; s = s->m_pParent)
+            entered.push_back(s);
+        const _STATECONTROLLER* common = nullptr;
+        for (const _STATECONTROLLER* s = was; s && !common; s = s->m_pParent) {
+            if (std::find(entered.begin(), entered.end(), s) != entered.end())
+                common = s;
+            else
+                m_Trace.push_back(geom + " leave " + StateName(s));
+        }
+        bool inside = common == nullptr;
+        for (auto e = entered.rbegin(); e != entered.rend(); ++e) {
+            if (!inside) {
+                inside = *e == common;
+                continue;
+            }
+            m_Trace.push_back(geom + " enter " + StateName(*e));
+        }
+    }
+    const uint32_t id = g_lLastScriptMessage & 0xFFFFu;
+    if (id != m_lLastMessage || g_ScriptMessageCounts[id] != m_lLastMessageCount) {
+        m_lLastMessage = id;
+        m_lLastMessageCount = g_ScriptMessageCounts[id];
+        const bool named = id >= kScriptMsgFirst && id - kScriptMsgFirst < g_lScriptMessageCount;
+        m_Trace.push_back(geom + " message " + (named ? Uniques[id - kScriptMsgFirst] : "?") + " (" +
+                          std::to_string(id) + ")");
+    }
+}
+
+void ScriptWorld::ServiceHook(const char* name, uint64_t first, uint64_t second)
+{
+    ScriptWorld* w = s_pWorld;
+    if (!w)
+        return;
+    if (w->m_pOldService)
+        w->m_pOldService(name, first, second);
+    const bool send = std::strcmp(name, "SendCommand") == 0 || std::strcmp(name, "SendScriptCommand") == 0;
+    if (!send && std::strcmp(name, "SetPriority") != 0)
+        return;
+    w->Look();
+    if (!w->m_bTrace)
+        return;
+    char line[96];
+    if (send) {
+        // first: the receiver's ref in the high half, the id in the low; second: the payload's hash.
+        std::snprintf(line, sizeof line, "send %s %u to %u #%08x", name, static_cast<unsigned>(first & 0xFFFFu),
+                      static_cast<unsigned>((first >> 16) & 0xFFFFu), static_cast<unsigned>(second));
+    } else {
+        std::snprintf(line, sizeof line, "SetPriority(%u)", static_cast<unsigned>(first));
+    }
+    w->m_Trace.push_back(line);
+}
+
 void ScriptWorld::Answer(const ScriptInterface* row, const SAnswer& a, ScriptCall* call)
 {
     auto& answer = const_cast<SAnswer&>(a);
@@ -156,6 +257,7 @@ uint32_t ScriptWorld::Hook(const ScriptInterface* row, ScriptCall* call)
     ScriptWorld* w = s_pWorld;
     if (!w || !row)
         return 0;
+    w->Look();
     ++w->m_Counts[row];
     auto it = w->m_Answers.find(row);
     if (it != w->m_Answers.end())

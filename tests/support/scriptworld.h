@@ -1,17 +1,24 @@
 // A scripted world for script tests, on the native call hook: every native call a script makes
 // is written as one line (name, arguments, result); rows given an answer are answered from it
 // (a value, a sequence, a record written through the result pointer, the test LCG, or a
-// function), every other row runs its real body. Lines of the test's own (messages sent, states
-// entered and left) go into the same trace. One world at a time.
+// function), every other row runs its real body. The same trace gets, from the runtime's service
+// hook, the messages scripts send ("send ...") and the priorities they set, and, seen at each
+// native call or service of a script, the messages delivered to it ("<geom> message <name>
+// (<id>)") and the states it left and entered since ("<geom> leave <state>", "<geom> enter
+// <state>"); states are named by NameState, others show as "state<depth>". One world at a time.
 #pragma once
 
 #include "engine/script/scriptcall.h"
+#include "engine/script/scriptservices.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+struct _STATECONTROLLER;
+struct _ScriptState;
 
 namespace kvntest {
 
@@ -44,6 +51,9 @@ public:
 
     int Count(const char* row) const;
     void Note(const std::string& line);
+    void NameState(const _STATECONTROLLER* state, const char* name);
+    // The lines of the trace that start with `prefix`, in order.
+    std::vector<std::string> Lines(const std::string& prefix) const;
 
     bool m_bTrace = true;
     std::vector<std::string> m_Trace;
@@ -59,11 +69,20 @@ private:
         size_t m_lNext = 0;
     };
     static uint32_t Hook(const ScriptInterface* row, ScriptCall* call);
+    static void ServiceHook(const char* name, uint64_t first, uint64_t second);
+    // Lines for what changed in the running (or message-taking) script since the last look.
+    void Look();
+    std::string StateName(const _STATECONTROLLER* state) const;
     void Answer(const ScriptInterface* row, const SAnswer& a, ScriptCall* call);
     SAnswer& At(const char* row);
     std::map<const ScriptInterface*, SAnswer> m_Answers;
     std::map<const ScriptInterface*, int> m_Counts;
     ScriptCallHook m_pOld = nullptr;
+    ScriptServiceCheckHook m_pOldService = nullptr;
+    std::map<const _STATECONTROLLER*, std::string> m_StateNames;
+    std::map<const _ScriptState*, const _STATECONTROLLER*> m_Current;
+    uint32_t m_lLastMessage = 0;
+    uint32_t m_lLastMessageCount = 0;
 };
 
 }  // namespace kvntest

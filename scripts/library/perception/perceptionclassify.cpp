@@ -222,7 +222,8 @@ float Alllevels_Perceptionconverter_ClassifyPerceptionLevel(_ScriptState* ctx)
         if (f & Bit(12)) {
             v->m_lVisualReason = ReasonViewFlag;
             level = Suspicious;
-        } else if (hostile || SameTargetAndDress(ctx, r.m_lSuit, r.m_rSource) ||
+        } else if (const bool same = SameTargetAndDress(ctx, r.m_lSuit, r.m_rSource);
+                   hostile || same ||
                    (r.m_rSource == s.m_rTesker && v->m_LastShotPerception.m_rSource == r.m_rSource &&
                     PcNow() < v->m_LastShotPerception.m_fTime + 2.0f)) {
             if (violent) {

@@ -3,7 +3,11 @@
 // the body and blood-trail rules and the sound grades.
 #include "scripts/library/perception/tests/perceptiontestsupport.h"
 
+#include "engine/script/scriptmessages.h"
+#include "engine/script/scriptservices.h"
 #include "engine/script/tests/scriptlogcapture.h"
+
+#include <cstdio>
 
 #include <string>
 #include <utility>
@@ -276,6 +280,140 @@ TEST_F(PerceptionClassify, SoundsAreGradedByKind)
     shot.m_lKind = HeardShot;
     Perceive(s, shot);
     EXPECT_TRUE(Noted(15).empty());
+}
+
+// A camera watcher's sighting: the camera word and the record go to the own geom as
+// "cameraperception"; nothing comes back to the script as "perception".
+TEST_F(PerceptionClassify, ACameraSightingGoesToTheOwnGeomAsCameraPerception)
+{
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 700.0f);
+    m_pWorld->Vec3("Scene__Getobjectposition", 1.0f, 2.0f, 3.0f);
+    m_fNow = 33.0f;
+    ZScriptC* s = NewConverter();
+    Record(14);
+    KvLib::g_iNotes = 0;
+    m_pWorld->m_Trace.clear();
+    kvntest::STestGeom::Log().clear();
+    const uint32_t camera = 9;
+    Alllevels_Perceptionconverter_ClassifyVisualPerception(Root(s), 4242u, Bit(29) | Bit(6), 0, camera);
+    EXPECT_TRUE(Noted(14).empty());
+    PerceptionRecord r{};
+    r.m_lKind = SeenBody;
+    r.m_fDistance = 700.0f;
+    r.m_afPosition[0] = 1.0f;
+    r.m_afPosition[1] = 2.0f;
+    r.m_afPosition[2] = 3.0f;
+    r.m_rSource = 4242;
+    r.m_lLevel = 2;
+    r.m_fTime = 33.0f;
+    uint8_t body[44];
+    std::memcpy(body, &camera, 4);
+    std::memcpy(body + 4, &r, sizeof r);
+    ASSERT_EQ(GetMessageBodySize(2336), 44);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "send SendCommand 2336 to %u #%08x",
+                  static_cast<unsigned>(Root(s)->m_rGeom & 0xFFFFu), static_cast<unsigned>(ScriptPayloadHash(body, 44)));
+    EXPECT_EQ(m_pWorld->Lines("send "), (std::vector<std::string>{expected}));
+    const std::vector<std::string>& log = kvntest::STestGeom::Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Guard:ClassCommand(2336)"), log.end());
+}
+
+// A body with the player near, seen after he was seen in a forbidden zone (bit 27 of his last
+// sighting) with bit 6 or 5, is a sighting of him; without that earlier sighting it stays a body.
+TEST_F(PerceptionClassify, ABodyAfterThePlayerWasSeenInAForbiddenZoneIsASightingOfHim)
+{
+    const uint32_t body = Bit(29) | Bit(27) | Bit(8) | Bit(6);
+    for (bool zone : {true, false}) {
+        SCOPED_TRACE(zone);
+        StandardAnswers();
+        m_pWorld->Word("Silevelcontrol__Getcurrentteskersuit", 3);
+        m_pWorld->Word("Ztk3Actor__Getoriginalsuit", 1);
+        m_pWorld->Word("Ztk3Actor__Iswearingclothes", 1);
+        m_pWorld->Word("Ztk3Actor__Isteskerdraggingactor", 0);
+        m_pWorld->Word("Ztk3Actor__Isactorbeingkilled", 0);
+        ZScriptC* s = NewConverter(zone ? "Zone" : "NoZone");
+        Record(14);
+        ASSERT_TRUE(Vars(s)->m_lPerceptionFlags & kPcIgnoreZones);
+        if (zone)
+            See(s, m_rTesker, Bit(28) | Bit(27));
+        KvLib::g_iNotes = 0;
+        m_pWorld->m_Trace.clear();
+        See(s, 4242u, body);
+        PerceptionRecord r{};
+        ASSERT_TRUE(Sent(&r));
+        const std::string fight = "Fightcontroller__Updatetargetinfo(" + std::to_string(Root(s)->m_rGeom) + ", " +
+                                  std::to_string(m_rTesker) + ", 3)";
+        const bool fought = std::find(m_pWorld->m_Trace.begin(), m_pWorld->m_Trace.end(), fight) != m_pWorld->m_Trace.end();
+        if (zone) {
+            EXPECT_EQ(r.m_lKind, 1u);
+            EXPECT_EQ(r.m_rSource, m_rTesker);
+            EXPECT_EQ(r.m_lSuit, 3u);
+            EXPECT_EQ(r.m_lReason, 7u);
+            EXPECT_EQ(r.m_lLevel, 4u);
+            EXPECT_TRUE(fought);
+        } else {
+            EXPECT_EQ(r.m_lKind, 11u);
+            EXPECT_EQ(r.m_rSource, 4242u);
+            EXPECT_FALSE(fought);
+        }
+    }
+}
+
+// The fight target seen again in the same suit: the stored perception takes the new distance,
+// position, time and suit and keeps its kind, source and level.
+TEST_F(PerceptionClassify, TheFightTargetSeenAgainUpdatesTheStoredPerceptionButNotItsLevel)
+{
+    m_pWorld->Word("Silevelcontrol__Getcurrentteskersuit", 2);
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 250.0f);
+    m_pWorld->Vec3("Scene__Getobjectposition", 4.0f, 5.0f, 6.0f);
+    ZScriptC* s = NewConverter();
+    Record(14);
+    SPerceptionconverterVars* v = Vars(s);
+    PerceptionRecord& stored = v->m_StoredPerception;
+    stored = PerceptionRecord{};
+    stored.m_lKind = SeenInUnallowedZone;
+    stored.m_lLevel = 5;
+    stored.m_rSource = m_rTesker;
+    stored.m_fDistance = 1000.0f;
+    stored.m_lSuit = 7;
+    stored.m_fTime = 5.0f;
+    stored.m_lReason = 5;
+    v->m_rFightTarget = m_rTesker;
+    v->m_lFightTargetSuit = 2;
+    m_fNow = 40.0f;
+    KvLib::g_iNotes = 0;
+    See(s, m_rTesker, Bit(28));
+    PerceptionRecord r{};
+    ASSERT_TRUE(Sent(&r));
+    EXPECT_EQ(r.m_lKind, 1u);
+    EXPECT_EQ(stored.m_fDistance, 250.0f);
+    EXPECT_EQ(stored.m_afPosition[0], 4.0f);
+    EXPECT_EQ(stored.m_afPosition[2], 6.0f);
+    EXPECT_EQ(stored.m_fTime, 40.0f);
+    EXPECT_EQ(stored.m_lSuit, 2u);
+    EXPECT_EQ(stored.m_lKind, static_cast<uint32_t>(SeenInUnallowedZone));
+    EXPECT_EQ(stored.m_lLevel, 5u);
+    EXPECT_EQ(stored.m_rSource, m_rTesker);
+    EXPECT_EQ(stored.m_lReason, 5u);
+}
+
+// The level asks slot 2 for itself, also when the sighting is hostile anyway: a derived class's
+// slot 2 runs once for the kind and once for the level.
+TEST_F(PerceptionClassify, TheLevelAsksSlot2AlsoForAHostileSighting)
+{
+    ZScriptC* s = NewConverter();
+    Record(2);
+    for (uint32_t flags : {Bit(28) | Bit(24), Bit(28)}) {
+        SCOPED_TRACE(flags);
+        KvLib::g_iNotes = 0;
+        m_fNow += 5.0f;
+        See(s, m_rTesker, flags);
+        EXPECT_EQ(NotedSlots(), (std::vector<uint32_t>{2, 2}));
+    }
+    // The view flag decides the level before slot 2 is asked.
+    KvLib::g_iNotes = 0;
+    See(s, m_rTesker, Bit(28) | Bit(12));
+    EXPECT_EQ(NotedSlots(), (std::vector<uint32_t>{2}));
 }
 
 TEST(PerceptionSounds, EngineSoundNamesMapToKinds)

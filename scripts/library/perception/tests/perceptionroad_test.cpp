@@ -3,6 +3,8 @@
 // others, and the class statics of two modules.
 #include "scripts/library/perception/tests/perceptiontestsupport.h"
 
+#include "engine/script/scriptkit.h"
+#include "engine/script/scriptmessages.h"
 #include "engine/script/scriptservices.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "host/settings.h"
@@ -22,6 +24,21 @@ PerceptionRecord Rec(uint32_t kind, uint32_t level, uint32_t source = 0, float t
     r.m_fTime = time;
     r.m_fDistance = 1000.0f;
     return r;
+}
+
+// A slot 3 of a derived class: back to the idle state.
+float ReturnToIdle(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    KvHandlerChangeState(ctx, &KvLib::Module1().m_pLibrary->m_Perceptionconverter.m_Idle);
+    KVN_RETURN();
+    KVN_END();
+}
+_FUNCTIONCONTROLLER s_ReturnToIdle = {&ReturnToIdle, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+
+std::string MessageName(unsigned short id)
+{
+    return std::string(Uniques[id - kScriptMsgFirst]) + " (" + std::to_string(id) + ")";
 }
 
 class PerceptionRoad : public PerceptionBench {
@@ -58,9 +75,12 @@ TEST_F(PerceptionRoad, AStrongerPerceptionReplacesTheStoredOneAndIsDispatched)
     Perceive(m_pScript, Rec(SeenBody, 5, 80));
     EXPECT_EQ(NotedSlots(), (std::vector<uint32_t>{6, 6, 8}));
     EXPECT_EQ(Noted(8)[0].m_rSource, 80u);
-    // Level 0 is stored by nobody and dispatched to no slot.
+    // A level-0 record of a lower kind is stored, but no slot takes level 0.
     V()->m_StoredPerception.m_lLevel = 0;
-    Perceive(m_pScript, Rec(SeenBody, 0, 81));
+    V()->m_StoredPerception.m_lKind = SeenBody;
+    Perceive(m_pScript, Rec(SeenTesker, 0, 81));
+    EXPECT_EQ(V()->m_StoredPerception.m_lKind, static_cast<uint32_t>(SeenTesker));
+    EXPECT_EQ(V()->m_StoredPerception.m_rSource, 81u);
     EXPECT_EQ(NotedSlots().size(), 3u);
 }
 
@@ -126,7 +146,17 @@ TEST_F(PerceptionRoad, ALevel4VisualOfThePlayerBlowsHisDisguise)
 {
     Perceive(m_pScript, Rec(SeenTesker, 4, m_rTesker));
     EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Blowteskerdisguise"), 1);
+    // A shot of his that takes the whole road (graded 3, above the stored level) blows nothing.
+    V()->m_StoredPerception.m_lLevel = 0;
+    KvLib::g_iNotes = 0;
     Perceive(m_pScript, Rec(HeardShot, 5, m_rTesker));
+    ASSERT_EQ(Noted(6).size(), 1u);
+    EXPECT_EQ(Noted(6)[0].m_lKind, static_cast<uint32_t>(HeardShot));
+    EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Blowteskerdisguise"), 1);
+    // Nor does a level-3 sighting of him.
+    V()->m_StoredPerception.m_lLevel = 0;
+    Perceive(m_pScript, Rec(SeenTesker, 3, m_rTesker));
+    ASSERT_EQ(Noted(6).size(), 2u);
     EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Blowteskerdisguise"), 1);
 }
 
@@ -222,11 +252,25 @@ TEST_F(PerceptionRoad, ALostSourceOfTheStoredPerceptionIsPerceivedAsKind16)
     // The stored one took distance, position and time and kept its kind (16 does not replace a 2).
     EXPECT_EQ(V()->m_StoredPerception.m_lKind, 2u);
     EXPECT_EQ(V()->m_StoredPerception.m_afPosition[1], 6.0f);
-    // Another geom, or a kind from 16 on, makes nothing.
+    // Another geom, another suit, or a stored kind from 16 on, makes nothing.
     KvLib::g_iNotes = 0;
     gone[0] = 4444;
     m_pScript->Command(2057, gone);
     EXPECT_TRUE(Noted(14).empty());
+    gone[0] = m_rTesker;
+    V()->m_StoredPerception.m_lSuit = 3;
+    m_pScript->Command(2057, gone);
+    EXPECT_TRUE(Noted(14).empty());
+    V()->m_StoredPerception.m_lSuit = 2;
+    for (uint32_t kind : {static_cast<uint32_t>(LostSource), static_cast<uint32_t>(HeardShot)}) {
+        V()->m_StoredPerception.m_lKind = kind;
+        m_pScript->Command(2057, gone);
+        EXPECT_TRUE(Noted(14).empty()) << kind;
+    }
+    // The control: the stored kind below 16 again sends the lost source.
+    V()->m_StoredPerception.m_lKind = SeenTesker;
+    m_pScript->Command(2057, gone);
+    EXPECT_EQ(Noted(14).size(), 1u);
 }
 
 TEST_F(PerceptionRoad, ABloodStainIsStrangeAndAnArmedCharacterRemovesItTwiceASecondAtMost)
@@ -288,6 +332,67 @@ TEST_F(PerceptionRoad, PausingNeedsFlag0AndUnpausingCallsEnterIdle)
     EXPECT_EQ(NotedSlots().back(), 3u);
 }
 
+// The scripted world's own trace: messages taken, states left and entered, and natives in their
+// order. Leaving the paused state (slot 3 going back to idle) unpauses the character.
+TEST_F(PerceptionRoad, PausingAndUnpausingShowInTheTraceAndLeavingThePauseUnpauses)
+{
+    ZScriptC* p = NewConverter("Pausable", 1, 0);
+    RecordReactions();
+    Records().m_apFunctions[3] = &s_ReturnToIdle;
+    const std::string g = std::to_string(Root(p)->m_rGeom);
+    m_pWorld->m_Trace.clear();
+    p->Command(2066, nullptr);
+    p->SchedUpdate();
+    ASSERT_EQ(Root(p)->m_pCurrent, &Records().m_ScriptPaused);
+    Perceive(p, Rec(SeenBody, 2, 90));
+    p->Command(2067, nullptr);
+    p->SchedUpdate();
+    EXPECT_EQ(Root(p)->m_pCurrent, &Records().m_Idle);
+    Perceive(p, Rec(SeenBody, 3, 91));
+    const std::vector<std::string> expected = {
+        g + " message " + MessageName(2066),
+        g + " leave IdleState",
+        g + " enter ScriptPausedState",
+        "Zactor__Setscriptpaused(" + g + ", 1)",
+        "Ztk3Actor__Setseerblind(" + g + ", 1)",
+        g + " message " + MessageName(2335),
+        g + " message " + MessageName(2067),
+        "Zactor__Setscriptpaused(" + g + ", 0)",
+        "Ztk3Actor__Setseerblind(" + g + ", 0)",
+        g + " leave ScriptPausedState",
+        g + " enter IdleState",
+        g + " message " + MessageName(2335),
+    };
+    // In this order, with the road's natives between.
+    const std::vector<std::string>& trace = m_pWorld->m_Trace;
+    auto at = trace.begin();
+    for (const std::string& line : expected) {
+        at = std::find(at, trace.end(), line);
+        ASSERT_NE(at, trace.end()) << line;
+        ++at;
+    }
+    // The first look at the new character also finds it in IdleState, entered from root.
+    EXPECT_EQ(m_pWorld->Lines(g + " enter ").size(), 3u);
+    EXPECT_EQ(m_pWorld->Lines(g + " leave ").size(), 2u);
+    EXPECT_EQ(m_pWorld->Lines(g + " message ").size(), 4u);
+}
+
+// The priority is set only when the computed one differs from the thread's.
+TEST_F(PerceptionRoad, ThePriorityIsSetOnlyOnChange)
+{
+    m_pWorld->Word("Zgeom__Isinview", 1);
+    ScriptSF::SetPriority(Root(m_pScript), 15);
+    m_pWorld->m_Trace.clear();
+    Perceive(m_pScript, Rec(SeenBody, 3, 95));
+    EXPECT_EQ(Priority(), 3u);
+    EXPECT_EQ(m_pWorld->Lines("SetPriority("), (std::vector<std::string>{"SetPriority(3)"}));
+    V()->m_StoredPerception.m_lLevel = 0;
+    m_pWorld->m_Trace.clear();
+    Perceive(m_pScript, Rec(SeenBody, 3, 96));
+    EXPECT_EQ(Noted(6).size(), 2u);
+    EXPECT_TRUE(m_pWorld->Lines("SetPriority(").empty());
+}
+
 TEST_F(PerceptionRoad, AnAlarmFromACharacterWithoutAHumanScriptIsIgnored)
 {
     V()->m_StoredPerception = Rec(SeenBody, 1, 93);
@@ -302,7 +407,7 @@ TEST_F(PerceptionRoad, AnAlarmFromACharacterWithoutAHumanScriptIsIgnored)
     EXPECT_FALSE(Root(m_pScript)->m_nFlags & _ScriptState::kTerminate);
     Perceive(m_pScript, Rec(SeenBody, 3, 94));
     EXPECT_EQ(NotedSlots(), (std::vector<uint32_t>{6}));
-    // Without a source the stored perception stays as it was, and is dispatched at the alarm's level.
+    // Without a source the stored perception stays as it was, and is dispatched at its own level.
     KvLib::g_iNotes = 0;
     Perceive(m_pScript, Rec(HeardTeskerThreatening, 0, 0));
     EXPECT_EQ(V()->m_StoredPerception.m_rSource, 94u);

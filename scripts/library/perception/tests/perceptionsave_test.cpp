@@ -69,6 +69,12 @@ TEST_F(PerceptionSave, ASaveBetweenTwoPerceptionsRestoresAndSavesAgainByteForByt
     second.m_rSource = 78;
     Perceive(a, second);
     ASSERT_EQ(Vars(a)->m_StoredPerception.m_rSource, 78u);
+    // And the class statics change: the load gives back the saved ones.
+    SPerceptionconverterStatics& statics = Records().m_Statics;
+    const SPerceptionconverterStatics savedStatics = statics;
+    statics.m_fStatic11 += 100.0f;
+    statics.m_aBloodTrails[2].m_lSightings += 2;
+    statics.m_aBloodTrails[2].m_bHandled ^= 1;
     {
         SPerceptionSource source(saved);
         ASSERT_TRUE(ScriptLoadTable(source));
@@ -78,6 +84,9 @@ TEST_F(PerceptionSave, ASaveBetweenTwoPerceptionsRestoresAndSavesAgainByteForByt
         EXPECT_EQ(source.m_lAt, saved.size());
     }
     EXPECT_EQ(std::memcmp(Vars(a), &before, sizeof before), 0);
+    EXPECT_EQ(statics.m_fStatic11, savedStatics.m_fStatic11);
+    EXPECT_EQ(statics.m_aBloodTrails[2].m_lSightings, savedStatics.m_aBloodTrails[2].m_lSightings);
+    EXPECT_EQ(statics.m_aBloodTrails[2].m_bHandled, savedStatics.m_aBloodTrails[2].m_bHandled);
     EXPECT_EQ(Vars(a)->m_pSavedStrangeState, &Records().m_ScriptPaused);
     EXPECT_EQ(Root(b)->m_pCurrent, &Records().m_ScriptPaused);
     const std::string again = save();

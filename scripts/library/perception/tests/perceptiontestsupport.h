@@ -27,6 +27,12 @@ protected:
         GeomTest::SetUp();
         ScriptEngine::InstallScriptMessages(&ZScriptC_ZMessages, Uniques);
         m_pWorld = std::make_unique<ScriptWorld>();
+        for (KvLib::SModule m : {KvLib::Module1(), KvLib::Module2()}) {
+            SPerceptionconverterRecords& r = m.m_pLibrary->m_Perceptionconverter;
+            m_pWorld->NameState(&r.m_Root, "root");
+            m_pWorld->NameState(&r.m_Idle, "IdleState");
+            m_pWorld->NameState(&r.m_ScriptPaused, "ScriptPausedState");
+        }
         KvLib::g_iNotes = 0;
         m_pTesker = Object(m_pRoot, "Tesker");
         m_rTesker = static_cast<uint32_t>(m_pTesker->GetRef());
