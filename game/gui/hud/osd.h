@@ -283,6 +283,17 @@ public:
     int m_nDrawn = 0;
     int m_aiDrawnKind[32] = {};
 
+    // The HUD menus: Disable keeps the pickup menu and the drop display off and, unless partial,
+    // the action menu; Enable switches all three on (osdmenus.cpp).
+    void Disable(bool partial);
+    void Enable();
+    // false closes the menu (true); true opens it, false when it does not open.
+    bool ShowPickupMenu(bool show);
+    bool ShowActionMenu(bool show);
+    bool ShowContainerMenu(bool open, bool place, ZGEOM* container);
+    bool m_bPickupMenuShown = false;
+    bool m_bContainerMenuShown = false;
+
     // The interaction menus, the drop display (osdmenus.h).
     SOsdMenu m_ActionMenu;
     SOsdMenu m_PickupMenu;
