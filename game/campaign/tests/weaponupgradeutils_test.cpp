@@ -47,7 +47,7 @@ class WeaponUpgradeRules : public kvntest::TK3ItemTest {
 protected:
     void SetUp() override
     {
-        TK3ItemTest::SetUp();
+        kvntest::TK3ItemTest::SetUp();
         m_GameData.m_LevelLinking.Init(1, "Agent", true);
         m_pControl = static_cast<SUpgradeControlDouble*>(m_pRoot->CreateGeom("Control", SUpgradeControlDouble::kClass, false));
     }
