@@ -10,6 +10,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/sound/dllsound.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/gui/hud/actionmenu.h"
 #include "game/gui/hud/osd.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/windowinterface.h"
@@ -119,6 +120,28 @@ public:
         if (ZTesker3* p = Player())
             p->OnMapLeave();
     }
+    bool ActOnAction(int32_t kind, ZGEOM* target, ZAction* action) override
+    {
+        ZTesker3* p = Player();
+        if (!p)
+            return false;
+        p->m_eCurrentAction = kind;
+        p->m_pCurrentGeom = target;
+        p->m_pCurrentAction = action;
+        return p->ActOnCurrentAction();
+    }
+    void ActOnContainer(int32_t kind, ZGEOM* container, ZGEOM* item) override
+    {
+        ZTesker3* p = Player();
+        if (!p)
+            return;
+        p->m_eCurrentAction = kind;
+        p->m_pCurrentGeom = nullptr;
+        p->m_pCurrentAction = nullptr;
+        p->m_pContainer = container;
+        p->m_pItem = item;
+        p->ActOnCurrentAction();
+    }
     void OperateObject(ZAction* action) override
     {
         if (ZTesker3* p = Player())
@@ -159,6 +182,66 @@ public:
     {
         ZOSD* osd = ZOSD::Instance();
         return osd && osd->ShowContainerMenu(open, place, container);
+    }
+
+    static ZActionMenu* Action()
+    {
+        ZOSD* osd = ZOSD::Instance();
+        return osd ? osd->GetActionMenu() : nullptr;
+    }
+    static ZPickupMenu* Pickup()
+    {
+        ZOSD* osd = ZOSD::Instance();
+        return osd ? osd->GetPickupMenu() : nullptr;
+    }
+    void ForceUpdateEntryList() override
+    {
+        if (ZActionMenu* menu = Action())
+            menu->ForceUpdateEntryList();
+    }
+    SActionEntry ActionFast() override
+    {
+        if (ZActionMenu* menu = Action())
+            return menu->ActionFast();
+        return ZGuiWorld::ActionFast();
+    }
+    SActionEntry ActionFocused() override
+    {
+        ZActionMenu* menu = Action();
+        return menu ? menu->GetFocused(false) : SActionEntry{};
+    }
+    void ActionFocusDown() override
+    {
+        if (ZActionMenu* menu = Action())
+            menu->FocusDown();
+    }
+    void ActionFocusUp() override
+    {
+        if (ZActionMenu* menu = Action())
+            menu->FocusUp();
+    }
+    void SetShownContainerAction(ZAction* action) override
+    {
+        if (ZActionMenu* menu = Action())
+            menu->m_pShownContainerAction = action;
+    }
+    bool ContainerCloseRequest() override { return Action() && Action()->m_bContainerCloseRequest; }
+    void SetContainerCloseRequest(bool set) override
+    {
+        if (ZActionMenu* menu = Action())
+            menu->m_bContainerCloseRequest = set;
+    }
+    ZAction* PickupFast() override { return Pickup() ? Pickup()->PickupFast() : nullptr; }
+    SActionEntry PickupFocused() override { return Pickup() ? Pickup()->GetFocused(false) : SActionEntry{}; }
+    void PickupFocusDown() override
+    {
+        if (ZPickupMenu* menu = Pickup())
+            menu->FocusDown();
+    }
+    void PickupFocusUp() override
+    {
+        if (ZPickupMenu* menu = Pickup())
+            menu->FocusUp();
     }
 
     int WindowCount() override

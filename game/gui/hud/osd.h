@@ -293,6 +293,12 @@ public:
     bool ShowContainerMenu(bool open, bool place, ZGEOM* container);
     bool m_bPickupMenuShown = false;
     bool m_bContainerMenuShown = false;
+    // The menu events on the geoms the properties name (null when missing).
+    class ZActionMenu* GetActionMenu() const;
+    class ZPickupMenu* GetPickupMenu() const;
+    // Copies the menus' entries into the records the mods and the input state read.
+    void SyncMenuRecords();
+    void DrawMenus(class ZDrawBuffer* buffer, class ZCameraSpace* space);
 
     // The interaction menus, the drop display (osdmenus.h).
     SOsdMenu m_ActionMenu;

@@ -1,0 +1,166 @@
+// The action and pickup menus on a real player with objects near him: only Cancel with nothing
+// near, the priority-0 action keyed 1000 before one of priority 500, the default entry on top,
+// the shown container entry moved back to the top, and the keys of the pickup menu.
+#include "engine/events/action.h"
+#include "engine/foundation/reftab.h"
+#include "engine/scene/messageresolver.h"
+#include "game/gui/hud/actionmenu.h"
+#include "game/gui/toolkit/lineobj.h"
+#include "game/gui/toolkit/window.h"
+#include "game/gui/toolkit/wingroup.h"
+#include "game/gui/toolkit/winobj.h"
+#include "game/player/tests/teskertestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace HudActionKind;
+
+// The menus with lines made in the scene instead of coming from the menus' pool.
+template <class Base>
+class STestLines : public Base {
+public:
+    ZLINEOBJ* GetLineObject(bool) override
+    {
+        if (!this->m_pTextGroup)
+            return nullptr;
+        return static_cast<ZLINEOBJ*>(this->m_pTextGroup->CreateGeom("line", ZLINEOBJ::kClass, false));
+    }
+    void ReleaseLine(ZLINEOBJ* line) override
+    {
+        if (line)
+            line->Clear();
+    }
+    int FreeLines() const override { return 100; }
+};
+using STestActionMenu = STestLines<ZActionMenu>;
+using STestPickupMenu = STestLines<ZPickupMenu>;
+
+const ZRoutineRegistration<STestActionMenu> s_A("ZWINDOW_TestActionMenu", "TestActionMenu", "ZWINDOW",
+                                                ZEventBase::kCommand);
+const ZRoutineRegistration<STestPickupMenu> s_P("ZWINDOW_TestPickupMenu", "TestPickupMenu", "ZWINDOW",
+                                                ZEventBase::kCommand);
+
+class HudActionMenus : public kvntest::TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pHero = Hero();
+        ASSERT_NE(m_pHero, nullptr);
+        m_pHero->m_pNearItems = &m_Near;
+    }
+    void TearDown() override
+    {
+        if (m_pHero)
+            m_pHero->m_pNearItems = nullptr;
+        TeskerTest::TearDown();
+        ZMessageResolver::GetResolvers()->ClearAll();
+    }
+    template <class T>
+    T* Menu(const char* event)
+    {
+        ZGEOM* window = m_pRoot->CreateGeom("menu", ZWINDOW::kClass, false);
+        auto* group = m_pRoot->CreateGeom("texts", ZWINGROUP::kClass, false);
+        auto* menu = static_cast<T*>(window->AddEvent(event));
+        EXPECT_NE(menu, nullptr);
+        ZGEOMREF* refs[] = {&menu->m_rClosedCursor, &menu->m_rOpenCursor, &menu->m_rPromptSprite};
+        for (ZGEOMREF* r : refs)
+            *r = ZGEOMREF(m_pRoot->CreateGeom("sprite", ZWINOBJ::kClass, false)->GetRef());
+        menu->m_rTextGroup = ZGEOMREF(group->GetRef());
+        menu->Init();
+        menu->PostInit();
+        menu->PostInit2();
+        return menu;
+    }
+    ZAction* Near(const char* name, EActionType type, int priority)
+    {
+        ZGEOM* object = m_pRoot->CreateGeom(name, kvntest::STestGeom::kClass, false);
+        m_Near.Add(object->GetRef());
+        ZAction* action = ZAction::AddAction(object, name, name, type, 0, object->GetRef(), priority, 0);
+        EXPECT_NE(action, nullptr);
+        action->m_lFlags = 0;  // in reach, shown, enabled
+        return action;
+    }
+    static std::vector<std::string> Texts(const ZActionMenuBase& menu)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < menu.Count(); ++i)
+            out.push_back(menu.Entry(i).m_pText ? menu.Entry(i).m_pText->m_Source.c_str() : "?");
+        return out;
+    }
+    ZTesker3* m_pHero = nullptr;
+    REFTAB m_Near{8, 0};
+};
+
+TEST_F(HudActionMenus, NothingNearListsOnlyCancel)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"ALLLEVELS/INTERFACE/CANCEL"}));
+    EXPECT_FALSE(menu->Open());
+    EXPECT_EQ(menu->ActionFast().m_iKind, kCancel);
+}
+
+TEST_F(HudActionMenus, PriorityZeroIsKeyedAThousandAndComesFirst)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    Near("lever", AT_GENERIC, 500);
+    Near("valve", AT_GENERIC, 0);
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"VALVE", "LEVER", "ALLLEVELS/INTERFACE/CANCEL"}));
+    EXPECT_EQ(menu->m_Entries.Key(0), 1000.0f);
+    EXPECT_EQ(menu->m_Entries.Key(1), 500.0f);
+    // The rows stand 16 apart from (x + 32, y + 12).
+    EXPECT_EQ(menu->Entry(1).m_vPos[1], 28.0f);
+
+    // The player's current action first among equal keys, not listed twice; kind 20 keys 200.
+    ZAction* crank = Near("crank", AT_GENERIC, 2000);
+    m_pHero->m_eCurrentAction = 10;
+    m_pHero->m_pCurrentAction = crank;
+    m_pHero->m_pCurrentGeom = ZGEOM::RefToPtr(crank->m_rTarget.m_rRef);
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"CRANK", "VALVE", "LEVER", "ALLLEVELS/INTERFACE/CANCEL"}));
+    EXPECT_EQ(menu->m_Entries.Key(0), 1000.0f);
+    EXPECT_EQ(ZActionMenu::DefaultKey(kLowKey), 200.0f);
+    EXPECT_EQ(ZActionMenu::DefaultKey(10), 1000.0f);
+
+    // The shown container action goes back to the top; gone, it asks for the container menu's close.
+    ZAction* shown = menu->Entry(2).m_pAction;
+    menu->m_pShownContainerAction = shown;
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(menu->Entry(0).m_pAction, shown);
+    EXPECT_EQ(menu->m_Entries.Key(0), 10000.0f);
+    shown->m_lFlags |= ZAction::kDisabled;
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(menu->m_pShownContainerAction, nullptr);
+    EXPECT_TRUE(menu->m_bContainerCloseRequest);
+
+    // The fast action takes entry 0 out of the list.
+    const SActionEntry fast = menu->ActionFast();
+    EXPECT_EQ(fast.m_pAction, crank);
+    EXPECT_EQ(menu->Count(), 2);
+}
+
+TEST_F(HudActionMenus, ThePickupMenuListsOnlyPickUps)
+{
+    auto* menu = Menu<STestPickupMenu>("TestPickupMenu");
+    Near("lever", AT_GENERIC, 0);
+    Near("door", AT_OPENDOOR, 0);
+    menu->UpdateEntryList();
+    EXPECT_EQ(menu->Count(), 1);
+    EXPECT_EQ(menu->PickupFast(), nullptr);
+    // The keys: a weapon of the right hand's kind 200, another weapon 150, other items and
+    // objects that are no item 100.
+    EXPECT_EQ(ZPickupMenu::PickupKey(true, true, true), 200.0f);
+    EXPECT_EQ(ZPickupMenu::PickupKey(true, true, false), 150.0f);
+    EXPECT_EQ(ZPickupMenu::PickupKey(true, false, false), 100.0f);
+    EXPECT_EQ(ZPickupMenu::PickupKey(false, false, false), 100.0f);
+}
+
+}  // namespace
