@@ -11,6 +11,7 @@
 #include "engine/sound/dllsound.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/actionmenu.h"
+#include "game/gui/hud/containermenu.h"
 #include "game/gui/hud/osd.h"
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/windowinterface.h"
@@ -241,6 +242,23 @@ public:
     void PickupFocusUp() override
     {
         if (ZPickupMenu* menu = Pickup())
+            menu->FocusUp();
+    }
+
+    static ZContainerMenu* Container()
+    {
+        ZOSD* osd = ZOSD::Instance();
+        return osd ? osd->GetContainerMenu() : nullptr;
+    }
+    SContainerEntry ContainerFocused() override { return Container() ? Container()->GetFocused() : SContainerEntry{}; }
+    void ContainerFocusDown() override
+    {
+        if (ZContainerMenu* menu = Container())
+            menu->FocusDown();
+    }
+    void ContainerFocusUp() override
+    {
+        if (ZContainerMenu* menu = Container())
             menu->FocusUp();
     }
 

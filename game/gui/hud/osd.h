@@ -296,6 +296,8 @@ public:
     // The menu events on the geoms the properties name (null when missing).
     class ZActionMenu* GetActionMenu() const;
     class ZPickupMenu* GetPickupMenu() const;
+    class ZContainerMenu* GetContainerMenu() const;
+    class ZDropDisplay* GetDropDisplay() const;
     // Copies the menus' entries into the records the mods and the input state read.
     void SyncMenuRecords();
     void DrawMenus(class ZDrawBuffer* buffer, class ZCameraSpace* space);

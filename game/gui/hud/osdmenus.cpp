@@ -4,6 +4,7 @@
 
 #include "engine/events/action.h"
 #include "game/gui/hud/actionmenu.h"
+#include "game/gui/hud/containermenu.h"
 #include "game/gui/toolkit/lineobj.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -39,6 +40,8 @@ void Record(SOsdMenu& out, const ZActionMenuBase* menu)
 
 ZActionMenu* ZOSD::GetActionMenu() const { return MenuOn<ZActionMenu>(m_rActionMenu, "ActionMenu"); }
 ZPickupMenu* ZOSD::GetPickupMenu() const { return MenuOn<ZPickupMenu>(m_rPickupMenu, "PickupMenu"); }
+ZContainerMenu* ZOSD::GetContainerMenu() const { return MenuOn<ZContainerMenu>(m_rContainerMenu, "ContainerMenu"); }
+ZDropDisplay* ZOSD::GetDropDisplay() const { return MenuOn<ZDropDisplay>(m_rDropDisplay, "DropDisplay"); }
 
 void ZOSD::Disable(bool partial)
 {
@@ -46,6 +49,8 @@ void ZOSD::Disable(bool partial)
     m_bDropDisplayDisabled = true;
     if (ZPickupMenu* pickup = GetPickupMenu())
         pickup->Disable();
+    if (ZDropDisplay* drop = GetDropDisplay())
+        drop->Disable();
     if (!partial) {
         m_bActionMenuDisabled = true;
         if (ZActionMenu* action = GetActionMenu())
@@ -63,6 +68,10 @@ void ZOSD::Enable()
     if (ZActionMenu* action = GetActionMenu()) {
         action->Enable();
         m_bActionMenuDisabled = action->IsDisabled();
+    }
+    if (ZDropDisplay* drop = GetDropDisplay()) {
+        drop->Enable();
+        m_bDropDisplayDisabled = drop->IsDisabled();
     }
 }
 
@@ -96,9 +105,16 @@ bool ZOSD::ShowActionMenu(bool show)
     return true;
 }
 
-bool ZOSD::ShowContainerMenu(bool open, bool /*place*/, ZGEOM* container)
+bool ZOSD::ShowContainerMenu(bool open, bool place, ZGEOM* container)
 {
-    m_ContainerMenu.m_bOpen = m_bContainerMenuShown = open && container;
+    ZContainerMenu* menu = GetContainerMenu();
+    if (menu) {
+        if (open)
+            menu->Open(place, container);
+        else
+            menu->Close();
+    }
+    m_ContainerMenu.m_bOpen = m_bContainerMenuShown = menu && menu->m_bOpen;
     return true;
 }
 
@@ -114,4 +130,8 @@ void ZOSD::DrawMenus(ZDrawBuffer* buffer, ZCameraSpace* space)
         pickup->Draw(buffer, space, kIdentity, nullptr);
     if (ZActionMenu* action = GetActionMenu())
         action->Draw(buffer, space, kIdentity, nullptr);
+    if (ZDropDisplay* drop = GetDropDisplay())
+        drop->Draw(buffer, space, kIdentity, nullptr);
+    if (ZContainerMenu* container = m_bContainerMenuShown ? GetContainerMenu() : nullptr)
+        container->Draw(buffer, space, kIdentity, nullptr);
 }

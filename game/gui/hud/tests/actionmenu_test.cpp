@@ -4,7 +4,12 @@
 #include "engine/events/action.h"
 #include "engine/foundation/reftab.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/objects/itemammo.h"
+#include "engine/objects/itemcontainer.h"
 #include "game/gui/hud/actionmenu.h"
+#include "game/gui/hud/containermenu.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemtemplate.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/window.h"
 #include "game/gui/toolkit/wingroup.h"
@@ -40,6 +45,20 @@ public:
 using STestActionMenu = STestLines<ZActionMenu>;
 using STestPickupMenu = STestLines<ZPickupMenu>;
 
+class STestContainerMenu : public ZContainerMenu {
+public:
+    ZLINEOBJ* GetLineObject(bool) override
+    {
+        return m_pTextGroup ? static_cast<ZLINEOBJ*>(m_pTextGroup->CreateGeom("line", ZLINEOBJ::kClass, false)) : nullptr;
+    }
+    void ReleaseLine(ZLINEOBJ* line) override
+    {
+        if (line)
+            line->Clear();
+    }
+};
+const ZRoutineRegistration<STestContainerMenu> s_C("ZWINDOW_TestContainerMenu", "TestContainerMenu", "ZWINDOW",
+                                                   ZEventBase::kCommand);
 const ZRoutineRegistration<STestActionMenu> s_A("ZWINDOW_TestActionMenu", "TestActionMenu", "ZWINDOW",
                                                 ZEventBase::kCommand);
 const ZRoutineRegistration<STestPickupMenu> s_P("ZWINDOW_TestPickupMenu", "TestPickupMenu", "ZWINDOW",
@@ -161,6 +180,140 @@ TEST_F(HudActionMenus, ThePickupMenuListsOnlyPickUps)
     EXPECT_EQ(ZPickupMenu::PickupKey(true, true, false), 150.0f);
     EXPECT_EQ(ZPickupMenu::PickupKey(true, false, false), 100.0f);
     EXPECT_EQ(ZPickupMenu::PickupKey(false, false, false), 100.0f);
+}
+
+// Templates and items of the container tests.
+class HudContainerMenus : public HudActionMenus {
+protected:
+    template <class T>
+    T* Template(const char* name)
+    {
+        auto* t = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(IH_ONEHANDED);
+        return t;
+    }
+    ZItem* Item(ZItemTemplate* from) { return from->CreateItem(m_pRoot, 'ITEM', false, false); }
+    ZTK3Item* Kind(const char* name, ETK3ItemType kind)
+    {
+        auto* t = Template<ZTK3ItemTemplate>(name);
+        t->m_eTK3ItemType = kind;
+        m_pBox->m_ContainableItems.Add(t->GetRef());
+        auto* item = static_cast<ZTK3Item*>(Item(t));
+        EXPECT_NE(item, nullptr);
+        return item;
+    }
+    void SetUp() override
+    {
+        HudActionMenus::SetUp();
+        m_pBox = Template<ZItemTemplateContainer>("Case");
+        m_pBox->m_lMaxItems = 10;
+        m_pCase = static_cast<ZItemContainer*>(Item(m_pBox));
+        ASSERT_NE(m_pCase, nullptr);
+        ASSERT_NE(m_pCase->m_pItems, nullptr);
+        m_pMenu = static_cast<STestContainerMenu*>(
+            m_pRoot->CreateGeom("cmenu", ZWINDOW::kClass, false)->AddEvent("TestContainerMenu"));
+        ASSERT_NE(m_pMenu, nullptr);
+        m_pMenu->m_rCursor = ZGEOMREF(m_pRoot->CreateGeom("cursor", ZWINOBJ::kClass, false)->GetRef());
+        m_pMenu->m_rTextGroup = ZGEOMREF(m_pRoot->CreateGeom("ctexts", ZWINGROUP::kClass, false)->GetRef());
+        m_pMenu->Init();
+        m_pMenu->PostInit2();
+    }
+    void TearDown() override
+    {
+        HudActionMenus::TearDown();
+        ZItem::NukeIt();
+    }
+    std::vector<ZGEOM*> Items() const
+    {
+        std::vector<ZGEOM*> out;
+        for (int i = 0; i < m_pMenu->Count(); ++i)
+            out.push_back(m_pMenu->Entry(i).m_pItem);
+        return out;
+    }
+    ZItemTemplateContainer* m_pBox = nullptr;
+    ZItemContainer* m_pCase = nullptr;
+    STestContainerMenu* m_pMenu = nullptr;
+};
+
+TEST_F(HudContainerMenus, FibreWireAndAmmunitionAreNeverPlaced)
+{
+    ZTK3Item* wire = Kind("CC_FiberWire_01", ETK3ItemType(38));
+    auto* ammoTemplate = Template<ZItemTemplateAmmo>("Rounds");
+    m_pBox->m_ContainableItems.Add(ammoTemplate->GetRef());
+    for (ZGEOM* g : {static_cast<ZGEOM*>(wire), static_cast<ZGEOM*>(Item(ammoTemplate)), static_cast<ZGEOM*>(Item(ammoTemplate))})
+        m_pHero->m_InventoryItems.Add(g->GetRef());
+    m_pMenu->Open(true, m_pCase);
+    m_pMenu->FrameUpdate();
+    ASSERT_EQ(m_pMenu->Count(), 1);
+    EXPECT_EQ(m_pMenu->Entry(0).m_iKind, kCancel);
+    // Something else that fits is listed, the container itself is not.
+    ZTK3Item* key = Kind("Key", ETK3ItemType(1));
+    m_pHero->m_InventoryItems.Add(key->GetRef());
+    m_pHero->m_InventoryItems.Add(m_pCase->GetRef());
+    m_pMenu->FrameUpdate();
+    EXPECT_EQ(Items(), (std::vector<ZGEOM*>{key, nullptr}));
+    EXPECT_EQ(m_pMenu->Entry(0).m_iKind, kPlaceItem);
+    // Not a container: the menu closes instead.
+    m_pMenu->Open(true, key);
+    EXPECT_FALSE(m_pMenu->m_bOpen);
+}
+
+TEST_F(HudContainerMenus, ThreeHeldItemsInOrderThenTheTwoLeft)
+{
+    ZTK3Item* a = Kind("A", ETK3ItemType(1));
+    ZTK3Item* b = Kind("B", ETK3ItemType(2));
+    ZTK3Item* c = Kind("C", ETK3ItemType(3));
+    for (ZGEOM* g : {static_cast<ZGEOM*>(a), static_cast<ZGEOM*>(b), static_cast<ZGEOM*>(c)})
+        m_pCase->m_pItems->Add(g->GetRef());
+    m_pMenu->Open(false, m_pCase);
+    m_pMenu->FrameUpdate();
+    EXPECT_EQ(Items(), (std::vector<ZGEOM*>{a, b, c, nullptr}));
+    EXPECT_EQ(m_pMenu->Entry(0).m_iKind, kRetrieveItem);
+    EXPECT_EQ(m_pMenu->Entry(2).m_vPos[1], 44.0f);
+    ASSERT_TRUE(m_pMenu->FocusDown());
+    const SContainerEntry chosen = m_pMenu->GetFocused();
+    EXPECT_EQ(chosen.m_pItem, b);
+    EXPECT_EQ(chosen.m_pContainer, m_pCase);
+    m_pCase->m_pItems->Remove(b->GetRef());   // the player took it out
+    m_pMenu->FrameUpdate();
+    EXPECT_EQ(Items(), (std::vector<ZGEOM*>{a, c, nullptr}));
+    // The PC layout moves rows and cursor 20 right and the cursor one lower.
+    EXPECT_EQ(ZContainerMenu::RowShift(true) - ZContainerMenu::RowShift(false), 20.0f);
+    EXPECT_EQ(ZContainerMenu::CursorRise(false) - ZContainerMenu::CursorRise(true), 1.0f);
+}
+
+TEST_F(HudContainerMenus, TheDropDisplayNamesTheHandItemOrTheBody)
+{
+    auto* drop = static_cast<ZDropDisplay*>(m_pRoot->CreateGeom("drop", ZWINGROUP::kClass, false)->AddEvent("DropDisplay"));
+    ASSERT_NE(drop, nullptr);
+    drop->m_rText = ZGEOMREF(m_pRoot->CreateGeom("t", ZLINEOBJ::kClass, false)->GetRef());
+    drop->m_rShadow = ZGEOMREF(m_pRoot->CreateGeom("s", ZLINEOBJ::kClass, false)->GetRef());
+    drop->m_rBar = ZGEOMREF(m_pRoot->CreateGeom("bar", ZWINOBJ::kClass, false)->GetRef());
+    drop->Init();
+    drop->Init2();
+    ASSERT_FALSE(drop->m_bDisabled);
+    auto text = [&] { return std::string(drop->m_pText->m_Source.c_str()); };
+    ZTK3Item* gun = Kind("Pistol", ETK3ItemType(2));
+    ZTK3Item* coin = Kind("Coin", ETK3ItemType(3));
+    m_pHero->AttachLHandItem(coin->GetRef());
+    drop->UpdateText();
+    EXPECT_EQ(text(), "ALLLEVELS/ITEMS/COIN/SHORTNAME");
+    EXPECT_TRUE(drop->m_bShown);
+    m_pHero->AttachRHandItem(gun->GetRef());
+    drop->UpdateText();
+    EXPECT_EQ(text(), "ALLLEVELS/ITEMS/PISTOL/SHORTNAME");
+    EXPECT_EQ(drop->m_pLastLeft, nullptr);
+    // A carried body, then a human shield, which hides the display.
+    m_pHero->m_lStatus |= ZPlayer::kStatusDragging;
+    drop->UpdateText();
+    EXPECT_EQ(text(), "ALLLEVELS/ACTIONS/DROPBODY");
+    m_pHero->m_lStatus &= ~ZPlayer::kStatusDragging;
+    m_pHero->m_pHumanShieldVictim = Make<ZTK3Actor>(3, "shield");
+    drop->UpdateText();
+    EXPECT_EQ(text(), "");
+    EXPECT_FALSE(drop->m_bShown);
+    m_pHero->m_pHumanShieldVictim = nullptr;
 }
 
 }  // namespace
