@@ -69,7 +69,8 @@ class ZGuiGameWorld : public ZGuiWorld {
 public:
     int32_t GameTicks() override { return g_pSysInterface ? g_pSysInterface->m_SystemTime.secs : 0; }
     int32_t FrameTicks() override { return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0; }
-    float GameFrameSeconds() override { return g_pSysInterface ? g_pSysInterface->m_fDeltaFrameTime : 0.0f; }
+    // The game time of the frame (it runs on while the scene is paused).
+    float GameFrameSeconds() override { return g_pSysInterface ? g_pSysInterface->m_fActualTimeDelta : 0.0f; }
     bool Paused() override { return g_pEngineData && g_pEngineData->m_bPaused; }
     void SetPaused(bool paused) override
     {
