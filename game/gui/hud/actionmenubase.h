@@ -31,6 +31,8 @@ public:
     virtual bool IgnoreAction(ZAction* action) = 0;
 
     int GetEventPriority() override { return 1; }
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    static const RTP::ZPropertyInfo Info;
     void Init() override;
     void PostInit() override;
     void PostInit2() override;

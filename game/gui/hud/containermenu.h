@@ -25,6 +25,8 @@ public:
 
     ~ZContainerMenu() override;
     int GetEventPriority() override { return 1; }
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    static const RTP::ZPropertyInfo Info;
     void Init() override;
     void PostInit2() override;
     void CopyData(ZEventBase*) override {}
@@ -72,6 +74,8 @@ public:
 class ZDropDisplay : public ZActionMenuFade {
 public:
     int GetEventPriority() override { return 1; }
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    static const RTP::ZPropertyInfo Info;
     void Init() override;
     void Init2() override;
     void CopyData(ZEventBase*) override {}

@@ -7,6 +7,7 @@
 #include "engine/scene/zgroup.h"
 #include "engine/scene/zroom.h"
 #include "game/gui/hud/actionmenubase.h"
+#include "game/gui/hud/containermenu.h"
 #include "game/gui/hud/keylabel.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/window.h"
@@ -254,6 +255,27 @@ TEST_F(HudMenuBase, ANinthMenuTakesTheLeastRecentlyUsedLabel)
     }
     EXPECT_EQ(owned, 8);
     EXPECT_EQ(&KeyLabel(menus[8]), &ninth);
+}
+
+}  // namespace
+
+namespace {
+
+int OwnProperties(const RTP::ZPropertyInfo& info)
+{
+    int n = 0;
+    for (const RTP::ZPropertyBase* p = info.m_pFirst; p; p = p->m_pNext) {
+        EXPECT_EQ(p->m_lMask, 1u) << info.m_pClassName;
+        ++n;
+    }
+    return n;
+}
+
+TEST(HudMenuProperties, NineForTheMenusFourForTheContainerNineForTheDropDisplay)
+{
+    EXPECT_EQ(OwnProperties(ZActionMenuBase::Info), 9);
+    EXPECT_EQ(OwnProperties(ZContainerMenu::Info), 4);
+    EXPECT_EQ(OwnProperties(ZDropDisplay::Info), 9);
 }
 
 }  // namespace
