@@ -10,8 +10,7 @@
 
 #include <cstring>
 
-// The on-screen display keeps no pickup or action menu yet, so both menus list nothing; the
-// player keeps no aim start time yet, so there is none to stamp.
+// The player keeps no aim start time yet, so there is none to stamp.
 
 bool GameDataInputState(SGameInputStateSDL* state)
 {
@@ -24,7 +23,15 @@ bool GameDataInputState(SGameInputStateSDL* state)
     ZTesker3* player = game->m_pTesker;
     ZGui* gui = ZGui::Instance();
     state->m_bPlayer = player && gui;
-    state->m_bHud = ZOSD::Instance() != nullptr;
+    const ZOSD* osd = ZOSD::Instance();
+    state->m_bHud = osd != nullptr;
+    if (osd) {
+        state->m_iActionCount = osd->m_ActionMenu.m_iCount;
+        for (int i = 0; i < osd->m_ActionMenu.m_iCount && i < SGameInputStateSDL::kMaxMenuEntries; ++i)
+            state->m_aiActionKinds[i] = osd->m_ActionMenu.m_aEntries[i].m_iIcon;
+        state->m_iPickupCount = osd->m_PickupMenu.m_iCount;
+        state->m_iPickupFirstKind = osd->m_PickupMenu.m_iCount > 0 ? osd->m_PickupMenu.m_aEntries[0].m_iIcon : 0;
+    }
     state->m_bXmlGui = ZXMLGUISystem::Instance() != nullptr;
     if (gui) {
         state->m_bMenusClosed = gui->MenusClosed();

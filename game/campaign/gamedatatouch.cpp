@@ -1,11 +1,41 @@
 #include "game/campaign/gamedatatouch.h"
 
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/gui.h"
+#include "game/gui/hud/osd.h"
+
 #include <cstring>
 
-// The game data holds no player, in-game GUI or on-screen display yet: nothing to report.
+namespace {
+
+void Menu(STouchOsdMenuSDL& out, const SOsdMenu& menu)
+{
+    out.m_bPresent = true;
+    out.m_bHidden = menu.m_bHidden;
+    out.m_iEntries = menu.m_iCount;
+    const int current = menu.m_iSelected >= 0 && menu.m_iSelected < menu.m_iCount ? menu.m_iSelected : 0;
+    out.m_iCurrentKind = menu.m_iCount > 0 ? menu.m_aEntries[current].m_iIcon : 0;
+    out.m_pszCurrentText = menu.m_iCount > 0 ? menu.m_aEntries[current].m_szText : nullptr;
+}
+
+}  // namespace
+
+// The in-game GUI's menu state and the on-screen display's action and pickup menus; the
+// player's parts are not reported yet (m_bPlayer stays false).
 bool GameDataTouchState(STouchGameStateSDL* state)
 {
-    if (state)
-        std::memset(state, 0, sizeof *state);
-    return false;
+    if (!state)
+        return false;
+    std::memset(state, 0, sizeof *state);
+    if (!dynamic_cast<ZTK3GameData*>(g_pGameData))
+        return false;
+    if (const ZGui* gui = ZGui::Instance()) {
+        state->m_bGui = true;
+        state->m_wMenuState = gui->m_sUIState;
+    }
+    if (const ZOSD* osd = ZOSD::Instance()) {
+        Menu(state->m_ActionMenu, osd->m_ActionMenu);
+        Menu(state->m_PickupMenu, osd->m_PickupMenu);
+    }
+    return true;
 }

@@ -1,9 +1,20 @@
-// ZGui: the game GUI during play as the player and input read it: its menu state word, its
-// disabled flag and whether the menus are closed. It is not yet the scene geom with its input
-// control, menus and frame update.
+// ZGui: the in-game GUI manager. Once a frame (also while the scene is paused) it reads its
+// input actions and decides which in-game menu opens or closes: the pause menu, the briefing,
+// the map, the inventory, and the HUD's pickup, action and container menus; it performs the
+// fast actions that skip a menu, fades the inventory post filter, pauses the scene and its
+// sounds under full-screen menus and fails the mission when the player died. The rest of the
+// game reaches it through Instance(): the menus report closed windows with MenuOpened, the
+// player and its cameras switch it off and on with Disable and Enable. What it reads and asks
+// of the game goes through its world (game/gui/hud/guiworld.h).
 #pragma once
 
+#include "game/gui/hud/guiinputcontrol.h"
+#include "game/gui/hud/hudmenuentry.h"
+
 #include <cstdint>
+
+class ISerializerStream;
+class ZGuiWorld;
 
 class ZGui {
 public:
@@ -18,8 +29,18 @@ public:
         kContainerMenu = 0x80,
         kTutorialMenu = 0x100,
     };
+    // The menu kinds of MenuOpened (ETK3Menu).
+    enum ETK3Menu : int32_t {
+        kMenuBriefing = 0,
+        kMenuIngame = 1,
+        kMenuMap = 3,
+        kMenuTutorial = 4,
+        kMenuInventory = 5,
+        kMenuLoadResult = 6,
+    };
 
-    // The first GUI made is the game's until it goes.
+    // The first GUI made is the game's until it goes. Without a world of its own it asks the
+    // game's (the game data's player, display and menus).
     ZGui();
     virtual ~ZGui();
     ZGui(const ZGui&) = delete;
@@ -28,23 +49,75 @@ public:
     // The game's GUI, or null when none exists.
     static ZGui* Instance() { return m_pInstance; }
 
+    void SetWorld(ZGuiWorld* world) { m_pWorld = world; }
+    ZGuiWorld* World() const;
+
     // No menu but the briefing is open and the GUI system has no window on its stack.
     virtual bool MenusClosed() const;
-    virtual void Disable(bool /*flag*/) { m_bDisabled = true; }
-    virtual void Enable() { m_bDisabled = false; }
+    // Sets the disabled flag and disables the display's menus (partial: all but the action menu).
+    virtual void Disable(bool partial);
+    virtual void Enable();
+    bool IsPauseGameAllowed() const;
+    void MenuOpened(bool open, int32_t kind);
+    // The container menu is closed at once, the action menu with it when it is open.
+    void ForceCloseContainerMenu();
+    bool HasOtherThanAmmo() const;
 
-    // The menus open on the GUI's stack (none are opened through it yet).
+    // The post filter the inventory and pause menus fade in.
+    void ResetPostfilter();
+    void ActivatePostfilter(bool alternate);
+    void DeactivatePostfilter();
+
+    // One frame of the manager (the scene's frame update, also while paused).
+    void ClassFrameUpdate();
+    // Only the disabled flag is kept in a saved game.
+    void LoadSave(ISerializerStream& stream, bool save);
+
+    // The menus open on the GUI's stack.
     int OpenMenuCount() const { return m_iOpenMenus; }
 
-    uint16_t m_sUIState = 0;
+    ZGuiInputControl m_Input;
+    int32_t m_iSavedPostFilter = 0;
+    float m_fBlend = 0.0f;
+    float m_fBlendDirection = 0.0f;
     bool m_bDisabled = false;
-    // Set while a scope or binoculars are up and for 0.5 s after: no holster, pickup or action
-    // menus meanwhile.
+    // The first-person lock: set while a scope or binoculars are up and for 0.5 s after, and
+    // while the sniper suitcase is packed or unpacked; it blocks holstering and the inventory.
     bool m_bMenuBlock = false;
+    // The hideout's level control sets it: the map does not open.
+    bool m_bNoMap = false;
+    uint16_t m_sUIState = 0;
+    // Game-clock seconds of the last closed menu (0 unset).
+    float m_fMenuTime = 0.0f;
+    float m_fMenuTime2 = 0.0f;
+    bool m_bBlocked = false;
+    // Frame-clock seconds.
+    float m_fContainerOpenTime = 0.0f;
+    float m_fLastActionTime = 0.0f;
     // The holster input asked to put the scope or binoculars away (cleared by whoever answers).
     bool m_bHolsterScopeRequest = false;
     int32_t m_iOpenMenus = 0;
+    // The video-skip key of the last frame.
+    static bool s_bPrevEsc;
 
 private:
+    void FadeInFilter(int index);
+    void RestoreFilter();
+    void ClosingTail(int32_t kind);
+    void OpenIngameMenu();
+    void OpenBriefing();
+    void OpenContainerFrom(const SActionEntry& entry);
+    void HandToPlayer(const SActionEntry& entry);
+    void DeathBranch(bool esc, bool prevEsc);
+    void BlockedBranch();
+    void DisabledBranch();
+    void EnabledBranch();
+    void MenusOpenEnabled(bool trc, uint32_t requests);
+    bool Elapsed(float since, float seconds, bool gameClock) const;
+    float NowSeconds(bool gameClock) const;
+
+    ZGuiWorld* m_pWorld = nullptr;
+    // The frame's empty-weapon request while the branches run.
+    void* m_pPendingEmptyWeapon = nullptr;
     static ZGui* m_pInstance;
 };

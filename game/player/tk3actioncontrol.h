@@ -2,9 +2,12 @@
 // fields; choosing and offering the context action is not here yet. Nothing of it is saved.
 #pragma once
 
+#include "engine/events/actiontype.h"
+
 #include <cstdint>
 
 class IInputSerializerStream;
+class ZAction;
 class IOutputSerializerStream;
 class ZGEOM;
 class ZTesker3;
@@ -36,9 +39,26 @@ public:
         m_rTesker = ref;
     }
 
+    // Carries out the current action; false when the player has no way of its own to do it
+    // (the caller then operates the action). Choosing and performing actions is not here yet.
+    virtual bool ActOnCurrentAction() { return false; }
+    // The player's action kind of an engine action type: 16 and 17 the pick-ups (types 0 and
+    // 4), 2 and 3 the doors, 35 place and 37 retrieve (types 7 and 26), 20 release, 21 drag,
+    // 26 drop body; every other type is the generic kind 10 until its own kind is here.
+    static int32_t GetActionEnumType(EActionType type, ZAction* action, bool forMenu);
+    // The menu text of a kind: the action's own text, else the kind's text key.
+    virtual const char* GetActionName(int32_t kind, ZAction* action);
+    const char* GetCurrentActionName() { return GetActionName(m_eCurrentAction, m_pCurrentAction); }
+    // Pick-ups near enough to list (the player's near items are the list's source).
+    virtual bool PickupsInRange() { return true; }
+
     ZTesker3* m_pTesker = nullptr;
     unsigned long m_rTesker = 0;
     int32_t m_eCurrentAction = 0;
     ZGEOM* m_pCurrentGeom = nullptr;
+    ZAction* m_pCurrentAction = nullptr;
+    // The container and item of a place or retrieve action.
+    ZGEOM* m_pContainer = nullptr;
+    ZGEOM* m_pItem = nullptr;
     unsigned long m_rNearestEnemy = 0;
 };

@@ -317,6 +317,7 @@ void ZOSD::InitElementPositions()
 
 void ZOSD::ClassFrameUpdate()
 {
+    SyncMenuRecords();
     UpdateSubtitle();
     UpdateTension();
     UpdateCompass();

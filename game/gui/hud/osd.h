@@ -285,6 +285,25 @@ public:
     int m_nDrawn = 0;
     int m_aiDrawnKind[32] = {};
 
+    // The HUD menus: Disable keeps the pickup menu and the drop display off and, unless partial,
+    // the action menu; Enable switches all three on (osdmenus.cpp).
+    void Disable(bool partial);
+    void Enable();
+    // false closes the menu (true); true opens it, false when it does not open.
+    bool ShowPickupMenu(bool show);
+    bool ShowActionMenu(bool show);
+    bool ShowContainerMenu(bool open, bool place, ZGEOM* container);
+    bool m_bPickupMenuShown = false;
+    bool m_bContainerMenuShown = false;
+    // The menu events on the geoms the properties name (null when missing).
+    class ZActionMenu* GetActionMenu() const;
+    class ZPickupMenu* GetPickupMenu() const;
+    class ZContainerMenu* GetContainerMenu() const;
+    class ZDropDisplay* GetDropDisplay() const;
+    // Copies the menus' entries into the records the mods and the input state read.
+    void SyncMenuRecords();
+    void DrawMenus(class ZDrawBuffer* buffer, class ZCameraSpace* space);
+
     // The interaction menus, the drop display (osdmenus.h).
     SOsdMenu m_ActionMenu;
     SOsdMenu m_PickupMenu;

@@ -184,6 +184,8 @@ bool ZOSD::DrawBufferViewUpdate(void* drawBuffer, void* cameraSpace)
         }
         if (!OsdInCutSequence()) {
             PortGameHudDrawn();
+            if (!OsdHidden(5))
+                DrawMenus(buffer, space);
             if (info && !OsdHidden(4))
                 info->Draw(buffer, space, kIdentity, infoPos, ZInfoDisplay::kDrawAll);
             if (bars && !OsdHidden(0)) {

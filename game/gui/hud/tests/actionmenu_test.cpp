@@ -1,0 +1,320 @@
+// The action and pickup menus on a real player with objects near him: only Cancel with nothing
+// near, the priority-0 action keyed 1000 before one of priority 500, the default entry on top,
+// the shown container entry moved back to the top, and the keys of the pickup menu.
+#include "engine/events/action.h"
+#include "engine/foundation/reftab.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/objects/itemammo.h"
+#include "engine/objects/itemcontainer.h"
+#include "game/gui/hud/actionmenu.h"
+#include "game/gui/hud/containermenu.h"
+#include "game/player/items/tk3item.h"
+#include "game/player/items/tk3itemtemplate.h"
+#include "game/gui/toolkit/lineobj.h"
+#include "game/gui/toolkit/window.h"
+#include "game/gui/toolkit/wingroup.h"
+#include "game/gui/toolkit/winobj.h"
+#include "game/player/tests/carriedlist.h"
+#include "game/player/tests/teskertestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace HudActionKind;
+
+// The menus with lines made in the scene instead of coming from the menus' pool.
+template <class Base>
+class STestLines : public Base {
+public:
+    ZLINEOBJ* GetLineObject(bool) override
+    {
+        if (!this->m_pTextGroup)
+            return nullptr;
+        return static_cast<ZLINEOBJ*>(this->m_pTextGroup->CreateGeom("line", ZLINEOBJ::kClass, false));
+    }
+    void ReleaseLine(ZLINEOBJ* line) override
+    {
+        if (line)
+            line->Clear();
+    }
+    int FreeLines() const override { return 100; }
+};
+using STestActionMenu = STestLines<ZActionMenu>;
+using STestPickupMenu = STestLines<ZPickupMenu>;
+
+class STestContainerMenu : public ZContainerMenu {
+public:
+    ZLINEOBJ* GetLineObject(bool) override
+    {
+        return m_pTextGroup ? static_cast<ZLINEOBJ*>(m_pTextGroup->CreateGeom("line", ZLINEOBJ::kClass, false)) : nullptr;
+    }
+    void ReleaseLine(ZLINEOBJ* line) override
+    {
+        if (line)
+            line->Clear();
+    }
+};
+const ZRoutineRegistration<STestContainerMenu> s_C("ZWINDOW_TestContainerMenu", "TestContainerMenu", "ZWINDOW",
+                                                   ZEventBase::kCommand);
+const ZRoutineRegistration<STestActionMenu> s_A("ZWINDOW_TestActionMenu", "TestActionMenu", "ZWINDOW",
+                                                ZEventBase::kCommand);
+const ZRoutineRegistration<STestPickupMenu> s_P("ZWINDOW_TestPickupMenu", "TestPickupMenu", "ZWINDOW",
+                                                ZEventBase::kCommand);
+
+class HudActionMenus : public kvntest::TeskerTest {
+protected:
+    void SetUp() override
+    {
+        TeskerTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pHero = Hero();
+        ASSERT_NE(m_pHero, nullptr);
+        m_pHero->m_pNearItems = &m_Near;
+    }
+    void TearDown() override
+    {
+        if (m_pHero)
+            m_pHero->m_pNearItems = nullptr;
+        TeskerTest::TearDown();
+        ZMessageResolver::GetResolvers()->ClearAll();
+    }
+    template <class T>
+    T* Menu(const char* event)
+    {
+        ZGEOM* window = m_pRoot->CreateGeom("menu", ZWINDOW::kClass, false);
+        auto* group = m_pRoot->CreateGeom("texts", ZWINGROUP::kClass, false);
+        auto* menu = static_cast<T*>(window->AddEvent(event));
+        EXPECT_NE(menu, nullptr);
+        ZGEOMREF* refs[] = {&menu->m_rClosedCursor, &menu->m_rOpenCursor, &menu->m_rPromptSprite};
+        for (ZGEOMREF* r : refs)
+            *r = ZGEOMREF(m_pRoot->CreateGeom("sprite", ZWINOBJ::kClass, false)->GetRef());
+        menu->m_rTextGroup = ZGEOMREF(group->GetRef());
+        menu->Init();
+        menu->PostInit();
+        menu->PostInit2();
+        return menu;
+    }
+    ZAction* Near(const char* name, EActionType type, int priority)
+    {
+        ZGEOM* object = m_pRoot->CreateGeom(name, kvntest::STestGeom::kClass, false);
+        m_Near.Add(object->GetRef());
+        ZAction* action = ZAction::AddAction(object, name, name, type, 0, object->GetRef(), priority, 0);
+        EXPECT_NE(action, nullptr);
+        action->m_lFlags = 0;  // in reach, shown, enabled
+        return action;
+    }
+    static std::vector<std::string> Texts(const ZActionMenuBase& menu)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < menu.Count(); ++i)
+            out.push_back(menu.Entry(i).m_pText ? menu.Entry(i).m_pText->m_Source.c_str() : "?");
+        return out;
+    }
+    ZTesker3* m_pHero = nullptr;
+    REFTAB m_Near{8, 0};
+};
+
+TEST_F(HudActionMenus, NothingNearListsOnlyCancel)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"ALLLEVELS/INTERFACE/CANCEL"}));
+    EXPECT_FALSE(menu->Open());
+    EXPECT_EQ(menu->ActionFast().m_iKind, kCancel);
+}
+
+TEST_F(HudActionMenus, PriorityZeroIsKeyedAThousandAndComesFirst)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    Near("lever", AT_GENERIC, 500);
+    Near("valve", AT_GENERIC, 0);
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"VALVE", "LEVER", "ALLLEVELS/INTERFACE/CANCEL"}));
+    EXPECT_EQ(menu->m_Entries.Key(0), 1000.0f);
+    EXPECT_EQ(menu->m_Entries.Key(1), 500.0f);
+    // The rows stand 16 apart from (x + 32, y + 12).
+    EXPECT_EQ(menu->Entry(1).m_vPos[1], 28.0f);
+
+    // The player's current action first among equal keys, not listed twice; kind 20 keys 200.
+    ZAction* crank = Near("crank", AT_GENERIC, 2000);
+    m_pHero->m_eCurrentAction = 10;
+    m_pHero->m_pCurrentAction = crank;
+    m_pHero->m_pCurrentGeom = ZGEOM::RefToPtr(crank->m_rTarget.m_rRef);
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"CRANK", "VALVE", "LEVER", "ALLLEVELS/INTERFACE/CANCEL"}));
+    EXPECT_EQ(menu->m_Entries.Key(0), 1000.0f);
+    EXPECT_EQ(ZActionMenu::DefaultKey(kLowKey), 200.0f);
+    EXPECT_EQ(ZActionMenu::DefaultKey(10), 1000.0f);
+
+    // The shown container action goes back to the top; gone, it asks for the container menu's close.
+    ZAction* shown = menu->Entry(2).m_pAction;
+    menu->m_pShownContainerAction = shown;
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(menu->Entry(0).m_pAction, shown);
+    EXPECT_EQ(menu->m_Entries.Key(0), 10000.0f);
+    shown->m_lFlags |= ZAction::kDisabled;
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(menu->m_pShownContainerAction, nullptr);
+    EXPECT_TRUE(menu->m_bContainerCloseRequest);
+
+    // The fast action takes entry 0 out of the list.
+    const SActionEntry fast = menu->ActionFast();
+    EXPECT_EQ(fast.m_pAction, crank);
+    EXPECT_EQ(menu->Count(), 2);
+}
+
+TEST_F(HudActionMenus, ThePickupMenuListsOnlyPickUps)
+{
+    auto* menu = Menu<STestPickupMenu>("TestPickupMenu");
+    Near("lever", AT_GENERIC, 0);
+    Near("door", AT_OPENDOOR, 0);
+    menu->UpdateEntryList();
+    EXPECT_EQ(menu->Count(), 1);
+    EXPECT_EQ(menu->PickupFast(), nullptr);
+    // The keys: a weapon of the right hand's kind 200, another weapon 150, other items and
+    // objects that are no item 100.
+    EXPECT_EQ(ZPickupMenu::PickupKey(true, true, true), 200.0f);
+    EXPECT_EQ(ZPickupMenu::PickupKey(true, true, false), 150.0f);
+    EXPECT_EQ(ZPickupMenu::PickupKey(true, false, false), 100.0f);
+    EXPECT_EQ(ZPickupMenu::PickupKey(false, false, false), 100.0f);
+}
+
+// Templates and items of the container tests.
+class HudContainerMenus : public HudActionMenus {
+protected:
+    template <class T>
+    T* Template(const char* name)
+    {
+        auto* t = static_cast<T*>(m_pRoot->CreateGeom(name, T::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->SetItemHands(IH_ONEHANDED);
+        return t;
+    }
+    ZItem* Item(ZItemTemplate* from) { return from->CreateItem(m_pRoot, 'ITEM', false, false); }
+    ZTK3Item* Kind(const char* name, ETK3ItemType kind)
+    {
+        auto* t = Template<ZTK3ItemTemplate>(name);
+        t->m_eTK3ItemType = kind;
+        m_pBox->m_ContainableItems.Add(t->GetRef());
+        auto* item = static_cast<ZTK3Item*>(Item(t));
+        EXPECT_NE(item, nullptr);
+        return item;
+    }
+    void SetUp() override
+    {
+        HudActionMenus::SetUp();
+        m_pBox = Template<ZItemTemplateContainer>("Case");
+        m_pBox->m_lMaxItems = 10;
+        m_pCase = static_cast<ZItemContainer*>(Item(m_pBox));
+        ASSERT_NE(m_pCase, nullptr);
+        ASSERT_NE(m_pCase->m_pItems, nullptr);
+        m_pMenu = static_cast<STestContainerMenu*>(
+            m_pRoot->CreateGeom("cmenu", ZWINDOW::kClass, false)->AddEvent("TestContainerMenu"));
+        ASSERT_NE(m_pMenu, nullptr);
+        m_pMenu->m_rCursor = ZGEOMREF(m_pRoot->CreateGeom("cursor", ZWINOBJ::kClass, false)->GetRef());
+        m_pMenu->m_rTextGroup = ZGEOMREF(m_pRoot->CreateGeom("ctexts", ZWINGROUP::kClass, false)->GetRef());
+        m_pMenu->Init();
+        m_pMenu->PostInit2();
+    }
+    void TearDown() override
+    {
+        HudActionMenus::TearDown();
+        ZItem::NukeIt();
+    }
+    std::vector<ZGEOM*> Items() const
+    {
+        std::vector<ZGEOM*> out;
+        for (int i = 0; i < m_pMenu->Count(); ++i)
+            out.push_back(m_pMenu->Entry(i).m_pItem);
+        return out;
+    }
+    ZItemTemplateContainer* m_pBox = nullptr;
+    ZItemContainer* m_pCase = nullptr;
+    STestContainerMenu* m_pMenu = nullptr;
+};
+
+TEST_F(HudContainerMenus, FibreWireAndAmmunitionAreNeverPlaced)
+{
+    ZTK3Item* wire = Kind("CC_FiberWire_01", ETK3ItemType(38));
+    auto* ammoTemplate = Template<ZItemTemplateAmmo>("Rounds");
+    m_pBox->m_ContainableItems.Add(ammoTemplate->GetRef());
+    for (ZGEOM* g : {static_cast<ZGEOM*>(wire), static_cast<ZGEOM*>(Item(ammoTemplate)), static_cast<ZGEOM*>(Item(ammoTemplate))})
+        kvntest::CarriedList(m_pHero).Add(g->GetRef());
+    m_pMenu->Open(true, m_pCase);
+    m_pMenu->FrameUpdate();
+    ASSERT_EQ(m_pMenu->Count(), 1);
+    EXPECT_EQ(m_pMenu->Entry(0).m_iKind, kCancel);
+    // Something else that fits is listed, the container itself is not.
+    ZTK3Item* key = Kind("Key", ETK3ItemType(1));
+    kvntest::CarriedList(m_pHero).Add(key->GetRef());
+    kvntest::CarriedList(m_pHero).Add(m_pCase->GetRef());
+    m_pMenu->FrameUpdate();
+    EXPECT_EQ(Items(), (std::vector<ZGEOM*>{key, nullptr}));
+    EXPECT_EQ(m_pMenu->Entry(0).m_iKind, kPlaceItem);
+    // Not a container: the menu closes instead.
+    m_pMenu->Open(true, key);
+    EXPECT_FALSE(m_pMenu->m_bOpen);
+}
+
+TEST_F(HudContainerMenus, ThreeHeldItemsInOrderThenTheTwoLeft)
+{
+    ZTK3Item* a = Kind("A", ETK3ItemType(1));
+    ZTK3Item* b = Kind("B", ETK3ItemType(2));
+    ZTK3Item* c = Kind("C", ETK3ItemType(3));
+    for (ZGEOM* g : {static_cast<ZGEOM*>(a), static_cast<ZGEOM*>(b), static_cast<ZGEOM*>(c)})
+        m_pCase->m_pItems->Add(g->GetRef());
+    m_pMenu->Open(false, m_pCase);
+    m_pMenu->FrameUpdate();
+    EXPECT_EQ(Items(), (std::vector<ZGEOM*>{a, b, c, nullptr}));
+    EXPECT_EQ(m_pMenu->Entry(0).m_iKind, kRetrieveItem);
+    EXPECT_EQ(m_pMenu->Entry(2).m_vPos[1], 44.0f);
+    ASSERT_TRUE(m_pMenu->FocusDown());
+    const SContainerEntry chosen = m_pMenu->GetFocused();
+    EXPECT_EQ(chosen.m_pItem, b);
+    EXPECT_EQ(chosen.m_pContainer, m_pCase);
+    m_pCase->m_pItems->Remove(b->GetRef());   // the player took it out
+    m_pMenu->FrameUpdate();
+    EXPECT_EQ(Items(), (std::vector<ZGEOM*>{a, c, nullptr}));
+    // The PC layout moves rows and cursor 20 right and the cursor one lower.
+    EXPECT_EQ(ZContainerMenu::RowShift(true) - ZContainerMenu::RowShift(false), 20.0f);
+    EXPECT_EQ(ZContainerMenu::CursorRise(false) - ZContainerMenu::CursorRise(true), 1.0f);
+}
+
+TEST_F(HudContainerMenus, TheDropDisplayNamesTheHandItemOrTheBody)
+{
+    auto* drop = static_cast<ZDropDisplay*>(m_pRoot->CreateGeom("drop", ZWINGROUP::kClass, false)->AddEvent("DropDisplay"));
+    ASSERT_NE(drop, nullptr);
+    drop->m_rText = ZGEOMREF(m_pRoot->CreateGeom("t", ZLINEOBJ::kClass, false)->GetRef());
+    drop->m_rShadow = ZGEOMREF(m_pRoot->CreateGeom("s", ZLINEOBJ::kClass, false)->GetRef());
+    drop->m_rBar = ZGEOMREF(m_pRoot->CreateGeom("bar", ZWINOBJ::kClass, false)->GetRef());
+    drop->Init();
+    drop->Init2();
+    ASSERT_FALSE(drop->m_bDisabled);
+    auto text = [&] { return std::string(drop->m_pText->m_Source.c_str()); };
+    ZTK3Item* gun = Kind("Pistol", ETK3ItemType(2));
+    ZTK3Item* coin = Kind("Coin", ETK3ItemType(3));
+    m_pHero->AttachLHandItem(coin->GetRef());
+    drop->UpdateText();
+    EXPECT_EQ(text(), "ALLLEVELS/ITEMS/COIN/SHORTNAME");
+    EXPECT_TRUE(drop->m_bShown);
+    m_pHero->AttachRHandItem(gun->GetRef());
+    drop->UpdateText();
+    EXPECT_EQ(text(), "ALLLEVELS/ITEMS/PISTOL/SHORTNAME");
+    EXPECT_EQ(drop->m_pLastLeft, nullptr);
+    // A carried body, then a human shield, which hides the display.
+    m_pHero->m_lStatus |= ZPlayer::kStatusDragging;
+    drop->UpdateText();
+    EXPECT_EQ(text(), "ALLLEVELS/ACTIONS/DROPBODY");
+    m_pHero->m_lStatus &= ~ZPlayer::kStatusDragging;
+    m_pHero->m_pHumanShieldVictim = Make<ZTK3Actor>(3, "shield");
+    drop->UpdateText();
+    EXPECT_EQ(text(), "");
+    EXPECT_FALSE(drop->m_bShown);
+    m_pHero->m_pHumanShieldVictim = nullptr;
+}
+
+}  // namespace
