@@ -83,7 +83,7 @@ void DrawSettingsScreen()
     SLauncherState* st = LauncherState();
     const SLauncherLayout& L = s_Layout;
     const float S = L.m_fScale;
-    int& tab = st->m_iSettingsTab;
+    int& tab = s_lTab;
     tab = SDL_clamp(tab, 0, kLauncherTabCount - 1);
     if (s_Input.m_bPrevious)
         tab = (tab + kLauncherTabCount - 1) % kLauncherTabCount;
