@@ -83,7 +83,7 @@ void DrawSettingsScreen()
     SLauncherState* st = LauncherState();
     const SLauncherLayout& L = s_Layout;
     const float S = L.m_fScale;
-    int& tab = st->m_iSettingsTab;
+    int& tab = s_lTab;
     tab = SDL_clamp(tab, 0, kLauncherTabCount - 1);
     if (s_Input.m_bPrevious)
         tab = (tab + kLauncherTabCount - 1) % kLauncherTabCount;
@@ -125,9 +125,9 @@ void DrawSettingsScreen()
         const ImVec2 textSize = heavy->CalcTextSizeA(34.0f * S, FLT_MAX, 0.0f, s_apszTabs[i]);
         const ImVec2 at(min.x + 14.0f * S, min.y + (44.0f * S - textSize.y) / 2.0f);
         const ImVec2 barMax(min.x + SDL_max(textSize.x + 28.0f * S, 0.0f), min.y + 44.0f * S);
-        ImU32 colour = i == tab ? LauncherColour::kInk : LauncherColour::kPale;
+        ImU32 colour = i == tab ? LauncherColour::kInk : LauncherColour::kGrey;
         if (i != tab && ImGui::IsMouseHoveringRect(min, ImVec2(min.x + L.m_fLeftWidth, min.y + 44.0f * S)))
-            colour = LauncherColour::kGrey;
+            colour = LauncherColour::kDim;
         if (!st->m_bSettingsInOptions && i == tab) {
             SetFocusTarget(min, barMax, false, ImVec2(), ImVec2());
             const bool plain = !s_FocusAnim.m_bInitialised || st->m_pszCapturePath;

@@ -7,6 +7,7 @@
 #include "host/launcher/launcherwidgets.h"
 #include "host/mods/modcontracts.h"
 #include "host/mods/modmanager.h"
+#include "host/settings.h"
 
 #include <SDL3/SDL_dialog.h>
 #include <SDL3/SDL_stdinc.h>
@@ -89,11 +90,11 @@ void Run(const SEntry& entry)
 
 }  // namespace
 
+// Keyed on the configured text, so a source that is not an installation (a ZIP without one is
+// remembered by nobody else) is opened once, not every time a frame asks.
 bool PcGameAvailable()
 {
-    const char* path = LauncherGameSource();
-    if (!path)
-        path = "";
+    const char* path = Settings()->m_szPcInstall;
     if (s_PcCache.m_bKnown && SDL_strcmp(path, s_PcCache.m_szPath) == 0)
         return s_PcCache.m_bAnswer;
     SDL_strlcpy(s_PcCache.m_szPath, path, sizeof s_PcCache.m_szPath);
@@ -108,8 +109,7 @@ bool PcGameAvailable()
 
 bool LauncherSourceSet()
 {
-    const char* path = LauncherGameSource();
-    return path && *path;
+    return Settings()->m_szPcInstall[0] != '\0';
 }
 
 void DrawMainMenu()

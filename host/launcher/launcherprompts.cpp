@@ -101,9 +101,9 @@ float LauncherDrawPrompts()
         add(LauncherAcceptKey(), "SELECT", CLICK_NONE);
         add(LauncherBackKey(), "BACK", CLICK_BACK);
     } else {
-        if (screen == LSCREEN_SETTINGS && (st->m_iSettingsTab == 0 || st->m_iSettingsTab == 3))
+        if (screen == LSCREEN_SETTINGS && (s_lTab == 0 || s_lTab == 3))
             add("R", "DEFAULTS", CLICK_DEFAULTS);
-        if (screen == LSCREEN_SETTINGS && st->m_iSettingsTab == 4 && LauncherScreens()->m_bFocusedBindingRow)
+        if (screen == LSCREEN_SETTINGS && s_lTab == 4 && LauncherScreens()->m_bFocusedBindingRow)
             add(LauncherAcceptKey(), "REBIND", CLICK_NONE);
         if (s_Page.m_bClearClaimed)
             add(LauncherClearKey(), "CLEAR", CLICK_NONE);

@@ -9,6 +9,7 @@ SLauncherPage s_Page = {0, 0, {}, false, false, false, nullptr, {}, 1.0f, 800.0f
 SFocusAnim s_FocusAnim;
 SLauncherInput s_Input;
 int s_lDraggingSliderRow = -1;
+int s_lTab = 0;
 int s_lDraggingSliderPage = -1;
 
 namespace {

@@ -72,7 +72,6 @@ struct SLauncherInput {
 // The launcher window's state the rows read and the dialogs hand their path through.
 struct SLauncherState {
     int m_iScreen;                // 4 = settings
-    int m_iSettingsTab;
     bool m_bSettingsInOptions;    // the settings rows, not the tab bar, hold the focus
     bool m_bCapturePending;       // a key-binding capture waits for its key
     bool m_bDialogOpen;
@@ -103,6 +102,8 @@ extern SLauncherPage s_Page;
 extern SFocusAnim s_FocusAnim;
 extern SLauncherInput s_Input;
 extern int s_lDraggingSliderRow;
+// The settings tab 0-5: kept across launcher runs, so a return from the game finds it as left.
+extern int s_lTab;
 extern int s_lDraggingSliderPage;
 SLauncherState* LauncherState();
 

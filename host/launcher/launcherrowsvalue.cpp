@@ -32,7 +32,7 @@ float Whiteness(const SRow& row, ImVec2 min, ImVec2 max)
 int PageKey()
 {
     const SLauncherState* state = LauncherState();
-    return state->m_iSettingsTab | (state->m_iScreen << 4);
+    return s_lTab | (state->m_iScreen << 4);
 }
 
 bool DraggingThis(const SRow& row)

@@ -129,25 +129,6 @@ void RestoreChoices()
     LoadoutFromText(s->m_aszLoadouts[slot]);
 }
 
-void ApplyStart(SLauncherState* st)
-{
-    const SCliOptions* cli = CliOptions();
-    const SLauncherStart start = LauncherChooseStart(cli->m_szLauncherScreen, cli->m_szLauncherTab, cli->m_bLauncherRowSet,
-                                                     cli->m_iLauncherRow, TouchControlsSupported());
-    SLauncherScreens* screens = LauncherScreens();
-    st->m_iScreen = start.m_iScreen;
-    st->m_iSettingsTab = start.m_iTab;
-    screens->m_bEditingTouchLayout = start.m_bEditTouchLayout;
-    if (start.m_iScreen == LSCREEN_CONTRACTS)
-        ModContractsRefresh();
-    if (start.m_iMission > 0)
-        QuickStart()->m_iMission = start.m_iMission;
-    if (start.m_bRowSet) {
-        screens->m_alTabFocus[start.m_iTab] = start.m_iRow;
-        st->m_bSettingsInOptions = true;
-    }
-}
-
 void DrawToWindow(SLauncherState* st, SDL_GPUCommandBuffer* cmd)
 {
     SDL_GPUTexture* texture = nullptr;
@@ -159,7 +140,7 @@ void DrawToWindow(SLauncherState* st, SDL_GPUCommandBuffer* cmd)
 
 }  // namespace
 
-bool LauncherRun()
+void LauncherResetForRun()
 {
     SLauncherState* st = LauncherState();
     *st = SLauncherState{};
@@ -172,6 +153,12 @@ bool LauncherRun()
     st->m_iCaptureColumn = -1;
     st->m_iLastScreen = -1;
     st->m_bRunning = true;
+}
+
+bool LauncherRun()
+{
+    LauncherResetForRun();
+    SLauncherState* st = LauncherState();
     st->m_pszCapturePath = SDL_getenv("KELVANE_LAUNCHER_CAPTURE");
     if (st->m_pszCapturePath && !*st->m_pszCapturePath)
         st->m_pszCapturePath = nullptr;
@@ -203,7 +190,9 @@ bool LauncherRun()
         return Fail("launcher: window: %s");
 
     RestoreChoices();
-    ApplyStart(st);
+    const SCliOptions* cli = CliOptions();
+    LauncherApplyStart(LauncherChooseStart(cli->m_szLauncherScreen, cli->m_szLauncherTab, cli->m_bLauncherRowSet,
+                                           cli->m_iLauncherRow, TouchControlsSupported()));
     const bool autoPlay = LauncherAutoPlay();
 
     while (st->m_bRunning) {

@@ -9,7 +9,7 @@
 // Where the launcher opens, from the command line and the environment.
 struct SLauncherStart {
     int m_iScreen;          // 0-4
-    int m_iTab;             // settings tab 0-5
+    int m_iTab;             // settings tab 0-5, or -1 when none is named (the current one stays)
     bool m_bEditTouchLayout;
     bool m_bRowSet;
     int m_iRow;
@@ -18,6 +18,10 @@ struct SLauncherStart {
 // `screenArg` may carry the tab after a colon; a tab argument replaces that tab; the environment
 // fills what the command line leaves empty.
 SLauncherStart LauncherChooseStart(const char* screenArg, const char* tabArg, bool rowSet, int row, bool touchSupported);
+// Puts the launcher where `start` says.
+void LauncherApplyStart(const SLauncherStart& start);
+// What every run starts from: the run's record and screens cleared, the loop running.
+void LauncherResetForRun();
 // KELVANE_LAUNCHER_PLAY: true when the game starts at once (the settings saved for "quick").
 bool LauncherAutoPlay();
 

@@ -3,6 +3,8 @@
 #include "host/cli.h"
 #include "host/launcher/launcherframe.h"
 #include "host/launcher/launcherrun.h"
+#include "host/launcher/quickstart.h"
+#include "host/mods/modcontracts.h"
 
 #include <SDL3/SDL_stdinc.h>
 
@@ -34,6 +36,7 @@ int RowValue(const char* text)
 SLauncherStart LauncherChooseStart(const char* screenArg, const char* tabArg, bool rowSet, int row, bool touchSupported)
 {
     SLauncherStart start{};
+    start.m_iTab = -1;
     char screen[64] = {};
     char tab[32] = {};
     if (screenArg && *screenArg) {
@@ -93,4 +96,22 @@ SLauncherStart LauncherChooseStart(const char* screenArg, const char* tabArg, bo
         start.m_iRow = RowValue(env);
     }
     return start;
+}
+
+void LauncherApplyStart(const SLauncherStart& start)
+{
+    SLauncherState* st = LauncherState();
+    SLauncherScreens* screens = LauncherScreens();
+    st->m_iScreen = start.m_iScreen;
+    if (start.m_iTab >= 0)
+        s_lTab = start.m_iTab;
+    screens->m_bEditingTouchLayout = start.m_bEditTouchLayout;
+    if (start.m_iScreen == LSCREEN_CONTRACTS)
+        ModContractsRefresh();
+    if (start.m_iMission > 0)
+        QuickStart()->m_iMission = start.m_iMission;
+    if (start.m_bRowSet) {
+        screens->m_alTabFocus[SDL_clamp(s_lTab, 0, kLauncherTabCount - 1)] = start.m_iRow;
+        st->m_bSettingsInOptions = true;
+    }
 }

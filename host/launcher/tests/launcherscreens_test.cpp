@@ -14,13 +14,23 @@
 #include "host/mods/tests/modtestsupport.h"
 #include "host/settings.h"
 #include "host/tests/hosttestsupport.h"
+#include "host/tests/hostzip.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#ifdef __linux__
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,11 +58,11 @@ TEST(LauncherStart, ScreenTabRowAndMissionFromTheCommandLineAndEnvironment)
         {"mods", "DISPLAY", nullptr, nullptr, false, 3, 0, false},        // the screen's name wins
         {"missions:buttons", "", nullptr, nullptr, false, 1, 4, false},
         {"main", "controls", nullptr, nullptr, false, 4, 3, false},       // a tab alone opens settings
-        {"main", "enhancements", nullptr, nullptr, false, 4, 0, false},   // only "settings" knows that name
-        {"touch_layout", "", nullptr, nullptr, false, 0, 0, false},       // no touch controls here
+        {"main", "enhancements", nullptr, nullptr, false, 4, -1, false},  // only "settings" knows that name
+        {"touch_layout", "", nullptr, nullptr, false, 0, -1, false},      // no touch controls here
         {"touch_layout", "", nullptr, nullptr, true, 4, 3, true},
         {"bindings", "", nullptr, nullptr, false, 4, 4, false},
-        {"", "", "contracts", nullptr, false, 2, 0, false},
+        {"", "", "contracts", nullptr, false, 2, -1, false},              // -1: no tab named
         {"", "", nullptr, "Buttons", false, 4, 4, false},
         {"setup", "", "mods", "files", false, 1, 5, false},                // the command line first
         {"settings:files", "GRAPHICS", nullptr, nullptr, false, 4, 1, false},
@@ -87,6 +97,32 @@ TEST(LauncherStart, ScreenTabRowAndMissionFromTheCommandLineAndEnvironment)
         EXPECT_EQ(LauncherChooseStart("", "", false, 0, false).m_iMission, mission) << text;
     }
     ClearLauncherEnv();
+}
+
+// The settings tab outlives a launcher run (a return from the game finds SETTINGS where it was
+// left); only a named tab changes it, and a row without a tab is the current tab's.
+TEST(LauncherStart, TheSettingsTabIsKeptAcrossRunsUnlessATabIsNamed)
+{
+    ClearLauncherEnv();
+    LauncherResetForRun();
+    s_lTab = 5;
+    LauncherResetForRun();
+    LauncherApplyStart(LauncherChooseStart("", "", false, 0, false));
+    EXPECT_EQ(s_lTab, 5) << "a new run without a tab";
+    LauncherApplyStart(LauncherChooseStart("settings", "", true, 3, false));
+    EXPECT_EQ(s_lTab, 5) << "\"settings\" alone";
+    EXPECT_EQ(LauncherScreens()->m_alTabFocus[5], 3) << "the row is the current tab's";
+    EXPECT_EQ(LauncherScreens()->m_alTabFocus[0], 0);
+    LauncherApplyStart(LauncherChooseStart("main", "nothing", false, 0, false));
+    EXPECT_EQ(s_lTab, 5) << "an unknown tab name selects none";
+    LauncherApplyStart(LauncherChooseStart("settings:GRAPHICS", "", false, 0, false));
+    EXPECT_EQ(s_lTab, 1);
+    LauncherApplyStart(LauncherChooseStart("bindings", "", false, 0, false));
+    EXPECT_EQ(s_lTab, 4);
+    LauncherResetForRun();
+    EXPECT_EQ(s_lTab, 4);
+    *LauncherState() = SLauncherState{};
+    s_lTab = 0;
 }
 
 TEST(LauncherStart, QuickPlayFromTheEnvironmentNeedsAValidSource)
@@ -378,7 +414,13 @@ TEST_F(LauncherScreenRows, AllOnOnTheBrasslingsHeadingFitsAllButTheReplacedOnes)
     for (int i = 0; i < LoadoutUpgradeCount(0); ++i)
         off += LoadoutUpgradeOn(0, i) ? 0 : 1;
     EXPECT_EQ(off, 4);
-    EXPECT_EQ(LoadoutUpgradeMask(0), (LoadoutSetAllUpgrades(0, true), LoadoutUpgradeMask(0)));
+    // Of each conflicting pair the later in the table stays: Magnum ammo (4) over Low-velocity
+    // ammo (7), Silencer type 2 (10) over Silencer type 1 (9) and Long slide (43), Scope type 1
+    // (19) over Red dot sight (38); with Laser sight, Rail mount, Extra ammo, Dual, Large clip
+    // and Full auto fire (11, 28, 45, 12, 14, 15).
+    const auto bit = [](int n) { return uint64_t(1) << n; };
+    EXPECT_EQ(LoadoutUpgradeMask(0),
+              bit(4) | bit(10) | bit(11) | bit(12) | bit(14) | bit(15) | bit(19) | bit(28) | bit(45));
     LoadoutFromText("");
 }
 
@@ -521,7 +563,7 @@ TEST_F(LauncherScreenRows, MenuFocusSkipsDisabledEntriesAndSettingsTabsAndBackSa
     ASSERT_EQ(LauncherState()->m_iScreen, LSCREEN_SETTINGS);
     EXPECT_FALSE(LauncherState()->m_bSettingsInOptions) << "the tab bar has the focus";
 
-    int& tab = LauncherState()->m_iSettingsTab;
+    int& tab = s_lTab;
     tab = 0;
     KeyFrame(ImGuiKey_UpArrow);
     EXPECT_EQ(tab, 5) << "up on the tab bar wraps";
@@ -560,6 +602,255 @@ TEST_F(LauncherScreenRows, TheContractsEntryComesWithAModThatEnablesContracts)
     EXPECT_EQ(menu, 5) << "six entries: QUIT last";
     KeyFrame(ImGuiKey_Enter);
     EXPECT_FALSE(LauncherState()->m_bRunning) << "QUIT";
+}
+
+// A line of text the last rendered frame drew, read back from its glyph quads through the font
+// atlas (spaces draw nothing, so they are not in it), and the colour of its first glyph.
+struct SDrawnText {
+    std::string m_sText;
+    ImU32 m_uColour;
+};
+
+void AppendUtf8(std::string* out, unsigned c)
+{
+    if (c < 0x80) {
+        *out += char(c);
+    } else if (c < 0x800) {
+        *out += char(0xC0 | (c >> 6));
+        *out += char(0x80 | (c & 0x3F));
+    } else {
+        *out += char(0xE0 | (c >> 12));
+        *out += char(0x80 | ((c >> 6) & 0x3F));
+        *out += char(0x80 | (c & 0x3F));
+    }
+}
+
+std::vector<SDrawnText> DrawnTexts()
+{
+    std::map<std::pair<float, float>, unsigned> glyphs;  // a glyph's top-left texture corner
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    for (int b = 0; b < atlas->Builder->BakedPool.Size; ++b)
+        for (const ImFontGlyph& g : atlas->Builder->BakedPool[b].Glyphs)
+            if (g.Visible)
+                glyphs[{g.U0, g.V0}] = g.Codepoint;
+    std::vector<SDrawnText> texts;
+    ImVec2 lastMin, lastMax;
+    float runHeight = 0.0f;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (const ImDrawList* list : data->CmdLists) {
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            for (unsigned k = 0; k + 6 <= cmd.ElemCount;) {
+                const ImDrawIdx* idx = list->IdxBuffer.Data + cmd.IdxOffset + k;
+                const bool quad = idx[1] == idx[0] + 1 && idx[2] == idx[0] + 2 && idx[3] == idx[0] && idx[4] == idx[0] + 2 &&
+                                  idx[5] == idx[0] + 3;
+                const ImDrawVert* v = list->VtxBuffer.Data + cmd.VtxOffset + idx[0];
+                const auto glyph = quad ? glyphs.find({v[0].uv.x, v[0].uv.y}) : glyphs.end();
+                if (glyph == glyphs.end()) {
+                    k += 3;
+                    continue;
+                }
+                k += 6;
+                const ImVec2 min = v[0].pos, max = v[2].pos;
+                runHeight = SDL_max(runHeight, max.y - min.y);
+                const bool sameLine = !texts.empty() && texts.back().m_uColour == v[0].col && min.x > lastMin.x &&
+                                      min.x - lastMax.x < 5.0f * runHeight && min.y < lastMax.y + 0.5f * runHeight &&
+                                      max.y > lastMin.y - 0.5f * runHeight;
+                if (!sameLine) {
+                    texts.push_back(SDrawnText{"", v[0].col});
+                    runHeight = max.y - min.y;
+                }
+                AppendUtf8(&texts.back().m_sText, glyph->second);
+                lastMin = min;
+                lastMax = max;
+            }
+        }
+    }
+    return texts;
+}
+
+// The drawn line holding `text` (given without spaces), or null.
+const SDrawnText* Drawn(const std::vector<SDrawnText>& texts, const std::string& text)
+{
+    for (const SDrawnText& t : texts)
+        if (t.m_sText.find(text) != std::string::npos)
+            return &t;
+    return nullptr;
+}
+
+std::string Joined(const std::vector<SDrawnText>& texts)
+{
+    std::string all;
+    for (const SDrawnText& t : texts)
+        all += t.m_sText + " | ";
+    return all;
+}
+
+// Two whole frames (the second draws every glyph the first baked), the key down in the first.
+void ModsFrames(ImGuiKey key = ImGuiKey_None)
+{
+    KeyFrame(key);
+    KeyFrame(ImGuiKey_None);
+}
+
+std::vector<std::string> ModOrder()
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < ModManagerCount(); ++i)
+        ids.push_back(ModManagerGet(i)->m_szId);
+    return ids;
+}
+
+// The mods screen's rows and card over a built-in mod and five installed ones: an active mod, the
+// selected gamemode's mod, a ZIP that is no mod, a gamemode mod enabled but not selected, and a
+// disabled ZIP mod. Each row's value, the card's order and status line, the ORDER prompt only
+// while a mod is selected, and Q on the first and E on the last changing nothing.
+TEST_F(LauncherScreenRows, TheModsScreensStatusWordsOrderNumbersAndReorderEdges)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(modtest::MakePackage(mods.builtIn() / "core", "kelvane.core", {}));
+    ASSERT_TRUE(mods.Add("alpha", "m.alpha", {{"mod.json", R"({"id": "m.alpha", "name": "Alpha", "category": "gameplay"})"}}));
+    ASSERT_TRUE(mods.Add("arena", "m.arena",
+                         {{"mod.json", R"({"id": "m.arena", "name": "Arena", "gamemode": {"id": "arena", "title": "Arena"}})"}}));
+    ASSERT_TRUE(kvntest::WriteFile(mods.user() / "broken.zip", "not an archive"));
+    ASSERT_TRUE(mods.Add("race", "m.race",
+                         {{"mod.json", R"({"id": "m.race", "name": "Race", "gamemode": {"id": "race", "title": "Race"}})"}}));
+    ASSERT_TRUE(modtest::MakePackage(mods.user() / "zed.zip", "m.zed", {{"mod.json", R"({"id": "m.zed", "name": "Zed"})"}}));
+    mods.Start();
+    ASSERT_EQ(ModManagerCount(), 6);
+    for (int i = 0; i < ModManagerGamemodeChoiceCount(); ++i)
+        if (SDL_strcmp(ModManagerGamemodeChoiceId(i), "arena") == 0)
+            ModManagerSetActiveGamemodeChoice(i);
+    ASSERT_STREQ(ModManagerActiveGamemodeId(), "arena");
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 720);
+    LauncherState()->m_bRunning = true;
+    LauncherState()->m_iScreen = LSCREEN_MODS;
+    int& focus = LauncherScreens()->m_alFocus[LSCREEN_MODS];
+
+    constexpr ImU32 kGreen = IM_COL32(23, 130, 61, 255);
+    struct SCase {
+        int row;
+        const char* label;   // the focused row's label
+        const char* order;   // the card's first line, or null for no card
+        const char* status;  // the card's status line
+        bool active;         // in green
+    } const cases[] = {
+        {0, "Active gamemode", nullptr, nullptr, false},
+        {1, "Alpha", "GAMEPLAY\xC2\xB7ORDER#1\xC2\xB7" "FOLDER", "ACTIVE\xC2\xB7m.alpha", true},
+        {2, "Arena  [MODE]", "ORDER#2\xC2\xB7" "FOLDER", "ACTIVE\xC2\xB7m.arena", true},
+        {3, "broken.zip", "ORDER#3", "NOTLOADED\xC2\xB7", false},
+        {4, "Race  [MODE]", "ORDER#4\xC2\xB7" "FOLDER", "ENABLED(SELECTINGAMEMODE)\xC2\xB7m.race", false},
+        {5, "Zed", "ORDER#5\xC2\xB7ZIP", "DISABLED\xC2\xB7m.zed", false},
+        {6, "Allow Mod Networking", nullptr, nullptr, false},
+    };
+    for (const SCase& c : cases) {
+        focus = c.row;
+        ModsFrames();
+        const std::vector<SDrawnText> texts = DrawnTexts();
+        const std::string all = Joined(texts);
+        ASSERT_STREQ(s_Page.m_szFocusedLabel, c.label) << c.row;
+        if (c.row == 0) {
+            // The rows' values in order: the gamemode, the five mods, the network switch.
+            std::vector<std::string> values;
+            for (const SDrawnText& t : texts)
+                for (const char* v : {"ARENA", "ON", "OFF", "ERROR"})
+                    if (t.m_sText == v)
+                        values.push_back(v);
+            EXPECT_EQ(values, (std::vector<std::string>{"ARENA", "ON", "ON", "ERROR", "ON", "OFF", "OFF"})) << all;
+        }
+        // The prompt's label, apart from the card's "ORDER #n".
+        bool orderPrompt = false;
+        for (const SDrawnText& t : texts)
+            orderPrompt = orderPrompt || (t.m_sText.find("ORDER") != std::string::npos && t.m_sText.find('#') == std::string::npos);
+        ASSERT_NE(Drawn(texts, "EscBACK"), nullptr) << all;
+        if (!c.order) {
+            EXPECT_EQ(LauncherScreens()->m_lSelectedMod, -1) << c.label;
+            EXPECT_FALSE(orderPrompt) << c.label << ": no mod, no ORDER prompt: " << all;
+            EXPECT_NE(Drawn(texts, "Modsfolder:"), nullptr) << c.label << ": the help card: " << all;
+            continue;
+        }
+        EXPECT_TRUE(orderPrompt) << c.label << ": " << all;
+        EXPECT_NE(Drawn(texts, c.order), nullptr) << c.label << ": " << all;
+        const SDrawnText* status = Drawn(texts, c.status);
+        ASSERT_NE(status, nullptr) << c.label << ": " << all;
+        EXPECT_EQ(status->m_uColour == kGreen, c.active) << c.label << ": green only while active";
+    }
+    focus = 3;
+    ModsFrames();
+    EXPECT_NE(Drawn(DrawnTexts(), "Notloaded:"), nullptr) << "the error entry's message in its red box";
+
+    // Q on the first installed mod and E on the last: nothing moves, the focus stays.
+    const std::vector<std::string> order = ModOrder();
+    for (const auto& [row, key] : {std::pair{1, ImGuiKey_Q}, {5, ImGuiKey_E}}) {
+        focus = row;
+        ModsFrames(key);
+        EXPECT_EQ(ModOrder(), order) << row;
+        EXPECT_EQ(focus, row);
+    }
+    // Q on the last moves it one place earlier and the focus follows it.
+    ModsFrames(ImGuiKey_Q);
+    EXPECT_EQ(focus, 4);
+    EXPECT_STREQ(s_Page.m_szFocusedLabel, "Zed");
+    EXPECT_STREQ(ModManagerGet(4)->m_szId, "m.zed");
+}
+
+TEST_F(LauncherScreenRows, TheModsScreenWithOnlyBuiltInModsSaysNoModsFound)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(modtest::MakePackage(mods.builtIn() / "core", "kelvane.core", {}));
+    mods.Start();
+    ASSERT_EQ(ModManagerCount(), 1);
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 720);
+    LauncherState()->m_bRunning = true;
+    LauncherState()->m_iScreen = LSCREEN_MODS;
+    LauncherScreens()->m_alFocus[LSCREEN_MODS] = 0;
+    ModsFrames();
+    const std::vector<SDrawnText> texts = DrawnTexts();
+    EXPECT_NE(Drawn(texts, "INSTALLEDMODS"), nullptr) << Joined(texts);
+    EXPECT_NE(Drawn(texts, "Nomodsfound.Drop.ziparchivesormodfoldersintothemodsfolder."), nullptr) << Joined(texts);
+    EXPECT_STREQ(s_Page.m_szFocusedLabel, "Allow Mod Networking") << "the line is no row";
+}
+
+// A ZIP that is not an installation, as the game source: the main menu asks about it several
+// times a frame, but the archive is opened (counted by the kernel's inotify) once over ten frames.
+TEST_F(LauncherScreenRows, AZipThatIsNotAnInstallationIsOpenedOnceNotEveryFrame)
+{
+#ifdef __linux__
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    mods.Start();
+    kvntest::TempDir dir;
+    const std::string zip = dir / "notagame.zip";
+    std::vector<std::string> members;
+    for (int i = 0; i < 2000; ++i)
+        members.push_back("stuff/file" + std::to_string(i) + ".txt");
+    ASSERT_TRUE(hosttest::MakeZip(zip, members));
+    SDL_strlcpy(Settings()->m_szPcInstall, zip.c_str(), sizeof Settings()->m_szPcInstall);
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    // The closes keep the queue from folding repeated opens into one event.
+    ASSERT_GE(inotify_add_watch(watch, zip.c_str(), IN_OPEN | IN_CLOSE), 0);
+    LauncherState()->m_bRunning = true;
+    LauncherState()->m_iScreen = LSCREEN_MENU;
+    for (int frame = 0; frame < 10; ++frame) {
+        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+        ImGui::NewFrame();
+        DrawFrame();
+        ImGui::Render();
+    }
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) ? 1 : 0;
+    close(watch);
+    EXPECT_FALSE(PcGameAvailable());
+    EXPECT_EQ(opens, 1) << "the answer is kept for the configured path";
+    Settings()->m_szPcInstall[0] = '\0';
+#else
+    GTEST_SKIP() << "counts opens with inotify";
+#endif
 }
 
 }  // namespace
