@@ -118,8 +118,8 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
 // Seen through the scene's camera "ShotCam": the frame before the hit (frame 28) and one after
 // it show the low wall and the victim's drawn body, and only the one after shows the spurt's red
 // drops at the victim and the splatter's mark drawn on the wall's upper part (shotactorcapture.py);
-// both show the gunman's weapon in his hand (shotactorweapon.py); two runs capture both frames
-// byte for byte alike.
+// both show the gunman's right arm raised with the weapon on his line to the victim
+// (shotactorweapon.py); two runs capture both frames byte for byte alike.
 TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
 {
     kvntest::TempDir dir;
@@ -143,8 +143,9 @@ TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
     const kvntest::SProcessResult check = kvntest::RunPython(
         {kvntest::FixturePath("shotactorcapture.py"), first + "/frame00024.png", first + "/frame00044.png"});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-    // The gunman, armed by his script at the start, holds "Sidearm" in his right hand in both
-    // frames: its box stands out of his arm where the camera's projection puts it.
+    // The gunman, armed and aimed by his script at the start, holds "Sidearm" up at shoulder
+    // height in both frames, his hold's hand on the line from his right shoulder to the victim:
+    // its box stands out beyond his raised arm where the camera's projection puts it.
     for (const char* frame : {"/frame00024.png", "/frame00044.png"}) {
         const kvntest::SProcessResult weapon =
             kvntest::RunPython({kvntest::FixturePath("shotactorweapon.py"), first + frame});
