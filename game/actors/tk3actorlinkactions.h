@@ -173,9 +173,10 @@ private:
     bool StartAnim(Animation::Header* animation, float start, float end);
 };
 
-// The scripted sequences tied to level objects. Their records (the fields after the id, in this
-// order) are kept and saved; the sequences themselves do not run yet: Execute and Update answer
-// false, so a started one ends at once and a loaded one at its first update.
+// The scripted sequences tied to level objects; their records (the fields after the id, in this
+// order) are saved. The utility-box repair runs; the strangling and the warden's sequence do not
+// yet: their Execute and Update answer false, so a started one ends at once and a loaded one at
+// its first update.
 class ZTK3ActorStrangleInElevator : public ZLnkAction {
 public:
     explicit ZTK3ActorStrangleInElevator(ZTK3Actor* actor) : ZLnkAction(kTK3ActionStrangleInElevator), m_pActor(actor) {}
@@ -206,11 +207,25 @@ public:
 class ZTK3ActorRepairUtilBox : public ZLnkAction {
 public:
     explicit ZTK3ActorRepairUtilBox(ZTK3Actor* actor) : ZLnkAction(kTK3ActionRepairUtilBox), m_pActor(actor) {}
-    bool Execute() override { return false; }
-    bool Update() override { return false; }
+    // Finds the lid (the box's first child with a matrix-position animation) and whether the
+    // box is an antenna box, builds the lid's animation, stands the actor before the box and
+    // plays the repair: from frame 27 when the lid is open already, else whole with the lid's
+    // opening at frame 13; the signs at 190, the end at 226. False when it does not start.
+    bool Execute() override;
+    bool CallBack() override;
+    bool Update() override;
+    void Terminate() override;
     const char* Name() const override { return "ZTK3ActorRepairUtilBox"; }
     bool SupportsLoadSave() const override;
     void LoadSave(ISerializerStream& stream, bool saving) override;
+    // Open when the lid's orientation is nearer its open key than its closed one.
+    void CheckSetLidOpeness();
+    // Where the actor stands (box-local z -77, -87 with the lid open, at his own height) and
+    // his orientation, facing the box's centre (turned by -30 degrees with the lid open).
+    void CalcActorPosAndOrientation(float* matrix, float* position);
+    void ActivateSign();
+    void ForceOpenLid();
+    void ForceCloseLid();
 
     ZTK3Actor* m_pActor;
     Animation::ActiveAnimation* m_pActiveAnim = nullptr;

@@ -1,13 +1,14 @@
 // The starts of the game actor's scripted link actions tied to level objects: breaking a utility
 // box, the warden wheeling this agent out of his cell, and being strangled in an elevator car.
 // Each first ends the running link action and the look-at; the strangled actor also falls
-// silent and tells its script it enters the strangling. The three actions themselves (their
-// classes, which the start would make by id, fill with the box, the warden's and the agent's
-// animations and geoms, or the hatch, and run) are not made yet, so a start ends there and the
-// actor's ground probe is left as it is.
+// silent and tells its script it enters the strangling. The repair is made by id with its box
+// and animation and run; the other two actions do not run yet (their classes, which the start
+// would fill with the warden's and the agent's animations and geoms, or the hatch), so those
+// starts end there and the actor's ground probe is left as it is.
 #include "game/actors/tk3actor.h"
 
 #include "engine/script/scriptc.h"
+#include "game/actors/tk3actorlinkactions.h"
 
 namespace {
 
@@ -22,8 +23,15 @@ void ClearTheWay(ZTK3Actor* actor)
 
 void ZTK3Actor::StartActionRepairUtilBox(ZGEOM* box)
 {
-    if (box)
-        ClearTheWay(this);
+    if (!box)
+        return;
+    ClearTheWay(this);
+    auto* repair = static_cast<ZTK3ActorRepairUtilBox*>(CreateLnkAction(kTK3ActionRepairUtilBox));
+    if (!repair)
+        return;
+    repair->m_pUtilBox = box;
+    repair->m_pAnim = GetAnimHeaderFromHandleName("/Hero_Generic/BreakSatBox");
+    RunLnkAction(repair);
 }
 
 void ZTK3Actor::StartActionCIARemoved(ZTK3Actor* warden, ZGEOM*, ZGEOM*, ZGEOM*, ZGEOM*, ZGEOM*, PF4::ZDynamicObstacle*)

@@ -46,6 +46,8 @@ public:
     virtual class ZParticleEmitter* AllocBreathEmitter(class ZGEOM* /*group*/) { return nullptr; }
     // The level's breath switch: whether its characters show their breath (none do yet).
     virtual bool IsBreathEnabled() { return false; }
+    // A character repaired a utility box; the level keeps no boxes yet.
+    virtual void OnUtilBoxRepaired(class ZGEOM* /*box*/) {}
 
     // Objectives 1 to 8 and the mission's completion: the level control keeps no objectives yet,
     // and completing the mission does nothing.

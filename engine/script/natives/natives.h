@@ -27,3 +27,4 @@
 #include "engine/script/natives/ztk3actorbody.h"
 #include "engine/script/natives/ztk3actorarms.h"
 #include "engine/script/natives/ztk3actorfurniture.h"
+#include "engine/script/natives/ztk3actorspeech.h"

@@ -14,6 +14,7 @@
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/eventbase.h"
 #include "engine/sound/sdowner.h"
 #include "engine/sound/tests/soundtestsupport.h"
 
@@ -836,6 +837,72 @@ TEST_F(TK3LinkActions, AMovedChairKeepsItsOffsetAndGoesHomeAtTheEnd)
     chair->GetRootTM(m, p);
     EXPECT_FLOAT_EQ(p[0], 300.0f);
     EXPECT_EQ(Messages(), std::vector<std::string>{"guard actionanimfinished"});
+    EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+}
+
+// The utility-box repair on the actor tests' body, with a closed lid (a child carrying a
+// matrix-position animation; without keys its open and closed poses are alike, so it counts as
+// closed): the whole animation plays, the lid opens from the first callback and reports once
+// when it reaches its open time, the second callback switches the antenna box's signs, the third
+// ends the repair with the box's report to the actor's script.
+TEST_F(TK3LinkActions, ARepairOpensTheLidSwitchesTheSignsAndReportsTheBox)
+{
+    Anims({{"/Hero_Generic/BreakSatBox", 227}});
+    ZGROUP* box = Group(m_pRoot, "UtilBox");
+    Group(box, "Panel");  // no animation: not the lid
+    ZGROUP* lid = Group(box, "Lid");
+    // Made but not raised: without keys the animation would take itself off.
+    ZEventBase::m_DefaultStatus = 0;
+    ZEventBase* keys = lid->AddEvent("MatPosAnim");
+    ZEventBase::m_DefaultStatus = 5;
+    ASSERT_NE(keys, nullptr);
+    ZGEOM* antennaOn = Object(lid, "Antenna_ON");
+    ZGEOM* antennaOff = Object(lid, "Antenna_OFF");
+    ZGEOM* powerOn = Object(lid, "Power_ON");
+    antennaOn->MakeInactive();
+    powerOn->MakeInactive();
+    const auto inactive = [](ZGEOM* g) { return (g->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive) != 0; };
+
+    m_pActor->StartActionRepairUtilBox(box);
+    auto* repair = dynamic_cast<ZTK3ActorRepairUtilBox*>(m_pActor->GetCurrentLnkAction());
+    ASSERT_NE(repair, nullptr);
+    EXPECT_EQ(repair->m_pUtilBoxLid, lid);
+    EXPECT_TRUE(repair->m_bAntennaBox) << "an active child named for the antenna";
+    EXPECT_FALSE(repair->m_bLidOpen);
+    Animation::ActiveAnimation* layer = m_pActor->GetActiveAnimation(repair->m_AnimId);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->StartFrame, 0.0f) << "a closed lid plays the whole repair";
+    EXPECT_EQ(repair->m_nCounter, 0);
+
+    Messages();
+    m_pActor->CallBackLnkActionTarget();  // frame 13: the lid starts to open
+    EXPECT_EQ(repair->m_nCounter, 1);
+    EXPECT_EQ(repair->m_fAnimTime, repair->m_fCloseLidTime);
+    m_pSys->m_fDeltaFrameTime = 0.1f;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(m_pActor->UpdateCurrentLnkAction());
+    EXPECT_TRUE(repair->m_bLidOpen);
+    EXPECT_EQ(Told(), std::vector<std::string>{"guard utilboxlidopened"}) << "once, at the open time";
+
+    m_pActor->CallBackLnkActionTarget();  // frame 190: the signs, the lid starts to close
+    EXPECT_EQ(repair->m_nCounter, 2);
+    EXPECT_FALSE(inactive(antennaOn));
+    EXPECT_TRUE(inactive(antennaOff));
+    EXPECT_TRUE(inactive(powerOn)) << "an antenna box's power sign is left as it is";
+
+    m_pActor->CallBackLnkActionTarget();  // frame 226: the end
+    EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+    const std::vector<std::string> told = Told();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("guard utilboxrepaired", 0), 0u) << told[0];
+}
+
+// A repair without its animation does not start.
+TEST_F(TK3LinkActions, ARepairWithoutItsAnimationEndsAtOnce)
+{
+    Anims({{"/Other/Anim", 20}});
+    ZGROUP* box = Group(m_pRoot, "UtilBox");
+    m_pActor->StartActionRepairUtilBox(box);
     EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
 }
 
