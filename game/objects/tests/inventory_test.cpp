@@ -7,6 +7,7 @@
 #include "engine/actors/player.h"
 #include "engine/events/action.h"
 #include "engine/events/actioncontroller.h"
+#include "engine/foundation/proptemplate.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemtemplate.h"

@@ -1,7 +1,10 @@
 // "actor_killed" for a game actor killed through the level control: the actor table and the kill
 // info for a fiber-wire kill recorded in the ring, a recorded weapon whose ref does not resolve
-// (then no weapon: "unknown"), and an accident (the player's, by bit 27).
+// (then no weapon: "unknown"), and an accident (the player's, by bit 27); the player's disguise
+// at the kill.
 #include "game/actors/tests/tk3actortestsupport.h"
+#include "game/actors/actorclassids.h"
+#include "game/actors/tk3tkas.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "host/mods/api/apihooks.h"
@@ -65,6 +68,48 @@ TEST_F(ModActorKilled, TheRingThenNoWeaponThenAnAccident)
     m_Level.CharacterKilled(guard->GetRef());
     EXPECT_EQ(Last(), "Guard|false|human|guard|ROOT||accident|CC_FiberWire_01|fiber_wire|true|true");
     EXPECT_EQ(m_Level.m_stats.killed, 3);
+}
+
+TEST_F(ModActorKilled, TheKillInfoNamesThePlayersDisguise)
+{
+    ASSERT_EQ(LuaRuntime::Call("kills.mod", "kvn.on('actor_killed', function(a, k) dress = k.disguise .. '|' .. tostring(k.disguise_suit) end)"), "");
+    ZTK3Actor* guard = Actor<ZTK3Actor>("Guard");
+    ASSERT_NE(guard, nullptr);
+    // No player: no disguise, and no suit.
+    m_Level.CharacterKilled(guard->GetRef());
+    EXPECT_EQ(LuaRuntime::Global("kills.mod", "dress"), "|false");
+
+    kvntest::STestTesker* player = Player();
+    ASSERT_NE(player, nullptr);
+    auto* chef = static_cast<ZTK3TkAs*>(m_pRoot->CreateGeom("Chef", ActorClassIds::kTK3TkAs, false));
+    ZGEOM* suit = m_pRoot->CreateGeom("TeskerTemplate", ActorClassIds::kTK3TkAs, false);
+    ASSERT_TRUE(chef && suit);
+    player->m_pDefaultOutfit = suit;
+    m_Level.CharacterKilled(guard->GetRef());
+    EXPECT_EQ(LuaRuntime::Global("kills.mod", "dress"), "|false") << "a player wearing nothing";
+    player->m_pCurrentOutfit = chef;
+    m_Level.CharacterKilled(guard->GetRef());
+    EXPECT_EQ(LuaRuntime::Global("kills.mod", "dress"), "Chef|false");
+    player->m_pCurrentOutfit = suit;
+    m_Level.CharacterKilled(guard->GetRef());
+    EXPECT_EQ(LuaRuntime::Global("kills.mod", "dress"), "TeskerTemplate|true");
+    player->m_pCurrentOutfit = nullptr;
+    player->m_pDefaultOutfit = nullptr;
+}
+
+TEST_F(ModActorKilled, TheLiveRatingCountsTheLivingWitnesses)
+{
+    ZTK3Actor* guard = Actor<ZTK3Actor>("Guard");
+    ZTK3Actor* cook = Actor<ZTK3Actor>("Cook");
+    ASSERT_TRUE(guard && cook);
+    m_Level.AddWitness(guard->GetRef());
+    m_Level.AddWitness(cook->GetRef());
+    m_Level.AddWitness(999999);   // a witness removed from the scene
+    ASSERT_EQ(LuaRuntime::Call("kills.mod", "seen = kvn.rating.live().witnesses"), "");
+    EXPECT_EQ(LuaRuntime::Global("kills.mod", "seen"), "2");
+    cook->SetActorState(ZActor::ACTORSTATE_DEAD);
+    ASSERT_EQ(LuaRuntime::Call("kills.mod", "seen = kvn.rating.live().witnesses"), "");
+    EXPECT_EQ(LuaRuntime::Global("kills.mod", "seen"), "1");
 }
 
 }  // namespace

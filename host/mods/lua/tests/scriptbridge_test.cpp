@@ -107,7 +107,8 @@ TEST_F(ModScriptBridge, NativeHooksAnswerBlockOrLetTheNativeRun)
     Start("mode = 'true' second = 0 kvn.scripts.hook_api('kvmod__answer', function(c)"
           " last = c.api .. ':' .. c.script .. ':' .. c.object .. ':' .. c.args[1] .. ',' .. c.args[2] .. ',' .. tostring(c.args[3])"
           " if mode == 'true' then return true elseif mode == 'block' then return kvn.scripts.BLOCK"
-          " elseif mode == 'neg' then return -1 end end)"
+          " elseif mode == 'neg' then return -1 elseif mode == 'whole' then return 3.0"
+          " elseif mode == 'half' then return 2.5 end end)"
           " kvn.scripts.hook_api('Kvmod__Answer', nil, function() second = second + 1 return second_answer end)"
           " kvn.scripts.hook_api('Kvmod__Scale', {script = 'kvmod_guard'}, function(c) return c.args[1] * 10 end)");
     ASSERT_NE(g_pScriptCallHook, nullptr);
@@ -123,6 +124,12 @@ TEST_F(ModScriptBridge, NativeHooksAnswerBlockOrLetTheNativeRun)
     EXPECT_EQ(Dispatch(0, 1, 2), 0u);
     ASSERT_EQ(Run("mode = 'neg'"), "");
     EXPECT_EQ(Dispatch(0, 1, 2), 0xFFFFFFFFFFFFFFFFull);
+    // A number is taken as Lua's integer: a float with an integer value is that integer, one
+    // without (2.5) has none and answers 0. Either way the hook answered.
+    ASSERT_EQ(Run("mode = 'whole'"), "");
+    EXPECT_EQ(Dispatch(0, 1, 2), 3u);
+    ASSERT_EQ(Run("mode = 'half'"), "");
+    EXPECT_EQ(Dispatch(0, 1, 2), 0u);
     EXPECT_EQ(s_iThunkRuns, 1);
     // The filter: only while a script of that class runs.
     EXPECT_EQ(DispatchScale(1.5f), 3.0f);
