@@ -256,4 +256,30 @@ TEST_F(ModScriptBridge, ReplacedClassRunsByGameTimeUntilAHotReload)
     EXPECT_TRUE(PortModScriptOnMessage(walker, poke, nullptr));
 }
 
+// The 65th API hook, disable and replacement is an error; the 129th replaced instance of a scene
+// runs the original.
+TEST_F(ModScriptBridge, HooksDisablesReplacementsAndInstancesAreBounded)
+{
+    Start("-- nothing at load");
+    struct SRow {
+        const char* call;
+        const char* error;
+    };
+    const SRow rows[] = {
+        {"kvn.scripts.hook_api('Kvmod__Answer', function() end)", "too many script API hooks (limit 64)"},
+        {"kvn.scripts.disable('kvmod_off' .. i)", "too many disabled scripts (limit 64)"},
+        {"kvn.scripts.replace(i == 1 and 'kvmod_many' or 'kvmod_r' .. i, {})", "too many script replacements (limit 64)"},
+    };
+    for (const SRow& row : rows) {
+        ASSERT_EQ(Run(std::string("for i = 1, 64 do ") + row.call + " end"), "") << row.call;
+        EXPECT_NE(Run(std::string("local i = 65 ") + row.call).find(row.error), std::string::npos) << row.call;
+    }
+    std::vector<ZScriptC*> many;
+    for (int i = 0; i < 129; ++i)
+        many.push_back(Load("Kvmod_Many", ("Many" + std::to_string(i)).c_str()));
+    EXPECT_TRUE(LuaRuntime::ConsoleHas("too many replaced scripts in this scene; the original runs"));
+    EXPECT_TRUE(PortModScriptUpdate(many[127]));    // replaced: the compiled script does not run
+    EXPECT_FALSE(PortModScriptUpdate(many[128]));   // the original runs
+}
+
 }  // namespace
