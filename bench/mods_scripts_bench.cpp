@@ -117,4 +117,33 @@ void BM_ModApiCallVsThunk(benchmark::State& state)
 }
 BENCHMARK(BM_ModApiCallVsThunk);
 
+// The steps every kvn.api.<Name> index takes before the call: the case-insensitive walk of the
+// interface table up to the row (reported with the row's place), against the thunk's call.
+void BM_ModApiRowSearchVsThunk(benchmark::State& state)
+{
+    const char* const name = "Zlink__Getnumberofframes";
+    const ScriptInterface* row = ScriptFindInterface(name);
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < kCalls; ++i) {
+            const char* volatile asked = name;
+            benchmark::DoNotOptimize(ScriptFindInterface(asked));
+        }
+        ours += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        ScriptCall call;
+        start = Clock::now();
+        for (int i = 0; i < kCalls; ++i) {
+            ScriptCallClear(call);
+            row->m_pfnThunk(&call);
+            benchmark::DoNotOptimize(call.m_lWordResult);
+        }
+        reference += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    }
+    Report(state, ours, reference);
+    state.counters["row"] = double(row - g_aScriptInterfaces);
+    state.counters["rows"] = double(g_lScriptInterfaces);
+}
+BENCHMARK(BM_ModApiRowSearchVsThunk);
+
 }  // namespace

@@ -1,13 +1,20 @@
 // Every native kvn.api may call, through the trampoline a mod's call takes, with the input's
-// words, floats and strings, on a small scene (a root room, a group and objects) with game data:
-// the natives were written for compiled scripts and must stand any value a mod passes. Each input
-// is a list of calls: a row selector (two bytes) and, per argument letter, four bytes for a
-// float, a length byte and that many bytes for a string (255: nil), and for a word a tag byte:
-// below 64 the ref of one of the scene's objects, else four bytes of any value.
+// words, floats and strings, on a kit scene loaded once in process (the kit's vehicle scene: a
+// car, a boat and a rider actor in their groups, a floor and a road) with game data: the natives
+// were written for compiled scripts and must stand any value a mod passes. Each input is a list
+// of calls: a row selector (two bytes) and, per argument letter, four bytes for a float, a length
+// byte and that many bytes for a string (255: nil), and for a word a tag byte: below 64 the ref
+// of one of the scene's objects, else four bytes of any value.
+#include "engine/render/primcontrolps2.h"
+#include "engine/render/renderbasedll.h"
+#include "engine/scene/eventbase.h"
 #include "engine/scene/gamedata.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/tests/memoryscene.h"
 #include "engine/scene/zgroup.h"
 #include "engine/script/scriptcall.h"
 #include "fuzz/savefuzzscene.h"
+#include "tests/support/testsysinterface.h"
 #include "game/campaign/tk3gamedata.h"
 #include "host/mods/lua/luaenv.h"
 #include "host/mods/lua/luaevents.h"
@@ -16,6 +23,7 @@
 #include "host/mods/lua/luaframesteps.h"
 #include "host/mods/lua/scriptbridge.h"
 
+#include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_log.h>
 #include <lua.hpp>
 
@@ -23,6 +31,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -34,7 +43,10 @@ const char* const kEndsTheRun[] = {
 };
 
 struct SModApiFuzz {
-    kvnfuzz::SSaveFuzzScene* m_pScene = nullptr;
+    kvntest::SMemorySceneFiles m_Files;
+    kvntest::TestSysInterface* m_pSys = nullptr;
+    ZRenderBaseDll m_Render;
+    kvntest::CMemorySceneDatabase* m_pDb = nullptr;
     ZTK3GameData* m_pGame = nullptr;
     std::vector<const ScriptInterface*> m_Rows;
     std::vector<uint32_t> m_Refs;
@@ -57,20 +69,36 @@ bool EndsTheRun(const char* name)
     return false;
 }
 
+// The kit writes the scene with Debian's python3 from the source tree (the fuzzer lives in
+// build/<tree>/fuzz); every object the load made gives its ref.
 void MakeScene(SModApiFuzz& fuzz)
 {
-    fuzz.m_pScene = new kvnfuzz::SSaveFuzzScene(256);
-    ZROOM* root = fuzz.m_pScene->m_pDb->m_pRoot;
-    ZGEOM* group = root->CreateGeom("Group", ZGROUP::m_OldClassInfo.m_lKey, false);
-    for (const char* name : {"Crate", "Door", "Guard"})
-        root->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
-    if (group)
-        static_cast<ZGROUP*>(group)->CreateGeom("Inner", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
-    fuzz.m_Refs.push_back(uint32_t(root->GetRef()));
-    for (const char* name : {"Group", "Crate", "Door", "Guard", "Group\\Inner"}) {
-        if (const unsigned long ref = fuzz.m_pScene->m_pDb->GetREFByName(name))
-            fuzz.m_Refs.push_back(uint32_t(ref));
+    if (!std::getenv("KVN_SOURCE_DIR")) {
+        const char* base = SDL_GetBasePath();
+        setenv("KVN_SOURCE_DIR", (std::string(base ? base : "./") + "../../..").c_str(), 1);
     }
+    if (!fuzz.m_Files.Make("vehiclescene.py'", "", "VehicleScene", nullptr))
+        abort();
+    fuzz.m_pSys = new kvntest::TestSysInterface();
+    fuzz.m_Render.m_pPrimControl = new ZPrimControlPS2;
+    g_pRenderDll = &fuzz.m_Render;
+    ZEventBase::m_DefaultStatus = 0;
+    ZGEOM::m_PreferedStatus = 0;
+    EngineGeomControl.Clear();
+    EngineGeomControl.m_bEnabled = false;
+    fuzz.m_pDb = new kvntest::CMemorySceneDatabase(fuzz.m_Files, "VehicleScene");
+    if (!fuzz.m_pDb->AllocSequence(nullptr))
+        abort();
+    fuzz.m_pSys->SetTime(1024);
+    ZROOM* root = fuzz.m_pDb->m_pRoot;
+    fuzz.m_Refs.push_back(uint32_t(root->GetRef()));
+    const ZBaseGeom* cursor = root->m_pBaseGeom;
+    while (ZBaseGeom* record = root->RecurGetNext(&cursor)) {
+        if (record->m_pGeom)
+            fuzz.m_Refs.push_back(uint32_t(record->m_pGeom->GetRef()));
+    }
+    if (fuzz.m_Refs.empty())
+        abort();
     fuzz.m_pGame = new ZTK3GameData();
     g_pGameData = fuzz.m_pGame;
 }

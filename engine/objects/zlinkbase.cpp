@@ -61,12 +61,27 @@ ZBaseGeom* ZLinkBase::RecordToAttach(ZGEOM* geom)
     return geom->m_pBaseGeom;
 }
 
+namespace {
+
+// Whether `record` is `inner` or holds it: taking it into `inner`'s group would close a loop in
+// the tree.
+bool Holds(const ZBaseGeom* record, const ZBaseGeom* inner)
+{
+    for (const ZBaseGeom* up = inner; up; up = up->m_pParent) {
+        if (up == record)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ZLinkBase::AttachGeomToBone(ZGEOM* geom, int boneIndex, const float* matrix, const float* position)
 {
     const int boneId = BoneIdOf(boneIndex);
     ZGEOM* parent = ParentGroup();
     ZBaseGeom* record = geom ? RecordToAttach(geom) : nullptr;
-    if (boneId < 0 || !record || !parent || !parent->IsA<ZGROUP>()) {
+    if (boneId < 0 || !record || !parent || !parent->IsA<ZGROUP>() || Holds(record, parent->m_pBaseGeom)) {
         SDL_Log("objects: %s cannot take a geom on bone %d", m_pBaseGeom->DisplayName(), boneIndex);
         return false;
     }

@@ -345,6 +345,9 @@ TEST_F(Vehicles, CarCallsByTable)
     ZGEOM* rider = Object(m_pRoot, "rider");
     EXPECT_FALSE(CarCalls::Zcar__Attachactortoseat(ref, rider->GetRef(), 4));
     EXPECT_FALSE(CarCalls::Zcar__Attachactortoseat(ref, rider->GetRef(), -1));
+    // A group the car itself is in cannot ride on it (the tree would hold a loop).
+    EXPECT_FALSE(CarCalls::Zcar__Attachactortoseat(ref, m_pRoot->GetRef(), 0));
+    EXPECT_FALSE(CarCalls::Zcar__Attachactortoseat(ref, car->ParentGroup()->GetRef(), 0));
     EXPECT_TRUE(CarCalls::Zcar__Attachactortoseat(ref, rider->GetRef(), 0));
     ASSERT_NE(car->m_pBoneModify, nullptr);
     EXPECT_EQ(car->m_pBoneModify->m_iAttachments, 1);

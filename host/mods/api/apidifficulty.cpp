@@ -10,6 +10,7 @@
 #include <SDL3/SDL_stdinc.h>
 #include <lua.hpp>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -77,6 +78,9 @@ bool TakeValue(lua_State* L, const SModDifficultyKey& key, uint8_t* record)
                                                         : int32_t(floored);
         SDL_memcpy(at, &value, 4);
     } else {
+        // A double beyond a float's range would reach the record as an infinity.
+        if (std::fabs(number) > double(FLT_MAX))
+            return false;
         const float value = float(number);
         SDL_memcpy(at, &value, 4);
     }

@@ -9,6 +9,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/tk3itemtool.h"
+#include "game/player/tesker3.h"
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luaevents.h"
 #include "host/mods/lua/luaframesteps.h"
@@ -216,7 +217,7 @@ void ModPushKillInfo(lua_State* L, ZTK3Actor* actor)
     const uint32_t flags = actor->m_lMFlagsLoadSaveMask;
     const bool accident = (flags & ZTK3Actor::kFlagAccidentKilled) != 0;
     const bool byVestro = accident || (flags & ZTK3Actor::kFlagDamageFromPlayer) != 0;
-    lua_createtable(L, 0, 8);
+    lua_createtable(L, 0, 10);
     lua_pushstring(L, accident ? "accident" : weaponClass[0] ? weaponClass : "unknown");
     lua_setfield(L, -2, "cause");
     lua_pushstring(L, templ ? Named(templ) : weapon ? Named(weapon) : "");
@@ -229,6 +230,13 @@ void ModPushKillInfo(lua_State* L, ZTK3Actor* actor)
     lua_setfield(L, -2, "by_vestro");
     lua_pushboolean(L, HeadShots() > s_lFrameHeadShots);
     lua_setfield(L, -2, "headshot");
+    // What the player wore at the kill.
+    const auto* player = g_pGameData ? dynamic_cast<ZTesker3*>(g_pGameData->GetPlayer(0)) : nullptr;
+    const ZGEOM* outfit = player ? player->m_pCurrentOutfit : nullptr;
+    lua_pushstring(L, outfit ? Named(outfit) : "");
+    lua_setfield(L, -2, "disguise");
+    lua_pushboolean(L, outfit && outfit == player->m_pDefaultOutfit);
+    lua_setfield(L, -2, "disguise_suit");
 }
 
 const SModWeaponUsed& ModWeaponUsedEntry(int index)

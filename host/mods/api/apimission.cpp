@@ -2,6 +2,7 @@
 // kvn.level (the active custom level and JSON files of the mods).
 #include "host/mods/api/apimission.h"
 
+#include "engine/actors/actor.h"
 #include "engine/scene/gamedata.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
@@ -10,7 +11,6 @@
 #include "host/mods/lua/luaconv.h"
 #include "host/mods/lua/luastate.h"
 #include "host/mods/modmanager.h"
-#include "host/mods/modsettings.h"
 #include "host/mods/modvfs.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -90,6 +90,19 @@ void SetInteger(lua_State* L, const char* name, lua_Integer value)
     lua_setfield(L, -2, name);
 }
 
+// The witnesses that are actors still alive (a removed or dead one no longer counts).
+lua_Integer LivingWitnesses(const ZTK3LevelControl& level)
+{
+    lua_Integer living = 0;
+    for (int i = 0; i < level.m_Witnesses.Count(); ++i) {
+        ZGEOM* geom = ModRefToGeom(static_cast<long long>(level.m_Witnesses.GetRefNr(i)));
+        auto* actor = geom && geom->IsA<ZActor>() ? static_cast<ZActor*>(geom) : nullptr;
+        if (actor && actor->GetActorState() != ZActor::ACTORSTATE_DEAD && !actor->IsDead())
+            ++living;
+    }
+    return living;
+}
+
 int LuaRatingLive(lua_State* L)
 {
     const ZTK3LevelControl* level = LevelControl();
@@ -111,7 +124,7 @@ int LuaRatingLive(lua_State* L)
     lua_setfield(L, -2, "hushed_vanisher");
     // The level's statistics that are kept so far; the others read 0 until the rating keeps them.
     const ZTK3LevelControl::SStats& stats = level->m_stats;
-    SetInteger(L, "witnesses", lua_Integer(level->m_Witnesses.Count()));
+    SetInteger(L, "witnesses", LivingWitnesses(*level));
     for (const char* zero : {"bodies_found", "target_bodies_found", "sedated_bodies_found"})
         SetInteger(L, zero, 0);
     SetInteger(L, "caught_on_tape", stats.caughtOnTape);
@@ -134,27 +147,11 @@ int LuaRatingLive(lua_State* L)
     return 1;
 }
 
-// A bool setting of the built-in rating mod; false when it is missing.
-bool RatingSetting(const char* key)
-{
-    for (int i = 0; i < ModManagerCount(); ++i) {
-        const SModInfo* mod = ModManagerGet(i);
-        if (!mod || SDL_strcmp(mod->m_szId, "kelvane.rating") != 0)
-            continue;
-        for (int s = 0; s < ModManagerSettingCount(i); ++s) {
-            const SModSettingDef* setting = ModManagerSettingGet(i, s);
-            if (setting && setting->m_iType == MODSETTING_BOOL && SDL_strcmp(setting->m_szKey, key) == 0)
-                return setting->m_bValueBool != 0;
-        }
-    }
-    return false;
-}
-
 int LuaRatingDisplay(lua_State* L)
 {
-    const bool show = RatingSetting("show");
+    const bool show = BuiltinModOption("kelvane.rating", "show");
     lua_pushboolean(L, show);
-    lua_pushboolean(L, show && RatingSetting("details"));
+    lua_pushboolean(L, show && BuiltinModOption("kelvane.rating", "details"));
     return 2;
 }
 

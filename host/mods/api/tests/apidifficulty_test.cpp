@@ -40,7 +40,8 @@ TEST_F(ModLuaDifficulty, SetKeepsUsableValuesOnly)
 {
     ASSERT_EQ(LuaRuntime::Call("diff.mod", "kvn.difficulty.set{guard_hp = 1e12, civilian_hp = -1e12, target_hp = 2.9,"
                                            " tesker_hp = '41.5', relaxed_fov = 0/0, alert_vision_range = 1/0,"
-                                           " headshots_against_tesker = 1, shot_hearing_range = 'far'}"),
+                                           " headshots_against_tesker = 1, shot_hearing_range = 'far',"
+                                           " aim_speed = 1e300, alert_fov = -1e39}"),
               "");
     const sDifficultySettings stock{};
     const sDifficultySettings read = Read();
@@ -52,6 +53,9 @@ TEST_F(ModLuaDifficulty, SetKeepsUsableValuesOnly)
     EXPECT_EQ(read.ActorAlertVisionRange, stock.ActorAlertVisionRange);
     EXPECT_EQ(read.HeadshotsAgainstTesker, stock.HeadshotsAgainstTesker);
     EXPECT_EQ(read.ShotHearingRange, stock.ShotHearingRange);
+    // Finite as doubles, but beyond a float's range: the record would hold an infinity.
+    EXPECT_EQ(read.AimSpeed, stock.AimSpeed);
+    EXPECT_EQ(read.ActorAlertFOV, stock.ActorAlertFOV);
     ASSERT_EQ(LuaRuntime::Call("diff.mod", "kvn.difficulty.set{headshots_against_tesker = true}"), "");
     EXPECT_TRUE(Read().HeadshotsAgainstTesker);
     EXPECT_NE(LuaRuntime::Call("diff.mod", "kvn.difficulty.set(3)").find("bad argument #1 to 'set'"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "host/mods/api/apihooks.h"
 #include "host/mods/lua/luaframesteps.h"
 #include "host/mods/lua/tests/luatestsupport.h"
+#include "host/mods/modsettings.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,84 @@ TEST_F(ModMissionOutcome, RatingLevelAndObjectivesWithoutTheirSystems)
     m_Game.m_pLevelControl = nullptr;
     ASSERT_EQ(LuaRuntime::Call("rules.mod", "none = kvn.rating.live() == nil kvn.mission.complete() kvn.mission.fail('x')"), "");
     EXPECT_EQ(G("none"), "true");
+}
+
+// The built-in rating mod's two yes/no settings, found as any other setting (ASCII case aside).
+TEST_F(ModMissionOutcome, TheRatingDisplayReadsTheBuiltInRatingMod)
+{
+    m_Lua = std::make_unique<LuaRuntime>();
+    ASSERT_TRUE(m_Lua->BuiltIn("rating", "kelvane.rating",
+                               R"({"id": "kelvane.rating", "name": "Rating", "settings": [)"
+                               R"({"key": "Show", "type": "bool", "default": true},)"
+                               R"({"key": "DETAILS", "type": "bool", "default": true}]})"));
+    ASSERT_TRUE(m_Lua->Mod("rules.mod", "-- nothing at load"));
+    m_Lua->Start();
+    struct SRow {
+        bool show, details;
+        const char* shown;
+    };
+    const SRow rows[] = {{true, true, "truetrue"}, {true, false, "truefalse"}, {false, true, "falsefalse"}};
+    for (const SRow& row : rows) {
+        ASSERT_TRUE(ModManagerSetSettingByKey("kelvane.rating", "show", row.show, 0, nullptr, MODSETTINGKIND_BOOL));
+        ASSERT_TRUE(ModManagerSetSettingByKey("kelvane.rating", "details", row.details, 0, nullptr, MODSETTINGKIND_BOOL));
+        ASSERT_EQ(LuaRuntime::Call("rules.mod", "local show, details = kvn.rating.display() shown = tostring(show) .. tostring(details)"), "");
+        EXPECT_EQ(G("shown"), row.shown) << row.show << row.details;
+    }
+}
+
+// A level control that notes the objective calls it gets.
+class SObjectiveLevel : public ZTK3LevelControl {
+public:
+    void CompleteObjective(int index, bool flag) override { m_Calls += "done " + std::to_string(index) + (flag ? " yes;" : " no;"); }
+    void ChangeObjectiveText(int index, const char* text) override
+    {
+        m_Calls += "text " + std::to_string(index) + " " + std::to_string(SDL_strlen(text)) + " " + std::string(text).substr(0, 3) + ";";
+    }
+    std::string m_Calls;
+};
+
+TEST_F(ModMissionOutcome, ObjectiveCallsReachTheLevelControl)
+{
+    SObjectiveLevel level;
+    m_Game.m_pLevelControl = &level;
+    Start("-- nothing at load");
+    ASSERT_EQ(LuaRuntime::Call("rules.mod", "kvn.mission.complete_objective(2) kvn.mission.complete_objective(2, nil)"
+                                            " kvn.mission.complete_objective(2, false) kvn.mission.complete_objective(5, true)"
+                                            " kvn.mission.set_objective_text(1, 'abc' .. string.rep('x', 297))"
+                                            " kvn.mission.set_objective_text(3, 'Go')"),
+              "");
+    EXPECT_EQ(level.m_Calls, "done 2 yes;done 2 yes;done 2 no;done 5 yes;text 1 127 abc;text 3 2 Go;");
+}
+
+// load_json reads a mod's file and gives it to Lua; a file over 1 MiB is not read at all.
+TEST_F(ModMissionOutcome, LoadJsonReadsAModsFileUpToOneMebibyte)
+{
+    const size_t kMiB = 1u << 20;
+    std::string exact = R"({"big": true})";
+    exact.resize(kMiB, ' ');
+    m_Lua = std::make_unique<LuaRuntime>();
+    ASSERT_TRUE(m_Lua->Mod("rules.mod", "-- nothing at load",
+                           {{"data/a.json", R"({"x": [1, 2], "name": "Bell"})"},
+                            {"data/exact.json", exact},
+                            {"data/over.json", exact + " "},
+                            {"data/bad.json", "{\"x\": "}}));
+    m_Lua->Start();
+    ASSERT_EQ(LuaRuntime::Call("rules.mod", "local t = kvn.level.load_json('data/a.json') a = t.x[2] .. t.name .. #t.x"
+                                            " exact = tostring(kvn.level.load_json('data/exact.json').big)"
+                                            " over = tostring(kvn.level.load_json('data/over.json'))"
+                                            " bad = tostring(kvn.level.load_json('data/bad.json'))"),
+              "");
+    EXPECT_EQ(G("a"), "2Bell2");
+    EXPECT_EQ(G("exact"), "true");
+    EXPECT_EQ(G("over"), "nil");
+    EXPECT_EQ(G("bad"), "nil");
+}
+
+TEST_F(ModMissionOutcome, WithoutAStateACompletionRunsToo)
+{
+    EXPECT_FALSE(PortModSuppressMissionOutcome(false, nullptr));
+    m_Level.MissionCompleted();
+    EXPECT_EQ(m_Level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
 }
 
 }  // namespace

@@ -26,6 +26,11 @@ public:
         more.emplace_back("scripts/main.lua", main);
         return m_Mods.Add(id, id, more);
     }
+    // A built-in mod of only its manifest, in the folder `name`.
+    bool BuiltIn(const std::string& name, const std::string& id, const std::string& manifest)
+    {
+        return modtest::MakePackage(m_Mods.builtIn() / name, id, {{"mod.json", manifest}});
+    }
     void Start()
     {
         m_Mods.Start();

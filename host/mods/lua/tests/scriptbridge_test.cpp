@@ -107,7 +107,8 @@ TEST_F(ModScriptBridge, NativeHooksAnswerBlockOrLetTheNativeRun)
     Start("mode = 'true' second = 0 kvn.scripts.hook_api('kvmod__answer', function(c)"
           " last = c.api .. ':' .. c.script .. ':' .. c.object .. ':' .. c.args[1] .. ',' .. c.args[2] .. ',' .. tostring(c.args[3])"
           " if mode == 'true' then return true elseif mode == 'block' then return kvn.scripts.BLOCK"
-          " elseif mode == 'neg' then return -1 end end)"
+          " elseif mode == 'neg' then return -1 elseif mode == 'whole' then return 3.0"
+          " elseif mode == 'half' then return 2.5 end end)"
           " kvn.scripts.hook_api('Kvmod__Answer', nil, function() second = second + 1 return second_answer end)"
           " kvn.scripts.hook_api('Kvmod__Scale', {script = 'kvmod_guard'}, function(c) return c.args[1] * 10 end)");
     ASSERT_NE(g_pScriptCallHook, nullptr);
@@ -123,6 +124,12 @@ TEST_F(ModScriptBridge, NativeHooksAnswerBlockOrLetTheNativeRun)
     EXPECT_EQ(Dispatch(0, 1, 2), 0u);
     ASSERT_EQ(Run("mode = 'neg'"), "");
     EXPECT_EQ(Dispatch(0, 1, 2), 0xFFFFFFFFFFFFFFFFull);
+    // A number is taken as Lua's integer: a float with an integer value is that integer, one
+    // without (2.5) has none and answers 0. Either way the hook answered.
+    ASSERT_EQ(Run("mode = 'whole'"), "");
+    EXPECT_EQ(Dispatch(0, 1, 2), 3u);
+    ASSERT_EQ(Run("mode = 'half'"), "");
+    EXPECT_EQ(Dispatch(0, 1, 2), 0u);
     EXPECT_EQ(s_iThunkRuns, 1);
     // The filter: only while a script of that class runs.
     EXPECT_EQ(DispatchScale(1.5f), 3.0f);
@@ -247,6 +254,32 @@ TEST_F(ModScriptBridge, ReplacedClassRunsByGameTimeUntilAHotReload)
     EXPECT_EQ(ModReplacedScriptCount(), 0);
     EXPECT_FALSE(PortModScriptUpdate(walker));
     EXPECT_TRUE(PortModScriptOnMessage(walker, poke, nullptr));
+}
+
+// The 65th API hook, disable and replacement is an error; the 129th replaced instance of a scene
+// runs the original.
+TEST_F(ModScriptBridge, HooksDisablesReplacementsAndInstancesAreBounded)
+{
+    Start("-- nothing at load");
+    struct SRow {
+        const char* call;
+        const char* error;
+    };
+    const SRow rows[] = {
+        {"kvn.scripts.hook_api('Kvmod__Answer', function() end)", "too many script API hooks (limit 64)"},
+        {"kvn.scripts.disable('kvmod_off' .. i)", "too many disabled scripts (limit 64)"},
+        {"kvn.scripts.replace(i == 1 and 'kvmod_many' or 'kvmod_r' .. i, {})", "too many script replacements (limit 64)"},
+    };
+    for (const SRow& row : rows) {
+        ASSERT_EQ(Run(std::string("for i = 1, 64 do ") + row.call + " end"), "") << row.call;
+        EXPECT_NE(Run(std::string("local i = 65 ") + row.call).find(row.error), std::string::npos) << row.call;
+    }
+    std::vector<ZScriptC*> many;
+    for (int i = 0; i < 129; ++i)
+        many.push_back(Load("Kvmod_Many", ("Many" + std::to_string(i)).c_str()));
+    EXPECT_TRUE(LuaRuntime::ConsoleHas("too many replaced scripts in this scene; the original runs"));
+    EXPECT_TRUE(PortModScriptUpdate(many[127]));    // replaced: the compiled script does not run
+    EXPECT_FALSE(PortModScriptUpdate(many[128]));   // the original runs
 }
 
 }  // namespace
