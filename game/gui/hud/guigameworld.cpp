@@ -18,6 +18,8 @@
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/windowinterface.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
+#include "engine/objects/zcamera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
 #include "host/input/actionmanager.h"
 #include "host/input/sysinput.h"
@@ -322,7 +324,13 @@ public:
     }
     void PlayMenuSound(int index) override { MenuPlaySound(index); }
 
-    // The post filters the GUI found in its scene.
+    // The post filters the GUI found in its scene; the player camera's own filter.
+    ZPostFilterEvent* CameraPostFilter() override
+    {
+        ZTesker3* player = Player();
+        ZCAMERA* camera = player && player->m_pCameraController ? player->m_pCameraController->Camera() : nullptr;
+        return camera ? dynamic_cast<ZPostFilterEvent*>(camera->FindEvent("PostFilter")) : nullptr;
+    }
     bool HasPostFilterSet() override { return ZGui::Instance() && ZGui::Instance()->m_pPFSet; }
     bool HasCameraPostFilter() override { return ZGui::Instance() && ZGui::Instance()->m_pCameraPostFilter; }
     int PostFilterIndex() override
