@@ -1,14 +1,25 @@
 #include "game/gui/gui.h"
 
+#include "engine/foundation/proptemplate.h"
 #include "engine/foundation/serializer.h"
+#include "engine/foundation/sharedcom.h"
 #include "engine/objects/itemcontainer.h"
+#include "engine/render/zpostfilters.h"
+#include "engine/scene/classregistry.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geomproperty.h"
 #include "game/gui/hud/guiworld.h"
+#include "host/input/actionmanager.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
+KVN_GEOM_CLASS_DEFINE(ZGui, HudClassIds::kGui, "ZSTDOBJ")
+
 ZGui* ZGui::m_pInstance = nullptr;
 bool ZGui::s_bPrevEsc = false;
+
+const RTP::ZPropertyInfo ZGui::Info = {nullptr, &ZSTDOBJ::Info, "ZGui"};
 
 // The game's own world (guigameworld.cpp).
 ZGuiWorld& GuiGameWorld();
@@ -20,14 +31,59 @@ constexpr float kActionGuard = 0.5f;
 
 using namespace HudActionKind;
 
+const bool s_bGuiRegistered = ZRegisterGeomClass<ZGui>();
+
+// Frame update (0x10), also while the scene is paused (0x100).
+constexpr unsigned kGuiClassCalls = 0x110;
+
 bool IsContainerKind(int32_t kind) { return kind == kPlaceItem || kind == kRetrieveItem; }
+
+// The event of the given name on the geom the scene's integer value names, or null.
+template <class T>
+T* SceneValueEvent(const char* value, const char* event)
+{
+    const int32_t ref = PostFilterSceneValue(value);
+    ZGEOM* geom = ref ? RTP::GeomFromRef(uint32_t(ref)) : nullptr;
+    return geom ? dynamic_cast<T*>(geom->FindEvent(event)) : nullptr;
+}
 
 }  // namespace
 
-ZGui::ZGui()
+ZGui::ZGui() : ZGui("ZGui", nullptr) {}
+
+ZGui::ZGui(const char* name, ZBaseGeom* record) : ZSTDOBJ(name, record)
 {
     if (!m_pInstance)
         m_pInstance = this;
+    if (g_pEngineData)
+        m_nMsgGetInventoryListPtr = g_pEngineData->RegisterZMsg("MSG_GETINVENTORYLISTPTR", 0, nullptr, 0);
+    // The key that opened the scene does not reach the menus.
+    if (ZActionManager* actions = ZActionManager::Instance())
+        actions->DisableInputTimer(0.3f);
+}
+
+void ZGui::ClassInit()
+{
+    ZSTDOBJ::ClassInit();
+    EnableClassCall(kGuiClassCalls);
+}
+
+void ZGui::ClassInit2()
+{
+    ZSTDOBJ::ClassInit2();
+    SetupPostFilters();
+}
+
+void ZGui::SetupPostFilters()
+{
+    m_pPFCollection = SceneValueEvent<ZPostFilterCollectionEvent>("InventoryPFCollection", "PostFilterCollection");
+    m_pPFSet = SceneValueEvent<ZPostFilterSetEvent>("InventoryPFSet", "PostFilterSet");
+    m_pCameraPostFilter = World()->CameraPostFilter();
+    if (m_pPFSet) {
+        m_pPFSet->SetiPrim(0);
+        m_pPFSet->SetPriority(2);
+    }
+    m_fBlend = 0.0f;
 }
 
 ZGui::~ZGui()
@@ -655,6 +711,7 @@ void ZGui::MenusOpenEnabled(bool trc, uint32_t requests)
 
 void ZGui::LoadSave(ISerializerStream& stream, bool save)
 {
+    ZSTDOBJ::LoadSave(stream, save);
     bool disabled = m_bDisabled;
     stream.Exchange("m_bDisabled", disabled);
     if (!save)

@@ -8,15 +8,20 @@
 // of the game goes through its world (game/gui/hud/guiworld.h).
 #pragma once
 
+#include "engine/scene/zstdobj.h"
 #include "game/gui/hud/guiinputcontrol.h"
+#include "game/gui/hud/hudclassids.h"
 #include "game/gui/hud/hudmenuentry.h"
 
 #include <cstdint>
 
 class ISerializerStream;
 class ZGuiWorld;
+class ZPostFilterCollectionEvent;
+class ZPostFilterEvent;
+class ZPostFilterSetEvent;
 
-class ZGui {
+class ZGui : public ZSTDOBJ {
 public:
     // The menu state word (sUIState).
     enum : uint16_t {
@@ -42,9 +47,23 @@ public:
     // The first GUI made is the game's until it goes. Without a world of its own it asks the
     // game's (the game data's player, display and menus).
     ZGui();
-    virtual ~ZGui();
+    ZGui(const char* name, ZBaseGeom* record);
+    ~ZGui() override;
     ZGui(const ZGui&) = delete;
     ZGui& operator=(const ZGui&) = delete;
+
+    KVN_GEOM_CLASS_IDENTITY()
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    static const RTP::ZPropertyInfo Info;
+    static constexpr unsigned kClass = HudClassIds::kGui;
+
+    // Frame updates also while the scene is paused; the inventory menu element.
+    void ClassInit() override;
+    // SetupPostFilters.
+    void ClassInit2() override;
+    // The inventory post filters named by the scene values "InventoryPFCollection" and
+    // "InventoryPFSet", and the player camera's filter; a missing one stays null.
+    void SetupPostFilters();
 
     // The game's GUI, or null when none exists.
     static ZGui* Instance() { return m_pInstance; }
@@ -69,14 +88,17 @@ public:
     void DeactivatePostfilter();
 
     // One frame of the manager (the scene's frame update, also while paused).
-    void ClassFrameUpdate();
-    // Only the disabled flag is kept in a saved game.
-    void LoadSave(ISerializerStream& stream, bool save);
+    void ClassFrameUpdate() override;
+    // The geom's fields, then the disabled flag; nothing else is kept in a saved game.
+    void LoadSave(ISerializerStream& stream, bool save) override;
 
     // The menus open on the GUI's stack.
     int OpenMenuCount() const { return m_iOpenMenus; }
 
     ZGuiInputControl m_Input;
+    ZPostFilterCollectionEvent* m_pPFCollection = nullptr;
+    ZPostFilterEvent* m_pCameraPostFilter = nullptr;
+    ZPostFilterSetEvent* m_pPFSet = nullptr;
     int32_t m_iSavedPostFilter = 0;
     float m_fBlend = 0.0f;
     float m_fBlendDirection = 0.0f;
@@ -97,6 +119,8 @@ public:
     // The holster input asked to put the scope or binoculars away (cleared by whoever answers).
     bool m_bHolsterScopeRequest = false;
     int32_t m_iOpenMenus = 0;
+    // "MSG_GETINVENTORYLISTPTR" as the scene database registered it (0 without one).
+    uint16_t m_nMsgGetInventoryListPtr = 0;
     // The video-skip key of the last frame.
     static bool s_bPrevEsc;
 

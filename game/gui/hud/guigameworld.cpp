@@ -4,9 +4,11 @@
 // the modern-control requests, the empty-weapon request, the weapon quick keys, the mods' cheat
 // menu, the demo time-out, the player's action control, the post filters and the level
 // control's mission end.
+#include "game/gui/gui.h"
 #include "game/gui/hud/guiworld.h"
 
 #include "engine/foundation/sysinterface.h"
+#include "engine/render/zpostfilters.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/sound/dllsound.h"
 #include "game/campaign/tk3gamedata.h"
@@ -16,6 +18,8 @@
 #include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/windowinterface.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
+#include "engine/objects/zcamera.h"
+#include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
 #include "host/input/actionmanager.h"
 #include "host/input/sysinput.h"
@@ -319,6 +323,43 @@ public:
             module->Pause(pause, true);
     }
     void PlayMenuSound(int index) override { MenuPlaySound(index); }
+
+    // The post filters the GUI found in its scene; the player camera's own filter.
+    ZPostFilterEvent* CameraPostFilter() override
+    {
+        ZTesker3* player = Player();
+        ZCAMERA* camera = player && player->m_pCameraController ? player->m_pCameraController->Camera() : nullptr;
+        return camera ? dynamic_cast<ZPostFilterEvent*>(camera->FindEvent("PostFilter")) : nullptr;
+    }
+    bool HasPostFilterSet() override { return ZGui::Instance() && ZGui::Instance()->m_pPFSet; }
+    bool HasCameraPostFilter() override { return ZGui::Instance() && ZGui::Instance()->m_pCameraPostFilter; }
+    int PostFilterIndex() override
+    {
+        int32_t index = 0;
+        if (HasPostFilterSet())
+            ZGui::Instance()->m_pPFSet->GetiPrim(index);
+        return index;
+    }
+    void SetPostFilterIndex(int index) override
+    {
+        if (HasPostFilterSet())
+            ZGui::Instance()->m_pPFSet->SetiPrim(index);
+    }
+    int CollectionIndex(int filter) override
+    {
+        ZGui* gui = ZGui::Instance();
+        return gui && gui->m_pPFCollection ? int(gui->m_pPFCollection->GetPostfilterIndex(filter)) : 0;
+    }
+    void SetPriorityBlend(float blend) override
+    {
+        if (HasPostFilterSet())
+            ZGui::Instance()->m_pPFSet->SetfPriorityBlend(blend);
+    }
+    void CameraPostFilterUpdate() override
+    {
+        if (HasCameraPostFilter())
+            ZGui::Instance()->m_pCameraPostFilter->FrameUpdate();
+    }
 };
 
 }  // namespace

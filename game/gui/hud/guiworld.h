@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class ZPostFilterEvent;
+
 class ZGuiWorld {
 public:
     virtual ~ZGuiWorld() = default;
@@ -126,6 +128,7 @@ public:
 
     // Post filters: the inventory set (its primitive index), the collection's index for a
     // filter, the camera's filter.
+    virtual ZPostFilterEvent* CameraPostFilter() { return nullptr; }
     virtual bool HasPostFilterSet() { return false; }
     virtual bool HasCameraPostFilter() { return false; }
     virtual int PostFilterIndex() { return 0; }

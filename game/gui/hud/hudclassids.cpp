@@ -2,6 +2,7 @@
 
 const SHudClassId g_aHudClassIds[] = {
     {"ZOSD", "ZSTDOBJ", HudClassIds::kOSD},
+    {"ZGui", "ZSTDOBJ", HudClassIds::kGui},
     {"CGfxHandlerTesker3", "ZWinGfxHandler", HudClassIds::kGfxHandlerTesker3},
     {"ZTK3Button", "ZBUTTON", HudClassIds::kTK3Button},
     {"ZSpriteCreator", "ZSTDOBJ", HudClassIds::kSpriteCreator},

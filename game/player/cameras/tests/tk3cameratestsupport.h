@@ -16,6 +16,8 @@
 #include "game/player/items/tk3weaponscope.h"
 #include "game/player/tests/teskertestsupport.h"
 
+#include <optional>
+
 namespace kvntest {
 
 class TK3CameraTest : public TeskerTest {
@@ -27,13 +29,13 @@ protected:
         ASSERT_NE(m_pHero, nullptr);
         m_pEye = static_cast<ZCAMERA*>(m_pRoot->CreateGeom("Eye", ZCAMERA::kClass, false));
         ASSERT_NE(m_pEye, nullptr);
-        m_pGui = new ZGui();
+        m_pGui = &m_Gui.emplace();
         m_pCam = Raise();
         ASSERT_NE(m_pCam, nullptr);
     }
     void TearDown() override
     {
-        delete m_pGui;
+        m_Gui.reset();
         m_pGui = nullptr;
         TeskerTest::TearDown();
     }
@@ -94,6 +96,8 @@ protected:
     ZTesker3* m_pHero = nullptr;
     ZCAMERA* m_pEye = nullptr;
     ZTK3Camera* m_pCam = nullptr;
+    // A scene object lives in place, never on the heap.
+    std::optional<ZGui> m_Gui;
     ZGui* m_pGui = nullptr;
 };
 
