@@ -56,6 +56,25 @@ std::string Serialized(const SModJson* doc)
     return s;
 }
 
+// Places of "available_items" beyond "num_available_items" are read (entry k fills place k)
+// but not in use, and the writer leaves them out: they do not take part in the comparison.
+void KeepPlacesInUse(sProfileHeader& header)
+{
+    for (sDifficultyRecord& d : header.difficulties) {
+        const int used = d.num_available_items < 0 ? 0 : d.num_available_items > sDifficultyRecord::kItems
+                                                              ? sDifficultyRecord::kItems
+                                                              : d.num_available_items;
+        std::memset(&d.available_items[used], 0, sizeof d.available_items[0] * size_t(sDifficultyRecord::kItems - used));
+    }
+}
+
+bool SameInUse(sProfileHeader& a, sProfileHeader& b)
+{
+    KeepPlacesInUse(a);
+    KeepPlacesInUse(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // In memory: the document read as a profile file reads it, its header written into the document
 // itself (unknown members kept) and read back, and the header's own text a fixed point.
 void InMemory(const uint8_t* data, size_t size)
@@ -76,15 +95,14 @@ void InMemory(const uint8_t* data, size_t size)
     if (WriteProfileHeaderFields(doc, s_First)) {
         const std::string written = Serialized(doc);
         SModJson* again = ProfileDocFromText(written.data(), written.size());
-        if (!again || !ReadProfileHeaderFields(again, s_Second) || std::memcmp(&s_First, &s_Second, sizeof s_First) != 0)
+        if (!again || !ReadProfileHeaderFields(again, s_Second) || !SameInUse(s_First, s_Second))
             __builtin_trap();
         ModJsonFree(again);
     }
     ModJsonFree(doc);
     const std::string once = Text(s_First);
     SModJson* back = ModJsonParse(once.data(), once.size());
-    if (!back || !ReadProfileHeaderFields(back, s_Second) || std::memcmp(&s_First, &s_Second, sizeof s_First) != 0 ||
-        Text(s_Second) != once)
+    if (!back || !ReadProfileHeaderFields(back, s_Second) || !SameInUse(s_First, s_Second) || Text(s_Second) != once)
         __builtin_trap();
     ModJsonFree(back);
 }
