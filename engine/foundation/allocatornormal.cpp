@@ -1,5 +1,6 @@
 #include "engine/foundation/allocatornormal.h"
 
+#include "engine/foundation/asanmark.h"
 #include "engine/foundation/syspages.h"
 #include "engine/foundation/zmalloc.h"
 
@@ -53,8 +54,13 @@ void ZAllocatorNormal::ClearAndAdd()
 {
     // Pages of the system's heap mapping are given back rather than written: they read as zero
     // and cost nothing until the heap uses them again.
-    if (m_pStart && m_lSize >= ZMalloc::kBlockOverhead + 32 && m_lSize <= 0x7FFFFFF0u)
+    // The wipe drops every block without a delete: under AddressSanitizer the element counts
+    // that new[] marked in front of arrays still alive would stay marked over memory handed out
+    // again, so the whole arena is cleared of marks first.
+    if (m_pStart && m_lSize >= ZMalloc::kBlockOverhead + 32 && m_lSize <= 0x7FFFFFF0u) {
+        KVN_ASAN_UNPOISON(m_pStart, m_lSize);
         SysPagesZero(m_pStart, m_lSize);
+    }
     m_pHeap->AddClearedBlock(m_pStart, m_lSize);
 }
 

@@ -14,22 +14,13 @@
 //
 // These definitions are part of the foundation objects that every executable links directly,
 // so they replace the C++ runtime's operators and the sanitizer runtime's alike.
+#include "engine/foundation/asanmark.h"
 #include "engine/foundation/fataltrap.h"
 #include "engine/foundation/sysmem.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define KVN_ASAN_UNPOISON(p, n) __asan_unpoison_memory_region((p), (n))
-#endif
-#endif
-#ifndef KVN_ASAN_UNPOISON
-#define KVN_ASAN_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 
@@ -64,6 +55,7 @@ void OperatorDelete(void* p)
             // AddressSanitizer marks the element count that new[] keeps in front of an array as
             // unreadable and forgets it only when its own allocator frees the block: a game-heap
             // block keeps the mark, and the heap's next free-list entry written there trips it.
+            // (Arrays still alive when the heap is wiped are cleared with the whole arena.)
             KVN_ASAN_UNPOISON(p, sizeof(size_t));
             mem->Delete(p);
         }

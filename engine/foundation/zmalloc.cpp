@@ -1,5 +1,6 @@
 #include "engine/foundation/zmalloc.h"
 
+#include "engine/foundation/asanmark.h"
 #include "engine/foundation/fataltrap.h"
 
 #include <cstdio>
@@ -302,8 +303,10 @@ int ZMalloc::SetAllocDirection(int direction)
 
 void ZMalloc::AddBlock(void* start, uint32_t length)
 {
-    if (start && length >= kBlockOverhead + 32 && length <= 0x7FFFFFF0u)
+    if (start && length >= kBlockOverhead + 32 && length <= 0x7FFFFFF0u) {
+        KVN_ASAN_UNPOISON(start, length);   // an earlier heap's array marks (asanmark.h)
         std::memset(start, 0, length);
+    }
     AddClearedBlock(start, length);
 }
 

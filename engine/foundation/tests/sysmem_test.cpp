@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -427,6 +428,39 @@ TEST(FoundationSysMem, SystemHeapHandlersAndAllocatorTable)
                                                       {kNoLeakCheck, {"KELVANE_SYSTEM_HEAP", "1"}});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
+// ---- an engine restart with arrays still alive ----------------------------------------------
+
+struct SWithDestructor {
+    ~SWithDestructor() { Escape(this); }
+    int m_iValue = 0;
+};
+
+TEST(FoundationSysMemChild, DISABLED_ArrayAliveAtReset)
+{
+    if (!kvntest::InChildTest())
+        GTEST_SKIP();
+    StartSession(kHeapSize);
+    // new[] of a type with a destructor keeps the element count in front of the array; the
+    // restart drops the array without a delete, and the heap hands its memory out again.
+    SWithDestructor* kept = new SWithDestructor[4];
+    Escape(kept);
+    ZSysMem::Instance()->Reset();
+    for (int i = 0; i < 64; ++i) {
+        char* p = new char[64];
+        std::memset(p, 1, 64);
+        Escape(p);
+    }
+    EndSession();
+    std::fputs("restart done\n", stdout);
+}
+
+TEST(FoundationSysMem, ArraysAliveAtARestartLeaveNoMarkBehind)
+{
+    kvntest::SProcessResult r = kvntest::RunChildTest("FoundationSysMemChild.DISABLED_ArrayAliveAtReset", {kNoLeakCheck});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("restart done"), std::string::npos) << r.out << r.err;
 }
 
 // ---- the game heap allocator on its own ----------------------------------------------------

@@ -52,7 +52,7 @@ void MigrateLegacySlots(SModJson* document)
     if (!candidate || !ModJsonGet(candidate, "profile_crc") || ModJsonGet(candidate, "campaign_key"))
         return;
     static sProfileHeader s_Header;   // 24 KB: kept off the stack
-    if (!ReadProfileHeaderFields(document, s_Header))
+    if (!ReadProfileHeaderFieldsQuietly(document, s_Header))
         return;
     char key[160];
     ProfileCampaignKey(s_Header, key, sizeof key);
@@ -75,16 +75,22 @@ double SchemaVersion(const SModJson* document)
     return 0.0;
 }
 
-// The document when it parses and its header reads.
-SModJson* LoadReadable(const char* path, bool* missing)
+// A parsed profile: an object, its legacy slots migrated.
+SModJson* Prepared(SModJson* doc)
 {
-    SModJson* doc = LoadProfileDocFromFile(path, missing);
-    static sProfileHeader s_Header;
-    if (doc && !ReadProfileHeaderFields(doc, s_Header)) {
+    if (!IsObject(doc)) {
         ModJsonFree(doc);
         return nullptr;
     }
+    if (!ModJsonGet(doc, "legacy_campaign_key"))
+        MigrateLegacySlots(doc);
     return doc;
+}
+
+bool HeaderReads(const SModJson* doc)
+{
+    static sProfileHeader s_Header;
+    return ReadProfileHeaderFieldsQuietly(doc, s_Header);
 }
 
 }  // namespace
@@ -119,20 +125,20 @@ SModJson* LoadProfileDocFromFile(const char* path, bool* missing)
         *missing = !path || !Exists(path);
     if (!path)
         return nullptr;
-    SModJson* doc = ModJsonLoadFile(path, kProfileFileLimit);
-    if (!IsObject(doc)) {
-        ModJsonFree(doc);
-        return nullptr;
-    }
-    if (!ModJsonGet(doc, "legacy_campaign_key"))
-        MigrateLegacySlots(doc);
-    return doc;
+    return Prepared(ModJsonLoadFile(path, kProfileFileLimit));
+}
+
+SModJson* ProfileDocFromText(const char* text, size_t size)
+{
+    return text && size <= kProfileFileLimit ? Prepared(ModJsonParse(text, size)) : nullptr;
 }
 
 SModJson* LoadProfileHeaderWithBackup(const char* path, sProfileHeader& header, bool* bothMissing)
 {
     if (bothMissing)
         *bothMissing = false;
+    if (!path || !*path)
+        return nullptr;
     bool missing = true;
     SModJson* doc = LoadProfileDocFromFile(path, &missing);
     if (doc && ReadProfileHeaderFields(doc, header))
@@ -153,11 +159,13 @@ SModJson* LoadProfileHeaderWithBackup(const char* path, sProfileHeader& header, 
 
 SModJson* LoadProfileDocOrBackup(const char* path)
 {
+    if (!path || !*path)
+        return nullptr;
     SModJson* doc = LoadProfileDocFromFile(path, nullptr);
     if (doc)
         return doc;
     char backup[kProfilePathSize];
-    return path && BackupPath(path, backup) ? LoadProfileDocFromFile(backup, nullptr) : nullptr;
+    return BackupPath(path, backup) ? LoadProfileDocFromFile(backup, nullptr) : nullptr;
 }
 
 SModJson* LoadOrCreateProfileDoc(const char* path, bool* fromBackup)
@@ -166,38 +174,40 @@ SModJson* LoadOrCreateProfileDoc(const char* path, bool* fromBackup)
         *fromBackup = false;
     if (!path || !*path)
         return nullptr;
+    // The schema is checked on whatever parses, before the header test: a newer file whose
+    // header this version cannot read is still never replaced.
     bool missing = false;
-    SModJson* doc = LoadReadable(path, &missing);
+    SModJson* doc = LoadProfileDocFromFile(path, &missing);
     if (missing)
         return NewEmptyProfileDoc();
-    if (doc) {
-        const double version = SchemaVersion(doc);
-        if (version > kProfileSchemaVersion) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                         "save: refusing to overwrite %s (schema_version %d is newer than supported version %d)", path,
-                         JsonReadI32(ModJsonGet(doc, "schema_version")), kProfileSchemaVersion);
-            ModJsonFree(doc);
-            return nullptr;
-        }
-        return doc;
+    if (doc && SchemaVersion(doc) > kProfileSchemaVersion) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "save: refusing to overwrite %s (schema_version %d is newer than supported version %d)", path,
+                     JsonReadI32(ModJsonGet(doc, "schema_version")), kProfileSchemaVersion);
+        ModJsonFree(doc);
+        return nullptr;
     }
+    if (doc && HeaderReads(doc))
+        return doc;
+    ModJsonFree(doc);
     char backup[kProfilePathSize];
     if (!BackupPath(path, backup))
         return nullptr;
-    doc = LoadReadable(backup, nullptr);
-    if (doc) {
-        if (SchemaVersion(doc) > kProfileSchemaVersion) {
-            SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
-                         "save: refusing to overwrite %s from %s (schema_version %d is newer than supported version %d)",
-                         path, backup, JsonReadI32(ModJsonGet(doc, "schema_version")), kProfileSchemaVersion);
-            ModJsonFree(doc);
-            return nullptr;
-        }
+    doc = LoadProfileDocFromFile(backup, nullptr);
+    if (doc && SchemaVersion(doc) > kProfileSchemaVersion) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                     "save: refusing to overwrite %s from %s (schema_version %d is newer than supported version %d)",
+                     path, backup, JsonReadI32(ModJsonGet(doc, "schema_version")), kProfileSchemaVersion);
+        ModJsonFree(doc);
+        return nullptr;
+    }
+    if (doc && HeaderReads(doc)) {
         SDL_Log("save: %s is damaged; recovered from %s", path, backup);
         if (fromBackup)
             *fromBackup = true;
         return doc;
     }
+    ModJsonFree(doc);
     char moved[kProfilePathSize];
     if (UserRenameDamagedFile(path, moved, sizeof moved)) {
         SDL_Log("save: %s is damaged; moved to %s and starting a new profile", path, moved);
@@ -260,7 +270,8 @@ bool SaveProfileWriteHeader(const sProfileHeader& header)
     if (!name[0])
         return false;
     char path[kProfilePathSize];
-    SaveProfilePath(name, path);
+    if (!SaveProfilePath(name, path))
+        return false;
     bool fromBackup = false;
     SModJson* doc = LoadOrCreateProfileDoc(path, &fromBackup);
     if (!doc)
@@ -280,7 +291,8 @@ bool SaveProfileLoadByName(const char* name, sProfileHeader& header)
     if (!name || !*name)
         return false;
     char path[kProfilePathSize];
-    SaveProfilePath(name, path);
+    if (!SaveProfilePath(name, path))
+        return false;
     SModJson* doc = LoadProfileHeaderWithBackup(path, header, nullptr);
     ModJsonFree(doc);
     return doc != nullptr;

@@ -300,7 +300,25 @@ bool WriteProfileHeaderFields(SModJson* document, const sProfileHeader& header)
     return ok;
 }
 
+namespace {
+
+bool ReadHeader(const SModJson* document, sProfileHeader& header, bool logNewer);
+
+}  // namespace
+
 bool ReadProfileHeaderFields(const SModJson* document, sProfileHeader& header)
+{
+    return ReadHeader(document, header, true);
+}
+
+bool ReadProfileHeaderFieldsQuietly(const SModJson* document, sProfileHeader& header)
+{
+    return ReadHeader(document, header, false);
+}
+
+namespace {
+
+bool ReadHeader(const SModJson* document, sProfileHeader& header, bool logNewer)
 {
     if (!IsObject(document))
         return false;
@@ -312,7 +330,7 @@ bool ReadProfileHeaderFields(const SModJson* document, sProfileHeader& header)
         b = {-1, -1};
     CopyText(header.profile_name, sizeof header.profile_name, name);
     const SModJson* schema = ModJsonGet(document, "schema_version");
-    if (schema && schema->m_uKind == MODJSON_NUMBER && std::isfinite(schema->m_dNumber) &&
+    if (logNewer && schema && schema->m_uKind == MODJSON_NUMBER && std::isfinite(schema->m_dNumber) &&
         schema->m_dNumber > kProfileSchemaVersion)
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
                      "save: profile \"%s\" schema_version %d is newer than supported version %d; loading known fields "
@@ -350,3 +368,5 @@ bool ReadProfileHeaderFields(const SModJson* document, sProfileHeader& header)
     }
     return true;
 }
+
+}  // namespace

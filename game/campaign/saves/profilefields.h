@@ -13,6 +13,9 @@ bool WriteProfileHeaderFields(SModJson* document, const sProfileHeader& header);
 // False (the header untouched) when the document is not an object or its "profile_name" is
 // missing or empty; otherwise the header is zeroed, its button pairs set to -1, and filled.
 bool ReadProfileHeaderFields(const SModJson* document, sProfileHeader& header);
+// The same without the newer-schema line: for readers that only test whether the header reads
+// (a writer about to refuse, the legacy slot migration).
+bool ReadProfileHeaderFieldsQuietly(const SModJson* document, sProfileHeader& header);
 
 // The statistics record: {} when all zero, else every key in record order.
 SModJson* StatToJson(const sStatStruct& record);

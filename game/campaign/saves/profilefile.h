@@ -17,10 +17,12 @@ constexpr size_t kProfileBlockTextMax = 16u << 20;
 constexpr const char* kProfileSuffix = ".kvnprofile.json";
 constexpr const char* kProfileStreamPrefix = "kvnprofile:";
 
-// The folder: the save root and the game mode's save folder, ending in '/'.
-void SaveRootDir(char* out);
-// The folder, the stem of the name and ".kvnprofile.json".
-void SaveProfilePath(const char* name, char* out);
+// The folder: the save root and the game mode's save folder, ending in '/'. A folder that would
+// not fit kProfilePathSize is refused, never cut: false and "".
+bool SaveRootDir(char* out);
+// The folder, the stem of the name and ".kvnprofile.json"; a path that would not fit is refused
+// the same way (false, "" and one line), so that no two names share a cut path.
+bool SaveProfilePath(const char* name, char* out);
 // The file stem of a name: blanks and tabs skipped in front, at most 63 bytes, the bytes no file
 // system takes replaced by '_', trailing dots, blanks and tabs removed, "profile" when empty.
 void SaveProfileStem(const char* name, char* out, size_t size);
@@ -29,6 +31,8 @@ bool ProfileNamesCollide(const char* a, const char* b);
 // Documents. Each returned document is the caller's to free (ModJsonFree).
 SModJson* NewEmptyProfileDoc();
 SModJson* LoadProfileDocFromFile(const char* path, bool* missing);
+// The same reading of a profile text already in memory (at most kProfileFileLimit bytes).
+SModJson* ProfileDocFromText(const char* text, size_t size);
 SModJson* LoadProfileHeaderWithBackup(const char* path, sProfileHeader& header, bool* bothMissing);
 // The document at the path or else its backup (the header need not read): for readers of slots.
 SModJson* LoadProfileDocOrBackup(const char* path);

@@ -54,7 +54,8 @@ int SaveProfileList(SKvnProfileSummary* summaries, int max)
     if (!summaries)
         return 0;
     char folder[kProfilePathSize];
-    SaveRootDir(folder);
+    if (!SaveRootDir(folder))
+        return 0;
     static SProfileNames s_Names;
     s_Names.m_iCount = 0;
     if (!SDL_EnumerateDirectory(folder, CollectProfileFile, &s_Names) && SDL_GetPathInfo(folder, nullptr))
@@ -63,9 +64,13 @@ int SaveProfileList(SKvnProfileSummary* summaries, int max)
     static sProfileHeader s_Header;
     int filled = 0;
     for (int i = 0; i < s_Names.m_iCount && filled < max; ++i) {
-        SKvnProfileSummary& s = summaries[filled++];
+        SKvnProfileSummary& s = summaries[filled];
         SDL_memset(&s, 0, sizeof s);
-        SDL_snprintf(s.m_szFile, sizeof s.m_szFile, "%s%s", folder, s_Names.m_aNames[i]);
+        // A file whose path would not fit is not listed (a cut path would name another file).
+        const int length = SDL_snprintf(s.m_szFile, sizeof s.m_szFile, "%s%s", folder, s_Names.m_aNames[i]);
+        if (length < 0 || size_t(length) >= sizeof s.m_szFile)
+            continue;
+        ++filled;
         SModJson* doc = LoadProfileHeaderWithBackup(s.m_szFile, s_Header, nullptr);
         if (doc) {
             SDL_strlcpy(s.m_szName, s_Header.profile_name, sizeof s.m_szName);

@@ -18,17 +18,22 @@ bool Replaced(unsigned char c)
 
 }  // namespace
 
-void SaveRootDir(char* out)
+bool SaveRootDir(char* out)
 {
     UserSaveRootDir(out);
     const char* mod = ModManagerSaveFolder();
-    if (mod && *mod)
-        SDL_strlcat(out, mod, kProfilePathSize);
+    bool fits = !mod || !*mod || SDL_strlcat(out, mod, kProfilePathSize) < kProfilePathSize;
     const size_t n = SDL_strlen(out);
-    if ((n == 0 || out[n - 1] != '/') && n < kProfilePathSize - 1) {
-        out[n] = '/';
-        out[n + 1] = '\0';
+    if (fits && (n == 0 || out[n - 1] != '/')) {
+        fits = n < kProfilePathSize - 1;
+        if (fits) {
+            out[n] = '/';
+            out[n + 1] = '\0';
+        }
     }
+    if (!fits)
+        out[0] = '\0';
+    return fits;
 }
 
 void SaveProfileStem(const char* name, char* out, size_t size)
@@ -46,13 +51,16 @@ void SaveProfileStem(const char* name, char* out, size_t size)
         SDL_strlcpy(out, "profile", size);
 }
 
-void SaveProfilePath(const char* name, char* out)
+bool SaveProfilePath(const char* name, char* out)
 {
     char stem[64];
     SaveProfileStem(name, stem, sizeof stem);
-    SaveRootDir(out);
-    SDL_strlcat(out, stem, kProfilePathSize);
-    SDL_strlcat(out, kProfileSuffix, kProfilePathSize);
+    if (SaveRootDir(out) && SDL_strlcat(out, stem, kProfilePathSize) < kProfilePathSize &&
+        SDL_strlcat(out, kProfileSuffix, kProfilePathSize) < kProfilePathSize)
+        return true;
+    out[0] = '\0';
+    SDL_Log("save: the profile file of \"%s\" does not fit a path of %zu bytes", stem, kProfilePathSize);
+    return false;
 }
 
 bool ProfileNamesCollide(const char* a, const char* b)
@@ -71,7 +79,7 @@ SProfileSlotEntry* SaveProfileSlots()
 
 void RegisterSlot(int id, const char* name, const char* path)
 {
-    if (id < 0 || id >= kProfileMax)
+    if (id < 0 || id >= kProfileMax || !path || !*path)
         return;
     SProfileSlotEntry& e = s_aProfileSlots[id];
     SDL_strlcpy(e.m_szName, name ? name : "", sizeof e.m_szName);

@@ -29,6 +29,17 @@ bool IsString(const SModJson* node)
 
 }  // namespace
 
+bool JsonIsNumeric(const SModJson* node)
+{
+    if (IsNumber(node))
+        return std::isfinite(node->m_dNumber);
+    if (!IsString(node))
+        return false;
+    char* end = nullptr;
+    SDL_strtoll(node->m_pszText, &end, 0);
+    return end && end != node->m_pszText;
+}
+
 int32_t JsonReadI32(const SModJson* node)
 {
     if (IsNumber(node)) {

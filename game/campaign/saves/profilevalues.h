@@ -14,6 +14,9 @@ int32_t JsonReadI32(const SModJson* node);
 uint32_t JsonReadU32(const SModJson* node);
 int64_t JsonReadI64(const SModJson* node);
 uint64_t JsonReadU64(const SModJson* node);
+// A finite number, or a string the C integer reading takes at least one digit from ("M01" and
+// "" are not numeric).
+bool JsonIsNumeric(const SModJson* node);
 // JSON true or false; anything else false.
 bool JsonReadBool(const SModJson* node);
 // A JSON string's text; anything else "".

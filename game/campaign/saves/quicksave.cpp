@@ -214,8 +214,7 @@ bool SaveQuickSaveLoad(char* controlName, size_t controlCapacity, char* dataName
     if (game) {
         const SModJson* levelNode = ModJsonGet(quick, "level");
         int32_t level = -1;
-        if (levelNode && ((levelNode->m_uKind == MODJSON_NUMBER && std::isfinite(levelNode->m_dNumber)) ||
-                          levelNode->m_uKind == MODJSON_STRING))
+        if (JsonIsNumeric(levelNode))
             level = JsonReadI32(levelNode);
         const char* storedName = JsonReadText(ModJsonGet(quick, "level_name"));
         const int current = game->m_LevelLinking.GetCurrentLevelNum();

@@ -88,8 +88,8 @@ ZTK3SavePS2::ZTK3SavePS2(ZTK3GameData* game) : ZTK3SaveBase(game)
         if (record->profile_slot >= uint32_t(kProfileMax))
             record->profile_slot = 0;
         char path[kProfilePathSize];
-        SaveProfilePath(NameOf(*record).c_str(), path);
-        RegisterSlot(int(record->profile_slot), NameOf(*record).c_str(), path);
+        if (SaveProfilePath(NameOf(*record).c_str(), path))
+            RegisterSlot(int(record->profile_slot), NameOf(*record).c_str(), path);
     }
 }
 
@@ -207,7 +207,8 @@ int ZTK3SavePS2::SaveProfileRecord(EWhich which)
         record = &s_WriteRecord;
     const std::string name = NameOf(*record);
     char path[kProfilePathSize];
-    SaveProfilePath(name.c_str(), path);
+    if (!SaveProfilePath(name.c_str(), path))
+        return kSaveError;
     bool fromBackup = false;
     SModJson* doc = LoadOrCreateProfileDoc(path, &fromBackup);
     if (!doc)
@@ -249,9 +250,7 @@ int ZTK3SavePS2::LoadProfile(bool check)
     const SProfileSlotEntry* slots = SaveProfileSlots();
     if (slot < uint32_t(kProfileMax) && slots[slot].m_bUsed)
         SDL_strlcpy(path, slots[slot].m_szPath, sizeof path);
-    else if (record->profile_name[0])
-        SaveProfilePath(NameOf(*record).c_str(), path);
-    else
+    else if (!record->profile_name[0] || !SaveProfilePath(NameOf(*record).c_str(), path))
         return kSaveProfileNotFound;
     bool bothMissing = false;
     SModJson* doc = LoadProfileHeaderWithBackup(path, *record, &bothMissing);
@@ -431,7 +430,7 @@ int ZTK3SavePS2::EnumerateGames(bool check)
         if (!e || e->m_uKind != MODJSON_OBJECT)
             continue;
         const SModJson* levelNode = ModJsonGet(e, "level");
-        if (!levelNode || (levelNode->m_uKind != MODJSON_NUMBER && levelNode->m_uKind != MODJSON_STRING))
+        if (!JsonIsNumeric(levelNode))
             continue;
         const int32_t level = JsonReadI32(levelNode);
         const uint32_t controlSize = JsonReadU32(ModJsonGet(e, "control_size"));
@@ -460,7 +459,10 @@ int ZTK3SavePS2::ReadProductCode(const char* text)
         return 0;
     char code[20];
     size_t n = SDL_strlcpy(code, europe ? "BESLES-" : "BASLUS-", sizeof code);
-    for (const char* c = slash + 6; *c && *c != ';' && n < 19; ++c)
+    const char* c = slash + 5;   // the four letters read, the fifth character skipped
+    if (*c)
+        ++c;
+    for (; *c && *c != ';' && n < 19; ++c)
         if (*c != '.')
             code[n++] = *c;
     code[n] = '\0';

@@ -10,6 +10,8 @@
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
+#include <cstdint>
+
 namespace {
 
 constexpr int32_t kControlFill = 25600;
@@ -35,8 +37,13 @@ int32_t SaveTestTarget()
 {
     if (!s_bTargetRead) {
         s_bTargetRead = true;
+        // A frame number the counter reaches with the one after it: 0..2^31 - 2; anything
+        // outside that turns the test off rather than wrapping to another frame.
         const char* text = SDL_getenv("KELVANE_SAVE_TEST_FRAME");
-        s_lTarget = text ? int32_t(SDL_strtol(text, nullptr, 10)) : -1;
+        const long long v = text ? SDL_strtoll(text, nullptr, 10) : -1;
+        s_lTarget = v >= 0 && v < INT32_MAX ? int32_t(v) : -1;
+        if (text && v != s_lTarget)
+            SDL_Log("save test: KELVANE_SAVE_TEST_FRAME \"%s\" is not a frame number; the test is off", text);
     }
     return s_lTarget;
 }
@@ -64,7 +71,9 @@ bool SaveTestFrame()
     const int32_t target = SaveTestTarget();
     if (target < 0)
         return false;
-    const int32_t c = s_lFrame++;
+    const int32_t c = s_lFrame;
+    if (s_lFrame < INT32_MAX)
+        ++s_lFrame;
     if (c == target + 1 && SDL_getenv("KELVANE_SAVE_TEST_RESAVE")) {
         SaveTestWrite("savetest2.control", "savetest2.data");
         return false;

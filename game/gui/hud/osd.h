@@ -173,7 +173,7 @@ public:
     // the display also keeps the last one with a count.
     void AddInfo(const char* key, int sound);
     void AddWarning(const char* key, bool sound);
-    void AddHint(const char* text, bool queued, bool unused, int element, bool sound, const char* tutorialKey);
+    virtual void AddHint(const char* text, bool queued, bool unused, int element, bool sound, const char* tutorialKey);
     void AddTickoffMark();
     void UpdateWeaponBullets(int rounds, int clips);
     void ClearWeapon();

@@ -5,6 +5,7 @@
 #include "game/campaign/saveprofile.h"
 #include "game/campaign/saves/profilefields.h"
 #include "game/campaign/saves/profilefile.h"
+#include "host/settings.h"
 #include "host/tests/hosttestsupport.h"
 #include "host/userdir.h"
 #include "tests/support/testsupport.h"
@@ -13,6 +14,7 @@
 #include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -171,11 +173,19 @@ TEST_F(ProfileFiles, TheListIsSortedCappedAtThirtyTwoAndNamesDamagedFilesByFileN
     EXPECT_EQ(SaveProfileList(s_Summaries, 3), 3) << "the maximum bounds what is filled";
     EXPECT_EQ(SaveProfileList(nullptr, 40), 0);
 
-    // Forty profile files in a folder list as thirty-two, the first in order.
+    // Forty profile files in a folder list as thirty-two, sorted. Which thirty-two is the
+    // directory's order (tmpfs and ext4 differ), so only that each is one of the forty.
     const std::string forty = m_Folder + "forty";
     UserSetRoot(forty.c_str());
-    EXPECT_EQ(SaveProfileList(s_Summaries, 40), 32);
-    EXPECT_EQ(SaveProfileList(s_Summaries, 40) > 0 ? std::string(s_Summaries[0].m_szName) : "", "P00");
+    ASSERT_EQ(SaveProfileList(s_Summaries, 40), 32);
+    for (int i = 0; i < 32; ++i) {
+        const std::string name = s_Summaries[i].m_szName;
+        EXPECT_TRUE(name.size() == 3 && name[0] == 'P' && std::isdigit(uint8_t(name[1])) &&
+                    std::isdigit(uint8_t(name[2])) && std::stoi(name.substr(1)) < 40)
+            << name;
+        if (i > 0)
+            EXPECT_LT(SDL_strcasecmp(s_Summaries[i - 1].m_szName, s_Summaries[i].m_szName), 0) << name;
+    }
 }
 
 TEST_F(ProfileFiles, StemsAndCollisionsFollowTheWritersRules)
@@ -325,6 +335,69 @@ TEST_F(ProfileFiles, ANewerSchemaLoadsButIsNeverWritten)
     EXPECT_TRUE(log.Has("save: refusing to overwrite " + broken + " from " + broken +
                         ".bak (schema_version 2 is newer than supported version 1)"));
     EXPECT_EQ(ReadText(broken), "{");
+
+    // A newer file whose header this version cannot read (no "profile_name"), as the profile and
+    // as the backup of a damaged one: refused, never moved aside or replaced.
+    const std::string nameless = Path(std::string("t") + kProfileSuffix);
+    const std::string future = "{\"schema_version\": 2, \"player\": {\"name\": \"t\"}}";
+    SDL_strlcpy(m_Header.profile_name, "t", sizeof m_Header.profile_name);
+    for (const bool asBackup : {false, true}) {
+        WriteText(nameless, asBackup ? "{" : future);
+        if (asBackup)
+            WriteText(nameless + ".bak", future);
+        EXPECT_FALSE(SaveProfileWriteHeader(m_Header)) << asBackup;
+        EXPECT_EQ(ReadText(nameless), asBackup ? "{" : future) << asBackup;
+        EXPECT_EQ(ReadText(nameless + ".bak"), asBackup ? future : "") << asBackup;
+        EXPECT_FALSE(Exists(nameless + ".damaged")) << asBackup;
+    }
+
+    // One write attempt on a newer file (one with legacy slots too) logs the refusal alone.
+    const std::string legacyNewer = Path(std::string("oldnew") + kProfileSuffix);
+    WriteText(legacyNewer, "{\"schema_version\": 2, \"profile_name\": \"oldnew\", \"saves\": [{\"profile_crc\": 5, "
+                           "\"file_time\": 1}, null, null], \"quicksave\": null}");
+    for (const char* name : {"schema2", "oldnew"}) {
+        log.Clear();
+        SDL_strlcpy(m_Header.profile_name, name, sizeof m_Header.profile_name);
+        EXPECT_FALSE(SaveProfileWriteHeader(m_Header)) << name;
+        ASSERT_EQ(log.lines().size(), 1u) << log.All();
+        EXPECT_EQ(log.lines()[0].rfind("save: refusing to overwrite ", 0), 0u) << log.All();
+    }
+}
+
+TEST_F(ProfileFiles, APathThatDoesNotFitIsRefusedNeverCut)
+{
+    // A folder of 1,000 bytes with its '/': "alphabe" makes 1,023 bytes and fits with its
+    // terminator, "alphabet" does not; cut, it would share "alphabe"'s file or lose the suffix.
+    std::string folder = m_Folder;
+    for (;;) {
+        const size_t room = 999 - folder.size();
+        folder += std::string(room <= 201 ? room : 200, 'd');
+        ASSERT_TRUE(SDL_CreateDirectory(folder.c_str())) << SDL_GetError();
+        if (room <= 201)
+            break;
+        folder += '/';
+    }
+    ASSERT_LT(folder.size(), sizeof Settings()->m_szSaveDirectory);
+    SDL_strlcpy(Settings()->m_szSaveDirectory, folder.c_str(), sizeof Settings()->m_szSaveDirectory);
+    char root[kProfilePathSize];
+    ASSERT_TRUE(SaveRootDir(root));
+    ASSERT_EQ(SDL_strlen(root), 1000u) << root;
+    hosttest::LogCapture log;
+    char path[kProfilePathSize];
+    EXPECT_TRUE(SaveProfilePath("alphabe", path));
+    EXPECT_EQ(SDL_strlen(path), 1023u);
+    EXPECT_FALSE(SaveProfilePath("alphabet", path));
+    EXPECT_STREQ(path, "");
+    EXPECT_TRUE(log.Has("save: the profile file of \"alphabet\" does not fit a path of 1024 bytes")) << log.All();
+    // The file a cut path would name is never read as "alphabet"'s profile; nothing is written.
+    const std::string cut = std::string(root) + "alphabet.kvnprofile.jso";
+    WriteText(cut, "{\"profile_name\": \"alphabet\", \"difficulty\": 2}");
+    EXPECT_FALSE(SaveProfileLoadByName("alphabet", m_Header));
+    SDL_strlcpy(m_Header.profile_name, "alphabet", sizeof m_Header.profile_name);
+    EXPECT_FALSE(SaveProfileWriteHeader(m_Header));
+    EXPECT_EQ(ReadText(cut), "{\"profile_name\": \"alphabet\", \"difficulty\": 2}");
+    static SKvnProfileSummary s_Summaries[4];
+    EXPECT_EQ(SaveProfileList(s_Summaries, 4), 0);
 }
 
 TEST_F(ProfileFiles, LegacySlotsAreMigratedOnceAndUnknownMembersSurvive)

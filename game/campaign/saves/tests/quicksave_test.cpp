@@ -7,6 +7,7 @@
 #include "game/campaign/saves/savedevice.h"
 #include "game/campaign/saves/savestreams.h"
 #include "game/campaign/saveprofile.h"
+#include "game/gui/hud/osd.h"
 #include "host/input/inputscript.h"
 #include "host/settings.h"
 #include "host/sysfilesdl.h"
@@ -19,6 +20,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +67,22 @@ std::string ReadText(const std::string& path)
     s << f.rdbuf();
     return s.str();
 }
+
+// The hints a quick save gives, as the OSD is asked for them.
+class SRecordingOSD : public ZOSD {
+public:
+    struct SHint {
+        std::string m_Text;
+        bool m_bQueued, m_bUnused, m_bSound;
+        int m_iElement;
+        bool m_bTutorialKey;
+    };
+    void AddHint(const char* text, bool queued, bool unused, int element, bool sound, const char* tutorialKey) override
+    {
+        m_Hints.push_back({text ? text : "", queued, unused, sound, element, tutorialKey != nullptr});
+    }
+    std::vector<SHint> m_Hints;
+};
 
 class QuickSaves : public kvntest::TK3ActorTest {
 protected:
@@ -137,15 +156,23 @@ TEST_F(QuickSaves, TheFramedLimitsDecideAndTheBlocksComeBackWhole)
         uint64_t control, data;
         bool saved;
     } rows[] = {{25856, 100, true}, {25857, 100, false}, {100, 693248, true}, {100, 693249, false}};
+    auto* osd = new SRecordingOSD();
+    m_Game.m_pOSD = osd;
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.control) + " / " + std::to_string(row.data));
         SDL_RemovePath(m_szPath);
         log.Clear();
+        osd->m_Hints.clear();
         s_uControlBytes = row.control;
         s_uDataBytes = row.data;
         QuickSaveRequest(false);
         EXPECT_FALSE(QuickSaveFrame()) << "a save never ends the frame";
         EXPECT_EQ(log.Count(row.saved ? "quick save: saved" : "quick save: failed"), 1) << log.All();
+        ASSERT_EQ(osd->m_Hints.size(), 1u) << "one hint a save";
+        const SRecordingOSD::SHint& hint = osd->m_Hints[0];
+        EXPECT_EQ(hint.m_Text, row.saved ? "AllLevels/Interface/SaveLoad/ProgressSaved" : "AllLevels/Interface/SaveLoad/SaveFailed");
+        EXPECT_EQ(hint.m_iElement, 6);
+        EXPECT_FALSE(hint.m_bQueued || hint.m_bUnused || hint.m_bSound || hint.m_bTutorialKey);
         SModJson* doc = Doc();
         EXPECT_EQ(doc != nullptr, row.saved) << "the profile is written only by a successful save";
         if (doc) {
@@ -161,6 +188,8 @@ TEST_F(QuickSaves, TheFramedLimitsDecideAndTheBlocksComeBackWhole)
         }
         ModJsonFree(doc);
     }
+    delete osd;
+    m_Game.m_pOSD = nullptr;
     // The stored blocks reach the engine whole.
     s_uControlBytes = 3000;
     s_uDataBytes = 70000;
@@ -258,6 +287,27 @@ TEST_F(QuickSaves, ALoadIsRefusedForAnotherLevelOrCampaign)
     log.Clear();
     EXPECT_FALSE(SaveQuickSaveLoad(control, sizeof control, data, sizeof data));
     EXPECT_TRUE(log.Has("quick load: refused quick save from another campaign")) << log.All();
+    // A stored level that is not numeric counts as -1 (here, in level 1, and in level 0 where a
+    // reading of 0 would have matched).
+    m_pSys->SetOption("DisableSaveGameFilter", "1");
+    for (const int current : {1, 0}) {
+        m_Game.m_LevelLinking.SetCurrentLevel(current);
+        for (const char* level : {"M01", "", "x1"}) {
+            SModJson* doc = LoadProfileDocFromFile(m_szPath, nullptr);
+            SModJson* quick = ModJsonGetMut(doc, "quicksave");
+            ModJsonObjectSet(quick, "level", ModJsonNewString(level));
+            ModJsonObjectSet(quick, "level_name", ModJsonNewString(""));
+            ASSERT_TRUE(WriteJsonAtomic(m_szPath, doc, false));
+            ModJsonFree(doc);
+            log.Clear();
+            EXPECT_FALSE(SaveQuickSaveLoad(control, sizeof control, data, sizeof data)) << '"' << level << '"';
+            EXPECT_EQ(log.Count("quick load: refused quick save for level -1 (unknown); current level is " +
+                                std::to_string(current)),
+                      1)
+                << log.All();
+        }
+    }
+    m_pSys->RemoveOption("DisableSaveGameFilter");
 }
 
 TEST_F(QuickSaves, StoredBlocksOpenOnlyWhenWholeAndInRange)
@@ -378,6 +428,15 @@ TEST_F(QuickSaves, TheDeviceTable)
     m_pSys->SetOption("DisableSaveGameFilter", "1");
     m_pDevice->EnumerateGames(false);
     EXPECT_FALSE(m_pDevice->GetGameInfo(2)->m_bEmpty) << "the filter off";
+    // "level" must be a number or a numeric string, with the filter off too.
+    for (const auto& [level, listed] : {std::pair{"abc", false}, std::pair{"", false}, std::pair{"1", true}}) {
+        SModJson* d = LoadProfileDocFromFile(path, nullptr);
+        ModJsonObjectSet(ModJsonGetMut(d, "saves")->m_ppItems[2], "level", ModJsonNewString(level));
+        ASSERT_TRUE(WriteJsonAtomic(path, d, false));
+        ModJsonFree(d);
+        m_pDevice->EnumerateGames(false);
+        EXPECT_EQ(m_pDevice->GetGameInfo(2)->m_bEmpty, !listed) << '"' << level << '"';
+    }
     m_pSys->RemoveOption("DisableSaveGameFilter");
     // A slot the restore could not take back is refused: 2 and one line.
     s_uControlBytes = 25857;
@@ -402,9 +461,19 @@ TEST(SaveDeviceProductCode, TheSystemFileNamesTheCodeOrTheDefaultStays)
                 {"BOOT2 = cdrom0:\\SLUS_209.46;1\nVER = 1.00", "BASLUS-20946"},
                 {"BOOT2 = cdrom0:\\SCES_512.34;1", "BESLES-57719"},
                 {"BOOT = cdrom0:\\SLES_512.34;1", "BESLES-57719"},
-                {"BOOT2 cdrom0:\\SLES_1.2.3.4.5.6.7.8.9.0.1.2.3.4.5", "BESLES-123456789012"}};
+                {"BOOT2 cdrom0:\\SLES_1.2.3.4.5.6.7.8.9.0.1.2.3.4.5", "BESLES-123456789012"},
+                {"BOOT2 = cdrom0:\\SLES", "BESLES-"},
+                {"BOOT2 = cdrom0:\\SLUS_", "BASLUS-"},
+                {"BOOT2 = cdrom0:\\SLE", "BESLES-57719"}};
     for (const auto& row : rows) {
-        ZTK3SavePS2::ReadProductCode(row.text);
+        // Each text in a block of exactly its size: a read past its end is the sanitizer's.
+        char* text = nullptr;
+        if (row.text) {
+            text = static_cast<char*>(SDL_malloc(SDL_strlen(row.text) + 1));
+            SDL_strlcpy(text, row.text, SDL_strlen(row.text) + 1);
+        }
+        ZTK3SavePS2::ReadProductCode(text);
+        SDL_free(text);
         EXPECT_STREQ(ZTK3SavePS2::m_szProductCode, row.code) << (row.text ? row.text : "null");
     }
     ZTK3SavePS2::ReadProductCode(nullptr);
