@@ -1,4 +1,5 @@
 // The save self-test's frame number from the environment: in range or off, never wrapped.
+#include "game/campaign/saveprofile.h"
 #include "game/campaign/saves/savetest.h"
 #include "host/tests/hosttestsupport.h"
 
