@@ -15,6 +15,7 @@
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
+#include "host/mods/modcheats.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ ZTK3ItemAmmo* ZTesker3::CarriedAmmoOf(ZItemTemplateAmmo* ammoTemplate, bool make
 
 int ZTesker3::GetAmmoFor(ZItemWeapon* weapon)
 {
-    if (g_pEngineData && g_pEngineData->m_bInfiniteAmmo)
+    if (g_bInfiniteAmmo)
         return kEndless;
     ZItemTemplateWeapon* t = WeaponTemplateOf(weapon);
     if (!t)

@@ -4,7 +4,9 @@
 
 #include "engine/animphys/collisionbase.h"
 #include "engine/actors/iklnkobj.h"
+#include "engine/events/checkvisible.h"
 #include "engine/events/zprojectile.h"
+#include "engine/foundation/collide.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/classregistry.h"
@@ -13,9 +15,12 @@
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
+#include "game/actors/tk3actor.h"
+#include "game/actors/tk3actordamage.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/tesker3.h"
+#include "game/player/tk3eventcamera.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -74,6 +79,19 @@ int32_t Now()
     return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
 }
 
+float Random()
+{
+    return g_pSysInterface ? g_pSysInterface->FRand(__FILE__, __LINE__) : 0.0f;
+}
+
+// The bone a blast hits on a body, by the whole part of 5r: the head, then bone ids 24, 19, 9, 13.
+int BlastBone(ZIKLNKOBJ* body, float r)
+{
+    static constexpr int kBoneIds[5] = {0, 24, 19, 9, 13};
+    const int pick = std::clamp(int(5.0f * r), 0, 4);
+    return pick == 0 ? body->HeadBoneIndex() : body->GetBoneNrFromId(kBoneIds[pick]);
+}
+
 void RootPoint(ZGEOM* geom, float* out)
 {
     out[0] = out[1] = out[2] = 0.0f;
@@ -96,6 +114,14 @@ void TargetPoint(ZGEOM* geom, float* out)
 bool IsBlastTarget(ZGEOM* geom)
 {
     return geom && (geom->IsA<ZIKLNKOBJ>() || geom->FindEvent("ExplosionController"));
+}
+
+// Guards no longer see an item that is gone.
+void LeaveSeeables(ZItem* item)
+{
+    if (item->m_lSeeableId != 255)
+        if (ZCheckVisible* service = ZCheckVisible::m_pCheckVisible)
+            service->RemoveSeeableItem(item);
 }
 
 ZTesker3* Player()
@@ -158,15 +184,31 @@ int ZTK3ItemBomb::ClassCommand(unsigned short id, void* data)
     return ZTK3ItemWeapon::ClassCommand(id, data);
 }
 
+void ZTK3ItemBomb::ClassInit()
+{
+    EnableClassCall(32 | 16);
+    ZTK3ItemWeapon::ClassInit();
+}
+
 void ZTK3ItemBomb::Arm()
 {
     if (m_bExploded || m_bArmed)
         return;
+    EnableClassCall(16);
     ZTK3ItemTemplateBomb* t = GetBombTemplate();
     m_bArmed = 1;
     m_tExplosionTime = TIMETYPE(Now() + int32_t(std::lround((t ? t->m_fDelay : 0.0f) * 1024.0f)));
     EnablePickup(false);
-    // The event camera shot on the bomb comes with the event cameras' geoms.
+    // The event camera shows the bomb: on a body that carries it (directly or in a case) as its
+    // own event, kept and closed after 4 s; otherwise the bomb's event, which ends by itself.
+    ZGEOM* holder = GetItemOwner();
+    ZGEOM* carrier = holder && holder->IsA<ZTK3ItemContainer>() ? static_cast<ZItem*>(holder)->GetItemOwner() : holder;
+    if (carrier && carrier->IsA<ZLNKOBJ>()) {
+        m_lEventCamera = uint32_t(ZTK3CameraEventCameraClass::PushEvent(carrier->GetRef(), 3));
+        m_tEventCameraOpened = TIMETYPE(Now());
+    } else {
+        ZTK3CameraEventCameraClass::PushEvent(holder ? holder->GetRef() : GetRef(), ZTK3CameraEventCameraClass::kEventBomb);
+    }
 }
 
 void ZTK3ItemBomb::ExplodeNow(bool byShot)
@@ -176,6 +218,7 @@ void ZTK3ItemBomb::ExplodeNow(bool byShot)
     if (byShot)
         if (ZTesker3* player = Player())
             player->RemoveBombFromArmedArray(this);
+    EnableClassCall(16);
     m_bExploded = 1;
     RemoveTriggerLine();
     Explode();
@@ -186,6 +229,10 @@ void ZTK3ItemBomb::ExplodeNow(bool byShot)
 void ZTK3ItemBomb::ClassFrameUpdate()
 {
     ZTK3ItemWeapon::ClassFrameUpdate();
+    // The weapon's update turns the frame call off once no shot is pending; a countdown, a
+    // blast or an open event camera keeps it.
+    if (m_bArmed || m_bExploding || m_lEventCamera)
+        EnableClassCall(16);
     if (m_bArmed && !m_bExploding && !m_bExploded && Now() > m_tExplosionTime.secs) {
         ZGEOM* holder = GetItemOwner();
         if (holder && holder->IsA<ZTK3ItemContainer>()) {
@@ -193,7 +240,17 @@ void ZTK3ItemBomb::ClassFrameUpdate()
             if (container->m_pBaseGeom)
                 container->m_pBaseGeom->Hide(true);
             container->EnablePickup(false);
+            LeaveSeeables(container);
             container->RemoveItem(GetRef());
+        } else if (holder && holder->IsA<ZTK3Actor>()) {
+            // Carried by an actor but in neither hand: the bomb goes off where he stands.
+            auto* actor = static_cast<ZTK3Actor*>(holder);
+            if (actor->GetRHandItem() != this && actor->GetLHandItem() != this) {
+                float mat[9], pos[3];
+                actor->GetRootTM(mat, pos);
+                SetItemOwner(0, nullptr, true, true);
+                SetRootTM(mat, pos);
+            }
         }
         m_bExploded = 1;
         RemoveTriggerLine();
@@ -203,8 +260,10 @@ void ZTK3ItemBomb::ClassFrameUpdate()
     }
     if (m_bExploding)
         UpdateExplosion();
-    if (m_lEventCamera && Now() - m_tEventCameraOpened.secs >= kEventCameraTicks)
+    if (m_lEventCamera && Now() - m_tEventCameraOpened.secs >= kEventCameraTicks) {
+        ZTK3CameraEventCameraClass::PopEvent(int(m_lEventCamera));
         m_lEventCamera = 0;
+    }
 }
 
 bool ZTK3ItemBomb::AddTarget(ZGEOM* geom)
@@ -237,6 +296,7 @@ void ZTK3ItemBomb::Explode()
     EnablePickup(false);
     if (m_pBaseGeom)
         m_pBaseGeom->Hide(true);
+    LeaveSeeables(this);
     m_bExploded = 1;
     m_bExploding = 1;
     m_bArmed = 0;
@@ -329,22 +389,39 @@ bool ZTK3ItemBomb::ApplyDamage(ZGEOM* target, const float* from, const float* to
     if (damage <= 0.0f)
         return false;
     m_fLastDamage = damage;
-    ProjectileHitEvent(damage, target);
+    ProjectileHitEvent(damage, target, from, to);
     return true;
 }
 
-void ZTK3ItemBomb::ProjectileHitEvent(float damage, ZGEOM* target)
+void ZTK3ItemBomb::ProjectileHitEvent(float damage, ZGEOM* target, const float* from, const float* to)
 {
     if (!target)
         return;
-    SProjectileHit hit{};
-    hit.m_rProjectile = GetRef();
-    hit.m_rWeapon = GetRef();
-    hit.m_rShooter = GetRef();
-    ZItemTemplate* t = GetItemTemplate();
-    hit.m_rWeaponTemplate = t ? t->GetRef() : 0;
-    hit.m_fDistance = damage;
-    target->SendCommand(s_msgProjectileHit.Id(), &hit, this);
+    // A damage record (not a projectile's): the second word stays 0, so an actor takes the
+    // amount and the kind as they are.
+    COLI coli;
+    for (int i = 0; i < 3; ++i) {
+        coli.m_vStart[i] = from[i];
+        coli.m_vSegment[i] = to[i] - from[i];
+        coli.m_vHit[i] = to[i];
+    }
+    coli.m_rGeom = target->GetRef();
+    if (target->IsA<ZIKLNKOBJ>()) {
+        auto* body = static_cast<ZIKLNKOBJ*>(target);
+        float at[3] = {0.0f, 0.0f, 0.0f};
+        if (body->GetIKBonePos(BlastBone(body, Random()), at)) {
+            body->GetRootPoint(at);
+            for (int i = 0; i < 3; ++i)
+                coli.m_vHit[i] = at[i];
+        }
+    }
+    ZTK3Damage record{};
+    record.m_pHit = &coli;
+    record.m_rWeapon = GetRef();
+    record.m_rAttacker = GetRef();
+    record.m_eKind = kDamageCrush;
+    record.m_fAmount = damage;
+    target->SendCommand(s_msgProjectileHit.Id(), &record, this);
 }
 
 void ZTK3ItemBomb::SendDamageShatter(ZGEOM* geom, const float point[3])

@@ -23,6 +23,8 @@ public:
     // A saved target count above the table or a next target beyond it is refused (one line);
     // the explosion then has nothing left to process.
     bool PostLoad(ISerializerStream& stream) override;
+    // Class calls 32 and 16: the countdown and the blast run in the frame update.
+    void ClassInit() override;
     void ClassFrameUpdate() override;
     int ClassCommand(unsigned short id, void* data) override;
     bool SetState(ITEMSTATE state, CCom* values) override;
@@ -39,7 +41,9 @@ public:
     float DamageAt(float d);
     // Damages the target the line reaches; false when it is out of range.
     bool ApplyDamage(ZGEOM* target, const float* from, const float* to);
-    void ProjectileHitEvent(float damage, ZGEOM* target);
+    // Sends the target a damage record ("ProjectileHit", kind 7, the amount, this bomb as weapon
+    // and attacker); a body is hit at a random bone.
+    void ProjectileHitEvent(float damage, ZGEOM* target, const float* from, const float* to);
     void SendDamageShatter(ZGEOM* geom, const float point[3]);
     void ActivateEffect();
     // The trigger line goes ("RemoveTriggerLine" to itself).

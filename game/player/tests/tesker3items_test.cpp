@@ -9,6 +9,7 @@
 #include "engine/objects/itemstate.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
+#include "game/actors/tk3actordamage.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemammo.h"
@@ -19,15 +20,42 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "host/mods/modcheats.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <tuple>
 #include <string>
 #include <vector>
 
 namespace kvntest {
+
+// A game actor that notes the damage records a blast sends it.
+class SBlastActor : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008D5;  // a class number no other test uses
+
+    void OnProjectileDamage(void*) override { ++m_nProjectileHits; }
+    void OnZTK3Damage(void* data) override
+    {
+        ZTK3Damage damage;
+        std::memcpy(&damage, data, sizeof damage);
+        m_Damages.push_back(damage.m_fAmount);
+        m_Kinds.push_back(damage.m_eKind);
+        m_bHitHasLine = damage.m_pHit != nullptr;
+        m_rWeapon = damage.m_rWeapon;
+        m_rAttacker = damage.m_rAttacker;
+    }
+    std::vector<float> m_Damages;
+    std::vector<uint32_t> m_Kinds;
+    int m_nProjectileHits = 0;
+    bool m_bHitHasLine = false;
+    uint64_t m_rWeapon = 0, m_rAttacker = 0;
+};
 
 // A player whose every link action is a test action (so the queue shows the ids queued), and
 // who notes what the inventory cycle asks of him.
@@ -52,11 +80,13 @@ public:
 }  // namespace kvntest
 
 KVN_GEOM_CLASS_DEFINE(kvntest::SItemsHero, kvntest::SItemsHero::kClass, "ZTesker3")
+KVN_GEOM_CLASS_DEFINE(kvntest::SBlastActor, kvntest::SBlastActor::kClass, "ZTK3Actor")
 
 namespace kvntest {
 namespace {
 
 const bool s_bItemsHeroRegistered = ZRegisterGeomClass<SItemsHero>();
+const bool s_bBlastActorRegistered = ZRegisterGeomClass<SBlastActor>();
 constexpr float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
 
 class TeskerItems : public TeskerTest {
@@ -75,7 +105,7 @@ protected:
         if (g_pEngineData) {
             for (const char* value : {"WeaponsGroup", "ItemsGroup"})
                 g_pEngineData->GetSceneCom()->RemoveVal(value, 0);
-            g_pEngineData->m_bInfiniteAmmo = false;
+            g_bInfiniteAmmo = false;
         }
         TeskerTest::TearDown();
         ZMessageResolver::GetResolvers()->ClearAll();
@@ -304,7 +334,7 @@ TEST_F(TeskerItems, CarriedRoundsTakeInPickedUpAmmunitionAndASecondWeaponOfACarr
     EXPECT_EQ(m_pHero->GetAmmoFor(static_cast<ZItemWeapon*>(mine)), 34);
     m_pHero->SetAmmoFor(static_cast<ZItemWeapon*>(mine), -5);
     EXPECT_EQ(carried->GetNrProjectiles(), 0);
-    g_pEngineData->m_bInfiniteAmmo = true;
+    g_bInfiniteAmmo = true;  // the cheats' switch
     EXPECT_EQ(m_pHero->GetAmmoFor(static_cast<ZItemWeapon*>(mine)), 999);
 }
 
@@ -659,6 +689,106 @@ TEST_F(TeskerItems, AnEleventhCombinationIsRefused)
         m_pHero->RegisterCombineItemInstance(i, i + 1, nullptr);
     EXPECT_EQ(m_pHero->m_nCombineItems, 10u);
     EXPECT_EQ(m_pHero->m_aCombineItems[9].m_eFirst, 9);
+}
+
+}  // namespace
+}  // namespace kvntest
+
+namespace kvntest {
+namespace {
+
+// The countdown and the blast run in the frame loop: the loop calls the bomb only while its
+// frame update is on, and the previous frame time advances as in a run.
+TEST_F(TeskerItems, AnArmedBombKeepsItsFrameUpdateUntilItsBlastIsDone)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDelay = 2.5f;
+    bombTemplate->m_fDamage = 100.0f;
+    bombTemplate->m_fInnerRadius = 200.0f;
+    bombTemplate->m_fOuterRadius = 600.0f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    bomb->ClassInit();  // as the scene's loader calls it
+    auto* guard = Actor<SBlastActor>("guard");
+    ASSERT_NE(guard, nullptr);
+    PlaceItem(bomb, 0.0f, 0.0f, 0.0f);
+    Place(guard, 100.0f, 0.0f, 0.0f);
+    m_pSys->SetTime(10000);
+    g_pSysInterface->m_PrevFrameTime.secs = 10000 - 40;
+    bomb->Arm();
+    bomb->AddTarget(guard);  // what the collision box would find
+    int explodedAt = 0;
+    for (int t = 10040; t <= 14000; t += 40) {
+        m_pSys->SetTime(t);
+        g_pSysInterface->m_PrevFrameTime.secs = t - 40;
+        if (!bomb->FrameUpdateEnabled())
+            break;
+        bomb->ClassFrameUpdate();
+        if (bomb->m_bExploded && !explodedAt)
+            explodedAt = t;
+    }
+    EXPECT_EQ(explodedAt, 12600) << "the first frame after 2560 ticks";
+    EXPECT_FALSE(bomb->m_bExploding) << "the blast ran to its end";
+}
+
+// A target gets the blast as a damage record: kind 7, the falloff's amount, the bomb as weapon
+// and attacker, and a hit line; never a projectile's record.
+TEST_F(TeskerItems, TheBlastReachesAnActorAsADamageRecordWithTheFalloffsAmount)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDamage = 100.0f;
+    bombTemplate->m_fInnerRadius = 200.0f;
+    bombTemplate->m_fOuterRadius = 600.0f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    auto* guard = Actor<SBlastActor>("guard");
+    ASSERT_NE(guard, nullptr);
+    const float from[3] = {0.0f, 0.0f, 0.0f};
+    for (float d : {100.0f, 400.0f, 600.0f}) {
+        const float to[3] = {d, 0.0f, 0.0f};
+        EXPECT_EQ(bomb->ApplyDamage(guard, from, to), d < 600.0f) << d;
+    }
+    EXPECT_EQ(guard->m_nProjectileHits, 0);
+    ASSERT_EQ(guard->m_Damages.size(), 2u);
+    EXPECT_FLOAT_EQ(guard->m_Damages[0], 100.0f);
+    EXPECT_FLOAT_EQ(guard->m_Damages[1], 50.0f);
+    EXPECT_EQ(guard->m_Kinds, (std::vector<uint32_t>{kDamageCrush, kDamageCrush}));
+    EXPECT_TRUE(guard->m_bHitHasLine);
+    EXPECT_EQ(guard->m_rWeapon, bomb->GetRef());
+    EXPECT_EQ(guard->m_rAttacker, bomb->GetRef());
+}
+
+// A bomb put down at a bomb spot leaves the hands and so waits for the remote trigger.
+TEST_F(TeskerItems, ABombPlacedAtABombSpotJoinsTheArmedBombs)
+{
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01")));
+    m_pHero->ForceRHandItem(bomb, true);
+    ZGEOM* spot = m_pRoot->CreateGeom("Spot", STestGeom::kClass, false);
+    ASSERT_TRUE(m_pHero->StartActionPlaceBomb(spot, spot, bomb, nullptr, 0, true, false));
+    EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
+    ASSERT_EQ(m_pHero->m_aCarriedBombs.Count(), 1);
+    EXPECT_EQ(m_pHero->m_aCarriedBombs[0], bomb);
+}
+
+// He carries a suitcase when his left hand holds one; a rifle case counts in the strict sense.
+TEST_F(TeskerItems, HeCarriesASuitcaseWhenHisLeftHandHoldsOne)
+{
+    EXPECT_FALSE(m_pHero->IsCarryingSuitcase(false));
+    m_pHero->ForceRHandItem(Container("Container_Briefcase_01"), true);
+    EXPECT_FALSE(m_pHero->IsCarryingSuitcase(false)) << "the right hand does not count";
+    m_pHero->ForceLHandItem(Container("Container_Briefcase_01"), true);
+    EXPECT_TRUE(m_pHero->IsCarryingSuitcase(false));
+    EXPECT_FALSE(m_pHero->IsCarryingSuitcase(true));
+}
+
+// The cheats' infinite-ammunition switch is the one the player's rounds follow.
+TEST_F(TeskerItems, TheCheatsInfiniteAmmunitionSwitchGivesEndlessRounds)
+{
+    auto* ammoTemplate = Template<ZTK3ItemTemplateAmmo>("Ammo_Pistol_01");
+    auto* pistolTemplate = Template<ZTK3ItemTemplateWeapon>("Gun_HKusp_01");
+    pistolTemplate->m_AmmoTemplates.Add(REF(ammoTemplate->GetRef()));
+    auto* mine = static_cast<ZItemWeapon*>(Item(pistolTemplate));
+    EXPECT_EQ(m_pHero->GetAmmoFor(mine), 0);
+    g_bInfiniteAmmo = true;
+    EXPECT_EQ(m_pHero->GetAmmoFor(mine), 999);
 }
 
 }  // namespace
