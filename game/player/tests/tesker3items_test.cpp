@@ -2,12 +2,14 @@
 // pistols' rounds, the inventory's queries and cycle, ammunition, armed bombs and containers.
 #include "engine/actors/handactions.h"
 #include "engine/events/action.h"
+#include "engine/events/checkvisible.h"
 #include "engine/events/zprojectile.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemcontainer.h"
 #include "engine/objects/itemstate.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/objects/inventory.h"
@@ -20,6 +22,7 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "game/player/tk3eventcamera.h"
 #include "host/mods/modcheats.h"
 
 #include <gtest/gtest.h>
@@ -789,6 +792,101 @@ TEST_F(TeskerItems, TheCheatsInfiniteAmmunitionSwitchGivesEndlessRounds)
     EXPECT_EQ(m_pHero->GetAmmoFor(mine), 0);
     g_bInfiniteAmmo = true;
     EXPECT_EQ(m_pHero->GetAmmoFor(mine), 999);
+}
+
+// What has gone in a blast is no longer seen: the bomb itself, and the case it went off in
+// (hidden and no more to be picked up).
+TEST_F(TeskerItems, AnExplodedBombAndTheCaseItWentOffInLeaveTheSeeables)
+{
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false));
+    auto* service = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
+    ASSERT_NE(service, nullptr);
+    const float lo[3] = {-8000.0f, -1000.0f, -8000.0f}, hi[3] = {8000.0f, 1000.0f, 8000.0f};
+    service->m_Space.SetBox(lo, hi);
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDelay = 1.0f;
+    auto* loose = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    service->AddSeeableItem(loose);
+    const uint32_t looseId = loose->m_lSeeableId;
+    ASSERT_LT(looseId, ZCheckVisible::kMaxSeeables);
+    loose->ExplodeNow(false);
+    EXPECT_TRUE(service->m_aSeeables[looseId].IsFree());
+    EXPECT_EQ(loose->m_lSeeableId, 255u);
+
+    ZTK3ItemContainer* suitcase = Container("Container_Briefcase_01");
+    auto* inside = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    suitcase->InsertItem(inside->GetRef(), true);
+    ASSERT_EQ(inside->GetItemOwner(), suitcase);
+    service->AddSeeableItem(suitcase);
+    const uint32_t caseId = suitcase->m_lSeeableId;
+    ASSERT_LT(caseId, ZCheckVisible::kMaxSeeables);
+    m_pSys->SetTime(20000);
+    inside->Arm();
+    m_pSys->SetTime(20000 + 1025);
+    inside->ClassFrameUpdate();
+    EXPECT_TRUE(inside->m_bExploded);
+    EXPECT_TRUE(service->m_aSeeables[caseId].IsFree());
+    EXPECT_EQ(suitcase->m_lSeeableId, 255u);
+    EXPECT_TRUE(suitcase->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+    EXPECT_NE(inside->GetItemOwner(), suitcase);
+}
+
+// A bomb an actor carries but holds in neither hand goes off where he stands, his no more.
+TEST_F(TeskerItems, ABombAnActorCarriesGoesOffAtHisRoot)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDelay = 1.0f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    auto* carrier = Actor<SBlastActor>("carrier");
+    ASSERT_NE(carrier, nullptr);
+    Place(carrier, 500.0f, 0.0f, 250.0f);
+    bomb->SetItemOwner(carrier->GetRef(), nullptr, false, false);
+    ASSERT_EQ(bomb->GetItemOwner(), carrier);
+    m_pSys->SetTime(30000);
+    bomb->Arm();
+    m_pSys->SetTime(30000 + 1025);
+    bomb->ClassFrameUpdate();
+    EXPECT_TRUE(bomb->m_bExploded);
+    EXPECT_EQ(bomb->GetItemOwner(), nullptr);
+    float mat[9], pos[3], at[3];
+    bomb->GetRootTM(mat, pos);
+    carrier->GetRootTM(mat, at);
+    EXPECT_FLOAT_EQ(pos[0], at[0]);
+    EXPECT_FLOAT_EQ(pos[2], at[2]);
+}
+
+// Arming shows the bomb in the event camera: a loose bomb as the bomb's own event; one a body
+// carries as the body's event, whose handle the bomb keeps and closes 4096 ticks later.
+TEST_F(TeskerItems, ArmingOpensTheEventCameraOnTheBombOrOnTheBodyCarryingIt)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDelay = 30.0f;
+    auto* loose = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    ZTK3CameraEventCameraClass::m_iRunning = 0;
+    m_pSys->SetTime(40000);
+    loose->Arm();
+    EXPECT_NE(ZTK3CameraEventCameraClass::m_iRunning, 0);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunningType, ZTK3CameraEventCameraClass::kEventBomb);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_rRunningGeom, loose->GetRef());
+    EXPECT_EQ(loose->m_lEventCamera, 0u);
+
+    ZTK3CameraEventCameraClass::m_iRunning = 0;
+    auto* carried = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    auto* carrier = Actor<SBlastActor>("carrier");
+    ASSERT_NE(carrier, nullptr);
+    carried->SetItemOwner(carrier->GetRef(), nullptr, false, false);
+    carried->Arm();
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunningType, 3);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_rRunningGeom, carrier->GetRef());
+    ASSERT_NE(carried->m_lEventCamera, 0u);
+    EXPECT_EQ(int(carried->m_lEventCamera), ZTK3CameraEventCameraClass::m_iRunning);
+    m_pSys->SetTime(40000 + 4095);
+    carried->ClassFrameUpdate();
+    EXPECT_NE(ZTK3CameraEventCameraClass::m_iRunning, 0);
+    m_pSys->SetTime(40000 + 4096);
+    carried->ClassFrameUpdate();
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunning, 0);
+    EXPECT_EQ(carried->m_lEventCamera, 0u);
 }
 
 }  // namespace
