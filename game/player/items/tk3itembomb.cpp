@@ -15,6 +15,7 @@
 #include "engine/scene/gamedata.h"
 #include "engine/scene/geomproperty.h"
 #include "engine/scene/messageresolver.h"
+#include "game/actors/hflow.h"
 #include "game/actors/tk3actor.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/player/items/tk3itemcontainer.h"
@@ -319,6 +320,11 @@ void ZTK3ItemBomb::Explode()
                 AddTarget(geom);
         }
     }
+    // The crowd around the blast reacts.
+    int crowdRef = 0;
+    if (g_pEngineData && g_pEngineData->GetSceneCom()->GetVal("rCrowd", &crowdRef))
+        if (ZGEOM* crowd = GeomOf(unsigned(crowdRef)); crowd && crowd->IsA<ZHFlow>())
+            static_cast<ZHFlow*>(crowd)->ExplodeBomb(pos, 500.0f);
     SortTargetsByDistance();
     ActivateEffect();
 }
@@ -337,6 +343,11 @@ void ZTK3ItemBomb::ActivateEffect()
         return;
     const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
     copy->SetRootTM(identity, pos);
+    if (copy->m_pBaseGeom) {
+        copy->m_pBaseGeom->MakeDynamic(true);
+        copy->m_pBaseGeom->SetAutoRoomAssign(true);
+        copy->m_pBaseGeom->AutoAssignToRooms();
+    }
 }
 
 float ZTK3ItemBomb::DamageAt(float d)

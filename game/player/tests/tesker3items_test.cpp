@@ -11,6 +11,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
+#include "game/actors/hflow.h"
 #include "game/actors/tk3actordamage.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3item.h"
@@ -60,6 +61,20 @@ public:
     uint64_t m_rWeapon = 0, m_rAttacker = 0;
 };
 
+// A crowd that notes the blasts it hears of.
+class SBlastCrowd : public ZHFlow {
+public:
+    using ZHFlow::ZHFlow;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008D6;  // a class number no other test uses
+
+    void ExplodeBomb(const float* point, float radius) override
+    {
+        m_Blasts.push_back({point[0], point[1], point[2], radius});
+    }
+    std::vector<std::vector<float>> m_Blasts;
+};
+
 // A player whose every link action is a test action (so the queue shows the ids queued), and
 // who notes what the inventory cycle asks of him.
 class SItemsHero : public ZTesker3 {
@@ -84,12 +99,14 @@ public:
 
 KVN_GEOM_CLASS_DEFINE(kvntest::SItemsHero, kvntest::SItemsHero::kClass, "ZTesker3")
 KVN_GEOM_CLASS_DEFINE(kvntest::SBlastActor, kvntest::SBlastActor::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SBlastCrowd, kvntest::SBlastCrowd::kClass, "ZHFlow")
 
 namespace kvntest {
 namespace {
 
 const bool s_bItemsHeroRegistered = ZRegisterGeomClass<SItemsHero>();
 const bool s_bBlastActorRegistered = ZRegisterGeomClass<SBlastActor>();
+const bool s_bBlastCrowdRegistered = ZRegisterGeomClass<SBlastCrowd>();
 constexpr float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
 
 class TeskerItems : public TeskerTest {
@@ -106,7 +123,7 @@ protected:
     void TearDown() override
     {
         if (g_pEngineData) {
-            for (const char* value : {"WeaponsGroup", "ItemsGroup"})
+            for (const char* value : {"WeaponsGroup", "ItemsGroup", "rCrowd"})
                 g_pEngineData->GetSceneCom()->RemoveVal(value, 0);
             g_bInfiniteAmmo = false;
         }
@@ -887,6 +904,30 @@ TEST_F(TeskerItems, ArmingOpensTheEventCameraOnTheBombOrOnTheBodyCarryingIt)
     carried->ClassFrameUpdate();
     EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunning, 0);
     EXPECT_EQ(carried->m_lEventCamera, 0u);
+}
+
+// The crowd hears of a blast at the bomb with radius 500; the effect's copy is dynamic and finds
+// its rooms itself.
+TEST_F(TeskerItems, TheCrowdHearsOfTheBlastAndTheEffectIsRoomAssigned)
+{
+    auto* crowd = static_cast<SBlastCrowd*>(m_pRoot->CreateGeom("Crowd", SBlastCrowd::kClass, false));
+    ASSERT_NE(crowd, nullptr);
+    g_pEngineData->GetSceneCom()->SetVal("rCrowd", int(crowd->GetRef()), eCOMTypeGRef);
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    ZGEOM* effect = m_pRoot->CreateGeom("Fireball", STestGeom::kClass, false);
+    bombTemplate->m_rEffect = effect->GetRef();
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    PlaceItem(bomb, 300.0f, 10.0f, -40.0f);
+    bomb->ExplodeNow(false);
+    ASSERT_EQ(crowd->m_Blasts.size(), 1u);
+    EXPECT_EQ(crowd->m_Blasts[0], (std::vector<float>{300.0f, 10.0f, -40.0f, 500.0f}));
+    ZGEOM* copy = m_pRoot->FindGeom("Fireball", effect->m_pBaseGeom);
+    if (copy == effect || !copy)
+        copy = m_pRoot->FindGeom("Fireball");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, effect);
+    EXPECT_TRUE(copy->m_pBaseGeom->IsDynamic());
+    EXPECT_TRUE(copy->m_pBaseGeom->GetControl() & ZBaseGeom::kControlAutoRoom);
 }
 
 }  // namespace
