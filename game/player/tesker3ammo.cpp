@@ -134,7 +134,8 @@ void ZTesker3::Reload(ZItem* item)
     }
     if (item == right) {
         if (left) {
-            const bool twoHanded = WeaponTemplateOf(right)->GetItemHands() == IH_TWOHANDED;
+            const ZItemTemplateWeapon* rightTemplate = WeaponTemplateOf(right);
+            const bool twoHanded = rightTemplate && rightTemplate->GetItemHands() == IH_TWOHANDED;
             if (IsLarge(left) && !twoHanded) {
                 if (IsItemSuitcase(left, false)) {
                     // The case stays in the hand.

@@ -13,6 +13,8 @@
 #include "engine/scene/messageresolver.h"
 #include "game/actors/hflow.h"
 #include "game/actors/tk3actordamage.h"
+#include "game/campaign/levellinking.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemammo.h"
@@ -928,6 +930,46 @@ TEST_F(TeskerItems, TheCrowdHearsOfTheBlastAndTheEffectIsRoomAssigned)
     ASSERT_NE(copy, effect);
     EXPECT_TRUE(copy->m_pBaseGeom->IsDynamic());
     EXPECT_TRUE(copy->m_pBaseGeom->GetControl() & ZBaseGeom::kControlAutoRoom);
+}
+
+// With the campaign's remote trigger upgraded (its suitcase record's bit 0x10) the trigger
+// reaches 5000: a bomb at 3000 goes off, one at 5100 does not.
+TEST_F(TeskerItems, TheUpgradedRemoteTriggerReachesFiveThousand)
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ASSERT_NE(game, nullptr);
+    sSuitcaseItem record{};
+    record.item_type = Equip_BombRemote_01;
+    record.num_ammo = 1;
+    record.upgrade_mask = 0x10;
+    ASSERT_TRUE(game->m_LevelLinking.AddAvailableItem(record, true));
+    ASSERT_TRUE(game->m_LevelLinking.PutItemInSuitcase(Equip_BombRemote_01));
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    auto* far = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    auto* near = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    PlaceItem(far, 5100.0f, 0.0f, 0.0f);
+    PlaceItem(near, 3000.0f, 0.0f, 0.0f);
+    m_pHero->ArmBomb(far);
+    m_pHero->ArmBomb(near);
+    m_pHero->StartActionActivateRemoteBomb();
+    EXPECT_FALSE(far->m_bArmed);
+    EXPECT_TRUE(near->m_bArmed);
+    ASSERT_EQ(m_pHero->m_aCarriedBombs.Count(), 1);
+    EXPECT_EQ(m_pHero->m_aCarriedBombs[0], far);
+}
+
+// Endless rounds answer before any template is looked at: reloading a right-hand weapon without
+// a weapon template, a coin in the left hand, must not fail.
+TEST_F(TeskerItems, ReloadingAWeaponWithoutItsTemplateUnderEndlessRoundsIsSafe)
+{
+    auto* bare = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Bare", ZTK3ItemWeapon::kClass, false));
+    ASSERT_NE(bare, nullptr);
+    ASSERT_EQ(bare->GetItemTemplate(), nullptr);
+    m_pHero->ForceRHandItem(bare, true);
+    m_pHero->ForceLHandItem(Thing("Item_Coin_01"), true);
+    g_bInfiniteAmmo = true;
+    m_pHero->Reload(bare);
+    EXPECT_EQ(m_pHero->GetRHandItem(), bare);
 }
 
 }  // namespace
