@@ -3,6 +3,8 @@
 #include "game/player/items/tk3itembomb.h"
 
 #include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
+#include "engine/animphys/roomquery.h"
 #include "engine/actors/iklnkobj.h"
 #include "engine/events/checkvisible.h"
 #include "engine/events/zprojectile.h"
@@ -66,6 +68,8 @@ ZMessageResolver s_msgExplodeNoDelay("TK3ExplodeBombNoDelay");
 ZMessageResolver s_msgShatter("ExplodeBomb");
 ZMessageResolver s_msgSplash("ExplosionSplash");
 ZMessageResolver s_msgRemoveTriggerLine("RemoveTriggerLine");
+ZMessageResolver s_msgRoomShatterList("GetRoomShatterList");
+ZMessageResolver s_msgRoomShotActivateList("GetRoomShotActivateList");
 ZMessageResolver s_msgShowPlaceBomb("ShowPlaceBombAction");
 
 const bool s_bTK3ItemBombRegistered = ZRegisterGeomClass<ZTK3ItemBomb>();
@@ -115,6 +119,35 @@ void TargetPoint(ZGEOM* geom, float* out)
 bool IsBlastTarget(ZGEOM* geom)
 {
     return geom && (geom->IsA<ZIKLNKOBJ>() || geom->FindEvent("ExplosionController"));
+}
+
+constexpr unsigned kMaxRooms = 32;
+constexpr unsigned kShotActivateSkip = 4;  // a base-geom control bit: left out of the blast
+constexpr unsigned kBlastLineMask = 0x200002;
+
+float Distance(const float* a, const float* b)
+{
+    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+// A room's list answered to a "Get...List" message, or null.
+REFTAB* RoomList(ZROOM* room, unsigned short id, ZGEOM* sender)
+{
+    REFTAB* list = nullptr;
+    if (room && id)
+        room->SendCommand(id, &list, sender);
+    return list;
+}
+
+bool InRooms(ZGEOM* target, ZROOM* const* rooms, unsigned count)
+{
+    const ZBaseGeomRoomList* list = target->m_pBaseGeom ? target->m_pBaseGeom->GetRoomListPtr() : nullptr;
+    for (unsigned i = 0; list && i < list->m_nCount && i < ZBaseGeomRoomList::kMaxRooms; ++i)
+        for (unsigned j = 0; j < count; ++j)
+            if (list->m_apRooms[i] == rooms[j])
+                return true;
+    return false;
 }
 
 // Guards no longer see an item that is gone.
@@ -320,6 +353,31 @@ void ZTK3ItemBomb::Explode()
                 AddTarget(geom);
         }
     }
+    // The window glass and shot-activated objects of the rooms the box touches, within R.
+    {
+        const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+        const float centre[3] = {pos[0], pos[1] + r / 5.0f, pos[2]};
+        const float half[3] = {r, 0.5f * r + r / 5.0f, r};
+        ZROOM* rooms[kMaxRooms];
+        const unsigned nRooms = r > 0.0f ? GetInnerRoomsLst(identity, centre, half, rooms, kMaxRooms) : 0;
+        for (unsigned i = 0; i < nRooms; ++i) {
+            for (unsigned short id : {s_msgRoomShatterList.Id(), s_msgRoomShotActivateList.Id()}) {
+                REFTAB* list = RoomList(rooms[i], id, this);
+                for (int k = 0; list && k < list->Count() && m_nTargets < kMaxTargets; ++k) {
+                    ZGEOM* geom = GeomOf(static_cast<unsigned long>(list->GetRefNr(k)));
+                    if (!geom || geom == this)
+                        continue;
+                    if (id == s_msgRoomShotActivateList.Id() && geom->m_pBaseGeom &&
+                        (geom->m_pBaseGeom->GetControl() & kShotActivateSkip))
+                        continue;
+                    float at[3];
+                    RootPoint(geom, at);
+                    if (Distance(at, pos) <= r)
+                        AddTarget(geom);
+                }
+            }
+        }
+    }
     // The crowd around the blast reacts.
     int crowdRef = 0;
     if (g_pEngineData && g_pEngineData->GetSceneCom()->GetVal("rCrowd", &crowdRef))
@@ -363,8 +421,39 @@ float ZTK3ItemBomb::DamageAt(float d)
     return t->m_fDamage * (1.0f - (d - r1) / (r2 - r1));
 }
 
+bool ZTK3ItemBomb::Reaches(ZGEOM* target, const float* from, const float* to, ZROOM* const* rooms,
+                           unsigned roomCount)
+{
+    if (InRooms(target, rooms, roomCount))
+        return true;
+    ZCollisionBase* collision = ZCollisionBase::s_pCollisionBase;
+    if (!collision)
+        return true;  // no world to stand in the way
+    const float length = Distance(to, from);
+    const float scale = length > 0.0f ? (length + 10.0f) / length : 0.0f;
+    const float dir[3] = {(to[0] - from[0]) * scale, (to[1] - from[1]) * scale, (to[2] - from[2]) * scale};
+    // The bomb itself is out of the test.
+    const bool wasOut = m_pBaseGeom && (m_pBaseGeom->GetControl() & 2u);
+    if (m_pBaseGeom && !wasOut)
+        m_pBaseGeom->SetControl(2u, 0);
+    SExtendedImpactInfo hit;
+    const int hits = collision->CalcLineColi(hit, ZCollisionBase::kAnyTreeType, from, dir, true, kBlastLineMask, true, true);
+    if (m_pBaseGeom && !wasOut)
+        m_pBaseGeom->SetControl(0, 2u);
+    return hits && hit.m_pRecord && hit.m_pRecord->m_pGeom == target;
+}
+
 void ZTK3ItemBomb::UpdateExplosion()
 {
+    ZROOM* rooms[kMaxRooms];
+    unsigned roomCount = 0;
+    if (m_pBaseGeom) {
+        float mat[9], pos[3];
+        GetRootTM(mat, pos);
+        float centre[3] = {m_pBaseGeom->m_Cen[0], m_pBaseGeom->m_Cen[1], m_pBaseGeom->m_Cen[2]};
+        GetRootPoint(centre);
+        roomCount = GetInnerRoomsLst(mat, centre, m_pBaseGeom->m_Size, rooms, kMaxRooms);
+    }
     for (int n = 0; n < kTargetsPerFrame; ++n) {
         if (m_iNextTarget >= m_nTargets) {
             m_nTargets = 0;
@@ -379,6 +468,8 @@ void ZTK3ItemBomb::UpdateExplosion()
         float from[3], to[3];
         RootPoint(this, from);
         TargetPoint(target, to);
+        if (!Reaches(target, from, to, rooms, roomCount))
+            continue;
         if (target->IsA<ZIKLNKOBJ>() || target->FindEvent("ExplosionController")) {
             // The player is spared by the one bomb of the oval office.
             if (target->IsA<ZTesker3>() && GetName() && SDL_strcasestr(GetName(), "Item_WW_ovaloffice_bomb"))

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class ZROOM;
 class ZTK3ItemTemplateBomb;
 
 class ZTK3ItemBomb : public ZTK3ItemWeapon {
@@ -37,6 +38,9 @@ public:
     void ExplodeNow(bool byShot);
     void Explode();
     void UpdateExplosion();
+    // The blast reaches a target in one of the rooms given, or one a world line test from the
+    // bomb hits first.
+    bool Reaches(ZGEOM* target, const float* from, const float* to, ZROOM* const* rooms, unsigned roomCount);
     // The damage the blast does at distance d (0 at or beyond the outer radius).
     float DamageAt(float d);
     // Damages the target the line reaches; false when it is out of range.

@@ -1,6 +1,8 @@
 // The player's items: the pick-up decision and what it queues, emptying the hands, the dual
 // pistols' rounds, the inventory's queries and cycle, ammunition, armed bombs and containers.
 #include "engine/actors/handactions.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "engine/events/action.h"
 #include "engine/events/checkvisible.h"
 #include "engine/events/zprojectile.h"
@@ -75,6 +77,28 @@ public:
         m_Blasts.push_back({point[0], point[1], point[2], radius});
     }
     std::vector<std::vector<float>> m_Blasts;
+};
+
+// A world whose every line test hits the geom the test sets, noting the mask and whether the
+// bomb was out of collision meanwhile.
+class SBlastLine : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float*, const float*, bool, unsigned mask, bool,
+                     bool) override
+    {
+        ++m_nCasts;
+        m_lMask = mask;
+        m_bBombOut = m_pBomb && (m_pBomb->m_pBaseGeom->GetControl() & 2u);
+        if (!m_pHit)
+            return 0;
+        hit.m_pRecord = m_pHit->m_pBaseGeom;
+        return 1;
+    }
+    ZGEOM* m_pBomb = nullptr;
+    ZGEOM* m_pHit = nullptr;
+    int m_nCasts = 0;
+    unsigned m_lMask = 0;
+    bool m_bBombOut = false;
 };
 
 // A player whose every link action is a test action (so the queue shows the ids queued), and
@@ -970,6 +994,39 @@ TEST_F(TeskerItems, ReloadingAWeaponWithoutItsTemplateUnderEndlessRoundsIsSafe)
     g_bInfiniteAmmo = true;
     m_pHero->Reload(bare);
     EXPECT_EQ(m_pHero->GetRHandItem(), bare);
+}
+
+// Outside the bomb's rooms a target is reached only when the world's line from the bomb hits
+// it first: a wall between them keeps the blast off.
+TEST_F(TeskerItems, AWallBetweenTheBombAndABodyKeepsTheBlastOff)
+{
+    SBlastLine world;
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &world;
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDamage = 100.0f;
+    bombTemplate->m_fInnerRadius = 200.0f;
+    bombTemplate->m_fOuterRadius = 600.0f;
+    auto* guard = Actor<SBlastActor>("guard");
+    ASSERT_NE(guard, nullptr);
+    Place(guard, 100.0f, 0.0f, 0.0f);
+    ZGEOM* wall = m_pRoot->CreateGeom("Wall", STestGeom::kClass, false);
+    world.m_pHit = wall;
+    for (ZGEOM* hit : {wall, static_cast<ZGEOM*>(guard)}) {
+        auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+        world.m_pBomb = bomb;
+        world.m_pHit = hit;
+        bomb->m_bExploding = 1;
+        bomb->AddTarget(guard);
+        bomb->UpdateExplosion();
+        EXPECT_FALSE(bomb->m_pBaseGeom->GetControl() & 2u) << "the bomb is back in collision";
+    }
+    ZCollisionBase::s_pCollisionBase = before;
+    EXPECT_EQ(world.m_nCasts, 2);
+    EXPECT_EQ(world.m_lMask, 0x200002u);
+    EXPECT_TRUE(world.m_bBombOut);
+    ASSERT_EQ(guard->m_Damages.size(), 1u) << "only the line that hits him reaches him";
+    EXPECT_FLOAT_EQ(guard->m_Damages[0], 100.0f);
 }
 
 }  // namespace
