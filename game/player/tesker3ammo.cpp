@@ -15,6 +15,7 @@
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/tesker3level.h"
 #include "host/mods/modcheats.h"
 
 namespace {
@@ -117,6 +118,8 @@ void ZTesker3::TransferAmmoFromPickupableWeapon(ZItem* picked, ZItem* carried)
 
 void ZTesker3::Reload(ZItem* item)
 {
+    if (ZTK3LevelControl* level = TeskerLevelControl(); level && item)
+        level->OnTeskerReloadWeapon(item);
     if (m_lStatus & kStatusDragging)
         DragBody(nullptr);
     if (!item || !item->IsA<ZItemWeapon>())

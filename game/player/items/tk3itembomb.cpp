@@ -24,6 +24,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/tesker3.h"
 #include "game/player/tk3eventcamera.h"
+#include "game/player/tesker3level.h"
 
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
@@ -385,6 +386,8 @@ void ZTK3ItemBomb::Explode()
             static_cast<ZHFlow*>(crowd)->ExplodeBomb(pos, 500.0f);
     SortTargetsByDistance();
     ActivateEffect();
+    if (ZTK3LevelControl* level = TeskerLevelControl())
+        level->BombExploded(this);
 }
 
 void ZTK3ItemBomb::ActivateEffect()

@@ -17,6 +17,7 @@
 #include "game/actors/tk3actordamage.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemammo.h"
@@ -99,6 +100,24 @@ public:
     int m_nCasts = 0;
     unsigned m_lMask = 0;
     bool m_bBombOut = false;
+};
+
+// A mission's level control that notes the player's item hooks, and takes placing into a
+// container over when told.
+class SItemsLevel : public ZTK3LevelControl {
+public:
+    void TeskerPickupItem(ZItem*) override { m_Heard.push_back("TeskerPickupItem"); }
+    void TeskerDropItem(ZItem*) override { m_Heard.push_back("TeskerDropItem"); }
+    void OnTeskerPickupWeapon(ZItem*) override { m_Heard.push_back("OnTeskerPickupWeapon"); }
+    void OnTeskerPickupItem(ZItem*) override { m_Heard.push_back("OnTeskerPickupItem"); }
+    void OnTeskerReloadWeapon(ZItem*) override { m_Heard.push_back("OnTeskerReloadWeapon"); }
+    bool PlaceItemToContainer(ZItemContainer*, ZItem*) override { return m_bTakeOver; }
+    bool RetrieveItemFromContainer(ZItemContainer*, ZItem*) override { return m_bTakeOver; }
+    void OnTeskerPlaceItemToContainer(ZItemContainer*, ZItem*) override { m_Heard.push_back("OnTeskerPlace"); }
+    void OnTeskerRetrieveItemFromContainer(ZItemContainer*, ZItem*) override { m_Heard.push_back("OnTeskerRetrieve"); }
+    void BombExploded(ZItem*) override { m_Heard.push_back("BombExploded"); }
+    std::vector<std::string> m_Heard;
+    bool m_bTakeOver = false;
 };
 
 // A player whose every link action is a test action (so the queue shows the ids queued), and
@@ -1027,6 +1046,40 @@ TEST_F(TeskerItems, AWallBetweenTheBombAndABodyKeepsTheBlastOff)
     EXPECT_TRUE(world.m_bBombOut);
     ASSERT_EQ(guard->m_Damages.size(), 1u) << "only the line that hits him reaches him";
     EXPECT_FLOAT_EQ(guard->m_Damages[0], 100.0f);
+}
+
+// The mission hears what the player does with items, and a mission that takes placing into a
+// container over leaves the player's own placing out.
+TEST_F(TeskerItems, TheLevelControlHearsTheItemHooksAndMayTakeAContainerOver)
+{
+    SItemsLevel level;
+    m_Game.m_pLevelControl = &level;
+    ZItem* coin = Thing("Item_Coin_01");
+    m_pHero->OnPickupItem(coin);
+    m_pHero->OnReleaseItemFromHands(coin);
+    m_pHero->ControlPickup(Weapon("Gun_HKusp_01"));
+    ClearQueue();
+    m_pHero->ControlPickup(Thing("Item_Balloon_01"));
+    ClearQueue();
+    ZTK3ItemWeapon* pistol = Weapon("Gun_HKusp_01");
+    m_pHero->Reload(pistol);
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01")));
+    bomb->ExplodeNow(false);
+    EXPECT_EQ(level.m_Heard, (std::vector<std::string>{"TeskerPickupItem", "TeskerDropItem", "OnTeskerPickupWeapon",
+                                                       "OnTeskerPickupItem", "OnTeskerReloadWeapon", "BombExploded"}));
+
+    level.m_Heard.clear();
+    level.m_bTakeOver = true;
+    ZTK3ItemContainer* suitcase = Container("Container_Briefcase_01");
+    ZItem* held = Weapon("Gun_HKusp_01");
+    m_pHero->ForceRHandItem(held, true);
+    m_pHero->ForceLHandItem(suitcase, true);
+    m_pHero->PlaceItemToContainer(suitcase, held);
+    EXPECT_TRUE(Queued().empty()) << "the level took the placing over";
+    m_pHero->RetrieveItemFromContainer(suitcase, held);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(level.m_Heard, (std::vector<std::string>{"OnTeskerPlace", "OnTeskerRetrieve"}));
+    m_Game.m_pLevelControl = nullptr;
 }
 
 }  // namespace
