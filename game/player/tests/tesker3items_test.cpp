@@ -1082,5 +1082,28 @@ TEST_F(TeskerItems, TheLevelControlHearsTheItemHooksAndMayTakeAContainerOver)
     m_Game.m_pLevelControl = nullptr;
 }
 
+// A second weapon of a carried kind gives up only its rounds, except a bomb, which is picked up
+// as a weapon; a carried kind without magazines leaves the second one where it is.
+TEST_F(TeskerItems, ASecondBombIsPickedUpAndASecondWeaponWithoutMagazinesIsLeft)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    m_pHero->AddItemToInventory(Item(bombTemplate)->GetRef());
+    ZItem* secondBomb = Item(bombTemplate);
+    EXPECT_EQ(m_pHero->ControlPickup(secondBomb), 2);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{});
+
+    ClearQueue();
+    auto* knifeTemplate = Template<ZTK3ItemTemplateWeapon>("CC_Knife_Bowie_01");
+    knifeTemplate->m_bCanHaveMagazines = false;
+    m_pHero->AddItemToInventory(Item(knifeTemplate)->GetRef());
+    ZItem* second = Item(knifeTemplate);
+    const ITEMSTATE before = second->GetState();
+    EXPECT_EQ(m_pHero->ControlPickup(second), 0);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{});
+    EXPECT_EQ(second->GetState(), before);
+    EXPECT_FALSE(m_pHero->IsItemInInventory(second->GetRef()));
+    EXPECT_FALSE(second->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+}
+
 }  // namespace
 }  // namespace kvntest
