@@ -241,8 +241,8 @@ protected:
 // (left hand, right hand, picked item) -> the answer and the ids the decision queued itself.
 TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
 {
-    enum EHeld { kNone, kSmallPistol, kLargeRifle, kLargeThing, kSmallThing, kBriefcase, kTwoHandedThing };
-    enum EPicked { kPistol, kTwoHandedRifle, kSmall, kLarge, kTwoHanded };
+    enum EHeld { kNone, kSmallPistol, kLargeRifle, kLargeThing, kSmallThing, kBriefcase, kTwoHandedThing, kRemote };
+    enum EPicked { kPistol, kTwoHandedRifle, kSmall, kLarge, kTwoHanded, kRifleCase };
     const struct {
         EHeld left, right;
         EPicked picked;
@@ -268,6 +268,9 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
         {kSmallThing, kNone, kLarge, 1, {5}},
         {kNone, kNone, kTwoHanded, 2, {}},
         {kSmallThing, kSmallPistol, kTwoHanded, 2, {6, 5}},
+        // A rifle case the right-hand weapon cannot go into (the remote trigger never goes in a
+        // case): the left hand is emptied, here nothing to do.
+        {kNone, kRemote, kRifleCase, 1, {}},
     };
     int row = 0;
     for (const auto& c : cases) {
@@ -282,6 +285,7 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
             case kSmallThing: return Thing("Item_KeyBoat_01");
             case kBriefcase: return Container("Container_Briefcase_01");
             case kTwoHandedThing: return Thing("Item_BoxClosed_01", IH_TWOHANDED, ITEMSIZE_LARGE);
+            case kRemote: return Weapon("Equip_BombRemote_01");
             default: return nullptr;
             }
         };
@@ -296,6 +300,7 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
         case kSmall: picked = Thing("Item_Coin_01"); break;
         case kLarge: picked = Thing("Item_Balloon_01", IH_ONEHANDED, ITEMSIZE_LARGE); break;
         case kTwoHanded: picked = Thing("Item_Balloon_01", IH_TWOHANDED, ITEMSIZE_LARGE); break;
+        case kRifleCase: picked = Container("Container_Rifle_01"); break;
         }
         EXPECT_EQ(m_pHero->ControlPickup(picked), c.answer) << "row " << row;
         EXPECT_EQ(Queued(), c.queued) << "row " << row;
