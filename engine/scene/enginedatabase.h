@@ -292,8 +292,6 @@ public:
     bool m_bSaving = false;
     bool m_bLoadFailed = false;
     bool m_bRestoringGame = false;
-    // Weapons never run out of carried rounds (a debugging switch; off in a game).
-    bool m_bInfiniteAmmo = false;
     ZEndOfFrameCall* m_pEndOfFrameCall = nullptr;
     ZSaveClass* m_pSaveObject = nullptr;
     ZGeomBuffer* m_pGeomBuffer = nullptr;

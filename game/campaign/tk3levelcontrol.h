@@ -70,6 +70,21 @@ public:
     virtual Animation::Header* TeskerGetCurrentUBAnim(uint32_t* /*flags*/) { return nullptr; }
     // The player hides in a closet (the level's own reaction is not kept yet).
     virtual void OnTeskerHideInCloset(class ZGEOM* /*closet*/) {}
+    // What the player does with items: an item reaches or leaves his hands, a weapon or another
+    // item is picked up from the world, a weapon is reloaded; a mission's own reactions override.
+    virtual void TeskerPickupItem(class ZItem* /*item*/) {}
+    virtual void TeskerDropItem(class ZItem* /*item*/) {}
+    virtual void OnTeskerPickupWeapon(class ZItem* /*item*/) {}
+    virtual void OnTeskerPickupItem(class ZItem* /*item*/) {}
+    virtual void OnTeskerReloadWeapon(class ZItem* /*item*/) {}
+    // Placing into and retrieving from a container: true when the level takes the operation
+    // over; either way the level hears of it.
+    virtual bool PlaceItemToContainer(class ZItemContainer* /*container*/, class ZItem* /*item*/) { return false; }
+    virtual bool RetrieveItemFromContainer(class ZItemContainer* /*container*/, class ZItem* /*item*/) { return false; }
+    virtual void OnTeskerPlaceItemToContainer(class ZItemContainer* /*container*/, class ZItem* /*item*/) {}
+    virtual void OnTeskerRetrieveItemFromContainer(class ZItemContainer* /*container*/, class ZItem* /*item*/) {}
+    // A bomb item has exploded.
+    virtual void BombExploded(class ZItem* /*bomb*/) {}
 
     // What characters tell the level about their fights; the level's own reactions are not
     // kept yet, only the counts below.

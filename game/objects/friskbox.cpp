@@ -504,10 +504,11 @@ bool ZFriskBox::IsTeskerCarryingConfSuitcase() const
         const sConfiscatedSuitcase& record = cases.m_aItems[i];
         if (now - record.fTime <= 1.0f)
             continue;
-        // His: the suitcase he carries, or an item he owns.
+        // His: the suitcase in his hand, or an item he owns.
         const unsigned long ref = static_cast<unsigned long>(record.rSuitcase);
         ZGEOM* item = ZGEOM::RefToPtr(ref);
-        if (ref == player->m_rSuitcase ||
+        ZItem* carried = player->GetLHandItem();
+        if ((carried && ref == carried->GetRef()) ||
             (item && item->IsA<ZItem>() && static_cast<ZItem*>(item)->m_rOwner == player->GetRef()))
             return true;
     }

@@ -447,11 +447,9 @@ public:
     // zone is checked again.
     virtual void OnEnterCustomSecurityZone(uint32_t zone, ZGEOM* geom);
     virtual void OnLeaveCustomSecurityZone(uint32_t zone, ZGEOM* geom);
-    // What frisk points and metal detectors test: the suitcase he carries (0: none; a carried
-    // suitcase is always his own here) and the items of his two hand slots (no hands or carrying
-    // set them yet).
-    virtual bool IsCarryingSuitcase(bool /*ownOnly*/) const { return m_rSuitcase != 0; }
-    unsigned long m_rSuitcase = 0;
+    // What frisk points and metal detectors test: whether his left hand holds a suitcase (in the
+    // strict sense, the rifle cases, when asked) and the items of his two hand slots.
+    virtual bool IsCarryingSuitcase(bool rifleCasesOnly) const;
     unsigned long m_rHandItems[2] = {};
     // The player's own sound set, kept while a disguise's is given to him.
     uint32_t m_lOwnSoundSet = 0;

@@ -15,6 +15,8 @@
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/tesker3level.h"
+#include "host/mods/modcheats.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ ZTK3ItemAmmo* ZTesker3::CarriedAmmoOf(ZItemTemplateAmmo* ammoTemplate, bool make
 
 int ZTesker3::GetAmmoFor(ZItemWeapon* weapon)
 {
-    if (g_pEngineData && g_pEngineData->m_bInfiniteAmmo)
+    if (g_bInfiniteAmmo)
         return kEndless;
     ZItemTemplateWeapon* t = WeaponTemplateOf(weapon);
     if (!t)
@@ -116,6 +118,8 @@ void ZTesker3::TransferAmmoFromPickupableWeapon(ZItem* picked, ZItem* carried)
 
 void ZTesker3::Reload(ZItem* item)
 {
+    if (ZTK3LevelControl* level = TeskerLevelControl(); level && item)
+        level->OnTeskerReloadWeapon(item);
     if (m_lStatus & kStatusDragging)
         DragBody(nullptr);
     if (!item || !item->IsA<ZItemWeapon>())
@@ -133,7 +137,8 @@ void ZTesker3::Reload(ZItem* item)
     }
     if (item == right) {
         if (left) {
-            const bool twoHanded = WeaponTemplateOf(right)->GetItemHands() == IH_TWOHANDED;
+            const ZItemTemplateWeapon* rightTemplate = WeaponTemplateOf(right);
+            const bool twoHanded = rightTemplate && rightTemplate->GetItemHands() == IH_TWOHANDED;
             if (IsLarge(left) && !twoHanded) {
                 if (IsItemSuitcase(left, false)) {
                     // The case stays in the hand.

@@ -6,6 +6,8 @@
 #include "engine/scene/basegeom.h"
 #include "engine/scene/messageresolver.h"
 #include "game/actors/tk3actor.h"
+#include "game/campaign/levellinking.h"
+#include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/items/tk3itembomb.h"
 
@@ -16,6 +18,7 @@ namespace {
 ZMessageResolver s_msgExplodeBomb("TK3ExplodeBomb");
 
 constexpr float kTriggerRange = 2500.0f;
+constexpr float kUpgradedTriggerRange = 5000.0f;
 
 }  // namespace
 
@@ -70,8 +73,13 @@ void ZTesker3::StartActionActivateRemoteBomb()
         return;
     if (Animation::Header* trigger = Anim("/Weapon/UB_Trigger_Bomb"))
         ActivateAnimSegment(trigger, 1, 0.0f, -1.0f, 1.0f);
-    // The range upgrade brought in the suitcase comes with the suitcase records' flags.
-    const float range = kTriggerRange;
+    // The campaign's suitcase record of the remote trigger: its upgrade bit 0x10 gives the longer range.
+    sSuitcaseItem record{};
+    const ZTK3GameData* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    const bool upgraded = game &&
+                          game->m_LevelLinking.GetSuitcaseItem(int(ETK3ItemType::Equip_BombRemote_01), record) &&
+                          (record.upgrade_mask & 0x10u) != 0;
+    const float range = upgraded ? kUpgradedTriggerRange : kTriggerRange;
     float mat[9], pos[3];
     GetRootTM(mat, pos);
     for (int i = 0; i < m_aCarriedBombs.Count(); ++i) {

@@ -10,6 +10,7 @@
 #include "game/gui/hud/osd.h"
 #include "game/player/items/tk3itembomb.h"
 #include "game/player/items/tk3itemcontainer.h"
+#include "game/player/tesker3level.h"
 
 bool ZTesker3::AddPlaceAction(uint32_t id, ZItem* item, ZItemContainer* container)
 {
@@ -30,6 +31,10 @@ void ZTesker3::PlaceItemToContainer(ZItemContainer* container, ZItem* item)
 {
     if (!container || !item || CurrentLnkActionId() != 0)
         return;
+    if (ZTK3LevelControl* level = TeskerLevelControl(); level && level->PlaceItemToContainer(container, item)) {
+        level->OnTeskerPlaceItemToContainer(container, item);
+        return;
+    }
     ZItem* right = GetRHandItem();
     ZItem* left = GetLHandItem();
     // Brings the item into the right hand: a dual pickup item at once after the pair is taken
@@ -73,6 +78,10 @@ void ZTesker3::RetrieveItemFromContainer(ZTK3ItemContainer* container, ZItem* it
         return;
     if (item->IsA<ZTK3ItemBomb>() && GetItemType(item) == Equip_Bomb_01)
         RemoveBombFromArmedArray(static_cast<ZTK3ItemBomb*>(item));
+    if (ZTK3LevelControl* level = TeskerLevelControl(); level && level->RetrieveItemFromContainer(container, item)) {
+        level->OnTeskerRetrieveItemFromContainer(container, item);
+        return;
+    }
     const bool weapon = item->IsA<ZItemWeapon>();
     const bool pickupNote = weapon && !IsDualWeaponPickup(item);
     auto note = [item]() {

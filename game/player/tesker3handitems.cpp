@@ -85,6 +85,12 @@ bool ZTesker3::IsItemSuitcase(ZItem* item, bool rifleCasesOnly)
     return !rifleCasesOnly && IsSuitcaseKind(item);
 }
 
+bool ZTesker3::IsCarryingSuitcase(bool rifleCasesOnly) const
+{
+    auto* self = const_cast<ZTesker3*>(this);
+    return self->IsItemSuitcase(self->GetLHandItem(), rifleCasesOnly);
+}
+
 bool ZTesker3::IsItemToolBox(ZItem* item)
 {
     return KindIn(item, {89, 93});

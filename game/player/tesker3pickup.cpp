@@ -19,6 +19,7 @@
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3itemweaponcustom.h"
+#include "game/player/tesker3level.h"
 
 #include <cmath>
 
@@ -92,6 +93,8 @@ int ZTesker3::ControlPickup(ZItem* item)
     }
 
     if (itemTemplate && itemTemplate->IsA<ZTK3ItemTemplateWeapon>()) {
+        if (ZTK3LevelControl* level = TeskerLevelControl())
+            level->OnTeskerPickupWeapon(item);
         if (GetItemType(item) == kCustomPistolPickup)
             return DualWeaponsPickup(item);
         // A second weapon of a carried kind gives up only its rounds.
@@ -123,6 +126,8 @@ int ZTesker3::ControlPickup(ZItem* item)
 
     if (!itemTemplate)
         return IsWeapon(item) ? (EmptyRHand(true) ? 2 : 0) : 4;
+    if (ZTK3LevelControl* level = TeskerLevelControl())
+        level->OnTeskerPickupItem(item);
 
     // Two-handed things: crates, trays, anything else.
     if (itemTemplate->GetItemHands() == IH_TWOHANDED) {
@@ -277,6 +282,8 @@ void ZTesker3::OnPickupItem(ZItem* item)
         bomb->RemoveTriggerLine();
         bomb->ForgetPlacement();
     }
+    if (ZTK3LevelControl* level = TeskerLevelControl())
+        level->TeskerPickupItem(item);
     if (auto* watch = dynamic_cast<ZItemWatch*>(item->FindEvent("ItemWatch")))
         watch->OnPickup();
     m_bZoneRecheck = true;
@@ -286,5 +293,7 @@ void ZTesker3::OnReleaseItemFromHands(ZItem* item)
 {
     if (item && item->IsA<ZTK3ItemBomb>())
         ArmBomb(static_cast<ZTK3ItemBomb*>(item));
+    if (ZTK3LevelControl* level = TeskerLevelControl(); level && item)
+        level->TeskerDropItem(item);
     m_bZoneRecheck = true;
 }

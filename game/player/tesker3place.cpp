@@ -40,6 +40,8 @@ bool ZTesker3::StartActionPlaceBomb(ZGEOM* host, ZGEOM* target, ZItem* item, Ani
     // The bomb remembers its spot: picked up again, the spot offers its action once more.
     if (item->IsA<ZTK3ItemBomb>())
         static_cast<ZTK3ItemBomb*>(item)->m_rPlacedOn = ZGEOMREF(host ? host->GetRef() : 0);
+    // Out of his hands, a bomb waits for the remote trigger.
+    OnReleaseItemFromHands(item);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Walking through a frisk point: the verdict its guard gets for each way in, disguise list and
 // completion; the intrusion at the far half; a busy frisking guard; a suitcase picked up inside;
 // suitcase records; and the metal detector's alarm on entry.
+#include "engine/objects/itemstate.h"
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/objects/zitem.h"
@@ -12,9 +13,11 @@
 #include "game/actors/tk3tkas.h"
 #include "game/objects/door.h"
 #include "game/objects/friskbox.h"
+#include "game/objects/inventory.h"
 #include "game/objects/metaldetector.h"
 #include "game/objects/objectclassids.h"
 #include "game/objects/tests/inventoryprobe.h"
+#include "game/player/items/tk3itemcontainer.h"
 #include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +50,21 @@ protected:
         m_pBox->AddGuardToFriskBox(m_pGuard->GetRef());
         Walk(300.0f);
         Messages();
+    }
+    // A rifle case, put into the player's left hand when asked.
+    ZItem* RifleCase(bool carried = true)
+    {
+        auto* t = static_cast<ZTK3ItemTemplateContainer*>(
+            m_pRoot->CreateGeom("Container_Rifle_01", ZTK3ItemTemplateContainer::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        ZGEOM* model = t->CreateGeom("Model", kvntest::STestGeom::kClass, false);
+        auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+        state->Init();
+        ZItem* item = t->CreateItem(m_pRoot, CInventory::kItemTag, false, false);
+        if (item && carried)
+            m_pPlayer->ForceLHandItem(item, true);
+        return item;
     }
     void TearDown() override
     {
@@ -228,8 +246,7 @@ TEST_F(FriskPoint, ASuitcasePickedUpInsideAsksForANewVerdict)
     Walk(130.0f);
     EXPECT_EQ(Walk(50.0f), std::vector<std::string>{"guard accessgranted"});
     EXPECT_TRUE(Walk(50.0f).empty());
-    ZGEOM* suitcase = Object(m_pRoot, "Suitcase");
-    m_pPlayer->m_rSuitcase = suitcase->GetRef();
+    ASSERT_NE(RifleCase(), nullptr);
     // The frame that sees the suitcase clears the verdict, the next decides again.
     std::vector<std::string> heard = Walk(50.0f);
     if (heard.empty())
@@ -334,10 +351,11 @@ TEST_F(FriskPoint, TheNativesAskAndTellTheFriskPoint)
     EXPECT_EQ(ScriptAdapter_Friskbox__Canpickupweaponsitems(box), 0);
     ScriptAdapter_Friskbox__Setteskerssuitcasechecked(box, 1);
     EXPECT_TRUE(m_pBox->Flag(ZFriskBox::kSuitcaseChecked));
-    ZGEOM* suitcase = Object(m_pRoot, "Suitcase");
+    ZItem* suitcase = RifleCase(false);
+    ASSERT_NE(suitcase, nullptr);
     ScriptAdapter_Friskbox__Addsuitcase(box, uint32_t(suitcase->GetRef()));
     EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 0);
-    m_pPlayer->m_rSuitcase = suitcase->GetRef();
+    m_pPlayer->ForceLHandItem(suitcase, true);
     EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 0);  // recorded just now
     Step(2 * 1024);
     EXPECT_EQ(ScriptAdapter_Friskbox__Isteskercarryingconfsuitcase(box), 1);

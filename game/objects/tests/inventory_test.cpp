@@ -9,6 +9,7 @@
 #include "engine/events/actioncontroller.h"
 #include "engine/foundation/proptemplate.h"
 #include "engine/foundation/sharedcom.h"
+#include "engine/foundation/proptemplate.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemtemplate.h"
 #include "engine/objects/zitem.h"

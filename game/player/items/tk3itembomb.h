@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class ZROOM;
 class ZTK3ItemTemplateBomb;
 
 class ZTK3ItemBomb : public ZTK3ItemWeapon {
@@ -23,6 +24,8 @@ public:
     // A saved target count above the table or a next target beyond it is refused (one line);
     // the explosion then has nothing left to process.
     bool PostLoad(ISerializerStream& stream) override;
+    // Class calls 32 and 16: the countdown and the blast run in the frame update.
+    void ClassInit() override;
     void ClassFrameUpdate() override;
     int ClassCommand(unsigned short id, void* data) override;
     bool SetState(ITEMSTATE state, CCom* values) override;
@@ -35,11 +38,16 @@ public:
     void ExplodeNow(bool byShot);
     void Explode();
     void UpdateExplosion();
+    // The blast reaches a target in one of the rooms given, or one a world line test from the
+    // bomb hits first.
+    bool Reaches(ZGEOM* target, const float* from, const float* to, ZROOM* const* rooms, unsigned roomCount);
     // The damage the blast does at distance d (0 at or beyond the outer radius).
     float DamageAt(float d);
     // Damages the target the line reaches; false when it is out of range.
     bool ApplyDamage(ZGEOM* target, const float* from, const float* to);
-    void ProjectileHitEvent(float damage, ZGEOM* target);
+    // Sends the target a damage record ("ProjectileHit", kind 7, the amount, this bomb as weapon
+    // and attacker); a body is hit at a random bone.
+    void ProjectileHitEvent(float damage, ZGEOM* target, const float* from, const float* to);
     void SendDamageShatter(ZGEOM* geom, const float point[3]);
     void ActivateEffect();
     // The trigger line goes ("RemoveTriggerLine" to itself).

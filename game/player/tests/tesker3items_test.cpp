@@ -1,14 +1,23 @@
 // The player's items: the pick-up decision and what it queues, emptying the hands, the dual
 // pistols' rounds, the inventory's queries and cycle, ammunition, armed bombs and containers.
 #include "engine/actors/handactions.h"
+#include "engine/animphys/collisionbase.h"
+#include "engine/animphys/impactinfo.h"
 #include "engine/events/action.h"
+#include "engine/events/checkvisible.h"
 #include "engine/events/zprojectile.h"
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemcontainer.h"
 #include "engine/objects/itemstate.h"
 #include "engine/scene/enginedatabase.h"
+#include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
+#include "game/actors/hflow.h"
+#include "game/actors/tk3actordamage.h"
+#include "game/campaign/levellinking.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/objects/inventory.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemammo.h"
@@ -19,15 +28,97 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tests/tk3itemsupport.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "game/player/tk3eventcamera.h"
+#include "host/mods/modcheats.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <tuple>
 #include <string>
 #include <vector>
 
 namespace kvntest {
+
+// A game actor that notes the damage records a blast sends it.
+class SBlastActor : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008D5;  // a class number no other test uses
+
+    void OnProjectileDamage(void*) override { ++m_nProjectileHits; }
+    void OnZTK3Damage(void* data) override
+    {
+        ZTK3Damage damage;
+        std::memcpy(&damage, data, sizeof damage);
+        m_Damages.push_back(damage.m_fAmount);
+        m_Kinds.push_back(damage.m_eKind);
+        m_bHitHasLine = damage.m_pHit != nullptr;
+        m_rWeapon = damage.m_rWeapon;
+        m_rAttacker = damage.m_rAttacker;
+    }
+    std::vector<float> m_Damages;
+    std::vector<uint32_t> m_Kinds;
+    int m_nProjectileHits = 0;
+    bool m_bHitHasLine = false;
+    uint64_t m_rWeapon = 0, m_rAttacker = 0;
+};
+
+// A crowd that notes the blasts it hears of.
+class SBlastCrowd : public ZHFlow {
+public:
+    using ZHFlow::ZHFlow;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008D6;  // a class number no other test uses
+
+    void ExplodeBomb(const float* point, float radius) override
+    {
+        m_Blasts.push_back({point[0], point[1], point[2], radius});
+    }
+    std::vector<std::vector<float>> m_Blasts;
+};
+
+// A world whose every line test hits the geom the test sets, noting the mask and whether the
+// bomb was out of collision meanwhile.
+class SBlastLine : public ZCollisionBase {
+public:
+    int CalcLineColi(SExtendedImpactInfo& hit, int, const float*, const float*, bool, unsigned mask, bool,
+                     bool) override
+    {
+        ++m_nCasts;
+        m_lMask = mask;
+        m_bBombOut = m_pBomb && (m_pBomb->m_pBaseGeom->GetControl() & 2u);
+        if (!m_pHit)
+            return 0;
+        hit.m_pRecord = m_pHit->m_pBaseGeom;
+        return 1;
+    }
+    ZGEOM* m_pBomb = nullptr;
+    ZGEOM* m_pHit = nullptr;
+    int m_nCasts = 0;
+    unsigned m_lMask = 0;
+    bool m_bBombOut = false;
+};
+
+// A mission's level control that notes the player's item hooks, and takes placing into a
+// container over when told.
+class SItemsLevel : public ZTK3LevelControl {
+public:
+    void TeskerPickupItem(ZItem*) override { m_Heard.push_back("TeskerPickupItem"); }
+    void TeskerDropItem(ZItem*) override { m_Heard.push_back("TeskerDropItem"); }
+    void OnTeskerPickupWeapon(ZItem*) override { m_Heard.push_back("OnTeskerPickupWeapon"); }
+    void OnTeskerPickupItem(ZItem*) override { m_Heard.push_back("OnTeskerPickupItem"); }
+    void OnTeskerReloadWeapon(ZItem*) override { m_Heard.push_back("OnTeskerReloadWeapon"); }
+    bool PlaceItemToContainer(ZItemContainer*, ZItem*) override { return m_bTakeOver; }
+    bool RetrieveItemFromContainer(ZItemContainer*, ZItem*) override { return m_bTakeOver; }
+    void OnTeskerPlaceItemToContainer(ZItemContainer*, ZItem*) override { m_Heard.push_back("OnTeskerPlace"); }
+    void OnTeskerRetrieveItemFromContainer(ZItemContainer*, ZItem*) override { m_Heard.push_back("OnTeskerRetrieve"); }
+    void BombExploded(ZItem*) override { m_Heard.push_back("BombExploded"); }
+    std::vector<std::string> m_Heard;
+    bool m_bTakeOver = false;
+};
 
 // A player whose every link action is a test action (so the queue shows the ids queued), and
 // who notes what the inventory cycle asks of him.
@@ -52,11 +143,15 @@ public:
 }  // namespace kvntest
 
 KVN_GEOM_CLASS_DEFINE(kvntest::SItemsHero, kvntest::SItemsHero::kClass, "ZTesker3")
+KVN_GEOM_CLASS_DEFINE(kvntest::SBlastActor, kvntest::SBlastActor::kClass, "ZTK3Actor")
+KVN_GEOM_CLASS_DEFINE(kvntest::SBlastCrowd, kvntest::SBlastCrowd::kClass, "ZHFlow")
 
 namespace kvntest {
 namespace {
 
 const bool s_bItemsHeroRegistered = ZRegisterGeomClass<SItemsHero>();
+const bool s_bBlastActorRegistered = ZRegisterGeomClass<SBlastActor>();
+const bool s_bBlastCrowdRegistered = ZRegisterGeomClass<SBlastCrowd>();
 constexpr float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
 
 class TeskerItems : public TeskerTest {
@@ -73,9 +168,9 @@ protected:
     void TearDown() override
     {
         if (g_pEngineData) {
-            for (const char* value : {"WeaponsGroup", "ItemsGroup"})
+            for (const char* value : {"WeaponsGroup", "ItemsGroup", "rCrowd"})
                 g_pEngineData->GetSceneCom()->RemoveVal(value, 0);
-            g_pEngineData->m_bInfiniteAmmo = false;
+            g_bInfiniteAmmo = false;
         }
         TeskerTest::TearDown();
         ZMessageResolver::GetResolvers()->ClearAll();
@@ -146,8 +241,8 @@ protected:
 // (left hand, right hand, picked item) -> the answer and the ids the decision queued itself.
 TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
 {
-    enum EHeld { kNone, kSmallPistol, kLargeRifle, kLargeThing, kSmallThing, kBriefcase, kTwoHandedThing };
-    enum EPicked { kPistol, kTwoHandedRifle, kSmall, kLarge, kTwoHanded };
+    enum EHeld { kNone, kSmallPistol, kLargeRifle, kLargeThing, kSmallThing, kBriefcase, kTwoHandedThing, kRemote };
+    enum EPicked { kPistol, kTwoHandedRifle, kSmall, kLarge, kTwoHanded, kRifleCase };
     const struct {
         EHeld left, right;
         EPicked picked;
@@ -173,6 +268,9 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
         {kSmallThing, kNone, kLarge, 1, {5}},
         {kNone, kNone, kTwoHanded, 2, {}},
         {kSmallThing, kSmallPistol, kTwoHanded, 2, {6, 5}},
+        // A rifle case the right-hand weapon cannot go into (the remote trigger never goes in a
+        // case): the left hand is emptied, here nothing to do.
+        {kNone, kRemote, kRifleCase, 1, {}},
     };
     int row = 0;
     for (const auto& c : cases) {
@@ -187,6 +285,7 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
             case kSmallThing: return Thing("Item_KeyBoat_01");
             case kBriefcase: return Container("Container_Briefcase_01");
             case kTwoHandedThing: return Thing("Item_BoxClosed_01", IH_TWOHANDED, ITEMSIZE_LARGE);
+            case kRemote: return Weapon("Equip_BombRemote_01");
             default: return nullptr;
             }
         };
@@ -201,6 +300,7 @@ TEST_F(TeskerItems, ThePickUpDecisionAnswersAndQueuesByWhatTheHandsHold)
         case kSmall: picked = Thing("Item_Coin_01"); break;
         case kLarge: picked = Thing("Item_Balloon_01", IH_ONEHANDED, ITEMSIZE_LARGE); break;
         case kTwoHanded: picked = Thing("Item_Balloon_01", IH_TWOHANDED, ITEMSIZE_LARGE); break;
+        case kRifleCase: picked = Container("Container_Rifle_01"); break;
         }
         EXPECT_EQ(m_pHero->ControlPickup(picked), c.answer) << "row " << row;
         EXPECT_EQ(Queued(), c.queued) << "row " << row;
@@ -304,7 +404,7 @@ TEST_F(TeskerItems, CarriedRoundsTakeInPickedUpAmmunitionAndASecondWeaponOfACarr
     EXPECT_EQ(m_pHero->GetAmmoFor(static_cast<ZItemWeapon*>(mine)), 34);
     m_pHero->SetAmmoFor(static_cast<ZItemWeapon*>(mine), -5);
     EXPECT_EQ(carried->GetNrProjectiles(), 0);
-    g_pEngineData->m_bInfiniteAmmo = true;
+    g_bInfiniteAmmo = true;  // the cheats' switch
     EXPECT_EQ(m_pHero->GetAmmoFor(static_cast<ZItemWeapon*>(mine)), 999);
 }
 
@@ -659,6 +759,355 @@ TEST_F(TeskerItems, AnEleventhCombinationIsRefused)
         m_pHero->RegisterCombineItemInstance(i, i + 1, nullptr);
     EXPECT_EQ(m_pHero->m_nCombineItems, 10u);
     EXPECT_EQ(m_pHero->m_aCombineItems[9].m_eFirst, 9);
+}
+
+}  // namespace
+}  // namespace kvntest
+
+namespace kvntest {
+namespace {
+
+// The countdown and the blast run in the frame loop: the loop calls the bomb only while its
+// frame update is on, and the previous frame time advances as in a run.
+TEST_F(TeskerItems, AnArmedBombKeepsItsFrameUpdateUntilItsBlastIsDone)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDelay = 2.5f;
+    bombTemplate->m_fDamage = 100.0f;
+    bombTemplate->m_fInnerRadius = 200.0f;
+    bombTemplate->m_fOuterRadius = 600.0f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    bomb->ClassInit();  // as the scene's loader calls it
+    auto* guard = Actor<SBlastActor>("guard");
+    ASSERT_NE(guard, nullptr);
+    PlaceItem(bomb, 0.0f, 0.0f, 0.0f);
+    Place(guard, 100.0f, 0.0f, 0.0f);
+    m_pSys->SetTime(10000);
+    g_pSysInterface->m_PrevFrameTime.secs = 10000 - 40;
+    bomb->Arm();
+    bomb->AddTarget(guard);  // what the collision box would find
+    int explodedAt = 0;
+    for (int t = 10040; t <= 14000; t += 40) {
+        m_pSys->SetTime(t);
+        g_pSysInterface->m_PrevFrameTime.secs = t - 40;
+        if (!bomb->FrameUpdateEnabled())
+            break;
+        bomb->ClassFrameUpdate();
+        if (bomb->m_bExploded && !explodedAt)
+            explodedAt = t;
+    }
+    EXPECT_EQ(explodedAt, 12600) << "the first frame after 2560 ticks";
+    EXPECT_FALSE(bomb->m_bExploding) << "the blast ran to its end";
+}
+
+// A target gets the blast as a damage record: kind 7, the falloff's amount, the bomb as weapon
+// and attacker, and a hit line; never a projectile's record.
+TEST_F(TeskerItems, TheBlastReachesAnActorAsADamageRecordWithTheFalloffsAmount)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDamage = 100.0f;
+    bombTemplate->m_fInnerRadius = 200.0f;
+    bombTemplate->m_fOuterRadius = 600.0f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    auto* guard = Actor<SBlastActor>("guard");
+    ASSERT_NE(guard, nullptr);
+    const float from[3] = {0.0f, 0.0f, 0.0f};
+    for (float d : {100.0f, 400.0f, 600.0f}) {
+        const float to[3] = {d, 0.0f, 0.0f};
+        EXPECT_EQ(bomb->ApplyDamage(guard, from, to), d < 600.0f) << d;
+    }
+    EXPECT_EQ(guard->m_nProjectileHits, 0);
+    ASSERT_EQ(guard->m_Damages.size(), 2u);
+    EXPECT_FLOAT_EQ(guard->m_Damages[0], 100.0f);
+    EXPECT_FLOAT_EQ(guard->m_Damages[1], 50.0f);
+    EXPECT_EQ(guard->m_Kinds, (std::vector<uint32_t>{kDamageCrush, kDamageCrush}));
+    EXPECT_TRUE(guard->m_bHitHasLine);
+    EXPECT_EQ(guard->m_rWeapon, bomb->GetRef());
+    EXPECT_EQ(guard->m_rAttacker, bomb->GetRef());
+}
+
+// A bomb put down at a bomb spot leaves the hands and so waits for the remote trigger.
+TEST_F(TeskerItems, ABombPlacedAtABombSpotJoinsTheArmedBombs)
+{
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01")));
+    m_pHero->ForceRHandItem(bomb, true);
+    ZGEOM* spot = m_pRoot->CreateGeom("Spot", STestGeom::kClass, false);
+    ASSERT_TRUE(m_pHero->StartActionPlaceBomb(spot, spot, bomb, nullptr, 0, true, false));
+    EXPECT_EQ(m_pHero->GetRHandItem(), nullptr);
+    ASSERT_EQ(m_pHero->m_aCarriedBombs.Count(), 1);
+    EXPECT_EQ(m_pHero->m_aCarriedBombs[0], bomb);
+}
+
+// He carries a suitcase when his left hand holds one; a rifle case counts in the strict sense.
+TEST_F(TeskerItems, HeCarriesASuitcaseWhenHisLeftHandHoldsOne)
+{
+    EXPECT_FALSE(m_pHero->IsCarryingSuitcase(false));
+    m_pHero->ForceRHandItem(Container("Container_Briefcase_01"), true);
+    EXPECT_FALSE(m_pHero->IsCarryingSuitcase(false)) << "the right hand does not count";
+    m_pHero->ForceLHandItem(Container("Container_Briefcase_01"), true);
+    EXPECT_TRUE(m_pHero->IsCarryingSuitcase(false));
+    EXPECT_FALSE(m_pHero->IsCarryingSuitcase(true));
+}
+
+// The cheats' infinite-ammunition switch is the one the player's rounds follow.
+TEST_F(TeskerItems, TheCheatsInfiniteAmmunitionSwitchGivesEndlessRounds)
+{
+    auto* ammoTemplate = Template<ZTK3ItemTemplateAmmo>("Ammo_Pistol_01");
+    auto* pistolTemplate = Template<ZTK3ItemTemplateWeapon>("Gun_HKusp_01");
+    pistolTemplate->m_AmmoTemplates.Add(REF(ammoTemplate->GetRef()));
+    auto* mine = static_cast<ZItemWeapon*>(Item(pistolTemplate));
+    EXPECT_EQ(m_pHero->GetAmmoFor(mine), 0);
+    g_bInfiniteAmmo = true;
+    EXPECT_EQ(m_pHero->GetAmmoFor(mine), 999);
+}
+
+// What has gone in a blast is no longer seen: the bomb itself, and the case it went off in
+// (hidden and no more to be picked up).
+TEST_F(TeskerItems, AnExplodedBombAndTheCaseItWentOffInLeaveTheSeeables)
+{
+    auto* list = static_cast<ZLIST*>(m_pRoot->CreateGeom("Visibility", ZLIST::m_OldClassInfo.m_lKey, false));
+    auto* service = static_cast<ZCheckVisible*>(list->AddEvent("ZLIST_CheckVisible"));
+    ASSERT_NE(service, nullptr);
+    const float lo[3] = {-8000.0f, -1000.0f, -8000.0f}, hi[3] = {8000.0f, 1000.0f, 8000.0f};
+    service->m_Space.SetBox(lo, hi);
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDelay = 1.0f;
+    auto* loose = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    service->AddSeeableItem(loose);
+    const uint32_t looseId = loose->m_lSeeableId;
+    ASSERT_LT(looseId, ZCheckVisible::kMaxSeeables);
+    loose->ExplodeNow(false);
+    EXPECT_TRUE(service->m_aSeeables[looseId].IsFree());
+    EXPECT_EQ(loose->m_lSeeableId, 255u);
+
+    ZTK3ItemContainer* suitcase = Container("Container_Briefcase_01");
+    auto* inside = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    suitcase->InsertItem(inside->GetRef(), true);
+    ASSERT_EQ(inside->GetItemOwner(), suitcase);
+    service->AddSeeableItem(suitcase);
+    const uint32_t caseId = suitcase->m_lSeeableId;
+    ASSERT_LT(caseId, ZCheckVisible::kMaxSeeables);
+    m_pSys->SetTime(20000);
+    inside->Arm();
+    m_pSys->SetTime(20000 + 1025);
+    inside->ClassFrameUpdate();
+    EXPECT_TRUE(inside->m_bExploded);
+    EXPECT_TRUE(service->m_aSeeables[caseId].IsFree());
+    EXPECT_EQ(suitcase->m_lSeeableId, 255u);
+    EXPECT_TRUE(suitcase->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden);
+    EXPECT_NE(inside->GetItemOwner(), suitcase);
+}
+
+// A bomb an actor carries but holds in neither hand goes off where he stands, his no more.
+TEST_F(TeskerItems, ABombAnActorCarriesGoesOffAtHisRoot)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDelay = 1.0f;
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    auto* carrier = Actor<SBlastActor>("carrier");
+    ASSERT_NE(carrier, nullptr);
+    Place(carrier, 500.0f, 0.0f, 250.0f);
+    bomb->SetItemOwner(carrier->GetRef(), nullptr, false, false);
+    ASSERT_EQ(bomb->GetItemOwner(), carrier);
+    m_pSys->SetTime(30000);
+    bomb->Arm();
+    m_pSys->SetTime(30000 + 1025);
+    bomb->ClassFrameUpdate();
+    EXPECT_TRUE(bomb->m_bExploded);
+    EXPECT_EQ(bomb->GetItemOwner(), nullptr);
+    float mat[9], pos[3], at[3];
+    bomb->GetRootTM(mat, pos);
+    carrier->GetRootTM(mat, at);
+    EXPECT_FLOAT_EQ(pos[0], at[0]);
+    EXPECT_FLOAT_EQ(pos[2], at[2]);
+}
+
+// Arming shows the bomb in the event camera: a loose bomb as the bomb's own event; one a body
+// carries as the body's event, whose handle the bomb keeps and closes 4096 ticks later.
+TEST_F(TeskerItems, ArmingOpensTheEventCameraOnTheBombOrOnTheBodyCarryingIt)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDelay = 30.0f;
+    auto* loose = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    ZTK3CameraEventCameraClass::m_iRunning = 0;
+    m_pSys->SetTime(40000);
+    loose->Arm();
+    EXPECT_NE(ZTK3CameraEventCameraClass::m_iRunning, 0);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunningType, ZTK3CameraEventCameraClass::kEventBomb);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_rRunningGeom, loose->GetRef());
+    EXPECT_EQ(loose->m_lEventCamera, 0u);
+
+    ZTK3CameraEventCameraClass::m_iRunning = 0;
+    auto* carried = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    auto* carrier = Actor<SBlastActor>("carrier");
+    ASSERT_NE(carrier, nullptr);
+    carried->SetItemOwner(carrier->GetRef(), nullptr, false, false);
+    carried->Arm();
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunningType, 3);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_rRunningGeom, carrier->GetRef());
+    ASSERT_NE(carried->m_lEventCamera, 0u);
+    EXPECT_EQ(int(carried->m_lEventCamera), ZTK3CameraEventCameraClass::m_iRunning);
+    m_pSys->SetTime(40000 + 4095);
+    carried->ClassFrameUpdate();
+    EXPECT_NE(ZTK3CameraEventCameraClass::m_iRunning, 0);
+    m_pSys->SetTime(40000 + 4096);
+    carried->ClassFrameUpdate();
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunning, 0);
+    EXPECT_EQ(carried->m_lEventCamera, 0u);
+}
+
+// The crowd hears of a blast at the bomb with radius 500; the effect's copy is dynamic and finds
+// its rooms itself.
+TEST_F(TeskerItems, TheCrowdHearsOfTheBlastAndTheEffectIsRoomAssigned)
+{
+    auto* crowd = static_cast<SBlastCrowd*>(m_pRoot->CreateGeom("Crowd", SBlastCrowd::kClass, false));
+    ASSERT_NE(crowd, nullptr);
+    g_pEngineData->GetSceneCom()->SetVal("rCrowd", int(crowd->GetRef()), eCOMTypeGRef);
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    ZGEOM* effect = m_pRoot->CreateGeom("Fireball", STestGeom::kClass, false);
+    bombTemplate->m_rEffect = effect->GetRef();
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    PlaceItem(bomb, 300.0f, 10.0f, -40.0f);
+    bomb->ExplodeNow(false);
+    ASSERT_EQ(crowd->m_Blasts.size(), 1u);
+    EXPECT_EQ(crowd->m_Blasts[0], (std::vector<float>{300.0f, 10.0f, -40.0f, 500.0f}));
+    ZGEOM* copy = m_pRoot->FindGeom("Fireball", effect->m_pBaseGeom);
+    if (copy == effect || !copy)
+        copy = m_pRoot->FindGeom("Fireball");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, effect);
+    EXPECT_TRUE(copy->m_pBaseGeom->IsDynamic());
+    EXPECT_TRUE(copy->m_pBaseGeom->GetControl() & ZBaseGeom::kControlAutoRoom);
+}
+
+// With the campaign's remote trigger upgraded (its suitcase record's bit 0x10) the trigger
+// reaches 5000: a bomb at 3000 goes off, one at 5100 does not.
+TEST_F(TeskerItems, TheUpgradedRemoteTriggerReachesFiveThousand)
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    ASSERT_NE(game, nullptr);
+    sSuitcaseItem record{};
+    record.item_type = Equip_BombRemote_01;
+    record.num_ammo = 1;
+    record.upgrade_mask = 0x10;
+    ASSERT_TRUE(game->m_LevelLinking.AddAvailableItem(record, true));
+    ASSERT_TRUE(game->m_LevelLinking.PutItemInSuitcase(Equip_BombRemote_01));
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    auto* far = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    auto* near = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+    PlaceItem(far, 5100.0f, 0.0f, 0.0f);
+    PlaceItem(near, 3000.0f, 0.0f, 0.0f);
+    m_pHero->ArmBomb(far);
+    m_pHero->ArmBomb(near);
+    m_pHero->StartActionActivateRemoteBomb();
+    EXPECT_FALSE(far->m_bArmed);
+    EXPECT_TRUE(near->m_bArmed);
+    ASSERT_EQ(m_pHero->m_aCarriedBombs.Count(), 1);
+    EXPECT_EQ(m_pHero->m_aCarriedBombs[0], far);
+}
+
+// Endless rounds answer before any template is looked at: reloading a right-hand weapon without
+// a weapon template, a coin in the left hand, must not fail.
+TEST_F(TeskerItems, ReloadingAWeaponWithoutItsTemplateUnderEndlessRoundsIsSafe)
+{
+    auto* bare = static_cast<ZItemWeapon*>(m_pRoot->CreateGeom("Bare", ZTK3ItemWeapon::kClass, false));
+    ASSERT_NE(bare, nullptr);
+    ASSERT_EQ(bare->GetItemTemplate(), nullptr);
+    m_pHero->ForceRHandItem(bare, true);
+    m_pHero->ForceLHandItem(Thing("Item_Coin_01"), true);
+    g_bInfiniteAmmo = true;
+    m_pHero->Reload(bare);
+    EXPECT_EQ(m_pHero->GetRHandItem(), bare);
+}
+
+// Outside the bomb's rooms a target is reached only when the world's line from the bomb hits
+// it first: a wall between them keeps the blast off.
+TEST_F(TeskerItems, AWallBetweenTheBombAndABodyKeepsTheBlastOff)
+{
+    SBlastLine world;
+    ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    ZCollisionBase::s_pCollisionBase = &world;
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    bombTemplate->m_fDamage = 100.0f;
+    bombTemplate->m_fInnerRadius = 200.0f;
+    bombTemplate->m_fOuterRadius = 600.0f;
+    auto* guard = Actor<SBlastActor>("guard");
+    ASSERT_NE(guard, nullptr);
+    Place(guard, 100.0f, 0.0f, 0.0f);
+    ZGEOM* wall = m_pRoot->CreateGeom("Wall", STestGeom::kClass, false);
+    world.m_pHit = wall;
+    for (ZGEOM* hit : {wall, static_cast<ZGEOM*>(guard)}) {
+        auto* bomb = static_cast<ZTK3ItemBomb*>(Item(bombTemplate));
+        world.m_pBomb = bomb;
+        world.m_pHit = hit;
+        bomb->m_bExploding = 1;
+        bomb->AddTarget(guard);
+        bomb->UpdateExplosion();
+        EXPECT_FALSE(bomb->m_pBaseGeom->GetControl() & 2u) << "the bomb is back in collision";
+    }
+    ZCollisionBase::s_pCollisionBase = before;
+    EXPECT_EQ(world.m_nCasts, 2);
+    EXPECT_EQ(world.m_lMask, 0x200002u);
+    EXPECT_TRUE(world.m_bBombOut);
+    ASSERT_EQ(guard->m_Damages.size(), 1u) << "only the line that hits him reaches him";
+    EXPECT_FLOAT_EQ(guard->m_Damages[0], 100.0f);
+}
+
+// The mission hears what the player does with items, and a mission that takes placing into a
+// container over leaves the player's own placing out.
+TEST_F(TeskerItems, TheLevelControlHearsTheItemHooksAndMayTakeAContainerOver)
+{
+    SItemsLevel level;
+    m_Game.m_pLevelControl = &level;
+    ZItem* coin = Thing("Item_Coin_01");
+    m_pHero->OnPickupItem(coin);
+    m_pHero->OnReleaseItemFromHands(coin);
+    m_pHero->ControlPickup(Weapon("Gun_HKusp_01"));
+    ClearQueue();
+    m_pHero->ControlPickup(Thing("Item_Balloon_01"));
+    ClearQueue();
+    ZTK3ItemWeapon* pistol = Weapon("Gun_HKusp_01");
+    m_pHero->Reload(pistol);
+    auto* bomb = static_cast<ZTK3ItemBomb*>(Item(Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01")));
+    bomb->ExplodeNow(false);
+    EXPECT_EQ(level.m_Heard, (std::vector<std::string>{"TeskerPickupItem", "TeskerDropItem", "OnTeskerPickupWeapon",
+                                                       "OnTeskerPickupItem", "OnTeskerReloadWeapon", "BombExploded"}));
+
+    level.m_Heard.clear();
+    level.m_bTakeOver = true;
+    ZTK3ItemContainer* suitcase = Container("Container_Briefcase_01");
+    ZItem* held = Weapon("Gun_HKusp_01");
+    m_pHero->ForceRHandItem(held, true);
+    m_pHero->ForceLHandItem(suitcase, true);
+    m_pHero->PlaceItemToContainer(suitcase, held);
+    EXPECT_TRUE(Queued().empty()) << "the level took the placing over";
+    m_pHero->RetrieveItemFromContainer(suitcase, held);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(level.m_Heard, (std::vector<std::string>{"OnTeskerPlace", "OnTeskerRetrieve"}));
+    m_Game.m_pLevelControl = nullptr;
+}
+
+// A second weapon of a carried kind gives up only its rounds, except a bomb, which is picked up
+// as a weapon; a carried kind without magazines leaves the second one where it is.
+TEST_F(TeskerItems, ASecondBombIsPickedUpAndASecondWeaponWithoutMagazinesIsLeft)
+{
+    auto* bombTemplate = Template<ZTK3ItemTemplateBomb>("Equip_Bomb_01");
+    m_pHero->AddItemToInventory(Item(bombTemplate)->GetRef());
+    ZItem* secondBomb = Item(bombTemplate);
+    EXPECT_EQ(m_pHero->ControlPickup(secondBomb), 2);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{});
+
+    ClearQueue();
+    auto* knifeTemplate = Template<ZTK3ItemTemplateWeapon>("CC_Knife_Bowie_01");
+    knifeTemplate->m_bCanHaveMagazines = false;
+    m_pHero->AddItemToInventory(Item(knifeTemplate)->GetRef());
+    ZItem* second = Item(knifeTemplate);
+    const ITEMSTATE before = second->GetState();
+    EXPECT_EQ(m_pHero->ControlPickup(second), 0);
+    EXPECT_EQ(Queued(), std::vector<uint32_t>{});
+    EXPECT_EQ(second->GetState(), before);
+    EXPECT_FALSE(m_pHero->IsItemInInventory(second->GetRef()));
+    EXPECT_FALSE(second->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
 }
 
 }  // namespace
