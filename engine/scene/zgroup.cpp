@@ -11,6 +11,8 @@
 #include "engine/scene/zroom.h"
 #include "engine/scene/ztreegroup.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <cstring>
 
 KVN_GEOM_CLASS_DEFINE(ZGROUP, 0x100001, "ZGEOM")
@@ -107,6 +109,13 @@ void ZGROUP::AttachGeom(ZBaseGeom* record, bool)
 {
     if (!record)
         return;
+    // A group cannot take itself or a group that holds it: the tree would close into a loop.
+    for (const ZBaseGeom* up = m_pBaseGeom; up; up = up->m_pParent) {
+        if (up == record) {
+            SDL_Log("scene: %s cannot take %s, which holds it", m_pBaseGeom->DisplayName(), record->DisplayName());
+            return;
+        }
+    }
     if (ZGEOM* parent = record->ParentGroup())
         static_cast<ZGROUP*>(parent)->DetachGeom(record, false);
     ZBaseGeom* own = m_pBaseGeom;

@@ -32,6 +32,25 @@ TEST_F(SceneGroup, GroupsComeFirstInReverseAttachOrder)
     EXPECT_EQ(parent->m_nChildCount, 4);
 }
 
+// A group never takes itself or a group that holds it (a script can ask for either): the tree
+// stays as it was instead of closing into a loop that every walk up or down would follow for ever.
+TEST_F(SceneGroup, AGroupRefusesItselfAndTheGroupsThatHoldIt)
+{
+    ZGROUP* outer = Group(m_pRoot, "Outer");
+    ZGROUP* inner = Group(outer, "Inner");
+    ZGROUP* deepest = Group(inner, "Deepest");
+    deepest->AttachGeom(outer, false);
+    deepest->AttachGeom(deepest, false);
+    EXPECT_EQ(outer->ParentGroup(), m_pRoot);
+    EXPECT_EQ(deepest->ParentGroup(), inner);
+    EXPECT_TRUE(Children(deepest).empty());
+    EXPECT_EQ(Children(inner), (std::vector<std::string>{"Deepest"}));
+    // Taking a group from beside it still works.
+    ZGROUP* beside = Group(m_pRoot, "Beside");
+    deepest->AttachGeom(beside, false);
+    EXPECT_EQ(beside->ParentGroup(), deepest);
+}
+
 TEST_F(SceneGroup, AttachingFollowsTheGroupsHiddenAndInactiveStates)
 {
     ZGROUP* g = Group(m_pRoot, "G");
