@@ -6,6 +6,7 @@
 #include "engine/scene/gamedata.h"
 #include "engine/sound/sdowner.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/gui/hud/hudmenudraw.h"
 #include "game/gui/hud/keylabel.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/wingroup.h"
@@ -14,31 +15,12 @@
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/player/tesker3.h"
 
-
 namespace {
 
-const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
-template <class T>
-T* RefAs(const ZGEOMREF& ref)
-{
-    ZGEOM* geom = ref.m_rRef ? ZGEOM::RefToPtr(ref.m_rRef) : nullptr;
-    return geom && geom->IsA<T>() ? static_cast<T*>(geom) : nullptr;
-}
-
-void DrawAt(ZWINOBJ* o, ZDrawBuffer* buffer, ZCameraSpace* space, const float* matrix, float x, float y)
-{
-    if (!o)
-        return;
-    const float p[3] = {x, y, 0.0f};
-    o->Draw(buffer, space, matrix ? matrix : kIdentity, p);
-}
-
-ZResourceManager* LinePool()
-{
-    ZXMLGUISystem* gui = ZXMLGUISystem::Instance();
-    return gui ? gui->GetResources() : nullptr;
-}
+using HudMenuDraw::DrawAt;
+using HudMenuDraw::kIdentity;
+using HudMenuDraw::LinePool;
+using HudMenuDraw::RefAs;
 
 void PlayMenuSound4()
 {

@@ -9,6 +9,7 @@
 #include "engine/sound/sdowner.h"
 #include "game/gui/desktop/pclayout.h"
 #include "game/gui/hud/actionmenu.h"
+#include "game/gui/hud/hudmenudraw.h"
 #include "game/gui/hud/keylabel.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/wingroup.h"
@@ -23,36 +24,19 @@
 
 namespace {
 
+using HudMenuDraw::DrawAt;
+using HudMenuDraw::kIdentity;
+using HudMenuDraw::LinePool;
+using HudMenuDraw::RefAs;
+
 const ZRoutineRegistration<ZContainerMenu> s_ContainerMenu("ZWINDOW_ContainerMenu", "ContainerMenu", "ZWINDOW",
                                                            ZEventBase::kCommand);
 const ZRoutineRegistration<ZDropDisplay> s_DropDisplay("ZWINGROUP_DropDisplay", "DropDisplay", "ZWINGROUP",
                                                        ZEventBase::kCommand);
 
-const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 constexpr uint32_t kTextColour = 0xFFECECEC;
 // The fibre wire's game item kind: it never goes into a container.
 constexpr int kFiberWire = 38;
-
-template <class T>
-T* RefAs(const ZGEOMREF& ref)
-{
-    ZGEOM* geom = ref.m_rRef ? ZGEOM::RefToPtr(ref.m_rRef) : nullptr;
-    return geom && geom->IsA<T>() ? static_cast<T*>(geom) : nullptr;
-}
-
-void DrawAt(ZWINOBJ* o, ZDrawBuffer* buffer, ZCameraSpace* space, const float* matrix, float x, float y)
-{
-    if (!o)
-        return;
-    const float p[3] = {x, y, 0.0f};
-    o->Draw(buffer, space, matrix ? matrix : kIdentity, p);
-}
-
-ZResourceManager* LinePool()
-{
-    ZXMLGUISystem* gui = ZXMLGUISystem::Instance();
-    return gui ? gui->GetResources() : nullptr;
-}
 
 void Upper(zstring& out, const char* text)
 {

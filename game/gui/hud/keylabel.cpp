@@ -4,6 +4,7 @@
 #include "engine/scene/gamedata.h"
 #include "game/gui/desktop/pclayout.h"
 #include "game/gui/hud/actionmenufade.h"
+#include "game/gui/hud/hudmenudraw.h"
 #include "game/gui/toolkit/guiscene.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/lineobj.h"
@@ -21,21 +22,16 @@ uint32_t s_lKeyLabelUses = 0;
 
 namespace {
 
-const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using HudMenuDraw::DrawAt;
+using HudMenuDraw::kIdentity;
+using HudMenuDraw::LinePool;
 
 uint8_t AlphaOf(const ZWINOBJ* o) { return uint8_t(o->m_lColor >> 24); }
-
-void DrawAt(ZWINOBJ* o, ZDrawBuffer* buffer, ZCameraSpace* space, const float* matrix, float x, float y)
-{
-    const float p[3] = {x, y, 0.0f};
-    o->Draw(buffer, space, matrix ? matrix : kIdentity, p);
-}
 
 // A plain line from the menus' pool, attached to group with alignment 0.
 ZLINEOBJ* PoolLine(ZWINGROUP* group, uint32_t colour, uint8_t priority)
 {
-    ZXMLGUISystem* gui = ZXMLGUISystem::Instance();
-    ZResourceManager* pool = gui ? gui->GetResources() : nullptr;
+    ZResourceManager* pool = LinePool();
     const float at[2] = {5.0f, 5.0f};
     ZLINEOBJ* line = pool && group ? pool->GetLineObj(at, nullptr, 1, 1, 0, false) : nullptr;
     if (!line)
