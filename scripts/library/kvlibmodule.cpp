@@ -4,6 +4,7 @@
 #include "engine/script/scriptpatchkit.h"
 #include "engine/script/scriptsection.h"
 #include "script/scriptimports.h"
+#include "script/scriptmsgids.h"
 
 #include <cstring>
 
@@ -153,8 +154,10 @@ constexpr uint32_t F(float f)
 // Words of a step's payload that name the feeder's geoms.
 enum : uint32_t { kGuard = 0xFEED0001u, kBody = 0xFEED0002u, kPoint = 0xFEED0003u, kCaller = 0xFEED0004u };
 // What a step does to the guard before its message: as its reaction's return to idle would, the
-// stored level back to 0; flag bits set or cleared; its tension set through the native.
-enum : uint8_t { kIdle = 1, kSetFlags = 2, kClearFlags = 4, kTension = 8 };
+// stored level back to 0; flag bits set or cleared; its tension set through the natives (to 0 by
+// level, then raised by the amount). And
+// whether the player (as the level control names him) is sent "forcedie" first, which kills him.
+enum : uint8_t { kIdle = 1, kSetFlags = 2, kClearFlags = 4, kTension = 8, kKillPlayer = 16 };
 
 struct SFeederStep {
     uint16_t m_nId;
@@ -172,7 +175,8 @@ constexpr uint32_t B(int n)
 // Forty messages, one every 0.1 s from 0.5 s: sightings, lost sources, an interest point inside and
 // after 60 s, help with flag 5, decals while blind and seeing, tension 31 at level 0, sounds,
 // containers and zones, reports, alarms from a character without a human script, a fight target
-// seen again and lost, pausing, the event camera and the priority update.
+// seen again and lost, pausing, the event camera and the priority update; the last two after the
+// player died.
 constexpr SFeederStep kSteps[] = {
     {2056, 0, 0, 0, {kBody, B(29) | B(6), 0}},
     {2057, 0, 0, 0, {kBody}},
@@ -212,7 +216,7 @@ constexpr SFeederStep kSteps[] = {
     {2053, 0, 0, 0, {}},
     {2334, 0, 0, 0, {}},
     {2338, kIdle, 0, 0, {kBody, B(29) | B(7), 0}},
-    {2335, kIdle, 0, 0, {RadioReport, F(900.0f), F(1.0f), F(0.0f), F(1.0f), kCaller, 2, 0, F(7.0f), 0}},
+    {2335, kIdle | kKillPlayer, 0, 0, {RadioReport, F(900.0f), F(1.0f), F(0.0f), F(1.0f), kCaller, 2, 0, F(7.0f), 0}},
     {2335, kIdle, 0, 0, {Damaged, F(100.0f), F(1.0f), F(0.0f), F(1.0f), kCaller, 3, 0, F(7.2f), 0}},
 };
 static_assert(sizeof kSteps / sizeof kSteps[0] == 40);
@@ -264,8 +268,16 @@ float FeederRun(_ScriptState* ctx)
                 if (step.m_nOps & kClearFlags)
                     v->m_lPerceptionFlags &= ~step.m_lFlags;
             }
-            if (step.m_nOps & kTension)
-                ScriptImport::Ztk3Actor__Settension(s_apImports)(guard, step.m_iTension);
+            if (step.m_nOps & kTension) {
+                ScriptImport::Ztk3Actor__Settension(s_apImports)(guard, Neutral);
+                if (step.m_iTension > 0)
+                    ScriptImport::Ztk3Actor__Increasetension(s_apImports)(guard, Interesting,
+                                                                          static_cast<float>(step.m_iTension));
+            }
+            if (step.m_nOps & kKillPlayer) {
+                const uint32_t player = ScriptImport::Silevelcontrol__Gettesker(s_apImports)();
+                ScriptSF::SendCommand(player, kScriptMsg_forcedie, nullptr, ctx->m_rGeom);
+            }
             uint32_t payload[11] = {};
             for (int i = 0; i < 10; ++i) {
                 const uint32_t w = step.m_alWords[i];

@@ -17,6 +17,7 @@
 #include "engine/script/natives/scene.h"
 #include "engine/script/natives/scriptoutput.h"
 #include "engine/script/natives/security.h"
+#include "engine/script/natives/silevelcontrolplayer.h"
 #include "engine/script/natives/usepoint.h"
 #include "engine/script/natives/zactor.h"
 #include "engine/script/natives/zcar.h"
