@@ -225,8 +225,10 @@ bool InputScriptMousePosition(float* x, float* y)
 
 bool InputScriptOnly()
 {
+    if (!DeterministicSDL())
+        return false;
     const char* path = EnvSwitchValue("KELVANE_INPUT_SCRIPT");
-    return path && *path && DeterministicSDL();
+    return path && *path;
 }
 
 bool InputScriptDropsEvent(const SDL_Event& event)
