@@ -9,6 +9,7 @@
 #include "host/enginerestart.h"
 #include "host/frametiming.h"
 #include "host/gpu/renderdllsdl.h"
+#include "host/input/inputscript.h"
 #include "host/input/sysinputsdl.h"
 #include "host/mods/modruntime.h"
 #include "host/session.h"
@@ -121,6 +122,8 @@ void ZSysInterfaceSDL::PumpEvents()
     const int reload = SettingsFindAction("reload_mods");
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (InputScriptDropsEvent(event))
+            continue;
         if (event.type == SDL_EVENT_QUIT) {
             m_bQuit = true;
         } else if (event.type == SDL_EVENT_KEY_DOWN) {

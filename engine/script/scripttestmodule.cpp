@@ -74,6 +74,11 @@ KVN_SCRIPT_DATA(KVTEST) _SCRIPTCREATOR KvTest::g_Derived = {
 
 KVN_TEST_LIBRARY_RECORDS(KVTEST, KvTest::g_LibCounter);
 
+void* const* KvTest::Imports()
+{
+    return s_apImports;
+}
+
 ScriptLibraryTables* KvTest::KelvaneScriptLibrary()
 {
     if (!s_Tables.m_ppCreators) {

@@ -12,6 +12,8 @@
 namespace KvTest {
 
 ScriptLibraryTables* KelvaneScriptLibrary();
+// The module's import table: slot i holds native row i's adapter once the module is attached.
+void* const* Imports();
 
 extern uint32_t g_aStatics[8];
 extern _SCRIPTCREATOR g_Base;

@@ -1,8 +1,9 @@
 #include "engine/script/scripttestsender.h"
 
-#include "engine/script/natives/engine.h"
 #include "engine/script/scriptkit.h"
 #include "engine/script/scriptservices.h"
+#include "engine/script/scripttestmodule.h"
+#include "script/scriptimports.h"
 
 namespace {
 
@@ -35,13 +36,20 @@ float SenderRootRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
+// The game clock, read through the module's import slot as compiled scripts read it: the call
+// passes the dispatcher, its trace and its hooks.
+float Now()
+{
+    return ScriptImport::Engine__Gettime(KvTest::Imports())();
+}
+
 // Waits by the game clock rather than by the length of one sleep: a new instance's first run
 // goes on past its sleeps within the run's budget.
 float SenderWaitRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 0);
-    while (Engine__Gettime() < Vars(ctx)->m_fDelay) {
-        KVN_SLEEP(Vars(ctx)->m_fDelay - Engine__Gettime());
+    while (Now() < Vars(ctx)->m_fDelay) {
+        KVN_SLEEP(Vars(ctx)->m_fDelay - Now());
     }
     ScriptSF::SendCommand(Vars(ctx)->m_rReceiver, Vars(ctx)->m_nMessage, nullptr, ctx->m_rGeom);
     for (;;) {

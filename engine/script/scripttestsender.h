@@ -1,7 +1,8 @@
 // Kvtest_Sender: a class of the KVTEST module that sends one message at a set time. Its imports
 // are a float (the game time in seconds), a REF (the receiver) and a 16-bit message id; its root
 // state enters a state that waits until the game clock reaches that time, sends the message to
-// the receiver's geom (the instance's geom the sender) and then stops.
+// the receiver's geom (the instance's geom the sender) and then stops. It reads the clock
+// (Engine__Gettime) through the module's import table, so mods' native hooks see those calls.
 #pragma once
 
 #include "engine/script/scriptrecords.h"

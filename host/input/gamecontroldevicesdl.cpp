@@ -205,7 +205,7 @@ void ZGameControlDeviceSDL::Update()
     float axes[4] = {};
     uint8_t buttons[16] = {};
     uint8_t second[16] = {};
-    if (m_pGamepad)
+    if (m_pGamepad && !InputScriptOnly())
         ReadGamepad(buttons, axes);
 
     InputScriptLoadOnce();

@@ -4,6 +4,7 @@
 #include "host/gpu/gpuwindow.h"
 #include "host/input/actionmanager.h"
 #include "host/input/gamecontroldevicesdl.h"
+#include "host/input/inputscript.h"
 #include "host/input/inputseam.h"
 #include "host/input/inputshared.h"
 #include "host/input/mousedevicesdl.h"
@@ -70,6 +71,8 @@ SDL_JoystickID OpenGamepadId(const ZSysInputSDL* input)
 
 void InputHandleEvent(const SDL_Event& event)
 {
+    if (InputScriptDropsEvent(event))
+        return;
     if (FullscreenToggle(event))
         return;
     DebugUiProcessEvent(event);

@@ -80,7 +80,7 @@ bool InputBindingHeld(const SDL_Scancode* keys, int count, int padBinding)
         if (key != 0 && (InputScriptKeyDown(key) || RealKeyDown(key, overlayBlocks)))
             return true;
     }
-    if (padBinding < 0)
+    if (padBinding < 0 || InputScriptOnly())
         return false;
     // Every gamepad SDL lists that is already open (SDL_GetGamepadFromID opens none).
     int n = 0;

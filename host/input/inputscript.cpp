@@ -2,6 +2,7 @@
 
 #include "engine/foundation/envswitch.h"
 #include "engine/foundation/sysinterface.h"
+#include "host/frametiming.h"
 #include "host/input/keyboarddevicesdl.h"
 #include "host/input/padnames.h"
 
@@ -220,4 +221,22 @@ bool InputScriptMousePosition(float* x, float* y)
     if (y)
         *y = s_Script.m_afMousePosition[1];
     return true;
+}
+
+bool InputScriptOnly()
+{
+    if (!DeterministicSDL())
+        return false;
+    const char* path = EnvSwitchValue("KELVANE_INPUT_SCRIPT");
+    return path && *path;
+}
+
+bool InputScriptDropsEvent(const SDL_Event& event)
+{
+    const uint32_t type = event.type;
+    // SDL's ranges: keyboards and text from 0x300, mice 0x400, joysticks and pads 0x600, touch
+    // 0x700 (the clipboard starts the next at 0x900); pens 0x1300.
+    const bool device = (type >= SDL_EVENT_KEY_DOWN && type < SDL_EVENT_CLIPBOARD_UPDATE) ||
+                        (type >= SDL_EVENT_PEN_PROXIMITY_IN && type < SDL_EVENT_CAMERA_DEVICE_ADDED);
+    return device && InputScriptOnly();
 }

@@ -4,6 +4,8 @@
 // period, only for the first `duty` ticks of every `period`).
 #pragma once
 
+#include <SDL3/SDL_events.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -65,3 +67,11 @@ bool InputScriptKeyDown(int scancode);
 int InputScriptMouseButtons();
 // False until an entry has set a position; then the last position set.
 bool InputScriptMousePosition(float* x, float* y);
+
+// True in a deterministic run that plays an input script (KELVANE_INPUT_SCRIPT): only the
+// script's input counts, and whatever real keyboards, mice, pads and touch screens report (the
+// pointer moved on a shared display, a key) is left out, so the run repeats.
+bool InputScriptOnly();
+// True when InputScriptOnly() holds and `event` comes from a keyboard, mouse, pad, touch screen
+// or pen: the main loop drops it.
+bool InputScriptDropsEvent(const SDL_Event& event);

@@ -39,6 +39,23 @@ constexpr SInputSeamSDL kDefaults = {
 
 SInputSeamSDL s_Seam = kDefaults;
 
+const bool* NoKeys(int* count)
+{
+    static const bool s_abNone[1] = {};
+    if (count)
+        *count = 0;
+    return s_abNone;
+}
+
+SDL_MouseButtonFlags NoMouse(float* x, float* y)
+{
+    if (x)
+        *x = 0.0f;
+    if (y)
+        *y = 0.0f;
+    return 0;
+}
+
 }  // namespace
 
 SInputSeamSDL& InputSeam()
@@ -49,4 +66,11 @@ SInputSeamSDL& InputSeam()
 void InputSeamReset()
 {
     s_Seam = kDefaults;
+}
+
+void InputSeamShutRealDevices()
+{
+    s_Seam.m_pfnKeyboardState = NoKeys;
+    s_Seam.m_pfnRelativeMouseState = NoMouse;
+    s_Seam.m_pfnGlobalMouseState = NoMouse;
 }

@@ -39,3 +39,6 @@ struct SInputSeamSDL {
 SInputSeamSDL& InputSeam();
 // Puts the program's defaults back.
 void InputSeamReset();
+// Puts readers that report no key, no mouse motion and no button in place of the keyboard and
+// mouse state functions (a run that plays only its input script).
+void InputSeamShutRealDevices();

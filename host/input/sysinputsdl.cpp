@@ -35,6 +35,8 @@ void SysInput::ShutDown()
 
 ZSysInputSDL::ZSysInputSDL()
 {
+    if (InputScriptOnly())
+        InputSeamShutRealDevices();
     m_pGameControl = HostNew<ZGameControlDeviceSDL>();
     AddDevice(m_pGameControl);
     InputRebuildRemappedKeys();

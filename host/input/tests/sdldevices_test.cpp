@@ -2,6 +2,7 @@
 // mouse and pad names, remapped and native keys, menu text input, video-skip suppression, the
 // wheel steps, keys against the stick, the inactivity callback and the gamepad-or-keyboard
 // decision.
+#include "host/frametimingstate.h"
 #include "host/input/gamecontroldevicesdl.h"
 #include "host/input/gameplaykeys.h"
 #include "host/input/inputscript.h"
@@ -399,6 +400,67 @@ TEST_F(DesktopInputTest, KeysSwitchToKeyboardUnlessTheStickMovesAndPadsSwitchBac
     FakeWorld().m_afMouseMotion[0] = 2.0f;
     m_pInput->BeginFrame();
     EXPECT_EQ(m_System.m_bGamepadActive, 0);
+}
+
+// A deterministic run that plays an input script hears the script alone: pointer motion on the
+// (shared) display, a held key, a key press and a wheel notch neither reach the devices nor switch
+// the control scheme away from the pad, and the script's right stick still turns. The same run
+// without the deterministic switch takes them, as a player's run does.
+TEST_F(DesktopInputTest, AScriptedDeterministicRunLeavesTheRealDevicesOut)
+{
+    struct SEnvBack {
+        ~SEnvBack()
+        {
+            hosttest::SetEnv("KELVANE_INPUT_SCRIPT", nullptr);
+            hosttest::SetEnv("KELVANE_DETERMINISTIC", nullptr);
+            g_FrameTiming.m_lDeterministic = -1;
+        }
+    } back;
+    for (const bool deterministic : {true, false}) {
+        SCOPED_TRACE(deterministic ? "deterministic" : "real time");
+        if (m_pInput) {  // a fresh input system on the fake seam
+            TearDown();
+            SetUp();
+        }
+        hosttest::SetEnv("KELVANE_INPUT_SCRIPT", "pad.txt");  // named only: Script() gives the lines
+        hosttest::SetEnv("KELVANE_DETERMINISTIC", deterministic ? "1" : nullptr);
+        g_FrameTiming.m_lDeterministic = -1;
+        EXPECT_EQ(InputScriptOnly(), deterministic);
+        FakeWorld() = {};
+        FakeWorld().m_pFocus = FakeWindow();
+        MakeInput();
+        m_System.m_bGamepadActive = 1;
+        Script("0 100 rightx 0.5");
+        UpdateAt(10034);
+        m_pInput->BeginFrame();  // captures the window
+        FakeWorld().m_afMouseMotion[0] = 6.0f;
+        FakeWorld().m_lMouseButtons = SDL_BUTTON_LMASK;
+        Key(SDL_SCANCODE_Q, true);
+        UpdateAt(10068);
+        m_pInput->BeginFrame();
+        EXPECT_EQ(m_pInput->m_pMouse->AnalogMotion(0) != 0.0f, !deterministic);
+        EXPECT_EQ(m_pInput->m_pMouse->DigitalState(0), deterministic ? 0 : 1);
+        EXPECT_EQ(m_pInput->m_pKeyboard->m_bAnyKeyDown, deterministic ? 0 : 1);
+        EXPECT_EQ(m_System.m_bGamepadActive, deterministic ? 1 : 0);
+        EXPECT_GT(m_pInput->m_pGameControl->AnalogState(2), 0.0f);
+
+        m_System.m_bGamepadActive = 1;
+        FakeWorld().m_afMouseMotion[0] = 0.0f;
+        Key(SDL_SCANCODE_Q, false);
+        SDL_Event key{};
+        key.type = SDL_EVENT_KEY_DOWN;
+        key.key.scancode = SDL_SCANCODE_E;
+        key.key.down = true;
+        InputHandleEvent(key);
+        EXPECT_EQ(m_System.m_bGamepadActive, deterministic ? 1 : 0);
+        EXPECT_EQ(InputScriptDropsEvent(key), deterministic);
+        SDL_Event quit{};
+        quit.type = SDL_EVENT_QUIT;
+        EXPECT_FALSE(InputScriptDropsEvent(quit));
+        Wheel(1.0f);
+        m_pInput->BeginFrame();
+        EXPECT_EQ(m_pInput->m_pMouse->DigitalState(5), deterministic ? 0 : 1);
+    }
 }
 
 TEST_F(DesktopInputTest, ActionHeldReadsKeysOfActionsZeroToTwentyNineOnly)
