@@ -156,6 +156,18 @@ TEST_F(LauncherWindow, TheDisplayTabStoresWhatItShowsAndResizesTheWindowAtOnce)
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }
 
+TEST_F(LauncherWindow, POnQuickPlayStartsTheStoredMissionFromAnotherRow)
+{
+    if (!Tools())
+        GTEST_SKIP() << "xdotool or xvfb-run is not installed";
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"mission02", m_Dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const kvntest::SProcessResult r =
+        OwnServer({"quickplay", kvntest::KelvanePath(), m_Dir / "user", m_Dir / "pc", "--deterministic", "--frames", "10",
+                   "--width", "320", "--height", "240", "--aa", "off"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
 TEST_F(LauncherWindow, PlayStartsTheKitLevelInTheLaunchersWindow)
 {
     if (!Tools())
