@@ -7,6 +7,15 @@
 // mods of seven levels fill it: 60 choices with Campaign, 35 levels. Ours adds the Parts' own
 // steps: every frame the 47 mission choices, the 60 gamemode titles and the weapon choices are
 // formatted into their buffers, and the card's twelve ticks are hit-tested against the mouse.
+// Measured on the optimised tree (build/release, one core): ratio 4.1-4.5, about 68-75 us against
+// 15-17 us; before only the shown choice of each row was formatted, 6.2 (the gamemode titles
+// alone were 21 % of the screen: each title is looked up from the start of the mod table).
+// Instruction counts (callgrind, the same run, per frame): 306 k against 69 k. Of ours, the
+// rows' ImGui items (BeginRow) are 55 k, the letter-spaced captions, headings and START MISSION
+// drawn glyph by glyph (TrackedTextAt) 47 k, the headings with their ALL ON / CLEAR buttons
+// (GroupLabelActions, with their tracked labels) 54 k, the card 64 k (its tracked captions 29 k,
+// the twelve ticks' hit tests 0.2 k): the Parts' own steps beyond drawing the same texts come to
+// about 2.3 times the whole reference, so the ratio stays above 3.
 #include <benchmark/benchmark.h>
 
 #include "bench/timeagainstreference.h"

@@ -22,7 +22,7 @@ namespace {
 constexpr int kMissionChoices = kQuickPlayCampaignMissions + kQuickPlayMaxCustomLevels;
 const char* const s_apszSlots[3] = {"SLOT 1", "SLOT 2", "SLOT 3"};
 
-// The choice texts, formatted into fixed buffers every frame.
+// The choice texts, formatted into fixed buffers every frame (the shown one of each row).
 char s_aszMissionChoices[kMissionChoices][96];
 char s_aszGamemodeChoices[64][64];
 char s_aszSecondWeapons[8][48];
@@ -45,6 +45,22 @@ int TopRow(const char* label, const char* help, const char* value)
 {
     ImGui::SetCursorScreenPos(ImVec2(LauncherLayout().m_fContentLeft, ImGui::GetCursorScreenPos().y));
     return Row(label, help, value);
+}
+
+// The Mission row's choice `i` (0-11 the campaign, then the listed custom levels), formatted
+// into its buffer. Only the shown choice is formatted: a step moves by index, and the others
+// are never drawn.
+const char* MissionChoice(int i)
+{
+    char* out = s_aszMissionChoices[SDL_clamp(i, 0, kMissionChoices - 1)];
+    if (i < kQuickPlayCampaignMissions) {
+        const char* title = CliMissionTitle(i + 1);
+        SDL_snprintf(out, sizeof s_aszMissionChoices[0], "%02d  %s", i + 1, Upper(title ? title : ""));
+    } else {
+        const SModLevelDef* level = ModManagerLevelGet(i - kQuickPlayCampaignMissions);
+        SDL_snprintf(out, sizeof s_aszMissionChoices[0], "MOD  %s", level ? Upper(level->m_szTitle) : "CUSTOM");
+    }
+    return out;
 }
 
 // The active gamemode mod's settings that no settings tab shows.
@@ -84,21 +100,19 @@ bool LoadoutRows()
         }
     }
     const int weapons = SDL_min(LoadoutWeaponCount(), 8);
-    SDL_strlcpy(s_aszSecondWeapons[0], "NONE", sizeof s_aszSecondWeapons[0]);
-    for (int i = 1; i < weapons; ++i)
-        SDL_strlcpy(s_aszSecondWeapons[i], Upper(LoadoutWeaponName(i)), sizeof s_aszSecondWeapons[i]);
     int* gun = LoadoutLongGun();
     const int gunChoice = SDL_clamp(*gun, 0, weapons - 1);
+    SDL_strlcpy(s_aszSecondWeapons[gunChoice], gunChoice == 0 ? "NONE" : Upper(LoadoutWeaponName(gunChoice)),
+                sizeof s_aszSecondWeapons[0]);
     if (const int step = Row("Second weapon", "A shotgun, SMG, assault rifle or sniper rifle in the briefcase, or none.",
                              s_aszSecondWeapons[gunChoice])) {
         *gun = Cycle(gunChoice, step, weapons);
         changed = true;
     }
     const int extras = SDL_min(LoadoutExtraWeaponCount(), 32);
-    for (int i = 0; i < extras; ++i)
-        SDL_strlcpy(s_aszExtraWeapons[i], Upper(LoadoutExtraWeaponName(i)), sizeof s_aszExtraWeapons[i]);
     int* extra = LoadoutExtraWeapon();
     const int extraChoice = SDL_clamp(*extra, 0, extras - 1);
+    SDL_strlcpy(s_aszExtraWeapons[extraChoice], Upper(LoadoutExtraWeaponName(extraChoice)), sizeof s_aszExtraWeapons[0]);
     if (const int step = Row("Extra weapon", "Take any collectible weapon from the game (such as the Desert Eagle or MP5).",
                              s_aszExtraWeapons[extraChoice])) {
         *extra = Cycle(extraChoice, step, extras);
@@ -207,21 +221,10 @@ void DrawQuickPlayScreen()
     if (q->m_iMission > count)
         q->m_iMission = kQuickPlayCampaignMissions;
     const int mission = q->m_iMission;
-    const int shown = mission < 1 ? 0 : mission - 1;
-    for (int i = 0; i < count; ++i) {
-        // Only the shown choice is drawn; the others are formatted as the row's choice list.
-        if (i < kQuickPlayCampaignMissions) {
-            const char* title = CliMissionTitle(i + 1);
-            SDL_snprintf(s_aszMissionChoices[i], sizeof s_aszMissionChoices[i], "%02d  %s", i + 1, Upper(title ? title : ""));
-        } else {
-            const SModLevelDef* level = ModManagerLevelGet(i - kQuickPlayCampaignMissions);
-            SDL_snprintf(s_aszMissionChoices[i], sizeof s_aszMissionChoices[i], "MOD  %s",
-                         level ? Upper(level->m_szTitle) : "CUSTOM");
-        }
-    }
+    const int shown = SDL_min(mission < 1 ? 0 : mission - 1, count - 1);
     bool missionChanged = false, changed = false;
     if (const int step = TopRow("Mission", "The mission to play, in campaign order, plus custom levels added by active mods.",
-                             s_aszMissionChoices[SDL_min(shown, count - 1)])) {
+                                MissionChoice(shown))) {
         q->m_iMission = Cycle(shown, step, count) + 1;
         missionChanged = true;
     }
@@ -234,9 +237,8 @@ void DrawQuickPlayScreen()
     const int choices = ModManagerGamemodeChoiceCount();
     if (choices >= 2) {
         const int n = SDL_min(choices, 64);
-        for (int i = 0; i < n; ++i)
-            SDL_strlcpy(s_aszGamemodeChoices[i], Upper(ModManagerGamemodeChoiceTitle(i)), sizeof s_aszGamemodeChoices[i]);
         const int current = SDL_clamp(ModManagerActiveGamemodeChoice(), 0, n - 1);
+        SDL_strlcpy(s_aszGamemodeChoices[current], Upper(ModManagerGamemodeChoiceTitle(current)), sizeof s_aszGamemodeChoices[0]);
         if (const int step = TopRow("Gamemode",
                                  "Select Campaign, a built-in gamemode, or an enabled gamemode mod. Only one gamemode runs at a time.",
                                  s_aszGamemodeChoices[current]))

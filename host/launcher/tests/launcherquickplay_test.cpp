@@ -174,6 +174,32 @@ TEST_F(LauncherQuickPlay, TheCardCountsUpgradesAndTheLastMissionHasAFixedLoadout
     EXPECT_EQ(Drawn(texts, "WEAPONS"), nullptr);
 }
 
+TEST_F(LauncherQuickPlay, ClickingACardTickSelectsThatMissionAndSavesIt)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    mods.Start();
+    QuickStart()->m_iMission = 2;
+    Open(LSCREEN_QUICKPLAY, 0);
+    KeyFrame(ImGuiKey_None);
+    // At 1280 x 720 (scale 0.8) the ticks are 17.6 wide and 4 apart from the margin, 139.2 down.
+    const SLauncherLayout& L = LauncherLayout();
+    const float S = L.m_fScale;
+    const float tick = SDL_min(22.0f * S, (L.m_fLeftWidth - 55.0f * S) / 12.0f);
+    const float y = L.m_vMin.y + 148.0f * S + 26.0f * S;
+    for (const auto& [mission, dx] : {std::pair{5, 0.5f}, {12, 1.05f}, {1, -0.08f}}) {
+        const float x = L.m_vMin.x + L.m_fMargin + float(mission - 1) * (tick + 5.0f * S) + dx * tick;
+        for (bool down : {true, false}) {
+            ImGui::GetIO().AddMousePosEvent(x, y + 2.0f);
+            ImGui::GetIO().AddMouseButtonEvent(0, down);
+            KeyFrame(ImGuiKey_None);
+        }
+        EXPECT_EQ(QuickStart()->m_iMission, mission) << "a click " << dx << " of a tick's width into tick " << mission;
+        EXPECT_EQ(Settings()->m_lMission, mission);
+    }
+    EXPECT_TRUE(kvntest::FileExists(settings.ConfigPath())) << "a tick's click saves the settings";
+}
+
 TEST_F(LauncherQuickPlay, TheStartKeyStartsFromAnyRowOnlyWithAPcInstallation)
 {
     hosttest::SettingsSandbox settings;
