@@ -5,6 +5,8 @@
 #include "host/configfile.h"
 #include "host/input/touchcore.h"
 #include "host/input/touchedit.h"
+#include "host/launcher/launcherquickplay.h"
+#include "host/launcher/launchersettingstabs.h"
 #include "host/launcher/launcherwidgets.h"
 #include "host/launcher/quickstart.h"
 #include "host/mods/modcontracts.h"
@@ -85,6 +87,8 @@ void DrawSettingsScreen()
     const float S = L.m_fScale;
     int& tab = s_lTab;
     tab = SDL_clamp(tab, 0, kLauncherTabCount - 1);
+    if (st->m_bScreenEntered)
+        LauncherReadDisplayModes(static_cast<SDL_Window*>(st->m_pWindow));
     if (s_Input.m_bPrevious)
         tab = (tab + kLauncherTabCount - 1) % kLauncherTabCount;
     if (s_Input.m_bNext)
@@ -146,7 +150,13 @@ void DrawSettingsScreen()
     BeginScrollList("Settings", ImVec2(L.m_fContentLeft, listTop),
                     ImVec2(L.m_fContentWidth, SDL_max(listBottom - listTop, 120.0f * S)));
     // The tab's own rows come first; every tab ends with the settings mods declare for it.
-    DrawOtherModSettings(s_apszModTabs[tab], nullptr, 0);
+    switch (tab) {
+    case 0: DrawDisplayTab(); break;
+    case 1: DrawGraphicsTab(); break;
+    case 2: DrawGameplayTab(); break;
+    case 3: DrawControlsTab(); break;
+    default: DrawOtherModSettings(s_apszModTabs[tab], nullptr, 0); break;
+    }
     ImGui::Dummy(ImVec2(0.0f, 16.0f * S));
     EndScrollList();
     LauncherMoveRowFocus(&LauncherScreens()->m_alTabFocus[tab]);
@@ -374,9 +384,11 @@ void DrawFrame()
     if (st->m_iScreen == screen) {
         switch (screen) {
         case LSCREEN_MENU: DrawMainMenu(); break;
+        case LSCREEN_QUICKPLAY: DrawQuickPlayScreen(); break;
+        case LSCREEN_CONTRACTS: DrawContractsScreen(); break;
         case LSCREEN_MODS: DrawModsScreen(); break;
         case LSCREEN_SETTINGS: DrawSettingsScreen(); break;
-        default: break;  // the quick play and contracts screens' bodies come with their own rows
+        default: break;
         }
     }
 

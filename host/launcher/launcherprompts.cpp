@@ -3,6 +3,7 @@
 #include "host/configfile.h"
 #include "host/launcher/launcherframe.h"
 #include "host/launcher/launcherrun.h"
+#include "host/launcher/launchersettingstabs.h"
 #include "host/launcher/launcherwidgets.h"
 
 #include <SDL3/SDL_gamepad.h>
@@ -39,7 +40,7 @@ void Run(int click)
     SLauncherState* st = LauncherState();
     switch (click) {
     case CLICK_DEFAULTS:
-        // The DISPLAY and CONTROLS tabs' own rows restore their defaults with their bodies.
+        LauncherRestoreDefaults(s_lTab);
         break;
     case CLICK_START:
         if (PcGameAvailable()) {

@@ -151,7 +151,8 @@ bool IntRow(const char* label, const char* help, int* value, int minimum, int ma
     else if (drawn)
         SDL_snprintf(text, sizeof text, format, *value);
     const float range = float(maximum - minimum);
-    const float fraction = range > 0.0f ? float(*value - minimum) / range : 0.0f;
+    // A stored value outside the range shows at the bar's end and stays until the row is stepped.
+    const float fraction = range > 0.0f ? SDL_clamp(float(*value - minimum) / range, 0.0f, 1.0f) : 0.0f;
     const float marker = defaultMark >= minimum && range > 0.0f ? float(defaultMark - minimum) / range : -1.0f;
     float drag = -1.0f;
     const int s = RowValue(row, text, fraction, true, marker, false, &drag);
@@ -162,6 +163,8 @@ bool IntRow(const char* label, const char* help, int* value, int minimum, int ma
         next = *value + step * s;
         if (next > maximum)
             next = s > 0 && !s_Input.m_bRight && !row.m_bClicked ? minimum : maximum;
+    } else {
+        return false;
     }
     next = SDL_clamp(next, minimum, maximum);
     if (next == *value)
@@ -181,7 +184,7 @@ bool FloatRow(const char* label, const char* help, float* value, float minimum, 
     if (row.m_bFocused || ImGui::IsRectVisible(row.m_vMin, row.m_vMax))
         SDL_snprintf(text, sizeof text, format, double(*value));
     const float range = maximum - minimum;
-    const float fraction = range > 0.0f ? (*value - minimum) / range : 0.0f;
+    const float fraction = range > 0.0f ? SDL_clamp((*value - minimum) / range, 0.0f, 1.0f) : 0.0f;
     const float marker = defaultMark >= minimum && range > 0.0f ? (defaultMark - minimum) / range : -1.0f;
     float drag = -1.0f;
     const int s = RowValue(row, text, fraction, true, marker, false, &drag);

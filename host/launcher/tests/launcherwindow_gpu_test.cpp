@@ -1,6 +1,7 @@
 // The launcher window of the built program under Xvfb on Mesa's software Vulkan, without game
 // data: captures of the main menu (also in safe mode), the mods screen with two fixture mods and
-// the settings screen's FILES tab at 800 x 450 (scale 0.5), each leaving kvn.config.json byte for
+// the settings screen's FILES tab, quick play with and without data, the contracts and the
+// DISPLAY to CONTROLS tabs at 800 x 450 (scale 0.5), each leaving kvn.config.json byte for
 // byte as it was, and the two capture failures' lines; a live window driven by xdotool on a server of its own; and PLAY on the kit
 // installation starting the kit level in the launcher's window, its captures the same as those
 // of a --play run. The pictures and keys are checked by tests/fixtures/launcherwindow.py.
@@ -50,7 +51,8 @@ protected:
         return o;
     }
     // A capture run of `screen` with the user folder, then the picture's check of `kind`.
-    void Capture(const std::string& user, const std::string& screen, const std::string& kind, bool safe)
+    void Capture(const std::string& user, const std::string& screen, const std::string& kind, bool safe,
+                 const std::vector<std::string>& extra = {})
     {
         std::string before;
         ASSERT_TRUE(kvntest::ReadFile(user + "/kvn.config.json", &before));
@@ -58,7 +60,9 @@ protected:
         std::vector<std::pair<std::string, std::string>> env{{"KELVANE_LAUNCHER_CAPTURE", png}};
         if (safe)
             env.emplace_back("KELVANE_NO_MODS", "1");
-        std::vector<std::string> args{"--user-dir", user, "--launcher"};
+        std::vector<std::string> args{"--user-dir", user};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("--launcher");
         if (!screen.empty())
             args.push_back(screen);
         for (const char* a : {"--width", "800", "--height", "450"})
@@ -114,6 +118,26 @@ TEST_F(LauncherWindow, CapturesShowTheScreensAndLeaveTheConfigurationAsItWas)
     EXPECT_NE(w.err.find("launcher capture: cannot write " + nowhere), std::string::npos) << w.err;
 }
 
+// Quick play with the kit installation (the card, START MISSION enabled) and without data (the
+// bar disabled), the contracts of a mod that enables them (the three seeded ones and the first
+// one's card), and the DISPLAY, GRAPHICS, GAMEPLAY and CONTROLS tabs.
+TEST_F(LauncherWindow, CapturesShowQuickPlayContractsAndTheSettingsTabs)
+{
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"install", m_Dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> source{"--pc-install", m_Dir / "pc"};
+    const std::string plain = m_Dir / "plain", board = m_Dir / "board";
+    ASSERT_TRUE(kvntest::MakeDirs(plain) && kvntest::MakeDirs(board + "/mods/board"));
+    ASSERT_TRUE(kvntest::WriteFile(plain + "/kvn.config.json", "{\"display\": {\"vsync\": true}}\n"));
+    ASSERT_TRUE(kvntest::WriteFile(board + "/kvn.config.json", "{\"mods\": {\"enabled\": [\"test.board\"]}}\n"));
+    ASSERT_TRUE(kvntest::WriteFile(board + "/mods/board/mod.json", R"({"id": "test.board", "name": "Board", "contracts": true})"));
+    Capture(plain, "missions", "missions", false, source);
+    Capture(plain, "missions", "missions_nodata", false);
+    Capture(board, "contracts", "contracts", false, source);
+    for (const char* tab : {"display", "graphics", "gameplay", "controls"})
+        Capture(plain, std::string("settings:") + tab, tab, false);
+}
+
 TEST_F(LauncherWindow, KeysMoveThroughTheMenusSwitchAndOrderModsAndQuit)
 {
     if (!Tools())
@@ -121,6 +145,26 @@ TEST_F(LauncherWindow, KeysMoveThroughTheMenusSwitchAndOrderModsAndQuit)
     const std::string user = m_Dir / "user";
     AddMods(user);
     const kvntest::SProcessResult r = OwnServer({"keys", kvntest::KelvanePath(), user});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
+TEST_F(LauncherWindow, TheDisplayTabStoresWhatItShowsAndResizesTheWindowAtOnce)
+{
+    if (!Tools())
+        GTEST_SKIP() << "xdotool or xvfb-run is not installed";
+    const kvntest::SProcessResult r = OwnServer({"display", kvntest::KelvanePath(), m_Dir / "user"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
+TEST_F(LauncherWindow, POnQuickPlayStartsTheStoredMissionFromAnotherRow)
+{
+    if (!Tools())
+        GTEST_SKIP() << "xdotool or xvfb-run is not installed";
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"mission02", m_Dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const kvntest::SProcessResult r =
+        OwnServer({"quickplay", kvntest::KelvanePath(), m_Dir / "user", m_Dir / "pc", "--deterministic", "--frames", "10",
+                   "--width", "320", "--height", "240", "--aa", "off"});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }
 
