@@ -11,6 +11,8 @@
 #include "engine/render/zpostfilters.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/sound/dllsound.h"
+#include "game/campaign/modernrequests.h"
+#include "game/campaign/portweapons.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/actionmenu.h"
 #include "game/gui/hud/containermenu.h"
@@ -22,6 +24,9 @@
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
 #include "host/input/actionmanager.h"
+#include "host/input/moderninput.h"
+#include "host/mods/api/apigame.h"
+#include "host/sysinterfacesdl.h"
 #include "host/input/sysinput.h"
 #include "host/input/sysinputsdl.h"
 
@@ -360,6 +365,25 @@ public:
         if (HasCameraPostFilter())
             ZGui::Instance()->m_pCameraPostFilter->FrameUpdate();
     }
+
+    // The campaign's and the mods' services of the closed-menus frame.
+    uint32_t TakeModernRequests() override { return InputModernTakeRequests(); }
+    bool ModernGameplayRequests(uint32_t requests, uint16_t* state, float* containerOpen, float* lastAction) override
+    {
+        return ::ModernGameplayRequests(requests, ZOSD::Instance(), state, containerOpen, lastAction);
+    }
+    void* TakeEmptyWeaponRequest() override
+    {
+        const uint32_t ref = PortTakeEmptyWeaponRequest();
+        return ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    }
+    bool SelectedWeaponsEmpty(void* weapon) override
+    {
+        return weapon && ::SelectedWeaponsEmpty(Player(), uint32_t(static_cast<ZGEOM*>(weapon)->GetRef()));
+    }
+    void WeaponQuickKey() override { PortWeaponQuickKey(PortWeaponCycle()); }
+    void ModCheatMenuRequested() override { PortModCheatMenuRequested(); }
+    void SetInputTimeout(bool set) override { DemoGameplayTimeoutArm(set); }
 };
 
 }  // namespace
