@@ -19,9 +19,9 @@
 namespace {
 
 const ZRoutineRegistration<ZActionMenu> s_ActionMenu("ZWINDOW_ActionMenu", "ActionMenu", "ZWINDOW",
-                                                     ZEventBase::kCommand);
+                                                     ZEventBase::kFrameUpdate | ZEventBase::kCommand);
 const ZRoutineRegistration<ZPickupMenu> s_PickupMenu("ZWINDOW_PickupMenu", "PickupMenu", "ZWINDOW",
-                                                     ZEventBase::kCommand);
+                                                     ZEventBase::kFrameUpdate | ZEventBase::kCommand);
 
 using namespace HudActionKind;
 

@@ -30,9 +30,9 @@ using HudMenuDraw::LinePool;
 using HudMenuDraw::RefAs;
 
 const ZRoutineRegistration<ZContainerMenu> s_ContainerMenu("ZWINDOW_ContainerMenu", "ContainerMenu", "ZWINDOW",
-                                                           ZEventBase::kCommand);
+                                                           ZEventBase::kFrameUpdate | ZEventBase::kCommand);
 const ZRoutineRegistration<ZDropDisplay> s_DropDisplay("ZWINGROUP_DropDisplay", "DropDisplay", "ZWINGROUP",
-                                                       ZEventBase::kCommand);
+                                                       ZEventBase::kFrameUpdate | ZEventBase::kCommand);
 
 constexpr uint32_t kTextColour = 0xFFECECEC;
 // The fibre wire's game item kind: it never goes into a container.
@@ -444,6 +444,8 @@ void ZDropDisplay::UpdateText()
 
 void ZDropDisplay::FrameUpdate()
 {
+    if (m_bBroken)
+        return;
     if (m_fFade == 1.0f) {
         const uint8_t a = m_bShown ? 254 : 140;
         for (ZWINOBJ* o : {m_pPromptSprite, static_cast<ZWINOBJ*>(m_pText), static_cast<ZWINOBJ*>(m_pShadow), m_pOpenCursor})

@@ -2,16 +2,18 @@
 // pause flag, the input actions, the game data's player, display, menus and briefing, the XML
 // menus and the sound module. Services the game has no form of yet answer "nothing there":
 // the modern-control requests, the empty-weapon request, the weapon quick keys, the mods' cheat
-// menu, the demo time-out, the player's action control, the post filters and the level
-// control's mission end.
+// menu and the demo time-out.
 #include "game/gui/gui.h"
 #include "game/gui/hud/guiworld.h"
 
+#include "engine/foundation/reftab.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/itemammo.h"
 #include "engine/render/zpostfilters.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/sound/dllsound.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/hud/actionmenu.h"
 #include "game/gui/hud/containermenu.h"
 #include "game/gui/hud/osd.h"
@@ -21,6 +23,7 @@
 #include "engine/objects/zcamera.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
+#include "game/player/tk3eventcamera.h"
 #include "host/input/actionmanager.h"
 #include "host/input/sysinput.h"
 #include "host/input/sysinputsdl.h"
@@ -116,6 +119,26 @@ public:
     int MovementType() override { return Player() ? int(Player()->GetActiveMovementType()) : 0; }
     bool InCloset() override { return Player() && Player()->m_pCloset; }
     bool KeyholeCamera() override { return Player() && Player()->IsKeyholeCamera(); }
+    // Anything carried that is not ammunition (stale entries count as nothing).
+    bool HasOtherThanAmmo() override
+    {
+        ZTesker3* p = Player();
+        REFTAB* list = p ? p->InventoryList() : nullptr;
+        for (int i = 0; list && i < list->Count(); ++i) {
+            const ZGEOM* geom = ZGEOM::RefToPtr((*list)[i]);
+            if (geom && !geom->IsA<ZItemAmmo>())
+                return true;
+        }
+        return false;
+    }
+    // The picture-in-picture camera counts its hide requests; each menu that hid it shows it once.
+    void ShowEventCamera(bool show) override
+    {
+        if (show)
+            ZTK3CameraEventCameraClass::ShowEventCamera();
+        else
+            ZTK3CameraEventCameraClass::HideEventCamera();
+    }
     void OnMapEnter() override
     {
         if (ZTesker3* p = Player())
@@ -315,6 +338,13 @@ public:
             game->m_BriefingControl.PlaySpeech(false);
         else
             game->m_BriefingControl.StopSpeech();
+    }
+
+    void MissionFailed(const char* reason) override
+    {
+        ZTK3GameData* game = Game();
+        if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr)
+            level->MissionFailed(reason);
     }
 
     void PauseSounds(bool pause) override

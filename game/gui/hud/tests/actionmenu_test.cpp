@@ -6,6 +6,9 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemcontainer.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/gui.h"
+#include "game/gui/hud/guiworld.h"
 #include "game/gui/hud/actionmenu.h"
 #include "game/gui/hud/containermenu.h"
 #include "game/player/items/tk3item.h"
@@ -16,9 +19,11 @@
 #include "game/gui/toolkit/winobj.h"
 #include "game/player/tests/carriedlist.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "game/player/tk3eventcamera.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -315,6 +320,103 @@ TEST_F(HudContainerMenus, TheDropDisplayNamesTheHandItemOrTheBody)
     EXPECT_EQ(text(), "");
     EXPECT_FALSE(drop->m_bShown);
     m_pHero->m_pHumanShieldVictim = nullptr;
+}
+
+// The scene's event list runs the four HUD menus every frame: the drop display, updated only by
+// the list, names what the right hand holds.
+TEST_F(HudContainerMenus, TheSceneRunsTheFourMenusEveryFrame)
+{
+    const struct {
+        const char* m_pName;
+        unsigned m_lHost;
+    } kMenus[] = {{"ActionMenu", ZWINDOW::kClass},
+                  {"PickupMenu", ZWINDOW::kClass},
+                  {"ContainerMenu", ZWINDOW::kClass},
+                  {"DropDisplay", ZWINGROUP::kClass}};
+    ZDropDisplay* drop = nullptr;
+    for (const auto& m : kMenus) {
+        ZEventBase* e = m_pRoot->CreateGeom(m.m_pName, m.m_lHost, false)->AddEvent(m.m_pName);
+        ASSERT_NE(e, nullptr) << m.m_pName;
+        EXPECT_NE(e->m_lActiveFlags & ZEventBase::kFrameUpdate, 0u) << m.m_pName;
+        if (auto* d = dynamic_cast<ZDropDisplay*>(e))
+            drop = d;
+    }
+    ASSERT_NE(drop, nullptr);
+    drop->m_rText = ZGEOMREF(m_pRoot->CreateGeom("t", ZLINEOBJ::kClass, false)->GetRef());
+    drop->m_rShadow = ZGEOMREF(m_pRoot->CreateGeom("s", ZLINEOBJ::kClass, false)->GetRef());
+    drop->m_rBar = ZGEOMREF(m_pRoot->CreateGeom("bar", ZWINOBJ::kClass, false)->GetRef());
+    drop->Init();
+    drop->Init2();
+    m_pHero->AttachRHandItem(Kind("Pistol", ETK3ItemType(2))->GetRef());
+    drop->OnlyUpdateMe(true);
+    g_pEngineData->m_EventList.FrameUpdate();
+    drop->OnlyUpdateMe(false);
+    EXPECT_STREQ(drop->m_pText->m_Source.c_str(), "ALLLEVELS/ITEMS/PISTOL/SHORTNAME");
+    // Switched off by the display, it is left out of the frame.
+    drop->Disable();
+    m_pHero->m_lStatus |= ZPlayer::kStatusDragging;
+    drop->OnlyUpdateMe(true);
+    g_pEngineData->m_EventList.FrameUpdate();
+    drop->OnlyUpdateMe(false);
+    EXPECT_STREQ(drop->m_pText->m_Source.c_str(), "ALLLEVELS/ITEMS/PISTOL/SHORTNAME");
+    m_pHero->m_lStatus &= ~ZPlayer::kStatusDragging;
+}
+
+// The GUI manager on the game's own world: the player, its carried items, the level control and
+// the event camera of the game data.
+class GuiGameWorld : public HudContainerMenus {
+protected:
+    void SetUp() override
+    {
+        HudContainerMenus::SetUp();
+        ZTK3CameraEventCameraClass::m_iHidden = 0;
+        m_Gui.emplace();
+    }
+    void TearDown() override
+    {
+        m_Gui.reset();
+        ZTK3CameraEventCameraClass::m_iHidden = 0;
+        HudContainerMenus::TearDown();
+    }
+    // A scene object lives in place, never on the heap.
+    std::optional<ZGui> m_Gui;
+};
+
+TEST_F(GuiGameWorld, ADeadPlayerFailsTheMissionThroughTheLevelControl)
+{
+    ZTK3LevelControl level;
+    m_Game.m_pLevelControl = &level;
+    m_Gui->World()->MissionFailed("AllLevels/Interface/MissionFailed/TeskerDied");
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeFailed);
+    EXPECT_STREQ(level.m_szFailedReason, "AllLevels/Interface/MissionFailed/TeskerDied");
+    m_Game.m_pLevelControl = nullptr;
+    m_Gui->World()->MissionFailed("AllLevels/Interface/MissionFailed/TeskerDied");   // none: nothing
+}
+
+TEST_F(GuiGameWorld, TheInventoryOpensForAnythingButAmmunition)
+{
+    EXPECT_FALSE(m_Gui->HasOtherThanAmmo());
+    auto* rounds = Template<ZItemTemplateAmmo>("Rounds");
+    kvntest::CarriedList(m_pHero).Add(Item(rounds)->GetRef());
+    kvntest::CarriedList(m_pHero).Add(Item(rounds)->GetRef());
+    EXPECT_FALSE(m_Gui->HasOtherThanAmmo());
+    kvntest::CarriedList(m_pHero).Add(Kind("Key", ETK3ItemType(1))->GetRef());
+    EXPECT_TRUE(m_Gui->HasOtherThanAmmo());
+}
+
+TEST_F(GuiGameWorld, FullScreenMenusHideTheEventCameraUntilTheyClose)
+{
+    for (int32_t kind : {ZGui::kMenuInventory, ZGui::kMenuIngame, ZGui::kMenuLoadResult}) {
+        m_Gui->MenuOpened(true, kind);
+        EXPECT_TRUE(ZTK3CameraEventCameraClass::IsHidden()) << kind;
+        m_Gui->MenuOpened(false, kind);
+        EXPECT_FALSE(ZTK3CameraEventCameraClass::IsHidden()) << kind;
+    }
+    // A hide another part of the game asked for stays.
+    ZTK3CameraEventCameraClass::HideEventCamera();
+    m_Gui->MenuOpened(true, ZGui::kMenuIngame);
+    m_Gui->MenuOpened(false, ZGui::kMenuIngame);
+    EXPECT_TRUE(ZTK3CameraEventCameraClass::IsHidden());
 }
 
 }  // namespace
