@@ -470,8 +470,8 @@ void ZGui::DisabledBranch()
                 MenuOpened(true, kMenuBriefing);
             }
         } else if (m_Input.m_bMap && !world.KeyholeCamera() && !m_bNoMap) {
-            world.ShowMap(true);
-            world.DrawOsd(false, false, false);
+            if (world.ShowMap(true))
+                world.DrawOsd(false, false, false);
         } else if (m_Input.m_bActionMenuOpen) {
             if (world.ShowActionMenu(true))
                 m_sUIState |= kActionMenu;
@@ -557,8 +557,8 @@ void ZGui::EnabledBranch()
         if (world.ShowPickupMenu(true))
             m_sUIState |= kPickupMenu;
     } else if (in.m_bMap && world.IngameMenusAllowed() && !m_bNoMap) {
-        world.ShowMap(true);
-        world.DrawOsd(false, false, false);
+        if (world.ShowMap(true))
+            world.DrawOsd(false, false, false);
     } else if (in.m_bBriefing) {
         if (world.BriefingMenu() != 0)
             OpenBriefing();

@@ -77,7 +77,8 @@ public:
     virtual bool ShowActionMenu(bool) { return false; }
     virtual bool ShowPickupMenu(bool) { return false; }
     virtual bool ShowContainerMenu(bool /*open*/, bool /*place*/, ZGEOM* /*container*/) { return false; }
-    virtual void ShowMap(bool) {}
+    // Shows or hides the map; true when a map window was there to show (the HUD hides for it).
+    virtual bool ShowMap(bool) { return false; }
     // The action menu.
     virtual void ForceUpdateEntryList() {}
     virtual SActionEntry ActionFast()

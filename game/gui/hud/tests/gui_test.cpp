@@ -4,6 +4,8 @@
 // post-filter fade.
 #include "game/gui/gui.h"
 #include "game/gui/hud/guiworld.h"
+#include "game/gui/menus/tk3menuelements.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +97,13 @@ public:
         Note(std::string("ShowContainerMenu(") + (open ? "1," : "0,") + (place ? "1" : "0") + ")");
         return true;
     }
-    void ShowMap(bool s) override { Note(std::string("ShowMap(") + (s ? "1" : "0") + ")"); }
+    bool m_bMapThere = true;
+    bool ShowMap(bool s) override
+    {
+        Note(std::string("ShowMap(") + (s ? "1" : "0") + ")");
+        return m_bMapThere;
+    }
+    void DrawOsd(bool draw, bool, bool) override { Note(std::string("DrawOsd(") + (draw ? "1" : "0") + ")"); }
     SActionEntry ActionFast() override { return m_Fast; }
     int WindowCount() override { return m_iWindows; }
     void ActivateMenu(const char* name) override
@@ -328,6 +336,77 @@ TEST_F(GuiFrames, AContainerActionOpensTheContainerMenuAndItsCloseActsOnTheEntry
     EXPECT_FALSE(m_Gui.m_sUIState & ZGui::kContainerMenu);
     EXPECT_TRUE(m_World.Called("ShowContainerMenu(0,1)"));
     EXPECT_TRUE(m_World.Called("ActContainer(0)"));
+}
+
+TEST_F(GuiFrames, TheMapKeyHidesTheHudOnlyWhenAMapShows)
+{
+    for (bool there : {false, true}) {
+        for (bool disabled : {false, true}) {
+            SFakeWorld world;
+            ZGui gui;
+            gui.SetWorld(&world);
+            gui.m_bDisabled = disabled;
+            world.m_bCloset = true;   // where a disabled GUI still takes the map key
+            world.m_bMapThere = there;
+            world.m_Held = {"Map"};
+            world.Step(gui);
+            EXPECT_TRUE(world.Called("ShowMap(1)"));
+            EXPECT_EQ(world.Called("DrawOsd(0)"), there) << there << disabled;
+        }
+    }
+}
+
+// The game's menu definitions report each closed window to the GUI manager, through the GUI
+// system's own close: the pause menu's state goes and the HUD comes back.
+TEST_F(GuiFrames, ClosedMenuWindowsReportTheirMenuClosed)
+{
+    ZTK3MenuElements defs;
+    auto* window = new ZStandardWindow();
+    window->SetName("IngameMenu");
+    window->m_pDefinitions = &defs;
+    defs.AddGUIBase(window, ZMenuElements::GUIBASE_Window);
+    kvntest::SMenuSystem system(&defs);
+    ASSERT_EQ(ZGui::Instance(), &m_Gui);
+    m_Gui.MenuOpened(true, ZGui::kMenuIngame);
+    ASSERT_TRUE(system->OpenWindow("IngameMenu", true, false));
+    m_World.m_Calls.clear();
+    system->CloseWindow(false);
+    EXPECT_EQ(m_Gui.m_sUIState, 0);
+    EXPECT_TRUE(m_World.Called("DrawOsd(1)"));
+    // A second pause menu opens once the guard is over.
+    m_World.m_iGame += 512;
+    m_World.m_Held = {"IngameMenu"};
+    m_World.m_Calls.clear();
+    m_World.Step(m_Gui);
+    EXPECT_TRUE(m_World.Called("Activate(IngameMenu)"));
+
+    // Every window name and the state bit it clears; other names and null change nothing.
+    const struct {
+        const char* m_pName;
+        int32_t m_iKind;
+        uint16_t m_nBit;
+    } kCases[] = {
+        {"MissionBriefing", ZGui::kMenuBriefing, ZGui::kBriefing},
+        {"TrainingBriefing", ZGui::kMenuBriefing, ZGui::kBriefing},
+        {"IngameMenu", ZGui::kMenuIngame, ZGui::kIngameMenu},
+        {"TutorialMenu", ZGui::kMenuTutorial, ZGui::kTutorialMenu},
+        {"InventoryMenu", ZGui::kMenuInventory, ZGui::kInventoryMenu},
+    };
+    for (const auto& c : kCases) {
+        m_Gui.m_sUIState = 0;
+        m_Gui.MenuOpened(true, c.m_iKind);
+        ASSERT_EQ(m_Gui.m_sUIState, c.m_nBit) << c.m_pName;
+        defs.WindowClosed("OptionsMenu");
+        defs.WindowClosed(nullptr);
+        EXPECT_EQ(m_Gui.m_sUIState, c.m_nBit) << c.m_pName;
+        defs.WindowClosed(c.m_pName);
+        EXPECT_EQ(m_Gui.m_sUIState, 0) << c.m_pName;
+    }
+    for (const char* name : {"LoadSuccessMenu", "LoadErrorMenu"}) {
+        m_World.m_Calls.clear();
+        defs.WindowClosed(name);
+        EXPECT_TRUE(m_World.Called("DrawOsd(1)")) << name;
+    }
 }
 
 }  // namespace
