@@ -13,6 +13,8 @@
 #include "game/gui/toolkit/window.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/winobj.h"
+#include "game/gui/xmlmenu/resourcemanager.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +257,47 @@ TEST_F(HudMenuBase, ANinthMenuTakesTheLeastRecentlyUsedLabel)
     }
     EXPECT_EQ(owned, 8);
     EXPECT_EQ(&KeyLabel(menus[8]), &ninth);
+}
+
+// An icon prompt takes its line and its shadow from the menus' pool together: with one line
+// free it draws nothing and leaves the pool as it was, with two it draws.
+TEST_F(HudMenuBase, AnIconPromptTakesBothLinesOrNone)
+{
+    kvntest::SMenuWindowDefs defs;
+    kvntest::SMenuSystem system(&defs);
+    auto* resources = static_cast<ZWINGROUP*>(m_pRoot->CreateGeom("Resources", ZWINGROUP::kClass, false));
+    auto* lines = static_cast<ZWINGROUP*>(resources->CreateGeom("LineObjs", ZWINGROUP::kClass, false));
+    lines->CreateGeom("Line", ZLINEOBJ::kClass, false);
+    ZResourceManager* pool = system->GetResources();
+    pool->SetupResourceGroups(resources, nullptr);
+    auto* taken = static_cast<ZWINGROUP*>(m_pRoot->CreateGeom("taken", ZWINGROUP::kClass, false));
+    const float at[2] = {0, 0};
+    std::vector<ZLINEOBJ*> held;
+    while (pool->NumberOfFreeLineObjects() > 1) {
+        held.push_back(pool->GetLineObj(at, nullptr, 1, 1, 0, false));
+        ASSERT_NE(held.back(), nullptr);
+        taken->AttachGeom(held.back(), false);
+    }
+
+    STestMenu* menu = Make("m");
+    // The prompt in a group of its own: the icon lines go there.
+    auto* hud = static_cast<ZWINGROUP*>(m_pRoot->CreateGeom("hud", ZWINGROUP::kClass, false));
+    hud->AttachGeom(menu->m_pPromptSprite, false);
+    KeyLabel(menu).m_pszAction = "bullet_square";   // no binding: the console glyph, an icon
+    kvntest::SRecordingDrawBuffer buffer;
+    const float p[3] = {100, 200, 0};
+    float width = 7.0f;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(PortDrawKeyLabel(menu, &buffer, nullptr, nullptr, p, &width)) << i;
+        EXPECT_EQ(KeyLabel(menu).m_pIconLine, nullptr) << i;
+        EXPECT_EQ(pool->NumberOfFreeLineObjects(), 1) << i;
+    }
+    pool->ReleaseLineObj(held.back());
+    EXPECT_TRUE(PortDrawKeyLabel(menu, &buffer, nullptr, nullptr, p, &width));
+    ASSERT_NE(KeyLabel(menu).m_pIconShadow, nullptr);
+    EXPECT_EQ(pool->NumberOfFreeLineObjects(), 0);
+    EXPECT_EQ(width, 0.0f);
+    EXPECT_EQ(std::string(KeyLabel(menu).m_pIconLine->m_Source.c_str()), KeyLabel(menu).m_szIconText);
 }
 
 }  // namespace
