@@ -127,6 +127,8 @@ bool ZGui::IsPauseGameAllowed() const
 
 bool ZGui::HasOtherThanAmmo() const { return World()->HasOtherThanAmmo(); }
 
+void ZGui::UpdateHolsterScope() { m_Input.UpdateHolsterScope(*World()); }
+
 // Times stored in seconds meet the clocks as whole ticks: int(t x 1024).
 float ZGui::NowSeconds(bool gameClock) const
 {
