@@ -297,7 +297,8 @@ void ZActionMenu::ForceUpdateEntryList()
                 AddEntry(e, key);
             }
         }
-        if (!(p->m_lStatus & 4) && !p->IsKeyholeCamera())
+        // A pure sideways run (bit 4 of the player's own status word) lists the default only.
+        if (!(p->m_iStatus & 4) && !p->IsKeyholeCamera())
             CheckSetRemainingActions();
     }
     if (m_pShownContainerAction) {

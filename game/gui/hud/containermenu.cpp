@@ -186,7 +186,7 @@ SContainerEntry ZContainerMenu::GetFocused()
 
 void ZContainerMenu::AddEntry(ZGEOM* item)
 {
-    if (m_Entries.Count() >= kEntries)
+    if (m_bDisabled || m_Entries.Count() >= kEntries)
         return;
     SContainerEntry e;
     e.m_pText = GetLineObject(false);
@@ -256,7 +256,8 @@ void ZContainerMenu::UpdateAllEntryPos()
 
 void ZContainerMenu::FrameUpdate()
 {
-    if (!m_bOpen)
+    // A menu missing its cursor or text group adds nothing for the scene.
+    if (!m_bOpen || m_bDisabled)
         return;
     RemoveAllButCancel();
     if (m_bPlaceMode)
@@ -287,8 +288,9 @@ void ZContainerMenu::Draw(ZDrawBuffer* buffer, ZCameraSpace* space, const float*
 void ZDropDisplay::Init()
 {
     ZActionMenuFade::Init();
-    if (ZWINDOW* window = GetGeom())
-        window->Hide(true);
+    // The display draws its pieces itself: its window group stays hidden.
+    if (m_pGeom)
+        m_pGeom->Hide(true);
     m_bBodyMode = m_bOpen = m_bInitialised = m_bShown = false;
     m_fFade = 1.0f;
     m_fXOffset = 0.0f;

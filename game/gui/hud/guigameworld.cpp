@@ -12,6 +12,7 @@
 #include "engine/render/zpostfilters.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/sdowner.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/hud/actionmenu.h"
@@ -352,7 +353,13 @@ public:
         if (ZDllSound* module = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr)
             module->Pause(pause, true);
     }
-    void PlayMenuSound(int index) override { MenuPlaySound(index); }
+    // The menu sound set's current sound stops first: a one-at-a-time set would refuse the new one.
+    void PlayMenuSound(int index) override
+    {
+        if (ZSDOwner* set = g_pGameData ? g_pGameData->m_pAudioOSD : nullptr)
+            set->StopCurrentSound();
+        MenuPlaySound(index);
+    }
 
     // The post filters the GUI found in its scene; the player camera's own filter.
     ZPostFilterEvent* CameraPostFilter() override

@@ -123,7 +123,7 @@ public:
     virtual void OnTeskerCloseInventory() {}
     virtual void LoadResultClosed() {}
 
-    // Sounds: the pausable sounds, the menu sound set.
+    // Sounds: the pausable sounds; a sound of the menu sound set after its current one stopped.
     virtual void PauseSounds(bool) {}
     virtual void PlayMenuSound(int) {}
 

@@ -6,6 +6,7 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemcontainer.h"
+#include "engine/sound/sdowner.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/gui.h"
 #include "game/gui/hud/guiworld.h"
@@ -172,6 +173,26 @@ TEST_F(HudActionMenus, PriorityZeroIsKeyedAThousandAndComesFirst)
     EXPECT_EQ(menu->Count(), 2);
 }
 
+// Walking backwards (the movement flags' 0x5) lists everything near; a pure sideways run (the
+// player's own status bit 4) lists the default action only.
+TEST_F(HudActionMenus, ASidewaysRunListsOnlyTheDefaultAction)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    ZAction* lever = Near("lever", AT_GENERIC, 0);
+    Near("valve", AT_GENERIC, 0);
+    m_pHero->m_eCurrentAction = 10;
+    m_pHero->m_pCurrentAction = lever;
+    m_pHero->m_pCurrentGeom = ZGEOM::RefToPtr(lever->m_rTarget.m_rRef);
+    m_pHero->m_lStatus = ZPlayer::kStatusWalking | ZPlayer::kStatusBackwards;
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"LEVER", "VALVE", "ALLLEVELS/INTERFACE/CANCEL"}));
+    m_pHero->m_iStatus |= 0x4;
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"LEVER", "ALLLEVELS/INTERFACE/CANCEL"}));
+    m_pHero->m_iStatus &= ~0x4u;
+    m_pHero->m_lStatus = 0;
+}
+
 TEST_F(HudActionMenus, ThePickupMenuListsOnlyPickUps)
 {
     auto* menu = Menu<STestPickupMenu>("TestPickupMenu");
@@ -289,6 +310,25 @@ TEST_F(HudContainerMenus, ThreeHeldItemsInOrderThenTheTwoLeft)
     EXPECT_EQ(ZContainerMenu::CursorRise(false) - ZContainerMenu::CursorRise(true), 1.0f);
 }
 
+// Without its cursor the menu is off for the scene: opened on a case of two items it lists
+// nothing, frame after frame.
+TEST_F(HudContainerMenus, AMenuWithoutItsCursorListsNothing)
+{
+    auto* menu = static_cast<STestContainerMenu*>(
+        m_pRoot->CreateGeom("bare", ZWINDOW::kClass, false)->AddEvent("TestContainerMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->m_rTextGroup = ZGEOMREF(m_pRoot->CreateGeom("btexts", ZWINGROUP::kClass, false)->GetRef());
+    menu->Init();
+    menu->PostInit2();
+    EXPECT_TRUE(menu->m_bDisabled);
+    for (ZTK3Item* item : {Kind("A", ETK3ItemType(1)), Kind("B", ETK3ItemType(2))})
+        m_pCase->m_pItems->Add(item->GetRef());
+    menu->Open(false, m_pCase);
+    menu->FrameUpdate();
+    menu->FrameUpdate();
+    EXPECT_EQ(menu->Count(), 0);
+}
+
 TEST_F(HudContainerMenus, TheDropDisplayNamesTheHandItemOrTheBody)
 {
     auto* drop = static_cast<ZDropDisplay*>(m_pRoot->CreateGeom("drop", ZWINGROUP::kClass, false)->AddEvent("DropDisplay"));
@@ -299,6 +339,9 @@ TEST_F(HudContainerMenus, TheDropDisplayNamesTheHandItemOrTheBody)
     drop->Init();
     drop->Init2();
     ASSERT_FALSE(drop->m_bDisabled);
+    // Its window group is hidden and marked 0x400: the display draws its pieces itself.
+    EXPECT_NE(drop->m_pGeom->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden, 0u);
+    EXPECT_NE(drop->m_pGeom->m_GeomControl & 0x400, 0);
     auto text = [&] { return std::string(drop->m_pText->m_Source.c_str()); };
     ZTK3Item* gun = Kind("Pistol", ETK3ItemType(2));
     ZTK3Item* coin = Kind("Coin", ETK3ItemType(3));
@@ -417,6 +460,19 @@ TEST_F(GuiGameWorld, FullScreenMenusHideTheEventCameraUntilTheyClose)
     m_Gui->MenuOpened(true, ZGui::kMenuIngame);
     m_Gui->MenuOpened(false, ZGui::kMenuIngame);
     EXPECT_TRUE(ZTK3CameraEventCameraClass::IsHidden());
+}
+
+// Cancel's sound 12 stops the menu sound set's current sound first, so a set that plays one
+// sound at a time does not refuse it.
+TEST_F(GuiGameWorld, TheCancelSoundStopsTheCurrentMenuSound)
+{
+    ZSDOwner sounds;
+    sounds.m_bMode = 1;
+    sounds.m_fBlockedUntil = 1.0e6f;   // a long sound is playing
+    m_Game.m_pAudioOSD = &sounds;
+    m_Gui->World()->PlayMenuSound(12);
+    m_Game.m_pAudioOSD = nullptr;
+    EXPECT_LT(sounds.m_fBlockedUntil, 1.0e6f);
 }
 
 }  // namespace
