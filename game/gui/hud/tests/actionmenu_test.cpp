@@ -14,6 +14,9 @@
 #include "game/gui/hud/containermenu.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemtemplate.h"
+#include "game/player/items/tk3itemtool.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/window.h"
 #include "game/gui/toolkit/wingroup.h"
@@ -22,6 +25,7 @@
 #include "game/player/tests/teskertestsupport.h"
 #include "game/player/tk3eventcamera.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -308,6 +312,109 @@ TEST_F(HudContainerMenus, ThreeHeldItemsInOrderThenTheTwoLeft)
     // The PC layout moves rows and cursor 20 right and the cursor one lower.
     EXPECT_EQ(ZContainerMenu::RowShift(true) - ZContainerMenu::RowShift(false), 20.0f);
     EXPECT_EQ(ZContainerMenu::CursorRise(false) - ZContainerMenu::CursorRise(true), 1.0f);
+}
+
+// The player's retrieve action on a case with one pick-up-able item becomes "retrieve that item"
+// (kind 42, key 90, the action text and the item's short name in capitals) and the player's
+// current kind follows; with two items it stays the plain retrieve, keyed 1000.
+TEST_F(HudContainerMenus, OneItemToRetrieveIsNamedTwoAreNot)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    ZAction* retrieve = ZAction::AddAction(m_pCase, "", "Retrieve", AT_RETRIEVEITEM, 0, m_pCase->GetRef(), 0, 0);
+    ASSERT_NE(retrieve, nullptr);
+    retrieve->m_lFlags = 0;
+    ZTK3Item* key = Kind("Key", ETK3ItemType(1));
+    m_pCase->m_pItems->Add(key->GetRef());
+    auto makeCurrent = [&] {
+        m_pHero->m_eCurrentAction = kRetrieveItem;
+        m_pHero->m_pCurrentAction = retrieve;
+        m_pHero->m_pCurrentGeom = m_pCase;
+    };
+    makeCurrent();
+    menu->ForceUpdateEntryList();
+    ASSERT_EQ(menu->Count(), 2);
+    EXPECT_EQ(menu->Entry(0).m_iKind, kRetrieveOne);
+    EXPECT_EQ(menu->m_Entries.Key(0), 90.0f);
+    EXPECT_EQ(menu->Entry(0).m_pItem, key);
+    EXPECT_EQ(m_pHero->m_eCurrentAction, kRetrieveOne);
+    const std::string shortName = std::string("ALLLEVELS/ITEMS/") + ZTK3ItemTool::GetTK3ItemName(ZTK3ItemTool::GetTK3Type(key)) + "/SHORTNAME";
+    std::string upper;
+    for (char c : shortName)
+        upper += char(SDL_toupper(c));
+    EXPECT_EQ(Texts(*menu)[0], "ALLLEVELS/ACTIONS/RETRIEVEITEM " + upper);
+    EXPECT_EQ(std::string(menu->Entry(0).m_pShadow->m_Source.c_str()), Texts(*menu)[0]);
+
+    m_pCase->m_pItems->Add(Kind("Coin", ETK3ItemType(3))->GetRef());
+    makeCurrent();
+    menu->ForceUpdateEntryList();
+    ASSERT_EQ(menu->Count(), 2);
+    EXPECT_EQ(menu->Entry(0).m_iKind, kRetrieveItem);
+    EXPECT_EQ(menu->m_Entries.Key(0), 1000.0f);
+    EXPECT_EQ(menu->Entry(0).m_pItem, nullptr);
+    EXPECT_EQ(m_pHero->m_eCurrentAction, kRetrieveItem);
+}
+
+// A case carried in the hand offers its place action, unless its template takes both hands.
+TEST_F(HudContainerMenus, ATwoHandedCaseOffersNoPlaceAction)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    ZAction* place = ZAction::AddAction(m_pCase, "", "Place", AT_PLACEITEM, 0, m_pCase->GetRef(), 0, 0);
+    ASSERT_NE(place, nullptr);
+    place->m_lFlags = 0;
+    m_pHero->AttachRHandItem(m_pCase->GetRef());
+    ASSERT_EQ(m_pHero->GetRHandItem(), m_pCase);
+    EXPECT_TRUE(menu->IsPlaceActionAvailable());
+    EXPECT_TRUE(menu->IsItemContainerHasPlaceItamAction(m_pCase));
+    m_pBox->SetItemHands(IH_TWOHANDED);
+    EXPECT_FALSE(menu->IsPlaceActionAvailable());
+    EXPECT_TRUE(menu->IsItemContainerHasPlaceItamAction(m_pCase));   // the one-container test has no hands test
+}
+
+// The pickup menu with a pistol in the right hand: a pistol of its kind (200) before a rifle
+// (150) before a key (100); an object near that offers no pick-up is not listed.
+TEST_F(HudContainerMenus, ThePickupMenuPutsTheHeldWeaponsKindFirst)
+{
+    auto weapon = [&](const char* name, ETK3ItemType kind) {
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->DoInit();
+        t->m_eTK3ItemType = kind;
+        return static_cast<ZItem*>(t->CreateItem(m_pRoot, 'ITEM', false, false));
+    };
+    ZItem* held = weapon("Pistol_A", ETK3ItemType(2));
+    ASSERT_NE(held, nullptr);
+    m_pHero->AttachRHandItem(held->GetRef());
+    ASSERT_NE(m_pHero->GetRHandWeapon(), nullptr);
+    auto nearPickup = [&](ZItem* item) {
+        m_Near.Add(item->GetRef());
+        ZAction* a = ZAction::AddAction(item, "", "Pickup", AT_PICKUP, 0, item->GetRef(), 0, 0);
+        EXPECT_NE(a, nullptr);
+        a->m_lFlags = 0;
+        return a;
+    };
+    ZItem* key = Kind("Key", ETK3ItemType(1));
+    ZItem* rifle = weapon("Rifle_B", ETK3ItemType(4));
+    ZItem* pistol = weapon("Pistol_C", ETK3ItemType(2));
+    for (ZItem* item : {key, rifle, pistol})
+        nearPickup(item);
+    Near("lever", AT_GENERIC, 0);
+    auto* menu = Menu<STestPickupMenu>("TestPickupMenu");
+    menu->UpdateEntryList();
+    ASSERT_EQ(menu->Count(), 4);
+    EXPECT_EQ(menu->Entry(0).m_pTarget, pistol);
+    EXPECT_EQ(menu->Entry(1).m_pTarget, rifle);
+    EXPECT_EQ(menu->Entry(2).m_pTarget, key);
+    EXPECT_EQ(menu->m_Entries.Key(0), 200.0f);
+    EXPECT_EQ(menu->m_Entries.Key(1), 150.0f);
+    EXPECT_EQ(menu->m_Entries.Key(2), 100.0f);
+    EXPECT_EQ(menu->Entry(3).m_iKind, kCancel);
+    // The fast pick-up takes the first; a ref that went stale leaves the near table.
+    ZAction* first = menu->Entry(0).m_pAction;
+    EXPECT_EQ(menu->PickupFast(), first);
+    m_Near.Add(0x7FFFFF00u);
+    const int before = m_Near.Count();
+    menu->UpdateEntryList();
+    EXPECT_EQ(m_Near.Count(), before - 1);
 }
 
 // Without its cursor the menu is off for the scene: opened on a case of two items it lists

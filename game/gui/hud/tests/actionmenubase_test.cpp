@@ -9,6 +9,7 @@
 #include "game/gui/hud/actionmenubase.h"
 #include "game/gui/hud/containermenu.h"
 #include "game/gui/hud/keylabel.h"
+#include "engine/scene/geomproperty.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/window.h"
 #include "game/gui/toolkit/wingroup.h"
@@ -312,6 +313,34 @@ int OwnProperties(const RTP::ZPropertyInfo& info)
         ++n;
     }
     return n;
+}
+
+std::vector<const RTP::ZPropertyOps*> Members(const RTP::ZPropertyInfo& info)
+{
+    std::vector<const RTP::ZPropertyOps*> out;
+    for (const RTP::ZPropertyBase* p = info.m_pFirst; p; p = p->m_pNext)
+        out.push_back(p->m_pOps);
+    return out;
+}
+
+// The scene files give the properties in this order; a swap would read a ref as a float.
+TEST(HudMenuProperties, TheMembersInStreamOrder)
+{
+    using B = ZActionMenuBase;
+    using C = ZContainerMenu;
+    using D = ZDropDisplay;
+    using RTP::kMember;
+    EXPECT_EQ(Members(B::Info), (std::vector<const RTP::ZPropertyOps*>{
+                                    kMember<&B::m_rClosedCursor>, kMember<&B::m_rOpenCursor>,
+                                    kMember<&B::m_rPromptSprite>, kMember<&B::m_rKeyBackground>,
+                                    kMember<&B::m_rKeyLine>, kMember<&B::m_rKeyShadow>, kMember<&B::m_fBaseX>,
+                                    kMember<&B::m_fBaseY>, kMember<&B::m_rTextGroup>}));
+    EXPECT_EQ(Members(C::Info), (std::vector<const RTP::ZPropertyOps*>{kMember<&C::m_fBaseX>, kMember<&C::m_fBaseY>,
+                                                                        kMember<&C::m_rCursor>, kMember<&C::m_rTextGroup>}));
+    EXPECT_EQ(Members(D::Info), (std::vector<const RTP::ZPropertyOps*>{
+                                    kMember<&D::m_rText>, kMember<&D::m_rShadow>, kMember<&D::m_rBar>,
+                                    kMember<&D::m_rPrompt>, kMember<&D::m_rKeyBackground>, kMember<&D::m_rKeyLine>,
+                                    kMember<&D::m_rKeyShadow>, kMember<&D::m_fBaseX>, kMember<&D::m_fBaseY>}));
 }
 
 TEST(HudMenuProperties, NineForTheMenusFourForTheContainerNineForTheDropDisplay)
