@@ -105,6 +105,16 @@ public:
     }
     void DrawOsd(bool draw, bool, bool) override { Note(std::string("DrawOsd(") + (draw ? "1" : "0") + ")"); }
     SActionEntry ActionFast() override { return m_Fast; }
+    SActionEntry m_Focused;
+    SActionEntry ActionFocused() override { return m_Focused; }
+    SActionEntry PickupFocused() override { return m_Focused; }
+    bool ShowPickupMenu(bool s) override
+    {
+        Note(std::string("ShowPickupMenu(") + (s ? "1" : "0") + ")");
+        return true;
+    }
+    void OperateObject(ZAction*) override { Note("Operate"); }
+    void PlayMenuSound(int i) override { Note("Sound(" + std::to_string(i) + ")"); }
     int WindowCount() override { return m_iWindows; }
     void ActivateMenu(const char* name) override
     {
@@ -407,6 +417,62 @@ TEST_F(GuiFrames, ClosedMenuWindowsReportTheirMenuClosed)
         defs.WindowClosed(name);
         EXPECT_TRUE(m_World.Called("DrawOsd(1)")) << name;
     }
+}
+
+// The guards compare whole ticks strictly: 0.5 s of the frame clock after a closed container
+// menu the fast action still waits, one tick later it acts.
+TEST_F(GuiFrames, TheFastActionGuardEndsOnTheTick)
+{
+    for (int32_t after : {512, 513}) {
+        SFakeWorld world;
+        ZGui gui;
+        gui.SetWorld(&world);
+        world.m_Fast.m_iKind = kOpenDoor;
+        gui.m_sUIState = ZGui::kContainerMenu;
+        gui.ForceCloseContainerMenu();
+        world.m_iFrame += after;
+        world.m_Held = {"ActionMenuFast"};
+        gui.ClassFrameUpdate();
+        EXPECT_EQ(world.Called("Act(2)"), after == 513) << after;
+    }
+}
+
+// In the open action menu the close key takes the focused entry: Cancel plays sound 12 and
+// closes, an action goes to the player and closes. The open pickup menu's close operates its
+// focused entry.
+TEST_F(GuiFrames, TheOpenMenusCloseOnTheirKeys)
+{
+    ZAction* marker = reinterpret_cast<ZAction*>(&m_World);
+    const struct {
+        int32_t m_iKind;
+        std::vector<std::string> m_Want;
+    } kCases[] = {
+        {kCancel, {"Sound(12)", "ShowActionMenu(0)"}},
+        {20, {"Act(20)", "ShowActionMenu(0)"}},
+    };
+    for (const auto& c : kCases) {
+        SFakeWorld world;
+        ZGui gui;
+        gui.SetWorld(&world);
+        world.m_Held = {"ActionMenuOpen"};
+        world.Step(gui);
+        ASSERT_TRUE(gui.m_sUIState & ZGui::kActionMenu);
+        world.m_Focused.m_iKind = c.m_iKind;
+        world.m_Held = {"ActionMenuClose"};
+        world.m_Calls.clear();
+        world.Step(gui);
+        EXPECT_EQ(world.m_Calls, c.m_Want) << c.m_iKind;
+        EXPECT_FALSE(gui.m_sUIState & ZGui::kActionMenu);
+    }
+    m_World.m_Held = {"PickupMenuOpen"};
+    m_World.Step(m_Gui);
+    ASSERT_TRUE(m_Gui.m_sUIState & ZGui::kPickupMenu);
+    m_World.m_Focused.m_pAction = marker;
+    m_World.m_Held = {"PickupMenuClose"};
+    m_World.m_Calls.clear();
+    m_World.Step(m_Gui);
+    EXPECT_EQ(m_World.m_Calls, (std::vector<std::string>{"Operate", "ShowPickupMenu(0)"}));
+    EXPECT_FALSE(m_Gui.m_sUIState & ZGui::kPickupMenu);
 }
 
 }  // namespace
