@@ -523,7 +523,8 @@ void ZGui::EnabledBranch()
     }
     const bool trc = world.WindowCount() > 0 && world.TrcLayer();
     if (!MenusClosed()) {
-        MenusOpenEnabled(trc, world.TakeModernRequests());
+        // Under a TRC window the requests stay for the frame that can use them.
+        MenusOpenEnabled(trc, trc ? 0u : world.TakeModernRequests());
         return;
     }
     m_Input.UpdateMenusClosedActions(world);

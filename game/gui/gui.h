@@ -95,9 +95,6 @@ public:
     // The geom's fields, then the disabled flag; nothing else is kept in a saved game.
     void LoadSave(ISerializerStream& stream, bool save) override;
 
-    // The menus open on the GUI's stack.
-    int OpenMenuCount() const { return m_iOpenMenus; }
-
     ZGuiInputControl m_Input;
     ZPostFilterCollectionEvent* m_pPFCollection = nullptr;
     ZPostFilterEvent* m_pCameraPostFilter = nullptr;
@@ -119,7 +116,6 @@ public:
     // Frame-clock seconds.
     float m_fContainerOpenTime = 0.0f;
     float m_fLastActionTime = 0.0f;
-    int32_t m_iOpenMenus = 0;
     // "MSG_GETINVENTORYLISTPTR" as the scene database registered it (0 without one).
     uint16_t m_nMsgGetInventoryListPtr = 0;
     // The video-skip key of the last frame.

@@ -312,9 +312,10 @@ void ZActionMenu::ForceUpdateEntryList()
             m_pShownContainerAction = nullptr;
             m_bContainerCloseRequest = true;
         } else if (at != 0) {
-            const SActionEntry e = m_Entries[at];
+            SActionEntry e = m_Entries[at];
             m_Entries.Remove(at);
-            m_Entries.Add(e, 10000.0f);
+            e.m_fKey = 10000.0f;
+            m_Entries.Add(e, e.m_fKey);
         }
     }
     m_bDirty = true;

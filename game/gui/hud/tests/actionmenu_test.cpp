@@ -166,6 +166,7 @@ TEST_F(HudActionMenus, PriorityZeroIsKeyedAThousandAndComesFirst)
     menu->ForceUpdateEntryList();
     EXPECT_EQ(menu->Entry(0).m_pAction, shown);
     EXPECT_EQ(menu->m_Entries.Key(0), 10000.0f);
+    EXPECT_EQ(menu->Entry(0).m_fKey, 10000.0f);
     shown->m_lFlags |= ZAction::kDisabled;
     menu->ForceUpdateEntryList();
     EXPECT_EQ(menu->m_pShownContainerAction, nullptr);

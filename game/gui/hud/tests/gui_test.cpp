@@ -115,6 +115,15 @@ public:
     }
     void OperateObject(ZAction*) override { Note("Operate"); }
     void PlayMenuSound(int i) override { Note("Sound(" + std::to_string(i) + ")"); }
+    bool m_bTrc = false;
+    bool TrcLayer() override { return m_bTrc; }
+    uint32_t m_lRequests = 0;
+    uint32_t TakeModernRequests() override
+    {
+        const uint32_t r = m_lRequests;
+        m_lRequests = 0;
+        return r;
+    }
     int WindowCount() override { return m_iWindows; }
     void ActivateMenu(const char* name) override
     {
@@ -473,6 +482,29 @@ TEST_F(GuiFrames, TheOpenMenusCloseOnTheirKeys)
     m_World.Step(m_Gui);
     EXPECT_EQ(m_World.m_Calls, (std::vector<std::string>{"Operate", "ShowPickupMenu(0)"}));
     EXPECT_FALSE(m_Gui.m_sUIState & ZGui::kPickupMenu);
+}
+
+// Under a TRC window the modern-control requests are left for later; without one an open
+// action menu takes them and closes with sound 12.
+TEST_F(GuiFrames, ATrcWindowLeavesTheModernRequests)
+{
+    m_World.m_Held = {"ActionMenuOpen"};
+    m_World.Step(m_Gui);
+    ASSERT_TRUE(m_Gui.m_sUIState & ZGui::kActionMenu);
+    m_World.m_Held.clear();
+    m_World.m_iWindows = 1;
+    m_World.m_bTrc = true;
+    m_World.m_lRequests = 0x4;
+    m_World.m_Calls.clear();
+    m_World.Step(m_Gui);
+    EXPECT_EQ(m_World.m_lRequests, 0x4u);
+    EXPECT_EQ(m_World.m_Calls, (std::vector<std::string>{"ShowActionMenu(0)"}));   // the TRC close
+    m_Gui.m_sUIState |= ZGui::kActionMenu;
+    m_World.m_bTrc = false;
+    m_World.m_Calls.clear();
+    m_World.Step(m_Gui);
+    EXPECT_EQ(m_World.m_lRequests, 0u);
+    EXPECT_EQ(m_World.m_Calls, (std::vector<std::string>{"Sound(12)", "ShowActionMenu(0)"}));
 }
 
 }  // namespace
