@@ -16,7 +16,9 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/hudclassids.h"
 #include "game/gui/desktop/hudlayout.h"
+#include "game/gui/gui.h"
 #include "game/gui/hud/containermenu.h"
+#include "game/gui/hud/guiworld.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/items/tk3itemtool.h"
 #include "host/gpu/gpudevice.h"
@@ -561,6 +563,40 @@ TEST_F(OsdSave, ALoadSwitchesTheMenusToTheirSavedState)
     EXPECT_FALSE(drop->IsDisabled());
     EXPECT_NE(drop->m_lActiveFlags & ZEventBase::kFrameUpdate, 0u);
     EXPECT_FALSE(m_pOsd->m_bDropDisplayDisabled);
+}
+
+// The GUI manager keeps only its disabled flag; its menu state and the hideout's no-map flag
+// start clear in the loaded one.
+TEST(GuiSave, OnlyTheDisabledFlagIsKept)
+{
+    ZGuiWorld world;
+    ZGui saved;
+    saved.SetWorld(&world);
+    auto save = [&] {
+        SStringSink out;
+        {
+            ZPackedOutput stream(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+            saved.LoadSave(stream, true);
+            stream.End();
+        }
+        return out.m_Data;
+    };
+    for (bool disabled : {true, false}) {
+        saved.m_bDisabled = disabled;
+        saved.m_sUIState = ZGui::kIngameMenu;
+        saved.m_bNoMap = true;
+        const std::string data = save();
+        ZGui loaded;
+        loaded.SetWorld(&world);
+        loaded.m_bDisabled = !disabled;
+        SStringSource source(data);
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        loaded.LoadSave(stream, false);
+        EXPECT_EQ(loaded.m_bDisabled, disabled);
+        EXPECT_EQ(loaded.m_sUIState, 0);
+        EXPECT_FALSE(loaded.m_bNoMap);
+    }
 }
 
 TEST_F(OsdSave, RoundTripIsByteIdenticalAndABadBlockKeepsTheState)
