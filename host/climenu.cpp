@@ -5,6 +5,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
 #include "game/gui/gui.h"
+#include "game/gui/hud/guiworld.h"
 #include "game/gui/hud/osd.h"
 #include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
@@ -50,10 +51,12 @@ bool s_bMenuDone = false;
 int32_t s_lMenuWaitFrames = 0;
 
 
-// The in-game map: the display has no map window yet, so nothing shows and the HUD stays.
-bool CliShowMap(ZOSD* /*osd*/)
+// The in-game map through the GUI manager's world; false when no map window was there to show
+// (the HUD then stays).
+bool CliShowMap()
 {
-    return false;
+    ZGui* gui = ZGui::Instance();
+    return gui && gui->World()->ShowMap(true);
 }
 
 // In a mission: the map through the display, any other window through the XML menus with the
@@ -62,7 +65,7 @@ void CliOpenIngameMenu(ZXMLGUISystem* gui, const char* name, const char* window)
 {
     if (SDL_strcasecmp(name, "map") == 0 && ZOSD::Instance()) {
         ZOSD* osd = ZOSD::Instance();
-        if (CliShowMap(osd)) {
+        if (CliShowMap()) {
             osd->DrawOSD(false, false, false);
             SDL_Log("cli: opened in-game map");
         } else {
