@@ -3,6 +3,7 @@
 
 #include "engine/scene/enginedatabase.h"
 #include "game/gui/gui.h"
+#include "game/gui/hud/guitrace.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/campaign/saveprofile.h"
 #include "host/cli.h"
@@ -120,6 +121,7 @@ void ZSysInterfaceSDL::NormalMainLoop(bool render)
         input->BeginFrame();
     if (m_pEngineData)
         m_pEngineData->MainLoop(render);
+    GuiTraceFrame();
     ++s_lFramesRun;
     if (EngineRestartPending())
         return;
