@@ -4,6 +4,9 @@
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/gamedata.h"
+#include "game/gui/gui.h"
+#include "game/gui/hud/guiworld.h"
+#include "game/gui/hud/osd.h"
 #include "game/gui/xmlmenu/menuelements.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 
@@ -47,6 +50,53 @@ constexpr int32_t kReadyFrames = 4;
 bool s_bMenuDone = false;
 int32_t s_lMenuWaitFrames = 0;
 
+
+// The in-game map through the GUI manager's world; false when no map window was there to show
+// (the HUD then stays).
+bool CliShowMap()
+{
+    ZGui* gui = ZGui::Instance();
+    return gui && gui->World()->ShowMap(true);
+}
+
+// In a mission: the map through the display, any other window through the XML menus with the
+// in-game GUI told of it first (the pause and briefing kinds pause the scene).
+void CliOpenIngameMenu(ZXMLGUISystem* gui, const char* name, const char* window)
+{
+    if (SDL_strcasecmp(name, "map") == 0 && ZOSD::Instance()) {
+        ZOSD* osd = ZOSD::Instance();
+        if (CliShowMap()) {
+            osd->DrawOSD(false, false, false);
+            SDL_Log("cli: opened in-game map");
+        } else {
+            SDL_Log("cli: in-game map did not open: the scene has no map");
+        }
+        return;
+    }
+    auto named = [&](const char* n) { return SDL_strcmp(window, n) == 0; };
+    const bool underPause = named("OptionsMenu") || named("SaveGameMenu") || named("LoadGameMenu");
+    if (ZGui* ingame = ZGui::Instance()) {
+        if (named("IngameMenu") || underPause) {
+            ingame->MenuOpened(true, ZGui::kMenuIngame);
+            g_pEngineData->m_bPaused = true;
+        } else if (named("MissionBriefing") || named("TrainingBriefing")) {
+            ingame->MenuOpened(true, ZGui::kMenuBriefing);
+            g_pEngineData->m_bPaused = true;
+        } else if (named("InventoryMenu")) {
+            ingame->MenuOpened(true, ZGui::kMenuInventory);
+        }
+    }
+    bool opened;
+    if (underPause)
+        opened = gui->ActivateMenu("IngameMenu", true) && gui->OpenWindow(window, true, false);
+    else
+        opened = gui->ActivateMenu(window, true);
+    if (opened)
+        SDL_Log("cli: opened in-game menu \"%s\"", window);
+    else
+        SDL_Log("cli: in-game menu \"%s\" did not open: the menus have no such window", window);
+}
+
 }  // namespace
 
 void CliMenuReset()
@@ -55,8 +105,6 @@ void CliMenuReset()
     s_lMenuWaitFrames = 0;
 }
 
-// The in-game step waits for the on-screen display and the in-game GUI, which do not exist yet:
-// in a mission scene no menu is opened.
 void CliMenuFrame()
 {
     const char* name = CliOptions()->m_szMenu;
@@ -77,8 +125,11 @@ void CliMenuFrame()
             break;
         }
     }
-    if (!g_pGameData->IsFrontEnd())
+    if (!g_pGameData->IsFrontEnd()) {
+        CliOpenIngameMenu(gui, name, window);
+        s_bMenuDone = true;
         return;
+    }
     if (gui->OpenWindowCount() == 0)
         return;
     const bool opened = asWindow ? gui->OpenWindow(window, true, false) : gui->ActivateMenu(window, true);

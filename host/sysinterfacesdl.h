@@ -63,6 +63,10 @@ extern int32_t g_lDemoTimeOutMS;
 extern int32_t g_lDemoGameplayTimeOutMS;
 extern int32_t g_lDemoFinalTimeOutMS;
 
+// The demo's gameplay time-out around the in-game menu: disarmed while it is open, armed again
+// with "DemoGameplayTimeOut" when it closes in a scene that allows it (nothing without the option).
+void DemoGameplayTimeoutArm(bool arm);
+
 // Frames run by all engine runs of the process.
 uint32_t MainLoopFramesRun();
 

@@ -2,6 +2,9 @@
 #include "host/sysinterfacesdl.h"
 
 #include "engine/scene/enginedatabase.h"
+#include "game/gui/gui.h"
+#include "game/gui/hud/guitrace.h"
+#include "game/gui/xmlmenu/xmlguisystem.h"
 #include "game/campaign/saveprofile.h"
 #include "host/cli.h"
 #include "host/crashreport.h"
@@ -118,6 +121,7 @@ void ZSysInterfaceSDL::NormalMainLoop(bool render)
         input->BeginFrame();
     if (m_pEngineData)
         m_pEngineData->MainLoop(render);
+    GuiTraceFrame();
     ++s_lFramesRun;
     if (EngineRestartPending())
         return;
@@ -135,9 +139,39 @@ void ZSysInterfaceSDL::DemoCallback()
 
 void ZSysInterfaceSDL::DemoGameplayCallback()
 {
-    if (ZSysInputSDL* input = ZSysInputSDL::Instance())
+    ZSysInputSDL* input = ZSysInputSDL::Instance();
+    if (input)
         input->UnSetTimeoutCallback();
-    // The in-game pause menu does not exist yet: nothing opens.
+    ZXMLGUISystem* menus = ZXMLGUISystem::Instance();
+    ZGui* gui = ZGui::Instance();
+    const bool movie = g_pSysInterface && g_pSysInterface->m_bMoviePlaying;
+    if (menus && gui && menus->OpenWindowCount() == 0 && !(gui->m_sUIState & ZGui::kMap) && !movie) {
+        // The menu pauses the scene as the GUI's own opening does.
+        if (g_pEngineData)
+            g_pEngineData->m_bPaused = true;
+        gui->MenuOpened(true, ZGui::kMenuIngame);
+        menus->ActivateMenu("IngameMenu", true);
+        return;
+    }
+    // Not now: count the idle time again.
+    if (input) {
+        input->ClearInactiveTime();
+        ArmTimeout(DemoGameplayCallback, g_lDemoGameplayTimeOutMS);
+    }
+}
+
+void DemoGameplayTimeoutArm(bool arm)
+{
+    ZSysInputSDL* input = ZSysInputSDL::Instance();
+    if (!input || g_lDemoGameplayTimeOutMS <= 0)
+        return;
+    if (!arm) {
+        input->UnSetTimeoutCallback();
+        return;
+    }
+    auto* system = dynamic_cast<ZSysInterfaceSDL*>(g_pSysInterface);
+    if (system && g_pEngineData && system->IsGameplayTimeOutAllowed(g_pEngineData->GetSceneName()))
+        ArmTimeout(ZSysInterfaceSDL::DemoGameplayCallback, g_lDemoGameplayTimeOutMS);
 }
 
 uint32_t MainLoopFramesRun()

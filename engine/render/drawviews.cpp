@@ -49,8 +49,10 @@ ZRenderViewBase* ZRenderDrawBase::CreateView(ZRender* render, uint32_t id, uint3
         view->Init();
     m_apViewsByIndex[index] = view;
     const uint8_t key = uint8_t(1u - target);
+    // View 0, the game's own, comes first among the views of its target even when others were
+    // made before it.
     uint32_t at = 0;
-    while (at < m_lViewCount && m_anOrderKeys[at] >= key)
+    while (at < m_lViewCount && (id == 0 ? m_anOrderKeys[at] > key : m_anOrderKeys[at] >= key))
         ++at;
     for (uint32_t i = m_lViewCount; i > at; --i) {
         m_apOrdered[i] = m_apOrdered[i - 1];

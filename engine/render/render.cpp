@@ -204,12 +204,17 @@ void ZRender::AllocateDrawBuffers()
     FreeDrawBuffers();
     if (m_pDrawBase && !m_pDrawBase->IsInitialised()) {
         m_pDrawBase->Init();
-        if (!FindView(0)) {
+        // A view the scene's objects made before the start (the display's, the menus') is not
+        // view 0: the camera list's cameras still get a view 0 of their own.
+        ZRenderViewBase* main = FindView(0);
+        if (!main || main->Id() != 0) {
             for (REF* entry = m_pCameraList->FirstEntry(); entry; entry = m_pCameraList->GetNextRefPtr(entry)) {
                 auto* camera = static_cast<ZCAMERA*>(ZGEOM::RefToPtr(static_cast<unsigned long>(*entry)));
                 if (!camera)
                     continue;
                 ZRenderViewBase* view = FindView(0);
+                if (view && view->Id() != 0)
+                    view = nullptr;
                 if (!view) {
                     view = MakeView0();
                     // For automated runs that read the debug log.

@@ -127,6 +127,8 @@ bool ZGui::IsPauseGameAllowed() const
 
 bool ZGui::HasOtherThanAmmo() const { return World()->HasOtherThanAmmo(); }
 
+void ZGui::UpdateHolsterScope() { m_Input.UpdateHolsterScope(*World()); }
+
 // Times stored in seconds meet the clocks as whole ticks: int(t x 1024).
 float ZGui::NowSeconds(bool gameClock) const
 {
@@ -470,8 +472,8 @@ void ZGui::DisabledBranch()
                 MenuOpened(true, kMenuBriefing);
             }
         } else if (m_Input.m_bMap && !world.KeyholeCamera() && !m_bNoMap) {
-            world.ShowMap(true);
-            world.DrawOsd(false, false, false);
+            if (world.ShowMap(true))
+                world.DrawOsd(false, false, false);
         } else if (m_Input.m_bActionMenuOpen) {
             if (world.ShowActionMenu(true))
                 m_sUIState |= kActionMenu;
@@ -521,7 +523,8 @@ void ZGui::EnabledBranch()
     }
     const bool trc = world.WindowCount() > 0 && world.TrcLayer();
     if (!MenusClosed()) {
-        MenusOpenEnabled(trc, world.TakeModernRequests());
+        // Under a TRC window the requests stay for the frame that can use them.
+        MenusOpenEnabled(trc, trc ? 0u : world.TakeModernRequests());
         return;
     }
     m_Input.UpdateMenusClosedActions(world);
@@ -557,8 +560,8 @@ void ZGui::EnabledBranch()
         if (world.ShowPickupMenu(true))
             m_sUIState |= kPickupMenu;
     } else if (in.m_bMap && world.IngameMenusAllowed() && !m_bNoMap) {
-        world.ShowMap(true);
-        world.DrawOsd(false, false, false);
+        if (world.ShowMap(true))
+            world.DrawOsd(false, false, false);
     } else if (in.m_bBriefing) {
         if (world.BriefingMenu() != 0)
             OpenBriefing();

@@ -81,6 +81,9 @@ public:
     // The container menu is closed at once, the action menu with it when it is open.
     void ForceCloseContainerMenu();
     bool HasOtherThanAmmo() const;
+    // Polls the scope-holster action into the input's byte; the scope and binocular cameras read
+    // it and clear it when they put themselves away.
+    void UpdateHolsterScope();
 
     // The post filter the inventory and pause menus fade in.
     void ResetPostfilter();
@@ -91,9 +94,6 @@ public:
     void ClassFrameUpdate() override;
     // The geom's fields, then the disabled flag; nothing else is kept in a saved game.
     void LoadSave(ISerializerStream& stream, bool save) override;
-
-    // The menus open on the GUI's stack.
-    int OpenMenuCount() const { return m_iOpenMenus; }
 
     ZGuiInputControl m_Input;
     ZPostFilterCollectionEvent* m_pPFCollection = nullptr;
@@ -116,9 +116,6 @@ public:
     // Frame-clock seconds.
     float m_fContainerOpenTime = 0.0f;
     float m_fLastActionTime = 0.0f;
-    // The holster input asked to put the scope or binoculars away (cleared by whoever answers).
-    bool m_bHolsterScopeRequest = false;
-    int32_t m_iOpenMenus = 0;
     // "MSG_GETINVENTORYLISTPTR" as the scene database registered it (0 without one).
     uint16_t m_nMsgGetInventoryListPtr = 0;
     // The video-skip key of the last frame.

@@ -1,12 +1,18 @@
 // The command line's menu in the front end: the window the alias names opens on top of the
-// first menu once the game has been ready for four frames, once.
+// first menu once the game has been ready for four frames, once. In a mission the in-game GUI
+// hears of it first: the pause menu and the briefing pause the scene, the inventory does not,
+// the options open over the pause menu, and the map opens only where a map is.
 #include "host/cli.h"
 
+#include "engine/scene/enginedatabase.h"
 #include "engine/script/tests/scriptlogcapture.h"
+#include "game/gui/gui.h"
 #include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "host/tests/hosttestsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <string>
 #include <utility>
@@ -77,6 +83,65 @@ TEST_F(HostCliMenu, AMenuTheFrontEndLacksReportsOneFailureAndOpensNothing)
         }
         EXPECT_EQ(opened, 0);
         EXPECT_EQ(failed, 1);
+    }
+}
+
+// A mission's game data: not the front end.
+class SMissionData : public ZGameData {
+public:
+    bool IsFrontEnd() const override { return false; }
+    int GetAmmoEnumId(const char*) override { return 0; }
+};
+
+TEST_F(HostCliMenu, InAMissionTheGuiHearsOfTheMenuAndThePauseKindsPauseTheScene)
+{
+    const struct {
+        const char* m_pszName;
+        uint16_t m_sState;
+        bool m_bPaused;
+        int m_iWindows;
+        const char* m_pszTop;
+    } kCases[] = {
+        {"pause", ZGui::kIngameMenu, true, 1, "IngameMenu"},
+        {"inventory", ZGui::kInventoryMenu, false, 1, "InventoryMenu"},
+        {"briefing", ZGui::kBriefing, true, 1, "MissionBriefing"},
+        {"save", ZGui::kIngameMenu, true, 2, "SaveGameMenu"},
+        {"map", 0, false, 0, nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.m_pszName);
+        ASSERT_TRUE(Parse({"--menu", c.m_pszName}));
+        SMissionData mission;
+        ZGameData* previous = g_pGameData;
+        g_pGameData = &mission;
+        {
+            kvntest::SMenuWindowDefs menus;
+            for (const char* w : {"IngameMenu", "MissionBriefing", "SaveGameMenu"})
+                menus.Add(w);
+            // The inventory's window runs the scene on, as the game's does.
+            menus.Add("InventoryMenu")->m_bPauseEngine = false;
+            kvntest::SMenuSystem gui(&menus);
+            g_pEngineData->m_bPaused = false;
+            std::optional<ZGui> ingame(std::in_place);
+            kvntest::ScriptLogCapture log;
+            for (int frame = 0; frame < 4; ++frame)
+                CliMenuFrame();
+            EXPECT_EQ(gui->OpenWindowCount(), 0) << "four ready frames pass first";
+            CliMenuFrame();
+            CliMenuFrame();
+            EXPECT_EQ(ingame->m_sUIState, c.m_sState);
+            EXPECT_EQ(g_pEngineData->m_bPaused, c.m_bPaused);
+            ASSERT_EQ(gui->OpenWindowCount(), c.m_iWindows);
+            if (c.m_pszTop)
+                EXPECT_STREQ(gui->GetTopWindow()->GetName(), c.m_pszTop);
+            int opened = 0;
+            for (const auto& line : log.m_Lines)
+                opened += line.second.rfind("cli: opened in-game menu", 0) == 0;
+            EXPECT_EQ(opened, c.m_pszTop ? 1 : 0);
+            g_pEngineData->m_bPaused = false;
+            ingame.reset();
+        }
+        g_pGameData = previous;
     }
 }
 

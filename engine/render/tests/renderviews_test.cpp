@@ -288,6 +288,32 @@ TEST_F(RenderCameras, ListedOnceByPriorityAndView0MadeFromTheList)
     render.FreeDrawBuffers();
 }
 
+// A scene object may make its own view (the display's 666, the menus') before the draw database
+// starts: the listed cameras still get a view 0 of their own, drawn before that view, and the
+// early view keeps only its own camera.
+TEST_F(RenderCameras, AViewMadeBeforeTheStartDoesNotTakeTheListedCameras)
+{
+    SCountingRender render;
+    ZCAMERA* game = Camera("Game");
+    ZCAMERA* hud = Camera("Hud");
+    render.AddCamera(game, 0, 0.0f);
+    ZRenderViewBase* early = render.CreateView(666, 1);
+    ASSERT_NE(early, nullptr);
+    early->AddCamera(hud);
+    render.AllocateDrawBuffers();
+    ZRenderViewBase* main = render.FindView(0);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->Id(), 0u) << "view 0 is drawn first";
+    EXPECT_NE(main, early);
+    EXPECT_TRUE(main->IsCameraInView(game));
+    EXPECT_FALSE(early->IsCameraInView(game));
+    EXPECT_TRUE(early->IsCameraInView(hud));
+    EXPECT_EQ(render.FindView(666), early);
+    main->RemoveCameras();
+    early->RemoveCameras();
+    render.FreeDrawBuffers();
+}
+
 // A view orders its cameras by their own list priority (ascending, equal ones in the order
 // they came), not by the priority the render's camera list sorts them with.
 TEST_F(RenderCameras, ViewsOrderCamerasByTheirListPriority)

@@ -19,9 +19,9 @@
 namespace {
 
 const ZRoutineRegistration<ZActionMenu> s_ActionMenu("ZWINDOW_ActionMenu", "ActionMenu", "ZWINDOW",
-                                                     ZEventBase::kCommand);
+                                                     ZEventBase::kFrameUpdate | ZEventBase::kCommand);
 const ZRoutineRegistration<ZPickupMenu> s_PickupMenu("ZWINDOW_PickupMenu", "PickupMenu", "ZWINDOW",
-                                                     ZEventBase::kCommand);
+                                                     ZEventBase::kFrameUpdate | ZEventBase::kCommand);
 
 using namespace HudActionKind;
 
@@ -297,7 +297,8 @@ void ZActionMenu::ForceUpdateEntryList()
                 AddEntry(e, key);
             }
         }
-        if (!(p->m_lStatus & 4) && !p->IsKeyholeCamera())
+        // A pure sideways run (bit 4 of the player's own status word) lists the default only.
+        if (!(p->m_iStatus & 4) && !p->IsKeyholeCamera())
             CheckSetRemainingActions();
     }
     if (m_pShownContainerAction) {
@@ -311,9 +312,10 @@ void ZActionMenu::ForceUpdateEntryList()
             m_pShownContainerAction = nullptr;
             m_bContainerCloseRequest = true;
         } else if (at != 0) {
-            const SActionEntry e = m_Entries[at];
+            SActionEntry e = m_Entries[at];
             m_Entries.Remove(at);
-            m_Entries.Add(e, 10000.0f);
+            e.m_fKey = 10000.0f;
+            m_Entries.Add(e, e.m_fKey);
         }
     }
     m_bDirty = true;

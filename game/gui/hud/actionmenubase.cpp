@@ -320,6 +320,9 @@ void ZActionMenuBase::SetEntryText(SActionEntry& entry, const char* text)
 
 void ZActionMenuBase::FrameUpdate()
 {
+    // A menu missing a piece stays off for the scene.
+    if (m_bBroken)
+        return;
     if (m_bSkipNextFrame) {
         m_bSkipNextFrame = false;
         return;

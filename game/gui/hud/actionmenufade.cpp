@@ -27,8 +27,9 @@ void ZActionMenuFade::Init()
     m_bOpen = m_bInitialised = m_bDisabled = false;
     m_lNumFadingInstances = 2;
     m_lFadeAllInstances = 0;
-    if (ZWINDOW* window = GetGeom())
-        window->m_GeomControl |= 0x400;
+    // The owner geom, a window or (the drop display's) a window group.
+    if (m_pGeom)
+        m_pGeom->m_GeomControl |= 0x400;
     m_fFade = 1.0f;
     m_fAlpha = 254.0f;
 }

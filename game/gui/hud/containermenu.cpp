@@ -30,9 +30,9 @@ using HudMenuDraw::LinePool;
 using HudMenuDraw::RefAs;
 
 const ZRoutineRegistration<ZContainerMenu> s_ContainerMenu("ZWINDOW_ContainerMenu", "ContainerMenu", "ZWINDOW",
-                                                           ZEventBase::kCommand);
+                                                           ZEventBase::kFrameUpdate | ZEventBase::kCommand);
 const ZRoutineRegistration<ZDropDisplay> s_DropDisplay("ZWINGROUP_DropDisplay", "DropDisplay", "ZWINGROUP",
-                                                       ZEventBase::kCommand);
+                                                       ZEventBase::kFrameUpdate | ZEventBase::kCommand);
 
 constexpr uint32_t kTextColour = 0xFFECECEC;
 // The fibre wire's game item kind: it never goes into a container.
@@ -186,7 +186,7 @@ SContainerEntry ZContainerMenu::GetFocused()
 
 void ZContainerMenu::AddEntry(ZGEOM* item)
 {
-    if (m_Entries.Count() >= kEntries)
+    if (m_bDisabled || m_Entries.Count() >= kEntries)
         return;
     SContainerEntry e;
     e.m_pText = GetLineObject(false);
@@ -256,7 +256,8 @@ void ZContainerMenu::UpdateAllEntryPos()
 
 void ZContainerMenu::FrameUpdate()
 {
-    if (!m_bOpen)
+    // A menu missing its cursor or text group adds nothing for the scene.
+    if (!m_bOpen || m_bDisabled)
         return;
     RemoveAllButCancel();
     if (m_bPlaceMode)
@@ -287,8 +288,9 @@ void ZContainerMenu::Draw(ZDrawBuffer* buffer, ZCameraSpace* space, const float*
 void ZDropDisplay::Init()
 {
     ZActionMenuFade::Init();
-    if (ZWINDOW* window = GetGeom())
-        window->Hide(true);
+    // The display draws its pieces itself: its window group stays hidden.
+    if (m_pGeom)
+        m_pGeom->Hide(true);
     m_bBodyMode = m_bOpen = m_bInitialised = m_bShown = false;
     m_fFade = 1.0f;
     m_fXOffset = 0.0f;
@@ -444,6 +446,8 @@ void ZDropDisplay::UpdateText()
 
 void ZDropDisplay::FrameUpdate()
 {
+    if (m_bBroken)
+        return;
     if (m_fFade == 1.0f) {
         const uint8_t a = m_bShown ? 254 : 140;
         for (ZWINOBJ* o : {m_pPromptSprite, static_cast<ZWINOBJ*>(m_pText), static_cast<ZWINOBJ*>(m_pShadow), m_pOpenCursor})

@@ -1,17 +1,21 @@
 // The in-game GUI manager's world as the game gives it: the system object's clocks, the scene's
 // pause flag, the input actions, the game data's player, display, menus and briefing, the XML
-// menus and the sound module. Services the game has no form of yet answer "nothing there":
-// the modern-control requests, the empty-weapon request, the weapon quick keys, the mods' cheat
-// menu, the demo time-out, the player's action control, the post filters and the level
-// control's mission end.
+// menus and the sound module, the campaign's modern-control requests, weapon keys and demo
+// time-out, the mods' cheat menu and the level control's mission end.
 #include "game/gui/gui.h"
 #include "game/gui/hud/guiworld.h"
 
+#include "engine/foundation/reftab.h"
 #include "engine/foundation/sysinterface.h"
+#include "engine/objects/itemammo.h"
 #include "engine/render/zpostfilters.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/sound/dllsound.h"
+#include "engine/sound/sdowner.h"
+#include "game/campaign/modernrequests.h"
+#include "game/campaign/portweapons.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/gui/hud/actionmenu.h"
 #include "game/gui/hud/containermenu.h"
 #include "game/gui/hud/osd.h"
@@ -21,7 +25,11 @@
 #include "engine/objects/zcamera.h"
 #include "game/player/cameras/tk3camera.h"
 #include "game/player/tesker3.h"
+#include "game/player/tk3eventcamera.h"
 #include "host/input/actionmanager.h"
+#include "host/input/moderninput.h"
+#include "host/mods/api/apigame.h"
+#include "host/sysinterfacesdl.h"
 #include "host/input/sysinput.h"
 #include "host/input/sysinputsdl.h"
 
@@ -116,6 +124,26 @@ public:
     int MovementType() override { return Player() ? int(Player()->GetActiveMovementType()) : 0; }
     bool InCloset() override { return Player() && Player()->m_pCloset; }
     bool KeyholeCamera() override { return Player() && Player()->IsKeyholeCamera(); }
+    // Anything carried that is not ammunition (stale entries count as nothing).
+    bool HasOtherThanAmmo() override
+    {
+        ZTesker3* p = Player();
+        REFTAB* list = p ? p->InventoryList() : nullptr;
+        for (int i = 0; list && i < list->Count(); ++i) {
+            const ZGEOM* geom = ZGEOM::RefToPtr((*list)[i]);
+            if (geom && !geom->IsA<ZItemAmmo>())
+                return true;
+        }
+        return false;
+    }
+    // The picture-in-picture camera counts its hide requests; each menu that hid it shows it once.
+    void ShowEventCamera(bool show) override
+    {
+        if (show)
+            ZTK3CameraEventCameraClass::ShowEventCamera();
+        else
+            ZTK3CameraEventCameraClass::HideEventCamera();
+    }
     void OnMapEnter() override
     {
         if (ZTesker3* p = Player())
@@ -317,12 +345,25 @@ public:
             game->m_BriefingControl.StopSpeech();
     }
 
+    void MissionFailed(const char* reason) override
+    {
+        ZTK3GameData* game = Game();
+        if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr)
+            level->MissionFailed(reason);
+    }
+
     void PauseSounds(bool pause) override
     {
         if (ZDllSound* module = g_pSysInterface ? g_pSysInterface->m_pSoundModule : nullptr)
             module->Pause(pause, true);
     }
-    void PlayMenuSound(int index) override { MenuPlaySound(index); }
+    // The menu sound set's current sound stops first: a one-at-a-time set would refuse the new one.
+    void PlayMenuSound(int index) override
+    {
+        if (ZSDOwner* set = g_pGameData ? g_pGameData->m_pAudioOSD : nullptr)
+            set->StopCurrentSound();
+        MenuPlaySound(index);
+    }
 
     // The post filters the GUI found in its scene; the player camera's own filter.
     ZPostFilterEvent* CameraPostFilter() override
@@ -360,6 +401,25 @@ public:
         if (HasCameraPostFilter())
             ZGui::Instance()->m_pCameraPostFilter->FrameUpdate();
     }
+
+    // The campaign's and the mods' services of the closed-menus frame.
+    uint32_t TakeModernRequests() override { return InputModernTakeRequests(); }
+    bool ModernGameplayRequests(uint32_t requests, uint16_t* state, float* containerOpen, float* lastAction) override
+    {
+        return ::ModernGameplayRequests(requests, ZOSD::Instance(), state, containerOpen, lastAction);
+    }
+    void* TakeEmptyWeaponRequest() override
+    {
+        const uint32_t ref = PortTakeEmptyWeaponRequest();
+        return ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    }
+    bool SelectedWeaponsEmpty(void* weapon) override
+    {
+        return weapon && ::SelectedWeaponsEmpty(Player(), uint32_t(static_cast<ZGEOM*>(weapon)->GetRef()));
+    }
+    void WeaponQuickKey() override { PortWeaponQuickKey(PortWeaponCycle()); }
+    void ModCheatMenuRequested() override { PortModCheatMenuRequested(); }
+    void SetInputTimeout(bool set) override { DemoGameplayTimeoutArm(set); }
 };
 
 }  // namespace

@@ -77,7 +77,8 @@ public:
     virtual bool ShowActionMenu(bool) { return false; }
     virtual bool ShowPickupMenu(bool) { return false; }
     virtual bool ShowContainerMenu(bool /*open*/, bool /*place*/, ZGEOM* /*container*/) { return false; }
-    virtual void ShowMap(bool) {}
+    // Shows or hides the map; true when a map window was there to show (the HUD hides for it).
+    virtual bool ShowMap(bool) { return false; }
     // The action menu.
     virtual void ForceUpdateEntryList() {}
     virtual SActionEntry ActionFast()
@@ -122,7 +123,7 @@ public:
     virtual void OnTeskerCloseInventory() {}
     virtual void LoadResultClosed() {}
 
-    // Sounds: the pausable sounds, the menu sound set.
+    // Sounds: the pausable sounds; a sound of the menu sound set after its current one stopped.
     virtual void PauseSounds(bool) {}
     virtual void PlayMenuSound(int) {}
 

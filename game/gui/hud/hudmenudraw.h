@@ -10,7 +10,9 @@
 
 namespace HudMenuDraw {
 
-inline constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+// The unturned matrix as the engine keeps it (the z row first): a window object drawn with the
+// plain identity lies edge-on and shows nothing.
+inline constexpr float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
 
 template <class T>
 T* RefAs(const ZGEOMREF& ref)

@@ -153,8 +153,16 @@ bool PortDrawKeyLabel(const ZActionMenuFade* menu, ZDrawBuffer* buffer, ZCameraS
         rec.m_pIconLine = PoolLine(group, 0xFFECECEC, 13);
         rec.m_pIconShadow = rec.m_pIconLine ? PoolLine(group, 0, 12) : nullptr;
         rec.m_szIconText[0] = 0;
-        if (!rec.m_pIconLine || !rec.m_pIconShadow)
+        if (!rec.m_pIconShadow) {
+            // Both lines or none: a line taken alone goes back, and the next draw tries again.
+            if (rec.m_pIconLine) {
+                rec.m_pIconLine->Clear();
+                if (ZResourceManager* pool = LinePool())
+                    pool->ReleaseLineObj(rec.m_pIconLine);
+            }
+            rec.m_pIconLine = nullptr;
             return false;
+        }
     }
     if (SDL_strncmp(text, rec.m_szIconText, 31) != 0) {
         SDL_strlcpy(rec.m_szIconText, text, sizeof rec.m_szIconText);

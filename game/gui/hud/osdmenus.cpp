@@ -18,7 +18,8 @@ T* MenuOn(const ZGEOMREF& ref, const char* name)
     return geom ? dynamic_cast<T*>(geom->FindEvent(name)) : nullptr;
 }
 
-const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+// The engine's unturned matrix (the z row first).
+const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
 
 void Record(SOsdMenu& out, const ZActionMenuBase* menu)
 {

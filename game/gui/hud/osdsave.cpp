@@ -7,6 +7,8 @@
 #include "engine/foundation/serializer.h"
 #include "game/campaign/tk3briefingcontrol.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/gui/hud/actionmenu.h"
+#include "game/gui/hud/containermenu.h"
 #include "game/gui/hud/osd.h"
 
 #include <SDL3/SDL_log.h>
@@ -81,6 +83,19 @@ bool NamesGeomOrNothing(const ZGEOMREF& ref)
     return ref.m_rRef == 0 || ZGEOM::RefToPtr(ref.m_rRef) != nullptr;
 }
 
+// A menu switched to match its loaded flag; the flag is what the menu then is (a menu missing a
+// piece stays off).
+void Switch(ZActionMenuFade* menu, bool& disabled)
+{
+    if (!menu)
+        return;
+    if (disabled)
+        menu->Disable();
+    else
+        menu->Enable();
+    disabled = menu->IsDisabled();
+}
+
 }  // namespace
 
 void ZOSD::LoadSave(ISerializerStream& stream, bool save)
@@ -91,9 +106,13 @@ void ZOSD::LoadSave(ISerializerStream& stream, bool save)
     s.m_rInfoDisplay = m_rInfoDisplay;
     for (int i = 0; i < kTensionLevels; ++i)
         s.m_aiTension[i] = m_aiTension[i];
-    s.m_bPickupMenuDisabled = m_bPickupMenuDisabled;
-    s.m_bActionMenuDisabled = m_bActionMenuDisabled;
-    s.m_bDropDisplayDisabled = m_bDropDisplayDisabled;
+    // The menus' own states where the menus are there.
+    ZPickupMenu* pickup = GetPickupMenu();
+    ZActionMenu* action = GetActionMenu();
+    ZDropDisplay* drop = GetDropDisplay();
+    s.m_bPickupMenuDisabled = pickup ? pickup->IsDisabled() : m_bPickupMenuDisabled;
+    s.m_bActionMenuDisabled = action ? action->IsDisabled() : m_bActionMenuDisabled;
+    s.m_bDropDisplayDisabled = drop ? drop->IsDisabled() : m_bDropDisplayDisabled;
     s.m_bDrawActionMenu = m_bDrawActionMenu;
     s.m_bForcedBriefingIsOver = m_bForcedBriefingIsOver;
     ZTK3BriefingControl* game = GameBriefing();
@@ -125,6 +144,9 @@ void ZOSD::LoadSave(ISerializerStream& stream, bool save)
     m_bPickupMenuDisabled = s.m_bPickupMenuDisabled;
     m_bActionMenuDisabled = s.m_bActionMenuDisabled;
     m_bDropDisplayDisabled = s.m_bDropDisplayDisabled;
+    Switch(pickup, m_bPickupMenuDisabled);
+    Switch(action, m_bActionMenuDisabled);
+    Switch(drop, m_bDropDisplayDisabled);
     m_bDrawActionMenu = s.m_bDrawActionMenu;
     m_bForcedBriefingIsOver = s.m_bForcedBriefingIsOver;
     if (game)

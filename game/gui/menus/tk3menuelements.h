@@ -25,6 +25,8 @@ public:
     // Reads "default.xml" for every scene (the scenes' own menu files are not chosen yet), after
     // releasing the definitions of the scene before.
     void ReadXML() override;
+    // A closed menu window tells the in-game GUI manager that its menu closed.
+    void WindowClosed(const char* name) override;
     // The base's Init, then the option set's.
     void Init() override;
     ZDefaultOptions* GetOptionsInterface() override;

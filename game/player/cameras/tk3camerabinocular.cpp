@@ -156,7 +156,7 @@ void ZTK3CameraBinocular::Deactivate()
     if (ZOSD* hud = ZOSD::Instance())
         hud->m_bCrosshairSuppressed = false;
     if (ZGui* gui = ZGui::Instance())
-        gui->m_bHolsterScopeRequest = false;
+        gui->m_Input.m_bScopeHolster = 0;
 }
 
 float ZTK3CameraBinocular::GetZoomFactor()
@@ -178,11 +178,13 @@ void ZTK3CameraBinocular::UpdateActions()
     if (ZTK3Camera::NowSeconds() < m_fActivationTime + 0.5f)
         return;
     ZGui* gui = ZGui::Instance();
-    ZTK3Camera* main = MainCamera();
-    if (!gui || !gui->m_bHolsterScopeRequest || (gui->m_sUIState & 0x8) || !main ||
-        main->GetCameraMode() != ZTK3Camera::eBinocular)
+    if (!gui)
         return;
-    gui->m_bHolsterScopeRequest = false;
+    gui->UpdateHolsterScope();
+    ZTK3Camera* main = MainCamera();
+    if (!gui->m_Input.m_bScopeHolster || (gui->m_sUIState & 0x8) || !main || main->GetCameraMode() != ZTK3Camera::eBinocular)
+        return;
+    gui->m_Input.m_bScopeHolster = 0;
     main->PopCameraMode(ZTK3Camera::eKeep);
 }
 

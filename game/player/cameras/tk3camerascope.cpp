@@ -222,11 +222,13 @@ void ZTK3CameraScope::UpdateActions()
     if (ZTK3Camera::NowSeconds() < m_fActivationTime + 0.5f)
         return;
     ZGui* gui = ZGui::Instance();
-    ZTK3Camera* main = MainCamera();
-    if (!gui || !gui->m_bHolsterScopeRequest || (gui->m_sUIState & 0x8) || !main ||
-        main->GetCameraMode() != ZTK3Camera::eScope)
+    if (!gui)
         return;
-    gui->m_bHolsterScopeRequest = false;
+    gui->UpdateHolsterScope();
+    ZTK3Camera* main = MainCamera();
+    if (!gui->m_Input.m_bScopeHolster || (gui->m_sUIState & 0x8) || !main || main->GetCameraMode() != ZTK3Camera::eScope)
+        return;
+    gui->m_Input.m_bScopeHolster = 0;
     ZTesker3* player = Tesker();
     if (player && player->IsFiringWeapon())
         player->ResetFireWeapon();
@@ -347,6 +349,6 @@ void ZTK3CameraScope::Deactivate()
     m_fActivationTime = 0.0f;
     g_fZoomInputScale = 1.0f;
     if (ZGui* gui = ZGui::Instance())
-        gui->m_bHolsterScopeRequest = false;
+        gui->m_Input.m_bScopeHolster = 0;
     g_CancelMaterialBreak = 0;
 }

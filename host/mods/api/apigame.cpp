@@ -281,7 +281,7 @@ int LuaMissionCompleteAll(lua_State* L)
 int LuaSceneMenuOpen(lua_State* L)
 {
     const ZGui* gui = g_pGameData ? ZGui::Instance() : nullptr;
-    lua_pushboolean(L, gui && gui->OpenMenuCount() > 0);
+    lua_pushboolean(L, gui && !gui->MenusClosed());
     return 1;
 }
 

@@ -6,19 +6,29 @@
 #include "engine/scene/messageresolver.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemcontainer.h"
+#include "engine/sound/sdowner.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/gui.h"
+#include "game/gui/hud/guiworld.h"
 #include "game/gui/hud/actionmenu.h"
 #include "game/gui/hud/containermenu.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemtemplate.h"
+#include "game/player/items/tk3itemtool.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/window.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/winobj.h"
 #include "game/player/tests/carriedlist.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "game/player/tk3eventcamera.h"
 
+#include <SDL3/SDL_stdinc.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +166,7 @@ TEST_F(HudActionMenus, PriorityZeroIsKeyedAThousandAndComesFirst)
     menu->ForceUpdateEntryList();
     EXPECT_EQ(menu->Entry(0).m_pAction, shown);
     EXPECT_EQ(menu->m_Entries.Key(0), 10000.0f);
+    EXPECT_EQ(menu->Entry(0).m_fKey, 10000.0f);
     shown->m_lFlags |= ZAction::kDisabled;
     menu->ForceUpdateEntryList();
     EXPECT_EQ(menu->m_pShownContainerAction, nullptr);
@@ -165,6 +176,26 @@ TEST_F(HudActionMenus, PriorityZeroIsKeyedAThousandAndComesFirst)
     const SActionEntry fast = menu->ActionFast();
     EXPECT_EQ(fast.m_pAction, crank);
     EXPECT_EQ(menu->Count(), 2);
+}
+
+// Walking backwards (the movement flags' 0x5) lists everything near; a pure sideways run (the
+// player's own status bit 4) lists the default action only.
+TEST_F(HudActionMenus, ASidewaysRunListsOnlyTheDefaultAction)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    ZAction* lever = Near("lever", AT_GENERIC, 0);
+    Near("valve", AT_GENERIC, 0);
+    m_pHero->m_eCurrentAction = 10;
+    m_pHero->m_pCurrentAction = lever;
+    m_pHero->m_pCurrentGeom = ZGEOM::RefToPtr(lever->m_rTarget.m_rRef);
+    m_pHero->m_lStatus = ZPlayer::kStatusWalking | ZPlayer::kStatusBackwards;
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"LEVER", "VALVE", "ALLLEVELS/INTERFACE/CANCEL"}));
+    m_pHero->m_iStatus |= 0x4;
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"LEVER", "ALLLEVELS/INTERFACE/CANCEL"}));
+    m_pHero->m_iStatus &= ~0x4u;
+    m_pHero->m_lStatus = 0;
 }
 
 TEST_F(HudActionMenus, ThePickupMenuListsOnlyPickUps)
@@ -284,6 +315,128 @@ TEST_F(HudContainerMenus, ThreeHeldItemsInOrderThenTheTwoLeft)
     EXPECT_EQ(ZContainerMenu::CursorRise(false) - ZContainerMenu::CursorRise(true), 1.0f);
 }
 
+// The player's retrieve action on a case with one pick-up-able item becomes "retrieve that item"
+// (kind 42, key 90, the action text and the item's short name in capitals) and the player's
+// current kind follows; with two items it stays the plain retrieve, keyed 1000.
+TEST_F(HudContainerMenus, OneItemToRetrieveIsNamedTwoAreNot)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    ZAction* retrieve = ZAction::AddAction(m_pCase, "", "Retrieve", AT_RETRIEVEITEM, 0, m_pCase->GetRef(), 0, 0);
+    ASSERT_NE(retrieve, nullptr);
+    retrieve->m_lFlags = 0;
+    ZTK3Item* key = Kind("Key", ETK3ItemType(1));
+    m_pCase->m_pItems->Add(key->GetRef());
+    auto makeCurrent = [&] {
+        m_pHero->m_eCurrentAction = kRetrieveItem;
+        m_pHero->m_pCurrentAction = retrieve;
+        m_pHero->m_pCurrentGeom = m_pCase;
+    };
+    makeCurrent();
+    menu->ForceUpdateEntryList();
+    ASSERT_EQ(menu->Count(), 2);
+    EXPECT_EQ(menu->Entry(0).m_iKind, kRetrieveOne);
+    EXPECT_EQ(menu->m_Entries.Key(0), 90.0f);
+    EXPECT_EQ(menu->Entry(0).m_pItem, key);
+    EXPECT_EQ(m_pHero->m_eCurrentAction, kRetrieveOne);
+    const std::string shortName = std::string("ALLLEVELS/ITEMS/") + ZTK3ItemTool::GetTK3ItemName(ZTK3ItemTool::GetTK3Type(key)) + "/SHORTNAME";
+    std::string upper;
+    for (char c : shortName)
+        upper += char(SDL_toupper(c));
+    EXPECT_EQ(Texts(*menu)[0], "ALLLEVELS/ACTIONS/RETRIEVEITEM " + upper);
+    EXPECT_EQ(std::string(menu->Entry(0).m_pShadow->m_Source.c_str()), Texts(*menu)[0]);
+
+    m_pCase->m_pItems->Add(Kind("Coin", ETK3ItemType(3))->GetRef());
+    makeCurrent();
+    menu->ForceUpdateEntryList();
+    ASSERT_EQ(menu->Count(), 2);
+    EXPECT_EQ(menu->Entry(0).m_iKind, kRetrieveItem);
+    EXPECT_EQ(menu->m_Entries.Key(0), 1000.0f);
+    EXPECT_EQ(menu->Entry(0).m_pItem, nullptr);
+    EXPECT_EQ(m_pHero->m_eCurrentAction, kRetrieveItem);
+}
+
+// A case carried in the hand offers its place action, unless its template takes both hands.
+TEST_F(HudContainerMenus, ATwoHandedCaseOffersNoPlaceAction)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    ZAction* place = ZAction::AddAction(m_pCase, "", "Place", AT_PLACEITEM, 0, m_pCase->GetRef(), 0, 0);
+    ASSERT_NE(place, nullptr);
+    place->m_lFlags = 0;
+    m_pHero->AttachRHandItem(m_pCase->GetRef());
+    ASSERT_EQ(m_pHero->GetRHandItem(), m_pCase);
+    EXPECT_TRUE(menu->IsPlaceActionAvailable());
+    EXPECT_TRUE(menu->IsItemContainerHasPlaceItamAction(m_pCase));
+    m_pBox->SetItemHands(IH_TWOHANDED);
+    EXPECT_FALSE(menu->IsPlaceActionAvailable());
+    EXPECT_TRUE(menu->IsItemContainerHasPlaceItamAction(m_pCase));   // the one-container test has no hands test
+}
+
+// The pickup menu with a pistol in the right hand: a pistol of its kind (200) before a rifle
+// (150) before a key (100); an object near that offers no pick-up is not listed.
+TEST_F(HudContainerMenus, ThePickupMenuPutsTheHeldWeaponsKindFirst)
+{
+    auto weapon = [&](const char* name, ETK3ItemType kind) {
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(m_pRoot->CreateGeom(name, ZTK3ItemTemplateWeapon::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->DoInit();
+        t->m_eTK3ItemType = kind;
+        return static_cast<ZItem*>(t->CreateItem(m_pRoot, 'ITEM', false, false));
+    };
+    ZItem* held = weapon("Pistol_A", ETK3ItemType(2));
+    ASSERT_NE(held, nullptr);
+    m_pHero->AttachRHandItem(held->GetRef());
+    ASSERT_NE(m_pHero->GetRHandWeapon(), nullptr);
+    auto nearPickup = [&](ZItem* item) {
+        m_Near.Add(item->GetRef());
+        ZAction* a = ZAction::AddAction(item, "", "Pickup", AT_PICKUP, 0, item->GetRef(), 0, 0);
+        EXPECT_NE(a, nullptr);
+        a->m_lFlags = 0;
+        return a;
+    };
+    ZItem* key = Kind("Key", ETK3ItemType(1));
+    ZItem* rifle = weapon("Rifle_B", ETK3ItemType(4));
+    ZItem* pistol = weapon("Pistol_C", ETK3ItemType(2));
+    for (ZItem* item : {key, rifle, pistol})
+        nearPickup(item);
+    Near("lever", AT_GENERIC, 0);
+    auto* menu = Menu<STestPickupMenu>("TestPickupMenu");
+    menu->UpdateEntryList();
+    ASSERT_EQ(menu->Count(), 4);
+    EXPECT_EQ(menu->Entry(0).m_pTarget, pistol);
+    EXPECT_EQ(menu->Entry(1).m_pTarget, rifle);
+    EXPECT_EQ(menu->Entry(2).m_pTarget, key);
+    EXPECT_EQ(menu->m_Entries.Key(0), 200.0f);
+    EXPECT_EQ(menu->m_Entries.Key(1), 150.0f);
+    EXPECT_EQ(menu->m_Entries.Key(2), 100.0f);
+    EXPECT_EQ(menu->Entry(3).m_iKind, kCancel);
+    // The fast pick-up takes the first; a ref that went stale leaves the near table.
+    ZAction* first = menu->Entry(0).m_pAction;
+    EXPECT_EQ(menu->PickupFast(), first);
+    m_Near.Add(0x7FFFFF00u);
+    const int before = m_Near.Count();
+    menu->UpdateEntryList();
+    EXPECT_EQ(m_Near.Count(), before - 1);
+}
+
+// Without its cursor the menu is off for the scene: opened on a case of two items it lists
+// nothing, frame after frame.
+TEST_F(HudContainerMenus, AMenuWithoutItsCursorListsNothing)
+{
+    auto* menu = static_cast<STestContainerMenu*>(
+        m_pRoot->CreateGeom("bare", ZWINDOW::kClass, false)->AddEvent("TestContainerMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->m_rTextGroup = ZGEOMREF(m_pRoot->CreateGeom("btexts", ZWINGROUP::kClass, false)->GetRef());
+    menu->Init();
+    menu->PostInit2();
+    EXPECT_TRUE(menu->m_bDisabled);
+    for (ZTK3Item* item : {Kind("A", ETK3ItemType(1)), Kind("B", ETK3ItemType(2))})
+        m_pCase->m_pItems->Add(item->GetRef());
+    menu->Open(false, m_pCase);
+    menu->FrameUpdate();
+    menu->FrameUpdate();
+    EXPECT_EQ(menu->Count(), 0);
+}
+
 TEST_F(HudContainerMenus, TheDropDisplayNamesTheHandItemOrTheBody)
 {
     auto* drop = static_cast<ZDropDisplay*>(m_pRoot->CreateGeom("drop", ZWINGROUP::kClass, false)->AddEvent("DropDisplay"));
@@ -294,6 +447,9 @@ TEST_F(HudContainerMenus, TheDropDisplayNamesTheHandItemOrTheBody)
     drop->Init();
     drop->Init2();
     ASSERT_FALSE(drop->m_bDisabled);
+    // Its window group is hidden and marked 0x400: the display draws its pieces itself.
+    EXPECT_NE(drop->m_pGeom->m_pBaseGeom->m_lControl & ZBaseGeom::kControlHidden, 0u);
+    EXPECT_NE(drop->m_pGeom->m_GeomControl & 0x400, 0);
     auto text = [&] { return std::string(drop->m_pText->m_Source.c_str()); };
     ZTK3Item* gun = Kind("Pistol", ETK3ItemType(2));
     ZTK3Item* coin = Kind("Coin", ETK3ItemType(3));
@@ -315,6 +471,116 @@ TEST_F(HudContainerMenus, TheDropDisplayNamesTheHandItemOrTheBody)
     EXPECT_EQ(text(), "");
     EXPECT_FALSE(drop->m_bShown);
     m_pHero->m_pHumanShieldVictim = nullptr;
+}
+
+// The scene's event list runs the four HUD menus every frame: the drop display, updated only by
+// the list, names what the right hand holds.
+TEST_F(HudContainerMenus, TheSceneRunsTheFourMenusEveryFrame)
+{
+    const struct {
+        const char* m_pName;
+        unsigned m_lHost;
+    } kMenus[] = {{"ActionMenu", ZWINDOW::kClass},
+                  {"PickupMenu", ZWINDOW::kClass},
+                  {"ContainerMenu", ZWINDOW::kClass},
+                  {"DropDisplay", ZWINGROUP::kClass}};
+    ZDropDisplay* drop = nullptr;
+    for (const auto& m : kMenus) {
+        ZEventBase* e = m_pRoot->CreateGeom(m.m_pName, m.m_lHost, false)->AddEvent(m.m_pName);
+        ASSERT_NE(e, nullptr) << m.m_pName;
+        EXPECT_NE(e->m_lActiveFlags & ZEventBase::kFrameUpdate, 0u) << m.m_pName;
+        if (auto* d = dynamic_cast<ZDropDisplay*>(e))
+            drop = d;
+    }
+    ASSERT_NE(drop, nullptr);
+    drop->m_rText = ZGEOMREF(m_pRoot->CreateGeom("t", ZLINEOBJ::kClass, false)->GetRef());
+    drop->m_rShadow = ZGEOMREF(m_pRoot->CreateGeom("s", ZLINEOBJ::kClass, false)->GetRef());
+    drop->m_rBar = ZGEOMREF(m_pRoot->CreateGeom("bar", ZWINOBJ::kClass, false)->GetRef());
+    drop->Init();
+    drop->Init2();
+    m_pHero->AttachRHandItem(Kind("Pistol", ETK3ItemType(2))->GetRef());
+    drop->OnlyUpdateMe(true);
+    g_pEngineData->m_EventList.FrameUpdate();
+    drop->OnlyUpdateMe(false);
+    EXPECT_STREQ(drop->m_pText->m_Source.c_str(), "ALLLEVELS/ITEMS/PISTOL/SHORTNAME");
+    // Switched off by the display, it is left out of the frame.
+    drop->Disable();
+    m_pHero->m_lStatus |= ZPlayer::kStatusDragging;
+    drop->OnlyUpdateMe(true);
+    g_pEngineData->m_EventList.FrameUpdate();
+    drop->OnlyUpdateMe(false);
+    EXPECT_STREQ(drop->m_pText->m_Source.c_str(), "ALLLEVELS/ITEMS/PISTOL/SHORTNAME");
+    m_pHero->m_lStatus &= ~ZPlayer::kStatusDragging;
+}
+
+// The GUI manager on the game's own world: the player, its carried items, the level control and
+// the event camera of the game data.
+class GuiGameWorld : public HudContainerMenus {
+protected:
+    void SetUp() override
+    {
+        HudContainerMenus::SetUp();
+        ZTK3CameraEventCameraClass::m_iHidden = 0;
+        m_Gui.emplace();
+    }
+    void TearDown() override
+    {
+        m_Gui.reset();
+        ZTK3CameraEventCameraClass::m_iHidden = 0;
+        HudContainerMenus::TearDown();
+    }
+    // A scene object lives in place, never on the heap.
+    std::optional<ZGui> m_Gui;
+};
+
+TEST_F(GuiGameWorld, ADeadPlayerFailsTheMissionThroughTheLevelControl)
+{
+    ZTK3LevelControl level;
+    m_Game.m_pLevelControl = &level;
+    m_Gui->World()->MissionFailed("AllLevels/Interface/MissionFailed/TeskerDied");
+    EXPECT_EQ(level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeFailed);
+    EXPECT_STREQ(level.m_szFailedReason, "AllLevels/Interface/MissionFailed/TeskerDied");
+    m_Game.m_pLevelControl = nullptr;
+    m_Gui->World()->MissionFailed("AllLevels/Interface/MissionFailed/TeskerDied");   // none: nothing
+}
+
+TEST_F(GuiGameWorld, TheInventoryOpensForAnythingButAmmunition)
+{
+    EXPECT_FALSE(m_Gui->HasOtherThanAmmo());
+    auto* rounds = Template<ZItemTemplateAmmo>("Rounds");
+    kvntest::CarriedList(m_pHero).Add(Item(rounds)->GetRef());
+    kvntest::CarriedList(m_pHero).Add(Item(rounds)->GetRef());
+    EXPECT_FALSE(m_Gui->HasOtherThanAmmo());
+    kvntest::CarriedList(m_pHero).Add(Kind("Key", ETK3ItemType(1))->GetRef());
+    EXPECT_TRUE(m_Gui->HasOtherThanAmmo());
+}
+
+TEST_F(GuiGameWorld, FullScreenMenusHideTheEventCameraUntilTheyClose)
+{
+    for (int32_t kind : {ZGui::kMenuInventory, ZGui::kMenuIngame, ZGui::kMenuLoadResult}) {
+        m_Gui->MenuOpened(true, kind);
+        EXPECT_TRUE(ZTK3CameraEventCameraClass::IsHidden()) << kind;
+        m_Gui->MenuOpened(false, kind);
+        EXPECT_FALSE(ZTK3CameraEventCameraClass::IsHidden()) << kind;
+    }
+    // A hide another part of the game asked for stays.
+    ZTK3CameraEventCameraClass::HideEventCamera();
+    m_Gui->MenuOpened(true, ZGui::kMenuIngame);
+    m_Gui->MenuOpened(false, ZGui::kMenuIngame);
+    EXPECT_TRUE(ZTK3CameraEventCameraClass::IsHidden());
+}
+
+// Cancel's sound 12 stops the menu sound set's current sound first, so a set that plays one
+// sound at a time does not refuse it.
+TEST_F(GuiGameWorld, TheCancelSoundStopsTheCurrentMenuSound)
+{
+    ZSDOwner sounds;
+    sounds.m_bMode = 1;
+    sounds.m_fBlockedUntil = 1.0e6f;   // a long sound is playing
+    m_Game.m_pAudioOSD = &sounds;
+    m_Gui->World()->PlayMenuSound(12);
+    m_Game.m_pAudioOSD = nullptr;
+    EXPECT_LT(sounds.m_fBlockedUntil, 1.0e6f);
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 #include "game/gui/hud/actionmenubase.h"
 #include "game/gui/hud/containermenu.h"
 #include "game/gui/hud/keylabel.h"
+#include "engine/scene/geomproperty.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/toolkit/window.h"
 #include "game/gui/toolkit/wingroup.h"
 #include "game/gui/toolkit/winobj.h"
+#include "game/gui/xmlmenu/resourcemanager.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 #include "tests/support/testsysinterface.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +260,47 @@ TEST_F(HudMenuBase, ANinthMenuTakesTheLeastRecentlyUsedLabel)
     EXPECT_EQ(&KeyLabel(menus[8]), &ninth);
 }
 
+// An icon prompt takes its line and its shadow from the menus' pool together: with one line
+// free it draws nothing and leaves the pool as it was, with two it draws.
+TEST_F(HudMenuBase, AnIconPromptTakesBothLinesOrNone)
+{
+    kvntest::SMenuWindowDefs defs;
+    kvntest::SMenuSystem system(&defs);
+    auto* resources = static_cast<ZWINGROUP*>(m_pRoot->CreateGeom("Resources", ZWINGROUP::kClass, false));
+    auto* lines = static_cast<ZWINGROUP*>(resources->CreateGeom("LineObjs", ZWINGROUP::kClass, false));
+    lines->CreateGeom("Line", ZLINEOBJ::kClass, false);
+    ZResourceManager* pool = system->GetResources();
+    pool->SetupResourceGroups(resources, nullptr);
+    auto* taken = static_cast<ZWINGROUP*>(m_pRoot->CreateGeom("taken", ZWINGROUP::kClass, false));
+    const float at[2] = {0, 0};
+    std::vector<ZLINEOBJ*> held;
+    while (pool->NumberOfFreeLineObjects() > 1) {
+        held.push_back(pool->GetLineObj(at, nullptr, 1, 1, 0, false));
+        ASSERT_NE(held.back(), nullptr);
+        taken->AttachGeom(held.back(), false);
+    }
+
+    STestMenu* menu = Make("m");
+    // The prompt in a group of its own: the icon lines go there.
+    auto* hud = static_cast<ZWINGROUP*>(m_pRoot->CreateGeom("hud", ZWINGROUP::kClass, false));
+    hud->AttachGeom(menu->m_pPromptSprite, false);
+    KeyLabel(menu).m_pszAction = "bullet_square";   // no binding: the console glyph, an icon
+    kvntest::SRecordingDrawBuffer buffer;
+    const float p[3] = {100, 200, 0};
+    float width = 7.0f;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(PortDrawKeyLabel(menu, &buffer, nullptr, nullptr, p, &width)) << i;
+        EXPECT_EQ(KeyLabel(menu).m_pIconLine, nullptr) << i;
+        EXPECT_EQ(pool->NumberOfFreeLineObjects(), 1) << i;
+    }
+    pool->ReleaseLineObj(held.back());
+    EXPECT_TRUE(PortDrawKeyLabel(menu, &buffer, nullptr, nullptr, p, &width));
+    ASSERT_NE(KeyLabel(menu).m_pIconShadow, nullptr);
+    EXPECT_EQ(pool->NumberOfFreeLineObjects(), 0);
+    EXPECT_EQ(width, 0.0f);
+    EXPECT_EQ(std::string(KeyLabel(menu).m_pIconLine->m_Source.c_str()), KeyLabel(menu).m_szIconText);
+}
+
 }  // namespace
 
 namespace {
@@ -269,6 +313,34 @@ int OwnProperties(const RTP::ZPropertyInfo& info)
         ++n;
     }
     return n;
+}
+
+std::vector<const RTP::ZPropertyOps*> Members(const RTP::ZPropertyInfo& info)
+{
+    std::vector<const RTP::ZPropertyOps*> out;
+    for (const RTP::ZPropertyBase* p = info.m_pFirst; p; p = p->m_pNext)
+        out.push_back(p->m_pOps);
+    return out;
+}
+
+// The scene files give the properties in this order; a swap would read a ref as a float.
+TEST(HudMenuProperties, TheMembersInStreamOrder)
+{
+    using B = ZActionMenuBase;
+    using C = ZContainerMenu;
+    using D = ZDropDisplay;
+    using RTP::kMember;
+    EXPECT_EQ(Members(B::Info), (std::vector<const RTP::ZPropertyOps*>{
+                                    kMember<&B::m_rClosedCursor>, kMember<&B::m_rOpenCursor>,
+                                    kMember<&B::m_rPromptSprite>, kMember<&B::m_rKeyBackground>,
+                                    kMember<&B::m_rKeyLine>, kMember<&B::m_rKeyShadow>, kMember<&B::m_fBaseX>,
+                                    kMember<&B::m_fBaseY>, kMember<&B::m_rTextGroup>}));
+    EXPECT_EQ(Members(C::Info), (std::vector<const RTP::ZPropertyOps*>{kMember<&C::m_fBaseX>, kMember<&C::m_fBaseY>,
+                                                                        kMember<&C::m_rCursor>, kMember<&C::m_rTextGroup>}));
+    EXPECT_EQ(Members(D::Info), (std::vector<const RTP::ZPropertyOps*>{
+                                    kMember<&D::m_rText>, kMember<&D::m_rShadow>, kMember<&D::m_rBar>,
+                                    kMember<&D::m_rPrompt>, kMember<&D::m_rKeyBackground>, kMember<&D::m_rKeyLine>,
+                                    kMember<&D::m_rKeyShadow>, kMember<&D::m_fBaseX>, kMember<&D::m_fBaseY>}));
 }
 
 TEST(HudMenuProperties, NineForTheMenusFourForTheContainerNineForTheDropDisplay)

@@ -4,6 +4,8 @@
 // post-filter fade.
 #include "game/gui/gui.h"
 #include "game/gui/hud/guiworld.h"
+#include "game/gui/menus/tk3menuelements.h"
+#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +97,33 @@ public:
         Note(std::string("ShowContainerMenu(") + (open ? "1," : "0,") + (place ? "1" : "0") + ")");
         return true;
     }
-    void ShowMap(bool s) override { Note(std::string("ShowMap(") + (s ? "1" : "0") + ")"); }
+    bool m_bMapThere = true;
+    bool ShowMap(bool s) override
+    {
+        Note(std::string("ShowMap(") + (s ? "1" : "0") + ")");
+        return m_bMapThere;
+    }
+    void DrawOsd(bool draw, bool, bool) override { Note(std::string("DrawOsd(") + (draw ? "1" : "0") + ")"); }
     SActionEntry ActionFast() override { return m_Fast; }
+    SActionEntry m_Focused;
+    SActionEntry ActionFocused() override { return m_Focused; }
+    SActionEntry PickupFocused() override { return m_Focused; }
+    bool ShowPickupMenu(bool s) override
+    {
+        Note(std::string("ShowPickupMenu(") + (s ? "1" : "0") + ")");
+        return true;
+    }
+    void OperateObject(ZAction*) override { Note("Operate"); }
+    void PlayMenuSound(int i) override { Note("Sound(" + std::to_string(i) + ")"); }
+    bool m_bTrc = false;
+    bool TrcLayer() override { return m_bTrc; }
+    uint32_t m_lRequests = 0;
+    uint32_t TakeModernRequests() override
+    {
+        const uint32_t r = m_lRequests;
+        m_lRequests = 0;
+        return r;
+    }
     int WindowCount() override { return m_iWindows; }
     void ActivateMenu(const char* name) override
     {
@@ -328,6 +355,156 @@ TEST_F(GuiFrames, AContainerActionOpensTheContainerMenuAndItsCloseActsOnTheEntry
     EXPECT_FALSE(m_Gui.m_sUIState & ZGui::kContainerMenu);
     EXPECT_TRUE(m_World.Called("ShowContainerMenu(0,1)"));
     EXPECT_TRUE(m_World.Called("ActContainer(0)"));
+}
+
+TEST_F(GuiFrames, TheMapKeyHidesTheHudOnlyWhenAMapShows)
+{
+    for (bool there : {false, true}) {
+        for (bool disabled : {false, true}) {
+            SFakeWorld world;
+            ZGui gui;
+            gui.SetWorld(&world);
+            gui.m_bDisabled = disabled;
+            world.m_bCloset = true;   // where a disabled GUI still takes the map key
+            world.m_bMapThere = there;
+            world.m_Held = {"Map"};
+            world.Step(gui);
+            EXPECT_TRUE(world.Called("ShowMap(1)"));
+            EXPECT_EQ(world.Called("DrawOsd(0)"), there) << there << disabled;
+        }
+    }
+}
+
+// The game's menu definitions report each closed window to the GUI manager, through the GUI
+// system's own close: the pause menu's state goes and the HUD comes back.
+TEST_F(GuiFrames, ClosedMenuWindowsReportTheirMenuClosed)
+{
+    ZTK3MenuElements defs;
+    auto* window = new ZStandardWindow();
+    window->SetName("IngameMenu");
+    window->m_pDefinitions = &defs;
+    defs.AddGUIBase(window, ZMenuElements::GUIBASE_Window);
+    kvntest::SMenuSystem system(&defs);
+    ASSERT_EQ(ZGui::Instance(), &m_Gui);
+    m_Gui.MenuOpened(true, ZGui::kMenuIngame);
+    ASSERT_TRUE(system->OpenWindow("IngameMenu", true, false));
+    m_World.m_Calls.clear();
+    system->CloseWindow(false);
+    EXPECT_EQ(m_Gui.m_sUIState, 0);
+    EXPECT_TRUE(m_World.Called("DrawOsd(1)"));
+    // A second pause menu opens once the guard is over.
+    m_World.m_iGame += 512;
+    m_World.m_Held = {"IngameMenu"};
+    m_World.m_Calls.clear();
+    m_World.Step(m_Gui);
+    EXPECT_TRUE(m_World.Called("Activate(IngameMenu)"));
+
+    // Every window name and the state bit it clears; other names and null change nothing.
+    const struct {
+        const char* m_pName;
+        int32_t m_iKind;
+        uint16_t m_nBit;
+    } kCases[] = {
+        {"MissionBriefing", ZGui::kMenuBriefing, ZGui::kBriefing},
+        {"TrainingBriefing", ZGui::kMenuBriefing, ZGui::kBriefing},
+        {"IngameMenu", ZGui::kMenuIngame, ZGui::kIngameMenu},
+        {"TutorialMenu", ZGui::kMenuTutorial, ZGui::kTutorialMenu},
+        {"InventoryMenu", ZGui::kMenuInventory, ZGui::kInventoryMenu},
+    };
+    for (const auto& c : kCases) {
+        m_Gui.m_sUIState = 0;
+        m_Gui.MenuOpened(true, c.m_iKind);
+        ASSERT_EQ(m_Gui.m_sUIState, c.m_nBit) << c.m_pName;
+        defs.WindowClosed("OptionsMenu");
+        defs.WindowClosed(nullptr);
+        EXPECT_EQ(m_Gui.m_sUIState, c.m_nBit) << c.m_pName;
+        defs.WindowClosed(c.m_pName);
+        EXPECT_EQ(m_Gui.m_sUIState, 0) << c.m_pName;
+    }
+    for (const char* name : {"LoadSuccessMenu", "LoadErrorMenu"}) {
+        m_World.m_Calls.clear();
+        defs.WindowClosed(name);
+        EXPECT_TRUE(m_World.Called("DrawOsd(1)")) << name;
+    }
+}
+
+// The guards compare whole ticks strictly: 0.5 s of the frame clock after a closed container
+// menu the fast action still waits, one tick later it acts.
+TEST_F(GuiFrames, TheFastActionGuardEndsOnTheTick)
+{
+    for (int32_t after : {512, 513}) {
+        SFakeWorld world;
+        ZGui gui;
+        gui.SetWorld(&world);
+        world.m_Fast.m_iKind = kOpenDoor;
+        gui.m_sUIState = ZGui::kContainerMenu;
+        gui.ForceCloseContainerMenu();
+        world.m_iFrame += after;
+        world.m_Held = {"ActionMenuFast"};
+        gui.ClassFrameUpdate();
+        EXPECT_EQ(world.Called("Act(2)"), after == 513) << after;
+    }
+}
+
+// In the open action menu the close key takes the focused entry: Cancel plays sound 12 and
+// closes, an action goes to the player and closes. The open pickup menu's close operates its
+// focused entry.
+TEST_F(GuiFrames, TheOpenMenusCloseOnTheirKeys)
+{
+    ZAction* marker = reinterpret_cast<ZAction*>(&m_World);
+    const struct {
+        int32_t m_iKind;
+        std::vector<std::string> m_Want;
+    } kCases[] = {
+        {kCancel, {"Sound(12)", "ShowActionMenu(0)"}},
+        {20, {"Act(20)", "ShowActionMenu(0)"}},
+    };
+    for (const auto& c : kCases) {
+        SFakeWorld world;
+        ZGui gui;
+        gui.SetWorld(&world);
+        world.m_Held = {"ActionMenuOpen"};
+        world.Step(gui);
+        ASSERT_TRUE(gui.m_sUIState & ZGui::kActionMenu);
+        world.m_Focused.m_iKind = c.m_iKind;
+        world.m_Held = {"ActionMenuClose"};
+        world.m_Calls.clear();
+        world.Step(gui);
+        EXPECT_EQ(world.m_Calls, c.m_Want) << c.m_iKind;
+        EXPECT_FALSE(gui.m_sUIState & ZGui::kActionMenu);
+    }
+    m_World.m_Held = {"PickupMenuOpen"};
+    m_World.Step(m_Gui);
+    ASSERT_TRUE(m_Gui.m_sUIState & ZGui::kPickupMenu);
+    m_World.m_Focused.m_pAction = marker;
+    m_World.m_Held = {"PickupMenuClose"};
+    m_World.m_Calls.clear();
+    m_World.Step(m_Gui);
+    EXPECT_EQ(m_World.m_Calls, (std::vector<std::string>{"Operate", "ShowPickupMenu(0)"}));
+    EXPECT_FALSE(m_Gui.m_sUIState & ZGui::kPickupMenu);
+}
+
+// Under a TRC window the modern-control requests are left for later; without one an open
+// action menu takes them and closes with sound 12.
+TEST_F(GuiFrames, ATrcWindowLeavesTheModernRequests)
+{
+    m_World.m_Held = {"ActionMenuOpen"};
+    m_World.Step(m_Gui);
+    ASSERT_TRUE(m_Gui.m_sUIState & ZGui::kActionMenu);
+    m_World.m_Held.clear();
+    m_World.m_iWindows = 1;
+    m_World.m_bTrc = true;
+    m_World.m_lRequests = 0x4;
+    m_World.m_Calls.clear();
+    m_World.Step(m_Gui);
+    EXPECT_EQ(m_World.m_lRequests, 0x4u);
+    EXPECT_EQ(m_World.m_Calls, (std::vector<std::string>{"ShowActionMenu(0)"}));   // the TRC close
+    m_Gui.m_sUIState |= ZGui::kActionMenu;
+    m_World.m_bTrc = false;
+    m_World.m_Calls.clear();
+    m_World.Step(m_Gui);
+    EXPECT_EQ(m_World.m_lRequests, 0u);
+    EXPECT_EQ(m_World.m_Calls, (std::vector<std::string>{"Sound(12)", "ShowActionMenu(0)"}));
 }
 
 }  // namespace

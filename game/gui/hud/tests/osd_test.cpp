@@ -16,6 +16,9 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/hudclassids.h"
 #include "game/gui/desktop/hudlayout.h"
+#include "game/gui/gui.h"
+#include "game/gui/hud/containermenu.h"
+#include "game/gui/hud/guiworld.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/items/tk3itemtool.h"
 #include "host/gpu/gpudevice.h"
@@ -532,6 +535,69 @@ protected:
     ZOSD* m_pOsd = nullptr;
     ZGEOM* m_pOther = nullptr;
 };
+
+// A load switches the drop display to its saved state: disabled it leaves the frame updates,
+// enabled it comes back to them; the saved flag is the display's own.
+TEST_F(OsdSave, ALoadSwitchesTheMenusToTheirSavedState)
+{
+    ZGEOM* host = m_pRoot->CreateGeom("Drop", ZWINGROUP::kClass, false);
+    auto* drop = static_cast<ZDropDisplay*>(host->AddEvent("DropDisplay"));
+    ASSERT_NE(drop, nullptr);
+    drop->m_rText = ZGEOMREF(m_pRoot->CreateGeom("t", ZLINEOBJ::kClass, false)->GetRef());
+    drop->m_rShadow = ZGEOMREF(m_pRoot->CreateGeom("s", ZLINEOBJ::kClass, false)->GetRef());
+    drop->m_rBar = ZGEOMREF(m_pRoot->CreateGeom("bar", ZWINOBJ::kClass, false)->GetRef());
+    drop->Init();
+    drop->Init2();
+    m_pOsd->m_rDropDisplay = ZGEOMREF(host->GetRef());
+    drop->Disable();
+    const std::string off = Save();
+    drop->Enable();
+    m_pOsd->m_bDropDisplayDisabled = false;
+    const std::string on = Save();
+    ASSERT_NE(off, on);
+    Load(off);
+    EXPECT_TRUE(drop->IsDisabled());
+    EXPECT_EQ(drop->m_lActiveFlags & ZEventBase::kFrameUpdate, 0u);
+    EXPECT_TRUE(m_pOsd->m_bDropDisplayDisabled);
+    Load(on);
+    EXPECT_FALSE(drop->IsDisabled());
+    EXPECT_NE(drop->m_lActiveFlags & ZEventBase::kFrameUpdate, 0u);
+    EXPECT_FALSE(m_pOsd->m_bDropDisplayDisabled);
+}
+
+// The GUI manager keeps only its disabled flag; its menu state and the hideout's no-map flag
+// start clear in the loaded one.
+TEST(GuiSave, OnlyTheDisabledFlagIsKept)
+{
+    ZGuiWorld world;
+    ZGui saved;
+    saved.SetWorld(&world);
+    auto save = [&] {
+        SStringSink out;
+        {
+            ZPackedOutput stream(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+            saved.LoadSave(stream, true);
+            stream.End();
+        }
+        return out.m_Data;
+    };
+    for (bool disabled : {true, false}) {
+        saved.m_bDisabled = disabled;
+        saved.m_sUIState = ZGui::kIngameMenu;
+        saved.m_bNoMap = true;
+        const std::string data = save();
+        ZGui loaded;
+        loaded.SetWorld(&world);
+        loaded.m_bDisabled = !disabled;
+        SStringSource source(data);
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        loaded.LoadSave(stream, false);
+        EXPECT_EQ(loaded.m_bDisabled, disabled);
+        EXPECT_EQ(loaded.m_sUIState, 0);
+        EXPECT_FALSE(loaded.m_bNoMap);
+    }
+}
 
 TEST_F(OsdSave, RoundTripIsByteIdenticalAndABadBlockKeepsTheState)
 {

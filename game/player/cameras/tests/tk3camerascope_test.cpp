@@ -8,6 +8,7 @@
 
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/gui/hud/guiworld.h"
 #include "game/gui/hud/osd.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "game/player/cameras/tk3camerabullet.h"
@@ -31,6 +32,13 @@ namespace {
 using kvntest::TK3CameraTest;
 
 constexpr float kDeg = 0.017453292f;
+
+// The GUI input with only the scope-holster action, held or not.
+class SHolsterInput : public ZGuiWorld {
+public:
+    bool Digital(const char* action) override { return m_bHeld && std::string(action) == "ScopeHolster"; }
+    bool m_bHeld = false;
+};
 
 class TK3CameraScope : public TK3CameraTest {
 protected:
@@ -120,12 +128,19 @@ TEST_F(TK3CameraScope, HolsteringWaitsHalfASecondThenFollowsTheDevice)
         At(20480);
         m_pCam->PushCameraMode(3);
         ASSERT_EQ(m_pCam->GetCameraMode(), 3);
-        m_pGui->m_bHolsterScopeRequest = true;
+        // Releasing the right button (ScopeHolster) within 0.5 s of raising it is not heard.
+        SHolsterInput input;
+        m_pGui->SetWorld(&input);
+        input.m_bHeld = true;
         Frame(20480 + 500);
         EXPECT_EQ(m_pCam->GetCameraMode(), 3) << "within 0.5 s of raising it";
-        EXPECT_TRUE(m_pGui->m_bHolsterScopeRequest);
+        input.m_bHeld = false;
+        Frame(20480 + 510);
+        EXPECT_EQ(m_pCam->GetCameraMode(), 3) << "nothing released";
+        input.m_bHeld = true;
         Frame(20480 + 520);
-        EXPECT_FALSE(m_pGui->m_bHolsterScopeRequest);
+        m_pGui->SetWorld(nullptr);
+        EXPECT_EQ(m_pGui->m_Input.m_bScopeHolster, 0);
         EXPECT_EQ(StackNow(), pad ? (std::vector<int32_t>{1, 1, 0, 0, 0}) : (std::vector<int32_t>{1, 0, 0, 0, 0}));
     }
 }

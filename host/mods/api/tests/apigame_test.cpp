@@ -244,7 +244,7 @@ TEST_F(ModGameApi, HudMenusTargetsAndMissionQueries)
     EXPECT_EQ(Eval("kvn.mission.complete_all()"), "false");
     EXPECT_EQ(Eval("kvn.scene.menu_open()"), "false");
     ZGui gui;
-    gui.m_iOpenMenus = 1;
+    gui.m_sUIState = ZGui::kIngameMenu;
     EXPECT_EQ(Eval("kvn.scene.menu_open()"), "true");
     EXPECT_EQ(Eval("tostring(kvn.hud.osd_visible()) .. tostring(kvn.hud.vanilla_visible('Compass'))"), "truetrue");
     g_ModLua.m_Present.m_abHudHidden[2] = 1;

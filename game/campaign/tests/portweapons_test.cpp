@@ -1,0 +1,137 @@
+// The campaign's services of the in-game GUI's closed-menus frame: the empty-weapon test that
+// opens the inventory (a weapon in the player's hands shot dry, no clip left), the weapon-cycle
+// key, and the modern layout's action-menu requests with their 0.5 s guard.
+#include "engine/events/action.h"
+#include "engine/foundation/reftab.h"
+#include "engine/scene/messageresolver.h"
+#include "game/campaign/modernrequests.h"
+#include "game/campaign/portweapons.h"
+#include "game/gui/hud/actionmenu.h"
+#include "game/gui/toolkit/lineobj.h"
+#include "game/gui/toolkit/window.h"
+#include "game/gui/toolkit/wingroup.h"
+#include "game/gui/toolkit/winobj.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemweapon.h"
+#include "game/player/tests/teskertestsupport.h"
+#include "host/input/modernpad.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PortWeapons : public kvntest::TeskerTest {
+protected:
+    ZTK3ItemWeapon* Gun(bool magazines, bool projectiles, int rounds)
+    {
+        auto* t = static_cast<ZTK3ItemTemplateWeapon*>(
+            m_pRoot->CreateGeom("Gun_Port_01", ZTK3ItemTemplateWeapon::kClass, false));
+        t->m_pBaseGeom->MakeInactive();
+        t->DoInit();
+        t->m_bCanHaveMagazines = magazines;
+        t->SetCanFireProjectiles(projectiles);
+        auto* gun = static_cast<ZTK3ItemWeapon*>(t->CreateItem(m_pRoot, 'ITEM', false, false));
+        if (gun)
+            gun->SetProjectilesInMagazine(rounds);
+        return gun;
+    }
+};
+
+TEST_F(PortWeapons, OnlyAHeldWeaponShotDryWithNoClipLeftAndTheOtherHandDryTooIsEmpty)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    // No magazines and firing rounds: no clip can be carried, so the rounds alone decide.
+    ZTK3ItemWeapon* dry = Gun(false, true, 0);
+    ZTK3ItemWeapon* loaded = Gun(false, true, 3);
+    ZTK3ItemWeapon* blade = Gun(false, false, 0);  // fires nothing: never runs dry
+    ZTK3ItemWeapon* loose = Gun(false, true, 0);
+    ASSERT_TRUE(dry && loaded && blade && loose);
+    const uint32_t dryRef = uint32_t(dry->GetRef());
+
+    EXPECT_FALSE(SelectedWeaponsEmpty(nullptr, dryRef));
+    EXPECT_FALSE(SelectedWeaponsEmpty(hero, 0));
+    EXPECT_FALSE(SelectedWeaponsEmpty(hero, dryRef)) << "not in a hand";
+    hero->AttachRHandItem(dryRef);
+    EXPECT_TRUE(SelectedWeaponsEmpty(hero, dryRef));
+    EXPECT_FALSE(SelectedWeaponsEmpty(hero, uint32_t(loose->GetRef()))) << "another weapon than the held one";
+    hero->AttachLHandItem(loaded->GetRef());
+    EXPECT_FALSE(SelectedWeaponsEmpty(hero, dryRef)) << "the left hand still fires";
+    loaded->SetProjectilesInMagazine(0);
+    EXPECT_TRUE(SelectedWeaponsEmpty(hero, uint32_t(loaded->GetRef())));
+    hero->AttachLHandItem(blade->GetRef());
+    EXPECT_FALSE(SelectedWeaponsEmpty(hero, dryRef)) << "a weapon without rounds never runs dry";
+    hero->AttachLHandItem(0);
+    hero->AttachRHandItem(0);
+
+    // The request is taken once.
+    PortRequestAmmoInventory(dryRef);
+    EXPECT_EQ(PortTakeEmptyWeaponRequest(), dryRef);
+    EXPECT_EQ(PortTakeEmptyWeaponRequest(), 0u);
+    // No cycle key is pressed.
+    EXPECT_EQ(PortWeaponCycle(), 7);
+}
+
+// The action menu with lines made in the scene.
+class STestMenu : public ZActionMenu {
+public:
+    ZLINEOBJ* GetLineObject(bool) override
+    {
+        return m_pTextGroup ? static_cast<ZLINEOBJ*>(m_pTextGroup->CreateGeom("line", ZLINEOBJ::kClass, false)) : nullptr;
+    }
+    void ReleaseLine(ZLINEOBJ* line) override
+    {
+        if (line)
+            line->Clear();
+    }
+    int FreeLines() const override { return 100; }
+    // The display finds its menu by the event's name.
+    const char* EventName() override { return "ActionMenu"; }
+};
+const ZRoutineRegistration<STestMenu> s_Menu("ZWINDOW_PortTestActionMenu", "PortTestActionMenu", "ZWINDOW",
+                                             ZEventBase::kCommand);
+
+TEST_F(PortWeapons, TheDragRequestCarriesOutTheMenusDragEntryOnceHalfASecondHasPassed)
+{
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    REFTAB near(8, 0);
+    hero->m_pNearItems = &near;
+    ZGEOM* window = m_pRoot->CreateGeom("menu", ZWINDOW::kClass, false);
+    auto* menu = static_cast<STestMenu*>(window->AddEvent("PortTestActionMenu"));
+    ASSERT_NE(menu, nullptr);
+    for (ZGEOMREF* r : {&menu->m_rClosedCursor, &menu->m_rOpenCursor, &menu->m_rPromptSprite})
+        *r = ZGEOMREF(m_pRoot->CreateGeom("sprite", ZWINOBJ::kClass, false)->GetRef());
+    menu->m_rTextGroup = ZGEOMREF(m_pRoot->CreateGeom("texts", ZWINGROUP::kClass, false)->GetRef());
+    menu->Init();
+    menu->PostInit();
+    menu->PostInit2();
+    m_pHud->m_rActionMenu = ZGEOMREF(window->GetRef());
+
+    ZGEOM* body = m_pRoot->CreateGeom("body", kvntest::STestGeom::kClass, false);
+    near.Add(body->GetRef());
+    ZAction* drag = ZAction::AddAction(body, "drag", "drag", EActionType(9), 0, body->GetRef(), 0, 0);
+    ASSERT_NE(drag, nullptr);
+    drag->m_lFlags = 0;
+    menu->ForceUpdateEntryList();
+    ASSERT_EQ(menu->Count(), 2);
+    ASSERT_EQ(menu->Entry(0).m_iKind, 21);
+
+    uint16_t state = 0;
+    float opened = 0.0f, last = 0.0f;
+    m_pSys->SetTime(512);  // 0.5 s after the last action: not yet
+    EXPECT_FALSE(ModernGameplayRequests(kModernRequestDragBody, m_pHud, &state, &opened, &last));
+    m_pSys->SetTime(513);
+    EXPECT_FALSE(ModernGameplayRequests(kModernRequestAttack, m_pHud, &state, &opened, &last)) << "no take-down listed";
+    EXPECT_TRUE(ModernGameplayRequests(kModernRequestDragBody, m_pHud, &state, &opened, &last));
+    EXPECT_EQ(hero->m_eCurrentAction, 21);
+    EXPECT_EQ(hero->m_pCurrentAction, drag);
+    EXPECT_EQ(hero->m_pCurrentGeom, body);
+    EXPECT_EQ(state, 0u);
+    EXPECT_FALSE(ModernGameplayRequests(kModernRequestDragBody, nullptr, &state, &opened, &last));
+    hero->m_pNearItems = nullptr;
+    ZMessageResolver::GetResolvers()->ClearAll();
+}
+
+}  // namespace
