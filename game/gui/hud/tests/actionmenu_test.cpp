@@ -23,6 +23,7 @@
 #include "game/gui/toolkit/winobj.h"
 #include "game/player/tests/carriedlist.h"
 #include "game/player/tests/teskertestsupport.h"
+#include "host/settings.h"
 #include "game/player/tk3eventcamera.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -416,6 +417,27 @@ TEST_F(HudContainerMenus, ThePickupMenuPutsTheHeldWeaponsKindFirst)
     const int before = m_Near.Count();
     menu->UpdateEntryList();
     EXPECT_EQ(m_Near.Count(), before - 1);
+}
+
+// The PC HUD layout moves the container menu's rows 20 right; the rows stay 16 apart below
+// y + 12 either way.
+TEST_F(HudContainerMenus, ThePcLayoutMovesTheRowsTwentyRight)
+{
+    const int32_t before = Settings()->m_lPcLayout;
+    m_pMenu->m_fBaseX = 100.0f;
+    m_pMenu->m_fBaseY = 50.0f;
+    m_pCase->m_pItems->Add(Kind("A", ETK3ItemType(1))->GetRef());
+    m_pMenu->Open(false, m_pCase);
+    for (int32_t layout : {1, 2}) {
+        Settings()->m_lPcLayout = layout;   // 1 off, 2 on
+        m_pMenu->FrameUpdate();
+        ASSERT_EQ(m_pMenu->Count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(m_pMenu->Entry(i).m_vPos[0], layout == 2 ? 120.0f : 100.0f) << layout;
+            EXPECT_EQ(m_pMenu->Entry(i).m_vPos[1], 62.0f + 16.0f * float(i)) << layout;
+        }
+    }
+    Settings()->m_lPcLayout = before;
 }
 
 // Without its cursor the menu is off for the scene: opened on a case of two items it lists
