@@ -123,7 +123,8 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
 // it show the low wall and the victim's drawn body, and only the one after shows the spurt's red
 // drops at the victim and the splatter's mark drawn on the wall's upper part (shotactorcapture.py);
 // both show the gunman's right arm raised with the weapon on his line to the victim
-// (shotactorweapon.py); two runs capture both frames byte for byte alike.
+// (shotactorweapon.py, which turns down the kept captures of a hanging arm and of a black frame);
+// two runs capture both frames byte for byte alike.
 TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
 {
     kvntest::TempDir dir;
@@ -154,6 +155,13 @@ TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
         const kvntest::SProcessResult weapon =
             kvntest::RunPython({kvntest::FixturePath("shotactorweapon.py"), first + frame});
         EXPECT_EQ(weapon.exitCode, 0) << frame << " " << weapon.out << weapon.err;
+    }
+    // The check turns down frame 24 of a run whose fit left the gunman's arm hanging (the box at
+    // his hip) and a frame drawn before the scene (black).
+    for (const char* kept : {"shotactorweapon/hanging.png", "shotactorweapon/black.png"}) {
+        const kvntest::SProcessResult weapon =
+            kvntest::RunPython({kvntest::FixturePath("shotactorweapon.py"), kvntest::FixturePath(kept)});
+        EXPECT_EQ(weapon.exitCode, 1) << kept << " " << weapon.out << weapon.err;
     }
 }
 
