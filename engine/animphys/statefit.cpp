@@ -195,7 +195,7 @@ void SetQuat(ZBoneQuat* bones, int index, const float* q)
 
 unsigned Model::DrivenGroups() const
 {
-    unsigned groups = 0;
+    unsigned groups = m_lPosedGroups;
     for (int k = 0; k < ZHumanState::kGroups; ++k)
         if (m_aBlending[k].m_iKey != -1)
             groups |= 1u << k;

@@ -1038,6 +1038,30 @@ TEST_F(AnimAim, MirroredStartPoseMirrorsOnlyItsGroups)
     }
 }
 
+// The groups of the start poses count as driven once the model is set up, mirrored with their
+// pose, though no layer plays: the fit of the driven groups turns the root by the start pose's
+// torso, not leaving it in its bind pose.
+TEST_F(AnimAim, StartPosesCountAsDrivenGroups)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "aim.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    SSkeletonFixture sk;
+    sk.m_Model.m_asStartPose[0] = 2;
+    sk.m_Model.m_asStartPose[1] = 0x8000 | 0;
+    ASSERT_TRUE(sk.Init(true, &m));
+    const unsigned torso = unsigned(uint16_t(m.m_pEntries[2].m_sStateMask)) & 0x1FF;
+    ZHumanState scratch;
+    const unsigned hands = scratch.Mirror(unsigned(uint16_t(m.m_pEntries[0].m_sStateMask)) & 0x1FF);
+    ASSERT_NE(torso & 1u, 0u);
+    EXPECT_EQ(sk.m_Model.DrivenGroups(), torso | hands);
+    sk.m_Model.StateFit(sk.m_aBones, sk.m_Model.DrivenGroups());
+    const float* q = sk.m_aBones[sk.m_abMap[0]].m_Quat;
+    const float* want = sk.m_Model.m_pState->Quat(0);
+    EXPECT_GT(std::fabs(q[0] * want[0] + q[1] * want[1] + q[2] * want[2] + q[3] * want[3]), 0.9999f);
+    EXPECT_LT(std::fabs(q[3]), 0.9f) << "turned away from the bind pose";
+}
+
 // An arm aiming with full weight half-turns its hand from the chest's forward (its -z) toward
 // the aim point (given in model space; chest frame: x up, y left, z back): straight ahead leaves
 // the hand as it is, a point to the side turns it a quarter of the way round about the chest's
