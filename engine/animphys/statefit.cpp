@@ -195,7 +195,7 @@ void SetQuat(ZBoneQuat* bones, int index, const float* q)
 
 unsigned Model::DrivenGroups() const
 {
-    unsigned groups = 0;
+    unsigned groups = m_lPosedGroups;
     for (int k = 0; k < ZHumanState::kGroups; ++k)
         if (m_aBlending[k].m_iKey != -1)
             groups |= 1u << k;
@@ -217,8 +217,9 @@ void Model::StateFit(ZBoneQuat* bones, unsigned groups)
             bones[root].m_Pos[k] = s.Scalar(k) * m_fLegLength;
     }
     // 2. Spine: the spine base takes the whole turn and its position from the root (eased toward
-    // the root overrides first, taken relative to the root); bones 1 and 2 lie along the way in
-    // proportion to the bind lengths, each turning a third.
+    // the root overrides first, taken relative to the root); the spine bones below it (1 and 2,
+    // or the one of them the skeleton has) lie along the way in proportion to the bind lengths,
+    // each turning by an equal share.
     float spineQuat[4], spine[3] = {s.Scalar(3), s.Scalar(4), s.Scalar(5)};
     std::memcpy(spineQuat, s.Quat(1), sizeof spineQuat);
     if (m_fOverrideWeight > 0.0f && root >= 0) {
@@ -237,13 +238,20 @@ void Model::StateFit(ZBoneQuat* bones, unsigned groups)
             vpul(spine, spine, rel, m_fOverrideWeight);
         }
     }
-    const int s1 = BoneIndex(kBoneSpine1), s2 = BoneIndex(kBoneSpine2);
+    // The spine bones the skeleton has below its base, from the root up: a skeleton without bone
+    // 1 hangs bone 2 from the root and shares the spine between two bones.
+    int chain[3], count = 0;
+    for (int id : {int(kBoneSpine1), int(kBoneSpine2)})
+        if (BoneIndex(id) >= 0)
+            chain[count++] = BoneIndex(id);
+    chain[count++] = spineBase;
     if (!(groups & 0x2)) {
         // Not fitted: the spine keeps its bones.
-    } else if (s1 >= 0 && s2 >= 0) {
-        float l1 = Len(fit.Bind(s1) + 4), l2 = Len(fit.Bind(s2) + 4), l3 = Len(fit.Bind(spineBase) + 4);
-        float total = l1 + l2 + l3;
-        float third[4];
+    } else if (count > 1) {
+        float length[3], total = 0.0f;
+        for (int i = 0; i < count; ++i)
+            total += length[i] = Len(fit.Bind(chain[i]) + 4);
+        float share[4];
         const float* q = spineQuat;
         if (q[3] < 0.0f)
             for (float& c : spineQuat)
@@ -252,23 +260,21 @@ void Model::StateFit(ZBoneQuat* bones, unsigned groups)
         float sinHalf = std::sin(half);
         if (sinHalf > 1e-6f) {
             float axis[3] = {q[0] / sinHalf, q[1] / sinHalf, q[2] / sinHalf};
-            AxisAngle(third, axis, 2.0f * half / 3.0f);
+            AxisAngle(share, axis, 2.0f * half / float(count));
         } else {
-            third[0] = third[1] = third[2] = 0.0f, third[3] = 1.0f;
+            share[0] = share[1] = share[2] = 0.0f, share[3] = 1.0f;
         }
         float acc[4] = {0, 0, 0, 1}, part[3], local[3], inv[4];
-        const int chain[3] = {s1, s2, spineBase};
-        const float share[3] = {total > 0 ? l1 / total : 1.0f / 3, total > 0 ? l2 / total : 1.0f / 3,
-                                total > 0 ? l3 / total : 1.0f / 3};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < count; ++i) {
+            const float along = total > 0.0f ? length[i] / total : 1.0f / float(count);
             for (int k = 0; k < 3; ++k)
-                part[k] = spine[k] * share[i];
+                part[k] = spine[k] * along;
             Conj(inv, acc);
             qtran(local, inv, part);
             std::memcpy(bones[chain[i]].m_Pos, local, sizeof local);
-            std::memcpy(bones[chain[i]].m_Quat, third, sizeof third);
+            std::memcpy(bones[chain[i]].m_Quat, share, sizeof share);
             float next[4];
-            qmul(next, acc, third);
+            qmul(next, acc, share);
             std::memcpy(acc, next, sizeof acc);
         }
     } else {

@@ -3,6 +3,8 @@
 #include "engine/animphys/animmanager.h"
 #include "engine/render/primcontrol.h"
 
+#include <SDL3/SDL_log.h>
+
 #include <cstring>
 
 namespace {
@@ -16,12 +18,34 @@ enum : int {
     kGameNeck = 6,
     kGameHead = 7,
     kGameLeftThigh = 9,
+    kGameLeftCalf = 10,
     kGameRightThigh = 13,
     kGameLeftClavicle = 17,
     kGameRightClavicle = 22,
 };
 
+// True when the bone under id `child` hangs from the bone under id `parent`.
+bool HangsFrom(const uint8_t* lookup, const uint8_t* parents, int bones, int child, int parent)
+{
+    const int c = lookup[child], p = lookup[parent];
+    return c < bones && p < bones && parents[c] == p;
+}
+
 }  // namespace
+
+EPrimBoneNumbering PrimSkeletonNumbering(const uint8_t* lookup, const uint8_t* parents, int bones)
+{
+    // The left leg tells them apart: the game's thigh (9) hangs from its pelvis (2) and its calf
+    // (10) from the thigh; the animation's hip (6) hangs from its root (0) and its knee (7) from
+    // the hip. Read the other way, neither leg holds.
+    const bool game = HangsFrom(lookup, parents, bones, kGameLeftThigh, kGamePelvis) &&
+                      HangsFrom(lookup, parents, bones, kGameLeftCalf, kGameLeftThigh);
+    const bool animation = HangsFrom(lookup, parents, bones, Animation::kBoneLeftHip, Animation::kBoneRoot) &&
+                           HangsFrom(lookup, parents, bones, Animation::kBoneLeftKnee, Animation::kBoneLeftHip);
+    if (game != animation)
+        return game ? EPrimBoneNumbering::Game : EPrimBoneNumbering::Animation;
+    return EPrimBoneNumbering::Neither;
+}
 
 void PrimSkeletonStateMap(const uint8_t* lookup, uint8_t* boneMap)
 {
@@ -60,12 +84,18 @@ bool PrimSkeletonGet(ZPrimControlBase& control, uint32_t prim, Animation::SSkele
     skeleton.m_nBoneMap = Animation::kBoneIdCount;
     skeleton.m_pChannelIds = nullptr;
     skeleton.m_nChannelIds = 0;
-    // The game's ids start at 1 (0 names no bone); the animation's root is id 0.
-    if (lookup[0] >= bones && boneMap) {
+    // A skeleton numbered the game's way (pelvis 2, its root at 0 or nowhere) gets the
+    // animation's numbering translated; one numbered the animation's way, or a body that is no
+    // human's, is used as it is.
+    const EPrimBoneNumbering numbering = PrimSkeletonNumbering(lookup, parents, bones);
+    if (numbering == EPrimBoneNumbering::Game && boneMap) {
         PrimSkeletonStateMap(lookup, boneMap);
         skeleton.m_pBoneMap = boneMap;
         skeleton.m_pChannelIds = lookup;
         skeleton.m_nChannelIds = Animation::kBoneIdCount;
+    } else if (numbering == EPrimBoneNumbering::Neither && lookup[kGamePelvis] < bones && lookup[kGameHead] < bones) {
+        SDL_Log("render: skeleton of prim %u has a pelvis and a head but neither bone numbering's legs, "
+                "used as it is", unsigned(prim));
     }
     skeleton.m_pParents = parents;
     skeleton.m_nBones = bones;

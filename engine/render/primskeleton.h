@@ -23,10 +23,19 @@ struct SPrimBoneDefinition {
 };
 static_assert(sizeof(SPrimBoneDefinition) == 64);
 
+// How a skeleton's lookup numbers its bones: the game's way (ids from 1, pelvis 2, legs from 9,
+// arms from 17) or the animation model's (Animation::EBoneID: root 0, legs from 6, arms from 14).
+enum class EPrimBoneNumbering { Game, Animation, Neither };
+
+// The numbering whose left leg (thigh under its pelvis, calf under its thigh) the skeleton's
+// parent table holds; Neither when both or none do.
+EPrimBoneNumbering PrimSkeletonNumbering(const uint8_t* lookup, const uint8_t* parents, int bones);
+
 // Fills `skeleton` from the prim's records; `parents` (at least `maxBones` bytes) receives the
-// parent table. A prim numbering its bones the game's way (its lookup names no bone 0) keeps that
+// parent table. A prim numbering its bones the game's way (PrimSkeletonNumbering) keeps that
 // lookup for the quaternion streams, and the model's bone map, translated into the animation's
-// ids, goes to `boneMap` (Animation::kBoneIdCount bytes). False when the prim has no bones, lacks
+// ids, goes to `boneMap` (Animation::kBoneIdCount bytes); any other is used as it is, with one
+// log line for a skeleton with a pelvis and a head that fits neither numbering. False when the prim has no bones, lacks
 // a record or has more than maxBones.
 bool PrimSkeletonGet(ZPrimControlBase& control, uint32_t prim, Animation::SSkeleton& skeleton, uint8_t* parents,
                      uint8_t* boneMap, int maxBones);

@@ -148,8 +148,8 @@ void AnimateBones(const SBody& body, bool animateState, float dt)
             model.Bank(dt);
             model.LookAt(s_aScratchPad, manager, dt);
         }
-        // Only the groups some layer has driven are fitted: the others keep the base pose (the
-        // reset state stands for no skeleton's pose).
+        // Only the groups some layer or a start pose has driven are fitted: the others keep the
+        // base pose (the reset state stands for no skeleton's pose).
         model.StateFit(s_aScratchPad, model.DrivenGroups());
         if (player) {
             for (int b = 0; b < kept; ++b)

@@ -15,9 +15,11 @@ using Animation::Model;
 
 constexpr float kPi = 3.14159265358979f;
 
-// A human skeleton: root, spine 1-3, neck and head, legs, arms in a T pose, twist bones.
+// A human skeleton: root, spine 1-3, neck and head, legs, arms in a T pose, twist bones. With
+// `twoBoneSpine` it has no bone 1: bone 2 hangs from the root, bones 2 and 3 are 30 long each.
 struct SSkeletonFixture {
     static constexpr int kBones = 24;
+    int m_nBones = 0;
     float m_afBind[8 * kBones] = {};
     uint8_t m_abMap[Animation::kBoneIdCount];
     uint8_t m_abParents[kBones];
@@ -25,7 +27,7 @@ struct SSkeletonFixture {
     ZBoneQuat m_aBones[kBones] = {};
     Model m_Model;
 
-    SSkeletonFixture()
+    explicit SSkeletonFixture(bool twoBoneSpine = false)
     {
         std::memset(m_abMap, 255, sizeof m_abMap);
         // id, parent id, bind position
@@ -42,18 +44,24 @@ struct SSkeletonFixture {
         };
         int index = 0;
         for (const auto& b : bones) {
+            if (twoBoneSpine && b.m_iId == 1)
+                continue;
             m_abMap[b.m_iId] = uint8_t(index);
             float* bind = m_afBind + 8 * index;
             bind[3] = 1.0f;
             std::memcpy(bind + 4, b.m_afPos, sizeof b.m_afPos);
-            m_abParents[index] = b.m_iParent < 0 ? 255 : m_abMap[b.m_iParent];
+            const int parent = twoBoneSpine && b.m_iParent == 1 ? 0 : b.m_iParent;
+            m_abParents[index] = parent < 0 ? 255 : m_abMap[parent];
+            if (twoBoneSpine && (b.m_iId == 2 || b.m_iId == 3))
+                bind[5] = 30.0f;
             ++index;
         }
+        m_nBones = index;
         ResetBones();
     }
     void ResetBones()
     {
-        for (int i = 0; i < kBones; ++i) {
+        for (int i = 0; i < m_nBones; ++i) {
             std::memset(&m_aBones[i], 0, sizeof m_aBones[i]);
             std::memcpy(m_aBones[i].m_Quat, m_afBind + 8 * i, 4 * sizeof(float));
             std::memcpy(m_aBones[i].m_Pos, m_afBind + 8 * i + 4, 3 * sizeof(float));
@@ -66,8 +74,8 @@ struct SSkeletonFixture {
         s.m_pBoneMap = m_abMap;
         s.m_nBoneMap = Animation::kBoneIdCount;
         s.m_pParents = m_abParents;
-        s.m_nBones = kBones;
-        m_Storage.assign(Model::DynamicSize(0, withState, kBones), 0);
+        s.m_nBones = m_nBones;
+        m_Storage.assign(Model::DynamicSize(0, withState, m_nBones), 0);
         return m_Model.Init(nullptr, m_aBones, s, nullptr, withState, m_Storage.data(), unsigned(m_Storage.size()), m);
     }
     // Model-space position of a bone, from the records (parent * local).
@@ -639,6 +647,39 @@ TEST(AnimHumanFit, RootOverridesPlaceTheSpineBase)
     }
 }
 
+// A skeleton without bone 1 shares the spine between bones 2 and 3: the chest ends where the
+// spine scalars put it from the root (not that far beyond bone 2's bind place), turned by the
+// whole spine rotation, bone 2 halfway and turned by half of it.
+TEST(AnimHumanFit, ATwoBoneSpineSharesTheSpineBetweenItsBones)
+{
+    SSkeletonFixture sk(true);
+    ASSERT_EQ(sk.m_abMap[1], 255);
+    ASSERT_TRUE(sk.Init(true, nullptr));
+    Model& model = sk.m_Model;
+    ZHumanState& s = *model.m_pState;
+    const float turn = kPi / 3;
+    const float q0[4] = {0, 0, 0, 1}, q1[4] = {0, 0, std::sin(turn / 2), std::cos(turn / 2)};
+    std::memcpy(s.Quat(0), q0, sizeof q0);
+    std::memcpy(s.Quat(1), q1, sizeof q1);
+    s.Scalar(3) = 0.0f, s.Scalar(4) = 60.0f, s.Scalar(5) = 0.0f;
+    model.StateFit(sk.m_aBones);
+    float rootRot[4], rootPos[3], midRot[4], midPos[3], chestRot[4], chestPos[3];
+    sk.World(0, rootRot, rootPos);
+    sk.World(2, midRot, midPos);
+    sk.World(3, chestRot, chestPos);
+    const float wantChest[3] = {0, 60, 0}, wantMid[3] = {0, 30, 0};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(chestPos[k] - rootPos[k], wantChest[k], 1e-3f) << k;
+        EXPECT_NEAR(midPos[k] - rootPos[k], wantMid[k], 1e-3f) << k;
+    }
+    const float halfTurn[4] = {0, 0, std::sin(turn / 4), std::cos(turn / 4)};
+    auto same = [](const float* a, const float* b) {
+        return std::fabs(a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]);
+    };
+    EXPECT_GT(same(chestRot, q1), 0.99999f);
+    EXPECT_GT(same(midRot, halfTurn), 0.99999f);
+}
+
 // The spine's turn is shared out the short way whatever the sign of its quaternion: bone 1 turns
 // by a third of it relative to the root.
 TEST(AnimHumanFit, SpineSharesTheShortTurn)
@@ -995,6 +1036,30 @@ TEST_F(AnimAim, MirroredStartPoseMirrorsOnlyItsGroups)
         EXPECT_NEAR(s.Scalar(16 + k), hands[k], 2e-3f) << k;
         EXPECT_NEAR(s.Scalar(20 + k), hands[3 + k], 2e-3f) << k;
     }
+}
+
+// The groups of the start poses count as driven once the model is set up, mirrored with their
+// pose, though no layer plays: the fit of the driven groups turns the root by the start pose's
+// torso, not leaving it in its bind pose.
+TEST_F(AnimAim, StartPosesCountAsDrivenGroups)
+{
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(*s_pDir / "aim.anm"));
+    Animation::Manager& m = anm.m_Manager;
+    SSkeletonFixture sk;
+    sk.m_Model.m_asStartPose[0] = 2;
+    sk.m_Model.m_asStartPose[1] = 0x8000 | 0;
+    ASSERT_TRUE(sk.Init(true, &m));
+    const unsigned torso = unsigned(uint16_t(m.m_pEntries[2].m_sStateMask)) & 0x1FF;
+    ZHumanState scratch;
+    const unsigned hands = scratch.Mirror(unsigned(uint16_t(m.m_pEntries[0].m_sStateMask)) & 0x1FF);
+    ASSERT_NE(torso & 1u, 0u);
+    EXPECT_EQ(sk.m_Model.DrivenGroups(), torso | hands);
+    sk.m_Model.StateFit(sk.m_aBones, sk.m_Model.DrivenGroups());
+    const float* q = sk.m_aBones[sk.m_abMap[0]].m_Quat;
+    const float* want = sk.m_Model.m_pState->Quat(0);
+    EXPECT_GT(std::fabs(q[0] * want[0] + q[1] * want[1] + q[2] * want[2] + q[3] * want[3]), 0.9999f);
+    EXPECT_LT(std::fabs(q[3]), 0.9f) << "turned away from the bind pose";
 }
 
 // An arm aiming with full weight half-turns its hand from the chest's forward (its -z) toward

@@ -4,14 +4,18 @@
 // reports 400 damage of kind 1 by the shooter, and the actor, killed as its script would kill it,
 // ends with its ragdoll at rest and one blood pool, tried again while the ragdoll moved.
 #include "engine/actors/humanboid.h"
+#include "engine/animphys/animmanager.h"
+#include "engine/animphys/animmodel.h"
 #include "engine/actors/tests/ikbodytestsupport.h"
 #include "engine/actors/tests/ragdollkittest.h"
 #include "engine/animphys/bonemodifier.h"
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
+#include "engine/animphys/tests/animtestsupport.h"
 #include "engine/animphys/particlesystem.h"
 #include "engine/animphys/ragdoll.h"
 #include "engine/events/projectile.h"
+#include "engine/foundation/quat.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/events/zprojectilebase.h"
@@ -119,7 +123,8 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
 // it show the low wall and the victim's drawn body, and only the one after shows the spurt's red
 // drops at the victim and the splatter's mark drawn on the wall's upper part (shotactorcapture.py);
 // both show the gunman's right arm raised with the weapon on his line to the victim
-// (shotactorweapon.py); two runs capture both frames byte for byte alike.
+// (shotactorweapon.py, which turns down the kept captures of a hanging arm and of a black frame);
+// two runs capture both frames byte for byte alike.
 TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
 {
     kvntest::TempDir dir;
@@ -150,6 +155,13 @@ TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
         const kvntest::SProcessResult weapon =
             kvntest::RunPython({kvntest::FixturePath("shotactorweapon.py"), first + frame});
         EXPECT_EQ(weapon.exitCode, 0) << frame << " " << weapon.out << weapon.err;
+    }
+    // The check turns down frame 24 of a run whose fit left the gunman's arm hanging (the box at
+    // his hip) and a frame drawn before the scene (black).
+    for (const char* kept : {"shotactorweapon/hanging.png", "shotactorweapon/black.png"}) {
+        const kvntest::SProcessResult weapon =
+            kvntest::RunPython({kvntest::FixturePath("shotactorweapon.py"), kvntest::FixturePath(kept)});
+        EXPECT_EQ(weapon.exitCode, 1) << kept << " " << weapon.out << weapon.err;
     }
 }
 
@@ -358,6 +370,136 @@ TEST_F(TK3ActorShot, TheScriptsNativesArmTheGunmanAndAimHimAtTheVictim)
     EXPECT_FALSE(gunman->UpdateAimTarget());
     // A REF that is no game actor changes nothing.
     Ztk3Actor__Aimweaponatgeom(m_pShooter->GetRef(), victim, 0.2f);
+}
+
+// The model-space place of a bone of the model's records: its parents' turns and places along
+// its chain (bone 0 the body's own frame).
+void ModelBonePos(const Animation::Model& model, const ZBoneQuat* bones, int bone, float* pos)
+{
+    std::vector<int> chain;
+    for (int b = bone; b > 0 && b < model.m_nBones; b = model.m_pParents[b] < b ? model.m_pParents[b] : 0)
+        chain.insert(chain.begin(), b);
+    float rot[4] = {0, 0, 0, 1};
+    pos[0] = pos[1] = pos[2] = 0.0f;
+    for (int b : chain) {
+        float t[3], next[4];
+        qtran(t, rot, bones[b].m_Pos);
+        for (int k = 0; k < 3; ++k)
+            pos[k] += t[k];
+        qmul(next, rot, bones[b].m_Quat);
+        std::memcpy(rot, next, sizeof rot);
+    }
+}
+
+// The gunman turned 30 degrees off the victim to either side (the victim stays in front of him),
+// armed and aimed by the natives his script calls: the state his aim layer plays, fitted to his
+// body as the bone pass fits it, puts his right hand on the line from his right shoulder to the
+// victim's aim point, about 50 along it. The same check tells the hold the aim does not turn (the
+// layer keeping its right hand, Mode bit 24), which stays straight ahead of his body some 25 off
+// that line, and the arm hanging before he first aims.
+TEST_F(TK3ActorShot, TheGunmansFittedHandLiesOnHisLineToTheVictim)
+{
+    auto* gunman = Find<ZTK3Actor>("Street\\GunmanGroup\\Gunman");
+    ZGEOM* group = Find<ZGEOM>("Street\\GunmanGroup");
+    ASSERT_TRUE(gunman && group);
+    // His hold and recoil, the scene's animations, under the template names his aim looks up.
+    kvntest::TempDir dir;
+    kvntest::MakeAnmFixture({"gunman", dir.path()});
+    kvntest::SLoadedAnm anm;
+    ASSERT_TRUE(anm.Load(dir / "gunman.anm"));
+    kvntest::SAnimNames names;
+    names.Install(gunman, {{"/FirstPerson/UB_1P_Hold_Taurus", 0}, {"/FirstPerson/UB_1P_Recoil_Taurus", 1}});
+    gunman->CalcAnimRemapNames();
+    ZTK3Actor::m_AnimHandles[0] = gunman->GetAnimVariationHandle("/FirstPerson/UB_1P_Hold_Taurus");
+    ZTK3Actor::m_AnimHandles[1] = gunman->GetAnimVariationHandle("/FirstPerson/UB_1P_Recoil_Taurus");
+    // Drawn: the model is set up over the body's bone block with his skeleton (and let go of
+    // before the scene is).
+    ZGeomDrawEntry* entry = m_Render.Draw()->OnGeomNotify(gunman->m_pBaseGeom);
+    ASSERT_NE(entry, nullptr);
+    struct SDrawn {
+        ZOldDrawBase* m_pDraw;
+        ZBaseGeom* m_pGeom;
+        ZGeomDrawEntry* m_pEntry;
+        ~SDrawn()
+        {
+            m_pDraw->RemoveBaseGeom(m_pGeom, true);
+            m_pDraw->GeomLeave(m_pEntry);
+            m_pDraw->Cleanup(0, int32_t(g_pSysInterface->m_lFrameCount) + 1);
+        }
+    } drawn{m_Render.Draw(), gunman->m_pBaseGeom, entry};
+    Animation::Model& model = gunman->m_AnimModel;
+    ASSERT_NE(model.m_pState, nullptr) << "the kit body has a human state";
+    ASSERT_NE(model.m_pBasePose, nullptr);
+    float facing[9], p[3];
+    group->GetRootTM(facing, p);
+    const struct {
+        float m_fTurn;
+        bool m_bAim, m_bKeepHand;
+    } cases[] = {{0.5235988f, false, false}, {0.5235988f, true, false}, {-0.5235988f, true, false},
+                 {0.5235988f, true, true}};
+    for (const auto& c : cases) {
+        const float turn = c.m_fTurn;
+        SCOPED_TRACE(testing::Message() << "turn " << turn << (c.m_bAim ? " aiming" : " not aiming")
+                                        << (c.m_bKeepHand ? ", the hand kept" : ""));
+        // Every row of the group's matrix facing the victim turned about the up axis.
+        float m[9];
+        std::memcpy(m, facing, sizeof m);
+        for (int r = 0; r < 3; ++r) {
+            const float x = m[3 * r], z = m[3 * r + 2];
+            m[3 * r] = x * std::cos(turn) + z * std::sin(turn);
+            m[3 * r + 2] = -x * std::sin(turn) + z * std::cos(turn);
+        }
+        group->SetRootTM(m, p);
+        const REF man = gunman->GetRef(), arm = m_pSidearm->GetRef(), victim = m_pVictim->GetRef();
+        Ztk3Actor__Setweapon(man, arm);
+        Item__Setowner(man, arm);
+        Item__Attachrhand(man, arm);
+        Ztk3Actor__Aimweaponatgeom(man, c.m_bAim ? victim : 0, 0.2f);
+        std::vector<ZBoneQuat> bones;
+        for (int frame = 0; frame < 12; ++frame) {
+            Frame();
+            gunman->ClassFrameUpdate();
+            gunman->UpdateAimTarget();
+            for (Animation::ActiveAnimation& layer : model.m_aLayers)
+                if (c.m_bKeepHand && (layer.Mode & 7) && (layer.Mode & 0x800))
+                    layer.Mode |= 0x1000000;
+            // The bone pass's state steps: the base pose, the state played and eased, the fit.
+            bones.assign(model.m_pBasePose, model.m_pBasePose + model.m_nBones);
+            model.PrepareAnim();
+            model.AnimateState(Animation::manager, 1.0f / 30.0f);
+            model.StateFit(bones.data(), model.DrivenGroups());
+        }
+        float aim[3] = {};
+        ZLNKWHANDS::CalcAimTarget(m_pVictim, aim, 4);
+        float shoulder[3], hand[3];
+        ModelBonePos(model, bones.data(), model.BoneIndex(Animation::kBoneRightUpperArm), shoulder);
+        ModelBonePos(model, bones.data(), model.BoneIndex(Animation::kBoneRightHand), hand);
+        gunman->GetRootPoint(shoulder);
+        gunman->GetRootPoint(hand);
+        // Across the floor: along the line and to its side; in height: above or below the
+        // line where the hand is (the hold keeps its hand a little above the shoulder, the
+        // turn of the aim is about the up axis).
+        const float line[2] = {aim[0] - shoulder[0], aim[2] - shoulder[2]};
+        const float rel[2] = {hand[0] - shoulder[0], hand[2] - shoulder[2]};
+        const float length = std::hypot(line[0], line[1]);
+        const float along = (rel[0] * line[0] + rel[1] * line[1]) / length;
+        const float aside = (rel[0] * line[1] - rel[1] * line[0]) / length;
+        const float above = hand[1] - (shoulder[1] + (aim[1] - shoulder[1]) * along / length);
+        SCOPED_TRACE(testing::Message() << "shoulder " << shoulder[0] << " " << shoulder[1] << " " << shoulder[2]
+                                        << " hand " << hand[0] << " " << hand[1] << " " << hand[2] << " aim "
+                                        << aim[0] << " " << aim[1] << " " << aim[2]);
+        if (!c.m_bAim) {
+            EXPECT_LT(along, 20.0f) << "the hanging hand";
+            EXPECT_LT(above, -40.0f) << "the hanging hand";
+        } else if (c.m_bKeepHand) {
+            EXPECT_GT(std::fabs(aside), 15.0f) << "the hand straight ahead of the body";
+        } else {
+            EXPECT_GT(along, 40.0f) << "ahead of the shoulder towards the victim";
+            EXPECT_LT(along, 70.0f);
+            EXPECT_LT(std::fabs(aside), 8.0f) << "to the side of the shoulder's line to the victim";
+            EXPECT_LT(std::fabs(above), 12.0f) << "above or below the shoulder's line to the victim";
+        }
+    }
 }
 
 // A sound module that notes each pairing of a set entry with a material, answers the entry's own
