@@ -180,8 +180,18 @@ private:
 class ZTK3ActorStrangleInElevator : public ZLnkAction {
 public:
     explicit ZTK3ActorStrangleInElevator(ZTK3Actor* actor) : ZLnkAction(kTK3ActionStrangleInElevator), m_pActor(actor) {}
-    bool Execute() override { return false; }
-    bool Update() override { return false; }
+    // tk3actorstrangle.cpp.
+    bool Execute() override;
+    bool CallBack() override;
+    bool Update() override;
+    void Terminate() override;
+    void CalcHeadCamera();
+    void CalcFeetCamera();
+    void UpdateFeetCamera();
+    // A small item (a pistol-like weapon, or any item of size 0) goes from the hand into the
+    // actor's inventory: true. Anything else stays: false.
+    bool HolsterSmallItems(ZGEOM* item, bool rightHand);
+    void DropItemInElevator(ZGEOM* item, bool rightHand);
     const char* Name() const override { return "ZTK3ActorStrangleInElevator"; }
     bool SupportsLoadSave() const override;
     void LoadSave(ISerializerStream& stream, bool saving) override;
@@ -202,6 +212,10 @@ public:
     float m_mRHItemMat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool m_bItemsDropped = false;
     ZGEOM* m_pHatch = nullptr;
+    // Execute got through (or the action was loaded): only then does its end kill the actor
+    // and give the camera and controls back. Not saved.
+    bool m_bStarted = false;
+    bool m_bSwitching = false;  // the feet animation is being started
 };
 
 class ZTK3ActorRepairUtilBox : public ZLnkAction {

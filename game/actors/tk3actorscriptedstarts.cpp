@@ -2,9 +2,8 @@
 // box, the warden wheeling this agent out of his cell, and being strangled in an elevator car.
 // Each first ends the running link action and the look-at; the strangled actor also falls
 // silent and tells its script it enters the strangling. The repair is made by id with its box
-// and animation and run; the other two actions do not run yet (their classes, which the start
-// would fill with the warden's and the agent's animations and geoms, or the hatch), so those
-// starts end there and the actor's ground probe is left as it is.
+// and animation and run, the strangling with its hatch (the actor probes the ground again). The
+// warden's action does not run yet, so that start ends there.
 #include "game/actors/tk3actor.h"
 
 #include "engine/script/scriptc.h"
@@ -40,9 +39,15 @@ void ZTK3Actor::StartActionCIARemoved(ZTK3Actor* warden, ZGEOM*, ZGEOM*, ZGEOM*,
         ClearTheWay(this);
 }
 
-void ZTK3Actor::StartActorStrangulatedInElevator(ZGEOM*)
+void ZTK3Actor::StartActorStrangulatedInElevator(ZGEOM* hatch)
 {
     ClearTheWay(this);
     StopSpeech(false);
     ScriptSendCommand(this, kMsgEnterStrangleState, nullptr);
+    auto* strangle = static_cast<ZTK3ActorStrangleInElevator*>(CreateLnkAction(kTK3ActionStrangleInElevator));
+    if (!strangle)
+        return;
+    strangle->m_pHatch = hatch;
+    RunLnkAction(strangle);
+    SetShootIntoGround(true);
 }

@@ -336,6 +336,8 @@ bool ZTK3DialogControl::Next()
     ZLNKWHANDS* listener = speaker == one ? two : one;
     if (speaker != last) {
         if (m_Flags & kCameraPending) {
+            if (ZOSD* osd = ZOSD::Instance(); osd && osd->IsMapShown())
+                osd->ShowMap(false);
             if (camera) {
                 camera->SetupDialogCam(listener, speaker);
                 camera->PushCameraMode(ZTK3Camera::eDialog);

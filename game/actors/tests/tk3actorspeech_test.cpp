@@ -2,6 +2,7 @@
 // dialogue control, on the actor tests' small skeleton with the sound kit's block installed in a
 // test sound module and the scene kit's texts as the speech resources.
 #include "game/actors/tests/tk3actorspeechtestsupport.h"
+#include "game/gui/hud/ingamemap.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,40 @@ TEST_F(TK3ActorSpeech, IconsCameraBoneAnimationsAndPathPoints)
     EXPECT_NEAR(out[0], 100.0f + 300.0f * m[0], 1e-3f);
     EXPECT_NEAR(out[1], 0.0f + 300.0f * m[1], 1e-3f);
     EXPECT_NEAR(out[2], 50.0f + 300.0f * m[2], 1e-3f);
+}
+
+// The map icon: {the actor's ref, shown, its normal icon} added with the show flag; nothing
+// without a map. Stairs: the ground geom's stairs bit, none without ground.
+TEST_F(TK3ActorSpeech, MapIconsAndStairs)
+{
+    m_pA->m_eCharacterType = 3;
+    m_pA->InitMapIcon(true);  // no map: nothing
+    CIngameMap map;
+    m_Game.m_pIngameMap = &map;
+    m_pA->InitMapIcon(true);
+    m_pB->m_eCharacterType = 5;
+    m_pB->InitMapIcon(false);
+    ASSERT_EQ(map.m_Icons.size(), 2u);
+    const SIconInstance* a = map.FindIcon(m_pA->GetRef());
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->m_bShown);
+    EXPECT_EQ(a->m_eIconType, 13);
+    const SIconInstance* b = map.FindIcon(m_pB->GetRef());
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->m_bShown);
+    EXPECT_EQ(b->m_eIconType, 20);
+    m_Game.m_pIngameMap = nullptr;
+
+    EXPECT_FALSE(m_pA->IsOnStairs()) << "no ground";
+    ZGEOM* steps = Object(m_pRoot, "Steps");
+    ZGEOM* floor = Object(m_pRoot, "Floor");
+    steps->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlStairs;
+    m_pA->SetContactGeom(floor->GetRef());
+    EXPECT_FALSE(m_pA->IsOnStairs());
+    m_pA->SetContactGeom(steps->GetRef());
+    EXPECT_TRUE(m_pA->IsOnStairs());
+    ZActor* plain = m_pA;
+    EXPECT_TRUE(plain->IsOnStairs()) << "through the engine actor";
 }
 
 // Mouth emitters: a running one added is switched off, none moves during the game's first ten

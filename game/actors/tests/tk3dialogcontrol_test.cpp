@@ -183,4 +183,21 @@ TEST_F(TK3DialogControl, SavedValuesOutOfRangeComeBackBounded)
     m_pDialog = original;
 }
 
+// The first line closes an open in-game map; later lines leave it.
+TEST_F(TK3DialogControl, TheFirstLineClosesTheMap)
+{
+    ZOSD* osd = ZOSD::Instance();
+    ASSERT_TRUE(osd);
+    osd->ShowMap(true);
+    m_pDialog->StartDialog(m_pA, m_pB, "KvDlg", "A", "B", 1, false, false, false, false);
+    ASSERT_TRUE(m_pDialog->IsPlaying());
+    EXPECT_FALSE(osd->IsMapShown());
+    osd->ShowMap(true);
+    SoundStopped();
+    Frames(21, 0.1f);
+    EXPECT_EQ(m_pDialog->CurrentSpeaker(), m_pB);
+    EXPECT_TRUE(osd->IsMapShown()) << "only the first";
+    m_pDialog->StopDialog();
+}
+
 }  // namespace
