@@ -36,6 +36,7 @@ public:
     // Control word bits.
     enum : uint32_t {
         kControlColiBits = 0xFF,
+        kControlStairs = 0x100,  // the geom is stairs (characters on it walk them)
         kControlNoRoomDraw = 0x200,
         kControlInactive = 0x400,
         kControlHidden = 0x800,

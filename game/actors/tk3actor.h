@@ -339,6 +339,10 @@ public:
     int GetDeadIcon() const;
     static int NormalIconOf(uint32_t type);
     static int DeadIconOf(uint32_t type);
+    // Adds the actor's normal icon to the game's in-game map, shown or not (none without a map).
+    void InitMapIcon(bool show);
+    // The geom the actor stands on is stairs (tk3actorpathqueries.cpp).
+    bool IsOnStairs() override;
 
     // Animations that may take over the player's camera (tk3actorcamerabone.cpp): one with the
     // camera bone (57) makes the positional camera follow it.

@@ -1,6 +1,6 @@
 // The game actor's footsteps: an actor in another room than the player and far from him (more
 // than 200 above or below in its own frame, or beyond 1,000 away) plays the engine's plain step;
-// otherwise the ground under the foot is found by a ray from 20 above it to 30 below, and the
+// otherwise the ground under the foot is found by a ray from 20 above it 50 down, and the
 // footstep sound of its material is played at the foot, with the footstep audio event.
 #include "engine/animphys/collisionbase.h"
 #include "engine/animphys/impactinfo.h"
@@ -26,12 +26,13 @@ float NowSeconds()
     return g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
 }
 
-// A material description's "SoundMaterial", or 0.
-int32_t SoundMaterialOf(uint32_t description, int property)
+// A material descriptor's "SoundMaterial", or 0 (the database reads descriptors 0 and 1 from
+// its first row, n from row n - 1).
+int32_t SoundMaterialOf(uint32_t descriptor, int property)
 {
     const BS_Runtime::ZMaterialDescriptionDB* materials = BS_Runtime::ZMaterialDescriptionDB::m_Instance;
     int32_t value = 0;
-    if (!materials || description < 1 || !materials->GetPropertyValue(description - 1, property, &value))
+    if (!materials || !materials->GetPropertyValue(descriptor, property, &value))
         return 0;
     return value;
 }
@@ -71,10 +72,12 @@ void ZTK3Actor::PlayFootStep(int side)
         const int bone = side == 0 ? RToeBoneIndex() : LToeBoneIndex();
         if (!GetIKBoneMatPos(bone, matrix, position))
             return;
+        // The rig's bones are in the body's own frame.
+        m_pBaseGeom->GetRootMatPos(matrix, position);
         EmitFootDustParticle(now, bone);
     } else {
         EmitFootDustParticle(now, -1);
-        GetMatPos(matrix, position);
+        GetRootTM(matrix, position);
     }
     for (int k = 0; k < 3; ++k)
         position[k] += kToeReach * matrix[k];
@@ -93,8 +96,10 @@ void ZTK3Actor::PlayFootStep(int side)
             return;
         material = hit.m_lMaterial ? SoundMaterialOf(hit.m_lMaterial, property) : 0;
     } else {
-        material = property >= 0 && m_ContactMaterialDescID > 0 ? SoundMaterialOf(uint32_t(m_ContactMaterialDescID), property)
-                                                                : 0;
+        // The remembered ground is kept one below its descriptor, as the hands keep it.
+        material = property >= 0 && m_ContactMaterialDescID > 0
+                       ? SoundMaterialOf(uint32_t(m_ContactMaterialDescID) - 1, property)
+                       : 0;
     }
     const uint32_t sound = m_AudioRef ? module->GetMapping(m_AudioRef, uint32_t(material)) : 0;
     if (!sound)
@@ -102,6 +107,8 @@ void ZTK3Actor::PlayFootStep(int side)
     ZGEOM* group = ParentGroup();
     if (!group || !group->IsA<ZGROUP>())
         return;
+    // The foot is found in the world; the group places its sounds in its own frame.
+    group->m_pBaseGeom->GetLocalMatPos(matrix, position);
     const int kind = m_bFootStepEventsEnabled ? int(m_lFootStepEvent) : 0;
     static_cast<ZGROUP*>(group)->AddSound3d(matrix, position, m_bFootStepSoundsEnabled ? int(sound) : 0, kind,
                                             int(GetRef()), 0);

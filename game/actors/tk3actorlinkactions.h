@@ -11,6 +11,9 @@
 
 class ZGEOM;
 class ZTK3Actor;
+namespace PF4 {
+class ZDynamicObstacle;
+}
 namespace Animation {
 class ActiveAnimation;
 struct Header;
@@ -180,8 +183,18 @@ private:
 class ZTK3ActorStrangleInElevator : public ZLnkAction {
 public:
     explicit ZTK3ActorStrangleInElevator(ZTK3Actor* actor) : ZLnkAction(kTK3ActionStrangleInElevator), m_pActor(actor) {}
-    bool Execute() override { return false; }
-    bool Update() override { return false; }
+    // tk3actorstrangle.cpp.
+    bool Execute() override;
+    bool CallBack() override;
+    bool Update() override;
+    void Terminate() override;
+    void CalcHeadCamera();
+    void CalcFeetCamera();
+    void UpdateFeetCamera();
+    // A small item (a pistol-like weapon, or any item of size 0) goes from the hand into the
+    // actor's inventory: true. Anything else stays: false.
+    bool HolsterSmallItems(ZGEOM* item, bool rightHand);
+    void DropItemInElevator(ZGEOM* item, bool rightHand);
     const char* Name() const override { return "ZTK3ActorStrangleInElevator"; }
     bool SupportsLoadSave() const override;
     void LoadSave(ISerializerStream& stream, bool saving) override;
@@ -202,6 +215,10 @@ public:
     float m_mRHItemMat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     bool m_bItemsDropped = false;
     ZGEOM* m_pHatch = nullptr;
+    // Execute got through (or the action was loaded): only then does its end kill the actor
+    // and give the camera and controls back. Not saved.
+    bool m_bStarted = false;
+    bool m_bSwitching = false;  // the feet animation is being started
 };
 
 class ZTK3ActorRepairUtilBox : public ZLnkAction {
@@ -247,8 +264,16 @@ public:
 class ZTK3WardenRemovesCIAAgent : public ZLnkAction {
 public:
     explicit ZTK3WardenRemovesCIAAgent(ZTK3Actor* actor) : ZLnkAction(kTK3ActionWardenRemovesAgent), m_pActor(actor) {}
-    bool Execute() override { return false; }
-    bool Update() override { return false; }
+    // tk3actorwardenremoves.cpp.
+    bool Execute() override;
+    bool CallBack() override;
+    bool Update() override;
+    void Terminate() override;
+    void SetActionParams(ZTK3Actor* warden, ZGEOM* bed, ZGEOM* cellDoor, ZGEOM* elevatorDoor, ZGEOM* cameraPos1,
+                         ZGEOM* cameraPos2, PF4::ZDynamicObstacle* obstacle);
+    void SetActionAnims(Animation::Header* remove1, Animation::Header* remove2, Animation::Header* agent1,
+                        Animation::Header* agent2);
+    void UpdateObstacle();
     const char* Name() const override { return "ZTK3WardenRemovesCIAAgent"; }
     bool SupportsLoadSave() const override;
     void LoadSave(ISerializerStream& stream, bool saving) override;
@@ -270,4 +295,7 @@ public:
     float m_vPosCIA1[3] = {};
     float m_vPosCIA2[3] = {};
     int32_t m_nCounter = 0;
+    // The navigation obstacle the bed carries; not saved (the level control's is taken).
+    PF4::ZDynamicObstacle* m_pObstacle = nullptr;
+    bool m_bSwitching = false;  // the agent's second animation is being started
 };

@@ -207,8 +207,12 @@ void ZTK3ActorStrangleInElevator::LoadSave(ISerializerStream& stream, bool savin
     ExchangeFloats(stream, "m_mRHItemMat", m_mRHItemMat, 9);
     stream.Exchange("m_bItemsDropped", m_bItemsDropped);
     ExchangeGeom(stream, saving, "m_pHatch", m_pHatch);
-    if (!saving)
+    if (!saving) {
         m_nCounter = Clamp(m_nCounter, 0, 2);
+        if (!std::isfinite(m_fTimer) || m_fTimer > 2.0f)
+            m_fTimer = m_nCounter >= 2 ? 2.0f : -1.0f;
+        m_bStarted = true;
+    }
 }
 
 bool ZTK3ActorRepairUtilBox::SupportsLoadSave() const

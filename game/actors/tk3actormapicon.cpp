@@ -1,5 +1,7 @@
 // The icons that stand for a game actor on the in-game map, alive and dead, by character type.
 #include "game/actors/tk3actor.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/hud/ingamemap.h"
 
 namespace {
 
@@ -27,4 +29,17 @@ int ZTK3Actor::GetNormalIcon() const
 int ZTK3Actor::GetDeadIcon() const
 {
     return DeadIconOf(m_eCharacterType);
+}
+
+void ZTK3Actor::InitMapIcon(bool show)
+{
+    ZTK3GameData* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    CIngameMap* map = game ? game->m_pIngameMap : nullptr;
+    if (!map)
+        return;
+    SIconInstance icon;
+    icon.m_rGeom = GetRef();
+    icon.m_bShown = true;
+    icon.m_eIconType = GetNormalIcon();
+    map->AddIcon(&icon, show);
 }

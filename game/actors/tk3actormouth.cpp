@@ -1,6 +1,6 @@
 // Particle emitters a game actor holds at its mouth (the cold-breath cloud among them): kept
-// at the head bone, 13 in front and 1 above it, turned a quarter about the head's y row, and
-// switched off when they leave the list. The breath emitter comes from the level control's pool
+// at the head bone, 13 in front and 1 above it, turned a quarter about the head's y row so that
+// they blow out of the mouth, and switched off when they leave the list. The breath emitter comes from the level control's pool
 // and goes back to it.
 #include "engine/foundation/reftab.h"
 #include "engine/foundation/sysinterface.h"
@@ -78,9 +78,11 @@ void ZTK3Actor::UpdateMouthEmitters()
         for (int k = 0; k < 3; ++k)
             p[k] += offset[k];
         // The link object's bone frames are already in the world. A quarter turn about the
-        // head's y row.
+        // head's y row, the way the player's breath turns: the head's x row (out of the mouth)
+        // becomes the z row, its z row the negative x row. mrotaxis turns row vectors by minus
+        // its angle.
         float turn[9], turned[9];
-        mrotaxis(90.0f, m[3], m[4], m[5], turn);
+        mrotaxis(-90.0f, m[3], m[4], m[5], turn);
         mmmul(turned, m, turn);
         emitter->SetRootTM(turned, p);
     }

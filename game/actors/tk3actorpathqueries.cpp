@@ -1,6 +1,7 @@
 // A point ahead of or behind an actor on the path it follows; where the path does not reach
-// that far, the point along its facing instead.
+// that far, the point along its facing instead. Whether the actor stands on stairs.
 #include "engine/actors/humanboid.h"
+#include "engine/scene/basegeom.h"
 #include "engine/scene/geom.h"
 #include "game/actors/tk3actor.h"
 
@@ -23,4 +24,11 @@ void ZTK3Actor::GetPosOnPath(unsigned long actorRef, float offset, float* out)
     actor->GetRootTM(m, p);
     for (int k = 0; k < 3; ++k)
         out[k] = p[k] + m[k] * offset;
+}
+
+bool ZTK3Actor::IsOnStairs()
+{
+    const unsigned long ref = GetContactGeom();
+    ZGEOM* ground = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    return ground && ground->m_pBaseGeom && (ground->m_pBaseGeom->GetControl() & ZBaseGeom::kControlStairs);
 }

@@ -106,12 +106,13 @@ uint32_t SpeechResourceSound(const char* name)
     return g_pEngineData->m_pResources->GetResource(name, &resource) ? resource.GetSoundResourceId() : 0;
 }
 
+// The head (bone 7) in the world; the body's root point without one.
 void HeadPoint(ZLNKWHANDS* actor, float* out)
 {
     float m[9];
     out[0] = out[1] = out[2] = 0.0f;
-    if (!actor->GetIKBoneMatPos(actor->GetBoneNrFromId(kBoneHead), m, out))
-        actor->GetMatPos(m, out);
+    if (!actor->GetBoneMatPos(m, out, actor->GetBoneNrFromId(kBoneHead)))
+        actor->GetRootTM(m, out);
 }
 
 // The index of the player's "/Movement/Ambient/Do_Nothing".
@@ -182,7 +183,7 @@ void ZTK3DialogControl::StartDialog(ZLNKWHANDS* speaker1, ZLNKWHANDS* speaker2, 
     if (player && (m_Flags & kMovePlayer)) {
         player->SetMovePoolWeight(0.0f);
         float m[9], p[3];
-        player->GetMatPos(m, p);
+        player->GetRootTM(m, p);
         player->MoveToMatPos(m, m_vTeskerPos);
     }
     m_Prefix = prefix ? prefix : "";
@@ -219,8 +220,20 @@ void ZTK3DialogControl::StartDialog(ZLNKWHANDS* speaker1, ZLNKWHANDS* speaker2, 
 
 void ZTK3DialogControl::FrameUpdate()
 {
-    if (!(m_Flags & kRunning) || (m_Flags & kWaitingReady))
+    if (!(m_Flags & kRunning))
         return;
+    if (m_Flags & kWaitingReady) {
+        // Loaded while waiting: the target that owed the "Ready" is not known any more.
+        if (!m_bReadyOwed)
+            DoStopDialog();
+        return;
+    }
+    // A speaker removed from the level ends the conversation: no line of his would report its
+    // end, and the player's controls would stay off.
+    if ((m_rSpeaker1 && !Speaker1()) || (m_rSpeaker2 && !Speaker2())) {
+        StopDialog();
+        return;
+    }
     ZOSD* osd = ZOSD::Instance();
     const bool skip = osd && osd->m_bSkipRequest;
     if (osd)
@@ -242,18 +255,25 @@ void ZTK3DialogControl::FrameUpdate()
     }
 }
 
-bool ZTK3DialogControl::GenerateLocaleName(char* buffer, size_t size, int number, const char* suffix) const
+bool ZTK3DialogControl::FormatLineName(char* buffer, size_t size, int number, const char* suffix) const
 {
-    const char* prefix = m_Prefix;
-    const int n = std::snprintf(buffer, size, "%s%.2d%s", prefix, number, suffix ? suffix : "");
+    const int n = std::snprintf(buffer, size, "%s%.2d%s", static_cast<const char*>(m_Prefix), number,
+                                suffix ? suffix : "");
     if (n < 0 || size_t(n) > kMaxLineName || size_t(n) >= size) {
-        SDL_Log("dialog: the line name of \"%.40s\" %d is longer than %d characters; refused", prefix, number,
-                int(kMaxLineName));
         if (size)
             buffer[0] = '\0';
         return false;
     }
     return true;
+}
+
+bool ZTK3DialogControl::GenerateLocaleName(char* buffer, size_t size, int number, const char* suffix) const
+{
+    if (FormatLineName(buffer, size, number, suffix))
+        return true;
+    SDL_Log("dialog: the line name of \"%.40s\" %d is longer than %d characters; refused",
+            static_cast<const char*>(m_Prefix), number, int(kMaxLineName));
+    return false;
 }
 
 bool ZTK3DialogControl::Next()
@@ -264,7 +284,8 @@ bool ZTK3DialogControl::Next()
     char name[kMaxLineName + 1];
     ZLNKWHANDS* speaker = nullptr;
     if (m_Flags & kOneLine) {
-        if (m_iLine == 0) {
+        // -1 before the line, anything else after it.
+        if (m_iLine != -1) {
             StopDialog();
             return false;
         }
@@ -287,11 +308,26 @@ bool ZTK3DialogControl::Next()
         const char* otherSuffix = otherIsOne ? m_Suffix1 : m_Suffix2;
         const char* lastSuffix = otherIsOne ? m_Suffix2 : m_Suffix1;
         ZLNKWHANDS* same = otherIsOne ? two : one;
-        if (GenerateLocaleName(name, sizeof name, m_iLine, otherSuffix) && HasSpeechResource(name)) {
+        if (m_iLine < 0 || m_iLine > kLastLine) {
+            StopDialog();
+            return false;
+        }
+        // One line for a refused name, however many of the two were refused.
+        bool refused = false;
+        auto exists = [&](const char* suffix) {
+            if (FormatLineName(name, sizeof name, m_iLine, suffix))
+                return HasSpeechResource(name);
+            refused = true;
+            return false;
+        };
+        if (exists(otherSuffix)) {
             speaker = other;
-        } else if (GenerateLocaleName(name, sizeof name, m_iLine, lastSuffix) && HasSpeechResource(name)) {
+        } else if (exists(lastSuffix)) {
             speaker = same;
         } else {
+            if (refused)
+                SDL_Log("dialog: a line name of \"%.40s\" %d is longer than %d characters; refused",
+                        static_cast<const char*>(m_Prefix), m_iLine, int(kMaxLineName));
             StopDialog();
             return false;
         }
@@ -300,6 +336,8 @@ bool ZTK3DialogControl::Next()
     ZLNKWHANDS* listener = speaker == one ? two : one;
     if (speaker != last) {
         if (m_Flags & kCameraPending) {
+            if (ZOSD* osd = ZOSD::Instance(); osd && osd->IsMapShown())
+                osd->ShowMap(false);
             if (camera) {
                 camera->SetupDialogCam(listener, speaker);
                 camera->PushCameraMode(ZTK3Camera::eDialog);
@@ -387,11 +425,17 @@ void ZTK3DialogControl::StopDialog()
     m_rNotifyTarget = 0;
     m_NotifyMsg = 0;
     SetFlag(kWaitingReady, true);
+    m_bReadyOwed = true;
 }
 
 void ZTK3DialogControl::DoStopDialog()
 {
+    // Nothing to stop: a stray "Ready" or a script stopping an idle conversation must not give
+    // the player controls back that someone else took.
+    if (!(m_Flags & (kRunning | kWaitingReady)))
+        return;
     SetFlag(kWaitingReady, false);
+    m_bReadyOwed = false;
     SendToLevelControl(0);
     ZLNKWHANDS* one = Speaker1();
     ZLNKWHANDS* two = Speaker2();
@@ -436,7 +480,7 @@ void ZTK3DialogControl::TurnActor(ZLNKWHANDS* actor, ZLNKWHANDS* other)
     if (!actor || !other)
         return;
     float m[9], p[3];
-    other->GetMatPos(m, p);
+    other->GetRootTM(m, p);
     actor->ForceFacing(p);
     SetLookAt(actor, other);
 }
@@ -447,6 +491,8 @@ void ZTK3DialogControl::SetLookAt(ZLNKWHANDS* actor, ZLNKWHANDS* other)
         return;
     float head[3];
     HeadPoint(other, head);
+    // The head target is kept in the looking body's own frame.
+    actor->m_pBaseGeom->GetLocalPoint(head);
     actor->SetHeadTarget(head, 1.0f);
     if (ZActor* a = dynamic_cast<ZActor*>(actor))
         a->m_LookAtMode = int8_t(kLookAtMode);

@@ -52,6 +52,8 @@ public:
     static constexpr size_t kMaxLineName = 263;
     static constexpr float kLineMinimum = 2.0f;
     static constexpr float kSilentLine = 5.0f;
+    // Line numbers run from 0 to this; a later one ends the conversation.
+    static constexpr int32_t kLastLine = 999;
 
     ZTK3DialogControl();
 
@@ -111,10 +113,15 @@ public:
     unsigned long m_rNotifyTarget = 0;
     unsigned short m_NotifyMsg = 0;
     SAudioLastPlayed m_LastPlayed = {};
+    // A "Ready" is owed by the notify target this session (not saved: a game saved while waiting
+    // finishes its stop at the first frame after loading).
+    bool m_bReadyOwed = false;
 
     static const RTP::ZPropertyInfo Info;
 
 private:
     void SetFlag(uint16_t flag, bool on) { m_Flags = uint16_t(on ? (m_Flags | flag) : (m_Flags & ~flag)); }
     void SendToLevelControl(int playing);
+    // GenerateLocaleName without the log line.
+    bool FormatLineName(char* buffer, size_t size, int number, const char* suffix) const;
 };

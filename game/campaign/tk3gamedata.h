@@ -163,6 +163,8 @@ public:
     ZTK3WeaponUpgradeControl* m_pWeaponUpgradeControl = nullptr;  // not owned
     // The level's dialogue control (it registers itself at Init), null without one. Not owned.
     class ZTK3DialogControl* m_pDialogControl = nullptr;
+    // The in-game map, null without one. Not owned.
+    class CIngameMap* m_pIngameMap = nullptr;
     // The player registered at its initialisation, and its ref.
     class ZTesker3* m_pTesker = nullptr;
     unsigned long m_rTesker = 0;

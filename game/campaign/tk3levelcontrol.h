@@ -3,7 +3,7 @@
 // its messages and saves it) and what characters tell it: the witnesses and the statistics word
 // of the player being seen, and the first of the hooks the player asks (whether the level lets
 // him be where he is, weapons it does not count as drawn, his breath in the cold). The level's
-// own state, script, breath emitter pool, the rest of the hooks and of its statistics are not
+// own state, script, the rest of the hooks and of its statistics are not
 // here.
 #pragma once
 
@@ -42,8 +42,10 @@ public:
 
     // Adds a character who saw the player do something conspicuous, once.
     void AddWitness(unsigned long ref) { m_Witnesses.AddUnique(ref); }
-    // A breath emitter for a character in the cold, made in its group; none are kept yet.
-    virtual class ZParticleEmitter* AllocBreathEmitter(class ZGEOM* /*group*/) { return nullptr; }
+    // A breath emitter for a character in the cold: a member of the level's breath pool taken
+    // into the character's group, and its first particle emitter (tk3levelcontrolbreath.cpp).
+    // Null without a pool, with none left, or when the member holds no emitter.
+    virtual class ZParticleEmitter* AllocBreathEmitter(class ZGEOM* group);
     // The level's breath switch: whether its characters show their breath (none do yet).
     virtual bool IsBreathEnabled() { return false; }
     // A character repaired a utility box; the level keeps no boxes yet.
@@ -144,4 +146,6 @@ public:
     char m_szFailedReason[200] = {};
     // Uses left of the anaesthetic, heart-attack and poison syringes.
     int32_t m_aiSyringesLeft[3] = {2, 2, 2};
+    // The level's pool of breath emitters (a ZAllocMany), 0 for none.
+    unsigned long m_rBreathEmitterPool = 0;
 };

@@ -27,6 +27,12 @@ public:
         if (handle != 0 && handle == m_iRunning)
             m_iRunning = 0;
     }
+    // The running event of that handle shows from another geom from now on.
+    static void ModifyCameraPosAttachGeom(int handle, unsigned long geom)
+    {
+        if (handle != 0 && handle == m_iRunning)
+            m_rRunningGeom = geom;
+    }
     // Whether an event runs; one whose time is up ends here.
     static bool IsEventCameraRunning();
     // How long an event of a type shows before it ends by itself, in game seconds; 0 when it

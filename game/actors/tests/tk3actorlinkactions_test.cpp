@@ -475,9 +475,12 @@ TEST_F(TK3LinkActions, TheScriptedSequencesRecordsComeBack)
     EXPECT_EQ(w->m_pCIAAnim2, feet);
     EXPECT_EQ(w->m_vPosWarden2[0], -6700.0f);
     EXPECT_EQ(w->m_nCounter, 4) << "counted callbacks end at 4";
-    // The sequence does not run yet: a loaded one ends at its first update.
-    m_pActor->UpdateCurrentLnkAction();
-    EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+    // A loaded sequence goes on: its bed follows the agent at height -500.
+    EXPECT_TRUE(m_pActor->UpdateCurrentLnkAction());
+    float bm[9], bp[3];
+    car->GetRootTM(bm, bp);
+    EXPECT_NEAR(bp[1], -500.0f, 1e-3f);
+    m_pActor->RemoveCurrentLnkAction();
     EXPECT_EQ(ZLnkAction::s_LinkActionPool.m_lUsed, m_lPool);
 }
 

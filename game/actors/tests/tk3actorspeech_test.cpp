@@ -1,141 +1,23 @@
 // Game actor speech, face, look-at, footsteps, map icons, the shield's target frame and the
 // dialogue control, on the actor tests' small skeleton with the sound kit's block installed in a
 // test sound module and the scene kit's texts as the speech resources.
-#include "engine/actors/actorturn.h"
-#include "engine/animphys/animmodel.h"
-#include "engine/animphys/collisionbase.h"
-#include "engine/animphys/impactinfo.h"
-#include "engine/foundation/memorystream.h"
-#include "engine/foundation/packed.h"
-#include "engine/foundation/quat.h"
-#include "engine/foundation/zmathvector.h"
-#include "engine/foundation/tests/streamtestsupport.h"
-#include "engine/objects/particleemitter.h"
-#include "engine/objects/soundobject.h"
-#include "engine/scene/enginedatabase.h"
-#include "engine/scene/messageresolver.h"
-#include "engine/scene/textres.h"
-#include "engine/sound/tests/soundtestsupport.h"
-#include "game/actors/tests/tk3actortestsupport.h"
-#include "game/actors/tk3dialogcontrol.h"
-#include "game/player/cameras/tk3camera.h"
-#include "tests/support/testsupport.h"
+#include "game/actors/tests/tk3actorspeechtestsupport.h"
+#include "game/gui/hud/ingamemap.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The seed whose next draw of the system's generator is `value` (0 .. 32767).
-uint32_t SeedBefore(uint32_t value)
-{
-    // 69069 * 2783094533 = 1 modulo 2^32.
-    const uint32_t next = (value << 8) | 0x80u;
-    return (next - 1u) * 2783094533u;
-}
-
-// Counts the ground rays and answers them with no hit.
-class SFootRays : public ZCollisionBase {
-public:
-    int CalcLineColi(SExtendedImpactInfo&, int, const float* start, const float* dir, bool, unsigned, bool,
-                     bool) override
-    {
-        ++m_nCasts;
-        for (int k = 0; k < 3; ++k) {
-            m_vStart[k] = start[k];
-            m_vDir[k] = dir[k];
-        }
-        return 0;
-    }
-    int m_nCasts = 0;
-    float m_vStart[3] = {};
-    float m_vDir[3] = {};
-};
-
-// A sound module that notes the mappings asked of it.
-class SSpeechSounds : public kvntest::TestSynthSound {
-public:
-    uint32_t GetMapping(uint32_t a, uint32_t b) const override
-    {
-        m_Pairs.push_back({a, b});
-        return a;
-    }
-    mutable std::vector<std::pair<uint32_t, uint32_t>> m_Pairs;
-};
-
-class TK3ActorSpeech : public kvntest::TK3ActorTest {
-protected:
-    void SetUp() override
-    {
-        TK3ActorTest::SetUp();
-        ZMessageResolver::GetResolvers()->ResolveAll();
-        m_pA = Actor<ZTK3Actor>("alpha");
-        m_pB = Actor<ZTK3Actor>("bravo");
-        ASSERT_TRUE(m_pA && m_pB);
-        m_Block = kvntest::MakeBlock(m_Dir, {"kit"});
-        ASSERT_FALSE(m_Block.data.empty());
-        m_Sound.Initialize();
-        m_Sound.PushScene("test");
-        m_Sound.InstallSounds(kvntest::CopyBlock(m_Block.data), unsigned(m_Block.data.size()));
-        m_pSys->m_pSoundModule = &m_Sound;
-        m_pDialog = static_cast<ZTK3DialogControl*>(Object(m_pRoot, "Dialog")->AddEvent("DialogControl"));
-        ASSERT_TRUE(m_pDialog);
-        m_pDialog->Init();
-        ASSERT_EQ(m_Game.m_pDialogControl, m_pDialog);
-        LoadTexts();
-        m_pResourcesBefore = g_pEngineData->m_pResources;
-        g_pEngineData->m_pResources = &m_Texts;
-    }
-    void TearDown() override
-    {
-        g_pEngineData->m_pResources = m_pResourcesBefore;
-        m_pSys->m_pSoundModule = nullptr;
-        m_Sound.PopScene();
-        ZMessageResolver::GetResolvers()->ClearAll();
-        TK3ActorTest::TearDown();
-    }
-    void LoadTexts()
-    {
-        const uint32_t a = m_Block.at.at("sound_a"), c = m_Block.at.at("sound_c");
-        std::ostringstream tree;
-        tree << "{'KvDlg01A': {'text': 'one', 'sound': " << a << "}, 'KvDlg02B': {'text': 'two'}, "
-             << "'KvDlg03B': {'text': 'three', 'sound': " << c << "}, 'KvOne': {'text': 'once', 'sound': " << a
-             << "}, 'KvLone01B': {'text': 'b first', 'sound': " << c << "}}";
-        const std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
-                                   "open(sys.argv[2], 'wb').write(scenekit.loc_node(" +
-                                   tree.str() + "))";
-        kvntest::SProcessResult r =
-            kvntest::RunPython({"-c", script, kvntest::FixturePath("scenekit"), m_Dir / "t.loc"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::string data;
-        ASSERT_TRUE(kvntest::ReadFile(m_Dir / "t.loc", &data));
-        ASSERT_TRUE(m_Texts.SetTable(data.data(), static_cast<uint32_t>(data.size())));
-    }
-    void At(float seconds) { m_pSys->SetTime(int32_t(seconds * 1024.0f)); }
-    void Frames(int n, float dt)
-    {
-        m_pSys->m_fDeltaFrameTime = dt;
-        for (int i = 0; i < n; ++i) {
-            m_pSys->SetTime(m_pSys->m_FrameTime.secs + int32_t(dt * 1024.0f));
-            m_pDialog->FrameUpdate();
-        }
-    }
-    void SoundStopped() { m_pDialog->Command(ZLNKWHANDS::m_msgSoundStopped.Id(), nullptr); }
-
-    kvntest::TempDir m_Dir;
-    kvntest::SKitBlock m_Block;
-    SSpeechSounds m_Sound;
-    ResourceCollection m_Texts;
-    ResourceCollection* m_pResourcesBefore = nullptr;
-    ZTK3Actor* m_pA = nullptr;
-    ZTK3Actor* m_pB = nullptr;
-    ZTK3DialogControl* m_pDialog = nullptr;
-};
+using kvntest::SeedBefore;
+using kvntest::SFootRays;
+using TK3ActorSpeech = kvntest::TK3SpeechTest;
 
 // The filter's gaps, compared in ticks: an own gap, an any-actor gap, a dialogue line repeated
 // inside its repeat gap (started, then deleted at once), a sound of another kind that leaves both
@@ -288,6 +170,40 @@ TEST_F(TK3ActorSpeech, IconsCameraBoneAnimationsAndPathPoints)
     EXPECT_NEAR(out[2], 50.0f + 300.0f * m[2], 1e-3f);
 }
 
+// The map icon: {the actor's ref, shown, its normal icon} added with the show flag; nothing
+// without a map. Stairs: the ground geom's stairs bit, none without ground.
+TEST_F(TK3ActorSpeech, MapIconsAndStairs)
+{
+    m_pA->m_eCharacterType = 3;
+    m_pA->InitMapIcon(true);  // no map: nothing
+    CIngameMap map;
+    m_Game.m_pIngameMap = &map;
+    m_pA->InitMapIcon(true);
+    m_pB->m_eCharacterType = 5;
+    m_pB->InitMapIcon(false);
+    ASSERT_EQ(map.m_Icons.size(), 2u);
+    const SIconInstance* a = map.FindIcon(m_pA->GetRef());
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->m_bShown);
+    EXPECT_EQ(a->m_eIconType, 13);
+    const SIconInstance* b = map.FindIcon(m_pB->GetRef());
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->m_bShown);
+    EXPECT_EQ(b->m_eIconType, 20);
+    m_Game.m_pIngameMap = nullptr;
+
+    EXPECT_FALSE(m_pA->IsOnStairs()) << "no ground";
+    ZGEOM* steps = Object(m_pRoot, "Steps");
+    ZGEOM* floor = Object(m_pRoot, "Floor");
+    steps->m_pBaseGeom->m_lControl |= ZBaseGeom::kControlStairs;
+    m_pA->SetContactGeom(floor->GetRef());
+    EXPECT_FALSE(m_pA->IsOnStairs());
+    m_pA->SetContactGeom(steps->GetRef());
+    EXPECT_TRUE(m_pA->IsOnStairs());
+    ZActor* plain = m_pA;
+    EXPECT_TRUE(plain->IsOnStairs()) << "through the engine actor";
+}
+
 // Mouth emitters: a running one added is switched off, none moves during the game's first ten
 // rendered frames, then a running one sits at the head bone; a dead actor lets go of all.
 TEST_F(TK3ActorSpeech, MouthEmittersFollowTheHeadAndGoWithDeath)
@@ -360,9 +276,12 @@ TEST_F(TK3ActorSpeech, AFarFootstepInAnotherRoomIsThePlainOne)
     Place(upper, 0.0f, 150.0f, 0.0f);
     upper->PlayFootStep(2);
     EXPECT_EQ(rays.m_nCasts, 1) << "near: the ground is looked at";
+    // From the actor's place in the world (its group stands 150 up), not from inside its group.
     float m[9], p[3];
-    upper->GetMatPos(m, p);
-    EXPECT_NEAR(rays.m_vStart[1], p[1] + 10.0f * m[1] + 20.0f, 1e-3f);
+    upper->GetRootTM(m, p);
+    ASSERT_NEAR(p[1], 150.0f, 1e-3f);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(rays.m_vStart[k], p[k] + 10.0f * m[k] + (k == 1 ? 20.0f : 0.0f), 1e-3f) << k;
     EXPECT_EQ(rays.m_vDir[1], -50.0f);
     ZCollisionBase::s_pCollisionBase = before;
 }

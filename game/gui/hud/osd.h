@@ -82,6 +82,11 @@ public:
     void UpdateSubtitle();
     // The player asked to skip what plays (a dialogue takes and clears it).
     bool m_bSkipRequest = false;
+    // The in-game map window opened or closed (a dialogue closes it at its first line); only
+    // whether it is open is kept here.
+    void ShowMap(bool show) { m_bMapShown = show; }
+    bool IsMapShown() const { return m_bMapShown; }
+    bool m_bMapShown = false;
 
     // Tension (interest levels 0-5; 2-5 carry the targets 30, 60, 100, 100).
     void SetTension(int level);

@@ -121,6 +121,12 @@ public:
     // kept as the followed animation and the positional mode is pushed.
     void SetAndActivatePositionalCameraFollowCameraBone(ZGEOM* actor, uint32_t animationId);
     uint32_t GetFollowedAnimationId() const { return m_lCameraBoneAnimValue; }
+    // The positional camera at a point looking at another (both in the world), pushed as the
+    // current mode; the second form moves it while it is current.
+    void SetAndActivatePositionalCamera(const float* position, const float* focus);
+    void SetPositionalCameraPos(const float* position, const float* focus);
+    float m_vPositionalPos[3] = {};
+    float m_vPositionalFocus[3] = {};
     ZGEOMREF m_rDialogListener;
     ZGEOMREF m_rDialogSpeaker;
     ZGEOMREF m_rCameraBoneActor;

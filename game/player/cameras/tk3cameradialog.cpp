@@ -1,5 +1,5 @@
-// The camera's dialogue and camera-bone calls: who the dialogue camera frames, and which
-// actor's animation the positional camera follows.
+// The camera's dialogue and positional calls: who the dialogue camera frames, which actor's
+// animation the positional camera follows, and where a scripted positional camera stands.
 #include "engine/scene/geom.h"
 #include "game/player/cameras/tk3camera.h"
 
@@ -21,4 +21,18 @@ void ZTK3Camera::SetAndActivatePositionalCameraFollowCameraBone(ZGEOM* actor, ui
     m_rCameraBoneActor = actor ? actor->GetRef() : 0;
     m_lCameraBoneAnimValue = animationId;
     PushCameraMode(ePositional);
+}
+
+void ZTK3Camera::SetAndActivatePositionalCamera(const float* position, const float* focus)
+{
+    SetPositionalCameraPos(position, focus);
+    PushCameraMode(ePositional);
+}
+
+void ZTK3Camera::SetPositionalCameraPos(const float* position, const float* focus)
+{
+    for (int k = 0; k < 3; ++k) {
+        m_vPositionalPos[k] = position[k];
+        m_vPositionalFocus[k] = focus[k];
+    }
 }

@@ -1,0 +1,161 @@
+// Mission M04's warden wheeling the agent out: the script messages of the whole sequence in
+// order against the golden file tk3wardenremoves.trace (doors, in the traced script-message
+// form), the places of the two stages, the event camera moving to its second point and going at
+// the end, and the bed following the agent at height -500.
+// To write the golden anew after a deliberate change, run with KELVANE_UPDATE_TRACE=1.
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/zgroup.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+#include "game/actors/tk3actorlinkactions.h"
+#include "game/player/tk3eventcamera.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string& GoldenPath()
+{
+    static const std::string path = kvntest::SourceDir() + "/game/actors/tests/tk3wardenremoves.trace";
+    return path;
+}
+
+class TK3WardenRemoves : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+        m_pAgent = Actor<ZTK3Actor>("agent");
+        m_pWarden = Actor<ZTK3Actor>("warden");
+        ASSERT_TRUE(m_pAgent && m_pWarden);
+        m_pAgent->CreateActionDispatcher();
+        std::vector<kvntest::SAnimEntry> entries(4);
+        const int frames[4] = {111, 128, 111, 200};
+        for (int i = 0; i < 4; ++i)
+            entries[i].m_iFrames = frames[i];
+        m_Db.Build(entries);
+        m_Names.Install(m_pAgent, {{"/_Special/RemoveCIA_01", 0},
+                                   {"/_Special/RemoveCIA_02", 1},
+                                   {"/_Special/CIA_Removed", 2},
+                                   {"/_Special/CIA_Removed_02", 3}});
+        ZTK3CameraEventCameraClass::m_iRunning = 0;
+    }
+    void TearDown() override
+    {
+        if (m_pAgent)
+            m_pAgent->RemoveCurrentLnkAction();
+        ZTK3CameraEventCameraClass::m_iRunning = 0;
+        ZMessageResolver::GetResolvers()->ClearAll();
+        TK3ActorTest::TearDown();
+    }
+    std::vector<std::string> Told()
+    {
+        std::vector<std::string> out;
+        for (const std::string& m : Messages())
+            if (m.find(" lnkanimend") == std::string::npos)
+                out.push_back(m);
+        return out;
+    }
+    static void ExpectAt(ZGEOM* geom, float x, float y, float z, const char* what)
+    {
+        float m[9], p[3];
+        geom->GetRootTM(m, p);
+        EXPECT_NEAR(p[0], x, 1e-2f) << what;
+        EXPECT_NEAR(p[1], y, 1e-2f) << what;
+        EXPECT_NEAR(p[2], z, 1e-2f) << what;
+    }
+
+    ZTK3Actor* m_pAgent = nullptr;
+    ZTK3Actor* m_pWarden = nullptr;
+    kvntest::SAnimDatabase m_Db;
+    kvntest::SAnimNames m_Names;
+};
+
+TEST_F(TK3WardenRemoves, TheM04SequenceTellsItsDoorsInOrder)
+{
+    ZGEOM* bed = Group(m_pRoot, "Bed");
+    ZGEOM* cell = Group(m_pRoot, "CellDoor");
+    ZGEOM* lift = Group(m_pRoot, "ElevatorDoor");
+    ZGEOM* cam1 = Group(m_pRoot, "EvCamPos1");
+    ZGEOM* cam2 = Group(m_pRoot, "EvCamPos2");
+    std::vector<std::string> got;
+    auto note = [&](const std::string& step) {
+        got.push_back("[" + step + "]");
+        for (const std::string& m : Told())
+            got.push_back(m);
+    };
+    Messages();
+    m_pAgent->StartActionCIARemoved(m_pWarden, bed, cell, lift, cam1, cam2, nullptr);
+    auto* removal = dynamic_cast<ZTK3WardenRemovesCIAAgent*>(m_pAgent->GetCurrentLnkAction());
+    ASSERT_NE(removal, nullptr);
+    note("start");
+    EXPECT_EQ(removal->m_nCounter, 1);
+    ExpectAt(m_pWarden, -6217.0f, -500.0f, -2252.0f, "warden at 1");
+    ExpectAt(m_pAgent, -6341.0f, -500.0f, -2136.0f, "agent at 1");
+    ASSERT_NE(removal->m_nEvCamId, -1);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_rRunningGeom, cam1->GetRef());
+    EXPECT_TRUE(bed->m_pBaseGeom->GetControl() & ZBaseGeom::kControlDynamic);
+
+    m_pSys->m_fDeltaFrameTime = 0.1f;
+    ASSERT_TRUE(m_pAgent->UpdateCurrentLnkAction());
+    float m[9], p[3], head[9], at[3];
+    bed->GetRootTM(m, p);
+    ASSERT_TRUE(m_pAgent->GetBoneMatPos(head, at, 1));
+    EXPECT_NEAR(p[0], at[0], 1e-2f);
+    EXPECT_NEAR(p[1], -500.0f, 1e-3f) << "the bed's height";
+    EXPECT_NEAR(p[2], at[2], 1e-2f);
+
+    m_pAgent->CallBackLnkActionTarget();  // frame 110
+    note("frame 110");
+    EXPECT_EQ(removal->m_nCounter, 2);
+    ExpectAt(m_pWarden, -6700.0f, -500.0f, -2433.0f, "warden at 2");
+    ExpectAt(m_pAgent, -6645.0f, -500.0f, -2382.0f, "agent at 2");
+    m_pAgent->CallBackLnkActionTarget();  // frame 12 of the second
+    note("frame 12");
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_rRunningGeom, cam2->GetRef()) << "the camera's second point";
+    m_pAgent->CallBackLnkActionTarget();  // frame 72
+    note("frame 72");
+    EXPECT_EQ(removal->m_nCounter, 4);
+    m_pAgent->CallBackLnkActionTarget();  // frame 199
+    note("frame 199");
+    EXPECT_EQ(m_pAgent->GetCurrentLnkAction(), nullptr);
+    EXPECT_EQ(ZTK3CameraEventCameraClass::m_iRunning, 0) << "the event camera went";
+
+    if (const char* update = std::getenv("KELVANE_UPDATE_TRACE"); update && *update == '1') {
+        std::ofstream out(GoldenPath());
+        out << "# The M04 warden sequence's script messages (game/actors/tests/tk3actorwardenremoves_test.cpp).\n"
+               "# Written by the test with KELVANE_UPDATE_TRACE=1.\n";
+        for (const std::string& line : got)
+            out << line << "\n";
+        return;
+    }
+    std::ifstream in(GoldenPath());
+    ASSERT_TRUE(in) << GoldenPath();
+    std::vector<std::string> golden;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            golden.push_back(line);
+    EXPECT_EQ(got, golden);
+}
+
+// Without doors or camera points the sequence still runs, skipping what needs them.
+TEST_F(TK3WardenRemoves, WithoutDoorsOrCamerasTheStepsAreSkipped)
+{
+    Messages();
+    m_pAgent->StartActionCIARemoved(m_pWarden, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    auto* removal = dynamic_cast<ZTK3WardenRemovesCIAAgent*>(m_pAgent->GetCurrentLnkAction());
+    ASSERT_NE(removal, nullptr);
+    EXPECT_EQ(removal->m_nEvCamId, -1);
+    for (int i = 0; i < 4; ++i)
+        m_pAgent->CallBackLnkActionTarget();
+    EXPECT_EQ(m_pAgent->GetCurrentLnkAction(), nullptr);
+    EXPECT_TRUE(Told().empty());
+}
+
+}  // namespace
