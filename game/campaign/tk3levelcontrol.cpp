@@ -16,6 +16,10 @@ sStatStruct ZTK3LevelControl::m_stats{};
 
 namespace {
 
+ZMessageResolver s_msgLevelStealTape("StealTape");
+ZMessageResolver s_msgLevelTeskerDead("teskerisdead");
+ZMessageResolver s_msgLevelChangeClothes("teskerchangeclothes");
+
 ZTK3GameData* LevelGameData()
 {
     return dynamic_cast<ZTK3GameData*>(g_pGameData);
@@ -98,8 +102,7 @@ void ZTK3LevelControl::MusicFrameUpdate(int threat, bool pictureHeld)
 
 int ZTK3LevelControl::Command(unsigned short msg, void* data)
 {
-    static ZMessageResolver s_msgStealTape("StealTape");
-    if (msg != 0 && msg == s_msgStealTape.Id())
+    if (msg != 0 && msg == s_msgLevelStealTape.Id())
         m_stats.caught_on_tape = 0;
     m_MusicController.Command(msg, data);
     return 0;
@@ -112,22 +115,20 @@ void ZTK3LevelControl::ExchangeMusic(ISerializerStream& stream)
 
 void ZTK3LevelControl::TeskerDied()
 {
-    static ZMessageResolver s_msgDead("teskerisdead");
     ZLIST* tracked = ZLIST::m_TrackLinkObjectsInstance;
     if (!tracked || !tracked->m_pMembers)
         return;
     for (int i = 0; i < tracked->m_pMembers->Count(); ++i)
         if (ZGEOM* geom = ZGEOM::RefToPtr(tracked->m_pMembers->GetRefNr(i)))
-            geom->SendCommand(s_msgDead.Id(), nullptr, m_pGeom);
+            geom->SendCommand(s_msgLevelTeskerDead.Id(), nullptr, m_pGeom);
 }
 
 void ZTK3LevelControl::OnTeskerChangeClothes(ZTK3TkAs* /*disguise*/, ZGEOM* geom)
 {
-    static ZMessageResolver s_msgChange("teskerchangeclothes");
     unsigned long ref = geom ? geom->GetRef() : 0;
     for (int i = 0; i < m_ChangeClothesSubscribers.Count(); ++i)
         if (ZGEOM* subscriber = ZGEOM::RefToPtr(m_ChangeClothesSubscribers.GetRefNr(i)))
-            subscriber->SendCommand(s_msgChange.Id(), &ref, m_pGeom);
+            subscriber->SendCommand(s_msgLevelChangeClothes.Id(), &ref, m_pGeom);
 }
 
 bool ZTK3LevelControl::IsTeskerAllowed()

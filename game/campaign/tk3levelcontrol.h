@@ -210,6 +210,9 @@ public:
     uint32_t GetCustomWeaponsInventoryCount() const;
     // Human actors among the tracked link objects.
     uint32_t CalcActorCount() const;
+    // Lays a weapon table out as its keys alone decide (inserted again in key order), so that
+    // a table saved in table order and read back lists its entries in the same order.
+    static void ArrangeWeaponTable(ZIntHash<unsigned int>& table);
     // The statistics finished for the mission's end, before the rating.
     void FinishStatistics();
     // Money, notoriety and the level's stored statistics of a rated mission, given its

@@ -11,7 +11,7 @@
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/textres.h"
 #include "engine/sound/dllsound.h"
-#include "game/campaign/moneysystem.h"
+#include "game/campaign/notorietysystem.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/osd.h"
 #include "host/input/actionmanager.h"
@@ -96,7 +96,7 @@ void ZTK3LevelControl::PostInit2()
     // The campaign's notoriety is the sum of the levels played before, with their bribes.
     linking.IncNotoriety(-linking.GetNotoriety());
     if (difficulty >= 1 && current >= 1) {
-        const sPricesStruct* prices = game->m_pMoneySystem ? &game->m_pMoneySystem->m_Prices : nullptr;
+        const sNotorietyModifiers* prices = game->m_pNotorietySystem ? &game->m_pNotorietySystem->m_Modifiers : nullptr;
         for (int n = 0; n < current; ++n) {
             sStatStruct s{};
             linking.GetStatistics(n, s);

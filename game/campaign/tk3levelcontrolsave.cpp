@@ -90,6 +90,8 @@ void LoadTable(IInputSerializerStream& stream, ZIntHash<unsigned int>& table, co
     }
     if (stream.IsFailed())
         table.Clear();
+    else
+        ZTK3LevelControl::ArrangeWeaponTable(table);
 }
 
 }  // namespace

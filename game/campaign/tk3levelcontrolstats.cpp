@@ -19,7 +19,13 @@
 #include "game/player/tesker3.h"
 #include "host/mods/api/apihooks.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
+
+ZMessageResolver s_msgLevelCharacterKilled("CharacterKilled");
 
 // Actor roles the statistics tell apart.
 enum : uint32_t { kCivilian = 0, kGuard = 1, kVip = 2, kTarget = 3, kPolice = 5, kOptionalTarget = 6 };
@@ -100,8 +106,8 @@ void CountOne(ZIntHash<unsigned int>& table, unsigned key)
 {
     if (unsigned int* count = table.Get(key))
         ++*count;
-    else
-        table.Put(key, 1u, true);
+    else if (table.Put(key, 1u, true))
+        ZTK3LevelControl::ArrangeWeaponTable(table);
 }
 
 // Every entry of a table in table order.
@@ -140,6 +146,17 @@ uint32_t CustomWeaponsIn(const REFTAB* list, int depth)
 
 }  // namespace
 
+void ZTK3LevelControl::ArrangeWeaponTable(ZIntHash<unsigned int>& table)
+{
+    std::vector<std::pair<unsigned, unsigned int>> entries;
+    entries.reserve(table.Count());
+    ForEachEntry(table, [&](unsigned key, unsigned int count) { entries.emplace_back(key, count); });
+    std::sort(entries.begin(), entries.end());
+    table.Clear();
+    for (const auto& [key, count] : entries)
+        table.Put(key, count, true);
+}
+
 void ZTK3LevelControl::CharacterKilled(unsigned long ref)
 {
     if (ZTK3Actor* actor = StatActor(ref)) {
@@ -157,10 +174,9 @@ void ZTK3LevelControl::CharacterKilled(unsigned long ref)
             }
         }
     }
-    static ZMessageResolver s_msgKilled("CharacterKilled");
     if (m_pGeom) {
         unsigned long victim = ref;
-        m_pGeom->SendCommand(s_msgKilled.Id(), &victim, m_pGeom);
+        m_pGeom->SendCommand(s_msgLevelCharacterKilled.Id(), &victim, m_pGeom);
     }
     PortModOnActorKilled(ref);
 }
