@@ -7,6 +7,7 @@
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemstate.h"
+#include "engine/render/render.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/sound/basevideo.h"
 #include "game/actors/actorclassids.h"
@@ -557,6 +558,38 @@ TEST_F(LevelControl141, FadesAndTheDeathDelayRunOnTheGameClock)
     Step(128);
     m_pLevel->FrameUpdate();
     EXPECT_EQ(m_pLevel->m_iCompleted2, 2) << "the fade in is full after 1 s";
+}
+
+// A render object that only carries the cut-sequence count and the video flag.
+class SLevel141Render : public ZRender {
+public:
+    void Flip() override {}
+    void DrawMouse(int) override {}
+};
+
+TEST_F(LevelControl141, TheMusicDucksUnderACutSequenceOrAVideoNotUnderSpeech)
+{
+    SLevel141Render render;
+    ZRender* before = m_pSys->m_pRenderList;
+    m_pSys->m_pRenderList = &render;
+    ZMusicController& music = m_pLevel->GetMusicController();
+    const struct {
+        uint32_t cuts;
+        uint8_t video;
+        float tension;
+        int dialog;
+        bool action;
+    } frames[] = {{0, 0, 10.0f, 4, false}, {1, 0, 10.0f, 3, false}, {0, 1, 95.0f, 3, true}, {0, 0, 91.0f, 4, true},
+                  {0, 0, 90.9f, 4, false}};
+    for (const auto& f : frames) {
+        render.m_lCutSequenceCount = f.cuts;
+        render.m_bVideo = f.video;
+        m_Game.m_fTension = f.tension;
+        m_pLevel->FrameUpdate();
+        EXPECT_EQ(music.m_bInDialog, f.dialog == 3) << f.cuts << " " << int(f.video);
+        EXPECT_EQ(music.GetMode() == ZMusicController::eAction && !music.m_bActionExitRequested, f.action) << f.tension;
+    }
+    m_pSys->m_pRenderList = before;
 }
 
 TEST_F(LevelControl141, TheStartRebuildsNotorietyFromTheLevelsBefore)
