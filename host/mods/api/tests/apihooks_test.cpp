@@ -245,4 +245,20 @@ TEST_F(ModMissionOutcome, WithoutAStateACompletionRunsToo)
     EXPECT_EQ(m_Level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
 }
 
+// With the mods' custom rules, the failure after the player's death is offered again every
+// frame: the death time stays, and the stock failure never runs.
+TEST_F(ModMissionOutcome, ASuppressedDeathFailureIsAskedAgainEachFrame)
+{
+    Start("kvn.on('mission_outcome', function(kind, reason) asked = (asked or 0) + 1 end)"
+          " kvn.mission.set_custom_rules(true)");
+    m_pSys->SetTime(1024);
+    m_Level.m_fPlayerDeathTime = 1.0f;
+    m_pSys->SetTime(1024 + 7 * 1024 + 1);
+    for (int frame = 0; frame < 3; ++frame)
+        m_Level.FrameUpdate();
+    EXPECT_EQ(G("asked"), "3");
+    EXPECT_EQ(m_Level.m_fPlayerDeathTime, 1.0f);
+    EXPECT_EQ(m_Level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeNone);
+}
+
 }  // namespace
