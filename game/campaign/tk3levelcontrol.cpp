@@ -60,6 +60,8 @@ void ZTK3LevelControl::Init()
 void ZTK3LevelControl::Init2()
 {
     RegisterAudioEvents();
+    if (ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr)
+        render->SetMaxFrameInterval(2);
     if (m_pGeom)
         m_ChangeClothesSubscribers.AddUnique(m_pGeom->GetRef());
 }

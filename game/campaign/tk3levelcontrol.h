@@ -52,7 +52,8 @@ public:
     // The music set-up, the statistics cleared, two uses of each counted syringe.
     virtual void Init();
     // The second stage of the level's start: the game's perception sound events are registered
-    // with the active difficulty's hearing ranges; the level control hears of clothes changes.
+    // with the active difficulty's hearing ranges; the renderer may skip up to two frames; the
+    // level control hears of clothes changes.
     virtual void Init2();
     // The level's start (tk3levelcontrolstart.cpp): post filters, start items, counts,
     // notoriety rebuilt from the levels before.

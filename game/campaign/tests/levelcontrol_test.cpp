@@ -572,6 +572,8 @@ TEST_F(LevelControl141, TheMusicDucksUnderACutSequenceOrAVideoNotUnderSpeech)
     SLevel141Render render;
     ZRender* before = m_pSys->m_pRenderList;
     m_pSys->m_pRenderList = &render;
+    m_pLevel->Init2();
+    EXPECT_EQ(render.m_lMaxFrameInterval, 2u) << "the level start lets the renderer skip up to two frames";
     ZMusicController& music = m_pLevel->GetMusicController();
     const struct {
         uint32_t cuts;
