@@ -221,6 +221,12 @@ public:
     void AccountMission(class ZLevelLinking& linking, int32_t objective, int32_t expenses, uint32_t notoriety);
     // The kills with weapons of an item kind, for the special ratings.
     static uint32_t KillsOf(int kind, void* level);
+    // Places (tk3levelcontrolplaces.cpp). True for anything that is not a game item container;
+    // a container only inside one of the allowed box primitives.
+    bool IsContainerAllowedHere(unsigned long ref);
+    // An item made from the security device template under the scene's top group; 0 without
+    // a template.
+    unsigned long CreateSecurityDeviceFromTemplate();
     void SubscribeTeskerChangeClothes(unsigned long ref) { m_ChangeClothesSubscribers.AddUnique(ref); }
     void AudioAddPauseObject(unsigned long ref) { m_AudioPauseObjects.Add(ref); }
 

@@ -7,6 +7,8 @@
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemstate.h"
+#include "engine/objects/zboxprim.h"
+#include "game/player/items/tk3itemcontainer.h"
 #include "engine/render/render.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/sound/basevideo.h"
@@ -558,6 +560,41 @@ TEST_F(LevelControl141, FadesAndTheDeathDelayRunOnTheGameClock)
     Step(128);
     m_pLevel->FrameUpdate();
     EXPECT_EQ(m_pLevel->m_iCompleted2, 2) << "the fade in is full after 1 s";
+}
+
+TEST_F(LevelControl141, ContainersGoOnlyIntoTheAllowedBoxesAndTheDeviceComesFromItsTemplate)
+{
+    auto* t = static_cast<ZTK3ItemTemplateContainer*>(
+        m_pRoot->CreateGeom("Container_Rifle_01", ZTK3ItemTemplateContainer::kClass, false));
+    t->m_pBaseGeom->MakeInactive();
+    ZGEOM* model = t->CreateGeom("Model", kvntest::STestGeom::kClass, false);
+    auto* state = static_cast<ZItemState*>(model->AddEvent("ItemState"));
+    state->m_States.m_lBits = IS_NORMAL | IS_HIDE | IS_SHOW;
+    state->Init();
+    ZItem* container = t->CreateItem(m_pRoot, 'ITEM', false, false);
+    ASSERT_NE(container, nullptr);
+    auto* box = static_cast<ZBoxPrimitive*>(m_pRoot->CreateGeom("Box", ZBoxPrimitive::m_OldClassInfo.m_lKey, false));
+    const float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, at[3] = {100, 0, 0};
+    box->SetMatPos(m, at);
+    ZGEOM* plain = Object(m_pRoot, "NotABox");
+    m_pLevel->m_ContainerAllowedBoxes.Add(plain->GetRef());
+    const float inside[3] = {105, 0, 0}, outside[3] = {50, 0, 0};
+    container->SetPos(inside);
+    EXPECT_FALSE(m_pLevel->IsContainerAllowedHere(container->GetRef())) << "no box: nowhere";
+    m_pLevel->m_ContainerAllowedBoxes.Add(box->GetRef());
+    EXPECT_TRUE(m_pLevel->IsContainerAllowedHere(container->GetRef()));
+    container->SetPos(outside);
+    EXPECT_FALSE(m_pLevel->IsContainerAllowedHere(container->GetRef()));
+    EXPECT_TRUE(m_pLevel->IsContainerAllowedHere(plain->GetRef())) << "not a container";
+    EXPECT_TRUE(m_pLevel->IsContainerAllowedHere(0));
+
+    EXPECT_EQ(m_pLevel->CreateSecurityDeviceFromTemplate(), 0u) << "no template";
+    m_pLevel->m_rSecurityDeviceTemplate = t->GetRef();
+    const unsigned long device = m_pLevel->CreateSecurityDeviceFromTemplate();
+    ZGEOM* made = device ? ZGEOM::RefToPtr(device) : nullptr;
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsA<ZTK3ItemContainer>());
+    EXPECT_NE(device, container->GetRef());
 }
 
 // A render object that only carries the cut-sequence count and the video flag.
