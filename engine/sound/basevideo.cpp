@@ -22,6 +22,11 @@ int64_t MovieLastEndTime()
     return s_lLastMovieEnd;
 }
 
+void MovieSetLastEndTime(int64_t stamp)
+{
+    s_lLastMovieEnd = stamp;
+}
+
 ZBaseVideo::~ZBaseVideo()
 {
     ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;

@@ -72,3 +72,5 @@ ZBaseVideo* MovieCreatePlayer();
 void MovieDestroyPlayer(ZBaseVideo* player);
 // The system clock when the last movie player was destroyed (0 before any).
 int64_t MovieLastEndTime();
+// Clears the stamp (a mission's end takes it once); a set stamp stands for a movie that ended.
+void MovieSetLastEndTime(int64_t stamp);

@@ -104,12 +104,12 @@ void CountPlayerHit(ZTK3Actor& actor, bool byPlayer, int bone)
     ZTK3LevelControl* level = data ? data->GetLevelControl() : nullptr;
     if (actor.IsDead() || actor.m_eActorSpecies != 0 || !level)
         return;
-    ++level->m_stats.hits;
+    ++level->m_stats.shots_hit;
     const float now = g_pSysInterface ? float(g_pSysInterface->m_FrameTime.secs) / 1024.0f : 0.0f;
     if (bone == 1 && now > player->m_fLastHeadShotTime) {
         player->m_fLastHeadShotTime = now;
         if (actor.m_eCharacterType != kCharacterNoHeadShotCount)
-            ++level->m_stats.headShots;
+            ++level->m_stats.head_shots;
         player->DeathSequenceActorHeadShot(&actor);
     }
 }

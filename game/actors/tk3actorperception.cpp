@@ -119,7 +119,7 @@ void ZTK3Actor::OnObjectVisible(unsigned short id, SVisibilityRecord* record)
         player->OnStartInspection(GetRef());
     ZTK3LevelControl* level = LevelControl();
     if (IsGuardLike(m_eCharacterType) && level)
-        level->m_stats.seen = 1;
+        level->m_stats.ghost_failed = 1;
     // 4.
     uint32_t flags = player->m_lVisibility[0];
     record->m_lFlags2 = player->m_lVisibility[1];

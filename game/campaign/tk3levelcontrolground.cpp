@@ -24,8 +24,10 @@ void ZTK3LevelControl::SetShootIntoGroundData(const SExtendedImpactInfo* impact)
     }
     vcross(n, a, b);
     const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    for (int i = 0; i < 3; ++i)
-        m_aGroundProbe[3][i] = length > 0.0f ? n[i] / length : 0.0f;
+    // A triangle without area has no direction: the normal before stays (no division by 0).
+    if (length > 0.0f)
+        for (int i = 0; i < 3; ++i)
+            m_aGroundProbe[3][i] = n[i] / length;
 }
 
 void ZTK3LevelControl::GetShootIntoGroundData(float* p0, float* p1, float* p2, float* normal) const

@@ -286,7 +286,7 @@ void CBodyContainer::AddBody(ZActor* body)
         ZTK3GameData* data = GameData();
         ZTK3LevelControl* level = data ? data->GetLevelControl() : nullptr;
         if (level && actor->m_eCharacterType != 3 && actor->m_eCharacterType != 6 && dead)
-            ++level->m_stats.bodiesHidden;
+            ++level->m_stats.bodies_hidden;
     }
     if (ZCheckVisible* visibility = ZCheckVisible::m_pCheckVisible)
         visibility->RemoveSeeableActor(body);

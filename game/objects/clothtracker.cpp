@@ -361,7 +361,7 @@ void ZClothTracker::Evaluate(ZTesker3* player)
             ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr;
             if (sent && !wasBlown && level) {
                 if (player->GetDressQuality() != eQualityTesker)
-                    ++level->m_stats.disguisesBlown;
+                    ++level->m_stats.cover_blown;
                 level->AddWitness(actorRef);
             }
         }

@@ -366,7 +366,7 @@ void ZSecurityCamera::OnObjectVisible(unsigned short, ZTK3Actor::SVisibilityReco
         auto* player = static_cast<ZTesker3*>(seen);
         ZTK3LevelControl* level = Level();
         if (level)
-            level->m_stats.seenByCamera = 1;
+            level->m_stats.ghost_failed = 1;
         uint32_t flags = player->m_lVisibility[0];
         // Bits 0 and 11 take the values of bits 20 and 25 when either is set.
         if (flags & (1u << 20 | 1u << 25))
@@ -377,9 +377,9 @@ void ZSecurityCamera::OnObjectVisible(unsigned short, ZTK3Actor::SVisibilityReco
             if (level->m_bTapeStolen)
                 return;
             if (player->GetDressQuality() == eQualityTesker)
-                level->m_stats.caughtOnTape = 2;
-            else if (level->m_stats.caughtOnTape != 2)
-                level->m_stats.caughtOnTape = 1;
+                level->m_stats.caught_on_tape = 2;
+            else if (level->m_stats.caught_on_tape != 2)
+                level->m_stats.caught_on_tape = 1;
         }
         SetupPictureInPicture();
         return;

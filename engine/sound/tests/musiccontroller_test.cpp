@@ -12,6 +12,9 @@
 
 namespace {
 
+// The base level control has no routine name: a level's class of the tests' own.
+class SMusicLevelControl : public ZTK3LevelControl {};
+
 using kvntest::SoundTest;
 using Music = ZMusicController;
 using Id = Music::EType;
@@ -53,7 +56,7 @@ protected:
         m_Sound.InstallSounds(kvntest::CopyBlock(m_Kit.data), static_cast<unsigned>(m_Kit.data.size()));
         m_System.SetTime(0);
         s_pCalls = &m_Calls;
-        m_pLevel = std::make_unique<ZTK3LevelControl>();
+        m_pLevel = std::make_unique<SMusicLevelControl>();
         Prepare(Controller());
     }
     void TearDown() override
@@ -88,7 +91,8 @@ protected:
     std::unique_ptr<ZTK3LevelControl> m_pLevel;
 };
 
-// The level control steers the mode by threat and ducks while speech plays.
+// The level control steers the mode by threat and ducks while a cut sequence or a video holds
+// the picture.
 TEST_F(MusicTest, TheLevelControlSteersModeAndDialog)
 {
     Music& c = Controller();
@@ -103,7 +107,7 @@ TEST_F(MusicTest, TheLevelControlSteersModeAndDialog)
     EXPECT_FALSE(c.m_bInDialog);
     m_pLevel.reset();
     EXPECT_EQ(Audio::GetLevelMusicController(), nullptr);
-    m_pLevel = std::make_unique<ZTK3LevelControl>();
+    m_pLevel = std::make_unique<SMusicLevelControl>();
 }
 
 TEST_F(MusicTest, ListsHoldTwelveEntriesAndTheThirteenthLandsInTheSpare)

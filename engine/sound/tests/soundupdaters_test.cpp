@@ -12,6 +12,9 @@
 
 namespace {
 
+// The base level control has no routine name: a level's class of the tests' own.
+class SUpdaterLevelControl : public ZTK3LevelControl {};
+
 using kvntest::SoundTest;
 
 // The block of sounds with controller records, written once per test process.
@@ -256,7 +259,7 @@ TEST_F(UpdaterTest, UpdaterCases)
              EXPECT_GE(free->m_fPlayPos, 0.0f);
              EXPECT_LT(free->m_fPlayPos, 2.5f);
              ZSoundObject::Destroy(free);
-             ZTK3LevelControl level;
+             SUpdaterLevelControl level;
              ZSoundObject* calm = Play("s_mode");
              ASSERT_NE(calm, nullptr);
              level.GetMusicController().EnterActionMode();

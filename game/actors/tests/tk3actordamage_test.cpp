@@ -98,6 +98,24 @@ KVN_GEOM_CLASS_DEFINE(kvntest::STestWeaponTemplate, kvntest::STestWeaponTemplate
 
 namespace {
 
+// Counts the deaths and weapon uses the level control hears of, beside its own counting.
+class SCountingLevelControl : public ZTK3LevelControl {
+public:
+    void WeaponUsed(unsigned long weapon, unsigned long victim) override
+    {
+        ++m_iWeaponsUsed;
+        ZTK3LevelControl::WeaponUsed(weapon, victim);
+    }
+    void CharacterKilled(unsigned long actor) override
+    {
+        ++m_iKilled;
+        ZTK3LevelControl::CharacterKilled(actor);
+    }
+    int m_iWeaponsUsed = 0;
+    int m_iKilled = 0;
+};
+
+
 using kvntest::SHitActor;
 using kvntest::SScriptCatcher;
 using kvntest::STestWeaponTemplate;
@@ -428,7 +446,7 @@ TEST_F(TK3ActorDamage, HeadShotSpurtAndPassThroughDoubling)
 // shots on M09 raise its alert trigger to 5.
 TEST_F(TK3ActorDamage, LevelCountsHitsCleanKillsAndDeaths)
 {
-    ZTK3LevelControl level;
+    SCountingLevelControl level;
     m_Game.m_pLevelControl = &level;
     auto* weaponTemplate = Make<STestWeaponTemplate>(3, "tpl");
     kvntest::STestTesker* hero = Player();
@@ -440,18 +458,18 @@ TEST_F(TK3ActorDamage, LevelCountsHitsCleanKillsAndDeaths)
     };
     shoot(hero, 2);
     shoot(hero, 2);
-    EXPECT_EQ(level.m_stats.hits, 2);
-    EXPECT_EQ(level.m_stats.headShots, 1) << "once in the same game time";
+    EXPECT_EQ(level.m_stats.shots_hit, 2);
+    EXPECT_EQ(level.m_stats.head_shots, 1) << "once in the same game time";
     Step(1);
     shoot(hero, 2);
     shoot(hero, 1);
     shoot(other, 2);
-    EXPECT_EQ(level.m_stats.hits, 4);
-    EXPECT_EQ(level.m_stats.headShots, 2);
+    EXPECT_EQ(level.m_stats.shots_hit, 4);
+    EXPECT_EQ(level.m_stats.head_shots, 2);
     m_pActor->m_eCharacterType = 4;
     Step(1);
     shoot(hero, 2);
-    EXPECT_EQ(level.m_stats.headShots, 2);
+    EXPECT_EQ(level.m_stats.head_shots, 2);
     EXPECT_EQ(hero->m_iAlertTrigger, 0);
     m_Game.m_iCurrentLevel = 8;
     shoot(other, 1);
@@ -463,14 +481,14 @@ TEST_F(TK3ActorDamage, LevelCountsHitsCleanKillsAndDeaths)
         ZTK3Damage d = Damage(kind, 5.0f);
         Send(&d);
     }
-    EXPECT_EQ(level.m_stats.cleanKills, 3);
+    EXPECT_EQ(level.m_stats.clean_kills, 3);
     m_pActor->m_fMaxHitpoints = 10.0f;
     ZTK3Damage crush = Damage(7, 25.0f);
     Send(&crush);
-    EXPECT_EQ(level.m_stats.weaponsUsed, 1);
+    EXPECT_EQ(level.m_iWeaponsUsed, 1);
     m_pActor->Die();
     m_pActor->Die();
-    EXPECT_EQ(level.m_stats.killed, 1);
+    EXPECT_EQ(level.m_iKilled, 1);
     m_Game.m_pLevelControl = nullptr;
 }
 

@@ -506,7 +506,8 @@ TEST_F(TK3ActorRooms, TheGroundProbeHitGoesToTheLevelControlUnderAWheelChairLock
     m_pActor->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagWheelChair;
     m_pActor->ShootIntoGroundCallback(hit);
     level.GetShootIntoGroundData(p[0], p[1], p[2], p[3]);
-    EXPECT_EQ(vlen(p[3]), 0.0f) << "no lock, nothing handed on";
+    EXPECT_EQ(p[3][1], 1.0f) << "no lock, nothing handed on: the normal is still the starting (0, 1, 0)";
+    EXPECT_EQ(vlen(p[0]), 0.0f);
     m_pActor->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagWheelChair;
     m_pActor->ShootIntoGroundCallback(hit);
     level.GetShootIntoGroundData(p[0], p[1], p[2], p[3]);
@@ -518,13 +519,15 @@ TEST_F(TK3ActorRooms, TheGroundProbeHitGoesToTheLevelControlUnderAWheelChairLock
     EXPECT_NEAR(p[3][0], 0.0f, 1e-6f);
     EXPECT_NEAR(p[3][1], -1.0f, 1e-6f);
     EXPECT_NEAR(p[3][2], 0.0f, 1e-6f);
-    // A triangle without area keeps no direction; a hit without a record changes nothing.
+    // A triangle without area keeps the normal before; a hit without a record changes nothing.
     const float line[9] = {0, 0, 0, 1, 0, 0, 2, 0, 0};
     std::memcpy(hit.m_Triangle, line, sizeof line);
     level.SetShootIntoGroundData(&hit);
     level.GetShootIntoGroundData(p[0], p[1], p[2], p[3]);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(p[3][i], 0.0f) << i;
+    EXPECT_EQ(p[3][0], 0.0f);
+    EXPECT_EQ(p[3][1], -1.0f);
+    EXPECT_EQ(p[3][2], 0.0f);
+    EXPECT_NEAR(p[2][0], 12.0f, 1e-4f) << "the corners are the new triangle's";
     hit.m_pRecord = nullptr;
     std::memcpy(hit.m_Triangle, triangle, sizeof triangle);
     level.SetShootIntoGroundData(&hit);

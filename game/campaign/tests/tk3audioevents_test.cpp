@@ -16,6 +16,9 @@
 
 namespace {
 
+// The base level control has no routine name: a level's class of the tests' own.
+class SAudioEventsLevelControl : public ZTK3LevelControl {};
+
 class TK3AudioEventsTest : public kvntest::GeomTest {
 protected:
     void SetUp() override
@@ -66,7 +69,7 @@ TEST_F(TK3AudioEventsTest, TheLevelStartRegistersTheKindsWithTheDifficultysRange
 {
     // Without a sound module the rows still take the ranges.
     m_pSys->m_pSoundModule = nullptr;
-    ZTK3LevelControl control;
+    SAudioEventsLevelControl control;
     control.Init2();
     EXPECT_FLOAT_EQ(TK3AudioEvents[1].m_fLoudness, 31.0f);
     SSoundEvent event{};

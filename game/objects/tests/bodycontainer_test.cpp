@@ -143,7 +143,7 @@ TEST_F(BodyContainer, ABodyShutsTheContainerFiveSecondsLaterWithBothSounds)
     container->AddBody(body);
     EXPECT_TRUE(body->TestMore2(ZTK3Actor::kMore2NoRagdoll));
     EXPECT_TRUE(body->TestMore2(ZTK3Actor::kMore2Mute));
-    EXPECT_EQ(m_Level.m_stats.bodiesHidden, 1);
+    EXPECT_EQ(m_Level.m_stats.bodies_hidden, 1);
     EXPECT_EQ(State(container->m_pGeom).m_iHasBody, 1);
     Run(container, 4.9f);
     EXPECT_EQ(container->m_eState, STATE_OPEN);
@@ -215,9 +215,9 @@ TEST_F(BodyContainer, ALethalCloseReportsOnALivingBodyAndOnlyHidesADeadOne)
         body->m_ActorState = dead ? ZActor::ACTORSTATE_DEAD : ZActor::ACTORSTATE_UNCONSCIOUS;
         SDamageCatcher* catcher = Catcher(body);
         ASSERT_NE(catcher, nullptr);
-        const int hidden = m_Level.m_stats.bodiesHidden;
+        const int hidden = m_Level.m_stats.bodies_hidden;
         container->AddBody(body);
-        EXPECT_EQ(m_Level.m_stats.bodiesHidden, hidden + (dead ? 1 : 0)) << "an unconscious body is not hidden";
+        EXPECT_EQ(m_Level.m_stats.bodies_hidden, hidden + (dead ? 1 : 0)) << "an unconscious body is not hidden";
         EXPECT_EQ(container->Command(CBodyContainer::kMsgContainerClose, nullptr), 1);
         Run(container, 0.2f);
         EXPECT_EQ(container->m_eState, STATE_CLOSE) << dead;
@@ -309,9 +309,9 @@ TEST_F(BodyContainer, CharacterTypesThreeAndSixAreNotCountedHidden)
         ASSERT_TRUE(container && body);
         body->m_ActorState = ZActor::ACTORSTATE_DEAD;
         body->m_eCharacterType = c.type;
-        const int before = m_Level.m_stats.bodiesHidden;
+        const int before = m_Level.m_stats.bodies_hidden;
         container->AddBody(body);
-        EXPECT_EQ(m_Level.m_stats.bodiesHidden - before, c.counted) << c.type;
+        EXPECT_EQ(m_Level.m_stats.bodies_hidden - before, c.counted) << c.type;
     }
 }
 

@@ -150,7 +150,7 @@ TEST_F(ClothTracker, TwoGuardsDrainAQualityOneDisguiseAsTheModelDoes)
     EXPECT_EQ(got["second:2"], std::vector<int>{kind2});
     EXPECT_EQ(got["guard:5"], std::vector<int>{kind5});
     EXPECT_EQ(got["second:5"], std::vector<int>{kind5});
-    EXPECT_EQ(m_Level.m_stats.disguisesBlown, 1);
+    EXPECT_EQ(m_Level.m_stats.cover_blown, 1);
     EXPECT_TRUE(m_Level.m_Witnesses.Exists(guard->GetRef()));
     EXPECT_FALSE(m_Level.m_Witnesses.Exists(second->GetRef()));
     EXPECT_EQ(tracker->m_ClothInfos[0].bBlown, 1);
@@ -224,7 +224,7 @@ TEST_F(ClothTracker, ZonesKnownDisguisesAndTheOwnSuit)
     Messages();
     EXPECT_EQ(Frame(tracker, 0.1f), (std::vector<std::string>{"guard:2", "guard:5"}));
     // The player's own suit blown counts no statistic, but the witness stays.
-    EXPECT_EQ(m_Level.m_stats.disguisesBlown, 0);
+    EXPECT_EQ(m_Level.m_stats.cover_blown, 0);
     EXPECT_TRUE(m_Level.m_Witnesses.Exists(guard->GetRef()));
 
     // A guard who knows the disguise drains at his own rate, by his inspection band.

@@ -90,7 +90,7 @@ protected:
 TEST_F(SecurityCamera, AnUnlinkedCameraIsInert)
 {
     EXPECT_TRUE(See(m_pPlayer).empty());
-    EXPECT_EQ(m_Level.m_stats.seenByCamera, 0);
+    EXPECT_EQ(m_Level.m_stats.ghost_failed, 0);
     EXPECT_FALSE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
     m_pCamera->Command(g_pEngineData->RegisterZMsg("Deactivate", 0, nullptr, 0), nullptr);
     EXPECT_EQ(m_pCamera->m_eState, CS_TURNING);
@@ -101,7 +101,7 @@ TEST_F(SecurityCamera, ReportsReachTheWatchersInsideTheMonitorsBox)
     ZSecurityMonitor* monitor = Link();
     EXPECT_EQ(See(m_pPlayer),
               (std::vector<std::string>{"Desk securitycamera_objectvisible", "watcher securitycamera_objectvisible"}));
-    EXPECT_EQ(m_Level.m_stats.seenByCamera, 1);
+    EXPECT_EQ(m_Level.m_stats.ghost_failed, 1);
     // A watcher outside the box is not told; a deactivated monitor tells nobody.
     Place(m_pWatcher, 1000.0f, 0.0f, 0.0f);
     monitor->FrameUpdate();
@@ -122,13 +122,13 @@ TEST_F(SecurityCamera, TapingTheOwnSuitStaysAtTwoAndAStolenTapeRecordsNothing)
 {
     Link();
     See(m_pPlayer);
-    EXPECT_EQ(m_Level.m_stats.caughtOnTape, 1);
+    EXPECT_EQ(m_Level.m_stats.caught_on_tape, 1);
     m_pPlayer->m_pCurrentOutfit = m_pPlayer->m_pDefaultOutfit;
     See(m_pPlayer, ZCheckVisible::kMsgObjectNotVisible);
-    EXPECT_EQ(m_Level.m_stats.caughtOnTape, 2);
+    EXPECT_EQ(m_Level.m_stats.caught_on_tape, 2);
     m_pPlayer->m_pCurrentOutfit = m_pDisguise;
     See(m_pPlayer);
-    EXPECT_EQ(m_Level.m_stats.caughtOnTape, 2);
+    EXPECT_EQ(m_Level.m_stats.caught_on_tape, 2);
     // The player's visibility bits 20 and 25 are also bits 0 and 11 of the report.
     m_pPlayer->m_lVisibility[0] = 1u << 20 | 1u << 25;
     See(m_pPlayer);
@@ -141,12 +141,12 @@ TEST_F(SecurityCamera, TapingTheOwnSuitStaysAtTwoAndAStolenTapeRecordsNothing)
     See(m_pPlayer);
     EXPECT_EQ(m_lLastFlags, 1u << 11);
 
-    m_Level.m_stats.caughtOnTape = 0;
+    m_Level.m_stats.caught_on_tape = 0;
     m_Level.m_bTapeStolen = true;
     ZTK3CameraEventCameraClass::m_iRunning = 0;
     m_pCamera->m_fLastPipTime = -1000.0f;
     EXPECT_EQ(See(m_pPlayer).size(), 2u);
-    EXPECT_EQ(m_Level.m_stats.caughtOnTape, 0);
+    EXPECT_EQ(m_Level.m_stats.caught_on_tape, 0);
     EXPECT_FALSE(ZTK3CameraEventCameraClass::IsEventCameraRunning());
 }
 

@@ -60,7 +60,15 @@ void MarkSilencer(ZTK3ItemWeaponCustom* weapon)
     const ETK3ItemType type = weapon->GetTK3ItemType();
     if (!level || type == Custom_Pistol_PICKUP || !ZTK3ItemTool::IsCustomWeapon(type))
         return;
-    level->m_stats.silencersFitted |= 1u << unsigned(type);
+    sStatStruct& stats = level->m_stats;
+    uint32_t* fitted = type == Custom_SniperRifle     ? &stats.custom_sniper_silenced
+                       : type == Custom_Pistol        ? &stats.custom_hardballer_silenced
+                       : type == Custom_ShotGun       ? &stats.custom_sg_silenced
+                       : type == Custom_AssaultRifle  ? &stats.custom_mg_silenced
+                       : type == Custom_SubMachineGun ? &stats.custom_smg_silenced
+                                                      : nullptr;
+    if (fitted)
+        *fitted = 1;
 }
 
 const char* NameOf(const ZGEOM& geom)

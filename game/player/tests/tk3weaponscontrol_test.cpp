@@ -53,7 +53,7 @@ TEST_F(TK3WeaponsControl, ARoundThePlayersWeaponFiresIsCountedForTheLevel)
     gun->FireRound();
     gun->FireRound();
     loose->FireRound();
-    EXPECT_EQ(level.m_stats.shotsFired, 2) << "a weapon nobody holds is not the player's";
+    EXPECT_EQ(level.m_stats.shots_fired, 2) << "a weapon nobody holds is not the player's";
     hero->AttachRHandItem(0);
 }
 

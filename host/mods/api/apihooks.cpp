@@ -35,7 +35,7 @@ uint32_t HeadShots()
 {
     const auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
     const ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr;
-    return level ? uint32_t(level->m_stats.headShots) : 0u;
+    return level ? uint32_t(level->m_stats.head_shots) : 0u;
 }
 
 bool In(int type, std::initializer_list<int> values)

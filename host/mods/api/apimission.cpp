@@ -122,19 +122,24 @@ int LuaRatingLive(lua_State* L)
     lua_setfield(L, -2, "suit_lost");
     lua_pushboolean(L, named && reasonCount == 0 && SDL_strcasecmp(name, "HUSHED VANISHER") == 0);
     lua_setfield(L, -2, "hushed_vanisher");
-    // The level's statistics that are kept so far; the others read 0 until the rating keeps them.
-    const ZTK3LevelControl::SStats& stats = level->m_stats;
+    // The live statistics of the level.
+    const sStatStruct& stats = level->m_stats;
     SetInteger(L, "witnesses", LivingWitnesses(*level));
-    for (const char* zero : {"bodies_found", "target_bodies_found", "sedated_bodies_found"})
-        SetInteger(L, zero, 0);
-    SetInteger(L, "caught_on_tape", stats.caughtOnTape);
-    SetInteger(L, "cover_blown", stats.disguisesBlown);
-    for (const char* zero : {"alarms", "innocents_killed", "enemies_killed", "police_killed", "targets_killed",
-                             "accident_kills", "fiberwire_kills"})
-        SetInteger(L, zero, 0);
-    SetInteger(L, "shots_fired", stats.shotsFired);
-    SetInteger(L, "disguises_used", 0);
-    SetInteger(L, "notoriety", 0);
+    SetInteger(L, "bodies_found", stats.bodies_found);
+    SetInteger(L, "target_bodies_found", stats.target_bodies_found);
+    SetInteger(L, "sedated_bodies_found", stats.sedated_bodies_found);
+    SetInteger(L, "caught_on_tape", stats.caught_on_tape);
+    SetInteger(L, "cover_blown", stats.cover_blown);
+    SetInteger(L, "alarms", stats.alarms);
+    SetInteger(L, "innocents_killed", stats.innocents_killed);
+    SetInteger(L, "enemies_killed", stats.enemies_killed);
+    SetInteger(L, "police_killed", stats.policemen_killed);
+    SetInteger(L, "targets_killed", stats.targets_killed);
+    SetInteger(L, "accident_kills", stats.accident_kills);
+    SetInteger(L, "fiberwire_kills", stats.fiberwire_kills);
+    SetInteger(L, "shots_fired", stats.shots_fired);
+    SetInteger(L, "disguises_used", level->m_iNumDisguises);
+    SetInteger(L, "notoriety", stats.notoriety);
     lua_createtable(L, reasonCount, 0);
     for (int i = 0; i < reasonCount; ++i) {
         lua_createtable(L, 0, 2);

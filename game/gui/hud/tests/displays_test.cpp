@@ -366,6 +366,7 @@ TEST_F(HudDisplays, SyringesShowTheUsesTheLevelControlHasLeft)
     osd.m_rWeaponDisplay.m_rRef = m_pRoot->GetRef();
     ASSERT_EQ(ZOSD::Instance(), &osd);
     ZTK3LevelControl level;
+    data.m_pLevelControl = nullptr;  // it registers itself; the first steps run without one
 
     // Without a level control a syringe turns the bullet lines on and leaves their text.
     m_pWeapon->SetCurrentItem(CC_Syringe_Poison_01, false);

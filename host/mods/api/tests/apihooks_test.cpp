@@ -19,6 +19,24 @@
 
 namespace {
 
+// Counts the deaths and weapon uses the level control hears of, beside its own counting.
+class SCountingLevelControl : public ZTK3LevelControl {
+public:
+    void WeaponUsed(unsigned long weapon, unsigned long victim) override
+    {
+        ++m_iWeaponsUsed;
+        ZTK3LevelControl::WeaponUsed(weapon, victim);
+    }
+    void CharacterKilled(unsigned long actor) override
+    {
+        ++m_iKilled;
+        ZTK3LevelControl::CharacterKilled(actor);
+    }
+    int m_iWeaponsUsed = 0;
+    int m_iKilled = 0;
+};
+
+
 using luatest::LuaRuntime;
 
 TEST(ModItemClasses, EveryTypeAsTheTableSays)
@@ -80,7 +98,7 @@ protected:
     static std::string G(const char* name) { return LuaRuntime::Global("rules.mod", name); }
 
     ZTK3GameData m_Game;
-    ZTK3LevelControl m_Level;
+    SCountingLevelControl m_Level;
     ZGameData* m_pBefore = nullptr;
     std::unique_ptr<LuaRuntime> m_Lua;
 };
@@ -125,13 +143,13 @@ TEST_F(ModMissionOutcome, CustomRulesTakeTheStockOutcomeOver)
     kvntest::STestGeom* crate = Object(m_pRoot, "Crate");
     m_Level.CharacterKilled(crate->GetRef());
     EXPECT_EQ(G("killed"), std::to_string(crate->GetRef()) + ":nil");
-    EXPECT_EQ(m_Level.m_stats.killed, 1);
+    EXPECT_EQ(m_Level.m_iKilled, 1);
 }
 
 TEST_F(ModMissionOutcome, RatingLevelAndObjectivesWithoutTheirSystems)
 {
     Start("-- nothing at load");
-    m_Level.m_stats.shotsFired = 4;
+    m_Level.m_stats.shots_fired = 4;
     ASSERT_EQ(LuaRuntime::Call("rules.mod", "local r = kvn.rating.live() live = r.rating .. ':' .. tostring(r.suit_lost)"
                                             " .. ':' .. r.shots_fired .. ':' .. #r.reasons .. ':' .. tostring(r.hushed_vanisher)"
                                             " local show, details = kvn.rating.display() shown = tostring(show) .. tostring(details)"
@@ -225,6 +243,22 @@ TEST_F(ModMissionOutcome, WithoutAStateACompletionRunsToo)
     EXPECT_FALSE(PortModSuppressMissionOutcome(false, nullptr));
     m_Level.MissionCompleted();
     EXPECT_EQ(m_Level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeCompleted);
+}
+
+// With the mods' custom rules, the failure after the player's death is offered again every
+// frame: the death time stays, and the stock failure never runs.
+TEST_F(ModMissionOutcome, ASuppressedDeathFailureIsAskedAgainEachFrame)
+{
+    Start("kvn.on('mission_outcome', function(kind, reason) asked = (asked or 0) + 1 end)"
+          " kvn.mission.set_custom_rules(true)");
+    m_pSys->SetTime(1024);
+    m_Level.m_fPlayerDeathTime = 1.0f;
+    m_pSys->SetTime(1024 + 7 * 1024 + 1);
+    for (int frame = 0; frame < 3; ++frame)
+        m_Level.FrameUpdate();
+    EXPECT_EQ(G("asked"), "3");
+    EXPECT_EQ(m_Level.m_fPlayerDeathTime, 1.0f);
+    EXPECT_EQ(m_Level.m_eMissionOutcome, ZTK3LevelControl::kOutcomeNone);
 }
 
 }  // namespace

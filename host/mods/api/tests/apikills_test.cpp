@@ -20,6 +20,24 @@
 
 namespace {
 
+// Counts the deaths and weapon uses the level control hears of, beside its own counting.
+class SCountingLevelControl : public ZTK3LevelControl {
+public:
+    void WeaponUsed(unsigned long weapon, unsigned long victim) override
+    {
+        ++m_iWeaponsUsed;
+        ZTK3LevelControl::WeaponUsed(weapon, victim);
+    }
+    void CharacterKilled(unsigned long actor) override
+    {
+        ++m_iKilled;
+        ZTK3LevelControl::CharacterKilled(actor);
+    }
+    int m_iWeaponsUsed = 0;
+    int m_iKilled = 0;
+};
+
+
 using luatest::LuaRuntime;
 
 class ModActorKilled : public kvntest::TK3ActorTest {
@@ -44,7 +62,7 @@ protected:
     }
     static std::string Last() { return LuaRuntime::Global("kills.mod", "last"); }
 
-    ZTK3LevelControl m_Level;
+    SCountingLevelControl m_Level;
     std::unique_ptr<LuaRuntime> m_Lua;
 };
 
@@ -70,7 +88,7 @@ TEST_F(ModActorKilled, TheRingThenNoWeaponThenAnAccident)
     guard->m_lMFlagsLoadSaveMask |= ZTK3Actor::kFlagAccidentKilled;
     m_Level.CharacterKilled(guard->GetRef());
     EXPECT_EQ(Last(), "Guard|false|human|guard|ROOT||accident|CC_FiberWire_01|fiber_wire|true|true");
-    EXPECT_EQ(m_Level.m_stats.killed, 3);
+    EXPECT_EQ(m_Level.m_iKilled, 3);
 }
 
 TEST_F(ModActorKilled, TheKillInfoNamesThePlayersDisguise)
@@ -138,7 +156,7 @@ TEST_F(ModActorKilled, NameRuleLastDamageAndHeadShot)
     auto* rifle = static_cast<ZTK3ItemWeapon*>(m_pRoot->CreateGeom("rifle", ZTK3ItemWeapon::m_OldClassInfo.m_lKey, false));
     ASSERT_NE(rifle, nullptr);
     guard->m_rLastDamageWeapon = rifle->GetRef();
-    ++m_Level.m_stats.headShots;
+    ++m_Level.m_stats.head_shots;
     m_Level.CharacterKilled(guard->GetRef());
     EXPECT_EQ(LuaRuntime::Global("kills.mod", "seen"), "Guard|none|rifle|true");
     // The next frame takes the count again; the ring beats the last damage.
@@ -159,7 +177,7 @@ TEST_F(ModActorKilled, ARoundFiredIsAnEvent)
     control.WeaponRoundFire(rifle);
     control.WeaponRoundFire(nullptr);
     EXPECT_EQ(LuaRuntime::Global("kills.mod", "fired"), std::to_string(rifle->GetRef()) + ";0;");
-    EXPECT_EQ(m_Level.m_stats.shotsFired, 2);
+    EXPECT_EQ(m_Level.m_stats.shots_fired, 2);
 }
 
 // The item identity fields, and the "Ammo_" rule for items of no listed class.
