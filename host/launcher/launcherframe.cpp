@@ -251,11 +251,20 @@ void LauncherMoveRowFocus(int* slot)
     if (count <= 0)
         return;
     int focus = s_Page.m_iFocusedRow;
-    if (focus >= count)
+    const int focusable = SDL_min(count, SLauncherPage::kFlagRows);
+    if (focus >= count) {
+        // Past the end (the rows shrank): the last row that can take the focus, not a disabled one
+        // (rows past the flagged ones count as able).
         focus = count - 1;
+        for (int i = focus; i >= 0 && i < focusable; --i) {
+            if (s_Page.m_abInteractive[i]) {
+                focus = i;
+                break;
+            }
+        }
+    }
     if (focus < 0)
         focus = 0;
-    const int focusable = SDL_min(count, SLauncherPage::kFlagRows);
     const auto step = [&](int dir) {
         for (int n = 1; n <= count; ++n) {
             const int i = ((focus + dir * n) % count + count) % count;

@@ -122,10 +122,12 @@ inline void KeyFrame(ImGuiKey key)
 }
 
 // A line of text the last rendered frame drew, read back from its glyph quads through the font
-// atlas (spaces draw nothing, so they are not in it), and the colour of its first glyph.
+// atlas (spaces draw nothing, so they are not in it), the colour and top-left corner of its first
+// glyph.
 struct SDrawnText {
     std::string m_sText;
     ImU32 m_uColour;
+    ImVec2 m_vMin;
 };
 
 inline void AppendUtf8(std::string* out, unsigned c)
@@ -173,7 +175,7 @@ inline std::vector<SDrawnText> DrawnTexts()
                                       min.x - lastMax.x < 5.0f * runHeight && min.y < lastMax.y + 0.5f * runHeight &&
                                       max.y > lastMin.y - 0.5f * runHeight;
                 if (!sameLine) {
-                    texts.push_back(SDrawnText{"", v[0].col});
+                    texts.push_back(SDrawnText{"", v[0].col, min});
                     runHeight = max.y - min.y;
                 }
                 AppendUtf8(&texts.back().m_sText, glyph->second);

@@ -53,6 +53,19 @@ protected:
         SDL_strlcpy(Settings()->m_szPcInstall, (dir / "pc").c_str(), sizeof Settings()->m_szPcInstall);
         ASSERT_TRUE(PcGameAvailable());
     }
+    // The pad's Start held for one whole frame and let go in the next, fed as the run loop does.
+    void PadStart(SDL_JoystickID pad)
+    {
+        for (bool down : {true, false}) {
+            SDL_SetJoystickVirtualButton(SDL_GetJoystickFromID(pad), SDL_GAMEPAD_BUTTON_START, down);
+            Pump();
+            LauncherFeedGamepad();
+            ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+            ImGui::NewFrame();
+            DrawFrame();
+            ImGui::Render();
+        }
+    }
     SQuickStart m_Saved;
 };
 
@@ -123,7 +136,8 @@ TEST_F(LauncherQuickPlay, SwitchingSlotsAndBackRestoresTheFirstLoadoutExactly)
     LoadoutToText(before, sizeof before);
     Open(LSCREEN_QUICKPLAY, 2);
     KeyFrame(ImGuiKey_RightArrow);
-    ASSERT_STREQ(s_Page.m_szFocusedLabel, "Loadout");
+    ASSERT_STREQ(s_Page.m_szFocusedLabel, "Loadout") << "the third row: no Gamemode row with one choice";
+    EXPECT_EQ(Drawn(DrawnTexts(), "Gamemode"), nullptr);
     EXPECT_EQ(s->m_lLoadoutSlot, 1);
     EXPECT_STREQ(s->m_aszLoadouts[0], before) << "the slot left keeps the loadout";
     EXPECT_EQ(*LoadoutLongGun(), 3) << "the second slot's loadout";
@@ -174,6 +188,56 @@ TEST_F(LauncherQuickPlay, TheCardCountsUpgradesAndTheLastMissionHasAFixedLoadout
     EXPECT_EQ(Drawn(texts, "WEAPONS"), nullptr);
 }
 
+TEST_F(LauncherQuickPlay, TheGamemodeRowSelectsAModeWhoseSettingsAndPresetShow)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    ASSERT_TRUE(mods.Add("arena", "m.arena", {{"mod.json", R"({"id": "m.arena", "name": "Arena", "description": "Arena rules.",
+        "gamemode": {"title": "Arena"},
+        "settings": [{"key": "preset", "label": "Preset", "type": "choice", "choices": ["Easy", "Hard"], "default": "Easy"},
+                     {"key": "loud", "label": "Loud steps", "type": "bool", "default": true, "tab": "gameplay"}]})"}}));
+    mods.Start();
+    ASSERT_EQ(ModManagerGamemodeChoiceCount(), 2) << "the campaign and the mod";
+    ModManagerSetActiveGamemodeChoice(0);
+    QuickStart()->m_iMission = 3;
+    const auto exactly = [](const std::vector<launchertest::SDrawnText>& texts, const char* text) {
+        int n = 0;
+        for (const launchertest::SDrawnText& t : texts)
+            n += t.m_sText == text ? 1 : 0;
+        return n;
+    };
+    Open(LSCREEN_QUICKPLAY, 2);
+    KeyFrame(ImGuiKey_None);
+    ASSERT_STREQ(s_Page.m_szFocusedLabel, "Gamemode");
+    auto texts = DrawnTexts();
+    EXPECT_EQ(exactly(texts, "CAMPAIGN"), 1) << Joined(texts);
+    EXPECT_EQ(Drawn(texts, "GAMEMODE"), nullptr) << "the campaign: no GAMEMODE on the card";
+
+    KeyFrame(ImGuiKey_RightArrow);
+    ASSERT_NE(ModManagerActiveGamemodeMod(), nullptr);
+    EXPECT_STREQ(ModManagerActiveGamemodeMod()->m_szId, "m.arena");
+    KeyFrame(ImGuiKey_None);
+    texts = DrawnTexts();
+    EXPECT_EQ(exactly(texts, "ARENA"), 2) << "the row's value and the region's heading: " << Joined(texts);
+    EXPECT_EQ(exactly(texts, "GAMEMODE"), 1) << Joined(texts);
+    EXPECT_EQ(exactly(texts, "ARENA\xC2\xB7" "EASY"), 1) << "the card's line with the preset: " << Joined(texts);
+    EXPECT_EQ(Drawn(texts, "Loudsteps"), nullptr) << "a setting of a settings tab";
+    // The untabbed setting is the region's first row, before WEAPONS, with the mod's description.
+    Open(LSCREEN_QUICKPLAY, 4);
+    KeyFrame(ImGuiKey_RightArrow);
+    EXPECT_STREQ(s_Page.m_szFocusedLabel, "Preset");
+    EXPECT_STREQ(s_Page.m_pszFocusedHelp, "Arena rules.");
+    KeyFrame(ImGuiKey_None);
+    EXPECT_EQ(exactly(DrawnTexts(), "ARENA\xC2\xB7" "HARD"), 1) << Joined(DrawnTexts());
+
+    // Right again wraps to the campaign.
+    Open(LSCREEN_QUICKPLAY, 2);
+    KeyFrame(ImGuiKey_RightArrow);
+    EXPECT_EQ(ModManagerActiveGamemodeMod(), nullptr);
+    KeyFrame(ImGuiKey_None);
+    EXPECT_EQ(Drawn(DrawnTexts(), "GAMEMODE"), nullptr);
+}
+
 TEST_F(LauncherQuickPlay, ClickingACardTickSelectsThatMissionAndSavesIt)
 {
     hosttest::SettingsSandbox settings;
@@ -210,21 +274,51 @@ TEST_F(LauncherQuickPlay, TheStartKeyStartsFromAnyRowOnlyWithAPcInstallation)
     KeyFrame(ImGuiKey_P);
     EXPECT_FALSE(LauncherState()->m_bPlay) << "no game source";
     EXPECT_TRUE(LauncherState()->m_bRunning);
-    LauncherScreens()->m_alFocus[LSCREEN_QUICKPLAY] = 40;
+    const SDL_JoystickID pad = Attach(0x9999);
+    Pump();
+    ASSERT_EQ(LauncherState()->m_iActiveGamepad, pad);
+    PadStart(pad);
+    EXPECT_FALSE(LauncherState()->m_bPlay) << "no game source";
+
+    // A focus past the last row lands on the last row that can take it: while START MISSION is
+    // disabled that is the last equipment row, and with a source START MISSION itself.
+    const char* const start = "Play this mission now with this loadout.";
+    const auto focusPastTheEnd = [&] {
+        LauncherScreens()->m_alFocus[LSCREEN_QUICKPLAY] = 40;
+        KeyFrame(ImGuiKey_None);
+        KeyFrame(ImGuiKey_None);
+        return LauncherScreens()->m_alFocus[LSCREEN_QUICKPLAY];
+    };
+    const int last = focusPastTheEnd();
+    ASSERT_LT(last + 1, SLauncherPage::kFlagRows);
+    EXPECT_TRUE(s_Page.m_abInteractive[last]) << "focus " << last << " of " << s_Page.m_iRowCount;
+    EXPECT_EQ(last + 2, s_Page.m_iRowCount) << "the row before START MISSION";
+    EXPECT_STRNE(s_Page.m_szFocusedLabel, "");
+    EXPECT_STRNE(s_Page.m_pszFocusedHelp, start);
     KeyFrame(ImGuiKey_Enter);
-    EXPECT_FALSE(LauncherState()->m_bPlay) << "START MISSION is disabled: the focus never reaches it";
+    EXPECT_FALSE(LauncherState()->m_bPlay);
 
     kvntest::TempDir kit;
     InstallKit(kit);
-    QuickStart()->m_bArmed = false;
-    Open(LSCREEN_QUICKPLAY, 1);
-    KeyFrame(ImGuiKey_P);
-    ASSERT_STREQ(s_Page.m_szFocusedLabel, "Difficulty");
-    EXPECT_TRUE(LauncherState()->m_bPlay);
-    EXPECT_FALSE(LauncherState()->m_bRunning);
-    EXPECT_TRUE(QuickStart()->m_bArmed);
-    EXPECT_EQ(QuickStart()->m_iMission, 4);
-    EXPECT_TRUE(kvntest::FileExists(settings.ConfigPath())) << "the settings are saved before the start";
+    EXPECT_EQ(focusPastTheEnd(), s_Page.m_iRowCount - 1);
+    EXPECT_STREQ(s_Page.m_pszFocusedHelp, start) << "START MISSION takes the focus once enabled";
+    // P or the pad's Start from another row.
+    for (bool p : {true, false}) {
+        QuickStart()->m_bArmed = false;
+        LauncherState()->m_bPlay = false;
+        std::remove(settings.ConfigPath().c_str());
+        Open(LSCREEN_QUICKPLAY, 1);
+        if (p)
+            KeyFrame(ImGuiKey_P);
+        else
+            PadStart(pad);
+        ASSERT_STREQ(s_Page.m_szFocusedLabel, "Difficulty");
+        EXPECT_TRUE(LauncherState()->m_bPlay) << (p ? "P" : "the pad's Start");
+        EXPECT_FALSE(LauncherState()->m_bRunning);
+        EXPECT_TRUE(QuickStart()->m_bArmed);
+        EXPECT_EQ(QuickStart()->m_iMission, 4);
+        EXPECT_TRUE(kvntest::FileExists(settings.ConfigPath())) << "the settings are saved before the start";
+    }
     Settings()->m_szPcInstall[0] = '\0';
 }
 
