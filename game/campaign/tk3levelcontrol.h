@@ -171,7 +171,9 @@ public:
     // Whether the level lets the player stay where he is: true without a player, else the
     // hook IsTeskerAllowedHere with his zone, disguise, clearance geom and hand items.
     virtual bool IsTeskerAllowed();
-    // A breath emitter for a character in the cold, made in its group; none are kept yet.
+    // A breath emitter for a character in the cold: a member of the level's breath pool taken
+    // into the character's group, and its first particle emitter (tk3levelcontrolbreath.cpp).
+    // Null without a pool, with none left, or when the member holds no emitter.
     virtual class ZParticleEmitter* AllocBreathEmitter(class ZGEOM* group);
     // The level's breath switch: whether its characters show their breath (none do yet).
     virtual bool IsBreathEnabled() { return false; }
