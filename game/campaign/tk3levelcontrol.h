@@ -62,6 +62,9 @@ public:
     virtual bool IsTeskerAllowed() { return true; }
     // A weapon whose firing the characters do not count as violence.
     virtual bool IsIgnoredWeapon(class ZItem* /*weapon*/) { return false; }
+    // The player died; his health fell below 2 in the tutorial level.
+    virtual void TeskerDied() {}
+    virtual void TeskerNearDeath() {}
     // A round the player fired, for the mission statistics.
     virtual void IncShotCount(class ZItem* /*weapon*/) { ++m_stats.shotsFired; }
     // Whether the player may hold his weapon out of an onlooker's sight, and an upper-body
