@@ -24,8 +24,6 @@
 #include <cmath>
 #include <cstring>
 
-ZAnimVariationHandle ZTesker3::s_aHitAnims[ZTesker3::kHitAnims];
-
 namespace {
 
 constexpr uint32_t kMovingFlags = 0x1E01F;

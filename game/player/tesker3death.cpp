@@ -19,7 +19,7 @@
 
 namespace {
 
-ZMessageResolver s_msgTeskerAboutToDie("TeskerAboutToDie");
+ZMessageResolver s_msgDeathAboutToDie("TeskerAboutToDie");
 
 int32_t DeathNow()
 {
@@ -139,7 +139,7 @@ void ZTesker3::ActivateDeathSequencePostFilter()
     if (m_bPostFilterOn)
         return;
     if (m_pPostFilterAnim)
-        m_pPostFilterAnim->Command(s_msgTeskerAboutToDie.Id(), nullptr);
+        m_pPostFilterAnim->Command(s_msgDeathAboutToDie.Id(), nullptr);
     m_bPostFilterOn = true;
 }
 

@@ -130,8 +130,6 @@ TEST_F(TeskerDamage, HealthLossStartsTheLastStandAtZeroAndGodModeKeepsHealth)
 
 TEST_F(TeskerDamage, HitReactionsAreHalfASecondApart)
 {
-    for (ZAnimVariationHandle& handle : ZTesker3::s_aHitAnims)
-        handle.m_iHandle = 3;
     const struct {
         int32_t gap;  // ticks between two hits
         bool second;  // the second hit counts as a reaction
@@ -140,6 +138,9 @@ TEST_F(TeskerDamage, HitReactionsAreHalfASecondApart)
     for (const auto& row : rows) {
         ZTesker3* hero = Hero(("hero" + std::to_string(n++)).c_str());
         ASSERT_NE(hero, nullptr);
+        // Set after the player looked the reactions up (the test's body has none).
+        for (ZAnimVariationHandle& handle : ZTesker3::s_aHitAnims)
+            handle.m_iHandle = 3;
         Step(2048);
         hero->TakeDamage(1.0f, nullptr, nullptr, 1, false);
         const int32_t first = hero->m_tLastHitAnim.secs;
@@ -369,6 +370,28 @@ TEST_F(TeskerDamage, TheShortFormCutsAtOnceAndEscapeFailsTheMissionAtOnce)
     action.Terminate();
     EXPECT_EQ(m_Level.Count(kFailed), 2) << "and again at the end";
     EXPECT_FLOAT_EQ(m_pSys->Get_TimeMultiplier(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TeskerDamage, DamageRecordsAndBitesReachTheHealthThroughTheMessages)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    ASSERT_NE(ZTesker3::Message(ZTesker3::kMsgBiteAttack), 0);
+    hero->m_fHealth = 60.0f;
+    ZTK3Damage damage = {};
+    damage.m_fAmount = 2.0f;
+    hero->ClassCommand(ZTesker3::Message(ZTesker3::kMsgProjectileHit), &damage);
+    const float afterRecord = hero->m_fHealth;
+    EXPECT_FLOAT_EQ(afterRecord, 60.0f - 2.0f * ZLNKWHANDS::GetDamageMultForBone(1));
+    hero->ClassCommand(ZTesker3::Message(ZTesker3::kMsgBiteAttack), &damage);
+    EXPECT_FLOAT_EQ(hero->m_fHealth, afterRecord - 2.0f * ZLNKWHANDS::GetDamageMultForBone(1));
+    hero->ClassCommand(ZTesker3::Message(ZTesker3::kMsgBiteAttack), nullptr);
+    EXPECT_FLOAT_EQ(m_pHud->m_fHealth, float(ZTesker3::HitpointsPercent(hero->m_fHealth, 60.0f)) / 100.0f);
 }
 
 }  // namespace
