@@ -1,7 +1,9 @@
 // The player's saved game on arbitrary bytes; the first byte picks the road. 0: patches
 // (offset high, offset low, value) of the saved game of a small scene whose player has its
 // members set and three hand actions in its queue, the first running; 1: the rest is the queue's
-// own saved record, read by the player's queue. Loaded over a fresh scene, the player must keep
+// own saved record, read by the player's queue; 2: as 0 for an armed player near death (low
+// health and adrenaline, fire held and a shot waiting, the in-game death queued), who then runs
+// his last stand, the adrenaline drain and the weapons' input each frame. Loaded over a fresh scene, the player must keep
 // its counts within their arrays, its zones valid and its queue bounded, run its queue and its
 // visibility words, and give every action's pool memory back; its movement speed, turn-to-walk
 // angle and ground movement state stay valid and run a frame of the body control.
@@ -84,8 +86,29 @@ void Mark(ZTesker3& p)
         queue->m_pCurrent = queue->Entry(0);
 }
 
+// Armed and dying: the weapons control's saved fields, little health with adrenaline, and the
+// in-game death behind the hand actions (its id is read past on loading).
+void MarkArmedDying(ZTesker3& p)
+{
+    p.m_lFlags = uint16_t(p.m_lFlags | ZTK3WeaponsControl::kFireHeld | ZTK3WeaponsControl::kFireLock |
+                          ZTK3WeaponsControl::kFireTargetCallBackWait);
+    p.m_ttLastAttackTime = TIMETYPE(3000);
+    p.m_iNumberOfAmmoClips = 2;
+    p.m_iPrevProjectilesInMagazine = 8;
+    p.m_iNrAmmoProjectiles = 16;
+    p.m_fTargetDistance = 420.0f;
+    p.m_fHealth = 0.5f;
+    p.m_fAdrenaline = 4.0f;
+    p.m_fAdrenalineDelay = 0.05f;
+    p.m_tNoDamageUntil = TIMETYPE(4096);
+    p.StartActionDieSequenceIngame(true);
+}
+
 void Check(ZTesker3& p)
 {
+    // The last stand holds the time multiplier's lock only while it runs.
+    if (p.m_bDeathSequenceTimeLocked && !p.m_bDeathSequence)
+        std::abort();
     if (p.m_cAccessoryCount < 0 || p.m_cAccessoryCount > 3)
         std::abort();
     if (p.m_aDualWeaponSets.m_iCount < 0 || p.m_aDualWeaponSets.m_iCount > 10)
@@ -112,6 +135,9 @@ void Run(ZTesker3& p)
         p.UpdateCurrentLnkAction();
         p.UpdateObjectVisibleFlags();
         p.m_pTimeMultEffect->Update();
+        p.UpdateDeathSequence();
+        p.UpdateAdrenaline();
+        p.ControlWeaponUse();
         // The loaded movement state runs one frame of the body control and the ground movement.
         p.ControlBody();
         if (ZTK3MovementPrimaryMove* primary = p.PrimaryMove()) {
@@ -124,6 +150,11 @@ void Run(ZTesker3& p)
         Check(p);
     }
     p.RemoveAllActions();
+    p.AbortDeathSequence();
+    if (g_pSysInterface) {
+        g_pSysInterface->Reset_TimeMultiplier_Lock();
+        g_pSysInterface->Set_TimeMultiplier(1.0f);
+    }
 }
 
 }  // namespace
@@ -136,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_pSys->m_fDeltaFrameTime = 1.0f / 30.0f;
     if (size < 1)
         return 0;
-    const int road = data[0] % 2;
+    const int road = data[0] % 3;
     ++data, --size;
     const uint32_t before = ZLnkAction::s_LinkActionPool.m_lUsed;
     if (road == 1) {
@@ -160,6 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!player)
                 return 0;
             Mark(*player);
+            if (road == 2)
+                MarkArmedDying(*player);
             saved = scene.SaveGame();
             player->RemoveAllActions();
         }

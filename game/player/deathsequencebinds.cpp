@@ -1,6 +1,5 @@
 // What the player's actions register at start-up: the message a projectile hit sends, the
-// binding that ends the death sequence and its action. The player action that reads the action
-// is not here yet.
+// binding that ends the death sequence and its action (the in-game death reads it).
 #include "game/player/actions/teskeraction.h"
 
 #include "host/input/actionmanager.h"

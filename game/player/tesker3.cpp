@@ -62,8 +62,6 @@ const char* const kTeskerHitAnims[11] = {
     "/Hit/RightLegFrontBig",      "/Hit/RightLegBackBig",
 };
 
-ZAnimVariationHandle s_aTeskerHitAnims[11];
-
 int TeskerUserOption(const char* name, int fallback)
 {
     CConfiguration* configuration = g_pSysInterface ? g_pSysInterface->m_pConfiguration : nullptr;
@@ -104,6 +102,8 @@ ZTK3GameData* TeskerGameData()
 
 }  // namespace
 
+ZAnimVariationHandle ZTesker3::s_aHitAnims[ZTesker3::kHitAnims];
+
 unsigned short ZTesker3::Message(int which)
 {
     return which >= 0 && which < kMessages ? s_aTeskerMessages[which].Id() : 0;
@@ -111,7 +111,7 @@ unsigned short ZTesker3::Message(int which)
 
 void ZTesker3::StaticReset()
 {
-    for (ZAnimVariationHandle& handle : s_aTeskerHitAnims)
+    for (ZAnimVariationHandle& handle : ZTesker3::s_aHitAnims)
         handle.m_iHandle = -1;
     s_vLastRoomCheck[0] = s_vLastRoomCheck[1] = s_vLastRoomCheck[2] = 0.0f;
     s_tLastWaterCheck = TIMETYPE(0);
@@ -200,8 +200,8 @@ void ZTesker3::ClassInit()
     }
     int missing = 0;
     for (int i = 0; i < 11; ++i) {
-        s_aTeskerHitAnims[i] = GetAnimVariationHandle(kTeskerHitAnims[i]);
-        missing += s_aTeskerHitAnims[i].m_iHandle < 0 ? 1 : 0;
+        ZTesker3::s_aHitAnims[i] = GetAnimVariationHandle(kTeskerHitAnims[i]);
+        missing += ZTesker3::s_aHitAnims[i].m_iHandle < 0 ? 1 : 0;
     }
     if (missing)
         SDL_Log("player: %s: %d of the 11 hit reactions are not in the animation set", m_pBaseGeom->DisplayName(),

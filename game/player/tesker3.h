@@ -6,7 +6,8 @@
 // in a fixed order of steps, tells the characters who see it what they see, and runs its link
 // actions one at a time from its queue, made by id.
 //
-// Not here yet: damage and death, the player's animations and body control, the mission
+// Its health and death: hits, healing, the last stand and the in-game death. Not here yet: the
+// player's animations and body control, the mission
 // loadout, special places, footsteps and blood trails, reach rules per action type, the
 // movement states and control schemes, hand items, inventory, weapons and context actions, and
 // every game link action: the player stands, samples its input and saves.
@@ -156,6 +157,7 @@ public:
     static constexpr uint32_t kFirstGameAction = 0x10000001;
     static constexpr uint32_t kGameActions = 0x46;
     static constexpr uint32_t kActionThrowItem = 0x10000004;
+    static constexpr uint32_t kActionDieIngame = 0x1000003E;
 
     ZTesker3(const char* name, ZBaseGeom* record);
     ~ZTesker3() override;
@@ -197,10 +199,59 @@ public:
     bool IsInElevator() override { return m_rElevator != 0; }
     float GetElevatorDeltaY() override;
 
-    // The player character's death (a car running the player over passes true, false); for now
-    // it only marks the character dead: no death sequence, camera or level failure yet.
+    // Health and death (tesker3damage.cpp, tesker3death.cpp). The eleven hit reactions, shared
+    // by every player (unset: no reaction plays).
+    enum EHitAnim : int {
+        kHitHeadFront, kHitTorsoFront, kHitTorsoBack, kHitLShoulderFront, kHitLShoulderBack,
+        kHitRShoulderFront, kHitRShoulderBack, kHitLLegFront, kHitLLegBack, kHitRLegFront, kHitRLegBack,
+        kHitAnims
+    };
+    static ZAnimVariationHandle s_aHitAnims[kHitAnims];
+    // The reaction of a bone group hit from the front or behind (legs of a player crouching
+    // still count as torso).
+    static int HitAnimSlot(unsigned group, bool front, bool crouchStill);
+    ZAnimVariationHandle GetAnimHandleFromCollision(SIKBoneCollision* collision, bool, int);
+    bool IsCrouchingStill();
+    // The core health loss: the display, the last stand at no health, pain and the reaction.
+    virtual void TakeDamageBase(float damage);
+    // A located hit; a bone group of 0 takes the group and side from the body's collision.
+    virtual void TakeDamage(float damage, const float* position, const float* direction, unsigned boneGroup, bool bite);
+    virtual void OnProjectileHit(const struct SHitInfo* hit);
+    virtual void OnZTK3Damage(const struct ZTK3Damage* damage);
+    virtual void KillTeskerInCloset() { TakeDamageBase(20.0f); }
+    // Healing up to the maximum; the adrenaline part drains again after 120 s, 1 a second.
+    virtual void GiveHealth(float amount, bool adrenaline);
+    void UpdateAdrenaline();
+    // int(health × 100 / maximum); 0 below no health or for a maximum of 0.
+    static int HitpointsPercent(float health, float maximum);
+    void ShowHitpoints();
+    // The kevlar vest's share of a projectile's damage.
+    static float KevlarDamage(float damage, bool hasVest, uint32_t vestFlags, bool ownSuit);
+    // The flags of an item of the mission loadout; false when it holds none (the loadout is not
+    // kept yet: none).
+    virtual bool MissionLoadoutItemFlags(const char* /*name*/, uint32_t* /*flags*/) { return false; }
+    static void PadRumble(unsigned strength);
+    void PlayHitReaction();
+    // The last stand: slowed time, won back by head shots, else death after its duration.
+    virtual void ActivateDeathSequence();
+    virtual void AbortDeathSequence();
+    void UpdateDeathSequence();
+    void ActivateDeathSequencePostFilter();
+    void DeactivateDeathSequencePostFilter();
+    void SetDeathSequencePostFilterMultiplier(float multiplier);
+    void StopAudioEffects();
+    uint32_t PlayTeskerSound(int kind);
+    void SetHandWeaponsUseMagazine(bool on);
+    void CloseIngameMap();
+    // The death itself; false in god mode (a car running the player over passes true, false).
     using ZPlayer::Die;
-    virtual void Die(bool, bool) { m_bDead = true; }
+    virtual bool Die(bool playDeath, bool ragdoll);
+    void PreDie();
+    // Whether the ground around the player is level enough for the whole death animation.
+    virtual bool IsDeathSequenceAreaGroundLevelPlane();
+    // Queues the in-game death (its short form on uneven ground).
+    virtual bool StartActionDieSequenceIngame(bool shortForm);
+    uint32_t RunningActionId() const;
     bool IsDead() override { return m_bDead; }
     virtual bool IsInCutsequence();
     // The body's controls, and with them the input control's enabled flag (no in-game menu
@@ -826,7 +877,12 @@ public:
     TIMETYPE m_tDeathSequenceStart;
     ZGROUP* m_pDeathSequenceAnimSet = nullptr;       // P
     float m_fPostFilterLength = 0.0f;
+    enum : int { kTuneTimeMultiplier, kTuneDuration, kTuneKills, kTuneKillsNeeded };
     float m_aDeathSequenceTuning[4] = {0.2f, 2.0f, 0.0f, 3.0f};
+    // The last stand holds the time multiplier's lock (given back whenever it ends).
+    bool m_bDeathSequenceTimeLocked = false;
+    bool m_bHandWeaponsUseMagazine = true;
+    void ReleaseDeathSequenceTime();
     class ZPostFilterAnimEvent* m_pPostFilterAnim = nullptr;
     bool m_bPostFilterOn = false;
     uint32_t m_rDeathSound = 0;
@@ -858,7 +914,7 @@ public:
     // last head shot counted, and the head-shot death sequence (not kept yet).
     int32_t m_iAlertTrigger = 0;
     float m_fLastHeadShotTime = 0.0f;
-    virtual void DeathSequenceActorHeadShot(ZGEOM* /*actor*/) {}
+    virtual void DeathSequenceActorHeadShot(ZGEOM* actor);
 
     static const RTP::ZPropertyInfo Info;
     static constexpr unsigned kClass = 0x2003E8;
@@ -866,7 +922,7 @@ public:
 private:
     // Frame steps without a name of their own.
     void FrameForcedPosition();
-    void FrameDeathSequence() {}
+    void FrameDeathSequence() { UpdateDeathSequence(); }
     void FrameMovePoolWeight();
     void FrameCycleInventory();
     void FrameGetItemNote();
@@ -879,7 +935,7 @@ private:
     void FrameNearestEnemy();
     void FrameBody() { ZPlayer::ClassFrameUpdate(); }
     void FrameAimColi() { UpdateAimColi(); }
-    void FrameAdrenaline() {}
+    void FrameAdrenaline() { UpdateAdrenaline(); }
     void FrameTargets() { UpdateTargets(); }
     void FrameRequestPair();
     void FrameContextAction();

@@ -14,7 +14,9 @@
 #include "engine/scene/listgroup.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zroom.h"
+#include "engine/animphys/rigidbody.h"
 #include "game/actors/tk3actor.h"
+#include "game/actors/tk3actordamage.h"
 #include "game/actors/tk3tkas.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
@@ -679,6 +681,21 @@ int ZTesker3::ClassCommand(unsigned short id, void* data)
     if (id != 0 && (id == ZLNKWHANDS::m_msgDropItem.Id() || id == ZLNKWHANDS::m_msgPickupItem.Id()) &&
         m_AimTarget.IsEnabled())
         RemoveAimTarget(0.0f, nullptr);
+    // Hits: a projectile's record carries its projectile's ref after the first pointer, a damage
+    // record 0 there; a bite is a damage record.
+    if (id != 0 && id == Message(kMsgProjectileHit) && data) {
+        uint64_t second = 0;
+        std::memcpy(&second, static_cast<const char*>(data) + sizeof(void*), sizeof second);
+        if (second != 0)
+            OnProjectileHit(static_cast<const SHitInfo*>(data));
+        else
+            OnZTK3Damage(static_cast<const ZTK3Damage*>(data));
+    }
+    if (id != 0 && id == Message(kMsgBiteAttack) && data) {
+        const auto* bite = static_cast<const ZTK3Damage*>(data);
+        TakeDamage(bite->m_fAmount, nullptr, nullptr, 1, true);
+        return 1;
+    }
     if (id != 0 && id == Message(kMsgForceDie)) {
         Die(true, false);
         return 1;

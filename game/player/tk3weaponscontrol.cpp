@@ -118,17 +118,6 @@ void ZTK3WeaponsControl::UpdateAimColi()
     m_pAimLine->Update();
 }
 
-void ZTK3WeaponsControl::WeaponRoundFire(ZTK3ItemWeapon* weapon)
-{
-    // Scope kicks, haptics and the hot-swap request come with the rest of the firing decision.
-    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
-    if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr)
-        level->IncShotCount(weapon);
-    if (m_pPlayer)
-        m_pPlayer->FireShotNotify();
-    PortModOnWeaponFired(weapon ? weapon->GetRef() : 0);
-}
-
 bool ZTK3WeaponsControl::ControlSpecialWeapons(ZItemWeapon* weapon, ZItemTemplateWeapon* weaponTemplate)
 {
     if (!m_pPlayer || !weapon || m_pPlayer->CurrentLnkActionId() != 0)

@@ -1,7 +1,8 @@
 // ZTK3WeaponsControl: the player's weapons control, a base of the player. So far its fields,
 // the weapon records of both hands and its save, the aim line, the laser sight's lines, what a
-// fired round tells it and the reload animations of both hands; the fire decision, reloading,
-// recoil, the scope and the close-combat items are not here yet.
+// fired round tells it, the fire inputs' edges, reloading and chambering, and the reload
+// animations of both hands; the fire decision, recoil, the scope and the close-combat items are
+// not here yet.
 #pragma once
 
 #include "engine/foundation/rtp.h"
@@ -36,11 +37,17 @@ public:
     };
     enum : uint16_t {
         kFireHeld = 0x1,
+        kFire2Held = 0x2,
         kFireHeldBefore = 0x4,
+        kFire2HeldBefore = 0x8,
         kFireReleased = 0x10,
+        kFire2Released = 0x20,
         kFirePressed = 0x40,
+        kFire2Pressed = 0x80,
         kFireLock = 0x100,
         kFireTargetCallBackWait = 0x200,
+        kReloadRequested = 0x400,
+        kReloadEmpty = 0x800,
         kHumanShieldAimModeActive = 0x1000,
         kWeaponUseEnabled = 0x2000,
     };
@@ -57,8 +64,20 @@ public:
     // the aim line from the camera along the view (once a game-time tick).
     void UpdateAimingAtTarget();
     void UpdateAimColi();
-    // Every round the player fires: the level's shot count and the player's shot notice.
+    // Every round the player fires: the level's shot count, the player's shot notice, the pad's
+    // rumble by weapon type, the hot-swap request for ammunition and the mods' notice
+    // (tk3weaponsuse.cpp).
     void WeaponRoundFire(ZTK3ItemWeapon* weapon);
+    static unsigned HapticForWeaponType(int type);
+    // With at most one round left, no clip and the "hot_swap" weapons option on.
+    bool WantsAmmoHotSwap(int roundsLeft, bool firesProjectiles) const;
+    // The frame's input: held, pressed and released bits of both fire inputs, and a requested
+    // reload of a right-hand weapon that is not full.
+    void ControlWeaponUse();
+    // Reloads (forced, or an empty weapon unless "manual_reload" is on) or else chambers a round.
+    void CheckReloadWeapon(ZItemWeapon* weapon, bool force);
+    bool IsReloadAllowed();
+    bool IsTeskerStatusWeaponHandlingAllowed();
     // The special weapons' frame step; so far only the laser sight's aim lines (given to the
     // scene's "rLaserAim"); no weapon counts as special yet (false).
     bool ControlSpecialWeapons(ZItemWeapon* weapon, ZItemTemplateWeapon* weaponTemplate);
@@ -92,6 +111,8 @@ public:
     ZGEOM* m_pAimLastTarget = nullptr;
     uint16_t m_lFlags = kWeaponUseEnabled;
     bool m_bDualActionEnabled = false;
+    // The player's weapon block: no reloading or weapon handling while set (not saved).
+    bool m_bWeaponBlock = false;
     float m_fTargetDistance = 0.0f;
 
 private:

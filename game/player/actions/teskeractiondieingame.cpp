@@ -1,0 +1,137 @@
+#include "game/player/actions/teskeractiondieingame.h"
+
+#include "engine/actors/lnkwhands.h"
+#include "engine/animphys/activeanimation.h"
+#include "engine/animphys/animmanager.h"
+#include "engine/foundation/sysinterface.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/foundation/zmathvector.h"
+#include "engine/scene/zgroup.h"
+#include "engine/scene/gamedata.h"
+#include "engine/scene/geom.h"
+#include "engine/scene/messageresolver.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "game/gui/hud/osd.h"
+#include "game/player/tesker3.h"
+#include "host/input/actionmanager.h"
+
+#include <cstring>
+
+namespace {
+
+ZMessageResolver s_msgActivate("Activate");
+
+int32_t DieNow()
+{
+    return g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0;
+}
+
+ZGEOM* Child(ZGROUP* group, const char* name)
+{
+    return group ? group->FindGeom(name) : nullptr;
+}
+
+}  // namespace
+
+ZTeskerActionDieIngame::ZTeskerActionDieIngame(ZLNKWHANDS* hands, Animation::Header* animation, bool shortForm)
+    : ZTeskerAction(kId), m_pHands(hands), m_pAnimation(animation), m_bShortForm(shortForm)
+{
+}
+
+void ZTeskerActionDieIngame::FailMission()
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr)
+        level->MissionFailed(kFailedText);
+}
+
+bool ZTeskerActionDieIngame::EndRequested()
+{
+    return a_EndDeathSequence.Digital();
+}
+
+void ZTeskerActionDieIngame::PlaceCutsequence()
+{
+    if (!m_pGroup || !m_pHands)
+        return;
+    m_pGroup->Activate(true);
+    float marker[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, markerPos[3] = {};
+    if (ZGEOM* hero = Child(m_pGroup, "Pos_Hero"))
+        hero->GetMatPos(marker, markerPos);
+    float heroMat[9], heroPos[3];
+    m_pHands->GetRootTM(heroMat, heroPos);
+    float matrix[9];
+    mmtmul(matrix, heroMat, marker);
+    float through[3], position[3];
+    vmmul(through, markerPos, matrix);
+    for (int k = 0; k < 3; ++k)
+        position[k] = heroPos[k] - through[k];
+    m_pGroup->SetRootTM(matrix, position);
+}
+
+bool ZTeskerActionDieIngame::Execute()
+{
+    if (m_pPlayer)
+        m_pGroup = m_pPlayer->m_pDeathSequenceAnimSet;
+    m_pCamera1 = Child(m_pGroup, "Camera01_Box");
+    m_pCamera2 = Child(m_pGroup, "Camera02_Box");
+    m_pTarget1 = Child(m_pGroup, "CameraTarget01_Box");
+    m_pTarget2 = Child(m_pGroup, "CameraTarget02_Box");
+    PlaceCutsequence();
+    if (m_pHands)
+        m_pHands->SetCutSequence(true);
+    if (ZOSD* osd = ZOSD::Instance()) {
+        osd->ClearWeapon();
+        osd->ShowCrosshair(false);
+    }
+    m_fStartTime = 0.0f;
+    const float frames = m_pAnimation ? float(m_pAnimation->m_sFrames) : 0.0f;
+    if (m_bShortForm) {
+        if (m_pHands && m_pAnimation && frames > 1.0f)
+            m_pActiveAnim = m_pHands->ActivateAnimSegment(m_pAnimation, 1, 0.0f, kShortFrames,
+                                                          kShortFrames / (frames - 1.0f));
+        m_fEndFrame = kShortFrames;
+        return true;
+    }
+    if (m_pHands && m_pAnimation)
+        m_pActiveAnim = m_pHands->ActivateAnim(m_pAnimation, 1);
+    for (ZGEOM* geom : {m_pCamera1, m_pTarget1, m_pCamera2, m_pTarget2})
+        if (geom)
+            geom->SendCommand(s_msgActivate.Id(), nullptr, m_pPlayer);
+    m_fEndFrame = frames - 1.0f;
+    m_fStartTime = float(DieNow()) / 1024.0f;
+    return true;
+}
+
+bool ZTeskerActionDieIngame::Update()
+{
+    const float frame = m_pActiveAnim ? m_pActiveAnim->Frame : m_fEndFrame;
+    if (EndRequested())
+        FailMission();
+    if (m_iCameraCounter == 0) {
+        const int64_t elapsed = int64_t(DieNow()) - int64_t(m_fStartTime * 1024.0f);
+        if (elapsed * 25 >= kCutTicks25) {
+            m_iCameraCounter = 1;
+            m_iCutTime = DieNow();
+            return true;
+        }
+    }
+    if (frame < m_fEndFrame)
+        return true;
+    if (m_pGroup)
+        m_pGroup->Activate(false);
+    return false;
+}
+
+void ZTeskerActionDieIngame::Terminate()
+{
+    if (m_pHands) {
+        m_pHands->SetCutSequence(false);
+        if (m_bShortForm)
+            m_pHands->ActivateRagdoll(true, true, false);
+    }
+    FailMission();
+    if (g_pSysInterface)
+        g_pSysInterface->Set_TimeMultiplier(1.0f);
+}
