@@ -339,6 +339,8 @@ public:
     int GetDeadIcon() const;
     static int NormalIconOf(uint32_t type);
     static int DeadIconOf(uint32_t type);
+    // With an in-game map: the actor's icon (its normal one, shown) added, forced or not.
+    void InitMapIcon(bool force);
 
     // Animations that may take over the player's camera (tk3actorcamerabone.cpp): one with the
     // camera bone (57) makes the positional camera follow it.

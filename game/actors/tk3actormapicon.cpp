@@ -1,6 +1,9 @@
 // The icons that stand for a game actor on the in-game map, alive and dead, by character type.
 #include "game/actors/tk3actor.h"
 
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/ingamemap.h"
+
 namespace {
 
 // Character types 0-6: neutral, enemy, VIP, target, animal, police, optional target.
@@ -27,4 +30,16 @@ int ZTK3Actor::GetNormalIcon() const
 int ZTK3Actor::GetDeadIcon() const
 {
     return DeadIconOf(m_eCharacterType);
+}
+
+void ZTK3Actor::InitMapIcon(bool force)
+{
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    if (!game || !game->m_pIngameMap)
+        return;
+    SIconInstance icon;
+    icon.m_rGeom = GetRef();
+    icon.m_bVisible = 1;
+    icon.m_eType = GetNormalIcon();
+    game->m_pIngameMap->AddIcon(&icon, force);
 }

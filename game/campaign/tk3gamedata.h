@@ -28,6 +28,7 @@ class ZTK3LevelControl;
 class ZTK3WeaponUpgradeControl;
 class ZTrailControl;
 class ZWeaponUpgradeUtils;
+class CIngameMap;
 
 // The pad heartbeat's state: the position in the period (seconds), the strength (0 to 1, decays)
 // and the strength asked for this frame (cleared by every step).
@@ -173,6 +174,7 @@ public:
     // The scene's body-bag mesh group (its scene value "BodyBag"), null in scenes without one.
     ZGEOM* m_pBodyBag = nullptr;
     ZTrailControl* m_pTrailControl = nullptr;  // owned
+    CIngameMap* m_pIngameMap = nullptr;  // the scene's in-game map, null without one
     // The scene's save device, made at the scene start (owned).
     class ZTK3SavePS2* m_pSaveDevice = nullptr;
     // The navigation node type of body-bag boxes; -1 until the navigation runtime gave one.
