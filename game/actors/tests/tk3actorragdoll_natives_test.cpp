@@ -2,6 +2,7 @@
 // actor is asked and what the rows answer, and what a REF naming no game actor gives.
 #include "game/actors/tests/tk3actortestsupport.h"
 
+#include "engine/scene/classregistry.h"
 #include "engine/script/scriptcall.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,29 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+namespace tk3actorragdolltest {
+
+// A game actor that notes the flag of each punch its scripts start.
+class SPunchActor : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2003A8;
+
+    void Punch(bool flag) override { m_Punches.push_back(flag); }
+    std::vector<bool> m_Punches;
+};
+
+}  // namespace tk3actorragdolltest
+
+KVN_GEOM_CLASS_DEFINE(tk3actorragdolltest::SPunchActor, tk3actorragdolltest::SPunchActor::kClass, "ZTK3Actor")
+
 namespace {
+
+const bool s_bPunchActorRegistered = ZRegisterGeomClass<tk3actorragdolltest::SPunchActor>();
 
 ScriptCall Call(const char* name, std::initializer_list<uint64_t> words, std::initializer_list<float> floats = {})
 {
@@ -66,6 +87,33 @@ TEST_F(TK3ActorRagdollNatives, RagdollRowsAskTheActor)
     const float at[3] = {0.0f, 100.0f, 0.0f}, along[3] = {0.0f, 0.0f, 1.0f};
     Call("Ztk3Actor__Hitragdoll", {ref, uint64_t(reinterpret_cast<uintptr_t>(at)), uint64_t(reinterpret_cast<uintptr_t>(along))},
          {500.0f});
+}
+
+// The punch draws on every call and swings right only for a draw strictly above one half: the
+// generator's 16384 (exactly 0.5) punches left, 16385 right.
+TEST_F(TK3ActorRagdollNatives, APunchOfExactlyOneHalfIsNoRightSwing)
+{
+    auto* a = Actor<tk3actorragdolltest::SPunchActor>("puncher");
+    ASSERT_TRUE(a);
+    const auto seedFor = [](uint32_t draw) {
+        for (uint32_t s = 0;; ++s) {
+            if ((((s * 69069u + 1u) >> 8) & 0x7FFFu) == draw)
+                return s;
+        }
+    };
+    for (const auto& [draw, right] : {std::pair{16384u, false}, std::pair{16385u, true}, std::pair{0u, false}}) {
+        m_pSys->m_lRandSeed = seedFor(draw);
+        const uint32_t before = m_pSys->m_lRandSeed;
+        Call("Ztk3Actor__Punch", {a->GetRef()});
+        ASSERT_FALSE(a->m_Punches.empty());
+        EXPECT_EQ(a->m_Punches.back(), right) << draw;
+        EXPECT_EQ(m_pSys->m_lRandSeed, before * 69069u + 1u) << "one draw a call";
+    }
+    const size_t punches = a->m_Punches.size();
+    const uint32_t seed = m_pSys->m_lRandSeed;
+    Call("Ztk3Actor__Punch", {0});
+    EXPECT_EQ(a->m_Punches.size(), punches);
+    EXPECT_EQ(m_pSys->m_lRandSeed, seed) << "no actor, no draw";
 }
 
 }  // namespace
