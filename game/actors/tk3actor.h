@@ -339,8 +339,8 @@ public:
     int GetDeadIcon() const;
     static int NormalIconOf(uint32_t type);
     static int DeadIconOf(uint32_t type);
-    // Adds the actor's normal icon to the game's in-game map, shown or not (none without a map).
-    void InitMapIcon(bool show);
+    // With an in-game map: the actor's icon (its normal one, shown) added, forced or not.
+    void InitMapIcon(bool force);
     // The geom the actor stands on is stairs (tk3actorpathqueries.cpp).
     bool IsOnStairs() override;
 
@@ -357,6 +357,10 @@ public:
     // Path queries (tk3actorpathqueries.cpp): a point ahead of (or behind) an actor on its path,
     // or along its facing when the path does not reach that far.
     void GetPosOnPath(unsigned long actorRef, float offset, float* out);
+    // How far before the end of a path to the player to stop so as not to run into what stands
+    // between them: 0 (nothing to avoid) until the path finder's walk of the path back from the
+    // player is built.
+    float CalculateStopDistanceToAvoidObstacle() { return 0.0f; }
 
     // Footsteps (tk3actorfootsteps.cpp): the engine's plain step when the player is in another
     // room and far; else the sound of the ground under the foot.
@@ -559,7 +563,7 @@ public:
     Animation::Header* GetAimAnim(Animation::Header** second, uint32_t* flags) override;
     // Whether the animation's ground movement between two frames (the whole one when longer),
     // lengthened by 30, is a free straight line on the navigation mesh.
-    bool CanPlayAnimSegmentPF(Animation::Header* animation, float from, float to, bool mirrored);
+    virtual bool CanPlayAnimSegmentPF(Animation::Header* animation, float from, float to, bool mirrored);
     // That movement in the world of a root matrix, flattened and, from 0.01 on, lengthened by 30;
     // its length before.
     static float AnimSegmentPFMove(Animation::Header* animation, float from, float to, bool mirrored,

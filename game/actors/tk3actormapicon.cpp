@@ -1,7 +1,8 @@
 // The icons that stand for a game actor on the in-game map, alive and dead, by character type.
 #include "game/actors/tk3actor.h"
+
 #include "game/campaign/tk3gamedata.h"
-#include "game/gui/hud/ingamemap.h"
+#include "game/gui/ingamemap.h"
 
 namespace {
 
@@ -31,15 +32,14 @@ int ZTK3Actor::GetDeadIcon() const
     return DeadIconOf(m_eCharacterType);
 }
 
-void ZTK3Actor::InitMapIcon(bool show)
+void ZTK3Actor::InitMapIcon(bool force)
 {
-    ZTK3GameData* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
-    CIngameMap* map = game ? game->m_pIngameMap : nullptr;
-    if (!map)
+    auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
+    if (!game || !game->m_pIngameMap)
         return;
     SIconInstance icon;
     icon.m_rGeom = GetRef();
-    icon.m_bShown = true;
-    icon.m_eIconType = GetNormalIcon();
-    map->AddIcon(&icon, show);
+    icon.m_bVisible = 1;
+    icon.m_eType = GetNormalIcon();
+    game->m_pIngameMap->AddIcon(&icon, force);
 }

@@ -28,6 +28,7 @@ class ZTK3LevelControl;
 class ZTK3WeaponUpgradeControl;
 class ZTrailControl;
 class ZWeaponUpgradeUtils;
+class CIngameMap;
 
 // The pad heartbeat's state: the position in the period (seconds), the strength (0 to 1, decays)
 // and the strength asked for this frame (cleared by every step).

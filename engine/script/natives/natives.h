@@ -28,4 +28,8 @@
 #include "engine/script/natives/ztk3actorbody.h"
 #include "engine/script/natives/ztk3actorarms.h"
 #include "engine/script/natives/ztk3actorfurniture.h"
+#include "engine/script/natives/ztk3actormapicon.h"
+#include "engine/script/natives/ztk3actorposture.h"
+#include "engine/script/natives/ztk3actorragdoll.h"
+#include "engine/script/natives/ztk3actorsenses.h"
 #include "engine/script/natives/ztk3actorspeech.h"

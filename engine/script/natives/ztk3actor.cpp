@@ -40,6 +40,11 @@ void SetSavedFlag(REF actor, int bit, bool on)
 
 }  // namespace
 
+ZTK3Actor* GetZTK3Actor(REF actor)
+{
+    return ref_cast<ZTK3Actor>(actor);
+}
+
 float Ztk3Actor__Gettension(REF actor)
 {
     const ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
@@ -179,6 +184,12 @@ void Ztk3Actor__Setblinking(REF actor, int on)
 {
     if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
         a->m_bBlinkingDisabled = !ScriptFlag(on);
+}
+
+void Ztk3Actor__Setmood(REF actor, int mood, float time)
+{
+    if (ZTK3Actor* a = GetZTK3Actor(actor))
+        a->SetMood(uint8_t(mood), time);
 }
 
 void Ztk3Actor__Die(REF actor)

@@ -8,6 +8,12 @@
 
 #include "engine/foundation/reftypes.h"
 
+class ZTK3Actor;
+
+// The game actor a REF names (the masked class test), null when it names none: every
+// Ztk3Actor__ native acts only on what this gives.
+ZTK3Actor* GetZTK3Actor(REF actor);
+
 // The tension truncated to an integer.
 float Ztk3Actor__Gettension(REF actor);
 // The interest level's tension (2-5: 30, 60, 100, 100; others 0), shown by the display.
@@ -38,6 +44,8 @@ void Ztk3Actor__Setactorspecies(REF actor, int species);
 // A suit REF of 0 changes nothing; one that names no disguise records none.
 void Ztk3Actor__Setsuspectedsuit(REF actor, REF suit);
 void Ztk3Actor__Setblinking(REF actor, int on);
+// The mood (its low byte) and its time, unless the actor's mood is above 15.
+void Ztk3Actor__Setmood(REF actor, int mood, float time);
 // The actor dies in its next frame.
 void Ztk3Actor__Die(REF actor);
 

@@ -2,7 +2,7 @@
 // dialogue control, on the actor tests' small skeleton with the sound kit's block installed in a
 // test sound module and the scene kit's texts as the speech resources.
 #include "game/actors/tests/tk3actorspeechtestsupport.h"
-#include "game/gui/hud/ingamemap.h"
+#include "game/gui/ingamemap.h"
 
 #include <gtest/gtest.h>
 
@@ -170,8 +170,8 @@ TEST_F(TK3ActorSpeech, IconsCameraBoneAnimationsAndPathPoints)
     EXPECT_NEAR(out[2], 50.0f + 300.0f * m[2], 1e-3f);
 }
 
-// The map icon: {the actor's ref, shown, its normal icon} added with the show flag; nothing
-// without a map. Stairs: the ground geom's stairs bit, none without ground.
+// The map icon: {the actor's ref, 1, its normal icon}; nothing without a map. Stairs: the
+// ground geom's stairs bit, none without ground.
 TEST_F(TK3ActorSpeech, MapIconsAndStairs)
 {
     m_pA->m_eCharacterType = 3;
@@ -182,14 +182,14 @@ TEST_F(TK3ActorSpeech, MapIconsAndStairs)
     m_pB->m_eCharacterType = 5;
     m_pB->InitMapIcon(false);
     ASSERT_EQ(map.m_Icons.size(), 2u);
-    const SIconInstance* a = map.FindIcon(m_pA->GetRef());
+    const SIconInstance* a = map.GetIcon(m_pA->GetRef());
     ASSERT_TRUE(a);
-    EXPECT_TRUE(a->m_bShown);
-    EXPECT_EQ(a->m_eIconType, 13);
-    const SIconInstance* b = map.FindIcon(m_pB->GetRef());
+    EXPECT_EQ(a->m_bVisible, 1);
+    EXPECT_EQ(a->m_eType, 13);
+    const SIconInstance* b = map.GetIcon(m_pB->GetRef());
     ASSERT_TRUE(b);
-    EXPECT_FALSE(b->m_bShown);
-    EXPECT_EQ(b->m_eIconType, 20);
+    EXPECT_EQ(b->m_bVisible, 1);
+    EXPECT_EQ(b->m_eType, 20);
     m_Game.m_pIngameMap = nullptr;
 
     EXPECT_FALSE(m_pA->IsOnStairs()) << "no ground";
