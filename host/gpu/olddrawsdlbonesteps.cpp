@@ -148,6 +148,14 @@ void AnimateBones(const SBody& body, bool animateState, float dt)
             model.Bank(dt);
             model.LookAt(s_aScratchPad, manager, dt);
         }
+        // The state's targets are in the body's own frame: bone 0 holds the object's root matrix
+        // until here, which the fit would chain as a rotation and place. A skeleton whose state
+        // root is bone 0 gets it from the fit.
+        if (model.BoneIndex(Animation::kBoneRoot) != 0) {
+            static const float s_Unturned[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            std::memcpy(s_aScratchPad[0].m_Quat, s_Unturned, sizeof s_Unturned);
+            s_aScratchPad[0].m_Pos[0] = s_aScratchPad[0].m_Pos[1] = s_aScratchPad[0].m_Pos[2] = 0.0f;
+        }
         // Only the groups some layer or a start pose has driven are fitted: the others keep the
         // base pose (the reset state stands for no skeleton's pose).
         model.StateFit(s_aScratchPad, model.DrivenGroups());

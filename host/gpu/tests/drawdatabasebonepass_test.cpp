@@ -767,3 +767,59 @@ TEST_F(BonePass, AGameNumberedBodyGetsAStateAndStandsUntilALayerDrivesIt)
 }
 
 }  // namespace bonepasstest
+
+namespace bonepasstest {
+
+// The state's targets are in the body's own frame: a leg its state places puts its foot on the
+// state's foot target wherever the body stands and however it is turned (the pass holds the
+// object's root matrix in bone 0 while the state animates; the fit must not read it as a bone).
+TEST_F(BonePass, AFittedFootLandsOnTheStatesTargetInTheBodysFrame)
+{
+    ZGeomDrawEntry* entry = nullptr;
+    SPassBody* body = Body<SPassBody>("PlacedFoot", kGameHuman, &entry);
+    ASSERT_NE(entry, nullptr);
+    Animation::Model& model = body->m_AnimModel;
+    ASSERT_NE(model.m_pState, nullptr);
+    const int foot = model.BoneIndex(Animation::kBoneLeftFoot);
+    ASSERT_EQ(foot, 16);
+    const struct {
+        float m_fTurn;
+        float m_afAt[3];
+        float m_afTarget[3];
+    } cases[] = {
+        {0.0f, {0, 0, 0}, {15, 8, 0}},
+        {1.5707963f, {300, 20, -200}, {15, 8, 0}},
+        {-0.7f, {-50, 0, 90}, {25, 20, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.m_fTurn << " at " << c.m_afAt[0] << " " << c.m_afAt[1] << " "
+                                        << c.m_afAt[2]);
+        float m[9], p[3];
+        body->GetRootTM(m, p);
+        mreset(m);
+        for (int r = 0; r < 3; ++r) {
+            const float x = m[3 * r], z = m[3 * r + 2];
+            m[3 * r] = x * std::cos(c.m_fTurn) + z * std::sin(c.m_fTurn);
+            m[3 * r + 2] = -x * std::sin(c.m_fTurn) + z * std::cos(c.m_fTurn);
+        }
+        body->SetRootTM(m, const_cast<float*>(c.m_afAt));
+        // The left leg's group as a start pose would set it: the foot target, no twist, the foot
+        // unturned against its calf.
+        model.m_lPosedGroups = 0x8;
+        ZHumanState& state = *model.m_pState;
+        for (int k = 0; k < 3; ++k)
+            state.Scalar(6 + k) = c.m_afTarget[k];
+        state.Scalar(9) = 0.0f;
+        const float unturned[4] = {0, 0, 0, 1};
+        std::memcpy(state.Quat(4), unturned, sizeof unturned);
+        m_pSdl->UpdateBoneModifiers();
+        const auto* bones = static_cast<const ZBone*>(entry->Bones());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(bones[foot].m_Pos[k], c.m_afTarget[k], 0.05f) << "axis " << k;
+        // The other leg keeps its bind place.
+        EXPECT_NEAR(bones[19].m_Pos[0], -15.0f, 1e-3f);
+        EXPECT_NEAR(bones[19].m_Pos[1], 8.0f, 1e-3f);
+    }
+}
+
+}  // namespace bonepasstest
