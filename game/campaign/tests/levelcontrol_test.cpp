@@ -146,6 +146,35 @@ TEST_F(LevelControl141, KillsAndWoundsCountByRoleOnceEach)
     EXPECT_EQ(s.bodies_found, 1u);
 }
 
+// A body put into a body container alive and killed there counts as hidden at its death (the
+// container counts only the bodies that were dead when it took them); a target never does.
+TEST_F(LevelControl141, ABodyHiddenAliveCountsAsHiddenWhenItDies)
+{
+    sStatStruct& s = ZTK3LevelControl::m_stats;
+    const struct {
+        const char* name;
+        uint32_t role;
+        bool inContainer;
+        bool counts;
+        uint32_t hidden;
+    } rows[] = {
+        {"Sedated", 1, true, true, 1},     // a guard, hidden while asleep
+        {"Stranger", 0, true, false, 1},   // not in the statistics, still hidden
+        {"Target", 3, true, true, 0},
+        {"OptionalTarget", 6, true, true, 0},
+        {"Outside", 1, false, true, 0},
+    };
+    for (const auto& r : rows) {
+        s = {};
+        ZTK3Actor* actor = Npc(r.name, r.role);
+        if (!r.counts)
+            actor->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagDamageFromPlayer;
+        actor->SetMore2(ZTK3Actor::kMore2Mute, r.inContainer);   // set by the body container
+        m_pLevel->CharacterKilled(actor->GetRef());
+        EXPECT_EQ(s.bodies_hidden, r.hidden) << r.name;
+    }
+}
+
 TEST_F(LevelControl141, DisguisesCountByOutfitNumberAndNeverTheOwnSuit)
 {
     kvntest::STestTesker* hero = Player();
