@@ -12,6 +12,7 @@
 #include "engine/foundation/zhash.h"
 #include "engine/scene/zgeomref.h"
 #include "engine/sound/musiccontroller.h"
+#include "engine/sound/sdowner.h"
 #include "game/campaign/campaignrecord.h"
 
 #include <cstdint>
@@ -274,6 +275,9 @@ public:
     ZGEOMREF m_rWaterSplashParticleSystem;
 
     ZMusicController m_MusicController;
+    // The level's sound list; the music ids are enum indexes into it (a level's class reads it
+    // from the scene).
+    ZSDOwner m_SoundOwner;
     REFTAB m_ChangeClothesSubscribers{2, 0};
     // Weapon-template ref to kills and to shots fired; saved by name after the list.
     ZIntHash<unsigned int> m_WeaponsUsedToKill{128};

@@ -12,6 +12,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/sound/basevideo.h"
+#include "engine/sound/dllsound.h"
 #include "game/actors/actorclassids.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actor.h"
@@ -658,6 +659,45 @@ TEST_F(LevelControl141, TheMusicDucksUnderACutSequenceOrAVideoNotUnderSpeech)
         EXPECT_EQ(music.GetMode() == ZMusicController::eAction && !music.m_bActionExitRequested, f.action) << f.tension;
     }
     m_pSys->m_pRenderList = before;
+}
+
+// The music set-up at Init: the controller follows the player, listens for its sounds' start
+// and stop, every music sound tells the level control's geom, and the default action music 58
+// loops.
+TEST_F(LevelControl141, InitSetsTheMusicControllerUpForThePlayerAndTheLevel)
+{
+    kvntest::STestTesker* hero = Player();
+    m_Game.m_pTesker = hero;
+    ZGEOM* home = Object(m_pRoot, "LevelControlGeom");
+    m_pLevel->m_pGeom = home;
+    ZMusicController& music = m_pLevel->GetMusicController();
+    music.m_rNotifyTarget = 0;
+    music.m_pTrackedGeom = nullptr;
+    m_pLevel->Init();
+    EXPECT_EQ(music.m_pTrackedGeom, static_cast<ZGEOM*>(hero));
+    EXPECT_EQ(music.m_rNotifyTarget, home->GetRef());
+    EXPECT_NE(music.m_sMsgStarted, 0) << "MSG_SOUNDNOTIFYSTARTED registered";
+    EXPECT_NE(music.m_sMsgStopped, 0);
+    ASSERT_EQ(music.m_iActionCount, 1);
+    EXPECT_EQ(music.m_aActionList[0].m_lFlags & 1u, 1u);
+
+    // With a sound module whose pieces are long enough, the four long pieces get their entry
+    // points.
+    struct SLongPieces : ZDllSound {
+        float GetWaveDuration(int) const override { return 200.0f; }
+    } sound;
+    ZDllSound* before = m_pSys->m_pSoundModule;
+    m_pSys->m_pSoundModule = &sound;
+    m_pLevel->Init();
+    m_pSys->m_pSoundModule = before;
+    const struct {
+        int music, index;
+        float at;
+    } starts[] = {{57, 0, 5.944f}, {57, 4, 57.553f}, {56, 2, 28.438f}, {55, 3, 83.731f}, {54, 5, 171.084f}, {54, 0, 7.244f}};
+    for (const auto& st : starts)
+        EXPECT_EQ(music.m_aMusic[st.music].m_afStartOffsets[st.index], st.at) << st.music << " " << st.index;
+    EXPECT_EQ(music.m_aMusic[56].m_afStartOffsets[3], 0.0f);
+    EXPECT_EQ(music.m_aMusic[58].m_afStartOffsets[0], 0.0f);
 }
 
 TEST_F(LevelControl141, TheStartRebuildsNotorietyFromTheLevelsBefore)
