@@ -109,13 +109,14 @@ int ZTK3LevelControl::StartEventMusic(int music)
     return int(m_MusicController.m_rCurrentSound);
 }
 
-void ZTK3LevelControl::MusicFrameUpdate(int threat, bool pictureHeld)
+void ZTK3LevelControl::MusicFrameUpdate(int threat, bool pictureHeld, bool renderer)
 {
     if (threat < kActionThreat)
         m_MusicController.ExitActionMode();
     else
         m_MusicController.EnterActionMode();
-    m_MusicController.EnterDialog(pictureHeld ? 3 : 4);
+    if (renderer)
+        m_MusicController.EnterDialog(pictureHeld ? 3 : 4);
     if (Audio::Module())
         m_MusicController.Update();
 }

@@ -184,8 +184,9 @@ public:
 
     ZMusicController& GetMusicController() { return m_MusicController; }
     // One frame of music: action mode by threat, the dialog ducking while a cut sequence or a
-    // video holds the picture, and the controller's update while a sound module exists.
-    void MusicFrameUpdate(int threat, bool pictureHeld);
+    // video holds the picture (left alone without a renderer), and the controller's update
+    // while a sound module exists.
+    void MusicFrameUpdate(int threat, bool pictureHeld, bool renderer = true);
     // The controller's state, written after the level control's own save data.
     void ExchangeMusic(ISerializerStream& stream);
     // The music event's sound; 19 and 21 get flags 0x210. The ref of the current music sound.

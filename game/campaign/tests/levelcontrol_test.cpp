@@ -837,6 +837,11 @@ TEST_F(LevelControl141, TheMusicDucksUnderACutSequenceOrAVideoNotUnderSpeech)
         EXPECT_EQ(music.m_bInDialog, f.dialog == 3) << f.cuts << " " << int(f.video);
         EXPECT_EQ(music.GetMode() == ZMusicController::eAction && !music.m_bActionExitRequested, f.action) << f.tension;
     }
+    // Without a renderer nothing holds the picture and the level leaves the ducking alone.
+    m_pSys->m_pRenderList = nullptr;
+    music.EnterDialog(3);
+    m_pLevel->FrameUpdate();
+    EXPECT_TRUE(music.m_bInDialog) << "no renderer: no EnterDialog(4)";
     m_pSys->m_pRenderList = before;
 }
 
