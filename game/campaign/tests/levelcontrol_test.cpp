@@ -771,6 +771,28 @@ TEST_F(LevelControl141, FadesAndTheDeathDelayRunOnTheGameClock)
     EXPECT_EQ(m_pLevel->m_iCompleted2, 2) << "the fade in is full after 1 s";
 }
 
+// The end fade runs on the game clock, in level 12 on the time-scaled real clock (its ending
+// holds the game clock).
+TEST_F(LevelControl141, TheEndFadeOfLevelTwelveRunsOnScaledRealTime)
+{
+    ZLevelLinking& linking = m_Game.m_LevelLinking;
+    linking.Init(1, "Agent", true);
+    for (int level : {12, 3}) {
+        linking.SetCurrentLevel(level);
+        m_pLevel->m_iCompleted2 = 0;
+        m_pLevel->m_eFadeState = 2;
+        m_pLevel->m_fFadeBlend = 0.0f;
+        m_pSys->m_fDeltaFrameTime = 0.0f;   // the game clock held
+        m_pSys->m_fRealTimeDelta = 0.25f;
+        m_pSys->m_fTimeMultiplier = 2.0f;
+        m_pLevel->PostFilterFade();
+        EXPECT_EQ(m_pLevel->m_fFadeBlend, level == 12 ? 0.5f : 0.0f) << level;
+        m_pLevel->PostFilterFade();
+        EXPECT_EQ(m_pLevel->m_iCompleted2, level == 12 ? 1 : 0) << level;
+    }
+    m_pSys->m_fTimeMultiplier = 1.0f;
+}
+
 TEST_F(LevelControl141, ContainersGoOnlyIntoTheAllowedBoxesAndTheDeviceComesFromItsTemplate)
 {
     auto* t = static_cast<ZTK3ItemTemplateContainer*>(
