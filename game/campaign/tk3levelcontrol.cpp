@@ -74,11 +74,29 @@ void ZTK3LevelControl::CopyData(ZTK3LevelControl* other)
 
 void ZTK3LevelControl::MusicInit()
 {
+    using EMusic = Audio::Definitions::Project::Music::EType;
     ZMusicController& music = m_MusicController;
+    ZTK3GameData* game = LevelGameData();
+    music.Initialize(m_SoundOwner, game ? game->m_pTesker : nullptr);
+    music.m_rNotifyTarget = m_pGeom ? m_pGeom->GetRef() : 0;
+    for (int id = 0; id <= 62; ++id)
+        music.AddMusic(m_SoundOwner, EMusic(id));
+    // Where the long pieces may be entered, in seconds.
+    static const struct {
+        int music;
+        int count;
+        float at[6];
+    } kStarts[] = {{57, 5, {5.944f, 11.981f, 23.173f, 40.356f, 57.553f}},
+                   {56, 3, {15.525f, 19.596f, 28.438f}},
+                   {55, 5, {24.017f, 39.479f, 47.741f, 83.731f, 95.747f}},
+                   {54, 6, {7.244f, 23.312f, 55.913f, 89.489f, 135.489f, 171.084f}}};
+    for (const auto& start : kStarts)
+        for (int i = 0; i < start.count; ++i)
+            music.AddMusicStartOffSet(i, start.at[i], EMusic(start.music));
     music.ResetActionList();
     music.ClearPlayList(ZMusicController::eLocation);
     if (ZMusicController::SPlayListEntry* entry =
-            music.AddToPlayList(ZMusicController::eAction, Audio::Definitions::Project::Music::EType(58), 0, 0.0f, 2.0f, 0.0f))
+            music.AddToPlayList(ZMusicController::eAction, EMusic(58), 0, 0.0f, 2.0f, 0.0f))
         entry->m_lFlags |= 1u;
 }
 
@@ -91,13 +109,14 @@ int ZTK3LevelControl::StartEventMusic(int music)
     return int(m_MusicController.m_rCurrentSound);
 }
 
-void ZTK3LevelControl::MusicFrameUpdate(int threat, bool pictureHeld)
+void ZTK3LevelControl::MusicFrameUpdate(int threat, bool pictureHeld, bool renderer)
 {
     if (threat < kActionThreat)
         m_MusicController.ExitActionMode();
     else
         m_MusicController.EnterActionMode();
-    m_MusicController.EnterDialog(pictureHeld ? 3 : 4);
+    if (renderer)
+        m_MusicController.EnterDialog(pictureHeld ? 3 : 4);
     if (Audio::Module())
         m_MusicController.Update();
 }

@@ -12,6 +12,7 @@
 #include "engine/foundation/zhash.h"
 #include "engine/scene/zgeomref.h"
 #include "engine/sound/musiccontroller.h"
+#include "engine/sound/sdowner.h"
 #include "game/campaign/campaignrecord.h"
 
 #include <cstdint>
@@ -185,8 +186,9 @@ public:
 
     ZMusicController& GetMusicController() { return m_MusicController; }
     // One frame of music: action mode by threat, the dialog ducking while a cut sequence or a
-    // video holds the picture, and the controller's update while a sound module exists.
-    void MusicFrameUpdate(int threat, bool pictureHeld);
+    // video holds the picture (left alone without a renderer), and the controller's update
+    // while a sound module exists.
+    void MusicFrameUpdate(int threat, bool pictureHeld, bool renderer = true);
     // The controller's state, written after the level control's own save data.
     void ExchangeMusic(ISerializerStream& stream);
     // The music event's sound; 19 and 21 get flags 0x210. The ref of the current music sound.
@@ -276,6 +278,9 @@ public:
     ZGEOMREF m_rWaterSplashParticleSystem;
 
     ZMusicController m_MusicController;
+    // The level's sound list; the music ids are enum indexes into it (a level's class reads it
+    // from the scene).
+    ZSDOwner m_SoundOwner;
     REFTAB m_ChangeClothesSubscribers{2, 0};
     // Weapon-template ref to kills and to shots fired; saved by name after the list.
     ZIntHash<unsigned int> m_WeaponsUsedToKill{128};

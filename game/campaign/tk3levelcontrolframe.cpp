@@ -168,7 +168,7 @@ void ZTK3LevelControl::FrameUpdate()
     ZTK3GameData* game = FrameGameData();
     const ZRender* render = g_pSysInterface ? g_pSysInterface->m_pRenderList : nullptr;
     const bool pictureHeld = render && (render->m_lCutSequenceCount != 0 || render->m_bVideo != 0);
-    MusicFrameUpdate(game ? int(game->m_fTension) : 0, pictureHeld);
+    MusicFrameUpdate(game ? int(game->m_fTension) : 0, pictureHeld, render != nullptr);
     if (m_bShowNotoriety && GameTicks() > 5120) {
         m_bShowNotoriety = false;
         ZOSD* osd = ZOSD::Instance();

@@ -51,6 +51,12 @@ bool IsTargetRole(uint32_t role)
     return role == kTarget || role == kOptionalTarget;
 }
 
+// The mark a body container leaves on the body it takes (the same bit keeps the body quiet).
+bool InBodyContainer(const ZTK3Actor& actor)
+{
+    return actor.TestMore2(ZTK3Actor::kMore2Mute);
+}
+
 // The killed and wounded counters of a role; null for roles counted nowhere.
 uint32_t* KilledOf(uint32_t role, sStatStruct& s)
 {
@@ -173,6 +179,9 @@ void ZTK3LevelControl::CharacterKilled(unsigned long ref)
                     --*wounds;
             }
         }
+        // Hidden alive and killed in its hiding place: the container counted only the dead.
+        if (InBodyContainer(*actor) && !IsTargetRole(actor->m_eCharacterType))
+            ++m_stats.bodies_hidden;
     }
     if (m_pGeom) {
         unsigned long victim = ref;

@@ -3,6 +3,8 @@
 // failing), the end-of-mission accounting against tests/fixtures/campaign/ratingmodel.py, and
 // its frame: fades, the death delay, a movie's end and the notoriety rebuilt at the start.
 #include "engine/foundation/memorystream.h"
+#include "engine/foundation/proptemplate.h"
+#include "engine/scene/geomproperty.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
 #include "engine/objects/itemammo.h"
@@ -12,6 +14,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/sound/basevideo.h"
+#include "engine/sound/dllsound.h"
 #include "game/actors/actorclassids.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 #include "game/actors/tk3actor.h"
@@ -144,6 +147,35 @@ TEST_F(LevelControl141, KillsAndWoundsCountByRoleOnceEach)
     m_pLevel->IncBodiesFound(guard->GetRef());
     EXPECT_EQ(s.target_bodies_found, 1u);
     EXPECT_EQ(s.bodies_found, 1u);
+}
+
+// A body put into a body container alive and killed there counts as hidden at its death (the
+// container counts only the bodies that were dead when it took them); a target never does.
+TEST_F(LevelControl141, ABodyHiddenAliveCountsAsHiddenWhenItDies)
+{
+    sStatStruct& s = ZTK3LevelControl::m_stats;
+    const struct {
+        const char* name;
+        uint32_t role;
+        bool inContainer;
+        bool counts;
+        uint32_t hidden;
+    } rows[] = {
+        {"Sedated", 1, true, true, 1},     // a guard, hidden while asleep
+        {"Stranger", 0, true, false, 1},   // not in the statistics, still hidden
+        {"Target", 3, true, true, 0},
+        {"OptionalTarget", 6, true, true, 0},
+        {"Outside", 1, false, true, 0},
+    };
+    for (const auto& r : rows) {
+        s = {};
+        ZTK3Actor* actor = Npc(r.name, r.role);
+        if (!r.counts)
+            actor->m_lMFlagsLoadSaveMask &= ~ZTK3Actor::kFlagDamageFromPlayer;
+        actor->SetMore2(ZTK3Actor::kMore2Mute, r.inContainer);   // set by the body container
+        m_pLevel->CharacterKilled(actor->GetRef());
+        EXPECT_EQ(s.bodies_hidden, r.hidden) << r.name;
+    }
 }
 
 TEST_F(LevelControl141, DisguisesCountByOutfitNumberAndNeverTheOwnSuit)
@@ -434,6 +466,183 @@ TEST_F(LevelControl141, ASavedLevelControlComesBackByteForByte)
     }
 }
 
+// The saved list read back by a record of its own whose entries are written down in the order
+// a saved game holds them, independent of the level control's list: a pair of entries of one
+// type exchanged by mistake would still round-trip, but not read back here.
+struct SLevel141SavedOrder : RTP::cBase {
+    const RTP::ZPropertyInfo& GetProperties() const override { return Info; }
+    // The list, then what follows it in saved games: the kill table's count, by name.
+    void LoadObject(IInputSerializerStream& stream) override
+    {
+        RTP::cBase::LoadObject(stream);
+        stream.Exchange("m_WeaponsUsedToKill", kills);
+    }
+    uint32_t kills = 1234;
+    static const RTP::ZPropertyInfo Info;
+    float deathTime = 0;
+    ZGEOMREF disguises[64] = {};
+    int32_t numDisguises = 0;
+    bool tapeStolen = false;
+    uint32_t brought = 0, actors = 0;
+    ZGEOMREF targets[6] = {}, killedWith[6] = {};
+    REFTAB harmed{64, 0};
+    REFTAB32 pauseObjects;
+    TIMETYPE reservedTime;
+    int32_t reserved1 = 0, reserved2 = 0;
+    bool showNotoriety = false;
+    int32_t heartAttack = 0, poison = 0, sedative = 0;
+    REFTAB32 startItems, extraItems, witnesses;
+    ZGEOMREF device;
+    REFTAB32 boxes;
+    ZGEOMREF breathPool;
+};
+using SO = SLevel141SavedOrder;
+constexpr unsigned kSaved = RTP::kSaveStream;
+const RTP::ZPropertyBase s_SoPool = {nullptr, nullptr, kSaved, RTP::kMember<&SO::breathPool>};
+const RTP::ZPropertyBase s_SoBoxes = {&s_SoPool, nullptr, kSaved, RTP::kMember<&SO::boxes>};
+const RTP::ZPropertyBase s_SoDevice = {&s_SoBoxes, nullptr, kSaved, RTP::kMember<&SO::device>};
+const RTP::ZPropertyBase s_SoWitnesses = {&s_SoDevice, nullptr, kSaved, RTP::kMember<&SO::witnesses>};
+const RTP::ZPropertyBase s_SoExtra = {&s_SoWitnesses, nullptr, kSaved, RTP::kMember<&SO::extraItems>};
+const RTP::ZPropertyBase s_SoStart = {&s_SoExtra, nullptr, kSaved, RTP::kMember<&SO::startItems>};
+const RTP::ZPropertyBase s_SoSedative = {&s_SoStart, nullptr, kSaved, RTP::kMember<&SO::sedative>};
+const RTP::ZPropertyBase s_SoPoison = {&s_SoSedative, nullptr, kSaved, RTP::kMember<&SO::poison>};
+const RTP::ZPropertyBase s_SoHeart = {&s_SoPoison, nullptr, kSaved, RTP::kMember<&SO::heartAttack>};
+const RTP::ZPropertyBase s_SoNotoriety = {&s_SoHeart, nullptr, kSaved, RTP::kMember<&SO::showNotoriety>};
+const RTP::ZPropertyBase s_SoReserved2 = {&s_SoNotoriety, nullptr, kSaved, RTP::kMember<&SO::reserved2>};
+const RTP::ZPropertyBase s_SoReserved1 = {&s_SoReserved2, nullptr, kSaved, RTP::kMember<&SO::reserved1>};
+const RTP::ZPropertyBase s_SoReservedTime = {&s_SoReserved1, nullptr, kSaved, RTP::kMember<&SO::reservedTime>};
+const RTP::ZPropertyBase s_SoPause = {&s_SoReservedTime, nullptr, kSaved, RTP::kMember<&SO::pauseObjects>};
+const RTP::ZPropertyBase s_SoHarmed = {&s_SoPause, nullptr, kSaved, RTP::kMember<&SO::harmed>};
+const RTP::ZPropertyBase s_SoKilledWith = {&s_SoHarmed, nullptr, kSaved, RTP::kMember<&SO::killedWith>};
+const RTP::ZPropertyBase s_SoTargets = {&s_SoKilledWith, nullptr, kSaved, RTP::kMember<&SO::targets>};
+const RTP::ZPropertyBase s_SoActors = {&s_SoTargets, nullptr, kSaved, RTP::kMember<&SO::actors>};
+const RTP::ZPropertyBase s_SoBrought = {&s_SoActors, nullptr, kSaved, RTP::kMember<&SO::brought>};
+const RTP::ZPropertyBase s_SoTape = {&s_SoBrought, nullptr, kSaved, RTP::kMember<&SO::tapeStolen>};
+const RTP::ZPropertyBase s_SoNum = {&s_SoTape, nullptr, kSaved, RTP::kMember<&SO::numDisguises>};
+const RTP::ZPropertyBase s_SoDisguises = {&s_SoNum, nullptr, kSaved, RTP::kMember<&SO::disguises>};
+const RTP::ZPropertyBase s_SoDeath = {&s_SoDisguises, nullptr, kSaved, RTP::kMember<&SO::deathTime>};
+const RTP::ZPropertyInfo SO::Info = {&s_SoDeath, &RTP::cBase::Info, "ZTK3LevelControl"};
+
+TEST_F(LevelControl141, TheSavedListHoldsItsEntriesInTheirFixedOrder)
+{
+    SLevel141Control& l = *m_pLevel;
+    l.m_fPlayerDeathTime = 1.5f;
+    l.m_arDisguises[0] = 51;
+    l.m_arDisguises[63] = 52;
+    l.m_iNumDisguises = 2;
+    l.m_bTapeStolen = true;
+    l.m_iCustomWeaponsBrought = 3;
+    l.m_iActorCount = 17;
+    l.m_arTargets[1] = 61;
+    l.m_arTargetKilledWith[1] = 62;
+    l.m_HarmedActors.Add(11);
+    l.m_AudioPauseObjects.Add(21);
+    l.m_tReserved.secs = 31;
+    l.m_iReserved1 = 32;
+    l.m_iReserved2 = 33;
+    l.m_bShowNotoriety = true;
+    l.m_aiSyringesLeft[0] = 7;   // anaesthetic
+    l.m_aiSyringesLeft[1] = 8;   // heart attack
+    l.m_aiSyringesLeft[2] = 9;   // poison
+    l.m_StartItems.Add(13);
+    l.m_ExtraItems.Add(14);
+    l.m_Witnesses.Add(12);
+    l.m_rSecurityDeviceTemplate = 41;
+    l.m_ContainerAllowedBoxes.Add(42);
+    l.m_rBreathEmitterPool = 99;
+    l.m_rWaterSplashParticleSystem = 98;   // a scene entry: not in saved games
+    l.m_WeaponsUsedToKill.Put(5u, 1u, true);
+    l.m_WeaponsUsedToKill.Put(6u, 2u, true);
+    const std::string bytes = SaveLevel(l);
+
+    SLevel141SavedOrder o;
+    ZMemoryInputStream in(bytes.data(), static_cast<unsigned>(bytes.size()));
+    ZPackedInput reader(in, nullptr);
+    reader.Exchange("Object", o);
+    ASSERT_FALSE(reader.IsFailed());
+    EXPECT_EQ(o.deathTime, 1.5f);
+    EXPECT_EQ(o.disguises[0].m_rRef, 51u);
+    EXPECT_EQ(o.disguises[63].m_rRef, 52u);
+    EXPECT_EQ(o.numDisguises, 2);
+    EXPECT_TRUE(o.tapeStolen);
+    EXPECT_EQ(o.brought, 3u);
+    EXPECT_EQ(o.actors, 17u);
+    EXPECT_EQ(o.targets[1].m_rRef, 61u);
+    EXPECT_EQ(o.killedWith[1].m_rRef, 62u);
+    ASSERT_EQ(o.harmed.Count(), 1);
+    EXPECT_EQ(o.harmed.GetRefNr(0), 11u);
+    ASSERT_EQ(o.pauseObjects.Count(), 1);
+    EXPECT_EQ(o.pauseObjects.GetRefNr(0), 21u);
+    EXPECT_EQ(o.reservedTime.secs, 31);
+    EXPECT_EQ(o.reserved1, 32);
+    EXPECT_EQ(o.reserved2, 33);
+    EXPECT_TRUE(o.showNotoriety);
+    EXPECT_EQ(o.heartAttack, 8);
+    EXPECT_EQ(o.poison, 9);
+    EXPECT_EQ(o.sedative, 7);
+    ASSERT_EQ(o.startItems.Count(), 1);
+    EXPECT_EQ(o.startItems.GetRefNr(0), 13u);
+    ASSERT_EQ(o.extraItems.Count(), 1);
+    EXPECT_EQ(o.extraItems.GetRefNr(0), 14u);
+    ASSERT_EQ(o.witnesses.Count(), 1);
+    EXPECT_EQ(o.witnesses.GetRefNr(0), 12u);
+    EXPECT_EQ(o.device.m_rRef, 41u);
+    ASSERT_EQ(o.boxes.Count(), 1);
+    EXPECT_EQ(o.boxes.GetRefNr(0), 42u);
+    EXPECT_EQ(o.breathPool.m_rRef, 99u);
+    EXPECT_EQ(o.kills, 2u) << "the kill table follows the list";
+}
+
+#if defined(__clang__) || defined(__GNUC__)
+// The place of a virtual operation in the class's table: a pointer to a virtual member holds
+// 1 + its byte offset in the table.
+template <class F>
+long HookSlot(F f)
+{
+    struct {
+        uintptr_t ptr;
+        ptrdiff_t adj;
+    } rep;
+    static_assert(sizeof rep == sizeof f);
+    std::memcpy(&rep, &f, sizeof rep);
+    return (rep.ptr & 1u) ? long((rep.ptr - 1) / sizeof(void*)) : -1;
+}
+
+TEST_F(LevelControl141, TheSixtyFiveHooksFollowTheEventOperationsInTheirFixedOrder)
+{
+    using L = ZTK3LevelControl;
+    const long slots[] = {
+        HookSlot(&L::End), HookSlot(&L::MusicInit), HookSlot(&L::CharacterKilled), HookSlot(&L::CharacterHarmed),
+        HookSlot(&L::TeskerHideWeapon), HookSlot(&L::TeskerDragBody), HookSlot(&L::TeskerDropDeadBody),
+        HookSlot(&L::TeskerPickupItem), HookSlot(&L::TeskerDropItem), HookSlot(&L::TeskerUseItem),
+        HookSlot(&L::TeskerThrowItem), HookSlot(&L::TeskerGetCurrentUBAnim), HookSlot(&L::TeskerDied),
+        HookSlot(&L::TeskerNearDeath), HookSlot(&L::OnTeskerMayAttackCloseCombat),
+        HookSlot(&L::OnTeskerMayStrangulateTarget), HookSlot(&L::OnTeskerMayDisarmTarget),
+        HookSlot(&L::OnTeskerTakeHumanShield), HookSlot(&L::OnTeskerUnpackSniper), HookSlot(&L::OnTeskerCloseInventory),
+        HookSlot(&L::OnTeskerChangeClothes), HookSlot(&L::OnDropTeskerClothBundle), HookSlot(&L::BombExploded),
+        HookSlot(&L::OnBombPlaced), HookSlot(&L::BombAddedToTesker), HookSlot(&L::MissionFailed),
+        HookSlot(&L::CalculateExtraStats), HookSlot(&L::MissionCompleted), HookSlot(&L::MissionCompleted2),
+        HookSlot(&L::TerminateScene), HookSlot(&L::CompleteObjective), HookSlot(&L::UnCompleteObjective),
+        HookSlot(&L::HideObjective), HookSlot(&L::UnHideObjective), HookSlot(&L::IsTeskerAllowedHere),
+        HookSlot(&L::IsIgnoredWeapon), HookSlot(&L::IsWeaponFoundAtTesker), HookSlot(&L::TransferTeskerWeaponsToActor),
+        HookSlot(&L::CanTKSyringeTarget), HookSlot(&L::CanTKSyringeItem), HookSlot(&L::CanTeskerFiberWireTarget),
+        HookSlot(&L::CanTKPutItemIntoElevator), HookSlot(&L::OnObjectExplode), HookSlot(&L::CanTKOperateElevatorButton),
+        HookSlot(&L::OnActorDropItemsInHand), HookSlot(&L::DisguiseUsed), HookSlot(&L::CanTKPlaceItemToContainer),
+        HookSlot(&L::CanTKRetrieveItemFromContainer), HookSlot(&L::PlaceItemToContainer),
+        HookSlot(&L::RetrieveItemFromContainer), HookSlot(&L::OnTeskerPlaceItemToContainer),
+        HookSlot(&L::OnTeskerRetrieveItemFromContainer), HookSlot(&L::CanTeskerOperateGenericAction),
+        HookSlot(&L::OnTeskerBreakUtilBox), HookSlot(&L::OnUtilBoxRepaired), HookSlot(&L::OnPickLockOpenDoor),
+        HookSlot(&L::OnOpenedDoorWithKeycard), HookSlot(&L::OnTeskerReloadWeapon), HookSlot(&L::OnTeskerPickupWeapon),
+        HookSlot(&L::OnTeskerPickupItem), HookSlot(&L::OnTeskerDisarmNPC), HookSlot(&L::OnTeskerPutWeaponRightHandItem),
+        HookSlot(&L::OnTeskerPlacedBomb), HookSlot(&L::OnTeskerUseSyringeOnItem), HookSlot(&L::OnTeskerUseSyringe),
+        HookSlot(&L::OnTeskerHideInCloset)};
+    ASSERT_EQ(sizeof slots / sizeof slots[0], 66u);
+    ASSERT_GE(slots[0], 0) << "End is virtual";
+    for (size_t i = 1; i < 66; ++i)
+        EXPECT_EQ(slots[i], slots[i - 1] + 1) << "hook " << i << " sits right after hook " << i - 1;
+}
+#endif
+
 TEST_F(LevelControl141, AccountingAgreesWithTheModelOnRandomMissions)
 {
     ZLevelLinking& linking = m_Game.m_LevelLinking;
@@ -562,6 +771,28 @@ TEST_F(LevelControl141, FadesAndTheDeathDelayRunOnTheGameClock)
     EXPECT_EQ(m_pLevel->m_iCompleted2, 2) << "the fade in is full after 1 s";
 }
 
+// The end fade runs on the game clock, in level 12 on the time-scaled real clock (its ending
+// holds the game clock).
+TEST_F(LevelControl141, TheEndFadeOfLevelTwelveRunsOnScaledRealTime)
+{
+    ZLevelLinking& linking = m_Game.m_LevelLinking;
+    linking.Init(1, "Agent", true);
+    for (int level : {12, 3}) {
+        linking.SetCurrentLevel(level);
+        m_pLevel->m_iCompleted2 = 0;
+        m_pLevel->m_eFadeState = 2;
+        m_pLevel->m_fFadeBlend = 0.0f;
+        m_pSys->m_fDeltaFrameTime = 0.0f;   // the game clock held
+        m_pSys->m_fRealTimeDelta = 0.25f;
+        m_pSys->m_fTimeMultiplier = 2.0f;
+        m_pLevel->PostFilterFade();
+        EXPECT_EQ(m_pLevel->m_fFadeBlend, level == 12 ? 0.5f : 0.0f) << level;
+        m_pLevel->PostFilterFade();
+        EXPECT_EQ(m_pLevel->m_iCompleted2, level == 12 ? 1 : 0) << level;
+    }
+    m_pSys->m_fTimeMultiplier = 1.0f;
+}
+
 TEST_F(LevelControl141, ContainersGoOnlyIntoTheAllowedBoxesAndTheDeviceComesFromItsTemplate)
 {
     auto* t = static_cast<ZTK3ItemTemplateContainer*>(
@@ -628,7 +859,51 @@ TEST_F(LevelControl141, TheMusicDucksUnderACutSequenceOrAVideoNotUnderSpeech)
         EXPECT_EQ(music.m_bInDialog, f.dialog == 3) << f.cuts << " " << int(f.video);
         EXPECT_EQ(music.GetMode() == ZMusicController::eAction && !music.m_bActionExitRequested, f.action) << f.tension;
     }
+    // Without a renderer nothing holds the picture and the level leaves the ducking alone.
+    m_pSys->m_pRenderList = nullptr;
+    music.EnterDialog(3);
+    m_pLevel->FrameUpdate();
+    EXPECT_TRUE(music.m_bInDialog) << "no renderer: no EnterDialog(4)";
     m_pSys->m_pRenderList = before;
+}
+
+// The music set-up at Init: the controller follows the player, listens for its sounds' start
+// and stop, every music sound tells the level control's geom, and the default action music 58
+// loops.
+TEST_F(LevelControl141, InitSetsTheMusicControllerUpForThePlayerAndTheLevel)
+{
+    kvntest::STestTesker* hero = Player();
+    m_Game.m_pTesker = hero;
+    ZGEOM* home = Object(m_pRoot, "LevelControlGeom");
+    m_pLevel->m_pGeom = home;
+    ZMusicController& music = m_pLevel->GetMusicController();
+    music.m_rNotifyTarget = 0;
+    music.m_pTrackedGeom = nullptr;
+    m_pLevel->Init();
+    EXPECT_EQ(music.m_pTrackedGeom, static_cast<ZGEOM*>(hero));
+    EXPECT_EQ(music.m_rNotifyTarget, home->GetRef());
+    EXPECT_NE(music.m_sMsgStarted, 0) << "MSG_SOUNDNOTIFYSTARTED registered";
+    EXPECT_NE(music.m_sMsgStopped, 0);
+    ASSERT_EQ(music.m_iActionCount, 1);
+    EXPECT_EQ(music.m_aActionList[0].m_lFlags & 1u, 1u);
+
+    // With a sound module whose pieces are long enough, the four long pieces get their entry
+    // points.
+    struct SLongPieces : ZDllSound {
+        float GetWaveDuration(int) const override { return 200.0f; }
+    } sound;
+    ZDllSound* before = m_pSys->m_pSoundModule;
+    m_pSys->m_pSoundModule = &sound;
+    m_pLevel->Init();
+    m_pSys->m_pSoundModule = before;
+    const struct {
+        int music, index;
+        float at;
+    } starts[] = {{57, 0, 5.944f}, {57, 4, 57.553f}, {56, 2, 28.438f}, {55, 3, 83.731f}, {54, 5, 171.084f}, {54, 0, 7.244f}};
+    for (const auto& st : starts)
+        EXPECT_EQ(music.m_aMusic[st.music].m_afStartOffsets[st.index], st.at) << st.music << " " << st.index;
+    EXPECT_EQ(music.m_aMusic[56].m_afStartOffsets[3], 0.0f);
+    EXPECT_EQ(music.m_aMusic[58].m_afStartOffsets[0], 0.0f);
 }
 
 TEST_F(LevelControl141, TheStartRebuildsNotorietyFromTheLevelsBefore)
