@@ -10,10 +10,14 @@
 #include "engine/foundation/serializer.h"
 #include "game/actors/tk3actor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
+
+// A lid opens and closes within a couple of seconds of its keys; a minute is far beyond any.
+constexpr float kMaxLidTime = 60.0f;
 
 void ExchangeGeom(ISerializerStream& stream, bool saving, const char* name, ZGEOM*& geom)
 {
@@ -247,6 +251,14 @@ void ZTK3ActorRepairUtilBox::LoadSave(ISerializerStream& stream, bool saving)
     stream.Exchange("m_AnimId", m_AnimId);
     if (!saving) {
         m_nCounter = Clamp(m_nCounter, 0, 2);
+        // The lid's times are seconds into its keys: a time that is not one takes the default, and
+        // the running time stays between them (0 when it runs no more).
+        if (!(m_fOpenLidTime >= 0.0f && m_fOpenLidTime <= kMaxLidTime))
+            m_fOpenLidTime = 1.52f;
+        if (!(m_fCloseLidTime >= 0.0f && m_fCloseLidTime <= kMaxLidTime))
+            m_fCloseLidTime = 1.28f;
+        if (!(m_fAnimTime >= 0.0f && m_fAnimTime <= std::max(m_fOpenLidTime, m_fCloseLidTime)))
+            m_fAnimTime = 0.0f;
         // The box and its lid are level objects, never bodies.
         if (m_pUtilBox && m_pUtilBox->IsA<ZLNKOBJ>())
             m_pUtilBox = nullptr;

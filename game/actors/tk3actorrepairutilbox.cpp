@@ -22,6 +22,7 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,9 +69,12 @@ float Distance2(const float* a, const float* b)
     return d;
 }
 
+// Seconds into the lid's keys as the timer's ticks; a time that is no time is the start.
 TIMETYPE At(float seconds)
 {
-    return TIMETYPE(int32_t(seconds * 1024.0f));
+    if (!(seconds > 0.0f))
+        return TIMETYPE();
+    return TIMETYPE(int32_t(std::min(seconds, 3600.0f) * 1024.0f));
 }
 
 }  // namespace

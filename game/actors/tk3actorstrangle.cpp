@@ -36,7 +36,7 @@ namespace {
 constexpr float kHeadStart = 15.0f;
 constexpr float kHeadEnd = 30.0f;
 constexpr uint16_t kSeeableStrangled = 4;
-constexpr int kNeckBone = 4;
+constexpr int kFocusBone = 4;  // a bone number
 constexpr float kHeadCamera[3] = {0.0f, 140.0f, -50.0f};
 constexpr float kFeetFocus[3] = {0.0f, 20.0f, 0.0f};
 constexpr float kFeetCameraBack[3] = {0.0f, 35.0f, -100.0f};
@@ -169,7 +169,7 @@ void ZTK3ActorStrangleInElevator::CalcHeadCamera()
 {
     float from[3], to[3], m[9];
     ActorPoint(m_pActor, kHeadCamera, from);
-    if (!m_pActor->GetBoneMatPos(m, to, m_pActor->GetBoneNrFromId(kNeckBone)))
+    if (!m_pActor->GetBoneMatPos(m, to, kFocusBone))
         ActorPoint(m_pActor, kFeetFocus, to);
     // Kept in the car's frame: the car moves.
     m_pGroup->m_pBaseGeom->GetLocalPoint(from);

@@ -213,10 +213,11 @@ void ZTK3WardenRemovesCIAAgent::UpdateObstacle()
     m_pBed->GetSize(size);
     const float half[2] = {size[0] + kObstacleMargin, size[2] + kObstacleMargin};
     m_pObstacle->CreateHullFromBox(half);
-    // The obstacle turns with the bed's z row in the ground plane.
+    // The obstacle's first axis (the box's z) is the bed's z row in the ground plane: (x, z) = (cos, sin).
+    // The z row is the matrix's first row.
     const float len = SDL_sqrtf(m[0] * m[0] + m[2] * m[2]);
-    m_pObstacle->m_fCos = len > 0.0f ? m[2] / len : 1.0f;
-    m_pObstacle->m_fSin = len > 0.0f ? m[0] / len : 0.0f;
+    m_pObstacle->m_fCos = len > 0.0f ? m[0] / len : 1.0f;
+    m_pObstacle->m_fSin = len > 0.0f ? m[2] / len : 0.0f;
     for (int k = 0; k < 3; ++k)
         m_pObstacle->m_Location.m_vPos[k] = p[k];
 }

@@ -900,6 +900,58 @@ TEST_F(TK3LinkActions, ARepairOpensTheLidSwitchesTheSignsAndReportsTheBox)
     EXPECT_EQ(told[0].rfind("guard utilboxrepaired", 0), 0u) << told[0];
 }
 
+// A saved repair whose lid times are out of range comes back with times it can run: the running
+// time between the lid's times (or stopped), a lid time out of range its default. It then runs its frames
+// and ends without a fault.
+TEST_F(TK3LinkActions, ARepairsSavedLidTimesComeBackBounded)
+{
+    Anims({{"/Hero_Generic/BreakSatBox", 227}});
+    ZGROUP* box = Group(m_pRoot, "UtilBox");
+    ZGROUP* lid = Group(box, "Lid");
+    ZEventBase::m_DefaultStatus = 0;
+    ASSERT_NE(lid->AddEvent("MatPosAnim"), nullptr);
+    ZEventBase::m_DefaultStatus = 5;
+    const float inf = INFINITY, nan = NAN;
+    const struct {
+        float anim, open, close;
+        float wantAnim, wantOpen, wantClose;
+    } cases[] = {
+        {1.4f, 1.52f, 1.28f, 1.4f, 1.52f, 1.28f},  // as saved
+        {1e30f, 1.52f, 1.28f, 0.0f, 1.52f, 1.28f},
+        {0.4f, nan, 1.28f, 0.4f, 0.0f, 1.28f},  // a float that is no number reads as 0
+        {1.3f, 1e30f, -inf, 1.3f, 1.52f, 0.0f},
+        {nan, -2.0f, inf, 0.0f, 1.52f, 0.0f},
+        {-1.0f, 2.0f, 1.0f, 0.0f, 2.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anim);
+        // A repair past its first callback: the lid is opening.
+        auto* repair = ZLnkAction::Create<ZTK3ActorRepairUtilBox>(m_pActor);
+        repair->m_pUtilBox = box;
+        repair->m_pUtilBoxLid = lid;
+        repair->m_pAnim = m_Db.At(0);
+        Animation::ActiveAnimation* layer = m_pActor->ActivateAnimSegment(m_Db.At(0), 1u, 0.0f, 226.0f, 1.0f);
+        ASSERT_NE(layer, nullptr);
+        repair->m_pActiveAnim = layer;
+        repair->m_AnimId = layer->SequenceId;
+        repair->m_nCounter = 1;
+        repair->m_fAnimTime = c.anim;
+        repair->m_fOpenLidTime = c.open;
+        repair->m_fCloseLidTime = c.close;
+        Hold(repair);
+        auto* r = Reloaded<ZTK3ActorRepairUtilBox>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->m_fAnimTime, c.wantAnim);
+        EXPECT_EQ(r->m_fOpenLidTime, c.wantOpen);
+        EXPECT_EQ(r->m_fCloseLidTime, c.wantClose);
+        m_pSys->m_fDeltaFrameTime = 0.1f;
+        for (int i = 0; i < 4; ++i)
+            m_pActor->UpdateCurrentLnkAction();
+        m_pActor->RemoveCurrentLnkAction();  // the lid set to its open key
+        EXPECT_EQ(m_pActor->GetCurrentLnkAction(), nullptr);
+    }
+}
+
 // A repair without its animation does not start.
 TEST_F(TK3LinkActions, ARepairWithoutItsAnimationEndsAtOnce)
 {

@@ -3,6 +3,7 @@
 // hears "actordamage" 1000, is neither draggable nor seen nor shot at, and the player has his
 // controls back. Without a car nothing starts.
 #include "engine/foundation/memorystream.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zgroup.h"
@@ -119,6 +120,33 @@ TEST_F(TK3Strangle, APistolIsKeptARifleFallsAndTheActorDiesAfterTwoSeconds)
     const uint16_t bits = ZTK3Actor::kMore2NeverDrag | ZTK3Actor::kMore2NotSeeable | ZTK3Actor::kMore2IgnoreShots;
     EXPECT_EQ(m_pActor->m_lLoadSaveMask2 & bits, bits);
     EXPECT_TRUE(Player()->ControlsEnabled());
+}
+
+// The head camera stands 140 above and 50 behind the actor in its own frame and looks at bone 4,
+// both kept in the car's frame (the car is moved away from the world's origin here).
+TEST_F(TK3Strangle, TheHeadCameraLooksAtBoneFour)
+{
+    const float m0[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, carAt[3] = {300.0f, 40.0f, -200.0f};
+    m_pCar->SetRootTM(m0, carAt);
+    m_pActor->m_rInElevator = m_pCar->GetRef();
+    m_pActor->StartActorStrangulatedInElevator(nullptr);
+    auto* strangle = dynamic_cast<ZTK3ActorStrangleInElevator*>(m_pActor->GetCurrentLnkAction());
+    ASSERT_NE(strangle, nullptr);
+    float bone[9], want[3];
+    ASSERT_TRUE(m_pActor->GetBoneMatPos(bone, want, 4));
+    float to[3] = {strangle->m_vTo[0], strangle->m_vTo[1], strangle->m_vTo[2]};
+    m_pCar->m_pBaseGeom->GetRootPoint(to);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(to[k], want[k], 1e-3f) << k;
+    float m[9], p[3];
+    m_pActor->GetRootTM(m, p);
+    const float local[3] = {0.0f, 140.0f, -50.0f};
+    float wantFrom[3];
+    vmmul(wantFrom, local, m);
+    float from[3] = {strangle->m_vFrom[0], strangle->m_vFrom[1], strangle->m_vFrom[2]};
+    m_pCar->m_pBaseGeom->GetRootPoint(from);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(from[k], wantFrom[k] + p[k], 1e-3f) << k;
 }
 
 // Outside a car the strangling does not start and touches neither the player nor the actor.

@@ -3,6 +3,8 @@
 // form), the places of the two stages, the event camera moving to its second point and going at
 // the end, and the bed following the agent at height -500.
 // To write the golden anew after a deliberate change, run with KELVANE_UPDATE_TRACE=1.
+#include "engine/actors/pathfinder.h"
+#include "engine/foundation/zmathvector.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/zgroup.h"
 #include "game/actors/tests/tk3actortestsupport.h"
@@ -142,6 +144,40 @@ TEST_F(TK3WardenRemoves, TheM04SequenceTellsItsDoorsInOrder)
         if (!line.empty() && line[0] != '#')
             golden.push_back(line);
     EXPECT_EQ(got, golden);
+}
+
+// The navigation obstacle lies on the bed as the bed lies: its half-size grown by 30 along the
+// bed's own x and z, wherever the bed is turned. A bed long in z blocks the way along its z row
+// and leaves it free along its x row.
+TEST_F(TK3WardenRemoves, TheObstacleLiesAlongTheBed)
+{
+    ZGEOM* bed = Group(m_pRoot, "Bed");
+    const float half[3] = {10.0f, 5.0f, 100.0f};
+    bed->m_pBaseGeom->SetSizeSimple(half);
+    PF4::ZDynamicObstacle obstacle;
+    m_pAgent->StartActionCIARemoved(m_pWarden, bed, nullptr, nullptr, nullptr, nullptr, &obstacle);
+    ASSERT_NE(m_pAgent->GetCurrentLnkAction(), nullptr);
+    m_pSys->m_fDeltaFrameTime = 0.1f;
+    ASSERT_TRUE(m_pAgent->UpdateCurrentLnkAction());  // the bed at the agent, turned 105 degrees
+    float m[9], p[3];
+    bed->GetRootTM(m, p);
+    const float ex[3] = {1.0f, 0.0f, 0.0f}, ez[3] = {0.0f, 0.0f, 1.0f};
+    float xRow[3], zRow[3];
+    vmmul(xRow, ex, m);
+    vmmul(zRow, ez, m);
+    const auto along = [&](const float* row, float d) {
+        static float q[3];
+        for (int k = 0; k < 3; ++k)
+            q[k] = p[k] + row[k] * d;
+        return q;
+    };
+    EXPECT_TRUE(obstacle.IsInside(p));
+    EXPECT_TRUE(obstacle.IsInside(along(zRow, 125.0f))) << "100 + 30 along the bed";
+    EXPECT_TRUE(obstacle.IsInside(along(zRow, -125.0f)));
+    EXPECT_FALSE(obstacle.IsInside(along(zRow, 135.0f)));
+    EXPECT_TRUE(obstacle.IsInside(along(xRow, 35.0f))) << "10 + 30 across it";
+    EXPECT_FALSE(obstacle.IsInside(along(xRow, 45.0f)));
+    EXPECT_FALSE(obstacle.IsInside(along(xRow, -125.0f)));
 }
 
 // Without doors or camera points the sequence still runs, skipping what needs them.
