@@ -199,6 +199,18 @@ TEST_F(HudActionMenus, ASidewaysRunListsOnlyTheDefaultAction)
     m_pHero->m_lStatus = 0;
 }
 
+// A crowded room: the objects after the 64th near one still offer their actions.
+TEST_F(HudActionMenus, EveryNearObjectIsACandidateHoweverMany)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    for (int i = 0; i < 64; ++i)
+        m_Near.Add(m_pRoot->CreateGeom("crate", kvntest::STestGeom::kClass, false)->GetRef());
+    Near("lever", AT_GENERIC, 500);
+    ASSERT_EQ(m_Near.Count(), 65);
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"LEVER", "ALLLEVELS/INTERFACE/CANCEL"}));
+}
+
 TEST_F(HudActionMenus, ThePickupMenuListsOnlyPickUps)
 {
     auto* menu = Menu<STestPickupMenu>("TestPickupMenu");
