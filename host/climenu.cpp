@@ -75,22 +75,39 @@ void CliOpenIngameMenu(ZXMLGUISystem* gui, const char* name, const char* window)
     }
     auto named = [&](const char* n) { return SDL_strcmp(window, n) == 0; };
     const bool underPause = named("OptionsMenu") || named("SaveGameMenu") || named("LoadGameMenu");
-    if (ZGui* ingame = ZGui::Instance()) {
+    ZGui* ingame = ZGui::Instance();
+    int32_t told = -1;
+    bool paused = false;
+    if (ingame) {
         if (named("IngameMenu") || underPause) {
-            ingame->MenuOpened(true, ZGui::kMenuIngame);
-            g_pEngineData->m_bPaused = true;
+            told = ZGui::kMenuIngame;
+            paused = true;
         } else if (named("MissionBriefing") || named("TrainingBriefing")) {
-            ingame->MenuOpened(true, ZGui::kMenuBriefing);
-            g_pEngineData->m_bPaused = true;
+            told = ZGui::kMenuBriefing;
+            paused = true;
         } else if (named("InventoryMenu")) {
-            ingame->MenuOpened(true, ZGui::kMenuInventory);
+            told = ZGui::kMenuInventory;
         }
+        if (told >= 0)
+            ingame->MenuOpened(true, told);
+        if (paused)
+            g_pEngineData->m_bPaused = true;
     }
     bool opened;
-    if (underPause)
-        opened = gui->ActivateMenu("IngameMenu", true) && gui->OpenWindow(window, true, false);
-    else
-        opened = gui->ActivateMenu(window, true);
+    bool shown;  // the window the GUI was told of is on the stack
+    if (underPause) {
+        shown = gui->ActivateMenu("IngameMenu", true);
+        opened = shown && gui->OpenWindow(window, true, false);
+    } else {
+        opened = shown = gui->ActivateMenu(window, true);
+    }
+    if (!shown && told >= 0) {
+        // Nothing opened: the GUI hears of the close, or it would keep the HUD hidden and the
+        // scene paused with no window to close.
+        ingame->MenuOpened(false, told);
+        if (paused)
+            g_pEngineData->m_bPaused = false;
+    }
     if (opened)
         SDL_Log("cli: opened in-game menu \"%s\"", window);
     else

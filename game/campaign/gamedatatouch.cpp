@@ -3,6 +3,7 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
 #include "game/gui/hud/osd.h"
+#include "game/player/tesker3.h"
 
 #include <cstring>
 
@@ -20,8 +21,9 @@ void Menu(STouchOsdMenuSDL& out, const SOsdMenu& menu)
 
 }  // namespace
 
-// The in-game GUI's menu state and the on-screen display's action and pickup menus; the
-// player's parts are not reported yet (m_bPlayer stays false).
+// The in-game GUI's menu state, the on-screen display's action and pickup menus, and where the
+// player's menus lead out of (keyhole, closet); the player's other parts are not reported yet
+// (m_bPlayer stays false).
 bool GameDataTouchState(STouchGameStateSDL* state)
 {
     if (!state)
@@ -36,6 +38,10 @@ bool GameDataTouchState(STouchGameStateSDL* state)
     if (const ZOSD* osd = ZOSD::Instance()) {
         Menu(state->m_ActionMenu, osd->m_ActionMenu);
         Menu(state->m_PickupMenu, osd->m_PickupMenu);
+    }
+    if (ZTesker3* player = static_cast<ZTK3GameData*>(g_pGameData)->m_pTesker) {
+        state->m_bKeyhole = player->IsKeyholeCamera();
+        state->m_bCloset = (player->m_iStatus & ZTesker3::kStatusInCloset) != 0;
     }
     return true;
 }

@@ -109,6 +109,9 @@ bool ModernGameplayRequests(uint32_t requests, ZOSD* osd, uint16_t* state, float
     }
     player->m_eCurrentAction = entry.m_iKind;
     if (entry.m_iKind == kPlaceOne || entry.m_iKind == kRetrieveOne) {
+        // As the GUI hands these over: no current target or action, the container and its item.
+        player->m_pCurrentGeom = nullptr;
+        player->m_pCurrentAction = nullptr;
         player->m_pContainer = entry.m_pTarget;
         player->m_pItem = entry.m_pItem;
         player->ActOnCurrentAction();

@@ -145,4 +145,38 @@ TEST_F(HostCliMenu, InAMissionTheGuiHearsOfTheMenuAndThePauseKindsPauseTheScene)
     }
 }
 
+// A window the mission's menus lack: the GUI hears of the close again, so the HUD, the sounds
+// and the scene are not left waiting on a menu that never opened.
+TEST_F(HostCliMenu, AnInGameMenuThatDoesNotOpenLeavesTheGameRunning)
+{
+    for (const char* name : {"pause", "briefing", "inventory"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Parse({"--menu", name}));
+        SMissionData mission;
+        ZGameData* previous = g_pGameData;
+        g_pGameData = &mission;
+        {
+            kvntest::SMenuWindowDefs menus;
+            menus.Add("SomethingElse");
+            kvntest::SMenuSystem gui(&menus);
+            g_pEngineData->m_bPaused = false;
+            std::optional<ZGui> ingame(std::in_place);
+            kvntest::ScriptLogCapture log;
+            for (int frame = 0; frame < 6; ++frame)
+                CliMenuFrame();
+            EXPECT_EQ(gui->OpenWindowCount(), 0);
+            EXPECT_EQ(ingame->m_sUIState, 0u);
+            EXPECT_TRUE(ingame->MenusClosed());
+            EXPECT_FALSE(g_pEngineData->m_bPaused);
+            int failed = 0;
+            for (const auto& line : log.m_Lines)
+                failed += line.second.rfind("cli: in-game menu", 0) == 0;
+            EXPECT_EQ(failed, 1);
+            g_pEngineData->m_bPaused = false;
+            ingame.reset();
+        }
+        g_pGameData = previous;
+    }
+}
+
 }  // namespace

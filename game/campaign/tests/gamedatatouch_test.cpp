@@ -5,6 +5,8 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/gui.h"
 #include "game/gui/hud/osd.h"
+#include "game/player/cameras/tk3camera.h"
+#include "game/player/tests/teskertestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,35 @@ TEST(GameDataTouch, TheGuiAndTheDisplaysMenusAnswer)
         g_pGameData = nullptr;
     }
     g_pGameData = before;
+}
+
+// The player's keyhole and closet reach the touch controls (they show the way out instead of
+// the stick); the player's other parts stay unreported.
+class GameDataTouchPlayer : public kvntest::TeskerTest {};
+
+TEST_F(GameDataTouchPlayer, TheKeyholeAndTheClosetAreReported)
+{
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZTK3Camera camera;
+    hero->m_pCameraController = &camera;
+    camera.PushCameraMode(ZTesker3::kCameraModeConsole);
+    STouchGameStateSDL state;
+    ASSERT_TRUE(GameDataTouchState(&state));
+    EXPECT_FALSE(state.m_bKeyhole);
+    EXPECT_FALSE(state.m_bCloset);
+    camera.PushCameraMode(ZTesker3::kCameraModeKeyhole);
+    ASSERT_TRUE(GameDataTouchState(&state));
+    EXPECT_TRUE(state.m_bKeyhole);
+    EXPECT_FALSE(state.m_bCloset);
+    camera.PopCameraMode(0);
+    hero->m_iStatus |= ZTesker3::kStatusInCloset;
+    ASSERT_TRUE(GameDataTouchState(&state));
+    EXPECT_FALSE(state.m_bKeyhole);
+    EXPECT_TRUE(state.m_bCloset);
+    EXPECT_FALSE(state.m_bPlayer);
+    hero->m_iStatus &= ~ZTesker3::kStatusInCloset;
+    hero->m_pCameraController = nullptr;
 }
 
 }  // namespace

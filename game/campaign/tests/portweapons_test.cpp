@@ -134,4 +134,51 @@ TEST_F(PortWeapons, TheDragRequestCarriesOutTheMenusDragEntryOnceHalfASecondHasP
     ZMessageResolver::GetResolvers()->ClearAll();
 }
 
+// Retrieving the single item through the layout hands the container and the item over with no
+// current target or action, as the GUI's own menus do: what the last default action left there
+// must not be acted on.
+TEST_F(PortWeapons, RetrievingTheOneItemClearsTheCurrentTargetAndAction)
+{
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    ZTesker3* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ZGEOM* window = m_pRoot->CreateGeom("menu", ZWINDOW::kClass, false);
+    auto* menu = static_cast<STestMenu*>(window->AddEvent("PortTestActionMenu"));
+    ASSERT_NE(menu, nullptr);
+    for (ZGEOMREF* r : {&menu->m_rClosedCursor, &menu->m_rOpenCursor, &menu->m_rPromptSprite})
+        *r = ZGEOMREF(m_pRoot->CreateGeom("sprite", ZWINOBJ::kClass, false)->GetRef());
+    menu->m_rTextGroup = ZGEOMREF(m_pRoot->CreateGeom("texts", ZWINGROUP::kClass, false)->GetRef());
+    menu->Init();
+    menu->PostInit();
+    menu->PostInit2();
+    m_pHud->m_rActionMenu = ZGEOMREF(window->GetRef());
+
+    ZGEOM* door = m_pRoot->CreateGeom("door", kvntest::STestGeom::kClass, false);
+    ZAction* open = ZAction::AddAction(door, "open", "open", EActionType(9), 0, door->GetRef(), 0, 0);
+    ZGEOM* bag = m_pRoot->CreateGeom("bag", kvntest::STestGeom::kClass, false);
+    ZGEOM* item = m_pRoot->CreateGeom("item", kvntest::STestGeom::kClass, false);
+    SActionEntry one;
+    one.m_pText = menu->GetLineObject(false);
+    one.m_pShadow = menu->GetLineObject(true);
+    one.m_iKind = HudActionKind::kRetrieveOne;
+    one.m_pTarget = bag;
+    one.m_pItem = item;
+    menu->AddEntry(one, 90.0f);
+    ASSERT_EQ(menu->Entry(0).m_iKind, HudActionKind::kRetrieveOne);
+
+    hero->m_pCurrentGeom = door;
+    hero->m_pCurrentAction = open;
+    uint16_t state = 0;
+    float opened = 0.0f, last = 0.0f;
+    m_pSys->SetTime(1024);
+    EXPECT_TRUE(ModernGameplayRequests(kModernRequestPlaceRetrieve, m_pHud, &state, &opened, &last));
+    EXPECT_EQ(hero->m_eCurrentAction, HudActionKind::kRetrieveOne);
+    EXPECT_EQ(hero->m_pCurrentGeom, nullptr);
+    EXPECT_EQ(hero->m_pCurrentAction, nullptr);
+    EXPECT_EQ(hero->m_pContainer, bag);
+    EXPECT_EQ(hero->m_pItem, item);
+    EXPECT_EQ(state, 0u);
+    ZMessageResolver::GetResolvers()->ClearAll();
+}
+
 }  // namespace

@@ -14,7 +14,9 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -327,14 +329,11 @@ void ZActionMenu::CheckSetRemainingActions()
     ZTesker3* p = HudPlayer();
     if (!p)
         return;
-    ZGEOM* candidates[64];
-    int n = 0;
+    // As many candidates as there are near objects (a room may hold more than any fixed count).
+    std::vector<ZGEOM*> candidates;
     auto add = [&](ZGEOM* g) {
-        for (int i = 0; i < n; ++i)
-            if (candidates[i] == g)
-                return;
-        if (n < 64)
-            candidates[n++] = g;
+        if (std::find(candidates.begin(), candidates.end(), g) == candidates.end())
+            candidates.push_back(g);
     };
     if (REFTAB* near = p->GetNearItems())
         for (int i = 0; i < near->Count(); ++i) {
@@ -350,8 +349,8 @@ void ZActionMenu::CheckSetRemainingActions()
         for (ZGEOM* hand : {static_cast<ZGEOM*>(p->GetRHandItem()), static_cast<ZGEOM*>(p->GetLHandItem())})
             if (IsItemContainerHasRetrieveItamAction(hand))
                 add(hand);
-    for (int c = 0; c < n; ++c) {
-        SActionList* list = HudActionList(candidates[c], p);
+    for (ZGEOM* candidate : candidates) {
+        SActionList* list = HudActionList(candidate, p);
         for (int i = 0; list && i < list->m_iCount && i < SActionList::kCapacity; ++i) {
             ZAction* a = list->m_apActions[i];
             if (IgnoreAction(a))

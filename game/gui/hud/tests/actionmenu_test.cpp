@@ -3,6 +3,7 @@
 // the shown container entry moved back to the top, and the keys of the pickup menu.
 #include "engine/events/action.h"
 #include "engine/foundation/reftab.h"
+#include "engine/scene/classregistry.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/objects/itemammo.h"
 #include "engine/objects/itemcontainer.h"
@@ -33,9 +34,43 @@
 #include <string>
 #include <vector>
 
+namespace hudmenudrawtest {
+
+// Where the menus draw their pieces: every window object of these classes notes its position.
+struct SDrawn {
+    const ZWINOBJ* m_pObject;
+    float m_fX, m_fY;
+};
+inline std::vector<SDrawn> s_Drawn;
+
+class SDrawnLine : public ZLINEOBJ {
+public:
+    using ZLINEOBJ::ZLINEOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008D7;  // a class number no other test uses
+    void Draw(ZDrawBuffer*, ZCameraSpace*, const float*, const float* p) override { s_Drawn.push_back({this, p[0], p[1]}); }
+};
+
+class SDrawnSprite : public ZWINOBJ {
+public:
+    using ZWINOBJ::ZWINOBJ;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x2008D8;  // a class number no other test uses
+    void Draw(ZDrawBuffer*, ZCameraSpace*, const float*, const float* p) override { s_Drawn.push_back({this, p[0], p[1]}); }
+};
+
+}  // namespace hudmenudrawtest
+
+KVN_GEOM_CLASS_DEFINE(hudmenudrawtest::SDrawnLine, hudmenudrawtest::SDrawnLine::kClass, "ZLINEOBJ")
+KVN_GEOM_CLASS_DEFINE(hudmenudrawtest::SDrawnSprite, hudmenudrawtest::SDrawnSprite::kClass, "ZWINOBJ")
+
 namespace {
 
 using namespace HudActionKind;
+using hudmenudrawtest::SDrawnLine;
+using hudmenudrawtest::SDrawnSprite;
+const bool s_bDrawnLine = ZRegisterGeomClass<SDrawnLine>();
+const bool s_bDrawnSprite = ZRegisterGeomClass<SDrawnSprite>();
 
 // The menus with lines made in the scene instead of coming from the menus' pool.
 template <class Base>
@@ -75,6 +110,17 @@ const ZRoutineRegistration<STestActionMenu> s_A("ZWINDOW_TestActionMenu", "TestA
                                                 ZEventBase::kCommand);
 const ZRoutineRegistration<STestPickupMenu> s_P("ZWINDOW_TestPickupMenu", "TestPickupMenu", "ZWINDOW",
                                                 ZEventBase::kCommand);
+
+// The container menu with lines that note where they are drawn.
+class SDrawnContainerMenu : public STestContainerMenu {
+public:
+    ZLINEOBJ* GetLineObject(bool) override
+    {
+        return m_pTextGroup ? static_cast<ZLINEOBJ*>(m_pTextGroup->CreateGeom("line", SDrawnLine::kClass, false)) : nullptr;
+    }
+};
+const ZRoutineRegistration<SDrawnContainerMenu> s_D("ZWINDOW_TestDrawnContainerMenu", "TestDrawnContainerMenu",
+                                                    "ZWINDOW", ZEventBase::kCommand);
 
 class HudActionMenus : public kvntest::TeskerTest {
 protected:
@@ -197,6 +243,18 @@ TEST_F(HudActionMenus, ASidewaysRunListsOnlyTheDefaultAction)
     EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"LEVER", "ALLLEVELS/INTERFACE/CANCEL"}));
     m_pHero->m_iStatus &= ~0x4u;
     m_pHero->m_lStatus = 0;
+}
+
+// A crowded room: the objects after the 64th near one still offer their actions.
+TEST_F(HudActionMenus, EveryNearObjectIsACandidateHoweverMany)
+{
+    auto* menu = Menu<STestActionMenu>("TestActionMenu");
+    for (int i = 0; i < 64; ++i)
+        m_Near.Add(m_pRoot->CreateGeom("crate", kvntest::STestGeom::kClass, false)->GetRef());
+    Near("lever", AT_GENERIC, 500);
+    ASSERT_EQ(m_Near.Count(), 65);
+    menu->ForceUpdateEntryList();
+    EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"LEVER", "ALLLEVELS/INTERFACE/CANCEL"}));
 }
 
 TEST_F(HudActionMenus, ThePickupMenuListsOnlyPickUps)
@@ -442,6 +500,57 @@ TEST_F(HudContainerMenus, ThePcLayoutMovesTheRowsTwentyRight)
 
 // Without its cursor the menu is off for the scene: opened on a case of two items it lists
 // nothing, frame after frame.
+// Drawn, the rows stand at (x + d, y + 12 + 16i) with their shadows one down and right, and the
+// cursor at (x + d, y - e + 16 focus): d = 20 and e = 1 with the PC HUD layout, 0 and 2 without.
+TEST_F(HudContainerMenus, ThePcLayoutMovesTheCursorRightAndLessHigh)
+{
+    const int32_t before = Settings()->m_lPcLayout;
+    auto* menu = static_cast<SDrawnContainerMenu*>(
+        m_pRoot->CreateGeom("dmenu", ZWINDOW::kClass, false)->AddEvent("TestDrawnContainerMenu"));
+    ASSERT_NE(menu, nullptr);
+    ZGEOM* cursor = m_pRoot->CreateGeom("dcursor", SDrawnSprite::kClass, false);
+    menu->m_rCursor = ZGEOMREF(cursor->GetRef());
+    menu->m_rTextGroup = ZGEOMREF(m_pRoot->CreateGeom("dtexts", ZWINGROUP::kClass, false)->GetRef());
+    menu->Init();
+    menu->PostInit2();
+    menu->m_fBaseX = 100.0f;
+    menu->m_fBaseY = 50.0f;
+    m_pCase->m_pItems->Add(Kind("A", ETK3ItemType(1))->GetRef());
+    menu->Open(false, m_pCase);
+    const struct {
+        int32_t m_lLayout;  // 1 off, 2 on
+        float m_fD, m_fE;
+    } kCases[] = {{1, 0.0f, 2.0f}, {2, 20.0f, 1.0f}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.m_lLayout);
+        Settings()->m_lPcLayout = c.m_lLayout;
+        menu->FrameUpdate();
+        ASSERT_EQ(menu->Count(), 2);
+        menu->m_iFocus = 1;
+        hudmenudrawtest::s_Drawn.clear();
+        menu->Draw(nullptr, nullptr, nullptr, nullptr);
+        const auto& drawn = hudmenudrawtest::s_Drawn;
+        ASSERT_EQ(drawn.size(), 5u) << "two rows, two shadows and the cursor";
+        for (int i = 0; i < 2; ++i) {
+            const float x = 100.0f + c.m_fD, y = 62.0f + 16.0f * float(i);
+            EXPECT_EQ(drawn[2 * i].m_pObject, menu->Entry(i).m_pText);
+            EXPECT_EQ(drawn[2 * i].m_fX, x);
+            EXPECT_EQ(drawn[2 * i].m_fY, y);
+            EXPECT_EQ(drawn[2 * i + 1].m_pObject, menu->Entry(i).m_pShadow);
+            EXPECT_EQ(drawn[2 * i + 1].m_fX, x + 1.0f);
+            EXPECT_EQ(drawn[2 * i + 1].m_fY, y + 1.0f);
+        }
+        EXPECT_EQ(drawn[4].m_pObject, cursor);
+        EXPECT_EQ(drawn[4].m_fX, 100.0f + c.m_fD);
+        EXPECT_EQ(drawn[4].m_fY, 50.0f - c.m_fE + 16.0f);
+    }
+    menu->Close();
+    hudmenudrawtest::s_Drawn.clear();
+    menu->Draw(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(hudmenudrawtest::s_Drawn.empty()) << "closed, nothing";
+    Settings()->m_lPcLayout = before;
+}
+
 TEST_F(HudContainerMenus, AMenuWithoutItsCursorListsNothing)
 {
     auto* menu = static_cast<STestContainerMenu*>(
