@@ -7,7 +7,7 @@
 #include "engine/objects/itemweapon.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/gamedata.h"
-#include "game/campaign/portammo.h"
+#include "game/campaign/portweapons.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/tk3itemweapon.h"
@@ -153,6 +153,6 @@ void ZTK3WeaponsControl::WeaponRoundFire(ZTK3ItemWeapon* weapon)
                                            0.0f, 1.0f, false);
     if (weapon && WantsAmmoHotSwap(weapon->GetProjectilesInMagazine(),
                                    weaponTemplate && weaponTemplate->CanFireProjectiles()))
-        PortRequestAmmoInventory(weapon->GetRef());
+        PortRequestAmmoInventory(uint32_t(weapon->GetRef()));
     PortModOnWeaponFired(weapon ? weapon->GetRef() : 0);
 }

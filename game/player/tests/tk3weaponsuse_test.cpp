@@ -1,7 +1,7 @@
 // The weapons control's input edges, reloading and the hot-swap request on a fake clock: a
 // one-frame press, the automatic reload of an empty magazine unless "manual_reload", chambering,
 // and the ammunition asked of the inventory with "hot_swap" when a round or none is left.
-#include "game/campaign/portammo.h"
+#include "game/campaign/portweapons.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
@@ -39,12 +39,6 @@ using kvntest_fight::SReloadHero;
 
 const bool s_bReloadHeroRegistered = ZRegisterGeomClass<kvntest_fight::SReloadHero>();
 
-std::vector<unsigned long> s_AmmoRequests;
-void NoteAmmoRequest(unsigned long weapon)
-{
-    s_AmmoRequests.push_back(weapon);
-}
-
 class TK3WeaponsUse : public kvntest::TeskerTest {
 protected:
     void SetUp() override
@@ -56,12 +50,11 @@ protected:
         ASSERT_TRUE(kvntest::MakeDirs(m_Mods.builtIn() / "vesprin_weapons"));
         ASSERT_TRUE(kvntest::WriteFile(m_Mods.builtIn() / "vesprin_weapons/mod.json", manifest));
         m_Mods.Start();
-        s_AmmoRequests.clear();
-        m_pBeforeAmmo = PortSetAmmoRequest(&NoteAmmoRequest);
+        PortTakeEmptyWeaponRequest();
     }
     void TearDown() override
     {
-        PortSetAmmoRequest(m_pBeforeAmmo);
+        PortTakeEmptyWeaponRequest();
         TeskerTest::TearDown();
     }
     static void Option(const char* key, bool on)
@@ -91,7 +84,6 @@ protected:
 
     hosttest::SettingsSandbox m_Sandbox;
     modtest::ModSandbox m_Mods;
-    FPortAmmoRequest m_pBeforeAmmo = nullptr;
 };
 
 TEST_F(TK3WeaponsUse, TheControlStartsWithWeaponUseAloneAndTurnsFireIntoEdges)
@@ -187,13 +179,12 @@ TEST_F(TK3WeaponsUse, HotSwapAsksTheInventoryForAmmunitionWhenARoundOrNoneIsLeft
     } rows[] = {{true, 1, 0, true}, {true, 0, 0, true}, {true, 2, 0, false}, {true, 1, 1, false}, {false, 1, 0, false}};
     for (const auto& row : rows) {
         Option("hot_swap", row.hotSwap);
-        s_AmmoRequests.clear();
+        PortTakeEmptyWeaponRequest();
         gun->SetProjectilesInMagazine(row.rounds);
         hero->m_iNumberOfAmmoClips = row.clips;
         hero->WeaponRoundFire(gun);
-        EXPECT_EQ(s_AmmoRequests.size(), row.asked ? 1u : 0u) << row.hotSwap << " " << row.rounds << " " << row.clips;
-        if (row.asked && !s_AmmoRequests.empty())
-            EXPECT_EQ(s_AmmoRequests[0], gun->GetRef());
+        EXPECT_EQ(PortTakeEmptyWeaponRequest(), row.asked ? uint32_t(gun->GetRef()) : 0u)
+            << row.hotSwap << " " << row.rounds << " " << row.clips;
     }
     const struct {
         int type;
