@@ -59,6 +59,9 @@ public:
     // The level's start (tk3levelcontrolstart.cpp): post filters, start items, counts,
     // notoriety rebuilt from the levels before.
     virtual void PostInit2();
+    // Every start item joins the player's inventory; the first large weapon goes into his right
+    // hand and the HUD shows it picked up.
+    void GiveStartItems(class ZTesker3* player);
     virtual void CopyData(ZTK3LevelControl* other);
     // Once a frame (tk3levelcontrolframe.cpp): the fade, the death delay, the debug completion,
     // the music, the notoriety notice.

@@ -14,6 +14,9 @@
 #include "game/campaign/notorietysystem.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/osd.h"
+#include "game/player/items/tk3itemtemplateweapon.h"
+#include "game/player/items/tk3itemtool.h"
+#include "game/player/tesker3.h"
 #include "host/input/actionmanager.h"
 
 #include <SDL3/SDL_stdinc.h>
@@ -49,6 +52,31 @@ int32_t GameTicks()
 }
 
 }  // namespace
+
+void ZTK3LevelControl::GiveStartItems(ZTesker3* player)
+{
+    if (!player)
+        return;
+    bool handFilled = false;
+    for (int i = 0; i < m_StartItems.Count(); ++i) {
+        const unsigned long ref = m_StartItems.GetRefNr(i);
+        player->AddItemToInventory(ref);
+        ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+        if (!geom || !geom->IsA<ZTK3ItemTemplateWeapon>())
+            continue;
+        auto* weapon = static_cast<ZTK3ItemTemplateWeapon*>(geom);
+        if (weapon->GetItemSize() != ITEMSIZE_LARGE)
+            continue;
+        ZItem* item = player->GetItemInInventory(weapon->GetTK3ItemType());
+        // A level with a NORMAL weapon storage would keep its large weapons there instead.
+        if (!item || m_pNormalWeaponStorage || handFilled)
+            continue;
+        handFilled = true;
+        player->AttachRHandItem(item->GetRef());
+        if (ZOSD* osd = ZOSD::Instance())
+            osd->ActionGetItem(ZTK3ItemTool::GetTK3Type(geom->GetName() ? geom->GetName() : "<NONAME>"));
+    }
+}
 
 void ZTK3LevelControl::PostInit2()
 {
@@ -90,6 +118,7 @@ void ZTK3LevelControl::PostInit2()
     const int difficulty = game->GetDifficulty();
     if (!restoring) {
         m_bShowNotoriety = SDL_strcmp(levelName, "M00") != 0 && SDL_strcmp(levelName, "M13") != 0 && difficulty > 0;
+        GiveStartItems(game->m_pTesker);
         m_iCustomWeaponsBrought = GetCustomWeaponsInventoryCount();
         m_iActorCount = CalcActorCount();
     }

@@ -12,6 +12,7 @@
 #include "engine/objects/zboxprim.h"
 #include "game/player/items/tk3itemcontainer.h"
 #include "engine/render/render.h"
+#include "engine/scene/tests/geomtestsupport.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/sound/basevideo.h"
 #include "engine/sound/dllsound.h"
@@ -24,6 +25,7 @@
 #include "game/campaign/notorietysystem.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/player/items/tk3itemtemplate.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "tests/support/testsupport.h"
@@ -945,6 +947,47 @@ TEST_F(LevelControl141, TheStartRebuildsNotorietyFromTheLevelsBefore)
     EXPECT_FALSE(m_pLevel->m_bShowNotoriety);
     EXPECT_EQ(m_pLevel->m_eFadeState, 0);
     m_Game.m_pNotorietySystem = before;
+}
+
+TEST_F(LevelControl141, StartItemsJoinTheInventoryAndTheFirstLargeWeaponTheRightHand)
+{
+    kvntest::STestTesker* hero = Player();
+    hero->CreateMovements();
+    hero->ClassInit2();
+    hero->PostClassInit();
+    m_Game.m_pTesker = hero;
+    m_Game.m_LevelLinking.Init(1, "Agent", true);
+    m_Game.m_LevelLinking.SetCurrentLevel("M03");
+    // A template that makes items: its model carries the item state.
+    auto makes = [](ZItemTemplate* t, ITEMSIZE size) {
+        t->SetItemHands(IH_ONEHANDED);
+        t->m_eItemSize = size;
+        auto* state = static_cast<ZItemState*>(t->CreateGeom("Model", kvntest::STestGeom::kClass, false)->AddEvent("ItemState"));
+        state->m_States.m_lBits = IS_NORMAL;
+        state->Init();
+        return t;
+    };
+    ZItemTemplate* rifle = makes(WeaponTemplate("Gun_Albino_01", ETK3ItemType(20)), ITEMSIZE_LARGE);
+    ZItemTemplate* key = makes(static_cast<ZTK3ItemTemplate*>(m_pRoot->CreateGeom("Item_KeyBoat_01", ZTK3ItemTemplate::kClass, false)), ITEMSIZE_SMALL);
+    key->m_pBaseGeom->MakeInactive();
+    ZItemTemplate* shotgun = makes(WeaponTemplate("Rifle_Airrifle_01_unused", ETK3ItemType(21)), ITEMSIZE_LARGE);
+    for (ZItemTemplate* t : {rifle, key, shotgun})
+        m_pLevel->m_StartItems.Add(REF(t->GetRef()));
+    m_pLevel->PostInit2();
+    ASSERT_NE(hero->InventoryList(), nullptr);
+    EXPECT_EQ(hero->InventoryList()->Count(), 3);
+    ZItem* first = hero->GetItemInInventory(ETK3ItemType(20));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(hero->GetItemInInventory(ETK3ItemType(21)), nullptr);
+    EXPECT_EQ(hero->GetRHandItem(), first) << "only the first large weapon is taken into the hand";
+    EXPECT_EQ(m_pOsd->m_iGetItemKind, 20) << "shown by the kind its template is named after";
+
+    // A restored game keeps what the save brought: nothing is given again.
+    m_pDb->m_bRestoringGame = true;
+    m_pLevel->PostInit2();
+    m_pDb->m_bRestoringGame = false;
+    EXPECT_EQ(hero->InventoryList()->Count(), 3);
+    EXPECT_EQ(hero->GetRHandItem(), first);
 }
 
 }  // namespace
