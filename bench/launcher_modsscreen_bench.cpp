@@ -16,6 +16,7 @@
 // bounds the ratio above 3 before any drawing.
 #include <benchmark/benchmark.h>
 
+#include "bench/launcherbenchframes.h"
 #include "bench/timeagainstreference.h"
 #include "host/launcher/launcherframe.h"
 #include "host/mods/modmanager.h"
@@ -93,32 +94,8 @@ struct SModsScreenScene {
         std::filesystem::remove_all(m_Root, ignored);
     }
 
-    __attribute__((noinline)) void Ours()
-    {
-        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
-        DrawFrame();
-        ImGui::Render();
-        benchmark::DoNotOptimize(ImGui::GetDrawData());
-    }
-    __attribute__((noinline)) void Reference()
-    {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(io.DisplaySize);
-        ImGui::Begin("##reference", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        float y = 112.0f;
-        for (const char* label : m_Labels) {
-            list->AddText(ImGui::GetFont(), 19.0f, ImVec2(460.0f, y), IM_COL32(11, 11, 12, 255), label);
-            y += 26.0f;
-        }
-        ImGui::End();
-        ImGui::Render();
-        benchmark::DoNotOptimize(ImGui::GetDrawData());
-    }
+    __attribute__((noinline)) void Ours() { BenchLauncherFrame([] { DrawFrame(); }); }
+    __attribute__((noinline)) void Reference() { BenchReferenceFrame(m_Labels); }
 
     std::string m_Root;
     ImGuiContext* m_pContext = nullptr;

@@ -18,6 +18,7 @@
 // about 2.3 times the whole reference, so the ratio stays above 3.
 #include <benchmark/benchmark.h>
 
+#include "bench/launcherbenchframes.h"
 #include "bench/timeagainstreference.h"
 #include "host/launcher/launcherframe.h"
 #include "host/launcher/launcherquickplay.h"
@@ -130,32 +131,8 @@ struct SQuickPlayScene {
         LoadoutFromText("");
     }
 
-    __attribute__((noinline)) void Ours()
-    {
-        ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
-        DrawFrame();
-        ImGui::Render();
-        benchmark::DoNotOptimize(ImGui::GetDrawData());
-    }
-    __attribute__((noinline)) void Reference()
-    {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60.0f;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(io.DisplaySize);
-        ImGui::Begin("##reference", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        float y = 112.0f;
-        for (const std::string& text : m_Texts) {
-            list->AddText(ImGui::GetFont(), 19.0f, ImVec2(460.0f, y), IM_COL32(11, 11, 12, 255), text.c_str());
-            y += 26.0f;
-        }
-        ImGui::End();
-        ImGui::Render();
-        benchmark::DoNotOptimize(ImGui::GetDrawData());
-    }
+    __attribute__((noinline)) void Ours() { BenchLauncherFrame([] { DrawFrame(); }); }
+    __attribute__((noinline)) void Reference() { BenchReferenceFrame(m_Texts); }
 
     std::string m_Root;
     ImGuiContext* m_pContext = nullptr;
