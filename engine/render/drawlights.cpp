@@ -6,6 +6,7 @@
 #include "engine/actors/lnkobj.h"
 #include "engine/actors/lnkobjrender.h"
 #include "engine/animphys/bonemodifier.h"
+#include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/objects/zlight.h"
 #include "engine/objects/zlightkinds.h"

@@ -6,6 +6,7 @@
 #include <SDL3/SDL_log.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 

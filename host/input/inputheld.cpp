@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kCross = 6;
-constexpr int kStart = 11;
+constexpr int kHeldCross = 6;
+constexpr int kHeldStart = 11;
 
 bool RealKeyDown(int scancode, bool overlayBlocks)
 {
@@ -67,8 +67,8 @@ void InputConsumeVideoSkipKey()
             input->m_pKeyboard->ClearKey(SDL_SCANCODE_ESCAPE);
     }
     if (input) {
-        SuppressPad(input->m_pGameControl, kCross);
-        SuppressPad(input->m_pGameControl, kStart);
+        SuppressPad(input->m_pGameControl, kHeldCross);
+        SuppressPad(input->m_pGameControl, kHeldStart);
     }
 }
 
