@@ -7,7 +7,10 @@ if(KVN_SANITIZE)
   set(KVN_SANITIZE_DEBUG_INFO -g1 CACHE STRING "Debug information flag of the sanitizer build")
   set(CMAKE_C_FLAGS_DEBUG "")
   set(CMAKE_CXX_FLAGS_DEBUG "")
-  set(KVN_SANITIZERS -O1 ${KVN_SANITIZE_DEBUG_INFO} -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Unoptimised: most of a cold build's time went to the optimiser and code generation of
+  # sanitized code, while the tests' own time is mostly the software renderer's, which these
+  # flags do not touch.
+  set(KVN_SANITIZERS -O0 ${KVN_SANITIZE_DEBUG_INFO} -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${KVN_SANITIZERS})
   add_link_options(-fsanitize=address,undefined)
   # The test tree's executables start hundreds of times per test run. Linked at a fixed address

@@ -301,7 +301,7 @@ void ZItemContainer::InsertItem(unsigned long ref, bool force)
         mreset(identity);
         const float origin[3] = {0.0f, 0.0f, 0.0f};
         item->SetMatPos(identity, origin);
-        float at[3];
+        float at[3] = {0.0f, 0.0f, 0.0f};
         item->GetRootPoint(at);
         item->SetRootTM(identity, at);
     }

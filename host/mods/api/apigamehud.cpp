@@ -114,7 +114,7 @@ void PushPrompt(lua_State* L, const SPrompt& prompt, const ZPlayer* player)
     SetLabel(L, "button", button);
     ZGEOM* object = prompt.entry->m_lObject ? ModRefToGeom(prompt.entry->m_lObject) : nullptr;
     if (object && object != player) {
-        float point[3];
+        float point[3] = {0.0f, 0.0f, 0.0f};
         object->GetRootPoint(point);
         const char* const axes[3] = {"x", "y", "z"};
         for (int k = 0; k < 3; ++k) {
