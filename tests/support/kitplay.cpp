@@ -81,15 +81,18 @@ std::vector<std::string> EndDump(const std::string& log)
 }
 
 SProcessResult PlayKitDumpingObjects(const TempDir& home, const std::vector<std::string>& kitArgs,
-                                     const std::string& scene, const std::string& frames)
+                                     const std::string& scene, const std::string& frames, bool drawn)
 {
     std::vector<std::string> install{kitArgs.front(), home / "pc"};
     install.insert(install.end(), kitArgs.begin() + 1, kitArgs.end());
     SProcessResult made = RunKitInstall(install);
     if (made.exitCode != 0)
         return made;
-    const SKitPlay play{
-        {{"KELVANE_DUMP_OBJECTS", "1"}}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER"}, 120};
+    SKitPlay play{{{"KELVANE_DUMP_OBJECTS", "1"}}, {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY"}, 120};
+    if (drawn)
+        play.unsetEnv.push_back("SDL_VIDEO_DRIVER");
+    else
+        play.env.push_back({"SDL_VIDEO_DRIVER", "dummy"});
     // Only the dump is read: the picture's anti-aliasing pass, most of a software renderer's frame, is left out.
     return PlayKitScene(home, home / "pc", scene,
                         {"--deterministic", "--frames", frames, "--width", "320", "--height", "240", "--aa", "off"},

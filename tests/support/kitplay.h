@@ -45,8 +45,9 @@ std::vector<std::string> EndDump(const std::string& log);
 
 // Writes the kit installation `kitArgs` (command, then its own arguments) into <home>/pc and plays
 // `scene` there for `frames` deterministic frames at 320 x 240 with the object dump on and no
-// anti-aliasing.
+// anti-aliasing. Undrawn, the run has no window (SDL's dummy video driver): the scene plays the
+// same frames without a renderer, which is most of a frame's cost on a software renderer.
 SProcessResult PlayKitDumpingObjects(const TempDir& home, const std::vector<std::string>& kitArgs,
-                                     const std::string& scene, const std::string& frames);
+                                     const std::string& scene, const std::string& frames, bool drawn = true);
 
 }  // namespace kvntest

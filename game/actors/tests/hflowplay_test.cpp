@@ -18,7 +18,7 @@ TEST(HFlowPlay, FlowCrowdsRunAlike)
     std::string last;
     for (int run = 0; run < 2; ++run) {
         kvntest::SProcessResult r =
-            kvntest::PlayKitDumpingObjects(homes[run], {"flowcrowd"}, "FlowCrowdScene/FlowCrowdScene", "150");
+            kvntest::PlayKitDumpingObjects(homes[run], {"flowcrowd"}, "FlowCrowdScene/FlowCrowdScene", "150", false);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         dumps[run] = kvntest::LogLines(r.err, "objects at end: [^\n]*");
         ASSERT_FALSE(dumps[run].empty()) << r.err;

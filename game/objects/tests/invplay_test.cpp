@@ -19,7 +19,7 @@ TEST(InventoryPlay, TheSceneRunsAlikeTwice)
     std::string last;
     for (int run = 0; run < 2; ++run) {
         kvntest::SProcessResult r =
-            kvntest::PlayKitDumpingObjects(homes[run], {"inventory"}, "InventoryScene/InventoryScene", "300");
+            kvntest::PlayKitDumpingObjects(homes[run], {"inventory"}, "InventoryScene/InventoryScene", "300", false);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         dumps[run] = kvntest::EndDump(r.err);
         ASSERT_FALSE(dumps[run].empty()) << r.err;

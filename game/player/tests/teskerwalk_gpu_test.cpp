@@ -64,7 +64,8 @@ STrace Play(int fps, bool pad)
     const kvntest::SProcessResult kit = kvntest::RunKitInstall({"walk", install});
     EXPECT_EQ(kit.exitCode, 0) << kit.err;
     kvntest::SKitPlay play;
-    play.env = {{"KELVANE_TRACE_PLAYER", "1"}};
+    // Only the trace is read: no window, nothing drawn.
+    play.env = {{"KELVANE_TRACE_PLAYER", "1"}, {"SDL_VIDEO_DRIVER", "dummy"}};
     play.timeoutSeconds = 180;
     const kvntest::SProcessResult r = kvntest::PlayKitScene(
         dir, install, "WalkScene/WalkScene",

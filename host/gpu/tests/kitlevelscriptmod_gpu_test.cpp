@@ -56,8 +56,9 @@ TEST(KitLevelScriptMod, AReplacedSenderRingsTheBellEarly)
     ASSERT_EQ(made.exitCode, 0) << made.err;
     ASSERT_TRUE(WriteRulesMod(dir));
 
-    const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"}, {"KELVANE_TRACE_MESSAGES", "1"}},
-                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
+    // Only the log is read: no window, so nothing is drawn.
+    const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"}, {"KELVANE_TRACE_MESSAGES", "1"}, {"SDL_VIDEO_DRIVER", "dummy"}},
+                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA",
                                   "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS",
                                   "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS"},
                                  120};
@@ -108,8 +109,9 @@ TEST(KitLevelScriptMod, AHookOnTheSendersClockMovesTheBellAndStopsTheLift)
 
     const kvntest::SKitPlay play{{{"SDL_LOGGING", "app=debug"},
                                   {"KELVANE_TRACE_MESSAGES", "1"},
-                                  {"KELVANE_TRACE_SCRIPT_CALLS", "1"}},
-                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
+                                  {"KELVANE_TRACE_SCRIPT_CALLS", "1"},
+                                  {"SDL_VIDEO_DRIVER", "dummy"}},
+                                 {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "KELVANE_CAMERA",
                                   "KELVANE_HIDE_ENTRY", "KELVANE_MODS_DIR", "KELVANE_BUILTIN_MODS_DIR", "KELVANE_NO_MODS",
                                   "KELVANE_ENABLE_MOD", "KELVANE_ONLY_MODS"},
                                  120};
