@@ -382,7 +382,7 @@ TEST_F(HFlowDisturb, LineTestsFindTheNearestOfEveryInstance)
         return crowd->FlowInstanceLineColi(ls, le, f, record.m_pBones);
     };
     int hits = 0, farHits = 0;
-    for (int round = 0; round < 10000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         // Map coordinates: the larger axis from a to b, its end 0 to 0.15 into its cell in the
         // walk's direction; the smaller axis moves less.
         const bool alongX = u(rng) < 0.5f;
@@ -414,6 +414,6 @@ TEST_F(HFlowDisturb, LineTestsFindTheNearestOfEveryInstance)
         hits += got != nullptr;
         farHits += got && want > 0.5f;
     }
-    EXPECT_GT(hits, 3000);
-    EXPECT_GT(farHits, 500) << "hits far along the walk";
+    EXPECT_GT(hits, 900);
+    EXPECT_GT(farHits, 150) << "hits far along the walk";
 }

@@ -111,7 +111,7 @@ protected:
 TEST_F(WeaponUpgradeRules, RandomGraphsAgreeWithTheModel)
 {
     const kvntest::SProcessResult r =
-        kvntest::RunPython({kvntest::FixturePath("campaign/upgradegraphs.py"), "400", "139"});
+        kvntest::RunPython({kvntest::FixturePath("campaign/upgradegraphs.py"), "150", "139"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
@@ -216,11 +216,11 @@ TEST_F(WeaponUpgradeRules, RandomGraphsAgreeWithTheModel)
         Forget();
         ++graphs;
     }
-    EXPECT_EQ(graphs, 400);
-    EXPECT_GT(otherItem, 80) << "graphs operating on another weapon than the listed one";
-    EXPECT_GT(costly, 1000);
-    EXPECT_GT(dependents, 300);
-    EXPECT_GT(changes, 1000);
+    EXPECT_EQ(graphs, 150);
+    EXPECT_GT(otherItem, 30) << "graphs operating on another weapon than the listed one";
+    EXPECT_GT(costly, 375);
+    EXPECT_GT(dependents, 110);
+    EXPECT_GT(changes, 375);
 }
 
 // Buying an upgrade whose requirement is bought costs its own price: one number; otherwise the

@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> EndOfPlay()
 {
     kvntest::TempDir dir;
-    const kvntest::SProcessResult r = kvntest::PlayKitDumpingObjects(dir, {"elevator"}, "ElevatorScene/ElevatorScene", "300");
+    const kvntest::SProcessResult r = kvntest::PlayKitDumpingObjects(dir, {"elevator"}, "ElevatorScene/ElevatorScene", "300", false);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return kvntest::EndDump(r.err);
 }

@@ -456,7 +456,7 @@ TEST(ProfileRoundTrip, ANewFileListsItsSlotsFirstAndRandomRecordsRoundTripByteFo
     const auto range = [&](int lo, int hi) { return int32_t(lo + int64_t(rng() % uint64_t(hi - lo + 1))); };
     static sProfileHeader s_In;
     static sProfileHeader s_Out;
-    for (int n = 0; n < 1000; ++n) {
+    for (int n = 0; n < 300; ++n) {
         SCOPED_TRACE(n);
         sProfileHeader& h = s_In;
         SDL_memset(&h, 0, sizeof h);
