@@ -7,11 +7,14 @@ if(KVN_SANITIZE)
   set(KVN_SANITIZE_DEBUG_INFO -g1 CACHE STRING "Debug information flag of the sanitizer build")
   set(CMAKE_C_FLAGS_DEBUG "")
   set(CMAKE_CXX_FLAGS_DEBUG "")
-  # Unoptimised: most of a cold build's time went to the optimiser and code generation of
-  # sanitized code, while the tests' own time is mostly the software renderer's, which these
-  # flags do not touch.
-  set(KVN_SANITIZERS -O0 ${KVN_SANITIZE_DEBUG_INFO} -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  set(KVN_SANITIZERS -O1 ${KVN_SANITIZE_DEBUG_INFO} -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${KVN_SANITIZERS})
+  # Most of a cold build's time goes to optimising sanitized code. The folders the tests spend
+  # their own time in keep -O1; the others compile unoptimised (kvn_module), which costs the
+  # tests little: their time there is mostly the software renderer's.
+  set(KVN_SANITIZE_OPTIMISED
+    engine/foundation engine/scene engine/sound engine/animphys engine/actors
+    game/actors game/campaign game/campaign/saves host/pcdata host/sound host/mods/lua)
   add_link_options(-fsanitize=address,undefined)
   # The test tree's executables start hundreds of times per test run. Linked at a fixed address
   # they skip the million or so relocations a position-independent one applies at each start.
