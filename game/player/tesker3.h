@@ -693,6 +693,25 @@ public:
     // Where a bomb is for the trigger's range test.
     static void BombPosition(ZTK3ItemBomb* bomb, float* out);
 
+    // The close-combat, push, fibre-wire, syringe and tripwire starts the weapons control makes
+    // (tesker3closecombatstarts.cpp); their link actions are not here yet, so each refuses.
+    virtual bool StartActionPushActor(ZTK3Actor* actor, bool pushOnly, int mode, bool flag);
+    virtual bool StartActionPlaceTripwireBomb(ZItemWeapon* bomb);
+    virtual bool StartActionFiberwireSyringe(ZTK3ItemWeapon* weapon, ZTK3Actor* actor);
+    virtual bool StartActionSyringeOnItem(ZTK3ItemWeapon* syringe, ZItem* item, float height);
+    virtual bool StartActionCloseCombatKnife();
+    virtual bool StartActionCloseCombatHedgeCutter();
+    virtual bool StartActionCloseCombatPickAxe();
+    virtual bool StartActionCloseCombatFireExtinguisher();
+    virtual bool StartActionCloseCombatBaseballBat();
+    virtual bool StartActionCloseCombatPitchfork();
+    virtual bool StartActionCloseCombatShovel();
+    virtual bool StartActionCloseCombatCaneSword();
+    virtual bool StartActionCloseCombatStungun();
+    virtual bool StartActionCloseCombatHammer();
+    virtual bool StartActionCloseCombatScrewdriver();
+    virtual bool StartActionCloseCombatSword();
+
     // Containers and combined items (tesker3containers.cpp, tesker3combine.cpp).
     static constexpr uint32_t kActionPlaceRight = 0x1000001E;
     static constexpr uint32_t kActionPlaceLeft = 0x1000001F;
@@ -927,7 +946,7 @@ private:
     void FrameCycleInventory();
     void FrameGetItemNote();
     void FrameSlowMotion();
-    void FrameAutoAim() {}
+    void FrameAutoAim();
     void FrameLookAt() {}
     void FrameInput() { ZTK3InputControl::Update(); }
     void FrameCameraToggle();

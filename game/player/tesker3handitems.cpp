@@ -70,8 +70,9 @@ void ZTesker3::ControlHands()
 {
     if (IsInCutsequence() || MovementId() == kMoveFall)
         return;
-    // (The weapon use, weapon and recoil control of the weapons control come with its fire
-    // decision.)
+    ControlWeaponUse();
+    ControlWeapon();
+    ControlRecoil();
     if ((m_lFlags & kFireLock) && !(m_lFlags & kFireHeld)) {
         if (!GetRHandItem() || (CurrentLnkActionId() != 0 && !IsAiming()))
             m_lFlags &= ~kFireLock;
