@@ -371,7 +371,7 @@ int ZTK3WeaponsControl::GetNumberOfAmmoClips(ZItemWeapon* weapon)
     RefRun run;
     list->RunInitNxtRef(run);
     while (REF ref = list->RunNxtRef(run)) {
-        ZGEOM* geom = ZGEOM::RefToPtr(unsigned(ref));
+        ZGEOM* geom = ZGEOM::RefToPtr(static_cast<unsigned long>(ref));
         if (!geom || !geom->IsA<ZItemAmmo>())
             continue;
         auto* ammo = static_cast<ZItemAmmo*>(geom);

@@ -145,8 +145,8 @@ bool RefusesBomb(ZGEOM* geom)
 void ZTK3WeaponsControl::GetPushCheckPoints(ZTK3Actor* actor, float* from, float* to, int* side)
 {
     float mat[9], pos[3], playerPos[3], playerMat[9];
-    actor->GetRootMatPos(mat, pos);
-    m_pPlayer->GetRootMatPos(playerMat, playerPos);
+    actor->GetRootTM(mat, pos);
+    m_pPlayer->GetRootTM(playerMat, playerPos);
     // Where the player stands in the actor's frame; the actor faces along his negative z.
     const float toPlayer[3] = {playerPos[0] - pos[0], 0.0f, playerPos[2] - pos[2]};
     float local[3];
@@ -257,7 +257,7 @@ bool ZTK3WeaponsControl::ControlItemByKind(ZItemWeapon* weapon, int kind)
         int crosshair = 1;
         if (distance <= kBombReach && distance > 0.0f) {
             float mat[9], pos[3], local[3];
-            player->GetRootMatPos(mat, pos);
+            player->GetRootTM(mat, pos);
             for (float& c : towards)
                 c /= distance;
             vmtmul(local, towards, mat);
@@ -307,7 +307,7 @@ bool ZTK3WeaponsControl::ControlItemByKind(ZItemWeapon* weapon, int kind)
     }
     if (!hit)
         return true;
-    for (ZGEOM* g = ZGEOM::RefToPtr(unsigned(line.m_rGeom)); g; g = g->ParentGroup()) {
+    for (ZGEOM* g = ZGEOM::RefToPtr(static_cast<unsigned long>(line.m_rGeom)); g; g = g->ParentGroup()) {
         if (g->IsA<ZItem>() && CanUsePoisonOnItem(static_cast<ZItem*>(g), kind)) {
             ShowCrosshair(3);
             if (fire && game)
