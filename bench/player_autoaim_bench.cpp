@@ -3,8 +3,8 @@
 // then ray-tests every one of them before choosing the nearest to the screen centre (the last of
 // equals). On the body benchmarks' scene: the player and the camera at the origin looking along
 // +z, the actors scattered in front (some outside the window, some beyond range, some behind),
-// each a ball of radius 50 round the point the line of sight aims at, and a wall across the view
-// at z = 1500 that hides every actor beyond it. Before timing both
+// each a ball of radius 50 round the point the line of sight aims at, in the open (argument 0)
+// or with a wall across the view at z = 1500 that hides every actor beyond it (argument 1). Before timing both
 // must choose the same actor. Reported: ns per pick for both, their ratio (pick / brute force;
 // at most 0.25 is the aim) and the rays each cast per pick (the pick only for candidates that
 // would improve it).
@@ -44,7 +44,7 @@ public:
     {
         float best = hit.m_fFraction;
         ZBaseGeom* record = nullptr;
-        if (dir[2] != 0.0f) {
+        if (m_bWall && dir[2] != 0.0f) {
             const float t = (kWall - start[2]) / dir[2];
             if (t >= 0.0f && t <= 1.0f && t < best)
                 best = t;
@@ -75,6 +75,7 @@ public:
         return 1;
     }
     static constexpr float kWall = 1500.0f;
+    bool m_bWall = true;
     std::vector<ZBaseGeom*> m_Bodies;
     std::vector<float> m_Centres;
 };
@@ -196,6 +197,7 @@ void BM_PlayerAutoAim(benchmark::State& state)
     g_pSysInterface = scene.m_pSystem;
     g_pGameData = &scene.m_GameData;
     ZCollisionBase* before = ZCollisionBase::s_pCollisionBase;
+    scene.m_Scene.m_bWall = state.range(0) != 0;
     scene.Install();
     ZTesker3AutoAim::s_lRays = 0;
     scene.Ours();
@@ -214,6 +216,7 @@ void BM_PlayerAutoAim(benchmark::State& state)
     ZCollisionBase::s_pCollisionBase = before;
 }
 
-BENCHMARK(BM_PlayerAutoAim)->UseManualTime();
+// 0: every body in the open; 1: the wall hides those beyond it.
+BENCHMARK(BM_PlayerAutoAim)->Arg(0)->Arg(1)->UseManualTime();
 
 }  // namespace
