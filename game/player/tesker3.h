@@ -307,6 +307,9 @@ public:
     // The hands' frame step: the fire lock given up with an empty right hand or a link action
     // run without aim.
     void ControlHands();
+    // A weapon taken into a hand first refreshes the weapons control's record of that hand.
+    unsigned long AttachRHandItem(unsigned long ref) override;
+    unsigned long AttachLHandItem(unsigned long ref) override;
     // The next movement step ends at this matrix and position instead (once).
     void OverrideNextPosition(const float* mat, const float* pos);
     // Moves the first-person pelvis offset one frame towards its target.

@@ -79,6 +79,22 @@ void ZTesker3::ControlHands()
     }
 }
 
+unsigned long ZTesker3::AttachRHandItem(unsigned long ref)
+{
+    ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    if (geom && geom->IsA<ZItemWeapon>())
+        UpdateWeaponInfo(m_RHandWeaponInfo, static_cast<ZItemWeapon*>(geom));
+    return ZPlayer::AttachRHandItem(ref);
+}
+
+unsigned long ZTesker3::AttachLHandItem(unsigned long ref)
+{
+    ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    if (geom && geom->IsA<ZItemWeapon>())
+        UpdateWeaponInfo(m_LHandWeaponInfo, static_cast<ZItemWeapon*>(geom));
+    return ZPlayer::AttachLHandItem(ref);
+}
+
 bool ZTesker3::IsItemSuitcase(ZItem* item, bool rifleCasesOnly)
 {
     if (KindIn(item, {96, 114, 195}))

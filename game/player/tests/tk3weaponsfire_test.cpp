@@ -392,6 +392,26 @@ TEST_F(TK3WeaponsFire, CloseCombatItemsStartTheirActionsOnFireAndAreSpecial)
     hero->AttachRHandItem(0);
 }
 
+TEST_F(TK3WeaponsFire, TakingAWeaponIntoAHandRefreshesThatHandsRecord)
+{
+    ZTK3Camera camera;
+    SFireHero* hero = FireHero(&camera);
+    ASSERT_NE(hero, nullptr);
+    ZTK3ItemTemplateWeapon* t = Template("Gun_HKusp_01");
+    auto* right = static_cast<ZTK3ItemWeapon*>(t->CreateItem(m_pRoot, 'ITEM', false, false));
+    auto* left = static_cast<ZTK3ItemWeapon*>(t->CreateItem(m_pRoot, 'ITEM', false, false));
+    ASSERT_TRUE(right && left);
+    ZGEOM* groundRight = right->CreateGeom("GroundUsp", ZGROUP::m_OldClassInfo.m_lKey, false);
+    ZGEOM* groundLeft = left->CreateGeom("GroundUspL", ZGROUP::m_OldClassInfo.m_lKey, false);
+    ASSERT_TRUE(groundRight && groundLeft);
+    hero->AttachRHandItem(right->GetRef());
+    hero->AttachLHandItem(left->GetRef());
+    EXPECT_EQ(hero->m_RHandWeaponInfo.m_pGround, groundRight);
+    EXPECT_EQ(hero->m_LHandWeaponInfo.m_pGround, groundLeft);
+    hero->AttachLHandItem(0);
+    hero->AttachRHandItem(0);
+}
+
 // The mods hear of every round the player fires, once.
 class TK3WeaponsFireMods : public kvntest::TeskerTest {};
 
