@@ -307,6 +307,9 @@ public:
     // The hands' frame step: the fire lock given up with an empty right hand or a link action
     // run without aim.
     void ControlHands();
+    // A weapon taken into a hand first refreshes the weapons control's record of that hand.
+    unsigned long AttachRHandItem(unsigned long ref) override;
+    unsigned long AttachLHandItem(unsigned long ref) override;
     // The next movement step ends at this matrix and position instead (once).
     void OverrideNextPosition(const float* mat, const float* pos);
     // Moves the first-person pelvis offset one frame towards its target.
@@ -693,6 +696,25 @@ public:
     // Where a bomb is for the trigger's range test.
     static void BombPosition(ZTK3ItemBomb* bomb, float* out);
 
+    // The close-combat, push, fibre-wire, syringe and tripwire starts the weapons control makes
+    // (tesker3closecombatstarts.cpp); their link actions are not here yet, so each refuses.
+    virtual bool StartActionPushActor(ZTK3Actor* actor, bool pushOnly, int mode, bool flag);
+    virtual bool StartActionPlaceTripwireBomb(ZItemWeapon* bomb);
+    virtual bool StartActionFiberwireSyringe(ZTK3ItemWeapon* weapon, ZTK3Actor* actor);
+    virtual bool StartActionSyringeOnItem(ZTK3ItemWeapon* syringe, ZItem* item, float height);
+    virtual bool StartActionCloseCombatKnife();
+    virtual bool StartActionCloseCombatHedgeCutter();
+    virtual bool StartActionCloseCombatPickAxe();
+    virtual bool StartActionCloseCombatFireExtinguisher();
+    virtual bool StartActionCloseCombatBaseballBat();
+    virtual bool StartActionCloseCombatPitchfork();
+    virtual bool StartActionCloseCombatShovel();
+    virtual bool StartActionCloseCombatCaneSword();
+    virtual bool StartActionCloseCombatStungun();
+    virtual bool StartActionCloseCombatHammer();
+    virtual bool StartActionCloseCombatScrewdriver();
+    virtual bool StartActionCloseCombatSword();
+
     // Containers and combined items (tesker3containers.cpp, tesker3combine.cpp).
     static constexpr uint32_t kActionPlaceRight = 0x1000001E;
     static constexpr uint32_t kActionPlaceLeft = 0x1000001F;
@@ -927,7 +949,7 @@ private:
     void FrameCycleInventory();
     void FrameGetItemNote();
     void FrameSlowMotion();
-    void FrameAutoAim() {}
+    void FrameAutoAim();
     void FrameLookAt() {}
     void FrameInput() { ZTK3InputControl::Update(); }
     void FrameCameraToggle();

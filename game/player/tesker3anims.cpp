@@ -209,6 +209,9 @@ void ZTesker3::CallBackAimInPosition()
 {
     m_bAimPending = false;
     m_ttLastAimTime = g_pSysInterface ? g_pSysInterface->m_FrameTime : TIMETYPE(0);
+    // The shot that waited for this aim is fired now: the weapons control holds the aim a
+    // second from here and lets the wait go after three.
+    m_ttLastAttackTime = m_ttLastAimTime;
     ZPlayer::CallBackAimInPosition();
 }
 

@@ -2,6 +2,8 @@
 // the first one in its range.
 #include "game/player/tesker3.h"
 
+#include "engine/foundation/sysinterface.h"
+
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/messageresolver.h"
@@ -71,8 +73,11 @@ void ZTesker3::StartActionActivateRemoteBomb()
 {
     if (CurrentLnkActionId() != 0)
         return;
-    if (Animation::Header* trigger = Anim("/Weapon/UB_Trigger_Bomb"))
+    if (Animation::Header* trigger = Anim("/Weapon/UB_Trigger_Bomb")) {
+        // The trigger's press is timed from here (no second detonation within a second).
+        m_ttLastAttackTime = g_pSysInterface ? g_pSysInterface->m_FrameTime : TIMETYPE(0);
         ActivateAnimSegment(trigger, 1, 0.0f, -1.0f, 1.0f);
+    }
     // The campaign's suitcase record of the remote trigger: its upgrade bit 0x10 gives the longer range.
     sSuitcaseItem record{};
     const ZTK3GameData* game = dynamic_cast<ZTK3GameData*>(g_pGameData);

@@ -24,6 +24,7 @@
 #include "game/objects/securityzones.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/actions/lnkactionqueue.h"
+#include "game/player/tesker3autoaim.h"
 #include "game/player/timemulteffect.h"
 #include "game/player/cameras/tk3camera.h"
 #include "host/frametiming.h"
@@ -118,6 +119,12 @@ void ZTesker3::ClassFrameUpdate()
             return;
     }
     TraceFrame();
+}
+
+void ZTesker3::FrameAutoAim()
+{
+    if (m_bAutoAimEnabled && m_pAutoAim)
+        m_pAutoAim->Update();
 }
 
 void ZTesker3::FrameForcedPosition()

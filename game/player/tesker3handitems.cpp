@@ -70,12 +70,29 @@ void ZTesker3::ControlHands()
 {
     if (IsInCutsequence() || MovementId() == kMoveFall)
         return;
-    // (The weapon use, weapon and recoil control of the weapons control come with its fire
-    // decision.)
+    ControlWeaponUse();
+    ControlWeapon();
+    ControlRecoil();
     if ((m_lFlags & kFireLock) && !(m_lFlags & kFireHeld)) {
         if (!GetRHandItem() || (CurrentLnkActionId() != 0 && !IsAiming()))
             m_lFlags &= ~kFireLock;
     }
+}
+
+unsigned long ZTesker3::AttachRHandItem(unsigned long ref)
+{
+    ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    if (geom && geom->IsA<ZItemWeapon>())
+        UpdateWeaponInfo(m_RHandWeaponInfo, static_cast<ZItemWeapon*>(geom));
+    return ZPlayer::AttachRHandItem(ref);
+}
+
+unsigned long ZTesker3::AttachLHandItem(unsigned long ref)
+{
+    ZGEOM* geom = ref ? ZGEOM::RefToPtr(ref) : nullptr;
+    if (geom && geom->IsA<ZItemWeapon>())
+        UpdateWeaponInfo(m_LHandWeaponInfo, static_cast<ZItemWeapon*>(geom));
+    return ZPlayer::AttachLHandItem(ref);
 }
 
 bool ZTesker3::IsItemSuitcase(ZItem* item, bool rifleCasesOnly)

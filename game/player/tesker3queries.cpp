@@ -236,14 +236,9 @@ bool ZTesker3::IsAutoAimEnabled() const
         return false;
     // The mod aims for a player who turned auto aim off: his pick is updated first, once a frame
     // whichever player asks.
-    static const ZTesker3AutoAim* s_pLastUpdated = nullptr;
-    static uint32_t s_lLastFrame = 0;
     const uint32_t frame = g_pSysInterface ? g_pSysInterface->m_lFrameCount : 0;
-    if (!m_bAutoAimEnabled && m_pAutoAim && (m_pAutoAim != s_pLastUpdated || frame != s_lLastFrame)) {
-        s_pLastUpdated = m_pAutoAim;
-        s_lLastFrame = frame;
+    if (!m_bAutoAimEnabled && m_pAutoAim && !m_pAutoAim->UpdatedInFrame(frame))
         m_pAutoAim->Update();
-    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3segmentedlinecoli.h"
 #include "game/player/tesker3.h"
+#include "game/player/tk3inventory.h"
 #include "game/player/cameras/tk3camera.h"
 
 #include <initializer_list>
@@ -125,13 +126,18 @@ bool ZTK3WeaponsControl::ControlSpecialWeapons(ZItemWeapon* weapon, ZItemTemplat
     auto* game = weaponTemplate && weaponTemplate->IsA<ZTK3ItemTemplateWeapon>()
                      ? static_cast<ZTK3ItemTemplateWeapon*>(weaponTemplate)
                      : nullptr;
-    if (!game || !game->GetLaserIndicator() || m_pPlayer->IsInScopeMode() || !g_pEngineData)
-        return false;
+    if (game && game->GetLaserIndicator() && !m_pPlayer->IsInScopeMode() && g_pEngineData)
+        LaserSightLines(weapon);
+    return ControlItemByKind(weapon, ZTK3Inventory::GetItemType(weapon));
+}
+
+void ZTK3WeaponsControl::LaserSightLines(ZItemWeapon* weapon)
+{
     int ref = 0;
     g_pEngineData->GetSceneCom()->GetVal("rLaserAim", &ref);
     ZGEOM* geom = ZGEOM::RefToPtr(unsigned(ref));
     if (!geom || !geom->IsA<ZLaserAim>())
-        return false;
+        return;
     auto* laser = static_cast<ZLaserAim*>(geom);
     ZItemWeapon* left = m_pPlayer->m_pDualWeaponsMaster ? m_pPlayer->GetLHandWeapon() : nullptr;
     if (left == weapon)
@@ -169,7 +175,6 @@ bool ZTK3WeaponsControl::ControlSpecialWeapons(ZItemWeapon* weapon, ZItemTemplat
         }
         laser->AddAim(at, end);
     }
-    return false;
 }
 
 Animation::Header* ZTK3WeaponsControl::GetRHandReloadAnim()

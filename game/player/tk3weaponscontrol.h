@@ -1,8 +1,8 @@
-// ZTK3WeaponsControl: the player's weapons control, a base of the player. So far its fields,
-// the weapon records of both hands and its save, the aim line, the laser sight's lines, what a
-// fired round tells it, the fire inputs' edges, reloading and chambering, and the reload
-// animations of both hands; the fire decision, recoil, the scope and the close-combat items are
-// not here yet.
+// ZTK3WeaponsControl: the player's weapons control, a base of the player: its fields, the weapon
+// records of both hands and its save, the aim line, the laser sight's lines, what a fired round
+// tells it, the fire inputs' edges, reloading and chambering, the reload animations of both
+// hands, the frame's fire decision with its aim points, crosshair and ammunition display, the
+// recoil, the sniper scope, unarmed combat and the close-combat and special items.
 #pragma once
 
 #include "engine/foundation/rtp.h"
@@ -19,6 +19,10 @@ class ZItemWeapon;
 class ZTesker3;
 class ZTK3ItemWeapon;
 class ZTK3SegmentedLineColi;
+class ZBaseGeom;
+class ZItem;
+class ZItemTemplate;
+class ZTK3Actor;
 namespace Animation {
 struct Header;
 }
@@ -78,8 +82,9 @@ public:
     void CheckReloadWeapon(ZItemWeapon* weapon, bool force);
     bool IsReloadAllowed();
     bool IsTeskerStatusWeaponHandlingAllowed();
-    // The special weapons' frame step; so far only the laser sight's aim lines (given to the
-    // scene's "rLaserAim"); no weapon counts as special yet (false).
+    // The special weapons' frame step: the laser sight's aim lines (given to the scene's
+    // "rLaserAim"), then the bomb, the remote, the fibre wire, the close-combat items and the
+    // syringes by kind; true when the item is special and the frame ends there.
     bool ControlSpecialWeapons(ZItemWeapon* weapon, ZItemTemplateWeapon* weaponTemplate);
     // The right hand's reload animation: the one-hand reload for a large right-hand item when
     // no hand-item drop (9) is queued, which sets the player's one-hand-reload flag; otherwise
@@ -87,14 +92,53 @@ public:
     Animation::Header* GetRHandReloadAnim();
     Animation::Header* GetLHandReloadAnim() { return m_LHandWeaponInfo.m_pReloadAnim; }
     ZTK3SegmentedLineColi* AimLine() const { return m_pAimLine.get(); }
-    // A weapon is held in the right hand and the fire input holds (nothing sets the fire bit
-    // from the input yet).
+    // A weapon is held in the right hand and the fire input holds.
     bool IsFiringWeapon() const;
     // Weapons of both hands that fire (state 8) go back to their normal state; the fire input
     // counts as released.
     void ResetFireWeapon();
-    // The sniper scope of a weapon on and off (the scope is not here yet: nothing changes).
-    void ToggleSniperMode(class ZItemTemplateWeapon*) {}
+    // The frame's decision for what the hands hold (tk3weaponsfire.cpp): blocked, unarmed,
+    // special, reload, aim and crosshair, fire or the aim held after a shot, the 3 s clear of
+    // the waiting shot, the scope toggle and the ammunition display.
+    void ControlWeapon();
+    // Aims the weapon at its fire-aim point so that the aim callback fires it.
+    void UseWeapon(ZItem* item);
+    // The aim point without the laser, aimed at slowly (keeps the weapon up between shots).
+    void SetFireAimPos();
+    // Where a shot goes: the laser's point, the auto-aim target's point, else the aim line's hit
+    // (the line's end when it hits nothing).
+    void GetFireAimPos(float* out, ZItemWeapon* weapon);
+    void FireWeaponAtPos(ZItemWeapon* weapon, const float* pos);
+    void CalcAutoAimFirePos(ZBaseGeom* target, float* out);
+    // Nothing stands between the player's root and the right weapon's muzzle (always in scope).
+    bool IsAimPossible();
+    // The rounds in the held weapon(s) and the ammunition display.
+    void UpdateWeaponInfo(ZItem* item);
+    // The hand's record of a weapon: its ground geom and its reload, chamber and one-hand
+    // animations.
+    void UpdateWeaponInfo(WeaponInfo& info, ZItemWeapon* weapon);
+    // Magazines of the weapon's first ammunition carried (1 for a partial one); notes the rounds.
+    int GetNumberOfAmmoClips(ZItemWeapon* weapon);
+    static int ClipsOf(int rounds, int magazine);
+    void ControlRecoil();
+    // The held game weapons' recoil, scaled, added to the turn (not while falling).
+    void AddRecoil(float* turn, const float* scale);
+    // The sniper scope on and off, by mouse and keyboard and by controller.
+    void ToggleSniperMode(ZItemTemplateWeapon* weaponTemplate);
+    void SwitchToSniperMode(ZItemTemplateWeapon* weaponTemplate);
+    void ToggleSniperModeGC(ZItemTemplateWeapon* weaponTemplate);
+    // Pushing the nearest enemy (tk3weaponsmelee.cpp); true when it acted. `type` is the held
+    // item's game kind (0 bare hands).
+    bool ControlUnarmedCombat(int type);
+    // The push's line: from the actor's root to 190 ahead or behind (160 aside), both 110 up;
+    // the side: 2 in front, 3 behind, 1 and 0 aside.
+    void GetPushCheckPoints(ZTK3Actor* actor, float* from, float* to, int* side);
+    // The way to the far point is clear and nothing lies within 200 below it.
+    bool FallCheck(ZTK3Actor* actor, const float* from, const float* to);
+    bool ControlSpecialItems(ZItem*, ZItemTemplate*) { return false; }
+    bool CanUsePoisonOnItem(ZItem* item, int type);
+    // The crosshair the frame shows (0 hidden).
+    int m_iCrosshair = 0;
 
     ZTesker3* m_pPlayer = nullptr;
     TIMETYPE m_ttLastAttackTime;
@@ -113,9 +157,14 @@ public:
     bool m_bDualActionEnabled = false;
     // The player's weapon block: no reloading or weapon handling while set (not saved).
     bool m_bWeaponBlock = false;
+    // The player's no-fire flag: the weapon is not aimed at a shot's point (not saved).
+    bool m_bNoFire = false;
     float m_fTargetDistance = 0.0f;
 
 private:
+    bool ControlItemByKind(ZItemWeapon* weapon, int kind);
+    void LaserSightLines(ZItemWeapon* weapon);
+    void ShowCrosshair(int type);
     std::unique_ptr<ZTK3SegmentedLineColi> m_pAimLine;
 
     void ExchangeFields(ISerializerStream& stream);

@@ -12,6 +12,7 @@
 #include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"
+#include "game/player/cameras/tk3camera.h"
 #include "host/input/gamecontroldevicesdl.h"
 #include "host/input/sysinputsdl.h"
 #include "host/mods/api/apihooks.h"
@@ -122,6 +123,7 @@ void ZTK3WeaponsControl::CheckReloadWeapon(ZItemWeapon* weapon, bool force)
     if (empty)
         m_lFlags |= kReloadEmpty;
     m_pPlayer->Reload(weapon);
+    UpdateWeaponInfo(weapon);
 }
 
 unsigned ZTK3WeaponsControl::HapticForWeaponType(int type)
@@ -141,6 +143,9 @@ bool ZTK3WeaponsControl::WantsAmmoHotSwap(int roundsLeft, bool firesProjectiles)
 
 void ZTK3WeaponsControl::WeaponRoundFire(ZTK3ItemWeapon* weapon)
 {
+    // Through the scope every shot shakes the view.
+    if (m_pPlayer && m_pPlayer->m_pCameraController && m_pPlayer->CameraMode() == ZTesker3::kCameraModeScope)
+        m_pPlayer->m_pCameraController->BumpPerturbationValue(2.0f);
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
     if (ZTK3LevelControl* level = game ? game->GetLevelControl() : nullptr)
         level->IncShotCount(weapon);
