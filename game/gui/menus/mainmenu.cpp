@@ -101,30 +101,37 @@ void CMainMenu::Init2()
         g_pEngineData->GetSceneCom()->SetVal("3dBackgroundCamExists", true, eCOMTypeBool);
     ZRender* render = MainMenuRender();
     if (render) {
-        if (ZRenderViewBase* view = render->CreateView(0, 1))
-            view->EnablePostfilter();
-        render->CreateView(1, 1);
-        render->CreateView(2, 1);
+        for (uint32_t id = 0; id < 3; ++id)
+            m_apViews[id] = render->CreateView(id, 1);
+        if (m_apViews[0])
+            m_apViews[0]->EnablePostfilter();
     }
     if ((m_pSecondCamera = CameraOf(m_rSecondCamera)) != nullptr) {
         m_pSecondCamera->m_lCameraListPrio = 1000;
         m_pSecondCamera->SetCameraRoot(m_rSecondCameraRoot);
         m_pSecondCamera->DeactivateCam();
         m_pSecondCamera->m_lFlags |= 0x298000u;
-        if (render)
-            render->AddCameraToView(m_pSecondCamera, 1);
+        AddToView(m_pSecondCamera, 1);
     }
     if ((m_pThirdCamera = CameraOf(m_rThirdCamera)) != nullptr) {
         m_pThirdCamera->m_lCameraListPrio = 1000;
         m_pThirdCamera->SetCameraRoot(m_rThirdCameraRoot);
         m_pThirdCamera->DeactivateCam();
         m_pThirdCamera->m_lFlags |= 0x290000u;
-        if (render)
-            render->AddCameraToView(m_pThirdCamera, 2);
+        AddToView(m_pThirdCamera, 2);
     }
     SetCurrentLevel(GetCurrentLevelNum(), true);
     if (ZLevelLinking* linking = MenuLevelLinking())
         linking->ClearSuitcase();
+}
+
+void CMainMenu::AddToView(ZCAMERA* camera, int view)
+{
+    ZRender* render = MainMenuRender();
+    if (render)
+        render->InitCamera(camera);
+    if (m_apViews[view])
+        m_apViews[view]->AddCamera(camera);
 }
 
 void CMainMenu::SetCurrentLevel(int level, bool music)
@@ -136,14 +143,13 @@ void CMainMenu::SetCurrentLevel(int level, bool music)
         ZRender* render = MainMenuRender();
         if (m_pCurrentCamera && render) {
             render->RemoveCamera(m_pCurrentCamera, 0);
-            ZRenderViewBase* view = render->FindView(0);
+            ZRenderViewBase* view = m_apViews[0];
             for (int guard = 0; view && view->IsCameraInView(m_pCurrentCamera) && guard < 8; ++guard)
                 view->RemoveCamera(m_pCurrentCamera);
         }
         m_pCurrentCamera = next;
         m_pCurrentCamera->m_lFlags |= kStageCameraFlag;
-        if (render)
-            render->AddCameraToView(m_pCurrentCamera, 0);
+        AddToView(m_pCurrentCamera, 0);
         if (MenuOpenReported())
             m_pCurrentCamera->ActivateCam();
     }

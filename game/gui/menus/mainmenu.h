@@ -30,6 +30,8 @@ public:
     // The level index of a progress object's name: the part after the first "!" (else the whole
     // name) as a level code; -1 when it is none.
     static int ProgressObjectLevel(const char* name);
+    // Adds a camera to one of the event's views.
+    void AddToView(ZCAMERA* camera, int view);
 
     REFTAB m_StageCameras{16, 0};
     ZGEOMREF m_rSecondCamera;
@@ -43,5 +45,7 @@ public:
     ZCAMERA* m_pSecondCamera = nullptr;
     ZCAMERA* m_pThirdCamera = nullptr;
     int m_iStage = -1;
+    // The three views made at the start (null without a renderer).
+    class ZRenderViewBase* m_apViews[3] = {};
     static const RTP::ZPropertyInfo Info;
 };

@@ -74,10 +74,15 @@ size_t MenuFormat(char* out, size_t size, const char* format, const SMenuFormatA
         // The conversion: flags, width, precision, length modifiers (dropped: the argument's own
         // width is used), the conversion character.
         const char* q = percent + 1;
-        while (IsFlag(*q))
+        int flags = 0;
+        while (IsFlag(*q)) {
             ++q;
-        bool sound = ReadNumber(q);
-        const char* widthEnd = q;
+            ++flags;
+        }
+        // At most five flags (each once is all printf knows), three digits of width and three
+        // of precision: the rebuilt conversion fits its buffer.
+        bool sound = flags <= 5;
+        sound = ReadNumber(q) && sound;
         if (*q == '.') {
             ++q;
             sound = ReadNumber(q) && sound;
@@ -91,7 +96,7 @@ size_t MenuFormat(char* out, size_t size, const char* format, const SMenuFormatA
         bool fits = false;
         if (sound && arg && conversion) {
             switch (arg->m_eKind) {
-            case SMenuFormatArg::kInt: fits = std::strchr("diuxXc", conversion) != nullptr; break;
+            case SMenuFormatArg::kInt: fits = std::strchr("diuxX", conversion) != nullptr; break;
             case SMenuFormatArg::kText: fits = conversion == 's'; break;
             case SMenuFormatArg::kFloat: fits = std::strchr("fFeEgG", conversion) != nullptr; break;
             }
@@ -101,13 +106,13 @@ size_t MenuFormat(char* out, size_t size, const char* format, const SMenuFormatA
             p = end;
             continue;
         }
-        (void)widthEnd;
-        // Rebuilt from the checked parts with a length modifier of our own.
+        // Rebuilt from the checked parts with a length modifier of our own: '%', five flags,
+        // three digits, '.', three digits, "ll", the conversion and the end.
         char spec[24];
         const size_t head = size_t(specEnd - percent);
         std::memcpy(spec, percent, head);
         size_t n = head;
-        if (arg->m_eKind == SMenuFormatArg::kInt && conversion != 'c') {
+        if (arg->m_eKind == SMenuFormatArg::kInt) {
             spec[n++] = 'l';
             spec[n++] = 'l';
         }
@@ -116,9 +121,7 @@ size_t MenuFormat(char* out, size_t size, const char* format, const SMenuFormatA
         char piece[256];
         int written = 0;
         if (arg->m_eKind == SMenuFormatArg::kInt) {
-            if (conversion == 'c')
-                written = SDL_snprintf(piece, sizeof piece, spec, int(static_cast<unsigned char>(arg->m_iValue)));
-            else if (conversion == 'd' || conversion == 'i')
+            if (conversion == 'd' || conversion == 'i')
                 written = SDL_snprintf(piece, sizeof piece, spec, static_cast<long long>(arg->m_iValue));
             else
                 written = SDL_snprintf(piece, sizeof piece, spec, static_cast<unsigned long long>(arg->m_iValue));

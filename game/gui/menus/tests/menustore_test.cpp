@@ -139,10 +139,13 @@ TEST(MenuFormat, OnlyTheExpectedConversionsAreFormatted)
         {"%*d %.*f", {MenuFormatInt(5), MenuFormatInt(6)}, "%*d %.*f"},
         {"%999d", {MenuFormatInt(5)}, "%999d"},
         {"%65d", {MenuFormatInt(5)}, "%65d"},
+        {"%++++++d|%-+ 0d", {MenuFormatInt(5), MenuFormatInt(6)}, "%++++++d|+6"},
         {"%p %x", {MenuFormatInt(255)}, "%p ff"},
         {"%d %d", {MenuFormatInt(1)}, "1 %d"},
         {"end %", {MenuFormatInt(1)}, "end %"},
         {"%lf", {MenuFormatInt(1)}, "%lf"},
+        // No call expects a character: "%c" would put any byte, a NUL too, into the text.
+        {"%c%c", {MenuFormatInt(0), MenuFormatInt(65)}, "%c%c"},
     };
     for (const auto& c : cases) {
         char out[128];
