@@ -133,13 +133,14 @@ TEST(MenuFormat, OnlyTheExpectedConversionsAreFormatted)
         {"%.3s|%5s", {MenuFormatText("abcdef"), MenuFormatText("x")}, "abc|    x"},
         {"%2.02f", {MenuFormatFloat(33.333)}, "33.33"},
         {"%ld and %lld", {MenuFormatInt(-4), MenuFormatInt(9)}, "-4 and 9"},
-        // Conversions that do not fit the argument, or that have none, print as written.
+        // Conversions that do not fit the argument, or that have none, print as written and
+        // leave the argument to the next conversion.
         {"%s%s%n", {MenuFormatInt(1)}, "%s%s%n"},
         {"%d%s%n%d", {MenuFormatInt(1), MenuFormatInt(2)}, "1%s%n2"},
         {"%*d %.*f", {MenuFormatInt(5), MenuFormatInt(6)}, "%*d %.*f"},
         {"%999d", {MenuFormatInt(5)}, "%999d"},
         {"%65d", {MenuFormatInt(5)}, "%65d"},
-        {"%++++++d|%-+ 0d", {MenuFormatInt(5), MenuFormatInt(6)}, "%++++++d|+6"},
+        {"%++++++d|%-+ 0d", {MenuFormatInt(5), MenuFormatInt(6)}, "%++++++d|+5"},
         {"%p %x", {MenuFormatInt(255)}, "%p ff"},
         {"%d %d", {MenuFormatInt(1)}, "1 %d"},
         {"end %", {MenuFormatInt(1)}, "end %"},
