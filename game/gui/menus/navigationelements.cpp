@@ -131,7 +131,8 @@ void ZStartMission::PrepareSuitcase()
     if (count > ZTK3GameData::kMaxSuitcasePrimWords)
         count = ZTK3GameData::kMaxSuitcasePrimWords;
     if (g_pGlobalCom) {
-        g_pGlobalCom->SetVal("WeaponHashes", reinterpret_cast<const char*>(hashes), uint32_t(count) * 4u, eCOMTypeChar);
+        // Stored as 32-bit words: the next scene's memory set-up reads them as such.
+        g_pGlobalCom->SetVal("WeaponHashes", reinterpret_cast<const int*>(hashes), uint32_t(count), eCOMTypeLong);
         g_pGlobalCom->SetVal("WeaponHashesCount", count, eCOMTypeLong);
     }
 }

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -474,6 +475,38 @@ TEST_F(MenuFlow, TheMainMenuShowsTheStageOfTheCampaignsProgress)
     menu.SetCurrentLevel(5, false);
     EXPECT_EQ(menu.m_pCurrentCamera, cameras[6]);
     EXPECT_EQ(g_iCameraActivationList[14], 6);
+}
+
+TEST_F(MenuFlow, TheCompleteMissionButtonFadesInAndNeedsALevelControl)
+{
+    // Without a fade-up time it never fades in; without a level control its activate does
+    // nothing but say so.
+    ZCompleteMission button;
+    button.Setup(nullptr, nullptr, nullptr);
+    button.Update(false);
+    EXPECT_EQ(button.m_fTimer, 0.0f);
+    button.Click(ZW_SELECT, 0, m_pSystem);
+    EXPECT_EQ(Requested(), "");
+    button.m_fFadeUpTime = 1.0f;
+    m_pSys->m_fActualTimeDelta = 0.25f;
+    for (int i = 0; i < 6; ++i)
+        button.Update(false);
+    EXPECT_EQ(button.m_fTimer, 1.0f) << "the timer stops at the fade-up time";
+}
+
+TEST_F(MenuFlow, TheDemoCannotBeLaunchedAndTheProgramEnds)
+{
+    EXPECT_EXIT(
+        {
+            ZLaunchDemo demo;
+            demo.Click(ZW_SELECT, 0, m_pSystem);
+            std::_Exit(7);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // Other events do nothing.
+    ZLaunchDemo demo;
+    demo.Click(ZW_CANCEL, 0, m_pSystem);
+    EXPECT_EQ(Requested(), "");
 }
 
 }  // namespace
