@@ -4,6 +4,7 @@
 #include "engine/foundation/globalcom.h"
 #include "engine/foundation/sharedcom.h"
 #include "engine/objects/zcamera.h"
+#include "engine/objects/zsndobj.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/enginedatabase.h"
 #include "engine/scene/eventbuffer.h"
@@ -507,6 +508,27 @@ TEST_F(MenuFlow, TheDemoCannotBeLaunchedAndTheProgramEnds)
     ZLaunchDemo demo;
     demo.Click(ZW_CANCEL, 0, m_pSystem);
     EXPECT_EQ(Requested(), "");
+}
+
+TEST_F(MenuFlow, ANewCampaignMakesMariasMusicTheTitleMusic)
+{
+    auto* title = static_cast<ZSNDOBJ*>(m_pRoot->CreateGeom("TitleMusic", ZSNDOBJ::m_OldClassInfo.m_lKey, false));
+    auto* maria = static_cast<ZSNDOBJ*>(m_pRoot->CreateGeom("MariaMusic", ZSNDOBJ::m_OldClassInfo.m_lKey, false));
+    ASSERT_TRUE(title && maria);
+    m_pDb->GetSceneCom()->SetVal("TitleMusic", int(title->GetRef()), eCOMTypeLong);
+    m_pDb->GetSceneCom()->SetVal("MariaMusic", int(maria->GetRef()), eCOMTypeLong);
+    CMainMenu menu;
+    // A later level keeps the title music; level 0 with the music switch makes Maria's the title.
+    menu.SetCurrentLevel(3, true);
+    int ref = 0;
+    ASSERT_TRUE(m_pDb->GetSceneCom()->GetVal("TitleMusic", &ref));
+    EXPECT_EQ(unsigned(ref), unsigned(title->GetRef()));
+    menu.SetCurrentLevel(0, false);
+    ASSERT_TRUE(m_pDb->GetSceneCom()->GetVal("TitleMusic", &ref));
+    EXPECT_EQ(unsigned(ref), unsigned(title->GetRef())) << "without the music switch";
+    menu.SetCurrentLevel(0, true);
+    ASSERT_TRUE(m_pDb->GetSceneCom()->GetVal("TitleMusic", &ref));
+    EXPECT_EQ(unsigned(ref), unsigned(maria->GetRef()));
 }
 
 }  // namespace
