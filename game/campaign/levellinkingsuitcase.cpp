@@ -49,6 +49,8 @@ bool ZLevelLinking::AddAvailableItem(const sSuitcaseItem& item, bool replaceAvai
             r.num_suitcase_items -= 1;
         else if (!entry.in_suitcase && item.in_suitcase)
             r.num_suitcase_items += 1;
+        // The flag follows the record as the count does.
+        entry.in_suitcase = item.in_suitcase;
     } else {
         r.available_items[r.num_available_items++] = item;
         if (item.in_suitcase)

@@ -2,6 +2,7 @@
 #include "engine/animphys/shatter.h"
 #include "engine/events/checkvisible.h"
 #include "game/campaign/saveprofile.h"
+#include "game/gui/toolkit/charobj.h"
 #include "game/gui/toolkit/guiwindows.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,9 @@ TEST(GameStaticNukes, TheEndedRunsStaticsAreForgotten)
     ZShatter::m_lNumShatter = 5;
     g_lShow2D = 0;
     GameStaticNukes();
+    // The text objects of the ended run went with its memory (the front end's scene change
+    // shows it: FrontEndPlay).
+    EXPECT_EQ(ZCHAROBJ::First(), nullptr);
     EXPECT_EQ(ZCheckVisible::m_pCheckVisible, nullptr);
     EXPECT_EQ(ZShatter::m_lNumShatter, 0u);
     EXPECT_EQ(g_lShow2D, 1);

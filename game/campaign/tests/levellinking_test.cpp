@@ -341,6 +341,18 @@ TEST_F(CampaignRecord, SuitcaseAndAvailableItems)
     EXPECT_EQ(got.num_ammo, 5);
     EXPECT_EQ(linking.Active().num_suitcase_items, 1);
     EXPECT_FALSE(linking.GetSuitcaseItem(7, got)) << "available but not packed";
+    // A record of a kept entry packs or unpacks it: the flag and the count move together.
+    sSuitcaseItem seven{};
+    seven.item_type = 7;
+    seven.upgrade_mask = sSuitcaseItem::kNoUpgradeMask;
+    seven.in_suitcase = true;
+    EXPECT_TRUE(linking.AddAvailableItem(seven, false));
+    EXPECT_TRUE(linking.GetSuitcaseItem(7, got));
+    EXPECT_EQ(linking.Active().num_suitcase_items, 2);
+    seven.in_suitcase = false;
+    EXPECT_TRUE(linking.AddAvailableItem(seven, false));
+    EXPECT_FALSE(linking.GetSuitcaseItem(7, got));
+    EXPECT_EQ(linking.Active().num_suitcase_items, 1);
     EXPECT_FALSE(linking.PutItemInSuitcase(999));
     for (const auto& [type, allowed] : std::vector<std::pair<int, bool>>{
              {10, false}, {11, true}, {28, false}, {29, true}, {36, true}, {37, false}, {0, false}})

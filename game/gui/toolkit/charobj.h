@@ -49,6 +49,8 @@ public:
 
     // The text objects that exist, for the overlay that draws them.
     static ZCHAROBJ* First() { return s_pFirst; }
+    // Forgets the list: the text objects of an ended engine run are gone with its memory.
+    static void StaticReset() { s_pFirst = nullptr; }
     ZCHAROBJ* NextText() const { return m_pNextText; }
 
     static void GetFontProperty(ZCHAROBJ&, ZGEOMREF&);

@@ -1,0 +1,124 @@
+// The game's element vocabulary: every element name of the menu files that the game's factory
+// answers, in the order it compares them (exactly, case-sensitively), with the maker of its
+// element object. A row without a maker names an element whose class the game does not have
+// yet; the factory answers null for it and the menu reader asks the older factories.
+#include "game/gui/menus/tk3menufactory.h"
+
+#include "game/gui/menus/menunavigation.h"
+#include "game/gui/menus/menutextblocks.h"
+
+namespace {
+
+template <class T>
+IGUIElement* MakeMenuElement()
+{
+    return new T();
+}
+
+}  // namespace
+
+const STK3MenuElementRow g_aTK3MenuElementRows[kTK3MenuElementCount] = {
+    {"ZNavigatorGeneric", &MakeMenuElement<ZNavigatorGeneric>},
+    {"ZTextBlockGeneric", nullptr},
+    {"ZGuiVoiceIndicator", nullptr},
+    {"ZGuiNoterietyIndicator", nullptr},
+    {"ZGuiToggleBribesCivi", nullptr},
+    {"ZGuiToggleBribesPolice", nullptr},
+    {"ZGuiToggleBribesIdentity", nullptr},
+    {"ZPostMissionTextBlock", nullptr},
+    {"ZBribesNavigator", nullptr},
+    {"ZLevelPerformanceViolence", nullptr},
+    {"ZLevelPerformanceNoise", nullptr},
+    {"ZMissionBreakDown", nullptr},
+    {"MissionCompleted", &MakeMenuElement<ZMissionCompleted>},
+    {"Header", &MakeMenuElement<ZHeader>},
+    {"ProfileName", &MakeMenuElement<ZProfileName>},
+    {"ReplayBriefing", nullptr},
+    {"LoadScene", &MakeMenuElement<ZLoadScene>},
+    {"Objectives", nullptr},
+    {"ObjectivesBrief", nullptr},
+    {"InfoList", nullptr},
+    {"BriefingDetailButton", nullptr},
+    {"BriefingDetail", nullptr},
+    {"DetailDown", nullptr},
+    {"DetailUp", nullptr},
+    {"TrainingInfo", nullptr},
+    {"HintButton", nullptr},
+    {"HintDetail", nullptr},
+    {"OpenHint", nullptr},
+    {"VelisseSpeech", nullptr},
+    {"Inventory", nullptr},
+    {"TrainingNext", nullptr},
+    {"TrainingPrev", nullptr},
+    {"NewButton", nullptr},
+    {"DefaultButton", nullptr},
+    {"ShowVar", nullptr},
+    {"ListBox", nullptr},
+    {"SelectedWeapons", &MakeMenuElement<ZSelectedWeapons>},
+    {"WeaponSelector", nullptr},
+    {"PressStart", nullptr},
+    {"GeneralTextBlock", &MakeMenuElement<ZGeneralTextBlock>},
+    {"Stat.ValueString", &MakeMenuElement<ZMenuStatValueString>},
+    {"SelectController", &MakeMenuElement<ZSelectController>},
+    {"SaveGameSizeTextBlock", &MakeMenuElement<ZSaveGameSizeTextBlock>},
+    {"BackgroundCameraClear", &MakeMenuElement<ZBackgroundCameraClear>},
+    {"ZContinueToNextMission", &MakeMenuElement<ZContinueToNextMission>},
+    {"WeaponUpgradeSelector", nullptr},
+    {"ItemUpgradeSelector", nullptr},
+    {"UpgradeInfo", nullptr},
+    {"ZTextSliderGeneric", nullptr},
+    {"TextSlider", nullptr},
+    {"TextCredits", nullptr},
+    {"StartMission", &MakeMenuElement<ZStartMission>},
+    {"OpenUpgradeScreen", &MakeMenuElement<ZOpenUpgradeScreen>},
+    {"BuildID", &MakeMenuElement<ZBuildID>},
+    {"EnumerateProfiles", nullptr},
+    {"CreateProfile", nullptr},
+    {"EnterProfileName", nullptr},
+    {"EnterProfileNameConsole", nullptr},
+    {"SaveProfile", nullptr},
+    {"SetDifficultyLevel", &MakeMenuElement<ZSetDifficultyLevel>},
+    {"LoadProfile", nullptr},
+    {"NewProfileCheck", nullptr},
+    {"SaveGame", nullptr},
+    {"LoadGame", nullptr},
+    {"WeaponDetails", nullptr},
+    {"ResetWeaponDetails", nullptr},
+    {"BuyUpgrade", nullptr},
+    {"BootCheck", nullptr},
+    {"OnMCChange", nullptr},
+    {"FormatMC", nullptr},
+    {"ProfileTextBlock", &MakeMenuElement<ZProfileTextBlock>},
+    {"MaxProfileTextBlock", &MakeMenuElement<ZMaxProfileTextBlock>},
+    {"MissingSpaceGameSizeTextBlock", &MakeMenuElement<ZMissingSpaceGameSizeTextBlock>},
+    {"DeleteProfile", nullptr},
+    {"SaveGameTextBlock", &MakeMenuElement<ZSaveGameTextBlock>},
+    {"DemoStartTraining", &MakeMenuElement<ZDemoStartTraining>},
+    {"SaveLoadDisable", &MakeMenuElement<ZSaveLoadDisable>},
+    {"SaveCheck", nullptr},
+    {"LoadGameCheck", nullptr},
+    {"ResetMCChange", nullptr},
+    {"EnterGame", &MakeMenuElement<ZEnterGame>},
+    {"LimitSaves", &MakeMenuElement<ZLimitSaves>},
+    {"SaveGameCountTextBlock", &MakeMenuElement<ZSaveGameCountTextBlock>},
+    {"LimitSaveGameTextBlock", &MakeMenuElement<ZLimitSaveGameTextBlock>},
+    {"QuitLevel", &MakeMenuElement<ZQuitLevel>},
+    {"CheckForNonConcealableWeapons", &MakeMenuElement<ZCheckForNonConcealableWeapons>},
+    {"SignOutProfile", &MakeMenuElement<ZSignOutProfile>},
+    {"GraphicTier", &MakeMenuElement<ZGraphicTier>},
+    {"ForceDeviceCheck", nullptr},
+    {"LevelCompletedBeforeLoadNextScene", &MakeMenuElement<ZLevelCompletedBeforeLoadNextScene>},
+    {"LoadSceneReplay", &MakeMenuElement<ZLoadSceneReplay>},
+    {"LoadSceneUncomplete", &MakeMenuElement<ZLoadSceneUncomplete>},
+    {"ResetActiveController", &MakeMenuElement<ZResetActiveController>},
+    {"FadeGraphic", &MakeMenuElement<ZFadeGraphic>},
+    {"CompleteMission", &MakeMenuElement<ZCompleteMission>},
+    {"TK3ToggleOption", nullptr},
+    {"LaunchDemo", &MakeMenuElement<ZLaunchDemo>},
+};
+
+const char* const g_apTK3MenuListNames[kTK3MenuListCount] = {
+    "ProfileList", "LoadGameList", "SaveGameList", "ButtonConfigurationList", "ZOnlineLevelStats", "LevelList",
+};
+
+const char* const g_apTK3MenuWindowNames[kTK3MenuWindowCount] = {"WindowOnlineMissionDebrief", "BriefingStandalone"};
