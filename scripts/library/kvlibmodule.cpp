@@ -69,11 +69,12 @@ KVN_SCRIPT_DATA(KVLIB) uint16_t s_aFeederProperties[2] = {(4 << 3) | 5, 6};
 KVN_SCRIPT_DATA(KVLIB) char s_szFeeder[] = "Kvlib_Perceptionfeeder";
 KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_Feeder = {s_szFeeder, 16, 0, &s_FeederRoot, nullptr, nullptr, nullptr, nullptr,
                                                   nullptr, &FeederImports, nullptr, nullptr, nullptr, s_aFeederProperties};
-struct SCreatorList3 {
+struct SCreatorList4 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[3];
+    _SCRIPTCREATOR* m_apCreators[4];
 };
-KVN_SCRIPT_DATA(KVLIB) SCreatorList3 s_Creators = {952, {&s_Library.m_Perceptionconverter.m_Class, &s_Feeder, nullptr}};
+KVN_SCRIPT_DATA(KVLIB) SCreatorList4 s_Creators = {
+    952, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, &s_Feeder, nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.
@@ -91,9 +92,10 @@ KVN_LIBRARY_RECORDS(KVLIB2, s_Library);
 KVN_KVLIB_RECORDERS(KVLIB2, s_aRecorders);
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[2];
+    _SCRIPTCREATOR* m_apCreators[3];
 };
-KVN_SCRIPT_DATA(KVLIB2) SCreatorList s_Creators = {953, {&s_Library.m_Perceptionconverter.m_Class, nullptr}};
+KVN_SCRIPT_DATA(KVLIB2) SCreatorList s_Creators = {
+    953, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, nullptr}};
 KVN_SCRIPT_DATA(KVLIB2) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVLIB2) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB2) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
