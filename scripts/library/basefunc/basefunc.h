@@ -186,6 +186,24 @@ struct SBfWaypointArgs {  // slots 21, 22; Walk/RunToWaypoint
     uint32_t m_lResult;
     uint32_t m_rScript;  // the function's own
 };
+// The frames of the functions whose own locals follow their record (the descriptors' sizes).
+struct SBfUseLocals {
+    uint32_t m_rScript;
+    _FUNCTIONCONTROLLER* m_pEntry;
+};
+struct SBfUseFrame {  // UseWaypointObject
+    SBfGeomArgs m_Args;
+    SBfUseLocals m_Use;
+};
+struct SBfF22Frame {  // slot 22
+    SBfWaypointArgs m_Args;
+    SBfUseLocals m_Use;
+};
+struct SBfFollowPathLocals {  // FollowPathState's run
+    uint32_t m_lGo;
+    uint32_t m_rTarget;
+    _FUNCTIONCONTROLLER* m_pEntry;
+};
 struct SBfCopyArgs {  // slot 50
     uint32_t m_lRun;
     float m_fTolerance;
@@ -618,7 +636,7 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
      KVN_BF_STATE_(name, SuspendingRun, &name.m_DragAmbient.m_Run, nullptr, nullptr, nullptr, &name.m_Root, 2),      \
      {{&name.m_FollowPath.m_Run, &name.m_FollowPath.m_Enter, &name.m_FollowPath.m_Destroy,                          \
        &Alllevels_Basefunc_FollowPathState_messages, name.m_apFunctions, 2, 2, kBfSlots, &name.m_Root, nullptr},     \
-      KVN_BF_DESC_(Alllevels_Basefunc_FollowPathState_run, KvNoLocals),                                             \
+      KVN_BF_DESC_(Alllevels_Basefunc_FollowPathState_run, SBfFollowPathLocals),                                             \
       KVN_BF_DESC_(Alllevels_Basefunc_FollowPathState_enter, KvNoLocals),                                           \
       KVN_BF_DESC_(Alllevels_Basefunc_FollowPathState_destroy, KvNoLocals)},                                        \
      KVN_BF_STATE_(name, SuspendingRun, &name.m_EventCamera.m_Run, nullptr, nullptr,                                 \
@@ -634,7 +652,7 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
      KVN_BF_DESC_(Alllevels_Basefunc_RunToOffsetFromObject, SBfOffsetArgs),                                         \
      KVN_BF_DESC_(Alllevels_Basefunc_WalkToWaypoint, SBfWaypointArgs),                                              \
      KVN_BF_DESC_(Alllevels_Basefunc_RunToWaypoint, SBfWaypointArgs),                                               \
-     KVN_BF_DESC_(Alllevels_Basefunc_UseWaypointObject, SBfGeomArgs),                                               \
+     KVN_BF_DESC_(Alllevels_Basefunc_UseWaypointObject, SBfUseFrame),                                               \
      KVN_BF_DESC_(Alllevels_Basefunc_PlayAnimationSegmentWithRagdoll, SBfRagdollArgs),                              \
      KVN_BF_DESC_(Alllevels_Basefunc_PlayInterpolatedAnimationAtObjectAndWait, SBfAtObjectArgs),                    \
      KVN_BF_DESC_(Alllevels_Basefunc_PlayInterpolatedAnimationAtObjectAndWaitForEnd, SBfAtObjectArgs),              \
@@ -650,7 +668,7 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyHook, KvNoLocals),                                                       \
       KVN_BF_DESC_(Alllevels_Basefunc_WalkToLocation, SBfGeomArgs),                                                 \
       KVN_BF_DESC_(Alllevels_Basefunc_WalkToWaypointAndUseObject, SBfWaypointArgs),                                 \
-      KVN_BF_DESC_(Alllevels_Basefunc_F22, SBfWaypointArgs),                                                        \
+      KVN_BF_DESC_(Alllevels_Basefunc_F22, SBfF22Frame),                                                        \
       KVN_BF_DESC_(Alllevels_Basefunc_WalkToPosition, SBfPositionArgs),                                             \
       KVN_BF_DESC_(Alllevels_Basefunc_FollowObjectWalking, SBfFollowArgs),                                          \
       KVN_BF_DESC_(Alllevels_Basefunc_WalkToOffsetFromObject, SBfOffsetArgs),                                       \

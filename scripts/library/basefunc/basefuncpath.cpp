@@ -17,17 +17,6 @@ constexpr int kReleaseUsePoint = 4;
 constexpr int kGetUseableObject = 12;
 constexpr int kUseObject = 24;
 
-struct SBfFollowPathLocals {
-    uint32_t m_lGo;
-    uint32_t m_rTarget;
-    _FUNCTIONCONTROLLER* m_pEntry;
-};
-
-struct SBfUseLocals {  // UseWaypointObject's and F22's own, after the record
-    uint32_t m_rScript;
-    _FUNCTIONCONTROLLER* m_pEntry;
-};
-
 SBasefuncStateVars* StateVars(_ScriptState* ctx)
 {
     return reinterpret_cast<SBasefuncStateVars*>(ctx->m_pStateVars);
@@ -118,11 +107,7 @@ float Alllevels_Basefunc_WalkToWaypointAndUseObject(_ScriptState* ctx)
 // The waypoint's use point reserved, then used; nothing without a useable-object script.
 float Alllevels_Basefunc_UseWaypointObject(_ScriptState* ctx)
 {
-    struct SLocals {
-        SBfGeomArgs m_Args;
-        SBfUseLocals m_Use;
-    };
-    KVN_BEGIN(SLocals, kBfCallee);
+    KVN_BEGIN(SBfUseFrame, kBfCallee);
     if (!BF_NATIVE(Scene__Objecthascontroller)(self->m_Locals.m_Args.m_rGeom, "ScriptC")) {
         KVN_RETURN();
     }
@@ -150,11 +135,7 @@ float Alllevels_Basefunc_UseWaypointObject(_ScriptState* ctx)
 // Slot 22: reserve the object's use point first (3 when it is taken), walk, then use or release.
 float Alllevels_Basefunc_F22(_ScriptState* ctx)
 {
-    struct SLocals {
-        SBfWaypointArgs m_Args;
-        SBfUseLocals m_Use;
-    };
-    KVN_BEGIN(SLocals, kBfCallee);
+    KVN_BEGIN(SBfF22Frame, kBfCallee);
     self->m_Locals.m_Use.m_rScript = UseableScript(self->m_Locals.m_Args.m_rWaypoint);
     self->m_Locals.m_Use.m_pEntry =
         self->m_Locals.m_Use.m_rScript ? ScriptSF::GetAlienVirtualTableEntry(self->m_Locals.m_Use.m_rScript, kTryReserveUsePoint)
