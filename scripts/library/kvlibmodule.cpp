@@ -92,12 +92,22 @@ float DriverRun(_ScriptState* ctx);
 float NoteHandAction(_ScriptState* ctx);
 KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_DriverRun = {&DriverRun, 32, 0, 0, nullptr};
 KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_HandAction = {&NoteHandAction, 40, 0, 0, nullptr};
-struct SCreatorList5 {
+// The benches' reference thread: every run calls an empty function, which returns, and sleeps 0.
+float CallSleeperRun(_ScriptState* ctx);
+float EmptyCallee(_ScriptState* ctx);
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_CallSleeperRun = {&CallSleeperRun, 32, 0, 0, nullptr};
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_EmptyCallee = {&EmptyCallee, 32, 0, 0, nullptr};
+KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_CallSleeperRoot = {&s_CallSleeperRun, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
+KVN_SCRIPT_DATA(KVLIB) char s_szCallSleeper[] = "Kvlib_Callsleeper";
+KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_CallSleeper = {s_szCallSleeper, 8, 0, &s_CallSleeperRoot, nullptr, nullptr, nullptr,
+                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+struct SCreatorList6 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[5];
+    _SCRIPTCREATOR* m_apCreators[6];
 };
-KVN_SCRIPT_DATA(KVLIB) SCreatorList5 s_Creators = {
-    952, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, &s_Feeder, &s_Use, nullptr}};
+KVN_SCRIPT_DATA(KVLIB) SCreatorList6 s_Creators = {952,
+                                                   {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class,
+                                                    &s_Feeder, &s_Use, &s_CallSleeper, nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.
@@ -343,6 +353,23 @@ float UseEntry(_ScriptState* ctx)
         else if (entry == 3)
             self->m_Locals.m_lResult = v ? v->m_rObject : 0;
     }
+    KVN_RETURN();
+    KVN_END();
+}
+
+float CallSleeperRun(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 64);
+    for (;;) {
+        KVN_CALL(s_EmptyCallee);
+        KVN_SLEEP(0.0f);
+    }
+    KVN_END_RUN();
+}
+
+float EmptyCallee(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
     KVN_RETURN();
     KVN_END();
 }
