@@ -187,6 +187,60 @@ TEST_F(BasefuncMove, FollowingRunningOffCameraRunsAnewOnlyWhenTheObjectMovedMore
     EXPECT_EQ(m_pWorld->Lines("Zactor__Stoppath").size(), 1u);
 }
 
+TEST_F(BasefuncMove, ChoosingByDistanceRunsAtExactlyTheWalkingDistance)
+{
+    m_pWorld->Vec3("Scene__Getobjectposition", 0.0f, 0.0f, 0.0f);
+    for (const float x : {300.0f, 299.0f}) {
+        m_pWorld->m_Trace.clear();
+        SBfDistanceArgs args{300.0f, {x, 0.0f, 0.0f}, 0};
+        Drive(m_pChar, &Bf().m_aSlots[BfWalkOrRunToPositionByDistance::kIndex - kPcSlots], args);
+        ASSERT_TRUE(g_BfDriver.m_bDone);
+        const std::vector<std::string> moves = m_pWorld->Lines("Zactor__Movetoposq");
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].substr(moves[0].size() - 7), x == 300.0f ? "2) -> 1" : "1) -> 1") << x;
+    }
+}
+
+TEST_F(BasefuncMove, AWalkEndingInAnErrorDoesNotPlaceTheActor)
+{
+    m_pWorld->Word("Zactor__Setactorposdir", 0);
+    m_pWorld->Function("Zactor__Movetoposq", [this](ScriptCall* c) {
+        c->m_lWordResult = 1;
+        m_pChar->Command(kScriptMsg_patherror, nullptr);
+    });
+    SBfFaceArgs args{{1, 2, 3}, {0, 0, 1}, nullptr, 0};
+    Drive(m_pChar, &Bf().m_aSlots[BfWalkToPositionAndFace::kIndex - kPcSlots], args);
+    RunUntilDone(3);
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(m_pWorld->Count("Zactor__Setactorposdir"), 0);
+    // Finished: placed at the position, facing the direction.
+    m_pWorld->Function("Zactor__Movetoposq", [this](ScriptCall* c) {
+        c->m_lWordResult = 1;
+        m_pChar->Command(kScriptMsg_pathfinished, nullptr);
+    });
+    Drive(m_pChar, &Bf().m_aSlots[BfWalkToPositionAndFace::kIndex - kPcSlots], args);
+    RunUntilDone(3);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Setactorposdir"),
+              (std::vector<std::string>{"Zactor__Setactorposdir(" + m_g + ", (1 2 3), (0 0 1))"}));
+}
+
+TEST_F(BasefuncMove, RunningToAWaypointAlignsWithRunTrueAndWalkingWithOption0NeverAligns)
+{
+    m_pWorld->Word("Zactor__Copytoref", 0);
+    Drive(m_pChar, &Bf().m_WalkToWaypoint, SBfWaypointArgs{61, 0, nullptr, 0, 0});
+    m_pChar->Command(kScriptMsg_pathfinished, nullptr);
+    RunUntilDone(3);
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(Result<SBfWaypointArgs>().m_lResult, 2u);
+    EXPECT_EQ(m_pWorld->Count("Zactor__Copytoref"), 0);
+    Drive(m_pChar, &Bf().m_RunToWaypoint, SBfWaypointArgs{61, 1, nullptr, 0, 0});
+    m_pChar->Command(kScriptMsg_pathfinished, nullptr);
+    RunUntilDone(3);
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Copytoref"), (std::vector<std::string>{"Zactor__Copytoref(" + m_g + ", 61)"}));
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Movetolocationq").back(), "Zactor__Movetolocationq(" + m_g + ", 61, 1, 0, 2) -> 1");
+}
+
 TEST_F(BasefuncMove, FindingACoverWithoutACoverListGivesIdMinus1)
 {
     SBfCoverArgs args{1000.0f, 4, {1, 2, 3}, {}};

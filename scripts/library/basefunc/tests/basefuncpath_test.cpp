@@ -138,6 +138,32 @@ TEST_F(BasefuncPath, AFailedWalkEndsTheWaitButSkipsTheWaypointsAction)
     EXPECT_FALSE(BVars(m_pChar)->m_lBaseFlags & kBfPathFailed);
 }
 
+TEST_F(BasefuncPath, F22ReturnsThreeForATakenUsePointWithoutWalkingAndReleasesAfterAFailedWalk)
+{
+    const uint32_t taken = UsePoint("Taken", 0, 700);
+    m_pWorld->Word("Scene__Objecthascontroller", 1);
+    Drive(m_pChar, &Bf().m_aSlots[BfF22::kIndex - kPcSlots], SBfF22Frame{{taken, 0, nullptr, 0, 0}, {}});
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(Result<SBfWaypointArgs>().m_lResult, 3u);
+    EXPECT_EQ(m_pWorld->Count("Zactor__Movetolocationq"), 0);
+    // Reserved, but the walk fails: the use point is released (entry 1), not used.
+    const uint32_t free = UsePoint("Free", 1, 701);
+    m_pWorld->Function("Zactor__Movetolocationq", [this](ScriptCall* c) {
+        c->m_lWordResult = 1;
+        m_pChar->Command(kScriptMsg_patherror, nullptr);
+    });
+    KvLib::g_iUseNotes = 0;
+    Drive(m_pChar, &Bf().m_aSlots[BfF22::kIndex - kPcSlots], SBfF22Frame{{free, 0, nullptr, 0, 0}, {}});
+    for (int i = 0; i < 3 && !g_BfDriver.m_bDone; ++i)
+        m_pChar->SchedUpdate();
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(Result<SBfWaypointArgs>().m_lResult, 1u);
+    ASSERT_EQ(KvLib::g_iUseNotes, 2);
+    EXPECT_EQ(KvLib::g_aUseNotes[0].m_lEntry, 0u);
+    EXPECT_EQ(KvLib::g_aUseNotes[1].m_lEntry, 1u);
+    EXPECT_EQ(KvLib::g_aUseNotes[1].m_rGeom, free);
+}
+
 class BasefuncPerceptions : public BasefuncPath {
 protected:
     void SetUp() override
