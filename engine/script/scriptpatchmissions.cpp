@@ -8,7 +8,7 @@
 #include "engine/script/scriptpatchkit.h"
 #include "script/scriptadaptersgen.h"
 #include "script/scriptimports.h"
-#include "scripts/library/basefuncdelayed.h"
+#include "scripts/library/basefunc/basefuncdelayed.h"
 
 #include <cstring>
 

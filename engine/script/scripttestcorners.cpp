@@ -1,7 +1,7 @@
 #include "engine/script/scripttestcorners.h"
 
 #include "engine/script/scriptkit.h"
-#include "scripts/library/basefuncdelayed.h"
+#include "scripts/library/basefunc/basefuncdelayed.h"
 
 #include <cstring>
 

@@ -16,7 +16,7 @@
 #include "engine/script/scripttestsender.h"
 #include "engine/script/scripttestspeechline.h"
 #include "engine/script/scripttestwalker.h"
-#include "scripts/library/basefuncdelayed.h"
+#include "scripts/library/basefunc/basefuncdelayed.h"
 
 int KvTest::g_aInitializeCalls[2] = {};
 

@@ -12,6 +12,9 @@ namespace KvLib {
 
 SReactionNote g_aNotes[64];
 int g_iNotes = 0;
+SUseNote g_aUseNotes[64];
+int g_iUseNotes = 0;
+SBasefuncDriver g_BasefuncDriver;
 
 namespace {
 
@@ -69,11 +72,42 @@ KVN_SCRIPT_DATA(KVLIB) uint16_t s_aFeederProperties[2] = {(4 << 3) | 5, 6};
 KVN_SCRIPT_DATA(KVLIB) char s_szFeeder[] = "Kvlib_Perceptionfeeder";
 KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_Feeder = {s_szFeeder, 16, 0, &s_FeederRoot, nullptr, nullptr, nullptr, nullptr,
                                                   nullptr, &FeederImports, nullptr, nullptr, nullptr, s_aFeederProperties};
-struct SCreatorList3 {
+// The use-point look-alike: a root that suspends, and a table whose entries 0, 1, 3 and 6 are the
+// use point's (the others empty).
+float UseRootRun(_ScriptState* ctx);
+float UseEntry(_ScriptState* ctx);
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_UseRootRun = {&UseRootRun, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_aUseEntries[7] = {
+    {&UseEntry, 40, 0, 0, nullptr}, {&UseEntry, 40, 0, 0, nullptr}, {&UseEntry, 40, 0, 0, nullptr},
+    {&UseEntry, 40, 0, 0, nullptr}, {&UseEntry, 40, 0, 0, nullptr}, {&UseEntry, 40, 0, 0, nullptr},
+    {&UseEntry, 40, 0, 0, nullptr}};
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER* s_apUseTable[7] = {&s_aUseEntries[0], &s_aUseEntries[1], &s_aUseEntries[2],
+                                                                &s_aUseEntries[3], &s_aUseEntries[4], &s_aUseEntries[5],
+                                                                &s_aUseEntries[6]};
+KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_UseRoot = {&s_UseRootRun, nullptr, nullptr, nullptr, s_apUseTable, 1, 1, 7, nullptr, nullptr};
+KVN_SCRIPT_DATA(KVLIB) char s_szUse[] = "Alllevels_Useable_Useable_object";
+KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_Use = {s_szUse, sizeof(SUseLookalikeVars), 0, &s_UseRoot, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+float DriverRun(_ScriptState* ctx);
+float NoteHandAction(_ScriptState* ctx);
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_DriverRun = {&DriverRun, 32, 0, 0, nullptr};
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_HandAction = {&NoteHandAction, 40, 0, 0, nullptr};
+// The benches' reference thread: every run calls an empty function, which returns, and sleeps 0.
+float CallSleeperRun(_ScriptState* ctx);
+float EmptyCallee(_ScriptState* ctx);
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_CallSleeperRun = {&CallSleeperRun, 32, 0, 0, nullptr};
+KVN_SCRIPT_DATA(KVLIB) _FUNCTIONCONTROLLER s_EmptyCallee = {&EmptyCallee, 32, 0, 0, nullptr};
+KVN_SCRIPT_DATA(KVLIB) _STATECONTROLLER s_CallSleeperRoot = {&s_CallSleeperRun, nullptr, nullptr, nullptr, nullptr, 1, 1, 0, nullptr, nullptr};
+KVN_SCRIPT_DATA(KVLIB) char s_szCallSleeper[] = "Kvlib_Callsleeper";
+KVN_SCRIPT_DATA(KVLIB) _SCRIPTCREATOR s_CallSleeper = {s_szCallSleeper, 8, 0, &s_CallSleeperRoot, nullptr, nullptr, nullptr,
+                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+struct SCreatorList6 {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[3];
+    _SCRIPTCREATOR* m_apCreators[6];
 };
-KVN_SCRIPT_DATA(KVLIB) SCreatorList3 s_Creators = {952, {&s_Library.m_Perceptionconverter.m_Class, &s_Feeder, nullptr}};
+KVN_SCRIPT_DATA(KVLIB) SCreatorList6 s_Creators = {952,
+                                                   {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class,
+                                                    &s_Feeder, &s_Use, &s_CallSleeper, nullptr}};
 KVN_SCRIPT_DATA(KVLIB) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
 // The patch rows every module carries; only the perception converter's applies to this module.
@@ -91,9 +125,10 @@ KVN_LIBRARY_RECORDS(KVLIB2, s_Library);
 KVN_KVLIB_RECORDERS(KVLIB2, s_aRecorders);
 struct SCreatorList {
     uint64_t m_lTag;
-    _SCRIPTCREATOR* m_apCreators[2];
+    _SCRIPTCREATOR* m_apCreators[3];
 };
-KVN_SCRIPT_DATA(KVLIB2) SCreatorList s_Creators = {953, {&s_Library.m_Perceptionconverter.m_Class, nullptr}};
+KVN_SCRIPT_DATA(KVLIB2) SCreatorList s_Creators = {
+    953, {&s_Library.m_Perceptionconverter.m_Class, &s_Library.m_Basefunc.m_Class, nullptr}};
 KVN_SCRIPT_DATA(KVLIB2) void* s_apImports[716];
 KVN_SCRIPT_DATA(KVLIB2) void* s_apServices[27];
 KVN_SCRIPT_DATA(KVLIB2) ScriptLibraryTables s_Tables = {716, 27, nullptr, s_apImports, s_apServices, nullptr, 0};
@@ -291,7 +326,91 @@ float FeederRun(_ScriptState* ctx)
     KVN_END_RUN();
 }
 
+float UseRootRun(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    ctx->m_ppFunctions = s_apUseTable;
+    KVN_SLEEP(-1.0f);
+    KVN_END_RUN();
+}
+
+// Every entry notes its index (by its descriptor) and its first word; entry 0 answers the
+// instance's reserve word, entry 3 its object.
+float UseEntry(_ScriptState* ctx)
+{
+    struct SLocals {
+        uint32_t m_lArgument;
+        uint32_t m_lResult;
+    };
+    KVN_BEGIN(SLocals, 0);
+    {
+        const auto entry = static_cast<uint32_t>(self->m_Header.m_pFunction - s_aUseEntries);
+        const auto* v = reinterpret_cast<const SUseLookalikeVars*>(ctx->m_pInstanceVars);
+        if (g_iUseNotes < 64)
+            g_aUseNotes[g_iUseNotes++] = {ctx->m_rGeom, entry, self->m_Locals.m_lArgument};
+        if (entry == 0)
+            self->m_Locals.m_lResult = v ? v->m_lReserve : 0;
+        else if (entry == 3)
+            self->m_Locals.m_lResult = v ? v->m_rObject : 0;
+    }
+    KVN_RETURN();
+    KVN_END();
+}
+
+float CallSleeperRun(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 64);
+    for (;;) {
+        KVN_CALL(s_EmptyCallee);
+        KVN_SLEEP(0.0f);
+    }
+    KVN_END_RUN();
+}
+
+float EmptyCallee(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    KVN_RETURN();
+    KVN_END();
+}
+
+float DriverRun(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 256);
+    ++g_BasefuncDriver.m_iRuns;
+    if (g_BasefuncDriver.m_pCall) {
+        std::memcpy(self->m_Header.m_pCallee + sizeof(ScriptFrame), g_BasefuncDriver.m_aRecord,
+                    sizeof g_BasefuncDriver.m_aRecord);
+        KVN_CALL(*g_BasefuncDriver.m_pCall);
+        std::memcpy(g_BasefuncDriver.m_aRecord, self->m_Header.m_pCallee + sizeof(ScriptFrame),
+                    sizeof g_BasefuncDriver.m_aRecord);
+        g_BasefuncDriver.m_bDone = true;
+    }
+    KVN_SLEEP(-1.0f);
+    KVN_END_RUN();
+}
+
+float NoteHandAction(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfHandActionArgs, 0);
+    ++g_BasefuncDriver.m_alAction[0];
+    g_BasefuncDriver.m_alAction[1] = self->m_Locals.m_lHand;
+    g_BasefuncDriver.m_alAction[2] = self->m_Locals.m_rTarget;
+    KVN_RETURN();
+    KVN_END();
+}
+
 }  // namespace One
+
+_FUNCTIONCONTROLLER* BasefuncDriverRun()
+{
+    return &One::s_DriverRun;
+}
+
+_FUNCTIONCONTROLLER* HandAction()
+{
+    return &One::s_HandAction;
+}
 
 SModule Module1()
 {

@@ -27,6 +27,36 @@ ScriptLibraryTables* KelvaneScriptLibrary2();
 SModule Module1();
 SModule Module2();
 
+// The use-point look-alike (a class "Alllevels_Useable_Useable_object" of KVLIB): its instance
+// answers TryReserveUsePoint with m_lReserve and GetUseableObject with m_rObject, and every call
+// of its table entries 0, 1, 3 and 6 is noted with its argument.
+struct SUseLookalikeVars {
+    uint32_t m_lReserve;
+    uint32_t m_rObject;
+};
+struct SUseNote {
+    uint32_t m_rGeom;   // the look-alike's geom
+    uint32_t m_lEntry;  // 0, 1, 3 or 6
+    uint32_t m_lArgument;
+};
+extern SUseNote g_aUseNotes[64];
+extern int g_iUseNotes;
+
+// The base-function tests' driver (KVLIB only): put in the place of state11's run, it copies
+// m_aRecord into a call of m_pCall, runs it from the character's own thread, copies the record
+// back, sets m_bDone and suspends. HandAction() is an action for PlayAnimationWithHandTarget that
+// notes its hand and target in m_alAction.
+struct SBasefuncDriver {
+    _FUNCTIONCONTROLLER* m_pCall;
+    alignas(8) uint8_t m_aRecord[200];
+    int m_iRuns;
+    bool m_bDone;
+    uint32_t m_alAction[3];  // calls, hand, target
+};
+extern SBasefuncDriver g_BasefuncDriver;
+_FUNCTIONCONTROLLER* BasefuncDriverRun();
+_FUNCTIONCONTROLLER* HandAction();
+
 // The reactions noted since the last clear (at most 64).
 extern SReactionNote g_aNotes[64];
 extern int g_iNotes;

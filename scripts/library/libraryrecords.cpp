@@ -3,5 +3,6 @@
 void LibraryUse(SLibraryRecords* records, void* const* imports)
 {
     PerceptionconverterUse(records ? &records->m_Perceptionconverter : nullptr, imports);
+    BasefuncUse(records ? &records->m_Basefunc : nullptr);
     PcClassifyResetLogs();
 }

@@ -4,14 +4,17 @@
 // import table.
 #pragma once
 
+#include "scripts/library/basefunc/basefunc.h"
 #include "scripts/library/perception/perceptionconverter.h"
 
 struct SLibraryRecords {
     SPerceptionconverterRecords m_Perceptionconverter;
+    SBasefuncRecords m_Basefunc;
 };
 
 void LibraryUse(SLibraryRecords* records, void* const* imports);
 
 #define KVN_LIBRARY_RECORDS(level, name)                                                  \
     KVN_SCRIPT_DATA(level) SLibraryRecords name = {                                       \
-        KVN_PERCEPTIONCONVERTER_RECORDS_INIT(name.m_Perceptionconverter)}
+        KVN_PERCEPTIONCONVERTER_RECORDS_INIT(name.m_Perceptionconverter),                 \
+        KVN_BASEFUNC_RECORDS_INIT(name.m_Basefunc, name.m_Perceptionconverter, #level)}

@@ -265,7 +265,8 @@ uint32_t ScriptWorld::Hook(const ScriptInterface* row, ScriptCall* call)
     else if (row->m_pfnThunk)
         row->m_pfnThunk(call);
     if (w->m_bTrace) {
-        // Arguments by their codes: words as signed 32-bit values, floats, pointers as "p".
+        // Arguments by their codes: words as signed 32-bit values, floats, texts quoted, other
+        // pointers as the three floats they point at.
         std::string line = row->m_pName;
         line += "(";
         unsigned word = 0, flt = 0;
@@ -279,7 +280,13 @@ uint32_t ScriptWorld::Hook(const ScriptInterface* row, ScriptCall* call)
             }
             if (line.back() != '(')
                 line += ", ";
-            if (code == kScriptArgFloat) {
+            const char letter = std::strlen(sig) > i + 1 ? sig[i + 1] : '\0';
+            if (letter == 's') {
+                // A text: quoted, at most 63 bytes.
+                const char* text = reinterpret_cast<const char*>(word < ScriptCall::kWordSlots ? call->m_aWords[word] : 0);
+                line += text ? "\"" + std::string(text, strnlen(text, 63)) + "\"" : "null";
+                ++word;
+            } else if (code == kScriptArgFloat) {
                 line += FloatText(flt < ScriptCall::kFloatSlots ? call->m_afFloats[flt] : 0.0f);
                 ++flt;
             } else if (code == kScriptArgPointer || code == kScriptArgRecord) {

@@ -1,5 +1,5 @@
 // A scripted world for script tests, on the native call hook: every native call a script makes
-// is written as one line (name, arguments, result); rows given an answer are answered from it
+// is written as one line (name, arguments with texts quoted, result); rows given an answer are answered from it
 // (a value, a sequence, a record written through the result pointer, the test LCG, or a
 // function), every other row runs its real body. The same trace gets, from the runtime's service
 // hook, the messages scripts send ("send ...") and the priorities they set, and, seen at each

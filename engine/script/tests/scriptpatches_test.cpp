@@ -14,7 +14,7 @@
 #include "engine/script/scripttestperception.h"
 #include "engine/script/tests/scriptlogcapture.h"
 #include "host/settings.h"
-#include "scripts/library/basefuncdelayed.h"
+#include "scripts/library/basefunc/basefuncdelayed.h"
 
 #include <gtest/gtest.h>
 

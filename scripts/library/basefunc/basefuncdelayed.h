@@ -1,7 +1,8 @@
 // Alllevels_Basefunc's delayed command: SendDelayedMessageInFork forks DelayedCommandState, which
 // sends a message to a target after a delay from its own thread. The code is compiled once; each
-// module that carries the class places its own copy of the records in its data section
-// (KVN_BASEFUNC_DELAYED_RECORDS) and its library entry points the code at them (BasefuncDelayedUse).
+// module that carries the class places its own copy of the records in its data section (in the
+// class's records, or alone with KVN_BASEFUNC_DELAYED_RECORDS) and its library entry points the
+// code at them (BasefuncDelayedUse).
 // Stands in for the library class: a delayed command ends on a "killthread" naming its own
 // thread; no delayedCommandCount or thread priority yet.
 #pragma once
@@ -55,10 +56,11 @@ void Alllevels_Basefunc_DelayedCommandState_messages(_ScriptState* ctx, unsigned
 void BasefuncDelayedUse(SBasefuncDelayedRecords* records);
 SBasefuncDelayedRecords* BasefuncDelayedInUse();
 
-#define KVN_BASEFUNC_DELAYED_RECORDS(level, name)                                                                   \
-    KVN_SCRIPT_DATA(level) SBasefuncDelayedRecords name = {                                                          \
-        {&Alllevels_Basefunc_SendDelayedMessageInFork, KvFrameSize<SBasefuncDelayedSend>(), 0, 0, name.m_aSendMap},  \
-        {&Alllevels_Basefunc_DelayedCommandState_run, KvFrameSize<SBasefuncDelayedCommand>(), 0, 0, nullptr},       \
-        {&name.m_DelayedCommandRun, nullptr, nullptr, &Alllevels_Basefunc_DelayedCommandState_messages, nullptr, 0, 0, 0, \
-         nullptr, nullptr},                                                                                            \
-        {2, 56, 64, 0}}
+// The records' initializer, for a records struct that holds them.
+#define KVN_BASEFUNC_DELAYED_INIT(name)                                                                           \
+    {{&Alllevels_Basefunc_SendDelayedMessageInFork, KvFrameSize<SBasefuncDelayedSend>(), 0, 0, name.m_aSendMap},     \
+     {&Alllevels_Basefunc_DelayedCommandState_run, KvFrameSize<SBasefuncDelayedCommand>(), 0, 0, nullptr},          \
+     {&name.m_DelayedCommandRun, nullptr, nullptr, &Alllevels_Basefunc_DelayedCommandState_messages, nullptr, 0, 0, 0, \
+      nullptr, nullptr},                                                                                            \
+     {2, 56, 64, 0}}
+#define KVN_BASEFUNC_DELAYED_RECORDS(level, name) KVN_SCRIPT_DATA(level) SBasefuncDelayedRecords name = KVN_BASEFUNC_DELAYED_INIT(name)

@@ -1,4 +1,4 @@
-#include "scripts/library/basefuncdelayed.h"
+#include "scripts/library/basefunc/basefuncdelayed.h"
 
 #include "engine/script/scriptmsgrecords.h"
 
