@@ -10,6 +10,7 @@
 namespace {
 
 using kvntest::BasefuncBench;
+using kvntest::g_BfDriver;
 
 class BasefuncAnim : public BasefuncBench {
 protected:

@@ -9,6 +9,7 @@
 namespace {
 
 using kvntest::BasefuncBench;
+using kvntest::g_BfDriver;
 
 class BasefuncMove : public BasefuncBench {
 protected:

@@ -11,6 +11,8 @@
 namespace {
 
 using kvntest::BasefuncBench;
+using kvntest::g_BfDriver;
+using kvntest::STestGeom;
 
 class BasefuncPath : public BasefuncBench {
 protected:
