@@ -19,6 +19,8 @@
 
 namespace {
 
+using kvntest::STestGeom;
+using kvntest::TK3ItemTest;
 using TW = ZTK3ItemTemplateWeapon;
 
 // A pool that counts what it is asked to throw.
