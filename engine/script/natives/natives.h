@@ -2,6 +2,7 @@
 // table gets a body from the build that returns the row's failure value.
 #pragma once
 
+#include "engine/script/natives/actorcommunication.h"
 #include "engine/script/natives/audio.h"
 #include "engine/script/natives/bloodtrail.h"
 #include "engine/script/natives/coverlist.h"
