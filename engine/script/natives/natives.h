@@ -8,6 +8,7 @@
 #include "engine/script/natives/coverlist.h"
 #include "engine/script/natives/debugfunctions.h"
 #include "engine/script/natives/engine.h"
+#include "engine/script/natives/fightcontroller.h"
 #include "engine/script/natives/istring.h"
 #include "engine/script/natives/item.h"
 #include "engine/script/natives/math.h"
