@@ -1,6 +1,6 @@
 // The saved state of the controllers that make actors act together, read into live routines
 // that then work on what they read: the radio relay, the fight controller, guard quarters, the
-// guards' weapon rack and the player's weapon storage. The first byte picks the controller (its
+// guards' weapon rack, the player's weapon storage and the formation controller. The first byte picks the controller (its
 // low three bits) and the road (bit 3): clear, the rest is a packed stream as a save file would
 // hold it; set, the rest fills a record (counts, refs, channels, statuses, flags and weapons of
 // any value) written with the packed writer, so the load sees well-formed streams with
@@ -10,6 +10,7 @@
 #include "engine/scene/eventbuffer.h"
 #include "engine/scene/zstdobj.h"
 #include "game/actors/actorcommunication.h"
+#include "game/actors/FormationController.h"
 #include "game/actors/fightcontroller.h"
 #include "game/actors/guardquartercontroller.h"
 #include "game/actors/teskerweaponstorage.h"
@@ -173,6 +174,21 @@ void ExerciseStorage(T* storage)
     storage->RepositionWeapons();
 }
 
+std::string FormationImage(SActorControllerFuzzScene& s, const uint8_t* at, const uint8_t* end)
+{
+    auto* w = ZEventBuffer::m_Instance->NewEvent<CFormationController>();
+    w->m_bFormationSetUp = Byte(at, end) & 1;
+    w->m_bStartSent = Byte(at, end) & 1;
+    w->m_Followers.m_iCount = Byte(at, end) % 11;
+    for (sFollower& f : w->m_Followers.m_aItems) {
+        f.m_rActor = s.RefFrom(Byte(at, end), at, end);
+        kvnfuzz::Take(at, end, f.m_vPlace);
+        kvnfuzz::Take(at, end, f.m_vTarget);
+        kvnfuzz::Take(at, end, f.m_tLastUpdate);
+    }
+    return ControllerImage(w, "Formation");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -186,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool image = (data[0] & 8) != 0;
     const std::string raw(reinterpret_cast<const char*>(at), size - 1);
     const unsigned long host = s_Scene.m_pHost->GetRef();
-    switch (which % 5) {
+    switch (which % 6) {
     case 0: {
         const std::string stream = image ? RelayImage(s_Scene, at, end) : raw;
         auto* relay = static_cast<ZActorCommunication*>(s_Scene.m_pBox->AddEvent("ActorCommunication"));
@@ -225,6 +241,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kvnfuzz::LoadRecord(stream, "Rack", *rack);
         ExerciseStorage(rack);
         ZEventBase::Delete(rack);
+        break;
+    }
+    case 5: {
+        const std::string stream = image ? FormationImage(s_Scene, at, end) : raw;
+        auto* formation = static_cast<CFormationController*>(s_Scene.m_pHost->AddEvent("CFormationController"));
+        if (!formation)
+            __builtin_trap();
+        kvnfuzz::LoadRecord(stream, "Formation", *formation);
+        if (formation->m_Followers.m_iCount < 0 || formation->m_Followers.m_iCount > CFormationController::kMaxFollowers)
+            __builtin_trap();
+        formation->Command(CFormationController::kMsgActivate, nullptr);
+        formation->FrameUpdate();
+        formation->FrameUpdate();
+        ZEventBase::Delete(formation);
         break;
     }
     default: {

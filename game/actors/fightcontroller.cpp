@@ -14,6 +14,7 @@
 #include "engine/scene/zgeomref.h"
 #include "engine/script/scriptc.h"
 #include "game/actors/actorcommunication.h"
+#include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/hud/osd.h"
 #include "game/player/tesker3.h"
