@@ -1,7 +1,8 @@
 // The saved state of the controllers that make actors act together, read into live routines
 // that then work on what they read: the radio relay, the fight controller, guard quarters, the
-// guards' weapon rack, the player's weapon storage and the formation controller. The first byte picks the controller (its
-// low three bits) and the road (bit 3): clear, the rest is a packed stream as a save file would
+// guards' weapon rack, the player's weapon storage, the formation controller and the M02 party
+// controller. The first byte picks the controller (its
+// low three bits, modulo 7) and the road (bit 3): clear, the rest is a packed stream as a save file would
 // hold it; set, the rest fills a record (counts, refs, channels, statuses, flags and weapons of
 // any value) written with the packed writer, so the load sees well-formed streams with
 // impossible contents.
@@ -11,6 +12,7 @@
 #include "engine/scene/zstdobj.h"
 #include "game/actors/actorcommunication.h"
 #include "game/actors/FormationController.h"
+#include "game/actors/M02_PartyController.h"
 #include "game/actors/fightcontroller.h"
 #include "game/actors/guardquartercontroller.h"
 #include "game/actors/teskerweaponstorage.h"
@@ -189,6 +191,61 @@ std::string FormationImage(SActorControllerFuzzScene& s, const uint8_t* at, cons
     return ControllerImage(w, "Formation");
 }
 
+// The party's own image: guests and spots with partners and users as any indices.
+struct SPartyFuzzWriter : ZM02_PartyController {
+    void PostSave(ISerializerStream& stream) override
+    {
+        ZBaseConRout::PostSave(stream);
+        int32_t guests = int32_t(m_Guests.size()), spots = int32_t(m_Spots.size());
+        stream.Exchange("iGuests", guests);
+        for (size_t i = 0; i < m_Guests.size(); ++i) {
+            SPartyEntity& g = m_Guests[i];
+            unsigned long ref = static_cast<unsigned long>(g.m_rActor);
+            ZGEOMREF r(ref);
+            RTP::Exchanger<ZGEOMREF>::Save(stream, "rActor", r);
+            stream.Exchange("iKind", g.m_iKind);
+            stream.Exchange("eCommand", g.m_eCommand);
+            stream.Exchange("pActionPartner", m_aPartners[i % 8]);
+            for (float* need : {&g.m_fDrink, &g.m_fSmoke, &g.m_fToilet, &g.m_fFlirt, &g.m_fFifth, &g.m_fTalk})
+                stream.Exchange("fNeed", *need);
+            stream.Exchange("iDrinksUntilDrunk", g.m_iDrinksUntilDrunk);
+        }
+        stream.Exchange("iSpots", spots);
+        for (size_t i = 0; i < m_Spots.size(); ++i) {
+            ZGEOMREF r(static_cast<unsigned long>(m_Spots[i].m_rGeom));
+            RTP::Exchanger<ZGEOMREF>::Save(stream, "rGeom", r);
+            stream.Exchange("iType", m_Spots[i].m_iType);
+            stream.Exchange("pUsedBy", m_aPartners[(i + 3) % 8]);
+        }
+    }
+    int32_t m_aPartners[8] = {};
+};
+
+std::string PartyImage(SActorControllerFuzzScene& s, const uint8_t* at, const uint8_t* end)
+{
+    auto* w = ZEventBuffer::m_Instance->NewEvent<SPartyFuzzWriter>();
+    const int guests = Byte(at, end) % 12, spots = Byte(at, end) % 12;
+    for (int32_t& p : w->m_aPartners)
+        p = int32_t(int8_t(Byte(at, end)));
+    for (int i = 0; i < guests; ++i) {
+        SPartyEntity g;
+        g.m_rActor = s.RefFrom(Byte(at, end), at, end);
+        g.m_iKind = Byte(at, end) % 6;
+        kvnfuzz::Take(at, end, g.m_eCommand);
+        kvnfuzz::Take(at, end, g.m_fDrink);
+        kvnfuzz::Take(at, end, g.m_fTalk);
+        kvnfuzz::Take(at, end, g.m_iDrinksUntilDrunk);
+        w->m_Guests.push_back(g);
+    }
+    for (int i = 0; i < spots; ++i) {
+        SPartyWaypoint p;
+        p.m_rGeom = s.RefFrom(Byte(at, end), at, end);
+        p.m_iType = 1 << (Byte(at, end) % 17);
+        w->m_Spots.push_back(p);
+    }
+    return ControllerImage(w, "Party");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -202,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool image = (data[0] & 8) != 0;
     const std::string raw(reinterpret_cast<const char*>(at), size - 1);
     const unsigned long host = s_Scene.m_pHost->GetRef();
-    switch (which % 6) {
+    switch (which % 7) {
     case 0: {
         const std::string stream = image ? RelayImage(s_Scene, at, end) : raw;
         auto* relay = static_cast<ZActorCommunication*>(s_Scene.m_pBox->AddEvent("ActorCommunication"));
@@ -255,6 +312,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         formation->FrameUpdate();
         formation->FrameUpdate();
         ZEventBase::Delete(formation);
+        break;
+    }
+    case 6: {
+        const std::string stream = image ? PartyImage(s_Scene, at, end) : raw;
+        auto* party = static_cast<ZM02_PartyController*>(s_Scene.m_pHost->AddEvent("M02_PartyController"));
+        if (!party)
+            __builtin_trap();
+        kvnfuzz::LoadRecord(stream, "Party", *party);
+        if (party->m_Guests.size() > size_t(ZM02_PartyController::kMaxGuests))
+            __builtin_trap();
+        for (const SPartyEntity& g : party->m_Guests)
+            if (g.m_pActionPartner && (g.m_pActionPartner < party->m_Guests.data() ||
+                                       g.m_pActionPartner >= party->m_Guests.data() + party->m_Guests.size()))
+                __builtin_trap();
+        for (int i = 0; i < 4; ++i) {
+            party->ControlGuests();
+            party->RemoveDeadEntities();
+            if (!party->m_Guests.empty())
+                party->EntityCommandFinished(&party->m_Guests[0]);
+        }
+        ZEventBase::Delete(party);
         break;
     }
     default: {
