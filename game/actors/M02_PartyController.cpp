@@ -522,7 +522,6 @@ void ZM02_PartyController::ControlGuests()
         SPartyWaypoint* place = GetCustomWaypoint(kLapDance, nullptr, 0, true);
         if (at && place) {
             SPartyEntity* hostess = at->m_pUsedBy;
-            UnlockWaypoint(at);
             LockWaypointForEntityCouple(place, g, hostess);
             const uint64_t words[2] = {place->m_rGeom, hostess->m_rActor};
             Send(g, s_msgLapdance.Id(), words);
