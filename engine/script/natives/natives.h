@@ -9,6 +9,7 @@
 #include "engine/script/natives/debugfunctions.h"
 #include "engine/script/natives/engine.h"
 #include "engine/script/natives/fightcontroller.h"
+#include "engine/script/natives/guardquartercontroller.h"
 #include "engine/script/natives/istring.h"
 #include "engine/script/natives/item.h"
 #include "engine/script/natives/math.h"

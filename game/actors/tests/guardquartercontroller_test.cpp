@@ -12,6 +12,7 @@
 #include "engine/scene/geomclassinfo.h"
 #include "engine/scene/geomcontrol.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/script/natives/guardquartercontroller.h"
 #include "game/actors/tests/weaponstoragetestsupport.h"
 #include "game/actors/weaponstorage.h"
 #include "tests/support/testsupport.h"
@@ -253,6 +254,44 @@ TEST_F(GuardQuarters104, TasksGoToTheFirstFreeGuardAndEveryGuardKeepsItsFlag)
         quarters->RegisterActor(guards[0]->GetRef());
     EXPECT_EQ(quarters->m_nGuards, 32);
     EXPECT_EQ(quarters->m_Guards.Count(), 32);
+}
+
+// The natives find the quarters by their event REF: a task offered through them reaches the
+// guard, the rack's place comes back with the rack's REF, and a REF of no quarters does nothing.
+TEST_F(GuardQuarters104, TheNativesReachTheQuartersByTheirEventRef)
+{
+    ZWeaponStorage* rack = Rack();
+    ZGEOM* stand = m_pRoot->CreateGeom("Stand", STestGeom::kClass, false);
+    float m[9];
+    mreset(m);
+    const float at[3] = {30.0f, 0.0f, -70.0f};
+    stand->SetRootTM(m, at);
+    EngineGeomControl.UpdateMovedGeoms();
+    rack->m_rStorageDirection = stand->GetRef();
+    ZGuardQuarterController* quarters = Quarters(rack);
+    ASSERT_NE(quarters, nullptr);
+    auto* guard = static_cast<SGuard104*>(m_pRoot->CreateGeom("Guard", SGuard104::kClass, false));
+    guard->m_pQuarters = quarters;
+    guard->m_lWants = 3;
+    const REF q = quarters->m_rEvent;
+    Guardquartercontroller__Registeractor(q, guard->GetRef());
+    Guardquartercontroller__Delegatetask(q, ScriptTask{3, 42});
+    EXPECT_EQ(guard->m_Offers, (std::vector<uint64_t>{3}));
+    EXPECT_FALSE(quarters->IsAvailable(0));
+    Guardquartercontroller__Taskdone(q, guard->GetRef());
+    EXPECT_TRUE(quarters->IsAvailable(0));
+    float position[3] = {}, direction[3] = {};
+    REF out = 0;
+    Guardquartercontroller__Getstorageposdirref(q, position, direction, out);
+    EXPECT_EQ(out, REF(rack->m_pGeom->GetRef()));
+    EXPECT_EQ(position[0], 30.0f);
+    EXPECT_EQ(position[2], -70.0f);
+    EXPECT_EQ(direction[2], -1.0f) << "the stand's negated z axis";
+    Guardquartercontroller__Registeractor(q + 1, guard->GetRef());
+    EXPECT_EQ(quarters->m_nGuards, 1);
+    // No box in reach (no navigation): the quarters' own geom.
+    EXPECT_EQ(Guardquartercontroller__Getclosestbodybagbox(q, guard->GetRef()), REF(quarters->m_pGeom->GetRef()));
+    EXPECT_EQ(Guardquartercontroller__Getclosestbodybagbox(q, 0), 0u);
 }
 
 // Saved quarters come back; a saved guard count above the table's (or above 32) is cut with one
