@@ -170,6 +170,10 @@ public:
     class ZTesker3* m_pTesker = nullptr;
     unsigned long m_rTesker = 0;
     unsigned long m_rCoverList = 0;
+    // The event refs of the level's actor communication relay and fight controller (each sets
+    // its own at Init, the last one wins); 0 without them.
+    unsigned long m_rActorCommunication = 0;
+    unsigned long m_rFightController = 0;
     ZTK3ActorMovesets* m_pMoveSets = nullptr;
     // The scene's on-screen display (the newest one made), null while there is none. Not owned.
     class ZOSD* m_pOSD = nullptr;

@@ -62,6 +62,15 @@ public:
     // Every start item joins the player's inventory; the first large weapon goes into his right
     // hand and the HUD shows it picked up.
     void GiveStartItems(class ZTesker3* player);
+    // The player's weapon storages: a NORMAL one and a SMUGGLE one (any other box type) register
+    // here at their Init and leave when they are destroyed.
+    void SetTeskerWeaponStorage(class ZTeskerWeaponStorage* storage);
+    void ForgetTeskerWeaponStorage(const class ZTeskerWeaponStorage* storage);
+    bool TeskerWeaponStorageExists(bool normal) const;
+    void AddWeaponToTeskerWeaponStorage(class ZTK3ItemWeapon* weapon, bool normal);
+    // Every weapon of the player's inventory, and of the containers in it, that the campaign
+    // allows as available joins the available items.
+    void EmptyTKInventory();
     virtual void CopyData(ZTK3LevelControl* other);
     // Once a frame (tk3levelcontrolframe.cpp): the fade, the death delay, the debug completion,
     // the music, the notoriety notice.

@@ -13,7 +13,10 @@
 #include "engine/sound/dllsound.h"
 #include "game/campaign/notorietysystem.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/actors/teskerweaponstorage.h"
 #include "game/gui/hud/osd.h"
+#include "game/objects/inventory.h"
+#include "game/player/items/tk3itemweapon.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/tesker3.h"
@@ -68,8 +71,16 @@ void ZTK3LevelControl::GiveStartItems(ZTesker3* player)
         if (weapon->GetItemSize() != ITEMSIZE_LARGE)
             continue;
         ZItem* item = player->GetItemInInventory(weapon->GetTK3ItemType());
-        // A level with a NORMAL weapon storage would keep its large weapons there instead.
-        if (!item || m_pNormalWeaponStorage || handFilled)
+        if (item && m_pNormalWeaponStorage && item->IsA<ZTK3ItemWeapon>()) {
+            // A level with a NORMAL weapon storage keeps its large weapons there.
+            uint64_t ref = item->GetRef();
+            player->SendCommand(CInventory::m_msgRemoveItemFromInventory.Id(), &ref, nullptr);
+            item->SetItemOwner(0, nullptr, true, true);
+            item->SetState(ITEMSTATE(1), nullptr);
+            m_pNormalWeaponStorage->PlaceWeaponInStorage(static_cast<ZTK3ItemWeapon*>(item));
+            continue;
+        }
+        if (!item || handFilled)
             continue;
         handFilled = true;
         player->AttachRHandItem(item->GetRef());

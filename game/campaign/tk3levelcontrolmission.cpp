@@ -2,6 +2,7 @@
 // end-of-mission accounting (statistics, rating, money, notoriety, the campaign's progress and
 // the next scene); a failed one shows the mission-failed menu. The mods may take either over.
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/actors/teskerweaponstorage.h"
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/scene/enginedatabase.h"
@@ -106,6 +107,11 @@ void ZTK3LevelControl::MissionCompleted2()
     if (!game)
         return;
     ZLevelLinking& linking = game->m_LevelLinking;
+    for (ZTeskerWeaponStorage* storage : {m_pNormalWeaponStorage, m_pSmuggleWeaponStorage})
+        if (storage)
+            storage->EmptyStorage(linking);
+    if (linking.GetCurrentLevelNum() != 0)
+        EmptyTKInventory();
     FinishStatistics();
     static const ZRatingSystem rating;
     m_stats.rating_score = rating.CalculateRating(&m_stats);

@@ -2,6 +2,7 @@
 // role, the weapons that killed and were fired, shots, accidents, bodies found, disguises and
 // targets, and the finishing of the record at the mission's end.
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/actors/teskerweaponstorage.h"
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/objects/itemammo.h"
@@ -386,7 +387,10 @@ void ZTK3LevelControl::FinishStatistics()
     }
     m_stats.noisy_shots = GetNoisyShots();
     CalculateExtraStats();
-    const uint32_t carried = GetCustomWeaponsInventoryCount();
+    uint32_t carried = GetCustomWeaponsInventoryCount();
+    for (const ZTeskerWeaponStorage* storage : {m_pNormalWeaponStorage, m_pSmuggleWeaponStorage})
+        if (storage)
+            carried += uint32_t(storage->NrOfCustomWeaponsInStorage());
     m_stats.custom_weapons_left_on_level = m_iCustomWeaponsBrought > carried ? m_iCustomWeaponsBrought - carried : 0;
     m_stats.disguises_used = uint32_t(m_iNumDisguises);
     m_stats.time = uint32_t(g_pSysInterface ? g_pSysInterface->m_FrameTime.secs : 0);

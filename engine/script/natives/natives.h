@@ -2,11 +2,14 @@
 // table gets a body from the build that returns the row's failure value.
 #pragma once
 
+#include "engine/script/natives/actorcommunication.h"
 #include "engine/script/natives/audio.h"
 #include "engine/script/natives/bloodtrail.h"
 #include "engine/script/natives/coverlist.h"
 #include "engine/script/natives/debugfunctions.h"
 #include "engine/script/natives/engine.h"
+#include "engine/script/natives/fightcontroller.h"
+#include "engine/script/natives/guardquartercontroller.h"
 #include "engine/script/natives/istring.h"
 #include "engine/script/natives/item.h"
 #include "engine/script/natives/math.h"

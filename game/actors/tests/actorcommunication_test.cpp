@@ -1,0 +1,210 @@
+// The actor communication relay: channel, nearest-N, needed-force, ranged, global and box
+// messages to game actors of set strengths at set places; the sender never hears itself, dead
+// users are passed over (but not by the box call), and the saved users come back within bounds.
+#include "game/actors/actorcommunication.h"
+
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/objects/zboxprim.h"
+#include "engine/scene/geomclassinfo.h"
+#include "engine/scene/listgroup.h"
+#include "engine/script/natives/actorcommunication.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvntest {
+
+// A game actor of a set combat strength that counts the messages it gets.
+class SRadioActor104 : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x201042;  // a class number no other test uses
+
+    float GetCombatStrength() override { return m_fStrength; }
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        if (id == kMsg)
+            ++m_iHeard;
+        return ZTK3Actor::ClassCommand(id, data);
+    }
+    static constexpr unsigned short kMsg = 3104;
+    float m_fStrength = 0.0f;
+    int m_iHeard = 0;
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SRadioActor104, kvntest::SRadioActor104::kClass, "ZTK3Actor")
+
+namespace {
+
+using kvntest::SRadioActor104;
+
+const bool s_bRadioActor104Registered = ZRegisterGeomClass<SRadioActor104>();
+constexpr unsigned short kMsg = SRadioActor104::kMsg;
+
+class ActorCommunication104 : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ZGEOM* box = m_pRoot->CreateGeom("Relay", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
+        m_pRelay = dynamic_cast<ZActorCommunication*>(box->AddEvent("ActorCommunication"));
+    }
+    SRadioActor104* Radio(const char* name, float x, float strength = 1.0f, float z = 0.0f)
+    {
+        auto* a = Actor<SRadioActor104>(name);
+        Place(a, x, 0.0f, z);
+        a->m_fStrength = strength;
+        return a;
+    }
+    static std::vector<int> Heard(const std::vector<SRadioActor104*>& actors)
+    {
+        std::vector<int> out;
+        for (SRadioActor104* a : actors) {
+            out.push_back(a->m_iHeard);
+            a->m_iHeard = 0;
+        }
+        return out;
+    }
+    ZActorCommunication* m_pRelay = nullptr;
+};
+
+// Needed force 10 over users of strength 0, 4 and 7, nearest first: the first is passed over,
+// the other two are called and 11 is summoned. Of two at the same distance the first registered
+// is called; nearest N beyond the candidates calls each once.
+TEST_F(ActorCommunication104, NeededForceAndNearestNCallTheNearestFirst)
+{
+    ASSERT_NE(m_pRelay, nullptr);
+    SRadioActor104* sender = Radio("Sender", 0.0f, 5.0f);
+    SRadioActor104* weak = Radio("Weak", 100.0f, 0.0f);
+    SRadioActor104* four = Radio("Four", 200.0f, 4.0f);
+    SRadioActor104* seven = Radio("Seven", 300.0f, 7.0f);
+    SRadioActor104* far = Radio("Far", 400.0f, 9.0f);
+    for (SRadioActor104* a : {sender, weak, four, seven, far})
+        m_pRelay->RegisterRadioUser(a->GetRef(), 2);
+    const std::vector<SRadioActor104*> all = {sender, weak, four, seven, far};
+    EXPECT_FLOAT_EQ(m_pRelay->SendRadioMessageToNeededForce(sender->GetRef(), 2, 10.0f, kMsg, nullptr), 11.0f);
+    EXPECT_EQ(Heard(all), (std::vector<int>{0, 0, 1, 1, 0}));
+    EXPECT_FLOAT_EQ(m_pRelay->SendRadioMessageToNeededForce(sender->GetRef(), 2, 0.0f, kMsg, nullptr), 0.0f);
+    EXPECT_FLOAT_EQ(m_pRelay->SendRadioMessageToNeededForce(0, 2, 5.0f, kMsg, nullptr), 0.0f);
+
+    m_pRelay->SendRadioMessageToClosestN(sender->GetRef(), 2, 2, kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{0, 1, 1, 0, 0}));
+    m_pRelay->SendRadioMessageToClosestN(sender->GetRef(), 2, 50, kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{0, 1, 1, 1, 1})) << "each candidate once";
+
+    // Two at the same distance on the other side: the first registered wins.
+    SRadioActor104* tieA = Radio("TieA", -50.0f, 3.0f);
+    SRadioActor104* tieB = Radio("TieB", 0.0f, 3.0f, 50.0f);
+    m_pRelay->RegisterRadioUser(tieB->GetRef(), 5);
+    m_pRelay->RegisterRadioUser(tieA->GetRef(), 5);
+    m_pRelay->RegisterRadioUser(sender->GetRef(), 5);
+    m_pRelay->SendRadioMessageToClosestN(sender->GetRef(), 5, 1, kMsg, nullptr);
+    EXPECT_EQ(Heard({tieA, tieB}), (std::vector<int>{0, 1}));
+    EXPECT_FLOAT_EQ(m_pRelay->SendRadioMessageToNeededForce(sender->GetRef(), 5, 1.0f, kMsg, nullptr), 3.0f);
+    EXPECT_EQ(Heard({tieA, tieB}), (std::vector<int>{0, 1}));
+}
+
+// Channel 3 does not hear channel 4 but hears the global message; the sender hears neither its
+// channel's nor the global nor the ranged message; dead users are passed over; a channel outside
+// a byte reaches nobody. A member exactly at the range is not reached, one inside is.
+TEST_F(ActorCommunication104, ChannelsGlobalAndRangedMessages)
+{
+    SRadioActor104* sender = Radio("Sender", 0.0f);
+    SRadioActor104* three = Radio("Three", 100.0f);
+    SRadioActor104* four = Radio("Four", 150.0f);
+    SRadioActor104* dead = Radio("Dead", 50.0f);
+    SRadioActor104* edge = Radio("Edge", 0.0f, 1.0f, 200.0f);
+    m_pRelay->RegisterRadioUser(sender->GetRef(), 4);
+    m_pRelay->RegisterRadioUser(three->GetRef(), 3);
+    m_pRelay->RegisterRadioUser(four->GetRef(), 4);
+    m_pRelay->RegisterRadioUser(dead->GetRef(), 4);
+    dead->m_ActorState = ZActor::ACTORSTATE_DEAD;
+    const std::vector<SRadioActor104*> all = {sender, three, four, dead, edge};
+    m_pRelay->SendRadioMessage(sender->GetRef(), 4, kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{0, 0, 1, 0, 0}));
+    m_pRelay->SendRadioMessage(sender->GetRef(), 4 + 256, kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{0, 0, 0, 0, 0})) << "260 is no channel";
+    m_pRelay->SendGlobalEvent(sender->GetRef(), kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{0, 1, 1, 0, 0}));
+
+    ASSERT_NE(ZLIST::m_TrackLinkObjectsInstance, nullptr);
+    m_pRelay->Init2();
+    m_pRelay->SendRangedMessage(sender->GetRef(), 200.0f, kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{0, 1, 1, 0, 0})) << "edge at exactly 200 is not reached";
+    m_pRelay->SendRangedMessage(sender->GetRef(), 200.5f, kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{0, 1, 1, 0, 1}));
+
+    // The second box call reaches every tracked body inside the box, the dead one too.
+    auto* box = static_cast<ZBoxPrimitive*>(m_pRoot->CreateGeom("Box", ZBoxPrimitive::m_OldClassInfo.m_lKey, false));
+    box->m_vHalf[0] = 60.0f;
+    box->m_vHalf[1] = 100.0f;
+    box->m_vHalf[2] = 30.0f;
+    ZActorCommunication::SendEventToActorsInBox2(box->GetRef(), kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{1, 0, 0, 1, 0}));
+    // The natives go through the level's relay.
+    Actorcommunication__Sendeventtoactorsinbox2(box->GetRef(), kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{1, 0, 0, 1, 0}));
+    Actorcommunication__Sendeventtoactorsinbox2(0, kMsg, nullptr);
+    Actorcommunication__Sendradiomessage(sender->GetRef(), 3, kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{0, 1, 0, 0, 0}));
+}
+
+// The users come back from a saved game; a saved count above 100 is cut with one line and a
+// stream cut short keeps the users read whole.
+TEST_F(ActorCommunication104, SavedUsersComeBackWithinBounds)
+{
+    SRadioActor104* a = Radio("A", 0.0f);
+    SRadioActor104* b = Radio("B", 10.0f);
+    m_pRelay->RegisterRadioUser(a->GetRef(), -7);
+    m_pRelay->RegisterRadioUser(b->GetRef(), 120);
+    for (int i = 0; i < 200; ++i)
+        m_pRelay->RegisterRadioUser(b->GetRef(), 1);
+    EXPECT_EQ(m_pRelay->m_nUsers, 100) << "the 101st registration is ignored";
+    m_pRelay->m_nUsers = 2;
+    auto save = [&]() {
+        kvntest::StringOutput out;
+        {
+            ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME,
+                                 false);
+            writer.Exchange("Relay", *m_pRelay);
+            writer.End();
+        }
+        return out.data;
+    };
+    auto load = [&](const std::string& bytes) {
+        ZGEOM* box = m_pRoot->CreateGeom("Loaded", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
+        auto* loaded = dynamic_cast<ZActorCommunication*>(box->AddEvent("ActorCommunication"));
+        ZMemoryInputStream in(bytes.data(), unsigned(bytes.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Relay", *loaded);
+        reader.End();
+        return loaded;
+    };
+    const std::string bytes = save();
+    ZActorCommunication* back = load(bytes);
+    ASSERT_EQ(back->m_nUsers, 2);
+    EXPECT_EQ(back->m_aUsers[0].m_rUser, a->GetRef());
+    EXPECT_EQ(back->m_aUsers[0].m_iChannel, -7);
+    EXPECT_EQ(back->m_aUsers[1].m_iChannel, 120);
+
+    m_pRelay->m_nUsers = 5000;
+    m_pCapture->m_Lines.clear();
+    ZActorCommunication* cut = load(save());
+    EXPECT_EQ(cut->m_nUsers, 100);
+    int lines = 0;
+    for (const auto& line : m_pCapture->m_Lines)
+        lines += line.second.find("actor communication:") == 0;
+    EXPECT_EQ(lines, 1);
+    ZActorCommunication* shortened = load(bytes.substr(0, bytes.size() - 12));
+    EXPECT_LE(shortened->m_nUsers, 2);
+}
+
+}  // namespace

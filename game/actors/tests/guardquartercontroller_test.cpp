@@ -1,0 +1,337 @@
+// Guard quarters and their weapon rack: the rack's two rows on a turned rack against numpy, the
+// capacity of each row, weapons made from a template at most two of a kind (and none on a full
+// rack), a taken weapon closing the gap; the guards' registry with more guards than eight, task
+// offers in order, and the saved state brought back within bounds.
+#include "game/actors/guardquartercontroller.h"
+
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/zmathmatrix.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/geomclassinfo.h"
+#include "engine/scene/geomcontrol.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/script/natives/guardquartercontroller.h"
+#include "game/actors/tests/weaponstoragetestsupport.h"
+#include "game/actors/weaponstorage.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kvntest {
+
+// A guard who notes the task offers he gets and takes those of the kind he wants.
+class SGuard104 : public STestGeom {
+public:
+    using STestGeom::STestGeom;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x201041;  // a class number no other test uses
+
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        if (id == ZGuardQuarterController::kMsgOfferTask && data) {
+            const auto* task = static_cast<const _sGQCTask*>(data);
+            m_Offers.push_back(task->m_lKind);
+            if (m_pQuarters && task->m_lKind == m_lWants)
+                m_pQuarters->AcceptTask(*task);
+        }
+        return STestGeom::ClassCommand(id, data);
+    }
+    std::vector<uint64_t> m_Offers;
+    ZGuardQuarterController* m_pQuarters = nullptr;
+    uint64_t m_lWants = ~0ull;
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SGuard104, kvntest::SGuard104::kClass, "ZSTDOBJ")
+
+namespace {
+
+using kvntest::SGuard104;
+using kvntest::STestGeom;
+
+const bool s_bGuard104Registered = ZRegisterGeomClass<SGuard104>();
+
+class GuardQuarters104 : public kvntest::WeaponStorageTest {
+protected:
+    void SetUp() override
+    {
+        WeaponStorageTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+    }
+    ZWeaponStorage* Rack(const float* at = nullptr, const float* m = nullptr)
+    {
+        ZGEOM* geom = m_pRoot->CreateGeom("Rack", STestGeom::kClass, false);
+        float identity[9];
+        mreset(identity);
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        geom->SetRootTM(m ? m : identity, at ? at : origin);
+        EngineGeomControl.UpdateMovedGeoms();
+        return dynamic_cast<ZWeaponStorage*>(geom->AddEvent("ZWeaponStorage"));
+    }
+    // Guard quarters with the rack (none when null).
+    ZGuardQuarterController* Quarters(ZWeaponStorage* rack, const char* name = "Quarters")
+    {
+        ZGEOM* geom = m_pRoot->CreateGeom(name, STestGeom::kClass, false);
+        const int status = ZEventBase::m_DefaultStatus;
+        ZEventBase::m_DefaultStatus = ZEventBase::eStatusCreated;
+        auto* q = dynamic_cast<ZGuardQuarterController*>(geom->AddEvent("ZGuardQuarterController"));
+        ZEventBase::m_DefaultStatus = status;
+        if (!q)
+            return nullptr;
+        q->m_rWeaponRack = rack && rack->m_pGeom ? rack->m_pGeom->GetRef() : 0;
+        return static_cast<ZGuardQuarterController*>(ZEventBase::DoInit(q));
+    }
+    // Items alive in the scene.
+    static int WeaponsInScene() { return g_DebugLiveItems; }
+};
+
+// numpy turns and moves the rack and gives each place: long guns along x from -40 every 80/13,
+// one unit along z and 20 up; other weapons 17 along z. The weapons' axes follow the rack's y,
+// -z and -x.
+TEST_F(GuardQuarters104, WeaponsLieInTwoRowsOnATurnedRackAsNumpySays)
+{
+    const char* script = R"(
+import numpy as np
+a = 0.45
+ry = np.array([[np.cos(a), 0, -np.sin(a)], [0, 1, 0], [np.sin(a), 0, np.cos(a)]], dtype=np.float32)
+p = np.array([-200.0, 15.0, 640.0], dtype=np.float32)
+x, y, z = ry
+L = 50.0
+s = (2 * L - 20) / 13
+rows = [z, y, x, p]
+for i in range(2):
+    rows.append(p + z * 1 + x * (s * i - L + 10) + np.array([0, 20, 0]))
+for i in range(3):
+    rows.append(p + z * 17 + x * (s * i - L + 10))
+print(' '.join('%.9g' % v for r in rows for v in r))
+)";
+    const kvntest::SProcessResult r = kvntest::RunPython({"-c", script});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream in(r.out);
+    std::vector<float> v;
+    for (float x; in >> x;)
+        v.push_back(x);
+    ASSERT_EQ(v.size(), 27u);
+    ZWeaponStorage* rack = Rack(v.data() + 9, v.data());
+    ASSERT_NE(rack, nullptr);
+    // Stored in the order other, long, other, long, other: each row counts its own.
+    ZTK3ItemWeapon* weapons[5] = {Weapon("G1", Gun_HKusp_01, 1, 10.0f), Weapon("R1", Rifle_M14_01, 3, 40.0f),
+                                  Weapon("G2", Gun_Taurus_01, 1, 10.0f), Weapon("R2", Rifle_SG552_01, 6, 40.0f),
+                                  Weapon("G3", SMG_MP5_01, 1, 10.0f)};
+    for (ZTK3ItemWeapon* w : weapons)
+        rack->PlaceWeaponInStorage(w);
+    EXPECT_EQ(rack->m_iLongGuns, 2);
+    EXPECT_EQ(rack->m_iOthers, 3);
+    const int place[5] = {2, 0, 3, 1, 4};
+    for (int i = 0; i < 5; ++i) {
+        float m[9], p[3];
+        weapons[i]->GetMain()->GetRootTM(m, p);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(p[k], v[size_t(12 + 3 * place[i] + k)], 2e-3f) << "weapon " << i << " axis " << k;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(m[6 + k], v[size_t(3 + k)], 1e-5f) << "x along the rack's y";
+            EXPECT_NEAR(m[3 + k], -v[size_t(0 + k)], 1e-5f) << "y along the rack's -z";
+            EXPECT_NEAR(m[0 + k], -v[size_t(6 + k)], 1e-5f) << "z along the rack's -x";
+        }
+    }
+}
+
+// Each row holds 14: with 14 other weapons a long gun is still taken and another weapon not;
+// with 14 long guns the reverse. A weapon that cannot fire is never taken.
+TEST_F(GuardQuarters104, EachRowIsRefusedOnlyWhenItIsFull)
+{
+    for (bool fillLong : {false, true}) {
+        ZWeaponStorage* rack = Rack();
+        ASSERT_NE(rack, nullptr);
+        ZTK3ItemTemplateWeapon* filler = Template("Fill", fillLong ? Rifle_M14_01 : Gun_HKusp_01, fillLong ? 3 : 1);
+        for (int i = 0; i < 14; ++i)
+            ASSERT_TRUE(rack->AddWeapon(Weapon(filler, 10.0f)));
+        ZTK3ItemWeapon* rifle = Weapon("Rifle", Rifle_Enfield_01, 2, 40.0f);
+        ZTK3ItemWeapon* pistol = Weapon("Pistol", Gun_Taurus_01, 1, 10.0f);
+        EXPECT_EQ(rack->CanAddWeaponToStorage(rifle), !fillLong) << "long row full: " << fillLong;
+        EXPECT_EQ(rack->CanAddWeaponToStorage(pistol), fillLong) << "long row full: " << fillLong;
+        ZEventBase::Delete(rack);
+    }
+    ZWeaponStorage* rack = Rack();
+    ZTK3ItemTemplateWeapon* prop = Template("Prop", Gun_PropMauser_01, 1, false);
+    EXPECT_FALSE(rack->CanAddWeaponToStorage(Weapon(prop, 10.0f)));
+}
+
+// Through the quarters: three calls with one template make two weapons; a rack full of 28 makes
+// none (no weapon is left lying outside it). A weapon a guard carried off leaves the list at the
+// next update and the rest close the gap.
+TEST_F(GuardQuarters104, TemplatesMakeTwoOfAKindAndAFullRackMakesNone)
+{
+    ZWeaponStorage* rack = Rack();
+    ZGuardQuarterController* quarters = Quarters(rack);
+    ASSERT_NE(quarters, nullptr);
+    ASSERT_EQ(quarters->m_pWeaponRack, rack);
+    ZTK3ItemTemplateWeapon* smg = Template("SMG_MP7_01", SMG_MP7_01, 1);
+    for (int i = 0; i < 3; ++i)
+        quarters->InitializeWeaponStorage(smg->GetRef());
+    EXPECT_EQ(rack->NrOfWeapons(), 2);
+    EXPECT_TRUE(quarters->IsWeaponInStorage(smg->GetRef()));
+    const unsigned long first = quarters->GetWeaponRefFromStorage(smg->GetRef());
+    EXPECT_EQ(first, rack->m_apWeapons[0]->GetRef());
+    ZTK3ItemTemplateWeapon* other = Template("Gun_Taurus_01", Gun_Taurus_01, 1);
+    EXPECT_FALSE(quarters->IsWeaponInStorage(other->GetRef()));
+    EXPECT_EQ(quarters->GetWeaponRefFromStorage(other->GetRef()), 0u);
+
+    // Carried off: the last takes the first place.
+    ZWeaponStorage* shelf = Rack();
+    ZTK3ItemWeapon* a = Weapon("A", Gun_HKusp_01, 1, 10.0f);
+    ZTK3ItemWeapon* b = Weapon("B", Gun_Taurus_01, 1, 10.0f);
+    ZTK3ItemWeapon* c = Weapon("C", SMG_MP5_01, 1, 10.0f);
+    for (ZTK3ItemWeapon* w : {a, b, c})
+        shelf->PlaceWeaponInStorage(w);
+    const std::array<float, 3> before = RootPoint(a->GetMain());
+    EXPECT_NEAR(before[0], -40.0f, 1e-4f);
+    EXPECT_NEAR(before[2], 17.0f, 1e-4f);
+    a->SetItemOwner(Player()->GetRef(), nullptr, false, true);
+    quarters->RemoveWeaponFromStorage(0);  // an unresolvable ref changes nothing
+    shelf->UpdateStorage();
+    ASSERT_EQ(shelf->NrOfWeapons(), 2);
+    EXPECT_EQ(shelf->m_apWeapons[0], c);
+    EXPECT_EQ(shelf->m_apWeapons[1], b);
+    EXPECT_EQ(RootPoint(c->GetMain()), before);
+
+    ZWeaponStorage* full = Rack();
+    ZGuardQuarterController* fullQuarters = Quarters(full, "FullQuarters");
+    ZTK3ItemTemplateWeapon* filler = Template("Fill", Gun_HKusp_01, 1);
+    for (int i = 0; i < 28; ++i)
+        full->AddWeapon(Weapon(filler, 10.0f));
+    const int weapons = WeaponsInScene();
+    fullQuarters->InitializeWeaponStorage(Template("Rifle_M14_01", Rifle_M14_01, 3)->GetRef());
+    EXPECT_EQ(WeaponsInScene(), weapons) << "no stray weapon";
+    EXPECT_EQ(full->NrOfWeapons(), 28);
+}
+
+// Ten guards: each keeps its own flag (the ninth and tenth too). Offers go in registration order
+// to the free guards only, until one takes the task; the taker becomes busy. With every guard
+// busy nothing is sent.
+TEST_F(GuardQuarters104, TasksGoToTheFirstFreeGuardAndEveryGuardKeepsItsFlag)
+{
+    ZGuardQuarterController* quarters = Quarters(nullptr);
+    ASSERT_NE(quarters, nullptr);
+    std::vector<SGuard104*> guards;
+    for (int i = 0; i < 10; ++i) {
+        auto* g = static_cast<SGuard104*>(m_pRoot->CreateGeom(("Guard" + std::to_string(i)).c_str(),
+                                                              SGuard104::kClass, false));
+        g->m_pQuarters = quarters;
+        guards.push_back(g);
+        quarters->RegisterActor(g->GetRef());
+    }
+    EXPECT_EQ(quarters->m_nGuards, 10);
+    quarters->ActorNotAvailable(guards[8]->GetRef());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(quarters->IsAvailable(i), i != 8) << i;
+    quarters->TaskDone(guards[8]->GetRef());
+    EXPECT_TRUE(quarters->IsAvailable(8));
+
+    for (int i = 0; i < 10; ++i)
+        if (i != 9 && i != 3)
+            quarters->ActorNotAvailable(guards[size_t(i)]->GetRef());
+    guards[9]->m_lWants = 1;
+    quarters->DelegateTask({1, 77});
+    EXPECT_EQ(guards[3]->m_Offers, (std::vector<uint64_t>{1})) << "offered first, declined";
+    EXPECT_EQ(guards[9]->m_Offers, (std::vector<uint64_t>{1}));
+    EXPECT_FALSE(quarters->IsAvailable(9)) << "busy with the task";
+    EXPECT_TRUE(quarters->IsAvailable(3));
+    quarters->ActorNotAvailable(guards[3]->GetRef());
+    quarters->DelegateTask({3, 78});
+    for (SGuard104* g : guards)
+        EXPECT_LE(g->m_Offers.size(), 1u) << "all busy: nothing sent";
+
+    // A 33rd registration is ignored.
+    for (int i = 10; i < 40; ++i)
+        quarters->RegisterActor(guards[0]->GetRef());
+    EXPECT_EQ(quarters->m_nGuards, 32);
+    EXPECT_EQ(quarters->m_Guards.Count(), 32);
+}
+
+// The natives find the quarters by their event REF: a task offered through them reaches the
+// guard, the rack's place comes back with the rack's REF, and a REF of no quarters does nothing.
+TEST_F(GuardQuarters104, TheNativesReachTheQuartersByTheirEventRef)
+{
+    ZWeaponStorage* rack = Rack();
+    ZGEOM* stand = m_pRoot->CreateGeom("Stand", STestGeom::kClass, false);
+    float m[9];
+    mreset(m);
+    const float at[3] = {30.0f, 0.0f, -70.0f};
+    stand->SetRootTM(m, at);
+    EngineGeomControl.UpdateMovedGeoms();
+    rack->m_rStorageDirection = stand->GetRef();
+    ZGuardQuarterController* quarters = Quarters(rack);
+    ASSERT_NE(quarters, nullptr);
+    auto* guard = static_cast<SGuard104*>(m_pRoot->CreateGeom("Guard", SGuard104::kClass, false));
+    guard->m_pQuarters = quarters;
+    guard->m_lWants = 3;
+    const REF q = quarters->m_rEvent;
+    Guardquartercontroller__Registeractor(q, guard->GetRef());
+    Guardquartercontroller__Delegatetask(q, ScriptTask{3, 42});
+    EXPECT_EQ(guard->m_Offers, (std::vector<uint64_t>{3}));
+    EXPECT_FALSE(quarters->IsAvailable(0));
+    Guardquartercontroller__Taskdone(q, guard->GetRef());
+    EXPECT_TRUE(quarters->IsAvailable(0));
+    float position[3] = {}, direction[3] = {};
+    REF out = 0;
+    Guardquartercontroller__Getstorageposdirref(q, position, direction, out);
+    EXPECT_EQ(out, REF(rack->m_pGeom->GetRef()));
+    EXPECT_EQ(position[0], 30.0f);
+    EXPECT_EQ(position[2], -70.0f);
+    EXPECT_EQ(direction[2], -1.0f) << "the stand's negated z axis";
+    Guardquartercontroller__Registeractor(q + 1, guard->GetRef());
+    EXPECT_EQ(quarters->m_nGuards, 1);
+    // No box in reach (no navigation): the quarters' own geom.
+    EXPECT_EQ(Guardquartercontroller__Getclosestbodybagbox(q, guard->GetRef()), REF(quarters->m_pGeom->GetRef()));
+    EXPECT_EQ(Guardquartercontroller__Getclosestbodybagbox(q, 0), 0u);
+}
+
+// Saved quarters come back; a saved guard count above the table's (or above 32) is cut with one
+// line, and flags past the count are dropped.
+TEST_F(GuardQuarters104, SavedGuardCountsAreHeldToTheTable)
+{
+    ZWeaponStorage* rack = Rack();
+    ZGuardQuarterController* quarters = Quarters(rack);
+    for (int i = 0; i < 3; ++i)
+        quarters->RegisterActor(m_pRoot->CreateGeom("G", STestGeom::kClass, false)->GetRef());
+    quarters->ActorNotAvailable(quarters->m_Guards.GetRefNr(1));
+    auto roundTrip = [&](const char* name) {
+        kvntest::StringOutput out;
+        {
+            ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME,
+                                 false);
+            writer.Exchange("Quarters", *quarters);
+            writer.End();
+        }
+        ZGuardQuarterController* loaded = Quarters(nullptr, name);
+        ZMemoryInputStream in(out.data.data(), unsigned(out.data.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Quarters", *loaded);
+        reader.End();
+        return loaded;
+    };
+    ZGuardQuarterController* back = roundTrip("Back");
+    EXPECT_EQ(back->m_nGuards, 3);
+    EXPECT_EQ(back->m_lAvailable, 0x5u);
+    EXPECT_EQ(back->m_pWeaponRack, rack);
+    quarters->m_nGuards = 200;
+    quarters->m_lAvailable = 0xFFFFFFFFu;
+    m_pCapture->m_Lines.clear();
+    ZGuardQuarterController* cut = roundTrip("Cut");
+    EXPECT_EQ(cut->m_nGuards, 3);
+    EXPECT_EQ(cut->m_lAvailable, 0x7u);
+    int lines = 0;
+    for (const auto& line : m_pCapture->m_Lines)
+        lines += line.second.find("guard quarters:") == 0;
+    EXPECT_EQ(lines, 1);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// The M02 party controller: the guests' needs after some half-second ticks, a guest on the pier
+// sent back through the exit (and another controlled while the exit is taken), drunk once after
+// three drinks, a dead guest's partner released at the cleanup, a dropped guest looked past, and
+// the saved guests and spots with partners as indices brought back within bounds.
+#include "game/actors/M02_PartyController.h"
+
+#include "engine/foundation/memorystream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/scene/enginedatabase.h"
+#include "engine/scene/geomclassinfo.h"
+#include "engine/scene/messageresolver.h"
+#include "game/actors/tests/tk3actortestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvntest {
+
+// A guest that notes the party messages it gets by name.
+class SGuest104 : public ZTK3Actor {
+public:
+    using ZTK3Actor::ZTK3Actor;
+    KVN_GEOM_CLASS_IDENTITY()
+    static constexpr unsigned kClass = 0x201045;  // a class number no other test uses
+
+    int ClassCommand(unsigned short id, void* data) override
+    {
+        for (const char* name : {"evM02_WalkToParty", "evM02_PartyDrink", "evM02_Party_IdleStand", "evM02_Party_IdleSit",
+                                 "evM02_Party_ChangeToDrunken", "evM02_Party_Talk", "evM02_Party_TalkIdle",
+                                 "evM02_PartyController_Init"})
+            if (id && g_pEngineData && id == g_pEngineData->RegisterZMsg(name, 0, nullptr, 0))
+                m_Heard.push_back(name);
+        return ZTK3Actor::ClassCommand(id, data);
+    }
+    std::vector<std::string> m_Heard;
+};
+
+}  // namespace kvntest
+
+KVN_GEOM_CLASS_DEFINE(kvntest::SGuest104, kvntest::SGuest104::kClass, "ZTK3Actor")
+
+namespace {
+
+using kvntest::SGuest104;
+using PC = ZM02_PartyController;
+
+const bool s_bGuest104Registered = ZRegisterGeomClass<SGuest104>();
+
+class Party104 : public kvntest::TK3ActorTest {
+protected:
+    void SetUp() override
+    {
+        TK3ActorTest::SetUp();
+        ZMessageResolver::GetResolvers()->ResolveAll();
+    }
+    ZGEOM* Spot(const char* name, float x, float z)
+    {
+        ZGEOM* g = m_pRoot->CreateGeom(name, kvntest::STestGeom::kClass, false);
+        Place(g, x, 0.0f, z);
+        return g;
+    }
+    SGuest104* Guest(const char* name, float x, float z)
+    {
+        auto* g = Actor<SGuest104>(name);
+        Place(g, x, 0.0f, z);
+        return g;
+    }
+    // The controller on its own geom, set up by `fill` before it starts.
+    template <class F>
+    PC* Party(F fill)
+    {
+        ZGEOM* host = m_pRoot->CreateGeom("Party", kvntest::STestGeom::kClass, false);
+        const int status = ZEventBase::m_DefaultStatus;
+        ZEventBase::m_DefaultStatus = ZEventBase::eStatusCreated;
+        auto* p = dynamic_cast<PC*>(host->AddEvent("M02_PartyController"));
+        ZEventBase::m_DefaultStatus = status;
+        if (!p)
+            return nullptr;
+        fill(*p);
+        return static_cast<PC*>(ZEventBase::DoInit(p));
+    }
+};
+
+// After N ticks of growth: drink 0.008 a tick (0.005 for hostesses), smoke 0.003, toilet 0.001,
+// flirt and the fifth need 0.0005, talk 0.05 (these four for guests only).
+TEST_F(Party104, NeedsGrowByTheirRatesPerTick)
+{
+    SGuest104* hostess = Guest("Hostess", 0, 0);
+    SGuest104* guest = Guest("Guest", 10, 0);
+    PC* p = Party([&](PC& c) {
+        c.m_List1.Add(hostess->GetRef());
+        c.m_List5.Add(guest->GetRef());
+    });
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->m_Guests.size(), 2u);
+    for (int i = 0; i < 7; ++i)
+        p->UpdateEntityNeeds();
+    const SPartyEntity& h = p->m_Guests[0];
+    const SPartyEntity& g = p->m_Guests[1];
+    EXPECT_NEAR(h.m_fDrink, 7 * 0.005f, 1e-6f);
+    EXPECT_NEAR(h.m_fSmoke, 7 * 0.003f, 1e-6f);
+    EXPECT_EQ(h.m_fTalk, 0.0f);
+    EXPECT_EQ(h.m_fToilet, 0.0f);
+    EXPECT_NEAR(g.m_fDrink, 7 * 0.008f, 1e-6f);
+    EXPECT_NEAR(g.m_fToilet, 7 * 0.001f, 1e-6f);
+    EXPECT_NEAR(g.m_fFlirt, 7 * 0.0005f, 1e-6f);
+    EXPECT_NEAR(g.m_fFifth, 7 * 0.0005f, 1e-6f);
+    EXPECT_NEAR(g.m_fTalk, 7 * 0.05f, 1e-6f);
+    // Through the frame: nothing during the start delay, then a tick every half second.
+    m_pSys->m_fDeltaFrameTime = 0.5f;
+    p->FrameUpdate();
+    p->FrameUpdate();
+    EXPECT_NEAR(g.m_fTalk, 7 * 0.05f, 1e-6f) << "start delay";
+    p->FrameUpdate();
+    EXPECT_NEAR(g.m_fTalk, 8 * 0.05f, 1e-6f);
+}
+
+// A kind-1 guest on the pier without thirst walks back to the party through the free exit;
+// while another holds the exit, the first guest idling at the party is controlled instead.
+TEST_F(Party104, ThePierExitFreeAndTaken)
+{
+    SGuest104* pier = Guest("Pier", 0, 0);
+    SGuest104* other = Guest("Other", 0, 50);
+    SGuest104* party = Guest("AtParty", 500, 0);
+    ZGEOM* exit = Spot("Exit", 0, 100);
+    ZGEOM* entrance = Spot("Entrance", 300, 100);
+    ZGEOM* stand = Spot("Stand", 500, 50);
+    PC* p = Party([&](PC& c) {
+        c.m_List4.Add(pier->GetRef());
+        c.m_List4.Add(other->GetRef());
+        c.m_List5.Add(party->GetRef());
+        c.m_List8.Add(stand->GetRef());
+        c.m_rPierExit = exit->GetRef();
+        c.m_rPartyEntrance = entrance->GetRef();
+    });
+    ASSERT_NE(p, nullptr);
+    p->ControlGuests();
+    EXPECT_EQ(pier->m_Heard, (std::vector<std::string>{"evM02_WalkToParty"}));
+    EXPECT_EQ(p->GetEntityByRef(pier->GetRef())->m_eCommand, PC::kPierExit);
+    p->ControlGuests();
+    EXPECT_TRUE(other->m_Heard.empty()) << "the exit is taken";
+    EXPECT_EQ(party->m_Heard, (std::vector<std::string>{"evM02_Party_IdleStand"}));
+}
+
+// Three drinks make a guest drunk once; a fourth does not tell again.
+TEST_F(Party104, DrunkExactlyOnceAfterThreeDrinks)
+{
+    SGuest104* guest = Guest("Guest", 0, 0);
+    ZGEOM* bar = Spot("Bar", 50, 0);
+    PC* p = Party([&](PC& c) {
+        c.m_List5.Add(guest->GetRef());
+        c.m_rPartyBar = bar->GetRef();
+    });
+    ASSERT_NE(p, nullptr);
+    for (int drink = 0; drink < 4; ++drink) {
+        p->m_Guests[0].m_fDrink = 1.0f;
+        p->ControlGuests();
+        ASSERT_EQ(p->m_Guests[0].m_eCommand, PC::kPartyBar) << drink;
+        uint64_t ref = guest->GetRef();
+        p->Command(g_pEngineData->RegisterZMsg("evM02_ActionFinished", 0, nullptr, 0), &ref);
+        EXPECT_EQ(p->m_Guests[0].m_eCommand, PC::kIdleParty);
+        EXPECT_EQ(p->m_Spots.back().m_pUsedBy, nullptr);
+    }
+    int drunk = 0, drinks = 0;
+    for (const std::string& m : guest->m_Heard) {
+        drunk += m == "evM02_Party_ChangeToDrunken";
+        drinks += m == "evM02_PartyDrink";
+    }
+    EXPECT_EQ(drinks, 4);
+    EXPECT_EQ(drunk, 1);
+}
+
+// Two guests talk; one dies: the cleanup frees its spot, drops it (actor 0) and finishes its
+// partner's talk. A dropped guest first among the idle ones is looked past.
+TEST_F(Party104, ADeadGuestsPartnerIsReleasedAndDroppedGuestsAreLookedPast)
+{
+    SGuest104* a = Guest("A", 0, 0);
+    SGuest104* b = Guest("B", 20, 0);
+    SGuest104* c = Guest("C", 40, 0);
+    ZGEOM* talk = Spot("Talk", 10, 0);
+    ZGEOM* stand = Spot("Stand2", 60, 0);
+    PC* p = Party([&](PC& pc) {
+        pc.m_List5.Add(a->GetRef());
+        pc.m_List5.Add(b->GetRef());
+        pc.m_List5.Add(c->GetRef());
+        pc.m_List8.Add(talk->GetRef());
+        pc.m_List8.Add(stand->GetRef());
+    });
+    ASSERT_NE(p, nullptr);
+    p->m_Guests[0].m_fTalk = 1.0f;
+    p->ControlGuests();  // A waits at a talk spot
+    EXPECT_EQ(a->m_Heard, (std::vector<std::string>{"evM02_Party_TalkIdle"}));
+    p->m_Guests[1].m_fTalk = 1.0f;
+    p->ControlGuests();  // B joins A
+    EXPECT_EQ(b->m_Heard, (std::vector<std::string>{"evM02_Party_Talk"}));
+    ASSERT_EQ(p->m_Guests[0].m_pActionPartner, &p->m_Guests[1]);
+    EXPECT_EQ(p->m_Guests[1].m_eCommand, PC::kTalking);
+    b->m_ActorState = ZActor::ACTORSTATE_DEAD;
+    p->RemoveDeadEntities();
+    EXPECT_EQ(p->m_Guests[1].m_rActor, 0u);
+    EXPECT_EQ(p->m_Guests[0].m_pActionPartner, nullptr);
+    EXPECT_EQ(p->m_Guests[0].m_eCommand, PC::kIdleParty) << "A's talk finished";
+    for (const SPartyWaypoint& w : p->m_Spots)
+        EXPECT_EQ(w.m_pUsedBy, nullptr);
+
+    // The dropped B (actor 0) is never controlled; A and C still are.
+    p->m_Guests[1].m_eCommand = PC::kIdleParty;
+    p->m_Guests[0].m_eCommand = PC::kStand;
+    p->ControlGuests();
+    EXPECT_FALSE(c->m_Heard.empty()) << "C controlled past the dropped guest";
+}
+
+// Saved guests and spots come back with partners and users as indices; an index outside the
+// guests is taken as none with one line, a count beyond the bound is refused.
+TEST_F(Party104, SavedPartnersAndUsersAreIndicesWithinBounds)
+{
+    SGuest104* a = Guest("A", 0, 0);
+    SGuest104* b = Guest("B", 20, 0);
+    ZGEOM* talk = Spot("Talk", 10, 0);
+    PC* p = Party([&](PC& pc) {
+        pc.m_List5.Add(a->GetRef());
+        pc.m_List5.Add(b->GetRef());
+        pc.m_List8.Add(talk->GetRef());
+    });
+    ASSERT_NE(p, nullptr);
+    p->LockWaypointForEntityCouple(&p->m_Spots[0], &p->m_Guests[1], &p->m_Guests[0]);
+    p->m_Guests[1].m_fSmoke = 0.25f;
+    auto save = [&]() {
+        kvntest::StringOutput out;
+        {
+            ZPackedOutput writer(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME,
+                                 false);
+            writer.Exchange("Party", *p);
+            writer.End();
+        }
+        return out.data;
+    };
+    auto load = [&](const std::string& bytes) {
+        PC* loaded = Party([](PC&) {});
+        ZMemoryInputStream in(bytes.data(), unsigned(bytes.size()));
+        ZPackedInput reader(in, nullptr);
+        reader.Exchange("Party", *loaded);
+        reader.End();
+        return loaded;
+    };
+    PC* back = load(save());
+    ASSERT_EQ(back->m_Guests.size(), 2u);
+    ASSERT_EQ(back->m_Spots.size(), 5u) << "the talk spot, then the four single spots";
+    EXPECT_EQ(back->m_Guests[0].m_pActionPartner, &back->m_Guests[1]);
+    EXPECT_EQ(back->m_Guests[1].m_pActionPartner, &back->m_Guests[0]);
+    EXPECT_EQ(back->m_Spots[0].m_pUsedBy, &back->m_Guests[1]);
+    EXPECT_FLOAT_EQ(back->m_Guests[1].m_fSmoke, 0.25f);
+
+    // A partner pointing outside the table (as a damaged file would name index 7).
+    SPartyEntity stray;
+    stray.m_iIndex = 7;
+    p->m_Guests[0].m_pActionPartner = &stray;
+    std::string bytes = save();
+    p->m_Guests[0].m_pActionPartner = &p->m_Guests[1];
+    m_pCapture->m_Lines.clear();
+    // PostSave numbers the guests afresh, so the stray keeps its 7.
+    PC* mended = load(bytes);
+    ASSERT_EQ(mended->m_Guests.size(), 2u);
+    EXPECT_EQ(mended->m_Guests[0].m_pActionPartner, nullptr);
+    int lines = 0;
+    for (const auto& line : m_pCapture->m_Lines)
+        lines += line.second.find("party:") == 0;
+    EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
