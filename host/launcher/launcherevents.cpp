@@ -3,6 +3,7 @@
 // buttons and left stick fed to ImGui by hand.
 #include "host/configfile.h"
 #include "host/input/gamecontroldevicesdl.h"
+#include "host/launcher/launcherbuttons.h"
 #include "host/launcher/launcherrun.h"
 #include "host/settings.h"
 
@@ -150,7 +151,7 @@ void LauncherPumpEvents()
         }
         // While a binding capture waits, its keys and buttons are the capture's (the BUTTONS
         // tab takes them); they do not reach ImGui.
-        if (st->m_iCaptureRow >= 0 && IsCaptureEvent(e.type))
+        if (st->m_iCaptureRow >= 0 && (LauncherCaptureBind(e) || IsCaptureEvent(e.type)))
             continue;
         if (ImGui::GetCurrentContext() && ImGui::GetIO().BackendPlatformUserData)
             ImGui_ImplSDL3_ProcessEvent(&e);

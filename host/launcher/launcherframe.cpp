@@ -6,6 +6,8 @@
 #include "host/input/touchcore.h"
 #include "host/input/touchedit.h"
 #include "host/launcher/launcherquickplay.h"
+#include "host/launcher/launcherbuttons.h"
+#include "host/launcher/launcherfiles.h"
 #include "host/launcher/launchersettingstabs.h"
 #include "host/launcher/launcherwidgets.h"
 #include "host/launcher/quickstart.h"
@@ -141,12 +143,14 @@ void DrawSettingsScreen()
         list->AddText(heavy, 34.0f * S, at, colour, s_apszTabs[i]);
     }
 
-    const float listTop = L.m_vMin.y + 112.0f * S;
+    float listTop = L.m_vMin.y + 112.0f * S;
     const float listBottom = L.m_vMax.y - 120.0f * S;
     s_Page.m_fWidth = L.m_fContentWidth;
     s_Page.m_iRowCount = 0;
     s_Page.m_bRowsFocused = st->m_bSettingsInOptions;
     s_Page.m_iFocusedRow = LauncherScreens()->m_alTabFocus[tab];
+    if (tab == 4)
+        listTop += DrawBindingHeader(ImVec2(L.m_fContentLeft, listTop), L.m_fContentWidth);
     BeginScrollList("Settings", ImVec2(L.m_fContentLeft, listTop),
                     ImVec2(L.m_fContentWidth, SDL_max(listBottom - listTop, 120.0f * S)));
     // The tab's own rows come first; every tab ends with the settings mods declare for it.
@@ -155,6 +159,8 @@ void DrawSettingsScreen()
     case 1: DrawGraphicsTab(); break;
     case 2: DrawGameplayTab(); break;
     case 3: DrawControlsTab(); break;
+    case 4: DrawButtonsTab(); break;
+    case 5: DrawFilesTab(); break;
     default: DrawOtherModSettings(s_apszModTabs[tab], nullptr, 0); break;
     }
     ImGui::Dummy(ImVec2(0.0f, 16.0f * S));
