@@ -134,7 +134,7 @@ TEST_F(LauncherWindow, CapturesShowQuickPlayContractsAndTheSettingsTabs)
     Capture(plain, "missions", "missions", false, source);
     Capture(plain, "missions", "missions_nodata", false);
     Capture(board, "contracts", "contracts", false, source);
-    for (const char* tab : {"display", "graphics", "gameplay", "controls"})
+    for (const char* tab : {"display", "graphics", "gameplay", "controls", "buttons"})
         Capture(plain, std::string("settings:") + tab, tab, false);
 }
 
