@@ -8,6 +8,7 @@
 #include "host/launcher/launcherquickplay.h"
 #include "host/launcher/launcherbuttons.h"
 #include "host/launcher/launcherfiles.h"
+#include "host/launcher/launchermodel.h"
 #include "host/launcher/launchersettingstabs.h"
 #include "host/launcher/launcherwidgets.h"
 #include "host/launcher/quickstart.h"
@@ -359,7 +360,9 @@ void DrawFrame()
     s_FocusAnim.m_bAnimated = false;
 
     // The preview never shows yet, so every screen is drawn on the window colour.
-    ImGui::GetBackgroundDrawList()->AddRectFilled(L.m_vMin, L.m_vMax, LauncherColour::kPaper);
+    // On the main menu a ready preview shows behind the interface (it clears to the paper itself).
+    if (st->m_iScreen != LSCREEN_MENU || !LauncherModelReady())
+        ImGui::GetBackgroundDrawList()->AddRectFilled(L.m_vMin, L.m_vMax, LauncherColour::kPaper);
 
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);

@@ -140,8 +140,9 @@ void DrawDofPass(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, SDL_GPUGraph
     const SDL_GPUViewport viewport{0, 0, float(width), float(height), 0.0f, 1.0f};
     SDL_SetGPUViewport(pass, &viewport);
     SDL_BindGPUGraphicsPipeline(pass, pipeline);
-    const SDL_GPUTextureSamplerBinding slots[2] = {{source, m->m_pSamplerB}, {depth, m->m_pSamplerC}};
-    SDL_BindGPUFragmentSamplers(pass, 0, slots, depth ? 2 : 1);
+    // The finishing program declares a second, unused slot: it gets the source again.
+    const SDL_GPUTextureSamplerBinding slots[2] = {{source, m->m_pSamplerB}, {depth ? depth : source, depth ? m->m_pSamplerC : m->m_pSamplerB}};
+    SDL_BindGPUFragmentSamplers(pass, 0, slots, 2);
     SDL_PushGPUFragmentUniformData(cmd, 0, &uniforms, sizeof uniforms);
     SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
     SDL_EndGPURenderPass(pass);

@@ -123,35 +123,49 @@ void DecodeAndStoreTexture(uint16_t id, const STextureContainer& c, SCpuModelDat
     }
 }
 
-// The saved renderer table, put back on every path once taken.
+// The renderer's handle tables (pointers and block sizes) saved, filled from the converted prims,
+// and put back on every path once taken.
 struct SHandleTableSwap {
     unsigned char** m_ppSaved = nullptr;
+    uint32_t* m_plSavedSizes = nullptr;
     bool Take(uint8_t* prims, size_t size)
     {
         m_ppSaved = static_cast<unsigned char**>(SDL_malloc(sizeof g_apPrimHandleToPointerTable));
-        if (!m_ppSaved)
+        m_plSavedSizes = static_cast<uint32_t*>(SDL_malloc(sizeof g_alPrimHandleToSizeTable));
+        if (!m_ppSaved || !m_plSavedSizes) {
+            SDL_free(m_ppSaved);
+            SDL_free(m_plSavedSizes);
+            m_ppSaved = nullptr;
+            m_plSavedSizes = nullptr;
             return false;
+        }
         std::memcpy(m_ppSaved, g_apPrimHandleToPointerTable, sizeof g_apPrimHandleToPointerTable);
-        SDL_memset(g_apPrimHandleToPointerTable, 0, sizeof g_apPrimHandleToPointerTable);
+        std::memcpy(m_plSavedSizes, g_alPrimHandleToSizeTable, sizeof g_alPrimHandleToSizeTable);
+        PrimHandlesClear();
         if (size < 8)
             return true;
         const uint32_t directory = Read32(prims), count = Read32(prims + 4);
         const uint32_t last = SDL_min(count, kPrimHandleCount);
         for (uint32_t h = 1; h < last; ++h) {
             const uint64_t at = uint64_t(directory) + 16ull * h;
-            if (at + 8 > size)
+            if (at + 12 > size)
                 break;
-            const uint32_t offset = Read32(prims + at), present = Read32(prims + at + 4);
-            if (present && offset < size)
+            const uint32_t offset = Read32(prims + at), length = Read32(prims + at + 4), users = Read32(prims + at + 8);
+            if (users && length && uint64_t(offset) + length <= size) {
                 g_apPrimHandleToPointerTable[h] = prims + offset;
+                g_alPrimHandleToSizeTable[h] = length;
+            }
         }
         return true;
     }
     ~SHandleTableSwap()
     {
-        if (m_ppSaved)
+        if (m_ppSaved) {
             std::memcpy(g_apPrimHandleToPointerTable, m_ppSaved, sizeof g_apPrimHandleToPointerTable);
+            std::memcpy(g_alPrimHandleToSizeTable, m_plSavedSizes, sizeof g_alPrimHandleToSizeTable);
+        }
         SDL_free(m_ppSaved);
+        SDL_free(m_plSavedSizes);
     }
 };
 

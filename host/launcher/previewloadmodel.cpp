@@ -130,7 +130,7 @@ bool PreviewBuildModel(const SPrimDecodeMesh& mesh, const SPreviewBones& bones, 
     int count = 0;
     for (uint32_t i = 0; i < subs; ++i) {
         const SPrimDecodeSubMesh& s = mesh.m_pSubMeshes[i];
-        if ((s.m_lDecodeFlags & kPrimDecodeFlag23) || s.m_lIndexCount == 0 || !(s.m_uByteA & 1) ||
+        if ((s.m_lDecodeFlags & kPrimDecodeFlag23) || s.m_lIndexCount == 0 || !(s.m_uByteD & 1) ||
             ((s.m_lDecodeFlags & kPrimDecodeByteB8) && !bones.m_abAccepted[s.m_uByteI]))
             continue;
         if (uint64_t(s.m_lFirstVertex) + s.m_lVertexCount > mesh.m_lVertexCount ||
