@@ -28,8 +28,8 @@ bool InflateRaw(const uint8_t* input, size_t inputSize, uint8_t* output, size_t 
     z.next_out = output;
     z.avail_out = uInt(outputSize);
     const int status = inflate(&z, Z_FINISH);
-    const bool ok = (status == Z_STREAM_END || (status == Z_OK || status == Z_BUF_ERROR)) && z.total_out == outputSize &&
-                    (status == Z_STREAM_END || z.avail_out == 0);
+    // The end of the stream, or no error with the output exactly full.
+    const bool ok = z.total_out == outputSize && (status == Z_STREAM_END || status == Z_OK || status == Z_BUF_ERROR);
     inflateEnd(&z);
     return ok;
 }

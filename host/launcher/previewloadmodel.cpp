@@ -194,6 +194,9 @@ bool PreviewBuildModel(const SPrimDecodeMesh& mesh, const SPreviewBones& bones, 
                               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
             for (uint32_t t = 0; t + 3 <= s.m_lIndexCount; t += 3) {
                 const uint16_t* tri = mesh.m_pIndices + s.m_lFirstIndex + t;
+                // A triangle naming a vertex outside its sub-mesh is dropped.
+                if (tri[0] >= s.m_lVertexCount || tri[1] >= s.m_lVertexCount || tri[2] >= s.m_lVertexCount)
+                    continue;
                 uint16_t* out = model->m_pIndices + model->m_lIndexCount;
                 out[0] = uint16_t(first + tri[0]);
                 out[1] = uint16_t(first + (det > 0 ? tri[2] : tri[1]));
