@@ -241,6 +241,34 @@ TEST_F(LauncherButtonsFiles, AControllerCellTakesButtonsAndTriggersPulledPastSix
     EXPECT_EQ(ModManagerBindingGet(keys, 1)->m_iPad, kPadNone) << "the mod's x lost it";
 }
 
+// The same through SDL: a virtual pad's right trigger half pulled, then fully, in the loop's pump.
+TEST_F(LauncherButtonsFiles, AVirtualPadsTriggerBindsOnlyWhenPulledFully)
+{
+    hosttest::SettingsSandbox settings;
+    modtest::ModSandbox mods;
+    mods.Start();
+    const SDL_JoystickID id = Attach(0x5678);
+    RefreshGamepads();
+    SDL_Joystick* pad = SDL_GetJoystickFromID(id);
+    ASSERT_NE(pad, nullptr);
+    Pump();
+    LauncherState()->m_iCaptureRow = kAction;
+    LauncherState()->m_iCaptureColumn = 2;
+    const int before = Settings()->m_alPad[kAction];
+    // The virtual pad's trigger axis spans -32,768 to 32,767 for the gamepad's 0 to 32,767: the
+    // middle is half a pull.
+    SDL_SetJoystickVirtualAxis(pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 0);
+    Pump();
+    const int half = SDL_GetGamepadAxis(LauncherActiveGamepad(), SDL_GAMEPAD_AXIS_RIGHT_TRIGGER);
+    EXPECT_NEAR(half, 16384, 400);
+    EXPECT_TRUE(Capturing()) << "half a pull waits: " << half;
+    EXPECT_EQ(Settings()->m_alPad[kAction], before);
+    SDL_SetJoystickVirtualAxis(pad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 32767);
+    Pump();
+    EXPECT_FALSE(Capturing());
+    EXPECT_EQ(*LauncherActionPadSlot(Settings(), kAction), kPadRightTrigger);
+}
+
 TEST_F(LauncherButtonsFiles, TheFilesTabShowsTheSourceClearsThePackAndCommitsDirectories)
 {
     hosttest::SettingsSandbox settings;
