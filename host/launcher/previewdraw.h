@@ -30,3 +30,21 @@ void ReleaseRenderTargets();
 // The model matrix (row-vector rows) at a spin angle, and the off-centre projection.
 void PreviewModelMatrix(float angle, float out[16]);
 void PreviewProjection(float distance, float radius, float aspect, bool capture, float out[16]);
+
+// The uniform block of the two depth-of-field passes, laid out as the renderer's EnhanceUniforms.
+struct SLauncherDofUniforms {
+    float ClipToCamera[16];
+    float CameraToClip[16];
+    float Target[4];
+    float Occlusion[4];   // near, far, focus distance, focus range
+    float Fog[4];
+    float Blur[4];        // maximum radius in pixels, far transition, near transition, near strength
+    float Grade[4];
+};
+static_assert(sizeof(SLauncherDofUniforms) == 208, "laid out as the renderer's EnhanceUniforms");
+
+// The passes' uniforms for a camera distance, model radius and output size.
+void PreviewDofUniforms(float distance, float radius, int width, int height, SLauncherDofUniforms* out);
+// One full-screen depth-of-field pass from `source` (and `depth`, or null) into `target`.
+void DrawDofPass(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* target, SDL_GPUGraphicsPipeline* pipeline, int width,
+                 int height, SDL_GPUTexture* source, SDL_GPUTexture* depth, const SLauncherDofUniforms& uniforms);

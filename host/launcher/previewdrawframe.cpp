@@ -13,17 +13,6 @@
 
 namespace {
 
-struct SLauncherDofUniforms {
-    float ClipToCamera[16];
-    float CameraToClip[16];
-    float Target[4];
-    float Occlusion[4];
-    float Fog[4];
-    float Blur[4];
-    float Grade[4];
-};
-static_assert(sizeof(SLauncherDofUniforms) == 208, "laid out as the renderer's EnhanceUniforms");
-
 void Multiply(const float a[16], const float b[16], float out[16])
 {
     for (int r = 0; r < 4; ++r)
@@ -126,6 +115,8 @@ void DrawModelSubmeshes(SDL_GPUCommandBuffer* cmd, SDL_GPURenderPass* pass, SDL_
     }
 }
 
+}  // namespace
+
 void DrawDofPass(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, SDL_GPUGraphicsPipeline* pipeline, int width, int height,
                  SDL_GPUTexture* source, SDL_GPUTexture* depth, const SLauncherDofUniforms& uniforms)
 {
@@ -148,7 +139,13 @@ void DrawDofPass(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, SDL_GPUGraph
     SDL_EndGPURenderPass(pass);
 }
 
-}  // namespace
+void PreviewDofUniforms(float d, float r, int width, int height, SLauncherDofUniforms* u)
+{
+    SDL_zero(*u);
+    u->Target[0] = float(width), u->Target[1] = float(height), u->Target[2] = 1.0f / float(width), u->Target[3] = 1.0f / float(height);
+    u->Occlusion[0] = d - 1.25f * r, u->Occlusion[1] = d + 1.25f * r, u->Occlusion[2] = d - 0.5f * r, u->Occlusion[3] = 0.3f * r;
+    u->Blur[0] = PreviewBlurRadius(height), u->Blur[1] = 0.52f * r, u->Blur[2] = 0.5f * r, u->Blur[3] = 0.28f;
+}
 
 void PreviewModelMatrix(float angle, float out[16])
 {
@@ -221,10 +218,7 @@ void LauncherModelDraw(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, int wi
         SDL_EndGPURenderPass(pass);
     }
     SLauncherDofUniforms u;
-    SDL_zero(u);
-    u.Target[0] = float(width), u.Target[1] = float(height), u.Target[2] = 1.0f / float(width), u.Target[3] = 1.0f / float(height);
-    u.Occlusion[0] = d - 1.25f * r, u.Occlusion[1] = d + 1.25f * r, u.Occlusion[2] = d - 0.5f * r, u.Occlusion[3] = 0.3f * r;
-    u.Blur[0] = PreviewBlurRadius(height), u.Blur[1] = 0.52f * r, u.Blur[2] = 0.5f * r, u.Blur[3] = 0.28f;
+    PreviewDofUniforms(d, r, width, height, &u);
     DrawDofPass(cmd, m->m_pDofOutput, m->m_pDofPipeline, width, height, m->m_pDofColour, m->m_pDofDepth, u);
     DrawDofPass(cmd, target, m->m_pDofFinishPipeline, width, height, m->m_pDofOutput, nullptr, u);
 }
