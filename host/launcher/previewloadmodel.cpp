@@ -3,6 +3,7 @@
 #include "engine/render/primhandles.h"
 #include "host/launcher/previewmodel.h"
 
+#include <SDL3/SDL_endian.h>
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
@@ -113,11 +114,30 @@ void Material(const SPrimDecodeSubMesh& s, const uint8_t* pmfx, SCpuSubMesh* r)
 
 void PreviewAcceptedBones(uint32_t prim, SPreviewBones* bones)
 {
-    // The converted skinned prims carry no bone names the launcher can read: every bone is
-    // accepted, as for a prim without a bone table.
-    (void)prim;
     for (bool& b : bones->m_abAccepted)
         b = true;
+    // A skinned head record (kind 1, 144 bytes) keeps its bone count at 72 and the handle of its
+    // bone table at 112: 64-byte entries with the bone's name from byte 28.
+    if (prim == 0 || prim >= kPrimHandleCount)
+        return;
+    const uint8_t* record = g_apPrimHandleToPointerTable[prim];
+    if (!record || g_alPrimHandleToSizeTable[prim] < 144 || U16(record + 2) != 1)
+        return;
+    const uint32_t count = U16(record + 72);
+    uint32_t table = 0;
+    std::memcpy(&table, record + 112, 4);
+    table = SDL_Swap32LE(table);
+    if (count < 1 || count > 255 || table == 0 || table >= kPrimHandleCount)
+        return;
+    const uint8_t* entries = g_apPrimHandleToPointerTable[table];
+    if (!entries || g_alPrimHandleToSizeTable[table] < count * 64)
+        return;
+    for (uint32_t i = 0; i < 256; ++i) {
+        char name[33] = {};
+        if (i < count)
+            std::memcpy(name, entries + 64 * i + 28, 32);
+        bones->m_abAccepted[i] = i < count && IsStockBrasslingBone(name);
+    }
 }
 
 bool PreviewBuildModel(const SPrimDecodeMesh& mesh, const SPreviewBones& bones, const uint8_t* prims, size_t primsSize,

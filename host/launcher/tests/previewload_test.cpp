@@ -7,6 +7,7 @@
 #include "host/launcher/launchermodel.h"
 #include "host/launcher/previewdraw.h"
 #include "host/launcher/previewload.h"
+#include "host/launcher/previewmodel.h"
 #include "host/launcher/previewstate.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
@@ -290,6 +291,70 @@ TEST(PreviewLoad, TheKitsHideoutBecomesTwoPlacedCopiesAndThePrimTablesComeBack)
     EXPECT_EQ(log.Count("launcher model: loaded Dual Ridavizovo (1 submeshes, 8 verts, 4 tris, 1 textures, span="), 1)
         << ::testing::PrintToString(log.Lines());
     FreeLoadJob(job);
+}
+
+// The skinned head record's bone table names the bones: parts on a bone that is not one of the
+// six stock ones (here a sight) are left out; without a table that resolves every bone counts.
+TEST(PreviewLoad, PartsOnBonesOtherThanTheStockOnesAreLeftOut)
+{
+    uint8_t head[144] = {}, table[128] = {};
+    head[2] = 1;       // kind 1
+    head[72] = 2;      // two bones
+    head[112] = 7;     // the bone table's handle
+    std::memcpy(table + 28, "W_BONE_SLIDE", 12);
+    std::memcpy(table + 64 + 28, "sight", 5);
+    unsigned char* const savedPointers[2] = {g_apPrimHandleToPointerTable[6], g_apPrimHandleToPointerTable[7]};
+    const uint32_t savedSizes[2] = {g_alPrimHandleToSizeTable[6], g_alPrimHandleToSizeTable[7]};
+    g_apPrimHandleToPointerTable[6] = head;
+    g_alPrimHandleToSizeTable[6] = sizeof head;
+    g_apPrimHandleToPointerTable[7] = table;
+    g_alPrimHandleToSizeTable[7] = 127;
+    SPreviewBones bones;
+    PreviewAcceptedBones(6, &bones);
+    EXPECT_TRUE(bones.m_abAccepted[1]) << "a table shorter than its bones does not resolve";
+    g_alPrimHandleToSizeTable[7] = sizeof table;
+    PreviewAcceptedBones(6, &bones);
+    EXPECT_TRUE(bones.m_abAccepted[0]);
+    EXPECT_FALSE(bones.m_abAccepted[1]);
+    EXPECT_FALSE(bones.m_abAccepted[2]) << "beyond the table";
+
+    // Two rigid quads, the first on the slide, the second on the sight.
+    SPrimDecodeVertex vertices[8] = {};
+    for (int v = 0; v < 8; ++v) {
+        vertices[v].m_vPosition[0] = float(v & 1);
+        vertices[v].m_vPosition[1] = float((v >> 1) & 1);
+        vertices[v].m_vPosition[2] = float(v >> 2);
+    }
+    uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 0, 1, 2, 0, 2, 3};
+    SPrimDecodeSubMesh subs[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        subs[k].m_lDecodeFlags = kPrimDecodeByteB8;
+        subs[k].m_uByteD = 1;
+        subs[k].m_uByteI = uint8_t(k);
+        subs[k].m_lFirstVertex = 4 * k;
+        subs[k].m_lVertexCount = 4;
+        subs[k].m_lFirstIndex = 6 * k;
+        subs[k].m_lIndexCount = 6;
+    }
+    SPrimDecodeMesh mesh{};
+    mesh.m_pSubMeshes = subs;
+    mesh.m_pVertices = vertices;
+    mesh.m_pIndices = indices;
+    mesh.m_lSubMeshCount = 2;
+    mesh.m_lVertexCount = 8;
+    mesh.m_lIndexCount = 12;
+    auto* model = static_cast<SCpuModelData*>(SDL_calloc(1, sizeof(SCpuModelData)));
+    EXPECT_TRUE(PreviewBuildModel(mesh, bones, nullptr, 0, model));
+    EXPECT_EQ(model->m_lSubMeshCount, 1u);
+    EXPECT_EQ(model->m_lVertexCount, 8u) << "the slide's quad twice";
+    EXPECT_FLOAT_EQ(model->m_vSpans[2], 0.0f) << "the sight's quad lies at z 1";
+    SDL_free(model->m_pVertices);
+    SDL_free(model->m_pIndices);
+    SDL_free(model);
+    for (int k = 0; k < 2; ++k) {
+        g_apPrimHandleToPointerTable[6 + k] = savedPointers[k];
+        g_alPrimHandleToSizeTable[6 + k] = savedSizes[k];
+    }
 }
 
 // The worker's protocol with a stand-in device and pipeline (no model becomes ready here, so
