@@ -81,10 +81,14 @@ void LauncherModelEnsureLoaded(const char* source, bool synchronous)
         }
         return;
     }
-    if (SDL_strcmp(source, s_Model.m_szSourcePath) == 0)
+    // Compared as it is remembered (cut to 511 characters), so a longer source is not taken
+    // for a new one every frame.
+    char remembered[sizeof s_Model.m_szSourcePath];
+    SDL_strlcpy(remembered, source, sizeof remembered);
+    if (SDL_strcmp(remembered, s_Model.m_szSourcePath) == 0)
         return;
     Stop();
-    SDL_strlcpy(s_Model.m_szSourcePath, source, sizeof s_Model.m_szSourcePath);
+    SDL_strlcpy(s_Model.m_szSourcePath, remembered, sizeof s_Model.m_szSourcePath);
     if (!DiscOpen(source))
         return;
     if (!DiscIsPcInstall() || !DiscDirectory() || !*DiscDirectory()) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -416,6 +417,15 @@ TEST_F(PreviewWorker, OneSourceStartsOneLoadAndAChangeWaitsForTheRunningOne)
     // No source forgets the remembered one.
     LauncherModelEnsureLoaded(nullptr, false);
     EXPECT_STREQ(PreviewState()->m_szSourcePath, "");
+    // A source longer than the 511 remembered characters is still the one remembered: one load.
+    const std::string deep = dir / (std::string(250, 'd') + "/" + std::string(250, 'e'));
+    ASSERT_TRUE(kvntest::MakeDirs(deep));
+    const std::string longSource = deep + "/pc";
+    ASSERT_EQ(symlink((dir / "pc").c_str(), longSource.c_str()), 0);
+    ASSERT_GT(longSource.size(), 511u);
+    LauncherModelEnsureLoaded(longSource.c_str(), true);
+    LauncherModelEnsureLoaded(longSource.c_str(), true);
+    EXPECT_EQ(log.Count("launcher model: Custom_Pistol_PICKUP not found"), 3) << ::testing::PrintToString(log.Lines());
 }
 
 TEST(PreviewPictures, TheRampAndTheCubeAreTheTranscribedOnes)
