@@ -13,6 +13,7 @@ bool LauncherModelReady();
 // A load runs on the worker thread.
 bool LauncherModelBusy();
 // Draws the model into `target` (nothing when not ready or the size is 0); `capture`: the
-// model-only picture (transparent, centred, farther away, no depth of field).
-void LauncherModelDraw(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* target, int width, int height,
+// model-only picture (transparent, centred, farther away, no depth of field). True when the
+// target was cleared and drawn; false leaves it as it was.
+bool LauncherModelDraw(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* target, int width, int height,
                        float timeStep, bool capture);

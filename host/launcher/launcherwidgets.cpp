@@ -196,10 +196,10 @@ void DrawInto(SDL_GPUCommandBuffer* commandBuffer, ImDrawData* drawData, SDL_GPU
 {
     if (!commandBuffer || !drawData || !target)
         return;
-    // On the main menu a ready preview is drawn first (it clears to the window colour itself).
-    const bool model = LauncherState()->m_iScreen == LSCREEN_MENU && LauncherModelReady();
-    if (model)
-        LauncherModelDraw(commandBuffer, target, width, height, SDL_min(ImGui::GetIO().DeltaTime, 0.05f), false);
+    // On the main menu a ready preview is drawn first (it clears to the window colour itself);
+    // when it could not draw, the interface's pass clears the target.
+    const bool model = LauncherState()->m_iScreen == LSCREEN_MENU && LauncherModelReady() &&
+                       LauncherModelDraw(commandBuffer, target, width, height, SDL_min(ImGui::GetIO().DeltaTime, 0.05f), false);
     ImGui_ImplSDLGPU3_PrepareDrawData(drawData, commandBuffer);
     SDL_GPUColorTargetInfo info{};
     info.texture = target;

@@ -45,6 +45,7 @@ static_assert(sizeof(SLauncherDofUniforms) == 208, "laid out as the renderer's E
 
 // The passes' uniforms for a camera distance, model radius and output size.
 void PreviewDofUniforms(float distance, float radius, int width, int height, SLauncherDofUniforms* out);
-// One full-screen depth-of-field pass from `source` (and `depth`, or null) into `target`.
-void DrawDofPass(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* target, SDL_GPUGraphicsPipeline* pipeline, int width,
+// One full-screen depth-of-field pass from `source` (and `depth`, or null) into `target`; false
+// when its render pass did not begin.
+bool DrawDofPass(SDL_GPUCommandBuffer* commandBuffer, SDL_GPUTexture* target, SDL_GPUGraphicsPipeline* pipeline, int width,
                  int height, SDL_GPUTexture* source, SDL_GPUTexture* depth, const SLauncherDofUniforms& uniforms);

@@ -117,7 +117,7 @@ void DrawModelSubmeshes(SDL_GPUCommandBuffer* cmd, SDL_GPURenderPass* pass, SDL_
 
 }  // namespace
 
-void DrawDofPass(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, SDL_GPUGraphicsPipeline* pipeline, int width, int height,
+bool DrawDofPass(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, SDL_GPUGraphicsPipeline* pipeline, int width, int height,
                  SDL_GPUTexture* source, SDL_GPUTexture* depth, const SLauncherDofUniforms& uniforms)
 {
     SPreviewModelState* m = PreviewState();
@@ -127,7 +127,7 @@ void DrawDofPass(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, SDL_GPUGraph
     colour.store_op = SDL_GPU_STOREOP_STORE;
     SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(cmd, &colour, 1, nullptr);
     if (!pass)
-        return;
+        return false;
     const SDL_GPUViewport viewport{0, 0, float(width), float(height), 0.0f, 1.0f};
     SDL_SetGPUViewport(pass, &viewport);
     SDL_BindGPUGraphicsPipeline(pass, pipeline);
@@ -137,6 +137,7 @@ void DrawDofPass(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, SDL_GPUGraph
     SDL_PushGPUFragmentUniformData(cmd, 0, &uniforms, sizeof uniforms);
     SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
     SDL_EndGPURenderPass(pass);
+    return true;
 }
 
 void PreviewDofUniforms(float d, float r, int width, int height, SLauncherDofUniforms* u)
@@ -168,13 +169,13 @@ void PreviewProjection(float d, float r, float aspect, bool capture, float out[1
     std::memcpy(out, rows, sizeof rows);
 }
 
-void LauncherModelDraw(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, int width, int height, float timeStep, bool capture)
+bool LauncherModelDraw(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, int width, int height, float timeStep, bool capture)
 {
     SPreviewModelState* m = PreviewState();
     if (!cmd || !target || width <= 0 || height <= 0 || !LauncherModelReady())
-        return;
+        return false;
     if (!MakeTargets(m, width, height))
-        return;
+        return false;
     m->m_fSpinAngle += timeStep * 0.1f;
     m->m_fSpinTime += timeStep;
     float model[16], translate[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, projection[16], moved[16], toClip[16];
@@ -200,12 +201,13 @@ void LauncherModelDraw(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, int wi
     depth.store_op = SDL_GPU_STOREOP_DONT_CARE;
     depth.stencil_load_op = SDL_GPU_LOADOP_DONT_CARE;
     depth.stencil_store_op = SDL_GPU_STOREOP_DONT_CARE;
-    if (SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(cmd, &colour, 1, &depth)) {
-        DrawModelSubmeshes(cmd, pass, m->m_pMainPipeline, width, height, model, toClip, d);
-        SDL_EndGPURenderPass(pass);
+    SDL_GPURenderPass* main = SDL_BeginGPURenderPass(cmd, &colour, 1, &depth);
+    if (main) {
+        DrawModelSubmeshes(cmd, main, m->m_pMainPipeline, width, height, model, toClip, d);
+        SDL_EndGPURenderPass(main);
     }
     if (!dof)
-        return;
+        return main != nullptr;
     SDL_GPUColorTargetInfo keep{};
     keep.texture = m->m_pDofColour;
     keep.load_op = SDL_GPU_LOADOP_LOAD;
@@ -220,5 +222,5 @@ void LauncherModelDraw(SDL_GPUCommandBuffer* cmd, SDL_GPUTexture* target, int wi
     SLauncherDofUniforms u;
     PreviewDofUniforms(d, r, width, height, &u);
     DrawDofPass(cmd, m->m_pDofOutput, m->m_pDofPipeline, width, height, m->m_pDofColour, m->m_pDofDepth, u);
-    DrawDofPass(cmd, target, m->m_pDofFinishPipeline, width, height, m->m_pDofOutput, nullptr, u);
+    return DrawDofPass(cmd, target, m->m_pDofFinishPipeline, width, height, m->m_pDofOutput, nullptr, u);
 }

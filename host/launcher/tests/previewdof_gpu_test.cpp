@@ -92,4 +92,55 @@ TEST_F(PreviewDofGpu, TheNearBlurInAlphaFollowsTheViewDistance)
         EXPECT_NEAR(NearBlurAt(2.48f, 1.0f, c.z), c.alpha, 3) << "view distance " << c.z;
 }
 
+// The model-only picture of a triangle around the origin: drawn into the target (its centre
+// covered, a corner left transparent); nothing drawn and false without a model.
+TEST_F(PreviewDofGpu, TheModelIsDrawnCentredOnATransparentCaptureAndSaysSo)
+{
+    SDL_GPUTexture* target = MakeTexture(SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM,
+                                         SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET);
+    SDL_GPUCommandBuffer* cmd = SDL_AcquireGPUCommandBuffer(s_Gpu.m_pDevice);
+    EXPECT_FALSE(LauncherModelDraw(cmd, target, kSide, kSide, 0.0f, true)) << "no model yet";
+    SDL_SubmitGPUCommandBuffer(cmd);
+
+    SPreviewVertex vertices[3] = {};
+    const float corners[3][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {0.0f, 1.2f}};
+    for (int v = 0; v < 3; ++v) {
+        vertices[v].m_vPosition[0] = corners[v][0];
+        vertices[v].m_vPosition[1] = corners[v][1];
+        vertices[v].m_vPosition[3] = 1.0f;
+        vertices[v].m_vNormal[2] = 1.0f;
+        SDL_memset(vertices[v].m_aColour, 128, 4);
+    }
+    uint16_t indices[3] = {0, 1, 2};
+    auto* model = static_cast<SCpuModelData*>(SDL_calloc(1, sizeof(SCpuModelData)));
+    model->m_pVertices = vertices;
+    model->m_lVertexCount = 3;
+    model->m_pIndices = indices;
+    model->m_lIndexCount = 3;
+    model->m_lSubMeshCount = 1;
+    SCpuSubMesh& sub = model->m_aSubMeshes[0];
+    sub.m_lVertexCount = 3;
+    sub.m_lIndexCount = 3;
+    sub.m_bSwitch2 = sub.m_bSwitch3 = 1;
+    for (int k = 0; k < 4; ++k)
+        sub.m_vColourScale[k] = sub.m_vSpecularColour[k] = sub.m_vReflectionColour[k] = 1.0f;
+    sub.m_vBumpScale[0] = sub.m_vBumpScale[1] = 1.0f;
+    model->m_fRadius = 1.2f;
+    model->m_bReady = 1;
+    UploadCpuModelToGpu(*model);
+    SDL_free(model);
+    ASSERT_TRUE(LauncherModelReady());
+
+    cmd = SDL_AcquireGPUCommandBuffer(s_Gpu.m_pDevice);
+    EXPECT_TRUE(LauncherModelDraw(cmd, target, kSide, kSide, 0.0f, true));
+    SDL_SubmitGPUCommandBuffer(cmd);
+    kvntest::SPicture picture;
+    ASSERT_TRUE(kvntest::GpuReadTexture(target, kSide, kSide, &picture));
+    SDL_ReleaseGPUTexture(s_Gpu.m_pDevice, target);
+    const uint8_t* centre = picture.At(kSide / 2, kSide / 2);
+    EXPECT_GT(centre[0] + centre[1] + centre[2], 0) << "the triangle covers the centre";
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    EXPECT_TRUE(kvntest::PixelNear(picture.At(0, 0), clear, 0)) << "a transparent corner";
+}
+
 }  // namespace
