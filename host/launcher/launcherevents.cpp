@@ -133,7 +133,11 @@ void LauncherPumpEvents()
         switch (e.type) {
         case SDL_EVENT_QUIT:
         case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+            // The launcher ends; a waiting binding capture is dropped.
             st->m_bRunning = false;
+            st->m_iCaptureRow = -1;
+            st->m_iCaptureColumn = -1;
+            st->m_bCapturePending = false;
             break;
         case SDL_EVENT_GAMEPAD_ADDED:
         case SDL_EVENT_GAMEPAD_REMOVED:

@@ -188,6 +188,15 @@ TEST_F(LauncherButtonsFiles, AKeyPressTakesItsScancodeFromEveryBindingAndClicksO
     EXPECT_FALSE(Capturing());
     EXPECT_FALSE(LauncherCaptureBind(Key(SDL_SCANCODE_K))) << "no capture: the event is the launcher's";
     EXPECT_EQ(SDL_memcmp(before.m_alKeys, s->m_alKeys, sizeof s->m_alKeys), 0);
+    // Quitting ends the launcher and drops the capture.
+    LauncherState()->m_iCaptureRow = kAction;
+    LauncherState()->m_iCaptureColumn = 0;
+    SDL_Event quit = Event(SDL_EVENT_QUIT);
+    ASSERT_TRUE(SDL_PushEvent(&quit));
+    LauncherPumpEvents();
+    EXPECT_FALSE(LauncherState()->m_bRunning);
+    EXPECT_FALSE(Capturing());
+    EXPECT_EQ(LauncherState()->m_iCaptureColumn, -1);
 }
 
 TEST_F(LauncherButtonsFiles, AControllerCellTakesButtonsAndTriggersPulledPastSixTenths)
