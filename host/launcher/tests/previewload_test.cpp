@@ -428,6 +428,32 @@ TEST_F(PreviewWorker, OneSourceStartsOneLoadAndAChangeWaitsForTheRunningOne)
     EXPECT_EQ(log.Count("launcher model: Custom_Pistol_PICKUP not found"), 3) << ::testing::PrintToString(log.Lines());
 }
 
+// The hand-over: closing the launcher stops the preview (as its shutdown does) while the worker
+// converts the kit's pistol; the renderer's tables are the game's own again afterwards.
+TEST_F(PreviewWorker, AStopRightAfterTheStartLeavesTheGamesPrimTablesInPlace)
+{
+    const kvntest::TempDir dir;
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"install", dir / "pc"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    ASSERT_TRUE(kvntest::MakeDirs(dir / "pc/Scenes/Hideout"));
+    const std::string zip = Zip(dir, "kit");
+    ASSERT_EQ(std::rename(zip.c_str(), (dir / "pc/Scenes/Hideout/Hideout.zip").c_str()), 0);
+    PreviewLog log;
+    unsigned char sentinel[16] = {};
+    g_apPrimHandleToPointerTable[5] = sentinel;
+    g_alPrimHandleToSizeTable[5] = 16;
+    LauncherModelEnsureLoaded((dir / "pc").c_str(), false);
+    EXPECT_TRUE(LauncherModelBusy());
+    PreviewStopWorker();
+    EXPECT_FALSE(LauncherModelBusy());
+    EXPECT_EQ(g_apPrimHandleToPointerTable[5], sentinel);
+    EXPECT_EQ(g_alPrimHandleToSizeTable[5], 16u);
+    EXPECT_EQ(g_apPrimHandleToPointerTable[1], nullptr) << "no converted prim left behind";
+    EXPECT_EQ(log.Count("launcher model: loaded Dual Ridavizovo"), 1) << ::testing::PrintToString(log.Lines());
+    g_apPrimHandleToPointerTable[5] = nullptr;
+    g_alPrimHandleToSizeTable[5] = 0;
+}
+
 TEST(PreviewPictures, TheRampAndTheCubeAreTheTranscribedOnes)
 {
     const kvntest::TempDir dir;
