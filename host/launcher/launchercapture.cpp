@@ -54,7 +54,7 @@ void LauncherCaptureFrame(SDL_GPUCommandBuffer* cmd, ImDrawData* drawData)
         return;
     }
     if (st->m_bModelOnly)
-        LauncherModelDraw(cmd, texture, w, h);
+        LauncherModelDraw(cmd, texture, w, h, 0.0f, true);
     else
         DrawInto(cmd, drawData, texture, w, h);
     if (SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(cmd)) {

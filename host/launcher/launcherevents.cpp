@@ -3,6 +3,7 @@
 // buttons and left stick fed to ImGui by hand.
 #include "host/configfile.h"
 #include "host/input/gamecontroldevicesdl.h"
+#include "host/launcher/launcherbuttons.h"
 #include "host/launcher/launcherrun.h"
 #include "host/settings.h"
 
@@ -132,7 +133,11 @@ void LauncherPumpEvents()
         switch (e.type) {
         case SDL_EVENT_QUIT:
         case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+            // The launcher ends; a waiting binding capture is dropped.
             st->m_bRunning = false;
+            st->m_iCaptureRow = -1;
+            st->m_iCaptureColumn = -1;
+            st->m_bCapturePending = false;
             break;
         case SDL_EVENT_GAMEPAD_ADDED:
         case SDL_EVENT_GAMEPAD_REMOVED:
@@ -150,7 +155,7 @@ void LauncherPumpEvents()
         }
         // While a binding capture waits, its keys and buttons are the capture's (the BUTTONS
         // tab takes them); they do not reach ImGui.
-        if (st->m_iCaptureRow >= 0 && IsCaptureEvent(e.type))
+        if (st->m_iCaptureRow >= 0 && (LauncherCaptureBind(e) || IsCaptureEvent(e.type)))
             continue;
         if (ImGui::GetCurrentContext() && ImGui::GetIO().BackendPlatformUserData)
             ImGui_ImplSDL3_ProcessEvent(&e);

@@ -6,6 +6,9 @@
 #include "host/input/touchcore.h"
 #include "host/input/touchedit.h"
 #include "host/launcher/launcherquickplay.h"
+#include "host/launcher/launcherbuttons.h"
+#include "host/launcher/launcherfiles.h"
+#include "host/launcher/launchermodel.h"
 #include "host/launcher/launchersettingstabs.h"
 #include "host/launcher/launcherwidgets.h"
 #include "host/launcher/quickstart.h"
@@ -141,12 +144,14 @@ void DrawSettingsScreen()
         list->AddText(heavy, 34.0f * S, at, colour, s_apszTabs[i]);
     }
 
-    const float listTop = L.m_vMin.y + 112.0f * S;
+    float listTop = L.m_vMin.y + 112.0f * S;
     const float listBottom = L.m_vMax.y - 120.0f * S;
     s_Page.m_fWidth = L.m_fContentWidth;
     s_Page.m_iRowCount = 0;
     s_Page.m_bRowsFocused = st->m_bSettingsInOptions;
     s_Page.m_iFocusedRow = LauncherScreens()->m_alTabFocus[tab];
+    if (tab == 4)
+        listTop += DrawBindingHeader(ImVec2(L.m_fContentLeft, listTop), L.m_fContentWidth);
     BeginScrollList("Settings", ImVec2(L.m_fContentLeft, listTop),
                     ImVec2(L.m_fContentWidth, SDL_max(listBottom - listTop, 120.0f * S)));
     // The tab's own rows come first; every tab ends with the settings mods declare for it.
@@ -155,6 +160,8 @@ void DrawSettingsScreen()
     case 1: DrawGraphicsTab(); break;
     case 2: DrawGameplayTab(); break;
     case 3: DrawControlsTab(); break;
+    case 4: DrawButtonsTab(); break;
+    case 5: DrawFilesTab(); break;
     default: DrawOtherModSettings(s_apszModTabs[tab], nullptr, 0); break;
     }
     ImGui::Dummy(ImVec2(0.0f, 16.0f * S));
@@ -353,7 +360,9 @@ void DrawFrame()
     s_FocusAnim.m_bAnimated = false;
 
     // The preview never shows yet, so every screen is drawn on the window colour.
-    ImGui::GetBackgroundDrawList()->AddRectFilled(L.m_vMin, L.m_vMax, LauncherColour::kPaper);
+    // On the main menu a ready preview shows behind the interface (it clears to the paper itself).
+    if (st->m_iScreen != LSCREEN_MENU || !LauncherModelReady())
+        ImGui::GetBackgroundDrawList()->AddRectFilled(L.m_vMin, L.m_vMax, LauncherColour::kPaper);
 
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);

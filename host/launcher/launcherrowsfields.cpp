@@ -124,7 +124,7 @@ void FileRow(const char* label, const char* help, char* path, int kind)
             const char* source = Settings()->m_szPcInstall;
             SDL_ShowOpenFileDialog(DialogDone, state, window, &s_Filter, 1, *source ? source : nullptr, false);
         } else {
-            state->m_iDialogTarget = 2;
+            state->m_iDialogTarget = kind;
             SDL_ShowOpenFolderDialog(DialogDone, state, window, path[0] ? path : nullptr, false);
         }
     }

@@ -1,4 +1,6 @@
 #include "host/launcher/launcherwidgets.h"
+#include "host/launcher/launchermodel.h"
+#include "host/launcher/launcherframe.h"
 
 #include <SDL3/SDL_stdinc.h>
 #include <imgui_impl_sdlgpu3.h>
@@ -192,15 +194,17 @@ void DialogDone(void* user, const char* const* files, int filter)
 
 void DrawInto(SDL_GPUCommandBuffer* commandBuffer, ImDrawData* drawData, SDL_GPUTexture* target, int width, int height)
 {
-    (void)width;
-    (void)height;
     if (!commandBuffer || !drawData || !target)
         return;
+    // On the main menu a ready preview is drawn first (it clears to the window colour itself);
+    // when it could not draw, the interface's pass clears the target.
+    const bool model = LauncherState()->m_iScreen == LSCREEN_MENU && LauncherModelReady() &&
+                       LauncherModelDraw(commandBuffer, target, width, height, SDL_min(ImGui::GetIO().DeltaTime, 0.05f), false);
     ImGui_ImplSDLGPU3_PrepareDrawData(drawData, commandBuffer);
     SDL_GPUColorTargetInfo info{};
     info.texture = target;
     info.clear_color = SDL_FColor{0.953f, 0.949f, 0.933f, 1.0f};
-    info.load_op = SDL_GPU_LOADOP_CLEAR;
+    info.load_op = model ? SDL_GPU_LOADOP_LOAD : SDL_GPU_LOADOP_CLEAR;
     info.store_op = SDL_GPU_STOREOP_STORE;
     SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(commandBuffer, &info, 1, nullptr);
     if (!pass)

@@ -15,8 +15,8 @@ float LinearDepth(float stored)
     float far = e.Occlusion.y;
     if (stored >= 0.99995)
         return 2.0 * far;
-    // Depth grows towards the viewer: 1 at the near plane, 0 at the far plane.
-    return near * far / (near + stored * (far - near));
+    // Depth grows away from the viewer: 0 at the near plane, 1 at the far plane.
+    return near * far / (far - stored * (far - near));
 }
 
 // Signed blur radius in pixels: positive behind the in-focus band, negative in front of it.
@@ -57,5 +57,6 @@ void main()
         sum += texture(Picture, uv).rgb * covers;
         weight += covers;
     }
-    outColor = vec4(sum / weight, clamp(abs(centreRadius) / maxRadius, 0.0, 1.0));
+    // Alpha: the near-field blur amount only (the finishing pass smooths the near field).
+    outColor = vec4(sum / weight, clamp(-centreRadius / maxRadius, 0.0, 1.0));
 }

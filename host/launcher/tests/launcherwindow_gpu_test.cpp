@@ -1,7 +1,8 @@
 // The launcher window of the built program under Xvfb on Mesa's software Vulkan, without game
-// data: captures of the main menu (also in safe mode), the mods screen with two fixture mods and
+// data: captures of the main menu (also in safe mode, and with the preview of the kit's hideout
+// pistol, and the model alone), the mods screen with two fixture mods and
 // the settings screen's FILES tab, quick play with and without data, the contracts and the
-// DISPLAY to CONTROLS tabs at 800 x 450 (scale 0.5), each leaving kvn.config.json byte for
+// DISPLAY to BUTTONS tabs at 800 x 450 (scale 0.5), each leaving kvn.config.json byte for
 // byte as it was, and the two capture failures' lines; a live window driven by xdotool on a server of its own; and PLAY on the kit
 // installation starting the kit level in the launcher's window, its captures the same as those
 // of a --play run. The pictures and keys are checked by tests/fixtures/launcherwindow.py.
@@ -123,7 +124,8 @@ TEST_F(LauncherWindow, CapturesShowTheScreensAndLeaveTheConfigurationAsItWas)
 // one's card), and the DISPLAY, GRAPHICS, GAMEPLAY and CONTROLS tabs.
 TEST_F(LauncherWindow, CapturesShowQuickPlayContractsAndTheSettingsTabs)
 {
-    const kvntest::SProcessResult made = kvntest::RunKitInstall({"install", m_Dir / "pc"});
+    // The kit with its hideout scene: the preview's pistol too.
+    const kvntest::SProcessResult made = kvntest::RunKitInstall({"hideout", m_Dir / "pc"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const std::vector<std::string> source{"--pc-install", m_Dir / "pc"};
     const std::string plain = m_Dir / "plain", board = m_Dir / "board";
@@ -134,8 +136,21 @@ TEST_F(LauncherWindow, CapturesShowQuickPlayContractsAndTheSettingsTabs)
     Capture(plain, "missions", "missions", false, source);
     Capture(plain, "missions", "missions_nodata", false);
     Capture(board, "contracts", "contracts", false, source);
-    for (const char* tab : {"display", "graphics", "gameplay", "controls"})
+    for (const char* tab : {"display", "graphics", "gameplay", "controls", "buttons"})
         Capture(plain, std::string("settings:") + tab, tab, false);
+
+    // The main menu with the preview behind it, and the model alone (transparent, 1,024 square).
+    Capture(plain, "", "menu_model", false, source);
+    const std::string model = m_Dir / "model.png";
+    const kvntest::SProcessResult m =
+        kvntest::RunKelvane({"--user-dir", plain, "--pc-install", m_Dir / "pc", "--launcher"},
+                            Options({{"KELVANE_LAUNCHER_CAPTURE", model}, {"KELVANE_LAUNCHER_MODEL_ONLY", ""}}));
+    EXPECT_EQ(m.exitCode, 0) << m.err;
+    EXPECT_NE(m.err.find("launcher model: loaded Dual Ridavizovo (1 submeshes, 8 verts, 4 tris, 1 textures, span="),
+              std::string::npos)
+        << m.err;
+    const kvntest::SProcessResult check = kvntest::RunPython({kvntest::FixturePath("launcherwindow.py"), "model", model});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
 TEST_F(LauncherWindow, KeysMoveThroughTheMenusSwitchAndOrderModsAndQuit)
