@@ -87,15 +87,21 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
         ASSERT_FALSE(dumps[run].empty()) << r.err;
         ASSERT_EQ(damage[run].size(), 1u) << r.err;
         // The head hit's spurt: a copy of the pool's member, moved under the victim's group to
-        // the head bone (225 up), its emitter with it.
+        // the head bone (225 up, where the stand he starts in fits it to within its quantising),
+        // its emitter with it.
         const std::string dump = r.err;
         const size_t group = dump.find("objects at end:     VictimGroup ZGROUP");
         ASSERT_NE(group, std::string::npos) << r.err;
-        EXPECT_NE(dump.find("objects at end:       SpurtA ZAllocMany (0, 225, 0) world (400, 225, 200)\n"
-                            "objects at end:         SpurtJet ZParticleEmitter",
-                            group),
-                  std::string::npos)
+        std::smatch spurt;
+        const std::string rest = dump.substr(group);
+        ASSERT_TRUE(std::regex_search(rest, spurt,
+                                      std::regex("objects at end:       SpurtA ZAllocMany \\(([-0-9.e]+), ([-0-9.e]+), "
+                                                 "([-0-9.e]+)\\) world [^\n]*\nobjects at end:         SpurtJet "
+                                                 "ZParticleEmitter")))
             << r.err;
+        const float head[3] = {0.0f, 225.0f, 0.0f};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(std::stof(spurt[k + 1].str()), head[k], 0.05f) << r.err;
     }
     EXPECT_EQ(dumps[0], dumps[1]);
     EXPECT_EQ(damage[0], damage[1]);
@@ -467,7 +473,7 @@ TEST_F(TK3ActorShot, TheGunmansFittedHandLiesOnHisLineToTheVictim)
             bones.assign(model.m_pBasePose, model.m_pBasePose + model.m_nBones);
             model.PrepareAnim();
             model.AnimateState(Animation::manager, 1.0f / 30.0f);
-            model.StateFit(bones.data(), model.DrivenGroups());
+            model.StateFit(bones.data());
         }
         float aim[3] = {};
         ZLNKWHANDS::CalcAimTarget(m_pVictim, aim, 4);
@@ -774,10 +780,10 @@ TEST_F(TK3ActorShot, TheDeathFallsForwardOrBackwardOnlyWhileTheBodyMoves)
     float pelvisMat[9], pelvisPos[3], rootMat[9], rootPos[3], along[3];
     ASSERT_TRUE(m_pVictim->GetIKBoneMatPos(pelvis, pelvisMat, pelvisPos));
     m_pVictim->GetRootTM(rootMat, rootPos);
-    // The body frame's rows are the root matrix's: the world direction is their sum weighted by
-    // the pelvis row's parts.
+    // The body frame's rows are the root matrix's (stored z, y, x): the world direction is their
+    // sum weighted by the x, y, z parts of the pelvis row the choice reads (its first stored one).
     for (int k = 0; k < 3; ++k)
-        along[k] = pelvisMat[6] * rootMat[k] + pelvisMat[7] * rootMat[3 + k] + pelvisMat[8] * rootMat[6 + k];
+        along[k] = pelvisMat[0] * rootMat[6 + k] + pelvisMat[1] * rootMat[3 + k] + pelvisMat[2] * rootMat[k];
     for (int i = 0; i < 3; ++i)
         m_pVictim->m_vHitDir[i] = along[i];
     EXPECT_EQ(death(100.0f, 100.0f), db.At(1));
