@@ -796,7 +796,7 @@ TEST_F(BonePass, AGameNumberedBodyGetsAStateAndStandsInItsStand)
             EXPECT_NEAR(bones[b].m_Pos[c], at[c], 1e-3f) << "bone " << b << " axis " << c;
         const std::vector<float> unturned{0, 0, 1, 0, 1, 0, 1, 0, 0};  // rows z, y, x
         for (int k = 0; k < 9; ++k)
-            EXPECT_NEAR(bones[b].m_Mat[k], unturned[size_t(k)], 1e-4f) << "bone " << b << " entry " << k;
+            EXPECT_NEAR(bones[b].m_Mat[k], unturned[size_t(k)], 1e-5f) << "bone " << b << " entry " << k;
     }
 }
 
