@@ -173,7 +173,6 @@ bool Model::Init(ZLNKOBJ* lnk, ZBoneQuat* bones, const SSkeleton& skeleton, cons
         for (int id : {14, 15, 16, 17, 20, 21, 22, 23})
             arms += VLen(bindPos(id));
         m_fArmLength = arms / 2.0f;
-        m_lPosedGroups = 0;
         if (!layerPinsPose && m) {
             for (uint16_t start : m_asStartPose) {
                 const Header* h = FromIndex(start & 0x7FFF);
@@ -182,10 +181,8 @@ bool Model::Init(ZLNKOBJ* lnk, ZBoneQuat* bones, const SSkeleton& skeleton, cons
                 int limit = m_nBones < 30 ? ZHumanState::kLimitNoFingers : ZHumanState::kLimitAll;
                 h->DePackState(m_pState, LastFrame(*h), m, limit);
                 // Only the groups this pose drives: the other pose's groups stay as it left them.
-                unsigned groups = unsigned(uint16_t(h->m_sStateMask)) & 0x1FF;
                 if (start & 0x8000)
-                    groups = m_pState->Mirror(groups);
-                m_lPosedGroups |= groups;
+                    m_pState->Mirror(unsigned(uint16_t(h->m_sStateMask)) & 0x1FF);
             }
         }
     } else if (!layerPinsPose && m && (m_asStartPose[0] & 0x7FFF) != kNoStartPose) {

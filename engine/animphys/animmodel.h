@@ -131,8 +131,6 @@ public:
     void AnimateState(Manager* m, float dt);
     // `groups`: bit k fits group k of the state; the others keep the bones as they are.
     void StateFit(ZBoneQuat* bones, unsigned groups = 0x1FF);
-    // The state groups some layer has driven since the model was set up, or a start pose set.
-    unsigned DrivenGroups() const;
     void LookAt(ZBoneQuat* bones, Manager* m, float dt);
     void Bank(float dt);
     static void GetAimFrames(float yaw, float pitch, int* frames, float* weight);
@@ -159,8 +157,6 @@ public:
     bool m_bPoseDecoded = false;
     bool m_bInitialised = false;
     uint16_t m_asStartPose[2] = {kNoStartPose, kNoStartPose};
-    // The state groups the start poses set at Init.
-    unsigned m_lPosedGroups = 0;
     // Bones.
     ZBoneQuat* m_pBones = nullptr;
     ZBoneQuat* m_pPrevBones = nullptr;

@@ -193,15 +193,6 @@ void SetQuat(ZBoneQuat* bones, int index, const float* q)
 
 }  // namespace
 
-unsigned Model::DrivenGroups() const
-{
-    unsigned groups = m_lPosedGroups;
-    for (int k = 0; k < ZHumanState::kGroups; ++k)
-        if (m_aBlending[k].m_iKey != -1)
-            groups |= 1u << k;
-    return groups;
-}
-
 void Model::StateFit(ZBoneQuat* bones, unsigned groups)
 {
     const int spineBase = BoneIndex(kBoneSpineBase);

@@ -22,6 +22,7 @@ class ZTK3ItemWeapon;
 class ZItemTemplate;
 class ZTK3TkAs;
 struct SRigidBodyVelocity;
+struct SRagdollCollisionInfo;
 struct ZTK3Damage;
 
 // A value falling at a fixed rate per second, kept within [m_fMin, m_fMax].
@@ -297,6 +298,9 @@ public:
     // nothing (answers false) until its part of the character is built.
     virtual void UpdateDragCarry();
     virtual void UpdateCollisionSoundAndEffects();
+    // Its two halves: the contact slots' sounds, and the splash and sound of entering water.
+    void PlayRagdollContactSounds(const SRagdollCollisionInfo& info);
+    void SplashIntoWater();
     virtual void HandleClothDragActions();
     virtual bool ShouldActorBleed();
     virtual bool CreateBloodPoolAndCheckRetry();

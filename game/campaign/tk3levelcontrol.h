@@ -188,6 +188,8 @@ public:
     // into the character's group, and its first particle emitter (tk3levelcontrolbreath.cpp).
     // Null without a pool, with none left, or when the member holds no emitter.
     virtual class ZParticleEmitter* AllocBreathEmitter(class ZGEOM* group);
+    // The particle system a body falling into water sets off (a scene setting; 0: none).
+    unsigned long GetWaterSplashParticlesystem() const { return m_rWaterSplashParticleSystem; }
     // The level's breath switch: whether its characters show their breath (none do yet).
     virtual bool IsBreathEnabled() { return false; }
 

@@ -156,9 +156,7 @@ void AnimateBones(const SBody& body, bool animateState, float dt)
             std::memcpy(s_aScratchPad[0].m_Quat, s_Unturned, sizeof s_Unturned);
             s_aScratchPad[0].m_Pos[0] = s_aScratchPad[0].m_Pos[1] = s_aScratchPad[0].m_Pos[2] = 0.0f;
         }
-        // Only the groups some layer or a start pose has driven are fitted: the others keep the
-        // base pose (the reset state stands for no skeleton's pose).
-        model.StateFit(s_aScratchPad, model.DrivenGroups());
+        model.StateFit(s_aScratchPad);
         if (player) {
             for (int b = 0; b < kept; ++b)
                 std::memcpy(s_aScratchPad[b].m_Quat, s_afPlayerQuats[b], sizeof s_afPlayerQuats[b]);

@@ -565,14 +565,12 @@ TEST_F(AnimModel, FeetAndHandsReachTheirTargets)
 }
 
 // The fit only touches the groups asked for: the right arm alone moves only its upper arm,
-// forearm and hand, reaching the hand's target; every other bone keeps its record. A model just
-// set up has no group some layer drove.
+// forearm and hand, reaching the hand's target; every other bone keeps its record.
 TEST_F(AnimModel, AFitOfTheRightArmLeavesTheOtherGroupsAlone)
 {
     SSkeletonFixture sk;
     ASSERT_TRUE(sk.Init(true, nullptr));
     Model& model = sk.m_Model;
-    EXPECT_EQ(model.DrivenGroups(), 0u);
     ZHumanState& s = *model.m_pState;
     float chestRot[4], chestPos[3], joint[3], r[4];
     sk.World(3, chestRot, chestPos);
@@ -1038,10 +1036,9 @@ TEST_F(AnimAim, MirroredStartPoseMirrorsOnlyItsGroups)
     }
 }
 
-// The groups of the start poses count as driven once the model is set up, mirrored with their
-// pose, though no layer plays: the fit of the driven groups turns the root by the start pose's
-// torso, not leaving it in its bind pose.
-TEST_F(AnimAim, StartPosesCountAsDrivenGroups)
+// The start poses are decoded once the model is set up, though no layer plays: the fit turns the
+// root by the start pose's torso, not leaving it in its bind pose.
+TEST_F(AnimAim, StartPosesAreFittedWithoutALayer)
 {
     kvntest::SLoadedAnm anm;
     ASSERT_TRUE(anm.Load(*s_pDir / "aim.anm"));
@@ -1050,12 +1047,8 @@ TEST_F(AnimAim, StartPosesCountAsDrivenGroups)
     sk.m_Model.m_asStartPose[0] = 2;
     sk.m_Model.m_asStartPose[1] = 0x8000 | 0;
     ASSERT_TRUE(sk.Init(true, &m));
-    const unsigned torso = unsigned(uint16_t(m.m_pEntries[2].m_sStateMask)) & 0x1FF;
-    ZHumanState scratch;
-    const unsigned hands = scratch.Mirror(unsigned(uint16_t(m.m_pEntries[0].m_sStateMask)) & 0x1FF);
-    ASSERT_NE(torso & 1u, 0u);
-    EXPECT_EQ(sk.m_Model.DrivenGroups(), torso | hands);
-    sk.m_Model.StateFit(sk.m_aBones, sk.m_Model.DrivenGroups());
+    ASSERT_NE(unsigned(uint16_t(m.m_pEntries[2].m_sStateMask)) & 1u, 0u);
+    sk.m_Model.StateFit(sk.m_aBones);
     const float* q = sk.m_aBones[sk.m_abMap[0]].m_Quat;
     const float* want = sk.m_Model.m_pState->Quat(0);
     EXPECT_GT(std::fabs(q[0] * want[0] + q[1] * want[1] + q[2] * want[2] + q[3] * want[3]), 0.9999f);

@@ -31,6 +31,10 @@
 #include "engine/sound/tests/soundtestsupport.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/campaign/tk3levelcontrol.h"
+#include "engine/objects/particleemitter.h"
+#include "engine/objects/zboxprimwater.h"
+#include "engine/objects/waterboxmanager.h"
 #include "tests/support/kitplay.h"
 
 #include <gtest/gtest.h>
@@ -87,15 +91,21 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
         ASSERT_FALSE(dumps[run].empty()) << r.err;
         ASSERT_EQ(damage[run].size(), 1u) << r.err;
         // The head hit's spurt: a copy of the pool's member, moved under the victim's group to
-        // the head bone (225 up), its emitter with it.
+        // the head bone (225 up, where the stand he starts in fits it to within its quantising),
+        // its emitter with it.
         const std::string dump = r.err;
         const size_t group = dump.find("objects at end:     VictimGroup ZGROUP");
         ASSERT_NE(group, std::string::npos) << r.err;
-        EXPECT_NE(dump.find("objects at end:       SpurtA ZAllocMany (0, 225, 0) world (400, 225, 200)\n"
-                            "objects at end:         SpurtJet ZParticleEmitter",
-                            group),
-                  std::string::npos)
+        std::smatch spurt;
+        const std::string rest = dump.substr(group);
+        ASSERT_TRUE(std::regex_search(rest, spurt,
+                                      std::regex("objects at end:       SpurtA ZAllocMany \\(([-0-9.e]+), ([-0-9.e]+), "
+                                                 "([-0-9.e]+)\\) world [^\n]*\nobjects at end:         SpurtJet "
+                                                 "ZParticleEmitter")))
             << r.err;
+        const float head[3] = {0.0f, 225.0f, 0.0f};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(std::stof(spurt[k + 1].str()), head[k], 0.05f) << r.err;
     }
     EXPECT_EQ(dumps[0], dumps[1]);
     EXPECT_EQ(damage[0], damage[1]);
@@ -467,7 +477,7 @@ TEST_F(TK3ActorShot, TheGunmansFittedHandLiesOnHisLineToTheVictim)
             bones.assign(model.m_pBasePose, model.m_pBasePose + model.m_nBones);
             model.PrepareAnim();
             model.AnimateState(Animation::manager, 1.0f / 30.0f);
-            model.StateFit(bones.data(), model.DrivenGroups());
+            model.StateFit(bones.data());
         }
         float aim[3] = {};
         ZLNKWHANDS::CalcAimTarget(m_pVictim, aim, 4);
@@ -584,6 +594,124 @@ TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
     EXPECT_GT(muffled + quiet, 0);
     sound.PopScene();
     m_System.m_pSoundModule = nullptr;
+}
+
+// A body dropping into water from 150 up (a pond whose top is the floor): on the step it
+// enters, when it is on screen after the run's tenth frame, the level's splash emitter is moved to
+// it and started, and entry 7 of its second set plays against the "SoundMaterial" of the
+// description "Water" (5) at full volume (its particle 5 falls faster than 1 a frame). Unseen, or
+// in the first ten frames, the same fall does neither; the contact sounds stay the ground's.
+struct SWaterFall {
+    bool m_bSplashed = false;
+    float m_vSplashAt[3] = {};
+    std::vector<float> m_afWaterVolumes;
+    int m_iGroundSounds = 0;
+};
+
+class TK3ActorWater : public TK3ActorShot {
+protected:
+    // `early`: every frame of the fall counts as one of the run's first ten.
+    SWaterFall Fall(bool onScreen, bool early)
+    {
+        SWaterFall out;
+        SBodySounds sound;
+        m_System.m_pSoundModule = &sound;
+        sound.Initialize();
+        sound.PushScene("test");
+        kvntest::TempDir dir;
+        const kvntest::SKitBlock block = kvntest::MakeBlock(dir, {"body"});
+        EXPECT_FALSE(block.data.empty());
+        sound.InstallSounds(kvntest::CopyBlock(block.data), unsigned(block.data.size()));
+        m_pVictim->m_pSecondSet = new ZSDOwner;
+        m_pVictim->m_pSecondSet->m_lSet = block.at.at("bodyset");
+        const uint32_t waterEntry = block.at.at("body_7");
+
+        ZWaterBoxManagerSingleton manager;
+        ConstrainedParticleSystem::m_pWaterBoxManager = &manager;
+        auto* pond = static_cast<ZWaterBox*>(m_pDb->m_pRoot->CreateGeom("Pond", ZWaterBox::m_OldClassInfo.m_lKey, false));
+        EXPECT_NE(pond, nullptr);
+        const float centre[3] = {400.0f, -50.0f, 200.0f}, size[3] = {200.0f, 50.0f, 200.0f};
+        pond->m_pBaseGeom->SetCen(centre);
+        pond->m_pBaseGeom->SetSize(size);
+        manager.Add(pond);
+        auto* splash = Find<ZParticleEmitter>("Street\\WaterSplash");
+        EXPECT_NE(splash, nullptr);
+        ZTK3LevelControl level;
+        level.m_rWaterSplashParticleSystem = splash->GetRef();
+        m_Game.m_pLevelControl = &level;
+
+        ZGEOM* group = m_pVictim->ParentGroup();
+        float m[9], p[3];
+        group->GetRootTM(m, p);
+        p[1] += 150.0f;
+        group->SetRootTM(m, p);
+        if (onScreen)
+            m_pVictim->m_pBaseGeom->SetControl(ZBaseGeom::kControlInView, 0);
+        else
+            m_pVictim->m_pBaseGeom->SetControl(0, ZBaseGeom::kControlInView);
+        m_System.m_lFrameCount = 100;
+        m_pVictim->Die();
+        EXPECT_TRUE(m_pVictim->RagdollActive());
+        for (int frame = 0; frame < 60 && m_pVictim->RagdollActive(); ++frame) {
+            sound.m_Pairs.clear();
+            sound.m_Started.clear();
+            if (early)
+                m_System.m_lFrameCount = 1;
+            Frame();
+            for (size_t k = 0; k < sound.m_Pairs.size(); ++k) {
+                const auto& pair = sound.m_Pairs[k];
+                if (pair.second == 3u) {
+                    ++out.m_iGroundSounds;
+                    continue;
+                }
+                EXPECT_EQ(pair.first, waterEntry);
+                EXPECT_EQ(pair.second, 5u) << "the description Water's sound material";
+                EXPECT_LT(k, sound.m_Started.size());
+                if (ZSoundObject* object = k < sound.m_Started.size() ? sound.SRefToPtr(sound.m_Started[k]) : nullptr)
+                    out.m_afWaterVolumes.push_back(object->m_fVolume);
+            }
+            if (!out.m_bSplashed && splash->Flag(ZParticleEmitter::kRunning)) {
+                out.m_bSplashed = true;
+                float turn[9];
+                splash->GetRootTM(turn, out.m_vSplashAt);
+            }
+        }
+        m_Game.m_pLevelControl = nullptr;
+        ConstrainedParticleSystem::m_pWaterBoxManager = nullptr;
+        sound.PopScene();
+        m_System.m_pSoundModule = nullptr;
+        return out;
+    }
+};
+
+TEST_F(TK3ActorWater, ABodySeenFallingIntoWaterSplashesThereAndSoundsTheWater)
+{
+    auto* splash = Find<ZParticleEmitter>("Street\\WaterSplash");
+    ASSERT_TRUE(splash && !splash->Flag(ZParticleEmitter::kRunning)) << "idle until the fall";
+    const SWaterFall seen = Fall(true, false);
+    EXPECT_TRUE(seen.m_bSplashed);
+    float root[3];
+    m_pVictim->GetRootPoint(root);
+    EXPECT_NEAR(seen.m_vSplashAt[0], root[0], 60.0f);
+    EXPECT_NEAR(seen.m_vSplashAt[2], root[2], 60.0f);
+    EXPECT_LT(seen.m_vSplashAt[1], 150.0f) << "where the body entered, not where the emitter was";
+    ASSERT_EQ(seen.m_afWaterVolumes.size(), 1u) << "once, on the step it entered";
+    EXPECT_FLOAT_EQ(seen.m_afWaterVolumes[0], 1.0f);
+}
+
+TEST_F(TK3ActorWater, AnUnseenFallIntoWaterMakesNoSplash)
+{
+    const SWaterFall fall = Fall(false, false);
+    EXPECT_FALSE(fall.m_bSplashed);
+    EXPECT_TRUE(fall.m_afWaterVolumes.empty());
+    EXPECT_GT(fall.m_iGroundSounds, 0) << "the body still strikes the floor";
+}
+
+TEST_F(TK3ActorWater, AFallIntoWaterInTheFirstTenFramesMakesNoSplash)
+{
+    const SWaterFall fall = Fall(true, true);
+    EXPECT_FALSE(fall.m_bSplashed);
+    EXPECT_TRUE(fall.m_afWaterVolumes.empty());
 }
 
 TEST_F(TK3ActorShot, TheShotActorKilledRestsWithOnePool)
@@ -774,10 +902,10 @@ TEST_F(TK3ActorShot, TheDeathFallsForwardOrBackwardOnlyWhileTheBodyMoves)
     float pelvisMat[9], pelvisPos[3], rootMat[9], rootPos[3], along[3];
     ASSERT_TRUE(m_pVictim->GetIKBoneMatPos(pelvis, pelvisMat, pelvisPos));
     m_pVictim->GetRootTM(rootMat, rootPos);
-    // The body frame's rows are the root matrix's: the world direction is their sum weighted by
-    // the pelvis row's parts.
+    // The body frame's rows are the root matrix's (stored z, y, x): the world direction is their
+    // sum weighted by the x, y, z parts of the pelvis row the choice reads (its first stored one).
     for (int k = 0; k < 3; ++k)
-        along[k] = pelvisMat[6] * rootMat[k] + pelvisMat[7] * rootMat[3 + k] + pelvisMat[8] * rootMat[6 + k];
+        along[k] = pelvisMat[0] * rootMat[6 + k] + pelvisMat[1] * rootMat[3 + k] + pelvisMat[2] * rootMat[k];
     for (int i = 0; i < 3; ++i)
         m_pVictim->m_vHitDir[i] = along[i];
     EXPECT_EQ(death(100.0f, 100.0f), db.At(1));

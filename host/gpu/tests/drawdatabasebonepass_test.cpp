@@ -8,6 +8,7 @@
 #include "engine/animphys/animmanager.h"
 #include "engine/animphys/animmodel.h"
 #include "engine/animphys/boneextend.h"
+#include "engine/animphys/humanstate.h"
 #include "engine/animphys/bonemodifier.h"
 #include "engine/animphys/tests/boneextendsupport.h"
 #include "engine/animphys/tests/animtestsupport.h"
@@ -151,6 +152,32 @@ struct SDefinitionRow {
     uint8_t m_abRest[36];
 };
 static_assert(sizeof(SDefinitionRow) == 64);
+
+// The state that stands kGameHuman (every bone unturned) in its bind pose: the pelvis 110 up (in
+// leg lengths), the chest 60 above it, the feet at their places, the hands 100-unit steps from
+// the chest (as x, z, y), no limb turned (the arms' turn counts from -pi/2).
+void GameHumanStand(ZHumanState& state, float legLength)
+{
+    state = ZHumanState();
+    for (int q = 0; q < ZHumanState::kQuats; ++q) {
+        const float unturned[4] = {0, 0, 0, 1};
+        std::memcpy(state.Quat(q), unturned, sizeof unturned);
+    }
+    state.Scalar(0) = state.Scalar(2) = 0.0f;
+    state.Scalar(1) = 110.0f / legLength;
+    state.Scalar(3) = state.Scalar(5) = 0.0f;
+    state.Scalar(4) = 60.0f;
+    const float feet[2][3] = {{15, 8, 0}, {-15, 8, 0}};
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 3; ++k)
+            state.Scalar((side ? 11 : 6) + k) = feet[side][k];
+    for (int first : {16, 20}) {
+        state.Scalar(first) = first == 16 ? 0.28f : -0.28f;
+        state.Scalar(first + 1) = 0.0f;
+        state.Scalar(first + 2) = -0.4f;
+        state.Scalar(first + 3) = -1.5707963f;
+    }
+}
 
 class BonePass : public kvntest::DesktopDrawTest {
 protected:
@@ -722,8 +749,9 @@ namespace bonepasstest {
 // A body whose skeleton numbers its bones the game's way gets a human state: the model's bone map
 // finds the state's bones by their own ids (root the pelvis, the spine's last bone its base, the
 // limbs in order), while quaternion streams still name bones by the prim's ids. Its bones then
-// take the full pass; with no layer driving any group of its state it stands in its base pose.
-TEST_F(BonePass, AGameNumberedBodyGetsAStateAndStandsUntilALayerDrivesIt)
+// take the full pass, every group of its state fitted: in its stand (as a start pose gives it) it
+// stands in its bind pose, in the reset state it does not.
+TEST_F(BonePass, AGameNumberedBodyGetsAStateAndStandsInItsStand)
 {
     ZGeomDrawEntry* entry = nullptr;
     SPassBody* body = Body<SPassBody>("GameNumbered", kGameHuman, &entry);
@@ -751,8 +779,14 @@ TEST_F(BonePass, AGameNumberedBodyGetsAStateAndStandsUntilALayerDrivesIt)
     g_Reached.clear();
     m_pSdl->UpdateBoneModifiers();
     EXPECT_EQ(g_Reached, std::vector<std::string>{"GameNumbered"}) << "the full pass animates the body";
-    // Every bone at the sum of the bind places along its chain, unturned.
     const auto* bones = static_cast<const ZBone*>(entry->Bones());
+    float off = 0.0f;
+    for (int c = 0; c < 3; ++c)
+        off = std::fmax(off, std::fabs(bones[9].m_Pos[c] - (c == 0 ? 28.0f : c == 1 ? 130.0f : 0.0f)));
+    EXPECT_GT(off, 20.0f) << "the reset state does not leave the left hand where it is bound";
+    GameHumanStand(*body->m_AnimModel.m_pState, body->m_AnimModel.m_fLegLength);
+    m_pSdl->UpdateBoneModifiers();
+    // Every bone at the sum of the bind places along its chain, unturned.
     for (size_t b = 1; b < std::size(kGameHuman); ++b) {
         float at[3] = {};
         for (int k = int(b); k > 0; k = kGameHuman[k].m_iParent)
@@ -803,10 +837,10 @@ TEST_F(BonePass, AFittedFootLandsOnTheStatesTargetInTheBodysFrame)
             m[3 * r + 2] = -x * std::sin(c.m_fTurn) + z * std::cos(c.m_fTurn);
         }
         body->SetRootTM(m, const_cast<float*>(c.m_afAt));
-        // The left leg's group as a start pose would set it: the foot target, no twist, the foot
-        // unturned against its calf.
-        model.m_lPosedGroups = 0x8;
+        // The stand, the left leg's group then as a start pose would set it: the foot target, no
+        // twist, the foot unturned against its calf.
         ZHumanState& state = *model.m_pState;
+        GameHumanStand(state, model.m_fLegLength);
         for (int k = 0; k < 3; ++k)
             state.Scalar(6 + k) = c.m_afTarget[k];
         state.Scalar(9) = 0.0f;
