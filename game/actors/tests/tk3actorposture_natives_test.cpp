@@ -9,6 +9,7 @@
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/classregistry.h"
 #include "engine/script/scriptcall.h"
+#include "game/actors/tk3actorlinkactions.h"
 #include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,57 @@ TEST_F(TK3ActorPostureNatives, PlacementAnglesAndPathPoints)
     float kept[3] = {5.0f, 5.0f, 5.0f};
     Call("Ztk3Actor__Getposonpath", {m_lStale, otherRef, Ptr(kept)}, {100.0f});
     EXPECT_EQ(kept[0], 5.0f);
+}
+
+// The rows that answer what the body is doing, each with the answer 1 as well: an upper-body
+// layer playing over the walk, a link action running (a repair the script starts, ended by the
+// script; the push the actor takes), and the idle look-at the script sets.
+TEST_F(TK3ActorPostureNatives, RunningLayersLinkActionsAndLookAt)
+{
+    Animation::ActiveAnimation& layer = m_pActor->m_AnimModel.m_aLayers[1];
+    const struct {
+        int32_t mode;
+        uint32_t answer;
+    } layers[] = {{0, 0}, {1, 1}, {1 | ZLNKOBJ::kModeFullBody, 0}, {2, 1}};
+    for (const auto& l : layers) {
+        layer.Mode = l.mode;
+        EXPECT_EQ(Word("Ztk3Actor__Hasrunningubanim", {m_lActor}), l.answer) << std::hex << l.mode;
+    }
+    layer.Mode = 0;
+
+    // The repair plays the variation the actor's names give "/Hero_Generic/BreakSatBox".
+    m_Names.Install(m_pActor, {{"/A/Wave", 0}, {"/A/Walk", 1}, {"/Hero_Generic/BreakSatBox", 1}});
+    ZGEOM* box = Object(m_pRoot, "utilbox");
+    ASSERT_TRUE(box);
+    const uint64_t boxRef = box->GetRef();
+    Call("Ztk3Actor__Repairutilbox", {m_lStale, boxRef});
+    Call("Ztk3Actor__Repairutilbox", {m_lActor, 0});
+    EXPECT_EQ(Word("Ztk3Actor__Islinkactionrunning", {m_lActor}), 0u) << "no box, no repair";
+    Call("Ztk3Actor__Repairutilbox", {m_lActor, boxRef});
+    EXPECT_EQ(m_pActor->CurrentLnkActionId(), uint32_t(kTK3ActionRepairUtilBox));
+    EXPECT_EQ(Word("Ztk3Actor__Islinkactionrunning", {m_lActor}), 1u);
+    EXPECT_EQ(Word("Ztk3Actor__Actorbeingpushed", {m_lActor}), 0u) << "a repair is no push";
+    Call("Ztk3Actor__Terminatecurrentlnkaction", {m_lStale});
+    EXPECT_EQ(Word("Ztk3Actor__Islinkactionrunning", {m_lActor}), 1u);
+    Call("Ztk3Actor__Terminatecurrentlnkaction", {m_lActor});
+    EXPECT_EQ(Word("Ztk3Actor__Islinkactionrunning", {m_lActor}), 0u);
+
+    m_pActor->OnPushed(nullptr, true, false);
+    EXPECT_EQ(Word("Ztk3Actor__Actorbeingpushed", {m_lActor}), 1u);
+    EXPECT_EQ(Word("Ztk3Actor__Islinkactionrunning", {m_lActor}), 1u);
+    EXPECT_EQ(Word("Ztk3Actor__Actorbeingpushed", {m_lStale}), 0u);
+    Call("Ztk3Actor__Terminatecurrentlnkaction", {m_lActor});
+    EXPECT_EQ(Word("Ztk3Actor__Actorbeingpushed", {m_lActor}), 0u);
+
+    ZTK3Actor* other = Actor<ZTK3Actor>("watched");
+    ASSERT_TRUE(other);
+    Call("Ztk3Actor__Idlelookat", {m_lStale, uint64_t(other->GetRef())});
+    EXPECT_EQ(m_pActor->m_rHeadTarget, 0u);
+    Call("Ztk3Actor__Idlelookat", {m_lActor, uint64_t(other->GetRef())});
+    EXPECT_EQ(m_pActor->m_rHeadTarget, other->GetRef());
+    EXPECT_NE(m_pActor->m_lLoadSaveMask2 & ZTK3Actor::kMore2LookAtHold, 0) << "an idle look holds 3 to 6";
+    Call("Ztk3Actor__Idlelookat", {m_lActor, 0});
+    EXPECT_EQ(m_pActor->m_rHeadTarget, 0u) << "0 ends the look";
 }
 
 }  // namespace
