@@ -5,6 +5,7 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include "engine/animphys/animmanager.h"
+#include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/classregistry.h"
@@ -281,8 +282,8 @@ TEST_F(TK3ActorPostureNatives, PlacementAnglesAndPathPoints)
 
 // The rows that answer what the body is doing, each with the answer 1 as well: an upper-body
 // layer playing over the walk, a link action running (a repair the script starts, ended by the
-// script; the push the actor takes), and the idle look-at the script sets.
-TEST_F(TK3ActorPostureNatives, RunningLayersLinkActionsAndLookAt)
+// script; the push the actor takes), a body on its back, and the idle look-at the script sets.
+TEST_F(TK3ActorPostureNatives, RunningLayersLinkActionsBackAndLookAt)
 {
     Animation::ActiveAnimation& layer = m_pActor->m_AnimModel.m_aLayers[1];
     const struct {
@@ -318,6 +319,24 @@ TEST_F(TK3ActorPostureNatives, RunningLayersLinkActionsAndLookAt)
     EXPECT_EQ(Word("Ztk3Actor__Actorbeingpushed", {m_lStale}), 0u);
     Call("Ztk3Actor__Terminatecurrentlnkaction", {m_lActor});
     EXPECT_EQ(Word("Ztk3Actor__Actorbeingpushed", {m_lActor}), 0u);
+
+    // The pelvis bone's pose: turned so that its x axis points up, the body lies on its back;
+    // turned the other way, or upright, it does not.
+    auto* bones = const_cast<ZBone*>(m_pActor->GetGlobalPrimBones());
+    const int pelvis = m_pActor->PelvisBoneIndex();
+    ASSERT_TRUE(bones && pelvis >= 0);
+    float upright[9];
+    std::memcpy(upright, bones[pelvis].m_Mat, sizeof upright);
+    const struct {
+        float m[9];
+        uint32_t answer;
+    } poses[] = {{{0, 0, 1, -1, 0, 0, 0, 1, 0}, 1}, {{0, 0, 1, 1, 0, 0, 0, -1, 0}, 0}, {{1, 0, 0, 0, 1, 0, 0, 0, 1}, 0}};
+    for (const auto& p : poses) {
+        std::memcpy(bones[pelvis].m_Mat, p.m, sizeof p.m);
+        EXPECT_EQ(Word("Ztk3Actor__Isonback", {m_lActor}), p.answer) << p.m[7];
+    }
+    std::memcpy(bones[pelvis].m_Mat, upright, sizeof upright);
+    EXPECT_EQ(Word("Ztk3Actor__Isonback", {m_lStale}), 0u);
 
     ZTK3Actor* other = Actor<ZTK3Actor>("watched");
     ASSERT_TRUE(other);
