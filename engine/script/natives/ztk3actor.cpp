@@ -128,7 +128,9 @@ int Ztk3Actor__Getflankingpos(REF actor, REF target, int direction, void* positi
     ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
     if (!a || !position)
         return 0;
+    // The actor writes the position only when it finds the target: start from the script's.
     float out[3];
+    std::memcpy(out, position, sizeof out);
     const bool found = a->GetFlankingPos(target, direction, out);
     std::memcpy(position, out, sizeof out);
     return found ? 1 : 0;

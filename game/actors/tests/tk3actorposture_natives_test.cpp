@@ -278,6 +278,22 @@ TEST_F(TK3ActorPostureNatives, PlacementAnglesAndPathPoints)
     float kept[3] = {5.0f, 5.0f, 5.0f};
     Call("Ztk3Actor__Getposonpath", {m_lStale, otherRef, Ptr(kept)}, {100.0f});
     EXPECT_EQ(kept[0], 5.0f);
+
+    // The flanking position is the actor's to write: a target it cannot find leaves the script's
+    // vector as it was, a found one gets what the actor computes.
+    for (uint32_t target : {m_lStale, 0u}) {
+        float flank[3] = {7.25f, -3.5f, 11.0f};
+        EXPECT_EQ(Word("Ztk3Actor__Getflankingpos", {m_lActor, target, 1, Ptr(flank)}), 0u) << target;
+        EXPECT_EQ(flank[0], 7.25f) << target;
+        EXPECT_EQ(flank[1], -3.5f) << target;
+        EXPECT_EQ(flank[2], 11.0f) << target;
+    }
+    Place(other, 600.0f, 0.0f, 0.0f);
+    float flank[3] = {}, direct[3] = {};
+    const bool found = m_pActor->GetFlankingPos(otherRef, 0, direct);
+    EXPECT_EQ(Word("Ztk3Actor__Getflankingpos", {m_lActor, otherRef, 0, Ptr(flank)}), found ? 1u : 0u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(flank[k], direct[k]) << k;
 }
 
 // The rows that answer what the body is doing, each with the answer 1 as well: an upper-body
