@@ -204,13 +204,13 @@ void ZTK3Actor::GetOverrideHitpoints(uint32_t& out) const
 
 void ZTK3Actor::SetOverrideHitpoints(const uint32_t& in)
 {
-    InitializeHitpoints(in);
+    InitializeHitpoints(float(in));
 }
 
 // The damage rules are not done yet: the hitpoints are only stored.
-void ZTK3Actor::InitializeHitpoints(uint32_t hitpoints)
+void ZTK3Actor::InitializeHitpoints(float hitpoints)
 {
-    m_fMaxHitpoints = m_fHitpoints = float(hitpoints);
+    m_fMaxHitpoints = m_fHitpoints = hitpoints;
 }
 
 void ZTK3Actor::SetRagdollRequest(int value)

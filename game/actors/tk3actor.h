@@ -445,7 +445,7 @@ public:
                                     unsigned long weapon);
     // Blood from a bone (its id) along a direction (the bone's own without one), spurt kind 0-4.
     virtual void ActivateBloodSpurt(int bone, const float* direction, int type);
-    virtual void InitializeHitpoints(uint32_t hitpoints);
+    virtual void InitializeHitpoints(float hitpoints);
 
     // Damage (tk3actordamage.cpp). The actor does not take hitpoints off when it is hit: it works
     // out the damage, chooses a hit animation and reports both to its script in "actordamage";

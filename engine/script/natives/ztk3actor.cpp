@@ -11,13 +11,6 @@
 
 namespace {
 
-// The display shows a changed tension.
-void ShowTension(const ZTK3Actor& actor)
-{
-    if (ZOSD* osd = ZOSD::Instance())
-        osd->SetTensionf(actor.m_fTension);
-}
-
 // Sets or clears one of the actor flags.
 void SetActorFlag(REF actor, uint32_t flag, int on)
 {
@@ -51,29 +44,34 @@ float Ztk3Actor__Gettension(REF actor)
     return a ? float(int(a->m_fTension)) : 0.0f;
 }
 
+// The actor's tension and the display's are kept apart: the display counts the levels its
+// sources registered and keeps its own target.
 void Ztk3Actor__Settension(REF actor, int level)
 {
-    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor)) {
+    if (ZTK3Actor* a = GetZTK3Actor(actor)) {
         a->SetTension(level);
-        ShowTension(*a);
+        if (ZOSD* osd = ZOSD::Instance())
+            osd->SetTension(level);
     }
 }
 
-void Ztk3Actor__Increasetension(REF actor, int, float amount)
+void Ztk3Actor__Increasetension(REF actor, int level, float amount)
 {
-    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor)) {
+    if (ZTK3Actor* a = GetZTK3Actor(actor)) {
         a->m_fTension += amount;
         if (a->m_fTension > 100.0f)
             a->m_fTension = 100.0f;
-        ShowTension(*a);
+        if (ZOSD* osd = ZOSD::Instance())
+            osd->IncreaseTension(level, amount);
     }
 }
 
-void Ztk3Actor__Releasetension(REF actor, int)
+void Ztk3Actor__Releasetension(REF actor, int level)
 {
-    if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor)) {
+    if (ZTK3Actor* a = GetZTK3Actor(actor)) {
         a->m_bTensionDecay = true;
-        ShowTension(*a);
+        if (ZOSD* osd = ZOSD::Instance())
+            osd->ReleaseTension(level);
     }
 }
 
@@ -130,7 +128,9 @@ int Ztk3Actor__Getflankingpos(REF actor, REF target, int direction, void* positi
     ZTK3Actor* a = ref_cast<ZTK3Actor>(actor);
     if (!a || !position)
         return 0;
+    // The actor writes the position only when it finds the target: start from the script's.
     float out[3];
+    std::memcpy(out, position, sizeof out);
     const bool found = a->GetFlankingPos(target, direction, out);
     std::memcpy(position, out, sizeof out);
     return found ? 1 : 0;

@@ -16,11 +16,12 @@ ZTK3Actor* GetZTK3Actor(REF actor);
 
 // The tension truncated to an integer.
 float Ztk3Actor__Gettension(REF actor);
-// The interest level's tension (2-5: 30, 60, 100, 100; others 0), shown by the display.
+// The interest level's tension (2-5: 30, 60, 100, 100; others 0); the display registers one
+// more source of the level.
 void Ztk3Actor__Settension(REF actor, int level);
-// Adds to the tension, at most 100, shown by the display.
+// Adds to the tension, at most 100; the display raises its own only for its highest level.
 void Ztk3Actor__Increasetension(REF actor, int level, float amount);
-// Lets the tension decay, shown by the display.
+// Lets the tension decay; the display takes one registration of the level away.
 void Ztk3Actor__Releasetension(REF actor, int level);
 void Ztk3Actor__Setvisionrangesandfovs(REF actor, float range, float fov, float alertRange, float alertFov);
 // Applies the pair only; the stored settings keep their values.

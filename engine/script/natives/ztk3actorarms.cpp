@@ -149,7 +149,7 @@ void Ztk3Actor__Stungunattack(REF actor)
 void Ztk3Actor__Initializehitpoints(REF actor, int hitpoints)
 {
     if (ZTK3Actor* a = ref_cast<ZTK3Actor>(actor))
-        a->InitializeHitpoints(uint32_t(hitpoints));
+        a->InitializeHitpoints(float(hitpoints));
 }
 
 void Ztk3Actor__Sethitpoints(REF actor, float hitpoints)

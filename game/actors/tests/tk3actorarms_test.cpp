@@ -388,6 +388,10 @@ TEST_F(TK3ActorArms, Natives)
     ZTK3Actor* a = Actor<ZTK3Actor>("guard");
     ASSERT_NE(a, nullptr);
     const uint32_t ref = uint32_t(a->GetRef());
+    // The script's integer converted to a float, its sign kept.
+    ScriptAdapter_Ztk3Actor__Initializehitpoints(ref, -5);
+    EXPECT_EQ(ScriptAdapter_Ztk3Actor__Gethitpoints(ref), -5.0f);
+    EXPECT_EQ(a->m_fMaxHitpoints, -5.0f);
     ScriptAdapter_Ztk3Actor__Initializehitpoints(ref, 40);
     EXPECT_EQ(a->m_fMaxHitpoints, 40.0f);
     EXPECT_EQ(ScriptAdapter_Ztk3Actor__Takedamage(ref, 15.5f), 24.5f);

@@ -5,10 +5,12 @@
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include "engine/animphys/animmanager.h"
+#include "engine/foundation/shadowkernel.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/foundation/zmathvector.h"
 #include "engine/scene/classregistry.h"
 #include "engine/script/scriptcall.h"
+#include "game/actors/tk3actorlinkactions.h"
 #include "script/scriptadaptersgen.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +278,91 @@ TEST_F(TK3ActorPostureNatives, PlacementAnglesAndPathPoints)
     float kept[3] = {5.0f, 5.0f, 5.0f};
     Call("Ztk3Actor__Getposonpath", {m_lStale, otherRef, Ptr(kept)}, {100.0f});
     EXPECT_EQ(kept[0], 5.0f);
+
+    // The flanking position is the actor's to write: a target it cannot find leaves the script's
+    // vector as it was, a found one gets what the actor computes.
+    for (uint32_t target : {m_lStale, 0u}) {
+        float flank[3] = {7.25f, -3.5f, 11.0f};
+        EXPECT_EQ(Word("Ztk3Actor__Getflankingpos", {m_lActor, target, 1, Ptr(flank)}), 0u) << target;
+        EXPECT_EQ(flank[0], 7.25f) << target;
+        EXPECT_EQ(flank[1], -3.5f) << target;
+        EXPECT_EQ(flank[2], 11.0f) << target;
+    }
+    Place(other, 600.0f, 0.0f, 0.0f);
+    float flank[3] = {}, direct[3] = {};
+    const bool found = m_pActor->GetFlankingPos(otherRef, 0, direct);
+    EXPECT_EQ(Word("Ztk3Actor__Getflankingpos", {m_lActor, otherRef, 0, Ptr(flank)}), found ? 1u : 0u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(flank[k], direct[k]) << k;
+}
+
+// The rows that answer what the body is doing, each with the answer 1 as well: an upper-body
+// layer playing over the walk, a link action running (a repair the script starts, ended by the
+// script; the push the actor takes), a body on its back, and the idle look-at the script sets.
+TEST_F(TK3ActorPostureNatives, RunningLayersLinkActionsBackAndLookAt)
+{
+    Animation::ActiveAnimation& layer = m_pActor->m_AnimModel.m_aLayers[1];
+    const struct {
+        int32_t mode;
+        uint32_t answer;
+    } layers[] = {{0, 0}, {1, 1}, {1 | ZLNKOBJ::kModeFullBody, 0}, {2, 1}};
+    for (const auto& l : layers) {
+        layer.Mode = l.mode;
+        EXPECT_EQ(Word("Ztk3Actor__Hasrunningubanim", {m_lActor}), l.answer) << std::hex << l.mode;
+    }
+    layer.Mode = 0;
+
+    // The repair plays the variation the actor's names give "/Hero_Generic/BreakSatBox".
+    m_Names.Install(m_pActor, {{"/A/Wave", 0}, {"/A/Walk", 1}, {"/Hero_Generic/BreakSatBox", 1}});
+    ZGEOM* box = Object(m_pRoot, "utilbox");
+    ASSERT_TRUE(box);
+    const uint64_t boxRef = box->GetRef();
+    Call("Ztk3Actor__Repairutilbox", {m_lStale, boxRef});
+    Call("Ztk3Actor__Repairutilbox", {m_lActor, 0});
+    EXPECT_EQ(Word("Ztk3Actor__Islinkactionrunning", {m_lActor}), 0u) << "no box, no repair";
+    Call("Ztk3Actor__Repairutilbox", {m_lActor, boxRef});
+    EXPECT_EQ(m_pActor->CurrentLnkActionId(), uint32_t(kTK3ActionRepairUtilBox));
+    EXPECT_EQ(Word("Ztk3Actor__Islinkactionrunning", {m_lActor}), 1u);
+    EXPECT_EQ(Word("Ztk3Actor__Actorbeingpushed", {m_lActor}), 0u) << "a repair is no push";
+    Call("Ztk3Actor__Terminatecurrentlnkaction", {m_lStale});
+    EXPECT_EQ(Word("Ztk3Actor__Islinkactionrunning", {m_lActor}), 1u);
+    Call("Ztk3Actor__Terminatecurrentlnkaction", {m_lActor});
+    EXPECT_EQ(Word("Ztk3Actor__Islinkactionrunning", {m_lActor}), 0u);
+
+    m_pActor->OnPushed(nullptr, true, false);
+    EXPECT_EQ(Word("Ztk3Actor__Actorbeingpushed", {m_lActor}), 1u);
+    EXPECT_EQ(Word("Ztk3Actor__Islinkactionrunning", {m_lActor}), 1u);
+    EXPECT_EQ(Word("Ztk3Actor__Actorbeingpushed", {m_lStale}), 0u);
+    Call("Ztk3Actor__Terminatecurrentlnkaction", {m_lActor});
+    EXPECT_EQ(Word("Ztk3Actor__Actorbeingpushed", {m_lActor}), 0u);
+
+    // The pelvis bone's pose: turned so that its x axis points up, the body lies on its back;
+    // turned the other way, or upright, it does not.
+    auto* bones = const_cast<ZBone*>(m_pActor->GetGlobalPrimBones());
+    const int pelvis = m_pActor->PelvisBoneIndex();
+    ASSERT_TRUE(bones && pelvis >= 0);
+    float upright[9];
+    std::memcpy(upright, bones[pelvis].m_Mat, sizeof upright);
+    const struct {
+        float m[9];
+        uint32_t answer;
+    } poses[] = {{{0, 0, 1, -1, 0, 0, 0, 1, 0}, 1}, {{0, 0, 1, 1, 0, 0, 0, -1, 0}, 0}, {{1, 0, 0, 0, 1, 0, 0, 0, 1}, 0}};
+    for (const auto& p : poses) {
+        std::memcpy(bones[pelvis].m_Mat, p.m, sizeof p.m);
+        EXPECT_EQ(Word("Ztk3Actor__Isonback", {m_lActor}), p.answer) << p.m[7];
+    }
+    std::memcpy(bones[pelvis].m_Mat, upright, sizeof upright);
+    EXPECT_EQ(Word("Ztk3Actor__Isonback", {m_lStale}), 0u);
+
+    ZTK3Actor* other = Actor<ZTK3Actor>("watched");
+    ASSERT_TRUE(other);
+    Call("Ztk3Actor__Idlelookat", {m_lStale, uint64_t(other->GetRef())});
+    EXPECT_EQ(m_pActor->m_rHeadTarget, 0u);
+    Call("Ztk3Actor__Idlelookat", {m_lActor, uint64_t(other->GetRef())});
+    EXPECT_EQ(m_pActor->m_rHeadTarget, other->GetRef());
+    EXPECT_NE(m_pActor->m_lLoadSaveMask2 & ZTK3Actor::kMore2LookAtHold, 0) << "an idle look holds 3 to 6";
+    Call("Ztk3Actor__Idlelookat", {m_lActor, 0});
+    EXPECT_EQ(m_pActor->m_rHeadTarget, 0u) << "0 ends the look";
 }
 
 }  // namespace

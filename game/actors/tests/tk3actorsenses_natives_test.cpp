@@ -10,6 +10,7 @@
 #include "engine/script/scriptrefs.h"
 #include "game/actors/actorclassids.h"
 #include "game/actors/tk3tkas.h"
+#include "game/gui/hud/osd.h"
 #include "game/player/items/tk3item.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tk3itemweapon.h"
@@ -182,6 +183,50 @@ TEST_F(TK3ActorSensesNatives, StateMoodTensionNeedsAndFlags)
     EXPECT_EQ(m_pGuard->m_pSuspectedSuit, suit);
     Call("Ztk3Actor__Setsuspectedsuit", {m_lGuard, uint64_t(plain->GetRef())});
     EXPECT_EQ(m_pGuard->m_pSuspectedSuit, nullptr) << "a plain geom is no disguise";
+}
+
+// The actor's tension and the display's are kept apart: the display counts the sources of each
+// level and raises its own target only for its highest level; a release takes one source away.
+TEST_F(TK3ActorSensesNatives, TensionRowsKeepTheActorsAndTheDisplaysApart)
+{
+    Call("Ztk3Actor__Settension", {m_lGuard, 3});
+    EXPECT_EQ(m_pGuard->m_fTension, 60.0f);
+    EXPECT_EQ(m_pOsd->m_aiTension[3], 1) << "one source of level 3";
+    EXPECT_EQ(m_pOsd->m_fTension, 60.0f);
+
+    Call("Ztk3Actor__Increasetension", {m_lGuard, 3}, {25.0f});
+    EXPECT_EQ(m_pGuard->m_fTension, 85.0f);
+    EXPECT_EQ(m_pOsd->m_fTension, 85.0f) << "level 3 is the display's highest";
+    Call("Ztk3Actor__Increasetension", {m_lGuard, 2}, {10.0f});
+    EXPECT_EQ(m_pGuard->m_fTension, 95.0f);
+    EXPECT_EQ(m_pOsd->m_fTension, 85.0f) << "level 2 is not the display's highest";
+
+    m_pOsd->SetTension(4);
+    Call("Ztk3Actor__Settension", {m_lGuard, 2});
+    EXPECT_EQ(m_pGuard->m_fTension, 30.0f);
+    EXPECT_EQ(m_pOsd->m_aiTension[2], 1);
+    EXPECT_EQ(m_pOsd->m_fTension, 100.0f) << "a lower level leaves the display's target";
+
+    Call("Ztk3Actor__Releasetension", {m_lGuard, 3});
+    EXPECT_TRUE(m_pGuard->m_bTensionDecay);
+    EXPECT_EQ(m_pOsd->m_aiTension[3], 0) << "the release takes the source away";
+    EXPECT_EQ(m_pOsd->m_aiTension[4], 1);
+    EXPECT_EQ(m_pOsd->m_fTension, 100.0f);
+    // The scripts compare the tension as a whole number.
+    m_pGuard->m_fTension = 59.75f;
+    EXPECT_EQ(Real("Ztk3Actor__Gettension", {m_lGuard}), 59.0f);
+
+    // Without a display the rows still act on the actor.
+    delete m_pOsd;
+    m_pOsd = nullptr;
+    ASSERT_EQ(ZOSD::Instance(), nullptr);
+    Call("Ztk3Actor__Settension", {m_lGuard, 4});
+    EXPECT_EQ(m_pGuard->m_fTension, 100.0f);
+    m_pGuard->m_bTensionDecay = false;
+    Call("Ztk3Actor__Releasetension", {m_lGuard, 4});
+    EXPECT_TRUE(m_pGuard->m_bTensionDecay);
+    Call("Ztk3Actor__Increasetension", {m_lGuard, 4}, {5.0f});
+    EXPECT_EQ(m_pGuard->m_fTension, 100.0f);
 }
 
 // Seers, seeables and decals through the rows: what each changes in the service.

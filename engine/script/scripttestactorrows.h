@@ -1,0 +1,33 @@
+// Kvtest_Nat147Rows: a class of the KVTEST module that calls the game actor's natives of state,
+// mood and perception, of animation, posture and movement, and of damage, blood, ragdolls and
+// bodies (116 rows) once each, in row order, through the module's import slots as a compiled
+// behaviour script does, on its own geom and a second REF (its one import, "other"). Its root
+// state makes the calls in its first run, keeps each answer in g_aActorRows and then sleeps.
+#pragma once
+
+#include "engine/script/scriptrecords.h"
+
+#include <cstdint>
+
+namespace KvTest {
+
+#pragma pack(push, 1)
+struct SActorRowsVars {
+    uint32_t m_rOther;
+};
+#pragma pack(pop)
+
+struct SActorRowAnswer {
+    uint16_t m_nRow;
+    uint32_t m_lWord;   // a word row's answer (0 for the others)
+    float m_fReal;      // a float row's answer (0.0 for the others)
+};
+
+constexpr int kActorRows = 116;
+extern SActorRowAnswer g_aActorRows[kActorRows];
+// Rows called since the last reset; the answers of one run, in row order.
+extern int g_iActorRows;
+
+extern _SCRIPTCREATOR g_Nat147Rows;
+
+}  // namespace KvTest

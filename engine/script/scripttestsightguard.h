@@ -1,0 +1,19 @@
+// Kvtest_Nat147Guard: a class of the KVTEST module, a guard that reacts to what it sees as the
+// behaviour scripts do. Its compiled handler takes "objectvisible": it asks through the module's
+// import slots whether the player is in its view (Ztk3Actor__Isteskervisible) and, while he is,
+// sets its mood to kSightMood for kSightMoodSeconds (Ztk3Actor__Setmood). Its root state enters a
+// watching state that sleeps.
+#pragma once
+
+#include "engine/script/scriptrecords.h"
+
+#include <cstdint>
+
+namespace KvTest {
+
+constexpr int kSightMood = 9;
+constexpr float kSightMoodSeconds = 20.0f;
+
+extern _SCRIPTCREATOR g_Nat147Guard;
+
+}  // namespace KvTest
