@@ -42,8 +42,6 @@ void SetTextVisible(CMapText& o, const bool& v) { o.m_Text.m_bVisible = v ? 1 : 
 void GetTextVisible(CMapText&, bool& v) { v = false; }
 void SetRotate(CMapText& o, const bool& v) { o.m_Text.m_bRotate = v ? 1 : 0; }
 void GetRotate(CMapText&, bool& v) { v = false; }
-void SetSize(CMapText& o, const float& v) { o.m_Text.m_fSize = v / 100.0f; }
-void GetSize(CMapText&, float& v) { v = 0.0f; }
 void SetAlignment(CMapText& o, const int32_t& v)
 {
     o.m_Text.m_eAlignment = v >= 0 && v <= MapIcon::kAlignLeftLegend ? uint8_t(v) : uint8_t(MapIcon::kAlignCenter);
@@ -51,7 +49,7 @@ void SetAlignment(CMapText& o, const int32_t& v)
 void GetAlignment(CMapText&, int32_t& v) { v = 0; }
 
 const RTP::ZPropertyBase s_Txt7 = {nullptr, nullptr, kScene, kAccessor<GetAlignment, SetAlignment>};
-const RTP::ZPropertyBase s_Txt6 = {&s_Txt7, nullptr, kScene, kAccessor<GetSize, SetSize>};
+const RTP::ZPropertyBase s_Txt6 = {&s_Txt7, nullptr, kScene, kAccessor<CMapText::GetSize, CMapText::SetSize>};
 const RTP::ZPropertyBase s_Txt5 = {&s_Txt6, nullptr, kScene, kAccessor<GetRotate, SetRotate>};
 const RTP::ZPropertyBase s_Txt4 = {&s_Txt5, nullptr, kScene, kAccessor<GetTextVisible, SetTextVisible>};
 const RTP::ZPropertyBase s_Txt3 = {&s_Txt4, nullptr, kScene, kAccessor<GetLocaleId, SetLocaleId>};

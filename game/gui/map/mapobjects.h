@@ -45,6 +45,9 @@ public:
     void Show(bool show);
 
     SMapText m_Text;
+    // "Size" is given in percent and kept as the factor.
+    static void SetSize(CMapText& o, const float& v) { o.m_Text.m_fSize = v / 100.0f; }
+    static void GetSize(CMapText&, float& v) { v = 0.0f; }
 };
 
 class CMapGroup : public ZBaseConRout {
