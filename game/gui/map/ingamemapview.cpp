@@ -612,7 +612,7 @@ void CIngameMap::ActivateCameras(bool open)
             continue;
         if (open) {
             if (render)
-                render->AddCamera(c.m_pCamera, 0, float(c.m_pCamera->m_iPriority));
+                render->AddCamera(c.m_pCamera, 0, float(c.m_pCamera->m_lCameraListPrio));
             if (c.m_rRoot)
                 c.m_pCamera->SetCameraRoot(static_cast<unsigned long>(c.m_rRoot));
             c.m_pCamera->ActivateCam();

@@ -1,0 +1,40 @@
+// The whole program plays the kit's MapPlay (tests/fixtures/scenekit/map134scene.py) under Xvfb,
+// deterministic, 320 x 240, with "--menu map": the display opens the map window, whose cameras
+// take over the picture. The capture of frame 30 shows the map: its back colour, the floor plate
+// of the player's room (the map group found from the player) and the group's title line
+// (tests/fixtures/mapcapture.py, which fails on the game's own picture and on black).
+#include "game/gui/toolkit/tests/fonttestsupport.h"
+#include "tests/support/kitplay.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(MapPlay, TheMenuOptionOpensTheMapOnThePlayersGroup)
+{
+    kvntest::TempDir dir;
+    const kvntest::SProcessResult made = kvntest::RunPython(
+        {kvntest::FixturePath("scenekit/map134scene.py"), "build", dir / "pc", kvntest::FontFace()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string script = dir / "script.txt";
+    std::ofstream(script) << "0 100 keyboard\n";
+    const std::string captures = dir / "captures";
+    kvntest::SKitPlay play;
+    play.timeoutSeconds = 180;
+    const kvntest::SProcessResult r = kvntest::PlayKitScene(
+        dir, dir / "pc", "MapPlay/MapPlay",
+        {"--deterministic", "--frames", "30", "--width", "320", "--height", "240", "--aa", "off", "--capture-dir",
+         captures, "--capture-every", "30", "--menu", "map", "--input-script", script},
+        play);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("cli: opened in-game map"), std::string::npos) << r.err;
+    const kvntest::SProcessResult seen =
+        kvntest::RunPython({kvntest::FixturePath("mapcapture.py"), captures + "/frame00030.png"});
+    EXPECT_EQ(seen.exitCode, 0) << seen.out << seen.err;
+}
+
+}  // namespace
