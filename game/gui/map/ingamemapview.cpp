@@ -9,6 +9,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/gamedata.h"
+#include "engine/scene/messageresolver.h"
 #include "engine/scene/zgroup.h"
 #include "engine/sound/sdowner.h"
 #include "game/campaign/tk3gamedata.h"
@@ -63,6 +64,16 @@ ZTesker3* MapPlayer()
 {
     auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData);
     return game ? game->m_pTesker : nullptr;
+}
+
+ZMessageResolver s_msgMapCameraOff("MainCameraControl_DectivateCamera");
+ZMessageResolver s_msgMapCameraOn("MainCameraControl_ActivateCamera");
+
+// The camera geom the player's camera control runs.
+ZCAMERA* PlayerCameraGeom(ZTesker3* player)
+{
+    ZGEOM* geom = player && player->m_pCameraController ? player->m_pCameraController->m_pGeom : nullptr;
+    return geom && geom->IsA<ZCAMERA>() ? static_cast<ZCAMERA*>(geom) : nullptr;
 }
 
 ZRender* MapRender()
@@ -146,6 +157,14 @@ void CIngameMap::Init2()
     HideGeom(m_rZoomEffect.m_rRef, true);
     m_vScreenScale[0] = m_vScreenScale[1] = 1.0f;
     ScaleSubs();
+    // The map's cameras draw only while the map is open.
+    for (ZCAMERA* camera : {MapCamera(m_rMapCamera), MapCamera(m_rIconCamera), MapCamera(m_rFrameCamera),
+                            MapCamera(m_rOverlayCamera), MapCamera(m_rReferenceCamera)})
+        if (camera) {
+            if (ZRender* render = MapRender())
+                render->RemoveCamera(camera, 0);
+            camera->DeactivateCam();
+        }
     if (CMapIconDraw* drawer = Drawer()) {
         const float origin[3] = {};
         const float identity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
@@ -607,6 +626,7 @@ void CIngameMap::ActivateCameras(bool open)
         {MapCamera(m_rIconCamera), drawerParent ? drawerParent->GetRef() : 0, 0x80000, 5},
         {MapCamera(m_rOverlayCamera), m_rOverlayRoot.m_rRef, 0x88000, 0},
     };
+    bool cleared = false;
     for (const SCam& c : cams) {
         if (!c.m_pCamera)
             continue;
@@ -616,9 +636,12 @@ void CIngameMap::ActivateCameras(bool open)
             if (c.m_rRoot)
                 c.m_pCamera->SetCameraRoot(static_cast<unsigned long>(c.m_rRoot));
             c.m_pCamera->ActivateCam();
+            // Our renderer clears the area of every camera without the no-clear bit: only the
+            // first of the map's cameras clears, the others draw over it.
             c.m_pCamera->m_lFlags = (c.m_pCamera->m_lFlags & ~ZCAMERA::kNoClear) | c.m_lSet;
-            if (c.m_lSet == 0x88000)
-                c.m_pCamera->m_lFlags |= 0x88000;
+            if (cleared)
+                c.m_pCamera->m_lFlags |= ZCAMERA::kNoClear;
+            cleared = true;
             c.m_pCamera->m_GeomControl = c.m_nMode;
         } else {
             if (render)
@@ -678,10 +701,13 @@ bool CIngameMap::OnWindowOpen(uint32_t, bool pushed)
         m_fBlend = 0.1f;
         ShowMouse(true);
         ActivateCameras(true);
-        if (player && player->m_pCameraController)
-            player->m_pCameraController->DeactivateCurrentCameraMode();
-        else if (windows)
+        if (ZCAMERA* camera = PlayerCameraGeom(player)) {
+            camera->DeactivateCam();
+            if (s_msgMapCameraOff.Id())
+                camera->SendCommand(s_msgMapCameraOff.Id(), nullptr, m_pGeom);
+        } else if (windows) {
             windows->SetClearScreen(false);
+        }
         if (windows)
             for (uint32_t code : {136u, 137u, 32u, 134u})
                 windows->AddSubscriber(4, code, GetGeom(), 10.0f, true);
@@ -723,10 +749,13 @@ bool CIngameMap::OnWindowClose(uint32_t, bool popped)
         if (windows && windows->m_pMainCamera)
             windows->m_pMainCamera->DeactivateCam();
         ActivateCameras(false);
-        if (player && player->m_pCameraController)
-            player->m_pCameraController->ActivateCurrentCameraMode();
-        else if (windows)
+        if (ZCAMERA* camera = PlayerCameraGeom(player)) {
+            camera->ActivateCam();
+            if (s_msgMapCameraOn.Id())
+                camera->SendCommand(s_msgMapCameraOn.Id(), nullptr, m_pGeom);
+        } else if (windows) {
             windows->SetClearScreen(true);
+        }
         if (windows)
             for (uint32_t code : {136u, 137u, 32u, 134u})
                 windows->RemoveSubscriber(4, code, GetGeom());

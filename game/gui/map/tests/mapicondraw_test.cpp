@@ -224,6 +224,22 @@ TEST_F(MapIconDrawTest, SaveLoadSaveIsByteIdenticalAndBadCountsLoadEmpty)
     EXPECT_EQ(m_pDrawer->m_Texts.m_lCount, 0u);
 }
 
+// Icons glide after their objects by 2 x the frame step; a long frame (over half a second) lands
+// on the object instead of overshooting past it.
+TEST_F(MapIconDrawTest, IconsGlideAndALongFrameDoesNotOvershoot)
+{
+    ZGEOM* thing = m_pRoot->CreateGeom("Thing", ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+    const float at[3] = {100.0f, 0.0f, 0.0f};
+    thing->SetPos(at);
+    CMapIconDraw::SMatPos* slot = m_pDrawer->AddIcon(MapIcon::Enemy, thing->GetRef());
+    ASSERT_TRUE(slot);
+    std::memset(slot, 0, sizeof *slot);
+    m_pDrawer->DrawIcons(nullptr, nullptr, 0.25f);
+    EXPECT_FLOAT_EQ(m_pDrawer->m_Icons.m_aIcons[0].m_MatPos.m_vPos[0], 50.0f) << "half way";
+    m_pDrawer->DrawIcons(nullptr, nullptr, 2.0f);
+    EXPECT_FLOAT_EQ(m_pDrawer->m_Icons.m_aIcons[0].m_MatPos.m_vPos[0], 100.0f) << "no overshoot";
+}
+
 class MapGatherTest : public kvntest::GeomTest {
 protected:
     void SetUp() override

@@ -1,8 +1,9 @@
 // The whole program plays the kit's MapPlay (tests/fixtures/scenekit/map134scene.py) under Xvfb,
-// deterministic, 320 x 240, with "--menu map": the display opens the map window, whose cameras
-// take over the picture. The capture of frame 30 shows the map: its back colour, the floor plate
-// of the player's room (the map group found from the player) and the group's title line
-// (tests/fixtures/mapcapture.py, which fails on the game's own picture and on black).
+// deterministic, 320 x 240, with "--menu map": the display opens the map window, the player's
+// camera goes off and the map's cameras take the picture. The capture of frame 30 shows the map
+// window over them with the title of the map group found from the player, "MAPSTREET", and none
+// of the game's own scene (tests/fixtures/mapcapture.py, which fails on the game's picture and on
+// black). The map model and the icons do not show in this picture yet.
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
