@@ -1,9 +1,10 @@
 // The whole program plays the kit's MapPlay (tests/fixtures/scenekit/map134scene.py) under Xvfb,
 // deterministic, 320 x 240, with "--menu map": the display opens the map window, the player's
 // camera goes off and the map's cameras take the picture. The capture of frame 30 shows the map
-// window over them with the title of the map group found from the player, "MAPSTREET", and none
-// of the game's own scene (tests/fixtures/mapcapture.py, which fails on the game's picture and on
-// black). The map model and the icons do not show in this picture yet.
+// window over them with the title of the map group found from the player, "MAPSTREET", the map
+// model's plate centred under the map camera (the player stands over its centre) with the map
+// text "EXIT" on it, and none of the game's own scene (tests/fixtures/mapcapture.py, which fails
+// on the game's picture and on black). The icon sprites do not show in this picture yet.
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
