@@ -308,9 +308,12 @@ int CMapIconDraw::DrawIcons(const ZCameraSpace* space, void* drawBuffer, float s
             SSpriteArray& array = m_pArrays[type];
             array.m_pElements = m_pElements + first;
             array.m_lCount = uint32_t(m_aiDrawn[type]);
+            // The centres are in camera space already and the drawer's group draws in camera
+            // space (the map sets its 0x400 mode bit): the sprites go with the identity.
+            static const float kNoShift[3] = {0.0f, 0.0f, 0.0f};
             static_cast<ZDrawBuffer*>(drawBuffer)->DrawSpriteArray(int32_t(m_alMaterials[type]),
-                                                                   reinterpret_cast<uint32_t*>(&array),
-                                                                   space->m_Mat, space->m_Pos, 8, true, 0);
+                                                                   reinterpret_cast<uint32_t*>(&array), kIdentity,
+                                                                   kNoShift, 8, true, 0);
         }
     }
     return written;
