@@ -3,8 +3,9 @@
 // camera goes off and the map's cameras take the picture. The capture of frame 30 shows the map
 // window over them with the title of the map group found from the player, "MAPSTREET", the map
 // model's plate centred under the map camera (the player stands over its centre) with the map
-// text "EXIT" on it, and none of the game's own scene (tests/fixtures/mapcapture.py, which fails
-// on the game's picture and on black). The icon sprites do not show in this picture yet.
+// text "EXIT" on it, the quad's exit icon where the map camera shows the quad (within 2 pixels),
+// and none of the game's own scene (tests/fixtures/mapcapture.py, which fails on the game's
+// picture and on black).
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
