@@ -5,7 +5,7 @@
 // model's plate centred under the map camera (the player stands over its centre) with the map
 // text "EXIT" on it, the quad's exit icon where the map camera shows the quad (within 2 pixels),
 // and none of the game's own scene (tests/fixtures/mapcapture.py, which fails on the game's
-// picture and on black).
+// picture and on black); the capture matches its golden picture (data/mapplay_open.png).
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"
@@ -38,6 +38,10 @@ TEST(MapPlay, TheMenuOptionOpensTheMapOnThePlayersGroup)
     const kvntest::SProcessResult seen =
         kvntest::RunPython({kvntest::FixturePath("mapcapture.py"), captures + "/frame00030.png"});
     EXPECT_EQ(seen.exitCode, 0) << seen.out << seen.err;
+    const kvntest::SProcessResult same = kvntest::RunPython(
+        {kvntest::FixturePath("pngcompare.py"), captures + "/frame00030.png",
+         kvntest::SourceDir() + "/game/gui/map/tests/data/mapplay_open.png", captures + "/frame00030.diff.png"});
+    EXPECT_EQ(same.exitCode, 0) << same.out << same.err;
 }
 
 }  // namespace
