@@ -2,7 +2,7 @@
 #include "game/actors/tk3actor.h"
 
 #include "game/campaign/tk3gamedata.h"
-#include "game/gui/ingamemap.h"
+#include "game/gui/map/ingamemap.h"
 
 namespace {
 

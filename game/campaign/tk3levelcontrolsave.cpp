@@ -2,6 +2,8 @@
 // fixed order; the water-splash system is the only scene entry), then in saved games the two
 // weapon tables by name and the music state; the statistics record travels as one raw block.
 #include "game/campaign/tk3levelcontrol.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/map/ingamemap.h"
 
 #include "engine/foundation/proptemplate.h"
 #include "engine/foundation/serializer.h"
@@ -98,8 +100,11 @@ void LoadTable(IInputSerializerStream& stream, ZIntHash<unsigned int>& table, co
 
 const RTP::ZPropertyInfo ZTK3LevelControl::Info = {&s_DeathTime, &ZEventBase::Info, "ZTK3LevelControl"};
 
-void ZTK3LevelControl::LoadSave(ISerializerStream& stream, bool /*saving*/)
+void ZTK3LevelControl::LoadSave(ISerializerStream& stream, bool saving)
 {
+    // The in-game map's own state goes first.
+    if (auto* game = dynamic_cast<ZTK3GameData*>(g_pGameData); game && game->m_pIngameMap)
+        game->m_pIngameMap->LoadSaveSelfOnly(stream, saving);
     stream.ExchangeRaw(ZToken(ZToken::Void), &m_stats, sizeof m_stats);
 }
 

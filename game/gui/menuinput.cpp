@@ -1,13 +1,20 @@
 #include "game/gui/menuinput.h"
 
-// No menu is drawn yet: menus never want the mouse and no text edit is ever active.
+#include "game/gui/map/ingamemap.h"
+#include "game/gui/menumouse.h"
+
+// The menus take no mouse yet; the in-game map does while it is open on the desktop. No text
+// edit is ever active.
 
 bool MenuMouseWanted()
 {
-    return false;
+    return CIngameMap::PortMapMouseWindows() != nullptr;
 }
 
-void MenuMouseFrame(bool /*wheelUp*/, bool /*wheelDown*/) {}
+void MenuMouseFrame(bool wheelUp, bool wheelDown)
+{
+    MenuMouseMapFrame(wheelUp, wheelDown);
+}
 
 bool MenuTextInputActive()
 {

@@ -1,4 +1,11 @@
 #include "game/gui/menumousescene.h"
 
-// The menus take no mouse input yet, so there is no state to reset.
-void MenuMouseSceneUnload() {}
+#include "game/gui/map/ingamemap.h"
+#include "game/gui/menumouse.h"
+
+// The map's mouse state and the menu mouse's wheel and buttons.
+void MenuMouseSceneUnload()
+{
+    CIngameMap::PortMapMouseReset();
+    MenuMouseMapReset();
+}

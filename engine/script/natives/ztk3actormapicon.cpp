@@ -4,7 +4,7 @@
 #include "engine/script/natives/ztk3actor.h"
 #include "game/actors/tk3actor.h"
 #include "game/campaign/tk3gamedata.h"
-#include "game/gui/ingamemap.h"
+#include "game/gui/map/ingamemap.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // dialogue control, on the actor tests' small skeleton with the sound kit's block installed in a
 // test sound module and the scene kit's texts as the speech resources.
 #include "game/actors/tests/tk3actorspeechtestsupport.h"
-#include "game/gui/ingamemap.h"
+#include "game/gui/map/ingamemap.h"
 
 #include <gtest/gtest.h>
 

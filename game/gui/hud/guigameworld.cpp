@@ -217,6 +217,11 @@ public:
         ZOSD* osd = ZOSD::Instance();
         return osd && osd->ShowContainerMenu(open, place, container);
     }
+    bool ShowMap(bool show) override
+    {
+        ZOSD* osd = ZOSD::Instance();
+        return osd && osd->ShowMap(show);
+    }
 
     static ZActionMenu* Action()
     {

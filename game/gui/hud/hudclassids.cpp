@@ -3,6 +3,7 @@
 const SHudClassId g_aHudClassIds[] = {
     {"ZOSD", "ZSTDOBJ", HudClassIds::kOSD},
     {"ZGui", "ZSTDOBJ", HudClassIds::kGui},
+    {"CMapIconDraw", "ZSTDOBJ", HudClassIds::kMapIconDraw},
     {"CGfxHandlerTesker3", "ZWinGfxHandler", HudClassIds::kGfxHandlerTesker3},
     {"ZTK3Button", "ZBUTTON", HudClassIds::kTK3Button},
     {"ZSpriteCreator", "ZSTDOBJ", HudClassIds::kSpriteCreator},

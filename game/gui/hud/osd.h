@@ -82,9 +82,10 @@ public:
     void UpdateSubtitle();
     // The player asked to skip what plays (a dialogue takes and clears it).
     bool m_bSkipRequest = false;
-    // The in-game map window opened or closed (a dialogue closes it at its first line); only
-    // whether it is open is kept here.
-    void ShowMap(bool show) { m_bMapShown = show; }
+    // Opens the in-game map (pushes the map window, property 30, on its window manager) or
+    // closes it (pops the top window); true when there is a map window. Whether the map is open
+    // is kept either way (a dialogue closes it at its first line; the map clears it on closing).
+    bool ShowMap(bool show);
     bool IsMapShown() const { return m_bMapShown; }
     bool m_bMapShown = false;
 

@@ -1,0 +1,456 @@
+// The in-game map on a small scene: two parts of a level (world groups with their objects) and
+// their map models, the legend, icons and labels; the view's limits, the mouse, the group
+// switches, the interest point, the saves and the routines that register objects.
+#include "engine/foundation/bytestream.h"
+#include "engine/foundation/packed.h"
+#include "engine/foundation/zstream.h"
+#include "engine/objects/zitem.h"
+#include "engine/scene/messageresolver.h"
+#include "engine/scene/tests/geomtestsupport.h"
+#include "game/campaign/tk3gamedata.h"
+#include "game/gui/map/ingamemap.h"
+#include "game/gui/map/ingamemapmouse.h"
+#include "game/gui/map/mapobjects.h"
+#include "game/gui/menumouse.h"
+#include "host/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class SBytesOut : public IOutputStream {
+public:
+    void Write(const void* src, unsigned long n) override { m_Data.append(static_cast<const char*>(src), n); }
+    std::string m_Data;
+};
+
+class SBytesIn : public IInputStream {
+public:
+    explicit SBytesIn(const std::string& data) : m_Data(data) {}
+    long Read(void* dst, unsigned long n) override
+    {
+        const size_t take = std::min<size_t>(n, m_Data.size() - m_At);
+        std::memcpy(dst, m_Data.data() + m_At, take);
+        m_At += take;
+        return long(take);
+    }
+
+private:
+    const std::string& m_Data;
+    size_t m_At = 0;
+};
+
+class IngameMapTest : public kvntest::GeomTest {
+protected:
+    void SetUp() override
+    {
+        GeomTest::SetUp();
+        g_pGameData = &m_Game;
+        m_pWorldA = Group(m_pRoot, "FloorA");
+        m_pWorldB = Group(m_pRoot, "FloorB");
+        m_pModelA = Model("MapA", -10000.0f, 0.0f, 6000.0f, 3000.0f);
+        m_pModelB = Model("MapB", 30000.0f, 0.0f, 4000.0f, 4000.0f);
+        m_pMap = static_cast<CIngameMap*>(m_pRoot->AddEvent("IngameMap"));
+        ASSERT_TRUE(m_pMap);
+        ASSERT_EQ(m_Game.m_pIngameMap, m_pMap);
+        m_pMap->AddMapGroup(m_pModelA->GetRef(), "Map/FloorA", m_pWorldA->GetRef());
+        m_pMap->AddMapGroup(m_pModelB->GetRef(), "Map/FloorB", m_pWorldB->GetRef());
+        m_pMap->InitZoomPanLimits();
+    }
+    void TearDown() override
+    {
+        m_Game.m_pIngameMap = nullptr;
+        g_pGameData = nullptr;
+        GeomTest::TearDown();
+    }
+    ZGROUP* Group(ZGROUP* parent, const char* name)
+    {
+        return static_cast<ZGROUP*>(parent->CreateGeom(name, ZGROUP::m_OldClassInfo.m_lKey, false));
+    }
+    ZGEOM* Object(ZGROUP* parent, const char* name, float x, float z)
+    {
+        ZGEOM* g = parent->CreateGeom(name, ZSTDOBJ::m_OldClassInfo.m_lKey, false);
+        const float p[3] = {x, 0.0f, z};
+        g->SetPos(p);
+        return g;
+    }
+    // A map model centred at (x, 0, z) with half extents hx, hz.
+    ZGEOM* Model(const char* name, float x, float z, float hx, float hz)
+    {
+        ZGEOM* g = Object(m_pRoot, name, x, z);
+        const float cen[3] = {}, size[3] = {hx, 10.0f, hz};
+        g->SetCen(cen);
+        g->SetSize(size);
+        return g;
+    }
+    std::string Saved()
+    {
+        SBytesOut out;
+        {
+            ZPackedOutput stream(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+            m_pMap->LoadSaveSelfOnly(stream, true);
+            stream.End();
+        }
+        return out.m_Data;
+    }
+    void Load(const std::string& bytes)
+    {
+        SBytesIn source(bytes);
+        ZInputStream in(source);
+        ZPackedInput stream(in, nullptr);
+        m_pMap->LoadSaveSelfOnly(stream, false);
+    }
+    void Ticks(int32_t t) { m_pSys->m_SystemTime.secs = t; }
+    static SIconInstance Icon(const ZGEOM* g, int type)
+    {
+        SIconInstance i;
+        i.m_rGeom = g->GetRef();
+        i.m_eType = type;
+        return i;
+    }
+
+    ZTK3GameData m_Game;
+    ZGROUP* m_pWorldA = nullptr;
+    ZGROUP* m_pWorldB = nullptr;
+    ZGEOM* m_pModelA = nullptr;
+    ZGEOM* m_pModelB = nullptr;
+    CIngameMap* m_pMap = nullptr;
+};
+
+TEST_F(IngameMapTest, LimitsClampTheViewExceptUnderTheLegend)
+{
+    // Both models merged: x -16000 .. 34000, z -4000 .. 4000; the larger extent 50000.
+    EXPECT_FLOAT_EQ(m_pMap->LimitMin()[0], -16000.0f);
+    EXPECT_FLOAT_EQ(m_pMap->LimitMax()[0], 34000.0f);
+    EXPECT_FLOAT_EQ(m_pMap->LimitMin()[2], -4000.0f);
+    EXPECT_FLOAT_EQ(m_pMap->LimitMax()[2], 4000.0f);
+    EXPECT_FLOAT_EQ(m_pMap->LimitMin()[1], 4000.0f);
+    EXPECT_FLOAT_EQ(m_pMap->LimitMax()[1], 50000.0f);
+    const struct {
+        float x, z, h;
+        float ex, ez, eh;
+    } cases[] = {{1e6f, -1e6f, 100.0f, 34000.0f, -4000.0f, 4000.0f},
+                 {-1e6f, 1e6f, 1e9f, -16000.0f, 4000.0f, 50000.0f},
+                 {5.0f, 6.0f, 9000.0f, 5.0f, 6.0f, 9000.0f}};
+    for (const auto& c : cases) {
+        m_pMap->UpdateMapPosition(c.x, c.z, c.h, false);
+        EXPECT_FLOAT_EQ(m_pMap->m_vMapPos[0], c.ex);
+        EXPECT_FLOAT_EQ(m_pMap->m_vMapPos[1], c.ez);
+        EXPECT_FLOAT_EQ(m_pMap->m_fHeight, c.eh);
+    }
+    // A small level still lets the view rise to 8000; no groups at all leave the empty box.
+    m_pModelB->Delete();
+    m_pModelA->Delete();
+    m_pMap->InitZoomPanLimits();
+    EXPECT_TRUE(m_pMap->Groups().empty()) << "groups whose model is gone are dropped";
+    EXPECT_FLOAT_EQ(m_pMap->LimitMax()[1], 8000.0f);
+    EXPECT_EQ(m_pMap->m_iMapGroupCount, 2) << "kept: the count is not lowered when groups go";
+}
+
+TEST_F(IngameMapTest, TheLegendLiftsTheClampAndTogglesBackToTheGroup)
+{
+    ZGROUP* legend = Group(m_pRoot, "Legend");
+    ZGEOM* diff = Object(legend, "Icons_Diff1", 0.0f, 0.0f);
+    m_pMap->SetLegendGroup(legend->GetRef());
+    ASSERT_TRUE(m_pMap->Legend());
+    EXPECT_EQ(m_pMap->Legend()->m_rMapGroup, diff->GetRef()) << "difficulty 0 takes Icons_Diff1";
+    EXPECT_EQ(m_pMap->Legend()->m_iIndex, -1);
+    m_pMap->SetCurrentMap(1, false);
+    m_pMap->OnCommand(2);
+    EXPECT_TRUE(m_pMap->LegendShown());
+    m_pMap->UpdateMapPosition(1e7f, 0.0f, 1e7f, false);
+    EXPECT_FLOAT_EQ(m_pMap->m_vMapPos[0], 1e7f) << "no clamp under the legend";
+    m_pMap->OnCommand(2);
+    EXPECT_FALSE(m_pMap->LegendShown());
+    EXPECT_EQ(m_pMap->CurrentIndex(), 1) << "the group shown before";
+    // A group selection under the legend turns it off.
+    m_pMap->OnCommand(2);
+    ASSERT_TRUE(m_pMap->LegendShown());
+    m_pMap->OnCommand(101);
+    EXPECT_FALSE(m_pMap->LegendShown());
+    EXPECT_EQ(m_pMap->Current()->m_iIndex, 0);
+}
+
+TEST_F(IngameMapTest, GroupsCommandsAndWrappingSteps)
+{
+    EXPECT_EQ(m_pMap->AddMapGroup(m_pModelA->GetRef(), "REFERENCE", 0), nullptr);
+    EXPECT_EQ(m_pMap->Groups().size(), 2u) << "the reference group is only recorded";
+    // A second world group on the same model shares its index.
+    ZGROUP* annex = Group(m_pRoot, "Annex");
+    m_pMap->AddMapGroup(m_pModelA->GetRef(), "Map/Annex", annex->GetRef());
+    EXPECT_EQ(m_pMap->Groups()[2].m_iIndex, 0);
+    EXPECT_EQ(m_pMap->m_iMapGroupCount, 2);
+    m_pMap->SetCurrentMap(0, false);
+    EXPECT_TRUE(m_pMap->OnCommand(102));
+    EXPECT_EQ(m_pMap->Current()->m_iIndex, 1);
+    EXPECT_FALSE(m_pMap->OnCommand(115)) << "beyond 114 nothing";
+    EXPECT_TRUE(m_pMap->OnCommand(114));
+    EXPECT_EQ(m_pMap->Current()->m_iIndex, 1) << "no group 13";
+    const struct {
+        int delta, expected;
+    } steps[] = {{1, 0}, {1, 1}, {-1, 0}, {-1, 1}};
+    for (const auto& s : steps) {
+        m_pMap->StepGroup(s.delta);
+        EXPECT_EQ(m_pMap->Current()->m_iIndex, s.expected) << s.delta;
+    }
+}
+
+TEST_F(IngameMapTest, ASingleGroupStepsOntoItself)
+{
+    CIngameMap* single = static_cast<CIngameMap*>(m_pRoot->AddEvent("IngameMap"));
+    single->AddMapGroup(m_pModelA->GetRef(), "Map/FloorA", m_pWorldA->GetRef());
+    single->SetCurrentMap(0, false);
+    for (int delta : {-1, 1}) {
+        single->StepGroup(delta);
+        EXPECT_EQ(single->CurrentIndex(), 0);
+    }
+}
+
+TEST_F(IngameMapTest, ButtonsZoomAboutTheCursorAndDragAfterOneUnit)
+{
+    m_pMap->SetCurrentMap(0, false);
+    m_pMap->UpdateMapPosition(0.0f, 0.0f, 16000.0f, false);
+    const float w = 800.0f, h = 600.0f;
+    // A click inside without movement zooms in about the cursor: height / 2.
+    m_pMap->MouseFrame(400.0f + 52.0f, 300.0f, w, h);
+    ASSERT_TRUE(m_pMap->MouseInside());
+    m_pMap->OnKeyDown(136);
+    m_pMap->MouseFrame(400.0f + 52.0f + 0.5f, 300.0f, w, h);
+    EXPECT_FALSE(m_pMap->Dragging()) << "0.4 units is no drag";
+    const float mx = m_pMap->m_vMousePos[0];
+    m_pMap->OnKeyUp(136);
+    EXPECT_FLOAT_EQ(m_pMap->m_fHeight, 8000.0f);
+    EXPECT_NEAR(m_pMap->m_vMapPos[0], 16000.0f * mx / 520.0f, 1.0f);
+    // Right button: twice the height, up to the limit.
+    m_pMap->OnKeyDown(137);
+    EXPECT_FLOAT_EQ(m_pMap->m_fHeight, 16000.0f);
+    m_pMap->UpdateMapPosition(0.0f, 0.0f, 50000.0f, false);
+    m_pMap->OnKeyDown(137);
+    EXPECT_FLOAT_EQ(m_pMap->m_fHeight, 50000.0f) << "at the upper limit";
+    m_pMap->UpdateMapPosition(0.0f, 0.0f, 4000.0f, false);
+    m_pMap->OnKeyDown(136);
+    m_pMap->OnKeyUp(136);
+    EXPECT_FLOAT_EQ(m_pMap->m_fHeight, 4000.0f) << "at the lower limit";
+    // A drag: more than one unit, then the view follows; the release does not zoom.
+    m_pMap->UpdateMapPosition(0.0f, 0.0f, 8400.0f, false);
+    m_pMap->MouseFrame(400.0f, 300.0f, w, h);
+    m_pMap->OnKeyDown(136);
+    m_pMap->MouseFrame(410.0f, 300.0f, w, h);  // 8 units right
+    EXPECT_TRUE(m_pMap->Dragging());
+    EXPECT_NEAR(m_pMap->m_vMapPos[0], -8.0f * 8400.0f / 420.0f, 0.01f);
+    m_pMap->OnKeyUp(136);
+    EXPECT_FLOAT_EQ(m_pMap->m_fHeight, 8400.0f);
+}
+
+TEST_F(IngameMapTest, TheMapAreaIsStrictlyInside)
+{
+    const struct {
+        float x, y, w, h;
+        bool inside;
+    } cases[] = {{70.0f, 300.0f, 800, 600, false},  {70.5f, 300.0f, 800, 600, true},
+                 {730.0f, 300.0f, 800, 600, false}, {400.0f, 88.0f, 800, 600, false},
+                 {400.0f, 508.0f, 800, 600, false}, {400.0f, 507.9f, 800, 600, true},
+                 {44.8f, 200.0f, 512, 448, false},  {45.0f, 200.0f, 512, 448, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CIngameMap::InsideMapArea(c.x, c.y, c.w, c.h), c.inside) << c.x << " " << c.y;
+    float at[2];
+    CIngameMap::MouseToMap(0.0f, 0.0f, 800.0f, 600.0f, at);
+    EXPECT_FLOAT_EQ(at[0], -320.0f);
+    EXPECT_FLOAT_EQ(at[1], 240.0f);
+}
+
+TEST_F(IngameMapTest, OneWheelStepPerMenuMouseFrameAndTheStaticsExpire)
+{
+    SSettingsSDL* settings = Settings();
+    const bool pc = settings->m_bPcMouse, menu = settings->m_bMenuMouse;
+    settings->m_bPcMouse = settings->m_bMenuMouse = true;
+    m_pSys->m_bGamepadActive = 0;
+    CIngameMap::PortMapMouseReset();
+    m_pMap->OnWindowOpen(0, true);
+    ASSERT_TRUE(m_pMap->IsOpen());
+    const int start = m_pMap->Current()->m_iIndex;
+    MenuMouseMapFrame(false, true);
+    m_pMap->FrameUpdate();
+    EXPECT_EQ(m_pMap->Current()->m_iIndex, (start + 1) % 2);
+    m_pMap->FrameUpdate();
+    EXPECT_EQ(m_pMap->Current()->m_iIndex, (start + 1) % 2) << "the same frame's step is used once";
+    MenuMouseMapFrame(true, false);
+    m_pMap->FrameUpdate();
+    EXPECT_EQ(m_pMap->Current()->m_iIndex, start);
+    // The map's mouse statics: set while it runs, gone after three idle menu-mouse frames.
+    EXPECT_EQ(CIngameMap::PortMapMouseWindows(), MapMouseStatics().m_pWindows);
+    MapMouseStatics().m_pWindows = reinterpret_cast<ZWINDOWS*>(m_pRoot);
+    for (int i = 0; i < 2; ++i)
+        MenuMouseMapFrame(false, false);
+    EXPECT_NE(CIngameMap::PortMapMouseWindows(), nullptr);
+    MenuMouseMapFrame(false, false);
+    EXPECT_EQ(CIngameMap::PortMapMouseWindows(), nullptr);
+    EXPECT_FALSE(CIngameMap::PortMapMouseInside());
+    settings->m_bPcMouse = pc;
+    settings->m_bMenuMouse = menu;
+    m_pMap->OnWindowClose(0, true);
+    EXPECT_FALSE(m_pMap->IsOpen());
+}
+
+TEST_F(IngameMapTest, IconsFollowDifficultyAndAFreshInterestPointCentresTheMap)
+{
+    ZGEOM* guard = Object(m_pWorldA, "Guard", 100.0f, 0.0f);
+    ZGEOM* legendIcon = Object(m_pWorldA, "map_legend_01", 0.0f, 0.0f);
+    m_Game.m_iDifficulty = 2;
+    SIconInstance enemy = Icon(guard, MapIcon::Enemy);  // left out from difficulty 2
+    m_pMap->AddIcon(&enemy, false);
+    EXPECT_EQ(m_pMap->GetIcon(guard->GetRef()), nullptr);
+    SIconInstance legend = Icon(legendIcon, MapIcon::Enemy);
+    m_pMap->AddIcon(&legend, false);
+    EXPECT_NE(m_pMap->GetIcon(legendIcon->GetRef()), nullptr) << "the legend's icon is kept";
+    m_pMap->AddIcon(&enemy, true);
+    EXPECT_NE(m_pMap->GetIcon(guard->GetRef()), nullptr) << "forced";
+    m_Game.m_iDifficulty = 0;
+
+    ZGEOM* early = Object(m_pWorldA, "Early", 500.0f, 0.0f);
+    ZGEOM* point = Object(m_pWorldB, "Point", 31000.0f, 500.0f);
+    Ticks(1024);
+    SIconInstance first = Icon(early, MapIcon::InterestPoint);
+    m_pMap->AddIcon(&first, false);
+    EXPECT_EQ(m_pMap->PendingCentre(), 0u) << "in the first second";
+    Ticks(2000);
+    SIconInstance later = Icon(point, MapIcon::InterestPoint);
+    m_pMap->AddIcon(&later, false);
+    EXPECT_EQ(m_pMap->PendingCentre(), point->GetRef());
+    Ticks(2000 + 6143);
+    m_pMap->OnWindowOpen(0, true);
+    EXPECT_EQ(m_pMap->Current()->m_rMapGroup, m_pModelB->GetRef()) << "the point's group";
+    EXPECT_FLOAT_EQ(m_pMap->m_vMapPos[0], 31000.0f);
+    EXPECT_FLOAT_EQ(m_pMap->m_vMapPos[1], 500.0f);
+    EXPECT_EQ(m_pMap->PendingCentre(), 0u) << "used once";
+    m_pMap->OnWindowClose(0, true);
+    m_pMap->NotifyUpdate(point->GetRef());
+    Ticks(2000 + 6143 + 6144);
+    m_pMap->OnWindowOpen(0, true);
+    EXPECT_EQ(m_pMap->Current()->m_rMapGroup, m_pModelA->GetRef()) << "expired: the first group";
+    m_pMap->OnWindowClose(0, true);
+}
+
+TEST_F(IngameMapTest, AnItemInAHoldersHandsStandsAtTheHolder)
+{
+    ZGEOM* holder = Object(m_pWorldB, "Holder", 31000.0f, 200.0f);
+    auto* item = static_cast<ZItem*>(m_pWorldA->CreateGeom("Pistol", ZItem::kClass, false));
+    ASSERT_TRUE(item);
+    item->m_rOwner = ZGEOMREF(holder->GetRef());
+    SIconInstance icon = Icon(item, MapIcon::Pickup);
+    m_pMap->AddIcon(&icon, true);
+    EXPECT_EQ(CIngameMap::IconGeom(item), holder);
+    EXPECT_FALSE(m_pMap->IsIconVisible(*m_pMap->GetIcon(item->GetRef()), m_pMap->Group(0)));
+    EXPECT_TRUE(m_pMap->IsIconVisible(*m_pMap->GetIcon(item->GetRef()), m_pMap->Group(1)))
+        << "the holder's group";
+    holder->m_pBaseGeom->MakeInactive();
+    EXPECT_FALSE(m_pMap->IsIconVisible(*m_pMap->GetIcon(item->GetRef()), m_pMap->Group(1)));
+}
+
+TEST_F(IngameMapTest, SaveLoadSaveIsByteIdenticalAndBadBlocksLoadEmpty)
+{
+    ZGEOM* a = Object(m_pWorldA, "A", 0.0f, 0.0f);
+    ZGEOM* b = Object(m_pWorldB, "B", 31000.0f, 0.0f);
+    SIconInstance ia = Icon(a, MapIcon::Target), ib = Icon(b, MapIcon::StairsUp);
+    ib.m_bVisible = 0;
+    m_pMap->AddIcon(&ia, true);
+    m_pMap->AddIcon(&ib, true);
+    SMapText label;
+    label.m_rGeom = b->GetRef();
+    std::strcpy(label.m_szText, "%Stairs");
+    label.m_fSize = 1.5f;
+    m_pMap->AddText(&label);
+    m_pMap->SetCurrentMap(1, false);
+    const std::string first = Saved();
+    m_pMap->m_Icons.clear();
+    m_pMap->m_Texts.clear();
+    m_pMap->SetCurrentMap(0, false);
+    Load(first);
+    ASSERT_EQ(m_pMap->m_Icons.size(), 2u);
+    EXPECT_EQ(m_pMap->m_Icons[1].m_bVisible, 0);
+    ASSERT_EQ(m_pMap->m_Texts.size(), 1u);
+    EXPECT_STREQ(m_pMap->m_Texts[0].m_szText, "%Stairs");
+    EXPECT_EQ(m_pMap->Current()->m_rMapGroup, m_pModelB->GetRef()) << "the saved group";
+    EXPECT_EQ(Saved(), first);
+
+    // Blocks made by hand: a 24-byte entry, 257 icons, an icon type 30, an unterminated label.
+    auto Table = [](int32_t iconSize, int32_t iconCount, int32_t type, bool terminated) {
+        SBytesOut out;
+        {
+        ZPackedOutput s(out, nullptr, ISerializerStream::TYPE_TAGS, ISerializerStream::CONTENT_SAVEGAME, false);
+        s.Exchange("Size", iconSize);
+        s.Exchange("Count", iconCount);
+        std::string block(size_t(iconSize), '\0');
+        std::memcpy(&block[16], &type, 4);
+        for (int32_t i = 0; i < std::min(iconCount, 2); ++i)
+            s.ExchangeRaw(s.GetToken("Data"), block.data(), unsigned(block.size()));
+        int32_t textSize = 160, textCount = 1;
+        s.Exchange("Size", textSize);
+        s.Exchange("Count", textCount);
+        std::string text(160, terminated ? '\0' : 'x');
+        s.ExchangeRaw(s.GetToken("Data"), text.data(), 160);
+        s.End();
+        }
+        return out.m_Data;
+    };
+    const struct {
+        int32_t size, count, type;
+        bool terminated;
+        size_t icons, texts;
+    } cases[] = {{20, 2, 5, true, 2, 1}, {24, 2, 5, true, 0, 0}, {20, 257, 5, true, 0, 0},
+                 {20, 2, 30, true, 0, 0}, {20, 2, -1, true, 0, 0}, {20, 2, 5, false, 2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.count) + " " + std::to_string(c.type));
+        m_pMap->AddText(&label);
+        Load(Table(c.size, c.count, c.type, c.terminated));
+        EXPECT_EQ(m_pMap->m_Icons.size(), c.icons);
+        EXPECT_EQ(m_pMap->m_Texts.size(), c.texts);
+    }
+}
+
+TEST_F(IngameMapTest, MapObjectsAndTextsComeAndGoByTheirMessages)
+{
+    ZGEOM* door = Object(m_pWorldA, "Door", 0.0f, 0.0f);
+    auto* object = static_cast<CMapObject*>(door->AddEvent("MapObject"));
+    ASSERT_TRUE(object);
+    object->m_Instance.m_eType = MapIcon::ExitPoint;
+    object->Init2();
+    ASSERT_NE(m_pMap->GetIcon(door->GetRef()), nullptr);
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    ZMessageResolver show("ShowMapIcon"), deactivate("DeactivateMapIcon");
+    ZMessageResolver::GetResolvers()->ResolveAll();
+    object->Command(show.Id(), nullptr);
+    EXPECT_EQ(m_pMap->GetIcon(door->GetRef()), nullptr) << "null data removes";
+    int one = 1;
+    object->Command(show.Id(), &one);
+    EXPECT_NE(m_pMap->GetIcon(door->GetRef()), nullptr);
+    object->Command(deactivate.Id(), &one);
+    EXPECT_EQ(m_pMap->GetIcon(door->GetRef()), nullptr);
+    EXPECT_EQ(object->m_Instance.m_bVisible, 0);
+
+    auto* text = static_cast<CMapText*>(door->AddEvent("MapText"));
+    ASSERT_TRUE(text);
+    std::strcpy(text->m_Text.m_szText, "%Exit");
+    text->Init2();
+    ASSERT_EQ(m_pMap->m_Texts.size(), 1u);
+    EXPECT_EQ(m_pMap->m_Texts[0].m_rGeom, door->GetRef());
+    text->Command(show.Id(), nullptr);
+    EXPECT_TRUE(m_pMap->m_Texts.empty());
+
+    ZGEOM* model = Model("MapC", 0.0f, 0.0f, 100.0f, 100.0f);
+    auto* group = static_cast<CMapGroup*>(model->AddEvent("MapGroup"));
+    ASSERT_TRUE(group);
+    group->m_sMapName = "Map/FloorC";
+    group->m_rWorldGroup = ZGEOMREF(m_pWorldA->GetRef());
+    group->Init2();  // as the scene's start runs it once the properties are read
+    ASSERT_EQ(m_pMap->Groups().size(), 4u) << "one from AddEvent's start, one from ours";
+    EXPECT_STREQ(m_pMap->Groups()[3].m_szName, "Map/FloorC");
+    EXPECT_EQ(m_pMap->Groups()[3].m_iIndex, 2) << "the same model keeps its index";
+    EXPECT_TRUE(model->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden) << "the model shows only when current";
+}
+
+}  // namespace
