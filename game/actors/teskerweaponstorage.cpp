@@ -15,7 +15,7 @@
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/campaign/tk3levelcontrol.h"
-#include "game/gui/ingamemap.h"
+#include "game/gui/map/ingamemap.h"
 #include "game/player/items/tk3itemtool.h"
 #include "game/player/items/tk3itemweapon.h"
 #include "game/player/tesker3.h"

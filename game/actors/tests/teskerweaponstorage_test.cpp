@@ -14,7 +14,7 @@
 #include "game/actors/tests/weaponstoragetestsupport.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3levelcontrol.h"
-#include "game/gui/ingamemap.h"
+#include "game/gui/map/ingamemap.h"
 #include "game/player/items/tk3itemtool.h"
 #include "tests/support/testsupport.h"
 
@@ -38,7 +38,6 @@ protected:
     }
     void TearDown() override
     {
-        delete m_pMap;
         m_Game.m_pIngameMap = nullptr;
         m_Game.m_pLevelControl = nullptr;
         delete m_pLevel;
@@ -240,7 +239,9 @@ TEST_F(TeskerWeaponStorage104, HousekeepingForgetsTakenHiddenAndMovedWeaponsAndC
 // difficulties 0 and 1 and none from 2 on.
 TEST_F(TeskerWeaponStorage104, MapIconsByBoxTypeAndDifficulty)
 {
-    m_pMap = new CIngameMap();
+    // The map is an event of the scene's root.
+    m_pMap = static_cast<CIngameMap*>(m_pRoot->AddEvent("IngameMap"));
+    ASSERT_NE(m_pMap, nullptr);
     m_Game.m_pIngameMap = m_pMap;
     struct SCase {
         int difficulty;
