@@ -22,12 +22,20 @@ namespace menuscenetest {
 
 class MenuScenePlay : public ::testing::Test {
 protected:
-    void SetUp() override
+    // The kit installation is written once for the suite: the runs only read it.
+    static void SetUpTestSuite()
     {
-        const kvntest::SProcessResult made = kvntest::RunPython(
-            {kvntest::FixturePath("scenekit/menuscene.py"), "build", m_Dir / "pc", kvntest::FontFace()});
-        ASSERT_EQ(made.exitCode, 0) << made.err;
+        s_pKit = new kvntest::TempDir();
+        s_Made = kvntest::RunPython(
+            {kvntest::FixturePath("scenekit/menuscene.py"), "build", *s_pKit / "pc", kvntest::FontFace()});
     }
+    static void TearDownTestSuite()
+    {
+        delete s_pKit;
+        s_pKit = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(s_Made.exitCode, 0) << s_Made.err; }
+    static std::string Install() { return *s_pKit / "pc"; }
     // Plays 150 frames with the input script (none when empty), capturing every tenth frame into
     // <dir>/<captures>.
     kvntest::SProcessResult Play(const std::string& captures, const std::string& script,
@@ -45,13 +53,13 @@ protected:
                                      {"KELVANE_CAPTURE_DIR", "KELVANE_CAPTURE_EVERY", "SDL_VIDEO_DRIVER", "KELVANE_CAMERA",
                                       "KELVANE_HIDE_ENTRY", "KELVANE_INPUT_SCRIPT"},
                                      240};
-        return kvntest::PlayKitScene(m_Dir, m_Dir / "pc", "KitTeskerAshentally/KitTeskerAshentally", args, play);
+        return kvntest::PlayKitScene(m_Dir, Install(), "KitTeskerAshentally/KitTeskerAshentally", args, play);
     }
     std::string Capture(const std::string& captures, const char* frame) { return m_Dir / captures + "/" + frame; }
     // menucapture.py's check of a capture.
     void ExpectSeen(const std::string& capture, const std::vector<std::string>& check)
     {
-        std::vector<std::string> args = {kvntest::FixturePath("menucapture.py"), m_Dir / "pc/menu.json", capture};
+        std::vector<std::string> args = {kvntest::FixturePath("menucapture.py"), Install() + "/menu.json", capture};
         args.insert(args.end(), check.begin(), check.end());
         const kvntest::SProcessResult seen = kvntest::RunPython(args);
         EXPECT_EQ(seen.exitCode, 0) << capture << "\n" << seen.out << seen.err;
@@ -73,8 +81,13 @@ protected:
         if (std::regex_search(log, m, std::regex("frame clock at the end ([0-9]+)")))
             frame = std::stoi(m[1].str());
     }
+    static kvntest::TempDir* s_pKit;
+    static kvntest::SProcessResult s_Made;
     kvntest::TempDir m_Dir;
 };
+
+kvntest::TempDir* MenuScenePlay::s_pKit = nullptr;
+kvntest::SProcessResult MenuScenePlay::s_Made;
 
 TEST_F(MenuScenePlay, DownTwiceFocusesTheThirdButtonAndBackClosesTheMenu)
 {
