@@ -18,6 +18,7 @@
 #include "engine/scene/scene.h"
 #include "engine/sound/dllsound.h"
 #include "game/actors/hflowdump.h"
+#include "game/actors/tk3actordump.h"
 #include "game/campaign/saveprofile.h"
 #include "game/campaign/savesystemfile.h"
 #include "host/campaigndump.h"
@@ -62,6 +63,7 @@ void LogRunEnd()
     if (g_pEngineData) {
         DumpSceneObjects(*g_pEngineData, "objects at end: ");
         HFlowDumpCrowds(*g_pEngineData, "objects at end: ");
+        TK3ActorDumpAtEnd(*g_pEngineData);
     }
     CampaignDumpAtEnd();
 }

@@ -18,10 +18,14 @@ KVN_SCRIPT_DATA(KVTEST) _STATECONTROLLER s_SightGuardWatch = {
     &SightGuardWatchRun_fc, nullptr, nullptr, nullptr, nullptr, 2, 1, 0, &s_SightGuardRoot, nullptr};
 KVN_SCRIPT_DATA(KVTEST) char s_szSightGuard[] = "Kvtest_Nat147Guard";
 
-// The root state enters the watching state at once (the instance takes messages from then on).
+// The root state makes the guard a seer with his relaxed and alert vision, as the behaviour
+// scripts' guards start, and enters the watching state (the instance takes messages from then on).
 float SightGuardRootRun(_ScriptState* ctx)
 {
     KVN_BEGIN(KvNoLocals, 64);
+    ScriptImport::Ztk3Actor__Enablevision(KvTest::Imports())(0, ctx->m_rGeom);
+    ScriptImport::Ztk3Actor__Setvisionrangesandfovs(KvTest::Imports())(
+        ctx->m_rGeom, KvTest::kSightRange, KvTest::kSightFov, KvTest::kSightAlertRange, KvTest::kSightAlertFov);
     KVN_CHANGE_STATE(&s_SightGuardWatch);
     KVN_END_RUN();
 }

@@ -1,8 +1,9 @@
 // Kvtest_Nat147Guard: a class of the KVTEST module, a guard that reacts to what it sees as the
 // behaviour scripts do. Its compiled handler takes "objectvisible": it asks through the module's
 // import slots whether the player is in its view (Ztk3Actor__Isteskervisible) and, while he is,
-// sets its mood to kSightMood for kSightMoodSeconds (Ztk3Actor__Setmood). Its root state enters a
-// watching state that sleeps.
+// sets its mood to kSightMood for kSightMoodSeconds (Ztk3Actor__Setmood). Its root state makes it
+// a seer (Ztk3Actor__Enablevision) with the vision below (Ztk3Actor__Setvisionrangesandfovs) and
+// enters a watching state that sleeps.
 #pragma once
 
 #include "engine/script/scriptrecords.h"
@@ -13,6 +14,11 @@ namespace KvTest {
 
 constexpr int kSightMood = 9;
 constexpr float kSightMoodSeconds = 20.0f;
+// Relaxed range and field of view, then alert ones (units, degrees).
+constexpr float kSightRange = 2000.0f;
+constexpr float kSightFov = 90.0f;
+constexpr float kSightAlertRange = 3000.0f;
+constexpr float kSightAlertFov = 120.0f;
 
 extern _SCRIPTCREATOR g_Nat147Guard;
 
