@@ -332,6 +332,38 @@ TEST_F(BasefuncMove, RunningToAWaypointAlignsWithRunTrueAndWalkingWithOption0Nev
     EXPECT_EQ(m_pWorld->Lines("Zactor__Movetolocationq").back(), "Zactor__Movetolocationq(" + m_g + ", 61, 1, 0, 2) -> 1");
 }
 
+// A subclass's CopyActorToReference (slot 50) sees whether the character ran, the tolerance of 10
+// and the waypoint.
+std::vector<SBfCopyArgs> g_aCopies;
+float NoteCopy(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfCopyArgs, 0);
+    g_aCopies.push_back(self->m_Locals);
+    KVN_RETURN();
+    KVN_END();
+}
+_FUNCTIONCONTROLLER s_NoteCopy = {&NoteCopy, KvFrameSize<SBfCopyArgs>(), 0, 0, nullptr};
+
+TEST_F(BasefuncMove, AligningOnArrivalHandsTheGaitTheToleranceAndTheWaypointToSlot50)
+{
+    g_aCopies.clear();
+    _FUNCTIONCONTROLLER* own = Bf().m_apFunctions[BfCopyActorToReference::kIndex];
+    Bf().m_apFunctions[BfCopyActorToReference::kIndex] = &s_NoteCopy;
+    for (_FUNCTIONCONTROLLER* f : {&Bf().m_WalkToWaypoint, &Bf().m_RunToWaypoint}) {
+        Drive(m_pChar, f, SBfWaypointArgs{62, 1, nullptr, 0, 0});
+        m_pChar->Command(kScriptMsg_pathfinished, nullptr);
+        RunUntilDone(3);
+        EXPECT_TRUE(g_BfDriver.m_bDone);
+    }
+    Bf().m_apFunctions[BfCopyActorToReference::kIndex] = own;
+    ASSERT_EQ(g_aCopies.size(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(g_aCopies[i].m_lRun, i);
+        EXPECT_EQ(g_aCopies[i].m_fTolerance, 10.0f);
+        EXPECT_EQ(g_aCopies[i].m_rReference, 62u);
+    }
+}
+
 TEST_F(BasefuncMove, FindingACoverWithoutACoverListGivesIdMinus1)
 {
     SBfCoverArgs args{1000.0f, 4, {1, 2, 3}, {}};
