@@ -27,10 +27,16 @@ namespace {
 constexpr int kWalkers = 200;
 constexpr int kFrames = 1000;
 
+// The move request's row, known by name at its first call and by address after it (the hook is
+// the bench's, not the walkers' work).
+const ScriptInterface* s_pMoveRow = nullptr;
 uint32_t TakeMoves(const ScriptInterface* row, ScriptCall* call)
 {
-    if (std::strcmp(row->m_pName, "Zactor__Movetolocationq") != 0)
-        return 0;
+    if (row != s_pMoveRow) {
+        if (s_pMoveRow || std::strcmp(row->m_pName, "Zactor__Movetolocationq") != 0)
+            return 0;
+        s_pMoveRow = row;
+    }
     call->m_lWordResult = 1;
     return 1;
 }

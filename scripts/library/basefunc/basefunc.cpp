@@ -2,6 +2,7 @@
 // empty hooks and the least forms of the damage, push and camera states.
 #include "scripts/library/basefunc/basefunc.h"
 
+#include "script/scriptmsgids.h"
 #include "scripts/library/basefunc/basefuncnatives.h"
 
 #include <SDL3/SDL_log.h>
@@ -168,6 +169,30 @@ void Alllevels_Basefunc_OwnStateMessages(_ScriptState* ctx, unsigned short id, v
 {
     KvPassOn(ctx, ctx->m_pCurrent, id, payload);
 }
+
+// Death is the end: HandleDeath, then no more messages; woken again, HandleDeath again.
+float Alllevels_Basefunc_DeadState_run(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, kBfCallee);
+    for (;;) {
+        if (BfSlot<BfHandleDeath>(ctx)) {
+            KVN_CALL(*BfSlot<BfHandleDeath>(ctx));
+        }
+        ctx->m_nFlags |= _ScriptState::kNoMessages;
+        KVN_SLEEP(-1.0f);
+    }
+    KVN_END_RUN();
+}
+
+// Until then only an animation's end reaches the class handler.
+void Alllevels_Basefunc_DeadState_messages(_ScriptState* ctx, unsigned short id, void* payload)
+{
+    if (id == kScriptMsg_lnkanimend)
+        KvPassOn(ctx, ctx->m_pCurrent, id, payload);
+}
+
+// The countdown thread takes no messages.
+void Alllevels_Basefunc_DropMessages(_ScriptState*, unsigned short, void*) {}
 
 float Alllevels_Basefunc_EmptyHook(_ScriptState* ctx)
 {

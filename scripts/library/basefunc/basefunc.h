@@ -240,7 +240,11 @@ struct SBfInterpolatedArgs {  // slot 40, PlayIdleInterpolatedAnimation
     float m_fSpeed;
     BfFollowUp m_pFollowUp;
 };
-struct SBfAtObjectArgs {  // slot 37, PlayInterpolatedAnimationAtObjectAndWait(ForEnd)
+// One record for three functions, filled by name; each reads only its own fields:
+//   slot 37 PlayIdleInterpolatedAnimationAtObject: speed, arrival, anim, object (mode is 1);
+//   PlayInterpolatedAnimationAtObjectAndWait: mode, anim, object, arrival, first, last, speed;
+//   PlayInterpolatedAnimationAtObjectAndWaitForEnd: mode, arrival, anim, object.
+struct SBfAtObjectArgs {
     uint32_t m_lMode;
     float m_fSpeed;
     float m_fArrival;
@@ -453,6 +457,9 @@ float Alllevels_Basefunc_state11_run(_ScriptState* ctx);
 float Alllevels_Basefunc_EmptyStateFunction(_ScriptState* ctx);
 float Alllevels_Basefunc_SuspendingRun(_ScriptState* ctx);
 void Alllevels_Basefunc_OwnStateMessages(_ScriptState* ctx, unsigned short id, void* payload);
+float Alllevels_Basefunc_DeadState_run(_ScriptState* ctx);
+void Alllevels_Basefunc_DeadState_messages(_ScriptState* ctx, unsigned short id, void* payload);
+void Alllevels_Basefunc_DropMessages(_ScriptState* ctx, unsigned short id, void* payload);
 float Alllevels_Basefunc_FollowPathState_enter(_ScriptState* ctx);
 float Alllevels_Basefunc_FollowPathState_run(_ScriptState* ctx);
 float Alllevels_Basefunc_FollowPathState_destroy(_ScriptState* ctx);
@@ -626,8 +633,10 @@ void BfCallNow(_ScriptState* ctx, _FUNCTIONCONTROLLER* descriptor, L& args)
       KVN_BF_DESC_(Alllevels_Basefunc_EmptyStateFunction, KvNoLocals)},                                             \
      KVN_BF_LEAST_STATE_(name, m_DamageReaction, 1, 1),                                                             \
      KVN_BF_LEAST_STATE_(name, m_Unconscious, 1, 1),                                                                \
-     KVN_BF_LEAST_STATE_(name, m_Dead, 1, 0),                                                                       \
-     KVN_BF_LEAST_STATE_(name, m_WaitUntilDizzy, 1, 1),                                                             \
+     KVN_BF_STATE_(name, DeadState_run, &name.m_Dead.m_Run, &name.m_Dead.m_Enter, nullptr,                           \
+                   &Alllevels_Basefunc_DeadState_messages, &name.m_Root, 2),                                         \
+     KVN_BF_STATE_(name, SuspendingRun, &name.m_WaitUntilDizzy.m_Run, &name.m_WaitUntilDizzy.m_Enter,                \
+                   &name.m_WaitUntilDizzy.m_Destroy, &Alllevels_Basefunc_DropMessages, &name.m_Root, 2),             \
      KVN_BF_LEAST_STATE_(name, m_WaitForPushEnd, 1, 0),                                                             \
      KVN_BF_STATE_(name, SuspendingRun, &name.m_Falling.m_Run, &name.m_Falling.m_Enter, nullptr,                     \
                    &Alllevels_Basefunc_OwnStateMessages, &name.m_WaitForPushEnd.m_State, 3),                         \

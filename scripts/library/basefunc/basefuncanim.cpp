@@ -279,7 +279,7 @@ float Alllevels_Basefunc_TryPlayAnimationSegmentAndWait(_ScriptState* ctx)
     self->m_Locals.m_lResult = BF_NATIVE(Zlink__Canplayanim)(BfOwnGeom(ctx), self->m_Locals.m_nAnim, self->m_Locals.m_lMode) != 0;
     if (self->m_Locals.m_lResult) {
         BF_ARGS(SBfAnimArgs) = {self->m_Locals.m_lMode, self->m_Locals.m_nAnim, 0};
-        KVN_CALL(BasefuncInUse()->m_aSlots[BfPlayAnimationSegmentAndWait::kIndex - kPcSlots]);
+        KVN_CALL(*BfSlot<BfPlayAnimationSegmentAndWait>(ctx));
     }
     KVN_RETURN();
     KVN_END();
@@ -330,8 +330,11 @@ float Alllevels_Basefunc_PlayScriptUbAnimationAndWait(_ScriptState* ctx)
     }
     KVN_CLEANUP();
     BfBusy(ctx, true);
-    if (ctx->m_pInstanceVars && BfVars(ctx)->m_hWaitedUbAnim)
-        Alllevels_Basefunc_StopScriptUbAnimationNow(ctx);
+    if (ctx->m_pInstanceVars && BfVars(ctx)->m_hWaitedUbAnim) {
+        // Through slot 43, run to its end at once: nothing in a clean-up step waits.
+        KvNoLocals none;
+        BfCallNow(ctx, BfSlot<BfStopScriptUbAnimation>(ctx), none);
+    }
     KVN_RETURN();
     KVN_END();
 }
@@ -492,8 +495,10 @@ float Alllevels_Basefunc_PlayInterpolatedAnimationAtObjectAndWaitForEnd(_ScriptS
 float Alllevels_Basefunc_PlayPainFacialExpression(_ScriptState* ctx)
 {
     KVN_BEGIN(SBfPainArgs, kBfCallee);
-    if (!BF_NATIVE(Zactor__Isdead)(BfOwnGeom(ctx)))
-        Alllevels_Basefunc_PlayIdleAnimationSegmentNow(ctx, 1, BasefuncInUse()->m_Statics.m_nAnimFacialPain);
+    if (!BF_NATIVE(Zactor__Isdead)(BfOwnGeom(ctx))) {
+        BF_ARGS(SBfAnimArgs) = {1, BasefuncInUse()->m_Statics.m_nAnimFacialPain, 0};
+        KVN_CALL(*BfSlot<BfPlayIdleAnimationSegment>(ctx));
+    }
     if (!BF_NATIVE(Zactor__Isdead)(BfOwnGeom(ctx))) {
         BF_ARGS(SBfAnimArgs) = {self->m_Locals.m_lMode, self->m_Locals.m_nAnim, 0};
         KVN_CALL(*BfSlot<BfTryPlayAnimationSegmentAndWait>(ctx));

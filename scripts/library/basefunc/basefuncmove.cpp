@@ -255,6 +255,7 @@ float FollowObject(_ScriptState* ctx, bool run)
             SBfFollowArgs& a = self->m_Locals;
             BF_NATIVE(Scene__Getobjectposition)(a.m_afNow, a.m_rObject);
             const float stop = std::fabs(a.m_fStop);
+            // Bit 15 of the converter's flags: the character is in the camera's view.
             const bool near = !run || (PcVars(ctx)->m_lPerceptionFlags & kPcInEventCamera) || a.m_fDistance < 2.0f * stop;
             const float threshold = near ? 50.0f : stop;
             a.m_lResult = BF_NATIVE(Math__Vdist)(a.m_afNow, a.m_afTarget) > threshold || PathStatus(ctx) != 0;

@@ -5,12 +5,30 @@
 
 #include "script/scriptmsgids.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 using kvntest::BasefuncBench;
 using kvntest::g_BfDriver;
+
+// Replacements a subclass could put into a slot: each counts its calls.
+int g_aiReplaced[kBfSlots];
+template <uint32_t Slot, class L>
+float CountCall(_ScriptState* ctx)
+{
+    KVN_BEGIN(L, 0);
+    ++g_aiReplaced[Slot];
+    KVN_RETURN();
+    KVN_END();
+}
+_FUNCTIONCONTROLLER s_ReplacedStopUb = {&CountCall<BfStopScriptUbAnimation::kIndex, KvNoLocals>,
+                                        KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+_FUNCTIONCONTROLLER s_ReplacedSegmentAndWait = {&CountCall<BfPlayAnimationSegmentAndWait::kIndex, SBfAnimArgs>,
+                                                KvFrameSize<SBfAnimArgs>(), 0, 0, nullptr};
+_FUNCTIONCONTROLLER s_ReplacedIdleSegment = {&CountCall<BfPlayIdleAnimationSegment::kIndex, SBfAnimArgs>,
+                                             KvFrameSize<SBfAnimArgs>(), 0, 0, nullptr};
 
 class BasefuncAnim : public BasefuncBench {
 protected:
@@ -25,7 +43,16 @@ protected:
         m_pWorld->Word("Ztk3Actor__Playscriptubanim", 66);
         m_pWorld->Word("Ztk3Actor__Stopscriptubanimplay", 0);
         m_pWorld->m_Trace.clear();
+        std::fill(std::begin(g_aiReplaced), std::end(g_aiReplaced), 0);
+        std::copy(std::begin(Bf().m_apFunctions), std::end(Bf().m_apFunctions), m_apTable);
     }
+    void TearDown() override
+    {
+        if (m_apTable[kPcSlots])
+            std::copy(std::begin(m_apTable), std::end(m_apTable), Bf().m_apFunctions);
+        BasefuncBench::TearDown();
+    }
+    _FUNCTIONCONTROLLER* m_apTable[kBfSlots] = {};
     _FUNCTIONCONTROLLER* Slot(uint32_t index) { return &Bf().m_aSlots[index - kPcSlots]; }
     // A state change while the function waits: the character is taken as a human shield.
     void Interrupt()
@@ -111,6 +138,70 @@ TEST_F(BasefuncAnim, AStateChangeDuringAnUpperBodyWaitStopsTheUpperBody)
               (std::vector<std::string>{"Ztk3Actor__Stopscriptubanimplay(" + m_g + ") -> 0"}));
 }
 
+// The clean-up step stops the upper body through slot 43, so a subclass's stop is the one run.
+TEST_F(BasefuncAnim, TheUpperBodyWaitsCleanUpStopsThroughTheSlot)
+{
+    Bf().m_apFunctions[BfStopScriptUbAnimation::kIndex] = &s_ReplacedStopUb;
+    Drive(m_pChar, Slot(BfPlayScriptUbAnimationAndWait::kIndex), SBfUbArgs{9, 1});
+    Interrupt();
+    EXPECT_EQ(g_aiReplaced[BfStopScriptUbAnimation::kIndex], 1);
+    EXPECT_EQ(m_pWorld->Count("Ztk3Actor__Stopscriptubanimplay"), 0);
+}
+
+// A plain upper-body animation started while the waiting one plays sets waitedUbAnimEnded: the
+// wait ends at the thread's next run, without an end message.
+TEST_F(BasefuncAnim, AnUpperBodyAnimationStartedDuringTheWaitEndsIt)
+{
+    Drive(m_pChar, Slot(BfPlayScriptUbAnimationAndWait::kIndex), SBfUbArgs{9, 1});
+    m_pChar->SchedUpdate();
+    ASSERT_FALSE(g_BfDriver.m_bDone);
+    m_pWorld->Word("Ztk3Actor__Playscriptubanim", 67);
+    SBfUbArgs other{10, 0};
+    BfCallNow(Root(m_pChar), Slot(BfPlayScriptUbAnimation::kIndex), other);
+    EXPECT_EQ(BVars(m_pChar)->m_hUbAnim, 67u);
+    EXPECT_FALSE(Flags() & kBfUbAnimEnded);
+    m_pChar->SchedUpdate();
+    EXPECT_TRUE(g_BfDriver.m_bDone);
+}
+
+// Slots a subclass replaces are the ones the class's own functions reach.
+TEST_F(BasefuncAnim, TheTryAndPainFunctionsPlayThroughTheInstancesSlots)
+{
+    m_pWorld->Word("Zlink__Canplayanim", 1);
+    m_pWorld->Word("Zactor__Isdead", 0);
+    Bf().m_apFunctions[BfPlayAnimationSegmentAndWait::kIndex] = &s_ReplacedSegmentAndWait;
+    Bf().m_apFunctions[BfPlayIdleAnimationSegment::kIndex] = &s_ReplacedIdleSegment;
+    Drive(m_pChar, Slot(BfTryPlayAnimationSegmentAndWait::kIndex), SBfAnimArgs{1, 12, 0});
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(Result<SBfAnimArgs>().m_lResult, 1u);
+    EXPECT_EQ(g_aiReplaced[BfPlayAnimationSegmentAndWait::kIndex], 1);
+    Drive(m_pChar, &Bf().m_PlayPainFacialExpression, SBfPainArgs{1, 77, 12});
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(g_aiReplaced[BfPlayIdleAnimationSegment::kIndex], 1);
+    EXPECT_EQ(g_aiReplaced[BfPlayAnimationSegmentAndWait::kIndex], 2);
+    EXPECT_EQ(m_pWorld->Count("Zlink__Playanimsegment"), 0);
+}
+
+// On a dead actor the pain plays nothing, but the damage perception is still sent.
+TEST_F(BasefuncAnim, PainOnADeadActorPlaysNothingButSendsTheDamagePerception)
+{
+    m_pWorld->Word("Zactor__Isdead", 1);
+    m_pWorld->Word("Zlink__Canplayanim", 1);
+    m_pWorld->Word("Ztk3Actor__Isteskervisible", 0);
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 50.0f);
+    Bf().m_apFunctions[14] = &Module().m_pRecorders[14];
+    KvLib::g_iNotes = 0;
+    Drive(m_pChar, &Bf().m_PlayPainFacialExpression, SBfPainArgs{1, 77, 12});
+    m_pChar->SchedUpdate();
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(m_pWorld->Count("Zlink__Playanimsegment"), 0);
+    EXPECT_EQ(m_pWorld->Count("Zlink__Canplayanim"), 0);
+    const std::vector<PerceptionRecord> sent = Noted(14);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].m_lKind, 38u);
+    EXPECT_EQ(sent[0].m_rSource, 77u);
+}
+
 TEST_F(BasefuncAnim, AnUpperBodyWaitEndedByItsMessageStopsNothing)
 {
     Drive(m_pChar, Slot(BfPlayScriptUbAnimationAndWait::kIndex), SBfUbArgs{9, 1});
@@ -124,16 +215,21 @@ TEST_F(BasefuncAnim, AnUpperBodyWaitEndedByItsMessageStopsNothing)
 TEST_F(BasefuncAnim, AStateChangeDuringTheHandTargetReleasesTheHand)
 {
     m_pWorld->Word("Zlink__Getnumberofframes", 30);
+    m_pWorld->Function("Engine__Gettime", [this](ScriptCall* c) {
+        c->m_fFloatResult = m_fNow;
+        m_fNow += 0.125f;
+    });
     SBfHandTargetArgs args{};
     args.m_lHand = 2;
     args.m_lMode = 1;
-    args.m_iHold = 10;
+    args.m_iHold = 12;
     args.m_rTarget = 88;
     args.m_nAnim = 5;
-    Drive(m_pChar, Slot(BfPlayAnimationWithHandTarget::kIndex), args);  // the game clock stands: blending in
-    EXPECT_EQ(Weights(), (std::vector<float>{0.0f}));
+    Drive(m_pChar, Slot(BfPlayAnimationWithHandTarget::kIndex), args);  // 0.125 s of 12 frames: 0.3125
+    EXPECT_EQ(Weights(), (std::vector<float>{0.3125f}));
     Interrupt();
-    EXPECT_EQ(Weights(), (std::vector<float>{0.0f, 0.0f}));
+    // Only the clean-up step writes 0 (the blend-in would have gone on at 0.625).
+    EXPECT_EQ(Weights(), (std::vector<float>{0.3125f, 0.0f}));
     EXPECT_EQ(m_pWorld->Lines("Zactor__Sethandtarget").back(), "Zactor__Sethandtarget(" + m_g + ", 2, 88, 0)");
 }
 
@@ -216,6 +312,13 @@ TEST_F(BasefuncAnim, ResolvingKeepsANonZeroIdAndTheLockFollowsTheUpperBody)
     m_pWorld->m_Trace.clear();
     EXPECT_FALSE(Alllevels_Basefunc_SetScriptUbAnimationAndLock(Root(m_pChar), 400));
     EXPECT_EQ(m_pWorld->Lines("Ztk3Actor__Lockubanim"), (std::vector<std::string>{"Ztk3Actor__Lockubanim(" + m_g + ", 0)"}));
+    // Set: locked again.
+    m_pWorld->Word("Ztk3Actor__Setscriptubanim", 1);
+    m_pWorld->m_Trace.clear();
+    EXPECT_TRUE(Alllevels_Basefunc_SetScriptUbAnimationAndLock(Root(m_pChar), 401));
+    EXPECT_EQ(Natives(), (std::vector<std::string>{"Ztk3Actor__Lockubanim(" + m_g + ", 0)",
+                                                   "Ztk3Actor__Setscriptubanim(" + m_g + ", 401) -> 1",
+                                                   "Ztk3Actor__Lockubanim(" + m_g + ", 1)"}));
 }
 
 }  // namespace

@@ -167,6 +167,73 @@ TEST_F(BasefuncFrame, PathMessagesSetTheStatusAndAOneWayPathReturnsOnlyWithAStat
     EXPECT_TRUE(Has(m_pWorld->m_Trace, "Pathfollower__Setpathtype(900, 2)"));
 }
 
+// The messages that reach the converter's handler past the class's.
+std::vector<unsigned short> g_anPassed;
+void NotePassed(_ScriptState*, unsigned short id, void*)
+{
+    g_anPassed.push_back(id);
+}
+
+// pathrequest, pathchanged, pathnotify and pathopendoor are the class's and end there;
+// pathcloseddoor (and what the class does not take) goes on to the converter.
+TEST_F(BasefuncFrame, TheFourPathMessagesEndInTheClassHandlerAndAClosedDoorGoesOn)
+{
+    ZScriptC* s = NewCharacter();
+    ScriptMessageHandler converter = Records().m_Class.m_pfnProcessMessage;
+    Records().m_Class.m_pfnProcessMessage = &NotePassed;
+    g_anPassed.clear();
+    for (unsigned short id : {kScriptMsg_pathrequest, kScriptMsg_pathchanged, kScriptMsg_pathnotify,
+                              kScriptMsg_pathopendoor, kScriptMsg_pathcloseddoor, kScriptMsg_cam_entercamera})
+        s->Command(id, nullptr);
+    Records().m_Class.m_pfnProcessMessage = converter;
+    EXPECT_EQ(g_anPassed, (std::vector<unsigned short>{kScriptMsg_pathcloseddoor, kScriptMsg_cam_entercamera}));
+}
+
+int g_iDeaths = 0;
+float CountDeath(_ScriptState* ctx)
+{
+    KVN_BEGIN(KvNoLocals, 0);
+    ++g_iDeaths;
+    KVN_RETURN();
+    KVN_END();
+}
+_FUNCTIONCONTROLLER s_CountDeath = {&CountDeath, KvFrameSize<KvNoLocals>(), 0, 0, nullptr};
+
+// A dead character stays dead: HandleDeath once, then no message reaches it. The countdown
+// thread's state drops every message.
+TEST_F(BasefuncFrame, TheDeadAndTheCountdownStatesLetNoMessageChangeThem)
+{
+    g_iDeaths = 0;
+    ZScriptC* dead = NewCharacter("Dead");
+    Bf().m_apFunctions[BfHandleDeath::kIndex] = &s_CountDeath;
+    dead->Command(kScriptMsg_actordead, nullptr);
+    dead->SchedUpdate();
+    Bf().m_apFunctions[BfHandleDeath::kIndex] = &Bf().m_aSlots[BfHandleDeath::kIndex - kPcSlots];
+    ASSERT_EQ(Root(dead)->m_pCurrent, &Bf().m_Dead.m_State);
+    EXPECT_EQ(g_iDeaths, 1);
+    EXPECT_TRUE(Root(dead)->m_nFlags & _ScriptState::kNoMessages);
+
+    ZScriptC* dizzy = NewCharacter("Dizzy");
+    BVars(dizzy)->m_pOneWayPathReturnState = &Bf().m_WaitUntilDizzy.m_State;
+    dizzy->Command(kScriptMsg_pathonewaypathended, nullptr);
+    dizzy->SchedUpdate();
+    ASSERT_EQ(Root(dizzy)->m_pCurrent, &Bf().m_WaitUntilDizzy.m_State);
+
+    for (ZScriptC* s : {dead, dizzy}) {
+        const _STATECONTROLLER* in = Root(s)->m_pCurrent;
+        Vars(s)->m_lPathStatus = 0;
+        for (unsigned short id : {kScriptMsg_actorpushed, kScriptMsg_actordead, kScriptMsg_enterstranglestate,
+                                  kScriptMsg_dizzybyinfection, kScriptMsg_pathfinished, kScriptMsg_makedeaf}) {
+            s->Command(id, nullptr);
+            s->SchedUpdate();
+            EXPECT_EQ(Root(s)->m_pCurrent, in) << id;
+        }
+        EXPECT_EQ(Vars(s)->m_lPathStatus, 0u);
+        EXPECT_FALSE(Vars(s)->m_lPerceptionFlags & kPcDeaf);
+    }
+    EXPECT_EQ(g_iDeaths, 1);
+}
+
 TEST_F(BasefuncFrame, DeafnessDisarmingAndDroppedItems)
 {
     ZScriptC* s = NewCharacter();

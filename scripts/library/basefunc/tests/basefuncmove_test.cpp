@@ -5,6 +5,8 @@
 #include "script/scriptmsgids.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -188,6 +190,94 @@ TEST_F(BasefuncMove, FollowingRunningOffCameraRunsAnewOnlyWhenTheObjectMovedMore
     EXPECT_EQ(m_pWorld->Lines("Zactor__Stoppath").size(), 1u);
 }
 
+// Walking after an object: a new walk once it moved more than 50 (or the path reported), passes
+// of 0.3 s; a finished path ends the follow only when the object stands off the navigation area.
+TEST_F(BasefuncMove, FollowingWalkingRewalksPast50AndEndsAt2OnlyOffTheNavigationArea)
+{
+    Positions("Scene__Getobjectposition", {{100, 0, 0}, {140, 0, 0}, {160, 0, 0}});
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 200.0f);
+    m_pWorld->Words("Pathfinder__Isvectinside", {1, 0});
+    SBfFollowArgs args{};
+    args.m_fStop = -30.0f;
+    args.m_rObject = 44;
+    const std::string walk = "Zactor__Movetoposq(" + m_g + ", ";
+    Drive(m_pChar, &Bf().m_aSlots[BfFollowObjectWalking::kIndex - kPcSlots], args);
+    EXPECT_EQ(Sleep(m_pChar), 307);  // 0.3 s
+    // Moved 40: no new walk.
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Movetoposq"), (std::vector<std::string>{walk + "(100 0 0), 1, 0, 1) -> 1"}));
+    m_pChar->SchedUpdate();  // moved 60: walked after
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Movetoposq").back(), walk + "(160 0 0), 1, 0, 1) -> 1");
+    // The path finished with the object inside the area: followed on (the status starts a walk).
+    m_pChar->Command(kScriptMsg_pathfinished, nullptr);
+    m_pChar->SchedUpdate();
+    EXPECT_FALSE(g_BfDriver.m_bDone);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Movetoposq").size(), 3u);
+    // Finished again, the object now outside: 2.
+    m_pChar->Command(kScriptMsg_pathfinished, nullptr);
+    m_pChar->SchedUpdate();
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(Result<SBfFollowArgs>().m_lResult, 2u);
+    EXPECT_EQ(m_pWorld->Lines("Pathfinder__Isvectinside"),
+              (std::vector<std::string>{"Pathfinder__Isvectinside((160 0 0)) -> 1", "Pathfinder__Isvectinside((160 0 0)) -> 0"}));
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Setstopdistance"), std::vector<std::string>(3, "Zactor__Setstopdistance(" + m_g + ", -30)"));
+    // Within |stop| + 20 it arrives at once, with the status as it stands.
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 50.0f);
+    Drive(m_pChar, &Bf().m_aSlots[BfFollowObjectWalking::kIndex - kPcSlots], args);
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(Result<SBfFollowArgs>().m_lResult, 0u);
+}
+
+// An accepted point next to the object is reached within 15 of it.
+TEST_F(BasefuncMove, AnAcceptedOffsetIsReachedWithin15)
+{
+    m_pWorld->Vec3("Zgeom__Getobjectrelpos", 100.0f, 0.0f, 0.0f);
+    m_pWorld->Vec3("Zgeom__Getposition", 10.0f, 0.0f, 0.0f);
+    m_pWorld->Word("Pathfinder__Iswallbetweenpoints", 0);
+    m_pWorld->Word("Ztk3Actor__Ispointinsideelevatorarea", 0);
+    m_pWorld->Word("Pathfinder__Isvectinside", 1);
+    m_pWorld->Floats("Scene__Getdistbetweenobjectandpos", {15.0f, 14.0f});
+    SBfOffsetArgs args{};
+    args.m_afOffset[0] = 30.0f;
+    args.m_afOffset[1] = 40.0f;
+    args.m_rObject = 42;
+    Drive(m_pChar, &Bf().m_aSlots[BfWalkToOffsetFromObject::kIndex - kPcSlots], args);
+    EXPECT_FALSE(g_BfDriver.m_bDone);
+    RunUntilDone(3);
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Movetoposq"),
+              (std::vector<std::string>{"Zactor__Movetoposq(" + m_g + ", (100 0 0), 1, 0, 1) -> 1"}));
+    EXPECT_EQ(m_pWorld->Lines("Scene__Getdistbetweenobjectandpos(" + m_g + ", (100 0 0))").size(), 2u);
+    EXPECT_EQ(m_pWorld->Count("Math__Vlen"), 0);
+}
+
+// Running to a refused point: the radius is the offset's length alone, no early end, and every
+// pass after the path ended runs anew.
+TEST_F(BasefuncMove, RunningToARefusedOffsetUsesTheBareRadiusAndRunsAnewAfterThePathEnded)
+{
+    m_pWorld->Vec3("Zgeom__Getobjectrelpos", 100.0f, 0.0f, 0.0f);
+    m_pWorld->Vec3("Zgeom__Getposition", 10.0f, 0.0f, 0.0f);
+    m_pWorld->Word("Pathfinder__Iswallbetweenpoints", 1);
+    // First pass: 50 is not within 50 (walking it would be); then far; then within.
+    m_pWorld->Floats("Scene__Getdistbetweenobjectandpos", {50.0f, 50.0f, 200.0f, 200.0f, 49.0f});
+    SBfOffsetArgs args{};
+    args.m_afOffset[0] = 30.0f;
+    args.m_afOffset[1] = 40.0f;
+    args.m_rObject = 42;
+    const std::string run = "Zactor__Movetoposq(" + m_g + ", (10 0 0), 1, 0, 2) -> 1";
+    Drive(m_pChar, &Bf().m_RunToOffsetFromObject, args);
+    EXPECT_FALSE(g_BfDriver.m_bDone);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Movetoposq"), (std::vector<std::string>{run}));
+    m_pChar->Command(kScriptMsg_pathfinished, nullptr);
+    m_pChar->SchedUpdate();
+    EXPECT_FALSE(g_BfDriver.m_bDone);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Movetoposq"), (std::vector<std::string>{run, run}));
+    m_pChar->Command(kScriptMsg_pathfinished, nullptr);
+    m_pChar->SchedUpdate();
+    ASSERT_TRUE(g_BfDriver.m_bDone);
+    EXPECT_EQ(Result<SBfOffsetArgs>().m_lResult, 2u);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Movetoposq").size(), 2u);
+}
+
 TEST_F(BasefuncMove, ChoosingByDistanceRunsAtExactlyTheWalkingDistance)
 {
     m_pWorld->Vec3("Scene__Getobjectposition", 0.0f, 0.0f, 0.0f);
@@ -240,6 +330,38 @@ TEST_F(BasefuncMove, RunningToAWaypointAlignsWithRunTrueAndWalkingWithOption0Nev
     ASSERT_TRUE(g_BfDriver.m_bDone);
     EXPECT_EQ(m_pWorld->Lines("Zactor__Copytoref"), (std::vector<std::string>{"Zactor__Copytoref(" + m_g + ", 61)"}));
     EXPECT_EQ(m_pWorld->Lines("Zactor__Movetolocationq").back(), "Zactor__Movetolocationq(" + m_g + ", 61, 1, 0, 2) -> 1");
+}
+
+// A subclass's CopyActorToReference (slot 50) sees whether the character ran, the tolerance of 10
+// and the waypoint.
+std::vector<SBfCopyArgs> g_aCopies;
+float NoteCopy(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfCopyArgs, 0);
+    g_aCopies.push_back(self->m_Locals);
+    KVN_RETURN();
+    KVN_END();
+}
+_FUNCTIONCONTROLLER s_NoteCopy = {&NoteCopy, KvFrameSize<SBfCopyArgs>(), 0, 0, nullptr};
+
+TEST_F(BasefuncMove, AligningOnArrivalHandsTheGaitTheToleranceAndTheWaypointToSlot50)
+{
+    g_aCopies.clear();
+    _FUNCTIONCONTROLLER* own = Bf().m_apFunctions[BfCopyActorToReference::kIndex];
+    Bf().m_apFunctions[BfCopyActorToReference::kIndex] = &s_NoteCopy;
+    for (_FUNCTIONCONTROLLER* f : {&Bf().m_WalkToWaypoint, &Bf().m_RunToWaypoint}) {
+        Drive(m_pChar, f, SBfWaypointArgs{62, 1, nullptr, 0, 0});
+        m_pChar->Command(kScriptMsg_pathfinished, nullptr);
+        RunUntilDone(3);
+        EXPECT_TRUE(g_BfDriver.m_bDone);
+    }
+    Bf().m_apFunctions[BfCopyActorToReference::kIndex] = own;
+    ASSERT_EQ(g_aCopies.size(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(g_aCopies[i].m_lRun, i);
+        EXPECT_EQ(g_aCopies[i].m_fTolerance, 10.0f);
+        EXPECT_EQ(g_aCopies[i].m_rReference, 62u);
+    }
 }
 
 TEST_F(BasefuncMove, FindingACoverWithoutACoverListGivesIdMinus1)

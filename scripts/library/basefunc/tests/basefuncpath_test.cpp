@@ -166,6 +166,62 @@ TEST_F(BasefuncPath, F22ReturnsThreeForATakenUsePointWithoutWalkingAndReleasesAf
     EXPECT_EQ(KvLib::g_aUseNotes[1].m_rGeom, free);
 }
 
+// A class's damage-level hook (slot 13): notes what it was given and answers level 2.
+struct SLevelNote {
+    int m_iCalls;
+    uint32_t m_lLevel;
+    uint32_t m_lKind;
+    uint32_t m_rSource;
+};
+SLevelNote g_LevelNote;
+float LowerDamageLevel(_ScriptState* ctx)
+{
+    KVN_BEGIN(SPcDamagedLevelArgs, 0);
+    ++g_LevelNote.m_iCalls;
+    g_LevelNote.m_lLevel = self->m_Locals.m_lLevel;
+    if (self->m_Locals.m_pRecord) {
+        g_LevelNote.m_lKind = self->m_Locals.m_pRecord->m_lKind;
+        g_LevelNote.m_rSource = self->m_Locals.m_pRecord->m_rSource;
+    }
+    self->m_Locals.m_lResult = 2;
+    KVN_RETURN();
+    KVN_END();
+}
+_FUNCTIONCONTROLLER s_LowerDamageLevel = {&LowerDamageLevel, KvFrameSize<SPcDamagedLevelArgs>(), 0, 0, nullptr};
+
+float SkipEveryWaypoint(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfGeomArgs, 0);
+    self->m_Locals.m_lResult = 1;
+    KVN_RETURN();
+    KVN_END();
+}
+_FUNCTIONCONTROLLER s_SkipEveryWaypoint = {&SkipEveryWaypoint, KvFrameSize<SBfGeomArgs>(), 0, 0, nullptr};
+
+// Every waypoint skipped: the state keeps taking the next one without walking, and gives the
+// thread up when its run's time is up.
+TEST_F(BasefuncPath, SkippingEveryWaypointSpinsOnlyUntilTheRunsTimeIsUp)
+{
+    m_pWorld->Word("Pathfollower__Getnextwaypoint", 57);
+    m_pWorld->Word("Pathfollower__Getusewalk", 1);
+    m_pWorld->Word("Pathfollower__Getplayanimswhilewalking", 0);
+    _FUNCTIONCONTROLLER* own = Bf().m_apFunctions[BfCheckWaypointUsable::kIndex];
+    Bf().m_apFunctions[BfCheckWaypointUsable::kIndex] = &s_SkipEveryWaypoint;
+    m_pWorld->m_bTrace = false;
+    Drive(m_pChar, &Bf().m_FollowExternalWaypoints, SBfExternalWaypointsArgs{600, nullptr});
+    m_pChar->SchedUpdate();
+    const int first = m_pWorld->Count("Pathfollower__Getnextwaypoint");
+    m_pChar->SchedUpdate();
+    const int second = m_pWorld->Count("Pathfollower__Getnextwaypoint");
+    Bf().m_apFunctions[BfCheckWaypointUsable::kIndex] = own;
+    m_pWorld->m_bTrace = true;
+    EXPECT_EQ(Root(m_pChar)->m_pCurrent, &Bf().m_FollowPath.m_State);
+    EXPECT_GT(first, 1);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(m_pWorld->Count("Zactor__Movetolocationq"), 0);
+    EXPECT_EQ(m_pWorld->Count("Scene__Objecthascontroller"), 0);
+}
+
 class BasefuncPerceptions : public BasefuncPath {
 protected:
     void SetUp() override
@@ -211,6 +267,24 @@ TEST_F(BasefuncPerceptions, TheDamagePerceptionShowsThePlayersSuitOnlyWhenSeenOr
         EXPECT_EQ(r.m_lSuit, c.m_lSuit) << c.m_fDistance << " " << c.m_lVisible;
         EXPECT_EQ(r.m_fTime, m_fNow);
     }
+}
+
+TEST_F(BasefuncPerceptions, TheDamagePerceptionsLevelIsTheOneSlot13Gives)
+{
+    g_LevelNote = {};
+    _FUNCTIONCONTROLLER* own = Bf().m_apFunctions[13];
+    Bf().m_apFunctions[13] = &s_LowerDamageLevel;
+    m_pWorld->Float("Zgeom__Getdistancetoobject", 10.0f);
+    Drive(m_pChar, &Bf().m_SendDamagePerception, SBfDamagePerceptionArgs{m_rTesker, {}});
+    m_pChar->SchedUpdate();
+    Bf().m_apFunctions[13] = own;
+    const PerceptionRecord r = Sent();
+    EXPECT_EQ(g_LevelNote.m_iCalls, 1);
+    EXPECT_EQ(g_LevelNote.m_lLevel, 4u);
+    EXPECT_EQ(g_LevelNote.m_lKind, 38u);
+    EXPECT_EQ(g_LevelNote.m_rSource, m_rTesker);
+    EXPECT_EQ(r.m_lLevel, 2u);
+    EXPECT_EQ(r.m_lKind, 38u);
 }
 
 TEST_F(BasefuncPerceptions, APlainPerceptionShowsTheSuitOnlyForThePlayer)

@@ -36,6 +36,17 @@ private:
 
 class BasefuncSave : public kvntest::BasefuncBench {};
 
+// PerformWaypointAction's replacement: notes the waypoint it was given.
+uint32_t g_rActionWaypoint = 0;
+float NoteWaypointAction(_ScriptState* ctx)
+{
+    KVN_BEGIN(SBfGeomArgs, 0);
+    g_rActionWaypoint = self->m_Locals.m_rGeom;
+    KVN_RETURN();
+    KVN_END();
+}
+_FUNCTIONCONTROLLER s_NoteWaypointAction = {&NoteWaypointAction, KvFrameSize<SBfGeomArgs>(), 0, 0, nullptr};
+
 TEST_F(BasefuncSave, ASaveInMidWalkRestoresAndSavesAgainByteForByte)
 {
     ZScriptC* walker = NewCharacter("Walker");
@@ -93,11 +104,20 @@ TEST_F(BasefuncSave, ASaveInMidWalkRestoresAndSavesAgainByteForByte)
     EXPECT_EQ(Root(idle)->m_pCurrent, &Bf().m_State11.m_State);
     const std::string again = save();
     EXPECT_TRUE(again == saved) << "the restored scripts save as they were saved";
-    // The walk goes on from the restored wait: the notify takes the next waypoint.
+    // The walk goes on from the restored wait: the notify ends it at the restored waypoint (its
+    // action), and the next pass walks to the next one.
     m_pWorld->m_Trace.clear();
+    m_pWorld->Words("Pathfollower__Getnextwaypoint", {52, 53});
+    g_rActionWaypoint = 0;
+    _FUNCTIONCONTROLLER* action = Bf().m_apFunctions[BfPerformWaypointAction::kIndex];
+    Bf().m_apFunctions[BfPerformWaypointAction::kIndex] = &s_NoteWaypointAction;
     walker->Command(kScriptMsg_pathnotify, nullptr);
     walker->SchedUpdate();
-    EXPECT_EQ(m_pWorld->Lines("Pathfollower__Getnextwaypoint").size(), 1u);
+    Bf().m_apFunctions[BfPerformWaypointAction::kIndex] = action;
+    EXPECT_EQ(g_rActionWaypoint, before.m_rCurrentWaypoint);
+    EXPECT_EQ(BVars(walker)->m_rCurrentWaypoint, 52u);
+    EXPECT_EQ(m_pWorld->Lines("Zactor__Movetolocationq"),
+              (std::vector<std::string>{"Zactor__Movetolocationq(" + G(walker) + ", 52, 1, 0, 1) -> 1"}));
 }
 
 }  // namespace
