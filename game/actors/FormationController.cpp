@@ -155,7 +155,9 @@ void CFormationController::ClampToWalls(float* p)
         return;
     float wall[2][3];
     bool hit = false;
-    const float free = nav->FindWallIntersection(location, p, length, wall, nullptr, hit, nullptr, false, false);
+    // The probe takes the point it runs to as x and z.
+    const float to[2] = {p[0], p[2]};
+    const float free = nav->FindWallIntersection(location, to, length, wall, nullptr, hit, nullptr, false, false);
     if (!hit)
         return;
     for (int k = 0; k < 3; ++k)

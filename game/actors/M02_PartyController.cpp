@@ -209,9 +209,7 @@ bool ZM02_PartyController::PostLoad(ISerializerStream& stream)
     int32_t guests = 0;
     stream.Exchange("iGuests", guests);
     if (guests < 0 || guests > kMaxGuests) {
-        SDL_Log("party: saved guest count %d refused", int(guests));
-        m_Guests.clear();
-        m_Spots.clear();
+        SDL_Log("party: saved guest count %d refused, left as it started", int(guests));
         return ok;
     }
     std::vector<SPartyEntity> loaded(static_cast<size_t>(guests));

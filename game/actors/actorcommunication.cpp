@@ -281,10 +281,12 @@ void ZActorCommunication::SendEventToActorsInBox(unsigned long box, unsigned sho
     b->GetRootPoint(centre);
     PF4::ZLocation location;
     tracker->m_pInterface->MapLocation(centre, location);
-    static PF4::ZInterface::ZResult s_aFound[kMaxBoxEntities];
-    const int n = tracker->GetClosest(location, s_aFound, kMaxBoxEntities, radius, -1);
+    // The results are this call's own: a receiver's handler may send a box message of its own
+    // before the walk is done.
+    PF4::ZInterface::ZResult found[kMaxBoxEntities];
+    const int n = tracker->GetClosest(location, found, kMaxBoxEntities, radius, -1);
     for (int i = 0; i < n && i < kMaxBoxEntities; ++i) {
-        const PF4::ZMetaNode* node = s_aFound[i].m_pNode;
+        const PF4::ZMetaNode* node = found[i].m_pNode;
         if (!node || !node->m_lOwner)
             continue;
         if (node->m_lType != tracker->m_alMetaIds[0] && node->m_lType != tracker->m_alMetaIds[1])

@@ -153,7 +153,8 @@ bool ZFightController::AttackerPosManager::GetBetterAttackPos(ZGEOM* attacker, f
     PF4::ZInterface* nav = tracker ? tracker->m_pInterface : nullptr;
     PF4::ZLocation location;
     if (nav && length > 0.0f && nav->MapLocation(m_vTarget, location)) {
-        const float to[3] = {m_vTarget[0] + d[0], m_vTarget[1] + d[1], m_vTarget[2] + d[2]};
+        // The probe takes the point it runs to as x and z.
+        const float to[2] = {m_vTarget[0] + d[0], m_vTarget[2] + d[2]};
         float wall[2][3];
         bool hit = false;
         const float free = nav->FindWallIntersection(location, to, length, wall, nullptr, hit, nullptr, false, false);

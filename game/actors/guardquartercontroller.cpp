@@ -12,6 +12,8 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <vector>
+
 namespace {
 
 const ZRoutineRegistration<ZGuardQuarterController> s_GuardQuarterRegistration(
@@ -44,13 +46,24 @@ bool ZGuardQuarterController::PostLoad(ISerializerStream& stream)
 {
     const bool ok = ZBaseConRout::PostLoad(stream);
     // The count names the table's first entries, at most 32 of them; flags of guards past it
-    // are dropped.
+    // are dropped. A table longer than the count is cut to it: a guard registered next takes the
+    // count as his index and must be the one standing there.
     const int table = m_Guards.Count();
     const int limit = table < kMaxGuards ? table : kMaxGuards;
-    if (m_nGuards > limit) {
-        SDL_Log("guard quarters: saved guard count %d cut to %d", int(m_nGuards), limit);
+    const int saved = m_nGuards;
+    if (m_nGuards > limit)
         m_nGuards = uint8_t(limit);
+    if (table > m_nGuards) {
+        std::vector<REF> kept;
+        for (int i = 0; i < m_nGuards; ++i)
+            kept.push_back(m_Guards.GetRefNr(i));
+        m_Guards.Clear();
+        for (REF ref : kept)
+            m_Guards.Add(ref);
     }
+    if (saved != table)
+        SDL_Log("guard quarters: saved guard count %d against a table of %d, both held to %d", saved, table,
+                int(m_nGuards));
     m_lAvailable &= m_nGuards >= 32 ? 0xFFFFFFFFu : (1u << m_nGuards) - 1u;
     return ok;
 }

@@ -3,17 +3,22 @@
 // users are passed over (but not by the box call), and the saved users come back within bounds.
 #include "game/actors/actorcommunication.h"
 
+#include "engine/actors/entitytracker.h"
+#include "engine/actors/tests/navtestsupport.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
+#include "engine/foundation/zmathmatrix.h"
 #include "engine/objects/zboxprim.h"
 #include "engine/scene/geomclassinfo.h"
+#include "engine/scene/geomcontrol.h"
 #include "engine/scene/listgroup.h"
 #include "engine/script/natives/actorcommunication.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,13 +34,25 @@ public:
     float GetCombatStrength() override { return m_fStrength; }
     int ClassCommand(unsigned short id, void* data) override
     {
-        if (id == kMsg)
+        if (id == kMsg) {
             ++m_iHeard;
+            // As an alarm handler would: a box message of its own while the first is on its way.
+            if (m_rRelayBox) {
+                const unsigned long box = m_rRelayBox;
+                m_rRelayBox = 0;
+                ZActorCommunication::SendEventToActorsInBox(box, kMsgRelayed, nullptr);
+            }
+        }
+        if (id == kMsgRelayed)
+            ++m_iRelayed;
         return ZTK3Actor::ClassCommand(id, data);
     }
     static constexpr unsigned short kMsg = 3104;
+    static constexpr unsigned short kMsgRelayed = 3105;
     float m_fStrength = 0.0f;
     int m_iHeard = 0;
+    int m_iRelayed = 0;
+    unsigned long m_rRelayBox = 0;
 };
 
 }  // namespace kvntest
@@ -155,6 +172,80 @@ TEST_F(ActorCommunication104, ChannelsGlobalAndRangedMessages)
     Actorcommunication__Sendeventtoactorsinbox2(0, kMsg, nullptr);
     Actorcommunication__Sendradiomessage(sender->GetRef(), 3, kMsg, nullptr);
     EXPECT_EQ(Heard(all), (std::vector<int>{0, 1, 0, 0, 0}));
+}
+
+// The box call finds actors and the player through the entity tracker: each inside the box gets
+// the message once, the dead one too; one outside it (though within the search radius) and
+// nodes of other kinds get nothing. A receiver sending its own box message meanwhile leaves the
+// first walk as it was.
+TEST_F(ActorCommunication104, TheBoxCallReachesTrackedBodiesInsideOnceEachEvenWhenNested)
+{
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
+    auto tracker = std::make_unique<ZEntityTracker>(nav.get());
+    std::vector<SRadioActor104*> all;
+    // The scene goes after this test's navigation: its nodes and the tracker go first.
+    struct SUntrack {
+        ~SUntrack()
+        {
+            for (SRadioActor104* a : *m_pAll)
+                m_pNav->RemoveNode(&a->m_EntityNode);
+            *m_ppTracker = nullptr;
+        }
+        std::vector<SRadioActor104*>* m_pAll;
+        PF4RunTime::ZData* m_pNav;
+        ZEntityTracker** m_ppTracker;
+    } untrack{&all, nav.get(), &m_pDb->m_pEntityTracker};
+    m_pDb->m_pEntityTracker = tracker.get();
+    auto track = [&](SRadioActor104* a, float x, float z, int set) {
+        Place(a, x, 0.0f, z);
+        nav->RemoveNode(&a->m_EntityNode);
+        a->m_EntityNode.m_lOwner = reinterpret_cast<uintptr_t>(a);
+        a->m_EntityNode.m_lType = tracker->m_alMetaIds[set];
+        nav->AddNode(&a->m_EntityNode, kvntest::NavAt(*nav, x, 0.0f, z));
+        return a;
+    };
+    auto box = [&](const char* name, float x, float z) {
+        auto* b = static_cast<ZBoxPrimitive*>(m_pRoot->CreateGeom(name, ZBoxPrimitive::m_OldClassInfo.m_lKey, false));
+        b->m_vHalf[0] = 80.0f;
+        b->m_vHalf[1] = 100.0f;
+        b->m_vHalf[2] = 80.0f;
+        float m[9];
+        mreset(m);
+        const float at[3] = {x, 0.0f, z};
+        b->SetRootTM(m, at);
+        EngineGeomControl.UpdateMovedGeoms();
+        return b->GetRef();
+    };
+    const unsigned long first = box("First", 300.0f, 300.0f);
+    const unsigned long second = box("Second", 600.0f, 300.0f);
+    SRadioActor104* a = track(Radio("InA", 0.0f), 250.0f, 300.0f, 0);
+    SRadioActor104* b = track(Radio("InB", 0.0f), 340.0f, 320.0f, 0);
+    SRadioActor104* dead = track(Radio("InDead", 0.0f), 300.0f, 260.0f, 0);
+    SRadioActor104* hero = track(Radio("InHero", 0.0f), 320.0f, 350.0f, 1);
+    SRadioActor104* other = track(Radio("InOtherKind", 0.0f), 280.0f, 280.0f, 2);
+    SRadioActor104* corner = track(Radio("Corner", 0.0f), 300.0f, 395.0f, 0);  // within the radius, outside the box
+    dead->m_ActorState = ZActor::ACTORSTATE_DEAD;
+    all = {a, b, dead, hero, other, corner};
+    // Six in the second box: its walk finds more than the first box's walk has looked at.
+    const float second_at[6][2] = {{560, 260}, {600, 300}, {640, 340}, {620, 260}, {580, 340}, {640, 300}};
+    for (const auto& at : second_at)
+        all.push_back(track(Radio("InSecond", 0.0f), at[0], at[1], 0));
+
+    const std::vector<int> inFirst = {1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    ZActorCommunication::SendEventToActorsInBox(first, kMsg, nullptr);
+    EXPECT_EQ(Heard(all), inFirst);
+    for (SRadioActor104* r : {a, b, dead, hero})
+        r->m_rRelayBox = second;
+    ZActorCommunication::SendEventToActorsInBox(first, kMsg, nullptr);
+    EXPECT_EQ(Heard(all), inFirst) << "the nested calls left the walk alone";
+    std::vector<int> relayed;
+    for (SRadioActor104* r : all)
+        relayed.push_back(r->m_iRelayed);
+    EXPECT_EQ(relayed, (std::vector<int>{0, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4})) << "each of the four sent its own";
+    // The native needs no relay; a REF that is no box sends nothing.
+    Actorcommunication__Sendeventtoactorsinbox(second, kMsg, nullptr);
+    Actorcommunication__Sendeventtoactorsinbox(a->GetRef(), kMsg, nullptr);
+    EXPECT_EQ(Heard(all), (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
 }
 
 // The users come back from a saved game; a saved count above 100 is cut with one line and a

@@ -13,6 +13,7 @@
 #include "engine/objects/zboxprim.h"
 #include "engine/scene/geomclassinfo.h"
 #include "engine/script/natives/fightcontroller.h"
+#include "game/actors/actorcommunication.h"
 #include "game/actors/tests/tk3actortestsupport.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,10 @@ TEST_F(FightController104, StylesFollowTheStrengthRatio)
     EXPECT_EQ(m_pFight->AttackingTarget(b->GetRef(), 1, target->GetRef()), eStyleStrong) << "4 against 4";
     EXPECT_EQ(StyleChanges(), (std::vector<std::string>{"Alpha 02"})) << "Bravo starts in style 2";
     EXPECT_EQ(m_pFight->AttackingTarget(a->GetRef(), 1, 12345), eStyleStrong) << "no body: 2, nothing changes";
+    EXPECT_TRUE(StyleChanges().empty());
+    EXPECT_EQ(m_pFight->m_nAttackers, 2);
+    EXPECT_EQ(m_pFight->m_aAttackers[m_pFight->IsActorInList(a->GetRef())].m_rTarget, target->GetRef());
+    EXPECT_EQ(m_pFight->m_aAttackers[m_pFight->IsActorInList(a->GetRef())].m_eStyle, eStyleStrong);
 
     SFighter104* unarmed = Fighter("Unarmed", 0.0f, 500.0f);
     SFighter104* c = Fighter("Charlie", 1.0f, 300.0f);
@@ -161,9 +166,63 @@ TEST_F(FightController104, AssistanceIsCalledAtMostOnceInFiveSeconds)
     Step(4000);
     m_pFight->BalanceCombatStrength(a->GetRef(), 1, target->GetRef());
     EXPECT_EQ(spare->m_Perceptions.size(), 1u) << "4000 ticks later: nothing";
-    Step(1200);
+    Step(1120);
     m_pFight->BalanceCombatStrength(a->GetRef(), 1, target->GetRef());
-    EXPECT_EQ(spare->m_Perceptions.size(), 2u) << "5200 ticks after the first";
+    EXPECT_EQ(spare->m_Perceptions.size(), 1u) << "5120 ticks later: nothing yet";
+    Step(1);
+    m_pFight->BalanceCombatStrength(a->GetRef(), 1, target->GetRef());
+    EXPECT_EQ(spare->m_Perceptions.size(), 2u) << "5121 ticks after the first";
+}
+
+// Without standby records the relay calls the channel's users for the force still needed, with
+// the whole perception record (the player's position, his disguise, the game time); what it
+// summoned counts, so the attackers hear of backup. A relay that summons nothing tells nobody.
+TEST_F(FightController104, AssistanceGoesThroughTheRelayForWhatIsStillNeeded)
+{
+    ZGEOM* box = m_pRoot->CreateGeom("Relay", ZBoxPrimitive::m_OldClassInfo.m_lKey, false);
+    auto* relay = dynamic_cast<ZActorCommunication*>(box->AddEvent("ActorCommunication"));
+    ASSERT_NE(relay, nullptr);
+    m_pFight->m_pRelay = relay;
+    kvntest::STestTesker* hero = Player();
+    ASSERT_NE(hero, nullptr);
+    Place(hero, 100.0f, 0.0f, 50.0f);
+    ZGEOM* suit = m_pRoot->CreateGeom("Suit", kvntest::STestGeom::kClass, false);
+    hero->m_pCurrentOutfit = suit;
+    SFighter104* a = Fighter("Alpha", 1.0f, 100.0f, 350.0f);
+    SFighter104* helper = Fighter("Helper", 7.0f, 400.0f, 350.0f);
+    SFighter104* deaf = Fighter("OtherChannel", 7.0f, 150.0f, 350.0f);
+    relay->RegisterRadioUser(a->GetRef(), 3);
+    relay->RegisterRadioUser(helper->GetRef(), 3);
+    relay->RegisterRadioUser(deaf->GetRef(), 4);
+    Step(6000);
+    Messages();
+    m_pFight->AttackingTarget(a->GetRef(), 3, hero->GetRef());
+    EXPECT_TRUE(a->m_Perceptions.empty()) << "the asker is the sender";
+    EXPECT_TRUE(deaf->m_Perceptions.empty());
+    ASSERT_EQ(helper->m_Perceptions.size(), 1u);
+    const ZTK3Actor::SPerception& p = helper->m_Perceptions[0];
+    EXPECT_EQ(p.m_lKind, 17u);
+    EXPECT_NEAR(p.m_fDistance, 300.0f, 1e-3f) << "from the player to the asker";
+    EXPECT_EQ(p.m_vPos[0], 100.0f);
+    EXPECT_EQ(p.m_vPos[1], 0.0f);
+    EXPECT_EQ(p.m_vPos[2], 50.0f);
+    EXPECT_EQ(p.m_rSource, uint32_t(hero->GetRef()));
+    EXPECT_EQ(p.m_lObjectKind, 4u);
+    EXPECT_EQ(p.m_rObject, uint32_t(suit->GetRef()));
+    EXPECT_FLOAT_EQ(p.m_fGameTime, float(m_pSys->m_FrameTime.secs) / 1024.0f);
+    EXPECT_EQ(p.m_lExtra, 0u);
+    int backups = 0;
+    for (const std::string& m : Messages())
+        backups += m == "Alpha fightcontroller_backuprequested";
+    EXPECT_EQ(backups, 1);
+
+    helper->m_fStrength = 0.0f;
+    Step(5121);
+    m_pFight->BalanceCombatStrength(a->GetRef(), 3, hero->GetRef());
+    EXPECT_EQ(helper->m_Perceptions.size(), 1u) << "strength 0 is not called";
+    for (const std::string& m : Messages())
+        EXPECT_EQ(m.find("fightcontroller_backuprequested"), std::string::npos) << m;
+    hero->m_pCurrentOutfit = nullptr;
 }
 
 // The slice search: +1, -1, +2, -2 and "no better slice", by the counters around the asker's.
@@ -215,7 +274,7 @@ TEST_F(FightController104, WallsCancelOrShortenTheProposedPosition)
         float off[3] = {asker[0] - x, 0.0f, asker[2] - 300.0f};
         vrot(off, angles);
         PF4::ZLocation from = kvntest::NavAt(*m_pNav, x, 0.0f, 300.0f);
-        const float to[3] = {x + off[0], 0.0f, 300.0f + off[2]};
+        const float to[2] = {x + off[0], 300.0f + off[2]};
         float wall[2][3];
         hit = false;
         return m_pNav->FindWallIntersection(from, to, 500.0f, wall, nullptr, hit, nullptr, false, false);
@@ -268,6 +327,62 @@ TEST_F(FightController104, WallsCancelOrShortenTheProposedPosition)
             m_pFight->SignOff(f->GetRef());
         for (SFighter104* f : {target, asker, crowd})
             f->Delete();
+    }
+}
+
+// The wall decision at its edge, with a probe that meets a wall at a set distance: at exactly
+// 300 the proposal is given up, just beyond it is shortened to the wall, without a wall the
+// proposal keeps its full length.
+TEST_F(FightController104, AWallAtThreeHundredCancelsJustBeyondItShortens)
+{
+    struct SWallAt : PF4RunTime::ZData {
+        bool MapLocation(const float*, PF4::ZLocation&) override { return true; }
+        float FindWallIntersection(const PF4::ZLocation&, const float*, float maxDist, float (*)[3], float*,
+                                   bool& hitWall, PF4::ZLocation*, bool, bool) override
+        {
+            hitWall = m_fWall < maxDist;
+            return hitWall ? m_fWall : maxDist;
+        }
+        float m_fWall = 0.0f;
+    };
+    SWallAt probe;
+    m_pTracker = new ZEntityTracker(&probe);
+    m_pDb->m_pEntityTracker = m_pTracker;
+    // The asker 500 from the target and a crowd in its slice: the proposal turns one slice.
+    SFighter104* target = Fighter("Target", 5.0f, 0.0f, 0.0f);
+    SFighter104* asker = Fighter("Asker", 1.0f, 500.0f, 10.0f);
+    SFighter104* crowd = Fighter("Crowd", 1.0f, 400.0f, 12.0f);
+    m_pFight->AddActor(asker->GetRef(), 1, FC::eAttacking, target->GetRef());
+    m_pFight->AddActor(crowd->GetRef(), 1, FC::eHunting, target->GetRef());
+    struct SCase {
+        float wall;
+        float length;  // < 0: no proposal
+    };
+    const float full = std::hypot(500.0f, 10.0f);
+    const SCase cases[] = {{300.0f, -1.0f}, {300.01f, 300.01f}, {299.99f, -1.0f}, {1000.0f, full}};
+    for (const SCase& c : cases) {
+        probe.m_fWall = c.wall;
+        Messages();
+        m_pFight->RequestNewPosition(asker->GetRef());
+        std::vector<std::string> proposals;
+        for (const std::string& m : Messages())
+            if (m.find("fightcontroller_changeposition") != std::string::npos)
+                proposals.push_back(m);
+        if (c.length < 0.0f) {
+            EXPECT_TRUE(proposals.empty()) << "a wall at " << c.wall;
+            continue;
+        }
+        ASSERT_EQ(proposals.size(), 1u) << "a wall at " << c.wall;
+        const std::string hex = proposals[0].substr(proposals[0].rfind(' ') + 1);
+        ASSERT_EQ(hex.size(), 24u);
+        float at[3];
+        for (int k = 0; k < 3; ++k) {
+            uint32_t bits = 0;
+            for (int b = 0; b < 4; ++b)
+                bits |= uint32_t(std::stoul(hex.substr(size_t(8 * k + 2 * b), 2), nullptr, 16)) << (8 * b);
+            std::memcpy(&at[k], &bits, 4);
+        }
+        EXPECT_NEAR(std::hypot(at[0], at[2]), c.length, 1e-2f) << "a wall at " << c.wall;
     }
 }
 

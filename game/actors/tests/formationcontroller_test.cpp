@@ -4,6 +4,8 @@
 // asking every follower to report again, and an eleventh follower left out.
 #include "game/actors/FormationController.h"
 
+#include "engine/actors/entitytracker.h"
+#include "engine/actors/tests/navtestsupport.h"
 #include "engine/foundation/zmathmatrix.h"
 #include "engine/scene/geomclassinfo.h"
 #include "game/actors/tests/tk3actortestsupport.h"
@@ -12,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,9 +128,22 @@ TEST_F(Formation104, TheFirstFrameSetsUpAndStartsWithoutWaiting)
     // F0 stands nearest the first place (100 behind the leader).
     const auto& centre = m_Followers[0]->m_Targets[0];
     EXPECT_NEAR(std::hypot(centre[0], centre[2]), 100.0f, 1e-2f);
-    const auto& side = m_Followers[1]->m_Targets[0];
-    EXPECT_NEAR(std::fabs(side[0]), 50.0f, 1e-2f) << "sideways of the way, though the leader has no path";
-    EXPECT_NEAR(std::fabs(side[2]), 200.0f, 1e-2f);
+    // The side followers stand at their place's own side: the way runs back along -z, and the way
+    // crossed with up points to +x.
+    int sides = 0;
+    for (int i = 0; i < c->m_Followers.m_iCount; ++i) {
+        const sFollower& f = c->m_Followers.m_aItems[i];
+        if (f.m_vPlace[0] == 0.0f)
+            continue;
+        ++sides;
+        for (SFollower104* actor : m_Followers)
+            if (actor->GetRef() == f.m_rActor) {
+                const auto& side = actor->m_Targets[0];
+                EXPECT_NEAR(side[0], f.m_vPlace[0], 1e-2f) << "sideways of the way, though the leader has no path";
+                EXPECT_NEAR(side[2], -f.m_vPlace[2], 1e-2f);
+            }
+    }
+    EXPECT_EQ(sides, 2);
     c->FrameUpdate();
     EXPECT_EQ(m_pLeader->m_iStart, 1) << "once";
 }
@@ -170,6 +186,49 @@ TEST_F(Formation104, WaitingReportsAndRetargeting)
     }
     EXPECT_EQ(m_Followers[1]->m_Targets.size() - far, 2u) << "2050 ticks: twice";
     EXPECT_EQ(m_Followers[0]->m_Targets.size() - near, 10u) << "near its target: every frame";
+}
+
+// On the navigation grid (its outer edge at x = 0) a target beyond the edge is pulled back along
+// the line from the leader to where the probe meets the wall: the side follower's as the one
+// behind on the centre line.
+TEST_F(Formation104, TargetsBeyondAWallArePulledBackTowardsTheLeader)
+{
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
+    auto tracker = std::make_unique<ZEntityTracker>(nav.get());
+    struct SUntrack {
+        ~SUntrack() { *m_ppTracker = nullptr; }
+        ZEntityTracker** m_ppTracker;
+    } untrack{&m_pDb->m_pEntityTracker};
+    m_pDb->m_pEntityTracker = tracker.get();
+    CF* c = Formation(CF::eArrow, 3, 100.0f, 100.0f, false);
+    ASSERT_NE(c, nullptr);
+    float m[9];
+    mreset(m);
+    Place(m_pLeader, 60.0f, 0.0f, 450.0f, m);
+    c->Command(CF::kMsgActivate, nullptr);
+    c->FrameUpdate();
+    const float leader[3] = {60.0f, 0.0f, 450.0f};
+    int checked = 0;
+    for (int i = 0; i < c->m_Followers.m_iCount; ++i) {
+        const sFollower& f = c->m_Followers.m_aItems[i];
+        // Where the target lies without walls: the place behind the leader, x to +x.
+        const float free[3] = {leader[0] + f.m_vPlace[0], 0.0f, leader[2] - f.m_vPlace[2]};
+        const float* got = f.m_vTarget;
+        const float dx = free[0] - leader[0], dz = free[2] - leader[2];
+        const float gx = got[0] - leader[0], gz = got[2] - leader[2];
+        if (free[0] >= 0.0f) {
+            EXPECT_NEAR(got[0], free[0], 1e-2f) << i;
+            EXPECT_NEAR(got[2], free[2], 1e-2f) << i;
+            continue;
+        }
+        ++checked;
+        EXPECT_NEAR(dx * gz - dz * gx, 0.0f, 1e-1f) << "on the line from the leader " << i;
+        EXPECT_GT(dx * gx + dz * gz, 0.0f) << i;
+        EXPECT_LT(std::hypot(gx, gz), std::hypot(dx, dz)) << "shortened " << i;
+        EXPECT_GE(got[0], -1.0f) << "on the mesh's side of its edge " << i;
+        EXPECT_NEAR(got[0], 0.0f, 5.0f) << "at the wall " << i;
+    }
+    EXPECT_EQ(checked, 1) << "the follower at -100 only";
 }
 
 // The follower list holds ten; the eleventh is kept out with one line.

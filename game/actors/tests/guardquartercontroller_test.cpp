@@ -4,6 +4,8 @@
 // offers in order, and the saved state brought back within bounds.
 #include "game/actors/guardquartercontroller.h"
 
+#include "engine/actors/entitytracker.h"
+#include "engine/actors/tests/navtestsupport.h"
 #include "engine/foundation/memorystream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/tests/streamtestsupport.h"
@@ -15,10 +17,12 @@
 #include "engine/script/natives/guardquartercontroller.h"
 #include "game/actors/tests/weaponstoragetestsupport.h"
 #include "game/actors/weaponstorage.h"
+#include "game/objects/bodybagbox.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,6 +298,70 @@ TEST_F(GuardQuarters104, TheNativesReachTheQuartersByTheirEventRef)
     EXPECT_EQ(Guardquartercontroller__Getclosestbodybagbox(q, 0), 0u);
 }
 
+// Body-bag boxes on the navigation grid: the nearest with room is named, a full one never, of
+// two at the same distance the first the tracker finds; a guard somewhat off the mesh still
+// searches from its nearest part, one far from any gets the quarters' own geom.
+TEST_F(GuardQuarters104, TheClosestBodyBagBoxWithRoomIsNamed)
+{
+    std::unique_ptr<PF4RunTime::ZData> nav = kvntest::NavRuntimeOf("grid");
+    auto tracker = std::make_unique<ZEntityTracker>(nav.get());
+    std::vector<ZBodyBagBox*> boxes;
+    // The scene goes after this test's navigation: the boxes' nodes and the tracker go first.
+    struct SUntrack {
+        ~SUntrack()
+        {
+            for (ZBodyBagBox* b : *m_pBoxes)
+                m_pNav->RemoveNode(&b->m_MetaNode);
+            *m_ppTracker = nullptr;
+        }
+        std::vector<ZBodyBagBox*>* m_pBoxes;
+        PF4RunTime::ZData* m_pNav;
+        ZEntityTracker** m_ppTracker;
+    } untrack{&boxes, nav.get(), &m_pDb->m_pEntityTracker};
+    m_pDb->m_pEntityTracker = tracker.get();
+    ZGuardQuarterController* quarters = Quarters(nullptr);
+    ASSERT_NE(quarters, nullptr);
+    const unsigned long own = quarters->m_pGeom->GetRef();
+    auto put = [](ZGEOM* geom, float x, float z) {
+        float m[9];
+        mreset(m);
+        const float at[3] = {x, 0.0f, z};
+        geom->SetRootTM(m, at);
+        EngineGeomControl.UpdateMovedGeoms();
+    };
+    auto box = [&](const char* name, float x, float z, int capacity) {
+        auto* b = static_cast<ZBodyBagBox*>(m_pRoot->CreateGeom(name, ZBodyBagBox::m_OldClassInfo.m_lKey, false));
+        put(b, x, z);
+        b->m_iCapacity = capacity;
+        b->AddBodyBagBoxToPF();
+        boxes.push_back(b);
+        return b;
+    };
+    ZGEOM* guard = m_pRoot->CreateGeom("Guard", STestGeom::kClass, false);
+    auto from = [&](float x, float z) {
+        put(guard, x, z);
+        return quarters->GetClosestBodyBagBox(guard);
+    };
+    ZBodyBagBox* full = box("Full", 120.0f, 300.0f, 0);
+    EXPECT_EQ(from(100.0f, 300.0f), own) << "the only box is full";
+    ZBodyBagBox* far = box("Far", 700.0f, 300.0f, 2);
+    ZBodyBagBox* east = box("East", 400.0f, 100.0f, 1);
+    ZBodyBagBox* west = box("West", 200.0f, 100.0f, 1);
+    ASSERT_EQ(int(full->m_MetaNode.m_lType), ZBodyBagBox::GetPFBodyBagBoxTypeId());
+    EXPECT_EQ(from(100.0f, 300.0f), west->GetRef()) << "the full one nearer is passed over";
+    EXPECT_EQ(from(650.0f, 320.0f), far->GetRef());
+    // East and West lie 100 either side of (300, 100): the tracker's first of the two wins.
+    PF4::ZInterface::ZResult found[8];
+    const int n = tracker->GetClosest(kvntest::NavAt(*nav, 300.0f, 0.0f, 100.0f), found, 8, 150.0f,
+                                      ZBodyBagBox::GetPFBodyBagBoxTypeId());
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(from(300.0f, 100.0f), reinterpret_cast<ZBodyBagBox*>(found[0].m_pNode->m_lOwner)->GetRef());
+    quarters->DecreaseBodyBagBoxCapacity(west->GetRef());
+    EXPECT_EQ(from(100.0f, 300.0f), east->GetRef()) << "West is full now";
+    EXPECT_EQ(from(-150.0f, 100.0f), east->GetRef()) << "off the mesh's edge";
+    EXPECT_EQ(from(5000.0f, 5000.0f), own) << "far from any part of the mesh";
+}
+
 // Saved quarters come back; a saved guard count above the table's (or above 32) is cut with one
 // line, and flags past the count are dropped.
 TEST_F(GuardQuarters104, SavedGuardCountsAreHeldToTheTable)
@@ -332,6 +400,30 @@ TEST_F(GuardQuarters104, SavedGuardCountsAreHeldToTheTable)
     for (const auto& line : m_pCapture->m_Lines)
         lines += line.second.find("guard quarters:") == 0;
     EXPECT_EQ(lines, 1);
+
+    // A count below the table's length: the table is cut to the count, so the next guard
+    // registered is the one his index names and gets the offers.
+    quarters->m_nGuards = 1;
+    quarters->m_lAvailable = 0x7u;
+    m_pCapture->m_Lines.clear();
+    ZGuardQuarterController* shorter = roundTrip("Shorter");
+    EXPECT_EQ(shorter->m_nGuards, 1);
+    EXPECT_EQ(shorter->m_Guards.Count(), 1);
+    EXPECT_EQ(shorter->m_Guards.GetRefNr(0), quarters->m_Guards.GetRefNr(0));
+    lines = 0;
+    for (const auto& line : m_pCapture->m_Lines)
+        lines += line.second.find("guard quarters:") == 0;
+    EXPECT_EQ(lines, 1);
+    auto* newcomer = static_cast<SGuard104*>(m_pRoot->CreateGeom("Newcomer", SGuard104::kClass, false));
+    newcomer->m_pQuarters = shorter;
+    newcomer->m_lWants = 5;
+    shorter->ActorNotAvailable(shorter->m_Guards.GetRefNr(0));
+    shorter->RegisterActor(newcomer->GetRef());
+    shorter->DelegateTask({5, 1});
+    EXPECT_EQ(newcomer->m_Offers, (std::vector<uint64_t>{5}));
+    EXPECT_FALSE(shorter->IsAvailable(1)) << "the newcomer took it";
+    shorter->TaskDone(newcomer->GetRef());
+    EXPECT_TRUE(shorter->IsAvailable(1));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,19 @@ public:
     {
         for (const char* name : {"evM02_WalkToParty", "evM02_PartyDrink", "evM02_Party_IdleStand", "evM02_Party_IdleSit",
                                  "evM02_Party_ChangeToDrunken", "evM02_Party_Talk", "evM02_Party_TalkIdle",
-                                 "evM02_PartyController_Init"})
-            if (id && g_pEngineData && id == g_pEngineData->RegisterZMsg(name, 0, nullptr, 0))
+                                 "evM02_PartyController_Init", "evM02_Party_SlapGirl", "evM02_Party_Lapdance"})
+            if (id && g_pEngineData && id == g_pEngineData->RegisterZMsg(name, 0, nullptr, 0)) {
                 m_Heard.push_back(name);
+                // The payload's words: one for most, two for the lap dance.
+                const auto* words = static_cast<const uint64_t*>(data);
+                m_Words.clear();
+                for (int k = 0; words && k < (std::string(name) == "evM02_Party_Lapdance" ? 2 : 1); ++k)
+                    m_Words.push_back(words[k]);
+            }
         return ZTK3Actor::ClassCommand(id, data);
     }
     std::vector<std::string> m_Heard;
+    std::vector<uint64_t> m_Words;
 };
 
 }  // namespace kvntest
@@ -213,6 +221,90 @@ TEST_F(Party104, ADeadGuestsPartnerIsReleasedAndDroppedGuestsAreLookedPast)
     EXPECT_FALSE(c->m_Heard.empty()) << "C controlled past the dropped guest";
 }
 
+// The system generator decides in a fixed order: a flirting guest draws once (below 0.3 he slaps
+// a hostess at a post, else asks one standing near for a lap dance), then each search in random
+// order draws once per spot, swapping the drawn one forward. From seed 4: the slap goes to the
+// hostess at the second post, the lap dance to the second place, and idle guests stand at the
+// second, first and third stand spot (an order that draws from the spots left in list order would
+// give the first post, then the fourth stand).
+TEST_F(Party104, TheRandomDrawsChooseSpotsInTheirOrder)
+{
+    std::vector<ZGEOM*> stands, places, posts;
+    for (int i = 0; i < 4; ++i)
+        stands.push_back(Spot(("S" + std::to_string(i)).c_str(), 100.0f * float(i), 200.0f));
+    for (int i = 0; i < 2; ++i)
+        places.push_back(Spot(("L" + std::to_string(i)).c_str(), 100.0f * float(i), 400.0f));
+    for (int i = 0; i < 2; ++i)
+        posts.push_back(Spot(("P" + std::to_string(i)).c_str(), 100.0f * float(i), 600.0f));
+    SGuest104* h0 = Guest("H0", 0, 600);
+    SGuest104* h1 = Guest("H1", 100, 600);
+    SGuest104* g0 = Guest("G0", 0, 0);
+    SGuest104* g1 = Guest("G1", 20, 0);
+    SGuest104* g2 = Guest("G2", 40, 0);
+    PC* p = Party([&](PC& c) {
+        c.m_List1.Add(h0->GetRef());
+        c.m_List1.Add(h1->GetRef());
+        for (SGuest104* g : {g0, g1, g2})
+            c.m_List5.Add(g->GetRef());
+        for (ZGEOM* s : stands)
+            c.m_List8.Add(s->GetRef());
+        for (ZGEOM* s : places)
+            c.m_List14.Add(s->GetRef());
+        for (ZGEOM* s : posts)
+            c.m_List3.Add(s->GetRef());
+    });
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->m_Spots.size(), 12u) << "eight listed spots and the four single ones";
+    SPartyEntity* H0 = p->GetEntityByRef(h0->GetRef());
+    SPartyEntity* H1 = p->GetEntityByRef(h1->GetRef());
+    SPartyEntity* G0 = p->GetEntityByRef(g0->GetRef());
+    SPartyEntity* G1 = p->GetEntityByRef(g1->GetRef());
+    p->LockWaypointForEntity(p->GetWaypointByRef(posts[0]->GetRef()), H0);
+    p->LockWaypointForEntity(p->GetWaypointByRef(posts[1]->GetRef()), H1);
+    m_pSys->SRand(4, __FILE__, __LINE__);
+
+    G0->m_fFlirt = 1.0f;
+    p->ControlGuests();
+    EXPECT_EQ(g0->m_Heard, (std::vector<std::string>{"evM02_Party_SlapGirl"}));
+    EXPECT_EQ(h1->m_Heard, (std::vector<std::string>{"evM02_Party_SlapGirl"}));
+    EXPECT_TRUE(h0->m_Heard.empty());
+    EXPECT_EQ(g0->m_Words, (std::vector<uint64_t>{h1->GetRef()}));
+    EXPECT_EQ(h1->m_Words, g0->m_Words);
+    EXPECT_EQ(G0->m_eCommand, PC::kPost);
+    EXPECT_EQ(H1->m_eCommand, PC::kPost);
+    EXPECT_EQ(G0->m_pActionPartner, H1);
+    EXPECT_EQ(H1->m_pActionPartner, G0);
+    EXPECT_EQ(p->GetWaypointByRef(posts[1]->GetRef())->m_pUsedBy, G0);
+
+    // The second draw is above 0.3: the hostess still standing at a post (H0, nearest to G1 of
+    // those held by a hostess) is asked to the place the search draws.
+    G1->m_fFlirt = 1.0f;
+    p->ControlGuests();
+    EXPECT_EQ(g1->m_Heard, (std::vector<std::string>{"evM02_Party_Lapdance"}));
+    EXPECT_EQ(h0->m_Heard, (std::vector<std::string>{"evM02_Party_Lapdance"}));
+    EXPECT_EQ(g1->m_Words, (std::vector<uint64_t>{places[1]->GetRef(), h0->GetRef()}));
+    EXPECT_EQ(h0->m_Words, g1->m_Words);
+    EXPECT_EQ(G1->m_eCommand, PC::kLapDance);
+    EXPECT_EQ(H0->m_eCommand, PC::kLapDance);
+    EXPECT_EQ(p->GetWaypointByRef(places[1]->GetRef())->m_pUsedBy, G1);
+
+    // G2 has no pressing need: it idles at a free stand spot drawn in random order, three times
+    // (each time sent back to idling while keeping its spot).
+    std::vector<uint64_t> chosen;
+    for (int k = 0; k < 3; ++k) {
+        SPartyEntity* G2 = p->GetEntityByRef(g2->GetRef());
+        G2->m_eCommand = PC::kIdleParty;
+        p->ControlGuests();
+        EXPECT_EQ(G2->m_eCommand, PC::kStand);
+        for (const SPartyWaypoint& w : p->m_Spots)
+            if (w.m_pUsedBy == G2 && (w.m_iType & PC::kStand) &&
+                std::find(chosen.begin(), chosen.end(), w.m_rGeom) == chosen.end())
+                chosen.push_back(w.m_rGeom);
+    }
+    EXPECT_EQ(chosen, (std::vector<uint64_t>{stands[1]->GetRef(), stands[0]->GetRef(), stands[2]->GetRef()}));
+    EXPECT_EQ(g2->m_Heard, (std::vector<std::string>(3, "evM02_Party_IdleStand")));
+}
+
 // Saved guests and spots come back with partners and users as indices; an index outside the
 // guests is taken as none with one line, a count beyond the bound is refused.
 TEST_F(Party104, SavedPartnersAndUsersAreIndicesWithinBounds)
@@ -266,6 +358,33 @@ TEST_F(Party104, SavedPartnersAndUsersAreIndicesWithinBounds)
     ASSERT_EQ(mended->m_Guests.size(), 2u);
     EXPECT_EQ(mended->m_Guests[0].m_pActionPartner, nullptr);
     int lines = 0;
+    for (const auto& line : m_pCapture->m_Lines)
+        lines += line.second.find("party:") == 0;
+    EXPECT_EQ(lines, 1);
+
+    // A saved guest count beyond the bound is refused like every other damage: the controller
+    // keeps the guests and spots its start gave it.
+    for (SPartyEntity& g : p->m_Guests)
+        g.m_pActionPartner = nullptr;
+    for (SPartyWaypoint& w : p->m_Spots)
+        w.m_pUsedBy = nullptr;
+    p->m_Guests.resize(300);
+    bytes = save();
+    p->m_Guests.resize(2);
+    m_pCapture->m_Lines.clear();
+    PC* started = Party([&](PC& pc) {
+        pc.m_List5.Add(b->GetRef());
+        pc.m_List8.Add(talk->GetRef());
+    });
+    ASSERT_NE(started, nullptr);
+    ZMemoryInputStream in(bytes.data(), unsigned(bytes.size()));
+    ZPackedInput reader(in, nullptr);
+    reader.Exchange("Party", *started);
+    reader.End();
+    ASSERT_EQ(started->m_Guests.size(), 1u);
+    EXPECT_EQ(started->m_Guests[0].m_rActor, b->GetRef());
+    EXPECT_EQ(started->m_Spots.size(), 5u);
+    lines = 0;
     for (const auto& line : m_pCapture->m_Lines)
         lines += line.second.find("party:") == 0;
     EXPECT_EQ(lines, 1);

@@ -88,7 +88,8 @@ protected:
 // extent along its length) and gives each cell's world centre by the cell formulas; three weapons
 // of extents 20, 10 and 40 take 3, 2 and 5 cells (extent / 8 + 0.9): the first two share row 0
 // of layer 0, the third no longer fits there and takes row 1. Every box centre lands on its
-// cell's centre; the weapons' x axis is the box's -x and they lie tilted by 120 degrees.
+// cell's centre; numpy turns the weapons' axes (all nine elements): x the box's -x, then tilted
+// by -120 degrees about it.
 TEST_F(TeskerWeaponStorage104, WeaponsFillTheGridInOrderOnATurnedBoxAsNumpySays)
 {
     const char* script = R"(
@@ -104,6 +105,14 @@ def centre(layer, start, n):
 rows = [ry[2], ry[1], ry[0], p]  # stored reversed: z, y, x rows
 for layer, start, n in [(0, 0, 3), (0, 3, 2), (0, 8, 5)]:
     rows.append(centre(layer, start, n) @ ry + p)
+# The weapons' axes: x the box's -x, y its -z, z its -y, then (row vectors) times the rotation of
+# -120 degrees about the box's x axis.
+sx, sy, sz = ry[0].astype(np.float64), ry[1].astype(np.float64), ry[2].astype(np.float64)
+t = np.radians(-120.0)
+k = np.array([[0, -sx[2], sx[1]], [sx[2], 0, -sx[0]], [-sx[1], sx[0], 0]])
+turn = np.cos(t) * np.eye(3) + np.sin(t) * k + (1 - np.cos(t)) * np.outer(sx, sx)
+o = np.array([-sx, -sz, -sy]) @ turn
+rows += [o[2], o[1], o[0]]
 print(' '.join('%.9g' % x for r in rows for x in r))
 )";
     const kvntest::SProcessResult r = kvntest::RunPython({"-c", script});
@@ -112,7 +121,7 @@ print(' '.join('%.9g' % x for r in rows for x in r))
     std::vector<float> v;
     for (float x; in >> x;)
         v.push_back(x);
-    ASSERT_EQ(v.size(), 21u);
+    ASSERT_EQ(v.size(), 30u);
     ZTeskerWeaponStorage* storage = Storage(ZTeskerWeaponStorage::NORMAL, v.data() + 9, v.data());
     ASSERT_NE(storage, nullptr);
     EXPECT_FLOAT_EQ(storage->m_Grid.m_fCellHalfWidth, 8.0f);
@@ -133,15 +142,8 @@ print(' '.join('%.9g' % x for r in rows for x in r))
             EXPECT_NEAR(c[k], v[size_t(12 + 3 * i + k)], 2e-3f) << "weapon " << i << " axis " << k;
         float m[9], p[3];
         weapons[i]->GetMain()->GetRootTM(m, p);
-        const float* boxX = v.data() + 6;
-        const float* boxY = v.data() + 3;
-        const float* boxZ = v.data() + 0;
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(m[6 + k], -boxX[k], 1e-4f) << "x axis " << k;
-        // The y axis started as the box's -z and turned 120 degrees about x.
-        const float cosTurn = -(m[3] * boxZ[0] + m[4] * boxZ[1] + m[5] * boxZ[2]);
-        EXPECT_NEAR(cosTurn, -0.5f, 1e-4f);
-        EXPECT_NEAR(std::fabs(m[3] * boxY[0] + m[4] * boxY[1] + m[5] * boxY[2]), std::sqrt(3.0f) / 2.0f, 1e-4f);
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(m[k], v[size_t(21 + k)], 1e-4f) << "weapon " << i << " element " << k;
     }
 }
 
@@ -235,6 +237,31 @@ TEST_F(TeskerWeaponStorage104, HousekeepingForgetsTakenHiddenAndMovedWeaponsAndC
     EXPECT_EQ(storage->m_iOthers, 1);
 }
 
+// The capacity question walks the storage at most once a second of game time: a stored weapon
+// carried out of the box still counts (a second of its kind is refused) until more than 1024
+// ticks have passed since the last walk.
+TEST_F(TeskerWeaponStorage104, TheCapacityQuestionLooksAfterTheStorageOnceASecond)
+{
+    ZTeskerWeaponStorage* storage = Storage();
+    ASSERT_NE(storage, nullptr);
+    ZTK3ItemWeapon* a = Weapon("A", Gun_HKusp_01, 1, 10.0f);
+    ZTK3ItemWeapon* b = Weapon("B", Gun_HKusp_01, 1, 10.0f);
+    storage->PlaceWeaponInStorage(a);
+    Place(a->GetMain(), 0.0f, 0.0f, 200.0f);
+    EXPECT_TRUE(storage->CanAddWeaponToStorage(b)) << "the first question walks: A is forgotten";
+    EXPECT_EQ(storage->NrOfWeapons(), 0);
+    storage->PlaceWeaponInStorage(a);
+    Place(a->GetMain(), 0.0f, 0.0f, 200.0f);
+    Step(1023);
+    EXPECT_FALSE(storage->CanAddWeaponToStorage(b));
+    Step(1);
+    EXPECT_FALSE(storage->CanAddWeaponToStorage(b)) << "exactly a second: not yet";
+    EXPECT_EQ(storage->NrOfWeapons(), 1);
+    Step(1);
+    EXPECT_TRUE(storage->CanAddWeaponToStorage(b));
+    EXPECT_EQ(storage->NrOfWeapons(), 0);
+}
+
 // The map icon: type 26 for a NORMAL box whatever the difficulty, type 2 for a SMUGGLE box on
 // difficulties 0 and 1 and none from 2 on.
 TEST_F(TeskerWeaponStorage104, MapIconsByBoxTypeAndDifficulty)
@@ -250,7 +277,8 @@ TEST_F(TeskerWeaponStorage104, MapIconsByBoxTypeAndDifficulty)
     };
     const SCase cases[] = {{0, ZTeskerWeaponStorage::NORMAL, 26}, {1, ZTeskerWeaponStorage::SMUGGLE, 2},
                            {2, ZTeskerWeaponStorage::SMUGGLE, -1}, {3, ZTeskerWeaponStorage::SMUGGLE, -1},
-                           {0, ZTeskerWeaponStorage::SMUGGLE, 2}};
+                           {0, ZTeskerWeaponStorage::SMUGGLE, 2},  {2, ZTeskerWeaponStorage::NORMAL, 26},
+                           {3, ZTeskerWeaponStorage::NORMAL, 26}};
     int n = 0;
     for (const SCase& c : cases) {
         m_Game.m_iDifficulty = c.difficulty;
@@ -329,7 +357,7 @@ TEST_F(TeskerWeaponStorage104, SavedListsComeBackPackedAndCountedAgain)
 // The level control keeps one storage of each box type; with a NORMAL storage the start's large
 // weapon goes into it instead of the hand. At the mission's end the storages and the inventory
 // hand their weapons to the available items; the storage keeps its list, so a second emptying
-// hands the same weapons out again.
+// hands the same weapons out again (merged into the campaign's entries).
 TEST_F(TeskerWeaponStorage104, TheLevelControlsStoragesTakeStartWeaponsAndEmptyIntoTheCampaign)
 {
     ZTK3LevelControl* level = Level();
@@ -358,10 +386,27 @@ TEST_F(TeskerWeaponStorage104, TheLevelControlsStoragesTakeStartWeaponsAndEmptyI
 
     ZLevelLinking& linking = m_Game.m_LevelLinking;
     sSuitcaseItem item;
+    auto available = [&]() {
+        int n = 0;
+        for (sSuitcaseItem any; linking.GetAvailableItemAt(n, any);)
+            ++n;
+        return n;
+    };
+    const int before = available();
     EXPECT_LT(linking.GetAvailableItem(Rifle_M14_01, item), 0);
     normal->EmptyStorage(linking);
-    EXPECT_GE(linking.GetAvailableItem(Rifle_M14_01, item), 0);
+    const int at = linking.GetAvailableItem(Rifle_M14_01, item);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(available(), before + 1);
     EXPECT_EQ(normal->NrOfWeapons(), 1) << "kept listed";
+    // A second emptying hands the rifle over again: the campaign merges it into its entry by
+    // kind (no second entry) and the entry's rounds go back to none.
+    item.num_ammo = 12;
+    ASSERT_TRUE(linking.AddAvailableItem(item, false));
+    normal->EmptyStorage(linking);
+    EXPECT_EQ(available(), before + 1);
+    ASSERT_EQ(linking.GetAvailableItem(Rifle_M14_01, item), at);
+    EXPECT_EQ(item.num_ammo, 0);
 
     // The inventory's allowed weapons join as well; a prop gun does not.
     hero->AddItemToInventory(Template("Gun_HKusp_01", Gun_HKusp_01, 1)->GetRef());
