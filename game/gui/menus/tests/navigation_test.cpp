@@ -3,6 +3,7 @@
 // input system, the sound of a scene change, and the graphics that follow the campaign.
 #include "game/gui/menus/tests/menuflowtest.h"
 
+#include "engine/render/primcontrol.h"
 #include "engine/sound/sdowner.h"
 #include "game/campaign/moneysystem.h"
 #include "game/campaign/tk3savebase.h"
@@ -10,6 +11,7 @@
 #include "game/gui/toolkit/button.h"
 #include "game/gui/toolkit/lineobj.h"
 #include "game/gui/xmlmenu/menuaudio.h"
+#include "game/player/items/tk3itemweaponcustomtemplate.h"
 #include "host/input/sysinput.h"
 #include "host/input/tests/inputtestdevices.h"
 
@@ -31,6 +33,23 @@ class SNavigationInput : public inputtest::TestSysInput {
 public:
     void SetActiveController(int controller) override { m_Selected.push_back(controller); }
     std::vector<int> m_Selected;
+};
+
+// The next scene's weapon primitives (handle, hash A, hash B): handle 40 with the given hashes,
+// handle 41 with others.
+class SNextSceneWeapons : public ZGameData {
+public:
+    SNextSceneWeapons(unsigned a, unsigned b) : m_aTotal{40, a, b, 41, a + 1, b + 1} {}
+    int GetAmmoEnumId(const char*) override { return 0; }
+    int GetTotalWeaponPrimsCount() override { return 2; }
+    unsigned* GetTotalWeaponPrims() override { return m_aTotal; }
+    unsigned m_aTotal[6];
+};
+
+class SFreedWeaponPrims : public ZPrimControlBase {
+public:
+    void FreePrimData(uint32_t handle) override { m_Freed.push_back(handle); }
+    std::vector<unsigned> m_Freed;
 };
 
 class MenuNavigation : public MenuFlow {
@@ -92,6 +111,42 @@ TEST_F(MenuNavigation, ASceneChangePlaysItsSoundAndARequestWithoutASceneNone)
     LoadNextScene("PreviousScene");
     EXPECT_EQ(Requested(), "");
     EXPECT_TRUE(NavigationSounds().empty());
+}
+
+TEST_F(MenuNavigation, TheMissionStartsWeaponHashesKeepThePackedWeaponsPrimitivesInTheNextScene)
+{
+    auto* weapons = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Weapons", ZGROUP::m_OldClassInfo.m_lKey, false));
+    auto* pistol = static_cast<ZGROUP*>(weapons->CreateGeom("Custom_Pistol", ZTK3ItemWeaponCustomTemplate::kClass, false));
+    ASSERT_TRUE(pistol && pistol->IsA<ZItemTemplateWeapon>());
+    pistol->m_pBaseGeom->MakeInactive();
+    pistol->CreateGeom("Slide", kvntest::STestGeom::kClass, false)->m_pBaseGeom->m_lPrim = 7;
+    m_pDb->GetSceneCom()->SetVal("WeaponsGroup", int(weapons->GetRef()), eCOMTypeRef);
+    Linking().Init(1, "Tesker", true);
+    sSuitcaseItem item{};
+    item.item_type = Custom_Pistol;
+    item.num_ammo = 12;
+    item.in_suitcase = 1;
+    ASSERT_TRUE(Linking().AddAvailableItem(item, true));
+    ZStartMission::PrepareSuitcase();
+    unsigned words[ZTK3GameData::kMaxSuitcasePrimWords] = {};
+    int count = 0;
+    m_pGame->GetSuitcaseWeaponPrims(count, words);
+    ASSERT_EQ(count, 2) << "the slide's two hash words";
+    int stored = 0;
+    ASSERT_TRUE(g_GlobalCom.GetVal("WeaponHashesCount", &stored));
+    EXPECT_EQ(stored, 2);
+
+    // The next scene's load reads the words as it does and keeps the pistol's primitive.
+    SNextSceneWeapons next(words[0], words[1]);
+    SFreedWeaponPrims freed;
+    ZPrimControlBase* store = m_pModule->m_pPrimControl;
+    m_pModule->m_pPrimControl = &freed;
+    g_pGameData = &next;
+    m_pSys->m_DefaultScene = "cdrom0:\\SCENES\\M03\\M03_MAIN.GMS;1";
+    m_pDb->PurgePrimBuffer();
+    g_pGameData = m_pGame.get();
+    m_pModule->m_pPrimControl = store;
+    EXPECT_EQ(freed.m_Freed, (std::vector<unsigned>{0, 41})) << "40 kept, 41 freed";
 }
 
 TEST_F(MenuNavigation, ALevelCodeLoadsTheCampaignsNextSceneOrTheHideout)
