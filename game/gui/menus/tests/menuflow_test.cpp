@@ -5,6 +5,7 @@
 
 #include "engine/objects/zcamera.h"
 #include "engine/objects/zsndobj.h"
+#include "engine/render/renderview.h"
 #include "host/gpu/tests/gpuloglines.h"
 
 #include <gtest/gtest.h>
@@ -408,7 +409,15 @@ TEST_F(MenuFlow, TheMainMenuKeepsEveryCameraOffUntilTheMenuIsOpen)
     item.in_suitcase = 1;
     ASSERT_TRUE(Linking().AddAvailableItem(item, true));
 
+    m_pSys->m_pRenderList = m_pRender;
     ASSERT_EQ(ZEventBase::DoInit(menu), menu);
+    // Each camera in its own view: the stage camera in view 0, the second in 1, the third in 2.
+    for (int view = 0; view < 3; ++view) {
+        ZCAMERA* camera = view == 0 ? stages[0] : view == 1 ? second : third;
+        ASSERT_NE(menu->m_apViews[view], nullptr) << view;
+        for (int other = 0; other < 3; ++other)
+            EXPECT_EQ(menu->m_apViews[other]->IsCameraInView(camera), other == view) << view << " " << other;
+    }
     int monitor = 0;
     ASSERT_TRUE(m_pDb->GetSceneCom()->GetVal("rLoadProfileMonitor", &monitor));
     EXPECT_EQ(unsigned(monitor), unsigned(front->GetRef()));
@@ -456,6 +465,8 @@ TEST_F(MenuFlow, TheMainMenuKeepsEveryCameraOffUntilTheMenuIsOpen)
     EXPECT_EQ(menu->m_iStage, 2);
     EXPECT_EQ(menu->m_pCurrentCamera, stages[2]);
     EXPECT_TRUE(stages[2]->IsActive()) << "activated at once once the menu is open";
+    EXPECT_TRUE(menu->m_apViews[0]->IsCameraInView(stages[2]));
+    EXPECT_FALSE(menu->m_apViews[0]->IsCameraInView(stages[0])) << "the stage camera before is taken out";
     EXPECT_FALSE(Linking().GetSuitcaseItem(Custom_Pistol, left));
     int music = 0;
     ASSERT_TRUE(m_pDb->GetSceneCom()->GetVal("TitleMusic", &music));
