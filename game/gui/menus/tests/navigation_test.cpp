@@ -23,6 +23,7 @@
 
 namespace {
 
+// The menu sounds played, and as negative milliseconds the input blocks asked for.
 std::vector<int>& NavigationSounds()
 {
     static std::vector<int> s_Sounds;
@@ -59,7 +60,8 @@ protected:
         MenuFlow::SetUp();
         m_pGame->m_pAudioOSD = &m_Sounds;
         NavigationSounds().clear();
-        MenuSetAudioObserver([](int index) { NavigationSounds().push_back(index); }, nullptr);
+        MenuSetAudioObserver([](int index) { NavigationSounds().push_back(index); },
+                             [](float seconds) { NavigationSounds().push_back(-int(seconds * 1000.0f)); });
         m_pOldInput = SysInput::instance;
         SysInput::instance = &m_Input;
         ZTK3SaveBase::s_bKeepSave = false;
@@ -321,6 +323,7 @@ TEST_F(MenuNavigation, TheControllerThatPressesBecomesTheActiveOne)
     m_pSystem->FrameUpdate();
     EXPECT_EQ(m_Input.m_Selected, std::vector<int>{sender});
     EXPECT_EQ(Stack(), (std::vector<std::string>{"PressStartMenu"})) << "the top window closes";
+    EXPECT_EQ(CountOf(NavigationSounds(), -500), 1) << "input is ignored for half a second";
 
     // The training demo starts a fresh campaign of its own and its first scene.
     m_Input.m_Selected.clear();
