@@ -7,6 +7,7 @@
 #include "engine/sound/sdowner.h"
 #include "game/campaign/levellinking.h"
 #include "game/campaign/tk3gamedata.h"
+#include "game/gui/xmlmenu/menuaudio.h"
 #include "game/gui/xmlmenu/xmlguisystem.h"
 
 #include <SDL3/SDL_log.h>
@@ -66,8 +67,7 @@ void LoadNextScene(const char* request)
         SDL_Log("menu: scene request \"%s\" names no scene; the menus stay", request ? request : "");
         return;
     }
-    if (g_pGameData && g_pGameData->m_pAudioOSD)
-        g_pGameData->m_pAudioOSD->PlaySound(2);
+    MenuPlaySound(2);
     if (ZXMLGUISystem* gui = ZXMLGUISystem::Instance())
         gui->CloseWindow(true);
     SDL_Log("menu: loading scene %s", path.c_str());

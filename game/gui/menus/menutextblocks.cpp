@@ -57,7 +57,10 @@ const char* MenuLocalText(const char* folder, const char* key)
     if (!texts)
         return "";
     char path[256];
-    SDL_snprintf(path, sizeof path, "%s/%s", folder ? folder : "", key);
+    const int length = SDL_snprintf(path, sizeof path, "%s/%s", folder ? folder : "", key);
+    // A key too long for the path is no text: looked up cut, it could name a shorter key's text.
+    if (length < 0 || size_t(length) >= sizeof path)
+        return "";
     const char* text = texts->GetResourceText(path);
     return text ? text : "";
 }

@@ -237,9 +237,10 @@ void ZOpenUpgradeScreen::SetText()
         return;
     const char* item = ZTK3ItemTool::GetTK3ItemName(ETK3ItemType(m_iUpgradeType));
     char key[160];
-    SDL_snprintf(key, sizeof key, "AllLevels/Items/%s/Longname", item ? item : "");
+    const int length = SDL_snprintf(key, sizeof key, "AllLevels/Items/%s/Longname", item ? item : "");
     ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
-    const char* text = texts ? texts->GetResourceText(key) : nullptr;
+    const bool whole = length >= 0 && size_t(length) < sizeof key;
+    const char* text = texts && whole ? texts->GetResourceText(key) : nullptr;
     m_pButton->SetText(text ? text : "");
 }
 

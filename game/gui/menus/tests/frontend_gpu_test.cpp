@@ -1,10 +1,11 @@
 // The whole program plays the kit's front end (tests/fixtures/scenekit/frontendscene.py) under
 // Xvfb, deterministic, at 320 x 240: the game's menu event opens "MainMenu" of "frontend.xml"
 // once the stand-in cut sequence has relayed its open message, the main-menu event shows the
-// stage camera of a fresh profile (stage 0, dark red) behind it, and an input script selects
+// stage camera of a fresh profile (stage 0, dark red) behind it with that stage's scenery and the
+// progress object of the first level beside the menu, and an input script selects
 // "Play", whose LoadScene changes the scene to MenuScene's front end. Captures match golden
-// pictures; tests/fixtures/frontendcapture.py checks the stage colour round the window and the
-// menu's text in it.
+// pictures; tests/fixtures/frontendcapture.py checks the stage colour round the window, the
+// scenery shown and hidden beside it and the menu's text in it.
 #include "game/gui/toolkit/tests/fonttestsupport.h"
 #include "tests/support/kitplay.h"
 #include "tests/support/testsupport.h"

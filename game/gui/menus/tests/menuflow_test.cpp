@@ -1,138 +1,20 @@
 // The game's menus at work in a test scene with the game's own game data: the first menu of a
 // menu scene, the scene requests of the navigation elements, the save limit, the mission start's
 // suitcase, the text blocks over localized formats, and the main menu's stage by progress.
-#include "engine/foundation/globalcom.h"
-#include "engine/foundation/sharedcom.h"
+#include "game/gui/menus/tests/menuflowtest.h"
+
 #include "engine/objects/zcamera.h"
 #include "engine/objects/zsndobj.h"
-#include "engine/scene/basegeom.h"
-#include "engine/scene/enginedatabase.h"
-#include "engine/scene/eventbuffer.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/textres.h"
-#include "engine/scene/zgroup.h"
-#include "game/campaign/levellinking.h"
-#include "game/campaign/saves/savedevice.h"
-#include "game/campaign/tk3gamedata.h"
-#include "game/gui/menus/mainmenu.h"
-#include "game/gui/menus/menunavigation.h"
-#include "game/gui/menus/menutextblocks.h"
-#include "game/gui/menus/tk3menuelements.h"
-#include "game/gui/menus/tk3openmenu.h"
-#include "game/gui/toolkit/guiwindows.h"
-#include "game/gui/toolkit/tests/guitestsupport.h"
-#include "game/gui/toolkit/window.h"
-#include "game/gui/toolkit/wininput.h"
-#include "game/gui/xmlmenu/standardwindow.h"
-#include "game/gui/xmlmenu/tests/menuwindowdefs.h"
-#include "game/gui/xmlmenu/xmlguisystem.h"
-#include "game/player/items/tk3itemtype.h"
-#include "tests/support/testsupport.h"
+#include "engine/render/renderview.h"
+#include "host/gpu/tests/gpuloglines.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-class MenuFlow : public kvntest::GuiTest {
-protected:
-    void SetUp() override
-    {
-        kvntest::GuiTest::SetUp();
-        m_pOldGlobal = g_pGlobalCom;
-        g_pGlobalCom = &g_GlobalCom;
-        g_GlobalCom.Clear();
-        m_pGame = std::make_unique<ZTK3GameData>();
-        g_pGameData = m_pGame.get();
-        m_pGame->m_LevelLinking.Init(1, "", true);
-        m_pGame->m_pSaveDevice = new ZTK3SavePS2(m_pGame.get());
-        ZTK3SaveBase::s_iNumOfSaves = 0;
-        for (const char* name : {"MainMenu", "KitFirst", "LoadGameFailedMenu", "PressStartMenu", "OptionsMenu",
-                                 "DifficultySelectMenu", "SelectMissionMenu", "Warning", "Limit", "Saves"})
-            AddWindow(name, false);
-        AddWindow("Trc", true);
-        m_pWindows = Make<ZWINDOWS>(m_pRoot, "Windows");
-        m_pMenus = std::make_unique<kvntest::SMenuSystem>(m_pGame->m_pMenuElements);
-        m_pSystem = m_pMenus->Get();
-        m_pSystem->SetWindow(Make<ZWINDOW>(m_pWindows, "Menu"));
-    }
-    void TearDown() override
-    {
-        m_pMenus.reset();
-        if (g_pEngineData && m_pOldTexts)
-            g_pEngineData->m_pResources = m_pOldTexts;
-        m_pGame.reset();
-        g_pGameData = nullptr;
-        g_GlobalCom.Clear();
-        g_pGlobalCom = m_pOldGlobal;
-        kvntest::GuiTest::TearDown();
-    }
-    void AddWindow(const char* name, bool trc)
-    {
-        auto* window = new ZStandardWindow();
-        window->SetName(name);
-        window->m_bTRC = trc;
-        window->m_pDefinitions = m_pGame->m_pMenuElements;
-        m_pGame->m_pMenuElements->AddGUIBase(window, ZMenuElements::GUIBASE_Window);
-    }
-    ZTK3OpenMenu* OpenMenu(const char* menu)
-    {
-        const int status = ZEventBase::m_DefaultStatus;
-        ZEventBase::m_DefaultStatus = 0;
-        auto* group = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Opener", ZGROUP::m_OldClassInfo.m_lKey, false));
-        auto* event = dynamic_cast<ZTK3OpenMenu*>(group->AddEvent("ZTK3OpenMenu"));
-        ZEventBase::m_DefaultStatus = status;
-        if (!event)
-            return nullptr;
-        event->SetMenuName(menu);
-        return static_cast<ZTK3OpenMenu*>(ZEventBase::DoInit(event));
-    }
-    std::vector<std::string> Stack() const
-    {
-        std::vector<std::string> out;
-        for (int i = 0; i < m_pSystem->OpenWindowCount(); ++i)
-            out.push_back(m_pSystem->WindowAt(i)->GetName());
-        return out;
-    }
-    // Texts of the given tree as the scene's text resources.
-    void UseTexts(const std::string& tree)
-    {
-        const std::string script = "import sys; sys.path.insert(0, sys.argv[1]); import scenekit; "
-                                   "open(sys.argv[2], 'wb').write(scenekit.loc_node(" + tree + "))";
-        const kvntest::SProcessResult r = kvntest::RunPython({"-c", script, kvntest::FixturePath("scenekit"), m_Dir / "t.loc"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::string data;
-        ASSERT_TRUE(kvntest::ReadFile(m_Dir / "t.loc", &data));
-        ASSERT_TRUE(m_Texts.SetTable(data.data(), uint32_t(data.size())));
-        m_pOldTexts = g_pEngineData->m_pResources;
-        g_pEngineData->m_pResources = &m_Texts;
-    }
-    static bool Updating(const ZEventBase* e) { return (e->m_lEventFlags & ZEventBase::kFrameUpdate) != 0; }
-    std::string Requested() const
-    {
-        if (m_pDb->m_pScene->GetToDo() == ZScene::eNothing)
-            return std::string();
-        // The scene keeps its name with backslashes.
-        std::string name = m_pDb->m_pScene->Name();
-        for (char& c : name)
-            c = c == '\\' ? '/' : c;
-        return name;
-    }
-    ZLevelLinking& Linking() { return m_pGame->m_LevelLinking; }
-
-    CGlobalCom* m_pOldGlobal = nullptr;
-    std::unique_ptr<ZTK3GameData> m_pGame;
-    std::unique_ptr<kvntest::SMenuSystem> m_pMenus;
-    ZXMLGUISystem* m_pSystem = nullptr;
-    ZWINDOWS* m_pWindows = nullptr;
-    kvntest::TempDir m_Dir;
-    ResourceCollection m_Texts;
-    ResourceCollection* m_pOldTexts = nullptr;
-};
 
 TEST_F(MenuFlow, TheFirstMenuIsTheNamedOneUnlessAProfileOrAFailedLoadSaysOtherwise)
 {
@@ -353,7 +235,8 @@ TEST_F(MenuFlow, TextBlocksFormatTheInstallationsTextsSafely)
 {
     UseTexts("{'AllLevels': {'Interface': {'Headers': {'OptionsMenu': {'text': 'Options'}}, "
              "'Plain': {'text': 'One block'}, 'Twice': {'text': '%d of %d'}, 'Hostile': {'text': '%s%s%n'}, "
-             "'Count': {'text': '%d/%d saves'}, 'StandardEquipment': {'text': 'Standard'}, "
+             "'Count': {'text': '%d/%d saves'}, 'StandardEquipment': {'text': 'Standard'}, 'Once': {'text': '%d KB'}, "
+             "'Space': {'text': 'Free %d more'}, 'Slot': {'text': 'Overwrite %s?'}, '" + std::string(235, 'K') + "': {'text': 'Cut'}, "
              "'Dialog': {'SaveLimit_Pro': {'text': 'No saves %d'}, 'SaveLimit_Expert': {'text': '%d saves'}, "
              "'SaveLimit_Normal': {'text': '%d normal'}}}}}");
     ASSERT_TRUE(m_pSystem->OpenWindow("OptionsMenu", true, false));
@@ -362,12 +245,33 @@ TEST_F(MenuFlow, TextBlocksFormatTheInstallationsTextsSafely)
     header.SetText();
     EXPECT_STREQ(header.m_Shown.c_str(), "Options");
 
+    // A header with a text of its own shows that text, unformatted.
+    ZHeader named;
+    named.m_Text = "Twice";
+    named.SetText();
+    EXPECT_STREQ(named.m_Shown.c_str(), "%d of %d");
+
     ZSaveGameSizeTextBlock size;
-    for (const auto& c : {std::pair<const char*, const char*>{"Plain", "One block"}, {"Twice", "1 of 1"}, {"Missing", ""}}) {
+    for (const auto& c : {std::pair<const char*, const char*>{"Plain", "One block"}, {"Twice", "1 of 1"}, {"Once", "1 KB"},
+                          {"Missing", ""}}) {
         size.m_Text = c.first;
         size.SetText();
         EXPECT_STREQ(size.m_Shown.c_str(), c.second) << c.first;
     }
+    // A key longer than a text path holds names no text, not the text of the key it was cut to.
+    EXPECT_STREQ(MenuLocalText("AllLevels/Interface", std::string(235, 'K').c_str()), "Cut");
+    size.m_Text = (std::string(235, 'K') + "Longer").c_str();
+    size.SetText();
+    EXPECT_STREQ(size.m_Shown.c_str(), "");
+    ZMissingSpaceGameSizeTextBlock space;
+    space.m_Text = "Space";
+    space.SetText();
+    EXPECT_STREQ(space.m_Shown.c_str(), "Free 0 more") << "the kit's device misses no space";
+    ZSaveGameTextBlock slot;
+    slot.m_Text = "Slot";
+    slot.SetText();
+    EXPECT_STREQ(slot.m_Shown.c_str(), "Overwrite ?") << "no save list yet: an empty row";
+
     // A format that asks more than the call gives prints its conversions as written.
     Linking().Init(2, "Tesker", true);
     ZProfileTextBlock profile;
@@ -478,6 +382,102 @@ TEST_F(MenuFlow, TheMainMenuShowsTheStageOfTheCampaignsProgress)
     EXPECT_EQ(g_iCameraActivationList[14], 6);
 }
 
+TEST_F(MenuFlow, TheMainMenuKeepsEveryCameraOffUntilTheMenuIsOpen)
+{
+    const int status = ZEventBase::m_DefaultStatus;
+    ZEventBase::m_DefaultStatus = 0;
+    auto* front = static_cast<ZGROUP*>(m_pRoot->CreateGeom("Front", ZGROUP::m_OldClassInfo.m_lKey, false));
+    auto* menu = dynamic_cast<CMainMenu*>(front->AddEvent("MainMenu"));
+    ZEventBase::m_DefaultStatus = status;
+    ASSERT_NE(menu, nullptr);
+    ZCAMERA* stages[7] = {};
+    for (int i = 0; i < 7; ++i) {
+        stages[i] = Make<ZCAMERA>(front, ("Stage" + std::to_string(i)).c_str());
+        menu->m_StageCameras.Add(stages[i]->GetRef());
+    }
+    ZCAMERA* second = Make<ZCAMERA>(front, "Second");
+    ZCAMERA* third = Make<ZCAMERA>(front, "Third");
+    auto* secondRoot = static_cast<ZGROUP*>(front->CreateGeom("SecondRoot", ZGROUP::m_OldClassInfo.m_lKey, false));
+    auto* thirdRoot = static_cast<ZGROUP*>(front->CreateGeom("ThirdRoot", ZGROUP::m_OldClassInfo.m_lKey, false));
+    menu->m_rSecondCamera = second->GetRef();
+    menu->m_rSecondCameraRoot = secondRoot->GetRef();
+    menu->m_rThirdCamera = third->GetRef();
+    menu->m_rThirdCameraRoot = thirdRoot->GetRef();
+    Linking().Init(1, "Tesker", true);
+    sSuitcaseItem item{};
+    item.item_type = Custom_Pistol;
+    item.in_suitcase = 1;
+    ASSERT_TRUE(Linking().AddAvailableItem(item, true));
+
+    m_pSys->m_pRenderList = m_pRender;
+    ASSERT_EQ(ZEventBase::DoInit(menu), menu);
+    // Each camera in its own view: the stage camera in view 0, the second in 1, the third in 2.
+    for (int view = 0; view < 3; ++view) {
+        ZCAMERA* camera = view == 0 ? stages[0] : view == 1 ? second : third;
+        ASSERT_NE(menu->m_apViews[view], nullptr) << view;
+        for (int other = 0; other < 3; ++other)
+            EXPECT_EQ(menu->m_apViews[other]->IsCameraInView(camera), other == view) << view << " " << other;
+    }
+    int monitor = 0;
+    ASSERT_TRUE(m_pDb->GetSceneCom()->GetVal("rLoadProfileMonitor", &monitor));
+    EXPECT_EQ(unsigned(monitor), unsigned(front->GetRef()));
+    bool backdrop = false;
+    ASSERT_TRUE(m_pDb->GetSceneCom()->GetVal("3dBackgroundCamExists", &backdrop));
+    EXPECT_TRUE(backdrop);
+    EXPECT_EQ(menu->m_pCurrentCamera, stages[0]);
+    for (ZCAMERA* camera : stages)
+        EXPECT_FALSE(camera->IsActive()) << camera->GetName();
+    const struct {
+        ZCAMERA* m_pCamera;
+        ZGROUP* m_pRootGroup;
+        uint32_t m_lFlags;
+    } extra[] = {{second, secondRoot, 0x298000u}, {third, thirdRoot, 0x290000u}};
+    for (const auto& e : extra) {
+        EXPECT_FALSE(e.m_pCamera->IsActive()) << e.m_pCamera->GetName();
+        EXPECT_EQ(e.m_pCamera->m_lCameraListPrio, 1000);
+        EXPECT_EQ(e.m_pCamera->m_lFlags & e.m_lFlags, e.m_lFlags);
+        EXPECT_EQ(e.m_pCamera->GetCameraRoot(), e.m_pRootGroup);
+    }
+    EXPECT_EQ(menu->m_pSecondCamera, second);
+    EXPECT_EQ(menu->m_pThirdCamera, third);
+    sSuitcaseItem left{};
+    EXPECT_FALSE(Linking().GetSuitcaseItem(Custom_Pistol, left)) << "the suitcase is emptied";
+
+    // Nothing until the menu opener reports; then the stage, second and third cameras at once.
+    menu->FrameUpdate();
+    EXPECT_FALSE(stages[0]->IsActive());
+    g_GlobalCom.SetVal("bTK3OpenMenuOpenMessageReceived", true, eCOMTypeBool);
+    menu->FrameUpdate();
+    for (ZCAMERA* camera : {stages[0], second, third})
+        EXPECT_TRUE(camera->IsActive()) << camera->GetName();
+    EXPECT_FALSE(stages[1]->IsActive());
+    EXPECT_EQ(menu->m_lEventFlags & ZEventBase::kFrameUpdate, 0u);
+
+    // A profile loaded later re-chooses the stage and empties the suitcase; the music stays.
+    m_pDb->GetSceneCom()->SetVal("TitleMusic", 77, eCOMTypeLong);
+    for (int level = 0; level < 4; ++level) {
+        Linking().SetCurrentLevel(level);
+        Linking().CompleteCurrentLevel();
+    }
+    ASSERT_TRUE(Linking().AddAvailableItem(item, true));
+    const unsigned short loaded = m_pDb->RegisterZMsg("ProfileLoaded", 0, nullptr, 0);
+    EXPECT_EQ(menu->Command(loaded, nullptr), 0);
+    EXPECT_EQ(menu->m_iStage, 2);
+    EXPECT_EQ(menu->m_pCurrentCamera, stages[2]);
+    EXPECT_TRUE(stages[2]->IsActive()) << "activated at once once the menu is open";
+    EXPECT_TRUE(menu->m_apViews[0]->IsCameraInView(stages[2]));
+    EXPECT_FALSE(menu->m_apViews[0]->IsCameraInView(stages[0])) << "the stage camera before is taken out";
+    EXPECT_FALSE(Linking().GetSuitcaseItem(Custom_Pistol, left));
+    int music = 0;
+    ASSERT_TRUE(m_pDb->GetSceneCom()->GetVal("TitleMusic", &music));
+    EXPECT_EQ(music, 77);
+    // Other messages do nothing.
+    const unsigned short other = m_pDb->RegisterZMsg("KitOtherMessage", 0, nullptr, 0);
+    menu->SetCurrentLevel(0, false);
+    EXPECT_EQ(menu->Command(other, nullptr), 0);
+    EXPECT_EQ(menu->m_iStage, 0);
+}
+
 TEST_F(MenuFlow, TheCompleteMissionButtonFadesInAndNeedsALevelControl)
 {
     // Without a fade-up time it never fades in; without a level control its activate does
@@ -486,7 +486,12 @@ TEST_F(MenuFlow, TheCompleteMissionButtonFadesInAndNeedsALevelControl)
     button.Setup(nullptr, nullptr, nullptr);
     button.Update(false);
     EXPECT_EQ(button.m_fTimer, 0.0f);
-    button.Click(ZW_SELECT, 0, m_pSystem);
+    {
+        kvntest::GpuLogLines log;
+        button.Click(ZW_SELECT, 0, m_pSystem);
+        EXPECT_EQ(log.Count("menu: CompleteMission"), 1);
+        EXPECT_EQ(log.m_Lines.size(), 1u);
+    }
     EXPECT_EQ(Requested(), "");
     button.m_fFadeUpTime = 1.0f;
     m_pSys->m_fActualTimeDelta = 0.25f;
@@ -503,7 +508,7 @@ TEST_F(MenuFlow, TheDemoCannotBeLaunchedAndTheProgramEnds)
             demo.Click(ZW_SELECT, 0, m_pSystem);
             std::_Exit(7);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "LoadExecPS2\\(cdrom0:.DEMO.DEMO\\.ELF;1\\) is not supported natively");
     // Other events do nothing.
     ZLaunchDemo demo;
     demo.Click(ZW_CANCEL, 0, m_pSystem);
