@@ -536,7 +536,7 @@ public:
 // unit a step plays entry 7 + slot of the body's second sound set, paired with the "SoundMaterial"
 // of the ground it stood on (3, the description "Street"), in the victim's group, at most at full
 // volume. Bagged, the body's sounds are heard only close by: near 50, far 256.00325 times the
-// sound's volume byte (1 and 2 for a sound of volume 0), mix byte 10.
+// sound's fade distance in metres (its rolloff byte; 1 and 2 for a sound without one), mix byte 10.
 TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
 {
     SBodySounds sound;
@@ -578,20 +578,25 @@ TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
             if (!bagged) {
                 EXPECT_NE(object->m_fMinDist, 50.0f);
                 ++plain;
-            } else if (object->m_cVolumePercent) {
+            } else if (object->m_cRolloff) {
+                // Rolloff 4 at volume 100: 1,024 away, where the volume would give 25,600.
+                EXPECT_EQ(object->m_cRolloff, 4);
                 EXPECT_EQ(object->m_fMinDist, 50.0f);
-                EXPECT_FLOAT_EQ(object->m_fMaxDist, 256.00325f * float(object->m_cVolumePercent));
+                EXPECT_FLOAT_EQ(object->m_fMaxDist, 1024.013f);
                 EXPECT_EQ(object->m_cMixLevel, 10);
                 ++muffled;
             } else {
+                // No fade distance: near 1, far 2, whatever the volume (40 or 0).
                 EXPECT_EQ(object->m_fMinDist, 1.0f);
                 EXPECT_EQ(object->m_fMaxDist, 2.0f);
+                EXPECT_EQ(object->m_cMixLevel, 10);
                 ++quiet;
             }
         }
     }
     EXPECT_GT(plain, 0);
-    EXPECT_GT(muffled + quiet, 0);
+    EXPECT_GT(muffled, 0);
+    EXPECT_GT(quiet, 0);
     sound.PopScene();
     m_System.m_pSoundModule = nullptr;
 }
