@@ -21,8 +21,12 @@
 #include "engine/events/zprojectilebase.h"
 #include "engine/objects/bloodmarks.h"
 #include "engine/objects/itemweapon.h"
+#include "engine/render/bonematrices.h"
 #include "engine/render/geometrydecal.h"
+#include "engine/foundation/shadowkernel.h"
+#include "engine/scene/basegeom.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/zgroup.h"
 #include "engine/script/natives/item.h"
 #include "engine/script/natives/ztk3actorarms.h"
 #include "engine/script/scriptmsgtrace.h"
@@ -133,7 +137,8 @@ TEST(TK3ActorShotPlay, TwoRunsReportTheSameDamageAndEndAlike)
 // it show the low wall and the victim's drawn body, and only the one after shows the spurt's red
 // drops at the victim and the splatter's mark drawn on the wall's upper part (shotactorcapture.py);
 // both show the gunman's right arm raised with the weapon on his line to the victim
-// (shotactorweapon.py, which turns down the kept captures of a hanging arm and of a black frame);
+// (shotactorweapon.py, which turns down the kept captures of a hanging arm, of a box across the
+// hand and of a black frame);
 // two runs capture both frames byte for byte alike.
 TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
 {
@@ -159,16 +164,19 @@ TEST(TK3ActorShotPlay, TheHeadShotsSpurtIsSeenThroughTheSceneCamera)
         {kvntest::FixturePath("shotactorcapture.py"), first + "/frame00024.png", first + "/frame00044.png"});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     // The gunman, armed and aimed by his script at the start, holds "Sidearm" up at shoulder
-    // height in both frames, his hold's hand on the line from his right shoulder to the victim:
-    // its box stands out beyond his raised arm where the camera's projection puts it.
+    // height in both frames, his straight arm pointing from his right shoulder to the victim:
+    // its box, along the arm beyond the hand, shows nearly end-on around the hand where the
+    // camera's projection puts it.
     for (const char* frame : {"/frame00024.png", "/frame00044.png"}) {
         const kvntest::SProcessResult weapon =
             kvntest::RunPython({kvntest::FixturePath("shotactorweapon.py"), first + frame});
         EXPECT_EQ(weapon.exitCode, 0) << frame << " " << weapon.out << weapon.err;
     }
     // The check turns down frame 24 of a run whose fit left the gunman's arm hanging (the box at
-    // his hip) and a frame drawn before the scene (black).
-    for (const char* kept : {"shotactorweapon/hanging.png", "shotactorweapon/black.png"}) {
+    // his hip), of one whose box lay across his hand (long along the hand's x, a bent arm), and
+    // a frame drawn before the scene (black).
+    for (const char* kept :
+         {"shotactorweapon/hanging.png", "shotactorweapon/across.png", "shotactorweapon/black.png"}) {
         const kvntest::SProcessResult weapon =
             kvntest::RunPython({kvntest::FixturePath("shotactorweapon.py"), kvntest::FixturePath(kept)});
         EXPECT_EQ(weapon.exitCode, 1) << kept << " " << weapon.out << weapon.err;
@@ -401,12 +409,78 @@ void ModelBonePos(const Animation::Model& model, const ZBoneQuat* bones, int bon
     }
 }
 
+// The world direction of the longest axis of the held "Sidearm"'s drawn box and the world place
+// of its centre: the fitted bones chained into the body frame as the bone pass chains them, the
+// right hand's bone, the item's attachment to it, the box's place under the item, the body's
+// root.
+void SidearmAxis(const Animation::Model& model, const std::vector<ZBoneQuat>& fitted, ZTK3Actor* gunman,
+                 float* axis, float* centre)
+{
+    const int n = model.m_nBones;
+    std::vector<ZBoneQuat> chained(fitted);
+    auto* bones = reinterpret_cast<ZBone*>(chained.data());
+    mreset(bones[0].m_Mat);
+    bones[0].m_Pos[0] = bones[0].m_Pos[1] = bones[0].m_Pos[2] = 0.0f;
+    std::vector<uint32_t> parents(size_t(n > 1 ? n - 1 : 1));
+    for (int b = 1; b < n; ++b) {
+        const int parent = model.m_pParents ? model.m_pParents[b] : 255;
+        parents[size_t(b - 1)] = uint32_t(parent < b ? parent : 0) * uint32_t(sizeof(ZBone));
+    }
+    VU0ExecParentBoneMatsSafe(bones, parents.data(), n - 1);
+    ZBoneModifyBase* modifier = gunman->m_pBoneModify;
+    ASSERT_NE(modifier, nullptr);
+    auto* item = ZGEOM::RefToPtr(gunman->GetRHand()->m_rItem);
+    ASSERT_NE(item, nullptr) << "the right hand holds the sidearm";
+    const ZBoneModifyBase::SAttachment* record = nullptr;
+    for (int i = 0; i < modifier->m_iAttachments; ++i)
+        if (modifier->m_aAttachments[i].m_rGeom == item->GetRef())
+            record = &modifier->m_aAttachments[i];
+    ASSERT_NE(record, nullptr) << "the sidearm is attached to a bone";
+    float hand[9], handAt[3];
+    ASSERT_TRUE(modifier->GetIKBoneMatPos(hand, handAt, gunman->GetBoneNrFromId(int(record->m_lBone)), gunman, bones));
+    // The item in the body frame, then the box under it.
+    float held[9], heldAt[3];
+    mmmul(held, record->m_Mat, hand);
+    vmmul(heldAt, record->m_Pos, hand);
+    for (int k = 0; k < 3; ++k)
+        heldAt[k] += handAt[k];
+    ASSERT_TRUE(item->IsA<ZGROUP>());
+    ZBaseGeom* first = static_cast<ZGROUP*>(item)->m_pFirstChild;
+    ZGEOM* box = first ? first->m_pGeom : nullptr;
+    ASSERT_NE(box, nullptr) << "the sidearm draws a box";
+    float local[9], localAt[3], boxMat[9], boxAt[3];
+    box->GetMatPos(local, localAt);
+    mmmul(boxMat, local, held);
+    vmmul(boxAt, localAt, held);
+    for (int k = 0; k < 3; ++k)
+        boxAt[k] += heldAt[k];
+    // Into the world.
+    float root[9], rootAt[3], world[9];
+    gunman->GetRootTM(root, rootAt);
+    mmmul(world, boxMat, root);
+    float half[3], cen[3], cenBody[3];
+    box->m_pBaseGeom->GetSize(half);
+    box->m_pBaseGeom->GetCen(cen);
+    const int longest = half[0] >= half[1] && half[0] >= half[2] ? 0 : (half[1] >= half[2] ? 1 : 2);
+    float unit[3] = {0.0f, 0.0f, 0.0f};
+    unit[longest] = 1.0f;
+    vmmul(axis, unit, world);
+    vmmul(cenBody, cen, boxMat);
+    for (int k = 0; k < 3; ++k)
+        cenBody[k] += boxAt[k];
+    vmmul(centre, cenBody, root);
+    for (int k = 0; k < 3; ++k)
+        centre[k] += rootAt[k];
+}
+
 // The gunman turned 30 degrees off the victim to either side (the victim stays in front of him),
 // armed and aimed by the natives his script calls: the state his aim layer plays, fitted to his
 // body as the bone pass fits it, puts his right hand on the line from his right shoulder to the
-// victim's aim point, about 50 along it. The same check tells the hold the aim does not turn (the
-// layer keeping its right hand, Mode bit 24), which stays straight ahead of his body some 25 off
-// that line, and the arm hanging before he first aims.
+// victim's aim point, his arm straight along it (the hold reaches beyond the kit arm), and the
+// drawn sidearm in his hand along that line, reaching ahead of the hand (the box's long axis is
+// the item's z, which the hand carries along its pointing arm). The same check tells the hold the
+// aim does not turn (the layer keeping its right hand, Mode bit 24), which stays straight ahead
+// of his body some 25 off that line, and the arm hanging before he first aims.
 TEST_F(TK3ActorShot, TheGunmansFittedHandLiesOnHisLineToTheVictim)
 {
     auto* gunman = Find<ZTK3Actor>("Street\\GunmanGroup\\Gunman");
@@ -508,6 +582,19 @@ TEST_F(TK3ActorShot, TheGunmansFittedHandLiesOnHisLineToTheVictim)
             EXPECT_LT(along, 70.0f);
             EXPECT_LT(std::fabs(aside), 8.0f) << "to the side of the shoulder's line to the victim";
             EXPECT_LT(std::fabs(above), 12.0f) << "above or below the shoulder's line to the victim";
+            // The drawn "Sidearm" points where the hand aims: its box's longest axis lies along
+            // the line from the shoulder to the victim, its far end ahead of the hand.
+            float barrel[3], centre[3];
+            SidearmAxis(model, bones, gunman, barrel, centre);
+            float to[3] = {aim[0] - shoulder[0], aim[1] - shoulder[1], aim[2] - shoulder[2]};
+            vnorm(to);
+            SCOPED_TRACE(testing::Message() << "box axis " << barrel[0] << " " << barrel[1] << " " << barrel[2]
+                                            << " centre " << centre[0] << " " << centre[1] << " " << centre[2]);
+            const float cosine = barrel[0] * to[0] + barrel[1] * to[1] + barrel[2] * to[2];
+            EXPECT_GT(std::fabs(cosine), std::cos(0.12f)) << "the box lies along the aim";
+            const float ahead = (centre[0] - hand[0]) * to[0] + (centre[1] - hand[1]) * to[1] +
+                                (centre[2] - hand[2]) * to[2];
+            EXPECT_GT(ahead, 10.0f) << "the box reaches ahead of the hand";
         }
     }
 }
@@ -536,7 +623,7 @@ public:
 // unit a step plays entry 7 + slot of the body's second sound set, paired with the "SoundMaterial"
 // of the ground it stood on (3, the description "Street"), in the victim's group, at most at full
 // volume. Bagged, the body's sounds are heard only close by: near 50, far 256.00325 times the
-// sound's volume byte (1 and 2 for a sound of volume 0), mix byte 10.
+// sound's fade distance in metres (its rolloff byte; 1 and 2 for a sound without one), mix byte 10.
 TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
 {
     SBodySounds sound;
@@ -578,20 +665,25 @@ TEST_F(TK3ActorShot, ATumblingBodySoundsItsContactsAndABaggedOneOnlyNearBy)
             if (!bagged) {
                 EXPECT_NE(object->m_fMinDist, 50.0f);
                 ++plain;
-            } else if (object->m_cVolumePercent) {
+            } else if (object->m_cRolloff) {
+                // Rolloff 4 at volume 100: 1,024 away, where the volume would give 25,600.
+                EXPECT_EQ(object->m_cRolloff, 4);
                 EXPECT_EQ(object->m_fMinDist, 50.0f);
-                EXPECT_FLOAT_EQ(object->m_fMaxDist, 256.00325f * float(object->m_cVolumePercent));
+                EXPECT_FLOAT_EQ(object->m_fMaxDist, 1024.013f);
                 EXPECT_EQ(object->m_cMixLevel, 10);
                 ++muffled;
             } else {
+                // No fade distance: near 1, far 2, whatever the volume (40 or 0).
                 EXPECT_EQ(object->m_fMinDist, 1.0f);
                 EXPECT_EQ(object->m_fMaxDist, 2.0f);
+                EXPECT_EQ(object->m_cMixLevel, 10);
                 ++quiet;
             }
         }
     }
     EXPECT_GT(plain, 0);
-    EXPECT_GT(muffled + quiet, 0);
+    EXPECT_GT(muffled, 0);
+    EXPECT_GT(quiet, 0);
     sound.PopScene();
     m_System.m_pSoundModule = nullptr;
 }
