@@ -46,6 +46,11 @@ bool IsCaptureEvent(Uint32 type)
            type == SDL_EVENT_MOUSE_BUTTON_UP || (type >= SDL_EVENT_GAMEPAD_AXIS_MOTION && type <= SDL_EVENT_GAMEPAD_BUTTON_UP);
 }
 
+bool IsRelease(Uint32 type)
+{
+    return type == SDL_EVENT_KEY_UP || type == SDL_EVENT_MOUSE_BUTTON_UP || type == SDL_EVENT_GAMEPAD_BUTTON_UP;
+}
+
 }  // namespace
 
 void RefreshGamepads()
@@ -153,9 +158,11 @@ void LauncherPumpEvents()
             break;
         default: break;
         }
-        // While a binding capture waits, its keys and buttons are the capture's (the BUTTONS
-        // tab takes them); they do not reach ImGui.
-        if (st->m_iCaptureRow >= 0 && (LauncherCaptureBind(e) || IsCaptureEvent(e.type)))
+        // While a binding capture waits, its key and button presses are the capture's (the
+        // BUTTONS tab takes them) and do not reach ImGui. Releases still do: the Enter that
+        // started the capture is let go during it, and a release ImGui never sees keeps the key
+        // held there, so that its next press would be lost.
+        if (st->m_iCaptureRow >= 0 && (LauncherCaptureBind(e) || IsCaptureEvent(e.type)) && !IsRelease(e.type))
             continue;
         if (ImGui::GetCurrentContext() && ImGui::GetIO().BackendPlatformUserData)
             ImGui_ImplSDL3_ProcessEvent(&e);

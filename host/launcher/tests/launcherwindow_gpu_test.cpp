@@ -1,6 +1,6 @@
 // The launcher window of the built program under Xvfb on Mesa's software Vulkan, without game
 // data: captures of the main menu (also in safe mode, and with the preview of the kit's hideout
-// pistol, and the model alone), the mods screen with two fixture mods and
+// pistol, its sight left out, and the model alone), the mods screen with two fixture mods and
 // the settings screen's FILES tab, quick play with and without data, the contracts and the
 // DISPLAY to BUTTONS tabs at 800 x 450 (scale 0.5), each leaving kvn.config.json byte for
 // byte as it was, and the two capture failures' lines; a live window driven by xdotool on a server of its own; and PLAY on the kit
@@ -108,13 +108,14 @@ TEST_F(LauncherWindow, CapturesShowTheScreensAndLeaveTheConfigurationAsItWas)
 
     // The preview alone waits for a model no source has; a path that cannot be written is logged.
     const std::string model = m_Dir / "model.png", nowhere = m_Dir / "no/such/folder/out.png";
-    const kvntest::SProcessResult m = kvntest::RunKelvane(
-        {"--user-dir", plain, "--launcher"}, Options({{"KELVANE_LAUNCHER_CAPTURE", model}, {"KELVANE_LAUNCHER_MODEL_ONLY", ""}}));
+    const kvntest::SProcessResult m =
+        kvntest::RunKelvane({"--user-dir", plain, "--launcher", "--width", "320", "--height", "240"},
+                            Options({{"KELVANE_LAUNCHER_CAPTURE", model}, {"KELVANE_LAUNCHER_MODEL_ONLY", ""}}));
     EXPECT_EQ(m.exitCode, 0) << m.err;
     EXPECT_NE(m.err.find("launcher capture: select a game source with the Ridavizovo model"), std::string::npos) << m.err;
     EXPECT_FALSE(kvntest::FileExists(model));
-    const kvntest::SProcessResult w =
-        kvntest::RunKelvane({"--user-dir", plain, "--launcher"}, Options({{"KELVANE_LAUNCHER_CAPTURE", nowhere}}));
+    const kvntest::SProcessResult w = kvntest::RunKelvane({"--user-dir", plain, "--launcher", "--width", "320", "--height", "240"},
+                                                          Options({{"KELVANE_LAUNCHER_CAPTURE", nowhere}}));
     EXPECT_EQ(w.exitCode, 0) << w.err;
     EXPECT_NE(w.err.find("launcher capture: cannot write " + nowhere), std::string::npos) << w.err;
 }
@@ -139,11 +140,13 @@ TEST_F(LauncherWindow, CapturesShowQuickPlayContractsAndTheSettingsTabs)
     for (const char* tab : {"display", "graphics", "gameplay", "controls", "buttons"})
         Capture(plain, std::string("settings:") + tab, tab, false);
 
-    // The main menu with the preview behind it, and the model alone (transparent, 1,024 square).
+    // The main menu with the preview behind it, and the model alone (transparent, 1,024 square,
+    // whatever the window's size): the kit pistol's body without the sight on its second bone,
+    // which is not a stock one (one sub-mesh and one texture of two).
     Capture(plain, "", "menu_model", false, source);
     const std::string model = m_Dir / "model.png";
-    const kvntest::SProcessResult m =
-        kvntest::RunKelvane({"--user-dir", plain, "--pc-install", m_Dir / "pc", "--launcher"},
+    const kvntest::SProcessResult m = kvntest::RunKelvane(
+        {"--user-dir", plain, "--pc-install", m_Dir / "pc", "--launcher", "--width", "320", "--height", "240"},
                             Options({{"KELVANE_LAUNCHER_CAPTURE", model}, {"KELVANE_LAUNCHER_MODEL_ONLY", ""}}));
     EXPECT_EQ(m.exitCode, 0) << m.err;
     EXPECT_NE(m.err.find("launcher model: loaded Dual Ridavizovo (1 submeshes, 8 verts, 4 tris, 1 textures, span="),
