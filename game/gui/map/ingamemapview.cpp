@@ -42,6 +42,8 @@ namespace {
 
 const float kDownMatrix[9] = {0, -1, 0, 0, 0, 1, 1, 0, 0};  // rows stored z, y, x
 constexpr float kZoomEffectScale = 5.76f;
+// The window manager's own frame update, also while the game is paused.
+constexpr unsigned kMapWindowsClassCalls = 0x110;
 
 ZGEOM* MapGeom(uint64_t ref)
 {
@@ -660,6 +662,10 @@ bool CIngameMap::OnWindowOpen(uint32_t, bool pushed)
 {
     if (pushed) {
         ZWINDOWS* windows = GetSystem();
+        // The manager's frame (its input queue: the mouse buttons reach the map through it)
+        // runs while the map is open; the menus keep it off otherwise.
+        if (windows)
+            windows->EnableClassCall(kMapWindowsClassCalls);
         if (ZXMLGUISystem* menus = ZXMLGUISystem::Instance())
             menus->AddOtherWindowCount(1);
         if (ZOSD* osd = ZOSD::Instance())
@@ -763,6 +769,8 @@ bool CIngameMap::OnWindowClose(uint32_t, bool popped)
         if (CMapIconDraw* drawer = Drawer())
             drawer->Hide(true);
         CloseMapList();
+        if (windows)
+            windows->DisableClassCall(kMapWindowsClassCalls);
         m_bOpen = false;
         m_bDragging = m_bDragArmed = false;
         if (ZOSD* osd = ZOSD::Instance())

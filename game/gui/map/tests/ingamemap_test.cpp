@@ -5,6 +5,7 @@
 #include "engine/foundation/packed.h"
 #include "engine/foundation/zstream.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/eventbase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/campaign/tk3gamedata.h"
@@ -12,6 +13,8 @@
 #include "game/gui/map/ingamemapmouse.h"
 #include "game/gui/map/mapobjects.h"
 #include "game/gui/menumouse.h"
+#include "game/gui/toolkit/guiwindows.h"
+#include "game/gui/toolkit/window.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>
@@ -454,3 +457,42 @@ TEST_F(IngameMapTest, MapObjectsAndTextsComeAndGoByTheirMessages)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the geom's own frame update runs (the class call of the event list).
+bool ClassFrameUpdates(ZGEOM* geom)
+{
+    ZEventBase* events[16];
+    const unsigned n = geom->CollectEvents(events, 16);
+    for (unsigned i = 0; i < n; ++i)
+        if (events[i]->m_bClassCall && (events[i]->m_lActiveFlags & ZEventBase::kFrameUpdate))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// The map in a window of a window manager whose frame update the menus have switched off (as
+// they do until a menu opens): the manager's input queue, which carries the mouse buttons to the
+// map, runs while the map is open and stops when it closes.
+class IngameMapWindow : public kvntest::GeomTest {};
+
+TEST_F(IngameMapWindow, OpeningTheMapRunsTheWindowManagersFrameAndClosingStopsIt)
+{
+    ZTK3GameData game;
+    g_pGameData = &game;
+    auto* windows = static_cast<ZWINDOWS*>(m_pRoot->CreateGeom("Windows", ZWINDOWS::kClass, false));
+    auto* window = static_cast<ZWINDOW*>(windows->CreateGeom("Map", ZWINDOW::kClass, false));
+    auto* map = static_cast<CIngameMap*>(window->AddEvent("IngameMap"));
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->GetSystem(), windows);
+    windows->DisableClassCall(0x10);
+    ASSERT_FALSE(ClassFrameUpdates(windows));
+    map->OnWindowOpen(0, true);
+    EXPECT_TRUE(ClassFrameUpdates(windows));
+    map->OnWindowClose(0, true);
+    EXPECT_FALSE(ClassFrameUpdates(windows));
+    game.m_pIngameMap = nullptr;
+    g_pGameData = nullptr;
+}
