@@ -4,6 +4,7 @@
 #include "engine/foundation/bytestream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/zstream.h"
+#include "engine/objects/zboxprim.h"
 #include "engine/objects/zitem.h"
 #include "engine/scene/eventbase.h"
 #include "engine/scene/messageresolver.h"
@@ -336,6 +337,48 @@ TEST_F(IngameMapTest, IconsFollowDifficultyAndAFreshInterestPointCentresTheMap)
     m_pMap->OnWindowOpen(0, true);
     EXPECT_EQ(m_pMap->Current()->m_rMapGroup, m_pModelA->GetRef()) << "expired: the first group";
     m_pMap->OnWindowClose(0, true);
+}
+
+// Past the parent walk the boxes decide: every box under a world group whose name holds
+// "MapBoxGroup" in any case, or a world group that is a box itself; the first box holding the
+// object's world position gives its group, before the fallback of the walk, but a map model on
+// the walk answers at once.
+TEST_F(IngameMapTest, BoxesPlaceObjectsOutsideTheWorldGroups)
+{
+    auto box = [&](ZGROUP* parent, const char* name, float x) {
+        auto* b = static_cast<ZBoxPrimitive*>(parent->CreateGeom(name, ZBoxPrimitive::m_OldClassInfo.m_lKey, false));
+        b->ClassInit();
+        b->Setscale(1000.0f, 1000.0f, 1000.0f);
+        const float at[3] = {x, 0.0f, 0.0f};
+        b->SetPos(at);
+        return b;
+    };
+    ZGROUP* boxes = Group(m_pRoot, "Yard_mapBOXgroup");
+    box(Group(boxes, "Inner"), "Gate", 50000.0f);
+    ZGEOM* courtyard = box(m_pRoot, "Courtyard", -50000.0f);
+    ZGEOM* modelC = Model("MapC", 50000.0f, 0.0f, 1000.0f, 1000.0f);
+    ZGEOM* modelD = Model("MapD", -50000.0f, 0.0f, 1000.0f, 1000.0f);
+    m_pMap->AddMapGroup(modelC->GetRef(), "Map/Yard", boxes->GetRef());
+    m_pMap->AddMapGroup(modelD->GetRef(), "Map/Courtyard", courtyard->GetRef());
+    // A map model that is a group with a part of its own (a model, not a world group).
+    ZGROUP* modelE = Group(m_pRoot, "MapE");
+    m_pMap->AddMapGroup(modelE->GetRef(), "Map/E", 0);
+    ZGROUP* onModel = Group(modelE, "OnTheModel");
+    const struct {
+        ZGROUP* parent;
+        float x;
+        ZGEOM* model;  // null: no group
+    } cases[] = {{m_pRoot, 50500.0f, modelC},        // in the box group's box
+                 {m_pRoot, -50900.0f, modelD},       // in the world group that is a box
+                 {m_pWorldA, 50200.0f, modelC},      // a box before the walk's fallback
+                 {m_pWorldA, 0.0f, m_pModelA},       // the walk's fallback
+                 {onModel, 50200.0f, modelE},        // a map model on the walk
+                 {m_pRoot, 52000.0f, nullptr}};      // outside every box
+    for (const auto& c : cases) {
+        ZGEOM* g = Object(c.parent, "Thing", c.x, 0.0f);
+        const CIngameMap::SMapGroup* found = m_pMap->FindMapGroup(g);
+        EXPECT_EQ(found ? found->m_rMapGroup : 0u, c.model ? c.model->GetRef() : 0u) << c.x;
+    }
 }
 
 TEST_F(IngameMapTest, AnItemInAHoldersHandsStandsAtTheHolder)
