@@ -137,7 +137,8 @@ public:
     void StepGroup(int delta);
     // The sounds decided by the last view move (for the tests): the last menu sound played.
     int m_iLastSound = -1;
-    int m_iLoopSound = -1;
+    int m_iLoopSound = -1;          // the looping sound held (20 moving, 21 zooming), -1 none
+    uint32_t m_lLoopSoundRef = 0;
 
     // The icon registry (one entry a geom, kept with the caller's pad word; saved as 20-byte
     // SIconBase records) and the label registry, in order.

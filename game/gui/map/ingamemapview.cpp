@@ -44,6 +44,8 @@ const float kDownMatrix[9] = {0, -1, 0, 0, 0, 1, 1, 0, 0};  // rows stored z, y,
 constexpr float kZoomEffectScale = 5.76f;
 // The window manager's own frame update, also while the game is paused.
 constexpr unsigned kMapWindowsClassCalls = 0x110;
+// The GUI manager's menu state while the map is open.
+constexpr uint16_t kGuiMapOpen = 0x8;
 
 ZGEOM* MapGeom(uint64_t ref)
 {
@@ -139,12 +141,19 @@ void CIngameMap::PlayMenuSound(int sound)
 
 void CIngameMap::StartLoop(int sound)
 {
-    if (m_iLoopSound < 0)
-        m_iLoopSound = sound;
+    // Only while the GUI manager has the map open.
+    const ZGui* gui = ZGui::Instance();
+    if (m_iLoopSound >= 0 || !gui || !(gui->m_sUIState & kGuiMapOpen))
+        return;
+    m_iLoopSound = sound;
+    m_lLoopSoundRef = MenuPlayHeldSound(sound);
 }
 
 void CIngameMap::StopLoop()
 {
+    if (m_iLoopSound < 0)
+        return;
+    MenuFadeOutSound(m_lLoopSoundRef, 0.4f);
     m_iLoopSound = -1;
 }
 
@@ -335,6 +344,10 @@ void CIngameMap::UpdateMapPosition(float x, float z, float height, bool warpMous
         if (camera)
             camera->SetMat(kDownMatrix);
     const bool moved = x != m_vMapPos[0] || z != m_vMapPos[1];
+    // The menu sound set plays every sound decided here, then one at a time again.
+    ZSDOwner* sounds = g_pGameData ? g_pGameData->m_pAudioOSD : nullptr;
+    if (sounds)
+        sounds->m_bMode = 0;
     if (!PcTuning()) {
         if (moved && !m_bMoving) {
             m_bMoving = true;
@@ -395,6 +408,8 @@ void CIngameMap::UpdateMapPosition(float x, float z, float height, bool warpMous
     }
     if (m_iLoopSound >= 0 && !m_bMoving && !m_bZooming)
         StopLoop();
+    if (sounds)
+        sounds->m_bMode = 1;
 }
 
 void CIngameMap::PositionUpdate()

@@ -12,10 +12,13 @@
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/map/ingamemap.h"
 #include "game/gui/map/ingamemapmouse.h"
+#include "game/gui/gui.h"
 #include "game/gui/map/mapobjects.h"
 #include "game/gui/menumouse.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/window.h"
+#include "game/gui/xmlmenu/menuaudio.h"
+#include "engine/sound/sdowner.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -298,6 +302,48 @@ TEST_F(IngameMapTest, OneWheelStepPerMenuMouseFrameAndTheStaticsExpire)
     settings->m_bMenuMouse = menu;
     m_pMap->OnWindowClose(0, true);
     EXPECT_FALSE(m_pMap->IsOpen());
+}
+
+std::vector<int>& PlayedMenuSounds()
+{
+    static std::vector<int> s_Played;
+    return s_Played;
+}
+
+// The menu sounds of moving the view: 10 when a pan starts, 6 when a zoom starts, 4 when the view
+// comes to rest; the looping sounds 20 (pan) and 21 (zoom) only while the GUI manager has the map
+// open, faded when the view rests. The sound set is one sound at a time again afterwards.
+TEST_F(IngameMapTest, MovingTheViewPlaysItsSoundsAndLoopsOnlyWhileTheMapIsOpen)
+{
+    ZSDOwner sounds;
+    m_Game.m_pAudioOSD = &sounds;
+    auto* gui = static_cast<ZGui*>(m_pRoot->CreateGeom("Gui", ZGui::kClass, false));
+    ASSERT_EQ(ZGui::Instance(), gui);
+    MenuSetAudioObserver([](int index) { PlayedMenuSounds().push_back(index); }, nullptr);
+    m_pMap->UpdateMapPosition(0.0f, 0.0f, 9000.0f, false);
+    m_pMap->UpdateMapPosition(0.0f, 0.0f, 9000.0f, false);
+    const struct {
+        uint16_t state;
+        float x, h;
+        std::vector<int> sounds;
+        int loop;
+    } steps[] = {{0, 500.0f, 9000.0f, {10}, -1},      // map state clear: no loop
+                 {0, 500.0f, 9000.0f, {4}, -1},
+                 {0x8, 900.0f, 9000.0f, {10, 20}, 20},
+                 {0x8, 1200.0f, 9000.0f, {}, 20},     // still moving: one loop
+                 {0x8, 1200.0f, 9000.0f, {4}, -1},    // at rest: faded
+                 {0x8, 1200.0f, 12000.0f, {6, 21}, 21},
+                 {0x8, 1200.0f, 12000.0f, {4}, -1}};
+    for (const auto& step : steps) {
+        gui->m_sUIState = step.state;
+        PlayedMenuSounds().clear();
+        m_pMap->UpdateMapPosition(step.x, 0.0f, step.h, false);
+        EXPECT_EQ(PlayedMenuSounds(), step.sounds) << step.x << " " << step.h;
+        EXPECT_EQ(m_pMap->m_iLoopSound, step.loop) << step.x << " " << step.h;
+        EXPECT_EQ(sounds.m_bMode, 1);
+    }
+    MenuSetAudioObserver(nullptr, nullptr);
+    m_Game.m_pAudioOSD = nullptr;
 }
 
 TEST_F(IngameMapTest, IconsFollowDifficultyAndAFreshInterestPointCentresTheMap)
