@@ -92,6 +92,9 @@ public:
 
     void SetLegendGroup(uint64_t ref);
     void SetCurrentMap(int group, bool legend);
+    // Every text object under the group gets `text` (null: its own text) with the game data's
+    // button and icon codes put in.
+    static void InsertIcons(ZGEOM* group, const char* text);
     void InitZoomPanLimits();
     void UpdateMapPosition(float x, float z, float height, bool warpMouse);
     void PositionUpdate();

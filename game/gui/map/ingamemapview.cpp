@@ -5,11 +5,13 @@
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zhash.h"
+#include "engine/foundation/zstring.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/render.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/textres.h"
 #include "engine/scene/zgroup.h"
 #include "engine/sound/sdowner.h"
 #include "game/campaign/tk3gamedata.h"
@@ -37,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -487,6 +490,25 @@ void CIngameMap::UpdateIconPositions(float scale)
     }
 }
 
+void CIngameMap::InsertIcons(ZGEOM* group, const char* text)
+{
+    if (!group)
+        return;
+    const ZBaseGeom* cursor = group->m_pBaseGeom;
+    while (ZBaseGeom* r = group->RecurGetNext(&cursor)) {
+        if (!r->m_pGeom || !r->m_pGeom->IsA<ZCHAROBJ>())
+            continue;
+        auto* object = static_cast<ZCHAROBJ*>(r->m_pGeom);
+        const char* own = object->GetText();
+        // The source is copied first: the object's own text changes with the result.
+        const std::string source(text ? text : own ? own : "");
+        zstring out;
+        if (g_pGameData)
+            g_pGameData->InsertIconsInText(out, source.c_str(), false);
+        object->SetText(g_pGameData ? out.c_str() : source.c_str());
+    }
+}
+
 void CIngameMap::SetCurrentMap(int group, bool legend)
 {
     if (ZSDOwner* set = g_pGameData ? g_pGameData->m_pAudioOSD : nullptr)
@@ -511,10 +533,9 @@ void CIngameMap::SetCurrentMap(int group, bool legend)
     }
     if (ZGEOM* legendText = MapGeom(m_rLegendText.m_rRef)) {
         const char* id = legend ? "Legend_Back_PS2_Xbox" : "Legend_PS2_Xbox";
-        const ZBaseGeom* cursor = legendText->m_pBaseGeom;
-        while (ZBaseGeom* r = legendText->RecurGetNext(&cursor))
-            if (r->m_pGeom && r->m_pGeom->IsA<ZCHAROBJ>())
-                static_cast<ZCHAROBJ*>(r->m_pGeom)->SetTextId("/AllLevels/Map", id);
+        ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+        const char* line = texts ? texts->GetResourceText("/AllLevels/Map", id) : nullptr;
+        InsertIcons(legendText, line ? line : id);
     }
     if (model)
         if (ZCAMERA* camera = MapCamera(m_rMapCamera))
@@ -739,6 +760,20 @@ bool CIngameMap::OnWindowOpen(uint32_t, bool pushed)
         m_fBlend = 0.9999f;
         PositionUpdate();
         m_bDragArmed = false;
+        // On the pad the buttons show the pad's buttons; the one with id 3 is not used there.
+        if (g_pSysInterface && g_pSysInterface->m_bGamepadActive)
+            ForChildren(GetGeom(), [](ZGEOM* child) {
+                if (!child->IsA<ZCONTROL>())
+                    return;
+                auto* button = static_cast<ZCONTROL*>(child);
+                const int id = button->GetControlId();
+                if (id == 3) {
+                    button->Disable();
+                    button->Hide(true);
+                }
+                if (id >= 1 && id <= 4)
+                    InsertIcons(button, nullptr);
+            });
         if (ZGEOM* title = MapGeom(m_rMapTitle.m_rRef))
             title->Hide(false);
     }

@@ -15,6 +15,8 @@
 #include "game/gui/gui.h"
 #include "game/gui/map/mapobjects.h"
 #include "game/gui/menumouse.h"
+#include "game/gui/toolkit/charobj.h"
+#include "game/gui/toolkit/control.h"
 #include "game/gui/toolkit/guiwindows.h"
 #include "game/gui/toolkit/window.h"
 #include "game/gui/xmlmenu/menuaudio.h"
@@ -582,6 +584,42 @@ TEST_F(IngameMapWindow, OpeningTheMapRunsTheWindowManagersFrameAndClosingStopsIt
     EXPECT_TRUE(ClassFrameUpdates(windows));
     map->OnWindowClose(0, true);
     EXPECT_FALSE(ClassFrameUpdates(windows));
+    game.m_pIngameMap = nullptr;
+    g_pGameData = nullptr;
+}
+
+// On the pad the window's buttons show the pad's buttons in their texts, and the button with
+// control id 3 is disabled and hidden; with the keyboard and mouse they keep their own texts.
+TEST_F(IngameMapWindow, OnThePadTheButtonsShowThePadsButtons)
+{
+    ZTK3GameData game;
+    g_pGameData = &game;
+    auto* windows = static_cast<ZWINDOWS*>(m_pRoot->CreateGeom("Windows", ZWINDOWS::kClass, false));
+    auto* window = static_cast<ZWINDOW*>(windows->CreateGeom("Map", ZWINDOW::kClass, false));
+    auto button = [&](const char* name, int id, const char* text) {
+        auto* b = static_cast<ZCONTROL*>(window->CreateGeom(name, ZCONTROL::kClass, false));
+        b->SetControlId(id);
+        auto* line = static_cast<ZCHAROBJ*>(b->CreateGeom("Text", ZCHAROBJ::kClass, false));
+        line->SetText(text);
+        return std::make_pair(b, line);
+    };
+    const auto close = button("Close", 4, "{circle} Close");
+    const auto unused = button("Unused", 3, "{square}");
+    auto* map = static_cast<CIngameMap*>(window->AddEvent("IngameMap"));
+    ASSERT_TRUE(map);
+    m_pSys->m_bGamepadActive = 0;
+    map->OnWindowOpen(0, true);
+    EXPECT_STREQ(close.second->GetText(), "{circle} Close");
+    EXPECT_FALSE(unused.first->IsDisabled());
+    map->OnWindowClose(0, true);
+    m_pSys->m_bGamepadActive = 1;
+    map->OnWindowOpen(0, true);
+    EXPECT_STREQ(close.second->GetText(), "\xee\x80\x84 Close");
+    EXPECT_STREQ(unused.second->GetText(), "\xee\x80\x85");
+    EXPECT_TRUE(unused.first->IsDisabled());
+    EXPECT_NE(unused.first->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden, 0u);
+    map->OnWindowClose(0, true);
+    m_pSys->m_bGamepadActive = 0;
     game.m_pIngameMap = nullptr;
     g_pGameData = nullptr;
 }
