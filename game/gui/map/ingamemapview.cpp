@@ -114,6 +114,18 @@ void ForChildren(ZGEOM* parent, F&& f)
     }
 }
 
+// The camera messages of the icon group's children that ask for them: drawn and not drawn.
+constexpr unsigned short kMapCameraDrawn = 2054;
+constexpr unsigned short kMapCameraNotDrawn = 2053;
+
+void SendCameraMessage(ZGEOM* group, unsigned short message)
+{
+    ForChildren(group, [message](ZGEOM* child) {
+        if (child->WantCameraMsg())
+            child->SendCommand(message, nullptr, nullptr);
+    });
+}
+
 bool HasName(const ZGEOM* geom, const char* name)
 {
     return geom && geom->GetName() && SDL_strcasecmp(geom->GetName(), name) == 0;
@@ -777,8 +789,10 @@ bool CIngameMap::OnWindowOpen(uint32_t, bool pushed)
         if (ZGEOM* title = MapGeom(m_rMapTitle.m_rRef))
             title->Hide(false);
     }
-    if (ZGEOM* icons = MapGeom(m_rIconGroup.m_rRef))
+    if (ZGEOM* icons = MapGeom(m_rIconGroup.m_rRef)) {
         icons->m_pBaseGeom->MakeActive();
+        SendCameraMessage(icons, kMapCameraDrawn);
+    }
     if (CMapIconDraw* drawer = Drawer())
         drawer->Clear();
     return false;
@@ -828,8 +842,10 @@ bool CIngameMap::OnWindowClose(uint32_t, bool popped)
     } else {
         CloseMapList();
     }
-    if (ZGEOM* icons = MapGeom(m_rIconGroup.m_rRef))
+    if (ZGEOM* icons = MapGeom(m_rIconGroup.m_rRef)) {
         icons->m_pBaseGeom->MakeInactive();
+        SendCameraMessage(icons, kMapCameraNotDrawn);
+    }
     return false;
 }
 

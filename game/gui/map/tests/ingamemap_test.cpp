@@ -348,6 +348,29 @@ TEST_F(IngameMapTest, MovingTheViewPlaysItsSoundsAndLoopsOnlyWhileTheMapIsOpen)
     m_Game.m_pAudioOSD = nullptr;
 }
 
+// The icon group is active while the map is shown; those of its children that ask for camera
+// messages are told they are drawn (2054) when it opens and not drawn (2053) when it closes.
+TEST_F(IngameMapTest, TheIconGroupsChildrenHearWhenTheMapShows)
+{
+    ZGROUP* icons = Group(m_pRoot, "IconGroup");
+    auto* listener = static_cast<kvntest::STestGeom*>(icons->CreateGeom("Listener", kvntest::STestGeom::kClass, false));
+    auto* deaf = static_cast<kvntest::STestGeom*>(icons->CreateGeom("Deaf", kvntest::STestGeom::kClass, false));
+    listener->CreateExData();
+    listener->m_pExData->m_nFlags |= ZGeomExData::kCameraMessages;
+    ASSERT_FALSE(deaf->WantCameraMsg());
+    m_pMap->m_rIconGroup = icons->GetRef();
+    kvntest::STestGeom::Log().clear();
+    m_pMap->OnWindowOpen(0, true);
+    EXPECT_FALSE(icons->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+    m_pMap->OnWindowClose(0, true);
+    EXPECT_TRUE(icons->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+    std::vector<std::string> heard;
+    for (const std::string& line : kvntest::STestGeom::Log())
+        if (line.find("ClassCommand") != std::string::npos)
+            heard.push_back(line);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Listener:ClassCommand(2054)", "Listener:ClassCommand(2053)"}));
+}
+
 TEST_F(IngameMapTest, IconsFollowDifficultyAndAFreshInterestPointCentresTheMap)
 {
     ZGEOM* guard = Object(m_pWorldA, "Guard", 100.0f, 0.0f);
