@@ -105,9 +105,15 @@ bool NameContains(const ZGEOM* geom, const char* part)
     const char* name = geom ? geom->GetName() : nullptr;
     if (!name)
         return false;
+    // Only a place that starts with the part's first letter (in either case) is compared: the
+    // part is plain ASCII and begins with a letter no other character folds to (not k or s).
+    // The map asks this of every world group for every icon each frame.
     const size_t n = std::strlen(part);
+    if (n == 0)
+        return true;
+    const char lower = char(SDL_tolower(part[0])), upper = char(SDL_toupper(part[0]));
     for (const char* at = name; *at; ++at)
-        if (SDL_strncasecmp(at, part, n) == 0)
+        if ((*at == lower || *at == upper) && SDL_strncasecmp(at, part, n) == 0)
             return true;
     return false;
 }

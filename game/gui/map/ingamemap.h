@@ -92,6 +92,9 @@ public:
 
     void SetLegendGroup(uint64_t ref);
     void SetCurrentMap(int group, bool legend);
+    // Every text object under the group gets `text` (null: its own text) with the game data's
+    // button and icon codes put in.
+    static void InsertIcons(ZGEOM* group, const char* text);
     void InitZoomPanLimits();
     void UpdateMapPosition(float x, float z, float height, bool warpMouse);
     void PositionUpdate();
@@ -137,7 +140,8 @@ public:
     void StepGroup(int delta);
     // The sounds decided by the last view move (for the tests): the last menu sound played.
     int m_iLastSound = -1;
-    int m_iLoopSound = -1;
+    int m_iLoopSound = -1;          // the looping sound held (20 moving, 21 zooming), -1 none
+    uint32_t m_lLoopSoundRef = 0;
 
     // The icon registry (one entry a geom, kept with the caller's pad word; saved as 20-byte
     // SIconBase records) and the label registry, in order.

@@ -5,11 +5,13 @@
 
 #include "engine/foundation/sysinterface.h"
 #include "engine/foundation/zhash.h"
+#include "engine/foundation/zstring.h"
 #include "engine/objects/zcamera.h"
 #include "engine/render/render.h"
 #include "engine/scene/basegeom.h"
 #include "engine/scene/gamedata.h"
 #include "engine/scene/messageresolver.h"
+#include "engine/scene/textres.h"
 #include "engine/scene/zgroup.h"
 #include "engine/sound/sdowner.h"
 #include "game/campaign/tk3gamedata.h"
@@ -37,11 +39,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
 const float kDownMatrix[9] = {0, -1, 0, 0, 0, 1, 1, 0, 0};  // rows stored z, y, x
 constexpr float kZoomEffectScale = 5.76f;
+// The window manager's own frame update, also while the game is paused.
+constexpr unsigned kMapWindowsClassCalls = 0x110;
+// The GUI manager's menu state while the map is open.
+constexpr uint16_t kGuiMapOpen = 0x8;
 
 ZGEOM* MapGeom(uint64_t ref)
 {
@@ -107,6 +114,18 @@ void ForChildren(ZGEOM* parent, F&& f)
     }
 }
 
+// The camera messages of the icon group's children that ask for them: drawn and not drawn.
+constexpr unsigned short kMapCameraDrawn = 2054;
+constexpr unsigned short kMapCameraNotDrawn = 2053;
+
+void SendCameraMessage(ZGEOM* group, unsigned short message)
+{
+    ForChildren(group, [message](ZGEOM* child) {
+        if (child->WantCameraMsg())
+            child->SendCommand(message, nullptr, nullptr);
+    });
+}
+
 bool HasName(const ZGEOM* geom, const char* name)
 {
     return geom && geom->GetName() && SDL_strcasecmp(geom->GetName(), name) == 0;
@@ -137,12 +156,19 @@ void CIngameMap::PlayMenuSound(int sound)
 
 void CIngameMap::StartLoop(int sound)
 {
-    if (m_iLoopSound < 0)
-        m_iLoopSound = sound;
+    // Only while the GUI manager has the map open.
+    const ZGui* gui = ZGui::Instance();
+    if (m_iLoopSound >= 0 || !gui || !(gui->m_sUIState & kGuiMapOpen))
+        return;
+    m_iLoopSound = sound;
+    m_lLoopSoundRef = MenuPlayHeldSound(sound);
 }
 
 void CIngameMap::StopLoop()
 {
+    if (m_iLoopSound < 0)
+        return;
+    MenuFadeOutSound(m_lLoopSoundRef, 0.4f);
     m_iLoopSound = -1;
 }
 
@@ -333,6 +359,10 @@ void CIngameMap::UpdateMapPosition(float x, float z, float height, bool warpMous
         if (camera)
             camera->SetMat(kDownMatrix);
     const bool moved = x != m_vMapPos[0] || z != m_vMapPos[1];
+    // The menu sound set plays every sound decided here, then one at a time again.
+    ZSDOwner* sounds = g_pGameData ? g_pGameData->m_pAudioOSD : nullptr;
+    if (sounds)
+        sounds->m_bMode = 0;
     if (!PcTuning()) {
         if (moved && !m_bMoving) {
             m_bMoving = true;
@@ -393,6 +423,8 @@ void CIngameMap::UpdateMapPosition(float x, float z, float height, bool warpMous
     }
     if (m_iLoopSound >= 0 && !m_bMoving && !m_bZooming)
         StopLoop();
+    if (sounds)
+        sounds->m_bMode = 1;
 }
 
 void CIngameMap::PositionUpdate()
@@ -470,6 +502,25 @@ void CIngameMap::UpdateIconPositions(float scale)
     }
 }
 
+void CIngameMap::InsertIcons(ZGEOM* group, const char* text)
+{
+    if (!group)
+        return;
+    const ZBaseGeom* cursor = group->m_pBaseGeom;
+    while (ZBaseGeom* r = group->RecurGetNext(&cursor)) {
+        if (!r->m_pGeom || !r->m_pGeom->IsA<ZCHAROBJ>())
+            continue;
+        auto* object = static_cast<ZCHAROBJ*>(r->m_pGeom);
+        const char* own = object->GetText();
+        // The source is copied first: the object's own text changes with the result.
+        const std::string source(text ? text : own ? own : "");
+        zstring out;
+        if (g_pGameData)
+            g_pGameData->InsertIconsInText(out, source.c_str(), false);
+        object->SetText(g_pGameData ? out.c_str() : source.c_str());
+    }
+}
+
 void CIngameMap::SetCurrentMap(int group, bool legend)
 {
     if (ZSDOwner* set = g_pGameData ? g_pGameData->m_pAudioOSD : nullptr)
@@ -494,10 +545,9 @@ void CIngameMap::SetCurrentMap(int group, bool legend)
     }
     if (ZGEOM* legendText = MapGeom(m_rLegendText.m_rRef)) {
         const char* id = legend ? "Legend_Back_PS2_Xbox" : "Legend_PS2_Xbox";
-        const ZBaseGeom* cursor = legendText->m_pBaseGeom;
-        while (ZBaseGeom* r = legendText->RecurGetNext(&cursor))
-            if (r->m_pGeom && r->m_pGeom->IsA<ZCHAROBJ>())
-                static_cast<ZCHAROBJ*>(r->m_pGeom)->SetTextId("/AllLevels/Map", id);
+        ResourceCollection* texts = g_pEngineData ? g_pEngineData->m_pResources : nullptr;
+        const char* line = texts ? texts->GetResourceText("/AllLevels/Map", id) : nullptr;
+        InsertIcons(legendText, line ? line : id);
     }
     if (model)
         if (ZCAMERA* camera = MapCamera(m_rMapCamera))
@@ -660,6 +710,10 @@ bool CIngameMap::OnWindowOpen(uint32_t, bool pushed)
 {
     if (pushed) {
         ZWINDOWS* windows = GetSystem();
+        // The manager's frame (its input queue: the mouse buttons reach the map through it)
+        // runs while the map is open; the menus keep it off otherwise.
+        if (windows)
+            windows->EnableClassCall(kMapWindowsClassCalls);
         if (ZXMLGUISystem* menus = ZXMLGUISystem::Instance())
             menus->AddOtherWindowCount(1);
         if (ZOSD* osd = ZOSD::Instance())
@@ -718,11 +772,27 @@ bool CIngameMap::OnWindowOpen(uint32_t, bool pushed)
         m_fBlend = 0.9999f;
         PositionUpdate();
         m_bDragArmed = false;
+        // On the pad the buttons show the pad's buttons; the one with id 3 is not used there.
+        if (g_pSysInterface && g_pSysInterface->m_bGamepadActive)
+            ForChildren(GetGeom(), [](ZGEOM* child) {
+                if (!child->IsA<ZCONTROL>())
+                    return;
+                auto* button = static_cast<ZCONTROL*>(child);
+                const int id = button->GetControlId();
+                if (id == 3) {
+                    button->Disable();
+                    button->Hide(true);
+                }
+                if (id >= 1 && id <= 4)
+                    InsertIcons(button, nullptr);
+            });
         if (ZGEOM* title = MapGeom(m_rMapTitle.m_rRef))
             title->Hide(false);
     }
-    if (ZGEOM* icons = MapGeom(m_rIconGroup.m_rRef))
+    if (ZGEOM* icons = MapGeom(m_rIconGroup.m_rRef)) {
         icons->m_pBaseGeom->MakeActive();
+        SendCameraMessage(icons, kMapCameraDrawn);
+    }
     if (CMapIconDraw* drawer = Drawer())
         drawer->Clear();
     return false;
@@ -763,6 +833,8 @@ bool CIngameMap::OnWindowClose(uint32_t, bool popped)
         if (CMapIconDraw* drawer = Drawer())
             drawer->Hide(true);
         CloseMapList();
+        if (windows)
+            windows->DisableClassCall(kMapWindowsClassCalls);
         m_bOpen = false;
         m_bDragging = m_bDragArmed = false;
         if (ZOSD* osd = ZOSD::Instance())
@@ -770,8 +842,10 @@ bool CIngameMap::OnWindowClose(uint32_t, bool popped)
     } else {
         CloseMapList();
     }
-    if (ZGEOM* icons = MapGeom(m_rIconGroup.m_rRef))
+    if (ZGEOM* icons = MapGeom(m_rIconGroup.m_rRef)) {
         icons->m_pBaseGeom->MakeInactive();
+        SendCameraMessage(icons, kMapCameraNotDrawn);
+    }
     return false;
 }
 

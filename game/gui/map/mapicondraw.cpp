@@ -30,7 +30,9 @@ namespace {
 const bool s_bMapIconDrawRegistered = ZRegisterGeomClass<CMapIconDraw>();
 
 constexpr char kDrawerValue[] = "rmapicondraw";
-constexpr float kDrawerHalfSize = 15000.0f;
+// The drawer's box: 30000 about the origin on every axis (a geom's size is its half extent), so
+// a map camera over any part of a level sees it.
+constexpr float kDrawerSize = 30000.0f;
 constexpr float kCullBeyond = 0.6f;
 constexpr uint8_t kIconSpriteRaw = 6;  // raw sprite elements
 const float kIdentity[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
@@ -103,11 +105,19 @@ void CMapIconDraw::ClassInit()
     ZSTDOBJ::ClassInit();
     const float origin[3] = {};
     SetMatPos(kIdentity, origin);
-    const float half[3] = {kDrawerHalfSize, kDrawerHalfSize, kDrawerHalfSize};
-    SetCen(origin);
-    SetSize(half);
+    CalcCenSize();
     AllocIconSprites();
     SetGuiSceneGeom(kDrawerValue, this);
+}
+
+void CMapIconDraw::CalcCenSize()
+{
+    const float origin[3] = {};
+    const float size[3] = {kDrawerSize, kDrawerSize, kDrawerSize};
+    m_pBaseGeom->SetCen(origin);
+    m_pBaseGeom->SetSize(size);
+    // The views cull by the bounding sphere.
+    m_pBaseGeom->SetRadius(std::sqrt(3.0f) * kDrawerSize + 1.0f);
 }
 
 void CMapIconDraw::AllocIconSprites()

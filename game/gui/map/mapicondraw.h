@@ -63,6 +63,8 @@ public:
 
     // At the origin with an identity matrix, never culled; the sprites; "rmapicondraw".
     void ClassInit() override;
+    // The box about the origin that no map camera over the level culls (not the prim's).
+    void CalcCenSize() override;
     void CopyData(const ZGEOM*) override {}
     bool WantDrawBufferControl() override { return true; }
     using ZSTDOBJ::DrawBufferViewUpdate;

@@ -82,6 +82,24 @@ void MenuPlaySound(int index)
         set->PlaySound(index);
 }
 
+uint32_t MenuPlayHeldSound(int index)
+{
+    ZSDOwner* set = MenuSoundsFor(index);
+    ZSoundObject* sound = set ? set->PlaySound(index) : nullptr;
+    return sound ? sound->m_rSelf : 0;
+}
+
+void MenuFadeOutSound(uint32_t& ref, float seconds)
+{
+    ZDllSound* module = Audio::Module();
+    ZSoundObject* sound = module && ref ? module->SRefToPtr(ref) : nullptr;
+    ref = 0;
+    if (!sound)
+        return;
+    sound->m_lFlags |= ZSoundObject::kFreeWhenStopped;
+    sound->SetFadeOut(seconds, 0.0f, 0.0f);
+}
+
 void MenuPlayOpenSound(int index)
 {
     ZSDOwner* set = MenuSoundsFor(index);

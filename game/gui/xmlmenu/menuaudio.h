@@ -3,10 +3,17 @@
 // keep playing (or hold) while a menu is up. Missing values and objects are skipped.
 #pragma once
 
+#include <cstdint>
+
 // Sets or clears the scene's pause flag and pauses or resumes the pausable sounds.
 void MenuPauseScene(bool pause);
 // Sound index of the game data's menu sound set (none: nothing).
 void MenuPlaySound(int index);
+// Plays a sound of the menu sound set that lasts until it is faded (a looping sound): its
+// sound ref, 0 when none plays.
+uint32_t MenuPlayHeldSound(int index);
+// Fades the sound out over that many seconds, frees it when it stops and clears the ref.
+void MenuFadeOutSound(uint32_t& ref, float seconds);
 // The opening sound: the set's current sound stopped, the sound played and unpaused, the
 // current sound stopped again.
 void MenuPlayOpenSound(int index);

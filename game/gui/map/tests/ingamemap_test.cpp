@@ -4,14 +4,23 @@
 #include "engine/foundation/bytestream.h"
 #include "engine/foundation/packed.h"
 #include "engine/foundation/zstream.h"
+#include "engine/objects/zboxprim.h"
 #include "engine/objects/zitem.h"
+#include "engine/scene/eventbase.h"
 #include "engine/scene/messageresolver.h"
 #include "engine/scene/tests/geomtestsupport.h"
 #include "game/campaign/tk3gamedata.h"
 #include "game/gui/map/ingamemap.h"
 #include "game/gui/map/ingamemapmouse.h"
+#include "game/gui/gui.h"
 #include "game/gui/map/mapobjects.h"
 #include "game/gui/menumouse.h"
+#include "game/gui/toolkit/charobj.h"
+#include "game/gui/toolkit/control.h"
+#include "game/gui/toolkit/guiwindows.h"
+#include "game/gui/toolkit/window.h"
+#include "game/gui/xmlmenu/menuaudio.h"
+#include "engine/sound/sdowner.h"
 #include "host/settings.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -296,6 +306,71 @@ TEST_F(IngameMapTest, OneWheelStepPerMenuMouseFrameAndTheStaticsExpire)
     EXPECT_FALSE(m_pMap->IsOpen());
 }
 
+std::vector<int>& PlayedMenuSounds()
+{
+    static std::vector<int> s_Played;
+    return s_Played;
+}
+
+// The menu sounds of moving the view: 10 when a pan starts, 6 when a zoom starts, 4 when the view
+// comes to rest; the looping sounds 20 (pan) and 21 (zoom) only while the GUI manager has the map
+// open, faded when the view rests. The sound set is one sound at a time again afterwards.
+TEST_F(IngameMapTest, MovingTheViewPlaysItsSoundsAndLoopsOnlyWhileTheMapIsOpen)
+{
+    ZSDOwner sounds;
+    m_Game.m_pAudioOSD = &sounds;
+    auto* gui = static_cast<ZGui*>(m_pRoot->CreateGeom("Gui", ZGui::kClass, false));
+    ASSERT_EQ(ZGui::Instance(), gui);
+    MenuSetAudioObserver([](int index) { PlayedMenuSounds().push_back(index); }, nullptr);
+    m_pMap->UpdateMapPosition(0.0f, 0.0f, 9000.0f, false);
+    m_pMap->UpdateMapPosition(0.0f, 0.0f, 9000.0f, false);
+    const struct {
+        uint16_t state;
+        float x, h;
+        std::vector<int> sounds;
+        int loop;
+    } steps[] = {{0, 500.0f, 9000.0f, {10}, -1},      // map state clear: no loop
+                 {0, 500.0f, 9000.0f, {4}, -1},
+                 {0x8, 900.0f, 9000.0f, {10, 20}, 20},
+                 {0x8, 1200.0f, 9000.0f, {}, 20},     // still moving: one loop
+                 {0x8, 1200.0f, 9000.0f, {4}, -1},    // at rest: faded
+                 {0x8, 1200.0f, 12000.0f, {6, 21}, 21},
+                 {0x8, 1200.0f, 12000.0f, {4}, -1}};
+    for (const auto& step : steps) {
+        gui->m_sUIState = step.state;
+        PlayedMenuSounds().clear();
+        m_pMap->UpdateMapPosition(step.x, 0.0f, step.h, false);
+        EXPECT_EQ(PlayedMenuSounds(), step.sounds) << step.x << " " << step.h;
+        EXPECT_EQ(m_pMap->m_iLoopSound, step.loop) << step.x << " " << step.h;
+        EXPECT_EQ(sounds.m_bMode, 1);
+    }
+    MenuSetAudioObserver(nullptr, nullptr);
+    m_Game.m_pAudioOSD = nullptr;
+}
+
+// The icon group is active while the map is shown; those of its children that ask for camera
+// messages are told they are drawn (2054) when it opens and not drawn (2053) when it closes.
+TEST_F(IngameMapTest, TheIconGroupsChildrenHearWhenTheMapShows)
+{
+    ZGROUP* icons = Group(m_pRoot, "IconGroup");
+    auto* listener = static_cast<kvntest::STestGeom*>(icons->CreateGeom("Listener", kvntest::STestGeom::kClass, false));
+    auto* deaf = static_cast<kvntest::STestGeom*>(icons->CreateGeom("Deaf", kvntest::STestGeom::kClass, false));
+    listener->CreateExData();
+    listener->m_pExData->m_nFlags |= ZGeomExData::kCameraMessages;
+    ASSERT_FALSE(deaf->WantCameraMsg());
+    m_pMap->m_rIconGroup = icons->GetRef();
+    kvntest::STestGeom::Log().clear();
+    m_pMap->OnWindowOpen(0, true);
+    EXPECT_FALSE(icons->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+    m_pMap->OnWindowClose(0, true);
+    EXPECT_TRUE(icons->m_pBaseGeom->GetControl() & ZBaseGeom::kControlInactive);
+    std::vector<std::string> heard;
+    for (const std::string& line : kvntest::STestGeom::Log())
+        if (line.find("ClassCommand") != std::string::npos)
+            heard.push_back(line);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Listener:ClassCommand(2054)", "Listener:ClassCommand(2053)"}));
+}
+
 TEST_F(IngameMapTest, IconsFollowDifficultyAndAFreshInterestPointCentresTheMap)
 {
     ZGEOM* guard = Object(m_pWorldA, "Guard", 100.0f, 0.0f);
@@ -333,6 +408,48 @@ TEST_F(IngameMapTest, IconsFollowDifficultyAndAFreshInterestPointCentresTheMap)
     m_pMap->OnWindowOpen(0, true);
     EXPECT_EQ(m_pMap->Current()->m_rMapGroup, m_pModelA->GetRef()) << "expired: the first group";
     m_pMap->OnWindowClose(0, true);
+}
+
+// Past the parent walk the boxes decide: every box under a world group whose name holds
+// "MapBoxGroup" in any case, or a world group that is a box itself; the first box holding the
+// object's world position gives its group, before the fallback of the walk, but a map model on
+// the walk answers at once.
+TEST_F(IngameMapTest, BoxesPlaceObjectsOutsideTheWorldGroups)
+{
+    auto box = [&](ZGROUP* parent, const char* name, float x) {
+        auto* b = static_cast<ZBoxPrimitive*>(parent->CreateGeom(name, ZBoxPrimitive::m_OldClassInfo.m_lKey, false));
+        b->ClassInit();
+        b->Setscale(1000.0f, 1000.0f, 1000.0f);
+        const float at[3] = {x, 0.0f, 0.0f};
+        b->SetPos(at);
+        return b;
+    };
+    ZGROUP* boxes = Group(m_pRoot, "Yard_mapBOXgroup");
+    box(Group(boxes, "Inner"), "Gate", 50000.0f);
+    ZGEOM* courtyard = box(m_pRoot, "Courtyard", -50000.0f);
+    ZGEOM* modelC = Model("MapC", 50000.0f, 0.0f, 1000.0f, 1000.0f);
+    ZGEOM* modelD = Model("MapD", -50000.0f, 0.0f, 1000.0f, 1000.0f);
+    m_pMap->AddMapGroup(modelC->GetRef(), "Map/Yard", boxes->GetRef());
+    m_pMap->AddMapGroup(modelD->GetRef(), "Map/Courtyard", courtyard->GetRef());
+    // A map model that is a group with a part of its own (a model, not a world group).
+    ZGROUP* modelE = Group(m_pRoot, "MapE");
+    m_pMap->AddMapGroup(modelE->GetRef(), "Map/E", 0);
+    ZGROUP* onModel = Group(modelE, "OnTheModel");
+    const struct {
+        ZGROUP* parent;
+        float x;
+        ZGEOM* model;  // null: no group
+    } cases[] = {{m_pRoot, 50500.0f, modelC},        // in the box group's box
+                 {m_pRoot, -50900.0f, modelD},       // in the world group that is a box
+                 {m_pWorldA, 50200.0f, modelC},      // a box before the walk's fallback
+                 {m_pWorldA, 0.0f, m_pModelA},       // the walk's fallback
+                 {onModel, 50200.0f, modelE},        // a map model on the walk
+                 {m_pRoot, 52000.0f, nullptr}};      // outside every box
+    for (const auto& c : cases) {
+        ZGEOM* g = Object(c.parent, "Thing", c.x, 0.0f);
+        const CIngameMap::SMapGroup* found = m_pMap->FindMapGroup(g);
+        EXPECT_EQ(found ? found->m_rMapGroup : 0u, c.model ? c.model->GetRef() : 0u) << c.x;
+    }
 }
 
 TEST_F(IngameMapTest, AnItemInAHoldersHandsStandsAtTheHolder)
@@ -454,3 +571,78 @@ TEST_F(IngameMapTest, MapObjectsAndTextsComeAndGoByTheirMessages)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the geom's own frame update runs (the class call of the event list).
+bool ClassFrameUpdates(ZGEOM* geom)
+{
+    ZEventBase* events[16];
+    const unsigned n = geom->CollectEvents(events, 16);
+    for (unsigned i = 0; i < n; ++i)
+        if (events[i]->m_bClassCall && (events[i]->m_lActiveFlags & ZEventBase::kFrameUpdate))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// The map in a window of a window manager whose frame update the menus have switched off (as
+// they do until a menu opens): the manager's input queue, which carries the mouse buttons to the
+// map, runs while the map is open and stops when it closes.
+class IngameMapWindow : public kvntest::GeomTest {};
+
+TEST_F(IngameMapWindow, OpeningTheMapRunsTheWindowManagersFrameAndClosingStopsIt)
+{
+    ZTK3GameData game;
+    g_pGameData = &game;
+    auto* windows = static_cast<ZWINDOWS*>(m_pRoot->CreateGeom("Windows", ZWINDOWS::kClass, false));
+    auto* window = static_cast<ZWINDOW*>(windows->CreateGeom("Map", ZWINDOW::kClass, false));
+    auto* map = static_cast<CIngameMap*>(window->AddEvent("IngameMap"));
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->GetSystem(), windows);
+    windows->DisableClassCall(0x10);
+    ASSERT_FALSE(ClassFrameUpdates(windows));
+    map->OnWindowOpen(0, true);
+    EXPECT_TRUE(ClassFrameUpdates(windows));
+    map->OnWindowClose(0, true);
+    EXPECT_FALSE(ClassFrameUpdates(windows));
+    game.m_pIngameMap = nullptr;
+    g_pGameData = nullptr;
+}
+
+// On the pad the window's buttons show the pad's buttons in their texts, and the button with
+// control id 3 is disabled and hidden; with the keyboard and mouse they keep their own texts.
+TEST_F(IngameMapWindow, OnThePadTheButtonsShowThePadsButtons)
+{
+    ZTK3GameData game;
+    g_pGameData = &game;
+    auto* windows = static_cast<ZWINDOWS*>(m_pRoot->CreateGeom("Windows", ZWINDOWS::kClass, false));
+    auto* window = static_cast<ZWINDOW*>(windows->CreateGeom("Map", ZWINDOW::kClass, false));
+    auto button = [&](const char* name, int id, const char* text) {
+        auto* b = static_cast<ZCONTROL*>(window->CreateGeom(name, ZCONTROL::kClass, false));
+        b->SetControlId(id);
+        auto* line = static_cast<ZCHAROBJ*>(b->CreateGeom("Text", ZCHAROBJ::kClass, false));
+        line->SetText(text);
+        return std::make_pair(b, line);
+    };
+    const auto close = button("Close", 4, "{circle} Close");
+    const auto unused = button("Unused", 3, "{square}");
+    auto* map = static_cast<CIngameMap*>(window->AddEvent("IngameMap"));
+    ASSERT_TRUE(map);
+    m_pSys->m_bGamepadActive = 0;
+    map->OnWindowOpen(0, true);
+    EXPECT_STREQ(close.second->GetText(), "{circle} Close");
+    EXPECT_FALSE(unused.first->IsDisabled());
+    map->OnWindowClose(0, true);
+    m_pSys->m_bGamepadActive = 1;
+    map->OnWindowOpen(0, true);
+    EXPECT_STREQ(close.second->GetText(), "\xee\x80\x84 Close");
+    EXPECT_STREQ(unused.second->GetText(), "\xee\x80\x85");
+    EXPECT_TRUE(unused.first->IsDisabled());
+    EXPECT_NE(unused.first->m_pBaseGeom->GetControl() & ZBaseGeom::kControlHidden, 0u);
+    map->OnWindowClose(0, true);
+    m_pSys->m_bGamepadActive = 0;
+    game.m_pIngameMap = nullptr;
+    g_pGameData = nullptr;
+}
