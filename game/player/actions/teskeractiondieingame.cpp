@@ -70,7 +70,8 @@ void ZTeskerActionDieIngame::PlaceCutsequence()
     if (!m_pGroup || !m_pHands)
         return;
     m_pGroup->Activate(true);
-    float marker[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, markerPos[3] = {};
+    // The identity as GetMatPos lays a matrix out (its rows stored z, y, x).
+    float marker[9] = {0, 0, 1, 0, 1, 0, 1, 0, 0}, markerPos[3] = {};
     if (ZGEOM* hero = Child(m_pGroup, "Pos_Hero"))
         hero->GetMatPos(marker, markerPos);
     float heroMat[9], heroPos[3];
