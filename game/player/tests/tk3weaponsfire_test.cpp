@@ -4,6 +4,7 @@
 // hand; unarmed pushes only in the console and first-person views and never during an action;
 // the push's side and fall check against a wall and a floor; the close-combat items by kind; a
 // fired round told to the mods once.
+#include "game/campaign/tk3levelcontrol.h"
 #include "game/player/items/tk3itemammo.h"
 #include "game/player/items/tk3itemtemplateweapon.h"
 #include "game/player/items/tests/tk3itemwall.h"
@@ -398,6 +399,52 @@ TEST_F(TK3WeaponsFire, UnarmedPushesOnlyInTheConsoleAndFirstPersonViewsAndNeverD
     ASSERT_TRUE(hero->ControlUnarmedCombat(0));
     // The player stands 100 behind the guard (who faces -z): pushed forwards, onto the ground.
     EXPECT_EQ(hero->m_Calls, std::vector<std::string>{"Push 0 3"});
+}
+
+// A held syringe the level control still counts uses of is for the syringe, not the push, except
+// from the front; once none is left the player pushes from any side (the level control's
+// GetSyringeUsed answers the uses left).
+TEST_F(TK3WeaponsFire, ASyringeWithUsesLeftPushesOnlyFromTheFront)
+{
+    ZTK3Camera camera;
+    SFireHero* hero = FireHero(&camera);
+    ASSERT_NE(hero, nullptr);
+    ZTK3LevelControl level;
+    m_Game.m_pLevelControl = &level;
+    ZTK3Actor* guard = Guard(0.0f, 0.0f);
+    ASSERT_NE(guard, nullptr);
+    hero->m_rNearestEnemy = guard->GetRef();
+    kvntest::SItemWallScope floor;
+    floor.m_Wall.m_bWall = true;
+    floor.m_Wall.m_iAxis = 1;
+    floor.m_Wall.m_fWall = 0.0f;
+    const struct {
+        float x, z;
+        int left;
+        const char* call;
+    } rows[] = {{100, 0, 3, ""}, {100, 0, 0, "Push 0 1"}, {0, 100, 3, ""}, {0, -100, 3, "Push 0 2"}, {0, -100, 0, "Push 0 2"}};
+    for (const auto& row : rows) {
+        Place(hero, row.x, 0.0f, row.z);
+        level.m_aiSyringesLeft[0] = row.left;
+        hero->m_Calls.clear();
+        hero->m_lFlags |= W::kFireHeld;
+        const bool pushed = hero->ControlUnarmedCombat(CC_Syringe_Anastetic_01);
+        EXPECT_EQ(pushed, *row.call != 0) << row.x << " " << row.z << " " << row.left;
+        EXPECT_EQ(hero->m_Calls.empty() ? "" : hero->m_Calls.front(), std::string(row.call))
+            << row.x << " " << row.z << " " << row.left;
+    }
+    // A syringe the level forbids is still the syringe: the frame does nothing with it (it is
+    // not raised and aimed as a gun is, and the crosshair is left as it was).
+    ZTK3ItemWeapon* syringe = Melee(hero, "CC_Syringe_HeartAttack_01");
+    ASSERT_NE(syringe, nullptr);
+    level.m_aiSyringesLeft[1] = 0;
+    m_pHud->SetCrosshair(7, 0);
+    hero->m_iCrosshair = 7;
+    Frame(hero, ZTK3InputControl::kFireWeapon);
+    EXPECT_FALSE(hero->IsAiming());
+    EXPECT_EQ(hero->m_iCrosshair, 7);
+    hero->AttachRHandItem(0);
+    m_Game.m_pLevelControl = nullptr;
 }
 
 TEST_F(TK3WeaponsFire, ThePushGoesAwayFromThePlayerAndFallsOnlyWithNothingBelowAndAClearWay)
